@@ -1,0 +1,55 @@
+# Helpers that build one subsystem as a library of its own, so a subsystem's
+# tests link only what that subsystem needs.
+#
+#   vexal_core_module(<name> [DEPENDS <module>...] [SOURCES <extra>...])
+#       src/<name>/*.cpp -> static library vexal_core_<name>. Standard C++ and
+#       nlohmann-json only: Qt is not on its include path, so a Qt include in
+#       the core fails to build.
+#   vexal_ui_module(<name> [DEPENDS <core module>...])
+#       src/<name>/ui/*.cpp -> static library vexal_ui_<name> (Qt Widgets).
+
+set(VEXAL_WARNINGS -Wall -Wextra -Wno-unused-parameter)
+
+function(vexal_core_module name)
+  cmake_parse_arguments(A "" "" "DEPENDS;SOURCES" ${ARGN})
+  file(GLOB srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  if(NOT srcs AND NOT A_SOURCES)
+    # Headers only so far.
+    add_library(vexal_core_${name} INTERFACE)
+    target_include_directories(vexal_core_${name} INTERFACE ${VEXAL_SRC_DIR})
+    target_link_libraries(vexal_core_${name} INTERFACE nlohmann_json::nlohmann_json)
+    foreach(dep IN LISTS A_DEPENDS)
+      target_link_libraries(vexal_core_${name} INTERFACE vexal_core_${dep})
+    endforeach()
+  else()
+    add_library(vexal_core_${name} STATIC ${srcs} ${A_SOURCES})
+    target_include_directories(vexal_core_${name} PUBLIC ${VEXAL_SRC_DIR})
+    target_compile_options(vexal_core_${name} PRIVATE ${VEXAL_WARNINGS})
+    target_link_libraries(vexal_core_${name} PUBLIC nlohmann_json::nlohmann_json)
+    foreach(dep IN LISTS A_DEPENDS)
+      target_link_libraries(vexal_core_${name} PUBLIC vexal_core_${dep})
+    endforeach()
+  endif()
+  set_property(GLOBAL APPEND PROPERTY VEXAL_CORE_MODULES vexal_core_${name})
+endfunction()
+
+function(vexal_ui_module name)
+  cmake_parse_arguments(A "" "" "DEPENDS;SOURCES" ${ARGN})
+  if(NOT VEXAL_BUILD_UI)
+    return()
+  endif()
+  file(GLOB srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/ui/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/ui/*.h)
+  if(NOT srcs)
+    return()
+  endif()
+  add_library(vexal_ui_${name} STATIC ${srcs} ${A_SOURCES})
+  set_target_properties(vexal_ui_${name} PROPERTIES AUTOMOC ON)
+  target_include_directories(vexal_ui_${name} PUBLIC ${VEXAL_SRC_DIR})
+  target_compile_options(vexal_ui_${name} PRIVATE ${VEXAL_WARNINGS})
+  target_link_libraries(vexal_ui_${name} PUBLIC vexal_core_${name}
+    Qt6::Widgets Qt6::Network Qt6::SerialPort Qt6::PrintSupport Qt6::Sql)
+  foreach(dep IN LISTS A_DEPENDS)
+    target_link_libraries(vexal_ui_${name} PUBLIC ${dep})
+  endforeach()
+  set_property(GLOBAL APPEND PROPERTY VEXAL_UI_MODULES vexal_ui_${name})
+endfunction()

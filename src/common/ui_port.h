@@ -1,0 +1,78 @@
+#pragma once
+// The one way the core talks to the operator. The Qt program implements it
+// with dialogs (src/platform); tests script the answers and record every box.
+// The core lays out what a box shows (captions, cancel button, lines); an
+// implementation only shows it and reports the operator's answer.
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace vexal {
+
+// Which icon a query box shows; chosen by the core from the box's title.
+enum class BoxIcon { Query, Message, Error };
+
+// One button box as the operator sees it. captions[k] is button k+1
+// (button 1 stands right, next to the cancel button); an empty caption is a
+// hidden button. The box answers 1..4, or 0 for the cancel button or a box
+// closed without a button.
+struct ButtonBoxRequest {
+    std::string prompt;
+    std::string title;
+    BoxIcon icon = BoxIcon::Query;
+    std::string captions[4];
+    std::string cancelCaption;   // empty: no cancel button
+    int defaultButton = 0;       // button that Enter presses: 1..4, 0 = the cancel button
+};
+
+// The typed-answer box: a button box with a text field under the prompt.
+struct InputBoxRequest {
+    ButtonBoxRequest box;
+    std::string defaultText;
+    int formatCode = 0;    // field format of the entry field, see entry_field.h
+    int fieldLength = 0;   // characters the field takes by typing (0 = any)
+    int decimals = 0;
+};
+
+struct InputBoxAnswer {
+    int button = 0;        // as ButtonBoxRequest
+    std::string text;      // the field's text when the box closed
+};
+
+// A flash box: a modeless notice that stays until replaced or hidden.
+struct FlashRequest {
+    int topOffset = 1000;              // twips below the owner's top
+    std::string title;                 // already resolved (never empty)
+    std::vector<std::string> lines;    // already cut to the box's width
+    char alignment = 'L';              // 'L', 'C' or 'R'
+};
+
+class UiPort {
+public:
+    virtual ~UiPort() = default;
+
+    // Modal boxes. While one is open a second request returns at once with
+    // no answer (button 0 / nullopt) and boxOpen() is true.
+    virtual int showButtonBox(const ButtonBoxRequest& request) = 0;
+    virtual InputBoxAnswer showInputBox(const InputBoxRequest& request) = 0;
+    // The list box: returns the chosen entry's text, or nullopt for Cancel.
+    // defaultIndex is 1-based; 0 or less selects nothing.
+    virtual std::optional<std::string> showListBox(const std::string& prompt,
+                                                   const std::vector<std::string>& choices,
+                                                   int defaultIndex) = 0;
+    // The long-message window: returns 0 Cancel, 1 Finish, 2 Next.
+    virtual int showLongMessage(const std::vector<std::string>& lines) = 0;
+    virtual bool boxOpen() const = 0;
+
+    // Modeless notices.
+    virtual void showFlash(const FlashRequest& request) = 0;
+    virtual void hideFlash() = 0;
+    virtual void showWarning(const std::string& text) = 0;   // empty text removes it
+
+    // Sounds: a named system sound ("Windows XP Exclamation", ...) and the beep.
+    virtual void playSound(const std::string& name) = 0;
+    virtual void beep() = 0;
+};
+
+}  // namespace vexal

@@ -1,0 +1,55 @@
+#pragma once
+// A UiPort for tests: answers are queued per kind of box, every box shown is
+// recorded with its text. A box asked for with no queued answer gets the
+// default answer of its kind (cancel / closed) and is still recorded.
+
+#include <deque>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "common/ui_port.h"
+
+namespace vexal::test {
+
+struct ShownBox {
+    std::string kind;       // "button", "input", "list", "long", "flash", "warning", "sound", "beep"
+    std::string title;
+    std::string text;       // prompt, flash lines joined by '\n', warning text or sound name
+    std::vector<std::string> buttons;   // captions 1..4 then the cancel caption
+    int defaultButton = 0;
+};
+
+class ScriptedUi : public UiPort {
+public:
+    // Queue answers.
+    std::deque<int> buttonAnswers;
+    std::deque<InputBoxAnswer> inputAnswers;
+    std::deque<std::optional<std::string>> listAnswers;
+    std::deque<int> longMessageAnswers;
+
+    // What was shown, in order.
+    std::vector<ShownBox> shown;
+    bool flashVisible = false;
+    FlashRequest lastFlash;
+    std::string warningText;
+    bool simulateBoxOpen = false;
+
+    int showButtonBox(const ButtonBoxRequest& request) override;
+    InputBoxAnswer showInputBox(const InputBoxRequest& request) override;
+    std::optional<std::string> showListBox(const std::string& prompt, const std::vector<std::string>& choices,
+                                           int defaultIndex) override;
+    int showLongMessage(const std::vector<std::string>& lines) override;
+    bool boxOpen() const override { return simulateBoxOpen; }
+    void showFlash(const FlashRequest& request) override;
+    void hideFlash() override;
+    void showWarning(const std::string& text) override;
+    void playSound(const std::string& name) override;
+    void beep() override;
+
+    // Boxes of one kind, and the text of the last modal box.
+    std::vector<ShownBox> ofKind(const std::string& kind) const;
+    std::string lastBoxText() const;
+};
+
+}  // namespace vexal::test
