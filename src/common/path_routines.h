@@ -1,0 +1,55 @@
+#pragma once
+// Paths and files. A race is a set of files sharing one name: the race file
+// ".cfg", the racer file ".VXL", the timing log ".log" and the others. The
+// extension is always the part after the last "." of the file name, never a
+// "." in a folder name, so a race kept in a dotted folder (a hidden folder on
+// Linux, "My.Races" on Windows) still names its siblings right. Both "\" and
+// "/" separate folders; the case of a path is kept as given (Linux folders
+// are case-sensitive).
+
+#include <string>
+#include <string_view>
+
+namespace vexal {
+
+// The name with its extension replaced: extension given with or without ".",
+// "" leaves the name ending in ".". A name ending in a separator or ":" comes
+// back unchanged. "c:\My.Races\race.cfg" + "VXL" -> "c:\My.Races\race.VXL".
+std::string ChangeExt(std::string_view name, std::string_view extension);
+
+// The file name's extension in upper case, "" when it has none.
+std::string ExtOf(std::string_view name);
+
+// The folder part of a path, ending in a separator whenever the path holds
+// one. A last part with a "." is a file name; one without is a folder.
+// "c:\Timing\Races\Downhill.cfg" and "c:\Timing\Races" -> "c:\Timing\Races\".
+std::string FolderOf(std::string_view path);
+
+// Splits a path into drive ("C:" or ""), folder (without its final separator)
+// and file name (the result). A last part without "." is a folder.
+std::string SplitPath(std::string_view path, std::string& drive, std::string& folder);
+
+// As SplitPath, but the folder keeps its final separator (FolderOf).
+std::string SplitPathEx(std::string_view path, std::string& drive, std::string& folder);
+
+// Creates every missing folder of the path; a last part with a "." is a file
+// name and is not created. A path without a drive or root starts at the root.
+// Failures are ignored (a folder that exists, a drive that does not).
+void MakePath(std::string_view path);
+
+// 1 the file exists and holds something, -1 it exists and is empty, 0 it is
+// missing or cannot be opened (*errFlag -1 missing, 2 access refused or a
+// folder's name), -2 any other failure (*errFlag 1). An empty path gives 0.
+int FileExists(std::string_view path, int* errFlag = nullptr);
+
+// Deletes the file when FileExists finds it; a failed delete throws
+// std::filesystem::filesystem_error.
+void KillFile(std::string_view path);
+
+// The folder a path names (the folder holding the file when the last part has
+// a "."), without a final separator, or "" when it does not exist. A path
+// without a drive is looked for on the drives from firstDrive to Z on
+// Windows, from the root elsewhere.
+std::string FindFolderOnDrives(std::string_view path, std::string_view firstDrive);
+
+}  // namespace vexal

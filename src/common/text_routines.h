@@ -1,0 +1,140 @@
+#pragma once
+// Fixed-width texts and number reading. Every screen row, board line, log
+// line, report line and file record is built from these, and every number
+// typed by the operator or found in a file is read back through them. Numbers
+// are written and read the same way on every PC: "." is the decimal point,
+// whatever the machine's locale.
+
+#include <functional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+namespace vexal {
+
+// Receives a text that the operator must see (shown by the caller in the
+// literal-text message box). Empty: the text is dropped.
+using MessageSink = std::function<void(const std::string& text)>;
+
+// --- Numbers ---------------------------------------------------------------
+
+// The fixed-width number text. width < 0: no leading zeros; decimals > 0:
+// point and that many digits, 0: point alone, < 0: no point. Rounds half up
+// (toward plus infinity) in decimal, so 1.005 gives 1.01 and -1.235 gives
+// -1.23. A value above the field's limit is reported to tooLarge with two
+// messages and still written, losing its leading digits when width >= 0.
+std::string STRNUM(double value, int width, int decimals, const MessageSink& tooLarge = {});
+
+// The number right-aligned in a field of |width| + decimals + 1 blanks
+// (|width| when decimals is 0), without leading zeros.
+std::string StrNumRight(double value, int width, int decimals);
+
+// The two messages STRNUM reports for a value above a field's limit.
+std::vector<std::string> strNumTooLargeMessages(double value, double limit);
+
+// Reads the leading number of a text: blanks, tabs and line feeds anywhere are
+// skipped, then sign, digits with one ".", an exponent ("E" or "D"), or "&H" /
+// "&O" for hexadecimal and octal. Stops at the first character that does not
+// fit; a text with no number reads 0. Never fails.
+double LeadingNumber(std::string_view text);
+
+// Reads the whole (trimmed) text as one number. When that fails and the text
+// holds a "," but no ".", the "," is read as the decimal point. A text that is
+// still no number gives 0 with *errFlag = 1; success sets *errFlag = 0.
+// "12a" and "" give 0 with *errFlag = 1; "1,5" gives 1.5.
+double SafeVal(std::string_view text, int* errFlag = nullptr);
+inline double SafeVal(double value, int* errFlag = nullptr) {
+    if (errFlag) *errFlag = 0;
+    return value;
+}
+
+// Writes a number with "." as the decimal point, shortest exact form, no
+// exponent for ordinary sizes ("100", "99.99", "-0.5").
+std::string numberText(double value);
+
+// --- Fields ----------------------------------------------------------------
+
+// Returns the field that starts at position (1-based; 0 counts as 1) and
+// moves position past its delimiter, or to -1 after the last field. A
+// delimiter inside a pair of double quotes does not split. An empty delimiter
+// becomes the character with code 0 (delimiter is changed). When quote is not
+// empty and the field starts and ends with it, those two characters go.
+std::string NextField(int& position, std::string_view line, std::string& delimiter, std::string_view quote);
+
+// Returns the text before the first separator and leaves in text what follows
+// it; without a separator returns all of text and leaves it empty.
+std::string NextToken(std::string& text, std::string_view separator);
+
+// One field of a delimited line: trimmed by trimMode ("L", "R", "B"), inner
+// double quotes doubled, enclosed in double quotes when it holds the
+// delimiter or a quote, followed by the delimiter unless lastField != 0.
+std::string CsvField(std::string_view text, std::string_view delimiter, std::string_view trimMode, int lastField);
+
+// A table of texts indexed (column, row) from 0, as the run lists and result
+// sorts keep them. Row 0 and column 0 are the caller's and are never sorted.
+class TextTable {
+public:
+    TextTable() = default;
+    // Upper bounds of both indexes (so columns 0..lastColumn, rows 0..lastRow).
+    TextTable(int lastColumn, int lastRow);
+
+    int lastColumn() const { return static_cast<int>(cells_.size()) - 1; }
+    int lastRow() const { return cells_.empty() ? -1 : static_cast<int>(cells_[0].size()) - 1; }
+    std::string& at(int column, int row) { return cells_.at(column).at(row); }
+    const std::string& at(int column, int row) const { return cells_.at(column).at(row); }
+    void swapRows(int rowA, int rowB);   // columns 1..lastColumn
+
+private:
+    std::vector<std::vector<std::string>> cells_;
+};
+
+// Sorts rows 1..lastRow in place by a key list such as "4-A,1-D" (column,
+// "A" ascending or "D" descending, "A" when omitted); cells compare as texts
+// by character code ("10" before "9"). Rows equal on every key may change
+// their order.
+void SortByColumns(TextTable& table, std::string_view keyList);
+
+// --- Fixed-column lines ------------------------------------------------------
+
+// Overlays text, made exactly width characters long (cut or padded with
+// blanks), onto line from the 1-based column. A line shorter than column - 1
+// is not padded: the text then follows it directly.
+std::string PutField(std::string_view line, std::string_view text, int column, int width);
+
+// Places text so that it ends at the line's last column; width > 0 first
+// replaces the line with that many blanks.
+std::string PutRight(std::string_view line, std::string_view text, int width);
+
+// --- Small text routines ------------------------------------------------------
+
+std::string TrimStr(std::string_view text);                         // without leading and trailing blanks
+std::string CenterText(std::string_view text, int width, int pad);  // trimmed, cut, centred; padded when pad != 0
+int CountOf(std::string_view text, std::string_view find);          // overlapping hits count
+bool IsNumText(std::string_view text, bool colonAllowed, bool innerMinusAllowed);
+bool IsEven(int n);
+bool IsRecRaceCode(std::string_view raceCode);                     // "REC" or "ZEL" race codes
+std::string StripCrLf(std::string_view text);
+std::string StripEol(std::string_view text, int timerEol);          // without any character of code timerEol
+std::string StripEolFlag(std::string_view text, int timerEol, int& found);  // found = -1 when one went, else 0
+std::string StripHotKeys(std::string_view text);                    // "&" marks and "A) ".."z) " marks removed
+std::string StripLeadZeros(std::string_view text);
+std::string StripTrailZeros(std::string_view text);
+int InStrLast(std::string_view text, std::string_view find);        // 1-based, 0 when absent
+// The text without the extension of its file name (after the last "." that
+// follows the last folder separator); "" when the text starts with ".".
+std::string TextBeforeDot(std::string_view text);
+std::string ProperCase(std::string_view text);
+template <typename T>
+void SwapVars(T& a, T& b) {
+    using std::swap;
+    swap(a, b);
+}
+// Index (from 0) of the first entry equal to text ignoring case, -1 when none.
+int ComboFind(const std::vector<std::string>& entries, std::string_view text);
+
+// ASCII case changes, the same on every locale.
+std::string upperAscii(std::string_view text);
+std::string lowerAscii(std::string_view text);
+
+}  // namespace vexal

@@ -1,0 +1,42 @@
+#pragma once
+// Time texts. Times are seconds in doubles; -1 (no time) formats like any
+// negative value, so callers test for it first. Formatting rounds in whole
+// units (time_units.h), so a time is never shown a hundredth off.
+
+#include <functional>
+#include <string>
+#include <string_view>
+
+#include "common/clock.h"
+
+namespace vexal {
+
+// Sign, hours and minutes when present (or always, "00:", with pad != 0),
+// seconds with two integer digits and the given decimals, rounded half up:
+// 65.5 -> "1:05.50", 3600 -> "1:00:00.00", 5.126 with pad -> "00:00:05.13",
+// -65.5 -> "-1:05.50". Decimals 0 leaves the point: "1:05.".
+std::string SecsToTime(double seconds, int decimals, int pad);
+
+// Sign, whole minutes (no hours, "0" below a minute), ":" and the seconds:
+// 3725.3 with 1 decimal -> "62:05.3".
+std::string SecsToMinSec(double seconds, int decimals);
+
+// "h:m:s", "m:s" or "s" to seconds, fields read from the left with their
+// leading numbers; a fourth field is ignored. With one ":" a first field of 0
+// or less stays in the hours place ("-1:05" -> -3595). Read to the whole
+// unit (1/100000 s).
+double TimeToSecs(std::string_view text);
+
+// 0 for a blank text; a text with ":" through TimeToSecs; any other through
+// SafeVal (which sets *errFlag).
+double TextToSecs(std::string_view text, int* errFlag = nullptr);
+
+// "hh:mm:ss.mmm0" from the clock: 13 characters, the last always "0".
+std::string TodStr(const Clock& clock);
+
+// Waits until the monotonic clock reads more than the given seconds after the
+// start. Runs no events: idle is called between readings (a short sleep when
+// empty), which lets a test move a scripted clock on.
+void Delay(double seconds, const Clock& clock, const std::function<void()>& idle = {});
+
+}  // namespace vexal

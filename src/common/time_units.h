@@ -1,0 +1,46 @@
+#pragma once
+// Exact time arithmetic. Times travel as seconds in doubles (-1 = no time), but
+// a double cannot hold 0.29 or 63.07 exactly, so every difference, cut to the
+// race's decimals and comparison is done on whole units of 1/100000 s in a
+// 64-bit integer. A run time cut through floor(x * 100) on the double loses a
+// hundredth now and then (0.29 * 100 is 28.999...); these helpers never do.
+
+#include <cstdint>
+
+namespace vexal {
+
+using TimeUnits = std::int64_t;
+
+inline constexpr TimeUnits kUnitsPerSecond = 100000;
+inline constexpr int kUnitDecimals = 5;
+
+// Seconds to whole units, rounded to the nearest unit (halves away from zero).
+// NaN gives 0; values beyond the 64-bit range are clamped.
+TimeUnits toUnits(double seconds);
+
+// Whole units back to seconds: the double nearest to the exact decimal value.
+double fromUnits(TimeUnits units);
+
+// 10^decimals in units for decimals 0..5 (100000 for 0, 1 for 5); decimals
+// outside that range are clamped.
+TimeUnits unitsPerStep(int decimals);
+
+// Cuts (truncates) to the given decimals toward zero, so a negative time keeps
+// its sign and its magnitude is cut like a positive one: 59.8895 s to 2
+// decimals is 59.88 and -59.8895 is -59.88.
+TimeUnits cutUnits(TimeUnits units, int decimals);
+double cutSeconds(double seconds, int decimals);
+
+// Rounds to the given decimals, halves up (toward plus infinity), the way a
+// time text shows a time: 5.125 to 2 decimals is 5.13, -5.125 is -5.12.
+TimeUnits roundUnits(TimeUnits units, int decimals);
+double roundSeconds(double seconds, int decimals);
+
+// a - b in seconds, computed in whole units.
+double timeDiff(double a, double b);
+
+// -1, 0 or 1 as a is below, equal to or above b, compared in whole units.
+int compareTimes(double a, double b);
+bool sameTime(double a, double b);
+
+}  // namespace vexal
