@@ -1,0 +1,43 @@
+#pragma once
+// Walking a category's bib list ("1-75,80"): items separated by ",", each a bib
+// or a range "a-b". A walk is a value: any number of walks can run at once.
+
+#include <string>
+
+namespace vexal {
+
+struct RaceSettings;
+
+class BibListCursor {
+public:
+    BibListCursor() = default;  // an empty list
+    explicit BibListCursor(std::string bibList);
+
+    // The next bib of the list, 0 when none is left (an item that reads 0 or
+    // has no digits also ends the walk, as for every caller of the walk).
+    int next();
+    // Back to the start of the list.
+    void restart();
+
+private:
+    std::string list_;
+    int Phase = 1;       // 1 take the next item, 3 step through a range
+    int ListPos = 1;     // 1-based position of the next item; below 1 when used up
+    long RangeTo = 0;
+    long CurBib = 0;
+};
+
+// A walk over category c's bib list (an empty walk for a category outside the tables).
+BibListCursor catBibWalk(const RaceSettings& s, int cat);
+
+// Steps a walk: the next bib or 0.
+inline int NextCatBib(BibListCursor& walk) { return walk.next(); }
+
+// The first category (1..NumCats) whose list gives `bib`; 0 when none does.
+int CategoryOfBib(const RaceSettings& s, int bib);
+
+// Reads a number from the start of a text as the bib lists do: spaces ignored,
+// stops at the first character that cannot belong to a number, rounded.
+long leadingBibValue(const std::string& text);
+
+}  // namespace vexal

@@ -1,0 +1,26 @@
+#pragma once
+// The pairing file of a parallel race (extension "PRS"): records of 2 bytes,
+// record n = bib n, holding the bib that races against n (0 = none).
+
+#include <string>
+
+#include "racefiles/file_result.h"
+
+namespace vexal {
+
+inline constexpr int kPairingRecords = 999;
+
+std::string pairingFilePath(const std::string& raceFilePath);
+
+// A new pairing file of 999 records 0 (replacing one that exists).
+FileStatus createPairingFile(const std::string& pairingPath);
+
+// Pairs bibs a and b in both directions when both are above 0; otherwise
+// writes nothing. PairedBib (the last pairing set) follows the rules of the
+// pairing lookup: b when a > 0, then a when b > 0.
+FileStatus PutPair(const std::string& pairingPath, int a, int b, int& PairedBib);
+
+// The partner of bib (0 = none, also for a record past the end of the file).
+FileResult<int> readPairedBib(const std::string& pairingPath, int bib);
+
+}  // namespace vexal

@@ -1,0 +1,55 @@
+#pragma once
+// Moving the race settings between memory and the race file. The file is
+// opened and closed on every call; a failure comes back as a message and leaves
+// the settings in memory as they were.
+
+#include <string>
+#include <vector>
+
+#include "racefiles/file_result.h"
+#include "racefiles/race_settings.h"
+
+namespace vexal {
+
+// What a successful load has to tell its caller.
+struct RaceLoadReport {
+    // Stored values out of range that the load corrected (a current category
+    // beyond the race's categories ...), one message each.
+    std::vector<std::string> warnings;
+    // The file was of an older version and was converted; the original is kept here.
+    bool upgraded = false;
+    std::string backupPath;
+};
+
+// Loads the header and course's current category from s.RaceFilePath. The
+// course's current category becomes `cat` when it is not 0. `pcClockSecs` is
+// the PC clock in seconds since midnight (for the synchronisation stamp).
+// A missing file is a failure: only SaveRaceHdr creates a race file.
+FileResult<RaceLoadReport> LoadRaceHdr(RaceSettings& s, int cat, Course course, double pcClockSecs);
+
+// Writes the header and the course's current category (its category record and
+// its best times; the Blue course also writes the Red best times while its own
+// next start position is 0). Creates the race file when it does not exist.
+FileStatus SaveRaceHdr(RaceSettings& s, Course course);
+
+// How often the one-character text ch stands in text (case-sensitive).
+int CountChar(const std::string& ch, const std::string& text);
+
+// Versions of race files this program reads.
+enum class RaceFileVersion { Unversioned, V001, V002, V003, V004, V005, V006, V007, V008, V009, V010 };
+
+// Tells a race file's version from record 1 and the file size; a failure
+// names why the file cannot be a race file this program reads (a later
+// version, a foreign file, a size that is not whole records).
+FileResult<RaceFileVersion> detectRaceFileVersion(const std::string& path);
+
+// Converts a race file of an older version to the current one: the converted
+// file is written beside it and renamed over it once complete, after the
+// original was copied to the race path with extension "OLD" (the backup path
+// is handed back). A current file is left as it is.
+FileResult<std::string> UpgradeRaceFile(const std::string& path);
+
+// The race's sibling file with another extension ("VXL", "PRS", "PAR" ...).
+std::string raceSiblingPath(const std::string& raceFilePath, const std::string& ext);
+
+}  // namespace vexal

@@ -1,0 +1,36 @@
+#pragma once
+// The race list of a parallel race file (extension "PAR"): one 54-character
+// line per parallel race, CR LF, in race order: number (5), name (45), Blue
+// category (2), Red category (2).
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "racefiles/file_result.h"
+
+namespace vexal {
+
+struct RaceListEntry {
+    int number = 0;  // the line's position, 1..
+    std::string name;
+    int blueCat = 0;
+    int redCat = 0;
+
+    bool operator==(const RaceListEntry&) const = default;
+};
+
+std::string raceListPath(const std::string& raceFilePath);
+
+// One line of the list (54 characters, no line end); a failure when the entry
+// cannot be kept in it (a category outside 1..99, a race number above 99).
+FileResult<std::string> formatRaceListLine(const RaceListEntry& entry);
+// Reads one line as a reader of the list does: name trimmed, categories from their two columns.
+RaceListEntry parseRaceListLine(const std::string& line, int number);
+
+// Writes the whole list (through a temporary file); nothing is written when
+// an entry does not fit.
+FileStatus writeRaceList(const std::string& path, const std::vector<RaceListEntry>& races);
+FileResult<std::vector<RaceListEntry>> readRaceList(const std::string& path);
+
+}  // namespace vexal

@@ -1,0 +1,75 @@
+#pragma once
+// The racer file beside the race file (extension "VXL"): one 909-byte record
+// per bib, record number = bib. A read hands back a racer record value (or a
+// failure); a write takes one. No racer record is shared between callers.
+
+#include <cstdio>
+#include <memory>
+#include <string>
+
+#include "racefiles/file_result.h"
+#include "racefiles/racer_rec.h"
+
+namespace vexal {
+
+struct RaceSettings;
+
+enum class RacerFileVersion { Empty, First, V001, V002, V003 };
+
+// An open racer file, for loops over many racers. Opening converts a file of
+// an older version first (and only then). Closed when the handle goes.
+class RacerFile {
+public:
+    // Opens racerPath. `create`: a missing file is created empty (else a
+    // failure). `curRun`: the race's current run, used only when an older file
+    // is converted.
+    static FileResult<RacerFile> open(const std::string& racerPath, int curRun, bool create);
+
+    RacerFile(RacerFile&&) noexcept;
+    RacerFile& operator=(RacerFile&&) noexcept;
+    ~RacerFile();
+
+    // Reads record n (n >= 1). A record past the end of the file is the blank
+    // record. The Factor is normalised.
+    FileResult<RacerRec> GetRacerRec(int n);
+    // Writes the racer as record n (n >= 1), stamped "V003" with its Factor
+    // normalised; only that record's bytes are written (a gap before it is
+    // filled with blank records).
+    FileStatus PutRacerRec(int n, const RacerRec& racer);
+
+    int recordCount() const;  // whole records in the file
+    const std::string& path() const { return path_; }
+    // The older version the file was converted from at open, if any.
+    bool wasUpgraded() const { return upgraded_; }
+    void close();
+
+private:
+    RacerFile() = default;
+    std::FILE* file_ = nullptr;
+    std::string path_;
+    bool upgraded_ = false;
+};
+
+// The racer file of a race file: its path with the extension "VXL".
+std::string racerFilePath(const std::string& raceFilePath);
+
+// One racer by bib, opening and closing the racer file around the record. A
+// missing racer file or a bib below 1 is a failure.
+FileResult<RacerRec> ReadRacerRec(const RaceSettings& s, int bib);
+// Writes one racer; bib 0 does nothing at all. Creates the racer file when missing.
+FileStatus WriteRacerRec(const RaceSettings& s, int bib, const RacerRec& racer);
+
+// The same on a racer file by path.
+FileResult<RacerRec> ReadRacerRec(const std::string& racerPath, int curRun, int bib);
+FileStatus WriteRacerRec(const std::string& racerPath, int curRun, int bib, const RacerRec& racer);
+
+// The file's version, from record 1 and the file size; a failure when it is
+// none of them (records cut short, no known tag).
+FileResult<RacerFileVersion> detectRacerFileVersion(const std::string& racerPath);
+
+// Converts a racer file of an older version to "V003" records: written into a
+// temporary file, the original kept as the racer path with extension "OLD"
+// until the converted file is in place. A current file is left alone.
+FileStatus UpgradeRacerFile(const std::string& racerPath, int curRun);
+
+}  // namespace vexal

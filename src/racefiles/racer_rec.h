@@ -1,0 +1,93 @@
+#pragma once
+// The record of one racer in the racer file: 909 bytes, record number = bib,
+// "V003" in its last four bytes. Texts hold exactly their field's width in
+// characters (UTF-8 in memory); a time of day of -1.0 means no time.
+
+#include <array>
+#include <cstdint>
+#include <string>
+
+#include "racefiles/record_codec.h"
+
+namespace vexal {
+
+// One timing point of a run: 0 the push-start trap, 1..5 the intermediates
+// with their traps, 6 the finish trap. 40 bytes in the file.
+struct TimingPoint {
+    double IntTod = -1.0;                  // 0: time of day at the point
+    std::string IntSec = rec::blanks(9);   // 8: elapsed run time at the point
+    std::string IntDif = rec::blanks(9);   // 17: time since the previous point
+    double TrapTod = -1.0;                 // 26: time of day of the speed-trap pulse
+    std::string TrapSpd = rec::blanks(6);  // 34: speed at the trap
+
+    bool operator==(const TimingPoint&) const = default;
+};
+
+// The values of both runs together at one timing point. 18 bytes.
+struct SumPoint {
+    std::string SumSec = rec::blanks(9);  // 5 integer digits, 2 decimals during run 2
+    std::string SumDif = rec::blanks(9);  // 4 integer digits, 2 decimals during run 2
+
+    bool operator==(const SumPoint&) const = default;
+};
+
+// A default-constructed RacerRec is the blank record of a new race.
+struct RacerRec {
+    static constexpr int kSize = 909;
+    static constexpr const char* kVersion = "V003";
+    static constexpr const char* kNeutralFactor = "01.0000000";
+
+    std::string Start1 = rec::blanks(3);     // 0
+    std::string Start2 = rec::blanks(3);     // 3
+    std::string Cat = rec::blanks(3);        // 6: category number as text
+    std::string Bib = rec::blanks(4);        // 9
+    std::string Name = rec::blanks(30);      // 13
+    std::string Card = rec::blanks(7);       // 43
+    std::string NatClb = rec::blanks(5);     // 50
+    std::string Club = rec::blanks(5);       // 55
+    std::string Birth = rec::blanks(4);      // 60
+    std::string CatText = rec::blanks(3);    // 64
+    std::string ParaClass = rec::blanks(10); // 67
+    std::string Factor = kNeutralFactor;     // 77
+    double S1Tod = -1.0;                     // 87
+    double F1Tod = -1.0;                     // 95
+    std::string E1Sec = rec::blanks(9);      // 103
+    std::string H1Calc = rec::blanks(1);     // 112
+    std::string H1STod = rec::blanks(12);    // 113
+    std::string H1FTod = rec::blanks(12);    // 125
+    double S2Tod = -1.0;                     // 137
+    double F2Tod = -1.0;                     // 145
+    std::string E2Sec = rec::blanks(9);      // 153
+    std::string H2Calc = rec::blanks(1);     // 162
+    std::string H2STod = rec::blanks(12);    // 163
+    std::string H2FTod = rec::blanks(12);    // 175
+    std::string Total = rec::blanks(9);      // 187
+    std::string TotalKey = rec::blanks(9);   // 196
+    std::array<TimingPoint, 7> Sect{};       // 205 + 40k
+    std::array<SumPoint, 7> SumSect{};       // 485 + 18k
+    std::array<TimingPoint, 7> Run1Sect{};   // 611 + 40k
+    std::string Stat1 = rec::blanks(3);      // 891
+    std::string Stat2 = rec::blanks(3);      // 894
+    std::string Edit1 = rec::blanks(1);      // 897
+    std::string Edit2 = rec::blanks(1);      // 898
+    std::int16_t FinFlg = 0;                 // 899
+    std::int16_t FinPos = 1000;              // 901
+    std::int16_t Spare = 0;                  // 903
+    std::string Version = kVersion;          // 905
+
+    bool operator==(const RacerRec&) const = default;
+};
+
+// The field table of the current record.
+const FieldTable<RacerRec>& racerRecFields();
+
+// Codec of the current record: exactly RacerRec::kSize bytes.
+RacerRec decodeRacerRec(const std::uint8_t* bytes);
+void encodeRacerRec(const RacerRec& racer, std::uint8_t* bytes);
+
+// Sets a Factor that is not a plain number (blank, a comma, two points, a
+// letter, a minus sign after the first character) to "01.0000000"; a number,
+// spaces around it included, stays as it is.
+void normaliseFactor(RacerRec& racer);
+
+}  // namespace vexal
