@@ -18,7 +18,8 @@ enum class BoxIcon { Query, Message, Error };
 // hidden button. The box answers 1..4, or 0 for the cancel button or a box
 // closed without a button.
 struct ButtonBoxRequest {
-    std::string prompt;
+    std::string prompt;          // already wrapped: lines separated by '\n', none longer than 80
+    int lineCount = 1;           // lines the prompt takes (sets the box's height)
     std::string title;
     BoxIcon icon = BoxIcon::Query;
     std::string captions[4];
@@ -30,14 +31,20 @@ struct ButtonBoxRequest {
 struct InputBoxRequest {
     ButtonBoxRequest box;
     std::string defaultText;
-    int formatCode = 0;    // field format of the entry field, see entry_field.h
-    int fieldLength = 0;   // characters the field takes by typing (0 = any)
+    // Field format of the entry field (see entry_field.h): the implementation
+    // hands every key to FieldKeyPress/FieldKeyDown with these values and
+    // boxOvertype as the overtype state. Enter accepted by the filter with
+    // "&Okay" on button 1 and more than blanks in the field presses button 1.
+    double formatCode = 1;
+    int fieldLength = 70;  // characters the field takes by typing (at most 70)
     int decimals = 0;
+    int overtypeMode = 0;  // 1: typed characters overwrite; the box may toggle it (Insert)
 };
 
 struct InputBoxAnswer {
     int button = 0;        // as ButtonBoxRequest
     std::string text;      // the field's text when the box closed
+    int overtypeMode = -1; // the overtype state when the box closed; -1: unchanged
 };
 
 // A flash box: a modeless notice that stays until replaced or hidden.
@@ -46,6 +53,7 @@ struct FlashRequest {
     std::string title;                 // already resolved (never empty)
     std::vector<std::string> lines;    // already cut to the box's width
     char alignment = 'L';              // 'L', 'C' or 'R'
+    std::string owner;                 // owner window's name; empty: the main window
 };
 
 class UiPort {
@@ -64,6 +72,19 @@ public:
     // The long-message window: returns 0 Cancel, 1 Finish, 2 Next.
     virtual int showLongMessage(const std::vector<std::string>& lines) = 0;
     virtual bool boxOpen() const = 0;
+
+    // The plain system message box with one OK button (missing texts, the
+    // language check, a refused entry-field value). It is not the query box,
+    // so it is shown even while a query box is open.
+    virtual void showPlainMessage(const std::string& title, const std::string& text) {
+        ButtonBoxRequest r;
+        r.title = title;
+        r.prompt = text;
+        r.icon = BoxIcon::Message;
+        r.captions[1] = "OK";
+        r.defaultButton = 2;
+        showButtonBox(r);
+    }
 
     // Modeless notices.
     virtual void showFlash(const FlashRequest& request) = 0;

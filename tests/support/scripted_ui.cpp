@@ -17,6 +17,7 @@ ShownBox recordButtonBox(const char* kind, const ButtonBoxRequest& r) {
 
 int ScriptedUi::showButtonBox(const ButtonBoxRequest& request) {
     shown.push_back(recordButtonBox("button", request));
+    lastButtonBox = request;
     if (simulateBoxOpen || buttonAnswers.empty()) return 0;
     int a = buttonAnswers.front();
     buttonAnswers.pop_front();
@@ -25,6 +26,7 @@ int ScriptedUi::showButtonBox(const ButtonBoxRequest& request) {
 
 InputBoxAnswer ScriptedUi::showInputBox(const InputBoxRequest& request) {
     shown.push_back(recordButtonBox("input", request.box));
+    lastInput = request;
     if (simulateBoxOpen || inputAnswers.empty()) return InputBoxAnswer{0, request.defaultText};
     auto a = inputAnswers.front();
     inputAnswers.pop_front();
@@ -54,6 +56,15 @@ int ScriptedUi::showLongMessage(const std::vector<std::string>& lines) {
     int a = longMessageAnswers.front();
     longMessageAnswers.pop_front();
     return a;
+}
+
+void ScriptedUi::showPlainMessage(const std::string& title, const std::string& text) {
+    ShownBox b;
+    b.kind = "plain";
+    b.title = title;
+    b.text = text;
+    b.buttons = {"OK"};
+    shown.push_back(b);
 }
 
 void ScriptedUi::showFlash(const FlashRequest& request) {

@@ -13,7 +13,7 @@
 namespace vexal::test {
 
 struct ShownBox {
-    std::string kind;       // "button", "input", "list", "long", "flash", "warning", "sound", "beep"
+    std::string kind;       // "button", "input", "list", "long", "flash", "warning", "plain", "sound", "beep"
     std::string title;
     std::string text;       // prompt, flash lines joined by '\n', warning text or sound name
     std::vector<std::string> buttons;   // captions 1..4 then the cancel caption
@@ -33,6 +33,8 @@ public:
     bool flashVisible = false;
     FlashRequest lastFlash;
     std::string warningText;
+    InputBoxRequest lastInput;     // the last typed-answer box asked for
+    ButtonBoxRequest lastButtonBox; // the last button box asked for
     bool simulateBoxOpen = false;
 
     int showButtonBox(const ButtonBoxRequest& request) override;
@@ -41,6 +43,7 @@ public:
                                            int defaultIndex) override;
     int showLongMessage(const std::vector<std::string>& lines) override;
     bool boxOpen() const override { return simulateBoxOpen; }
+    void showPlainMessage(const std::string& title, const std::string& text) override;
     void showFlash(const FlashRequest& request) override;
     void hideFlash() override;
     void showWarning(const std::string& text) override;
