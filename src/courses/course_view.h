@@ -1,0 +1,59 @@
+#pragma once
+// What the ranking and the course tables tell the timing screen and the live
+// results link, and the little they ask of them. The timing screen and the
+// live link implement it; NullCourseView stands in where neither runs.
+
+#include <string>
+
+#include "racefiles/racer_rec.h"
+
+namespace vexal {
+
+class CourseView {
+public:
+    virtual ~CourseView() = default;
+
+    // --- Timing screen ---
+    // True while the timer link is open for timing (the category header and
+    // the live category are only shown then).
+    virtual bool timerLinkOpen() const = 0;
+    // True while the timing screen runs.
+    virtual bool timingActive() const = 0;
+    // Writes the category header text ("Category XcccX Run XrrrX" filled in)
+    // into both category header rows of the Blue zone.
+    virtual void writeCategoryHeaders(const std::string& text) = 0;
+    // Redraws the category headers of both courses ("1", "1": each course's
+    // current category and the current run).
+    virtual void ShowCourseHeaders(const std::string& blueValue, const std::string& redValue) = 0;
+
+    // --- Live results link (Blue course only) ---
+    // The racer's category as the live link knows it, 0 when not yet known.
+    virtual int liveCategoryOf(int bib) const = 0;
+    // Loads the current category for the frames; flag not 0 marks it changed.
+    virtual void SetLiveCategory(int flag) = 0;
+    // Appends the racer as roster line n (line 1 clears the roster first).
+    virtual void AddRosterLine(int line, int bib, int category, const RacerRec& racer) = 0;
+    // Rebuilds and sends the category's standings (bib 0: the whole category).
+    virtual void UpdateStandings(int category, int bib) = 0;
+    // The course sections changed since the live link last sent them.
+    virtual void setLiveChanged() = 0;
+    // Refreshes the live view of one section of the Blue course.
+    virtual void LiveFalseStart(int section, int slot) = 0;
+};
+
+// A view that shows nothing and knows no live categories.
+class NullCourseView : public CourseView {
+public:
+    bool timerLinkOpen() const override { return false; }
+    bool timingActive() const override { return false; }
+    void writeCategoryHeaders(const std::string&) override {}
+    void ShowCourseHeaders(const std::string&, const std::string&) override {}
+    int liveCategoryOf(int) const override { return 0; }
+    void SetLiveCategory(int) override {}
+    void AddRosterLine(int, int, int, const RacerRec&) override {}
+    void UpdateStandings(int, int) override {}
+    void setLiveChanged() override {}
+    void LiveFalseStart(int, int) override {}
+};
+
+}  // namespace vexal

@@ -1,0 +1,143 @@
+#include "courses/start_gate.h"
+
+#include <algorithm>
+
+#include "common/error_state.h"
+#include "common/text_routines.h"
+#include "racefiles/cat_bibs.h"
+#include "racefiles/racer_file.h"
+#include "ranking/ranking.h"
+#include "ranking/text_columns.h"
+
+namespace vexal {
+
+namespace {
+
+int entryBib(const std::string& entry) {
+    return static_cast<int>(LeadingNumber(TrimStr(std::string(charColumns(entry, 1, 4)))));
+}
+
+}  // namespace
+
+std::string ghostStartEntry() { return fitText(" 000 Ghost Racer", kRacerTextWidth); }
+
+StartGate::StartGate(Ranking& ranking, Boxes& boxes) : ranking_(ranking), boxes_(boxes) {}
+
+bool StartGate::notDone(int bib) const {
+    if (bib <= 0) return false;
+    return ranking_.readRacer(bib).FinFlg < ranking_.settings().CurRun;
+}
+
+int StartGate::FindStartBib(Course course, int bib) const {
+    const CourseTables& t = ranking_.tables(course);
+    if (bib == 0 || t.StartCount <= 0) return 0;
+    const int last = std::min<int>(t.StartCount, static_cast<int>(t.StartList.size()) - 1);
+    for (int i = 1; i <= last; ++i) {
+        if (entryBib(t.StartList[static_cast<size_t>(i)]) == bib) return i;
+    }
+    return 0;
+}
+
+int StartGate::NextRacerUp(Course course, int bib) {
+    const CourseTables& t = ranking_.tables(course);
+    const int n = t.StartCount;
+    const int pos = FindStartBib(course, bib);
+    if (pos > 0) {
+        for (int i = pos + 1; i <= t.StartCount; ++i) {
+            if (notDone(entryBib(t.StartList[static_cast<size_t>(i)]))) return i;
+        }
+        for (int i = 1; i <= pos - 1; ++i) {
+            if (notDone(entryBib(t.StartList[static_cast<size_t>(i)]))) return i;
+        }
+    }
+    return n + 1;
+}
+
+int StartGate::NextToStart(Course course, int p) {
+    RaceSettings& s = ranking_.settings();
+    const size_t ci = static_cast<size_t>(courseIndex(course));
+    CourseTables& t = ranking_.tables(course);
+    std::int16_t& next = s.NextStartPos[ci];
+    if (next == 0) {
+        next = 1;
+        return 1;
+    }
+    const std::string upText = TrimStr(std::string(charColumns(t.NextUpText, 1, 4)));
+    if (!upText.empty()) {
+        const int bib = static_cast<int>(LeadingNumber(upText));
+        int r = FindStartBib(course, bib);
+        if (r < 1) {
+            const int c = CategoryOfBib(s, bib);
+            if (c > 0 && c != s.CurCat[ci]) {
+                ranking_.BuildRunList(course, c, -1);
+                r = FindStartBib(course, bib);
+            }
+        }
+        if (next <= t.StartCount && r > next) next = static_cast<std::int16_t>(r);
+        return r;
+    }
+    int from = 1;
+    if (next <= t.StartCount && p >= 1 && p <= t.StartCount) {
+        from = NextRacerUp(course, entryBib(t.StartList[static_cast<size_t>(p)]));
+        if (from > t.StartCount) from = 1;
+    }
+    next = static_cast<std::int16_t>(t.StartCount + 1);
+    for (int i = from; i <= t.StartCount; ++i) {
+        const int bib = entryBib(t.StartList[static_cast<size_t>(i)]);
+        if (bib <= 0) return 1;
+        if (notDone(bib) && t.ONCOURSE(bib, OnCourseOp::Check) == 0) return i;
+    }
+    return t.StartCount + 1;
+}
+
+std::string StartGate::UpcomingRacer(Course course, int p, int n) {
+    CourseTables& t = ranking_.tables(course);
+    if (n < 0) {
+        t.StartList[0] = ghostStartEntry();
+        return t.StartList[0];
+    }
+    if (n == 0) {
+        if (p > t.StartCount || p < 0 || p >= static_cast<int>(t.StartList.size())) return {};
+        return t.StartList[static_cast<size_t>(p)];
+    }
+    int found = 0;
+    auto candidate = [&](int i) {
+        const std::string& entry = t.StartList[static_cast<size_t>(i)];
+        const int bib = entryBib(entry);
+        if (!notDone(bib)) return false;
+        if (t.NumOnCourse() >= 1) {
+            const std::string key = TrimStr(std::string(charColumns(entry, 1, 4)));
+            for (int sec = 0; sec <= t.IntCount; ++sec) {
+                for (int k = 1; k <= t.OnCourseCount[static_cast<size_t>(sec)] && k <= t.MaxPerSection; ++k) {
+                    const OnCourseEntry& e = t.CourseTable[static_cast<size_t>(sec)][static_cast<size_t>(k)];
+                    if (!e.isFree() && e.bibText() == key) return false;
+                }
+            }
+        }
+        return ++found == n;
+    };
+    for (int i = std::max(p + 1, 1); i <= t.StartCount; ++i) {
+        if (candidate(i)) return t.StartList[static_cast<size_t>(i)];
+    }
+    for (int i = 1; i <= std::min(p - 1, t.StartCount); ++i) {
+        if (candidate(i)) return t.StartList[static_cast<size_t>(i)];
+    }
+    return {};
+}
+
+int StartGate::BibAtStartPos(int category, int startPos) {
+    RaceSettings& s = ranking_.settings();
+    auto file = RacerFile::open(racerFilePath(s.RaceFilePath), s.CurRun, false);
+    if (!file) throw VexalError(errnum::FileNotFound, file.message(), "BibAtStartPos");
+    BibListCursor walk = catBibWalk(s, category);
+    for (int bib = NextCatBib(walk); bib != 0; bib = NextCatBib(walk)) {
+        auto racer = file->GetRacerRec(bib);
+        if (!racer) throw VexalError(errnum::InputPastEnd, racer.message(), "BibAtStartPos");
+        if (static_cast<int>(LeadingNumber(TrimStr(racer->Start1))) == startPos) return bib;
+    }
+    file->close();
+    boxes_.ShowMsg(0, replacePlaceholder(boxes_.texts().ResText(1271), "XsssX", std::to_string(startPos)));
+    return 0;
+}
+
+}  // namespace vexal

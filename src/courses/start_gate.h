@@ -1,0 +1,55 @@
+#pragma once
+// The start list of a course and the look-ahead around the start gate: find a
+// bib in the list, the next racer due after a bib, the racer to put in the
+// gate next, the n-th racer still to start, and the bib that holds a run-1
+// start position. The list itself (CourseTables::StartList) is built by the
+// run-list build; GatePos and the gate texts are kept by the start routines.
+//
+// A racer is done with the current run when his FinFlg is at least CurRun;
+// the look-ahead skips racers who are done and racers already on course.
+
+#include <string>
+
+#include "common/boxes.h"
+#include "courses/course.h"
+#include "courses/course_tables.h"
+
+namespace vexal {
+
+class Ranking;
+
+// The ghost racer's start entry: a pseudo-racer that takes a start pulse
+// when no real racer is to start.
+std::string ghostStartEntry();
+
+class StartGate {
+public:
+    StartGate(Ranking& ranking, Boxes& boxes);
+
+    // Position 1..StartCount of the first entry with this bib; 0 when the bib
+    // is 0, the list is empty or the bib is absent.
+    int FindStartBib(Course course, int bib) const;
+    // Position of the next racer due after the bib in start order, wrapping to
+    // the top, who is not done with the run; StartCount + 1 when none or when
+    // the bib is not in the list.
+    int NextRacerUp(Course course, int bib);
+    // Position of the racer to put in the gate after the racer at p; moves the
+    // course's NextStartPos. A NEXT UP racer of another category makes his
+    // category current on the course.
+    int NextToStart(Course course, int p);
+    // n = 0: the entry at p ("" beyond the list); n >= 1: the n-th racer still
+    // to start after p (wrapping, never p itself; "" with fewer); n < 0: the
+    // ghost entry, which is also stored in entry 0.
+    std::string UpcomingRacer(Course course, int p, int n);
+    // The bib of the category whose run-1 start position is startPos; 0 (and
+    // a message) when none.
+    int BibAtStartPos(int category, int startPos);
+
+private:
+    bool notDone(int bib) const;
+
+    Ranking& ranking_;
+    Boxes& boxes_;
+};
+
+}  // namespace vexal

@@ -1,0 +1,443 @@
+#include "ranking/ranking.h"
+
+#include <algorithm>
+#include <cstdlib>
+
+#include "common/error_state.h"
+#include "common/text_routines.h"
+#include "common/time_routines.h"
+#include "racefiles/cat_bibs.h"
+#include "racefiles/race_file.h"
+#include "ranking/best_lists.h"
+#include "ranking/result_sort.h"
+#include "ranking/text_columns.h"
+#include "ranking/time_arithmetic.h"
+
+namespace vexal {
+
+namespace {
+
+constexpr int kMaxRacers = 999;
+constexpr int kRunLineWidth = 68;
+
+int intOf(const std::string& text) { return static_cast<int>(LeadingNumber(TrimStr(text))); }
+
+// The key text of a start position: "9", its last four digits, ".00".
+std::string noValueKeyText(int startPos) {
+    std::string digits = "0000" + std::to_string(std::abs(startPos));
+    return "9" + digits.substr(digits.size() - 4) + ".00";
+}
+
+bool isStatus(const std::string& status) { return !status.empty() && status != "HND"; }
+
+}  // namespace
+
+std::string finishKeyText(const RacerRec& racer, int keepDecimals) {
+    const std::string status = TrimStr(racer.Stat1);
+    const std::string total = TrimStr(racer.Total);
+    // A run-1 total is stored as a minutes text ("1:23.45"), later totals as
+    // seconds texts: TimeToSecs reads both.
+    const double t = total.empty() ? 0.0 : TimeToSecs(total);
+    if (!isStatus(status) && t != 0.0) return secondsText(t, keepDecimals);
+    return noValueKeyText(intOf(racer.Start1));
+}
+
+std::string startEntry(const RacerRec& racer) { return fitText(racer.Bib, 4) + " " + fitText(racer.Name, 30); }
+
+std::string runListLine(const RacerRec& racer, const std::string& keyText) {
+    return fitText(startEntry(racer) + fitText(racer.Start1, 3) + keyText, kRunLineWidth);
+}
+
+Ranking::Ranking(RaceSettings& settings, CourseTables& blue, CourseTables& red, Boxes& boxes, CourseView& view,
+                 const Clock& clock)
+    : s_(settings), tables_{&blue, &red}, boxes_(boxes), view_(view), clock_(clock) {
+    refreshChannels();
+}
+
+void Ranking::refreshChannels() {
+    for (int c = 0; c < kRankColumns; ++c) {
+        const std::string channel = channelForColumn(c);
+        bool inUse = false;
+        if (!channel.empty()) {
+            static const char* names[kChannelCodeCount] = {"START", "START2", "INT1", "INT2", "INT3", "INT4",
+                                                           "INT5",  "SPD0",   "SPD1", "SPD2", "SPD3", "SPD4",
+                                                           "SPD5",  "SPD6",   "FINISH", "FINISH2"};
+            for (int k = 0; k < kChannelCodeCount; ++k) {
+                if (channel == names[k]) inUse = !TrimStr(s_.ChannelCodes[static_cast<size_t>(k)]).empty();
+            }
+        }
+        sect_.columnInUse[static_cast<size_t>(c)] = inUse;
+    }
+}
+
+RacerRec Ranking::readRacer(int bib) const {
+    auto r = ReadRacerRec(s_, bib);
+    if (!r) throw VexalError(errnum::FileNotFound, r.message(), "ReadRacerRec");
+    return std::move(r.value());
+}
+
+void Ranking::writeRacer(int bib, const RacerRec& racer) const {
+    auto st = WriteRacerRec(s_, bib, racer);
+    if (!st) throw VexalError(errnum::DeviceIo, st.message(), "WriteRacerRec");
+}
+
+void Ranking::saveHeader(Course course) {
+    auto st = SaveRaceHdr(s_, course);
+    if (!st) throw VexalError(errnum::DeviceIo, st.message(), "SaveRaceHdr");
+}
+
+void Ranking::loadHeader(Course course, int c) {
+    const double pcSecs = static_cast<double>(clock_.now().msOfDay()) / 1000.0;
+    auto r = LoadRaceHdr(s_, c, course, pcSecs);
+    if (!r) throw VexalError(errnum::FileNotFound, r.message(), "LoadRaceHdr");
+    refreshChannels();
+}
+
+void Ranking::BuildRunList(Course course, int c, int liveFlag) {
+    const size_t ci = static_cast<size_t>(courseIndex(course));
+    const bool blue = course == Course::Blue;
+    CourseTables& t = tables(course);
+
+    if (c == 0) {
+        s_.CurCat[ci] = 0;
+        saveHeader(course);
+        return;
+    }
+    // Keep what the previous category's lists hold before loading the next.
+    if (s_.DualType == 0) saveHeader(course);
+    s_.best(course).reset();
+    loadHeader(course, c);
+    if (blue) counters_ = CategoryCounters{};
+
+    if (TrimStr(s_.StartTrigger) == "Y" && s_.CurRun == 2) {
+        if (run2StartList) run2StartList(course, c);
+        return;
+    }
+
+    const bool singleTrigger = isSingleTriggerRace(s_);
+    std::vector<std::string> lines(1, std::string(kRunLineWidth, ' '));
+    lines.reserve(kMaxRacers + 1);
+    t.StartList.assign(1, std::string(kRacerTextWidth, ' '));
+    t.StartList.reserve(kMaxRacers + 1);
+    BestTimes& lists = s_.best(course);
+
+    auto file = RacerFile::open(racerFilePath(s_.RaceFilePath), s_.CurRun, false);
+    if (!file) throw VexalError(errnum::FileNotFound, file.message(), "BuildRunList");
+
+    int n = 0;
+    BibListCursor walk = catBibWalk(s_, c);
+    for (int bib = NextCatBib(walk); bib != 0; bib = NextCatBib(walk)) {
+        if (n + 1 > kMaxRacers) {
+            boxes_.ShowMsg(19);
+            break;
+        }
+        auto got = file->GetRacerRec(bib);
+        if (!got) throw VexalError(errnum::InputPastEnd, got.message(), "BuildRunList");
+        RacerRec& racer = got.value();
+        ++n;
+        if (blue) {
+            SectionRanks(n, bib, 0, racer);
+            view_.AddRosterLine(n, bib, c, racer);
+        }
+        t.StartList.push_back(startEntry(racer));
+
+        const std::string status = TrimStr(racer.Stat1);
+        const std::string total = TrimStr(racer.Total);
+        const bool hasTotal = !total.empty() && TimeToSecs(total) != 0.0;
+        if (blue) {
+            if ((status.empty() && hasTotal) || (!status.empty() && upperAscii(status) != "DNS"))
+                ++counters_.StartedCount;
+            if (status.empty() && hasTotal) ++counters_.FinishedCount;
+            if (isStatus(status)) ++counters_.StatusCount;
+            if (status.empty() || (s_.CurRun == 1 && status != "HND")) ++counters_.EntryCount;
+        }
+        lines.push_back(runListLine(racer, finishKeyText(racer, s_.KeepDecimals)));
+
+        const int start1 = intOf(racer.Start1);
+        for (size_t i = 1; i <= kBestListSize; ++i) {
+            if (lists.TopBib[i] == start1 && racer.FinFlg == s_.CurRun) {
+                lists.BestText[i] = topRankedText(racer.Bib, racer.Name, hasTotal ? TimeToSecs(total) : 0.0);
+            }
+        }
+        if (s_.CurRun == 2 && singleTrigger) {
+            racer.Start2 = rightText(TrimStr(racer.Start1), 3);
+            auto st = file->PutRacerRec(bib, racer);
+            if (!st) throw VexalError(errnum::DeviceIo, st.message(), "BuildRunList");
+        }
+    }
+    file->close();
+
+    t.StartCount = n;
+    s_.CurCat[ci] = static_cast<std::int16_t>(c);
+    if (c >= 1 && c <= s_.catTableBound()) s_.cat(c).CatRacers = static_cast<std::int16_t>(n);
+    saveHeader(course);
+
+    FinishRankTable& table = rcr_[ci];
+    if (n > 0) SORTRSLT(lines, n, 39, 9, 36, 3, "A");
+    table.rebuildFromRunLines(lines, n);
+    if (blue) sect_.count = n;
+
+    if (s_.Run2Invert > 0) {
+        std::reverse(t.StartList.begin() + 1, t.StartList.end());
+        if (blue) {
+            for (int d = 1; d <= n; ++d) {
+                const int bib = intOf(std::string(charColumns(t.StartList[static_cast<size_t>(d)], 1, 4)));
+                const RacerRec racer = readRacer(bib);
+                SectionRanks(d, bib, s_.Run2Invert, racer);
+                view_.AddRosterLine(d, bib, c, racer);
+            }
+            sect_.count = n;
+        }
+    }
+
+    if (blue) {
+        if (view_.timerLinkOpen()) {
+            if (s_.DualType != 0) {
+                view_.ShowCourseHeaders("1", "1");
+            } else {
+                if (view_.timingActive()) {
+                    const std::string header =
+                        fillPlaceholders(boxes_.texts().ResText(5035), {{"XcccX", std::to_string(s_.CurCat[0])},
+                                                                        {"XrrrX", std::to_string(s_.CurRun)}});
+                    view_.writeCategoryHeaders(header);
+                }
+                view_.SetLiveCategory(liveFlag);
+            }
+        }
+        if (liveFlag != 0) view_.UpdateStandings(c, 0);
+    } else {
+        view_.ShowCourseHeaders("1", "1");
+        runLinesR_ = std::move(lines);
+    }
+}
+
+void Ranking::FinishRank(Course course, int bib, double time, const std::string& /*status*/) {
+    const RacerRec racer = readRacer(bib);
+    rcr_[static_cast<size_t>(courseIndex(course))].rank(bib, time, intOf(racer.Start1));
+}
+
+void Ranking::intRankRecord(int column, int bib, double value, const RacerRec& racer) {
+    // A racer out of the run stays where he is; the hand-time mark keeps his time.
+    if (isStatus(TrimStr(racer.Stat1))) return;
+    if (s_.CurRun == 2 && isStatus(TrimStr(racer.Stat2))) return;
+    const int start = intOf(s_.CurRun == 1 ? racer.Start1 : racer.Start2);
+    sect_.rankValue(column, bib, value, start);
+}
+
+void Ranking::IntRank(int column, int bib, double value) {
+    if (bib < 0 || bib >= SectionRankTables::kBibs) return;
+    const RacerRec racer = readRacer(bib);
+    const int prev = s_.CurCat[0];
+    // The live link's table knows a racer's category only while it runs; the
+    // racer's own record always does.
+    int cat = view_.liveCategoryOf(bib);
+    if (cat == 0) cat = intOf(racer.Cat);
+    if (cat == 0) cat = prev;
+    const bool switched = cat != prev;
+    if (switched) BuildRunList(Course::Blue, cat, 0);
+    try {
+        intRankRecord(column, bib, value, switched ? readRacer(bib) : racer);
+    } catch (...) {
+        if (switched) BuildRunList(Course::Blue, prev, 0);
+        throw;
+    }
+    if (switched) BuildRunList(Course::Blue, prev, 0);
+}
+
+void Ranking::RankFromStation(int bib, int station) {
+    const int first = firstColumnOfStation(station);
+    if (first < 0) return;
+    for (int column = first; column <= 14; ++column) {
+        if (ChannelInUse(column)) IntRank(column, bib, 0.0);
+    }
+}
+
+void Ranking::SectionRanks(int n, int bib, int flag, const RacerRec& racer) {
+    sect_.prepareRow(n);
+    sect_.count = n;
+    const bool run1 = s_.CurRun == 1;
+    const std::string status = TrimStr(run1 ? racer.Stat1 : racer.Stat2);
+    const int start = intOf(run1 ? racer.Start1 : racer.Start2);
+    const std::string timeKey = noValueKeyText(start);
+    const std::string speedKey = "-" + timeKey;
+
+    for (int column = 2; column <= kFinishColumn; ++column) {
+        if (!ChannelInUse(column)) continue;
+        const bool timeColumn = isTimeColumn(column);
+        const size_t station = static_cast<size_t>(column <= 14 ? (column - 1) / 2 : 0);
+        std::string text;
+        if (column == kFinishColumn) {
+            text = TrimStr(racer.Total);
+            if (!run1) {
+                const std::string e2 = TrimStr(racer.E2Sec);
+                if (e2.empty() || SafeVal(e2) > 80000) text = e2;
+            }
+        } else if (timeColumn) {
+            text = TrimStr(racer.Sect[station].IntSec);
+            if (!run1 && !text.empty() && SafeVal(text) <= 80000) text = TrimStr(racer.SumSect[station].SumSec);
+        } else {
+            text = TrimStr(racer.Sect[station].TrapSpd);
+        }
+        double value;
+        if (timeColumn) {
+            if (status.empty()) {
+                if (text.empty() || TimeToSecs(text) == 0) text = timeKey;
+            } else if (status != "HND") {
+                text = timeKey;
+            }
+            value = TimeToSecs(text);
+        } else {
+            if (status.empty()) {
+                if (text.empty() || SafeVal(text) == 0) text = speedKey;
+            } else if (status != "HND") {
+                text = speedKey;
+            }
+            value = SafeVal(text);
+        }
+        const size_t cu = static_cast<size_t>(column);
+        sect_.INTRANK[cu][static_cast<size_t>(n)] = bib;
+        sect_.INTSTART[cu][static_cast<size_t>(n)] =
+            s_.CurRun == 2 ? intOf(racer.Start2) : (flag == 0 ? intOf(racer.Start1) : n);
+        sect_.INTTME[cu][static_cast<size_t>(n)] = value;
+        if (bib >= 0 && bib < SectionRankTables::kBibs) sect_.INTPOS[cu][static_cast<size_t>(bib)] = static_cast<std::int16_t>(n);
+        intRankRecord(column, bib, value, racer);
+    }
+}
+
+void Ranking::StoreEditedTime(Course course, double runTime, double resultTime, int startPos, std::string& bibText,
+                              const std::string& nameText) {
+    if (resultTime == 0.0) return;
+    const bool blue = course == Course::Blue;
+    const size_t ci = static_cast<size_t>(courseIndex(course));
+    const int bib = intOf(bibText);
+    const std::string source = blue ? "StoreEditedTime" : "StoreEditedTimeR";
+    // Each step runs under the error box; an index outside a table skips the
+    // step quietly and the filing goes on with the next.
+    auto step = [&](const std::function<void()>& op) {
+        if (blue) {
+            boxes_.runGuarded(op, source, true);
+        } else {
+            op();
+        }
+    };
+
+    RacerRec racer;
+    step([&] { racer = readRacer(bib); });
+    const int prev = s_.CurCat[ci];
+    int cat = intOf(racer.Cat);
+    if (cat <= 0) cat = prev;
+    const bool switched = cat != prev;
+    if (switched) step([&] { BuildRunList(course, cat, -1); });
+
+    step([&] { insertBest(s_.best(course), runTime, startPos); });
+    const std::string text = topRankedText(bibText, nameText, resultTime);
+    step([&] { insertTop(s_.best(course), resultTime, startPos, text); });
+    step([&] { saveHeader(course); });
+    step([&] { FinishRank(course, bib, resultTime, ""); });
+    if (blue) {
+        step([&] { IntRank(kFinishColumn, bib, resultTime); });
+        view_.setLiveChanged();
+        bibText = std::to_string(bib);
+        const CourseTables& t = tables(Course::Blue);
+        const int section = std::clamp(static_cast<int>(s_.IntCount), 0, 5);
+        step([&] { view_.LiveFalseStart(section, t.OnCourseCount[static_cast<size_t>(section)]); });
+        view_.setLiveChanged();
+    }
+    if (switched) step([&] { BuildRunList(course, prev, -1); });
+}
+
+std::string Ranking::RowBibText(const std::string& bibText, int& category) {
+    const RacerRec racer = readRacer(intOf(bibText));
+    category = intOf(racer.Cat);
+    int pad = 0;
+    if (category >= 1 && category <= s_.catTableBound()) pad = std::max<int>(0, s_.cat(category).CatBibPad);
+    const int shown = intOf(bibText) - pad;
+    const std::string number = (shown >= 0 ? " " : "") + std::to_string(shown);
+    const std::string padded = "    " + number;
+    return padded.substr(padded.size() - static_cast<size_t>(std::clamp(BibWidth, 0, static_cast<int>(padded.size()))));
+}
+
+std::string Ranking::RacerField(int bib, const std::string& keyword) {
+    const RacerRec r = readRacer(bib);
+    const int frac = s_.TimerLayout.FracLen;
+    if (keyword == "START1") return TrimStr(r.Start1);
+    if (keyword == "START2") return TrimStr(r.Start2);
+    if (keyword == "CAT") return TrimStr(r.Cat);
+    if (keyword == "BIB") return TrimStr(r.Bib);
+    if (keyword == "NAM") return TrimStr(r.Name);
+    if (keyword == "NATCLB") return TrimStr(r.NatClb);
+    if (keyword == "S1TOD") return SecsToTime(r.S1Tod, frac, 0);
+    if (keyword == "F1TOD") return SecsToTime(r.F1Tod, frac, 0);
+    if (keyword == "E1SEC") return TrimStr(r.E1Sec);
+    if (keyword == "H1CALC") return TrimStr(r.H1Calc);
+    if (keyword == "H1STOD") return TrimStr(r.H1STod);
+    if (keyword == "H1FTOD") return TrimStr(r.H1FTod);
+    if (keyword == "S2TOD") return numberText(r.S2Tod);
+    if (keyword == "F2TOD") return numberText(r.F2Tod);
+    if (keyword == "E2SEC") return TrimStr(r.E2Sec);
+    if (keyword == "H2CALC") return TrimStr(r.H2Calc);
+    if (keyword == "H2STOD") return TrimStr(r.H2STod);
+    if (keyword == "H2FTOD") return TrimStr(r.H2FTod);
+    if (keyword == "TOTAL") return TrimStr(r.Total);
+    if (keyword == "STAT1") return TrimStr(r.Stat1);
+    if (keyword == "STAT2") return TrimStr(r.Stat2);
+    if (keyword == "EDIT1") return TrimStr(r.Edit1);
+    if (keyword == "EDIT2") return TrimStr(r.Edit2);
+    if (keyword == "FINFLG") return std::to_string(r.FinFlg);
+    if (keyword == "FINPOS") return std::to_string(r.FinPos);
+    // Timing-point keywords: "I" or "T", the point 0..6, then TOD/SEC/DIF/SPD.
+    if (keyword.size() == 5 && (keyword[0] == 'I' || keyword[0] == 'T') && keyword[1] >= '0' && keyword[1] <= '6') {
+        const TimingPoint& p = r.Sect[static_cast<size_t>(keyword[1] - '0')];
+        const std::string what = keyword.substr(2);
+        if (keyword[0] == 'I') {
+            if (what == "TOD") return numberText(p.IntTod);
+            if (what == "SEC") return TrimStr(p.IntSec);
+            if (what == "DIF") return TrimStr(p.IntDif);
+        } else {
+            if (what == "TOD") return numberText(p.TrapTod);
+            if (what == "SPD") return TrimStr(p.TrapSpd);
+        }
+    }
+    Texts& texts = boxes_.texts();
+    boxes_.ButtonBox(texts.ResText(1291), texts.ResText(textid::QueryTitle), texts.ResText(textid::Okay));
+    return {};
+}
+
+std::string Ranking::AskOutputFields() {
+    Texts& texts = boxes_.texts();
+    const std::string lineEnd = "\r\n";
+    std::string prompt = texts.ResText(2951) + lineEnd + lineEnd;
+    for (int id = 2952; id <= 2965; ++id) prompt += texts.ResText(id) + lineEnd;
+    prompt += lineEnd + texts.ResText(2966);
+
+    std::string answer = lastOutputFields_;
+    for (;;) {
+        std::string typed = answer;
+        const int button = boxes_.InputQuery(prompt, answer, 0, 40, 0, typed, texts.ResText(textid::QueryTitle),
+                                             texts.ResText(textid::Okay));
+        if (button == 0) return {};
+        answer = typed;
+        std::string rest = answer;
+        bool valid = true;
+        while (!rest.empty()) {
+            const std::string item = NextToken(rest, ",");
+            if (item.empty()) {
+                boxes_.ShowMsg(39);
+                valid = false;
+                break;
+            }
+            const double number = LeadingNumber(item);
+            if (number < 1 || number > 14) {
+                boxes_.ShowMsg(0, replacePlaceholder(texts.ResText(2215), "XfffX", item));
+                valid = false;
+                break;
+            }
+        }
+        if (valid) {
+            lastOutputFields_ = answer;
+            return answer;
+        }
+    }
+}
+
+}  // namespace vexal

@@ -1,0 +1,151 @@
+#pragma once
+// The ranking of a race while it is timed: per course the current category's
+// start list and finish rank table, the best-times and top-ranked lists, and
+// on the Blue (or only) course the section rank tables, the category counters
+// and the running-rank table of the board. Everything here is derived from the
+// race and racer files: a run-list build (BuildRunList) loads a category from
+// them, and the finish, correction and edit routines keep it current one
+// racer at a time between builds.
+//
+// A Ranking works on the race settings it is given (the open race), the two
+// courses' tables and a view of the timing screen and live link.
+
+#include <array>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "common/boxes.h"
+#include "common/clock.h"
+#include "courses/course.h"
+#include "courses/course_tables.h"
+#include "courses/course_view.h"
+#include "racefiles/race_settings.h"
+#include "racefiles/racer_file.h"
+#include "racefiles/racer_rec.h"
+#include "ranking/finish_ranks.h"
+#include "ranking/section_ranks.h"
+
+namespace vexal {
+
+// Counters of the Blue course's current category, sent in the live heartbeat.
+struct CategoryCounters {
+    int StartedCount = 0;   // started: a result, or any status but DNS
+    int FinishedCount = 0;  // finished: a result and no status
+    int StatusCount = 0;    // a status other than HND
+    int EntryCount = 0;     // no status; in run 1 also a status other than HND
+};
+
+// The finish key text of a racer (columns 39-47 of his run line): his Total
+// read as seconds (either stored form: seconds text or minutes text) written
+// as a seconds text with the race's decimals; the no-value key "9ssss.00" of
+// his run-1 start position when he has no total or a status other than HND.
+std::string finishKeyText(const RacerRec& racer, int keepDecimals);
+
+// The 68-character run line: bib field, blank, name, run-1 start field, key.
+std::string runListLine(const RacerRec& racer, const std::string& keyText);
+
+// The 35-character start entry: bib field, blank, name.
+std::string startEntry(const RacerRec& racer);
+
+class Ranking {
+public:
+    Ranking(RaceSettings& settings, CourseTables& blue, CourseTables& red, Boxes& boxes, CourseView& view,
+            const Clock& clock);
+
+    RaceSettings& settings() { return s_; }
+    CourseTables& tables(Course c) { return *tables_[static_cast<size_t>(courseIndex(c))]; }
+    FinishRankTable& finishRanks(Course c) { return rcr_[static_cast<size_t>(courseIndex(c))]; }
+    SectionRankTables& sectionRanks() { return sect_; }
+    BestTimes& bestLists(Course c) { return s_.best(c); }
+    CategoryCounters& counters() { return counters_; }
+    RunningRankTable& RankTable() { return rankTable_; }
+    // The Red course's run lines of its last build (the Blue ones are discarded).
+    const std::vector<std::string>& RunLinesR() const { return runLinesR_; }
+
+    // Width of displayed bibs (the racer-load layout's bib width).
+    int BibWidth = 3;
+
+    // Run 2 of a race with separate starts is built by the run-2 start list;
+    // BuildRunList hands such a build to this hook (course, category).
+    std::function<void(Course, int)> run2StartList;
+
+    // --- Run-list build ---
+    // Makes category c the course's current category: saves the previous one,
+    // loads c with its lists, reads its racers in bib-list order and rebuilds
+    // the start list, the finish rank table, the top-ranked texts, and on the
+    // Blue course the counters, the section ranks and the live roster.
+    // Category 0 only clears the course's current category. liveFlag not 0
+    // also refreshes the category's live standings (Blue).
+    void BuildRunList(Course course, int c, int liveFlag = -1);
+
+    // --- Finish ranks ---
+    // Moves the racer to his row for a new result (time 0: no result).
+    void FinishRank(Course course, int bib, double time, const std::string& status = {});
+    // The board's running rank (see RunningRankTable).
+    std::string RunningRank(const std::string& startText, const std::string& keyText, const std::string& timeText,
+                            int noRank) {
+        return rankTable_.RunningRank(startText, keyText, timeText, noRank);
+    }
+
+    // --- Section ranks (Blue course) ---
+    // Puts the racer's new value (0 = none) into one rank column. A racer of
+    // another category is ranked in his own category, which is made current
+    // for the call and the previous one current again afterwards. A racer
+    // with a status (other than the hand-time mark HND) in the current run,
+    // or a run-1 status in run 2, is left where he is.
+    void IntRank(int column, int bib, double value);
+    // Takes the racer's values away at a station and every station after it.
+    void RankFromStation(int bib, int station);
+    bool ChannelInUse(int column) const { return sect_.ChannelInUse(column); }
+    // Adds the racer (whose record is given) as row n of every built column.
+    // flag not 0: in run 1 his start position there is n.
+    void SectionRanks(int n, int bib, int flag, const RacerRec& racer);
+    int FindBibRow(int column, int startPos) const { return sect_.FindBibRow(column, startPos); }
+
+    // --- Stored edited times ---
+    // Files a racer's new result on the course: best-times list (run time),
+    // top-ranked list (result time), the race file, the finish rank table and
+    // (Blue) the finish column and the live feed. resultTime 0 does nothing.
+    // On the Blue course bibText comes back as the bib number without blanks.
+    void StoreEditedTime(Course course, double runTime, double resultTime, int startPos, std::string& bibText,
+                         const std::string& nameText);
+
+    // --- Racer fields ---
+    // The displayed bib of a racer (bib less his category's pad, right-aligned
+    // in BibWidth characters); his category comes back in category.
+    std::string RowBibText(const std::string& bibText, int& category);
+    // One field of a racer's record by keyword ("BIB", "E1SEC", "T3SPD" ...);
+    // an unknown keyword tells the operator and gives "".
+    std::string RacerField(int bib, const std::string& keyword);
+    // Asks which result fields (1..14) the export writes, in which order;
+    // "" when the operator cancels.
+    std::string AskOutputFields();
+
+    // --- Racer file access ---
+    // Reads one racer; a failure throws VexalError (the caller's error box).
+    RacerRec readRacer(int bib) const;
+    void writeRacer(int bib, const RacerRec& racer) const;
+
+    // Sets which rank columns are in use from the race's channel codes.
+    void refreshChannels();
+
+private:
+    void intRankRecord(int column, int bib, double value, const RacerRec& racer);
+    void saveHeader(Course course);
+    void loadHeader(Course course, int c);
+
+    RaceSettings& s_;
+    std::array<CourseTables*, 2> tables_;
+    Boxes& boxes_;
+    CourseView& view_;
+    const Clock& clock_;
+    std::array<FinishRankTable, 2> rcr_;
+    SectionRankTables sect_;
+    CategoryCounters counters_;
+    RunningRankTable rankTable_;
+    std::vector<std::string> runLinesR_;
+    std::string lastOutputFields_;
+};
+
+}  // namespace vexal

@@ -1,0 +1,89 @@
+#pragma once
+// Running order of the Blue (or only) course's current category at every
+// timing point: the time at each station, the speed at each trap and the
+// finish. Each rank column is a table of the category's racers sorted by
+// their value there, with each racer's start position and his gap to the
+// reference racer (row 0). The live link reads a racer's rank (his row),
+// value and gap from here. Memory only: rebuilt by every run-list build and
+// updated one racer and one column at a time by the pulses and corrections.
+//
+// Stations: 0 speed trap 0 (push start), 1..5 intermediates 1..5 with their
+// traps, 6 speed trap 6 (after the finish). Column 2n+1 holds the time at
+// station n, 2n+2 the speed there, 15 the finish. Time columns (3, 5, ..., 15)
+// rank ascending, every other column descending.
+//
+// Order rule: the better value first; among equal values the later (larger)
+// start position first. A racer without a value has the no-value key 90000 +
+// his start position (negated in speed columns), behind every real value.
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace vexal {
+
+inline constexpr int kRankColumns = 16;  // 0..15
+inline constexpr int kFinishColumn = 15;
+
+// True for the ascending (time) columns 3, 5, 7, 9, 11, 13 and 15.
+bool isTimeColumn(int column);
+// The channel whose code decides whether a column is in use: "SPD0" for
+// columns 1 and 2, "INT1" for 3, "SPD1" for 4, ..., "SPD6" for 13 and 14,
+// "FINISH" for 15; "" for any other column.
+std::string channelForColumn(int column);
+// The column title: "    I0 " .. "    S6 ", "FINISH " for 15, 7 blanks otherwise.
+std::string StationColumnName(int column);
+// The first column of a station (0, 3, 5, 7, 9, 11, 13), -1 for another station.
+int firstColumnOfStation(int station);
+
+class SectionRankTables {
+public:
+    static constexpr int kBibs = 1000;
+
+    SectionRankTables();
+
+    // Tables by [column][row]; rows 0..n, row 0 the reference.
+    std::array<std::vector<int>, kRankColumns> INTRANK;     // bib on the row (0 = none)
+    std::array<std::vector<double>, kRankColumns> INTTME;   // value (s, km/h or a no-value key)
+    std::array<std::vector<int>, kRankColumns> INTSTART;    // start position in the current run
+    std::array<std::vector<double>, kRankColumns> INTGAP;   // gap to the reference value
+    // Row held by each bib in each column; 0 = none. Entry 0 can hold the
+    // reference racer's row. Entries of bibs outside the category are stale.
+    std::array<std::array<std::int16_t, kBibs>, kRankColumns> INTPOS{};
+
+    // Which columns have a configured channel (set from the channel codes).
+    std::array<bool, kRankColumns> columnInUse{};
+    bool ChannelInUse(int column) const;
+
+    // Racers in the running order (the Blue StartCount); rows above those
+    // built so far are never touched.
+    int count = 0;
+
+    // Last row that exists in the tables.
+    int lastRow() const { return static_cast<int>(INTRANK[0].size()) - 1; }
+
+    // Starts the tables afresh with rows 0..1 (n = 1) or grows them to rows
+    // 0..n keeping the existing rows; new rows and row 0 of a fresh start get
+    // the presets (value -90000 in speed columns, 90000 elsewhere).
+    void prepareRow(int n);
+
+    // Puts a racer's new value into one column (value 0 = no value). s is his
+    // start position in the current run (for his key and the order rule); the
+    // start position kept on his row travels with him. A racer who holds no
+    // row of the column is not ranked there.
+    void rankValue(int column, int bib, double value, int startPos);
+
+    // The first row in 1..count whose start position in the column equals
+    // startPos; 0 when none.
+    int FindBibRow(int column, int startPos) const;
+
+    // The rank (row) of a bib in a column, 0 when he holds none.
+    int rowOf(int column, int bib) const;
+
+private:
+    void computeGap(int column, int row);
+    bool rowExists(int column, int row) const;
+};
+
+}  // namespace vexal

@@ -1,0 +1,51 @@
+#include "ranking/text_columns.h"
+
+namespace vexal {
+
+namespace {
+
+bool isContinuation(char c) { return (static_cast<unsigned char>(c) & 0xC0) == 0x80; }
+
+// Byte offset of character index n (0-based), or text.size() past the end.
+size_t byteOffset(std::string_view text, size_t n) {
+    size_t i = 0;
+    while (n > 0 && i < text.size()) {
+        ++i;
+        while (i < text.size() && isContinuation(text[i])) ++i;
+        --n;
+    }
+    return i;
+}
+
+}  // namespace
+
+std::string_view charColumns(std::string_view line, int start, int length) {
+    if (start < 1 || length <= 0) return {};
+    const size_t from = byteOffset(line, static_cast<size_t>(start - 1));
+    if (from >= line.size()) return {};
+    const std::string_view rest = line.substr(from);
+    return rest.substr(0, byteOffset(rest, static_cast<size_t>(length)));
+}
+
+int charCount(std::string_view text) {
+    int n = 0;
+    for (char c : text) n += isContinuation(c) ? 0 : 1;
+    return n;
+}
+
+std::string fitText(std::string_view text, int width) {
+    if (width <= 0) return {};
+    std::string out(text.substr(0, byteOffset(text, static_cast<size_t>(width))));
+    const int have = charCount(out);
+    if (have < width) out.append(static_cast<size_t>(width - have), ' ');
+    return out;
+}
+
+std::string rightText(std::string_view text, int width) {
+    if (width <= 0) return {};
+    const int have = charCount(text);
+    if (have >= width) return std::string(text.substr(byteOffset(text, static_cast<size_t>(have - width))));
+    return std::string(static_cast<size_t>(width - have), ' ') + std::string(text);
+}
+
+}  // namespace vexal

@@ -1,0 +1,24 @@
+#pragma once
+// Character columns of fixed-width lines. Lines are UTF-8 in memory, where a
+// name such as "Müller" takes more bytes than characters; a column is always
+// a character position (counted from 1), as in the single-byte files.
+
+#include <string>
+#include <string_view>
+
+namespace vexal {
+
+// The text from the 1-based character column for length characters, cut at
+// the end of the line; empty when the column lies beyond it.
+std::string_view charColumns(std::string_view line, int start, int length);
+
+// The text padded with blanks or cut to exactly width characters.
+std::string fitText(std::string_view text, int width);
+
+// The text right-aligned in width characters (cut to its last width characters).
+std::string rightText(std::string_view text, int width);
+
+// Number of characters.
+int charCount(std::string_view text);
+
+}  // namespace vexal
