@@ -48,6 +48,10 @@ struct ReportHeading {
 // lines at the top of every page.
 using PrinterMarginQuestion = std::function<bool()>;
 
+class Boxes;
+// The printer question asked in the operator's language through the boxes.
+PrinterMarginQuestion printerMarginQuestion(Boxes& boxes);
+
 class ReportWriter {
 public:
     // settings: the per-user store, section "Settings", keys such as

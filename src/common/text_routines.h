@@ -28,7 +28,7 @@ std::string STRNUM(double value, int width, int decimals, const MessageSink& too
 
 // The number right-aligned in a field of |width| + decimals + 1 blanks
 // (|width| when decimals is 0), without leading zeros.
-std::string StrNumRight(double value, int width, int decimals);
+std::string StrNumRight(double value, int width, int decimals, const MessageSink& tooLarge = {});
 
 // The two messages STRNUM reports for a value above a field's limit.
 std::vector<std::string> strNumTooLargeMessages(double value, double limit);
@@ -96,6 +96,11 @@ private:
 void SortByColumns(TextTable& table, std::string_view keyList);
 
 // --- Fixed-column lines ------------------------------------------------------
+// Columns count characters, not bytes: texts are UTF-8 in memory and a name
+// such as "Müller" takes six columns here as in the file.
+
+// Characters of a UTF-8 text: the columns it takes in a fixed-width line.
+int textLength(std::string_view text);
 
 // Overlays text, made exactly width characters long (cut or padded with
 // blanks), onto line from the 1-based column. A line shorter than column - 1
@@ -121,8 +126,9 @@ std::string StripHotKeys(std::string_view text);                    // "&" marks
 std::string StripLeadZeros(std::string_view text);
 std::string StripTrailZeros(std::string_view text);
 int InStrLast(std::string_view text, std::string_view find);        // 1-based, 0 when absent
-// The text without the extension of its file name (after the last "." that
-// follows the last folder separator); "" when the text starts with ".".
+// The text without the extension of its file name (from the last "." of the
+// file name on; a "." in a folder name or the leading "." of a hidden name
+// starts none); the whole text when the file name has no extension.
 std::string TextBeforeDot(std::string_view text);
 std::string ProperCase(std::string_view text);
 template <typename T>

@@ -1,10 +1,110 @@
 #include "common/time_routines.h"
 
+#include <chrono>
+#include <cmath>
+#include <thread>
+
+#include "common/text_routines.h"
+#include "common/time_units.h"
+
 namespace vexal {
-std::string SecsToTime(double, int, int) { return {}; }
-std::string SecsToMinSec(double, int) { return {}; }
-double TimeToSecs(std::string_view) { return 0; }
-double TextToSecs(std::string_view, int*) { return 0; }
-std::string TodStr(const Clock&) { return {}; }
-void Delay(double, const Clock&, const std::function<void()>&) {}
+
+namespace {
+
+constexpr TimeUnits kUnitsPerMinute = 60 * kUnitsPerSecond;
+constexpr TimeUnits kUnitsPerHour = 60 * kUnitsPerMinute;
+
+std::string twoDigits(long long n) {
+    std::string t = std::to_string(n);
+    return t.size() < 2 ? "0" + t : t;
+}
+
+// The magnitude of a time rounded half up to the shown decimals, in units, so
+// that seconds that round up to 60 carry into the minutes and hours.
+TimeUnits shownUnits(double seconds, int decimals) { return roundUnits(toUnits(std::fabs(seconds)), decimals); }
+
+}  // namespace
+
+std::string SecsToTime(double seconds, int decimals, int pad) {
+    const std::string sign = seconds < 0 ? "-" : "";
+    TimeUnits units = shownUnits(seconds, decimals);
+    const long long hours = units / kUnitsPerHour;
+    units -= hours * kUnitsPerHour;
+    const long long minutes = units / kUnitsPerMinute;
+    units -= minutes * kUnitsPerMinute;
+    const bool padded = pad != 0;
+
+    std::string hoursText;
+    if (hours == 0) {
+        hoursText = padded ? "00:" : "";
+    } else {
+        hoursText = std::to_string(hours) + ":";
+        if (padded) {
+            hoursText = "00" + hoursText;
+            hoursText = hoursText.substr(hoursText.size() - 3);
+        }
+    }
+    std::string minutesText;
+    const bool wide = hours != 0 || padded;
+    if (minutes == 0)
+        minutesText = wide ? "00:" : "";
+    else
+        minutesText = (wide ? twoDigits(minutes) : std::to_string(minutes)) + ":";
+    return sign + hoursText + minutesText + STRNUM(fromUnits(units), 2, decimals);
+}
+
+std::string SecsToMinSec(double seconds, int decimals) {
+    const std::string sign = seconds < 0 ? "-" : "";
+    TimeUnits units = shownUnits(seconds, decimals);
+    const long long minutes = units / kUnitsPerMinute;
+    units -= minutes * kUnitsPerMinute;
+    return sign + std::to_string(minutes) + ":" + STRNUM(fromUnits(units), 2, decimals);
+}
+
+double TimeToSecs(std::string_view text) {
+    std::string delimiter = ":";
+    int position = 1;
+    double hours = 0, minutes = 0;
+    const size_t firstColon = text.find(':');
+    if (firstColon != std::string_view::npos) hours = LeadingNumber(NextField(position, text, delimiter, ""));
+    if (firstColon != std::string_view::npos && text.find(':', firstColon + 1) != std::string_view::npos) {
+        minutes = LeadingNumber(NextField(position, text, delimiter, ""));
+    } else if (hours > 0) {
+        // "m:s": the first field was minutes.
+        minutes = hours;
+        hours = 0;
+    }
+    const double secs = LeadingNumber(NextField(position, text, delimiter, ""));
+    return fromUnits(toUnits(hours * 3600) + toUnits(minutes * 60) + toUnits(secs));
+}
+
+double TextToSecs(std::string_view text, int* errFlag) {
+    if (errFlag) *errFlag = 0;
+    const std::string t = TrimStr(text);
+    if (t.empty()) return 0;
+    if (t.find(':') == std::string::npos) return SafeVal(t, errFlag);
+    return TimeToSecs(t);
+}
+
+std::string TodStr(const Clock& clock) {
+    const LocalDateTime now = clock.now();
+    std::string ms = std::to_string(now.millisecond);
+    ms.insert(0, ms.size() < 3 ? 3 - ms.size() : 0, '0');
+    return twoDigits(now.hour) + ":" + twoDigits(now.minute) + ":" + twoDigits(now.second) + "." + ms + "0";
+}
+
+void Delay(double seconds, const Clock& clock, const std::function<void()>& idle) {
+    // The monotonic clock never wraps at midnight nor jumps when the PC clock
+    // is set, so a wait across midnight ends like any other.
+    const double waitMs = std::isnan(seconds) ? 0.0 : seconds * 1000.0;
+    const std::int64_t start = clock.monotonicMs();
+    while (true) {
+        if (static_cast<double>(clock.monotonicMs() - start) > waitMs) return;
+        if (idle)
+            idle();
+        else
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+}
+
 }  // namespace vexal
