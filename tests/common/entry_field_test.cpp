@@ -1,0 +1,314 @@
+#include "common/entry_field.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace vexal {
+namespace {
+
+// Types keys into a field as the window would: each outcome becomes the
+// field's new state. Counts beeps and format messages; keeps the last result.
+struct Typed {
+    FieldEdit field;
+    int beeps = 0;
+    int messages = 0;
+    int result = -1;
+    std::string picture;
+};
+
+Typed typeKeys(const FieldFormat& format, const std::string& start, int caret, const std::string& keysTyped,
+               int overtype = 0) {
+    Typed t;
+    t.field = FieldEdit{start, caret < 0 ? static_cast<int>(start.size()) : caret, 0};
+    for (unsigned char k : keysTyped) {
+        KeyPressOutcome o = FieldKeyPress(t.field, k, format, overtype);
+        t.field = o.field;
+        t.beeps += o.beeps;
+        t.messages += o.formatMessage ? 1 : 0;
+        if (o.result >= 0) t.result = o.result;
+        if (o.formatMessage) t.picture = o.picture;
+    }
+    return t;
+}
+
+struct KeyCase {
+    const char* name;
+    FieldFormat format;
+    const char* start;
+    int caret;          // -1: at the end
+    const char* keys;
+    int overtype;
+    const char* text;   // expected text
+    int caretAfter;     // -1: not checked
+    int beeps;
+    int messages;
+};
+
+class KeyFilterTest : public ::testing::TestWithParam<KeyCase> {};
+
+TEST_P(KeyFilterTest, TypesAsTheFormatAllows) {
+    const KeyCase& k = GetParam();
+    Typed t = typeKeys(k.format, k.start, k.caret, k.keys, k.overtype);
+    EXPECT_EQ(t.field.text, k.text);
+    if (k.caretAfter >= 0) {
+        EXPECT_EQ(t.field.selStart, k.caretAfter);
+    }
+    EXPECT_EQ(t.beeps, k.beeps);
+    EXPECT_EQ(t.messages, k.messages);
+}
+
+// Format codes: 4 whole number, 5 unsigned decimal, 3 signed decimal, 6.2
+// MM:SS, 7.2 HH:MM:SS, 8 HH:MM, 0 upper-case text, 1 free text, 2 loose number.
+const KeyCase keyCases[] = {
+    // Whole number "####".
+    {"whole_fifth_digit_dropped_silently", {4, 4, 0}, "", 0, "12345", 0, "1234", 4, 0, 0},
+    {"whole_minus_and_letter_beep", {4, 4, 0}, "1", -1, "-a", 0, "1", 1, 4, 0},
+    {"whole_overtype_replaces_digit", {4, 4, 0}, "1234", 1, "9", 1, "1934", 2, 0, 0},
+    // Unsigned decimal, length 6 with 2 decimals: three integer digits.
+    {"decimal_fourth_integer_digit_beeps", {5, 6, 2}, "", 0, "1234", 0, "123", 3, 2, 0},
+    {"decimal_full_value", {5, 6, 2}, "", 0, "123.45", 0, "123.45", 6, 0, 0},
+    {"decimal_third_decimal_beeps", {5, 6, 2}, "123.45", -1, "6", 0, "123.45", 6, 2, 0},
+    {"decimal_minus_beeps", {5, 6, 2}, "", 0, "-", 0, "", 0, 2, 0},
+    {"decimal_second_point_beeps", {5, 6, 2}, "1.2", -1, ".", 0, "1.2", -1, 2, 0},
+    {"decimal_point_overtyped_steps_past", {5, 6, 2}, "12.34", 2, ".", 1, "12.34", 3, 0, 0},
+    {"decimal_point_inserted_beeps_and_steps_past", {5, 6, 2}, "12.34", 2, ".", 0, "12.34", 3, 2, 0},
+    {"decimal_overtype_in_fraction", {5, 6, 2}, "12.34", 3, "9", 1, "12.94", 4, 0, 0},
+    {"decimal_point_allowed_without_decimals", {5, 4, 0}, "12", -1, ".5", 0, "12.", 3, 2, 0},
+    // Signed decimal: one minus, at the front only.
+    {"signed_minus_first", {3, 6, 1}, "", 0, "-12.5", 0, "-12.5", 5, 0, 0},
+    {"signed_second_minus_beeps", {3, 6, 1}, "-1", -1, "-", 0, "-1", -1, 2, 0},
+    {"signed_minus_inside_beeps", {3, 6, 1}, "12", -1, "-", 0, "12", -1, 2, 0},
+    {"signed_point_without_decimals_beeps", {3, 4, 0}, "12", -1, ".", 0, "12", -1, 2, 0},
+    // Minutes and seconds, two minute digits.
+    {"minutes_seconds_typed", {6.2, 8, 2}, "", 0, "1:23.45", 0, "1:23.45", 7, 0, 0},
+    {"minutes_75_colon_6", {6.2, 8, 0}, "", 0, "75:6", 0, "75:6", 4, 0, 0},
+    {"seconds_above_59_message", {6.2, 8, 0}, "75:6", -1, "0", 0, "75:6", 4, 0, 1},
+    {"colon_at_first_position_beeps", {6.2, 8, 0}, "", 0, ":", 0, "", 0, 2, 0},
+    {"slash_typed_as_colon", {6.2, 8, 0}, "1", -1, "/", 0, "1:", 2, 0, 0},
+    {"second_colon_in_minutes_field", {6.2, 8, 0}, "1:2", 1, ":", 0, "1:2", 2, 2, 0},
+    {"colon_past_minute_digits_message", {6.2, 8, 0}, "123", -1, ":", 0, "123", 3, 0, 1},
+    {"minute_digits_limit", {6.2, 8, 0}, "", 0, "12345", 0, "1234", 4, 2, 0},
+    {"third_decimal_of_time_beeps", {6.2, 8, 2}, "1:23.45", -1, "6", 0, "1:23.45", -1, 2, 0},
+    // Hours, minutes and seconds, two hour digits.
+    {"hms_typed", {7.2, 8, 0}, "", 0, "12:34:56", 0, "12:34:56", 8, 0, 0},
+    {"hms_third_colon_message", {7.2, 8, 0}, "12:34:56", -1, ":", 0, "12:34:56", 8, 0, 1},
+    {"hms_colon_before_second_colon_insert", {7.2, 8, 0}, "12:34:56", 5, ":", 0, "12:34:56", 6, 2, 0},
+    {"hms_colon_before_second_colon_overtype", {7.2, 8, 0}, "12:34:56", 5, ":", 1, "12:34:56", 6, 0, 0},
+    {"hms_minutes_above_59_message", {7.2, 8, 0}, "12:6", -1, "0", 0, "12:6", 4, 0, 1},
+    {"hms_seconds_above_59_message", {7.2, 8, 0}, "1:05:7", -1, "5", 0, "1:05:7", 6, 0, 1},
+    {"hms_minutes_between_colons_checked", {7.2, 8, 0}, "1:6:00", 3, "0", 0, "1:6:00", 3, 0, 1},
+    {"hms_minutes_59_between_colons", {7.2, 8, 0}, "1:5:00", 3, "9", 0, "1:59:00", 4, 0, 0},
+    {"hms_hour_digit_before_colon", {7.2, 8, 0}, "1:05:00", 1, "2", 0, "12:05:00", 2, 0, 0},
+    {"hms_colon_not_overwritten", {7.2, 8, 0}, "12:34", 2, "5", 1, "12:34", 2, 2, 0},
+    // Hours and minutes.
+    {"hm_hours_above_23_message", {8, 5, 0}, "", 0, "25", 0, "2", 1, 0, 1},
+    {"hm_point_shows_colon", {8, 5, 0}, "", 0, "12.", 0, "12:", 3, 0, 0},
+    {"hm_full", {8, 5, 0}, "", 0, "12:30", 0, "12:30", 5, 0, 0},
+    {"hm_minutes_above_59_message", {8, 5, 0}, "12:6", -1, "0", 0, "12:6", 4, 0, 1},
+    {"hm_second_separator_beeps", {8, 5, 0}, "12:3", -1, ".", 0, "12:3", -1, 2, 0},
+    {"hm_overtype_keeps_colon", {8, 5, 0}, "12:30", 0, "0", 1, "02:30", 1, 0, 0},
+    // Text fields.
+    {"upper_case_insert", {0, 5, 0}, "", 0, "ab1", 0, "AB1", 3, 0, 0},
+    {"upper_case_overtype", {0, 5, 0}, "xyz", 0, "a", 1, "Ayz", 1, 0, 0},
+    {"free_text_length", {1, 5, 0}, "", 0, "abcdefg", 0, "abcde", 5, 0, 0},
+    {"free_text_overtype_at_end_inserts", {1, 5, 0}, "ab", 2, "c", 1, "abc", 3, 0, 0},
+    {"loose_number_drops_letters_silently", {2, 8, 0}, "", 0, "1-a.2-", 0, "1-.2-", 5, 0, 0},
+    {"unchecked_field", {-1, 2, 0}, "", 0, "abc", 0, "abc", 3, 0, 0},
+    {"del_key_clears", {5, 6, 2}, "12.5", 2, "\x7f", 0, "", 0, 0, 0},
+};
+
+INSTANTIATE_TEST_SUITE_P(Pictures, KeyFilterTest, ::testing::ValuesIn(keyCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(KeyFilterTest, BackspaceThatWouldJoinTooManyDigitsIsRefused) {
+    // 123.45 with three integer digits: removing the point would make 12345.
+    KeyPressOutcome o = FieldKeyPress({"123.45", 4, 0}, keys::Backspace, {5, 6, 2}, 0);
+    EXPECT_EQ(o.field.text, "123.45");
+    EXPECT_EQ(o.beeps, 2);
+    EXPECT_EQ(o.keyAscii, 0);
+    // 12.3 joins to 123, which fits.
+    o = FieldKeyPress({"12.3", 3, 0}, keys::Backspace, {5, 6, 2}, 0);
+    EXPECT_EQ(o.field.text, "123");
+    EXPECT_EQ(o.beeps, 0);
+    // Seconds of a time: 1:23.4 would become 1:234.
+    o = FieldKeyPress({"1:23.4", 5, 0}, keys::Backspace, {6.2, 8, 1}, 0);
+    EXPECT_EQ(o.field.text, "1:23.4");
+    EXPECT_EQ(o.beeps, 2);
+}
+
+TEST(KeyFilterTest, EnterAndEscReportToTheForm) {
+    struct Case {
+        FieldFormat format;
+        const char* text;
+        int result;
+        bool message;
+    } cases[] = {
+        {{5, 6, 2}, "999.99", 1, false},
+        {{4, 4, 0}, "", 1, false},
+        {{8, 5, 0}, "12:30", 1, false},
+        {{8, 5, 0}, "25:00", 0, true},     // a default text beyond the format
+        {{8, 5, 0}, "12:75", 0, true},
+        {{5, 6, 2}, "1234.5", 0, true},
+        {{6.2, 8, 2}, "1:05.50", 1, false},
+        {{1, 10, 0}, "anything", 1, false},
+    };
+    for (const auto& c : cases) {
+        KeyPressOutcome o = FieldKeyPress({c.text, 0, 0}, keys::Enter, c.format, 0);
+        EXPECT_EQ(o.result, c.result) << c.text;
+        EXPECT_EQ(o.formatMessage, c.message) << c.text;
+        EXPECT_EQ(o.field.text, c.text);
+    }
+    KeyPressOutcome esc = FieldKeyPress({"12", 2, 0}, keys::Esc, {4, 4, 0}, 0);
+    EXPECT_EQ(esc.result, 2);
+    EXPECT_EQ(esc.field.text, "12");
+}
+
+TEST(KeyFilterTest, TabAndUncheckedFieldsLeaveTheResultAlone) {
+    KeyPressOutcome tab = FieldKeyPress({"12", 2, 0}, keys::Tab, {4, 4, 0}, 0);
+    EXPECT_EQ(tab.result, -1);
+    EXPECT_EQ(tab.keyAscii, keys::Tab);
+    EXPECT_EQ(tab.field.text, "12");
+    KeyPressOutcome enter = FieldKeyPress({"x", 1, 0}, keys::Enter, {-1, 4, 0}, 0);
+    EXPECT_EQ(enter.result, -1);
+}
+
+TEST(KeyFilterTest, CharactersBeyondAsciiPassEvenAFullField) {
+    KeyPressOutcome o = FieldKeyPress({"1234", 4, 0}, 0xE9, {4, 4, 0}, 0);
+    EXPECT_EQ(o.field.text, "1234\xC3\xA9");
+    EXPECT_EQ(o.beeps, 0);
+}
+
+TEST(KeyFilterTest, FormatMessageNamesThePicture) {
+    Typed t = typeKeys({6.2, 8, 2}, "1:6", -1, "0");
+    EXPECT_EQ(t.messages, 1);
+    EXPECT_EQ(t.picture, "MM:SS.##");
+    t = typeKeys({7.2, 8, 0}, "12:34:56", -1, ":");
+    EXPECT_EQ(t.picture, "HH:MM:SS");
+    t = typeKeys({8, 5, 0}, "", 0, "3");
+    EXPECT_EQ(t.messages, 0);
+    t = typeKeys({8, 5, 0}, "3", -1, "0");
+    EXPECT_EQ(t.picture, "HH:MM");
+}
+
+TEST(DecodeFieldFormatTest, PicturesAndWidths) {
+    struct Case {
+        FieldFormat format;
+        int kind;
+        int width;
+        const char* picture;
+    } cases[] = {
+        {{6.2, 8, 2}, 6, 4, "MM:SS.##"},
+        {{6.2, 8, 0}, 6, 4, "MM:SS"},
+        {{6.1, 8, 0}, 6, 3, "M:SS"},
+        {{4, 4, 0}, 4, 4, "####"},
+        {{5, 6, 2}, 5, 3, "###.##"},
+        {{7.2, 8, 0}, 7, 7, "HH:MM:SS"},
+        {{7, 8, 0}, 7, 3, "::SS"},
+        {{8, 5, 0}, 8, 2, "HH:MM"},
+        {{2.5, 3, 0}, 2, 3, "###"},     // a half goes to the even number
+        {{3.5, 3, 0}, 4, 3, "###"},
+        {{12, 3, 0}, 9, 3, "###"},
+        {{-1, 3, 0}, -1, 0, ""},
+    };
+    for (const auto& c : cases) {
+        DecodedFormat f = decodeFieldFormat(c.format);
+        EXPECT_EQ(f.kind, c.kind) << c.format.code;
+        if (c.kind >= 0) {
+            EXPECT_EQ(f.width, c.width) << c.format.code;
+            EXPECT_EQ(f.picture, c.picture) << c.format.code;
+        }
+    }
+}
+
+TEST(FieldPasteTest, PastedTextIsFilteredLikeTyping) {
+    struct Case {
+        FieldFormat format;
+        const char* start;
+        const char* pasted;
+        const char* text;
+        int beeps;
+    } cases[] = {
+        {{4, 4, 0}, "", "12a34", "1234", 2},
+        // Whatever part of a paste is left out, the operator hears it.
+        {{4, 4, 0}, "", "987654", "9876", 2},
+        {{6.2, 8, 0}, "", "75:60", "75:6", 2},
+        {{6.2, 8, 2}, "", "1:23.456", "1:23.45", 2},
+        {{8, 5, 0}, "", "12.30", "12:30", 0},
+        {{8, 5, 0}, "", "25:00", "2:00", 2},
+        {{0, 10, 0}, "", "ab\r\ncd", "ABCD", 0},
+        {{5, 6, 2}, "", "-1.5", "1.5", 2},
+    };
+    for (const auto& c : cases) {
+        KeyPressOutcome o = FieldPaste({c.start, 0, 0}, c.pasted, c.format, 0);
+        EXPECT_EQ(o.field.text, c.text) << c.pasted;
+        EXPECT_EQ(o.beeps, c.beeps) << c.pasted;
+    }
+}
+
+TEST(FieldPasteTest, PasteReplacesTheSelection) {
+    KeyPressOutcome o = FieldPaste({"1299", 2, 2}, "34", {4, 4, 0}, 0);
+    EXPECT_EQ(o.field.text, "1234");
+    EXPECT_EQ(o.field.selStart, 4);
+}
+
+TEST(FieldKeyDownTest, DeleteBeforeThePointAndInsert) {
+    // Delete right before the point of 123.45 (three integer digits) would make 12345.
+    KeyDownOutcome d = FieldKeyDown({"123.45", 3, 0}, keys::DeleteKey, 0, {5, 6, 2}, 0, false);
+    EXPECT_EQ(d.keyCode, 0);
+    EXPECT_EQ(d.beeps, 2);
+    EXPECT_EQ(d.field.text, "123.45");
+    d = FieldKeyDown({"12.3", 2, 0}, keys::DeleteKey, 0, {5, 6, 2}, 0, false);
+    EXPECT_EQ(d.keyCode, keys::DeleteKey);
+    EXPECT_EQ(d.field.text, "123");
+    d = FieldKeyDown({"1:23.4", 4, 0}, keys::DeleteKey, 0, {6.2, 8, 1}, 0, false);
+    EXPECT_EQ(d.keyCode, 0);
+    d = FieldKeyDown({"ab", 0, 0}, keys::DeleteKey, 0, {1, 5, 0}, 0, false);
+    EXPECT_EQ(d.field.text, "b");
+
+    KeyDownOutcome ins = FieldKeyDown({"", 0, 0}, keys::InsertKey, 0, {4, 4, 0}, 0, false);
+    EXPECT_EQ(ins.overtypeMode, 1);
+    EXPECT_TRUE(ins.recreateCaret);
+    ins = FieldKeyDown({"", 0, 0}, keys::InsertKey, 0, {4, 4, 0}, 1, false);
+    EXPECT_EQ(ins.overtypeMode, 0);
+    // A form that sees keys first toggles the state itself; the caret is still made again.
+    ins = FieldKeyDown({"", 0, 0}, keys::InsertKey, 0, {4, 4, 0}, 0, true);
+    EXPECT_EQ(ins.overtypeMode, 0);
+    EXPECT_TRUE(ins.recreateCaret);
+}
+
+TEST(FieldOverMaxTest, WouldBeTexts) {
+    EXPECT_TRUE(FieldOverMax("6", 59, '0', 2, true));    // 60
+    EXPECT_FALSE(FieldOverMax("5", 59, '9', 2, true));   // 59
+    EXPECT_TRUE(FieldOverMax("2", 23, '5', 2, true));    // 25
+    EXPECT_FALSE(FieldOverMax("25", 23, '1', 1, false)); // 15
+    EXPECT_TRUE(FieldOverMax("", 0, '1', 1, false));
+    EXPECT_FALSE(FieldOverMax("34", 59, '1', 2, false)); // 31
+}
+
+TEST(MapConsoleKeyTest, KeySequences) {
+    struct Case {
+        std::string key;
+        int code;
+        bool emptied;
+    } cases[] = {
+        {"", 7, false},
+        {"  ", 7, false},
+        {"\x1b", 99, true},
+        {std::string("\0\x0F", 2), 1, true},
+        {std::string("\0I", 2), 1, true},
+        {std::string("\0Q", 2), 1, true},
+        {"\t", 0, true},
+        {"\r", 0, true},
+        {"x", 0, false},
+    };
+    for (auto c : cases) {
+        std::string key = c.key;
+        EXPECT_EQ(MapConsoleKey(key, 7, 0, 1, 1, 1, 99), c.code);
+        EXPECT_EQ(key.empty(), c.emptied || c.key.empty());
+    }
+}
+
+}  // namespace
+}  // namespace vexal
