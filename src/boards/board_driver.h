@@ -1,0 +1,131 @@
+#pragma once
+// The board output driver: the one way every text reaches the two
+// scoreboards. Callers say what one course's boards should show (a result, a
+// running time, nothing, the time of day); the driver decides whether anything
+// goes out at all (forerunners, boards off, a repeat, a result still held),
+// builds each board's line, applies the per-model rules, opens, sends and
+// closes the boards' ports, and handles the boards' failures.
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+
+#include "boards/display_test_text.h"
+#include "boards/board_settings.h"
+
+namespace vexal {
+
+class Boxes;
+class Clock;
+
+// Board 1 is the 1st display board ("DISPLAY", DspBoard), board 2 the 2nd
+// ("MATRIX", MtxBoard).
+inline constexpr int DisplayBoard = 1;
+inline constexpr int MatrixBoard = 2;
+
+// The boards' serial ports as the device layer offers them. A link failure
+// sets the device layer's communications-error flag; a run-time error the
+// operator must see (such as a port that does not exist) is thrown as a
+// VexalError (number 64 for no such port, 24 for a board not connected).
+class BoardLinks {
+public:
+    virtual ~BoardLinks() = default;
+    virtual void open(int board, const std::string& openText) = 0;
+    // onTimerPort: the board shares the timer's port, which the timer's link
+    // holds open; the text goes out on that link.
+    virtual void send(int board, const std::string& text, bool onTimerPort) = 0;
+    virtual void close(int board) = 0;
+    // The communications-error flag (1 after a failed operation).
+    virtual int commsError() const = 0;
+    virtual void setCommsError(int value) = 0;
+};
+
+// What the driver reads of other parts of the program, each while it runs.
+struct BoardDriverHooks {
+    std::function<bool()> timingActive;     // the timing screen is loaded
+    std::function<bool()> timerLinkOpen;    // the timer's link is open
+    std::function<bool()> escapePending;    // the operator's pending command is Escape
+    std::function<int()> bibWidth;          // racer import's bib width (3 when empty)
+    // The driver's 0.1 s pause before a result (a wait that runs no events).
+    // Empty: Delay on the driver's clock.
+    std::function<void(std::int64_t ms)> pause;
+};
+
+// BoardsInUse's answer.
+struct BoardsInUseInfo {
+    int row = 0;
+    int column = 0;
+    std::string caption;
+};
+
+class BoardDriver {
+public:
+    BoardDriver(BoardSettings& boards, const BoardRaceView& race, BoardLinks& links, const Clock& clock, Boxes& boxes,
+                BoardDriverHooks hooks = {});
+
+    // While not 0 a Blue-course result is sent again even when it repeats the
+    // last one (the timing loop sets it when no Blue racer is running).
+    int ForceBoardSend = 0;
+
+    // Course 1 Blue, 2 Red. A result call passes bib and timeText (and rank);
+    // a running call onCourseBib and onCourseTime (seconds "00065.43"); a
+    // time-of-day call onCourseBib "998" and the time of day in onCourseTime;
+    // a clearing call nothing. An empty timeText of a result or clearing call
+    // is set to eight blanks. timerPortName is the timer's serial port: a
+    // board on it is never opened or closed here. keepOpen != 0 keeps the
+    // boards' ports open between calls.
+    void SendDisplayBoards(int course, const std::string& bib, std::string& timeText, const std::string& rankText,
+                           int category, const std::string& onCourseBib, const std::string& onCourseTime,
+                           const std::string& timerPortName, int keepOpen);
+    // The same for callers whose time text is not a variable of their own.
+    void SendDisplayBoards(int course, const std::string& bib, const std::string& timeText,
+                           const std::string& rankText, int category, const std::string& onCourseBib,
+                           const std::string& onCourseTime, const std::string& timerPortName, int keepOpen);
+
+    // Either board has a model.
+    bool BoardsConfigured() const;
+    // 1 with where and how the board switch is shown when a board has a
+    // model, else 0 (row 0).
+    int BoardsInUse(BoardsInUseInfo& info) const;
+    // Turns the boards' switch off when a board has a model.
+    void SwitchBoardsOff();
+
+    // The line for the 1st / 2nd board (see BuildBoardLine).
+    std::string BuildDisplayLine(int course, const std::string& bib, const std::string& time, const std::string& rank,
+                                 const std::string& name, const std::string& affiliation) const;
+    std::string BuildMatrixLine(int course, const std::string& bib, const std::string& time, const std::string& rank,
+                                const std::string& name, const std::string& affiliation) const;
+
+    // The driver's memory between calls.
+    struct SendState {
+        std::array<std::string, 3> LastText{};      // [1] Blue, [2] Red: last result accepted
+        std::optional<std::int64_t> HoldUntilMs;    // monotonic ms the last result is held until
+        int DspPortOpen = 0;                        // -1 while kept open
+        int MtxPortOpen = 0;
+    };
+    const SendState& state() const { return state_; }
+
+private:
+    bool sendOnce(int course, const std::string& bib, const std::string& timeText, const std::string& rankText,
+                  int category, const std::string& onCourseBib, const std::string& onCourseTime,
+                  const std::string& timerPortName, int keepOpen, bool running, bool timeOfDay);
+    bool handleBoardError();
+    std::string runningTimeText(const std::string& onCourseTime) const;
+    std::string blankUnshownDecimals(const BoardCfg& board, std::string line) const;
+    std::string resultRules(const BoardCfg& board, int course, std::string line) const;
+    std::string timeOfDayText(const BoardCfg& board, const std::string& timeOfDay) const;
+    int& portFlag(int board) { return board == DisplayBoard ? state_.DspPortOpen : state_.MtxPortOpen; }
+    const BoardCfg& boardCfg(int board) const;
+
+    BoardSettings& boards_;
+    const BoardRaceView& race_;
+    BoardLinks& links_;
+    const Clock& clock_;
+    Boxes& boxes_;
+    BoardDriverHooks hooks_;
+    SendState state_;
+};
+
+}  // namespace vexal
