@@ -1,0 +1,235 @@
+#include "shell/app.h"
+
+#include "common/path_routines.h"
+#include "common/text_routines.h"
+#include "racefiles/race_file.h"
+
+namespace vexal {
+
+namespace {
+// Message table entry "NOT YET IMPLEMENTED".
+constexpr int MsgNotYetImplemented = 106;
+}  // namespace
+
+App::App(UiPort& ui_, SettingsStore& settings_, Clock& clock_, EventPump& pump_, HttpClient& http_, Shell& shell_,
+         AppEnvironment environment_)
+    : ui(ui_),
+      settings(settings_),
+      clock(clock_),
+      pump(pump_),
+      http(http_),
+      shell(shell_),
+      environment(std::move(environment_)),
+      texts(ui_, settings_),
+      boxes(ui_, texts, errors) {
+    installServices();
+}
+
+void App::notYetImplemented() { boxes.ShowMsg(MsgNotYetImplemented); }
+
+void App::installServices() {
+    auto standIn = [this] { notYetImplemented(); };
+    auto standInCaption = [this](const std::string&) { notYetImplemented(); };
+    auto standInChoice = [this](const std::string&, int) { notYetImplemented(); };
+    services.RaceChoicePanel = standIn;
+    services.DeviceChoicePanel = standIn;
+    services.ConfigTimer = standIn;
+    services.RacerLoad = standIn;
+    services.ViewCategoryBibs = standIn;
+    services.EditRacerFromTiming = standIn;
+    services.UtilityMenu = standIn;
+    services.ChooseRun = [this] {
+        notYetImplemented();
+        return false;
+    };
+    services.ExitRun = [this] {
+        notYetImplemented();
+        return 1;
+    };
+    services.LoadTimingScreen = standIn;
+    services.UnloadTimingScreen = [] {};
+    services.ResultsOutput = standIn;
+    services.SyncTimerForm = [this](const std::string&) {
+        notYetImplemented();
+        return false;
+    };
+    services.ViewReport = standInCaption;
+    services.RaceChoice = standInCaption;
+    services.EditRaceParameters = standIn;
+    services.TimerChoice = standInChoice;
+    services.ChooseDisplayBoard = standInChoice;
+    services.ChooseMatrixBoard = standInChoice;
+    services.ClearDisplay1 = standIn;
+    services.ListPrinters = [](std::vector<std::string>& names, int& defaultNo) {
+        names.clear();
+        defaultNo = 0;
+    };
+    services.SelectPrinter = [](const std::string&) { return -1; };
+    services.ResetAllDefaults = [] {};
+    services.SyncedTimeOfDay = [] { return std::string(13, ' '); };
+    services.FeedBoardTimeOfDay = [](bool) {};
+    services.BlankFirstBoard = [] {};
+}
+
+std::string App::hotKeyFree(int textId) const { return StripHotKeys(texts.ResText(textId)); }
+
+// ---- Step enabling ----
+
+void App::RefreshMenuState() { SetMenuSteps(computeMenuSteps(race)); }
+
+void App::SetMenuSteps(const MenuSteps& steps) {
+    state.Steps = steps;
+    ApplyMenuState();
+}
+
+void App::ApplyMenuState() {
+    if (view_) view_->applyMenuState(state.Steps);
+}
+
+void App::refreshUnlessLadder() {
+    if (!neighbours.LadderMenuOpen) RefreshMenuState();
+}
+
+void App::saveRaceHeader(Course course) {
+    boxes.runGuarded([&] {
+        FileStatus saved = SaveRaceHdr(race, course);
+        if (!saved) throw VexalError(errnum::PathFileAccess, saved.message(), "SaveRaceHdr");
+    }, "SaveRaceHdr");
+}
+
+void App::focusBack() {
+    if (view_) view_->focusMainWindow();
+}
+
+// ---- Main menu entries ----
+
+void App::RaceEntry(int n) {
+    refreshUnlessLadder();
+    state.CommandsEnabled = true;
+    race.SyncOffset = 0;
+    services.RaceChoice(hotKeyFree(2300 + n));
+    if (view_) view_->setMainCaption(mainCaption());
+    if (state.CommandsEnabled) {
+        refreshUnlessLadder();
+        focusBack();
+    }
+}
+
+void App::EditRaceParametersEntry() {
+    refreshUnlessLadder();
+    services.EditRaceParameters();
+}
+
+void App::TimerEntry(int textId) {
+    refreshUnlessLadder();
+    services.TimerChoice(hotKeyFree(textId), 0);
+    if (neighbours.ChoiceConfirmed && TrimStr(race.TimerModel) != "NONE") services.TimerChoice(hotKeyFree(2468), 0);
+    refreshUnlessLadder();
+    focusBack();
+}
+
+void App::TimerTestEntry() {
+    refreshUnlessLadder();
+    services.TimerChoice(hotKeyFree(2468), 0);
+    refreshUnlessLadder();
+    focusBack();
+}
+
+void App::DisplayEntry(int textId) {
+    refreshUnlessLadder();
+    services.ChooseDisplayBoard(hotKeyFree(textId), 0);
+    if (neighbours.ChoiceConfirmed && TrimStr(race.DspBoard.Model) != "NONE")
+        services.ChooseDisplayBoard(hotKeyFree(2368), 0);
+    refreshUnlessLadder();
+    focusBack();
+}
+
+void App::OtherDisplayEntry() {
+    refreshUnlessLadder();
+    services.ChooseDisplayBoard(hotKeyFree(2366), 0);
+    refreshUnlessLadder();
+    focusBack();
+}
+
+void App::DisplayTestEntry() {
+    refreshUnlessLadder();
+    services.ChooseDisplayBoard(hotKeyFree(2368), 0);
+    refreshUnlessLadder();
+    focusBack();
+}
+
+void App::NoDisplayEntry() {
+    services.ClearDisplay1();
+    ui.playSound("Ding");
+}
+
+void App::MatrixEntry(int textId) {
+    refreshUnlessLadder();
+    services.ChooseMatrixBoard(hotKeyFree(textId), 0);
+    if (neighbours.ChoiceConfirmed && TrimStr(race.MtxBoard.Model) != "NONE")
+        services.ChooseMatrixBoard(hotKeyFree(1968), 0);
+    refreshUnlessLadder();
+    focusBack();
+}
+
+void App::MatrixTestEntry() {
+    refreshUnlessLadder();
+    services.ChooseMatrixBoard(hotKeyFree(1968), 0);
+    refreshUnlessLadder();
+    focusBack();
+}
+
+void App::OtherMatrixEntry() {
+    refreshUnlessLadder();
+    ui.showPlainMessage(texts.ResText(textid::ProgramName), "Other Matrix Chosen");
+    refreshUnlessLadder();
+    focusBack();
+}
+
+void App::NoMatrixEntry(bool fromPopUp) {
+    // The Configure Race menu's copy of this entry does nothing.
+    if (!fromPopUp) return;
+    ui.showPlainMessage(texts.ResText(textid::ProgramName), "No Matrix Chosen");
+    ui.playSound("Ding");
+}
+
+void App::ViewLogEntry() {
+    state.ReportPath = ChangeExt(race.RaceFilePath, "log");
+    services.ViewReport(state.ReportPath);
+}
+
+std::string App::mainCaption() const {
+    if (race.RaceFilePath.empty()) return state.ProgramTitle;
+    std::string drive, folder;
+    std::string name = SplitPath(race.RaceFilePath, drive, folder);
+    const char* sep = race.RaceFilePath.find('\\') != std::string::npos ? "\\ .. \\" : "/ .. /";
+    return state.ProgramTitle + " - " + drive + sep + TextBeforeDot(name);
+}
+
+bool App::firstBoardShowsTimeOfDay() const {
+    std::string model = TrimStr(race.DspBoard.Model);
+    return model == "RTNM" || model == "HL970" || model == "HL980";
+}
+
+std::string App::MenuClockTick() {
+    std::string clockText = services.SyncedTimeOfDay();
+    services.FeedBoardTimeOfDay(firstBoardShowsTimeOfDay());
+    return clockText;
+}
+
+std::string App::TodButtonClick() {
+    if (neighbours.BoardsOn == 1) {
+        services.BlankFirstBoard();
+        neighbours.BoardsOn = 0;
+        return texts.ResText(2380);
+    }
+    neighbours.BoardsOn = 1;
+    return texts.ResText(2381);
+}
+
+void App::EntryKeyDown(int keyCode, int /*shift*/) {
+    constexpr int KeyInsert = 45;
+    if (keyCode == KeyInsert) boxes.OvertypeMode = boxes.OvertypeMode == 1 ? 0 : 1;
+}
+
+}  // namespace vexal

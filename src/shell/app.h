@@ -1,0 +1,195 @@
+#pragma once
+// The program's state: the ports to the outside world and one object per
+// subsystem. Nothing of the program lives in globals; a test builds a fresh
+// App over scripted ports and a temporary folder.
+//
+// A later subsystem adds its object as a member below (constructed with the
+// ports and neighbours it needs) and, in installServices(), assigns its real
+// routines to the entries of `services` that it provides, replacing the
+// stand-ins.
+
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "common/boxes.h"
+#include "common/clock.h"
+#include "common/error_state.h"
+#include "common/settings_store.h"
+#include "common/texts.h"
+#include "common/ui_port.h"
+#include "racefiles/race_settings.h"
+#include "shell/http_client.h"
+#include "shell/menu_steps.h"
+#include "shell/shell_port.h"
+#include "shell/shell_view.h"
+#include "shell/stand_ins.h"
+
+namespace vexal {
+
+// Where the program runs: filled by main() from the platform.
+struct AppEnvironment {
+    std::string programFolder;    // the folder that holds the program file
+    std::string documentsFolder;  // the operator's documents folder; the race folders go under it
+    std::string platformName;     // the operating system, as the splash shows it
+};
+
+// The state the shell keeps for the whole run.
+struct ShellState {
+    std::string VersionNumber;  // "2.2.13"
+    std::string VersionText;    // " 2.2.13"
+    std::string ProgramTitle;   // "Vexal  v2.2.13"
+    std::string AppFolder;
+    std::string HomeFolder;     // the program's home folder ("Vexal Path")
+    std::string LineEnd;
+    int StatusPanelCount = 0;
+    bool FitFormsOn = false;
+    int RunFileMsgId = 0;
+    int BestTextWidth = 0;
+    bool SendOnCourseInfo = false;
+    int StartAtBibNo = 0;
+    unsigned BlueBackColour = 0;  // 0xBBGGRR
+    unsigned RedBackColour = 0;
+    std::vector<std::vector<std::string>> RankTable;  // rows of columns 0..3
+
+    MenuSteps Steps;               // MenuSteps: the enabled workflow steps
+    bool CommandsEnabled = false;  // the dispatcher takes workflow steps and the exit from timing
+    bool MenuActive = false;       // the main menu or the timing screen is loaded
+    bool ExitWithoutQuestion = false;
+
+    // Printers for activity printing.
+    std::vector<std::string> PrinterList;
+    int DefaultPrinterNo = 0;      // 1-based entry of the default printer; 0 none
+    int PrinterIndex = -1;         // -1: activity is not printed
+    std::string PrinterName;
+    std::string ReportPath;        // the file the report viewer shows
+};
+
+// State of subsystems not yet part of the program that the shell reads or
+// writes. Each field moves to its subsystem's object when that is built.
+struct NeighbourState {
+    // Timing loop: the one pending operator command and the Alt-held mark.
+    std::string TimingCommand;
+    int AltHeld = 0;
+    // Timing screen.
+    bool TimingActive = false;
+    // Timer link.
+    int CommsError = 0;
+    bool ChoiceConfirmed = false;
+    std::string SyncChannel;       // the code the synchronisation waits for
+    // Boards.
+    int BoardsOn = 0;
+    // Ski cross ladder screen.
+    bool LadderMenuOpen = false;
+    bool LadiesActive = false;
+    bool MensActive = false;
+    // Racer import: the sibling race header's discipline last read.
+    std::string HdrDiscipline;
+    // Racer editor.
+    bool EditorOpen = false;
+};
+
+enum class StartupResult { Running, Ended };
+
+class App {
+public:
+    App(UiPort& ui, SettingsStore& settings, Clock& clock, EventPump& pump, HttpClient& http, Shell& shell,
+        AppEnvironment environment);
+    App(const App&) = delete;
+    App& operator=(const App&) = delete;
+
+    // Ports.
+    UiPort& ui;
+    SettingsStore& settings;
+    Clock& clock;
+    EventPump& pump;
+    HttpClient& http;
+    Shell& shell;
+    const AppEnvironment environment;
+
+    // Common routines: texts, error state and the operator's boxes.
+    Texts texts;
+    ErrorState errors;
+    Boxes boxes;
+    // The open race's settings.
+    RaceSettings race;
+
+    ShellState state;
+    NeighbourState neighbours;
+    ShellServices services;
+
+    // The windows; set by the program before Main (tests set a recorder).
+    void setView(ShellView* view) { view_ = view; }
+    ShellView* view() const { return view_; }
+
+    // ---- Start-up and shut-down ----
+    // Runs the start-up: version texts, folders, language, splash, update
+    // check, message table, main window, step enabling, printers. Ended when
+    // the operator cancelled the language question, took an update, or
+    // aborted an error.
+    StartupResult Main();
+    // The main window's closing questions; true lets it close.
+    bool QueryUnload();
+    // The update check's time-out (milliseconds).
+    int updateTimeoutMs = 4000;
+
+    // ---- Step enabling ----
+    void RefreshMenuState();
+    void SetMenuSteps(const MenuSteps& steps);
+    void ApplyMenuState();
+    // RefreshMenuState unless the ski cross ladder screen is loaded.
+    void refreshUnlessLadder();
+
+    // ---- Dispatcher ----
+    void DoMenuCommand(const std::string& caption);
+    void CommandFromKey(const std::string& key);
+    // The caption of text id without its hot-key marks.
+    std::string hotKeyFree(int textId) const;
+
+    // ---- Main menu entries ----
+    void RaceEntry(int n);                         // 1 New Race, 2 Open Race
+    void EditRaceParametersEntry();
+    void TimerEntry(int textId);                   // 2441..2455, 2467
+    void TimerTestEntry();
+    void DisplayEntry(int textId);                 // 2341..2349
+    void OtherDisplayEntry();
+    void DisplayTestEntry();
+    void NoDisplayEntry();
+    void MatrixEntry(int textId);                  // 1941..1948
+    void MatrixTestEntry();
+    void OtherMatrixEntry();
+    void NoMatrixEntry(bool fromPopUp);
+    void ViewLogEntry();
+    // The main window's caption: the program's title, and the open race's
+    // drive and name when one is open.
+    std::string mainCaption() const;
+    // The main menu's 100 ms tick: the clock label's text.
+    std::string MenuClockTick();
+    // The first board's model shows a time of day (RTNM, HL970, HL980).
+    bool firstBoardShowsTimeOfDay() const;
+    // The main menu's time-of-day button; the new caption.
+    std::string TodButtonClick();
+
+    // The Insert key in an entry form toggles overtype.
+    void EntryKeyDown(int keyCode, int shift);
+
+    // Tells the operator that a service is not part of the program yet.
+    void notYetImplemented();
+
+private:
+    void installServices();
+    void chooseFolders();
+    bool chooseLanguage(bool& firstRun);   // false: the operator cancelled
+    void syncTimeStep();
+    void startTiming();
+    void exitTiming();
+    void focusBack();
+    // Writes the race header of the course under the error box.
+    void saveRaceHeader(Course course);
+    bool runStep(const std::function<void()>& step);   // false: the operator aborted
+
+    ShellView* view_ = nullptr;
+};
+
+}  // namespace vexal

@@ -1,0 +1,45 @@
+#pragma once
+// What the core asks of the program's windows: the splash, the main window
+// with its status bars, the main menu and the mode switch between menu and
+// timing. The Qt main window implements it; tests record the calls.
+
+#include <string>
+
+#include "shell/menu_steps.h"
+
+namespace vexal {
+
+// What the splash window shows.
+struct SplashInfo {
+    std::string productName;   // the program's title
+    std::string company;       // the maker
+    std::string platform;      // the operating system the program runs on
+    std::string version;       // "Version 2.2.13"
+    std::string description;   // the product's one-line description
+};
+
+class ShellView {
+public:
+    virtual ~ShellView() = default;
+
+    virtual void showSplash(const SplashInfo& info) = 0;
+    // A fixed pause while the splash is up; runs no events.
+    virtual void pauseMs(int ms) = 0;
+    // Loads and shows the main window: captions, status bars, size and
+    // place; unloads the splash and loads the main menu.
+    virtual void showMainWindow() = 0;
+
+    virtual void applyMenuState(const MenuSteps& steps) = 0;
+    virtual void setMainCaption(const std::string& caption) = 0;
+
+    virtual void loadMainMenu() = 0;
+    virtual void unloadMainMenu() = 0;
+    // The function-key bars of menu mode and the timing-key bars of timing mode.
+    virtual void showMenuBars(bool visible) = 0;
+    virtual void showTimingBars(bool visible) = 0;
+    virtual void focusMainWindow() = 0;
+    // Asks the main window to close; its closing questions decide (App::QueryUnload).
+    virtual void closeMainWindow() = 0;
+};
+
+}  // namespace vexal

@@ -1,0 +1,382 @@
+// Keys, panel words and captions into workflow steps and timing commands.
+
+#include <gtest/gtest.h>
+
+#include "shell/dispatcher.h"
+#include "shell/shell_fixture.h"
+
+namespace vexal::test {
+namespace {
+
+// An App in menu mode with every step enabled; each service records its
+// name in `effect` instead of opening its form.
+struct DispatchFixture : ShellFixture {
+    std::string effect;
+    int exitRunAnswer = 1;
+
+    DispatchFixture() {
+        englishChosen();
+        EXPECT_EQ(app->Main(), StartupResult::Running);
+        ui.shown.clear();
+        view.calls.clear();
+        auto& s = app->services;
+        auto record = [this](const char* name) { return [this, name] { effect = name; }; };
+        s.RaceChoicePanel = record("race-choice");
+        s.DeviceChoicePanel = record("device-choice");
+        s.ConfigTimer = record("config-timer");
+        s.RacerLoad = record("racer-load");
+        s.ViewCategoryBibs = record("show-cats");
+        s.EditRacerFromTiming = record("edit-racers");
+        s.UtilityMenu = record("utility");
+        s.ChooseRun = [this] {
+            effect = "choose-run";
+            return false;
+        };
+        s.ExitRun = [this] {
+            effect = "exit-timing";
+            return exitRunAnswer;
+        };
+        s.SyncTimerForm = [this](const std::string&) {
+            effect = "sync";
+            return true;
+        };
+        view.onClose = [this] {
+            effect = "close";
+            return false;
+        };
+        enableAll();
+    }
+    // A race open, its timer configured and synchronised and run 1 chosen:
+    // every step stays enabled through the refreshes the steps make.
+    void enableAll() {
+        app->race.RaceFilePath = dir.file("GS.cfg");
+        app->race.TimerCommSettings = "COM1: 9600,N,8,1";
+        app->race.ChannelCodes[kChanStart] = "S  ";
+        app->race.SyncOffset = 36000;
+        app->race.CurRun = 1;
+        app->RefreshMenuState();
+        EXPECT_EQ(menuStepsText(app->state.Steps), "1111111111");
+        app->state.CommandsEnabled = true;
+        app->state.MenuActive = true;
+        ui.buttonAnswers.clear();
+    }
+    // What one key did: a service's name or the stored timing command code.
+    std::string press(const std::string& key) {
+        effect.clear();
+        app->neighbours.TimingCommand.clear();
+        ui.buttonAnswers = {1, 1};  // the synchronisation's questions: Yes, No printer
+        app->CommandFromKey(key);
+        if (!app->neighbours.TimingCommand.empty()) return app->neighbours.TimingCommand;
+        return effect;
+    }
+    std::string run(const std::string& caption) {
+        effect.clear();
+        app->neighbours.TimingCommand.clear();
+        app->DoMenuCommand(caption);
+        if (!app->neighbours.TimingCommand.empty()) return app->neighbours.TimingCommand;
+        return effect;
+    }
+};
+
+struct KeyCase {
+    const char* key;
+    const char* effect;
+};
+
+// Every key name and panel word of the function-key and timing-key bars.
+const KeyCase keyCases[] = {
+    {"F1", "race-choice"}, {"F2", "device-choice"}, {"F3", "config-timer"}, {"F4", "racer-load"},
+    {"F5", "sync"},        {"F6", "show-cats"},     {"F7", "edit-racers"},  {"F8", "utility"},
+    {"F9", "choose-run"},  {"F10", "close"},
+
+    {"TALT I", "I"},       {"TIgnore", "I"},        {"TPulses", "I"},
+    {"TCTRL S", "FS"},     {"TFALSE", "FS"},        {"TStart", "FS"},
+    {"TF1", "F1"},         {"TIn", "F1"},           {"TGate", "F1"},
+    {"TF2", "F2"},         {"TPrint", "F2"},        {"TRcrs", "F2"},
+    {"TF3", "F3"},         {"TChng", "F3"},         {"TLmts", "F3"},
+    {"TF4", "F4"},         {"T.", "F4"},            {"TDNS", "F4"},
+    {"TALT S", "SS"},      {"TSame", "SS"},         {"TStart.", "SS"},
+    {"TF5", "F5"},         {"TOver", "F5"},         {"TTake", "F5"},       {"TMove.", "F5"}, {"TDown", "F5"},
+    {"TF6", "F6"},         {"TAttr", "F6"},
+    {"TF7", "F7"},         {"TEdit", "F7"},         {"TLive", "F7"},
+    {"TF8", "F8"},         {"TMove", "F8"},         {"TUp", "F8"},
+    {"TF9", "F9"},         {"TDNF", "F9"},
+    {"TALT F", "SF"},      {"TSame.", "SF"},        {"TFinish", "SF"},
+    {"TSHFT F", "WF"},     {"T.Move.", "WF"},       {"T.Finish.", "WF"},
+    {"TF10", "exit-timing"}, {"TDump", "exit-timing"}, {"TExit", "exit-timing"},
+    {"TCTRL F", "FF"},     {"TFalse.", "FF"},       {"TFinish.", "FF"},
+    {"T'A'", "A"},         {"TArm /", "A"},         {"TDisArm", "A"},
+
+    // Captions pass through as they are.
+    {"Choose Race", "race-choice"}, {"Time Race", "choose-run"}, {"Toggle Ignore Pulses", "I"},
+    {"Move Finish", "WF"},          {"Exit Timing Race", "exit-timing"},
+    // With its hot-key mark a caption is no command; nor are an empty
+    // timing panel, a lower-case key or a caption CommandFromKey does not pass.
+    {"&Time Race", ""}, {"T", ""}, {"f1", ""}, {"TALT  I", ""}, {"Best Times to Now", ""},
+    {"Move Down", ""}, {"Ghost Racer on Course", ""}, {"Trigger Start from Keyboard", ""}, {"", ""},
+};
+
+class KeyTable : public ::testing::TestWithParam<KeyCase> {};
+
+TEST_P(KeyTable, KeyBecomesItsCommand) {
+    DispatchFixture f;
+    f.app->race.RaceType = 3;
+    f.app->race.StartTrigger = "T";
+    EXPECT_EQ(f.press(GetParam().key), GetParam().effect) << GetParam().key;
+}
+
+INSTANTIATE_TEST_SUITE_P(Shell, KeyTable, ::testing::ValuesIn(keyCases));
+
+TEST(Dispatcher, EveryRowOfTheKeyTableIsCovered) {
+    // Guards the table above against a row added to the program's table only.
+    std::size_t words = 0;
+    for (const auto& row : keyNameTable()) {
+        ++words;
+        for (int id : row.panelWordIds) words += id != 0;
+    }
+    // 27 key names and 36 panel words; "." stands in three rows and selects the first.
+    EXPECT_EQ(words, 63u);
+}
+
+TEST(Dispatcher, TimingCaptionsPassedDirectly) {
+    struct Case {
+        const char* caption;
+        int raceType;
+        const char* trigger;
+        const char* effect;
+    };
+    for (const auto& c : std::vector<Case>{
+             {"Best Times to Now", 1, "S", "B"},
+             {"Top Ranked to Now", 1, "S", "R"},
+             {"Ghost Racer on Course", 3, "S", "G"},
+             {"Ghost Racer on Course", 1, "S", ""},
+             {"Trigger Start from Keyboard", 1, "T", "T"},
+             {"Trigger Start from Keyboard", 1, "S", ""},
+             {"Arm / DisArm Finish", 1, "S", "A"},
+             {"Move Down", 1, "S", ""},
+             {"Did Not Start", 1, "S", "F4"},
+         }) {
+        DispatchFixture f;
+        f.app->race.RaceType = static_cast<std::int16_t>(c.raceType);
+        f.app->race.StartTrigger = c.trigger;
+        EXPECT_EQ(f.run(c.caption), c.effect) << c.caption << " type " << c.raceType;
+    }
+}
+
+TEST(Dispatcher, SameStartAndSameFinishReleaseAlt) {
+    DispatchFixture f;
+    for (const char* caption : {"Same Start Time", "Same Finish Time"}) {
+        f.app->neighbours.AltHeld = 1;
+        f.run(caption);
+        EXPECT_EQ(f.app->neighbours.AltHeld, 0) << caption;
+    }
+    f.app->neighbours.AltHeld = 1;
+    f.run("In Gate");
+    EXPECT_EQ(f.app->neighbours.AltHeld, 1);
+}
+
+TEST(Dispatcher, NothingWhileNoMenuIsLoaded) {
+    DispatchFixture f;
+    f.app->state.MenuActive = false;
+    EXPECT_EQ(f.press("F1"), "");
+    EXPECT_EQ(f.press("TF1"), "");
+}
+
+TEST(Dispatcher, DisabledStepsAndHeldCommandsDoNothingExceptExitAndF1) {
+    DispatchFixture f;
+    f.app->race = RaceSettings{};
+    f.app->RefreshMenuState();
+    for (const char* key : {"F2", "F3", "F4", "F5", "F6", "F7", "F8", "F9"}) EXPECT_EQ(f.press(key), "") << key;
+
+    // While a form holds the workflow steps only the exit runs ...
+    f.enableAll();
+    f.app->state.CommandsEnabled = false;
+    EXPECT_EQ(f.press("F9"), "");
+    EXPECT_EQ(f.press("TF10"), "");  // the exit from timing needs commands too
+    EXPECT_EQ(f.press("F10"), "close");
+    // ... and F1, which opens the steps again.
+    EXPECT_EQ(f.press("F1"), "race-choice");
+    EXPECT_TRUE(f.app->state.CommandsEnabled);
+    // Timing commands are stored whatever the steps are.
+    f.app->state.CommandsEnabled = false;
+    EXPECT_EQ(f.press("TF1"), "F1");
+}
+
+TEST(Dispatcher, UnavailableSubsystemsSayNotYetImplemented) {
+    ShellFixture f;
+    f.englishChosen();
+    ASSERT_EQ(f.app->Main(), StartupResult::Running);
+    f.app->race.RaceFilePath = f.dir.file("GS.cfg");
+    f.app->race.TimerCommSettings = "COM1: 9600,N,8,1";
+    f.app->race.ChannelCodes[kChanStart] = "S  ";
+    f.app->race.SyncOffset = 36000;
+    f.app->race.CurRun = 1;
+    f.app->RefreshMenuState();
+    for (const char* key : {"F1", "F2", "F3", "F4", "F6", "F7", "F8", "F9"}) {
+        f.ui.shown.clear();
+        f.app->CommandFromKey(key);
+        auto said = f.boxesWith("NOT YET IMPLEMENTED");
+        EXPECT_EQ(said.size(), 1u) << key;
+    }
+    // The synchronisation asks its questions, then the form is missing.
+    f.ui.shown.clear();
+    f.ui.buttonAnswers = {1, 1};
+    f.app->CommandFromKey("F5");
+    EXPECT_EQ(f.boxesWith("NOT YET IMPLEMENTED").size(), 1u);
+}
+
+TEST(Dispatcher, TimeRaceSwitchesToTimingModeAndExitComesBack) {
+    DispatchFixture f;
+    f.app->services.ChooseRun = [] { return true; };
+    int timingScreens = 0;
+    f.app->services.LoadTimingScreen = [&] { ++timingScreens; };
+    f.app->services.UnloadTimingScreen = [&] { --timingScreens; };
+    std::string output;
+    f.app->services.ResultsOutput = [&] { output = "results"; };
+
+    f.view.calls.clear();
+    f.press("F9");
+    EXPECT_EQ(timingScreens, 1);
+    EXPECT_GE(f.view.indexOf("no-menu-bars"), 0);
+    EXPECT_GT(f.view.indexOf("unload-menu"), f.view.indexOf("no-menu-bars"));
+    EXPECT_GT(f.view.indexOf("timing-bars"), f.view.indexOf("unload-menu"));
+
+    // ExitRun says stay: timing goes on.
+    f.exitRunAnswer = 0;
+    f.view.calls.clear();
+    EXPECT_EQ(f.press("TF10"), "exit-timing");
+    EXPECT_EQ(timingScreens, 1);
+    EXPECT_FALSE(f.view.called("menu-bars"));
+
+    // Back to the menu with the results output.
+    f.exitRunAnswer = 2;
+    f.press("TF10");
+    EXPECT_EQ(timingScreens, 0);
+    EXPECT_TRUE(f.view.called("no-timing-bars"));
+    EXPECT_TRUE(f.view.called("menu-bars"));
+    EXPECT_TRUE(f.view.called("load-menu"));
+    EXPECT_EQ(output, "results");
+    EXPECT_TRUE(f.app->state.MenuActive);
+}
+
+TEST(Dispatcher, ExitWithoutQuestionSkipsRunControl) {
+    DispatchFixture f;
+    f.app->state.ExitWithoutQuestion = true;
+    f.view.calls.clear();
+    EXPECT_EQ(f.press("TF10"), "");
+    EXPECT_TRUE(f.view.called("load-menu"));
+    EXPECT_TRUE(f.view.called("focus"));
+    EXPECT_TRUE(f.ui.shown.empty());
+}
+
+// ---- The synchronisation set-up ----
+
+TEST(SyncTime, SingleCourseWithStartCodeAsksNoChannel) {
+    DispatchFixture f;
+    f.app->race.TimerMenuId = 2445;  // "&e) ALGE - Timy"
+    std::string caption;
+    f.app->services.SyncTimerForm = [&](const std::string& c) {
+        caption = c;
+        return true;
+    };
+    f.ui.buttonAnswers = {1, 1};  // connected: Yes; print: No
+    f.app->CommandFromKey("F5");
+    EXPECT_TRUE(f.ui.ofKind("input").empty());
+    EXPECT_EQ(f.app->neighbours.SyncChannel, "S");
+    EXPECT_EQ(f.app->state.PrinterIndex, -1);
+    EXPECT_EQ(caption, "Synchronize Timer  < ALGE - Timy >");
+}
+
+TEST(SyncTime, DualRaceAlwaysAsksTheChannelProposingFinishWithTriggerT) {
+    DispatchFixture f;
+    f.app->race.DualType = 1;
+    f.app->race.StartTrigger = "T";
+    f.app->race.ChannelCodes[kChanFinish] = "F  ";
+    f.ui.inputAnswers = {InputBoxAnswer{1, " F2 "}};
+    f.ui.buttonAnswers = {1, 1};
+    f.app->CommandFromKey("F5");
+    ASSERT_EQ(f.ui.ofKind("input").size(), 1u);
+    EXPECT_EQ(f.ui.lastInput.defaultText, "F  ");
+    EXPECT_EQ(f.ui.lastInput.fieldLength, 3);
+    EXPECT_EQ(f.app->neighbours.SyncChannel, "F2");
+    EXPECT_EQ(f.effect, "sync");
+}
+
+TEST(SyncTime, CancelInAnyQuestionEndsWithoutTheForm) {
+    for (int cancelAt = 0; cancelAt < 3; ++cancelAt) {
+        DispatchFixture f;
+        f.app->race.DualType = 1;
+        f.ui.inputAnswers = {InputBoxAnswer{cancelAt == 0 ? 0 : 1, "S"}};
+        f.ui.buttonAnswers.clear();
+        if (cancelAt >= 1) f.ui.buttonAnswers.push_back(cancelAt == 1 ? 0 : 1);
+        if (cancelAt >= 2) f.ui.buttonAnswers.push_back(0);
+        f.view.calls.clear();
+        f.effect.clear();
+        f.app->DoMenuCommand("Sync Time");
+        EXPECT_EQ(f.effect, "") << "cancel at question " << cancelAt;
+        EXPECT_TRUE(f.view.called("focus")) << cancelAt;
+    }
+}
+
+TEST(SyncTime, PrinterChoice) {
+    DispatchFixture f;
+    f.app->state.PrinterList = {"Office", "Timing Desk"};
+    f.app->state.DefaultPrinterNo = 2;
+    std::string selected;
+    f.app->services.SelectPrinter = [&](const std::string& name) {
+        selected = name;
+        return name == "Timing Desk" ? 1 : -1;
+    };
+    f.ui.buttonAnswers = {1, 2};
+    f.ui.listAnswers = {std::string("Timing Desk")};
+    f.app->DoMenuCommand("Sync Time");
+    EXPECT_EQ(selected, "Timing Desk");
+    EXPECT_EQ(f.app->state.PrinterIndex, 1);
+    auto lists = f.ui.ofKind("list");
+    ASSERT_EQ(lists.size(), 1u);
+    EXPECT_EQ(lists[0].defaultButton, 2);
+
+    // A printer that cannot be made current: a message, and no printing.
+    f.ui.shown.clear();
+    f.ui.buttonAnswers = {1, 2, 1};
+    f.ui.listAnswers = {std::string("Office")};
+    f.app->DoMenuCommand("Sync Time");
+    EXPECT_EQ(f.app->state.PrinterIndex, -1);
+    EXPECT_EQ(f.boxesWith("Printer Not Found - continuing without printer").size(), 1u);
+    EXPECT_EQ(f.effect, "sync");
+}
+
+// ---- Main menu entries ----
+
+TEST(MainMenu, RaceEntryForgetsTheSynchronisationAndSetsTheCaption) {
+    DispatchFixture f;
+    f.app->race.SyncOffset = 36000;
+    std::string asked;
+    f.app->services.RaceChoice = [&](const std::string& caption) {
+        asked = caption;
+        f.app->race.RaceFilePath = "/home/op/Vexal/Races/GS Men.cfg";
+    };
+    f.app->state.CommandsEnabled = false;
+    f.app->RaceEntry(2);
+    EXPECT_EQ(asked, "Open Race");
+    EXPECT_EQ(f.app->race.SyncOffset, 0);
+    EXPECT_TRUE(f.app->state.CommandsEnabled);
+    EXPECT_EQ(f.view.caption, "Vexal  v2.2.13 - / .. /GS Men");
+    // The race's timer settings stay; its synchronisation must be made again.
+    EXPECT_EQ(menuStepsText(f.view.steps), "1111110001");
+}
+
+TEST(MainMenu, InsertTogglesOvertypeAndNothingElseDoes) {
+    DispatchFixture f;
+    f.app->boxes.OvertypeMode = 0;
+    f.app->EntryKeyDown(45, 0);
+    EXPECT_EQ(f.app->boxes.OvertypeMode, 1);
+    f.app->EntryKeyDown(46, 0);
+    f.app->EntryKeyDown(9, 1);
+    EXPECT_EQ(f.app->boxes.OvertypeMode, 1);
+    f.app->EntryKeyDown(45, 0);
+    EXPECT_EQ(f.app->boxes.OvertypeMode, 0);
+}
+
+}  // namespace
+}  // namespace vexal::test

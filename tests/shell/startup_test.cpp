@@ -1,0 +1,288 @@
+// Start-up: folders, language, splash, update check, main window; and the
+// main window's closing questions.
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+
+#include "shell/version.h"
+#include "shell/shell_fixture.h"
+
+namespace vexal::test {
+namespace {
+
+using ::testing::Contains;
+using ::testing::Not;
+
+bool hasButton(const ShownBox& b, const std::string& caption) {
+    return std::find(b.buttons.begin(), b.buttons.end(), caption) != b.buttons.end();
+}
+
+TEST(Startup, FirstRunAsksTheLanguageOfferingOnlyEnglishAndStoresIt) {
+    ShellFixture f;
+    f.ui.buttonAnswers = {3};  // English
+    EXPECT_EQ(f.app->Main(), StartupResult::Running);
+
+    auto asked = f.boxesWith("Language Preference");
+    ASSERT_EQ(asked.size(), 1u);
+    EXPECT_EQ(asked[0].title, "Vexal Query");
+    EXPECT_TRUE(hasButton(asked[0], "English"));
+    EXPECT_FALSE(hasButton(asked[0], "Francais"));
+    EXPECT_FALSE(hasButton(asked[0], "Deutsch"));
+    EXPECT_TRUE(hasButton(asked[0], "&Cancel"));
+    EXPECT_EQ(f.settings.getSetting("Settings", "Languages"), "0");
+    EXPECT_EQ(f.settings.getSetting("Settings", "Language"), "0");
+    EXPECT_EQ(f.app->texts.LanguageNo(), 0);
+
+    // A second start asks nothing.
+    f.ui.shown.clear();
+    f.rebuild();
+    EXPECT_EQ(f.app->Main(), StartupResult::Running);
+    EXPECT_TRUE(f.boxesWith("Language Preference").empty());
+}
+
+TEST(Startup, LanguageListWithoutEnglishGetsItInFrontAndEveryLanguageIsOffered) {
+    ShellFixture f;
+    f.settings.saveSetting("Settings", "Languages", "12");
+    f.ui.buttonAnswers = {2};  // Francais
+    EXPECT_EQ(f.app->Main(), StartupResult::Running);
+    EXPECT_EQ(f.settings.getSetting("Settings", "Languages"), "012");
+    auto asked = f.boxesWith("Language Preference");
+    ASSERT_EQ(asked.size(), 1u);
+    EXPECT_TRUE(hasButton(asked[0], "English"));
+    EXPECT_TRUE(hasButton(asked[0], "Francais"));
+    EXPECT_TRUE(hasButton(asked[0], "Deutsch"));
+    EXPECT_EQ(f.settings.getSetting("Settings", "Language"), "1");
+    EXPECT_EQ(f.app->texts.LanguageNo(), 1);
+    EXPECT_TRUE(f.boxesWith("Requested Language Not Yet Available").empty());
+}
+
+TEST(Startup, CancellingTheLanguageQuestionStoresEnglishAndEndsBeforeAnyWindow) {
+    ShellFixture f;
+    f.ui.buttonAnswers = {0};
+    EXPECT_EQ(f.app->Main(), StartupResult::Ended);
+    EXPECT_EQ(f.settings.getSetting("Settings", "Language"), "0");
+    EXPECT_TRUE(f.view.calls.empty());
+    EXPECT_TRUE(f.http.urls.empty());
+}
+
+TEST(Startup, GermanHasNoTextSetAndFallsBackToEnglishWithOneMessage) {
+    ShellFixture f;
+    f.settings.saveSetting("Settings", "Languages", "012");
+    f.ui.buttonAnswers = {1};  // Deutsch
+    EXPECT_EQ(f.app->Main(), StartupResult::Running);
+    EXPECT_EQ(f.boxesWith("Requested Language Not Yet Available").size(), 1u);
+    EXPECT_EQ(f.settings.getSetting("Settings", "Language"), "0");
+    EXPECT_EQ(f.app->texts.LanguageNo(), 0);
+    EXPECT_EQ(f.app->texts.ResText(1101), "Vexal Message");
+
+    // Stored as English now: the next start neither asks nor complains.
+    f.ui.shown.clear();
+    f.rebuild();
+    EXPECT_EQ(f.app->Main(), StartupResult::Running);
+    EXPECT_TRUE(f.ui.shown.empty());
+}
+
+TEST(Startup, AStoredLanguageWithoutTextsFallsBackOnce) {
+    ShellFixture f;
+    f.settings.saveSetting("Settings", "Languages", "0");
+    f.settings.saveSetting("Settings", "Language", "7");
+    EXPECT_EQ(f.app->Main(), StartupResult::Running);
+    EXPECT_EQ(f.boxesWith("Requested Language Not Yet Available").size(), 1u);
+    EXPECT_EQ(f.settings.getSetting("Settings", "Language"), "0");
+}
+
+TEST(Startup, FoldersGoUnderTheDocumentsFolderAndRacePathFollowsOnTheNextStart) {
+    ShellFixture f;
+    f.englishChosen();
+    EXPECT_EQ(f.app->Main(), StartupResult::Running);
+    auto home = (f.dir.path() / "Documents" / "Vexal").string() + "/";
+    EXPECT_TRUE(std::filesystem::is_directory(home + "Races"));
+    EXPECT_EQ(f.settings.getSetting("Paths", "Vexal Path"), home);
+    EXPECT_EQ(f.settings.getSetting("Paths", "Race Path", "unset"), "unset");
+
+    f.rebuild();
+    EXPECT_EQ(f.app->Main(), StartupResult::Running);
+    EXPECT_EQ(f.settings.getSetting("Paths", "Race Path"), home + "Races/");
+    EXPECT_EQ(f.settings.getSetting("Paths", "Vexal Path"), home);
+}
+
+TEST(Startup, AHomeFolderNamedInTheSettingsIsKeptWithItsCaseAndARacePathIsNotReplaced) {
+    ShellFixture f;
+    f.englishChosen();
+    auto home = (f.dir.path() / "Timing" / "MyVexal").string() + "/";
+    std::filesystem::create_directories(home + "Races");
+    f.settings.saveSetting("Paths", "Vexal Path", home);
+    f.settings.saveSetting("Paths", "Race Path", "/somewhere/Else/");
+    EXPECT_EQ(f.app->Main(), StartupResult::Running);
+    EXPECT_EQ(f.settings.getSetting("Paths", "Vexal Path"), home);
+    EXPECT_EQ(f.settings.getSetting("Paths", "Race Path"), "/somewhere/Else/");
+    EXPECT_FALSE(std::filesystem::exists(f.dir.path() / "Documents"));
+}
+
+TEST(Startup, RunsInOrderAndEndsInTheMainWindowWithOnlyRaceChoiceAndExitEnabled) {
+    ShellFixture f;
+    f.englishChosen();
+    EXPECT_EQ(f.app->Main(), StartupResult::Running);
+
+    int splash = f.view.indexOf("splash");
+    int pause = f.view.indexOf("pause:200");
+    int window = f.view.indexOf("main-window");
+    ASSERT_GE(splash, 0);
+    EXPECT_GT(pause, splash);
+    EXPECT_GT(window, pause);
+    EXPECT_EQ(f.view.calls.back(), "steps:1000000001");
+    EXPECT_TRUE(f.app->state.CommandsEnabled);
+    EXPECT_TRUE(f.app->state.MenuActive);
+
+    EXPECT_EQ(f.app->state.VersionNumber, "2.2.13");
+    EXPECT_EQ(f.app->state.VersionText, " 2.2.13");
+    EXPECT_EQ(f.app->state.ProgramTitle, "Vexal  v2.2.13");
+    EXPECT_EQ(f.app->state.LineEnd, "\r\n");
+    EXPECT_EQ(f.app->state.RunFileMsgId, 1254);
+    EXPECT_EQ(f.app->state.BestTextWidth, 48);
+    EXPECT_EQ(f.app->state.StartAtBibNo, 1);
+    EXPECT_EQ(f.app->state.BlueBackColour, 0xFFC0C0u);
+    EXPECT_EQ(f.app->state.RedBackColour, 0xC0C0FFu);
+    EXPECT_EQ(f.app->texts.msgEntry(106), "NOT YET IMPLEMENTED");
+
+    // The splash names the platform the program runs on, not a list of Windows versions.
+    EXPECT_EQ(f.view.splash.platform, "Test OS 1.0");
+    EXPECT_EQ(f.view.splash.version, "Version 2.2.13");
+    EXPECT_EQ(f.view.splash.productName, "Vexal");
+    // No update service is set: nothing goes out.
+    EXPECT_TRUE(f.http.urls.empty());
+    EXPECT_TRUE(f.ui.shown.empty());
+}
+
+TEST(Startup, TakingAnUpdateEndsTheProgramBeforeTheMainWindow) {
+    ShellFixture f;
+    f.englishChosen();
+    f.settings.saveSetting("Settings", "Update Service", "updates.example.org");
+    f.http.reply.ok = true;
+    f.http.reply.status = 200;
+    f.http.reply.body = R"({"data":{"info":{"version":"2.3.0"}}})";
+    f.ui.buttonAnswers = {1};
+    EXPECT_EQ(f.app->Main(), StartupResult::Ended);
+    ASSERT_EQ(f.http.urls.size(), 1u);
+    EXPECT_EQ(f.http.urls[0].rfind("https://updates.example.org/?", 0), 0u);
+    EXPECT_EQ(f.shell.opened, std::vector<std::string>{"https://updates.example.org/Vexal/"});
+    EXPECT_FALSE(f.view.called("main-window"));
+}
+
+TEST(Startup, AFailedUpdateCheckLetsStartUpGoOnQuietly) {
+    ShellFixture f;
+    f.englishChosen();
+    f.settings.saveSetting("Settings", "Update Service", "updates.example.org");
+    f.http.reply.timedOut = true;
+    EXPECT_EQ(f.app->Main(), StartupResult::Running);
+    EXPECT_EQ(f.http.urls.size(), 1u);
+    EXPECT_EQ(f.http.timeouts[0], 4000);
+    EXPECT_TRUE(f.ui.shown.empty());
+    EXPECT_TRUE(f.view.called("main-window"));
+}
+
+// ---- Closing the main window ----
+
+struct CloseCase {
+    const char* name;
+    bool timing;
+    std::vector<int> answers;   // 1 = the lone button, 0 = its cancel button
+    bool skiCrossLadder;
+    bool allowed;
+    int exitQuestions;
+    bool logOffered;
+};
+
+class Closing : public ::testing::TestWithParam<CloseCase> {};
+
+TEST_P(Closing, AsksAndDecides) {
+    const auto& c = GetParam();
+    ShellFixture f;
+    f.englishChosen();
+    ASSERT_EQ(f.app->Main(), StartupResult::Running);
+    f.ui.shown.clear();
+    f.app->neighbours.TimingActive = c.timing;
+    if (c.skiCrossLadder) {
+        f.app->race.Discipline = "SX";
+        f.app->neighbours.MensActive = true;
+    }
+    f.ui.buttonAnswers.assign(c.answers.begin(), c.answers.end());
+    EXPECT_EQ(f.app->QueryUnload(), c.allowed);
+    EXPECT_EQ(static_cast<int>(f.boxesWith("Are You Sure You Wish to Exit Vexal").size()), c.exitQuestions);
+    EXPECT_EQ(f.boxesWith("Do You Wish to View and/or Print the Log File").size(), c.logOffered ? 1u : 0u);
+    if (c.timing) EXPECT_EQ(f.boxesWith("Can Not Exit Vexal from Timing Screen").size(), 1u);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Shell, Closing,
+    ::testing::Values(CloseCase{"WhileTiming", true, {}, false, false, 0, false},
+                      CloseCase{"NoAtFirst", false, {0}, false, false, 1, false},
+                      CloseCase{"YesThenNo", false, {1, 0}, false, false, 2, false},
+                      // The log offer: its lone button is "&No", its cancel "&Yes".
+                      CloseCase{"YesYesNoLog", false, {1, 1, 1}, false, true, 2, true},
+                      CloseCase{"SkiCrossLadderLoaded", false, {1}, true, true, 1, false}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(Closing, ViewingTheLogHandsTheRacesLogToTheViewer) {
+    ShellFixture f;
+    f.englishChosen();
+    ASSERT_EQ(f.app->Main(), StartupResult::Running);
+    std::string viewed = "none";
+    f.app->services.ViewReport = [&](const std::string& p) { viewed = p; };
+    f.app->race.RaceFilePath = (f.dir.path() / "My.Races" / "GS Men.cfg").string();
+    f.ui.buttonAnswers = {1, 1, 0};  // Yes, Yes, then the log offer's "&Yes" (its cancel button)
+    EXPECT_TRUE(f.app->QueryUnload());
+    EXPECT_EQ(viewed, (f.dir.path() / "My.Races" / "GS Men.log").string());
+}
+
+TEST(Closing, AnRtnmBoardIsBlankedEvenWhenTheOperatorStays) {
+    ShellFixture f;
+    f.englishChosen();
+    ASSERT_EQ(f.app->Main(), StartupResult::Running);
+    int blanked = 0;
+    int boardsOnWhileBlanking = -1;
+    f.app->services.BlankFirstBoard = [&] {
+        ++blanked;
+        boardsOnWhileBlanking = f.app->neighbours.BoardsOn;
+    };
+    f.app->race.DspBoard.Model = "RTNM ";
+    f.ui.buttonAnswers = {1, 0};
+    EXPECT_FALSE(f.app->QueryUnload());
+    EXPECT_EQ(blanked, 1);
+    EXPECT_EQ(boardsOnWhileBlanking, 1);
+    EXPECT_EQ(f.app->neighbours.BoardsOn, 0);
+}
+
+TEST(Version, TextsAndComparison) {
+    EXPECT_EQ(makeVersionNumber(2, 2, 13), "2.2.13");
+    EXPECT_EQ(makeVersionText(2, 2, 13), " 2.2.13");
+    EXPECT_EQ(makeProgramTitle("2.2.13"), "Vexal  v2.2.13");
+
+    struct Case {
+        const char* a;
+        const char* b;
+        int cmp;
+    };
+    for (const auto& c : std::vector<Case>{{"2.2.13", "2.2.13", 0},
+                                           {"2.2.13", "2.2.9", 1},   // numeric, not text order
+                                           {"2.10", "2.9.99", 1},
+                                           {"2.2", "2.2.0", 0},
+                                           {"2.2.13", "2.2.13.1", -1},
+                                           {"3", "2.99.99", 1},
+                                           {"002.2.13", "2.2.13", 0}}) {
+        auto a = parseVersion(c.a);
+        auto b = parseVersion(c.b);
+        ASSERT_TRUE(a && b) << c.a << " " << c.b;
+        EXPECT_EQ(compareVersions(*a, *b), c.cmp) << c.a << " vs " << c.b;
+    }
+    for (const char* bad : {"", ".", "2.", ".2", "2..2", "v2.2.13", "2.2.13 ", "2,2,13", "2.2.13-beta", "1.2.3.4.5.6.7.8.9",
+                            "1234567890", "2.2.13\n", "-2.2"}) {
+        EXPECT_FALSE(parseVersion(bad)) << bad;
+    }
+}
+
+}  // namespace
+}  // namespace vexal::test

@@ -1,0 +1,139 @@
+// The update check's decisions over a scripted HTTP client; the real client
+// against a local server is in ui/update_check_http_test.cpp.
+
+#include <gtest/gtest.h>
+
+#include "common/ui_port.h"
+#include "support/memory_settings.h"
+#include "support/scripted_ui.h"
+#include "shell/update_check.h"
+#include "shell/shell_fixture.h"
+
+namespace vexal::test {
+namespace {
+
+struct ReplyCase {
+    const char* name;
+    bool ok;
+    const char* body;
+    UpdateOutcome outcome;
+    bool offered;
+};
+
+class UpdateDecision : public ::testing::TestWithParam<ReplyCase> {};
+
+TEST_P(UpdateDecision, OffersOnlyANewerWellFormedVersion) {
+    const auto& c = GetParam();
+    ScriptedHttp http;
+    RecordingShell shell;
+    ScriptedUi ui;
+    MemorySettings settings;
+    settings.saveSetting("Settings", "Update Service", "updates.example.org");
+    http.reply.ok = c.ok;
+    http.reply.status = c.ok ? 200 : 500;
+    http.reply.body = c.body;
+    ui.buttonAnswers = {0};  // No
+    UpdateStatus check(http, shell, ui, settings);
+    check.SetProgram(1);
+    EXPECT_EQ(check.CheckforUpdate("2.2.13"), c.outcome);
+    EXPECT_EQ(ui.shown.size(), c.offered ? 1u : 0u);
+    if (c.offered) {
+        EXPECT_EQ(ui.shown[0].text, "There is an update for the software please update.");
+        EXPECT_EQ(ui.shown[0].title, "Software Update");
+    }
+    EXPECT_TRUE(shell.opened.empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Shell, UpdateDecision,
+    ::testing::Values(
+        ReplyCase{"Same", true, R"({"data":{"info":{"version":"2.2.13"}}})", UpdateOutcome::UpToDate, false},
+        ReplyCase{"SameWithBlanks", true, R"({"data":{"info":{"version":" 2.2.13 "}}})", UpdateOutcome::UpToDate,
+                  false},
+        ReplyCase{"Older", true, R"({"data":{"info":{"version":"2.2.9"}}})", UpdateOutcome::UpToDate, false},
+        ReplyCase{"OlderMajor", true, R"({"data":{"info":{"version":"1.99.99"}}})", UpdateOutcome::UpToDate, false},
+        ReplyCase{"NewerRevision", true, R"({"data":{"info":{"version":"2.2.14"}}})", UpdateOutcome::Declined, true},
+        ReplyCase{"NewerByNumberNotText", true, R"({"data":{"info":{"version":"2.10"}}})", UpdateOutcome::Declined,
+                  true},
+        ReplyCase{"LettersInVersion", true, R"({"data":{"info":{"version":"2.3.0-rc1"}}})", UpdateOutcome::Failed,
+                  false},
+        ReplyCase{"PathInVersion", true, R"({"data":{"info":{"version":"../../evil"}}})", UpdateOutcome::Failed,
+                  false},
+        ReplyCase{"NumberNotText", true, R"({"data":{"info":{"version":3}}})", UpdateOutcome::Failed, false},
+        ReplyCase{"NoInfo", true, R"({"data":{"version":"9.9.9"}})", UpdateOutcome::Failed, false},
+        ReplyCase{"NoData", true, R"({"version":"9.9.9"})", UpdateOutcome::Failed, false},
+        ReplyCase{"ArrayReply", true, R"([1,2,3])", UpdateOutcome::Failed, false},
+        ReplyCase{"NotJson", true, "<html>Service unavailable</html>", UpdateOutcome::Failed, false},
+        ReplyCase{"Truncated", true, R"({"data":{"info":{"version":"9.9)", UpdateOutcome::Failed, false},
+        ReplyCase{"Empty", true, "", UpdateOutcome::Failed, false},
+        ReplyCase{"ServerError", false, R"({"data":{"info":{"version":"9.9.9"}}})", UpdateOutcome::Failed, false}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(UpdateCheck, YesOpensTheReleasePageAndNothingElse) {
+    ScriptedHttp http;
+    RecordingShell shell;
+    ScriptedUi ui;
+    MemorySettings settings;
+    settings.saveSetting("Settings", "Update Service", "updates.example.org");
+    http.reply.ok = true;
+    http.reply.body = R"({"data":{"info":{"version":"3.0"}}})";
+    ui.buttonAnswers = {1};
+    UpdateStatus check(http, shell, ui, settings);
+    check.SetProgram(1);
+    EXPECT_EQ(check.CheckforUpdate("2.2.13"), UpdateOutcome::Accepted);
+    ASSERT_EQ(http.urls.size(), 1u);
+    EXPECT_EQ(http.urls[0],
+              "https://updates.example.org/?wc-api=wc-am-api&request=information&product_id=180&plugin_name=Vexal");
+    ASSERT_EQ(http.headers[0].size(), 1u);
+    EXPECT_EQ(http.headers[0][0].first, "User-Agent");
+    EXPECT_EQ(http.timeouts[0], UpdateStatus::DefaultTimeoutMs);
+    EXPECT_EQ(shell.opened, std::vector<std::string>{"https://updates.example.org/Vexal/"});
+
+    // A browser that cannot be started leaves the program running.
+    shell.accept = false;
+    ui.buttonAnswers = {1};
+    EXPECT_EQ(check.CheckforUpdate("2.2.13"), UpdateOutcome::Failed);
+}
+
+TEST(UpdateCheck, SkippedWithoutServiceOrForAnotherProgram) {
+    ScriptedHttp http;
+    RecordingShell shell;
+    ScriptedUi ui;
+    MemorySettings settings;
+    UpdateStatus check(http, shell, ui, settings);
+    check.SetProgram(1);
+    EXPECT_EQ(check.CheckforUpdate("2.2.13"), UpdateOutcome::Skipped);
+    settings.saveSetting("Settings", "Update Service", "   ");
+    EXPECT_EQ(check.CheckforUpdate("2.2.13"), UpdateOutcome::Skipped);
+    settings.saveSetting("Settings", "Update Service", "updates.example.org");
+    check.SetProgram(2);
+    EXPECT_EQ(check.CheckforUpdate("2.2.13"), UpdateOutcome::Skipped);
+    EXPECT_TRUE(http.urls.empty());
+}
+
+TEST(UpdateCheck, ServiceSettingBecomesAnHttpsAddressOrNothing) {
+    struct Case {
+        const char* setting;
+        const char* base;  // "" = refused
+    };
+    for (const auto& c : std::vector<Case>{
+             {"updates.example.org", "https://updates.example.org"},
+             {"  updates.example.org/ ", "https://updates.example.org"},
+             {"updates.example.org:8443", "https://updates.example.org:8443"},
+             {"https://updates.example.org", "https://updates.example.org"},
+             {"HTTP://127.0.0.1:8080/", "http://127.0.0.1:8080"},
+             {"", ""},
+             {"ftp://updates.example.org", ""},
+             {"file:///etc/passwd", ""},
+             {"updates.example.org/path?x=1", ""},
+             {"user@updates.example.org", ""},
+             {"https://", ""},
+             {"-rf", ""},
+         }) {
+        auto base = UpdateStatus::serviceBase(c.setting);
+        EXPECT_EQ(base.value_or(""), c.base) << c.setting;
+    }
+}
+
+}  // namespace
+}  // namespace vexal::test
