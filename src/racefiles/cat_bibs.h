@@ -21,10 +21,11 @@ public:
 
 private:
     std::string list_;
-    int Phase = 1;       // 1 take the next item, 3 step through a range
-    int ListPos = 1;     // 1-based position of the next item; below 1 when used up
+    int Phase = 1;           // 1 take the next item, 3 step through a range
+    long long ListPos = 1;   // 1-based position of the next item; below 1 when used up
+    long RangeFrom = 0;
     long RangeTo = 0;
-    long CurBib = 0;
+    long CurBib = 0;         // the bib last given
 };
 
 // A walk over category c's bib list (an empty walk for a category outside the tables).

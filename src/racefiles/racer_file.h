@@ -3,7 +3,6 @@
 // per bib, record number = bib. A read hands back a racer record value (or a
 // failure); a write takes one. No racer record is shared between callers.
 
-#include <cstdio>
 #include <memory>
 #include <string>
 
@@ -13,6 +12,9 @@
 namespace vexal {
 
 struct RaceSettings;
+namespace fileio {
+class BinaryFile;
+}
 
 enum class RacerFileVersion { Empty, First, V001, V002, V003 };
 
@@ -41,11 +43,13 @@ public:
     const std::string& path() const { return path_; }
     // The older version the file was converted from at open, if any.
     bool wasUpgraded() const { return upgraded_; }
+    // Closes the file; a failure to write what was still buffered is reported.
+    FileStatus closeChecked();
     void close();
 
 private:
     RacerFile() = default;
-    std::FILE* file_ = nullptr;
+    std::unique_ptr<fileio::BinaryFile> file_;
     std::string path_;
     bool upgraded_ = false;
 };

@@ -55,19 +55,19 @@ using FieldTable = std::vector<FieldDef<Rec>>;
 
 template <class Rec>
 FieldDef<Rec> textField(std::string name, int offset, int width, std::function<std::string&(Rec&)> at) {
-    FieldDef<Rec> f{std::move(name), offset, width, FieldKind::Text};
+    FieldDef<Rec> f{std::move(name), offset, width, FieldKind::Text, {}, {}, {}};
     f.text = std::move(at);
     return f;
 }
 template <class Rec>
 FieldDef<Rec> int16Field(std::string name, int offset, std::function<std::int16_t&(Rec&)> at) {
-    FieldDef<Rec> f{std::move(name), offset, 2, FieldKind::Int16};
+    FieldDef<Rec> f{std::move(name), offset, 2, FieldKind::Int16, {}, {}, {}};
     f.int16 = std::move(at);
     return f;
 }
 template <class Rec>
 FieldDef<Rec> doubleField(std::string name, int offset, std::function<double&(Rec&)> at) {
-    FieldDef<Rec> f{std::move(name), offset, 8, FieldKind::Double};
+    FieldDef<Rec> f{std::move(name), offset, 8, FieldKind::Double, {}, {}, {}};
     f.dbl = std::move(at);
     return f;
 }

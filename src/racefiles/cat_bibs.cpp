@@ -1,0 +1,98 @@
+#include "racefiles/cat_bibs.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+
+#include "racefiles/race_settings.h"
+
+namespace vexal {
+
+long leadingBibValue(const std::string& text) {
+    // Spaces anywhere are skipped; then sign, digits and one point.
+    std::string t;
+    for (char c : text)
+        if (c != ' ') t += c;
+    std::size_t i = 0;
+    std::string num;
+    if (i < t.size() && (t[i] == '-' || t[i] == '+')) num += t[i++];
+    bool point = false;
+    for (; i < t.size(); ++i) {
+        char c = t[i];
+        if (c >= '0' && c <= '9') {
+            num += c;
+        } else if (c == '.' && !point) {
+            point = true;
+            num += c;
+        } else {
+            break;
+        }
+    }
+    double v = std::strtod(num.c_str(), nullptr);
+    if (!std::isfinite(v)) return 0;
+    v = std::clamp(v, -32768.0, 32767.0);  // bibs are 16-bit: a damaged list cannot make a walk endless
+    return std::lround(v);
+}
+
+BibListCursor::BibListCursor(std::string bibList) : list_(std::move(bibList)) {
+    list_.erase(std::remove(list_.begin(), list_.end(), '\0'), list_.end());
+}
+
+void BibListCursor::restart() {
+    Phase = 1;
+    ListPos = 1;
+    CurBib = 0;
+}
+
+int BibListCursor::next() {
+    for (;;) {
+        if (ListPos < 1) {
+            CurBib = 0;
+            return 0;
+        }
+        if (Phase == 1) {
+            auto start = static_cast<std::size_t>(ListPos - 1);
+            std::size_t comma = list_.find(',', start);
+            std::string item = list_.substr(start, comma == std::string::npos ? std::string::npos : comma - start);
+            ListPos = comma == std::string::npos ? 0 : static_cast<long long>(comma) + 2;
+            std::size_t dash = item.find('-');
+            if (dash == std::string::npos) {
+                if (item.empty()) continue;
+                CurBib = leadingBibValue(item);
+                return static_cast<int>(CurBib);
+            }
+            // A range: the part before the first "-" and the part after it.
+            std::string from = item.substr(0, dash);
+            if (from.empty()) continue;
+            std::size_t dash2 = item.find('-', dash + 1);
+            std::string to = item.substr(dash + 1, dash2 == std::string::npos ? std::string::npos : dash2 - dash - 1);
+            if (to.empty()) to = from;
+            RangeFrom = leadingBibValue(from);
+            RangeTo = leadingBibValue(to);
+            CurBib = RangeFrom - 1;
+            Phase = 3;
+            continue;
+        }
+        // Phase 3: step through the range.
+        ++CurBib;
+        if (RangeFrom <= CurBib && CurBib <= RangeTo) return static_cast<int>(CurBib);
+        Phase = 1;
+    }
+}
+
+BibListCursor catBibWalk(const RaceSettings& s, int cat) {
+    if (cat < 1 || cat > s.catTableBound()) return BibListCursor();
+    return BibListCursor(s.cat(cat).CatBibList);
+}
+
+int CategoryOfBib(const RaceSettings& s, int bib) {
+    const int last = std::min<int>(s.NumCats, s.catTableBound());
+    for (int c = 1; c <= last; ++c) {
+        BibListCursor walk = catBibWalk(s, c);
+        for (int b = walk.next(); b >= 1; b = walk.next())
+            if (b == bib) return c;
+    }
+    return 0;
+}
+
+}  // namespace vexal

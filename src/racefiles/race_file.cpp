@@ -1,0 +1,620 @@
+#include "racefiles/race_file.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <vector>
+
+#include "common/cp1252.h"
+#include "racefiles/record_io.h"
+
+namespace vexal {
+
+namespace {
+
+using Bytes = std::vector<std::uint8_t>;
+constexpr int kOldRecordSize = 768;
+
+std::string trim(const std::string& t) {
+    std::size_t a = t.find_first_not_of(' ');
+    if (a == std::string::npos) return {};
+    std::size_t b = t.find_last_not_of(' ');
+    return t.substr(a, b - a + 1);
+}
+
+std::string quoted(const std::string& path) { return "\"" + path + "\""; }
+
+const char* versionTag(RaceFileVersion v) {
+    static const char* tags[] = {"",     "V001", "V002", "V003", "V004", "V005",
+                                 "V006", "V007", "V008", "V009", "V010"};
+    return tags[static_cast<int>(v)];
+}
+
+bool isEarly(RaceFileVersion v) { return v <= RaceFileVersion::V005; }
+int recordSizeOf(RaceFileVersion v) { return v <= RaceFileVersion::V003 ? kOldRecordSize : kRaceRecordSize; }
+
+std::string tagAt(const Bytes& b, std::size_t offset) {
+    if (b.size() < offset + 4) return {};
+    return std::string(reinterpret_cast<const char*>(b.data() + offset), 4);
+}
+
+// "V" and three digits: the number, else -1.
+int tagNumber(const std::string& tag) {
+    if (tag.size() != 4 || tag[0] != 'V') return -1;
+    int n = 0;
+    for (int i = 1; i < 4; ++i) {
+        if (tag[static_cast<std::size_t>(i)] < '0' || tag[static_cast<std::size_t>(i)] > '9') return -1;
+        n = n * 10 + (tag[static_cast<std::size_t>(i)] - '0');
+    }
+    return n;
+}
+
+// An unversioned race file has no tag; its header must at least look like one.
+bool looksLikeUnversionedHeader(const Bytes& b, long long size) {
+    if (b.size() < static_cast<std::size_t>(kOldRecordSize)) return false;
+    for (int i = 0; i < 5; ++i)
+        if (b[static_cast<std::size_t>(i)] < 0x20 || b[static_cast<std::size_t>(i)] == 0x7F) return false;
+    int numCats = rec::getInt16(b.data(), 112);
+    int curRun = rec::getInt16(b.data(), 114);
+    int cur0 = rec::getInt16(b.data(), 116);
+    int cur1 = rec::getInt16(b.data(), 118);
+    int raceType = rec::getInt16(b.data(), 82);
+    int dualType = rec::getInt16(b.data(), 84);
+    if (numCats < 0 || numCats > kMaxRaceCategories) return false;
+    if (cur0 < 0 || cur0 > numCats || cur1 < 0 || cur1 > numCats) return false;
+    if (curRun < -1 || curRun > 2 || raceType < 0 || raceType > 3 || dualType < 0 || dualType > 3) return false;
+    return size <= static_cast<long long>(kOldRecordSize) * (1 + 3LL * numCats);
+}
+
+std::string numberToText(double v) {
+    char buf[64];
+    std::snprintf(buf, sizeof buf, "%.15g", v);
+    return buf;
+}
+
+// ---- header conversion -----------------------------------------------------
+
+using H = RaceHeader;
+#define TXT(name, off, w) t.push_back(textField<H>(#name, off, w, [](H& h) -> std::string& { return h.name; }))
+#define DBL(name, off) t.push_back(doubleField<H>(#name, off, [](H& h) -> double& { return h.name; }))
+#define INT(name, off) t.push_back(int16Field<H>(#name, off, [](H& h) -> std::int16_t& { return h.name; }))
+
+// The fields of an early header (unversioned, V001 to V005) at their old offsets.
+FieldTable<H> earlyHeaderTable(RaceFileVersion v) {
+    FieldTable<H> t;
+    TXT(TimerModel, 0, 5);
+    INT(TimerMenuId, 5);
+    TXT(TimerBaud, 7, 5);
+    TXT(TimerParity, 12, 1);
+    TXT(TimerDataBits, 13, 1);
+    TXT(TimerStopBits, 14, 1);
+    TXT(TimerComPort, 15, 5);
+    INT(TimerLayout.FilterField, 20);
+    INT(TimerLayout.FilterStart, 22);
+    INT(TimerLayout.FilterLen, 24);
+    TXT(TimerLayout.FilterText, 26, 2);
+    INT(TimerLayout.ChanField, 28);
+    INT(TimerLayout.ChanStart, 30);
+    INT(TimerLayout.ChanLen, 32);
+    INT(TimerLayout.TodField, 34);
+    INT(TimerLayout.HourField, 36);
+    INT(TimerLayout.HourStart, 38);
+    INT(TimerLayout.HourLen, 40);
+    INT(TimerLayout.MinField, 42);
+    INT(TimerLayout.MinStart, 44);
+    INT(TimerLayout.MinLen, 46);
+    INT(TimerLayout.SecField, 48);
+    INT(TimerLayout.SecStart, 50);
+    INT(TimerLayout.SecLen, 52);
+    INT(TimerLayout.FracField, 54);
+    INT(TimerLayout.FracStart, 56);
+    INT(TimerLayout.FracLen, 58);
+    INT(TimerFieldSep, 60);
+    INT(TimerEol, 62);
+    INT(TimerLineLen, 64);
+    DBL(StartDelay, 66);
+    DBL(FinishDelay, 74);
+    INT(RaceType, 82);
+    INT(DualType, 84);
+    DBL(StartInterval, 86);
+    DBL(MaxOnCourse, 94);
+    DBL(MinOnCourse, 102);
+    INT(CatsCreated, 110);
+    INT(NumCats, 112);
+    INT(CurRun, 114);
+    INT(CurCat[0], 116);
+    INT(CurCat[1], 118);
+    INT(TwoCourseRace, 120);
+    DBL(SyncOffset, 122);
+    DBL(SyncStamp, 130);
+    INT(IntCount, 138);
+    for (int k = 0; k < 7; ++k) {
+        auto i = static_cast<std::size_t>(k);
+        t.push_back(doubleField<H>("TrapDistance", 140 + 8 * k, [i](H& h) -> double& { return h.TrapDistance[i]; }));
+    }
+    for (int k = 0; k < kChannelCodeCount; ++k) {
+        auto i = static_cast<std::size_t>(k);
+        t.push_back(textField<H>("ChannelCodes", 196 + 3 * k, 3, [i](H& h) -> std::string& { return h.ChannelCodes[i]; }));
+    }
+    INT(RacerLoadCols.NameStart, 244);
+    INT(RacerLoadCols.NameLen, 246);
+    INT(RacerLoadCols.BibStart, 248);
+    INT(RacerLoadCols.FourthStart, 250);
+    INT(RacerLoadCols.ClubStart, 252);
+    TXT(DspBoard.Model, 254, 5);
+    TXT(DspBoard.Baud, 259, 5);
+    TXT(DspBoard.Parity, 264, 1);
+    TXT(DspBoard.DataBits, 265, 1);
+    TXT(DspBoard.StopBits, 266, 1);
+    TXT(DspBoard.ComPort, 267, 5);
+    INT(DspBoard.Width, 272);
+    // The unversioned template has 40 characters, later ones 80.
+    const bool unversioned = v == RaceFileVersion::Unversioned;
+    const int d = unversioned ? -40 : 0;
+    TXT(DspBoard.Template, 274, unversioned ? 40 : 80);
+    for (int k = 1; k <= 12; ++k) {
+        auto i = static_cast<std::size_t>(k);
+        t.push_back(textField<H>("DspBoard.Codes", 354 + d + 3 * (k - 1), 3,
+                                 [i](H& h) -> std::string& { return h.DspBoard.Codes[i]; }));
+    }
+    TXT(StartTrigger, 390 + d, 1);
+    TXT(DspBoard.BoardAddr[1], 391 + d, 1);
+    TXT(DspBoard.BoardAddr[2], 392 + d, 1);
+    INT(ParRound, 393 + d);
+    if (v == RaceFileVersion::V005) {
+        TXT(Spare445, 395, 8);
+        TXT(Spare453, 403, 2);
+    }
+    INT(MaxParRound, 405 + d);
+    INT(StartKind, 407 + d);
+    TXT(DspBoard.Option, 409 + d, 2);
+    TXT(MtxBoard.Model, 411 + d, 5);
+    TXT(MtxBoard.Baud, 416 + d, 5);
+    TXT(MtxBoard.Parity, 421 + d, 1);
+    TXT(MtxBoard.DataBits, 422 + d, 1);
+    TXT(MtxBoard.StopBits, 423 + d, 1);
+    TXT(MtxBoard.ComPort, 424 + d, 5);
+    if (v == RaceFileVersion::V002 || v == RaceFileVersion::V003) {
+        INT(LiveLinkOn, 429);
+        TXT(LivePcAddress, 431, 15);
+    }
+    if (v == RaceFileVersion::V003) TXT(ParmsConfirmed, 763, 1);
+    if (v == RaceFileVersion::V004 || v == RaceFileVersion::V005) {
+        INT(LiveLinkOn, 429);
+        TXT(LivePcAddress, 431, 255);
+        TXT(ParmsConfirmed, 686, 1);
+    }
+    return t;
+}
+#undef TXT
+#undef DBL
+#undef INT
+
+void setBlankBoard2(BoardCfg& b) {
+    b.Option = "NO";
+    b.Width = 0;
+    b.Template = rec::blanks(80);
+    for (std::size_t k = 1; k <= 12; ++k) b.Codes[k] = rec::blanks(3);
+    b.BoardAddr[1] = b.BoardAddr[2] = rec::blanks(1);
+}
+
+// Builds the current header from record 1 of an older file (`rec1` holds the
+// first bytes of the file, at least one old record).
+RaceHeader convertHeader(RaceFileVersion v, const Bytes& rec1) {
+    RaceHeader h;  // blank: raw (and so the filler) all spaces
+    if (isEarly(v)) {
+        decodeFields(earlyHeaderTable(v), rec1.data(), h);
+        if (v != RaceFileVersion::V005) {
+            // Two old numbers nothing reads any more, kept as text.
+            const int d = v == RaceFileVersion::Unversioned ? -40 : 0;
+            h.Spare445 = rec::fitText(numberToText(rec::getDouble(rec1.data(), 395 + d)), 8);
+            h.Spare453 = rec::fitText(std::to_string(rec::getInt16(rec1.data(), 403 + d)), 2);
+        }
+        h.TimerLink = h.DspBoard.Link = h.MtxBoard.Link = "RS232";
+        if (v <= RaceFileVersion::V002) h.ParmsConfirmed = "Y";
+    } else {
+        // Bytes 0..760 are laid out as today; what follows differs by version.
+        RaceHeader read = decodeRaceHeader(rec1.data());
+        static_cast<RaceHeaderFields&>(h) = read;
+        h.LiveLinkOn = read.LiveLinkOn;
+        h.Spare445 = read.Spare445;
+        h.Spare453 = read.Spare453;
+    }
+    if (v <= RaceFileVersion::V006) h.ParaEvent = "0";
+    if (v <= RaceFileVersion::V007) {
+        h.Discipline = "SL";
+        h.RunsInRace = "2";
+    }
+    // A V008 header shares the V009 layout: the second board's later fields
+    // are filler there, so they get the same defaults as every other version.
+    setBlankBoard2(h.MtxBoard);
+    h.Version = kRaceFileVersion;
+    RaceHeader out;
+    encodeRaceHeader(h, out.raw.data());
+    return decodeRaceHeader(out.raw.data());
+}
+
+// ---- category and best-time conversion --------------------------------------
+
+CategoryRec convertCategory(const std::uint8_t* old, bool v3) {
+    CategoryRec c;
+    c.CatRacers = rec::getInt16(old, 0);
+    c.CatBibPad = rec::getInt16(old, 2);
+    c.CatBibList = rec::fitText(rec::getText(old, 4, v3 ? 750 : 1264), 1254);
+    int base = v3 ? 754 : 1268;
+    c.Run2Invert = rec::getInt16(old, base);
+    c.Run2Reverse = rec::getInt16(old, base + 2);
+    c.Run2ByFinish = rec::getInt16(old, base + 4);
+    c.PairRacers = rec::getInt16(old, base + 6);
+    encodeCategoryRec(c, c.raw.data());
+    return c;
+}
+
+BestTimesRec convertBestTimes(const std::uint8_t* old, bool v3) {
+    BestTimesRec b;  // every slot empty (99999.999, bib 0)
+    b.NextStartPos = rec::getInt16(old, 0);
+    int pairs = v3 ? 10 : 15;
+    int topBase = v3 ? 102 : 152;
+    for (int k = 1; k <= pairs; ++k) {
+        auto i = static_cast<std::size_t>(k);
+        b.BestTime[i] = rec::getDouble(old, 2 + 10 * (k - 1));
+        b.BestBib[i] = rec::getInt16(old, 10 + 10 * (k - 1));
+        b.TopTime[i] = rec::getDouble(old, topBase + 10 * (k - 1));
+        b.TopBib[i] = rec::getInt16(old, topBase + 8 + 10 * (k - 1));
+    }
+    int spare = v3 ? 202 : 302;
+    std::memcpy(b.raw.data() + 302, old + spare, 90);
+    int text = v3 ? 292 : 392;
+    b.BestTimesText = rec::getText(old, text, 12);
+    b.CatCodex = rec::fitText(rec::getText(old, text + 12, 8), 10);
+    b.CatForerunner = rec::getText(old, text + 20, 1);
+    encodeBestTimesRec(b, b.raw.data());
+    return b;
+}
+
+// Old record r of a file of `recSize`-byte records, or nothing past its end.
+const std::uint8_t* oldRecord(const Bytes& file, int recSize, long long r) {
+    long long off = (r - 1) * recSize;
+    if (off + recSize > static_cast<long long>(file.size())) return nullptr;
+    return file.data() + off;
+}
+
+void putRecord(Bytes& image, long long r, const std::uint8_t* bytes) {
+    auto off = static_cast<std::size_t>((r - 1) * kRaceRecordSize);
+    if (image.size() < off + kRaceRecordSize) image.resize(off + kRaceRecordSize, ' ');
+    std::memcpy(image.data() + off, bytes, kRaceRecordSize);
+}
+
+// ---- record access of a current file ----------------------------------------
+
+// Record r of an open current file; a record past the end of the file comes back
+// as nothing (a category never saved).
+FileResult<bool> readRecord(fileio::BinaryFile& f, long long r, std::uint8_t* buf) {
+    auto got = f.readAt((r - 1) * kRaceRecordSize, buf, kRaceRecordSize);
+    if (!got) return got.status();
+    return *got == static_cast<std::size_t>(kRaceRecordSize);
+}
+
+// Writes record r; records between the end of the file and r are filled with
+// blank records of their kind first, so no record of the file is ever zeros.
+FileStatus writeRecord(fileio::BinaryFile& f, long long r, const std::uint8_t* bytes) {
+    auto size = f.size();
+    if (!size) return size.status();
+    long long have = *size / kRaceRecordSize;
+    static const CategoryRec blankCat;
+    static const BestTimesRec blankBest;
+    static const RaceHeader blankHeader;
+    for (long long g = have + 1; g < r; ++g) {
+        const std::uint8_t* fill = g == 1 ? blankHeader.raw.data()
+                                   : (g % 3 == 2) ? blankCat.raw.data()
+                                                  : blankBest.raw.data();
+        if (auto st = f.writeAt((g - 1) * kRaceRecordSize, fill, kRaceRecordSize); !st) return st;
+    }
+    return f.writeAt((r - 1) * kRaceRecordSize, bytes, kRaceRecordSize);
+}
+
+}  // namespace
+
+std::string raceSiblingPath(const std::string& raceFilePath, const std::string& ext) {
+    std::size_t sep = raceFilePath.find_last_of("/\\:");
+    std::size_t nameStart = sep == std::string::npos ? 0 : sep + 1;
+    std::size_t dot = raceFilePath.find_last_of('.');
+    if (dot == std::string::npos || dot < nameStart) return raceFilePath + "." + ext;
+    return raceFilePath.substr(0, dot + 1) + ext;
+}
+
+int CountChar(const std::string& ch, const std::string& text) {
+    if (text.empty() || ch.empty() || utf8Length(ch) != 1) return 0;
+    int n = 0;
+    for (std::size_t p = text.find(ch); p != std::string::npos; p = text.find(ch, p + ch.size())) ++n;
+    return n;
+}
+
+FileResult<RaceFileVersion> detectRaceFileVersion(const std::string& path) {
+    auto f = fileio::BinaryFile::open(path, false, false);
+    if (!f) return FileStatus::failure("The race file " + quoted(path) + " does not exist.");
+    auto size = f->size();
+    if (!size) return size.status();
+    Bytes head(static_cast<std::size_t>(std::min<long long>(*size, kRaceRecordSize)));
+    auto got = f->readAt(0, head.data(), head.size());
+    if (!got) return got.status();
+    const long long n = *size;
+    auto notWhole = [&](int recSize) {
+        return FileStatus::failure("The race file " + quoted(path) + " is damaged: its size (" + std::to_string(n) +
+                                   " bytes) is not a whole number of " + std::to_string(recSize) + "-byte records.");
+    };
+    if (n == 0) return FileStatus::failure("The race file " + quoted(path) + " is empty.");
+
+    std::string tag1280 = tagAt(head, 1276);
+    std::string tag768 = tagAt(head, 764);
+    if (tag1280 == kRaceFileVersion) {
+        if (n % kRaceRecordSize != 0) return notWhole(kRaceRecordSize);
+        return RaceFileVersion::V010;
+    }
+    for (auto v : {RaceFileVersion::V001, RaceFileVersion::V002, RaceFileVersion::V003}) {
+        if (tag768 == versionTag(v)) {
+            if (n % kOldRecordSize != 0) return notWhole(kOldRecordSize);
+            return v;
+        }
+    }
+    for (int k = 4; k <= 9; ++k) {
+        auto v = static_cast<RaceFileVersion>(k);
+        if (tag1280 == versionTag(v)) {
+            if (n % kRaceRecordSize != 0) return notWhole(kRaceRecordSize);
+            return v;
+        }
+    }
+    for (const std::string& tag : {tag1280, tag768}) {
+        int num = tagNumber(tag);
+        if (num > 10)
+            return FileStatus::failure("The race file " + quoted(path) + " was written by a later version (" + tag +
+                                       ") of the program and cannot be opened here.");
+        if (num >= 0)
+            return FileStatus::failure("The race file " + quoted(path) + " carries an unknown version (" + tag +
+                                       ") and cannot be opened.");
+    }
+    if (n % kOldRecordSize == 0 && looksLikeUnversionedHeader(head, n)) return RaceFileVersion::Unversioned;
+    return FileStatus::failure("The file " + quoted(path) + " is not a race file.");
+}
+
+FileResult<std::string> UpgradeRaceFile(const std::string& path) {
+    auto version = detectRaceFileVersion(path);
+    if (!version) return version.status();
+    const RaceFileVersion v = *version;
+    if (v == RaceFileVersion::V010) return std::string();
+    auto file = fileio::readWholeFile(path);
+    if (!file) return file.status();
+    const Bytes& old = *file;
+    const int oldSize = recordSizeOf(v);
+
+    RaceHeader hdr = convertHeader(v, old);
+    const int numCats = hdr.NumCats;
+    if (numCats < 0 || numCats > kMaxRaceCategories)
+        return FileStatus::failure("The race file " + quoted(path) + " is damaged: it gives " +
+                                   std::to_string(numCats) + " categories.");
+
+    Bytes image;
+    putRecord(image, 1, hdr.raw.data());
+    if (v <= RaceFileVersion::V004) {
+        // Every old record is read before the new, longer ones are laid out.
+        const bool v3 = v == RaceFileVersion::V003;
+        const bool carried = v == RaceFileVersion::V003 || v == RaceFileVersion::V004;
+        for (int c = 1; c <= numCats; ++c) {
+            const std::uint8_t* oc = carried ? oldRecord(old, oldSize, categoryRecNo(c)) : nullptr;
+            CategoryRec cat = oc ? convertCategory(oc, v3) : CategoryRec();
+            putRecord(image, categoryRecNo(c), cat.raw.data());
+            for (int course = 0; course < 2; ++course) {
+                const std::uint8_t* ob = carried ? oldRecord(old, oldSize, bestTimesRecNo(c, course)) : nullptr;
+                BestTimesRec best = ob ? convertBestTimes(ob, v3) : BestTimesRec();
+                putRecord(image, bestTimesRecNo(c, course), best.raw.data());
+            }
+        }
+    } else {
+        // The category and best-time records are kept as stored; a V008 file's
+        // category records still have the V004 layout.
+        image.insert(image.end(), old.begin() + kRaceRecordSize, old.end());
+        if (v == RaceFileVersion::V008) {
+            for (int c = 1; c <= numCats; ++c) {
+                if (const std::uint8_t* oc = oldRecord(old, kRaceRecordSize, categoryRecNo(c)))
+                    putRecord(image, categoryRecNo(c), convertCategory(oc, false).raw.data());
+            }
+        }
+    }
+
+    std::string tag = v == RaceFileVersion::Unversioned ? "V000" : versionTag(v);
+    std::string backup = raceSiblingPath(path, tag);
+    if (auto st = fileio::copyFile(path, backup); !st)
+        return FileStatus::failure("The race file " + quoted(path) +
+                                   " was not converted: its backup copy could not be made. " + st.message());
+    if (auto st = fileio::replaceFile(path, image); !st)
+        return FileStatus::failure("The race file " + quoted(path) + " was not converted and is unchanged. " +
+                                   st.message());
+    return backup;
+}
+
+FileResult<RaceLoadReport> LoadRaceHdr(RaceSettings& s, int cat, Course course, double pcClockSecs) {
+    const std::string path = s.RaceFilePath;
+    if (path.empty()) return FileStatus::failure("No race is open.");
+    RaceLoadReport report;
+    auto version = detectRaceFileVersion(path);
+    if (!version) return version.status();
+    if (*version != RaceFileVersion::V010) {
+        auto backup = UpgradeRaceFile(path);
+        if (!backup) return backup.status();
+        report.upgraded = true;
+        report.backupPath = *backup;
+    }
+
+    auto f = fileio::BinaryFile::open(path, false, false);
+    if (!f) return f.status();
+    std::array<std::uint8_t, kRaceRecordSize> buf{};
+    auto got = readRecord(*f, 1, buf.data());
+    if (!got) return got.status();
+    if (!*got) return FileStatus::failure("The race file " + quoted(path) + " is damaged: its header is cut short.");
+    RaceHeader hdr = decodeRaceHeader(buf.data());
+    if (hdr.NumCats < 0 || hdr.NumCats > kMaxRaceCategories)
+        return FileStatus::failure("The race file " + quoted(path) + " is damaged: it gives " +
+                                   std::to_string(hdr.NumCats) + " categories.");
+
+    // Work on a copy: a failure leaves the settings as they were.
+    RaceSettings n = s;
+    const int ci = courseIndex(course);
+    const std::int16_t catsCreatedBefore = s.CatsCreated;
+    n.headerBuffer = hdr;
+    static_cast<RaceHeaderFields&>(n) = hdr;
+    n.LiveLinkOn = hdr.LiveLinkOn == 1;
+    for (std::string* t : {&n.TimerIP, &n.TimerPort, &n.TimerBaud, &n.StartTrigger, &n.LivePcAddress}) *t = trim(*t);
+    for (BoardCfg* b : {&n.DspBoard, &n.MtxBoard}) {
+        b->IpAddress = trim(b->IpAddress);
+        b->IpPort = trim(b->IpPort);
+        b->Baud = trim(b->Baud);
+        for (std::size_t k = 1; k <= 12; ++k) b->Codes[k] = trim(b->Codes[k]);
+        b->BoardAddr[1] = trim(b->BoardAddr[1]);
+        b->BoardAddr[2] = trim(b->BoardAddr[2]);
+        b->MenuId = (b == &n.DspBoard ? s.DspBoard : s.MtxBoard).MenuId;
+    }
+    // Lengths of the racer-load columns are not stored.
+    n.RacerLoadCols.BibLen = s.RacerLoadCols.BibLen;
+    n.RacerLoadCols.FourthLen = s.RacerLoadCols.FourthLen;
+    n.RacerLoadCols.ClubLen = s.RacerLoadCols.ClubLen;
+    if (n.RacerLoadCols.ClubStart == 0) n.RacerLoadCols.ClubStart = 29;
+    if (cat != 0) n.CurCat[static_cast<std::size_t>(ci)] = static_cast<std::int16_t>(std::clamp(cat, -32768, 32767));
+    for (int k = 0; k < 2; ++k) {
+        int c = n.CurCat[static_cast<std::size_t>(k)];
+        if (c < 0 || c > n.NumCats) {
+            report.warnings.push_back("The current category " + std::to_string(c) + " of the " +
+                                      (k == 0 ? "Blue" : "Red") + " course is not one of the race's " +
+                                      std::to_string(n.NumCats) + " categories; no category is current now.");
+            n.CurCat[static_cast<std::size_t>(k)] = 0;
+        }
+    }
+    refreshDerivedSettings(n);
+    n.KeepDecimals = (n.StartTrigger == "T" || n.StartTrigger == "S") ? 3 : 2;
+
+    // Per-category tables.
+    if (catsCreatedBefore == 0) {
+        if (n.NumCats == 1) n.Cats.assign(2, CategorySettings{});
+        else n.Cats.resize(static_cast<std::size_t>(std::max<int>(n.NumCats, 0)) + 1);
+    }
+    n.CatsCreated = hdr.CatsCreated;
+
+    if (n.SyncStamp > 0 && pcClockSecs < n.SyncStamp) {
+        n.SyncOffset = n.SyncOffset - n.SyncStamp + pcClockSecs;
+        n.SyncStamp = pcClockSecs;
+    }
+
+    if (n.NumCats > 0) {
+        if (n.catTableBound() < n.NumCats) n.Cats.resize(static_cast<std::size_t>(n.NumCats) + 1);
+        const int c = n.CurCat[static_cast<std::size_t>(ci)];
+        n.Best[static_cast<std::size_t>(ci)].reset();
+        if (c > 0) {
+            auto gotCat = readRecord(*f, categoryRecNo(c), buf.data());
+            if (!gotCat) return gotCat.status();
+            n.categoryBuffer = *gotCat ? decodeCategoryRec(buf.data()) : CategoryRec();
+            const CategoryRec& cr = n.categoryBuffer;
+            CategorySettings& cs = n.cat(c);
+            cs.CatRacers = cr.CatRacers;
+            cs.CatBibPad = cr.CatBibPad;
+            cs.CatPenaltyRuns = cr.CatPenaltyRuns;
+            cs.CatPenaltyTime = cr.CatPenaltyTime;
+            cs.CatBibList = trim(cr.CatBibList);
+            n.Run2Invert = cr.Run2Invert;
+            n.Run2Reverse = cr.Run2Reverse;
+            n.Run2ByFinish = cr.Run2ByFinish;
+            n.PairRacers = cr.PairRacers;
+            n.Run2IncludeDnx = cr.Run2IncludeDnx;
+
+            auto gotBest = readRecord(*f, bestTimesRecNo(c, ci), buf.data());
+            if (!gotBest) return gotBest.status();
+            n.bestTimesBuffer = *gotBest ? decodeBestTimesRec(buf.data()) : BestTimesRec();
+            const BestTimesRec& br = n.bestTimesBuffer;
+            BestTimes& bt = n.Best[static_cast<std::size_t>(ci)];
+            n.NextStartPos[static_cast<std::size_t>(ci)] = br.NextStartPos;
+            for (std::size_t k = 1; k <= 15; ++k) {
+                bt.BestTime[k] = br.BestTime[k];
+                bt.BestBib[k] = br.BestBib[k];
+                bt.TopTime[k] = br.TopTime[k];
+                bt.TopBib[k] = br.TopBib[k];
+            }
+            n.BestTimesText = br.BestTimesText;
+            cs.CatCodex = trim(br.CatCodex);
+            cs.CatForerunner = trim(br.CatForerunner);
+        }
+    }
+    s = std::move(n);
+    return report;
+}
+
+FileStatus SaveRaceHdr(RaceSettings& s, Course course) {
+    const std::string path = s.RaceFilePath;
+    if (path.empty()) return FileStatus::failure("No race is open.");
+    const int ci = courseIndex(course);
+    const int c = s.CurCat[static_cast<std::size_t>(ci)];
+    if (s.NumCats < 0 || s.NumCats > kMaxRaceCategories)
+        return FileStatus::failure("A race cannot have " + std::to_string(s.NumCats) + " categories.");
+    const bool withCategory = s.NumCats > 0 && c > 0;
+    if (withCategory && (c > s.NumCats || c > s.catTableBound()))
+        return FileStatus::failure("The current category " + std::to_string(c) + " is not one of the race's " +
+                                   std::to_string(s.NumCats) + " categories; nothing was saved.");
+
+    auto f = fileio::BinaryFile::open(path, true);
+    if (!f) return f.status();
+    auto size = f->size();
+    if (!size) return size.status();
+    if (*size > 0) {
+        // Never write current records into a file of another version or kind.
+        std::array<std::uint8_t, 4> tag{};
+        auto got = f->readAt(kRaceRecordSize - 4, tag.data(), 4);
+        if (!got) return got.status();
+        if (*size % kRaceRecordSize != 0 || std::memcmp(tag.data(), kRaceFileVersion, 4) != 0)
+            return FileStatus::failure("The file " + quoted(path) +
+                                       " is not a race file of the current version; nothing was saved.");
+    }
+
+    refreshDerivedSettings(s);
+    RaceHeader& h = s.headerBuffer;
+    static_cast<RaceHeaderFields&>(h) = s;
+    h.LivePcAddress = trim(s.LivePcAddress);
+    h.LiveLinkOn = s.LiveLinkOn ? 1 : 0;
+    h.Version = kRaceFileVersion;
+    encodeRaceHeader(h, h.raw.data());
+    if (auto st = writeRecord(*f, 1, h.raw.data()); !st) return st;
+
+    if (withCategory) {
+        const CategorySettings& cs = s.cat(c);
+        CategoryRec& cr = s.categoryBuffer;
+        cr.CatRacers = cs.CatRacers;
+        cr.CatBibPad = cs.CatBibPad;
+        cr.CatPenaltyRuns = cs.CatPenaltyRuns;
+        cr.CatPenaltyTime = cs.CatPenaltyTime;
+        cr.CatBibList = cs.CatBibList;
+        cr.Run2Invert = s.Run2Invert;
+        cr.Run2Reverse = s.Run2Reverse;
+        cr.Run2ByFinish = s.Run2ByFinish;
+        cr.PairRacers = s.PairRacers;
+        cr.Run2IncludeDnx = s.Run2IncludeDnx;
+        encodeCategoryRec(cr, cr.raw.data());
+        if (auto st = writeRecord(*f, categoryRecNo(c), cr.raw.data()); !st) return st;
+
+        BestTimesRec& br = s.bestTimesBuffer;
+        const BestTimes& bt = s.Best[static_cast<std::size_t>(ci)];
+        br.NextStartPos = s.NextStartPos[static_cast<std::size_t>(ci)];
+        for (std::size_t k = 1; k <= 15; ++k) {
+            br.BestTime[k] = bt.BestTime[k];
+            br.BestBib[k] = bt.BestBib[k];
+            br.TopTime[k] = bt.TopTime[k];
+            br.TopBib[k] = bt.TopBib[k];
+        }
+        br.BestTimesText = s.BestTimesText;
+        br.CatCodex = cs.CatCodex;
+        br.CatForerunner = cs.CatForerunner;
+        encodeBestTimesRec(br, br.raw.data());
+        if (auto st = writeRecord(*f, bestTimesRecNo(c, ci), br.raw.data()); !st) return st;
+        // Until the Blue course has started, its best times also stand for the Red course.
+        if (course == Course::Blue && br.NextStartPos == 0)
+            if (auto st = writeRecord(*f, bestTimesRecNo(c, 1), br.raw.data()); !st) return st;
+    }
+    return f->close();
+}
+
+}  // namespace vexal

@@ -1,0 +1,89 @@
+#include "racefiles/race_list.h"
+
+#include <vector>
+
+#include "common/cp1252.h"
+#include "racefiles/cat_bibs.h"
+#include "racefiles/race_file.h"
+#include "racefiles/record_codec.h"
+#include "racefiles/record_io.h"
+
+namespace vexal {
+
+namespace {
+
+constexpr int kMaxListed = 99;  // two columns per category; races are chosen by two digits
+
+std::string trim(const std::string& t) {
+    std::size_t a = t.find_first_not_of(' ');
+    if (a == std::string::npos) return {};
+    std::size_t b = t.find_last_not_of(' ');
+    return t.substr(a, b - a + 1);
+}
+
+std::string twoColumns(int cat) {
+    std::string t = " " + std::to_string(cat);
+    return t.substr(t.size() - 2);
+}
+
+}  // namespace
+
+std::string raceListPath(const std::string& raceFilePath) { return raceSiblingPath(raceFilePath, "PAR"); }
+
+FileResult<std::string> formatRaceListLine(const RaceListEntry& e) {
+    if (e.number < 1 || e.number > kMaxListed)
+        return FileResult<std::string>::failure("Parallel race " + std::to_string(e.number) +
+                                                " cannot be kept in the race list: at most " +
+                                                std::to_string(kMaxListed) + " races can be listed.");
+    for (int c : {e.blueCat, e.redCat})
+        if (c < 1 || c > kMaxListed)
+            return FileResult<std::string>::failure("Parallel race " + std::to_string(e.number) + " (" + e.name +
+                                                    ") cannot be kept in the race list: its category " +
+                                                    std::to_string(c) + " is not between 1 and " +
+                                                    std::to_string(kMaxListed) + ".");
+    std::string number = std::to_string(e.number);
+    return number + rec::blanks(5 - static_cast<int>(number.size())) + rec::fitText(e.name, 45) +
+           twoColumns(e.blueCat) + twoColumns(e.redCat);
+}
+
+RaceListEntry parseRaceListLine(const std::string& line, int number) {
+    auto cols = [&](std::size_t from, std::size_t width) {
+        return from < line.size() ? line.substr(from, width) : std::string();
+    };
+    RaceListEntry e;
+    e.number = number;
+    e.name = trim(cols(5, 45));
+    e.blueCat = static_cast<int>(leadingBibValue(cols(50, 2)));
+    e.redCat = static_cast<int>(leadingBibValue(cols(52, 2)));
+    return e;
+}
+
+FileStatus writeRaceList(const std::string& path, const std::vector<RaceListEntry>& races) {
+    std::string text;
+    for (std::size_t i = 0; i < races.size(); ++i) {
+        RaceListEntry e = races[i];
+        e.number = static_cast<int>(i) + 1;  // a race's number is its line
+        auto line = formatRaceListLine(e);
+        if (!line) return FileStatus::failure(line.message() + " The race list was not written.");
+        text += utf8ToCp1252(*line) + "\r\n";
+    }
+    return fileio::replaceFile(path, std::vector<std::uint8_t>(text.begin(), text.end()));
+}
+
+FileResult<std::vector<RaceListEntry>> readRaceList(const std::string& path) {
+    auto bytes = fileio::readWholeFile(path);
+    if (!bytes) return bytes.status();
+    std::vector<RaceListEntry> races;
+    std::string all(bytes->begin(), bytes->end());
+    std::size_t pos = 0;
+    while (pos < all.size()) {
+        std::size_t end = all.find('\n', pos);
+        std::string line = all.substr(pos, end == std::string::npos ? std::string::npos : end - pos);
+        pos = end == std::string::npos ? all.size() : end + 1;
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        races.push_back(parseRaceListLine(cp1252ToUtf8(line), static_cast<int>(races.size()) + 1));
+    }
+    return races;
+}
+
+}  // namespace vexal

@@ -1,0 +1,267 @@
+#include "racefiles/race_records.h"
+
+#include <cstring>
+
+namespace vexal {
+
+int BoardCfg::letterCount(char letter) const {
+    const char* p = std::strchr(kLetterOrder, letter);
+    return (p && letter) ? LetterCounts[static_cast<std::size_t>(p - kLetterOrder)] : 0;
+}
+
+void BoardCfg::setLetterCount(char letter, int count) {
+    const char* p = std::strchr(kLetterOrder, letter);
+    if (p && letter) LetterCounts[static_cast<std::size_t>(p - kLetterOrder)] = count;
+}
+
+namespace {
+
+using H = RaceHeader;
+using C = CategoryRec;
+using B = BestTimesRec;
+
+void addBoard(FieldTable<H>& t, bool second) {
+    auto bd = [second](H& h) -> BoardCfg& { return second ? h.MtxBoard : h.DspBoard; };
+    std::string n = second ? "MtxBoard." : "DspBoard.";
+    int model = second ? 461 : 279;
+    t.push_back(textField<H>(n + "Model", model, 5, [bd](H& h) -> std::string& { return bd(h).Model; }));
+    t.push_back(textField<H>(n + "Link", model + 5, 5, [bd](H& h) -> std::string& { return bd(h).Link; }));
+    t.push_back(textField<H>(n + "IpAddress", model + 10, 15, [bd](H& h) -> std::string& { return bd(h).IpAddress; }));
+    t.push_back(textField<H>(n + "IpPort", model + 25, 5, [bd](H& h) -> std::string& { return bd(h).IpPort; }));
+    t.push_back(textField<H>(n + "Baud", model + 30, 5, [bd](H& h) -> std::string& { return bd(h).Baud; }));
+    t.push_back(textField<H>(n + "Parity", model + 35, 1, [bd](H& h) -> std::string& { return bd(h).Parity; }));
+    t.push_back(textField<H>(n + "DataBits", model + 36, 1, [bd](H& h) -> std::string& { return bd(h).DataBits; }));
+    t.push_back(textField<H>(n + "StopBits", model + 37, 1, [bd](H& h) -> std::string& { return bd(h).StopBits; }));
+    t.push_back(textField<H>(n + "ComPort", model + 38, 5, [bd](H& h) -> std::string& { return bd(h).ComPort; }));
+    int option = second ? 766 : 459;
+    int width = second ? 768 : 322;
+    int templ = second ? 770 : 324;
+    int codes = second ? 850 : 404;
+    int addr = second ? 886 : 441;
+    t.push_back(textField<H>(n + "Option", option, 2, [bd](H& h) -> std::string& { return bd(h).Option; }));
+    t.push_back(int16Field<H>(n + "Width", width, [bd](H& h) -> std::int16_t& { return bd(h).Width; }));
+    t.push_back(textField<H>(n + "Template", templ, 80, [bd](H& h) -> std::string& { return bd(h).Template; }));
+    for (int k = 1; k <= 12; ++k) {
+        auto i = static_cast<std::size_t>(k);
+        t.push_back(textField<H>(n + "Codes(" + std::to_string(k) + ")", codes + 3 * (k - 1), 3,
+                                 [bd, i](H& h) -> std::string& { return bd(h).Codes[i]; }));
+    }
+    for (int k = 1; k <= 2; ++k) {
+        auto i = static_cast<std::size_t>(k);
+        t.push_back(textField<H>(n + "BoardAddr(" + std::to_string(k) + ")", addr + k - 1, 1,
+                                 [bd, i](H& h) -> std::string& { return bd(h).BoardAddr[i]; }));
+    }
+}
+
+FieldTable<H> buildHeaderTable() {
+    FieldTable<H> t;
+#define TXT(name, off, w) t.push_back(textField<H>(#name, off, w, [](H& h) -> std::string& { return h.name; }))
+#define DBL(name, off) t.push_back(doubleField<H>(#name, off, [](H& h) -> double& { return h.name; }))
+#define INT(name, off) t.push_back(int16Field<H>(#name, off, [](H& h) -> std::int16_t& { return h.name; }))
+    TXT(TimerModel, 0, 5);
+    INT(TimerMenuId, 5);
+    TXT(TimerLink, 7, 5);
+    TXT(TimerIP, 12, 15);
+    TXT(TimerPort, 27, 5);
+    TXT(TimerBaud, 32, 5);
+    TXT(TimerParity, 37, 1);
+    TXT(TimerDataBits, 38, 1);
+    TXT(TimerStopBits, 39, 1);
+    TXT(TimerComPort, 40, 5);
+    INT(TimerLayout.FilterField, 45);
+    INT(TimerLayout.FilterStart, 47);
+    INT(TimerLayout.FilterLen, 49);
+    TXT(TimerLayout.FilterText, 51, 2);
+    INT(TimerLayout.ChanField, 53);
+    INT(TimerLayout.ChanStart, 55);
+    INT(TimerLayout.ChanLen, 57);
+    INT(TimerLayout.TodField, 59);
+    INT(TimerLayout.HourField, 61);
+    INT(TimerLayout.HourStart, 63);
+    INT(TimerLayout.HourLen, 65);
+    INT(TimerLayout.MinField, 67);
+    INT(TimerLayout.MinStart, 69);
+    INT(TimerLayout.MinLen, 71);
+    INT(TimerLayout.SecField, 73);
+    INT(TimerLayout.SecStart, 75);
+    INT(TimerLayout.SecLen, 77);
+    INT(TimerLayout.FracField, 79);
+    INT(TimerLayout.FracStart, 81);
+    INT(TimerLayout.FracLen, 83);
+    INT(TimerFieldSep, 85);
+    INT(TimerEol, 87);
+    INT(TimerLineLen, 89);
+    DBL(StartDelay, 91);
+    DBL(FinishDelay, 99);
+    INT(RaceType, 107);
+    INT(DualType, 109);
+    DBL(StartInterval, 111);
+    DBL(MaxOnCourse, 119);
+    DBL(MinOnCourse, 127);
+    INT(CatsCreated, 135);
+    INT(NumCats, 137);
+    INT(CurRun, 139);
+    INT(CurCat[0], 141);
+    INT(CurCat[1], 143);
+    INT(TwoCourseRace, 145);
+    DBL(SyncOffset, 147);
+    DBL(SyncStamp, 155);
+    INT(IntCount, 163);
+    for (int k = 0; k < 7; ++k) {
+        auto i = static_cast<std::size_t>(k);
+        t.push_back(doubleField<H>("TrapDistance(" + std::to_string(k) + ")", 165 + 8 * k,
+                                   [i](H& h) -> double& { return h.TrapDistance[i]; }));
+    }
+    for (int k = 0; k < kChannelCodeCount; ++k) {
+        auto i = static_cast<std::size_t>(k);
+        t.push_back(textField<H>("ChannelCodes(" + std::to_string(k) + ")", 221 + 3 * k, 3,
+                                 [i](H& h) -> std::string& { return h.ChannelCodes[i]; }));
+    }
+    INT(RacerLoadCols.NameStart, 269);
+    INT(RacerLoadCols.NameLen, 271);
+    INT(RacerLoadCols.BibStart, 273);
+    INT(RacerLoadCols.FourthStart, 275);
+    INT(RacerLoadCols.ClubStart, 277);
+    addBoard(t, false);
+    TXT(StartTrigger, 440, 1);
+    INT(ParRound, 443);
+    TXT(Spare445, 445, 8);
+    TXT(Spare453, 453, 2);
+    INT(MaxParRound, 455);
+    INT(StartKind, 457);
+    addBoard(t, true);
+    INT(LiveLinkOn, 504);
+    TXT(LivePcAddress, 506, 255);
+    TXT(ParmsConfirmed, 761, 1);
+    TXT(ParaEvent, 762, 1);
+    TXT(Discipline, 763, 2);
+    TXT(RunsInRace, 765, 1);
+    TXT(Version, 1276, 4);
+#undef TXT
+#undef DBL
+#undef INT
+    return t;
+}
+
+FieldTable<C> buildCategoryTable() {
+    FieldTable<C> t;
+#define TXT(name, off, w) t.push_back(textField<C>(#name, off, w, [](C& c) -> std::string& { return c.name; }))
+#define DBL(name, off) t.push_back(doubleField<C>(#name, off, [](C& c) -> double& { return c.name; }))
+#define INT(name, off) t.push_back(int16Field<C>(#name, off, [](C& c) -> std::int16_t& { return c.name; }))
+    INT(CatRacers, 0);
+    INT(CatBibPad, 2);
+    TXT(CatBibList, 4, 1254);
+    DBL(CatPenaltyTime, 1258);
+    INT(CatPenaltyRuns, 1266);
+    INT(Run2Invert, 1268);
+    INT(Run2Reverse, 1270);
+    INT(Run2ByFinish, 1272);
+    INT(PairRacers, 1274);
+    INT(Run2IncludeDnx, 1276);
+#undef TXT
+#undef DBL
+#undef INT
+    return t;
+}
+
+FieldTable<B> buildBestTimesTable() {
+    FieldTable<B> t;
+    t.push_back(int16Field<B>("NextStartPos", 0, [](B& b) -> std::int16_t& { return b.NextStartPos; }));
+    for (int k = 1; k <= 15; ++k) {
+        auto i = static_cast<std::size_t>(k);
+        std::string n = "(" + std::to_string(k) + ")";
+        t.push_back(doubleField<B>("BestTime" + n, 2 + 10 * (k - 1), [i](B& b) -> double& { return b.BestTime[i]; }));
+        t.push_back(int16Field<B>("BestBib" + n, 10 + 10 * (k - 1), [i](B& b) -> std::int16_t& { return b.BestBib[i]; }));
+    }
+    for (int k = 1; k <= 15; ++k) {
+        auto i = static_cast<std::size_t>(k);
+        std::string n = "(" + std::to_string(k) + ")";
+        t.push_back(doubleField<B>("TopTime" + n, 152 + 10 * (k - 1), [i](B& b) -> double& { return b.TopTime[i]; }));
+        t.push_back(int16Field<B>("TopBib" + n, 160 + 10 * (k - 1), [i](B& b) -> std::int16_t& { return b.TopBib[i]; }));
+    }
+    t.push_back(textField<B>("BestTimesText", 392, 12, [](B& b) -> std::string& { return b.BestTimesText; }));
+    t.push_back(textField<B>("CatCodex", 404, 10, [](B& b) -> std::string& { return b.CatCodex; }));
+    t.push_back(textField<B>("CatForerunner", 414, 1, [](B& b) -> std::string& { return b.CatForerunner; }));
+    return t;
+}
+
+}  // namespace
+
+RaceHeader::RaceHeader() {
+    raw.fill(' ');
+    for (auto& c : ChannelCodes) c = rec::blanks(3);
+    TimerIP = rec::blanks(15);
+    TimerPort = rec::blanks(5);
+    TimerBaud = rec::blanks(5);
+    for (BoardCfg* b : {&DspBoard, &MtxBoard}) {
+        b->IpAddress = rec::blanks(15);
+        b->IpPort = rec::blanks(5);
+        b->Baud = rec::blanks(5);
+        for (std::size_t k = 1; k <= 12; ++k) b->Codes[k] = rec::blanks(3);
+        b->BoardAddr[1] = b->BoardAddr[2] = rec::blanks(1);
+    }
+    LivePcAddress = rec::blanks(255);
+    encodeRaceHeader(*this, raw.data());
+}
+
+CategoryRec::CategoryRec() {
+    raw.fill(' ');
+    encodeCategoryRec(*this, raw.data());
+}
+
+BestTimesRec::BestTimesRec() {
+    raw.fill(' ');
+    for (std::size_t k = 1; k <= 15; ++k) BestTime[k] = TopTime[k] = kEmptyTime;
+    encodeBestTimesRec(*this, raw.data());
+}
+
+const FieldTable<RaceHeader>& raceHeaderFields() {
+    static const FieldTable<RaceHeader> table = buildHeaderTable();
+    return table;
+}
+const FieldTable<CategoryRec>& categoryRecFields() {
+    static const FieldTable<CategoryRec> table = buildCategoryTable();
+    return table;
+}
+const FieldTable<BestTimesRec>& bestTimesRecFields() {
+    static const FieldTable<BestTimesRec> table = buildBestTimesTable();
+    return table;
+}
+
+RaceHeader decodeRaceHeader(const std::uint8_t* bytes) {
+    RaceHeader h;
+    std::memcpy(h.raw.data(), bytes, kRaceRecordSize);
+    decodeFields(raceHeaderFields(), bytes, h);
+    return h;
+}
+
+void encodeRaceHeader(const RaceHeader& hdr, std::uint8_t* bytes) {
+    if (bytes != hdr.raw.data()) std::memcpy(bytes, hdr.raw.data(), kRaceRecordSize);
+    encodeFields(raceHeaderFields(), hdr, bytes);
+}
+
+CategoryRec decodeCategoryRec(const std::uint8_t* bytes) {
+    CategoryRec c;
+    std::memcpy(c.raw.data(), bytes, kRaceRecordSize);
+    decodeFields(categoryRecFields(), bytes, c);
+    return c;
+}
+
+void encodeCategoryRec(const CategoryRec& cat, std::uint8_t* bytes) {
+    if (bytes != cat.raw.data()) std::memcpy(bytes, cat.raw.data(), kRaceRecordSize);
+    encodeFields(categoryRecFields(), cat, bytes);
+}
+
+BestTimesRec decodeBestTimesRec(const std::uint8_t* bytes) {
+    BestTimesRec b;
+    std::memcpy(b.raw.data(), bytes, kRaceRecordSize);
+    decodeFields(bestTimesRecFields(), bytes, b);
+    return b;
+}
+
+void encodeBestTimesRec(const BestTimesRec& best, std::uint8_t* bytes) {
+    if (bytes != best.raw.data()) std::memcpy(bytes, best.raw.data(), kRaceRecordSize);
+    encodeFields(bestTimesRecFields(), best, bytes);
+}
+
+}  // namespace vexal

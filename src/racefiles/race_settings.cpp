@@ -1,0 +1,65 @@
+#include "racefiles/race_settings.h"
+
+#include <stdexcept>
+
+#include "common/cp1252.h"
+
+namespace vexal {
+
+namespace {
+
+std::string trim(const std::string& t) {
+    std::size_t a = t.find_first_not_of(' ');
+    if (a == std::string::npos) return {};
+    std::size_t b = t.find_last_not_of(' ');
+    return t.substr(a, b - a + 1);
+}
+
+int countChar(char ch, const std::string& text) {
+    int n = 0;
+    for (char c : text) n += (c == ch);
+    return n;
+}
+
+void refreshBoard(BoardCfg& b) {
+    b.Settings = joinSerialSettings(b.ComPort, b.Baud, b.Parity, b.DataBits, b.StopBits);
+    for (const char* p = BoardCfg::kLetterOrder; *p; ++p) b.setLetterCount(*p, countChar(*p, b.Template));
+    b.CourseBoards = 0;
+    std::string a1 = trim(b.BoardAddr[1]);
+    std::string a2 = trim(b.BoardAddr[2]);
+    if (utf8Length(a1) == 1) b.CourseBoards = 1;
+    if (utf8Length(a1 + a2) == 2) b.CourseBoards = 2;
+}
+
+}  // namespace
+
+void BestTimes::reset() {
+    for (std::size_t k = 1; k <= 15; ++k) {
+        BestTime[k] = TopTime[k] = 99999.999;
+        BestBib[k] = TopBib[k] = 0;
+        BestText[k] = std::string(BestTextWidth, ' ');
+    }
+    BestTime[0] = TopTime[0] = 0;
+    BestBib[0] = TopBib[0] = 0;
+    BestText[0].clear();
+}
+
+CategorySettings& RaceSettings::cat(int c) {
+    if (c < 1 || c > catTableBound()) throw std::out_of_range("category " + std::to_string(c) + " is not in the race");
+    return Cats[static_cast<std::size_t>(c)];
+}
+
+const CategorySettings& RaceSettings::cat(int c) const { return const_cast<RaceSettings*>(this)->cat(c); }
+
+std::string joinSerialSettings(const std::string& comPort, const std::string& baud, const std::string& parity,
+                               const std::string& dataBits, const std::string& stopBits) {
+    return trim(comPort) + ": " + baud + "," + parity + "," + dataBits + "," + stopBits;
+}
+
+void refreshDerivedSettings(RaceSettings& s) {
+    s.TimerCommSettings = joinSerialSettings(s.TimerComPort, s.TimerBaud, s.TimerParity, s.TimerDataBits, s.TimerStopBits);
+    refreshBoard(s.DspBoard);
+    refreshBoard(s.MtxBoard);
+}
+
+}  // namespace vexal

@@ -1,0 +1,303 @@
+#include "racefiles/racer_file.h"
+
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+#include "courses/run_compare.h"
+#include "racefiles/race_file.h"
+#include "racefiles/race_settings.h"
+#include "racefiles/record_io.h"
+
+namespace vexal {
+
+namespace {
+
+using Bytes = std::vector<std::uint8_t>;
+constexpr int kV002Size = 898;
+constexpr int kV001Size = 492;
+constexpr int kFirstSize = 449;
+
+std::string quoted(const std::string& path) { return "\"" + path + "\""; }
+
+std::string trim(const std::string& t) {
+    std::size_t a = t.find_first_not_of(' ');
+    if (a == std::string::npos) return {};
+    std::size_t b = t.find_last_not_of(' ');
+    return t.substr(a, b - a + 1);
+}
+
+bool tagAt(const Bytes& b, std::size_t offset, const char* tag) {
+    return b.size() >= offset + 4 && std::memcmp(b.data() + offset, tag, 4) == 0;
+}
+
+int oldRecordSize(RacerFileVersion v) {
+    switch (v) {
+        case RacerFileVersion::V002: return kV002Size;
+        case RacerFileVersion::V001: return kV001Size;
+        case RacerFileVersion::First: return kFirstSize;
+        default: return RacerRec::kSize;
+    }
+}
+
+// A first-version file has no tag: its first record must at least look like a racer.
+bool looksLikeFirstVersion(const Bytes& b) {
+    if (b.size() < static_cast<std::size_t>(kFirstSize)) return false;
+    int finFlg = rec::getInt16(b.data(), 445);
+    double s1 = rec::getDouble(b.data(), 48);
+    double f1 = rec::getDouble(b.data(), 56);
+    auto plausibleTod = [](double t) { return t == -1.0 || (t >= 0 && t < 2 * 86400.0); };
+    return finFlg >= 0 && finFlg <= 2 && plausibleTod(s1) && plausibleTod(f1);
+}
+
+TimingPoint readPoint(const std::uint8_t* b, int off) {
+    TimingPoint p;
+    p.IntTod = rec::getDouble(b, off);
+    p.IntSec = rec::getText(b, off + 8, 9);
+    p.IntDif = rec::getText(b, off + 17, 9);
+    p.TrapTod = rec::getDouble(b, off + 26);
+    p.TrapSpd = rec::getText(b, off + 34, 6);
+    return p;
+}
+
+// A time text as whole 1/100000 s; false when it is blank or not a number.
+bool timeUnits(const std::string& text, long long& units) {
+    std::string t = trim(text);
+    if (t.empty()) return false;
+    char* end = nullptr;
+    double v = std::strtod(t.c_str(), &end);
+    if (end == t.c_str() || *end != '\0') return false;
+    units = std::llround(v * 100000.0);
+    return true;
+}
+
+// Seconds in whole 1/100000 s as "00091.23": five integer digits, two decimals.
+std::string sumText(long long units) {
+    long long hundredths = (units + 500) / 1000;
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%05lld.%02lld", hundredths / 100, hundredths % 100);
+    return buf;
+}
+
+// One racer of an older file as a current record.
+RacerRec convertRacer(RacerFileVersion v, const std::uint8_t* b, int curRun) {
+    RacerRec r;  // blank: Card, Club ... spaces, Factor neutral, Run1Sect blank
+    const bool first = v == RacerFileVersion::First;
+    r.Start1 = rec::getText(b, 0, 3);
+    r.Start2 = rec::getText(b, 3, 3);
+    r.Cat = rec::getText(b, 6, 3);
+    r.Bib = rec::getText(b, 9, 4);
+    r.Name = rec::getText(b, 13, 30);
+    const int t = first ? -39 : 0;  // the times stand 39 bytes earlier in the first version
+    if (first) {
+        r.NatClb = rec::getText(b, 43, 5);
+    } else {
+        r.Card = rec::getText(b, 43, 7);
+        r.NatClb = rec::getText(b, 50, 5);
+        r.Club = rec::getText(b, 55, 5);
+        r.Birth = rec::getText(b, 60, 4);
+        r.CatText = rec::getText(b, 64, 3);
+        r.ParaClass = rec::getText(b, 67, 10);
+        r.Factor = rec::getText(b, 77, 10);
+    }
+    r.S1Tod = rec::getDouble(b, 87 + t);
+    r.F1Tod = rec::getDouble(b, 95 + t);
+    r.E1Sec = rec::getText(b, 103 + t, 9);
+    r.H1Calc = rec::getText(b, 112 + t, 1);
+    r.H1STod = rec::getText(b, 113 + t, 12);
+    r.H1FTod = rec::getText(b, 125 + t, 12);
+    r.S2Tod = rec::getDouble(b, 137 + t);
+    r.F2Tod = rec::getDouble(b, 145 + t);
+    r.E2Sec = rec::getText(b, 153 + t, 9);
+    r.H2Calc = rec::getText(b, 162 + t, 1);
+    r.H2STod = rec::getText(b, 163 + t, 12);
+    r.H2FTod = rec::getText(b, 175 + t, 12);
+    r.Total = rec::getText(b, 187 + t, 9);
+    const int sect = first ? 157 : 196;
+    for (int k = 0; k < 7; ++k) r.Sect[static_cast<std::size_t>(k)] = readPoint(b, sect + 40 * k);
+    const int stat = v == RacerFileVersion::V002 ? 882 : v == RacerFileVersion::V001 ? 476 : 437;
+    r.Stat1 = rec::getText(b, stat, 3);
+    r.Stat2 = rec::getText(b, stat + 3, 3);
+    r.Edit1 = rec::getText(b, stat + 6, 1);
+    r.Edit2 = rec::getText(b, stat + 7, 1);
+    r.FinFlg = rec::getInt16(b, stat + 8);
+    r.FinPos = rec::getInt16(b, stat + 10);
+
+    // Older records kept one block of timing points: those of the run being
+    // timed. Before and during run 1 the combined values are the run-1 ones;
+    // during run 2 the run-1 points were never kept, so only point 1 can be
+    // combined (the whole run-1 time plus the run-2 time there).
+    if (first || curRun != 2) {
+        for (std::size_t k = 0; k < 7; ++k) {
+            r.SumSect[k].SumSec = r.Sect[k].IntSec;
+            r.SumSect[k].SumDif = r.Sect[k].IntDif;
+        }
+    } else {
+        long long run1 = 0, at1 = 0;
+        if (timeUnits(r.E1Sec, run1) && timeUnits(r.Sect[1].IntSec, at1))
+            r.SumSect[1].SumSec = rec::fitText(sumText(run1 + at1), 9);
+    }
+    r.TotalKey = rec::fitText(BetterRunTime(r.E1Sec, r.E2Sec, r.Stat1, r.Stat2), 9);
+    r.Spare = 0;
+    r.Version = RacerRec::kVersion;
+    return r;
+}
+
+}  // namespace
+
+std::string racerFilePath(const std::string& raceFilePath) { return raceSiblingPath(raceFilePath, "VXL"); }
+
+FileResult<RacerFileVersion> detectRacerFileVersion(const std::string& racerPath) {
+    auto f = fileio::BinaryFile::open(racerPath, false, false);
+    if (!f) return FileStatus::failure("The racer file " + quoted(racerPath) + " does not exist.");
+    auto size = f->size();
+    if (!size) return size.status();
+    if (*size == 0) return RacerFileVersion::Empty;
+    Bytes head(static_cast<std::size_t>(std::min<long long>(*size, RacerRec::kSize)));
+    auto got = f->readAt(0, head.data(), head.size());
+    if (!got) return got.status();
+    const long long n = *size;
+    if (tagAt(head, 905, RacerRec::kVersion)) return RacerFileVersion::V003;
+    if (tagAt(head, 894, "V002") && n % kV002Size == 0) return RacerFileVersion::V002;
+    if (tagAt(head, 488, "V001") && n % kV001Size == 0) return RacerFileVersion::V001;
+    if (n % kFirstSize == 0 && looksLikeFirstVersion(head)) return RacerFileVersion::First;
+    return FileStatus::failure("The file " + quoted(racerPath) +
+                               " is not a racer file of any version this program reads; it was left as it is.");
+}
+
+FileStatus UpgradeRacerFile(const std::string& racerPath, int curRun) {
+    auto version = detectRacerFileVersion(racerPath);
+    if (!version) return version.status();
+    const RacerFileVersion v = *version;
+    if (v == RacerFileVersion::V003 || v == RacerFileVersion::Empty) return {};
+    auto file = fileio::readWholeFile(racerPath);
+    if (!file) return file.status();
+    const int oldSize = oldRecordSize(v);
+    const std::size_t count = file->size() / static_cast<std::size_t>(oldSize);
+    Bytes image(count * RacerRec::kSize);
+    for (std::size_t r = 0; r < count; ++r) {
+        RacerRec racer = convertRacer(v, file->data() + r * static_cast<std::size_t>(oldSize), curRun);
+        encodeRacerRec(racer, image.data() + r * RacerRec::kSize);
+    }
+    // The original stays as the "OLD" file; the racer file is replaced only
+    // once the whole converted file is written.
+    const std::string backup = raceSiblingPath(racerPath, "OLD");
+    if (auto st = fileio::copyFile(racerPath, backup); !st)
+        return FileStatus::failure("The racer file " + quoted(racerPath) +
+                                   " was not converted: its backup copy could not be made. " + st.message());
+    if (auto st = fileio::replaceFile(racerPath, image); !st)
+        return FileStatus::failure("The racer file " + quoted(racerPath) + " was not converted and is unchanged. " +
+                                   st.message());
+    return {};
+}
+
+FileResult<RacerFile> RacerFile::open(const std::string& racerPath, int curRun, bool create) {
+    if (!fileio::fileExists(racerPath) && !create)
+        return FileStatus::failure("The racer file " + quoted(racerPath) + " does not exist.");
+    bool upgraded = false;
+    if (fileio::fileExists(racerPath)) {
+        auto version = detectRacerFileVersion(racerPath);
+        if (!version) return version.status();
+        if (*version != RacerFileVersion::V003 && *version != RacerFileVersion::Empty) {
+            if (auto st = UpgradeRacerFile(racerPath, curRun); !st) return st;
+            upgraded = true;
+        }
+    }
+    auto bf = fileio::BinaryFile::open(racerPath, create);
+    if (!bf) return bf.status();
+    RacerFile rf;
+    rf.path_ = racerPath;
+    rf.upgraded_ = upgraded;
+    rf.file_ = std::make_unique<fileio::BinaryFile>(std::move(*bf));
+    return rf;
+}
+
+RacerFile::RacerFile(RacerFile&&) noexcept = default;
+RacerFile& RacerFile::operator=(RacerFile&&) noexcept = default;
+RacerFile::~RacerFile() = default;
+
+FileResult<RacerRec> RacerFile::GetRacerRec(int n) {
+    if (!file_) return FileStatus::failure("The racer file " + quoted(path_) + " is not open.");
+    if (n < 1 || n > 32767)
+        return FileStatus::failure("There is no racer record " + std::to_string(n) + " in the racer file.");
+    std::uint8_t buf[RacerRec::kSize];
+    auto got = file_->readAt(static_cast<long long>(n - 1) * RacerRec::kSize, buf, RacerRec::kSize);
+    if (!got) return got.status();
+    // A record the file does not hold yet is a racer with no data.
+    if (*got < static_cast<std::size_t>(RacerRec::kSize)) return RacerRec();
+    RacerRec r = decodeRacerRec(buf);
+    normaliseFactor(r);
+    return r;
+}
+
+FileStatus RacerFile::PutRacerRec(int n, const RacerRec& racer) {
+    if (!file_) return FileStatus::failure("The racer file " + quoted(path_) + " is not open.");
+    if (n < 1 || n > 32767)
+        return FileStatus::failure("There is no racer record " + std::to_string(n) + " in the racer file.");
+    RacerRec r = racer;
+    r.Version = RacerRec::kVersion;
+    normaliseFactor(r);
+    auto size = file_->size();
+    if (!size) return size.status();
+    // Records between the end of the file and this one become blank racers.
+    long long have = *size / RacerRec::kSize;
+    std::uint8_t buf[RacerRec::kSize];
+    if (have + 1 < n) {
+        static const Bytes blank = [] {
+            Bytes b(RacerRec::kSize);
+            encodeRacerRec(RacerRec(), b.data());
+            return b;
+        }();
+        for (long long g = have + 1; g < n; ++g)
+            if (auto st = file_->writeAt((g - 1) * RacerRec::kSize, blank.data(), blank.size()); !st) return st;
+    }
+    encodeRacerRec(r, buf);
+    if (auto st = file_->writeAt(static_cast<long long>(n - 1) * RacerRec::kSize, buf, RacerRec::kSize); !st)
+        return st;
+    return file_->flush();
+}
+
+int RacerFile::recordCount() const {
+    if (!file_) return 0;
+    auto size = file_->size();
+    return size ? static_cast<int>(*size / RacerRec::kSize) : 0;
+}
+
+void RacerFile::close() { file_.reset(); }
+
+FileStatus RacerFile::closeChecked() {
+    if (!file_) return {};
+    FileStatus st = file_->close();
+    file_.reset();
+    return st;
+}
+
+FileResult<RacerRec> ReadRacerRec(const std::string& racerPath, int curRun, int bib) {
+    if (bib < 1) return FileStatus::failure("There is no racer with bib " + std::to_string(bib) + ".");
+    auto f = RacerFile::open(racerPath, curRun, false);
+    if (!f) return f.status();
+    return f->GetRacerRec(bib);
+}
+
+FileStatus WriteRacerRec(const std::string& racerPath, int curRun, int bib, const RacerRec& racer) {
+    if (bib == 0) return {};
+    if (bib < 0) return FileStatus::failure("There is no racer with bib " + std::to_string(bib) + ".");
+    auto f = RacerFile::open(racerPath, curRun, true);
+    if (!f) return f.status();
+    if (auto st = f->PutRacerRec(bib, racer); !st) return st;
+    return f->closeChecked();
+}
+
+FileResult<RacerRec> ReadRacerRec(const RaceSettings& s, int bib) {
+    if (s.RaceFilePath.empty()) return FileStatus::failure("No race is open.");
+    return ReadRacerRec(racerFilePath(s.RaceFilePath), s.CurRun, bib);
+}
+
+FileStatus WriteRacerRec(const RaceSettings& s, int bib, const RacerRec& racer) {
+    if (bib == 0) return {};
+    if (s.RaceFilePath.empty()) return FileStatus::failure("No race is open.");
+    return WriteRacerRec(racerFilePath(s.RaceFilePath), s.CurRun, bib, racer);
+}
+
+}  // namespace vexal

@@ -1,0 +1,117 @@
+#include "racefiles/racer_rec.h"
+
+#include <string_view>
+
+namespace vexal {
+
+namespace {
+
+using R = RacerRec;
+
+void addPoint(FieldTable<R>& t, const std::string& group, int k, int base, bool run1) {
+    auto pt = [k, run1](R& r) -> TimingPoint& { return run1 ? r.Run1Sect[static_cast<std::size_t>(k)] : r.Sect[static_cast<std::size_t>(k)]; };
+    std::string n = group + "(" + std::to_string(k) + ").";
+    t.push_back(doubleField<R>(n + "IntTod", base + 0, [pt](R& r) -> double& { return pt(r).IntTod; }));
+    t.push_back(textField<R>(n + "IntSec", base + 8, 9, [pt](R& r) -> std::string& { return pt(r).IntSec; }));
+    t.push_back(textField<R>(n + "IntDif", base + 17, 9, [pt](R& r) -> std::string& { return pt(r).IntDif; }));
+    t.push_back(doubleField<R>(n + "TrapTod", base + 26, [pt](R& r) -> double& { return pt(r).TrapTod; }));
+    t.push_back(textField<R>(n + "TrapSpd", base + 34, 6, [pt](R& r) -> std::string& { return pt(r).TrapSpd; }));
+}
+
+FieldTable<R> buildTable() {
+    FieldTable<R> t;
+#define TXT(name, off, w) t.push_back(textField<R>(#name, off, w, [](R& r) -> std::string& { return r.name; }))
+#define DBL(name, off) t.push_back(doubleField<R>(#name, off, [](R& r) -> double& { return r.name; }))
+#define INT(name, off) t.push_back(int16Field<R>(#name, off, [](R& r) -> std::int16_t& { return r.name; }))
+    TXT(Start1, 0, 3);
+    TXT(Start2, 3, 3);
+    TXT(Cat, 6, 3);
+    TXT(Bib, 9, 4);
+    TXT(Name, 13, 30);
+    TXT(Card, 43, 7);
+    TXT(NatClb, 50, 5);
+    TXT(Club, 55, 5);
+    TXT(Birth, 60, 4);
+    TXT(CatText, 64, 3);
+    TXT(ParaClass, 67, 10);
+    TXT(Factor, 77, 10);
+    DBL(S1Tod, 87);
+    DBL(F1Tod, 95);
+    TXT(E1Sec, 103, 9);
+    TXT(H1Calc, 112, 1);
+    TXT(H1STod, 113, 12);
+    TXT(H1FTod, 125, 12);
+    DBL(S2Tod, 137);
+    DBL(F2Tod, 145);
+    TXT(E2Sec, 153, 9);
+    TXT(H2Calc, 162, 1);
+    TXT(H2STod, 163, 12);
+    TXT(H2FTod, 175, 12);
+    TXT(Total, 187, 9);
+    TXT(TotalKey, 196, 9);
+    for (int k = 0; k < 7; ++k) addPoint(t, "Sect", k, 205 + 40 * k, false);
+    for (int k = 0; k < 7; ++k) {
+        auto idx = static_cast<std::size_t>(k);
+        std::string n = "SumSect(" + std::to_string(k) + ").";
+        t.push_back(textField<R>(n + "SumSec", 485 + 18 * k, 9, [idx](R& r) -> std::string& { return r.SumSect[idx].SumSec; }));
+        t.push_back(textField<R>(n + "SumDif", 494 + 18 * k, 9, [idx](R& r) -> std::string& { return r.SumSect[idx].SumDif; }));
+    }
+    for (int k = 0; k < 7; ++k) addPoint(t, "Run1Sect", k, 611 + 40 * k, true);
+    TXT(Stat1, 891, 3);
+    TXT(Stat2, 894, 3);
+    TXT(Edit1, 897, 1);
+    TXT(Edit2, 898, 1);
+    INT(FinFlg, 899);
+    INT(FinPos, 901);
+    INT(Spare, 903);
+    TXT(Version, 905, 4);
+#undef TXT
+#undef DBL
+#undef INT
+    return t;
+}
+
+std::string_view trimmed(std::string_view t) {
+    while (!t.empty() && t.front() == ' ') t.remove_prefix(1);
+    while (!t.empty() && t.back() == ' ') t.remove_suffix(1);
+    return t;
+}
+
+// A number text: digits, at most one ".", a "-" only as the first character;
+// "-" or "." alone counts as a number.
+bool isFactorNumber(std::string_view t) {
+    if (t.empty()) return false;
+    bool point = false;
+    for (std::size_t i = 0; i < t.size(); ++i) {
+        char c = t[i];
+        if (c >= '0' && c <= '9') continue;
+        if (c == '.' && !point) {
+            point = true;
+            continue;
+        }
+        if (c == '-' && i == 0) continue;
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+const FieldTable<RacerRec>& racerRecFields() {
+    static const FieldTable<RacerRec> table = buildTable();
+    return table;
+}
+
+RacerRec decodeRacerRec(const std::uint8_t* bytes) {
+    RacerRec r;
+    decodeFields(racerRecFields(), bytes, r);
+    return r;
+}
+
+void encodeRacerRec(const RacerRec& racer, std::uint8_t* bytes) { encodeFields(racerRecFields(), racer, bytes); }
+
+void normaliseFactor(RacerRec& racer) {
+    if (!isFactorNumber(trimmed(racer.Factor))) racer.Factor = RacerRec::kNeutralFactor;
+}
+
+}  // namespace vexal

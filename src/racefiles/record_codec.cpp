@@ -1,0 +1,52 @@
+#include "racefiles/record_codec.h"
+
+#include <bit>
+#include <cstring>
+
+#include "common/cp1252.h"
+
+namespace vexal::rec {
+
+std::string getText(const std::uint8_t* bytes, int offset, int width) {
+    return cp1252ToUtf8(std::string_view(reinterpret_cast<const char*>(bytes + offset), static_cast<std::size_t>(width)));
+}
+
+void putText(std::uint8_t* bytes, int offset, int width, std::string_view utf8) {
+    std::string single = utf8ToCp1252(utf8);
+    single.resize(static_cast<std::size_t>(width), ' ');
+    std::memcpy(bytes + offset, single.data(), static_cast<std::size_t>(width));
+}
+
+std::int16_t getInt16(const std::uint8_t* bytes, int offset) {
+    auto v = static_cast<std::uint16_t>(bytes[offset] | (bytes[offset + 1] << 8));
+    return static_cast<std::int16_t>(v);
+}
+
+void putInt16(std::uint8_t* bytes, int offset, std::int16_t value) {
+    auto v = static_cast<std::uint16_t>(value);
+    bytes[offset] = static_cast<std::uint8_t>(v & 0xFF);
+    bytes[offset + 1] = static_cast<std::uint8_t>(v >> 8);
+}
+
+double getDouble(const std::uint8_t* bytes, int offset) {
+    std::uint64_t v = 0;
+    for (int i = 7; i >= 0; --i) v = (v << 8) | bytes[offset + i];
+    return std::bit_cast<double>(v);
+}
+
+void putDouble(std::uint8_t* bytes, int offset, double value) {
+    auto v = std::bit_cast<std::uint64_t>(value);
+    for (int i = 0; i < 8; ++i) {
+        bytes[offset + i] = static_cast<std::uint8_t>(v & 0xFF);
+        v >>= 8;
+    }
+}
+
+std::string fitText(std::string_view utf8, int width) {
+    // Through the single-byte form so that the width counts characters.
+    std::string single = utf8ToCp1252(utf8);
+    single.resize(static_cast<std::size_t>(width), ' ');
+    return cp1252ToUtf8(single);
+}
+
+}  // namespace vexal::rec

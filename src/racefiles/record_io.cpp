@@ -1,0 +1,157 @@
+#include "racefiles/record_io.h"
+
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <system_error>
+
+namespace vexal::fileio {
+
+namespace {
+
+int seekTo(std::FILE* f, long long offset) {
+#ifdef _WIN32
+    return _fseeki64(f, offset, SEEK_SET);
+#else
+    return fseeko(f, static_cast<off_t>(offset), SEEK_SET);
+#endif
+}
+
+long long tellEnd(std::FILE* f) {
+#ifdef _WIN32
+    if (_fseeki64(f, 0, SEEK_END) != 0) return -1;
+    return _ftelli64(f);
+#else
+    if (fseeko(f, 0, SEEK_END) != 0) return -1;
+    return static_cast<long long>(ftello(f));
+#endif
+}
+
+FileStatus ioFailure(const std::string& what, const std::string& path) {
+    return FileStatus::failure(what + " \"" + path + "\": " + systemErrorText());
+}
+
+}  // namespace
+
+std::string systemErrorText() { return std::strerror(errno); }
+
+FileResult<BinaryFile> BinaryFile::open(const std::string& path, bool create, bool writable) {
+    BinaryFile bf;
+    bf.path_ = path;
+    errno = 0;
+    bf.f_ = std::fopen(path.c_str(), writable ? "r+b" : "rb");
+    if (!bf.f_ && errno == ENOENT && create && writable) {
+        bf.f_ = std::fopen(path.c_str(), "w+b");
+    }
+    if (!bf.f_) {
+        if (errno == ENOENT) return FileStatus::failure("The file \"" + path + "\" does not exist.");
+        return ioFailure("Cannot open the file", path);
+    }
+    return bf;
+}
+
+BinaryFile& BinaryFile::operator=(BinaryFile&& o) noexcept {
+    if (this != &o) {
+        if (f_) std::fclose(f_);
+        f_ = o.f_;
+        path_ = std::move(o.path_);
+        o.f_ = nullptr;
+    }
+    return *this;
+}
+
+BinaryFile::~BinaryFile() {
+    if (f_) std::fclose(f_);
+}
+
+FileResult<long long> BinaryFile::size() {
+    long long n = tellEnd(f_);
+    if (n < 0) return ioFailure("Cannot read the size of", path_);
+    return n;
+}
+
+FileResult<std::size_t> BinaryFile::readAt(long long offset, std::uint8_t* buf, std::size_t len) {
+    if (seekTo(f_, offset) != 0) return ioFailure("Cannot read from", path_);
+    std::size_t n = std::fread(buf, 1, len, f_);
+    if (n < len && std::ferror(f_)) {
+        std::clearerr(f_);
+        return ioFailure("Cannot read from", path_);
+    }
+    std::clearerr(f_);
+    return n;
+}
+
+FileStatus BinaryFile::writeAt(long long offset, const std::uint8_t* buf, std::size_t len) {
+    if (seekTo(f_, offset) != 0) return ioFailure("Cannot write to", path_);
+    if (std::fwrite(buf, 1, len, f_) != len) {
+        std::clearerr(f_);
+        return ioFailure("Cannot write to", path_);
+    }
+    return {};
+}
+
+FileStatus BinaryFile::flush() {
+    if (std::fflush(f_) != 0) return ioFailure("Cannot write to", path_);
+    return {};
+}
+
+FileStatus BinaryFile::close() {
+    if (!f_) return {};
+    int rc = std::fclose(f_);
+    f_ = nullptr;
+    if (rc != 0) return ioFailure("Cannot write to", path_);
+    return {};
+}
+
+bool fileExists(const std::string& path) {
+    std::error_code ec;
+    return std::filesystem::is_regular_file(path, ec);
+}
+
+FileResult<std::vector<std::uint8_t>> readWholeFile(const std::string& path) {
+    auto f = BinaryFile::open(path, false, false);
+    if (!f) return f.status();
+    auto n = f->size();
+    if (!n) return n.status();
+    std::vector<std::uint8_t> bytes(static_cast<std::size_t>(*n));
+    auto got = f->readAt(0, bytes.data(), bytes.size());
+    if (!got) return got.status();
+    bytes.resize(*got);
+    return bytes;
+}
+
+FileStatus replaceFile(const std::string& path, const std::vector<std::uint8_t>& bytes) {
+    std::string tmp = path + ".writing";
+    {
+        errno = 0;
+        std::FILE* f = std::fopen(tmp.c_str(), "wb");
+        if (!f) return ioFailure("Cannot create the file", tmp);
+        bool ok = bytes.empty() || std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
+        ok = (std::fflush(f) == 0) && ok;
+        int err = errno;
+        ok = (std::fclose(f) == 0) && ok;
+        if (!ok) {
+            errno = err ? err : errno;
+            FileStatus failed = ioFailure("Cannot write the file", tmp);
+            std::error_code ec;
+            std::filesystem::remove(tmp, ec);
+            return failed;
+        }
+    }
+    std::error_code ec;
+    std::filesystem::rename(tmp, path, ec);
+    if (ec) {
+        std::string why = ec.message();
+        std::filesystem::remove(tmp, ec);
+        return FileStatus::failure("Cannot replace the file \"" + path + "\": " + why);
+    }
+    return {};
+}
+
+FileStatus copyFile(const std::string& from, const std::string& to) {
+    auto bytes = readWholeFile(from);
+    if (!bytes) return bytes.status();
+    return replaceFile(to, *bytes);
+}
+
+}  // namespace vexal::fileio

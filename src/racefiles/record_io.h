@@ -1,0 +1,49 @@
+#pragma once
+// Plain binary file access for the race's record files: random-access reads
+// and writes at byte offsets, and whole-file replacement through a temporary
+// file and a rename, so a file is never left half written.
+
+#include <cstdint>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "racefiles/file_result.h"
+
+namespace vexal::fileio {
+
+class BinaryFile {
+public:
+    // Opens for reading and writing (or reading only). create: a missing file
+    // is created empty; otherwise a missing file is a failure.
+    static FileResult<BinaryFile> open(const std::string& path, bool create, bool writable = true);
+
+    BinaryFile(BinaryFile&& o) noexcept : f_(o.f_), path_(std::move(o.path_)) { o.f_ = nullptr; }
+    BinaryFile& operator=(BinaryFile&& o) noexcept;
+    ~BinaryFile();
+
+    FileResult<long long> size();
+    // Reads up to len bytes at offset; the count read (short at the end of the file).
+    FileResult<std::size_t> readAt(long long offset, std::uint8_t* buf, std::size_t len);
+    FileStatus writeAt(long long offset, const std::uint8_t* buf, std::size_t len);
+    FileStatus flush();
+    FileStatus close();
+    bool isOpen() const { return f_ != nullptr; }
+    const std::string& path() const { return path_; }
+
+private:
+    BinaryFile() = default;
+    std::FILE* f_ = nullptr;
+    std::string path_;
+};
+
+bool fileExists(const std::string& path);
+FileResult<std::vector<std::uint8_t>> readWholeFile(const std::string& path);
+// Writes the bytes to a temporary file beside `path`, then renames it over `path`.
+FileStatus replaceFile(const std::string& path, const std::vector<std::uint8_t>& bytes);
+// Copies a file (replacing the target) through a temporary file.
+FileStatus copyFile(const std::string& from, const std::string& to);
+// The text of the last system error.
+std::string systemErrorText();
+
+}  // namespace vexal::fileio
