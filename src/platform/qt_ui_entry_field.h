@@ -1,0 +1,84 @@
+#pragma once
+// A formatted entry field: a line edit whose every key goes through the
+// core's key-by-key filter (common/entry_field.h). The filter decides; the
+// field only applies its outcome (new text and caret, beeps, the format
+// message). Pasted, dropped and composed text goes through the same filter,
+// so nothing reaches the field that typing could not put there.
+
+#include <QLineEdit>
+#include <functional>
+#include <string>
+
+#include "common/entry_field.h"
+
+namespace vexal {
+
+class EntryField : public QLineEdit {
+    Q_OBJECT
+public:
+    explicit EntryField(QWidget* parent = nullptr);
+
+    void setFieldFormat(const FieldFormat& format);
+    const FieldFormat& fieldFormat() const { return format_; }
+
+    // 1 typed characters overwrite, 0 they are inserted. Forms that share the
+    // program's overtype state pass it in and read it back after Insert.
+    void setOvertypeMode(int mode);
+    int overtypeMode() const { return overtype_; }
+
+    // A form that sees keys first toggles the overtype state itself; the
+    // field then leaves Insert to the form and only reshapes its caret.
+    void setFormKeyPreview(bool on) { keyPreview_ = on; }
+
+    // Caret sizes in pixels: height, width when inserting, width when overtyping.
+    void setCaretSizes(int height, int insertWidth, int overtypeWidth);
+    int caretWidth() const;
+
+    // The field's text as a std::string (UTF-8) and the caret as the filter sees it.
+    std::string fieldText() const;
+    FieldEdit fieldEdit() const;
+
+    // Where refusals go: two beeps, or the format message with its picture.
+    // Unset, beeps sound through QApplication::beep and the message is only signalled.
+    void setBeep(std::function<void()> beep) { beep_ = std::move(beep); }
+    void setFormatMessage(std::function<void(const std::string& picture)> show) { formatMessage_ = std::move(show); }
+
+    // Puts text in as if pasted (what the clipboard paste runs).
+    void pasteText(const QString& text);
+
+    // The result the filter last reported: 1 Enter accepted, 2 Esc, 0 otherwise.
+    int lastResult() const { return result_; }
+
+signals:
+    void enterAccepted();
+    void escPressed();
+    void overtypeModeChanged(int mode);
+    void formatRefused(const QString& picture);
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void inputMethodEvent(QInputMethodEvent* event) override;
+
+private:
+    void applyPress(const KeyPressOutcome& outcome);
+    void applyField(const FieldEdit& field);
+    void refuse(int beeps, bool message, const std::string& picture);
+    void updateCaret();
+    bool typeKey(int keyAscii);
+
+    FieldFormat format_;
+    int overtype_ = 0;
+    bool keyPreview_ = false;
+    int caretHeight_ = 14;
+    int insertWidth_ = 1;
+    int overtypeWidth_ = 7;
+    int result_ = 0;
+    std::function<void()> beep_;
+    std::function<void(const std::string&)> formatMessage_;
+    class CaretStyle* caretStyle_ = nullptr;
+};
+
+}  // namespace vexal

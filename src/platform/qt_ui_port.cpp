@@ -1,0 +1,191 @@
+#include "platform/qt_ui_port.h"
+
+#include <QApplication>
+#include <QDialog>
+#include <QWidget>
+
+#include "common/texts.h"
+#include "platform/sound_player.h"
+
+namespace vexal {
+
+QtUiPort::QtUiPort(QObject* parent) : QObject(parent) {}
+
+QtUiPort::~QtUiPort() {
+    if (flash_) delete flash_.data();
+    if (warning_) delete warning_.data();
+}
+
+void QtUiPort::setTexts(const Texts* texts) {
+    texts_ = BoxTexts{};
+    if (!texts) return;
+    auto take = [texts](int id, std::string& into) {
+        std::string t = texts->ResText(id);
+        if (!t.empty()) into = t;
+    };
+    take(textid::Okay, texts_.okay);
+    take(textid::Cancel, texts_.cancel);
+    take(textid::Next, texts_.next);
+    take(textid::Finish, texts_.finish);
+    take(textid::QueryTitle, texts_.queryTitle);
+    take(textid::EntryError, texts_.entryError);
+    if (!texts->ProgramTitle.empty()) texts_.programTitle = texts->ProgramTitle;
+}
+
+QWidget* QtUiPort::boxOwner() const {
+    if (mainWindow_ && mainWindow_->isVisible()) return mainWindow_;
+    return nullptr;
+}
+
+QWidget* QtUiPort::ownerFor(const std::string& name) const {
+    if (!name.empty()) {
+        const QString n = QString::fromStdString(name).trimmed();
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (w->objectName() == n && w->isVisible()) return w;
+    }
+    return mainWindow_;
+}
+
+int QtUiPort::runModal(QDialog* box) {
+    QDialog* outer = openBox_;
+    if (!outer) openBox_ = box;
+    box->setAttribute(Qt::WA_DeleteOnClose, false);
+    emit boxShown(box);
+    int r = box->exec();
+    if (!outer) openBox_ = nullptr;
+    if (!openBox_) showDeferredErrors();
+    return r;
+}
+
+void QtUiPort::refuse(const ButtonBoxRequest& request) {
+    if (request.icon != BoxIcon::Error) return;
+    deferred_.push_back(request);
+    if (refusedHook_) refusedHook_(request);
+}
+
+void QtUiPort::showDeferredErrors() {
+    if (showingDeferred_) return;
+    showingDeferred_ = true;
+    while (!deferred_.empty() && !openBox_) {
+        ButtonBoxRequest r = deferred_.front();
+        deferred_.pop_front();
+        // The operation behind it has gone on (the refused box answered
+        // Ignore), so the operator is told, with nothing left to decide.
+        for (auto& c : r.captions) c.clear();
+        r.captions[1] = texts_.okay;
+        r.cancelCaption.clear();
+        r.defaultButton = 2;
+        frmQueryBox box(r, boxOwner());
+        runModal(&box);
+    }
+    showingDeferred_ = false;
+}
+
+int QtUiPort::showButtonBox(const ButtonBoxRequest& request) {
+    if (openBox_) {
+        refuse(request);
+        return 0;
+    }
+    frmQueryBox box(request, boxOwner());
+    runModal(&box);
+    return box.answer();
+}
+
+InputBoxAnswer QtUiPort::showInputBox(const InputBoxRequest& request) {
+    if (openBox_) return InputBoxAnswer{0, request.defaultText, -1};
+    frmQueryBox box(request, texts_, boxOwner());
+    box.setFieldFeedback(
+        [this](const std::string& picture) { showPlainMessage(texts_.programTitle, texts_.entryError + " " + picture); },
+        [this] { beep(); });
+    runModal(&box);
+    InputBoxAnswer a;
+    a.button = box.answer();
+    a.text = box.fieldText();
+    a.overtypeMode = box.overtypeMode();
+    return a;
+}
+
+std::optional<std::string> QtUiPort::showListBox(const std::string& prompt, const std::vector<std::string>& choices,
+                                                 int defaultIndex) {
+    if (openBox_) return std::nullopt;
+    frmQueryList box(prompt, choices, defaultIndex, texts_, nullptr);
+    runModal(&box);
+    return box.choice();
+}
+
+int QtUiPort::showLongMessage(const std::vector<std::string>& lines) {
+    if (openBox_) return 0;
+    frmLongMsg box(lines, texts_, boxOwner());
+    runModal(&box);
+    return box.answer();
+}
+
+void QtUiPort::showPlainMessage(const std::string& title, const std::string& text) {
+    // The plain message box is not the query box: it shows even over an open
+    // query box, which keeps waiting for its own answer underneath.
+    ButtonBoxRequest r;
+    r.title = title;
+    r.prompt = text;
+    r.icon = BoxIcon::Message;
+    r.captions[1] = "OK";
+    r.defaultButton = 2;
+    frmQueryBox box(r, boxOwner());
+    box.setObjectName("plainMessage");
+    runModal(&box);
+}
+
+void QtUiPort::showFlash(const FlashRequest& request) {
+    hideFlash();
+    if (request.lines.empty()) return;
+    QWidget* owner = ownerFor(request.owner);
+    flash_ = new frmFlashMsg(request, mainWindow_ && mainWindow_->isVisible() ? mainWindow_.data() : nullptr);
+    flash_->placeOver(owner && owner->isVisible() ? owner : nullptr, request.topOffset);
+    flash_->show();
+    flash_->raise();
+    flash_->repaint();
+}
+
+void QtUiPort::hideFlash() {
+    if (flash_) {
+        flash_->hide();
+        delete flash_.data();
+    }
+}
+
+void QtUiPort::showWarning(const std::string& text) {
+    if (text.empty()) {
+        if (warning_) {
+            warning_->hide();
+            delete warning_.data();
+        }
+        return;
+    }
+    if (!warning_) {
+        warning_ = new frmWarning(mainWindow_);
+        warning_->setAttribute(Qt::WA_DeleteOnClose);
+    }
+    warning_->setText(text);
+    if (mainWindow_ && mainWindow_->isVisible()) {
+        QRect g = mainWindow_->frameGeometry();
+        warning_->move(g.left() + (g.width() - warning_->width()) / 2, g.top() + (g.height() - warning_->height()) / 2);
+    }
+    warning_->show();
+    warning_->raise();
+    warning_->repaint();
+}
+
+void QtUiPort::playSound(const std::string& name) {
+    if (sound_)
+        sound_->play(name);
+    else
+        QApplication::beep();
+}
+
+void QtUiPort::beep() {
+    if (sound_)
+        sound_->beep();
+    else
+        QApplication::beep();
+}
+
+}  // namespace vexal
