@@ -1,0 +1,201 @@
+#include "common/path_routines.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+#include "support/temp_dir.h"
+
+#ifndef _WIN32
+#include <unistd.h>
+#endif
+
+namespace fs = std::filesystem;
+
+namespace vexal {
+namespace {
+
+struct ExtCase {
+    const char* name;
+    const char* extension;
+    const char* result;
+};
+
+TEST(ChangeExt, ReplacesOnlyTheFileNamesExtension) {
+    const ExtCase cases[] = {
+        {"race", "log", "race.log"},
+        {"race.cfg", "", "race."},
+        {"race", "", "race."},
+        {"race.cfg", ".PRS", "race.PRS"},
+        {"c:\\Timing\\", "cfg", "c:\\Timing\\"},
+        {"C:", "cfg", "C:"},
+        {"", "cfg", ""},
+        {"c:\\Timing\\Races\\Downhill.cfg", "VXL", "c:\\Timing\\Races\\Downhill.VXL"},
+        // A dotted folder never gives the extension.
+        {"c:\\My.Races\\race.cfg", "VXL", "c:\\My.Races\\race.VXL"},
+        {"c:\\My.Races\\race", "log", "c:\\My.Races\\race.log"},
+        {"/home/op/.vexal/races/Downhill.cfg", "VXL", "/home/op/.vexal/races/Downhill.VXL"},
+        {"/home/op/.vexal/races/Downhill.cfg", "", "/home/op/.vexal/races/Downhill."},
+        {"/srv/timing/v1.2/GS/", "cfg", "/srv/timing/v1.2/GS/"},
+        {"a.b.c", "x", "a.b.x"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(ChangeExt(c.name, c.extension), c.result) << c.name;
+}
+
+TEST(ChangeExt, NamesEverySiblingOfARaceInAHiddenFolder) {
+    const std::string race = "/home/op/.local/share/vexal/Races/Spring.GS.cfg";
+    for (const char* ext : {"VXL", "LOG", "PAR", "PRS", "GMS", "CAT", "EET", "RPT", "OLD", "QFY", "TMP", "ANA"}) {
+        const std::string sibling = ChangeExt(race, ext);
+        EXPECT_EQ(sibling, "/home/op/.local/share/vexal/Races/Spring.GS." + std::string(ext));
+        EXPECT_EQ(ExtOf(sibling), ext);
+        EXPECT_EQ(FolderOf(sibling), "/home/op/.local/share/vexal/Races/");
+    }
+}
+
+TEST(ExtOf, IsTheUpperCaseExtension) {
+    EXPECT_EQ(ExtOf("a.b.c"), "C");
+    EXPECT_EQ(ExtOf("abc"), "");
+    EXPECT_EQ(ExtOf(""), "");
+    EXPECT_EQ(ExtOf("race.cfg"), "CFG");
+    EXPECT_EQ(ExtOf("c:\\My.Races\\race"), "");
+    EXPECT_EQ(ExtOf("/home/op/.vexal"), "");
+    EXPECT_EQ(ExtOf("/home/op/.vexal/x.Lot"), "LOT");
+}
+
+TEST(FolderOf, KeepsTheFolderWithItsSeparator) {
+    const ExtCase cases[] = {
+        {"c:\\Timing\\Races\\Downhill.cfg", "", "c:\\Timing\\Races\\"},
+        {"c:\\Timing\\Races", "", "c:\\Timing\\Races\\"},
+        {"c:\\Timing\\Races\\", "", "c:\\Timing\\Races\\"},
+        {"race.cfg", "", "race.cfg"},
+        {"C:", "", "C:"},
+        {"", "", ""},
+        {"C:race.cfg", "", "C:"},
+        {"c:\\My.Races\\Downhill.cfg", "", "c:\\My.Races\\"},
+        {"/home/op/.vexal/races/Downhill.cfg", "", "/home/op/.vexal/races/"},
+        {"/home/op/.vexal", "", "/home/op/.vexal/"},
+        {"/home/op/Races ", "", "/home/op/Races/"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(FolderOf(c.name), c.result) << c.name;
+}
+
+TEST(SplitPath, SplitsDriveFolderAndFile) {
+    struct Case {
+        const char* path;
+        const char* drive;
+        const char* folder;
+        const char* file;
+        const char* folderEx;
+    };
+    const Case cases[] = {
+        {"Races", "", "Races", "", "Races"},
+        {"race.cfg", "", "", "race.cfg", ""},
+        {"C:\\Races\\race.cfg", "C:", "\\Races", "race.cfg", "\\Races\\"},
+        {"C:\\Races", "C:", "\\Races", "", "\\Races\\"},
+        {"C:\\Races\\", "C:", "\\Races", "", "\\Races\\"},
+        {"", "", "", "", ""},
+        {"c:\\My.Races\\Downhill", "c:", "\\My.Races\\Downhill", "", "\\My.Races\\Downhill\\"},
+        {"c:\\My.Races\\Downhill.cfg", "c:", "\\My.Races", "Downhill.cfg", "\\My.Races\\"},
+        {"/home/op/.vexal/race.cfg", "", "/home/op/.vexal", "race.cfg", "/home/op/.vexal/"},
+        {"  /srv/races  ", "", "/srv/races", "", "/srv/races/"},
+    };
+    for (const auto& c : cases) {
+        std::string drive = "x", folder = "x";
+        EXPECT_EQ(SplitPath(c.path, drive, folder), c.file) << c.path;
+        EXPECT_EQ(drive, c.drive) << c.path;
+        EXPECT_EQ(folder, c.folder) << c.path;
+        EXPECT_EQ(SplitPathEx(c.path, drive, folder), c.file) << c.path;
+        EXPECT_EQ(drive, c.drive) << c.path;
+        EXPECT_EQ(folder, c.folderEx) << c.path;
+    }
+}
+
+TEST(MakePath, CreatesEveryMissingFolderIncludingDottedOnes) {
+    test::TempDir dir;
+    const std::string base = dir.path().string();
+
+    MakePath(base + "/My.Races/Spring 2026/GS");
+    EXPECT_TRUE(fs::is_directory(dir.path() / "My.Races" / "Spring 2026" / "GS"));
+
+    // A last part with a "." is a file name: its folders are made, not it.
+    MakePath(base + "/.vexal/races/Downhill.cfg");
+    EXPECT_TRUE(fs::is_directory(dir.path() / ".vexal" / "races"));
+    EXPECT_FALSE(fs::exists(dir.path() / ".vexal" / "races" / "Downhill.cfg"));
+
+    // Folders keep the case they are given; existing ones are passed over.
+    MakePath(base + "/My.Races/Spring 2026/Slalom/");
+    EXPECT_TRUE(fs::is_directory(dir.path() / "My.Races" / "Spring 2026" / "Slalom"));
+
+    // Folder separators written "\" are folders here too.
+    MakePath(base + "\\Win\\Style");
+    EXPECT_TRUE(fs::is_directory(dir.path() / "Win" / "Style"));
+
+    // A file in the way stops that branch without an error.
+    test::TempDir::writeFile(base + "/blocker", "x");
+    EXPECT_NO_THROW(MakePath(base + "/blocker/below"));
+    EXPECT_NO_THROW(MakePath("   "));
+}
+
+TEST(FileExists, TellsEmptyMissingAndFolder) {
+    test::TempDir dir;
+    const std::string empty = dir.file("empty.log");
+    const std::string full = dir.file("race.cfg");
+    test::TempDir::writeFile(empty, "");
+    test::TempDir::writeFile(full, "header");
+
+    int flag = 99;
+    EXPECT_EQ(FileExists(full, &flag), 1);
+    EXPECT_EQ(flag, 0);
+    EXPECT_EQ(FileExists(empty, &flag), -1);
+    EXPECT_EQ(flag, 0);
+    EXPECT_EQ(FileExists(dir.file("missing.cfg"), &flag), 0);
+    EXPECT_EQ(flag, -1);
+    EXPECT_EQ(FileExists(dir.file("nofolder/x.cfg"), &flag), 0);
+    EXPECT_EQ(flag, -1);
+    EXPECT_EQ(FileExists(dir.path().string(), &flag), 0);
+    EXPECT_EQ(flag, 2);
+    EXPECT_EQ(FileExists(""), 0);
+#ifndef _WIN32
+    if (geteuid() != 0) {   // root reads any file
+        fs::permissions(full, fs::perms::none);
+        EXPECT_EQ(FileExists(full, &flag), 0);
+        EXPECT_EQ(flag, 2);
+        fs::permissions(full, fs::perms::owner_all);
+    }
+#endif
+}
+
+TEST(KillFile, DeletesOnlyFilesItFinds) {
+    test::TempDir dir;
+    const std::string full = dir.file("race.TMP");
+    const std::string empty = dir.file("race.OLD");
+    test::TempDir::writeFile(full, "x");
+    test::TempDir::writeFile(empty, "");
+    KillFile(full);
+    KillFile(empty);
+    EXPECT_FALSE(fs::exists(full));
+    EXPECT_FALSE(fs::exists(empty));
+    EXPECT_NO_THROW(KillFile(dir.file("missing")));
+    fs::create_directory(dir.path() / "keep.d");
+    KillFile(dir.file("keep.d"));
+    EXPECT_TRUE(fs::is_directory(dir.path() / "keep.d"));
+}
+
+#ifndef _WIN32
+TEST(FindFolderOnDrives, FindsTheFolderAPathNames) {
+    test::TempDir dir;
+    fs::create_directories(dir.path() / ".vexal" / "Races");
+    const std::string races = (dir.path() / ".vexal" / "Races").string();
+
+    EXPECT_EQ(FindFolderOnDrives(races, "C"), races);
+    EXPECT_EQ(FindFolderOnDrives(races + "/", "C"), races);
+    EXPECT_EQ(FindFolderOnDrives(races + "/Downhill.cfg", "C"), races);   // the folder holding a file
+    EXPECT_EQ(FindFolderOnDrives(races + "/Nothing", "C"), "");
+    EXPECT_EQ(FindFolderOnDrives("", "C"), "");
+    EXPECT_EQ(FindFolderOnDrives("c:\\Vexal\\Races\\", "C"), "");   // no drive letters on this system
+}
+#endif
+
+}  // namespace
+}  // namespace vexal
