@@ -27,12 +27,17 @@ inline QApplication& qtApp() {
     // The offscreen platform reports every fixed-size window; keep the log readable.
     static const QtMessageHandler previous = qInstallMessageHandler(
         [](QtMsgType type, const QMessageLogContext& context, const QString& msg) {
-            if (msg.contains(QLatin1String("propagateSizeHints"))) return;
+            if (msg.contains(QLatin1String("propagateSizeHints")) || msg.contains(QLatin1String("support raise()"))) return;
             if (previous) previous(type, context, msg);
         });
     static QApplication* app = new QApplication(argc, argv);
     return *app;
 }
+
+// A first member (or base) of a fixture whose widgets need the application.
+struct QtAppReady {
+    QtAppReady() { qtApp(); }
+};
 
 // A key pressed and released on the widget (the event goes where the
 // keyboard focus would send it: the widget, then its parents).

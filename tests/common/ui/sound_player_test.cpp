@@ -1,0 +1,153 @@
+// The program's sounds: real wave files in a temporary folder, played by an
+// output that records what it was asked to do.
+
+#include <QFile>
+#include <QFileInfo>
+#include <QtEndian>
+#include <gtest/gtest.h>
+
+#include "platform/qt_ui_port.h"
+#include "platform/sound_player.h"
+#include "qt_test_helpers.h"
+#include "support/temp_dir.h"
+
+namespace vexal::test {
+namespace {
+
+struct RecordingOutput : SoundPlayer::Output {
+    bool device = true;
+    bool playerRuns = true;
+    std::vector<QString>* played;
+    int* beeps;
+    RecordingOutput(std::vector<QString>* p, int* b) : played(p), beeps(b) {}
+    bool hasDevice() const override { return device; }
+    bool play(const QString& path) override {
+        if (!playerRuns) return false;
+        played->push_back(path);
+        return true;
+    }
+    void beep() override { ++*beeps; }
+};
+
+class SoundPlayerTest : public ::testing::Test {
+protected:
+    SoundPlayerTest() { qtApp(); }
+    TempDir dir;
+    std::vector<QString> played;
+    int beeps = 0;
+    RecordingOutput* output = nullptr;
+
+    SoundPlayer make() {
+        auto out = std::make_unique<RecordingOutput>(&played, &beeps);
+        output = out.get();
+        return SoundPlayer(QString::fromStdString(dir.file("sounds")), std::move(out));
+    }
+};
+
+TEST_F(SoundPlayerTest, EveryNamedSoundIsAShortValidWaveFile) {
+    const QStringList expected = {"Beep", "Ding", "Chord", "Notify", "Windows XP Exclamation",
+                                  "Windows XP Critical Stop"};
+    EXPECT_EQ(SoundPlayer::soundNames(), expected);
+    for (const QString& name : expected) {
+        SCOPED_TRACE(name.toStdString());
+        QByteArray wav = SoundPlayer::synthesise(name);
+        ASSERT_GT(wav.size(), 44);
+        EXPECT_EQ(wav.left(4), "RIFF");
+        EXPECT_EQ(wav.mid(8, 4), "WAVE");
+        EXPECT_EQ(qFromLittleEndian<quint32>(wav.constData() + 4), static_cast<quint32>(wav.size() - 8));
+        EXPECT_EQ(qFromLittleEndian<quint16>(wav.constData() + 20), 1);   // PCM
+        EXPECT_EQ(qFromLittleEndian<quint16>(wav.constData() + 34), 16);  // bits
+        const quint32 rate = qFromLittleEndian<quint32>(wav.constData() + 24);
+        const quint32 data = qFromLittleEndian<quint32>(wav.constData() + 40);
+        EXPECT_EQ(data, static_cast<quint32>(wav.size() - 44));
+        const double seconds = static_cast<double>(data) / (rate * 2);
+        EXPECT_GT(seconds, 0.1);
+        EXPECT_LT(seconds, 1.0);
+        // Not silent, and no sample clipped.
+        qint16 peak = 0;
+        for (int i = 44; i + 1 < wav.size(); i += 2)
+            peak = std::max<qint16>(peak, std::abs(qFromLittleEndian<qint16>(wav.constData() + i)));
+        EXPECT_GT(peak, 3000);
+        EXPECT_LT(peak, 32767);
+    }
+    EXPECT_TRUE(SoundPlayer::synthesise("Tada").isEmpty());
+}
+
+TEST_F(SoundPlayerTest, PlaysTheNamedFileOrBeepsTwice) {
+    struct Case {
+        const char* name;
+        std::string sound;
+        bool device;
+        bool playerRuns;
+        QString playedFile;   // empty: nothing played
+        int beeps;
+    };
+    const std::vector<Case> cases = {
+        {"named sound", "Windows XP Exclamation", true, true, "Windows XP Exclamation.wav", 0},
+        {"empty name is Beep", "", true, true, "Beep.wav", 0},
+        {"name in another case", "ding", true, true, "Ding.wav", 0},
+        {"no such sound", "Tada", true, true, "", 2},
+        {"no wave output", "Ding", false, true, "", 2},
+        {"no player on the machine", "Chord", true, false, "", 2},
+        {"a name reaching out of the folder", "../Ding", true, true, "", 2},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        played.clear();
+        beeps = 0;
+        SoundPlayer player = make();
+        output->device = c.device;
+        output->playerRuns = c.playerRuns;
+        player.play(c.sound);
+        if (c.playedFile.isEmpty()) {
+            EXPECT_TRUE(played.empty());
+        } else {
+            ASSERT_EQ(played.size(), 1u);
+            EXPECT_EQ(QFileInfo(played[0]).fileName(), c.playedFile);
+            EXPECT_GT(QFileInfo(played[0]).size(), 44);
+        }
+        EXPECT_EQ(beeps, c.beeps);
+    }
+}
+
+TEST_F(SoundPlayerTest, KeepsASoundFileTheOperatorPutInTheFolder) {
+    SoundPlayer player = make();
+    QString path = player.soundFile("Ding");
+    ASSERT_FALSE(path.isEmpty());
+    {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("RIFF-own-ding");
+    }
+    // An own file under a name of its own plays too.
+    TempDir::writeFile(dir.file("sounds/Tada.wav"), "RIFF-own-tada");
+    player.play("Ding");
+    player.play("Tada");
+    ASSERT_EQ(played.size(), 2u);
+    QFile f(played[0]);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), "RIFF-own-ding");
+    EXPECT_EQ(QFileInfo(played[1]).fileName(), "Tada.wav");
+    // An empty file is no sound.
+    TempDir::writeFile(dir.file("sounds/Empty.wav"), "");
+    player.play("Empty");
+    EXPECT_EQ(played.size(), 2u);
+    EXPECT_EQ(beeps, 2);
+}
+
+TEST_F(SoundPlayerTest, ThePortPlaysThroughThePlayer) {
+    SoundPlayer player = make();
+    QtUiPort port;
+    port.setSoundPlayer(&player);
+    CoreBoxes core(port);
+    port.beep();
+    EXPECT_EQ(beeps, 1);
+    // The message box's exclamation sound is asked for before the box.
+    QTimer::singleShot(0, [&] { static_cast<frmQueryBox*>(port.openBox())->button(2)->click(); });
+    core.boxes.ShowMsg(20);
+    ASSERT_EQ(played.size(), 1u);
+    EXPECT_EQ(QFileInfo(played[0]).fileName(), "Windows XP Exclamation.wav");
+}
+
+}  // namespace
+}  // namespace vexal::test
