@@ -30,8 +30,11 @@ constexpr KindEntry kKinds[] = {
 
 std::string rule(int width) { return std::string(static_cast<size_t>(std::max(0, width)), '-'); }
 
-// Int((w - length) / 2) blanks in front, as the page titles are centred.
-std::string centred(std::string_view text, int width) { return CenterText(text, width, 0); }
+// Int((w - length) / 2) blanks in front, as the page titles are centred; an
+// empty title is an empty line.
+std::string centred(std::string_view text, int width) {
+    return TrimStr(text).empty() ? std::string() : CenterText(text, width, 0);
+}
 
 // A footer line is exactly the page width.
 std::string fitWidth(std::string line, int width) {
@@ -173,7 +176,7 @@ int ReportWriter::OpenReportKind(std::string_view title, int mode, int margin, i
             const std::string t = TrimStr(headerLine);
             const int len = textLength(t);
             const int lead = std::max(0, (width - len) / 2) + (len % 2 == 1 ? 1 : 0);
-            writeLine(std::string(static_cast<size_t>(lead), ' ') + t, margin);
+            writeLine(t.empty() ? std::string() : std::string(static_cast<size_t>(lead), ' ') + t, margin);
             ++count;
         }
     }

@@ -1,0 +1,368 @@
+#include "common/page_writer.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "common/boxes.h"
+#include "common/error_state.h"
+#include "common/texts.h"
+#include "support/memory_settings.h"
+#include "support/scripted_ui.h"
+#include "support/temp_dir.h"
+
+namespace fs = std::filesystem;
+
+namespace vexal {
+namespace {
+
+const std::string kRule(80, '-');
+const std::string kBlank80(80, ' ');
+
+// The expected file, built line by line: every line ends in CR LF.
+class Golden {
+public:
+    Golden& line(const std::string& text) {
+        bytes_ += text + "\r\n";
+        return *this;
+    }
+    Golden& empty(int n = 1) {
+        for (int k = 0; k < n; ++k) bytes_ += "\r\n";
+        return *this;
+    }
+    Golden& body(int from, int to) {
+        for (int k = from; k <= to; ++k) line("Body line " + std::to_string(k));
+        return *this;
+    }
+    const std::string& bytes() const { return bytes_; }
+
+private:
+    std::string bytes_;
+};
+
+std::string centre(const std::string& text) { return std::string((80 - text.size()) / 2, ' ') + text; }
+
+struct PageWriterTest : ::testing::Test {
+    test::TempDir dir;
+    test::MemorySettings settings;
+    bool printerLeavesSpace = true;
+    int questions = 0;
+    ReportWriter writer{settings, [this] {
+                            ++questions;
+                            return printerLeavesSpace;
+                        }};
+
+    // Writes n body lines and the last footer as a report does, then closes.
+    std::string writeReport(const ReportHeading& h, int n, int margin, const std::string& path, int* pageOut = nullptr,
+                            int* countOut = nullptr) {
+        int page = 0, count = 0;
+        for (int k = 1; k <= n; ++k)
+            writer.ReportLine(h, "Body line " + std::to_string(k), page, margin, 80, count, path);
+        writer.ReportFooter(h.subtitle, page, margin, 80, count);
+        writer.close();
+        if (pageOut) *pageOut = page;
+        if (countOut) *countOut = count;
+        return test::TempDir::readFile(path);
+    }
+};
+
+ReportHeading twoTitles() {
+    ReportHeading h;
+    h.titles = {"SPRING CUP", "Giant Slalom", "", "", ""};
+    h.subtitle = "Analysis of Competitors";
+    return h;
+}
+
+TEST_F(PageWriterTest, SixtyLinesFillTheFirstPageAtFiftySevenAndTheNextAtSixtyThree) {
+    writer.ProgramTitle = "Vexal";
+    writer.VersionText = " 2.2.13";
+    const ReportHeading h = twoTitles();
+    const std::string path = dir.file("report.RPT");
+    int page = 0, count = 0;
+    const std::string written = writeReport(h, 60, 0, path, &page, &count);
+
+    const std::string footerA = kBlank80.substr(0, 80 - 13) + "Vexal  2.2.13";
+    Golden g;
+    // Page 1: titles, empty, subtitle, rule, empty (count 9), 48 lines (57).
+    g.line(centre("SPRING CUP")).line(centre("Giant Slalom")).empty().line(centre(h.subtitle)).line(kRule).empty();
+    g.body(1, 48);
+    g.empty(1).line(h.subtitle).line(kRule).line(footerA).line(kBlank80).line(kBlank80 + "\f");
+    // Page 2: empty, rule, empty (count 6), 12 lines, 46 fill lines.
+    g.empty().line(kRule).empty().body(49, 60);
+    g.empty(46).line(h.subtitle).line(kRule).line(footerA).line(kBlank80).line(kBlank80 + "\f");
+
+    const std::string goldenPath = dir.file("golden.RPT");
+    test::TempDir::writeFile(goldenPath, g.bytes());
+    EXPECT_EQ(written, test::TempDir::readFile(goldenPath));
+    EXPECT_EQ(page, 3);
+    EXPECT_EQ(count, 69);
+    EXPECT_EQ(writer.ReportPageLen, 63);
+    EXPECT_EQ(questions, 1);   // asked once, when the file is opened
+}
+
+TEST_F(PageWriterTest, EveryPageHoldsItsCountedLinesWhateverTheBody) {
+    // Line counts between the form feeds: 57 + 6 on page 1 (titles and
+    // footer included), 63 + 6 on later pages: the footer's 5 lines follow
+    // the fill line, and the three uncounted lines are the page's top.
+    const ReportHeading h = twoTitles();
+    const std::string text = writeReport(h, 200, 0, dir.file("long.RPT"));
+    std::vector<int> linesPerPage;
+    int lines = 0;
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '\n') ++lines;
+        if (text[i] == '\f') {
+            linesPerPage.push_back(lines + 1);   // the footer line C ends after the form feed
+            lines = -1;
+        }
+    }
+    ASSERT_GE(linesPerPage.size(), 4u);
+    EXPECT_EQ(linesPerPage[0], 57 - 3 + 6);
+    for (size_t p = 1; p < linesPerPage.size(); ++p) EXPECT_EQ(linesPerPage[p], 63 - 3 + 6) << "page " << p + 1;
+    EXPECT_EQ(text.back(), '\n');
+    EXPECT_EQ(text.substr(text.size() - 3), "\f\r\n");
+}
+
+TEST_F(PageWriterTest, MarginIndentsTextLinesOnly) {
+    ReportHeading h = twoTitles();
+    h.columns = "Bib  Name";
+    const std::string five = writeReport(h, 3, 5, dir.file("m5.RPT"));
+    Golden g;
+    const std::string in = "    ";
+    g.line(in + centre("SPRING CUP")).line(in + centre("Giant Slalom")).empty().line(in + centre(h.subtitle));
+    g.line(in + kRule).empty().line(in + "Bib  Name").empty();
+    for (int k = 1; k <= 3; ++k) g.line(in + "Body line " + std::to_string(k));
+    g.empty(57 + 1 - 14).line(in + h.subtitle).line(in + kRule);
+    g.line(in + kBlank80.substr(0, 79) + " ").line(in + kBlank80).line(in + kBlank80 + "\f");
+    EXPECT_EQ(five, g.bytes());
+
+    for (int margin : {0, 1}) {
+        const std::string text = writeReport(h, 1, margin, dir.file("m" + std::to_string(margin) + ".RPT"));
+        EXPECT_EQ(text.substr(0, centre("SPRING CUP").size()), centre("SPRING CUP")) << margin;
+        EXPECT_NE(text.find("\r\nBody line 1\r\n"), std::string::npos) << margin;
+    }
+}
+
+TEST_F(PageWriterTest, AnsweringNoToThePrinterQuestionPutsThreeLinesOnTopOfEveryPage) {
+    printerLeavesSpace = false;
+    ReportHeading h;
+    h.titles = {"T1", "", "", "", ""};
+    h.subtitle = "Sub";
+    const std::string text = writeReport(h, 60, 0, dir.file("top.RPT"));
+    EXPECT_EQ(writer.ReportTopLines, 3);
+    EXPECT_EQ(text.substr(0, 6), "\r\n\r\n\r\n");
+    const size_t ff = text.find('\f');
+    ASSERT_NE(ff, std::string::npos);
+    EXPECT_EQ(text.substr(ff + 3, 6 + 2), "\r\n\r\n\r\n\r\n");   // 3 top lines, then the empty header line
+    EXPECT_EQ(text.substr(ff + 3 + 8, 80), kRule);
+    EXPECT_EQ(questions, 1);
+}
+
+TEST_F(PageWriterTest, AnEmptyMiddleTitleStaysAnEmptyLine) {
+    ReportHeading h;
+    h.titles = {"First", "", "Third", "", ""};
+    h.subtitle = "S";
+    const std::string text = writeReport(h, 1, 0, dir.file("titles.RPT"));
+    const std::string head = centre("First") + "\r\n\r\n" + centre("Third") + "\r\n\r\n" + centre("S") + "\r\n" + kRule;
+    EXPECT_EQ(text.substr(0, head.size()), head);
+}
+
+TEST_F(PageWriterTest, FooterCarriesTheFooterLinesTitleVersionAndBaseName) {
+    writer.ProgramTitle = "Vexal";
+    writer.VersionText = " 2.2.13";
+    writer.ReportBaseName = "Spring";
+    writer.PageLines.footer = {"  Chief of Timing: A. Berg", "Referee: C. Dahl", "Weather: sunny", "not printed"};
+    ReportHeading h;
+    h.subtitle = "Finish Order";
+    const std::string text = writeReport(h, 1, 0, dir.file("footer.RPT"));
+
+    std::string a = PutRight("", "Vexal  2.2.13", 80);
+    a = PutField(a, "Chief of Timing: A. Berg", 1, 24);
+    std::string b = PutField(PutRight("", "Spring", 80), "Referee: C. Dahl", 1, 16);
+    std::string c = PutField(kBlank80, "Weather: sunny", 1, 14);
+    const std::string footer = "Finish Order\r\n" + kRule + "\r\n" + a + "\r\n" + b + "\r\n" + c + "\f\r\n";
+    ASSERT_GE(text.size(), footer.size());
+    EXPECT_EQ(text.substr(text.size() - footer.size()), footer);
+    EXPECT_EQ(text.find("not printed"), std::string::npos);
+    EXPECT_EQ(a.size(), 80u);
+
+    // A footer text longer than the page still leaves a line of the page's width.
+    writer.PageLines.footer[2] = std::string(90, 'x');
+    const std::string wide = writeReport(h, 1, 0, dir.file("wide.RPT"));
+    EXPECT_NE(wide.find(std::string(80, 'x') + "\f\r\n"), std::string::npos);
+    EXPECT_EQ(wide.find(std::string(81, 'x')), std::string::npos);
+}
+
+TEST_F(PageWriterTest, NoHeaderSourceLeavesTheRaceHeaderLinesEmpty) {
+    writer.ReportBaseName = (dir.path() / "Spring").string();
+    writer.ReportKind = "RACECALC";
+    int count = 0;
+    EXPECT_EQ(writer.OpenReportKind("EET Calculation", 1, 0, 80, count), 0);
+    writer.close();
+    const std::string text = test::TempDir::readFile(dir.file("Spring.CLC"));
+    EXPECT_EQ(text.find("TEST"), std::string::npos);
+    EXPECT_EQ(text.find("Footer"), std::string::npos);
+    // Five header lines (empty), an empty line, the title and the rule.
+    EXPECT_EQ(count, 3 + 5 + 1 + 1 + 1);
+    EXPECT_NE(text.find(centre("EET Calculation") + "\r\n" + kRule + "\r\n"), std::string::npos);
+}
+
+struct FixedHeader : ReportHeaderSource {
+    bool ok = true;
+    std::string askedFor;
+    bool readReportHeader(const std::string& headerPath, ReportHeaderLines& lines) override {
+        askedFor = headerPath;
+        if (!ok) return false;
+        lines.header = {"Alpine Federation", "Spring Cup", " Ladies ", "", "12 March"};
+        lines.footer = {"TD: Ruiz", "", "", ""};
+        return true;
+    }
+};
+
+TEST(ReportKinds, NameTheFileAndWriteTheRaceHeader) {
+    test::TempDir dir;
+    test::MemorySettings settings;
+    FixedHeader source;
+    ReportWriter writer(settings, {}, &source);
+    fs::create_directory(dir.path() / "My.Races");
+    writer.ReportBaseName = (dir.path() / "My.Races" / "Spring").string();
+    writer.ReportKind = "RACERSMF-x";
+    int count = 0;
+    ASSERT_EQ(writer.OpenReportKind("Start List", 1, 0, 80, count), 0);
+    writer.close();
+    EXPECT_EQ(writer.ReportPath, (dir.path() / "My.Races" / "Spring.SMF").string());
+    EXPECT_EQ(source.askedFor, (dir.path() / "My.Races" / "Spring.HDR").string());
+    const std::string text = test::TempDir::readFile(writer.ReportPath);
+    // Odd lengths get one more blank in front than the centred titles; an
+    // empty header line carries nothing.
+    const std::string expected = std::string(32, ' ') + "Alpine Federation\r\n" + std::string(35, ' ') + "Spring Cup\r\n" +
+                                 std::string(37, ' ') + "Ladies\r\n" + "\r\n" +
+                                 std::string(36, ' ') + "12 March\r\n\r\n" + centre("Start List") + "\r\n" + kRule +
+                                 "\r\n";
+    EXPECT_EQ(text, expected);
+    EXPECT_EQ(writer.PageLines.footer[0], "TD: Ruiz");
+}
+
+TEST(ReportKinds, AnUnreadableRaceHeaderRemovesTheReportFile) {
+    test::TempDir dir;
+    test::MemorySettings settings;
+    FixedHeader source;
+    source.ok = false;
+    ReportWriter writer(settings, {}, &source);
+    writer.ReportBaseName = dir.file("Spring");
+    writer.ReportKind = "RACERLST";
+    int count = 0;
+    EXPECT_EQ(writer.OpenReportKind("List", 1, 0, 80, count), 1);
+    EXPECT_FALSE(fs::exists(dir.file("Spring.LST")));
+
+    // A report begun without a path goes by kind and stops with a message.
+    int page = 0;
+    count = 0;
+    EXPECT_THROW(writer.ReportLine(ReportHeading{}, "x", page, 0, 80, count, "  "), std::runtime_error);
+    EXPECT_FALSE(fs::exists(dir.file("Spring.LST")));
+}
+
+TEST(ReportKinds, KindsWithoutHeaderWriteOnlyTheTopLines) {
+    test::TempDir dir;
+    test::MemorySettings settings;
+    for (const char* key : {"LBLSzeFnt", "LBLTopPge", "LBLLftMrg", "LBLPgeOrn", "LBLFntBld"})
+        settings.saveSetting("Settings", key, "2");
+    ReportWriter writer(settings, {});
+    writer.ReportBaseName = dir.file("Spring");
+    writer.ReportKind = "RACERLBL";
+    int count = 0;
+    EXPECT_EQ(writer.OpenReportKind("Labels", 1, 0, 80, count), 0);
+    writer.close();
+    EXPECT_EQ(writer.ReportNoHeader, -1);
+    EXPECT_EQ(test::TempDir::readFile(dir.file("Spring.LBL")), "\r\n\r\n");
+}
+
+TEST(ReportKinds, ExtensionTable) {
+    struct Case {
+        const char* kind;
+        const char* liveCat;
+        const char* ext;
+        bool noHeader;
+    };
+    const Case cases[] = {
+        {"RACECALC", "", "CLC", false}, {"RACESTR1", "", "RN1", false},   {"RACESTR2", "", "RN2", false},
+        {"RACERSLT", "", "OFC", false}, {"RACERUFC", "FIS1", "UFC", false}, {"RACERUFC", "rec7", "OFC", false},
+        {"RACERUFC", " ZEL", "OFC", false}, {"RACERLST", "", "LST", false}, {"RACERPTS", "", "PTS", false},
+        {"RACERLBL", "", "LBL", true},  {"RACERSDW", "", "SDW", true},     {"RACERSMF", "", "SMF", false},
+        {"RACERCRD", "", "CRD", true},  {"LADDER", "", "TMP", false},      {"", "", "TMP", false},
+    };
+    for (const auto& c : cases) {
+        bool noHeader = !c.noHeader;
+        EXPECT_EQ(ReportWriter::extensionOfKind(c.kind, c.liveCat, &noHeader), c.ext) << c.kind;
+        EXPECT_EQ(noHeader, c.noHeader) << c.kind;
+    }
+    test::TempDir dir;
+    test::MemorySettings settings;
+    ReportWriter writer(settings, {});
+    writer.ReportBaseName = dir.file("Spring");
+    writer.ReportKind = "RACERSLT(T)";
+    int count = 0;
+    writer.OpenReportKind("", 0, 0, 120, count);
+    writer.close();
+    EXPECT_EQ(writer.ReportExt, "TRN");
+    EXPECT_TRUE(fs::exists(dir.file("Spring.TRN")));
+    EXPECT_FLOAT_EQ(writer.ReportFontSize, 8);   // wider than 104 columns
+}
+
+TEST(PageSettings, ReadsAllFiveKeysOrNothing) {
+    test::MemorySettings settings;
+    ReportWriter writer(settings, {});
+    settings.saveSetting("Settings", "CLCSzeFnt", "9.5");
+    settings.saveSetting("Settings", "CLCTopPge", "2.6");
+    settings.saveSetting("Settings", "CLCLftMrg", "0.75");
+    settings.saveSetting("Settings", "CLCPgeOrn", "1");
+    float font = -1, left = -1;
+    int top = -1, orient = -1, bold = -1;
+    EXPECT_FALSE(writer.PageSettings("CLC", font, left, top, orient, bold));
+    EXPECT_FLOAT_EQ(font, -1);
+    EXPECT_EQ(top, -1);
+
+    settings.saveSetting("Settings", "CLCFntBld", "");
+    EXPECT_FALSE(writer.PageSettings("CLC", font, left, top, orient, bold));
+
+    settings.saveSetting("Settings", "CLCFntBld", "-1");
+    EXPECT_TRUE(writer.PageSettings("CLC", font, left, top, orient, bold));
+    EXPECT_FLOAT_EQ(font, 9.5f);
+    EXPECT_FLOAT_EQ(left, 0.75f);
+    EXPECT_EQ(top, 3);
+    EXPECT_EQ(orient, 1);
+    EXPECT_EQ(bold, -1);
+    EXPECT_TRUE(settings.values.size() == 5u);   // read, never written
+}
+
+TEST(ReportFile, AFolderThatDoesNotExistIsReported) {
+    test::TempDir dir;
+    test::MemorySettings settings;
+    ReportWriter writer(settings, {});
+    int page = 0, count = 0;
+    EXPECT_THROW(writer.ReportLine(ReportHeading{}, "x", page, 0, 80, count, dir.file("none/r.RPT")),
+                 std::runtime_error);
+}
+
+TEST(ReportFile, ThePrinterQuestionGoesThroughTheBoxes) {
+    test::TempDir dir;
+    test::ScriptedUi ui;
+    test::MemorySettings settings;
+    Texts texts(ui, settings);
+    texts.LoadButtonTexts();
+    ErrorState errors;
+    Boxes boxes(ui, texts, errors);
+    ReportWriter writer(settings, printerMarginQuestion(boxes));
+    ui.buttonAnswers.push_back(1);   // the lone "&No" button
+    int page = 0, count = 0;
+    writer.ReportLine(ReportHeading{}, "x", page, 0, 80, count, dir.file("r.RPT"));
+    writer.close();
+    ASSERT_EQ(ui.ofKind("button").size(), 1u);
+    EXPECT_NE(ui.ofKind("button")[0].text.find("Does your printer automatically leave space"), std::string::npos);
+    EXPECT_EQ(writer.ReportTopLines, 3);
+}
+
+}  // namespace
+}  // namespace vexal
