@@ -1,0 +1,344 @@
+// Loading and saving the race settings on real files in a temporary folder.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "file_bytes.h"
+#include "racefiles/race_file.h"
+#include "support/temp_dir.h"
+
+namespace vexal {
+namespace {
+
+using test::Bytes;
+
+class RaceFileTest : public ::testing::Test {
+protected:
+    test::TempDir dir;
+    std::string path = dir.file("Downhill.cfg");
+
+    // A race of `cats` categories saved category by category on both courses.
+    RaceSettings makeRace(int cats) {
+        RaceSettings s;
+        s.RaceFilePath = path;
+        s.TimerModel = "ALG4 ";
+        s.NumCats = static_cast<std::int16_t>(cats);
+        s.CatsCreated = 1;
+        s.Cats.resize(static_cast<std::size_t>(cats) + 1);
+        for (int c = 1; c <= cats; ++c) {
+            s.cat(c).CatBibList = std::to_string(c * 100 + 1) + "-" + std::to_string(c * 100 + 20);
+            s.cat(c).CatRacers = 20;
+            s.cat(c).CatCodex = "C" + std::to_string(c);
+            s.cat(c).CatForerunner = "N";
+            s.CurCat = {static_cast<std::int16_t>(c), static_cast<std::int16_t>(c)};
+            s.NextStartPos = {1, 1};
+            EXPECT_TRUE(SaveRaceHdr(s, Course::Blue).ok());
+            EXPECT_TRUE(SaveRaceHdr(s, Course::Red).ok());
+        }
+        return s;
+    }
+
+    RaceSettings freshSettings() {
+        RaceSettings s;
+        s.RaceFilePath = path;
+        return s;
+    }
+};
+
+TEST_F(RaceFileTest, SavedRaceHasWholeRecordsAndLoadsBack) {
+    RaceSettings s = makeRace(3);
+    EXPECT_EQ(std::filesystem::file_size(path), static_cast<std::uintmax_t>(raceFileSize(3)));
+
+    s.CurCat = {2, 3};
+    s.Best[0].BestTime[1] = 61.23;
+    s.Best[0].BestBib[1] = 4;
+    s.Best[1].TopTime[2] = 70.01;
+    s.Run2Reverse = 15;
+    s.LiveLinkOn = true;
+    s.LivePcAddress = "  10.1.1.1 ";
+    ASSERT_TRUE(SaveRaceHdr(s, Course::Blue).ok());
+    ASSERT_TRUE(SaveRaceHdr(s, Course::Red).ok());
+
+    RaceSettings blue = freshSettings();
+    auto r = LoadRaceHdr(blue, 0, Course::Blue, 0);
+    ASSERT_TRUE(r.ok()) << r.message();
+    EXPECT_TRUE(r->warnings.empty());
+    EXPECT_EQ(blue.TimerModel, "ALG4 ");  // kept as stored, trailing blank included
+    EXPECT_EQ(blue.CurCat[0], 2);
+    EXPECT_EQ(blue.CurCat[1], 3);
+    EXPECT_EQ(blue.cat(2).CatBibList, "201-220");
+    EXPECT_EQ(blue.cat(2).CatCodex, "C2");
+    EXPECT_EQ(blue.best(Course::Blue).BestTime[1], 61.23);
+    EXPECT_EQ(blue.best(Course::Blue).BestBib[1], 4);
+    EXPECT_EQ(blue.best(Course::Blue).BestTime[2], 99999.999);
+    EXPECT_EQ(blue.Run2Reverse, 15);
+    EXPECT_TRUE(blue.LiveLinkOn);
+    EXPECT_EQ(blue.LivePcAddress, "10.1.1.1");
+
+    RaceSettings red = freshSettings();
+    ASSERT_TRUE(LoadRaceHdr(red, 0, Course::Red, 0).ok());
+    EXPECT_EQ(red.best(Course::Red).TopTime[2], 70.01);
+    EXPECT_EQ(red.cat(3).CatBibList, "301-320");
+}
+
+TEST_F(RaceFileTest, MissingRaceFileIsAnErrorAndIsNotCreated) {
+    RaceSettings s = freshSettings();
+    s.TimerModel = "KEEP ";
+    auto r = LoadRaceHdr(s, 0, Course::Blue, 0);
+    EXPECT_FALSE(r.ok());
+    EXPECT_NE(r.message().find("does not exist"), std::string::npos) << r.message();
+    EXPECT_FALSE(std::filesystem::exists(path));
+    EXPECT_EQ(s.TimerModel, "KEEP ");
+
+    RaceSettings none;
+    EXPECT_FALSE(LoadRaceHdr(none, 0, Course::Blue, 0).ok());
+    EXPECT_FALSE(SaveRaceHdr(none, Course::Blue).ok());
+}
+
+TEST_F(RaceFileTest, LoadWithCategoryArgument) {
+    makeRace(5);
+    RaceSettings s = freshSettings();
+    ASSERT_TRUE(LoadRaceHdr(s, 0, Course::Blue, 0).ok());
+    EXPECT_EQ(s.CurCat[0], 5);  // as stored
+    ASSERT_TRUE(LoadRaceHdr(s, 4, Course::Blue, 0).ok());
+    EXPECT_EQ(s.CurCat[0], 4);
+    EXPECT_EQ(s.CurCat[1], 5);
+    EXPECT_EQ(s.cat(4).CatBibList, "401-420");
+    ASSERT_TRUE(LoadRaceHdr(s, 2, Course::Red, 0).ok());
+    EXPECT_EQ(s.CurCat[1], 2);
+    EXPECT_EQ(s.CurCat[0], 5);  // the stored Blue category, not the one set in memory
+}
+
+TEST_F(RaceFileTest, OutOfRangeCategoriesBecomeNoneWithAMessage) {
+    makeRace(2);
+    Bytes b = test::readBytes(path);
+    test::putI16(b, 141, 7);   // Blue current category beyond the race's two
+    test::putI16(b, 143, -3);  // Red
+    test::writeBytes(path, b);
+    RaceSettings s = freshSettings();
+    auto r = LoadRaceHdr(s, 0, Course::Blue, 0);
+    ASSERT_TRUE(r.ok()) << r.message();
+    EXPECT_EQ(s.CurCat[0], 0);
+    EXPECT_EQ(s.CurCat[1], 0);
+    ASSERT_EQ(r->warnings.size(), 2u);
+    EXPECT_NE(r->warnings[0].find("7"), std::string::npos);
+
+    auto r2 = LoadRaceHdr(s, 9, Course::Red, 0);  // a category the race does not have
+    ASSERT_TRUE(r2.ok());
+    EXPECT_EQ(s.CurCat[1], 0);
+    EXPECT_EQ(r2->warnings.size(), 2u);
+}
+
+TEST_F(RaceFileTest, DamagedCategoryCountIsRefusedAndSettingsKept) {
+    makeRace(1);
+    Bytes b = test::readBytes(path);
+    test::putI16(b, 137, -5);
+    test::writeBytes(path, b);
+    RaceSettings s = freshSettings();
+    s.TimerModel = "KEEP ";
+    auto r = LoadRaceHdr(s, 0, Course::Blue, 0);
+    EXPECT_FALSE(r.ok());
+    EXPECT_EQ(s.TimerModel, "KEEP ");
+    EXPECT_EQ(test::readBytes(path), b);
+}
+
+TEST_F(RaceFileTest, CategoryTablesFollowCatsCreated) {
+    makeRace(3);
+    // Tables already created, holding 5 entries: all five stay.
+    RaceSettings s = freshSettings();
+    s.CatsCreated = 1;
+    s.Cats.resize(6);
+    s.Cats[5].CatBibList = "kept";
+    ASSERT_TRUE(LoadRaceHdr(s, 0, Course::Blue, 0).ok());
+    EXPECT_EQ(s.catTableBound(), 5);
+    EXPECT_EQ(s.Cats[5].CatBibList, "kept");
+
+    // Created, one entry: they grow to three with entry 1 kept.
+    RaceSettings one = freshSettings();
+    one.CatsCreated = 1;
+    one.Cats.resize(2);
+    one.Cats[1].CatCodex = "MINE";
+    ASSERT_TRUE(LoadRaceHdr(one, 1, Course::Blue, 0).ok());
+    EXPECT_EQ(one.catTableBound(), 3);
+    EXPECT_EQ(one.Cats[1].CatBibList, "101-120");  // category 1 was the one loaded
+    EXPECT_EQ(one.Cats[1].CatCodex, "C1");
+
+    // Not created and one category stored: emptied before category 1 is read.
+    test::TempDir other;
+    std::string p1 = other.file("One.cfg");
+    RaceSettings w;
+    w.RaceFilePath = p1;
+    w.NumCats = 1;
+    w.CatsCreated = 1;
+    w.Cats.resize(2);
+    w.CurCat = {0, 0};
+    ASSERT_TRUE(SaveRaceHdr(w, Course::Blue).ok());
+    RaceSettings fresh;
+    fresh.RaceFilePath = p1;
+    fresh.Cats.resize(4);
+    fresh.Cats[3].CatBibList = "gone";
+    ASSERT_TRUE(LoadRaceHdr(fresh, 0, Course::Blue, 0).ok());
+    EXPECT_EQ(fresh.catTableBound(), 1);
+}
+
+TEST_F(RaceFileTest, DerivedSettingsOnLoad) {
+    RaceSettings s = makeRace(1);
+    s.TimerComPort = "COM1 ";
+    s.TimerBaud = "9600";
+    s.TimerParity = "N";
+    s.TimerDataBits = "8";
+    s.TimerStopBits = "1";
+    s.RacerLoadCols.ClubStart = 0;
+    s.DspBoard.Template = "JBBB         M:SS.DD   a";
+    s.DspBoard.Baud = "2400 ";
+    ASSERT_TRUE(SaveRaceHdr(s, Course::Blue).ok());
+
+    struct Case {
+        std::string trigger;
+        int decimals;
+        std::string addr1, addr2;
+        int courseBoards;
+    };
+    for (const Case& c : {Case{"S", 3, "A", " ", 1}, Case{"T", 3, "A", "B", 2}, Case{"Y", 2, " ", "B", 0},
+                          Case{" ", 2, " ", " ", 0}}) {
+        s.StartTrigger = c.trigger;
+        s.DspBoard.BoardAddr[1] = c.addr1;
+        s.DspBoard.BoardAddr[2] = c.addr2;
+        ASSERT_TRUE(SaveRaceHdr(s, Course::Blue).ok());
+        RaceSettings l = freshSettings();
+        ASSERT_TRUE(LoadRaceHdr(l, 0, Course::Blue, 0).ok());
+        EXPECT_EQ(l.KeepDecimals, c.decimals) << c.trigger;
+        EXPECT_EQ(l.DspBoard.CourseBoards, c.courseBoards) << c.addr1 << "|" << c.addr2;
+        EXPECT_EQ(l.TimerCommSettings, "COM1: 9600,N,8,1");  // the speed is trimmed on load
+        EXPECT_EQ(l.RacerLoadCols.ClubStart, 29);
+        EXPECT_EQ(l.DspBoard.Baud, "2400");
+        EXPECT_EQ(l.DspBoard.Settings, ": 2400, , , ");
+        EXPECT_EQ(l.DspBoard.letterCount('J'), 1);
+        EXPECT_EQ(l.DspBoard.letterCount('B'), 3);
+        EXPECT_EQ(l.DspBoard.letterCount('S'), 2);
+        EXPECT_EQ(l.DspBoard.letterCount('D'), 2);
+        EXPECT_EQ(l.DspBoard.letterCount('A'), 0);  // lower-case "a" does not count
+        EXPECT_EQ(l.MtxBoard.letterCount('J'), 0);
+    }
+}
+
+TEST_F(RaceFileTest, SyncStampMovesBackAfterMidnight) {
+    RaceSettings s = makeRace(1);
+    s.SyncOffset = 80010;
+    s.SyncStamp = 80000;
+    ASSERT_TRUE(SaveRaceHdr(s, Course::Blue).ok());
+    RaceSettings l = freshSettings();
+    ASSERT_TRUE(LoadRaceHdr(l, 0, Course::Blue, 3600).ok());
+    EXPECT_EQ(l.SyncOffset, 80010 - 76400);
+    EXPECT_EQ(l.SyncStamp, 3600);
+    ASSERT_TRUE(LoadRaceHdr(l, 0, Course::Blue, 85000).ok());  // clock at or above the stamp: unchanged
+    EXPECT_EQ(l.SyncStamp, 80000);
+}
+
+TEST_F(RaceFileTest, SaveWritesOnlyTheRecordsItOwns) {
+    RaceSettings s = makeRace(3);
+    Bytes before = test::readBytes(path);
+
+    // No current category: record 1 only.
+    s.CurCat = {0, 0};
+    s.TimerModel = "NONE ";
+    ASSERT_TRUE(SaveRaceHdr(s, Course::Blue).ok());
+    Bytes after = test::readBytes(path);
+    ASSERT_EQ(after.size(), before.size());
+    EXPECT_NE(test::record(after, 1, 1280), test::record(before, 1, 1280));
+    EXPECT_TRUE(std::equal(after.begin() + 1280, after.end(), before.begin() + 1280));
+
+    // The Red course never writes the Blue best times.
+    s.CurCat = {2, 2};
+    s.Best[1].BestTime[1] = 50.5;
+    ASSERT_TRUE(SaveRaceHdr(s, Course::Red).ok());
+    Bytes red = test::readBytes(path);
+    EXPECT_EQ(test::record(red, 6, 1280), test::record(before, 6, 1280));
+    EXPECT_EQ(test::f64At(test::record(red, 7, 1280), 2), 50.5);
+
+    // Blue before its first start: the Blue best times stand for both courses.
+    s.NextStartPos = {0, 0};
+    s.Best[0].BestTime[1] = 44.25;
+    ASSERT_TRUE(SaveRaceHdr(s, Course::Blue).ok());
+    Bytes blue = test::readBytes(path);
+    EXPECT_EQ(test::record(blue, 6, 1280), test::record(blue, 7, 1280));
+    EXPECT_EQ(test::f64At(test::record(blue, 7, 1280), 2), 44.25);
+    s.NextStartPos = {3, 0};
+    s.Best[0].BestTime[1] = 40.0;
+    ASSERT_TRUE(SaveRaceHdr(s, Course::Blue).ok());
+    Bytes started = test::readBytes(path);
+    EXPECT_EQ(test::f64At(test::record(started, 7, 1280), 2), 44.25);
+}
+
+TEST_F(RaceFileTest, SavingALaterCategoryFillsTheGapWithBlankRecords) {
+    RaceSettings s = freshSettings();
+    s.NumCats = 3;
+    s.CatsCreated = 1;
+    s.Cats.resize(4);
+    s.CurCat = {3, 0};
+    s.NextStartPos = {1, 0};
+    ASSERT_TRUE(SaveRaceHdr(s, Course::Blue).ok());
+    Bytes b = test::readBytes(path);
+    ASSERT_EQ(b.size(), 9u * 1280);  // records 1 to 9; category 3's Red record not yet written
+    EXPECT_EQ(test::record(b, 2, 1280), test::record(b, 5, 1280));
+    EXPECT_EQ(test::txtAt(b, 1280 + 4, 10), std::string(10, ' '));
+    EXPECT_EQ(test::f64At(test::record(b, 3, 1280), 2), 99999.999);  // a blank best time, not zeros
+
+    // A category whose records lie past the end of the file loads as blank.
+    s.CurCat = {3, 3};
+    s.NumCats = 4;
+    s.Cats.resize(5);
+    ASSERT_TRUE(SaveRaceHdr(s, Course::Blue).ok());
+    RaceSettings l = freshSettings();
+    auto r = LoadRaceHdr(l, 4, Course::Red, 0);
+    ASSERT_TRUE(r.ok()) << r.message();
+    EXPECT_EQ(l.cat(4).CatBibList, "");
+    EXPECT_EQ(l.best(Course::Red).BestTime[1], 99999.999);
+}
+
+TEST_F(RaceFileTest, SaveRefusesAFileOfAnotherKind) {
+    Bytes foreign = test::spaces(768);
+    test::putTxt(foreign, 764, "V003");
+    test::writeBytes(path, foreign);
+    RaceSettings s = freshSettings();
+    auto st = SaveRaceHdr(s, Course::Blue);
+    EXPECT_FALSE(st.ok());
+    EXPECT_EQ(test::readBytes(path), foreign);
+
+    s.NumCats = 2;
+    s.CurCat = {5, 0};
+    std::filesystem::remove(path);
+    EXPECT_FALSE(SaveRaceHdr(s, Course::Blue).ok());  // current category outside the race
+    EXPECT_FALSE(std::filesystem::exists(path));
+}
+
+TEST_F(RaceFileTest, SpareBytesSurviveALoadAndSave) {
+    makeRace(1);
+    Bytes b = test::readBytes(path);
+    test::putTxt(b, 900, "filler kept");
+    test::putTxt(b, 1280 + 1278, "zz");
+    test::putTxt(b, 2 * 1280 + 302, "spare text");
+    test::putTxt(b, 2 * 1280 + 1000, "best filler");
+    test::writeBytes(path, b);
+    RaceSettings s = freshSettings();
+    ASSERT_TRUE(LoadRaceHdr(s, 0, Course::Blue, 0).ok());
+    ASSERT_TRUE(SaveRaceHdr(s, Course::Blue).ok());
+    Bytes after = test::readBytes(path);
+    EXPECT_EQ(test::txtAt(after, 900, 11), "filler kept");
+    EXPECT_EQ(test::txtAt(after, 1280 + 1278, 2), "zz");
+    EXPECT_EQ(test::txtAt(after, 2 * 1280 + 302, 10), "spare text");
+    EXPECT_EQ(test::txtAt(after, 2 * 1280 + 1000, 11), "best filler");
+}
+
+TEST(CountCharTest, CountsOneCharacterExactly) {
+    EXPECT_EQ(CountChar("B", "JBBB         M:SS.DD   a"), 3);
+    EXPECT_EQ(CountChar("a", "JBBB         M:SS.DD   a"), 1);
+    EXPECT_EQ(CountChar("A", "JBBB         M:SS.DD   a"), 0);
+    EXPECT_EQ(CountChar("B", ""), 0);
+    EXPECT_EQ(CountChar("BB", "BBBB"), 0);
+    EXPECT_EQ(CountChar("é", "éte é"), 2);
+}
+
+}  // namespace
+}  // namespace vexal

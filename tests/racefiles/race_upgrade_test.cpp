@@ -1,0 +1,429 @@
+// Race files of every older version, laid out byte by byte, open as current
+// ones with a backup left; foreign and newer files are refused untouched.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "file_bytes.h"
+#include "racefiles/race_file.h"
+#include "support/temp_dir.h"
+
+namespace vexal {
+namespace {
+
+using test::Bytes;
+using test::putF64;
+using test::putI16;
+using test::putTxt;
+using V = RaceFileVersion;
+
+const char* tagOf(V v) {
+    static const char* tags[] = {"", "V001", "V002", "V003", "V004", "V005", "V006", "V007", "V008", "V009", "V010"};
+    return tags[static_cast<int>(v)];
+}
+
+bool early(V v) { return v <= V::V005; }
+std::size_t recSize(V v) { return v <= V::V003 ? 768 : 1280; }
+
+// Record 1 of an older file with recognisable values in every old field.
+Bytes oldHeader(V v, int numCats) {
+    Bytes b = test::spaces(recSize(v));
+    if (early(v)) {
+        putTxt(b, 0, "ALG4 ");
+        putI16(b, 5, 2443);
+        putTxt(b, 7, "9600 N81COM2 ");
+        putI16(b, 20, 1);
+        putI16(b, 22, 2);
+        putI16(b, 24, 3);
+        putTxt(b, 26, "AB");
+        for (int k = 0; k < 16; ++k) putI16(b, 28 + 2 * static_cast<std::size_t>(k), 11 + k);
+        putI16(b, 60, 44);
+        putI16(b, 62, 13);
+        putI16(b, 64, 30);
+        putF64(b, 66, 0.5);
+        putF64(b, 74, 0.75);
+        putI16(b, 82, 2);
+        putI16(b, 84, 0);
+        putF64(b, 86, 40);
+        putF64(b, 94, 300);
+        putF64(b, 102, 20);
+        putI16(b, 110, 1);
+        putI16(b, 112, numCats);
+        putI16(b, 114, 1);
+        putI16(b, 116, numCats > 0 ? 1 : 0);
+        putI16(b, 118, 0);
+        putI16(b, 120, 0);
+        putF64(b, 122, 36000.5);
+        putF64(b, 130, 0);
+        putI16(b, 138, 2);
+        for (int k = 0; k < 7; ++k) putF64(b, 140 + 8 * static_cast<std::size_t>(k), 10.0 * k);
+        for (int k = 0; k < 16; ++k) putTxt(b, 196 + 3 * static_cast<std::size_t>(k), "C" + std::to_string(10 + k));
+        for (int k = 0; k < 5; ++k) putI16(b, 244 + 2 * static_cast<std::size_t>(k), 1 + k);
+        putTxt(b, 254, "HL9702400 E72COM3 ");
+        putI16(b, 272, 16);
+        const bool unv = v == V::Unversioned;
+        const std::size_t d = unv ? 0 : 40;  // the later fields stand 40 bytes further on with an 80-character template
+        if (unv) putTxt(b, 274, std::string(37, 'T') + "T40");
+        else putTxt(b, 274, std::string(77, 'T') + "T80");
+        for (int k = 0; k < 12; ++k) {
+            std::string code = std::to_string(k + 1);
+            putTxt(b, 314 + d + 3 * static_cast<std::size_t>(k), std::string(3 - code.size(), '0') + code);
+        }
+        putTxt(b, 350 + d, "YAB");
+        putI16(b, 353 + d, 4);
+        if (v == V::V005) {
+            putTxt(b, 355 + d, "12.5    7 ");
+        } else {
+            putF64(b, 355 + d, 12.5);
+            putI16(b, 363 + d, 7);
+        }
+        putI16(b, 365 + d, 16);
+        putI16(b, 367 + d, 1);
+        putTxt(b, 369 + d, "NORTNM 19200O81COM4 ");
+        if (v == V::V002 || v == V::V003) {
+            putI16(b, 429, 1);
+            putTxt(b, 431, "192.168.0.99");
+        }
+        if (v == V::V003) putTxt(b, 763, "N");
+        if (v == V::V004 || v == V::V005) {
+            putI16(b, 429, 1);
+            putTxt(b, 431, "192.168.0.99");
+            putTxt(b, 686, "N");
+        }
+    } else {
+        // Bytes 0..760 as the current header.
+        putTxt(b, 0, "ALG4 ");
+        putI16(b, 5, 2443);
+        putTxt(b, 7, "TCPIP10.0.0.5");
+        putTxt(b, 27, "7000 9600 N81COM2 ");
+        putI16(b, 137, numCats);
+        putI16(b, 141, numCats > 0 ? 1 : 0);
+        putTxt(b, 279, "HL970TCPIP10.0.0.6");
+        putTxt(b, 440, "YAB");
+        putTxt(b, 445, "12.5    7 ");
+        putI16(b, 455, 16);
+        putTxt(b, 459, "NORTNM ");
+        putI16(b, 504, 1);
+        putTxt(b, 506, "192.168.0.99");
+        putTxt(b, 761, "N");
+        if (v >= V::V007) putTxt(b, 762, "1");
+        if (v >= V::V008) putTxt(b, 763, "GS1");
+        putTxt(b, 766, "xx");  // filler in these layouts
+    }
+    if (v != V::Unversioned) putTxt(b, recSize(v) == 768 ? 764 : 1276, tagOf(v));
+    return b;
+}
+
+// A category record of the V003 (768) or V004/V008 (1280) layout for category c.
+Bytes oldCategory(bool v3, int c) {
+    Bytes b = test::spaces(v3 ? 768 : 1280);
+    putI16(b, 0, 20 + c);
+    putI16(b, 2, c);
+    putTxt(b, 4, std::to_string(100 * c + 1) + "-" + std::to_string(100 * c + 20));
+    std::size_t base = v3 ? 754 : 1268;
+    if (!v3) putTxt(b, 1258, "TAILTAILTA");  // the last 10 characters of a V004 list are dropped
+    putI16(b, base, 1);
+    putI16(b, base + 2, 10 + c);
+    putI16(b, base + 4, 1);
+    putI16(b, base + 6, 8);
+    if (v3) putTxt(b, 762, "XXXXXX");
+    else putTxt(b, 1276, "ZZZZ");
+    return b;
+}
+
+Bytes oldBestTimes(bool v3, int c, int course) {
+    Bytes b = test::spaces(v3 ? 768 : 1280);
+    int pairs = v3 ? 10 : 15;
+    std::size_t top = v3 ? 102 : 152;
+    putI16(b, 0, 5 + course);
+    for (int k = 0; k < pairs; ++k) {
+        auto kk = static_cast<std::size_t>(k);
+        putF64(b, 2 + 10 * kk, 50.0 + k + c + 0.01 * course);
+        putI16(b, 10 + 10 * kk, k + 1);
+        putF64(b, top + 10 * kk, 60.0 + k);
+        putI16(b, top + 8 + 10 * kk, 20 + k);
+    }
+    std::size_t spare = v3 ? 202 : 302;
+    putTxt(b, spare, "spare-texts");
+    std::size_t text = v3 ? 292 : 392;
+    putTxt(b, text, "BTTEXT");
+    putTxt(b, text + 12, "U16L" + std::to_string(c) + "   ");
+    putTxt(b, text + 20, "Y");
+    return b;
+}
+
+// A whole file of version v with numCats categories, all records present.
+Bytes oldFile(V v, int numCats) {
+    Bytes f = oldHeader(v, numCats);
+    for (int c = 1; c <= numCats; ++c) {
+        bool v3 = v <= V::V003;
+        if (v == V::V003 || v == V::V004 || v == V::V008) {
+            test::append(f, oldCategory(v3, c));
+        } else {
+            Bytes filler(recSize(v), static_cast<std::uint8_t>('k'));
+            test::append(f, filler);
+        }
+        for (int course = 0; course < 2; ++course) {
+            if (v == V::V003 || v == V::V004) {
+                test::append(f, oldBestTimes(v3, c, course));
+            } else if (v3) {
+                test::append(f, Bytes(768, static_cast<std::uint8_t>('b')));  // never read
+            } else {
+                // Later versions keep best times in the current layout.
+                BestTimesRec cur;
+                cur.BestTime[1] = 42.5 + c;
+                cur.CatCodex = "LATE";
+                test::append(f, Bytes(cur.raw.begin(), cur.raw.end()));
+                Bytes& last = f;
+                encodeBestTimesRec(cur, last.data() + last.size() - 1280);
+            }
+        }
+    }
+    return f;
+}
+
+std::string backupFor(const std::string& path, V v) {
+    return raceSiblingPath(path, v == V::Unversioned ? "V000" : tagOf(v));
+}
+
+class RaceUpgradeTest : public ::testing::TestWithParam<V> {
+protected:
+    test::TempDir dir;
+    std::string path = dir.file("Slalom.cfg");
+};
+
+TEST_P(RaceUpgradeTest, OpensAsCurrentWithBackupAndDefaults) {
+    const V v = GetParam();
+    Bytes original = oldFile(v, 2);
+    test::writeBytes(path, original);
+
+    RaceSettings s;
+    s.RaceFilePath = path;
+    auto r = LoadRaceHdr(s, 0, Course::Blue, 0);
+    ASSERT_TRUE(r.ok()) << r.message();
+    EXPECT_TRUE(r->upgraded);
+    EXPECT_EQ(r->backupPath, backupFor(path, v));
+    EXPECT_EQ(test::readBytes(backupFor(path, v)), original);
+
+    Bytes now = test::readBytes(path);
+    EXPECT_EQ(now.size(), static_cast<std::size_t>(raceFileSize(2)));
+    EXPECT_EQ(test::txtAt(now, 1276, 4), "V010");
+    EXPECT_EQ(test::txtAt(now, 888, 388), std::string(388, ' '));
+
+    EXPECT_EQ(s.TimerModel, "ALG4 ");
+    EXPECT_EQ(s.TimerMenuId, 2443);
+    EXPECT_EQ(s.TimerBaud, "9600");
+    EXPECT_EQ(s.TimerComPort, "COM2 ");
+    EXPECT_EQ(s.NumCats, 2);
+    EXPECT_EQ(s.CurCat[0], 1);
+    EXPECT_EQ(s.DspBoard.Model, "HL970");
+    EXPECT_EQ(s.StartTrigger, "Y");
+    EXPECT_EQ(s.DspBoard.BoardAddr[2], "B");
+    EXPECT_EQ(s.MaxParRound, 16);
+    EXPECT_EQ(s.DspBoard.Option, "NO");
+    EXPECT_EQ(s.MtxBoard.Model, "RTNM ");
+    // The second board's later fields, which no older layout has.
+    EXPECT_EQ(s.MtxBoard.Option, "NO");
+    EXPECT_EQ(s.MtxBoard.Width, 0);
+    EXPECT_EQ(s.MtxBoard.Template, std::string(80, ' '));
+    EXPECT_EQ(s.MtxBoard.Codes[1], "");
+    EXPECT_EQ(s.MtxBoard.CourseBoards, 0);
+
+    EXPECT_EQ(s.TimerLink, early(v) ? "RS232" : "TCPIP");
+    EXPECT_EQ(s.DspBoard.Link, early(v) ? "RS232" : "TCPIP");
+    EXPECT_EQ(s.LiveLinkOn, v >= V::V002);
+    EXPECT_EQ(s.LivePcAddress, v >= V::V002 ? "192.168.0.99" : "");
+    EXPECT_EQ(s.ParmsConfirmed, v <= V::V002 ? "Y" : "N");
+    EXPECT_EQ(s.ParaEvent, v <= V::V006 ? "0" : "1");
+    EXPECT_EQ(s.Discipline, v <= V::V007 ? "SL" : "GS");
+    EXPECT_EQ(s.RunsInRace, v <= V::V007 ? "2" : "1");
+
+    // Loaded again: current now, nothing converted a second time.
+    RaceSettings again;
+    again.RaceFilePath = path;
+    auto r2 = LoadRaceHdr(again, 0, Course::Blue, 0);
+    ASSERT_TRUE(r2.ok());
+    EXPECT_FALSE(r2->upgraded);
+    EXPECT_EQ(test::readBytes(path), now);
+}
+
+TEST_P(RaceUpgradeTest, CategoryRecordsAreCarriedOverOrBlank) {
+    const V v = GetParam();
+    test::writeBytes(path, oldFile(v, 2));
+    ASSERT_TRUE(UpgradeRaceFile(path).ok());
+    RaceSettings s;
+    s.RaceFilePath = path;
+    ASSERT_TRUE(LoadRaceHdr(s, 2, Course::Blue, 0).ok());
+    const CategorySettings& c2 = s.cat(2);
+    if (v == V::V003 || v == V::V004 || v == V::V008) {
+        EXPECT_EQ(c2.CatRacers, 22);
+        EXPECT_EQ(c2.CatBibPad, 2);
+        EXPECT_EQ(c2.CatBibList, "201-220");
+        EXPECT_EQ(s.Run2Reverse, 12);
+        EXPECT_EQ(s.PairRacers, 8);
+        EXPECT_EQ(c2.CatPenaltyTime, 0);
+        EXPECT_EQ(c2.CatPenaltyRuns, 0);
+        EXPECT_EQ(s.Run2IncludeDnx, 0);
+        Bytes now = test::readBytes(path);
+        EXPECT_EQ(test::txtAt(test::record(now, 5, 1280), 1278, 2), "  ");
+    } else if (v <= V::V002) {
+        // No old layout of these records is known: blank records, not zeros.
+        EXPECT_EQ(c2.CatBibList, "");
+        EXPECT_EQ(s.best(Course::Blue).BestTime[1], 99999.999);
+        Bytes now = test::readBytes(path);
+        EXPECT_EQ(test::record(now, 2, 1280), test::record(now, 5, 1280));
+        EXPECT_EQ(test::txtAt(now, 1280 + 4, 20), std::string(20, ' '));
+    }
+    if (v >= V::V005) {
+        // The best-time records of later versions are kept as stored.
+        EXPECT_EQ(s.best(Course::Blue).BestTime[1], 44.5);
+        EXPECT_EQ(s.cat(2).CatCodex, "LATE");
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryOlderVersion, RaceUpgradeTest,
+                         ::testing::Values(V::Unversioned, V::V001, V::V002, V::V003, V::V004, V::V005, V::V006,
+                                           V::V007, V::V008, V::V009),
+                         [](const auto& info) {
+                             return info.param == V::Unversioned ? std::string("Unversioned")
+                                                                 : std::string(tagOf(info.param));
+                         });
+
+class RaceUpgradeDetail : public ::testing::Test {
+protected:
+    test::TempDir dir;
+    std::string path = dir.file("Race.cfg");
+};
+
+TEST_F(RaceUpgradeDetail, V003BestTimesGetTheNewSlotsEmpty) {
+    test::writeBytes(path, oldFile(V::V003, 2));
+    ASSERT_TRUE(UpgradeRaceFile(path).ok());
+    Bytes now = test::readBytes(path);
+    ASSERT_EQ(now.size(), 7u * 1280);
+    // Each new record holds its own old record, although the old ones overlapped them.
+    for (int c = 1; c <= 2; ++c) {
+        for (int course = 0; course < 2; ++course) {
+            BestTimesRec b = decodeBestTimesRec(test::record(now, 3 * c + course, 1280).data());
+            EXPECT_EQ(b.NextStartPos, 5 + course);
+            for (std::size_t k = 1; k <= 10; ++k) {
+                EXPECT_EQ(b.BestTime[k], 50.0 + static_cast<double>(k - 1) + c + 0.01 * course);
+                EXPECT_EQ(b.TopBib[k], 20 + static_cast<int>(k) - 1);
+            }
+            for (std::size_t k = 11; k <= 15; ++k) {
+                EXPECT_EQ(b.BestTime[k], 99999.999);
+                EXPECT_EQ(b.TopTime[k], 99999.999);
+                EXPECT_EQ(b.BestBib[k], 0);
+            }
+            EXPECT_EQ(b.BestTimesText, "BTTEXT      ");
+            EXPECT_EQ(b.CatCodex, "U16L" + std::to_string(c) + "     ");
+            EXPECT_EQ(b.CatForerunner, "Y");
+            EXPECT_EQ(test::txtAt(b.raw.size() ? Bytes(b.raw.begin(), b.raw.end()) : Bytes(), 302, 11),
+                      "spare-texts");
+        }
+        CategoryRec cat = decodeCategoryRec(test::record(now, 3 * c - 1, 1280).data());
+        EXPECT_EQ(cat.CatBibList.substr(0, 7), std::to_string(100 * c + 1) + "-" + std::to_string(100 * c + 20));
+        EXPECT_EQ(cat.CatBibList.size(), 1254u);
+    }
+}
+
+TEST_F(RaceUpgradeDetail, V004KeepsAllFifteenPairsAndCutsTheBibList) {
+    test::writeBytes(path, oldFile(V::V004, 1));
+    ASSERT_TRUE(UpgradeRaceFile(path).ok());
+    Bytes now = test::readBytes(path);
+    BestTimesRec b = decodeBestTimesRec(test::record(now, 4, 1280).data());
+    EXPECT_EQ(b.BestTime[15], 50.0 + 14 + 1 + 0.01);
+    EXPECT_EQ(b.TopBib[15], 34);
+    EXPECT_EQ(b.CatCodex, "U16L1     ");
+    EXPECT_EQ(test::txtAt(now, 3 * 1280 + 415, 865), std::string(865, ' '));
+    CategoryRec cat = decodeCategoryRec(test::record(now, 2, 1280).data());
+    EXPECT_EQ(cat.CatBibList.substr(1250), "    ");  // "TAILTAILTA" began at 1258: dropped
+    EXPECT_EQ(cat.CatPenaltyTime, 0);
+}
+
+TEST_F(RaceUpgradeDetail, UnversionedTemplateAndOldNumbersAsText) {
+    test::writeBytes(path, oldFile(V::Unversioned, 0));
+    ASSERT_TRUE(UpgradeRaceFile(path).ok());
+    RaceHeader h = decodeRaceHeader(test::readBytes(path).data());
+    EXPECT_EQ(h.DspBoard.Template, std::string(37, 'T') + "T40" + std::string(40, ' '));
+    EXPECT_EQ(h.DspBoard.Codes[1], "001");
+    EXPECT_EQ(h.DspBoard.Codes[12], "012");
+    EXPECT_EQ(h.Spare445, "12.5    ");
+    EXPECT_EQ(h.Spare453, "7 ");
+    EXPECT_EQ(h.ParRound, 4);
+    EXPECT_EQ(h.MtxBoard.Baud, "19200");
+    EXPECT_EQ(h.MtxBoard.ComPort, "COM4 ");
+    EXPECT_EQ(h.TimerLayout.FilterText, "AB");
+    EXPECT_EQ(h.TimerLayout.FracLen, 26);
+    EXPECT_EQ(h.TrapDistance[6], 60.0);
+    EXPECT_EQ(h.ChannelCodes[15], "C25");
+    EXPECT_EQ(h.RacerLoadCols.ClubStart, 5);
+    EXPECT_EQ(test::readBytes(path).size(), 1280u);  // no categories: record 1 only
+}
+
+TEST_F(RaceUpgradeDetail, V008RewritesOnlyCategoryRecords) {
+    Bytes original = oldFile(V::V008, 3);
+    test::writeBytes(path, original);
+    ASSERT_TRUE(UpgradeRaceFile(path).ok());
+    Bytes now = test::readBytes(path);
+    ASSERT_EQ(now.size(), original.size());
+    for (int r : {3, 4, 6, 7, 9, 10}) EXPECT_EQ(test::record(now, r, 1280), test::record(original, r, 1280)) << r;
+    for (int c = 1; c <= 3; ++c) {
+        CategoryRec cat = decodeCategoryRec(test::record(now, 3 * c - 1, 1280).data());
+        EXPECT_EQ(cat.Run2Reverse, 10 + c);
+        EXPECT_EQ(cat.CatPenaltyRuns, 0);
+    }
+}
+
+TEST_F(RaceUpgradeDetail, ForeignNewerAndDamagedFilesAreRefusedUntouched) {
+    struct Case {
+        std::string name;
+        Bytes bytes;
+        std::string expect;
+    };
+    Bytes later = test::spaces(1280);
+    putTxt(later, 1276, "V011");
+    Bytes unknownTag = test::spaces(768);
+    putTxt(unknownTag, 764, "V000");
+    Bytes text(3000, 'a');
+    Bytes cut = oldFile(V::V003, 1);
+    cut.resize(cut.size() - 100);
+    Bytes current = oldFile(V::V009, 1);
+    putTxt(current, 1276, "V010");
+    current.resize(current.size() + 5);
+    Bytes badCats = oldHeader(V::V004, 0);
+    putI16(badCats, 112, 20000);
+    std::vector<Case> cases = {
+        {"later version", later, "later version"},
+        {"unknown tag", unknownTag, "unknown version"},
+        {"text file", text, "not a race file"},
+        {"cut short", cut, "whole number"},
+        {"current with a tail", current, "whole number"},
+        {"empty", Bytes(), "empty"},
+        {"impossible category count", badCats, "damaged"},
+    };
+    for (const auto& c : cases) {
+        test::writeBytes(path, c.bytes);
+        RaceSettings s;
+        s.RaceFilePath = path;
+        auto r = LoadRaceHdr(s, 0, Course::Blue, 0);
+        EXPECT_FALSE(r.ok()) << c.name;
+        EXPECT_NE(r.message().find(c.expect), std::string::npos) << c.name << ": " << r.message();
+        EXPECT_EQ(test::readBytes(path), c.bytes) << c.name;
+        for (const auto& e : std::filesystem::directory_iterator(dir.path()))
+            EXPECT_EQ(e.path().filename(), "Race.cfg") << c.name;
+    }
+}
+
+TEST_F(RaceUpgradeDetail, NoBackupMeansNoConversion) {
+    Bytes original = oldFile(V::V004, 1);
+    test::writeBytes(path, original);
+    std::filesystem::create_directory(raceSiblingPath(path, "V004"));  // the backup cannot be written
+    auto r = UpgradeRaceFile(path);
+    EXPECT_FALSE(r.ok());
+    EXPECT_NE(r.message().find("backup"), std::string::npos) << r.message();
+    EXPECT_EQ(test::readBytes(path), original);
+}
+
+}  // namespace
+}  // namespace vexal
