@@ -207,8 +207,10 @@ void SectionRankTables::rankValue(int c, int b, double v, int s) {
         INTPOS[cu][0] = static_cast<std::int16_t>(q);
     }
 
-    // A new finish leader becomes the reference of every column.
-    if (c == kFinishColumn && INTPOS[cu][static_cast<size_t>(b)] == 1) {
+    // A new finish leader becomes the reference of every column. Heading the
+    // column without a finish time (a category nobody has finished yet) does
+    // not make a leader.
+    if (c == kFinishColumn && kReal && INTPOS[cu][static_cast<size_t>(b)] == 1) {
         for (int d = 1; d <= kFinishColumn; ++d) {
             const auto du = static_cast<size_t>(d);
             // Only a row that really holds him; a column not built for this

@@ -1,0 +1,167 @@
+// Run-list builds over a real race and racer file: start lists, finish keys,
+// counters, top-ranked texts and the category switch.
+
+#include <gtest/gtest.h>
+
+#include "common/time_units.h"
+#include "racefiles/race_file.h"
+#include "ranking/race_folder.h"
+
+namespace vexal {
+namespace {
+
+using test::RaceFolder;
+using test::RacerSpec;
+
+TEST(BuildRunList, KeysAndCountersOfEveryKindOfRacer) {
+    RaceFolder race({"11-14,15"});
+    race.write({11, 1, "", 1, "1:01.23", "", 1});    // run-1 total as the finish writes it
+    race.write({12, 2, "", 1, "", "", 0});           // not yet started
+    race.write({13, 3, "", 1, "", "DNF", 1});
+    race.write({14, 4, "", 1, "", "DNS", 1});
+    race.write({15, 5, "", 1, "00059.00", "HND", 1});  // hand time keeps his result
+    race.ranking->BuildRunList(Course::Blue, 1);
+
+    EXPECT_EQ(race.s.CurCat[0], 1);
+    EXPECT_EQ(race.startOrder(Course::Blue), (std::vector<int>{11, 12, 13, 14, 15}));
+    EXPECT_EQ(race.finishOrder(Course::Blue), (std::vector<int>{15, 11, 12, 13, 14}));
+    const FinishRankTable& t = race.ranking->finishRanks(Course::Blue);
+    EXPECT_EQ(toUnits(t.keyOf(11)), toUnits(61.23));
+    EXPECT_EQ(t.keyOf(12), 90002.0);
+    const CategoryCounters& k = race.ranking->counters();
+    EXPECT_EQ(k.StartedCount, 3);   // 11, 13 (DNF), 15 (HND)
+    EXPECT_EQ(k.FinishedCount, 1);  // 11
+    EXPECT_EQ(k.StatusCount, 2);    // DNF, DNS
+    EXPECT_EQ(k.EntryCount, 4);     // all but the hand-timed racer
+    EXPECT_EQ(race.s.cat(1).CatRacers, 5);
+}
+
+TEST(BuildRunList, FinishKeyTextReadsBothStoredTotalForms) {
+    RacerRec r = test::makeRacer({7, 7, "", 1, "1:23.45", "", 1});
+    EXPECT_EQ(finishKeyText(r, 2), "00083.45");
+    EXPECT_EQ(finishKeyText(r, 3), "00083.450");
+    r.Total = "00083.456";
+    EXPECT_EQ(finishKeyText(r, 3), "00083.456");
+    r.Stat1 = "DSQ";
+    EXPECT_EQ(finishKeyText(r, 3), "90007.00");
+    r = test::makeRacer({7, 0, "", 1, "", "", 0});
+    EXPECT_EQ(finishKeyText(r, 2), "90000.00");  // a blank start position
+    const std::string line = runListLine(test::makeRacer({12, 3, "M\xC3\xBCller", 1, "1:23.45", "", 1}), "00083.45");
+    EXPECT_EQ(charCount(line), 68);
+    EXPECT_EQ(charColumns(line, 1, 4), "  12");
+    EXPECT_EQ(charColumns(line, 36, 3), "  3");
+    EXPECT_EQ(charColumns(line, 39, 9), "00083.45 ");
+}
+
+TEST(BuildRunList, RedCourseKeysMinutesTotalsAsSeconds) {
+    RaceFolder race({"1,2,3"});
+    race.s.DualType = 1;
+    race.write({1, 1, "", 1, "1:23.45", "", 1});
+    race.write({2, 2, "", 1, "00050.00", "", 1});
+    race.write({3, 3, "", 1, "", "", 0});
+    race.ranking->BuildRunList(Course::Red, 1);
+    EXPECT_EQ(race.s.CurCat[1], 1);
+    EXPECT_EQ(race.finishOrder(Course::Red), (std::vector<int>{2, 1, 3}));
+    EXPECT_EQ(toUnits(race.ranking->finishRanks(Course::Red).keyOf(1)), toUnits(83.45));
+    // A 70 s finish belongs between them.
+    race.ranking->FinishRank(Course::Red, 3, 70.0);
+    EXPECT_EQ(race.finishOrder(Course::Red), (std::vector<int>{2, 3, 1}));
+    EXPECT_EQ(race.view.courseHeaders.size(), 1u);
+    EXPECT_EQ(race.ranking->RunLinesR().size(), 4u);
+}
+
+TEST(BuildRunList, SingleTriggerRaceKeysKeepThreeDecimalsOnBothCourses) {
+    RaceFolder race({"1,2"}, "S");
+    race.s.DualType = 1;
+    race.write({1, 1, "", 1, "00061.234", "", 1});
+    race.write({2, 2, "", 1, "00061.231", "", 1});
+    for (Course c : {Course::Blue, Course::Red}) {
+        race.ranking->BuildRunList(c, 1);
+        EXPECT_EQ(race.finishOrder(c), (std::vector<int>{2, 1})) << courseIndex(c);
+        // Re-ranking with the stored result moves nobody.
+        race.ranking->FinishRank(c, 1, 61.234);
+        race.ranking->FinishRank(c, 2, 61.231);
+        EXPECT_EQ(race.finishOrder(c), (std::vector<int>{2, 1})) << courseIndex(c);
+    }
+}
+
+TEST(BuildRunList, InvertedStartOrderKeepsTheFinishTable) {
+    RaceFolder race({"1-4,5"});
+    for (int b = 1; b <= 5; ++b) race.write({b, b, "", 1, b == 2 ? "00060.00" : "", "", b == 2 ? 1 : 0});
+    race.s.CurCat[0] = 1;
+    race.s.Run2Invert = 1;
+    ASSERT_TRUE(SaveRaceHdr(race.s, Course::Blue).ok());
+    race.ranking->BuildRunList(Course::Blue, 1);
+    EXPECT_EQ(race.startOrder(Course::Blue), (std::vector<int>{5, 4, 3, 2, 1}));
+    EXPECT_EQ(race.finishOrder(Course::Blue), (std::vector<int>{2, 1, 3, 4, 5}));
+    // The roster follows the inverted order.
+    ASSERT_EQ(race.view.rosterLines.size(), 5u);
+    EXPECT_EQ(race.view.rosterLines.front(), std::make_pair(1, 5));
+}
+
+TEST(BuildRunList, CategoryZeroAndAnEmptyCategory) {
+    RaceFolder race({"1,2", ""});
+    race.write({1, 1});
+    race.write({2, 2});
+    race.ranking->BuildRunList(Course::Blue, 1);
+    race.ranking->BuildRunList(Course::Blue, 2);
+    EXPECT_EQ(race.s.CurCat[0], 2);
+    EXPECT_EQ(race.ranking->tables(Course::Blue).StartCount, 0);
+    EXPECT_EQ(race.ranking->finishRanks(Course::Blue).count, 0);
+    race.ranking->FinishRank(Course::Blue, 1, 50.0);  // nothing to rank
+    race.ranking->BuildRunList(Course::Blue, 0);
+    EXPECT_EQ(race.s.CurCat[0], 0);
+}
+
+TEST(BuildRunList, MoreThan999RacersAreCutWithAMessage) {
+    RaceFolder race({"1-999,1"});
+    for (int b = 1; b <= 999; ++b) race.write({b, b});
+    race.ranking->BuildRunList(Course::Blue, 1);
+    EXPECT_EQ(race.ranking->tables(Course::Blue).StartCount, 999);
+    ASSERT_FALSE(race.ui.shown.empty());
+    EXPECT_NE(race.ui.lastBoxText().find("TOO MANY RACERS"), std::string::npos);
+}
+
+TEST(BuildRunList, RunTwoHandsSeparateStartsToTheRunTwoList) {
+    RaceFolder race({"1,2"}, "Y", 2);
+    race.write({1, 1});
+    int calls = 0;
+    race.ranking->run2StartList = [&](Course c, int cat) {
+        ++calls;
+        EXPECT_EQ(c, Course::Blue);
+        EXPECT_EQ(cat, 1);
+    };
+    race.ranking->BuildRunList(Course::Blue, 1);
+    EXPECT_EQ(calls, 1);
+}
+
+TEST(BuildRunList, RunTwoOfASingleTriggerRaceCopiesTheStartPositions) {
+    RaceFolder race({"1,2"}, "T", 2);
+    race.write({1, 7});
+    race.write({2, 3});
+    race.ranking->BuildRunList(Course::Blue, 1);
+    EXPECT_EQ(race.read(1).Start2, "  7");
+    EXPECT_EQ(race.read(2).Start2, "  3");
+    EXPECT_EQ(race.startOrder(Course::Blue), (std::vector<int>{1, 2}));
+}
+
+TEST(BuildRunList, TopRankedTextsAndTheScreenAndLiveSteps) {
+    RaceFolder race({"1,2"});
+    race.write({1, 4, "Anna Alpha", 1, "1:23.45", "", 1});
+    race.write({2, 5, "", 1, "", "", 0});
+    race.s.CurCat[0] = 1;
+    race.s.best(Course::Blue).TopTime[1] = 83.45;
+    race.s.best(Course::Blue).TopBib[1] = 4;
+    ASSERT_TRUE(SaveRaceHdr(race.s, Course::Blue).ok());
+    race.view.linkOpen = race.view.screenActive = true;
+    race.ranking->BuildRunList(Course::Blue, 1, -1);
+    EXPECT_EQ(race.s.best(Course::Blue).BestText[1],
+              fitText(fitText("   1 Anna Alpha", 35) + " 1:23.45", 48));
+    ASSERT_EQ(race.view.headers.size(), 1u);
+    EXPECT_EQ(race.view.headers[0], "Category 1 Run 1");
+    EXPECT_EQ(race.view.liveCategoryFlags, (std::vector<int>{-1}));
+    EXPECT_EQ(race.view.standings, (std::vector<std::pair<int, int>>{{1, 0}}));
+}
+
+}  // namespace
+}  // namespace vexal

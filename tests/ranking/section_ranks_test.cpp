@@ -1,0 +1,176 @@
+// Running order at every timing point: rows, references and gaps.
+
+#include "ranking/section_ranks.h"
+
+#include <gtest/gtest.h>
+
+#include <random>
+
+namespace vexal {
+namespace {
+
+constexpr int kInt1 = 3, kSpeed1 = 4, kFinish = 15;
+
+// Racers 1..n (bib 100 + s, start position s) without values, added as the
+// run-list build adds them; columns 3, 4 and 15 in use.
+SectionRankTables category(int n) {
+    SectionRankTables t;
+    t.columnInUse[kInt1] = t.columnInUse[kSpeed1] = t.columnInUse[kFinish] = true;
+    for (int s = 1; s <= n; ++s) {
+        t.prepareRow(s);
+        t.count = s;
+        const int bib = 100 + s;
+        for (int c : {kInt1, kSpeed1, kFinish}) {
+            const double key = isTimeColumn(c) ? 90000.0 + s : -(90000.0 + s);
+            t.INTRANK[c][s] = bib;
+            t.INTSTART[c][s] = s;
+            t.INTTME[c][s] = key;
+            t.INTPOS[c][bib] = static_cast<std::int16_t>(s);
+            t.rankValue(c, bib, key, s);
+        }
+    }
+    return t;
+}
+
+std::vector<int> order(const SectionRankTables& t, int c) {
+    std::vector<int> out;
+    for (int r = 1; r <= t.count; ++r) out.push_back(t.INTRANK[c][r]);
+    return out;
+}
+
+TEST(SectionRanks, BuildKeepsStartOrderWithoutValues) {
+    SectionRankTables t = category(4);
+    EXPECT_EQ(order(t, kInt1), (std::vector<int>{101, 102, 103, 104}));
+    EXPECT_EQ(order(t, kSpeed1), (std::vector<int>{101, 102, 103, 104}));
+    EXPECT_EQ(t.INTTME[kInt1][0], 90000.0);
+    EXPECT_EQ(t.INTTME[kSpeed1][0], -90000.0);
+}
+
+TEST(SectionRanks, FirstIntermediateSetsTheReferenceValueOnly) {
+    SectionRankTables t = category(4);
+    t.rankValue(kInt1, 102, 20.50, 2);
+    EXPECT_EQ(t.rowOf(kInt1, 102), 1);
+    EXPECT_DOUBLE_EQ(t.INTTME[kInt1][0], 20.50);
+    EXPECT_EQ(t.INTRANK[kInt1][0], 0);
+    EXPECT_DOUBLE_EQ(t.INTGAP[kInt1][1], 0.0);
+    // A later, faster racer leads the column but the reference stays.
+    t.rankValue(kInt1, 103, 20.10, 3);
+    EXPECT_EQ(order(t, kInt1), (std::vector<int>{103, 102, 101, 104}));
+    EXPECT_DOUBLE_EQ(t.INTTME[kInt1][0], 20.50);
+    EXPECT_DOUBLE_EQ(t.INTGAP[kInt1][1], -0.40);
+}
+
+TEST(SectionRanks, FinishLeaderBecomesTheReferenceOfEveryColumn) {
+    SectionRankTables t = category(4);
+    t.rankValue(kInt1, 102, 20.50, 2);
+    t.rankValue(kSpeed1, 102, 88.0, 2);
+    t.rankValue(kInt1, 103, 20.10, 3);
+    t.rankValue(kFinish, 103, 61.00, 3);
+    for (int c : {kInt1, kSpeed1, kFinish}) EXPECT_EQ(t.INTRANK[c][0], 103) << c;
+    EXPECT_DOUBLE_EQ(t.INTTME[kInt1][0], 20.10);
+    EXPECT_DOUBLE_EQ(t.INTTME[kFinish][0], 61.00);
+    // His speed is a no-value key: the reference keeps its value, takes his bib.
+    EXPECT_DOUBLE_EQ(t.INTTME[kSpeed1][0], 88.0);
+    // Later gaps are measured against the leader's time at the intermediate.
+    t.rankValue(kInt1, 104, 21.00, 4);
+    EXPECT_DOUBLE_EQ(t.INTGAP[kInt1][t.rowOf(kInt1, 104)], 0.90);
+    t.rankValue(kFinish, 102, 61.50, 2);
+    EXPECT_DOUBLE_EQ(t.INTGAP[kFinish][2], 0.50);
+}
+
+TEST(SectionRanks, EqualFinishLaterStarterLeads) {
+    SectionRankTables t = category(4);
+    t.rankValue(kFinish, 102, 61.00, 2);
+    t.rankValue(kFinish, 104, 61.00, 4);  // later start, same time: he leads
+    EXPECT_EQ(order(t, kFinish), (std::vector<int>{104, 102, 101, 103}));
+    EXPECT_EQ(t.INTRANK[kFinish][0], 104);
+    t.rankValue(kFinish, 101, 61.00, 1);  // earlier start: after both
+    EXPECT_EQ(order(t, kFinish), (std::vector<int>{104, 102, 101, 103}));
+}
+
+TEST(SectionRanks, LeaderLosingHisTimeHandsTheReferenceToTheRunnerUp) {
+    SectionRankTables t = category(4);
+    t.rankValue(kInt1, 102, 20.50, 2);
+    t.rankValue(kInt1, 103, 20.10, 3);
+    t.rankValue(kFinish, 102, 61.50, 2);
+    t.rankValue(kFinish, 103, 61.00, 3);
+    ASSERT_EQ(t.INTRANK[kFinish][0], 103);
+    t.rankValue(kFinish, 103, 0, 3);  // a false finish
+    EXPECT_EQ(order(t, kFinish), (std::vector<int>{102, 101, 103, 104}));
+    EXPECT_EQ(t.INTRANK[kFinish][0], 102);
+    EXPECT_EQ(t.INTRANK[kInt1][0], 102);
+    EXPECT_DOUBLE_EQ(t.INTTME[kInt1][0], 20.50);
+}
+
+TEST(SectionRanks, SpeedColumnNoValueKeyRanksInStartOrder) {
+    SectionRankTables t = category(9);
+    t.rankValue(kSpeed1, 109, 80.0, 9);
+    t.rankValue(kSpeed1, 107, 0, 7);  // key -(90000 + 7)
+    EXPECT_DOUBLE_EQ(t.INTTME[kSpeed1][t.rowOf(kSpeed1, 107)], -90007.0);
+    EXPECT_EQ(order(t, kSpeed1), (std::vector<int>{109, 101, 102, 103, 104, 105, 106, 107, 108}));
+}
+
+TEST(SectionRanks, MovesWithinTheColumn) {
+    SectionRankTables t = category(5);
+    for (int s = 1; s <= 5; ++s) t.rankValue(kInt1, 100 + s, 20.0 + s, s);
+    // Row 2 becomes equal to row 4: the later starter takes row 3.
+    t.rankValue(kInt1, 102, 24.0, 2);  // 102 has start 2 < 4: after row 4
+    EXPECT_EQ(order(t, kInt1), (std::vector<int>{101, 103, 104, 102, 105}));
+    t.rankValue(kInt1, 105, 10.0, 5);  // best: row 1, the others down one
+    EXPECT_EQ(order(t, kInt1), (std::vector<int>{105, 101, 103, 104, 102}));
+    t.rankValue(kInt1, 101, 99.0, 1);  // worst: row N
+    EXPECT_EQ(order(t, kInt1), (std::vector<int>{105, 103, 104, 102, 101}));
+}
+
+TEST(SectionRanks, ARacerWithoutARowIsNotRanked) {
+    SectionRankTables t = category(3);
+    t.INTPOS[kInt1][500] = 2;  // stale entry of another category
+    t.rankValue(kInt1, 500, 10.0, 1);
+    EXPECT_EQ(order(t, kInt1), (std::vector<int>{101, 102, 103}));
+}
+
+TEST(SectionRanks, RandomValuesKeepTheColumnOrdered) {
+    std::mt19937 rng(5);
+    const int n = 120;
+    SectionRankTables t = category(n);
+    for (int step = 0; step < 2000; ++step) {
+        const int s = 1 + static_cast<int>(rng() % n);
+        const int c = (step % 2) ? kInt1 : kSpeed1;
+        const double v = (rng() % 8 == 0) ? 0.0 : 20.0 + static_cast<double>(rng() % 10) * 0.5;
+        t.rankValue(c, 100 + s, v, s);
+    }
+    for (int c : {kInt1, kSpeed1}) {
+        for (int r = 1; r <= n; ++r) {
+            const int bib = t.INTRANK[c][r];
+            ASSERT_EQ(t.INTPOS[c][bib], r);
+            if (r < n) {
+                const double a = t.INTTME[c][r], b = t.INTTME[c][r + 1];
+                const bool better = isTimeColumn(c) ? a < b : a > b;
+                ASSERT_TRUE(better || (a == b && t.INTSTART[c][r] > t.INTSTART[c][r + 1])) << c << " row " << r;
+            }
+        }
+    }
+}
+
+TEST(StationColumns, NamesChannelsAndFirstColumns) {
+    EXPECT_EQ(StationColumnName(15), "FINISH ");
+    EXPECT_EQ(StationColumnName(3), "    I1 ");
+    EXPECT_EQ(StationColumnName(14), "    S6 ");
+    EXPECT_EQ(StationColumnName(0), "       ");
+    EXPECT_EQ(StationColumnName(16), "       ");
+    EXPECT_EQ(channelForColumn(1), "SPD0");
+    EXPECT_EQ(channelForColumn(2), "SPD0");
+    EXPECT_EQ(channelForColumn(5), "INT2");
+    EXPECT_EQ(channelForColumn(13), "SPD6");
+    EXPECT_EQ(channelForColumn(15), "FINISH");
+    EXPECT_EQ(channelForColumn(0), "");
+    EXPECT_EQ(firstColumnOfStation(3), 7);
+    EXPECT_EQ(firstColumnOfStation(7), -1);
+    SectionRankTables t;
+    t.columnInUse.fill(true);
+    EXPECT_FALSE(t.ChannelInUse(0));
+    EXPECT_FALSE(t.ChannelInUse(16));
+}
+
+}  // namespace
+}  // namespace vexal
