@@ -1,0 +1,127 @@
+#include "boards/board_settings.h"
+
+#include <charconv>
+#include <cstdlib>
+#include <locale>
+#include <sstream>
+
+#include "common/settings_store.h"
+#include "racefiles/race_settings.h"
+
+namespace vexal {
+
+namespace {
+
+std::string trimmed(const std::string& s) {
+    const auto first = s.find_first_not_of(' ');
+    if (first == std::string::npos) return {};
+    const auto last = s.find_last_not_of(' ');
+    return s.substr(first, last - first + 1);
+}
+
+void clearToNoBoard(BoardCfg& b) {
+    b.Model = "NONE ";
+    b.Width = 0;
+    for (auto& c : b.Codes) c.clear();
+    b.Template.clear();
+    b.Settings.clear();
+    b.ComPort.clear();
+    b.Option = "NO";
+}
+
+void setDefaults(BoardCfg& b, const std::string& baud) {
+    b.Model = "NONE ";
+    b.Baud = baud;
+    b.Link.clear();
+    b.IpAddress.clear();
+    b.IpPort.clear();
+    b.Parity = "N";
+    b.DataBits = "8";
+    b.StopBits = "1";
+    b.ComPort = "COM2";
+    b.Settings = joinSerialSettings(b.ComPort, b.Baud, b.Parity, b.DataBits, b.StopBits);
+    b.Option = "NO";
+    b.Width = 0;
+    b.Template.clear();
+    b.LetterCounts = {};
+    b.Codes = {};
+    b.CourseBoards = 0;
+    b.BoardAddr = {};
+}
+
+}  // namespace
+
+void refreshDerivedFields(BoardCfg& b) {
+    for (const char* p = BoardCfg::kLetterOrder; *p; ++p) {
+        int n = 0;
+        for (char c : b.Template) n += c == *p;
+        b.setLetterCount(*p, n);
+    }
+    const std::string both = trimmed(b.BoardAddr[1] + b.BoardAddr[2]);
+    b.CourseBoards = both.size() == 2 ? 2 : trimmed(b.BoardAddr[1]).size() == 1 ? 1 : 0;
+    b.Settings = joinSerialSettings(b.ComPort, b.Baud, b.Parity, b.DataBits, b.StopBits);
+}
+
+bool boardInUse(const BoardCfg& board) {
+    const std::string model = trimmed(board.Model);
+    return !model.empty() && model != "NONE";
+}
+
+std::string displayNumberText(double value) {
+    char buf[64];
+    const auto r = std::to_chars(buf, buf + sizeof buf, value);
+    return std::string(buf, r.ptr);
+}
+
+double leadingNumber(const std::string& text) {
+    // Blanks, an optional sign, digits and one point; C locale whatever the machine's.
+    std::size_t i = text.find_first_not_of(' ');
+    if (i == std::string::npos) return 0;
+    const std::size_t start = i;
+    if (text[i] == '+' || text[i] == '-') ++i;
+    bool digits = false, point = false;
+    for (; i < text.size(); ++i) {
+        if (text[i] >= '0' && text[i] <= '9') {
+            digits = true;
+        } else if (text[i] == '.' && !point) {
+            point = true;
+        } else {
+            break;
+        }
+    }
+    if (!digits) return 0;
+    std::istringstream in(text.substr(start, i - start));
+    in.imbue(std::locale::classic());
+    double v = 0;
+    in >> v;
+    return v;
+}
+
+void BoardSettings::SetDeviceDefaults(SettingsStore& store) {
+    setDefaults(DspBoard, "2400 ");
+    BoardsOn = 0;
+    setDefaults(MtxBoard, "9600 ");
+
+    DspDelay = leadingNumber(store.getSetting("Settings", "DisplayDelay", "15.0"));
+    DspIncrement = leadingNumber(store.getSetting("Settings", "DisplayIncrement", "0.1"));
+    DspRun1andRun2 = store.getSetting("Settings", "DisplayRun1andRun2", "N");
+    DspBestOf = store.getSetting("Settings", "DisplayBestOf", "N");
+    if (DspRun1andRun2 == "Y") DspBestOf = "N";
+
+    store.saveSetting("Settings", "DisplayDelay", displayNumberText(DspDelay));
+    store.saveSetting("Settings", "DisplayIncrement", displayNumberText(DspIncrement));
+    store.saveSetting("Settings", "DisplayRun1andRun2", DspRun1andRun2);
+    store.saveSetting("Settings", "DisplayBestOf", DspBestOf);
+}
+
+void BoardSettings::ClearDisplay1(const std::function<void()>& saveRaceHdr) {
+    clearToNoBoard(DspBoard);
+    if (saveRaceHdr) saveRaceHdr();
+}
+
+void BoardSettings::ClearDisplay2(const std::function<void()>& saveRaceHdr) {
+    clearToNoBoard(MtxBoard);
+    if (saveRaceHdr) saveRaceHdr();
+}
+
+}  // namespace vexal

@@ -1,0 +1,46 @@
+#pragma once
+// One connection to a device: a serial port or a TCP connection to a timer.
+// A Link only moves bytes; cutting them into lines is LineCutter's work.
+// QSerialPort and QTcpSocket stand behind it in the program, a scripted link
+// in tests.
+
+#include <string>
+#include <string_view>
+
+#include "devices/serial_settings.h"
+
+namespace vexal {
+
+enum class LinkState {
+    Closed,       // never opened, or closed by us
+    Connecting,   // TCP connection under way
+    Open,         // serial port open, TCP connected
+    Error,        // the port or connection failed (also a connection the device dropped)
+};
+
+class Link {
+public:
+    virtual ~Link() = default;
+
+    // Opens a serial port by its "COMn" name with the given settings; false
+    // when it cannot be opened (errorText() says why).
+    virtual bool openSerial(const SerialSettings& settings) = 0;
+    // Starts a TCP connection; state() follows it while events run.
+    virtual void connectTcp(const std::string& host, int port) = 0;
+
+    virtual LinkState state() const = 0;
+    bool isOpen() const { return state() == LinkState::Open; }
+
+    // Queues the bytes for sending; false when the link cannot take them.
+    virtual bool write(std::string_view bytes) = 0;
+    // Every byte that has arrived and was not read yet; never waits.
+    virtual std::string read() = 0;
+    // Waits at most timeoutMs, without running the program's events, for a
+    // byte to arrive; true when bytes are waiting.
+    virtual bool waitForBytes(int timeoutMs) = 0;
+
+    virtual void close() = 0;
+    virtual std::string errorText() const = 0;
+};
+
+}  // namespace vexal

@@ -1,0 +1,60 @@
+#pragma once
+// Cutting a timer line into channel code and time of day by the model's
+// layout, the filter and status-line drops, the rebuilding of separated
+// lines into fixed columns, and lines made from the PC clock for pulses
+// typed on the keyboard. Plain functions of the line and the settings.
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "common/clock.h"
+#include "devices/timer_settings.h"
+
+namespace vexal {
+
+// The 3-character channel code of a line, or "..." when the channel columns
+// hold only dots (or the layout has no channel columns).
+std::string PulseChannel(const RaceHeaderFields& timer, std::string_view line);
+
+// "hh:mm:ss." followed by FracLen fraction digits; blank parts read as zeros.
+std::string PulseTimeOfDay(const RaceHeaderFields& timer, std::string_view line);
+
+// The line, or "" when it does not carry the model's filter text.
+std::string FilterTimerLine(const RaceHeaderFields& timer, std::string_view line);
+
+// The line, or "" for a status line of the ALGE S4 and S3 printers.
+std::string DropTimerStatusLine(const RaceHeaderFields& timer, std::string_view line);
+
+// A line whose fields are separated by TimerFieldSep rebuilt into the fixed
+// columns of the layout; any other line unchanged. A field the layout names
+// but the line lacks is taken as empty, so a short line never yields a part
+// of another field.
+std::string ReformatTimerLine(const RaceHeaderFields& timer, std::string_view line);
+
+// A line of TimerLineLen characters in the model's layout for a pulse made
+// from the PC clock, the role's channel code at the channel columns ("Start",
+// "Finish", "INT2" ...; any other role leaves them blank), "" when the line
+// length is not set. timeOfDayMs is the time of day to write, in whole
+// milliseconds; only whole seconds are written.
+std::string PcClockPulseAt(const RaceHeaderFields& timer, const std::string& role, std::int64_t timeOfDayMs);
+
+// The time of day a made-up pulse carries: the PC clock, or, when timerTime
+// is set and the clocks are synchronised, the PC clock moved onto the timer's
+// clock (PC time + SyncDiff), wrapped into one day. While timing every pulse
+// must carry timer time; the synchronisation itself needs the raw PC clock.
+std::int64_t pulseTimeOfDayMs(const RaceHeaderFields& timer, const LocalDateTime& pcNow, bool timerTime);
+
+// PcClockPulseAt at the time pulseTimeOfDayMs gives.
+std::string PcClockPulse(const RaceHeaderFields& timer, const std::string& role, const LocalDateTime& pcNow,
+                         bool timerTime);
+
+// A time-of-day text as PulseTimeOfDay writes it ("10:04:55.6513", hours
+// and minutes optional) in whole 1/100000 s, read digit by digit so that no
+// hundredth is lost; -1 when the text holds no time.
+std::int64_t timeOfDayUnits(std::string_view text);
+
+// Whole units per second.
+inline constexpr std::int64_t UnitsPerSecond = 100000;
+
+}  // namespace vexal

@@ -1,0 +1,101 @@
+#include "virtual_serial_pair.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <thread>
+
+namespace vexal::test {
+
+namespace {
+
+bool exists(const std::string& path) {
+    struct stat st {};
+    return ::stat(path.c_str(), &st) == 0;
+}
+
+}  // namespace
+
+bool VirtualSerialPair::socatInstalled() { return std::system("command -v socat >/dev/null 2>&1") == 0; }
+
+VirtualSerialPair::VirtualSerialPair(const std::string& folder)
+    : programEnd_(folder + "/ttyProgram"), deviceEnd_(folder + "/ttyDevice") {
+    if (!socatInstalled()) return;
+    const std::string a = "pty,raw,echo=0,link=" + programEnd_;
+    const std::string b = "pty,raw,echo=0,link=" + deviceEnd_;
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        const int devnull = ::open("/dev/null", O_WRONLY);
+        if (devnull >= 0) {
+            ::dup2(devnull, 1);
+            ::dup2(devnull, 2);
+        }
+        ::execlp("socat", "socat", a.c_str(), b.c_str(), static_cast<char*>(nullptr));
+        ::_exit(127);
+    }
+    if (pid < 0) return;
+    pid_ = pid;
+    for (int i = 0; i < 200 && !(exists(programEnd_) && exists(deviceEnd_)); ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    if (!exists(programEnd_) || !exists(deviceEnd_)) return;
+    deviceFd_ = ::open(deviceEnd_.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK);
+    if (deviceFd_ >= 0) {
+        termios t{};
+        if (::tcgetattr(deviceFd_, &t) == 0) {
+            ::cfmakeraw(&t);
+            ::tcsetattr(deviceFd_, TCSANOW, &t);
+        }
+    }
+}
+
+VirtualSerialPair::~VirtualSerialPair() {
+    if (deviceFd_ >= 0) ::close(deviceFd_);
+    if (pid_ > 0) {
+        ::kill(pid_, SIGTERM);
+        int status = 0;
+        ::waitpid(pid_, &status, 0);
+    }
+}
+
+bool VirtualSerialPair::write(const std::string& bytes) const { return writeAllFd(deviceFd_, bytes); }
+
+std::string VirtualSerialPair::read(int timeoutMs, int quietMs) const { return readFd(deviceFd_, timeoutMs, quietMs); }
+
+bool writeAllFd(int fd, const std::string& bytes) {
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+        const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+        if (n > 0) {
+            done += static_cast<std::size_t>(n);
+            continue;
+        }
+        pollfd p{fd, POLLOUT, 0};
+        if (::poll(&p, 1, 1000) <= 0) return false;
+    }
+    return true;
+}
+
+std::string readFd(int fd, int timeoutMs, int quietMs) {
+    std::string out;
+    int wait = timeoutMs;
+    while (true) {
+        pollfd p{fd, POLLIN, 0};
+        if (::poll(&p, 1, wait) <= 0 || !(p.revents & POLLIN)) break;
+        char buf[4096];
+        const ssize_t n = ::read(fd, buf, sizeof buf);
+        if (n <= 0) break;
+        out.append(buf, static_cast<std::size_t>(n));
+        wait = quietMs;
+    }
+    return out;
+}
+
+}  // namespace vexal::test

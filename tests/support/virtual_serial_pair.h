@@ -1,0 +1,47 @@
+#pragma once
+// A pair of connected pseudo-terminals made by socat: what is written to one
+// end comes out of the other, as on a null-modem cable. The program opens
+// one end as its serial port; the test plays the device on the other end
+// through a raw file descriptor. socat is stopped when the pair goes.
+
+#include <string>
+
+namespace vexal::test {
+
+class VirtualSerialPair {
+public:
+    // Starts socat with both ends as links in folder. available() is false
+    // when socat is missing or the ends did not appear.
+    explicit VirtualSerialPair(const std::string& folder);
+    ~VirtualSerialPair();
+    VirtualSerialPair(const VirtualSerialPair&) = delete;
+    VirtualSerialPair& operator=(const VirtualSerialPair&) = delete;
+
+    static bool socatInstalled();
+    bool available() const { return pid_ > 0 && deviceFd_ >= 0; }
+
+    // The end the program opens.
+    const std::string& programEnd() const { return programEnd_; }
+    // The end the test plays the device on (raw mode, opened by the pair).
+    const std::string& deviceEnd() const { return deviceEnd_; }
+    int deviceFd() const { return deviceFd_; }
+
+    // Writes every byte to the device end.
+    bool write(const std::string& bytes) const;
+    // Reads what the program sent, waiting at most timeoutMs for the first
+    // byte and then until the line is quiet for quietMs.
+    std::string read(int timeoutMs, int quietMs = 50) const;
+
+private:
+    int pid_ = -1;
+    int deviceFd_ = -1;
+    std::string programEnd_, deviceEnd_;
+};
+
+// Writes all bytes to a file descriptor (a pty end or a socket).
+bool writeAllFd(int fd, const std::string& bytes);
+// Reads from a descriptor: waits at most timeoutMs for the first byte, then
+// until nothing comes for quietMs.
+std::string readFd(int fd, int timeoutMs, int quietMs = 50);
+
+}  // namespace vexal::test
