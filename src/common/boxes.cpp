@@ -2,35 +2,19 @@
 
 #include <algorithm>
 
+#include "common/text_routines.h"
+
 namespace vexal {
 
 namespace {
-
-std::string trimBlanks(const std::string& s) {
-    size_t b = s.find_first_not_of(' ');
-    if (b == std::string::npos) return {};
-    size_t e = s.find_last_not_of(' ');
-    return s.substr(b, e - b + 1);
-}
 
 // Cuts a prompt at its carriage returns; a carriage return inside double
 // quotes does not cut, and the last piece loses its trailing blanks.
 std::vector<std::string> cutAtCarriageReturns(const std::string& text) {
     std::vector<std::string> pieces;
-    std::string cur;
-    bool quoted = false;
-    for (char ch : text) {
-        if (ch == '"') quoted = !quoted;
-        if (ch == '\r' && !quoted) {
-            pieces.push_back(cur);
-            cur.clear();
-            continue;
-        }
-        cur += ch;
-    }
-    size_t e = cur.find_last_not_of(' ');
-    cur.erase(e == std::string::npos ? 0 : e + 1);
-    pieces.push_back(cur);
+    std::string delimiter = "\r";
+    int position = 0;
+    while (position != -1) pieces.push_back(NextField(position, text, delimiter, ""));
     return pieces;
 }
 
@@ -174,32 +158,17 @@ std::vector<std::string> cutFlashLines(const std::string& text) {
 std::vector<std::string> splitLongMessage(const std::string& msgDisplay) {
     std::vector<std::string> out;
     std::string rest = msgDisplay;
-    while (!rest.empty()) {
-        size_t at = rest.find("\r\n");
-        if (at == std::string::npos) {
-            out.push_back(rest);
-            break;
-        }
-        out.push_back(rest.substr(0, at));
-        rest.erase(0, at + 2);
-    }
+    while (!rest.empty()) out.push_back(NextToken(rest, "\r\n"));
     return out;
 }
 
 AllowedAnswers parseAllowedAnswers(const std::string& allowedIn) {
     AllowedAnswers a;
-    std::string allowed = trimBlanks(allowedIn);
+    std::string allowed = TrimStr(allowedIn);
     std::vector<std::string> all;
-    size_t pos = 0;
-    while (true) {
-        size_t slash = allowed.find('/', pos);
-        if (slash == std::string::npos) {
-            all.push_back(allowed.substr(pos));
-            break;
-        }
-        all.push_back(allowed.substr(pos, slash - pos));
-        pos = slash + 1;
-    }
+    std::string delimiter = "/";
+    int position = 0;
+    while (position != -1) all.push_back(NextField(position, allowed, delimiter, ""));
     // The first ten and the last count.
     for (size_t i = 0; i < all.size(); ++i) {
         if (i >= 10 && i + 1 < all.size()) {
@@ -345,7 +314,7 @@ std::string Boxes::AskAllowed(const std::string& promptIn, const std::string& al
     if (static_cast<int>(prompt.size()) + a.width + 4 > 76)
         prompt = prompt.substr(0, static_cast<size_t>(std::max(0, 72 - a.width)));
     const std::string title = texts_.ResText(textid::QueryTitle);
-    const std::string shownList = trimBlanks(allowed);
+    const std::string shownList = TrimStr(allowed);
     while (true) {
         std::string typed;
         if (InputQuery(prompt, {}, a.formatCode, a.width, 0, typed, title) == 0) return {};
@@ -361,7 +330,7 @@ std::string Boxes::PickFromList(const std::string& prompt, const std::vector<std
     int preselect = defaultEntry > static_cast<int>(choices.size()) ? 0 : defaultEntry;
     std::optional<std::string> chosen = ui_.showListBox(prompt, choices, preselect);
     if (!chosen) return {};
-    if (trimBlanks(*chosen).empty()) return " ";
+    if (TrimStr(*chosen).empty()) return " ";
     return *chosen;
 }
 
@@ -374,7 +343,7 @@ void Boxes::ShowMsg(int msgNo, const std::string& text) {
     } else if (msgNo > 0) {
         msg = texts_.msgEntry(msgNo);
     } else {
-        msg = trimBlanks(text);
+        msg = TrimStr(text);
     }
     ui_.playSound("Windows XP Exclamation");
     OkayBox(msg);
@@ -405,7 +374,7 @@ void Boxes::ShowWarning(const std::string& text) {
         ui_.showWarning({});
         return;
     }
-    std::string t = trimBlanks(text);
+    std::string t = TrimStr(text);
     if (t.empty()) return;
     ui_.showWarning(t);
 }

@@ -5,37 +5,13 @@
 #include <cmath>
 #include <string_view>
 
+#include "common/text_routines.h"
+
 namespace vexal {
 
 namespace {
 
-// The leading number of a field's text: blanks skipped, an optional sign,
-// digits with at most one point. Field texts hold nothing more.
-double leadNum(std::string_view s) {
-    size_t i = 0;
-    while (i < s.size() && (s[i] == ' ' || s[i] == '\t')) ++i;
-    bool negative = false;
-    if (i < s.size() && (s[i] == '-' || s[i] == '+')) negative = s[i++] == '-';
-    double value = 0;
-    bool point = false;
-    double scale = 1;
-    for (; i < s.size(); ++i) {
-        char ch = s[i];
-        if (ch >= '0' && ch <= '9') {
-            if (point) {
-                scale /= 10;
-                value += (ch - '0') * scale;
-            } else {
-                value = value * 10 + (ch - '0');
-            }
-        } else if (ch == '.' && !point) {
-            point = true;
-        } else {
-            break;
-        }
-    }
-    return negative ? -value : value;
-}
+double leadNum(std::string_view s) { return LeadingNumber(s); }
 
 double limitOf(int digits) { return std::pow(10.0, digits) - 1; }
 
