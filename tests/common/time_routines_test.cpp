@@ -2,7 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <sstream>
 #include <string>
+#include <vector>
+
+#include "common/text_routines.h"
 
 #include "common/time_units.h"
 #include "support/scripted_clock.h"
@@ -60,6 +65,22 @@ TEST(TimeUnits, RoundsHalfUpAndComparesExactly) {
     EXPECT_EQ(compareTimes(59.88, 59.89), -1);
     EXPECT_EQ(compareTimes(-1, 0), -1);
     EXPECT_EQ(compareTimes(60.00001, 60), 1);
+}
+
+TEST(TimeUnits, RunTimeFromTimesOfDayKeepsItsHundredths) {
+    // finish - start in doubles is 59.889999999998..., which a cut on the
+    // double turns into 59.88.
+    struct Case {
+        double start, finish, run;
+    };
+    const Case cases[] = {
+        {36000.0, 36059.89, 59.89}, {36000.0, 36063.07, 63.07}, {43210.71, 43211.0, 0.29},
+        {86399.5, 86459.39, 59.89}, {3600.123, 3663.193, 63.07}, {50000.0, 49934.5, -65.5},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(cutSeconds(timeDiff(c.finish, c.start), 2), c.run) << c.finish << " - " << c.start;
+        EXPECT_EQ(SecsToTime(cutSeconds(timeDiff(c.finish, c.start), 2), 2, 0), SecsToTime(c.run, 2, 0));
+    }
 }
 
 struct FormatCase {
@@ -178,6 +199,41 @@ TEST(Delay, SleepsWithTheRealThreadWhenNoIdleIsGiven) {
     } clock;
     Delay(0.01, clock);
     EXPECT_GT(clock.ms, 10);
+}
+
+// A real run recorded from an ALGE Timy: start pulses (C0) and finish pulses
+// (C1) with 1/10000 s, and the timer's own run time (RT), the finish minus
+// the start cut to 1/100 s. Racers start and finish in start order.
+TEST(TimerRecording, RunTimesMatchTheTimersOwnToTheHundredth) {
+    std::ifstream in(std::string(VEXAL_SHARED_FIXTURE_DIR) + "/timers/alge-timy-run.txt", std::ios::binary);
+    ASSERT_TRUE(in.is_open());
+    std::stringstream all;
+    all << in.rdbuf();
+    std::vector<std::string> starts, finishes, runTimes;
+    std::string raw = all.str(), line;
+    std::istringstream lines(raw);
+    while (std::getline(lines, line, '\r')) {
+        line = StripEol(line, 13);
+        if (line.size() < 23 || line[0] != ' ') continue;
+        const std::string channel = line.substr(6, 2);
+        const std::string time = TrimStr(line.substr(10, 13));
+        if (channel == "C0") starts.push_back(time);
+        if (channel == "C1") finishes.push_back(time);
+        if (channel == "RT") runTimes.push_back(time);
+    }
+    ASSERT_EQ(starts.size(), 64u);
+    ASSERT_EQ(finishes.size(), 64u);
+    ASSERT_EQ(runTimes.size(), 64u);
+
+    for (size_t k = 0; k < runTimes.size(); ++k) {
+        const double start = TimeToSecs(starts[k]);
+        const double finish = TimeToSecs(finishes[k]);
+        const double run = cutSeconds(timeDiff(finish, start), 2);
+        EXPECT_EQ(SecsToTime(run, 2, -1), runTimes[k]) << "racer " << k + 1;
+        EXPECT_TRUE(sameTime(run, TimeToSecs(runTimes[k]))) << "racer " << k + 1;
+        // The time of day reads back exactly as the timer wrote it.
+        EXPECT_EQ(SecsToTime(finish, 4, -1), finishes[k]);
+    }
 }
 
 }  // namespace
