@@ -50,12 +50,12 @@ const BoardCfg& BoardDriver::boardCfg(int board) const {
 }
 
 bool BoardDriver::BoardsConfigured() const {
-    return TrimStr(boards_.DspBoard.Model) != "NONE" || TrimStr(boards_.MtxBoard.Model) != "NONE";
+    return boardInUse(boards_.DspBoard) || boardInUse(boards_.MtxBoard);
 }
 
 int BoardDriver::BoardsInUse(BoardsInUseInfo& info) const {
-    const bool first = boards_.DspBoard.Model != "NONE ";
-    const bool second = boards_.MtxBoard.Model != "NONE ";
+    const bool first = boardInUse(boards_.DspBoard);
+    const bool second = boardInUse(boards_.MtxBoard);
     Texts& texts = boxes_.texts();
     if (first && second) {
         info = {22, 53, " " + texts.ResText(2386)};

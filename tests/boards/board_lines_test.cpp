@@ -316,6 +316,7 @@ TEST(HourForm, AsksOnlyWhenItMatters) {
         EXPECT_EQ(asked, c.asks);
     }
     BoardCfg none;
+    none.Model = "NONE ";
     std::string current = " " + hour + " ", proposed = minute;
     EXPECT_EQ(chooseHourFormat(none, 1, current, proposed, answer(true)), " " + hour + " ");
 }
