@@ -19,7 +19,8 @@ std::vector<std::string> cutAtCarriageReturns(const std::string& text) {
 }
 
 std::string withoutChars(std::string s, const char* chars) {
-    s.erase(std::remove_if(s.begin(), s.end(), [&](char c) { return std::string_view(chars).find(c) != std::string_view::npos; }),
+    s.erase(std::remove_if(s.begin(), s.end(),
+                           [&](char c) { return std::string_view(chars).find(c) != std::string_view::npos; }),
             s.end());
     return s;
 }
@@ -59,8 +60,10 @@ std::vector<std::string> wrapPrompt(const std::string& prompt) {
             std::string line = piece.substr(0, lineEnd);
             std::string rest = piece.substr(restStart);
             // The blank at the break ends the line; it is not carried over.
-            if (lineEnd == PromptWidth && line.back() == ' ') line.pop_back();
-            else if (restStart == PromptWidth && !rest.empty() && rest.front() == ' ') rest.erase(0, 1);
+            if (lineEnd == PromptWidth && line.back() == ' ')
+                line.pop_back();
+            else if (restStart == PromptWidth && !rest.empty() && rest.front() == ' ')
+                rest.erase(0, 1);
             lines.push_back(line);
             piece = rest;
         }
@@ -198,9 +201,8 @@ int Boxes::showBox(const ButtonBoxRequest& request) {
     return answer < 0 || answer > 4 ? 0 : answer;
 }
 
-int Boxes::ButtonBox(const std::string& prompt, const std::string& title, const std::string& c1,
-                     const std::string& c2, const std::string& c3, const std::string& c4,
-                     const std::string& cancelCaption) {
+int Boxes::ButtonBox(const std::string& prompt, const std::string& title, const std::string& c1, const std::string& c2,
+                     const std::string& c3, const std::string& c4, const std::string& cancelCaption) {
     return showBox(layoutButtonBox(texts_, prompt, title, c1, c2, c3, c4, cancelCaption));
 }
 
@@ -225,9 +227,12 @@ std::string Boxes::QueryButtons(const std::string& prompt, const std::string& ti
         case 1:
             answer = ButtonBox(prompt, title, c1);
             a[1] = c1;
-            if (c1 == texts_.ResText(textid::Yes)) a[0] = texts_.ResText(textid::No);
-            else if (c1 == texts_.ResText(textid::No)) a[0] = texts_.ResText(textid::Yes);
-            else if (c1 == okay) a[0] = texts_.ResText(textid::Exit);
+            if (c1 == texts_.ResText(textid::Yes))
+                a[0] = texts_.ResText(textid::No);
+            else if (c1 == texts_.ResText(textid::No))
+                a[0] = texts_.ResText(textid::Yes);
+            else if (c1 == okay)
+                a[0] = texts_.ResText(textid::Exit);
             break;
         case 2:
             if (c1.empty() && c2 == okay) {
@@ -260,7 +265,9 @@ void Boxes::OkayBox(const std::string& message) {
     ButtonBox(message, texts_.ResText(textid::MessageTitle), {}, texts_.ResText(textid::Okay));
 }
 
-void Boxes::OkayBox(int textNo) { OkayBox(texts_.ResText(textNo)); }
+void Boxes::OkayBox(int textNo) {
+    OkayBox(texts_.ResText(textNo));
+}
 
 int Boxes::InputQuery(const std::string& prompt, const std::string& defaultText, double formatCode, int length,
                       int decimals, std::string& answer, const std::string& title, const std::string& c1,
@@ -324,8 +331,7 @@ std::string Boxes::AskAllowed(const std::string& promptIn, const std::string& al
     }
 }
 
-std::string Boxes::PickFromList(const std::string& prompt, const std::vector<std::string>& choices,
-                                int defaultEntry) {
+std::string Boxes::PickFromList(const std::string& prompt, const std::vector<std::string>& choices, int defaultEntry) {
     // An entry number past the list chooses nothing.
     int preselect = defaultEntry > static_cast<int>(choices.size()) ? 0 : defaultEntry;
     std::optional<std::string> chosen = ui_.showListBox(prompt, choices, preselect);
@@ -366,7 +372,9 @@ void Boxes::FlashMsg(int topOffset, bool, const std::string& text, int, int, con
     ui_.showFlash(r);
 }
 
-void Boxes::HideFlashMsg() { FlashMsg(0, false, {}, 0, 0, "L", {}, {}); }
+void Boxes::HideFlashMsg() {
+    FlashMsg(0, false, {}, 0, 0, "L", {}, {});
+}
 
 void Boxes::ShowWarning(const std::string& text) {
     if (ui_.boxOpen()) return;
@@ -386,7 +394,7 @@ int Boxes::ShowLongMsg(const std::string& msgDisplay) {
 
 std::string Boxes::errorMessage() const {
     std::string number = std::to_string(errors_.ErrNumber);
-    if (errors_.ErrNumber >= 0) number = " " + number;   // the blank of the sign
+    if (errors_.ErrNumber >= 0) number = " " + number;  // the blank of the sign
     return "Error # " + number + " " + texts_.ResText(textid::GeneratedBy) + " " + errors_.ErrSource + "\r" +
            errors_.ErrDesc + "\r" + texts_.ResText(textid::IgnoreWarning);
 }

@@ -41,7 +41,9 @@ inline constexpr int FlashLineWidth = 65;
 inline constexpr int FlashMaxLines = 22;
 std::vector<std::string> cutFlashLines(const std::string& text);
 // The flash box's height in twips for n lines shown.
-inline int flashBoxHeight(int linesShown) { return linesShown * 300 + 600; }
+inline int flashBoxHeight(int linesShown) {
+    return linesShown * 300 + 600;
+}
 
 // The long-message window's entries: the text cut at each CR LF; a last piece
 // without one is an entry too.
@@ -52,8 +54,8 @@ std::vector<std::string> splitLongMessage(const std::string& msgDisplay);
 struct AllowedAnswers {
     std::vector<std::string> answers;
     int width = 1;
-    double formatCode = 0;    // 4 when the answers' pattern is "#", else 0 (upper-case text)
-    int dropped = 0;          // answers past the tenth (other than the last) that were left out
+    double formatCode = 0;  // 4 when the answers' pattern is "#", else 0 (upper-case text)
+    int dropped = 0;        // answers past the tenth (other than the last) that were left out
 };
 AllowedAnswers parseAllowedAnswers(const std::string& allowed);
 

@@ -11,11 +11,17 @@ namespace vexal {
 
 namespace {
 
-double leadNum(std::string_view s) { return LeadingNumber(s); }
+double leadNum(std::string_view s) {
+    return LeadingNumber(s);
+}
 
-double limitOf(int digits) { return std::pow(10.0, digits) - 1; }
+double limitOf(int digits) {
+    return std::pow(10.0, digits) - 1;
+}
 
-bool isDigit(char ch) { return ch >= '0' && ch <= '9'; }
+bool isDigit(char ch) {
+    return ch >= '0' && ch <= '9';
+}
 
 std::string withoutPoint(std::string s) {
     size_t p = s.find('.');
@@ -45,7 +51,7 @@ FieldEdit native(const FieldEdit& f, int key) {
     std::string ins;
     if (key < 128) {
         ins = std::string(1, static_cast<char>(key));
-    } else if (key < 0x800) {   // a character beyond ASCII, written as UTF-8
+    } else if (key < 0x800) {  // a character beyond ASCII, written as UTF-8
         ins += static_cast<char>(0xC0 | (key >> 6));
         ins += static_cast<char>(0x80 | (key & 0x3F));
     } else {
@@ -61,15 +67,15 @@ FieldEdit native(const FieldEdit& f, int key) {
 
 // The working values of a number or time field, positions from 1.
 struct Work {
-    std::string t;        // working copy (kind 8: its ":" written as ".")
+    std::string t;  // working copy (kind 8: its ":" written as ".")
     int len = 0;
-    int c = 1;            // position of the character right of the caret
-    int P = 0;            // the point
-    int I = 0, F = 0;     // lengths of the integer part and the fraction
+    int c = 1;         // position of the character right of the caret
+    int P = 0;         // the point
+    int I = 0, F = 0;  // lengths of the integer part and the fraction
     std::string intPart, frac;
-    int L = 0, K = 0;     // last colon, first colon (when there are two)
+    int L = 0, K = 0;  // last colon, first colon (when there are two)
     int colons = 0;
-    int pointAsColon = 0; // kind 8: position of the ":" read as the point
+    int pointAsColon = 0;  // kind 8: position of the ":" read as the point
 };
 
 Work workOf(const std::string& text, int selStart, int kind) {
@@ -100,7 +106,7 @@ Work workOf(const std::string& text, int selStart, int kind) {
     return w;
 }
 
-std::string from(const std::string& s, int pos1) {   // the characters from position pos1 on
+std::string from(const std::string& s, int pos1) {  // the characters from position pos1 on
     return pos1 - 1 < static_cast<int>(s.size()) ? s.substr(std::max(0, pos1 - 1)) : std::string();
 }
 
@@ -110,7 +116,7 @@ struct Checker {
     const DecodedFormat& f;
     const Work& w;
     int overtypeMode;
-    bool overwrite;       // placement; the checks may decide it again
+    bool overwrite;  // placement; the checks may decide it again
 
     bool overMax(const std::string& s, int max, char key, int pos) const {
         return FieldOverMax(s, max, key, pos, !overwrite);
@@ -256,26 +262,35 @@ DecodedFormat decodeFieldFormat(const FieldFormat& format) {
         f.kind = 7;
         f.digits = lastDigit(code);
     } else {
-        f.kind = static_cast<int>(std::nearbyint(code));   // halves to the even number
+        f.kind = static_cast<int>(std::nearbyint(code));  // halves to the even number
         if (f.kind == 6 || f.kind == 7) f.wholeCode = true;
         if (f.kind > 9) f.kind = 9;
     }
     f.decimals = format.decimals > 0 ? format.decimals : 0;
     switch (f.kind) {
-        case 6: f.width = f.digits + 2; break;
-        case 7: f.width = f.wholeCode ? 3 : f.digits + 5; break;
+        case 6:
+            f.width = f.digits + 2;
+            break;
+        case 7:
+            f.width = f.wholeCode ? 3 : f.digits + 5;
+            break;
         case 8:
             f.width = 2;
             f.decimals = 2;
             break;
-        default: f.width = format.decimals > 0 ? format.length - format.decimals - 1 : format.length; break;
+        default:
+            f.width = format.decimals > 0 ? format.length - format.decimals - 1 : format.length;
+            break;
     }
     if (f.kind == 8) {
         f.picture = "HH:MM";
     } else {
-        if (f.kind == 6) f.picture = std::string(f.digits, 'M') + ":SS";
-        else if (f.kind == 7) f.picture = f.wholeCode ? "::SS" : std::string(f.digits, 'H') + ":MM:SS";
-        else f.picture = std::string(std::max(0, f.width), '#');
+        if (f.kind == 6)
+            f.picture = std::string(f.digits, 'M') + ":SS";
+        else if (f.kind == 7)
+            f.picture = f.wholeCode ? "::SS" : std::string(f.digits, 'H') + ":MM:SS";
+        else
+            f.picture = std::string(std::max(0, f.width), '#');
         if (format.decimals > 0) f.picture += "." + std::string(format.decimals, '#');
     }
     return f;
@@ -325,9 +340,12 @@ KeyPressOutcome FieldKeyPress(const FieldEdit& field, int keyAscii, const FieldF
     auto skipRules = [&] {
         // A dropped key still moves the caret past the mark it stands on.
         if (!numberKind) return;
-        if (ch == '.' && w.P > 0 && w.c == w.P) o.field.selStart = w.c;
-        else if (ch == ':' && w.L > 0 && w.c == w.L) o.field.selStart = w.L;
-        else if (kind == 3 && ch == '-' && w.c <= w.len && w.t[w.c - 1] == '-') o.field.selStart = w.c;
+        if (ch == '.' && w.P > 0 && w.c == w.P)
+            o.field.selStart = w.c;
+        else if (ch == ':' && w.L > 0 && w.c == w.L)
+            o.field.selStart = w.L;
+        else if (kind == 3 && ch == '-' && w.c <= w.len && w.t[w.c - 1] == '-')
+            o.field.selStart = w.c;
         o.field.selLength = 0;
     };
     auto refuse = [&](Verdict v) {
@@ -340,8 +358,7 @@ KeyPressOutcome FieldKeyPress(const FieldEdit& field, int keyAscii, const FieldF
 
     // Overtype shortcuts: typing over the point or a colon steps past it.
     if (numberKind && overtypeMode == 1 && ch != '\0' &&
-        ((ch == '.' && w.P > 0 && w.c == w.P) ||
-         (ch == ':' && ((w.K > 0 && w.c == w.K) || (w.L > 0 && w.c == w.L))))) {
+        ((ch == '.' && w.P > 0 && w.c == w.P) || (ch == ':' && ((w.K > 0 && w.c == w.K) || (w.L > 0 && w.c == w.L))))) {
         o.result = 0;
         o.keyAscii = 0;
         o.field = field;
@@ -353,8 +370,10 @@ KeyPressOutcome FieldKeyPress(const FieldEdit& field, int keyAscii, const FieldF
     if (keyAscii == keys::Backspace) {
         if (numberKind && w.P > 0 && w.c == w.P + 1) {
             bool tooBig;
-            if (timeKind && w.colons > 0) tooBig = leadNum(withoutPoint(from(w.t, w.L + 1))) > 59;
-            else tooBig = std::fabs(leadNum(withoutPoint(w.t))) > limitOf(f.width);
+            if (timeKind && w.colons > 0)
+                tooBig = leadNum(withoutPoint(from(w.t, w.L + 1))) > 59;
+            else
+                tooBig = std::fabs(leadNum(withoutPoint(w.t))) > limitOf(f.width);
             if (tooBig) {
                 refuse(Verdict::Beeps);
                 return o;
@@ -397,7 +416,7 @@ KeyPressOutcome FieldKeyPress(const FieldEdit& field, int keyAscii, const FieldF
             break;
         case 2:
             if (!isDigit(ch) && ch != '-' && ch != '.') {
-                refuse(Verdict::Pass);   // dropped without a beep
+                refuse(Verdict::Pass);  // dropped without a beep
                 return o;
             }
             break;
@@ -421,7 +440,8 @@ KeyPressOutcome FieldKeyPress(const FieldEdit& field, int keyAscii, const FieldF
             }
             break;
         }
-        default: break;
+        default:
+            break;
     }
 
     const char shown = kind == 8 && ch == '.' ? ':' : ch;
@@ -466,8 +486,8 @@ KeyPressOutcome FieldPaste(const FieldEdit& field, const std::string& pasted, co
     return o;
 }
 
-KeyDownOutcome FieldKeyDown(const FieldEdit& field, int keyCode, int shift, const FieldFormat& format,
-                            int overtypeMode, bool formKeyPreview) {
+KeyDownOutcome FieldKeyDown(const FieldEdit& field, int keyCode, int shift, const FieldFormat& format, int overtypeMode,
+                            bool formKeyPreview) {
     KeyDownOutcome o;
     o.field = field;
     o.keyCode = keyCode;
@@ -483,8 +503,10 @@ KeyDownOutcome FieldKeyDown(const FieldEdit& field, int keyCode, int shift, cons
             bool tooBig = false;
             if ((code > 6 && code < 7) || (code > 7 && code < 8)) {
                 size_t colon = t.rfind(':');
-                if (colon != std::string::npos) tooBig = leadNum(withoutPoint(t.substr(colon + 1))) > 59;
-                else tooBig = leadNum(withoutPoint(t)) > limitOf(f.width);
+                if (colon != std::string::npos)
+                    tooBig = leadNum(withoutPoint(t.substr(colon + 1))) > 59;
+                else
+                    tooBig = leadNum(withoutPoint(t)) > limitOf(f.width);
             } else if (code == 3 || code == 5) {
                 tooBig = std::fabs(leadNum(withoutPoint(t))) > limitOf(format.length - format.decimals - 1);
             }

@@ -16,26 +16,26 @@ namespace vexal {
 
 struct FieldFormat {
     double code = 1;
-    int length = 80;    // most characters the field takes by typing
+    int length = 80;  // most characters the field takes by typing
     int decimals = 0;
 };
 
 // The format decoded once per key.
 struct DecodedFormat {
-    int kind = 1;        // -1: no checking; 0..9 as above
-    int digits = 0;      // d of kinds 6 and 7
+    int kind = 1;            // -1: no checking; 0..9 as above
+    int digits = 0;          // d of kinds 6 and 7
     bool wholeCode = false;  // a whole code 6 or 7 (d = 0)
-    int width = 0;       // W: most digits of the integer part
-    int decimals = 0;    // digits allowed after the point (kind 8: 2)
-    std::string picture; // "MM:SS.##", "####", "HH:MM" ...
+    int width = 0;           // W: most digits of the integer part
+    int decimals = 0;        // digits allowed after the point (kind 8: 2)
+    std::string picture;     // "MM:SS.##", "####", "HH:MM" ...
 };
 DecodedFormat decodeFieldFormat(const FieldFormat& format);
 
 // The text, caret and selection of a field.
 struct FieldEdit {
     std::string text;
-    int selStart = 0;    // characters left of the caret
-    int selLength = 0;   // selected characters right of the caret
+    int selStart = 0;   // characters left of the caret
+    int selLength = 0;  // selected characters right of the caret
 };
 
 // Key codes the filters look at.
@@ -44,16 +44,16 @@ inline constexpr int Backspace = 8;
 inline constexpr int Tab = 9;
 inline constexpr int Enter = 13;
 inline constexpr int Esc = 27;
-inline constexpr int Del = 127;          // the DEL character: empties the field
-inline constexpr int InsertKey = 45;     // key codes of FieldKeyDown
+inline constexpr int Del = 127;       // the DEL character: empties the field
+inline constexpr int InsertKey = 45;  // key codes of FieldKeyDown
 inline constexpr int DeleteKey = 46;
 }  // namespace keys
 
 struct KeyPressOutcome {
-    FieldEdit field;          // the field after the key
-    int keyAscii = 0;         // the key as it reached the field; 0 when dropped
-    int result = -1;          // 1 Enter accepted, 2 Esc, 0 otherwise; -1: leave the form's result as it was
-    int beeps = 0;            // 0 or 2
+    FieldEdit field;             // the field after the key
+    int keyAscii = 0;            // the key as it reached the field; 0 when dropped
+    int result = -1;             // 1 Enter accepted, 2 Esc, 0 otherwise; -1: leave the form's result as it was
+    int beeps = 0;               // 0 or 2
     bool formatMessage = false;  // show "Entry Error- Field Format is" + blank + picture
     std::string picture;
 };
@@ -68,17 +68,17 @@ KeyPressOutcome FieldPaste(const FieldEdit& field, const std::string& pasted, co
                            int overtypeMode);
 
 struct KeyDownOutcome {
-    FieldEdit field;          // the field after the key (Delete applied when it passed)
-    int keyCode = 0;          // 0 when refused
+    FieldEdit field;  // the field after the key (Delete applied when it passed)
+    int keyCode = 0;  // 0 when refused
     int beeps = 0;
-    int overtypeMode = 0;     // the overtype state after the key
+    int overtypeMode = 0;  // the overtype state after the key
     bool recreateCaret = false;
 };
 
 // Insert and Delete. Insert toggles the overtype state unless the form sees
 // keys first (formKeyPreview), in which case the form toggles it itself.
-KeyDownOutcome FieldKeyDown(const FieldEdit& field, int keyCode, int shift, const FieldFormat& format,
-                            int overtypeMode, bool formKeyPreview);
+KeyDownOutcome FieldKeyDown(const FieldEdit& field, int keyCode, int shift, const FieldFormat& format, int overtypeMode,
+                            bool formKeyPreview);
 
 // Would s exceed max (by its leading number) with key typed at pos (1-based),
 // inserted or overwriting.

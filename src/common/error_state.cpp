@@ -12,20 +12,30 @@ namespace {
 int numberOfCondition(const std::error_code& ec) {
     if (ec.category() != std::generic_category() && ec.category() != std::system_category()) return errnum::DeviceIo;
     switch (static_cast<std::errc>(ec.default_error_condition().value())) {
-        case std::errc::no_such_file_or_directory: return errnum::FileNotFound;
-        case std::errc::not_a_directory: return errnum::PathNotFound;
+        case std::errc::no_such_file_or_directory:
+            return errnum::FileNotFound;
+        case std::errc::not_a_directory:
+            return errnum::PathNotFound;
         case std::errc::permission_denied:
         case std::errc::operation_not_permitted:
-        case std::errc::read_only_file_system: return errnum::PermissionDenied;
-        case std::errc::file_exists: return errnum::FileExists;
-        case std::errc::no_space_on_device: return errnum::DiskFull;
+        case std::errc::read_only_file_system:
+            return errnum::PermissionDenied;
+        case std::errc::file_exists:
+            return errnum::FileExists;
+        case std::errc::no_space_on_device:
+            return errnum::DiskFull;
         case std::errc::filename_too_long:
-        case std::errc::invalid_argument: return errnum::BadFileName;
+        case std::errc::invalid_argument:
+            return errnum::BadFileName;
         case std::errc::device_or_resource_busy:
-        case std::errc::text_file_busy: return errnum::FileAlreadyOpen;
-        case std::errc::is_a_directory: return errnum::PathFileAccess;
-        case std::errc::not_enough_memory: return errnum::OutOfMemory;
-        default: return errnum::DeviceIo;
+        case std::errc::text_file_busy:
+            return errnum::FileAlreadyOpen;
+        case std::errc::is_a_directory:
+            return errnum::PathFileAccess;
+        case std::errc::not_enough_memory:
+            return errnum::OutOfMemory;
+        default:
+            return errnum::DeviceIo;
     }
 }
 

@@ -14,8 +14,8 @@ namespace vexal {
 // Error numbers shown in the error box.
 namespace errnum {
 inline constexpr int OutOfMemory = 7;
-inline constexpr int Subscript = 9;        // index outside the bounds of an array
-inline constexpr int TypeMismatch = 13;    // a text that is not a number, ...
+inline constexpr int Subscript = 9;      // index outside the bounds of an array
+inline constexpr int TypeMismatch = 13;  // a text that is not a number, ...
 inline constexpr int Internal = 51;
 inline constexpr int BadFileName = 52;
 inline constexpr int FileNotFound = 53;

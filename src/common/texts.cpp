@@ -53,7 +53,7 @@ std::string replacePlaceholder(std::string text, std::string_view placeholder, s
     size_t pos = 0;
     while ((pos = text.find(placeholder, pos)) != std::string::npos) {
         text.replace(pos, placeholder.size(), value);
-        pos += value.size();   // the value itself is never searched again
+        pos += value.size();  // the value itself is never searched again
     }
     return text;
 }
@@ -95,7 +95,9 @@ int Texts::resourceNumber(int id) const {
     return set * 10000 + id;
 }
 
-bool Texts::hasText(int id) const { return find(id) != nullptr; }
+bool Texts::hasText(int id) const {
+    return find(id) != nullptr;
+}
 
 std::string Texts::ResText(int id) const {
     if (const std::string* text = find(id)) return *text;

@@ -18,13 +18,13 @@ enum class BoxIcon { Query, Message, Error };
 // hidden button. The box answers 1..4, or 0 for the cancel button or a box
 // closed without a button.
 struct ButtonBoxRequest {
-    std::string prompt;          // already wrapped: lines separated by '\n', none longer than 80
-    int lineCount = 1;           // lines the prompt takes (sets the box's height)
+    std::string prompt;  // already wrapped: lines separated by '\n', none longer than 80
+    int lineCount = 1;   // lines the prompt takes (sets the box's height)
     std::string title;
     BoxIcon icon = BoxIcon::Query;
     std::string captions[4];
-    std::string cancelCaption;   // empty: no cancel button
-    int defaultButton = 0;       // button that Enter presses: 1..4, 0 = the cancel button
+    std::string cancelCaption;  // empty: no cancel button
+    int defaultButton = 0;      // button that Enter presses: 1..4, 0 = the cancel button
 };
 
 // The typed-answer box: a button box with a text field under the prompt.
@@ -42,18 +42,18 @@ struct InputBoxRequest {
 };
 
 struct InputBoxAnswer {
-    int button = 0;        // as ButtonBoxRequest
-    std::string text;      // the field's text when the box closed
-    int overtypeMode = -1; // the overtype state when the box closed; -1: unchanged
+    int button = 0;         // as ButtonBoxRequest
+    std::string text;       // the field's text when the box closed
+    int overtypeMode = -1;  // the overtype state when the box closed; -1: unchanged
 };
 
 // A flash box: a modeless notice that stays until replaced or hidden.
 struct FlashRequest {
-    int topOffset = 1000;              // twips below the owner's top
-    std::string title;                 // already resolved (never empty)
-    std::vector<std::string> lines;    // already cut to the box's width
-    char alignment = 'L';              // 'L', 'C' or 'R'
-    std::string owner;                 // owner window's name; empty: the main window
+    int topOffset = 1000;            // twips below the owner's top
+    std::string title;               // already resolved (never empty)
+    std::vector<std::string> lines;  // already cut to the box's width
+    char alignment = 'L';            // 'L', 'C' or 'R'
+    std::string owner;               // owner window's name; empty: the main window
 };
 
 class UiPort {
@@ -66,8 +66,7 @@ public:
     virtual InputBoxAnswer showInputBox(const InputBoxRequest& request) = 0;
     // The list box: returns the chosen entry's text, or nullopt for Cancel.
     // defaultIndex is 1-based; 0 or less selects nothing.
-    virtual std::optional<std::string> showListBox(const std::string& prompt,
-                                                   const std::vector<std::string>& choices,
+    virtual std::optional<std::string> showListBox(const std::string& prompt, const std::vector<std::string>& choices,
                                                    int defaultIndex) = 0;
     // The long-message window: returns 0 Cancel, 1 Finish, 2 Next.
     virtual int showLongMessage(const std::vector<std::string>& lines) = 0;
@@ -89,7 +88,7 @@ public:
     // Modeless notices.
     virtual void showFlash(const FlashRequest& request) = 0;
     virtual void hideFlash() = 0;
-    virtual void showWarning(const std::string& text) = 0;   // empty text removes it
+    virtual void showWarning(const std::string& text) = 0;  // empty text removes it
 
     // Sounds: a named system sound ("Windows XP Exclamation", ...) and the beep.
     virtual void playSound(const std::string& name) = 0;

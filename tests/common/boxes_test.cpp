@@ -19,9 +19,9 @@ struct BoxesTest : ::testing::Test {
 // ---- Button box layout ----
 
 struct CancelCase {
-    std::vector<std::string> captions;   // c1..c4, then the cancel caption
-    std::vector<std::string> shown;      // buttons 1..4 as shown ("" hidden)
-    std::string cancel;                  // "" : no cancel button
+    std::vector<std::string> captions;  // c1..c4, then the cancel caption
+    std::vector<std::string> shown;     // buttons 1..4 as shown ("" hidden)
+    std::string cancel;                 // "" : no cancel button
     int defaultButton;
 };
 
@@ -31,8 +31,8 @@ TEST_F(BoxesTest, CancelCaptionRules) {
         {{"&Okay"}, {"&Okay", "", "", ""}, "E&xit", 1},
         {{"&Yes"}, {"&Yes", "", "", ""}, "&No", 1},
         {{"&No"}, {"&No", "", "", ""}, "&Yes", 1},
-        {{"", "&Okay"}, {"", "&Okay", "", ""}, "", 2},             // a lone Okay in the middle
-        {{"", "&Yes"}, {"", "&Yes", "", ""}, "E&xit", 2},          // button 1 still reads "&Okay"
+        {{"", "&Okay"}, {"", "&Okay", "", ""}, "", 2},     // a lone Okay in the middle
+        {{"", "&Yes"}, {"", "&Yes", "", ""}, "E&xit", 2},  // button 1 still reads "&Okay"
         {{"&Retry", "&Abort"}, {"&Retry", "&Abort", "", ""}, "&Ignore", 2},
         {{"&Retry"}, {"&Retry", "", "", ""}, "&Abort", 1},
         {{"&Yes", "&No"}, {"&Yes", "&No", "", ""}, "&Cancel", 2},
@@ -75,7 +75,7 @@ TEST_F(BoxesTest, ButtonBoxAnswersAndEmptyPrompt) {
 }
 
 struct QueryCase {
-    std::vector<std::string> captions;   // c1..c5
+    std::vector<std::string> captions;  // c1..c5
     int pressed;
     std::string answer;
 };
@@ -94,8 +94,8 @@ TEST_F(BoxesTest, QueryButtonsAnswersTheCaptionSeen) {
         {{"&Retry", "&Abort"}, 1, "&Retry"},
         {{"&Retry", "&Abort"}, 2, "&Abort"},
         {{"&Retry", "&Abort"}, 0, "&Ignore"},
-        {{"&Retry"}, 0, "&Cancel"},       // the cancel button reads "&Abort" but answers "&Cancel"
-        {{"", "&Yes"}, 0, "&Cancel"},     // reads "E&xit", answers "&Cancel"
+        {{"&Retry"}, 0, "&Cancel"},    // the cancel button reads "&Abort" but answers "&Cancel"
+        {{"", "&Yes"}, 0, "&Cancel"},  // reads "E&xit", answers "&Cancel"
         {{"&Yes", "&No"}, 2, "&No"},
         {{"&Yes", "&No"}, 0, "&Cancel"},
         {{"A", "B", "C"}, 3, "C"},
@@ -149,18 +149,18 @@ std::string words(size_t length) {
 TEST(WrapPromptTest, LinesOfTheBox) {
     struct Case {
         std::string prompt;
-        std::vector<size_t> lengths;   // lengths of the lines shown
+        std::vector<size_t> lengths;  // lengths of the lines shown
     } cases[] = {
         {"", {}},
         {"Short", {5}},
         {std::string(100, 'x'), {80, 20}},
         {words(200), {79, 79, 39}},
-        {"a\r\rb", {1, 1}},                 // two CRs in a row: no empty line
-        {"a\r\n\r\nb", {1, 0, 1}},          // CR LF twice: one empty line
-        {"a\r", {1}},                       // a CR at the end: no extra line
+        {"a\r\rb", {1, 1}},         // two CRs in a row: no empty line
+        {"a\r\n\r\nb", {1, 0, 1}},  // CR LF twice: one empty line
+        {"a\r", {1}},               // a CR at the end: no extra line
         {"one\rtwo\rthree", {3, 3, 5}},
-        {"\"a\rb\"", {4}},                  // a CR inside quotes does not cut (and is not shown)
-        {std::string(80, 'x') + " " + std::string(10, 'y'), {80, 10}},   // the blank at the break goes
+        {"\"a\rb\"", {4}},  // a CR inside quotes does not cut (and is not shown)
+        {std::string(80, 'x') + " " + std::string(10, 'y'), {80, 10}},  // the blank at the break goes
     };
     for (const auto& c : cases) {
         std::vector<std::string> lines = wrapPrompt(c.prompt);
@@ -185,7 +185,7 @@ TEST_F(BoxesTest, InputQueryWithDefaultTextTurnsOvertypeOn) {
     std::string answer = "old";
     EXPECT_EQ(boxes.InputQuery("Copies?", "1", 4, 2, 0, answer, "Vexal Query"), 1);
     EXPECT_EQ(answer, "42");
-    EXPECT_EQ(boxes.OvertypeMode, 1);   // stays on after the box
+    EXPECT_EQ(boxes.OvertypeMode, 1);  // stays on after the box
     EXPECT_EQ(ui.lastInput.defaultText, "1");
     EXPECT_EQ(ui.lastInput.formatCode, 4);
     EXPECT_EQ(ui.lastInput.fieldLength, 2);
@@ -198,7 +198,7 @@ TEST_F(BoxesTest, InputQueryButtonsAndLength) {
     ui.inputAnswers = {InputBoxAnswer{0, "typed"}};
     std::string answer;
     EXPECT_EQ(boxes.InputQuery("Name?", "", 1, 80, 0, answer, "Vexal Query", "&Okay"), 0);
-    EXPECT_EQ(answer, "typed");   // the text comes back whichever button closed the box
+    EXPECT_EQ(answer, "typed");  // the text comes back whichever button closed the box
     EXPECT_EQ(ui.lastInput.box.cancelCaption, "E&xit");
     EXPECT_EQ(ui.lastInput.fieldLength, 70);
     EXPECT_EQ(boxes.OvertypeMode, 0);
@@ -233,7 +233,7 @@ TEST(AllowedAnswersTest, AnswersWidthAndFormat) {
         {" Y/N ", {"Y", "N"}, 1, 0, 0},
         {"/1/2/3", {"", "1", "2", "3"}, 1, 0, 0},
         {"YES/NO", {"YES", "NO"}, 3, 0, 0},
-        {"NO/YES", {"NO", "YES"}, 3, 0, 0},      // the last answer fits the field too
+        {"NO/YES", {"NO", "YES"}, 3, 0, 0},  // the last answer fits the field too
         {"##/#", {"##", "#"}, 2, 4, 0},
         {"1/2/3/4/5/6/7/8/9/10/11/12/13", {"1", "2", "3", "4", "5", "6", "7", "8", "9", "10", "13"}, 2, 0, 2},
         {"<ESC>/A", {"<ESC>", "A"}, 1, 0, 0},
@@ -270,7 +270,7 @@ TEST_F(BoxesTest, AskAllowedCancelAndEmptyAnswer) {
 
     ui.inputAnswers = {InputBoxAnswer{1, ""}};
     EXPECT_EQ(boxes.AskAllowed("Board?", "/1/2/3/4/5/6/7/8/9"), "");
-    EXPECT_TRUE(ui.ofKind("button").empty());   // empty is allowed: no refusal
+    EXPECT_TRUE(ui.ofKind("button").empty());  // empty is allowed: no refusal
 
     // No answer scripted: the box closes as cancelled, the loop ends.
     EXPECT_EQ(boxes.AskAllowed("Go?", "Y/N"), "");
@@ -298,12 +298,12 @@ TEST_F(BoxesTest, PickFromList) {
     EXPECT_EQ(ui.ofKind("list").back().defaultButton, 3);
 
     ui.listAnswers = {std::string("")};
-    EXPECT_EQ(boxes.PickFromList("Choose", choices, -1), " ");   // Okay with nothing chosen
+    EXPECT_EQ(boxes.PickFromList("Choose", choices, -1), " ");  // Okay with nothing chosen
     ui.listAnswers = {std::nullopt};
-    EXPECT_EQ(boxes.PickFromList("Choose", choices, 2), "");     // Cancel
+    EXPECT_EQ(boxes.PickFromList("Choose", choices, 2), "");  // Cancel
 
     boxes.PickFromList("Choose", choices, 9);
-    EXPECT_EQ(ui.ofKind("list").back().defaultButton, 0);        // past the list: nothing chosen
+    EXPECT_EQ(ui.ofKind("list").back().defaultButton, 0);  // past the list: nothing chosen
 }
 
 // ---- Messages, flash, warning, long message ----
@@ -343,11 +343,11 @@ TEST(FlashLinesTest, CutAt65Characters) {
         {words(150), {64, 64, 20}},
         {std::string(70, 'x'), {65, 5}},
         {std::string(65, 'x'), {65}},
-        {"abc\rd", {3, 1}},                // a single character after a CR is the last line
+        {"abc\rd", {3, 1}},  // a single character after a CR is the last line
         {"abc\r", {3}},
         {"a\r\rb", {1, 0, 1}},
-        {"ab\ncd", {4}},                   // line feeds go
-        {std::string(65, 'x') + " y", {65, 1}},   // the overflowing blank is the break
+        {"ab\ncd", {4}},                         // line feeds go
+        {std::string(65, 'x') + " y", {65, 1}},  // the overflowing blank is the break
     };
     for (const auto& c : cases) {
         std::vector<std::string> lines = cutFlashLines(c.text);
@@ -368,7 +368,7 @@ TEST_F(BoxesTest, FlashMsgTopTitleAndLines) {
     EXPECT_EQ(ui.lastFlash.owner, "");
 
     boxes.FlashMsg(0, false, "Top", 0, 0, "x", "Live", "frmTimeMenu");
-    EXPECT_EQ(ui.lastFlash.topOffset, 0);   // 0 stands level with the owner's top
+    EXPECT_EQ(ui.lastFlash.topOffset, 0);  // 0 stands level with the owner's top
     EXPECT_EQ(ui.lastFlash.alignment, 'L');
     EXPECT_EQ(ui.lastFlash.title, "Live");
     EXPECT_EQ(ui.lastFlash.owner, "frmTimeMenu");
@@ -382,10 +382,10 @@ TEST_F(BoxesTest, FlashMsgTopTitleAndLines) {
 
     boxes.HideFlashMsg();
     EXPECT_FALSE(ui.flashVisible);
-    EXPECT_EQ(boxes.FlashTop, 500);   // hiding keeps the last offset
+    EXPECT_EQ(boxes.FlashTop, 500);  // hiding keeps the last offset
 
     boxes.FlashMsg(200, false, "First", 0, 0, "L", "");
-    boxes.FlashMsg(300, false, "", 0, 0, "L", "");   // an empty text only removes the box
+    boxes.FlashMsg(300, false, "", 0, 0, "L", "");  // an empty text only removes the box
     EXPECT_FALSE(ui.flashVisible);
     EXPECT_EQ(boxes.FlashTop, 200);
 }
@@ -395,7 +395,7 @@ TEST_F(BoxesTest, ShowWarning) {
     EXPECT_EQ(ui.warningText, "Battery low");
     size_t before = ui.shown.size();
     boxes.ShowWarning("   ");
-    EXPECT_EQ(ui.shown.size(), before);   // blanks only change nothing
+    EXPECT_EQ(ui.shown.size(), before);  // blanks only change nothing
     EXPECT_EQ(ui.warningText, "Battery low");
     boxes.ShowWarning("");
     EXPECT_EQ(ui.warningText, "");

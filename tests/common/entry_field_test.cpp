@@ -37,11 +37,11 @@ struct KeyCase {
     const char* name;
     FieldFormat format;
     const char* start;
-    int caret;          // -1: at the end
+    int caret;  // -1: at the end
     const char* keys;
     int overtype;
-    const char* text;   // expected text
-    int caretAfter;     // -1: not checked
+    const char* text;  // expected text
+    int caretAfter;    // -1: not checked
     int beeps;
     int messages;
 };
@@ -145,14 +145,10 @@ TEST(KeyFilterTest, EnterAndEscReportToTheForm) {
         int result;
         bool message;
     } cases[] = {
-        {{5, 6, 2}, "999.99", 1, false},
-        {{4, 4, 0}, "", 1, false},
-        {{8, 5, 0}, "12:30", 1, false},
-        {{8, 5, 0}, "25:00", 0, true},     // a default text beyond the format
-        {{8, 5, 0}, "12:75", 0, true},
-        {{5, 6, 2}, "1234.5", 0, true},
-        {{6.2, 8, 2}, "1:05.50", 1, false},
-        {{1, 10, 0}, "anything", 1, false},
+        {{5, 6, 2}, "999.99", 1, false},    {{4, 4, 0}, "", 1, false},
+        {{8, 5, 0}, "12:30", 1, false},     {{8, 5, 0}, "25:00", 0, true},  // a default text beyond the format
+        {{8, 5, 0}, "12:75", 0, true},      {{5, 6, 2}, "1234.5", 0, true},
+        {{6.2, 8, 2}, "1:05.50", 1, false}, {{1, 10, 0}, "anything", 1, false},
     };
     for (const auto& c : cases) {
         KeyPressOutcome o = FieldKeyPress({c.text, 0, 0}, keys::Enter, c.format, 0);
@@ -199,17 +195,12 @@ TEST(DecodeFieldFormatTest, PicturesAndWidths) {
         int width;
         const char* picture;
     } cases[] = {
-        {{6.2, 8, 2}, 6, 4, "MM:SS.##"},
-        {{6.2, 8, 0}, 6, 4, "MM:SS"},
-        {{6.1, 8, 0}, 6, 3, "M:SS"},
-        {{4, 4, 0}, 4, 4, "####"},
-        {{5, 6, 2}, 5, 3, "###.##"},
-        {{7.2, 8, 0}, 7, 7, "HH:MM:SS"},
-        {{7, 8, 0}, 7, 3, "::SS"},
-        {{8, 5, 0}, 8, 2, "HH:MM"},
-        {{2.5, 3, 0}, 2, 3, "###"},     // a half goes to the even number
-        {{3.5, 3, 0}, 4, 3, "###"},
-        {{12, 3, 0}, 9, 3, "###"},
+        {{6.2, 8, 2}, 6, 4, "MM:SS.##"}, {{6.2, 8, 0}, 6, 4, "MM:SS"},
+        {{6.1, 8, 0}, 6, 3, "M:SS"},     {{4, 4, 0}, 4, 4, "####"},
+        {{5, 6, 2}, 5, 3, "###.##"},     {{7.2, 8, 0}, 7, 7, "HH:MM:SS"},
+        {{7, 8, 0}, 7, 3, "::SS"},       {{8, 5, 0}, 8, 2, "HH:MM"},
+        {{2.5, 3, 0}, 2, 3, "###"},  // a half goes to the even number
+        {{3.5, 3, 0}, 4, 3, "###"},      {{12, 3, 0}, 9, 3, "###"},
         {{-1, 3, 0}, -1, 0, ""},
     };
     for (const auto& c : cases) {
@@ -279,12 +270,12 @@ TEST(FieldKeyDownTest, DeleteBeforeThePointAndInsert) {
 }
 
 TEST(FieldOverMaxTest, WouldBeTexts) {
-    EXPECT_TRUE(FieldOverMax("6", 59, '0', 2, true));    // 60
-    EXPECT_FALSE(FieldOverMax("5", 59, '9', 2, true));   // 59
-    EXPECT_TRUE(FieldOverMax("2", 23, '5', 2, true));    // 25
-    EXPECT_FALSE(FieldOverMax("25", 23, '1', 1, false)); // 15
+    EXPECT_TRUE(FieldOverMax("6", 59, '0', 2, true));     // 60
+    EXPECT_FALSE(FieldOverMax("5", 59, '9', 2, true));    // 59
+    EXPECT_TRUE(FieldOverMax("2", 23, '5', 2, true));     // 25
+    EXPECT_FALSE(FieldOverMax("25", 23, '1', 1, false));  // 15
     EXPECT_TRUE(FieldOverMax("", 0, '1', 1, false));
-    EXPECT_FALSE(FieldOverMax("34", 59, '1', 2, false)); // 31
+    EXPECT_FALSE(FieldOverMax("34", 59, '1', 2, false));  // 31
 }
 
 TEST(MapConsoleKeyTest, KeySequences) {

@@ -65,8 +65,8 @@ TEST_F(ErrorBoxTest, AnswersMapToRetryAndIgnore) {
     ui.buttonAnswers = {1, 0};
     EXPECT_EQ(boxes.ErrorReport(), ErrRetry);
     EXPECT_EQ(boxes.ErrorReport(), ErrIgnore);
-    EXPECT_EQ(boxes.ErrorReport(), ErrIgnore);   // closed without a button
-    ui.simulateBoxOpen = true;                   // a box already open answers Ignore
+    EXPECT_EQ(boxes.ErrorReport(), ErrIgnore);  // closed without a button
+    ui.simulateBoxOpen = true;                  // a box already open answers Ignore
     ui.buttonAnswers = {1};
     EXPECT_EQ(boxes.ErrorReport(), ErrIgnore);
 }
@@ -114,15 +114,15 @@ TEST_P(RunGuardedTest, RetryAndIgnore) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, RunGuardedTest,
-    ::testing::Values(GuardCase{"no_error", 0, {}, Boxes::Outcome::Done, 1, 0, 0},
-                      GuardCase{"retry_once", 1, {1}, Boxes::Outcome::Done, 2, 1, 0},
-                      GuardCase{"retry_twice", 2, {1, 1}, Boxes::Outcome::Done, 3, 2, 0},
-                      GuardCase{"ignore", 5, {0}, Boxes::Outcome::Ignored, 1, 1, 1},
-                      GuardCase{"retry_then_ignore", 5, {1, 1, 0}, Boxes::Outcome::Ignored, 3, 3, 1},
-                      GuardCase{"no_answer_is_ignore", 5, {}, Boxes::Outcome::Ignored, 1, 1, 1}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Cases, RunGuardedTest,
+                         ::testing::Values(GuardCase{"no_error", 0, {}, Boxes::Outcome::Done, 1, 0, 0},
+                                           GuardCase{"retry_once", 1, {1}, Boxes::Outcome::Done, 2, 1, 0},
+                                           GuardCase{"retry_twice", 2, {1, 1}, Boxes::Outcome::Done, 3, 2, 0},
+                                           GuardCase{"ignore", 5, {0}, Boxes::Outcome::Ignored, 1, 1, 1},
+                                           GuardCase{
+                                               "retry_then_ignore", 5, {1, 1, 0}, Boxes::Outcome::Ignored, 3, 3, 1},
+                                           GuardCase{"no_answer_is_ignore", 5, {}, Boxes::Outcome::Ignored, 1, 1, 1}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(ErrorBoxTest, RetryAfterTheOperatorRemovedTheCause) {
     test::TempDir dir;
@@ -170,7 +170,7 @@ TEST_F(ErrorBoxTest, AbortIsNeverSwallowedByAnOuterGuard) {
     int outerBoxes = 0;
     EXPECT_THROW(boxes.runGuarded([&] {
         boxes.runGuarded([] { throw VexalError(57, "Device I/O error"); });
-        ++outerBoxes;   // never reached
+        ++outerBoxes;  // never reached
     }),
                  ProgramAborted);
     EXPECT_EQ(outerBoxes, 0);
@@ -202,8 +202,8 @@ TEST(ErrorStateTest, ExceptionsGetTheNumbersOfTheirConditions) {
     } cases[] = {
         {[] { throw VexalError(62, "Input past end of file", "RaceFile"); }, 62, "RaceFile"},
         {[&] { (void)fs::file_size(dir.path() / "missing.cfg"); }, errnum::FileNotFound, "Vexal"},
-        {[] { throw std::system_error(std::make_error_code(std::errc::permission_denied)); },
-         errnum::PermissionDenied, "Vexal"},
+        {[] { throw std::system_error(std::make_error_code(std::errc::permission_denied)); }, errnum::PermissionDenied,
+         "Vexal"},
         {[] { throw std::system_error(std::make_error_code(std::errc::no_space_on_device)); }, errnum::DiskFull,
          "Vexal"},
         {[] { throw std::out_of_range("bib 1000"); }, errnum::Subscript, "Vexal"},

@@ -28,7 +28,7 @@ TEST_F(BuiltInTextsTest, CommonCaptionsAndMessagesAreCompiledIn) {
         {1133, "Entry Error- Field Format is"},
         {1220, "NO RACERS ON COURSE"},
         {1277, "Racer XbbbX is not on course"},
-        {2537, "Best Time # X###X ... XnnnX XtttX"},   // "#" inside a text is no comment
+        {2537, "Best Time # X###X ... XnnnX XtttX"},  // "#" inside a text is no comment
     };
     for (const auto& c : cases) EXPECT_EQ(texts.ResText(c.id), c.text) << c.id;
     EXPECT_TRUE(ui.shown.empty());
@@ -74,7 +74,7 @@ TEST_F(TextSetsTest, MissingTextShowsOneMessageAndGivesEmpty) {
     } cases[] = {
         {0, "Resource File Missing Res # 2999 Please Add!!"},
         {1, "Resource File Missing Res # 12999 Please Add!!"},
-        {2, "Resource File Missing Res # 2999 Please Add!!"},     // no set 2: set 0's number
+        {2, "Resource File Missing Res # 2999 Please Add!!"},  // no set 2: set 0's number
         {-7, "Resource File Missing Res # 2999 Please Add!!"},
         {40000, "Resource File Missing Res # 2999 Please Add!!"},  // no 16-bit overflow
     };
@@ -131,8 +131,7 @@ TEST_F(BuiltInTextsTest, ButtonTextsAndMessageTable) {
     ASSERT_EQ(texts.MsgTable.size(), 121u);
     for (int n = 1; n <= 120; ++n) EXPECT_EQ(texts.MsgTable[n].size(), 150u) << n;
     EXPECT_EQ(texts.msgEntry(20), "NO RACERS ON COURSE");
-    EXPECT_EQ(texts.msgEntry(120),
-              "Ladder can not be created until Qualification Round Results are generated.");
+    EXPECT_EQ(texts.msgEntry(120), "Ladder can not be created until Qualification Round Results are generated.");
     EXPECT_EQ(texts.msgEntry(121), "");
     EXPECT_EQ(texts.msgEntry(0), "");
     // Every entry has a text: loading the table shows no missing-text box.
@@ -141,7 +140,7 @@ TEST_F(BuiltInTextsTest, ButtonTextsAndMessageTable) {
 
 TEST_F(TextSetsTest, MessageTableCutsLongTexts) {
     Texts texts(ui, settings, {{0, {{1201, std::string(200, 'x')}}}});
-    EXPECT_EQ(texts.msgEntry(1), std::string(150, 'x'));   // loads the table on first use
+    EXPECT_EQ(texts.msgEntry(1), std::string(150, 'x'));  // loads the table on first use
     // The 119 other entries have no text: one message each.
     EXPECT_EQ(ui.ofKind("plain").size(), 119u);
 }
@@ -156,7 +155,7 @@ TEST(PlaceholderTest, EveryOccurrenceIsReplaced) {
         {"Racer XbbbX is not on course", "XbbbX", "12", "Racer 12 is not on course"},
         {"XbbbX then XbbbX", "XbbbX", "7", "7 then 7"},
         {"XbbbXXbbbX", "XbbbX", "", ""},
-        {"Bib XbbbX", "XbbbX", "XbbbX!", "Bib XbbbX!"},    // the value is not searched again
+        {"Bib XbbbX", "XbbbX", "XbbbX!", "Bib XbbbX!"},  // the value is not searched again
         {"case xbbbx XBBBX", "XbbbX", "1", "case xbbbx XBBBX"},
         {"no placeholder", "XcccX", "A", "no placeholder"},
         {"empty XX", "", "A", "empty XX"},

@@ -77,7 +77,9 @@ void ScriptedUi::showFlash(const FlashRequest& request) {
     lastFlash = request;
 }
 
-void ScriptedUi::hideFlash() { flashVisible = false; }
+void ScriptedUi::hideFlash() {
+    flashVisible = false;
+}
 
 void ScriptedUi::showWarning(const std::string& text) {
     warningText = text;

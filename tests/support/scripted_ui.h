@@ -13,10 +13,10 @@
 namespace vexal::test {
 
 struct ShownBox {
-    std::string kind;       // "button", "input", "list", "long", "flash", "warning", "plain", "sound", "beep"
+    std::string kind;  // "button", "input", "list", "long", "flash", "warning", "plain", "sound", "beep"
     std::string title;
-    std::string text;       // prompt, flash lines joined by '\n', warning text or sound name
-    std::vector<std::string> buttons;   // captions 1..4 then the cancel caption
+    std::string text;                  // prompt, flash lines joined by '\n', warning text or sound name
+    std::vector<std::string> buttons;  // captions 1..4 then the cancel caption
     int defaultButton = 0;
 };
 
@@ -33,8 +33,8 @@ public:
     bool flashVisible = false;
     FlashRequest lastFlash;
     std::string warningText;
-    InputBoxRequest lastInput;     // the last typed-answer box asked for
-    ButtonBoxRequest lastButtonBox; // the last button box asked for
+    InputBoxRequest lastInput;       // the last typed-answer box asked for
+    ButtonBoxRequest lastButtonBox;  // the last button box asked for
     bool simulateBoxOpen = false;
 
     int showButtonBox(const ButtonBoxRequest& request) override;
