@@ -1,0 +1,376 @@
+// The racer file: reads hand back a racer or a failure, writes touch only
+// their record, and files of the older versions open converted, with the old
+// file kept.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "file_bytes.h"
+#include "racefiles/race_file.h"
+#include "racefiles/race_settings.h"
+#include "racefiles/racer_file.h"
+#include "support/temp_dir.h"
+
+namespace vexal {
+namespace {
+
+using test::Bytes;
+using test::putF64;
+using test::putI16;
+using test::putTxt;
+
+class RacerFileTest : public ::testing::Test {
+protected:
+    test::TempDir dir;
+    RaceSettings race = [this] {
+        RaceSettings s;
+        s.RaceFilePath = dir.file("GS.cfg");
+        s.CurRun = 1;
+        return s;
+    }();
+    std::string vxl = racerFilePath(race.RaceFilePath);
+};
+
+TEST_F(RacerFileTest, PathReplacesOnlyTheFileNamesExtension) {
+    EXPECT_EQ(racerFilePath("/races/my.club/GS.cfg"), "/races/my.club/GS.VXL");
+    EXPECT_EQ(racerFilePath("c:\\My.Races\\GS.cfg"), "c:\\My.Races\\GS.VXL");
+    EXPECT_EQ(racerFilePath("/races/my.club/GS"), "/races/my.club/GS.VXL");
+}
+
+TEST_F(RacerFileTest, WriteThenReadByBib) {
+    RacerRec a;
+    a.Bib = "  12";
+    a.Name = "Anna Zoë";
+    a.S1Tod = 36000.25;
+    a.Stat1 = "DNF";
+    ASSERT_TRUE(WriteRacerRec(race, 12, a).ok());
+    EXPECT_EQ(std::filesystem::file_size(vxl), 12u * 909);
+
+    auto back = ReadRacerRec(race, 12);
+    ASSERT_TRUE(back.ok()) << back.message();
+    EXPECT_EQ(back->Name, "Anna Zoë" + std::string(22, ' '));
+    EXPECT_EQ(back->S1Tod, 36000.25);
+    EXPECT_EQ(back->Stat1, "DNF");
+
+    Bytes b = test::readBytes(vxl);
+    EXPECT_EQ(test::txtAt(b, 11 * 909 + 13, 8), "Anna Zo\xEB");
+    // The records before it are blank racers, not zeros.
+    Bytes blank(909);
+    encodeRacerRec(RacerRec(), blank.data());
+    for (int r = 1; r <= 11; ++r) EXPECT_EQ(test::record(b, r, 909), blank) << r;
+}
+
+TEST_F(RacerFileTest, WriteTouchesOnlyItsRecord) {
+    auto f = RacerFile::open(vxl, 1, true);
+    ASSERT_TRUE(f.ok());
+    for (int bib = 1; bib <= 5; ++bib) {
+        RacerRec r;
+        r.Bib = std::to_string(bib);
+        ASSERT_TRUE(f->PutRacerRec(bib, r).ok());
+    }
+    f->close();
+    Bytes before = test::readBytes(vxl);
+    RacerRec c;
+    c.Name = "Changed";
+    ASSERT_TRUE(WriteRacerRec(race, 3, c).ok());
+    Bytes after = test::readBytes(vxl);
+    ASSERT_EQ(after.size(), before.size());
+    for (int r : {1, 2, 4, 5}) EXPECT_EQ(test::record(after, r, 909), test::record(before, r, 909));
+    EXPECT_EQ(test::txtAt(after, 2 * 909 + 13, 7), "Changed");
+}
+
+TEST_F(RacerFileTest, BibZeroTouchesNothing) {
+    EXPECT_TRUE(WriteRacerRec(race, 0, RacerRec()).ok());
+    EXPECT_FALSE(std::filesystem::exists(vxl));
+    EXPECT_FALSE(ReadRacerRec(race, 0).ok());
+    EXPECT_FALSE(ReadRacerRec(race, -4).ok());
+    EXPECT_FALSE(std::filesystem::exists(vxl));
+}
+
+TEST_F(RacerFileTest, ReadsThatCannotGiveThisRacerAreFailures) {
+    // No racer file yet: a failure, and no file is made by the read.
+    auto missing = ReadRacerRec(race, 5);
+    EXPECT_FALSE(missing.ok());
+    EXPECT_NE(missing.message().find("does not exist"), std::string::npos);
+    EXPECT_FALSE(std::filesystem::exists(vxl));
+
+    // A racer file that cannot be opened.
+    std::filesystem::create_directory(vxl);
+    EXPECT_FALSE(ReadRacerRec(race, 5).ok());
+    EXPECT_FALSE(WriteRacerRec(race, 5, RacerRec()).ok());
+    std::filesystem::remove(vxl);
+
+    RaceSettings none;
+    EXPECT_FALSE(ReadRacerRec(none, 1).ok());
+    EXPECT_FALSE(WriteRacerRec(none, 1, RacerRec()).ok());
+}
+
+TEST_F(RacerFileTest, ReadPastTheEndIsABlankRacerAndConvertsNothing) {
+    RacerRec a;
+    a.Name = "Only";
+    ASSERT_TRUE(WriteRacerRec(race, 2, a).ok());
+    Bytes before = test::readBytes(vxl);
+    auto r = ReadRacerRec(race, 900);
+    ASSERT_TRUE(r.ok());
+    EXPECT_EQ(*r, RacerRec());
+    EXPECT_EQ(test::readBytes(vxl), before);
+    EXPECT_FALSE(std::filesystem::exists(raceSiblingPath(vxl, "OLD")));
+
+    // A fresh empty racer file is current too.
+    std::filesystem::remove(vxl);
+    test::writeBytes(vxl, Bytes());
+    auto f = RacerFile::open(vxl, 1, false);
+    ASSERT_TRUE(f.ok());
+    EXPECT_FALSE(f->wasUpgraded());
+    auto g = f->GetRacerRec(1);
+    ASSERT_TRUE(g.ok());
+    EXPECT_EQ(*g, RacerRec());
+    EXPECT_EQ(std::filesystem::file_size(vxl), 0u);
+}
+
+TEST_F(RacerFileTest, FactorIsNormalisedOnReadAndOnWrite) {
+    struct Case {
+        std::string stored;
+        std::string read;
+    };
+    const std::vector<Case> cases = {
+        {"  1.25    ", "  1.25    "}, {"          ", "01.0000000"}, {"1,5       ", "01.0000000"},
+        {"1.2.3     ", "01.0000000"}, {"1a        ", "01.0000000"}, {"-0.5      ", "-0.5      "},
+        {"1-2       ", "01.0000000"}, {"00.9000000", "00.9000000"},
+    };
+    for (const auto& c : cases) {
+        // Stored by another program: normalised when read.
+        Bytes rec(909);
+        encodeRacerRec(RacerRec(), rec.data());
+        putTxt(rec, 77, c.stored);
+        test::writeBytes(vxl, rec);
+        auto r = ReadRacerRec(race, 1);
+        ASSERT_TRUE(r.ok());
+        EXPECT_EQ(r->Factor, c.read) << "'" << c.stored << "'";
+        // Written by us: normalised before it reaches the file.
+        RacerRec w;
+        w.Factor = c.stored;
+        ASSERT_TRUE(WriteRacerRec(race, 1, w).ok());
+        EXPECT_EQ(test::txtAt(test::readBytes(vxl), 77, 10), c.read);
+    }
+}
+
+TEST_F(RacerFileTest, EveryRecordWrittenCarriesTheVersion) {
+    RacerRec r;
+    r.Version = "XXXX";
+    ASSERT_TRUE(WriteRacerRec(race, 1, r).ok());
+    EXPECT_EQ(test::txtAt(test::readBytes(vxl), 905, 4), "V003");
+}
+
+TEST_F(RacerFileTest, OpenLoopOverAllRacers) {
+    auto f = RacerFile::open(vxl, 1, true);
+    ASSERT_TRUE(f.ok());
+    for (int bib = 1; bib <= 999; ++bib) {
+        RacerRec r;
+        r.Bib = std::to_string(bib);
+        ASSERT_TRUE(f->PutRacerRec(bib, r).ok());
+    }
+    EXPECT_EQ(f->recordCount(), 999);
+    for (int bib = 1; bib <= 999; bib += 97) {
+        auto r = f->GetRacerRec(bib);
+        ASSERT_TRUE(r.ok());
+        EXPECT_EQ(r->Bib, rec::fitText(std::to_string(bib), 4));
+    }
+    EXPECT_FALSE(f->GetRacerRec(0).ok());
+    EXPECT_FALSE(f->PutRacerRec(-1, RacerRec()).ok());
+    EXPECT_TRUE(f->closeChecked().ok());
+    EXPECT_EQ(std::filesystem::file_size(vxl), 999u * 909);
+}
+
+TEST_F(RacerFileTest, ACurrentFileIsNeverConvertedWhateverItsLaterRecordsHold) {
+    Bytes file;
+    for (int r = 1; r <= 3; ++r) {
+        Bytes rec(909);
+        RacerRec x;
+        x.Bib = std::to_string(r);
+        encodeRacerRec(x, rec.data());
+        if (r == 2) putTxt(rec, 905, "V002");  // a stray tag in a later record
+        test::append(file, rec);
+    }
+    file.resize(file.size() + 100);  // and a record cut short by a crash
+    test::writeBytes(vxl, file);
+    auto r2 = ReadRacerRec(race, 2);
+    ASSERT_TRUE(r2.ok());
+    EXPECT_EQ(r2->Bib, "2   ");
+    auto r4 = ReadRacerRec(race, 4);  // the partial record reads blank
+    ASSERT_TRUE(r4.ok());
+    EXPECT_EQ(*r4, RacerRec());
+    EXPECT_EQ(test::readBytes(vxl), file);
+}
+
+// ---- older versions ----------------------------------------------------------
+
+enum class OldKind { V002, V001, First };
+
+std::size_t oldSize(OldKind k) { return k == OldKind::V002 ? 898 : k == OldKind::V001 ? 492 : 449; }
+
+// One racer of an older version, laid out byte by byte.
+Bytes oldRacer(OldKind k, int bib) {
+    const bool first = k == OldKind::First;
+    Bytes b = test::spaces(oldSize(k));
+    putTxt(b, 0, "  " + std::to_string(bib % 10));
+    putTxt(b, 6, "  3");
+    putTxt(b, 9, std::to_string(bib));
+    putTxt(b, 13, "Racer " + std::to_string(bib));
+    const std::size_t t = first ? 39 : 0;
+    if (first) {
+        putTxt(b, 43, "AUT  ");
+    } else {
+        putTxt(b, 43, "C12345 AUT  KSC  2009U16LB2       00.8000000");
+    }
+    putF64(b, 87 - t, 36000.0 + bib);
+    putF64(b, 95 - t, 36061.23 + bib);
+    putTxt(b, 103 - t, bib == 2 ? "         " : "00061.23 ");
+    putTxt(b, 113 - t, "10:00:00.00 ");
+    putF64(b, 137 - t, -1.0);
+    putF64(b, 145 - t, -1.0);
+    putTxt(b, 153 - t, bib == 2 ? "00050.00 " : "00059.99 ");
+    putTxt(b, 187 - t, "1:01.23  ");
+    const std::size_t sect = first ? 157 : 196;
+    for (std::size_t p = 0; p < 7; ++p) {
+        putF64(b, sect + 40 * p, p == 1 ? 36030.0 : -1.0);
+        putTxt(b, sect + 40 * p + 8, p == 1 ? "00030.00 " : "         ");
+        putTxt(b, sect + 40 * p + 17, p == 1 ? "0030.00  " : "         ");
+        putF64(b, sect + 40 * p + 26, -1.0);
+        putTxt(b, sect + 40 * p + 34, p == 6 ? "101.50" : "      ");
+    }
+    const std::size_t stat = k == OldKind::V002 ? 882 : k == OldKind::V001 ? 476 : 437;
+    putTxt(b, stat, bib == 2 ? "DNF" : "   ");
+    putTxt(b, stat + 6, "H ");
+    putI16(b, stat + 8, 1);
+    putI16(b, stat + 10, 1000 - bib);
+    if (k == OldKind::V002) putTxt(b, 894, "V002");
+    if (k == OldKind::V001) putTxt(b, 488, "V001");
+    return b;
+}
+
+Bytes oldRacerFile(OldKind k, int count) {
+    Bytes f;
+    for (int bib = 1; bib <= count; ++bib) test::append(f, oldRacer(k, bib));
+    return f;
+}
+
+class RacerUpgradeTest : public ::testing::TestWithParam<OldKind> {
+protected:
+    test::TempDir dir;
+    std::string vxl = dir.file("GS.VXL");
+};
+
+TEST_P(RacerUpgradeTest, OpensConvertedWithTheOldFileKept) {
+    const OldKind k = GetParam();
+    const bool first = k == OldKind::First;
+    Bytes original = oldRacerFile(k, 3);
+    test::writeBytes(vxl, original);
+
+    // The asked racer comes back converted, not the last one converted.
+    auto r = ReadRacerRec(vxl, 1, 2);
+    ASSERT_TRUE(r.ok()) << r.message();
+    EXPECT_EQ(r->Bib, "2   ");
+    EXPECT_EQ(r->Name, rec::fitText("Racer 2", 30));
+    EXPECT_EQ(r->NatClb, "AUT  ");
+    EXPECT_EQ(r->Card, first ? "       " : "C12345 ");
+    EXPECT_EQ(r->Club, first ? "     " : "KSC  ");
+    EXPECT_EQ(r->Birth, first ? "    " : "2009");
+    EXPECT_EQ(r->CatText, first ? "   " : "U16");
+    EXPECT_EQ(r->ParaClass, first ? std::string(10, ' ') : "LB2       ");
+    EXPECT_EQ(r->Factor, first ? "01.0000000" : "00.8000000");
+    EXPECT_EQ(r->S1Tod, 36002.0);
+    EXPECT_EQ(r->F1Tod, 36061.23 + 2);
+    EXPECT_EQ(r->H1STod, "10:00:00.00 ");
+    EXPECT_EQ(r->Total, "1:01.23  ");
+    EXPECT_EQ(r->Sect[1].IntSec, "00030.00 ");
+    EXPECT_EQ(r->Sect[6].TrapSpd, "101.50");
+    EXPECT_EQ(r->Run1Sect[1], TimingPoint());
+    EXPECT_EQ(r->SumSect[1].SumSec, "00030.00 ");
+    EXPECT_EQ(r->SumSect[1].SumDif, "0030.00  ");
+    EXPECT_EQ(r->Stat1, "DNF");
+    EXPECT_EQ(r->Edit1, "H");
+    EXPECT_EQ(r->FinFlg, 1);
+    EXPECT_EQ(r->FinPos, 998);
+    // Run 1 failed ("DNF", no time): the run-2 time is the better run.
+    EXPECT_EQ(r->TotalKey, "00050.00 ");
+    EXPECT_EQ(r->Spare, 0);
+
+    Bytes now = test::readBytes(vxl);
+    ASSERT_EQ(now.size(), 3u * 909);
+    for (int rr = 1; rr <= 3; ++rr) EXPECT_EQ(test::txtAt(now, static_cast<std::size_t>(rr) * 909 - 4, 4), "V003");
+    EXPECT_EQ(test::readBytes(raceSiblingPath(vxl, "OLD")), original);
+    auto r1 = ReadRacerRec(vxl, 1, 1);
+    ASSERT_TRUE(r1.ok());
+    EXPECT_EQ(r1->TotalKey, "00059.99 ");  // the better of 61.23 and 59.99
+
+    // Opened again: current, not converted a second time.
+    auto f = RacerFile::open(vxl, 1, false);
+    ASSERT_TRUE(f.ok());
+    EXPECT_FALSE(f->wasUpgraded());
+}
+
+TEST_P(RacerUpgradeTest, DuringRunTwoTheOldPointsAreTheRunBeingTimed) {
+    const OldKind k = GetParam();
+    test::writeBytes(vxl, oldRacerFile(k, 1));
+    auto r = ReadRacerRec(vxl, 2, 1);
+    ASSERT_TRUE(r.ok());
+    EXPECT_EQ(r->Sect[1].IntSec, "00030.00 ");
+    EXPECT_EQ(r->Run1Sect[1], TimingPoint());
+    if (k == OldKind::First) {
+        EXPECT_EQ(r->SumSect[1].SumSec, "00030.00 ");
+    } else {
+        // The whole run-1 time plus the run-2 time at point 1.
+        EXPECT_EQ(r->SumSect[1].SumSec, "00091.23 ");
+        EXPECT_EQ(r->SumSect[2].SumSec, std::string(9, ' '));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryOlderVersion, RacerUpgradeTest,
+                         ::testing::Values(OldKind::V002, OldKind::V001, OldKind::First), [](const auto& info) {
+                             return std::string(info.param == OldKind::V002   ? "V002"
+                                                : info.param == OldKind::V001 ? "V001"
+                                                                              : "FirstVersion");
+                         });
+
+TEST(RacerUpgrade, V001IsFoundByItsOwnTag) {
+    test::TempDir dir;
+    std::string vxl = dir.file("X.VXL");
+    test::writeBytes(vxl, oldRacerFile(OldKind::V001, 2));
+    auto v = detectRacerFileVersion(vxl);
+    ASSERT_TRUE(v.ok());
+    EXPECT_EQ(*v, RacerFileVersion::V001);
+}
+
+TEST(RacerUpgrade, ForeignFilesAreRefusedUntouched) {
+    test::TempDir dir;
+    std::string vxl = dir.file("X.VXL");
+    for (const Bytes& foreign : {Bytes(1000, 'a'), Bytes(449, 0xFF), oldRacerFile(OldKind::V002, 2)}) {
+        Bytes b = foreign;
+        if (b.size() == 2 * 898) b.resize(b.size() - 10);  // V002 records cut short
+        test::writeBytes(vxl, b);
+        auto r = ReadRacerRec(vxl, 1, 1);
+        EXPECT_FALSE(r.ok());
+        EXPECT_EQ(test::readBytes(vxl), b);
+        EXPECT_FALSE(std::filesystem::exists(raceSiblingPath(vxl, "OLD")));
+        auto w = WriteRacerRec(vxl, 1, 1, RacerRec());
+        EXPECT_FALSE(w.ok());
+        EXPECT_EQ(test::readBytes(vxl), b);
+    }
+}
+
+TEST(RacerUpgrade, NoBackupMeansNoConversion) {
+    test::TempDir dir;
+    std::string vxl = dir.file("X.VXL");
+    Bytes original = oldRacerFile(OldKind::V002, 2);
+    test::writeBytes(vxl, original);
+    std::filesystem::create_directory(raceSiblingPath(vxl, "OLD"));
+    auto r = ReadRacerRec(vxl, 1, 1);
+    EXPECT_FALSE(r.ok());
+    EXPECT_NE(r.message().find("backup"), std::string::npos) << r.message();
+    EXPECT_EQ(test::readBytes(vxl), original);
+}
+
+}  // namespace
+}  // namespace vexal
