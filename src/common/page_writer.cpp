@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "common/boxes.h"
+#include "common/cp1252.h"
 #include "common/path_routines.h"
 
 namespace vexal {
@@ -22,13 +23,14 @@ struct KindEntry {
 };
 
 constexpr KindEntry kKinds[] = {
-    {"RACECALC", "CLC", false}, {"RACESTR1", "RN1", false}, {"RACESTR2", "RN2", false},
-    {"RACERSLT", "OFC", false}, {"RACERUFC", "UFC", false}, {"RACERLST", "LST", false},
-    {"RACERPTS", "PTS", false}, {"RACERLBL", "LBL", true},  {"RACERSDW", "SDW", true},
-    {"RACERSMF", "SMF", false}, {"RACERCRD", "CRD", true},
+    {"RACECALC", "CLC", false}, {"RACESTR1", "RN1", false}, {"RACESTR2", "RN2", false}, {"RACERSLT", "OFC", false},
+    {"RACERUFC", "UFC", false}, {"RACERLST", "LST", false}, {"RACERPTS", "PTS", false}, {"RACERLBL", "LBL", true},
+    {"RACERSDW", "SDW", true},  {"RACERSMF", "SMF", false}, {"RACERCRD", "CRD", true},
 };
 
-std::string rule(int width) { return std::string(static_cast<size_t>(std::max(0, width)), '-'); }
+std::string rule(int width) {
+    return std::string(static_cast<size_t>(std::max(0, width)), '-');
+}
 
 // Int((w - length) / 2) blanks in front, as the page titles are centred; an
 // empty title is an empty line.
@@ -232,7 +234,9 @@ void ReportWriter::openForOutput(const std::string& path) {
 void ReportWriter::writeLine(std::string_view text, int margin) {
     if (!file_.is_open()) throw std::runtime_error("No report file is open.");
     if (!text.empty() && margin >= 2) file_ << std::string(static_cast<size_t>(margin - 1), ' ');
-    file_ << text << "\r\n";
+    // Report files are single-byte Windows-1252 text like every file of the
+    // program; the columns were counted in characters, so they stay aligned.
+    file_ << utf8ToCp1252(text) << "\r\n";
     if (!file_) throw std::runtime_error("The report file " + ReportPath + " cannot be written.");
 }
 

@@ -4,6 +4,7 @@
 // each page's header, counts the lines, writes each page's footer followed by
 // a form feed, and reads the page settings of a report kind. Lines end in
 // carriage return and line feed; text lines start at the left-margin column.
+// The file is Windows-1252 text (one byte per character).
 //
 // Page layout: 57 lines counted on the first page, 63 on later pages; the
 // count starts at 3 when a page's header begins; the footer is the subtitle,
@@ -24,8 +25,8 @@ namespace vexal {
 // The race header lines printed on reports: read from the race header file
 // (the report's base name with extension "HDR") by the race-header code.
 struct ReportHeaderLines {
-    std::array<std::string, 5> header;   // PageHeaderLines 1..5
-    std::array<std::string, 4> footer;   // PageFooterLines 1..4 (the 4th is kept, not printed)
+    std::array<std::string, 5> header;  // PageHeaderLines 1..5
+    std::array<std::string, 4> footer;  // PageFooterLines 1..4 (the 4th is kept, not printed)
 };
 
 class ReportHeaderSource {
@@ -72,21 +73,20 @@ public:
     int ReportBold = 0;
     int ReportNoHeader = 0;
     std::string ReportBaseName;
-    ReportHeaderLines PageLines;   // PageHeaderLines and PageFooterLines
-    std::string ProgramTitle;      // left part of the version text in footer line A
+    ReportHeaderLines PageLines;  // PageHeaderLines and PageFooterLines
+    std::string ProgramTitle;     // left part of the version text in footer line A
     std::string VersionText;
-    std::string LiveCatId;         // current category codex; "REC"/"ZEL" turn RACERUFC into OFC
+    std::string LiveCatId;  // current category codex; "REC"/"ZEL" turn RACERUFC into OFC
 
     // Writes one body line, opening the file and writing headers and footers
     // as pages fill. page 0 starts a new report. Throws std::runtime_error
     // when the file cannot be opened or written.
-    void ReportLine(const ReportHeading& heading, std::string_view line, int& page, int margin, int width,
-                    int& count, const std::string& path);
+    void ReportLine(const ReportHeading& heading, std::string_view line, int& page, int margin, int width, int& count,
+                    const std::string& path);
 
     // Writes a page's header; on the first page (page < 2) opens the file
     // first, by path or, with an empty path, by report kind.
-    void OpenReport(const ReportHeading& heading, int page, int margin, int width, int& count,
-                    const std::string& path);
+    void OpenReport(const ReportHeading& heading, int page, int margin, int width, int& count, const std::string& path);
 
     // Fills the page, writes the footer with its form feed; page + 1.
     void ReportFooter(std::string_view subtitle, int& page, int margin, int width, int& count);
@@ -98,8 +98,8 @@ public:
 
     // The five page settings of a report extension; false (nothing changed)
     // when any of them is missing or empty.
-    bool PageSettings(std::string_view extension, float& fontSize, float& leftMargin, int& topLines,
-                      int& orientation, int& bold) const;
+    bool PageSettings(std::string_view extension, float& fontSize, float& leftMargin, int& topLines, int& orientation,
+                      int& bold) const;
 
     // The extension and header choice of a report kind (first 8 characters).
     static std::string extensionOfKind(std::string_view kind, std::string_view liveCatId, bool* noHeader = nullptr);

@@ -16,7 +16,9 @@ namespace {
 constexpr std::string_view kSeparators = "\\/";
 constexpr std::string_view kNameStops = "\\/:";
 
-bool isSeparator(char c) { return c == '\\' || c == '/'; }
+bool isSeparator(char c) {
+    return c == '\\' || c == '/';
+}
 
 // Index where the last part (the file name, when it has a ".") begins.
 size_t lastPartStart(std::string_view path) {
@@ -33,7 +35,9 @@ size_t extensionDot(std::string_view path) {
     return dot;
 }
 
-bool lastPartHasDot(std::string_view path) { return extensionDot(path) != std::string_view::npos; }
+bool lastPartHasDot(std::string_view path) {
+    return extensionDot(path) != std::string_view::npos;
+}
 
 // The separator a path already uses, for the ones we add.
 char separatorOf(std::string_view path) {
@@ -144,7 +148,7 @@ void MakePath(std::string_view path) {
     std::string t = TrimStr(path);
     if (t.empty()) return;
 #ifndef _WIN32
-    if (hasDrive(t)) return;   // no drive letters here: nothing to create
+    if (hasDrive(t)) return;  // no drive letters here: nothing to create
 #endif
     if (!hasDrive(t) && !isSeparator(t.front())) t.insert(t.begin(), separatorOf(t));
     if (lastPartHasDot(t)) t.resize(lastPartStart(t));

@@ -10,9 +10,15 @@ namespace vexal {
 
 namespace {
 
-bool isDigit(char c) { return c >= '0' && c <= '9'; }
-char upperChar(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
-char lowerChar(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
+bool isDigit(char c) {
+    return c >= '0' && c <= '9';
+}
+char upperChar(char c) {
+    return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
+}
+char lowerChar(char c) {
+    return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+}
 
 // 1-based position of needle in hay at or after position from, 0 when absent.
 int inStr(int from, std::string_view hay, std::string_view needle) {
@@ -122,14 +128,15 @@ bool parseRadix(std::string_view text, size_t& i, double& value, bool wholeText)
 // digits. The value is first taken to 15 significant digits, which removes the
 // noise of binary fractions (100.99999999999997 is 101, 1.005 stays 1.005).
 struct RoundedNumber {
-    bool negative = false;      // false for a value that rounds to 0
-    std::string intDigits;      // without leading zeros; "" for 0
-    std::string fracDigits;     // exactly n digits
+    bool negative = false;   // false for a value that rounds to 0
+    std::string intDigits;   // without leading zeros; "" for 0
+    std::string fracDigits;  // exactly n digits
 };
 
 RoundedNumber roundDecimal(double value, int n) {
     RoundedNumber out;
-    if (!std::isfinite(value)) value = std::isnan(value) ? 0.0 : std::copysign(std::numeric_limits<double>::max(), value);
+    if (!std::isfinite(value))
+        value = std::isnan(value) ? 0.0 : std::copysign(std::numeric_limits<double>::max(), value);
     char buf[64];
     auto res = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::scientific, 14);
     std::string_view sci(buf, static_cast<size_t>(res.ptr - buf));
@@ -141,12 +148,13 @@ RoundedNumber roundDecimal(double value, int n) {
         if (isDigit(c)) digits += c;
     int exponent = 0;
     std::from_chars(sci.data() + ePos + 1 + (sci[ePos + 1] == '+' ? 1 : 0), sci.data() + sci.size(), exponent);
-    int pointPos = exponent + 1;   // digits before the point
+    int pointPos = exponent + 1;  // digits before the point
     if (pointPos < 1) {
         digits.insert(0, static_cast<size_t>(1 - pointPos), '0');
         pointPos = 1;
     }
-    if (static_cast<int>(digits.size()) < pointPos + n) digits.append(static_cast<size_t>(pointPos + n) - digits.size(), '0');
+    if (static_cast<int>(digits.size()) < pointPos + n)
+        digits.append(static_cast<size_t>(pointPos + n) - digits.size(), '0');
     std::string kept = digits.substr(0, static_cast<size_t>(pointPos + n));
     std::string rest = digits.substr(static_cast<size_t>(pointPos + n));
     int first = rest.empty() ? 0 : rest[0] - '0';
@@ -181,7 +189,9 @@ std::string rangeText(const RoundedNumber& r) {
 
 // Texts are UTF-8 in memory; a character is a lead byte and its continuation
 // bytes (a stray continuation byte at the start counts as one character).
-bool isContinuation(char c) { return (static_cast<unsigned char>(c) & 0xC0) == 0x80; }
+bool isContinuation(char c) {
+    return (static_cast<unsigned char>(c) & 0xC0) == 0x80;
+}
 
 size_t charCount(std::string_view text) {
     size_t count = 0;
@@ -397,7 +407,8 @@ TextTable::TextTable(int lastColumn, int lastRow)
              std::vector<std::string>(static_cast<size_t>(std::max(0, lastRow + 1)))) {}
 
 void TextTable::swapRows(int rowA, int rowB) {
-    for (size_t c = 1; c < cells_.size(); ++c) std::swap(cells_[c].at(static_cast<size_t>(rowA)), cells_[c].at(static_cast<size_t>(rowB)));
+    for (size_t c = 1; c < cells_.size(); ++c)
+        std::swap(cells_[c].at(static_cast<size_t>(rowA)), cells_[c].at(static_cast<size_t>(rowB)));
 }
 
 void SortByColumns(TextTable& table, std::string_view keyList) {
@@ -409,7 +420,7 @@ void SortByColumns(TextTable& table, std::string_view keyList) {
     std::string rest(keyList);
     while (!rest.empty()) {
         std::string token = TrimStr(NextToken(rest, ","));
-        if (token.empty()) continue;   // a trailing comma
+        if (token.empty()) continue;  // a trailing comma
         std::string direction = token;
         std::string column = NextToken(direction, "-");
         direction = TrimStr(direction);
@@ -469,9 +480,13 @@ std::string PutRight(std::string_view line, std::string_view text, int width) {
 
 // --- Small text routines -------------------------------------------------------
 
-int textLength(std::string_view text) { return static_cast<int>(charCount(text)); }
+int textLength(std::string_view text) {
+    return static_cast<int>(charCount(text));
+}
 
-std::string TrimStr(std::string_view text) { return rtrimBlanks(ltrimBlanks(text)); }
+std::string TrimStr(std::string_view text) {
+    return rtrimBlanks(ltrimBlanks(text));
+}
 
 std::string CenterText(std::string_view text, int width, int pad) {
     std::string t = TrimStr(text);
@@ -508,7 +523,9 @@ bool IsNumText(std::string_view text, bool colonAllowed, bool innerMinusAllowed)
     return true;
 }
 
-bool IsEven(int n) { return n % 2 == 0; }
+bool IsEven(int n) {
+    return n % 2 == 0;
+}
 
 bool IsRecRaceCode(std::string_view raceCode) {
     if (raceCode.size() < 3) return false;
@@ -590,7 +607,7 @@ std::string ProperCase(std::string_view text) {
     bool raise = true;
     for (char& c : t) {
         if (raise) {
-            if (c == '&') continue;   // a hot-key mark: the letter after it is raised
+            if (c == '&') continue;  // a hot-key mark: the letter after it is raised
             c = upperChar(c);
             raise = false;
         }

@@ -83,7 +83,7 @@ public:
     int lastRow() const { return cells_.empty() ? -1 : static_cast<int>(cells_[0].size()) - 1; }
     std::string& at(int column, int row) { return cells_.at(column).at(row); }
     const std::string& at(int column, int row) const { return cells_.at(column).at(row); }
-    void swapRows(int rowA, int rowB);   // columns 1..lastColumn
+    void swapRows(int rowA, int rowB);  // columns 1..lastColumn
 
 private:
     std::vector<std::vector<std::string>> cells_;
@@ -118,14 +118,14 @@ std::string CenterText(std::string_view text, int width, int pad);  // trimmed, 
 int CountOf(std::string_view text, std::string_view find);          // overlapping hits count
 bool IsNumText(std::string_view text, bool colonAllowed, bool innerMinusAllowed);
 bool IsEven(int n);
-bool IsRecRaceCode(std::string_view raceCode);                     // "REC" or "ZEL" race codes
+bool IsRecRaceCode(std::string_view raceCode);  // "REC" or "ZEL" race codes
 std::string StripCrLf(std::string_view text);
-std::string StripEol(std::string_view text, int timerEol);          // without any character of code timerEol
+std::string StripEol(std::string_view text, int timerEol);                  // without any character of code timerEol
 std::string StripEolFlag(std::string_view text, int timerEol, int& found);  // found = -1 when one went, else 0
-std::string StripHotKeys(std::string_view text);                    // "&" marks and "A) ".."z) " marks removed
+std::string StripHotKeys(std::string_view text);                            // "&" marks and "A) ".."z) " marks removed
 std::string StripLeadZeros(std::string_view text);
 std::string StripTrailZeros(std::string_view text);
-int InStrLast(std::string_view text, std::string_view find);        // 1-based, 0 when absent
+int InStrLast(std::string_view text, std::string_view find);  // 1-based, 0 when absent
 // The text without the extension of its file name (from the last "." of the
 // file name on; a "." in a folder name or the leading "." of a hidden name
 // starts none); the whole text when the file name has no extension.

@@ -21,7 +21,9 @@ std::string twoDigits(long long n) {
 
 // The magnitude of a time rounded half up to the shown decimals, in units, so
 // that seconds that round up to 60 carry into the minutes and hours.
-TimeUnits shownUnits(double seconds, int decimals) { return roundUnits(toUnits(std::fabs(seconds)), decimals); }
+TimeUnits shownUnits(double seconds, int decimals) {
+    return roundUnits(toUnits(std::fabs(seconds)), decimals);
+}
 
 }  // namespace
 

@@ -9,7 +9,9 @@ namespace {
 
 constexpr TimeUnits kMaxUnits = std::numeric_limits<TimeUnits>::max() / 2;
 
-int clampDecimals(int decimals) { return decimals < 0 ? 0 : (decimals > kUnitDecimals ? kUnitDecimals : decimals); }
+int clampDecimals(int decimals) {
+    return decimals < 0 ? 0 : (decimals > kUnitDecimals ? kUnitDecimals : decimals);
+}
 
 }  // namespace
 
@@ -36,10 +38,12 @@ TimeUnits unitsPerStep(int decimals) {
 
 TimeUnits cutUnits(TimeUnits units, int decimals) {
     const TimeUnits step = unitsPerStep(decimals);
-    return units / step * step;   // integer division truncates toward zero
+    return units / step * step;  // integer division truncates toward zero
 }
 
-double cutSeconds(double seconds, int decimals) { return fromUnits(cutUnits(toUnits(seconds), decimals)); }
+double cutSeconds(double seconds, int decimals) {
+    return fromUnits(cutUnits(toUnits(seconds), decimals));
+}
 
 TimeUnits roundUnits(TimeUnits units, int decimals) {
     const TimeUnits step = unitsPerStep(decimals);
@@ -51,15 +55,21 @@ TimeUnits roundUnits(TimeUnits units, int decimals) {
     return q * step;
 }
 
-double roundSeconds(double seconds, int decimals) { return fromUnits(roundUnits(toUnits(seconds), decimals)); }
+double roundSeconds(double seconds, int decimals) {
+    return fromUnits(roundUnits(toUnits(seconds), decimals));
+}
 
-double timeDiff(double a, double b) { return fromUnits(toUnits(a) - toUnits(b)); }
+double timeDiff(double a, double b) {
+    return fromUnits(toUnits(a) - toUnits(b));
+}
 
 int compareTimes(double a, double b) {
     const TimeUnits ua = toUnits(a), ub = toUnits(b);
     return ua < ub ? -1 : (ua > ub ? 1 : 0);
 }
 
-bool sameTime(double a, double b) { return toUnits(a) == toUnits(b); }
+bool sameTime(double a, double b) {
+    return toUnits(a) == toUnits(b);
+}
 
 }  // namespace vexal

@@ -43,7 +43,9 @@ private:
     std::string bytes_;
 };
 
-std::string centre(const std::string& text) { return std::string((80 - text.size()) / 2, ' ') + text; }
+std::string centre(const std::string& text) {
+    return std::string((80 - text.size()) / 2, ' ') + text;
+}
 
 struct PageWriterTest : ::testing::Test {
     test::TempDir dir;
@@ -100,7 +102,7 @@ TEST_F(PageWriterTest, SixtyLinesFillTheFirstPageAtFiftySevenAndTheNextAtSixtyTh
     EXPECT_EQ(page, 3);
     EXPECT_EQ(count, 69);
     EXPECT_EQ(writer.ReportPageLen, 63);
-    EXPECT_EQ(questions, 1);   // asked once, when the file is opened
+    EXPECT_EQ(questions, 1);  // asked once, when the file is opened
 }
 
 TEST_F(PageWriterTest, EveryPageHoldsItsCountedLinesWhateverTheBody) {
@@ -114,7 +116,7 @@ TEST_F(PageWriterTest, EveryPageHoldsItsCountedLinesWhateverTheBody) {
     for (size_t i = 0; i < text.size(); ++i) {
         if (text[i] == '\n') ++lines;
         if (text[i] == '\f') {
-            linesPerPage.push_back(lines + 1);   // the footer line C ends after the form feed
+            linesPerPage.push_back(lines + 1);  // the footer line C ends after the form feed
             lines = -1;
         }
     }
@@ -155,7 +157,7 @@ TEST_F(PageWriterTest, AnsweringNoToThePrinterQuestionPutsThreeLinesOnTopOfEvery
     EXPECT_EQ(text.substr(0, 6), "\r\n\r\n\r\n");
     const size_t ff = text.find('\f');
     ASSERT_NE(ff, std::string::npos);
-    EXPECT_EQ(text.substr(ff + 3, 6 + 2), "\r\n\r\n\r\n\r\n");   // 3 top lines, then the empty header line
+    EXPECT_EQ(text.substr(ff + 3, 6 + 2), "\r\n\r\n\r\n\r\n");  // 3 top lines, then the empty header line
     EXPECT_EQ(text.substr(ff + 3 + 8, 80), kRule);
     EXPECT_EQ(questions, 1);
 }
@@ -187,6 +189,12 @@ TEST_F(PageWriterTest, FooterCarriesTheFooterLinesTitleVersionAndBaseName) {
     EXPECT_EQ(text.substr(text.size() - footer.size()), footer);
     EXPECT_EQ(text.find("not printed"), std::string::npos);
     EXPECT_EQ(a.size(), 80u);
+
+    // Names with accents take one column each and one byte each in the file.
+    writer.PageLines.footer[2] = "Chronométreur: Zoë Müller";
+    const std::string accented = writeReport(h, 1, 0, dir.file("accent.RPT"));
+    const std::string lineC = "Chronom\xE9treur: Zo\xEB M\xFCller" + std::string(80 - 25, ' ') + "\f\r\n";
+    EXPECT_EQ(accented.substr(accented.size() - lineC.size()), lineC);
 
     // A footer text longer than the page still leaves a line of the page's width.
     writer.PageLines.footer[2] = std::string(90, 'x');
@@ -237,8 +245,8 @@ TEST(ReportKinds, NameTheFileAndWriteTheRaceHeader) {
     const std::string text = test::TempDir::readFile(writer.ReportPath);
     // Odd lengths get one more blank in front than the centred titles; an
     // empty header line carries nothing.
-    const std::string expected = std::string(32, ' ') + "Alpine Federation\r\n" + std::string(35, ' ') + "Spring Cup\r\n" +
-                                 std::string(37, ' ') + "Ladies\r\n" + "\r\n" +
+    const std::string expected = std::string(32, ' ') + "Alpine Federation\r\n" + std::string(35, ' ') +
+                                 "Spring Cup\r\n" + std::string(37, ' ') + "Ladies\r\n" + "\r\n" +
                                  std::string(36, ' ') + "12 March\r\n\r\n" + centre("Start List") + "\r\n" + kRule +
                                  "\r\n";
     EXPECT_EQ(text, expected);
@@ -287,11 +295,11 @@ TEST(ReportKinds, ExtensionTable) {
         bool noHeader;
     };
     const Case cases[] = {
-        {"RACECALC", "", "CLC", false}, {"RACESTR1", "", "RN1", false},   {"RACESTR2", "", "RN2", false},
-        {"RACERSLT", "", "OFC", false}, {"RACERUFC", "FIS1", "UFC", false}, {"RACERUFC", "rec7", "OFC", false},
-        {"RACERUFC", " ZEL", "OFC", false}, {"RACERLST", "", "LST", false}, {"RACERPTS", "", "PTS", false},
-        {"RACERLBL", "", "LBL", true},  {"RACERSDW", "", "SDW", true},     {"RACERSMF", "", "SMF", false},
-        {"RACERCRD", "", "CRD", true},  {"LADDER", "", "TMP", false},      {"", "", "TMP", false},
+        {"RACECALC", "", "CLC", false},     {"RACESTR1", "", "RN1", false},     {"RACESTR2", "", "RN2", false},
+        {"RACERSLT", "", "OFC", false},     {"RACERUFC", "FIS1", "UFC", false}, {"RACERUFC", "rec7", "OFC", false},
+        {"RACERUFC", " ZEL", "OFC", false}, {"RACERLST", "", "LST", false},     {"RACERPTS", "", "PTS", false},
+        {"RACERLBL", "", "LBL", true},      {"RACERSDW", "", "SDW", true},      {"RACERSMF", "", "SMF", false},
+        {"RACERCRD", "", "CRD", true},      {"LADDER", "", "TMP", false},       {"", "", "TMP", false},
     };
     for (const auto& c : cases) {
         bool noHeader = !c.noHeader;
@@ -308,7 +316,7 @@ TEST(ReportKinds, ExtensionTable) {
     writer.close();
     EXPECT_EQ(writer.ReportExt, "TRN");
     EXPECT_TRUE(fs::exists(dir.file("Spring.TRN")));
-    EXPECT_FLOAT_EQ(writer.ReportFontSize, 8);   // wider than 104 columns
+    EXPECT_FLOAT_EQ(writer.ReportFontSize, 8);  // wider than 104 columns
 }
 
 TEST(PageSettings, ReadsAllFiveKeysOrNothing) {
@@ -334,7 +342,7 @@ TEST(PageSettings, ReadsAllFiveKeysOrNothing) {
     EXPECT_EQ(top, 3);
     EXPECT_EQ(orient, 1);
     EXPECT_EQ(bold, -1);
-    EXPECT_TRUE(settings.values.size() == 5u);   // read, never written
+    EXPECT_TRUE(settings.values.size() == 5u);  // read, never written
 }
 
 TEST(ReportFile, AFolderThatDoesNotExistIsReported) {
@@ -355,7 +363,7 @@ TEST(ReportFile, ThePrinterQuestionGoesThroughTheBoxes) {
     ErrorState errors;
     Boxes boxes(ui, texts, errors);
     ReportWriter writer(settings, printerMarginQuestion(boxes));
-    ui.buttonAnswers.push_back(1);   // the lone "&No" button
+    ui.buttonAnswers.push_back(1);  // the lone "&No" button
     int page = 0, count = 0;
     writer.ReportLine(ReportHeading{}, "x", page, 0, 80, count, dir.file("r.RPT"));
     writer.close();

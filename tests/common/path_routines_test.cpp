@@ -157,7 +157,7 @@ TEST(FileExists, TellsEmptyMissingAndFolder) {
     EXPECT_EQ(flag, 2);
     EXPECT_EQ(FileExists(""), 0);
 #ifndef _WIN32
-    if (geteuid() != 0) {   // root reads any file
+    if (geteuid() != 0) {  // root reads any file
         fs::permissions(full, fs::perms::none);
         EXPECT_EQ(FileExists(full, &flag), 0);
         EXPECT_EQ(flag, 2);
@@ -190,10 +190,10 @@ TEST(FindFolderOnDrives, FindsTheFolderAPathNames) {
 
     EXPECT_EQ(FindFolderOnDrives(races, "C"), races);
     EXPECT_EQ(FindFolderOnDrives(races + "/", "C"), races);
-    EXPECT_EQ(FindFolderOnDrives(races + "/Downhill.cfg", "C"), races);   // the folder holding a file
+    EXPECT_EQ(FindFolderOnDrives(races + "/Downhill.cfg", "C"), races);  // the folder holding a file
     EXPECT_EQ(FindFolderOnDrives(races + "/Nothing", "C"), "");
     EXPECT_EQ(FindFolderOnDrives("", "C"), "");
-    EXPECT_EQ(FindFolderOnDrives("c:\\Vexal\\Races\\", "C"), "");   // no drive letters on this system
+    EXPECT_EQ(FindFolderOnDrives("c:\\Vexal\\Races\\", "C"), "");  // no drive letters on this system
 }
 #endif
 

@@ -20,11 +20,10 @@ struct StrNumCase {
 
 TEST(StrNum, WritesFixedWidthNumbers) {
     const StrNumCase cases[] = {
-        {5.5, 2, 2, "05.50"},      {12.4, 3, 0, "012."},     {12.5, 3, -1, "013"},
-        {7, -3, 1, "7.0"},         {-5.2, 3, 1, "-05.2"},    {0.5, -1, 2, "0.50"},
-        {-0.5, -1, 2, "-0.50"},    {45.67, 5, 2, "00045.67"}, {45.67, -5, 2, "45.67"},
-        {0.25, 0, 2, ".25"},       {-0.004, 2, 2, "00.00"},  {99.994, 2, 2, "99.99"},
-        {0, 3, 0, "000."},         {0, -1, -1, "0"},         {1234, 2, -1, "34"},
+        {5.5, 2, 2, "05.50"},    {12.4, 3, 0, "012."}, {12.5, 3, -1, "013"},    {7, -3, 1, "7.0"},
+        {-5.2, 3, 1, "-05.2"},   {0.5, -1, 2, "0.50"}, {-0.5, -1, 2, "-0.50"},  {45.67, 5, 2, "00045.67"},
+        {45.67, -5, 2, "45.67"}, {0.25, 0, 2, ".25"},  {-0.004, 2, 2, "00.00"}, {99.994, 2, 2, "99.99"},
+        {0, 3, 0, "000."},       {0, -1, -1, "0"},     {1234, 2, -1, "34"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(STRNUM(c.value, c.width, c.decimals), c.text) << c.value << " " << c.width << " " << c.decimals;
@@ -34,13 +33,13 @@ TEST(StrNum, RoundsHalfUpInDecimalNotInBinary) {
     // Each of these values lies just below its half in binary; read as the
     // decimal the operator typed they round up (toward plus infinity).
     const StrNumCase cases[] = {
-        {1.005, 2, 2, "01.01"},   {2.675, 1, 2, "2.68"},   {0.285, 1, 2, "0.29"},
-        {1.015, 1, 2, "1.02"},    {-1.235, 2, 2, "-1.23"}, {-1.236, 2, 2, "-1.24"},
-        {-1.225, 2, 2, "-1.22"}, {-1.5, 1, 2, "-.50"},  {0.29, 1, 2, "0.29"},    {63.07, 2, 2, "63.07"},
-        {59.8895, 2, 3, "59.890"}, {100.99999999999997, 3, 2, "101.00"}, {12.345, -1, 2, "12.35"},
+        {1.005, 2, 2, "01.01"},   {2.675, 1, 2, "2.68"},     {0.285, 1, 2, "0.29"},
+        {1.015, 1, 2, "1.02"},    {-1.235, 2, 2, "-1.23"},   {-1.236, 2, 2, "-1.24"},
+        {-1.225, 2, 2, "-1.22"},  {-1.5, 1, 2, "-.50"},      {0.29, 1, 2, "0.29"},
+        {63.07, 2, 2, "63.07"},   {59.8895, 2, 3, "59.890"}, {100.99999999999997, 3, 2, "101.00"},
+        {12.345, -1, 2, "12.35"},
     };
-    for (const auto& c : cases)
-        EXPECT_EQ(STRNUM(c.value, c.width, c.decimals), c.text) << c.value;
+    for (const auto& c : cases) EXPECT_EQ(STRNUM(c.value, c.width, c.decimals), c.text) << c.value;
 }
 
 TEST(StrNum, KeepsEveryDigitOfALongNumber) {
@@ -64,7 +63,7 @@ TEST(StrNum, ReportsAValueAboveTheFieldLimitAndStillWritesIt) {
     EXPECT_EQ(shown[1], " 99.99 is Maximum - Results may be Incorrect");
 
     shown.clear();
-    EXPECT_EQ(STRNUM(-123.4, 2, 1, sink), "-3.4");   // negative values are never reported
+    EXPECT_EQ(STRNUM(-123.4, 2, 1, sink), "-3.4");  // negative values are never reported
     EXPECT_TRUE(shown.empty());
     EXPECT_EQ(STRNUM(1234, -2, -1, sink), "1234");  // no padding: nothing is cut, but it is reported
     EXPECT_EQ(shown.size(), 2u);
@@ -94,8 +93,8 @@ TEST(StrNum, IgnoresTheMachineLocale) {
 TEST(StrNumRight, AlignsInAFieldOfBlanks) {
     EXPECT_EQ(StrNumRight(5.5, 3, 2), "  5.50");
     EXPECT_EQ(StrNumRight(42, 4, 0), "  42");
-    EXPECT_EQ(StrNumRight(-7.25, 3, 1), " -7.2");   // halves go toward plus infinity
-    EXPECT_EQ(StrNumRight(12345, 3, 0), "345");     // the field keeps its width
+    EXPECT_EQ(StrNumRight(-7.25, 3, 1), " -7.2");  // halves go toward plus infinity
+    EXPECT_EQ(StrNumRight(12345, 3, 0), "345");    // the field keeps its width
 }
 
 struct NumberCase {
@@ -105,10 +104,10 @@ struct NumberCase {
 
 TEST(LeadingNumber, ReadsTheNumberAtTheFront) {
     const NumberCase cases[] = {
-        {"12.5", 12.5},  {"  12.5abc", 12.5}, {"1 2 3", 123},  {"\t-4.5", -4.5}, {"+3", 3},
-        {"1.2.3", 1.2},  {"abc", 0},          {"", 0},         {"1E3", 1000},    {"2.5D-1", 0.25},
-        {"1e", 1},       {"&HFF", 255},       {"&O17", 15},    {"00123.45", 123.45}, {".5", 0.5},
-        {"-", 0},        {"12,5", 12},        {"3:05", 3},
+        {"12.5", 12.5}, {"  12.5abc", 12.5}, {"1 2 3", 123}, {"\t-4.5", -4.5},     {"+3", 3},
+        {"1.2.3", 1.2}, {"abc", 0},          {"", 0},        {"1E3", 1000},        {"2.5D-1", 0.25},
+        {"1e", 1},      {"&HFF", 255},       {"&O17", 15},   {"00123.45", 123.45}, {".5", 0.5},
+        {"-", 0},       {"12,5", 12},        {"3:05", 3},
     };
     for (const auto& c : cases) EXPECT_DOUBLE_EQ(LeadingNumber(c.text), c.value) << "'" << c.text << "'";
 }
@@ -120,9 +119,8 @@ TEST(SafeVal, ReadsTheWholeTextOrFlagsIt) {
         int flag;
     };
     const Case cases[] = {
-        {"7", 7, 0},        {" 12.5 ", 12.5, 0}, {"-0.25", -0.25, 0}, {"1e2", 100, 0},
-        {"1,5", 1.5, 0},    {"abc", 0, 1},       {"", 0, 1},          {"12a", 0, 1},
-        {"1,234.5", 0, 1},  {"1.2.3", 0, 1},     {"1,2,3", 0, 1},     {"   ", 0, 1},
+        {"7", 7, 0}, {" 12.5 ", 12.5, 0}, {"-0.25", -0.25, 0}, {"1e2", 100, 0}, {"1,5", 1.5, 0}, {"abc", 0, 1},
+        {"", 0, 1},  {"12a", 0, 1},       {"1,234.5", 0, 1},   {"1.2.3", 0, 1}, {"1,2,3", 0, 1}, {"   ", 0, 1},
     };
     for (const auto& c : cases) {
         int flag = 99;
@@ -167,9 +165,9 @@ TEST(NextField, KeepsQuotedDelimitersAndStripsTheQuotes) {
 TEST(NextField, EdgesOfPositionAndDelimiter) {
     std::string colon = ":";
     int pos = 1;
-    EXPECT_EQ(NextField(pos, "12 ", colon, ""), "12");   // the last field loses trailing blanks
+    EXPECT_EQ(NextField(pos, "12 ", colon, ""), "12");  // the last field loses trailing blanks
     pos = 1;
-    EXPECT_EQ(NextField(pos, " 1 :2", colon, ""), " 1 ");   // the others keep them
+    EXPECT_EQ(NextField(pos, " 1 :2", colon, ""), " 1 ");  // the others keep them
     pos = -3;
     EXPECT_EQ(NextField(pos, "a,b", colon, ""), "");
     EXPECT_EQ(pos, -3);
@@ -238,9 +236,9 @@ TEST(SortByColumns, ComparesTextsByCharacterCode) {
     t.at(0, 1) = "row1";
     SortByColumns(t, "2-D");
     EXPECT_EQ(column(t, 2), (std::vector<std::string>{"9", "8", "10"}));
-    EXPECT_EQ(column(t, 1), (std::vector<std::string>{"a", "c", "b"}));   // rows move whole
-    EXPECT_EQ(t.at(1, 0), "header");                                       // row 0 stays
-    EXPECT_EQ(t.at(0, 1), "row1");                                         // column 0 does not move
+    EXPECT_EQ(column(t, 1), (std::vector<std::string>{"a", "c", "b"}));  // rows move whole
+    EXPECT_EQ(t.at(1, 0), "header");                                     // row 0 stays
+    EXPECT_EQ(t.at(0, 1), "row1");                                       // column 0 does not move
 }
 
 TEST(SortByColumns, OrdersByEachKeyInTurn) {
@@ -251,7 +249,7 @@ TEST(SortByColumns, OrdersByEachKeyInTurn) {
     EXPECT_EQ(column(t, 2), (std::vector<std::string>{"09", "05", "01", "07", "03", "02"}));
 
     TextTable u = tableOf({{"b"}, {"c"}, {"a"}});
-    SortByColumns(u, "1");   // no direction: ascending
+    SortByColumns(u, "1");  // no direction: ascending
     EXPECT_EQ(column(u, 1), (std::vector<std::string>{"a", "b", "c"}));
 }
 
@@ -266,7 +264,7 @@ TEST(SortByColumns, SortsALongListLikeAStableReference) {
     EXPECT_EQ(sorted.size(), 60u);
 
     TextTable empty(2, 0);
-    SortByColumns(empty, "1-A");   // no rows: nothing happens
+    SortByColumns(empty, "1-A");  // no rows: nothing happens
     EXPECT_EQ(empty.lastRow(), 0);
 }
 
@@ -297,7 +295,7 @@ TEST(PutRight, EndsTheTextAtTheLastColumn) {
 
 TEST(SmallTextRoutines, TrimCentreCount) {
     EXPECT_EQ(TrimStr("  a b  "), "a b");
-    EXPECT_EQ(TrimStr("\ta\t"), "\ta\t");   // blanks only
+    EXPECT_EQ(TrimStr("\ta\t"), "\ta\t");  // blanks only
     EXPECT_EQ(CenterText(" abc ", 10, 0), "   abc");
     EXPECT_EQ(CenterText("abc", 10, 1), "   abc    ");
     EXPECT_EQ(CenterText("abcdefgh", 4, 1), "abcd");

@@ -8,7 +8,6 @@
 #include <vector>
 
 #include "common/text_routines.h"
-
 #include "common/time_units.h"
 #include "support/scripted_clock.h"
 
@@ -25,10 +24,10 @@ TEST(TimeUnits, CutsInWholeUnitsNeverThroughTheDouble) {
     // floor(x * 100) on these doubles loses a hundredth (0.29 * 100 is
     // 28.999...); the cut in whole units does not.
     const CutCase cases[] = {
-        {59.8895, 2, 59.88}, {63.07, 2, 63.07},     {0.29, 2, 0.29},     {12.99996, 3, 12.999},
-        {12.99996, 5, 12.99996}, {1.005, 2, 1.00},  {4.35, 2, 4.35},     {8.2, 1, 8.2},
-        {-59.8895, 2, -59.88}, {-65.5, 2, -65.5},   {0.0, 2, 0.0},       {3599.99999, 2, 3599.99}, {3599.999996, 2, 3600.0},
-        {86399.99, 2, 86399.99}, {57.7, 0, 57.0},   {1.1, 3, 1.1},
+        {59.8895, 2, 59.88},      {63.07, 2, 63.07},       {0.29, 2, 0.29}, {12.99996, 3, 12.999},
+        {12.99996, 5, 12.99996},  {1.005, 2, 1.00},        {4.35, 2, 4.35}, {8.2, 1, 8.2},
+        {-59.8895, 2, -59.88},    {-65.5, 2, -65.5},       {0.0, 2, 0.0},   {3599.99999, 2, 3599.99},
+        {3599.999996, 2, 3600.0}, {86399.99, 2, 86399.99}, {57.7, 0, 57.0}, {1.1, 3, 1.1},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(toUnits(cutSeconds(c.seconds, c.decimals)), toUnits(c.cut)) << c.seconds << " to " << c.decimals;
@@ -43,7 +42,7 @@ TEST(TimeUnits, ConvertsToTheNearestUnitAndBack) {
     EXPECT_EQ(toUnits(-1), -100000);
     EXPECT_EQ(toUnits(0.000004), 0);
     EXPECT_EQ(toUnits(0.000006), 1);
-    EXPECT_EQ(fromUnits(6307000), 63.07);   // the same double as the literal
+    EXPECT_EQ(fromUnits(6307000), 63.07);  // the same double as the literal
     EXPECT_EQ(fromUnits(29000), 0.29);
     EXPECT_EQ(unitsPerStep(2), 1000);
     EXPECT_EQ(unitsPerStep(0), 100000);
@@ -74,7 +73,7 @@ TEST(TimeUnits, RunTimeFromTimesOfDayKeepsItsHundredths) {
         double start, finish, run;
     };
     const Case cases[] = {
-        {36000.0, 36059.89, 59.89}, {36000.0, 36063.07, 63.07}, {43210.71, 43211.0, 0.29},
+        {36000.0, 36059.89, 59.89}, {36000.0, 36063.07, 63.07},  {43210.71, 43211.0, 0.29},
         {86399.5, 86459.39, 59.89}, {3600.123, 3663.193, 63.07}, {50000.0, 49934.5, -65.5},
     };
     for (const auto& c : cases) {
@@ -92,14 +91,30 @@ struct FormatCase {
 
 TEST(SecsToTime, FormatsEveryRange) {
     const FormatCase cases[] = {
-        {5.126, 2, 0, "05.13"},         {65.5, 2, 0, "1:05.50"},         {3600, 2, 0, "1:00:00.00"},
-        {5.126, 2, -1, "00:00:05.13"},  {3725, 3, -1, "01:02:05.000"},   {30, 2, 0, "30.00"},
-        {2.51, 2, 0, "02.51"},          {65.3, 2, 0, "1:05.30"},         {-65.5, 2, 0, "-1:05.50"},
-        {-1, 2, 0, "-01.00"},           {59.996, 2, 0, "1:00.00"},       {3599.9996, 3, 0, "1:00:00.000"},
-        {65.4, 0, 0, "1:05."},          {36000 + 125.25, 2, 0, "10:02:05.25"}, {3661, 2, 1, "01:01:01.00"},
-        {0, 2, 0, "00.00"},             {63.07, 2, 0, "1:03.07"},        {0.29, 2, 0, "00.29"},
-        {12.99996, 3, 0, "13.000"},     {12.99996, 5, 0, "12.99996"},    {45296.12345, 4, 0, "12:34:56.1235"},
-        {1.005, 2, 0, "01.01"},         {-0.001, 2, 0, "-00.00"},        {600, 1, 0, "10:00.0"},
+        {5.126, 2, 0, "05.13"},
+        {65.5, 2, 0, "1:05.50"},
+        {3600, 2, 0, "1:00:00.00"},
+        {5.126, 2, -1, "00:00:05.13"},
+        {3725, 3, -1, "01:02:05.000"},
+        {30, 2, 0, "30.00"},
+        {2.51, 2, 0, "02.51"},
+        {65.3, 2, 0, "1:05.30"},
+        {-65.5, 2, 0, "-1:05.50"},
+        {-1, 2, 0, "-01.00"},
+        {59.996, 2, 0, "1:00.00"},
+        {3599.9996, 3, 0, "1:00:00.000"},
+        {65.4, 0, 0, "1:05."},
+        {36000 + 125.25, 2, 0, "10:02:05.25"},
+        {3661, 2, 1, "01:01:01.00"},
+        {0, 2, 0, "00.00"},
+        {63.07, 2, 0, "1:03.07"},
+        {0.29, 2, 0, "00.29"},
+        {12.99996, 3, 0, "13.000"},
+        {12.99996, 5, 0, "12.99996"},
+        {45296.12345, 4, 0, "12:34:56.1235"},
+        {1.005, 2, 0, "01.01"},
+        {-0.001, 2, 0, "-00.00"},
+        {600, 1, 0, "10:00.0"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(SecsToTime(c.seconds, c.decimals, c.pad), c.text) << c.seconds << " d" << c.decimals << " p" << c.pad;
@@ -107,7 +122,7 @@ TEST(SecsToTime, FormatsEveryRange) {
 
 TEST(SecsToMinSec, CountsMinutesWithoutHours) {
     const FormatCase cases[] = {
-        {3725.3, 1, 0, "62:05.3"}, {5, 2, 0, "0:05.00"},     {-1, 2, 0, "-0:01.00"},  {83.45, 2, 0, "1:23.45"},
+        {3725.3, 1, 0, "62:05.3"}, {5, 2, 0, "0:05.00"},      {-1, 2, 0, "-0:01.00"},    {83.45, 2, 0, "1:23.45"},
         {45.2, 2, 0, "0:45.20"},   {59.996, 2, 0, "1:00.00"}, {-65.5, 2, 0, "-1:05.50"}, {119.9999, 3, 0, "2:00.000"},
     };
     for (const auto& c : cases) EXPECT_EQ(SecsToMinSec(c.seconds, c.decimals), c.text) << c.seconds;
@@ -120,9 +135,21 @@ struct ReadCase {
 
 TEST(TimeToSecs, ReadsFieldsFromTheLeft) {
     const ReadCase cases[] = {
-        {"1:02:03.5", 3723.5}, {"2:03.5", 123.5}, {"7.25", 7.25},      {"0:07", 7},      {"", 0},
-        {"1:2:3:4", 3723},     {"-1:05", -3595},  {"00123.45", 123.45}, {"1:03.07", 63.07}, {"12:34:56.1234", 45296.1234},
-        {" 1 : 05.5 ", 65.5},  {"abc", 0},        {"1:", 60},           {":30", 30},        {"-7.5", -7.5},
+        {"1:02:03.5", 3723.5},
+        {"2:03.5", 123.5},
+        {"7.25", 7.25},
+        {"0:07", 7},
+        {"", 0},
+        {"1:2:3:4", 3723},
+        {"-1:05", -3595},
+        {"00123.45", 123.45},
+        {"1:03.07", 63.07},
+        {"12:34:56.1234", 45296.1234},
+        {" 1 : 05.5 ", 65.5},
+        {"abc", 0},
+        {"1:", 60},
+        {":30", 30},
+        {"-7.5", -7.5},
     };
     for (const auto& c : cases) {
         EXPECT_DOUBLE_EQ(TimeToSecs(c.text), c.seconds) << "'" << c.text << "'";
@@ -175,7 +202,7 @@ TEST(Delay, WaitsOnTheMonotonicClock) {
     });
     EXPECT_GT(clock.monotonic - start, 250);
     EXPECT_LE(clock.monotonic - start, 260);
-    EXPECT_EQ(clock.pumpCalls, 0);   // no events run while waiting
+    EXPECT_EQ(clock.pumpCalls, 0);  // no events run while waiting
 
     // Delay(0) returns at the first reading later than the start.
     const auto before = clock.monotonic;
@@ -187,7 +214,7 @@ TEST(Delay, EndsAcrossMidnight) {
     test::ScriptedClock clock;
     clock.setTimeOfDay(23, 59, 59, 900);
     Delay(0.5, clock, [&] { clock.advanceMs(50); });
-    EXPECT_EQ(clock.now().hour, 0);   // the time of day wrapped; the wait still ended
+    EXPECT_EQ(clock.now().hour, 0);  // the time of day wrapped; the wait still ended
 }
 
 TEST(Delay, SleepsWithTheRealThreadWhenNoIdleIsGiven) {
