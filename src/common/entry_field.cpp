@@ -48,17 +48,9 @@ FieldEdit native(const FieldEdit& f, int key) {
         return out;
     }
     if (key < 32 || key == keys::Del) return out;
-    std::string ins;
-    if (key < 128) {
-        ins = std::string(1, static_cast<char>(key));
-    } else if (key < 0x800) {  // a character beyond ASCII, written as UTF-8
-        ins += static_cast<char>(0xC0 | (key >> 6));
-        ins += static_cast<char>(0x80 | (key & 0x3F));
-    } else {
-        ins += static_cast<char>(0xE0 | ((key >> 12) & 0x0F));
-        ins += static_cast<char>(0x80 | ((key >> 6) & 0x3F));
-        ins += static_cast<char>(0x80 | (key & 0x3F));
-    }
+    // One byte per character: the field holds Windows-1252 text, as the race files do.
+    if (key > 255) return out;
+    std::string ins(1, static_cast<char>(key));
     out.text.replace(start, sel, ins);
     out.selStart = start + static_cast<int>(ins.size());
     out.selLength = 0;

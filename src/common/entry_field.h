@@ -58,7 +58,9 @@ struct KeyPressOutcome {
     std::string picture;
 };
 
-// One typed character (codes 0..255; 13 Enter, 27 Esc, 8 Backspace, 127 clears).
+// One typed character: a Windows-1252 code 0..255 (13 Enter, 27 Esc, 8
+// Backspace, 127 clears). The field's text holds one byte per character in
+// the same code page, and positions count those bytes.
 KeyPressOutcome FieldKeyPress(const FieldEdit& field, int keyAscii, const FieldFormat& format, int overtypeMode);
 
 // Pasted text, put in character by character through FieldKeyPress so a

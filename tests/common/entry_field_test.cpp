@@ -172,7 +172,7 @@ TEST(KeyFilterTest, TabAndUncheckedFieldsLeaveTheResultAlone) {
 
 TEST(KeyFilterTest, CharactersBeyondAsciiPassEvenAFullField) {
     KeyPressOutcome o = FieldKeyPress({"1234", 4, 0}, 0xE9, {4, 4, 0}, 0);
-    EXPECT_EQ(o.field.text, "1234\xC3\xA9");
+    EXPECT_EQ(o.field.text, "1234\xE9");
     EXPECT_EQ(o.beeps, 0);
 }
 
