@@ -46,11 +46,11 @@ void BibListCursor::restart() {
 
 int BibListCursor::next() {
     for (;;) {
-        if (ListPos < 1) {
-            CurBib = 0;
-            return 0;
-        }
         if (Phase == 1) {
+            if (ListPos < 1) {
+                CurBib = 0;
+                return 0;
+            }
             auto start = static_cast<std::size_t>(ListPos - 1);
             std::size_t comma = list_.find(',', start);
             std::string item = list_.substr(start, comma == std::string::npos ? std::string::npos : comma - start);

@@ -1,0 +1,200 @@
+// Category bib walks, the category of a bib, the pairing file and the race list.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "courses/run_compare.h"
+#include "file_bytes.h"
+#include "racefiles/cat_bibs.h"
+#include "racefiles/pairing_file.h"
+#include "racefiles/race_list.h"
+#include "racefiles/race_settings.h"
+#include "support/temp_dir.h"
+
+namespace vexal {
+namespace {
+
+using test::Bytes;
+
+std::vector<int> walk(const std::string& list, int limit = 2000) {
+    BibListCursor w(list);
+    std::vector<int> out;
+    for (int b = NextCatBib(w); b != 0 && static_cast<int>(out.size()) < limit; b = NextCatBib(w)) out.push_back(b);
+    return out;
+}
+
+std::vector<int> span(int from, int to) {
+    std::vector<int> v;
+    for (int b = from; b <= to; ++b) v.push_back(b);
+    return v;
+}
+
+TEST(CatBibWalk, ListsGiveTheirBibsInOrder) {
+    struct Case {
+        std::string list;
+        std::vector<int> bibs;
+    };
+    std::vector<int> v80 = span(1, 75);
+    v80.push_back(80);
+    const std::vector<Case> cases = {
+        {"1-3,7", {1, 2, 3, 7}},
+        {",1-100,", span(1, 100)},
+        {"1-75,80", v80},
+        {"5-", {5}},
+        {"-7,9", {9}},
+        {"10-5", {}},
+        {"10-5,6", {6}},
+        {"3,3", {3, 3}},
+        {"1,0,2", {1}},  // 0 ends the walk for every caller
+        {"1,abc,2", {1}},
+        {"", {}},
+        {"   ", {}},
+        {"2-4-9", {2, 3, 4}},
+        {"12a", {12}},
+        {std::string("1\0-\0003", 5), {1, 2, 3}},  // NUL characters of a zero-filled record
+        {" 4 - 6 , 9 ", {4, 5, 6, 9}},
+        {"20,1-2", {20, 1, 2}},
+    };
+    for (const auto& c : cases) EXPECT_EQ(walk(c.list), c.bibs) << "'" << c.list << "'";
+}
+
+TEST(CatBibWalk, EndsAndStaysEnded) {
+    BibListCursor w("4");
+    EXPECT_EQ(w.next(), 4);
+    EXPECT_EQ(w.next(), 0);
+    EXPECT_EQ(w.next(), 0);
+    w.restart();
+    EXPECT_EQ(w.next(), 4);
+}
+
+TEST(CatBibWalk, AHugeRangeInADamagedListStillEnds) {
+    EXPECT_EQ(walk("32760-999999999", 100).size(), 8u);
+}
+
+RaceSettings raceWithLists(const std::vector<std::string>& lists) {
+    RaceSettings s;
+    s.NumCats = static_cast<std::int16_t>(lists.size());
+    s.Cats.resize(lists.size() + 1);
+    for (std::size_t c = 0; c < lists.size(); ++c) s.Cats[c + 1].CatBibList = lists[c];
+    return s;
+}
+
+TEST(CategoryOfBib, FirstCategoryThatListsTheBib) {
+    RaceSettings s = raceWithLists({"1-10", "11-20,50", "", "50,21-30", "0,40"});
+    for (int b = 1; b <= 10; ++b) EXPECT_EQ(CategoryOfBib(s, b), 1);
+    EXPECT_EQ(CategoryOfBib(s, 15), 2);
+    EXPECT_EQ(CategoryOfBib(s, 50), 2);  // listed by 2 and 4
+    EXPECT_EQ(CategoryOfBib(s, 25), 4);
+    EXPECT_EQ(CategoryOfBib(s, 40), 0);  // behind a 0, which ends category 5's list
+    EXPECT_EQ(CategoryOfBib(s, 99), 0);
+    EXPECT_EQ(CategoryOfBib(s, 0), 0);
+    s.NumCats = 0;
+    EXPECT_EQ(CategoryOfBib(s, 5), 0);
+    s.NumCats = 9;  // more categories than tables: only the tables are walked
+    EXPECT_EQ(CategoryOfBib(s, 25), 4);
+}
+
+TEST(CatBibWalk, AWalkInsideAWalkLeavesBothWhole) {
+    RaceSettings s = raceWithLists({"1-3", "4-5,9"});
+    std::vector<std::pair<int, int>> seen;
+    BibListCursor outer = catBibWalk(s, 1);
+    for (int b = outer.next(); b; b = outer.next()) {
+        // An inner walk, and a category lookup that walks every list.
+        BibListCursor inner = catBibWalk(s, 2);
+        for (int i = inner.next(); i; i = inner.next()) seen.emplace_back(b, i);
+        EXPECT_EQ(CategoryOfBib(s, 9), 2);
+    }
+    ASSERT_EQ(seen.size(), 9u);
+    EXPECT_EQ(seen.front(), std::make_pair(1, 4));
+    EXPECT_EQ(seen.back(), std::make_pair(3, 9));
+    EXPECT_EQ(catBibWalk(s, 7).next(), 0);  // no such category
+}
+
+TEST(PairingFile, PairsAreWrittenBothWaysOnlyForTwoBibs) {
+    test::TempDir dir;
+    std::string prs = pairingFilePath(dir.file("Par.cfg"));
+    EXPECT_EQ(prs, dir.file("Par.PRS"));
+    ASSERT_TRUE(createPairingFile(prs).ok());
+    ASSERT_EQ(std::filesystem::file_size(prs), 1998u);
+    Bytes empty = test::readBytes(prs);
+
+    int paired = -1;
+    ASSERT_TRUE(PutPair(prs, 12, 0, paired).ok());
+    EXPECT_EQ(paired, 0);
+    ASSERT_TRUE(PutPair(prs, 0, 7, paired).ok());
+    EXPECT_EQ(paired, 0);
+    EXPECT_EQ(test::readBytes(prs), empty);
+
+    ASSERT_TRUE(PutPair(prs, 12, 7, paired).ok());
+    EXPECT_EQ(paired, 12);
+    Bytes b = test::readBytes(prs);
+    EXPECT_EQ(test::i16At(b, 22), 7);
+    EXPECT_EQ(test::i16At(b, 12), 12);
+    EXPECT_EQ(*readPairedBib(prs, 12), 7);
+    EXPECT_EQ(*readPairedBib(prs, 7), 12);
+    EXPECT_EQ(*readPairedBib(prs, 8), 0);
+    EXPECT_EQ(*readPairedBib(prs, 2000), 0);  // past the end: no partner
+    EXPECT_FALSE(readPairedBib(dir.file("None.PRS"), 1).ok());
+}
+
+TEST(RaceList, RoundTripInItsFixedColumns) {
+    test::TempDir dir;
+    std::string par = raceListPath(dir.file("Par.cfg"));
+    std::vector<RaceListEntry> races = {
+        {1, "Ladies final", 1, 2}, {2, "Men's final Łódź — Größe", 3, 4}, {3, std::string(50, 'n'), 98, 99}};
+    ASSERT_TRUE(writeRaceList(par, races).ok());
+    std::string text = test::TempDir::readFile(par);
+    EXPECT_EQ(text.size(), 3u * 56);
+    EXPECT_EQ(text.substr(0, 56), "1    Ladies final" + std::string(33, ' ') + " 1 2\r\n");
+    EXPECT_EQ(text.substr(2 * 56 + 50, 6), "9899\r\n");
+
+    auto back = readRaceList(par);
+    ASSERT_TRUE(back.ok());
+    ASSERT_EQ(back->size(), 3u);
+    EXPECT_EQ((*back)[0], races[0]);
+    EXPECT_EQ((*back)[1].name, "Men's final ?ód? — Größe");  // no "Ł", "ź" in the single-byte file
+    EXPECT_EQ((*back)[2].name, std::string(45, 'n'));
+    EXPECT_EQ((*back)[2].blueCat, 98);
+}
+
+TEST(RaceList, AListThatDoesNotFitIsRefusedAndNothingWritten) {
+    test::TempDir dir;
+    std::string par = dir.file("Par.PAR");
+    ASSERT_TRUE(writeRaceList(par, {{1, "A", 1, 2}}).ok());
+    std::string before = test::TempDir::readFile(par);
+    for (const auto& bad : {RaceListEntry{2, "B", 100, 101}, RaceListEntry{2, "B", 0, 3}}) {
+        auto st = writeRaceList(par, {{1, "A", 1, 2}, bad});
+        EXPECT_FALSE(st.ok());
+        EXPECT_NE(st.message().find("category"), std::string::npos) << st.message();
+        EXPECT_EQ(test::TempDir::readFile(par), before);
+    }
+    std::vector<RaceListEntry> hundred;
+    for (int i = 1; i <= 100; ++i) hundred.push_back({i, "R", 1, 2});
+    EXPECT_FALSE(writeRaceList(par, hundred).ok());
+    EXPECT_EQ(test::TempDir::readFile(par), before);
+}
+
+TEST(BetterRunTimeTest, SmallerRunWinsATieKeepsRunOne) {
+    struct Case {
+        std::string e1, e2, s1, s2, expect;
+    };
+    const std::vector<Case> cases = {
+        {"00061.23 ", "00059.99 ", "   ", "   ", "00059.99"},
+        {"00059.99 ", "00061.23 ", "   ", "   ", "00059.99"},
+        {"00061.23", "61.23", "", "", "00061.23"},       // equal times: run 1
+        {"0.29", "0.28999999", "", "", "0.29"},           // equal in whole units: a tie
+        {"0.29", "0.28998", "", "", "0.28998"},
+        {"00061.23 ", "         ", "   ", "   ", "00061.23"},
+        {"         ", "00050.00 ", "DNF", "   ", "00050.00"},
+        {"         ", "         ", "DNF", "DNS", "00999.99"},
+        {"         ", "00050.00 ", "   ", "   ", "         "},
+        {"1:01.23  ", "00050.00 ", "", "", "         "},  // a minutes text is no plain number
+        {"00061.23", "DSQ", "", "", "00061.23"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(BetterRunTime(c.e1, c.e2, c.s1, c.s2), c.expect) << c.e1 << "|" << c.e2 << "|" << c.s1;
+}
+
+}  // namespace
+}  // namespace vexal
