@@ -1,0 +1,529 @@
+// The device entry and the serial routine over scripted links: lines handed
+// out whole and once, the communications-error flag, TCP connections and
+// reconnections, and waits that end on the monotonic clock.
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "devices/devices.h"
+#include "devices/timer_catalogue.h"
+#include "scripted_devices.h"
+#include "support/timer_simulator.h"
+
+namespace vexal {
+namespace {
+
+using test::RecordingNotices;
+using test::ScriptedClock;
+using test::ScriptedLink;
+
+class DevicesTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        applyTimerModel(race, *findTimerModel("Timy"));
+        race.TimerComPort = "COM1";
+        race.TimerCommSettings = "COM1: 9600,N,8,1";
+        race.TimerIP = "127.0.0.1";
+        race.TimerPort = "7000";
+        boards.DspBoard.Option = "NO";
+    }
+    void useTcp() {
+        applyTimerModel(race, *findTimerModel("TG540"), {.tcp = true});
+        race.TimerPort = "7000";
+    }
+    std::string openSerial(const std::string& text = "COM1: 9600,N,8,1" + std::string(SerialOpenSuffix)) {
+        return dev.DeviceIO("TIMER", text, "OPEN");
+    }
+    std::string recv() { return dev.DeviceIO("TIMER", "", "RECV"); }
+
+    ScriptedClock clock;
+    ScriptedLink timerSerial{clock}, timerSocket{clock}, display{clock}, matrix{clock};
+    RecordingNotices notices;
+    RaceSettings race;
+    BoardSettings boards{race};
+    Devices dev{DeviceLinks{timerSerial, timerSocket, display, matrix}, race, boards, clock, clock, notices};
+};
+
+// ---- Opening a serial port ----
+
+TEST_F(DevicesTest, SerialSettingsTexts) {
+    struct Case {
+        std::string text;
+        int port;               // 0: not opened
+        std::string settings;
+        std::string shown;
+    } cases[] = {
+        {"COM3:9600,N,8,1,DS0,CS0,CD0,RB8992", 3, "9600,N,8,1", ""},
+        {"COM12: 1200,n,8,1,DS0,CS0,CD0,RB8992", 12, "1200,N,8,1", ""},
+        {"COM1: 9600 ,N,8,1,DS0,CS0,CD0,RB8992", 1, "9600,N,8,1", ""},   // padded speed of a board's defaults
+        {" com2 : 2400 , e , 7 , 2", 2, "2400,E,7,2", ""},
+        {"COM123:9600,N,8,1", 0, "", "msg 7"},
+        {"COM1:9600,N,8", 0, "", "msg 7"},
+        {"COM1 9600,N,8,1", 0, "", "msg 7"},
+        {"COMX:9600,N,8,1", 0, "", "msg 7"},
+        {"COM1:fast,N,8,1", 0, "", "msg 7"},
+        {"", 0, "", "msg 6"},
+        {"   ", 0, "", "msg 6"},
+    };
+    for (const auto& c : cases) {
+        ScriptedLink port{clock};
+        notices.shown.clear();
+        dev.CommPortIO(port, c.text, "OPEN");
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(port.opens, c.port ? 1 : 0);
+        if (c.port) {
+            EXPECT_EQ(port.openedWith.portNumber, c.port);
+            EXPECT_EQ(port.openedWith.settingsText(), c.settings);
+            EXPECT_EQ(dev.CommsError, 0);
+            EXPECT_TRUE(notices.shown.empty());
+        } else {
+            // A port that was never opened must stop the caller: timing on
+            // it would read nothing forever.
+            EXPECT_EQ(dev.CommsError, 1);
+            EXPECT_EQ(notices.shown, std::vector<std::string>{c.shown});
+        }
+    }
+}
+
+TEST_F(DevicesTest, PortThatCannotBeOpened) {
+    timerSerial.openFails = true;
+    openSerial();
+    EXPECT_EQ(dev.CommsError, 1);
+    EXPECT_TRUE(notices.showed("msg 0 port not found< COM1 >"));
+    // The next call clears the flag; a closed port reads nothing.
+    EXPECT_EQ(recv(), "");
+    EXPECT_EQ(dev.CommsError, 0);
+}
+
+TEST_F(DevicesTest, OpenOnAnOpenPortKeepsIt) {
+    openSerial();
+    openSerial("COM1: 1200,N,8,1");
+    EXPECT_EQ(timerSerial.opens, 1);
+    EXPECT_EQ(timerSerial.openedWith.baud, 9600);
+}
+
+// ---- Reading timer lines on a serial port ----
+
+TEST_F(DevicesTest, SerialLinesComeWholeAndOneAtATime) {
+    openSerial();
+    test::TimerSimulator timy("Timy");
+    const std::string a = timy.pulse("C0", test::todUnits(10, 4, 55, 65130));
+    const std::string b = timy.pulse("C1", test::todUnits(10, 5, 55, 41130));
+    // Half a line, then the rest with a second line behind it.
+    timerSerial.deliver(a.substr(0, 11));
+    EXPECT_EQ(recv(), "");
+    EXPECT_EQ(recv(), "");
+    timerSerial.deliver(a.substr(11) + b);
+    EXPECT_EQ(recv(), a);
+    EXPECT_EQ(recv(), b);
+    EXPECT_EQ(recv(), "");
+    EXPECT_EQ(dev.CommsError, 0);
+}
+
+TEST_F(DevicesTest, SerialLineArrivingDuringTheCallIsTaken) {
+    openSerial();
+    timerSerial.deliver(" 0001 C1  10:05:55.4113 00\r", 5);
+    const std::int64_t start = clock.monotonic;
+    EXPECT_EQ(recv(), " 0001 C1  10:05:55.4113 00\r");
+    EXPECT_LE(clock.monotonic - start, 10);
+    // Nothing waiting: the read listens about 10 ms and gives up.
+    const std::int64_t idle = clock.monotonic;
+    EXPECT_EQ(recv(), "");
+    EXPECT_GE(clock.monotonic - idle, 10);
+    EXPECT_LE(clock.monotonic - idle, 20);
+}
+
+TEST_F(DevicesTest, SerialLineEndRules) {
+    openSerial();
+    race.TimerEol = 10;
+    timerSerial.deliver("line one\r\nline two\r\n");
+    EXPECT_EQ(recv(), "line one\n");
+    EXPECT_EQ(recv(), "line two\n");
+    race.TimerEol = 13;
+    timerSerial.deliver("three\r\nfour\r\n");
+    EXPECT_EQ(recv(), "three\r");
+    EXPECT_EQ(recv(), "four\r");   // the LF before it is dropped
+    // An unset line end becomes CR on the first call.
+    race.TimerEol = 0;
+    EXPECT_EQ(recv(), "");
+    EXPECT_EQ(race.TimerEol, 13);
+}
+
+TEST_F(DevicesTest, FieldSeparatorPassesOnlyForSeparatedModels) {
+    applyTimerModel(race, *findTimerModel("S1000"));
+    openSerial();
+    timerSerial.deliver("1\t2\n");
+    EXPECT_EQ(recv(), "1\t2\n");
+    race.TimerFieldSep = 0;
+    timerSerial.deliver("1\t2\n");
+    EXPECT_EQ(recv(), "12\n");
+}
+
+TEST_F(DevicesTest, FailedPortGivesItsLinesThenStopsTiming) {
+    openSerial();
+    timerSerial.deliver("C0 line\rC1 li");
+    timerSerial.read();   // nothing taken by the program yet: put them back
+    timerSerial.deliver("C0 line\rC1 li");
+    timerSerial.fail("device unplugged");
+    EXPECT_EQ(recv(), "C0 line\r");
+    EXPECT_EQ(dev.CommsError, 0);
+    EXPECT_EQ(recv(), "");
+    EXPECT_EQ(dev.CommsError, 1);
+    EXPECT_TRUE(notices.showed("msg 0 device unplugged"));
+}
+
+// ---- Sending on a serial port ----
+
+TEST_F(DevicesTest, SendAddsCarriageReturnSendxSendsRaw) {
+    openSerial();
+    dev.DeviceIO("TIMER", "ABC", "SEND");
+    dev.DeviceIO("TIMER", "CRCR", "SEND");
+    dev.DeviceIO("TIMER", "", "SEND");
+    dev.DeviceIO("TIMER", "\x11", "SENDX");
+    EXPECT_EQ(timerSerial.writes, (std::vector<std::string>{"ABC\r", "\r\r", "\x11"}));
+}
+
+TEST_F(DevicesTest, ReplyToASendIsReportedButNoPulseIsLost) {
+    openSerial();
+    timerSerial.deliver(" 0001 C0  10:04:55.6513 00\r");   // waiting before the send
+    timerSerial.onWrite = [&](const std::string&) { timerSerial.deliver(" 0002 C0  10:05:33.6031 00\r", 3); };
+    EXPECT_EQ(dev.DeviceIO("TIMER", "\x11", "SENDX"), " 0002 C0  10:05:33.6031 00\r");
+    EXPECT_EQ(recv(), " 0001 C0  10:04:55.6513 00\r");
+    EXPECT_EQ(recv(), " 0002 C0  10:05:33.6031 00\r");
+}
+
+TEST_F(DevicesTest, SendAckTakesTheAnswerAndLeavesWaitingLines) {
+    openSerial();
+    timerSerial.deliver("C0 waiting\r");
+    timerSerial.onWrite = [&](const std::string&) { timerSerial.deliver("\x06\rC1 next\r", 50); };
+    EXPECT_EQ(dev.DeviceIO("TIMER", "frame", "SENDACK"), "\x06\r");
+    EXPECT_EQ(recv(), "C0 waiting\r");
+    EXPECT_EQ(recv(), "C1 next\r");
+    // The same answer read as a line loses its ACK.
+    timerSerial.deliver("\x06\r");
+    EXPECT_EQ(recv(), "\r");
+}
+
+TEST_F(DevicesTest, UnansweredSendAckEndsAfterAboutTwoSeconds) {
+    openSerial();
+    const std::int64_t start = clock.monotonic;
+    EXPECT_EQ(dev.DeviceIO("TIMER", "frame", "SENDACK"), "");
+    EXPECT_GE(clock.monotonic - start, 2000);
+    EXPECT_LE(clock.monotonic - start, 2100);
+}
+
+TEST_F(DevicesTest, ClosedPortSendsAndReadsNothing) {
+    EXPECT_EQ(dev.DeviceIO("TIMER", "x", "SEND"), "");
+    EXPECT_EQ(recv(), "");
+    EXPECT_TRUE(timerSerial.writes.empty());
+    EXPECT_EQ(dev.CommsError, 0);
+}
+
+TEST_F(DevicesTest, WriteFailureRaisesCommsError) {
+    openSerial();
+    timerSerial.writeFails = true;
+    dev.DeviceIO("TIMER", "x", "SENDX");
+    EXPECT_EQ(dev.CommsError, 1);
+}
+
+// ---- Boards ----
+
+TEST_F(DevicesTest, BoardLinesGoOutRawAndOnlyOnSerialLinks) {
+    boards.DspBoard.Link = "RS232";
+    boards.MtxBoard.Link = "TCPIP";
+    dev.DeviceIO("display", "COM2: 2400 ,N,8,1" + std::string(SerialOpenSuffix), "OPEN");
+    EXPECT_EQ(display.opens, 1);
+    EXPECT_EQ(display.openedWith.baud, 2400);
+    const std::string op = "SEND";
+    dev.DeviceIO("Display", "  12  1:02.34", op);
+    EXPECT_EQ(display.writes, std::vector<std::string>{"  12  1:02.34"});
+    EXPECT_EQ(op, "SEND");
+    dev.DeviceIO("MATRIX", "COM3:9600,N,8,1", "OPEN");
+    dev.DeviceIO("MATRIX", "text", "SEND");
+    EXPECT_EQ(matrix.opens, 0);
+    // Operation words are case-sensitive; unknown devices do nothing.
+    dev.DeviceIO("DISPLAY", "x", "send");
+    dev.DeviceIO("PRINTER", "x", "SEND");
+    EXPECT_EQ(display.writes.size(), 1u);
+}
+
+// ---- TCP timer ----
+
+TEST_F(DevicesTest, TcpOpenConnectsAndGreetsTheTimer) {
+    useTcp();
+    dev.DeviceIO("TIMER", "", "OPEN");
+    EXPECT_EQ(dev.CommsError, 0);
+    EXPECT_EQ(timerSocket.host, "127.0.0.1");
+    EXPECT_EQ(timerSocket.port, 7000);
+    EXPECT_EQ(timerSocket.writes, std::vector<std::string>{"XXX"});
+    EXPECT_EQ(notices.shown, (std::vector<std::string>{"flash #3314", "hide"}));
+    dev.DeviceIO("TIMER", "HELLO", "SEND");
+    EXPECT_EQ(timerSocket.writes.back(), "HELLO");
+    // Raw and framed sends have no TCP path.
+    EXPECT_EQ(dev.DeviceIO("TIMER", "x", "SENDX"), "");
+    EXPECT_EQ(dev.DeviceIO("TIMER", "x", "SENDACK"), "");
+    EXPECT_EQ(timerSocket.writes.size(), 2u);
+}
+
+TEST_F(DevicesTest, TcpOpenGivesUpAfterThreeSecondsEvenAcrossMidnight) {
+    useTcp();
+    clock.setTimeOfDay(23, 59, 59, 0);
+    timerSocket.connectOutcome = LinkState::Connecting;   // never answers
+    const std::int64_t start = clock.monotonic;
+    dev.DeviceIO("TIMER", "", "OPEN");
+    EXPECT_GE(clock.monotonic - start, 3000);
+    EXPECT_LE(clock.monotonic - start, 3100);
+    EXPECT_EQ(clock.current.hour, 0);
+    EXPECT_EQ(dev.CommsError, 1);
+    EXPECT_EQ(notices.shown, (std::vector<std::string>{"flash #3314", "msg 0 #3315", "hide"}));
+}
+
+TEST_F(DevicesTest, TcpOpenRefusedOrBadPort) {
+    useTcp();
+    timerSocket.connectOutcome = LinkState::Error;
+    dev.DeviceIO("TIMER", "", "OPEN");
+    EXPECT_EQ(dev.CommsError, 1);
+    race.TimerPort = "70x0";
+    timerSocket.connectOutcome = LinkState::Open;
+    dev.DeviceIO("TIMER", "", "OPEN");
+    EXPECT_EQ(dev.CommsError, 1);
+    EXPECT_EQ(timerSocket.connects, 1);
+}
+
+TEST_F(DevicesTest, TcpLineSplitAtAnySegmentBoundaryIsNeverReadShort) {
+    useTcp();
+    test::TimerSimulator tg540("TG540");
+    tg540.crBeforeLf = true;
+    const std::string line = tg540.pulse("1", test::todUnits(11, 22, 33, 44440));
+    const std::string expected = tg540.pulseText("1", test::todUnits(11, 22, 33, 44440)) + "\n";
+    for (std::size_t cut = 1; cut < line.size(); ++cut) {
+        dev.DeviceIO("TIMER", "", "OPEN");
+        timerSocket.deliver(line.substr(0, cut));
+        ASSERT_EQ(recv(), "") << cut;
+        timerSocket.deliver(line.substr(cut));
+        ASSERT_EQ(recv(), expected) << cut;
+        ASSERT_EQ(recv(), "");
+    }
+}
+
+TEST_F(DevicesTest, TcpLinesWaitingBeyondTheFirst) {
+    useTcp();
+    dev.DeviceIO("TIMER", "", "OPEN");
+    test::TimerSimulator tg540("TG540");
+    const std::string l1 = tg540.pulse("1", test::todUnits(9, 0, 0, 10000));
+    const std::string l2 = tg540.pulse("2", test::todUnits(9, 0, 1, 20000));
+    const std::string l3 = tg540.pulse("4", test::todUnits(9, 0, 2, 30000));
+    timerSocket.deliver(l1 + l2 + l3.substr(0, l3.size() / 2));
+    EXPECT_EQ(recv(), l1);
+    EXPECT_EQ(recv(), l2);
+    EXPECT_EQ(recv(), "");
+    timerSocket.deliver(l3.substr(l3.size() / 2));
+    EXPECT_EQ(recv(), l3);
+}
+
+TEST_F(DevicesTest, TcpReconnectionStartsWithAnEmptyBuffer) {
+    useTcp();
+    dev.DeviceIO("TIMER", "", "OPEN");
+    timerSocket.deliver("1  09:00:00.1000\nhalf a li");
+    timerSocket.fail();
+    notices.buttonAnswers = {1};   // Retry
+    EXPECT_EQ(recv(), "1  09:00:00.1000\n");   // what came before the drop is not lost
+    EXPECT_EQ(recv(), "");                       // the drop: asked, reconnected
+    EXPECT_TRUE(notices.showed("box #6516 #1102 #2012"));
+    EXPECT_EQ(timerSocket.connects, 2);
+    EXPECT_EQ(dev.CommsError, 0);
+    timerSocket.deliver("2  09:00:05.5000\n");
+    EXPECT_EQ(recv(), "2  09:00:05.5000\n");
+}
+
+TEST_F(DevicesTest, TcpDropAnsweredWithCancelStopsTiming) {
+    useTcp();
+    dev.DeviceIO("TIMER", "", "OPEN");
+    timerSocket.fail();
+    EXPECT_EQ(recv(), "");
+    EXPECT_EQ(dev.CommsError, 1);
+}
+
+TEST_F(DevicesTest, TcpFailedReconnectionLetsTimingGoOn) {
+    useTcp();
+    dev.DeviceIO("TIMER", "", "OPEN");
+    timerSocket.fail();
+    timerSocket.connectOutcome = LinkState::Error;
+    notices.buttonAnswers = {1};
+    notices.shown.clear();
+    EXPECT_EQ(recv(), "");
+    EXPECT_EQ(dev.CommsError, 0);
+    EXPECT_TRUE(notices.showed("msg 0 #3315"));
+}
+
+TEST_F(DevicesTest, TcpClosedSocketReadsNothing) {
+    useTcp();
+    dev.DeviceIO("TIMER", "", "OPEN");
+    timerSocket.deliver("part");
+    dev.DeviceIO("TIMER", "", "CLOSE");
+    EXPECT_EQ(dev.pendingBytes(timerSocket), 0u);
+    EXPECT_EQ(recv(), "");
+    EXPECT_EQ(dev.CommsError, 0);
+}
+
+TEST_F(DevicesTest, CommsErrorIsClearedByTheNextCall) {
+    useTcp();
+    timerSocket.connectOutcome = LinkState::Error;
+    dev.DeviceIO("TIMER", "", "OPEN");
+    ASSERT_EQ(dev.CommsError, 1);
+    dev.DeviceIO("TIMER", "", "CLOSE");
+    EXPECT_EQ(dev.CommsError, 0);
+}
+
+// ---- Command frames and timing sessions ----
+
+TEST(TimerFrame, ChecksumAndTrimming) {
+    EXPECT_EQ(Devices::TimerFrame("Q", "D"), std::string("\x02QD\x95\x03"));
+    EXPECT_EQ(Devices::TimerFrame(" Q ", "  D"), Devices::TimerFrame("Q", "D"));
+    // 128 + 128: the checksum character is code 0.
+    const std::string twoHigh = "\x80\x80";
+    EXPECT_EQ(Devices::TimerFrame(twoHigh, ""), std::string("\x02\x80\x80", 3) + std::string(1, '\0') + "\x03");
+    EXPECT_EQ(Devices::TimerFrame("L", "P")[3], static_cast<char>(('L' + 'P') % 256));
+    EXPECT_THROW(Devices::TimerFrame(std::string(300, 'z'), ""), std::overflow_error);
+}
+
+TEST_F(DevicesTest, TimerCmdOpensSendsCollectsAndClosesAgain) {
+    applyTimerModel(race, *findTimerModel("TG605"));
+    timerSerial.onWrite = [&](const std::string& w) {
+        if (w[0] == 2) timerSerial.deliver("P605\x06\r", 20);
+    };
+    EXPECT_EQ(dev.TimerCmd("Q", "D"), "P605\x06\r");
+    EXPECT_EQ(timerSerial.writes, std::vector<std::string>{Devices::TimerFrame("Q", "D")});
+    EXPECT_EQ(timerSerial.opens, 1);
+    EXPECT_EQ(timerSerial.state(), LinkState::Closed);
+    // An open port stays open.
+    openSerial();
+    dev.TimerCmd("C", "D");
+    EXPECT_TRUE(timerSerial.isOpen());
+}
+
+TEST_F(DevicesTest, TimerCmdReadsOnUntilTheAnswerIsComplete) {
+    openSerial();
+    timerSerial.onWrite = [&](const std::string&) {
+        timerSerial.deliver("PART1\r", 20);
+        timerSerial.deliver("PART2\r", 30);
+    };
+    // The first piece ends in CR: complete.
+    EXPECT_EQ(dev.TimerCmd("Q", "D"), "PART1\r");
+    EXPECT_EQ(recv(), "PART2\r");
+    race.TimerEol = 10;
+    timerSerial.onWrite = [&](const std::string&) { timerSerial.deliver("AB\nCD\n\x06\n", 20); };
+    EXPECT_EQ(dev.TimerCmd("Q", "D"), "AB\nCD\n\n");
+}
+
+TEST_F(DevicesTest, TimerCmdWithAPortThatWillNotOpen) {
+    timerSerial.openFails = true;
+    EXPECT_EQ(dev.TimerCmd("Q", "D"), "");
+    EXPECT_TRUE(timerSerial.writes.empty());
+}
+
+TEST_F(DevicesTest, SessionOpenSendsOneXonAndPauses) {
+    for (const char* model : {"Timy", "TG605", "S4232"}) {
+        applyTimerModel(race, *findTimerModel(model));
+        openSerial();
+        timerSerial.writes.clear();
+        const std::int64_t start = clock.monotonic;
+        EXPECT_EQ(dev.TimerSessionCommands("OPEN"), 0);
+        EXPECT_EQ(timerSerial.writes, std::vector<std::string>{"\x11"});
+        EXPECT_GE(clock.monotonic - start, 200);
+        dev.DeviceIO("TIMER", "", "CLOSE");
+    }
+}
+
+TEST_F(DevicesTest, PrintModeRepeatsEndWhenTheTimerFallsSilent) {
+    applyTimerModel(race, *findTimerModel("TG605"));
+    boards.DspBoard.Option = "LL";
+    openSerial();
+    int answers = 2;
+    timerSerial.onWrite = [&](const std::string& w) {
+        if (w == "LLOn  \r" && answers-- > 0) timerSerial.deliver("ok\r", 2);
+    };
+    EXPECT_EQ(dev.TimerSessionCommands("OPEN"), 0);
+    EXPECT_EQ(timerSerial.writes,
+              (std::vector<std::string>{"\x11", "LLOn  \r", "LLOn  \r", "LLOn  \r"}));
+    // The time base's answers are not timer lines.
+    EXPECT_EQ(recv(), "");
+}
+
+TEST_F(DevicesTest, PrintModeRepeatsCannotSpinForever) {
+    applyTimerModel(race, *findTimerModel("TG605"));
+    boards.DspBoard.Option = "LP";
+    openSerial();
+    timerSerial.onWrite = [&](const std::string& w) {
+        if (w.size() > 1) timerSerial.deliver("again\r", 2);
+    };
+    EXPECT_EQ(dev.TimerSessionCommands("OPEN"), 1);
+    EXPECT_EQ(timerSerial.writes.size(), 1u + Devices::PrintModeMaxRepeats);
+
+    // The operator's Escape stops them at once.
+    timerSerial.writes.clear();
+    dev.printModeCancel = [] { return true; };
+    EXPECT_EQ(dev.TimerSessionCommands("OPEN"), 1);
+    EXPECT_EQ(timerSerial.writes.size(), 2u);
+
+    // Closing: the print-off repeats under the same bound, then XON.
+    timerSerial.writes.clear();
+    EXPECT_EQ(dev.TimerSessionCommands("CLOSE"), 0);
+    EXPECT_EQ(timerSerial.writes, (std::vector<std::string>{"LAOf  \r", "\x11"}));
+}
+
+TEST_F(DevicesTest, NewerTimeBaseGetsFramedPrintModeCommands) {
+    applyTimerModel(race, *findTimerModel("TG605"), {.newerTimeBase = true});
+    boards.DspBoard.Option = "LL";
+    openSerial();
+    timerSerial.onWrite = [&](const std::string&) { timerSerial.deliver("\x06\r", 5); };
+    EXPECT_EQ(dev.TimerSessionCommands("OPEN"), 0);
+    EXPECT_EQ(timerSerial.writes.back(), Devices::TimerFrame("L", "L"));
+    EXPECT_EQ(dev.TimerSessionCommands("CLOSE"), 0);
+    EXPECT_EQ(timerSerial.writes.back(), Devices::TimerFrame("L", "X"));
+    timerSerial.onWrite = nullptr;
+    EXPECT_EQ(dev.TimerSessionCommands("OPEN"), 1);   // unanswered
+    // Other models with a print-mode option get nothing.
+    applyTimerModel(race, *findTimerModel("Timy"));
+    timerSerial.writes.clear();
+    EXPECT_EQ(dev.TimerSessionCommands("OPEN"), 0);
+    EXPECT_TRUE(timerSerial.writes.empty());
+}
+
+TEST_F(DevicesTest, BatteryWarningOfThePrecisionTimeBase) {
+    applyTimerModel(race, *findTimerModel("TG605"));
+    openSerial();
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(dev.CheckTimerBattery("  B 12\r"), 1);
+    EXPECT_EQ(timerSerial.writes, (std::vector<std::string>{"\x11", "\x11", "\x11"}));
+    EXPECT_EQ(notices.shown.size(), 2u);
+    EXPECT_EQ(notices.shown[0], "warning #3223 <  B 12\r>\r\n#3113");
+    EXPECT_EQ(dev.CheckTimerBattery("  b 12\r"), 0);
+    applyTimerModel(race, *findTimerModel("Timy"));
+    EXPECT_EQ(dev.CheckTimerBattery("  B 12\r"), 0);
+    EXPECT_EQ(timerSerial.writes.size(), 3u);
+}
+
+TEST_F(DevicesTest, CloseTimerEndsTheSession) {
+    applyTimerModel(race, *findTimerModel("TG605"));
+    openSerial();
+    boards.BoardsOn = 1;
+    dev.TimerLinkOpen = 1;
+    dev.CloseTimer();
+    EXPECT_EQ(boards.BoardsOn, 0);
+    EXPECT_EQ(dev.TimerLinkOpen, 0);
+    EXPECT_EQ(timerSerial.writes, std::vector<std::string>{"\x11"});
+    EXPECT_EQ(timerSerial.state(), LinkState::Closed);
+}
+
+TEST_F(DevicesTest, KeyboardPulseCarriesTimerTime) {
+    race.ChannelCodes[kChanFinish] = "C1 ";
+    clock.setTimeOfDay(14, 0, 0, 0);
+    race.SyncOffset = 50000.0;
+    race.SyncStamp = 50000.0 - 1.5;   // timer 1.5 s ahead
+    EXPECT_EQ(dev.PcClockPulse("Finish", true).substr(6, 17), "C1  14 00 01     ");
+    EXPECT_EQ(dev.PcClockPulse("Finish", false).substr(6, 17), "C1  14 00 00     ");
+}
+
+}  // namespace
+}  // namespace vexal
