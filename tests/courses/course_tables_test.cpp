@@ -1,0 +1,173 @@
+// The racers on course: finding, removing and moving entries keeps the slot
+// discipline (occupied slots 1..count without gaps, blank slots above).
+
+#include "courses/course_tables.h"
+
+#include <gtest/gtest.h>
+
+namespace vexal {
+namespace {
+
+OnCourseEntry racer(int bib, double start = 36000.0) {
+    OnCourseEntry e;
+    std::string bibText = std::to_string(bib);
+    if (bib == 0) bibText = "000";
+    e.setRacerText(std::string(4 - bibText.size(), ' ') + bibText + " Racer " + std::to_string(bib));
+    e.StartTime = start;
+    e.StartPcTime = start - 1.0;
+    return e;
+}
+
+// Puts racers into a section as arrivals do: the newest in slot 1.
+void arrive(CourseTables& t, int section, int bib) {
+    auto& sec = t.CourseTable[static_cast<size_t>(section)];
+    int& count = t.OnCourseCount[static_cast<size_t>(section)];
+    for (int k = count; k >= 1; --k) sec[static_cast<size_t>(k + 1)] = sec[static_cast<size_t>(k)];
+    sec[1] = racer(bib);
+    ++count;
+}
+
+std::vector<int> sectionBibs(const CourseTables& t, int section) {
+    std::vector<int> out;
+    for (int k = 1; k <= t.OnCourseCount[static_cast<size_t>(section)]; ++k)
+        out.push_back(t.CourseTable[static_cast<size_t>(section)][static_cast<size_t>(k)].bib());
+    return out;
+}
+
+void expectBlankAbove(const CourseTables& t, int section) {
+    for (int k = t.OnCourseCount[static_cast<size_t>(section)] + 1; k <= t.MaxPerSection; ++k)
+        EXPECT_EQ(t.CourseTable[static_cast<size_t>(section)][static_cast<size_t>(k)], OnCourseEntry{})
+            << "section " << section << " slot " << k;
+}
+
+TEST(CourseTables, SetUpSizesBothCourses) {
+    CourseTables blue(Course::Blue), red(Course::Red);
+    blue.setUp(3);
+    red.setUp(3);
+    EXPECT_EQ(blue.MaxPerSection, 8);
+    EXPECT_EQ(red.MaxPerSection, 10);
+    EXPECT_EQ(blue.CourseTable.size(), 4u);
+    EXPECT_EQ(blue.CourseTable[0].size(), 9u);
+    blue.setUp(0);
+    EXPECT_EQ(blue.MaxPerSection, 10);
+    EXPECT_EQ(blue.SectionOn[6], 'Y');
+    EXPECT_EQ(blue.blankEntry().StartTime, -1);
+    EXPECT_TRUE(blue.blankEntry().isFree());
+}
+
+TEST(CourseTables, FindAndRemoveCloseTheGap) {
+    CourseTables t(Course::Blue);
+    t.setUp(2);
+    arrive(t, 0, 7);
+    arrive(t, 0, 8);
+    arrive(t, 0, 9);  // slots: 9, 8, 7
+    arrive(t, 1, 3);
+    int section = -1, slot = -1;
+    EXPECT_EQ(t.ONCOURSE(3, section, slot, OnCourseOp::Check), 1);
+    EXPECT_EQ(section, 1);
+    EXPECT_EQ(t.ONCOURSE(9, section, slot, OnCourseOp::Remove), 1);
+    EXPECT_EQ(section, 0);
+    EXPECT_EQ(sectionBibs(t, 0), (std::vector<int>{8, 7}));
+    expectBlankAbove(t, 0);
+    section = slot = -5;
+    EXPECT_EQ(t.ONCOURSE(42, section, slot, OnCourseOp::Check), 0);
+    EXPECT_EQ(section, -5);  // untouched when not found
+    EXPECT_EQ(t.ONCOURSE(3, OnCourseOp::Remove), 1);
+    EXPECT_EQ(t.OnCourseCount[1], 0);
+    expectBlankAbove(t, 1);
+    EXPECT_EQ(t.NumOnCourse(), 2);
+}
+
+TEST(CourseTables, GhostRacerFirstMatchAndBlankSlots) {
+    CourseTables t(Course::Red);
+    t.setUp(1);
+    arrive(t, 1, 5);
+    arrive(t, 0, 0);  // the ghost racer "000"
+    arrive(t, 0, 5);  // the same bib twice (not made by the program)
+    int section = 0, slot = 0;
+    EXPECT_EQ(t.ONCOURSE(0, section, slot, OnCourseOp::Check), 2);
+    EXPECT_EQ(t.CourseTable[0][2].bibText(), "000");
+    EXPECT_EQ(t.ONCOURSE(5, section, slot, OnCourseOp::Check), 1);
+    EXPECT_EQ(section, 0);
+    // A blank slot inside the occupied range is skipped but still counted.
+    t.CourseTable[0][1] = OnCourseEntry{};
+    EXPECT_EQ(t.ONCOURSE(5, section, slot, OnCourseOp::Check), 1);
+    EXPECT_EQ(section, 1);
+    EXPECT_EQ(t.NumOnCourse(), 3);
+    EXPECT_EQ(t.FirstOnCourse(section, slot), 0);  // the ghost in slot 2 of section 0
+    EXPECT_EQ(slot, 2);
+}
+
+TEST(CourseTables, FirstOnCourseLastActiveSectionAndCounts) {
+    CourseTables t(Course::Blue);
+    t.setUp(3);
+    int section = 0, slot = 0;
+    EXPECT_EQ(t.FirstOnCourse(section, slot), 0);
+    EXPECT_EQ(t.LastActiveSection(), 3);
+    arrive(t, 1, 4);
+    arrive(t, 2, 2);
+    EXPECT_EQ(t.FirstOnCourse(section, slot), 4);
+    EXPECT_EQ(section, 1);
+    EXPECT_EQ(t.LastActiveSection(), 2);
+    t.SectionOn[2] = 'N';
+    EXPECT_EQ(t.LastActiveSection(), 1);
+    t.OnCourseCount[6] = 3;  // sections 6 and 7 are not counted
+    EXPECT_EQ(t.NumOnCourse(), 2);
+}
+
+TEST(CourseTables, MoveEntryKeepsOnlyTheTravellingFields) {
+    CourseTables t(Course::Blue);
+    t.setUp(2);
+    arrive(t, 0, 11);
+    arrive(t, 0, 12);
+    arrive(t, 1, 13);
+    OnCourseEntry& e = t.CourseTable[0][1];  // bib 12
+    e.setRun1Text("1:01.00");
+    e.setIntervalText("20.10");
+    e.setSpeed(0, "80.1");
+    e.setSpeed(2, "90.2");
+    t.MoveOnCourseEntry(0, 1, 1);
+    EXPECT_EQ(sectionBibs(t, 0), (std::vector<int>{11}));
+    EXPECT_EQ(sectionBibs(t, 1), (std::vector<int>{13, 12}));
+    const OnCourseEntry& moved = t.CourseTable[1][2];
+    EXPECT_EQ(moved.StartTime, 36000.0);
+    EXPECT_EQ(moved.Speed[2], "90.2  ");
+    EXPECT_EQ(moved.Speed[0], "      ");
+    EXPECT_EQ(moved.Run1Text, std::string(12, ' '));
+    EXPECT_EQ(moved.IntervalText, std::string(12, ' '));
+    expectBlankAbove(t, 0);
+    // Moving within its own section puts the racer last.
+    t.MoveOnCourseEntry(1, 1, 1);
+    EXPECT_EQ(sectionBibs(t, 1), (std::vector<int>{12, 13}));
+}
+
+TEST(CourseTables, MoveIntoAFullSectionLosesNobody) {
+    CourseTables t(Course::Blue);
+    t.setUp(1);
+    for (int b = 1; b <= t.MaxPerSection; ++b) arrive(t, 1, b);
+    arrive(t, 0, 50);
+    t.MoveOnCourseEntry(0, 1, 1);
+    EXPECT_EQ(sectionBibs(t, 0), (std::vector<int>{50}));
+    EXPECT_EQ(t.OnCourseCount[1], t.MaxPerSection);
+}
+
+TEST(CourseTables, ClearSpeedColumnAndWhichCourse) {
+    CourseTables blue(Course::Blue), red(Course::Red);
+    blue.setUp(1);
+    red.setUp(1);
+    arrive(blue, 1, 5);
+    blue.CourseTable[1][1].setSpeed(2, "99.9");
+    blue.ClearSpeedColumn(1, 1);
+    EXPECT_EQ(blue.CourseTable[1][1].Speed[2], "      ");
+    const CourseTables before = blue;
+    blue.ClearSpeedColumn(6, 1);
+    EXPECT_EQ(blue.CourseTable, before.CourseTable);
+    arrive(red, 0, 5);
+    arrive(red, 0, 6);
+    EXPECT_EQ(WhichCourse(blue, red, 5), 1);
+    EXPECT_EQ(WhichCourse(blue, red, 6), 2);
+    EXPECT_EQ(WhichCourse(blue, red, 7), 0);
+}
+
+}  // namespace
+}  // namespace vexal
