@@ -80,6 +80,8 @@ const KeyCase keyCases[] = {
     {"signed_minus_first", {3, 6, 1}, "", 0, "-12.5", 0, "-12.5", 5, 0, 0},
     {"signed_second_minus_beeps", {3, 6, 1}, "-1", -1, "-", 0, "-1", -1, 2, 0},
     {"signed_minus_inside_beeps", {3, 6, 1}, "12", -1, "-", 0, "12", -1, 2, 0},
+    {"signed_minus_overtypes_first_digit", {3, 6, 1}, "12", 0, "-", 1, "-2", 1, 0, 0},
+    {"signed_minus_steps_past_minus", {3, 6, 1}, "-12", 0, "-", 0, "-12", 1, 2, 0},
     {"signed_point_without_decimals_beeps", {3, 4, 0}, "12", -1, ".", 0, "12", -1, 2, 0},
     // Minutes and seconds, two minute digits.
     {"minutes_seconds_typed", {6.2, 8, 2}, "", 0, "1:23.45", 0, "1:23.45", 7, 0, 0},
@@ -102,6 +104,8 @@ const KeyCase keyCases[] = {
     {"hms_minutes_59_between_colons", {7.2, 8, 0}, "1:5:00", 3, "9", 0, "1:59:00", 4, 0, 0},
     {"hms_hour_digit_before_colon", {7.2, 8, 0}, "1:05:00", 1, "2", 0, "12:05:00", 2, 0, 0},
     {"hms_colon_not_overwritten", {7.2, 8, 0}, "12:34", 2, "5", 1, "12:34", 2, 2, 0},
+    {"hms_with_decimals", {7.2, 11, 2}, "", 0, "1:02:03.45", 0, "1:02:03.45", 10, 0, 0},
+    {"one_minute_digit_colon_too_late", {6.1, 7, 0}, "12", -1, ":", 0, "12", 2, 0, 1},
     // Hours and minutes.
     {"hm_hours_above_23_message", {8, 5, 0}, "", 0, "25", 0, "2", 1, 0, 1},
     {"hm_point_shows_colon", {8, 5, 0}, "", 0, "12.", 0, "12:", 3, 0, 0},
