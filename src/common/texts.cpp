@@ -13,10 +13,6 @@ namespace detail {
 std::map<int, std::string> compiledTextSetFiles();
 }  // namespace detail
 
-namespace {
-
-// Reads "id<TAB>text" lines; "#" lines, empty lines and lines without a
-// leading number are skipped. A trailing CR (a file saved on Windows) goes.
 TextSet parseTextSet(const std::string& content) {
     TextSet set;
     size_t pos = 0;
@@ -36,8 +32,6 @@ TextSet parseTextSet(const std::string& content) {
     }
     return set;
 }
-
-}  // namespace
 
 const std::map<int, TextSet>& builtInTextSets() {
     static const std::map<int, TextSet> sets = [] {

@@ -20,6 +20,10 @@ class SettingsStore;
 // One text set: id -> text.
 using TextSet = std::map<int, std::string>;
 
+// Reads a text set file: "id<TAB>text" lines; lines starting with "#", empty
+// lines and lines without a leading id are skipped; CR LF line ends are read too.
+TextSet parseTextSet(const std::string& content);
+
 // The text sets compiled into the program, by set number (0 English, 1 French, ...).
 const std::map<int, TextSet>& builtInTextSets();
 

@@ -145,6 +145,24 @@ TEST_F(TextSetsTest, MessageTableCutsLongTexts) {
     EXPECT_EQ(ui.ofKind("plain").size(), 119u);
 }
 
+TEST(TextSetFileTest, LinesCommentsAndWindowsLineEnds) {
+    TextSet set = parseTextSet(
+        "# comment\r\n"
+        "1000\tVexal\r\n"
+        "\r\n"
+        "1101\tVexal Message\n"
+        "2537\tBest Time # X###X\ttab kept\n"
+        "12x\tnot an id\n"
+        "no tab line\n"
+        "1200\t\n"
+        "3000\tlast line without end");
+    EXPECT_EQ(set, (TextSet{{1000, "Vexal"},
+                            {1101, "Vexal Message"},
+                            {2537, "Best Time # X###X\ttab kept"},
+                            {1200, ""},
+                            {3000, "last line without end"}}));
+}
+
 TEST(PlaceholderTest, EveryOccurrenceIsReplaced) {
     struct Case {
         const char* text;
