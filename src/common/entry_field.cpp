@@ -470,7 +470,10 @@ KeyPressOutcome FieldPaste(const FieldEdit& field, const std::string& pasted, co
     for (unsigned char ch : pasted) {
         if (ch < 32 || ch == keys::Del) continue;
         KeyPressOutcome k = FieldKeyPress(o.field, ch, format, overtypeMode);
-        if (k.keyAscii == 0 && k.field.text == o.field.text) refused = true;
+        // Dropped: beeps, the format message, or nothing moved at all (a full field).
+        if (k.beeps > 0 || k.formatMessage ||
+            (k.keyAscii == 0 && k.field.text == o.field.text && k.field.selStart == o.field.selStart))
+            refused = true;
         o.field = k.field;
     }
     if (refused) o.beeps = 2;

@@ -242,6 +242,13 @@ TEST(FieldPasteTest, PastedTextIsFilteredLikeTyping) {
     }
 }
 
+TEST(FieldPasteTest, OvertypedPasteOfTheSameDigitsIsNoRefusal) {
+    KeyPressOutcome o = FieldPaste({"1234", 0, 0}, "12", {4, 4, 0}, 1);
+    EXPECT_EQ(o.field.text, "1234");
+    EXPECT_EQ(o.field.selStart, 2);
+    EXPECT_EQ(o.beeps, 0);
+}
+
 TEST(FieldPasteTest, PasteReplacesTheSelection) {
     KeyPressOutcome o = FieldPaste({"1299", 2, 2}, "34", {4, 4, 0}, 0);
     EXPECT_EQ(o.field.text, "1234");
