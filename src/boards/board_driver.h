@@ -25,21 +25,39 @@ class Clock;
 inline constexpr int DisplayBoard = 1;
 inline constexpr int MatrixBoard = 2;
 
-// The boards' serial ports as the device layer offers them. A link failure
-// sets the device layer's communications-error flag; a run-time error the
-// operator must see (such as a port that does not exist) is thrown as a
-// VexalError (number 64 for no such port, 24 for a board not connected).
+// The boards' serial ports as the device layer offers them (DeviceIO with
+// "DISPLAY" or "MATRIX"). A link failure sets the device layer's
+// communications-error flag; a run-time error the operator must see (such as
+// a port that does not exist) is thrown as a VexalError (number 64 for no
+// such port, 24 for a board not connected).
 class BoardLinks {
 public:
     virtual ~BoardLinks() = default;
     virtual void open(int board, const std::string& openText) = 0;
-    // onTimerPort: the board shares the timer's port, which the timer's link
-    // holds open; the text goes out on that link.
+    // onTimerPort: the board is on the timer's port, which the driver neither
+    // opens nor closes; what a send there does is the device layer's rule.
     virtual void send(int board, const std::string& text, bool onTimerPort) = 0;
     virtual void close(int board) = 0;
     // The communications-error flag (1 after a failed operation).
     virtual int commsError() const = 0;
     virtual void setCommsError(int value) = 0;
+};
+
+// BoardLinks over the device layer's one entry: any type with
+// DeviceIO(device, text, operation) and a CommsError member.
+template <class DeviceLayer>
+class DeviceBoardLinks final : public BoardLinks {
+public:
+    explicit DeviceBoardLinks(DeviceLayer& devices) : devices_(devices) {}
+    void open(int board, const std::string& openText) override { devices_.DeviceIO(name(board), openText, "OPEN"); }
+    void send(int board, const std::string& text, bool) override { devices_.DeviceIO(name(board), text, "SEND"); }
+    void close(int board) override { devices_.DeviceIO(name(board), "", "CLOSE"); }
+    int commsError() const override { return devices_.CommsError; }
+    void setCommsError(int value) override { devices_.CommsError = value; }
+
+private:
+    static const char* name(int board) { return board == 2 ? "MATRIX" : "DISPLAY"; }
+    DeviceLayer& devices_;
 };
 
 // What the driver reads of other parts of the program, each while it runs.

@@ -561,3 +561,33 @@ TEST_F(BoardDriverTest, DisplayTestText) {
 
 }  // namespace
 }  // namespace vexal
+
+namespace vexal {
+namespace {
+
+// The driver's operations reach the device entry with the boards' device
+// words, and a failure there is the driver's failure.
+TEST(DeviceBoardLinks, RoutesToTheDeviceEntry) {
+    struct FakeDevices {
+        int CommsError = 0;
+        std::vector<std::string> calls;
+        std::string DeviceIO(const std::string& device, const std::string& text, const std::string& operation) {
+            calls.push_back(device + " " + operation + " " + text);
+            CommsError = text == "fail" ? 1 : 0;
+            return {};
+        }
+    } devices;
+    DeviceBoardLinks<FakeDevices> links(devices);
+    links.open(1, "COM3: 9600,N,8,1,DS0,CS0,CD0,RB8992");
+    links.send(2, "fail", false);
+    EXPECT_EQ(links.commsError(), 1);
+    links.close(2);
+    EXPECT_EQ(links.commsError(), 0);
+    links.setCommsError(1);
+    EXPECT_EQ(devices.CommsError, 1);
+    EXPECT_EQ(devices.calls, (std::vector<std::string>{"DISPLAY OPEN COM3: 9600,N,8,1,DS0,CS0,CD0,RB8992",
+                                                       "MATRIX SEND fail", "MATRIX CLOSE "}));
+}
+
+}  // namespace
+}  // namespace vexal

@@ -1,0 +1,151 @@
+// The board driver writing to real serial ports: a socat pty pair per board,
+// the test reading at the board's end what a scoreboard would receive.
+
+#include <fcntl.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <map>
+#include <memory>
+
+#include "board_models.h"
+#include "boards/board_driver.h"
+#include "common/boxes.h"
+#include "common/error_state.h"
+#include "common/texts.h"
+#include "support/memory_settings.h"
+#include "support/scripted_clock.h"
+#include "support/scripted_ui.h"
+#include "support/temp_dir.h"
+#include "support/virtual_serial_pair.h"
+
+namespace vexal {
+namespace {
+
+using test::bytes;
+using test::listedBoard;
+using test::readable;
+using test::repeat;
+
+// The boards' ports as raw serial devices: "COMn" names map to pty paths.
+class PtyBoardLinks : public BoardLinks {
+public:
+    std::map<std::string, std::string> ports;   // "COM3" -> path
+    std::map<int, int> fds;                     // board -> open descriptor
+    int comms = 0;
+
+    ~PtyBoardLinks() override {
+        for (auto& [board, fd] : fds) ::close(fd);
+    }
+    void open(int board, const std::string& openText) override {
+        comms = 0;
+        if (fds.count(board)) return;   // an open port keeps its settings
+        const std::string name = openText.substr(0, openText.find(':'));
+        auto it = ports.find(name);
+        const int fd = it == ports.end() ? -1 : ::open(it->second.c_str(), O_RDWR | O_NOCTTY);
+        if (fd < 0) {
+            comms = 1;
+            return;
+        }
+        termios t{};
+        ::tcgetattr(fd, &t);
+        ::cfmakeraw(&t);
+        ::tcsetattr(fd, TCSANOW, &t);
+        fds[board] = fd;
+    }
+    void send(int board, const std::string& text, bool) override {
+        comms = 0;
+        auto it = fds.find(board);
+        if (it == fds.end()) return;   // a closed port sends nothing
+        if (!test::writeAllFd(it->second, text)) comms = 1;
+    }
+    void close(int board) override {
+        comms = 0;
+        auto it = fds.find(board);
+        if (it == fds.end()) return;
+        ::close(it->second);
+        fds.erase(it);
+    }
+    int commsError() const override { return comms; }
+    void setCommsError(int value) override { comms = value; }
+};
+
+class NoRacers : public BoardRaceView {
+public:
+    int blueCurrentCategory() const override { return 0; }
+    int catBibPad(int) const override { return 0; }
+    bool forerunnerCategory(int) const override { return false; }
+    int dualType() const override { return 0; }
+    std::optional<BoardRacer> readRacer(int) const override { return std::nullopt; }
+};
+
+class BoardSerialPairTest : public ::testing::Test {
+protected:
+    test::TempDir dir;
+    std::unique_ptr<test::VirtualSerialPair> display, matrix;
+    test::ScriptedUi ui;
+    test::MemorySettings store;
+    Texts texts{ui, store};
+    ErrorState errors;
+    Boxes boxes{ui, texts, errors};
+    test::ScriptedClock clock;
+    BoardSettings boards;
+    NoRacers race;
+    PtyBoardLinks links;
+    std::unique_ptr<BoardDriver> driver;
+
+    void SetUp() override {
+        if (!test::VirtualSerialPair::socatInstalled()) GTEST_SKIP() << "socat is not installed";
+        std::filesystem::create_directories(dir.file("d"));
+        std::filesystem::create_directories(dir.file("m"));
+        display = std::make_unique<test::VirtualSerialPair>(dir.file("d"));
+        matrix = std::make_unique<test::VirtualSerialPair>(dir.file("m"));
+        ASSERT_TRUE(display->available() && matrix->available());
+        links.ports = {{"COM3", display->programEnd()}, {"COM4", matrix->programEnd()}};
+        texts.LoadButtonTexts();
+        boards.BoardsOn = 1;
+        boards.DspBoard = listedBoard("HL980", 24);
+        boards.DspBoard.ComPort = "COM3";
+        boards.MtxBoard = listedBoard("OMEGA");
+        boards.MtxBoard.ComPort = "COM4";
+        refreshDerivedFields(boards.DspBoard);
+        refreshDerivedFields(boards.MtxBoard);
+        BoardDriverHooks hooks;
+        hooks.pause = [this](std::int64_t ms) { clock.advanceMs(ms); };
+        driver = std::make_unique<BoardDriver>(boards, race, links, clock, boxes, hooks);
+    }
+};
+
+TEST_F(BoardSerialPairTest, EachBoardReceivesItsExactBytes) {
+    driver->SendDisplayBoards(1, "7", "1:23.45", "3", 0, "", "", "COM1", -1);
+    EXPECT_EQ(readable(display->read(2000)), readable(bytes("<STX>13  7 1:23<LF><STX>23.45    3<LF>")));
+    EXPECT_EQ(readable(matrix->read(2000)), readable(bytes("<SOH><DC4>S02<STX><BS>  7<STX>   01:23.45 <EOT>")));
+
+    // The ports stay open while timing: the running time follows on them.
+    clock.advanceMs(16'000);
+    driver->SendDisplayBoards(1, "", "", "", 0, "12", "00065.437", "COM1", -1);
+    EXPECT_EQ(readable(display->read(2000)), readable(bytes("<STX>13 12 1:05<LF><STX>23.40     <LF>")));
+    EXPECT_EQ(readable(matrix->read(2000)), readable(bytes("<SOH><DC4>S02<STX><BS> 12<STX>   01:05.4  <EOT>")));
+    EXPECT_EQ(links.fds.size(), 2u);
+
+    // A clearing call with ports not kept open closes them afterwards.
+    driver->SendDisplayBoards(1, "", "", "  ", 0, "", "", "COM1", 0);
+    EXPECT_EQ(readable(display->read(2000)), readable(bytes("<STX>13        <LF><STX>23        <LF>")));
+    EXPECT_EQ(readable(matrix->read(2000)), readable(bytes("<SOH><DC4>S02<STX><BS>   <STX>   00:00.00 <EOT>")));
+    EXPECT_TRUE(links.fds.empty());
+}
+
+TEST_F(BoardSerialPairTest, AMissingPortFailsTheCallAndTheOtherBoardGetsNothing) {
+    links.ports.erase("COM3");   // the 1st board's cable is not plugged in
+    driver->SendDisplayBoards(1, "7", "1:23.45", "3", 0, "", "", "COM1", -1);
+    EXPECT_EQ(links.commsError(), 1);
+    EXPECT_EQ(matrix->read(300), "");
+    EXPECT_TRUE(links.fds.empty());
+    EXPECT_TRUE(ui.shown.empty());
+}
+
+}  // namespace
+}  // namespace vexal
