@@ -33,7 +33,7 @@ struct InputBoxRequest {
     std::string defaultText;
     // Field format of the entry field (see entry_field.h): the implementation
     // hands every key to FieldKeyPress/FieldKeyDown with these values and
-    // boxOvertype as the overtype state. Enter accepted by the filter with
+    // overtypeMode as the overtype state. Enter accepted by the filter with
     // "&Okay" on button 1 and more than blanks in the field presses button 1.
     double formatCode = 1;
     int fieldLength = 70;  // characters the field takes by typing (at most 70)
