@@ -163,7 +163,7 @@ void SectionRankTables::rankValue(int c, int b, double v, int s) {
     if (q < p) {
         for (int j = p - 1; j >= q; --j) {
             copyRow(j, j + 1);
-            if (c == kFinishColumn && sameTime(INTTME[cu][static_cast<size_t>(j + 1)], L)) {
+            if (c == kFinishColumn && q == 1 && sameTime(INTTME[cu][static_cast<size_t>(j + 1)], L)) {
                 INTRANK[cu][0] = b;
                 INTTME[cu][0] = L;
             }
@@ -200,7 +200,9 @@ void SectionRankTables::rankValue(int c, int b, double v, int s) {
     INTTME[cu][static_cast<size_t>(q)] = k;
     INTSTART[cu][static_cast<size_t>(q)] = s2;
     if (kReal) computeGap(c, q);
-    if (c == kFinishColumn && sameTime(INTTME[cu][static_cast<size_t>(q)], L)) {
+    // The finish reference is the racer on row 1: a later finisher who only
+    // ties the leader's time, and so stands below him, does not take it.
+    if (c == kFinishColumn && q == 1 && sameTime(INTTME[cu][static_cast<size_t>(q)], L)) {
         INTRANK[cu][0] = INTRANK[cu][static_cast<size_t>(q)];
         INTTME[cu][0] = INTTME[cu][static_cast<size_t>(q)];
         INTSTART[cu][0] = INTSTART[cu][static_cast<size_t>(q)];

@@ -86,6 +86,9 @@ TEST(SectionRanks, EqualFinishLaterStarterLeads) {
     EXPECT_EQ(t.INTRANK[kFinish][0], 104);
     t.rankValue(kFinish, 101, 61.00, 1);  // earlier start: after both
     EXPECT_EQ(order(t, kFinish), (std::vector<int>{104, 102, 101, 103}));
+    // Tying the leader's time from row 3 does not make him the reference.
+    EXPECT_EQ(t.INTRANK[kFinish][0], 104);
+    EXPECT_EQ(t.INTSTART[kFinish][0], 4);
 }
 
 TEST(SectionRanks, LeaderLosingHisTimeHandsTheReferenceToTheRunnerUp) {
