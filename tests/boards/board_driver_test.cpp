@@ -591,3 +591,28 @@ TEST(DeviceBoardLinks, RoutesToTheDeviceEntry) {
 
 }  // namespace
 }  // namespace vexal
+
+namespace vexal {
+namespace {
+
+// The two boards ask the hour-form question in their own boxes.
+TEST_F(BoardDriverTest, HourFormQuestionsOfBothBoards) {
+    const BoardCfg alge = listedBoard("ALGE ");
+    std::string current, proposed = "BBB         M:SS.DD RRa";
+    ui.inputAnswers.push_back(InputBoxAnswer{1, "Y"});
+    EXPECT_EQ(AskDisplayHourFormat(boxes, alge, 2, current, proposed), "BBB         H:MM.SS RRa");
+    EXPECT_NE(ui.shown.back().text.find("DISPLAY BOARD"), std::string::npos);
+
+    current.clear();
+    proposed = "BBB         M:SS.DD RRa";
+    ui.buttonAnswers.push_back(1);   // the lone Yes
+    EXPECT_EQ(AskMatrixHourFormat(boxes, alge, 2, current, proposed), "BBB         H:MM.SS RRa");
+    EXPECT_NE(ui.shown.back().text.find("MATRIX BOARD"), std::string::npos);
+    current.clear();
+    proposed = "BBB         M:SS.DD RRa";
+    ui.buttonAnswers.push_back(0);   // No
+    EXPECT_EQ(AskMatrixHourFormat(boxes, alge, 2, current, proposed), "BBB         M:SS.DD RRa");
+}
+
+}  // namespace
+}  // namespace vexal

@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <cctype>
+#include <fstream>
+#include <iterator>
 
 #include "board_models.h"
 #include "boards/board_lines.h"
@@ -362,6 +364,43 @@ TEST(TemplateCheck, RefusesWhatABoardCannotTake) {
             EXPECT_NE(check.message.find(c.messagePart), std::string::npos) << check.message;
         }
     }
+}
+
+}  // namespace
+}  // namespace vexal
+
+namespace vexal {
+namespace {
+
+// The run times an ALGE Timy printed during a real race ("RT" lines), shown
+// on ALGE and RTNM boards: every hundredth as the timer has it.
+TEST(BoardLineRecording, TimyRunTimesShowTheTimersHundredths) {
+    std::ifstream in(std::string(VEXAL_SHARED_FIXTURE_DIR) + "/timers/alge-timy-run.txt", std::ios::binary);
+    ASSERT_TRUE(in) << "fixture missing";
+    const std::string all((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const BoardCfg alge = listedBoard("ALGE ");
+    const BoardCfg rtnm = listedBoard("RTNM ");
+    int checked = 0;
+    size_t start = 0;
+    while (start < all.size()) {
+        size_t end = all.find('\r', start);
+        if (end == std::string::npos) end = all.size();
+        const std::string line = all.substr(start, end - start);
+        start = end + 1;
+        // " 0002 RT  00:01:04.82   00"
+        if (line.size() < 21 || line.substr(6, 2) != "RT") continue;
+        const std::string bib = line.substr(2, 3);   // last three digits of the four
+        const std::string time = line.substr(10, 11);
+        const std::string mm = time.substr(3, 2), ss = time.substr(6, 2), dd = time.substr(9, 2);
+        EXPECT_EQ(BuildBoardLine(alge, 1, bib, time, "", "", ""),
+                  bib + repeat(' ', 9) + mm.substr(1) + ":" + ss + "." + dd + "   \r")
+            << line;
+        EXPECT_EQ(BuildBoardLine(rtnm, 1, bib, time, "", "", "").substr(0, 19),
+                  bib + repeat(' ', 8) + mm + ":" + ss + "." + dd)
+            << line;
+        ++checked;
+    }
+    EXPECT_EQ(checked, 64);
 }
 
 }  // namespace
