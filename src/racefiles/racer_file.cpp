@@ -1,5 +1,6 @@
 #include "racefiles/racer_file.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -148,22 +149,31 @@ RacerRec convertRacer(RacerFileVersion v, const std::uint8_t* b, int curRun) {
 
 std::string racerFilePath(const std::string& raceFilePath) { return raceSiblingPath(raceFilePath, "VXL"); }
 
-FileResult<RacerFileVersion> detectRacerFileVersion(const std::string& racerPath) {
-    auto f = fileio::BinaryFile::open(racerPath, false, false);
-    if (!f) return FileStatus::failure("The racer file " + quoted(racerPath) + " does not exist.");
-    auto size = f->size();
+namespace {
+
+// The version of an open racer file, from its size and its first record.
+FileResult<RacerFileVersion> versionOf(fileio::BinaryFile& f) {
+    auto size = f.size();
     if (!size) return size.status();
     if (*size == 0) return RacerFileVersion::Empty;
     Bytes head(static_cast<std::size_t>(std::min<long long>(*size, RacerRec::kSize)));
-    auto got = f->readAt(0, head.data(), head.size());
+    auto got = f.readAt(0, head.data(), head.size());
     if (!got) return got.status();
     const long long n = *size;
     if (tagAt(head, 905, RacerRec::kVersion)) return RacerFileVersion::V003;
     if (tagAt(head, 894, "V002") && n % kV002Size == 0) return RacerFileVersion::V002;
     if (tagAt(head, 488, "V001") && n % kV001Size == 0) return RacerFileVersion::V001;
     if (n % kFirstSize == 0 && looksLikeFirstVersion(head)) return RacerFileVersion::First;
-    return FileStatus::failure("The file " + quoted(racerPath) +
+    return FileStatus::failure("The file " + quoted(f.path()) +
                                " is not a racer file of any version this program reads; it was left as it is.");
+}
+
+}  // namespace
+
+FileResult<RacerFileVersion> detectRacerFileVersion(const std::string& racerPath) {
+    auto f = fileio::BinaryFile::open(racerPath, false, false);
+    if (!f) return FileStatus::failure("The racer file " + quoted(racerPath) + " does not exist.");
+    return versionOf(*f);
 }
 
 FileStatus UpgradeRacerFile(const std::string& racerPath, int curRun) {
@@ -193,22 +203,28 @@ FileStatus UpgradeRacerFile(const std::string& racerPath, int curRun) {
 }
 
 FileResult<RacerFile> RacerFile::open(const std::string& racerPath, int curRun, bool create) {
-    if (!fileio::fileExists(racerPath) && !create)
-        return FileStatus::failure("The racer file " + quoted(racerPath) + " does not exist.");
-    bool upgraded = false;
-    if (fileio::fileExists(racerPath)) {
-        auto version = detectRacerFileVersion(racerPath);
-        if (!version) return version.status();
-        if (*version != RacerFileVersion::V003 && *version != RacerFileVersion::Empty) {
-            if (auto st = UpgradeRacerFile(racerPath, curRun); !st) return st;
-            upgraded = true;
-        }
-    }
     auto bf = fileio::BinaryFile::open(racerPath, create);
-    if (!bf) return bf.status();
+    if (!bf) {
+        if (!fileio::fileExists(racerPath))
+            return FileStatus::failure("The racer file " + quoted(racerPath) + " does not exist.");
+        return bf.status();
+    }
+    auto version = versionOf(*bf);
+    if (!version) return version.status();
+    bool upgraded = false;
+    if (*version != RacerFileVersion::V003 && *version != RacerFileVersion::Empty) {
+        bf->close();
+        if (auto st = UpgradeRacerFile(racerPath, curRun); !st) return st;
+        upgraded = true;
+        bf = fileio::BinaryFile::open(racerPath, false);
+        if (!bf) return bf.status();
+    }
+    auto size = bf->size();
+    if (!size) return size.status();
     RacerFile rf;
     rf.path_ = racerPath;
     rf.upgraded_ = upgraded;
+    rf.size_ = *size;
     rf.file_ = std::make_unique<fileio::BinaryFile>(std::move(*bf));
     return rf;
 }
@@ -238,10 +254,8 @@ FileStatus RacerFile::PutRacerRec(int n, const RacerRec& racer) {
     RacerRec r = racer;
     r.Version = RacerRec::kVersion;
     normaliseFactor(r);
-    auto size = file_->size();
-    if (!size) return size.status();
     // Records between the end of the file and this one become blank racers.
-    long long have = *size / RacerRec::kSize;
+    long long have = size_ / RacerRec::kSize;
     std::uint8_t buf[RacerRec::kSize];
     if (have + 1 < n) {
         static const Bytes blank = [] {
@@ -249,20 +263,19 @@ FileStatus RacerFile::PutRacerRec(int n, const RacerRec& racer) {
             encodeRacerRec(RacerRec(), b.data());
             return b;
         }();
-        for (long long g = have + 1; g < n; ++g)
+        for (long long g = have + 1; g < n; ++g) {
             if (auto st = file_->writeAt((g - 1) * RacerRec::kSize, blank.data(), blank.size()); !st) return st;
+            size_ = std::max(size_, g * RacerRec::kSize);
+        }
     }
     encodeRacerRec(r, buf);
     if (auto st = file_->writeAt(static_cast<long long>(n - 1) * RacerRec::kSize, buf, RacerRec::kSize); !st)
         return st;
-    return file_->flush();
+    size_ = std::max(size_, static_cast<long long>(n) * RacerRec::kSize);
+    return {};
 }
 
-int RacerFile::recordCount() const {
-    if (!file_) return 0;
-    auto size = file_->size();
-    return size ? static_cast<int>(*size / RacerRec::kSize) : 0;
-}
+int RacerFile::recordCount() const { return file_ ? static_cast<int>(size_ / RacerRec::kSize) : 0; }
 
 void RacerFile::close() { file_.reset(); }
 

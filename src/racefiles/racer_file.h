@@ -36,7 +36,8 @@ public:
     FileResult<RacerRec> GetRacerRec(int n);
     // Writes the racer as record n (n >= 1), stamped "V003" with its Factor
     // normalised; only that record's bytes are written (a gap before it is
-    // filled with blank records).
+    // filled with blank records). Written through when the file is closed
+    // (closeChecked reports a failure then).
     FileStatus PutRacerRec(int n, const RacerRec& racer);
 
     int recordCount() const;  // whole records in the file
@@ -51,6 +52,7 @@ private:
     RacerFile() = default;
     std::unique_ptr<fileio::BinaryFile> file_;
     std::string path_;
+    long long size_ = 0;  // bytes in the file, kept up to date by the writes
     bool upgraded_ = false;
 };
 

@@ -1,5 +1,6 @@
 #include "racefiles/record_codec.h"
 
+#include <algorithm>
 #include <bit>
 #include <cstring>
 
@@ -7,11 +8,31 @@
 
 namespace vexal::rec {
 
+namespace {
+
+bool isAscii(const std::uint8_t* p, std::size_t n) {
+    for (std::size_t i = 0; i < n; ++i)
+        if (p[i] >= 0x80) return false;
+    return true;
+}
+
+}  // namespace
+
 std::string getText(const std::uint8_t* bytes, int offset, int width) {
+    // Most texts are plain ASCII: no conversion needed.
+    if (isAscii(bytes + offset, static_cast<std::size_t>(width)))
+        return std::string(reinterpret_cast<const char*>(bytes + offset), static_cast<std::size_t>(width));
     return cp1252ToUtf8(std::string_view(reinterpret_cast<const char*>(bytes + offset), static_cast<std::size_t>(width)));
 }
 
 void putText(std::uint8_t* bytes, int offset, int width, std::string_view utf8) {
+    const auto w = static_cast<std::size_t>(width);
+    if (isAscii(reinterpret_cast<const std::uint8_t*>(utf8.data()), utf8.size())) {
+        std::size_t n = std::min(w, utf8.size());
+        std::memcpy(bytes + offset, utf8.data(), n);
+        std::memset(bytes + offset + n, ' ', w - n);
+        return;
+    }
     std::string single = utf8ToCp1252(utf8);
     single.resize(static_cast<std::size_t>(width), ' ');
     std::memcpy(bytes + offset, single.data(), static_cast<std::size_t>(width));
