@@ -1,0 +1,141 @@
+// The folder picker over a real temporary folder tree.
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFileSystemModel>
+#include <QLabel>
+#include <QListView>
+#include <QTreeView>
+#include <QToolButton>
+#include <filesystem>
+#include <gtest/gtest.h>
+
+#include "box_script.h"
+#include "platform/folder_picker.h"
+#include "platform/qt_ui_entry_field.h"
+#include "qt_test_helpers.h"
+#include "support/temp_dir.h"
+
+namespace vexal::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+// The file list fills in the background; wait (bounded) until it settles.
+QStringList listedFiles(QListView* view, int expectAtLeast) {
+    QElapsedTimer t;
+    t.start();
+    QStringList names;
+    while (t.elapsed() < 5000) {
+        QApplication::processEvents(QEventLoop::AllEvents, 20);
+        names.clear();
+        const QModelIndex root = view->rootIndex();
+        for (int r = 0; r < view->model()->rowCount(root); ++r)
+            names << view->model()->index(r, 0, root).data().toString();
+        if (names.size() >= expectAtLeast) break;
+    }
+    names.sort();
+    return names;
+}
+
+class FolderPickerTest : public ::testing::Test {
+protected:
+    QtAppReady ready;
+    TempDir dir;
+    QtUiPort port;
+    CoreBoxes core{port};
+    BoxScript script{port};
+    QString root;
+
+    FolderPickerTest() {
+        fs::create_directories(dir.path() / "Races" / "Cup");
+        fs::create_directories(dir.path() / "Results");
+        TempDir::writeFile(dir.file("Races/downhill.cfg"), "x");
+        TempDir::writeFile(dir.file("Races/downhill.VXL"), "x");
+        TempDir::writeFile(dir.file("Races/slalom.cfg"), "x");
+        TempDir::writeFile(dir.file("Races/Cup/final.cfg"), "x");
+        root = QString::fromStdString(dir.path().string());
+    }
+    ~FolderPickerTest() override {
+        EXPECT_EQ(script.pending(), 0u);
+        EXPECT_EQ(script.unscripted, 0);
+    }
+};
+
+TEST_F(FolderPickerTest, ShowsTheFilesOfTheSelectedFolderByPattern) {
+    frmDirGet picker(core.boxes);
+    picker.setPattern("*.cfg");
+    picker.setSelectedPath(root + "/Races");
+    EXPECT_EQ(picker.selectedPath(), QDir::toNativeSeparators(root + "/Races"));
+    EXPECT_EQ(listedFiles(picker.fileList(), 2), (QStringList{"downhill.cfg", "slalom.cfg"}));
+    EXPECT_EQ(picker.windowTitle(), "Indicate Folder");
+    EXPECT_EQ(picker.okayButton()->text(), "&Okay");
+    EXPECT_EQ(picker.cancelButton()->text(), "&Cancel");
+    EXPECT_EQ(picker.helpLabel()->text(), "To Create a New Folder Click on the New Folder Icon at the top");
+    EXPECT_EQ(picker.newFolderButton()->toolTip(), "Create New Folder");
+
+    // Choosing another folder in the tree lists its files.
+    picker.tree()->setCurrentIndex(
+        static_cast<QFileSystemModel*>(picker.tree()->model())->index(root + "/Races/Cup"));
+    EXPECT_EQ(listedFiles(picker.fileList(), 1), QStringList{"final.cfg"});
+}
+
+TEST_F(FolderPickerTest, OkayGivesTheFolderCancelAndClosingGiveNothing) {
+    struct Case {
+        const char* name;
+        std::function<void(frmDirGet*)> act;
+        std::string expected;
+    };
+    const std::string races = QDir::toNativeSeparators(root + "/Races").toStdString();
+    const std::vector<Case> cases = {
+        {"Okay", [](frmDirGet* p) { p->okayButton()->click(); }, races},
+        {"Enter", [](frmDirGet* p) { pressKey(p, Qt::Key_Return); }, races},
+        {"Cancel", [](frmDirGet* p) { p->cancelButton()->click(); }, ""},
+        {"Esc", [](frmDirGet* p) { pressKey(p, Qt::Key_Escape); }, ""},
+        {"window closed", [](frmDirGet* p) { p->close(); }, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QTimer::singleShot(0, [&] {
+            auto* p = qobject_cast<frmDirGet*>(QApplication::activeModalWidget());
+            ASSERT_NE(p, nullptr);
+            EXPECT_EQ(p->windowTitle(), "Race Folder");
+            c.act(p);
+        });
+        EXPECT_EQ(frmDirGet::pick(core.boxes, nullptr, "Race Folder", root + "/Races", "*.cfg"), c.expected);
+    }
+}
+
+TEST_F(FolderPickerTest, NewFolderIsCreatedUnderTheSelectedOneAndSelected) {
+    frmDirGet picker(core.boxes);
+    picker.setSelectedPath(root + "/Results");
+    std::vector<std::string> row;
+    script.then([&](QDialog* d) {
+        auto* box = static_cast<frmQueryBox*>(d);
+        EXPECT_EQ(box->promptLabel()->text(), "Enter New Folder Name");
+        EXPECT_EQ(box->windowTitle(), "Vexal Query");
+        row = rowLeftToRight(*box);
+        typeText(box->field(), "Cup.2026");
+        pressKey(box->field(), Qt::Key_Return);
+    });
+    picker.newFolderButton()->click();
+    EXPECT_EQ(row, (std::vector<std::string>{"&Okay", "E&xit"}));
+    EXPECT_TRUE(fs::is_directory(dir.path() / "Results" / "Cup.2026"));
+    EXPECT_EQ(picker.selectedPath(), QDir::toNativeSeparators(root + "/Results/Cup.2026"));
+
+    // Exit, or Okay on an empty name, makes nothing.
+    script.then([](QDialog* d) {
+        auto* box = static_cast<frmQueryBox*>(d);
+        typeText(box->field(), "Unwanted");
+        box->button(0)->click();
+    });
+    picker.newFolderButton()->click();
+    script.click(1);
+    picker.newFolderButton()->click();
+    EXPECT_FALSE(fs::exists(dir.path() / "Results" / "Cup.2026" / "Unwanted"));
+    EXPECT_TRUE(fs::is_empty(dir.path() / "Results" / "Cup.2026"));
+    EXPECT_EQ(picker.selectedPath(), QDir::toNativeSeparators(root + "/Results/Cup.2026"));
+}
+
+}  // namespace
+}  // namespace vexal::test
