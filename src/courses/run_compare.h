@@ -2,43 +2,17 @@
 // The better of a racer's two run times, the sort key of rankings by best run.
 
 #include <cmath>
-#include <cstdlib>
 #include <string>
 #include <string_view>
+
+#include "common/text_routines.h"
 
 namespace vexal {
 
 namespace run_compare_detail {
 
-inline std::string_view trimmed(std::string_view t) {
-    while (!t.empty() && t.front() == ' ') t.remove_prefix(1);
-    while (!t.empty() && t.back() == ' ') t.remove_suffix(1);
-    return t;
-}
-
-// A plain number text: digits, at most one ".", a "-" only in front; no ":".
-inline bool isPlainNumber(std::string_view t) {
-    if (t.empty()) return false;
-    bool point = false;
-    for (std::size_t i = 0; i < t.size(); ++i) {
-        char c = t[i];
-        if (c >= '0' && c <= '9') continue;
-        if (c == '.' && !point) {
-            point = true;
-            continue;
-        }
-        if (c == '-' && i == 0) continue;
-        return false;
-    }
-    return true;
-}
-
 // The time in whole 1/100000 s, so equal times compare equal whatever their texts.
-inline long long wholeUnits(std::string_view t) {
-    std::string s(t);
-    double v = std::strtod(s.c_str(), nullptr);
-    return std::llround(v * 100000.0);
-}
+inline long long wholeUnits(std::string_view t) { return std::llround(SafeVal(t) * 100000.0); }
 
 }  // namespace run_compare_detail
 
@@ -49,13 +23,13 @@ inline long long wholeUnits(std::string_view t) {
 inline std::string BetterRunTime(std::string_view run1Time, std::string_view run2Time, std::string_view run1Status,
                                  std::string_view run2Status) {
     using namespace run_compare_detail;
-    std::string_view t1 = trimmed(run1Time);
-    std::string_view t2 = trimmed(run2Time);
+    std::string t1 = TrimStr(run1Time);
+    std::string t2 = TrimStr(run2Time);
     if (t1.empty() && !run1Status.empty() && run1Status.front() == 'D') t1 = "00999.99";
     if (t2.empty() && !run2Status.empty() && run2Status.front() == 'D') t2 = "00999.99";
-    if (!isPlainNumber(t1)) return std::string(9, ' ');
-    if (isPlainNumber(t2) && wholeUnits(t2) < wholeUnits(t1)) return std::string(t2);
-    return std::string(t1);
+    if (!IsNumText(t1, false, false)) return std::string(9, ' ');
+    if (IsNumText(t2, false, false) && wholeUnits(t2) < wholeUnits(t1)) return t2;
+    return t1;
 }
 
 }  // namespace vexal

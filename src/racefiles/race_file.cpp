@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "common/cp1252.h"
+#include "common/path_routines.h"
 #include "racefiles/record_io.h"
 
 namespace vexal {
@@ -316,11 +317,7 @@ FileStatus writeRecord(fileio::BinaryFile& f, long long r, const std::uint8_t* b
 }  // namespace
 
 std::string raceSiblingPath(const std::string& raceFilePath, const std::string& ext) {
-    std::size_t sep = raceFilePath.find_last_of("/\\:");
-    std::size_t nameStart = sep == std::string::npos ? 0 : sep + 1;
-    std::size_t dot = raceFilePath.find_last_of('.');
-    if (dot == std::string::npos || dot < nameStart) return raceFilePath + "." + ext;
-    return raceFilePath.substr(0, dot + 1) + ext;
+    return ChangeExt(raceFilePath, ext);
 }
 
 int CountChar(const std::string& ch, const std::string& text) {

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <vector>
 
+#include "common/text_routines.h"
 #include "courses/run_compare.h"
 #include "racefiles/race_file.h"
 #include "racefiles/race_settings.h"
@@ -21,13 +22,6 @@ constexpr int kV001Size = 492;
 constexpr int kFirstSize = 449;
 
 std::string quoted(const std::string& path) { return "\"" + path + "\""; }
-
-std::string trim(const std::string& t) {
-    std::size_t a = t.find_first_not_of(' ');
-    if (a == std::string::npos) return {};
-    std::size_t b = t.find_last_not_of(' ');
-    return t.substr(a, b - a + 1);
-}
 
 bool tagAt(const Bytes& b, std::size_t offset, const char* tag) {
     return b.size() >= offset + 4 && std::memcmp(b.data() + offset, tag, 4) == 0;
@@ -64,21 +58,10 @@ TimingPoint readPoint(const std::uint8_t* b, int off) {
 
 // A time text as whole 1/100000 s; false when it is blank or not a number.
 bool timeUnits(const std::string& text, long long& units) {
-    std::string t = trim(text);
-    if (t.empty()) return false;
-    char* end = nullptr;
-    double v = std::strtod(t.c_str(), &end);
-    if (end == t.c_str() || *end != '\0') return false;
-    units = std::llround(v * 100000.0);
+    std::string t = TrimStr(text);
+    if (!IsNumText(t, false, false)) return false;
+    units = std::llround(SafeVal(t) * 100000.0);
     return true;
-}
-
-// Seconds in whole 1/100000 s as "00091.23": five integer digits, two decimals.
-std::string sumText(long long units) {
-    long long hundredths = (units + 500) / 1000;
-    char buf[32];
-    std::snprintf(buf, sizeof buf, "%05lld.%02lld", hundredths / 100, hundredths % 100);
-    return buf;
 }
 
 // One racer of an older file as a current record.
@@ -137,7 +120,7 @@ RacerRec convertRacer(RacerFileVersion v, const std::uint8_t* b, int curRun) {
     } else {
         long long run1 = 0, at1 = 0;
         if (timeUnits(r.E1Sec, run1) && timeUnits(r.Sect[1].IntSec, at1))
-            r.SumSect[1].SumSec = rec::fitText(sumText(run1 + at1), 9);
+            r.SumSect[1].SumSec = rec::fitText(STRNUM(static_cast<double>(run1 + at1) / 100000.0, 5, 2), 9);
     }
     r.TotalKey = rec::fitText(BetterRunTime(r.E1Sec, r.E2Sec, r.Stat1, r.Stat2), 9);
     r.Spare = 0;

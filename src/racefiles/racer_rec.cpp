@@ -2,6 +2,8 @@
 
 #include <string_view>
 
+#include "common/text_routines.h"
+
 namespace vexal {
 
 namespace {
@@ -71,30 +73,6 @@ FieldTable<R> buildTable() {
     return t;
 }
 
-std::string_view trimmed(std::string_view t) {
-    while (!t.empty() && t.front() == ' ') t.remove_prefix(1);
-    while (!t.empty() && t.back() == ' ') t.remove_suffix(1);
-    return t;
-}
-
-// A number text: digits, at most one ".", a "-" only as the first character;
-// "-" or "." alone counts as a number.
-bool isFactorNumber(std::string_view t) {
-    if (t.empty()) return false;
-    bool point = false;
-    for (std::size_t i = 0; i < t.size(); ++i) {
-        char c = t[i];
-        if (c >= '0' && c <= '9') continue;
-        if (c == '.' && !point) {
-            point = true;
-            continue;
-        }
-        if (c == '-' && i == 0) continue;
-        return false;
-    }
-    return true;
-}
-
 }  // namespace
 
 const FieldTable<RacerRec>& racerRecFields() {
@@ -111,7 +89,8 @@ RacerRec decodeRacerRec(const std::uint8_t* bytes) {
 void encodeRacerRec(const RacerRec& racer, std::uint8_t* bytes) { encodeFields(racerRecFields(), racer, bytes); }
 
 void normaliseFactor(RacerRec& racer) {
-    if (!isFactorNumber(trimmed(racer.Factor))) racer.Factor = RacerRec::kNeutralFactor;
+    // A minus sign only in front, no colon; an empty text is no number.
+    if (!IsNumText(TrimStr(racer.Factor), false, false)) racer.Factor = RacerRec::kNeutralFactor;
 }
 
 }  // namespace vexal
