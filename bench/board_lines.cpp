@@ -2,13 +2,14 @@
 // line for each board on every 100 ms tick, and results, statuses and blank
 // frames in between. One iteration builds 100,000 lines.
 
+#include "boards/board_lines.h"
+
 #include <benchmark/benchmark.h>
 
 #include <string>
 #include <vector>
 
 #include "../tests/boards/board_models.h"
-#include "boards/board_lines.h"
 
 namespace {
 
@@ -17,7 +18,8 @@ using vexal::test::listedBoard;
 
 std::vector<BoardCfg> everyModel() {
     std::vector<BoardCfg> boards;
-    for (const char* model : {"ALGE ", "ALGEA", "DLINE", "RTNM ", "OMEGA", "HL970", "HL990", "TTECH", "SMART", "OTHER"}) {
+    for (const char* model :
+         {"ALGE ", "ALGEA", "DLINE", "RTNM ", "OMEGA", "HL970", "HL990", "TTECH", "SMART", "OTHER"}) {
         boards.push_back(listedBoard(model));
     }
     for (int width : {48, 24, 12, 0}) boards.push_back(listedBoard("HL980", width));
@@ -40,9 +42,9 @@ void BM_BuildBoardLines(benchmark::State& state) {
     for (auto _ : state) {
         for (int i = 0; i < kLines; ++i) {
             const BoardCfg& board = boards[static_cast<size_t>(i) % boards.size()];
-            const std::string line =
-                vexal::BuildBoardLine(board, 1 + i % 2, std::to_string(1 + i % 999), times[static_cast<size_t>(i) % times.size()],
-                                      std::to_string(1 + i % 40), name, "SUI");
+            const std::string line = vexal::BuildBoardLine(board, 1 + i % 2, std::to_string(1 + i % 999),
+                                                           times[static_cast<size_t>(i) % times.size()],
+                                                           std::to_string(1 + i % 40), name, "SUI");
             bytes += line.size();
         }
         benchmark::DoNotOptimize(bytes);

@@ -20,9 +20,13 @@ using namespace boardchar;
 constexpr const char* kOpenSuffix = ",DS0,CS0,CD0,RB8992";
 constexpr std::int64_t kResultPauseMs = 100;
 
-bool isTag(const BoardCfg& b) { return b.Model == "HL970" || b.Model == "HL980"; }
+bool isTag(const BoardCfg& b) {
+    return b.Model == "HL970" || b.Model == "HL980";
+}
 
-std::string samePort(const std::string& port) { return upperAscii(TrimStr(port)); }
+std::string samePort(const std::string& port) {
+    return upperAscii(TrimStr(port));
+}
 
 std::string row(const std::string& address, const std::string& content) {
     return std::string(1, STX) + address + content + LF;
@@ -89,16 +93,14 @@ std::string BoardDriver::BuildMatrixLine(int course, const std::string& bib, con
 
 void BoardDriver::SendDisplayBoards(int course, const std::string& bib, const std::string& timeText,
                                     const std::string& rankText, int category, const std::string& onCourseBib,
-                                    const std::string& onCourseTime, const std::string& timerPortName,
-                                    int keepOpen) {
+                                    const std::string& onCourseTime, const std::string& timerPortName, int keepOpen) {
     std::string time = timeText;
     SendDisplayBoards(course, bib, time, rankText, category, onCourseBib, onCourseTime, timerPortName, keepOpen);
 }
 
 void BoardDriver::SendDisplayBoards(int course, const std::string& bib, std::string& timeText,
                                     const std::string& rankText, int category, const std::string& onCourseBib,
-                                    const std::string& onCourseTime, const std::string& timerPortName,
-                                    int keepOpen) {
+                                    const std::string& onCourseTime, const std::string& timerPortName, int keepOpen) {
     if (course != 1 && course != 2) return;
 
     // Gates: nothing goes out for forerunners, without a board, with the
@@ -169,8 +171,8 @@ bool BoardDriver::handleBoardError() {
     // Retry tries the failed operation again; any other answer gives the
     // board up, so an error that does not go away cannot bring the box back
     // for ever.
-    const int answer = boxes_.ButtonBox(texts.ResText(1290) + "\r\n" + reason, texts.ResText(1100),
-                                        texts.ResText(2012), texts.ResText(1082));
+    const int answer = boxes_.ButtonBox(texts.ResText(1290) + "\r\n" + reason, texts.ResText(1100), texts.ResText(2012),
+                                        texts.ResText(1082));
     const bool escape = hooks_.escapePending && hooks_.escapePending();
     if (answer == 1 && !escape) return true;
     boards_.BoardsOn = 0;
@@ -218,7 +220,7 @@ std::string BoardDriver::resultRules(const BoardCfg& board, int course, std::str
 
     const std::string& address = board.BoardAddr[static_cast<size_t>(course)];
     std::string blankRow = row("13", std::string(8, ' '));
-    if (board.CourseBoards > 1) blankRow[1] = address.empty() ? ' ' : address[0];
+    if (board.CourseBoards > 1 && !address.empty()) blankRow[1] = address[0];
     const std::string zeroCross = std::string(" 0:00") + LF + STX;
     switch (board.Width) {
         case 12:
@@ -244,7 +246,8 @@ std::string BoardDriver::resultRules(const BoardCfg& board, int course, std::str
                        replaceAll(blankRow, '1', '4');
             }
             break;
-        default: break;
+        default:
+            break;
     }
     return line;
 }
@@ -257,17 +260,20 @@ std::string BoardDriver::timeOfDayText(const BoardCfg& board, const std::string&
     const std::string blank8(8, ' ');
     const std::string top = row("13", "    " + mid(t, 0, 4)) + row("23", mid(t, 4, 4) + "    ");
     switch (board.Width) {
-        case 12: return row("13", first8);
-        case 24: return top;
-        case 48: return top + row("33", blank8) + row("43", blank8);
-        default: return row("13", blank8) + row("23", blank8) + row("33", blank8) + row("43", blank8);
+        case 12:
+            return row("13", first8);
+        case 24:
+            return top;
+        case 48:
+            return top + row("33", blank8) + row("43", blank8);
+        default:
+            return row("13", blank8) + row("23", blank8) + row("33", blank8) + row("43", blank8);
     }
 }
 
-bool BoardDriver::sendOnce(int course, const std::string& bib, const std::string& timeText,
-                           const std::string& rankText, int category, const std::string& onCourseBib,
-                           const std::string& onCourseTime, const std::string& timerPortName, int keepOpen,
-                           bool running, bool timeOfDay) {
+bool BoardDriver::sendOnce(int course, const std::string& bib, const std::string& timeText, const std::string& rankText,
+                           int category, const std::string& onCourseBib, const std::string& onCourseTime,
+                           const std::string& timerPortName, int keepOpen, bool running, bool timeOfDay) {
     const std::string timerPort = samePort(timerPortName);
     auto onTimerPort = [&](int b) { return samePort(boardCfg(b).ComPort) == timerPort; };
     auto inUse = [&](int b) { return boardCfg(b).Width > 0; };

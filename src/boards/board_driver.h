@@ -12,8 +12,8 @@
 #include <optional>
 #include <string>
 
-#include "boards/display_test_text.h"
 #include "boards/board_settings.h"
+#include "boards/display_test_text.h"
 
 namespace vexal {
 
@@ -62,10 +62,10 @@ private:
 
 // What the driver reads of other parts of the program, each while it runs.
 struct BoardDriverHooks {
-    std::function<bool()> timingActive;     // the timing screen is loaded
-    std::function<bool()> timerLinkOpen;    // the timer's link is open
-    std::function<bool()> escapePending;    // the operator's pending command is Escape
-    std::function<int()> bibWidth;          // racer import's bib width (3 when empty)
+    std::function<bool()> timingActive;   // the timing screen is loaded
+    std::function<bool()> timerLinkOpen;  // the timer's link is open
+    std::function<bool()> escapePending;  // the operator's pending command is Escape
+    std::function<int()> bibWidth;        // racer import's bib width (3 when empty)
     // The driver's 0.1 s pause before a result (a wait that runs no events).
     // Empty: Delay on the driver's clock.
     std::function<void(std::int64_t ms)> pause;
@@ -98,9 +98,9 @@ public:
                            int category, const std::string& onCourseBib, const std::string& onCourseTime,
                            const std::string& timerPortName, int keepOpen);
     // The same for callers whose time text is not a variable of their own.
-    void SendDisplayBoards(int course, const std::string& bib, const std::string& timeText,
-                           const std::string& rankText, int category, const std::string& onCourseBib,
-                           const std::string& onCourseTime, const std::string& timerPortName, int keepOpen);
+    void SendDisplayBoards(int course, const std::string& bib, const std::string& timeText, const std::string& rankText,
+                           int category, const std::string& onCourseBib, const std::string& onCourseTime,
+                           const std::string& timerPortName, int keepOpen);
 
     // Either board has a model.
     bool BoardsConfigured() const;
@@ -118,9 +118,9 @@ public:
 
     // The driver's memory between calls.
     struct SendState {
-        std::array<std::string, 3> LastText{};      // [1] Blue, [2] Red: last result accepted
-        std::optional<std::int64_t> HoldUntilMs;    // monotonic ms the last result is held until
-        int DspPortOpen = 0;                        // -1 while kept open
+        std::array<std::string, 3> LastText{};    // [1] Blue, [2] Red: last result accepted
+        std::optional<std::int64_t> HoldUntilMs;  // monotonic ms the last result is held until
+        int DspPortOpen = 0;                      // -1 while kept open
         int MtxPortOpen = 0;
     };
     const SendState& state() const { return state_; }

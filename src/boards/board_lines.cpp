@@ -14,7 +14,9 @@ namespace {
 
 using namespace boardchar;
 
-bool contains(std::string_view text, std::string_view part) { return text.find(part) != std::string_view::npos; }
+bool contains(std::string_view text, std::string_view part) {
+    return text.find(part) != std::string_view::npos;
+}
 
 std::string lastChars(std::string_view text, int n) {
     if (n <= 0) return {};
@@ -48,9 +50,13 @@ bool zeroPaddedBib(std::string_view model) {
     return contains(model, "DLINE") || contains(model, "ALGE") || contains(model, "RTNM");
 }
 
-bool addressedModel(std::string_view model) { return contains(model, "ALGE") || contains(model, "DLINE"); }
+bool addressedModel(std::string_view model) {
+    return contains(model, "ALGE") || contains(model, "DLINE");
+}
 
-bool isTagModel(std::string_view model) { return contains(model, "HL980") || contains(model, "HL970"); }
+bool isTagModel(std::string_view model) {
+    return contains(model, "HL980") || contains(model, "HL970");
+}
 
 std::string bibField(const BoardCfg& board, const std::string& bib, int nB) {
     if (zeroPaddedBib(board.Model)) return rightAligned(TrimStr(bib), nB, '0');
@@ -58,7 +64,9 @@ std::string bibField(const BoardCfg& board, const std::string& bib, int nB) {
 }
 
 // The two digits of a time group: the last n of them.
-std::string groupField(std::string_view eleven, size_t at, int n) { return lastChars(eleven.substr(at, 2), n); }
+std::string groupField(std::string_view eleven, size_t at, int n) {
+    return lastChars(eleven.substr(at, 2), n);
+}
 
 std::string statusLine(const BoardCfg& board, int course, const std::string& bib, const std::string& time,
                        const std::string& rank, const std::string& name, const TemplateLetterCounts& n) {
@@ -119,16 +127,35 @@ TemplateLetterCounts countTemplateLetters(std::string_view templ) {
     TemplateLetterCounts n;
     for (char c : templ) {
         switch (c) {
-            case 'A': ++n.A; break;
-            case 'B': ++n.B; break;
-            case 'D': ++n.D; break;
-            case 'H': ++n.H; break;
-            case 'J': ++n.J; break;
-            case 'M': ++n.M; break;
-            case 'N': ++n.N; break;
-            case 'R': ++n.R; break;
-            case 'S': ++n.S; break;
-            default: break;
+            case 'A':
+                ++n.A;
+                break;
+            case 'B':
+                ++n.B;
+                break;
+            case 'D':
+                ++n.D;
+                break;
+            case 'H':
+                ++n.H;
+                break;
+            case 'J':
+                ++n.J;
+                break;
+            case 'M':
+                ++n.M;
+                break;
+            case 'N':
+                ++n.N;
+                break;
+            case 'R':
+                ++n.R;
+                break;
+            case 'S':
+                ++n.S;
+                break;
+            default:
+                break;
         }
     }
     return n;
@@ -188,23 +215,39 @@ std::string BuildBoardLine(const BoardCfg& board, int course, const std::string&
         TemplateLetterCounts used;
         auto take = [](const std::string& field, int& k) -> std::string {
             const int at = k++;
-            return at < static_cast<int>(field.size()) ? std::string(1, field[static_cast<size_t>(at)])
-                                                       : std::string();
+            return at < static_cast<int>(field.size()) ? std::string(1, field[static_cast<size_t>(at)]) : std::string();
         };
         const int walk = std::min<int>(board.Width, static_cast<int>(board.Template.size()));
         line.reserve(static_cast<size_t>(std::max(walk, 0)) + 1);
         for (int i = 0; i < walk; ++i) {
             const char c = board.Template[static_cast<size_t>(i)];
             switch (c) {
-                case 'B': line += take(fB, used.B); break;
-                case 'H': line += take(fH, used.H); break;
-                case 'M': line += take(fM, used.M); break;
-                case 'S': line += take(fS, used.S); break;
-                case 'D': line += take(fD, used.D); break;
-                case 'R': line += take(fR, used.R); break;
-                case 'N': line += take(fN, used.N); break;
-                case 'A': line += take(fA, used.A); break;
-                case 'J': break;
+                case 'B':
+                    line += take(fB, used.B);
+                    break;
+                case 'H':
+                    line += take(fH, used.H);
+                    break;
+                case 'M':
+                    line += take(fM, used.M);
+                    break;
+                case 'S':
+                    line += take(fS, used.S);
+                    break;
+                case 'D':
+                    line += take(fD, used.D);
+                    break;
+                case 'R':
+                    line += take(fR, used.R);
+                    break;
+                case 'N':
+                    line += take(fN, used.N);
+                    break;
+                case 'A':
+                    line += take(fA, used.A);
+                    break;
+                case 'J':
+                    break;
                 default:
                     if (c >= 'a' && c <= 'l') {
                         line += controlAt(board, c);
@@ -239,13 +282,21 @@ std::string BuildTagFrame(const BoardCfg& board, int course, const std::string& 
         return std::string(1, STX) + address + content + LF;
     };
     switch (board.Width) {
-        case 12: return row("13", "  " + status + "  ");
-        case 24: return row("13", bibText + " " + status) + row("23", blank8);
+        case 12:
+            return row("13", "  " + status + "  ");
+        case 24:
+            return row("13", bibText + " " + status) + row("23", blank8);
         case 48:
-            return row("13", name16.substr(0, 8)) + row("23", name16.substr(8, 8)) +
-                   row("33", bibText + " " + status) + row("43", blank8);
-        default: return row("13", blank8) + row("23", blank8) + row("33", blank8) + row("43", blank8);
+            return row("13", name16.substr(0, 8)) + row("23", name16.substr(8, 8)) + row("33", bibText + " " + status) +
+                   row("43", blank8);
+        default:
+            return row("13", blank8) + row("23", blank8) + row("33", blank8) + row("43", blank8);
     }
+}
+
+void putTagCourseAddress(BoardCfg& board, int course) {
+    if (course < 1 || course > 2) return;
+    board.Template = PutField(board.Template, board.BoardAddr[static_cast<size_t>(course)], 2, 1);
 }
 
 std::string toHourForm(std::string templ) {

@@ -55,6 +55,11 @@ std::string BuildBoardLine(const BoardCfg& board, int course, const std::string&
 std::string BuildTagFrame(const BoardCfg& board, int course, const std::string& bib, const std::string& time,
                           const std::string& rank, const std::string& name, const std::string& affiliation);
 
+// A TAG Heuer board for each course takes the course's board value in the
+// template's second column before a line of that course is built (the
+// course's own board then answers).
+void putTagCourseAddress(BoardCfg& board, int course);
+
 // --- Hour form of a template ------------------------------------------------
 
 // M:SS.DD -> H:MM.SS (M->H, S->M, D->S); a template holding "H" is kept.
@@ -86,8 +91,8 @@ enum class TemplateField { None, Code, Width, Template };
 
 struct TemplateCheck {
     TemplateField field = TemplateField::None;
-    int codeIndex = 0;      // 1..12 (letters a..l) when field is Code
-    std::string message;    // what the operator is told; empty when all is well
+    int codeIndex = 0;    // 1..12 (letters a..l) when field is Code
+    std::string message;  // what the operator is told; empty when all is well
     bool ok() const { return field == TemplateField::None; }
 };
 

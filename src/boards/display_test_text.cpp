@@ -17,7 +17,9 @@ std::string bibText(long long number, int width) {
     return s.substr(s.size() - static_cast<size_t>(width));
 }
 
-bool testModel(const std::string& model) { return model == "DLINE" || model == "ALGE " || model == "RTNM "; }
+bool testModel(const std::string& model) {
+    return model == "DLINE" || model == "ALGE " || model == "RTNM ";
+}
 
 }  // namespace
 

@@ -21,8 +21,8 @@ struct BoardRacer {
 class BoardRaceView {
 public:
     virtual ~BoardRaceView() = default;
-    virtual int blueCurrentCategory() const = 0;        // 0: no current category on the Blue course
-    virtual int catBibPad(int category) const = 0;       // 0 for a category outside the table
+    virtual int blueCurrentCategory() const = 0;    // 0: no current category on the Blue course
+    virtual int catBibPad(int category) const = 0;  // 0 for a category outside the table
     virtual bool forerunnerCategory(int category) const = 0;
     virtual int dualType() const = 0;
     // Reads one racer record into a value of its own; nullopt when it cannot be read.

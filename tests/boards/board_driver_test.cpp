@@ -2,13 +2,14 @@
 // repeats, holds, running-time increments, the shared hold, time-of-day
 // texts, boards on the timer's port and board failures.
 
+#include "boards/board_driver.h"
+
 #include <gtest/gtest.h>
 
 #include <map>
 #include <set>
 
 #include "board_models.h"
-#include "boards/board_driver.h"
 #include "boards/board_lines.h"
 #include "common/boxes.h"
 #include "common/error_state.h"
@@ -40,7 +41,7 @@ public:
     int comms = 0;
     std::set<int> failOpen, failSend;
     // Throws VexalError(number) on open of a board this many more times (-1: for ever).
-    std::map<int, std::pair<int, int>> throwOnOpen;   // board -> (error number, times)
+    std::map<int, std::pair<int, int>> throwOnOpen;  // board -> (error number, times)
 
     void open(int board, const std::string& openText) override {
         comms = 0;
@@ -97,7 +98,7 @@ public:
     std::optional<BoardRacer> readRacer(int recordNo) const override {
         ++reads;
         auto it = racers.find(recordNo);
-        if (it == racers.end()) return BoardRacer{"   ", repeat(' ', 30)};   // a blank record
+        if (it == racers.end()) return BoardRacer{"   ", repeat(' ', 30)};  // a blank record
         return it->second;
     }
 };
@@ -172,7 +173,7 @@ TEST_F(BoardDriverTest, ARepeatedResultIsNotSentAgain) {
     first(listedBoard("ALGE "));
     result(1, "7", "1:23.45", "1");
     result(1, "7", "1:23.45", "1");
-    result(1, "7", "1:23.45", "2");   // a new rank alone is no new result
+    result(1, "7", "1:23.45", "2");  // a new rank alone is no new result
     EXPECT_EQ(links.sent(1), std::vector<std::string>{kAlgeResult7});
 
     // While no Blue racer runs the timing loop forces the Blue result out.
@@ -199,7 +200,7 @@ TEST_F(BoardDriverTest, AResultIsHeldForTheDelayThenRunningTimesResume) {
     boards.DspDelay = 15.0;
     result(1, "7", "1:23.45", "1");
     ASSERT_EQ(sends(), 1u);
-    clock.advanceMs(14'900);   // the hold runs from the send, after the 0.1 s pause
+    clock.advanceMs(14'900);  // the hold runs from the send, after the 0.1 s pause
     runningTime("12", "00012.34");
     EXPECT_EQ(sends(), 1u);
     clock.advanceMs(300);
@@ -212,7 +213,7 @@ TEST_F(BoardDriverTest, AHoldReachingPastMidnightEndsAfterTheDelay) {
     first(listedBoard("ALGE "));
     clock.setTimeOfDay(23, 59, 55);
     result(1, "7", "1:23.45", "1");
-    clock.advanceMs(16'000);   // 00:00:11 by the time of day
+    clock.advanceMs(16'000);  // 00:00:11 by the time of day
     runningTime("12", "00001.00");
     EXPECT_EQ(sends(), 2u);
 }
@@ -226,13 +227,13 @@ TEST_F(BoardDriverTest, RunningTimeIncrements) {
     };
     const std::string omega = "<SOH><DC4>S02<STX><BS>  7<STX>   01:05.";
     const Case cases[] = {
-        {"ALGE ", 0, 1.0, "007" + repeat(' ', 9) + "1:05.     <CR>"},   // 65.437 -> 65.44 -> 65.00, blanked
+        {"ALGE ", 0, 1.0, "007" + repeat(' ', 9) + "1:05.     <CR>"},  // 65.437 -> 65.44 -> 65.00, blanked
         {"ALGE ", 0, 0.1, "007" + repeat(' ', 9) + "1:05.4    <CR>"},
         {"ALGE ", 0, 0.05, "007" + repeat(' ', 9) + "1:05.44   <CR>"},
         {"ALGE ", 0, 0.995, "007" + repeat(' ', 9) + "1:05.     <CR>"},
         {"OMEGA", 0, 1.0, omega + "   <EOT>"},
         {"OMEGA", 0, 0.1, omega + "4  <EOT>"},
-        {"TTECH", 0, 1.0, "#310500<CR>"},   // no "." in its line: cut digits show as zeros
+        {"TTECH", 0, 1.0, "#310500<CR>"},  // no "." in its line: cut digits show as zeros
         {"TTECH", 0, 0.1, "#310540<CR>"},
         {"HL980", 12, 1.0, "<STX>13 1:05:00<LF>"},
         {"HL990", 0, 0.1, "<STX>L0<TAB>A  7<TAB>    1:05.400<TAB><CR><LF>"},
@@ -273,8 +274,8 @@ TEST_F(BoardDriverTest, OneSharedBoardHoldsAResultOfEitherCourse) {
 TEST_F(BoardDriverTest, GatesSendNothingAndChangeNothing) {
     first(listedBoard("ALGE "));
     race.forerunners.insert(3);
-    driver.SendDisplayBoards(1, "7", "1:23.45", "", 3, "", "", "COM1", -1);   // forerunner
-    result(1, "-7", "1:23.45");                                                // negative bib
+    driver.SendDisplayBoards(1, "7", "1:23.45", "", 3, "", "", "COM1", -1);  // forerunner
+    result(1, "-7", "1:23.45");                                              // negative bib
     boards.BoardsOn = 0;
     result(1, "7", "1:23.45");
     boards.BoardsOn = 1;
@@ -310,7 +311,7 @@ TEST_F(BoardDriverTest, PortsKeptOpenWhileTimingAndOpenedAndClosedOtherwise) {
 TEST_F(BoardDriverTest, ABoardOnTheTimersPortIsNeverOpenedOrClosed) {
     first(listedBoard("ALGE "));
     second(listedBoard("SMART"));
-    boards.DspBoard.ComPort = "COM1 ";   // the race file keeps the port padded
+    boards.DspBoard.ComPort = "COM1 ";  // the race file keeps the port padded
     clearing(1, 0);
     EXPECT_EQ(links.trace(), "OPEN2 SEND1 SEND2 CLOSE2 ");
     EXPECT_TRUE(links.ops[1].onTimerPort);
@@ -349,7 +350,7 @@ TEST_F(BoardDriverTest, LinkFailuresEndTheCallAndLeaveTheOtherBoardAlone) {
 TEST_F(BoardDriverTest, ErrorBoxRetryTriesTheFailedStepAgain) {
     first(listedBoard("ALGE "));
     links.throwOnOpen[1] = {64, 1};
-    ui.buttonAnswers = {1};   // Retry
+    ui.buttonAnswers = {1};  // Retry
     result(1, "7", "1:23.45", "1");
     ASSERT_EQ(ui.ofKind("button").size(), 1u);
     EXPECT_NE(ui.shown[0].text.find("Unexpected Error Encountered"), std::string::npos);
@@ -363,14 +364,14 @@ TEST_F(BoardDriverTest, AnErrorThatStaysIsGivenUpByTheBoxAnswer) {
     first(listedBoard("ALGE "));
     second(listedBoard("SMART"));
     timerOpen = true;
-    links.throwOnOpen[2] = {24, -1};   // the 2nd board is not connected, for good
-    ui.buttonAnswers = {1, 1, 2};       // Retry, Retry, then Okay
+    links.throwOnOpen[2] = {24, -1};  // the 2nd board is not connected, for good
+    ui.buttonAnswers = {1, 1, 2};     // Retry, Retry, then Okay
     result(1, "7", "1:23.45", "1");
     EXPECT_EQ(ui.ofKind("button").size(), 3u);
     EXPECT_NE(ui.shown[0].text.find("24 --> DISPLAY BOARD NOT CONNECTED"), std::string::npos);
     EXPECT_EQ(boards.BoardsOn, 0);
     EXPECT_EQ(links.commsError(), 1);
-    EXPECT_EQ(links.trace(), "OPEN1 OPEN2 OPEN2 OPEN2 CLOSE1 ");   // the 1st board's port closed again
+    EXPECT_EQ(links.trace(), "OPEN1 OPEN2 OPEN2 OPEN2 CLOSE1 ");  // the 1st board's port closed again
     EXPECT_EQ(driver.state().DspPortOpen, 0);
 
     // The boards stay off: no further call brings the box back.
@@ -383,7 +384,7 @@ TEST_F(BoardDriverTest, ABadTemplateCodeIsShownOnceAndTurnsTheBoardsOff) {
     BoardCfg other = listedBoard("OTHER");
     other.Codes[1] = "999";
     first(other);
-    ui.buttonAnswers = {};   // the box closed without Retry
+    ui.buttonAnswers = {};  // the box closed without Retry
     result(1, "7", "1:23.45");
     ASSERT_EQ(ui.ofKind("button").size(), 1u);
     EXPECT_NE(ui.shown[0].text.find("999"), std::string::npos);
@@ -407,7 +408,7 @@ TEST_F(BoardDriverTest, TimeOfDayTexts) {
     struct Case {
         const char* model;
         int hl980Width;
-        std::string expected;   // empty: nothing written
+        std::string expected;  // empty: nothing written
     };
     const Case cases[] = {
         {"RTNM ", 0, repeat(' ', 26) + "14:35:27" + repeat(' ', 38) + "<CR>"},
@@ -429,7 +430,7 @@ TEST_F(BoardDriverTest, TimeOfDayTexts) {
             EXPECT_EQ(links.sent(1)[0], readable(bytes(c.expected))) << c.model;
         }
     }
-    EXPECT_EQ(race.reads, 0);   // the clock needs no racer
+    EXPECT_EQ(race.reads, 0);  // the clock needs no racer
     BoardCfg odd = listedBoard("HL980", 24);
     odd.Width = 36;
     links.ops.clear();
@@ -488,7 +489,7 @@ TEST_F(BoardDriverTest, StatusesWithTheRacersNameAndTheBlankBoardBib) {
 // the caller holds: the name is read into a record of its own.
 TEST_F(BoardDriverTest, ABoardSendLeavesTheCallersRacerAlone) {
     first(listedBoard("RTNM "));
-    BoardRacer held = race.racers[12];   // the caller is updating racer 12
+    BoardRacer held = race.racers[12];  // the caller is updating racer 12
     const BoardRacer before = held;
     result(1, "7", "DNS");
     EXPECT_EQ(held.Name, before.Name);
@@ -532,8 +533,8 @@ TEST_F(BoardDriverTest, DisplayTestText) {
     const Case cases[] = {
         {1, false, "ALGE ", "7", 1, anna, "  7"},
         {1, false, "ALGE ", " 7 ", 0, anna, "  7"},
-        {1, false, "ALGE ", "007", 1, "", ""},             // leading zeros compare as text
-        {1, false, "ALGE ", "7", 3, "", ""},               // 207 belongs to a category with another pad
+        {1, false, "ALGE ", "007", 1, "", ""},  // leading zeros compare as text
+        {1, false, "ALGE ", "7", 3, "", ""},    // 207 belongs to a category with another pad
         {1, false, "ALGE ", "", 1, "", ""},
         {1, true, "ALGE ", "7", 1, "Display Test", "  7"},
         {0, true, "ALGE ", "7", 1, "Display Test", ""},
@@ -605,12 +606,12 @@ TEST_F(BoardDriverTest, HourFormQuestionsOfBothBoards) {
 
     current.clear();
     proposed = "BBB         M:SS.DD RRa";
-    ui.buttonAnswers.push_back(1);   // the lone Yes
+    ui.buttonAnswers.push_back(1);  // the lone Yes
     EXPECT_EQ(AskMatrixHourFormat(boxes, alge, 2, current, proposed), "BBB         H:MM.SS RRa");
     EXPECT_NE(ui.shown.back().text.find("MATRIX BOARD"), std::string::npos);
     current.clear();
     proposed = "BBB         M:SS.DD RRa";
-    ui.buttonAnswers.push_back(0);   // No
+    ui.buttonAnswers.push_back(0);  // No
     EXPECT_EQ(AskMatrixHourFormat(boxes, alge, 2, current, proposed), "BBB         M:SS.DD RRa");
 }
 

@@ -2,6 +2,8 @@
 // template: results, statuses, blank frames, the hour form and bibs of every
 // width. One table runs over every model.
 
+#include "boards/board_lines.h"
+
 #include <gtest/gtest.h>
 
 #include <cctype>
@@ -9,7 +11,6 @@
 #include <iterator>
 
 #include "board_models.h"
-#include "boards/board_lines.h"
 #include "common/error_state.h"
 
 namespace vexal {
@@ -25,10 +26,12 @@ struct LineCase {
     BoardCfg board;
     int course;
     std::string bib, time, rank, name, affiliation;
-    std::string expected;   // in the <STX> notation
+    std::string expected;  // in the <STX> notation
 };
 
-void PrintTo(const LineCase& c, std::ostream* os) { *os << c.label; }
+void PrintTo(const LineCase& c, std::ostream* os) {
+    *os << c.label;
+}
 
 class EveryModel : public ::testing::TestWithParam<LineCase> {};
 
@@ -56,9 +59,10 @@ BoardCfg hourForm(BoardCfg b) {
     return b;
 }
 
-BoardCfg tagPerCourse(char courseValue) {
+BoardCfg tagPerCourse(int course) {
     BoardCfg b = listedBoard("HL980", 0);
-    b.Template[1] = courseValue;   // the timing loop writes the course's board value here
+    b.BoardAddr[2] = "7";
+    putTagCourseAddress(b, course);
     return b;
 }
 
@@ -101,8 +105,9 @@ const LineCase kLines[] = {
     {"HL980/24 hour form", hourForm(listedBoard("HL980", 24)), 1, "7", "1:02:03.45", "", "", "", "<STX>13  7 1:02<LF><STX>23.03     <LF>"},
     {"HL980/12 result", listedBoard("HL980", 12), 1, "7", "1:23.45", "3", kName, "", "<STX>13 1:23:45<LF>"},
     {"HL980/12 DNF", listedBoard("HL980", 12), 1, "7", "DNF", "", kName, "", "<STX>13  D:NF  <LF>"},
-    {"HL980 Red course board", tagPerCourse('2'), 2, "7", "1:23.45", "", kName, "", "<STX>23 1:23:45<LF>"},
-    {"HL980 course board DNS", tagPerCourse('2'), 2, "7", "DNS", "", kName, "", "<STX>13  D:NS  <LF>"},
+    {"HL980 Blue course board", tagPerCourse(1), 1, "7", "1:23.45", "", kName, "", "<STX>13 1:23:45<LF>"},
+    {"HL980 Red course board", tagPerCourse(2), 2, "7", "1:23.45", "", kName, "", "<STX>73 1:23:45<LF>"},
+    {"HL980 course board DNS", tagPerCourse(2), 2, "7", "DNS", "", kName, "", "<STX>13  D:NS  <LF>"},
     // HL960/HL990.
     {"HL990 result", listedBoard("HL990"), 1, "7", "1:23.45", "3", kName, "", "<STX>L0<TAB>A  7<TAB>    1:23.450<TAB><CR><LF>"},
     {"HL990 DNS", listedBoard("HL990"), 1, "7", "DNS", "", kName, "", ""},
@@ -139,7 +144,7 @@ TEST(BoardLineBib, EveryWidthOnZeroAndBlankPaddedModels) {
         std::string templ, bib, zeroPadded, blankPadded;
     };
     const Case cases[] = {
-        {"B", "12", "2", "2"},         {"BB", "7", "07", " 7"},       {"BBB", "12", "012", " 12"},
+        {"B", "12", "2", "2"},         {"BB", "7", "07", " 7"},        {"BBB", "12", "012", " 12"},
         {"BBB", "1234", "234", "234"}, {"BBBB", "12", "0012", "  12"}, {"BBBB", " 12", "0012", "  12"},
         {"BBB", "", "000", "   "},
     };
@@ -164,25 +169,25 @@ TEST(BoardLineTemplate, FieldsAndWalk) {
         std::string time, rank, expected;
     };
     const Case cases[] = {
-        {"M:SS.DD", 7, "83.45", "", "1:23.45"},           // seconds only: minutes made
-        {"M:SS.DD", 7, "1:02:03.45", "", "2:03.45"},      // hours dropped
-        {"MMM:SS", 6, "1:23.45", "", "01:23"},            // a third M adds nothing
-        {"SS.D", 4, "1:23.45", "", "23.5"},               // one D: the hundredths digit
-        {"SS.DD", 5, "5.126", "", "05.13"},               // rounded half up
-        {"SSS.DD", 6, "1:23.45", "", "083.45"},           // seconds-only board
+        {"M:SS.DD", 7, "83.45", "", "1:23.45"},       // seconds only: minutes made
+        {"M:SS.DD", 7, "1:02:03.45", "", "2:03.45"},  // hours dropped
+        {"MMM:SS", 6, "1:23.45", "", "01:23"},        // a third M adds nothing
+        {"SS.D", 4, "1:23.45", "", "23.5"},           // one D: the hundredths digit
+        {"SS.DD", 5, "5.126", "", "05.13"},           // rounded half up
+        {"SSS.DD", 6, "1:23.45", "", "083.45"},       // seconds-only board
         {"SSS.D", 5, "83.45", "", "083.5"},
-        {"M:SS.DD", 7, "dns", "", "0:00.00"},             // not a status: a time of 0
-        {"M:SS.DD", 7, "0.29", "", "0:00.29"},            // no hundredth lost
+        {"M:SS.DD", 7, "dns", "", "0:00.00"},   // not a status: a time of 0
+        {"M:SS.DD", 7, "0.29", "", "0:00.29"},  // no hundredth lost
         {"M:SS.DD", 7, "59.995", "", "1:00.00"},
         {"RR", 2, "", "", "  "},
-        {"R", 1, "", "10", " "},                          // too wide: blank
+        {"R", 1, "", "10", " "},  // too wide: blank
         {"RR", 2, "", "100", "  "},
         {"RR", 2, "", "99", "99"},
-        {"RR", 2, "", "DSQ", "SQ"},                       // no number: last characters
+        {"RR", 2, "", "DSQ", "SQ"},  // no number: last characters
         {"RRR", 3, "", " 7 ", "  7"},
-        {"M:SS.DD  ", 4, "1:23.45", "", "1:23"},          // walked to the width only
-        {"M:SS", 10, "1:23.45", "", "1:23"},              // short template: short line
-        {"xyz-M", 5, "1:23.45", "", "xyz-1"},             // other characters as they are
+        {"M:SS.DD  ", 4, "1:23.45", "", "1:23"},  // walked to the width only
+        {"M:SS", 10, "1:23.45", "", "1:23"},      // short template: short line
+        {"xyz-M", 5, "1:23.45", "", "xyz-1"},     // other characters as they are
     };
     for (const Case& c : cases) {
         BoardCfg b = listedBoard("SMART");
@@ -225,7 +230,7 @@ TEST(BoardLineAddress, OnlyAlgeAndDlineBoardsOfACourseGetOne) {
     refreshDerivedFields(blueOnly);
     ASSERT_EQ(blueOnly.CourseBoards, 1);
     EXPECT_EQ(BuildBoardLine(blueOnly, 1, "7", "1:00.00", "", "", "").substr(0, 4), "A007");
-    EXPECT_EQ(BuildBoardLine(blueOnly, 2, "7", "1:00.00", "", "", "").size(), 23u);   // one short of the width
+    EXPECT_EQ(BuildBoardLine(blueOnly, 2, "7", "1:00.00", "", "", "").size(), 23u);  // one short of the width
 
     BoardCfg dline = listedBoard("DLINE");
     dline.Template = "J" + dline.Template.substr(0, 22);
@@ -246,15 +251,14 @@ TEST(TagFrame, EveryWidthAndStatus) {
         std::string bib, time, name, expected;
     };
     const Case cases[] = {
-        {48, "7", "DNF", "Abcdefghij",
-         "<STX>13Abcdefgh<LF><STX>23ij      <LF><STX>33  7 D:NF<LF><STX>43        <LF>"},
+        {48, "7", "DNF", "Abcdefghij", "<STX>13Abcdefgh<LF><STX>23ij      <LF><STX>33  7 D:NF<LF><STX>43        <LF>"},
         {48, "7", "DNS", "", "<STX>13        <LF><STX>23        <LF><STX>33  7 D:NS<LF><STX>43        <LF>"},
         {48, "123", " dsq ", "A very long racer name",
          "<STX>13A very l<LF><STX>23ong race<LF><STX>33123 D:SQ<LF><STX>43        <LF>"},
         {24, "12", "DNS", "Abcdefghij", "<STX>13 12 D:NS<LF><STX>23        <LF>"},
         {24, "12", " dnf", "", "<STX>13 12 D:NF<LF><STX>23        <LF>"},
         {12, "12", "DNS", "Abcdefghij", "<STX>13  D:NS  <LF>"},
-        {12, "12", "hnd", "", "<STX>13  HND  <LF>"},    // another text stands as it is, in capitals
+        {12, "12", "hnd", "", "<STX>13  HND  <LF>"},  // another text stands as it is, in capitals
         {20, "7", "DNS", "Abc", "<STX>13        <LF><STX>23        <LF><STX>33        <LF><STX>43        <LF>"},
     };
     for (const Case& c : cases) {
@@ -278,7 +282,7 @@ TEST(HourForm, TemplatesShiftBothWays) {
     EXPECT_EQ(toHourForm("BBB         M:SS.DD RRa"), "BBB         H:MM.SS RRa");
     EXPECT_EQ(toHourForm("a13BBB H:MMba23.SS  RRRb"), "a13BBB H:MMba23.SS  RRRb");
     EXPECT_EQ(toMinuteForm("BBB         H:MM.SS RRa"), "BBB         M:SS.DD RRa");
-    EXPECT_EQ(toMinuteForm("SS.DD hd"), "SS.DD hd");   // control letters untouched
+    EXPECT_EQ(toMinuteForm("SS.DD hd"), "SS.DD hd");  // control letters untouched
     EXPECT_EQ(toHourForm("#3MSSDDa"), "#3HMMSSa");
 }
 
@@ -301,14 +305,14 @@ TEST(HourForm, AsksOnlyWhenItMatters) {
         int asks;
     };
     const Case cases[] = {
-        {0, "", minute, true, minute, 0},              // individual start, no H anywhere: no question
-        {0, hour, minute, true, hour, 1},              // the board showed hours: asked
+        {0, "", minute, true, minute, 0},  // individual start, no H anywhere: no question
+        {0, hour, minute, true, hour, 1},  // the board showed hours: asked
         {0, hour, minute, false, minute, 1},
         {0, hour, "", false, minute, 0},               // nothing proposed: back to minutes
         {0, " " + minute + " ", "", true, minute, 0},  // trimmed
         {1, "", minute, true, hour, 1},                // wave start: always asked
         {2, "", minute, false, minute, 1},
-        {1, hour, "", true, hour, 1},                  // already in the hour form
+        {1, hour, "", true, hour, 1},  // already in the hour form
     };
     for (const Case& c : cases) {
         asked = 0;
@@ -342,9 +346,9 @@ TEST(TemplateCheck, RefusesWhatABoardCannotTake) {
         {codes({{1, "13"}}), "23", "BBB         M:SS.DD RRa", TemplateField::None, 0, ""},
         {codes({}), "23", "BBB         M:SS.DD RRa", TemplateField::Code, 1, "letter 'a' that"},
         {codes({}), "5", "AAAAA", TemplateField::None, 0, ""},                    // A needs no code
-        {codes({{1, "13"}}), "5", "ab k", TemplateField::Code, 2, "letter 'b'"}, // first missing only
+        {codes({{1, "13"}}), "5", "ab k", TemplateField::Code, 2, "letter 'b'"},  // first missing only
         {codes({{1, "999"}}), "5", "BBBa", TemplateField::Code, 1, "0 to 255"},
-        {codes({{3, "x"}}), "5", "BBB", TemplateField::Code, 3, "'c' (x)"},       // unused codes checked too
+        {codes({{3, "x"}}), "5", "BBB", TemplateField::Code, 3, "'c' (x)"},  // unused codes checked too
         {codes({{1, "1.5"}}), "5", "a", TemplateField::Code, 1, "whole number"},
         {codes({{1, "255"}, {2, "0"}}), "80", "ab", TemplateField::None, 0, ""},
         {codes({}), "0", "BBB", TemplateField::Width, 0, "1 to 80"},
@@ -389,7 +393,7 @@ TEST(BoardLineRecording, TimyRunTimesShowTheTimersHundredths) {
         start = end + 1;
         // " 0002 RT  00:01:04.82   00"
         if (line.size() < 21 || line.substr(6, 2) != "RT") continue;
-        const std::string bib = line.substr(2, 3);   // last three digits of the four
+        const std::string bib = line.substr(2, 3);  // last three digits of the four
         const std::string time = line.substr(10, 11);
         const std::string mm = time.substr(3, 2), ss = time.substr(6, 2), dd = time.substr(9, 2);
         EXPECT_EQ(BuildBoardLine(alge, 1, bib, time, "", "", ""),

@@ -40,23 +40,46 @@ inline std::string readable(std::string_view raw) {
     std::string out;
     for (char c : raw) {
         switch (c) {
-            case 1: out += "<SOH>"; break;
-            case 2: out += "<STX>"; break;
-            case 4: out += "<EOT>"; break;
-            case 8: out += "<BS>"; break;
-            case 9: out += "<TAB>"; break;
-            case 10: out += "<LF>"; break;
-            case 13: out += "<CR>"; break;
-            case 20: out += "<DC4>"; break;
-            case 27: out += "<ESC>"; break;
-            case 0: out += "<NUL>"; break;
-            default: out += c;
+            case 1:
+                out += "<SOH>";
+                break;
+            case 2:
+                out += "<STX>";
+                break;
+            case 4:
+                out += "<EOT>";
+                break;
+            case 8:
+                out += "<BS>";
+                break;
+            case 9:
+                out += "<TAB>";
+                break;
+            case 10:
+                out += "<LF>";
+                break;
+            case 13:
+                out += "<CR>";
+                break;
+            case 20:
+                out += "<DC4>";
+                break;
+            case 27:
+                out += "<ESC>";
+                break;
+            case 0:
+                out += "<NUL>";
+                break;
+            default:
+                out += c;
         }
     }
     return out;
 }
 
-inline std::string repeat(char c, int n) { return std::string(static_cast<size_t>(n), c); }
+inline std::string repeat(char c, int n) {
+    return std::string(static_cast<size_t>(n), c);
+}
 
 inline void setCodes(BoardCfg& b, std::initializer_list<std::pair<char, const char*>> codes) {
     for (auto& c : b.Codes) c.clear();

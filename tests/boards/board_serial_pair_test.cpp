@@ -2,10 +2,9 @@
 // the test reading at the board's end what a scoreboard would receive.
 
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <termios.h>
 #include <unistd.h>
-
-#include <gtest/gtest.h>
 
 #include <filesystem>
 #include <map>
@@ -33,8 +32,8 @@ using test::repeat;
 // The boards' ports as raw serial devices: "COMn" names map to pty paths.
 class PtyBoardLinks : public BoardLinks {
 public:
-    std::map<std::string, std::string> ports;   // "COM3" -> path
-    std::map<int, int> fds;                     // board -> open descriptor
+    std::map<std::string, std::string> ports;  // "COM3" -> path
+    std::map<int, int> fds;                    // board -> open descriptor
     int comms = 0;
 
     ~PtyBoardLinks() override {
@@ -42,7 +41,7 @@ public:
     }
     void open(int board, const std::string& openText) override {
         comms = 0;
-        if (fds.count(board)) return;   // an open port keeps its settings
+        if (fds.count(board)) return;  // an open port keeps its settings
         const std::string name = openText.substr(0, openText.find(':'));
         auto it = ports.find(name);
         const int fd = it == ports.end() ? -1 : ::open(it->second.c_str(), O_RDWR | O_NOCTTY);
@@ -59,7 +58,7 @@ public:
     void send(int board, const std::string& text, bool) override {
         comms = 0;
         auto it = fds.find(board);
-        if (it == fds.end()) return;   // a closed port sends nothing
+        if (it == fds.end()) return;  // a closed port sends nothing
         if (!test::writeAllFd(it->second, text)) comms = 1;
     }
     void close(int board) override {
@@ -139,7 +138,7 @@ TEST_F(BoardSerialPairTest, EachBoardReceivesItsExactBytes) {
 }
 
 TEST_F(BoardSerialPairTest, AMissingPortFailsTheCallAndTheOtherBoardGetsNothing) {
-    links.ports.erase("COM3");   // the 1st board's cable is not plugged in
+    links.ports.erase("COM3");  // the 1st board's cable is not plugged in
     driver->SendDisplayBoards(1, "7", "1:23.45", "3", 0, "", "", "COM1", -1);
     EXPECT_EQ(links.commsError(), 1);
     EXPECT_EQ(matrix->read(300), "");
