@@ -2,9 +2,12 @@
 
 #include <vector>
 
+#include "common/boxes.h"
 #include "common/cp1252.h"
+#include "common/text_routines.h"
 #include "racefiles/cat_bibs.h"
 #include "racefiles/race_file.h"
+#include "racefiles/race_settings.h"
 #include "racefiles/record_codec.h"
 #include "racefiles/record_io.h"
 
@@ -84,6 +87,51 @@ FileResult<std::vector<RaceListEntry>> readRaceList(const std::string& path) {
         races.push_back(parseRaceListLine(cp1252ToUtf8(line), static_cast<int>(races.size()) + 1));
     }
     return races;
+}
+
+FileResult<std::optional<ChosenRace>> ChooseRace(RaceSettings& s, Boxes& boxes, double pcClockSecs) {
+    const std::string path = raceListPath(s.RaceFilePath);
+    auto races = readRaceList(path);
+    if (!races) return races.status();
+    if (races->empty()) return std::optional<ChosenRace>();
+
+    const int remembered = s.CurCat[0];
+    if (auto st = SaveRaceHdr(s, Course::Blue); !st) return st;
+
+    // Each race's own settings tell whether it takes part in the current round.
+    std::vector<std::string> choices;
+    int defaultChoice = 1;
+    for (const RaceListEntry& e : *races) {
+        if (e.blueCat == remembered) defaultChoice = e.number;
+        auto loaded = LoadRaceHdr(s, e.blueCat, Course::Blue, pcClockSecs);
+        if (!loaded) return loaded.status();
+        if (s.RaceType == 3 && s.ParRound > 1 && s.ParRound > s.PairRacers) continue;
+        choices.resize(static_cast<std::size_t>(e.number));
+        std::string number = std::to_string(e.number);
+        choices.back() = number + rec::blanks(5 - static_cast<int>(std::min<std::size_t>(number.size(), 5))) +
+                         rec::fitText(e.name, 45);
+    }
+    if (auto loaded = LoadRaceHdr(s, remembered, Course::Blue, pcClockSecs); !loaded) return loaded.status();
+
+    std::string answer;
+    do {
+        answer = boxes.PickFromList(boxes.texts().ResText(6227), choices, defaultChoice);
+        if (answer.empty()) return std::optional<ChosenRace>();
+    } while (TrimStr(answer).empty());
+
+    const long number = leadingBibValue(TrimStr(answer).substr(0, 5));
+    ChosenRace chosen;
+    if (number >= 1 && number <= static_cast<long>(races->size())) {
+        const RaceListEntry& e = (*races)[static_cast<std::size_t>(number - 1)];
+        chosen = ChosenRace{e.blueCat, e.redCat, e.name};
+    }
+    if (chosen.blueCat == 0 || chosen.redCat == 0) {
+        std::string msg = boxes.texts().ResText(1310);
+        if (auto at = msg.find("XnnnX"); at != std::string::npos) msg.replace(at, 5, path);
+        boxes.ShowMsg(0, msg);
+        return std::optional<ChosenRace>();
+    }
+    return std::optional<ChosenRace>(chosen);
 }
 
 }  // namespace vexal

@@ -3,13 +3,16 @@
 // line per parallel race, CR LF, in race order: number (5), name (45), Blue
 // category (2), Red category (2).
 
-#include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "racefiles/file_result.h"
 
 namespace vexal {
+
+class Boxes;
+struct RaceSettings;
 
 struct RaceListEntry {
     int number = 0;  // the line's position, 1..
@@ -32,5 +35,19 @@ RaceListEntry parseRaceListLine(const std::string& line, int number);
 // an entry does not fit.
 FileStatus writeRaceList(const std::string& path, const std::vector<RaceListEntry>& races);
 FileResult<std::vector<RaceListEntry>> readRaceList(const std::string& path);
+
+struct ChosenRace {
+    int blueCat = 0;
+    int redCat = 0;
+    std::string name;
+};
+
+// Lets the operator pick one race of the race list of s's race. Races whose
+// field is smaller than the current parallel round are left out (an empty
+// entry). Saves the race settings first and leaves them loaded with the Blue
+// category that was current. Nothing chosen: the operator cancelled, the list
+// is empty, or the chosen line names no categories (then said in a message).
+// A failure: the race list or the race file could not be read or written.
+FileResult<std::optional<ChosenRace>> ChooseRace(RaceSettings& s, Boxes& boxes, double pcClockSecs);
 
 }  // namespace vexal

@@ -1,0 +1,96 @@
+// Choosing one parallel race of the race list with the operator.
+
+#include <gtest/gtest.h>
+
+#include "common/boxes.h"
+#include "file_bytes.h"
+#include "racefiles/race_file.h"
+#include "racefiles/race_list.h"
+#include "support/memory_settings.h"
+#include "support/scripted_ui.h"
+#include "support/temp_dir.h"
+
+namespace vexal {
+namespace {
+
+struct ChooseRaceTest : ::testing::Test {
+    test::TempDir dir;
+    test::ScriptedUi ui;
+    test::MemorySettings settings;
+    Texts texts{ui, settings};
+    ErrorState errors;
+    Boxes boxes{ui, texts, errors};
+    RaceSettings s;
+
+    // Three parallel races (categories 1/2, 3/4, 5/6) in round 8; race 2 has
+    // only 4 racers, so it sits this round out.
+    void SetUp() override {
+        s.RaceFilePath = dir.file("Par.cfg");
+        s.RaceType = 3;
+        s.ParRound = 8;
+        s.NumCats = 6;
+        s.CatsCreated = 1;
+        s.Cats.resize(7);
+        for (int c = 1; c <= 6; ++c) {
+            s.CurCat = {static_cast<std::int16_t>(c), 0};
+            s.PairRacers = c == 3 ? 4 : 16;
+            ASSERT_TRUE(SaveRaceHdr(s, Course::Blue).ok());
+        }
+        s.CurCat = {5, 0};
+        ASSERT_TRUE(SaveRaceHdr(s, Course::Blue).ok());
+        ASSERT_TRUE(writeRaceList(raceListPath(s.RaceFilePath),
+                                  {{1, "Ladies", 1, 2}, {2, "Juniors", 3, 4}, {3, "Men", 5, 6}})
+                        .ok());
+    }
+};
+
+TEST_F(ChooseRaceTest, RacesOutOfTheRoundAreEmptyEntriesThatAskAgain) {
+    ui.listAnswers = {std::string(""), std::string("3    Men")};
+    auto r = ChooseRace(s, boxes, 0);
+    ASSERT_TRUE(r.ok()) << r.message();
+    ASSERT_TRUE(r->has_value());
+    EXPECT_EQ((*r)->blueCat, 5);
+    EXPECT_EQ((*r)->redCat, 6);
+    EXPECT_EQ((*r)->name, "Men");
+
+    auto lists = ui.ofKind("list");
+    ASSERT_EQ(lists.size(), 2u);
+    EXPECT_EQ(lists[0].text, "Choose which race to load");
+    ASSERT_EQ(lists[0].buttons.size(), 3u);
+    EXPECT_EQ(lists[0].buttons[0], "1    Ladies" + std::string(39, ' '));
+    EXPECT_EQ(lists[0].buttons[1], "");
+    EXPECT_EQ(lists[0].defaultButton, 3);  // the race of the current Blue category
+    // The settings are left with the category that was current.
+    EXPECT_EQ(s.CurCat[0], 5);
+    EXPECT_EQ(s.PairRacers, 16);
+}
+
+TEST_F(ChooseRaceTest, CancelAndBrokenLines) {
+    ui.listAnswers = {std::nullopt};
+    auto cancelled = ChooseRace(s, boxes, 0);
+    ASSERT_TRUE(cancelled.ok());
+    EXPECT_FALSE(cancelled->has_value());
+
+    // A line whose Red category column is blank.
+    std::string par = raceListPath(s.RaceFilePath);
+    test::TempDir::writeFile(par, "1    Ladies" + std::string(39, ' ') + " 1  \r\n");
+    ui.listAnswers = {std::string("1    Ladies")};
+    auto broken = ChooseRace(s, boxes, 0);
+    ASSERT_TRUE(broken.ok());
+    EXPECT_FALSE(broken->has_value());
+    EXPECT_NE(ui.lastBoxText().find("Read Error"), std::string::npos) << ui.lastBoxText();
+    EXPECT_NE(ui.lastBoxText().find(par), std::string::npos);
+
+    // An empty list asks nothing; a missing one is a failure.
+    test::TempDir::writeFile(par, "");
+    std::size_t shown = ui.ofKind("list").size();
+    auto empty = ChooseRace(s, boxes, 0);
+    ASSERT_TRUE(empty.ok());
+    EXPECT_FALSE(empty->has_value());
+    EXPECT_EQ(ui.ofKind("list").size(), shown);
+    std::filesystem::remove(par);
+    EXPECT_FALSE(ChooseRace(s, boxes, 0).ok());
+}
+
+}  // namespace
+}  // namespace vexal
