@@ -453,92 +453,102 @@ FileResult<RaceLoadReport> LoadRaceHdr(RaceSettings& s, int cat, Course course, 
         return FileStatus::failure("The race file " + quoted(path) + " is damaged: it gives " +
                                    std::to_string(hdr.NumCats) + " categories.");
 
-    // Work on a copy: a failure leaves the settings as they were.
-    RaceSettings n = s;
+    // Every read comes first: a failure leaves the settings as they were.
     const int ci = courseIndex(course);
+    std::array<std::int16_t, 2> curCat = hdr.CurCat;
+    if (cat != 0) curCat[static_cast<std::size_t>(ci)] = static_cast<std::int16_t>(std::clamp(cat, -32768, 32767));
+    for (int k = 0; k < 2; ++k) {
+        int c = curCat[static_cast<std::size_t>(k)];
+        if (c < 0 || c > hdr.NumCats) {
+            report.warnings.push_back("The current category " + std::to_string(c) + " of the " +
+                                      (k == 0 ? "Blue" : "Red") + " course is not one of the race's " +
+                                      std::to_string(hdr.NumCats) + " categories; no category is current now.");
+            curCat[static_cast<std::size_t>(k)] = 0;
+        }
+    }
+    const int c = hdr.NumCats > 0 ? curCat[static_cast<std::size_t>(ci)] : 0;
+    CategoryRec catRec;
+    BestTimesRec bestRec;
+    if (c > 0) {
+        // A category never saved lies past the end of the file: it reads blank.
+        auto gotCat = readRecord(*f, categoryRecNo(c), buf.data());
+        if (!gotCat) return gotCat.status();
+        if (*gotCat) catRec = decodeCategoryRec(buf.data());
+        auto gotBest = readRecord(*f, bestTimesRecNo(c, ci), buf.data());
+        if (!gotBest) return gotBest.status();
+        if (*gotBest) bestRec = decodeBestTimesRec(buf.data());
+    }
+    f->close();
+
     const std::int16_t catsCreatedBefore = s.CatsCreated;
-    n.headerBuffer = hdr;
-    static_cast<RaceHeaderFields&>(n) = hdr;
-    n.LiveLinkOn = hdr.LiveLinkOn == 1;
-    for (std::string* t : {&n.TimerIP, &n.TimerPort, &n.TimerBaud, &n.StartTrigger, &n.LivePcAddress}) *t = trim(*t);
-    for (BoardCfg* b : {&n.DspBoard, &n.MtxBoard}) {
+    const int dspMenuId = s.DspBoard.MenuId;
+    const int mtxMenuId = s.MtxBoard.MenuId;
+    const RacerLoadCols loadCols = s.RacerLoadCols;
+    s.headerBuffer = hdr;
+    static_cast<RaceHeaderFields&>(s) = hdr;
+    s.CurCat = curCat;
+    s.LiveLinkOn = hdr.LiveLinkOn == 1;
+    for (std::string* t : {&s.TimerIP, &s.TimerPort, &s.TimerBaud, &s.StartTrigger, &s.LivePcAddress}) *t = trim(*t);
+    for (BoardCfg* b : {&s.DspBoard, &s.MtxBoard}) {
         b->IpAddress = trim(b->IpAddress);
         b->IpPort = trim(b->IpPort);
         b->Baud = trim(b->Baud);
         for (std::size_t k = 1; k <= 12; ++k) b->Codes[k] = trim(b->Codes[k]);
         b->BoardAddr[1] = trim(b->BoardAddr[1]);
         b->BoardAddr[2] = trim(b->BoardAddr[2]);
-        b->MenuId = (b == &n.DspBoard ? s.DspBoard : s.MtxBoard).MenuId;
     }
+    s.DspBoard.MenuId = dspMenuId;
+    s.MtxBoard.MenuId = mtxMenuId;
     // Lengths of the racer-load columns are not stored.
-    n.RacerLoadCols.BibLen = s.RacerLoadCols.BibLen;
-    n.RacerLoadCols.FourthLen = s.RacerLoadCols.FourthLen;
-    n.RacerLoadCols.ClubLen = s.RacerLoadCols.ClubLen;
-    if (n.RacerLoadCols.ClubStart == 0) n.RacerLoadCols.ClubStart = 29;
-    if (cat != 0) n.CurCat[static_cast<std::size_t>(ci)] = static_cast<std::int16_t>(std::clamp(cat, -32768, 32767));
-    for (int k = 0; k < 2; ++k) {
-        int c = n.CurCat[static_cast<std::size_t>(k)];
-        if (c < 0 || c > n.NumCats) {
-            report.warnings.push_back("The current category " + std::to_string(c) + " of the " +
-                                      (k == 0 ? "Blue" : "Red") + " course is not one of the race's " +
-                                      std::to_string(n.NumCats) + " categories; no category is current now.");
-            n.CurCat[static_cast<std::size_t>(k)] = 0;
-        }
-    }
-    refreshDerivedSettings(n);
-    n.KeepDecimals = (n.StartTrigger == "T" || n.StartTrigger == "S") ? 3 : 2;
+    s.RacerLoadCols.BibLen = loadCols.BibLen;
+    s.RacerLoadCols.FourthLen = loadCols.FourthLen;
+    s.RacerLoadCols.ClubLen = loadCols.ClubLen;
+    if (s.RacerLoadCols.ClubStart == 0) s.RacerLoadCols.ClubStart = 29;
+    refreshDerivedSettings(s);
+    s.KeepDecimals = (s.StartTrigger == "T" || s.StartTrigger == "S") ? 3 : 2;
 
     // Per-category tables.
     if (catsCreatedBefore == 0) {
-        if (n.NumCats == 1) n.Cats.assign(2, CategorySettings{});
-        else n.Cats.resize(static_cast<std::size_t>(std::max<int>(n.NumCats, 0)) + 1);
-    }
-    n.CatsCreated = hdr.CatsCreated;
-
-    if (n.SyncStamp > 0 && pcClockSecs < n.SyncStamp) {
-        n.SyncOffset = n.SyncOffset - n.SyncStamp + pcClockSecs;
-        n.SyncStamp = pcClockSecs;
+        if (s.NumCats == 1) s.Cats.assign(2, CategorySettings{});
+        else s.Cats.resize(static_cast<std::size_t>(std::max<int>(s.NumCats, 0)) + 1);
     }
 
-    if (n.NumCats > 0) {
-        if (n.catTableBound() < n.NumCats) n.Cats.resize(static_cast<std::size_t>(n.NumCats) + 1);
-        const int c = n.CurCat[static_cast<std::size_t>(ci)];
-        n.Best[static_cast<std::size_t>(ci)].reset();
+    if (s.SyncStamp > 0 && pcClockSecs < s.SyncStamp) {
+        s.SyncOffset = s.SyncOffset - s.SyncStamp + pcClockSecs;
+        s.SyncStamp = pcClockSecs;
+    }
+
+    if (s.NumCats > 0) {
+        if (s.catTableBound() < s.NumCats) s.Cats.resize(static_cast<std::size_t>(s.NumCats) + 1);
+        s.Best[static_cast<std::size_t>(ci)].reset();
         if (c > 0) {
-            auto gotCat = readRecord(*f, categoryRecNo(c), buf.data());
-            if (!gotCat) return gotCat.status();
-            n.categoryBuffer = *gotCat ? decodeCategoryRec(buf.data()) : CategoryRec();
-            const CategoryRec& cr = n.categoryBuffer;
-            CategorySettings& cs = n.cat(c);
-            cs.CatRacers = cr.CatRacers;
-            cs.CatBibPad = cr.CatBibPad;
-            cs.CatPenaltyRuns = cr.CatPenaltyRuns;
-            cs.CatPenaltyTime = cr.CatPenaltyTime;
-            cs.CatBibList = trim(cr.CatBibList);
-            n.Run2Invert = cr.Run2Invert;
-            n.Run2Reverse = cr.Run2Reverse;
-            n.Run2ByFinish = cr.Run2ByFinish;
-            n.PairRacers = cr.PairRacers;
-            n.Run2IncludeDnx = cr.Run2IncludeDnx;
+            s.categoryBuffer = catRec;
+            CategorySettings& cs = s.cat(c);
+            cs.CatRacers = catRec.CatRacers;
+            cs.CatBibPad = catRec.CatBibPad;
+            cs.CatPenaltyRuns = catRec.CatPenaltyRuns;
+            cs.CatPenaltyTime = catRec.CatPenaltyTime;
+            cs.CatBibList = trim(catRec.CatBibList);
+            s.Run2Invert = catRec.Run2Invert;
+            s.Run2Reverse = catRec.Run2Reverse;
+            s.Run2ByFinish = catRec.Run2ByFinish;
+            s.PairRacers = catRec.PairRacers;
+            s.Run2IncludeDnx = catRec.Run2IncludeDnx;
 
-            auto gotBest = readRecord(*f, bestTimesRecNo(c, ci), buf.data());
-            if (!gotBest) return gotBest.status();
-            n.bestTimesBuffer = *gotBest ? decodeBestTimesRec(buf.data()) : BestTimesRec();
-            const BestTimesRec& br = n.bestTimesBuffer;
-            BestTimes& bt = n.Best[static_cast<std::size_t>(ci)];
-            n.NextStartPos[static_cast<std::size_t>(ci)] = br.NextStartPos;
+            s.bestTimesBuffer = bestRec;
+            BestTimes& bt = s.Best[static_cast<std::size_t>(ci)];
+            s.NextStartPos[static_cast<std::size_t>(ci)] = bestRec.NextStartPos;
             for (std::size_t k = 1; k <= 15; ++k) {
-                bt.BestTime[k] = br.BestTime[k];
-                bt.BestBib[k] = br.BestBib[k];
-                bt.TopTime[k] = br.TopTime[k];
-                bt.TopBib[k] = br.TopBib[k];
+                bt.BestTime[k] = bestRec.BestTime[k];
+                bt.BestBib[k] = bestRec.BestBib[k];
+                bt.TopTime[k] = bestRec.TopTime[k];
+                bt.TopBib[k] = bestRec.TopBib[k];
             }
-            n.BestTimesText = br.BestTimesText;
-            cs.CatCodex = trim(br.CatCodex);
-            cs.CatForerunner = trim(br.CatForerunner);
+            s.BestTimesText = bestRec.BestTimesText;
+            cs.CatCodex = trim(bestRec.CatCodex);
+            cs.CatForerunner = trim(bestRec.CatForerunner);
         }
     }
-    s = std::move(n);
     return report;
 }
 
