@@ -4,6 +4,8 @@
 // finish must stay linear in the field, never grow with its square: compare
 // the per-finish figures of the 100, 300 and 999 racer runs.
 
+#include "ranking/ranking.h"
+
 #include <benchmark/benchmark.h>
 
 #include <filesystem>
@@ -22,7 +24,6 @@
 #include "courses/course_view.h"
 #include "racefiles/race_file.h"
 #include "racefiles/racer_file.h"
-#include "ranking/ranking.h"
 #include "ranking/text_columns.h"
 #include "ranking/time_arithmetic.h"
 

@@ -8,6 +8,8 @@
 
 namespace vexal {
 
-inline Course otherCourse(Course c) { return c == Course::Blue ? Course::Red : Course::Blue; }
+inline Course otherCourse(Course c) {
+    return c == Course::Blue ? Course::Red : Course::Blue;
+}
 
 }  // namespace vexal

@@ -22,16 +22,30 @@ std::string trimmed(const std::string& s) {
 
 }  // namespace
 
-bool OnCourseEntry::isFree() const { return RacerText.find_first_not_of(' ') == std::string::npos; }
+bool OnCourseEntry::isFree() const {
+    return RacerText.find_first_not_of(' ') == std::string::npos;
+}
 
-std::string OnCourseEntry::bibText() const { return trimmed(RacerText.substr(0, 4)); }
+std::string OnCourseEntry::bibText() const {
+    return trimmed(RacerText.substr(0, 4));
+}
 
-int OnCourseEntry::bib() const { return std::atoi(bibText().c_str()); }
+int OnCourseEntry::bib() const {
+    return std::atoi(bibText().c_str());
+}
 
-void OnCourseEntry::setRacerText(const std::string& text) { RacerText = fixedText(text, kRacerTextWidth); }
-void OnCourseEntry::setRunText(const std::string& text) { RunText = fixedText(text, kRunTextWidth); }
-void OnCourseEntry::setRun1Text(const std::string& text) { Run1Text = fixedText(text, kRunTextWidth); }
-void OnCourseEntry::setIntervalText(const std::string& text) { IntervalText = fixedText(text, kRunTextWidth); }
+void OnCourseEntry::setRacerText(const std::string& text) {
+    RacerText = fixedText(text, kRacerTextWidth);
+}
+void OnCourseEntry::setRunText(const std::string& text) {
+    RunText = fixedText(text, kRunTextWidth);
+}
+void OnCourseEntry::setRun1Text(const std::string& text) {
+    Run1Text = fixedText(text, kRunTextWidth);
+}
+void OnCourseEntry::setIntervalText(const std::string& text) {
+    IntervalText = fixedText(text, kRunTextWidth);
+}
 void OnCourseEntry::setSpeed(int trap, const std::string& text) {
     if (trap >= 0 && trap <= 6) Speed[static_cast<size_t>(trap)] = fixedText(text, kSpeedTextWidth);
 }

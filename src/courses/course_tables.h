@@ -104,14 +104,14 @@ public:
     void setUp(int intCount);
 
     // --- On-course tables ---
-    int IntCount = 0;                                 // last section = IntCount
-    int MaxPerSection = 10;                           // last slot of a section
-    std::vector<std::vector<OnCourseEntry>> CourseTable;  // [section][slot]
-    std::array<int, 8> OnCourseCount{};               // occupied slots per section
+    int IntCount = 0;                                                   // last section = IntCount
+    int MaxPerSection = 10;                                             // last slot of a section
+    std::vector<std::vector<OnCourseEntry>> CourseTable;                // [section][slot]
+    std::array<int, 8> OnCourseCount{};                                 // occupied slots per section
     std::array<OnCourseEntry, kLastFinishersSize + 1> LastFinishers{};  // newest in 1
-    std::array<char, 8> SectionOn{};                  // 'Y'/'N' per timing point
-    std::array<double, 8> LastIntPulse{};             // last accepted intermediate n (s of day)
-    std::array<double, 8> LastSpeedPulse{};           // last accepted speed trap n (s of day)
+    std::array<char, 8> SectionOn{};                                    // 'Y'/'N' per timing point
+    std::array<double, 8> LastIntPulse{};                               // last accepted intermediate n (s of day)
+    std::array<double, 8> LastSpeedPulse{};                             // last accepted speed trap n (s of day)
 
     // --- Start list and gate ---
     // Start order of the current category for the current run: entries

@@ -19,7 +19,9 @@ int entryBib(const std::string& entry) {
 
 }  // namespace
 
-std::string ghostStartEntry() { return fitText(" 000 Ghost Racer", kRacerTextWidth); }
+std::string ghostStartEntry() {
+    return fitText(" 000 Ghost Racer", kRacerTextWidth);
+}
 
 StartGate::StartGate(Ranking& ranking, Boxes& boxes) : ranking_(ranking), boxes_(boxes) {}
 

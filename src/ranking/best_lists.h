@@ -14,7 +14,9 @@ inline constexpr int kBestListSize = 15;
 inline constexpr double kEmptyBestTime = 99999.999;
 
 // Empties both lists of a course.
-inline void ResetBestTimes(BestTimes& lists) { lists.reset(); }
+inline void ResetBestTimes(BestTimes& lists) {
+    lists.reset();
+}
 
 // Files a run time in the best-times list / a result in the top-ranked list.
 // Among equal times the later starter stands first: an earlier starter goes

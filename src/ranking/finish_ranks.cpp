@@ -16,7 +16,9 @@ double noValueKey(int startPos) {
     return 90000.0 + s;
 }
 
-bool isRealKey(double key) { return std::fabs(key) < 90000.0; }
+bool isRealKey(double key) {
+    return std::fabs(key) < 90000.0;
+}
 
 void FinishRankTable::rebuildFromRunLines(const std::vector<std::string>& runLines, int n) {
     n = std::clamp(n, 0, static_cast<int>(runLines.size()) - 1);

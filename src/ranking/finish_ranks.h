@@ -31,9 +31,9 @@ struct FinishRankTable {
     // left over from earlier builds and mean nothing.
     std::array<std::int16_t, kBibs> RCRRANK{};
     // Rows 0..n; row 0 is never used.
-    std::vector<int> RCRBIB = std::vector<int>(5, 0);       // bib on the row
-    std::vector<int> RCRSTART = std::vector<int>(5, 0);     // its run-1 start position (tie-break)
-    std::vector<double> RCRTME = std::vector<double>(5, 0); // its finish key
+    std::vector<int> RCRBIB = std::vector<int>(5, 0);        // bib on the row
+    std::vector<int> RCRSTART = std::vector<int>(5, 0);      // its run-1 start position (tie-break)
+    std::vector<double> RCRTME = std::vector<double>(5, 0);  // its finish key
 
     // Rows in use: the course's StartCount as the last build left it.
     int count = 0;

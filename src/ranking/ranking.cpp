@@ -20,7 +20,9 @@ namespace {
 constexpr int kMaxRacers = 999;
 constexpr int kRunLineWidth = 68;
 
-int intOf(const std::string& text) { return static_cast<int>(LeadingNumber(TrimStr(text))); }
+int intOf(const std::string& text) {
+    return static_cast<int>(LeadingNumber(TrimStr(text)));
+}
 
 // The key text of a start position: "9", its last four digits, ".00".
 std::string noValueKeyText(int startPos) {
@@ -28,7 +30,9 @@ std::string noValueKeyText(int startPos) {
     return "9" + digits.substr(digits.size() - 4) + ".00";
 }
 
-bool isStatus(const std::string& status) { return !status.empty() && status != "HND"; }
+bool isStatus(const std::string& status) {
+    return !status.empty() && status != "HND";
+}
 
 }  // namespace
 
@@ -42,7 +46,9 @@ std::string finishKeyText(const RacerRec& racer, int keepDecimals) {
     return noValueKeyText(intOf(racer.Start1));
 }
 
-std::string startEntry(const RacerRec& racer) { return fitText(racer.Bib, 4) + " " + fitText(racer.Name, 30); }
+std::string startEntry(const RacerRec& racer) {
+    return fitText(racer.Bib, 4) + " " + fitText(racer.Name, 30);
+}
 
 std::string runListLine(const RacerRec& racer, const std::string& keyText) {
     return fitText(startEntry(racer) + fitText(racer.Start1, 3) + keyText, kRunLineWidth);
@@ -59,8 +65,8 @@ void Ranking::refreshChannels() {
         const std::string channel = channelForColumn(c);
         bool inUse = false;
         if (!channel.empty()) {
-            static const char* names[kChannelCodeCount] = {"START", "START2", "INT1", "INT2", "INT3", "INT4",
-                                                           "INT5",  "SPD0",   "SPD1", "SPD2", "SPD3", "SPD4",
+            static const char* names[kChannelCodeCount] = {"START", "START2", "INT1",   "INT2",   "INT3", "INT4",
+                                                           "INT5",  "SPD0",   "SPD1",   "SPD2",   "SPD3", "SPD4",
                                                            "SPD5",  "SPD6",   "FINISH", "FINISH2"};
             for (int k = 0; k < kChannelCodeCount; ++k) {
                 if (channel == names[k]) inUse = !TrimStr(s_.ChannelCodes[static_cast<size_t>(k)]).empty();
@@ -196,9 +202,9 @@ void Ranking::BuildRunList(Course course, int c, int liveFlag) {
                 view_.ShowCourseHeaders("1", "1");
             } else {
                 if (view_.timingActive()) {
-                    const std::string header =
-                        fillPlaceholders(boxes_.texts().ResText(5035), {{"XcccX", std::to_string(s_.CurCat[0])},
-                                                                        {"XrrrX", std::to_string(s_.CurRun)}});
+                    const std::string header = fillPlaceholders(
+                        boxes_.texts().ResText(5035),
+                        {{"XcccX", std::to_string(s_.CurCat[0])}, {"XrrrX", std::to_string(s_.CurRun)}});
                     view_.writeCategoryHeaders(header);
                 }
                 view_.SetLiveCategory(liveFlag);
@@ -212,6 +218,8 @@ void Ranking::BuildRunList(Course course, int c, int liveFlag) {
 }
 
 void Ranking::FinishRank(Course course, int bib, double time, const std::string& /*status*/) {
+    // Only real racers hold rows (the ghost racer, bib 0, never does).
+    if (bib < 1 || bib >= FinishRankTable::kBibs) return;
     const RacerRec racer = readRacer(bib);
     rcr_[static_cast<size_t>(courseIndex(course))].rank(bib, time, intOf(racer.Start1));
 }
@@ -225,7 +233,7 @@ void Ranking::intRankRecord(int column, int bib, double value, const RacerRec& r
 }
 
 void Ranking::IntRank(int column, int bib, double value) {
-    if (bib < 0 || bib >= SectionRankTables::kBibs) return;
+    if (bib < 1 || bib >= SectionRankTables::kBibs) return;
     const RacerRec racer = readRacer(bib);
     const int prev = s_.CurCat[0];
     // The live link's table knows a racer's category only while it runs; the
@@ -299,7 +307,8 @@ void Ranking::SectionRanks(int n, int bib, int flag, const RacerRec& racer) {
         sect_.INTSTART[cu][static_cast<size_t>(n)] =
             s_.CurRun == 2 ? intOf(racer.Start2) : (flag == 0 ? intOf(racer.Start1) : n);
         sect_.INTTME[cu][static_cast<size_t>(n)] = value;
-        if (bib >= 0 && bib < SectionRankTables::kBibs) sect_.INTPOS[cu][static_cast<size_t>(bib)] = static_cast<std::int16_t>(n);
+        if (bib >= 0 && bib < SectionRankTables::kBibs)
+            sect_.INTPOS[cu][static_cast<size_t>(bib)] = static_cast<std::int16_t>(n);
         intRankRecord(column, bib, value, racer);
     }
 }

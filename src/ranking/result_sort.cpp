@@ -1,16 +1,18 @@
 #include "ranking/result_sort.h"
 
-#include "ranking/text_columns.h"
-
 #include <algorithm>
 #include <string_view>
 #include <utility>
+
+#include "ranking/text_columns.h"
 
 namespace vexal {
 
 namespace {
 
-std::string_view columns(const std::string& line, int start, int length) { return charColumns(line, start, length); }
+std::string_view columns(const std::string& line, int start, int length) {
+    return charColumns(line, start, length);
+}
 
 template <class OutOfOrder>
 void gapSort(std::vector<std::string>& lines, int count, OutOfOrder outOfOrder) {

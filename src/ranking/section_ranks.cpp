@@ -10,11 +10,15 @@ namespace vexal {
 
 namespace {
 
-double presetValue(int column) { return (column % 2 == 0 && column >= 2 && column <= 14) ? -90000.0 : 90000.0; }
+double presetValue(int column) {
+    return (column % 2 == 0 && column >= 2 && column <= 14) ? -90000.0 : 90000.0;
+}
 
 }  // namespace
 
-bool isTimeColumn(int column) { return column >= 3 && column <= 15 && column % 2 == 1; }
+bool isTimeColumn(int column) {
+    return column >= 3 && column <= 15 && column % 2 == 1;
+}
 
 std::string channelForColumn(int column) {
     if (column == 1 || column == 2) return "SPD0";
@@ -157,7 +161,8 @@ void SectionRankTables::rankValue(int c, int b, double v, int s) {
         INTTME[cu][static_cast<size_t>(to)] = INTTME[cu][static_cast<size_t>(from)];
         INTSTART[cu][static_cast<size_t>(to)] = INTSTART[cu][static_cast<size_t>(from)];
         const int movedBib = INTRANK[cu][static_cast<size_t>(to)];
-        if (movedBib >= 0 && movedBib < kBibs) INTPOS[cu][static_cast<size_t>(movedBib)] = static_cast<std::int16_t>(to);
+        if (movedBib >= 0 && movedBib < kBibs)
+            INTPOS[cu][static_cast<size_t>(movedBib)] = static_cast<std::int16_t>(to);
     };
 
     if (q < p) {
@@ -220,7 +225,8 @@ void SectionRankTables::rankValue(int c, int b, double v, int s) {
             const int r = rowOf(d, b);
             if (r == 0) continue;
             INTRANK[du][0] = INTRANK[du][static_cast<size_t>(r)];
-            if (std::fabs(INTTME[du][static_cast<size_t>(r)]) < 90001.0) INTTME[du][0] = INTTME[du][static_cast<size_t>(r)];
+            if (std::fabs(INTTME[du][static_cast<size_t>(r)]) < 90001.0)
+                INTTME[du][0] = INTTME[du][static_cast<size_t>(r)];
             INTSTART[du][0] = INTSTART[du][static_cast<size_t>(r)];
             INTGAP[du][0] = INTGAP[du][static_cast<size_t>(r)];
         }

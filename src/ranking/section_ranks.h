@@ -44,10 +44,10 @@ public:
     SectionRankTables();
 
     // Tables by [column][row]; rows 0..n, row 0 the reference.
-    std::array<std::vector<int>, kRankColumns> INTRANK;     // bib on the row (0 = none)
-    std::array<std::vector<double>, kRankColumns> INTTME;   // value (s, km/h or a no-value key)
-    std::array<std::vector<int>, kRankColumns> INTSTART;    // start position in the current run
-    std::array<std::vector<double>, kRankColumns> INTGAP;   // gap to the reference value
+    std::array<std::vector<int>, kRankColumns> INTRANK;    // bib on the row (0 = none)
+    std::array<std::vector<double>, kRankColumns> INTTME;  // value (s, km/h or a no-value key)
+    std::array<std::vector<int>, kRankColumns> INTSTART;   // start position in the current run
+    std::array<std::vector<double>, kRankColumns> INTGAP;  // gap to the reference value
     // Row held by each bib in each column; 0 = none. Entry 0 can hold the
     // reference racer's row. Entries of bibs outside the category are stale.
     std::array<std::array<std::int16_t, kBibs>, kRankColumns> INTPOS{};

@@ -4,7 +4,9 @@ namespace vexal {
 
 namespace {
 
-bool isContinuation(char c) { return (static_cast<unsigned char>(c) & 0xC0) == 0x80; }
+bool isContinuation(char c) {
+    return (static_cast<unsigned char>(c) & 0xC0) == 0x80;
+}
 
 // Byte offset of character index n (0-based), or text.size() past the end.
 size_t byteOffset(std::string_view text, size_t n) {

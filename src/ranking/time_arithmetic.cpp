@@ -20,7 +20,9 @@ long long floorDiv(long long a, long long b) {
     return q;
 }
 
-bool startsWithD(const std::string& text) { return !text.empty() && text[0] == 'D'; }
+bool startsWithD(const std::string& text) {
+    return !text.empty() && text[0] == 'D';
+}
 
 }  // namespace
 
@@ -60,8 +62,8 @@ double RunTime(double start, double finish, std::string& factor, const RaceSetti
     // Factors are small (0.5 .. 2 in practice); the bound keeps the product in range.
     const double value = std::fmax(-1000.0, std::fmin(1000.0, SafeVal(TrimStr(factor))));
     const long long factorE7 = std::llround(value * 1e7);
-    const long long product = d * factorE7;                                // units x 1e7
-    const long long stepE7 = (kUnitsPerSecond / 100) * 10000000LL;         // one hundredth
+    const long long product = d * factorE7;                         // units x 1e7
+    const long long stepE7 = (kUnitsPerSecond / 100) * 10000000LL;  // one hundredth
     const long long hundredths = floorDiv(product + stepE7 / 2, stepE7);
     return fromUnits(hundredths * (kUnitsPerSecond / 100));
 }
@@ -128,6 +130,8 @@ std::string TotalTime(const std::string& kind, const std::string& first, const s
     return SecsToMinSec(fromUnits(total), s.KeepDecimals);
 }
 
-std::string secondsText(double seconds, int decimals) { return STRNUM(seconds, 5, decimals); }
+std::string secondsText(double seconds, int decimals) {
+    return STRNUM(seconds, 5, decimals);
+}
 
 }  // namespace vexal

@@ -66,7 +66,9 @@ std::string TotalTime(const std::string& kind, const std::string& first, const s
                       const RaceSettings& s);
 
 // The time text unchanged: the export's hook for a factor.
-inline std::string ApplyFactor(const std::string& timeText, const std::string& /*factorText*/) { return timeText; }
+inline std::string ApplyFactor(const std::string& timeText, const std::string& /*factorText*/) {
+    return timeText;
+}
 
 // The seconds text of a time: STRNUM(t, 5, decimals), e.g. "00123.45".
 std::string secondsText(double seconds, int decimals);

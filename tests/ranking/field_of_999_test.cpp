@@ -24,9 +24,8 @@ struct Expected {
 
 // Better key first; among equal keys the later starter first.
 std::vector<int> sortedBibs(std::vector<Expected> v) {
-    std::sort(v.begin(), v.end(), [](const Expected& a, const Expected& b) {
-        return a.key != b.key ? a.key < b.key : a.start > b.start;
-    });
+    std::sort(v.begin(), v.end(),
+              [](const Expected& a, const Expected& b) { return a.key != b.key ? a.key < b.key : a.start > b.start; });
     std::vector<int> out;
     for (const Expected& e : v) out.push_back(e.bib);
     return out;
@@ -124,7 +123,8 @@ TEST(FieldOf999, LoadedForTimingAndRankedFinishByFinish) {
     // Results replace the loaded keys: rank by the new results only.
     const std::vector<int> expected = sortedBibs(results);
     EXPECT_EQ(race.finishOrder(Course::Blue), expected);
-    for (int r = 1; r <= n; ++r) ASSERT_EQ(sect.INTRANK[15][static_cast<size_t>(r)], expected[static_cast<size_t>(r - 1)]) << r;
+    for (int r = 1; r <= n; ++r)
+        ASSERT_EQ(sect.INTRANK[15][static_cast<size_t>(r)], expected[static_cast<size_t>(r - 1)]) << r;
     EXPECT_EQ(sect.INTRANK[15][0], expected[0]);
     // The lists hold the 15 best in the same order (the loaded results of the
     // build were never filed, so only the new ones count).

@@ -14,9 +14,8 @@ namespace vexal {
 namespace {
 
 std::string runLine(int bib, int start, const std::string& key) {
-    return fitText(rightText(std::to_string(bib), 4) + " " + fitText("Racer", 30) + rightText(std::to_string(start), 3) +
-                       key,
-                   68);
+    return fitText(
+        rightText(std::to_string(bib), 4) + " " + fitText("Racer", 30) + rightText(std::to_string(start), 3) + key, 68);
 }
 
 std::string noKey(int start) {
@@ -45,7 +44,8 @@ void expectConsistent(const FinishRankTable& t) {
         ASSERT_EQ(t.RCRRANK[static_cast<size_t>(bib)], r) << "row " << r;
         if (r < t.count) {
             const double k1 = t.RCRTME[static_cast<size_t>(r)], k2 = t.RCRTME[static_cast<size_t>(r + 1)];
-            ASSERT_TRUE(k1 < k2 || (k1 == k2 && t.RCRSTART[static_cast<size_t>(r)] > t.RCRSTART[static_cast<size_t>(r + 1)]))
+            ASSERT_TRUE(k1 < k2 ||
+                        (k1 == k2 && t.RCRSTART[static_cast<size_t>(r)] > t.RCRSTART[static_cast<size_t>(r + 1)]))
                 << "rows " << r << " and " << r + 1;
         }
     }

@@ -62,12 +62,14 @@ struct RacerSpec {
     int start1 = 0;
     std::string name;
     int cat = 1;
-    std::string total;   // as stored
+    std::string total;  // as stored
     std::string stat1;
     int finFlg = 0;
 };
 
-inline std::string rightField(int value, int width) { return rightText(std::to_string(value), width); }
+inline std::string rightField(int value, int width) {
+    return rightText(std::to_string(value), width);
+}
 
 inline RacerRec makeRacer(const RacerSpec& r) {
     RacerRec rec;

@@ -14,9 +14,8 @@ namespace {
 
 // A run line with a bib, a name, a start position (3, right-aligned) and a key.
 std::string line(int bib, const std::string& name, int start, const std::string& key) {
-    return fitText(rightText(std::to_string(bib), 4) + " " + fitText(name, 30) + rightText(std::to_string(start), 3) +
-                       key,
-                   68);
+    return fitText(
+        rightText(std::to_string(bib), 4) + " " + fitText(name, 30) + rightText(std::to_string(start), 3) + key, 68);
 }
 
 std::vector<int> bibs(const std::vector<std::string>& lines) {

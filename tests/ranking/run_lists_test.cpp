@@ -15,8 +15,8 @@ using test::RacerSpec;
 
 TEST(BuildRunList, KeysAndCountersOfEveryKindOfRacer) {
     RaceFolder race({"11-14,15"});
-    race.write({11, 1, "", 1, "1:01.23", "", 1});    // run-1 total as the finish writes it
-    race.write({12, 2, "", 1, "", "", 0});           // not yet started
+    race.write({11, 1, "", 1, "1:01.23", "", 1});  // run-1 total as the finish writes it
+    race.write({12, 2, "", 1, "", "", 0});         // not yet started
     race.write({13, 3, "", 1, "", "DNF", 1});
     race.write({14, 4, "", 1, "", "DNS", 1});
     race.write({15, 5, "", 1, "00059.00", "HND", 1});  // hand time keeps his result
@@ -155,8 +155,7 @@ TEST(BuildRunList, TopRankedTextsAndTheScreenAndLiveSteps) {
     ASSERT_TRUE(SaveRaceHdr(race.s, Course::Blue).ok());
     race.view.linkOpen = race.view.screenActive = true;
     race.ranking->BuildRunList(Course::Blue, 1, -1);
-    EXPECT_EQ(race.s.best(Course::Blue).BestText[1],
-              fitText(fitText("   1 Anna Alpha", 35) + " 1:23.45", 48));
+    EXPECT_EQ(race.s.best(Course::Blue).BestText[1], fitText(fitText("   1 Anna Alpha", 35) + " 1:23.45", 48));
     ASSERT_EQ(race.view.headers.size(), 1u);
     EXPECT_EQ(race.view.headers[0], "Category 1 Run 1");
     EXPECT_EQ(race.view.liveCategoryFlags, (std::vector<int>{-1}));

@@ -16,7 +16,8 @@ using test::RacerSpec;
 
 std::vector<int> bestStarts(const BestTimes& l) {
     std::vector<int> out;
-    for (int i = 1; i <= 15 && l.BestTime[static_cast<size_t>(i)] != kEmptyBestTime; ++i) out.push_back(l.BestBib[static_cast<size_t>(i)]);
+    for (int i = 1; i <= 15 && l.BestTime[static_cast<size_t>(i)] != kEmptyBestTime; ++i)
+        out.push_back(l.BestBib[static_cast<size_t>(i)]);
     return out;
 }
 
