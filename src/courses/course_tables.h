@@ -82,6 +82,11 @@ struct OnCourseEntry {
     bool operator==(const OnCourseEntry&) const = default;
 };
 
+// A start-list entry: the racer's bib field (4 characters, right-aligned), a
+// blank and his name (30): 35 characters. The bib is the number in the trimmed
+// first 4 characters; " 000 Ghost Racer" is the ghost racer's entry.
+using StartEntry = std::string;
+
 // ONCOURSE operations: find a bib, or find it and take it off the course.
 enum class OnCourseOp { Check, Remove };
 
@@ -108,7 +113,10 @@ public:
     int MaxPerSection = 10;                                             // last slot of a section
     std::vector<std::vector<OnCourseEntry>> CourseTable;                // [section][slot]
     std::array<int, 8> OnCourseCount{};                                 // occupied slots per section
-    std::array<OnCourseEntry, kLastFinishersSize + 1> LastFinishers{};  // newest in 1
+    // The last finishers, newest in entry 1 (entry 0 unused). How many are
+    // filled (LastFinishersCount, 0..10) is the timing screen's, handed by
+    // reference to the routines that push or remove entries.
+    std::array<OnCourseEntry, kLastFinishersSize + 1> LastFinishers{};
     std::array<char, 8> SectionOn{};                                    // 'Y'/'N' per timing point
     std::array<double, 8> LastIntPulse{};                               // last accepted intermediate n (s of day)
     std::array<double, 8> LastSpeedPulse{};                             // last accepted speed trap n (s of day)
@@ -117,7 +125,7 @@ public:
     // Start order of the current category for the current run: entries
     // 1..StartCount (35-character start entries); entry 0 is blank after a
     // rebuild and holds the ghost entry once it has been asked for.
-    std::vector<std::string> StartList{std::string(kRacerTextWidth, ' ')};
+    std::vector<StartEntry> StartList{StartEntry(kRacerTextWidth, ' ')};
     int StartCount = 0;
     int GatePos = 0;          // start-list position of the racer in the gate
     std::string InGateText;   // start entry of the racer in the gate

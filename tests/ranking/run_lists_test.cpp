@@ -94,6 +94,11 @@ TEST(BuildRunList, InvertedStartOrderKeepsTheFinishTable) {
     race.ranking->BuildRunList(Course::Blue, 1);
     EXPECT_EQ(race.startOrder(Course::Blue), (std::vector<int>{5, 4, 3, 2, 1}));
     EXPECT_EQ(race.finishOrder(Course::Blue), (std::vector<int>{2, 1, 3, 4, 5}));
+    // The section ranks are rebuilt in the inverted order, each racer's start
+    // position there being his place in it.
+    const SectionRankTables& sect = race.ranking->sectionRanks();
+    EXPECT_EQ(sect.INTSTART[15][static_cast<size_t>(sect.rowOf(15, 5))], 1);
+    EXPECT_EQ(sect.INTSTART[15][static_cast<size_t>(sect.rowOf(15, 1))], 5);
     // The roster follows the inverted order.
     ASSERT_EQ(race.view.rosterLines.size(), 5u);
     EXPECT_EQ(race.view.rosterLines.front(), std::make_pair(1, 5));
