@@ -2,13 +2,13 @@
 // file opened and closed around each record, as the timing routines do) and
 // in one open loop (as the run lists and start lists do).
 
+#include "racefiles/racer_file.h"
+
 #include <benchmark/benchmark.h>
 
 #include <filesystem>
 #include <random>
 #include <string>
-
-#include "racefiles/racer_file.h"
 
 namespace {
 

@@ -12,7 +12,9 @@ namespace vexal {
 namespace run_compare_detail {
 
 // The time in whole 1/100000 s, so equal times compare equal whatever their texts.
-inline long long wholeUnits(std::string_view t) { return std::llround(SafeVal(t) * 100000.0); }
+inline long long wholeUnits(std::string_view t) {
+    return std::llround(SafeVal(t) * 100000.0);
+}
 
 }  // namespace run_compare_detail
 

@@ -21,18 +21,20 @@ public:
 
 private:
     std::string list_;
-    int Phase = 1;           // 1 take the next item, 3 step through a range
-    long long ListPos = 1;   // 1-based position of the next item; below 1 when used up
+    int Phase = 1;          // 1 take the next item, 3 step through a range
+    long long ListPos = 1;  // 1-based position of the next item; below 1 when used up
     long RangeFrom = 0;
     long RangeTo = 0;
-    long CurBib = 0;         // the bib last given
+    long CurBib = 0;  // the bib last given
 };
 
 // A walk over category c's bib list (an empty walk for a category outside the tables).
 BibListCursor catBibWalk(const RaceSettings& s, int cat);
 
 // Steps a walk: the next bib or 0.
-inline int NextCatBib(BibListCursor& walk) { return walk.next(); }
+inline int NextCatBib(BibListCursor& walk) {
+    return walk.next();
+}
 
 // The first category (1..NumCats) whose list gives `bib`; 0 when none does.
 int CategoryOfBib(const RaceSettings& s, int bib);

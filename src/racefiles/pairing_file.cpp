@@ -22,11 +22,15 @@ FileStatus writePair(fileio::BinaryFile& f, int recNo, int value) {
     return f.writeAt(static_cast<long long>(recNo - 1) * 2, b, 2);
 }
 
-bool validBib(int bib) { return bib >= 1 && bib <= 32767; }
+bool validBib(int bib) {
+    return bib >= 1 && bib <= 32767;
+}
 
 }  // namespace
 
-std::string pairingFilePath(const std::string& raceFilePath) { return raceSiblingPath(raceFilePath, "PRS"); }
+std::string pairingFilePath(const std::string& raceFilePath) {
+    return raceSiblingPath(raceFilePath, "PRS");
+}
 
 FileStatus createPairingFile(const std::string& pairingPath) {
     return fileio::replaceFile(pairingPath, std::vector<std::uint8_t>(2 * kPairingRecords, 0));

@@ -23,16 +23,21 @@ std::string trim(const std::string& t) {
     return t.substr(a, b - a + 1);
 }
 
-std::string quoted(const std::string& path) { return "\"" + path + "\""; }
+std::string quoted(const std::string& path) {
+    return "\"" + path + "\"";
+}
 
 const char* versionTag(RaceFileVersion v) {
-    static const char* tags[] = {"",     "V001", "V002", "V003", "V004", "V005",
-                                 "V006", "V007", "V008", "V009", "V010"};
+    static const char* tags[] = {"", "V001", "V002", "V003", "V004", "V005", "V006", "V007", "V008", "V009", "V010"};
     return tags[static_cast<int>(v)];
 }
 
-bool isEarly(RaceFileVersion v) { return v <= RaceFileVersion::V005; }
-int recordSizeOf(RaceFileVersion v) { return v <= RaceFileVersion::V003 ? kOldRecordSize : kRaceRecordSize; }
+bool isEarly(RaceFileVersion v) {
+    return v <= RaceFileVersion::V005;
+}
+int recordSizeOf(RaceFileVersion v) {
+    return v <= RaceFileVersion::V003 ? kOldRecordSize : kRaceRecordSize;
+}
 
 std::string tagAt(const Bytes& b, std::size_t offset) {
     if (b.size() < offset + 4) return {};
@@ -135,7 +140,8 @@ FieldTable<H> earlyHeaderTable(RaceFileVersion v) {
     }
     for (int k = 0; k < kChannelCodeCount; ++k) {
         auto i = static_cast<std::size_t>(k);
-        t.push_back(textField<H>("ChannelCodes", 196 + 3 * k, 3, [i](H& h) -> std::string& { return h.ChannelCodes[i]; }));
+        t.push_back(
+            textField<H>("ChannelCodes", 196 + 3 * k, 3, [i](H& h) -> std::string& { return h.ChannelCodes[i]; }));
     }
     INT(RacerLoadCols.NameStart, 244);
     INT(RacerLoadCols.NameLen, 246);
@@ -306,7 +312,7 @@ FileStatus writeRecord(fileio::BinaryFile& f, long long r, const std::uint8_t* b
     static const BestTimesRec blankBest;
     static const RaceHeader blankHeader;
     for (long long g = have + 1; g < r; ++g) {
-        const std::uint8_t* fill = g == 1 ? blankHeader.raw.data()
+        const std::uint8_t* fill = g == 1         ? blankHeader.raw.data()
                                    : (g % 3 == 2) ? blankCat.raw.data()
                                                   : blankBest.raw.data();
         if (auto st = f.writeAt((g - 1) * kRaceRecordSize, fill, kRaceRecordSize); !st) return st;
@@ -509,8 +515,10 @@ FileResult<RaceLoadReport> LoadRaceHdr(RaceSettings& s, int cat, Course course, 
 
     // Per-category tables.
     if (catsCreatedBefore == 0) {
-        if (s.NumCats == 1) s.Cats.assign(2, CategorySettings{});
-        else s.Cats.resize(static_cast<std::size_t>(std::max<int>(s.NumCats, 0)) + 1);
+        if (s.NumCats == 1)
+            s.Cats.assign(2, CategorySettings{});
+        else
+            s.Cats.resize(static_cast<std::size_t>(std::max<int>(s.NumCats, 0)) + 1);
     }
 
     if (s.SyncStamp > 0 && pcClockSecs < s.SyncStamp) {

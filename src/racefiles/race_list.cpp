@@ -31,7 +31,9 @@ std::string twoColumns(int cat) {
 
 }  // namespace
 
-std::string raceListPath(const std::string& raceFilePath) { return raceSiblingPath(raceFilePath, "PAR"); }
+std::string raceListPath(const std::string& raceFilePath) {
+    return raceSiblingPath(raceFilePath, "PAR");
+}
 
 FileResult<std::string> formatRaceListLine(const RaceListEntry& e) {
     if (e.number < 1 || e.number > kMaxListed)

@@ -171,13 +171,15 @@ FieldTable<B> buildBestTimesTable() {
         auto i = static_cast<std::size_t>(k);
         std::string n = "(" + std::to_string(k) + ")";
         t.push_back(doubleField<B>("BestTime" + n, 2 + 10 * (k - 1), [i](B& b) -> double& { return b.BestTime[i]; }));
-        t.push_back(int16Field<B>("BestBib" + n, 10 + 10 * (k - 1), [i](B& b) -> std::int16_t& { return b.BestBib[i]; }));
+        t.push_back(
+            int16Field<B>("BestBib" + n, 10 + 10 * (k - 1), [i](B& b) -> std::int16_t& { return b.BestBib[i]; }));
     }
     for (int k = 1; k <= 15; ++k) {
         auto i = static_cast<std::size_t>(k);
         std::string n = "(" + std::to_string(k) + ")";
         t.push_back(doubleField<B>("TopTime" + n, 152 + 10 * (k - 1), [i](B& b) -> double& { return b.TopTime[i]; }));
-        t.push_back(int16Field<B>("TopBib" + n, 160 + 10 * (k - 1), [i](B& b) -> std::int16_t& { return b.TopBib[i]; }));
+        t.push_back(
+            int16Field<B>("TopBib" + n, 160 + 10 * (k - 1), [i](B& b) -> std::int16_t& { return b.TopBib[i]; }));
     }
     t.push_back(textField<B>("BestTimesText", 392, 12, [](B& b) -> std::string& { return b.BestTimesText; }));
     t.push_back(textField<B>("CatCodex", 404, 10, [](B& b) -> std::string& { return b.CatCodex; }));

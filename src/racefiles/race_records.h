@@ -22,9 +22,15 @@ inline constexpr const char* kRaceFileVersion = "V010";
 // Record numbers are 16-bit: 3c + 1 must stay below 32768.
 inline constexpr int kMaxRaceCategories = 10922;
 
-inline int categoryRecNo(int cat) { return 3 * cat - 1; }
-inline int bestTimesRecNo(int cat, int course) { return 3 * cat + course; }  // course 0 Blue, 1 Red
-inline long long raceFileSize(int numCats) { return kRaceRecordSize + 3LL * kRaceRecordSize * numCats; }
+inline int categoryRecNo(int cat) {
+    return 3 * cat - 1;
+}
+inline int bestTimesRecNo(int cat, int course) {
+    return 3 * cat + course;
+}  // course 0 Blue, 1 Red
+inline long long raceFileSize(int numCats) {
+    return kRaceRecordSize + 3LL * kRaceRecordSize * numCats;
+}
 
 // Where channel and time of day stand in one timer line. A field number counts
 // separated fields (lines with a field separator); start and length count
@@ -67,16 +73,16 @@ struct BoardCfg {
     std::string DataBits = rec::blanks(1);
     std::string StopBits = rec::blanks(1);
     std::string ComPort = rec::blanks(5);
-    std::string Settings;                // "COM1: 9600,N,8,1"
-    std::string Option = rec::blanks(2); // "NO" by default
-    std::int16_t Width = 0;              // characters the board expects, 0 = board off
+    std::string Settings;                 // "COM1: 9600,N,8,1"
+    std::string Option = rec::blanks(2);  // "NO" by default
+    std::int16_t Width = 0;               // characters the board expects, 0 = board off
     std::string Template = rec::blanks(80);
-    std::array<std::string, 13> Codes{}; // Codes[1..12]; entry 0 unused
+    std::array<std::string, 13> Codes{};  // Codes[1..12]; entry 0 unused
     // How often each control letter stands in Template, by kLetterOrder.
     static constexpr const char* kLetterOrder = "ABDHJMNRS";
     std::array<int, 9> LetterCounts{};
-    int CourseBoards = 0;                // 0, 1 or 2
-    std::array<std::string, 3> BoardAddr{}; // BoardAddr[1] Blue, [2] Red; entry 0 unused
+    int CourseBoards = 0;                    // 0, 1 or 2
+    std::array<std::string, 3> BoardAddr{};  // BoardAddr[1] Blue, [2] Red; entry 0 unused
     int MenuId = 0;
 
     int letterCount(char letter) const;
@@ -124,7 +130,7 @@ enum ChannelCode : int {
 // same names. LiveLinkOn differs in type (a stored Integer, a Boolean setting)
 // and lives in each of the two.
 struct RaceHeaderFields {
-    std::string TimerModel = rec::blanks(5);   // "NONE " when none
+    std::string TimerModel = rec::blanks(5);  // "NONE " when none
     std::int16_t TimerMenuId = 0;
     std::string TimerLink = rec::blanks(5);
     std::string TimerIP;
@@ -173,10 +179,10 @@ struct RaceHeaderFields {
 
 // Record 1 of the race file.
 struct RaceHeader : RaceHeaderFields {
-    std::int16_t LiveLinkOn = 0;                 // 504
-    std::string Spare445 = rec::blanks(8);       // 445: not interpreted
-    std::string Spare453 = rec::blanks(2);       // 453: not interpreted
-    std::string Version = kRaceFileVersion;      // 1276
+    std::int16_t LiveLinkOn = 0;                      // 504
+    std::string Spare445 = rec::blanks(8);            // 445: not interpreted
+    std::string Spare453 = rec::blanks(2);            // 453: not interpreted
+    std::string Version = kRaceFileVersion;           // 1276
     std::array<std::uint8_t, kRaceRecordSize> raw{};  // bytes as last read (filler kept)
 
     RaceHeader();  // a blank header: texts blank, numbers 0, raw all spaces

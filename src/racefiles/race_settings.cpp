@@ -49,7 +49,9 @@ CategorySettings& RaceSettings::cat(int c) {
     return Cats[static_cast<std::size_t>(c)];
 }
 
-const CategorySettings& RaceSettings::cat(int c) const { return const_cast<RaceSettings*>(this)->cat(c); }
+const CategorySettings& RaceSettings::cat(int c) const {
+    return const_cast<RaceSettings*>(this)->cat(c);
+}
 
 std::string joinSerialSettings(const std::string& comPort, const std::string& baud, const std::string& parity,
                                const std::string& dataBits, const std::string& stopBits) {
@@ -57,7 +59,8 @@ std::string joinSerialSettings(const std::string& comPort, const std::string& ba
 }
 
 void refreshDerivedSettings(RaceSettings& s) {
-    s.TimerCommSettings = joinSerialSettings(s.TimerComPort, s.TimerBaud, s.TimerParity, s.TimerDataBits, s.TimerStopBits);
+    s.TimerCommSettings =
+        joinSerialSettings(s.TimerComPort, s.TimerBaud, s.TimerParity, s.TimerDataBits, s.TimerStopBits);
     refreshBoard(s.DspBoard);
     refreshBoard(s.MtxBoard);
 }

@@ -14,7 +14,9 @@ namespace vexal {
 
 // The two courses of a parallel race; an individual race has only Blue.
 enum class Course : int { Blue = 0, Red = 1 };
-inline int courseIndex(Course c) { return static_cast<int>(c); }
+inline int courseIndex(Course c) {
+    return static_cast<int>(c);
+}
 
 // Width of a blank best-time or top-ranked display text.
 inline constexpr int BestTextWidth = 48;
@@ -40,9 +42,9 @@ struct CategorySettings {
     std::int16_t CatBibPad = 0;  // added to the category's bibs; -1 while not yet entered
     std::int16_t CatPenaltyRuns = 0;
     double CatPenaltyTime = 0;
-    std::string CatBibList;      // trimmed; blank = category not defined
-    std::string CatCodex;        // trimmed; "NONE" = none
-    std::string CatForerunner;   // "Y" forerunners, "N" racers
+    std::string CatBibList;     // trimmed; blank = category not defined
+    std::string CatCodex;       // trimmed; "NONE" = none
+    std::string CatForerunner;  // "Y" forerunners, "N" racers
 
     bool operator==(const CategorySettings&) const = default;
 };

@@ -21,7 +21,9 @@ constexpr int kV002Size = 898;
 constexpr int kV001Size = 492;
 constexpr int kFirstSize = 449;
 
-std::string quoted(const std::string& path) { return "\"" + path + "\""; }
+std::string quoted(const std::string& path) {
+    return "\"" + path + "\"";
+}
 
 bool tagAt(const Bytes& b, std::size_t offset, const char* tag) {
     return b.size() >= offset + 4 && std::memcmp(b.data() + offset, tag, 4) == 0;
@@ -29,10 +31,14 @@ bool tagAt(const Bytes& b, std::size_t offset, const char* tag) {
 
 int oldRecordSize(RacerFileVersion v) {
     switch (v) {
-        case RacerFileVersion::V002: return kV002Size;
-        case RacerFileVersion::V001: return kV001Size;
-        case RacerFileVersion::First: return kFirstSize;
-        default: return RacerRec::kSize;
+        case RacerFileVersion::V002:
+            return kV002Size;
+        case RacerFileVersion::V001:
+            return kV001Size;
+        case RacerFileVersion::First:
+            return kFirstSize;
+        default:
+            return RacerRec::kSize;
     }
 }
 
@@ -130,7 +136,9 @@ RacerRec convertRacer(RacerFileVersion v, const std::uint8_t* b, int curRun) {
 
 }  // namespace
 
-std::string racerFilePath(const std::string& raceFilePath) { return raceSiblingPath(raceFilePath, "VXL"); }
+std::string racerFilePath(const std::string& raceFilePath) {
+    return raceSiblingPath(raceFilePath, "VXL");
+}
 
 namespace {
 
@@ -252,15 +260,18 @@ FileStatus RacerFile::PutRacerRec(int n, const RacerRec& racer) {
         }
     }
     encodeRacerRec(r, buf);
-    if (auto st = file_->writeAt(static_cast<long long>(n - 1) * RacerRec::kSize, buf, RacerRec::kSize); !st)
-        return st;
+    if (auto st = file_->writeAt(static_cast<long long>(n - 1) * RacerRec::kSize, buf, RacerRec::kSize); !st) return st;
     size_ = std::max(size_, static_cast<long long>(n) * RacerRec::kSize);
     return {};
 }
 
-int RacerFile::recordCount() const { return file_ ? static_cast<int>(size_ / RacerRec::kSize) : 0; }
+int RacerFile::recordCount() const {
+    return file_ ? static_cast<int>(size_ / RacerRec::kSize) : 0;
+}
 
-void RacerFile::close() { file_.reset(); }
+void RacerFile::close() {
+    file_.reset();
+}
 
 FileStatus RacerFile::closeChecked() {
     if (!file_) return {};

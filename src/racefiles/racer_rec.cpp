@@ -11,7 +11,9 @@ namespace {
 using R = RacerRec;
 
 void addPoint(FieldTable<R>& t, const std::string& group, int k, int base, bool run1) {
-    auto pt = [k, run1](R& r) -> TimingPoint& { return run1 ? r.Run1Sect[static_cast<std::size_t>(k)] : r.Sect[static_cast<std::size_t>(k)]; };
+    auto pt = [k, run1](R& r) -> TimingPoint& {
+        return run1 ? r.Run1Sect[static_cast<std::size_t>(k)] : r.Sect[static_cast<std::size_t>(k)];
+    };
     std::string n = group + "(" + std::to_string(k) + ").";
     t.push_back(doubleField<R>(n + "IntTod", base + 0, [pt](R& r) -> double& { return pt(r).IntTod; }));
     t.push_back(textField<R>(n + "IntSec", base + 8, 9, [pt](R& r) -> std::string& { return pt(r).IntSec; }));
@@ -55,8 +57,10 @@ FieldTable<R> buildTable() {
     for (int k = 0; k < 7; ++k) {
         auto idx = static_cast<std::size_t>(k);
         std::string n = "SumSect(" + std::to_string(k) + ").";
-        t.push_back(textField<R>(n + "SumSec", 485 + 18 * k, 9, [idx](R& r) -> std::string& { return r.SumSect[idx].SumSec; }));
-        t.push_back(textField<R>(n + "SumDif", 494 + 18 * k, 9, [idx](R& r) -> std::string& { return r.SumSect[idx].SumDif; }));
+        t.push_back(
+            textField<R>(n + "SumSec", 485 + 18 * k, 9, [idx](R& r) -> std::string& { return r.SumSect[idx].SumSec; }));
+        t.push_back(
+            textField<R>(n + "SumDif", 494 + 18 * k, 9, [idx](R& r) -> std::string& { return r.SumSect[idx].SumDif; }));
     }
     for (int k = 0; k < 7; ++k) addPoint(t, "Run1Sect", k, 611 + 40 * k, true);
     TXT(Stat1, 891, 3);
@@ -86,7 +90,9 @@ RacerRec decodeRacerRec(const std::uint8_t* bytes) {
     return r;
 }
 
-void encodeRacerRec(const RacerRec& racer, std::uint8_t* bytes) { encodeFields(racerRecFields(), racer, bytes); }
+void encodeRacerRec(const RacerRec& racer, std::uint8_t* bytes) {
+    encodeFields(racerRecFields(), racer, bytes);
+}
 
 void normaliseFactor(RacerRec& racer) {
     // A minus sign only in front, no colon; an empty text is no number.

@@ -37,43 +37,43 @@ struct RacerRec {
     static constexpr const char* kVersion = "V003";
     static constexpr const char* kNeutralFactor = "01.0000000";
 
-    std::string Start1 = rec::blanks(3);     // 0
-    std::string Start2 = rec::blanks(3);     // 3
-    std::string Cat = rec::blanks(3);        // 6: category number as text
-    std::string Bib = rec::blanks(4);        // 9
-    std::string Name = rec::blanks(30);      // 13
-    std::string Card = rec::blanks(7);       // 43
-    std::string NatClb = rec::blanks(5);     // 50
-    std::string Club = rec::blanks(5);       // 55
-    std::string Birth = rec::blanks(4);      // 60
-    std::string CatText = rec::blanks(3);    // 64
-    std::string ParaClass = rec::blanks(10); // 67
-    std::string Factor = kNeutralFactor;     // 77
-    double S1Tod = -1.0;                     // 87
-    double F1Tod = -1.0;                     // 95
-    std::string E1Sec = rec::blanks(9);      // 103
-    std::string H1Calc = rec::blanks(1);     // 112
-    std::string H1STod = rec::blanks(12);    // 113
-    std::string H1FTod = rec::blanks(12);    // 125
-    double S2Tod = -1.0;                     // 137
-    double F2Tod = -1.0;                     // 145
-    std::string E2Sec = rec::blanks(9);      // 153
-    std::string H2Calc = rec::blanks(1);     // 162
-    std::string H2STod = rec::blanks(12);    // 163
-    std::string H2FTod = rec::blanks(12);    // 175
-    std::string Total = rec::blanks(9);      // 187
-    std::string TotalKey = rec::blanks(9);   // 196
-    std::array<TimingPoint, 7> Sect{};       // 205 + 40k
-    std::array<SumPoint, 7> SumSect{};       // 485 + 18k
-    std::array<TimingPoint, 7> Run1Sect{};   // 611 + 40k
-    std::string Stat1 = rec::blanks(3);      // 891
-    std::string Stat2 = rec::blanks(3);      // 894
-    std::string Edit1 = rec::blanks(1);      // 897
-    std::string Edit2 = rec::blanks(1);      // 898
-    std::int16_t FinFlg = 0;                 // 899
-    std::int16_t FinPos = 1000;              // 901
-    std::int16_t Spare = 0;                  // 903
-    std::string Version = kVersion;          // 905
+    std::string Start1 = rec::blanks(3);      // 0
+    std::string Start2 = rec::blanks(3);      // 3
+    std::string Cat = rec::blanks(3);         // 6: category number as text
+    std::string Bib = rec::blanks(4);         // 9
+    std::string Name = rec::blanks(30);       // 13
+    std::string Card = rec::blanks(7);        // 43
+    std::string NatClb = rec::blanks(5);      // 50
+    std::string Club = rec::blanks(5);        // 55
+    std::string Birth = rec::blanks(4);       // 60
+    std::string CatText = rec::blanks(3);     // 64
+    std::string ParaClass = rec::blanks(10);  // 67
+    std::string Factor = kNeutralFactor;      // 77
+    double S1Tod = -1.0;                      // 87
+    double F1Tod = -1.0;                      // 95
+    std::string E1Sec = rec::blanks(9);       // 103
+    std::string H1Calc = rec::blanks(1);      // 112
+    std::string H1STod = rec::blanks(12);     // 113
+    std::string H1FTod = rec::blanks(12);     // 125
+    double S2Tod = -1.0;                      // 137
+    double F2Tod = -1.0;                      // 145
+    std::string E2Sec = rec::blanks(9);       // 153
+    std::string H2Calc = rec::blanks(1);      // 162
+    std::string H2STod = rec::blanks(12);     // 163
+    std::string H2FTod = rec::blanks(12);     // 175
+    std::string Total = rec::blanks(9);       // 187
+    std::string TotalKey = rec::blanks(9);    // 196
+    std::array<TimingPoint, 7> Sect{};        // 205 + 40k
+    std::array<SumPoint, 7> SumSect{};        // 485 + 18k
+    std::array<TimingPoint, 7> Run1Sect{};    // 611 + 40k
+    std::string Stat1 = rec::blanks(3);       // 891
+    std::string Stat2 = rec::blanks(3);       // 894
+    std::string Edit1 = rec::blanks(1);       // 897
+    std::string Edit2 = rec::blanks(1);       // 898
+    std::int16_t FinFlg = 0;                  // 899
+    std::int16_t FinPos = 1000;               // 901
+    std::int16_t Spare = 0;                   // 903
+    std::string Version = kVersion;           // 905
 
     bool operator==(const RacerRec&) const = default;
 };

@@ -22,7 +22,8 @@ std::string getText(const std::uint8_t* bytes, int offset, int width) {
     // Most texts are plain ASCII: no conversion needed.
     if (isAscii(bytes + offset, static_cast<std::size_t>(width)))
         return std::string(reinterpret_cast<const char*>(bytes + offset), static_cast<std::size_t>(width));
-    return cp1252ToUtf8(std::string_view(reinterpret_cast<const char*>(bytes + offset), static_cast<std::size_t>(width)));
+    return cp1252ToUtf8(
+        std::string_view(reinterpret_cast<const char*>(bytes + offset), static_cast<std::size_t>(width)));
 }
 
 void putText(std::uint8_t* bytes, int offset, int width, std::string_view utf8) {

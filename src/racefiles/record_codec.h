@@ -33,7 +33,9 @@ void putDouble(std::uint8_t* bytes, int offset, double value);
 
 // A text of exactly `width` characters: padded with spaces or cut.
 std::string fitText(std::string_view utf8, int width);
-inline std::string blanks(int width) { return std::string(static_cast<std::size_t>(width), ' '); }
+inline std::string blanks(int width) {
+    return std::string(static_cast<std::size_t>(width), ' ');
+}
 
 }  // namespace rec
 
@@ -77,9 +79,15 @@ template <class Rec>
 void decodeFields(const FieldTable<Rec>& table, const std::uint8_t* bytes, Rec& rec) {
     for (const auto& f : table) {
         switch (f.kind) {
-            case FieldKind::Text: f.text(rec) = rec::getText(bytes, f.offset, f.width); break;
-            case FieldKind::Int16: f.int16(rec) = rec::getInt16(bytes, f.offset); break;
-            case FieldKind::Double: f.dbl(rec) = rec::getDouble(bytes, f.offset); break;
+            case FieldKind::Text:
+                f.text(rec) = rec::getText(bytes, f.offset, f.width);
+                break;
+            case FieldKind::Int16:
+                f.int16(rec) = rec::getInt16(bytes, f.offset);
+                break;
+            case FieldKind::Double:
+                f.dbl(rec) = rec::getDouble(bytes, f.offset);
+                break;
         }
     }
 }
@@ -91,9 +99,15 @@ void encodeFields(const FieldTable<Rec>& table, const Rec& rec, std::uint8_t* by
     Rec& r = const_cast<Rec&>(rec);  // the accessors only read here
     for (const auto& f : table) {
         switch (f.kind) {
-            case FieldKind::Text: rec::putText(bytes, f.offset, f.width, f.text(r)); break;
-            case FieldKind::Int16: rec::putInt16(bytes, f.offset, f.int16(r)); break;
-            case FieldKind::Double: rec::putDouble(bytes, f.offset, f.dbl(r)); break;
+            case FieldKind::Text:
+                rec::putText(bytes, f.offset, f.width, f.text(r));
+                break;
+            case FieldKind::Int16:
+                rec::putInt16(bytes, f.offset, f.int16(r));
+                break;
+            case FieldKind::Double:
+                rec::putDouble(bytes, f.offset, f.dbl(r));
+                break;
         }
     }
 }

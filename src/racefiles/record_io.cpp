@@ -33,7 +33,9 @@ FileStatus ioFailure(const std::string& what, const std::string& path) {
 
 }  // namespace
 
-std::string systemErrorText() { return std::strerror(errno); }
+std::string systemErrorText() {
+    return std::strerror(errno);
+}
 
 FileResult<BinaryFile> BinaryFile::open(const std::string& path, bool create, bool writable) {
     BinaryFile bf;

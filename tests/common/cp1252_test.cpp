@@ -1,8 +1,8 @@
 // Windows-1252 texts of the race files and UTF-8 in memory.
 
-#include <gtest/gtest.h>
-
 #include "common/cp1252.h"
+
+#include <gtest/gtest.h>
 
 namespace vexal {
 namespace {
@@ -22,9 +22,11 @@ TEST(Cp1252, KnownCharacters) {
 TEST(Cp1252, UnmappableAndMalformedBecomeQuestionMarks) {
     EXPECT_EQ(utf8ToCp1252("Łódź"), "?\xF3\x64\x3F");
     EXPECT_EQ(utf8ToCp1252("日本"), "??");
-    EXPECT_EQ(utf8ToCp1252("a\xC3"), "a?");        // cut sequence
-    EXPECT_EQ(utf8ToCp1252("a\xFF" "b"), "a?b");   // not UTF-8 at all
-    EXPECT_EQ(utf8ToCp1252("\xC0\x80"), "?");      // overlong NUL
+    EXPECT_EQ(utf8ToCp1252("a\xC3"), "a?");  // cut sequence
+    EXPECT_EQ(utf8ToCp1252("a\xFF"
+                           "b"),
+              "a?b");                          // not UTF-8 at all
+    EXPECT_EQ(utf8ToCp1252("\xC0\x80"), "?");  // overlong NUL
     EXPECT_EQ(utf8ToCp1252("😀"), "?");
 }
 

@@ -1,12 +1,13 @@
 // Category bib walks, the category of a bib, the pairing file and the race list.
 
+#include "racefiles/cat_bibs.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
 
 #include "courses/run_compare.h"
 #include "file_bytes.h"
-#include "racefiles/cat_bibs.h"
 #include "racefiles/pairing_file.h"
 #include "racefiles/race_list.h"
 #include "racefiles/race_settings.h"
@@ -182,8 +183,8 @@ TEST(BetterRunTimeTest, SmallerRunWinsATieKeepsRunOne) {
     const std::vector<Case> cases = {
         {"00061.23 ", "00059.99 ", "   ", "   ", "00059.99"},
         {"00059.99 ", "00061.23 ", "   ", "   ", "00059.99"},
-        {"00061.23", "61.23", "", "", "00061.23"},       // equal times: run 1
-        {"0.29", "0.28999999", "", "", "0.29"},           // equal in whole units: a tie
+        {"00061.23", "61.23", "", "", "00061.23"},  // equal times: run 1
+        {"0.29", "0.28999999", "", "", "0.29"},     // equal in whole units: a tie
         {"0.29", "0.28998", "", "", "0.28998"},
         {"00061.23 ", "         ", "   ", "   ", "00061.23"},
         {"         ", "00050.00 ", "DNF", "   ", "00050.00"},

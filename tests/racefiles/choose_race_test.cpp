@@ -38,9 +38,9 @@ struct ChooseRaceTest : ::testing::Test {
         }
         s.CurCat = {5, 0};
         ASSERT_TRUE(SaveRaceHdr(s, Course::Blue).ok());
-        ASSERT_TRUE(writeRaceList(raceListPath(s.RaceFilePath),
-                                  {{1, "Ladies", 1, 2}, {2, "Juniors", 3, 4}, {3, "Men", 5, 6}})
-                        .ok());
+        ASSERT_TRUE(
+            writeRaceList(raceListPath(s.RaceFilePath), {{1, "Ladies", 1, 2}, {2, "Juniors", 3, 4}, {3, "Men", 5, 6}})
+                .ok());
     }
 };
 

@@ -14,7 +14,9 @@ namespace vexal::test {
 
 using Bytes = std::vector<std::uint8_t>;
 
-inline Bytes spaces(std::size_t n) { return Bytes(n, ' '); }
+inline Bytes spaces(std::size_t n) {
+    return Bytes(n, ' ');
+}
 
 inline void putTxt(Bytes& b, std::size_t off, const std::string& text) {
     std::memcpy(b.data() + off, text.data(), text.size());
@@ -52,6 +54,8 @@ inline Bytes record(const Bytes& file, int r, std::size_t recSize) {
     std::size_t off = static_cast<std::size_t>(r - 1) * recSize;
     return Bytes(file.begin() + static_cast<long>(off), file.begin() + static_cast<long>(off + recSize));
 }
-inline void append(Bytes& file, const Bytes& rec) { file.insert(file.end(), rec.begin(), rec.end()); }
+inline void append(Bytes& file, const Bytes& rec) {
+    file.insert(file.end(), rec.begin(), rec.end());
+}
 
 }  // namespace vexal::test

@@ -1,11 +1,12 @@
 // Loading and saving the race settings on real files in a temporary folder.
 
+#include "racefiles/race_file.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
 
 #include "file_bytes.h"
-#include "racefiles/race_file.h"
 #include "support/temp_dir.h"
 
 namespace vexal {
@@ -200,8 +201,8 @@ TEST_F(RaceFileTest, DerivedSettingsOnLoad) {
         std::string addr1, addr2;
         int courseBoards;
     };
-    for (const Case& c : {Case{"S", 3, "A", " ", 1}, Case{"T", 3, "A", "B", 2}, Case{"Y", 2, " ", "B", 0},
-                          Case{" ", 2, " ", " ", 0}}) {
+    for (const Case& c :
+         {Case{"S", 3, "A", " ", 1}, Case{"T", 3, "A", "B", 2}, Case{"Y", 2, " ", "B", 0}, Case{" ", 2, " ", " ", 0}}) {
         s.StartTrigger = c.trigger;
         s.DspBoard.BoardAddr[1] = c.addr1;
         s.DspBoard.BoardAddr[2] = c.addr2;

@@ -23,8 +23,12 @@ const char* tagOf(V v) {
     return tags[static_cast<int>(v)];
 }
 
-bool early(V v) { return v <= V::V005; }
-std::size_t recSize(V v) { return v <= V::V003 ? 768 : 1280; }
+bool early(V v) {
+    return v <= V::V005;
+}
+std::size_t recSize(V v) {
+    return v <= V::V003 ? 768 : 1280;
+}
 
 // Record 1 of an older file with recognisable values in every old field.
 Bytes oldHeader(V v, int numCats) {
@@ -64,8 +68,10 @@ Bytes oldHeader(V v, int numCats) {
         putI16(b, 272, 16);
         const bool unv = v == V::Unversioned;
         const std::size_t d = unv ? 0 : 40;  // the later fields stand 40 bytes further on with an 80-character template
-        if (unv) putTxt(b, 274, std::string(37, 'T') + "T40");
-        else putTxt(b, 274, std::string(77, 'T') + "T80");
+        if (unv)
+            putTxt(b, 274, std::string(37, 'T') + "T40");
+        else
+            putTxt(b, 274, std::string(77, 'T') + "T80");
         for (int k = 0; k < 12; ++k) {
             std::string code = std::to_string(k + 1);
             putTxt(b, 314 + d + 3 * static_cast<std::size_t>(k), std::string(3 - code.size(), '0') + code);
@@ -127,8 +133,10 @@ Bytes oldCategory(bool v3, int c) {
     putI16(b, base + 2, 10 + c);
     putI16(b, base + 4, 1);
     putI16(b, base + 6, 8);
-    if (v3) putTxt(b, 762, "XXXXXX");
-    else putTxt(b, 1276, "ZZZZ");
+    if (v3)
+        putTxt(b, 762, "XXXXXX");
+    else
+        putTxt(b, 1276, "ZZZZ");
     return b;
 }
 
@@ -318,8 +326,7 @@ TEST_F(RaceUpgradeDetail, V003BestTimesGetTheNewSlotsEmpty) {
             EXPECT_EQ(b.BestTimesText, "BTTEXT      ");
             EXPECT_EQ(b.CatCodex, "U16L" + std::to_string(c) + "     ");
             EXPECT_EQ(b.CatForerunner, "Y");
-            EXPECT_EQ(test::txtAt(b.raw.size() ? Bytes(b.raw.begin(), b.raw.end()) : Bytes(), 302, 11),
-                      "spare-texts");
+            EXPECT_EQ(test::txtAt(b.raw.size() ? Bytes(b.raw.begin(), b.raw.end()) : Bytes(), 302, 11), "spare-texts");
         }
         CategoryRec cat = decodeCategoryRec(test::record(now, 3 * c - 1, 1280).data());
         EXPECT_EQ(cat.CatBibList.substr(0, 7), std::to_string(100 * c + 1) + "-" + std::to_string(100 * c + 20));

@@ -2,6 +2,8 @@
 // their record, and files of the older versions open converted, with the old
 // file kept.
 
+#include "racefiles/racer_file.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -9,7 +11,6 @@
 #include "file_bytes.h"
 #include "racefiles/race_file.h"
 #include "racefiles/race_settings.h"
-#include "racefiles/racer_file.h"
 #include "support/temp_dir.h"
 
 namespace vexal {
@@ -208,7 +209,9 @@ TEST_F(RacerFileTest, ACurrentFileIsNeverConvertedWhateverItsLaterRecordsHold) {
 
 enum class OldKind { V002, V001, First };
 
-std::size_t oldSize(OldKind k) { return k == OldKind::V002 ? 898 : k == OldKind::V001 ? 492 : 449; }
+std::size_t oldSize(OldKind k) {
+    return k == OldKind::V002 ? 898 : k == OldKind::V001 ? 492 : 449;
+}
 
 // One racer of an older version, laid out byte by byte.
 Bytes oldRacer(OldKind k, int bib) {
