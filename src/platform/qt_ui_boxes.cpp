@@ -402,7 +402,7 @@ frmWarning::frmWarning(QWidget* owner) : QWidget(owner, Qt::Tool | Qt::WindowClo
     label_->setPalette(lp);
     label_->setAlignment(Qt::AlignCenter);
     v->addWidget(label_);
-    setFixedSize(twipsToPixels(4365, this), twipsToPixels(1470, this));
+    setMinimumSize(twipsToPixels(4365, this), twipsToPixels(1470, this));
 }
 
 void frmWarning::setText(const std::string& text) { label_->setText(qs(text)); }

@@ -5,6 +5,7 @@
 #include <QWidget>
 
 #include "common/texts.h"
+#include "platform/qt_ui_form_fit.h"
 #include "platform/sound_player.h"
 
 namespace vexal {
@@ -50,6 +51,7 @@ int QtUiPort::runModal(QDialog* box) {
     QDialog* outer = openBox_;
     if (!outer) openBox_ = box;
     box->setAttribute(Qt::WA_DeleteOnClose, false);
+    if (QWidget* owner = boxOwner()) FitForm(owner, box);
     emit boxShown(box);
     int r = box->exec();
     if (!outer) openBox_ = nullptr;
@@ -138,7 +140,8 @@ void QtUiPort::showFlash(const FlashRequest& request) {
     hideFlash();
     if (request.lines.empty()) return;
     QWidget* owner = ownerFor(request.owner);
-    flash_ = new frmFlashMsg(request, mainWindow_ && mainWindow_->isVisible() ? mainWindow_.data() : nullptr);
+    flash_ = new frmFlashMsg(request, boxOwner());
+    if (boxOwner()) FitForm(boxOwner(), flash_);
     flash_->placeOver(owner && owner->isVisible() ? owner : nullptr, request.topOffset);
     flash_->show();
     flash_->raise();
@@ -165,10 +168,7 @@ void QtUiPort::showWarning(const std::string& text) {
         warning_->setAttribute(Qt::WA_DeleteOnClose);
     }
     warning_->setText(text);
-    if (mainWindow_ && mainWindow_->isVisible()) {
-        QRect g = mainWindow_->frameGeometry();
-        warning_->move(g.left() + (g.width() - warning_->width()) / 2, g.top() + (g.height() - warning_->height()) / 2);
-    }
+    if (QWidget* owner = boxOwner()) FitForm(owner, warning_);
     warning_->show();
     warning_->raise();
     warning_->repaint();

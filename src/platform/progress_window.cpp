@@ -1,0 +1,76 @@
+#include "platform/progress_window.h"
+
+#include <QLabel>
+#include <QProgressBar>
+#include <QVBoxLayout>
+#include <algorithm>
+#include <cctype>
+
+#include "common/error_state.h"
+#include "common/texts.h"
+#include "platform/qt_ui_boxes.h"
+
+namespace vexal {
+
+frmProgress::frmProgress(QWidget* owner)
+    : QWidget(owner, Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint) {
+    setObjectName("frmProgress");
+    setWindowTitle(QStringLiteral("Progress"));
+    setAttribute(Qt::WA_ShowWithoutActivating);
+    auto* v = new QVBoxLayout(this);
+    v->setContentsMargins(twipsToPixels(240, this), twipsToPixels(120, this), twipsToPixels(240, this),
+                          twipsToPixels(120, this));
+    label_ = new QLabel(this);
+    label_->setObjectName("Label1");
+    label_->setAlignment(Qt::AlignCenter);
+    label_->setWordWrap(true);
+    label_->setMinimumSize(twipsToPixels(3480, this), twipsToPixels(525, this));
+    bar_ = new QProgressBar(this);
+    bar_->setObjectName("Prb");
+    bar_->setTextVisible(false);
+    bar_->setMinimumWidth(twipsToPixels(4575, this));
+    v->addWidget(label_);
+    v->addWidget(bar_);
+    setFixedSize(std::max(sizeHint().width(), twipsToPixels(5010, this)), sizeHint().height());
+}
+
+ProgressWindow::ProgressWindow(const Texts& texts, ErrorState& errors) : texts_(texts), errors_(errors) {}
+
+ProgressWindow::~ProgressWindow() { close(); }
+
+void ProgressWindow::ShowProgress(int value, int maximum, int textNo, const std::string& extra) {
+    errors_.ErrFlag = 0;
+    QWidget* owner = mainWindow_ && mainWindow_->isVisible() ? mainWindow_.data() : nullptr;
+    if (!window_) window_ = new frmProgress(owner);
+    // A value outside the bar's range leaves the bar as it was.
+    window_->bar()->setRange(value, std::max(value, maximum));
+    window_->bar()->setValue(value);
+    std::string upper = extra;
+    std::transform(upper.begin(), upper.end(), upper.begin(), [](unsigned char c) { return std::toupper(c); });
+    std::string text = texts_.ResText(textNo);
+    if (upper != "NONE") text += " " + extra;
+    window_->label()->setText(QString::fromStdString(text));
+    if (owner) {
+        const QRect g = owner->frameGeometry();
+        window_->move(g.left() + (g.width() - window_->width()) / 2, g.top() + (g.height() - window_->height()) / 2);
+    }
+    window_->show();
+    window_->raise();
+    window_->repaint();
+}
+
+void ProgressWindow::advance() {
+    if (!window_) return;
+    QProgressBar* bar = window_->bar();
+    if (bar->value() < bar->maximum()) bar->setValue(bar->value() + 1);
+    window_->repaint();
+}
+
+void ProgressWindow::close() {
+    if (window_) {
+        window_->hide();
+        delete window_.data();
+    }
+}
+
+}  // namespace vexal

@@ -1,0 +1,55 @@
+#pragma once
+// The progress window: a text and a bar over the main window while a long
+// job (the ski-cross ladder going through its categories) runs on the same
+// thread. Modeless: the job moves the bar itself and closes the window.
+
+#include <QWidget>
+#include <QPointer>
+#include <string>
+
+class QLabel;
+class QProgressBar;
+
+namespace vexal {
+
+class Texts;
+struct ErrorState;
+
+class frmProgress : public QWidget {
+    Q_OBJECT
+public:
+    explicit frmProgress(QWidget* owner = nullptr);
+    QLabel* label() const { return label_; }
+    QProgressBar* bar() const { return bar_; }
+
+private:
+    QLabel* label_ = nullptr;
+    QProgressBar* bar_ = nullptr;
+};
+
+class ProgressWindow {
+public:
+    ProgressWindow(const Texts& texts, ErrorState& errors);
+    ~ProgressWindow();
+
+    // The main window; the progress window stands over it while it is shown.
+    void setMainWindow(QWidget* window) { mainWindow_ = window; }
+
+    // Shows or updates the window: the bar from value to maximum, the text
+    // number's text followed by a blank and extra ("NONE", in any case, for
+    // no extra text).
+    void ShowProgress(int value, int maximum, int textNo, const std::string& extra);
+    // Moves the bar on by one finished item.
+    void advance();
+    void close();
+
+    frmProgress* window() const { return window_; }
+
+private:
+    const Texts& texts_;
+    ErrorState& errors_;
+    QPointer<QWidget> mainWindow_;
+    QPointer<frmProgress> window_;
+};
+
+}  // namespace vexal

@@ -1,0 +1,38 @@
+#pragma once
+// Fitting forms to the main window. The forms are designed for a main
+// window of 12000 x 8500 twips; over a main window of another size a dialog
+// is fitted once per load: its fonts scale with the main window's height
+// (Qt layouts place and size the controls) and it is centred on the main
+// window. Font specs such as "Courier New_BOLD_10" give a control its font.
+
+#include <string>
+
+class QWidget;
+
+namespace vexal {
+
+// Whole points, a half to the even number (9.5 -> 10, 10.5 -> 10).
+int roundHalfEven(double value);
+
+// The font factor of forms over owner: its height in twips / 9000 (1 with no owner).
+double fitFontScale(const QWidget* owner);
+
+// Fits form over owner once per load: every font scaled by fitFontScale()
+// from its design size, then the form centred on the owner. A form already
+// fitted is left alone until ReleaseFormFit.
+void FitForm(QWidget* owner, QWidget* form);
+void ReleaseFormFit(QWidget* form);
+bool isFormFitted(const QWidget* form);
+
+// Among the program's windows, the first named name (trimmed, exact case)
+// decides: whether it is visible. False when there is none.
+bool IsFormShown(const std::string& name);
+
+// Gives the control a font from a spec: fields separated by "_" (or by
+// blanks when there is no "_"): a number is the size (rounded to whole
+// points), "BOLD", "ITALIC", "REGULAR", a colour word (BLACK, RED, GREEN,
+// YELLOW, BLUE, MAGENTA, CYAN, WHITE) colours the text at once, anything
+// else is the font's name. What the spec leaves out stays as it was.
+void SetCtlFont(QWidget* control, const std::string& spec);
+
+}  // namespace vexal

@@ -1,0 +1,236 @@
+// Form translation, fonts and fitting, status panels and the progress window.
+
+#include <QDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMainWindow>
+#include <QMenuBar>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QStatusBar>
+#include <QTabWidget>
+#include <QToolBar>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+#include <gtest/gtest.h>
+
+#include "platform/progress_window.h"
+#include "platform/qt_ui_form_fit.h"
+#include "platform/qt_ui_port.h"
+#include "platform/qt_ui_status_panels.h"
+#include "platform/translate_form.h"
+#include "qt_test_helpers.h"
+#include "support/scripted_ui.h"
+
+namespace vexal::test {
+namespace {
+
+class FormHelpersTest : public ::testing::Test {
+protected:
+    QtAppReady ready;
+    ScriptedUi ui;
+    CoreBoxes core{ui};
+};
+
+TEST_F(FormHelpersTest, TranslateFormSetsCaptionsFromTextNumbers) {
+    QMainWindow form;
+    form.setProperty(TextIdProperty, 1100);
+    auto* central = new QWidget(&form);
+    form.setCentralWidget(central);
+    auto* v = new QVBoxLayout(central);
+    auto make = [&](QWidget* w, const QVariant& tag) {
+        if (tag.isValid()) w->setProperty(TextIdProperty, tag);
+        v->addWidget(w);
+        return w;
+    };
+    auto* prompt = static_cast<QLabel*>(make(new QLabel("design"), 2127));
+    auto* wordTag = static_cast<QLabel*>(make(new QLabel("keeps"), "abc"));
+    auto* mixedTag = static_cast<QLabel*>(make(new QLabel("keeps too"), "2127x"));
+    auto* noTag = static_cast<QLabel*>(make(new QLabel("no tag"), {}));
+    auto* cancel = static_cast<QPushButton*>(make(new QPushButton("Cancel"), "1013"));
+    auto* leading = static_cast<QPushButton*>(make(new QPushButton("x"), "1082 Okay"));
+    auto* field = static_cast<QLineEdit*>(make(new QLineEdit("typed"), 1013));
+    auto* tip = static_cast<QPushButton*>(make(new QPushButton("tip"), {}));
+    tip->setToolTip("1101");
+    auto* tabs = static_cast<QTabWidget*>(make(new QTabWidget, {}));
+    auto* page = new QWidget;
+    page->setProperty(TextIdProperty, 1093);
+    tabs->addTab(page, "page");
+    tabs->setTabToolTip(0, "1094");
+    auto* tree = static_cast<QTreeWidget*>(make(new QTreeWidget, {}));
+    tree->setColumnCount(2);
+    tree->setProperty(ColumnTextIdsProperty, "1100,1101");
+
+    QMenu* menu = form.menuBar()->addMenu("1006");
+    QAction* entry = menu->addAction("1082");
+    QAction* separator = menu->addSeparator();
+    QAction* word = menu->addAction("1st");
+    QToolBar* bar = form.addToolBar("tools");
+    QAction* tool = bar->addAction("2402");
+    tool->setToolTip("1013");
+
+    TranslateForm(&form, core.texts);
+
+    EXPECT_EQ(form.windowTitle(), "Vexal Query");
+    EXPECT_EQ(prompt->text(), "Depress Okay to Continue");
+    EXPECT_EQ(wordTag->text(), "keeps");
+    EXPECT_EQ(mixedTag->text(), "keeps too");   // a label needs a whole number
+    EXPECT_EQ(noTag->text(), "no tag");
+    EXPECT_EQ(cancel->text(), "&Cancel");
+    EXPECT_EQ(leading->text(), "&Okay");         // other controls read the leading number
+    EXPECT_EQ(field->text(), "typed");           // a text box has no caption
+    EXPECT_EQ(tip->toolTip(), "Vexal Message");
+    EXPECT_EQ(tabs->tabText(0), "&Next");
+    EXPECT_EQ(tabs->tabToolTip(0), "&Finish");
+    EXPECT_EQ(tree->headerItem()->text(0), "Vexal Query");
+    EXPECT_EQ(tree->headerItem()->text(1), "Vexal Message");
+    EXPECT_EQ(menu->title(), "E&xit");
+    EXPECT_EQ(entry->text(), "&Okay");
+    EXPECT_TRUE(separator->isSeparator());
+    EXPECT_EQ(word->text(), "1st");
+    EXPECT_EQ(tool->toolTip(), "&Cancel");        // toolbar buttons: the tool tip only
+    // No unknown id was looked up (a missing text would show a box).
+    EXPECT_TRUE(ui.ofKind("plain").empty());
+}
+
+TEST_F(FormHelpersTest, TranslateFormFontFlag) {
+    for (const std::string flag : {"", "Form"}) {
+        SCOPED_TRACE(flag);
+        QDialog form;
+        QFont formFont("DejaVu Sans", 14);
+        form.setFont(formFont);
+        auto* label = new QLabel("x", &form);
+        QFont own("DejaVu Sans Mono", 8);
+        label->setFont(own);
+        TranslateForm(&form, core.texts, flag);
+        EXPECT_EQ(label->font().pointSize(), flag.empty() ? 14 : 8);
+    }
+}
+
+TEST_F(FormHelpersTest, SetCtlFontReadsTheSpec) {
+    struct Case {
+        std::string spec;
+        QString family;
+        bool bold;
+        bool italic;
+        int size;
+        QColor colour;   // invalid: unchanged
+    };
+    const std::vector<Case> cases = {
+        {"Courier New_BOLD_10", "Courier New", true, false, 10, {}},
+        {"Arial_BOLD_9.5", "Arial", true, false, 10, {}},
+        {"Arial_BOLD_10.5", "Arial", true, false, 10, {}},
+        {"Ms Sans Serif_Bold_14", "Ms Sans Serif", true, false, 14, {}},
+        {"Arial 12 italic", "Arial", false, true, 12, {}},
+        {"RED", "Start Font", false, false, 10, QColor(255, 0, 0)},
+        {"Arial_REGULAR_8_BLUE", "Arial", false, false, 8, QColor(0, 0, 255)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.spec);
+        QLabel label("x");
+        QFont start("Start Font");
+        start.setPointSizeF(9.75);
+        label.setFont(start);
+        const QColor before = label.palette().color(QPalette::WindowText);
+        SetCtlFont(&label, c.spec);
+        EXPECT_EQ(label.font().family(), c.family);
+        EXPECT_EQ(label.font().bold(), c.bold);
+        EXPECT_EQ(label.font().italic(), c.italic);
+        EXPECT_EQ(label.font().pointSize(), c.size);
+        EXPECT_EQ(label.palette().color(QPalette::WindowText), c.colour.isValid() ? c.colour : before);
+    }
+}
+
+TEST_F(FormHelpersTest, FitFormScalesFontsOncePerLoadAndCentres) {
+    QWidget owner;
+    owner.setGeometry(50, 40, 1200, 900);
+    owner.show();
+    QDialog form;
+    auto* label = new QLabel("Prompt", &form);
+    QFont f = label->font();
+    f.setPointSizeF(9.75);
+    label->setFont(f);
+    const double scale = fitFontScale(&owner);
+    ASSERT_GT(scale, 1.0);
+
+    FitForm(&owner, &form);
+    EXPECT_TRUE(isFormFitted(&form));
+    EXPECT_EQ(label->font().pointSize(), roundHalfEven(9.75 * scale));
+    EXPECT_NEAR(form.frameGeometry().center().x(), owner.frameGeometry().center().x(), 1);
+    EXPECT_NEAR(form.frameGeometry().center().y(), owner.frameGeometry().center().y(), 1);
+
+    // Activated again: nothing grows.
+    owner.resize(1600, 1200);
+    FitForm(&owner, &form);
+    EXPECT_EQ(label->font().pointSize(), roundHalfEven(9.75 * scale));
+    // Loaded again: fitted afresh from its design size, not from the last fit.
+    ReleaseFormFit(&form);
+    FitForm(&owner, &form);
+    EXPECT_EQ(label->font().pointSize(), roundHalfEven(9.75 * fitFontScale(&owner)));
+}
+
+TEST_F(FormHelpersTest, IsFormShownFollowsTheNamedWindow) {
+    EXPECT_FALSE(IsFormShown("frmMainTest"));
+    QWidget main;
+    main.setObjectName("frmMainTest");
+    EXPECT_FALSE(IsFormShown("frmMainTest"));   // loaded, hidden
+    main.show();
+    EXPECT_TRUE(IsFormShown(" frmMainTest "));
+    EXPECT_FALSE(IsFormShown("frmmaintest"));
+}
+
+TEST_F(FormHelpersTest, StatusPanels) {
+    QStatusBar bar;
+    SetStatusPanel(&bar, 0, "", 1, 10);
+    for (int n = 1; n <= 10; ++n) {
+        QLabel* p = statusPanel(&bar, n);
+        ASSERT_NE(p, nullptr);
+        EXPECT_EQ(p->width(), twipsToPixels(1200, &bar));
+        EXPECT_EQ(p->frameShadow(), QFrame::Sunken);
+        EXPECT_EQ(p->text(), "");
+    }
+    EXPECT_EQ(statusPanel(&bar, 11), nullptr);
+    SetStatusPanel(&bar, 3, "F3 Sync", 2);
+    EXPECT_EQ(statusPanel(&bar, 3)->text(), "F3 Sync");
+    EXPECT_EQ(statusPanel(&bar, 3)->frameShadow(), QFrame::Raised);
+    EXPECT_EQ(statusPanel(&bar, 4)->text(), "");
+
+    bar.show();
+    SetStatusPanel(&bar, -1, "Busy", 0);
+    EXPECT_EQ(bar.currentMessage(), "Busy");
+    EXPECT_FALSE(statusPanel(&bar, 1)->isVisible());
+    SetStatusPanel(&bar, 1, "Ready", 1);
+    EXPECT_EQ(bar.currentMessage(), "");
+    EXPECT_TRUE(statusPanel(&bar, 1)->isVisible());
+    // Made again: the same ten panels, no more.
+    SetStatusPanel(&bar, 0, "x", 0, 10);
+    EXPECT_EQ(statusPanel(&bar, 10)->text(), "x");
+    EXPECT_EQ(statusPanel(&bar, 11), nullptr);
+}
+
+TEST_F(FormHelpersTest, ProgressWindowShowsTextAndBar) {
+    core.errors.ErrFlag = 1;
+    ProgressWindow progress(core.texts, core.errors);
+    progress.ShowProgress(0, 12, 2615, "None");
+    ASSERT_NE(progress.window(), nullptr);
+    EXPECT_EQ(core.errors.ErrFlag, 0);
+    EXPECT_TRUE(progress.window()->isVisible());
+    EXPECT_EQ(progress.window()->windowTitle(), "Progress");
+    EXPECT_EQ(progress.window()->label()->text(), "Category");
+    EXPECT_EQ(progress.window()->bar()->minimum(), 0);
+    EXPECT_EQ(progress.window()->bar()->maximum(), 12);
+    EXPECT_EQ(progress.window()->bar()->value(), 0);
+    progress.advance();
+    progress.advance();
+    EXPECT_EQ(progress.window()->bar()->value(), 2);
+    progress.ShowProgress(0, 12, 2615, "U12 Girls");
+    EXPECT_EQ(progress.window()->label()->text(), "Category U12 Girls");
+    for (int i = 0; i < 20; ++i) progress.advance();
+    EXPECT_EQ(progress.window()->bar()->value(), 12);
+    progress.close();
+    EXPECT_EQ(progress.window(), nullptr);
+    progress.advance();   // closed: harmless
+}
+
+}  // namespace
+}  // namespace vexal::test
