@@ -360,7 +360,9 @@ bool Devices::repeatUntilSilent(const std::string& text) {
 }
 
 int Devices::TimerSessionCommands(const std::string& action) {
-    const std::string option = trimmed(boards_.DspBoard.Option);
+    // A blank option (a race file that never held one) is no print mode.
+    std::string option = trimmed(boards_.DspBoard.Option);
+    if (option.empty()) option = "NO";
     const std::string model = timerModel(timer_);
     const bool printMode = option == "LL" || option == "LP";
     if (option != "NO" && model != "TG605") {

@@ -424,6 +424,7 @@ TEST_F(DevicesTest, TimerCmdWithAPortThatWillNotOpen) {
 }
 
 TEST_F(DevicesTest, SessionOpenSendsOneXonAndPauses) {
+    boards.DspBoard.Option = "  ";   // as a race file without the option holds it
     for (const char* model : {"Timy", "TG605", "S4232"}) {
         applyTimerModel(race, *findTimerModel(model));
         openSerial();

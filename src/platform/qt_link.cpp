@@ -1,0 +1,171 @@
+#include "qt_link.h"
+
+#include <QElapsedTimer>
+#include <QThread>
+#include <algorithm>
+
+#include "serial_port_map.h"
+
+namespace vexal {
+
+namespace {
+
+// How long a write may take to leave the PC; a board line at 1200 Bd takes
+// well under a second.
+constexpr int FlushMs = 1000;
+
+QSerialPort::Parity parityOf(char p) {
+    switch (p) {
+        case 'E': return QSerialPort::EvenParity;
+        case 'O': return QSerialPort::OddParity;
+        case 'M': return QSerialPort::MarkParity;
+        case 'S': return QSerialPort::SpaceParity;
+        default: return QSerialPort::NoParity;
+    }
+}
+
+QSerialPort::StopBits stopBitsOf(const std::string& s) {
+    if (s == "2") return QSerialPort::TwoStop;
+    if (s == "1.5") return QSerialPort::OneAndHalfStop;
+    return QSerialPort::OneStop;
+}
+
+}  // namespace
+
+// ---- Serial port ----
+
+QtSerialLink::QtSerialLink(const SerialPortMap& ports) : ports_(ports) {}
+
+bool QtSerialLink::openSerial(const SerialSettings& s) {
+    error_.clear();
+    if (port_.isOpen()) port_.close();
+    port_.setPortName(QString::fromStdString(ports_.deviceFor(s.port)));
+    if (!port_.open(QIODevice::ReadWrite)) {
+        error_ = port_.errorString().toStdString();
+        return false;
+    }
+    const bool ok = port_.setBaudRate(s.baud) && port_.setParity(parityOf(s.parity)) &&
+                    port_.setDataBits(static_cast<QSerialPort::DataBits>(s.dataBits)) &&
+                    port_.setStopBits(stopBitsOf(s.stopBits)) && port_.setFlowControl(QSerialPort::NoFlowControl);
+    if (!ok) {
+        error_ = port_.errorString().toStdString();
+        port_.close();
+        return false;
+    }
+    port_.clearError();
+    return true;
+}
+
+void QtSerialLink::connectTcp(const std::string&, int) { error_ = "not a TCP link"; }
+
+LinkState QtSerialLink::state() const {
+    if (!port_.isOpen()) return LinkState::Closed;
+    switch (port_.error()) {
+        case QSerialPort::NoError:
+        case QSerialPort::TimeoutError:
+            return LinkState::Open;
+        default:
+            return LinkState::Error;
+    }
+}
+
+bool QtSerialLink::write(std::string_view bytes) {
+    if (!port_.isOpen()) return false;
+    if (port_.write(bytes.data(), static_cast<qint64>(bytes.size())) != static_cast<qint64>(bytes.size())) {
+        return false;
+    }
+    QElapsedTimer t;
+    t.start();
+    while (port_.bytesToWrite() > 0 && t.elapsed() < FlushMs) port_.waitForBytesWritten(50);
+    return state() != LinkState::Error;
+}
+
+std::string QtSerialLink::read() {
+    if (!port_.isOpen()) return {};
+    if (port_.bytesAvailable() == 0) port_.waitForReadyRead(0);
+    const QByteArray bytes = port_.readAll();
+    return std::string(bytes.constData(), static_cast<std::size_t>(bytes.size()));
+}
+
+bool QtSerialLink::waitForBytes(int timeoutMs) {
+    if (!port_.isOpen()) return false;
+    if (port_.bytesAvailable() > 0) return true;
+    return port_.waitForReadyRead(std::max(timeoutMs, 0));
+}
+
+void QtSerialLink::close() {
+    if (port_.isOpen()) port_.close();
+    port_.clearError();
+}
+
+std::string QtSerialLink::errorText() const {
+    return error_.empty() ? port_.errorString().toStdString() : error_;
+}
+
+// ---- TCP connection to a timer ----
+
+QtTcpLink::QtTcpLink() = default;
+
+bool QtTcpLink::openSerial(const SerialSettings&) { return false; }
+
+void QtTcpLink::connectTcp(const std::string& host, int port) {
+    socket_.abort();
+    active_ = true;
+    socket_.connectToHost(QString::fromStdString(host), static_cast<quint16>(port));
+}
+
+LinkState QtTcpLink::state() const {
+    switch (socket_.state()) {
+        case QAbstractSocket::ConnectedState:
+            return LinkState::Open;
+        case QAbstractSocket::HostLookupState:
+        case QAbstractSocket::ConnectingState:
+            return LinkState::Connecting;
+        case QAbstractSocket::UnconnectedState:
+            // Refused, timed out or dropped by the timer: not closed by us.
+            return active_ ? LinkState::Error : LinkState::Closed;
+        default:
+            return LinkState::Error;
+    }
+}
+
+bool QtTcpLink::write(std::string_view bytes) {
+    if (socket_.state() != QAbstractSocket::ConnectedState) return false;
+    if (socket_.write(bytes.data(), static_cast<qint64>(bytes.size())) != static_cast<qint64>(bytes.size())) {
+        return false;
+    }
+    QElapsedTimer t;
+    t.start();
+    while (socket_.bytesToWrite() > 0 && t.elapsed() < FlushMs) socket_.waitForBytesWritten(50);
+    return true;
+}
+
+std::string QtTcpLink::read() {
+    if (socket_.bytesAvailable() == 0 && socket_.state() == QAbstractSocket::ConnectedState) {
+        socket_.waitForReadyRead(0);
+    }
+    const QByteArray bytes = socket_.readAll();
+    return std::string(bytes.constData(), static_cast<std::size_t>(bytes.size()));
+}
+
+bool QtTcpLink::waitForBytes(int timeoutMs) {
+    if (socket_.bytesAvailable() > 0) return true;
+    const auto st = socket_.state();
+    if (st == QAbstractSocket::ConnectingState || st == QAbstractSocket::HostLookupState) {
+        // A timed-out wait would give up the connection itself: let the
+        // event loop carry it on and only rest a moment here.
+        QThread::msleep(static_cast<unsigned long>(std::clamp(timeoutMs, 0, 5)));
+        return false;
+    }
+    if (st != QAbstractSocket::ConnectedState) return false;
+    return socket_.waitForReadyRead(std::max(timeoutMs, 0));
+}
+
+void QtTcpLink::close() {
+    active_ = false;
+    socket_.abort();
+}
+
+std::string QtTcpLink::errorText() const { return socket_.errorString().toStdString(); }
+
+}  // namespace vexal

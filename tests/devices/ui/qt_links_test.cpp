@@ -1,0 +1,358 @@
+// The device layer over the program's real links: a serial port played by
+// the test through a socat pty pair, and a TCP timer played by the test on a
+// listening socket on 127.0.0.1. Timer lines are written as the timer would
+// (split, in bursts, with control characters) and must come out whole, once
+// and in order.
+
+#include <arpa/inet.h>
+#include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <QCoreApplication>
+#include <chrono>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "../scripted_devices.h"
+#include "devices/devices.h"
+#include "devices/timer_catalogue.h"
+#include "devices/timer_lines.h"
+#include "platform/qt_clock.h"
+#include "platform/qt_link.h"
+#include "platform/serial_port_map.h"
+#include "support/memory_settings.h"
+#include "support/temp_dir.h"
+#include "support/timer_simulator.h"
+#include "support/virtual_serial_pair.h"
+
+namespace vexal {
+namespace {
+
+using test::todUnits;
+
+// Waits below are caps for a test that would otherwise hang, not speed goals.
+constexpr int CapMs = 5000;
+
+class QtApp : public ::testing::Environment {
+public:
+    void SetUp() override {
+        if (!QCoreApplication::instance()) {
+            static int argc = 1;
+            static char name[] = "test_devices_ui";
+            static char* argv[] = {name, nullptr};
+            app_ = std::make_unique<QCoreApplication>(argc, argv);
+        }
+    }
+
+private:
+    std::unique_ptr<QCoreApplication> app_;
+};
+const auto* const qtApp = ::testing::AddGlobalTestEnvironment(new QtApp);
+
+// A listening socket on 127.0.0.1 that plays the timer.
+class TcpTimer {
+public:
+    TcpTimer() {
+        listener_ = ::socket(AF_INET, SOCK_STREAM, 0);
+        int one = 1;
+        ::setsockopt(listener_, SOL_SOCKET, SO_REUSEADDR, &one, sizeof one);
+        sockaddr_in a{};
+        a.sin_family = AF_INET;
+        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        a.sin_port = 0;
+        ::bind(listener_, reinterpret_cast<sockaddr*>(&a), sizeof a);
+        ::listen(listener_, 4);
+        socklen_t len = sizeof a;
+        ::getsockname(listener_, reinterpret_cast<sockaddr*>(&a), &len);
+        port_ = ntohs(a.sin_port);
+    }
+    ~TcpTimer() {
+        dropClient();
+        stopListening();
+    }
+    int port() const { return port_; }
+    // Takes the connection the program made (it waits in the backlog).
+    bool accept() {
+        dropClient();
+        client_ = ::accept(listener_, nullptr, nullptr);
+        if (client_ < 0) return false;
+        int one = 1;
+        ::setsockopt(client_, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
+        return true;
+    }
+    bool send(const std::string& bytes) const { return test::writeAllFd(client_, bytes); }
+    std::string receive(int timeoutMs) const { return test::readFd(client_, timeoutMs, 30); }
+    void dropClient() {
+        if (client_ >= 0) ::close(client_);
+        client_ = -1;
+    }
+    void stopListening() {
+        if (listener_ >= 0) ::close(listener_);
+        listener_ = -1;
+    }
+
+private:
+    int listener_ = -1;
+    int client_ = -1;
+    int port_ = 0;
+};
+
+void sleepMs(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
+
+class QtLinksTest : public ::testing::Test {
+protected:
+    // Reads timer lines until n have come or the cap passes.
+    std::vector<std::string> readLines(std::size_t n) {
+        std::vector<std::string> lines;
+        QElapsedTimer t;
+        t.start();
+        while (lines.size() < n && t.elapsed() < CapMs) {
+            std::string line = devices.DeviceIO("TIMER", "", "RECV");
+            EXPECT_EQ(devices.CommsError, 0);
+            if (!line.empty()) lines.push_back(line);
+            if (line.empty()) clock.processEvents();
+        }
+        return lines;
+    }
+
+    test::TempDir dir;
+    test::MemorySettings settings;
+    SerialPortMap portMap{settings};
+    QtClock clock;
+    QtSerialLink timerSerial{portMap}, display{portMap}, matrix{portMap};
+    QtTcpLink timerSocket;
+    test::RecordingNotices notices;
+    RaceSettings race;
+    BoardSettings boards{race};
+    Devices devices{DeviceLinks{timerSerial, timerSocket, display, matrix}, race, boards, clock, clock, notices};
+};
+
+// ---- Serial ----
+
+class SerialPairTest : public QtLinksTest {
+protected:
+    void SetUp() override {
+        if (!test::VirtualSerialPair::socatInstalled()) GTEST_SKIP() << "socat is not installed";
+        pair = std::make_unique<test::VirtualSerialPair>(dir.path().string());
+        if (!pair->available()) GTEST_SKIP() << "socat made no pty pair";
+        settings.saveSetting(SerialPortMap::Section, "COM1", pair->programEnd());
+        applyTimerModel(race, *findTimerModel("Timy"));
+        race.TimerComPort = "COM1";
+        race.TimerCommSettings = "COM1: 9600,N,8,1";
+        devices.DeviceIO("TIMER", race.TimerCommSettings + SerialOpenSuffix, "OPEN");
+        ASSERT_EQ(devices.CommsError, 0) << (notices.shown.empty() ? "" : notices.shown.back());
+    }
+    std::unique_ptr<test::VirtualSerialPair> pair;
+};
+
+TEST_F(SerialPairTest, SplitLinesComeOutWhole) {
+    test::TimerSimulator timy("Timy");
+    std::vector<std::string> sent;
+    for (int i = 0; i < 12; ++i) sent.push_back(timy.pulse(i % 2 ? "C1" : "C0", todUnits(10, 4, i, 1234 * i)));
+    for (std::size_t i = 0; i < sent.size(); ++i) {
+        const std::size_t cut = 1 + i * 2;   // a different split in every line
+        pair->write(sent[i].substr(0, cut));
+        // The program reads while only part of the line is there.
+        EXPECT_EQ(devices.DeviceIO("TIMER", "", "RECV"), "");
+        sleepMs(15);
+        pair->write(sent[i].substr(cut));
+        const auto got = readLines(1);
+        ASSERT_EQ(got.size(), 1u) << i;
+        EXPECT_EQ(got[0], sent[i]);
+    }
+}
+
+TEST_F(SerialPairTest, BurstOfManyLinesKeepsOrder) {
+    test::TimerSimulator timy("Timy");
+    std::string burst;
+    std::vector<std::string> sent;
+    for (int i = 0; i < 200; ++i) {
+        sent.push_back(timy.pulse("C" + std::to_string(i % 10), todUnits(11, i / 60, i % 60, 70 * i)));
+        burst += sent.back();
+    }
+    pair->write(burst);
+    const auto got = readLines(sent.size());
+    EXPECT_EQ(got, sent);
+    for (std::size_t i = 0; i < got.size(); ++i) {
+        EXPECT_EQ(PulseTimeOfDay(race, got[i]), test::TimerSimulator::timeText(todUnits(11, static_cast<int>(i) / 60,
+                                                                                       static_cast<int>(i) % 60,
+                                                                                       70 * static_cast<int>(i)),
+                                                                              4));
+    }
+}
+
+TEST_F(SerialPairTest, ReceiveFilterOnARealPort) {
+    applyTimerModel(race, *findTimerModel("S1000"));
+    pair->write(std::string("0001\tT\t\t0\t1\t2\ts\t12:34:56.789\r\n", 30) + std::string("x\0\by\x06\x01z\n", 9));
+    const auto got = readLines(2);
+    ASSERT_EQ(got.size(), 2u);
+    EXPECT_EQ(got[0], "0001\tT\t\t0\t1\t2\ts\t12:34:56.789\n");
+    EXPECT_EQ(got[1], "x\x1dyz\n");
+    const std::string rebuilt = FilterTimerLine(race, ReformatTimerLine(race, got[0]));
+    EXPECT_EQ(PulseChannel(race, rebuilt), "2  ");
+    EXPECT_EQ(PulseTimeOfDay(race, rebuilt), "12:34:56.789");
+}
+
+TEST_F(SerialPairTest, TheTimerReceivesXonFramesAndLines) {
+    EXPECT_EQ(devices.TimerSessionCommands("OPEN"), 0);
+    EXPECT_EQ(pair->read(1000), "\x11");
+    devices.DeviceIO("TIMER", "HELLO", "SEND");
+    EXPECT_EQ(pair->read(1000), "HELLO\r");
+
+    // A framed command answered by the time base from its own thread.
+    applyTimerModel(race, *findTimerModel("TG605"));
+    std::string frame;
+    std::thread timeBase([&] {
+        frame = pair->read(CapMs, 30);
+        pair->write("P605\x06\r");
+    });
+    const std::string answer = devices.TimerCmd("Q", "D");
+    timeBase.join();
+    EXPECT_EQ(frame, std::string("\x02QD\x95\x03"));
+    EXPECT_EQ(answer, "P605\x06\r");
+    // The port was open: it stays open.
+    EXPECT_TRUE(timerSerial.isOpen());
+
+    devices.CloseTimer();
+    EXPECT_EQ(pair->read(1000), "\x11");   // the time base's XON at the end
+    EXPECT_FALSE(timerSerial.isOpen());
+}
+
+TEST_F(SerialPairTest, BoardsGetRawLines) {
+    std::filesystem::create_directories(dir.path() / "board");
+    auto boardPair = std::make_unique<test::VirtualSerialPair>((dir.path() / "board").string());
+    ASSERT_TRUE(boardPair->available());
+    settings.saveSetting(SerialPortMap::Section, "COM2", boardPair->programEnd());
+    boards.DspBoard.Link = "RS232";
+    devices.DeviceIO("DISPLAY", "COM2: 2400 ,N,8,1" + std::string(SerialOpenSuffix), "OPEN");
+    ASSERT_EQ(devices.CommsError, 0);
+    devices.DeviceIO("DISPLAY", "  7  1:02.34", "SEND");
+    EXPECT_EQ(boardPair->read(1000), "  7  1:02.34");
+}
+
+TEST_F(QtLinksTest, MissingSerialPortStopsTiming) {
+    settings.saveSetting(SerialPortMap::Section, "COM7", (dir.path() / "no-such-port").string());
+    race.TimerLink = "RS232";
+    devices.DeviceIO("TIMER", "COM7: 9600,N,8,1", "OPEN");
+    EXPECT_EQ(devices.CommsError, 1);
+    ASSERT_FALSE(notices.shown.empty());
+    EXPECT_NE(notices.shown.back().find("< COM7 >"), std::string::npos);
+}
+
+TEST(SerialPortMapRule, ComNamesBecomeDevices) {
+    const std::vector<std::string> listed = {"/dev/ttyS0", "/dev/ttyUSB0"};
+    EXPECT_EQ(SerialPortMap::resolve("COM2", "", listed, false), "/dev/ttyUSB0");
+    EXPECT_EQ(SerialPortMap::resolve("COM1", "/dev/ttyACM3", listed, false), "/dev/ttyACM3");
+    EXPECT_EQ(SerialPortMap::resolve("COM3", "", listed, false), "COM3");
+    EXPECT_EQ(SerialPortMap::resolve("COM3", "", listed, true), "COM3");
+    EXPECT_EQ(SerialPortMap::resolve("COM0", "", listed, false), "COM0");
+}
+
+// ---- TCP ----
+
+class TcpTimerTest : public QtLinksTest {
+protected:
+    void SetUp() override {
+        applyTimerModel(race, *findTimerModel("TG540"), {.tcp = true});
+        race.TimerIP = "127.0.0.1";
+        race.TimerPort = std::to_string(timer.port());
+    }
+    void connect() {
+        devices.DeviceIO("TIMER", "", "OPEN");
+        ASSERT_EQ(devices.CommsError, 0);
+        ASSERT_TRUE(timer.accept());
+        EXPECT_EQ(timer.receive(1000), "XXX");
+    }
+    TcpTimer timer;
+    test::TimerSimulator tg540{"TG540"};
+};
+
+TEST_F(TcpTimerTest, LinesSplitAcrossSegmentsAtEveryPosition) {
+    connect();
+    const std::string line = tg540.pulse("1", todUnits(13, 14, 15, 16170));
+    for (std::size_t cut = 1; cut < line.size(); ++cut) {
+        timer.send(line.substr(0, cut));
+        // Wait until the first piece is in the program's hands.
+        QElapsedTimer t;
+        t.start();
+        while (devices.pendingBytes(timerSocket) < cut && t.elapsed() < CapMs) {
+            ASSERT_EQ(devices.DeviceIO("TIMER", "", "RECV"), "") << cut;
+        }
+        ASSERT_EQ(devices.pendingBytes(timerSocket), cut);
+        timer.send(line.substr(cut));
+        const auto got = readLines(1);
+        ASSERT_EQ(got.size(), 1u) << cut;
+        EXPECT_EQ(got[0], line) << cut;
+        EXPECT_EQ(PulseTimeOfDay(race, got[0]), "13:14:15.1617");
+    }
+}
+
+TEST_F(TcpTimerTest, BurstsAndTheRealTimyRecordingOverTcp) {
+    // A Timy behind a serial-to-network converter, set up as an unlisted
+    // timer with the Timy's layout: its lines differ in length.
+    applyTimerModel(race, *findTimerModel("Timy"));
+    race.TimerLink = "TCPIP";
+    connect();
+    std::string bytes;
+    {
+        std::FILE* f = std::fopen((std::string(VEXAL_SHARED_FIXTURE_DIR) + "/timers/alge-timy-run.txt").c_str(), "rb");
+        ASSERT_NE(f, nullptr);
+        char buf[8192];
+        bytes.assign(buf, std::fread(buf, 1, sizeof buf, f));
+        std::fclose(f);
+    }
+    for (std::size_t pos = 0, piece = 1; pos < bytes.size(); pos += piece, piece = piece % 61 + 1) {
+        timer.send(bytes.substr(pos, piece));
+    }
+    const auto got = readLines(260);
+    ASSERT_EQ(got.size(), 260u);
+    std::string joined;
+    for (const auto& l : got) joined += l;
+    EXPECT_EQ(joined, bytes);
+}
+
+TEST_F(TcpTimerTest, DroppedConnectionIsMadeAgainWithAnEmptyBuffer) {
+    connect();
+    const std::string l1 = tg540.pulse("1", todUnits(9, 0, 0, 0));
+    const std::string l2 = tg540.pulse("4", todUnits(9, 0, 7, 50000));
+    timer.send(l1 + l2.substr(0, 10));
+    sleepMs(50);
+    timer.dropClient();
+    notices.buttonAnswers = {1};   // Retry
+    // The whole line sent before the drop is still read; the half is not.
+    auto got = readLines(1);
+    ASSERT_EQ(got.size(), 1u);
+    EXPECT_EQ(got[0], l1);
+    QElapsedTimer t;
+    t.start();
+    while (!notices.showed("box #6516 #1102 #2012") && t.elapsed() < CapMs) {
+        EXPECT_EQ(devices.DeviceIO("TIMER", "", "RECV"), "");
+        clock.processEvents();
+    }
+    ASSERT_TRUE(notices.showed("box #6516 #1102 #2012"));
+    EXPECT_EQ(devices.pendingBytes(timerSocket), 0u);
+    ASSERT_TRUE(timer.accept());
+    EXPECT_EQ(timer.receive(1000), "XXX");
+    timer.send(l2);
+    got = readLines(1);
+    ASSERT_EQ(got.size(), 1u);
+    EXPECT_EQ(got[0], l2);
+}
+
+TEST_F(TcpTimerTest, RefusedConnectionRaisesCommsError) {
+    timer.stopListening();
+    devices.DeviceIO("TIMER", "", "OPEN");
+    EXPECT_EQ(devices.CommsError, 1);
+    EXPECT_TRUE(notices.showed("msg 0 #3315"));
+    // Closing clears it.
+    devices.DeviceIO("TIMER", "", "CLOSE");
+    EXPECT_EQ(devices.CommsError, 0);
+}
+
+}  // namespace
+}  // namespace vexal
