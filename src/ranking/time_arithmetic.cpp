@@ -53,8 +53,11 @@ double RunTime(double start, double finish, std::string& factor, const RaceSetti
     const TimeUnits fu = toUnits(finish);
     if (fu < su) return 0;
     // 3. The difference as the timer shows it, then cut to the kept decimals.
-    TimeUnits d = roundUnits(fu - su, s.TimerLayout.FracLen);
-    if (s.TimerLayout.FracLen > s.KeepDecimals) d = cutUnits(d, s.KeepDecimals);
+    // A race without a timer layout (no decimals known) keeps the difference
+    // as typed rather than rounding it to whole seconds.
+    const int timerDecimals = s.TimerLayout.FracLen > 0 ? s.TimerLayout.FracLen : kUnitDecimals;
+    TimeUnits d = roundUnits(fu - su, timerDecimals);
+    if (timerDecimals > s.KeepDecimals) d = cutUnits(d, s.KeepDecimals);
     // 4. Below one hour; exactly one hour stays.
     while (d > kHourUnits) d -= kHourUnits;
     // 5. The racer's factor, rounded half up to hundredths.

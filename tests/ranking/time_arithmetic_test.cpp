@@ -57,6 +57,7 @@ TEST(RunTime, TableOfCases) {
         {"letters are neutral", 2, 2, 0.5, 10.5, "abc", "1", 10.0, "01.0000000"},
         {"no para event ignores factor", 2, 2, 0.5, 10.5, "00.5000000", "0", 10.0, "01.0000000"},
         {"factor 1 rounds to hundredths at 3 decimals", 3, 3, 100.0, 112.345, "1", "1", 12.35, "1"},
+        {"no timer layout keeps the hundredths", 0, 2, 100.0, 183.459, "01.0000000", "0", 83.45, "01.0000000"},
         {"factored time of four integer digits", 2, 2, 100.0, 1400.0, "00.9500000", "1", 1235.0, "00.9500000"},
     };
     for (const RunCase& c : cases) {
@@ -107,6 +108,7 @@ TEST(RunTimeText, WritesTheNormalisedFactorBackAndGivesMinutes) {
     racer.Factor = "          ";
     EXPECT_EQ(RunTimeText("10:00:00.00", "10:01:23.45", racer, s), "1:23.45");
     EXPECT_EQ(racer.Factor, "01.0000000");
+    EXPECT_EQ(RunTimeText("23:59:50.00", "00:00:40.00", racer, s), "0:50.00");  // across midnight
     EXPECT_EQ(RunTimeText("", "10:01:23.45", racer, s), "");
     EXPECT_EQ(RunTimeText("10:00:00.00", "0", racer, s), "");
     EXPECT_EQ(RunTimeText("10:01:00.00", "10:00:00.00", racer, s), "");
