@@ -1,8 +1,8 @@
 #include "racefiles/cat_bibs.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
-#include <cstdlib>
 
 #include "racefiles/race_settings.h"
 
@@ -28,8 +28,11 @@ long leadingBibValue(const std::string& text) {
             break;
         }
     }
-    double v = std::strtod(num.c_str(), nullptr);
-    if (!std::isfinite(v)) return 0;
+    // from_chars reads "." as the point whatever the machine's locale.
+    const char* first = num.c_str();
+    if (*first == '+') ++first;
+    double v = 0;
+    if (std::from_chars(first, num.c_str() + num.size(), v).ec != std::errc() || !std::isfinite(v)) return 0;
     v = std::clamp(v, -32768.0, 32767.0);  // bibs are 16-bit: a damaged list cannot make a walk endless
     return std::lround(v);
 }

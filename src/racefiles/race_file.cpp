@@ -7,6 +7,7 @@
 
 #include "common/cp1252.h"
 #include "common/path_routines.h"
+#include "common/text_routines.h"
 #include "racefiles/record_io.h"
 
 namespace vexal {
@@ -72,11 +73,7 @@ bool looksLikeUnversionedHeader(const Bytes& b, long long size) {
     return size <= static_cast<long long>(kOldRecordSize) * (1 + 3LL * numCats);
 }
 
-std::string numberToText(double v) {
-    char buf[64];
-    std::snprintf(buf, sizeof buf, "%.15g", v);
-    return buf;
-}
+std::string numberToText(double v) { return numberText(v); }
 
 // ---- header conversion -----------------------------------------------------
 
