@@ -48,6 +48,8 @@ public:
             app_ = std::make_unique<QCoreApplication>(argc, argv);
         }
     }
+    // Gone before the program's exit handlers take Qt's own state down.
+    void TearDown() override { app_.reset(); }
 
 private:
     std::unique_ptr<QCoreApplication> app_;
