@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "common/time_units.h"
 #include "racefiles/race_file.h"
 #include "ranking/best_lists.h"
@@ -180,6 +182,18 @@ TEST_F(StoredTimes, SectionRanksFromStoredSectionTimes) {
     race.ranking->RankFromStation(4, 3);
     EXPECT_EQ(t.rowOf(7, 4), 4);
     EXPECT_EQ(t.rowOf(3, 4), 1);
+}
+
+TEST_F(StoredTimes, AnUnreadableRacerFileShowsTheErrorBoxAndTheFilingGoesOn) {
+    std::filesystem::remove(racerFilePath(race.s.RaceFilePath));
+    std::string bib = "   3";
+    race.ranking->StoreEditedTime(Course::Blue, 61.0, 61.0, 3, bib, "Racer 3");  // Ignore on every box
+    const auto boxes = race.ui.ofKind("button");
+    ASSERT_FALSE(boxes.empty());
+    EXPECT_EQ(boxes.front().title, "Error Message");
+    // The lists and the race file still took the result.
+    EXPECT_EQ(race.s.best(Course::Blue).BestBib[1], 3);
+    EXPECT_EQ(storedLists(1).TopBib[1], 3);
 }
 
 }  // namespace
