@@ -1,17 +1,51 @@
-// The Vexal program: builds the platform adapters and the main window.
+// The Vexal program: builds the platform adapters, the App and the main
+// window, runs the start-up and then the event loop.
 
 #include <QApplication>
-#include <QLabel>
-#include <QMainWindow>
+#include <QDir>
+#include <QStandardPaths>
+#include <QSysInfo>
+
+#include "common/texts.h"
+#include "platform/qt_clock.h"
+#include "platform/qt_http_client.h"
+#include "platform/qt_settings_store.h"
+#include "platform/qt_shell.h"
+#include "platform/qt_ui_port.h"
+#include "shell/app.h"
+#include "shell/ui/frm_main.h"
 
 int main(int argc, char* argv[]) {
-    QApplication app(argc, argv);
-    QApplication::setApplicationName("Vexal");
-    QApplication::setOrganizationName("Vexal");
+    QApplication qapp(argc, argv);
+    // The program's title names its settings; text 1000 of the English set.
+    const auto& sets = vexal::builtInTextSets();
+    QString title = "Vexal";
+    if (auto set = sets.find(0); set != sets.end())
+        if (auto t = set->second.find(vexal::textid::ProgramName); t != set->second.end())
+            title = QString::fromStdString(t->second);
+    QApplication::setApplicationName(title);
+    QApplication::setOrganizationName(title);
+    QApplication::setQuitOnLastWindowClosed(false);
 
-    QMainWindow window;
-    window.setWindowTitle("Vexal");
-    window.resize(1024, 720);
-    window.show();
-    return app.exec();
+    vexal::QtSettingsStore settings(title);
+    vexal::QtUiPort ui;
+    vexal::QtClock clock;
+    vexal::QtHttpClient http;
+    vexal::QtShell shell;
+
+    vexal::AppEnvironment env;
+    env.programFolder = QCoreApplication::applicationDirPath().toStdString();
+    QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    if (documents.isEmpty()) documents = QDir::homePath();
+    env.documentsFolder = documents.toStdString();
+    env.platformName = QSysInfo::prettyProductName().toStdString();
+
+    vexal::App app(ui, settings, clock, clock, http, shell, env);
+    ui.setTexts(&app.texts);
+    vexal::frmMain window(app);
+    ui.setMainWindow(&window);
+    app.setView(&window);
+
+    if (app.Main() == vexal::StartupResult::Ended) return 0;
+    return qapp.exec();
 }

@@ -22,17 +22,28 @@ App::App(UiPort& ui_, SettingsStore& settings_, Clock& clock_, EventPump& pump_,
       environment(std::move(environment_)),
       texts(ui_, settings_),
       boxes(ui_, texts, errors) {
+    installStandIns();
     installServices();
+}
+
+void App::installServices() {
+    // Each subsystem built into the program assigns its routines here, over
+    // the stand-ins: services.ConfigTimer = [this] { devices.ConfigTimer(); };
 }
 
 void App::notYetImplemented() { boxes.ShowMsg(MsgNotYetImplemented); }
 
-void App::installServices() {
+void App::installStandIns() {
     auto standIn = [this] { notYetImplemented(); };
     auto standInCaption = [this](const std::string&) { notYetImplemented(); };
     auto standInChoice = [this](const std::string&, int) { notYetImplemented(); };
-    services.RaceChoicePanel = standIn;
-    services.DeviceChoicePanel = standIn;
+    // The choice panels take the main menu's place; their stand-ins give it back.
+    auto panelStandIn = [this] {
+        notYetImplemented();
+        returnToMainMenu();
+    };
+    services.RaceChoicePanel = panelStandIn;
+    services.DeviceChoicePanel = panelStandIn;
     services.ConfigTimer = standIn;
     services.RacerLoad = standIn;
     services.ViewCategoryBibs = standIn;
@@ -88,6 +99,13 @@ void App::ApplyMenuState() {
 
 void App::refreshUnlessLadder() {
     if (!neighbours.LadderMenuOpen) RefreshMenuState();
+}
+
+void App::returnToMainMenu() {
+    if (view_) view_->loadMainMenu();
+    state.MenuActive = true;
+    refreshUnlessLadder();
+    focusBack();
 }
 
 void App::saveRaceHeader(Course course) {

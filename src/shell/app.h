@@ -147,6 +147,10 @@ public:
     // The caption of text id without its hot-key marks.
     std::string hotKeyFree(int textId) const;
 
+    // Loads the main menu again with the steps refreshed and the focus on
+    // the main window: what a choice panel does when the operator leaves it.
+    void returnToMainMenu();
+
     // ---- Main menu entries ----
     void RaceEntry(int n);                         // 1 New Race, 2 Open Race
     void EditRaceParametersEntry();
@@ -176,6 +180,8 @@ public:
 
     // Tells the operator that a service is not part of the program yet.
     void notYetImplemented();
+    // Sets every service to its stand-in.
+    void installStandIns();
 
 private:
     void installServices();
@@ -183,6 +189,7 @@ private:
     bool chooseLanguage(bool& firstRun);   // false: the operator cancelled
     void syncTimeStep();
     void startTiming();
+    void unloadMainMenu();
     void exitTiming();
     void focusBack();
     // Writes the race header of the course under the error box.

@@ -101,12 +101,12 @@ void App::DoMenuCommand(const std::string& caption) {
         switch (step) {
             case StepChooseRace:
                 RefreshMenuState();
-                if (state.MenuActive && view_) view_->unloadMainMenu();
+                unloadMainMenu();
                 services.RaceChoicePanel();
                 break;
             case StepChooseDevices:
                 RefreshMenuState();
-                if (state.MenuActive && view_) view_->unloadMainMenu();
+                unloadMainMenu();
                 services.DeviceChoicePanel();
                 break;
             case StepConfigTimer:
@@ -164,6 +164,12 @@ void App::DoMenuCommand(const std::string& caption) {
     }
 }
 
+void App::unloadMainMenu() {
+    if (!state.MenuActive) return;
+    if (view_) view_->unloadMainMenu();
+    state.MenuActive = false;
+}
+
 void App::syncTimeStep() {
     RefreshMenuState();
     auto giveUp = [&] {
@@ -219,6 +225,7 @@ void App::startTiming() {
     RefreshMenuState();
     if (view_) {
         view_->unloadMainMenu();
+        state.MenuActive = false;
         view_->showTimingBars(true);
     }
     services.LoadTimingScreen();

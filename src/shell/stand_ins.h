@@ -25,6 +25,8 @@ struct ShellServices {
     // Run control's questions when timing ends: 0 stay, 1 back to the menu,
     // 2 back to the menu with the results output.
     std::function<int()> ExitRun;
+    // Loads the timing screen, which marks the App's MenuActive and the
+    // timing screen's TimingActive while it runs.
     std::function<void()> LoadTimingScreen;
     std::function<void()> UnloadTimingScreen;
     std::function<void()> ResultsOutput;        // the results-output form, modal

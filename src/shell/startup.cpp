@@ -92,7 +92,7 @@ StartupResult App::Main() {
               runStep([&] { texts.LoadButtonTexts(); }) && runStep([&] {
                   state.AppFolder = environment.programFolder;
                   state.VersionNumber = makeVersionNumber(VersionMajor, VersionMinor, VersionRevision);
-                  state.ProgramTitle = makeProgramTitle(state.VersionNumber);
+                  state.ProgramTitle = makeProgramTitle(texts.ResText(textid::ProgramName), state.VersionNumber);
               }) && runStep([&] { chooseFolders(); });
     if (!ok) return StartupResult::Ended;
 

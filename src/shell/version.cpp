@@ -15,7 +15,9 @@ std::string makeVersionText(int major, int minor, int revision) {
     return head + "." + std::to_string(minor) + "." + std::to_string(revision);
 }
 
-std::string makeProgramTitle(std::string_view versionNumber) { return "Vexal  v" + std::string(versionNumber); }
+std::string makeProgramTitle(std::string_view programName, std::string_view versionNumber) {
+    return std::string(programName) + "  v" + std::string(versionNumber);
+}
 
 std::optional<std::vector<long>> parseVersion(std::string_view text) {
     constexpr std::size_t maxParts = 8;

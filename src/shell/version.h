@@ -19,8 +19,8 @@ std::string makeVersionNumber(int major, int minor, int revision);
 // " 2.2.13": the same with one leading blank, as report footers and the
 // ladder print show it.
 std::string makeVersionText(int major, int minor, int revision);
-// "Vexal  v2.2.13" (two blanks before the v).
-std::string makeProgramTitle(std::string_view versionNumber);
+// "Vexal  v2.2.13": the program's name, two blanks, "v" and the version.
+std::string makeProgramTitle(std::string_view programName, std::string_view versionNumber);
 
 // The numbers of a version text made only of digits and dots ("2.2.13",
 // "10", "2.3"), or nothing for anything else (letters, blanks, empty parts,

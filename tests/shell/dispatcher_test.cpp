@@ -61,7 +61,11 @@ struct DispatchFixture : ShellFixture {
         ui.buttonAnswers.clear();
     }
     // What one key did: a service's name or the stored timing command code.
+    // Each key is pressed with the main menu (or the timing screen) loaded,
+    // unless menuLoaded says otherwise.
+    bool menuLoaded = true;
     std::string press(const std::string& key) {
+        app->state.MenuActive = menuLoaded;
         effect.clear();
         app->neighbours.TimingCommand.clear();
         ui.buttonAnswers = {1, 1};  // the synchronisation's questions: Yes, No printer
@@ -177,7 +181,7 @@ TEST(Dispatcher, SameStartAndSameFinishReleaseAlt) {
 
 TEST(Dispatcher, NothingWhileNoMenuIsLoaded) {
     DispatchFixture f;
-    f.app->state.MenuActive = false;
+    f.menuLoaded = false;
     EXPECT_EQ(f.press("F1"), "");
     EXPECT_EQ(f.press("TF1"), "");
 }

@@ -259,7 +259,7 @@ TEST(Closing, AnRtnmBoardIsBlankedEvenWhenTheOperatorStays) {
 TEST(Version, TextsAndComparison) {
     EXPECT_EQ(makeVersionNumber(2, 2, 13), "2.2.13");
     EXPECT_EQ(makeVersionText(2, 2, 13), " 2.2.13");
-    EXPECT_EQ(makeProgramTitle("2.2.13"), "Vexal  v2.2.13");
+    EXPECT_EQ(makeProgramTitle("Vexal", "2.2.13"), "Vexal  v2.2.13");
 
     struct Case {
         const char* a;

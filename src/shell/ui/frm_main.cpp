@@ -1,0 +1,219 @@
+#include "shell/ui/frm_main.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QKeyEvent>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenuBar>
+#include <QScreen>
+#include <QThread>
+#include <QVBoxLayout>
+
+#include "common/error_state.h"
+#include "common/text_routines.h"
+#include "shell/app.h"
+#include "shell/main_window_layout.h"
+#include "shell/ui/frm_main_menu.h"
+#include "shell/ui/frm_splash.h"
+
+namespace vexal {
+
+namespace {
+double twipsPerPixel(const QWidget* w) {
+    double dpi = w->logicalDpiY();
+    return 1440.0 / (dpi > 0 ? dpi : 96.0);
+}
+}  // namespace
+
+frmMain::frmMain(App& app, QWidget* parent) : QMainWindow(parent), app_(app) {
+    setObjectName("frmMain");
+    auto* central = new QWidget(this);
+    auto* layout = new QVBoxLayout(central);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    mdi_ = new QMdiArea(central);
+    // The platform's application-workspace colour behind the child forms.
+    mdi_->setBackground(palette().brush(QPalette::Dark));
+    layout->addWidget(mdi_, 1);
+    for (int k = 0; k < 5; ++k) {
+        auto* bar = new StatusPanelRow(central);
+        bar->setObjectName(QString("StatusBar%1").arg(k));
+        connect(bar, &StatusPanelRow::panelClicked, this, [this, k](int, const QString& t) { onPanelClicked(k, t); });
+        layout->addWidget(bar);
+        bars_[static_cast<std::size_t>(k)] = bar;
+    }
+    for (int k = 2; k <= 4; ++k) StatusBar(k)->hide();
+    setCentralWidget(central);
+    endProgram = [](int code) { QCoreApplication::exit(code); };
+}
+
+frmMain::~frmMain() = default;
+
+QString frmMain::text(int id) const { return QString::fromStdString(app_.texts.ResText(id)); }
+
+void frmMain::guard(const std::function<void()>& call) {
+    if (ending_) return;
+    try {
+        call();
+    } catch (const ProgramAborted&) {
+        ending_ = true;
+        if (endProgram) endProgram(1);
+    }
+}
+
+frmMainMenu* frmMain::mainMenu() const {
+    return menuWindow_ ? qobject_cast<frmMainMenu*>(menuWindow_->widget()) : nullptr;
+}
+
+// ---- Start-up ----
+
+void frmMain::showSplash(const SplashInfo& info) {
+    splash_ = new frmSplash(info);
+    splash_->setAttribute(Qt::WA_DeleteOnClose);
+    splash_->placeOnScreen();
+    splash_->show();
+    // Paint it now: the start-up goes on without running the event loop.
+    QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+}
+
+void frmMain::pauseMs(int ms) { QThread::msleep(static_cast<unsigned long>(ms)); }
+
+void frmMain::showMainWindow() {
+    if (loaded_) {
+        show();
+        return;
+    }
+    loaded_ = true;
+    setWindowTitle(text(1000));
+    setWindowTitle(QString::fromStdString(app_.state.ProgramTitle));
+    StatusBar(0)->SetupPanels(10);
+    StatusBar(1)->SetupPanels(10);
+    for (int k = 2; k <= 4; ++k) StatusBar(k)->SetupPanels(16);
+
+    double tpp = twipsPerPixel(this);
+    const QScreen* s = screen();
+    double screenTwips = s ? s->geometry().height() * tpp : 9000;
+    WindowPlace place = mainWindowPlace(screenTwips);
+    resize(static_cast<int>(place.width / tpp), static_cast<int>(place.height / tpp));
+    move(static_cast<int>(place.left / tpp), static_cast<int>(place.top / tpp));
+
+    LabelPanelKeys(StatusBar(0), StatusPanelRow::Bevel::Raised);
+    LabelTimingKeys(StatusBar(2), StatusPanelRow::Bevel::Raised);
+    for (int n = 1; n <= MenuStepCount; ++n)
+        StatusBar(1)->SetStatusPanel(n, QString::fromStdString(app_.hotKeyFree(menuStepTextId(n))),
+                                     StatusPanelRow::Bevel::Inset);
+    const auto& panels = timingPanels();
+    for (std::size_t k = 0; k < panels.size(); ++k) {
+        int n = static_cast<int>(k) + 1;
+        StatusBar(3)->SetStatusPanel(n, panels[k].upperWordId ? text(panels[k].upperWordId) : QString(),
+                                     StatusPanelRow::Bevel::Inset);
+        StatusBar(4)->SetStatusPanel(n, panels[k].lowerWordId ? text(panels[k].lowerWordId) : QString(),
+                                     StatusPanelRow::Bevel::Inset);
+    }
+    app_.state.MenuActive = true;
+    if (splash_) splash_->close();
+    show();
+    loadMainMenu();
+}
+
+void frmMain::LabelPanelKeys(StatusPanelRow* bar, StatusPanelRow::Bevel bevel) {
+    for (int n = 1; n <= bar->panelCount(); ++n) bar->SetStatusPanel(n, QString("F%1").arg(n), bevel);
+}
+
+void frmMain::LabelTimingKeys(StatusPanelRow* bar, StatusPanelRow::Bevel bevel) {
+    const auto& panels = timingPanels();
+    for (std::size_t k = 0; k < panels.size(); ++k)
+        bar->SetStatusPanel(static_cast<int>(k) + 1, QString::fromUtf8(panels[k].keyName.data(),
+                                                                       static_cast<int>(panels[k].keyName.size())),
+                            bevel);
+}
+
+// ---- Menu state and modes ----
+
+void frmMain::applyMenuState(const MenuSteps& steps) {
+    for (int n = 1; n <= MenuStepCount; ++n) {
+        StatusBar(0)->setPanelEnabled(n, steps[n]);
+        StatusBar(1)->setPanelEnabled(n, steps[n]);
+    }
+    if (frmMainMenu* menu = mainMenu()) menu->ApplyMenuState(steps);
+}
+
+void frmMain::setMainCaption(const std::string& caption) { setWindowTitle(QString::fromStdString(caption)); }
+
+void frmMain::loadMainMenu() {
+    if (menuWindow_) return;
+    auto* menu = new frmMainMenu(app_, [this](const std::function<void()>& call) { guard(call); });
+    menuWindow_ = mdi_->addSubWindow(menu, Qt::FramelessWindowHint);
+    menuWindow_->setAttribute(Qt::WA_DeleteOnClose);
+    menu->installMenus(menuBar());
+    menu->ApplyMenuState(app_.state.Steps);
+    menuWindow_->showMaximized();
+}
+
+void frmMain::unloadMainMenu() {
+    if (!menuWindow_) return;
+    QMdiSubWindow* w = menuWindow_;
+    menuWindow_ = nullptr;
+    w->hide();
+    mdi_->removeSubWindow(w);
+    delete w;
+    menuBar()->clear();
+}
+
+void frmMain::showMenuBars(bool visible) {
+    StatusBar(0)->setVisible(visible);
+    StatusBar(1)->setVisible(visible);
+}
+
+void frmMain::showTimingBars(bool visible) {
+    for (int k = 2; k <= 4; ++k) StatusBar(k)->setVisible(visible);
+}
+
+void frmMain::focusMainWindow() {
+    activateWindow();
+    setFocus();
+}
+
+void frmMain::closeMainWindow() { close(); }
+
+// ---- Events ----
+
+void frmMain::onPanelClicked(int bar, const QString& panelText) {
+    std::string key = panelText.toStdString();
+    // The timing bars hand over "T" and the panel's text ("TF1", "TALT I", "TGate").
+    if (bar >= 2) key = "T" + key;
+    guard([&] { app_.CommandFromKey(key); });
+}
+
+void frmMain::closeEvent(QCloseEvent* event) {
+    if (ending_) {
+        event->accept();
+        return;
+    }
+    bool allow = false;
+    guard([&] { allow = app_.QueryUnload(); });
+    if (ending_ || allow) {
+        event->accept();
+        unloadMainMenu();
+        if (!ending_ && endProgram) endProgram(0);
+    } else {
+        event->ignore();
+    }
+}
+
+void frmMain::keyPressEvent(QKeyEvent* event) {
+    // The main menu takes the keys the main window gets while it is loaded.
+    if (frmMainMenu* menu = mainMenu(); menu && menu->handleKey(event)) {
+        event->accept();
+        return;
+    }
+    QMainWindow::keyPressEvent(event);
+}
+
+void frmMain::resizeEvent(QResizeEvent* event) {
+    QMainWindow::resizeEvent(event);
+    for (auto* bar : bars_) bar->layoutPanels(width());
+}
+
+}  // namespace vexal

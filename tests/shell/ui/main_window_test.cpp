@@ -1,0 +1,254 @@
+// The main window as the operator meets it: its bars, the main menu, the
+// function keys, the switch to timing and back, and the closing questions,
+// on the program's real boxes.
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QKeyEvent>
+#include <QMdiArea>
+#include <QMenuBar>
+#include <QMouseEvent>
+
+#include "platform/qt_ui_port.h"
+#include "shell/app.h"
+#include "shell/shell_fixture.h"
+#include "shell/ui/frm_main.h"
+#include "shell/ui/frm_main_menu.h"
+#include "shell/ui/shell_ui_helpers.h"
+#include "support/memory_settings.h"
+#include "support/scripted_clock.h"
+#include "support/temp_dir.h"
+
+namespace vexal::test {
+namespace {
+
+struct MainWindowFixture {
+    QApplication& qt = shellQtApp();
+    TempDir dir;
+    MemorySettings settings;
+    QtUiPort ui;
+    BoxAnswers answers{ui};
+    ScriptedClock clock;
+    ScriptedHttp http;
+    RecordingShell shell;
+    App app;
+    frmMain window;
+    int exitCode = -1;
+    std::vector<std::string> ran;
+
+    static AppEnvironment env(const TempDir& d) {
+        AppEnvironment e;
+        e.documentsFolder = (d.path() / "Documents").string();
+        e.programFolder = (d.path() / "bin").string();
+        e.platformName = "Test OS 1.0";
+        return e;
+    }
+
+    MainWindowFixture()
+        : app(ui, settingsReady(), clock, clock, http, shell, env(dir)), window(app) {
+        ui.setTexts(&app.texts);
+        ui.setMainWindow(&window);
+        app.setView(&window);
+        window.endProgram = [this](int code) { exitCode = code; };
+        auto record = [this](const char* name) { return [this, name] { ran.push_back(name); }; };
+        app.services.RaceChoicePanel = record("race-choice");
+        app.services.DeviceChoicePanel = record("device-choice");
+        app.services.ConfigTimer = record("config-timer");
+        app.services.UtilityMenu = record("utility");
+        EXPECT_EQ(app.Main(), StartupResult::Running);
+        QApplication::processEvents();
+    }
+    MemorySettings& settingsReady() {
+        settings.saveSetting("Settings", "Languages", "0");
+        settings.saveSetting("Settings", "Language", "0");
+        return settings;
+    }
+    void openSynchronisedRace() {
+        app.race.RaceFilePath = dir.file("GS.cfg");
+        app.race.TimerCommSettings = "COM1: 9600,N,8,1";
+        app.race.ChannelCodes[kChanStart] = "S  ";
+        app.race.SyncOffset = 36000;
+        app.race.CurRun = 1;
+        app.RefreshMenuState();
+    }
+    // A left-button press on panel n of a bar, as the operator clicks it.
+    void click(int bar, int n) {
+        QWidget* panel = window.StatusBar(bar)->panel(n);
+        QPointF at(panel->width() / 2.0, panel->height() / 2.0);
+        QMouseEvent press(QEvent::MouseButtonPress, at, panel->mapToGlobal(at), Qt::LeftButton, Qt::LeftButton,
+                          Qt::NoModifier);
+        QApplication::sendEvent(panel, &press);
+        QMouseEvent release(QEvent::MouseButtonRelease, at, panel->mapToGlobal(at), Qt::LeftButton, Qt::NoButton,
+                            Qt::NoModifier);
+        QApplication::sendEvent(panel, &release);
+    }
+    void key(int qtKey, Qt::KeyboardModifiers mods = Qt::NoModifier) {
+        QKeyEvent press(QEvent::KeyPress, qtKey, mods);
+        QApplication::sendEvent(&window, &press);
+    }
+    std::vector<bool> enabledPanels(int bar) const {
+        std::vector<bool> out;
+        for (int n = 1; n <= window.StatusBar(bar)->panelCount(); ++n)
+            out.push_back(window.StatusBar(bar)->panelEnabled(n));
+        return out;
+    }
+};
+
+std::vector<std::string> panelTexts(const StatusPanelRow* bar) {
+    std::vector<std::string> out;
+    for (int n = 1; n <= bar->panelCount(); ++n) out.push_back(bar->panelText(n).toStdString());
+    return out;
+}
+
+TEST(MainWindow, StartsInMenuModeWithItsBarsAndMenu) {
+    MainWindowFixture f;
+    EXPECT_TRUE(f.window.isVisible());
+    EXPECT_EQ(f.window.windowTitle().toStdString(), "Vexal  v2.2.13");
+    EXPECT_EQ(panelTexts(f.window.StatusBar(0)),
+              (std::vector<std::string>{"F1", "F2", "F3", "F4", "F5", "F6", "F7", "F8", "F9", "F10"}));
+    EXPECT_EQ(panelTexts(f.window.StatusBar(1)),
+              (std::vector<std::string>{"Choose Race", "Choose Devices", "Config Timer", "Load Racers", "Sync Time",
+                                        "Show Cats", "Edit Racers", "Utility Menu", "Time Race", "Exit Vexal"}));
+    EXPECT_EQ(panelTexts(f.window.StatusBar(2)),
+              (std::vector<std::string>{"ALT I", "CTRL S", "F1", "F2", "F3", "F4", "ALT S", "F5", "F6", "F7", "F9",
+                                        "ALT F", "SHFT F", "CTRL F", "F10", "'A'"}));
+    EXPECT_EQ(panelTexts(f.window.StatusBar(3))[5], "");
+    EXPECT_EQ(panelTexts(f.window.StatusBar(4))[14], "Exit");
+    EXPECT_TRUE(f.window.StatusBar(0)->isVisible());
+    EXPECT_TRUE(f.window.StatusBar(1)->isVisible());
+    for (int k = 2; k <= 4; ++k) EXPECT_FALSE(f.window.StatusBar(k)->isVisible()) << k;
+
+    // No race open: only the race choice and the exit.
+    std::vector<bool> onlyFirstAndLast = {true, false, false, false, false, false, false, false, false, true};
+    EXPECT_EQ(f.enabledPanels(0), onlyFirstAndLast);
+    EXPECT_EQ(f.enabledPanels(1), onlyFirstAndLast);
+    frmMainMenu* menu = f.window.mainMenu();
+    ASSERT_NE(menu, nullptr);
+    EXPECT_FALSE(menu->mnuCfg->menuAction()->isEnabled());
+    EXPECT_FALSE(menu->mnuViewLog->isEnabled());
+    EXPECT_TRUE(menu->mnuFile->menuAction()->isEnabled());
+    EXPECT_EQ(f.window.menuBar()->actions().size(), 3);
+}
+
+TEST(MainWindow, PanelsAndMenusFollowTheRaceState) {
+    MainWindowFixture f;
+    f.openSynchronisedRace();
+    EXPECT_EQ(f.enabledPanels(1), std::vector<bool>(10, true));
+    EXPECT_TRUE(f.window.mainMenu()->mnuCfg->menuAction()->isEnabled());
+    EXPECT_TRUE(f.window.mainMenu()->mnuViewLog->isEnabled());
+
+    f.app.race.SyncOffset = 0;
+    f.app.RefreshMenuState();
+    EXPECT_EQ(f.enabledPanels(0),
+              (std::vector<bool>{true, true, true, true, true, true, false, false, false, true}));
+    EXPECT_FALSE(f.window.mainMenu()->mnuFunc[9]->isEnabled());
+    EXPECT_TRUE(f.window.mainMenu()->mnuFunc[5]->isEnabled());
+}
+
+TEST(MainWindow, PanelClicksAndFunctionKeysRunEnabledStepsOnly) {
+    MainWindowFixture f;
+    f.click(1, 2);  // disabled: no race open
+    f.click(0, 4);
+    EXPECT_TRUE(f.ran.empty());
+
+    f.openSynchronisedRace();
+    f.click(0, 3);
+    f.click(1, 8);
+    f.key(Qt::Key_F2);
+    f.key(Qt::Key_F8, Qt::ShiftModifier);  // with Shift: nothing
+    EXPECT_EQ(f.ran, (std::vector<std::string>{"config-timer", "utility", "device-choice"}));
+    // The device choice took the main menu's place: no key reaches a step
+    // until the panel gives the menu back.
+    EXPECT_EQ(f.window.mainMenu(), nullptr);
+    f.key(Qt::Key_F1);
+    EXPECT_EQ(f.ran.size(), 3u);
+    f.app.returnToMainMenu();
+    f.key(Qt::Key_F1);
+    EXPECT_EQ(f.ran.back(), "race-choice");
+}
+
+TEST(MainWindow, TimeRaceSwitchesBarsAndExitFromTimingComesBack) {
+    MainWindowFixture f;
+    f.openSynchronisedRace();
+    f.app.services.ChooseRun = [] { return true; };
+    f.app.services.LoadTimingScreen = [&] {
+        f.app.neighbours.TimingActive = true;
+        f.app.state.MenuActive = true;
+    };
+    f.app.services.UnloadTimingScreen = [&] { f.app.neighbours.TimingActive = false; };
+    f.app.services.ExitRun = [] { return 1; };
+    f.key(Qt::Key_F9);
+    EXPECT_EQ(f.window.mainMenu(), nullptr);
+    EXPECT_FALSE(f.window.StatusBar(0)->isVisible());
+    for (int k = 2; k <= 4; ++k) EXPECT_TRUE(f.window.StatusBar(k)->isVisible()) << k;
+
+    // Closing the window while timing is refused with a message.
+    f.answers.answers = {2};
+    f.window.close();
+    QApplication::processEvents();
+    EXPECT_TRUE(f.window.isVisible());
+    ASSERT_FALSE(f.answers.prompts.empty());
+    EXPECT_EQ(f.answers.prompts.back(), "Can Not Exit Vexal from Timing Screen");
+
+    // The exit panel of the timing bars ("F10", its words "Dump" "Exit").
+    f.click(4, 15);
+    EXPECT_NE(f.window.mainMenu(), nullptr);
+    EXPECT_TRUE(f.window.StatusBar(1)->isVisible());
+    for (int k = 2; k <= 4; ++k) EXPECT_FALSE(f.window.StatusBar(k)->isVisible()) << k;
+    EXPECT_FALSE(f.app.neighbours.TimingActive);
+}
+
+TEST(MainWindow, ExitQuestionsEndTheProgramOrKeepItRunning) {
+    {
+        MainWindowFixture f;
+        f.answers.answers = {0};  // "Are you sure": No
+        f.key(Qt::Key_Escape);
+        EXPECT_EQ(f.exitCode, -1);
+        EXPECT_TRUE(f.window.isVisible());
+        EXPECT_EQ(f.answers.prompts, std::vector<std::string>{"Are You Sure You Wish to Exit Vexal"});
+    }
+    {
+        MainWindowFixture f;
+        f.answers.answers = {1, 1, 1};  // Yes, Yes, and "&No" to the log
+        f.key(Qt::Key_F10);
+        EXPECT_EQ(f.exitCode, 0);
+        EXPECT_FALSE(f.window.isVisible());
+        EXPECT_EQ(f.answers.prompts.size(), 3u);
+        EXPECT_EQ(f.answers.prompts.back(), "Do You Wish to View and/or Print the Log File");
+    }
+}
+
+TEST(MainWindow, StandInsTellTheOperator) {
+    QApplication& qt = shellQtApp();
+    (void)qt;
+    MainWindowFixture f;
+    f.app.installStandIns();
+    f.answers.answers = {2, 2};
+    f.key(Qt::Key_F1);
+    ASSERT_EQ(f.answers.prompts.size(), 1u);
+    EXPECT_EQ(f.answers.prompts[0], "NOT YET IMPLEMENTED");
+    // The race choice is not there yet: the main menu comes back at once.
+    ASSERT_NE(f.window.mainMenu(), nullptr);
+    f.key(Qt::Key_F1);
+    EXPECT_EQ(f.answers.prompts.size(), 2u);
+}
+
+// A picture of the main window for a person to look at: written only when
+// VEXAL_SHOT_DIR names a folder (run under Xvfb for real fonts).
+TEST(MainWindow, Screenshot) {
+    QByteArray folder = qgetenv("VEXAL_SHOT_DIR");
+    if (folder.isEmpty()) GTEST_SKIP() << "VEXAL_SHOT_DIR not set";
+    MainWindowFixture f;
+    f.app.race.RaceFilePath = f.dir.file("GS Men.cfg");
+    f.app.race.TimerCommSettings = "COM1: 9600,N,8,1";
+    f.app.race.ChannelCodes[kChanStart] = "S  ";
+    f.app.RefreshMenuState();
+    f.window.setMainCaption(f.app.mainCaption());
+    for (int k = 0; k < 20; ++k) QApplication::processEvents();
+    QDir().mkpath(QString::fromUtf8(folder));
+    EXPECT_TRUE(f.window.grab().save(QString::fromUtf8(folder) + "/main-window.png"));
+}
+
+}  // namespace
+}  // namespace vexal::test
