@@ -73,7 +73,9 @@ bool looksLikeUnversionedHeader(const Bytes& b, long long size) {
     return size <= static_cast<long long>(kOldRecordSize) * (1 + 3LL * numCats);
 }
 
-std::string numberToText(double v) { return numberText(v); }
+std::string numberToText(double v) {
+    return numberText(v);
+}
 
 // ---- header conversion -----------------------------------------------------
 
@@ -411,13 +413,16 @@ FileResult<std::string> UpgradeRaceFile(const std::string& path) {
         }
     } else {
         // The category and best-time records are kept as stored; a V008 file's
-        // category records still have the V004 layout.
+        // category records still have the V004 layout. So may those of the
+        // other versions: a record whose penalty runs read other than 0, 1 or 2
+        // holds the end of a V004 bib list there and is converted as one.
         image.insert(image.end(), old.begin() + kRaceRecordSize, old.end());
-        if (v == RaceFileVersion::V008) {
-            for (int c = 1; c <= numCats; ++c) {
-                if (const std::uint8_t* oc = oldRecord(old, kRaceRecordSize, categoryRecNo(c)))
-                    putRecord(image, categoryRecNo(c), convertCategory(oc, false).raw.data());
-            }
+        for (int c = 1; c <= numCats; ++c) {
+            const std::uint8_t* oc = oldRecord(old, kRaceRecordSize, categoryRecNo(c));
+            if (!oc) continue;
+            const int penaltyRuns = rec::getInt16(oc, 1266);
+            if (v == RaceFileVersion::V008 || penaltyRuns < 0 || penaltyRuns > 2)
+                putRecord(image, categoryRecNo(c), convertCategory(oc, false).raw.data());
         }
     }
 

@@ -326,7 +326,7 @@ TEST_F(RaceUpgradeDetail, V003BestTimesGetTheNewSlotsEmpty) {
             EXPECT_EQ(b.BestTimesText, "BTTEXT      ");
             EXPECT_EQ(b.CatCodex, "U16L" + std::to_string(c) + "     ");
             EXPECT_EQ(b.CatForerunner, "Y");
-            EXPECT_EQ(test::txtAt(b.raw.size() ? Bytes(b.raw.begin(), b.raw.end()) : Bytes(), 302, 11), "spare-texts");
+            EXPECT_EQ(test::txtAt(Bytes(b.raw.begin(), b.raw.end()), 302, 11), "spare-texts");
         }
         CategoryRec cat = decodeCategoryRec(test::record(now, 3 * c - 1, 1280).data());
         EXPECT_EQ(cat.CatBibList.substr(0, 7), std::to_string(100 * c + 1) + "-" + std::to_string(100 * c + 20));
@@ -380,6 +380,37 @@ TEST_F(RaceUpgradeDetail, V008RewritesOnlyCategoryRecords) {
         EXPECT_EQ(cat.Run2Reverse, 10 + c);
         EXPECT_EQ(cat.CatPenaltyRuns, 0);
     }
+}
+
+TEST_F(RaceUpgradeDetail, LaterVersionsConvertOnlyCategoryRecordsOfTheOldLayout) {
+    // A V006 file: category 1 in the V004 layout (spaces where the penalty
+    // fields stand today), category 2 already holding penalty fields.
+    Bytes f = oldHeader(V::V006, 2);
+    test::append(f, oldCategory(false, 1));
+    const BestTimesRec blankBest;
+    Bytes best(blankBest.raw.begin(), blankBest.raw.end());
+    test::append(f, best);
+    test::append(f, best);
+    CategoryRec current;
+    current.CatBibList = "201-220";
+    current.CatPenaltyTime = 3.5;
+    current.CatPenaltyRuns = 2;
+    current.Run2IncludeDnx = 1;
+    encodeCategoryRec(current, current.raw.data());
+    Bytes cat2(current.raw.begin(), current.raw.end());
+    test::append(f, cat2);
+    test::append(f, best);
+    test::append(f, best);
+    test::writeBytes(path, f);
+    auto up = UpgradeRaceFile(path);
+    ASSERT_TRUE(up.ok()) << up.message();
+    Bytes now = test::readBytes(path);
+    CategoryRec c1 = decodeCategoryRec(test::record(now, 2, 1280).data());
+    EXPECT_EQ(c1.CatPenaltyRuns, 0);
+    EXPECT_EQ(c1.CatPenaltyTime, 0);
+    EXPECT_EQ(c1.Run2Reverse, 11);
+    EXPECT_EQ(c1.Run2IncludeDnx, 0);
+    EXPECT_EQ(test::record(now, 5, 1280), cat2);
 }
 
 TEST_F(RaceUpgradeDetail, ForeignNewerAndDamagedFilesAreRefusedUntouched) {
