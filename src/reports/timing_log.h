@@ -1,0 +1,24 @@
+#pragma once
+// The race's timing log: a text file beside the race file (extension "log"),
+// one line per timing event, each ended by CR LF, in Windows-1252. The set-up
+// of a new race creates it empty; everything else only appends to it.
+
+#include <string>
+
+#include "racefiles/file_result.h"
+
+namespace vexal {
+
+// The log of a race file: its path with the extension "log".
+std::string timingLogPath(const std::string& raceFilePath);
+
+// Creates the race's log empty; a log of that name left from before is emptied.
+FileStatus createEmptyTimingLog(const std::string& raceFilePath);
+
+// Appends one line: line feeds, carriage returns and the timer's end-of-line
+// character (timerEol > 0) are removed, an empty text logs one blank, and the
+// line is written in Windows-1252 followed by CR LF. A missing log is created
+// with this line.
+FileStatus LogLine(const std::string& raceFilePath, const std::string& text, int timerEol = 0);
+
+}  // namespace vexal

@@ -1,0 +1,114 @@
+#pragma once
+// The race set-up: creating a new race (the wizard), the race-parameter
+// defaults, the category questions and the codex check, with the rules of the
+// race-parameters form and of the category form. One object per program,
+// holding the set-up's flags; it works on the open race's settings and asks
+// the operator through the common boxes.
+
+#include <string>
+#include <vector>
+
+#include "common/boxes.h"
+#include "common/clock.h"
+#include "racefiles/race_settings.h"
+#include "setup/category_form.h"
+#include "setup/race_parms_form.h"
+#include "setup/setup_ports.h"
+
+namespace vexal {
+
+// The set-up's flags that other parts of the program read.
+struct SetupFlags {
+    bool NewRaceOpen = false;       // a race is being created: Cancel deletes its files
+    bool ForceRaceReentry = false;  // the parallel race type changed: the races must be entered again
+    bool CatBrowse = false;         // the category form offers Exit and picking another category
+    bool CatFormOpen = false;       // the category form is loaded
+    int LastCatEntered = 0;         // the category last finished with Done; NumCats + 1 after a bare Exit
+    int NextStartBib = 0;           // the first bib offered to the next parallel race
+};
+
+class RaceSetup {
+public:
+    RaceSetup(RaceSettings& race, Boxes& boxes, const Clock& clock, SetupView& view, SetupHooks hooks = {});
+    RaceSetup(const RaceSetup&) = delete;
+    RaceSetup& operator=(const RaceSetup&) = delete;
+
+    RaceSettings& race;
+    Boxes& boxes;
+    const Clock& clock;
+    SetupView& view;
+    SetupHooks hooks;
+    SetupFlags flags;
+    RaceParmsForm parms;
+    CategoryForm catForm;
+
+    // ---- Defaults ----
+    // Every race parameter back to its default (delays, limits, run and
+    // category state, run-2 settings, channel codes, best-time tables).
+    void SetRaceDefaults();
+    // The full reset before a new race or a timing session: timer settings,
+    // racer-load columns, the neighbours' tables and boards, then SetRaceDefaults.
+    void ResetAllDefaults();
+    // A number of up to three digits typed in a box; 32767 when cancelled.
+    int AskSmallNumber(int defaultValue, const std::string& prompt);
+
+    // ---- The new race ----
+    // Creates the race's empty log and its racer file of 999 blank records,
+    // asks the race questions and the categories, and writes the race. True
+    // when the race was created (frmRaceParms then stays open for review);
+    // false when the operator gave up: discardNewRace() then removes its files.
+    // The race file itself must exist already (the race choice creates it).
+    bool NewRace();
+    // The files this set-up created for the race being created, by exact name.
+    const std::vector<std::string>& createdFiles() const { return createdFiles_; }
+    // Deletes exactly the files this set-up created for the race being
+    // created, and no other race's files; forgets the race path.
+    void discardNewRace();
+
+    // ---- Forms ----
+    // The menu's "Edit Race Parameters": reloads the race header and shows
+    // frmRaceParms with every row filled.
+    void EditRaceParameters();
+    // Shows the category form for one category (or one parallel race) and
+    // returns when it has closed; how it closed.
+    CategoryFormClose ShowCategoryEntry(const std::string& catText, bool parallelRace, const std::string& raceName);
+    // Every category's bib list, without entry ("Show Cats").
+    void ViewCategoryBibs();
+
+    // ---- Category questions ----
+    // The category form for cat; when the operator finished a category with
+    // bibs (Done, or Exit after an Add), its questions, and cat becomes that
+    // category. A close by Esc asks nothing and leaves cat as it was.
+    void SetCategory(int& cat, const std::string& startAtText);
+    // Bib pad, forerunner and codex of one category, or of the parallel race
+    // whose first category is cat (raceFlag): its answers go to both categories.
+    void AskCategoryParms(int cat, bool raceFlag);
+    // 0 when text is a valid codex; 1 after the format message was shown.
+    int CheckCodex(const std::string& text);
+
+    // ---- Shared helpers of the forms ----
+    std::string text(int id) const;
+    // Writes the race header (and the Blue course's current category) under
+    // the error box; false when it could not be written.
+    bool saveHeader();
+    // Reloads the header with cat as the Blue course's current category.
+    bool loadHeader(int cat);
+    // Sizes the category tables to n categories, every one empty and unasked.
+    void resetCategories(int n);
+    // The first bib of a category: its highest bib + 1, or the highest of the
+    // category before it when this one is empty.
+    int catHighBib(int cat) const;
+    bool menuFree() const;
+    void setMenuFree(bool free);
+    StepFlags menuSteps() const;
+    void setMenuSteps(const StepFlags& steps);
+    void refreshMenuState();
+    bool timingActive() const;
+    void noteCreatedFile(const std::string& path);
+
+private:
+    bool catEntryBusy_ = false;
+    std::vector<std::string> createdFiles_;
+};
+
+}  // namespace vexal

@@ -1,0 +1,56 @@
+#pragma once
+// What the race set-up needs of the program around it: the windows that show
+// its two forms, and a few hooks into the main window's menu. The Qt program
+// implements the view with frmRaceParms and frmCategory; tests script it.
+
+#include <array>
+#include <functional>
+
+namespace vexal {
+
+class RaceParmsForm;
+class CategoryForm;
+
+class SetupView {
+public:
+    virtual ~SetupView() = default;
+    // Loads and shows frmRaceParms over the form's rules; it stays open (not
+    // modal) until the form's OK, Cancel or Escape unloads it. The form
+    // announces every later change through RaceParmsForm::changed.
+    virtual void showRaceParms(RaceParmsForm& form) = 0;
+    // The form was unloaded: close its window.
+    virtual void closeRaceParms() = 0;
+    // Shows frmCategory modally over the form's rules and returns when the
+    // form has closed (Done, Exit or Esc). The form is loaded and activated
+    // before this is called.
+    virtual void showCategoryForm(CategoryForm& form) = 0;
+};
+
+// The main menu's workflow steps 1..10 (entry 0 unused).
+using StepFlags = std::array<bool, 11>;
+
+// Hooks into the shell. Every hook may be left empty.
+struct SetupHooks {
+    // The menu runs its steps only while this is true (the shell's
+    // CommandsEnabled); false while frmRaceParms is open.
+    std::function<bool()> menuFree;
+    std::function<void(bool)> setMenuFree;
+    // The enabled workflow steps, read when frmRaceParms loads and put back
+    // when it closes with OK or Cancel.
+    std::function<StepFlags()> menuSteps;
+    std::function<void(const StepFlags&)> setMenuSteps;
+    // Recomputes the steps from the race state.
+    std::function<void()> refreshMenuState;
+    // The main window's caption without a race name.
+    std::function<void()> clearRaceCaption;
+    // The timing screen is running.
+    std::function<bool()> timingActive;
+    // The rest of the full reset: course tables, pulse stacks, rank tables,
+    // and the boards' defaults (SetDeviceDefaults).
+    std::function<void()> resetNeighbours;
+    // Defines the parallel races of a new race: 0 when they were defined.
+    // Empty: the operator is told "NOT YET IMPLEMENTED" and nothing is defined.
+    std::function<int(int races)> setupParallelRace;
+};
+
+}  // namespace vexal

@@ -1,0 +1,332 @@
+// The new-race wizard end to end, over real files in a temporary folder.
+
+#include <filesystem>
+
+#include "common/path_routines.h"
+#include "file_view.h"
+#include "reports/timing_log.h"
+#include "setup_fixture.h"
+
+namespace vexal::test {
+namespace {
+
+namespace fs = std::filesystem;
+constexpr std::size_t Rec = 1280;
+constexpr std::size_t RacerSize = 909;
+
+class NewRaceTest : public SetupTest {};
+
+TEST_F(NewRaceTest, IndividualRaceOfOneRunWritesHeaderCategoriesRacersAndAnEmptyLog) {
+    chooseNewRace("GS.cfg");
+    scriptIndividualRace("GS", 1, 3);
+    view.categoryScripts = {addRanges({{1, 20}, {31, 40}}), addRanges({{21, 30}}), addRanges({{101, 110}})};
+    for (int c = 0; c < 3; ++c) scriptPlainCategory();
+
+    ASSERT_TRUE(setup.NewRace());
+
+    EXPECT_EQ(race.NumCats, 3);
+    EXPECT_EQ(race.RaceType, 1);
+    EXPECT_EQ(race.RunsInRace, "1");
+    EXPECT_TRUE(setup.flags.NewRaceOpen) << "the race is confirmed only by OK on the review";
+    EXPECT_EQ(view.categoryOpenings, 3);
+    EXPECT_TRUE(ui.buttonAnswers.empty() && ui.inputAnswers.empty() && ui.listAnswers.empty());
+
+    FileView cfg(race.RaceFilePath);
+    ASSERT_EQ(cfg.size(), 1280u + 3u * 3840u);
+    EXPECT_EQ(cfg.text(1276, 4), "V010");
+    EXPECT_EQ(cfg.i16(107), 1);  // individual start without intermediates
+    EXPECT_EQ(cfg.i16(135), 1);  // categories created
+    EXPECT_EQ(cfg.i16(137), 3);  // three categories
+    EXPECT_EQ(cfg.i16(141), 0);  // no current category
+    EXPECT_EQ(cfg.i16(145), 0);  // one course
+    EXPECT_EQ(cfg.f64(91), 5.0);
+    EXPECT_DOUBLE_EQ(cfg.f64(99), 0.3);
+    EXPECT_EQ(cfg.f64(111), 30.0);
+    EXPECT_EQ(cfg.f64(119), 70.0);
+    EXPECT_EQ(cfg.f64(127), 45.0);
+    EXPECT_EQ(cfg.text(761, 1), " ");  // not yet confirmed
+    EXPECT_EQ(cfg.text(762, 1), "0");
+    EXPECT_EQ(cfg.text(763, 2), "GS");
+    EXPECT_EQ(cfg.text(765, 1), "1");
+
+    struct CatRow {
+        int cat;
+        int racers;
+        std::string list;
+    };
+    for (const CatRow& c : {CatRow{1, 30, ",1-20,31-40,"}, CatRow{2, 10, ",21-30,"}, CatRow{3, 10, ",101-110,"}}) {
+        SCOPED_TRACE(c.cat);
+        EXPECT_EQ(cfg.i16(FileView::at(3 * c.cat - 1, Rec, 0)), c.racers);
+        EXPECT_EQ(cfg.i16(FileView::at(3 * c.cat - 1, Rec, 2)), 0);  // no pad
+        EXPECT_EQ(cfg.text(FileView::at(3 * c.cat - 1, Rec, 4), 1254), padded(c.list, 1254));
+        for (int course = 0; course < 2; ++course) {
+            EXPECT_EQ(cfg.text(FileView::at(3 * c.cat + course, Rec, 404), 10), "NONE      ");
+            EXPECT_EQ(cfg.text(FileView::at(3 * c.cat + course, Rec, 414), 1), "N");
+        }
+    }
+
+    FileView vxl(ChangeExt(race.RaceFilePath, "VXL"));
+    ASSERT_EQ(vxl.size(), 999u * RacerSize);
+    for (int r = 1; r <= 999; ++r) ASSERT_EQ(vxl.text(FileView::at(r, RacerSize, 905), 4), "V003") << r;
+    struct Placeholder {
+        int bib;
+        std::string start, cat;
+    };
+    for (const Placeholder& p :
+         {Placeholder{1, "  1", "  1"}, Placeholder{20, " 20", "  1"}, Placeholder{31, " 21", "  1"},
+          Placeholder{40, " 30", "  1"}, Placeholder{25, "  5", "  2"}, Placeholder{101, "  1", "  3"}}) {
+        SCOPED_TRACE(p.bib);
+        std::string bib4 = std::string(4 - std::to_string(p.bib).size(), ' ') + std::to_string(p.bib);
+        EXPECT_EQ(vxl.text(FileView::at(p.bib, RacerSize, 0), 3), p.start);
+        EXPECT_EQ(vxl.text(FileView::at(p.bib, RacerSize, 6), 3), p.cat);
+        EXPECT_EQ(vxl.text(FileView::at(p.bib, RacerSize, 9), 4), bib4);
+        EXPECT_EQ(vxl.text(FileView::at(p.bib, RacerSize, 13), 30), padded("Racer " + bib4, 30));
+    }
+    // A bib in no category keeps the blank record.
+    EXPECT_EQ(vxl.text(FileView::at(50, RacerSize, 0), 43), std::string(43, ' '));
+    EXPECT_EQ(vxl.text(FileView::at(50, RacerSize, 77), 10), "01.0000000");
+    EXPECT_EQ(vxl.f64(FileView::at(50, RacerSize, 87)), -1.0);
+    EXPECT_EQ(vxl.i16(FileView::at(50, RacerSize, 901)), 1000);
+
+    // The log exists and is empty; the first line logged is its first line.
+    const std::string log = ChangeExt(race.RaceFilePath, "log");
+    ASSERT_TRUE(fs::exists(log));
+    EXPECT_EQ(fs::file_size(log), 0u);
+    ASSERT_TRUE(LogLine(race.RaceFilePath, "START OF TIMING").ok());
+    EXPECT_EQ(TempDir::readFile(log), "START OF TIMING\r\n");
+}
+
+TEST_F(NewRaceTest, TwoRunRaceWithIntermediatesIsConfirmedByOk) {
+    chooseNewRace("SL.cfg");
+    steps[1] = steps[2] = true;
+    scriptIndividualRace("SL", 2, 2, true);
+    view.categoryScripts = {addRanges({{1, 60}}), addRanges({{61, 75}})};
+    scriptPlainCategory();
+    scriptPlainCategory();
+
+    ASSERT_TRUE(setup.NewRace());
+    EXPECT_FALSE(menuFree) << "the menu waits while the review is open";
+    EXPECT_EQ(race.RaceType, 2);
+    EXPECT_EQ(race.RunsInRace, "2");
+    const auto& rows = setup.parms.rows;
+    EXPECT_EQ(rows[2].caption, "This Race will be a < 2 Run >");
+    EXPECT_EQ(rows[2].text, "SL");
+    EXPECT_TRUE(rows[2].locked);
+    EXPECT_EQ(rows[1].text, "Yes");
+    EXPECT_EQ(rows[12].text, "2");
+    EXPECT_TRUE(setup.parms.buttonsVisible);
+    for (int r : {0, 1, 2, 3, 4, 5, 6, 7, 8, 10, 12}) EXPECT_TRUE(rows[r].visible) << r;
+    EXPECT_FALSE(rows[9].visible);
+    EXPECT_FALSE(rows[11].visible);
+
+    steps = {};
+    ASSERT_TRUE(setup.parms.Ok());
+    EXPECT_TRUE(menuFree);
+    EXPECT_TRUE(steps[1] && steps[2]) << "the menu steps saved at load come back";
+    EXPECT_FALSE(setup.flags.NewRaceOpen);
+    EXPECT_EQ(view.parmsClosed, 1);
+    FileView cfg(race.RaceFilePath);
+    EXPECT_EQ(cfg.size(), 1280u + 2u * 3840u);
+    EXPECT_EQ(cfg.text(761, 1), "Y");
+    EXPECT_EQ(cfg.i16(107), 2);
+    EXPECT_EQ(cfg.text(765, 1), "2");
+    EXPECT_EQ(cfg.i16(137), 2);
+    EXPECT_EQ(cfg.i16(FileView::at(5, Rec, 0)), 15);
+    EXPECT_EQ(cfg.text(FileView::at(5, Rec, 4), 8), ",61-75, ");
+}
+
+TEST_F(NewRaceTest, CancelOnTheReviewRemovesExactlyTheFilesItCreated) {
+    // Another race whose name starts with this one's, and a file of the
+    // operator's that the set-up never made.
+    for (const char* other : {"GS.Men.cfg", "GS.Men.VXL", "GS.Men.log", "GS.bak"})
+        TempDir::writeFile(dir.file(other), "keep");
+    chooseNewRace("GS.cfg");
+    scriptIndividualRace("GS", 1, 1);
+    view.categoryScripts = {addRanges({{1, 10}})};
+    scriptPlainCategory();
+    ASSERT_TRUE(setup.NewRace());
+    EXPECT_EQ(setup.createdFiles().size(), 3u);
+
+    setup.parms.mouseDownCancel();
+    setup.parms.Cancel();
+
+    for (const char* gone : {"GS.cfg", "GS.VXL", "GS.log"}) EXPECT_FALSE(fs::exists(dir.file(gone))) << gone;
+    for (const char* other : {"GS.Men.cfg", "GS.Men.VXL", "GS.Men.log", "GS.bak"}) {
+        ASSERT_TRUE(fs::exists(dir.file(other))) << other;
+        EXPECT_EQ(TempDir::readFile(dir.file(other)), "keep");
+    }
+    EXPECT_TRUE(race.RaceFilePath.empty());
+    EXPECT_EQ(captionsCleared, 1);
+    EXPECT_TRUE(menuFree);
+    EXPECT_EQ(view.parmsClosed, 1);
+}
+
+TEST_F(NewRaceTest, GivingUpAQuestionEndsTheWizardAndItsFilesGoOnDiscard) {
+    TempDir::writeFile(dir.file("DH.Ladies.cfg"), "keep");
+    chooseNewRace("DH.cfg");
+    ui.pick("DH");
+    ui.button(0);  // Cancel on the number of runs
+    EXPECT_FALSE(setup.NewRace());
+    EXPECT_EQ(view.parmsClosed, 1);
+    EXPECT_TRUE(menuFree);
+    EXPECT_TRUE(fs::exists(dir.file("DH.VXL")));
+
+    setup.discardNewRace();
+    EXPECT_FALSE(fs::exists(dir.file("DH.cfg")));
+    EXPECT_FALSE(fs::exists(dir.file("DH.VXL")));
+    EXPECT_FALSE(fs::exists(dir.file("DH.log")));
+    EXPECT_TRUE(fs::exists(dir.file("DH.Ladies.cfg")));
+    EXPECT_TRUE(race.RaceFilePath.empty());
+}
+
+TEST_F(NewRaceTest, TypedAnswersOutOfRangeOrEmptyAreAskedAgain) {
+    chooseNewRace("SG.cfg");
+    ui.pick("SG");
+    ui.button(1);
+    ui.pick(text(setupText::IndividualStart));
+    ui.button(1);
+    ui.button(1);
+    ui.input("");         // blank: "Entry can not be Blank", asked again
+    ui.input("0:00.00");  // zero: asked again without a message
+    ui.input("45.00");
+    ui.input("2:00.00");
+    ui.input("1:00.00");
+    ui.input("0");  // start delay 0: asked again
+    ui.input("2.5");
+    ui.input("0");  // finish delay 0 is accepted
+    ui.button(1);
+    ui.input("0");  // no categories: refused
+    ui.input("1");
+    view.categoryScripts = {addRanges({{1, 5}})};
+    scriptPlainCategory();
+
+    ASSERT_TRUE(setup.NewRace());
+    EXPECT_EQ(race.StartInterval, 45.0);
+    EXPECT_EQ(race.MaxOnCourse, 120.0);
+    EXPECT_EQ(race.StartDelay, 2.5);
+    EXPECT_EQ(race.FinishDelay, 0.0);
+    EXPECT_EQ(setup.parms.rows[7].text, "2.50");
+    const auto msgs = ui.messages();
+    ASSERT_EQ(msgs.size(), 2u);
+    EXPECT_EQ(msgs[0], "Entry can not be Blank");
+    EXPECT_EQ(msgs[1], "Entry must be Greater than 0");
+    EXPECT_EQ(ui.ofKind("input").size(), 10u) << "each refused answer is asked once more";
+}
+
+TEST_F(NewRaceTest, EscOnACategoryAsksNothingAgainAndDropsTheUnfinishedCategories) {
+    chooseNewRace("AC.cfg");
+    scriptIndividualRace("AC", 1, 3);
+    view.categoryScripts = {addRanges({{1, 10}}), pressEsc(), addRanges({{21, 30}})};
+    scriptPlainCategory();
+    scriptPlainCategory();
+
+    ASSERT_TRUE(setup.NewRace());
+    EXPECT_EQ(view.categoryOpenings, 3) << "the wizard goes on with the next category after Esc";
+    EXPECT_EQ(view.categoryHeadings[1], "For Category 2");
+    EXPECT_EQ(view.categoryHeadings[2], "For Category 3");
+    int forerunnerQuestions = 0;
+    for (const auto& q : ui.questions())
+        if (q.find("FORERUNNER Category") != std::string::npos && q.rfind("Is Category", 0) == 0) ++forerunnerQuestions;
+    EXPECT_EQ(forerunnerQuestions, 2) << "category 1 is not asked again after the Esc";
+    // Category 2 was never finished: it and every category after it are left out.
+    EXPECT_EQ(race.NumCats, 1);
+    EXPECT_EQ(setup.parms.rows[12].text, "1");
+    FileView cfg(race.RaceFilePath);
+    EXPECT_EQ(cfg.i16(137), 1);
+    FileView vxl(ChangeExt(race.RaceFilePath, "VXL"));
+    EXPECT_EQ(vxl.text(FileView::at(21, RacerSize, 13), 30), std::string(30, ' '));
+}
+
+TEST_F(NewRaceTest, ParallelRaceAsksAgainForAPositiveNumberAndStopsAtTheStandIn) {
+    chooseNewRace("PSL.cfg");
+    TempDir::writeFile(dir.file("PSL.PRS"), "old pairs");
+    ui.pick("SL");
+    ui.button(1);
+    ui.pick(text(setupText::DualStart));
+    ui.button(1);  // not a para event
+    for (const char* a : {"30.00", "1:10.00", "0:45.00", "5.00", ".3"}) ui.input(a);
+    ui.pick(text(setupText::DualTypeBase + 1));
+    ui.input("");
+    ui.input("0");
+    ui.input("2");
+
+    EXPECT_FALSE(setup.NewRace()) << "no parallel race was defined: nothing is reported as created";
+    const auto msgs = ui.messages();
+    ASSERT_EQ(msgs.size(), 3u);
+    EXPECT_EQ(msgs[0], "Entry can not be Blank");
+    EXPECT_EQ(msgs[1], "Entry must be Greater than 0");
+    EXPECT_EQ(msgs[2], "NOT YET IMPLEMENTED");
+    EXPECT_EQ(race.DualType, 1);
+    EXPECT_EQ(race.ParRound, -1);
+    EXPECT_FALSE(fs::exists(dir.file("PSL.PRS")));
+    EXPECT_EQ(view.parmsClosed, 1);
+}
+
+TEST_F(NewRaceTest, ParallelRaceDefinedByItsSetUpIsATwoCourseRace) {
+    int asked = 0;
+    setup.hooks.setupParallelRace = [&](int races) {
+        asked = races;
+        race.NumCats = static_cast<std::int16_t>(2 * races);
+        setup.resetCategories(race.NumCats);
+        for (int c = 1; c <= race.NumCats; ++c) {
+            race.cat(c).CatBibPad = 0;
+            race.cat(c).CatBibList = c == 1 ? ",2,4," : c == 2 ? ",1,3," : "";
+        }
+        return 0;
+    };
+    chooseNewRace("PGS.cfg");
+    ui.pick("GS");
+    ui.button(1);
+    ui.pick(text(setupText::DualStart));
+    ui.button(1);
+    for (const char* a : {"30.00", "1:10.00", "0:45.00", "5.00", ".3"}) ui.input(a);
+    ui.pick(text(setupText::DualTypeBase + 3));
+    ui.input("1");
+
+    ASSERT_TRUE(setup.NewRace());
+    EXPECT_EQ(asked, 1);
+    EXPECT_EQ(race.TwoCourseRace, 1);
+    EXPECT_EQ(race.DualType, 3);
+    EXPECT_EQ(race.CatsCreated, 1);
+    EXPECT_EQ(setup.parms.rows[9].text, text(setupText::DualTypeBase + 3));
+    FileView cfg(race.RaceFilePath);
+    EXPECT_EQ(cfg.i16(145), 1);
+    EXPECT_EQ(cfg.i16(FileView::at(2, Rec, 0)), 2);
+}
+
+TEST_F(NewRaceTest, SkiCrossLadderCreatesOneCategoryOfBibsOneToHundredWithoutFurtherQuestions) {
+    chooseNewRace("SX.cfg");
+    ui.pick("SX");
+    ui.button(1);  // one run
+    ui.button(1);  // LADDER
+    ASSERT_TRUE(setup.NewRace());
+    EXPECT_EQ(errors.ErrFlag, -1) << "the race choice's signal for a ladder race";
+    EXPECT_EQ(ui.questions().size(), 2u);
+    EXPECT_EQ(race.NumCats, 1);
+    EXPECT_EQ(race.cat(1).CatBibList, ",1-100,");
+    EXPECT_EQ(race.cat(1).CatRacers, 100);
+    FileView vxl(ChangeExt(race.RaceFilePath, "VXL"));
+    EXPECT_EQ(vxl.text(FileView::at(100, RacerSize, 13), 30), padded("Racer  100", 30));
+    EXPECT_EQ(vxl.text(FileView::at(101, RacerSize, 13), 30), std::string(30, ' '));
+}
+
+TEST_F(NewRaceTest, SkiCrossTimedAsAQualificationRaceSkipsStartMethodAndIntermediates) {
+    chooseNewRace("SXQ.cfg");
+    ui.pick("SX");
+    ui.button(2);  // two runs
+    ui.button(2);  // TIME
+    ui.button(1);  // not a para event
+    for (const char* a : {"30.00", "1:10.00", "0:45.00", "5.00", ".3"}) ui.input(a);
+    ui.button(1);
+    ui.input("1");
+    view.categoryScripts = {addRanges({{1, 40}})};
+    scriptPlainCategory();
+    ASSERT_TRUE(setup.NewRace());
+    EXPECT_EQ(race.RaceType, 1);
+    EXPECT_EQ(setup.parms.rows[0].text, text(setupText::IndividualStart));
+    EXPECT_EQ(setup.parms.rows[1].text, "No");
+    EXPECT_EQ(errors.ErrFlag, 0);
+}
+
+}  // namespace
+}  // namespace vexal::test
