@@ -196,7 +196,7 @@ FileStatus UpgradeRacerFile(const std::string& racerPath, int curRun) {
 FileResult<RacerFile> RacerFile::open(const std::string& racerPath, int curRun, bool create) {
     auto bf = fileio::BinaryFile::open(racerPath, create);
     if (!bf) {
-        if (!fileio::fileExists(racerPath))
+        if (!create && !fileio::fileExists(racerPath))
             return FileStatus::failure("The racer file " + quoted(racerPath) + " does not exist.");
         return bf.status();
     }

@@ -44,6 +44,7 @@ FileResult<BinaryFile> BinaryFile::open(const std::string& path, bool create, bo
     bf.f_ = std::fopen(path.c_str(), writable ? "r+b" : "rb");
     if (!bf.f_ && errno == ENOENT && create && writable) {
         bf.f_ = std::fopen(path.c_str(), "w+b");
+        if (!bf.f_) return ioFailure("Cannot create the file", path);
     }
     if (!bf.f_) {
         if (errno == ENOENT) return FileStatus::failure("The file \"" + path + "\" does not exist.");

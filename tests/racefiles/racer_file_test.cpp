@@ -102,6 +102,13 @@ TEST_F(RacerFileTest, ReadsThatCannotGiveThisRacerAreFailures) {
     EXPECT_FALSE(WriteRacerRec(race, 5, RacerRec()).ok());
     std::filesystem::remove(vxl);
 
+    // A race in a folder that is gone.
+    RaceSettings gone;
+    gone.RaceFilePath = dir.file("gone/GS.cfg");
+    auto w = WriteRacerRec(gone, 1, RacerRec());
+    EXPECT_FALSE(w.ok());
+    EXPECT_NE(w.message().find("Cannot create"), std::string::npos) << w.message();
+
     RaceSettings none;
     EXPECT_FALSE(ReadRacerRec(none, 1).ok());
     EXPECT_FALSE(WriteRacerRec(none, 1, RacerRec()).ok());
