@@ -73,15 +73,17 @@ TEST(BuildRunList, RedCourseKeysMinutesTotalsAsSeconds) {
 TEST(BuildRunList, SingleTriggerRaceKeysKeepThreeDecimalsOnBothCourses) {
     RaceFolder race({"1,2"}, "S");
     race.s.DualType = 1;
-    race.write({1, 1, "", 1, "00061.234", "", 1});
-    race.write({2, 2, "", 1, "00061.231", "", 1});
+    // Equal to the hundredth: only the third decimal puts the earlier starter first.
+    race.write({1, 1, "", 1, "00061.231", "", 1});
+    race.write({2, 2, "", 1, "00061.234", "", 1});
     for (Course c : {Course::Blue, Course::Red}) {
         race.ranking->BuildRunList(c, 1);
-        EXPECT_EQ(race.finishOrder(c), (std::vector<int>{2, 1})) << courseIndex(c);
-        // Re-ranking with the stored result moves nobody.
-        race.ranking->FinishRank(c, 1, 61.234);
-        race.ranking->FinishRank(c, 2, 61.231);
-        EXPECT_EQ(race.finishOrder(c), (std::vector<int>{2, 1})) << courseIndex(c);
+        EXPECT_EQ(race.finishOrder(c), (std::vector<int>{1, 2})) << courseIndex(c);
+        EXPECT_EQ(toUnits(race.ranking->finishRanks(c).keyOf(1)), toUnits(61.231));
+        // Re-ranking with the stored result, as a finish does, moves nobody.
+        race.ranking->FinishRank(c, 2, 61.234);
+        race.ranking->FinishRank(c, 1, 61.231);
+        EXPECT_EQ(race.finishOrder(c), (std::vector<int>{1, 2})) << courseIndex(c);
     }
 }
 
