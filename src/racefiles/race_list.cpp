@@ -95,6 +95,7 @@ FileResult<std::optional<ChosenRace>> ChooseRace(RaceSettings& s, Boxes& boxes, 
     const std::string path = raceListPath(s.RaceFilePath);
     auto races = readRaceList(path);
     if (!races) return races.status();
+    s.ParRaceCount = static_cast<int>(races->size());
     if (races->empty()) return std::optional<ChosenRace>();
 
     const int remembered = s.CurCat[0];

@@ -83,6 +83,11 @@ struct RaceSettings : RaceHeaderFields {
     BestTimes& best(Course c) { return Best[static_cast<std::size_t>(courseIndex(c))]; }
     const BestTimes& best(Course c) const { return Best[static_cast<std::size_t>(courseIndex(c))]; }
 
+    // Parallel races: the partner last set by PutPair, and the races counted
+    // in the race list by the last ChooseRace.
+    int PairedBib = 0;
+    int ParRaceCount = 0;
+
     // The last record of each kind read or written: their spare and filler
     // bytes go back into the next record written of that kind.
     RaceHeader headerBuffer;

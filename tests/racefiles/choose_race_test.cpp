@@ -52,6 +52,7 @@ TEST_F(ChooseRaceTest, RacesOutOfTheRoundAreEmptyEntriesThatAskAgain) {
     EXPECT_EQ((*r)->blueCat, 5);
     EXPECT_EQ((*r)->redCat, 6);
     EXPECT_EQ((*r)->name, "Men");
+    EXPECT_EQ(s.ParRaceCount, 3);
 
     auto lists = ui.ofKind("list");
     ASSERT_EQ(lists.size(), 2u);
