@@ -92,6 +92,12 @@ frmDirGet::frmDirGet(Boxes& boxes, QWidget* owner) : QDialog(owner), boxes_(boxe
     v->addLayout(bottom);
 
     connect(newFolder_, &QToolButton::clicked, this, &frmDirGet::createFolder);
+    // The tree reads folders in the background: once the selected folder's
+    // parents are read, bring it into view.
+    connect(dirs_, &QFileSystemModel::directoryLoaded, this, [this] {
+        const QModelIndex current = tree_->currentIndex();
+        if (current.isValid()) tree_->scrollTo(current, QAbstractItemView::PositionAtCenter);
+    });
     connect(tree_->selectionModel(), &QItemSelectionModel::currentChanged, this,
             [this](const QModelIndex& current) {
                 if (current.isValid()) showFilesOf(dirs_->filePath(current));
@@ -110,7 +116,7 @@ void frmDirGet::setSelectedPath(const QString& folder) {
     if (!idx.isValid()) return;
     tree_->setCurrentIndex(idx);
     for (QModelIndex p = idx.parent(); p.isValid(); p = p.parent()) tree_->expand(p);
-    tree_->scrollTo(idx);
+    tree_->scrollTo(idx, QAbstractItemView::PositionAtCenter);
     showFilesOf(clean);
 }
 

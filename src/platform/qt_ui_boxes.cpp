@@ -11,6 +11,7 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
+#include <QPainter>
 #include <QScreen>
 #include <QStyle>
 #include <QVBoxLayout>
@@ -305,7 +306,6 @@ frmFlashMsg::frmFlashMsg(const FlashRequest& request, QWidget* owner)
     pal.setColor(QPalette::Window, QColor(255, 224, 192));
     pal.setColor(QPalette::WindowText, QColor(0, 0, 255));
     setPalette(pal);
-    setStyleSheet(QStringLiteral("#frmFlashMsg { border: 2px solid #803000; }"));
 
     auto* v = new QVBoxLayout(this);
     v->setContentsMargins(2, 2, 2, twipsToPixels(150, this));
@@ -350,6 +350,9 @@ frmFlashMsg::frmFlashMsg(const FlashRequest& request, QWidget* owner)
         l->setObjectName(QStringLiteral("lblMsg%1").arg(j + 1));
         l->setTextFormat(Qt::PlainText);
         l->setFont(lineFont);
+        QPalette lp = l->palette();
+        lp.setColor(QPalette::WindowText, QColor(0, 0, 255));
+        l->setPalette(lp);
         l->setAlignment(align | Qt::AlignVCenter);
         l->setMinimumWidth(lineWidth);
         l->setContentsMargins(twipsToPixels(120, this), 0, twipsToPixels(120, this), 0);
@@ -361,6 +364,14 @@ frmFlashMsg::frmFlashMsg(const FlashRequest& request, QWidget* owner)
         close();
     });
     layout()->setSizeConstraint(QLayout::SetFixedSize);
+}
+
+void frmFlashMsg::paintEvent(QPaintEvent* event) {
+    QWidget::paintEvent(event);
+    // The box has no window frame of its own: a dialog border drawn here.
+    QPainter p(this);
+    p.setPen(QPen(QColor(128, 48, 0), 2));
+    p.drawRect(rect().adjusted(1, 1, -1, -1));
 }
 
 void frmFlashMsg::placeOver(const QWidget* owner, int topOffset) {

@@ -127,6 +127,9 @@ public:
 signals:
     void closedByOperator();
 
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
 private:
     QLabel* title_ = nullptr;
     QPushButton* exit_ = nullptr;
