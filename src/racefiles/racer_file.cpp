@@ -262,7 +262,8 @@ FileStatus RacerFile::PutRacerRec(int n, const RacerRec& racer) {
     encodeRacerRec(r, buf);
     if (auto st = file_->writeAt(static_cast<long long>(n - 1) * RacerRec::kSize, buf, RacerRec::kSize); !st) return st;
     size_ = std::max(size_, static_cast<long long>(n) * RacerRec::kSize);
-    return {};
+    // Handed to the system at once, so a failure is reported for this racer.
+    return file_->flush();
 }
 
 int RacerFile::recordCount() const {

@@ -36,8 +36,7 @@ public:
     FileResult<RacerRec> GetRacerRec(int n);
     // Writes the racer as record n (n >= 1), stamped "V003" with its Factor
     // normalised; only that record's bytes are written (a gap before it is
-    // filled with blank records). Written through when the file is closed
-    // (closeChecked reports a failure then).
+    // filled with blank records).
     FileStatus PutRacerRec(int n, const RacerRec& racer);
 
     int recordCount() const;  // whole records in the file
