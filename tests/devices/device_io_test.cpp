@@ -173,6 +173,28 @@ TEST_F(DevicesTest, FailedPortGivesItsLinesThenStopsTiming) {
     EXPECT_TRUE(notices.showed("msg 0 device unplugged"));
 }
 
+TEST_F(DevicesTest, LearningALineEndPassesEverything) {
+    race.TimerEol = 0;
+    openSerial();
+    EXPECT_EQ(race.TimerEol, 13);
+    race.TimerEol = 0;
+    timerSerial.deliver(std::string("ab\r\n\0\x01", 6));
+    EXPECT_EQ(dev.DeviceIO("TIMER", "", "RECV", -1), "ab\r\n\x01");
+    EXPECT_EQ(race.TimerEol, 255);
+}
+
+TEST_F(DevicesTest, SerialWaitsAcrossMidnightEnd) {
+    openSerial();
+    clock.setTimeOfDay(23, 59, 59, 500);
+    const std::int64_t start = clock.monotonic;
+    EXPECT_EQ(dev.DeviceIO("TIMER", "frame", "SENDACK"), "");
+    EXPECT_LE(clock.monotonic - start, 2100);
+    EXPECT_EQ(clock.current.hour, 0);
+    EXPECT_EQ(recv(), "");
+    EXPECT_EQ(dev.TimerSessionCommands("OPEN"), 0);
+    EXPECT_LE(clock.monotonic - start, 2500);
+}
+
 // ---- Sending on a serial port ----
 
 TEST_F(DevicesTest, SendAddsCarriageReturnSendxSendsRaw) {
@@ -415,6 +437,12 @@ TEST_F(DevicesTest, TimerCmdReadsOnUntilTheAnswerIsComplete) {
     race.TimerEol = 10;
     timerSerial.onWrite = [&](const std::string&) { timerSerial.deliver("AB\nCD\n\x06\n", 20); };
     EXPECT_EQ(dev.TimerCmd("Q", "D"), "AB\nCD\n\n");
+}
+
+TEST_F(DevicesTest, UnansweredFrameIsSentOnce) {
+    openSerial();
+    EXPECT_EQ(dev.TimerCmd("Q", "D"), "");
+    EXPECT_EQ(timerSerial.writes.size(), 1u);
 }
 
 TEST_F(DevicesTest, TimerCmdWithAPortThatWillNotOpen) {

@@ -237,6 +237,20 @@ TEST_F(SerialPairTest, BoardsGetRawLines) {
     EXPECT_EQ(boardPair->read(1000), "  7  1:02.34");
 }
 
+TEST_F(SerialPairTest, PortThatGoesAwayStopsTiming) {
+    pair->write("C0 line before\r");
+    ASSERT_EQ(readLines(1), std::vector<std::string>{"C0 line before\r"});
+    pair.reset();   // the cable is pulled: socat and the other end are gone
+    QElapsedTimer t;
+    t.start();
+    while (devices.CommsError == 0 && t.elapsed() < CapMs) {
+        devices.DeviceIO("TIMER", "", "RECV");
+        clock.processEvents();
+    }
+    EXPECT_EQ(devices.CommsError, 1);
+    EXPECT_FALSE(notices.shown.empty());
+}
+
 TEST_F(QtLinksTest, MissingSerialPortStopsTiming) {
     settings.saveSetting(SerialPortMap::Section, "COM7", (dir.path() / "no-such-port").string());
     race.TimerLink = "RS232";
