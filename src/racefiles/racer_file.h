@@ -41,7 +41,7 @@ public:
 
     int recordCount() const;  // whole records in the file
     const std::string& path() const { return path_; }
-    // The older version the file was converted from at open, if any.
+    // Whether the file was converted from an older version when it was opened.
     bool wasUpgraded() const { return upgraded_; }
     // Closes the file; a failure to write what was still buffered is reported.
     FileStatus closeChecked();
@@ -72,9 +72,11 @@ FileStatus WriteRacerRec(const std::string& racerPath, int curRun, int bib, cons
 // none of them (records cut short, no known tag).
 FileResult<RacerFileVersion> detectRacerFileVersion(const std::string& racerPath);
 
-// Converts a racer file of an older version to "V003" records: written into a
-// temporary file, the original kept as the racer path with extension "OLD"
-// until the converted file is in place. A current file is left alone.
+// Converts a racer file of an older version to "V003" records. The original is
+// first copied to the racer path with extension "OLD" and stays there as the
+// backup; the converted records are written to a temporary file that then
+// replaces the racer file, so a failure leaves the racer file as it was. A
+// current or empty file is left alone; a foreign one is refused untouched.
 FileStatus UpgradeRacerFile(const std::string& racerPath, int curRun);
 
 }  // namespace vexal
