@@ -1,0 +1,211 @@
+// The update check through the program's HTTP client against a small HTTP
+// server on 127.0.0.1: the replies a service may give, a service that never
+// answers, and start-up going on after each.
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <mutex>
+#include <string>
+#include <thread>
+
+#include "platform/qt_http_client.h"
+#include "shell/shell_fixture.h"
+#include "shell/ui/shell_ui_helpers.h"
+#include "shell/update_check.h"
+#include "support/memory_settings.h"
+#include "support/scripted_ui.h"
+
+namespace vexal::test {
+namespace {
+
+// Answers every request with one fixed reply, or keeps the connection open
+// without a word when silent.
+class LocalHttpServer {
+public:
+    LocalHttpServer() {
+        listener_ = ::socket(AF_INET, SOCK_STREAM, 0);
+        int yes = 1;
+        ::setsockopt(listener_, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
+        sockaddr_in addr{};
+        addr.sin_family = AF_INET;
+        addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        addr.sin_port = 0;
+        if (::bind(listener_, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0 || ::listen(listener_, 8) != 0)
+            throw std::runtime_error("cannot listen on 127.0.0.1");
+        socklen_t len = sizeof addr;
+        ::getsockname(listener_, reinterpret_cast<sockaddr*>(&addr), &len);
+        port_ = ntohs(addr.sin_port);
+        thread_ = std::thread([this] { serve(); });
+    }
+    ~LocalHttpServer() {
+        stopping_ = true;
+        ::shutdown(listener_, SHUT_RDWR);
+        ::close(listener_);
+        thread_.join();
+        std::lock_guard<std::mutex> lock(mutex_);
+        for (int c : open_) ::close(c);
+    }
+
+    void reply(int status, std::string body) {
+        std::lock_guard<std::mutex> lock(mutex_);
+        status_ = status;
+        body_ = std::move(body);
+        silent_ = false;
+    }
+    void silent() {
+        std::lock_guard<std::mutex> lock(mutex_);
+        silent_ = true;
+    }
+    std::string address() const { return "http://127.0.0.1:" + std::to_string(port_); }
+    std::string lastRequest() {
+        std::lock_guard<std::mutex> lock(mutex_);
+        return request_;
+    }
+    int requests() const { return requests_; }
+
+private:
+    void serve() {
+        while (!stopping_) {
+            int c = ::accept(listener_, nullptr, nullptr);
+            if (c < 0) return;
+            std::string request;
+            char buf[4096];
+            while (request.find("\r\n\r\n") == std::string::npos) {
+                ssize_t n = ::recv(c, buf, sizeof buf, 0);
+                if (n <= 0) break;
+                request.append(buf, static_cast<std::size_t>(n));
+            }
+            ++requests_;
+            std::lock_guard<std::mutex> lock(mutex_);
+            request_ = request;
+            if (silent_) {
+                open_.push_back(c);  // never answered; closed when the server stops
+                continue;
+            }
+            std::string reason = status_ == 200 ? "OK" : "Error";
+            std::string out = "HTTP/1.1 " + std::to_string(status_) + " " + reason +
+                              "\r\nContent-Type: application/json\r\nContent-Length: " + std::to_string(body_.size()) +
+                              "\r\nConnection: close\r\n\r\n" + body_;
+            ::send(c, out.data(), out.size(), MSG_NOSIGNAL);
+            ::close(c);
+        }
+    }
+
+    int listener_ = -1;
+    int port_ = 0;
+    std::thread thread_;
+    std::atomic<bool> stopping_{false};
+    std::atomic<int> requests_{0};
+    std::mutex mutex_;
+    int status_ = 200;
+    std::string body_;
+    bool silent_ = false;
+    std::string request_;
+    std::vector<int> open_;
+};
+
+struct HttpCheck {
+    QApplication& qt = shellQtApp();
+    LocalHttpServer server;
+    QtHttpClient http;
+    RecordingShell shell;
+    ScriptedUi ui;
+    MemorySettings settings;
+    UpdateStatus check{http, shell, ui, settings};
+
+    HttpCheck() {
+        settings.saveSetting("Settings", "Update Service", server.address());
+        check.SetProgram(1);
+        check.timeoutMs = 2000;
+    }
+};
+
+struct ServedCase {
+    const char* name;
+    int status;
+    const char* body;
+    UpdateOutcome outcome;
+};
+
+class ServedReplies : public ::testing::TestWithParam<ServedCase> {};
+
+TEST_P(ServedReplies, OnlyANewerVersionIsOffered) {
+    const auto& c = GetParam();
+    HttpCheck f;
+    f.server.reply(c.status, c.body);
+    f.ui.buttonAnswers = {0};
+    EXPECT_EQ(f.check.CheckforUpdate("2.2.13"), c.outcome);
+    EXPECT_EQ(f.ui.shown.size(), c.outcome == UpdateOutcome::Declined ? 1u : 0u);
+    EXPECT_TRUE(f.shell.opened.empty());
+    EXPECT_EQ(f.server.requests(), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Shell, ServedReplies,
+    ::testing::Values(
+        ServedCase{"SameVersion", 200, R"({"data":{"info":{"version":"2.2.13"}}})", UpdateOutcome::UpToDate},
+        ServedCase{"SameVersionOtherCase", 200, R"({"data":{"info":{"version":"V2.2.13"}}})", UpdateOutcome::Failed},
+        ServedCase{"Newer", 200, R"({"data":{"info":{"version":"2.3.0"},"other":[1,2]}})", UpdateOutcome::Declined},
+        ServedCase{"Older", 200, R"({"data":{"info":{"version":"2.1.99"}}})", UpdateOutcome::UpToDate},
+        ServedCase{"MalformedJson", 200, R"({"data":{"info":{"version":"2.3.0")", UpdateOutcome::Failed},
+        ServedCase{"NoVersionPath", 200, R"({"data":{"product":{"version":"2.3.0"}}})", UpdateOutcome::Failed},
+        ServedCase{"NotFound", 404, R"({"data":{"info":{"version":"2.3.0"}}})", UpdateOutcome::Failed}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(UpdateCheckHttp, RequestCarriesTheQueryAndUserAgentAndYesOpensTheReleasePage) {
+    HttpCheck f;
+    f.server.reply(200, R"({"data":{"info":{"version":"2.2.14"}}})");
+    f.ui.buttonAnswers = {1};
+    EXPECT_EQ(f.check.CheckforUpdate("2.2.13"), UpdateOutcome::Accepted);
+    std::string request = f.server.lastRequest();
+    EXPECT_EQ(request.rfind("GET /?wc-api=wc-am-api&request=information&product_id=180&plugin_name=Vexal HTTP/1.1\r\n", 0),
+              0u)
+        << request;
+    EXPECT_NE(request.find("User-Agent: Mozilla/4.0 (compatible; MSIE 8.0;"), std::string::npos);
+    EXPECT_EQ(f.shell.opened, std::vector<std::string>{f.server.address() + "/Vexal/"});
+}
+
+TEST(UpdateCheckHttp, AServiceThatNeverAnswersIsGivenUp) {
+    HttpCheck f;
+    f.server.silent();
+    f.check.timeoutMs = 300;
+    EXPECT_EQ(f.check.CheckforUpdate("2.2.13"), UpdateOutcome::Failed);
+    EXPECT_TRUE(f.ui.shown.empty());
+    EXPECT_EQ(f.server.requests(), 1);
+}
+
+TEST(UpdateCheckHttp, NothingListensThereAndStartUpGoesOn) {
+    shellQtApp();
+    QtHttpClient http;
+    HttpReply r = http.get("http://127.0.0.1:1/", {}, 2000);
+    EXPECT_FALSE(r.ok);
+    EXPECT_EQ(r.status, 0);
+}
+
+TEST(UpdateCheckHttp, StartUpGoesOnAfterTheServiceTimesOut) {
+    shellQtApp();
+    LocalHttpServer server;
+    server.silent();
+    ShellFixture f;
+    QtHttpClient http;
+    AppEnvironment env;
+    env.documentsFolder = (f.dir.path() / "Documents").string();
+    App app(f.ui, f.settings, f.clock, f.clock, http, f.shell, env);
+    app.setView(&f.view);
+    app.updateTimeoutMs = 300;
+    f.englishChosen();
+    f.settings.saveSetting("Settings", "Update Service", server.address());
+    EXPECT_EQ(app.Main(), StartupResult::Running);
+    EXPECT_EQ(server.requests(), 1);
+    EXPECT_TRUE(f.view.called("main-window"));
+    EXPECT_TRUE(f.ui.shown.empty());
+}
+
+}  // namespace
+}  // namespace vexal::test
