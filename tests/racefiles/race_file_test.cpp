@@ -332,6 +332,44 @@ TEST_F(RaceFileTest, SpareBytesSurviveALoadAndSave) {
     EXPECT_EQ(test::txtAt(after, 2 * 1280 + 1000, 11), "best filler");
 }
 
+TEST_F(RaceFileTest, EveryHeaderSettingSurvivesSaveAndLoad) {
+    // Each header field gets a value of its own, texts filled to their width.
+    RaceHeader h;
+    int n = 0;
+    for (const auto& f : raceHeaderFields()) {
+        ++n;
+        switch (f.kind) {
+            case FieldKind::Text:
+                f.text(h) = std::string(static_cast<std::size_t>(f.width), static_cast<char>('A' + n % 26));
+                break;
+            case FieldKind::Int16:
+                f.int16(h) = static_cast<std::int16_t>(100 + n);
+                break;
+            case FieldKind::Double:
+                f.dbl(h) = 1000.125 + n;
+                break;
+        }
+    }
+    RaceSettings s;
+    static_cast<RaceHeaderFields&>(s) = h;
+    s.RaceFilePath = path;
+    s.NumCats = 50;
+    s.CurCat = {3, 4};
+    s.CatsCreated = 1;
+    s.Cats.resize(51);
+    s.LiveLinkOn = true;
+    s.SyncStamp = 0;
+    ASSERT_TRUE(SaveRaceHdr(s, Course::Blue).ok());
+
+    RaceSettings l = freshSettings();
+    ASSERT_TRUE(LoadRaceHdr(l, 0, Course::Blue, 0).ok());
+    EXPECT_TRUE(static_cast<const RaceHeaderFields&>(l) == static_cast<const RaceHeaderFields&>(s));
+    EXPECT_TRUE(l.LiveLinkOn);
+    EXPECT_EQ(l.TimerLayout.FracLen, s.TimerLayout.FracLen);
+    EXPECT_EQ(l.MtxBoard.Codes[12], s.MtxBoard.Codes[12]);
+    EXPECT_EQ(l.ChannelCodes[kChanFinish2], s.ChannelCodes[kChanFinish2]);
+}
+
 TEST(CountCharTest, CountsOneCharacterExactly) {
     EXPECT_EQ(CountChar("B", "JBBB         M:SS.DD   a"), 3);
     EXPECT_EQ(CountChar("a", "JBBB         M:SS.DD   a"), 1);
