@@ -57,7 +57,7 @@ int tagNumber(const std::string& tag) {
 }
 
 // An unversioned race file has no tag; its header must at least look like one.
-bool looksLikeUnversionedHeader(const Bytes& b, long long size) {
+bool looksLikeUnversionedHeader(const Bytes& b) {
     if (b.size() < static_cast<std::size_t>(kOldRecordSize)) return false;
     for (int i = 0; i < 5; ++i)
         if (b[static_cast<std::size_t>(i)] < 0x20 || b[static_cast<std::size_t>(i)] == 0x7F) return false;
@@ -69,8 +69,7 @@ bool looksLikeUnversionedHeader(const Bytes& b, long long size) {
     int dualType = rec::getInt16(b.data(), 84);
     if (numCats < 0 || numCats > kMaxRaceCategories) return false;
     if (cur0 < 0 || cur0 > numCats || cur1 < 0 || cur1 > numCats) return false;
-    if (curRun < -1 || curRun > 2 || raceType < 0 || raceType > 3 || dualType < 0 || dualType > 3) return false;
-    return size <= static_cast<long long>(kOldRecordSize) * (1 + 3LL * numCats);
+    return curRun >= -1 && curRun <= 2 && raceType >= 0 && raceType <= 3 && dualType >= 0 && dualType <= 3;
 }
 
 std::string numberToText(double v) {
@@ -375,7 +374,7 @@ FileResult<RaceFileVersion> detectRaceFileVersion(const std::string& path) {
             return FileStatus::failure("The race file " + quoted(path) + " carries an unknown version (" + tag +
                                        ") and cannot be opened.");
     }
-    if (n % kOldRecordSize == 0 && looksLikeUnversionedHeader(head, n)) return RaceFileVersion::Unversioned;
+    if (n % kOldRecordSize == 0 && looksLikeUnversionedHeader(head)) return RaceFileVersion::Unversioned;
     return FileStatus::failure("The file " + quoted(path) + " is not a race file.");
 }
 

@@ -435,6 +435,7 @@ TEST_F(RaceUpgradeDetail, ForeignNewerAndDamagedFilesAreRefusedUntouched) {
         {"later version", later, "later version"},
         {"unknown tag", unknownTag, "unknown version"},
         {"text file", text, "not a race file"},
+        {"text file of whole old records", Bytes(1536, 'a'), "not a race file"},
         {"cut short", cut, "whole number"},
         {"current with a tail", current, "whole number"},
         {"empty", Bytes(), "empty"},
