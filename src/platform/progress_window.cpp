@@ -9,6 +9,7 @@
 #include "common/error_state.h"
 #include "common/texts.h"
 #include "platform/qt_ui_boxes.h"
+#include "platform/qt_ui_form_fit.h"
 
 namespace vexal {
 
@@ -31,7 +32,7 @@ frmProgress::frmProgress(QWidget* owner)
     bar_->setMinimumWidth(twipsToPixels(4575, this));
     v->addWidget(label_);
     v->addWidget(bar_);
-    setFixedSize(std::max(sizeHint().width(), twipsToPixels(5010, this)), sizeHint().height());
+    layout()->setSizeConstraint(QLayout::SetFixedSize);
 }
 
 ProgressWindow::ProgressWindow(const Texts& texts, ErrorState& errors) : texts_(texts), errors_(errors) {}
@@ -41,7 +42,8 @@ ProgressWindow::~ProgressWindow() { close(); }
 void ProgressWindow::ShowProgress(int value, int maximum, int textNo, const std::string& extra) {
     errors_.ErrFlag = 0;
     QWidget* owner = mainWindow_ && mainWindow_->isVisible() ? mainWindow_.data() : nullptr;
-    if (!window_) window_ = new frmProgress(owner);
+    const bool fresh = !window_;
+    if (fresh) window_ = new frmProgress(owner);
     // A value outside the bar's range leaves the bar as it was.
     window_->bar()->setRange(value, std::max(value, maximum));
     window_->bar()->setValue(value);
@@ -50,10 +52,7 @@ void ProgressWindow::ShowProgress(int value, int maximum, int textNo, const std:
     std::string text = texts_.ResText(textNo);
     if (upper != "NONE") text += " " + extra;
     window_->label()->setText(QString::fromStdString(text));
-    if (owner) {
-        const QRect g = owner->frameGeometry();
-        window_->move(g.left() + (g.width() - window_->width()) / 2, g.top() + (g.height() - window_->height()) / 2);
-    }
+    if (owner && fresh) FitForm(owner, window_);
     window_->show();
     window_->raise();
     window_->repaint();

@@ -297,7 +297,7 @@ void frmQueryList::reject() {
 // ---- frmFlashMsg ----
 
 frmFlashMsg::frmFlashMsg(const FlashRequest& request, QWidget* owner)
-    : QWidget(owner, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint) {
+    : QWidget(owner, Qt::Tool | Qt::FramelessWindowHint | (owner ? Qt::WindowFlags() : Qt::WindowStaysOnTopHint)) {
     setObjectName("frmFlashMsg");
     setAttribute(Qt::WA_ShowWithoutActivating);
     setAttribute(Qt::WA_DeleteOnClose);
