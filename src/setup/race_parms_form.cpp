@@ -268,7 +268,10 @@ void RaceParmsForm::leaveRow(int row) {
                 Answers[11] = "NONE";
             } else if (TrimStr(r.text).empty()) {
                 if (!flags.CatFormOpen) {
+                    // Row 10 shows "No" now; its stored answer follows, so
+                    // choosing "Yes" again is seen as a change.
                     rows[10].text = noItem();
+                    Answers[10] = noItem();
                     r.text = "NONE";
                     race.LiveLinkOn = false;
                 }

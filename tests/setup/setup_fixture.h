@@ -148,6 +148,21 @@ protected:
         }
     }
 
+    // A race on disk with these categories (header and category records).
+    void savedRace(const std::string& name, std::vector<std::string> lists) {
+        chooseNewRace(name);
+        race.RaceType = 1;
+        race.CatsCreated = 1;
+        categories(lists);
+        for (int c = 1; c <= race.NumCats; ++c) {
+            race.cat(c).CatBibPad = race.cat(c).CatBibList.empty() ? -1 : 0;
+            race.CurCat[0] = static_cast<std::int16_t>(c);
+            ASSERT_TRUE(SaveRaceHdr(race, Course::Blue).ok());
+        }
+        race.CurCat = {0, 0};
+        ASSERT_TRUE(SaveRaceHdr(race, Course::Blue).ok());
+    }
+
     // The answers of an individual race's questions, up to the number of categories.
     void scriptIndividualRace(const std::string& discipline, int runs, int cats, bool intermediates = false) {
         ui.pick(discipline);

@@ -1,0 +1,224 @@
+// The race-parameters form opened from the menu and during a new race's
+// review: which rows show, the leave rules, and OK storing all or nothing.
+
+#include <filesystem>
+
+#include "file_view.h"
+#include "setup_fixture.h"
+
+namespace vexal::test {
+namespace {
+
+class RaceParmsFormTest : public SetupTest {
+protected:
+    RaceParmsForm& form = setup.parms;
+
+    // An individual race on disk opened through "Edit Race Parameters".
+    void openIndividual(const std::string& name = "GS.cfg") {
+        savedRace(name, {",1-20,", ",21-30,", ",31-40,"});
+        race.Discipline = "GS";
+        race.RunsInRace = "2";
+        race.ParaEvent = "0";
+        race.LiveLinkOn = true;
+        race.LivePcAddress = "192.168.1.20";
+        ASSERT_TRUE(SaveRaceHdr(race, Course::Blue).ok());
+        setup.EditRaceParameters();
+    }
+};
+
+TEST_F(RaceParmsFormTest, MenuOpeningShowsEveryRowOfAnIndividualRace) {
+    openIndividual();
+    struct Row {
+        int row;
+        std::string caption, text;
+        bool locked;
+    };
+    const Row expected[] = {
+        {0, "Set Racers 'Start Method' as", text(setupText::IndividualStart), true},
+        {1, "Run Race with Intermediate Times or Speed Traps", "No", false},
+        {2, "Set Race Discipline as", "GS", true},
+        {3, "Is this Event a Para Event", "No", false},
+        {4, "Enter Race Start Interval", "30.00", false},
+        {5, "Enter Maximum Time a Racer should be on Course", "1:10.00", false},
+        {6, "Enter Minimum Time a Racer should be on Course", "45.00", false},
+        {7, "Enter Delay Required for Start Pulse Acceptance (in Secs)", "5.00", false},
+        {8, "Enter Delay Required for Finish Pulse Acceptance (in Secs)", "0.30", false},
+        {10, text(setupText::LiveLink), "Yes", false},
+        {11, text(setupText::LiveAddress), "192.168.1.20", false},
+        {12, "Enter Number of Categories Required (Forerunners, Racers)", "3", false},
+    };
+    for (const Row& r : expected) {
+        SCOPED_TRACE(r.row);
+        const ParmRow& row = form.rows[static_cast<std::size_t>(r.row)];
+        EXPECT_TRUE(row.visible);
+        EXPECT_EQ(row.caption, r.caption);
+        EXPECT_EQ(row.text, r.text);
+        EXPECT_EQ(row.locked, r.locked);
+        EXPECT_EQ(form.Answers[static_cast<std::size_t>(r.row)], r.text);
+    }
+    EXPECT_FALSE(form.rows[9].visible);
+    EXPECT_TRUE(form.buttonsVisible);
+    EXPECT_FALSE(menuFree);
+    EXPECT_EQ(view.parmsShown, 1);
+    EXPECT_EQ(form.rows[4].format.code, 6.1);
+    EXPECT_EQ(form.rows[5].format.length, 9);
+    EXPECT_EQ(form.rows[12].format.length, 2);
+}
+
+TEST_F(RaceParmsFormTest, DualRaceShowsTheRaceCountAndNoLiveRows) {
+    savedRace("PAR.cfg", {",2,", ",1,", ",4,"});
+    race.RaceType = 3;
+    race.DualType = 2;
+    race.Discipline = "SL";
+    ASSERT_TRUE(SaveRaceHdr(race, Course::Blue).ok());
+    setup.EditRaceParameters();
+    EXPECT_EQ(form.rows[0].text, text(setupText::DualStart));
+    EXPECT_TRUE(form.rows[1].locked);
+    EXPECT_EQ(form.rows[9].text, text(setupText::DualTypeBase + 2));
+    EXPECT_TRUE(form.rows[9].locked);
+    EXPECT_FALSE(form.rows[10].visible);
+    EXPECT_FALSE(form.rows[11].visible);
+    EXPECT_EQ(form.rows[12].caption, "Enter the Number of Parallel Races Required");
+    EXPECT_EQ(form.rows[12].text, "1.5");
+}
+
+TEST_F(RaceParmsFormTest, RefusedOkKeepsTheFormOpenAndStoresNothing) {
+    struct Case {
+        const char* name;
+        int row;
+        std::string value;
+        std::string message;
+    };
+    const Case cases[] = {
+        {"no categories", 12, "0", "Entry must be Greater than 0"},
+        {"number of categories empty", 12, "", "ENTRY ABORTED BY OPERATOR"},
+        {"more categories than the race has", 12, "5", "ENTRY ABORTED BY OPERATOR"},
+        {"start interval empty", 4, "", "ENTRY ABORTED BY OPERATOR"},
+        {"live link without an address", 11, "NONE", text(setupText::EnterLiveAddress)},
+        {"start method not in the list", 0, "Relay", "ENTRY ABORTED BY OPERATOR"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        openIndividual(std::string("OK") + std::to_string(c.row) + ".cfg");
+        const auto before = std::filesystem::last_write_time(race.RaceFilePath);
+        ui.shown.clear();
+        form.setText(4, "1:00.00");  // a change in an earlier row ...
+        form.setText(c.row, c.value);
+        form.mouseDownOk();
+        EXPECT_FALSE(form.Ok());
+        ASSERT_EQ(ui.messages().size(), 1u);
+        EXPECT_EQ(ui.messages()[0], c.message);
+        EXPECT_TRUE(form.loaded);
+        EXPECT_EQ(view.parmsClosed, 0);
+        EXPECT_EQ(race.StartInterval, 30.0) << "... is not stored when a later row is refused";
+        EXPECT_EQ(race.NumCats, 3);
+        EXPECT_EQ(std::filesystem::last_write_time(race.RaceFilePath), before);
+        EXPECT_FALSE(menuFree);
+        form.escapePressed();
+        view.parmsClosed = 0;
+    }
+}
+
+TEST_F(RaceParmsFormTest, RefusedCountDuringANewRaceReviewKeepsTheRaceFiles) {
+    chooseNewRace("NEW.cfg");
+    scriptIndividualRace("DH", 1, 1);
+    view.categoryScripts = {addRanges({{1, 9}})};
+    scriptPlainCategory();
+    ASSERT_TRUE(setup.NewRace());
+    for (const std::string value : {"0", ""}) {
+        form.setText(12, value);
+        EXPECT_FALSE(form.Ok());
+        EXPECT_TRUE(std::filesystem::exists(dir.file("NEW.cfg")));
+        EXPECT_TRUE(std::filesystem::exists(dir.file("NEW.VXL")));
+        EXPECT_TRUE(form.loaded);
+    }
+    EXPECT_EQ(ui.messages(), (std::vector<std::string>{"Entry must be Greater than 0", "ENTRY ABORTED BY OPERATOR"}));
+    form.setText(12, "1");
+    EXPECT_TRUE(form.Ok());
+    EXPECT_EQ(race.ParmsConfirmed, "Y");
+}
+
+TEST_F(RaceParmsFormTest, OkStoresEveryRowAndSavesTheHeader) {
+    openIndividual();
+    form.setText(1, "Yes");
+    form.setText(3, "Yes");
+    form.setText(4, "1:00.00");
+    form.setText(8, "0.5");
+    form.setText(10, "No");
+    form.setText(12, "2");
+    ASSERT_TRUE(form.Ok());
+    EXPECT_EQ(race.RaceType, 2);
+    EXPECT_EQ(race.ParaEvent, "1");
+    EXPECT_EQ(race.StartInterval, 60.0);
+    EXPECT_EQ(race.FinishDelay, 0.5);
+    EXPECT_FALSE(race.LiveLinkOn);
+    EXPECT_EQ(race.LivePcAddress, "NONE");
+    EXPECT_EQ(race.NumCats, 2);
+    EXPECT_EQ(race.CatsCreated, 1);
+    EXPECT_TRUE(menuFree);
+    FileView cfg(race.RaceFilePath);
+    EXPECT_EQ(cfg.text(761, 1), "Y");
+    EXPECT_EQ(cfg.i16(137), 2);
+    EXPECT_EQ(cfg.f64(111), 60.0);
+    EXPECT_EQ(cfg.i16(504), 0);
+}
+
+TEST_F(RaceParmsFormTest, LeaveRulesActAtOnce) {
+    openIndividual();
+    race.ChannelCodes[kChanStart] = "S01";
+    race.ChannelCodes[kChanFinish] = "F01";
+    race.ChannelCodes[kChanInt1] = "I01";
+    form.gotFocus(1);
+    form.setText(1, "Yes");
+    form.leaveRow(1);
+    EXPECT_EQ(race.RaceType, 2);
+    EXPECT_EQ(race.ChannelCodes[kChanStart], "   ");
+    EXPECT_EQ(race.ChannelCodes[kChanFinish], "   ");
+    form.setText(1, "No");
+    form.leaveRow(1);
+    EXPECT_EQ(race.RaceType, 1);
+    EXPECT_EQ(race.ChannelCodes[kChanInt1], "   ");
+
+    form.setText(4, "1:5");
+    form.leaveRow(4);
+    EXPECT_EQ(form.Answers[4], "1:05.00");
+    form.setText(7, "2.5");
+    form.leaveRow(7);
+    EXPECT_EQ(form.Answers[7], "2.50");
+
+    // An empty address while row 10 says Yes switches live timing off.
+    form.setText(11, "");
+    form.leaveRow(11);
+    EXPECT_EQ(form.rows[10].text, "No");
+    EXPECT_EQ(form.rows[11].text, "NONE");
+    EXPECT_FALSE(race.LiveLinkOn);
+
+    form.setText(10, "Yes");
+    form.leaveRow(10);
+    EXPECT_TRUE(race.LiveLinkOn);
+    EXPECT_EQ(form.rows[11].text, "");
+    EXPECT_EQ(form.focusRequest, 11);
+}
+
+TEST_F(RaceParmsFormTest, EscapeClosesWithoutStoringOrGivingTheMenuBack) {
+    openIndividual();
+    steps[3] = true;
+    form.setText(4, "2:00.00");
+    form.escapePressed();
+    EXPECT_EQ(view.parmsClosed, 1);
+    EXPECT_EQ(race.StartInterval, 30.0);
+    EXPECT_FALSE(menuFree);
+    EXPECT_GE(refreshes, 1);
+}
+
+TEST_F(RaceParmsFormTest, CancelFromTheMenuDeletesNothing) {
+    openIndividual();
+    form.mouseDownCancel();
+    form.Cancel();
+    EXPECT_TRUE(std::filesystem::exists(race.RaceFilePath));
+    EXPECT_EQ(captionsCleared, 0);
+    EXPECT_TRUE(menuFree);
+}
+
+}  // namespace
+}  // namespace vexal::test
