@@ -2,6 +2,8 @@
 // loop runs on every line: whole lines out of arriving bytes, channel code,
 // time of day, whole units.
 
+#include "devices/timer_lines.h"
+
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
@@ -9,7 +11,6 @@
 
 #include "devices/line_cutter.h"
 #include "devices/timer_catalogue.h"
-#include "devices/timer_lines.h"
 
 namespace {
 
@@ -22,8 +23,8 @@ std::string timyStream() {
     char buf[64];
     for (int i = 0; i < LineCount; ++i) {
         const int t = 36000 + i / 3;
-        std::snprintf(buf, sizeof buf, " %04d C%d  %02d:%02d:%02d.%04d 00\r", i % 10000, i % 2, t / 3600,
-                      t / 60 % 60, t % 60, (i * 37) % 10000);
+        std::snprintf(buf, sizeof buf, " %04d C%d  %02d:%02d:%02d.%04d 00\r", i % 10000, i % 2, t / 3600, t / 60 % 60,
+                      t % 60, (i * 37) % 10000);
         out += buf;
     }
     return out;

@@ -27,12 +27,12 @@ struct BoardSettings : private detail::OwnBoards {
     BoardCfg& DspBoard;
     BoardCfg& MtxBoard;
 
-    int BoardsOn = 0;               // 1 = the boards show; one switch for both
-    double DspDelay = 15.0;         // seconds a shown result is held
-    double DspIncrement = 0.1;      // running-time step
+    int BoardsOn = 0;           // 1 = the boards show; one switch for both
+    double DspDelay = 15.0;     // seconds a shown result is held
+    double DspIncrement = 0.1;  // running-time step
     std::string DspRun1andRun2 = "N";
     std::string DspBestOf = "N";
-    int BoardTestActive = 0;        // -1 while a board test form is loaded
+    int BoardTestActive = 0;  // -1 while a board test form is loaded
 
     // Over the boards of the race settings.
     explicit BoardSettings(RaceHeaderFields& race) : DspBoard(race.DspBoard), MtxBoard(race.MtxBoard) {}

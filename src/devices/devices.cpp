@@ -11,8 +11,8 @@ namespace vexal {
 namespace {
 
 constexpr char XON = 17;
-constexpr std::int64_t CollectMs = 10;       // how long a serial call listens after a send
-constexpr std::int64_t AnswerMs = 2000;      // how long a framed command waits for its answer
+constexpr std::int64_t CollectMs = 10;   // how long a serial call listens after a send
+constexpr std::int64_t AnswerMs = 2000;  // how long a framed command waits for its answer
 constexpr std::int64_t TcpConnectMs = 3000;
 constexpr std::int64_t CommandAnswerMs = 1000;
 
@@ -155,9 +155,9 @@ std::string Devices::tcpRecv(Link& socket) {
     if (auto line = cutter(socket).nextLine(rules)) return *line;
     switch (socket.state()) {
         case LinkState::Error: {
-            const int answer = notices_.buttonBox(notices_.text(devicetext::CableDisconnected),
-                                                  notices_.text(devicetext::ErrorTitle),
-                                                  notices_.text(devicetext::Retry));
+            const int answer =
+                notices_.buttonBox(notices_.text(devicetext::CableDisconnected), notices_.text(devicetext::ErrorTitle),
+                                   notices_.text(devicetext::Retry));
             if (answer == 0) {
                 CommsError = 1;
                 return {};
@@ -210,7 +210,7 @@ std::string Devices::serialOpen(Link& serial, const std::string& text) {
     const ParsedSerialSettings parsed = parseSerialSettings(text);
     if (parsed.error == SerialSettingsError::Empty) {
         notices_.showMsg(MsgNoPortParameters);
-        CommsError = 1;   // the port stays closed: callers must not go on timing
+        CommsError = 1;  // the port stays closed: callers must not go on timing
         return {};
     }
     if (!parsed.settings) {

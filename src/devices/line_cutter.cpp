@@ -4,7 +4,9 @@
 
 namespace vexal {
 
-void LineCutter::push(std::string_view bytes) { buf_.append(bytes); }
+void LineCutter::push(std::string_view bytes) {
+    buf_.append(bytes);
+}
 
 bool LineCutter::filterInto(std::string& out, char c, const LineRules& rules) {
     const int code = static_cast<unsigned char>(c);

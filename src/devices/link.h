@@ -12,10 +12,10 @@
 namespace vexal {
 
 enum class LinkState {
-    Closed,       // never opened, or closed by us
-    Connecting,   // TCP connection under way
-    Open,         // serial port open, TCP connected
-    Error,        // the port or connection failed (also a connection the device dropped)
+    Closed,      // never opened, or closed by us
+    Connecting,  // TCP connection under way
+    Open,        // serial port open, TCP connected
+    Error,       // the port or connection failed (also a connection the device dropped)
 };
 
 class Link {

@@ -13,12 +13,12 @@ namespace vexal {
 
 // Text numbers of the conflict notices.
 namespace devicetext {
-inline constexpr int TimerDisplayConflict = 2216;   // "... TIMER and 1st DISPLAY ... CONFLICT for XcccX"
+inline constexpr int TimerDisplayConflict = 2216;  // "... TIMER and 1st DISPLAY ... CONFLICT for XcccX"
 inline constexpr int TimerMatrixConflict = 2217;
 inline constexpr int DisplayMatrixConflict = 2218;
 }  // namespace devicetext
-inline constexpr int MsgDisplaySetToNone = 42;   // "Chosen 1st Display set to 'NONE'"
-inline constexpr int MsgMatrixSetToNone = 43;    // "Chosen 2nd Display set to 'NONE'"
+inline constexpr int MsgDisplaySetToNone = 42;  // "Chosen 1st Display set to 'NONE'"
+inline constexpr int MsgMatrixSetToNone = 43;   // "Chosen 2nd Display set to 'NONE'"
 
 // Takes a clashing board out of use (and has the race header saved). Ports
 // and settings are compared by what they set (trimmed, upper case), so a

@@ -83,6 +83,8 @@ bool sameSerialSettings(std::string_view a, std::string_view b) {
     return cleaned(a) == cleaned(b);
 }
 
-bool samePort(std::string_view a, std::string_view b) { return cleaned(a) == cleaned(b); }
+bool samePort(std::string_view a, std::string_view b) {
+    return cleaned(a) == cleaned(b);
+}
 
 }  // namespace vexal

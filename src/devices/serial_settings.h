@@ -14,9 +14,9 @@ struct SerialSettings {
     std::string port;    // "COM3"
     int portNumber = 0;  // 3
     int baud = 0;
-    char parity = 'N';   // N, E, O, M or S
+    char parity = 'N';  // N, E, O, M or S
     int dataBits = 8;
-    std::string stopBits = "1";   // "1", "1.5" or "2"
+    std::string stopBits = "1";  // "1", "1.5" or "2"
 
     // "9600,N,8,1"
     std::string settingsText() const;
@@ -25,8 +25,8 @@ struct SerialSettings {
 
 enum class SerialSettingsError {
     None,
-    Empty,     // no settings at all
-    Unknown,   // not a settings text, or a value no port takes
+    Empty,    // no settings at all
+    Unknown,  // not a settings text, or a value no port takes
 };
 
 struct ParsedSerialSettings {

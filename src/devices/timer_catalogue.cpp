@@ -29,7 +29,9 @@ constexpr TimerModelRow rows[] = {
 
 }  // namespace
 
-std::span<const TimerModelRow> timerCatalogue() { return rows; }
+std::span<const TimerModelRow> timerCatalogue() {
+    return rows;
+}
 
 const TimerModelRow* findTimerModel(std::string_view code) {
     while (!code.empty() && code.back() == ' ') code.remove_suffix(1);

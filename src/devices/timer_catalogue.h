@@ -12,17 +12,17 @@
 namespace vexal {
 
 struct TimerModelRow {
-    int textId;              // caption text of the model's menu entry
-    std::string_view code;   // model code as stored
+    int textId;             // caption text of the model's menu entry
+    std::string_view code;  // model code as stored
     int baud;
     int dataBits;
-    bool tcpOffered;         // the choice offers TCP/IP besides RS-232
+    bool tcpOffered;  // the choice offers TCP/IP besides RS-232
     int chanStart, chanLen;
-    int hourStart, minStart, secStart;   // each two wide
+    int hourStart, minStart, secStart;  // each two wide
     int fracStart, fracLen;
     int eol;
-    int lineLen;             // on RS-232
-    int tcpLineLen;          // on TCP/IP (0 when the model has no TCP link)
+    int lineLen;     // on RS-232
+    int tcpLineLen;  // on TCP/IP (0 when the model has no TCP link)
 };
 
 // The fifteen listed models, in menu order.
@@ -31,10 +31,10 @@ const TimerModelRow* findTimerModel(std::string_view code);
 
 // Variants asked when some models are chosen.
 struct TimerModelChoice {
-    bool tcp = false;          // the TG540 on TCP/IP
-    int ptbVersion = 605;      // precision time base: 605, 606 or 705
-    bool newerTimeBase = false;   // a 605 found to be the newer time base: stored as "CP605"
-    bool wireless = false;     // Split Master 650 in wireless mode
+    bool tcp = false;            // the TG540 on TCP/IP
+    int ptbVersion = 605;        // precision time base: 605, 606 or 705
+    bool newerTimeBase = false;  // a 605 found to be the newer time base: stored as "CP605"
+    bool wireless = false;       // Split Master 650 in wireless mode
 };
 
 // Stores a model's row in the timer settings: code, caption id, link, serial

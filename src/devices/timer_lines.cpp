@@ -192,7 +192,8 @@ std::string PcClockPulseAt(const RaceHeaderFields& timer, const std::string& rol
     putField(line, two(secs / 3600), lay.HourStart, lay.HourLen);
     putField(line, two(secs / 60 % 60), lay.MinStart, lay.MinLen);
     putField(line, two(secs % 60), lay.SecStart, lay.SecLen);
-    if (const std::string* code = channelCodeByRole(timer, upper(role))) putField(line, *code, lay.ChanStart, lay.ChanLen);
+    if (const std::string* code = channelCodeByRole(timer, upper(role)))
+        putField(line, *code, lay.ChanStart, lay.ChanLen);
     return line;
 }
 

@@ -18,6 +18,8 @@ std::string timerModel(const RaceHeaderFields& race);
 const std::string* channelCodeByRole(const RaceHeaderFields& race, std::string_view role);
 
 // The timer clock minus the PC clock, seconds.
-inline double syncDiff(const RaceHeaderFields& race) { return race.SyncOffset - race.SyncStamp; }
+inline double syncDiff(const RaceHeaderFields& race) {
+    return race.SyncOffset - race.SyncStamp;
+}
 
 }  // namespace vexal

@@ -16,11 +16,16 @@ constexpr int FlushMs = 1000;
 
 QSerialPort::Parity parityOf(char p) {
     switch (p) {
-        case 'E': return QSerialPort::EvenParity;
-        case 'O': return QSerialPort::OddParity;
-        case 'M': return QSerialPort::MarkParity;
-        case 'S': return QSerialPort::SpaceParity;
-        default: return QSerialPort::NoParity;
+        case 'E':
+            return QSerialPort::EvenParity;
+        case 'O':
+            return QSerialPort::OddParity;
+        case 'M':
+            return QSerialPort::MarkParity;
+        case 'S':
+            return QSerialPort::SpaceParity;
+        default:
+            return QSerialPort::NoParity;
     }
 }
 
@@ -56,7 +61,9 @@ bool QtSerialLink::openSerial(const SerialSettings& s) {
     return true;
 }
 
-void QtSerialLink::connectTcp(const std::string&, int) { error_ = "not a TCP link"; }
+void QtSerialLink::connectTcp(const std::string&, int) {
+    error_ = "not a TCP link";
+}
 
 LinkState QtSerialLink::state() const {
     if (!port_.isOpen()) return LinkState::Closed;
@@ -106,7 +113,9 @@ std::string QtSerialLink::errorText() const {
 
 QtTcpLink::QtTcpLink() = default;
 
-bool QtTcpLink::openSerial(const SerialSettings&) { return false; }
+bool QtTcpLink::openSerial(const SerialSettings&) {
+    return false;
+}
 
 void QtTcpLink::connectTcp(const std::string& host, int port) {
     socket_.abort();
@@ -166,6 +175,8 @@ void QtTcpLink::close() {
     socket_.abort();
 }
 
-std::string QtTcpLink::errorText() const { return socket_.errorString().toStdString(); }
+std::string QtTcpLink::errorText() const {
+    return socket_.errorString().toStdString();
+}
 
 }  // namespace vexal

@@ -47,7 +47,7 @@ public:
 
 private:
     mutable QTcpSocket socket_;
-    bool active_ = false;   // a connection was asked for and not closed by us
+    bool active_ = false;  // a connection was asked for and not closed by us
 };
 
 }  // namespace vexal

@@ -3,6 +3,7 @@
 #include <QSerialPortInfo>
 #include <algorithm>
 #include <cctype>
+#include <utility>
 
 #include "common/settings_store.h"
 
@@ -41,7 +42,14 @@ std::vector<std::string> SerialPortMap::systemPorts() {
     for (const QSerialPortInfo& info : QSerialPortInfo::availablePorts()) {
         ports.push_back(info.systemLocation().toStdString());
     }
-    std::sort(ports.begin(), ports.end());
+    // Natural order: /dev/ttyUSB2 before /dev/ttyUSB10.
+    auto key = [](const std::string& p) {
+        std::size_t digits = p.size();
+        while (digits > 0 && p[digits - 1] >= '0' && p[digits - 1] <= '9') --digits;
+        const std::string number = p.substr(digits);
+        return std::make_pair(p.substr(0, digits), number.empty() ? -1L : std::stol(number.substr(0, 9)));
+    };
+    std::sort(ports.begin(), ports.end(), [&](const std::string& a, const std::string& b) { return key(a) < key(b); });
     return ports;
 }
 

@@ -1,8 +1,9 @@
 // The device layer's messages as the operator sees them in the common boxes.
 
+#include "devices/boxes_notices.h"
+
 #include <gtest/gtest.h>
 
-#include "devices/boxes_notices.h"
 #include "devices/devices.h"
 #include "scripted_devices.h"
 #include "support/memory_settings.h"

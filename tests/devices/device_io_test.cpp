@@ -50,13 +50,13 @@ protected:
 TEST_F(DevicesTest, SerialSettingsTexts) {
     struct Case {
         std::string text;
-        int port;               // 0: not opened
+        int port;  // 0: not opened
         std::string settings;
         std::string shown;
     } cases[] = {
         {"COM3:9600,N,8,1,DS0,CS0,CD0,RB8992", 3, "9600,N,8,1", ""},
         {"COM12: 1200,n,8,1,DS0,CS0,CD0,RB8992", 12, "1200,N,8,1", ""},
-        {"COM1: 9600 ,N,8,1,DS0,CS0,CD0,RB8992", 1, "9600,N,8,1", ""},   // padded speed of a board's defaults
+        {"COM1: 9600 ,N,8,1,DS0,CS0,CD0,RB8992", 1, "9600,N,8,1", ""},  // padded speed of a board's defaults
         {" com2 : 2400 , e , 7 , 2", 2, "2400,E,7,2", ""},
         {"COM123:9600,N,8,1", 0, "", "msg 7"},
         {"COM1:9600,N,8", 0, "", "msg 7"},
@@ -143,7 +143,7 @@ TEST_F(DevicesTest, SerialLineEndRules) {
     race.TimerEol = 13;
     timerSerial.deliver("three\r\nfour\r\n");
     EXPECT_EQ(recv(), "three\r");
-    EXPECT_EQ(recv(), "four\r");   // the LF before it is dropped
+    EXPECT_EQ(recv(), "four\r");  // the LF before it is dropped
     // An unset line end becomes CR on the first call.
     race.TimerEol = 0;
     EXPECT_EQ(recv(), "");
@@ -163,7 +163,7 @@ TEST_F(DevicesTest, FieldSeparatorPassesOnlyForSeparatedModels) {
 TEST_F(DevicesTest, FailedPortGivesItsLinesThenStopsTiming) {
     openSerial();
     timerSerial.deliver("C0 line\rC1 li");
-    timerSerial.read();   // nothing taken by the program yet: put them back
+    timerSerial.read();  // nothing taken by the program yet: put them back
     timerSerial.deliver("C0 line\rC1 li");
     timerSerial.fail("device unplugged");
     EXPECT_EQ(recv(), "C0 line\r");
@@ -208,7 +208,7 @@ TEST_F(DevicesTest, SendAddsCarriageReturnSendxSendsRaw) {
 
 TEST_F(DevicesTest, ReplyToASendIsReportedButNoPulseIsLost) {
     openSerial();
-    timerSerial.deliver(" 0001 C0  10:04:55.6513 00\r");   // waiting before the send
+    timerSerial.deliver(" 0001 C0  10:04:55.6513 00\r");  // waiting before the send
     timerSerial.onWrite = [&](const std::string&) { timerSerial.deliver(" 0002 C0  10:05:33.6031 00\r", 3); };
     EXPECT_EQ(dev.DeviceIO("TIMER", "\x11", "SENDX"), " 0002 C0  10:05:33.6031 00\r");
     EXPECT_EQ(recv(), " 0001 C0  10:04:55.6513 00\r");
@@ -291,7 +291,7 @@ TEST_F(DevicesTest, TcpOpenConnectsAndGreetsTheTimer) {
 TEST_F(DevicesTest, TcpOpenGivesUpAfterThreeSecondsEvenAcrossMidnight) {
     useTcp();
     clock.setTimeOfDay(23, 59, 59, 0);
-    timerSocket.connectOutcome = LinkState::Connecting;   // never answers
+    timerSocket.connectOutcome = LinkState::Connecting;  // never answers
     const std::int64_t start = clock.monotonic;
     dev.DeviceIO("TIMER", "", "OPEN");
     EXPECT_GE(clock.monotonic - start, 3000);
@@ -349,9 +349,9 @@ TEST_F(DevicesTest, TcpReconnectionStartsWithAnEmptyBuffer) {
     dev.DeviceIO("TIMER", "", "OPEN");
     timerSocket.deliver("1  09:00:00.1000\nhalf a li");
     timerSocket.fail();
-    notices.buttonAnswers = {1};   // Retry
-    EXPECT_EQ(recv(), "1  09:00:00.1000\n");   // what came before the drop is not lost
-    EXPECT_EQ(recv(), "");                       // the drop: asked, reconnected
+    notices.buttonAnswers = {1};              // Retry
+    EXPECT_EQ(recv(), "1  09:00:00.1000\n");  // what came before the drop is not lost
+    EXPECT_EQ(recv(), "");                    // the drop: asked, reconnected
     EXPECT_TRUE(notices.showed("box #6516 #1102 #2012"));
     EXPECT_EQ(timerSocket.connects, 2);
     EXPECT_EQ(dev.CommsError, 0);
@@ -452,7 +452,7 @@ TEST_F(DevicesTest, TimerCmdWithAPortThatWillNotOpen) {
 }
 
 TEST_F(DevicesTest, SessionOpenSendsOneXonAndPauses) {
-    boards.DspBoard.Option = "  ";   // as a race file without the option holds it
+    boards.DspBoard.Option = "  ";  // as a race file without the option holds it
     for (const char* model : {"Timy", "TG605", "S4232"}) {
         applyTimerModel(race, *findTimerModel(model));
         openSerial();
@@ -474,8 +474,7 @@ TEST_F(DevicesTest, PrintModeRepeatsEndWhenTheTimerFallsSilent) {
         if (w == "LLOn  \r" && answers-- > 0) timerSerial.deliver("ok\r", 2);
     };
     EXPECT_EQ(dev.TimerSessionCommands("OPEN"), 0);
-    EXPECT_EQ(timerSerial.writes,
-              (std::vector<std::string>{"\x11", "LLOn  \r", "LLOn  \r", "LLOn  \r"}));
+    EXPECT_EQ(timerSerial.writes, (std::vector<std::string>{"\x11", "LLOn  \r", "LLOn  \r", "LLOn  \r"}));
     // The time base's answers are not timer lines.
     EXPECT_EQ(recv(), "");
 }
@@ -512,7 +511,7 @@ TEST_F(DevicesTest, NewerTimeBaseGetsFramedPrintModeCommands) {
     EXPECT_EQ(dev.TimerSessionCommands("CLOSE"), 0);
     EXPECT_EQ(timerSerial.writes.back(), Devices::TimerFrame("L", "X"));
     timerSerial.onWrite = nullptr;
-    EXPECT_EQ(dev.TimerSessionCommands("OPEN"), 1);   // unanswered
+    EXPECT_EQ(dev.TimerSessionCommands("OPEN"), 1);  // unanswered
     // Other models with a print-mode option get nothing.
     applyTimerModel(race, *findTimerModel("Timy"));
     timerSerial.writes.clear();
@@ -549,7 +548,7 @@ TEST_F(DevicesTest, KeyboardPulseCarriesTimerTime) {
     race.ChannelCodes[kChanFinish] = "C1 ";
     clock.setTimeOfDay(14, 0, 0, 0);
     race.SyncOffset = 50000.0;
-    race.SyncStamp = 50000.0 - 1.5;   // timer 1.5 s ahead
+    race.SyncStamp = 50000.0 - 1.5;  // timer 1.5 s ahead
     EXPECT_EQ(dev.PcClockPulse("Finish", true).substr(6, 17), "C1  14 00 01     ");
     EXPECT_EQ(dev.PcClockPulse("Finish", false).substr(6, 17), "C1  14 00 00     ");
 }

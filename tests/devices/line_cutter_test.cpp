@@ -1,12 +1,12 @@
 // Bytes from a timer link cut into whole lines, filtered as the serial
 // routine filters them.
 
+#include "devices/line_cutter.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
-
-#include "devices/line_cutter.h"
 
 namespace vexal {
 namespace {
@@ -62,7 +62,10 @@ TEST(LineCutter, EndOfLineRules) {
         {13, "abc\r\ndef\r\n", {"abc\r", "def\r"}},
         {13, "abc\rdef", {"abc\r"}},
         // The CR with its high bit set ends a Chronoprinter 505 line.
-        {141, "12\x8d" "34\x8d", {"12\x8d", "34\x8d"}},
+        {141,
+         "12\x8d"
+         "34\x8d",
+         {"12\x8d", "34\x8d"}},
         {13, "\r\r", {"\r", "\r"}},
     };
     for (const auto& c : cases) {
@@ -80,7 +83,11 @@ TEST(LineCutter, ReceiveFilter) {
     } cases[] = {
         {"printable and line end", {.eol = 13}, "A~ z\r", "A~ z\r"},
         {"NUL always dropped", {.eol = 13, .passAll = true}, std::string("a\0b\r", 4), "ab\r"},
-        {"backspace stored as 29", {.eol = 13}, "a\bb\r", "a\x1d" "b\r"},
+        {"backspace stored as 29",
+         {.eol = 13},
+         "a\bb\r",
+         "a\x1d"
+         "b\r"},
         {"ENQ and BEL pass", {.eol = 13}, "\x05\x07\r", "\x05\x07\r"},
         {"ACK NAK dropped outside answers", {.eol = 13}, "\x06\x15\r", "\r"},
         {"ACK NAK in answers", {.eol = 13, .ackMode = true}, "\x06\x15\r", "\x06\x15\r"},

@@ -1,8 +1,9 @@
 // Devices that claim one serial port: which board gives way.
 
+#include "devices/port_conflicts.h"
+
 #include <gtest/gtest.h>
 
-#include "devices/port_conflicts.h"
 #include "scripted_devices.h"
 
 namespace vexal {
@@ -22,7 +23,9 @@ struct PortConflictsTest : ::testing::Test {
         b.Settings = settings;
         b.Width = 16;
     }
-    void check() { CheckPortConflicts(race, boards, notices, [&] { ++saves; }); }
+    void check() {
+        CheckPortConflicts(race, boards, notices, [&] { ++saves; });
+    }
 
     RaceSettings race;
     BoardSettings boards{race};

@@ -24,7 +24,7 @@ public:
     // What the test sets up.
     bool openFails = false;
     std::string failText = "port not found";
-    int connectDelayMs = 20;                 // a TCP connection comes up after this
+    int connectDelayMs = 20;  // a TCP connection comes up after this
     LinkState connectOutcome = LinkState::Open;
     bool writeFails = false;
     // Called with every write: the device's answer, if any, is queued here.
@@ -129,8 +129,9 @@ private:
 
 class RecordingNotices : public DeviceNotices {
 public:
-    std::vector<std::string> shown;   // "msg 7", "msg 0 <text>", "flash <text>", "hide", "box <prompt>", "warning <text>"
-    std::deque<int> buttonAnswers;    // answers of the retry box; none queued = cancel
+    std::vector<std::string>
+        shown;                      // "msg 7", "msg 0 <text>", "flash <text>", "hide", "box <prompt>", "warning <text>"
+    std::deque<int> buttonAnswers;  // answers of the retry box; none queued = cancel
 
     std::string text(int id) override { return "#" + std::to_string(id); }
     void showMsg(int msgNo, const std::string& text) override {

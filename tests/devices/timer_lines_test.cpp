@@ -1,11 +1,12 @@
 // Timer lines of every listed model cut into channel code and time of day.
 
+#include "devices/timer_lines.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
 
 #include "devices/timer_catalogue.h"
-#include "devices/timer_lines.h"
 #include "support/timer_simulator.h"
 
 namespace vexal {
@@ -37,7 +38,9 @@ Cut cutLine(const RaceHeaderFields& timer, const std::string& raw) {
 }
 
 // A channel as wide as the model writes it.
-std::string channelFor(int width) { return width == 1 ? "4" : width == 2 ? "C4" : "M4 "; }
+std::string channelFor(int width) {
+    return width == 1 ? "4" : width == 2 ? "C4" : "M4 ";
+}
 
 TEST(TimerCatalogue, ListsTheFifteenModelsWithTheirLayouts) {
     ASSERT_EQ(timerCatalogue().size(), 15u);
@@ -117,7 +120,10 @@ TEST(TimerLines, ChannelColumns) {
     struct Case {
         std::string columns6to8, expected;
     } cases[] = {
-        {"C1 ", "C1 "}, {"1  ", "1  "}, {"...", "..."}, {"   ", "   "},
+        {"C1 ", "C1 "},
+        {"1  ", "1  "},
+        {"...", "..."},
+        {"   ", "   "},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(PulseChannel(s4, "     " + c.columns6to8 + " 10:00:00.000"), c.expected) << c.columns6to8;
@@ -162,7 +168,7 @@ TEST(TimerLines, FourAndFiveDecimalsStayExact) {
     EXPECT_EQ(timeOfDayUnits("00:00:01.1"), 110000);
     EXPECT_EQ(timeOfDayUnits("23:59:59.99999"), todUnits(23, 59, 59, 99999));
     EXPECT_EQ(timeOfDayUnits("34:56.7"), todUnits(0, 34, 56, 70000));
-    EXPECT_EQ(timeOfDayUnits("00:00:00.123456"), 12346);   // the sixth place rounds
+    EXPECT_EQ(timeOfDayUnits("00:00:00.123456"), 12346);  // the sixth place rounds
     EXPECT_EQ(timeOfDayUnits(""), -1);
     EXPECT_EQ(timeOfDayUnits("12:3x:00.0"), -1);
 }
@@ -206,12 +212,9 @@ TEST(TimerLines, SeparatedLinesRebuiltIntoColumns) {
     struct Case {
         std::string tod, expected;
     } cases[] = {
-        {"12:34:56.789", "12:34:56.789"},
-        {"34:56.7", "00:34:56.700"},      // one colon: no hours
-        {"56.7", "00:00:56.700"},          // no colon: seconds only
-        {"1:2:3.4", "01:02:03.400"},
-        {"12:34:56", "12:34:56.000"},
-        {"12:34:56.78912", "12:34:56.789"},
+        {"12:34:56.789", "12:34:56.789"}, {"34:56.7", "00:34:56.700"},  // one colon: no hours
+        {"56.7", "00:00:56.700"},                                       // no colon: seconds only
+        {"1:2:3.4", "01:02:03.400"},      {"12:34:56", "12:34:56.000"}, {"12:34:56.78912", "12:34:56.789"},
     };
     for (const auto& c : cases) {
         const std::string line = "a\tb\tc\td\t2\ts\t" + c.tod;
@@ -279,7 +282,7 @@ TEST(PcClockPulse, CarriesTimerTimeWhileSynchronised) {
     LocalDateTime late{2026, 12, 12, 23, 59, 58, 0};
     EXPECT_EQ(PulseTimeOfDay(t, PcClockPulse(t, "Finish", late, true)), "00:00:00.0000");
     t.SyncOffset = 100.0;
-    t.SyncStamp = 105.5;   // the timer is 5.5 s behind
+    t.SyncStamp = 105.5;  // the timer is 5.5 s behind
     LocalDateTime early{2026, 12, 12, 0, 0, 2, 0};
     EXPECT_EQ(PulseTimeOfDay(t, PcClockPulse(t, "Finish", early, true)), "23:59:56.0000");
     EXPECT_EQ(pulseTimeOfDayMs(t, early, true), 86400000 - 3500);

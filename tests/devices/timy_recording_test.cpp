@@ -87,7 +87,7 @@ TEST(TimyRecording, RunTimesAgreeWithTheTimersOwn) {
         if (channel != "RT ") continue;
         ASSERT_TRUE(start.count(bib) && finish.count(bib)) << bib;
         const std::int64_t run = finish[bib] - start[bib];
-        const std::int64_t hundredths = run / 1000;   // the timer cuts to 1/100 s
+        const std::int64_t hundredths = run / 1000;  // the timer cuts to 1/100 s
         EXPECT_EQ(hundredths * 1000, units) << "bib " << bib;
         if ((run + 500) / 1000 != hundredths) ++roundingWouldDiffer;
         ++checked;

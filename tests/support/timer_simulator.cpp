@@ -31,7 +31,9 @@ TimerSimulator::TimerSimulator(const std::string& modelCode) : model_(simulatedM
 
 std::string TimerSimulator::timeText(std::int64_t units, int decimals) {
     const std::int64_t secs = units / 100000;
-    auto two = [](std::int64_t v) { return std::string(1, static_cast<char>('0' + v / 10)) + static_cast<char>('0' + v % 10); };
+    auto two = [](std::int64_t v) {
+        return std::string(1, static_cast<char>('0' + v / 10)) + static_cast<char>('0' + v % 10);
+    };
     std::string text = two(secs / 3600) + ":" + two(secs / 60 % 60) + ":" + two(secs % 60) + ".";
     std::string frac = std::to_string(100000 + units % 100000).substr(1);
     return text + frac.substr(0, static_cast<std::size_t>(decimals));
@@ -51,10 +53,12 @@ std::string TimerSimulator::pulseText(const std::string& channel, std::int64_t u
         const char sep = static_cast<char>(model_.fieldSep);
         return std::string("0001") + sep + "T" + sep + sep + "0" + sep + "1" + sep + channel + sep + "s" + sep + tod;
     }
-    const std::size_t width = static_cast<std::size_t>(
-        std::max(model_.lineLen - 1, model_.fracStart + model_.fracLen - 1));
+    const std::size_t width =
+        static_cast<std::size_t>(std::max(model_.lineLen - 1, model_.fracStart + model_.fracLen - 1));
     std::string line(width, ' ');
-    auto put = [&](int column, const std::string& text) { line.replace(static_cast<std::size_t>(column - 1), text.size(), text); };
+    auto put = [&](int column, const std::string& text) {
+        line.replace(static_cast<std::size_t>(column - 1), text.size(), text);
+    };
     std::string chan = channel.substr(0, static_cast<std::size_t>(model_.chanLen));
     put(model_.chanStart, chan);
     put(model_.hourStart, tod.substr(0, 2));

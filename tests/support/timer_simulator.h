@@ -17,9 +17,9 @@ struct SimModel {
     int chanStart, chanLen;
     int hourStart, minStart, secStart;
     int fracStart, fracLen;
-    int eol;        // line-end code
-    int lineLen;    // characters of a line, line end included
-    int fieldSep;   // 0 fixed columns; 9 the SRT 1000's Tab-separated fields
+    int eol;       // line-end code
+    int lineLen;   // characters of a line, line end included
+    int fieldSep;  // 0 fixed columns; 9 the SRT 1000's Tab-separated fields
 };
 
 // The fifteen listed models.
@@ -42,6 +42,9 @@ public:
     // Several pulses back to back, as a timer sends a burst.
     std::string burst(const std::vector<std::pair<std::string, std::int64_t>>& pulses) const;
     std::string eolBytes() const;
+    // Any other line the timer prints (a status line, a bib entry, a battery
+    // warning), with the model's line end.
+    std::string line(const std::string& text) const { return text + eolBytes(); }
 
     const SimModel& model() const { return model_; }
 

@@ -23,7 +23,9 @@ bool exists(const std::string& path) {
 
 }  // namespace
 
-bool VirtualSerialPair::socatInstalled() { return std::system("command -v socat >/dev/null 2>&1") == 0; }
+bool VirtualSerialPair::socatInstalled() {
+    return std::system("command -v socat >/dev/null 2>&1") == 0;
+}
 
 VirtualSerialPair::VirtualSerialPair(const std::string& folder)
     : programEnd_(folder + "/ttyProgram"), deviceEnd_(folder + "/ttyDevice") {
@@ -65,9 +67,13 @@ VirtualSerialPair::~VirtualSerialPair() {
     }
 }
 
-bool VirtualSerialPair::write(const std::string& bytes) const { return writeAllFd(deviceFd_, bytes); }
+bool VirtualSerialPair::write(const std::string& bytes) const {
+    return writeAllFd(deviceFd_, bytes);
+}
 
-std::string VirtualSerialPair::read(int timeoutMs, int quietMs) const { return readFd(deviceFd_, timeoutMs, quietMs); }
+std::string VirtualSerialPair::read(int timeoutMs, int quietMs) const {
+    return readFd(deviceFd_, timeoutMs, quietMs);
+}
 
 bool writeAllFd(int fd, const std::string& bytes) {
     std::size_t done = 0;

@@ -104,7 +104,9 @@ private:
     int port_ = 0;
 };
 
-void sleepMs(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
+void sleepMs(int ms) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+}
 
 class QtLinksTest : public ::testing::Test {
 protected:
@@ -157,7 +159,7 @@ TEST_F(SerialPairTest, SplitLinesComeOutWhole) {
     std::vector<std::string> sent;
     for (int i = 0; i < 12; ++i) sent.push_back(timy.pulse(i % 2 ? "C1" : "C0", todUnits(10, 4, i, 1234 * i)));
     for (std::size_t i = 0; i < sent.size(); ++i) {
-        const std::size_t cut = 1 + i * 2;   // a different split in every line
+        const std::size_t cut = 1 + i * 2;  // a different split in every line
         pair->write(sent[i].substr(0, cut));
         // The program reads while only part of the line is there.
         EXPECT_EQ(devices.DeviceIO("TIMER", "", "RECV"), "");
@@ -181,10 +183,9 @@ TEST_F(SerialPairTest, BurstOfManyLinesKeepsOrder) {
     const auto got = readLines(sent.size());
     EXPECT_EQ(got, sent);
     for (std::size_t i = 0; i < got.size(); ++i) {
-        EXPECT_EQ(PulseTimeOfDay(race, got[i]), test::TimerSimulator::timeText(todUnits(11, static_cast<int>(i) / 60,
-                                                                                       static_cast<int>(i) % 60,
-                                                                                       70 * static_cast<int>(i)),
-                                                                              4));
+        EXPECT_EQ(PulseTimeOfDay(race, got[i]),
+                  test::TimerSimulator::timeText(
+                      todUnits(11, static_cast<int>(i) / 60, static_cast<int>(i) % 60, 70 * static_cast<int>(i)), 4));
     }
 }
 
@@ -221,7 +222,7 @@ TEST_F(SerialPairTest, TheTimerReceivesXonFramesAndLines) {
     EXPECT_TRUE(timerSerial.isOpen());
 
     devices.CloseTimer();
-    EXPECT_EQ(pair->read(1000), "\x11");   // the time base's XON at the end
+    EXPECT_EQ(pair->read(1000), "\x11");  // the time base's XON at the end
     EXPECT_FALSE(timerSerial.isOpen());
 }
 
@@ -240,7 +241,7 @@ TEST_F(SerialPairTest, BoardsGetRawLines) {
 TEST_F(SerialPairTest, PortThatGoesAwayStopsTiming) {
     pair->write("C0 line before\r");
     ASSERT_EQ(readLines(1), std::vector<std::string>{"C0 line before\r"});
-    pair.reset();   // the cable is pulled: socat and the other end are gone
+    pair.reset();  // the cable is pulled: socat and the other end are gone
     QElapsedTimer t;
     t.start();
     while (devices.CommsError == 0 && t.elapsed() < CapMs) {
@@ -339,7 +340,7 @@ TEST_F(TcpTimerTest, DroppedConnectionIsMadeAgainWithAnEmptyBuffer) {
     timer.send(l1 + l2.substr(0, 10));
     sleepMs(50);
     timer.dropClient();
-    notices.buttonAnswers = {1};   // Retry
+    notices.buttonAnswers = {1};  // Retry
     // The whole line sent before the drop is still read; the half is not.
     auto got = readLines(1);
     ASSERT_EQ(got.size(), 1u);
