@@ -5,6 +5,7 @@
 //       build/tests/test_common_ui --gtest_filter='Screenshot*'
 
 #include <QDir>
+#include <QComboBox>
 #include <QElapsedTimer>
 #include <QLabel>
 #include <QMainWindow>
@@ -18,6 +19,7 @@
 
 #include "box_script.h"
 #include "platform/folder_picker.h"
+#include "platform/progress_window.h"
 #include "platform/qt_ui_form_fit.h"
 #include "platform/qt_ui_entry_field.h"
 #include "qt_test_helpers.h"
@@ -133,6 +135,19 @@ TEST(ScreenshotTest, QueryBoxFlashBoxAndFolderPicker) {
                         0, 0, "C", "TIMER LINK");
     save({&main, port.flashBox()}, dir + "/flash_box.png");
     core.boxes.HideFlashMsg();
+
+    script.then([&](QDialog* d) {
+        save({&main, d}, dir + "/list_box.png");
+        static_cast<frmQueryList*>(d)->okayButton()->click();
+    });
+    core.boxes.PickFromList("Which course starts first?", {"Blue course", "Red course", "Both together"}, 2);
+
+    ProgressWindow progress(core.texts, core.errors);
+    progress.setMainWindow(&main);
+    progress.ShowProgress(0, 12, 2615, "U14 Girls");
+    for (int i = 0; i < 5; ++i) progress.advance();
+    save({&main, progress.window()}, dir + "/progress.png");
+    progress.close();
 
     TempDir tree;
     for (const char* f : {"Races/Downhill U16", "Races/Slalom U14", "Races/Giant Slalom", "Results", "Logs"})
