@@ -77,8 +77,26 @@ void Devices::linkFailed(Link& link) {
 std::string Devices::DeviceIO(const std::string& device, const std::string& text, const std::string& operation,
                               int flag) {
     const std::string dev = upper(device);
-    Link& serial = dev == "DISPLAY" ? links_.displaySerial : dev == "MATRIX" ? links_.matrixSerial : links_.timerSerial;
-    return DeviceIO(device, links_.timerSocket, serial, text, operation, flag);
+    if (dev == "DISPLAY" || dev == "MATRIX") {
+        const BoardCfg& board = dev == "DISPLAY" ? boards_.DspBoard : boards_.MtxBoard;
+        if (boardOnTimerPort(board)) {
+            // The timer's link holds the port open: the board's lines go out
+            // on it, and only the timer opens and closes it.
+            if (operation == "OPEN" || operation == "CLOSE") {
+                CommsError = 0;
+                return {};
+            }
+            return DeviceIO(device, links_.timerSocket, links_.timerSerial, text, operation, flag);
+        }
+        return DeviceIO(device, links_.timerSocket, dev == "DISPLAY" ? links_.displaySerial : links_.matrixSerial, text,
+                        operation, flag);
+    }
+    return DeviceIO(device, links_.timerSocket, links_.timerSerial, text, operation, flag);
+}
+
+bool Devices::boardOnTimerPort(const BoardCfg& board) const {
+    return timer_.TimerLink == "RS232" && !trimmed(board.ComPort).empty() &&
+           samePort(board.ComPort, timer_.TimerComPort) && links_.timerSerial.isOpen();
 }
 
 std::string Devices::DeviceIO(const std::string& device, Link& socket, Link& serial, const std::string& text,

@@ -72,9 +72,12 @@ public:
     // TimerPort. "RECV" returns one complete timer line or "".
     std::string DeviceIO(const std::string& device, Link& socket, Link& serial, const std::string& text,
                          const std::string& operation, int flag = 0);
-    // The same on the main window's links.
+    // The same on the main window's links. A board on the timer's port
+    // (which the open timer link holds) sends through the timer's link and
+    // is neither opened nor closed on its own.
     std::string DeviceIO(const std::string& device, const std::string& text, const std::string& operation,
                          int flag = 0);
+    bool boardOnTimerPort(const BoardCfg& board) const;
 
     // One operation on one serial port.
     std::string CommPortIO(Link& serial, const std::string& text, const std::string& command, int flag = 0);

@@ -270,6 +270,22 @@ TEST_F(DevicesTest, BoardLinesGoOutRawAndOnlyOnSerialLinks) {
     EXPECT_EQ(display.writes.size(), 1u);
 }
 
+TEST_F(DevicesTest, BoardOnTheTimersPortSendsThroughTheTimersLink) {
+    boards.DspBoard.Link = "RS232";
+    boards.DspBoard.ComPort = "COM1";
+    openSerial();
+    dev.DeviceIO("DISPLAY", "COM1: 9600,N,8,1", "OPEN");
+    EXPECT_EQ(display.opens, 0);
+    dev.DeviceIO("DISPLAY", "board line", "SEND");
+    EXPECT_EQ(timerSerial.writes, std::vector<std::string>{"board line"});
+    dev.DeviceIO("DISPLAY", "", "CLOSE");
+    EXPECT_TRUE(timerSerial.isOpen());
+    // Once the timer's link is closed the board uses its own port again.
+    dev.DeviceIO("TIMER", "", "CLOSE");
+    dev.DeviceIO("DISPLAY", "COM1: 9600,N,8,1", "OPEN");
+    EXPECT_EQ(display.opens, 1);
+}
+
 // ---- TCP timer ----
 
 TEST_F(DevicesTest, TcpOpenConnectsAndGreetsTheTimer) {
