@@ -1,0 +1,193 @@
+// DNS and DNF: a racer's run ends with a status instead of a finish time. He
+// heads the last finishers with the status, his record gets it for the run,
+// the ranks lose his values, the boards show the status and the timing log
+// gets his run lines.
+
+#include "common/text_routines.h"
+#include "common/time_routines.h"
+#include "courses/pulse_routines.h"
+#include "courses/run_compare.h"
+#include "racefiles/cat_bibs.h"
+#include "ranking/ranking.h"
+#include "ranking/section_ranks.h"
+#include "ranking/text_columns.h"
+#include "ranking/time_arithmetic.h"
+
+namespace vexal {
+
+namespace {
+
+constexpr int kMsgNotOnCourse = 22;
+constexpr int kMsgNoCategory = 29;
+constexpr int kMsgAlreadyFinished = 30;
+constexpr int kMsgAlreadyOnCourse = 31;
+
+}  // namespace
+
+void PulseRoutines::DnsDnfRacer(Course course, const std::string& kind, int& countBlue, int& countRed) {
+    const size_t ci = static_cast<size_t>(courseIndex(course));
+    const bool blue = course == Course::Blue;
+    if (loop_.ActiveCourse != (blue ? 1 : 2)) return;
+    if (kind != "DNS" && kind != "DNF") return;
+    const bool dns = kind == "DNS";
+    CourseTables& t = tables(course);
+
+    int bib = 0;
+    if (!loop_.CommandBib.empty()) {
+        bib = static_cast<int>(LeadingNumber(TrimStr(loop_.CommandBib)));
+    } else {
+        std::string typed;
+        bib = ops_.AskBibOrCat(text(dns ? 3167 : 3168), typed);
+        loop_.QueryBibText = typed;
+        if (TrimStr(typed) == "000") loop_.CommandBib = "000";
+    }
+    if (TrimStr(loop_.CommandBib) == "000") {
+        loop_.CommandBib.clear();
+        if (dns) {
+            refreshGate(course, false);
+        } else {
+            int section = 0, slot = 0;
+            t.ONCOURSE(0, section, slot, OnCourseOp::Remove);
+        }
+        return;
+    }
+    loop_.CommandBib.clear();
+    if (bib < 1) return;
+    // Racer records and the rank tables hold bibs 1..999 only.
+    if (bib > kMaxBib) {
+        boxes_.ShowMsg(kMsgNoCategory);
+        return;
+    }
+
+    RacerRec racer;
+    if (!readRacer(bib, racer)) return;
+    const int oldCat = s_.CurCat[ci];
+    bool switched = false;
+    auto switchBack = [&] {
+        if (switched) buildRunList(course, oldCat);
+    };
+    if (gate_.FindStartBib(course, bib) == 0) {
+        const int c = CategoryOfBib(s_, bib);
+        if (c == 0 || c == s_.CurCat[ci]) {
+            boxes_.ShowMsg(kMsgNoCategory);
+            return;
+        }
+        if (dns && !askYes(replacePlaceholder(text(3169), "XbbbX", std::to_string(bib)))) return;
+        switched = true;
+        buildRunList(course, c);
+        if (!readRacer(bib, racer)) {
+            switchBack();
+            return;
+        }
+    }
+    if (racer.FinFlg == s_.CurRun) {
+        boxes_.ShowMsg(kMsgAlreadyFinished);
+        switchBack();
+        return;
+    }
+    int section = 0, slot = 0;
+    const int found = t.ONCOURSE(bib, section, slot, OnCourseOp::Check);
+    if (!dns && found == 0) {
+        boxes_.ShowMsg(kMsgNotOnCourse);
+        switchBack();
+        return;
+    }
+    if (dns && found > 0) {
+        boxes_.ShowMsg(kMsgAlreadyOnCourse);
+        switchBack();
+        return;
+    }
+
+    // The head entry of the last finishers.
+    const int dec = s_.KeepDecimals;
+    const int cc = s_.CurCat[ci];
+    const bool penalised = dns && isSingleTriggerRace(s_) && cc >= 1 && cc <= s_.catTableBound() &&
+                           s_.cat(cc).CatPenaltyRuns >= s_.CurRun;
+    const double penalty = penalised ? s_.cat(cc).CatPenaltyTime : 0.0;
+    OnCourseEntry head = t.blankEntry();
+    double start = -1;
+    if (dns) {
+        head.StartTime = racer.S1Tod;
+        head.setRunText(penalised ? SecsToTime(penalty, dec, 0) : kind);
+        if (s_.CurRun == 2) head.setRun1Text(SecsToTime(SafeVal(TrimStr(racer.E1Sec)), dec, 0));
+        head.StartPcTime = 999.99;
+    } else {
+        head = t.CourseTable[static_cast<size_t>(section)][static_cast<size_t>(slot)];
+        start = head.StartTime;
+        head.setRunText(kind);
+        head.setSpeed(6, "");
+    }
+    pushLastFinisher(course, blue ? countBlue : countRed, head);
+    if (!dns) {
+        ops_.ClearSectionTimes(course, section, slot);
+        t.ONCOURSE(bib, section, slot, OnCourseOp::Remove);
+    }
+
+    boxes_.runGuarded([&] {
+        ranking_.FinishRank(course, bib, 0, kind);
+        if (blue) {
+            ranking_.IntRank(kFinishColumn, bib, 0);
+            ranking_.RankFromStation(bib, 0);
+        }
+    }, "FinishRank", true);
+    if (blue && !dns) live_.LiveSectionRemove(section, std::to_string(bib));
+
+    if (!readRacer(bib, racer)) {
+        switchBack();
+        return;
+    }
+    t.LastFinishers[1].setRacerText(fitText(racer.Bib + " " + racer.Name, 22));
+    if (s_.CurRun == 1) {
+        racer.S1Tod = start;
+        racer.F1Tod = -1;
+        // A penalised DNS of a single-trigger race keeps the penalty as a
+        // time in seconds, which is how every reader takes these fields.
+        const std::string penaltyText = penalised ? secondsText(penalty, dec) : (isSingleTriggerRace(s_) ? kind : "");
+        racer.E1Sec = fitText(penaltyText, 9);
+        racer.Total = fitText(penaltyText, 9);
+        racer.Stat1 = fitText(kind, 3);
+    } else if (s_.CurRun == 2) {
+        racer.S2Tod = start;
+        racer.F2Tod = -1;
+        racer.E2Sec = std::string(9, ' ');
+        racer.Total = std::string(9, ' ');
+        racer.Stat2 = fitText(kind, 3);
+    }
+    if (s_.CurRun == 1 || s_.CurRun == 2) {
+        racer.TotalKey = fitText(BetterRunTime(racer.E1Sec, racer.E2Sec, TrimStr(racer.Stat1), TrimStr(racer.Stat2)), 9);
+        racer.FinFlg = s_.CurRun;
+    }
+    writeRacer(bib, racer);
+
+    if (s_.CurRun == 2) {
+        loop_.FinisherTotalText2[ci] = loop_.FinisherTotalText1[ci];
+        loop_.FinisherTotalText1[ci].clear();
+    }
+
+    const std::string bibText = bibField(bib);
+    boxes_.runGuarded([&] {
+        int category = 0;
+        const std::string rowText = ranking_.RowBibText(bibText, category);
+        ops_.SendDisplayBoards(blue ? 1 : 2, rowText, kind, category);
+    }, "SendDisplayBoards");
+
+    RunLogLines lines;
+    if (s_.CurRun == 1) {
+        lines.run1 = fillPlaceholders(text(3170), {{"XbbbX", bibText}, {"XtttX", kind}});
+    } else {
+        const std::string stat1 = TrimStr(racer.Stat1);
+        const std::string run1 = stat1.empty() ? SecsToTime(SafeVal(TrimStr(racer.E1Sec)), 2, 0) : stat1;
+        lines.run1 = fillPlaceholders(text(3170), {{"XbbbX", bibText}, {"XtttX", run1}});
+        lines.run2 = std::string(8, ' ') + replacePlaceholder(text(3171), "XtttX", kind);
+    }
+    LogRunLines(std::string(35, '.'), lines);
+    switchBack();
+    if (!dns) return;
+
+    if (bib == static_cast<int>(LeadingNumber(TrimStr(std::string(charColumns(t.InGateText, 1, 4))))))
+        t.GatePos = gate_.NextToStart(course, t.GatePos);
+    refreshGate(course, false);
+    ops_.ParallelDns(course, bib, countBlue, countRed);
+}
+
+}  // namespace vexal

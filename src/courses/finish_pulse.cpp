@@ -1,0 +1,200 @@
+// The finish pulse: the racer expected at the finish leaves the course, heads
+// the last finishers, and his run time goes into his record, the best lists
+// and the ranks. A pulse that nobody can take is handed back for the pulse
+// stack, never lost.
+
+#include <algorithm>
+
+#include "common/error_state.h"
+#include "common/text_routines.h"
+#include "common/time_routines.h"
+#include "common/time_units.h"
+#include "courses/pulse_routines.h"
+#include "racefiles/cat_bibs.h"
+#include "racefiles/pairing_file.h"
+#include "ranking/ranking.h"
+#include "ranking/text_columns.h"
+#include "ranking/time_arithmetic.h"
+
+namespace vexal {
+
+namespace {
+
+// The time a run-1 status or a missing run-1 time counts for in a run-2
+// total, as the result sort keys such racers: behind every real total.
+constexpr double kNoRun1Seconds = 3600.0;
+
+bool startsWithD(const std::string& t) {
+    return !t.empty() && t[0] == 'D';
+}
+
+}  // namespace
+
+std::string PulseRoutines::FinishRacer(Course course, std::string& line, int& lastFinishersCount,
+                                       double& lastFinishTime, std::string& unassigned, RunLogLines& runLines) {
+    const size_t ci = static_cast<size_t>(courseIndex(course));
+    const Course other = otherCourse(course);
+    CourseTables& t = tables(course);
+    const int entryCat = s_.CurCat[ci];
+
+    unassigned = StripEol(StripCrLf(line), s_.TimerEol);
+    const double pulseTime = pulseSeconds(unassigned);
+    std::string handed = line;
+    bool switchBack = false;
+
+    auto finishUp = [&]() -> std::string {
+        if (switchBack && s_.CurCat[ci] != entryCat) buildRunList(course, entryCat);
+        loop_.ForcePulse = 0;
+        line = handed;
+        return handed;
+    };
+
+    if (loop_.ForcePulse == 0 && insideAcceptanceDelay(pulseTime, lastFinishTime, s_.FinishDelay)) return finishUp();
+
+    if (t.NumOnCourse() <= 0 || loop_.FinishArmed[ci] == 0) {
+        handed.clear();
+        return finishUp();
+    }
+    unassigned.clear();
+    int point = 6, section = 0, slot = 0;
+    if (ConfirmPulse(course, point, section, slot) == 0) {
+        handed = cleanLine(line);
+        return finishUp();
+    }
+    OnCourseEntry& entry = t.CourseTable[static_cast<size_t>(section)][static_cast<size_t>(slot)];
+    const std::string bibText = std::string(charColumns(entry.RacerText, 1, 4));
+    const int bib = entry.bib();
+    if (TrimStr(bibText) == "000") {
+        t.ONCOURSE(0, section, slot, OnCourseOp::Remove);
+        handed.clear();
+        return finishUp();
+    }
+    if (bib <= 0 || bib > kMaxBib) {
+        handed = cleanLine(line);
+        return finishUp();
+    }
+
+    const int c = CategoryOfBib(s_, bib);
+    if (c > 0 && c != s_.CurCat[ci]) {
+        buildRunList(course, c);
+        switchBack = true;
+    }
+
+    const std::string marked = cleanLine(line) + " " + text(5056) + " " + bibText;
+    double start = entry.StartTime;
+    const double finish = pulseTime;
+
+    // Parallel race started by one trigger: the run is the time behind the
+    // partner; the first of a pair to finish starts his partner's clock.
+    if (isSingleTriggerRace(s_)) {
+        int partner = 0;
+        auto paired = readPairedBib(pairingFilePath(s_.RaceFilePath), bib);
+        if (paired) partner = paired.value();
+        int psection = 0, pslot = 0;
+        if (partner <= 0) {
+            start = finish;
+        } else if (tables(other).ONCOURSE(partner, psection, pslot, OnCourseOp::Check) > 0) {
+            start = finish;
+            SetStartTime(other, partner, psection, pslot, finish);
+            entry.StartTime = finish;
+        } else {
+            RacerRec p;
+            if (readRacer(partner, p)) {
+                const std::string pstat = TrimStr(s_.CurRun == 1 ? p.Stat1 : p.Stat2);
+                if (startsWithD(pstat)) {
+                    start = finish;
+                    SetStartTime(other, partner, psection, pslot, finish);
+                }
+            }
+        }
+    }
+
+    RacerRec racer;
+    if (!readRacer(bib, racer)) {
+        handed = cleanLine(line);
+        return finishUp();
+    }
+    double run = RunTime(start, finish, racer.Factor, s_);
+    racer.Factor = fitText(racer.Factor, 10);
+
+    if (isSingleTriggerRace(s_)) {
+        const int cc = s_.CurCat[ci];
+        if (cc >= 1 && cc <= s_.catTableBound()) {
+            const int p = s_.cat(cc).CatPenaltyRuns;
+            const bool applies = (p == 1 && s_.CurRun == 1) || (p == 2 && (s_.CurRun == 1 || s_.CurRun == 2));
+            const double penalty = s_.cat(cc).CatPenaltyTime;
+            if (applies && compareTimes(run, penalty) > 0) run = penalty;
+        }
+    }
+    const int dec = s_.KeepDecimals;
+    const std::string runSecs = secondsText(run, dec);
+    const std::string runMins = SecsToMinSec(run, dec);
+
+    handed = marked;
+    if (TrimStr(s_.StartTrigger) == "Y" && toUnits(run) == 0) return finishUp();
+
+    OnCourseEntry finished = entry;
+    finished.setRunText(runMins);
+    pushLastFinisher(course, lastFinishersCount, finished);
+    entry = t.blankEntry();
+    if (t.OnCourseCount[static_cast<size_t>(section)] > 0) --t.OnCourseCount[static_cast<size_t>(section)];
+
+    double resultTime = 0;
+    int startPos = 0;
+    if (s_.CurRun == 1) {
+        racer.S1Tod = start;
+        racer.F1Tod = finish;
+        racer.E1Sec = fitText(runSecs, 9);
+        racer.Sect[6].TrapSpd = std::string(6, ' ');
+        racer.Total = fitText(runMins, 9);
+        racer.TotalKey = fitText(runSecs, 9);
+        loop_.LastTotalText[ci].clear();
+        resultTime = run;
+    } else if (s_.CurRun == 2) {
+        racer.S2Tod = start;
+        racer.F2Tod = finish;
+        racer.E2Sec = fitText(runSecs, 9);
+        racer.Sect[6].TrapSpd = std::string(6, ' ');
+        // A racer out of run 1 (a D status) or without a run-1 time counts
+        // with the status time, so that a run-2 time alone never ranks him
+        // ahead of the racers with two runs.
+        const std::string e1 = TrimStr(racer.E1Sec);
+        const std::string stat1 = TrimStr(racer.Stat1);
+        const bool run1Counts = !startsWithD(stat1) && !e1.empty() && IsNumText(e1, false, false);
+        const double r1 = run1Counts ? SafeVal(e1) : kNoRun1Seconds;
+        const double best = compareTimes(r1, run) < 0 ? r1 : run;
+        const double total = fromUnits(toUnits(r1) + toUnits(run));
+        t.LastFinishers[1].setRun1Text(run1Counts ? numberText(r1) : (stat1.empty() ? numberText(r1) : stat1));
+        racer.Total = fitText(secondsText(total, dec), 9);
+        racer.TotalKey = fitText(secondsText(best, dec), 9);
+        loop_.LastTotalText[ci] = SecsToTime(total, dec, 0);
+        resultTime = total;
+        runLines.run1 = fillPlaceholders(text(3170), {{"XbbbX", bibText},
+                                                      {"XtttX", run1Counts ? SecsToMinSec(r1, dec) : stat1}});
+        runLines.run2 = std::string(8, ' ') + replacePlaceholder(text(3171), "XtttX", runMins);
+        runLines.total = std::string(8, ' ') + replacePlaceholder(text(3172), "XtttX", SecsToTime(total, dec, 0));
+    }
+    if (s_.CurRun == 1 || s_.CurRun == 2) {
+        racer.FinFlg = s_.CurRun;
+        startPos = static_cast<int>(LeadingNumber(TrimStr(racer.Start1)));
+    }
+    if (s_.CurRun == 1) {
+        runLines.run1 = fillPlaceholders(text(3170), {{"XbbbX", bibText}, {"XtttX", runMins}});
+        runLines.run2.clear();
+        runLines.total.clear();
+    }
+    writeRacer(bib, racer);
+
+    if (startPos > 0 || resultTime != 0) {
+        std::string bibArg = bibText;
+        boxes_.runGuarded([&] { ranking_.StoreEditedTime(course, run, resultTime, startPos, bibArg, racer.Name); },
+                          "StoreEditedTime");
+    }
+    saveHeader(course);
+    lastFinishTime = pulseTime;
+    ++ranking_.counters().FinishedCount;
+    switchBack = true;
+    return finishUp();
+}
+
+}  // namespace vexal

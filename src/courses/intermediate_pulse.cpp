@@ -1,0 +1,122 @@
+// A pulse of an intermediate timing point (Blue course): the racer expected
+// there moves to the top of the next section, and his time at the point and
+// the time of the section before it go into his record and the running ranks.
+
+#include "common/text_routines.h"
+#include "common/time_routines.h"
+#include "common/time_units.h"
+#include "courses/pulse_routines.h"
+#include "ranking/ranking.h"
+#include "ranking/text_columns.h"
+#include "ranking/time_arithmetic.h"
+
+namespace vexal {
+
+namespace {
+
+// A section time of this many seconds or more is no section time: the racer
+// missed the point above, or the pulse belongs to someone else.
+constexpr double kLongestSection = 900.0;
+
+bool blank(const std::string& t) {
+    return TrimStr(t).empty();
+}
+
+}  // namespace
+
+std::string PulseRoutines::IntermediatePulse(const std::string& line, int n) {
+    CourseTables& t = tables(Course::Blue);
+    const std::string pulseLine = cleanLine(line);
+    if (n < 1 || n > t.IntCount || n > 5) return pulseLine;
+    const size_t nu = static_cast<size_t>(n);
+    if (t.SectionOn[nu] == 'N') return pulseLine;
+    const double tod = pulseSeconds(pulseLine);
+    if (insideAcceptanceDelay(tod, t.LastIntPulse[nu], s_.FinishDelay)) return pulseLine;
+    t.LastIntPulse[nu] = tod;
+
+    int point = n - 1, section = 0, slot = 0;
+    if (ConfirmPulse(Course::Blue, point, section, slot) == 0) return pulseLine;
+    const OnCourseEntry& found = t.CourseTable[static_cast<size_t>(section)][static_cast<size_t>(slot)];
+    const std::string bibText = std::string(charColumns(found.RacerText, 1, 4));
+    const int bib = found.bib();
+    const std::string label = text(5054) + std::to_string(n);
+
+    if (t.OnCourseCount[nu] + 1 > t.MaxPerSection) {
+        boxes_.ShowMsg(0, replacePlaceholder(text(3196), "XiiiX", std::to_string(n)));
+        return pulseLine + " " + label + " " + bibText + " SKIPPED";
+    }
+    std::string logText = pulseLine + " " + label + " " + bibText;
+
+    // The ghost racer (and a blank slot) has no racer record: he moves down
+    // the course like anyone, but nothing is read, written or ranked.
+    const bool realRacer = bib >= 1 && bib <= kMaxBib;
+    RacerRec racer;
+    if (realRacer && !readRacer(bib, racer)) return logText;
+    std::string factor = realRacer ? racer.Factor : std::string(RacerRec::kNeutralFactor);
+    const double elapsed = RunTime(found.StartTime, tod, factor, s_);
+    const std::string secText = STRNUM(elapsed, 5, 2);
+    const std::string interval = SecsToTime(elapsed, 2, 0);
+    logText += " " + STRNUM(elapsed, -5, 2);
+
+    // To the top of section n.
+    auto& sec = t.CourseTable[nu];
+    for (int j = t.OnCourseCount[nu] + 1; j >= 2; --j) sec[static_cast<size_t>(j)] = sec[static_cast<size_t>(j - 1)];
+    ++t.OnCourseCount[nu];
+    sec[1] = t.CourseTable[static_cast<size_t>(section)][static_cast<size_t>(slot)];
+    t.CourseTable[static_cast<size_t>(section)][static_cast<size_t>(slot)] = t.blankEntry();
+    --t.OnCourseCount[static_cast<size_t>(section)];
+    sec[1].setIntervalText(interval);
+
+    if (!realRacer) {
+        for (int k = n + 1; k <= 6; ++k) sec[1].setSpeed(k, "");
+        return logText;
+    }
+
+    // The record: this point, the section above it, and in run 2 both runs together.
+    if (!readRacer(bib, racer)) return logText;
+    TimingPoint& p = racer.Sect[nu];
+    p.IntTod = tod;
+    p.IntSec = secText;
+    std::string dif;
+    std::string previous;
+    if (n >= 2) {
+        previous = racer.Sect[nu - 1].IntSec;
+        if (!blank(previous) && compareTimes(timeDiff(elapsed, SafeVal(TrimStr(previous))), kLongestSection) < 0)
+            dif = STRNUM(timeDiff(elapsed, SafeVal(TrimStr(previous))), 4, 2);
+        p.IntDif = fitText(dif, 9);
+    }
+    double rankTime = -1;
+    SumPoint& sum = racer.SumSect[nu];
+    if (s_.CurRun == 1) {
+        sum.SumSec = secText;
+        if (n >= 2) sum.SumDif = fitText(dif, 9);
+        rankTime = elapsed;
+    } else if (n == 1) {
+        if (!blank(racer.E1Sec) && !blank(p.IntSec)) {
+            rankTime = fromUnits(toUnits(SafeVal(TrimStr(p.IntSec))) + toUnits(SafeVal(TrimStr(racer.E1Sec))));
+            sum.SumSec = STRNUM(rankTime, 5, 2);
+        } else {
+            sum.SumSec = std::string(9, ' ');
+        }
+    } else {
+        const std::string run1Sec = racer.Run1Sect[nu].IntSec;
+        if (!blank(dif) && !blank(previous) && !blank(run1Sec)) {
+            rankTime = fromUnits(toUnits(SafeVal(TrimStr(run1Sec))) + toUnits(elapsed));
+            sum.SumSec = STRNUM(rankTime, 5, 2);
+            const double run1Dif = blank(racer.Run1Sect[nu].IntDif) ? 0.0 : SafeVal(TrimStr(racer.Run1Sect[nu].IntDif));
+            sum.SumDif = STRNUM(fromUnits(toUnits(run1Dif) + toUnits(SafeVal(TrimStr(p.IntDif)))), 4, 2);
+        } else {
+            sum.SumSec = std::string(9, ' ');
+            sum.SumDif = std::string(9, ' ');
+        }
+    }
+    if (!writeRacer(bib, racer)) return logText;
+
+    const int column = 2 * n + 1;
+    boxes_.runGuarded([&] { ranking_.IntRank(column, bib, rankTime >= 0 ? rankTime : 0.0); }, "IntRank", true);
+    if (rankTime >= 0) view_.setLiveChanged();
+    ops_.ClearSectionTimes(Course::Blue, n, 1);
+    return logText;
+}
+
+}  // namespace vexal

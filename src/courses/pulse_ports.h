@@ -1,0 +1,83 @@
+#pragma once
+// What the pulse routines need of their neighbours: the timing loop's state,
+// the live results link, and the course operations, boards and queries that
+// other parts of the program carry out. The timing loop owns a
+// PulseLoopState; the live link and the operations are interfaces so that a
+// test can record what the pulses asked of them.
+
+#include <array>
+#include <string>
+
+#include "courses/course.h"
+
+namespace vexal {
+
+// The state of the timing loop that the pulse routines read and change.
+// Per-course values are indexed by courseIndex(course).
+struct PulseLoopState {
+    // Take the next finish even inside the acceptance delay (a stacked pulse
+    // assigned by the operator, a moved finish). The finish routines clear it.
+    int ForcePulse = 0;
+    // Non-zero while the course's finish is armed.
+    std::array<int, 2> FinishArmed{-1, -1};
+    // The bib the timing screen queued with a command: "" = ask for it,
+    // "000" = the ghost racer.
+    std::string CommandBib;
+    // The text last typed in the bib query.
+    std::string QueryBibText;
+    // The course that commands act on: 1 Blue, 2 Red.
+    int ActiveCourse = 1;
+    // Run-2 two-run total of the newest finisher, moved by the loop to
+    // FinisherTotalText1 after a finish.
+    std::array<std::string, 2> LastTotalText;
+    // Run-2 totals shown beside the last two finishers.
+    std::array<std::string, 2> FinisherTotalText1;
+    std::array<std::string, 2> FinisherTotalText2;
+    // Time-of-day text of the last start taken on each course.
+    std::array<std::string, 2> LastStartTod;
+    // Modifier keys as the timing screen saw them (1 while held).
+    int CtrlHeld = 0;
+    int AltHeld = 0;
+    // The line made from the PC clock by the keyboard pulse keys.
+    std::string KeyboardPulse;
+};
+
+// The live results link, as far as the pulse routines feed it (Blue course
+// only). Every call does nothing while the link is closed.
+class PulseLiveLink {
+public:
+    virtual ~PulseLiveLink() = default;
+    // The bib now standing at the start ("" clears it).
+    virtual void LiveRacerAtStart(const std::string& bibText) = 0;
+    // Takes the bib out of one section of the live course view (a DNF).
+    virtual void LiveSectionRemove(int section, const std::string& bibText) = 0;
+};
+
+// Course operations, boards and queries that belong to other parts of the
+// program.
+class CourseOperations {
+public:
+    virtual ~CourseOperations() = default;
+    // Asks for a bib (or, with an empty header, a category number) in the
+    // bib query box; -1 when the operator escapes. queryText receives what
+    // was typed.
+    virtual int AskBibOrCat(const std::string& header, std::string& queryText) = 0;
+    // Clears, for the racer in that slot, the values of the timing points
+    // below his section in his record and the trap speeds on his entry.
+    virtual void ClearSectionTimes(Course course, int section, int slot) = 0;
+    // Takes a finisher out of the best / top-ranked lists (mode "BEST",
+    // "RANK" or "FINI": both, and his finish of the run cleared).
+    virtual void UpdateBestAndRank(Course course, const std::string& bibText, const std::string& mode) = 0;
+    // Takes the bib out of the course's last-finishers list.
+    virtual void RemoveFromLastFinishers(Course course, const std::string& bibText, int& lastFinishersCount) = 0;
+    // The partner decision of a parallel race after a DNS.
+    virtual void ParallelDns(Course course, int bib, int& countBlue, int& countRed) = 0;
+    // Opens the category form on a category with a start-at bib; the operator
+    // edits its bib list there.
+    virtual void SetCategory(int category, const std::string& startAtBib) = 0;
+    // Shows a result or status on the course's display boards.
+    virtual void SendDisplayBoards(int course, const std::string& rowText, const std::string& timeText,
+                                   int category) = 0;
+};
+
+}  // namespace vexal

@@ -1,0 +1,134 @@
+#include "courses/pulse_routines.h"
+
+#include <algorithm>
+
+#include "common/error_state.h"
+#include "common/text_routines.h"
+#include "common/time_routines.h"
+#include "devices/timer_lines.h"
+#include "racefiles/race_file.h"
+#include "racefiles/racer_file.h"
+#include "ranking/ranking.h"
+#include "ranking/text_columns.h"
+#include "reports/timing_log.h"
+
+namespace vexal {
+
+PulseRoutines::PulseRoutines(RaceSettings& settings, Ranking& ranking, StartGate& gate, Boxes& boxes,
+                             CourseView& view, PulseLiveLink& live, CourseOperations& ops, PulseLoopState& loop,
+                             const Clock& clock)
+    : s_(settings),
+      ranking_(ranking),
+      gate_(gate),
+      boxes_(boxes),
+      view_(view),
+      live_(live),
+      ops_(ops),
+      loop_(loop),
+      clock_(clock) {}
+
+CourseTables& PulseRoutines::tables(Course c) {
+    return ranking_.tables(c);
+}
+
+std::string PulseRoutines::text(int id) const {
+    return boxes_.texts().ResText(id);
+}
+
+std::string PulseRoutines::bibField(int bib) const {
+    return rightText(std::to_string(bib), 4);
+}
+
+std::string PulseRoutines::cleanLine(const std::string& line) const {
+    std::string out = StripEol(StripCrLf(line), s_.TimerEol);
+    if (s_.TimerLineLen > 0 && static_cast<int>(out.size()) > s_.TimerLineLen)
+        out.resize(static_cast<size_t>(s_.TimerLineLen));
+    return out;
+}
+
+double PulseRoutines::pulseSeconds(const std::string& line) const {
+    return TimeToSecs(PulseTimeOfDay(s_, line));
+}
+
+bool PulseRoutines::readRacer(int bib, RacerRec& out) {
+    bool done = false;
+    boxes_.runGuarded([&] {
+        out = ranking_.readRacer(bib);
+        done = true;
+    }, "ReadRacerRec");
+    return done;
+}
+
+bool PulseRoutines::writeRacer(int bib, const RacerRec& racer) {
+    bool done = false;
+    boxes_.runGuarded([&] {
+        ranking_.writeRacer(bib, racer);
+        done = true;
+    }, "WriteRacerRec");
+    return done;
+}
+
+void PulseRoutines::saveHeader(Course course) {
+    boxes_.runGuarded([&] {
+        auto st = SaveRaceHdr(s_, course);
+        if (!st) throw VexalError(errnum::DeviceIo, st.message(), "SaveRaceHdr");
+    }, "SaveRaceHdr");
+}
+
+void PulseRoutines::buildRunList(Course course, int c) {
+    boxes_.runGuarded([&] { ranking_.BuildRunList(course, c, -1); }, "BuildRunList");
+}
+
+void PulseRoutines::logLine(const std::string& line) {
+    boxes_.runGuarded([&] {
+        auto st = LogLine(s_.RaceFilePath, line, s_.TimerEol);
+        if (!st) throw VexalError(errnum::DeviceIo, st.message(), "LogLine");
+    }, "LogLine");
+}
+
+void PulseRoutines::LogRunLines(const std::string& heading, RunLogLines& lines) {
+    logLine(heading);
+    if (lines.run1.empty()) return;
+    logLine(lines.run1);
+    lines.run1.clear();
+    if (s_.CurRun <= 1) return;
+    logLine(lines.run2);
+    lines.run2.clear();
+    if (lines.total.empty()) return;
+    logLine(lines.total);
+    lines.total.clear();
+}
+
+void PulseRoutines::pushLastFinisher(Course course, int& count, const OnCourseEntry& entry) {
+    CourseTables& t = tables(course);
+    count = std::min(count + 1, kLastFinishersSize);
+    for (int i = count - 1; i >= 1; --i) t.LastFinishers[static_cast<size_t>(i + 1)] = t.LastFinishers[static_cast<size_t>(i)];
+    t.LastFinishers[1] = entry;
+}
+
+void PulseRoutines::refreshGate(Course course, bool ghost) {
+    CourseTables& t = tables(course);
+    if (ghost) {
+        t.OnDeckText = gate_.UpcomingRacer(course, t.GatePos, 1);
+        t.NextUpText = gate_.UpcomingRacer(course, t.GatePos, 0);
+        t.InGateText = gate_.UpcomingRacer(course, t.GatePos, -1);
+    } else {
+        t.OnDeckText = gate_.UpcomingRacer(course, t.GatePos, 2);
+        t.NextUpText = gate_.UpcomingRacer(course, t.GatePos, 1);
+        t.InGateText = gate_.UpcomingRacer(course, t.GatePos, 0);
+    }
+}
+
+bool PulseRoutines::askYes(const std::string& prompt) {
+    Texts& tx = boxes_.texts();
+    const std::string yes = tx.ResText(textid::Yes);
+    return boxes_.QueryButtons(prompt, tx.ResText(textid::QueryTitle), yes) == yes;
+}
+
+bool PulseRoutines::askNoDefault(const std::string& prompt) {
+    Texts& tx = boxes_.texts();
+    const std::string no = tx.ResText(textid::No);
+    return boxes_.QueryButtons(prompt, tx.ResText(textid::QueryTitle), no) == tx.ResText(textid::Yes);
+}
+
+}  // namespace vexal

@@ -1,0 +1,131 @@
+#pragma once
+// Pulses to racers: every start, intermediate, speed-trap and finish pulse of
+// the timer goes to the racer it belongs to on its course and becomes his
+// time, written into his racer record at once, ranked, and handed back as the
+// text the timing loop writes to the timing log. Also here: putting a racer
+// in the start gate, DNS and DNF, timer lines made from a channel name or the
+// PC clock, and the run lines of the timing log.
+//
+// Blue and Red share each routine; the course is its first argument and the
+// Red course's differences are branches inside. Intermediate pulses exist on
+// the Blue course only.
+
+#include <string>
+
+#include "common/boxes.h"
+#include "common/clock.h"
+#include "courses/course.h"
+#include "courses/course_tables.h"
+#include "courses/course_view.h"
+#include "courses/pulse_ports.h"
+#include "courses/start_gate.h"
+#include "racefiles/race_settings.h"
+#include "racefiles/racer_rec.h"
+
+namespace vexal {
+
+class Ranking;
+
+// The three run lines of a racer for the timing log; a routine fills them
+// when a racer finishes and LogRunLines writes and empties them.
+struct RunLogLines {
+    std::string run1, run2, total;
+};
+
+// The highest bib a racer can have (racer records 1..999).
+inline constexpr int kMaxBib = 999;
+// The bib that puts the ghost racer into the gate.
+inline constexpr int kGhostGateBib = 1000;
+
+class PulseRoutines {
+public:
+    PulseRoutines(RaceSettings& settings, Ranking& ranking, StartGate& gate, Boxes& boxes, CourseView& view,
+                  PulseLiveLink& live, CourseOperations& ops, PulseLoopState& loop, const Clock& clock);
+
+    // --- Start gate ---
+    // Puts a racer into the course's start gate: bib 0 takes the first racer
+    // still to start of a category (categoryText, or asked), 1000 puts the
+    // ghost racer in front of the racer in the gate. The odd cases (a bib of
+    // no or another category, a racer not part of the run, finished or on
+    // course) are asked or refused. bib comes back as the bib used.
+    void StartRacer(Course course, int& bib, int& lastFinishersCount, std::string& categoryText);
+
+    // --- Pulses ---
+    // A START pulse: the racer in the gate (or the ghost) enters section 0 at
+    // the pulse's time. Returns the log text ("... Strt   12"), or the
+    // cleaned line when the pulse started nobody. startedBib and
+    // lastStartTime are the loop's values for the course.
+    std::string StartPulse(Course course, std::string& line, int& startedBib, double& lastStartTime);
+    // Sets a racer's start time of day in his record and, when he is on this
+    // course, in his on-course entry.
+    void SetStartTime(Course course, int bib, int& section, int& slot, double startTime);
+    // Which racer a pulse at a point belongs to: 1 and his place, 0 for
+    // nobody (empty course, nobody at or above the point, operator's "No").
+    // A finish passes point 6 or more and gets back IntCount.
+    int ConfirmPulse(Course course, int& point, int& section, int& slot);
+    // A finish pulse. Returns the handed-back line (marked "... Fini   12"
+    // for a finish); a pulse nobody can take comes back empty with the line
+    // in unassigned, for the pulse stack. runLines are set when a racer finishes.
+    std::string FinishRacer(Course course, std::string& line, int& lastFinishersCount, double& lastFinishTime,
+                            std::string& unassigned, RunLogLines& runLines);
+    // A pulse of intermediate n (Blue course). Returns the log text.
+    std::string IntermediatePulse(const std::string& line, int n);
+    // A pulse of speed trap n (0..6). Returns the log text.
+    std::string SpeedPulse(Course course, const std::string& line, int n);
+
+    // --- DNS and DNF ---
+    // Gives a racer "DNS" or "DNF" for the current run (bib from CommandBib
+    // or asked). Returns at once unless the course is the active one.
+    void DnsDnfRacer(Course course, const std::string& kind, int& countBlue, int& countRed);
+
+    // --- Lines ---
+    // A timer line of the timer's layout for a channel name ("START",
+    // "FINISH RED", "INT 3", "SPDF" ...) and a time of day.
+    std::string BuildPulseLine(const std::string& name, double timeOfDay);
+    // Follows Ctrl+Alt then F (finish) or S (start); on the completed
+    // sequence makes KeyboardPulse from the PC clock and returns true.
+    // timerTime: carry the timer's clock (PC time + SyncDiff) while the clocks
+    // are synchronised, as every pulse taken while timing must.
+    bool ManualPulseKeys(int keyCode, bool timerTime = true);
+    // Writes a heading and the racer's run lines to the timing log and
+    // empties the lines it wrote.
+    void LogRunLines(const std::string& heading, RunLogLines& lines);
+    // Appends one line to the race's timing log.
+    void logLine(const std::string& text);
+
+    // The pulse's line without CR, LF and the timer's end character, cut to
+    // the timer's line length.
+    std::string cleanLine(const std::string& line) const;
+    // The time of day (s) a timer line carries.
+    double pulseSeconds(const std::string& line) const;
+
+private:
+    CourseTables& tables(Course c);
+    // Reads a racer under the error box; nothing when the read failed and the
+    // operator chose to go on.
+    bool readRacer(int bib, RacerRec& out);
+    bool writeRacer(int bib, const RacerRec& racer);
+    void saveHeader(Course course);
+    void buildRunList(Course course, int c);
+    std::string text(int id) const;
+    std::string bibField(int bib) const;
+    // Pushes an entry onto the head of the course's last finishers.
+    void pushLastFinisher(Course course, int& count, const OnCourseEntry& entry);
+    void refreshGate(Course course, bool ghost);
+    bool askYes(const std::string& prompt);
+    bool askNoDefault(const std::string& prompt);
+
+    RaceSettings& s_;
+    Ranking& ranking_;
+    StartGate& gate_;
+    Boxes& boxes_;
+    CourseView& view_;
+    PulseLiveLink& live_;
+    CourseOperations& ops_;
+    PulseLoopState& loop_;
+    const Clock& clock_;
+    // Modifier keys seen so far of a keyboard pulse ("17" Ctrl, "18" Alt).
+    std::string keySequence_;
+};
+
+}  // namespace vexal
