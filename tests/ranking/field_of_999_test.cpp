@@ -97,7 +97,9 @@ TEST(FieldOf999, LoadedForTimingAndRankedFinishByFinish) {
     ASSERT_EQ(sect.count, n);
     for (int r = 1; r < n; ++r) {
         const double a = sect.INTTME[15][static_cast<size_t>(r)], b = sect.INTTME[15][static_cast<size_t>(r + 1)];
-        if (isRealKey(a) && isRealKey(b)) ASSERT_LE(toUnits(a), toUnits(b)) << r;
+        if (isRealKey(a) && isRealKey(b)) {
+            ASSERT_LE(toUnits(a), toUnits(b)) << r;
+        }
     }
 
     // Now every racer finishes, one by one, and is filed as the finish does.

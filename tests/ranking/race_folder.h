@@ -58,13 +58,22 @@ public:
 };
 
 struct RacerSpec {
-    int bib = 0;
-    int start1 = 0;
+    RacerSpec(int bib_, int start1_ = 0, std::string name_ = {}, int cat_ = 1, std::string total_ = {},
+              std::string stat1_ = {}, int finFlg_ = 0)
+        : bib(bib_),
+          start1(start1_),
+          name(std::move(name_)),
+          cat(cat_),
+          total(std::move(total_)),
+          stat1(std::move(stat1_)),
+          finFlg(finFlg_) {}
+    int bib;
+    int start1;
     std::string name;
-    int cat = 1;
+    int cat;
     std::string total;  // as stored
     std::string stat1;
-    int finFlg = 0;
+    int finFlg;
 };
 
 inline std::string rightField(int value, int width) {

@@ -85,7 +85,9 @@ TEST(SORTRSLT, LargeFieldIsFullyOrdered) {
     for (size_t i = 1; i + 1 < lines.size(); ++i) {
         const auto k1 = charColumns(lines[i], 39, 9), k2 = charColumns(lines[i + 1], 39, 9);
         ASSERT_LE(k1, k2);
-        if (k1 == k2) ASSERT_GT(charColumns(lines[i], 36, 3), charColumns(lines[i + 1], 36, 3));
+        if (k1 == k2) {
+            ASSERT_GT(charColumns(lines[i], 36, 3), charColumns(lines[i + 1], 36, 3));
+        }
     }
 }
 
