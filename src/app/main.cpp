@@ -5,12 +5,15 @@
 #include <QDir>
 #include <QStandardPaths>
 #include <QSysInfo>
+#include <memory>
 
 #include "common/texts.h"
 #include "platform/qt_clock.h"
 #include "platform/qt_http_client.h"
+#include "platform/qt_link.h"
 #include "platform/qt_settings_store.h"
 #include "platform/qt_shell.h"
+#include "platform/serial_port_map.h"
 #include "platform/qt_ui_port.h"
 #include "shell/app.h"
 #include "shell/ui/frm_main.h"
@@ -40,7 +43,21 @@ int main(int argc, char* argv[]) {
     env.documentsFolder = documents.toStdString();
     env.platformName = QSysInfo::prettyProductName().toStdString();
 
-    vexal::App app(ui, settings, clock, clock, http, shell, env);
+    // The link controls: a serial port and a socket for the timer and each
+    // board, the live link's socket and the probes of the port and link choice.
+    vexal::SerialPortMap ports(settings);
+    vexal::AppLinks links;
+    links.TComm = std::make_unique<vexal::QtSerialLink>(ports);
+    links.TSock = std::make_unique<vexal::QtTcpLink>();
+    links.DComm = std::make_unique<vexal::QtSerialLink>(ports);
+    links.DSock = std::make_unique<vexal::QtTcpLink>();
+    links.MComm = std::make_unique<vexal::QtSerialLink>(ports);
+    links.MSock = std::make_unique<vexal::QtTcpLink>();
+    links.LTSock = std::make_unique<vexal::QtTcpLink>();
+    links.TstComm = std::make_unique<vexal::QtSerialLink>(ports);
+    links.TstSock = std::make_unique<vexal::QtTcpLink>();
+
+    vexal::App app(ui, settings, clock, clock, http, shell, env, std::move(links));
     ui.setTexts(&app.texts);
     vexal::frmMain window(app);
     ui.setMainWindow(&window);

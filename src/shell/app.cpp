@@ -11,8 +11,31 @@ namespace {
 constexpr int MsgNotYetImplemented = 106;
 }  // namespace
 
+namespace {
+
+// A link that never opens: the place of a link control the program did not make.
+class ClosedLink : public Link {
+public:
+    bool openSerial(const SerialSettings&) override { return false; }
+    void connectTcp(const std::string&, int) override {}
+    LinkState state() const override { return LinkState::Closed; }
+    bool write(std::string_view) override { return false; }
+    std::string read() override { return {}; }
+    bool waitForBytes(int) override { return false; }
+    void close() override {}
+    std::string errorText() const override { return "no such link"; }
+};
+
+AppLinks& completed(AppLinks& l) {
+    for (auto* link : {&l.TComm, &l.TSock, &l.DComm, &l.DSock, &l.MComm, &l.MSock, &l.LTSock, &l.TstComm, &l.TstSock})
+        if (!*link) *link = std::make_unique<ClosedLink>();
+    return l;
+}
+
+}  // namespace
+
 App::App(UiPort& ui_, SettingsStore& settings_, Clock& clock_, EventPump& pump_, HttpClient& http_, Shell& shell_,
-         AppEnvironment environment_)
+         AppEnvironment environment_, AppLinks appLinks)
     : ui(ui_),
       settings(settings_),
       clock(clock_),
@@ -21,7 +44,12 @@ App::App(UiPort& ui_, SettingsStore& settings_, Clock& clock_, EventPump& pump_,
       shell(shell_),
       environment(std::move(environment_)),
       texts(ui_, settings_),
-      boxes(ui_, texts, errors) {
+      boxes(ui_, texts, errors),
+      links(std::move(completed(appLinks))),
+      boards(race),
+      deviceNotices(boxes),
+      devices(DeviceLinks{*links.TComm, *links.TSock, *links.DComm, *links.MComm}, race, boards, clock_, pump_,
+              deviceNotices) {
     installStandIns();
     installServices();
 }
@@ -70,7 +98,11 @@ void App::installStandIns() {
     services.TimerChoice = standInChoice;
     services.ChooseDisplayBoard = standInChoice;
     services.ChooseMatrixBoard = standInChoice;
-    services.ClearDisplay1 = standIn;
+    services.ClearDisplay1 = [this] {
+        boards.ClearDisplay1([this] {
+            if (!race.RaceFilePath.empty()) saveRaceHeader(Course::Blue);
+        });
+    };
     services.ListPrinters = [](std::vector<std::string>& names, int& defaultNo) {
         names.clear();
         defaultNo = 0;
@@ -80,6 +112,7 @@ void App::installStandIns() {
     services.SyncedTimeOfDay = [] { return std::string(13, ' '); };
     services.FeedBoardTimeOfDay = [](bool) {};
     services.BlankFirstBoard = [] {};
+    services.TimerReceive = [] {};
 }
 
 std::string App::hotKeyFree(int textId) const { return StripHotKeys(texts.ResText(textId)); }
@@ -236,14 +269,42 @@ std::string App::MenuClockTick() {
 }
 
 std::string App::TodButtonClick() {
-    if (neighbours.BoardsOn == 1) {
+    if (boards.BoardsOn == 1) {
         services.BlankFirstBoard();
-        neighbours.BoardsOn = 0;
+        boards.BoardsOn = 0;
         return texts.ResText(2380);
     }
-    neighbours.BoardsOn = 1;
+    boards.BoardsOn = 1;
     return texts.ResText(2381);
 }
+
+void App::TimerCommEvent(int eventCode) {
+    constexpr int Receive = 2;
+    if (eventCode == Receive) {
+        services.TimerReceive();
+        return;
+    }
+    struct CommError {
+        int event;
+        int textId;
+        bool wrongDevice;   // the line's signals suggest another device on the port
+        bool cancelStops;
+    };
+    static const CommError errors[] = {
+        {1001, 1262, true, true},  {1004, 1263, true, false}, {1006, 1264, false, true}, {1008, 1265, false, true},
+        {1009, 1266, true, true},  {1010, 1267, false, true}, {1011, 1268, true, true},
+    };
+    for (const auto& e : errors) {
+        if (e.event != eventCode) continue;
+        std::string message = texts.ResText(1188) + " - " + texts.ResText(e.textId);
+        if (e.wrongDevice) message += " - " + texts.ResText(1261);
+        int answer = boxes.ButtonBox(message, texts.ResText(1102));
+        if (answer == 0 && e.cancelStops) devices.CommsError = 1;
+        return;
+    }
+}
+
+void App::TimerSocketError() { devices.CommsError = 1; }
 
 void App::EntryKeyDown(int keyCode, int /*shift*/) {
     constexpr int KeyInsert = 45;

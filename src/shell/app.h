@@ -13,12 +13,16 @@
 #include <string_view>
 #include <vector>
 
+#include "boards/board_settings.h"
 #include "common/boxes.h"
 #include "common/clock.h"
 #include "common/error_state.h"
 #include "common/settings_store.h"
 #include "common/texts.h"
 #include "common/ui_port.h"
+#include "devices/boxes_notices.h"
+#include "devices/devices.h"
+#include "devices/link.h"
 #include "racefiles/race_settings.h"
 #include "shell/http_client.h"
 #include "shell/menu_steps.h"
@@ -33,6 +37,15 @@ struct AppEnvironment {
     std::string programFolder;    // the folder that holds the program file
     std::string documentsFolder;  // the operator's documents folder; the race folders go under it
     std::string platformName;     // the operating system, as the splash shows it
+};
+
+// The main window's link controls: the timer's serial port and socket, both
+// boards' serial ports and sockets, the live link's socket and the probes of
+// the port and link choice. The program makes them (serial ports and TCP
+// sockets); the App owns them for the whole run, whichever window is up. A
+// link left empty is one that never opens.
+struct AppLinks {
+    std::unique_ptr<Link> TComm, TSock, DComm, DSock, MComm, MSock, LTSock, TstComm, TstSock;
 };
 
 // The state the shell keeps for the whole run.
@@ -74,12 +87,9 @@ struct NeighbourState {
     int AltHeld = 0;
     // Timing screen.
     bool TimingActive = false;
-    // Timer link.
-    int CommsError = 0;
+    // Timer choice.
     bool ChoiceConfirmed = false;
     std::string SyncChannel;       // the code the synchronisation waits for
-    // Boards.
-    int BoardsOn = 0;
     // Ski cross ladder screen.
     bool LadderMenuOpen = false;
     bool LadiesActive = false;
@@ -95,7 +105,7 @@ enum class StartupResult { Running, Ended };
 class App {
 public:
     App(UiPort& ui, SettingsStore& settings, Clock& clock, EventPump& pump, HttpClient& http, Shell& shell,
-        AppEnvironment environment);
+        AppEnvironment environment, AppLinks appLinks = {});
     App(const App&) = delete;
     App& operator=(const App&) = delete;
 
@@ -114,6 +124,13 @@ public:
     Boxes boxes;
     // The open race's settings.
     RaceSettings race;
+    // The link controls.
+    AppLinks links;
+    // The scoreboards' shared switches and timings, over the race's boards.
+    BoardSettings boards;
+    // The device layer: timer and boards through their links.
+    BoxesNotices deviceNotices;
+    Devices devices;
 
     ShellState state;
     NeighbourState neighbours;
@@ -174,6 +191,13 @@ public:
     bool firstBoardShowsTimeOfDay() const;
     // The main menu's time-of-day button; the new caption.
     std::string TodButtonClick();
+
+    // An event of the timer's serial port: a line error is shown with its
+    // text and Cancel stops timing (CommsError); a receive event feeds the
+    // form that waits for the timer's bytes.
+    void TimerCommEvent(int eventCode);
+    // The timer's socket failed: timing stops, nothing is shown.
+    void TimerSocketError();
 
     // The Insert key in an entry form toggles overtype.
     void EntryKeyDown(int keyCode, int shift);

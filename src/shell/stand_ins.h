@@ -60,6 +60,9 @@ struct ShellServices {
     std::function<void(bool todModel)> FeedBoardTimeOfDay;
     // Blanks an RTNM first board when the program ends.
     std::function<void()> BlankFirstBoard;
+    // Bytes arrived on the timer's serial port while a form waits for them
+    // (learning a line end, the synchronisation pulse, the pulse test).
+    std::function<void()> TimerReceive;
 };
 
 }  // namespace vexal

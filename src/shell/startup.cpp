@@ -169,9 +169,9 @@ bool App::QueryUnload() {
         }
     }
     if (TrimStr(race.DspBoard.Model) == "RTNM") {
-        neighbours.BoardsOn = 1;
+        boards.BoardsOn = 1;
         services.BlankFirstBoard();
-        neighbours.BoardsOn = 0;
+        boards.BoardsOn = 0;
     }
     return allow;
 }

@@ -246,14 +246,14 @@ TEST(Closing, AnRtnmBoardIsBlankedEvenWhenTheOperatorStays) {
     int boardsOnWhileBlanking = -1;
     f.app->services.BlankFirstBoard = [&] {
         ++blanked;
-        boardsOnWhileBlanking = f.app->neighbours.BoardsOn;
+        boardsOnWhileBlanking = f.app->boards.BoardsOn;
     };
     f.app->race.DspBoard.Model = "RTNM ";
     f.ui.buttonAnswers = {1, 0};
     EXPECT_FALSE(f.app->QueryUnload());
     EXPECT_EQ(blanked, 1);
     EXPECT_EQ(boardsOnWhileBlanking, 1);
-    EXPECT_EQ(f.app->neighbours.BoardsOn, 0);
+    EXPECT_EQ(f.app->boards.BoardsOn, 0);
 }
 
 TEST(Version, TextsAndComparison) {
@@ -282,6 +282,61 @@ TEST(Version, TextsAndComparison) {
                             "1234567890", "2.2.13\n", "-2.2"}) {
         EXPECT_FALSE(parseVersion(bad)) << bad;
     }
+}
+
+}  // namespace
+}  // namespace vexal::test
+
+namespace vexal::test {
+namespace {
+
+TEST(TimerPort, LineErrorsAreShownAndCancelStopsTimingExceptForFramingErrors) {
+    struct Case {
+        int event;
+        const char* message;
+        bool stops;
+    };
+    const std::string wrong = " - May have wrong Device attached";
+    for (const auto& c : std::vector<Case>{
+             {1001, "A Break was received", true},
+             {1004, "Framing Error", false},
+             {1006, "Data Lost", true},
+             {1008, "Receive Buffer Overflow", true},
+             {1009, "Parity Error", true},
+             {1010, "Transmit buffer full", true},
+             {1011, "Unexpected error retrieving DCB", true},
+         }) {
+        ShellFixture f;
+        f.ui.buttonAnswers = {0};  // Cancel
+        f.app->TimerCommEvent(c.event);
+        ASSERT_EQ(f.ui.shown.size(), 1u) << c.event;
+        bool tail = c.event == 1001 || c.event == 1004 || c.event == 1009 || c.event == 1011;
+        std::string shown = f.ui.shown[0].text;  // wrapped at 80 characters
+        std::replace(shown.begin(), shown.end(), '\n', ' ');
+        EXPECT_EQ(shown, "Communications Error - " + std::string(c.message) + (tail ? wrong : ""));
+        EXPECT_EQ(f.ui.shown[0].title, "Error Message");
+        EXPECT_EQ(f.app->devices.CommsError, c.stops ? 1 : 0) << c.event;
+
+        // Okay carries on.
+        ShellFixture g;
+        g.ui.buttonAnswers = {1};
+        g.app->TimerCommEvent(c.event);
+        EXPECT_EQ(g.app->devices.CommsError, 0) << c.event;
+    }
+}
+
+TEST(TimerPort, OtherEventsAreQuietAndReceiveFeedsTheWaitingForm) {
+    ShellFixture f;
+    int received = 0;
+    f.app->services.TimerReceive = [&] { ++received; };
+    for (int event : {1, 3, 4, 5, 6, 7, 1002, 1003, 1007}) f.app->TimerCommEvent(event);
+    f.app->TimerCommEvent(2);
+    EXPECT_TRUE(f.ui.shown.empty());
+    EXPECT_EQ(received, 1);
+    EXPECT_EQ(f.app->devices.CommsError, 0);
+    f.app->TimerSocketError();
+    EXPECT_EQ(f.app->devices.CommsError, 1);
+    EXPECT_TRUE(f.ui.shown.empty());
 }
 
 }  // namespace

@@ -180,7 +180,7 @@ void frmMainMenu::resizeEvent(QResizeEvent* event) {
     cmdTOD->setFont(buttonFont);
     int w = width() / 5;
     cmdTOD->setGeometry((width() - w) / 2, h, w, cmdTOD->sizeHint().height());
-    if (!cmdTOD->isVisible() || app_.neighbours.BoardsOn == 0) cmdTOD->setText(text(2380));
+    if (!cmdTOD->isVisible() || app_.boards.BoardsOn == 0) cmdTOD->setText(text(2380));
     // The function-key bars of the main window scale with it too.
     if (auto* main = qobject_cast<frmMain*>(window())) {
         QFont barFont = main->StatusBar(0)->font();

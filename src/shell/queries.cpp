@@ -1,0 +1,134 @@
+#include "shell/queries.h"
+
+#include <cmath>
+
+#include "common/text_routines.h"
+
+namespace vexal {
+
+namespace {
+
+constexpr int MsgMustBeNumeric = 112;  // "Must be Numeric - Please Re-Enter"
+
+namespace tid {
+constexpr int BibQuery = 3117;
+constexpr int CatQuery = 3118;
+constexpr int EnterBib = 3119;
+constexpr int EnterCat = 3120;
+constexpr int LoadCat = 3121;
+constexpr int AssignFinishPulse = 3213;
+constexpr int EscOrZeroExit = 3214;
+constexpr int LoadRace = 3283;
+}  // namespace tid
+
+// The number a bib list part reads as; a part that is no number reads 0.
+int partValue(const std::string& part) {
+    const double v = LeadingNumber(TrimStr(part));
+    if (!(v > -32768.0 && v < 32768.0)) return 0;
+    return static_cast<int>(std::lround(v));
+}
+
+}  // namespace
+
+BibQueryTexts bibQueryTexts(const Texts& texts, const std::string& header, int dualType) {
+    BibQueryTexts t;
+    t.QueryTitle = " " + header + " ";
+    const std::string trimmed = TrimStr(header);
+    if (trimmed.empty()) {
+        t.QueryHeader = texts.ResText(tid::CatQuery);
+        t.QueryPrompt = texts.ResText(tid::EnterCat);
+    } else {
+        t.QueryHeader = texts.ResText(tid::BibQuery);
+        t.QueryPrompt = texts.ResText(tid::EnterBib);
+        t.QueryFooter = texts.ResText(dualType > 0 ? tid::LoadRace : tid::LoadCat);
+    }
+    if (trimmed == TrimStr(texts.ResText(tid::AssignFinishPulse))) t.QueryFooter = texts.ResText(tid::EscOrZeroExit);
+    return t;
+}
+
+BibQuery::BibQuery(Boxes& boxes, const RaceSettings& race, BibQueryBox box)
+    : boxes_(boxes), race_(race), box_(std::move(box)) {}
+
+std::optional<std::string> BibQuery::askInBox(const BibQueryTexts& t) {
+    std::string prompt = TrimStr(t.QueryTitle);
+    prompt += (prompt.empty() ? "" : "\r") + t.QueryPrompt;
+    if (!t.QueryFooter.empty()) prompt += "\r" + t.QueryFooter;
+    std::string answer;
+    const int button = boxes_.InputQuery(prompt, "", 4, 4, 0, answer, t.QueryHeader,
+                                         boxes_.texts().ResText(textid::Okay));
+    if (button == 0) return std::nullopt;
+    return answer;
+}
+
+int BibQuery::AskBibOrCat(const std::string& header) {
+    const BibQueryTexts t = bibQueryTexts(boxes_.texts(), header, race_.DualType);
+    QueryBibText.clear();
+    for (;;) {
+        std::optional<std::string> typed = box_ ? box_(t) : askInBox(t);
+        if (!typed) return -1;
+        const std::string answer = TrimStr(*typed);
+        if (answer.empty()) return -1;
+        // A number of whole digits (a lone sign or point is none) that a bib
+        // or category can be; anything else is typed again.
+        const bool hasDigit = answer.find_first_of("0123456789") != std::string::npos;
+        const double value = hasDigit && IsNumText(answer, false, false) ? SafeVal(answer) : 1e9;
+        if (!(value > -32768.5 && value < 32767.5)) {
+            boxes_.ShowMsg(MsgMustBeNumeric);
+            continue;
+        }
+        if (race_.RaceType >= 3) QueryBibText = answer;
+        return static_cast<int>(std::nearbyint(value));
+    }
+}
+
+void CatBibRange(const RaceSettings& race, int cat, int& lowest, int& highest) {
+    lowest = 0;
+    highest = 0;
+    if (cat < 1 || cat > race.catTableBound()) return;
+    std::string list = TrimStr(race.cat(cat).CatBibList);
+    if (list.empty()) return;
+    int low = 1000;
+    int high = 0;
+    while (!list.empty()) {
+        std::string item = NextToken(list, ",");
+        if (TrimStr(item).empty()) continue;
+        const std::size_t dash = item.find('-');
+        const int first = partValue(item.substr(0, dash));
+        int second = dash == std::string::npos ? 0 : partValue(item.substr(dash + 1));
+        if (first > 0 && second == 0) second = first;
+        if (first < low) low = first;
+        if (second > high) high = second;
+    }
+    lowest = low == 1000 ? 0 : low;
+    highest = high;
+}
+
+int CatHighBib(const RaceSettings& race, int cat) {
+    if (cat < 1 || cat > race.catTableBound()) return 0;
+    int low = 0;
+    int high = 0;
+    if (!TrimStr(race.cat(cat).CatBibList).empty()) {
+        CatBibRange(race, cat, low, high);
+        return high;
+    }
+    if (cat - 1 >= 1) {
+        CatBibRange(race, cat - 1, low, high);
+        return high;
+    }
+    return 0;
+}
+
+std::string ScaledSizeText(int size, float factor) {
+    const float scaled = static_cast<float>(size) * factor + 0.75F;
+    return std::to_string(static_cast<long>(std::nearbyint(scaled)));
+}
+
+int ParmListIndex(const std::vector<std::string>& list, const std::string& text) { return ComboFind(list, text); }
+
+void RefocusRacerEdit(RefocusRequest& request, const std::function<bool(int field)>& focusField) {
+    if (!request.RefocusPending) return;
+    if (focusField) focusField(request.RefocusField);
+    request.RefocusPending = false;
+}
+
+}  // namespace vexal

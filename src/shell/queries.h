@@ -1,0 +1,81 @@
+#pragma once
+// Small shared questions and sums around categories and bibs: the bib or
+// category number asked for a timing command, the lowest and highest bib of
+// a category's bib list, a scaled font size, an answer found in a parameter
+// list, and putting the racer editor's focus back.
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "common/boxes.h"
+#include "racefiles/race_settings.h"
+
+namespace vexal {
+
+// The four texts the bib query box shows.
+struct BibQueryTexts {
+    std::string QueryHeader;  // frame caption: "BIB QUERY" or "CAT QUERY"
+    std::string QueryPrompt;  // "Enter Bib #" or "Enter Category #"
+    std::string QueryFooter;  // the footer's 0 choice; empty for a category query
+    std::string QueryTitle;   // the caller's text with one blank each side
+};
+
+// The texts for a question with the caller's header: a blank header asks for
+// a category; "ASSIGN FINISH PULSE TO" offers "<ESC> or 0 = Exit"; otherwise
+// the footer offers loading the category, or the race in a two-course race.
+BibQueryTexts bibQueryTexts(const Texts& texts, const std::string& header, int dualType);
+
+// The query box as the operator answers it: the text typed when Enter was
+// pressed ("0" for the footer's 0 choice), nullopt for Esc, the "X" button or
+// a closed box.
+using BibQueryBox = std::function<std::optional<std::string>(const BibQueryTexts&)>;
+
+class BibQuery {
+public:
+    // Without a box of its own the question is asked in the common typed-answer box.
+    BibQuery(Boxes& boxes, const RaceSettings& race, BibQueryBox box = {});
+
+    // Asks for a bib (or, with a blank header, a category number): the number
+    // typed, 0 for the footer's 0 choice, -1 when the box was left without an
+    // answer (an empty field included). A text that is not a number is
+    // refused with message 112 and asked again.
+    int AskBibOrCat(const std::string& header);
+    // The trimmed text last typed in a two-course race ("000", the ghost
+    // racer, against "0"); empty otherwise.
+    std::string QueryBibText;
+
+private:
+    std::optional<std::string> askInBox(const BibQueryTexts& t);
+
+    Boxes& boxes_;
+    const RaceSettings& race_;
+    BibQueryBox box_;
+};
+
+// Lowest and highest bib of category cat's bib list: items cut at ",",
+// each a bib or a range "a-b" whose parts are not put in order (200-100 gives
+// 200 and 100). Both 0 for a category outside the tables or with an empty list.
+void CatBibRange(const RaceSettings& race, int cat, int& lowest, int& highest);
+// The highest bib of cat, or of the category before it when cat's list is
+// empty; 0 for category 0 and a category outside the tables.
+int CatHighBib(const RaceSettings& race, int cat);
+
+// A font size times a factor plus 0.75, rounded to the nearest whole number
+// (halves to even), as text: 8 and 1.5 give "13".
+std::string ScaledSizeText(int size, float factor);
+
+// The index of the first list entry equal to text ignoring case; -1 when none.
+int ParmListIndex(const std::vector<std::string>& list, const std::string& text);
+
+// The racer editor's wish to have its focus put back on one of its fields.
+struct RefocusRequest {
+    bool RefocusPending = false;
+    int RefocusField = 0;  // 0, 1, 2 or 10
+};
+// Puts the focus on the requested field (focusField answers false when the
+// editor or the field cannot take it) and clears the request either way.
+void RefocusRacerEdit(RefocusRequest& request, const std::function<bool(int field)>& focusField);
+
+}  // namespace vexal

@@ -1,0 +1,403 @@
+#include "shell/race_choice.h"
+
+#include <filesystem>
+#include <fstream>
+#include <system_error>
+
+#include "common/path_routines.h"
+#include "common/text_routines.h"
+#include "racefiles/race_file.h"
+#include "shell/race_copy.h"
+
+namespace vexal {
+
+namespace {
+
+constexpr const char* LineEnd = "\r\n";
+constexpr const char* RaceFilter = "Vexal Race (*.cfg)|*.cfg";
+constexpr const char* RacePathKey = "Race Path";
+constexpr int MsgNotYetImplemented = 106;
+
+namespace tid {
+constexpr int NewRace = 2301;
+constexpr int OpenRace = 2302;
+constexpr int ExitChoice = 2303;
+constexpr int OpenRaceTitle = 2312;
+constexpr int SaveRaceTitle = 2313;
+constexpr int SxTime = 2314;
+constexpr int SxLadder = 2315;
+constexpr int TimeButton = 2316;
+constexpr int LadderButton = 2317;
+constexpr int LdrRace = 2318;
+constexpr int LadderNotYet = 2155;
+constexpr int FileDoesNotExist = 3103;
+}  // namespace tid
+
+std::string fsText(std::string p) {
+#ifndef _WIN32
+    for (char& c : p)
+        if (c == '\\') c = '/';
+#endif
+    return p;
+}
+
+// The same folder: letter case counts only where the file system says so.
+bool sameFolder(std::string a, std::string b) {
+    a = TrimStr(a);
+    b = TrimStr(b);
+    while (!a.empty() && (a.back() == '/' || a.back() == '\\')) a.pop_back();
+    while (!b.empty() && (b.back() == '/' || b.back() == '\\')) b.pop_back();
+#ifdef _WIN32
+    return upperAscii(a) == upperAscii(b);
+#else
+    return a == b;
+#endif
+}
+
+bool isSkiCross(const RaceSettings& race) { return TrimStr(race.Discipline) == "SX"; }
+
+}  // namespace
+
+RaceChooser::RaceChooser(RaceSettings& race_, Boxes& boxes_, SettingsStore& settings_, const Clock& clock_,
+                         Pickers& pickers_, RaceChoiceHooks hooks_)
+    : race(race_), boxes(boxes_), settings(settings_), clock(clock_), pickers(pickers_), hooks(std::move(hooks_)) {}
+
+std::string RaceChooser::text(int id) const { return boxes.texts().ResText(id); }
+std::string RaceChooser::hotKeyFree(int id) const { return StripHotKeys(text(id)); }
+
+void RaceChooser::refresh() {
+    if (hooks.refreshMenuState) hooks.refreshMenuState();
+}
+
+void RaceChooser::backToMainMenu() {
+    if (hooks.backToMainMenu) hooks.backToMainMenu();
+}
+
+void RaceChooser::errorOkay(const std::string& prompt) {
+    boxes.ButtonBox(prompt, text(textid::ErrorTitle), {}, text(textid::Okay));
+}
+
+double RaceChooser::pcClockSecs() const { return static_cast<double>(clock.now().msOfDay()) / 1000.0; }
+
+// ---- The panel ----
+
+void RaceChooser::panelButton(int i) {
+    if (i < 1 || i > 3) return;
+    RaceChoice(hotKeyFree(2300 + i));
+    if (hooks.updateCaption) hooks.updateCaption();
+    if (hooks.commandsEnabled && hooks.commandsEnabled()) {
+        refresh();
+        if (hooks.focusMainWindow) hooks.focusMainWindow();
+    }
+}
+
+// ---- RaceChoice ----
+
+void RaceChooser::RaceChoice(const std::string& caption) {
+    ErrorState& errors = boxes.errors();
+    errors.ErrFlag = 0;
+    state.LadiesLadderFileKept = state.LadiesLadderFile;
+    state.MensLadderFileKept = state.MensLadderFile;
+
+    std::string choice = caption;
+    if (choice == hotKeyFree(tid::NewRace)) {
+        if (!newRaceBranch(true, false)) return;
+        choice = hotKeyFree(tid::OpenRace);
+    } else if (choice == hotKeyFree(tid::LdrRace)) {
+        if (!newRaceBranch(false, true)) return;
+        choice = hotKeyFree(tid::OpenRace);
+    }
+
+    if (choice == hotKeyFree(tid::ExitChoice)) {
+        backToMainMenu();
+        return;
+    }
+    if (choice != hotKeyFree(tid::OpenRace)) return;
+
+    state.LadiesLadderFile.clear();
+    state.MensLadderFile.clear();
+    // What was current before, so that a cancelled ski cross question leaves
+    // path and settings of one race together.
+    const RaceSettings before = race;
+    const OpenedRaceState stateBefore = state;
+    bool askSkiCross = false;
+    bool ladder = false;
+    if (errors.ErrFlag == 0) {
+        OpenRaceFile();
+        askSkiCross = errors.ErrFlag == 0 && !race.RaceFilePath.empty() && isSkiCross(race);
+    } else if (errors.ErrFlag == -1) {
+        // A ski cross race just built from its defaults goes straight to its ladder.
+        errors.ErrFlag = 0;
+        race.CurRun = 1;
+        ladder = true;
+        boxes.runGuarded(
+            [&] {
+                FileStatus st = SaveRaceHdr(race, Course::Blue);
+                if (!st) throw VexalError(errnum::PathFileAccess, st.message(), "RaceChoice");
+            },
+            "RaceChoice");
+        errors.ErrFlag = 0;
+        refresh();
+    }
+    if (errors.ErrFlag != 0) return;
+    if (race.RaceFilePath.empty()) {
+        refresh();
+        return;
+    }
+
+    if (askSkiCross) {
+        const int answer = boxes.ButtonBox(text(tid::SxTime) + LineEnd + LineEnd + text(tid::SxLadder),
+                                           text(textid::QueryTitle), text(tid::LadderButton), text(tid::TimeButton));
+        if (answer == 0) {
+            race = before;
+            state = stateBefore;
+            backToMainMenu();
+            return;
+        }
+        if (answer == 1) {
+            if (race.CurRun == 0)
+                errorOkay(text(tid::LadderNotYet));
+            else
+                ladder = true;
+        }
+    }
+    if (race.CurRun < 1 || !ladder) {
+        refresh();
+        return;
+    }
+
+    if (hooks.readLadderControl) hooks.readLadderControl(race.RaceFilePath);
+    bool shown = false;
+    if (hooks.openQualificationRaces)
+        shown = hooks.openQualificationRaces("OTHER Genders");
+    else
+        boxes.ShowMsg(MsgNotYetImplemented);
+    if (shown) {
+        if (hooks.showLadderScreen) hooks.showLadderScreen();
+        if (!(hooks.ladderActive && hooks.ladderActive())) refresh();
+    } else {
+        refresh();
+    }
+}
+
+bool RaceChooser::newRaceBranch(bool askFile, bool unloadParms) {
+    ErrorState& errors = boxes.errors();
+    if (askFile) {
+        SaveRaceAs();
+    } else {
+        // A qualification race named by the ladder: its race file is made here
+        // when it is missing, as the file question would have made it.
+        createdFiles_.clear();
+        raceFileWasEmpty_ = false;
+        const std::string path = race.RaceFilePath;
+        if (!path.empty() && FileExists(path) != 1) {
+            raceFileWasEmpty_ = FileExists(path) == -1;
+            if (hooks.resetAllDefaults)
+                hooks.resetAllDefaults();
+            else
+                race = RaceSettings{};
+            race.RaceFilePath = path;
+            auto outcome = boxes.runGuarded(
+                [&] {
+                    FileStatus st = SaveRaceHdr(race, Course::Blue);
+                    if (!st) throw VexalError(errnum::PathFileAccess, st.message(), "RaceChoice");
+                },
+                "RaceChoice");
+            if (outcome == Boxes::Outcome::Ignored) {
+                errors.ErrFlag = 1;
+                return false;
+            }
+            if (!raceFileWasEmpty_) createdFiles_.push_back(path);
+            errors.ErrFlag = 0;
+        }
+    }
+    if (errors.ErrFlag != 0 || race.RaceFilePath.empty()) return false;
+    refresh();
+
+    bool completed = true;
+    if (hooks.newRace) {
+        completed = hooks.newRace();
+    } else {
+        // Without the set-up wizard the race keeps the default header just written.
+        boxes.ShowMsg(MsgNotYetImplemented);
+    }
+    if (!completed) {
+        discardNewRace();
+        refresh();
+        return false;
+    }
+    if (isSkiCross(race) && errors.ErrFlag == -1) {
+        if (unloadParms && hooks.unloadRaceParms) hooks.unloadRaceParms();
+        backToMainMenu();
+        return true;
+    }
+    return false;
+}
+
+void RaceChooser::discardNewRace() {
+    const std::string path = race.RaceFilePath;
+    if (hooks.discardNewRace) hooks.discardNewRace();
+    // Only what this choice created goes, each file by its exact name: files
+    // of other races (another name, or the same name with more after a "."
+    // such as "GS.Men") are never touched.
+    for (const auto& file : createdFiles_) {
+        try {
+            KillFile(file);
+        } catch (const std::exception&) {
+            // A file that cannot be deleted stays.
+        }
+    }
+    if (raceFileWasEmpty_ && !path.empty()) {
+        // The race file was there, empty, before: it is left as it was found.
+        std::ofstream(fsText(path), std::ios::binary | std::ios::trunc);
+    }
+    createdFiles_.clear();
+    raceFileWasEmpty_ = false;
+    race.RaceFilePath.clear();
+    race.CatsCreated = 0;
+}
+
+// ---- SaveRaceAs ----
+
+void RaceChooser::SaveRaceAs() {
+    ErrorState& errors = boxes.errors();
+    errors.ErrFlag = 0;
+    createdFiles_.clear();
+    raceFileWasEmpty_ = false;
+    const std::string answer = pickers.PickSaveFile(text(tid::SaveRaceTitle), RaceFilter, RacePathKey, 1, true);
+    if (answer.empty()) return;
+
+    // A race file always carries the extension "cfg"; an empty race file of
+    // that name in another letter case is taken over under this spelling.
+    std::string path = ChangeExt(answer, "cfg");
+    const std::string existing = findFileAnyCase(path);
+    if (!existing.empty() && existing != path) {
+        std::error_code ec;
+        std::filesystem::rename(fsText(existing), fsText(path), ec);
+        if (ec) path = existing;
+    }
+    const RaceSettings previous = race;
+    if (hooks.resetAllDefaults)
+        hooks.resetAllDefaults();
+    else
+        race = RaceSettings{};
+    race.RaceFilePath = path;
+    errors.ErrFlag = 0;
+    const int found = FileExists(path);
+    raceFileWasEmpty_ = found == -1;
+
+    auto outcome = boxes.runGuarded(
+        [&] {
+            FileStatus st = SaveRaceHdr(race, Course::Blue);
+            if (!st) throw VexalError(errnum::PathFileAccess, st.message(), "SaveRaceAs");
+        },
+        "SaveRaceAs");
+    if (outcome == Boxes::Outcome::Ignored) {
+        // Nothing was created: a file the failed write left behind goes, and
+        // the race that was current stays current.
+        if (found == 0) {
+            try {
+                KillFile(path);
+            } catch (const std::exception&) {
+            }
+        }
+        race = previous;
+        raceFileWasEmpty_ = false;
+        errors.ErrFlag = 1;
+        return;
+    }
+    if (found == 0) createdFiles_.push_back(path);
+    errors.ErrFlag = 0;
+}
+
+// ---- OpenRaceFile ----
+
+void RaceChooser::loadOpenedRace() {
+    auto load = [&](int cat, Course course) {
+        auto loaded = LoadRaceHdr(race, cat, course, pcClockSecs());
+        if (!loaded) throw VexalError(errnum::PathFileAccess, loaded.message(), "OpenRaceFile");
+        return loaded.value();
+    };
+    if (race.CatsCreated > 0) race.CatsCreated = 0;
+    RaceLoadReport report = load(0, Course::Blue);
+    if (race.CatsCreated == 0) race.CatsCreated = 1;
+    FileStatus saved = SaveRaceHdr(race, Course::Blue);
+    if (!saved) throw VexalError(errnum::PathFileAccess, saved.message(), "OpenRaceFile");
+    for (int c = 1; c <= race.NumCats; ++c) load(c, Course::Blue);
+    load(0, Course::Blue);
+    if (race.DualType > 0) load(0, Course::Red);
+    if (!report.warnings.empty()) {
+        std::string all;
+        for (const auto& w : report.warnings) all += (all.empty() ? "" : LineEnd) + w;
+        boxes.ShowMsg(0, all);
+    }
+}
+
+void RaceChooser::OpenRaceFile() {
+    ErrorState& errors = boxes.errors();
+    const std::string previous = race.RaceFilePath;
+    errors.ErrFlag = 0;
+    const std::string raceFolder = settings.getSetting("Paths", RacePathKey);
+
+    std::optional<std::string> chosen =
+        pickers.dialogs().openFileName(text(tid::OpenRaceTitle), RaceFilter, raceFolder);
+    std::string path;
+    if (!chosen || TrimStr(*chosen).empty()) {
+        // Nothing chosen: the current race is read again from its file (a ski
+        // cross race stays as it is).
+        if (previous.empty() || isSkiCross(race)) {
+            errors.ErrFlag = 1;
+            return;
+        }
+        path = previous;
+    } else {
+        path = *chosen;
+    }
+
+    const std::size_t cut = path.find_last_of("\\/");
+    const std::string folder = cut == std::string::npos ? std::string() : path.substr(0, cut + 1);
+    const std::string wanted = folder + ChangeExt(cut == std::string::npos ? path : path.substr(cut + 1), "cfg");
+
+    // A race made on Windows may spell its files in any case.
+    std::string existing = findFileAnyCase(wanted);
+    const int found = existing.empty() ? 0 : FileExists(existing);
+    if (found == -1) {
+        // An empty race file (a write cut short) is reported; its racer file,
+        // log and the rest of the race stay as they are.
+        errorOkay("The race file \"" + existing + "\" is empty and cannot be opened. No file of the race was changed.");
+        errors.ErrFlag = 1;
+        return;
+    }
+    if (found != 1) {
+        errorOkay(text(tid::FileDoesNotExist));
+        errors.ErrFlag = 1;
+        return;
+    }
+    adoptOwnSpelling(wanted);
+    const std::string racePath = FileExists(wanted) == 1 ? wanted : existing;
+
+    if (!sameFolder(folder, raceFolder)) settings.saveSetting("Paths", RacePathKey, folder);
+
+    const RaceSettings before = race;
+    auto outcome = boxes.runGuarded(
+        [&] {
+            race = before;
+            race.RaceFilePath = racePath;
+            loadOpenedRace();
+        },
+        "OpenRaceFile");
+    if (outcome == Boxes::Outcome::Ignored) {
+        // Nothing is written: the race that was current stays current, path
+        // and settings together.
+        race = before;
+        errors.ErrFlag = 1;
+        return;
+    }
+    if (race.SyncOffset > 0 || race.SyncStamp > 0) state.SyncDiff = race.SyncOffset - race.SyncStamp;
+    state.PushStartActive = race.TrapDistance[0] > 0;
+    state.FinishTrapActive = race.TrapDistance[6] > 0;
+    if (hooks.resetLiveState) hooks.resetLiveState();
+    errors.ErrFlag = 0;
+}
+
+}  // namespace vexal

@@ -1,0 +1,121 @@
+#pragma once
+// Making a race the current one: creating a new race, opening a race file
+// from any folder, and the race-choice panel's three choices (New Race, Open
+// Race, Exit). The outcome for the caller is left in ErrFlag: 0 a race was
+// made current, 1 nothing was opened or created, -1 the new-race set-up built
+// a ski cross race from its defaults.
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "common/boxes.h"
+#include "common/clock.h"
+#include "common/settings_store.h"
+#include "racefiles/race_settings.h"
+#include "shell/pickers.h"
+
+namespace vexal {
+
+// What the race choice needs of the rest of the program. Every hook may be
+// left empty: an empty window hook does nothing; an empty newRace tells the
+// operator "NOT YET IMPLEMENTED" and keeps the race with its default header.
+struct RaceChoiceHooks {
+    // The step enabling (skipped by the shell while the ladder screen is loaded).
+    std::function<void()> refreshMenuState;
+    // Unloads the race-choice panel, loads and shows the main menu, refreshes
+    // the steps and gives the main window the focus.
+    std::function<void()> backToMainMenu;
+    // Unloads the race-parameter form (a qualification race made for a ladder).
+    std::function<void()> unloadRaceParms;
+    // The main window's caption for the race now current.
+    std::function<void()> updateCaption;
+    std::function<bool()> commandsEnabled;
+    std::function<void()> focusMainWindow;
+
+    // Every race and device default, before a new race.
+    std::function<void()> resetAllDefaults;
+    // The new-race set-up for the race file just created: true when the race
+    // was set up; false when the operator gave up.
+    std::function<bool()> newRace;
+    // Deletes, each by its exact name, the files the set-up created.
+    std::function<void()> discardNewRace;
+    // Clears every live-results table.
+    std::function<void()> resetLiveState;
+
+    // Ski cross ladders.
+    std::function<void(const std::string& racePath)> readLadderControl;
+    std::function<bool(const std::string& text)> openQualificationRaces;
+    std::function<void()> showLadderScreen;
+    std::function<bool()> ladderActive;  // the Ladies or the Mens ladder is loaded
+};
+
+// Settings the race choice derives when a race is opened; they move to the
+// timer devices' object when that is built.
+struct OpenedRaceState {
+    double SyncDiff = 0;            // timer clock minus PC clock after a synchronisation
+    bool PushStartActive = false;   // the push-start speed trap is in use
+    bool FinishTrapActive = false;  // the finish speed trap is in use
+    // Ski cross ladder files and the copies the ladder screen reads.
+    std::string LadiesLadderFile, MensLadderFile;
+    std::string LadiesLadderFileKept, MensLadderFileKept;
+};
+
+class RaceChooser {
+public:
+    RaceChooser(RaceSettings& race, Boxes& boxes, SettingsStore& settings, const Clock& clock, Pickers& pickers,
+                RaceChoiceHooks hooks = {});
+    RaceChooser(const RaceChooser&) = delete;
+    RaceChooser& operator=(const RaceChooser&) = delete;
+
+    RaceSettings& race;
+    Boxes& boxes;
+    SettingsStore& settings;
+    const Clock& clock;
+    Pickers& pickers;
+    RaceChoiceHooks hooks;
+    OpenedRaceState state;
+
+    // Acts on the hot-key-free caption of a choice: "New Race", "Open Race",
+    // "Ldr Race" (a missing qualification race of a ski cross ladder, whose
+    // path the caller has put in RaceFilePath) or "Exit Race Choice Menu";
+    // any other caption does nothing.
+    void RaceChoice(const std::string& caption);
+    // Asks for the file of a new race and creates it with the defaults. On
+    // return RaceFilePath names it and ErrFlag is 0, or ErrFlag is not 0 and
+    // the race in memory is the one that was current before.
+    void SaveRaceAs();
+    // Asks for a race file and makes it current. ErrFlag 0 when a race was
+    // loaded; otherwise 1, with the race that was current before still current.
+    void OpenRaceFile();
+
+    // A button of the race-choice panel (1 New Race, 2 Open Race, 3 Exit;
+    // the menu entries and Esc act as these), then the main window's caption
+    // and, while the workflow steps are free, the step enabling and the focus.
+    void panelButton(int i);
+
+    // The files the last SaveRaceAs created (the race file), by exact name.
+    const std::vector<std::string>& createdFiles() const { return createdFiles_; }
+
+private:
+    std::string text(int id) const;
+    std::string hotKeyFree(int id) const;
+    void refresh();
+    void backToMainMenu();
+    void errorOkay(const std::string& prompt);
+    // Loads every setting of the race at RaceFilePath and writes the header
+    // back in the current version; throws on failure.
+    void loadOpenedRace();
+    // Gives up a new race whose set-up was not completed.
+    void discardNewRace();
+    // The new-race branch (New Race, and Ldr Race without the file question):
+    // true when it goes on as Open Race.
+    bool newRaceBranch(bool askFile, bool unloadParms);
+    double pcClockSecs() const;
+
+    std::vector<std::string> createdFiles_;
+    // The race file of the last SaveRaceAs existed (empty) before it was written.
+    bool raceFileWasEmpty_ = false;
+};
+
+}  // namespace vexal

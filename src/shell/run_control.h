@@ -1,0 +1,97 @@
+#pragma once
+// Run control: before the timing screen opens, the operator decides which run
+// is timed (the current run again, or a new one, which is prepared: a copy of
+// the race under a new name on request, best-time tables cleared, start
+// orders inverted, the courses of parallel races switched, the run-2 start
+// order built); after timing, how to leave the timing screen. The race's
+// timing log is held open for appending from the moment timing may start
+// until the timing screen closes it.
+
+#include <cstdio>
+#include <functional>
+#include <string>
+
+#include "common/boxes.h"
+#include "common/clock.h"
+#include "racefiles/race_settings.h"
+
+namespace vexal {
+
+// The race's timing log held open for appending while a run is timed.
+class TimingLogFile {
+public:
+    TimingLogFile() = default;
+    ~TimingLogFile() { close(); }
+    TimingLogFile(const TimingLogFile&) = delete;
+    TimingLogFile& operator=(const TimingLogFile&) = delete;
+
+    // Opens the log of the race for appending (closing the one open before);
+    // a log spelled in another letter case is the race's log too. Throws
+    // VexalError when it cannot be opened.
+    void open(const std::string& raceFilePath);
+    void close();
+    bool isOpen() const { return file_ != nullptr; }
+    // The log file open now; "" when closed.
+    const std::string& path() const { return path_; }
+
+private:
+    std::FILE* file_ = nullptr;
+    std::string path_;
+};
+
+// What run control needs of the rest of the program. Every hook may be left
+// empty: the menu hooks then do nothing, the parallel-race round control and
+// the run-2 start order tell the operator "NOT YET IMPLEMENTED" (a race that
+// is not parallel needs no round control), no racer counts as on course and
+// the timer link as sound.
+struct RunControlHooks {
+    std::function<void()> refreshMenuState;
+    std::function<void()> focusMainWindow;
+    // The parallel-race round control: false when the operator ended it without timing.
+    std::function<bool()> roundControl;
+    // Builds the run-2 start order with the operator: 0 set, otherwise cancelled.
+    std::function<int()> run2Order;
+    // Racers on both courses.
+    std::function<int()> numOnCourse;
+    // The timer link's error flag (1 after a link error).
+    std::function<int()> commsError;
+    std::function<void()> closeTimer;
+};
+
+class RunControl {
+public:
+    RunControl(RaceSettings& race, Boxes& boxes, const Clock& clock, RunControlHooks hooks = {});
+    RunControl(const RunControl&) = delete;
+    RunControl& operator=(const RunControl&) = delete;
+
+    RaceSettings& race;
+    Boxes& boxes;
+    const Clock& clock;
+    RunControlHooks hooks;
+    // The race's timing log, open while a run is timed.
+    TimingLogFile timingLog;
+
+    // True when the timing screen is to be opened for CurRun (the timing log
+    // is then open for appending).
+    bool ChooseRun();
+    // 0 stay in timing, 1 leave timing for the main menu, 2 leave timing and
+    // show the results output.
+    int ExitRun();
+    // The timing screen closes the log when it unloads.
+    void closeTimingLog() { timingLog.close(); }
+
+    // Copies the open race's whole file set under a name the operator types
+    // (asked again for the present name, a name holding , . / \ : ; or a name
+    // whose race files exist); false when the operator gave no name.
+    bool copyRace();
+
+private:
+    std::string text(int id) const;
+    bool endWithoutTiming();
+    bool startOrderQuestions();
+    void saveHeader();
+    void loadCategory(int cat);
+    double pcClockSecs() const;
+};
+
+}  // namespace vexal
