@@ -21,8 +21,10 @@
 namespace vexal {
 
 namespace {
-constexpr int HelpText = 1428;   // "To Create a New Folder Click on the New Folder Icon at the top"
-QString qs(const std::string& s) { return QString::fromStdString(s); }
+constexpr int HelpText = 1428;  // "To Create a New Folder Click on the New Folder Icon at the top"
+QString qs(const std::string& s) {
+    return QString::fromStdString(s);
+}
 }  // namespace
 
 frmDirGet::frmDirGet(Boxes& boxes, QWidget* owner) : QDialog(owner), boxes_(boxes) {
@@ -98,10 +100,9 @@ frmDirGet::frmDirGet(Boxes& boxes, QWidget* owner) : QDialog(owner), boxes_(boxe
         const QModelIndex current = tree_->currentIndex();
         if (current.isValid()) tree_->scrollTo(current, QAbstractItemView::PositionAtCenter);
     });
-    connect(tree_->selectionModel(), &QItemSelectionModel::currentChanged, this,
-            [this](const QModelIndex& current) {
-                if (current.isValid()) showFilesOf(dirs_->filePath(current));
-            });
+    connect(tree_->selectionModel(), &QItemSelectionModel::currentChanged, this, [this](const QModelIndex& current) {
+        if (current.isValid()) showFilesOf(dirs_->filePath(current));
+    });
     connect(accept_, &QPushButton::clicked, this, [this] {
         path_ = selectedPath().toStdString();
         done(QDialog::Accepted);

@@ -13,8 +13,7 @@
 
 namespace vexal {
 
-frmProgress::frmProgress(QWidget* owner)
-    : QWidget(owner, Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint) {
+frmProgress::frmProgress(QWidget* owner) : QWidget(owner, Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint) {
     setObjectName("frmProgress");
     setWindowTitle(QStringLiteral("Progress"));
     setAttribute(Qt::WA_ShowWithoutActivating);
@@ -37,7 +36,9 @@ frmProgress::frmProgress(QWidget* owner)
 
 ProgressWindow::ProgressWindow(const Texts& texts, ErrorState& errors) : texts_(texts), errors_(errors) {}
 
-ProgressWindow::~ProgressWindow() { close(); }
+ProgressWindow::~ProgressWindow() {
+    close();
+}
 
 void ProgressWindow::ShowProgress(int value, int maximum, int textNo, const std::string& extra) {
     errors_.ErrFlag = 0;

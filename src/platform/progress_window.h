@@ -3,8 +3,8 @@
 // job (the ski-cross ladder going through its categories) runs on the same
 // thread. Modeless: the job moves the bar itself and closes the window.
 
-#include <QWidget>
 #include <QPointer>
+#include <QWidget>
 #include <string>
 
 class QLabel;

@@ -10,8 +10,8 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QListWidget>
-#include <QPushButton>
 #include <QPainter>
+#include <QPushButton>
 #include <QScreen>
 #include <QStyle>
 #include <QVBoxLayout>
@@ -22,7 +22,9 @@ namespace vexal {
 
 namespace {
 
-QString qs(const std::string& s) { return QString::fromStdString(s); }
+QString qs(const std::string& s) {
+    return QString::fromStdString(s);
+}
 
 QPixmap iconPixmap(BoxIcon icon, const QWidget* w) {
     QStyle::StandardPixmap sp = QStyle::SP_MessageBoxQuestion;
@@ -172,7 +174,8 @@ void frmQueryBox::build(const InputBoxRequest* input, const BoxTexts* texts) {
     }
 
     QPushButton* def = nullptr;
-    if (request_.defaultButton >= 0 && request_.defaultButton <= 4 && buttons_[request_.defaultButton]->isVisibleTo(this))
+    if (request_.defaultButton >= 0 && request_.defaultButton <= 4 &&
+        buttons_[request_.defaultButton]->isVisibleTo(this))
         def = buttons_[request_.defaultButton];
     if (def) {
         def->setDefault(true);
@@ -184,9 +187,13 @@ void frmQueryBox::build(const InputBoxRequest* input, const BoxTexts* texts) {
     layout()->setSizeConstraint(QLayout::SetFixedSize);
 }
 
-std::string frmQueryBox::fieldText() const { return field_ ? field_->fieldText() : std::string(); }
+std::string frmQueryBox::fieldText() const {
+    return field_ ? field_->fieldText() : std::string();
+}
 
-int frmQueryBox::overtypeMode() const { return field_ ? field_->overtypeMode() : -1; }
+int frmQueryBox::overtypeMode() const {
+    return field_ ? field_->overtypeMode() : -1;
+}
 
 void frmQueryBox::setFieldFeedback(std::function<void(const std::string&)> formatMessage, std::function<void()> beep) {
     if (!field_) return;
@@ -216,8 +223,7 @@ void frmQueryBox::keyPressEvent(QKeyEvent* event) {
     // buttons' own mnemonics.
     const QString typed = event->text();
     const auto mods = event->modifiers() & ~(Qt::ShiftModifier | Qt::KeypadModifier);
-    if (mods == Qt::NoModifier && typed.size() == 1 && typed[0].isLetterOrNumber() &&
-        !(field_ && field_->hasFocus())) {
+    if (mods == Qt::NoModifier && typed.size() == 1 && typed[0].isLetterOrNumber() && !(field_ && field_->hasFocus())) {
         const QChar letter = typed[0].toLower();
         for (int k : {1, 2, 3, 4, 0}) {
             QPushButton* b = buttons_[k];
@@ -416,12 +422,13 @@ frmWarning::frmWarning(QWidget* owner) : QWidget(owner, Qt::Tool | Qt::WindowClo
     setMinimumSize(twipsToPixels(4365, this), twipsToPixels(1470, this));
 }
 
-void frmWarning::setText(const std::string& text) { label_->setText(qs(text)); }
+void frmWarning::setText(const std::string& text) {
+    label_->setText(qs(text));
+}
 
 // ---- frmLongMsg ----
 
-frmLongMsg::frmLongMsg(const std::vector<std::string>& lines, const BoxTexts& texts, QWidget* owner)
-    : QDialog(owner) {
+frmLongMsg::frmLongMsg(const std::vector<std::string>& lines, const BoxTexts& texts, QWidget* owner) : QDialog(owner) {
     setObjectName("frmLongMsg");
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
     setWindowTitle(QStringLiteral("Racer Statistics"));

@@ -153,7 +153,7 @@ class frmLongMsg : public QDialog {
     Q_OBJECT
 public:
     frmLongMsg(const std::vector<std::string>& lines, const BoxTexts& texts, QWidget* owner = nullptr);
-    int answer() const { return answer_; }   // 0 Cancel, 1 Finish, 2 Next
+    int answer() const { return answer_; }  // 0 Cancel, 1 Finish, 2 Next
     QListWidget* list() const { return list_; }
     QPushButton* button(int answer) const { return buttons_[answer]; }
 

@@ -32,7 +32,9 @@ EntryField::EntryField(QWidget* parent) : QLineEdit(parent) {
     updateCaret();
 }
 
-void EntryField::setFieldFormat(const FieldFormat& format) { format_ = format; }
+void EntryField::setFieldFormat(const FieldFormat& format) {
+    format_ = format;
+}
 
 void EntryField::setOvertypeMode(int mode) {
     overtype_ = mode ? 1 : 0;
@@ -46,14 +48,18 @@ void EntryField::setCaretSizes(int height, int insertWidth, int overtypeWidth) {
     updateCaret();
 }
 
-int EntryField::caretWidth() const { return overtype_ ? overtypeWidth_ : insertWidth_; }
+int EntryField::caretWidth() const {
+    return overtype_ ? overtypeWidth_ : insertWidth_;
+}
 
 void EntryField::updateCaret() {
     if (caretStyle_) caretStyle_->width = caretWidth();
     update();
 }
 
-std::string EntryField::fieldText() const { return text().toStdString(); }
+std::string EntryField::fieldText() const {
+    return text().toStdString();
+}
 
 FieldEdit EntryField::fieldEdit() const {
     // The filter counts one byte per character, as the race files hold them.
@@ -149,7 +155,7 @@ void EntryField::keyPressEvent(QKeyEvent* event) {
     }
     if (key == Qt::Key_Escape) {
         typeKey(keys::Esc);
-        event->ignore();   // the window's cancel button answers Esc
+        event->ignore();  // the window's cancel button answers Esc
         return;
     }
     if (event->matches(QKeySequence::Paste)) {

@@ -29,7 +29,7 @@ void scaleFont(QWidget* w, double scale) {
         w->setProperty(DesignSizeProperty, design);
     }
     const double size = design.toDouble();
-    if (size <= 0) return;   // a pixel-sized font is left as designed
+    if (size <= 0) return;  // a pixel-sized font is left as designed
     QFont f = w->font();
     f.setPointSize(std::max(1, roundHalfEven(size * scale)));
     w->setFont(f);
@@ -37,7 +37,9 @@ void scaleFont(QWidget* w, double scale) {
 
 }  // namespace
 
-int roundHalfEven(double value) { return static_cast<int>(std::nearbyint(value)); }
+int roundHalfEven(double value) {
+    return static_cast<int>(std::nearbyint(value));
+}
 
 double fitFontScale(const QWidget* owner) {
     if (!owner) return 1.0;
@@ -65,7 +67,9 @@ void ReleaseFormFit(QWidget* form) {
     if (form) form->setProperty(FittedProperty, false);
 }
 
-bool isFormFitted(const QWidget* form) { return form && form->property(FittedProperty).toBool(); }
+bool isFormFitted(const QWidget* form) {
+    return form && form->property(FittedProperty).toBool();
+}
 
 bool IsFormShown(const std::string& name) {
     const QString n = QString::fromStdString(name).trimmed();
@@ -94,9 +98,9 @@ void SetCtlFont(QWidget* control, const std::string& spec) {
         } else if (u == "REGULAR") {
         } else {
             static const std::pair<const char*, QColor> colours[] = {
-                {"BLACK", QColor(0, 0, 0)},       {"RED", QColor(255, 0, 0)},     {"GREEN", QColor(0, 255, 0)},
-                {"YELLOW", QColor(255, 255, 0)},  {"BLUE", QColor(0, 0, 255)},    {"MAGENTA", QColor(255, 0, 255)},
-                {"CYAN", QColor(0, 255, 255)},    {"WHITE", QColor(255, 255, 255)}};
+                {"BLACK", QColor(0, 0, 0)},      {"RED", QColor(255, 0, 0)},      {"GREEN", QColor(0, 255, 0)},
+                {"YELLOW", QColor(255, 255, 0)}, {"BLUE", QColor(0, 0, 255)},     {"MAGENTA", QColor(255, 0, 255)},
+                {"CYAN", QColor(0, 255, 255)},   {"WHITE", QColor(255, 255, 255)}};
             bool colour = false;
             for (const auto& [word, c] : colours) {
                 if (u == word) {

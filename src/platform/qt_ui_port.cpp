@@ -97,7 +97,9 @@ InputBoxAnswer QtUiPort::showInputBox(const InputBoxRequest& request) {
     if (openBox_) return InputBoxAnswer{0, request.defaultText, -1};
     frmQueryBox box(request, texts_, boxOwner());
     box.setFieldFeedback(
-        [this](const std::string& picture) { showPlainMessage(texts_.programTitle, texts_.entryError + " " + picture); },
+        [this](const std::string& picture) {
+            showPlainMessage(texts_.programTitle, texts_.entryError + " " + picture);
+        },
         [this] { beep(); });
     runModal(&box);
     InputBoxAnswer a;

@@ -9,7 +9,9 @@ namespace vexal {
 
 namespace {
 
-QString panelName(int n) { return QStringLiteral("Panel%1").arg(n); }
+QString panelName(int n) {
+    return QStringLiteral("Panel%1").arg(n);
+}
 
 void setBevel(QLabel* l, int bevel) {
     if (bevel == 0) {

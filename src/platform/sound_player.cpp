@@ -23,13 +23,13 @@ struct Note {
     std::vector<double> freqs;
     int startMs;
     int lengthMs;
-    double decay;   // per second; higher fades faster
+    double decay;  // per second; higher fades faster
 };
 
 struct SoundDef {
     const char* name;
     std::vector<Note> notes;
-    double harmonic;   // share of the third harmonic (a harder timbre)
+    double harmonic;  // share of the third harmonic (a harder timbre)
 };
 
 const std::vector<SoundDef>& definitions() {
@@ -85,7 +85,9 @@ bool SoundPlayer::Output::play(const QString& wavPath) {
     return false;
 }
 
-void SoundPlayer::Output::beep() { QApplication::beep(); }
+void SoundPlayer::Output::beep() {
+    QApplication::beep();
+}
 
 SoundPlayer::SoundPlayer(QString folder, std::unique_ptr<Output> output)
     : folder_(std::move(folder)), output_(std::move(output)) {
@@ -143,12 +145,12 @@ QByteArray SoundPlayer::synthesise(const QString& name) {
     wav.append("WAVE");
     wav.append("fmt ");
     putLe32(wav, 16);
-    putLe16(wav, 1);                 // PCM
-    putLe16(wav, 1);                 // mono
+    putLe16(wav, 1);  // PCM
+    putLe16(wav, 1);  // mono
     putLe32(wav, SampleRate);
-    putLe32(wav, SampleRate * 2);    // bytes per second
-    putLe16(wav, 2);                 // block align
-    putLe16(wav, 16);                // bits per sample
+    putLe32(wav, SampleRate * 2);  // bytes per second
+    putLe16(wav, 2);               // block align
+    putLe16(wav, 16);              // bits per sample
     wav.append("data");
     putLe32(wav, data.size());
     wav.append(data);
@@ -184,6 +186,8 @@ void SoundPlayer::play(const std::string& name) {
     output_->beep();
 }
 
-void SoundPlayer::beep() { output_->beep(); }
+void SoundPlayer::beep() {
+    output_->beep();
+}
 
 }  // namespace vexal

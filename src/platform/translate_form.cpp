@@ -40,7 +40,9 @@ QString tag(const QObject* o) {
     return v.isValid() ? v.toString() : QString();
 }
 
-QString text(const Texts& texts, int id) { return QString::fromStdString(texts.ResText(id)); }
+QString text(const Texts& texts, int id) {
+    return QString::fromStdString(texts.ResText(id));
+}
 
 void translateToolTip(QWidget* w, const Texts& texts) {
     if (int m = leadingNumber(w->toolTip())) w->setToolTip(text(texts, m));
@@ -102,8 +104,7 @@ void TranslateForm(QWidget* form, const Texts& texts, const std::string& fontFla
             if (ids.isValid() && view->model()) {
                 const QStringList parts = ids.toString().split(',');
                 for (int i = 0; i < parts.size(); ++i)
-                    if (int n = wholeNumber(parts[i]))
-                        view->model()->setHeaderData(i, Qt::Horizontal, text(texts, n));
+                    if (int n = wholeNumber(parts[i])) view->model()->setHeaderData(i, Qt::Horizontal, text(texts, n));
             }
             continue;
         }

@@ -47,7 +47,7 @@ public:
     }
     size_t pending() const { return steps_.size(); }
 
-    std::vector<std::string> seen;   // window titles of the boxes shown
+    std::vector<std::string> seen;  // window titles of the boxes shown
     int unscripted = 0;
 
 private:

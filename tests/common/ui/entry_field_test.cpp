@@ -1,10 +1,11 @@
 // The formatted entry field as the operator types into it: real key events
 // through the line edit, the core's filter deciding every key.
 
+#include <gtest/gtest.h>
+
 #include <QClipboard>
 #include <QInputMethodEvent>
 #include <QLabel>
-#include <gtest/gtest.h>
 
 #include "box_script.h"
 #include "platform/qt_ui_entry_field.h"
@@ -40,13 +41,13 @@ struct TypeCase {
     int length;
     int decimals;
     QString start;
-    int caret;         // -1: at the end
+    int caret;  // -1: at the end
     int overtype;
     QString typed;
     QString expected;
     int beeps;
-    std::string message;   // picture of the format message, "" none
-    int caretAfter = -1;   // -1: not checked
+    std::string message;  // picture of the format message, "" none
+    int caretAfter = -1;  // -1: not checked
 };
 
 TEST_F(EntryFieldTest, TypingFollowsTheFieldsPicture) {
@@ -79,8 +80,7 @@ TEST_F(EntryFieldTest, TypingFollowsTheFieldsPicture) {
         // Overtype.
         {"overtype replaces digits", 4, 4, 0, "1234", 0, 1, "98", "9834", 0, "", 2},
         {"overtype: point before the point moves past it", 5, 6, 2, "12.34", 2, 1, ".", "12.34", 0, "", 3},
-        {"insert: point before the point beeps and moves past it", 5, 6, 2, "12.34", 2, 0, ".", "12.34", 2, "",
-         3},
+        {"insert: point before the point beeps and moves past it", 5, 6, 2, "12.34", 2, 0, ".", "12.34", 2, "", 3},
         {"insert in the middle", 4, 4, 0, "124", 2, 0, "3", "1234", 0, "", 3},
     };
     for (const auto& c : cases) {
@@ -263,7 +263,7 @@ TEST_F(TypedAnswerTest, DefaultTextOpensInOvertypeAndInsertIsKept) {
     });
     EXPECT_EQ(boxes.InputQuery("Bib:", "120", 4, 3, 0, answer, "Vexal Query"), 1);
     EXPECT_EQ(answer, "920");
-    EXPECT_EQ(boxes.OvertypeMode, 0);   // Insert pressed in the box
+    EXPECT_EQ(boxes.OvertypeMode, 0);  // Insert pressed in the box
 }
 
 TEST_F(TypedAnswerTest, FormatMessageFromTheBoxFieldComesOverTheBox) {
@@ -287,7 +287,7 @@ TEST_F(TypedAnswerTest, AskAllowedInsistsUntilAnAllowedAnswer) {
     std::vector<std::string> refusal;
     script.then([](QDialog* d) {
         EntryField* f = fieldOf(d);
-        typeText(f, "xy");   // one character only, in capitals
+        typeText(f, "xy");  // one character only, in capitals
         EXPECT_EQ(f->text(), "X");
         pressKey(f, Qt::Key_Return);
     });

@@ -1,9 +1,10 @@
 // The modeless notices: the flash box over its owner and the warning window.
 
+#include <gtest/gtest.h>
+
 #include <QCoreApplication>
 #include <QLabel>
 #include <QMainWindow>
-#include <gtest/gtest.h>
 
 #include "platform/qt_ui_port.h"
 #include "qt_test_helpers.h"
@@ -11,7 +12,9 @@
 namespace vexal::test {
 namespace {
 
-void flushDeletes() { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
+void flushDeletes() {
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
 
 class FlashBoxTest : public ::testing::Test {
 protected:
@@ -120,7 +123,7 @@ TEST_F(FlashBoxTest, WarningWindowShowsItsTextUntilRemoved) {
     EXPECT_EQ(port.warningBox()->label()->text(), "Battery Maybe Low");
     EXPECT_EQ(port.warningBox()->windowTitle(), "Warning");
 
-    boxes.ShowWarning("   ");   // blanks only change nothing
+    boxes.ShowWarning("   ");  // blanks only change nothing
     ASSERT_NE(port.warningBox(), nullptr);
     EXPECT_EQ(port.warningBox()->label()->text(), "Battery Maybe Low");
 

@@ -1,17 +1,19 @@
 // The folder picker over a real temporary folder tree.
 
+#include "platform/folder_picker.h"
+
+#include <gtest/gtest.h>
+
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFileSystemModel>
 #include <QLabel>
 #include <QListView>
-#include <QTreeView>
 #include <QToolButton>
+#include <QTreeView>
 #include <filesystem>
-#include <gtest/gtest.h>
 
 #include "box_script.h"
-#include "platform/folder_picker.h"
 #include "platform/qt_ui_entry_field.h"
 #include "qt_test_helpers.h"
 #include "support/temp_dir.h"
@@ -75,8 +77,7 @@ TEST_F(FolderPickerTest, ShowsTheFilesOfTheSelectedFolderByPattern) {
     EXPECT_EQ(picker.newFolderButton()->toolTip(), "Create New Folder");
 
     // Choosing another folder in the tree lists its files.
-    picker.tree()->setCurrentIndex(
-        static_cast<QFileSystemModel*>(picker.tree()->model())->index(root + "/Races/Cup"));
+    picker.tree()->setCurrentIndex(static_cast<QFileSystemModel*>(picker.tree()->model())->index(root + "/Races/Cup"));
     EXPECT_EQ(listedFiles(picker.fileList(), 1), QStringList{"final.cfg"});
 }
 

@@ -1,5 +1,7 @@
 // Form translation, fonts and fitting, status panels and the progress window.
 
+#include <gtest/gtest.h>
+
 #include <QDialog>
 #include <QLabel>
 #include <QLineEdit>
@@ -12,7 +14,6 @@
 #include <QToolBar>
 #include <QTreeWidget>
 #include <QVBoxLayout>
-#include <gtest/gtest.h>
 
 #include "platform/progress_window.h"
 #include "platform/qt_ui_form_fit.h"
@@ -74,11 +75,11 @@ TEST_F(FormHelpersTest, TranslateFormSetsCaptionsFromTextNumbers) {
     EXPECT_EQ(form.windowTitle(), "Vexal Query");
     EXPECT_EQ(prompt->text(), "Depress Okay to Continue");
     EXPECT_EQ(wordTag->text(), "keeps");
-    EXPECT_EQ(mixedTag->text(), "keeps too");   // a label needs a whole number
+    EXPECT_EQ(mixedTag->text(), "keeps too");  // a label needs a whole number
     EXPECT_EQ(noTag->text(), "no tag");
     EXPECT_EQ(cancel->text(), "&Cancel");
-    EXPECT_EQ(leading->text(), "&Okay");         // other controls read the leading number
-    EXPECT_EQ(field->text(), "typed");           // a text box has no caption
+    EXPECT_EQ(leading->text(), "&Okay");  // other controls read the leading number
+    EXPECT_EQ(field->text(), "typed");    // a text box has no caption
     EXPECT_EQ(tip->toolTip(), "Vexal Message");
     EXPECT_EQ(tabs->tabText(0), "&Next");
     EXPECT_EQ(tabs->tabToolTip(0), "&Finish");
@@ -88,7 +89,7 @@ TEST_F(FormHelpersTest, TranslateFormSetsCaptionsFromTextNumbers) {
     EXPECT_EQ(entry->text(), "&Okay");
     EXPECT_TRUE(separator->isSeparator());
     EXPECT_EQ(word->text(), "1st");
-    EXPECT_EQ(tool->toolTip(), "&Cancel");        // toolbar buttons: the tool tip only
+    EXPECT_EQ(tool->toolTip(), "&Cancel");  // toolbar buttons: the tool tip only
     // No unknown id was looked up (a missing text would show a box).
     EXPECT_TRUE(ui.ofKind("plain").empty());
 }
@@ -114,7 +115,7 @@ TEST_F(FormHelpersTest, SetCtlFontReadsTheSpec) {
         bool bold;
         bool italic;
         int size;
-        QColor colour;   // invalid: unchanged
+        QColor colour;  // invalid: unchanged
     };
     const std::vector<Case> cases = {
         {"Courier New_BOLD_10", "Courier New", true, false, 10, {}},
@@ -173,7 +174,7 @@ TEST_F(FormHelpersTest, IsFormShownFollowsTheNamedWindow) {
     EXPECT_FALSE(IsFormShown("frmMainTest"));
     QWidget main;
     main.setObjectName("frmMainTest");
-    EXPECT_FALSE(IsFormShown("frmMainTest"));   // loaded, hidden
+    EXPECT_FALSE(IsFormShown("frmMainTest"));  // loaded, hidden
     main.show();
     EXPECT_TRUE(IsFormShown(" frmMainTest "));
     EXPECT_FALSE(IsFormShown("frmmaintest"));
@@ -229,7 +230,7 @@ TEST_F(FormHelpersTest, ProgressWindowShowsTextAndBar) {
     EXPECT_EQ(progress.window()->bar()->value(), 12);
     progress.close();
     EXPECT_EQ(progress.window(), nullptr);
-    progress.advance();   // closed: harmless
+    progress.advance();  // closed: harmless
 }
 
 }  // namespace

@@ -25,9 +25,10 @@ inline QApplication& qtApp() {
     static char* argv[] = {name, nullptr};
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     // The offscreen platform reports every fixed-size window; keep the log readable.
-    static const QtMessageHandler previous = qInstallMessageHandler(
-        [](QtMsgType type, const QMessageLogContext& context, const QString& msg) {
-            if (msg.contains(QLatin1String("propagateSizeHints")) || msg.contains(QLatin1String("support raise()"))) return;
+    static const QtMessageHandler previous =
+        qInstallMessageHandler([](QtMsgType type, const QMessageLogContext& context, const QString& msg) {
+            if (msg.contains(QLatin1String("propagateSizeHints")) || msg.contains(QLatin1String("support raise()")))
+                return;
             if (previous) previous(type, context, msg);
         });
     static QApplication* app = new QApplication(argc, argv);
@@ -64,7 +65,9 @@ inline QWidget* focusIn(QWidget* window) {
 }
 
 // Runs act once the next modal box of the port runs its event loop.
-inline void whenBoxOpens(std::function<void()> act) { QTimer::singleShot(0, std::move(act)); }
+inline void whenBoxOpens(std::function<void()> act) {
+    QTimer::singleShot(0, std::move(act));
+}
 
 // The core's boxes over a port, with English texts.
 struct CoreBoxes {

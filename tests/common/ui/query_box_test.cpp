@@ -2,12 +2,13 @@
 // answer that comes back, the keys, long prompts, and a box asked for while
 // another is open.
 
+#include <gtest/gtest.h>
+
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QFontMetrics>
 #include <QLabel>
 #include <QListWidget>
-#include <gtest/gtest.h>
 
 #include "box_script.h"
 #include "platform/qt_ui_entry_field.h"
@@ -39,9 +40,9 @@ frmQueryBox* asBox(QDialog* d) {
 struct CaptionCase {
     const char* name;
     std::string c1, c2, c3, c4, c5;
-    std::vector<std::string> row;       // visible buttons, left to right
-    std::vector<std::string> answers;   // QueryButtons' answer for each of them
-    std::string enterAnswers;           // the answer Enter gives (the default button)
+    std::vector<std::string> row;      // visible buttons, left to right
+    std::vector<std::string> answers;  // QueryButtons' answer for each of them
+    std::string enterAnswers;          // the answer Enter gives (the default button)
 };
 
 // Every visible button is clicked in turn; each answers its own caption,
@@ -52,14 +53,35 @@ TEST_F(QueryBoxTest, CancelCaptionRulesShowAndAnswerTheCaptionSeen) {
         {"No alone", "&No", "", "", "", "", {"&No", "&Yes"}, {"&No", "&Yes"}, "&No"},
         {"Yes alone", "&Yes", "", "", "", "", {"&Yes", "&No"}, {"&Yes", "&No"}, "&Yes"},
         {"Okay alone", "&Okay", "", "", "", "", {"&Okay", "E&xit"}, {"&Okay", "E&xit"}, "&Okay"},
-        {"Retry and Abort", "&Retry", "&Abort", "", "", "", {"&Abort", "&Retry", "&Ignore"},
-         {"&Abort", "&Retry", "&Ignore"}, "&Abort"},
+        {"Retry and Abort",
+         "&Retry",
+         "&Abort",
+         "",
+         "",
+         "",
+         {"&Abort", "&Retry", "&Ignore"},
+         {"&Abort", "&Retry", "&Ignore"},
+         "&Abort"},
         {"Yes and No", "&Yes", "&No", "", "", "", {"&No", "&Yes", "&Cancel"}, {"&No", "&Yes", "&Cancel"}, "&No"},
         {"Okay as button 2", "", "&Okay", "", "", "", {"&Okay"}, {"&Okay"}, "&Okay"},
-        {"own cancel caption", "&Print", "&Save", "", "", "&Later", {"&Save", "&Print", "&Later"},
-         {"&Save", "&Print", "&Later"}, "&Save"},
-        {"four buttons", "&1st", "&2nd", "&3rd", "&4th", "", {"&4th", "&3rd", "&2nd", "&1st", "&Cancel"},
-         {"&4th", "&3rd", "&2nd", "&1st", "&Cancel"}, "&4th"},
+        {"own cancel caption",
+         "&Print",
+         "&Save",
+         "",
+         "",
+         "&Later",
+         {"&Save", "&Print", "&Later"},
+         {"&Save", "&Print", "&Later"},
+         "&Save"},
+        {"four buttons",
+         "&1st",
+         "&2nd",
+         "&3rd",
+         "&4th",
+         "",
+         {"&4th", "&3rd", "&2nd", "&1st", "&Cancel"},
+         {"&4th", "&3rd", "&2nd", "&1st", "&Cancel"},
+         "&4th"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -105,8 +127,7 @@ TEST_F(QueryBoxTest, KeysEscHotKeysAndTheDefaultButton) {
     const std::vector<KeyCase> cases = {
         {"Esc answers the cancel button", [](QDialog* d) { pressKey(focusIn(d), Qt::Key_Escape); }, "&Cancel"},
         {"hot key letter of button 1", [](QDialog* d) { pressKey(focusIn(d), Qt::Key_Y, {}, "y"); }, "&Yes"},
-        {"hot key letter, capital", [](QDialog* d) { pressKey(focusIn(d), Qt::Key_N, Qt::ShiftModifier, "N"); },
-         "&No"},
+        {"hot key letter, capital", [](QDialog* d) { pressKey(focusIn(d), Qt::Key_N, Qt::ShiftModifier, "N"); }, "&No"},
         {"hot key of the cancel button", [](QDialog* d) { pressKey(focusIn(d), Qt::Key_C, {}, "c"); }, "&Cancel"},
         {"Enter presses the default", [](QDialog* d) { pressKey(focusIn(d), Qt::Key_Return); }, "&No"},
         {"Enter on the keypad", [](QDialog* d) { pressKey(focusIn(d), Qt::Key_Enter, Qt::KeypadModifier); }, "&No"},

@@ -2,9 +2,10 @@
 // over the Qt port, and comes out the same when the operator gives the same
 // answers.
 
+#include <gtest/gtest.h>
+
 #include <QComboBox>
 #include <QLabel>
-#include <gtest/gtest.h>
 
 #include "box_script.h"
 #include "platform/qt_ui_entry_field.h"
@@ -46,7 +47,7 @@ TEST(SameFlowTest, ScriptedAndQtPortsTakeTheSameCallsAndGiveTheSameResult) {
     scripted.listAnswers = {std::string("Giant Slalom")};
     CoreBoxes scriptedCore(scripted);
     const FlowResult expected = createRace(scriptedCore.boxes);
-    EXPECT_EQ(expected.confirm, "&No");   // a scripted 2 is the second button: "&No"
+    EXPECT_EQ(expected.confirm, "&No");  // a scripted 2 is the second button: "&No"
 
     // The same answers given at the Qt boxes, by the operator's keys.
     QtAppReady ready;
@@ -88,9 +89,8 @@ TEST(SameFlowTest, ScriptedAndQtPortsTakeTheSameCallsAndGiveTheSameResult) {
     EXPECT_EQ(port.flashBox(), nullptr);
     EXPECT_EQ(script.pending(), 0u);
     EXPECT_EQ(script.unscripted, 0);
-    EXPECT_EQ(script.seen,
-              (std::vector<std::string>{"Vexal Query", "Vexal Query", "Vexal Query", "Vexal Query", "Vexal Message",
-                                        "Error Message"}));
+    EXPECT_EQ(script.seen, (std::vector<std::string>{"Vexal Query", "Vexal Query", "Vexal Query", "Vexal Query",
+                                                     "Vexal Message", "Error Message"}));
 }
 
 }  // namespace

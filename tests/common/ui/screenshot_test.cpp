@@ -4,24 +4,25 @@
 //   VEXAL_SHOTS_DIR=/tmp/shots QT_QPA_PLATFORM=xcb xvfb-run -s "-screen 0 1280x800x24" \
 //       build/tests/test_common_ui --gtest_filter='Screenshot*'
 
-#include <QDir>
+#include <gtest/gtest.h>
+
 #include <QComboBox>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QLabel>
 #include <QMainWindow>
 #include <QPainter>
 #include <QPixmap>
-#include <QStyleOptionTitleBar>
 #include <QScreen>
 #include <QStatusBar>
+#include <QStyleOptionTitleBar>
 #include <filesystem>
-#include <gtest/gtest.h>
 
 #include "box_script.h"
 #include "platform/folder_picker.h"
 #include "platform/progress_window.h"
-#include "platform/qt_ui_form_fit.h"
 #include "platform/qt_ui_entry_field.h"
+#include "platform/qt_ui_form_fit.h"
 #include "qt_test_helpers.h"
 #include "support/temp_dir.h"
 
@@ -86,8 +87,8 @@ TEST(ScreenshotTest, QueryBoxFlashBoxAndFolderPicker) {
     QMainWindow main;
     main.setObjectName("frmMain");
     main.setWindowTitle("Vexal 2.2.13 - Downhill U16");
-    auto* centre = new QLabel(
-        "1  Choose Race\n2  Race Parameters\n3  Config Timer\n4  Load Racers\n5  Time Race\n6  Results");
+    auto* centre =
+        new QLabel("1  Choose Race\n2  Race Parameters\n3  Config Timer\n4  Load Racers\n5  Time Race\n6  Results");
     centre->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     centre->setMargin(30);
     QFont menuFont = centre->font();

@@ -1,13 +1,15 @@
 // The program's sounds: real wave files in a temporary folder, played by an
 // output that records what it was asked to do.
 
+#include "platform/sound_player.h"
+
+#include <gtest/gtest.h>
+
 #include <QFile>
 #include <QFileInfo>
 #include <QtEndian>
-#include <gtest/gtest.h>
 
 #include "platform/qt_ui_port.h"
-#include "platform/sound_player.h"
 #include "qt_test_helpers.h"
 #include "support/temp_dir.h"
 
@@ -45,8 +47,8 @@ protected:
 };
 
 TEST_F(SoundPlayerTest, EveryNamedSoundIsAShortValidWaveFile) {
-    const QStringList expected = {"Beep", "Ding", "Chord", "Notify", "Windows XP Exclamation",
-                                  "Windows XP Critical Stop"};
+    const QStringList expected = {
+        "Beep", "Ding", "Chord", "Notify", "Windows XP Exclamation", "Windows XP Critical Stop"};
     EXPECT_EQ(SoundPlayer::soundNames(), expected);
     for (const QString& name : expected) {
         SCOPED_TRACE(name.toStdString());
@@ -79,7 +81,7 @@ TEST_F(SoundPlayerTest, PlaysTheNamedFileOrBeepsTwice) {
         std::string sound;
         bool device;
         bool playerRuns;
-        QString playedFile;   // empty: nothing played
+        QString playedFile;  // empty: nothing played
         int beeps;
     };
     const std::vector<Case> cases = {
