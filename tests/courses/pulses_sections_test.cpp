@@ -1,0 +1,207 @@
+// Intermediate and speed-trap pulses on a course with two intermediates: who
+// gets the pulse, the operator's say when the expected section is empty, the
+// times and speeds written, and the ghost racer, who moves but has no record.
+
+#include <gtest/gtest.h>
+
+#include "courses/pulse_race.h"
+
+namespace vexal {
+namespace {
+
+using test::PulseRace;
+using test::todUnits;
+
+class SectionsTest : public ::testing::Test {
+protected:
+    PulseRace race{{"1-4"}, "Y", 1, 2};
+    const std::int64_t t0 = todUnits(10, 0, 0);
+
+    void SetUp() override {
+        for (int b = 1; b <= 4; ++b) race.write({b, b});
+        race.useTrap(0, 10);
+        race.useTrap(1, 20);
+        race.useTrap(2, 20);
+        race.useTrap(6, 20);
+        race.beginTiming(1);
+    }
+    std::string timy(const std::string& channel, std::int64_t units) { return test::timyText(race, channel, units); }
+    // A box's prompt as one line (the box wraps it at 80 characters).
+    static std::string flat(std::string text) {
+        for (char& c : text)
+            if (c == '\n') c = ' ';
+        return text;
+    }
+    std::vector<test::ShownBox> errorBoxes() {
+        std::vector<test::ShownBox> out;
+        for (const auto& b : race.ui.ofKind("button"))
+            if (b.title == "Error Message") out.push_back(b);
+        return out;
+    }
+};
+
+TEST_F(SectionsTest, IntermediateTimesSectionTimesAndRanks) {
+    race.start(t0);
+    race.start(t0 + 2000000);
+    EXPECT_EQ(race.split(1, t0 + 3000000), timy("C5", t0 + 3000000) + " Int1    1 30.00");
+    EXPECT_EQ(race.onCourse(), (std::vector<std::vector<int>>{{2}, {1}, {}}));
+    race.split(2, t0 + 5250000);
+    race.split(1, t0 + 4812340);  // bib 2: 28.12 at intermediate 1, ahead of bib 1
+    EXPECT_EQ(race.onCourse(), (std::vector<std::vector<int>>{{}, {2}, {1}}));
+
+    const RacerRec r1 = race.read(1);
+    EXPECT_DOUBLE_EQ(r1.Sect[1].IntTod, 36030.0);
+    EXPECT_EQ(r1.Sect[1].IntSec, "00030.00 ");
+    EXPECT_EQ(r1.Sect[1].IntDif, std::string(9, ' '));
+    EXPECT_EQ(r1.Sect[2].IntSec, "00052.50 ");
+    EXPECT_EQ(r1.Sect[2].IntDif, "0022.50  ");
+    EXPECT_EQ(r1.SumSect[2].SumSec, "00052.50 ");
+    EXPECT_EQ(r1.SumSect[2].SumDif, "0022.50  ");
+    EXPECT_EQ(TrimStr(race.blue.CourseTable[2][1].IntervalText), "52.50");
+
+    // Running ranks at intermediate 1: bib 2 (28.12) before bib 1 (30.00).
+    SectionRankTables& ranks = race.ranking->sectionRanks();
+    EXPECT_EQ(ranks.rowOf(3, 2), 1);
+    EXPECT_EQ(ranks.rowOf(3, 1), 2);
+    EXPECT_GE(race.view.liveChanges, 3);
+    // Everything below the point he reached is cleared for the passing racer.
+    EXPECT_EQ(race.ops.clearedSections, (std::vector<std::pair<int, int>>{{1, 1}, {2, 1}, {1, 1}}));
+
+    // The finish takes the racer in the last section.
+    race.finish(t0 + 7000000);
+    EXPECT_EQ(race.read(1).E1Sec, "00070.00 ");
+    EXPECT_EQ(race.onCourse(), (std::vector<std::vector<int>>{{}, {2}, {}}));
+}
+
+TEST_F(SectionsTest, IntermediateAcceptanceDelayAndSwitchedOffPoint) {
+    race.start(t0);
+    race.start(t0 + 1000000);
+    race.split(1, t0 + 2000000);
+    // 0.30 s after the last accepted pulse of the point: dropped, as it came.
+    EXPECT_EQ(race.split(1, t0 + 2030000), timy("C5", t0 + 2030000));
+    EXPECT_EQ(race.onCourse(), (std::vector<std::vector<int>>{{2}, {1}, {}}));
+    race.split(1, t0 + 2031000);
+    EXPECT_EQ(race.onCourse(), (std::vector<std::vector<int>>{{}, {2, 1}, {}}));
+
+    race.blue.SectionOn[2] = 'N';
+    EXPECT_EQ(race.split(2, t0 + 4000000), timy("C6", t0 + 4000000));
+    EXPECT_EQ(race.onCourse(), (std::vector<std::vector<int>>{{}, {2, 1}, {}}));
+    // With intermediate 2 off the finish takes the racer of section 1 silently.
+    race.finish(t0 + 6000000);
+    EXPECT_EQ(race.read(1).E1Sec, "00060.00 ");
+    EXPECT_TRUE(race.ui.ofKind("button").empty());
+}
+
+TEST_F(SectionsTest, OperatorDecidesAPulseForARacerFurtherUp) {
+    race.start(t0);
+    // Intermediate 2 fires while the only racer is still before intermediate 1.
+    race.ui.buttonAnswers = {1};  // "&No"
+    const std::string refused = race.split(2, t0 + 3000000);
+    EXPECT_EQ(refused, timy("C6", t0 + 3000000));
+    ASSERT_EQ(race.ui.ofKind("button").size(), 1u);
+    EXPECT_EQ(flat(race.ui.ofKind("button")[0].text),
+              "Pulse from INTERVAL 2 is for Racer 1 on course before INTERVAL 1. Is this correct");
+    EXPECT_EQ(race.onCourse(), (std::vector<std::vector<int>>{{1}, {}, {}}));
+    EXPECT_EQ(race.log().back(), timy("C6", t0 + 3000000));
+    EXPECT_EQ(race.log()[1], "*** P U L S E   I G N O R E D");
+    EXPECT_DOUBLE_EQ(race.blue.LastIntPulse[2], 36030.0);  // the delay runs from a refused pulse too
+
+    // "Yes": he passed intermediate 1 unseen; he goes to section 2 with no
+    // time at intermediate 1 and so no section time.
+    race.ui.buttonAnswers = {0};
+    race.split(2, t0 + 4000000);
+    EXPECT_EQ(race.ui.ofKind("button")[2].text, "USE F3 - TO DEACTIVATE EYES");
+    EXPECT_EQ(race.onCourse(), (std::vector<std::vector<int>>{{}, {}, {1}}));
+    const RacerRec r = race.read(1);
+    EXPECT_EQ(r.Sect[1].IntSec, std::string(9, ' '));
+    EXPECT_EQ(r.Sect[2].IntSec, "00040.00 ");
+    EXPECT_EQ(r.Sect[2].IntDif, std::string(9, ' '));
+
+    // A finish for racers only in section 1 asks with the section named.
+    race.start(t0 + 5000000);
+    race.split(1, t0 + 6000000);
+    race.finish(t0 + 7000000);  // bib 1, in section 2, silently
+    race.ui.buttonAnswers = {1};
+    race.finish(t0 + 8000000);
+    EXPECT_EQ(flat(race.ui.lastBoxText()), "Pulse from FINISH is for Racer 2 on course after INTERVAL 1. Is this correct");
+    EXPECT_EQ(race.onCourse(), (std::vector<std::vector<int>>{{}, {2}, {}}));
+}
+
+TEST_F(SectionsTest, FullSectionSkipsTheIntermediatePulse) {
+    race.start(t0);
+    race.start(t0 + 1000000);
+    race.split(1, t0 + 2000000);
+    race.blue.MaxPerSection = 1;
+    EXPECT_EQ(race.split(1, t0 + 2500000), timy("C5", t0 + 2500000) + " Int1    2 SKIPPED");
+    EXPECT_EQ(race.ui.lastBoxText(), "Too Many Racers at INTERMEDIATE 1 PULSE SKIPPED");
+    EXPECT_EQ(race.onCourse(), (std::vector<std::vector<int>>{{2}, {1}, {}}));
+    EXPECT_EQ(race.read(2).Sect[1].IntSec, std::string(9, ' '));
+}
+
+TEST_F(SectionsTest, SpeedTraps) {
+    race.start(t0);
+    // Trap 0, 10 m behind the start, 0.5 s after it: 72 km/h.
+    EXPECT_EQ(race.speed(0, t0 + 50000), timy("D0", t0 + 50000) + " SpdS    1 72.00");
+    EXPECT_EQ(race.blue.CourseTable[0][1].Speed[0], " 72.00");
+    RacerRec r = race.read(1);
+    EXPECT_EQ(r.Sect[0].TrapSpd, "72.00 ");
+    EXPECT_EQ(TrimStr(r.Sect[0].IntSec), "00.50");
+    // A second pulse of the trap finds his speed taken: only logged.
+    EXPECT_EQ(race.speed(0, t0 + 100000), timy("D0", t0 + 100000));
+
+    // Trap 1 of two racers in section 1 goes to the one who passed last.
+    race.start(t0 + 1000000);
+    race.split(1, t0 + 2000000);
+    race.split(1, t0 + 2500000);
+    EXPECT_EQ(race.speed(1, t0 + 2580000), timy("D1", t0 + 2580000) + " Spd1    2 90.00");
+    EXPECT_EQ(race.speed(2, t0 + 2600000), timy("D2", t0 + 2600000) + " *** Spd2 SKIPPED");
+    EXPECT_EQ(race.read(2).Sect[1].TrapSpd, "90.00 ");
+    EXPECT_EQ(race.ranking->sectionRanks().rowOf(4, 2), 1);
+
+    // Trap 6: 20 m in 0.85 s after the newest finisher's finish.
+    EXPECT_EQ(race.speed(6, t0 + 2700000), timy("D6", t0 + 2700000) + " *** SpdF SKIPPED");
+    race.finish(t0 + 5000000);
+    EXPECT_EQ(race.speed(6, t0 + 5085000), timy("D6", t0 + 5085000) + " SpdF    1 84.71");
+    EXPECT_EQ(race.blue.LastFinishers[1].Speed[6], " 84.71");
+    r = race.read(1);
+    EXPECT_EQ(r.Sect[6].TrapSpd, "84.71 ");
+    EXPECT_EQ(TrimStr(r.Sect[6].IntSec), "00.85");
+    EXPECT_DOUBLE_EQ(r.Sect[6].TrapTod, 36050.85);
+    const auto log = race.log();
+    EXPECT_EQ(log[log.size() - 2], timy("D6", t0 + 5085000) + " IntF    1 00.85");
+
+    // A trap section of exactly 10 s gives no speed; the pulse is still ranked as none.
+    race.start(t0 + 6000000);
+    EXPECT_EQ(race.speed(0, t0 + 7000000), timy("D0", t0 + 7000000) + " SpdS    3 ");
+    EXPECT_EQ(race.read(3).Sect[0].TrapSpd, std::string(6, ' '));
+}
+
+TEST_F(SectionsTest, GhostRacerMovesDownTheCourseWithoutARecord) {
+    int bib = kGhostGateBib;
+    std::string none;
+    race.pulses.StartRacer(Course::Blue, bib, race.values[0].lastFinishersCount, none);
+    EXPECT_EQ(race.inGateBib(), "000");
+    EXPECT_EQ(race.start(t0), timy("C0", t0) + " Strt 000");
+    EXPECT_EQ(race.inGateBib(), "1");
+
+    SectionRankTables& ranks = race.ranking->sectionRanks();
+    const auto before = ranks.INTPOS;
+    EXPECT_EQ(race.speed(0, t0 + 50000), timy("D0", t0 + 50000) + " SpdS  000 ");
+    EXPECT_EQ(race.split(1, t0 + 3000000), timy("C5", t0 + 3000000) + " Int1  000 30.00");
+    EXPECT_EQ(race.speed(1, t0 + 3100000), timy("D1", t0 + 3100000) + " Spd1  000 ");
+    EXPECT_EQ(race.blue.CourseTable[1][1].bibText(), "000");
+    EXPECT_EQ(TrimStr(race.blue.CourseTable[1][1].IntervalText), "30.00");
+    // No record 0 read (no error box), no rank touched, nothing sent live.
+    EXPECT_TRUE(errorBoxes().empty());
+    EXPECT_EQ(ranks.INTPOS, before);
+    EXPECT_EQ(race.view.liveChanges, 1);  // the start only
+    EXPECT_TRUE(race.ops.clearedSections.empty());
+
+    race.split(2, t0 + 5000000);
+    EXPECT_EQ(race.finish(t0 + 7000000), "");
+    EXPECT_EQ(race.onCourse(), (std::vector<std::vector<int>>{{}, {}, {}}));
+    EXPECT_TRUE(errorBoxes().empty());
+}
+
+}  // namespace
+}  // namespace vexal
