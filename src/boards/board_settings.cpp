@@ -6,18 +6,12 @@
 #include <sstream>
 
 #include "common/settings_store.h"
+#include "common/text_routines.h"
 #include "racefiles/race_settings.h"
 
 namespace vexal {
 
 namespace {
-
-std::string trimmed(const std::string& s) {
-    const auto first = s.find_first_not_of(' ');
-    if (first == std::string::npos) return {};
-    const auto last = s.find_last_not_of(' ');
-    return s.substr(first, last - first + 1);
-}
 
 void clearToNoBoard(BoardCfg& b) {
     b.Model = "NONE ";
@@ -57,13 +51,13 @@ void refreshDerivedFields(BoardCfg& b) {
         for (char c : b.Template) n += c == *p;
         b.setLetterCount(*p, n);
     }
-    const std::string both = trimmed(b.BoardAddr[1] + b.BoardAddr[2]);
-    b.CourseBoards = both.size() == 2 ? 2 : trimmed(b.BoardAddr[1]).size() == 1 ? 1 : 0;
+    const std::string both = TrimStr(b.BoardAddr[1] + b.BoardAddr[2]);
+    b.CourseBoards = both.size() == 2 ? 2 : TrimStr(b.BoardAddr[1]).size() == 1 ? 1 : 0;
     b.Settings = joinSerialSettings(b.ComPort, b.Baud, b.Parity, b.DataBits, b.StopBits);
 }
 
 bool boardInUse(const BoardCfg& board) {
-    const std::string model = trimmed(board.Model);
+    const std::string model = TrimStr(board.Model);
     return !model.empty() && model != "NONE";
 }
 

@@ -4,6 +4,7 @@
 #include <cctype>
 #include <stdexcept>
 
+#include "common/text_routines.h"
 #include "devices/timer_lines.h"
 
 namespace vexal {
@@ -19,13 +20,6 @@ constexpr std::int64_t CommandAnswerMs = 1000;
 std::string upper(std::string s) {
     for (auto& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
     return s;
-}
-
-std::string trimmed(const std::string& s) {
-    const auto first = s.find_first_not_of(' ');
-    if (first == std::string::npos) return {};
-    const auto last = s.find_last_not_of(' ');
-    return s.substr(first, last - first + 1);
 }
 
 }  // namespace
@@ -95,7 +89,7 @@ std::string Devices::DeviceIO(const std::string& device, const std::string& text
 }
 
 bool Devices::boardOnTimerPort(const BoardCfg& board) const {
-    return timer_.TimerLink == "RS232" && !trimmed(board.ComPort).empty() &&
+    return timer_.TimerLink == "RS232" && !TrimStr(board.ComPort).empty() &&
            samePort(board.ComPort, timer_.TimerComPort) && links_.timerSerial.isOpen();
 }
 
@@ -135,13 +129,13 @@ bool Devices::tcpConnect(Link& socket) {
     // A new connection starts a new byte stream: nothing of the old one may
     // be glued to it.
     cutter(socket).clear();
-    const std::string portText = trimmed(timer_.TimerPort);
+    const std::string portText = TrimStr(timer_.TimerPort);
     const bool portOk = !portText.empty() && portText.size() <= 5 &&
                         std::all_of(portText.begin(), portText.end(), [](char c) { return c >= '0' && c <= '9'; }) &&
                         std::stoi(portText) > 0 && std::stoi(portText) <= 65535;
     notices_.flash(notices_.text(devicetext::OpeningTcp));
     if (!portOk) return false;
-    socket.connectTcp(trimmed(timer_.TimerIP), std::stoi(portText));
+    socket.connectTcp(TrimStr(timer_.TimerIP), std::stoi(portText));
     const std::int64_t deadline = clock_.monotonicMs() + TcpConnectMs;
     while (true) {
         pump_.processEvents();
@@ -309,7 +303,7 @@ std::string Devices::serialCollect(Link& serial, const std::string& text, const 
 // ---- Commands to the timer ----
 
 std::string Devices::TimerFrame(const std::string& command, const std::string& text) {
-    const std::string body = trimmed(command) + trimmed(text);
+    const std::string body = TrimStr(command) + TrimStr(text);
     int sum = 0;
     for (char c : body) {
         sum += static_cast<unsigned char>(c);
@@ -379,7 +373,7 @@ bool Devices::repeatUntilSilent(const std::string& text) {
 
 int Devices::TimerSessionCommands(const std::string& action) {
     // A blank option (a race file that never held one) is no print mode.
-    std::string option = trimmed(boards_.DspBoard.Option);
+    std::string option = TrimStr(boards_.DspBoard.Option);
     if (option.empty()) option = "NO";
     const std::string model = timerModel(timer_);
     const bool printMode = option == "LL" || option == "LP";

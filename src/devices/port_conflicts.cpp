@@ -1,5 +1,6 @@
 #include "devices/port_conflicts.h"
 
+#include "common/text_routines.h"
 #include "devices/serial_settings.h"
 #include "devices/timer_settings.h"
 
@@ -15,14 +16,8 @@ std::string withPort(std::string text, const std::string& port) {
     return text;
 }
 
-std::string trimmed(const std::string& s) {
-    const auto first = s.find_first_not_of(' ');
-    if (first == std::string::npos) return {};
-    return s.substr(first, s.find_last_not_of(' ') - first + 1);
-}
-
 bool portsClash(const std::string& a, const std::string& b) {
-    return !trimmed(a).empty() && samePort(a, b);
+    return !TrimStr(a).empty() && samePort(a, b);
 }
 
 }  // namespace
@@ -34,7 +29,7 @@ void CheckPortConflicts(RaceSettings& race, BoardSettings& boards, DeviceNotices
 
     if (boardInUse(first) && portsClash(first.ComPort, race.TimerComPort) &&
         !sameSerialSettings(race.TimerCommSettings, first.Settings)) {
-        notices.flash(withPort(notices.text(devicetext::TimerDisplayConflict), trimmed(race.TimerComPort)));
+        notices.flash(withPort(notices.text(devicetext::TimerDisplayConflict), TrimStr(race.TimerComPort)));
         notices.showMsg(MsgDisplaySetToNone);
         boards.ClearDisplay1(saveRaceHdr);
         notices.hideFlash();
@@ -51,12 +46,12 @@ void CheckPortConflicts(RaceSettings& race, BoardSettings& boards, DeviceNotices
     };
     const std::string model = timerModel(race);
     if (portsClash(second.ComPort, race.TimerComPort) && !model.empty() && model != "NONE") {
-        notices.flash(withPort(notices.text(devicetext::TimerMatrixConflict), trimmed(race.TimerComPort)));
+        notices.flash(withPort(notices.text(devicetext::TimerMatrixConflict), TrimStr(race.TimerComPort)));
         resetSecond();
         return;
     }
     if (boardInUse(first) && portsClash(first.ComPort, second.ComPort)) {
-        notices.flash(withPort(notices.text(devicetext::DisplayMatrixConflict), trimmed(first.ComPort)));
+        notices.flash(withPort(notices.text(devicetext::DisplayMatrixConflict), TrimStr(first.ComPort)));
         resetSecond();
     }
 }

@@ -4,16 +4,11 @@
 #include <cctype>
 #include <vector>
 
+#include "common/text_routines.h"
+
 namespace vexal {
 
 namespace {
-
-std::string trimmed(std::string_view s) {
-    const auto first = s.find_first_not_of(' ');
-    if (first == std::string_view::npos) return {};
-    const auto last = s.find_last_not_of(' ');
-    return std::string(s.substr(first, last - first + 1));
-}
 
 // The characters of a line from a 1-based column, as many as there are up to
 // the width. A column below 1 or a width below 1 gives nothing.
@@ -35,13 +30,13 @@ void putField(std::string& line, std::string_view text, int start, int width) {
 // Two digits: "00" in front, the last two kept (a blank part gives 00, a lone
 // 7 gives 07).
 std::string twoDigits(std::string_view part) {
-    std::string s = "00" + trimmed(part);
+    std::string s = "00" + TrimStr(part);
     return s.substr(s.size() - 2);
 }
 
 // A text made exactly width wide with zeros in front, the rightmost kept.
 std::string zeroPadded(std::string_view part, int width) {
-    std::string s = std::string(static_cast<std::size_t>(std::max(width, 0)), '0') + trimmed(part);
+    std::string s = std::string(static_cast<std::size_t>(std::max(width, 0)), '0') + TrimStr(part);
     return s.substr(s.size() - static_cast<std::size_t>(std::max(width, 0)));
 }
 
@@ -72,13 +67,13 @@ std::string PulseTimeOfDay(const RaceHeaderFields& timer, std::string_view line)
     return twoDigits(columns(line, lay.HourStart, lay.HourLen)) + ":" +
            twoDigits(columns(line, lay.MinStart, lay.MinLen)) + ":" +
            twoDigits(columns(line, lay.SecStart, lay.SecLen)) + "." +
-           fraction(trimmed(columns(line, lay.FracStart, lay.FracLen)), lay.FracLen);
+           fraction(TrimStr(columns(line, lay.FracStart, lay.FracLen)), lay.FracLen);
 }
 
 std::string FilterTimerLine(const RaceHeaderFields& timer, std::string_view line) {
     const auto& lay = timer.TimerLayout;
-    if (lay.FilterStart == 0 || trimmed(line).empty()) return std::string(line);
-    if (trimmed(columns(line, lay.FilterStart, lay.FilterLen)) == trimmed(lay.FilterText)) return std::string(line);
+    if (lay.FilterStart == 0 || TrimStr(line).empty()) return std::string(line);
+    if (TrimStr(columns(line, lay.FilterStart, lay.FilterLen)) == TrimStr(lay.FilterText)) return std::string(line);
     return {};
 }
 
@@ -87,13 +82,13 @@ std::string DropTimerStatusLine(const RaceHeaderFields& timer, std::string_view 
     if (model == "S4232" || model == "S4PRT") {
         if (line.find('N') != std::string_view::npos || line.find('R') != std::string_view::npos) return {};
     } else if (model == "S3PRT") {
-        if (trimmed(PulseChannel(timer, line)).empty()) return {};
+        if (TrimStr(PulseChannel(timer, line)).empty()) return {};
     }
     return std::string(line);
 }
 
 std::string ReformatTimerLine(const RaceHeaderFields& timer, std::string_view line) {
-    if (trimmed(line).empty() || timer.TimerFieldSep == 0) return std::string(line);
+    if (TrimStr(line).empty() || timer.TimerFieldSep == 0) return std::string(line);
     const char sep = static_cast<char>(timer.TimerFieldSep);
     const auto& lay = timer.TimerLayout;
 

@@ -1,13 +1,10 @@
 #include "devices/timer_settings.h"
 
+#include "common/text_routines.h"
+
 namespace vexal {
 
-std::string timerModel(const RaceHeaderFields& race) {
-    const std::string& m = race.TimerModel;
-    const auto first = m.find_first_not_of(' ');
-    if (first == std::string::npos) return {};
-    return m.substr(first, m.find_last_not_of(' ') - first + 1);
-}
+std::string timerModel(const RaceHeaderFields& race) { return TrimStr(race.TimerModel); }
 
 const std::string* channelCodeByRole(const RaceHeaderFields& race, std::string_view role) {
     struct Entry {
