@@ -1,0 +1,181 @@
+// A race's file set: finding its files whatever their case, copying the set,
+// and the save-file and folder pickers that name new races.
+
+#include <gtest/gtest.h>
+
+#include "shell/race_copy.h"
+#include "shell/races_fixture.h"
+
+namespace vexal::test {
+namespace {
+
+TEST(RaceFileSet, ListsEveryExtensionInCopyOrderWithTheProgramsSpelling) {
+    EXPECT_EQ(raceFileSetExtensions(), (std::vector<std::string>{"cfg", "VXL", "log", "PAR", "PRS", "GMS", "CAT",
+                                                                 "EET", "RPT", "OLD", "QFY", "TMP", "ANA"}));
+}
+
+TEST(RaceFileSet, FindsSiblingsWhateverTheirCaseAndPrefersTheExactSpelling) {
+    TempDir dir;
+    TempDir::writeFile(dir.file("GS.cfg"), "x");
+    TempDir::writeFile(dir.file("gs.LOG"), "log");
+    TempDir::writeFile(dir.file("GS.Men.log"), "other race");
+    EXPECT_EQ(findRaceSibling(dir.file("GS.cfg"), "log"), dir.file("gs.LOG"));
+    EXPECT_EQ(findRaceSibling(dir.file("GS.cfg"), "VXL"), "");
+    // The race "GS.Men" is another race: its log is never taken for GS's.
+    EXPECT_EQ(findRaceSibling(dir.file("GS.Men.cfg"), "log"), dir.file("GS.Men.log"));
+    TempDir::writeFile(dir.file("GS.log"), "own");
+    EXPECT_EQ(findRaceSibling(dir.file("GS.cfg"), "log"), dir.file("GS.log"));
+}
+
+TEST(RaceFileSet, WindowsSpellingsAreRenamedToTheProgramsOnceAndAmbiguousOnesLeftAlone) {
+    TempDir dir;
+    TempDir::writeFile(dir.file("SL.CFG"), "race");
+    TempDir::writeFile(dir.file("SL.vxl"), "racers");
+    TempDir::writeFile(dir.file("SL.Log"), "log");
+    TempDir::writeFile(dir.file("SL.cat"), "one");
+    TempDir::writeFile(dir.file("sl.CAT"), "two");
+    auto renamed = adoptOwnSpelling(dir.file("SL.cfg"));
+    EXPECT_EQ(renamed.size(), 3u);
+    EXPECT_EQ(TempDir::readFile(dir.file("SL.cfg")), "race");
+    EXPECT_EQ(TempDir::readFile(dir.file("SL.VXL")), "racers");
+    EXPECT_EQ(TempDir::readFile(dir.file("SL.log")), "log");
+    // Two spellings of the run-2 order backup: neither can be chosen safely.
+    EXPECT_TRUE(fileThere(dir.file("SL.cat")));
+    EXPECT_TRUE(fileThere(dir.file("sl.CAT")));
+    EXPECT_TRUE(adoptOwnSpelling(dir.file("SL.cfg")).empty());
+}
+
+TEST(RaceFileSet, CopyTakesEveryFileAndKeepsWhatTheTargetHolds) {
+    TempDir dir;
+    TempDir::writeFile(dir.file("GS.cfg"), "race");
+    TempDir::writeFile(dir.file("GS.VXL"), "racers");
+    TempDir::writeFile(dir.file("GS.LOG"), "windows log");
+    TempDir::writeFile(dir.file("GS.PAR"), "");  // empty: nothing to copy
+    TempDir::writeFile(dir.file("GS.ANA"), "report");
+    TempDir::writeFile(dir.file("GS2.log"), "kept");
+    TempDir::writeFile(dir.file("GS2.VXL"), "");  // empty target: taken over
+
+    RaceCopyReport report = CopyRaceFiles(dir.file("GS.cfg"), dir.file("GS2.cfg"));
+    EXPECT_EQ(report.copied, (std::vector<std::string>{"cfg", "VXL", "ANA"}));
+    EXPECT_EQ(report.skipped, (std::vector<std::string>{"log"}));
+    EXPECT_EQ(TempDir::readFile(dir.file("GS2.cfg")), "race");
+    EXPECT_EQ(TempDir::readFile(dir.file("GS2.VXL")), "racers");
+    EXPECT_EQ(TempDir::readFile(dir.file("GS2.log")), "kept");
+    EXPECT_EQ(TempDir::readFile(dir.file("GS2.ANA")), "report");
+    EXPECT_FALSE(fileThere(dir.file("GS2.PAR")));
+    // No temporary copy is left behind.
+    for (const auto& name : filesIn(dir.path().string())) EXPECT_EQ(name.find(".copying"), std::string::npos) << name;
+}
+
+TEST(RaceFileSet, ARaceSetIsInUseOnlyWhenOneOfItsFilesHoldsSomething) {
+    TempDir dir;
+    EXPECT_FALSE(raceSetInUse(dir.file("DH.cfg")));
+    TempDir::writeFile(dir.file("DH.cfg"), "");
+    EXPECT_FALSE(raceSetInUse(dir.file("DH.cfg")));
+    TempDir::writeFile(dir.file("DH.Men.log"), "another race");
+    EXPECT_FALSE(raceSetInUse(dir.file("DH.cfg")));
+    TempDir::writeFile(dir.file("dh.LOG"), "an orphan log");
+    EXPECT_TRUE(raceSetInUse(dir.file("DH.cfg")));
+}
+
+TEST(RaceNames, ForbiddenCharactersAndSameNames) {
+    for (const char* bad : {"GS,1", "GS.1", "GS/1", "GS\\1", "GS:1", "GS;1"}) EXPECT_TRUE(raceNameHasForbiddenChar(bad));
+    for (const char* good : {"GS 1", "GS-Men", "Slalom_2026"}) EXPECT_FALSE(raceNameHasForbiddenChar(good));
+    EXPECT_TRUE(sameNameAnyCase("Gs", "gS"));
+    EXPECT_FALSE(sameNameAnyCase("GS", "GS2"));
+}
+
+// ---- PickSaveFile ----
+
+TEST(PickSaveFile, RefusesForbiddenNamesAndUsedFilesUntilANewNameIsChosen) {
+    RacesFixture f;
+    const std::string races = f.folder("Races");
+    TempDir::writeFile(races + "OLD.cfg", "a race");
+    f.settings.saveSetting("Paths", "Race Path", races);
+    f.dialogs.saveAnswers = {races + "my.race.cfg", races + "old.cfg", races + "new.cfg"};
+    f.answerButtons({1, 1});
+
+    std::string answer = f.pickers.PickSaveFile("t", "Vexal Race (*.cfg)|*.cfg", "Race Path", 1);
+    EXPECT_EQ(answer, races + "NEW.CFG");
+    EXPECT_EQ(f.shownWith(f.messageText(117)), 1);
+    EXPECT_EQ(f.shownWith(f.messageText(119)), 1);
+    EXPECT_EQ(f.dialogs.saveStarts.size(), 3u);
+    for (const auto& s : f.dialogs.saveStarts) EXPECT_EQ(s, races);
+}
+
+TEST(PickSaveFile, NameWithoutExtensionTakesTheFiltersAndANewFolderIsStored) {
+    RacesFixture f;
+    const std::string races = f.folder("Races");
+    const std::string other = f.folder("Other");
+    f.settings.saveSetting("Paths", "Race Path", races);
+    f.dialogs.saveAnswers = {other + "dh"};
+    EXPECT_EQ(f.pickers.PickSaveFile("t", "Vexal Race (*.cfg)|*.cfg", "Race Path", 1), other + "DH.cfg");
+    EXPECT_EQ(f.settings.getSetting("Paths", "Race Path"), other);
+}
+
+TEST(PickSaveFile, AnEmptyFileIsAcceptedAndCancelAnswersNothingWithErrFlagOne) {
+    RacesFixture f;
+    const std::string races = f.folder("Races");
+    TempDir::writeFile(races + "EMPTY.cfg", "");
+    f.dialogs.saveAnswers = {races + "EMPTY.cfg"};
+    EXPECT_EQ(f.pickers.PickSaveFile("t", "Vexal Race (*.cfg)|*.cfg", "Race Path", 1), races + "EMPTY.CFG");
+    EXPECT_EQ(f.errors.ErrFlag, 0);
+    EXPECT_EQ(f.pickers.PickSaveFile("t", "Vexal Race (*.cfg)|*.cfg", "Race Path", 1), "");
+    EXPECT_EQ(f.errors.ErrFlag, 1);
+    EXPECT_TRUE(f.ui.shown.empty());
+}
+
+TEST(PickSaveFile, WholeRaceSetCheckRefusesANameWhoseLogIsLeftOver) {
+    RacesFixture f;
+    const std::string races = f.folder("Races");
+    TempDir::writeFile(races + "SG.log", "timing of an earlier race");
+    f.dialogs.saveAnswers = {races + "SG.cfg", races + "SG2.cfg"};
+    f.answerButtons({1});
+    EXPECT_EQ(f.pickers.PickSaveFile("t", "Vexal Race (*.cfg)|*.cfg", "Race Path", 1, true), races + "SG2.CFG");
+    EXPECT_EQ(f.shownWith(f.messageText(119)), 1);
+}
+
+// ---- PickFolder and HomeFolder ----
+
+TEST(PickFolder, StoresOnlyAChangedFolderAndStartsAtTheRootWhenTheStoredOneIsGone) {
+    RacesFixture f;
+    const std::string out = f.folder("Out");
+    f.settings.saveSetting("Paths", "Skel Outputs", out);
+    f.dialogs.folderAnswers = {out};
+    EXPECT_EQ(f.pickers.PickFolder("t", "*.pdf", "Skel Outputs"), out);
+    EXPECT_EQ(f.dialogs.folderStarts.back(), out);
+
+    const std::string other = f.folder("Other");
+    f.dialogs.folderAnswers = {other};
+    EXPECT_EQ(f.pickers.PickFolder("t", "*.pdf", "Skel Outputs"), other);
+    EXPECT_EQ(f.settings.getSetting("Paths", "Skel Outputs"), other);
+
+    f.settings.saveSetting("Paths", "Skel Outputs", f.dir.file("gone/"));
+    EXPECT_EQ(f.pickers.PickFolder("t", "*.pdf", "Skel Outputs"), "");  // cancelled
+    EXPECT_EQ(f.dialogs.folderStarts.back(), "/");
+    EXPECT_EQ(f.settings.getSetting("Paths", "Skel Outputs"), f.dir.file("gone/"));
+}
+
+TEST(HomeFolder, DerivesTheHomeFolderFromAPath) {
+    struct Case {
+        const char* path;
+        const char* home;
+    } cases[] = {
+        {"", "c:\\Vexal\\"},
+        {"D:\\APPS\\VEXAL\\RACES\\GS.cfg", "d:\\Apps\\Vexal\\"},
+        {"d:/apps/vexal/races/gs.cfg", "d:\\Apps\\Vexal\\"},
+        {"E:\\Timing\\Races", "e:\\Vexal\\"},
+        {"/home/ann/Vexal/Races/GS.cfg", "/home/ann/Vexal/"},
+        {"/srv/timing", "/Vexal/"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(HomeFolder(c.path), c.home) << c.path;
+}
+
+TEST(FilterExtension, TakesTheFirstPatternsExtension) {
+    EXPECT_EQ(filterExtension("Vexal Race (*.cfg)|*.cfg"), "cfg");
+    EXPECT_EQ(filterExtension("Text (*.txt;*.csv)|*.txt;*.csv"), "txt");
+    EXPECT_EQ(filterExtension("All (*.*)|*.*"), "");
+}
+
+}  // namespace
+}  // namespace vexal::test

@@ -1,0 +1,139 @@
+#pragma once
+// Race choice and run control over scripted boxes and dialogs, on real race
+// files in a temporary folder.
+
+#include <algorithm>
+#include <deque>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "common/boxes.h"
+#include "common/error_state.h"
+#include "common/text_routines.h"
+#include "common/texts.h"
+#include "racefiles/race_file.h"
+#include "shell/pickers.h"
+#include "shell/race_choice.h"
+#include "shell/run_control.h"
+#include "support/memory_settings.h"
+#include "support/scripted_clock.h"
+#include "support/scripted_ui.h"
+#include "support/temp_dir.h"
+
+namespace vexal::test {
+
+// File dialogs answering from queues (nullopt: the operator cancelled); an
+// empty queue cancels. Records the folder each dialog started in.
+class ScriptedDialogs : public FileDialogPort {
+public:
+    std::deque<std::optional<std::string>> saveAnswers, openAnswers, folderAnswers;
+    std::vector<std::string> saveStarts, openStarts, folderStarts;
+
+    std::optional<std::string> saveFileName(const std::string&, const std::string&,
+                                            const std::string& initialFolder) override {
+        saveStarts.push_back(initialFolder);
+        return next(saveAnswers);
+    }
+    std::optional<std::string> openFileName(const std::string&, const std::string&,
+                                            const std::string& initialFolder) override {
+        openStarts.push_back(initialFolder);
+        return next(openAnswers);
+    }
+    std::optional<std::string> pickFolder(const std::string&, const std::string&,
+                                          const std::string& startFolder) override {
+        folderStarts.push_back(startFolder);
+        return next(folderAnswers);
+    }
+
+private:
+    static std::optional<std::string> next(std::deque<std::optional<std::string>>& q) {
+        if (q.empty()) return std::nullopt;
+        auto a = q.front();
+        q.pop_front();
+        return a;
+    }
+};
+
+struct RacesFixture {
+    TempDir dir;
+    ScriptedUi ui;
+    MemorySettings settings;
+    ScriptedClock clock;
+    ScriptedDialogs dialogs;
+    Texts texts{ui, settings};
+    ErrorState errors;
+    Boxes boxes{ui, texts, errors};
+    RaceSettings race;
+    Pickers pickers{boxes, settings, dialogs};
+    RaceChooser chooser{race, boxes, settings, clock, pickers};
+    RunControl runs{race, boxes, clock};
+
+    RacesFixture() {
+        texts.LoadButtonTexts();
+        texts.LoadMsgTable();
+    }
+
+    std::string folder(const std::string& name) {
+        std::filesystem::create_directories(dir.path() / name);
+        return (dir.path() / name).string() + "/";
+    }
+
+    // A race of two categories (bibs 1-10 and 11-20) with START and FINISH
+    // codes, written as the set-up writes one.
+    static void writeRace(const std::string& path, int curRun = 0) {
+        RaceSettings s;
+        s.RaceFilePath = path;
+        s.RaceType = 1;
+        s.NumCats = 2;
+        s.CatsCreated = 1;
+        s.CurRun = static_cast<std::int16_t>(curRun);
+        s.Cats.resize(3);
+        s.cat(1).CatBibList = "1-10";
+        s.cat(2).CatBibList = "11-20";
+        s.ChannelCodes[kChanStart] = "S  ";
+        s.ChannelCodes[kChanFinish] = "F  ";
+        for (int c = 1; c <= 2; ++c) {
+            s.CurCat[0] = static_cast<std::int16_t>(c);
+            EXPECT_TRUE(SaveRaceHdr(s, Course::Blue).ok());
+        }
+        s.CurCat[0] = 0;
+        EXPECT_TRUE(SaveRaceHdr(s, Course::Blue).ok());
+    }
+
+    // Loads the race at path into the fixture's settings, as an open race.
+    void openRace(const std::string& path) {
+        race = RaceSettings{};
+        race.RaceFilePath = path;
+        ASSERT_TRUE(LoadRaceHdr(race, 0, Course::Blue, 36000).ok());
+        for (int c = 1; c <= race.NumCats; ++c) ASSERT_TRUE(LoadRaceHdr(race, c, Course::Blue, 36000).ok());
+        ASSERT_TRUE(LoadRaceHdr(race, 0, Course::Blue, 36000).ok());
+    }
+
+    std::string text(int id) const { return texts.ResText(id); }
+    // Boxes whose text holds the words.
+    int shownWith(const std::string& words) const {
+        int n = 0;
+        for (const auto& b : ui.shown)
+            if (b.text.find(words) != std::string::npos) ++n;
+        return n;
+    }
+    std::string messageText(int msgNo) { return TrimStr(texts.msgEntry(msgNo)); }
+    void answerButtons(std::initializer_list<int> answers) {
+        for (int a : answers) ui.buttonAnswers.push_back(a);
+    }
+    void typeAnswer(const std::string& text) { ui.inputAnswers.push_back(InputBoxAnswer{1, text}); }
+};
+
+inline bool fileThere(const std::string& path) { return std::filesystem::exists(path); }
+
+// The names of the files in a folder, sorted.
+inline std::vector<std::string> filesIn(const std::string& folder) {
+    std::vector<std::string> names;
+    for (const auto& e : std::filesystem::directory_iterator(folder)) names.push_back(e.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+}  // namespace vexal::test
