@@ -113,6 +113,7 @@ void App::installStandIns() {
     services.FeedBoardTimeOfDay = [](bool) {};
     services.BlankFirstBoard = [] {};
     services.TimerReceive = [] {};
+    services.RefocusRacerEdit = [] {};
 }
 
 std::string App::hotKeyFree(int textId) const { return StripHotKeys(texts.ResText(textId)); }
@@ -168,6 +169,15 @@ void App::RaceEntry(int n) {
 
 void App::EditRaceParametersEntry() {
     refreshUnlessLadder();
+    // The form edits what the race file holds: the header, with no category.
+    if (!race.RaceFilePath.empty()) {
+        boxes.runGuarded(
+            [&] {
+                auto loaded = LoadRaceHdr(race, 0, Course::Blue, clock.now().msOfDay() / 1000.0);
+                if (!loaded) throw VexalError(errnum::PathFileAccess, loaded.message(), "LoadRaceHdr");
+            },
+            "LoadRaceHdr");
+    }
     services.EditRaceParameters();
 }
 
@@ -265,6 +275,7 @@ bool App::firstBoardShowsTimeOfDay() const {
 std::string App::MenuClockTick() {
     std::string clockText = services.SyncedTimeOfDay();
     services.FeedBoardTimeOfDay(firstBoardShowsTimeOfDay());
+    if (neighbours.EditorOpen) services.RefocusRacerEdit();
     return clockText;
 }
 

@@ -58,6 +58,8 @@ struct ShellServices {
     std::function<std::string()> SyncedTimeOfDay;
     // The main menu's clock tick feeds the first board's time of day.
     std::function<void(bool todModel)> FeedBoardTimeOfDay;
+    // Puts the focus back on the racer editor's field its rules asked for.
+    std::function<void()> RefocusRacerEdit;
     // Blanks an RTNM first board when the program ends.
     std::function<void()> BlankFirstBoard;
     // Bytes arrived on the timer's serial port while a form waits for them

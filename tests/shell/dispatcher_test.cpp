@@ -384,3 +384,36 @@ TEST(MainMenu, InsertTogglesOvertypeAndNothingElseDoes) {
 
 }  // namespace
 }  // namespace vexal::test
+
+#include "racefiles/race_file.h"
+
+namespace vexal::test {
+namespace {
+
+TEST(MainMenu, EditRaceParametersReadsTheStoredHeaderFirst) {
+    DispatchFixture f;
+    f.app->race.RaceType = 1;
+    f.app->race.StartInterval = 30;
+    ASSERT_TRUE(SaveRaceHdr(f.app->race, Course::Blue).ok());
+    f.app->race.StartInterval = 99;  // changed in memory only
+    double seenInterval = -1;
+    f.app->services.EditRaceParameters = [&] { seenInterval = f.app->race.StartInterval; };
+    f.app->EditRaceParametersEntry();
+    EXPECT_EQ(seenInterval, 30);
+    EXPECT_TRUE(f.ui.shown.empty());
+}
+
+TEST(MainMenu, EditRaceParametersOnAMissingRaceFileShowsTheErrorBox) {
+    DispatchFixture f;
+    f.app->race.RaceFilePath = f.dir.file("gone.cfg");
+    bool opened = false;
+    f.app->services.EditRaceParameters = [&] { opened = true; };
+    f.ui.buttonAnswers = {0};  // the error box closed without a button: Ignore
+    f.app->EditRaceParametersEntry();
+    EXPECT_EQ(f.ui.ofKind("button").size(), 1u);
+    EXPECT_EQ(f.ui.ofKind("button")[0].title, "Error Message");
+    EXPECT_TRUE(opened);
+}
+
+}  // namespace
+}  // namespace vexal::test

@@ -6,6 +6,7 @@
 
 #include <QDir>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QMdiArea>
 #include <QMenuBar>
 #include <QMouseEvent>
@@ -15,6 +16,7 @@
 #include "shell/shell_fixture.h"
 #include "shell/ui/frm_main.h"
 #include "shell/ui/frm_main_menu.h"
+#include "shell/ui/frm_splash.h"
 #include "shell/ui/shell_ui_helpers.h"
 #include "support/memory_settings.h"
 #include "support/scripted_clock.h"
@@ -129,6 +131,19 @@ TEST(MainWindow, StartsInMenuModeWithItsBarsAndMenu) {
     EXPECT_FALSE(menu->mnuViewLog->isEnabled());
     EXPECT_TRUE(menu->mnuFile->menuAction()->isEnabled());
     EXPECT_EQ(f.window.menuBar()->actions().size(), 3);
+    // The splash went when the main window came.
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(f.window.splash(), nullptr);
+}
+
+TEST(Splash, ShowsTheRealPlatformAndVersion) {
+    shellQtApp();
+    SplashInfo info{"Vexal", "Vexal Timing", "Debian GNU/Linux 12 (bookworm)", "Version 2.2.13", ""};
+    frmSplash splash(info);
+    EXPECT_EQ(splash.lblPlatform->text().toStdString(), "Debian GNU/Linux 12 (bookworm)");
+    EXPECT_EQ(splash.lblVersion->text().toStdString(), "Version 2.2.13");
+    EXPECT_EQ(splash.lblProductName->text().toStdString(), "Vexal");
+    EXPECT_EQ(splash.lblProductName->font().pointSizeF(), 32.25);
 }
 
 TEST(MainWindow, PanelsAndMenusFollowTheRaceState) {
