@@ -176,18 +176,20 @@ void QtUiPort::showWarning(const std::string& text) {
     warning_->repaint();
 }
 
+SoundPlayer* QtUiPort::player() {
+    if (!sound_) {
+        ownSound_ = std::make_unique<SoundPlayer>();
+        sound_ = ownSound_.get();
+    }
+    return sound_;
+}
+
 void QtUiPort::playSound(const std::string& name) {
-    if (sound_)
-        sound_->play(name);
-    else
-        QApplication::beep();
+    player()->play(name);
 }
 
 void QtUiPort::beep() {
-    if (sound_)
-        sound_->beep();
-    else
-        QApplication::beep();
+    player()->beep();
 }
 
 }  // namespace vexal

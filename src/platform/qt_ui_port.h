@@ -13,6 +13,7 @@
 #include <QPointer>
 #include <deque>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -41,7 +42,8 @@ public:
     // box's Okay and Cancel, the long-message buttons, the format message).
     void setTexts(const Texts* texts);
     const BoxTexts& boxTexts() const { return texts_; }
-    // Sounds and the beep; without a player the system beep serves.
+    // Sounds and the beep. Without one set, the port makes its own player
+    // (sound files in the program's cache folder) on the first sound.
     void setSoundPlayer(SoundPlayer* player) { sound_ = player; }
 
     // Called with every error box refused because a box was open, at the
@@ -83,7 +85,10 @@ private:
 
     QPointer<QWidget> mainWindow_;
     BoxTexts texts_;
+    SoundPlayer* player();
+
     SoundPlayer* sound_ = nullptr;
+    std::unique_ptr<SoundPlayer> ownSound_;
     QDialog* openBox_ = nullptr;
     QPointer<frmFlashMsg> flash_;
     QPointer<frmWarning> warning_;

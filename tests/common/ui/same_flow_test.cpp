@@ -9,8 +9,10 @@
 
 #include "box_script.h"
 #include "platform/qt_ui_entry_field.h"
+#include "platform/sound_player.h"
 #include "qt_test_helpers.h"
 #include "support/scripted_ui.h"
+#include "support/temp_dir.h"
 
 namespace vexal::test {
 namespace {
@@ -52,6 +54,14 @@ TEST(SameFlowTest, ScriptedAndQtPortsTakeTheSameCallsAndGiveTheSameResult) {
     // The same answers given at the Qt boxes, by the operator's keys.
     QtAppReady ready;
     QtUiPort port;
+    // Sounds go to a temporary folder and nowhere else.
+    struct Silent : SoundPlayer::Output {
+        bool hasDevice() const override { return false; }
+        void beep() override {}
+    };
+    TempDir soundDir;
+    SoundPlayer sound(QString::fromStdString(soundDir.path().string()), std::make_unique<Silent>());
+    port.setSoundPlayer(&sound);
     CoreBoxes qtCore(port);
     BoxScript script(port);
     script.then([](QDialog* d) { pressKey(focusIn(d), Qt::Key_N, {}, "n"); });
