@@ -19,7 +19,9 @@
 #include "courses/pulse_routines.h"
 #include "courses/start_gate.h"
 #include "devices/timer_catalogue.h"
+#include "racefiles/cat_bibs.h"
 #include "ranking/race_folder.h"
+#include "ranking/result_sort.h"
 #include "reports/timing_log.h"
 #include "support/timer_simulator.h"
 
@@ -120,6 +122,28 @@ public:
         useChannel(static_cast<ChannelCode>(kChanSpd0 + n), "D" + std::to_string(n) + " ");
     }
 
+    // Run 2 of a race with separate starts: the start list in bib-list
+    // order, the finish ranks keyed by the run-1 results.
+    void useRun2StartList() {
+        ranking->run2StartList = [this](Course course, int c) {
+            CourseTables& t = ranking->tables(course);
+            t.StartList.assign(1, std::string(kRacerTextWidth, ' '));
+            std::vector<std::string> lines(1, std::string(68, ' '));
+            int n = 0;
+            BibListCursor walk = catBibWalk(s, c);
+            for (int b = NextCatBib(walk); b != 0; b = NextCatBib(walk)) {
+                const RacerRec r = read(b);
+                t.StartList.push_back(startEntry(r));
+                lines.push_back(runListLine(r, finishKeyText(r, s.KeepDecimals)));
+                ++n;
+            }
+            t.StartCount = n;
+            s.CurCat[static_cast<size_t>(courseIndex(course))] = static_cast<std::int16_t>(c);
+            SORTRSLT(lines, n, 39, 9, 36, 3, "A");
+            ranking->finishRanks(course).rebuildFromRunLines(lines, n);
+        };
+    }
+
     // Timing begins on category c: its run list, empty course tables, the
     // first racer in the gate.
     void beginTiming(int c, Course course = Course::Blue) {
@@ -189,6 +213,11 @@ public:
             out.push_back(bibs);
         }
         return out;
+    }
+    void dnsDnf(const std::string& kind, const std::string& bib, Course course = Course::Blue) {
+        loop.CommandBib = bib;
+        loop.ActiveCourse = course == Course::Blue ? 1 : 2;
+        pulses.DnsDnfRacer(course, kind, values[0].lastFinishersCount, values[1].lastFinishersCount);
     }
     std::string inGateBib(Course course = Course::Blue) {
         return TrimStr(std::string(charColumns(ranking->tables(course).InGateText, 1, 4)));
