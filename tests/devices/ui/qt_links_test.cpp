@@ -189,6 +189,43 @@ TEST_F(SerialPairTest, BurstOfManyLinesKeepsOrder) {
     }
 }
 
+// Every listed model over a real serial port: pulses written in pieces of
+// changing size come out whole, once, with the channel and time written.
+TEST_F(SerialPairTest, EveryModelsPulsesOverTheSerialPort) {
+    for (const auto& sim : test::simulatedModels()) {
+        SCOPED_TRACE(sim.code);
+        devices.DeviceIO("TIMER", "", "CLOSE");
+        applyTimerModel(race, *findTimerModel(sim.code));
+        // A pseudo-terminal takes no 7-bit characters (the S3 printer port's).
+        race.TimerCommSettings = "COM1: " + race.TimerBaud + ",N,8,1";
+        devices.DeviceIO("TIMER", race.TimerCommSettings + SerialOpenSuffix, "OPEN");
+        ASSERT_EQ(devices.CommsError, 0) << (notices.shown.empty() ? "" : notices.shown.back());
+        test::TimerSimulator device(sim);
+        device.crBeforeLf = true;
+        const std::string channel = sim.chanLen == 1 ? "4" : sim.chanLen == 2 ? "C4" : "M4 ";
+        std::string bytes;
+        std::vector<std::int64_t> times;
+        for (int i = 0; i < 20; ++i) {
+            times.push_back(todUnits(8 + i, 3 * i, 59 - i, 4321 * i));
+            bytes += device.pulse(channel, times.back());
+        }
+        for (std::size_t pos = 0, piece = 3; pos < bytes.size(); pos += piece, piece = piece * 7 % 23 + 1) {
+            pair->write(bytes.substr(pos, piece));
+        }
+        const auto lines = readLines(times.size());
+        ASSERT_EQ(lines.size(), times.size());
+        for (std::size_t i = 0; i < lines.size(); ++i) {
+            std::string line = DropTimerStatusLine(race, lines[i]);
+            line = ReformatTimerLine(race, line);
+            line = FilterTimerLine(race, line);
+            ASSERT_FALSE(line.empty()) << i;
+            EXPECT_EQ(PulseChannel(race, line), (channel + "   ").substr(0, 3));
+            EXPECT_EQ(PulseTimeOfDay(race, line), test::TimerSimulator::timeText(times[i], sim.fracLen));
+        }
+        EXPECT_EQ(devices.DeviceIO("TIMER", "", "RECV"), "");
+    }
+}
+
 TEST_F(SerialPairTest, ReceiveFilterOnARealPort) {
     applyTimerModel(race, *findTimerModel("S1000"));
     pair->write(std::string("0001\tT\t\t0\t1\t2\ts\t12:34:56.789\r\n", 30) + std::string("x\0\by\x06\x01z\n", 9));
