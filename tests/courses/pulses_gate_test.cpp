@@ -1,0 +1,181 @@
+// Putting racers into the start gate, with the operator's answers both ways,
+// and the gate moving on after a start.
+
+#include <gtest/gtest.h>
+
+#include "courses/pulse_race.h"
+
+namespace vexal {
+namespace {
+
+using test::PulseRace;
+using test::todUnits;
+
+class GateTest : public ::testing::Test {
+protected:
+    // Category 1: bibs 1-4; category 2: bibs 10, 11.
+    PulseRace race{{"1-4", "10,11"}};
+    int count = 0;
+
+    void SetUp() override {
+        for (int b = 1; b <= 4; ++b) race.write({b, b});
+        race.write({10, 1, "", 2});
+        race.write({11, 2, "", 2});
+        race.beginTiming(1);
+    }
+    int startRacer(int bib, const std::string& category = "") {
+        std::string cat = category;
+        race.pulses.StartRacer(Course::Blue, bib, race.values[0].lastFinishersCount, cat);
+        return bib;
+    }
+    std::vector<std::string> prompts() {
+        std::vector<std::string> out;
+        for (const auto& b : race.ui.ofKind("button")) {
+            std::string t = b.text;
+            for (char& c : t)
+                if (c == '\n') c = ' ';
+            out.push_back(t);
+        }
+        return out;
+    }
+};
+
+TEST_F(GateTest, RacerOfTheCategoryGoesStraightInWithHisRunCleared) {
+    RacerRec r = race.read(3);
+    r.Sect[2].IntSec = "00031.00 ";
+    r.Stat1 = "DSQ";
+    r.E1Sec = "00099.00 ";
+    race.writeRecord(3, r);
+    race.clock.setTimeOfDay(10, 0, 0);
+
+    EXPECT_EQ(startRacer(3), 3);
+    EXPECT_TRUE(race.ui.shown.empty());
+    EXPECT_EQ(race.blue.GatePos, 3);
+    EXPECT_EQ(race.inGateBib(), "3");
+    EXPECT_EQ(TrimStr(race.blue.NextUpText.substr(0, 4)), "4");
+    EXPECT_EQ(TrimStr(race.blue.OnDeckText.substr(0, 4)), "1");
+    EXPECT_EQ(race.live.atStart.back(), "3");
+    EXPECT_DOUBLE_EQ(race.blue.NextStartDue, 36030.0);
+    r = race.read(3);
+    EXPECT_EQ(r.Sect[2].IntSec, std::string(9, ' '));
+    EXPECT_EQ(r.Stat1, "   ");
+    EXPECT_EQ(r.E1Sec, std::string(9, ' '));
+    EXPECT_EQ(r.FinFlg, 0);
+}
+
+TEST_F(GateTest, RefusalsLeaveTheGateWhereItWas) {
+    race.start(todUnits(10, 0, 0));
+    EXPECT_EQ(race.inGateBib(), "2");
+    struct Case {
+        int bib;
+        const char* message;
+    };
+    for (const Case& c : {Case{1, "RACER ALREADY ON COURSE"}, Case{1200, "BIB NOT IN ANY CATEGORY"},
+                          Case{-3, "BIB NOT IN ANY CATEGORY"}, Case{1001, "BIB NOT IN ANY CATEGORY"}}) {
+        race.ui.shown.clear();
+        startRacer(c.bib);
+        EXPECT_EQ(race.ui.lastBoxText(), c.message) << c.bib;
+        EXPECT_EQ(race.inGateBib(), "2") << c.bib;
+    }
+}
+
+TEST_F(GateTest, AnotherCategoryIsAskedBothWays) {
+    race.ui.buttonAnswers = {0};  // "&No"
+    startRacer(10);
+    EXPECT_EQ(prompts(), (std::vector<std::string>{"YOU ARE CHANGING CATEGORIES CORRECT"}));
+    EXPECT_EQ(race.s.CurCat[0], 1);
+    EXPECT_EQ(race.inGateBib(), "1");
+
+    race.ui.buttonAnswers = {1};  // "&Yes"
+    startRacer(10);
+    EXPECT_EQ(race.s.CurCat[0], 2);
+    EXPECT_EQ(race.startOrder(Course::Blue), (std::vector<int>{10, 11}));
+    EXPECT_EQ(race.inGateBib(), "10");
+    EXPECT_EQ(TrimStr(race.blue.NextUpText.substr(0, 4)), "11");
+
+    // Side by side, the two courses keep their categories.
+    race.s.DualType = 1;
+    race.ui.shown.clear();
+    race.ui.buttonAnswers = {1};
+    startRacer(2);
+    EXPECT_EQ(prompts().back(), "Category Change NOT ALLOWED in a Side By Side Parallel Race");
+    EXPECT_EQ(race.s.CurCat[0], 2);
+}
+
+TEST_F(GateTest, CategoryModeTakesTheFirstRacerStillToStart) {
+    race.ops.bibAnswers = {5, 2};  // there is no category 5
+    EXPECT_EQ(startRacer(0), 10);
+    EXPECT_EQ(prompts(), (std::vector<std::string>{"NO SUCH CATEGORY < 5 >"}));
+    EXPECT_EQ(race.inGateBib(), "10");
+
+    race.ops.bibAnswers.clear();  // escape: nothing changes
+    race.ui.shown.clear();
+    startRacer(0);
+    EXPECT_TRUE(race.ui.shown.empty());
+    EXPECT_EQ(race.inGateBib(), "10");
+}
+
+TEST_F(GateTest, FinishedRacerIsRestartedOnlyWhenConfirmedTwice) {
+    race.start(todUnits(10, 0, 0));
+    race.finish(todUnits(10, 0, 50));
+    const int started = race.ranking->counters().StartedCount;
+
+    race.ui.buttonAnswers = {1, 0};  // Yes, then not sure
+    startRacer(1);
+    EXPECT_EQ(prompts(), (std::vector<std::string>{"RACER    1 IS FINISHED - RESTART?",
+                                                  "Are you SURE you want to RESTART Racer    1"}));
+    EXPECT_EQ(race.inGateBib(), "2");
+    EXPECT_TRUE(race.ops.removedFinishers.empty());
+
+    race.ui.buttonAnswers = {1, 1};
+    startRacer(1);
+    EXPECT_EQ(race.inGateBib(), "1");
+    EXPECT_EQ(race.ops.removedFinishers, (std::vector<std::string>{"   1"}));
+    EXPECT_EQ(race.ops.bestAndRank, (std::vector<std::pair<std::string, std::string>>{{"   1", "FINI"}}));
+    EXPECT_EQ(race.ranking->counters().StartedCount, started - 1);
+    EXPECT_EQ(race.values[0].lastFinishersCount, 0);
+    EXPECT_EQ(race.read(1).FinFlg, 0);
+}
+
+TEST_F(GateTest, BibOfNoCategoryIsAskedAboutInRun1) {
+    race.ui.buttonAnswers = {0, 0};  // not to this category, no new category
+    startRacer(50);
+    EXPECT_EQ(prompts(), (std::vector<std::string>{"BIB NOT IN ANY CATEGORY - ADD TO CATEGORY # 1",
+                                                  "CREATE A NEW CATEGORY"}));
+    EXPECT_EQ(race.inGateBib(), "1");
+
+    // To this category, but the operator did not add it in the form: not
+    // inserted; going on puts the category's next racer in the gate.
+    race.ui.shown.clear();
+    race.ui.buttonAnswers = {1, 0};
+    race.start(todUnits(10, 0, 0));
+    startRacer(50);
+    EXPECT_EQ(race.ops.categoryForms.back(), (std::pair<int, std::string>{1, "50"}));
+    EXPECT_EQ(prompts()[1], "Bib 50 was not inserted - Continue inserting");
+    EXPECT_EQ(race.inGateBib(), "2");
+
+    race.s.CurRun = 2;
+    race.ui.shown.clear();
+    startRacer(50);
+    EXPECT_EQ(prompts(), (std::vector<std::string>{"BIB NOT IN ANY CATEGORY"}));
+}
+
+TEST(StartGateMovesOn, FromThePositionOfTheRacerWhoStarted) {
+    // Bibs differ from start positions: the gate must move on by position.
+    PulseRace race{{"21-25"}};
+    for (int b = 21; b <= 25; ++b) race.write({b, b - 20});
+    race.beginTiming(1);
+    std::string none;
+    int bib = 22;
+    race.pulses.StartRacer(Course::Blue, bib, race.values[0].lastFinishersCount, none);
+    ASSERT_EQ(race.blue.GatePos, 2);
+    // With the NEXT UP row empty the next racer is searched from the gate on.
+    race.blue.NextUpText.clear();
+    race.start(todUnits(10, 0, 0));
+    EXPECT_EQ(race.values[0].startedBib, 22);
+    EXPECT_EQ(race.blue.GatePos, 3);
+    EXPECT_EQ(race.inGateBib(), "23");
+}
+
+}  // namespace
+}  // namespace vexal
