@@ -548,6 +548,22 @@ TEST_F(DevicesTest, BatteryWarningOfThePrecisionTimeBase) {
     EXPECT_EQ(timerSerial.writes.size(), 3u);
 }
 
+TEST_F(DevicesTest, WindowsListeningToATimeBaseSendXonAndXoff) {
+    using W = Devices::TimeBaseWindow;
+    applyTimerModel(race, *findTimerModel("TG605"));
+    openSerial();
+    for (W w : {W::Sync, W::ClockSet, W::PulseTest, W::UnlistedTimer}) {
+        dev.TimeBaseWindowOpened(w);
+        dev.TimeBaseWindowClosed(w);
+    }
+    EXPECT_EQ(timerSerial.writes, (std::vector<std::string>{"\x11", "\x13", "\x11", "\x11", "\x11", "\x13", "\x13"}));
+    applyTimerModel(race, *findTimerModel("Timy"));
+    timerSerial.writes.clear();
+    dev.TimeBaseWindowOpened(W::Sync);
+    dev.TimeBaseWindowClosed(W::Sync);
+    EXPECT_TRUE(timerSerial.writes.empty());
+}
+
 TEST_F(DevicesTest, CloseTimerEndsTheSession) {
     applyTimerModel(race, *findTimerModel("TG605"));
     openSerial();
