@@ -13,8 +13,8 @@
 #include "platform/qt_link.h"
 #include "platform/qt_settings_store.h"
 #include "platform/qt_shell.h"
-#include "platform/serial_port_map.h"
 #include "platform/qt_ui_port.h"
+#include "platform/serial_port_map.h"
 #include "shell/app.h"
 #include "shell/ui/frm_main.h"
 

@@ -59,7 +59,9 @@ void App::installServices() {
     // the stand-ins: services.ConfigTimer = [this] { devices.ConfigTimer(); };
 }
 
-void App::notYetImplemented() { boxes.ShowMsg(MsgNotYetImplemented); }
+void App::notYetImplemented() {
+    boxes.ShowMsg(MsgNotYetImplemented);
+}
 
 void App::installStandIns() {
     auto standIn = [this] { notYetImplemented(); };
@@ -116,11 +118,15 @@ void App::installStandIns() {
     services.RefocusRacerEdit = [] {};
 }
 
-std::string App::hotKeyFree(int textId) const { return StripHotKeys(texts.ResText(textId)); }
+std::string App::hotKeyFree(int textId) const {
+    return StripHotKeys(texts.ResText(textId));
+}
 
 // ---- Step enabling ----
 
-void App::RefreshMenuState() { SetMenuSteps(computeMenuSteps(race)); }
+void App::RefreshMenuState() {
+    SetMenuSteps(computeMenuSteps(race));
+}
 
 void App::SetMenuSteps(const MenuSteps& steps) {
     state.Steps = steps;
@@ -143,10 +149,12 @@ void App::returnToMainMenu() {
 }
 
 void App::saveRaceHeader(Course course) {
-    boxes.runGuarded([&] {
-        FileStatus saved = SaveRaceHdr(race, course);
-        if (!saved) throw VexalError(errnum::PathFileAccess, saved.message(), "SaveRaceHdr");
-    }, "SaveRaceHdr");
+    boxes.runGuarded(
+        [&] {
+            FileStatus saved = SaveRaceHdr(race, course);
+            if (!saved) throw VexalError(errnum::PathFileAccess, saved.message(), "SaveRaceHdr");
+        },
+        "SaveRaceHdr");
 }
 
 void App::focusBack() {
@@ -298,12 +306,12 @@ void App::TimerCommEvent(int eventCode) {
     struct CommError {
         int event;
         int textId;
-        bool wrongDevice;   // the line's signals suggest another device on the port
+        bool wrongDevice;  // the line's signals suggest another device on the port
         bool cancelStops;
     };
     static const CommError errors[] = {
-        {1001, 1262, true, true},  {1004, 1263, true, false}, {1006, 1264, false, true}, {1008, 1265, false, true},
-        {1009, 1266, true, true},  {1010, 1267, false, true}, {1011, 1268, true, true},
+        {1001, 1262, true, true}, {1004, 1263, true, false}, {1006, 1264, false, true}, {1008, 1265, false, true},
+        {1009, 1266, true, true}, {1010, 1267, false, true}, {1011, 1268, true, true},
     };
     for (const auto& e : errors) {
         if (e.event != eventCode) continue;
@@ -315,7 +323,9 @@ void App::TimerCommEvent(int eventCode) {
     }
 }
 
-void App::TimerSocketError() { devices.CommsError = 1; }
+void App::TimerSocketError() {
+    devices.CommsError = 1;
+}
 
 void App::EntryKeyDown(int keyCode, int /*shift*/) {
     constexpr int KeyInsert = 45;

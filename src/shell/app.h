@@ -54,7 +54,7 @@ struct ShellState {
     std::string VersionText;    // " 2.2.13"
     std::string ProgramTitle;   // "Vexal  v2.2.13"
     std::string AppFolder;
-    std::string HomeFolder;     // the program's home folder ("Vexal Path")
+    std::string HomeFolder;  // the program's home folder ("Vexal Path")
     std::string LineEnd;
     int StatusPanelCount = 0;
     bool FitFormsOn = false;
@@ -73,10 +73,10 @@ struct ShellState {
 
     // Printers for activity printing.
     std::vector<std::string> PrinterList;
-    int DefaultPrinterNo = 0;      // 1-based entry of the default printer; 0 none
-    int PrinterIndex = -1;         // -1: activity is not printed
+    int DefaultPrinterNo = 0;  // 1-based entry of the default printer; 0 none
+    int PrinterIndex = -1;     // -1: activity is not printed
     std::string PrinterName;
-    std::string ReportPath;        // the file the report viewer shows
+    std::string ReportPath;  // the file the report viewer shows
 };
 
 // State of subsystems not yet part of the program that the shell reads or
@@ -89,7 +89,7 @@ struct NeighbourState {
     bool TimingActive = false;
     // Timer choice.
     bool ChoiceConfirmed = false;
-    std::string SyncChannel;       // the code the synchronisation waits for
+    std::string SyncChannel;  // the code the synchronisation waits for
     // Ski cross ladder screen.
     bool LadderMenuOpen = false;
     bool LadiesActive = false;
@@ -169,15 +169,15 @@ public:
     void returnToMainMenu();
 
     // ---- Main menu entries ----
-    void RaceEntry(int n);                         // 1 New Race, 2 Open Race
+    void RaceEntry(int n);  // 1 New Race, 2 Open Race
     void EditRaceParametersEntry();
-    void TimerEntry(int textId);                   // 2441..2455, 2467
+    void TimerEntry(int textId);  // 2441..2455, 2467
     void TimerTestEntry();
-    void DisplayEntry(int textId);                 // 2341..2349
+    void DisplayEntry(int textId);  // 2341..2349
     void OtherDisplayEntry();
     void DisplayTestEntry();
     void NoDisplayEntry();
-    void MatrixEntry(int textId);                  // 1941..1948
+    void MatrixEntry(int textId);  // 1941..1948
     void MatrixTestEntry();
     void OtherMatrixEntry();
     void NoMatrixEntry(bool fromPopUp);
@@ -210,7 +210,7 @@ public:
 private:
     void installServices();
     void chooseFolders();
-    bool chooseLanguage(bool& firstRun);   // false: the operator cancelled
+    bool chooseLanguage(bool& firstRun);  // false: the operator cancelled
     void syncTimeStep();
     void startTiming();
     void unloadMainMenu();
@@ -218,7 +218,7 @@ private:
     void focusBack();
     // Writes the race header of the course under the error box.
     void saveRaceHeader(Course course);
-    bool runStep(const std::function<void()>& step);   // false: the operator aborted
+    bool runStep(const std::function<void()>& step);  // false: the operator aborted
 
     ShellView* view_ = nullptr;
 };

@@ -6,7 +6,9 @@ namespace vexal {
 
 namespace {
 
-std::string hotKeyFree(const Texts& texts, int id) { return StripHotKeys(texts.ResText(id)); }
+std::string hotKeyFree(const Texts& texts, int id) {
+    return StripHotKeys(texts.ResText(id));
+}
 
 }  // namespace
 

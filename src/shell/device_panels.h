@@ -23,12 +23,12 @@ struct PanelButton {
 };
 
 struct ChoicePanel {
-    std::string name;          // "frmRaces", "frmDevices", "frmTimers"
+    std::string name;  // "frmRaces", "frmDevices", "frmTimers"
     std::string frameCaption;
-    int panelWidth = 0;        // twips
+    int panelWidth = 0;  // twips
     int panelHeight = 0;
     std::vector<PanelButton> buttons;
-    int exitButton = 0;        // the button that Esc and the menu's exit press
+    int exitButton = 0;  // the button that Esc and the menu's exit press
 };
 
 // frmRaces: "Choose Race" with New Race, Open Race and the exit.

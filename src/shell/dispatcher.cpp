@@ -9,32 +9,19 @@ namespace vexal {
 
 const std::vector<KeyNameRow>& keyNameTable() {
     static const std::vector<KeyNameRow> rows = {
-        {"F1", {0, 0, 0, 0}, 2401},
-        {"F2", {0, 0, 0, 0}, 2402},
-        {"F3", {0, 0, 0, 0}, 2403},
-        {"F4", {0, 0, 0, 0}, 2404},
-        {"F5", {0, 0, 0, 0}, 2405},
-        {"F6", {0, 0, 0, 0}, 2406},
-        {"F7", {0, 0, 0, 0}, 2407},
-        {"F8", {0, 0, 0, 0}, 2408},
-        {"F9", {0, 0, 0, 0}, 2409},
-        {"F10", {0, 0, 0, 0}, 2410},
-        {"TALT I", {4101, 4201, 0, 0}, 4001},
-        {"TCTRL S", {4102, 4202, 0, 0}, 4002},
-        {"TF1", {4103, 4203, 0, 0}, 4003},
-        {"TF2", {4104, 4204, 0, 0}, 4004},
-        {"TF3", {4105, 4205, 0, 0}, 4005},
-        {"TF4", {4106, 4206, 0, 0}, 4006},
-        {"TALT S", {4107, 4207, 0, 0}, 4007},
-        {"TF5", {4108, 4208, 4117, 4217}, 4008},
-        {"TF6", {4109, 4209, 0, 0}, 4009},
-        {"TF7", {4110, 4210, 0, 0}, 4010},
-        {"TF8", {4111, 4211, 0, 0}, 4011},
-        {"TF9", {4112, 4212, 0, 0}, 4012},
-        {"TALT F", {4113, 4213, 0, 0}, 4013},
-        {"TSHFT F", {4122, 4222, 0, 0}, 4022},
-        {"TF10", {4114, 4214, 0, 0}, 4014},
-        {"TCTRL F", {4115, 4215, 0, 0}, 4015},
+        {"F1", {0, 0, 0, 0}, 2401},           {"F2", {0, 0, 0, 0}, 2402},
+        {"F3", {0, 0, 0, 0}, 2403},           {"F4", {0, 0, 0, 0}, 2404},
+        {"F5", {0, 0, 0, 0}, 2405},           {"F6", {0, 0, 0, 0}, 2406},
+        {"F7", {0, 0, 0, 0}, 2407},           {"F8", {0, 0, 0, 0}, 2408},
+        {"F9", {0, 0, 0, 0}, 2409},           {"F10", {0, 0, 0, 0}, 2410},
+        {"TALT I", {4101, 4201, 0, 0}, 4001}, {"TCTRL S", {4102, 4202, 0, 0}, 4002},
+        {"TF1", {4103, 4203, 0, 0}, 4003},    {"TF2", {4104, 4204, 0, 0}, 4004},
+        {"TF3", {4105, 4205, 0, 0}, 4005},    {"TF4", {4106, 4206, 0, 0}, 4006},
+        {"TALT S", {4107, 4207, 0, 0}, 4007}, {"TF5", {4108, 4208, 4117, 4217}, 4008},
+        {"TF6", {4109, 4209, 0, 0}, 4009},    {"TF7", {4110, 4210, 0, 0}, 4010},
+        {"TF8", {4111, 4211, 0, 0}, 4011},    {"TF9", {4112, 4212, 0, 0}, 4012},
+        {"TALT F", {4113, 4213, 0, 0}, 4013}, {"TSHFT F", {4122, 4222, 0, 0}, 4022},
+        {"TF10", {4114, 4214, 0, 0}, 4014},   {"TCTRL F", {4115, 4215, 0, 0}, 4015},
         {"T'A'", {4116, 4216, 0, 0}, 4016},
     };
     return rows;
@@ -52,25 +39,25 @@ int commandIdForKey(const Texts& texts, std::string_view key) {
 }
 
 const std::vector<int>& keyCommandOrder() {
-    static const std::vector<int> order = {2401, 2402, 2403, 2404, 2405, 2406, 2407, 2408, 2409, 2410, 4001,
-                                           4002, 4003, 4004, 4005, 4006, 4007, 4008, 4009, 4010, 4011, 4012,
-                                           4013, 4022, 4014, 4015, 4016};
+    static const std::vector<int> order = {2401, 2402, 2403, 2404, 2405, 2406, 2407, 2408, 2409,
+                                           2410, 4001, 4002, 4003, 4004, 4005, 4006, 4007, 4008,
+                                           4009, 4010, 4011, 4012, 4013, 4022, 4014, 4015, 4016};
     return order;
 }
 
 const std::vector<TimingCommandRow>& timingCommandTable() {
     static const std::vector<TimingCommandRow> rows = {
-        {4001, "I", TimingCondition::Always, false},         {4021, "G", TimingCondition::DualRaceOnly, false},
-        {4002, "FS", TimingCondition::Always, false},        {4003, "F1", TimingCondition::Always, false},
-        {4004, "F2", TimingCondition::Always, false},        {4005, "F3", TimingCondition::Always, false},
-        {4006, "F4", TimingCondition::Always, false},        {4007, "SS", TimingCondition::Always, true},
-        {4008, "F5", TimingCondition::Always, false},        {4009, "F6", TimingCondition::Always, false},
-        {4010, "F7", TimingCondition::Always, false},        {4011, "F8", TimingCondition::Always, false},
-        {4012, "F9", TimingCondition::Always, false},        {4013, "SF", TimingCondition::Always, true},
-        {4022, "WF", TimingCondition::Always, false},        {4014, "", TimingCondition::ExitTiming, false},
-        {4015, "FF", TimingCondition::Always, false},
-        {4016, "A", TimingCondition::Always, false},         {4018, "B", TimingCondition::Always, false},
-        {4019, "R", TimingCondition::Always, false},         {4020, "T", TimingCondition::StartTriggerT, false},
+        {4001, "I", TimingCondition::Always, false},        {4021, "G", TimingCondition::DualRaceOnly, false},
+        {4002, "FS", TimingCondition::Always, false},       {4003, "F1", TimingCondition::Always, false},
+        {4004, "F2", TimingCondition::Always, false},       {4005, "F3", TimingCondition::Always, false},
+        {4006, "F4", TimingCondition::Always, false},       {4007, "SS", TimingCondition::Always, true},
+        {4008, "F5", TimingCondition::Always, false},       {4009, "F6", TimingCondition::Always, false},
+        {4010, "F7", TimingCondition::Always, false},       {4011, "F8", TimingCondition::Always, false},
+        {4012, "F9", TimingCondition::Always, false},       {4013, "SF", TimingCondition::Always, true},
+        {4022, "WF", TimingCondition::Always, false},       {4014, "", TimingCondition::ExitTiming, false},
+        {4015, "FF", TimingCondition::Always, false},       {4016, "A", TimingCondition::Always, false},
+        {4018, "B", TimingCondition::Always, false},        {4019, "R", TimingCondition::Always, false},
+        {4020, "T", TimingCondition::StartTriggerT, false},
     };
     return rows;
 }
@@ -122,8 +109,12 @@ void App::DoMenuCommand(const std::string& caption) {
                 services.RacerLoad();
                 RefreshMenuState();
                 break;
-            case StepSyncTime: syncTimeStep(); break;
-            case StepShowCats: services.ViewCategoryBibs(); break;
+            case StepSyncTime:
+                syncTimeStep();
+                break;
+            case StepShowCats:
+                services.ViewCategoryBibs();
+                break;
             case StepEditRacers:
                 RefreshMenuState();
                 services.EditRacerFromTiming();
@@ -149,14 +140,17 @@ void App::DoMenuCommand(const std::string& caption) {
     for (const auto& row : timingCommandTable()) {
         if (caption != hotKeyFree(row.textId)) continue;
         switch (row.condition) {
-            case TimingCondition::ExitTiming: exitTiming(); return;
+            case TimingCondition::ExitTiming:
+                exitTiming();
+                return;
             case TimingCondition::DualRaceOnly:
                 if (race.RaceType != 3) return;
                 break;
             case TimingCondition::StartTriggerT:
                 if (race.StartTrigger != "T") return;
                 break;
-            case TimingCondition::Always: break;
+            case TimingCondition::Always:
+                break;
         }
         neighbours.TimingCommand = std::string(row.code);
         if (row.clearsAltHeld) neighbours.AltHeld = 0;

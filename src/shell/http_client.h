@@ -10,11 +10,11 @@
 namespace vexal {
 
 struct HttpReply {
-    bool ok = false;      // the request completed with status 200
-    int status = 0;       // HTTP status; 0 when no reply arrived
+    bool ok = false;  // the request completed with status 200
+    int status = 0;   // HTTP status; 0 when no reply arrived
     bool timedOut = false;
     std::string body;
-    std::string error;    // what went wrong, for the log of a developer; never shown
+    std::string error;  // what went wrong, for the log of a developer; never shown
 };
 
 class HttpClient {

@@ -24,7 +24,9 @@ enum MenuStep : int {
 inline constexpr int MenuStepCount = 10;
 
 // Caption text of step n: 2400 + n ("Choose &Race" ... "E&xit Vexal").
-inline constexpr int menuStepTextId(int step) { return 2400 + step; }
+inline constexpr int menuStepTextId(int step) {
+    return 2400 + step;
+}
 
 // Entries 1..10 are the steps; entry 0 is unused.
 struct MenuSteps {

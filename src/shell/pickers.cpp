@@ -12,8 +12,8 @@ namespace vexal {
 
 namespace {
 
-constexpr int MsgBadName = 117;      // "Names CAN NOT contain Commas, Periods, ..."
-constexpr int MsgFileExists = 119;   // "FILE ALREADY EXISTS - TRY AGAIN"
+constexpr int MsgBadName = 117;     // "Names CAN NOT contain Commas, Periods, ..."
+constexpr int MsgFileExists = 119;  // "FILE ALREADY EXISTS - TRY AGAIN"
 
 bool hasDriveLetter(const std::string& p) {
     return p.size() >= 2 && std::isalpha(static_cast<unsigned char>(p[0])) && p[1] == ':';

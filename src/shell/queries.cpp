@@ -54,8 +54,8 @@ std::optional<std::string> BibQuery::askInBox(const BibQueryTexts& t) {
     prompt += (prompt.empty() ? "" : "\r") + t.QueryPrompt;
     if (!t.QueryFooter.empty()) prompt += "\r" + t.QueryFooter;
     std::string answer;
-    const int button = boxes_.InputQuery(prompt, "", 4, 4, 0, answer, t.QueryHeader,
-                                         boxes_.texts().ResText(textid::Okay));
+    const int button =
+        boxes_.InputQuery(prompt, "", 4, 4, 0, answer, t.QueryHeader, boxes_.texts().ResText(textid::Okay));
     if (button == 0) return std::nullopt;
     return answer;
 }
@@ -123,7 +123,9 @@ std::string ScaledSizeText(int size, float factor) {
     return std::to_string(static_cast<long>(std::nearbyint(scaled)));
 }
 
-int ParmListIndex(const std::vector<std::string>& list, const std::string& text) { return ComboFind(list, text); }
+int ParmListIndex(const std::vector<std::string>& list, const std::string& text) {
+    return ComboFind(list, text);
+}
 
 void RefocusRacerEdit(RefocusRequest& request, const std::function<bool(int field)>& focusField) {
     if (!request.RefocusPending) return;

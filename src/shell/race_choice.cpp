@@ -54,7 +54,9 @@ bool sameFolder(std::string a, std::string b) {
 #endif
 }
 
-bool isSkiCross(const RaceSettings& race) { return TrimStr(race.Discipline) == "SX"; }
+bool isSkiCross(const RaceSettings& race) {
+    return TrimStr(race.Discipline) == "SX";
+}
 
 }  // namespace
 
@@ -62,8 +64,12 @@ RaceChooser::RaceChooser(RaceSettings& race_, Boxes& boxes_, SettingsStore& sett
                          Pickers& pickers_, RaceChoiceHooks hooks_)
     : race(race_), boxes(boxes_), settings(settings_), clock(clock_), pickers(pickers_), hooks(std::move(hooks_)) {}
 
-std::string RaceChooser::text(int id) const { return boxes.texts().ResText(id); }
-std::string RaceChooser::hotKeyFree(int id) const { return StripHotKeys(text(id)); }
+std::string RaceChooser::text(int id) const {
+    return boxes.texts().ResText(id);
+}
+std::string RaceChooser::hotKeyFree(int id) const {
+    return StripHotKeys(text(id));
+}
 
 void RaceChooser::refresh() {
     if (hooks.refreshMenuState) hooks.refreshMenuState();
@@ -77,7 +83,9 @@ void RaceChooser::errorOkay(const std::string& prompt) {
     boxes.ButtonBox(prompt, text(textid::ErrorTitle), {}, text(textid::Okay));
 }
 
-double RaceChooser::pcClockSecs() const { return static_cast<double>(clock.now().msOfDay()) / 1000.0; }
+double RaceChooser::pcClockSecs() const {
+    return static_cast<double>(clock.now().msOfDay()) / 1000.0;
+}
 
 // ---- The panel ----
 

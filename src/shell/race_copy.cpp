@@ -127,8 +127,12 @@ bool raceSetInUse(const std::string& racePath) {
     return false;
 }
 
-bool raceNameHasForbiddenChar(const std::string& name) { return name.find_first_of(",./\\:;") != std::string::npos; }
+bool raceNameHasForbiddenChar(const std::string& name) {
+    return name.find_first_of(",./\\:;") != std::string::npos;
+}
 
-bool sameNameAnyCase(const std::string& a, const std::string& b) { return upperAscii(a) == upperAscii(b); }
+bool sameNameAnyCase(const std::string& a, const std::string& b) {
+    return upperAscii(a) == upperAscii(b);
+}
 
 }  // namespace vexal

@@ -86,9 +86,13 @@ void TimingLogFile::close() {
 RunControl::RunControl(RaceSettings& race_, Boxes& boxes_, const Clock& clock_, RunControlHooks hooks_)
     : race(race_), boxes(boxes_), clock(clock_), hooks(std::move(hooks_)) {}
 
-std::string RunControl::text(int id) const { return boxes.texts().ResText(id); }
+std::string RunControl::text(int id) const {
+    return boxes.texts().ResText(id);
+}
 
-double RunControl::pcClockSecs() const { return static_cast<double>(clock.now().msOfDay()) / 1000.0; }
+double RunControl::pcClockSecs() const {
+    return static_cast<double>(clock.now().msOfDay()) / 1000.0;
+}
 
 bool RunControl::endWithoutTiming() {
     if (hooks.refreshMenuState) hooks.refreshMenuState();
@@ -223,14 +227,14 @@ bool RunControl::copyRace() {
     const std::string current = TextBeforeDot(fileName);
     const std::size_t cut = race.RaceFilePath.find_last_of("\\/");
     const std::string raceFolder = cut == std::string::npos ? std::string() : race.RaceFilePath.substr(0, cut + 1);
-    const std::string prompt = replacePlaceholder(text(tid::PresentName), "XnnnX", current) + LineEnd + LineEnd +
-                               text(tid::EnterNewName);
+    const std::string prompt =
+        replacePlaceholder(text(tid::PresentName), "XnnnX", current) + LineEnd + LineEnd + text(tid::EnterNewName);
 
     std::string target;
     for (;;) {
         std::string answer;
-        const int button = boxes.InputQuery(prompt, current, 1, 70, 0, answer, text(textid::MessageTitle),
-                                            text(textid::Okay));
+        const int button =
+            boxes.InputQuery(prompt, current, 1, 70, 0, answer, text(textid::MessageTitle), text(textid::Okay));
         const std::string name = TrimStr(answer);
         if (button == 0 || name.empty()) return false;
         if (sameNameAnyCase(name, current)) {
@@ -286,7 +290,8 @@ bool RunControl::startOrderQuestions() {
         race.ParRaceCount = static_cast<int>(races.size());
     }
 
-    const std::string invert = boxes.QueryButtons(text(parallel ? tid::InvertForRace : tid::InvertSome), title, yes, no);
+    const std::string invert =
+        boxes.QueryButtons(text(parallel ? tid::InvertForRace : tid::InvertSome), title, yes, no);
     if (invert == cancel) return false;
     if (invert == yes) {
         const std::string label = parallel ? "Race < XnnnX >" : "Category XnnnX";
@@ -295,8 +300,9 @@ bool RunControl::startOrderQuestions() {
         for (int c = 1; c <= race.NumCats; c += parallel ? 2 : 1, ++raceNo) {
             std::string item = std::to_string(c);
             if (parallel)
-                item = raceNo <= static_cast<int>(races.size()) ? TrimStr(races[static_cast<std::size_t>(raceNo - 1)].name)
-                                                               : std::string();
+                item = raceNo <= static_cast<int>(races.size())
+                           ? TrimStr(races[static_cast<std::size_t>(raceNo - 1)].name)
+                           : std::string();
             loadCategory(c);
             const std::int16_t inverted =
                 boxes.QueryButtons(replacePlaceholder(question, "XnnnX", item), title, yes) == yes ? 1 : 0;

@@ -11,11 +11,11 @@ namespace vexal {
 
 // What the splash window shows.
 struct SplashInfo {
-    std::string productName;   // the program's title
-    std::string company;       // the maker
-    std::string platform;      // the operating system the program runs on
-    std::string version;       // "Version 2.2.13"
-    std::string description;   // the product's one-line description
+    std::string productName;  // the program's title
+    std::string company;      // the maker
+    std::string platform;     // the operating system the program runs on
+    std::string version;      // "Version 2.2.13"
+    std::string description;  // the product's one-line description
 };
 
 class ShellView {

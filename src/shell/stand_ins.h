@@ -29,7 +29,7 @@ struct ShellServices {
     // timing screen's TimingActive while it runs.
     std::function<void()> LoadTimingScreen;
     std::function<void()> UnloadTimingScreen;
-    std::function<void()> ResultsOutput;        // the results-output form, modal
+    std::function<void()> ResultsOutput;  // the results-output form, modal
     // The clock synchronisation form, shown modally with this caption; false
     // when the timer link could not be opened (nothing was shown).
     std::function<bool(const std::string& caption)> SyncTimerForm;
@@ -38,11 +38,11 @@ struct ShellServices {
 
     // Main menu entries.
     std::function<void(const std::string& caption)> RaceChoice;  // "New Race", "Open Race"
-    std::function<void()> EditRaceParameters;                     // the race-parameter form
+    std::function<void()> EditRaceParameters;                    // the race-parameter form
     std::function<void(const std::string& caption, int show)> TimerChoice;
     std::function<void(const std::string& caption, int show)> ChooseDisplayBoard;
     std::function<void(const std::string& caption, int show)> ChooseMatrixBoard;
-    std::function<void()> ClearDisplay1;                          // first board off
+    std::function<void()> ClearDisplay1;  // first board off
 
     // Printing: the installed printers' names and the 1-based entry of the
     // default one (0: none), and making one current (its index among the

@@ -35,13 +35,13 @@ bool App::runStep(const std::function<void()>& step) {
 // under the operator's documents folder; races go to its "Races" folder.
 void App::chooseFolders() {
     std::string stored = TrimStr(settings.getSetting("Paths", "Vexal Path"));
-    std::string home = withTrailingSeparator(stored.empty() ? withTrailingSeparator(environment.documentsFolder) +
-                                                                  "Vexal"
-                                                            : stored);
+    std::string home =
+        withTrailingSeparator(stored.empty() ? withTrailingSeparator(environment.documentsFolder) + "Vexal" : stored);
     std::string races = home + "Races/";
     std::error_code ec;
     if (std::filesystem::is_directory(races, ec)) {
-        if (TrimStr(settings.getSetting("Paths", "Race Path")).empty()) settings.saveSetting("Paths", "Race Path", races);
+        if (TrimStr(settings.getSetting("Paths", "Race Path")).empty())
+            settings.saveSetting("Paths", "Race Path", races);
     } else {
         // A first start: make the folders. "Race Path" is left for the next
         // start (or the race choice) to fill.
@@ -70,9 +70,15 @@ bool App::chooseLanguage(bool& firstRun) {
         int answer = boxes.ButtonBox(texts.ResText(1088), texts.ResText(2000), offered('2', 1168), offered('1', 1167),
                                      offered('0', 1166), {}, texts.CancelText);
         switch (answer) {
-            case 1: language = "2"; break;
-            case 2: language = "1"; break;
-            case 3: language = "0"; break;
+            case 1:
+                language = "2";
+                break;
+            case 2:
+                language = "1";
+                break;
+            case 3:
+                language = "0";
+                break;
             default:
                 settings.saveSetting("Settings", "Language", "0");
                 return false;
@@ -93,7 +99,8 @@ StartupResult App::Main() {
                   state.AppFolder = environment.programFolder;
                   state.VersionNumber = makeVersionNumber(VersionMajor, VersionMinor, VersionRevision);
                   state.ProgramTitle = makeProgramTitle(texts.ResText(textid::ProgramName), state.VersionNumber);
-              }) && runStep([&] { chooseFolders(); });
+              }) &&
+              runStep([&] { chooseFolders(); });
     if (!ok) return StartupResult::Ended;
 
     bool firstRun = false;
@@ -114,7 +121,8 @@ StartupResult App::Main() {
     ok = runStep([&] { texts.CheckLanguage(textid::ProgramName); }) && runStep([&] {
              state.LineEnd = "\r\n";
              state.RunFileMsgId = 1254;
-         }) && runStep([&] { services.ResetAllDefaults(); }) && runStep([&] {
+         }) &&
+         runStep([&] { services.ResetAllDefaults(); }) && runStep([&] {
              if (!view_) return;
              SplashInfo info;
              info.productName = texts.ResText(textid::ProgramName);
@@ -123,9 +131,11 @@ StartupResult App::Main() {
              info.version = texts.ResText(1002) + " " + makeVersionNumber(VersionMajor, VersionMinor, VersionRevision);
              info.description = texts.hasText(1003) ? texts.ResText(1003) : std::string();
              view_->showSplash(info);
-         }) && runStep([&] {
+         }) &&
+         runStep([&] {
              if (view_) view_->pauseMs(200);
-         }) && runStep([&] {
+         }) &&
+         runStep([&] {
              UpdateStatus check(http, shell, ui, settings);
              check.timeoutMs = updateTimeoutMs;
              check.SetProgram(1);
@@ -139,7 +149,8 @@ StartupResult App::Main() {
              state.MenuActive = true;
              refreshUnlessLadder();
              focusBack();
-         }) && runStep([&] { RefreshMenuState(); }) && runStep([&] { state.CommandsEnabled = true; }) &&
+         }) &&
+         runStep([&] { RefreshMenuState(); }) && runStep([&] { state.CommandsEnabled = true; }) &&
          runStep([&] { services.ListPrinters(state.PrinterList, state.DefaultPrinterNo); }) && runStep([&] {
              state.StartAtBibNo = 1;
              state.BlueBackColour = 0xFFC0C0;

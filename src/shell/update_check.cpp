@@ -1,7 +1,6 @@
 #include "shell/update_check.h"
 
 #include <cctype>
-
 #include <nlohmann/json.hpp>
 
 #include "common/settings_store.h"
@@ -25,7 +24,9 @@ std::string trimmed(std::string_view s) {
     return std::string(s.substr(b, e - b + 1));
 }
 
-bool isDigit(char c) { return c >= '0' && c <= '9'; }
+bool isDigit(char c) {
+    return c >= '0' && c <= '9';
+}
 
 // A host name or IPv4 address with an optional port: nothing that could
 // carry a path, a query or a user name into the address.
@@ -73,7 +74,9 @@ std::string UpdateStatus::requestUrl(std::string_view base) {
     return std::string(base) + "/?wc-api=wc-am-api&request=information&product_id=180&plugin_name=Vexal";
 }
 
-std::string UpdateStatus::releasePageUrl(std::string_view base) { return std::string(base) + "/Vexal/"; }
+std::string UpdateStatus::releasePageUrl(std::string_view base) {
+    return std::string(base) + "/Vexal/";
+}
 
 std::optional<std::string> UpdateStatus::versionFromReply(const std::string& body) {
     nlohmann::json doc = nlohmann::json::parse(body, nullptr, /*allow_exceptions=*/false);

@@ -24,11 +24,11 @@ inline constexpr const char* UpdateServiceSection = "Settings";
 inline constexpr const char* UpdateServiceKey = "Update Service";
 
 enum class UpdateOutcome {
-    Skipped,    // no service set, another program number, or a service setting that is no address
-    Failed,     // no reply, an error status, time-out, or a reply without a usable version
-    UpToDate,   // the service names the running version or an older one
-    Declined,   // a newer version was offered and the operator said No
-    Accepted,   // the operator said Yes and the release page went to the browser: the program ends
+    Skipped,   // no service set, another program number, or a service setting that is no address
+    Failed,    // no reply, an error status, time-out, or a reply without a usable version
+    UpToDate,  // the service names the running version or an older one
+    Declined,  // a newer version was offered and the operator said No
+    Accepted,  // the operator said Yes and the release page went to the browser: the program ends
 };
 
 class UpdateStatus {

@@ -1,11 +1,11 @@
 // The main window's place, the form scale factor and the status panel widths.
 
+#include "shell/main_window_layout.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <numeric>
-
-#include "shell/main_window_layout.h"
 
 namespace vexal::test {
 namespace {
@@ -16,10 +16,10 @@ TEST(MainWindowLayout, PlaceOnScreensOfSeveralHeights) {
         int top, left;
     };
     for (const auto& c : std::vector<Case>{
-             {900 * 15, 1800, 3035},   // 900 pixels at 15 twips a pixel
-             {600 * 15, 0, 0},         // exactly the design height
-             {8000, -400, 0},          // a lower screen: the top goes above it
-             {9001, 0, 0},             // (9001 - 9000) / 2 rounds down to 0
+             {900 * 15, 1800, 3035},  // 900 pixels at 15 twips a pixel
+             {600 * 15, 0, 0},        // exactly the design height
+             {8000, -400, 0},         // a lower screen: the top goes above it
+             {9001, 0, 0},            // (9001 - 9000) / 2 rounds down to 0
              {9002, 0, 1},
              {1080 * 15, 2880, 4856},
          }) {

@@ -10,8 +10,8 @@ namespace vexal::test {
 namespace {
 
 TEST(RaceFileSet, ListsEveryExtensionInCopyOrderWithTheProgramsSpelling) {
-    EXPECT_EQ(raceFileSetExtensions(), (std::vector<std::string>{"cfg", "VXL", "log", "PAR", "PRS", "GMS", "CAT",
-                                                                 "EET", "RPT", "OLD", "QFY", "TMP", "ANA"}));
+    EXPECT_EQ(raceFileSetExtensions(), (std::vector<std::string>{"cfg", "VXL", "log", "PAR", "PRS", "GMS", "CAT", "EET",
+                                                                 "RPT", "OLD", "QFY", "TMP", "ANA"}));
 }
 
 TEST(RaceFileSet, FindsSiblingsWhateverTheirCaseAndPrefersTheExactSpelling) {
@@ -79,7 +79,8 @@ TEST(RaceFileSet, ARaceSetIsInUseOnlyWhenOneOfItsFilesHoldsSomething) {
 }
 
 TEST(RaceNames, ForbiddenCharactersAndSameNames) {
-    for (const char* bad : {"GS,1", "GS.1", "GS/1", "GS\\1", "GS:1", "GS;1"}) EXPECT_TRUE(raceNameHasForbiddenChar(bad));
+    for (const char* bad : {"GS,1", "GS.1", "GS/1", "GS\\1", "GS:1", "GS;1"})
+        EXPECT_TRUE(raceNameHasForbiddenChar(bad));
     for (const char* good : {"GS 1", "GS-Men", "Slalom_2026"}) EXPECT_FALSE(raceNameHasForbiddenChar(good));
     EXPECT_TRUE(sameNameAnyCase("Gs", "gS"));
     EXPECT_FALSE(sameNameAnyCase("GS", "GS2"));

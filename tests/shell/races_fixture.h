@@ -11,6 +11,7 @@
 
 #include "common/boxes.h"
 #include "common/error_state.h"
+#include "common/path_routines.h"
 #include "common/text_routines.h"
 #include "common/texts.h"
 #include "racefiles/race_file.h"
@@ -126,7 +127,9 @@ struct RacesFixture {
     void typeAnswer(const std::string& text) { ui.inputAnswers.push_back(InputBoxAnswer{1, text}); }
 };
 
-inline bool fileThere(const std::string& path) { return std::filesystem::exists(path); }
+inline bool fileThere(const std::string& path) {
+    return std::filesystem::exists(path);
+}
 
 // The names of the files in a folder, sorted.
 inline std::vector<std::string> filesIn(const std::string& folder) {

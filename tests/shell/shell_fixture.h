@@ -7,10 +7,10 @@
 #include <string>
 #include <vector>
 
+#include "shell/app.h"
 #include "support/memory_settings.h"
 #include "support/scripted_clock.h"
 #include "support/scripted_ui.h"
-#include "shell/app.h"
 #include "support/temp_dir.h"
 
 namespace vexal::test {
@@ -51,7 +51,7 @@ public:
     SplashInfo splash;
     MenuSteps steps;
     std::string caption;
-    std::function<bool()> onClose;   // the main window's closing questions
+    std::function<bool()> onClose;  // the main window's closing questions
     bool closed = false;
 
     void showSplash(const SplashInfo& info) override {

@@ -7,8 +7,8 @@
 #include <algorithm>
 #include <filesystem>
 
-#include "shell/version.h"
 #include "shell/shell_fixture.h"
+#include "shell/version.h"
 
 namespace vexal::test {
 namespace {
@@ -189,7 +189,7 @@ TEST(Startup, AFailedUpdateCheckLetsStartUpGoOnQuietly) {
 struct CloseCase {
     const char* name;
     bool timing;
-    std::vector<int> answers;   // 1 = the lone button, 0 = its cancel button
+    std::vector<int> answers;  // 1 = the lone button, 0 = its cancel button
     bool skiCrossLadder;
     bool allowed;
     int exitQuestions;
@@ -216,15 +216,14 @@ TEST_P(Closing, AsksAndDecides) {
     if (c.timing) EXPECT_EQ(f.boxesWith("Can Not Exit Vexal from Timing Screen").size(), 1u);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Shell, Closing,
-    ::testing::Values(CloseCase{"WhileTiming", true, {}, false, false, 0, false},
-                      CloseCase{"NoAtFirst", false, {0}, false, false, 1, false},
-                      CloseCase{"YesThenNo", false, {1, 0}, false, false, 2, false},
-                      // The log offer: its lone button is "&No", its cancel "&Yes".
-                      CloseCase{"YesYesNoLog", false, {1, 1, 1}, false, true, 2, true},
-                      CloseCase{"SkiCrossLadderLoaded", false, {1}, true, true, 1, false}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Shell, Closing,
+                         ::testing::Values(CloseCase{"WhileTiming", true, {}, false, false, 0, false},
+                                           CloseCase{"NoAtFirst", false, {0}, false, false, 1, false},
+                                           CloseCase{"YesThenNo", false, {1, 0}, false, false, 2, false},
+                                           // The log offer: its lone button is "&No", its cancel "&Yes".
+                                           CloseCase{"YesYesNoLog", false, {1, 1, 1}, false, true, 2, true},
+                                           CloseCase{"SkiCrossLadderLoaded", false, {1}, true, true, 1, false}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST(Closing, ViewingTheLogHandsTheRacesLogToTheViewer) {
     ShellFixture f;
@@ -267,7 +266,7 @@ TEST(Version, TextsAndComparison) {
         int cmp;
     };
     for (const auto& c : std::vector<Case>{{"2.2.13", "2.2.13", 0},
-                                           {"2.2.13", "2.2.9", 1},   // numeric, not text order
+                                           {"2.2.13", "2.2.9", 1},  // numeric, not text order
                                            {"2.10", "2.9.99", 1},
                                            {"2.2", "2.2.0", 0},
                                            {"2.2.13", "2.2.13.1", -1},
@@ -278,8 +277,8 @@ TEST(Version, TextsAndComparison) {
         ASSERT_TRUE(a && b) << c.a << " " << c.b;
         EXPECT_EQ(compareVersions(*a, *b), c.cmp) << c.a << " vs " << c.b;
     }
-    for (const char* bad : {"", ".", "2.", ".2", "2..2", "v2.2.13", "2.2.13 ", "2,2,13", "2.2.13-beta", "1.2.3.4.5.6.7.8.9",
-                            "1234567890", "2.2.13\n", "-2.2"}) {
+    for (const char* bad : {"", ".", "2.", ".2", "2..2", "v2.2.13", "2.2.13 ", "2,2,13", "2.2.13-beta",
+                            "1.2.3.4.5.6.7.8.9", "1234567890", "2.2.13\n", "-2.2"}) {
         EXPECT_FALSE(parseVersion(bad)) << bad;
     }
 }

@@ -1,13 +1,14 @@
 // The update check's decisions over a scripted HTTP client; the real client
 // against a local server is in ui/update_check_http_test.cpp.
 
+#include "shell/update_check.h"
+
 #include <gtest/gtest.h>
 
 #include "common/ui_port.h"
+#include "shell/shell_fixture.h"
 #include "support/memory_settings.h"
 #include "support/scripted_ui.h"
-#include "shell/update_check.h"
-#include "shell/shell_fixture.h"
 
 namespace vexal::test {
 namespace {
@@ -57,8 +58,7 @@ INSTANTIATE_TEST_SUITE_P(
                   true},
         ReplyCase{"LettersInVersion", true, R"({"data":{"info":{"version":"2.3.0-rc1"}}})", UpdateOutcome::Failed,
                   false},
-        ReplyCase{"PathInVersion", true, R"({"data":{"info":{"version":"../../evil"}}})", UpdateOutcome::Failed,
-                  false},
+        ReplyCase{"PathInVersion", true, R"({"data":{"info":{"version":"../../evil"}}})", UpdateOutcome::Failed, false},
         ReplyCase{"NumberNotText", true, R"({"data":{"info":{"version":3}}})", UpdateOutcome::Failed, false},
         ReplyCase{"NoInfo", true, R"({"data":{"version":"9.9.9"}})", UpdateOutcome::Failed, false},
         ReplyCase{"NoData", true, R"({"version":"9.9.9"})", UpdateOutcome::Failed, false},

@@ -50,7 +50,9 @@ frmMain::frmMain(App& app, QWidget* parent) : QMainWindow(parent), app_(app) {
 
 frmMain::~frmMain() = default;
 
-QString frmMain::text(int id) const { return QString::fromStdString(app_.texts.ResText(id)); }
+QString frmMain::text(int id) const {
+    return QString::fromStdString(app_.texts.ResText(id));
+}
 
 void frmMain::guard(const std::function<void()>& call) {
     if (ending_) return;
@@ -77,7 +79,9 @@ void frmMain::showSplash(const SplashInfo& info) {
     QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
 }
 
-void frmMain::pauseMs(int ms) { QThread::msleep(static_cast<unsigned long>(ms)); }
+void frmMain::pauseMs(int ms) {
+    QThread::msleep(static_cast<unsigned long>(ms));
+}
 
 void frmMain::showMainWindow() {
     if (loaded_) {
@@ -124,8 +128,8 @@ void frmMain::LabelPanelKeys(StatusPanelRow* bar, StatusPanelRow::Bevel bevel) {
 void frmMain::LabelTimingKeys(StatusPanelRow* bar, StatusPanelRow::Bevel bevel) {
     const auto& panels = timingPanels();
     for (std::size_t k = 0; k < panels.size(); ++k)
-        bar->SetStatusPanel(static_cast<int>(k) + 1, QString::fromUtf8(panels[k].keyName.data(),
-                                                                       static_cast<int>(panels[k].keyName.size())),
+        bar->SetStatusPanel(static_cast<int>(k) + 1,
+                            QString::fromUtf8(panels[k].keyName.data(), static_cast<int>(panels[k].keyName.size())),
                             bevel);
 }
 
@@ -139,7 +143,9 @@ void frmMain::applyMenuState(const MenuSteps& steps) {
     if (frmMainMenu* menu = mainMenu()) menu->ApplyMenuState(steps);
 }
 
-void frmMain::setMainCaption(const std::string& caption) { setWindowTitle(QString::fromStdString(caption)); }
+void frmMain::setMainCaption(const std::string& caption) {
+    setWindowTitle(QString::fromStdString(caption));
+}
 
 void frmMain::loadMainMenu() {
     if (menuWindow_) return;
@@ -175,7 +181,9 @@ void frmMain::focusMainWindow() {
     setFocus();
 }
 
-void frmMain::closeMainWindow() { close(); }
+void frmMain::closeMainWindow() {
+    close();
+}
 
 // ---- Events ----
 

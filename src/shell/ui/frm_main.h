@@ -21,7 +21,6 @@ namespace vexal {
 class App;
 class frmMainMenu;
 
-
 class frmMain : public QMainWindow, public ShellView {
     Q_OBJECT
 public:

@@ -1,14 +1,14 @@
 #include "shell/ui/frm_main_menu.h"
 
 #include <QContextMenuEvent>
+#include <QKeyEvent>
+#include <QLabel>
 #include <QListWidget>
 #include <QMenu>
 #include <QMenuBar>
-#include <QPushButton>
-#include <QKeyEvent>
-#include <QTimer>
-#include <QLabel>
 #include <QPainter>
+#include <QPushButton>
+#include <QTimer>
 #include <algorithm>
 
 #include "common/text_routines.h"
@@ -39,7 +39,8 @@ frmMainMenu::frmMainMenu(App& app, std::function<void(const std::function<void()
     cmdTOD = new QPushButton("Display On", this);
     cmdTOD->setObjectName("cmdTOD");
     cmdTOD->hide();
-    connect(cmdTOD, &QPushButton::clicked, this, [this] { run([this] { cmdTOD->setText(QString::fromStdString(app_.TodButtonClick())); }); });
+    connect(cmdTOD, &QPushButton::clicked, this,
+            [this] { run([this] { cmdTOD->setText(QString::fromStdString(app_.TodButtonClick())); }); });
 
     lstArea = new QListWidget(this);
     lstArea->setObjectName("lstArea");
@@ -57,7 +58,9 @@ frmMainMenu::~frmMainMenu() {
     if (bar_) bar_->clear();
 }
 
-QString frmMainMenu::text(int id) const { return QString::fromStdString(app_.texts.ResText(id)); }
+QString frmMainMenu::text(int id) const {
+    return QString::fromStdString(app_.texts.ResText(id));
+}
 
 void frmMainMenu::keyCommand(int textId, bool throughKeyNames) {
     std::string caption = app_.hotKeyFree(textId);
@@ -92,7 +95,8 @@ void frmMainMenu::buildMenus() {
     }
 
     mnuFile = new QMenu(text(1004), this);
-    for (int k = 1; k <= 2; ++k) mnuFile->addAction(text(2300 + k), this, [this, k] { run([&] { app_.RaceEntry(k); }); });
+    for (int k = 1; k <= 2; ++k)
+        mnuFile->addAction(text(2300 + k), this, [this, k] { run([&] { app_.RaceEntry(k); }); });
     mnuFile->addSeparator();
     mnuFile->addAction(text(2410), this, [this] { keyCommand(2410, false); });
 

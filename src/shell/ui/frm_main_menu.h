@@ -44,8 +44,8 @@ public:
     QTimer* Timer1 = nullptr;
 
     QMenu* mnuPop = nullptr;
-    std::array<QAction*, 11> mnuFunc{};    // 1..10
-    std::array<QAction*, 6> mnuConfig{};   // 0..5 (2 is a separator)
+    std::array<QAction*, 11> mnuFunc{};   // 1..10
+    std::array<QAction*, 6> mnuConfig{};  // 0..5 (2 is a separator)
     QMenu* mnuFile = nullptr;
     QMenu* mnuCfg = nullptr;
     QAction* mnuViewLog = nullptr;

@@ -54,9 +54,15 @@ void StatusPanelRow::SetupPanels(int n) {
 
 void StatusPanelRow::applyBevel(QLabel* label, Bevel bevel) {
     switch (bevel) {
-        case Bevel::None: label->setFrameStyle(QFrame::NoFrame); break;
-        case Bevel::Inset: label->setFrameStyle(QFrame::Panel | QFrame::Sunken); break;
-        case Bevel::Raised: label->setFrameStyle(QFrame::Panel | QFrame::Raised); break;
+        case Bevel::None:
+            label->setFrameStyle(QFrame::NoFrame);
+            break;
+        case Bevel::Inset:
+            label->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+            break;
+        case Bevel::Raised:
+            label->setFrameStyle(QFrame::Panel | QFrame::Raised);
+            break;
     }
     label->setLineWidth(1);
 }

@@ -47,8 +47,7 @@ struct MainWindowFixture {
         return e;
     }
 
-    MainWindowFixture()
-        : app(ui, settingsReady(), clock, clock, http, shell, env(dir)), window(app) {
+    MainWindowFixture() : app(ui, settingsReady(), clock, clock, http, shell, env(dir)), window(app) {
         ui.setTexts(&app.texts);
         ui.setMainWindow(&window);
         app.setView(&window);
@@ -155,8 +154,7 @@ TEST(MainWindow, PanelsAndMenusFollowTheRaceState) {
 
     f.app.race.SyncOffset = 0;
     f.app.RefreshMenuState();
-    EXPECT_EQ(f.enabledPanels(0),
-              (std::vector<bool>{true, true, true, true, true, true, false, false, false, true}));
+    EXPECT_EQ(f.enabledPanels(0), (std::vector<bool>{true, true, true, true, true, true, false, false, false, true}));
     EXPECT_FALSE(f.window.mainMenu()->mnuFunc[9]->isEnabled());
     EXPECT_TRUE(f.window.mainMenu()->mnuFunc[5]->isEnabled());
 }

@@ -3,11 +3,10 @@
 // answers, and start-up going on after each.
 
 #include <arpa/inet.h>
+#include <gtest/gtest.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
-
-#include <gtest/gtest.h>
 
 #include <atomic>
 #include <mutex>
@@ -164,8 +163,9 @@ TEST(UpdateCheckHttp, RequestCarriesTheQueryAndUserAgentAndYesOpensTheReleasePag
     f.ui.buttonAnswers = {1};
     EXPECT_EQ(f.check.CheckforUpdate("2.2.13"), UpdateOutcome::Accepted);
     std::string request = f.server.lastRequest();
-    EXPECT_EQ(request.rfind("GET /?wc-api=wc-am-api&request=information&product_id=180&plugin_name=Vexal HTTP/1.1\r\n", 0),
-              0u)
+    EXPECT_EQ(
+        request.rfind("GET /?wc-api=wc-am-api&request=information&product_id=180&plugin_name=Vexal HTTP/1.1\r\n", 0),
+        0u)
         << request;
     EXPECT_NE(request.find("User-Agent: Mozilla/4.0 (compatible; MSIE 8.0;"), std::string::npos);
     EXPECT_EQ(f.shell.opened, std::vector<std::string>{f.server.address() + "/Vexal/"});

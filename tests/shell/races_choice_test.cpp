@@ -1,0 +1,323 @@
+// Choosing a race: creating one, opening one from any folder, the empty race
+// file, a failed open and the ski cross question.
+
+#include <gtest/gtest.h>
+
+#include "shell/race_copy.h"
+#include "shell/races_fixture.h"
+
+namespace vexal::test {
+namespace {
+
+struct ChoiceFixture : RacesFixture {
+    std::vector<std::string> calls;
+    std::string races;
+
+    ChoiceFixture() {
+        races = folder("Races");
+        settings.saveSetting("Paths", "Race Path", races);
+        auto note = [this](const char* word) { return [this, word] { calls.push_back(word); }; };
+        chooser.hooks.refreshMenuState = note("refresh");
+        chooser.hooks.backToMainMenu = note("menu");
+        chooser.hooks.resetLiveState = note("live-reset");
+        chooser.hooks.updateCaption = note("caption");
+    }
+    bool called(const std::string& word) const { return std::find(calls.begin(), calls.end(), word) != calls.end(); }
+    // A minimal set-up: one category, written as the wizard finishes a race.
+    void setUpOneCategory() {
+        chooser.hooks.newRace = [this] {
+            race.NumCats = 1;
+            race.CatsCreated = 1;
+            race.Cats.resize(2);
+            race.cat(1).CatBibList = "1-50";
+            race.CurCat[0] = 1;
+            EXPECT_TRUE(SaveRaceHdr(race, Course::Blue).ok());
+            return true;
+        };
+    }
+    void setSkiCross(const std::string& path, int curRun) {
+        RaceSettings s;
+        s.RaceFilePath = path;
+        ASSERT_TRUE(LoadRaceHdr(s, 0, Course::Blue, 36000).ok());
+        s.Discipline = "SX";
+        s.CurRun = static_cast<std::int16_t>(curRun);
+        ASSERT_TRUE(SaveRaceHdr(s, Course::Blue).ok());
+    }
+};
+
+TEST(RaceChoiceNew, CreatesTheRaceFileAndRunsTheSetUp) {
+    ChoiceFixture f;
+    f.setUpOneCategory();
+    f.dialogs.saveAnswers = {f.races + "gs.cfg"};
+    f.chooser.RaceChoice(StripHotKeys(f.text(2301)));
+
+    EXPECT_EQ(f.errors.ErrFlag, 0);
+    EXPECT_EQ(f.race.RaceFilePath, f.races + "GS.cfg");
+    RaceSettings back;
+    back.RaceFilePath = f.races + "GS.cfg";
+    ASSERT_TRUE(LoadRaceHdr(back, 1, Course::Blue, 36000).ok());
+    EXPECT_EQ(back.NumCats, 1);
+    EXPECT_EQ(back.cat(1).CatBibList, "1-50");
+    EXPECT_TRUE(f.called("refresh"));
+}
+
+TEST(RaceChoiceNew, WithoutTheWizardTheRaceKeepsItsDefaultHeader) {
+    ChoiceFixture f;
+    f.dialogs.saveAnswers = {f.races + "SL.cfg"};
+    f.chooser.RaceChoice("New Race");
+    EXPECT_EQ(f.shownWith(f.messageText(106)), 1);
+    EXPECT_EQ(f.race.RaceFilePath, f.races + "SL.cfg");
+    EXPECT_EQ(FileExists(f.races + "SL.cfg"), 1);
+}
+
+TEST(RaceChoiceNew, CancelledSetUpDeletesOnlyWhatThisChoiceCreated) {
+    ChoiceFixture f;
+    // Another race whose name starts like the new one.
+    RacesFixture::writeRace(f.races + "GS.Men.cfg");
+    TempDir::writeFile(f.races + "GS.Men.VXL", "racers of GS.Men");
+    TempDir::writeFile(f.races + "GS.Men.log", "log of GS.Men");
+    const auto before = filesIn(f.races);
+    bool discardCalled = false;
+    f.chooser.hooks.newRace = [&] {
+        EXPECT_EQ(FileExists(f.race.RaceFilePath), 1);  // the race file exists while the wizard runs
+        return false;
+    };
+    f.chooser.hooks.discardNewRace = [&] { discardCalled = true; };
+    f.race.CatsCreated = 1;
+    f.dialogs.saveAnswers = {f.races + "GS.cfg"};
+    f.chooser.RaceChoice("New Race");
+
+    EXPECT_TRUE(discardCalled);
+    EXPECT_EQ(filesIn(f.races), before);
+    EXPECT_EQ(TempDir::readFile(f.races + "GS.Men.log"), "log of GS.Men");
+    EXPECT_EQ(f.race.RaceFilePath, "");
+    EXPECT_EQ(f.race.CatsCreated, 0);
+}
+
+TEST(RaceChoiceNew, CancelledSetUpLeavesAnEmptyRaceFileThatWasThereBefore) {
+    ChoiceFixture f;
+    TempDir::writeFile(f.races + "DH.cfg", "");
+    f.chooser.hooks.newRace = [] { return false; };
+    f.dialogs.saveAnswers = {f.races + "DH.cfg"};
+    f.chooser.RaceChoice("New Race");
+    EXPECT_EQ(FileExists(f.races + "DH.cfg"), -1);
+    EXPECT_EQ(f.race.RaceFilePath, "");
+}
+
+TEST(RaceChoiceNew, CancelledFileQuestionChangesNothing) {
+    ChoiceFixture f;
+    RacesFixture::writeRace(f.races + "A.cfg");
+    f.openRace(f.races + "A.cfg");
+    const RaceSettings before = f.race;
+    f.chooser.RaceChoice("New Race");
+    EXPECT_EQ(f.errors.ErrFlag, 1);
+    EXPECT_EQ(f.race.RaceFilePath, before.RaceFilePath);
+    EXPECT_EQ(f.race.NumCats, before.NumCats);
+}
+
+TEST(RaceChoiceOpen, OpensARaceFromAnotherFolderAndRemembersThatFolder) {
+    ChoiceFixture f;
+    const std::string other = f.folder("Club");
+    RacesFixture::writeRace(other + "SL.cfg");
+    f.dialogs.openAnswers = {other + "SL.cfg"};
+    f.chooser.RaceChoice("Open Race");
+
+    EXPECT_EQ(f.errors.ErrFlag, 0);
+    EXPECT_EQ(f.race.RaceFilePath, other + "SL.cfg");
+    EXPECT_EQ(f.dialogs.openStarts.front(), f.races);
+    EXPECT_EQ(f.settings.getSetting("Paths", "Race Path"), other);
+    EXPECT_EQ(f.race.NumCats, 2);
+    EXPECT_EQ(f.race.cat(1).CatBibList, "1-10");
+    EXPECT_EQ(f.race.cat(2).CatBibList, "11-20");
+    EXPECT_EQ(f.race.CatsCreated, 1);
+    EXPECT_TRUE(f.called("live-reset"));
+    EXPECT_TRUE(f.called("refresh"));
+}
+
+TEST(RaceChoiceOpen, ARaceMadeOnWindowsIsFoundWhateverTheCaseOfItsFiles) {
+    ChoiceFixture f;
+    RacesFixture::writeRace(f.races + "GS.cfg");
+    std::filesystem::rename(f.races + "GS.cfg", f.races + "GS.CFG");
+    TempDir::writeFile(f.races + "GS.Log", "line 1\r\n");
+    TempDir::writeFile(f.races + "GS.vxl", "racers");
+    f.dialogs.openAnswers = {f.races + "GS.CFG"};
+    f.chooser.OpenRaceFile();
+
+    EXPECT_EQ(f.errors.ErrFlag, 0);
+    EXPECT_EQ(f.race.RaceFilePath, f.races + "GS.cfg");
+    EXPECT_EQ(filesIn(f.races), (std::vector<std::string>{"GS.VXL", "GS.cfg", "GS.log"}));
+    EXPECT_EQ(TempDir::readFile(f.races + "GS.log"), "line 1\r\n");
+}
+
+TEST(RaceChoiceOpen, AnEmptyRaceFileIsReportedAndNothingIsDeleted) {
+    ChoiceFixture f;
+    RacesFixture::writeRace(f.races + "A.cfg");
+    f.openRace(f.races + "A.cfg");
+    TempDir::writeFile(f.races + "GS.cfg", "");
+    TempDir::writeFile(f.races + "GS.VXL", "racers");
+    TempDir::writeFile(f.races + "GS.log", "log");
+    const auto before = filesIn(f.races);
+    f.dialogs.openAnswers = {f.races + "GS.cfg"};
+    f.chooser.RaceChoice("Open Race");
+
+    EXPECT_EQ(f.errors.ErrFlag, 1);
+    EXPECT_EQ(filesIn(f.races), before);
+    EXPECT_EQ(FileExists(f.races + "GS.cfg"), -1);
+    EXPECT_EQ(f.shownWith("is empty"), 1);
+    EXPECT_EQ(f.race.RaceFilePath, f.races + "A.cfg");
+}
+
+TEST(RaceChoiceOpen, AMissingRaceFileSaysSo) {
+    ChoiceFixture f;
+    f.dialogs.openAnswers = {f.races + "NONE.cfg"};
+    f.chooser.OpenRaceFile();
+    EXPECT_EQ(f.errors.ErrFlag, 1);
+    EXPECT_EQ(f.shownWith(f.text(3103)), 1);
+    EXPECT_FALSE(fileThere(f.races + "NONE.cfg"));
+}
+
+TEST(RaceChoiceOpen, IgnoreOnAFailedOpenKeepsThePreviousRaceAndWritesNothing) {
+    ChoiceFixture f;
+    RacesFixture::writeRace(f.races + "A.cfg");
+    f.openRace(f.races + "A.cfg");
+    const RaceSettings before = f.race;
+    const std::string aBytes = TempDir::readFile(f.races + "A.cfg");
+    // A file of the right size that is no race file of any version.
+    const std::string junk(1280, 'Z');
+    TempDir::writeFile(f.races + "B.cfg", junk);
+    f.dialogs.openAnswers = {f.races + "B.cfg"};
+    f.answerButtons({0});  // the error box: Ignore
+    f.chooser.OpenRaceFile();
+
+    EXPECT_EQ(f.ui.ofKind("button").size(), 1u);
+    EXPECT_EQ(f.errors.ErrFlag, 1);
+    EXPECT_EQ(f.race.RaceFilePath, f.races + "A.cfg");
+    EXPECT_EQ(static_cast<const RaceHeaderFields&>(f.race), static_cast<const RaceHeaderFields&>(before));
+    EXPECT_EQ(TempDir::readFile(f.races + "B.cfg"), junk);
+    EXPECT_EQ(TempDir::readFile(f.races + "A.cfg"), aBytes);
+}
+
+TEST(RaceChoiceOpen, CancelReloadsTheCurrentRaceAndWithNoRaceChangesNothing) {
+    ChoiceFixture f;
+    f.chooser.OpenRaceFile();
+    EXPECT_EQ(f.errors.ErrFlag, 1);
+    EXPECT_EQ(f.race.RaceFilePath, "");
+
+    RacesFixture::writeRace(f.races + "A.cfg");
+    f.openRace(f.races + "A.cfg");
+    f.race.NumCats = 7;  // changed in memory only: the file is read again
+    f.chooser.OpenRaceFile();
+    EXPECT_EQ(f.errors.ErrFlag, 0);
+    EXPECT_EQ(f.race.NumCats, 2);
+}
+
+TEST(RaceChoiceOpen, SynchronisationAndSpeedTrapsAreTakenFromTheRace) {
+    ChoiceFixture f;
+    RacesFixture::writeRace(f.races + "A.cfg");
+    {
+        RaceSettings s;
+        s.RaceFilePath = f.races + "A.cfg";
+        ASSERT_TRUE(LoadRaceHdr(s, 0, Course::Blue, 36000).ok());
+        s.SyncOffset = 30000.5;
+        s.SyncStamp = 30000.25;
+        s.TrapDistance[0] = 0;
+        s.TrapDistance[6] = 25;
+        ASSERT_TRUE(SaveRaceHdr(s, Course::Blue).ok());
+    }
+    f.chooser.state.SyncDiff = 99;
+    f.dialogs.openAnswers = {f.races + "A.cfg"};
+    f.chooser.OpenRaceFile();
+    EXPECT_DOUBLE_EQ(f.chooser.state.SyncDiff, 0.25);
+    EXPECT_FALSE(f.chooser.state.PushStartActive);
+    EXPECT_TRUE(f.chooser.state.FinishTrapActive);
+
+    // A race never synchronised leaves the correction as it was.
+    RacesFixture::writeRace(f.races + "B.cfg");
+    f.dialogs.openAnswers = {f.races + "B.cfg"};
+    f.chooser.OpenRaceFile();
+    EXPECT_DOUBLE_EQ(f.chooser.state.SyncDiff, 0.25);
+}
+
+TEST(RaceChoiceSkiCross, TheQuestionLeadsToTheLadderOnlyOnceARunWasTimed) {
+    struct Case {
+        int curRun;
+        int answer;  // 1 LADDER, 2 TIME
+        bool ladderOpened;
+        bool notTimedMessage;
+    } cases[] = {{0, 1, false, true}, {1, 1, true, false}, {1, 2, false, false}};
+    for (const auto& c : cases) {
+        ChoiceFixture f;
+        RacesFixture::writeRace(f.races + "SX.cfg");
+        f.setSkiCross(f.races + "SX.cfg", c.curRun);
+        std::string opened;
+        f.chooser.hooks.openQualificationRaces = [&](const std::string& text) {
+            opened = text;
+            return true;
+        };
+        f.dialogs.openAnswers = {f.races + "SX.cfg"};
+        f.answerButtons({c.answer});
+        f.chooser.RaceChoice("Open Race");
+        EXPECT_EQ(opened, c.ladderOpened ? "OTHER Genders" : "") << c.curRun << " " << c.answer;
+        EXPECT_EQ(f.shownWith(f.text(2155)), c.notTimedMessage ? 1 : 0);
+        EXPECT_EQ(f.race.RaceFilePath, f.races + "SX.cfg");
+    }
+}
+
+TEST(RaceChoiceSkiCross, CancelPutsBackThePreviousRaceWithItsSettings) {
+    ChoiceFixture f;
+    RacesFixture::writeRace(f.races + "A.cfg");
+    f.openRace(f.races + "A.cfg");
+    const RaceSettings before = f.race;
+    RacesFixture::writeRace(f.races + "SX.cfg", 1);
+    f.setSkiCross(f.races + "SX.cfg", 1);
+    f.dialogs.openAnswers = {f.races + "SX.cfg"};
+    f.answerButtons({0});
+    f.chooser.RaceChoice("Open Race");
+    EXPECT_EQ(f.race.RaceFilePath, f.races + "A.cfg");
+    EXPECT_EQ(f.race.Discipline, before.Discipline);
+    EXPECT_EQ(f.race.CurRun, before.CurRun);
+    EXPECT_TRUE(f.called("menu"));
+}
+
+TEST(RaceChoiceSkiCross, ALadderRaceBuiltFromDefaultsGoesStraightToTheLadder) {
+    ChoiceFixture f;
+    f.race.RaceFilePath = f.races + "QMEN.cfg";  // named by the ladder; not there yet
+    f.chooser.hooks.newRace = [&] {
+        f.race.Discipline = "SX";
+        f.errors.ErrFlag = -1;
+        return true;
+    };
+    bool parmsUnloaded = false;
+    f.chooser.hooks.unloadRaceParms = [&] { parmsUnloaded = true; };
+    int ladderAsked = 0;
+    f.chooser.hooks.openQualificationRaces = [&](const std::string&) {
+        ++ladderAsked;
+        return false;
+    };
+    f.chooser.RaceChoice(StripHotKeys(f.text(2318)));
+    EXPECT_TRUE(parmsUnloaded);
+    EXPECT_EQ(ladderAsked, 1);
+    EXPECT_EQ(f.ui.ofKind("button").size(), 0u);  // no TIME/LADDER question
+    EXPECT_EQ(f.race.CurRun, 1);
+    RaceSettings back;
+    back.RaceFilePath = f.races + "QMEN.cfg";
+    ASSERT_TRUE(LoadRaceHdr(back, 0, Course::Blue, 36000).ok());
+    EXPECT_EQ(back.CurRun, 1);
+}
+
+TEST(RaceChoicePanel, ButtonsActAsTheirChoicesAndTheCaptionFollows) {
+    ChoiceFixture f;
+    bool free = true;
+    f.chooser.hooks.commandsEnabled = [&] { return free; };
+    f.chooser.panelButton(3);
+    EXPECT_EQ(f.calls, (std::vector<std::string>{"menu", "caption", "refresh"}));
+    f.calls.clear();
+    free = false;
+    f.chooser.panelButton(2);  // the open dialog is cancelled
+    EXPECT_EQ(f.calls, (std::vector<std::string>{"caption"}));
+    f.chooser.RaceChoice("Something else");
+    EXPECT_EQ(f.calls.size(), 1u);
+}
+
+}  // namespace
+}  // namespace vexal::test
