@@ -9,6 +9,7 @@
 #include <QProxyStyle>
 #include <QStyleOption>
 
+#include "common/boxes.h"
 #include "common/cp1252.h"
 
 namespace vexal {
@@ -30,6 +31,13 @@ EntryField::EntryField(QWidget* parent) : QLineEdit(parent) {
     setAcceptDrops(false);
     setDragEnabled(false);
     updateCaret();
+}
+
+void EntryField::attach(Boxes& boxes) {
+    boxes_ = &boxes;
+    beep_ = [this] { boxes_->ui().beep(); };
+    formatMessage_ = [this](const std::string& picture) { boxes_->showFieldFormatMessage(picture); };
+    setOvertypeMode(boxes.OvertypeMode);
 }
 
 void EntryField::setFieldFormat(const FieldFormat& format) {
@@ -125,6 +133,7 @@ void EntryField::keyPressEvent(QKeyEvent* event) {
         KeyDownOutcome out = FieldKeyDown(fieldEdit(), keys::InsertKey, 0, format_, overtype_, keyPreview_);
         if (out.overtypeMode != overtype_) {
             overtype_ = out.overtypeMode;
+            if (boxes_) boxes_->OvertypeMode = overtype_;
             emit overtypeModeChanged(overtype_);
         }
         updateCaret();
@@ -190,6 +199,8 @@ void EntryField::keyPressEvent(QKeyEvent* event) {
 
 void EntryField::focusInEvent(QFocusEvent* event) {
     QLineEdit::focusInEvent(event);
+    // Another field or the main window's keys may have toggled Insert meanwhile.
+    if (boxes_) overtype_ = boxes_->OvertypeMode ? 1 : 0;
     updateCaret();
 }
 

@@ -13,6 +13,8 @@
 
 namespace vexal {
 
+class Boxes;
+
 class EntryField : public QLineEdit {
     Q_OBJECT
 public:
@@ -42,6 +44,12 @@ public:
     // Unset, beeps sound through QApplication::beep and the message is only signalled.
     void setBeep(std::function<void()> beep) { beep_ = std::move(beep); }
     void setFormatMessage(std::function<void(const std::string& picture)> show) { formatMessage_ = std::move(show); }
+
+    // Ties the field to the program's boxes: refusals beep through the
+    // program's port and show the format message in its plain box, and the
+    // field shares the program's overtype state (taken when the field gets
+    // the focus, handed back when Insert changes it).
+    void attach(Boxes& boxes);
 
     // Puts text in as if pasted (what the clipboard paste runs).
     void pasteText(const QString& text);
@@ -79,6 +87,7 @@ private:
     std::function<void()> beep_;
     std::function<void(const std::string&)> formatMessage_;
     class CaretStyle* caretStyle_ = nullptr;
+    Boxes* boxes_ = nullptr;
 };
 
 }  // namespace vexal

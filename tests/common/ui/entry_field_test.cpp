@@ -10,6 +10,7 @@
 #include "box_script.h"
 #include "platform/qt_ui_entry_field.h"
 #include "qt_test_helpers.h"
+#include "support/scripted_ui.h"
 
 namespace vexal::test {
 namespace {
@@ -306,6 +307,35 @@ TEST_F(TypedAnswerTest, AskAllowedInsistsUntilAnAllowedAnswer) {
     ASSERT_EQ(refusal.size(), 2u);
     EXPECT_EQ(refusal[0], "Error Message");
     EXPECT_NE(refusal[1].find("RESPONSE MUST BE Y/N"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace vexal::test
+
+namespace vexal::test {
+namespace {
+
+TEST(EntryFieldAttachTest, SharesTheProgramsOvertypeStateAndBoxes) {
+    QtAppReady ready;
+    ScriptedUi ui;
+    CoreBoxes core(ui);
+    core.boxes.OvertypeMode = 1;
+    EntryField a, b;
+    a.attach(core.boxes);
+    b.attach(core.boxes);
+    EXPECT_EQ(a.overtypeMode(), 1);
+    a.setFieldFormat(FieldFormat{8, 5, 0});
+    pressKey(&a, Qt::Key_Insert);
+    EXPECT_EQ(core.boxes.OvertypeMode, 0);
+    // The other field takes the state when it gets the focus.
+    QFocusEvent in(QEvent::FocusIn, Qt::TabFocusReason);
+    QApplication::sendEvent(&b, &in);
+    EXPECT_EQ(b.overtypeMode(), 0);
+    // Refusals reach the program's port: the beeps and the plain box.
+    typeText(&a, "x25");
+    EXPECT_EQ(ui.ofKind("beep").size(), 2u);
+    ASSERT_EQ(ui.ofKind("plain").size(), 1u);
+    EXPECT_EQ(ui.ofKind("plain")[0].text, "Entry Error- Field Format is HH:MM");
 }
 
 }  // namespace
