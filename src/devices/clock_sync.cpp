@@ -1,0 +1,264 @@
+#include "devices/clock_sync.h"
+
+#include <filesystem>
+#include <fstream>
+
+#include "common/path_routines.h"
+#include "common/text_routines.h"
+#include "devices/timer_lines.h"
+#include "devices/timer_settings.h"
+#include "racefiles/race_file.h"
+
+namespace vexal {
+
+namespace {
+
+constexpr char XON = 17;
+constexpr char XOFF = 19;
+
+std::string withoutLineEnds(std::string s) {
+    std::string out;
+    for (char c : s)
+        if (c != '\r' && c != '\n') out += c;
+    return out;
+}
+
+std::string upper(std::string s) {
+    for (auto& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return s;
+}
+
+bool readBytes(const std::string& path, std::streamoff at, char* out, std::streamsize n) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return false;
+    in.seekg(at);
+    in.read(out, n);
+    return in.gcount() == n;
+}
+
+}  // namespace
+
+std::string ManualPulseSequence::key(int keyCode) {
+    if (keyCode == 17) {
+        ctrl_ = true;
+        return {};
+    }
+    if (keyCode == 18) {
+        alt_ = true;
+        return {};
+    }
+    const bool armed = ctrl_ && alt_;
+    ctrl_ = alt_ = false;
+    if (!armed) return {};
+    if (keyCode == 83) return "Start";
+    if (keyCode == 70) return "Finish";
+    return {};
+}
+
+std::string takeTimerLine(const RaceSettings& race, const std::function<std::string()>& read,
+                          const std::function<bool()>& stop) {
+    const std::string model = timerModel(race);
+    std::string taken;
+    for (;;) {
+        std::string line = read();
+        if (stop()) return {};
+        if (line.empty()) break;
+        if (TrimStr(withoutLineEnds(line)).empty()) continue;
+        if (model == "S4232" || model == "S4PRT") {
+            if (line.find('R') != std::string::npos || line.find('N') != std::string::npos) continue;
+            return line;
+        }
+        if (model == "S3PRT") {
+            if (TrimStr(PulseChannel(race, line)).empty()) continue;
+            return line;
+        }
+        taken = line;
+    }
+    return taken;
+}
+
+FileStatus copySynchronisation(const std::string& from, const std::string& to) {
+    auto version = detectRaceFileVersion(to);
+    if (!version) return version.status();
+    if (*version != RaceFileVersion::V010) {
+        auto upgraded = UpgradeRaceFile(to);
+        if (!upgraded) return upgraded.status();
+    }
+    char bytes[SyncBytesCount];
+    if (!readBytes(from, SyncBytesOffset, bytes, SyncBytesCount))
+        return FileStatus::failure("The race file " + from + " cannot be read.");
+    std::fstream out(to, std::ios::binary | std::ios::in | std::ios::out);
+    if (!out) return FileStatus::failure("The race file " + to + " cannot be written.");
+    out.seekp(SyncBytesOffset);
+    out.write(bytes, SyncBytesCount);
+    out.flush();
+    if (!out) return FileStatus::failure("The race file " + to + " cannot be written.");
+    return {};
+}
+
+ClockSync::ClockSync(RaceSettings& race, Devices& devices, Link& socket, Boxes& boxes, Clock& clock)
+    : race_(race), devices_(devices), socket_(socket), boxes_(boxes), clock_(clock) {}
+
+Link& ClockSync::timerLink() {
+    return race_.TimerLink == "RS232" ? devices_.links().timerSerial : socket_;
+}
+
+double ClockSync::pcClockSeconds() const {
+    return static_cast<double>(clock_.now().msOfDay()) / 1000.0;
+}
+
+void ClockSync::save() {
+    if (saveRaceHdr) saveRaceHdr();
+}
+
+void ClockSync::close() {
+    if (closeWindow) closeWindow();
+}
+
+bool ClockSync::Load() {
+    status = text(devicetext::TransmitPulse) + " < " + TrimStr(race_.TimerIP) + ":" + TrimStr(race_.TimerPort) + " >";
+    if (!TrimStr(race_.TimerComPort).empty())
+        status = text(devicetext::TransmitPulse) + " < " + TrimStr(race_.TimerComPort) + " >";
+    statusRed = false;
+    Link& serial = devices_.links().timerSerial;
+    devices_.DeviceIO("TIMER", socket_, serial, race_.TimerCommSettings + SerialOpenSuffix, "OPEN");
+    if (devices_.CommsError >= 1) {
+        race_.TimerModel = "NONE ";
+        race_.TimerMenuId = 0;
+        save();
+        return false;
+    }
+    if (timerModel(race_) == "TG605") devices_.DeviceIO("TIMER", socket_, serial, std::string(1, XON), "SENDX");
+    race_.SyncOffset = 0;
+    SyncPulseMode = true;
+    loaded_ = true;
+    return true;
+}
+
+bool ClockSync::bytesWaiting() {
+    Link& link = timerLink();
+    return devices_.pendingBytes(link) > 0 || link.waitForBytes(0) || keyboardPulseReady_;
+}
+
+void ClockSync::ReceiveSyncPulse() {
+    Link& serial = devices_.links().timerSerial;
+    std::string line = takeTimerLine(
+        race_, [&] { return devices_.DeviceIO("TIMER", socket_, serial, "", "RECV"); },
+        [&] { return devices_.CommsError > 0; });
+    if (devices_.CommsError > 0) return;
+    if (line.empty() && keyboardPulseReady_) {
+        line = keyboardPulse_;
+        keyboardPulseReady_ = false;
+    }
+    line = withoutLineEnds(DropTimerStatusLine(race_, line));
+    if (TrimStr(line).empty()) return;
+
+    const std::string fixed = ReformatTimerLine(race_, line);
+    const std::string timeText = PulseTimeOfDay(race_, fixed);
+    const std::int64_t units = timeOfDayUnits(timeText);
+    if (units <= 0) {
+        ++linesWithoutTime;
+        if (linesWithoutTime > 10 && timerModel(race_) == "Timy") {
+            devices_.DeviceIO("TIMER", socket_, serial, "", "CLOSE");
+            close();
+            boxes_.ButtonBox(text(devicetext::TimyWrongProgram), text(textid::QueryTitle), text(textid::Okay));
+            linesWithoutTime = 0;
+        }
+        return;
+    }
+
+    if (fixed.size() >= 10) {
+        const auto& lay = race_.TimerLayout;
+        std::string channel;
+        if (lay.ChanStart > 0 && static_cast<std::size_t>(lay.ChanStart) <= fixed.size())
+            channel = fixed.substr(static_cast<std::size_t>(lay.ChanStart - 1), static_cast<std::size_t>(lay.ChanLen));
+        if (TrimStr(channel) == TrimStr(SyncChannel)) {
+            // The stamp is taken before anything is drawn or logged, so that
+            // neither enters the difference of the two clocks. The whole time
+            // text counts, whatever the widths of its parts.
+            race_.SyncStamp = pcClockSeconds();
+            race_.SyncOffset = static_cast<double>(units) / static_cast<double>(UnitsPerSecond);
+            status = text(devicetext::Synchronized) + " " + timeText;
+            statusRed = false;
+            if (redraw) redraw();
+            if (logLine) {
+                logLine("");
+                logLine(status);
+                logLine("");
+            }
+        } else {
+            status = text(devicetext::NotSyncPulse) + "\r\n" + line;
+            statusRed = true;
+            if (redraw) redraw();
+            race_.SyncStamp = 0;
+            race_.SyncOffset = 0;
+        }
+    }
+    save();
+    if (showMenuClock) showMenuClock(true);
+}
+
+void ClockSync::keyDown(int keyCode) {
+    if (keyCode == 27) {
+        close();
+        return;
+    }
+    const std::string role = keys_.key(keyCode);
+    if (role.empty()) return;
+    // The synchronisation takes the PC clock itself as the timer's time.
+    keyboardPulse_ = PcClockPulse(race_, role, clock_.now(), false);
+    keyboardPulseReady_ = !keyboardPulse_.empty();
+    if (keyboardPulseReady_) ReceiveSyncPulse();
+}
+
+void ClockSync::Exit() {
+    if (race_.SyncOffset == 0) {
+        close();
+        return;
+    }
+    boxes_.FlashMsg(-1, false, text(devicetext::CopyHint), 0, 0, "L");
+    const std::string answer = boxes_.QueryButtons(text(devicetext::CopyQuestion), text(textid::QueryTitle),
+                                                   boxes_.texts().ResText(textid::Yes));
+    boxes_.HideFlashMsg();
+    if (answer != boxes_.texts().ResText(textid::Yes)) {
+        close();
+        return;
+    }
+    save();
+    const std::string folder = std::filesystem::path(race_.RaceFilePath).parent_path().string();
+    for (;;) {
+        const std::string path = pickRaceFile ? pickRaceFile(text(devicetext::CopyFileTitle), folder) : std::string();
+        if (path.empty()) break;
+        std::error_code ec;
+        const bool same =
+            upper(path) == upper(race_.RaceFilePath) || std::filesystem::equivalent(path, race_.RaceFilePath, ec);
+        if (same) {
+            boxes_.ShowMsg(MsgSyncSameFile);
+            continue;
+        }
+        FileStatus copied = copySynchronisation(race_.RaceFilePath, path);
+        if (!copied) {
+            // Only a race file this program reads takes the synchronisation.
+            boxes_.ShowMsg(0, copied.message());
+            continue;
+        }
+        boxes_.ButtonBox(
+            replacePlaceholder(text(devicetext::CopyDone), "XfffX", std::filesystem::path(path).filename().string()),
+            text(textid::MessageTitle), text(textid::Okay));
+        break;
+    }
+    close();
+}
+
+void ClockSync::Unload() {
+    if (!loaded_) return;
+    loaded_ = false;
+    SyncPulseMode = false;
+    Link& serial = devices_.links().timerSerial;
+    if (timerModel(race_) == "TG605") devices_.DeviceIO("TIMER", socket_, serial, std::string(1, XOFF), "SENDX");
+    devices_.DeviceIO("TIMER", socket_, serial, "", "CLOSE");
+    save();
+    if (refreshMenuState) refreshMenuState();
+}
+
+}  // namespace vexal

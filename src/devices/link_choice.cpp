@@ -1,0 +1,96 @@
+#include "devices/link_choice.h"
+
+#include "common/text_routines.h"
+#include "common/texts.h"
+
+namespace vexal {
+
+std::string networkPrefix(const std::string& pcAddress) {
+    const auto dot = pcAddress.rfind('.');
+    if (dot == std::string::npos) return {};
+    return pcAddress.substr(0, dot + 1);
+}
+
+bool deviceAddressAllowed(const std::string& address, const std::string& pcAddress) {
+    const std::string prefix = networkPrefix(pcAddress);
+    if (address.size() <= prefix.size()) return false;
+    if (address.compare(0, prefix.size(), prefix) != 0) return false;
+    return address != pcAddress;
+}
+
+LinkChoice::LinkChoice(Boxes& boxes, PortScanner& ports, NetworkInfo& network)
+    : boxes_(boxes), ports_(ports), network_(network) {}
+
+std::vector<std::string> LinkChoice::scan() {
+    std::vector<std::string> list{std::string()};
+    for (auto& name : ports_.scanPorts()) list.push_back(std::move(name));
+    return list;
+}
+
+bool LinkChoice::ListComPorts(std::vector<std::string>& portList) {
+    portList = scan();
+    if (portList.size() > 1) return true;
+    boxes_.ButtonBox(text(devicetext::NoCommPorts), text(textid::QueryTitle), text(textid::Okay));
+    return false;
+}
+
+std::string LinkChoice::ChooseComPort(const std::string& deviceName) {
+    std::vector<std::string> list = scan();
+    std::string prompt = text(devicetext::SelectCommPort);
+    if (!deviceName.empty()) prompt += "\r\n" + deviceName;
+    // The list box counts its entries from the first port on.
+    std::vector<std::string> choices(list.begin() + 1, list.end());
+    std::string choice = TrimStr(boxes_.PickFromList(prompt, choices, -1));
+    if (choice.empty() && reloadRaceSettings) reloadRaceSettings();
+    return choice;
+}
+
+std::string LinkChoice::ChooseLink(const std::string& deviceName, std::string& comPort, std::string& ipAddress,
+                                   std::string& tcpPort, int ask) {
+    bool tcp = false;
+    if (ask != 0) {
+        const int answer =
+            boxes_.ButtonBox(text(devicetext::SelectProtocol), text(textid::QueryTitle), "TCPIP", "RS232");
+        if (answer == 0) return {};
+        tcp = answer == 1;
+    }
+    if (!tcp) {
+        comPort = ChooseComPort(deviceName);
+        tcpPort.clear();
+        if (comPort.empty()) {
+            boxes_.ShowMsg(MsgChooseComPort);
+            return {};
+        }
+        return "RS232";
+    }
+
+    const std::string pcAddress = network_.localAddress();
+    const std::string prefix = networkPrefix(pcAddress);
+    std::string address = prefix;
+    std::string port = tcpPort;
+    bool linked = boxes_.InputQuery(text(devicetext::EnterIpAddress), prefix, 2.0, 15, 0, address,
+                                    text(textid::QueryTitle), text(textid::Okay)) != 0;
+    address = TrimStr(address);
+    if (linked && !deviceAddressAllowed(address, pcAddress)) {
+        boxes_.ShowMsg(0,
+                       fillPlaceholders(text(devicetext::IpAddressRefused), {{"XpppX", prefix}, {"XaaaX", pcAddress}}));
+        linked = false;
+    }
+    if (linked) {
+        linked = boxes_.InputQuery(text(devicetext::EnterIpPort), tcpPort, 4.0, 5, 0, port, text(textid::QueryTitle),
+                                   text(textid::Okay)) != 0;
+        port = TrimStr(port);
+        // A port of no digits is no port: the device could not be reached.
+        if (linked && port.empty()) linked = false;
+    }
+    if (!linked) {
+        boxes_.ShowMsg(MsgIpAddressAndPort);
+        return {};
+    }
+    ipAddress = address;
+    tcpPort = port;
+    comPort.clear();
+    return "TCPIP";
+}
+
+}  // namespace vexal

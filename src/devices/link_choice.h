@@ -1,0 +1,64 @@
+#pragma once
+// How a device is connected: the serial ports the operator may pick from, and
+// the question RS-232 or TCP/IP with the device's address and port. A TCP
+// device must sit on the PC's own network and must not be the PC itself.
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "common/boxes.h"
+#include "devices/setup_ports.h"
+
+namespace vexal {
+
+namespace devicetext {
+inline constexpr int NoCommPorts = 6302;        // "There are no Comm Ports available on this Computer"
+inline constexpr int SelectCommPort = 2501;     // "SELECT COMM PORT TO USE for"
+inline constexpr int SelectProtocol = 3310;     // "Select Communication Protocol"
+inline constexpr int EnterIpAddress = 3311;     // "Enter IP Address for Device"
+inline constexpr int EnterIpPort = 3312;        // "Enter PORT number for accessing Device"
+inline constexpr int IpAddressRefused = 3313;   // "Device IP Address must start with <XpppX> ... <XaaaX>"
+}  // namespace devicetext
+inline constexpr int MsgChooseComPort = 8;      // "Must Choose COM Port from List"
+inline constexpr int MsgIpAddressAndPort = 111; // "Must Enter IP Address AND Port"
+
+// The network prefix of an address: everything up to and including its last
+// "." ("192.168.1." of "192.168.1.10"); empty for an empty address.
+std::string networkPrefix(const std::string& pcAddress);
+// Whether a device may be reached at address from a PC at pcAddress: the
+// address carries more than the PC's network prefix, starts with it, and is
+// not the PC's own address. A PC without an address accepts any non-empty
+// address.
+bool deviceAddressAllowed(const std::string& address, const std::string& pcAddress);
+
+class LinkChoice {
+public:
+    LinkChoice(Boxes& boxes, PortScanner& ports, NetworkInfo& network);
+
+    // Drops settings changed in memory by a choice the operator abandoned
+    // (reads the race settings back from the race file).
+    std::function<void()> reloadRaceSettings;
+
+    // The serial ports that can be opened, from element 1 on (element 0 is
+    // empty). None found: the operator is told so and the answer is false.
+    bool ListComPorts(std::vector<std::string>& portList);
+    // The port the operator picks for the named device; "" when cancelled
+    // (the race settings are then read back).
+    std::string ChooseComPort(const std::string& deviceName);
+    // The device's link: "RS232", "TCPIP" or "" when none was chosen. With
+    // ask 0 the link is RS-232 without a question. comPort, ipAddress and
+    // tcpPort receive the choice (tcpPort also proposes the port).
+    std::string ChooseLink(const std::string& deviceName, std::string& comPort, std::string& ipAddress,
+                           std::string& tcpPort, int ask);
+
+private:
+    std::vector<std::string> scan();
+    std::string text(int id) const { return boxes_.texts().ResText(id); }
+
+    Boxes& boxes_;
+    PortScanner& ports_;
+    NetworkInfo& network_;
+};
+
+}  // namespace vexal

@@ -1,0 +1,95 @@
+#include "devices/serial_form.h"
+
+#include "common/text_routines.h"
+#include "common/texts.h"
+#include "devices/link_choice.h"
+
+namespace vexal {
+
+namespace {
+
+std::string upper(std::string s) {
+    for (auto& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return s;
+}
+
+std::string withoutBlanks(const std::string& s) {
+    std::string out;
+    for (char c : s)
+        if (c != ' ') out += c;
+    return out;
+}
+
+}  // namespace
+
+ComSettingsForm::ComSettingsForm(RaceSettings& race, LinkChoice& links, const Texts& texts)
+    : race_(race), links_(links), texts_(texts) {}
+
+const std::vector<std::string>& ComSettingsForm::speedItems() {
+    static const std::vector<std::string> items = {"   110", "   300", "   600", "  1200", "  2400", "  4800",
+                                                   "  9600", " 14400", " 28800", " 38400", " 57600", "115200"};
+    return items;
+}
+
+std::array<std::string*, ComSettingsForm::ListCount> ComSettingsForm::fields() {
+    const std::string dev = upper(ComSettingsDevice);
+    if (dev == "DISPLAY" || dev == "MATRIX") {
+        BoardCfg& b = dev == "DISPLAY" ? race_.DspBoard : race_.MtxBoard;
+        return {&b.ComPort, &b.Baud, &b.Parity, &b.DataBits, &b.StopBits};
+    }
+    return {&race_.TimerComPort, &race_.TimerBaud, &race_.TimerParity, &race_.TimerDataBits, &race_.TimerStopBits};
+}
+
+std::string* ComSettingsForm::joinedField() {
+    const std::string dev = upper(ComSettingsDevice);
+    if (dev == "DISPLAY") return &race_.DspBoard.Settings;
+    if (dev == "MATRIX") return &race_.MtxBoard.Settings;
+    return &race_.TimerCommSettings;
+}
+
+bool ComSettingsForm::Load() {
+    caption = replacePlaceholder(texts_.ResText(devicetext::CommSettingsFor), "XdddX", ComSettingsDevice);
+    ComSettingsOk = false;
+    const auto f = fields();
+    for (int k = 0; k < ListCount; ++k) Cur[k] = *f[k];
+
+    std::vector<std::string> ports;
+    if (!links_.ListComPorts(ports)) return false;
+    items[Port].assign(ports.begin() + 1, ports.end());
+    items[Speed] = speedItems();
+    items[Parity] = {"E", "M", "N", "O", "S"};
+    items[DataBits] = {"7", "8"};
+    items[StopBits] = {"1", "2"};
+    for (int k = 0; k < ListCount; ++k) {
+        selected[k] = -1;
+        const std::string want = withoutBlanks(Cur[k]);
+        if (want.empty()) continue;
+        for (std::size_t i = 0; i < items[k].size(); ++i) {
+            if (withoutBlanks(items[k][i]) == want) {
+                selected[k] = static_cast<int>(i);
+                break;
+            }
+        }
+    }
+    return true;
+}
+
+void ComSettingsForm::select(int list, int index) {
+    if (list < 0 || list >= ListCount) return;
+    selected[list] = index >= 0 && index < static_cast<int>(items[list].size()) ? index : -1;
+}
+
+void ComSettingsForm::leaveList(int list) {
+    if (list < 0 || list >= ListCount) return;
+    const int i = selected[list];
+    Cur[list] = i >= 0 ? items[list][static_cast<std::size_t>(i)] : std::string();
+}
+
+void ComSettingsForm::Okay() {
+    ComSettingsOk = true;
+    const auto f = fields();
+    for (int k = 0; k < ListCount; ++k) *f[k] = TrimStr(Cur[k]);
+    *joinedField() = joinSerialSettings(*f[Port], *f[Speed], *f[Parity], *f[DataBits], *f[StopBits]);
+}
+
+}  // namespace vexal

@@ -1,0 +1,27 @@
+#pragma once
+// What the device set-up asks of the PC itself: which serial ports can be
+// opened now, and the PC's own network address. The program answers from
+// the system's port list and network interfaces; tests script both.
+
+#include <string>
+#include <vector>
+
+namespace vexal {
+
+class PortScanner {
+public:
+    virtual ~PortScanner() = default;
+    // The ports COM1..COM256 that open (and were closed again) right now, as
+    // "COMn" names in ascending order. A port in use, also by this program's
+    // own timer or board link, is not listed.
+    virtual std::vector<std::string> scanPorts() = 0;
+};
+
+class NetworkInfo {
+public:
+    virtual ~NetworkInfo() = default;
+    // The PC's own IPv4 address ("192.168.1.10"); empty when it has none.
+    virtual std::string localAddress() = 0;
+};
+
+}  // namespace vexal

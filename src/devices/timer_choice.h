@@ -1,0 +1,140 @@
+#pragma once
+// The timer set-up steps of the main menu: choosing the timer model and its
+// link ("Choose &Devices"), configuring its channels ("C&onfig Timer"), and
+// the pulse test. TimerSetup owns the rules of every form these steps open
+// and asks the program around it, through hooks, to show the windows.
+
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "boards/board_settings.h"
+#include "common/boxes.h"
+#include "common/clock.h"
+#include "devices/channel_config.h"
+#include "devices/clock_sync.h"
+#include "devices/device_notices.h"
+#include "devices/devices.h"
+#include "devices/link_choice.h"
+#include "devices/parallel_channels.h"
+#include "devices/pulse_test.h"
+#include "devices/serial_form.h"
+#include "racefiles/race_settings.h"
+
+namespace vexal {
+
+namespace devicetext {
+inline constexpr int DeviceMenuBase = 2420;     // 2421..2424: the device choice's entries
+inline constexpr int ChooseTimer = 2421;        // "Choose &Timer"
+inline constexpr int ChooseDisplay = 2422;      // "Choose &1st Display Board"
+inline constexpr int ChooseMatrix = 2423;       // "Choose &2nd Display Board"
+inline constexpr int ExitDeviceChoice = 2424;   // "E&xit Device Choice"
+inline constexpr int NoTimerChosen = 2435;      // "NO TIMER CHOSEN"
+inline constexpr int TimerMenuBase = 2440;      // 2441..2455 models, 2467 unlisted, 2468 test, 2469 exit
+inline constexpr int UnlistedTimer = 2467;      // "&z)  OTHER TIMER SETUP"
+inline constexpr int TestTimerPulse = 2468;     // "&TEST TIMER PULSE"
+inline constexpr int ExitTimerChoice = 2469;    // "E&XIT TIMER CHOICE"
+inline constexpr int PtbVersion = 2472;         // "TIMER IS PTB ( 605 / 606 / 705 )"
+inline constexpr int CheckingPtb = 3198;        // "Checking for PTB 605/606 Version"
+inline constexpr int SettingPtb = 3199;         // "Setting PTB Parameters - Please Wait"
+inline constexpr int Wireless650 = 3221;        // "Configure 650 for Wireless communications"
+inline constexpr int SingleStartWand = 3264;    // "Start both courses with a single Start Wand"
+inline constexpr int StartsByT = 3265;          // "Trigger both Course Starts by typing a 'T' on the keyboard"
+inline constexpr int TriggerRequired = 1302;    // "Start Trigger method required - Please re-enter"
+}  // namespace devicetext
+inline constexpr int MsgIllegalChoice = 4;      // "ILLEGAL CHOICE - TRY AGAIN"
+inline constexpr int MsgNotYetImplemented = 106;
+
+// What the timer set-up needs of the program's windows. Every hook may be
+// left empty; a missing window hook stands for a window not built yet.
+struct TimerSetupHooks {
+    // Main window and main menu.
+    std::function<void()> refreshMenuState;
+    std::function<bool()> menuActive;
+    std::function<void()> unloadMainMenu;
+    std::function<void()> returnToMainMenu;  // main menu loaded, steps refreshed, focus on the main window
+    // The maximised choice panels.
+    std::function<void()> showTimerPanel;
+    std::function<void()> showDevicePanel;
+    std::function<void(const std::string&)> setTimerPanelCaption;
+    // The board menus of the device choice: 1 the first board, 2 the second.
+    std::function<void(int board)> showBoardMenu;
+    // Modal forms, shown over their rules and returning when they close.
+    std::function<void(ComSettingsForm&)> showComSettings;
+    std::function<void(ParallelChannelsForm&)> showParallelChannels;
+    std::function<void(PulseTest&, const std::string& caption)> showPulseTest;
+    std::function<void(ClockSync&, const std::string& caption)> showSyncTimer;
+    // frmTimerConfig: a child of the main window that stays until Okay or Cancel.
+    std::function<void(TimerConfigForm&)> showTimerConfig;
+    // The unlisted timer's line layout form, over an open link ("RS232" or
+    // "TCPIP"): true when it was left with Okay.
+    std::function<bool(const std::string& protocol)> unlistedTimerForm;
+    // The clock set of the precision time base: false when its link could not be opened.
+    std::function<bool()> ptbClockSet;
+    // The timing log of the open race.
+    std::function<void(const std::string&)> logLine;
+    // The open-file dialog for the race file the synchronisation is copied into.
+    std::function<std::string(const std::string& title, const std::string& folder)> pickRaceFile;
+    // Timing: the main menu's clock label.
+    std::function<void(bool)> showMenuClock;
+};
+
+class TimerSetup {
+public:
+    TimerSetup(RaceSettings& race, BoardSettings& boards, Devices& devices, DeviceNotices& notices, Boxes& boxes,
+               Clock& clock, PortScanner& ports, NetworkInfo& network, Link& formSocket, TimerSetupHooks hooks = {});
+
+    RaceSettings& race;
+    TimerSetupHooks hooks;
+    LinkChoice links;
+
+    // The last timer choice went through (nothing cancelled on the way).
+    bool TimerChoiceOk = true;
+    // The precision time base's version: "605", "605n" (the newer base) or "705".
+    std::string PtbVersion;
+    TrapFlags traps;
+
+    // The forms' rules, alive while the program runs.
+    ComSettingsForm comSettings;
+    TimerConfigForm timerConfig;
+    ParallelChannelsForm parallelChannels;
+    ClockSync clockSync;
+    PulseTest pulseTest;
+
+    // Acts on one entry of the timer choice (its caption without hot-key
+    // marks); show: also write the choice panel's caption.
+    void TimerChoice(const std::string& caption, int show);
+    // Acts on one entry of the device choice.
+    void DeviceChoice(const std::string& caption);
+    // "C&onfig Timer": true when the configuration went ahead.
+    bool ConfigTimer();
+    // "&Sync Time": the synchronisation window on syncChannel; false when the
+    // timer link could not be opened (nothing was shown).
+    bool SyncTimer(const std::string& syncChannel, const std::string& caption);
+    // A receive event of the timer's serial port while a window waits for it.
+    void TimerReceive();
+
+    // Writes the race header of the open race; a failure is shown.
+    bool saveRaceHdr();
+    // Reads the race settings back from the race file, dropping changes a
+    // cancelled choice made in memory.
+    void reloadRaceHdr();
+
+    std::string caption(int textId) const;
+
+private:
+    bool chooseModel(int textId, bool show);
+    bool chooseUnlisted(bool show);
+    void pulseTestEntry();
+    void checkNewerTimeBase();
+    std::string panelCaption() const;
+    void notYetImplemented() { boxes_.ShowMsg(MsgNotYetImplemented); }
+
+    BoardSettings& boards_;
+    Devices& devices_;
+    DeviceNotices& notices_;
+    Boxes& boxes_;
+    Clock& clock_;
+};
+
+}  // namespace vexal

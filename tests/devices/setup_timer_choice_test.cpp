@@ -1,0 +1,445 @@
+// Choosing a timer and its link: the ports offered, the TCP address rules,
+// every listed model's settings as they land in the race file's bytes, the
+// questions of the precision time base and the Split Master, the unlisted
+// timer, the device choice and the port conflicts after a choice.
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "common/boxes.h"
+#include "common/text_routines.h"
+#include "devices/link_choice.h"
+#include "devices/timer_catalogue.h"
+#include "devices/timer_choice.h"
+#include "racefiles/race_file.h"
+#include "scripted_devices.h"
+#include "support/memory_settings.h"
+#include "support/scripted_ui.h"
+#include "support/temp_dir.h"
+
+namespace vexal {
+namespace {
+
+using test::ScriptedLink;
+
+struct ScriptedPorts : PortScanner {
+    std::vector<std::string> ports;
+    std::vector<std::string> scanPorts() override { return ports; }
+};
+
+struct ScriptedNetwork : NetworkInfo {
+    std::string address;
+    std::string localAddress() override { return address; }
+};
+
+class TimerChoiceTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        race.RaceFilePath = dir.file("race.cfg");
+        race.RaceType = 1;
+        race.TimerModel = "NONE ";
+        ASSERT_TRUE(SaveRaceHdr(race, Course::Blue).ok());
+        ports.ports = {"COM1", "COM3", "COM10"};
+        network.address = "192.168.1.10";
+    }
+
+    std::string fileBytes() { return test::TempDir::readFile(race.RaceFilePath); }
+    std::string fileText(int offset, int width) { return fileBytes().substr(static_cast<std::size_t>(offset), static_cast<std::size_t>(width)); }
+    int fileInt(int offset) {
+        const std::string b = fileBytes();
+        return static_cast<std::int16_t>(static_cast<unsigned char>(b[static_cast<std::size_t>(offset)]) |
+                                         (static_cast<unsigned char>(b[static_cast<std::size_t>(offset) + 1]) << 8));
+    }
+    std::string caption(int id) { return StripHotKeys(texts.ResText(id)); }
+    // The boxes shown, as "kind: text", without sounds.
+    std::vector<std::string> boxesShown() {
+        std::vector<std::string> out;
+        for (const auto& b : ui.shown)
+            if (b.kind != "sound" && b.kind != "beep") out.push_back(b.kind + ": " + b.text);
+        return out;
+    }
+    bool showed(const std::string& text) {
+        for (const auto& b : ui.shown)
+            if (b.text.find(text) != std::string::npos) return true;
+        return false;
+    }
+
+    test::TempDir dir;
+    test::ScriptedUi ui;
+    test::MemorySettings settings;
+    test::ScriptedClock clock;
+    Texts texts{ui, settings};
+    ErrorState errors;
+    Boxes boxes{ui, texts, errors};
+    RaceSettings race;
+    BoardSettings boards{race};
+    ScriptedLink serial{clock}, socket{clock}, display{clock}, matrix{clock}, formSocket{clock};
+    test::RecordingNotices notices;
+    Devices devices{DeviceLinks{serial, socket, display, matrix}, race, boards, clock, clock, notices};
+    ScriptedPorts ports;
+    ScriptedNetwork network;
+    TimerSetup setup{race, boards, devices, notices, boxes, clock, ports, network, formSocket};
+};
+
+// ---- Ports and links ----
+
+TEST_F(TimerChoiceTest, PortListStartsWithAnEmptyEntry) {
+    std::vector<std::string> list;
+    EXPECT_TRUE(setup.links.ListComPorts(list));
+    EXPECT_EQ(list, (std::vector<std::string>{"", "COM1", "COM3", "COM10"}));
+    EXPECT_TRUE(ui.shown.empty());
+
+    ports.ports.clear();
+    EXPECT_FALSE(setup.links.ListComPorts(list));
+    EXPECT_EQ(list, std::vector<std::string>{""});
+    EXPECT_EQ(boxesShown(), std::vector<std::string>{"button: There are no Comm Ports available on this Computer"});
+}
+
+TEST_F(TimerChoiceTest, ComPortPickedFromTheFoundPorts) {
+    ui.listAnswers.push_back("COM3");
+    EXPECT_EQ(setup.links.ChooseComPort("Timy"), "COM3");
+    const auto list = ui.ofKind("list");
+    ASSERT_EQ(list.size(), 1u);
+    EXPECT_EQ(list[0].buttons, (std::vector<std::string>{"COM1", "COM3", "COM10"}));
+    EXPECT_EQ(list[0].defaultButton, -1);
+    EXPECT_NE(list[0].text.find("SELECT COMM PORT TO USE for"), std::string::npos);
+    EXPECT_NE(list[0].text.find("Timy"), std::string::npos);
+}
+
+TEST_F(TimerChoiceTest, CancelledPortPickDropsTheChoiceInMemory) {
+    race.TimerModel = "TG540";  // changed in memory by a choice under way
+    EXPECT_EQ(setup.links.ChooseComPort("x"), "");
+    EXPECT_EQ(race.TimerModel, "NONE ");
+}
+
+TEST_F(TimerChoiceTest, DeviceAddressMustBeOnThePcsNetwork) {
+    struct Case {
+        std::string address, pc;
+        bool allowed;
+    } cases[] = {
+        {"192.168.1.20", "192.168.1.10", true},  {"192.168.1.10", "192.168.1.10", false},
+        {"192.168.1.", "192.168.1.10", false},   {"10.0.0.5", "192.168.1.10", false},
+        {"192.168.10.5", "192.168.1.10", false}, {"10.0.0.5", "", true},
+        {"", "", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.address + " from " + c.pc);
+        EXPECT_EQ(deviceAddressAllowed(c.address, c.pc), c.allowed);
+    }
+    EXPECT_EQ(networkPrefix("192.168.1.10"), "192.168.1.");
+}
+
+TEST_F(TimerChoiceTest, TcpLinkTakesAnAddressAndPort) {
+    std::string com = "COM1", ip, port = "7000";
+    ui.buttonAnswers.push_back(1);  // TCPIP
+    ui.inputAnswers.push_back({1, "192.168.1.20"});
+    ui.inputAnswers.push_back({1, "7001"});
+    EXPECT_EQ(setup.links.ChooseLink("TG540", com, ip, port, 1), "TCPIP");
+    EXPECT_EQ(com, "");
+    EXPECT_EQ(ip, "192.168.1.20");
+    EXPECT_EQ(port, "7001");
+    const auto inputs = ui.ofKind("input");
+    ASSERT_EQ(inputs.size(), 2u);
+    EXPECT_EQ(ui.shown[0].buttons[0], "TCPIP");
+    EXPECT_EQ(ui.shown[0].buttons[1], "RS232");
+}
+
+TEST_F(TimerChoiceTest, RefusedTcpAddressesLeaveTheCallersValues) {
+    for (std::string typed : {"192.168.1.10", "192.168.1.", "10.0.0.5"}) {
+        SCOPED_TRACE(typed);
+        ui.shown.clear();
+        std::string com = "COM1", ip = "old", port = "7000";
+        ui.buttonAnswers = {1};
+        ui.inputAnswers = {{1, typed}};
+        EXPECT_EQ(setup.links.ChooseLink("TG540", com, ip, port, 1), "");
+        EXPECT_EQ(com, "COM1");
+        EXPECT_EQ(ip, "old");
+        EXPECT_EQ(port, "7000");
+        auto shown = boxesShown();
+        for (auto& line : shown)
+            for (auto& c : line)
+                if (c == '\n') c = ' ';
+        ASSERT_EQ(shown.size(), 4u);  // question, address, refusal, 1311
+        EXPECT_EQ(shown[2],
+                  "button: Device IP Address must start with <192.168.1.> and must not end the same as PC IP Address "
+                  "<192.168.1.10>");
+        EXPECT_EQ(shown[3], "button: Must Enter IP Address AND Port");
+    }
+}
+
+TEST_F(TimerChoiceTest, CancellingTheLinkQuestionSaysNothingButCancellingAnAnswerDoes) {
+    std::string com, ip, port;
+    EXPECT_EQ(setup.links.ChooseLink("TG540", com, ip, port, 1), "");
+    EXPECT_EQ(boxesShown().size(), 1u);
+
+    ui.shown.clear();
+    ui.buttonAnswers = {1};
+    ui.inputAnswers = {{1, "192.168.1.20"}, {0, "7000"}};
+    EXPECT_EQ(setup.links.ChooseLink("TG540", com, ip, port, 1), "");
+    EXPECT_EQ(boxesShown().back(), "button: Must Enter IP Address AND Port");
+
+    ui.shown.clear();
+    ui.buttonAnswers = {2};  // RS232, then no port picked
+    EXPECT_EQ(setup.links.ChooseLink("TG540", com, ip, port, 1), "");
+    EXPECT_EQ(boxesShown().back(), "button: Must Choose COM Port from List");
+}
+
+// ---- Every listed model ----
+
+TEST_F(TimerChoiceTest, EveryListedModelLandsInTheRaceFile) {
+    for (const auto& row : timerCatalogue()) {
+        SCOPED_TRACE(std::string(row.code));
+        ui.shown.clear();
+        ui.buttonAnswers.clear();
+        ui.listAnswers = {"COM3"};
+        if (row.code == "TG540") ui.buttonAnswers.push_back(2);  // RS232
+        if (row.code == "TG605") ui.buttonAnswers.push_back(1);  // 705: no version check
+        setup.TimerChoice(caption(row.textId), 0);
+        EXPECT_TRUE(setup.TimerChoiceOk);
+
+        std::string code(row.code);
+        code.resize(5, ' ');
+        EXPECT_EQ(fileText(0, 5), code);
+        EXPECT_EQ(fileInt(5), row.textId);
+        EXPECT_EQ(fileText(7, 5), "RS232");
+        EXPECT_EQ(TrimStr(fileText(32, 5)), std::to_string(row.baud));
+        EXPECT_EQ(fileText(37, 3), "N" + std::to_string(row.dataBits) + "1");
+        EXPECT_EQ(fileText(40, 5), "COM3 ");
+        const int chanStart = row.code == "TG605" ? 14 : row.chanStart;
+        if (row.code != "S1000") {
+            EXPECT_EQ(fileInt(55), chanStart);
+        }
+        EXPECT_EQ(fileInt(83), row.fracLen);
+        EXPECT_EQ(fileInt(87), row.eol);
+        EXPECT_EQ(fileInt(89), row.lineLen);
+        EXPECT_EQ(TrimStr(race.TimerCommSettings), "COM3: " + std::to_string(row.baud) + ",N," +
+                                                        std::to_string(row.dataBits) + ",1");
+    }
+}
+
+TEST_F(TimerChoiceTest, Tg540OverTcpProposesPort7000AndShorterLines) {
+    race.TimerPort = "";
+    ui.buttonAnswers = {1};
+    ui.inputAnswers = {{1, "192.168.1.20"}, {1, "7000"}};
+    setup.TimerChoice(caption(2452), 0);
+    EXPECT_EQ(ui.lastInput.defaultText, "7000");
+    EXPECT_EQ(fileText(7, 5), "TCPIP");
+    EXPECT_EQ(fileText(12, 15), "192.168.1.20   ");
+    EXPECT_EQ(fileText(27, 5), "7000 ");
+    EXPECT_EQ(fileText(40, 5), "     ");
+    EXPECT_EQ(fileInt(89), 38);
+}
+
+TEST_F(TimerChoiceTest, PrecisionTimeBaseVersions) {
+    // 606: channel from column 13, the newer-version check asks the base.
+    int frames = 0;
+    serial.onWrite = [&](const std::string& bytes) {
+        ++frames;
+        serial.deliver(std::string("\x06P", 2));  // two characters, the second P: the newer base
+    };
+    ui.listAnswers = {"COM1"};
+    ui.buttonAnswers = {2};
+    std::string panel;
+    setup.hooks.setTimerPanelCaption = [&](const std::string& c) { panel = c; };
+    int clockSets = 0;
+    setup.hooks.ptbClockSet = [&] {
+        ++clockSets;
+        return true;
+    };
+    setup.TimerChoice(caption(2453), 1);
+    EXPECT_EQ(race.TimerLayout.ChanStart, 13);
+    EXPECT_EQ(fileText(0, 5), "CP605");
+    EXPECT_EQ(setup.PtbVersion, "605n");
+    EXPECT_GE(frames, 2);  // the question and the parameters
+    EXPECT_EQ(clockSets, 1);
+    EXPECT_NE(panel.find("605/6"), std::string::npos);
+    EXPECT_EQ(panel.find("nnn"), std::string::npos);
+
+    // 705: column 14, no check, no clock set.
+    frames = 0;
+    ui.listAnswers = {"COM1"};
+    ui.buttonAnswers = {1};
+    setup.TimerChoice(caption(2453), 1);
+    EXPECT_EQ(fileText(0, 5), "TG605");
+    EXPECT_EQ(fileInt(55), 14);
+    EXPECT_EQ(frames, 0);
+    EXPECT_EQ(clockSets, 1);
+    EXPECT_NE(panel.find("705"), std::string::npos);
+}
+
+TEST_F(TimerChoiceTest, VersionCheckAnswers) {
+    struct Case {
+        std::vector<std::string> replies;  // one per question
+        std::string model;
+    } cases[] = {
+        {{""}, "TG605"},
+        {{"\x06P"}, "CP605"},
+        {{"\x06X"}, "TG605"},
+        {{"x", "x", "x"}, "TG605"},
+    };
+    setup.hooks.ptbClockSet = [] { return true; };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.model + " after " + std::to_string(c.replies.size()));
+        std::size_t next = 0;
+        int questions = 0;
+        serial.onWrite = [&](const std::string& bytes) {
+            if (bytes.find('Q') == std::string::npos) return;
+            ++questions;
+            if (next < c.replies.size() && !c.replies[next].empty()) serial.deliver(c.replies[next]);
+            ++next;
+        };
+        ui.listAnswers = {"COM1"};
+        ui.buttonAnswers = {3};
+        setup.TimerChoice(caption(2453), 0);
+        EXPECT_EQ(timerModel(race), c.model);
+        EXPECT_EQ(questions, static_cast<int>(c.replies.size()));
+        EXPECT_FALSE(ui.flashVisible);
+    }
+}
+
+TEST_F(TimerChoiceTest, CancelledVersionQuestionKeepsThePreviousTimer) {
+    ui.listAnswers = {"COM2"};
+    setup.TimerChoice(caption(2445), 0);  // Timy on COM2
+    ASSERT_EQ(fileText(0, 5), "Timy ");
+    const std::string before = fileBytes();
+    ui.listAnswers = {"COM1"};
+    ui.buttonAnswers = {0};
+    setup.TimerChoice(caption(2453), 0);
+    EXPECT_FALSE(setup.TimerChoiceOk);
+    EXPECT_EQ(timerModel(race), "Timy");
+    EXPECT_EQ(TrimStr(race.TimerComPort), "COM2");
+    EXPECT_EQ(race.TimerLayout.ChanStart, 7);
+    EXPECT_EQ(fileBytes(), before);
+}
+
+TEST_F(TimerChoiceTest, SplitMasterWirelessMovesTheChannel) {
+    ui.listAnswers = {"COM1"};
+    ui.buttonAnswers = {1};  // Yes
+    setup.TimerChoice(caption(2454), 0);
+    EXPECT_EQ(fileInt(55), 3);
+    EXPECT_EQ(fileInt(57), 3);
+    ui.listAnswers = {"COM1"};
+    ui.buttonAnswers = {0};
+    setup.TimerChoice(caption(2454), 0);
+    EXPECT_EQ(fileInt(55), 12);
+    EXPECT_EQ(fileInt(57), 1);
+}
+
+TEST_F(TimerChoiceTest, UnknownCaptionChoosesNoTimer) {
+    ui.listAnswers = {"COM1"};
+    setup.TimerChoice(caption(2445), 0);
+    std::string panel;
+    setup.hooks.setTimerPanelCaption = [&](const std::string& c) { panel = c; };
+    setup.TimerChoice("NO SUCH TIMER", 1);
+    EXPECT_EQ(fileText(0, 5), "NONE ");
+    EXPECT_EQ(fileInt(5), 0);
+    EXPECT_EQ(fileText(40, 5), "COM1 ");  // the other settings stay
+    EXPECT_TRUE(showed("ILLEGAL CHOICE - TRY AGAIN"));
+    EXPECT_EQ(panel, "Choose Timer  < NO TIMER CHOSEN >");
+}
+
+TEST_F(TimerChoiceTest, CancelledLinkChangesNothing) {
+    const std::string before = fileBytes();
+    setup.TimerChoice(caption(2445), 0);  // no port picked
+    EXPECT_FALSE(setup.TimerChoiceOk);
+    EXPECT_EQ(fileBytes(), before);
+}
+
+TEST_F(TimerChoiceTest, UnlistedTimerOverSerialTakesTheSerialSettings) {
+    ui.buttonAnswers = {2};         // RS232
+    ui.listAnswers = {"COM3"};
+    std::string protocol;
+    setup.hooks.showComSettings = [&](ComSettingsForm& form) {
+        form.select(ComSettingsForm::Port, 1);   // COM3
+        form.select(ComSettingsForm::Speed, 6);  // 9600
+        form.select(ComSettingsForm::Parity, 2);
+        form.select(ComSettingsForm::DataBits, 1);
+        form.select(ComSettingsForm::StopBits, 0);
+        for (int k = 0; k < ComSettingsForm::ListCount; ++k) form.leaveList(k);
+        form.Okay();
+    };
+    setup.hooks.unlistedTimerForm = [&](const std::string& p) {
+        protocol = p;
+        race.TimerLayout.ChanStart = 4;
+        return true;
+    };
+    setup.TimerChoice(caption(2467), 0);
+    EXPECT_TRUE(setup.TimerChoiceOk);
+    EXPECT_EQ(protocol, "RS232");
+    EXPECT_EQ(fileText(0, 5), "OTHER");
+    EXPECT_EQ(fileInt(5), 2467);
+    EXPECT_EQ(fileText(40, 5), "COM3 ");
+    EXPECT_EQ(fileInt(55), 4);
+    EXPECT_EQ(race.TimerCommSettings, "COM3: 9600,N,8,1");
+}
+
+TEST_F(TimerChoiceTest, UnlistedTimerLeftHalfWayStoresNothing) {
+    // Without the layout form the choice cannot complete: the operator is told.
+    ui.buttonAnswers = {2};
+    ui.listAnswers = {"COM3"};
+    setup.hooks.showComSettings = [&](ComSettingsForm& form) {
+        form.select(ComSettingsForm::Speed, 0);
+        form.leaveList(ComSettingsForm::Speed);
+        form.Okay();
+    };
+    setup.TimerChoice(caption(2467), 0);
+    EXPECT_FALSE(setup.TimerChoiceOk);
+    EXPECT_TRUE(showed("NOT YET IMPLEMENTED"));
+    EXPECT_EQ(TrimStr(race.TimerBaud), "");
+    EXPECT_EQ(TrimStr(race.TimerComPort), "");
+    EXPECT_EQ(timerModel(race), "NONE");
+}
+
+TEST_F(TimerChoiceTest, SharedSerialPortTakesTheSecondBoardOutOfUse) {
+    race.MtxBoard.Model = "HL970";
+    race.MtxBoard.ComPort = "COM3";
+    race.MtxBoard.Width = 16;
+    ui.listAnswers = {"COM3"};
+    setup.TimerChoice(caption(2445), 0);
+    EXPECT_TRUE(notices.showed("flash #2217"));
+    EXPECT_TRUE(notices.showed("msg 43"));
+    EXPECT_EQ(race.MtxBoard.Model, "NONE ");
+    RaceSettings saved;
+    saved.RaceFilePath = race.RaceFilePath;
+    ASSERT_TRUE(LoadRaceHdr(saved, 0, Course::Blue, 0).ok());
+    EXPECT_EQ(saved.MtxBoard.Model, "NONE ");
+    EXPECT_EQ(saved.MtxBoard.Width, 0);
+}
+
+TEST_F(TimerChoiceTest, TcpTimerSharesNoSerialPort) {
+    race.MtxBoard.Model = "HL970";
+    race.MtxBoard.ComPort = "COM3";
+    race.MtxBoard.Width = 16;
+    race.TimerComPort = "COM3";
+    ui.buttonAnswers = {1};
+    ui.inputAnswers = {{1, "192.168.1.20"}, {1, "7000"}};
+    setup.TimerChoice(caption(2452), 0);
+    EXPECT_EQ(race.MtxBoard.Model, "HL970");
+    EXPECT_TRUE(notices.shown.empty());
+}
+
+// ---- Device choice ----
+
+TEST_F(TimerChoiceTest, DeviceChoiceOpensPanelsAndBoardStandIns) {
+    std::vector<std::string> calls;
+    setup.hooks.showTimerPanel = [&] { calls.push_back("timers"); };
+    setup.hooks.returnToMainMenu = [&] { calls.push_back("menu"); };
+    setup.hooks.showDevicePanel = [&] { calls.push_back("devices"); };
+    setup.DeviceChoice(caption(2421));
+    setup.DeviceChoice(caption(2422));
+    setup.DeviceChoice(caption(2423));
+    setup.DeviceChoice("nothing");
+    setup.TimerChoice(caption(2469), 0);
+    setup.DeviceChoice(caption(2424));
+    EXPECT_EQ(calls, (std::vector<std::string>{"timers", "devices", "menu"}));
+    int notYet = 0;
+    for (const auto& b : ui.ofKind("button"))
+        if (b.text == "NOT YET IMPLEMENTED") ++notYet;
+    EXPECT_EQ(notYet, 2);
+}
+
+}  // namespace
+}  // namespace vexal
