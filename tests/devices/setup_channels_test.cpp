@@ -1,0 +1,441 @@
+// The channel forms: codes and trap lengths of an individual race with their
+// refusals, the start and finish codes of a parallel race by start trigger,
+// the start-trigger questions of the configuration step with what a cancel
+// leaves behind, and the serial settings form.
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "common/boxes.h"
+#include "common/text_routines.h"
+#include "devices/timer_catalogue.h"
+#include "devices/timer_choice.h"
+#include "racefiles/race_file.h"
+#include "scripted_devices.h"
+#include "support/memory_settings.h"
+#include "support/scripted_ui.h"
+#include "support/temp_dir.h"
+
+namespace vexal {
+namespace {
+
+using test::ScriptedLink;
+
+struct ScriptedPorts : PortScanner {
+    std::vector<std::string> ports{"COM1", "COM3"};
+    std::vector<std::string> scanPorts() override { return ports; }
+};
+
+struct NoNetwork : NetworkInfo {
+    std::string localAddress() override { return {}; }
+};
+
+class ChannelsTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        race.RaceFilePath = dir.file("race.cfg");
+        race.RaceType = 2;
+        applyTimerModel(race, *findTimerModel("Timy"));
+        race.TimerComPort = "COM1";
+        for (auto& c : race.ChannelCodes) c = "   ";
+        ASSERT_TRUE(SaveRaceHdr(race, Course::Blue).ok());
+        setup.hooks.returnToMainMenu = [&] { ++menus; };
+    }
+
+    // Messages shown, without sounds.
+    std::vector<std::string> messages() {
+        std::vector<std::string> out;
+        for (const auto& b : ui.ofKind("button")) out.push_back(b.text);
+        return out;
+    }
+    RaceSettings saved() {
+        RaceSettings s;
+        s.RaceFilePath = race.RaceFilePath;
+        EXPECT_TRUE(LoadRaceHdr(s, 0, Course::Blue, 0).ok());
+        return s;
+    }
+    // Types a code as the operator does: into the field, then leaves it.
+    void type(TimerConfigForm& f, int field, const std::string& code) {
+        f.channelGotFocus(field);
+        f.channelChanged(field, code);
+        f.channelLostFocus(field);
+    }
+
+    test::TempDir dir;
+    test::ScriptedUi ui;
+    test::MemorySettings settings;
+    test::ScriptedClock clock;
+    Texts texts{ui, settings};
+    ErrorState errors;
+    Boxes boxes{ui, texts, errors};
+    RaceSettings race;
+    BoardSettings boards{race};
+    ScriptedLink serial{clock}, socket{clock}, display{clock}, matrix{clock}, formSocket{clock};
+    test::RecordingNotices notices;
+    Devices devices{DeviceLinks{serial, socket, display, matrix}, race, boards, clock, clock, notices};
+    ScriptedPorts ports;
+    NoNetwork network;
+    TimerSetup setup{race, boards, devices, notices, boxes, clock, ports, network, formSocket};
+    TimerConfigForm& form = setup.timerConfig;
+    int menus = 0;
+};
+
+// ---- frmTimerConfig ----
+
+TEST_F(ChannelsTest, NewRaceShowsEmptyFieldsAndHiddenEndTraps) {
+    form.Load();
+    EXPECT_TRUE(form.intervalRowsEnabled);
+    for (int i : {0, 1, 5, 6, 10, 16}) EXPECT_EQ(form.Channel[static_cast<std::size_t>(i)], "") << i;
+    for (const auto& l : form.TrapLen) EXPECT_EQ(l, "0.00");
+    EXPECT_FALSE(form.startTrapShown);
+    EXPECT_FALSE(form.finishTrapShown);
+    ASSERT_TRUE(form.Okay());
+    const RaceSettings s = saved();
+    EXPECT_EQ(s.IntCount, 0);
+    EXPECT_EQ(s.ChannelCodes[kChanStart], "   ");
+    EXPECT_EQ(menus, 1);
+    EXPECT_FALSE(setup.traps.PushStartActive);
+}
+
+TEST_F(ChannelsTest, OkayStoresCodesLengthsAndTrapFlags) {
+    form.Load();
+    form.cmdTrap(0);
+    form.cmdTrap(6);
+    type(form, 0, "c0");
+    type(form, 10, "c9");
+    form.trapLenGotFocus(0);
+    form.trapLenChanged(0, "12.5");
+    form.trapLenLostFocus(0);
+    type(form, 1, "c2");
+    type(form, 2, "c3");
+    type(form, 6, "c1");
+    type(form, 16, "c8");
+    form.trapLenGotFocus(6);
+    form.trapLenChanged(6, "999.99");
+    form.trapLenLostFocus(6);
+    ASSERT_TRUE(form.Okay()) << ::testing::PrintToString(messages());
+    const RaceSettings s = saved();
+    EXPECT_EQ(s.ChannelCodes[kChanStart], "C0 ");
+    EXPECT_EQ(s.ChannelCodes[kChanSpd0], "C9 ");
+    EXPECT_EQ(s.ChannelCodes[kChanInt1], "C2 ");
+    EXPECT_EQ(s.ChannelCodes[kChanInt2], "C3 ");
+    EXPECT_EQ(s.ChannelCodes[kChanFinish], "C1 ");
+    EXPECT_EQ(s.ChannelCodes[kChanSpd6], "C8 ");
+    EXPECT_EQ(s.IntCount, 2);
+    EXPECT_DOUBLE_EQ(s.TrapDistance[0], 12.5);
+    EXPECT_DOUBLE_EQ(s.TrapDistance[6], 999.99);
+    EXPECT_TRUE(setup.traps.PushStartActive);
+    EXPECT_TRUE(setup.traps.FinishTrapActive);
+
+    // Opened again, the trap rows show because their codes are set.
+    form.Load();
+    EXPECT_TRUE(form.startTrapShown);
+    EXPECT_EQ(form.Channel[10], "C9");
+    EXPECT_EQ(form.TrapLen[0], "12.50");
+}
+
+TEST_F(ChannelsTest, RefusedOkayStoresNothing) {
+    struct Case {
+        const char* name;
+        std::vector<std::pair<int, std::string>> codes;
+        std::string message;
+    } cases[] = {
+        // Neither field was just changed: the check on Okay still finds them.
+        {"finish equals trap after interval 2", {{0, "C0"}, {1, "C2"}, {2, "C3"}, {12, "C1"}, {6, "C1"}},
+         "Duplicate Channel Names Not Allowed -- Please Change"},
+        {"interval 3 without interval 2", {{0, "C0"}, {1, "C2"}, {3, "C4"}, {6, "C1"}}, "Intervals Can Not be Skipped"},
+        {"trap code without a length", {{0, "C0"}, {1, "C2"}, {2, "C3"}, {11, "C7"}, {6, "C1"}},
+         "Trap Length must be Greater than 0.00 -- Please Change"},
+    };
+    race.IntCount = 4;
+    race.ChannelCodes[kChanFinish] = "OLD";
+    ASSERT_TRUE(SaveRaceHdr(race, Course::Blue).ok());
+    const std::string before = test::TempDir::readFile(race.RaceFilePath);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ui.shown.clear();
+        form.Load();
+        for (const auto& [field, code] : c.codes) form.Channel[static_cast<std::size_t>(field)] = code;
+        EXPECT_FALSE(form.Okay());
+        EXPECT_EQ(messages(), std::vector<std::string>{c.message});
+        EXPECT_EQ(race.IntCount, 4);  // committed only with the rest
+        EXPECT_EQ(race.ChannelCodes[kChanFinish], "OLD");
+        EXPECT_EQ(test::TempDir::readFile(race.RaceFilePath), before);
+        EXPECT_EQ(menus, 0);
+    }
+    EXPECT_EQ(form.focusRequest, TimerConfigForm::TrapLenFocus + 1);
+}
+
+TEST_F(ChannelsTest, DuplicateOnLeavingTheChangedField) {
+    form.Load();
+    type(form, 0, "C0");
+    type(form, 6, "C0");
+    EXPECT_EQ(messages(), std::vector<std::string>{"Duplicate Channel Names Not Allowed -- Please Change"});
+    EXPECT_EQ(form.focusRequest, 6);
+    // Leaving the other field, which did not change last, says nothing.
+    ui.shown.clear();
+    form.channelLostFocus(0);
+    EXPECT_TRUE(messages().empty());
+}
+
+TEST_F(ChannelsTest, EmptyingALocationEmptiesThePlacesAfterIt) {
+    race.ChannelCodes[kChanStart] = "C0 ";
+    for (int k = 0; k < 5; ++k) {
+        race.ChannelCodes[kChanInt1 + k] = "I" + std::to_string(k + 1) + " ";
+        race.ChannelCodes[kChanSpd1 + k] = "S" + std::to_string(k + 1) + " ";
+        race.TrapDistance[static_cast<std::size_t>(k + 1)] = 10;
+    }
+    race.ChannelCodes[kChanFinish] = "C1 ";
+    form.Load();
+    type(form, 2, "");
+    EXPECT_EQ(form.Channel[1], "I1");
+    EXPECT_EQ(form.Channel[11], "S1");
+    for (int k = 2; k <= 5; ++k) {
+        EXPECT_EQ(form.Channel[static_cast<std::size_t>(k)], "");
+        EXPECT_EQ(form.Channel[static_cast<std::size_t>(k + 10)], "");
+        EXPECT_EQ(form.TrapLen[static_cast<std::size_t>(k)], "0.00");
+    }
+    EXPECT_EQ(form.Channel[6], "C1");
+    ASSERT_TRUE(form.Okay());
+    EXPECT_EQ(race.IntCount, 1);
+    EXPECT_EQ(race.ChannelCodes[kChanSpd2], "   ");
+    EXPECT_DOUBLE_EQ(race.TrapDistance[2], 0);
+}
+
+TEST_F(ChannelsTest, MissingLengthBringsTheFocusBack) {
+    form.Load();
+    type(form, 0, "C0");
+    type(form, 1, "C2");
+    type(form, 11, "C7");
+    form.trapLenGotFocus(1);
+    EXPECT_EQ(form.TrapLen[1], "");  // "0.00" emptied for a fresh number
+    form.trapLenLostFocus(1);
+    EXPECT_EQ(form.MissingLengthRow, 1);
+    EXPECT_EQ(form.TrapLen[1], "0.00");
+    form.channelGotFocus(6);
+    EXPECT_EQ(messages(), std::vector<std::string>{"Trap Length must be Greater than 0.00 -- Please Change"});
+    EXPECT_EQ(form.focusRequest, TimerConfigForm::TrapLenFocus + 1);
+    EXPECT_EQ(form.MissingLengthRow, -1);
+
+    // A length typed without a trap code is dropped.
+    form.trapLenGotFocus(2);
+    form.trapLenChanged(2, "30");
+    form.trapLenLostFocus(2);
+    EXPECT_EQ(form.TrapLen[2], "0.00");
+}
+
+TEST_F(ChannelsTest, DisabledTrapIsRememberedUntilItsCodeIsUsedElsewhere) {
+    race.ChannelCodes[kChanSpd0] = "C9 ";
+    race.TrapDistance[0] = 15;
+    form.Load();
+    ASSERT_TRUE(form.startTrapShown);
+    form.cmdTrap(10);
+    EXPECT_EQ(form.Channel[10], "");
+    EXPECT_EQ(form.TrapLen[0], "0.00");
+    form.cmdTrap(0);
+    EXPECT_EQ(form.Channel[10], "C9");
+    EXPECT_EQ(form.TrapLen[0], "15.00");
+
+    form.cmdTrap(10);
+    type(form, 6, "C9");
+    form.cmdTrap(0);
+    EXPECT_EQ(form.Channel[10], "");
+    EXPECT_EQ(form.TrapLen[0], "0.00");
+}
+
+TEST_F(ChannelsTest, RaceWithoutIntervalsDropsItsHiddenIntervalCodes) {
+    // Codes left from when the race had intervals would still take pulses.
+    race.RaceType = 1;
+    race.IntCount = 2;
+    race.ChannelCodes[kChanInt1] = "C1 ";
+    race.ChannelCodes[kChanInt2] = "C2 ";
+    race.ChannelCodes[kChanSpd1] = "C5 ";
+    race.TrapDistance[1] = 20;
+    form.Load();
+    EXPECT_FALSE(form.intervalRowsEnabled);
+    EXPECT_EQ(form.Channel[1], "");
+    type(form, 0, "C0");
+    type(form, 6, "C1");
+    ASSERT_TRUE(form.Okay());
+    const RaceSettings s = saved();
+    EXPECT_EQ(s.IntCount, 0);
+    EXPECT_EQ(s.ChannelCodes[kChanFinish], "C1 ");
+    for (int k = 0; k < 5; ++k) {
+        EXPECT_EQ(s.ChannelCodes[kChanInt1 + k], "   ");
+        EXPECT_EQ(s.ChannelCodes[kChanSpd1 + k], "   ");
+        EXPECT_DOUBLE_EQ(s.TrapDistance[static_cast<std::size_t>(k + 1)], 0);
+    }
+}
+
+TEST_F(ChannelsTest, CancelStoresNothing) {
+    form.Load();
+    type(form, 0, "C0");
+    form.Cancel();
+    EXPECT_EQ(menus, 1);
+    EXPECT_EQ(race.ChannelCodes[kChanStart], "   ");
+}
+
+TEST_F(ChannelsTest, LengthTexts) {
+    EXPECT_EQ(TimerConfigForm::lengthText(0), "0.00");
+    EXPECT_EQ(TimerConfigForm::lengthText(12.5), "12.50");
+    EXPECT_EQ(TimerConfigForm::lengthText(999.99), "999.99");
+    EXPECT_EQ(TimerConfigForm::lengthText(0.29), "0.29");
+}
+
+// ---- ConfigTimer and frmTimerCfgPar ----
+
+TEST_F(ChannelsTest, ConfigTimerOpensTheIndividualForm) {
+    bool shown = false;
+    setup.hooks.showTimerConfig = [&](TimerConfigForm&) { shown = true; };
+    EXPECT_TRUE(setup.ConfigTimer());
+    EXPECT_TRUE(shown);
+    EXPECT_EQ(race.StartTrigger, "Y");
+    EXPECT_TRUE(ui.shown.empty());
+}
+
+class ParallelTest : public ChannelsTest {
+protected:
+    void SetUp() override {
+        ChannelsTest::SetUp();
+        race.RaceType = 3;
+        race.StartTrigger = "Y";
+        race.ChannelCodes[kChanStart] = "C0 ";
+        race.ChannelCodes[kChanStart2] = "C2 ";
+        race.ChannelCodes[kChanFinish] = "C1 ";
+        race.ChannelCodes[kChanFinish2] = "C3 ";
+        ASSERT_TRUE(SaveRaceHdr(race, Course::Blue).ok());
+    }
+    void answer(const std::vector<int>& buttons) { ui.buttonAnswers.assign(buttons.begin(), buttons.end()); }
+};
+
+TEST_F(ParallelTest, SingleStartWand) {
+    answer({1});  // Yes
+    setup.hooks.showParallelChannels = [&](ParallelChannelsForm& f) {
+        EXPECT_EQ(f.banner, "Both Starts Triggered by Channel");
+        EXPECT_FALSE(f.fieldShown[1]);
+        EXPECT_EQ(f.Channel[2], "C0");  // the common start field holds the former start code
+        f.channelChanged(2, "");
+        EXPECT_FALSE(f.Okay());
+        f.channelChanged(2, "c5");
+        EXPECT_TRUE(f.Okay());
+    };
+    EXPECT_TRUE(setup.ConfigTimer());
+    EXPECT_EQ(messages().back(), "Channel Name can not be Blank");
+    const RaceSettings s = saved();
+    EXPECT_EQ(s.StartTrigger, "S");
+    EXPECT_EQ(s.ChannelCodes[kChanStart], "C5 ");
+    EXPECT_EQ(s.ChannelCodes[kChanStart2], "   ");
+}
+
+TEST_F(ParallelTest, StartsTypedOnTheKeyboard) {
+    race.TimerLayout.ChanLen = 2;
+    answer({2, 2});  // No, then Yes
+    setup.hooks.showParallelChannels = [&](ParallelChannelsForm& f) {
+        EXPECT_FALSE(f.fieldShown[1]);
+        EXPECT_FALSE(f.fieldShown[2]);
+        EXPECT_TRUE(f.Okay());
+    };
+    EXPECT_TRUE(setup.ConfigTimer());
+    const RaceSettings s = saved();
+    EXPECT_EQ(s.StartTrigger, "T");
+    EXPECT_EQ(s.ChannelCodes[kChanStart], "TR ");
+    EXPECT_EQ(s.ChannelCodes[kChanStart2], "   ");
+    EXPECT_EQ(triggerCode(3), "TRI");
+    EXPECT_EQ(triggerCode(1), "T  ");
+}
+
+TEST_F(ParallelTest, SeparateStartsAndDuplicates) {
+    answer({2, 1});  // No, then No: method required
+    EXPECT_FALSE(setup.ConfigTimer());
+    EXPECT_EQ(messages().back(), "Start Trigger method required - Please re-enter");
+    EXPECT_EQ(race.StartTrigger, "Y");
+
+    race.ParRound = 1;  // the qualification race first: no question
+    ui.shown.clear();
+    setup.hooks.showParallelChannels = [&](ParallelChannelsForm& f) {
+        f.channelChanged(4, "C0");
+        f.channelLostFocus(4);
+        EXPECT_EQ(f.focusRequest, 4);
+        EXPECT_FALSE(f.Okay());
+        f.channelChanged(4, "C4");
+        EXPECT_TRUE(f.Okay());
+    };
+    EXPECT_TRUE(setup.ConfigTimer());
+    EXPECT_EQ(messages().front(), "Duplicate Channel Names Not Allowed -- Please Change");
+    EXPECT_EQ(saved().ChannelCodes[kChanFinish2], "C4 ");
+}
+
+TEST_F(ParallelTest, CancelledFormRestoresTriggerAndStartCodes) {
+    const std::string before = test::TempDir::readFile(race.RaceFilePath);
+    answer({1});  // single start wand moves START into START2
+    setup.hooks.showParallelChannels = [&](ParallelChannelsForm& f) { f.Cancel(); };
+    EXPECT_FALSE(setup.ConfigTimer());
+    EXPECT_EQ(race.StartTrigger, "Y");
+    EXPECT_EQ(race.ChannelCodes[kChanStart], "C0 ");
+    EXPECT_EQ(race.ChannelCodes[kChanStart2], "C2 ");
+    // A later header write stores the settings as they were.
+    ASSERT_TRUE(SaveRaceHdr(race, Course::Blue).ok());
+    EXPECT_EQ(test::TempDir::readFile(race.RaceFilePath), before);
+
+    answer({2, 2});  // keyboard trigger, then cancelled
+    EXPECT_FALSE(setup.ConfigTimer());
+    EXPECT_EQ(race.StartTrigger, "Y");
+    EXPECT_EQ(race.ChannelCodes[kChanStart], "C0 ");
+}
+
+// ---- frmComSettings ----
+
+TEST_F(ChannelsTest, SerialFormShowsTheCurrentSettings) {
+    ComSettingsForm& f = setup.comSettings;
+    race.TimerComPort = "COM3";
+    race.TimerBaud = "9600";
+    race.TimerParity = "N";
+    race.TimerDataBits = "8";
+    race.TimerStopBits = "1";
+    ASSERT_TRUE(f.Load());
+    EXPECT_EQ(f.caption, "Comm Settings for Timer");
+    EXPECT_EQ(f.selected, (std::array<int, 5>{1, 6, 2, 1, 0}));
+    EXPECT_EQ(f.items[ComSettingsForm::Speed][static_cast<std::size_t>(f.selected[1])], "  9600");
+    f.Okay();
+    EXPECT_TRUE(f.ComSettingsOk);
+    EXPECT_EQ(race.TimerCommSettings, "COM3: 9600,N,8,1");
+
+    // A port no longer found: nothing selected, and leaving the list empties it.
+    race.TimerComPort = "COM7";
+    ASSERT_TRUE(f.Load());
+    EXPECT_EQ(f.selected[ComSettingsForm::Port], -1);
+    f.leaveList(ComSettingsForm::Port);
+    f.select(ComSettingsForm::Speed, 11);
+    f.leaveList(ComSettingsForm::Speed);
+    f.Okay();
+    EXPECT_EQ(race.TimerBaud, "115200");
+    EXPECT_EQ(race.TimerCommSettings, ": 115200,N,8,1");
+}
+
+TEST_F(ChannelsTest, SerialFormExitAndBoards) {
+    ComSettingsForm& f = setup.comSettings;
+    f.ComSettingsDevice = "Matrix";
+    ASSERT_TRUE(f.Load());
+    EXPECT_EQ(f.caption, "Comm Settings for Matrix");
+    f.select(ComSettingsForm::Port, 0);
+    f.leaveList(ComSettingsForm::Port);
+    f.Exit();
+    EXPECT_FALSE(f.ComSettingsOk);
+    EXPECT_EQ(TrimStr(race.MtxBoard.ComPort), "");
+    ASSERT_TRUE(f.Load());
+    f.select(ComSettingsForm::Port, 0);
+    f.leaveList(ComSettingsForm::Port);
+    f.Okay();
+    EXPECT_EQ(race.MtxBoard.ComPort, "COM1");
+    EXPECT_EQ(race.MtxBoard.Settings.rfind("COM1: ", 0), 0u);
+
+    ports.ports.clear();
+    EXPECT_FALSE(f.Load());
+    EXPECT_FALSE(f.ComSettingsOk);
+    EXPECT_EQ(messages().back(), "There are no Comm Ports available on this Computer");
+}
+
+}  // namespace
+}  // namespace vexal
