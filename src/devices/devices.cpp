@@ -63,7 +63,8 @@ void Devices::pause(Link& link, std::int64_t ms) {
 }
 
 void Devices::linkFailed(Link& link) {
-    notices_.showMsg(0, link.errorText());
+    const std::string why = link.errorText();
+    notices_.showMsg(0, why.empty() ? notices_.text(devicetext::CommunicationsError) : why);
     CommsError = 1;
 }
 

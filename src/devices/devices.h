@@ -37,13 +37,14 @@ struct DeviceLinks {
 
 // Text numbers the device layer shows.
 namespace devicetext {
-inline constexpr int ErrorTitle = 1102;         // "Error Message"
-inline constexpr int Retry = 2012;              // "&Retry"
-inline constexpr int TimerBatteryLow = 3113;    // "Timer Battery maybe low"
-inline constexpr int PtbSent = 3223;            // "PTB Sent"
-inline constexpr int OpeningTcp = 3314;         // "Opening TCPIP Communications with Timer"
-inline constexpr int TcpError = 3315;           // "TCPIP - Communications Error with Timer"
-inline constexpr int CableDisconnected = 6516;  // "TCPIP Error - Cable may have become disconnected"
+inline constexpr int ErrorTitle = 1102;           // "Error Message"
+inline constexpr int CommunicationsError = 1188;  // "Communications Error"
+inline constexpr int Retry = 2012;                // "&Retry"
+inline constexpr int TimerBatteryLow = 3113;      // "Timer Battery maybe low"
+inline constexpr int PtbSent = 3223;              // "PTB Sent"
+inline constexpr int OpeningTcp = 3314;           // "Opening TCPIP Communications with Timer"
+inline constexpr int TcpError = 3315;             // "TCPIP - Communications Error with Timer"
+inline constexpr int CableDisconnected = 6516;    // "TCPIP Error - Cable may have become disconnected"
 }  // namespace devicetext
 
 // Messages of the message table the serial routine shows.

@@ -245,8 +245,10 @@ TEST_F(DevicesTest, ClosedPortSendsAndReadsNothing) {
 TEST_F(DevicesTest, WriteFailureRaisesCommsError) {
     openSerial();
     timerSerial.writeFails = true;
+    timerSerial.failText.clear();
     dev.DeviceIO("TIMER", "x", "SENDX");
     EXPECT_EQ(dev.CommsError, 1);
+    EXPECT_TRUE(notices.showed("msg 0 #1188"));
 }
 
 // ---- Boards ----
