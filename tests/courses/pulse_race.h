@@ -149,6 +149,10 @@ public:
     void beginTiming(int c, Course course = Course::Blue) {
         ranking->BuildRunList(course, c);
         for (Course k : {Course::Blue, Course::Red}) ranking->tables(k).setUp(s.IntCount);
+        openGate(course);
+    }
+    // The course's first racer in the gate (the course's run list built).
+    void openGate(Course course) {
         CourseTables& t = ranking->tables(course);
         t.NextUpText.clear();
         t.GatePos = gate.NextToStart(course, 0);

@@ -1,0 +1,90 @@
+// Start and finish pulses on both courses of a parallel race: a racer on one
+// course cannot start on the other, and in a race started by one trigger the
+// run is the time behind the partner, capped by the category's penalty.
+
+#include <gtest/gtest.h>
+
+#include "courses/pulse_race.h"
+#include "racefiles/pairing_file.h"
+
+namespace vexal {
+namespace {
+
+using test::PulseRace;
+using test::todUnits;
+
+TEST(ParallelPulses, RacerOnOneCourseIsRefusedAtTheOtherStart) {
+    PulseRace race{{"1-2"}};
+    race.s.RaceType = 3;
+    race.s.DualType = 2;
+    ASSERT_TRUE(SaveRaceHdr(race.s, Course::Blue).ok());
+    for (int b = 1; b <= 2; ++b) race.write({b, b});
+    race.beginTiming(1);
+    race.ranking->BuildRunList(Course::Red, 1);
+    race.openGate(Course::Red);
+
+    const auto t0 = todUnits(14, 0, 0);
+    EXPECT_EQ(race.start(t0, Course::Red), test::timyText(race, "C3", t0) + " Strt    1");
+    EXPECT_EQ(race.onCourse(Course::Red), (std::vector<std::vector<int>>{{1}}));
+    std::string l = race.line("C0", t0 + 100000);
+    EXPECT_EQ(race.pulses.StartPulse(Course::Blue, l, race.values[0].startedBib, race.values[0].lastStartTime),
+              test::timyText(race, "C0", t0 + 100000));
+    EXPECT_EQ(l, "");
+    EXPECT_EQ(race.ui.lastBoxText(), "RACER ALREADY ON RED COURSE");
+    EXPECT_EQ(race.onCourse(Course::Blue), (std::vector<std::vector<int>>{{}}));
+    EXPECT_EQ(race.inGateBib(), "1");
+
+    race.finish(t0 + 3512340, Course::Red);
+    const RacerRec r = race.read(1);
+    EXPECT_EQ(r.E1Sec, "00035.12 ");
+    EXPECT_EQ(race.blue.LastFinishers[1].isFree(), true);
+    EXPECT_EQ(race.red.LastFinishers[1].bib(), 1);
+    EXPECT_EQ(race.values[1].lastFinishersCount, 1);
+}
+
+TEST(ParallelPulses, OneTriggerRaceTimesTheSecondOfAPairBehindTheFirst) {
+    // Blue: category 1 (bibs 1, 2); Red: category 2 (bibs 3, 4) with a
+    // penalty of 1 s in run 1.
+    PulseRace race{{"1-2", "3-4"}, "S"};
+    race.s.RaceType = 3;
+    race.s.DualType = 2;
+    race.s.Cats[2].CatPenaltyRuns = 1;
+    race.s.Cats[2].CatPenaltyTime = 1.0;
+    race.s.CurCat[0] = 2;
+    ASSERT_TRUE(SaveRaceHdr(race.s, Course::Blue).ok());
+    ASSERT_TRUE(createPairingFile(pairingFilePath(race.s.RaceFilePath)).ok());
+    for (int b = 1; b <= 4; ++b) race.write({b, (b - 1) % 2 + 1, "", (b + 1) / 2});
+    race.beginTiming(1);
+    race.ranking->BuildRunList(Course::Red, 2);
+    race.openGate(Course::Red);
+
+    // One wand starts both courses: Blue first, Red with Blue's started bib.
+    auto startBoth = [&](std::int64_t units) {
+        race.start(units, Course::Blue);
+        std::string l = race.line("C0", units);
+        race.values[1].startedBib = race.values[0].startedBib;
+        race.pulses.StartPulse(Course::Red, l, race.values[1].startedBib, race.values[1].lastStartTime);
+    };
+    const auto t0 = todUnits(15, 0, 0);
+    startBoth(t0);
+    EXPECT_EQ(readPairedBib(pairingFilePath(race.s.RaceFilePath), 3).value(), 1);
+
+    // Red's racer first: run 0, and his finish starts the Blue partner's clock.
+    race.finish(t0 + 4012300, Course::Red);
+    EXPECT_EQ(race.read(3).E1Sec, "00000.000");
+    EXPECT_DOUBLE_EQ(race.read(1).S1Tod, (t0 + 4012300) / 100000.0);
+    EXPECT_DOUBLE_EQ(race.blue.CourseTable[0][1].StartTime, (t0 + 4012300) / 100000.0);
+    race.finish(t0 + 4150000, Course::Blue);
+    EXPECT_EQ(race.read(1).E1Sec, "00001.377");
+
+    // The second pair: Blue first; Red 2.5 s behind, capped at the penalty.
+    startBoth(t0 + 6000000);
+    race.finish(t0 + 9000000, Course::Blue);
+    race.finish(t0 + 9250000, Course::Red);
+    EXPECT_EQ(race.read(2).E1Sec, "00000.000");
+    EXPECT_EQ(race.read(4).E1Sec, "00001.000");
+    EXPECT_EQ(TrimStr(race.red.LastFinishers[1].RunText), "0:01.000");
+}
+
+}  // namespace
+}  // namespace vexal
