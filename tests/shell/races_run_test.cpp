@@ -1,0 +1,264 @@
+// Run control: continuing or starting runs with the operator's answers, the
+// copy of a race under a new name, the start-order questions, the timing log
+// held open while timing, and the questions on leaving timing.
+
+#include <gtest/gtest.h>
+
+#include "racefiles/race_list.h"
+#include "shell/race_copy.h"
+#include "shell/races_fixture.h"
+
+namespace vexal::test {
+namespace {
+
+// Button numbers of the questions: (No, Yes) boxes answer 1 No and 2 Yes;
+// (Yes, No) boxes 1 Yes and 2 No; a lone No answers 1 No and 0 Yes; a lone
+// Yes answers 1 Yes and 0 No; 0 is Cancel where both are offered.
+struct RunFixture : RacesFixture {
+    std::string races;
+    std::string path;
+    int run2OrderCalls = 0;
+    int run2OrderAnswer = 0;
+
+    explicit RunFixture(int curRun = 0) {
+        races = folder("Races");
+        path = races + "GS.cfg";
+        writeRace(path, curRun);
+        openRace(path);
+        runs.hooks.run2Order = [this] {
+            ++run2OrderCalls;
+            return run2OrderAnswer;
+        };
+    }
+    int storedRun() const {
+        RaceSettings s;
+        s.RaceFilePath = path;
+        EXPECT_TRUE(LoadRaceHdr(s, 0, Course::Blue, 36000).ok());
+        return s.CurRun;
+    }
+    int storedInvert(const std::string& racePath, int cat) const {
+        RaceSettings s;
+        s.RaceFilePath = racePath;
+        EXPECT_TRUE(LoadRaceHdr(s, cat, Course::Blue, 36000).ok());
+        return s.Run2Invert;
+    }
+};
+
+TEST(ChooseRun, FirstRunStartsAndTheLogIsOpenForAppendingUntilTimingEnds) {
+    RunFixture f(0);
+    TempDir::writeFile(f.races + "GS.log", "set-up line\r\n");
+    // No copy, start run # 1, no inverted start orders.
+    f.answerButtons({2, 1, 2});
+    ASSERT_TRUE(f.runs.ChooseRun());
+
+    EXPECT_EQ(f.race.CurRun, 1);
+    EXPECT_EQ(f.storedRun(), 1);
+    EXPECT_EQ(f.shownWith("Start 'NEW' Run # 1"), 1);
+    ASSERT_TRUE(f.runs.timingLog.isOpen());
+    EXPECT_EQ(f.runs.timingLog.path(), f.races + "GS.log");
+    EXPECT_EQ(TempDir::readFile(f.races + "GS.log"), "set-up line\r\n");
+    f.runs.closeTimingLog();
+    EXPECT_FALSE(f.runs.timingLog.isOpen());
+    EXPECT_EQ(filesIn(f.races), (std::vector<std::string>{"GS.cfg", "GS.log"}));
+}
+
+TEST(ChooseRun, TheLogOfARaceMadeOnWindowsIsAppendedToUnderItsOwnName) {
+    RunFixture f(1);
+    TempDir::writeFile(f.races + "GS.LOG", "old line\r\n");
+    f.answerButtons({2});  // continue run 1
+    ASSERT_TRUE(f.runs.ChooseRun());
+    EXPECT_EQ(f.runs.timingLog.path(), f.races + "GS.LOG");
+    EXPECT_EQ(filesIn(f.races), (std::vector<std::string>{"GS.LOG", "GS.cfg"}));
+}
+
+TEST(ChooseRun, AnswersToTheRunQuestions) {
+    struct Case {
+        const char* what;
+        int curRun;
+        std::vector<int> answers;
+        bool timed;
+        int runAfter;
+        int message;  // message table entry shown, 0 none
+    } cases[] = {
+        {"continue run 1", 1, {2}, true, 1, 0},
+        {"cancel the continue question", 1, {0}, false, 1, 0},
+        {"run 1 not continued, nor a new run: run 1 again", 1, {1, 2}, true, 1, 0},
+        {"run 2 not continued: no timing, no new run", 2, {1}, false, 2, 0},
+        {"run 0 cannot be continued", 0, {2, 2, 1}, false, 0, 18},
+        {"cancel the copy question", 0, {0}, false, 0, 0},
+        {"cannot go back: No", 1, {1, 1, 2, 1}, false, 1, 0},
+        {"DSQ question: No", 1, {1, 1, 2, 0, 1}, false, 1, 0},
+        {"run 2 starts", 1, {1, 1, 2, 0, 0}, true, 2, 0},
+    };
+    for (const auto& c : cases) {
+        RunFixture f(c.curRun);
+        for (int a : c.answers) f.ui.buttonAnswers.push_back(a);
+        EXPECT_EQ(f.runs.ChooseRun(), c.timed) << c.what;
+        EXPECT_EQ(f.race.CurRun, c.runAfter) << c.what;
+        EXPECT_EQ(f.storedRun(), c.runAfter) << c.what;
+        EXPECT_EQ(f.runs.timingLog.isOpen(), c.timed) << c.what;
+        if (c.message) EXPECT_EQ(f.shownWith(f.messageText(c.message)), 1) << c.what;
+        EXPECT_TRUE(f.ui.buttonAnswers.empty()) << c.what;
+    }
+}
+
+TEST(ChooseRun, CancelledRunTwoStartOrderLeavesTheRaceInRunOne) {
+    RunFixture f(1);
+    f.race.best(Course::Blue).BestTime[1] = 61.25;
+    f.run2OrderAnswer = 1;
+    f.answerButtons({1, 1, 2, 0, 0});
+    EXPECT_FALSE(f.runs.ChooseRun());
+    EXPECT_EQ(f.run2OrderCalls, 1);
+    EXPECT_EQ(f.race.CurRun, 1);
+    EXPECT_EQ(f.storedRun(), 1);
+    EXPECT_DOUBLE_EQ(f.race.best(Course::Blue).BestTime[1], 61.25);
+}
+
+TEST(ChooseRun, RefusesARaceWithoutChannelCodesOrCategories) {
+    {
+        RunFixture f(0);
+        f.race.ChannelCodes[kChanFinish] = "   ";
+        EXPECT_FALSE(f.runs.ChooseRun());
+        EXPECT_EQ(f.shownWith(f.messageText(14)), 1);
+    }
+    {
+        // A parallel race needs no START code of its own, but a FINISH code.
+        RunFixture f(1);
+        f.race.RaceType = 3;
+        f.race.ChannelCodes[kChanStart] = "   ";
+        f.answerButtons({2});
+        EXPECT_TRUE(f.runs.ChooseRun());
+    }
+    {
+        RunFixture f(0);
+        f.race.NumCats = 0;
+        f.answerButtons({2, 1});
+        EXPECT_FALSE(f.runs.ChooseRun());
+        EXPECT_EQ(f.shownWith(f.messageText(16)), 1);
+        EXPECT_EQ(f.storedRun(), 0);
+    }
+}
+
+TEST(RaceCopy, CopiesTheWholeFileSetUnderANewNameAndRefusesNamesInUse) {
+    RunFixture f(0);
+    TempDir::writeFile(f.races + "GS.VXL", "racers");
+    TempDir::writeFile(f.races + "GS.log", "log");
+    RacesFixture::writeRace(f.races + "OLD.cfg");
+    const std::string oldBytes = TempDir::readFile(f.races + "OLD.cfg");
+    f.answerButtons({1});  // copy: Yes
+    for (const char* name : {"gs", "GS.2", "old", "GS2"}) f.typeAnswer(name);
+    f.answerButtons({2, 1, 1});  // the three refusals' Okay boxes
+    f.answerButtons({0});        // the new-run question: Cancel
+
+    EXPECT_FALSE(f.runs.ChooseRun());
+    EXPECT_EQ(f.shownWith(f.text(3326)), 1);
+    EXPECT_EQ(f.shownWith(f.messageText(117)), 1);
+    EXPECT_EQ(f.shownWith(f.messageText(119)), 1);
+    EXPECT_EQ(f.shownWith("Present Race Name < GS >"), 4);
+    EXPECT_EQ(TempDir::readFile(f.races + "GS2.cfg"), TempDir::readFile(f.path));
+    EXPECT_EQ(TempDir::readFile(f.races + "GS2.VXL"), "racers");
+    EXPECT_EQ(TempDir::readFile(f.races + "GS2.log"), "log");
+    EXPECT_EQ(TempDir::readFile(f.races + "OLD.cfg"), oldBytes);
+    EXPECT_FALSE(fileThere(f.races + "GS.2.cfg"));
+    EXPECT_EQ(f.race.RaceFilePath, f.path);  // the copy is a race of its own
+}
+
+TEST(RaceCopy, AnEmptyNameEndsRunControlWithoutACopy) {
+    RunFixture f(0);
+    f.answerButtons({1});
+    f.typeAnswer("  ");
+    EXPECT_FALSE(f.runs.ChooseRun());
+    EXPECT_EQ(filesIn(f.races), (std::vector<std::string>{"GS.cfg"}));
+}
+
+TEST(RaceCopy, ALeftOverLogOfTheNewNameIsNotMixedIntoTheCopy) {
+    RunFixture f(1);
+    TempDir::writeFile(f.races + "GSCOPY.log", "another day's timing");
+    f.answerButtons({1, 1, 1});  // no continue, new run 2, copy with run-1 results
+    f.typeAnswer("GSCOPY");
+    f.answerButtons({1});  // message 119
+    f.typeAnswer("GSRUN1");
+    f.answerButtons({1});  // cannot go back: No
+    EXPECT_FALSE(f.runs.ChooseRun());
+    EXPECT_EQ(f.shownWith(f.messageText(119)), 1);
+    EXPECT_FALSE(fileThere(f.races + "GSCOPY.cfg"));
+    EXPECT_EQ(TempDir::readFile(f.races + "GSCOPY.log"), "another day's timing");
+    EXPECT_TRUE(fileThere(f.races + "GSRUN1.cfg"));
+}
+
+TEST(StartOrder, InvertQuestionsPerCategoryAreStoredWithEachCategory) {
+    RunFixture f(0);
+    // No copy, start run 1, invert some: Yes, category 1: Yes, category 2: No.
+    f.answerButtons({2, 1, 1, 1, 0});
+    ASSERT_TRUE(f.runs.ChooseRun());
+    EXPECT_EQ(f.shownWith("INVERT START ORDER FOR Category 1"), 1);
+    EXPECT_EQ(f.shownWith("INVERT START ORDER FOR Category 2"), 1);
+    EXPECT_EQ(f.storedInvert(f.path, 1), 1);
+    EXPECT_EQ(f.storedInvert(f.path, 2), 0);
+    EXPECT_EQ(f.race.CurCat[0], 0);
+}
+
+TEST(StartOrder, ParallelRacesAreAskedOncePerRaceAndTheirCoursesCanBeSwitched) {
+    RunFixture f(0);
+    // Three parallel races of two categories each.
+    f.race.DualType = 1;
+    f.race.NumCats = 6;
+    f.race.Cats.resize(7);
+    for (int c = 1; c <= 6; ++c) {
+        f.race.cat(c).CatBibList = std::to_string(c * 10 + 1) + "-" + std::to_string(c * 10 + 9);
+        f.race.CurCat[0] = static_cast<std::int16_t>(c);
+        ASSERT_TRUE(SaveRaceHdr(f.race, Course::Blue).ok());
+    }
+    f.race.CurCat[0] = 0;
+    ASSERT_TRUE(SaveRaceHdr(f.race, Course::Blue).ok());
+    const std::string list = raceListPath(f.path);
+    ASSERT_TRUE(writeRaceList(list, {{1, "Ladies", 1, 2}, {2, "Men", 3, 4}, {3, "Juniors", 5, 6}}).ok());
+    f.runs.hooks.roundControl = [] { return true; };
+
+    f.answerButtons({2, 1, 1});        // no copy, start run 1, invert for race: Yes
+    f.answerButtons({1, 0, 1});        // Ladies Yes, Men No, Juniors Yes
+    f.answerButtons({0});              // switch lower bibs in any race: Yes
+    f.answerButtons({0, 1, 1});        // Ladies switched, Men and Juniors not
+    ASSERT_TRUE(f.runs.ChooseRun());
+
+    EXPECT_EQ(f.shownWith("INVERT START ORDER FOR Race < Ladies >"), 1);
+    EXPECT_EQ(f.shownWith("INVERT START ORDER FOR Race < Men >"), 1);
+    EXPECT_EQ(f.shownWith("INVERT START ORDER FOR Race < Juniors >"), 1);
+    const int expected[] = {0, 1, 1, 0, 0, 1, 1};
+    for (int c = 1; c <= 6; ++c) EXPECT_EQ(f.storedInvert(f.path, c), expected[c]) << c;
+    auto back = readRaceList(list);
+    ASSERT_TRUE(back.ok());
+    EXPECT_EQ(back.value(), (std::vector<RaceListEntry>{{1, "Ladies", 2, 1}, {2, "Men", 3, 4}, {3, "Juniors", 5, 6}}));
+    EXPECT_EQ(f.race.ParRaceCount, 3);
+}
+
+TEST(ExitRun, AnswersToTheExitQuestions) {
+    struct Case {
+        const char* what;
+        std::vector<int> answers;
+        int onCourse;
+        int commsError;
+        int result;
+        bool timerClosed;
+    } cases[] = {
+        {"dump closed without No: results output", {0}, 0, 0, 2, true},
+        {"no dump, exit run: Yes", {1, 0}, 0, 0, 1, false},
+        {"no dump, exit run: No", {1, 1}, 0, 0, 0, false},
+        {"racers on course: stay", {1, 1}, 2, 0, 0, false},
+        {"racers on course after a link error: leave", {1, 1}, 2, 1, 1, true},
+    };
+    for (const auto& c : cases) {
+        RunFixture f(1);
+        bool closed = false;
+        f.runs.hooks.numOnCourse = [&] { return c.onCourse; };
+        f.runs.hooks.commsError = [&] { return c.commsError; };
+        f.runs.hooks.closeTimer = [&] { closed = true; };
+        for (int a : c.answers) f.ui.buttonAnswers.push_back(a);
+        EXPECT_EQ(f.runs.ExitRun(), c.result) << c.what;
+        EXPECT_EQ(closed, c.timerClosed) << c.what;
+        EXPECT_EQ(f.shownWith(f.text(3212)), c.onCourse > 0 ? 1 : 0) << c.what;
+    }
+}
+
+}  // namespace
+}  // namespace vexal::test
