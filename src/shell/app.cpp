@@ -87,7 +87,15 @@ void App::installStandIns() {
         notYetImplemented();
         return 1;
     };
-    services.LoadTimingScreen = standIn;
+    // Without a timing screen the switch to timing mode is taken back at once.
+    services.LoadTimingScreen = [this] {
+        notYetImplemented();
+        if (view_) {
+            view_->showTimingBars(false);
+            view_->showMenuBars(true);
+        }
+        returnToMainMenu();
+    };
     services.UnloadTimingScreen = [] {};
     services.ResultsOutput = standIn;
     services.SyncTimerForm = [this](const std::string&) {

@@ -315,6 +315,21 @@ TEST(Dispatcher, TimeRaceSwitchesToTimingModeAndExitComesBack) {
     EXPECT_TRUE(f.app->state.MenuActive);
 }
 
+TEST(Dispatcher, WithoutATimingScreenTimeRaceComesBackToTheMenu) {
+    DispatchFixture f;
+    f.app->installStandIns();
+    f.app->services.ChooseRun = [] { return true; };
+    f.view.calls.clear();
+    f.press("F9");
+    EXPECT_EQ(f.boxesWith("NOT YET IMPLEMENTED").size(), 1u);
+    EXPECT_EQ(f.view.calls.back(), "focus");
+    EXPECT_GT(f.view.indexOf("load-menu"), f.view.indexOf("timing-bars"));
+    EXPECT_GT(f.view.indexOf("menu-bars"), f.view.indexOf("no-menu-bars"));
+    EXPECT_TRUE(f.app->state.MenuActive);
+    EXPECT_EQ(f.press("F1"), "");  // the stand-in race choice: a message, then the menu again
+    EXPECT_TRUE(f.app->state.MenuActive);
+}
+
 TEST(Dispatcher, ExitWithoutQuestionSkipsRunControl) {
     DispatchFixture f;
     f.app->state.ExitWithoutQuestion = true;
