@@ -1,0 +1,195 @@
+// The bib and category query, bib ranges of categories, scaled font sizes,
+// parameter lists, the editor's refocus, and the device and timer panels.
+
+#include <gtest/gtest.h>
+
+#include "shell/device_panels.h"
+#include "shell/queries.h"
+#include "shell/races_fixture.h"
+
+namespace vexal::test {
+namespace {
+
+TEST(BibQueryTexts, HeaderDecidesKindPromptAndFooter) {
+    RacesFixture f;
+    struct Case {
+        const char* header;
+        int dualType;
+        const char* kind;
+        const char* prompt;
+        const char* footer;
+    } cases[] = {
+        {"", 0, "CAT QUERY", "Enter Category #", ""},
+        {"  ", 1, "CAT QUERY", "Enter Category #", ""},
+        {"INSERT IN GATE", 0, "BIB QUERY", "Enter Bib #", "0 = Load Cat"},
+        {"INSERT IN GATE", 1, "BIB QUERY", "Enter Bib #", "0 = Load Race"},
+        {"ASSIGN FINISH PULSE TO", 1, "BIB QUERY", "Enter Bib #", "<ESC> or 0 = Exit"},
+        {"ASSIGN FINISH PULSE TO", 0, "BIB QUERY", "Enter Bib #", "<ESC> or 0 = Exit"},
+    };
+    for (const auto& c : cases) {
+        BibQueryTexts t = bibQueryTexts(f.texts, c.header, c.dualType);
+        EXPECT_EQ(t.QueryHeader, c.kind) << c.header;
+        EXPECT_EQ(t.QueryPrompt, c.prompt) << c.header;
+        EXPECT_EQ(t.QueryFooter, c.footer) << c.header << " " << c.dualType;
+        EXPECT_EQ(t.QueryTitle, std::string(" ") + c.header + " ");
+    }
+}
+
+TEST(AskBibOrCat, AcceptsNumbersAndRefusesTheRestWithTheNumericMessage) {
+    struct Case {
+        std::vector<std::optional<std::string>> typed;
+        int answer;
+        int refusals;
+    } cases[] = {
+        {{"12"}, 12, 0},
+        {{" 7 "}, 7, 0},
+        {{"0"}, 0, 0},
+        {{""}, -1, 0},
+        {{std::nullopt}, -1, 0},
+        {{"abc", "5"}, 5, 1},
+        {{"1:05", "-", ".", "12a", "99999", "999"}, 999, 5},
+        {{"x", std::nullopt}, -1, 1},
+    };
+    for (const auto& c : cases) {
+        RacesFixture f;
+        f.race.RaceType = 1;
+        std::size_t next = 0;
+        BibQuery query(f.boxes, f.race, [&](const BibQueryTexts&) { return c.typed.at(next++); });
+        EXPECT_EQ(query.AskBibOrCat("DID NOT START"), c.answer) << c.typed.size();
+        EXPECT_EQ(next, c.typed.size());
+        EXPECT_EQ(f.shownWith(f.messageText(112)), c.refusals);
+        EXPECT_EQ(query.QueryBibText, "");
+    }
+}
+
+TEST(AskBibOrCat, KeepsTheTypedTextInATwoCourseRaceToTellTheGhostFromZero) {
+    RacesFixture f;
+    f.race.RaceType = 3;
+    BibQuery query(f.boxes, f.race, [](const BibQueryTexts&) { return std::optional<std::string>(" 000 "); });
+    EXPECT_EQ(query.AskBibOrCat("DID NOT FINISH"), 0);
+    EXPECT_EQ(query.QueryBibText, "000");
+}
+
+TEST(AskBibOrCat, WithoutAQueryFormAsksInTheTypedAnswerBox) {
+    RacesFixture f;
+    BibQuery query(f.boxes, f.race);
+    f.typeAnswer("15");
+    EXPECT_EQ(query.AskBibOrCat("INSERT IN GATE"), 15);
+    EXPECT_EQ(f.ui.lastInput.box.title, "BIB QUERY");
+    EXPECT_EQ(f.ui.lastInput.formatCode, 4);
+    EXPECT_EQ(f.ui.lastInput.fieldLength, 4);
+    EXPECT_NE(f.ui.lastInput.box.prompt.find("Enter Bib #"), std::string::npos);
+    EXPECT_EQ(query.AskBibOrCat(""), -1);  // the box closed
+}
+
+TEST(CatBibRange, LowestAndHighestBibOfAList) {
+    struct Case {
+        const char* list;
+        int lowest, highest;
+    } cases[] = {
+        {"1-75", 1, 75},     {"5,3,20-30", 3, 30}, {"5", 5, 5},  {",,  ,", 0, 0},
+        {"200-100", 200, 100}, {" 10 - 12 , 4", 4, 12}, {"", 0, 0},
+    };
+    for (const auto& c : cases) {
+        RaceSettings s;
+        s.NumCats = 1;
+        s.Cats.resize(2);
+        s.cat(1).CatBibList = c.list;
+        int lo = -1, hi = -1;
+        CatBibRange(s, 1, lo, hi);
+        EXPECT_EQ(lo, c.lowest) << c.list;
+        EXPECT_EQ(hi, c.highest) << c.list;
+    }
+    RaceSettings s;
+    int lo = -1, hi = -1;
+    CatBibRange(s, 0, lo, hi);
+    EXPECT_EQ(lo + hi, 0);
+    CatBibRange(s, 40, lo, hi);  // outside the tables: no message, both 0
+    EXPECT_EQ(lo + hi, 0);
+}
+
+TEST(CatHighBib, AnEmptyCategoryAnswersTheHighestBibOfTheOneBefore) {
+    RaceSettings s;
+    s.NumCats = 3;
+    s.Cats.resize(4);
+    s.cat(1).CatBibList = "1-75";
+    s.cat(3).CatBibList = "80-99";
+    EXPECT_EQ(CatHighBib(s, 0), 0);
+    EXPECT_EQ(CatHighBib(s, 1), 75);
+    EXPECT_EQ(CatHighBib(s, 2), 75);
+    EXPECT_EQ(CatHighBib(s, 3), 99);
+    EXPECT_EQ(CatHighBib(s, 9), 0);
+    s.cat(1).CatBibList.clear();
+    EXPECT_EQ(CatHighBib(s, 1), 0);
+}
+
+TEST(SmallRoutines, ScaledSizesParameterListsAndRefocus) {
+    EXPECT_EQ(ScaledSizeText(8, 1.5F), "13");
+    EXPECT_EQ(ScaledSizeText(10, 1.0F), "11");
+    EXPECT_EQ(ScaledSizeText(7, 0.25F), "2");  // 2.5: halves go to the even number
+    EXPECT_EQ(ScaledSizeText(9, 0.5F), "5");   // 5.25
+
+    EXPECT_EQ(ParmListIndex({"NO", "MAYBE", "YES"}, "yes"), 2);
+    EXPECT_EQ(ParmListIndex({"NO"}, "YES"), -1);
+
+    RefocusRequest r{true, 10};
+    int focused = -1;
+    RefocusRacerEdit(r, [&](int field) {
+        focused = field;
+        return false;  // the editor cannot take the focus: cleared all the same
+    });
+    EXPECT_EQ(focused, 10);
+    EXPECT_FALSE(r.RefocusPending);
+    focused = -1;
+    RefocusRacerEdit(r, [&](int field) { return focused = field, true; });
+    EXPECT_EQ(focused, -1);
+}
+
+TEST(ChoicePanels, CaptionsOfTheRaceDeviceAndTimerPanels) {
+    RacesFixture f;
+    ChoicePanel races = racePanel(f.texts);
+    EXPECT_EQ(races.frameCaption, "Choose Race");
+    ASSERT_EQ(races.buttons.size(), 3u);
+    EXPECT_EQ(races.buttons[0].caption, "&New Race");
+    EXPECT_EQ(races.buttons[2].top, 1200);
+
+    ChoicePanel devices = devicePanel(f.texts);
+    EXPECT_EQ(devices.frameCaption, "Choose Devices");
+    EXPECT_EQ(devices.buttons[1].caption, "Choose 1st Display Board");
+    EXPECT_EQ(devices.exitButton, 4);
+
+    ChoicePanel timers = timerPanel(f.texts, 0);
+    EXPECT_EQ(timers.frameCaption, "Choose Timer");
+    ASSERT_EQ(timers.buttons.size(), 18u);
+    EXPECT_EQ(timers.buttons[14].caption, f.text(2455));  // keeps its hot key
+    EXPECT_EQ(timers.buttons[15].index, 27);
+    EXPECT_EQ(timers.buttons[17].caption, "EXIT TIMER CHOICE");
+    EXPECT_EQ(timerPanel(f.texts, 2441).frameCaption, "Active Timer <  ALGE - S4 (RS232 PORT) >");
+
+    int left = 0, top = 0;
+    centrePanel(12000, 9000, timers, left, top);
+    EXPECT_EQ(left, 950);
+    EXPECT_EQ(top, 500);
+}
+
+TEST(ChoicePanels, ButtonsHandTheirCaptionsToTheDeviceCode) {
+    RacesFixture f;
+    std::vector<std::string> calls;
+    DevicePanels panels(f.texts, {[&](const std::string& c) { calls.push_back("device:" + c); },
+                                  [&](const std::string& c, int show) {
+                                      calls.push_back("timer:" + c + ":" + std::to_string(show));
+                                  },
+                                  [&](bool visible) { calls.push_back(visible ? "show" : "hide"); }});
+    panels.deviceButton(1);
+    panels.deviceExit();
+    panels.timerButton(3);
+    panels.timerTest();
+    panels.timerExit();
+    panels.timerButton(20);  // no such button
+    EXPECT_EQ(calls, (std::vector<std::string>{"device:Choose Timer", "device:Exit Device Choice",
+                                               "timer:" + StripHotKeys(f.text(2443)) + ":1", "hide",
+                                               "timer:TEST TIMER PULSE:1", "show", "timer:EXIT TIMER CHOICE:1"}));
+}
+
+}  // namespace
+}  // namespace vexal::test
