@@ -188,5 +188,27 @@ TEST_F(IndividualRaceTest, OvertakenRacerTakenOffLetsThePulsesFindTheOneWhoPasse
     EXPECT_EQ(race.finishOrder(Course::Blue), (std::vector<int>{2, 1, 3, 4, 5}));
 }
 
+TEST_F(IndividualRaceTest, StartsBeyondAFullFirstSectionAreRefused) {
+    race.blue.MaxPerSection = 2;
+    const auto t0 = todUnits(14, 0, 0);
+    race.start(t0);
+    EXPECT_TRUE(race.ui.shown.empty());
+    race.start(t0 + 1000000);
+    EXPECT_EQ(race.ui.lastBoxText(), "MAXIMUM OF 2  RACERS STARTED");
+    race.ui.shown.clear();
+    // The pulse is used up: logged, nobody added, the gate stays.
+    EXPECT_EQ(race.start(t0 + 2000000), timy("C0", t0 + 2000000) + " Strt    3");
+    ASSERT_EQ(race.ui.shown.size(), 4u);  // each message with its sound
+    EXPECT_EQ(race.ui.ofKind("button")[0].text, "MORE THAN  2 RACERS STARTED");
+    EXPECT_EQ(race.ui.ofKind("button")[1].text, "LAST RACER  I G N O R E D");
+    EXPECT_EQ(race.onCourse(), (std::vector<std::vector<int>>{{2, 1}}));
+    EXPECT_EQ(race.inGateBib(), "3");
+    EXPECT_DOUBLE_EQ(race.read(3).S1Tod, -1);
+    // The start delay runs from the refused pulse.
+    race.finish(t0 + 4000000);
+    race.start(t0 + 2400000);
+    EXPECT_EQ(race.onCourse(), (std::vector<std::vector<int>>{{2}}));
+}
+
 }  // namespace
 }  // namespace vexal

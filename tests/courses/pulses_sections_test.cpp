@@ -203,5 +203,52 @@ TEST_F(SectionsTest, GhostRacerMovesDownTheCourseWithoutARecord) {
     EXPECT_TRUE(errorBoxes().empty());
 }
 
+TEST(Run2Sections, BothRunsTogetherAtEveryPoint) {
+    PulseRace race{{"1-3"}, "Y", 2, 2};
+    race.useRun2StartList();
+    auto ran = [&](int bib, const char* run1, const char* atInt1, const char* atInt2, const char* dif2) {
+        RacerRec r = test::makeRacer({bib, bib});
+        r.E1Sec = run1;
+        r.Total = run1;
+        r.Run1Sect[1].IntSec = atInt1;
+        r.Run1Sect[2].IntSec = atInt2;
+        r.Run1Sect[2].IntDif = dif2;
+        r.FinFlg = 1;
+        race.writeRecord(bib, r);
+    };
+    ran(1, "00061.23 ", "00029.00 ", "00071.00 ", "0021.00  ");
+    ran(2, "00062.00 ", "00030.00 ", "00072.00 ", "0022.00  ");
+    ran(3, "00063.00 ", "00031.00 ", "00073.00 ", "0023.00  ");
+    race.beginTiming(1);
+
+    const auto t0 = todUnits(12, 0, 0);
+    race.start(t0);
+    // Bib 1 starts run 2 with his run-1 time on his row.
+    EXPECT_EQ(TrimStr(race.blue.CourseTable[0][1].Run1Text), "1:01.23");
+    EXPECT_EQ(race.read(1).E1Sec, "00061.23 ");
+    race.split(1, t0 + 3000000);
+    race.split(2, t0 + 5000000);
+    RacerRec r = race.read(1);
+    // At intermediate 1 the whole run-1 time plus the run-2 time so far.
+    EXPECT_EQ(r.SumSect[1].SumSec, "00091.23 ");
+    // At intermediate 2 the run-1 time there plus the run-2 time; the
+    // sections of both runs added.
+    EXPECT_EQ(r.Sect[2].IntDif, "0020.00  ");
+    EXPECT_EQ(r.SumSect[2].SumSec, "00121.00 ");
+    EXPECT_EQ(r.SumSect[2].SumDif, "0041.00  ");
+
+    // Bib 2 reaches intermediate 2 without a time at intermediate 1: no
+    // combined values, ranked without a time, the live link not told.
+    race.start(t0 + 1000000);
+    race.blue.SectionOn[1] = 'N';
+    const int liveBefore = race.view.liveChanges;
+    race.split(2, t0 + 8000000);
+    r = race.read(2);
+    EXPECT_EQ(r.Sect[2].IntSec, "00070.00 ");
+    EXPECT_EQ(r.SumSect[2].SumSec, std::string(9, ' '));
+    EXPECT_EQ(r.SumSect[2].SumDif, std::string(9, ' '));
+    EXPECT_EQ(race.view.liveChanges, liveBefore);
+}
+
 }  // namespace
 }  // namespace vexal
