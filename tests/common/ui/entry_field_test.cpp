@@ -251,6 +251,16 @@ TEST_F(TypedAnswerTest, EnterOnBlanksStaysAndExitStillHandsBackTheText) {
     EXPECT_EQ(answer, "   ");
 }
 
+TEST_F(TypedAnswerTest, EscInTheFieldAnswersTheCancelButton) {
+    std::string answer;
+    script.then([](QDialog* d) {
+        typeText(fieldOf(d), "12");
+        pressKey(fieldOf(d), Qt::Key_Escape);
+    });
+    EXPECT_EQ(boxes.InputQuery("Bib:", "", 4, 3, 0, answer, "Vexal Query"), 0);
+    EXPECT_EQ(answer, "12");
+}
+
 TEST_F(TypedAnswerTest, DefaultTextOpensInOvertypeAndInsertIsKept) {
     std::string answer;
     script.then([](QDialog* d) {

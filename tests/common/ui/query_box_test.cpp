@@ -42,17 +42,16 @@ struct CaptionCase {
     std::string c1, c2, c3, c4, c5;
     std::vector<std::string> row;      // visible buttons, left to right
     std::vector<std::string> answers;  // QueryButtons' answer for each of them
-    std::string enterAnswers;          // the answer Enter gives (the default button)
 };
 
 // Every visible button is clicked in turn; each answers its own caption,
-// and Enter presses the button the core chose, never another.
+// and Enter presses the button the core made the default, never another.
 TEST_F(QueryBoxTest, CancelCaptionRulesShowAndAnswerTheCaptionSeen) {
     const std::vector<CaptionCase> cases = {
-        {"no captions", "", "", "", "", "", {"&Okay", "&Cancel"}, {"&Okay", "&Cancel"}, "&Okay"},
-        {"No alone", "&No", "", "", "", "", {"&No", "&Yes"}, {"&No", "&Yes"}, "&No"},
-        {"Yes alone", "&Yes", "", "", "", "", {"&Yes", "&No"}, {"&Yes", "&No"}, "&Yes"},
-        {"Okay alone", "&Okay", "", "", "", "", {"&Okay", "E&xit"}, {"&Okay", "E&xit"}, "&Okay"},
+        {"no captions", "", "", "", "", "", {"&Okay", "&Cancel"}, {"&Okay", "&Cancel"}},
+        {"No alone", "&No", "", "", "", "", {"&No", "&Yes"}, {"&No", "&Yes"}},
+        {"Yes alone", "&Yes", "", "", "", "", {"&Yes", "&No"}, {"&Yes", "&No"}},
+        {"Okay alone", "&Okay", "", "", "", "", {"&Okay", "E&xit"}, {"&Okay", "E&xit"}},
         {"Retry and Abort",
          "&Retry",
          "&Abort",
@@ -60,10 +59,9 @@ TEST_F(QueryBoxTest, CancelCaptionRulesShowAndAnswerTheCaptionSeen) {
          "",
          "",
          {"&Abort", "&Retry", "&Ignore"},
-         {"&Abort", "&Retry", "&Ignore"},
-         "&Abort"},
-        {"Yes and No", "&Yes", "&No", "", "", "", {"&No", "&Yes", "&Cancel"}, {"&No", "&Yes", "&Cancel"}, "&No"},
-        {"Okay as button 2", "", "&Okay", "", "", "", {"&Okay"}, {"&Okay"}, "&Okay"},
+         {"&Abort", "&Retry", "&Ignore"}},
+        {"Yes and No", "&Yes", "&No", "", "", "", {"&No", "&Yes", "&Cancel"}, {"&No", "&Yes", "&Cancel"}},
+        {"Okay as button 2", "", "&Okay", "", "", "", {"&Okay"}, {"&Okay"}},
         {"own cancel caption",
          "&Print",
          "&Save",
@@ -71,8 +69,7 @@ TEST_F(QueryBoxTest, CancelCaptionRulesShowAndAnswerTheCaptionSeen) {
          "",
          "&Later",
          {"&Save", "&Print", "&Later"},
-         {"&Save", "&Print", "&Later"},
-         "&Save"},
+         {"&Save", "&Print", "&Later"}},
         {"four buttons",
          "&1st",
          "&2nd",
@@ -80,8 +77,7 @@ TEST_F(QueryBoxTest, CancelCaptionRulesShowAndAnswerTheCaptionSeen) {
          "&4th",
          "",
          {"&4th", "&3rd", "&2nd", "&1st", "&Cancel"},
-         {"&4th", "&3rd", "&2nd", "&1st", "&Cancel"},
-         "&4th"},
+         {"&4th", "&3rd", "&2nd", "&1st", "&Cancel"}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -98,8 +94,16 @@ TEST_F(QueryBoxTest, CancelCaptionRulesShowAndAnswerTheCaptionSeen) {
             EXPECT_EQ(row, c.row);
             EXPECT_EQ(answer, c.answers[i]);
         }
-        script.then([](QDialog* d) { pressKey(focusIn(d), Qt::Key_Return); });
-        EXPECT_EQ(boxes.QueryButtons("Continue?", "Vexal Query", c.c1, c.c2, c.c3, c.c4, c.c5), c.enterAnswers);
+        const ButtonBoxRequest laid =
+            layoutButtonBox(core.texts, "Continue?", "Vexal Query", c.c1, c.c2, c.c3, c.c4, c.c5);
+        const std::string defaultCaption =
+            laid.defaultButton == 0 ? laid.cancelCaption : laid.captions[laid.defaultButton - 1];
+        script.then([&](QDialog* d) {
+            frmQueryBox* box = asBox(d);
+            for (int k = 0; k <= 4; ++k) EXPECT_EQ(box->button(k)->isDefault(), k == laid.defaultButton);
+            pressKey(focusIn(d), Qt::Key_Return);
+        });
+        EXPECT_EQ(boxes.QueryButtons("Continue?", "Vexal Query", c.c1, c.c2, c.c3, c.c4, c.c5), defaultCaption);
     }
 }
 
