@@ -1,0 +1,27 @@
+#pragma once
+// Captions of the set-up forms: every control that carries a text number in
+// its "textId" property gets that text in the operator's language when the
+// form loads.
+
+#include <QString>
+
+class QWidget;
+
+namespace vexal {
+
+class Texts;
+
+inline constexpr const char* TextIdProperty = "textId";
+
+// Sets the form's title and every captioned child's text from its text number.
+void translateSetupForm(QWidget* form, const Texts& texts);
+
+// A text of the program as a Qt string.
+QString qtText(const std::string& text);
+
+// Twips of the forms' design to pixels (15 twips a pixel at 96 dpi).
+inline int px(int twips) {
+    return (twips + 7) / 15;
+}
+
+}  // namespace vexal

@@ -1,0 +1,46 @@
+#pragma once
+// The set-up's windows in the program: frmRaceParms as a child window of the
+// main window's MDI area (or a window of its own without one), frmCategory
+// as a modal dialog over the main window.
+
+#include <QPointer>
+
+#include "setup/setup_ports.h"
+
+class QMdiArea;
+class QMdiSubWindow;
+class QWidget;
+
+namespace vexal {
+
+class RaceSetup;
+class frmRaceParms;
+class frmCategory;
+
+class SetupWindows : public SetupView {
+public:
+    SetupWindows(QWidget* mainWindow, QMdiArea* mdi);
+    ~SetupWindows() override;
+    // The set-up the forms show; set once the App has built it.
+    void setSetup(RaceSetup* setup) { setup_ = setup; }
+
+    void showRaceParms(RaceParmsForm& form) override;
+    void closeRaceParms() override;
+    void showCategoryForm(CategoryForm& form) override;
+
+    frmRaceParms* raceParms() const { return parms_; }
+    frmCategory* category() const { return category_; }
+    // How many times the category form has been shown.
+    int categoryOpenings() const { return categoryOpenings_; }
+
+private:
+    QWidget* main_;
+    QMdiArea* mdi_;
+    RaceSetup* setup_ = nullptr;
+    QPointer<frmRaceParms> parms_;
+    QPointer<QMdiSubWindow> parmsWindow_;
+    QPointer<frmCategory> category_;
+    int categoryOpenings_ = 0;
+};
+
+}  // namespace vexal
