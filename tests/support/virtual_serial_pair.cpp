@@ -27,8 +27,21 @@ bool VirtualSerialPair::socatInstalled() {
     return std::system("command -v socat >/dev/null 2>&1") == 0;
 }
 
-VirtualSerialPair::VirtualSerialPair(const std::string& folder)
-    : programEnd_(folder + "/ttyProgram"), deviceEnd_(folder + "/ttyDevice") {
+namespace {
+
+// Serial ports are locked by their file name (LCK..name), so ends made by
+// tests running side by side must not share a name.
+std::string uniqueSuffix() {
+    static int made = 0;
+    return std::to_string(::getpid()) + "-" + std::to_string(++made);
+}
+
+}  // namespace
+
+VirtualSerialPair::VirtualSerialPair(const std::string& folder) {
+    const std::string suffix = uniqueSuffix();
+    programEnd_ = folder + "/ttyProgram" + suffix;
+    deviceEnd_ = folder + "/ttyDevice" + suffix;
     if (!socatInstalled()) return;
     const std::string a = "pty,raw,echo=0,link=" + programEnd_;
     const std::string b = "pty,raw,echo=0,link=" + deviceEnd_;
