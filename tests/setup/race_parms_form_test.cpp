@@ -222,3 +222,78 @@ TEST_F(RaceParmsFormTest, CancelFromTheMenuDeletesNothing) {
 
 }  // namespace
 }  // namespace vexal::test
+
+namespace vexal::test {
+namespace {
+
+class ReviewTest : public SetupTest {
+protected:
+    void dualRace(int dualTypeEntry) {
+        setup.hooks.setupParallelRace = [this](int races) {
+            race.NumCats = static_cast<std::int16_t>(2 * races);
+            setup.resetCategories(race.NumCats);
+            for (int c = 1; c <= race.NumCats; ++c) {
+                race.cat(c).CatBibPad = 0;
+                race.cat(c).CatBibList = c % 2 ? ",2," : ",1,";
+            }
+            return 0;
+        };
+        chooseNewRace("DUAL.cfg");
+        ui.pick("GS");
+        ui.button(1);
+        ui.pick(text(setupText::DualStart));
+        ui.button(1);
+        for (const char* a : {"30.00", "1:10.00", "0:45.00", "5.00", ".3"}) ui.input(a);
+        ui.pick(text(setupText::DualTypeBase + dualTypeEntry));
+        ui.input("1");
+        ASSERT_TRUE(setup.NewRace());
+    }
+};
+
+TEST_F(ReviewTest, ChangingToOrFromRoundRobinAsksAndForcesTheRacesAgain) {
+    dualRace(1);
+    RaceParmsForm& form = setup.parms;
+    const auto asked = ui.questions().size();
+    form.gotFocus(9);
+    form.setText(9, text(setupText::DualTypeBase + 3));
+    form.leaveRow(9);
+    EXPECT_EQ(ui.questions().size(), asked) << "side by side to qualification: no round robin, no question";
+
+    form.gotFocus(9);
+    form.setText(9, text(setupText::DualTypeBase + 2));
+    ui.button(1);  // "&No": keep the type
+    form.leaveRow(9);
+    EXPECT_EQ(form.rows[9].text, text(setupText::DualTypeBase + 3));
+    EXPECT_FALSE(setup.flags.ForceRaceReentry);
+
+    form.gotFocus(9);
+    form.setText(9, text(setupText::DualTypeBase + 2));
+    ui.button(0);  // "&Yes"
+    form.leaveRow(9);
+    EXPECT_TRUE(setup.flags.ForceRaceReentry);
+    EXPECT_EQ(race.DualType, 2);
+    EXPECT_EQ(race.ParRound, 0);
+    EXPECT_EQ(form.rows[12].text, "");
+    EXPECT_EQ(form.focusRequest, 12);
+}
+
+TEST_F(ReviewTest, OneDisplayBoardIsIgnoredForAParallelRace) {
+    setup.hooks.setupParallelRace = [](int) { return 0; };
+    chooseNewRace("BRD.cfg");
+    race.DspBoard.Width = 16;
+    race.DspBoard.CourseBoards = 1;
+    ui.pick("SL");
+    ui.button(1);
+    ui.pick(text(setupText::DualStart));
+    ui.button(1);
+    for (const char* a : {"30.00", "1:10.00", "0:45.00", "5.00", ".3"}) ui.input(a);
+    ui.pick(text(setupText::DualTypeBase + 1));
+    ui.input("1");
+    setup.NewRace();
+    ASSERT_FALSE(ui.messages().empty());
+    EXPECT_EQ(ui.messages()[0], "Two Display Boards Required for Parallel Race\n\nDisplay Board being Ignored");
+    EXPECT_EQ(race.DspBoard.Width, 0);
+}
+
+}  // namespace
+}  // namespace vexal::test
