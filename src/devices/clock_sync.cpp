@@ -2,6 +2,8 @@
 
 #include <filesystem>
 #include <fstream>
+#include <utility>
+#include <vector>
 
 #include "common/path_routines.h"
 #include "common/text_routines.h"
@@ -142,12 +144,24 @@ bool ClockSync::bytesWaiting() {
 
 void ClockSync::ReceiveSyncPulse() {
     Link& serial = devices_.links().timerSerial;
+    // The PC clock when each line was read: the stamp belongs to the line
+    // judged, not to the reads that found nothing more after it.
+    std::vector<std::pair<std::string, double>> readAt;
     std::string line = takeTimerLine(
-        race_, [&] { return devices_.DeviceIO("TIMER", socket_, serial, "", "RECV"); },
+        race_,
+        [&] {
+            std::string l = devices_.DeviceIO("TIMER", socket_, serial, "", "RECV");
+            if (!l.empty()) readAt.emplace_back(l, pcClockSeconds());
+            return l;
+        },
         [&] { return devices_.CommsError > 0; });
     if (devices_.CommsError > 0) return;
+    double arrivedAt = pcClockSeconds();
+    for (const auto& [l, at] : readAt)
+        if (l == line) arrivedAt = at;
     if (line.empty() && keyboardPulseReady_) {
         line = keyboardPulse_;
+        arrivedAt = keyboardPulseAt_;
         keyboardPulseReady_ = false;
     }
     line = withoutLineEnds(DropTimerStatusLine(race_, line));
@@ -176,7 +190,7 @@ void ClockSync::ReceiveSyncPulse() {
             // The stamp is taken before anything is drawn or logged, so that
             // neither enters the difference of the two clocks. The whole time
             // text counts, whatever the widths of its parts.
-            race_.SyncStamp = pcClockSeconds();
+            race_.SyncStamp = arrivedAt;
             race_.SyncOffset = static_cast<double>(units) / static_cast<double>(UnitsPerSecond);
             status = text(devicetext::Synchronized) + " " + timeText;
             statusRed = false;
@@ -206,6 +220,7 @@ void ClockSync::keyDown(int keyCode) {
     const std::string role = keys_.key(keyCode);
     if (role.empty()) return;
     // The synchronisation takes the PC clock itself as the timer's time.
+    keyboardPulseAt_ = pcClockSeconds();
     keyboardPulse_ = PcClockPulse(race_, role, clock_.now(), false);
     keyboardPulseReady_ = !keyboardPulse_.empty();
     if (keyboardPulseReady_) ReceiveSyncPulse();

@@ -110,6 +110,7 @@ private:
     ManualPulseSequence keys_;
     std::string keyboardPulse_;
     bool keyboardPulseReady_ = false;
+    double keyboardPulseAt_ = 0;
     bool loaded_ = false;
 };
 

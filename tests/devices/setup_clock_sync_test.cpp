@@ -1,0 +1,448 @@
+// Clock synchronisation and the pulse test over a scripted timer link: which
+// waiting line is judged by model, the offset and stamp stored and logged,
+// a layout without hour digits, pulses typed on the keyboard, the Timy's
+// wrong program, the copy into another race file and what it refuses; the
+// pulse test's channel and time of every pulse.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "common/boxes.h"
+#include "common/text_routines.h"
+#include "devices/timer_catalogue.h"
+#include "devices/timer_choice.h"
+#include "racefiles/race_file.h"
+#include "reports/timing_log.h"
+#include "scripted_devices.h"
+#include "support/memory_settings.h"
+#include "support/scripted_ui.h"
+#include "support/temp_dir.h"
+#include "support/timer_simulator.h"
+
+namespace vexal {
+namespace {
+
+using test::ScriptedLink;
+using test::TimerSimulator;
+using test::todUnits;
+
+struct NoPorts : PortScanner {
+    std::vector<std::string> scanPorts() override { return {}; }
+};
+struct NoNetwork : NetworkInfo {
+    std::string localAddress() override { return {}; }
+};
+
+double fileDouble(const std::string& bytes, std::size_t offset) {
+    double d = 0;
+    std::memcpy(&d, bytes.data() + offset, sizeof d);
+    return d;
+}
+
+class SyncTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        race.RaceFilePath = dir.file("race.cfg");
+        race.RaceType = 1;
+        useModel("Timy");
+        race.ChannelCodes[kChanStart] = "C0 ";
+        race.ChannelCodes[kChanFinish] = "C1 ";
+        ASSERT_TRUE(SaveRaceHdr(race, Course::Blue).ok());
+        sync.closeWindow = [&] {
+            ++closes;
+            sync.Unload();
+        };
+        clock.setTimeOfDay(10, 14, 59, 620);
+    }
+    void useModel(const std::string& code) {
+        applyTimerModel(race, *findTimerModel(code));
+        race.TimerComPort = "COM1";
+        refreshDerivedSettings(race);
+    }
+    bool open(const std::string& channel = "C0") {
+        sync.SyncChannel = channel;
+        return sync.Load();
+    }
+    std::string bytes() { return test::TempDir::readFile(race.RaceFilePath); }
+    std::vector<std::string> messages() {
+        std::vector<std::string> out;
+        for (const auto& b : ui.ofKind("button")) out.push_back(b.text);
+        return out;
+    }
+
+    test::TempDir dir;
+    test::ScriptedUi ui;
+    test::MemorySettings settings;
+    test::ScriptedClock clock;
+    Texts texts{ui, settings};
+    ErrorState errors;
+    Boxes boxes{ui, texts, errors};
+    RaceSettings race;
+    BoardSettings boards{race};
+    ScriptedLink serial{clock}, socket{clock}, display{clock}, matrix{clock}, formSocket{clock};
+    test::RecordingNotices notices;
+    Devices devices{DeviceLinks{serial, socket, display, matrix}, race, boards, clock, clock, notices};
+    NoPorts ports;
+    NoNetwork network;
+    TimerSetup setup{race, boards, devices, notices, boxes, clock, ports, network, formSocket};
+    ClockSync& sync = setup.clockSync;
+    PulseTest& pulses = setup.pulseTest;
+    int closes = 0;
+};
+
+TEST_F(SyncTest, PulseOnTheSyncChannelSynchronises) {
+    race.SyncOffset = 100;  // an earlier synchronisation is dropped on opening
+    ASSERT_TRUE(open());
+    EXPECT_EQ(race.SyncOffset, 0);
+    EXPECT_TRUE(sync.SyncPulseMode);
+    EXPECT_EQ(sync.status, "PLEASE TRANSMIT TIMER PULSE < COM1 >");
+    serial.deliver(TimerSimulator("Timy").pulse("C0", todUnits(10, 15, 0)));
+    ASSERT_TRUE(sync.bytesWaiting());
+    setup.TimerReceive();
+    EXPECT_DOUBLE_EQ(race.SyncOffset, 36900.0);
+    EXPECT_DOUBLE_EQ(race.SyncStamp, 36899.62);
+    EXPECT_NEAR(syncDiff(race), 0.38, 1e-9);
+    EXPECT_EQ(sync.status, "PC AND TIMER SYNCHRONIZED AT 10:15:00.0000");
+    EXPECT_FALSE(sync.statusRed);
+    // Stored in the race header and logged between blank lines.
+    const std::string b = bytes();
+    EXPECT_DOUBLE_EQ(fileDouble(b, 147), 36900.0);
+    EXPECT_DOUBLE_EQ(fileDouble(b, 155), 36899.62);
+    EXPECT_EQ(test::TempDir::readFile(timingLogPath(race.RaceFilePath)),
+              " \r\nPC AND TIMER SYNCHRONIZED AT 10:15:00.0000\r\n \r\n");
+    sync.Unload();
+    EXPECT_FALSE(sync.SyncPulseMode);
+    EXPECT_EQ(serial.closes, 1);
+    EXPECT_DOUBLE_EQ(fileDouble(bytes(), 147), 36900.0);
+}
+
+TEST_F(SyncTest, PulseOnAnotherChannelLeavesTheRaceUnsynchronised) {
+    race.SyncStamp = 5;
+    ASSERT_TRUE(open());
+    serial.deliver(TimerSimulator("Timy").pulse("C1", todUnits(10, 15, 0)));
+    setup.TimerReceive();
+    EXPECT_TRUE(sync.statusRed);
+    EXPECT_EQ(sync.status.rfind("Pulse received not Start or Indicated Synchronization Pulse\r\n", 0), 0u);
+    EXPECT_NE(sync.status.find("C1  10:15:00.0000"), std::string::npos);
+    EXPECT_EQ(race.SyncOffset, 0);
+    EXPECT_EQ(fileDouble(bytes(), 155), 0);
+}
+
+TEST_F(SyncTest, WhichWaitingLineIsJudged) {
+    struct Case {
+        std::string model;
+        std::vector<std::string> lines;  // before the line judged
+        std::string judgedChannel;
+        bool synced;
+    };
+    TimerSimulator s4("S4232");
+    TimerSimulator timy("Timy");
+    TimerSimulator s3("S3PRT");
+    const Case cases[] = {
+        // Any other model: the last line of a burst.
+        {"Timy", {timy.pulse("C0", todUnits(10, 0, 1)), timy.pulse("C1", todUnits(10, 0, 2))}, "C1", false},
+        {"Timy", {timy.pulse("C1", todUnits(10, 0, 1)), timy.pulse("C0", todUnits(10, 0, 2))}, "C0", true},
+        // The S4's status lines are passed over; its first pulse line counts.
+        {"S4232", {s4.line(" RUN  N 0012"), s4.pulse("001", todUnits(10, 0, 2)), s4.pulse("002", todUnits(10, 0, 3))},
+         "001", true},
+        // The S3's lines with a blank channel are passed over.
+        {"S3PRT", {s3.pulse("   ", todUnits(10, 0, 1)), s3.pulse("001", todUnits(10, 0, 2))}, "001", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.model + " " + c.judgedChannel);
+        useModel(c.model);
+        ASSERT_TRUE(open(c.model == "Timy" ? "C0" : "001"));
+        std::string burst;
+        for (const auto& l : c.lines) burst += l;
+        serial.deliver(burst);
+        setup.TimerReceive();
+        EXPECT_EQ(race.SyncOffset > 0, c.synced) << sync.status;
+        if (c.synced) {
+            EXPECT_DOUBLE_EQ(race.SyncOffset, 36002.0);
+        }
+        sync.Unload();
+    }
+}
+
+TEST_F(SyncTest, RecordedTimyRunSynchronisesOnItsFirstStart) {
+    const std::string run = test::TempDir::readFile(std::string(VEXAL_SHARED_FIXTURE_DIR) + "/timers/alge-timy-run.txt");
+    ASSERT_FALSE(run.empty());
+    // The bib entries and the first start, as they came in one burst.
+    const std::size_t end = run.find(" 0002 C0");
+    ASSERT_NE(end, std::string::npos);
+    ASSERT_TRUE(open());
+    serial.deliver(run.substr(0, end));
+    setup.TimerReceive();
+    EXPECT_EQ(sync.status, "PC AND TIMER SYNCHRONIZED AT 10:04:55.6513");
+    EXPECT_DOUBLE_EQ(race.SyncOffset, 36295.6513);
+}
+
+TEST_F(SyncTest, LayoutWithoutHourDigitsKeepsEveryDecimal) {
+    // An unlisted timer that writes minutes, seconds and thousandths only.
+    race.TimerModel = "OTHER";
+    race.TimerLayout = {};
+    race.TimerLayout.ChanStart = 1;
+    race.TimerLayout.ChanLen = 2;
+    race.TimerLayout.MinStart = 4;
+    race.TimerLayout.MinLen = 2;
+    race.TimerLayout.SecStart = 7;
+    race.TimerLayout.SecLen = 2;
+    race.TimerLayout.FracStart = 10;
+    race.TimerLayout.FracLen = 3;
+    race.TimerEol = 13;
+    ASSERT_TRUE(open());
+    serial.deliver("C0 15:00.123\r");
+    setup.TimerReceive();
+    EXPECT_EQ(sync.status, "PC AND TIMER SYNCHRONIZED AT 00:15:00.123");
+    EXPECT_EQ(std::llround(race.SyncOffset * 100000), 90012300);
+}
+
+TEST_F(SyncTest, KeyboardPulseSynchronisesOnThePcClock) {
+    ASSERT_TRUE(open());
+    clock.setTimeOfDay(9, 30, 12, 400);
+    for (int key : {17, 18, 83}) sync.keyDown(key);
+    EXPECT_DOUBLE_EQ(race.SyncOffset, 34212.0);  // whole seconds of the PC clock
+    EXPECT_DOUBLE_EQ(race.SyncStamp, 34212.4);
+    // An interrupted sequence makes no pulse.
+    race.SyncOffset = 0;
+    for (int key : {17, 65, 18, 83}) sync.keyDown(key);
+    EXPECT_EQ(race.SyncOffset, 0);
+    sync.keyDown(27);
+    EXPECT_EQ(closes, 1);
+}
+
+TEST_F(SyncTest, TimyInItsPcProgramClosesTheWindowAfterElevenLines) {
+    ASSERT_TRUE(open());
+    for (int k = 1; k <= 11; ++k) {
+        serial.deliver("n0001\r");
+        setup.TimerReceive();
+        EXPECT_EQ(closes, k == 11 ? 1 : 0) << k;
+    }
+    EXPECT_EQ(messages().back(), "Must Use BACKUP Program NOT PC TIMER Program in Timy");
+    EXPECT_EQ(sync.linesWithoutTime, 0);
+    EXPECT_FALSE(sync.SyncPulseMode);
+}
+
+TEST_F(SyncTest, LinkThatCannotOpenResetsTheTimerChoice) {
+    serial.openFails = true;
+    EXPECT_FALSE(setup.SyncTimer("C0", "caption"));
+    EXPECT_EQ(race.TimerModel, "NONE ");
+    EXPECT_EQ(bytes().substr(0, 5), "NONE ");
+    EXPECT_FALSE(sync.SyncPulseMode);
+}
+
+TEST_F(SyncTest, EscapeWithoutPulseLeavesTheRaceUnsynchronised) {
+    race.SyncOffset = 36000;
+    ASSERT_TRUE(SaveRaceHdr(race, Course::Blue).ok());
+    int menuRefreshes = 0;
+    setup.hooks.refreshMenuState = [&] { ++menuRefreshes; };
+    setup.hooks.showSyncTimer = [&](ClockSync& s, const std::string&) { s.keyDown(27); };
+    EXPECT_TRUE(setup.SyncTimer("C0", "caption"));
+    EXPECT_EQ(fileDouble(bytes(), 147), 0);
+    EXPECT_GE(menuRefreshes, 1);
+}
+
+TEST_F(SyncTest, ExitWithoutSynchronisationAsksNothing) {
+    ASSERT_TRUE(open());
+    sync.Exit();
+    EXPECT_EQ(closes, 1);
+    EXPECT_TRUE(ui.shown.empty());
+}
+
+class SyncCopyTest : public SyncTest {
+protected:
+    void SetUp() override {
+        SyncTest::SetUp();
+        other.RaceFilePath = dir.file("ladies.cfg");
+        other.RaceType = 2;
+        other.SyncOffset = 1;
+        other.SyncStamp = 2;
+        ASSERT_TRUE(SaveRaceHdr(other, Course::Blue).ok());
+        ASSERT_TRUE(open());
+        serial.deliver(TimerSimulator("Timy").pulse("C0", todUnits(10, 15, 0, 12300)));
+        setup.TimerReceive();
+        ASSERT_GT(race.SyncOffset, 0);
+        sync.pickRaceFile = [&](const std::string& title, const std::string& folder) {
+            titles.push_back(title);
+            EXPECT_EQ(folder, dir.path().string());
+            if (picks.empty()) return std::string();
+            std::string p = picks.front();
+            picks.erase(picks.begin());
+            return p;
+        };
+    }
+    RaceSettings other;
+    std::vector<std::string> picks;
+    std::vector<std::string> titles;
+};
+
+TEST_F(SyncCopyTest, CopiesExactlyTheSynchronisationBytes) {
+    const std::string before = test::TempDir::readFile(other.RaceFilePath);
+    ui.buttonAnswers = {1};  // Yes
+    picks = {race.RaceFilePath, other.RaceFilePath};
+    sync.Exit();
+    EXPECT_EQ(titles.size(), 2u);
+    EXPECT_EQ(titles[0], "Indicate File to move Syncronization to");
+    const auto shown = messages();
+    EXPECT_NE(std::find(shown.begin(), shown.end(), "Can Not move synchronization to the same file - Try Again"),
+              shown.end());
+    EXPECT_EQ(shown.back(), "Syncronization has been moved to file < ladies.cfg >");
+    EXPECT_EQ(closes, 1);
+
+    const std::string after = test::TempDir::readFile(other.RaceFilePath);
+    const std::string mine = bytes();
+    ASSERT_EQ(after.size(), before.size());
+    EXPECT_EQ(after.substr(147, 16), mine.substr(147, 16));
+    EXPECT_EQ(after.substr(0, 147), before.substr(0, 147));
+    EXPECT_EQ(after.substr(163), before.substr(163));
+}
+
+TEST_F(SyncCopyTest, RefusesFilesThatAreNoCurrentRaceFile) {
+    const std::string foreign = dir.file("notes.cfg");
+    test::TempDir::writeFile(foreign, std::string(1280, 'x'));
+    const std::string later = dir.file("later.cfg");
+    std::string laterBytes = test::TempDir::readFile(other.RaceFilePath);
+    laterBytes.replace(1276, 4, "V099");
+    test::TempDir::writeFile(later, laterBytes);
+
+    ui.buttonAnswers = {1};
+    picks = {foreign, later};  // then the dialog is cancelled
+    sync.Exit();
+    EXPECT_EQ(titles.size(), 3u);
+    EXPECT_EQ(test::TempDir::readFile(foreign), std::string(1280, 'x'));
+    EXPECT_EQ(test::TempDir::readFile(later), laterBytes);
+    // The question, then one refusal for each file.
+    EXPECT_EQ(messages().size(), 3u);
+    EXPECT_EQ(closes, 1);
+}
+
+TEST_F(SyncCopyTest, DeclinedCopyWritesNothing) {
+    const std::string before = test::TempDir::readFile(other.RaceFilePath);
+    sync.Exit();  // the question cancelled
+    EXPECT_TRUE(titles.empty());
+    EXPECT_FALSE(ui.flashVisible);
+    EXPECT_EQ(test::TempDir::readFile(other.RaceFilePath), before);
+}
+
+// ---- The pulse test ----
+
+TEST_F(SyncTest, PulseTestShowsEveryPulsesChannelAndTime) {
+    ASSERT_TRUE(pulses.Load());
+    EXPECT_EQ(pulses.prompt, "PLEASE TRANSMIT TIMER PULSE < COM1 >");
+    TimerSimulator timy("Timy");
+    serial.deliver(timy.pulse("C0", todUnits(10, 15, 3, 12500)));
+    setup.TimerReceive();
+    EXPECT_EQ(pulses.heading, "------------- RECEIVED PULSE SEPARATION -------------");
+    EXPECT_EQ(pulses.channelCaption, "Channel Name: ");
+    EXPECT_EQ(pulses.timeCaption, "Time of Day: ");
+    EXPECT_EQ(pulses.channel, "C0 ");
+    EXPECT_EQ(pulses.timeOfDay, "10:15:03.1250");
+    serial.deliver(timy.pulse("C1", todUnits(10, 16, 0)));
+    setup.TimerReceive();
+    EXPECT_EQ(pulses.channel, "C1 ");
+    EXPECT_EQ(pulses.timeOfDay, "10:16:00.0000");
+
+    // A line without time shows the heading and leaves the pulse shown.
+    pulses.heading.clear();
+    serial.deliver("n0007\r");
+    setup.TimerReceive();
+    EXPECT_FALSE(pulses.heading.empty());
+    EXPECT_EQ(pulses.channel, "C1 ");
+    pulses.Unload();
+    EXPECT_FALSE(pulses.PulseTestMode);
+}
+
+TEST_F(SyncTest, PulseTestOverTheRecordedTimyRun) {
+    const std::string run = test::TempDir::readFile(std::string(VEXAL_SHARED_FIXTURE_DIR) + "/timers/alge-timy-run.txt");
+    ASSERT_TRUE(pulses.Load());
+    // Line by line, as the operator fires them; the first pulses of the run.
+    int shown = 0;
+    std::size_t pos = 0;
+    for (int k = 0; k < 12; ++k) {
+        const std::size_t cr = run.find('\r', pos);
+        const std::string line = run.substr(pos, cr + 1 - pos);
+        pos = cr + 1;
+        serial.deliver(line);
+        setup.TimerReceive();
+        if (line[0] == 'n') continue;
+        ++shown;
+        SCOPED_TRACE(line);
+        EXPECT_EQ(pulses.channel, line.substr(6, 2) + " ") << line;
+        // The run-time lines carry two decimals: shown with the timer's four.
+        std::string expected = TrimStr(line.substr(10, 13));
+        expected.resize(13, '0');
+        EXPECT_EQ(pulses.timeOfDay, expected) << line;
+    }
+    EXPECT_EQ(shown, 7);
+}
+
+TEST_F(SyncTest, PulseTestPassesStatusLinesAndCutsLongLines) {
+    useModel("S4232");
+    ASSERT_TRUE(pulses.Load());
+    TimerSimulator s4("S4232");
+    serial.deliver(s4.line(" RUN  N 0012"));
+    setup.TimerReceive();
+    EXPECT_EQ(pulses.heading, "");
+
+    useModel("Timy");
+    std::string longLine = TimerSimulator("Timy").pulseText("C1", todUnits(11, 0, 0));
+    longLine.resize(60, 'x');
+    serial.deliver(longLine + "\r");
+    setup.TimerReceive();
+    EXPECT_EQ(pulses.channel, "C1 ");
+}
+
+TEST_F(SyncTest, PulseTestWarnsOfALowTimeBaseBattery) {
+    useModel("TG605");
+    ASSERT_TRUE(pulses.Load());
+    EXPECT_EQ(serial.written, "\x11");  // XON on opening
+    std::string line = TimerSimulator("TG605").pulseText("C0", todUnits(10, 0, 0));
+    line[2] = 'B';
+    serial.deliver(line + "\r");
+    setup.TimerReceive();
+    EXPECT_EQ(messages(), std::vector<std::string>{"Battery Maybe Low"});
+    EXPECT_EQ(serial.written, "\x11\x11");
+    pulses.Unload();
+    EXPECT_EQ(serial.written, "\x11\x11\x13");
+}
+
+TEST_F(SyncTest, PulseTestSendsATypedMessageOverTcp) {
+    applyTimerModel(race, *findTimerModel("TG540"), {.tcp = true});
+    race.TimerIP = "127.0.0.1";
+    race.TimerPort = "7000";
+    race.TimerComPort = "";
+    ASSERT_TRUE(pulses.Load());
+    EXPECT_EQ(pulses.prompt, "PLEASE TRANSMIT TIMER PULSE < 127.0.0.1:7000 >");
+    formSocket.written.clear();
+    pulses.keyDown(18);  // cancelled
+    EXPECT_EQ(formSocket.written, "");
+    ui.inputAnswers = {{1, "Vexal:-hello"}};
+    pulses.keyDown(18);
+    EXPECT_EQ(formSocket.written, "Vexal:-hello\r\n");
+}
+
+TEST_F(SyncTest, PulseTestEntryShowsTheModelInItsCaption) {
+    std::string title;
+    setup.hooks.showPulseTest = [&](PulseTest& p, const std::string& c) {
+        title = c;
+        EXPECT_TRUE(p.PulseTestMode);
+    };
+    setup.TimerChoice(StripHotKeys(texts.ResText(2468)), 0);
+    EXPECT_EQ(title, "Active Timer  < " + StripHotKeys(texts.ResText(2445)) + " >");
+    EXPECT_FALSE(pulses.PulseTestMode);
+    EXPECT_EQ(serial.closes, 1);
+
+    serial.openFails = true;
+    title.clear();
+    setup.TimerChoice(StripHotKeys(texts.ResText(2468)), 0);
+    EXPECT_EQ(title, "");
+}
+
+}  // namespace
+}  // namespace vexal
