@@ -12,6 +12,7 @@
 
 #include "common/error_state.h"
 #include "common/text_routines.h"
+#include "platform/translate_form.h"
 #include "shell/app.h"
 #include "shell/main_window_layout.h"
 #include "shell/ui/frm_main_menu.h"
@@ -89,7 +90,8 @@ void frmMain::showMainWindow() {
         return;
     }
     loaded_ = true;
-    setWindowTitle(text(1000));
+    setProperty(TextIdProperty, 1000);
+    TranslateForm(this, app_.texts, "Form");
     setWindowTitle(QString::fromStdString(app_.state.ProgramTitle));
     StatusBar(0)->SetupPanels(10);
     StatusBar(1)->SetupPanels(10);

@@ -12,11 +12,19 @@
 #include <algorithm>
 
 #include "common/text_routines.h"
+#include "platform/translate_form.h"
 #include "shell/app.h"
 #include "shell/main_window_layout.h"
 #include "shell/ui/frm_main.h"
 
 namespace vexal {
+
+namespace {
+// A caption as designed: the text's number, which TranslateForm replaces.
+QString caption(int id) {
+    return QString::number(id);
+}
+}  // namespace
 
 frmMainMenu::frmMainMenu(App& app, std::function<void(const std::function<void()>&)> guard, QWidget* parent)
     : QWidget(parent), app_(app), guard_(std::move(guard)) {
@@ -47,6 +55,7 @@ frmMainMenu::frmMainMenu(App& app, std::function<void(const std::function<void()
     lstArea->hide();
 
     buildMenus();
+    TranslateForm(this, app_.texts, "Form");
 
     Timer1 = new QTimer(this);
     Timer1->setInterval(100);
@@ -75,73 +84,73 @@ void frmMainMenu::keyCommand(int textId, bool throughKeyNames) {
 void frmMainMenu::buildMenus() {
     // The pop-up of the right mouse button: the ten steps, with the race
     // entries under the first and the device choices under the second.
-    mnuPop = new QMenu(text(2412), this);
+    mnuPop = new QMenu(caption(2412), this);
     for (int n = 1; n <= MenuStepCount; ++n) {
         if (n == 1) {
-            QMenu* races = mnuPop->addMenu(text(2401));
+            QMenu* races = mnuPop->addMenu(caption(2401));
             for (int k = 1; k <= 2; ++k)
-                races->addAction(text(2300 + k), this, [this, k] { run([&] { app_.RaceEntry(k); }); });
+                races->addAction(caption(2300 + k), this, [this, k] { run([&] { app_.RaceEntry(k); }); });
             mnuFunc[1] = races->menuAction();
         } else if (n == 2) {
-            QMenu* devices = mnuPop->addMenu(text(2402));
+            QMenu* devices = mnuPop->addMenu(caption(2402));
             addDeviceMenus(devices, true);
             mnuFunc[2] = devices->menuAction();
         } else {
-            mnuFunc[static_cast<std::size_t>(n)] = mnuPop->addAction(text(menuStepTextId(n)), this, [this, n] {
+            mnuFunc[static_cast<std::size_t>(n)] = mnuPop->addAction(caption(menuStepTextId(n)), this, [this, n] {
                 std::string caption = app_.hotKeyFree(menuStepTextId(n));
                 run([&] { app_.DoMenuCommand(caption); });
             });
         }
     }
 
-    mnuFile = new QMenu(text(1004), this);
+    mnuFile = new QMenu(caption(1004), this);
     for (int k = 1; k <= 2; ++k)
-        mnuFile->addAction(text(2300 + k), this, [this, k] { run([&] { app_.RaceEntry(k); }); });
+        mnuFile->addAction(caption(2300 + k), this, [this, k] { run([&] { app_.RaceEntry(k); }); });
     mnuFile->addSeparator();
-    mnuFile->addAction(text(2410), this, [this] { keyCommand(2410, false); });
+    mnuFile->addAction(caption(2410), this, [this] { keyCommand(2410, false); });
 
-    mnuCfg = new QMenu(text(1005), this);
-    mnuConfig[0] = mnuCfg->addAction(text(2400), this, [this] { run([&] { app_.EditRaceParametersEntry(); }); });
-    QMenu* devices = mnuCfg->addMenu(text(2402));
+    mnuCfg = new QMenu(caption(1005), this);
+    mnuConfig[0] = mnuCfg->addAction(caption(2400), this, [this] { run([&] { app_.EditRaceParametersEntry(); }); });
+    QMenu* devices = mnuCfg->addMenu(caption(2402));
     addDeviceMenus(devices, false);
     mnuConfig[1] = devices->menuAction();
     mnuConfig[2] = mnuCfg->addSeparator();
     for (int n = 3; n <= 5; ++n)
         mnuConfig[static_cast<std::size_t>(n)] =
-            mnuCfg->addAction(text(2400 + n), this, [this, n] { keyCommand(2400 + n, false); });
+            mnuCfg->addAction(caption(2400 + n), this, [this, n] { keyCommand(2400 + n, false); });
 
-    mnuViewLog = new QAction(text(1092), this);
+    mnuViewLog = new QAction(caption(1092), this);
     connect(mnuViewLog, &QAction::triggered, this, [this] { run([&] { app_.ViewLogEntry(); }); });
 }
 
 void frmMainMenu::addDeviceMenus(QMenu* parent, bool fromPopUp) {
-    QMenu* timers = parent->addMenu(text(2421));
+    QMenu* timers = parent->addMenu(caption(2421));
     for (int n = 1; n <= 15; ++n)
-        timers->addAction(text(2440 + n), this, [this, n] { run([&] { app_.TimerEntry(2440 + n); }); });
+        timers->addAction(caption(2440 + n), this, [this, n] { run([&] { app_.TimerEntry(2440 + n); }); });
     timers->addSeparator();
-    timers->addAction(text(2467), this, [this] { run([&] { app_.TimerEntry(2467); }); });
+    timers->addAction(caption(2467), this, [this] { run([&] { app_.TimerEntry(2467); }); });
     timers->addSeparator();
-    timers->addAction(text(2468), this, [this] { run([&] { app_.TimerTestEntry(); }); });
+    timers->addAction(caption(2468), this, [this] { run([&] { app_.TimerTestEntry(); }); });
 
-    QMenu* displays = parent->addMenu(text(2422));
+    QMenu* displays = parent->addMenu(caption(2422));
     for (int n = 1; n <= 9; ++n)
-        displays->addAction(text(2340 + n), this, [this, n] { run([&] { app_.DisplayEntry(2340 + n); }); });
+        displays->addAction(caption(2340 + n), this, [this, n] { run([&] { app_.DisplayEntry(2340 + n); }); });
     displays->addSeparator();
-    displays->addAction(text(2366), this, [this] { run([&] { app_.OtherDisplayEntry(); }); });
+    displays->addAction(caption(2366), this, [this] { run([&] { app_.OtherDisplayEntry(); }); });
     displays->addSeparator();
-    displays->addAction(text(2367), this, [this] { run([&] { app_.NoDisplayEntry(); }); });
+    displays->addAction(caption(2367), this, [this] { run([&] { app_.NoDisplayEntry(); }); });
     displays->addSeparator();
-    displays->addAction(text(2368), this, [this] { run([&] { app_.DisplayTestEntry(); }); });
+    displays->addAction(caption(2368), this, [this] { run([&] { app_.DisplayTestEntry(); }); });
 
-    QMenu* matrixes = parent->addMenu(text(2423));
+    QMenu* matrixes = parent->addMenu(caption(2423));
     for (int n = 1; n <= 8; ++n)
-        matrixes->addAction(text(1940 + n), this, [this, n] { run([&] { app_.MatrixEntry(1940 + n); }); });
+        matrixes->addAction(caption(1940 + n), this, [this, n] { run([&] { app_.MatrixEntry(1940 + n); }); });
     matrixes->addSeparator();
-    matrixes->addAction(text(1966), this, [this] { run([&] { app_.OtherMatrixEntry(); }); });
+    matrixes->addAction(caption(1966), this, [this] { run([&] { app_.OtherMatrixEntry(); }); });
     matrixes->addSeparator();
-    matrixes->addAction(text(1967), this, [this, fromPopUp] { run([&] { app_.NoMatrixEntry(fromPopUp); }); });
+    matrixes->addAction(caption(1967), this, [this, fromPopUp] { run([&] { app_.NoMatrixEntry(fromPopUp); }); });
     matrixes->addSeparator();
-    matrixes->addAction(text(1968), this, [this] { run([&] { app_.MatrixTestEntry(); }); });
+    matrixes->addAction(caption(1968), this, [this] { run([&] { app_.MatrixTestEntry(); }); });
 }
 
 void frmMainMenu::installMenus(QMenuBar* bar) {

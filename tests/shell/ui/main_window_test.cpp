@@ -130,6 +130,15 @@ TEST(MainWindow, StartsInMenuModeWithItsBarsAndMenu) {
     EXPECT_FALSE(menu->mnuViewLog->isEnabled());
     EXPECT_TRUE(menu->mnuFile->menuAction()->isEnabled());
     EXPECT_EQ(f.window.menuBar()->actions().size(), 3);
+    // Every menu caption is a numbered text in the operator's language.
+    EXPECT_EQ(menu->mnuFile->title().toStdString(), "&File");
+    EXPECT_EQ(menu->mnuCfg->title().toStdString(), "&Configure Race");
+    EXPECT_EQ(menu->mnuViewLog->text().toStdString(), "&View Log File");
+    EXPECT_EQ(menu->mnuFunc[3]->text().toStdString(), "C&onfig Timer");
+    EXPECT_EQ(menu->mnuFunc[2]->text().toStdString(), "Choose &Devices");
+    EXPECT_EQ(menu->mnuPop->title().toStdString(), "&Functions");
+    for (QAction* a : menu->findChildren<QAction*>())
+        if (!a->isSeparator()) EXPECT_FALSE(a->text().isEmpty() || a->text()[0].isDigit()) << a->text().toStdString();
     // The splash went when the main window came.
     QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_EQ(f.window.splash(), nullptr);
