@@ -2,6 +2,7 @@
 // the course. The plain case (a racer of the current category who has not
 // run yet) goes straight in; every odd case is asked or refused.
 
+#include "common/error_state.h"
 #include "common/text_routines.h"
 #include "courses/pulse_routines.h"
 #include "courses/run_compare.h"
@@ -24,6 +25,63 @@ int entryBib(const std::string& entry) {
 }
 
 }  // namespace
+
+bool PulseRoutines::createCategoryFor(Course course, int bib) {
+    const size_t ci = static_cast<size_t>(courseIndex(course));
+    const int oldCat = s_.CurCat[ci];
+    const double pcSecs = static_cast<double>(clock_.now().msOfDay()) / 1000.0;
+    auto load = [&](int c) {
+        boxes_.runGuarded([&] {
+            auto r = LoadRaceHdr(s_, c, course, pcSecs);
+            if (!r) throw VexalError(errnum::FileNotFound, r.message(), "LoadRaceHdr");
+        }, "LoadRaceHdr");
+    };
+
+    // The new category, empty and not yet defined (its pad below 0).
+    saveHeader(course);
+    s_.CurCat[ci] = 0;
+    ++s_.NumCats;
+    saveHeader(course);
+    const int c = s_.NumCats;
+    if (s_.catTableBound() < c) s_.Cats.resize(static_cast<size_t>(c) + 1);
+    CategorySettings fresh;
+    fresh.CatBibPad = -1;
+    fresh.CatCodex = "NONE";
+    fresh.CatForerunner = "N";
+    s_.cat(c) = fresh;
+    s_.CurCat[ci] = static_cast<std::int16_t>(c);
+    saveHeader(course);
+
+    ops_.SetCategory(c, std::to_string(bib));
+    if (s_.cat(c).CatBibPad < 0) {
+        // Left undefined in the category form: the race stays as it was.
+        load(oldCat);
+        s_.CurCat[ci] = static_cast<std::int16_t>(oldCat);
+        --s_.NumCats;
+        saveHeader(course);
+        return false;
+    }
+
+    s_.CurCat[ci] = static_cast<std::int16_t>(c);
+    s_.cat(c).CatRacers = 0;
+    BibListCursor walk = catBibWalk(s_, c);
+    for (int b = NextCatBib(walk); b != 0; b = NextCatBib(walk)) {
+        const int n = ++s_.cat(c).CatRacers;
+        if (b == bib) s_.NextStartPos[ci] = static_cast<std::int16_t>(n);
+        if (b < 1 || b > kMaxBib) continue;
+        RacerRec r;
+        r.Start1 = rightText(std::to_string(n), 3);
+        r.Cat = rightText(std::to_string(c), 3);
+        r.Bib = bibField(b);
+        r.Name = fitText(replacePlaceholder(text(2144), "XbbbX", r.Bib), 30);
+        writeRacer(b, r);
+    }
+    ResetBestTimes(s_.best(course));
+    saveHeader(course);
+    for (int k = 1; k <= s_.NumCats; ++k) load(k);
+    load(oldCat);
+    return true;
+}
 
 void PulseRoutines::StartRacer(Course course, int& bib, int& lastFinishersCount, std::string& categoryText) {
     const size_t ci = static_cast<size_t>(courseIndex(course));
@@ -106,10 +164,8 @@ void PulseRoutines::StartRacer(Course course, int& bib, int& lastFinishersCount,
                 buildRunList(course, c);
                 break;
             }
-            // A new category is set up by the race set-up; without one the
-            // bib cannot go in.
             if (!askYes(text(3126))) return;
-            ops_.SetCategory(s_.NumCats + 1, std::to_string(bib));
+            if (!createCategoryFor(course, bib)) return;
             c = CategoryOfBib(s_, bib);
             if (c > 0) break;
         }

@@ -113,6 +113,9 @@ private:
     void pushLastFinisher(Course course, int& count, const OnCourseEntry& entry);
     void refreshGate(Course course, bool ghost);
     bool askYes(const std::string& prompt);
+    // Creates a category for a bib of none: the operator defines it in the
+    // category form; false when he left it undefined (nothing is kept).
+    bool createCategoryFor(Course course, int bib);
     bool askNoDefault(const std::string& prompt);
 
     RaceSettings& s_;

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <deque>
+#include <functional>
 #include <sstream>
 #include <string>
 #include <utility>
@@ -68,8 +69,11 @@ public:
         if (count > 0) --count;
     }
     void ParallelDns(Course, int bib, int&, int&) override { parallelDns.push_back(bib); }
+    // What the operator does in the category form (nothing when empty).
+    std::function<void(int, const std::string&)> categoryForm;
     void SetCategory(int category, const std::string& startAt) override {
         categoryForms.emplace_back(category, startAt);
+        if (categoryForm) categoryForm(category, startAt);
     }
     void SendDisplayBoards(int course, const std::string& row, const std::string& time, int category) override {
         boards.push_back({course, row, time, category});

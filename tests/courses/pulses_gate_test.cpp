@@ -160,6 +160,35 @@ TEST_F(GateTest, BibOfNoCategoryIsAskedAboutInRun1) {
     EXPECT_EQ(prompts(), (std::vector<std::string>{"BIB NOT IN ANY CATEGORY"}));
 }
 
+TEST_F(GateTest, NewCategoryForABibOfNone) {
+    // Left undefined in the category form: the race keeps its two categories.
+    race.ui.buttonAnswers = {0, 1};  // not to this category; a new one
+    startRacer(50);
+    EXPECT_EQ(race.ops.categoryForms.back(), (std::pair<int, std::string>{3, "50"}));
+    EXPECT_EQ(race.s.NumCats, 2);
+    EXPECT_EQ(race.s.CurCat[0], 1);
+    EXPECT_EQ(race.inGateBib(), "1");
+
+    // Defined with bibs 50-51: their records are made, and the bib goes in
+    // once the operator confirms the change of category.
+    race.ops.categoryForm = [&](int c, const std::string&) {
+        race.s.cat(c).CatBibList = "50-51";
+        race.s.cat(c).CatBibPad = 0;
+    };
+    race.ui.shown.clear();
+    race.ui.buttonAnswers = {0, 1, 1};
+    startRacer(50);
+    EXPECT_EQ(prompts(), (std::vector<std::string>{"BIB NOT IN ANY CATEGORY - ADD TO CATEGORY # 1",
+                                                  "CREATE A NEW CATEGORY", "YOU ARE CHANGING CATEGORIES CORRECT"}));
+    EXPECT_EQ(race.s.NumCats, 3);
+    EXPECT_EQ(race.s.CurCat[0], 3);
+    EXPECT_EQ(race.inGateBib(), "50");
+    const RacerRec r = race.read(51);
+    EXPECT_EQ(r.Name, fitText("Racer   51", 30));
+    EXPECT_EQ(r.Start1, "  2");
+    EXPECT_EQ(r.Cat, "  3");
+}
+
 TEST(StartGateMovesOn, FromThePositionOfTheRacerWhoStarted) {
     // Bibs differ from start positions: the gate must move on by position.
     PulseRace race{{"21-25"}};
