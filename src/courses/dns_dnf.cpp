@@ -101,8 +101,8 @@ void PulseRoutines::DnsDnfRacer(Course course, const std::string& kind, int& cou
     // The head entry of the last finishers.
     const int dec = s_.KeepDecimals;
     const int cc = s_.CurCat[ci];
-    const bool penalised = dns && isSingleTriggerRace(s_) && cc >= 1 && cc <= s_.catTableBound() &&
-                           s_.cat(cc).CatPenaltyRuns >= s_.CurRun;
+    const bool penalised =
+        dns && isSingleTriggerRace(s_) && cc >= 1 && cc <= s_.catTableBound() && s_.cat(cc).CatPenaltyRuns >= s_.CurRun;
     const double penalty = penalised ? s_.cat(cc).CatPenaltyTime : 0.0;
     OnCourseEntry head = t.blankEntry();
     double start = -1;
@@ -123,13 +123,15 @@ void PulseRoutines::DnsDnfRacer(Course course, const std::string& kind, int& cou
         t.ONCOURSE(bib, section, slot, OnCourseOp::Remove);
     }
 
-    boxes_.runGuarded([&] {
-        ranking_.FinishRank(course, bib, 0, kind);
-        if (blue) {
-            ranking_.IntRank(kFinishColumn, bib, 0);
-            ranking_.RankFromStation(bib, 0);
-        }
-    }, "FinishRank", true);
+    boxes_.runGuarded(
+        [&] {
+            ranking_.FinishRank(course, bib, 0, kind);
+            if (blue) {
+                ranking_.IntRank(kFinishColumn, bib, 0);
+                ranking_.RankFromStation(bib, 0);
+            }
+        },
+        "FinishRank", true);
     if (blue && !dns) live_.LiveSectionRemove(section, std::to_string(bib));
 
     if (!readRacer(bib, racer)) {
@@ -154,7 +156,8 @@ void PulseRoutines::DnsDnfRacer(Course course, const std::string& kind, int& cou
         racer.Stat2 = fitText(kind, 3);
     }
     if (s_.CurRun == 1 || s_.CurRun == 2) {
-        racer.TotalKey = fitText(BetterRunTime(racer.E1Sec, racer.E2Sec, TrimStr(racer.Stat1), TrimStr(racer.Stat2)), 9);
+        racer.TotalKey =
+            fitText(BetterRunTime(racer.E1Sec, racer.E2Sec, TrimStr(racer.Stat1), TrimStr(racer.Stat2)), 9);
         racer.FinFlg = s_.CurRun;
     }
     writeRacer(bib, racer);
@@ -165,11 +168,13 @@ void PulseRoutines::DnsDnfRacer(Course course, const std::string& kind, int& cou
     }
 
     const std::string bibText = bibField(bib);
-    boxes_.runGuarded([&] {
-        int category = 0;
-        const std::string rowText = ranking_.RowBibText(bibText, category);
-        ops_.SendDisplayBoards(blue ? 1 : 2, rowText, kind, category);
-    }, "SendDisplayBoards");
+    boxes_.runGuarded(
+        [&] {
+            int category = 0;
+            const std::string rowText = ranking_.RowBibText(bibText, category);
+            ops_.SendDisplayBoards(blue ? 1 : 2, rowText, kind, category);
+        },
+        "SendDisplayBoards");
 
     RunLogLines lines;
     if (s_.CurRun == 1) {

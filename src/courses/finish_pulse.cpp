@@ -169,8 +169,8 @@ std::string PulseRoutines::FinishRacer(Course course, std::string& line, int& la
         racer.TotalKey = fitText(secondsText(best, dec), 9);
         loop_.LastTotalText[ci] = SecsToTime(total, dec, 0);
         resultTime = total;
-        runLines.run1 = fillPlaceholders(text(3170), {{"XbbbX", bibText},
-                                                      {"XtttX", run1Counts ? SecsToMinSec(r1, dec) : stat1}});
+        runLines.run1 =
+            fillPlaceholders(text(3170), {{"XbbbX", bibText}, {"XtttX", run1Counts ? SecsToMinSec(r1, dec) : stat1}});
         runLines.run2 = std::string(8, ' ') + replacePlaceholder(text(3171), "XtttX", runMins);
         runLines.total = std::string(8, ' ') + replacePlaceholder(text(3172), "XtttX", SecsToTime(total, dec, 0));
     }

@@ -31,10 +31,12 @@ bool PulseRoutines::createCategoryFor(Course course, int bib) {
     const int oldCat = s_.CurCat[ci];
     const double pcSecs = static_cast<double>(clock_.now().msOfDay()) / 1000.0;
     auto load = [&](int c) {
-        boxes_.runGuarded([&] {
-            auto r = LoadRaceHdr(s_, c, course, pcSecs);
-            if (!r) throw VexalError(errnum::FileNotFound, r.message(), "LoadRaceHdr");
-        }, "LoadRaceHdr");
+        boxes_.runGuarded(
+            [&] {
+                auto r = LoadRaceHdr(s_, c, course, pcSecs);
+                if (!r) throw VexalError(errnum::FileNotFound, r.message(), "LoadRaceHdr");
+            },
+            "LoadRaceHdr");
     };
 
     // The new category, empty and not yet defined (its pad below 0).
@@ -300,7 +302,8 @@ void PulseRoutines::StartRacer(Course course, int& bib, int& lastFinishersCount,
             BestTimes& lists = s_.best(course);
             int last = 0;
             for (int i = 1; i <= kBestListSize; ++i) {
-                if (TrimStr(std::string(charColumns(lists.BestText[static_cast<size_t>(i)], 1, 4))) == TrimStr(racer.Bib))
+                if (TrimStr(std::string(charColumns(lists.BestText[static_cast<size_t>(i)], 1, 4))) ==
+                    TrimStr(racer.Bib))
                     last = i;
             }
             if (last > 0) {

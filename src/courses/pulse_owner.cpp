@@ -4,10 +4,9 @@
 // taken, silently where a timing point between him and the pulse is switched
 // off (he may have passed it unseen), otherwise only when the operator says so.
 
-#include "courses/pulse_routines.h"
-
 #include "common/text_routines.h"
 #include "common/texts.h"
+#include "courses/pulse_routines.h"
 
 namespace vexal {
 

@@ -14,9 +14,8 @@
 
 namespace vexal {
 
-PulseRoutines::PulseRoutines(RaceSettings& settings, Ranking& ranking, StartGate& gate, Boxes& boxes,
-                             CourseView& view, PulseLiveLink& live, CourseOperations& ops, PulseLoopState& loop,
-                             const Clock& clock)
+PulseRoutines::PulseRoutines(RaceSettings& settings, Ranking& ranking, StartGate& gate, Boxes& boxes, CourseView& view,
+                             PulseLiveLink& live, CourseOperations& ops, PulseLoopState& loop, const Clock& clock)
     : s_(settings),
       ranking_(ranking),
       gate_(gate),
@@ -52,27 +51,33 @@ double PulseRoutines::pulseSeconds(const std::string& line) const {
 
 bool PulseRoutines::readRacer(int bib, RacerRec& out) {
     bool done = false;
-    boxes_.runGuarded([&] {
-        out = ranking_.readRacer(bib);
-        done = true;
-    }, "ReadRacerRec");
+    boxes_.runGuarded(
+        [&] {
+            out = ranking_.readRacer(bib);
+            done = true;
+        },
+        "ReadRacerRec");
     return done;
 }
 
 bool PulseRoutines::writeRacer(int bib, const RacerRec& racer) {
     bool done = false;
-    boxes_.runGuarded([&] {
-        ranking_.writeRacer(bib, racer);
-        done = true;
-    }, "WriteRacerRec");
+    boxes_.runGuarded(
+        [&] {
+            ranking_.writeRacer(bib, racer);
+            done = true;
+        },
+        "WriteRacerRec");
     return done;
 }
 
 void PulseRoutines::saveHeader(Course course) {
-    boxes_.runGuarded([&] {
-        auto st = SaveRaceHdr(s_, course);
-        if (!st) throw VexalError(errnum::DeviceIo, st.message(), "SaveRaceHdr");
-    }, "SaveRaceHdr");
+    boxes_.runGuarded(
+        [&] {
+            auto st = SaveRaceHdr(s_, course);
+            if (!st) throw VexalError(errnum::DeviceIo, st.message(), "SaveRaceHdr");
+        },
+        "SaveRaceHdr");
 }
 
 void PulseRoutines::buildRunList(Course course, int c) {
@@ -80,10 +85,12 @@ void PulseRoutines::buildRunList(Course course, int c) {
 }
 
 void PulseRoutines::logLine(const std::string& line) {
-    boxes_.runGuarded([&] {
-        auto st = LogLine(s_.RaceFilePath, line, s_.TimerEol);
-        if (!st) throw VexalError(errnum::DeviceIo, st.message(), "LogLine");
-    }, "LogLine");
+    boxes_.runGuarded(
+        [&] {
+            auto st = LogLine(s_.RaceFilePath, line, s_.TimerEol);
+            if (!st) throw VexalError(errnum::DeviceIo, st.message(), "LogLine");
+        },
+        "LogLine");
 }
 
 void PulseRoutines::LogRunLines(const std::string& heading, RunLogLines& lines) {
@@ -102,7 +109,8 @@ void PulseRoutines::LogRunLines(const std::string& heading, RunLogLines& lines) 
 void PulseRoutines::pushLastFinisher(Course course, int& count, const OnCourseEntry& entry) {
     CourseTables& t = tables(course);
     count = std::min(count + 1, kLastFinishersSize);
-    for (int i = count - 1; i >= 1; --i) t.LastFinishers[static_cast<size_t>(i + 1)] = t.LastFinishers[static_cast<size_t>(i)];
+    for (int i = count - 1; i >= 1; --i)
+        t.LastFinishers[static_cast<size_t>(i + 1)] = t.LastFinishers[static_cast<size_t>(i)];
     t.LastFinishers[1] = entry;
 }
 

@@ -35,10 +35,10 @@ std::string PulseRoutines::SpeedPulse(Course course, const std::string& line, in
     OnCourseEntry* entry = nullptr;
     if (n == 6) {
         entry = &t.LastFinishers[1];
-        if (entry->isFree() || TrimStr(entry->bibText()).empty())
-            return pulseLine + " *** " + text(5058) + " SKIPPED";
+        if (entry->isFree() || TrimStr(entry->bibText()).empty()) return pulseLine + " *** " + text(5058) + " SKIPPED";
     } else {
-        if (n > t.IntCount || t.OnCourseCount[nu] == 0) return pulseLine + " *** " + spd + std::to_string(n) + " SKIPPED";
+        if (n > t.IntCount || t.OnCourseCount[nu] == 0)
+            return pulseLine + " *** " + spd + std::to_string(n) + " SKIPPED";
         entry = &t.CourseTable[nu][1];
     }
     const std::string bibText = std::string(charColumns(entry->RacerText, 1, 4));
@@ -57,8 +57,10 @@ std::string PulseRoutines::SpeedPulse(Course course, const std::string& line, in
 
     TimingPoint& p = racer.Sect[nu];
     double start = -1;
-    if (n == 0) start = s_.CurRun == 2 ? racer.S2Tod : racer.S1Tod;
-    else if (n == 6) start = s_.CurRun == 2 ? racer.F2Tod : racer.F1Tod;
+    if (n == 0)
+        start = s_.CurRun == 2 ? racer.S2Tod : racer.S1Tod;
+    else if (n == 6)
+        start = s_.CurRun == 2 ? racer.F2Tod : racer.F1Tod;
     else {
         p.TrapTod = tod;
         start = p.IntTod;

@@ -44,10 +44,12 @@ std::string PulseRoutines::StartPulse(Course course, std::string& line, int& sta
         return cleaned;
     }
     if (!blue && isSingleTriggerRace(s_)) {
-        boxes_.runGuarded([&] {
-            auto st = PutPair(pairingFilePath(s_.RaceFilePath), bib, startedBib, s_.PairedBib);
-            if (!st) throw VexalError(errnum::DeviceIo, st.message(), "PutPair");
-        }, "PutPair");
+        boxes_.runGuarded(
+            [&] {
+                auto st = PutPair(pairingFilePath(s_.RaceFilePath), bib, startedBib, s_.PairedBib);
+                if (!st) throw VexalError(errnum::DeviceIo, st.message(), "PutPair");
+            },
+            "PutPair");
     }
 
     const std::string result = cleanLine(line) + " " + text(5051) + " " + bibText;

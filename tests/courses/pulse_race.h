@@ -114,7 +114,8 @@ public:
         s.ChannelCodes[kChanFinish] = "C1 ";
         s.ChannelCodes[kChanStart2] = "C3 ";
         s.ChannelCodes[kChanFinish2] = "C4 ";
-        for (int n = 1; n <= intCount; ++n) s.ChannelCodes[static_cast<size_t>(kChanInt1 + n - 1)] = "C" + std::to_string(4 + n) + " ";
+        for (int n = 1; n <= intCount; ++n)
+            s.ChannelCodes[static_cast<size_t>(kChanInt1 + n - 1)] = "C" + std::to_string(4 + n) + " ";
         EXPECT_TRUE(SaveRaceHdr(s, Course::Blue).ok());
         ranking->refreshChannels();
         texts.LoadButtonTexts();

@@ -34,8 +34,7 @@ TEST_F(DnsDnfTest, RefusedWithTheirMessagesAndNothingChanged) {
         const char* message;
     };
     const Case cases[] = {
-        {"DNS", "1", "RACER ALREADY ON COURSE"},
-        {"DNF", "2", "RACER NOT ON COURSE"},
+        {"DNS", "1", "RACER ALREADY ON COURSE"},    {"DNF", "2", "RACER NOT ON COURSE"},
         {"DNS", "7", "BIB NOT IN ANY CATEGORY"},     // in no category
         {"DNS", "1200", "BIB NOT IN ANY CATEGORY"},  // beyond the racer records
         {"DNF", "1000", "BIB NOT IN ANY CATEGORY"},
@@ -120,7 +119,7 @@ TEST_F(DnsDnfTest, Run2DnsLogLinesAndTotals) {
     r2.dnsDnf("DNS", "11");
     const std::string dots(35, '.');
     EXPECT_EQ(r2.log(), (std::vector<std::string>{dots, "  12 -- Run 1 Time: 1:02.34", "        Run 2 Time: DNS", dots,
-                                                 "  11 -- Run 1 Time: DNF", "        Run 2 Time: DNS"}));
+                                                  "  11 -- Run 1 Time: DNF", "        Run 2 Time: DNS"}));
     EXPECT_EQ(r2.loop.FinisherTotalText1[0], "");
     EXPECT_EQ(r2.loop.FinisherTotalText2[0], "");
     const RacerRec r = r2.read(12);

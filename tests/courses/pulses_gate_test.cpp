@@ -123,7 +123,7 @@ TEST_F(GateTest, FinishedRacerIsRestartedOnlyWhenConfirmedTwice) {
     race.ui.buttonAnswers = {1, 0};  // Yes, then not sure
     startRacer(1);
     EXPECT_EQ(prompts(), (std::vector<std::string>{"RACER    1 IS FINISHED - RESTART?",
-                                                  "Are you SURE you want to RESTART Racer    1"}));
+                                                   "Are you SURE you want to RESTART Racer    1"}));
     EXPECT_EQ(race.inGateBib(), "2");
     EXPECT_TRUE(race.ops.removedFinishers.empty());
 
@@ -140,8 +140,8 @@ TEST_F(GateTest, FinishedRacerIsRestartedOnlyWhenConfirmedTwice) {
 TEST_F(GateTest, BibOfNoCategoryIsAskedAboutInRun1) {
     race.ui.buttonAnswers = {0, 0};  // not to this category, no new category
     startRacer(50);
-    EXPECT_EQ(prompts(), (std::vector<std::string>{"BIB NOT IN ANY CATEGORY - ADD TO CATEGORY # 1",
-                                                  "CREATE A NEW CATEGORY"}));
+    EXPECT_EQ(prompts(),
+              (std::vector<std::string>{"BIB NOT IN ANY CATEGORY - ADD TO CATEGORY # 1", "CREATE A NEW CATEGORY"}));
     EXPECT_EQ(race.inGateBib(), "1");
 
     // To this category, but the operator did not add it in the form: not
@@ -179,7 +179,7 @@ TEST_F(GateTest, NewCategoryForABibOfNone) {
     race.ui.buttonAnswers = {0, 1, 1};
     startRacer(50);
     EXPECT_EQ(prompts(), (std::vector<std::string>{"BIB NOT IN ANY CATEGORY - ADD TO CATEGORY # 1",
-                                                  "CREATE A NEW CATEGORY", "YOU ARE CHANGING CATEGORIES CORRECT"}));
+                                                   "CREATE A NEW CATEGORY", "YOU ARE CHANGING CATEGORIES CORRECT"}));
     EXPECT_EQ(race.s.NumCats, 3);
     EXPECT_EQ(race.s.CurCat[0], 3);
     EXPECT_EQ(race.inGateBib(), "50");

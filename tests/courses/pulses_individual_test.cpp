@@ -29,8 +29,8 @@ TEST_F(IndividualRaceTest, RacersStartFinishAndRankWithATieDnfAndDns) {
     EXPECT_EQ(race.inGateBib(), "1");
     EXPECT_EQ(race.start(t0), timy("C0", t0) + " Strt    1");
     EXPECT_EQ(race.inGateBib(), "2");
-    race.start(t0 + 3000000);                     // bib 2 at 10:00:30
-    race.start(todUnits(10, 1, 0, 12340));        // bib 3 at 10:01:00.1234
+    race.start(t0 + 3000000);               // bib 2 at 10:00:30
+    race.start(todUnits(10, 1, 0, 12340));  // bib 3 at 10:01:00.1234
     EXPECT_EQ(race.onCourse(), (std::vector<std::vector<int>>{{3, 2, 1}}));
     EXPECT_EQ(race.inGateBib(), "4");
 
@@ -145,7 +145,7 @@ TEST_F(IndividualRaceTest, AcceptanceDelaysOfStartAndFinish) {
 TEST_F(IndividualRaceTest, FinishWithNobodyOnCourseOrDisarmedWaitsForTheStack) {
     const std::string l = race.line("C1", todUnits(12, 0, 0));
     EXPECT_EQ(race.finishLine(l), "");
-    EXPECT_EQ(race.values[0].unassigned, test::timyText(race, "C1", todUnits(12, 0, 0)) );
+    EXPECT_EQ(race.values[0].unassigned, test::timyText(race, "C1", todUnits(12, 0, 0)));
     race.values[0].unassigned.clear();
 
     race.start(todUnits(12, 0, 10));

@@ -47,9 +47,9 @@ TEST_F(PulseLinesTest, LineFromAChannelName) {
         const char* code;
     };
     const Case cases[] = {
-        {"start blue", "B00"},  {"Start B", "B00"},     {"START 2", "R00"},  {"Start Red", "R00"},
-        {"FINI RED", "R99"},    {"finish", "B99"},      {"Finish Blue", "B99"}, {"INT 3", "I03"},
-        {"INTERMEDIATE 3", "I03"}, {"int5", "I05"},     {"SpdS", "S00"},     {"SPDF", "S06"},
+        {"start blue", "B00"},     {"Start B", "B00"}, {"START 2", "R00"},     {"Start Red", "R00"},
+        {"FINI RED", "R99"},       {"finish", "B99"},  {"Finish Blue", "B99"}, {"INT 3", "I03"},
+        {"INTERMEDIATE 3", "I03"}, {"int5", "I05"},    {"SpdS", "S00"},        {"SPDF", "S06"},
         {"speed 4", "S04"},
     };
     for (const Case& c : cases) {
@@ -88,21 +88,23 @@ TEST_F(PulseLinesTest, KeyboardPulses) {
         const char* channel;
     };
     const Case cases[] = {
-        {{17, 18, 70}, true, "C1 "},  // Ctrl, Alt, F: a finish
-        {{18, 17, 83}, true, "C0 "},  // Alt, Ctrl, S: a start
+        {{17, 18, 70}, true, "C1 "},    // Ctrl, Alt, F: a finish
+        {{18, 17, 83}, true, "C0 "},    // Alt, Ctrl, S: a start
         {{17, 88, 18, 70}, false, ""},  // another key breaks the sequence
         {{117, 118, 70}, true, "C1 "},  // F6 and F7 count as Ctrl and Alt
         {{70}, false, ""},
     };
     for (const Case& c : cases) {
-        PulseRoutines fresh{race.s, *race.ranking, race.gate, race.boxes, race.view, race.live, race.ops, race.loop,
-                            race.clock};
+        PulseRoutines fresh{race.s,    *race.ranking, race.gate, race.boxes, race.view,
+                            race.live, race.ops,      race.loop, race.clock};
         race.loop.KeyboardPulse.clear();
         bool made = false;
         for (int k : c.keys) made = fresh.ManualPulseKeys(k);
         EXPECT_EQ(made, c.made) << c.keys.size();
-        if (c.made) EXPECT_EQ(PulseChannel(race.s, race.loop.KeyboardPulse), c.channel);
-        else EXPECT_TRUE(race.loop.KeyboardPulse.empty());
+        if (c.made)
+            EXPECT_EQ(PulseChannel(race.s, race.loop.KeyboardPulse), c.channel);
+        else
+            EXPECT_TRUE(race.loop.KeyboardPulse.empty());
     }
 
     // Both modifier flags held: S alone makes a start; the flags are released.
@@ -139,7 +141,7 @@ TEST_F(PulseLinesTest, RunLinesOfTheLog) {
     lines = {"run 1", "", "total"};
     race.pulses.LogRunLines("heading D", lines);
     EXPECT_EQ(race.log(), (std::vector<std::string>{"heading A", "run 1", "heading B", "heading C", "run 1", "run 2",
-                                                   "heading D", "run 1", " ", "total"}));
+                                                    "heading D", "run 1", " ", "total"}));
 }
 
 }  // namespace

@@ -123,7 +123,8 @@ TEST_F(SectionsTest, OperatorDecidesAPulseForARacerFurtherUp) {
     race.finish(t0 + 7000000);  // bib 1, in section 2, silently
     race.ui.buttonAnswers = {1};
     race.finish(t0 + 8000000);
-    EXPECT_EQ(flat(race.ui.lastBoxText()), "Pulse from FINISH is for Racer 2 on course after INTERVAL 1. Is this correct");
+    EXPECT_EQ(flat(race.ui.lastBoxText()),
+              "Pulse from FINISH is for Racer 2 on course after INTERVAL 1. Is this correct");
     EXPECT_EQ(race.onCourse(), (std::vector<std::vector<int>>{{}, {2}, {}}));
 }
 
