@@ -109,7 +109,11 @@ void PulseRoutines::DnsDnfRacer(Course course, const std::string& kind, int& cou
     if (dns) {
         head.StartTime = racer.S1Tod;
         head.setRunText(penalised ? SecsToTime(penalty, dec, 0) : kind);
-        if (s_.CurRun == 2) head.setRun1Text(SecsToTime(SafeVal(TrimStr(racer.E1Sec)), dec, 0));
+        if (s_.CurRun == 2) {
+            // His run-1 time, or the status that ended his run 1.
+            const std::string stat1 = TrimStr(racer.Stat1), e1 = TrimStr(racer.E1Sec);
+            head.setRun1Text(!stat1.empty() ? stat1 : e1.empty() ? "" : SecsToTime(SafeVal(e1), dec, 0));
+        }
         head.StartPcTime = 999.99;
     } else {
         head = t.CourseTable[static_cast<size_t>(section)][static_cast<size_t>(slot)];

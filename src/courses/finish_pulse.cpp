@@ -89,7 +89,7 @@ std::string PulseRoutines::FinishRacer(Course course, std::string& line, int& la
     if (isSingleTriggerRace(s_)) {
         int partner = 0;
         auto paired = readPairedBib(pairingFilePath(s_.RaceFilePath), bib);
-        if (paired) partner = paired.value();
+        if (paired && paired.value() <= kMaxBib) partner = paired.value();
         int psection = 0, pslot = 0;
         if (partner <= 0) {
             start = finish;
@@ -164,13 +164,15 @@ std::string PulseRoutines::FinishRacer(Course course, std::string& line, int& la
         const double r1 = run1Counts ? SafeVal(e1) : kNoRun1Seconds;
         const double best = compareTimes(r1, run) < 0 ? r1 : run;
         const double total = fromUnits(toUnits(r1) + toUnits(run));
-        t.LastFinishers[1].setRun1Text(run1Counts ? numberText(r1) : (stat1.empty() ? numberText(r1) : stat1));
+        // The finish row and the log show the run-1 status where there is one.
+        const bool showStatus = !run1Counts && !stat1.empty();
+        t.LastFinishers[1].setRun1Text(showStatus ? stat1 : numberText(r1));
         racer.Total = fitText(secondsText(total, dec), 9);
         racer.TotalKey = fitText(secondsText(best, dec), 9);
         loop_.LastTotalText[ci] = SecsToTime(total, dec, 0);
         resultTime = total;
         runLines.run1 =
-            fillPlaceholders(text(3170), {{"XbbbX", bibText}, {"XtttX", run1Counts ? SecsToMinSec(r1, dec) : stat1}});
+            fillPlaceholders(text(3170), {{"XbbbX", bibText}, {"XtttX", showStatus ? stat1 : SecsToMinSec(r1, dec)}});
         runLines.run2 = std::string(8, ' ') + replacePlaceholder(text(3171), "XtttX", runMins);
         runLines.total = std::string(8, ' ') + replacePlaceholder(text(3172), "XtttX", SecsToTime(total, dec, 0));
     }
