@@ -75,7 +75,7 @@ bool RaceSetup::NewRace() {
     flags.NewRaceOpen = true;
     s.LiveLinkOn = false;
     flags.ForceRaceReentry = false;
-    view.showRaceParms(parms);
+    view().showRaceParms(parms);
 
     std::string intervalAnswer = "30.00";
     std::string maxAnswer = "1:10.00";

@@ -166,7 +166,7 @@ void RaceParmsForm::Unload() {
     loaded = false;
     buttonsVisible = false;
     setup_.refreshMenuState();
-    setup_.view.closeRaceParms();
+    setup_.view().closeRaceParms();
 }
 
 void RaceParmsForm::gotFocus(int row) {

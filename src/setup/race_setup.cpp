@@ -25,8 +25,13 @@ struct FlagGuard {
 
 }  // namespace
 
-RaceSetup::RaceSetup(RaceSettings& race_, Boxes& boxes_, const Clock& clock_, SetupView& view_, SetupHooks hooks_)
-    : race(race_), boxes(boxes_), clock(clock_), view(view_), hooks(std::move(hooks_)), parms(*this), catForm(*this) {}
+RaceSetup::RaceSetup(RaceSettings& race_, Boxes& boxes_, const Clock& clock_, SetupView& view, SetupHooks hooks_)
+    : RaceSetup(race_, boxes_, clock_, std::move(hooks_)) {
+    view_ = &view;
+}
+
+RaceSetup::RaceSetup(RaceSettings& race_, Boxes& boxes_, const Clock& clock_, SetupHooks hooks_)
+    : race(race_), boxes(boxes_), clock(clock_), hooks(std::move(hooks_)), parms(*this), catForm(*this) {}
 
 std::string RaceSetup::text(int id) const {
     return setupResText(boxes.texts(), id);
@@ -200,7 +205,7 @@ void RaceSetup::EditRaceParameters() {
     loadHeader(0);
     flags.ForceRaceReentry = false;
     parms.Load();
-    view.showRaceParms(parms);
+    view().showRaceParms(parms);
 }
 
 CategoryFormClose RaceSetup::ShowCategoryEntry(const std::string& catText, bool parallelRace,
@@ -215,7 +220,7 @@ CategoryFormClose RaceSetup::ShowCategoryEntry(const std::string& catText, bool 
     }
     catForm.Load();
     catForm.Activate();
-    if (catForm.isOpen()) view.showCategoryForm(catForm);
+    if (catForm.isOpen()) view().showCategoryForm(catForm);
     // A window closed by other means than its buttons counts as Esc.
     if (catForm.isOpen()) catForm.Escape();
     return catForm.closed;
@@ -228,7 +233,7 @@ void RaceSetup::ViewCategoryBibs() {
     catForm.StartAtBib.clear();
     catForm.Load();
     catForm.Activate();
-    if (catForm.isOpen()) view.showCategoryForm(catForm);
+    if (catForm.isOpen()) view().showCategoryForm(catForm);
     if (catForm.isOpen()) catForm.Escape();
     catForm.DisplayOnly = false;
     flags.CatBrowse = false;

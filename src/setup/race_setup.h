@@ -30,13 +30,17 @@ struct SetupFlags {
 class RaceSetup {
 public:
     RaceSetup(RaceSettings& race, Boxes& boxes, const Clock& clock, SetupView& view, SetupHooks hooks = {});
+    // Without windows until setView() gives them: until then frmRaceParms
+    // is not shown and a category form closes at once, as if by Esc.
+    RaceSetup(RaceSettings& race, Boxes& boxes, const Clock& clock, SetupHooks hooks = {});
     RaceSetup(const RaceSetup&) = delete;
     RaceSetup& operator=(const RaceSetup&) = delete;
 
     RaceSettings& race;
     Boxes& boxes;
     const Clock& clock;
-    SetupView& view;
+    SetupView& view() { return view_ ? *view_ : noWindows_; }
+    void setView(SetupView* view) { view_ = view; }
     SetupHooks hooks;
     SetupFlags flags;
     RaceParmsForm parms;
@@ -107,6 +111,14 @@ public:
     void noteCreatedFile(const std::string& path);
 
 private:
+    class NoWindows : public SetupView {
+    public:
+        void showRaceParms(RaceParmsForm&) override {}
+        void closeRaceParms() override {}
+        void showCategoryForm(CategoryForm&) override {}
+    };
+    SetupView* view_ = nullptr;
+    NoWindows noWindows_;
     bool catEntryBusy_ = false;
     std::vector<std::string> createdFiles_;
 };
