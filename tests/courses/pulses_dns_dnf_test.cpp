@@ -127,6 +127,7 @@ TEST_F(DnsDnfTest, Run2DnsLogLinesAndTotals) {
     EXPECT_EQ(r.E1Sec, "00062.34 ");
     EXPECT_EQ(r.FinFlg, 2);
     EXPECT_EQ(TrimStr(r2.blue.LastFinishers[2].Run1Text), "1:02.34");
+    EXPECT_EQ(TrimStr(r2.blue.LastFinishers[1].Run1Text), "DNF");
 }
 
 TEST_F(DnsDnfTest, PenalisedDnsOfASingleTriggerRaceIsStoredInSeconds) {
@@ -179,6 +180,7 @@ TEST_F(DnsDnfTest, Run2FinisherWithoutARun1TimeCountsTheStatusTime) {
     r2.start(t0 + 6000000);
     r2.finish(t0 + 5500000);   // bib 1: 55.00, total 105.00
     r2.finish(t0 + 7000000);   // bib 2: 40.00 after a run-1 DNF
+    EXPECT_EQ(TrimStr(r2.blue.LastFinishers[1].Run1Text), "DNF");
     r2.finish(t0 + 10000000);  // bib 3: 40.00 without a run-1 time
 
     EXPECT_EQ(r2.read(1).Total, "00105.00 ");
