@@ -1,0 +1,131 @@
+#include "shell/ui/frm_choice_panels.h"
+
+#include <QAction>
+#include <QCloseEvent>
+#include <QFrame>
+#include <QGroupBox>
+#include <QKeyEvent>
+#include <QMenu>
+#include <QPalette>
+#include <QPushButton>
+
+#include "common/text_routines.h"
+#include "shell/race_choice.h"
+
+namespace vexal {
+
+namespace {
+
+// Twips to pixels at the usual 96 dots per inch.
+int px(int twips) { return twips / 15; }
+
+QString qs(const std::string& s) { return QString::fromStdString(s); }
+
+}  // namespace
+
+ChoicePanelForm::ChoicePanelForm(ChoicePanel model, std::function<void(int)> onButton, QWidget* parent)
+    : QWidget(parent), model_(std::move(model)), onButton_(std::move(onButton)) {
+    setObjectName(qs(model_.name));
+    setAutoFillBackground(true);
+    QPalette pal = palette();
+    pal.setColor(QPalette::Window, Qt::white);
+    setPalette(pal);
+    setFocusPolicy(Qt::StrongFocus);
+
+    Picture1 = new QFrame(this);
+    Picture1->setObjectName("Picture1");
+    Frame1 = new QGroupBox(Picture1);
+    Frame1->setObjectName("Frame1");
+    menu = new QMenu(this);
+    menu->setObjectName("mnuFunc");
+
+    bool first = true;
+    for (const auto& b : model_.buttons) {
+        auto* button = new QPushButton(Frame1);
+        button->setObjectName(QString("cmdFunc%1").arg(b.index));
+        if (first) {
+            // The first choice stands out: bold on the highlight colour.
+            QFont f = button->font();
+            f.setBold(true);
+            button->setFont(f);
+            button->setStyleSheet("background-color: palette(highlight); color: palette(highlighted-text);");
+            first = false;
+        }
+        const int index = b.index;
+        connect(button, &QPushButton::clicked, this, [this, index] { press(index); });
+        buttons_[index] = button;
+
+        if (index == model_.exitButton) menu->addSeparator();
+        QAction* action = menu->addAction(QString());
+        connect(action, &QAction::triggered, this, [this, index] { press(index); });
+        actions_[index] = action;
+    }
+    setModel(model_);
+}
+
+void ChoicePanelForm::setModel(const ChoicePanel& model) {
+    model_ = model;
+    Frame1->setTitle(qs(model_.frameCaption));
+    for (const auto& b : model_.buttons) {
+        auto it = buttons_.find(b.index);
+        if (it == buttons_.end()) continue;
+        it->second->setText(qs(b.caption));
+        it->second->setGeometry(px(b.left), px(b.top), px(b.width), px(b.height));
+        actions_[b.index]->setText(qs(b.caption));
+    }
+    place();
+}
+
+QPushButton* ChoicePanelForm::button(int index) const {
+    auto it = buttons_.find(index);
+    return it == buttons_.end() ? nullptr : it->second;
+}
+
+void ChoicePanelForm::press(int i) {
+    if (onButton_) onButton_(i);
+}
+
+void ChoicePanelForm::place() {
+    int left = 0, top = 0;
+    centrePanel(width() * 15, height() * 15, model_, left, top);
+    Picture1->setGeometry(std::max(0, px(left)), std::max(0, px(top)), px(model_.panelWidth), px(model_.panelHeight));
+    Frame1->setGeometry(px(150), px(100), px(model_.panelWidth - 300), px(model_.panelHeight - 200));
+}
+
+void ChoicePanelForm::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    place();
+}
+
+void ChoicePanelForm::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_Escape) {
+        press(model_.exitButton);
+        return;
+    }
+    // A key on a button does nothing but what the button's own shortcut does.
+    QWidget::keyPressEvent(event);
+}
+
+void ChoicePanelForm::closeEvent(QCloseEvent* event) {
+    event->ignore();
+    hide();
+}
+
+frmRaces::frmRaces(const Texts& texts, RaceChooser& chooser, QWidget* parent)
+    : ChoicePanelForm(racePanel(texts), [&chooser](int i) { chooser.panelButton(i); }, parent) {}
+
+frmDevices::frmDevices(const Texts& texts, DevicePanels& panels, QWidget* parent)
+    : ChoicePanelForm(devicePanel(texts), [&panels](int i) { panels.deviceButton(i); }, parent) {}
+
+frmTimers::frmTimers(const Texts& texts, DevicePanels& panels, std::function<int()> timerMenuId, QWidget* parent)
+    : ChoicePanelForm(timerPanel(texts, timerMenuId ? timerMenuId() : 0), [&panels](int i) { panels.timerButton(i); },
+                      parent),
+      texts_(texts),
+      timerMenuId_(std::move(timerMenuId)) {}
+
+void frmTimers::showEvent(QShowEvent* event) {
+    setModel(timerPanel(texts_, timerMenuId_ ? timerMenuId_() : 0));
+    ChoicePanelForm::showEvent(event);
+}
+
+}  // namespace vexal

@@ -1,0 +1,87 @@
+#pragma once
+// The panels of big buttons: frmRaces (New Race, Open Race, Exit), frmDevices
+// (timer, first and second board, Exit) and frmTimers (the timer models,
+// other timer, pulse test, Exit). Each is a white child window with the
+// panel centred on it; a button, its menu entry or Esc (the exit button)
+// hands the button's number to the core, which does the work. Closing the
+// window only hides it.
+
+#include <QWidget>
+#include <functional>
+#include <map>
+
+#include "shell/device_panels.h"
+
+class QAction;
+class QFrame;
+class QGroupBox;
+class QMenu;
+class QPushButton;
+
+namespace vexal {
+
+class DevicePanels;
+class RaceChooser;
+
+class ChoicePanelForm : public QWidget {
+    Q_OBJECT
+public:
+    ChoicePanelForm(ChoicePanel model, std::function<void(int button)> onButton, QWidget* parent = nullptr);
+
+    // Shows another caption set (the timer panel names the active timer).
+    void setModel(const ChoicePanel& model);
+    const ChoicePanel& model() const { return model_; }
+
+    QPushButton* button(int index) const;
+    QFrame* Picture1 = nullptr;
+    QGroupBox* Frame1 = nullptr;
+    // The panel's menu: one entry per button, a separator, then the exit.
+    QMenu* menu = nullptr;
+
+    // Presses button i as a click, a menu entry or a key would.
+    void press(int i);
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void place();
+
+    ChoicePanel model_;
+    std::function<void(int)> onButton_;
+    std::map<int, QPushButton*> buttons_;
+    std::map<int, QAction*> actions_;
+};
+
+// frmRaces: its buttons run the race choice.
+class frmRaces : public ChoicePanelForm {
+    Q_OBJECT
+public:
+    frmRaces(const Texts& texts, RaceChooser& chooser, QWidget* parent = nullptr);
+};
+
+// frmDevices: its buttons run the device choice.
+class frmDevices : public ChoicePanelForm {
+    Q_OBJECT
+public:
+    frmDevices(const Texts& texts, DevicePanels& panels, QWidget* parent = nullptr);
+};
+
+// frmTimers: its buttons run the timer choice; the frame names the active
+// timer, read each time the panel is shown.
+class frmTimers : public ChoicePanelForm {
+    Q_OBJECT
+public:
+    frmTimers(const Texts& texts, DevicePanels& panels, std::function<int()> timerMenuId, QWidget* parent = nullptr);
+
+protected:
+    void showEvent(QShowEvent* event) override;
+
+private:
+    const Texts& texts_;
+    std::function<int()> timerMenuId_;
+};
+
+}  // namespace vexal

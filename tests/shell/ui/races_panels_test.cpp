@@ -1,0 +1,102 @@
+// The race, device and timer panels as windows: buttons, Esc and menu
+// entries reach the core; closing only hides; the Qt file filter.
+
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QFrame>
+#include <QGroupBox>
+#include <QKeyEvent>
+#include <QMenu>
+#include <QPushButton>
+
+#include "shell/races_fixture.h"
+#include "shell/ui/frm_choice_panels.h"
+#include "shell/ui/qt_file_dialogs.h"
+#include "shell/ui/shell_ui_helpers.h"
+
+namespace vexal::test {
+namespace {
+
+void pressEsc(QWidget* w) {
+    QKeyEvent esc(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+    QApplication::sendEvent(w, &esc);
+}
+
+TEST(RacePanelForm, EscAndTheExitButtonGoBackToTheMenuAndClosingOnlyHides) {
+    shellQtApp();
+    RacesFixture f;
+    std::vector<std::string> calls;
+    f.chooser.hooks.backToMainMenu = [&] { calls.push_back("menu"); };
+    f.chooser.hooks.updateCaption = [&] { calls.push_back("caption"); };
+    frmRaces form(f.texts, f.chooser);
+    form.resize(800, 600);
+    form.show();
+    EXPECT_EQ(form.Frame1->title(), "Choose Race");
+    ASSERT_NE(form.button(1), nullptr);
+    EXPECT_EQ(form.button(1)->text(), "&New Race");
+    EXPECT_TRUE(form.button(1)->font().bold());
+    EXPECT_FALSE(form.button(2)->font().bold());
+
+    pressEsc(&form);
+    EXPECT_EQ(calls, (std::vector<std::string>{"menu", "caption"}));
+    form.button(3)->click();
+    EXPECT_EQ(calls.size(), 4u);
+    form.menu->actions().back()->trigger();  // the menu's exit
+    EXPECT_EQ(calls.size(), 6u);
+
+    form.close();
+    EXPECT_FALSE(form.isVisible());
+    EXPECT_GE(form.Picture1->x(), 0);
+}
+
+TEST(TimerPanelForm, NamesTheActiveTimerAndHidesItsPanelDuringThePulseTest) {
+    shellQtApp();
+    RacesFixture f;
+    int menuId = 0;
+    std::vector<std::string> calls;
+    frmTimers* formPtr = nullptr;
+    DevicePanels panels(f.texts, {{},
+                                  [&](const std::string& caption, int) {
+                                      calls.push_back(caption + (formPtr->Picture1->isVisible() ? "" : " (hidden)"));
+                                  },
+                                  [&](bool visible) { formPtr->Picture1->setVisible(visible); }});
+    frmTimers form(f.texts, panels, [&] { return menuId; });
+    formPtr = &form;
+    form.resize(1000, 700);
+    form.show();
+    EXPECT_EQ(form.Frame1->title(), "Choose Timer");
+    form.hide();
+    menuId = 2441;
+    form.show();
+    EXPECT_EQ(form.Frame1->title(), "Active Timer <  ALGE - S4 (RS232 PORT) >");
+
+    form.button(28)->click();
+    form.button(1)->click();
+    pressEsc(&form);
+    ASSERT_EQ(calls.size(), 3u);
+    EXPECT_EQ(calls[0], "TEST TIMER PULSE (hidden)");
+    EXPECT_EQ(calls[1], StripHotKeys(f.text(2441)));
+    EXPECT_EQ(calls[2], "EXIT TIMER CHOICE");
+    EXPECT_TRUE(form.Picture1->isVisible());
+}
+
+TEST(DevicePanelForm, ButtonsRunTheDeviceChoice) {
+    shellQtApp();
+    RacesFixture f;
+    std::vector<std::string> calls;
+    DevicePanels panels(f.texts, {[&](const std::string& c) { calls.push_back(c); }, {}, {}});
+    frmDevices form(f.texts, panels);
+    form.show();
+    form.button(2)->click();
+    pressEsc(&form);
+    EXPECT_EQ(calls, (std::vector<std::string>{"Choose 1st Display Board", "Exit Device Choice"}));
+}
+
+TEST(QtFileFilter, DescriptionsAndPatternsBecomeQtFilters) {
+    EXPECT_EQ(qtFileFilter("Vexal Race (*.cfg)|*.cfg"), "Vexal Race (*.cfg)");
+    EXPECT_EQ(qtFileFilter("Races|*.cfg;*.CFG|All (*.*)|*.*"), "Races (*.cfg *.CFG);;All (*.*)");
+}
+
+}  // namespace
+}  // namespace vexal::test
