@@ -84,7 +84,6 @@ bool RaceSetup::NewRace() {
     std::string finishDelayAnswer = ".3";
     std::string countAnswer;
     std::string addressAnswer;
-    bool result = false;
     bool ladder = false;
     std::vector<std::string> list;
 
@@ -178,7 +177,6 @@ bool RaceSetup::NewRace() {
                 s.cat(1).CatRacers = 0;
                 parms.showButtons();
                 ladder = true;
-                result = true;
                 step = 99;
                 break;
             }
@@ -403,7 +401,6 @@ bool RaceSetup::NewRace() {
     }
     s.CurCat = {0, 0};
     saveHeader();
-    (void)result;
     // The race choice reads -1 as "a ski cross ladder race was created".
     if (ladder) errors.ErrFlag = -1;
     return true;

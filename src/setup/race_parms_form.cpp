@@ -55,7 +55,6 @@ std::string RaceParmsForm::noItem() const {
 }
 
 void RaceParmsForm::FillParmAnswers(int code, std::vector<std::string>* list) {
-    Texts& texts = setup_.boxes.texts();
     auto fill = [&](int row, const std::vector<int>& ids, bool yesNo) {
         auto& entries = rows[static_cast<std::size_t>(row)].entries;
         entries.clear();
@@ -67,7 +66,6 @@ void RaceParmsForm::FillParmAnswers(int code, std::vector<std::string>* list) {
         }
     };
     const std::vector<int> yesNo = {textid::Yes, textid::No};
-    (void)texts;
     if (code == 0 || code == 1) fill(0, {setupText::IndividualStart, setupText::DualStart}, false);
     if (code == 0 || code == 2) fill(1, yesNo, true);
     if (code == 0 || code == 3) {
