@@ -142,7 +142,7 @@ void PulseRoutines::StartRacer(Course course, int& bib, int& lastFinishersCount,
                     for (int b = NextCatBib(walk); b != 0; b = NextCatBib(walk)) {
                         ++s_.cat(cur).CatRacers;
                         RacerRec r;
-                        if (!readRacer(b, r)) continue;
+                        if (b > kMaxBib || !readRacer(b, r)) continue;
                         if (TrimStr(r.Name).empty()) {
                             RacerRec fresh;
                             fresh.Start1 = rightText(std::to_string(s_.cat(cur).CatRacers), 3);
@@ -187,7 +187,9 @@ void PulseRoutines::StartRacer(Course course, int& bib, int& lastFinishersCount,
     }
 
     // 4. The run list.
-    if (t.StartCount == 0 || c != s_.CurCat[ci]) {
+    // (The ghost racer needs no run list: with no category on the course he
+    // still goes in.)
+    if (!(ghost && c == 0) && (t.StartCount == 0 || c != s_.CurCat[ci])) {
         buildRunList(course, c);
         rebuilt = true;
         if (t.StartCount == 0) {
@@ -280,8 +282,13 @@ void PulseRoutines::StartRacer(Course course, int& bib, int& lastFinishersCount,
         if (w > 0) {
             t.GatePos = w;
             racer.FinFlg = static_cast<std::int16_t>(s_.CurRun - 1);
+            // The timing points of the run; in run 2 his run-1 copy and the
+            // combined values of both runs stay.
             for (auto& p : racer.Sect) p = TimingPoint{};
-            for (auto& p : racer.SumSect) p = SumPoint{};
+            if (s_.CurRun == 1) {
+                for (auto& p : racer.Run1Sect) p = TimingPoint{};
+                for (auto& p : racer.SumSect) p = SumPoint{};
+            }
             if (s_.CurRun == 1) {
                 racer.F1Tod = -1;
                 racer.E1Sec = std::string(9, ' ');

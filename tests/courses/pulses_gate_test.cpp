@@ -189,6 +189,35 @@ TEST_F(GateTest, NewCategoryForABibOfNone) {
     EXPECT_EQ(r.Cat, "  3");
 }
 
+TEST(Run2Gate, RacerPreparedForRun2KeepsHisRun1) {
+    PulseRace race{{"1-3"}, "Y", 2};
+    race.useRun2StartList();
+    for (int b = 1; b <= 3; ++b) {
+        RacerRec r = test::makeRacer({b, b});
+        r.E1Sec = "00061.23 ";
+        r.Total = "1:01.23  ";
+        r.Run1Sect[1].IntSec = "00029.00 ";
+        r.SumSect[1].SumSec = "00090.23 ";
+        r.Sect[1].IntSec = "00031.00 ";  // left from an earlier run-2 pass
+        r.Stat2 = "DSQ";
+        r.FinFlg = 1;
+        race.writeRecord(b, r);
+    }
+    race.beginTiming(1);
+    int bib = 2;
+    std::string none;
+    race.pulses.StartRacer(Course::Blue, bib, race.values[0].lastFinishersCount, none);
+    EXPECT_EQ(race.inGateBib(), "2");
+    const RacerRec r = race.read(2);
+    EXPECT_EQ(r.FinFlg, 1);
+    EXPECT_EQ(r.Stat2, "   ");
+    EXPECT_EQ(r.Total, "00061.23 ");
+    EXPECT_EQ(r.TotalKey, "00061.23 ");
+    EXPECT_EQ(r.Sect[1].IntSec, std::string(9, ' '));
+    EXPECT_EQ(r.Run1Sect[1].IntSec, "00029.00 ");
+    EXPECT_EQ(r.SumSect[1].SumSec, "00090.23 ");
+}
+
 TEST(StartGateMovesOn, FromThePositionOfTheRacerWhoStarted) {
     // Bibs differ from start positions: the gate must move on by position.
     PulseRace race{{"21-25"}};
