@@ -62,19 +62,19 @@ void centrePanel(int mainWidth, int mainHeight, const ChoicePanel& panel, int& l
     left = (mainWidth - panel.panelWidth) / 2;
 }
 
-DevicePanels::DevicePanels(const Texts& texts, DevicePanelHooks hooks) : texts_(texts), hooks_(std::move(hooks)) {}
+DevicePanels::DevicePanels(const Texts& texts, DevicePanelHooks hooks_) : hooks(std::move(hooks_)), texts_(texts) {}
 
 void DevicePanels::deviceButton(int i) {
     if (i < 1 || i > 4) return;
-    if (hooks_.deviceChoice) hooks_.deviceChoice(hotKeyFree(texts_, 2420 + i));
+    if (hooks.deviceChoice) hooks.deviceChoice(hotKeyFree(texts_, 2420 + i));
 }
 
 void DevicePanels::timerButton(int i) {
     if (!((i >= 1 && i <= 15) || (i >= 27 && i <= 29))) return;
     const bool hide = i == 27 || i == 28;
-    if (hide && hooks_.showTimerPanel) hooks_.showTimerPanel(false);
-    if (hooks_.timerChoice) hooks_.timerChoice(hotKeyFree(texts_, 2440 + i), 1);
-    if (hide && hooks_.showTimerPanel) hooks_.showTimerPanel(true);
+    if (hide && hooks.showTimerPanel) hooks.showTimerPanel(false);
+    if (hooks.timerChoice) hooks.timerChoice(hotKeyFree(texts_, 2440 + i), 1);
+    if (hide && hooks.showTimerPanel) hooks.showTimerPanel(true);
 }
 
 }  // namespace vexal

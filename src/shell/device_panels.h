@@ -67,9 +67,10 @@ public:
     void timerExit() { timerButton(29); }
     void timerTest() { timerButton(28); }
 
+    DevicePanelHooks hooks;
+
 private:
     const Texts& texts_;
-    DevicePanelHooks hooks_;
 };
 
 }  // namespace vexal

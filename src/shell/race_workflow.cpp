@@ -1,0 +1,63 @@
+#include "shell/race_workflow.h"
+
+#include "shell/app.h"
+
+namespace vexal {
+
+RaceWorkflow::RaceWorkflow(App& app_, FileDialogPort& dialogs)
+    : app(app_),
+      pickers(app_.boxes, app_.settings, dialogs),
+      chooser(app_.race, app_.boxes, app_.settings, app_.clock, pickers),
+      runs(app_.race, app_.boxes, app_.clock),
+      panels(app_.texts, {}),
+      bibQuery(app_.boxes, app_.race) {
+    auto refresh = [this] { app.refreshUnlessLadder(); };
+    auto focus = [this] {
+        if (app.view()) app.view()->focusMainWindow();
+    };
+
+    RaceChoiceHooks& h = chooser.hooks;
+    h.refreshMenuState = refresh;
+    h.focusMainWindow = focus;
+    h.backToMainMenu = [this] { app.returnToMainMenu(); };
+    h.updateCaption = [this] {
+        if (app.view()) app.view()->setMainCaption(app.mainCaption());
+    };
+    h.commandsEnabled = [this] { return app.state.CommandsEnabled; };
+    // A new race starts from fresh settings, then the set-up's defaults.
+    h.resetAllDefaults = [this] {
+        app.race = RaceSettings{};
+        app.services.ResetAllDefaults();
+    };
+    h.ladderActive = [this] { return app.neighbours.LadiesActive || app.neighbours.MensActive; };
+
+    RunControlHooks& r = runs.hooks;
+    r.refreshMenuState = refresh;
+    r.focusMainWindow = focus;
+    r.commsError = [this] { return app.devices.CommsError; };
+    r.closeTimer = [this] { app.devices.CloseTimer(); };
+
+    panels.hooks = DevicePanelHooks{[this](const std::string& caption) {
+                                           if (caption == app.hotKeyFree(2424))
+                                               app.returnToMainMenu();
+                                           else
+                                               app.notYetImplemented();
+                                       },
+                                       [this](const std::string& caption, int show) {
+                                           app.services.TimerChoice(caption, show);
+                                       },
+                                       {}};
+}
+
+void RaceWorkflow::install() {
+    app.services.RaceChoice = [this](const std::string& caption) { chooser.RaceChoice(caption); };
+    app.services.ChooseRun = [this] { return runs.ChooseRun(); };
+    app.services.ExitRun = [this] { return runs.ExitRun(); };
+    auto unload = app.services.UnloadTimingScreen;
+    app.services.UnloadTimingScreen = [this, unload] {
+        if (unload) unload();
+        runs.closeTimingLog();
+    };
+}
+
+}  // namespace vexal

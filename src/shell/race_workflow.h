@@ -1,0 +1,38 @@
+#pragma once
+// The race choice, run control, pickers, choice panels and bib query of the
+// program, wired to the App: the App's menu entries, workflow steps and exit
+// from timing reach them through the App's services once install() has run.
+
+#include <functional>
+
+#include "shell/device_panels.h"
+#include "shell/pickers.h"
+#include "shell/queries.h"
+#include "shell/race_choice.h"
+#include "shell/run_control.h"
+
+namespace vexal {
+
+class App;
+
+class RaceWorkflow {
+public:
+    // dialogs: the program's file dialogs (the Qt ones, or a test's script).
+    RaceWorkflow(App& app, FileDialogPort& dialogs);
+    RaceWorkflow(const RaceWorkflow&) = delete;
+    RaceWorkflow& operator=(const RaceWorkflow&) = delete;
+
+    App& app;
+    Pickers pickers;
+    RaceChooser chooser;
+    RunControl runs;
+    DevicePanels panels;
+    BibQuery bibQuery;
+
+    // Puts the race choice ("New Race", "Open Race"), run control (the
+    // "Time Race" step and the exit from timing) in place of the App's
+    // stand-ins; the timing screen's unload then also closes the timing log.
+    void install();
+};
+
+}  // namespace vexal

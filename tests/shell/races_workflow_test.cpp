@@ -1,0 +1,95 @@
+// The race choice and run control inside the program: a race opened from the
+// main menu's entry, timed through the "Time Race" step with the timing log
+// open, and left through the exit from timing, which closes the log.
+
+#include <gtest/gtest.h>
+
+#include "shell/race_workflow.h"
+#include "shell/races_fixture.h"
+#include "shell/shell_fixture.h"
+
+namespace vexal::test {
+namespace {
+
+struct WorkflowFixture : ShellFixture {
+    ScriptedDialogs dialogs;
+    std::unique_ptr<RaceWorkflow> flow;
+
+    WorkflowFixture() {
+        englishChosen();
+        EXPECT_EQ(app->Main(), StartupResult::Running);
+        ui.shown.clear();
+        view.calls.clear();
+        flow = std::make_unique<RaceWorkflow>(*app, dialogs);
+        flow->install();
+    }
+    void answer(std::initializer_list<int> answers) {
+        for (int a : answers) ui.buttonAnswers.push_back(a);
+    }
+};
+
+// A race whose timer is configured and synchronised, so that every step up
+// to "Time Race" is open once it is chosen.
+std::string writeReadyRace(const std::string& folder) {
+    std::filesystem::create_directories(folder);
+    const std::string path = folder + "GS.cfg";
+    RacesFixture::writeRace(path);
+    RaceSettings s;
+    s.RaceFilePath = path;
+    EXPECT_TRUE(LoadRaceHdr(s, 0, Course::Blue, 36000).ok());
+    s.TimerComPort = "COM1 ";
+    s.TimerBaud = "9600";
+    s.TimerParity = "N";
+    s.TimerDataBits = "8";
+    s.TimerStopBits = "1";
+    s.SyncOffset = 30000;
+    s.SyncStamp = 30000;
+    EXPECT_TRUE(SaveRaceHdr(s, Course::Blue).ok());
+    return path;
+}
+
+TEST(RaceWorkflow, ARaceOpenedFromTheMenuIsTimedWithItsLogOpenUntilTimingEnds) {
+    WorkflowFixture f;
+    const std::string club = f.dir.file("Club") + "/";
+    const std::string path = writeReadyRace(club);
+    TempDir::writeFile(club + "GS.log", "created\r\n");
+
+    f.dialogs.openAnswers = {path};
+    f.app->RaceEntry(2);
+    EXPECT_EQ(f.app->race.RaceFilePath, path);
+    EXPECT_NE(f.view.caption.find("GS"), std::string::npos);
+    EXPECT_EQ(f.settings.getSetting("Paths", "Race Path"), club);
+    EXPECT_EQ(menuStepsText(f.app->state.Steps).substr(0, 9), "111111001");
+
+    // No copy, start run 1, no inverted start orders; then the timing
+    // screen's stand-in says it is not built yet.
+    f.answer({2, 1, 2, 1});
+    f.app->DoMenuCommand(f.app->hotKeyFree(2409));
+    EXPECT_EQ(f.app->race.CurRun, 1);
+    ASSERT_TRUE(f.flow->runs.timingLog.isOpen());
+    EXPECT_EQ(f.flow->runs.timingLog.path(), club + "GS.log");
+
+    // Leaving timing: no dump, exit run: Yes.
+    f.answer({1, 0});
+    f.app->DoMenuCommand(f.app->hotKeyFree(4014));
+    EXPECT_FALSE(f.flow->runs.timingLog.isOpen());
+    EXPECT_EQ(TempDir::readFile(club + "GS.log"), "created\r\n");
+}
+
+TEST(RaceWorkflow, ANewRaceFromTheMenuStartsFromFreshSettings) {
+    WorkflowFixture f;
+    const std::string club = f.dir.file("Club") + "/";
+    f.dialogs.openAnswers = {writeReadyRace(club)};
+    f.app->RaceEntry(2);
+    ASSERT_EQ(f.app->race.NumCats, 2);
+
+    f.dialogs.saveAnswers = {club + "sl"};
+    f.app->RaceEntry(1);  // without the set-up wizard: the default header
+    EXPECT_EQ(f.app->race.RaceFilePath, club + "SL.cfg");
+    EXPECT_EQ(f.app->race.NumCats, 0);
+    EXPECT_EQ(f.app->race.SyncOffset, 0);
+    EXPECT_EQ(FileExists(club + "SL.cfg"), 1);
+}
+
+}  // namespace
+}  // namespace vexal::test
