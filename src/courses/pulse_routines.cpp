@@ -133,10 +133,4 @@ bool PulseRoutines::askYes(const std::string& prompt) {
     return boxes_.QueryButtons(prompt, tx.ResText(textid::QueryTitle), yes) == yes;
 }
 
-bool PulseRoutines::askNoDefault(const std::string& prompt) {
-    Texts& tx = boxes_.texts();
-    const std::string no = tx.ResText(textid::No);
-    return boxes_.QueryButtons(prompt, tx.ResText(textid::QueryTitle), no) == tx.ResText(textid::Yes);
-}
-
 }  // namespace vexal

@@ -112,11 +112,11 @@ private:
     // Pushes an entry onto the head of the course's last finishers.
     void pushLastFinisher(Course course, int& count, const OnCourseEntry& entry);
     void refreshGate(Course course, bool ghost);
+    // A yes/no question: true for "&Yes".
     bool askYes(const std::string& prompt);
     // Creates a category for a bib of none: the operator defines it in the
     // category form; false when he left it undefined (nothing is kept).
     bool createCategoryFor(Course course, int bib);
-    bool askNoDefault(const std::string& prompt);
 
     RaceSettings& s_;
     Ranking& ranking_;

@@ -70,7 +70,7 @@ std::string PulseRoutines::StartPulse(Course course, std::string& line, int& sta
         entry.setRacerText(ghost ? ghostStartEntry() : t.StartList[static_cast<size_t>(t.GatePos)]);
         entry.StartTime = tod;
         entry.StartPcTime = pcStart;
-        if (bib > 0) {
+        if (bib > 0 && bib <= kMaxBib) {
             RacerRec racer;
             if (readRacer(bib, racer)) {
                 if (s_.CurRun == 1) {

@@ -102,8 +102,7 @@ TEST_F(DnsDnfTest, Run2DnsLogLinesAndTotals) {
     PulseRace r2{{"10-12"}, "Y", 2};
     r2.useRun2StartList();
     r2.write({10, 1});
-    test::RacerSpec spec{12, 2};
-    RacerRec rec = test::makeRacer(spec);
+    RacerRec rec = test::makeRacer({12, 2});
     rec.E1Sec = "00062.34 ";
     rec.Total = "1:02.34  ";
     rec.FinFlg = 1;
@@ -178,8 +177,8 @@ TEST_F(DnsDnfTest, Run2FinisherWithoutARun1TimeCountsTheStatusTime) {
     r2.start(t0);
     r2.start(t0 + 3000000);
     r2.start(t0 + 6000000);
-    r2.finish(t0 + 5500000);   // bib 1: 55.00, total 105.00
-    r2.finish(t0 + 7000000);   // bib 2: 40.00 after a run-1 DNF
+    r2.finish(t0 + 5500000);  // bib 1: 55.00, total 105.00
+    r2.finish(t0 + 7000000);  // bib 2: 40.00 after a run-1 DNF
     EXPECT_EQ(TrimStr(r2.blue.LastFinishers[1].Run1Text), "DNF");
     r2.finish(t0 + 10000000);  // bib 3: 40.00 without a run-1 time
 
