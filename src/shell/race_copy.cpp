@@ -75,17 +75,25 @@ std::string findRaceSibling(const std::string& racePath, const std::string& ext)
     return findFileAnyCase(ChangeExt(racePath, ext));
 }
 
+std::string adoptSibling(const std::string& racePath, const std::string& ext) {
+    const std::string own = ChangeExt(racePath, ext);
+    std::error_code ec;
+    if (fs::exists(fsPath(own), ec)) return own;
+    auto found = spellingsOf(own);
+    if (found.empty()) return own;
+    // Two spellings of one file cannot be told apart safely: both stay.
+    if (found.size() > 1) return found.front();
+    fs::rename(fsPath(found.front()), fsPath(own), ec);
+    return ec ? found.front() : own;
+}
+
 std::vector<std::string> adoptOwnSpelling(const std::string& racePath) {
     std::vector<std::string> renamed;
     for (const auto& ext : raceFileSetExtensions()) {
         const std::string own = ChangeExt(racePath, ext);
         std::error_code ec;
         if (fs::exists(fsPath(own), ec)) continue;
-        auto found = spellingsOf(own);
-        // Two spellings of one file cannot be told apart safely: both stay.
-        if (found.size() != 1) continue;
-        fs::rename(fsPath(found.front()), fsPath(own), ec);
-        if (!ec) renamed.push_back(own);
+        if (adoptSibling(racePath, ext) == own && fs::exists(fsPath(own), ec)) renamed.push_back(own);
     }
     return renamed;
 }

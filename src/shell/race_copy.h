@@ -24,6 +24,12 @@ std::string findFileAnyCase(const std::string& path);
 // whatever its case; "" when the race has no such file.
 std::string findRaceSibling(const std::string& racePath, const std::string& ext);
 
+// The race's sibling with extension ext under the program's spelling: when
+// that spelling is missing and exactly one other spelling exists, that file
+// is renamed to it first. Returns the own spelling's path, or, when several
+// other spellings exist, the first of them.
+std::string adoptSibling(const std::string& racePath, const std::string& ext);
+
 // Renames the race's files whose names differ from the program's spelling
 // only in letter case ("GS.LOG" -> "GS.log"), so that every part of the
 // program finds them under one name. A file is left alone when its own

@@ -65,8 +65,9 @@ std::string fsText(std::string p) {
 
 void TimingLogFile::open(const std::string& raceFilePath) {
     close();
-    std::string path = findRaceSibling(raceFilePath, "log");
-    if (path.empty()) path = ChangeExt(raceFilePath, "log");
+    // Every line of the race goes to one log: one spelled otherwise (a race
+    // made on Windows) takes the program's spelling first.
+    const std::string path = adoptSibling(raceFilePath, "log");
     std::FILE* f = std::fopen(fsText(path).c_str(), "ab");
     if (!f)
         throw VexalError(errnum::PathFileAccess, "The timing log \"" + path + "\" cannot be opened for appending.",

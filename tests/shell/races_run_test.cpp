@@ -62,13 +62,14 @@ TEST(ChooseRun, FirstRunStartsAndTheLogIsOpenForAppendingUntilTimingEnds) {
     EXPECT_EQ(filesIn(f.races), (std::vector<std::string>{"GS.cfg", "GS.log"}));
 }
 
-TEST(ChooseRun, TheLogOfARaceMadeOnWindowsIsAppendedToUnderItsOwnName) {
+TEST(ChooseRun, TheLogOfARaceMadeOnWindowsStaysOneFileUnderTheProgramsSpelling) {
     RunFixture f(1);
     TempDir::writeFile(f.races + "GS.LOG", "old line\r\n");
     f.answerButtons({2});  // continue run 1
     ASSERT_TRUE(f.runs.ChooseRun());
-    EXPECT_EQ(f.runs.timingLog.path(), f.races + "GS.LOG");
-    EXPECT_EQ(filesIn(f.races), (std::vector<std::string>{"GS.LOG", "GS.cfg"}));
+    EXPECT_EQ(f.runs.timingLog.path(), f.races + "GS.log");
+    EXPECT_EQ(filesIn(f.races), (std::vector<std::string>{"GS.cfg", "GS.log"}));
+    EXPECT_EQ(TempDir::readFile(f.races + "GS.log"), "old line\r\n");
 }
 
 TEST(ChooseRun, AnswersToTheRunQuestions) {
