@@ -1,0 +1,85 @@
+// The on-course rows of a course panel: one racer per row with his running
+// time, interval and speeds, coloured by how his time on course compares
+// with the best time and the limits.
+
+#include <cmath>
+
+#include "common/text_routines.h"
+#include "common/time_routines.h"
+#include "timing/timing_session.h"
+
+namespace vexal {
+
+namespace {
+
+std::int64_t units(double seconds) {
+    return std::llround(seconds * 100000);
+}
+
+}  // namespace
+
+void TimingSession::ShowOnCourseRow(Course course, int p, int q, int s, int& k, std::string& bibText,
+                                    std::string& timeText, int& category) {
+    const bool blue = course == Course::Blue;
+    const RaceSettings& race = p_.race;
+    CourseTables& t = tables(course);
+    const char* zone = blue ? "BLU" : "RED";
+    const auto& oc = rows.panel[blue ? 0 : 1].OnCourseRows;
+    const int a = rows.CourseRowMap.at(static_cast<std::size_t>(s)).at(static_cast<std::size_t>(p));
+    const auto& cells = oc.at(static_cast<std::size_t>(a));
+
+    std::string title(8, ' ');
+    if (race.IntCount == 0) title = std::to_string(q) + "th LST";
+    const int count = t.OnCourseCount.at(static_cast<std::size_t>(s));
+    if (p == q && count > k) {
+        // The last row shows the racer furthest down the section: the one
+        // due next at the next timing point.
+        k = count;
+        title = s == t.IntCount ? "NXT@FIN" : "NXT@IN" + std::to_string(s + 1);
+    }
+    Colour fore = colour::WindowText;
+    Colour back = race.DualType > 0 ? (blue ? grid.BlueBackColour : colour::ScrollBar) : colour::ScrollBar;
+    if (!blue && race.RaceType > 2) back = grid.RedBackColour;
+
+    const auto& row = t.CourseTable.at(static_cast<std::size_t>(s));
+    const OnCourseEntry empty;
+    const OnCourseEntry& e = k >= 0 && k < static_cast<int>(row.size()) ? row[static_cast<std::size_t>(k)] : empty;
+    if (!TrimStr(e.RacerText).empty()) {
+        double run = pcSeconds() - e.StartPcTime;
+        // A start before midnight seen after it.
+        if (run < -43200) run += 86400;
+        const std::string clock = SecsToTime(run, 2, 0);
+        grid.write(cells[2], clock, colour::WindowText, colour::WindowBack, 0, zone);
+        int cat = 0;
+        bibText = p_.ranking.RowBibText(e.RacerText.substr(0, 4), cat);
+        category = cat;
+        timeText = TrimStr(clock);
+        fore = colour::Black;
+        back = colour::TitleBlue;
+        const std::int64_t tu = units(run);
+        const std::int64_t best = units(race.best(course).BestTime[1]);
+        const std::int64_t maxOn = units(race.MaxOnCourse);
+        if (race.DualType > 0) {
+            back = colour::LightCyan;
+        } else {
+            if (k == 1) back = colour::LightCyan;
+            if (tu < best && tu > units(race.StartInterval)) back = colour::LightGreen;
+            if (tu > best && tu < maxOn) back = k == 1 ? colour::LightCyan : colour::TitleBlue;
+        }
+        if (tu > maxOn) back = colour::Red;
+    } else {
+        Colour panel = blue ? grid.BlueBackColour : grid.RedBackColour;
+        grid.WriteTimingLabel(cells[2], std::string(12, ' '), colour::WindowText, panel, -1, zone);
+    }
+    if (blue && !TrimStr(e.RacerText.substr(0, 4)).empty()) RunningBoardBib = TrimStr(e.RacerText.substr(0, 4));
+    grid.WriteTimingLabel(cells[1], e.RacerText, fore, back, -1, zone);
+    if (race.RaceType < 3) {
+        grid.write(cells[3], TrimStr(e.IntervalText), colour::WindowText, colour::WindowBack, 0, zone);
+        for (int n = 0; n <= 5; ++n)
+            grid.write(cells[static_cast<std::size_t>(4 + n)], TrimStr(e.Speed[static_cast<std::size_t>(n)]),
+                       colour::WindowText, colour::WindowBack, 0, zone);
+    }
+    if (p == q) grid.write(cells[0], title, colour::WindowText, colour::WindowBack, 0, zone);
+}
+
+}  // namespace vexal

@@ -1,0 +1,419 @@
+#include "timing/replay.h"
+
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <fstream>
+#include <memory>
+#include <sstream>
+
+#include "common/text_routines.h"
+#include "devices/timer_lines.h"
+#include "timing/timing_rig.h"
+
+namespace vexal {
+
+// ---- Clock ----
+
+namespace {
+constexpr std::int64_t DayMs = 86'400'000;
+}
+
+LocalDateTime ReplayClock::now() const {
+    LocalDateTime t{2026, 12, 12};
+    std::int64_t ms = msOfDay_;
+    t.hour = static_cast<int>(ms / 3'600'000);
+    t.minute = static_cast<int>(ms / 60'000 % 60);
+    t.second = static_cast<int>(ms / 1000 % 60);
+    t.millisecond = static_cast<int>(ms % 1000);
+    return t;
+}
+
+void ReplayClock::setMsOfDay(std::int64_t ms) {
+    msOfDay_ = ((ms % DayMs) + DayMs) % DayMs;
+    if (moved) moved();
+}
+
+void ReplayClock::advanceMs(std::int64_t ms) {
+    if (ms <= 0) return;
+    monotonic_ += ms;
+    msOfDay_ = (msOfDay_ + ms) % DayMs;
+    if (moved) moved();
+}
+
+// ---- Link ----
+
+bool ReplayLink::openSerial(const SerialSettings&) {
+    state_ = LinkState::Open;
+    return true;
+}
+
+void ReplayLink::connectTcp(const std::string&, int) {
+    state_ = LinkState::Open;
+}
+
+bool ReplayLink::write(std::string_view bytes) {
+    if (state_ != LinkState::Open) return false;
+    written.append(bytes);
+    return true;
+}
+
+std::string ReplayLink::read() {
+    deliverDue();
+    std::string out;
+    out.swap(arrived_);
+    return out;
+}
+
+bool ReplayLink::waitForBytes(int timeoutMs) {
+    deliverDue();
+    if (!arrived_.empty()) return true;
+    // Waiting takes time: the clock moves on by the wait.
+    clock_.advanceMs(std::max(timeoutMs, 1));
+    deliverDue();
+    return !arrived_.empty();
+}
+
+void ReplayLink::queue(const std::string& bytes, std::int64_t dueMsOfDay) {
+    queue_.push_back({bytes, dueMsOfDay});
+}
+
+void ReplayLink::deliverDue() {
+    if (state_ != LinkState::Open) return;
+    while (!queue_.empty() && queue_.front().due >= 0 && queue_.front().due <= clock_.msOfDay()) {
+        arrived_ += queue_.front().bytes;
+        queue_.pop_front();
+    }
+}
+
+void ReplayLink::release(int n) {
+    for (int i = 0; i < n && !queue_.empty(); ++i) {
+        arrived_ += queue_.front().bytes;
+        queue_.pop_front();
+    }
+}
+
+void ReplayLink::fail(const std::string& why) {
+    state_ = LinkState::Error;
+    errorText_ = why;
+}
+
+// ---- Operator ----
+
+namespace {
+std::string oneLine(std::string text) {
+    for (char& c : text)
+        if (c == '\n' || c == '\r') c = ' ';
+    return text;
+}
+}  // namespace
+
+int ReplayUi::showButtonBox(const ButtonBoxRequest& r) {
+    ++boxes;
+    const int answer = r.defaultButton;
+    const std::string caption = answer >= 1 && answer <= 4 ? r.captions[answer - 1] : r.cancelCaption;
+    out_ << "box: " << oneLine(r.title) << ": " << oneLine(r.prompt) << " -> " << StripHotKeys(caption) << "\n";
+    return answer;
+}
+
+InputBoxAnswer ReplayUi::showInputBox(const InputBoxRequest& r) {
+    ++boxes;
+    out_ << "input: " << oneLine(r.box.title) << ": " << oneLine(r.box.prompt) << " -> cancel\n";
+    return InputBoxAnswer{0, r.defaultText, -1};
+}
+
+std::optional<std::string> ReplayUi::showListBox(const std::string& prompt, const std::vector<std::string>&, int) {
+    ++boxes;
+    out_ << "list: " << oneLine(prompt) << " -> cancel\n";
+    return std::nullopt;
+}
+
+int ReplayUi::showLongMessage(const std::vector<std::string>& lines) {
+    ++boxes;
+    out_ << "message:";
+    for (const auto& l : lines) out_ << " " << oneLine(l);
+    out_ << "\n";
+    return 0;
+}
+
+void ReplayUi::showPlainMessage(const std::string& title, const std::string& text) {
+    ++boxes;
+    out_ << "message: " << oneLine(title) << ": " << oneLine(text) << "\n";
+}
+
+void ReplayUi::showFlash(const FlashRequest& r) {
+    out_ << "flash:";
+    for (const auto& l : r.lines) out_ << " " << oneLine(l);
+    out_ << "\n";
+}
+
+void ReplayUi::showWarning(const std::string& text) {
+    if (!text.empty()) out_ << "warning: " << oneLine(text) << "\n";
+}
+
+// ---- Settings ----
+
+std::string ReplaySettings::getSetting(const std::string& section, const std::string& key,
+                                       const std::string& defaultValue) const {
+    auto it = values_.find(section + "\n" + key);
+    return it == values_.end() ? defaultValue : it->second;
+}
+
+void ReplaySettings::saveSetting(const std::string& section, const std::string& key, const std::string& value) {
+    values_[section + "\n" + key] = value;
+}
+
+void ReplaySettings::deleteSetting(const std::string& section, const std::string& key) {
+    values_.erase(section + "\n" + key);
+}
+
+// ---- Driver ----
+
+std::string ReplaySummary::text() const {
+    char buf[200];
+    std::snprintf(buf, sizeof buf, "lines=%llu dispatched=%llu commands=%llu ticks=%llu us_per_line=%.1f peak_kb=%ld",
+                  static_cast<unsigned long long>(lines), static_cast<unsigned long long>(dispatched),
+                  static_cast<unsigned long long>(commands), static_cast<unsigned long long>(ticks), usPerLine, peakKb);
+    return buf;
+}
+
+bool parseReplayArguments(const std::vector<std::string>& args, ReplayOptions& o, std::string& error) {
+    std::vector<std::string> files;
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const std::string& a = args[i];
+        if (a == "--no-start-keys") {
+            o.startKeys = false;
+        } else if (a == "--lines-per-tick") {
+            if (i + 1 >= args.size()) {
+                error = "--lines-per-tick needs a number";
+                return false;
+            }
+            const std::string n = args[++i];
+            if (n.empty() || n.size() > 6 || n.find_first_not_of("0123456789") != std::string::npos ||
+                std::stoi(n) < 1) {
+                error = "--lines-per-tick needs a number of 1 or more, not \"" + n + "\"";
+                return false;
+            }
+            o.linesPerTick = std::stoi(n);
+        } else if (a.starts_with("--")) {
+            error = "unknown option " + a;
+            return false;
+        } else {
+            files.push_back(a);
+        }
+    }
+    if (files.size() != 2) {
+        error = "usage: vexal-replay RACE.cfg LINES.txt [--lines-per-tick N] [--no-start-keys]";
+        return false;
+    }
+    o.raceFile = files[0];
+    o.linesFile = files[1];
+    return true;
+}
+
+namespace {
+
+struct ReplayItem {
+    bool command = false;
+    std::string text;  // the timer line, or the command code
+    std::string bib;
+    std::int64_t dueMs = -1;
+};
+
+std::vector<std::string> splitLines(const std::string& bytes) {
+    std::vector<std::string> out;
+    std::string cur;
+    for (std::size_t i = 0; i < bytes.size(); ++i) {
+        const char c = bytes[i];
+        if (c == '\r' || c == '\n') {
+            if (c == '\r' && i + 1 < bytes.size() && bytes[i + 1] == '\n') ++i;
+            out.push_back(cur);
+            cur.clear();
+        } else {
+            cur += c;
+        }
+    }
+    if (!cur.empty()) out.push_back(cur);
+    return out;
+}
+
+class Replay {
+public:
+    Replay(const ReplayOptions& o, std::ostream& err) : o_(o), err_(err), ui_(err), rig_(ui_, clock_) {
+        clock_.moved = [this] { rig_.timerLink.deliverDue(); };
+    }
+
+    int run(ReplaySummary& summary) {
+        const auto opened = rig_.openRace(o_.raceFile);
+        if (!opened.ok()) {
+            err_ << "vexal-replay: the race cannot be opened: " << opened.message() << "\n";
+            return 2;
+        }
+        std::ifstream in(o_.linesFile, std::ios::binary);
+        if (!in) {
+            err_ << "vexal-replay: the lines file cannot be read: " << o_.linesFile << "\n";
+            return 2;
+        }
+        std::ostringstream bytes;
+        bytes << in.rdbuf();
+        const std::vector<ReplayItem> items = parse(bytes.str());
+
+        // The PC clock starts a second before the first line is due.
+        RaceSettings& s = rig_.race;
+        offsetMs_ = std::llround((s.SyncOffset - s.SyncStamp) * 1000);
+        std::int64_t start = std::llround(s.SyncStamp * 1000);
+        for (const auto& it : items) {
+            if (!it.command && it.dueMs >= 0) {
+                start = it.dueMs - offsetMs_ - 1000;
+                break;
+            }
+        }
+        clock_.setMsOfDay(start);
+
+        const auto began = std::chrono::steady_clock::now();
+        TimingSession& t = rig_.session;
+        t.Load();
+        tick();
+        if (t.SetUpFailed || !t.TimingActive) {
+            err_ << "vexal-replay: timing cannot start\n";
+            return 3;
+        }
+        if (o_.startKeys) {
+            const int courses = s.DualType > 0 ? 2 : 1;
+            for (int c = 0; c < courses; ++c) command("I", "", 0);
+            for (int c = 1; c <= courses; ++c) command("A", "", c);
+        }
+        std::uint64_t lines = 0;
+        for (const auto& it : items) {
+            if (it.command) {
+                drain();
+                command(it.text, it.bib, 0);
+            } else {
+                ++lines;
+                const std::int64_t due = o_.linesPerTick > 0 || it.dueMs < 0 ? -1 : it.dueMs - offsetMs_;
+                rig_.timerLink.queue(it.text + std::string(1, rig_.eolChar()),
+                                     due < 0 ? -1 : (due + 86'400'000) % 86'400'000);
+                lastDue_ = std::max(lastDue_, due);
+            }
+        }
+        drain();
+        // Racers still on course: ticks until they are in or the longest
+        // time on course has passed.
+        const double maxOn = s.MaxOnCourse > 0 ? s.MaxOnCourse : 70.0;
+        const std::int64_t endMs = clock_.msOfDay() + std::llround(maxOn * 1000);
+        while (onCourse() > 0 && clock_.msOfDay() < endMs && t.TimingActive) tick();
+        if (t.TimingActive) {
+            rig_.saveHeaders();
+            t.Unload();
+        }
+        const auto took = std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - began).count();
+        summary.lines = lines;
+        summary.dispatched = t.counters().dispatched;
+        summary.commands = t.counters().commands;
+        summary.ticks = ticks_;
+        summary.usPerLine = lines ? took / static_cast<double>(lines) : 0;
+        return 0;
+    }
+
+private:
+    std::vector<ReplayItem> parse(const std::string& bytes) {
+        std::vector<ReplayItem> items;
+        for (const std::string& l : splitLines(bytes)) {
+            if (TrimStr(l).empty()) continue;
+            ReplayItem it;
+            if (l[0] == '#') {
+                it.command = true;
+                const std::string rest = TrimStr(l.substr(1));
+                const auto blank = rest.find(' ');
+                it.text = rest.substr(0, blank);
+                if (blank != std::string::npos) it.bib = TrimStr(rest.substr(blank + 1));
+            } else {
+                it.text = l;
+                const std::int64_t units = timeOfDayUnits(PulseTimeOfDay(rig_.race, ReformatTimerLine(rig_.race, l)));
+                it.dueMs = units > 0 ? units / 100 : lastLineDue_;
+                lastLineDue_ = it.dueMs;
+            }
+            items.push_back(std::move(it));
+        }
+        return items;
+    }
+
+    int onCourse() { return rig_.blue.NumOnCourse() + (rig_.race.DualType > 0 ? rig_.red.NumOnCourse() : 0); }
+
+    bool waiting() {
+        return !rig_.timerLink.drained() || rig_.session.hasHeldLine() ||
+               rig_.devices.pendingBytes(rig_.timerLink) > 0 || !rig_.TimingCommand.empty();
+    }
+
+    // One 100 ms tick of the screen's timer.
+    void tick() {
+        const std::int64_t startMonotonic = clock_.monotonicMs();
+        if (o_.linesPerTick > 0) {
+            rig_.timerLink.release(o_.linesPerTick);
+        } else if (rig_.timerLink.queued() > 0 && rig_.devices.pendingBytes(rig_.timerLink) == 0 &&
+                   !rig_.session.hasHeldLine() && rig_.TimingCommand.empty()) {
+            // Nothing waits: the clock jumps to the next line.
+            const std::int64_t due = rig_.timerLink.nextDue();
+            if (due > clock_.msOfDay() + 100) clock_.setMsOfDay(due);
+        }
+        rig_.timerLink.deliverDue();
+        rig_.session.Timer1();
+        ++ticks_;
+        const std::int64_t spent = clock_.monotonicMs() - startMonotonic;
+        if (spent < 100) clock_.advanceMs(100 - spent);
+    }
+
+    // Ticks until every line given so far is dispatched.
+    void drain() {
+        std::uint64_t guard = 0;
+        while (waiting() && rig_.session.TimingActive && ++guard < 50'000'000) tick();
+    }
+
+    void command(const std::string& code, const std::string& bib, int course) {
+        if (!rig_.session.TimingActive) return;
+        if (course > 0) rig_.loop.ActiveCourse = course;
+        rig_.TimingCommand = code;
+        rig_.loop.CommandBib = bib;
+        tick();
+        if (course > 0) rig_.loop.ActiveCourse = 1;
+    }
+
+    const ReplayOptions& o_;
+    std::ostream& err_;
+    ReplayClock clock_;
+    ReplayUi ui_;
+    TimingRig rig_;
+    std::int64_t offsetMs_ = 0;
+    std::int64_t lastDue_ = -1;
+    std::int64_t lastLineDue_ = -1;
+    std::uint64_t ticks_ = 0;
+};
+
+}  // namespace
+
+int runReplay(const ReplayOptions& options, ReplaySummary& summary, std::ostream& err) {
+    try {
+        auto replay = std::make_unique<Replay>(options, err);
+        return replay->run(summary);
+    } catch (const std::exception& e) {
+        err << "vexal-replay: " << e.what() << "\n";
+        return 4;
+    }
+}
+
+int replayMain(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
+               const std::function<long()>& peakKb) {
+    ReplayOptions options;
+    std::string error;
+    if (!parseReplayArguments(args, options, error)) {
+        err << "vexal-replay: " << error << "\n";
+        return 1;
+    }
+    ReplaySummary summary;
+    const int rc = runReplay(options, summary, err);
+    if (peakKb) summary.peakKb = peakKb();
+    if (rc == 0) out << summary.text() << "\n";
+    return rc;
+}
+
+}  // namespace vexal

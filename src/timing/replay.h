@@ -1,0 +1,151 @@
+#pragma once
+// Timing a race without a screen, from a file of timer lines: the clock,
+// the timer link and the operator that the replay puts in place of the real
+// ones, and the driver behind the vexal-replay program. The driver runs the
+// real timing path: the race is opened as the program opens it, timing starts
+// with the set-up of the first tick, every line goes through the link's
+// buffer and the loop takes one per tick.
+
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <map>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "common/clock.h"
+#include "common/settings_store.h"
+#include "common/ui_port.h"
+#include "devices/link.h"
+
+namespace vexal {
+
+// A clock that moves only when told; also the event pump of device waits,
+// which moves it by a step.
+class ReplayClock : public Clock, public EventPump {
+public:
+    LocalDateTime now() const override;
+    std::int64_t monotonicMs() const override { return monotonic_; }
+    void processEvents() override { advanceMs(pumpStepMs); }
+
+    // Sets the time of day (ms since midnight) and keeps the date.
+    void setMsOfDay(std::int64_t ms);
+    std::int64_t msOfDay() const { return msOfDay_; }
+    // Moves both clocks on; the time of day wraps at midnight.
+    void advanceMs(std::int64_t ms);
+    // Called after every move (a link delivers the lines now due).
+    std::function<void()> moved;
+    int pumpStepMs = 10;
+
+private:
+    std::int64_t msOfDay_ = 10 * 3600 * 1000;
+    std::int64_t monotonic_ = 1'000'000;
+};
+
+// A timer link that hands out bytes queued for it: at a time of day (ms
+// since midnight on the clock given) or when released by the driver. A wait
+// for bytes moves the clock on as a real wait would.
+class ReplayLink : public Link {
+public:
+    explicit ReplayLink(ReplayClock& clock) : clock_(clock) {}
+
+    bool openSerial(const SerialSettings&) override;
+    void connectTcp(const std::string&, int) override;
+    LinkState state() const override { return state_; }
+    bool write(std::string_view bytes) override;
+    std::string read() override;
+    bool waitForBytes(int timeoutMs) override;
+    void close() override { state_ = LinkState::Closed; }
+    std::string errorText() const override { return errorText_; }
+
+    // Bytes that arrive when the clock reaches dueMsOfDay (-1: when released).
+    void queue(const std::string& bytes, std::int64_t dueMsOfDay = -1);
+    // Moves every queued chunk that is due into the arrived bytes.
+    void deliverDue();
+    // Releases the next n chunks that wait for release.
+    void release(int n);
+    // Nothing queued and nothing arrived unread.
+    bool drained() const { return queue_.empty() && arrived_.empty(); }
+    std::size_t queued() const { return queue_.size(); }
+    // The time of day the next queued chunk is due; -1 when none or on release.
+    std::int64_t nextDue() const { return queue_.empty() ? -1 : queue_.front().due; }
+    // Makes the link fail (a cable pulled).
+    void fail(const std::string& why);
+    // What the program wrote to the timer.
+    std::string written;
+
+private:
+    struct Chunk {
+        std::string bytes;
+        std::int64_t due;
+    };
+    ReplayClock& clock_;
+    LinkState state_ = LinkState::Closed;
+    std::deque<Chunk> queue_;
+    std::string arrived_;
+    std::string errorText_;
+};
+
+// The operator of a replay: every box is answered with the button that
+// Enter presses (or its cancel answer) and written to a stream with its text.
+class ReplayUi : public UiPort {
+public:
+    explicit ReplayUi(std::ostream& out) : out_(out) {}
+    int showButtonBox(const ButtonBoxRequest& request) override;
+    InputBoxAnswer showInputBox(const InputBoxRequest& request) override;
+    std::optional<std::string> showListBox(const std::string& prompt, const std::vector<std::string>& choices,
+                                           int defaultIndex) override;
+    int showLongMessage(const std::vector<std::string>& lines) override;
+    bool boxOpen() const override { return false; }
+    void showPlainMessage(const std::string& title, const std::string& text) override;
+    void showFlash(const FlashRequest& request) override;
+    void hideFlash() override {}
+    void showWarning(const std::string& text) override;
+    void playSound(const std::string&) override {}
+    void beep() override {}
+    int boxes = 0;
+
+private:
+    std::ostream& out_;
+};
+
+// Settings kept in memory for one run.
+class ReplaySettings : public SettingsStore {
+public:
+    std::string getSetting(const std::string& section, const std::string& key,
+                           const std::string& defaultValue = {}) const override;
+    void saveSetting(const std::string& section, const std::string& key, const std::string& value) override;
+    void deleteSetting(const std::string& section, const std::string& key) override;
+
+private:
+    std::map<std::string, std::string> values_;
+};
+
+struct ReplayOptions {
+    std::string raceFile;
+    std::string linesFile;
+    int linesPerTick = 0;  // 0: each line at its time of day
+    bool startKeys = true;
+};
+
+struct ReplaySummary {
+    std::uint64_t lines = 0, dispatched = 0, commands = 0, ticks = 0;
+    double usPerLine = 0;
+    long peakKb = 0;
+    std::string text() const;
+};
+
+// Reads the arguments of vexal-replay; false (and a message) when they are wrong.
+bool parseReplayArguments(const std::vector<std::string>& args, ReplayOptions& options, std::string& error);
+
+// Times the race from the lines; 0 when done, non-zero after a message on err
+// when the race cannot be opened or timing cannot start.
+int runReplay(const ReplayOptions& options, ReplaySummary& summary, std::ostream& err);
+
+// The whole program: arguments, replay, the summary line on out. peakKb
+// reads the process's peak memory, which only the platform knows.
+int replayMain(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
+               const std::function<long()>& peakKb = {});
+
+}  // namespace vexal

@@ -1,0 +1,307 @@
+#include "timing/timing_grid.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <sstream>
+
+#include "common/text_routines.h"
+
+namespace vexal {
+
+Colour colour::resolve(Colour c) {
+    switch (c) {
+        case ScrollBar:
+            return 0xC8C8C8;
+        case WindowBack:
+            return 0xFFFFFF;
+        case WindowText:
+            return 0x000000;
+        case ButtonFace:
+            return 0xF0F0F0;
+        case ButtonText:
+            return 0x000000;
+        default:
+            return c & 0xFFFFFF;
+    }
+}
+
+std::optional<Zone> zoneFromKeyword(const std::string& keyword) {
+    const std::string k = upperAscii(keyword);
+    if (k == "HDR" || k == "HEADER") return Zone::Header;
+    if (k == "BLU" || k == "BLUE") return Zone::Blue;
+    if (k == "RED") return Zone::Red;
+    if (k == "CRS") return Zone::CourseInfo;
+    return std::nullopt;
+}
+
+void TimingGrid::clearZones(bool twoCourses) {
+    twoCourses_ = twoCourses;
+    BlueBackColour = twoCourses ? colour::DualBlue : colour::WindowBack;
+    for (auto& t : tables_) t.assign(2, ScreenLabelRec{});
+    for (auto& l : labels_) l.assign(1, ScreenLabel{});
+}
+
+void TimingGrid::reset(bool twoCourses) {
+    clearZones(twoCourses);
+    RunningTime = ScreenLabel{};
+    RunningTime.align = Align::Centre;
+    RunningTime.visible = true;
+    RunningTime.text = std::string(12, ' ');
+    DisplayButton = ScreenLabel{};
+    DisplayButton.align = Align::Centre;
+    DisplayButton.back = colour::ButtonFace;
+    DisplayButton.fore = colour::ButtonText;
+    for (auto* b : {&IgnoreBanner[0], &IgnoreBanner[1], &ArmBanner[0], &ArmBanner[1]}) {
+        *b = ScreenLabel{};
+        b->align = Align::Centre;
+        b->fore = colour::Yellow;
+        b->back = colour::Red;
+        b->fontSize = 12;
+    }
+    writes = 0;
+    lastError.clear();
+}
+
+int TimingGrid::AddScreenLabel(const std::string& text, int row, int col, int width, const std::string& alignment,
+                               Colour foreColour, Colour backColour, int height, int fontSize,
+                               const std::string& zone) {
+    const auto z = zoneFromKeyword(zone);
+    if (!z) return 0;
+    const std::string a = upperAscii(alignment);
+    const Align align = a == "RIGHT" ? Align::Right : (a == "CENTER" || a == "CENTRE") ? Align::Centre : Align::Left;
+    auto& table = tables_[index(*z)];
+    auto& labels = labels_[index(*z)];
+    // The table grows by one record and the record just below the new upper
+    // bound is filled, so slot n + 1 stays empty after n labels.
+    table.emplace_back();
+    const int slot = static_cast<int>(table.size()) - 2;
+    ScreenLabelRec& rec = table[static_cast<std::size_t>(slot)];
+    rec.LabelIndex = static_cast<std::int16_t>(labels.size());
+    rec.Row = static_cast<std::int16_t>(std::max(row, 1));
+    rec.Col = static_cast<std::int16_t>(std::max(col, 1));
+    rec.Width = static_cast<std::int16_t>(width);
+    rec.Height = static_cast<std::int16_t>(height);
+    rec.FontSize = static_cast<std::int16_t>(fontSize);
+    ScreenLabel l;
+    l.text = text;
+    l.align = align;
+    l.fore = foreColour;
+    l.back = backColour;
+    l.fontSize = fontSize;
+    // A course-information frame shows at once; its text waits for the
+    // course headers.
+    l.visible = *z != Zone::CourseInfo;
+    labels.push_back(std::move(l));
+    return slot;
+}
+
+Colour TimingGrid::defaultBack(Zone z) const {
+    switch (z) {
+        case Zone::Blue:
+            return BlueBackColour;
+        case Zone::Red:
+            return RedBackColour;
+        default:
+            return colour::WindowBack;
+    }
+}
+
+void TimingGrid::WriteTimingLabel(int slot, const std::string& text, Colour foreColour, Colour& backColour, int force,
+                                  const std::string& zone) {
+    const auto z = zoneFromKeyword(zone);
+    if (!z || *z == Zone::CourseInfo) return;
+    ++writes;
+    if ((*z == Zone::Blue || *z == Zone::Red) && backColour == colour::WindowBack) backColour = defaultBack(*z);
+    const auto& table = tables_[index(*z)];
+    if (slot < 0 || slot >= static_cast<int>(table.size())) {
+        lastError = "Subscript out of range: slot " + std::to_string(slot) + " of zone " + upperAscii(zone);
+        return;
+    }
+    const ScreenLabelRec& rec = table[static_cast<std::size_t>(slot)];
+    auto& labels = labels_[index(*z)];
+    if (rec.LabelIndex < 0 || rec.LabelIndex >= static_cast<int>(labels.size())) return;
+    ScreenLabel& l = labels[static_cast<std::size_t>(rec.LabelIndex)];
+    l.text = text.substr(0, static_cast<std::size_t>(std::max<int>(rec.Width, 0)));
+    if (foreColour != colour::WindowText || force) l.fore = foreColour;
+    if (backColour != defaultBack(*z) || force) l.back = backColour;
+}
+
+void TimingGrid::write(int slot, const std::string& text, Colour foreColour, Colour backColour, int force,
+                       const std::string& zone) {
+    WriteTimingLabel(slot, text, foreColour, backColour, force, zone);
+}
+
+const ScreenLabel* TimingGrid::label(Zone z, int slot) const {
+    const auto& table = tables_[index(z)];
+    if (slot < 1 || slot >= static_cast<int>(table.size())) return nullptr;
+    const int li = table[static_cast<std::size_t>(slot)].LabelIndex;
+    const auto& labels = labels_[index(z)];
+    if (li < 1 || li >= static_cast<int>(labels.size())) return nullptr;
+    return &labels[static_cast<std::size_t>(li)];
+}
+
+ScreenLabel* TimingGrid::label(Zone z, int slot) {
+    return const_cast<ScreenLabel*>(static_cast<const TimingGrid*>(this)->label(z, slot));
+}
+
+void TimingGrid::showCourseInfo(int activeCourse) {
+    for (int s = 1; s <= labelCount(Zone::CourseInfo); ++s) {
+        if (ScreenLabel* l = label(Zone::CourseInfo, s)) l->visible = (s % 2 == 1) == (activeCourse == 1);
+    }
+}
+
+std::pair<int, int> TimingGrid::origin(Zone z) const {
+    switch (z) {
+        case Zone::Blue:
+            return {3, 0};
+        case Zone::Red:
+            return {3, 57};
+        default:
+            return {0, 0};
+    }
+}
+
+int TimingGrid::containerWidth(Zone z) const {
+    if (z == Zone::Blue) return twoCourses_ ? 56 : 113;
+    if (z == Zone::Red) return 56;
+    return GridColumns;
+}
+
+int TimingGrid::containerHeight(Zone z) const {
+    if (z == Zone::Blue || z == Zone::Red) return twoCourses_ ? 23 : 25;
+    return GridRows;
+}
+
+bool TimingGrid::panelVisible(Zone z) const {
+    return z != Zone::Red || twoCourses_;
+}
+
+namespace {
+
+using Cells = std::array<std::array<GridCell, GridColumns>, GridRows>;
+
+// Paints one label's cells: its back colour over its width, the text placed
+// by its alignment, clipped to the container.
+void paintLabel(Cells& cells, const ScreenLabel& l, int formRow, int formCol, int width, int clipRow0, int clipCol0,
+                int clipRows, int clipCols) {
+    if (!l.visible || width <= 0) return;
+    const std::string text = l.text.substr(0, static_cast<std::size_t>(width));
+    const int len = static_cast<int>(text.size());
+    int lead = 0;
+    if (l.align == Align::Right) lead = width - len;
+    if (l.align == Align::Centre) lead = (width - len) / 2;
+    for (int i = 0; i < width; ++i) {
+        const int r = formRow, c = formCol + i;
+        if (r < clipRow0 + 1 || r > clipRow0 + clipRows || c < clipCol0 + 1 || c > clipCol0 + clipCols) continue;
+        if (r < 1 || r > GridRows || c < 1 || c > GridColumns) continue;
+        GridCell& cell = cells[static_cast<std::size_t>(r - 1)][static_cast<std::size_t>(c - 1)];
+        const int ti = i - lead;
+        char ch = (ti >= 0 && ti < len) ? text[static_cast<std::size_t>(ti)] : ' ';
+        if (static_cast<unsigned char>(ch) < 32) ch = ' ';
+        cell.ch = ch;
+        cell.fore = l.fore;
+        cell.back = l.back;
+        cell.fontSize = l.fontSize;
+    }
+}
+
+}  // namespace
+
+Cells TimingGrid::paint() const {
+    Cells cells{};
+    for (auto& row : cells) row.fill(GridCell{});
+    auto paintZone = [&](Zone z) {
+        const auto [r0, c0] = origin(z);
+        const int w = containerWidth(z), h = containerHeight(z);
+        const auto& table = tables_[index(z)];
+        const auto& labels = labels_[index(z)];
+        for (std::size_t s = 1; s + 1 < table.size(); ++s) {
+            const ScreenLabelRec& rec = table[s];
+            if (rec.LabelIndex < 1 || rec.LabelIndex >= static_cast<int>(labels.size())) continue;
+            ScreenLabel l = labels[static_cast<std::size_t>(rec.LabelIndex)];
+            if (z == Zone::CourseInfo) {
+                // The frame: blank on the window background, its text on top when shown.
+                ScreenLabel frame;
+                frame.visible = true;
+                frame.back = colour::WindowBack;
+                paintLabel(cells, frame, rec.Row + r0, rec.Col + c0, rec.Width, r0, c0, h, w);
+            }
+            paintLabel(cells, l, rec.Row + r0, rec.Col + c0, rec.Width, r0, c0, h, w);
+        }
+    };
+    paintZone(Zone::Header);
+    ScreenLabel rt = RunningTime;
+    paintLabel(cells, rt, twoCourses_ ? 3 : 2, 51, 12, 0, 0, GridRows, GridColumns);
+    paintLabel(cells, DisplayButton, 1, 34, 44, 0, 0, GridRows, GridColumns);
+    for (Zone z : {Zone::Blue, Zone::Red}) {
+        if (!panelVisible(z)) continue;
+        const auto [r0, c0] = origin(z);
+        const int w = containerWidth(z), h = containerHeight(z);
+        ScreenLabel panel;
+        panel.visible = true;
+        panel.back = defaultBack(z);
+        for (int r = 1; r <= h; ++r) paintLabel(cells, panel, r + r0, 1 + c0, w, r0, c0, h, w);
+        paintZone(z);
+        const int k = z == Zone::Blue ? 0 : 1;
+        const int altRow = twoCourses_ ? 7 : 6, armRow = twoCourses_ ? 13 : 18;
+        const int altWidth = twoCourses_ ? 56 : 114, armWidth = 56;
+        paintLabel(cells, IgnoreBanner[static_cast<std::size_t>(k)], altRow + r0, 1 + c0, altWidth, r0, c0, h, w);
+        paintLabel(cells, ArmBanner[static_cast<std::size_t>(k)], armRow + r0, 1 + c0, armWidth, r0, c0, h, w);
+    }
+    if (twoCourses_) paintZone(Zone::CourseInfo);
+    return cells;
+}
+
+std::string TimingGrid::dumpText() const {
+    const Cells cells = paint();
+    std::string out;
+    out.reserve((GridColumns + 1) * GridRows);
+    for (const auto& row : cells) {
+        for (const GridCell& c : row) out += c.ch;
+        out += '\n';
+    }
+    return out;
+}
+
+std::string TimingGrid::dumpLabels() const {
+    std::ostringstream out;
+    const char* names[] = {"HDR", "BLU", "RED", "CRS"};
+    for (Zone z : {Zone::Header, Zone::Blue, Zone::Red, Zone::CourseInfo}) {
+        const auto [r0, c0] = origin(z);
+        for (int s = 1; s <= labelCount(z); ++s) {
+            const ScreenLabel* l = label(z, s);
+            if (!l || !l->visible || l->text.empty()) continue;
+            const ScreenLabelRec& rec = tables_[index(z)][static_cast<std::size_t>(s)];
+            char buf[96];
+            std::snprintf(buf, sizeof buf, "%s %3d r%02d c%03d w%03d %08X %08X ", names[index(z)], s, rec.Row + r0,
+                          rec.Col + c0, static_cast<int>(rec.Width), static_cast<unsigned>(l->fore),
+                          static_cast<unsigned>(l->back));
+            out << buf << '"' << l->text << "\"\n";
+        }
+    }
+    return out.str();
+}
+
+std::optional<LabelHit> TimingGrid::hitTest(int row, int col) const {
+    std::optional<LabelHit> hit;
+    auto scan = [&](Zone z) {
+        if (!panelVisible(z)) return;
+        const auto [r0, c0] = origin(z);
+        const auto& table = tables_[index(z)];
+        for (std::size_t s = 1; s + 1 < table.size(); ++s) {
+            const ScreenLabelRec& rec = table[s];
+            const ScreenLabel* l = label(z, static_cast<int>(s));
+            if (!l || (!l->visible && z != Zone::CourseInfo)) continue;
+            const int r = rec.Row + r0, c = rec.Col + c0;
+            if (row == r && col >= c && col < c + rec.Width && col <= c0 + containerWidth(z))
+                hit = LabelHit{z, static_cast<int>(s)};
+        }
+    };
+    scan(Zone::Header);
+    scan(Zone::Blue);
+    scan(Zone::Red);
+    if (twoCourses_) scan(Zone::CourseInfo);
+    return hit;
+}
+
+}  // namespace vexal

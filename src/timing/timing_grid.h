@@ -1,0 +1,176 @@
+#pragma once
+// The timing screen as a grid of 114 columns by 28 rows of fixed-pitch
+// cells. Every label of the screen lives here with its place, text, colours
+// and alignment; the Qt widget only paints what this model holds and hands
+// back keys and clicks. Labels are kept in four zone tables (header, Blue
+// panel, Red panel, course information) and addressed by zone and slot; the
+// only writer of a run-time label is WriteTimingLabel.
+//
+// Colours are Windows colour values 0xBBGGRR; values with the top bit set
+// are the system colours (window background, window text, button text).
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace vexal {
+
+using Colour = std::uint32_t;
+
+namespace colour {
+inline constexpr Colour ScrollBar = 0x80000000;   // system: scroll bar (grey)
+inline constexpr Colour WindowBack = 0x80000005;  // system: window background
+inline constexpr Colour WindowText = 0x80000008;  // system: window text
+inline constexpr Colour ButtonFace = 0x8000000F;  // system: the form's own back colour
+inline constexpr Colour ButtonText = 0x80000012;  // system: button text
+inline constexpr Colour Black = 0x000000;
+inline constexpr Colour Red = 0x0000FF;
+inline constexpr Colour Yellow = 0x00FFFF;
+inline constexpr Colour TitleBlue = 0xFF8080;  // the header's title strip; light blue
+inline constexpr Colour LightCyan = 0xFFFF80;
+inline constexpr Colour LightGreen = 0x80FF80;
+inline constexpr Colour LightYellow = 0x80FFFF;
+inline constexpr Colour LightOrange = 0x80C0FF;
+inline constexpr Colour LightViolet = 0xFF80FF;
+inline constexpr Colour DualBlue = 0xFFC0C0;  // the Blue panel of a two-course race
+inline constexpr Colour DualRed = 0xC0C0FF;   // the Red panel
+// The colour a system colour stands for on this screen, as 0xBBGGRR.
+Colour resolve(Colour c);
+}  // namespace colour
+
+// Columns and rows of the grid; both count from 1.
+inline constexpr int GridColumns = 114;
+inline constexpr int GridRows = 28;
+
+enum class Zone { Header, Blue, Red, CourseInfo };
+enum class Align { Left = 0, Right = 1, Centre = 2 };
+
+// A zone keyword ("HDR", "header", "BLU", "Blue", "RED", "CRS"); nothing for
+// a word the screen does not know.
+std::optional<Zone> zoneFromKeyword(const std::string& keyword);
+
+// Where a label sits in its zone table and on its container's grid.
+struct ScreenLabelRec {
+    std::int16_t LabelIndex = 0;
+    std::int16_t Row = 0;
+    std::int16_t Col = 0;
+    std::int16_t Width = 0;
+    std::int16_t Height = 0;
+    std::int16_t FontSize = 0;
+};
+
+// What a label shows.
+struct ScreenLabel {
+    std::string text;
+    Align align = Align::Left;
+    Colour fore = colour::WindowText;
+    Colour back = colour::WindowBack;
+    bool visible = false;
+    int fontSize = 8;
+};
+
+// One painted cell of the grid.
+struct GridCell {
+    char ch = ' ';
+    Colour fore = colour::WindowText;
+    Colour back = colour::ButtonFace;
+    int fontSize = 8;
+};
+
+// A label that a click or drag landed on.
+struct LabelHit {
+    Zone zone;
+    int slot;
+    bool operator==(const LabelHit&) const = default;
+};
+
+class TimingGrid {
+public:
+    TimingGrid() { reset(false); }
+
+    // An empty screen: every zone table back to slots 0 and 1 (both empty),
+    // the panels placed for a one- or two-course race.
+    void reset(bool twoCourses);
+    // Empties the zone tables only, keeping the fixed controls as they are
+    // (the banners' texts are set when the screen loads, before the build).
+    void clearZones(bool twoCourses);
+    bool twoCourses() const { return twoCourses_; }
+
+    // The panel colours: Blue is the window background on a one-course screen.
+    Colour BlueBackColour = colour::WindowBack;
+    Colour RedBackColour = colour::DualRed;
+
+    // Adds a label to a zone and returns its slot, 0 for an unknown zone.
+    // alignment: "LEFT", "RIGHT", "CENTER", "CENTRE" in any case; anything
+    // else is left.
+    int AddScreenLabel(const std::string& text, int row, int col, int width, const std::string& alignment,
+                       Colour foreColour, Colour backColour, int height, int fontSize, const std::string& zone);
+
+    // The one writer of run-time labels. The text is cut to the label's
+    // width; a colour is set only when it differs from the zone's default
+    // (window text; the zone's back colour) or when force is set, so a label
+    // keeps a highlight until a later write asks for another. A panel write
+    // with the window background gets the panel colour, also in backColour.
+    // A slot outside the table records the fault in lastError and writes
+    // nothing; an unknown zone writes nothing.
+    void WriteTimingLabel(int slot, const std::string& text, Colour foreColour, Colour& backColour, int force,
+                          const std::string& zone);
+    // The same for callers that do not need the panel colour back.
+    void write(int slot, const std::string& text, Colour foreColour = colour::WindowText,
+               Colour backColour = colour::WindowBack, int force = 0, const std::string& zone = "BLU");
+
+    // The last slot fault ("" when none).
+    std::string lastError;
+
+    // --- Tables ---
+    const std::vector<ScreenLabelRec>& cells(Zone z) const { return tables_[index(z)]; }
+    // The label of a slot (nothing for slot 0 or beyond the table).
+    const ScreenLabel* label(Zone z, int slot) const;
+    ScreenLabel* label(Zone z, int slot);
+    // Labels in a zone (the upper bound of its table less one).
+    int labelCount(Zone z) const { return static_cast<int>(tables_[index(z)].size()) - 2; }
+
+    // --- Fixed controls ---
+    ScreenLabel RunningTime;    // running time of day; header row 2 (3 on a two-course screen), column 51
+    ScreenLabel DisplayButton;  // the boards' switch on header row 1, column 34
+    // Ignore and disarm banners: [0] Blue (or only) course, [1] Red.
+    std::array<ScreenLabel, 2> IgnoreBanner, ArmBanner;
+    // Shows the course-information texts of the active course (1 Blue, 2 Red):
+    // odd slots of the course-information zone are the Blue course's. The
+    // frames themselves stay visible, blank, once added.
+    void showCourseInfo(int activeCourse);
+
+    // --- Painting and hit-testing ---
+    // The grid as painted: form labels first, then the panels with their
+    // labels, then the banners; a later label covers an earlier one.
+    std::array<std::array<GridCell, GridColumns>, GridRows> paint() const;
+    // The 28 lines of 114 characters as painted.
+    std::string dumpText() const;
+    // Every visible label, one line each: zone, slot, form row and column,
+    // width, fore and back colour (hex) and the text in quotes.
+    std::string dumpLabels() const;
+    // The topmost run-time label under a grid cell (row and column from 1).
+    std::optional<LabelHit> hitTest(int row, int col) const;
+
+    // Where a zone's row 1, column 1 lies on the form (row and column offsets).
+    std::pair<int, int> origin(Zone z) const;
+    // Width of a zone's container in columns (the panel, or the whole form).
+    int containerWidth(Zone z) const;
+    int containerHeight(Zone z) const;
+    bool panelVisible(Zone z) const;
+
+    // Counts writes (for the benchmarks and to see the loop writes at all).
+    std::uint64_t writes = 0;
+
+private:
+    static std::size_t index(Zone z) { return static_cast<std::size_t>(z); }
+    Colour defaultBack(Zone z) const;
+
+    bool twoCourses_ = false;
+    std::array<std::vector<ScreenLabelRec>, 4> tables_;
+    std::array<std::vector<ScreenLabel>, 4> labels_;  // by LabelIndex; element 0 is the hidden template
+};
+
+}  // namespace vexal

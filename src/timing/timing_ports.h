@@ -1,0 +1,59 @@
+#pragma once
+// What the timing screen needs of the program around it. TimingHost is the
+// shell (the exit command); TimingServices are the parts that come later:
+// the finish rows, the pulse stacks, the board and live output of each tick,
+// the operator commands not run by the loop itself, the parallel race list
+// and the activity-output question. Each has a stand-in here that does
+// nothing visible; tests record the calls.
+
+#include <string>
+
+#include "courses/course.h"
+
+namespace vexal {
+
+class TimingHost {
+public:
+    virtual ~TimingHost() = default;
+    // Runs the exit command "E&xit Timing Race"; withoutQuestions when the
+    // set-up failed (the run's exit questions are not asked then).
+    virtual void exitTimingRace(bool withoutQuestions) = 0;
+    // Closes every file the program holds open (after a link error).
+    virtual void closeOpenFiles() {}
+};
+
+class TimingServices {
+public:
+    virtual ~TimingServices() = default;
+    // Every race and device setting back to its default before the reload.
+    virtual void ResetAllDefaults() {}
+    // Where timing activity goes (log only, or log and printer); false when
+    // the operator cancels.
+    virtual bool ChooseActivityOutput() { return true; }
+    // A two-course race: the operator picks the next parallel race, which is
+    // put on both courses; false when he picks none.
+    virtual bool LoadNextParRace(int nameSlot) { return false; }
+    // The live link's standings of every category seeded at timing start.
+    virtual void seedLiveStandings() {}
+    // The finish rows, the boards, the live link and the unassigned-pulse
+    // rows of one tick, after the on-course rows.
+    virtual void refreshFinishSide() {}
+    // The running time of the racer furthest down the course, for the board.
+    virtual void runningTimeToBoard(const std::string& bibText, const std::string& timeText, int category) {}
+    // A finish line that no racer took goes on the course's stack.
+    virtual void pushUnassigned(Course course, const std::string& line) {}
+    // An operator command the loop does not run itself; true when it ends
+    // the pass (In Gate). line is the line in hand, which the command may
+    // replace or empty.
+    virtual bool runCommand(const std::string& code, std::string& line) { return false; }
+    // The screen closes: the first board blanked, the live link closed.
+    virtual void screenClosed() {}
+};
+
+// Stand-ins: nothing happens.
+class NullTimingHost : public TimingHost {
+public:
+    void exitTimingRace(bool) override {}
+};
+
+}  // namespace vexal

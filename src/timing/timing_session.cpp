@@ -1,0 +1,679 @@
+#include "timing/timing_session.h"
+
+#include <cmath>
+
+#include "common/text_routines.h"
+#include "common/time_routines.h"
+#include "devices/timer_lines.h"
+#include "racefiles/race_file.h"
+#include "racefiles/racer_file.h"
+
+namespace vexal {
+
+namespace {
+
+// A tick that waited longer than this before reading may hand in a line that
+// arrived long before: such a line does not re-synchronise the clock.
+constexpr std::int64_t FreshReadMs = 250;
+
+std::string fixedCode(const std::string& code) {
+    std::string c = code.substr(0, 3);
+    c.resize(3, ' ');
+    return c;
+}
+
+// RAII: the pass's busy flag is cleared whatever way the pass ends.
+struct BusyGuard {
+    int& flag;
+    explicit BusyGuard(int& f) : flag(f) { flag = -1; }
+    ~BusyGuard() { flag = 0; }
+};
+
+}  // namespace
+
+TimingSession::TimingSession(TimingParts parts) : p_(parts) {}
+
+double TimingSession::pcSeconds() const {
+    return static_cast<double>(p_.clock.now().msOfDay()) / 1000.0;
+}
+
+// ---- Life of the screen ----
+
+void TimingSession::Load() {
+    SetUpFailed = 0;
+    grid.reset(twoCourses());
+    rows = ScreenRows{};
+    const bool two = twoCourses();
+    grid.IgnoreBanner[0].text = text(two ? 3301 : 3115);
+    grid.ArmBanner[0].text = text(two ? 3302 : 3116);
+    if (two) {
+        grid.IgnoreBanner[1].text = text(3401);
+        grid.ArmBanner[1].text = text(3402);
+    }
+    rows.StackRows = two ? 4 : 6;
+    p_.loop.FinishArmed = {0, 0};
+    IgnorePulses = {-1, -1};
+    p_.loop.ActiveCourse = 1;
+    p_.loop.AltHeld = 0;
+    SetUpPending = -1;
+    p_.TimingCommand.clear();
+    PendingDnfBib = 0;
+    heldLine_.clear();
+    TimingActive = -1;
+    showBanners();
+}
+
+void TimingSession::Unload() {
+    p_.devices.DeviceIO("TIMER", "", "CLOSE");
+    p_.services.screenClosed();
+    TimingActive = 0;
+    TimingBusy = 0;
+    p_.devices.TimerLinkOpen = 0;
+}
+
+void TimingSession::Timer1() {
+    if (SetUpPending) {
+        // A box inside the set-up keeps events running: a tick arriving then
+        // must not start a second set-up.
+        if (setUpRunning_) return;
+        setUpRunning_ = true;
+        bool failed = true;
+        try {
+            failed = StartTimingSession();
+        } catch (...) {
+            setUpRunning_ = false;
+            throw;
+        }
+        setUpRunning_ = false;
+        if (failed) {
+            SetUpFailed = -1;
+            p_.host.exitTimingRace(true);
+            return;
+        }
+        SetUpPending = 0;
+    }
+    if (TimingBusy || !TimingActive) return;
+    TimingLoop();
+}
+
+void TimingSession::TimerHeartBeat() {
+    int check = 0;
+    grid.RunningTime.text = SyncedTimeOfDay("", check, 0);
+}
+
+// ---- The running time of day ----
+
+std::string TimingSession::SyncedTimeOfDay(const std::string& line, int& check, int hourPad) {
+    std::string result(12, ' ');
+    RaceSettings& s = p_.race;
+    if (!(s.SyncOffset > 0)) return result;
+    ClockOffset = s.SyncOffset - s.SyncStamp;
+    const double now = pcSeconds();
+    if (s.TimerLayout.ChanStart + s.TimerLayout.ChanLen == 0) return result;
+    const std::string code =
+        TrimStr(TrimStr(s.StartTrigger) == "T" ? s.ChannelCodes[kChanFinish] : s.ChannelCodes[kChanStart]);
+    if (check != 0 && !line.empty() && TrimStr(PulseChannel(s, line)) == code && !code.empty()) {
+        const double t = TimeToSecs(PulseTimeOfDay(s, line));
+        const double pc = pcSeconds();
+        const double d = t - pc;
+        // A line that waited (held over, behind others in the link, or read
+        // by a tick that came late) says nothing of the clocks' drift now.
+        const bool waited = !lineFresh_ || readGapMs_ > FreshReadMs ||
+                            p_.devices.pendingBytes(p_.devices.links().timerSerial) > 0 ||
+                            p_.devices.pendingBytes(p_.devices.links().timerSocket) > 0;
+        const std::int64_t drift = std::llround((d - ClockOffset) * 100000);
+        if (!waited && (std::llabs(drift) >= 50000 || ResyncPending)) {
+            s.SyncStamp = pc;
+            s.SyncOffset = t;
+            ClockOffset = d;
+            ResyncPending = 0;
+        }
+        SaveRaceHdr(s, Course::Blue);
+    }
+    check = 1;
+    double c = now + ClockOffset;
+    if (c > 86400) c -= 86400;
+    if (c <= 0) c += 86400;
+    return " " + SecsToTime(c, 1, hourPad).substr(0, 12) + " ";
+}
+
+// ---- Direct actions ----
+
+void TimingSession::showBanners() {
+    grid.IgnoreBanner[0].visible = IgnorePulses[0] != 0;
+    grid.ArmBanner[0].visible = p_.loop.FinishArmed[0] == 0;
+    grid.IgnoreBanner[1].visible = twoCourses() && IgnorePulses[1] != 0;
+    grid.ArmBanner[1].visible = twoCourses() && p_.loop.FinishArmed[1] == 0;
+}
+
+void TimingSession::SelectBlueCourse() {
+    if (!twoCourses() || p_.loop.ActiveCourse == 1) return;
+    p_.loop.ActiveCourse = 1;
+    std::string b = "1", r = "1";
+    ShowCourseHeaders(grid, rows, p_.race, p_.texts, b, r, 1);
+}
+
+void TimingSession::SelectRedCourse() {
+    if (!twoCourses() || p_.loop.ActiveCourse == 2) return;
+    p_.loop.ActiveCourse = 2;
+    std::string b = "1", r = "1";
+    ShowCourseHeaders(grid, rows, p_.race, p_.texts, b, r, 2);
+}
+
+void TimingSession::writeHeadings() {
+    auto& heads = rows.panel[0].OnCourseRows[0];
+    const RaceSettings& s = p_.race;
+    grid.write(heads[3], s.RaceType == 2 ? text(5004) : std::string(12, ' '));
+    for (int n = 0; n <= 5; ++n)
+        grid.write(heads[static_cast<std::size_t>(4 + n)],
+                   s.TrapDistance[static_cast<std::size_t>(n)] > 0 ? text(5005 + n) : std::string(6, ' '));
+}
+
+void TimingSession::toggleIgnore() {
+    if (p_.loop.ActiveCourse == 1) {
+        IgnorePulses[0] = IgnorePulses[0] ? 0 : -1;
+        p_.boxes.ui().playSound("Ding");
+        SelectRedCourse();
+        if (!IgnorePulses[0]) writeHeadings();
+    } else {
+        IgnorePulses[1] = IgnorePulses[1] ? 0 : -1;
+        p_.boxes.ui().playSound("Ding");
+        SelectBlueCourse();
+    }
+    showBanners();
+}
+
+void TimingSession::armFinish() {
+    const std::size_t k = p_.loop.ActiveCourse == 1 ? 0 : 1;
+    int& armed = p_.loop.FinishArmed[k];
+    if (armed) {
+        armed = 0;
+        p_.boxes.ui().playSound("Ding");
+    } else if (!IgnorePulses[k]) {
+        armed = 1;
+        p_.boxes.ui().playSound("Ding");
+    }
+    showBanners();
+}
+
+// ---- The set-up ----
+
+bool TimingSession::StartTimingSession() {
+    bool failed = true;
+    // A run-time fault goes to the error box: Retry runs the set-up again,
+    // Ignore gives up on this start of timing.
+    const auto outcome = p_.boxes.runGuarded([&] { failed = setUp(); }, "StartTimingSession");
+    return outcome == Boxes::Outcome::Done ? failed : true;
+}
+
+bool TimingSession::setUp() {
+    RaceSettings& s = p_.race;
+    const bool two = twoCourses();
+
+    // Reload the race: every category's settings, then the saved current one.
+    p_.services.ResetAllDefaults();
+    const double pc = pcSeconds();
+    auto load = [&](int c, Course course) {
+        auto r = LoadRaceHdr(s, c, course, pc);
+        if (!r.ok()) throw std::runtime_error(r.message());
+    };
+    const std::vector<Course> courses =
+        two ? std::vector<Course>{Course::Blue, Course::Red} : std::vector<Course>{Course::Blue};
+    for (Course course : courses) {
+        load(0, course);
+        if (!SaveRaceHdr(s, course).ok()) throw std::runtime_error("The race file cannot be written");
+        for (int c = 1; c <= s.NumCats; ++c) load(c, course);
+        load(0, course);
+    }
+
+    // Open the timer.
+    p_.devices.DeviceIO("TIMER", s.TimerCommSettings + SerialOpenSuffix, "OPEN");
+    if (p_.devices.CommsError > 0) {
+        p_.boxes.ShowMsg(0, text(3114));
+        return true;
+    }
+    p_.devices.TimerSessionCommands("OPEN");
+
+    // Empty course tables; the row map of the race kind.
+    for (Course c : {Course::Blue, Course::Red}) tables(c).setUp(s.IntCount);
+    for (auto& g : GateRowText) g.fill({});
+
+    // The screen.
+    LayoutHooks hooks;
+    buildTimingScreen(grid, rows, s, p_.texts, hooks);
+
+    // The run state. Both courses' last finish times start from 0, so the
+    // acceptance delay of the first finish never reaches back into an
+    // earlier run.
+    for (std::size_t k = 0; k < 2; ++k) {
+        LastFinishTime[k] = 0;
+        LastStartTime[k] = 0;
+        UnassignedLine[k].clear();
+        LastFinishersCount[k] = 0;
+        LastFinishPulse[k].clear();
+        FinishAlarmCount[k] = 0;
+        StartedBib[k] = 0;
+        p_.loop.LastStartTod[k].clear();
+        p_.loop.LastTotalText[k].clear();
+        p_.loop.FinisherTotalText1[k].clear();
+        p_.loop.FinisherTotalText2[k].clear();
+        CourseTables& t = tables(k == 0 ? Course::Blue : Course::Red);
+        t.NextStartDue = pc;
+        t.OnDeckText.clear();
+        t.NextUpText.clear();
+        t.InGateText.clear();
+    }
+    p_.loop.FinishArmed = {0, 0};
+    IgnorePulses = {-1, -1};
+    PendingDnfBib = 0;
+
+    // Start the courses: the first racer in the gate.
+    if (!two) {
+        if (s.CurCat[0] > 0) p_.ranking.BuildRunList(Course::Blue, s.CurCat[0], -1);
+        CourseTables& t = tables(Course::Blue);
+        if (s.NextStartPos[0] > 0) {
+            t.GatePos = s.NextStartPos[0];
+            if (s.NextStartPos[0] > t.StartCount) {
+                t.GatePos = p_.gate.NextToStart(Course::Blue, t.GatePos);
+            } else {
+                const int bib = static_cast<int>(
+                    SafeVal(TrimStr(t.StartList[static_cast<std::size_t>(s.NextStartPos[0])].substr(0, 4))));
+                auto r = ReadRacerRec(s, bib);
+                if (r.ok() && TrimStr(r.value().Stat1) == "DSQ")
+                    t.GatePos = p_.gate.NextToStart(Course::Blue, t.GatePos);
+            }
+            if (t.GatePos <= t.StartCount && t.GatePos >= 1) {
+                const int bib =
+                    static_cast<int>(SafeVal(TrimStr(t.StartList[static_cast<std::size_t>(t.GatePos)].substr(0, 4))));
+                if (p_.gate.NextRacerUp(Course::Blue, bib) > t.StartCount) t.GatePos = t.StartCount;
+            }
+            t.OnDeckText = p_.gate.UpcomingRacer(Course::Blue, t.GatePos, 2);
+            t.NextUpText = p_.gate.UpcomingRacer(Course::Blue, t.GatePos, 1);
+            t.InGateText = p_.gate.UpcomingRacer(Course::Blue, t.GatePos, 0);
+            if (t.GatePos == t.StartCount) {
+                t.InGateText = t.NextUpText;
+                t.NextUpText.clear();
+            }
+        }
+    } else if (!p_.services.LoadNextParRace(rows.ParRaceNameSlot)) {
+        return true;
+    }
+
+    if (!(s.SyncOffset > 0)) {
+        p_.boxes.ShowMsg(0, text(1281));
+        return true;
+    }
+    p_.devices.TimerLinkOpen = 1;
+    FinishAlarmCount = {0, 0};
+    ResyncSwitch = 1;
+    StrayLineMode = 0;
+    p_.services.seedLiveStandings();
+    if (!p_.services.ChooseActivityOutput()) return true;
+    showBanners();
+    p_.pulses.logLine(text(2719));
+    TimingBusy = 0;
+    p_.loop.CommandBib.clear();
+    p_.loop.ForcePulse = 0;
+    ClockOffset = s.SyncOffset - s.SyncStamp;
+    ResyncPending = -1;
+    heldLine_.clear();
+    return false;
+}
+
+// ---- One pass ----
+
+void TimingSession::holdLine(const std::string& line) {
+    if (line.empty()) return;
+    heldLine_ = line;
+    ++counters_.held;
+}
+
+void TimingSession::TimingLoop() {
+    BusyGuard busy(TimingBusy);
+    ++counters_.passes;
+    RaceSettings& s = p_.race;
+
+    // Read: the line held over from the last pass comes first; otherwise at
+    // most one line from the timer.
+    const std::int64_t nowMs = p_.clock.monotonicMs();
+    readGapMs_ = lastReadMs_ == 0 ? 0 : nowMs - lastReadMs_;
+    lastReadMs_ = nowMs;
+    if (!heldLine_.empty()) {
+        PulseLine = heldLine_;
+        heldLine_.clear();
+        lineFresh_ = false;
+    } else {
+        while (true) {
+            PulseLine = p_.devices.DeviceIO("TIMER", "", "RECV");
+            if (p_.devices.CommsError > 0) {
+                shutdownAfterLinkError();
+                return;
+            }
+            PulseLine = DropTimerStatusLine(s, PulseLine);
+            PulseLine = ReformatTimerLine(s, PulseLine);
+            // A battery warning is read past in the same pass.
+            if (p_.devices.CheckTimerBattery(PulseLine) >= 1) continue;
+            break;
+        }
+        lineFresh_ = !PulseLine.empty();
+        if (!PulseLine.empty()) ++counters_.linesRead;
+    }
+
+    RunLogLines runLines;
+    p_.boxes.runGuarded([&] { refresh(); }, "TimingLoop");
+    bool endsPass = false;
+    p_.boxes.runGuarded([&] { endsPass = runCommands(); }, "TimingLoop");
+    if (!endsPass) {
+        p_.boxes.runGuarded([&] { dispatch(runLines); }, "TimingLoop");
+        p_.boxes.runGuarded([&] { pushStacks(); }, "TimingLoop");
+    }
+    p_.TimingCommand.clear();
+}
+
+void TimingSession::shutdownAfterLinkError() {
+    p_.devices.TimerSessionCommands("CLOSE");
+    p_.host.closeOpenFiles();
+    p_.host.exitTimingRace(false);
+}
+
+// ---- Refresh ----
+
+void TimingSession::refresh() {
+    grid.RunningTime.text = SyncedTimeOfDay(PulseLine, ResyncSwitch, 0);
+    refreshGate(Course::Blue);
+    if (twoCourses()) refreshGate(Course::Red);
+    if (!twoCourses()) {
+        const BestTimes& b = p_.race.best(Course::Blue);
+        for (int i = 1; i <= 3; ++i) {
+            const std::string& t = b.BestText[static_cast<std::size_t>(i)];
+            grid.write(rows.TopRow[static_cast<std::size_t>(i)], t.substr(0, 35));
+            grid.write(rows.TopTimeRow[static_cast<std::size_t>(i)], t.size() >= 12 ? t.substr(t.size() - 12) : t);
+        }
+    }
+    refreshOnCourse();
+    p_.services.refreshFinishSide();
+}
+
+void TimingSession::refreshGate(Course course) {
+    const std::size_t k = static_cast<std::size_t>(courseIndex(course));
+    CourseTables& t = tables(course);
+    const bool catOn = p_.race.CurCat[k] != 0;
+    auto& g = GateRowText[k];
+    g[1] = (t.GatePos + 2 <= t.StartCount && catOn) ? t.OnDeckText : std::string();
+    g[2] = (t.GatePos + 1 <= t.StartCount && catOn) ? t.NextUpText : std::string();
+    const bool ghost = TrimStr(t.InGateText).substr(0, 3) == "000";
+    g[3] = (!catOn || (t.GatePos > t.StartCount && !ghost)) ? std::string() : t.InGateText;
+    const PanelRows& pr = rows.panel[k];
+    const char* zone = course == Course::Blue ? "BLU" : "RED";
+    grid.write(pr.OnDeckRow, g[1], colour::WindowText, colour::WindowBack, 0, zone);
+    grid.write(pr.NextUpRow, g[2], colour::WindowText, colour::WindowBack, 0, zone);
+    grid.write(pr.InGateRow, g[3], colour::WindowText, colour::WindowBack, 0, zone);
+
+    // The countdown to the next start.
+    std::string due;
+    if (!g[3].empty()) {
+        const double now = pcSeconds();
+        double& nextDue = t.NextStartDue;
+        double d = nextDue - now;
+        const std::int64_t limit = course == Course::Blue ? 12001000 : 360001000;  // 120.01 s, 3600.01 s
+        if (std::llabs(std::llround(d * 100000)) > limit) {
+            nextDue = now + p_.race.StartInterval;
+            d = nextDue - now;
+        }
+        due = SecsToTime(d, 2, 0);
+    }
+    grid.write(pr.StartDueRow, due, colour::WindowText, colour::WindowBack, 0, zone);
+}
+
+void TimingSession::refreshOnCourse() {
+    RunningBoardBib.clear();
+    std::string bibText, timeText;
+    int category = 0;
+    const int ic = p_.race.IntCount;
+    if (!twoCourses()) {
+        static constexpr int rowsPerSection[] = {6, 6, 4, 3, 2, 2};
+        const int k = rowsPerSection[std::clamp(ic, 0, 5)];
+        for (int sec = 0; sec <= std::clamp(ic, 0, 5); ++sec) {
+            for (int n = 1; n <= k; ++n) {
+                int slot = n;
+                ShowOnCourseRow(Course::Blue, n, k, sec, slot, bibText, timeText, category);
+            }
+        }
+        if (!bibText.empty()) p_.services.runningTimeToBoard(bibText, timeText, category);
+    } else if (ic == 0) {
+        for (Course c : {Course::Blue, Course::Red}) {
+            for (int n = 1; n <= 5; ++n) {
+                int slot = n;
+                std::string b, t;
+                int cat = 0;
+                ShowOnCourseRow(c, n, 5, 0, slot, b, t, cat);
+            }
+        }
+    }
+}
+
+// ---- Commands ----
+
+bool TimingSession::runCommands() {
+    PulseLoopState& loop = p_.loop;
+    if (PulseLine.empty() && PendingDnfBib > 0) {
+        const int course = WhichCourse(tables(Course::Blue), tables(Course::Red), PendingDnfBib);
+        if (course == 0) {
+            PendingDnfBib = 0;
+        } else {
+            loop.ActiveCourse = course;
+            loop.CommandBib = std::to_string(PendingDnfBib);
+            PendingDnfBib = 0;
+            std::string b = "1", r = "1";
+            ShowCourseHeaders(grid, rows, p_.race, p_.texts, b, r, loop.ActiveCourse);
+            p_.TimingCommand = "F9";
+        }
+    }
+    const std::string code = p_.TimingCommand;
+    if (code.empty()) return false;
+    ++counters_.commands;
+    auto dnsDnf = [&](const std::string& kind) {
+        if (twoCourses() && !TrimStr(loop.CommandBib).empty()) {
+            const int bib = static_cast<int>(SafeVal(TrimStr(loop.CommandBib)));
+            if (const int c = WhichCourse(tables(Course::Blue), tables(Course::Red), bib)) loop.ActiveCourse = c;
+        }
+        p_.pulses.DnsDnfRacer(Course::Blue, kind, LastFinishersCount[0], LastFinishersCount[1]);
+        p_.pulses.DnsDnfRacer(Course::Red, kind, LastFinishersCount[0], LastFinishersCount[1]);
+    };
+    if (code == "A" || code == "a") {
+        armFinish();
+        holdLine(PulseLine);
+        PulseLine.clear();
+        return true;
+    }
+    if (code == "I") {
+        toggleIgnore();
+        return false;
+    }
+    if (code == "T") {
+        // The start made from the PC clock goes first; a timer line in hand
+        // waits for the next pass.
+        holdLine(PulseLine);
+        const RaceSettings& s = p_.race;
+        PulseLine = p_.pulses.BuildPulseLine("START", pcSeconds() - s.SyncStamp + s.SyncOffset);
+        return false;
+    }
+    if (code == "F4") {
+        dnsDnf("DNS");
+        return false;
+    }
+    if (code == "F9") {
+        // The DNF is given now; a timer line in hand waits for the next pass
+        // rather than being dropped.
+        holdLine(PulseLine);
+        PulseLine.clear();
+        dnsDnf("DNF");
+        return false;
+    }
+    std::string line = PulseLine;
+    const bool ends = p_.services.runCommand(code, line) || code == "F1";
+    if (ends) {
+        holdLine(PulseLine);
+        PulseLine.clear();
+        return true;
+    }
+    if (line != PulseLine) {
+        // The command replaced the line in hand: the timer's line waits.
+        holdLine(PulseLine);
+        PulseLine = line;
+    }
+    return false;
+}
+
+// ---- Dispatch ----
+
+void TimingSession::dispatch(RunLogLines& runLines) {
+    RaceSettings& s = p_.race;
+    if (!twoCourses() && IgnorePulses[0]) {
+        PulseLine.clear();
+        return;
+    }
+    std::erase(PulseLine, '\0');
+    const std::string inHand = PulseLine;
+    PulseLine = FilterTimerLine(s, PulseLine);
+    if (!p_.loop.KeyboardPulse.empty()) {
+        // The keyboard's pulse goes first; the timer's line waits.
+        if (!PulseLine.empty()) holdLine(inHand);
+        PulseLine = p_.loop.KeyboardPulse;
+        p_.loop.KeyboardPulse.clear();
+    }
+    if (PulseLine.empty()) return;
+    if (s.CurCat[0] == 0) {
+        ++counters_.dispatched;
+        leftoverLog(runLines);
+        return;
+    }
+    if (PulseLine.size() < 5) {
+        PulseLine.clear();
+        return;
+    }
+    const std::string channel = PulseChannel(s, PulseLine);
+    const std::string tod = PulseTimeOfDay(s, PulseLine);
+    if (timeOfDayUnits(tod) <= 0) {
+        zeroTimeRule();
+        PulseLine.clear();
+        return;
+    }
+    auto code = [&](ChannelCode c) { return fixedCode(s.ChannelCodes[static_cast<std::size_t>(c)]); };
+    const bool ignoreBlue = IgnorePulses[0] != 0, ignoreRed = IgnorePulses[1] != 0;
+    auto drop = [&] { PulseLine.clear(); };
+
+    if (channel == code(kChanStart)) {
+        if (ignoreBlue) return drop();
+        ++counters_.dispatched;
+        std::string line = PulseLine;
+        PulseLine = p_.pulses.StartPulse(Course::Blue, line, StartedBib[0], LastStartTime[0]);
+        const std::string trigger = TrimStr(s.StartTrigger);
+        if (trigger == "S" || trigger == "T") {
+            // One start for both courses: the Red racer starts with the same
+            // time of day, paired with the Blue racer just started.
+            p_.pulses.LogRunLines(PulseLine, runLines);
+            if (ignoreRed) return drop();
+            const int saved = StartedBib[1];
+            StartedBib[1] = StartedBib[0];
+            std::string red = PulseLine;
+            PulseLine = p_.pulses.StartPulse(Course::Red, red, StartedBib[1], LastStartTime[1]);
+            if (TrimStr(PulseLine).empty()) StartedBib[1] = saved;
+        }
+        return leftoverLog(runLines);
+    }
+    if (channel == code(kChanStart2)) {
+        if (ignoreRed) return drop();
+        ++counters_.dispatched;
+        std::string line = PulseLine;
+        PulseLine = p_.pulses.StartPulse(Course::Red, line, StartedBib[1], LastStartTime[1]);
+        return leftoverLog(runLines);
+    }
+    if (channel == code(kChanSpd0)) {
+        if (ignoreBlue) return drop();
+        ++counters_.dispatched;
+        PulseLine = p_.pulses.SpeedPulse(Course::Blue, PulseLine, 0);
+        return leftoverLog(runLines);
+    }
+    if (channel == "   ") return drop();
+    for (int n = 1; n <= 5; ++n) {
+        if (channel == code(static_cast<ChannelCode>(kChanInt1 + n - 1))) {
+            ++counters_.dispatched;
+            PulseLine = p_.pulses.IntermediatePulse(PulseLine, n);
+            return leftoverLog(runLines);
+        }
+        if (channel == code(static_cast<ChannelCode>(kChanSpd0 + n))) {
+            ++counters_.dispatched;
+            PulseLine = p_.pulses.SpeedPulse(Course::Blue, PulseLine, n);
+            return leftoverLog(runLines);
+        }
+    }
+    for (Course c : {Course::Blue, Course::Red}) {
+        const bool blue = c == Course::Blue;
+        if (channel != code(blue ? kChanFinish : kChanFinish2)) continue;
+        if (blue ? ignoreBlue : ignoreRed) return drop();
+        ++counters_.dispatched;
+        const std::size_t k = blue ? 0 : 1;
+        std::string line = PulseLine;
+        const std::string handed =
+            p_.pulses.FinishRacer(c, line, LastFinishersCount[k], LastFinishTime[k], UnassignedLine[k], runLines);
+        PulseLine = handed;
+        // A line handed back unchanged inside the acceptance delay is logged,
+        // not stacked.
+        if (UnassignedLine[k] == handed && TrimStr(handed).size() > 11) UnassignedLine[k].clear();
+        LastFinishPulse[k] = handed;
+        return leftoverLog(runLines);
+    }
+    if (channel == code(kChanSpd6)) {
+        ++counters_.dispatched;
+        PulseLine = p_.pulses.SpeedPulse(Course::Blue, PulseLine, 6);
+        return leftoverLog(runLines);
+    }
+    if (channel == "  N" || channel == "  R") return drop();
+    if (channel == "...") {
+        ++counters_.dispatched;
+        PulseLine += ".";
+        return leftoverLog(runLines);
+    }
+    if (!strayLine()) return drop();
+    ++counters_.dispatched;
+    leftoverLog(runLines);
+}
+
+bool TimingSession::strayLine() {
+    if (StrayLineMode == 1) return false;
+    if (StrayLineMode == 2) {
+        PulseLine += " " + text(1279);
+        return true;
+    }
+    Boxes& b = p_.boxes;
+    b.FlashMsg(-1, false, " " + StripCrLf(PulseLine) + text(1279) + " ", 0, 0, "L", " ");
+    if (yes(b.QueryButtons(text(6225), text(1100), p_.texts.NoText))) StrayLineMode = 1;
+    if (yes(b.QueryButtons(text(6226), text(1100), p_.texts.NoText))) StrayLineMode = 2;
+    b.HideFlashMsg();
+    return true;
+}
+
+void TimingSession::zeroTimeRule() {
+    ++ZeroTimeLines;
+    if (ZeroTimeLines <= 10 || TrimStr(p_.race.TimerModel) != "Timy") return;
+    p_.devices.DeviceIO("TIMER", "", "CLOSE");
+    p_.host.exitTimingRace(false);
+    p_.boxes.ButtonBox(text(1275), text(1100), "", text(1082));
+    ZeroTimeLines = 0;
+}
+
+void TimingSession::leftoverLog(RunLogLines& runLines) {
+    if (!PulseLine.empty()) p_.pulses.LogRunLines(PulseLine, runLines);
+}
+
+void TimingSession::pushStacks() {
+    for (Course c : {Course::Blue, Course::Red}) {
+        std::string& line = UnassignedLine[static_cast<std::size_t>(courseIndex(c))];
+        if (line.empty()) continue;
+        p_.services.pushUnassigned(c, line);
+        line.clear();
+    }
+}
+
+}  // namespace vexal

@@ -1,0 +1,171 @@
+#pragma once
+// Timing a race: the timing screen's life (load, set-up on the first tick,
+// one pass of the loop on every later 100 ms tick, the running time of day
+// on the 10 ms tick, unload) and the pass itself: read at most one timer
+// line, refresh the screen, run the one queued command, dispatch the line by
+// its channel to the course's start, intermediate, speed-trap or finish
+// routine, log what is left of it and stack a finish line no racer took.
+//
+// The ticks are plain calls: a QTimer drives them in the program, tests and
+// the replay call them with a scripted clock.
+//
+// No line read from the timer is ever lost: a line in hand when a command
+// ends the pass early (arming the finish, putting a racer in the gate),
+// when command T builds a start line, when a keyboard pulse is waiting or
+// when a DNF is given is held and dispatched in the next pass, after the
+// command's or the keyboard's own line.
+
+#include <array>
+#include <cstdint>
+#include <string>
+
+#include "common/boxes.h"
+#include "common/clock.h"
+#include "common/texts.h"
+#include "courses/pulse_routines.h"
+#include "courses/start_gate.h"
+#include "devices/devices.h"
+#include "racefiles/race_settings.h"
+#include "ranking/ranking.h"
+#include "timing/screen_layout.h"
+#include "timing/timing_grid.h"
+#include "timing/timing_ports.h"
+
+namespace vexal {
+
+// The objects a timing session works with; they outlive it.
+struct TimingParts {
+    RaceSettings& race;
+    Ranking& ranking;
+    StartGate& gate;
+    PulseRoutines& pulses;
+    PulseLoopState& loop;
+    Devices& devices;
+    Boxes& boxes;
+    Texts& texts;
+    const Clock& clock;
+    TimingHost& host;
+    TimingServices& services;
+    // The one queued operator command; the shell's dispatcher stores it.
+    std::string& TimingCommand;
+};
+
+// How much a session has done (for the replay's summary and the benchmarks).
+struct TimingCounters {
+    std::uint64_t linesRead = 0;   // lines read from the timer
+    std::uint64_t dispatched = 0;  // lines handed to a course routine or logged by the dispatch
+    std::uint64_t commands = 0;    // queued commands run
+    std::uint64_t passes = 0;      // passes of the loop
+    std::uint64_t held = 0;        // lines held over to the next pass
+};
+
+class TimingSession {
+public:
+    explicit TimingSession(TimingParts parts);
+
+    // --- Life of the screen ---
+    // The screen loads: run flags, both courses ignoring pulses with their
+    // finishes disarmed, the banners' texts; the set-up waits for the first tick.
+    void Load();
+    // The screen unloads: the timer link closed, the board blanked, timing ended.
+    void Unload();
+    // The 100 ms tick: the set-up on the first, a pass on every later one.
+    void Timer1();
+    // The 10 ms tick: the running time of day.
+    void TimerHeartBeat();
+
+    // --- The set-up and the pass ---
+    // Prepares one timing run; true when it failed or the operator cancelled.
+    bool StartTimingSession();
+    // One pass of the loop.
+    void TimingLoop();
+
+    // The PC clock corrected to the timer's clock, " " and 12 characters;
+    // blanks until the clocks are synchronised. A line of the
+    // synchronisation channel with check set renews the correction when it
+    // drifted by half a second or more (or the first time after the set-up).
+    std::string SyncedTimeOfDay(const std::string& line, int& check, int hourPad);
+
+    // --- Direct actions of the screen ---
+    // ALT I: the active course stops or starts ignoring pulses.
+    void toggleIgnore();
+    // A: the active course's finish is armed or disarmed.
+    void armFinish();
+    // Makes one course of a two-course race the active one.
+    void SelectBlueCourse();
+    void SelectRedCourse();
+
+    // --- State ---
+    TimingGrid grid;
+    ScreenRows rows;
+
+    int SetUpPending = 0;
+    int SetUpFailed = 0;
+    int TimingActive = 0;
+    int TimingBusy = 0;
+    std::array<int, 2> IgnorePulses{-1, -1};
+    int StrayLineMode = 0;
+    std::int32_t ZeroTimeLines = 0;
+    std::array<int, 2> StartedBib{};
+    std::array<double, 2> LastStartTime{};
+    std::array<double, 2> LastFinishTime{};
+    std::array<std::string, 2> UnassignedLine;
+    std::array<int, 2> LastFinishersCount{};
+    std::array<int, 2> FinishAlarmCount{};
+    std::array<std::string, 2> LastFinishPulse;
+    std::array<std::array<std::string, 5>, 2> GateRowText;
+    std::string RunningBoardBib;
+    std::string PulseLine;
+    std::string ChosenPulse;
+    int PendingDnfBib = 0;
+    int ResyncPending = 0;
+    int ResyncSwitch = 1;
+    double ClockOffset = 0;
+
+    const TimingCounters& counters() const { return counters_; }
+    // A timer line waits for the next pass.
+    bool hasHeldLine() const { return !heldLine_.empty(); }
+    // True while a set-up or a pass runs.
+    bool busy() const { return setUpRunning_ || TimingBusy != 0; }
+
+    // Paints the on-course row p of q of section s with the racer in slot k
+    // of the course's table (k may become the section's last slot: the racer
+    // due next). The outputs are set only when the slot holds a racer.
+    void ShowOnCourseRow(Course course, int p, int q, int s, int& k, std::string& bibText, std::string& timeText,
+                         int& category);
+
+private:
+    bool setUp();
+    void refresh();
+    // The command phase; true when the pass ends after it.
+    bool runCommands();
+    void dispatch(RunLogLines& runLines);
+    void leftoverLog(RunLogLines& runLines);
+    void pushStacks();
+    void shutdownAfterLinkError();
+    void zeroTimeRule();
+    bool strayLine();
+    void holdLine(const std::string& line);
+    void refreshGate(Course course);
+    void refreshOnCourse();
+    void writeHeadings();
+    void showBanners();
+    double pcSeconds() const;
+    std::string text(int id) const { return p_.texts.ResText(id); }
+    bool yes(const std::string& answer) const { return answer == p_.texts.YesText; }
+    CourseTables& tables(Course c) { return p_.ranking.tables(c); }
+    bool twoCourses() const { return p_.race.DualType > 0; }
+
+    TimingParts p_;
+    TimingCounters counters_;
+    // The timer line held over to the next pass.
+    std::string heldLine_;
+    // The line in hand was read from the link in this pass (not held over).
+    bool lineFresh_ = false;
+    // Monotonic time of the last read step, to tell a line that waited.
+    std::int64_t lastReadMs_ = 0;
+    std::int64_t readGapMs_ = 0;
+    bool setUpRunning_ = false;
+};
+
+}  // namespace vexal

@@ -1,0 +1,336 @@
+// The loop frame: one timer line per tick, commands before the line, no line
+// ever lost when a command or the keyboard takes the pass, the re-entry
+// guards, the re-synchronisation of the running time of day and the set-up's
+// refusals.
+
+#include <gtest/gtest.h>
+
+#include "common/text_routines.h"
+#include "timing/timing_race.h"
+
+namespace vexal {
+namespace {
+
+using test::RaceSpec;
+using test::TimingRace;
+using test::tod;
+
+int countContaining(const std::vector<std::string>& lines, const std::string& what) {
+    int n = 0;
+    for (const auto& l : lines) n += l.find(what) != std::string::npos;
+    return n;
+}
+
+TEST(TimingLoop, SetUpWritesTheRaceModeLineAndLeavesCoursesIgnoringAndDisarmed) {
+    TimingRace race;
+    race.start();
+    EXPECT_EQ(race.log().back(), "** RACE MODE **");
+    EXPECT_NE(race.session.IgnorePulses[0], 0);
+    EXPECT_EQ(race.rig.loop.FinishArmed[0], 0);
+    EXPECT_TRUE(race.session.grid.IgnoreBanner[0].visible);
+    EXPECT_TRUE(race.session.grid.ArmBanner[0].visible);
+    EXPECT_EQ(race.rig.blue.InGateText.substr(0, 4), "   1");
+    // While pulses are ignored a start line is dropped without trace.
+    race.pulse("C0", tod(10, 1, 0));
+    EXPECT_TRUE(race.onCourse().empty());
+    race.openCourses();
+    EXPECT_FALSE(race.session.grid.IgnoreBanner[0].visible);
+    EXPECT_FALSE(race.session.grid.ArmBanner[0].visible);
+}
+
+TEST(TimingLoop, TwoLinesArrivingTogetherAreTakenOnePerTick) {
+    TimingRace race;
+    race.start();
+    race.openCourses();
+    race.arrive("C0", tod(10, 1, 0));
+    race.arrive("C0", tod(10, 1, 30));
+    race.tick();
+    EXPECT_EQ(race.onCourse(), std::vector<int>{1});
+    race.tick();
+    EXPECT_EQ(race.onCourse(), (std::vector<int>{2, 1}));
+    EXPECT_EQ(race.session.counters().linesRead, 2u);
+}
+
+// A command that ends the pass, or takes the pass's line for its own, must
+// not lose the timer line read in that pass: it is dispatched in the next.
+struct HeldCase {
+    const char* command;
+    bool servicesEndPass;
+};
+
+class HeldLine : public ::testing::TestWithParam<HeldCase> {};
+
+TEST_P(HeldLine, ATimerLineReadInAPassTakenByACommandIsDispatchedInTheNext) {
+    const HeldCase& c = GetParam();
+    TimingRace race;
+    race.start();
+    race.openCourses();
+    if (c.servicesEndPass) race.services.passEnders.push_back(c.command);
+    race.arrive("C0", tod(10, 1, 0));
+    race.command(c.command);
+    EXPECT_TRUE(race.onCourse().empty()) << "the line waits while the command takes the pass";
+    EXPECT_TRUE(race.session.hasHeldLine());
+    race.tick();
+    EXPECT_EQ(race.onCourse(), std::vector<int>{1});
+    EXPECT_FALSE(race.session.hasHeldLine());
+    EXPECT_EQ(countContaining(race.log(), "Strt"), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Commands, HeldLine,
+                         ::testing::Values(HeldCase{"F1", false}, HeldCase{"GB", true}, HeldCase{"F9", false}),
+                         [](const auto& info) { return std::string(info.param.command); });
+
+TEST(TimingLoop, ArmingTheFinishHoldsTheLineAndTheFinishTakesItAfterwards) {
+    TimingRace race;
+    race.start();
+    race.openCourses();
+    race.pulse("C0", tod(10, 1, 0));
+    race.command("A");  // disarm
+    race.arrive("C1", tod(10, 2, 0, 50));
+    race.command("A");  // arm again in the pass that read the finish line
+    EXPECT_EQ(race.onCourse(), std::vector<int>{1});
+    race.tick();
+    EXPECT_TRUE(race.onCourse().empty());
+    EXPECT_EQ(TrimStr(race.racer(1).E1Sec), "00060.50");
+    EXPECT_TRUE(race.services.stacked.empty());
+}
+
+// A start made in the same pass as a finish line arrives: the start goes
+// first, the finish follows in the next pass and still times racer 1.
+TEST(TimingLoop, CommandTStartsFromThePcClockAndTheTimersLineFollows) {
+    TimingRace race;
+    race.start();
+    race.openCourses();
+    race.pulse("C0", tod(10, 0, 30));
+    race.clock.setMsOfDay(36090000);
+    race.arrive("C1", tod(10, 1, 30));
+    race.command("T");
+    EXPECT_EQ(race.onCourse(), (std::vector<int>{2, 1}));
+    race.tick();
+    EXPECT_EQ(race.onCourse(), std::vector<int>{2});
+    EXPECT_EQ(TrimStr(race.racer(1).E1Sec), "00060.00");
+    EXPECT_NEAR(race.racer(2).S1Tod, 36090.0, 0.05);
+}
+
+TEST(TimingLoop, AKeyboardPulseGoesFirstAndTheTimersLineIsNotDropped) {
+    TimingRace race;
+    race.start();
+    race.openCourses();
+    race.pulse("C0", tod(10, 0, 30));
+    race.clock.setMsOfDay(36090000);
+    race.rig.loop.KeyboardPulse = race.rig.pulses.BuildPulseLine("START", 36090);
+    race.arrive("C1", tod(10, 1, 30));
+    race.tick();
+    EXPECT_EQ(race.onCourse(), (std::vector<int>{2, 1}));
+    EXPECT_DOUBLE_EQ(race.racer(2).S1Tod, 36090);
+    race.tick();
+    EXPECT_EQ(race.onCourse(), std::vector<int>{2});
+    EXPECT_EQ(TrimStr(race.racer(1).E1Sec), "00060.00");
+}
+
+TEST(TimingLoop, AKeyboardPulseWaitsWhileTheOnlyCourseIgnoresPulses) {
+    TimingRace race;
+    race.start();
+    race.rig.loop.KeyboardPulse = race.rig.pulses.BuildPulseLine("START", 36000 + 55);
+    race.tick();
+    EXPECT_FALSE(race.rig.loop.KeyboardPulse.empty());
+    race.command("I");
+    EXPECT_TRUE(race.rig.loop.KeyboardPulse.empty());
+    EXPECT_EQ(race.onCourse(), std::vector<int>{1});
+}
+
+TEST(TimingLoop, DnfCommandGivesTheStatusAndTakesTheRacerOff) {
+    TimingRace race;
+    race.start();
+    race.openCourses();
+    race.pulse("C0", tod(10, 1, 0));
+    race.pulse("C0", tod(10, 1, 30));
+    race.command("F9", "1");
+    EXPECT_EQ(race.onCourse(), std::vector<int>{2});
+    EXPECT_EQ(TrimStr(race.racer(1).Stat1), "DNF");
+    // The next finish goes to racer 2, not to the racer who left the course.
+    race.pulse("C1", tod(10, 2, 40));
+    EXPECT_EQ(TrimStr(race.racer(2).E1Sec), "00070.00");
+}
+
+TEST(TimingLoop, BothCoursesLastFinishTimesStartFromZero) {
+    TimingRace race;
+    race.start();
+    race.session.LastFinishTime = {36500, 36500};
+    race.session.SetUpPending = -1;
+    race.tick();
+    EXPECT_EQ(race.session.LastFinishTime[0], 0);
+    EXPECT_EQ(race.session.LastFinishTime[1], 0);
+}
+
+TEST(TimingLoop, ATickDuringTheSetUpOrAPassDoesNothing) {
+    TimingRace race;
+    int nestedSetUps = 0;
+    // A box inside the set-up runs events: a nested tick must not start it again.
+    race.services.onParRace = nullptr;
+    struct NestingServices : test::RecordingServices {
+        TimingSession* session = nullptr;
+        int* nested = nullptr;
+        bool ChooseActivityOutput() override {
+            ++*nested;
+            session->Timer1();  // the next 100 ms tick while the question is open
+            return true;
+        }
+        void refreshFinishSide() override {
+            ++finishSideRefreshes;
+            session->Timer1();
+        }
+    } nesting;
+    nesting.nested = &nestedSetUps;
+    TimingRig rig(race.ui, race.clock, &nesting);
+    nesting.session = &rig.session;
+    ASSERT_TRUE(rig.openRace(race.rig.race.RaceFilePath).ok());
+    rig.session.Load();
+    rig.session.Timer1();
+    EXPECT_EQ(nestedSetUps, 1);
+    EXPECT_FALSE(rig.session.SetUpPending);
+    // The pass of that first tick ran once; the tick inside it did nothing.
+    EXPECT_EQ(rig.session.counters().passes, 1u);
+    EXPECT_EQ(nesting.finishSideRefreshes, 1);
+}
+
+TEST(TimingLoop, SetUpRefusals) {
+    {
+        // Never synchronised: the set-up stops and timing exits without questions.
+        TimingRace race;
+        race.rig.race.SyncOffset = 0;
+        ASSERT_TRUE(SaveRaceHdr(race.rig.race, Course::Blue).ok());
+        race.session.Load();
+        race.tick();
+        EXPECT_TRUE(race.session.SetUpFailed);
+        EXPECT_EQ(race.rig.host.exits, 1);
+        EXPECT_TRUE(race.rig.host.lastWithoutQuestions);
+        EXPECT_EQ(race.ui.lastBoxText(), "MUST SYNC PC TO TIMER");
+        EXPECT_EQ(race.session.counters().passes, 0u);
+    }
+    {
+        // The activity output not chosen.
+        TimingRace race;
+        struct Cancel : test::RecordingServices {
+            bool ChooseActivityOutput() override { return false; }
+        } cancel;
+        TimingRig rig(race.ui, race.clock, &cancel);
+        ASSERT_TRUE(rig.openRace(race.rig.race.RaceFilePath).ok());
+        rig.session.Load();
+        rig.session.Timer1();
+        EXPECT_TRUE(rig.session.SetUpFailed);
+    }
+}
+
+TEST(TimingLoop, ALinkErrorDuringTheReadShutsTimingDown) {
+    TimingRace race;
+    race.start();
+    race.openCourses();
+    race.rig.timerLink.fail("the cable was pulled");
+    race.rig.timerLink.close();
+    race.rig.timerLink.fail("the cable was pulled");
+    race.tick();
+    EXPECT_EQ(race.rig.host.exits, 1);
+    EXPECT_FALSE(race.rig.host.lastWithoutQuestions);
+}
+
+TEST(TimingLoop, StrayLinesByMode) {
+    TimingRace race;
+    race.start();
+    race.openCourses();
+    const std::size_t before = race.log().size();
+    // Mode 0 warns and asks twice; the operator says No both times.
+    race.ui.buttonAnswers = {1, 1};
+    race.pulse("C9", tod(10, 1, 0));
+    EXPECT_EQ(race.ui.ofKind("button").size(), 2u);
+    EXPECT_EQ(race.log().size(), before + 1);
+    EXPECT_EQ(race.session.StrayLineMode, 0);
+    // Mode 2 logs with a note, mode 1 drops.
+    race.session.StrayLineMode = 2;
+    race.pulse("C9", tod(10, 1, 1));
+    EXPECT_NE(race.log().back().find("... UNCONFIGURED - CHANNEL"), std::string::npos);
+    race.session.StrayLineMode = 1;
+    const std::size_t logged = race.log().size();
+    race.pulse("C9", tod(10, 1, 2));
+    EXPECT_EQ(race.log().size(), logged);
+}
+
+TEST(TimingLoop, ElevenZeroTimeLinesFromATimyEndTiming) {
+    TimingRace race;
+    race.start();
+    race.openCourses();
+    for (int i = 0; i < 10; ++i) race.pulse("C0", 0);
+    EXPECT_EQ(race.rig.host.exits, 0);
+    EXPECT_TRUE(race.onCourse().empty());
+    race.pulse("C0", 0);
+    EXPECT_EQ(race.rig.host.exits, 1);
+    EXPECT_EQ(race.ui.lastBoxText(), "Must Use BACKUP Program NOT PC TIMER Program in Timy");
+}
+
+TEST(TimingLoop, AFinishNoRacerTakesGoesOnTheStack) {
+    TimingRace race;
+    race.start();
+    race.openCourses();
+    race.pulse("C1", tod(10, 1, 0));
+    ASSERT_EQ(race.services.stacked.size(), 1u);
+    EXPECT_EQ(race.services.stacked[0].first, Course::Blue);
+    EXPECT_EQ(race.services.finishSideRefreshes > 0, true);
+}
+
+// The running time of day follows the first start line after the set-up,
+// then only a drift of half a second or more; a line that waited behind
+// others (a box held the loop) does not move the clock.
+TEST(RunningTimeOfDay, ResynchronisesOnDriftButNotFromABacklog) {
+    TimingRace race;
+    race.start();
+    race.openCourses();
+    RaceSettings& s = race.rig.race;
+    // The timer runs 2 s ahead of the PC: the first start line renews.
+    race.clock.setMsOfDay(36060000);
+    race.arrive("C0", tod(10, 1, 2));
+    race.tick();
+    EXPECT_NEAR(s.SyncOffset - s.SyncStamp, 2.0, 0.02);
+    // 0.4 s more: kept.
+    race.clock.setMsOfDay(36090000);
+    race.arrive("C0", tod(10, 1, 32, 40));
+    race.tick();
+    EXPECT_NEAR(s.SyncOffset - s.SyncStamp, 2.0, 0.02);
+    // Three start lines wait in the link (the loop was held): the first two
+    // are read while others wait and the last after a long gap; none renews,
+    // although each is many seconds old by the PC clock.
+    race.arrive("C0", tod(10, 2, 2));
+    race.arrive("C0", tod(10, 2, 32));
+    race.arrive("C0", tod(10, 3, 2));
+    race.clock.setMsOfDay(36300000);
+    race.clock.advanceMs(5000);
+    race.tick();
+    race.tick();
+    race.clock.advanceMs(3000);
+    race.tick();
+    EXPECT_EQ(race.onCourse().size(), 5u);
+    EXPECT_NEAR(s.SyncOffset - s.SyncStamp, 2.0, 0.02);
+    // A fresh line 1 s off: renewed.
+    race.clock.setMsOfDay(36400000);
+    race.tick();
+    race.arrive("C0", tod(10, 6, 43));
+    race.tick();
+    EXPECT_NEAR(s.SyncOffset - s.SyncStamp, 2.9, 0.05);
+}
+
+TEST(RunningTimeOfDay, BlanksUntilSynchronisedAndWrapsAtMidnight) {
+    TimingRace race;
+    int check = 0;
+    race.rig.race.SyncOffset = 0;
+    EXPECT_EQ(race.session.SyncedTimeOfDay("", check, 0), std::string(12, ' '));
+    race.rig.race.SyncOffset = 1.0;
+    race.rig.race.SyncStamp = 0.0;
+    race.clock.setMsOfDay(86400000 - 500);
+    EXPECT_EQ(race.session.SyncedTimeOfDay("", check, 0), " " + std::string("00.5") + " ");
+    race.rig.race.SyncOffset = 1.0;
+    race.rig.race.SyncStamp = 3.0;
+    race.clock.setMsOfDay(500);
+    EXPECT_EQ(TrimStr(race.session.SyncedTimeOfDay("", check, 0)), "23:59:58.5");
+}
+
+}  // namespace
+}  // namespace vexal

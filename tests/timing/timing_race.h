@@ -1,0 +1,233 @@
+#pragma once
+// A race being timed for the timing tests: a real race file and racer file
+// in a temporary folder, an ALGE Timy on the replay link, the whole timing
+// path (TimingRig) over a scripted operator, and services that record what
+// the loop hands to the parts that come later (stacks, finish side,
+// commands). Lines are queued on the timer link and taken one per tick.
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "courses/course_tables.h"
+#include "devices/timer_catalogue.h"
+#include "racefiles/race_file.h"
+#include "racefiles/racer_file.h"
+#include "ranking/race_folder.h"
+#include "reports/timing_log.h"
+#include "support/scripted_ui.h"
+#include "support/temp_dir.h"
+#include "support/timer_simulator.h"
+#include "timing/timing_rig.h"
+
+namespace vexal::test {
+
+// What the loop handed to the parts that come later.
+class RecordingServices : public TimingServices {
+public:
+    std::vector<std::pair<Course, std::string>> stacked;
+    std::vector<std::string> commands;
+    int finishSideRefreshes = 0;
+    bool parRace = true;
+    // Put on both courses by the parallel race list (two-course races).
+    std::function<void()> onParRace;
+    // Commands that end the pass (In Gate).
+    std::vector<std::string> passEnders{"F1"};
+    // Commands that replace the line in hand with this one.
+    std::string replacement;
+
+    bool LoadNextParRace(int) override {
+        if (onParRace) onParRace();
+        return parRace;
+    }
+    void refreshFinishSide() override { ++finishSideRefreshes; }
+    void pushUnassigned(Course c, const std::string& line) override { stacked.emplace_back(c, line); }
+    bool runCommand(const std::string& code, std::string& line) override {
+        commands.push_back(code);
+        if (!replacement.empty()) line = replacement;
+        return std::find(passEnders.begin(), passEnders.end(), code) != passEnders.end();
+    }
+};
+
+struct RaceSpec {
+    int racers = 30;
+    int intCount = 0;
+    int raceType = 1;  // 1 individual, 2 with intermediates, 3 parallel
+    int dualType = 0;
+    double maxOnCourse = 120;
+};
+
+// Units of a time of day.
+inline std::int64_t tod(int h, int m, int s, int hundredths = 0) {
+    return todUnits(h, m, s, hundredths * 1000);
+}
+
+// Writes a race file and racer file for the spec; category 1 holds bibs
+// 1..racers (a two-course race: category 2 holds as many more), each racer
+// starting in bib order. The PC clock and the timer are synchronised at
+// 10:00:00 with no offset.
+inline std::string writeRace(TempDir& dir, const RaceSpec& spec) {
+    RaceSettings s;
+    s.RaceFilePath = dir.file("race.cfg");
+    s.RaceType = static_cast<std::int16_t>(spec.raceType);
+    s.DualType = static_cast<std::int16_t>(spec.dualType);
+    const int cats = spec.dualType > 0 ? 2 : 1;
+    s.NumCats = static_cast<std::int16_t>(cats);
+    s.CatsCreated = 1;
+    s.CurRun = 1;
+    s.StartTrigger = "Y";
+    s.ParaEvent = spec.dualType > 0 ? "Y" : "0";
+    applyTimerModel(s, *findTimerModel("Timy"));
+    s.TimerComPort = "COM1 ";
+    s.StartDelay = 5.0;
+    s.FinishDelay = 0.3;
+    s.StartInterval = 30;
+    s.MaxOnCourse = spec.maxOnCourse;
+    s.IntCount = static_cast<std::int16_t>(spec.intCount);
+    s.ChannelCodes[kChanStart] = "C0 ";
+    s.ChannelCodes[kChanFinish] = "C1 ";
+    if (spec.dualType > 0) {
+        s.ChannelCodes[kChanStart2] = "C3 ";
+        s.ChannelCodes[kChanFinish2] = "C4 ";
+    }
+    for (int n = 1; n <= spec.intCount; ++n)
+        s.ChannelCodes[static_cast<std::size_t>(kChanInt1 + n - 1)] = "C" + std::to_string(4 + n) + " ";
+    s.SyncOffset = 36000;
+    s.SyncStamp = 36000;
+    s.Cats.assign(static_cast<std::size_t>(cats + 1), CategorySettings{});
+    for (int c = 1; c <= cats; ++c) {
+        const int from = (c - 1) * spec.racers + 1;
+        s.Cats[static_cast<std::size_t>(c)].CatBibList =
+            std::to_string(from) + "-" + std::to_string(from + spec.racers - 1);
+        s.Cats[static_cast<std::size_t>(c)].CatCodex = "NONE";
+        s.Cats[static_cast<std::size_t>(c)].CatForerunner = "N";
+    }
+    for (int c = 1; c <= cats; ++c) {
+        s.CurCat[0] = static_cast<std::int16_t>(c);
+        EXPECT_TRUE(SaveRaceHdr(s, Course::Blue).ok());
+    }
+    if (spec.dualType > 0) {
+        EXPECT_TRUE(SaveRaceHdr(s, Course::Red).ok());
+    }
+    s.CurCat[0] = 1;
+    s.CurCat[1] = static_cast<std::int16_t>(cats > 1 ? 2 : 0);
+    s.NextStartPos[0] = 1;
+    s.NextStartPos[1] = 1;
+    EXPECT_TRUE(SaveRaceHdr(s, Course::Blue).ok());
+    if (spec.dualType > 0) {
+        EXPECT_TRUE(SaveRaceHdr(s, Course::Red).ok());
+    }
+    for (int c = 1; c <= cats; ++c) {
+        for (int i = 1; i <= spec.racers; ++i) {
+            const int bib = (c - 1) * spec.racers + i;
+            EXPECT_TRUE(WriteRacerRec(s, bib, makeRacer(RacerSpec(bib, i, "Racer " + std::to_string(bib), c))).ok());
+        }
+    }
+    EXPECT_TRUE(createEmptyTimingLog(s.RaceFilePath).ok());
+    return s.RaceFilePath;
+}
+
+class TimingRace {
+public:
+    TempDir dir;
+    ScriptedUi ui;
+    ReplayClock clock;
+    RecordingServices services;
+    TimingRig rig{ui, clock, &services};
+    TimerSimulator timy{"Timy"};
+    TimingSession& session = rig.session;
+
+    explicit TimingRace(const RaceSpec& spec = {}) {
+        clock.setMsOfDay(10 * 3600 * 1000);
+        clock.moved = [this] { rig.timerLink.deliverDue(); };
+        const std::string path = writeRace(dir, spec);
+        const auto opened = rig.openRace(path);
+        EXPECT_TRUE(opened.ok()) << opened.message();
+        if (spec.dualType > 0) {
+            services.onParRace = [this] {
+                for (Course c : {Course::Blue, Course::Red}) {
+                    rig.ranking.BuildRunList(c, rig.race.CurCat[static_cast<std::size_t>(courseIndex(c))], -1);
+                    CourseTables& t = rig.ranking.tables(c);
+                    t.GatePos = 1;
+                    t.OnDeckText = rig.gate.UpcomingRacer(c, 1, 2);
+                    t.NextUpText = rig.gate.UpcomingRacer(c, 1, 1);
+                    t.InGateText = rig.gate.UpcomingRacer(c, 1, 0);
+                }
+            };
+        }
+    }
+
+    // Loads the screen and runs the first tick (the set-up).
+    void start() {
+        session.Load();
+        tick();
+        ASSERT_TRUE(session.TimingActive);
+        ASSERT_FALSE(session.SetUpFailed);
+    }
+    // The operator's keys: pulses taken, finishes armed.
+    void openCourses() {
+        const int courses = rig.race.DualType > 0 ? 2 : 1;
+        for (int c = 0; c < courses; ++c) command("I");
+        for (int c = 1; c <= courses; ++c) {
+            rig.loop.ActiveCourse = c;
+            command("A");
+        }
+        rig.loop.ActiveCourse = 1;
+    }
+    void tick() {
+        rig.session.Timer1();
+        clock.advanceMs(100);
+    }
+    void command(const std::string& code, const std::string& bib = {}) {
+        rig.TimingCommand = code;
+        rig.loop.CommandBib = bib;
+        tick();
+    }
+    // A timer line arrives now (Timy channel "C0", "C1", "C5".. and its time).
+    void arrive(const std::string& channel, std::int64_t units) {
+        rig.timerLink.queue(timy.pulse(channel, units), 0);
+        rig.timerLink.deliverDue();
+    }
+    // Arrives at its own time of day; the clock is moved there and the loop ticks until it is taken.
+    void pulse(const std::string& channel, std::int64_t units) {
+        const std::int64_t ms = units / 100;
+        if (clock.msOfDay() < ms) clock.setMsOfDay(ms);
+        arrive(channel, units);
+        drain();
+    }
+    void drain() {
+        for (int i = 0; i < 1000 && (!rig.timerLink.drained() || rig.devices.pendingBytes(rig.timerLink) > 0 ||
+                                     session.hasHeldLine());
+             ++i)
+            tick();
+    }
+
+    std::vector<std::string> log() const {
+        const std::string bytes = TempDir::readFile(timingLogPath(rig.race.RaceFilePath));
+        std::vector<std::string> out;
+        std::size_t from = 0;
+        for (std::size_t at = bytes.find("\r\n"); at != std::string::npos; at = bytes.find("\r\n", from)) {
+            out.push_back(bytes.substr(from, at - from));
+            from = at + 2;
+        }
+        return out;
+    }
+    RacerRec racer(int bib) {
+        auto r = ReadRacerRec(rig.race, bib);
+        EXPECT_TRUE(r.ok()) << r.message();
+        return r.ok() ? r.value() : RacerRec{};
+    }
+    std::vector<int> onCourse(Course c = Course::Blue) {
+        std::vector<int> out;
+        CourseTables& t = rig.ranking.tables(c);
+        for (int s = 0; s <= t.IntCount; ++s)
+            for (int k = 1; k <= t.OnCourseCount[static_cast<std::size_t>(s)]; ++k)
+                out.push_back(t.CourseTable[static_cast<std::size_t>(s)][static_cast<std::size_t>(k)].bib());
+        return out;
+    }
+};
+
+}  // namespace vexal::test
