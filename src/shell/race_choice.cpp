@@ -320,7 +320,7 @@ void RaceChooser::SaveRaceAs() {
 
 // ---- OpenRaceFile ----
 
-void RaceChooser::loadOpenedRace() {
+std::vector<std::string> RaceChooser::loadOpenedRace() {
     auto load = [&](int cat, Course course) {
         auto loaded = LoadRaceHdr(race, cat, course, pcClockSecs());
         if (!loaded) throw VexalError(errnum::PathFileAccess, loaded.message(), "OpenRaceFile");
@@ -334,11 +334,7 @@ void RaceChooser::loadOpenedRace() {
     for (int c = 1; c <= race.NumCats; ++c) load(c, Course::Blue);
     load(0, Course::Blue);
     if (race.DualType > 0) load(0, Course::Red);
-    if (!report.warnings.empty()) {
-        std::string all;
-        for (const auto& w : report.warnings) all += (all.empty() ? "" : LineEnd) + w;
-        boxes.ShowMsg(0, all);
-    }
+    return report.warnings;
 }
 
 void RaceChooser::OpenRaceFile() {
@@ -387,11 +383,12 @@ void RaceChooser::OpenRaceFile() {
     if (!sameFolder(folder, raceFolder)) settings.saveSetting("Paths", RacePathKey, folder);
 
     const RaceSettings before = race;
+    std::vector<std::string> warnings;
     auto outcome = boxes.runGuarded(
         [&] {
             race = before;
             race.RaceFilePath = racePath;
-            loadOpenedRace();
+            warnings = loadOpenedRace();
         },
         "OpenRaceFile");
     if (outcome == Boxes::Outcome::Ignored) {
@@ -405,6 +402,12 @@ void RaceChooser::OpenRaceFile() {
     state.PushStartActive = race.TrapDistance[0] > 0;
     state.FinishTrapActive = race.TrapDistance[6] > 0;
     if (hooks.resetLiveState) hooks.resetLiveState();
+    // Stored values the load had to correct are told once the race is open.
+    if (!warnings.empty()) {
+        std::string all;
+        for (const auto& w : warnings) all += (all.empty() ? "" : LineEnd) + w;
+        boxes.ShowMsg(0, all);
+    }
     errors.ErrFlag = 0;
 }
 

@@ -104,8 +104,9 @@ private:
     void backToMainMenu();
     void errorOkay(const std::string& prompt);
     // Loads every setting of the race at RaceFilePath and writes the header
-    // back in the current version; throws on failure.
-    void loadOpenedRace();
+    // back in the current version; throws on failure. Returns the load's
+    // warnings about stored values it corrected.
+    std::vector<std::string> loadOpenedRace();
     // Gives up a new race whose set-up was not completed.
     void discardNewRace();
     // The new-race branch (New Race, and Ldr Race without the file question):
