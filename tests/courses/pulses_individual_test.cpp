@@ -210,5 +210,19 @@ TEST_F(IndividualRaceTest, StartsBeyondAFullFirstSectionAreRefused) {
     EXPECT_EQ(race.onCourse(), (std::vector<std::vector<int>>{{2}}));
 }
 
+TEST_F(IndividualRaceTest, FinishTimedBeforeTheStartIsUsedUpWithoutAFinish) {
+    race.start(todUnits(15, 0, 10));
+    // A finish pulse before the racer's start: run time 0, which a race with
+    // separate starts does not accept. The racer stays on course.
+    const auto early = todUnits(15, 0, 5);
+    EXPECT_EQ(race.finish(early), timy("C1", early) + " Fini    1");
+    EXPECT_EQ(race.onCourse(), (std::vector<std::vector<int>>{{1}}));
+    EXPECT_TRUE(race.values[0].unassigned.empty());
+    EXPECT_EQ(race.read(1).FinFlg, 0);
+    EXPECT_EQ(race.values[0].lastFinishersCount, 0);
+    EXPECT_DOUBLE_EQ(race.values[0].lastFinishTime, 0);
+    EXPECT_EQ(race.log().back(), timy("C1", early) + " Fini    1");
+}
+
 }  // namespace
 }  // namespace vexal

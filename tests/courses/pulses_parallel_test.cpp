@@ -34,6 +34,15 @@ TEST(ParallelPulses, RacerOnOneCourseIsRefusedAtTheOtherStart) {
     EXPECT_EQ(race.onCourse(Course::Blue), (std::vector<std::vector<int>>{{}}));
     EXPECT_EQ(race.inGateBib(), "1");
 
+    // A start time set through the Blue twin reaches his record only.
+    int section = 0, slot = 0;
+    race.pulses.SetStartTime(Course::Blue, 1, section, slot, 50000.0);
+    EXPECT_DOUBLE_EQ(race.read(1).S1Tod, 50000.0);
+    EXPECT_DOUBLE_EQ(race.red.CourseTable[0][1].StartTime, t0 / 100000.0);
+    race.pulses.SetStartTime(Course::Red, 1, section, slot, t0 / 100000.0);
+    EXPECT_EQ(section, 0);
+    EXPECT_EQ(slot, 1);
+
     race.finish(t0 + 3512340, Course::Red);
     const RacerRec r = race.read(1);
     EXPECT_EQ(r.E1Sec, "00035.12 ");
