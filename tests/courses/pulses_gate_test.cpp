@@ -189,6 +189,24 @@ TEST_F(GateTest, NewCategoryForABibOfNone) {
     EXPECT_EQ(r.Cat, "  3");
 }
 
+TEST_F(GateTest, FinisherOfAnotherCategoryIsFiledInHisOwn) {
+    const auto t0 = todUnits(10, 0, 0);
+    race.start(t0);  // bib 1, category 1
+    race.ui.buttonAnswers = {1};
+    startRacer(10);  // the course changes to category 2
+    race.start(t0 + 3000000);
+    ASSERT_EQ(race.s.CurCat[0], 2);
+
+    race.finish(t0 + 4500000);  // bib 1
+    EXPECT_EQ(race.s.CurCat[0], 2);
+    EXPECT_EQ(race.startOrder(Course::Blue), (std::vector<int>{10, 11}));
+    EXPECT_EQ(race.s.best(Course::Blue).TopBib[1], 0);
+    // Category 1's lists, saved with it, hold him.
+    race.ranking->BuildRunList(Course::Blue, 1);
+    EXPECT_EQ(race.s.best(Course::Blue).TopBib[1], 1);
+    EXPECT_DOUBLE_EQ(race.s.best(Course::Blue).TopTime[1], 45.0);
+}
+
 TEST(Run2Gate, RacerPreparedForRun2KeepsHisRun1) {
     PulseRace race{{"1-3"}, "Y", 2};
     race.useRun2StartList();
