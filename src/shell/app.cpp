@@ -108,11 +108,7 @@ void App::installStandIns() {
     services.TimerChoice = standInChoice;
     services.ChooseDisplayBoard = standInChoice;
     services.ChooseMatrixBoard = standInChoice;
-    services.ClearDisplay1 = [this] {
-        boards.ClearDisplay1([this] {
-            if (!race.RaceFilePath.empty()) saveRaceHeader(Course::Blue);
-        });
-    };
+    services.ClearDisplay1 = [this] { boards.ClearDisplay1([this] { saveRaceHeader(Course::Blue); }); };
     services.ListPrinters = [](std::vector<std::string>& names, int& defaultNo) {
         names.clear();
         defaultNo = 0;
@@ -157,6 +153,7 @@ void App::returnToMainMenu() {
 }
 
 void App::saveRaceHeader(Course course) {
+    if (race.RaceFilePath.empty()) return;  // no race open: nothing to write
     boxes.runGuarded(
         [&] {
             FileStatus saved = SaveRaceHdr(race, course);

@@ -452,6 +452,7 @@ TEST(MainMenu, InsertTogglesOvertypeAndNothingElseDoes) {
 }  // namespace
 }  // namespace vexal::test
 
+#include "common/text_routines.h"
 #include "racefiles/race_file.h"
 
 namespace vexal::test {
@@ -480,6 +481,32 @@ TEST(MainMenu, EditRaceParametersOnAMissingRaceFileShowsTheErrorBox) {
     EXPECT_EQ(f.ui.ofKind("button").size(), 1u);
     EXPECT_EQ(f.ui.ofKind("button")[0].title, "Error Message");
     EXPECT_TRUE(opened);
+}
+
+}  // namespace
+}  // namespace vexal::test
+
+namespace vexal::test {
+namespace {
+
+TEST(MainMenu, NoDisplayBoardSwitchesTheFirstBoardOffInTheRaceFile) {
+    DispatchFixture f;
+    f.app->race.DspBoard.Model = "RTNM ";
+    f.app->NoDisplayEntry();
+    EXPECT_EQ(TrimStr(f.app->race.DspBoard.Model), "NONE");
+    RaceSettings stored;
+    stored.RaceFilePath = f.app->race.RaceFilePath;
+    ASSERT_TRUE(LoadRaceHdr(stored, 0, Course::Blue, 0).ok());
+    EXPECT_EQ(TrimStr(stored.DspBoard.Model), "NONE");
+    ASSERT_FALSE(f.ui.ofKind("sound").empty());
+    EXPECT_EQ(f.ui.ofKind("sound").back().text, "Ding");
+
+    // Without a race nothing is written and nothing complains.
+    ShellFixture g;
+    g.app->race.DspBoard.Model = "HL970";
+    g.app->NoDisplayEntry();
+    EXPECT_EQ(TrimStr(g.app->race.DspBoard.Model), "NONE");
+    EXPECT_TRUE(g.ui.ofKind("button").empty());
 }
 
 }  // namespace
