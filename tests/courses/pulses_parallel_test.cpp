@@ -95,5 +95,37 @@ TEST(ParallelPulses, OneTriggerRaceTimesTheSecondOfAPairBehindTheFirst) {
     EXPECT_EQ(TrimStr(race.red.LastFinishers[1].RunText), "0:01.000");
 }
 
+TEST(ParallelPulses, DnfOnTheRedCourseOnlyWhileItIsActive) {
+    PulseRace race{{"1-2"}};
+    race.s.RaceType = 3;
+    race.s.DualType = 2;
+    ASSERT_TRUE(SaveRaceHdr(race.s, Course::Blue).ok());
+    for (int b = 1; b <= 2; ++b) race.write({b, b});
+    race.beginTiming(1);
+    race.ranking->BuildRunList(Course::Red, 1);
+    race.openGate(Course::Red);
+    race.start(todUnits(16, 0, 0), Course::Red);
+
+    // While the Blue course is active the Red routine does nothing.
+    race.loop.CommandBib = "1";
+    race.loop.ActiveCourse = 1;
+    race.pulses.DnsDnfRacer(Course::Red, "DNF", race.values[0].lastFinishersCount, race.values[1].lastFinishersCount);
+    EXPECT_EQ(race.onCourse(Course::Red), (std::vector<std::vector<int>>{{1}}));
+    EXPECT_EQ(race.loop.CommandBib, "1");
+    // The Blue routine, on the Blue course, finds him on no course of its own.
+    race.pulses.DnsDnfRacer(Course::Blue, "DNF", race.values[0].lastFinishersCount, race.values[1].lastFinishersCount);
+    EXPECT_EQ(race.ui.lastBoxText(), "RACER NOT ON COURSE");
+
+    race.dnsDnf("DNF", "1", Course::Red);
+    EXPECT_EQ(race.onCourse(Course::Red), (std::vector<std::vector<int>>{{}}));
+    EXPECT_EQ(race.values[1].lastFinishersCount, 1);
+    EXPECT_EQ(race.values[0].lastFinishersCount, 0);
+    EXPECT_EQ(TrimStr(race.red.LastFinishers[1].RunText), "DNF");
+    EXPECT_EQ(race.read(1).Stat1, "DNF");
+    ASSERT_EQ(race.ops.boards.size(), 1u);
+    EXPECT_EQ(race.ops.boards[0].course, 2);
+    EXPECT_TRUE(race.live.removed.empty());  // the live link follows the Blue course only
+}
+
 }  // namespace
 }  // namespace vexal
