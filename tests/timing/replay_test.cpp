@@ -1,0 +1,220 @@
+// A whole individual race of 30 racers timed by the replay driver from the
+// lines an ALGE Timy sends: every start and finish in start order, one racer
+// given a DNF by the operator. Every racer record, the ranks and the timing
+// log are checked, and the driver's own rules: its arguments, its summary and
+// its refusals.
+
+#include "timing/replay.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+
+#include "common/text_routines.h"
+#include "ranking/ranking.h"
+#include "timing/timing_race.h"
+
+namespace vexal {
+namespace {
+
+using test::RaceSpec;
+using test::TempDir;
+using test::tod;
+
+struct Planned {
+    int bib;
+    std::int64_t start, finish;  // 1/100000 s of the day
+};
+
+// Racer i starts 30 s after racer i - 1 and runs 60 s and a few tenths, each
+// run a different length, the start times with four decimals as the Timy
+// prints them.
+std::vector<Planned> plan(int racers) {
+    std::vector<Planned> out;
+    for (int i = 1; i <= racers; ++i) {
+        const std::int64_t start = tod(10, 1, 0) + (i - 1) * 30 * 100000 + i * 370;
+        const std::int64_t run = 60 * 100000 + ((i * 7) % 31) * 13000 + (i % 10) * 90;
+        out.push_back({i, start, start + run});
+    }
+    return out;
+}
+
+std::string runText(std::int64_t units) {
+    const std::int64_t hundredths = units / 1000;  // the timer cuts, never rounds
+    char buf[48];
+    std::snprintf(buf, sizeof buf, "%05lld.%02lld ", static_cast<long long>(hundredths / 100),
+                  static_cast<long long>(hundredths % 100));
+    return buf;
+}
+
+std::vector<std::string> lines(const std::string& bytes) {
+    std::vector<std::string> out;
+    std::istringstream in(bytes);
+    for (std::string l; std::getline(in, l);) {
+        if (!l.empty() && l.back() == '\r') l.pop_back();
+        out.push_back(l);
+    }
+    return out;
+}
+
+TEST(Replay, AnIndividualRaceOfThirtyRacersFromTimyLines) {
+    TempDir dir;
+    const std::string raceFile = test::writeRace(dir, RaceSpec{30});
+    test::TimerSimulator timy("Timy");
+    const auto racers = plan(30);
+    const int dnf = 12;
+
+    // The lines in the order the timer sends them, CR LF ended.
+    struct Event {
+        std::int64_t at;
+        std::string text;
+    };
+    std::vector<Event> events;
+    for (const auto& r : racers) {
+        events.push_back({r.start, timy.pulseText("C0", r.start)});
+        if (r.bib == dnf) {
+            events.push_back({r.start + 1, "#F9 12"});
+        } else {
+            events.push_back({r.finish, timy.pulseText("C1", r.finish)});
+        }
+    }
+    std::stable_sort(events.begin(), events.end(), [](const Event& a, const Event& b) { return a.at < b.at; });
+    std::string file;
+    for (const auto& e : events) file += e.text + "\r\n";
+    TempDir::writeFile(dir.file("lines.txt"), file);
+
+    std::ostringstream out, err;
+    ASSERT_EQ(replayMain({raceFile, dir.file("lines.txt")}, out, err), 0) << err.str();
+    const std::string summary = out.str();
+    EXPECT_EQ(summary.substr(0, summary.find(" ticks=")), "lines=59 dispatched=59 commands=3");
+    EXPECT_NE(summary.find(" us_per_line="), std::string::npos);
+    EXPECT_EQ(std::count(summary.begin(), summary.end(), '\n'), 1);
+
+    // Every racer's record: start and finish times of day as the timer gave
+    // them, the run time cut to the hundredth, the DNF.
+    RaceSettings s;
+    s.RaceFilePath = raceFile;
+    ASSERT_TRUE(LoadRaceHdr(s, 0, Course::Blue, 36000).ok());
+    for (const auto& r : racers) {
+        auto rec = ReadRacerRec(s, r.bib);
+        ASSERT_TRUE(rec.ok());
+        const RacerRec& got = rec.value();
+        EXPECT_NEAR(got.S1Tod, static_cast<double>(r.start) / 100000, 1e-9) << r.bib;
+        if (r.bib == dnf) {
+            EXPECT_EQ(TrimStr(got.Stat1), "DNF");
+            EXPECT_EQ(TrimStr(got.E1Sec), "");
+            continue;
+        }
+        EXPECT_EQ(TrimStr(got.Stat1), "") << r.bib;
+        EXPECT_NEAR(got.F1Tod, static_cast<double>(r.finish) / 100000, 1e-9) << r.bib;
+        EXPECT_EQ(got.E1Sec, runText(r.finish - r.start)) << r.bib;
+        EXPECT_EQ(got.FinFlg, 1) << r.bib;
+    }
+
+    // The ranks: fastest first, the DNF after every finisher.
+    test::ScriptedUi ui;
+    test::MemorySettings store;
+    test::ScriptedClock clock;
+    ErrorState errors;
+    Texts texts{ui, store};
+    Boxes boxes{ui, texts, errors};
+    NullCourseView view;
+    CourseTables blue{Course::Blue}, red{Course::Red};
+    Ranking ranking(s, blue, red, boxes, view, clock);
+    ranking.BuildRunList(Course::Blue, 1, 0);
+    std::vector<Planned> byTime(racers);
+    std::erase_if(byTime, [&](const Planned& p) { return p.bib == dnf; });
+    std::stable_sort(byTime.begin(), byTime.end(), [](const Planned& a, const Planned& b) {
+        return (a.finish - a.start) / 1000 < (b.finish - b.start) / 1000;
+    });
+    const FinishRankTable& ranks = ranking.finishRanks(Course::Blue);
+    ASSERT_EQ(ranks.count, 30);
+    for (std::size_t i = 0; i < byTime.size(); ++i) EXPECT_EQ(ranks.RCRBIB[i + 1], byTime[i].bib) << "rank " << i + 1;
+    EXPECT_EQ(ranks.RCRBIB[30], dnf);
+
+    // The timing log: the race mode line, one start line per racer and one
+    // finish line per finisher, each naming its bib, in the timer's order.
+    const auto log = lines(TempDir::readFile(timingLogPath(raceFile)));
+    ASSERT_FALSE(log.empty());
+    EXPECT_EQ(log.front(), "** RACE MODE **");
+    std::vector<std::string> starts, finishes;
+    for (const auto& l : log) {
+        if (l.find(" Strt ") != std::string::npos) starts.push_back(TrimStr(l.substr(l.size() - 4)));
+        if (l.find(" Fini ") != std::string::npos) finishes.push_back(TrimStr(l.substr(l.size() - 4)));
+    }
+    ASSERT_EQ(starts.size(), 30u);
+    ASSERT_EQ(finishes.size(), 29u);
+    for (int i = 0; i < 30; ++i) EXPECT_EQ(starts[static_cast<std::size_t>(i)], std::to_string(i + 1));
+    std::size_t f = 0;
+    for (const auto& r : racers) {
+        if (r.bib != dnf) {
+            EXPECT_EQ(finishes[f++], std::to_string(r.bib));
+        }
+    }
+}
+
+TEST(Replay, LinesPerTickAndLineEnds) {
+    // The same lines with bare LF and bare CR ends, fed three per tick.
+    TempDir dir;
+    const std::string raceFile = test::writeRace(dir, RaceSpec{5});
+    test::TimerSimulator timy("Timy");
+    std::string file;
+    for (int i = 0; i < 5; ++i) file += timy.pulseText("C0", tod(10, 1, 30 * i)) + (i % 2 ? "\n" : "\r");
+    TempDir::writeFile(dir.file("lines.txt"), file);
+    std::ostringstream out, err;
+    ASSERT_EQ(replayMain({raceFile, dir.file("lines.txt"), "--lines-per-tick", "3"}, out, err), 0) << err.str();
+    EXPECT_EQ(out.str().substr(0, out.str().find(" ticks=")), "lines=5 dispatched=5 commands=2");
+    auto rec = ReadRacerRec(
+        [&] {
+            RaceSettings s;
+            s.RaceFilePath = raceFile;
+            return s;
+        }(),
+        5);
+    ASSERT_TRUE(rec.ok());
+    EXPECT_NEAR(rec.value().S1Tod, 36000 + 60 + 120, 1e-9);
+}
+
+TEST(Replay, WithoutStartKeysEveryPulseIsIgnored) {
+    TempDir dir;
+    const std::string raceFile = test::writeRace(dir, RaceSpec{5});
+    test::TimerSimulator timy("Timy");
+    TempDir::writeFile(dir.file("lines.txt"), timy.pulseText("C0", tod(10, 1, 0)) + "\r\n");
+    std::ostringstream out, err;
+    ASSERT_EQ(replayMain({raceFile, dir.file("lines.txt"), "--no-start-keys"}, out, err), 0) << err.str();
+    EXPECT_EQ(out.str().substr(0, out.str().find(" ticks=")), "lines=1 dispatched=0 commands=0");
+}
+
+TEST(Replay, RefusesWhatItCannotTime) {
+    TempDir dir;
+    std::ostringstream out, err;
+    // Wrong arguments.
+    for (const std::vector<std::string>& args :
+         std::vector<std::vector<std::string>>{{},
+                                               {"a.cfg"},
+                                               {"a.cfg", "l.txt", "--lines-per-tick"},
+                                               {"a.cfg", "l.txt", "--lines-per-tick", "0"},
+                                               {"a.cfg", "l.txt", "--fast"}}) {
+        EXPECT_EQ(replayMain(args, out, err), 1);
+    }
+    // No race file.
+    TempDir::writeFile(dir.file("lines.txt"), "");
+    EXPECT_NE(replayMain({dir.file("none.cfg"), dir.file("lines.txt")}, out, err), 0);
+    EXPECT_NE(err.str().find("the race cannot be opened"), std::string::npos);
+    // A race never synchronised: timing cannot start, the box is printed.
+    const std::string raceFile = test::writeRace(dir, RaceSpec{5});
+    RaceSettings s;
+    s.RaceFilePath = raceFile;
+    ASSERT_TRUE(LoadRaceHdr(s, 0, Course::Blue, 36000).ok());
+    s.SyncOffset = 0;
+    ASSERT_TRUE(SaveRaceHdr(s, Course::Blue).ok());
+    std::ostringstream err2;
+    EXPECT_EQ(replayMain({raceFile, dir.file("lines.txt")}, out, err2), 3);
+    EXPECT_NE(err2.str().find("MUST SYNC PC TO TIMER"), std::string::npos);
+    EXPECT_NE(err2.str().find("timing cannot start"), std::string::npos);
+    EXPECT_TRUE(out.str().empty());
+}
+
+}  // namespace
+}  // namespace vexal
