@@ -37,16 +37,15 @@ RaceWorkflow::RaceWorkflow(App& app_, FileDialogPort& dialogs)
     r.commsError = [this] { return app.devices.CommsError; };
     r.closeTimer = [this] { app.devices.CloseTimer(); };
 
-    panels.hooks = DevicePanelHooks{[this](const std::string& caption) {
-                                           if (caption == app.hotKeyFree(2424))
-                                               app.returnToMainMenu();
-                                           else
-                                               app.notYetImplemented();
-                                       },
-                                       [this](const std::string& caption, int show) {
-                                           app.services.TimerChoice(caption, show);
-                                       },
-                                       {}};
+    panels.hooks =
+        DevicePanelHooks{[this](const std::string& caption) {
+                             if (caption == app.hotKeyFree(2424))
+                                 app.returnToMainMenu();
+                             else
+                                 app.notYetImplemented();
+                         },
+                         [this](const std::string& caption, int show) { app.services.TimerChoice(caption, show); },
+                         {}};
 }
 
 void RaceWorkflow::install() {

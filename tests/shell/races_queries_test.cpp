@@ -87,7 +87,7 @@ TEST(CatBibRange, LowestAndHighestBibOfAList) {
         const char* list;
         int lowest, highest;
     } cases[] = {
-        {"1-75", 1, 75},     {"5,3,20-30", 3, 30}, {"5", 5, 5},  {",,  ,", 0, 0},
+        {"1-75", 1, 75},       {"5,3,20-30", 3, 30},    {"5", 5, 5}, {",,  ,", 0, 0},
         {"200-100", 200, 100}, {" 10 - 12 , 4", 4, 12}, {"", 0, 0},
     };
     for (const auto& c : cases) {
@@ -175,11 +175,10 @@ TEST(ChoicePanels, CaptionsOfTheRaceDeviceAndTimerPanels) {
 TEST(ChoicePanels, ButtonsHandTheirCaptionsToTheDeviceCode) {
     RacesFixture f;
     std::vector<std::string> calls;
-    DevicePanels panels(f.texts, {[&](const std::string& c) { calls.push_back("device:" + c); },
-                                  [&](const std::string& c, int show) {
-                                      calls.push_back("timer:" + c + ":" + std::to_string(show));
-                                  },
-                                  [&](bool visible) { calls.push_back(visible ? "show" : "hide"); }});
+    DevicePanels panels(
+        f.texts, {[&](const std::string& c) { calls.push_back("device:" + c); },
+                  [&](const std::string& c, int show) { calls.push_back("timer:" + c + ":" + std::to_string(show)); },
+                  [&](bool visible) { calls.push_back(visible ? "show" : "hide"); }});
     panels.deviceButton(1);
     panels.deviceExit();
     panels.timerButton(3);

@@ -216,10 +216,10 @@ TEST(StartOrder, ParallelRacesAreAskedOncePerRaceAndTheirCoursesCanBeSwitched) {
     ASSERT_TRUE(writeRaceList(list, {{1, "Ladies", 1, 2}, {2, "Men", 3, 4}, {3, "Juniors", 5, 6}}).ok());
     f.runs.hooks.roundControl = [] { return true; };
 
-    f.answerButtons({2, 1, 1});        // no copy, start run 1, invert for race: Yes
-    f.answerButtons({1, 0, 1});        // Ladies Yes, Men No, Juniors Yes
-    f.answerButtons({0});              // switch lower bibs in any race: Yes
-    f.answerButtons({0, 1, 1});        // Ladies switched, Men and Juniors not
+    f.answerButtons({2, 1, 1});  // no copy, start run 1, invert for race: Yes
+    f.answerButtons({1, 0, 1});  // Ladies Yes, Men No, Juniors Yes
+    f.answerButtons({0});        // switch lower bibs in any race: Yes
+    f.answerButtons({0, 1, 1});  // Ladies switched, Men and Juniors not
     ASSERT_TRUE(f.runs.ChooseRun());
 
     EXPECT_EQ(f.shownWith("INVERT START ORDER FOR Race < Ladies >"), 1);

@@ -17,9 +17,13 @@ namespace vexal {
 namespace {
 
 // Twips to pixels at the usual 96 dots per inch.
-int px(int twips) { return twips / 15; }
+int px(int twips) {
+    return twips / 15;
+}
 
-QString qs(const std::string& s) { return QString::fromStdString(s); }
+QString qs(const std::string& s) {
+    return QString::fromStdString(s);
+}
 
 }  // namespace
 
@@ -112,14 +116,16 @@ void ChoicePanelForm::closeEvent(QCloseEvent* event) {
 }
 
 frmRaces::frmRaces(const Texts& texts, RaceChooser& chooser, QWidget* parent)
-    : ChoicePanelForm(racePanel(texts), [&chooser](int i) { chooser.panelButton(i); }, parent) {}
+    : ChoicePanelForm(
+          racePanel(texts), [&chooser](int i) { chooser.panelButton(i); }, parent) {}
 
 frmDevices::frmDevices(const Texts& texts, DevicePanels& panels, QWidget* parent)
-    : ChoicePanelForm(devicePanel(texts), [&panels](int i) { panels.deviceButton(i); }, parent) {}
+    : ChoicePanelForm(
+          devicePanel(texts), [&panels](int i) { panels.deviceButton(i); }, parent) {}
 
 frmTimers::frmTimers(const Texts& texts, DevicePanels& panels, std::function<int()> timerMenuId, QWidget* parent)
-    : ChoicePanelForm(timerPanel(texts, timerMenuId ? timerMenuId() : 0), [&panels](int i) { panels.timerButton(i); },
-                      parent),
+    : ChoicePanelForm(
+          timerPanel(texts, timerMenuId ? timerMenuId() : 0), [&panels](int i) { panels.timerButton(i); }, parent),
       texts_(texts),
       timerMenuId_(std::move(timerMenuId)) {}
 

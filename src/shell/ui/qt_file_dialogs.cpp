@@ -25,9 +25,9 @@ QString qtFileFilter(const std::string& filter) {
 std::optional<std::string> QtFileDialogs::saveFileName(const std::string& title, const std::string& filter,
                                                        const std::string& initialFolder) {
     // The name's checks are the core's: the dialog asks nothing about a file that exists.
-    const QString chosen = QFileDialog::getSaveFileName(owner_, QString::fromStdString(title),
-                                                        QString::fromStdString(initialFolder), qtFileFilter(filter),
-                                                        nullptr, QFileDialog::DontConfirmOverwrite);
+    const QString chosen =
+        QFileDialog::getSaveFileName(owner_, QString::fromStdString(title), QString::fromStdString(initialFolder),
+                                     qtFileFilter(filter), nullptr, QFileDialog::DontConfirmOverwrite);
     if (chosen.isEmpty()) return std::nullopt;
     return chosen.toStdString();
 }
