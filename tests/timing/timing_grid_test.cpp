@@ -1,0 +1,172 @@
+// The grid model of the timing screen: the label writer's colour and width
+// rules, the zone tables, hit-testing, the row map by race kind, and the
+// on-course rows' colours by time on course.
+
+#include "timing/timing_grid.h"
+
+#include <gtest/gtest.h>
+
+#include "timing/screen_layout.h"
+#include "timing/timing_race.h"
+
+namespace vexal {
+namespace {
+
+using test::RaceSpec;
+using test::TimingRace;
+
+TEST(TimingGrid, WriteTimingLabelRules) {
+    TimingGrid g;
+    g.reset(true);  // two courses: the Blue panel has a colour of its own
+    const int s = g.AddScreenLabel("start", 2, 10, 6, "left", colour::Black, colour::LightCyan, 1, 8, "blu");
+    ASSERT_EQ(s, 1);
+    // Cut to the width; default colours without force leave the highlight.
+    Colour back = colour::WindowBack;
+    g.WriteTimingLabel(s, "1234567890", colour::WindowText, back, 0, "BLU");
+    EXPECT_EQ(g.label(Zone::Blue, s)->text, "123456");
+    EXPECT_EQ(g.label(Zone::Blue, s)->back, colour::LightCyan);
+    EXPECT_EQ(g.label(Zone::Blue, s)->fore, colour::Black);
+    // The window background on a panel is the panel's colour, also for the caller.
+    EXPECT_EQ(back, colour::DualBlue);
+    // Forced: the defaults are written.
+    back = colour::WindowBack;
+    g.WriteTimingLabel(s, "", colour::WindowText, back, -1, "BLU");
+    EXPECT_EQ(g.label(Zone::Blue, s)->text, "");
+    EXPECT_EQ(g.label(Zone::Blue, s)->back, colour::DualBlue);
+    EXPECT_EQ(g.label(Zone::Blue, s)->fore, colour::WindowText);
+    // A non-default colour is written without force.
+    g.write(s, "x", colour::Black, colour::Red, 0, "BLUE");
+    EXPECT_EQ(g.label(Zone::Blue, s)->back, colour::Red);
+    // Beyond the table: the fault is recorded, nothing written; an unknown zone does nothing.
+    g.write(5, "y");
+    EXPECT_NE(g.lastError.find("slot 5"), std::string::npos);
+    g.write(s, "z", colour::WindowText, colour::WindowBack, 0, "XYZ");
+    EXPECT_EQ(g.label(Zone::Blue, s)->text, "x");
+    // Slot 0 is the hidden template: nothing shows.
+    const std::string before = g.dumpText();
+    g.write(0, "hidden");
+    EXPECT_EQ(g.dumpText(), before);
+}
+
+TEST(TimingGrid, ZoneTablesKeepSlotsInCreationOrderWithAnEmptyRecordAfter) {
+    TimingGrid g;
+    EXPECT_EQ(g.AddScreenLabel("a", 1, 1, 5, "CENTRE", 0, 0, 1, 8, "header"), 1);
+    EXPECT_EQ(g.AddScreenLabel("b", 1, 6, 5, "RIGHT", 0, 0, 1, 8, "HDR"), 2);
+    EXPECT_EQ(g.AddScreenLabel("c", 1, 6, 5, "LEFT", 0, 0, 1, 8, "PANEL"), 0);
+    ASSERT_EQ(g.cells(Zone::Header).size(), 4u);
+    EXPECT_EQ(g.cells(Zone::Header)[3].LabelIndex, 0);
+    EXPECT_EQ(g.cells(Zone::Header)[2].Col, 6);
+    // A row or column below 1 is placed at 1.
+    const int s = g.AddScreenLabel("d", 0, -3, 2, "LEFT", 0, 0, 1, 8, "HDR");
+    EXPECT_EQ(g.cells(Zone::Header)[static_cast<std::size_t>(s)].Row, 1);
+    EXPECT_EQ(g.cells(Zone::Header)[static_cast<std::size_t>(s)].Col, 1);
+}
+
+TEST(TimingGrid, HitTestFindsTheTopmostLabelOnPanelsAndHeader) {
+    TimingRace race(RaceSpec{10, 0, 3, 1});
+    race.start();
+    const TimingGrid& g = race.session.grid;
+    const ScreenRows& r = race.session.rows;
+    // Header row 1: column 15 lies in both the first and the second title; the later one is on top.
+    EXPECT_EQ(g.hitTest(1, 15), (LabelHit{Zone::Header, 2}));
+    // The Red panel's IN GATE racer text: panel row 4 at panel column 10 is form row 7, column 67.
+    EXPECT_EQ(g.hitTest(7, 67), (LabelHit{Zone::Red, r.panel[1].InGateRow}));
+    EXPECT_EQ(g.hitTest(7, 10), (LabelHit{Zone::Blue, r.panel[0].InGateRow}));
+    // Column 57 between the panels belongs to no label.
+    EXPECT_FALSE(g.hitTest(10, 57).has_value());
+}
+
+TEST(ScreenLayout, RowMapAndRowListByRaceKind) {
+    // Two intermediates: later blocks overwrite the earlier ones' entries only where they list them.
+    const auto m2 = buildCourseRowMap(2, 2);
+    EXPECT_EQ(m2[0], (std::array<int, 11>{0, 1, 2, 3, 4, 5, 6, 0, 0, 0, 0}));
+    EXPECT_EQ(m2[1], (std::array<int, 11>{0, 5, 6, 7, 8, 11, 12, 0, 0, 0, 0}));
+    EXPECT_EQ(m2[2], (std::array<int, 11>{0, 9, 10, 11, 12, 0, 0, 0, 0, 0, 0}));
+    const auto m4 = buildCourseRowMap(2, 4);
+    for (int s = 0; s <= 4; ++s) {
+        EXPECT_EQ(m4[static_cast<std::size_t>(s)][1], 2 * s + 2);
+        EXPECT_EQ(m4[static_cast<std::size_t>(s)][2], 2 * s + 3);
+    }
+    const auto dual = buildCourseRowMap(3, 0);
+    EXPECT_EQ(dual[0], (std::array<int, 11>{0, 1, 2, 3, 4, 5, 0, 0, 0, 0, 0}));
+
+    TimingRace single;
+    single.start();
+    const auto& list = single.session.rows.panel[0].RowList;
+    for (int i = 2; i <= 12; i += 2)
+        EXPECT_EQ(list[static_cast<std::size_t>(i)], list[static_cast<std::size_t>(i - 1)]);
+    EXPECT_NE(list[1], 0);
+
+    TimingRace four(RaceSpec{30, 4, 2});
+    four.start();
+    // Row 1 is built but shows nobody.
+    EXPECT_EQ(four.session.rows.panel[0].RowList[1], 0);
+    EXPECT_NE(four.session.rows.panel[0].OnCourseRows[1][1], 0);
+}
+
+// Colours of the racer cell by time on course: light cyan in the newest
+// slot, light blue further down, light green past the start interval while
+// below the best time, red past the longest time on course.
+TEST(OnCourseRows, ColoursByTimeOnCourse) {
+    struct Case {
+        double run;
+        double best;
+        int slot;
+        Colour want;
+    };
+    const Case cases[] = {
+        {20.0, 99999.999, 1, colour::LightCyan},  {20.0, 99999.999, 2, colour::TitleBlue},
+        {45.0, 99999.999, 2, colour::LightGreen}, {71.0, 99999.999, 1, colour::Red},
+        {58.0, 58.0, 1, colour::LightCyan},       {58.0, 58.0, 2, colour::TitleBlue},
+        {58.01, 58.0, 2, colour::TitleBlue},      {57.99, 58.0, 2, colour::LightGreen},
+    };
+    for (const Case& c : cases) {
+        TimingRace race(RaceSpec{30, 0, 1, 0, 70});
+        race.start();
+        CourseTables& t = race.rig.blue;
+        race.rig.race.best(Course::Blue).BestTime[1] = c.best;
+        const double now = static_cast<double>(race.clock.msOfDay()) / 1000.0;
+        for (int k = 1; k <= c.slot; ++k) {
+            OnCourseEntry& e = t.CourseTable[0][static_cast<std::size_t>(k)];
+            e.setRacerText(test::rightField(k, 4) + " Racer " + std::to_string(k));
+            e.StartPcTime = now - c.run;
+        }
+        t.OnCourseCount[0] = c.slot;
+        int slot = c.slot;
+        std::string bib, time;
+        int cat = 0;
+        race.session.ShowOnCourseRow(Course::Blue, c.slot, 6, 0, slot, bib, time, cat);
+        const int label = race.session.rows.panel[0].OnCourseRows[static_cast<std::size_t>(2 * c.slot - 1)][1];
+        EXPECT_EQ(race.session.grid.label(Zone::Blue, label)->back, c.want) << c.run << " s in slot " << c.slot;
+        EXPECT_EQ(bib, test::rightField(c.slot, 3));
+    }
+}
+
+TEST(OnCourseRows, TheLastRowShowsTheRacerDueNext) {
+    TimingRace race(RaceSpec{30, 1, 2});
+    race.start();
+    CourseTables& t = race.rig.blue;
+    for (int k = 1; k <= 3; ++k)
+        t.CourseTable[1][static_cast<std::size_t>(k)].setRacerText(test::rightField(k, 4) + " R");
+    t.OnCourseCount[1] = 3;
+    std::string bib, time;
+    int cat = 0;
+    int slot = 6;
+    race.session.ShowOnCourseRow(Course::Blue, 6, 6, 1, slot, bib, time, cat);
+    EXPECT_EQ(slot, 6) << "three racers in six rows: no marker";
+    t.OnCourseCount[1] = 3;
+    slot = 2;
+    race.session.ShowOnCourseRow(Course::Blue, 2, 2, 1, slot, bib, time, cat);
+    EXPECT_EQ(slot, 3);
+    const int title = race.session.rows.panel[0].OnCourseRows[8][0];
+    EXPECT_EQ(race.session.grid.label(Zone::Blue, title)->text, "NXT@FIN");
+    slot = 2;
+    t.OnCourseCount[0] = 3;
+    for (int k = 1; k <= 3; ++k)
+        t.CourseTable[0][static_cast<std::size_t>(k)].setRacerText(test::rightField(10 + k, 4) + " R");
+    race.session.ShowOnCourseRow(Course::Blue, 2, 2, 0, slot, bib, time, cat);
+    EXPECT_EQ(race.session.grid.label(Zone::Blue, race.session.rows.panel[0].OnCourseRows[2][0])->text, "NXT@IN1");
+}
+
+}  // namespace
+}  // namespace vexal
