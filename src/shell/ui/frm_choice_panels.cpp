@@ -119,19 +119,4 @@ frmRaces::frmRaces(const Texts& texts, RaceChooser& chooser, QWidget* parent)
     : ChoicePanelForm(
           racePanel(texts), [&chooser](int i) { chooser.panelButton(i); }, parent) {}
 
-frmDevices::frmDevices(const Texts& texts, DevicePanels& panels, QWidget* parent)
-    : ChoicePanelForm(
-          devicePanel(texts), [&panels](int i) { panels.deviceButton(i); }, parent) {}
-
-frmTimers::frmTimers(const Texts& texts, DevicePanels& panels, std::function<int()> timerMenuId, QWidget* parent)
-    : ChoicePanelForm(
-          timerPanel(texts, timerMenuId ? timerMenuId() : 0), [&panels](int i) { panels.timerButton(i); }, parent),
-      texts_(texts),
-      timerMenuId_(std::move(timerMenuId)) {}
-
-void frmTimers::showEvent(QShowEvent* event) {
-    setModel(timerPanel(texts_, timerMenuId_ ? timerMenuId_() : 0));
-    ChoicePanelForm::showEvent(event);
-}
-
 }  // namespace vexal

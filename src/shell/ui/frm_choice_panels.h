@@ -1,10 +1,8 @@
 #pragma once
-// The panels of big buttons: frmRaces (New Race, Open Race, Exit), frmDevices
-// (timer, first and second board, Exit) and frmTimers (the timer models,
-// other timer, pulse test, Exit). Each is a white child window with the
-// panel centred on it; a button, its menu entry or Esc (the exit button)
-// hands the button's number to the core, which does the work. Closing the
-// window only hides it.
+// A panel of big buttons (the race choice's frmRaces, or any panel the core
+// describes): a white child window with the panel centred on it; a button,
+// its menu entry or Esc (the exit button) hands the button's number to the
+// core, which does the work. Closing the window only hides it.
 
 #include <QWidget>
 #include <functional>
@@ -20,7 +18,6 @@ class QPushButton;
 
 namespace vexal {
 
-class DevicePanels;
 class RaceChooser;
 
 class ChoicePanelForm : public QWidget {
@@ -60,28 +57,6 @@ class frmRaces : public ChoicePanelForm {
     Q_OBJECT
 public:
     frmRaces(const Texts& texts, RaceChooser& chooser, QWidget* parent = nullptr);
-};
-
-// frmDevices: its buttons run the device choice.
-class frmDevices : public ChoicePanelForm {
-    Q_OBJECT
-public:
-    frmDevices(const Texts& texts, DevicePanels& panels, QWidget* parent = nullptr);
-};
-
-// frmTimers: its buttons run the timer choice; the frame names the active
-// timer, read each time the panel is shown.
-class frmTimers : public ChoicePanelForm {
-    Q_OBJECT
-public:
-    frmTimers(const Texts& texts, DevicePanels& panels, std::function<int()> timerMenuId, QWidget* parent = nullptr);
-
-protected:
-    void showEvent(QShowEvent* event) override;
-
-private:
-    const Texts& texts_;
-    std::function<int()> timerMenuId_;
 };
 
 }  // namespace vexal

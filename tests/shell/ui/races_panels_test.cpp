@@ -50,25 +50,22 @@ TEST(RacePanelForm, EscAndTheExitButtonGoBackToTheMenuAndClosingOnlyHides) {
     EXPECT_GE(form.Picture1->x(), 0);
 }
 
-TEST(TimerPanelForm, NamesTheActiveTimerAndHidesItsPanelDuringThePulseTest) {
+TEST(ChoicePanelForm, TimerPanelNamesTheActiveTimerAndHidesItsPanelDuringThePulseTest) {
     shellQtApp();
     RacesFixture f;
-    int menuId = 0;
     std::vector<std::string> calls;
-    frmTimers* formPtr = nullptr;
+    ChoicePanelForm* formPtr = nullptr;
     DevicePanels panels(f.texts, {{},
                                   [&](const std::string& caption, int) {
                                       calls.push_back(caption + (formPtr->Picture1->isVisible() ? "" : " (hidden)"));
                                   },
                                   [&](bool visible) { formPtr->Picture1->setVisible(visible); }});
-    frmTimers form(f.texts, panels, [&] { return menuId; });
+    ChoicePanelForm form(timerPanel(f.texts, 0), [&](int i) { panels.timerButton(i); });
     formPtr = &form;
     form.resize(1000, 700);
     form.show();
     EXPECT_EQ(form.Frame1->title(), "Choose Timer");
-    form.hide();
-    menuId = 2441;
-    form.show();
+    form.setModel(timerPanel(f.texts, 2441));
     EXPECT_EQ(form.Frame1->title(), "Active Timer <  ALGE - S4 (RS232 PORT) >");
 
     form.button(28)->click();
@@ -81,12 +78,12 @@ TEST(TimerPanelForm, NamesTheActiveTimerAndHidesItsPanelDuringThePulseTest) {
     EXPECT_TRUE(form.Picture1->isVisible());
 }
 
-TEST(DevicePanelForm, ButtonsRunTheDeviceChoice) {
+TEST(ChoicePanelForm, DevicePanelButtonsRunTheDeviceChoice) {
     shellQtApp();
     RacesFixture f;
     std::vector<std::string> calls;
     DevicePanels panels(f.texts, {[&](const std::string& c) { calls.push_back(c); }, {}, {}});
-    frmDevices form(f.texts, panels);
+    ChoicePanelForm form(devicePanel(f.texts), [&](int i) { panels.deviceButton(i); });
     form.show();
     form.button(2)->click();
     pressEsc(&form);
