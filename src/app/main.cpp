@@ -16,7 +16,10 @@
 #include "platform/qt_ui_port.h"
 #include "platform/serial_port_map.h"
 #include "shell/app.h"
+#include "shell/race_workflow.h"
+#include "shell/ui/frm_choice_panels.h"
 #include "shell/ui/frm_main.h"
+#include "shell/ui/qt_file_dialogs.h"
 
 int main(int argc, char* argv[]) {
     QApplication qapp(argc, argv);
@@ -62,6 +65,14 @@ int main(int argc, char* argv[]) {
     vexal::frmMain window(app);
     ui.setMainWindow(&window);
     app.setView(&window);
+
+    // Races and runs: the race choice, run control, the pickers and the
+    // choice panels, shown in the main menu's place.
+    vexal::QtFileDialogs dialogs(app.boxes, &window);
+    vexal::RaceWorkflow races(app, dialogs);
+    races.install();
+    app.services.RaceChoicePanel = [&] { window.showPanel(new vexal::frmRaces(app.texts, races.chooser)); };
+    app.services.DeviceChoicePanel = [&] { window.showPanel(new vexal::frmDevices(app.texts, races.panels)); };
 
     if (app.Main() == vexal::StartupResult::Ended) return 0;
     return qapp.exec();

@@ -149,7 +149,25 @@ void frmMain::setMainCaption(const std::string& caption) {
     setWindowTitle(QString::fromStdString(caption));
 }
 
+void frmMain::showPanel(QWidget* panel) {
+    closePanel();
+    panelWindow_ = mdi_->addSubWindow(panel, Qt::FramelessWindowHint);
+    panelWindow_->showMaximized();
+    panel->setFocus();
+}
+
+void frmMain::closePanel() {
+    if (!panelWindow_) return;
+    // The panel may be closing from inside one of its own button handlers.
+    QMdiSubWindow* w = panelWindow_;
+    panelWindow_ = nullptr;
+    w->hide();
+    mdi_->removeSubWindow(w);
+    w->deleteLater();
+}
+
 void frmMain::loadMainMenu() {
+    closePanel();
     if (menuWindow_) return;
     auto* menu = new frmMainMenu(app_, [this](const std::function<void()>& call) { guard(call); });
     menuWindow_ = mdi_->addSubWindow(menu, Qt::FramelessWindowHint);

@@ -46,6 +46,12 @@ public:
     frmMainMenu* mainMenu() const;
     frmSplash* splash() const { return splash_; }
 
+    // Shows a form in the main menu's place (a choice panel), maximised; it
+    // goes when the main menu comes back or another panel is shown.
+    void showPanel(QWidget* panel);
+    void closePanel();
+    QWidget* panel() const { return panelWindow_ ? panelWindow_->widget() : nullptr; }
+
     // Runs a call into the App; when the operator aborts in an error box the
     // program ends without further questions.
     void guard(const std::function<void()>& call);
@@ -70,6 +76,7 @@ private:
     std::array<StatusPanelRow*, 5> bars_{};
     QPointer<frmSplash> splash_;
     QPointer<QMdiSubWindow> menuWindow_;
+    QPointer<QMdiSubWindow> panelWindow_;
     bool loaded_ = false;
     bool ending_ = false;
 };

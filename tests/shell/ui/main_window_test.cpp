@@ -10,6 +10,7 @@
 #include <QMdiArea>
 #include <QMenuBar>
 #include <QMouseEvent>
+#include <QPointer>
 
 #include "platform/qt_ui_port.h"
 #include "shell/app.h"
@@ -254,6 +255,28 @@ TEST(MainWindow, StandInsTellTheOperator) {
     ASSERT_NE(f.window.mainMenu(), nullptr);
     f.key(Qt::Key_F1);
     EXPECT_EQ(f.answers.prompts.size(), 2u);
+}
+
+TEST(MainWindow, AChoicePanelTakesTheMenusPlaceUntilTheMenuComesBack) {
+    MainWindowFixture f;
+    QPointer<QWidget> shown;
+    f.app.services.RaceChoicePanel = [&] {
+        shown = new QWidget;
+        f.window.showPanel(shown);
+    };
+    f.key(Qt::Key_F1);
+    ASSERT_TRUE(shown);
+    EXPECT_EQ(f.window.panel(), shown.data());
+    EXPECT_EQ(f.window.mainMenu(), nullptr);
+    EXPECT_FALSE(f.app.state.MenuActive);
+
+    f.app.returnToMainMenu();
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_FALSE(shown);
+    EXPECT_EQ(f.window.panel(), nullptr);
+    ASSERT_NE(f.window.mainMenu(), nullptr);
+    EXPECT_TRUE(f.app.state.MenuActive);
+    EXPECT_EQ(f.window.mdiArea()->subWindowList().size(), 1);
 }
 
 // A picture of the main window for a person to look at: written only when
