@@ -115,6 +115,23 @@ TEST(RaceChoiceNew, CancelledFileQuestionChangesNothing) {
     EXPECT_EQ(f.race.NumCats, before.NumCats);
 }
 
+TEST(RaceChoiceNew, ARaceFileThatCannotBeWrittenLeavesThePreviousRaceCurrent) {
+    ChoiceFixture f;
+    RacesFixture::writeRace(f.races + "A.cfg");
+    f.openRace(f.races + "A.cfg");
+    bool setUpRan = false;
+    f.chooser.hooks.newRace = [&] { return setUpRan = true; };
+    f.dialogs.saveAnswers = {f.dir.file("gone") + "/X.cfg"};  // a folder that does not exist
+    f.answerButtons({0});                                     // the error box: Ignore
+    f.chooser.RaceChoice("New Race");
+
+    EXPECT_EQ(f.ui.ofKind("button").size(), 1u);
+    EXPECT_EQ(f.errors.ErrFlag, 1);
+    EXPECT_FALSE(setUpRan);
+    EXPECT_EQ(f.race.RaceFilePath, f.races + "A.cfg");
+    EXPECT_EQ(f.race.NumCats, 2);
+}
+
 TEST(RaceChoiceOpen, OpensARaceFromAnotherFolderAndRemembersThatFolder) {
     ChoiceFixture f;
     const std::string other = f.folder("Club");
