@@ -66,13 +66,12 @@ int main(int argc, char* argv[]) {
     ui.setMainWindow(&window);
     app.setView(&window);
 
-    // Races and runs: the race choice, run control, the pickers and the
-    // choice panels, shown in the main menu's place.
+    // Races and runs: the race choice, run control and the pickers; the race
+    // choice panel is shown in the main menu's place.
     vexal::QtFileDialogs dialogs(app.boxes, &window);
     vexal::RaceWorkflow races(app, dialogs);
     races.install();
     app.services.RaceChoicePanel = [&] { window.showPanel(new vexal::frmRaces(app.texts, races.chooser)); };
-    app.services.DeviceChoicePanel = [&] { window.showPanel(new vexal::frmDevices(app.texts, races.panels)); };
 
     if (app.Main() == vexal::StartupResult::Ended) return 0;
     return qapp.exec();
