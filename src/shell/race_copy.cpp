@@ -101,15 +101,17 @@ std::vector<std::string> adoptOwnSpelling(const std::string& racePath) {
 int CopyRaceFile(const std::string& source, const std::string& target, const std::string& ext) {
     const std::string from = findRaceSibling(source, ext);
     if (from.empty() || FileExists(from) <= 0) return 0;
-    std::string to = findRaceSibling(target, ext);
-    if (!to.empty() && FileExists(to) >= 1) return -1;
-    if (to.empty()) to = ChangeExt(target, ext);
+    const std::string existing = findRaceSibling(target, ext);
+    if (!existing.empty() && FileExists(existing) >= 1) return -1;
+    const std::string to = ChangeExt(target, ext);
     const fs::path finalPath = fsPath(to);
     fs::path temp = finalPath;
     temp += ".copying";
     try {
         fs::copy_file(fsPath(from), temp, fs::copy_options::overwrite_existing);
         fs::rename(temp, finalPath);
+        // An empty file of another spelling would stand beside the copy as a second file of one kind.
+        if (!existing.empty() && existing != to) fs::remove(fsPath(existing));
     } catch (...) {
         std::error_code ec;
         fs::remove(temp, ec);

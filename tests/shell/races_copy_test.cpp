@@ -53,7 +53,7 @@ TEST(RaceFileSet, CopyTakesEveryFileAndKeepsWhatTheTargetHolds) {
     TempDir::writeFile(dir.file("GS.PAR"), "");  // empty: nothing to copy
     TempDir::writeFile(dir.file("GS.ANA"), "report");
     TempDir::writeFile(dir.file("GS2.log"), "kept");
-    TempDir::writeFile(dir.file("GS2.VXL"), "");  // empty target: taken over
+    TempDir::writeFile(dir.file("GS2.vxl"), "");  // empty target: taken over
 
     RaceCopyReport report = CopyRaceFiles(dir.file("GS.cfg"), dir.file("GS2.cfg"));
     EXPECT_EQ(report.copied, (std::vector<std::string>{"cfg", "VXL", "ANA"}));
@@ -63,6 +63,7 @@ TEST(RaceFileSet, CopyTakesEveryFileAndKeepsWhatTheTargetHolds) {
     EXPECT_EQ(TempDir::readFile(dir.file("GS2.log")), "kept");
     EXPECT_EQ(TempDir::readFile(dir.file("GS2.ANA")), "report");
     EXPECT_FALSE(fileThere(dir.file("GS2.PAR")));
+    EXPECT_FALSE(fileThere(dir.file("GS2.vxl")));
     // No temporary copy is left behind.
     for (const auto& name : filesIn(dir.path().string())) EXPECT_EQ(name.find(".copying"), std::string::npos) << name;
 }
