@@ -255,6 +255,23 @@ TEST(RaceChoiceOpen, SynchronisationAndSpeedTrapsAreTakenFromTheRace) {
     EXPECT_DOUBLE_EQ(f.chooser.state.SyncDiff, 0.25);
 }
 
+TEST(RaceChoiceOpen, StoredValuesTheLoadCorrectedAreToldOnce) {
+    ChoiceFixture f;
+    RacesFixture::writeRace(f.races + "A.cfg");
+    {
+        RaceSettings s;
+        s.RaceFilePath = f.races + "A.cfg";
+        ASSERT_TRUE(LoadRaceHdr(s, 0, Course::Blue, 36000).ok());
+        s.CurCat[1] = 9;  // the Red course's category, beyond the race's two
+        ASSERT_TRUE(SaveRaceHdr(s, Course::Blue).ok());
+    }
+    f.dialogs.openAnswers = {f.races + "A.cfg"};
+    f.chooser.OpenRaceFile();
+    EXPECT_EQ(f.errors.ErrFlag, 0);
+    EXPECT_EQ(f.shownWith("current category 9"), 1);
+    EXPECT_EQ(f.race.CurCat[1], 0);
+}
+
 TEST(RaceChoiceSkiCross, TheQuestionLeadsToTheLadderOnlyOnceARunWasTimed) {
     struct Case {
         int curRun;
