@@ -24,25 +24,25 @@
 namespace vexal {
 
 namespace devicetext {
-inline constexpr int DeviceMenuBase = 2420;     // 2421..2424: the device choice's entries
-inline constexpr int ChooseTimer = 2421;        // "Choose &Timer"
-inline constexpr int ChooseDisplay = 2422;      // "Choose &1st Display Board"
-inline constexpr int ChooseMatrix = 2423;       // "Choose &2nd Display Board"
-inline constexpr int ExitDeviceChoice = 2424;   // "E&xit Device Choice"
-inline constexpr int NoTimerChosen = 2435;      // "NO TIMER CHOSEN"
-inline constexpr int TimerMenuBase = 2440;      // 2441..2455 models, 2467 unlisted, 2468 test, 2469 exit
-inline constexpr int UnlistedTimer = 2467;      // "&z)  OTHER TIMER SETUP"
-inline constexpr int TestTimerPulse = 2468;     // "&TEST TIMER PULSE"
-inline constexpr int ExitTimerChoice = 2469;    // "E&XIT TIMER CHOICE"
-inline constexpr int PtbVersion = 2472;         // "TIMER IS PTB ( 605 / 606 / 705 )"
-inline constexpr int CheckingPtb = 3198;        // "Checking for PTB 605/606 Version"
-inline constexpr int SettingPtb = 3199;         // "Setting PTB Parameters - Please Wait"
-inline constexpr int Wireless650 = 3221;        // "Configure 650 for Wireless communications"
-inline constexpr int SingleStartWand = 3264;    // "Start both courses with a single Start Wand"
-inline constexpr int StartsByT = 3265;          // "Trigger both Course Starts by typing a 'T' on the keyboard"
-inline constexpr int TriggerRequired = 1302;    // "Start Trigger method required - Please re-enter"
+inline constexpr int DeviceMenuBase = 2420;    // 2421..2424: the device choice's entries
+inline constexpr int ChooseTimer = 2421;       // "Choose &Timer"
+inline constexpr int ChooseDisplay = 2422;     // "Choose &1st Display Board"
+inline constexpr int ChooseMatrix = 2423;      // "Choose &2nd Display Board"
+inline constexpr int ExitDeviceChoice = 2424;  // "E&xit Device Choice"
+inline constexpr int NoTimerChosen = 2435;     // "NO TIMER CHOSEN"
+inline constexpr int TimerMenuBase = 2440;     // 2441..2455 models, 2467 unlisted, 2468 test, 2469 exit
+inline constexpr int UnlistedTimer = 2467;     // "&z)  OTHER TIMER SETUP"
+inline constexpr int TestTimerPulse = 2468;    // "&TEST TIMER PULSE"
+inline constexpr int ExitTimerChoice = 2469;   // "E&XIT TIMER CHOICE"
+inline constexpr int PtbVersion = 2472;        // "TIMER IS PTB ( 605 / 606 / 705 )"
+inline constexpr int CheckingPtb = 3198;       // "Checking for PTB 605/606 Version"
+inline constexpr int SettingPtb = 3199;        // "Setting PTB Parameters - Please Wait"
+inline constexpr int Wireless650 = 3221;       // "Configure 650 for Wireless communications"
+inline constexpr int SingleStartWand = 3264;   // "Start both courses with a single Start Wand"
+inline constexpr int StartsByT = 3265;         // "Trigger both Course Starts by typing a 'T' on the keyboard"
+inline constexpr int TriggerRequired = 1302;   // "Start Trigger method required - Please re-enter"
 }  // namespace devicetext
-inline constexpr int MsgIllegalChoice = 4;      // "ILLEGAL CHOICE - TRY AGAIN"
+inline constexpr int MsgIllegalChoice = 4;  // "ILLEGAL CHOICE - TRY AGAIN"
 inline constexpr int MsgNotYetImplemented = 106;
 
 // What the timer set-up needs of the program's windows. Every hook may be
@@ -121,6 +121,7 @@ public:
     void reloadRaceHdr();
 
     std::string caption(int textId) const;
+    Boxes& boxes() { return boxes_; }
 
 private:
     bool chooseModel(int textId, bool show);

@@ -1,0 +1,86 @@
+#include "devices/ui/frm_choice_panels.h"
+
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include "common/text_routines.h"
+#include "common/texts.h"
+#include "devices/timer_choice.h"
+#include "devices/ui/device_form_style.h"
+#include "platform/translate_form.h"
+
+namespace vexal {
+
+frmDevices::frmDevices(TimerSetup& setup, const Texts& texts, QWidget* parent)
+    : QWidget(parent), setup_(setup), texts_(texts) {
+    setObjectName(QStringLiteral("frmDevices"));
+    paintColour(this, Qt::white, Qt::black);
+    auto* layout = new QVBoxLayout(this);
+    layout->addStretch();
+    for (int k = 1; k <= 4; ++k) {
+        auto* b = new QPushButton(this);
+        b->setObjectName(QStringLiteral("cmdFunc%1").arg(k));
+        b->setProperty(TextIdProperty, devicetext::DeviceMenuBase + k);
+        b->setMinimumSize(420, 44);
+        layout->addWidget(b, 0, Qt::AlignHCenter);
+        const int id = devicetext::DeviceMenuBase + k;
+        connect(b, &QPushButton::clicked, this, [this, id] { setup_.DeviceChoice(setup_.caption(id)); });
+        buttons_[k] = b;
+    }
+    layout->addStretch();
+    TranslateForm(this, texts);
+}
+
+void frmDevices::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_Escape) {
+        setup_.DeviceChoice(setup_.caption(devicetext::ExitDeviceChoice));
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
+
+frmTimers::frmTimers(TimerSetup& setup, const Texts& texts, QWidget* parent)
+    : QWidget(parent), setup_(setup), texts_(texts) {
+    setObjectName(QStringLiteral("frmTimers"));
+    paintColour(this, Qt::white, Qt::black);
+    auto* outer = new QVBoxLayout(this);
+    frame_ = new QGroupBox(this);
+    frame_->setObjectName(QStringLiteral("Frame1"));
+    auto* grid = new QGridLayout(frame_);
+    int slot = 0;
+    auto add = [&](int k) {
+        auto* b = new QPushButton(frame_);
+        b->setObjectName(QStringLiteral("cmdFunc%1").arg(k));
+        const int id = devicetext::TimerMenuBase + k;
+        b->setProperty(TextIdProperty, id);
+        b->setMinimumSize(340, 34);
+        b->setStyleSheet(QStringLiteral("text-align: left; padding-left: 8px;"));
+        grid->addWidget(b, slot % 9, slot / 9);
+        ++slot;
+        connect(b, &QPushButton::clicked, this, [this, id] { setup_.TimerChoice(setup_.caption(id), 1); });
+        buttons_[k] = b;
+    };
+    for (int k = 1; k <= 15; ++k) add(k);
+    for (int k : {27, 28, 29}) add(k);
+    outer->addStretch();
+    outer->addWidget(frame_, 0, Qt::AlignHCenter);
+    outer->addStretch();
+    TranslateForm(this, texts);
+    setFrameCaption(qs(setup_.race.TimerMenuId > 0 ? StripHotKeys(texts.ResText(devicetext::ChooseTimer)) + "  < " +
+                                                         setup_.caption(setup_.race.TimerMenuId) + " >"
+                                                   : StripHotKeys(texts.ResText(devicetext::ChooseTimer))));
+}
+
+void frmTimers::setFrameCaption(const QString& caption) {
+    frame_->setTitle(caption);
+}
+
+QString frmTimers::frameCaption() const {
+    return frame_->title();
+}
+
+}  // namespace vexal

@@ -1,0 +1,356 @@
+// The timer set-up in its windows over real links: the timer played on a
+// socat pty pair and on a TCP socket on 127.0.0.1, the operator's answers
+// scripted. A timer is chosen from the ports the PC lists, its channels are
+// typed into frmTimerConfig, the clock is synchronised in frmSyncTimer and
+// the pulse test shows what arrives; the main menu's steps open in turn.
+// Screenshots of the two forms are saved under /tmp/shots.
+
+#include <arpa/inet.h>
+#include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <QApplication>
+#include <QComboBox>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QThread>
+#include <QTimer>
+#include <cstring>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "common/boxes.h"
+#include "common/text_routines.h"
+#include "devices/boxes_notices.h"
+#include "devices/timer_catalogue.h"
+#include "devices/timer_choice.h"
+#include "devices/ui/frm_choice_panels.h"
+#include "devices/ui/frm_sync_timer.h"
+#include "devices/ui/frm_timer_cfg_par.h"
+#include "devices/ui/frm_timer_config.h"
+#include "devices/ui/frm_timer_tst.h"
+#include "devices/ui/timer_setup_windows.h"
+#include "platform/qt_clock.h"
+#include "platform/qt_link.h"
+#include "platform/qt_network_info.h"
+#include "platform/qt_port_scan.h"
+#include "platform/qt_ui_entry_field.h"
+#include "platform/serial_port_map.h"
+#include "racefiles/race_file.h"
+#include "reports/timing_log.h"
+#include "shell/menu_steps.h"
+#include "support/memory_settings.h"
+#include "support/scripted_ui.h"
+#include "support/temp_dir.h"
+#include "support/timer_simulator.h"
+#include "support/virtual_serial_pair.h"
+
+namespace vexal {
+namespace {
+
+using test::TimerSimulator;
+using test::todUnits;
+
+// Widgets need the full application object; made before any test
+// environment runs so that no plain core application is made first.
+class WidgetApp : public ::testing::Environment {
+public:
+    WidgetApp() {
+        if (QCoreApplication::instance()) return;
+        if (qgetenv("QT_QPA_PLATFORM").isEmpty()) qputenv("QT_QPA_PLATFORM", "offscreen");
+        static int argc = 1;
+        static char name[] = "test_devices_ui";
+        static char* argv[] = {name, nullptr};
+        app_ = std::make_unique<QApplication>(argc, argv);
+    }
+    void TearDown() override { app_.reset(); }
+
+private:
+    std::unique_ptr<QApplication> app_;
+};
+const auto* const widgetApp = ::testing::AddGlobalTestEnvironment(new WidgetApp);
+
+// Caps for a test that would otherwise hang, not speed goals.
+constexpr int CapMs = 5000;
+
+bool waitFor(const std::function<bool()>& done, int capMs = CapMs) {
+    QElapsedTimer t;
+    t.start();
+    while (!done() && t.elapsed() < capMs) {
+        QApplication::processEvents(QEventLoop::AllEvents, 10);
+        QThread::msleep(5);
+    }
+    return done();
+}
+
+void pressKey(QWidget* w, int key, const QString& text = {}) {
+    QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, text);
+    QApplication::sendEvent(w, &press);
+    QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier, text);
+    QApplication::sendEvent(w, &release);
+}
+
+void typeText(QWidget* w, const QString& text) {
+    for (QChar c : text) pressKey(w, c.toUpper().unicode(), QString(c));
+}
+
+void saveShot(QWidget* w, const QString& name) {
+    QDir().mkpath(QStringLiteral("/tmp/shots"));
+    w->grab().save(QStringLiteral("/tmp/shots/") + name);
+}
+
+// A listening socket on 127.0.0.1 that plays a TCP timer.
+class TcpTimer {
+public:
+    TcpTimer() {
+        listener_ = ::socket(AF_INET, SOCK_STREAM, 0);
+        int one = 1;
+        ::setsockopt(listener_, SOL_SOCKET, SO_REUSEADDR, &one, sizeof one);
+        sockaddr_in a{};
+        a.sin_family = AF_INET;
+        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        ::bind(listener_, reinterpret_cast<sockaddr*>(&a), sizeof a);
+        ::listen(listener_, 4);
+        socklen_t len = sizeof a;
+        ::getsockname(listener_, reinterpret_cast<sockaddr*>(&a), &len);
+        port_ = ntohs(a.sin_port);
+    }
+    ~TcpTimer() {
+        if (client_ >= 0) ::close(client_);
+        ::close(listener_);
+    }
+    int port() const { return port_; }
+    bool accept() {
+        const bool ready = waitFor([&] {
+            fd_set set;
+            FD_ZERO(&set);
+            FD_SET(listener_, &set);
+            timeval tv{0, 0};
+            return ::select(listener_ + 1, &set, nullptr, nullptr, &tv) > 0;
+        });
+        if (!ready) return false;
+        client_ = ::accept(listener_, nullptr, nullptr);
+        return client_ >= 0;
+    }
+    bool send(const std::string& bytes) { return test::writeAllFd(client_, bytes); }
+    std::string read() { return test::readFd(client_, CapMs); }
+
+private:
+    int listener_ = -1, client_ = -1, port_ = 0;
+};
+
+class SetupWindowsTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        race.RaceFilePath = dir.file("race.cfg");
+        race.RaceType = 2;
+        race.TimerModel = "NONE ";
+        ASSERT_TRUE(SaveRaceHdr(race, Course::Blue).ok());
+        setup.hooks.returnToMainMenu = [&] { ++menus; };
+        windows.install();
+    }
+    bool pty() {
+        if (!test::VirtualSerialPair::socatInstalled()) return false;
+        pair = std::make_unique<test::VirtualSerialPair>(dir.path().string());
+        if (!pair->available()) return false;
+        settings.saveSetting(SerialPortMap::Section, "COM3", pair->programEnd());
+        return true;
+    }
+    std::string steps() { return menuStepsText(computeMenuSteps(race)); }
+    RaceSettings saved() {
+        RaceSettings s;
+        s.RaceFilePath = race.RaceFilePath;
+        EXPECT_TRUE(LoadRaceHdr(s, 0, Course::Blue, 0).ok());
+        return s;
+    }
+    // Types into a field of frmTimerConfig as the operator does: focus in,
+    // keys, focus out to the next field.
+    static void type(QLineEdit* field, const QString& text) {
+        field->setFocus(Qt::TabFocusReason);
+        QApplication::processEvents();
+        field->selectAll();
+        pressKey(field, Qt::Key_Delete);
+        typeText(field, text);
+        QApplication::processEvents();
+    }
+
+    test::TempDir dir;
+    test::ScriptedUi ui;
+    test::MemorySettings settings;
+    QtClock clock;
+    Texts texts{ui, settings};
+    ErrorState errors;
+    Boxes boxes{ui, texts, errors};
+    RaceSettings race;
+    BoardSettings boards{race};
+    SerialPortMap portMap{settings};
+    QtSerialLink timerSerial{portMap}, display{portMap}, matrix{portMap};
+    QtTcpLink timerSocket, formSocket;
+    BoxesNotices notices{boxes};
+    Devices devices{DeviceLinks{timerSerial, timerSocket, display, matrix}, race, boards, clock, clock, notices};
+    QtPortScan ports{settings};
+    QtNetworkInfo network;
+    TimerSetup setup{race, boards, devices, notices, boxes, clock, ports, network, formSocket};
+    TimerSetupWindows windows{setup, texts, nullptr};
+    std::unique_ptr<test::VirtualSerialPair> pair;
+    int menus = 0;
+};
+
+TEST_F(SetupWindowsTest, PortScanListsTheFreePtyAndNotOneInUse) {
+    if (!pty()) GTEST_SKIP() << "no socat pty pair";
+    auto listed = [&] {
+        const auto found = ports.scanPorts();
+        return std::find(found.begin(), found.end(), "COM3") != found.end();
+    };
+    EXPECT_TRUE(listed());
+    SerialSettings held;
+    held.port = "COM3";
+    held.portNumber = 3;
+    held.baud = 9600;
+    QtSerialLink holder{portMap};
+    ASSERT_TRUE(holder.openSerial(held));
+    EXPECT_FALSE(listed());
+    holder.close();
+}
+
+TEST_F(SetupWindowsTest, NetworkAddressIsAnIpv4AddressOrNone) {
+    const std::string a = network.localAddress();
+    if (a.empty()) GTEST_SKIP() << "no network";
+    EXPECT_EQ(std::count(a.begin(), a.end(), '.'), 3);
+    EXPECT_NE(a.rfind("127.", 0), 0u);
+}
+
+TEST_F(SetupWindowsTest, ChoosingConfiguringAndSynchronisingOpensTheStepsInTurn) {
+    if (!pty()) GTEST_SKIP() << "no socat pty pair";
+    EXPECT_EQ(steps(), "1100000001");
+
+    // Choose &Devices: the device panel, then the Timy from the timer panel.
+    windows.showDevicePanel();
+    ASSERT_NE(windows.devicePanel(), nullptr);
+    windows.devicePanel()->cmdFunc(1)->click();
+    ASSERT_NE(windows.timerPanel(), nullptr);
+    ui.listAnswers = {"COM3"};
+    windows.timerPanel()->cmdFunc(5)->click();  // Timy
+    EXPECT_TRUE(setup.TimerChoiceOk);
+    EXPECT_EQ(windows.timerPanel()->frameCaption().toStdString(),
+              "Choose Timer  < " + StripHotKeys(texts.ResText(2445)) + " >");
+    EXPECT_EQ(saved().TimerComPort, "COM3 ");
+    EXPECT_EQ(steps(), "1110000001");
+
+    // C&onfig Timer: codes typed into the form.
+    ASSERT_TRUE(setup.ConfigTimer());
+    frmTimerConfig* form = windows.timerConfig();
+    ASSERT_NE(form, nullptr);
+    form->resize(900, 700);
+    QApplication::setActiveWindow(form);
+    type(form->Channel(0), QStringLiteral("c0"));
+    form->cmdTrap(6)->click();
+    type(form->Channel(6), QStringLiteral("c1"));
+    type(form->Channel(16), QStringLiteral("c8"));
+    type(form->TrapLen(6), QStringLiteral("45.5"));
+    type(form->Channel(1), QStringLiteral("c2"));
+    form->Channel(2)->setFocus(Qt::TabFocusReason);
+    QApplication::processEvents();
+    EXPECT_EQ(form->Channel(0)->text(), QStringLiteral("C0"));
+    EXPECT_TRUE(form->TrapLen(6)->isVisible());
+    saveShot(form, QStringLiteral("frmTimerConfig.png"));
+    form->cmdOkay()->click();
+    EXPECT_EQ(menus, 1);
+    const RaceSettings s = saved();
+    EXPECT_EQ(s.ChannelCodes[kChanStart], "C0 ");
+    EXPECT_EQ(s.ChannelCodes[kChanInt1], "C2 ");
+    EXPECT_EQ(s.ChannelCodes[kChanFinish], "C1 ");
+    EXPECT_EQ(s.ChannelCodes[kChanSpd6], "C8 ");
+    EXPECT_DOUBLE_EQ(s.TrapDistance[6], 45.5);
+    EXPECT_EQ(s.IntCount, 1);
+    EXPECT_EQ(steps(), "1111110001");
+
+    // &Sync Time: one pulse on the start channel over the pty.
+    bool shown = false;
+    windows.beforeModal = [&](QWidget* w) {
+        auto* sync = qobject_cast<frmSyncTimer*>(w);
+        if (!sync) return;
+        QTimer::singleShot(0, sync, [&, sync] {
+            shown = true;
+            pair->write(TimerSimulator("Timy").pulse("C0", todUnits(10, 15, 0, 12300)));
+            waitFor([&] { return race.SyncOffset > 0; });
+            saveShot(sync, QStringLiteral("frmSyncTimer.png"));
+            sync->Command1()->click();  // the copy question cancelled
+        });
+    };
+    EXPECT_TRUE(setup.SyncTimer("C0", StripHotKeys(texts.ResText(2705)) + "  < Timy >"));
+    EXPECT_TRUE(shown);
+    EXPECT_NEAR(race.SyncOffset, 36900.123, 1e-9);
+    EXPECT_GT(race.SyncStamp, 0);
+    EXPECT_EQ(steps(), "1111110011");
+    EXPECT_NE(
+        test::TempDir::readFile(timingLogPath(race.RaceFilePath)).find("PC AND TIMER SYNCHRONIZED AT 10:15:00.1230"),
+        std::string::npos);
+    double stored = 0;
+    const std::string bytes = test::TempDir::readFile(race.RaceFilePath);
+    std::memcpy(&stored, bytes.data() + 147, 8);
+    EXPECT_NEAR(stored, 36900.123, 1e-9);
+    EXPECT_FALSE(timerSerial.isOpen());
+}
+
+TEST_F(SetupWindowsTest, PulseTestOverATcpTimer) {
+    TcpTimer timer;
+    applyTimerModel(race, *findTimerModel("TG540"), {.tcp = true});
+    race.TimerIP = "127.0.0.1";
+    race.TimerPort = std::to_string(timer.port());
+    race.TimerComPort = "";
+    refreshDerivedSettings(race);
+    bool shown = false;
+    windows.beforeModal = [&](QWidget* w) {
+        auto* test = qobject_cast<frmTimerTst*>(w);
+        if (!test) return;
+        QTimer::singleShot(0, test, [&, test] {
+            shown = true;
+            ASSERT_TRUE(timer.accept());
+            TimerSimulator tg540("TG540");
+            timer.send(tg540.pulse("1", todUnits(9, 0, 1, 25000)));
+            EXPECT_TRUE(waitFor([&] { return test->lblTimer(5)->text() == QStringLiteral("1  "); }));
+            EXPECT_EQ(test->lblTimer(6)->text(), QStringLiteral("09:00:01.2500"));
+            timer.send(tg540.pulse("4", todUnits(9, 0, 7, 50000)));
+            EXPECT_TRUE(waitFor([&] { return test->lblTimer(6)->text() == QStringLiteral("09:00:07.5000"); }));
+            EXPECT_EQ(test->lblTimer(5)->text(), QStringLiteral("4  "));
+            saveShot(test, QStringLiteral("frmTimerTst.png"));
+            pressKey(test, Qt::Key_Escape);
+        });
+    };
+    setup.TimerChoice(StripHotKeys(texts.ResText(2468)), 0);
+    EXPECT_TRUE(shown);
+    EXPECT_FALSE(setup.pulseTest.PulseTestMode);
+}
+
+TEST_F(SetupWindowsTest, ParallelChannelsFormShowsTheTriggerBanner) {
+    race.RaceType = 3;
+    race.ChannelCodes[kChanStart] = "C0 ";
+    race.ChannelCodes[kChanFinish] = "C1 ";
+    race.ChannelCodes[kChanFinish2] = "C3 ";
+    ui.buttonAnswers = {1};  // one start wand
+    windows.beforeModal = [&](QWidget* w) {
+        auto* par = qobject_cast<frmTimerCfgPar*>(w);
+        if (!par) return;
+        QTimer::singleShot(0, par, [&, par] {
+            EXPECT_TRUE(par->banner()->isVisible());
+            EXPECT_FALSE(par->Channel(1)->isVisible());
+            EXPECT_EQ(par->Channel(2)->text(), QStringLiteral("C0"));
+            saveShot(par, QStringLiteral("frmTimerCfgPar.png"));
+            par->cmdOkay()->click();
+        });
+    };
+    EXPECT_TRUE(setup.ConfigTimer());
+    EXPECT_EQ(saved().StartTrigger, "S");
+    EXPECT_EQ(saved().ChannelCodes[kChanStart], "C0 ");
+}
+
+}  // namespace
+}  // namespace vexal
