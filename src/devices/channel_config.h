@@ -27,9 +27,9 @@ struct TrapFlags {
 
 class TimerConfigForm {
 public:
-    static constexpr int Rows = 7;          // 0 start, 1-5 intervals, 6 finish
-    static constexpr int TrapField = 10;    // Channel(r + 10) is the trap after row r
-    static constexpr int FieldCount = 17;   // Channel(0..6) and Channel(10..16)
+    static constexpr int Rows = 7;         // 0 start, 1-5 intervals, 6 finish
+    static constexpr int TrapField = 10;   // Channel(r + 10) is the trap after row r
+    static constexpr int FieldCount = 17;  // Channel(0..6) and Channel(10..16)
     // A focus request for a length field is TrapLenFocus + row.
     static constexpr int TrapLenFocus = 100;
 

@@ -19,15 +19,15 @@
 namespace vexal {
 
 namespace devicetext {
-inline constexpr int TransmitPulse = 2502;     // "PLEASE TRANSMIT TIMER PULSE"
-inline constexpr int SyncCaption = 2705;       // "&Synchronize Timer"
-inline constexpr int SyncExit = 2706;          // "< ESC > or Click Here = EXIT SYNCHRONIZE TIMER"
-inline constexpr int Synchronized = 2707;      // "PC AND TIMER SYNCHRONIZED AT"
-inline constexpr int NotSyncPulse = 2708;      // "Pulse received not Start or Indicated Synchronization Pulse"
-inline constexpr int CopyFileTitle = 2307;     // "Indicate File to move Syncronization to"
-inline constexpr int CopyHint = 2308;          // "Use This to set the syncronization the same in the Mens and Ladies Files"
-inline constexpr int CopyDone = 2309;          // "Syncronization has been moved to file < XfffX >"
-inline constexpr int CopyQuestion = 3222;      // "Place this Synchronization into another file"
+inline constexpr int TransmitPulse = 2502;  // "PLEASE TRANSMIT TIMER PULSE"
+inline constexpr int SyncCaption = 2705;    // "&Synchronize Timer"
+inline constexpr int SyncExit = 2706;       // "< ESC > or Click Here = EXIT SYNCHRONIZE TIMER"
+inline constexpr int Synchronized = 2707;   // "PC AND TIMER SYNCHRONIZED AT"
+inline constexpr int NotSyncPulse = 2708;   // "Pulse received not Start or Indicated Synchronization Pulse"
+inline constexpr int CopyFileTitle = 2307;  // "Indicate File to move Syncronization to"
+inline constexpr int CopyHint = 2308;      // "Use This to set the syncronization the same in the Mens and Ladies Files"
+inline constexpr int CopyDone = 2309;      // "Syncronization has been moved to file < XfffX >"
+inline constexpr int CopyQuestion = 3222;  // "Place this Synchronization into another file"
 inline constexpr int TimyWrongProgram = 1275;  // "Must Use BACKUP Program NOT PC TIMER Program in Timy"
 }  // namespace devicetext
 inline constexpr int MsgSyncSameFile = 69;  // "Can Not move synchronization to the same file - Try Again"
@@ -73,7 +73,7 @@ public:
     std::function<void(const std::string&)> logLine;
     std::function<void(bool)> showMenuClock;  // the main menu's running clock label
     std::function<void()> redraw;
-    std::function<void()> closeWindow;        // the window closes itself (Timy warning, exit)
+    std::function<void()> closeWindow;  // the window closes itself (Timy warning, exit)
     std::function<void()> refreshMenuState;
     // The open-file dialog for the race file to copy into: "" on cancel.
     std::function<std::string(const std::string& title, const std::string& folder)> pickRaceFile;

@@ -13,15 +13,15 @@
 namespace vexal {
 
 namespace devicetext {
-inline constexpr int NoCommPorts = 6302;        // "There are no Comm Ports available on this Computer"
-inline constexpr int SelectCommPort = 2501;     // "SELECT COMM PORT TO USE for"
-inline constexpr int SelectProtocol = 3310;     // "Select Communication Protocol"
-inline constexpr int EnterIpAddress = 3311;     // "Enter IP Address for Device"
-inline constexpr int EnterIpPort = 3312;        // "Enter PORT number for accessing Device"
-inline constexpr int IpAddressRefused = 3313;   // "Device IP Address must start with <XpppX> ... <XaaaX>"
+inline constexpr int NoCommPorts = 6302;       // "There are no Comm Ports available on this Computer"
+inline constexpr int SelectCommPort = 2501;    // "SELECT COMM PORT TO USE for"
+inline constexpr int SelectProtocol = 3310;    // "Select Communication Protocol"
+inline constexpr int EnterIpAddress = 3311;    // "Enter IP Address for Device"
+inline constexpr int EnterIpPort = 3312;       // "Enter PORT number for accessing Device"
+inline constexpr int IpAddressRefused = 3313;  // "Device IP Address must start with <XpppX> ... <XaaaX>"
 }  // namespace devicetext
-inline constexpr int MsgChooseComPort = 8;      // "Must Choose COM Port from List"
-inline constexpr int MsgIpAddressAndPort = 111; // "Must Enter IP Address AND Port"
+inline constexpr int MsgChooseComPort = 8;       // "Must Choose COM Port from List"
+inline constexpr int MsgIpAddressAndPort = 111;  // "Must Enter IP Address AND Port"
 
 // The network prefix of an address: everything up to and including its last
 // "." ("192.168.1." of "192.168.1.10"); empty for an empty address.

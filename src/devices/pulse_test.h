@@ -16,12 +16,12 @@
 namespace vexal {
 
 namespace devicetext {
-inline constexpr int ActiveTimer = 2470;    // "Active Timer"
-inline constexpr int TestExit = 2503;       // "< ESC > or Click Here = EXIT TIMER TEST"
-inline constexpr int PulseHeading = 2504;   // "RECEIVED PULSE SEPARATION"
-inline constexpr int ChannelName = 2505;    // "Channel Name"
-inline constexpr int TimeOfDay = 2506;      // "Time of Day"
-inline constexpr int BatteryLow = 1274;     // "Battery Maybe Low"
+inline constexpr int ActiveTimer = 2470;   // "Active Timer"
+inline constexpr int TestExit = 2503;      // "< ESC > or Click Here = EXIT TIMER TEST"
+inline constexpr int PulseHeading = 2504;  // "RECEIVED PULSE SEPARATION"
+inline constexpr int ChannelName = 2505;   // "Channel Name"
+inline constexpr int TimeOfDay = 2506;     // "Time of Day"
+inline constexpr int BatteryLow = 1274;    // "Battery Maybe Low"
 }  // namespace devicetext
 
 class PulseTest {

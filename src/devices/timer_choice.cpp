@@ -163,9 +163,8 @@ bool TimerSetup::chooseModel(int textId, bool show) {
     }
     if (row->code == "TG650") {
         const std::string yes = boxes_.texts().ResText(textid::Yes);
-        const std::string answer =
-            boxes_.QueryButtons(boxes_.texts().ResText(devicetext::Wireless650),
-                                boxes_.texts().ResText(textid::QueryTitle), yes);
+        const std::string answer = boxes_.QueryButtons(boxes_.texts().ResText(devicetext::Wireless650),
+                                                       boxes_.texts().ResText(textid::QueryTitle), yes);
         if (answer == yes) {
             race.TimerLayout.ChanStart = 3;
             race.TimerLayout.ChanLen = 3;
@@ -318,14 +317,16 @@ bool TimerSetup::ConfigTimer() {
         const std::string yes = boxes_.texts().ResText(textid::Yes);
         const std::string no = boxes_.texts().ResText(textid::No);
         const std::string title = boxes_.texts().ResText(textid::QueryTitle);
-        const std::string wand = boxes_.QueryButtons(boxes_.texts().ResText(devicetext::SingleStartWand), title, yes, no);
+        const std::string wand =
+            boxes_.QueryButtons(boxes_.texts().ResText(devicetext::SingleStartWand), title, yes, no);
         bool cancelled = false;
         if (wand == yes) {
             race.StartTrigger = "S";
             race.ChannelCodes[kChanStart2] = race.ChannelCodes[kChanStart];
             race.ChannelCodes[kChanStart] = blankCode();
         } else if (wand == no) {
-            const std::string typed = boxes_.QueryButtons(boxes_.texts().ResText(devicetext::StartsByT), title, no, yes);
+            const std::string typed =
+                boxes_.QueryButtons(boxes_.texts().ResText(devicetext::StartsByT), title, no, yes);
             if (typed == yes) {
                 race.StartTrigger = "T";
                 race.ChannelCodes[kChanStart] = triggerCode(race.TimerLayout.ChanLen);

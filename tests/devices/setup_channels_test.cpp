@@ -143,10 +143,12 @@ TEST_F(ChannelsTest, RefusedOkayStoresNothing) {
         std::string message;
     } cases[] = {
         // Neither field was just changed: the check on Okay still finds them.
-        {"finish equals trap after interval 2", {{0, "C0"}, {1, "C2"}, {2, "C3"}, {12, "C1"}, {6, "C1"}},
+        {"finish equals trap after interval 2",
+         {{0, "C0"}, {1, "C2"}, {2, "C3"}, {12, "C1"}, {6, "C1"}},
          "Duplicate Channel Names Not Allowed -- Please Change"},
         {"interval 3 without interval 2", {{0, "C0"}, {1, "C2"}, {3, "C4"}, {6, "C1"}}, "Intervals Can Not be Skipped"},
-        {"trap code without a length", {{0, "C0"}, {1, "C2"}, {2, "C3"}, {11, "C7"}, {6, "C1"}},
+        {"trap code without a length",
+         {{0, "C0"}, {1, "C2"}, {2, "C3"}, {11, "C7"}, {6, "C1"}},
          "Trap Length must be Greater than 0.00 -- Please Change"},
     };
     race.IntCount = 4;

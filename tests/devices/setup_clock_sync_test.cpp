@@ -149,8 +149,10 @@ TEST_F(SyncTest, WhichWaitingLineIsJudged) {
         {"Timy", {timy.pulse("C0", todUnits(10, 0, 1)), timy.pulse("C1", todUnits(10, 0, 2))}, "C1", false},
         {"Timy", {timy.pulse("C1", todUnits(10, 0, 1)), timy.pulse("C0", todUnits(10, 0, 2))}, "C0", true},
         // The S4's status lines are passed over; its first pulse line counts.
-        {"S4232", {s4.line(" RUN  N 0012"), s4.pulse("001", todUnits(10, 0, 2)), s4.pulse("002", todUnits(10, 0, 3))},
-         "001", true},
+        {"S4232",
+         {s4.line(" RUN  N 0012"), s4.pulse("001", todUnits(10, 0, 2)), s4.pulse("002", todUnits(10, 0, 3))},
+         "001",
+         true},
         // The S3's lines with a blank channel are passed over.
         {"S3PRT", {s3.pulse("   ", todUnits(10, 0, 1)), s3.pulse("001", todUnits(10, 0, 2))}, "001", true},
     };
@@ -171,7 +173,8 @@ TEST_F(SyncTest, WhichWaitingLineIsJudged) {
 }
 
 TEST_F(SyncTest, RecordedTimyRunSynchronisesOnItsFirstStart) {
-    const std::string run = test::TempDir::readFile(std::string(VEXAL_SHARED_FIXTURE_DIR) + "/timers/alge-timy-run.txt");
+    const std::string run =
+        test::TempDir::readFile(std::string(VEXAL_SHARED_FIXTURE_DIR) + "/timers/alge-timy-run.txt");
     ASSERT_FALSE(run.empty());
     // The bib entries and the first start, as they came in one burst.
     const std::size_t end = run.find(" 0002 C0");
@@ -359,7 +362,8 @@ TEST_F(SyncTest, PulseTestShowsEveryPulsesChannelAndTime) {
 }
 
 TEST_F(SyncTest, PulseTestOverTheRecordedTimyRun) {
-    const std::string run = test::TempDir::readFile(std::string(VEXAL_SHARED_FIXTURE_DIR) + "/timers/alge-timy-run.txt");
+    const std::string run =
+        test::TempDir::readFile(std::string(VEXAL_SHARED_FIXTURE_DIR) + "/timers/alge-timy-run.txt");
     ASSERT_TRUE(pulses.Load());
     // Line by line, as the operator fires them; the first pulses of the run.
     int shown = 0;

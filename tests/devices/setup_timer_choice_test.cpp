@@ -47,7 +47,9 @@ protected:
     }
 
     std::string fileBytes() { return test::TempDir::readFile(race.RaceFilePath); }
-    std::string fileText(int offset, int width) { return fileBytes().substr(static_cast<std::size_t>(offset), static_cast<std::size_t>(width)); }
+    std::string fileText(int offset, int width) {
+        return fileBytes().substr(static_cast<std::size_t>(offset), static_cast<std::size_t>(width));
+    }
     int fileInt(int offset) {
         const std::string b = fileBytes();
         return static_cast<std::int16_t>(static_cast<unsigned char>(b[static_cast<std::size_t>(offset)]) |
@@ -120,9 +122,12 @@ TEST_F(TimerChoiceTest, DeviceAddressMustBeOnThePcsNetwork) {
         std::string address, pc;
         bool allowed;
     } cases[] = {
-        {"192.168.1.20", "192.168.1.10", true},  {"192.168.1.10", "192.168.1.10", false},
-        {"192.168.1.", "192.168.1.10", false},   {"10.0.0.5", "192.168.1.10", false},
-        {"192.168.10.5", "192.168.1.10", false}, {"10.0.0.5", "", true},
+        {"192.168.1.20", "192.168.1.10", true},
+        {"192.168.1.10", "192.168.1.10", false},
+        {"192.168.1.", "192.168.1.10", false},
+        {"10.0.0.5", "192.168.1.10", false},
+        {"192.168.10.5", "192.168.1.10", false},
+        {"10.0.0.5", "", true},
         {"", "", false},
     };
     for (const auto& c : cases) {
@@ -215,8 +220,8 @@ TEST_F(TimerChoiceTest, EveryListedModelLandsInTheRaceFile) {
         EXPECT_EQ(fileInt(83), row.fracLen);
         EXPECT_EQ(fileInt(87), row.eol);
         EXPECT_EQ(fileInt(89), row.lineLen);
-        EXPECT_EQ(TrimStr(race.TimerCommSettings), "COM3: " + std::to_string(row.baud) + ",N," +
-                                                        std::to_string(row.dataBits) + ",1");
+        EXPECT_EQ(TrimStr(race.TimerCommSettings),
+                  "COM3: " + std::to_string(row.baud) + ",N," + std::to_string(row.dataBits) + ",1");
     }
 }
 
@@ -349,7 +354,7 @@ TEST_F(TimerChoiceTest, CancelledLinkChangesNothing) {
 }
 
 TEST_F(TimerChoiceTest, UnlistedTimerOverSerialTakesTheSerialSettings) {
-    ui.buttonAnswers = {2};         // RS232
+    ui.buttonAnswers = {2};  // RS232
     ui.listAnswers = {"COM3"};
     std::string protocol;
     setup.hooks.showComSettings = [&](ComSettingsForm& form) {
