@@ -289,10 +289,14 @@ TEST_F(ChannelsTest, LengthTexts) {
 // ---- ConfigTimer and frmTimerCfgPar ----
 
 TEST_F(ChannelsTest, ConfigTimerOpensTheIndividualForm) {
+    bool menuUp = true;
+    setup.hooks.menuActive = [&] { return menuUp; };
+    setup.hooks.unloadMainMenu = [&] { menuUp = false; };
     bool shown = false;
     setup.hooks.showTimerConfig = [&](TimerConfigForm&) { shown = true; };
     EXPECT_TRUE(setup.ConfigTimer());
     EXPECT_TRUE(shown);
+    EXPECT_FALSE(menuUp);  // the form takes the main menu's place
     EXPECT_EQ(race.StartTrigger, "Y");
     EXPECT_TRUE(ui.shown.empty());
 }

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -323,6 +324,20 @@ TEST_F(SyncCopyTest, RefusesFilesThatAreNoCurrentRaceFile) {
     // The question, then one refusal for each file.
     EXPECT_EQ(messages().size(), 3u);
     EXPECT_EQ(closes, 1);
+}
+
+TEST_F(SyncCopyTest, OlderRaceFileIsUpgradedFirst) {
+    std::string older = test::TempDir::readFile(other.RaceFilePath);
+    older.replace(1276, 4, "V009");
+    test::TempDir::writeFile(other.RaceFilePath, older);
+    ui.buttonAnswers = {1};
+    picks = {other.RaceFilePath};
+    sync.Exit();
+    const std::string after = test::TempDir::readFile(other.RaceFilePath);
+    EXPECT_EQ(after.substr(1276, 4), "V010");
+    EXPECT_EQ(after.substr(147, 16), bytes().substr(147, 16));
+    EXPECT_TRUE(std::filesystem::exists(raceSiblingPath(other.RaceFilePath, "V009")));
+    EXPECT_EQ(messages().back(), "Syncronization has been moved to file < ladies.cfg >");
 }
 
 TEST_F(SyncCopyTest, DeclinedCopyWritesNothing) {

@@ -381,6 +381,25 @@ TEST_F(TimerChoiceTest, UnlistedTimerOverSerialTakesTheSerialSettings) {
     EXPECT_EQ(race.TimerCommSettings, "COM3: 9600,N,8,1");
 }
 
+TEST_F(TimerChoiceTest, UnlistedTimerOverTcpSkipsTheSerialSettings) {
+    ui.buttonAnswers = {1};  // TCPIP
+    ui.inputAnswers = {{1, "192.168.1.30"}, {1, "7010"}};
+    int serialForms = 0;
+    setup.hooks.showComSettings = [&](ComSettingsForm&) { ++serialForms; };
+    std::string protocol;
+    setup.hooks.unlistedTimerForm = [&](const std::string& p) {
+        protocol = p;
+        return true;
+    };
+    setup.TimerChoice(caption(2467), 0);
+    EXPECT_EQ(serialForms, 0);
+    EXPECT_EQ(protocol, "TCPIP");
+    EXPECT_EQ(fileText(0, 5), "OTHER");
+    EXPECT_EQ(fileText(7, 5), "TCPIP");
+    EXPECT_EQ(fileText(12, 15), "192.168.1.30   ");
+    EXPECT_EQ(fileText(27, 5), "7010 ");
+}
+
 TEST_F(TimerChoiceTest, UnlistedTimerLeftHalfWayStoresNothing) {
     // Without the layout form the choice cannot complete: the operator is told.
     ui.buttonAnswers = {2};

@@ -279,7 +279,21 @@ void frmTimerConfig::applyFocusRequest() {
 }
 
 void frmTimerConfig::okClicked() {
-    if (focused_ >= 0) lostFocus(focused_);
+    if (focused_ >= 0) {
+        // The field being left is judged first; a refusal there keeps the
+        // form open with the focus where the rules put it.
+        const int field = focused_;
+        focused_ = -1;
+        if (field >= LenFocus)
+            form_.trapLenLostFocus(field - LenFocus);
+        else
+            form_.channelLostFocus(field);
+        syncFromForm();
+        if (form_.focusRequest >= 0) {
+            applyFocusRequest();
+            return;
+        }
+    }
     const bool stored = form_.Okay();
     if (!stored) {
         syncFromForm();

@@ -32,6 +32,7 @@
 #include "devices/timer_catalogue.h"
 #include "devices/timer_choice.h"
 #include "devices/ui/frm_choice_panels.h"
+#include "devices/ui/frm_com_settings.h"
 #include "devices/ui/frm_sync_timer.h"
 #include "devices/ui/frm_timer_cfg_par.h"
 #include "devices/ui/frm_timer_config.h"
@@ -328,6 +329,54 @@ TEST_F(SetupWindowsTest, PulseTestOverATcpTimer) {
     setup.TimerChoice(StripHotKeys(texts.ResText(2468)), 0);
     EXPECT_TRUE(shown);
     EXPECT_FALSE(setup.pulseTest.PulseTestMode);
+}
+
+TEST_F(SetupWindowsTest, ChannelFormRefusesAndCancels) {
+    ASSERT_TRUE(setup.ConfigTimer());
+    frmTimerConfig* form = windows.timerConfig();
+    ASSERT_NE(form, nullptr);
+    QApplication::setActiveWindow(form);
+    type(form->Channel(0), QStringLiteral("c0"));
+    type(form->Channel(6), QStringLiteral("c0"));
+    // Okay while the duplicate field still has the focus: refused there.
+    form->cmdOkay()->click();
+    ASSERT_FALSE(ui.ofKind("button").empty());
+    EXPECT_EQ(ui.ofKind("button").back().text, "Duplicate Channel Names Not Allowed -- Please Change");
+    EXPECT_EQ(menus, 0);
+    EXPECT_TRUE(form->isVisible());
+    // Escape in a field is Cancel: nothing stored, the main menu back.
+    form->Channel(6)->setFocus(Qt::TabFocusReason);
+    pressKey(form->Channel(6), Qt::Key_Escape);
+    EXPECT_EQ(menus, 1);
+    EXPECT_EQ(saved().ChannelCodes[kChanStart], "   ");
+    EXPECT_TRUE(waitFor([&] { return windows.timerConfig() == nullptr; }));
+}
+
+TEST_F(SetupWindowsTest, SerialSettingsFormWritesThePickedValues) {
+    if (!pty()) GTEST_SKIP() << "no socat pty pair";
+    ComSettingsForm& rules = setup.comSettings;
+    rules.ComSettingsDevice = "Display";
+    race.DspBoard.Baud = "2400";
+    ASSERT_TRUE(rules.Load());
+    frmComSettings form(rules, texts);
+    EXPECT_EQ(form.windowTitle(), QStringLiteral("Comm Settings for Display"));
+    EXPECT_EQ(form.list(1)->currentText(), QStringLiteral("  2400"));
+    EXPECT_EQ(form.list(0)->currentIndex(), -1);
+    const int com3 = form.list(0)->findText(QStringLiteral("COM3"));
+    ASSERT_GE(com3, 0);
+    form.show();
+    for (int k : {0, 1}) {
+        form.list(k)->setFocus(Qt::TabFocusReason);
+        QApplication::processEvents();
+        form.list(k)->setCurrentIndex(k == 0 ? com3 : 6);
+    }
+    form.cmdOkay()->setFocus(Qt::TabFocusReason);
+    QApplication::processEvents();
+    form.cmdOkay()->click();
+    EXPECT_TRUE(rules.ComSettingsOk);
+    EXPECT_EQ(race.DspBoard.ComPort, "COM3");
+    EXPECT_EQ(race.DspBoard.Baud, "9600");
+    EXPECT_EQ(race.DspBoard.Settings.rfind("COM3: 9600,", 0), 0u);
 }
 
 TEST_F(SetupWindowsTest, ParallelChannelsFormShowsTheTriggerBanner) {
