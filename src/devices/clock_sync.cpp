@@ -137,9 +137,20 @@ bool ClockSync::Load() {
     return true;
 }
 
+bool ClockSync::poll() {
+    if (!SyncPulseMode || !bytesWaiting()) return false;
+    ReceiveSyncPulse();
+    pendingSeen_ = devices_.pendingBytes(timerLink());
+    return true;
+}
+
 bool ClockSync::bytesWaiting() {
     Link& link = timerLink();
-    return devices_.pendingBytes(link) > 0 || link.waitForBytes(0) || keyboardPulseReady_;
+    const bool arrived = link.waitForBytes(0);
+    const std::size_t pending = devices_.pendingBytes(link);
+    const bool unseen = pending > 0 && pending != pendingSeen_;
+    pendingSeen_ = pending;
+    return arrived || unseen || keyboardPulseReady_;
 }
 
 void ClockSync::ReceiveSyncPulse() {

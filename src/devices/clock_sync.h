@@ -84,8 +84,12 @@ public:
     bool Load();
     // Reads what the timer sent and synchronises on a pulse of SyncChannel.
     void ReceiveSyncPulse();
-    // Whether bytes wait on the timer link (the window polls this).
+    // Whether the timer sent something not yet looked at (the window polls
+    // this). The unfinished rest of a line counts once, not on every poll.
     bool bytesWaiting();
+    // One poll of the window's timer: reads and shows what the timer sent,
+    // if anything; true when it did.
+    bool poll();
     // A key on the window: Esc closes it; Ctrl+Alt+S / F make a pulse from the PC clock.
     void keyDown(int keyCode);
     // The exit button: offers to copy the synchronisation into another race
@@ -112,6 +116,7 @@ private:
     bool keyboardPulseReady_ = false;
     double keyboardPulseAt_ = 0;
     bool loaded_ = false;
+    std::size_t pendingSeen_ = 0;  // bytes of an unfinished line already looked at
 };
 
 // Reads the waiting timer lines through read() and returns the one the model

@@ -41,9 +41,20 @@ bool PulseTest::Load() {
     return true;
 }
 
+bool PulseTest::poll() {
+    if (!PulseTestMode || !bytesWaiting()) return false;
+    TestTimerPulse();
+    pendingSeen_ = devices_.pendingBytes(timerLink());
+    return true;
+}
+
 bool PulseTest::bytesWaiting() {
     Link& link = timerLink();
-    return devices_.pendingBytes(link) > 0 || link.waitForBytes(0);
+    const bool arrived = link.waitForBytes(0);
+    const std::size_t pending = devices_.pendingBytes(link);
+    const bool unseen = pending > 0 && pending != pendingSeen_;
+    pendingSeen_ = pending;
+    return arrived || unseen;
 }
 
 std::string PulseTest::readLine() {

@@ -42,7 +42,12 @@ public:
     // Opens the timer link; false when it cannot be opened (the window closes).
     bool Load();
     void TestTimerPulse();
+    // Whether the timer sent something not yet looked at (the window polls
+    // this). The unfinished rest of a line counts once, not on every poll.
     bool bytesWaiting();
+    // One poll of the window's timer: reads and shows what the timer sent,
+    // if anything; true when it did.
+    bool poll();
     // Esc closes the window; Alt asks for a test message to send over TCP.
     void keyDown(int keyCode);
     void Unload();
@@ -60,6 +65,7 @@ private:
     Boxes& boxes_;
     Clock& clock_;
     bool loaded_ = false;
+    std::size_t pendingSeen_ = 0;  // bytes of an unfinished line already looked at
 };
 
 }  // namespace vexal

@@ -401,6 +401,32 @@ TEST_F(SyncTest, PulseTestOverTheRecordedTimyRun) {
     EXPECT_EQ(shown, 7);
 }
 
+TEST_F(SyncTest, UnfinishedLineIsLookedAtOnceNotOnEveryPoll) {
+    ASSERT_TRUE(pulses.Load());
+    EXPECT_FALSE(pulses.poll());
+    serial.deliver(" 0001 C0  10:04");  // the rest of the line is still on its way
+    const auto before = clock.monotonic;
+    EXPECT_TRUE(pulses.poll());
+    EXPECT_GE(clock.monotonic - before, 750);  // three quarter-second waits for the rest
+    const auto after = clock.monotonic;
+    EXPECT_FALSE(pulses.poll());
+    EXPECT_FALSE(pulses.poll());
+    EXPECT_LT(clock.monotonic - after, 100);
+    serial.deliver(":55.6513 00\r");
+    EXPECT_TRUE(pulses.poll());
+    EXPECT_EQ(pulses.timeOfDay, "10:04:55.6513");
+
+    // The synchronisation window polls the same way.
+    pulses.Unload();
+    ASSERT_TRUE(open());
+    serial.deliver(" 0001 C0  10:04");
+    EXPECT_TRUE(sync.poll());
+    EXPECT_FALSE(sync.poll());
+    serial.deliver(":55.6513 00\r");
+    EXPECT_TRUE(sync.poll());
+    EXPECT_DOUBLE_EQ(race.SyncOffset, 36295.6513);
+}
+
 TEST_F(SyncTest, PulseTestPassesStatusLinesAndCutsLongLines) {
     useModel("S4232");
     ASSERT_TRUE(pulses.Load());

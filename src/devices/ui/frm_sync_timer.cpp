@@ -67,8 +67,7 @@ void frmSyncTimer::syncFromRules() {
 }
 
 void frmSyncTimer::poll() {
-    if (!sync_.SyncPulseMode) return;
-    if (sync_.bytesWaiting()) sync_.ReceiveSyncPulse();
+    sync_.poll();
 }
 
 void frmSyncTimer::keyPressEvent(QKeyEvent* event) {

@@ -82,9 +82,7 @@ void frmTimerTst::syncFromRules() {
 }
 
 void frmTimerTst::poll() {
-    if (!test_.PulseTestMode) return;
-    if (test_.bytesWaiting()) test_.TestTimerPulse();
-    syncFromRules();
+    if (test_.poll()) syncFromRules();
 }
 
 void frmTimerTst::keyPressEvent(QKeyEvent* event) {
