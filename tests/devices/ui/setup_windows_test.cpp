@@ -59,11 +59,12 @@ namespace {
 using test::TimerSimulator;
 using test::todUnits;
 
-// Widgets need the full application object; made before any test
-// environment runs so that no plain core application is made first.
+// Widgets need the full application object. It is made in the first
+// environment's set-up, ahead of any environment that would make a plain
+// core application, and only when tests run (not when they are listed).
 class WidgetApp : public ::testing::Environment {
 public:
-    WidgetApp() {
+    void SetUp() override {
         if (QCoreApplication::instance()) return;
         if (qgetenv("QT_QPA_PLATFORM").isEmpty()) qputenv("QT_QPA_PLATFORM", "offscreen");
         static int argc = 1;
@@ -76,7 +77,11 @@ public:
 private:
     std::unique_ptr<QApplication> app_;
 };
-const auto* const widgetApp = ::testing::AddGlobalTestEnvironment(new WidgetApp);
+struct RegisterWidgetApp {
+    RegisterWidgetApp() { ::testing::AddGlobalTestEnvironment(new WidgetApp); }
+};
+// Registered before the environments of the other test files.
+__attribute__((init_priority(101))) const RegisterWidgetApp registerWidgetApp;
 
 // Caps for a test that would otherwise hang, not speed goals.
 constexpr int CapMs = 5000;
