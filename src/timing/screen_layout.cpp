@@ -32,7 +32,13 @@ public:
     Colour panel(Course c) const { return c == Course::Blue ? g_.BlueBackColour : g_.RedBackColour; }
     const char* zone(Course c) const { return c == Course::Blue ? "BLU" : "RED"; }
     PanelRows& p(Course c) { return rows_.panel[static_cast<std::size_t>(courseIndex(c))]; }
-    std::string text(int id) { return id > 0 ? t_.ResText(id) : (id == 0 ? std::string(8, ' ') : std::string()); }
+    std::string text(int id) {
+        if (id <= 0) return id == 0 ? std::string(8, ' ') : std::string();
+        // The intermediate titles run "INTER 1" (5019) to "INTER 5" (5023);
+        // a text set that lacks the middle ones still names every point.
+        if (id > 5019 && id < 5023 && !t_.hasText(id)) return "INTER " + std::to_string(id - 5018);
+        return t_.ResText(id);
+    }
 
     // One on-course row: title, racer text and running time.
     void addCourseRow(Course c, int r, int row, int titleId) {

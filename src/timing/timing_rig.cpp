@@ -4,7 +4,7 @@
 
 namespace vexal {
 
-TimingRig::TimingRig(UiPort& ui_, ReplayClock& clock_, TimingServices* services)
+TimingRig::TimingRig(UiPort& ui_, ReplayClock& clock_, TimingServices* services, Link* timerSocket, EventPump* pump)
     : ui(ui_),
       clock(clock_),
       texts(ui_, store),
@@ -17,7 +17,8 @@ TimingRig::TimingRig(UiPort& ui_, ReplayClock& clock_, TimingServices* services)
       matrixLink(clock_),
       boards(race),
       notices(boxes),
-      devices(DeviceLinks{timerLink, timerLink, displayLink, matrixLink}, race, boards, clock_, clock_, notices),
+      devices(DeviceLinks{timerLink, timerSocket ? *timerSocket : timerLink, displayLink, matrixLink}, race, boards,
+              clock_, pump ? *pump : clock_, notices),
       host([this](bool) { session.Unload(); }),
       session(TimingParts{race, ranking, gate, pulses, loop, devices, boxes, texts, clock_, host,
                           services ? *services : ownServices, TimingCommand}) {

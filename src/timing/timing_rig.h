@@ -66,7 +66,11 @@ private:
 
 class TimingRig {
 public:
-    TimingRig(UiPort& ui, ReplayClock& clock, TimingServices* services = nullptr);
+    // timerSocket: the timer's TCP link (default the replay link, which then
+    // stands for the serial port too); pump: what runs events during device
+    // waits (default the replay clock's step).
+    TimingRig(UiPort& ui, ReplayClock& clock, TimingServices* services = nullptr, Link* timerSocket = nullptr,
+              EventPump* pump = nullptr);
 
     UiPort& ui;
     ReplayClock& clock;

@@ -65,6 +65,8 @@ TEST_P(ScreenDump, AtTimingStartAndAfterAFewPulses) {
     race.clock.setMsOfDay((10 * 3600 + 3 * 60 + 5) * 1000);
     race.tick();
     expectGolden(std::string(c.name) + "-pulses", race.session.grid.dumpText());
+    // Every text the screen shows exists: no missing-text box came up.
+    EXPECT_TRUE(race.ui.ofKind("plain").empty()) << race.ui.ofKind("plain").front().text;
 }
 
 INSTANTIATE_TEST_SUITE_P(Races, ScreenDump,

@@ -1,0 +1,165 @@
+#include "timing/finish_rows.h"
+
+#include <cmath>
+
+#include "common/text_routines.h"
+#include "common/time_routines.h"
+#include "ranking/ranking.h"
+#include "ranking/time_arithmetic.h"
+
+namespace vexal {
+
+namespace {
+
+std::int64_t units(double seconds) {
+    return std::llround(seconds * 100000);
+}
+
+// A run that did not take place is not flagged.
+bool noRun(const std::string& runText) {
+    const std::string t = TrimStr(runText);
+    return t == "DNS" || t == "DNF";
+}
+
+}  // namespace
+
+void FinishRows::paintRow(Course course, int r, NewestFinisher* newest) {
+    const bool blue = course == Course::Blue;
+    const std::size_t ci = static_cast<std::size_t>(courseIndex(course));
+    const char* zone = blue ? "BLU" : "RED";
+    RaceSettings& race = p_.race;
+    CourseTables& t = p_.ranking.tables(course);
+    const OnCourseEntry& e = t.LastFinishers[static_cast<std::size_t>(r)];
+    const auto& cells = p_.rows.panel[ci].FinishRows[static_cast<std::size_t>(r)];
+    const std::string trigger = TrimStr(race.StartTrigger);
+    const bool parallelStart = trigger == "S" || trigger == "T";
+
+    const Colour base = kFinishRowColour[static_cast<std::size_t>(r)];
+    Colour racerFore = colour::Black;
+    Colour racerBack = base;
+    Colour timeFore = colour::WindowText;
+    Colour timeBack = blue ? p_.grid.BlueBackColour : p_.grid.RedBackColour;
+    std::string title = p_.texts.ResText(5024 + r);
+    if (newest) *newest = NewestFinisher{};
+
+    if (!TrimStr(e.RacerText).empty()) {
+        timeFore = racerFore;
+        timeBack = racerBack;
+        const double secs = TimeToSecs(e.RunText);
+        const std::int64_t tu = units(secs);
+        const BestTimes& best = race.best(course);
+        for (std::size_t n = 1; n <= 3; ++n) {
+            if (tu == units(best.BestTime[n]) && !parallelStart) racerBack = timeBack = kBestColour[n];
+        }
+        const std::int64_t minOn = units(race.MinOnCourse);
+        if (r == 3 || trigger == "Y") {
+            if (tu < minOn || (r == 1 && tu > units(race.MaxOnCourse))) {
+                racerBack = timeBack = colour::Red;
+                timeFore = racerFore;
+            }
+            if (tu < minOn && noRun(e.RunText)) {
+                racerFore = timeFore = colour::Black;
+                racerBack = timeBack = base;
+            }
+            if (r == 1) {
+                int& alarms = p_.FinishAlarmCount[ci];
+                if (tu < minOn) {
+                    if (alarms < 2) {
+                        if (!noRun(e.RunText) && p_.playSound) p_.playSound("Windows XP Critical Stop");
+                        ++alarms;
+                    }
+                } else {
+                    alarms = 0;
+                }
+            }
+        }
+        if (r == 1 && trigger != "Y") {
+            int second = 0;
+            if (p_.ops.ParallelWinner(blue ? "BLU" : "RED", second)) racerBack = timeBack = kBestColour[1];
+            p_.FinishAlarmCount[ci] = 0;
+        }
+
+        const std::string bibText = TrimStr(e.RacerText.substr(0, 4));
+        int category = 0;
+        const std::string display = p_.ranking.RowBibText(e.RacerText.substr(0, 4), category);
+        std::string rankText;
+        if (!bibText.empty()) {
+            const int bib = static_cast<int>(LeadingNumber(bibText));
+            const FinishRankTable& ranks = p_.ranking.finishRanks(course);
+            const int rank =
+                bib >= 0 && bib < FinishRankTable::kBibs ? ranks.RCRRANK[static_cast<std::size_t>(bib)] : 0;
+            if (race.DualType < 2 && category == race.CurCat[ci] && rank > 0 &&
+                rank < static_cast<int>(ranks.RCRTME.size()) && ranks.RCRTME[static_cast<std::size_t>(rank)] < 90000) {
+                rankText = std::to_string(rank);
+                title = "RNK " + (rankText + "   ").substr(0, 3);
+            }
+            if (newest) {
+                newest->found = true;
+                newest->bib = bib;
+                newest->bibText = bibText;
+                newest->displayBib = display;
+                newest->category = category;
+                newest->rankText = rankText;
+                newest->runText = TrimStr(e.RunText);
+                if (bib >= 1 && bib <= kMaxBib) newest->racer = p_.ranking.readRacer(bib);
+            }
+        }
+    }
+
+    p_.grid.write(cells[0], title, colour::WindowText, colour::WindowBack, 0, zone);
+    p_.grid.WriteTimingLabel(cells[1], e.RacerText, racerFore, racerBack, r == 1 ? -1 : 0, zone);
+
+    if (r == 1 && race.CurRun == 2) {
+        // A run-2 total moves on one place a tick: new, then beside the
+        // newest finisher, then beside the one before him.
+        p_.loop.FinisherTotalText2[ci] = p_.loop.FinisherTotalText1[ci];
+        p_.loop.FinisherTotalText1[ci] = p_.loop.LastTotalText[ci];
+        p_.loop.LastTotalText[ci].clear();
+    }
+
+    Colour back = timeBack;
+    if (race.CurRun == 2) {
+        p_.grid.write(cells[4], TotalTime("RN1", e.Run1Text, "", race), colour::WindowText, colour::WindowBack, -1,
+                      zone);
+        p_.grid.WriteTimingLabel(cells[5], TotalTime("RN2", e.RunText, "", race), timeFore, back, -1, zone);
+        back = timeBack;
+        p_.grid.WriteTimingLabel(cells[6], TotalTime("TOT", e.Run1Text, e.RunText, race), timeFore, back, -1, zone);
+    } else {
+        p_.grid.WriteTimingLabel(cells[4], TotalTime("RN1", e.RunText, "", race), timeFore, back, -1, zone);
+        p_.grid.write(cells[5], "", colour::WindowText, colour::WindowBack, r == 1 ? 0 : -1, zone);
+        back = timeBack;
+        p_.grid.WriteTimingLabel(cells[6], TotalTime("TOT", e.RunText, "", race), timeFore, back, -1, zone);
+    }
+    if (race.TrapDistance[6] > 0 && cells[3] != 0) {
+        back = timeBack;
+        p_.grid.WriteTimingLabel(cells[3], TrimStr(e.Speed[6]), timeFore, back, -1, zone);
+    }
+}
+
+void FinishRows::paintPulseRows(Course course) {
+    const std::size_t ci = static_cast<std::size_t>(courseIndex(course));
+    const char* zone = course == Course::Blue ? "BLU" : "RED";
+    const PanelRows& pr = p_.rows.panel[ci];
+    const int count = p_.stacks.PulseStackCount[ci];
+    Colour fore = colour::WindowText;
+    Colour back = colour::WindowBack;
+    std::string title = p_.texts.ResText(5028);
+    if (count > 0) {
+        title += " < " + std::to_string(count) + " >";
+        fore = colour::Yellow;
+        back = colour::Red;
+    }
+    p_.grid.write(pr.PulseTitle, title, colour::WindowText, colour::WindowBack, 0, zone);
+    const int shown = std::min<int>(p_.rows.StackRows, static_cast<int>(pr.PulseRows.size()) - 1);
+    for (int i = 1; i <= shown; ++i) {
+        std::string text;
+        if (i <= count) {
+            text = p_.stacks.PulseStack[ci][static_cast<std::size_t>(i)].substr(0, 40);
+            text.resize(40, ' ');
+        }
+        Colour b = back;
+        p_.grid.WriteTimingLabel(pr.PulseRows[static_cast<std::size_t>(i)], text, fore, b, -1, zone);
+    }
+}
+
+}  // namespace vexal

@@ -1,0 +1,70 @@
+#pragma once
+// The lower part of each course panel, repainted every tick: the newest
+// finishers with their run, total and rank, coloured by how the run compares
+// with the course's best times and the expected time on course, and the
+// finish pulses waiting on the course's stack. Row 1 also sounds the alarm
+// for an implausibly short run and tells the board and live output who the
+// newest finisher is.
+
+#include <array>
+#include <functional>
+#include <string>
+
+#include "courses/course.h"
+#include "courses/course_operations.h"
+#include "courses/pulse_ports.h"
+#include "racefiles/race_settings.h"
+#include "racefiles/racer_rec.h"
+#include "timing/pulse_stacks.h"
+#include "timing/screen_layout.h"
+#include "timing/timing_grid.h"
+
+namespace vexal {
+
+class Ranking;
+
+// Base colours of finish rows 1..3 and the best-time colours 1..3.
+inline constexpr std::array<Colour, 4> kFinishRowColour{0, colour::LightCyan, colour::TitleBlue, colour::LightViolet};
+inline constexpr std::array<Colour, 4> kBestColour{0, colour::LightGreen, colour::LightYellow, colour::LightOrange};
+
+// What finish row 1 worked out about a course's newest finisher.
+struct NewestFinisher {
+    bool found = false;      // false: the finish list is empty
+    int bib = 0;             // record number
+    std::string bibText;     // trimmed first 4 characters of the racer text
+    std::string displayBib;  // as the board shows it
+    int category = 0;        // of his record
+    std::string rankText;    // his rank without blanks; "" when none was worked out
+    std::string runText;     // trimmed run text of his entry
+    RacerRec racer;          // his record as read this tick
+};
+
+struct FinishRowParts {
+    TimingGrid& grid;
+    const ScreenRows& rows;
+    RaceSettings& race;
+    Ranking& ranking;
+    PulseLoopState& loop;
+    CourseOps& ops;
+    const PulseStacks& stacks;
+    const Texts& texts;
+    // The ticks on which each course's too-short alarm has sounded.
+    std::array<int, 2>& FinishAlarmCount;
+    // A named sound; enabled is the sound switch.
+    std::function<void(const std::string& name)> playSound;
+};
+
+class FinishRows {
+public:
+    explicit FinishRows(FinishRowParts parts) : p_(std::move(parts)) {}
+
+    // Paints finish row r (1..3) of the course. Row 1 fills newest.
+    void paintRow(Course course, int r, NewestFinisher* newest = nullptr);
+    // Paints the course's unassigned pulse title and rows.
+    void paintPulseRows(Course course);
+
+private:
+    FinishRowParts p_;
+};
+
+}  // namespace vexal

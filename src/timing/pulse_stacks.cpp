@@ -1,0 +1,176 @@
+#include "timing/pulse_stacks.h"
+
+#include "common/text_routines.h"
+#include "ranking/ranking.h"
+
+namespace vexal {
+
+namespace {
+
+std::string stackLine(const std::string& line) {
+    std::string out = line.substr(0, std::min<std::size_t>(line.size(), kStackLineWidth));
+    out.resize(kStackLineWidth, ' ');
+    return out;
+}
+
+std::string rtrim(std::string s) {
+    while (!s.empty() && s.back() == ' ') s.pop_back();
+    return s;
+}
+
+Course other(Course c) {
+    return c == Course::Blue ? Course::Red : Course::Blue;
+}
+
+std::size_t idx(Course c) {
+    return static_cast<std::size_t>(courseIndex(c));
+}
+
+}  // namespace
+
+// ---- The stacks ----
+
+void PulseStacks::push(Course course, std::string& line) {
+    if (TrimStr(line).empty()) return;
+    auto& stack = PulseStack[idx(course)];
+    int& count = PulseStackCount[idx(course)];
+    if (count + 1 <= kStackSize) ++count;
+    for (int i = count; i >= 2; --i) stack[static_cast<std::size_t>(i)] = stack[static_cast<std::size_t>(i - 1)];
+    stack[1] = stackLine(line);
+    line.clear();
+}
+
+void PulseStacks::ClearStack(Course course, const std::string& line) {
+    auto& stack = PulseStack[idx(course)];
+    int& count = PulseStackCount[idx(course)];
+    const std::string wanted = TrimStr(line);
+    for (int i = 1; i <= count; ++i) {
+        if (TrimStr(stack[static_cast<std::size_t>(i)]) != wanted) continue;
+        for (int j = i; j < count; ++j) stack[static_cast<std::size_t>(j)] = stack[static_cast<std::size_t>(j + 1)];
+        --count;
+        return;
+    }
+}
+
+std::vector<std::string> PulseStacks::lines(Course course) const {
+    std::vector<std::string> out;
+    const auto& stack = PulseStack[idx(course)];
+    for (int i = 1; i <= PulseStackCount[idx(course)]; ++i) out.push_back(rtrim(stack[static_cast<std::size_t>(i)]));
+    return out;
+}
+
+// ---- Giving a stacked line to a racer ----
+
+bool StackAssignment::yes(const std::string& prompt) {
+    const std::string yesText = text(textid::Yes);
+    return p_.boxes.QueryButtons(prompt, text(textid::QueryTitle), yesText) == yesText;
+}
+
+bool StackAssignment::AssignStackPulse(Course course, int bib, const std::string& chosen, std::string& lineInHand,
+                                       RunLogLines& runLines) {
+    const bool blue = course == Course::Blue;
+    const std::size_t ci = idx(course);
+    RaceSettings& race = p_.race;
+    CourseTables& t = p_.ranking.tables(course);
+    const int last = t.IntCount;
+    const std::size_t lastS = static_cast<std::size_t>(last);
+    const std::string bibText = std::to_string(bib);
+    bool displaced = false;
+    OnCourseEntry setAside;
+    auto setAsideIfFull = [&] {
+        if (t.OnCourseCount[lastS] < t.MaxPerSection) return;
+        setAside = t.CourseTable[lastS][static_cast<std::size_t>(t.OnCourseCount[lastS])];
+        t.CourseTable[lastS][static_cast<std::size_t>(t.OnCourseCount[lastS])] = t.blankEntry();
+        --t.OnCourseCount[lastS];
+        displaced = true;
+    };
+    std::string oldLine;
+
+    int section = 0, slot = 0;
+    if (t.ONCOURSE(bib, section, slot, OnCourseOp::Check) > 0) {
+        // He becomes the racer the finish expects next: the last slot of the
+        // last section.
+        if (!(section == last && slot == t.OnCourseCount[lastS])) {
+            const OnCourseEntry entry =
+                t.CourseTable[static_cast<std::size_t>(section)][static_cast<std::size_t>(slot)];
+            t.ONCOURSE(bib, section, slot, OnCourseOp::Remove);
+            setAsideIfFull();
+            ++t.OnCourseCount[lastS];
+            t.CourseTable[lastS][static_cast<std::size_t>(t.OnCourseCount[lastS])] = entry;
+        }
+    } else {
+        const RacerRec racer = p_.ranking.readRacer(bib);
+        if (race.DualType > 0 && p_.ranking.tables(other(course)).ONCOURSE(bib, OnCourseOp::Check) > 0) {
+            const std::string q = chosen + "\r\n\r\n" + replacePlaceholder(text(blue ? 3304 : 3404), "XrrrX", bibText);
+            if (yes(q)) {
+                if (AssignStackPulse(other(course), bib, chosen, lineInHand, runLines)) {
+                    p_.stacks.ClearStack(course, chosen);
+                    lineInHand.clear();
+                    return false;
+                }
+            }
+        }
+        if (racer.FinFlg < race.CurRun) {
+            p_.boxes.ShowMsg(40);
+            lineInHand.clear();
+            return false;
+        }
+        int& count = p_.LastFinishersCount[ci];
+        int n = 0;
+        for (int i = 1; i <= std::min(count, kLastFinishersSize); ++i) {
+            if (firstNumberIn(t.LastFinishers[static_cast<std::size_t>(i)].RacerText) == bib) {
+                n = i;
+                break;
+            }
+        }
+        if (n == 0) {
+            p_.boxes.ShowMsg(41);
+            lineInHand.clear();
+            return false;
+        }
+        // His old finish is undone; its line may go on the other course's stack.
+        oldLine =
+            p_.pulses.BuildPulseLine(blue ? "FINISH RED" : "FINISH BLUE", race.CurRun == 2 ? racer.F2Tod : racer.F1Tod);
+        setAsideIfFull();
+        ++t.OnCourseCount[lastS];
+        const OnCourseEntry& done = t.LastFinishers[static_cast<std::size_t>(n)];
+        OnCourseEntry& back = t.CourseTable[lastS][static_cast<std::size_t>(t.OnCourseCount[lastS])];
+        back = done;
+        p_.ops.RemoveFromLastFinishers(course, bibText, count);
+        std::string mode = "FINI";
+        p_.ops.UpdateBestAndRank(course, bibText, mode);
+    }
+
+    p_.pulses.logLine(replacePlaceholder(text(3225), "XbbbX", bibText));
+
+    int& armed = p_.loop.FinishArmed[ci];
+    const int wasArmed = armed;
+    armed = -1;
+    p_.loop.ForcePulse = -1;
+    std::string line = chosen + "\n";
+    lineInHand = p_.pulses.FinishRacer(course, line, p_.LastFinishersCount[ci], p_.LastFinishTime[ci],
+                                       p_.UnassignedLine[ci], runLines);
+    armed = wasArmed;
+    p_.pulses.LogRunLines(chosen + "\n", runLines);
+
+    if (displaced) {
+        ++t.OnCourseCount[lastS];
+        t.CourseTable[lastS][static_cast<std::size_t>(t.OnCourseCount[lastS])] = setAside;
+    }
+    p_.stacks.ClearStack(course, chosen);
+    if (p_.playSound) p_.playSound("Ding");
+    if (p_.saveHeader) p_.saveHeader(course);
+
+    if (race.DualType > 0 && !oldLine.empty()) {
+        CourseTables& o = p_.ranking.tables(other(course));
+        if (o.OnCourseCount[static_cast<std::size_t>(o.IntCount)] >= 1) {
+            const std::string q = replacePlaceholder(text(blue ? 3305 : 3405), "XbbbX", bibText);
+            // The normal push: a full stack loses its oldest line, never
+            // grows past 20.
+            if (yes(q)) p_.stacks.push(other(course), oldLine);
+        }
+    }
+    return true;
+}
+
+}  // namespace vexal

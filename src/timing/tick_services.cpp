@@ -1,0 +1,50 @@
+#include "timing/tick_services.h"
+
+namespace vexal {
+
+void TickServices::attach(TimingSession& session) {
+    session_ = &session;
+    rows_.emplace(FinishRowParts{session.grid, session.rows, p_.race, p_.ranking, p_.loop, p_.ops, p_.stacks, p_.texts,
+                                 session.FinishAlarmCount, p_.playSound});
+}
+
+void TickServices::seedLiveStandings() {
+    // Timing starts: the newest finishers count as new to the live link.
+    p_.output.forgetLiveBib(Course::Blue);
+    p_.output.forgetLiveBib(Course::Red);
+    rest_.seedLiveStandings();
+}
+
+void TickServices::refreshFinishSide() {
+    rest_.refreshFinishSide();
+    if (!rows_) return;
+    const bool two = p_.race.DualType > 0;
+    FinishRows& rows = *rows_;
+    rows.paintRow(Course::Blue, 1, &newest[0]);
+    p_.output.boardStep(Course::Blue, newest[0]);
+    p_.output.liveStep(Course::Blue, newest[0]);
+    if (two) {
+        rows.paintRow(Course::Red, 1, &newest[1]);
+        p_.output.boardStep(Course::Red, newest[1]);
+        p_.output.liveStep(Course::Red, newest[1]);
+    }
+    rows.paintRow(Course::Blue, 2);
+    if (two) rows.paintRow(Course::Red, 2);
+    if (!two) rows.paintRow(Course::Blue, 3);
+    rows.paintPulseRows(Course::Blue);
+    if (two) rows.paintPulseRows(Course::Red);
+    p_.output.endTick();
+}
+
+void TickServices::runningTimeToBoard(const std::string& bibText, const std::string& timeText, int category) {
+    rest_.runningTimeToBoard(bibText, timeText, category);
+    p_.output.runningTimeToBoard(bibText, timeText, category, session_ ? session_->RunningBoardBib : bibText);
+}
+
+void TickServices::pushUnassigned(Course course, const std::string& line) {
+    rest_.pushUnassigned(course, line);
+    std::string l = line;
+    p_.stacks.push(course, l);
+}
+
+}  // namespace vexal

@@ -1,0 +1,60 @@
+#pragma once
+// The finish side of each tick, as the timing session calls it: the finish
+// rows of both courses with the board and live output of each course's
+// newest finisher between them, the unassigned-pulse rows, the running
+// racer's time to the board, and the push of unassigned finish lines onto
+// the stacks. Every other service is handed on to the services given.
+
+#include <memory>
+#include <optional>
+
+#include "timing/finish_rows.h"
+#include "timing/pulse_stacks.h"
+#include "timing/tick_output.h"
+#include "timing/timing_ports.h"
+#include "timing/timing_session.h"
+
+namespace vexal {
+
+struct TickServiceParts {
+    RaceSettings& race;
+    Ranking& ranking;
+    PulseLoopState& loop;
+    CourseOps& ops;
+    PulseStacks& stacks;
+    TickOutput& output;
+    const Texts& texts;
+    std::function<void(const std::string& name)> playSound;
+};
+
+class TickServices : public TimingServices {
+public:
+    // rest: the services this one does not provide itself.
+    TickServices(TickServiceParts parts, TimingServices& rest) : p_(std::move(parts)), rest_(rest) {}
+
+    // The session whose screen the rows are painted on; before this nothing
+    // is painted.
+    void attach(TimingSession& session);
+
+    void refreshFinishSide() override;
+    void runningTimeToBoard(const std::string& bibText, const std::string& timeText, int category) override;
+    void pushUnassigned(Course course, const std::string& line) override;
+
+    void ResetAllDefaults() override { rest_.ResetAllDefaults(); }
+    bool ChooseActivityOutput() override { return rest_.ChooseActivityOutput(); }
+    bool LoadNextParRace(int nameSlot) override { return rest_.LoadNextParRace(nameSlot); }
+    void seedLiveStandings() override;
+    bool runCommand(const std::string& code, std::string& line) override { return rest_.runCommand(code, line); }
+    void screenClosed() override { rest_.screenClosed(); }
+
+    // What finish row 1 worked out on the last tick, per course.
+    std::array<NewestFinisher, 2> newest;
+
+private:
+    TickServiceParts p_;
+    TimingServices& rest_;
+    TimingSession* session_ = nullptr;
+    std::optional<FinishRows> rows_;
+};
+
+}  // namespace vexal

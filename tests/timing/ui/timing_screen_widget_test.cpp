@@ -1,0 +1,192 @@
+// The timing screen on a display: a race timed with the timer on a TCP
+// socket of 127.0.0.1 (the test plays the timer), the screen painted from
+// the grid, keys and clicks handed back as plain events.
+//
+// With VEXAL_SHOTS_DIR set, on a real display, the screen is saved as
+// timing.png there:
+//   VEXAL_SHOTS_DIR=/tmp/shots QT_QPA_PLATFORM=xcb xvfb-run -s "-screen 0 1400x900x24"
+//       build/tests/test_timing_ui --gtest_filter=TimingScreenUi.*
+
+#include "timing/ui/timing_screen_widget.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QDir>
+#include <QImage>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QTcpServer>
+#include <QTcpSocket>
+
+#include "platform/qt_link.h"
+#include "support/scripted_ui.h"
+#include "timing/timing_race.h"
+
+namespace vexal {
+namespace {
+
+using test::RaceSpec;
+using test::tod;
+
+QApplication& app() {
+    static int argc = 1;
+    static char name[] = "test_timing_ui";
+    static char* argv[] = {name, nullptr};
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    static QApplication* a = new QApplication(argc, argv);
+    return *a;
+}
+
+// Device waits run the program's events and move the scripted PC clock.
+class QtPump : public EventPump {
+public:
+    explicit QtPump(ReplayClock& clock) : clock_(clock) {}
+    void processEvents() override {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        clock_.advanceMs(10);
+    }
+
+private:
+    ReplayClock& clock_;
+};
+
+class TimingScreenUi : public ::testing::Test {
+protected:
+    TimingScreenUi() { app(); }
+
+    test::TempDir dir;
+    test::ScriptedUi ui;
+    ReplayClock clock;
+    QtPump pump{clock};
+    QtTcpLink link;
+    QTcpServer server;
+    QTcpSocket* timer = nullptr;
+    test::RecordingServices services;
+    std::unique_ptr<TimingRig> rig;
+    test::TimerSimulator timy{"Timy"};
+
+    // A race whose timer is a Timy on 127.0.0.1 at the server's port.
+    void SetUp() override {
+        ASSERT_TRUE(server.listen(QHostAddress::LocalHost, 0));
+        const std::string raceFile = test::writeRace(dir, RaceSpec{30, 2, 2});
+        RaceSettings s;
+        s.RaceFilePath = raceFile;
+        ASSERT_TRUE(LoadRaceHdr(s, 0, Course::Blue, 36000).ok());
+        s.TimerLink = "TCPIP";
+        s.TimerIP = "127.0.0.1";
+        s.TimerPort = std::to_string(server.serverPort());
+        s.ChannelCodes[kChanSpd6] = "D6 ";
+        s.TrapDistance[6] = 50;
+        ASSERT_TRUE(SaveRaceHdr(s, Course::Blue).ok());
+        clock.setMsOfDay(36000000);
+        rig = std::make_unique<TimingRig>(ui, clock, &services, &link, &pump);
+        ASSERT_TRUE(rig->openRace(raceFile).ok());
+    }
+
+    // The timer sends one line now; the screen ticks until the loop took it.
+    void send(const std::string& channel, std::int64_t units) {
+        if (clock.msOfDay() < units / 100) clock.setMsOfDay(units / 100);
+        const std::string bytes = timy.pulse(channel, units);
+        timer->write(bytes.data(), static_cast<qint64>(bytes.size()));
+        timer->flush();
+        const auto before = rig->session.counters().linesRead;
+        for (int i = 0; i < 200 && rig->session.counters().linesRead == before; ++i) {
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+            form->tick();
+            clock.advanceMs(100);
+        }
+        ASSERT_GT(rig->session.counters().linesRead, before) << "the line never reached the loop";
+    }
+    void command(const std::string& code) {
+        rig->TimingCommand = code;
+        form->tick();
+        clock.advanceMs(100);
+    }
+
+    std::unique_ptr<frmTimeMenu> form;
+};
+
+TEST_F(TimingScreenUi, ARaceTimedOverTcpShowsOnTheScreen) {
+    form = std::make_unique<frmTimeMenu>(rig->session);
+    form->resize(1368, 700);
+    form->show();
+    rig->session.Load();
+    // The set-up connects to the timer; the test accepts as the timer.
+    QObject::connect(&server, &QTcpServer::newConnection, [&] { timer = server.nextPendingConnection(); });
+    form->tick();
+    clock.advanceMs(100);
+    for (int i = 0; i < 100 && !timer; ++i) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    ASSERT_NE(timer, nullptr);
+    ASSERT_TRUE(rig->session.TimingActive);
+    command("I");
+    command("A");
+
+    // Six racers start 20 s apart; the first three pass the intermediates,
+    // the first two finish.
+    for (int i = 0; i < 6; ++i) send("C0", tod(10, 1, 20 * i, 3 + 7 * i));
+    send("C5", tod(10, 2, 31, 44));
+    send("C5", tod(10, 2, 49, 10));
+    send("C5", tod(10, 3, 9, 87));
+    send("C6", tod(10, 2, 58, 21));
+    send("C6", tod(10, 3, 19, 2));
+    send("C1", tod(10, 3, 28, 56));
+    send("C1", tod(10, 3, 47, 9));
+    clock.setMsOfDay((10 * 3600 + 3 * 60 + 55) * 1000);
+    form->tick();
+    EXPECT_EQ(rig->blue.NumOnCourse(), 4);
+    EXPECT_EQ(rig->session.counters().dispatched, 13u);
+
+    // The screen paints the grid: the IN GATE racer text on its light cyan,
+    // the header title strip in its light blue.
+    form->screen()->repaint();
+    const QImage image = form->screen()->grab().toImage();
+    const double cw = static_cast<double>(form->screen()->width()) / GridColumns;
+    const double rh = static_cast<double>(form->screen()->height()) / GridRows;
+    auto pixel = [&](int row, int col) {
+        return image.pixelColor(static_cast<int>((col - 0.5) * cw), static_cast<int>((row - 0.8) * rh));
+    };
+    EXPECT_EQ(pixel(6, 40), QColor(0x80, 0xFF, 0xFF));  // &HFFFF80 is BBGGRR
+    EXPECT_EQ(pixel(1, 2), QColor(0x80, 0x80, 0xFF));
+    EXPECT_NE(rig->session.grid.dumpText().find("IN GATE     7 Racer 7"), std::string::npos);
+
+    const QString shots = qEnvironmentVariable("VEXAL_SHOTS_DIR");
+    if (!shots.isEmpty()) {
+        QDir().mkpath(shots);
+        EXPECT_TRUE(image.save(shots + "/timing.png"));
+    }
+}
+
+TEST_F(TimingScreenUi, KeysAndClicksComeBackAsPlainEvents) {
+    form = std::make_unique<frmTimeMenu>(rig->session);
+    form->resize(1140, 560);
+    rig->session.Load();
+    QObject::connect(&server, &QTcpServer::newConnection, [&] { timer = server.nextPendingConnection(); });
+    form->tick();
+    TimingScreenWidget* w = form->screen();
+    w->resize(1140, 560);  // cells of 10 x 20 pixels
+    std::vector<TimingKeyEvent> keys;
+    std::vector<TimingClickEvent> clicks;
+    w->onKey = [&](const TimingKeyEvent& k) { keys.push_back(k); };
+    w->onClick = [&](const TimingClickEvent& c) { clicks.push_back(c); };
+
+    QKeyEvent altI(QEvent::KeyPress, Qt::Key_I, Qt::AltModifier, "i");
+    QApplication::sendEvent(w, &altI);
+    ASSERT_EQ(keys.size(), 1u);
+    EXPECT_EQ(keys[0].key, Qt::Key_I);
+    EXPECT_EQ(keys[0].shift, 4);
+
+    // A right click on the IN GATE racer text (form row 6, column 20).
+    const QPointF at((20 - 0.5) * 10, (6 - 0.5) * 20);
+    QMouseEvent press(QEvent::MouseButtonPress, at, at, Qt::RightButton, Qt::RightButton, Qt::NoModifier);
+    QApplication::sendEvent(w, &press);
+    ASSERT_EQ(clicks.size(), 1u);
+    EXPECT_EQ(clicks[0].row, 6);
+    EXPECT_EQ(clicks[0].col, 20);
+    EXPECT_EQ(clicks[0].button, 2);
+    ASSERT_TRUE(clicks[0].label.has_value());
+    EXPECT_EQ(*clicks[0].label, (LabelHit{Zone::Blue, rig->session.rows.panel[0].InGateRow}));
+}
+
+}  // namespace
+}  // namespace vexal
