@@ -1,0 +1,161 @@
+// Parallel races: the bye given to a racer whose partner did not start, the
+// winner of a pair, and the category that names a code in its bib list.
+
+#include <cmath>
+
+#include "common/text_routines.h"
+#include "common/time_routines.h"
+#include "courses/course_operations.h"
+#include "courses/pulse_routines.h"
+#include "courses/start_gate.h"
+#include "racefiles/pairing_file.h"
+#include "ranking/ranking.h"
+
+namespace vexal {
+
+namespace {
+
+std::string fill(std::string text, const std::string& key, const std::string& value) {
+    const std::size_t at = text.find(key);
+    if (at != std::string::npos) text.replace(at, key.size(), value);
+    return text;
+}
+
+// The newest finisher's bib of a list; -1 when the entry is blank.
+int newestBib(const CourseTables& t) {
+    const std::string bib = TrimStr(t.LastFinishers[1].RacerText.substr(0, 4));
+    if (bib.empty()) return -1;
+    return static_cast<int>(LeadingNumber(bib));
+}
+
+// A run text as seconds; false when it is empty or no time.
+bool runSeconds(const std::string& text, double& out) {
+    const std::string t = TrimStr(text);
+    if (t.empty() || !IsNumText(t, true, false)) return false;
+    out = TextToSecs(t);
+    return true;
+}
+
+}  // namespace
+
+void CourseOps::AwardBye(Course course, int& lastFinishersCount) {
+    CourseTables& t = tables(course);
+    const std::string bibText = t.InGateText.substr(0, std::min<std::size_t>(4, t.InGateText.size()));
+    if (TrimStr(bibText).empty()) return;
+    const int b = static_cast<int>(LeadingNumber(TrimStr(bibText)));
+    if (b < 1 || b > kMaxBib) return;
+    const int p = gate_.FindStartBib(course, b);
+    if (p == 0) return;
+
+    const double now = timerNow();
+    const bool run2 = race_.CurRun == 2;
+    // Start and finish at the same moment: no time on course.
+    const double r = 0;
+    const std::string runText = STRNUM(r, 3, 3);
+    RacerRec racer = ranking_.readRacer(b);
+    const std::string e1 = TrimStr(racer.E1Sec);
+    const double run1 = SafeVal(e1);
+
+    t.GatePos = gate_.NextToStart(course, t.GatePos);
+    t.OnDeckText = gate_.UpcomingRacer(course, t.GatePos, 2);
+    t.NextUpText = gate_.UpcomingRacer(course, t.GatePos, 1);
+    t.InGateText = gate_.UpcomingRacer(course, t.GatePos, 0);
+
+    lastFinishersCount = std::min(lastFinishersCount + 1, kLastFinishersSize);
+    for (int i = kLastFinishersSize - 1; i >= 1; --i)
+        t.LastFinishers[static_cast<std::size_t>(i + 1)] = t.LastFinishers[static_cast<std::size_t>(i)];
+    OnCourseEntry bye;
+    bye.setRacerText(t.StartList.at(static_cast<std::size_t>(p)));
+    bye.StartTime = now;
+    bye.setRunText(runText);
+    if (run2) bye.setRun1Text(SecsToTime(run1, 2, 0));
+    bye.StartPcTime = r;
+    t.LastFinishers[1] = bye;
+
+    const std::size_t ci = static_cast<std::size_t>(courseIndex(course));
+    std::string bibField = std::to_string(b);
+    bibField.insert(0, 4 - std::min<std::size_t>(4, bibField.size()), ' ');
+    racer = ranking_.readRacer(b);
+    racer.Bib = bibField;
+    double total = r;
+    if (!run2) {
+        racer.S1Tod = racer.F1Tod = now;
+        racer.E1Sec = runText;
+        racer.Total = STRNUM(r, 5, race_.KeepDecimals);
+        loop_.LastTotalText[ci].clear();
+        racer.FinFlg = 1;
+    } else {
+        racer.S2Tod = racer.F2Tod = now;
+        racer.E2Sec = runText;
+        racer.E1Sec = e1;
+        total = run1 + r;
+        racer.Total = STRNUM(total, 5, race_.KeepDecimals);
+        loop_.LastTotalText[ci] = SecsToMinSec(total, race_.KeepDecimals);
+        racer.FinFlg = 2;
+    }
+    ranking_.writeRacer(b, racer);
+
+    const std::string run = std::to_string(race_.CurRun);
+    const std::string byeText = texts_.ResText(3291);
+    log(std::string(22, '.'));
+    if (!run2) {
+        log(fill(fill(fill(byeText, "XbbbX", bibText), "XrrrX", run), "XtttX", runText));
+    } else {
+        const bool separate = TrimStr(race_.StartTrigger) == "Y";
+        const std::string run1Text = SecsToMinSec(run1, 2);
+        if (separate)
+            log(fill(fill(fill(byeText, "XbbbX", bibText), "XrrrX", run), "XtttX", run1Text));
+        else
+            log(fill(texts_.ResText(3292), "XrrrX", run));
+        log(fill(fill(fill(byeText, "XbbbX", "    "), "XrrrX", run), "XtttX", run1Text));
+        log(fill(fill(texts_.ResText(3293), "XbbbX", "    "), "XtttX",
+                 separate ? SecsToMinSec(total, 2) : STRNUM(total, 3, 3)));
+    }
+    if (hooks.saveHeader) hooks.saveHeader(course);
+}
+
+bool CourseOps::ParallelWinner(const std::string& courseText, int& second) {
+    second = 0;
+    const std::string trigger = TrimStr(race_.StartTrigger);
+    if (trigger != "S" && trigger != "T") return false;
+    CourseTables& blue = tables(Course::Blue);
+    CourseTables& red = tables(Course::Red);
+    const int bB = newestBib(blue);
+    const int bR = newestBib(red);
+    const bool isBlue = courseText == "BLU";
+    const int x = isBlue ? bB : bR;
+    // A blank newest finisher has no partner to beat.
+    if (x < 1 || bB < 1 || bR < 1) return false;
+    int q = 0;
+    if (hooks.pairedBib) {
+        q = hooks.pairedBib(x);
+    } else {
+        const auto pair = readPairedBib(pairingFilePath(race_.RaceFilePath), x);
+        q = pair.ok() ? pair.value() : 0;
+    }
+    if (q == 0 || (isBlue && q != bR) || (!isBlue && q != bB)) return false;
+
+    double tB = 0, tR = 0;
+    if (!runSeconds(blue.LastFinishers[1].RunText, tB) || !runSeconds(red.LastFinishers[1].RunText, tR)) return false;
+    if (race_.CurRun == 2) {
+        double r1B = 0, r1R = 0;
+        if (!runSeconds(blue.LastFinishers[1].Run1Text, r1B) || !runSeconds(red.LastFinishers[1].Run1Text, r1R))
+            return false;
+        tB += r1B;
+        tR += r1R;
+    }
+    const long long uB = std::llround(tB * 100000);
+    const long long uR = std::llround(tR * 100000);
+    return isBlue ? uB <= uR : uR <= uB;
+}
+
+int CourseOps::CategoryOfCode(const std::string& code) const {
+    const std::string search = "," + TrimStr(code) + ",";
+    for (int i = 1; i <= race_.NumCats && i <= race_.catTableBound(); ++i) {
+        const std::string list = "," + race_.cat(i).CatBibList + ",";
+        if (list.find(search) != std::string::npos) return i;
+    }
+    return 0;
+}
+
+}  // namespace vexal

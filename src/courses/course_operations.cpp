@@ -1,0 +1,266 @@
+#include "courses/course_operations.h"
+
+#include <cctype>
+
+#include "common/text_routines.h"
+#include "courses/pulse_routines.h"
+#include "courses/start_gate.h"
+#include "racefiles/pairing_file.h"
+#include "ranking/ranking.h"
+#include "ranking/section_ranks.h"
+
+namespace vexal {
+
+namespace {
+
+constexpr double kEmptyBestTime = 99999.999;
+
+int bibOf(const std::string& text) {
+    return static_cast<int>(LeadingNumber(TrimStr(text)));
+}
+
+// The bib in the first four characters of a racer text.
+int racerTextBib(const std::string& racerText) {
+    return static_cast<int>(LeadingNumber(TrimStr(racerText.substr(0, 4))));
+}
+
+void resetPoint(TimingPoint& p) {
+    p.IntTod = -1;
+    p.TrapTod = -1;
+    p.IntSec = std::string(9, ' ');
+    p.IntDif = std::string(9, ' ');
+    p.TrapSpd = std::string(6, ' ');
+}
+
+bool startsWithD(const std::string& status) {
+    const std::string t = upperAscii(TrimStr(status));
+    return !t.empty() && t[0] == 'D';
+}
+
+}  // namespace
+
+int firstNumberIn(const std::string& text) {
+    std::size_t i = 0;
+    while (i < text.size() && !std::isdigit(static_cast<unsigned char>(text[i]))) ++i;
+    long long n = 0;
+    bool any = false;
+    for (; i < text.size() && std::isdigit(static_cast<unsigned char>(text[i])); ++i) {
+        any = true;
+        if (n < 100000000) n = n * 10 + (text[i] - '0');
+    }
+    return any ? static_cast<int>(n) : 0;
+}
+
+CourseOps::CourseOps(RaceSettings& race, Ranking& ranking, StartGate& gate, PulseLoopState& loop, const Clock& clock,
+                     const Texts& texts, CourseOpsHooks h)
+    : hooks(std::move(h)), race_(race), ranking_(ranking), gate_(gate), loop_(loop), clock_(clock), texts_(texts) {}
+
+CourseTables& CourseOps::tables(Course c) {
+    return ranking_.tables(c);
+}
+
+std::string& CourseOps::finishTotal1(Course c) {
+    return loop_.FinisherTotalText1[static_cast<std::size_t>(courseIndex(c))];
+}
+
+std::string& CourseOps::finishTotal2(Course c) {
+    return loop_.FinisherTotalText2[static_cast<std::size_t>(courseIndex(c))];
+}
+
+double CourseOps::timerNow() const {
+    const double pc = static_cast<double>(clock_.now().msOfDay()) / 1000.0;
+    return pc - race_.SyncStamp + race_.SyncOffset;
+}
+
+void CourseOps::log(const std::string& text) {
+    if (hooks.logLine) hooks.logLine(text);
+}
+
+// ---- Hand-ons ----
+
+int CourseOps::AskBibOrCat(const std::string& header, std::string& queryText) {
+    return hooks.askBibOrCat ? hooks.askBibOrCat(header, queryText) : -1;
+}
+
+void CourseOps::ParallelDns(Course course, int bib, int& countBlue, int& countRed) {
+    if (hooks.parallelDns) hooks.parallelDns(course, bib, countBlue, countRed);
+}
+
+void CourseOps::SetCategory(int category, const std::string& startAtBib) {
+    if (hooks.setCategory) hooks.setCategory(category, startAtBib);
+}
+
+void CourseOps::SendDisplayBoards(int course, const std::string& rowText, const std::string& timeText, int category) {
+    if (hooks.sendDisplayBoards) hooks.sendDisplayBoards(course, rowText, timeText, category);
+}
+
+// ---- Best lists ----
+
+void CourseOps::UpdateBestAndRank(Course course, const std::string& bibText, const std::string& mode) {
+    std::string m = mode;
+    UpdateBestAndRank(course, bibText, m);
+}
+
+void CourseOps::UpdateBestAndRank(Course course, const std::string& bibText, std::string& mode) {
+    mode = upperAscii(mode);
+    const bool best = mode != "RANK";
+    const bool rank = mode != "BEST";
+    const int b = bibOf(bibText);
+    if (b < 1 || b > kMaxBib) return;
+    const std::size_t ci = static_cast<std::size_t>(courseIndex(course));
+
+    RacerRec racer = ranking_.readRacer(b);
+    const int previous = race_.CurCat[ci];
+    const int own = bibOf(racer.Cat);
+    const bool switched = own != previous;
+    if (switched) ranking_.BuildRunList(course, own, -1);
+
+    const int p = bibOf(racer.Start1);
+    if (p > 0) {
+        BestTimes& lists = race_.best(course);
+        if (best) {
+            for (std::size_t i = 1; i <= 15; ++i) {
+                if (lists.BestBib[i] != p) continue;
+                for (std::size_t j = i; j < 15; ++j) {
+                    lists.BestTime[j] = lists.BestTime[j + 1];
+                    lists.BestBib[j] = lists.BestBib[j + 1];
+                }
+                lists.BestTime[15] = kEmptyBestTime;
+                lists.BestBib[15] = 0;
+                break;
+            }
+        }
+        if (rank) {
+            for (std::size_t i = 1; i <= 15; ++i) {
+                if (lists.TopBib[i] != p) continue;
+                for (std::size_t j = i; j < 15; ++j) {
+                    lists.TopTime[j] = lists.TopTime[j + 1];
+                    lists.TopBib[j] = lists.TopBib[j + 1];
+                    lists.BestText[j] = lists.BestText[j + 1];
+                }
+                lists.TopTime[15] = kEmptyBestTime;
+                lists.TopBib[15] = 0;
+                lists.BestText[15].clear();
+                break;
+            }
+            // Without a finish time the racer ranks after every time.
+            ranking_.FinishRank(course, b, 0, "");
+            if (course == Course::Blue) ranking_.IntRank(kFinishColumn, b, 0);
+        }
+        if (mode == "FINI") {
+            racer = ranking_.readRacer(b);
+            racer.FinFlg = static_cast<std::int16_t>(race_.CurRun - 1);
+            CategoryCounters& tally = ranking_.counters();
+            const std::string& stat = race_.CurRun == 1 ? racer.Stat1 : racer.Stat2;
+            if (startsWithD(stat))
+                --tally.StatusCount;
+            else
+                --tally.FinishedCount;
+            if (race_.CurRun == 1) {
+                racer.E1Sec = std::string(9, ' ');
+                racer.Total = std::string(9, ' ');
+                racer.Stat1 = std::string(3, ' ');
+            } else {
+                racer.E2Sec = std::string(9, ' ');
+                // The total falls back to the run-1 time.
+                racer.Total = racer.E1Sec;
+                racer.Stat2 = std::string(3, ' ');
+            }
+            ranking_.writeRacer(b, racer);
+        }
+    }
+    if (switched) ranking_.BuildRunList(course, previous, -1);
+}
+
+// ---- Last finishers ----
+
+void CourseOps::RemoveFromLastFinishers(Course course, const std::string& bibText, int& lastFinishersCount) {
+    if (lastFinishersCount == 0) return;
+    CourseTables& t = tables(course);
+    const std::string wanted = TrimStr(bibText);
+    int n = 0;
+    for (int i = 1; i <= kLastFinishersSize; ++i) {
+        // The first run of digits of the racer text, as written there.
+        std::string digits;
+        for (char ch : t.LastFinishers[static_cast<std::size_t>(i)].RacerText) {
+            if (std::isdigit(static_cast<unsigned char>(ch)))
+                digits += ch;
+            else if (!digits.empty())
+                break;
+        }
+        if (!digits.empty() && digits == wanted) {
+            n = i;
+            break;
+        }
+    }
+    if (n == 0) return;
+    for (int i = n; i < kLastFinishersSize; ++i)
+        t.LastFinishers[static_cast<std::size_t>(i)] = t.LastFinishers[static_cast<std::size_t>(i + 1)];
+    t.LastFinishers[kLastFinishersSize] = OnCourseEntry{};
+    --lastFinishersCount;
+    if (n == 1) {
+        finishTotal1(course) = finishTotal2(course);
+        finishTotal2(course).clear();
+    } else if (n == 2) {
+        finishTotal2(course).clear();
+    }
+}
+
+// ---- Cleared times ----
+
+void CourseOps::ClearSectionTimes(Course course, int section, int slot) {
+    CourseTables& t = tables(course);
+    if (section < -1 || section > t.IntCount || slot < 0 || slot > t.MaxPerSection) return;
+    OnCourseEntry* entry = nullptr;
+    if (section >= 0)
+        entry = &t.CourseTable[static_cast<std::size_t>(section)][static_cast<std::size_t>(slot)];
+    const int b = entry ? racerTextBib(entry->RacerText) : 0;
+    for (int k = 0; k <= 6; ++k) {
+        if (section >= k || !entry) continue;
+        if (k == 0)
+            entry->setIntervalText("");
+        else
+            entry->setSpeed(k - 1, "");
+    }
+    // The ghost racer (and an empty slot) has no record: nothing to read or write.
+    if (b < 1 || b > kMaxBib) return;
+    RacerRec racer = ranking_.readRacer(b);
+    for (int k = 0; k <= 6; ++k) {
+        if (section >= k) continue;
+        const std::size_t kk = static_cast<std::size_t>(k);
+        resetPoint(racer.Sect[kk]);
+        if (race_.CurRun == 1) {
+            resetPoint(racer.Run1Sect[kk]);
+            racer.SumSect[kk] = SumPoint{};
+        }
+    }
+    ranking_.writeRacer(b, racer);
+}
+
+void CourseOps::ClearPointTimes(RacerRec& racer) const {
+    for (std::size_t k = 0; k <= 6; ++k) {
+        resetPoint(racer.Sect[k]);
+        if (race_.CurRun == 1) {
+            resetPoint(racer.Run1Sect[k]);
+            racer.SumSect[k] = SumPoint{};
+        }
+    }
+}
+
+int CourseOps::LastOnCourse(Course course, int& section, int& slot) {
+    CourseTables& t = tables(course);
+    if (t.NumOnCourse() == 0) return 0;
+    for (int s = t.IntCount; s >= 0; --s) {
+        const auto& row = t.CourseTable[static_cast<std::size_t>(s)];
+        for (int k = std::min(t.OnCourseCount[static_cast<std::size_t>(s)], static_cast<int>(row.size()) - 1); k >= 0;
+             --k) {
+            if (TrimStr(row[static_cast<std::size_t>(k)].RacerText).empty()) continue;
+            section = s;
+            slot = k;
+            return racerTextBib(row[static_cast<std::size_t>(k)].RacerText);
+        }
+    }
+    return 0;
+}
+
+}  // namespace vexal

@@ -1,0 +1,106 @@
+#pragma once
+// The small shared undo routines of a running course and the parallel-race
+// byes: take a finisher out of the best, top-ranked and last-finisher lists,
+// clear a racer's timing-point values beyond his section, find the racer
+// furthest down a course, give a racer's partner a bye and tell which racer
+// of a parallel pair won.
+//
+// One CourseOps serves both courses; the course is each routine's first
+// argument. It is the CourseOperations the pulse routines call for these
+// services; what belongs to other parts (the bib query, the category form,
+// the parallel DNS decision, the boards) is handed to hooks.
+
+#include <functional>
+#include <string>
+
+#include "common/clock.h"
+#include "common/texts.h"
+#include "courses/course.h"
+#include "courses/course_tables.h"
+#include "courses/pulse_ports.h"
+#include "racefiles/race_settings.h"
+#include "racefiles/racer_rec.h"
+
+namespace vexal {
+
+class Ranking;
+class StartGate;
+
+// What CourseOps hands on to other parts of the program. Empty hooks do
+// nothing (the bib query answers Escape).
+struct CourseOpsHooks {
+    std::function<int(const std::string& header, std::string& queryText)> askBibOrCat;
+    std::function<void(int category, const std::string& startAtBib)> setCategory;
+    std::function<void(Course course, int bib, int& countBlue, int& countRed)> parallelDns;
+    std::function<void(int course, const std::string& rowText, const std::string& timeText, int category)>
+        sendDisplayBoards;
+    // One line appended to the race's timing log.
+    std::function<void(const std::string& text)> logLine;
+    // The course's race header saved (its category's lists included).
+    std::function<void(Course course)> saveHeader;
+    // The partner of a bib in the parallel race's pairing file (0 = none).
+    // Empty: read from the race's pairing file.
+    std::function<int(int bib)> pairedBib;
+};
+
+class CourseOps : public CourseOperations {
+public:
+    CourseOps(RaceSettings& race, Ranking& ranking, StartGate& gate, PulseLoopState& loop, const Clock& clock,
+              const Texts& texts, CourseOpsHooks hooks = {});
+
+    // --- CourseOperations ---
+    int AskBibOrCat(const std::string& header, std::string& queryText) override;
+    void ClearSectionTimes(Course course, int section, int slot) override;
+    void UpdateBestAndRank(Course course, const std::string& bibText, const std::string& mode) override;
+    void RemoveFromLastFinishers(Course course, const std::string& bibText, int& lastFinishersCount) override;
+    void ParallelDns(Course course, int bib, int& countBlue, int& countRed) override;
+    void SetCategory(int category, const std::string& startAtBib) override;
+    void SendDisplayBoards(int course, const std::string& rowText, const std::string& timeText,
+                           int category) override;
+
+    // Takes the racer out of the course's best-times list (unless mode is
+    // "RANK") and top-ranked list (unless "BEST"), ranks him as having no
+    // finish time, and with "FINI" undoes his finish of the current run in
+    // his record. The mode is upper-cased in the caller's variable.
+    void UpdateBestAndRank(Course course, const std::string& bibText, std::string& mode);
+    // Every timing-point value of the racer reset (in run 1 also his run-1
+    // copy and the two-run texts); the record is not read or written.
+    void ClearPointTimes(RacerRec& racer) const;
+    // The racer furthest down the course: the earliest arrival of the highest
+    // occupied section. 0 when nobody is on course (section and slot stay).
+    int LastOnCourse(Course course, int& section, int& slot);
+
+    // --- Parallel races ---
+    // The racer in the course's gate is finished at once without running (his
+    // partner did not start): run time 0, first in the last finishers.
+    void AwardBye(Course course, int& lastFinishersCount);
+    // True when the newest finisher of the course ("BLU" or "RED") beat or
+    // tied his partner, the newest finisher of the other course. second is set
+    // to 0. A blank newest finisher on either course is no winner.
+    bool ParallelWinner(const std::string& courseText, int& second);
+    // The first category whose bib list names the code as a whole item; 0
+    // for none (a bib inside a range is not found).
+    int CategoryOfCode(const std::string& code) const;
+
+    CourseOpsHooks hooks;
+
+private:
+    CourseTables& tables(Course c);
+    std::string& finishTotal1(Course c);
+    std::string& finishTotal2(Course c);
+    // The timer's time of day now, from the PC clock and the last sync.
+    double timerNow() const;
+    void log(const std::string& text);
+
+    RaceSettings& race_;
+    Ranking& ranking_;
+    StartGate& gate_;
+    PulseLoopState& loop_;
+    const Clock& clock_;
+    const Texts& texts_;
+};
+
+// The number in the first run of digits of a text (0 when it holds none).
+int firstNumberIn(const std::string& text);
+
+}  // namespace vexal
