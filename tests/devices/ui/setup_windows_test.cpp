@@ -248,6 +248,8 @@ TEST_F(SetupWindowsTest, ChoosingConfiguringAndSynchronisingOpensTheStepsInTurn)
     EXPECT_EQ(windows.timerPanel()->frameCaption().toStdString(),
               "Choose Timer  < " + StripHotKeys(texts.ResText(2445)) + " >");
     EXPECT_EQ(saved().TimerComPort, "COM3 ");
+    windows.timerPanel()->resize(900, 560);
+    saveShot(windows.timerPanel(), QStringLiteral("frmTimers.png"));
     EXPECT_EQ(steps(), "1110000001");
 
     // C&onfig Timer: codes typed into the form.
