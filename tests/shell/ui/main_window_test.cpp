@@ -14,7 +14,9 @@
 
 #include "platform/qt_ui_port.h"
 #include "shell/app.h"
+#include "shell/race_workflow.h"
 #include "shell/shell_fixture.h"
+#include "shell/ui/frm_choice_panels.h"
 #include "shell/ui/frm_main.h"
 #include "shell/ui/frm_main_menu.h"
 #include "shell/ui/frm_splash.h"
@@ -277,6 +279,42 @@ TEST(MainWindow, AChoicePanelTakesTheMenusPlaceUntilTheMenuComesBack) {
     ASSERT_NE(f.window.mainMenu(), nullptr);
     EXPECT_TRUE(f.app.state.MenuActive);
     EXPECT_EQ(f.window.mdiArea()->subWindowList().size(), 1);
+}
+
+// The race choice as the program wires it: F1 shows the race panel in the
+// main menu's place and its exit brings the menu back.
+class NoDialogs : public FileDialogPort {
+public:
+    std::optional<std::string> saveFileName(const std::string&, const std::string&, const std::string&) override {
+        return std::nullopt;
+    }
+    std::optional<std::string> openFileName(const std::string&, const std::string&, const std::string&) override {
+        return std::nullopt;
+    }
+    std::optional<std::string> pickFolder(const std::string&, const std::string&, const std::string&) override {
+        return std::nullopt;
+    }
+};
+
+TEST(MainWindow, RacePanelOpensOnF1AndItsExitReturnsToTheMenu) {
+    MainWindowFixture f;
+    NoDialogs dialogs;
+    RaceWorkflow races(f.app, dialogs);
+    races.install();
+    frmRaces* panel = nullptr;
+    f.app.services.RaceChoicePanel = [&] {
+        panel = new frmRaces(f.app.texts, races.chooser);
+        f.window.showPanel(panel);
+    };
+    f.key(Qt::Key_F1);
+    ASSERT_NE(panel, nullptr);
+    EXPECT_EQ(f.window.panel(), panel);
+    EXPECT_EQ(f.window.mainMenu(), nullptr);
+    panel->press(3);  // "Exit Race Choice Menu"
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(f.window.panel(), nullptr);
+    EXPECT_NE(f.window.mainMenu(), nullptr);
+    EXPECT_TRUE(f.app.state.MenuActive);
 }
 
 // A picture of the main window for a person to look at: written only when
