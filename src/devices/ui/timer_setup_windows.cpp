@@ -46,6 +46,8 @@ void TimerSetupWindows::closeChild(QWidget* w) {
 }
 
 void TimerSetupWindows::closePanels() {
+    // A hosted panel is closed by its host when the next panel or the main menu comes.
+    if (hostPanel) return;
     closeChild(devices_);
     closeChild(timers_);
 }
@@ -53,6 +55,10 @@ void TimerSetupWindows::closePanels() {
 void TimerSetupWindows::showDevicePanel() {
     closePanels();
     devices_ = new frmDevices(setup_, texts_);
+    if (hostPanel) {
+        hostPanel(devices_);
+        return;
+    }
     child(devices_);
     devices_->setFocus();
 }
@@ -60,6 +66,10 @@ void TimerSetupWindows::showDevicePanel() {
 void TimerSetupWindows::showTimerPanel() {
     closePanels();
     timers_ = new frmTimers(setup_, texts_);
+    if (hostPanel) {
+        hostPanel(timers_);
+        return;
+    }
     child(timers_);
 }
 

@@ -39,6 +39,10 @@ public:
 
     // Called with each modal dialog just before it runs (tests drive it here).
     std::function<void(QWidget*)> beforeModal;
+    // Shows a choice panel in the main menu's place, closing the panel shown
+    // before (the main window's own panel host). Unset: the panels are
+    // children of the MDI area, closed here.
+    std::function<void(QWidget*)> hostPanel;
 
 private:
     QWidget* child(QWidget* w);

@@ -18,6 +18,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QThread>
 #include <QTimer>
@@ -336,6 +337,25 @@ TEST_F(SetupWindowsTest, PulseTestOverATcpTimer) {
     setup.TimerChoice(StripHotKeys(texts.ResText(2468)), 0);
     EXPECT_TRUE(shown);
     EXPECT_FALSE(setup.pulseTest.PulseTestMode);
+}
+
+TEST_F(SetupWindowsTest, PanelsShownByTheMainWindowsHost) {
+    std::vector<QString> hosted;
+    QPointer<QWidget> shownPanel;
+    windows.hostPanel = [&](QWidget* panel) {
+        // As the main window does: the panel shown before goes once its handler has returned.
+        hosted.push_back(panel->objectName());
+        if (shownPanel) shownPanel->deleteLater();
+        shownPanel = panel;
+    };
+    windows.showDevicePanel();
+    windows.devicePanel()->cmdFunc(1)->click();
+    EXPECT_EQ(hosted, (std::vector<QString>{QStringLiteral("frmDevices"), QStringLiteral("frmTimers")}));
+    windows.timerPanel()->cmdFunc(29)->click();  // back to the device choice
+    ASSERT_EQ(hosted.size(), 3u);
+    pressKey(windows.devicePanel(), Qt::Key_Escape);  // leaves the device choice
+    EXPECT_EQ(menus, 1);
+    delete shownPanel.data();
 }
 
 TEST_F(SetupWindowsTest, ChannelFormRefusesAndCancels) {
