@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
@@ -152,6 +154,36 @@ TEST(Replay, AnIndividualRaceOfThirtyRacersFromTimyLines) {
             EXPECT_EQ(finishes[f++], std::to_string(r.bib));
         }
     }
+}
+
+// The program itself, where the build made it beside the tests: the same
+// race from the same lines gives the same summary and exit code.
+TEST(Replay, TheProgramTimesTheRaceAsTheDriverDoes) {
+    std::error_code ec;
+    const auto self = std::filesystem::read_symlink("/proc/self/exe", ec);
+    const auto program = self.parent_path().parent_path() / "src" / "replay" / "vexal-replay";
+    if (ec || !std::filesystem::exists(program)) GTEST_SKIP() << "vexal-replay is not built";
+    TempDir dir;
+    const std::string raceFile = test::writeRace(dir, RaceSpec{4});
+    test::TimerSimulator timy("Timy");
+    std::string file;
+    for (int i = 0; i < 4; ++i) file += timy.pulseText("C0", tod(10, 1, 30 * i)) + "\r\n";
+    file += "#F9 2\r\n";
+    for (int i = 0; i < 4; ++i) {
+        if (i != 1) file += timy.pulseText("C1", tod(10, 3, 30 * i, 17)) + "\r\n";
+    }
+    TempDir::writeFile(dir.file("lines.txt"), file);
+    const std::string out = dir.file("out.txt"), err = dir.file("err.txt");
+    const std::string cmd = "\"" + program.string() + "\" \"" + raceFile + "\" \"" + dir.file("lines.txt") + "\" >\"" +
+                            out + "\" 2>\"" + err + "\"";
+    ASSERT_EQ(std::system(cmd.c_str()), 0) << TempDir::readFile(err);
+    const std::string summary = TempDir::readFile(out);
+    EXPECT_EQ(summary.substr(0, summary.find(" ticks=")), "lines=7 dispatched=7 commands=3");
+    EXPECT_NE(summary.find(" peak_kb="), std::string::npos);
+    RaceSettings s;
+    s.RaceFilePath = raceFile;
+    EXPECT_EQ(TrimStr(ReadRacerRec(s, 2).value().Stat1), "DNF");
+    EXPECT_EQ(ReadRacerRec(s, 4).value().E1Sec, "00120.17 ");
 }
 
 TEST(Replay, LinesPerTickAndLineEnds) {

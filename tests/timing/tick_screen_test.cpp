@@ -1,0 +1,284 @@
+// What the timing screen shows each tick, read back from the grid model:
+// the gate rows with the countdown, running times on course, the finish rows
+// with run, total, rank and colours, the stacks of unassigned finish pulses
+// and a stacked pulse given to a racer.
+
+#include <gtest/gtest.h>
+
+#include "common/text_routines.h"
+#include "courses/course_operations.h"
+#include "timing/finish_rows.h"
+#include "timing/pulse_stacks.h"
+#include "timing/tick_output.h"
+#include "timing/tick_services.h"
+#include "timing/timing_race.h"
+
+namespace vexal {
+namespace {
+
+using test::RaceSpec;
+using test::tod;
+
+// Hands every call to the tick services once they exist.
+class Forward : public TimingServices {
+public:
+    TimingServices* to = nullptr;
+    void refreshFinishSide() override {
+        if (to) to->refreshFinishSide();
+    }
+    void runningTimeToBoard(const std::string& b, const std::string& t, int c) override {
+        if (to) to->runningTimeToBoard(b, t, c);
+    }
+    void pushUnassigned(Course c, const std::string& line) override {
+        if (to) to->pushUnassigned(c, line);
+    }
+    void seedLiveStandings() override {
+        if (to) to->seedLiveStandings();
+    }
+    bool LoadNextParRace(int slot) override { return to ? to->LoadNextParRace(slot) : false; }
+};
+
+class NoBoardLinks : public BoardLinks {
+public:
+    void open(int, const std::string&) override {}
+    void send(int, const std::string&, bool) override {}
+    void close(int) override {}
+    int commsError() const override { return 0; }
+    void setCommsError(int) override {}
+};
+
+class NoRacers : public BoardRaceView {
+public:
+    int blueCurrentCategory() const override { return 1; }
+    int catBibPad(int) const override { return 0; }
+    bool forerunnerCategory(int) const override { return false; }
+    int dualType() const override { return 0; }
+    std::optional<BoardRacer> readRacer(int) const override { return std::nullopt; }
+};
+
+// A race timed with the real finish side: stacks, finish rows, board and live output.
+class TickRace {
+public:
+    test::TempDir dir;
+    test::ScriptedUi ui;
+    ReplayClock clock;
+    Forward forward;
+    test::RecordingServices rest;
+    TimingRig rig{ui, clock, &forward};
+    TimingSession& session = rig.session;
+    test::TimerSimulator timy{"Timy"};
+    PulseStacks stacks;
+    CourseOps ops{rig.race, rig.ranking, rig.gate, rig.loop, clock, rig.texts};
+    NoBoardLinks links;
+    NoRacers boardRace;
+    BoardDriver driver{rig.boards, boardRace, links, clock, rig.boxes};
+    RecordingLiveResults live;
+    TickOutput output{{rig.race, rig.boards, driver, links, rig.ranking, rig.loop, live, clock, rig.boxes, rig.texts, {}}};
+    TickServices services{{rig.race, rig.ranking, rig.loop, ops, stacks, output, rig.texts,
+                           [this](const std::string& s) { rig.ui.playSound(s); }},
+                          rest};
+    StackAssignment assign{{rig.race, rig.ranking, rig.pulses, ops, rig.loop, rig.boxes, rig.texts, stacks,
+                            session.LastFinishersCount, session.LastFinishTime, session.UnassignedLine,
+                            [this](Course c) { SaveRaceHdr(rig.race, c); }, {}}};
+
+    explicit TickRace(const RaceSpec& spec = {}) {
+        forward.to = &services;
+        services.attach(session);
+        clock.setMsOfDay(10 * 3600 * 1000);
+        clock.moved = [this] { rig.timerLink.deliverDue(); };
+        EXPECT_TRUE(rig.openRace(test::writeRace(dir, spec)).ok());
+        session.Load();
+        tick();
+        EXPECT_TRUE(session.TimingActive);
+        command("I");
+        command("A");
+    }
+    void tick() {
+        session.Timer1();
+        clock.advanceMs(100);
+    }
+    void command(const std::string& code) {
+        rig.TimingCommand = code;
+        tick();
+    }
+    void pulse(const std::string& channel, std::int64_t units) {
+        const std::int64_t ms = units / 100;
+        if (clock.msOfDay() < ms) clock.setMsOfDay(ms);
+        rig.timerLink.queue(timy.pulse(channel, units), 0);
+        rig.timerLink.deliverDue();
+        for (int i = 0; i < 50 && (!rig.timerLink.drained() || rig.devices.pendingBytes(rig.timerLink) > 0 ||
+                                   session.hasHeldLine());
+             ++i)
+            tick();
+        tick();  // the refresh after the dispatch shows it
+    }
+    const ScreenLabel& label(int slot, Zone z = Zone::Blue) const {
+        const ScreenLabel* l = session.grid.label(z, slot);
+        EXPECT_NE(l, nullptr) << "slot " << slot;
+        static ScreenLabel none;
+        return l ? *l : none;
+    }
+    std::string textAt(int slot) const { return TrimStr(label(slot).text); }
+    const PanelRows& blue() const { return session.rows.panel[0]; }
+    const std::array<int, 7>& finishRow(int r) const { return blue().FinishRows[static_cast<std::size_t>(r)]; }
+};
+
+TEST(TickScreen, GateRowsCountDownToTheNextStart) {
+    TickRace race;
+    const PanelRows& p = race.blue();
+    EXPECT_EQ(TrimStr(race.label(p.InGateRow).text.substr(0, 4)), "1");
+    EXPECT_EQ(TrimStr(race.label(p.NextUpRow).text.substr(0, 4)), "2");
+    EXPECT_EQ(TrimStr(race.label(p.OnDeckRow).text.substr(0, 4)), "3");
+    // Racer 1 starts; 30 s later the next is due and the cell counts down.
+    race.pulse("C0", tod(10, 1, 0));
+    EXPECT_EQ(TrimStr(race.label(p.InGateRow).text.substr(0, 4)), "2");
+    const int due = static_cast<int>(SafeVal(race.textAt(p.StartDueRow)));
+    EXPECT_GE(due, 29);
+    EXPECT_LE(due, 30);
+    race.clock.advanceMs(10'000);
+    race.tick();
+    EXPECT_EQ(race.textAt(p.StartDueRow).substr(0, 2), "19");
+}
+
+TEST(TickScreen, RunningTimesOnCourseAndTheFinishRowsWithRunRankAndColours) {
+    TickRace race;
+    race.pulse("C0", tod(10, 1, 0));
+    race.pulse("C0", tod(10, 1, 30));
+    race.clock.setMsOfDay(tod(10, 1, 45) / 100);
+    race.tick();
+    // Racer 1 has run 45 s, racer 2 15 s: the row map puts the earliest
+    // starter lowest.
+    const auto& rows = race.blue().OnCourseRows;
+    std::vector<std::string> shown;
+    for (int a = 1; a <= 6; ++a) {
+        const std::string racer = TrimStr(race.label(rows[static_cast<std::size_t>(a)][1]).text);
+        if (!racer.empty())
+            shown.push_back(racer.substr(0, 1) + "@" + race.textAt(rows[static_cast<std::size_t>(a)][2]).substr(0, 3));
+    }
+    EXPECT_EQ(shown, (std::vector<std::string>{"2@15.", "1@45."}));
+
+    // Racer 1 finishes in 52.31 s, racer 2 in 55.07 s.
+    race.pulse("C1", tod(10, 1, 52, 31));
+    auto row1 = race.finishRow(1);
+    EXPECT_EQ(TrimStr(race.label(row1[1]).text).substr(0, 1), "1");
+    EXPECT_EQ(race.textAt(row1[4]), "0:52.31");
+    EXPECT_EQ(race.textAt(row1[6]), "0:52.31");
+    EXPECT_EQ(race.textAt(row1[5]), "");
+    EXPECT_EQ(race.label(row1[0]).text, "RNK 1  ");
+    // The best time of the category: light green.
+    EXPECT_EQ(race.label(row1[1]).back, colour::LightGreen);
+    EXPECT_EQ(race.label(row1[4]).back, colour::LightGreen);
+
+    race.pulse("C1", tod(10, 2, 25, 7));
+    row1 = race.finishRow(1);
+    const auto row2 = race.finishRow(2);
+    EXPECT_EQ(race.textAt(row1[4]), "0:55.07");
+    EXPECT_EQ(race.label(row1[0]).text, "RNK 2  ");
+    EXPECT_EQ(race.label(row1[1]).back, colour::LightYellow);
+    EXPECT_EQ(TrimStr(race.label(row2[1]).text).substr(0, 1), "1");
+    EXPECT_EQ(race.label(row2[1]).back, colour::LightGreen);
+    // Row 3 is empty: its default title and its base colour.
+    const auto row3 = race.finishRow(3);
+    EXPECT_EQ(race.label(row3[0]).text, "3rd LST");
+    EXPECT_EQ(race.textAt(row3[1]), "");
+}
+
+TEST(TickScreen, ShortRunIsRedWithTwoAlarmsAndAStatusIsNotFlagged) {
+    TickRace race;
+    race.rig.race.MinOnCourse = 45;
+    race.pulse("C0", tod(10, 1, 0));
+    race.pulse("C1", tod(10, 1, 38, 20));
+    for (int i = 0; i < 5; ++i) race.tick();
+    const auto row1 = race.finishRow(1);
+    EXPECT_EQ(race.label(row1[1]).back, colour::Red);
+    EXPECT_EQ(race.label(row1[4]).back, colour::Red);
+    int alarms = 0;
+    for (const auto& b : race.ui.ofKind("sound")) alarms += b.text == "Windows XP Critical Stop";
+    EXPECT_EQ(alarms, 2);
+    EXPECT_EQ(race.session.FinishAlarmCount[0], 2);
+}
+
+TEST(TickScreen, AFullStackKeepsTheNewestTwentyAndShowsTheNewestFirst) {
+    TickRace race;
+    // Nobody on course: every finish pulse waits on the stack.
+    for (int i = 0; i < 21; ++i) race.pulse("C1", tod(10, 5, i));
+    EXPECT_EQ(race.stacks.count(Course::Blue), 20);
+    const auto lines = race.stacks.lines(Course::Blue);
+    ASSERT_EQ(lines.size(), 20u);
+    EXPECT_NE(lines.front().find("10:05:20"), std::string::npos) << lines.front();
+    EXPECT_NE(lines.back().find("10:05:01"), std::string::npos) << lines.back();
+    for (const auto& l : lines) EXPECT_EQ(l.find("10:05:00"), std::string::npos);
+
+    const PanelRows& p = race.blue();
+    EXPECT_EQ(race.label(p.PulseTitle).text, "UNASSIGNED FINISH PULSES < 20 >");
+    EXPECT_EQ(TrimStr(race.label(p.PulseRows[1]).text), TrimStr(lines[0].substr(0, 40)));
+    for (int i = 1; i <= race.session.rows.StackRows; ++i) {
+        EXPECT_EQ(race.label(p.PulseRows[static_cast<std::size_t>(i)]).fore, colour::Yellow);
+        EXPECT_EQ(race.label(p.PulseRows[static_cast<std::size_t>(i)]).back, colour::Red);
+    }
+}
+
+TEST(PulseStacks, PushClearAndStaleElements) {
+    PulseStacks s;
+    for (const char* l : {"a", "b", "c"}) {
+        std::string line = l;
+        s.push(Course::Red, line);
+        EXPECT_TRUE(line.empty());
+    }
+    std::string blank = "   ";
+    s.push(Course::Red, blank);
+    EXPECT_EQ(s.lines(Course::Red), (std::vector<std::string>{"c", "b", "a"}));
+    EXPECT_EQ(s.PulseStack[1][1].size(), 68u);
+    s.ClearStack(Course::Red, " a ");
+    EXPECT_EQ(s.lines(Course::Red), (std::vector<std::string>{"c", "b"}));
+    s.ClearStack(Course::Red, "x");
+    EXPECT_EQ(s.count(Course::Red), 2);
+    s.ClearStack(Course::Red, "c");
+    EXPECT_EQ(s.lines(Course::Red), (std::vector<std::string>{"b"}));
+    EXPECT_EQ(s.count(Course::Blue), 0);
+}
+
+// A stacked line given to a racer who is not the one the finish expects
+// next: he is moved to the finish first and the others stay on course. Given
+// again to the same racer, his first finish is undone and the new line is his.
+TEST(TickScreen, AStackedPulseGivenToARacer) {
+    TickRace race;
+    race.pulse("C0", tod(10, 1, 0));
+    race.pulse("C0", tod(10, 1, 30));
+    auto stackAt = [&](std::int64_t units) {
+        std::string l = race.rig.pulses.BuildPulseLine("FINISH", static_cast<double>(units) / 100000.0);
+        race.stacks.push(Course::Blue, l);
+        race.tick();
+        return race.stacks.lines(Course::Blue)[0];
+    };
+    const std::string first = stackAt(tod(10, 2, 40));
+    EXPECT_EQ(race.label(race.blue().PulseTitle).text, "UNASSIGNED FINISH PULSES < 1 >");
+
+    std::string inHand;
+    RunLogLines lines;
+    EXPECT_TRUE(race.assign.AssignStackPulse(Course::Blue, 2, first, inHand, lines));
+    EXPECT_EQ(race.stacks.count(Course::Blue), 0);
+    EXPECT_EQ(TrimStr(ReadRacerRec(race.rig.race, 2).value().E1Sec), "00070.00");
+    EXPECT_EQ(race.rig.blue.NumOnCourse(), 1);
+    EXPECT_EQ(race.session.LastFinishersCount[0], 1);
+    race.tick();
+    EXPECT_EQ(race.textAt(race.finishRow(1)[4]), "1:10.00");
+    EXPECT_EQ(race.label(race.blue().PulseTitle).text, "UNASSIGNED FINISH PULSES");
+
+    // The same racer again: his old finish is undone, the new line is his.
+    const std::string second = stackAt(tod(10, 2, 35));
+    EXPECT_TRUE(race.assign.AssignStackPulse(Course::Blue, 2, second, inHand, lines));
+    EXPECT_EQ(TrimStr(ReadRacerRec(race.rig.race, 2).value().E1Sec), "00065.00");
+    EXPECT_EQ(race.session.LastFinishersCount[0], 1);
+    EXPECT_EQ(race.rig.blue.NumOnCourse(), 1);
+    EXPECT_EQ(race.stacks.count(Course::Blue), 0);
+
+    // A racer who never started the run is refused; the line stays stacked.
+    const std::string third = stackAt(tod(10, 2, 50));
+    EXPECT_FALSE(race.assign.AssignStackPulse(Course::Blue, 9, third, inHand, lines));
+    EXPECT_EQ(race.ui.lastBoxText(), "Racer Never Started Run");
+    EXPECT_EQ(race.stacks.count(Course::Blue), 1);
+}
+
+}  // namespace
+}  // namespace vexal
