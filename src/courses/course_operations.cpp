@@ -212,8 +212,7 @@ void CourseOps::ClearSectionTimes(Course course, int section, int slot) {
     CourseTables& t = tables(course);
     if (section < -1 || section > t.IntCount || slot < 0 || slot > t.MaxPerSection) return;
     OnCourseEntry* entry = nullptr;
-    if (section >= 0)
-        entry = &t.CourseTable[static_cast<std::size_t>(section)][static_cast<std::size_t>(slot)];
+    if (section >= 0) entry = &t.CourseTable[static_cast<std::size_t>(section)][static_cast<std::size_t>(slot)];
     const int b = entry ? racerTextBib(entry->RacerText) : 0;
     for (int k = 0; k <= 6; ++k) {
         if (section >= k || !entry) continue;

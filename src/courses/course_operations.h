@@ -55,8 +55,7 @@ public:
     void RemoveFromLastFinishers(Course course, const std::string& bibText, int& lastFinishersCount) override;
     void ParallelDns(Course course, int bib, int& countBlue, int& countRed) override;
     void SetCategory(int category, const std::string& startAtBib) override;
-    void SendDisplayBoards(int course, const std::string& rowText, const std::string& timeText,
-                           int category) override;
+    void SendDisplayBoards(int course, const std::string& rowText, const std::string& timeText, int category) override;
 
     // Takes the racer out of the course's best-times list (unless mode is
     // "RANK") and top-ranked list (unless "BEST"), ranks him as having no

@@ -73,13 +73,24 @@ public:
     NoRacers boardRace;
     BoardDriver driver{rig.boards, boardRace, links, clock, rig.boxes};
     RecordingLiveResults live;
-    TickOutput output{{rig.race, rig.boards, driver, links, rig.ranking, rig.loop, live, clock, rig.boxes, rig.texts, {}}};
+    TickOutput output{
+        {rig.race, rig.boards, driver, links, rig.ranking, rig.loop, live, clock, rig.boxes, rig.texts, {}}};
     TickServices services{{rig.race, rig.ranking, rig.loop, ops, stacks, output, rig.texts,
                            [this](const std::string& s) { rig.ui.playSound(s); }},
                           rest};
-    StackAssignment assign{{rig.race, rig.ranking, rig.pulses, ops, rig.loop, rig.boxes, rig.texts, stacks,
-                            session.LastFinishersCount, session.LastFinishTime, session.UnassignedLine,
-                            [this](Course c) { SaveRaceHdr(rig.race, c); }, {}}};
+    StackAssignment assign{{rig.race,
+                            rig.ranking,
+                            rig.pulses,
+                            ops,
+                            rig.loop,
+                            rig.boxes,
+                            rig.texts,
+                            stacks,
+                            session.LastFinishersCount,
+                            session.LastFinishTime,
+                            session.UnassignedLine,
+                            [this](Course c) { SaveRaceHdr(rig.race, c); },
+                            {}}};
 
     explicit TickRace(const RaceSpec& spec = {}) {
         forward.to = &services;
