@@ -8,15 +8,25 @@
 #include <memory>
 
 #include "common/texts.h"
+#include "devices/timer_choice.h"
+#include "devices/ui/frm_choice_panels.h"
+#include "devices/ui/frm_timer_config.h"
+#include "devices/ui/timer_setup_windows.h"
 #include "platform/qt_clock.h"
 #include "platform/qt_http_client.h"
 #include "platform/qt_link.h"
+#include "platform/qt_network_info.h"
+#include "platform/qt_port_scan.h"
 #include "platform/qt_settings_store.h"
 #include "platform/qt_shell.h"
 #include "platform/qt_ui_port.h"
 #include "platform/serial_port_map.h"
+#include "setup/ui/frm_category.h"
+#include "setup/ui/frm_race_parms.h"
+#include "setup/ui/setup_windows.h"
 #include "shell/app.h"
 #include "shell/race_workflow.h"
+#include "shell/setup_workflow.h"
 #include "shell/ui/frm_choice_panels.h"
 #include "shell/ui/frm_main.h"
 #include "shell/ui/qt_file_dialogs.h"
@@ -72,6 +82,40 @@ int main(int argc, char* argv[]) {
     vexal::RaceWorkflow races(app, dialogs);
     races.install();
     app.services.RaceChoicePanel = [&] { window.showPanel(new vexal::frmRaces(app.texts, races.chooser)); };
+
+    // Race set-up: the new-race wizard, the race-parameter and category forms.
+    vexal::SetupWorkflow setup(app, races);
+    setup.install();
+    vexal::SetupWindows setupWindows(&window, window.mdiArea());
+    setupWindows.setSetup(&setup.setup);
+    setup.setup.setView(&setupWindows);
+
+    // Timer set-up: device and timer choice, channels, synchronisation and
+    // the pulse test.
+    vexal::QtPortScan portScan(settings);
+    vexal::QtNetworkInfo network;
+    vexal::TimerSetup timers(app.race, app.boards, app.devices, app.deviceNotices, app.boxes, app.clock, portScan,
+                             network, *app.links.TSock);
+    timers.hooks.refreshMenuState = [&] { app.RefreshMenuState(); };
+    timers.hooks.menuActive = [&] { return app.state.MenuActive; };
+    timers.hooks.unloadMainMenu = [&] {
+        window.unloadMainMenu();
+        app.state.MenuActive = false;
+    };
+    timers.hooks.returnToMainMenu = [&] { app.returnToMainMenu(); };
+    vexal::TimerSetupWindows timerWindows(timers, app.texts, &window, window.mdiArea());
+    timerWindows.hostPanel = [&](QWidget* panel) { window.showPanel(panel); };
+    timerWindows.install();
+    app.services.DeviceChoicePanel = [&] { timerWindows.showDevicePanel(); };
+    app.services.TimerChoice = [&](const std::string& caption, int show) {
+        timers.TimerChoice(caption, show);
+        app.neighbours.ChoiceConfirmed = timers.TimerChoiceOk;
+    };
+    app.services.ConfigTimer = [&] { timers.ConfigTimer(); };
+    app.services.SyncTimerForm = [&](const std::string& caption) {
+        return timers.SyncTimer(app.neighbours.SyncChannel, caption);
+    };
+    app.services.TimerReceive = [&] { timers.TimerReceive(); };
 
     if (app.Main() == vexal::StartupResult::Ended) return 0;
     return qapp.exec();

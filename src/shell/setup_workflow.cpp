@@ -1,0 +1,51 @@
+#include "shell/setup_workflow.h"
+
+#include "shell/app.h"
+#include "shell/race_workflow.h"
+
+namespace vexal {
+
+namespace {
+StepFlags toStepFlags(const MenuSteps& steps) {
+    StepFlags flags{};
+    for (int k = 1; k <= MenuStepCount && k < static_cast<int>(flags.size()); ++k) flags[k] = steps[k];
+    return flags;
+}
+
+MenuSteps toMenuSteps(const StepFlags& flags) {
+    MenuSteps steps;
+    for (int k = 1; k <= MenuStepCount && k < static_cast<int>(flags.size()); ++k) steps.enabled[k] = flags[k];
+    return steps;
+}
+}  // namespace
+
+SetupWorkflow::SetupWorkflow(App& app_, RaceWorkflow& races_)
+    : app(app_), races(races_), setup(app_.race, app_.boxes, app_.clock) {
+    SetupHooks& h = setup.hooks;
+    h.menuFree = [this] { return app.state.CommandsEnabled; };
+    h.setMenuFree = [this](bool free) { app.state.CommandsEnabled = free; };
+    h.menuSteps = [this] { return toStepFlags(app.state.Steps); };
+    h.setMenuSteps = [this](const StepFlags& flags) { app.SetMenuSteps(toMenuSteps(flags)); };
+    h.refreshMenuState = [this] { app.refreshUnlessLadder(); };
+    h.clearRaceCaption = [this] {
+        if (app.view()) app.view()->setMainCaption(app.mainCaption());
+    };
+    h.timingActive = [this] { return app.neighbours.TimingActive; };
+    // The boards go back to their defaults with the rest of the race.
+    h.resetNeighbours = [this] { app.boards.SetDeviceDefaults(app.settings); };
+    // Parallel races are not part of the program yet: the set-up tells the
+    // operator and defines nothing.
+}
+
+void SetupWorkflow::install() {
+    app.services.ResetAllDefaults = [this] { setup.ResetAllDefaults(); };
+    app.services.EditRaceParameters = [this] { setup.EditRaceParameters(); };
+    app.services.ViewCategoryBibs = [this] { setup.ViewCategoryBibs(); };
+
+    RaceChoiceHooks& h = races.chooser.hooks;
+    h.newRace = [this] { return setup.NewRace(); };
+    h.discardNewRace = [this] { setup.discardNewRace(); };
+    h.unloadRaceParms = [this] { setup.parms.Unload(); };
+}
+
+}  // namespace vexal

@@ -1,0 +1,28 @@
+#pragma once
+// The race set-up of the program, wired to the App: the new-race wizard behind
+// the race choice's "New Race", the race-parameter form behind its menu entry,
+// "Show Cats", and the full reset of every default.
+
+#include "setup/race_setup.h"
+
+namespace vexal {
+
+class App;
+class RaceWorkflow;
+
+class SetupWorkflow {
+public:
+    SetupWorkflow(App& app, RaceWorkflow& races);
+    SetupWorkflow(const SetupWorkflow&) = delete;
+    SetupWorkflow& operator=(const SetupWorkflow&) = delete;
+
+    App& app;
+    RaceWorkflow& races;
+    RaceSetup setup;
+
+    // Puts the set-up in place of the App's stand-ins and gives the race
+    // choice its new-race hooks.
+    void install();
+};
+
+}  // namespace vexal
