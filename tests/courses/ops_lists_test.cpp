@@ -1,0 +1,179 @@
+// Taking a finish back: the best-times, top-ranked and last-finisher lists,
+// the racer's record, cleared section times and the racer last on course.
+
+#include <gtest/gtest.h>
+
+#include "courses/course_operations.h"
+#include "courses/pulse_race.h"
+
+namespace vexal {
+namespace {
+
+using test::PulseRace;
+using test::todUnits;
+
+class OpsTest : public ::testing::Test {
+protected:
+    PulseRace race{{"1-5"}};
+    CourseOps ops{race.s, *race.ranking, race.gate, race.loop, race.clock, race.texts};
+    int& count = race.values[0].lastFinishersCount;
+
+    void SetUp() override {
+        for (int b = 1; b <= 5; ++b) race.write({b, b, "Racer " + std::to_string(b)});
+        race.beginTiming(1);
+    }
+    // Racers 1..n start 30 s apart from 10:00 and finish in 50 s + bib/10.
+    void finishRacers(int n) {
+        for (int b = 1; b <= n; ++b) race.start(todUnits(10, 0, 30 * (b - 1)));
+        for (int b = 1; b <= n; ++b) race.finish(todUnits(10, 0, 30 * (b - 1) + 50, b * 10000));
+    }
+    std::string lastFinisher(int i) {
+        return TrimStr(race.ranking->tables(Course::Blue).LastFinishers[static_cast<std::size_t>(i)].RacerText);
+    }
+};
+
+TEST_F(OpsTest, UndoingAFinishTakesTheRacerOutOfEveryListAndHisRecord) {
+    finishRacers(3);
+    const BestTimes& best = race.s.best(Course::Blue);
+    ASSERT_EQ(best.BestBib[1], 1);
+    ASSERT_EQ(best.TopBib[1], 1);
+    const int finishedBefore = race.ranking->counters().FinishedCount;
+
+    ops.RemoveFromLastFinishers(Course::Blue, "1", count);
+    std::string mode = "fini";
+    ops.UpdateBestAndRank(Course::Blue, "1", mode);
+    EXPECT_EQ(mode, "FINI");
+
+    EXPECT_EQ(count, 2);
+    EXPECT_EQ(lastFinisher(1).substr(0, 1), "3");
+    EXPECT_EQ(lastFinisher(2).substr(0, 1), "2");
+    EXPECT_EQ(lastFinisher(3), "");
+    EXPECT_EQ(best.BestBib[1], 2);
+    EXPECT_EQ(best.BestBib[2], 3);
+    EXPECT_EQ(best.BestBib[3], 0);
+    EXPECT_DOUBLE_EQ(best.BestTime[3], 99999.999);
+    EXPECT_EQ(best.TopBib[1], 2);
+    const RacerRec r1 = race.read(1);
+    EXPECT_EQ(r1.FinFlg, 0);
+    EXPECT_EQ(TrimStr(r1.E1Sec), "");
+    EXPECT_EQ(TrimStr(r1.Total), "");
+    EXPECT_EQ(race.ranking->counters().FinishedCount, finishedBefore - 1);
+    // He ranks behind every finisher now.
+    const FinishRankTable& ranks = race.ranking->finishRanks(Course::Blue);
+    EXPECT_GT(ranks.RCRRANK[1], ranks.RCRRANK[3]);
+    EXPECT_FALSE(isRealKey(ranks.keyOf(1)));
+}
+
+TEST_F(OpsTest, BestAndRankModesTouchOnlyTheirList) {
+    finishRacers(2);
+    const BestTimes& best = race.s.best(Course::Blue);
+    ops.UpdateBestAndRank(Course::Blue, "1", std::string("BEST"));
+    EXPECT_EQ(best.BestBib[1], 2);
+    EXPECT_EQ(best.TopBib[1], 1);
+    ops.UpdateBestAndRank(Course::Blue, "2", std::string("RANK"));
+    EXPECT_EQ(best.BestBib[1], 2);
+    EXPECT_EQ(best.TopBib[1], 1);
+    EXPECT_EQ(best.TopBib[2], 0);
+    // Neither mode undoes the finish.
+    EXPECT_EQ(race.read(1).FinFlg, 1);
+    // Entry 15 goes without moving anything else.
+    BestTimes& b = race.s.best(Course::Blue);
+    b.BestBib[15] = 5;
+    b.BestTime[15] = 70;
+    ops.UpdateBestAndRank(Course::Blue, "5", std::string("BEST"));
+    EXPECT_EQ(b.BestBib[15], 0);
+    EXPECT_DOUBLE_EQ(b.BestTime[15], 99999.999);
+    EXPECT_EQ(b.BestBib[1], 2);
+    // A bib text without a number changes nothing.
+    ops.UpdateBestAndRank(Course::Blue, "  ", std::string("FINI"));
+    EXPECT_EQ(b.BestBib[1], 2);
+}
+
+TEST_F(OpsTest, RemovingLastFinishersMovesTheRun2TotalsAlong) {
+    finishRacers(3);
+    race.loop.FinisherTotalText1[0] = "1:40.00";
+    race.loop.FinisherTotalText2[0] = "1:41.00";
+    ops.RemoveFromLastFinishers(Course::Blue, "3", count);
+    EXPECT_EQ(race.loop.FinisherTotalText1[0], "1:41.00");
+    EXPECT_EQ(race.loop.FinisherTotalText2[0], "");
+    EXPECT_EQ(count, 2);
+    // Not in the list: list and count stay.
+    ops.RemoveFromLastFinishers(Course::Blue, "4", count);
+    EXPECT_EQ(count, 2);
+    EXPECT_EQ(lastFinisher(1).substr(0, 1), "2");
+    race.loop.FinisherTotalText2[0] = "x";
+    ops.RemoveFromLastFinishers(Course::Blue, "1", count);
+    EXPECT_EQ(race.loop.FinisherTotalText2[0], "");
+    EXPECT_EQ(lastFinisher(1).substr(0, 1), "2");
+    EXPECT_EQ(count, 1);
+}
+
+TEST(OpsSections, ClearSectionTimesKeepsThePointsAboveHisSection) {
+    PulseRace race{{"1-5"}, "Y", 1, 3};
+    CourseOps ops{race.s, *race.ranking, race.gate, race.loop, race.clock, race.texts};
+    for (int b = 1; b <= 5; ++b) race.write({b, b, "Racer " + std::to_string(b)});
+    race.beginTiming(1);
+    RacerRec r = race.read(1);
+    for (auto& p : r.Sect) {
+        p.IntTod = 36000;
+        p.IntSec = "00010.00 ";
+        p.TrapSpd = "88.8  ";
+    }
+    for (auto& p : r.Run1Sect) p.IntTod = 36000;
+    for (auto& p : r.SumSect) p.SumSec = "00010.00 ";
+    race.writeRecord(1, r);
+    CourseTables& t = race.ranking->tables(Course::Blue);
+    t.CourseTable[2][1].setRacerText("   1 Racer 1");
+    for (int n = 0; n <= 5; ++n) t.CourseTable[2][1].setSpeed(n, "77.7");
+    t.CourseTable[2][1].setIntervalText("12.00");
+    t.OnCourseCount[2] = 1;
+
+    ops.ClearSectionTimes(Course::Blue, 2, 1);
+    r = race.read(1);
+    for (int k = 0; k <= 6; ++k) {
+        const bool kept = k <= 2;
+        SCOPED_TRACE(k);
+        EXPECT_EQ(r.Sect[static_cast<std::size_t>(k)].IntTod, kept ? 36000 : -1);
+        EXPECT_EQ(TrimStr(r.Sect[static_cast<std::size_t>(k)].TrapSpd), kept ? "88.8" : "");
+        EXPECT_EQ(r.Run1Sect[static_cast<std::size_t>(k)].IntTod, kept ? 36000 : -1);
+        EXPECT_EQ(TrimStr(r.SumSect[static_cast<std::size_t>(k)].SumSec), kept ? "00010.00" : "");
+    }
+    // Columns 0..2 of the entry stay; 3..6 (speeds 2..5) are blanked.
+    const OnCourseEntry& e = t.CourseTable[2][1];
+    EXPECT_EQ(TrimStr(e.IntervalText), "12.00");
+    EXPECT_EQ(TrimStr(e.Speed[1]), "77.7");
+    EXPECT_EQ(TrimStr(e.Speed[2]), "");
+    EXPECT_EQ(TrimStr(e.Speed[5]), "");
+
+    // The ghost racer has no record: the entry is cleared, no record is
+    // read or written (the racer file stays byte for byte).
+    const std::string before = test::TempDir::readFile(racerFilePath(race.s.RaceFilePath));
+    t.CourseTable[0][1].setRacerText(" 000 Ghost Racer");
+    t.CourseTable[0][1].setSpeed(2, "55.5");
+    t.OnCourseCount[0] = 1;
+    EXPECT_NO_THROW(ops.ClearSectionTimes(Course::Blue, 0, 1));
+    EXPECT_EQ(TrimStr(t.CourseTable[0][1].Speed[2]), "");
+    EXPECT_EQ(test::TempDir::readFile(racerFilePath(race.s.RaceFilePath)), before);
+}
+
+TEST(OpsSections, LastOnCourseIsTheEarliestArrivalOfTheHighestSection) {
+    PulseRace race{{"1-5"}, "Y", 1, 2};
+    CourseOps ops{race.s, *race.ranking, race.gate, race.loop, race.clock, race.texts};
+    CourseTables& t = race.ranking->tables(Course::Blue);
+    t.setUp(2);
+    int section = -1, slot = -1;
+    EXPECT_EQ(ops.LastOnCourse(Course::Blue, section, slot), 0);
+    EXPECT_EQ(section, -1);
+    t.CourseTable[0][1].setRacerText("   4 Racer 4");
+    t.CourseTable[0][2].setRacerText("   3 Racer 3");
+    t.OnCourseCount[0] = 2;
+    t.CourseTable[1][1].setRacerText("   2 Racer 2");
+    t.CourseTable[1][2].setRacerText("   1 Racer 1");
+    t.OnCourseCount[1] = 2;
+    EXPECT_EQ(ops.LastOnCourse(Course::Blue, section, slot), 1);
+    EXPECT_EQ(section, 1);
+    EXPECT_EQ(slot, 2);
+}
+
+}  // namespace
+}  // namespace vexal
