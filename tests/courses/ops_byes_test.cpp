@@ -1,0 +1,158 @@
+// Parallel races: a bye for the racer in the gate, the winner of a pair, and
+// the category that names a code in its bib list.
+
+#include <gtest/gtest.h>
+
+#include "courses/course_operations.h"
+#include "courses/pulse_race.h"
+#include "racefiles/pairing_file.h"
+
+namespace vexal {
+namespace {
+
+using test::PulseRace;
+
+TEST(Byes, Run1ByeFinishesTheRacerInTheGateAtOnce) {
+    PulseRace race{{"1-12"}};
+    for (int b = 1; b <= 12; ++b) race.write({b, b, "Racer " + std::to_string(b)});
+    race.beginTiming(1);
+    race.clock.setTimeOfDay(10, 0, 5);
+    race.s.SyncStamp = 36000;
+    race.s.SyncOffset = 36000.5;  // the timer runs half a second ahead
+    int saved = 0;
+    CourseOpsHooks hooks;
+    hooks.logLine = [&](const std::string& l) { race.pulses.logLine(l); };
+    hooks.saveHeader = [&](Course) { ++saved; };
+    CourseOps ops{race.s, *race.ranking, race.gate, race.loop, race.clock, race.texts, hooks};
+    int& count = race.values[0].lastFinishersCount;
+
+    ops.AwardBye(Course::Blue, count);
+    EXPECT_EQ(count, 1);
+    const RacerRec r = race.read(1);
+    EXPECT_EQ(TrimStr(r.E1Sec), "000.000");
+    EXPECT_DOUBLE_EQ(r.S1Tod, 36005.5);
+    EXPECT_DOUBLE_EQ(r.F1Tod, r.S1Tod);
+    EXPECT_EQ(r.FinFlg, 1);
+    EXPECT_EQ(r.Bib, "   1");
+    EXPECT_EQ(race.inGateBib(), "2");
+    const OnCourseEntry& e = race.ranking->tables(Course::Blue).LastFinishers[1];
+    EXPECT_EQ(e.bib(), 1);
+    EXPECT_EQ(TrimStr(e.RunText), "000.000");
+    const auto log = race.log();
+    ASSERT_GE(log.size(), 2u);
+    EXPECT_EQ(log[log.size() - 2], std::string(22, '.'));
+    EXPECT_EQ(log.back(), "   1 -- Run 1 Time: 000.000 -- Racer awarded a BY");
+    EXPECT_EQ(saved, 1);
+
+    // A full list keeps ten: the oldest drops off.
+    for (int i = 0; i < 10; ++i) ops.AwardBye(Course::Blue, count);
+    EXPECT_EQ(count, 10);
+    EXPECT_EQ(race.ranking->tables(Course::Blue).LastFinishers[1].bib(), 11);
+    EXPECT_EQ(race.ranking->tables(Course::Blue).LastFinishers[10].bib(), 2);
+
+    // An empty gate leaves everything as it is.
+    race.ranking->tables(Course::Blue).InGateText = std::string(35, ' ');
+    ops.AwardBye(Course::Blue, count);
+    EXPECT_EQ(race.ranking->tables(Course::Blue).LastFinishers[1].bib(), 11);
+}
+
+// The newest finishers of the two courses, set straight into the lists.
+class WinnerTest : public ::testing::Test {
+protected:
+    PulseRace race{{"1-5", "6-10"}, "S"};
+    int lookups = 0;
+    CourseOps ops{race.s, *race.ranking, race.gate, race.loop, race.clock, race.texts, hooks()};
+
+    CourseOpsHooks hooks() {
+        CourseOpsHooks h;
+        h.pairedBib = [this](int bib) {
+            ++lookups;
+            return bib == 1 ? 6 : bib == 6 ? 1 : 0;
+        };
+        return h;
+    }
+    void newest(Course c, const std::string& racer, const std::string& run, const std::string& run1 = {}) {
+        OnCourseEntry& e = race.ranking->tables(c).LastFinishers[1];
+        e.setRacerText(racer);
+        e.setRunText(run);
+        e.setRun1Text(run1);
+    }
+    std::pair<bool, bool> winners() {
+        int second = 7;
+        const bool blue = ops.ParallelWinner("BLU", second);
+        EXPECT_EQ(second, 0);
+        return {blue, ops.ParallelWinner("RED", second)};
+    }
+};
+
+TEST_F(WinnerTest, PairsAreDecidedByTheirTimes) {
+    struct Case {
+        const char* name;
+        const char* blueRacer;
+        const char* blueRun;
+        const char* redRacer;
+        const char* redRun;
+        bool blue, red;
+    } cases[] = {
+        {"tie: both win", "   1 A", "50.123", "   6 F", "50.123", true, true},
+        {"blue faster", "   1 A", "49.999", "   6 F", "50.000", true, false},
+        {"red faster", "   1 A", "1:00.001", "   6 F", "1:00.000", false, true},
+        {"not partners", "   2 B", "40.000", "   6 F", "50.000", false, false},
+        {"a status is no time", "   1 A", "DNF", "   6 F", "50.000", false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        newest(Course::Blue, c.blueRacer, c.blueRun);
+        newest(Course::Red, c.redRacer, c.redRun);
+        EXPECT_EQ(winners(), std::make_pair(c.blue, c.red));
+    }
+}
+
+TEST_F(WinnerTest, Run2AddsTheFirstRunAndSeparateStartsHaveNoWinner) {
+    race.s.CurRun = 2;
+    newest(Course::Blue, "   1 A", "52.000", "50.000");
+    newest(Course::Red, "   6 F", "50.000", "51.000");
+    EXPECT_EQ(winners(), std::make_pair(false, true));
+    newest(Course::Red, "   6 F", "50.000", "");
+    EXPECT_EQ(winners(), std::make_pair(false, false));
+    race.s.StartTrigger = "Y";
+    newest(Course::Red, "   6 F", "10.000", "10.000");
+    EXPECT_EQ(winners(), std::make_pair(false, false));
+}
+
+TEST_F(WinnerTest, ABlankNewestFinisherIsNoWinnerAndNoPairingIsRead) {
+    newest(Course::Blue, "   1 A", "50.000");
+    newest(Course::Red, "", "");
+    EXPECT_EQ(winners(), std::make_pair(false, false));
+    EXPECT_EQ(lookups, 0);
+}
+
+TEST(Winner, PartnersComeFromTheRacesPairingFile) {
+    PulseRace race{{"1-5", "6-10"}, "T"};
+    const std::string path = pairingFilePath(race.s.RaceFilePath);
+    ASSERT_TRUE(createPairingFile(path).ok());
+    int paired = 0;
+    ASSERT_TRUE(PutPair(path, 3, 8, paired).ok());
+    CourseOps ops{race.s, *race.ranking, race.gate, race.loop, race.clock, race.texts};
+    race.ranking->tables(Course::Blue).LastFinishers[1].setRacerText("   3 C");
+    race.ranking->tables(Course::Blue).LastFinishers[1].setRunText("41.500");
+    race.ranking->tables(Course::Red).LastFinishers[1].setRacerText("   8 H");
+    race.ranking->tables(Course::Red).LastFinishers[1].setRunText("41.600");
+    int second = 0;
+    EXPECT_TRUE(ops.ParallelWinner("BLU", second));
+    EXPECT_FALSE(ops.ParallelWinner("RED", second));
+}
+
+TEST(CategoryOfCode, FindsWholeItemsOnly) {
+    PulseRace race{{"1-75", "5,12,30", "100-120"}};
+    CourseOps ops{race.s, *race.ranking, race.gate, race.loop, race.clock, race.texts};
+    EXPECT_EQ(ops.CategoryOfCode("12"), 2);
+    EXPECT_EQ(ops.CategoryOfCode(" 12 "), 2);
+    EXPECT_EQ(ops.CategoryOfCode("13"), 0);
+    EXPECT_EQ(ops.CategoryOfCode("110"), 0);
+    EXPECT_EQ(ops.CategoryOfCode("1-75"), 1);
+    EXPECT_EQ(ops.CategoryOfCode(""), 0);
+}
+
+}  // namespace
+}  // namespace vexal
