@@ -31,8 +31,16 @@ public:
     // the operator cancels.
     virtual bool ChooseActivityOutput() { return true; }
     // A two-course race: the operator picks the next parallel race, which is
-    // put on both courses; false when he picks none.
+    // put on both courses; false when he picks none. The program hands this
+    // to TimingSession::LoadNextParRace.
     virtual bool LoadNextParRace(int nameSlot) { return false; }
+    // The display boards: whether either has a model, and the board driver's
+    // blanking send for a course (on: opens the boards' links). False when
+    // a link failed.
+    virtual bool boardsConfigured() { return false; }
+    virtual bool blankBoards(int course, bool on) { return true; }
+    // The button's caption names which boards: 1 first only, 2 second only, 3 both.
+    virtual int boardsInUse() { return 0; }
     // The live link's standings of every category seeded at timing start.
     virtual void seedLiveStandings() {}
     // The finish rows, the boards, the live link and the unassigned-pulse

@@ -20,10 +20,11 @@ TimingRig::TimingRig(UiPort& ui_, ReplayClock& clock_, TimingServices* services,
       devices(DeviceLinks{timerLink, timerSocket ? *timerSocket : timerLink, displayLink, matrixLink}, race, boards,
               clock_, pump ? *pump : clock_, notices),
       host([this](bool) { session.Unload(); }),
-      session(TimingParts{race, ranking, gate, pulses, loop, devices, boxes, texts, clock_, host,
+      session(TimingParts{race, ranking, gate, pulses, loop, devices, boards, boxes, texts, clock_, host,
                           services ? *services : ownServices, TimingCommand}) {
     texts.LoadButtonTexts();
     texts.LoadMsgTable();
+    ownServices.session = &session;
 }
 
 FileStatus TimingRig::openRace(const std::string& raceFile) {

@@ -64,6 +64,14 @@ private:
     std::function<void(bool)> onExit_;
 };
 
+// The services of a rig: the parallel race list is the session's own; the
+// rest are stand-ins.
+class RigServices : public TimingServices {
+public:
+    TimingSession* session = nullptr;
+    bool LoadNextParRace(int nameSlot) override { return session && session->LoadNextParRace(nameSlot); }
+};
+
 class TimingRig {
 public:
     // timerSocket: the timer's TCP link (default the replay link, which then
@@ -95,7 +103,7 @@ public:
     BoxesNotices notices;
     Devices devices;
     RigHost host;
-    TimingServices ownServices;
+    RigServices ownServices;
     std::string TimingCommand;
     TimingSession session;
 

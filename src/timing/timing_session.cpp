@@ -5,7 +5,9 @@
 #include "common/text_routines.h"
 #include "common/time_routines.h"
 #include "devices/timer_lines.h"
+#include "racefiles/cat_bibs.h"
 #include "racefiles/race_file.h"
+#include "racefiles/race_list.h"
 #include "racefiles/racer_file.h"
 
 namespace vexal {
@@ -65,6 +67,10 @@ void TimingSession::Load() {
 
 void TimingSession::Unload() {
     p_.devices.DeviceIO("TIMER", "", "CLOSE");
+    if (p_.boards.BoardsOn == 1) {
+        p_.services.blankBoards(1, false);
+        p_.boards.BoardsOn = 0;
+    }
     p_.services.screenClosed();
     TimingActive = 0;
     TimingBusy = 0;
@@ -240,6 +246,13 @@ bool TimingSession::setUp() {
 
     // The screen.
     LayoutHooks hooks;
+    hooks.boardsConfigured = p_.services.boardsConfigured();
+    hooks.ShowBoardStatus = [this](const std::string& state) {
+        if (state == "On" && p_.boards.BoardsOn != 1) return;
+        ShowBoardStatus(state, "", "");
+        if (state == "On" && p_.devices.CommsError == 1) ShowBoardStatus("Off", "", "");
+    };
+    p_.boards.BoardsOn = 1;
     buildTimingScreen(grid, rows, s, p_.texts, hooks);
 
     // The run state. Both courses' last finish times start from 0, so the
@@ -295,6 +308,7 @@ bool TimingSession::setUp() {
                 t.NextUpText.clear();
             }
         }
+        if (s.CurRun == 2) BuildRankTable();
     } else if (!p_.services.LoadNextParRace(rows.ParRaceNameSlot)) {
         return true;
     }
@@ -673,6 +687,139 @@ void TimingSession::pushStacks() {
         if (line.empty()) continue;
         p_.services.pushUnassigned(c, line);
         line.clear();
+    }
+}
+
+// ---- Parallel race, boards, rank table ----
+
+bool TimingSession::LoadNextParRace(int nameSlot) {
+    RaceSettings& s = p_.race;
+    auto chosen = ChooseRace(s, p_.boxes, pcSeconds());
+    if (!chosen.ok()) {
+        p_.boxes.ShowMsg(0, chosen.message());
+        return false;
+    }
+    if (!chosen.value()) return false;
+    const ChosenRace race = *chosen.value();
+    grid.write(nameSlot, race.name, colour::WindowText, colour::WindowBack, 0, "HDR");
+    std::array<int, 2> cats{race.blueCat, race.redCat};
+    if (s.CurRun == 2) std::swap(cats[0], cats[1]);
+    for (Course c : {Course::Blue, Course::Red}) {
+        const std::size_t k = static_cast<std::size_t>(courseIndex(c));
+        p_.ranking.BuildRunList(c, cats[k], -1);
+        CourseTables& t = tables(c);
+        if (s.NextStartPos[k] == 0) s.NextStartPos[k] = 1;
+        t.GatePos = s.NextStartPos[k];
+        if (t.StartCount == 0) t.StartCount = static_cast<int>(std::nearbyint(s.ParRound / 2.0));
+        if (s.NextStartPos[k] > t.StartCount && t.StartCount != 0) t.GatePos = p_.gate.NextToStart(c, t.GatePos);
+        if (t.GatePos >= 1 && t.GatePos <= t.StartCount && t.GatePos < static_cast<int>(t.StartList.size())) {
+            const int bib =
+                static_cast<int>(SafeVal(TrimStr(t.StartList[static_cast<std::size_t>(t.GatePos)].substr(0, 4))));
+            if (p_.gate.NextRacerUp(c, bib) > t.StartCount) t.GatePos = t.StartCount;
+        }
+        t.OnDeckText = p_.gate.UpcomingRacer(c, t.GatePos, 2);
+        t.NextUpText = p_.gate.UpcomingRacer(c, t.GatePos, 1);
+        t.InGateText = p_.gate.UpcomingRacer(c, t.GatePos, 0);
+    }
+    return true;
+}
+
+void TimingSession::ShowBoardStatus(const std::string& state, const std::string& detail, const std::string& prefix) {
+    if (!p_.services.boardsConfigured()) return;
+    const int inUse = p_.services.boardsInUse();
+    const bool any = inUse != 0;
+    const std::string name = inUse == 1 ? text(2382) : inUse == 2 ? text(2383) : inUse == 3 ? text(2384) : "";
+    const std::string extra = detail.empty() || !p_.boards.BoardsOn ? std::string() : detail + ": " + prefix;
+    grid.DisplayButton.text = TrimStr(name + " = " + upperAscii(state) + " " + extra);
+    grid.DisplayButton.visible = any;
+    if (any && p_.devices.CommsError == 0) {
+        if (p_.boards.BoardsOn == 0) {
+            p_.boards.BoardsOn = 1;
+            const bool ok = p_.services.blankBoards(1, false);
+            if (!ok && SetUpPending) p_.boards.ClearDisplay1([this] { SaveRaceHdr(p_.race, Course::Blue); });
+            p_.boards.BoardsOn = 0;
+        } else if (p_.boards.BoardsOn == 1) {
+            p_.services.blankBoards(1, true);
+        }
+    }
+    p_.devices.CommsError = 0;
+}
+
+void TimingSession::DisplayButtonClick() {
+    if (p_.boards.BoardsOn) {
+        p_.boards.BoardsOn = 0;
+        ShowBoardStatus("Off", "", "");
+    } else {
+        p_.boards.BoardsOn = 1;
+        ShowBoardStatus("On", "", "");
+    }
+}
+
+void TimingSession::BuildRankTable() {
+    RaceSettings& s = p_.race;
+    if (!s.LiveLinkOn) return;
+    LiveRankTime.assign(1000, {});
+    LiveRankText.assign(1000, {});
+    LiveGapText.assign(1000, {});
+    struct Row {
+        std::string status;
+        int cat;
+        std::string start1;
+        int bib;
+        std::string time;
+    };
+    std::vector<Row> table;
+    for (int c = 1; c <= s.NumCats; ++c) {
+        BibListCursor walk = catBibWalk(s, c);
+        for (int bib = NextCatBib(walk); bib > 0; bib = NextCatBib(walk)) {
+            auto r = ReadRacerRec(s, bib);
+            if (!r.ok()) continue;
+            const RacerRec& rec = r.value();
+            std::string status = "AOK";
+            if (!rec.Stat1.empty() && rec.Stat1[0] == 'D')
+                status = rec.Stat1.substr(0, 3);
+            else if (TrimStr(rec.E1Sec).empty())
+                status = "HNR";
+            table.push_back({status, c, rec.Start1, bib, rec.E1Sec});
+        }
+    }
+    // Category, then status, then run-1 time text ascending, then start position descending.
+    std::stable_sort(table.begin(), table.end(), [](const Row& a, const Row& b) {
+        if (a.cat != b.cat) return a.cat < b.cat;
+        if (a.status != b.status) return a.status < b.status;
+        if (a.time != b.time) return a.time < b.time;
+        return a.start1 > b.start1;
+    });
+    std::string leader;
+    int rank = 0;
+    for (std::size_t i = 0; i < table.size(); ++i) {
+        const Row& row = table[i];
+        std::string t = row.time, rankText, gap;
+        if (i == 0 || row.cat != table[i - 1].cat) {
+            leader = TrimStr(t);
+            rank = 1;
+            if (row.status[0] == 'D' || leader.empty()) {
+                leader.clear();
+                t.clear();
+            } else {
+                rankText = "1";
+            }
+        } else if (leader.empty()) {
+            t.clear();
+        } else if (!TrimStr(t).empty()) {
+            ++rank;
+            rankText = std::to_string(rank);
+            const std::int64_t behind =
+                std::llround(SafeVal(TrimStr(t)) * 100000) - std::llround(SafeVal(leader) * 100000);
+            gap = "+" + STRNUM(static_cast<double>(behind) / 100000, -5, 3);
+        } else {
+            t.clear();
+        }
+        const std::size_t b = static_cast<std::size_t>(row.bib);
+        if (b >= LiveRankTime.size()) continue;
+        LiveRankTime[b] = t;
+        LiveRankText[b] = rankText;
+        LiveGapText[b] = gap;
     }
 }
 

@@ -18,7 +18,9 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <vector>
 
+#include "boards/board_settings.h"
 #include "common/boxes.h"
 #include "common/clock.h"
 #include "common/texts.h"
@@ -41,6 +43,7 @@ struct TimingParts {
     PulseRoutines& pulses;
     PulseLoopState& loop;
     Devices& devices;
+    BoardSettings& boards;
     Boxes& boxes;
     Texts& texts;
     const Clock& clock;
@@ -91,6 +94,20 @@ public:
     void toggleIgnore();
     // A: the active course's finish is armed or disarmed.
     void armFinish();
+    // The operator picks the next race of the parallel race list; it is put
+    // on both courses (in run 2 each racer runs on the other course) with
+    // the first racers in the gates. False when he picks none.
+    bool LoadNextParRace(int nameSlot);
+    // Switches the display boards on ("On") or off ("Off") and shows their
+    // state on the board button.
+    void ShowBoardStatus(const std::string& state, const std::string& detail, const std::string& prefix);
+    // The board button's click.
+    void DisplayButtonClick();
+    // For the live results: each racer's run-1 rank in his category and his
+    // time behind its fastest, by bib.
+    void BuildRankTable();
+    std::vector<std::string> LiveRankTime, LiveRankText, LiveGapText;
+
     // Makes one course of a two-course race the active one.
     void SelectBlueCourse();
     void SelectRedCourse();
