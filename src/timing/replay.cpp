@@ -122,8 +122,16 @@ InputBoxAnswer ReplayUi::showInputBox(const InputBoxRequest& r) {
     return InputBoxAnswer{0, r.defaultText, -1};
 }
 
-std::optional<std::string> ReplayUi::showListBox(const std::string& prompt, const std::vector<std::string>&, int) {
+std::optional<std::string> ReplayUi::showListBox(const std::string& prompt, const std::vector<std::string>& choices,
+                                                 int defaultIndex) {
     ++boxes;
+    // The entry the list opens on, as Enter would take it; none: cancel.
+    if (defaultIndex >= 1 && defaultIndex <= static_cast<int>(choices.size()) &&
+        !TrimStr(choices[static_cast<std::size_t>(defaultIndex - 1)]).empty()) {
+        const std::string& chosen = choices[static_cast<std::size_t>(defaultIndex - 1)];
+        out_ << "list: " << oneLine(prompt) << " -> " << oneLine(chosen) << "\n";
+        return chosen;
+    }
     out_ << "list: " << oneLine(prompt) << " -> cancel\n";
     return std::nullopt;
 }

@@ -14,6 +14,7 @@
 #include <sstream>
 
 #include "common/text_routines.h"
+#include "racefiles/race_list.h"
 #include "ranking/ranking.h"
 #include "timing/timing_race.h"
 
@@ -184,6 +185,34 @@ TEST(Replay, TheProgramTimesTheRaceAsTheDriverDoes) {
     s.RaceFilePath = raceFile;
     EXPECT_EQ(TrimStr(ReadRacerRec(s, 2).value().Stat1), "DNF");
     EXPECT_EQ(ReadRacerRec(s, 4).value().E1Sec, "00120.17 ");
+}
+
+// A parallel race: the race list's default race goes on both courses, the
+// start keys open both, each course's lines time its own racers.
+TEST(Replay, ATwoCourseRace) {
+    TempDir dir;
+    const std::string raceFile = test::writeRace(dir, RaceSpec{3, 0, 3, 1});
+    ASSERT_TRUE(writeRaceList(raceListPath(raceFile), {RaceListEntry{1, "Final", 1, 2}}).ok());
+    test::TimerSimulator timy("Timy");
+    std::string file;
+    for (int i = 0; i < 3; ++i) {
+        file += timy.pulseText("C0", tod(10, 1, 30 * i)) + "\r\n";
+        file += timy.pulseText("C3", tod(10, 1, 30 * i, 50)) + "\r\n";
+    }
+    for (int i = 0; i < 3; ++i) {
+        file += timy.pulseText("C1", tod(10, 3, 30 * i, 7)) + "\r\n";
+        file += timy.pulseText("C4", tod(10, 3, 30 * i, 81)) + "\r\n";
+    }
+    TempDir::writeFile(dir.file("lines.txt"), file);
+    std::ostringstream out, err;
+    ASSERT_EQ(replayMain({raceFile, dir.file("lines.txt")}, out, err), 0) << err.str();
+    EXPECT_EQ(out.str().substr(0, out.str().find(" ticks=")), "lines=12 dispatched=12 commands=4");
+    RaceSettings s;
+    s.RaceFilePath = raceFile;
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(ReadRacerRec(s, 1 + i).value().E1Sec, "00120.07 ") << "Blue racer " << 1 + i;
+        EXPECT_EQ(ReadRacerRec(s, 4 + i).value().E1Sec, "00120.31 ") << "Red racer " << 4 + i;
+    }
 }
 
 TEST(Replay, LinesPerTickAndLineEnds) {
