@@ -252,7 +252,7 @@ bool TimingSession::setUp() {
         ShowBoardStatus(state, "", "");
         if (state == "On" && p_.devices.CommsError == 1) ShowBoardStatus("Off", "", "");
     };
-    p_.boards.BoardsOn = 1;
+    if (hooks.boardsConfigured) p_.boards.BoardsOn = 1;
     buildTimingScreen(grid, rows, s, p_.texts, hooks);
 
     // The run state. Both courses' last finish times start from 0, so the
