@@ -61,6 +61,7 @@ void TimingSession::Load() {
     p_.TimingCommand.clear();
     PendingDnfBib = 0;
     heldLine_.clear();
+    ZeroTimeLines = 0;
     TimingActive = -1;
     showBanners();
 }
