@@ -1,0 +1,244 @@
+// The board and live output of each tick over the real board driver and a
+// recording board link: which finisher, time and rank go to the board and
+// when, the run-2 hold of the run time before the total, both courses'
+// categories, a failing board, and the live link's one post per finisher.
+
+#include <gtest/gtest.h>
+
+#include "boards/board_models.h"
+#include "common/text_routines.h"
+#include "ranking/race_folder.h"
+#include "ranking/ranking.h"
+#include "timing/race_board_view.h"
+#include "timing/tick_output.h"
+
+namespace vexal {
+namespace {
+
+class RecordingLinks : public BoardLinks {
+public:
+    std::vector<std::string> sent;
+    int comms = 0;
+    bool failSend = false;
+    void open(int, const std::string&) override { comms = 0; }
+    void send(int, const std::string& text, bool) override {
+        sent.push_back(TrimStr(test::readable(text)));
+        comms = failSend ? 1 : 0;
+    }
+    void close(int) override {}
+    int commsError() const override { return comms; }
+    void setCommsError(int value) override { comms = value; }
+};
+
+// A race with category 1 (bibs 1-20) and category 2 (records 21-40, shown
+// as 1-20: a bib pad of 20), an ALGE board, boards on.
+class BoardTick : public ::testing::Test {
+protected:
+    test::RaceFolder race{{"1-20", "21-40"}};
+    PulseLoopState loop;
+    BoardSettings boards{race.s};
+    RecordingLinks links;
+    RaceBoardView view{race.s};
+    BoardDriver driver{
+        boards,     view,
+        links,      race.clock,
+        race.boxes, BoardDriverHooks{{}, {}, {}, {}, [this](std::int64_t ms) { race.clock.advanceMs(ms); }}};
+    RecordingLiveResults live;
+    TickOutput out{{race.s, boards, driver, links, *race.ranking, loop, live, race.clock, race.boxes, race.texts, {}}};
+
+    void SetUp() override {
+        race.texts.LoadButtonTexts();
+        race.texts.LoadMsgTable();
+        race.s.Cats[2].CatBibPad = 20;
+        race.s.TimerComPort = "COM1 ";
+        race.s.DspBoard = test::listedBoard("ALGE ");
+        race.s.CurCat = {1, 2};
+        boards.BoardsOn = 1;
+        boards.DspDelay = 15;
+        for (int b = 1; b <= 40; ++b) race.write({b, (b - 1) % 20 + 1, "Racer " + std::to_string(b), b > 20 ? 2 : 1});
+    }
+    NewestFinisher finisher(int bib, const std::string& run, const std::string& rank = "1") {
+        NewestFinisher f;
+        f.found = true;
+        f.bib = bib;
+        f.bibText = std::to_string(bib);
+        int cat = 0;
+        f.displayBib = race.ranking->RowBibText(f.bibText, cat);
+        f.category = cat;
+        f.rankText = rank;
+        f.runText = run;
+        f.racer = race.read(bib);
+        return f;
+    }
+    // One tick: the running racer (if any), then the Blue finisher's steps.
+    void tick(const NewestFinisher& f, Course c = Course::Blue, const std::string& runningBib = {},
+              const std::string& runningTime = {}) {
+        if (!runningBib.empty()) out.runningTimeToBoard(runningBib, runningTime, 1, runningBib);
+        out.boardStep(c, f);
+        out.liveStep(c, f);
+        out.endTick();
+        race.clock.advanceMs(100);
+    }
+    // The lines sent since the mark.
+    std::vector<std::string> since(std::size_t mark) const {
+        return {links.sent.begin() + static_cast<std::ptrdiff_t>(mark), links.sent.end()};
+    }
+    // The result lines of a bib ("007").
+    std::vector<std::string> resultsOf(const std::string& bib) const {
+        std::vector<std::string> out;
+        for (const auto& l : links.sent)
+            if (l.rfind(bib, 0) == 0) out.push_back(l);
+        return out;
+    }
+};
+
+TEST_F(BoardTick, Run1ResultGoesOutOnceIsHeldThenRunningTimesResume) {
+    const NewestFinisher f = finisher(7, "0:52.31", "3");
+    for (int i = 0; i < 20; ++i) tick(f, Course::Blue, "8", "12.30");
+    // The result is offered every tick but reaches the board once, and holds
+    // it: the running racer does not replace it.
+    EXPECT_EQ(links.sent, (std::vector<std::string>{"008         0:12.3    <CR>", "007         0:52.31  3<CR>"}));
+    race.clock.advanceMs(15'000);
+    const std::size_t mark = links.sent.size();
+    tick(f, Course::Blue, "8", "30.10");
+    const auto after = since(mark);
+    ASSERT_EQ(after.size(), 1u);
+    EXPECT_EQ(after[0].substr(0, 3), "008");
+    EXPECT_NE(after[0].find("30.1"), std::string::npos) << after[0];
+}
+
+TEST_F(BoardTick, CategoryDecidesRankAndWhetherTheLineGoesOut) {
+    // Newest finisher of another category than the course's current one: no rank.
+    race.s.CurCat[0] = 2;
+    tick(finisher(7, "0:52.31", "3"));
+    ASSERT_EQ(links.sent.size(), 1u);
+    EXPECT_EQ(links.sent[0], "007         0:52.31   <CR>");
+    // A bib in no category: nothing is sent.
+    race.write({50, 50, "Racer 50", 1});
+    NewestFinisher none = finisher(50, "0:50.00");
+    tick(none);
+    EXPECT_EQ(links.sent.size(), 1u);
+}
+
+// The Red course's newest finisher: a record inside a range, shown with the
+// category's bib pad, reaches the board.
+TEST_F(BoardTick, RedFinisherInsideARangeWithABibPadReachesTheBoard) {
+    race.s.DualType = 1;
+    const NewestFinisher f = finisher(21, "0:48.00", "1");
+    EXPECT_EQ(TrimStr(f.displayBib), "1");
+    tick(f, Course::Red);
+    ASSERT_EQ(links.sent.size(), 1u);
+    EXPECT_EQ(links.sent[0], "001         0:48.00  1<CR>");
+}
+
+TEST_F(BoardTick, Run2ShowsTheRunTimeForHalfTheDelayThenTheTotal) {
+    race.s.CurRun = 2;
+    const NewestFinisher f = finisher(7, "0:51.00", "2");
+    // The tick after the finish: the total has just moved on; nothing is sent.
+    loop.FinisherTotalText1[0] = "1:43.31";
+    tick(f, Course::Blue, "8", "10.00");
+    EXPECT_TRUE(resultsOf("007").empty());
+    loop.FinisherTotalText1[0].clear();
+    // For 7.5 s the run time, sent once; then the total.
+    for (int i = 0; i < 70; ++i) tick(f, Course::Blue, "8", "10.10");
+    EXPECT_EQ(resultsOf("007"), (std::vector<std::string>{"007         0:51.00  2<CR>"}));
+    race.clock.advanceMs(600);
+    tick(f, Course::Blue, "8", "18.00");
+    EXPECT_EQ(resultsOf("007"), (std::vector<std::string>{"007         0:51.00  2<CR>", "007         1:43.31  2<CR>"}));
+}
+
+// In run 2 with nobody running on the Blue course the result is sent again on
+// every tick; once a racer runs, repeats are filtered again.
+TEST_F(BoardTick, Run2RepeatsTheResultWhileNobodyRuns) {
+    race.s.CurRun = 2;
+    const NewestFinisher f = finisher(7, "0:51.00", "2");
+    for (int i = 0; i < 3; ++i) tick(f);
+    EXPECT_EQ(resultsOf("007").size(), 3u);
+    race.clock.advanceMs(20'000);
+    for (int i = 0; i < 3; ++i) tick(f, Course::Blue, "8", "10.00");
+    EXPECT_EQ(resultsOf("007").size(), 3u);
+}
+
+TEST_F(BoardTick, Run2StatusIsShownAndNotHeldAfterwards) {
+    race.s.CurRun = 2;
+    const NewestFinisher f = finisher(7, "DNF", "");
+    loop.FinisherTotalText1[0] = "1:43.31";
+    tick(f);
+    loop.FinisherTotalText1[0].clear();
+    tick(f);
+    EXPECT_EQ(out.HeldBoardTime[0], "");
+    // The board driver lays the status into the time field as it can.
+    ASSERT_EQ(resultsOf("007").size(), 1u);
+    EXPECT_NE(resultsOf("007")[0].find('D'), std::string::npos);
+    EXPECT_EQ(resultsOf("007")[0].find("1:43"), std::string::npos);
+}
+
+TEST_F(BoardTick, AnEmptyFinishListSendsAndFilesNothing) {
+    race.s.CurRun = 2;
+    boards.DspBestOf = "Y";
+    const int before = race.ranking->RankTable().size();
+    for (int i = 0; i < 3; ++i) tick(NewestFinisher{});
+    EXPECT_TRUE(links.sent.empty());
+    EXPECT_EQ(race.ranking->RankTable().size(), before);
+}
+
+TEST_F(BoardTick, AFailingBoardIsSwitchedOffWithOneMessage) {
+    links.failSend = true;
+    const NewestFinisher f = finisher(7, "0:52.31");
+    for (int i = 0; i < 3; ++i) tick(f);
+    EXPECT_EQ(boards.BoardsOn, 0);
+    int shown = 0;
+    for (const auto& b : race.ui.shown) shown += b.text.find("Possible cause - USB") != std::string::npos;
+    EXPECT_EQ(shown, 1);
+    EXPECT_EQ(links.sent.size(), 1u);
+}
+
+TEST_F(BoardTick, LivePostsEachNewBlueFinisherOnce) {
+    live.open = true;
+    boards.BoardsOn = 0;
+    const NewestFinisher blue7 = finisher(7, "0:52.31");
+    const NewestFinisher red21 = finisher(21, "0:48.00");
+    for (int i = 0; i < 3; ++i) {
+        tick(blue7);
+        tick(red21, Course::Red);
+    }
+    // The Red course's newest finisher does not make the Blue one new again.
+    EXPECT_EQ(live.calls, (std::vector<std::string>{"POST 7", "SRT 7", "STANDINGS 7"}));
+    // After a false finish the newest finisher is posted again.
+    out.forgetLiveBib(Course::Blue);
+    tick(blue7);
+    EXPECT_EQ(live.calls.size(), 6u);
+    // A failed post sends no standings; a blocked bib is not posted.
+    live.calls.clear();
+    live.postOk = false;
+    tick(finisher(8, "0:53.00"));
+    EXPECT_EQ(live.calls, (std::vector<std::string>{"POST 8"}));
+    live.blockedBibs = {9};
+    tick(finisher(9, "0:54.00"));
+    EXPECT_EQ(live.calls.size(), 1u);
+}
+
+TEST_F(BoardTick, RunningTimeInRun2AddsTheFirstRun) {
+    race.s.CurRun = 2;
+    boards.DspRun1andRun2 = "Y";
+    RacerRec r = race.read(8);
+    r.E1Sec = "00061.03 ";
+    race.writeRecord(8, r);
+    r = race.read(9);
+    r.Stat1 = "DNF";
+    race.writeRecord(9, r);
+    struct Case {
+        const char* bib;
+        const char* setting;
+        const char* sent;
+    } cases[] = {{"8", "Y", "00106.23"}, {"9", "Y", "00645.20"}, {"8", "N", "00045.20"}};
+    for (const Case& c : cases) {
+        boards.DspRun1andRun2 = c.setting;
+        out.runningTimeToBoard(c.bib, "45.20", 1, c.bib);
+        EXPECT_EQ(out.RunningTime[0], c.sent) << c.bib << c.setting;
+        out.endTick();
+    }
+}
+
+}  // namespace
+}  // namespace vexal
