@@ -373,8 +373,25 @@ private:
 
     // Ticks until every line given so far is dispatched.
     void drain() {
-        std::uint64_t guard = 0;
-        while (waiting() && rig_.session.TimingActive && ++guard < 50'000'000) tick();
+        // Bytes that never make a line (no line end of the model) would hold
+        // the replay for ever: after a second without progress they are
+        // reported and left.
+        int idle = 0;
+        while (waiting() && rig_.session.TimingActive) {
+            const auto before = rig_.session.counters();
+            const std::size_t pending = rig_.devices.pendingBytes(rig_.timerLink);
+            tick();
+            const auto& after = rig_.session.counters();
+            const bool progress = after.linesRead != before.linesRead || after.passes - before.passes > 1 ||
+                                  after.commands != before.commands || !rig_.timerLink.drained() ||
+                                  rig_.session.hasHeldLine() || rig_.devices.pendingBytes(rig_.timerLink) != pending;
+            idle = progress ? 0 : idle + 1;
+            if (idle >= 10 && rig_.timerLink.drained() && !rig_.session.hasHeldLine() && rig_.TimingCommand.empty()) {
+                err_ << "vexal-replay: " << rig_.devices.pendingBytes(rig_.timerLink)
+                     << " bytes at the end of the lines never made a timer line\n";
+                return;
+            }
+        }
     }
 
     void command(const std::string& code, const std::string& bib, int course) {

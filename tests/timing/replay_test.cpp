@@ -247,6 +247,26 @@ TEST(Replay, WithoutStartKeysEveryPulseIsIgnored) {
     EXPECT_EQ(out.str().substr(0, out.str().find(" ticks=")), "lines=1 dispatched=0 commands=0");
 }
 
+// A race whose timer is on TCP: the same lines through the socket side of
+// the link; a garbled short line is read and dropped, and the replay ends.
+TEST(Replay, ATcpTimerAndAGarbledLine) {
+    TempDir dir;
+    const std::string raceFile = test::writeRace(dir, RaceSpec{3});
+    RaceSettings s;
+    s.RaceFilePath = raceFile;
+    ASSERT_TRUE(LoadRaceHdr(s, 0, Course::Blue, 36000).ok());
+    s.TimerLink = "TCPIP";
+    s.TimerIP = "127.0.0.1";
+    s.TimerPort = "7000";
+    ASSERT_TRUE(SaveRaceHdr(s, Course::Blue).ok());
+    test::TimerSimulator timy("Timy");
+    TempDir::writeFile(dir.file("lines.txt"), timy.pulseText("C0", tod(10, 1, 0)) + "\r\nC0 10:01\r\n");
+    std::ostringstream out, err;
+    ASSERT_EQ(replayMain({raceFile, dir.file("lines.txt")}, out, err), 0) << err.str();
+    EXPECT_EQ(out.str().substr(0, out.str().find(" ticks=")), "lines=2 dispatched=1 commands=2");
+    EXPECT_NEAR(ReadRacerRec(s, 1).value().S1Tod, 36060, 1e-9);
+}
+
 TEST(Replay, RefusesWhatItCannotTime) {
     TempDir dir;
     std::ostringstream out, err;
