@@ -25,6 +25,7 @@ TimingRig::TimingRig(UiPort& ui_, ReplayClock& clock_, TimingServices* services,
     texts.LoadButtonTexts();
     texts.LoadMsgTable();
     ownServices.session = &session;
+    view.attach(session);
 }
 
 FileStatus TimingRig::openRace(const std::string& raceFile) {

@@ -22,6 +22,7 @@
 #include "racefiles/race_settings.h"
 #include "ranking/ranking.h"
 #include "timing/replay.h"
+#include "timing/timing_course_view.h"
 #include "timing/timing_session.h"
 
 namespace vexal {
@@ -89,7 +90,8 @@ public:
     RaceSettings race;
     CourseTables blue{Course::Blue};
     CourseTables red{Course::Red};
-    NullCourseView view;
+    NullCourseView liveView;
+    TimingCourseView view{liveView};
     Ranking ranking;
     StartGate gate;
     QuietLiveLink live;

@@ -153,6 +153,16 @@ void TimingSession::showBanners() {
     grid.ArmBanner[1].visible = twoCourses() && p_.loop.FinishArmed[1] == 0;
 }
 
+void TimingSession::writeCategoryHeaders(const std::string& text) {
+    if (twoCourses()) return;
+    grid.write(rows.CatHeaderRow, text);
+    grid.write(rows.CatHeaderRowR, text);
+}
+
+void TimingSession::showCourseHeaders(std::string blue, std::string red) {
+    ShowCourseHeaders(grid, rows, p_.race, p_.texts, blue, red, p_.loop.ActiveCourse);
+}
+
 void TimingSession::SelectBlueCourse() {
     if (!twoCourses() || p_.loop.ActiveCourse == 1) return;
     p_.loop.ActiveCourse = 1;

@@ -115,6 +115,14 @@ public:
     void BuildRankTable();
     std::vector<std::string> LiveRankTime, LiveRankText, LiveGapText;
 
+    // The timer link is open for timing.
+    bool timerLinkOpen() const { return p_.devices.TimerLinkOpen != 0; }
+    // The category lines of a one-course screen (both show the same text).
+    void writeCategoryHeaders(const std::string& text);
+    // The course headers of a two-course screen ("1": the course's current
+    // category and the run).
+    void showCourseHeaders(std::string blue, std::string red);
+
     // Makes one course of a two-course race the active one.
     void SelectBlueCourse();
     void SelectRedCourse();
