@@ -1,0 +1,148 @@
+// A real run recorded from an ALGE Timy, replayed line by line through the
+// whole timing loop with the real finish side: after every finish the
+// screen's newest finish row shows the timer's own run time, and the
+// finisher's result line reaches the display board exactly once.
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <map>
+#include <sstream>
+
+#include "boards/board_models.h"
+#include "common/text_routines.h"
+#include "courses/course_operations.h"
+#include "timing/race_board_view.h"
+#include "timing/tick_services.h"
+#include "timing/timing_race.h"
+
+namespace vexal {
+namespace {
+
+class Forward : public TimingServices {
+public:
+    TimingServices* to = nullptr;
+    void refreshFinishSide() override { to->refreshFinishSide(); }
+    void runningTimeToBoard(const std::string& b, const std::string& t, int c) override {
+        to->runningTimeToBoard(b, t, c);
+    }
+    void pushUnassigned(Course c, const std::string& line) override { to->pushUnassigned(c, line); }
+};
+
+std::vector<std::string> recordedLines() {
+    std::ifstream in(std::string(VEXAL_SHARED_FIXTURE_DIR) + "/timers/alge-timy-run.txt", std::ios::binary);
+    std::ostringstream bytes;
+    bytes << in.rdbuf();
+    std::vector<std::string> lines;
+    std::string line;
+    for (char c : bytes.str()) {
+        if (c == '\r') {
+            lines.push_back(line);
+            line.clear();
+        } else {
+            line += c;
+        }
+    }
+    return lines;
+}
+
+// "10:05:55.4113" as units of a time of day.
+std::int64_t lineUnits(const std::string& line) {
+    const std::string t = line.substr(10, 13);
+    return test::tod(std::stoi(t.substr(0, 2)), std::stoi(t.substr(3, 2)), std::stoi(t.substr(6, 2))) +
+           std::stoll(t.substr(9, 4)) * 10;
+}
+
+TEST(TickReplay, EveryFinisherOfARecordedRunOnTheScreenAndOnceOnTheBoard) {
+    const auto lines = recordedLines();
+    ASSERT_EQ(lines.size(), 260u) << "fixture missing";
+
+    test::TempDir dir;
+    test::ScriptedUi ui;
+    ReplayClock clock;
+    Forward forward;
+    test::RecordingServices rest;
+    TimingRig rig{ui, clock, &forward};
+    TimingSession& session = rig.session;
+    PulseStacks stacks;
+    CourseOps ops{rig.race, rig.ranking, rig.gate, rig.loop, clock, rig.texts};
+    DeviceBoardLinks<Devices> links{rig.devices};
+    RaceBoardView boardRace{rig.race};
+    BoardDriver driver{rig.boards, boardRace,
+                       links,      clock,
+                       rig.boxes,  BoardDriverHooks{{}, {}, {}, {}, [&](std::int64_t ms) { clock.advanceMs(ms); }}};
+    RecordingLiveResults live;
+    TickOutput output{
+        {rig.race, rig.boards, driver, links, rig.ranking, rig.loop, live, clock, rig.boxes, rig.texts, {}}};
+    TickServices services{{rig.race, rig.ranking, rig.loop, ops, stacks, output, rig.texts, {}}, rest};
+    forward.to = &services;
+    services.attach(session);
+
+    clock.setMsOfDay(10 * 3600 * 1000);
+    clock.moved = [&] { rig.timerLink.deliverDue(); };
+    ASSERT_TRUE(rig.openRace(test::writeRace(dir, {.racers = 70, .maxOnCourse = 300})).ok());
+    session.Load();
+    auto tick = [&] {
+        session.Timer1();
+        clock.advanceMs(100);
+    };
+    tick();
+    ASSERT_TRUE(session.TimingActive);
+    for (const char* c : {"I", "A"}) {
+        rig.TimingCommand = c;
+        tick();
+    }
+    rig.race.DspBoard = test::listedBoard("ALGE ");
+    rig.race.DspBoard.Parity = "N";
+    rig.race.DspBoard.DataBits = "8";
+    rig.race.DspBoard.StopBits = "1";
+    refreshDerivedFields(rig.race.DspBoard);
+    rig.boards.BoardsOn = 1;
+    rig.boards.DspDelay = 15;
+
+    const auto& row1 = session.rows.panel[0].FinishRows[1];
+    std::vector<std::string> expected;
+    int finishes = 0;
+    std::string pendingFinish;
+    for (const std::string& l : lines) {
+        const std::string channel = l.size() > 8 ? l.substr(6, 2) : "";
+        if (channel == "RT") {
+            // The timer's run time of the finish just taken: 00:01:04.82 -> 1:04.82.
+            std::string t = TrimStr(l.substr(10, 11)).substr(3);
+            if (t[0] == '0') t.erase(0, 1);
+            SCOPED_TRACE(pendingFinish);
+            EXPECT_EQ(TrimStr(session.grid.label(Zone::Blue, row1[4])->text), t);
+            expected.push_back(std::to_string(1000 + ++finishes).substr(1) + std::string(9, ' ') + t);
+            continue;
+        }
+        if (channel != "C0" && channel != "C1") continue;
+        const std::int64_t units = lineUnits(l);
+        if (clock.msOfDay() < units / 100) clock.setMsOfDay(units / 100);
+        rig.timerLink.queue(l + "\r", 0);
+        rig.timerLink.deliverDue();
+        for (int i = 0; i < 20 && (!rig.timerLink.drained() || rig.devices.pendingBytes(rig.timerLink) > 0 ||
+                                   session.hasHeldLine());
+             ++i)
+            tick();
+        tick();
+        if (channel == "C1") pendingFinish = l;
+    }
+    ASSERT_EQ(finishes, 64);
+    for (int i = 0; i < 200; ++i) tick();
+
+    // Every finisher's result line went to the board once.
+    std::map<std::string, int> sent;
+    std::string one;
+    for (char c : rig.displayLink.written) {
+        if (c == '\r') {
+            ++sent[one.substr(0, 19)];
+            one.clear();
+        } else {
+            one += c;
+        }
+    }
+    for (const std::string& e : expected) EXPECT_EQ(sent[e], 1) << e;
+}
+
+}  // namespace
+}  // namespace vexal
