@@ -95,3 +95,19 @@ TEST(RankTable, RanksAndGapsByCategoryForTheLiveResults) {
 
 }  // namespace
 }  // namespace vexal
+
+namespace vexal {
+namespace {
+
+TEST(CategoryLines, ARunListBuiltWhileTimingRewritesBothLines) {
+    test::TimingRace race;
+    race.start();
+    race.rig.race.CurRun = 2;
+    race.rig.ranking.BuildRunList(Course::Blue, 1, 0);
+    const auto& rows = race.session.rows;
+    EXPECT_EQ(race.session.grid.label(Zone::Blue, rows.CatHeaderRow)->text, "Category 1 Run 2");
+    EXPECT_EQ(race.session.grid.label(Zone::Blue, rows.CatHeaderRowR)->text, "Category 1 Run 2");
+}
+
+}  // namespace
+}  // namespace vexal
