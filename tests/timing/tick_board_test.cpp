@@ -3,12 +3,16 @@
 // when, the run-2 hold of the run time before the total, both courses'
 // categories, a failing board, and the live link's one post per finisher.
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <termios.h>
+#include <unistd.h>
 
 #include "boards/board_models.h"
 #include "common/text_routines.h"
 #include "ranking/race_folder.h"
 #include "ranking/ranking.h"
+#include "support/virtual_serial_pair.h"
 #include "timing/race_board_view.h"
 #include "timing/tick_output.h"
 
@@ -238,6 +242,81 @@ TEST_F(BoardTick, RunningTimeInRun2AddsTheFirstRun) {
         EXPECT_EQ(out.RunningTime[0], c.sent) << c.bib << c.setting;
         out.endTick();
     }
+}
+
+// The board's port as a real serial device: one end of a socat pty pair.
+class PtyLinks : public BoardLinks {
+public:
+    explicit PtyLinks(std::string path) : path_(std::move(path)) {}
+    ~PtyLinks() override {
+        if (fd_ >= 0) ::close(fd_);
+    }
+    void open(int, const std::string&) override {
+        comms = 0;
+        if (fd_ >= 0) return;
+        fd_ = ::open(path_.c_str(), O_RDWR | O_NOCTTY);
+        if (fd_ < 0) {
+            comms = 1;
+            return;
+        }
+        termios t{};
+        ::tcgetattr(fd_, &t);
+        ::cfmakeraw(&t);
+        ::tcsetattr(fd_, TCSANOW, &t);
+    }
+    void send(int, const std::string& text, bool) override { comms = test::writeAllFd(fd_, text) ? 0 : 1; }
+    void close(int) override {}
+    int commsError() const override { return comms; }
+    void setCommsError(int value) override { comms = value; }
+    int comms = 0;
+
+private:
+    std::string path_;
+    int fd_ = -1;
+};
+
+TEST(BoardTickPty, TheResultArrivesOnceAtTheBoardThenTheRunningTime) {
+    if (!test::VirtualSerialPair::socatInstalled()) GTEST_SKIP() << "socat is not installed";
+    test::RaceFolder race{{"1-20"}};
+    test::VirtualSerialPair pair(race.dir.path());
+    ASSERT_TRUE(pair.available());
+    race.texts.LoadButtonTexts();
+    race.s.TimerComPort = "COM1 ";
+    race.s.DspBoard = test::listedBoard("ALGE ");
+    race.s.CurCat = {1, 0};
+    for (int b = 1; b <= 20; ++b) race.write({b, b, "Racer " + std::to_string(b)});
+    PulseLoopState loop;
+    BoardSettings boards{race.s};
+    boards.BoardsOn = 1;
+    boards.DspDelay = 2;
+    PtyLinks links{pair.programEnd()};
+    RaceBoardView view{race.s};
+    BoardDriver driver{
+        boards,     view,       links,
+        race.clock, race.boxes, BoardDriverHooks{{}, {}, {}, {}, [&](std::int64_t ms) { race.clock.advanceMs(ms); }}};
+    RecordingLiveResults live;
+    TickOutput out{{race.s, boards, driver, links, *race.ranking, loop, live, race.clock, race.boxes, race.texts, {}}};
+
+    NewestFinisher f;
+    f.found = true;
+    f.bib = 7;
+    f.bibText = "7";
+    f.displayBib = "  7";
+    f.category = 1;
+    f.rankText = "1";
+    f.runText = "0:52.31";
+    f.racer = race.read(7);
+    auto tick = [&](const std::string& running) {
+        out.runningTimeToBoard("8", running, 1, "8");
+        out.boardStep(Course::Blue, f);
+        out.endTick();
+        race.clock.advanceMs(100);
+    };
+    for (int i = 0; i < 10; ++i) tick("10.00");
+    EXPECT_EQ(test::readable(pair.read(2000)), "008         0:10.0    <CR>007         0:52.31  1<CR>");
+    race.clock.advanceMs(2000);
+    tick("13.00");
+    EXPECT_EQ(test::readable(pair.read(2000)), "008         0:13.0    <CR>");
 }
 
 }  // namespace
