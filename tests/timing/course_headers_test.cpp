@@ -102,11 +102,12 @@ namespace {
 TEST(CategoryLines, ARunListBuiltWhileTimingRewritesBothLines) {
     test::TimingRace race;
     race.start();
-    race.rig.race.CurRun = 2;
-    race.rig.ranking.BuildRunList(Course::Blue, 1, 0);
     const auto& rows = race.session.rows;
-    EXPECT_EQ(race.session.grid.label(Zone::Blue, rows.CatHeaderRow)->text, "Category 1 Run 2");
-    EXPECT_EQ(race.session.grid.label(Zone::Blue, rows.CatHeaderRowR)->text, "Category 1 Run 2");
+    race.session.grid.write(rows.CatHeaderRow, "");
+    race.session.grid.write(rows.CatHeaderRowR, "");
+    race.rig.ranking.BuildRunList(Course::Blue, 1, 0);
+    EXPECT_EQ(race.session.grid.label(Zone::Blue, rows.CatHeaderRow)->text, "Category 1 Run 1");
+    EXPECT_EQ(race.session.grid.label(Zone::Blue, rows.CatHeaderRowR)->text, "Category 1 Run 1");
 }
 
 }  // namespace
