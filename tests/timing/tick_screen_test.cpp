@@ -98,11 +98,29 @@ public:
         clock.setMsOfDay(10 * 3600 * 1000);
         clock.moved = [this] { rig.timerLink.deliverDue(); };
         EXPECT_TRUE(rig.openRace(test::writeRace(dir, spec)).ok());
+        if (spec.dualType > 0) {
+            // The parallel race list puts each course's category in its gate.
+            rest.onParRace = [this] {
+                for (Course c : {Course::Blue, Course::Red}) {
+                    rig.ranking.BuildRunList(c, rig.race.CurCat[static_cast<std::size_t>(courseIndex(c))], -1);
+                    CourseTables& t = rig.ranking.tables(c);
+                    t.GatePos = 1;
+                    t.OnDeckText = rig.gate.UpcomingRacer(c, 1, 2);
+                    t.NextUpText = rig.gate.UpcomingRacer(c, 1, 1);
+                    t.InGateText = rig.gate.UpcomingRacer(c, 1, 0);
+                }
+            };
+        }
         session.Load();
         tick();
         EXPECT_TRUE(session.TimingActive);
-        command("I");
-        command("A");
+        const int courses = spec.dualType > 0 ? 2 : 1;
+        for (int c = 0; c < courses; ++c) command("I");
+        for (int c = 1; c <= courses; ++c) {
+            rig.loop.ActiveCourse = c;
+            command("A");
+        }
+        rig.loop.ActiveCourse = 1;
     }
     void tick() {
         session.Timer1();
@@ -289,6 +307,31 @@ TEST(TickScreen, AStackedPulseGivenToARacer) {
     EXPECT_FALSE(race.assign.AssignStackPulse(Course::Blue, 9, third, inHand, lines));
     EXPECT_EQ(race.ui.lastBoxText(), "Racer Never Started Run");
     EXPECT_EQ(race.stacks.count(Course::Blue), 1);
+}
+
+// A two-course race: each course's finish rows and pulse rows on its own
+// panel, two finish rows each, four pulse rows.
+TEST(TickScreen, TwoCoursesPaintTheirOwnFinishAndPulseRows) {
+    TickRace race({.racers = 10, .raceType = 3, .dualType = 1});
+    ASSERT_TRUE(race.session.grid.twoCourses());
+    EXPECT_EQ(race.session.rows.StackRows, 4);
+    race.pulse("C0", tod(10, 1, 0));
+    race.pulse("C3", tod(10, 1, 0, 2));
+    race.pulse("C4", tod(10, 1, 48, 50));
+    race.pulse("C4", tod(10, 1, 58));  // nobody left on Red: stacked
+    const PanelRows& red = race.session.rows.panel[1];
+    const auto& redRow1 = red.FinishRows[1];
+    EXPECT_EQ(TrimStr(race.label(redRow1[1], Zone::Red).text).substr(0, 2), "11");
+    EXPECT_EQ(TrimStr(race.label(redRow1[4], Zone::Red).text), "0:48.48");
+    EXPECT_EQ(race.label(redRow1[1], Zone::Red).back, colour::LightGreen);
+    EXPECT_EQ(race.label(red.PulseTitle, Zone::Red).text, "UNASSIGNED FINISH PULSES < 1 >");
+    EXPECT_EQ(race.label(red.PulseRows[1], Zone::Red).back, colour::Red);
+    EXPECT_EQ(race.label(red.PulseRows[4], Zone::Red).back, colour::Red);
+    // The Blue panel is untouched by the Red finish.
+    EXPECT_EQ(race.textAt(race.finishRow(1)[1]), "");
+    EXPECT_EQ(race.label(race.blue().PulseTitle).text, "UNASSIGNED FINISH PULSES");
+    EXPECT_EQ(race.stacks.count(Course::Blue), 0);
+    EXPECT_EQ(race.stacks.count(Course::Red), 1);
 }
 
 }  // namespace
