@@ -334,5 +334,38 @@ TEST(TickScreen, TwoCoursesPaintTheirOwnFinishAndPulseRows) {
     EXPECT_EQ(race.stacks.count(Course::Red), 1);
 }
 
+// A Blue racer who already finished is given a stacked line; his old finish
+// line goes on the Red stack, which already holds 20: it becomes the newest
+// and the oldest Red line drops out, the stack never grows past 20.
+TEST(TickScreen, AnOldFinishLineOnAFullOtherStackDropsItsOldest) {
+    TickRace race({.racers = 10, .raceType = 3, .dualType = 1});
+    race.pulse("C0", tod(10, 1, 0));
+    race.pulse("C3", tod(10, 1, 0, 2));
+    race.pulse("C1", tod(10, 1, 50));  // Blue racer 1 finishes; Red racer 11 runs on
+    for (int i = 0; i < 20; ++i) {
+        std::string l = race.rig.pulses.BuildPulseLine("FINISH RED", 37000 + i);
+        race.stacks.push(Course::Red, l);
+    }
+    const std::string oldestRed = race.stacks.lines(Course::Red).back();
+    const std::string secondOldest = race.stacks.lines(Course::Red)[18];
+    std::string l = race.rig.pulses.BuildPulseLine("FINISH", 36000 + 115);
+    race.stacks.push(Course::Blue, l);
+    const std::string chosen = race.stacks.lines(Course::Blue)[0];
+
+    race.ui.buttonAnswers = {1};  // yes: the old line goes on the Red stack
+    std::string inHand;
+    RunLogLines lines;
+    ASSERT_TRUE(race.assign.AssignStackPulse(Course::Blue, 1, chosen, inHand, lines));
+    EXPECT_EQ(TrimStr(ReadRacerRec(race.rig.race, 1).value().E1Sec), "00055.00");
+    EXPECT_EQ(race.stacks.count(Course::Red), 20);
+    const auto red = race.stacks.lines(Course::Red);
+    std::string old = race.rig.pulses.BuildPulseLine("FINISH RED", 36000 + 110);
+    while (!old.empty() && old.back() == ' ') old.pop_back();
+    EXPECT_EQ(red.front(), old);
+    EXPECT_EQ(red.back(), secondOldest);
+    EXPECT_EQ(std::count(red.begin(), red.end(), oldestRed), 0);
+    EXPECT_NE(race.ui.lastBoxText().find("In the RED Course Stack"), std::string::npos);
+}
+
 }  // namespace
 }  // namespace vexal
