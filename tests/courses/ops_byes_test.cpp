@@ -56,6 +56,35 @@ TEST(Byes, Run1ByeFinishesTheRacerInTheGateAtOnce) {
     EXPECT_EQ(race.ranking->tables(Course::Blue).LastFinishers[1].bib(), 11);
 }
 
+// Run 2 with one start for both courses: the bye's total is his run-1 time,
+// and the log asks for the pulse that finished him to be stacked.
+TEST(Byes, Run2ByeKeepsTheFirstRunAsTotal) {
+    PulseRace race{{"1-5"}, "S", 2};
+    for (int b = 1; b <= 5; ++b) race.write({b, b, "Racer " + std::to_string(b), 1, "", "", 1});
+    RacerRec r = race.read(1);
+    r.E1Sec = "00051.250";
+    race.writeRecord(1, r);
+    race.useRun2StartList();
+    race.beginTiming(1);
+    CourseOpsHooks hooks;
+    hooks.logLine = [&](const std::string& l) { race.pulses.logLine(l); };
+    CourseOps ops{race.s, *race.ranking, race.gate, race.loop, race.clock, race.texts, hooks};
+    int count = 0;
+    ASSERT_EQ(race.inGateBib(), "1");
+    ops.AwardBye(Course::Blue, count);
+    r = race.read(1);
+    EXPECT_EQ(r.FinFlg, 2);
+    EXPECT_EQ(TrimStr(r.E2Sec), "000.000");
+    EXPECT_EQ(TrimStr(r.Total), "00051.250");
+    EXPECT_EQ(race.loop.LastTotalText[0], "0:51.250");
+    EXPECT_EQ(TrimStr(race.ranking->tables(Course::Blue).LastFinishers[1].Run1Text), "51.25");
+    const auto log = race.log();
+    ASSERT_GE(log.size(), 4u);
+    EXPECT_EQ(log[log.size() - 3], "Place the pulse that Finished Racer< 2 > into the stack");
+    EXPECT_EQ(log[log.size() - 2], "     -- Run 2 Time: 0:51.25 -- Racer awarded a BY");
+    EXPECT_EQ(log.back(), "        Total Time: 051.250");
+}
+
 // The newest finishers of the two courses, set straight into the lists.
 class WinnerTest : public ::testing::Test {
 protected:
