@@ -81,9 +81,14 @@ void TimingScreenWidget::keyPressEvent(QKeyEvent* e) {
 }
 
 void TimingScreenWidget::click(QMouseEvent* e, bool doubleClick) {
+    const auto [row, col] = cellAt(e->position().toPoint());
+    // The board button lies over the title strip: header row 1, columns 34 to 77.
+    if (grid_.DisplayButton.visible && row == 1 && col >= 34 && col < 34 + 44 && e->button() == Qt::LeftButton) {
+        if (onDisplayButton) onDisplayButton();
+        return;
+    }
     if (!onClick) return;
     TimingClickEvent c;
-    const auto [row, col] = cellAt(e->position().toPoint());
     c.row = row;
     c.col = col;
     c.label = grid_.hitTest(row, col);
@@ -109,6 +114,10 @@ frmTimeMenu::frmTimeMenu(TimingSession& session, QWidget* parent)
     timer1_.setInterval(100);
     heartBeat_.setInterval(10);
     connect(&timer1_, &QTimer::timeout, this, [this] { tick(); });
+    screen_->onDisplayButton = [this] {
+        session_.DisplayButtonClick();
+        screen_->update();
+    };
     connect(&heartBeat_, &QTimer::timeout, this, [this] {
         session_.TimerHeartBeat();
         screen_->update();

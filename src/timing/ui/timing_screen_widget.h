@@ -34,6 +34,8 @@ public:
 
     std::function<void(const TimingKeyEvent&)> onKey;
     std::function<void(const TimingClickEvent&)> onClick;
+    // A left click on the board button while it shows.
+    std::function<void()> onDisplayButton;
 
     // The grid cell under a point of the widget.
     std::pair<int, int> cellAt(const QPoint& p) const;

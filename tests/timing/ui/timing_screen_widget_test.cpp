@@ -186,6 +186,18 @@ TEST_F(TimingScreenUi, KeysAndClicksComeBackAsPlainEvents) {
     EXPECT_EQ(clicks[0].button, 2);
     ASSERT_TRUE(clicks[0].label.has_value());
     EXPECT_EQ(*clicks[0].label, (LabelHit{Zone::Blue, rig->session.rows.panel[0].InGateRow}));
+
+    // The board button over the title strip switches the boards.
+    int buttonClicks = 0;
+    w->onDisplayButton = [&] { ++buttonClicks; };
+    const QPointF onButton((50 - 0.5) * 10, 0.5 * 20);
+    QMouseEvent left(QEvent::MouseButtonPress, onButton, onButton, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(w, &left);
+    EXPECT_EQ(buttonClicks, 0) << "no board configured: no button";
+    rig->session.grid.DisplayButton.visible = true;
+    QApplication::sendEvent(w, &left);
+    EXPECT_EQ(buttonClicks, 1);
+    EXPECT_EQ(clicks.size(), 2u) << "the click without a button went to the title label";
 }
 
 }  // namespace
