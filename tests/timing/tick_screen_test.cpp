@@ -227,6 +227,36 @@ TEST(TickScreen, ShortRunIsRedWithTwoAlarmsAndAStatusIsNotFlagged) {
     EXPECT_EQ(race.session.FinishAlarmCount[0], 2);
 }
 
+// Colours of a finish row by its run, with MinOnCourse 45 s and MaxOnCourse
+// 120 s: a run that did not take place is not flagged, a long run only on row 1.
+TEST(TickScreen, FinishRowColoursByRunAndRow) {
+    struct Case {
+        const char* run;
+        int row;
+        Colour back;
+        const char* title;
+    } cases[] = {
+        {"DNF", 1, colour::LightCyan, "LST FIN"},       {"DSQ", 1, colour::Red, "LST FIN"},
+        {"2:10.00", 1, colour::Red, "LST FIN"},         {"2:10.00", 2, colour::TitleBlue, "2nd LST"},
+        {"0:40.00", 2, colour::Red, "2nd LST"},         {"0:40.00", 3, colour::Red, "3rd LST"},
+        {"1:00.00", 3, colour::LightViolet, "3rd LST"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.run) + " row " + std::to_string(c.row));
+        TickRace race({.racers = 10, .maxOnCourse = 120});
+        race.rig.race.MinOnCourse = 45;
+        OnCourseEntry& e = race.rig.blue.LastFinishers[static_cast<std::size_t>(c.row)];
+        e.setRacerText("   4 Racer 4");
+        e.setRunText(c.run);
+        race.tick();
+        const auto row = race.finishRow(c.row);
+        EXPECT_EQ(race.label(row[1]).back, c.back);
+        EXPECT_EQ(race.label(row[4]).back, c.back);
+        EXPECT_EQ(race.label(row[1]).fore, colour::Black);
+        EXPECT_EQ(race.label(row[0]).text, c.title);
+    }
+}
+
 TEST(TickScreen, AFullStackKeepsTheNewestTwentyAndShowsTheNewestFirst) {
     TickRace race;
     // Nobody on course: every finish pulse waits on the stack.
