@@ -54,6 +54,9 @@ public:
     // the pass (In Gate). line is the line in hand, which the command may
     // replace or empty.
     virtual bool runCommand(const std::string& code, std::string& line) { return false; }
+    // The live link's heartbeat, offered on every 10 ms tick (it sends at
+    // most once every 10 s).
+    virtual void SendHeartbeat() {}
     // The screen closes: the first board blanked, the live link closed.
     virtual void screenClosed() {}
 };

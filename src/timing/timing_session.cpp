@@ -106,6 +106,7 @@ void TimingSession::Timer1() {
 void TimingSession::TimerHeartBeat() {
     int check = 0;
     grid.RunningTime.text = SyncedTimeOfDay("", check, 0);
+    p_.services.SendHeartbeat();
 }
 
 // ---- The running time of day ----
