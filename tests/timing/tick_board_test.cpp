@@ -197,6 +197,39 @@ TEST_F(BoardTick, AFailingBoardIsSwitchedOffWithOneMessage) {
     EXPECT_EQ(links.sent.size(), 1u);
 }
 
+// One board per course: the course's address goes into the template's
+// second character before its line, and no running racer is sent with it.
+TEST_F(BoardTick, PerCourseBoardsTakeTheCoursesAddress) {
+    race.s.DualType = 1;
+    race.s.DspBoard = test::listedBoard("HL980", 0);
+    tick(finisher(7, "0:52.31"), Course::Blue, "8", "10.00");
+    EXPECT_EQ(race.s.DspBoard.Template[1], '1');
+    tick(finisher(21, "0:48.00"), Course::Red);
+    EXPECT_EQ(race.s.DspBoard.Template[1], '2');
+    tick(finisher(9, "0:53.00"), Course::Blue, "8", "10.20");
+    EXPECT_EQ(race.s.DspBoard.Template[1], '1');
+}
+
+// Run 2 with the best-of option: the board carries the better run and its
+// running rank from the first sending tick on.
+TEST_F(BoardTick, Run2BestOfCarriesTheBetterRunAndItsRank) {
+    race.s.CurRun = 2;
+    boards.DspBestOf = "Y";
+    RacerRec r = race.read(7);
+    r.TotalKey = "00049.50 ";
+    race.writeRecord(7, r);
+    const NewestFinisher f = finisher(7, "0:51.00", "2");
+    loop.FinisherTotalText1[0] = "1:40.50";
+    tick(f, Course::Blue, "8", "10.00");
+    loop.FinisherTotalText1[0].clear();
+    tick(f, Course::Blue, "8", "10.10");
+    EXPECT_EQ(TrimStr(out.HeldBoardTime[0]), "00049.50");
+    EXPECT_EQ(TrimStr(out.HeldBoardRank), "1");
+    ASSERT_EQ(resultsOf("007").size(), 1u);
+    EXPECT_EQ(resultsOf("007")[0].find("0:51.00"), std::string::npos) << resultsOf("007")[0];
+    EXPECT_EQ(resultsOf("007")[0].substr(resultsOf("007")[0].size() - 5), "1<CR>");
+}
+
 TEST_F(BoardTick, LivePostsEachNewBlueFinisherOnce) {
     live.open = true;
     boards.BoardsOn = 0;
