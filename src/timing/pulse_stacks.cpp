@@ -66,6 +66,21 @@ bool StackAssignment::yes(const std::string& prompt) {
     return p_.boxes.QueryButtons(prompt, text(textid::QueryTitle), yesText) == yesText;
 }
 
+int StackAssignment::PickStackPulse(Course course, const std::string& lineInHand, std::string& chosen) {
+    chosen.clear();
+    if (!lineInHand.empty() || p_.stacks.count(course) == 0) {
+        if (p_.playSound) p_.playSound("");
+        return 0;
+    }
+    if (p_.pickPulse) chosen = p_.pickPulse(p_.stacks.lines(course), text(4301), text(4305), text(4302));
+    if (chosen.empty()) return 0;
+    p_.boxes.FlashMsg(2500, true, chosen, 0, 0, "L", text(4304));
+    std::string typed;
+    const int bib = p_.ops.AskBibOrCat(text(3213), typed);
+    p_.boxes.HideFlashMsg();
+    return bib;
+}
+
 bool StackAssignment::AssignStackPulse(Course course, int bib, const std::string& chosen, std::string& lineInHand,
                                        RunLogLines& runLines) {
     const bool blue = course == Course::Blue;

@@ -59,8 +59,13 @@ struct StackAssignParts {
     std::array<std::string, 2>& UnassignedLine;
     // The course's race header saved.
     std::function<void(Course)> saveHeader;
-    // A named sound ("Ding").
+    // A named sound ("Ding"); an empty name beeps.
     std::function<void(const std::string&)> playSound;
+    // Shows the lines in the pick list (caption, notes, clear-button
+    // caption) and returns the line chosen, "" for none.
+    std::function<std::string(const std::vector<std::string>& lines, const std::string& caption,
+                              const std::string& notes, const std::string& clearCaption)>
+        pickPulse;
 };
 
 class StackAssignment {
@@ -75,6 +80,11 @@ public:
     // made here; false when refused or made on the other course.
     bool AssignStackPulse(Course course, int bib, const std::string& chosen, std::string& lineInHand,
                           RunLogLines& runLines);
+
+    // The operator picks a line of the course's stack and types the bib it
+    // goes to. 0 (with a beep) while a timer line is in hand or the stack is
+    // empty, 0 when he picks nothing; chosen receives the line.
+    int PickStackPulse(Course course, const std::string& lineInHand, std::string& chosen);
 
 private:
     bool yes(const std::string& prompt);

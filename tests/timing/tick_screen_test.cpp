@@ -364,6 +364,48 @@ TEST(TickScreen, TwoCoursesPaintTheirOwnFinishAndPulseRows) {
     EXPECT_EQ(race.stacks.count(Course::Red), 1);
 }
 
+TEST(TickScreen, PickingAStackedPulseAsksForTheBib) {
+    TickRace race;
+    std::vector<std::string> offered, sounds;
+    race.ops.hooks.askBibOrCat = [](const std::string& header, std::string& typed) {
+        EXPECT_EQ(header, "ASSIGN FINISH PULSE TO");
+        typed = "4";
+        return 4;
+    };
+    StackAssignment picker({race.rig.race,
+                            race.rig.ranking,
+                            race.rig.pulses,
+                            race.ops,
+                            race.rig.loop,
+                            race.rig.boxes,
+                            race.rig.texts,
+                            race.stacks,
+                            race.session.LastFinishersCount,
+                            race.session.LastFinishTime,
+                            race.session.UnassignedLine,
+                            {},
+                            [&](const std::string& s) { sounds.push_back(s); },
+                            [&](const std::vector<std::string>& lines, const std::string& caption, const std::string&,
+                                const std::string&) {
+                                offered = lines;
+                                EXPECT_EQ(caption, "Pick Pulse from Finish Stack");
+                                return lines[0];
+                            }});
+    std::string chosen;
+    // Nothing stacked: a beep and no pick.
+    EXPECT_EQ(picker.PickStackPulse(Course::Blue, "", chosen), 0);
+    EXPECT_EQ(sounds, std::vector<std::string>{""});
+    race.pulse("C1", tod(10, 0, 50));
+    // A timer line in hand: a beep and no pick.
+    EXPECT_EQ(picker.PickStackPulse(Course::Blue, "C1 ...", chosen), 0);
+    EXPECT_EQ(sounds.size(), 2u);
+    EXPECT_TRUE(offered.empty());
+    EXPECT_EQ(picker.PickStackPulse(Course::Blue, "", chosen), 4);
+    EXPECT_EQ(offered, race.stacks.lines(Course::Blue));
+    EXPECT_EQ(chosen, offered[0]);
+    EXPECT_FALSE(race.ui.flashVisible);
+}
+
 // A Blue racer who already finished is given a stacked line; his old finish
 // line goes on the Red stack, which already holds 20: it becomes the newest
 // and the oldest Red line drops out, the stack never grows past 20.
