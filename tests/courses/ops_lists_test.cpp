@@ -108,6 +108,41 @@ TEST_F(OpsTest, RemovingLastFinishersMovesTheRun2TotalsAlong) {
     EXPECT_EQ(count, 1);
 }
 
+// Run 2: undoing a finish leaves the run-1 time as the total; a status
+// counts down the status tally, a time the finished tally.
+TEST(OpsRun2, UndoingARun2FinishFallsBackToTheFirstRun) {
+    PulseRace race{{"1-5"}, "Y", 2};
+    for (int b = 1; b <= 5; ++b) race.write({b, b, "Racer " + std::to_string(b), 1, "", "", 2});
+    for (int b : {2, 3}) {
+        RacerRec r = race.read(b);
+        r.E1Sec = "00050.00 ";
+        r.E2Sec = "00051.00 ";
+        r.Total = "00101.00 ";
+        r.Stat2 = b == 3 ? "DNF" : "   ";
+        race.writeRecord(b, r);
+    }
+    race.useRun2StartList();
+    race.beginTiming(1);
+    CourseOps ops{race.s, *race.ranking, race.gate, race.loop, race.clock, race.texts};
+    CategoryCounters& tally = race.ranking->counters();
+    const int finished = tally.FinishedCount;
+    const int status = tally.StatusCount;
+
+    ops.UpdateBestAndRank(Course::Blue, "2", std::string("FINI"));
+    RacerRec r = race.read(2);
+    EXPECT_EQ(r.FinFlg, 1);
+    EXPECT_EQ(TrimStr(r.E2Sec), "");
+    EXPECT_EQ(TrimStr(r.Stat2), "");
+    EXPECT_EQ(TrimStr(r.Total), "00050.00");
+    EXPECT_EQ(tally.FinishedCount, finished - 1);
+    EXPECT_EQ(tally.StatusCount, status);
+
+    ops.UpdateBestAndRank(Course::Blue, "3", std::string("FINI"));
+    EXPECT_EQ(TrimStr(race.read(3).Stat2), "");
+    EXPECT_EQ(tally.FinishedCount, finished - 1);
+    EXPECT_EQ(tally.StatusCount, status - 1);
+}
+
 TEST(OpsSections, ClearSectionTimesKeepsThePointsAboveHisSection) {
     PulseRace race{{"1-5"}, "Y", 1, 3};
     CourseOps ops{race.s, *race.ranking, race.gate, race.loop, race.clock, race.texts};
