@@ -3,6 +3,9 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPointer>
 #include <QStandardPaths>
 #include <QSysInfo>
 #include <memory>
@@ -27,9 +30,11 @@
 #include "shell/app.h"
 #include "shell/race_workflow.h"
 #include "shell/setup_workflow.h"
+#include "shell/timing_workflow.h"
 #include "shell/ui/frm_choice_panels.h"
 #include "shell/ui/frm_main.h"
 #include "shell/ui/qt_file_dialogs.h"
+#include "timing/ui/timing_screen_widget.h"
 
 int main(int argc, char* argv[]) {
     QApplication qapp(argc, argv);
@@ -82,6 +87,27 @@ int main(int argc, char* argv[]) {
     vexal::RaceWorkflow races(app, dialogs);
     races.install();
     app.services.RaceChoicePanel = [&] { window.showPanel(new vexal::frmRaces(app.texts, races.chooser)); };
+
+    // Timing a race: "Time Race" shows the timing screen in the main window;
+    // leaving timing takes it down (and the race workflow closes the log).
+    vexal::TimingWorkflow timing(app);
+    timing.install();
+    QPointer<vexal::frmTimeMenu> timeMenu;
+    timing.showScreen = [&](vexal::TimingSession& session) {
+        auto* form = new vexal::frmTimeMenu(session);
+        QMdiSubWindow* sub = window.mdiArea()->addSubWindow(form, Qt::FramelessWindowHint);
+        sub->setAttribute(Qt::WA_DeleteOnClose);
+        sub->showMaximized();
+        form->setFocus();
+        timeMenu = form;
+        form->start();
+    };
+    timing.hideScreen = [&] {
+        if (!timeMenu) return;
+        timeMenu->stop();
+        if (auto* sub = qobject_cast<QMdiSubWindow*>(timeMenu->parentWidget())) sub->close();
+        timeMenu = nullptr;
+    };
 
     // Race set-up: the new-race wizard, the race-parameter and category forms.
     vexal::SetupWorkflow setup(app, races);

@@ -101,7 +101,15 @@ std::string Devices::DeviceIO(const std::string& device, Link& socket, Link& ser
     const std::string dev = upper(device);
     if (dev == "TIMER") {
         if (timer_.TimerLink == "RS232") return CommPortIO(serial, text, operation, flag);
-        if (timer_.TimerLink != "TCPIP") return {};
+        if (timer_.TimerLink != "TCPIP") {
+            // No link chosen for the timer: opening it must not pass for a
+            // timer that is there.
+            if (operation == "OPEN") {
+                notices_.showMsg(MsgUnknownCommString);
+                CommsError = 1;
+            }
+            return {};
+        }
         if (operation == "OPEN") return tcpOpen(socket);
         if (operation == "RECV") return tcpRecv(socket);
         if (operation == "SEND") {

@@ -1,0 +1,45 @@
+#include "shell/timing_workflow.h"
+
+#include "shell/app.h"
+#include "shell/dispatcher.h"
+
+namespace vexal {
+
+TimingWorkflow::TimingWorkflow(App& app_)
+    : app(app_),
+      ranking(app_.race, blue, red, app_.boxes, view, app_.clock),
+      gate(ranking, app_.boxes),
+      pulses(app_.race, ranking, gate, app_.boxes, view, live, ops, loop, app_.clock),
+      session(TimingParts{app_.race, ranking, gate, pulses, loop, app_.devices, app_.boards, app_.boxes, app_.texts,
+                          app_.clock, *this, *this, app_.neighbours.TimingCommand}) {
+    view.attach(session);
+}
+
+void TimingWorkflow::install() {
+    app.services.LoadTimingScreen = [this] {
+        // The channel codes may have changed since the race was opened.
+        ranking.refreshChannels();
+        app.state.MenuActive = true;
+        if (showScreen) showScreen(session);
+        app.neighbours.TimingActive = true;
+    };
+    auto unloadBefore = app.services.UnloadTimingScreen;
+    app.services.UnloadTimingScreen = [this, unloadBefore] {
+        if (hideScreen) hideScreen();
+        session.Unload();
+        app.neighbours.TimingActive = false;
+        if (unloadBefore) unloadBefore();
+    };
+    app.services.SyncedTimeOfDay = [this] {
+        int check = 0;
+        return session.SyncedTimeOfDay("", check, -1);
+    };
+}
+
+void TimingWorkflow::exitTimingRace(bool withoutQuestions) {
+    app.state.ExitWithoutQuestion = withoutQuestions;
+    app.DoMenuCommand(app.hotKeyFree(ExitTimingTextId));
+    app.state.ExitWithoutQuestion = false;
+}
+
+}  // namespace vexal
