@@ -54,20 +54,20 @@ bool hasDrive(std::string_view path) {
            ((path[0] >= 'A' && path[0] <= 'Z') || (path[0] >= 'a' && path[0] <= 'z'));
 }
 
-// A path text as the file system takes it: on Linux "\" is an ordinary
-// character of a name, so a folder separator written "\" becomes "/".
 fs::path toFsPath(std::string_view path) {
-#ifdef _WIN32
-    return fs::path(std::string(path));
-#else
-    std::string p(path);
-    for (char& c : p)
-        if (c == '\\') c = '/';
-    return fs::path(p);
-#endif
+    return fs::path(fileSystemPath(path));
 }
 
 }  // namespace
+
+std::string fileSystemPath(std::string_view path) {
+    std::string p(path);
+#ifndef _WIN32
+    for (char& c : p)
+        if (c == '\\') c = '/';
+#endif
+    return p;
+}
 
 std::string ChangeExt(std::string_view name, std::string_view extension) {
     if (name.empty() || isSeparator(name.back()) || name.back() == ':') return std::string(name);

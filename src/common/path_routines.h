@@ -12,6 +12,11 @@
 
 namespace vexal {
 
+// A path text as the file system takes it: on Linux "\" is an ordinary
+// character of a name, so a folder separator written "\" becomes "/". On
+// Windows the text is kept as given.
+std::string fileSystemPath(std::string_view path);
+
 // The name with its extension replaced: extension given with or without ".",
 // "" leaves the name ending in ".". A name ending in a separator or ":" comes
 // back unchanged. "c:\My.Races\race.cfg" + "VXL" -> "c:\My.Races\race.VXL".

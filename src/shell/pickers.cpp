@@ -27,11 +27,7 @@ std::string foldDoubledBackslashes(std::string p) {
 
 bool isFolder(const std::string& path) {
     std::error_code ec;
-    std::string p = path;
-#ifndef _WIN32
-    for (char& c : p)
-        if (c == '\\') c = '/';
-#endif
+    const std::string p = fileSystemPath(path);
     return !p.empty() && std::filesystem::is_directory(p, ec);
 }
 

@@ -33,14 +33,6 @@ constexpr int LadderNotYet = 2155;
 constexpr int FileDoesNotExist = 3103;
 }  // namespace tid
 
-std::string fsText(std::string p) {
-#ifndef _WIN32
-    for (char& c : p)
-        if (c == '\\') c = '/';
-#endif
-    return p;
-}
-
 // The same folder: letter case counts only where the file system says so.
 bool sameFolder(std::string a, std::string b) {
     a = TrimStr(a);
@@ -257,7 +249,7 @@ void RaceChooser::discardNewRace() {
     }
     if (raceFileWasEmpty_ && !path.empty()) {
         // The race file was there, empty, before: it is left as it was found.
-        std::ofstream(fsText(path), std::ios::binary | std::ios::trunc);
+        std::ofstream(fileSystemPath(path), std::ios::binary | std::ios::trunc);
     }
     createdFiles_.clear();
     raceFileWasEmpty_ = false;
@@ -281,7 +273,7 @@ void RaceChooser::SaveRaceAs() {
     const std::string existing = findFileAnyCase(path);
     if (!existing.empty() && existing != path) {
         std::error_code ec;
-        std::filesystem::rename(fsText(existing), fsText(path), ec);
+        std::filesystem::rename(fileSystemPath(existing), fileSystemPath(path), ec);
         if (ec) path = existing;
     }
     const RaceSettings previous = race;

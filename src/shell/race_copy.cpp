@@ -12,16 +12,8 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// A path text as the file system takes it ("\" separates folders on Linux too).
 fs::path fsPath(const std::string& path) {
-#ifdef _WIN32
-    return fs::path(path);
-#else
-    std::string p = path;
-    for (char& c : p)
-        if (c == '\\') c = '/';
-    return fs::path(p);
-#endif
+    return fs::path(fileSystemPath(path));
 }
 
 // Splits at the last separator: the folder keeps it, the name follows it.

@@ -51,14 +51,6 @@ constexpr int SwitchAny = 3335;
 constexpr int CopyWithRun1 = 3342;
 }  // namespace tid
 
-std::string fsText(std::string p) {
-#ifndef _WIN32
-    for (char& c : p)
-        if (c == '\\') c = '/';
-#endif
-    return p;
-}
-
 }  // namespace
 
 // ---- The timing log ----
@@ -68,7 +60,7 @@ void TimingLogFile::open(const std::string& raceFilePath) {
     // Every line of the race goes to one log: one spelled otherwise (a race
     // made on Windows) takes the program's spelling first.
     const std::string path = adoptSibling(raceFilePath, "log");
-    std::FILE* f = std::fopen(fsText(path).c_str(), "ab");
+    std::FILE* f = std::fopen(fileSystemPath(path).c_str(), "ab");
     if (!f)
         throw VexalError(errnum::PathFileAccess, "The timing log \"" + path + "\" cannot be opened for appending.",
                          "ChooseRun");
@@ -266,7 +258,7 @@ bool RunControl::copyRace() {
                 // Half a race is no copy: what this copy wrote goes again.
                 for (const auto& file : made) {
                     std::error_code ec;
-                    std::filesystem::remove(fsText(file), ec);
+                    std::filesystem::remove(fileSystemPath(file), ec);
                 }
                 throw;
             }
