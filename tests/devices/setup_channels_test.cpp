@@ -14,6 +14,7 @@
 #include "devices/timer_choice.h"
 #include "racefiles/race_file.h"
 #include "scripted_devices.h"
+#include "timer_setup_fixture.h"
 #include "support/memory_settings.h"
 #include "support/scripted_ui.h"
 #include "support/temp_dir.h"
@@ -23,18 +24,10 @@ namespace {
 
 using test::ScriptedLink;
 
-struct ScriptedPorts : PortScanner {
-    std::vector<std::string> ports{"COM1", "COM3"};
-    std::vector<std::string> scanPorts() override { return ports; }
-};
-
-struct NoNetwork : NetworkInfo {
-    std::string localAddress() override { return {}; }
-};
-
-class ChannelsTest : public ::testing::Test {
+class ChannelsTest : public test::TimerSetupTest {
 protected:
     void SetUp() override {
+        ports.ports = {"COM1", "COM3"};
         race.RaceFilePath = dir.file("race.cfg");
         race.RaceType = 2;
         applyTimerModel(race, *findTimerModel("Timy"));
@@ -44,12 +37,6 @@ protected:
         setup.hooks.returnToMainMenu = [&] { ++menus; };
     }
 
-    // Messages shown, without sounds.
-    std::vector<std::string> messages() {
-        std::vector<std::string> out;
-        for (const auto& b : ui.ofKind("button")) out.push_back(b.text);
-        return out;
-    }
     RaceSettings saved() {
         RaceSettings s;
         s.RaceFilePath = race.RaceFilePath;
@@ -63,21 +50,6 @@ protected:
         f.channelLostFocus(field);
     }
 
-    test::TempDir dir;
-    test::ScriptedUi ui;
-    test::MemorySettings settings;
-    test::ScriptedClock clock;
-    Texts texts{ui, settings};
-    ErrorState errors;
-    Boxes boxes{ui, texts, errors};
-    RaceSettings race;
-    BoardSettings boards{race};
-    ScriptedLink serial{clock}, socket{clock}, display{clock}, matrix{clock}, formSocket{clock};
-    test::RecordingNotices notices;
-    Devices devices{DeviceLinks{serial, socket, display, matrix}, race, boards, clock, clock, notices};
-    ScriptedPorts ports;
-    NoNetwork network;
-    TimerSetup setup{race, boards, devices, notices, boxes, clock, ports, network, formSocket};
     TimerConfigForm& form = setup.timerConfig;
     int menus = 0;
 };

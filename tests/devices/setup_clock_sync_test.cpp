@@ -21,6 +21,7 @@
 #include "racefiles/race_file.h"
 #include "reports/timing_log.h"
 #include "scripted_devices.h"
+#include "timer_setup_fixture.h"
 #include "support/memory_settings.h"
 #include "support/scripted_ui.h"
 #include "support/temp_dir.h"
@@ -33,20 +34,13 @@ using test::ScriptedLink;
 using test::TimerSimulator;
 using test::todUnits;
 
-struct NoPorts : PortScanner {
-    std::vector<std::string> scanPorts() override { return {}; }
-};
-struct NoNetwork : NetworkInfo {
-    std::string localAddress() override { return {}; }
-};
-
 double fileDouble(const std::string& bytes, std::size_t offset) {
     double d = 0;
     std::memcpy(&d, bytes.data() + offset, sizeof d);
     return d;
 }
 
-class SyncTest : public ::testing::Test {
+class SyncTest : public test::TimerSetupTest {
 protected:
     void SetUp() override {
         race.RaceFilePath = dir.file("race.cfg");
@@ -70,28 +64,7 @@ protected:
         sync.SyncChannel = channel;
         return sync.Load();
     }
-    std::string bytes() { return test::TempDir::readFile(race.RaceFilePath); }
-    std::vector<std::string> messages() {
-        std::vector<std::string> out;
-        for (const auto& b : ui.ofKind("button")) out.push_back(b.text);
-        return out;
-    }
 
-    test::TempDir dir;
-    test::ScriptedUi ui;
-    test::MemorySettings settings;
-    test::ScriptedClock clock;
-    Texts texts{ui, settings};
-    ErrorState errors;
-    Boxes boxes{ui, texts, errors};
-    RaceSettings race;
-    BoardSettings boards{race};
-    ScriptedLink serial{clock}, socket{clock}, display{clock}, matrix{clock}, formSocket{clock};
-    test::RecordingNotices notices;
-    Devices devices{DeviceLinks{serial, socket, display, matrix}, race, boards, clock, clock, notices};
-    NoPorts ports;
-    NoNetwork network;
-    TimerSetup setup{race, boards, devices, notices, boxes, clock, ports, network, formSocket};
     ClockSync& sync = setup.clockSync;
     PulseTest& pulses = setup.pulseTest;
     int closes = 0;
@@ -112,7 +85,7 @@ TEST_F(SyncTest, PulseOnTheSyncChannelSynchronises) {
     EXPECT_EQ(sync.status, "PC AND TIMER SYNCHRONIZED AT 10:15:00.0000");
     EXPECT_FALSE(sync.statusRed);
     // Stored in the race header and logged between blank lines.
-    const std::string b = bytes();
+    const std::string b = fileBytes();
     EXPECT_DOUBLE_EQ(fileDouble(b, 147), 36900.0);
     EXPECT_DOUBLE_EQ(fileDouble(b, 155), 36899.62);
     EXPECT_EQ(test::TempDir::readFile(timingLogPath(race.RaceFilePath)),
@@ -120,7 +93,7 @@ TEST_F(SyncTest, PulseOnTheSyncChannelSynchronises) {
     sync.Unload();
     EXPECT_FALSE(sync.SyncPulseMode);
     EXPECT_EQ(serial.closes, 1);
-    EXPECT_DOUBLE_EQ(fileDouble(bytes(), 147), 36900.0);
+    EXPECT_DOUBLE_EQ(fileDouble(fileBytes(), 147), 36900.0);
 }
 
 TEST_F(SyncTest, PulseOnAnotherChannelLeavesTheRaceUnsynchronised) {
@@ -132,7 +105,7 @@ TEST_F(SyncTest, PulseOnAnotherChannelLeavesTheRaceUnsynchronised) {
     EXPECT_EQ(sync.status.rfind("Pulse received not Start or Indicated Synchronization Pulse\r\n", 0), 0u);
     EXPECT_NE(sync.status.find("C1  10:15:00.0000"), std::string::npos);
     EXPECT_EQ(race.SyncOffset, 0);
-    EXPECT_EQ(fileDouble(bytes(), 155), 0);
+    EXPECT_EQ(fileDouble(fileBytes(), 155), 0);
 }
 
 TEST_F(SyncTest, WhichWaitingLineIsJudged) {
@@ -237,7 +210,7 @@ TEST_F(SyncTest, LinkThatCannotOpenResetsTheTimerChoice) {
     serial.openFails = true;
     EXPECT_FALSE(setup.SyncTimer("C0", "caption"));
     EXPECT_EQ(race.TimerModel, "NONE ");
-    EXPECT_EQ(bytes().substr(0, 5), "NONE ");
+    EXPECT_EQ(fileBytes().substr(0, 5), "NONE ");
     EXPECT_FALSE(sync.SyncPulseMode);
 }
 
@@ -248,7 +221,7 @@ TEST_F(SyncTest, EscapeWithoutPulseLeavesTheRaceUnsynchronised) {
     setup.hooks.refreshMenuState = [&] { ++menuRefreshes; };
     setup.hooks.showSyncTimer = [&](ClockSync& s, const std::string&) { s.keyDown(27); };
     EXPECT_TRUE(setup.SyncTimer("C0", "caption"));
-    EXPECT_EQ(fileDouble(bytes(), 147), 0);
+    EXPECT_EQ(fileDouble(fileBytes(), 147), 0);
     EXPECT_GE(menuRefreshes, 1);
 }
 
@@ -300,7 +273,7 @@ TEST_F(SyncCopyTest, CopiesExactlyTheSynchronisationBytes) {
     EXPECT_EQ(closes, 1);
 
     const std::string after = test::TempDir::readFile(other.RaceFilePath);
-    const std::string mine = bytes();
+    const std::string mine = fileBytes();
     ASSERT_EQ(after.size(), before.size());
     EXPECT_EQ(after.substr(147, 16), mine.substr(147, 16));
     EXPECT_EQ(after.substr(0, 147), before.substr(0, 147));
@@ -335,7 +308,7 @@ TEST_F(SyncCopyTest, OlderRaceFileIsUpgradedFirst) {
     sync.Exit();
     const std::string after = test::TempDir::readFile(other.RaceFilePath);
     EXPECT_EQ(after.substr(1276, 4), "V010");
-    EXPECT_EQ(after.substr(147, 16), bytes().substr(147, 16));
+    EXPECT_EQ(after.substr(147, 16), fileBytes().substr(147, 16));
     EXPECT_TRUE(std::filesystem::exists(raceSiblingPath(other.RaceFilePath, "V009")));
     EXPECT_EQ(messages().back(), "Syncronization has been moved to file < ladies.cfg >");
 }

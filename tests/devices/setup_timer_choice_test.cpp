@@ -16,6 +16,7 @@
 #include "devices/timer_choice.h"
 #include "racefiles/race_file.h"
 #include "scripted_devices.h"
+#include "timer_setup_fixture.h"
 #include "support/memory_settings.h"
 #include "support/scripted_ui.h"
 #include "support/temp_dir.h"
@@ -25,17 +26,7 @@ namespace {
 
 using test::ScriptedLink;
 
-struct ScriptedPorts : PortScanner {
-    std::vector<std::string> ports;
-    std::vector<std::string> scanPorts() override { return ports; }
-};
-
-struct ScriptedNetwork : NetworkInfo {
-    std::string address;
-    std::string localAddress() override { return address; }
-};
-
-class TimerChoiceTest : public ::testing::Test {
+class TimerChoiceTest : public test::TimerSetupTest {
 protected:
     void SetUp() override {
         race.RaceFilePath = dir.file("race.cfg");
@@ -46,7 +37,6 @@ protected:
         network.address = "192.168.1.10";
     }
 
-    std::string fileBytes() { return test::TempDir::readFile(race.RaceFilePath); }
     std::string fileText(int offset, int width) {
         return fileBytes().substr(static_cast<std::size_t>(offset), static_cast<std::size_t>(width));
     }
@@ -69,21 +59,6 @@ protected:
         return false;
     }
 
-    test::TempDir dir;
-    test::ScriptedUi ui;
-    test::MemorySettings settings;
-    test::ScriptedClock clock;
-    Texts texts{ui, settings};
-    ErrorState errors;
-    Boxes boxes{ui, texts, errors};
-    RaceSettings race;
-    BoardSettings boards{race};
-    ScriptedLink serial{clock}, socket{clock}, display{clock}, matrix{clock}, formSocket{clock};
-    test::RecordingNotices notices;
-    Devices devices{DeviceLinks{serial, socket, display, matrix}, race, boards, clock, clock, notices};
-    ScriptedPorts ports;
-    ScriptedNetwork network;
-    TimerSetup setup{race, boards, devices, notices, boxes, clock, ports, network, formSocket};
 };
 
 // ---- Ports and links ----

@@ -1,0 +1,63 @@
+#pragma once
+// The timer set-up as its core tests build it: a race file in a temporary
+// folder, scripted links, a scripted port list and network address, and the
+// TimerSetup holding every form of the set-up over them.
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "common/boxes.h"
+#include "devices/timer_choice.h"
+#include "racefiles/race_file.h"
+#include "scripted_devices.h"
+#include "support/memory_settings.h"
+#include "support/scripted_clock.h"
+#include "support/scripted_ui.h"
+#include "support/temp_dir.h"
+
+namespace vexal::test {
+
+// The serial ports the PC lists: none until a test names some.
+struct ScriptedPorts : PortScanner {
+    std::vector<std::string> ports;
+    std::vector<std::string> scanPorts() override { return ports; }
+};
+
+// The PC's own network address: none until a test gives one.
+struct ScriptedNetwork : NetworkInfo {
+    std::string address;
+    std::string localAddress() override { return address; }
+};
+
+class TimerSetupTest : public ::testing::Test {
+protected:
+    // The race file as it stands on disk.
+    std::string fileBytes() { return TempDir::readFile(race.RaceFilePath); }
+
+    // Messages shown, without sounds.
+    std::vector<std::string> messages() {
+        std::vector<std::string> out;
+        for (const auto& b : ui.ofKind("button")) out.push_back(b.text);
+        return out;
+    }
+
+    TempDir dir;
+    ScriptedUi ui;
+    MemorySettings settings;
+    ScriptedClock clock;
+    Texts texts{ui, settings};
+    ErrorState errors;
+    Boxes boxes{ui, texts, errors};
+    RaceSettings race;
+    BoardSettings boards{race};
+    ScriptedLink serial{clock}, socket{clock}, display{clock}, matrix{clock}, formSocket{clock};
+    RecordingNotices notices;
+    Devices devices{DeviceLinks{serial, socket, display, matrix}, race, boards, clock, clock, notices};
+    ScriptedPorts ports;
+    ScriptedNetwork network;
+    TimerSetup setup{race, boards, devices, notices, boxes, clock, ports, network, formSocket};
+};
+
+}  // namespace vexal::test
