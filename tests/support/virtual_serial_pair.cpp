@@ -8,6 +8,7 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstdlib>
 #include <thread>
@@ -32,7 +33,7 @@ namespace {
 // Serial ports are locked by their file name (LCK..name), so ends made by
 // tests running side by side must not share a name.
 std::string uniqueSuffix() {
-    static int made = 0;
+    static std::atomic<int> made{0};
     return std::to_string(::getpid()) + "-" + std::to_string(++made);
 }
 
@@ -57,7 +58,15 @@ VirtualSerialPair::VirtualSerialPair(const std::string& folder) {
     }
     if (pid < 0) return;
     pid_ = pid;
-    for (int i = 0; i < 200 && !(exists(programEnd_) && exists(deviceEnd_)); ++i) {
+    // socat makes the links as soon as it runs; on a loaded machine that can
+    // take a while, so the bound is generous (it only matters when socat fails).
+    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (!(exists(programEnd_) && exists(deviceEnd_)) && std::chrono::steady_clock::now() < giveUp) {
+        int status = 0;
+        if (::waitpid(pid_, &status, WNOHANG) == pid_) {  // socat ended without making the pair
+            pid_ = -1;
+            return;
+        }
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
     if (!exists(programEnd_) || !exists(deviceEnd_)) return;
