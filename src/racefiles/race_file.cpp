@@ -88,64 +88,8 @@ FieldTable<H> earlyHeaderTable(RaceFileVersion v) {
     FieldTable<H> t;
     TXT(TimerModel, 0, 5);
     INT(TimerMenuId, 5);
-    TXT(TimerBaud, 7, 5);
-    TXT(TimerParity, 12, 1);
-    TXT(TimerDataBits, 13, 1);
-    TXT(TimerStopBits, 14, 1);
-    TXT(TimerComPort, 15, 5);
-    INT(TimerLayout.FilterField, 20);
-    INT(TimerLayout.FilterStart, 22);
-    INT(TimerLayout.FilterLen, 24);
-    TXT(TimerLayout.FilterText, 26, 2);
-    INT(TimerLayout.ChanField, 28);
-    INT(TimerLayout.ChanStart, 30);
-    INT(TimerLayout.ChanLen, 32);
-    INT(TimerLayout.TodField, 34);
-    INT(TimerLayout.HourField, 36);
-    INT(TimerLayout.HourStart, 38);
-    INT(TimerLayout.HourLen, 40);
-    INT(TimerLayout.MinField, 42);
-    INT(TimerLayout.MinStart, 44);
-    INT(TimerLayout.MinLen, 46);
-    INT(TimerLayout.SecField, 48);
-    INT(TimerLayout.SecStart, 50);
-    INT(TimerLayout.SecLen, 52);
-    INT(TimerLayout.FracField, 54);
-    INT(TimerLayout.FracStart, 56);
-    INT(TimerLayout.FracLen, 58);
-    INT(TimerFieldSep, 60);
-    INT(TimerEol, 62);
-    INT(TimerLineLen, 64);
-    DBL(StartDelay, 66);
-    DBL(FinishDelay, 74);
-    INT(RaceType, 82);
-    INT(DualType, 84);
-    DBL(StartInterval, 86);
-    DBL(MaxOnCourse, 94);
-    DBL(MinOnCourse, 102);
-    INT(CatsCreated, 110);
-    INT(NumCats, 112);
-    INT(CurRun, 114);
-    INT(CurCat[0], 116);
-    INT(CurCat[1], 118);
-    INT(TwoCourseRace, 120);
-    DBL(SyncOffset, 122);
-    DBL(SyncStamp, 130);
-    INT(IntCount, 138);
-    for (int k = 0; k < 7; ++k) {
-        auto i = static_cast<std::size_t>(k);
-        t.push_back(doubleField<H>("TrapDistance", 140 + 8 * k, [i](H& h) -> double& { return h.TrapDistance[i]; }));
-    }
-    for (int k = 0; k < kChannelCodeCount; ++k) {
-        auto i = static_cast<std::size_t>(k);
-        t.push_back(
-            textField<H>("ChannelCodes", 196 + 3 * k, 3, [i](H& h) -> std::string& { return h.ChannelCodes[i]; }));
-    }
-    INT(RacerLoadCols.NameStart, 244);
-    INT(RacerLoadCols.NameLen, 246);
-    INT(RacerLoadCols.BibStart, 248);
-    INT(RacerLoadCols.FourthStart, 250);
-    INT(RacerLoadCols.ClubStart, 252);
+    // Before the TCP link the timer's serial settings followed its menu id.
+    addTimerToLoadColumnFields(t, 7);
     TXT(DspBoard.Model, 254, 5);
     TXT(DspBoard.Baud, 259, 5);
     TXT(DspBoard.Parity, 264, 1);

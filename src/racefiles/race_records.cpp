@@ -53,6 +53,78 @@ void addBoard(FieldTable<H>& t, bool second) {
     }
 }
 
+}  // namespace
+
+void addTimerToLoadColumnFields(FieldTable<H>& t, int at) {
+#define TXT(name, off, w) t.push_back(textField<H>(#name, off, w, [](H& h) -> std::string& { return h.name; }))
+#define DBL(name, off) t.push_back(doubleField<H>(#name, off, [](H& h) -> double& { return h.name; }))
+#define INT(name, off) t.push_back(int16Field<H>(#name, off, [](H& h) -> std::int16_t& { return h.name; }))
+    TXT(TimerBaud, at, 5);
+    TXT(TimerParity, at + 5, 1);
+    TXT(TimerDataBits, at + 6, 1);
+    TXT(TimerStopBits, at + 7, 1);
+    TXT(TimerComPort, at + 8, 5);
+    INT(TimerLayout.FilterField, at + 13);
+    INT(TimerLayout.FilterStart, at + 15);
+    INT(TimerLayout.FilterLen, at + 17);
+    TXT(TimerLayout.FilterText, at + 19, 2);
+    INT(TimerLayout.ChanField, at + 21);
+    INT(TimerLayout.ChanStart, at + 23);
+    INT(TimerLayout.ChanLen, at + 25);
+    INT(TimerLayout.TodField, at + 27);
+    INT(TimerLayout.HourField, at + 29);
+    INT(TimerLayout.HourStart, at + 31);
+    INT(TimerLayout.HourLen, at + 33);
+    INT(TimerLayout.MinField, at + 35);
+    INT(TimerLayout.MinStart, at + 37);
+    INT(TimerLayout.MinLen, at + 39);
+    INT(TimerLayout.SecField, at + 41);
+    INT(TimerLayout.SecStart, at + 43);
+    INT(TimerLayout.SecLen, at + 45);
+    INT(TimerLayout.FracField, at + 47);
+    INT(TimerLayout.FracStart, at + 49);
+    INT(TimerLayout.FracLen, at + 51);
+    INT(TimerFieldSep, at + 53);
+    INT(TimerEol, at + 55);
+    INT(TimerLineLen, at + 57);
+    DBL(StartDelay, at + 59);
+    DBL(FinishDelay, at + 67);
+    INT(RaceType, at + 75);
+    INT(DualType, at + 77);
+    DBL(StartInterval, at + 79);
+    DBL(MaxOnCourse, at + 87);
+    DBL(MinOnCourse, at + 95);
+    INT(CatsCreated, at + 103);
+    INT(NumCats, at + 105);
+    INT(CurRun, at + 107);
+    INT(CurCat[0], at + 109);
+    INT(CurCat[1], at + 111);
+    INT(TwoCourseRace, at + 113);
+    DBL(SyncOffset, at + 115);
+    DBL(SyncStamp, at + 123);
+    INT(IntCount, at + 131);
+    for (int k = 0; k < 7; ++k) {
+        auto i = static_cast<std::size_t>(k);
+        t.push_back(doubleField<H>("TrapDistance(" + std::to_string(k) + ")", at + 133 + 8 * k,
+                                   [i](H& h) -> double& { return h.TrapDistance[i]; }));
+    }
+    for (int k = 0; k < kChannelCodeCount; ++k) {
+        auto i = static_cast<std::size_t>(k);
+        t.push_back(textField<H>("ChannelCodes(" + std::to_string(k) + ")", at + 189 + 3 * k, 3,
+                                 [i](H& h) -> std::string& { return h.ChannelCodes[i]; }));
+    }
+    INT(RacerLoadCols.NameStart, at + 237);
+    INT(RacerLoadCols.NameLen, at + 239);
+    INT(RacerLoadCols.BibStart, at + 241);
+    INT(RacerLoadCols.FourthStart, at + 243);
+    INT(RacerLoadCols.ClubStart, at + 245);
+#undef TXT
+#undef DBL
+#undef INT
+}
+
+namespace {
+
 FieldTable<H> buildHeaderTable() {
     FieldTable<H> t;
 #define TXT(name, off, w) t.push_back(textField<H>(#name, off, w, [](H& h) -> std::string& { return h.name; }))
@@ -63,65 +135,7 @@ FieldTable<H> buildHeaderTable() {
     TXT(TimerLink, 7, 5);
     TXT(TimerIP, 12, 15);
     TXT(TimerPort, 27, 5);
-    TXT(TimerBaud, 32, 5);
-    TXT(TimerParity, 37, 1);
-    TXT(TimerDataBits, 38, 1);
-    TXT(TimerStopBits, 39, 1);
-    TXT(TimerComPort, 40, 5);
-    INT(TimerLayout.FilterField, 45);
-    INT(TimerLayout.FilterStart, 47);
-    INT(TimerLayout.FilterLen, 49);
-    TXT(TimerLayout.FilterText, 51, 2);
-    INT(TimerLayout.ChanField, 53);
-    INT(TimerLayout.ChanStart, 55);
-    INT(TimerLayout.ChanLen, 57);
-    INT(TimerLayout.TodField, 59);
-    INT(TimerLayout.HourField, 61);
-    INT(TimerLayout.HourStart, 63);
-    INT(TimerLayout.HourLen, 65);
-    INT(TimerLayout.MinField, 67);
-    INT(TimerLayout.MinStart, 69);
-    INT(TimerLayout.MinLen, 71);
-    INT(TimerLayout.SecField, 73);
-    INT(TimerLayout.SecStart, 75);
-    INT(TimerLayout.SecLen, 77);
-    INT(TimerLayout.FracField, 79);
-    INT(TimerLayout.FracStart, 81);
-    INT(TimerLayout.FracLen, 83);
-    INT(TimerFieldSep, 85);
-    INT(TimerEol, 87);
-    INT(TimerLineLen, 89);
-    DBL(StartDelay, 91);
-    DBL(FinishDelay, 99);
-    INT(RaceType, 107);
-    INT(DualType, 109);
-    DBL(StartInterval, 111);
-    DBL(MaxOnCourse, 119);
-    DBL(MinOnCourse, 127);
-    INT(CatsCreated, 135);
-    INT(NumCats, 137);
-    INT(CurRun, 139);
-    INT(CurCat[0], 141);
-    INT(CurCat[1], 143);
-    INT(TwoCourseRace, 145);
-    DBL(SyncOffset, 147);
-    DBL(SyncStamp, 155);
-    INT(IntCount, 163);
-    for (int k = 0; k < 7; ++k) {
-        auto i = static_cast<std::size_t>(k);
-        t.push_back(doubleField<H>("TrapDistance(" + std::to_string(k) + ")", 165 + 8 * k,
-                                   [i](H& h) -> double& { return h.TrapDistance[i]; }));
-    }
-    for (int k = 0; k < kChannelCodeCount; ++k) {
-        auto i = static_cast<std::size_t>(k);
-        t.push_back(textField<H>("ChannelCodes(" + std::to_string(k) + ")", 221 + 3 * k, 3,
-                                 [i](H& h) -> std::string& { return h.ChannelCodes[i]; }));
-    }
-    INT(RacerLoadCols.NameStart, 269);
-    INT(RacerLoadCols.NameLen, 271);
-    INT(RacerLoadCols.BibStart, 273);
-    INT(RacerLoadCols.FourthStart, 275);
-    INT(RacerLoadCols.ClubStart, 277);
+    addTimerToLoadColumnFields(t, 32);
     addBoard(t, false);
     TXT(StartTrigger, 440, 1);
     INT(ParRound, 443);

@@ -225,6 +225,11 @@ struct BestTimesRec {
 };
 
 const FieldTable<RaceHeader>& raceHeaderFields();
+
+// Adds the header's fields from the timer's serial settings to the racer
+// load columns (TimerBaud .. RacerLoadCols.ClubStart), a block laid out alike
+// in every version of the race file; at is TimerBaud's offset.
+void addTimerToLoadColumnFields(FieldTable<RaceHeader>& t, int at);
 const FieldTable<CategoryRec>& categoryRecFields();
 const FieldTable<BestTimesRec>& bestTimesRecFields();
 
