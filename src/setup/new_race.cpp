@@ -116,6 +116,22 @@ bool RaceSetup::NewRace() {
     auto yesNo = [&](const std::string& prompt) {
         return boxes.QueryButtons(prompt, title, texts.ResText(textid::No)) == texts.ResText(textid::Yes);
     };
+    // A time typed for a row of the form and shown there; false when cancelled.
+    auto typedTime = [&](int row, auto promptId, std::string& answer, double format, int length, double& secs) {
+        if (!typed(text(promptId), answer, format, length, 2)) return false;
+        secs = TimeToSecs(answer);
+        parms.ShowParmQuestion(row, text(promptId), answer, false);
+        return true;
+    };
+    // Seconds typed for a row of the form, shown there as the number taken
+    // from the answer; false when cancelled.
+    auto typedSeconds = [&](int row, auto promptId, std::string& answer, double& secs) {
+        if (!typed(text(promptId), answer, 5, 5, 2)) return false;
+        secs = LeadingNumber(answer);
+        answer = STRNUM(secs, -5, 2);
+        parms.ShowParmQuestion(row, text(promptId), answer, false);
+        return true;
+    };
 
     int step = 92;
     while (step != 99) {
@@ -221,36 +237,24 @@ bool RaceSetup::NewRace() {
                         0, text(setupText::TwoBoardsRequired) + LineEnd + LineEnd + text(setupText::BoardIgnored));
                     s.DspBoard.Width = 0;
                 }
-                if (!typed(text(setupText::StartInterval), intervalAnswer, 6.1, 7, 2)) return abandon();
-                s.StartInterval = TimeToSecs(intervalAnswer);
-                parms.ShowParmQuestion(4, text(setupText::StartInterval), intervalAnswer, false);
+                if (!typedTime(4, setupText::StartInterval, intervalAnswer, 6.1, 7, s.StartInterval)) return abandon();
                 if (s.StartInterval > 0) step = 5;
                 break;
             }
             case 5:
-                if (!typed(text(setupText::MaxOnCourse), maxAnswer, 6.3, 9, 2)) return abandon();
-                s.MaxOnCourse = TimeToSecs(maxAnswer);
-                parms.ShowParmQuestion(5, text(setupText::MaxOnCourse), maxAnswer, false);
+                if (!typedTime(5, setupText::MaxOnCourse, maxAnswer, 6.3, 9, s.MaxOnCourse)) return abandon();
                 if (s.MaxOnCourse > 0) step = 6;
                 break;
             case 6:
-                if (!typed(text(setupText::MinOnCourse), minAnswer, 6.1, 7, 2)) return abandon();
-                s.MinOnCourse = TimeToSecs(minAnswer);
-                parms.ShowParmQuestion(6, text(setupText::MinOnCourse), minAnswer, false);
+                if (!typedTime(6, setupText::MinOnCourse, minAnswer, 6.1, 7, s.MinOnCourse)) return abandon();
                 if (s.MinOnCourse > 0) step = 7;
                 break;
             case 7:
-                if (!typed(text(setupText::StartDelay), startDelayAnswer, 5, 5, 2)) return abandon();
-                s.StartDelay = LeadingNumber(startDelayAnswer);
-                startDelayAnswer = STRNUM(s.StartDelay, -5, 2);
-                parms.ShowParmQuestion(7, text(setupText::StartDelay), startDelayAnswer, false);
+                if (!typedSeconds(7, setupText::StartDelay, startDelayAnswer, s.StartDelay)) return abandon();
                 if (s.StartDelay > 0) step = 8;
                 break;
             case 8:
-                if (!typed(text(setupText::FinishDelay), finishDelayAnswer, 5, 5, 2)) return abandon();
-                s.FinishDelay = LeadingNumber(finishDelayAnswer);
-                finishDelayAnswer = STRNUM(s.FinishDelay, -5, 2);
-                parms.ShowParmQuestion(8, text(setupText::FinishDelay), finishDelayAnswer, false);
+                if (!typedSeconds(8, setupText::FinishDelay, finishDelayAnswer, s.FinishDelay)) return abandon();
                 if (s.FinishDelay >= 0) step = 9;
                 break;
             case 9: {
