@@ -3,7 +3,7 @@
 // scripted. A timer is chosen from the ports the PC lists, its channels are
 // typed into frmTimerConfig, the clock is synchronised in frmSyncTimer and
 // the pulse test shows what arrives; the main menu's steps open in turn.
-// Screenshots of the two forms are saved under /tmp/shots.
+// With VEXAL_SHOTS_DIR set, screenshots of the forms are saved there.
 
 #include <arpa/inet.h>
 #include <gtest/gtest.h>
@@ -108,9 +108,12 @@ void typeText(QWidget* w, const QString& text) {
     for (QChar c : text) pressKey(w, c.toUpper().unicode(), QString(c));
 }
 
+// Pictures only when asked for: tests write nothing outside their own folders.
 void saveShot(QWidget* w, const QString& name) {
-    QDir().mkpath(QStringLiteral("/tmp/shots"));
-    w->grab().save(QStringLiteral("/tmp/shots/") + name);
+    const QString folder = qEnvironmentVariable("VEXAL_SHOTS_DIR");
+    if (folder.isEmpty()) return;
+    QDir().mkpath(folder);
+    w->grab().save(folder + QStringLiteral("/") + name);
 }
 
 // A listening socket on 127.0.0.1 that plays a TCP timer.
