@@ -143,7 +143,7 @@ protected:
     void SetUp() override {
         if (!test::VirtualSerialPair::socatInstalled()) GTEST_SKIP() << "socat is not installed";
         pair = std::make_unique<test::VirtualSerialPair>(dir.path().string());
-        if (!pair->available()) GTEST_SKIP() << "socat made no pty pair";
+        ASSERT_TRUE(pair->available()) << "socat is installed but made no pty pair";
         settings.saveSetting(SerialPortMap::Section, "COM1", pair->programEnd());
         applyTimerModel(race, *findTimerModel("Timy"));
         race.TimerComPort = "COM1";

@@ -169,7 +169,11 @@ protected:
     bool pty() {
         if (!test::VirtualSerialPair::socatInstalled()) return false;
         pair = std::make_unique<test::VirtualSerialPair>(dir.path().string());
-        if (!pair->available()) return false;
+        if (!pair->available()) {
+            // socat is there: a pair it cannot make is a fault, not a reason to skip.
+            ADD_FAILURE() << "socat made no pty pair";
+            return false;
+        }
         settings.saveSetting(SerialPortMap::Section, "COM3", pair->programEnd());
         return true;
     }
