@@ -7,4 +7,6 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 build=${VEXAL_BUILD_DIR:-$root/build}
 export QT_QPA_PLATFORM=offscreen
 cd "$build"
-ctest --output-on-failure -j "${VEXAL_JOBS:-$(nproc)}" --timeout 300
+# ctest ends with its summary ("100% tests passed, 0 tests failed out of N")
+# and exits non-zero on any failed test; a build without tests is a failure too.
+ctest --output-on-failure --no-tests=error -j "${VEXAL_JOBS:-$(nproc)}" --timeout 300
