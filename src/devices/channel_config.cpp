@@ -8,13 +8,6 @@ namespace vexal {
 
 namespace {
 
-std::string code3(const std::string& text) {
-    std::string c = TrimStr(text);
-    if (c.size() > 3) c.resize(3);
-    c.resize(3, ' ');
-    return c;
-}
-
 std::string capitals(const std::string& text) {
     std::string out = text;
     for (auto& ch : out) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
@@ -29,6 +22,13 @@ constexpr ChannelCode trapCode[TimerConfigForm::Rows] = {kChanSpd0, kChanSpd1, k
                                                          kChanSpd4, kChanSpd5, kChanSpd6};
 
 }  // namespace
+
+std::string channelCodeField(const std::string& text) {
+    std::string c = TrimStr(text);
+    if (c.size() > 3) c.resize(3);
+    c.resize(3, ' ');
+    return c;
+}
 
 TimerConfigForm::TimerConfigForm(RaceSettings& race, TrapFlags& traps, Boxes& boxes)
     : race_(race), traps_(traps), boxes_(boxes) {}
@@ -214,16 +214,16 @@ bool TimerConfigForm::Okay() {
     for (int r = 0; r < Rows; ++r) {
         const bool used = r == 0 || r == 6 || intervalRowsEnabled;
         if (!used) continue;
-        codes[locationCode[r]] = code3(chan(r));
-        codes[trapCode[r]] = code3(chan(r + TrapField));
+        codes[locationCode[r]] = channelCodeField(chan(r));
+        codes[trapCode[r]] = channelCodeField(chan(r + TrapField));
         dist[static_cast<std::size_t>(r)] = TrimStr(chan(r + TrapField)).empty() ? 0.0 : lengthValue(r);
     }
     race_.IntCount = static_cast<std::int16_t>(count);
     // Intervals beyond those in use keep no code: a hidden code would still
     // take pulses while timing and escape the duplicate check here.
     for (int k = count + 1; k <= 5; ++k) {
-        codes[locationCode[k]] = code3("");
-        codes[trapCode[k]] = code3("");
+        codes[locationCode[k]] = channelCodeField("");
+        codes[trapCode[k]] = channelCodeField("");
         dist[static_cast<std::size_t>(k)] = 0;
     }
     traps_.PushStartActive = dist[0] > 0;

@@ -19,6 +19,10 @@ inline constexpr int MsgDuplicateChannel = 9;  // "Duplicate Channel Names Not A
 inline constexpr int MsgTrapLength = 10;       // "Trap Length must be Greater than 0.00 -- Please Change"
 inline constexpr int MsgIntervalSkipped = 12;  // "Intervals Can Not be Skipped"
 
+// A channel code as the race file holds it: trimmed, cut to three
+// characters and filled out with blanks ("C1" -> "C1 ").
+std::string channelCodeField(const std::string& text);
+
 // Whether the speed traps after the start and after the finish are in use.
 struct TrapFlags {
     bool PushStartActive = false;

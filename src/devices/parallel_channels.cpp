@@ -8,20 +8,9 @@
 
 namespace vexal {
 
-namespace {
-
-std::string code3(const std::string& text) {
-    std::string c = TrimStr(text);
-    if (c.size() > 3) c.resize(3);
-    c.resize(3, ' ');
-    return c;
-}
-
-}  // namespace
-
 std::string triggerCode(int chanLen) {
     std::string code = std::string("TRIGGER").substr(0, static_cast<std::size_t>(std::clamp(chanLen, 0, 7)));
-    return code3(code);
+    return channelCodeField(code);
 }
 
 ParallelChannelsForm::ParallelChannelsForm(RaceSettings& race, Boxes& boxes) : race_(race), boxes_(boxes) {}
@@ -105,17 +94,17 @@ bool ParallelChannelsForm::Okay() {
     auto& codes = race_.ChannelCodes;
     const std::string t = trigger();
     if (t == "S") {
-        codes[kChanStart] = code3(Channel[2]);
-        codes[kChanStart2] = code3("");
+        codes[kChanStart] = channelCodeField(Channel[2]);
+        codes[kChanStart2] = channelCodeField("");
     } else if (t == "T") {
         codes[kChanStart] = triggerCode(race_.TimerLayout.ChanLen);
-        codes[kChanStart2] = code3("");
+        codes[kChanStart2] = channelCodeField("");
     } else {
-        codes[kChanStart] = code3(Channel[1]);
-        codes[kChanStart2] = code3(Channel[2]);
+        codes[kChanStart] = channelCodeField(Channel[1]);
+        codes[kChanStart2] = channelCodeField(Channel[2]);
     }
-    codes[kChanFinish] = code3(Channel[3]);
-    codes[kChanFinish2] = code3(Channel[4]);
+    codes[kChanFinish] = channelCodeField(Channel[3]);
+    codes[kChanFinish2] = channelCodeField(Channel[4]);
     if (saveRaceHdr) saveRaceHdr();
     if (refreshMenuState) refreshMenuState();
     if (closed) closed();
