@@ -5,7 +5,6 @@
 
 #include <QApplication>
 #include <QDialog>
-#include <QKeyEvent>
 #include <QPushButton>
 #include <QTimer>
 #include <functional>
@@ -16,38 +15,18 @@
 #include "common/error_state.h"
 #include "common/texts.h"
 #include "support/memory_settings.h"
+#include "support_qt/qt_app.h"
 
 namespace vexal::test {
 
 inline QApplication& qtApp() {
-    static int argc = 1;
-    static char name[] = "test_common_ui";
-    static char* argv[] = {name, nullptr};
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    // The offscreen platform reports every fixed-size window; keep the log readable.
-    static const QtMessageHandler previous =
-        qInstallMessageHandler([](QtMsgType type, const QMessageLogContext& context, const QString& msg) {
-            if (msg.contains(QLatin1String("propagateSizeHints")) || msg.contains(QLatin1String("support raise()")))
-                return;
-            if (previous) previous(type, context, msg);
-        });
-    static QApplication* app = new QApplication(argc, argv);
-    return *app;
+    return testQtApp("test_common_ui");
 }
 
 // A first member (or base) of a fixture whose widgets need the application.
 struct QtAppReady {
     QtAppReady() { qtApp(); }
 };
-
-// A key pressed and released on the widget (the event goes where the
-// keyboard focus would send it: the widget, then its parents).
-inline void pressKey(QWidget* w, int key, Qt::KeyboardModifiers mods = Qt::NoModifier, const QString& text = {}) {
-    QKeyEvent press(QEvent::KeyPress, key, mods, text);
-    QApplication::sendEvent(w, &press);
-    QKeyEvent release(QEvent::KeyRelease, key, mods, text);
-    QApplication::sendEvent(w, &release);
-}
 
 // Typed characters, one key event each.
 inline void typeText(QWidget* w, const QString& text) {

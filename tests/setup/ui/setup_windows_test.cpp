@@ -23,24 +23,13 @@
 #include "setup/setup_fixture.h"
 #include "setup/ui/frm_category.h"
 #include "setup/ui/frm_race_parms.h"
+#include "support_qt/qt_app.h"
 
 namespace vexal::test {
 namespace {
 
 QApplication& qtApp() {
-    static int argc = 1;
-    static char name[] = "test_setup_ui";
-    static char* argv[] = {name, nullptr};
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    static QApplication* app = new QApplication(argc, argv);
-    return *app;
-}
-
-void pressKey(QWidget* w, int key, Qt::KeyboardModifiers mods = Qt::NoModifier, const QString& text = {}) {
-    QKeyEvent press(QEvent::KeyPress, key, mods, text);
-    QApplication::sendEvent(w, &press);
-    QKeyEvent release(QEvent::KeyRelease, key, mods, text);
-    QApplication::sendEvent(w, &release);
+    return testQtApp("test_setup_ui");
 }
 
 // Empties a bib box and types the digits into it, key by key.

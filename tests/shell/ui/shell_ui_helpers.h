@@ -14,22 +14,12 @@
 
 #include "platform/qt_ui_boxes.h"
 #include "platform/qt_ui_port.h"
+#include "support_qt/qt_app.h"
 
 namespace vexal::test {
 
 inline QApplication& shellQtApp() {
-    static int argc = 1;
-    static char name[] = "test_shell_ui";
-    static char* argv[] = {name, nullptr};
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    static const QtMessageHandler previous =
-        qInstallMessageHandler([](QtMsgType type, const QMessageLogContext& context, const QString& msg) {
-            if (msg.contains(QLatin1String("propagateSizeHints")) || msg.contains(QLatin1String("support raise()")))
-                return;
-            if (previous) previous(type, context, msg);
-        });
-    static QApplication* app = new QApplication(argc, argv);
-    return *app;
+    return testQtApp("test_shell_ui");
 }
 
 // Each query box the port shows gets the next answer: the button to click
