@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <chrono>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -67,6 +68,15 @@ public:
         return request_;
     }
     int requests() const { return requests_; }
+    // The requests counted once the server has read n of them (or a generous
+    // bound has passed): a client that gave up may return before the server's
+    // thread has read what it sent.
+    int requestsOnceRead(int n) const {
+        const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        while (requests_ < n && std::chrono::steady_clock::now() < giveUp)
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        return requests_;
+    }
 
 private:
     void serve() {
@@ -121,7 +131,8 @@ struct HttpCheck {
     HttpCheck() {
         settings.saveSetting("Settings", "Update Service", server.address());
         check.SetProgram(1);
-        check.timeoutMs = 2000;
+        // A bound for a server that does answer, generous for a loaded machine.
+        check.timeoutMs = 30000;
     }
 };
 
@@ -174,10 +185,11 @@ TEST(UpdateCheckHttp, RequestCarriesTheQueryAndUserAgentAndYesOpensTheReleasePag
 TEST(UpdateCheckHttp, AServiceThatNeverAnswersIsGivenUp) {
     HttpCheck f;
     f.server.silent();
-    f.check.timeoutMs = 300;
+    // Long enough for the request to go out before the client gives up.
+    f.check.timeoutMs = 2000;
     EXPECT_EQ(f.check.CheckforUpdate("2.2.13"), UpdateOutcome::Failed);
     EXPECT_TRUE(f.ui.shown.empty());
-    EXPECT_EQ(f.server.requests(), 1);
+    EXPECT_EQ(f.server.requestsOnceRead(1), 1);
 }
 
 TEST(UpdateCheckHttp, NothingListensThereAndStartUpGoesOn) {
@@ -198,11 +210,11 @@ TEST(UpdateCheckHttp, StartUpGoesOnAfterTheServiceTimesOut) {
     env.documentsFolder = (f.dir.path() / "Documents").string();
     App app(f.ui, f.settings, f.clock, f.clock, http, f.shell, env);
     app.setView(&f.view);
-    app.updateTimeoutMs = 300;
+    app.updateTimeoutMs = 2000;
     f.englishChosen();
     f.settings.saveSetting("Settings", "Update Service", server.address());
     EXPECT_EQ(app.Main(), StartupResult::Running);
-    EXPECT_EQ(server.requests(), 1);
+    EXPECT_EQ(server.requestsOnceRead(1), 1);
     EXPECT_TRUE(f.view.called("main-window"));
     EXPECT_TRUE(f.ui.shown.empty());
 }
