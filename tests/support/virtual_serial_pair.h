@@ -8,6 +8,12 @@
 
 namespace vexal::test {
 
+// How long a line must stay quiet before a read takes what came as the whole
+// message. The bytes of one message can reach the test in pieces (socat relays
+// what it has); on a loaded machine the gap between pieces can be long, so the
+// window is generous. A read returns this much after its last byte.
+constexpr int DefaultQuietMs = 250;
+
 class VirtualSerialPair {
 public:
     // Starts socat with both ends as links in folder. available() is false
@@ -30,7 +36,7 @@ public:
     bool write(const std::string& bytes) const;
     // Reads what the program sent, waiting at most timeoutMs for the first
     // byte and then until the line is quiet for quietMs.
-    std::string read(int timeoutMs, int quietMs = 50) const;
+    std::string read(int timeoutMs, int quietMs = DefaultQuietMs) const;
 
 private:
     int pid_ = -1;
@@ -42,6 +48,6 @@ private:
 bool writeAllFd(int fd, const std::string& bytes);
 // Reads from a descriptor: waits at most timeoutMs for the first byte, then
 // until nothing comes for quietMs.
-std::string readFd(int fd, int timeoutMs, int quietMs = 50);
+std::string readFd(int fd, int timeoutMs, int quietMs = DefaultQuietMs);
 
 }  // namespace vexal::test
