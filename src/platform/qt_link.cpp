@@ -14,6 +14,24 @@ namespace {
 // well under a second.
 constexpr int FlushMs = 1000;
 
+// Writes every byte and gives them a moment to leave the PC. False when the
+// device took fewer than all of them.
+bool writeAndFlush(QIODevice& device, std::string_view bytes) {
+    if (device.write(bytes.data(), static_cast<qint64>(bytes.size())) != static_cast<qint64>(bytes.size())) {
+        return false;
+    }
+    QElapsedTimer t;
+    t.start();
+    while (device.bytesToWrite() > 0 && t.elapsed() < FlushMs) device.waitForBytesWritten(50);
+    return true;
+}
+
+// Everything the device holds, as bytes.
+std::string readAllBytes(QIODevice& device) {
+    const QByteArray bytes = device.readAll();
+    return std::string(bytes.constData(), static_cast<std::size_t>(bytes.size()));
+}
+
 QSerialPort::Parity parityOf(char p) {
     switch (p) {
         case 'E':
@@ -78,20 +96,14 @@ LinkState QtSerialLink::state() const {
 
 bool QtSerialLink::write(std::string_view bytes) {
     if (!port_.isOpen()) return false;
-    if (port_.write(bytes.data(), static_cast<qint64>(bytes.size())) != static_cast<qint64>(bytes.size())) {
-        return false;
-    }
-    QElapsedTimer t;
-    t.start();
-    while (port_.bytesToWrite() > 0 && t.elapsed() < FlushMs) port_.waitForBytesWritten(50);
+    if (!writeAndFlush(port_, bytes)) return false;
     return state() != LinkState::Error;
 }
 
 std::string QtSerialLink::read() {
     if (!port_.isOpen()) return {};
     if (port_.bytesAvailable() == 0) port_.waitForReadyRead(0);
-    const QByteArray bytes = port_.readAll();
-    return std::string(bytes.constData(), static_cast<std::size_t>(bytes.size()));
+    return readAllBytes(port_);
 }
 
 bool QtSerialLink::waitForBytes(int timeoutMs) {
@@ -140,21 +152,14 @@ LinkState QtTcpLink::state() const {
 
 bool QtTcpLink::write(std::string_view bytes) {
     if (socket_.state() != QAbstractSocket::ConnectedState) return false;
-    if (socket_.write(bytes.data(), static_cast<qint64>(bytes.size())) != static_cast<qint64>(bytes.size())) {
-        return false;
-    }
-    QElapsedTimer t;
-    t.start();
-    while (socket_.bytesToWrite() > 0 && t.elapsed() < FlushMs) socket_.waitForBytesWritten(50);
-    return true;
+    return writeAndFlush(socket_, bytes);
 }
 
 std::string QtTcpLink::read() {
     if (socket_.bytesAvailable() == 0 && socket_.state() == QAbstractSocket::ConnectedState) {
         socket_.waitForReadyRead(0);
     }
-    const QByteArray bytes = socket_.readAll();
-    return std::string(bytes.constData(), static_cast<std::size_t>(bytes.size()));
+    return readAllBytes(socket_);
 }
 
 bool QtTcpLink::waitForBytes(int timeoutMs) {
