@@ -29,10 +29,12 @@
 #include "support/temp_dir.h"
 #include "support/timer_simulator.h"
 #include "support/virtual_serial_pair.h"
+#include "tcp_timer.h"
 
 namespace vexal {
 namespace {
 
+using test::TcpTimer;
 using test::todUnits;
 
 // Waits below are caps for a test that would otherwise hang, not speed goals.
@@ -55,54 +57,6 @@ private:
     std::unique_ptr<QCoreApplication> app_;
 };
 const auto* const qtApp = ::testing::AddGlobalTestEnvironment(new QtApp);
-
-// A listening socket on 127.0.0.1 that plays the timer.
-class TcpTimer {
-public:
-    TcpTimer() {
-        listener_ = ::socket(AF_INET, SOCK_STREAM, 0);
-        int one = 1;
-        ::setsockopt(listener_, SOL_SOCKET, SO_REUSEADDR, &one, sizeof one);
-        sockaddr_in a{};
-        a.sin_family = AF_INET;
-        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        a.sin_port = 0;
-        ::bind(listener_, reinterpret_cast<sockaddr*>(&a), sizeof a);
-        ::listen(listener_, 4);
-        socklen_t len = sizeof a;
-        ::getsockname(listener_, reinterpret_cast<sockaddr*>(&a), &len);
-        port_ = ntohs(a.sin_port);
-    }
-    ~TcpTimer() {
-        dropClient();
-        stopListening();
-    }
-    int port() const { return port_; }
-    // Takes the connection the program made (it waits in the backlog).
-    bool accept() {
-        dropClient();
-        client_ = ::accept(listener_, nullptr, nullptr);
-        if (client_ < 0) return false;
-        int one = 1;
-        ::setsockopt(client_, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
-        return true;
-    }
-    bool send(const std::string& bytes) const { return test::writeAllFd(client_, bytes); }
-    std::string receive(int timeoutMs) const { return test::readFd(client_, timeoutMs, 30); }
-    void dropClient() {
-        if (client_ >= 0) ::close(client_);
-        client_ = -1;
-    }
-    void stopListening() {
-        if (listener_ >= 0) ::close(listener_);
-        listener_ = -1;
-    }
-
-private:
-    int listener_ = -1;
-    int client_ = -1;
-    int port_ = 0;
-};
 
 void sleepMs(int ms) {
     std::this_thread::sleep_for(std::chrono::milliseconds(ms));

@@ -53,11 +53,13 @@
 #include "support/temp_dir.h"
 #include "support/timer_simulator.h"
 #include "support/virtual_serial_pair.h"
+#include "tcp_timer.h"
 
 namespace vexal {
 namespace {
 
 using test::TimerSimulator;
+using test::TcpTimer;
 using test::todUnits;
 
 // Widgets need the full application object. It is made in the first
@@ -115,46 +117,6 @@ void saveShot(QWidget* w, const QString& name) {
     QDir().mkpath(folder);
     w->grab().save(folder + QStringLiteral("/") + name);
 }
-
-// A listening socket on 127.0.0.1 that plays a TCP timer.
-class TcpTimer {
-public:
-    TcpTimer() {
-        listener_ = ::socket(AF_INET, SOCK_STREAM, 0);
-        int one = 1;
-        ::setsockopt(listener_, SOL_SOCKET, SO_REUSEADDR, &one, sizeof one);
-        sockaddr_in a{};
-        a.sin_family = AF_INET;
-        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        ::bind(listener_, reinterpret_cast<sockaddr*>(&a), sizeof a);
-        ::listen(listener_, 4);
-        socklen_t len = sizeof a;
-        ::getsockname(listener_, reinterpret_cast<sockaddr*>(&a), &len);
-        port_ = ntohs(a.sin_port);
-    }
-    ~TcpTimer() {
-        if (client_ >= 0) ::close(client_);
-        ::close(listener_);
-    }
-    int port() const { return port_; }
-    bool accept() {
-        const bool ready = waitFor([&] {
-            fd_set set;
-            FD_ZERO(&set);
-            FD_SET(listener_, &set);
-            timeval tv{0, 0};
-            return ::select(listener_ + 1, &set, nullptr, nullptr, &tv) > 0;
-        });
-        if (!ready) return false;
-        client_ = ::accept(listener_, nullptr, nullptr);
-        return client_ >= 0;
-    }
-    bool send(const std::string& bytes) { return test::writeAllFd(client_, bytes); }
-    std::string read() { return test::readFd(client_, CapMs); }
-
-private:
-    int listener_ = -1, client_ = -1, port_ = 0;
-};
 
 class SetupWindowsTest : public ::testing::Test {
 protected:
@@ -329,7 +291,7 @@ TEST_F(SetupWindowsTest, PulseTestOverATcpTimer) {
         if (!test) return;
         QTimer::singleShot(0, test, [&, test] {
             shown = true;
-            ASSERT_TRUE(timer.accept());
+            ASSERT_TRUE(waitFor([&] { return timer.connectionWaiting(); }) && timer.accept());
             TimerSimulator tg540("TG540");
             timer.send(tg540.pulse("1", todUnits(9, 0, 1, 25000)));
             EXPECT_TRUE(waitFor([&] { return test->lblTimer(5)->text() == QStringLiteral("1  "); }));
