@@ -7,13 +7,24 @@ namespace vexal {
 
 TimingWorkflow::TimingWorkflow(App& app_)
     : app(app_),
-      ranking(app_.race, blue, red, app_.boxes, view, app_.clock),
-      gate(ranking, app_.boxes),
-      pulses(app_.race, ranking, gate, app_.boxes, view, live, ops, loop, app_.clock),
-      session(TimingParts{app_.race, ranking, gate, pulses, loop, app_.devices, app_.boards, app_.boxes, app_.texts,
-                          app_.clock, *this, *this, app_.neighbours.TimingCommand}) {
-    view.attach(session);
-}
+      bibQuery(app_.boxes, app_.race),
+      core(TimingCoreParts{app_.race,
+                           app_.devices,
+                           app_.boards,
+                           app_.boxes,
+                           app_.texts,
+                           app_.clock,
+                           *this,
+                           *this,
+                           app_.neighbours.TimingCommand,
+                           [this](const std::string& name) { app.ui.playSound(name); },
+                           [this](const std::string& header, std::string& queryText) {
+                               const int answer = bibQuery.AskBibOrCat(header);
+                               queryText = bibQuery.QueryBibText;
+                               return answer;
+                           },
+                           {},
+                           {}}) {}
 
 void TimingWorkflow::install() {
     app.services.LoadTimingScreen = [this] {

@@ -1,19 +1,14 @@
 #pragma once
-// Timing a race inside the program: the course tables, ranking, pulse
-// routines and timing session over the App's race, devices, boards and boxes.
-// "Time Race" loads the timing screen through the view hooks; leaving timing
-// unloads it. The queued operator command is the dispatcher's.
+// Timing a race inside the program: the timing core (course tables, ranking,
+// pulse routines, stacks, board driver, each tick's output and the timing
+// session) over the App's race, devices, boards and boxes. "Time Race" loads
+// the timing screen through the view hooks; leaving timing unloads it. The
+// queued operator command is the dispatcher's.
 
 #include <functional>
 
-#include "courses/course_tables.h"
-#include "courses/course_view.h"
-#include "courses/pulse_routines.h"
-#include "courses/start_gate.h"
-#include "ranking/ranking.h"
-#include "timing/timing_course_view.h"
-#include "timing/timing_rig.h"
-#include "timing/timing_session.h"
+#include "shell/queries.h"
+#include "timing/timing_core.h"
 
 namespace vexal {
 
@@ -26,17 +21,12 @@ public:
     TimingWorkflow& operator=(const TimingWorkflow&) = delete;
 
     App& app;
-    CourseTables blue{Course::Blue};
-    CourseTables red{Course::Red};
-    NullCourseView liveView;
-    TimingCourseView view{liveView};
-    Ranking ranking;
-    StartGate gate;
-    QuietLiveLink live;
-    QuietOperations ops;
-    PulseLoopState loop;
-    PulseRoutines pulses;
-    TimingSession session;
+    // The bib query of the pulse routines, asked in the common typed-answer box.
+    BibQuery bibQuery;
+    TimingCore core;
+    Ranking& ranking = core.ranking;
+    PulseRoutines& pulses = core.pulses;
+    TimingSession& session = core.session;
 
     // The window side: shows the timing screen over the session (and starts
     // its ticks), and takes it down again. Empty in headless use.

@@ -1,5 +1,9 @@
 #include "timing/tick_services.h"
 
+#include "common/text_routines.h"
+#include "common/time_routines.h"
+#include "common/time_units.h"
+
 namespace vexal {
 
 void TickServices::attach(TimingSession& session) {
@@ -39,6 +43,13 @@ void TickServices::refreshFinishSide() {
 void TickServices::runningTimeToBoard(const std::string& bibText, const std::string& timeText, int category) {
     rest_.runningTimeToBoard(bibText, timeText, category);
     p_.output.runningTimeToBoard(bibText, timeText, category, session_ ? session_->RunningBoardBib : bibText);
+}
+
+void TickServices::runningRacer(Course course, const std::string& bibText, const std::string& timeText) {
+    rest_.runningRacer(course, bibText, timeText);
+    const std::size_t c = static_cast<std::size_t>(courseIndex(course));
+    p_.output.RunningBib[c] = bibText;
+    p_.output.RunningTime[c] = STRNUM(fromUnits(toUnits(TimeToSecs(timeText))), 5, 2);
 }
 
 void TickServices::pushUnassigned(Course course, const std::string& line) {

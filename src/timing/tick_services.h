@@ -46,6 +46,12 @@ public:
     void seedLiveStandings() override;
     bool runCommand(const std::string& code, std::string& line) override { return rest_.runCommand(code, line); }
     void screenClosed() override { rest_.screenClosed(); }
+    bool boardsConfigured() override { return rest_.boardsConfigured(); }
+    bool blankBoards(int course, bool on) override { return rest_.blankBoards(course, on); }
+    int boardsInUse() override { return rest_.boardsInUse(); }
+    void SendHeartbeat() override { rest_.SendHeartbeat(); }
+    // Kept for the course's finisher line of this tick, as seconds.
+    void runningRacer(Course course, const std::string& bibText, const std::string& timeText) override;
 
     // What finish row 1 worked out on the last tick, per course.
     std::array<NewestFinisher, 2> newest;

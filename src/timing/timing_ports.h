@@ -48,6 +48,9 @@ public:
     virtual void refreshFinishSide() {}
     // The running time of the racer furthest down the course, for the board.
     virtual void runningTimeToBoard(const std::string& bibText, const std::string& timeText, int category) {}
+    // A two-course race: the running racer furthest down each course, for
+    // that course's board line (the time as the screen shows it).
+    virtual void runningRacer(Course course, const std::string& bibText, const std::string& timeText) {}
     // A finish line that no racer took goes on the course's stack.
     virtual void pushUnassigned(Course course, const std::string& line) {}
     // An operator command the loop does not run itself; true when it ends

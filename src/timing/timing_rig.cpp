@@ -4,14 +4,12 @@
 
 namespace vexal {
 
-TimingRig::TimingRig(UiPort& ui_, ReplayClock& clock_, TimingServices* services, Link* timerSocket, EventPump* pump)
+TimingRig::TimingRig(UiPort& ui_, ReplayClock& clock_, TimingServices* services, Link* timerSocket, EventPump* pump,
+                     bool tickOutput)
     : ui(ui_),
       clock(clock_),
       texts(ui_, store),
       boxes(ui_, texts, errors),
-      ranking(race, blue, red, boxes, view, clock_),
-      gate(ranking, boxes),
-      pulses(race, ranking, gate, boxes, view, live, ops, loop, clock_),
       timerLink(clock_),
       displayLink(clock_),
       matrixLink(clock_),
@@ -20,12 +18,28 @@ TimingRig::TimingRig(UiPort& ui_, ReplayClock& clock_, TimingServices* services,
       devices(DeviceLinks{timerLink, timerSocket ? *timerSocket : timerLink, displayLink, matrixLink}, race, boards,
               clock_, pump ? *pump : clock_, notices),
       host([this](bool) { session.Unload(); }),
-      session(TimingParts{race, ranking, gate, pulses, loop, devices, boards, boxes, texts, clock_, host,
-                          services ? *services : ownServices, TimingCommand}) {
+      core(TimingCoreParts{race,
+                           devices,
+                           boards,
+                           boxes,
+                           texts,
+                           clock_,
+                           host,
+                           services ? *services : ownServices,
+                           TimingCommand,
+                           [this](const std::string& name) { ui.playSound(name); },
+                           [this](const std::string&, std::string&) {
+                               if (bibAnswers.empty()) return -1;
+                               const int bib = bibAnswers.front();
+                               bibAnswers.erase(bibAnswers.begin());
+                               return bib;
+                           },
+                           {},
+                           [this](std::int64_t ms) { clock.advanceMs(ms); },
+                           tickOutput}) {
     texts.LoadButtonTexts();
     texts.LoadMsgTable();
     ownServices.session = &session;
-    view.attach(session);
 }
 
 FileStatus TimingRig::openRace(const std::string& raceFile) {

@@ -1,10 +1,12 @@
 #pragma once
 // Everything a race is timed with, built over one operator port and one
-// replay clock: the race settings, the course tables and ranking, the pulse
-// routines, the device layer over a replay link, and the timing session. The
-// replay program and the tests and benchmarks time races through it; the
-// program itself builds the same objects in its App.
+// replay clock: the race settings, the device layer over replay links, and
+// the timing core (course tables, ranking, pulse routines, stacks, board
+// driver, each tick's output and the timing session). The replay program
+// and the tests and benchmarks time races through it; the program builds
+// the same core in its timing workflow.
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -13,40 +15,14 @@
 #include "common/boxes.h"
 #include "common/error_state.h"
 #include "common/texts.h"
-#include "courses/course_view.h"
-#include "courses/pulse_routines.h"
-#include "courses/start_gate.h"
 #include "devices/boxes_notices.h"
 #include "devices/devices.h"
 #include "racefiles/file_result.h"
 #include "racefiles/race_settings.h"
-#include "ranking/ranking.h"
 #include "timing/replay.h"
-#include "timing/timing_course_view.h"
-#include "timing/timing_session.h"
+#include "timing/timing_core.h"
 
 namespace vexal {
-
-// The live link and the course operations of other parts, quiet: the bib
-// query answers Escape.
-class QuietLiveLink : public PulseLiveLink {
-public:
-    void LiveRacerAtStart(const std::string&) override {}
-    void LiveSectionRemove(int, const std::string&) override {}
-};
-
-class QuietOperations : public CourseOperations {
-public:
-    int AskBibOrCat(const std::string&, std::string&) override { return -1; }
-    void ClearSectionTimes(Course, int, int) override {}
-    void UpdateBestAndRank(Course, const std::string&, const std::string&) override {}
-    void RemoveFromLastFinishers(Course, const std::string&, int& count) override {
-        if (count > 0) --count;
-    }
-    void ParallelDns(Course, int, int&, int&) override {}
-    void SetCategory(int, const std::string&) override {}
-    void SendDisplayBoards(int, const std::string&, const std::string&, int) override {}
-};
 
 // The shell's part when timing ends: the screen unloads; the race header is
 // saved as the exit command saves it.
@@ -77,9 +53,11 @@ class TimingRig {
 public:
     // timerSocket: the timer's TCP link (default the replay link, which then
     // stands for the serial port too); pump: what runs events during device
-    // waits (default the replay clock's step).
+    // waits (default the replay clock's step). tickOutput false: the session
+    // gets the services as given, for a caller that builds the finish side
+    // (rows, stacks, board output) itself.
     TimingRig(UiPort& ui, ReplayClock& clock, TimingServices* services = nullptr, Link* timerSocket = nullptr,
-              EventPump* pump = nullptr);
+              EventPump* pump = nullptr, bool tickOutput = true);
 
     UiPort& ui;
     ReplayClock& clock;
@@ -88,16 +66,6 @@ public:
     Texts texts;
     Boxes boxes;
     RaceSettings race;
-    CourseTables blue{Course::Blue};
-    CourseTables red{Course::Red};
-    NullCourseView liveView;
-    TimingCourseView view{liveView};
-    Ranking ranking;
-    StartGate gate;
-    QuietLiveLink live;
-    QuietOperations ops;
-    PulseLoopState loop;
-    PulseRoutines pulses;
     ReplayLink timerLink;
     ReplayLink displayLink;
     ReplayLink matrixLink;
@@ -107,7 +75,19 @@ public:
     RigHost host;
     RigServices ownServices;
     std::string TimingCommand;
-    TimingSession session;
+    // The bib query's answers, in turn (an empty list answers Escape).
+    std::vector<int> bibAnswers;
+    TimingCore core;
+
+    CourseTables& blue = core.blue;
+    CourseTables& red = core.red;
+    Ranking& ranking = core.ranking;
+    StartGate& gate = core.gate;
+    PulseLoopState& loop = core.loop;
+    CourseOps& ops = core.ops;
+    PulseRoutines& pulses = core.pulses;
+    PulseStacks& stacks = core.stacks;
+    TimingSession& session = core.session;
 
     // Opens a race file as the program does (an older file is upgraded
     // first); a failure comes back with its message and leaves nothing open.

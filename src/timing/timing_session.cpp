@@ -468,12 +468,14 @@ void TimingSession::refreshOnCourse() {
         if (!bibText.empty()) p_.services.runningTimeToBoard(bibText, timeText, category);
     } else if (ic == 0) {
         for (Course c : {Course::Blue, Course::Red}) {
+            std::string b, t;
+            int cat = 0;
             for (int n = 1; n <= 5; ++n) {
                 int slot = n;
-                std::string b, t;
-                int cat = 0;
                 ShowOnCourseRow(c, n, 5, 0, slot, b, t, cat);
             }
+            // Each course's running racer, for its board line.
+            if (!b.empty()) p_.services.runningRacer(c, b, t);
         }
     }
 }
@@ -536,6 +538,10 @@ bool TimingSession::runCommands() {
         dnsDnf("DNF");
         return false;
     }
+    if (code == "F6" && assign_) {
+        giveStackedPulse();
+        return false;
+    }
     std::string line = PulseLine;
     const bool ends = p_.services.runCommand(code, line) || code == "F1";
     if (ends) {
@@ -549,6 +555,46 @@ bool TimingSession::runCommands() {
         PulseLine = line;
     }
     return false;
+}
+
+void TimingSession::giveStackedPulse() {
+    PulseLoopState& loop = p_.loop;
+    int bib = 0;
+    bool switched = false;
+    const int wasActive = loop.ActiveCourse;
+    const std::string dropped = TrimStr(loop.CommandBib);
+    if (!dropped.empty()) {
+        // A stacked line dropped on a racer: ChosenPulse holds it; the
+        // racer's course becomes the active one.
+        bib = static_cast<int>(SafeVal(dropped));
+        loop.CommandBib.clear();
+        if (twoCourses()) {
+            if (const int c = WhichCourse(tables(Course::Blue), tables(Course::Red), bib)) {
+                if (c == 1) SelectBlueCourse();
+                else SelectRedCourse();
+            }
+            switched = loop.ActiveCourse != wasActive;
+        }
+    } else {
+        const Course active = loop.ActiveCourse == 2 ? Course::Red : Course::Blue;
+        bib = assign_->PickStackPulse(active, PulseLine, ChosenPulse);
+    }
+    if (bib < 1) return;
+    const Course course = loop.ActiveCourse == 2 ? Course::Red : Course::Blue;
+    // The finish made with the stacked line is logged here; the pass's own
+    // run lines belong to the timer line dispatched after it.
+    RunLogLines runLines;
+    std::string lineInHand = PulseLine;
+    const bool made = assign_->AssignStackPulse(course, bib, ChosenPulse, lineInHand, runLines);
+    // A line dropped on a racer of the other course came from the stack of
+    // the course active before; a refused line stays on its stack.
+    const Course stackCourse = switched ? (course == Course::Blue ? Course::Red : Course::Blue) : course;
+    if (made && switched) stacks_->ClearStack(stackCourse, ChosenPulse);
+    PulseLine.clear();
+    if (twoCourses()) {
+        if (stackCourse == Course::Blue) SelectBlueCourse();
+        else SelectRedCourse();
+    }
 }
 
 // ---- Dispatch ----

@@ -29,6 +29,7 @@
 #include "devices/devices.h"
 #include "racefiles/race_settings.h"
 #include "ranking/ranking.h"
+#include "timing/pulse_stacks.h"
 #include "timing/screen_layout.h"
 #include "timing/timing_grid.h"
 #include "timing/timing_ports.h"
@@ -115,6 +116,13 @@ public:
     void BuildRankTable();
     std::vector<std::string> LiveRankTime, LiveRankText, LiveGapText;
 
+    // F6 gives a stacked pulse to a racer through this; without it F6 goes
+    // to the services like any other command.
+    void attachStacks(StackAssignment& assign, PulseStacks& stacks) {
+        assign_ = &assign;
+        stacks_ = &stacks;
+    }
+
     // The timer link is open for timing.
     bool timerLinkOpen() const { return p_.devices.TimerLinkOpen != 0; }
     // The category lines of a one-course screen (both show the same text).
@@ -171,6 +179,7 @@ private:
     void refresh();
     // The command phase; true when the pass ends after it.
     bool runCommands();
+    void giveStackedPulse();
     void dispatch(RunLogLines& runLines);
     void leftoverLog(RunLogLines& runLines);
     void pushStacks();
@@ -198,6 +207,8 @@ private:
     std::int64_t lastReadMs_ = 0;
     std::int64_t readGapMs_ = 0;
     bool setUpRunning_ = false;
+    StackAssignment* assign_ = nullptr;
+    PulseStacks* stacks_ = nullptr;
 };
 
 }  // namespace vexal

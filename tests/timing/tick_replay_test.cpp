@@ -62,7 +62,7 @@ TEST(TickReplay, EveryFinisherOfARecordedRunOnTheScreenAndOnceOnTheBoard) {
     ReplayClock clock;
     Forward forward;
     test::RecordingServices rest;
-    TimingRig rig{ui, clock, &forward};
+    TimingRig rig{ui, clock, &forward, nullptr, nullptr, /*tickOutput=*/false};
     TimingSession& session = rig.session;
     PulseStacks stacks;
     CourseOps ops{rig.race, rig.ranking, rig.gate, rig.loop, clock, rig.texts};

@@ -64,7 +64,7 @@ public:
     ReplayClock clock;
     Forward forward;
     test::RecordingServices rest;
-    TimingRig rig{ui, clock, &forward};
+    TimingRig rig{ui, clock, &forward, nullptr, nullptr, /*tickOutput=*/false};
     TimingSession& session = rig.session;
     test::TimerSimulator timy{"Timy"};
     PulseStacks stacks;

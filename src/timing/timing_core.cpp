@@ -1,0 +1,67 @@
+#include "timing/timing_core.h"
+
+#include "racefiles/race_file.h"
+
+namespace vexal {
+
+TimingCore::TimingCore(TimingCoreParts p)
+    : parts(std::move(p)),
+      ranking(parts.race, blue, red, parts.boxes, view, parts.clock),
+      gate(ranking, parts.boxes),
+      ops(parts.race, ranking, gate, loop, parts.clock, parts.texts),
+      pulses(parts.race, ranking, gate, parts.boxes, view, live, ops, loop, parts.clock),
+      boardLinks(parts.devices),
+      boardView(parts.race),
+      driver(parts.boards, boardView, boardLinks, parts.clock, parts.boxes,
+             BoardDriverHooks{[this] { return session.TimingActive != 0; },
+                              [this] { return session.timerLinkOpen(); },
+                              {},
+                              {},
+                              parts.boardPause}),
+      output({parts.race, parts.boards, driver, boardLinks, ranking, loop, liveResults, parts.clock, parts.boxes,
+              parts.texts, {}}),
+      services({parts.race, ranking, loop, ops, stacks, output, parts.texts,
+                [this](const std::string& name) {
+                    if (parts.playSound) parts.playSound(name);
+                }},
+               parts.services),
+      session(TimingParts{parts.race, ranking, gate, pulses, loop, parts.devices, parts.boards, parts.boxes,
+                          parts.texts, parts.clock, parts.host,
+                          parts.tickOutput ? static_cast<TimingServices&>(services) : parts.services,
+                          parts.TimingCommand}),
+      assign({parts.race, ranking, pulses, ops, loop, parts.boxes, parts.texts, stacks, session.LastFinishersCount,
+              session.LastFinishTime, session.UnassignedLine,
+              [this](Course c) { SaveRaceHdr(parts.race, c); },
+              [this](const std::string& name) {
+                  if (parts.playSound) parts.playSound(name);
+              },
+              [this](const std::vector<std::string>& lines, const std::string& caption, const std::string& notes,
+                     const std::string& clearCaption) {
+                  if (parts.pickPulse) return parts.pickPulse(lines, caption, notes, clearCaption);
+                  return pickFromBoxes(lines, caption, notes);
+              }}) {
+    CourseOpsHooks& h = ops.hooks;
+    h.logLine = [this](const std::string& text) { pulses.logLine(text); };
+    h.saveHeader = [this](Course c) { SaveRaceHdr(parts.race, c); };
+    h.sendDisplayBoards = [this](int course, const std::string& row, const std::string& time, int category) {
+        driver.SendDisplayBoards(course, row, time, "", category, "", "", parts.race.TimerComPort, -1);
+    };
+    h.askBibOrCat = [this](const std::string& header, std::string& queryText) {
+        return parts.askBibOrCat ? parts.askBibOrCat(header, queryText) : -1;
+    };
+    view.attach(session);
+    if (parts.tickOutput) {
+        services.attach(session);
+        session.attachStacks(assign, stacks);
+    }
+}
+
+std::string TimingCore::pickFromBoxes(const std::vector<std::string>& lines, const std::string& caption,
+                                      const std::string& notes) {
+    const std::string prompt = notes.empty() ? caption : caption + "\n" + notes;
+    std::string chosen = parts.boxes.PickFromList(prompt, lines, 1);
+    // Okay with nothing chosen gives a blank.
+    return chosen == " " ? std::string{} : chosen;
+}
+
+}  // namespace vexal

@@ -1,0 +1,108 @@
+#pragma once
+// The objects a race is timed with, built once over the race, the device
+// layer, the boards and the operator's boxes: the course tables and ranking,
+// the course operations and pulse routines, the pulse stacks, the board
+// driver and each tick's board and live output, the finish side of the
+// screen and the timing session. The program and the headless rig (replay,
+// tests, benchmarks) both hold one, so both time a race the same way.
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "boards/board_driver.h"
+#include "boards/board_settings.h"
+#include "common/boxes.h"
+#include "common/clock.h"
+#include "common/texts.h"
+#include "courses/course_operations.h"
+#include "courses/course_tables.h"
+#include "courses/course_view.h"
+#include "courses/pulse_routines.h"
+#include "courses/start_gate.h"
+#include "devices/devices.h"
+#include "racefiles/race_settings.h"
+#include "ranking/ranking.h"
+#include "timing/live_results_port.h"
+#include "timing/pulse_stacks.h"
+#include "timing/race_board_view.h"
+#include "timing/tick_output.h"
+#include "timing/tick_services.h"
+#include "timing/timing_course_view.h"
+#include "timing/timing_ports.h"
+#include "timing/timing_session.h"
+
+namespace vexal {
+
+// No live link runs: the pulse routines' live calls go nowhere.
+class QuietLiveLink : public PulseLiveLink {
+public:
+    void LiveRacerAtStart(const std::string&) override {}
+    void LiveSectionRemove(int, const std::string&) override {}
+};
+
+// What the core is built over, and the hooks to the operator's side.
+struct TimingCoreParts {
+    RaceSettings& race;
+    Devices& devices;
+    BoardSettings& boards;
+    Boxes& boxes;
+    Texts& texts;
+    const Clock& clock;
+    TimingHost& host;
+    // The services the core does not provide itself (the parallel race list,
+    // the activity output, the board button, the commands it does not run).
+    TimingServices& services;
+    std::string& TimingCommand;
+    // A named sound ("Ding"); an empty name beeps.
+    std::function<void(const std::string& name)> playSound;
+    // The bib (or, with an empty header, category) query: the number typed,
+    // 0 for the footer's choice, -1 when left without an answer; queryText
+    // receives the text typed in a two-course race. Empty: Escape.
+    std::function<int(const std::string& header, std::string& queryText)> askBibOrCat;
+    // The list a stacked pulse is picked from; the line chosen, "" for none.
+    // Empty: the boxes' pick list.
+    std::function<std::string(const std::vector<std::string>& lines, const std::string& caption,
+                              const std::string& notes, const std::string& clearCaption)>
+        pickPulse;
+    // The board driver's short pause before a result. Empty: the clock's.
+    std::function<void(std::int64_t ms)> boardPause;
+    // False: the session is handed the services above as they are, for a
+    // caller that builds the finish side itself.
+    bool tickOutput = true;
+};
+
+class TimingCore {
+public:
+    explicit TimingCore(TimingCoreParts parts);
+    TimingCore(const TimingCore&) = delete;
+    TimingCore& operator=(const TimingCore&) = delete;
+
+    TimingCoreParts parts;
+    CourseTables blue{Course::Blue};
+    CourseTables red{Course::Red};
+    NullCourseView liveView;
+    TimingCourseView view{liveView};
+    Ranking ranking;
+    StartGate gate;
+    QuietLiveLink live;
+    PulseLoopState loop;
+    CourseOps ops;
+    PulseRoutines pulses;
+    PulseStacks stacks;
+    DeviceBoardLinks<Devices> boardLinks;
+    RaceBoardView boardView;
+    BoardDriver driver;
+    // No live results link runs: it stays closed.
+    RecordingLiveResults liveResults;
+    TickOutput output;
+    TickServices services;
+    TimingSession session;
+    StackAssignment assign;
+
+private:
+    std::string pickFromBoxes(const std::vector<std::string>& lines, const std::string& caption,
+                              const std::string& notes);
+};
+
+}  // namespace vexal

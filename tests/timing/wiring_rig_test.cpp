@@ -1,0 +1,130 @@
+// The rig times a race with the real finish side: finish rows on the screen
+// grid, finish lines no racer took on the course's stack, the F6 command
+// giving a stacked line to a racer, and each finisher's line to the board.
+
+#include <gtest/gtest.h>
+
+#include "boards/board_models.h"
+#include "common/text_routines.h"
+#include "timing/timing_race.h"
+
+namespace vexal {
+namespace {
+
+using test::tod;
+
+struct WiredRace : test::TimingRace {
+    WiredRace() {
+        start();
+        openCourses();
+    }
+    const PanelRows& blue() const { return session.rows.panel[0]; }
+    std::string textAt(int slot) const {
+        const ScreenLabel* l = session.grid.label(Zone::Blue, slot);
+        EXPECT_NE(l, nullptr) << "slot " << slot;
+        return l ? TrimStr(l->text) : std::string{};
+    }
+    std::string finishRunText(int row) const {
+        return textAt(blue().FinishRows[static_cast<std::size_t>(row)][4]);
+    }
+    std::string finishRacerText(int row) const {
+        return textAt(blue().FinishRows[static_cast<std::size_t>(row)][1]);
+    }
+};
+
+TEST(RigWiring, AFinishShowsInTheFinishRowsAndAStrayFinishGoesOnTheStack) {
+    WiredRace race;
+    race.pulse("C0", tod(10, 1, 0));
+    race.pulse("C0", tod(10, 1, 30));
+    race.pulse("C1", tod(10, 2, 5, 50));
+    race.tick();
+    EXPECT_EQ(race.finishRunText(1), "1:05.50");
+    EXPECT_NE(race.finishRacerText(1).find("Racer 1"), std::string::npos) << race.finishRacerText(1);
+
+    race.pulse("C1", tod(10, 2, 40, 25));
+    race.tick();
+    // The newest finisher on row 1, the one before him below.
+    EXPECT_EQ(race.finishRunText(1), "1:10.25");
+    EXPECT_EQ(race.finishRunText(2), "1:05.50");
+
+    // Nobody is on course: the next finish line is stacked, shown, and still
+    // handed to the services given to the rig.
+    race.pulse("C1", tod(10, 3, 0, 10));
+    race.tick();
+    ASSERT_EQ(race.rig.stacks.count(Course::Blue), 1);
+    EXPECT_NE(race.rig.stacks.lines(Course::Blue)[0].find("10:03:00.10"), std::string::npos)
+        << race.rig.stacks.lines(Course::Blue)[0];
+    EXPECT_EQ(race.services.stacked.size(), 1u);
+    EXPECT_EQ(race.textAt(race.blue().PulseTitle), "UNASSIGNED FINISH PULSES < 1 >");
+}
+
+TEST(RigWiring, F6GivesTheStackedLineToTheRacerTypedAndEmptiesTheStack) {
+    WiredRace race;
+    race.pulse("C0", tod(10, 1, 0));
+    // The finish is disarmed: the racer's finish line is stacked.
+    race.command("A");
+    race.pulse("C1", tod(10, 2, 12, 34));
+    race.tick();
+    ASSERT_EQ(race.rig.stacks.count(Course::Blue), 1);
+    EXPECT_EQ(race.onCourse(), std::vector<int>{1});
+    race.command("A");
+
+    // The operator picks the stacked line and types bib 1.
+    race.ui.listAnswers = {race.rig.stacks.lines(Course::Blue)[0]};
+    race.rig.bibAnswers = {1};
+    race.command("F6");
+    race.tick();
+    EXPECT_EQ(race.rig.stacks.count(Course::Blue), 0);
+    EXPECT_TRUE(race.onCourse().empty());
+    EXPECT_EQ(TrimStr(race.racer(1).E1Sec), "00072.34");
+    EXPECT_EQ(race.finishRunText(1), "1:12.34");
+    EXPECT_EQ(race.textAt(race.blue().PulseTitle), "UNASSIGNED FINISH PULSES");
+}
+
+TEST(RigWiring, F6WithNothingStackedOrNothingPickedChangesNothing) {
+    WiredRace race;
+    race.pulse("C0", tod(10, 1, 0));
+    race.command("F6");
+    EXPECT_EQ(race.onCourse(), std::vector<int>{1});
+    EXPECT_TRUE(race.ui.listAnswers.empty());
+
+    race.command("A");
+    race.pulse("C1", tod(10, 2, 12, 34));
+    race.command("A");
+    // The pick list is cancelled: the line stays, the racer stays on course.
+    race.ui.listAnswers = {std::nullopt};
+    race.rig.bibAnswers = {1};
+    race.command("F6");
+    EXPECT_EQ(race.rig.stacks.count(Course::Blue), 1);
+    EXPECT_EQ(race.onCourse(), std::vector<int>{1});
+    EXPECT_EQ(race.rig.bibAnswers.size(), 1u) << "no bib is asked for without a line";
+}
+
+TEST(RigWiring, EachFinisherGoesToTheDisplayBoardOnce) {
+    WiredRace race;
+    race.rig.race.DspBoard = test::listedBoard("ALGE ");
+    race.rig.race.DspBoard.Parity = "N";
+    race.rig.race.DspBoard.DataBits = "8";
+    race.rig.race.DspBoard.StopBits = "1";
+    refreshDerivedFields(race.rig.race.DspBoard);
+    race.rig.boards.BoardsOn = 1;
+    race.rig.boards.DspDelay = 15;
+
+    race.pulse("C0", tod(10, 1, 0));
+    race.pulse("C0", tod(10, 1, 30));
+    race.pulse("C1", tod(10, 2, 5, 50));
+    race.pulse("C1", tod(10, 2, 40, 25));
+    for (int i = 0; i < 50; ++i) race.tick();
+
+    const std::string& sent = race.rig.displayLink.written;
+    auto count = [&](const std::string& what) {
+        int n = 0;
+        for (std::size_t at = sent.find(what); at != std::string::npos; at = sent.find(what, at + 1)) ++n;
+        return n;
+    };
+    EXPECT_EQ(count("001" + std::string(9, ' ') + "1:05.50"), 1) << sent;
+    EXPECT_EQ(count("002" + std::string(9, ' ') + "1:10.25"), 1) << sent;
+}
+
+}  // namespace
+}  // namespace vexal
