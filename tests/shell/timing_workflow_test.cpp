@@ -1,6 +1,8 @@
 // Timing inside the program: "Time Race" loads the timing screen over the
 // App's race and devices, its first tick sets the run up, and a timer that
 // cannot be reached ends timing without the exit questions, back at the menu.
+// With a timer on the line, its pulses reach the screen's finish rows and
+// the course's stack through the program's own timing objects.
 
 #include "shell/timing_workflow.h"
 
@@ -10,6 +12,9 @@
 #include "shell/race_workflow.h"
 #include "shell/races_fixture.h"
 #include "shell/shell_fixture.h"
+#include "support/timer_simulator.h"
+#include "timing/replay.h"
+#include "timing/timing_race.h"
 
 namespace vexal::test {
 namespace {
@@ -86,6 +91,99 @@ TEST(TimingWorkflow, TheMainMenuClockShowsBlanksBeforeTheTimingSetUp) {
     TimingWorkflowFixture f;
     const std::string t = f.app->services.SyncedTimeOfDay();
     EXPECT_EQ(t.find_first_not_of(' '), std::string::npos) << "'" << t << "'";
+}
+
+// The program over a replay clock, with a Timy on its serial timer port.
+struct WiredProgram {
+    TempDir dir;
+    ScriptedUi ui;
+    MemorySettings settings;
+    ReplayClock clock;
+    ScriptedHttp http;
+    RecordingShell shell;
+    RecordingView view;
+    ScriptedDialogs dialogs;
+    ReplayLink* timer = nullptr;
+    TimerSimulator timy{"Timy"};
+    std::unique_ptr<App> app;
+    std::unique_ptr<RaceWorkflow> races;
+    std::unique_ptr<TimingWorkflow> timing;
+
+    WiredProgram() {
+        clock.setMsOfDay(10 * 3600 * 1000);
+        settings.saveSetting("Settings", "Languages", "0");
+        settings.saveSetting("Settings", "Language", "0");
+        AppEnvironment env;
+        env.programFolder = (dir.path() / "bin").string();
+        env.documentsFolder = (dir.path() / "Documents").string();
+        env.platformName = "Test OS 1.0";
+        AppLinks links;
+        auto link = std::make_unique<ReplayLink>(clock);
+        timer = link.get();
+        links.TComm = std::move(link);
+        clock.moved = [this] { timer->deliverDue(); };
+        app = std::make_unique<App>(ui, settings, clock, clock, http, shell, env, std::move(links));
+        app->setView(&view);
+        EXPECT_EQ(app->Main(), StartupResult::Running);
+        races = std::make_unique<RaceWorkflow>(*app, dialogs);
+        races->install();
+        timing = std::make_unique<TimingWorkflow>(*app);
+        timing->install();
+        timing->showScreen = [](TimingSession& s) { s.Load(); };
+    }
+    void tick() {
+        timing->session.Timer1();
+        clock.advanceMs(100);
+    }
+    void command(const std::string& code) {
+        app->neighbours.TimingCommand = code;
+        tick();
+    }
+    // A Timy line arrives at its own time of day; the loop ticks until it is taken.
+    void pulse(const std::string& channel, std::int64_t units) {
+        if (clock.msOfDay() < units / 100) clock.setMsOfDay(units / 100);
+        timer->queue(timy.pulse(channel, units), 0);
+        timer->deliverDue();
+        for (int i = 0; i < 50 && (!timer->drained() || app->devices.pendingBytes(*timer) > 0 ||
+                                   timing->session.hasHeldLine());
+             ++i)
+            tick();
+        tick();
+    }
+    std::string blueText(int slot) const {
+        const ScreenLabel* l = timing->session.grid.label(Zone::Blue, slot);
+        return l ? TrimStr(l->text) : std::string{};
+    }
+};
+
+TEST(TimingWorkflow, AFinishPulseReachesTheFinishRowsAndAStrayOneTheStack) {
+    WiredProgram p;
+    const std::string path = writeRace(p.dir, {.racers = 10});
+    p.dialogs.openAnswers = {path};
+    p.app->RaceEntry(2);
+    ASSERT_EQ(menuStepsText(p.app->state.Steps).substr(8, 1), "1") << "Time Race is open";
+    // No copy, run 1, no inverted start orders.
+    p.ui.buttonAnswers = {2, 1, 2, 1};
+    p.app->DoMenuCommand(p.app->hotKeyFree(2409));
+    ASSERT_TRUE(p.app->neighbours.TimingActive);
+    p.ui.buttonAnswers.clear();
+    p.tick();
+    ASSERT_TRUE(p.timing->session.TimingActive) << p.ui.lastBoxText();
+    ASSERT_TRUE(p.timing->session.timerLinkOpen());
+    p.command("I");
+    p.command("A");
+
+    p.pulse("C0", tod(10, 1, 0));
+    p.pulse("C1", tod(10, 2, 3, 45));
+    const PanelRows& blue = p.timing->session.rows.panel[0];
+    EXPECT_EQ(p.blueText(blue.FinishRows[1][4]), "1:03.45");
+    EXPECT_NE(p.blueText(blue.FinishRows[1][1]).find("Racer 1"), std::string::npos);
+    EXPECT_NE(p.app->race.best(Course::Blue).BestText[1].find("Racer 1"), std::string::npos);
+
+    // Nobody is on course: the next finish line waits on the stack.
+    p.pulse("C1", tod(10, 2, 30));
+    EXPECT_EQ(p.timing->core.stacks.count(Course::Blue), 1);
+    EXPECT_EQ(p.blueText(blue.PulseTitle), "UNASSIGNED FINISH PULSES < 1 >");
 }
 
 }  // namespace
