@@ -13,8 +13,9 @@ namespace {
 using test::PulseRace;
 using test::todUnits;
 
-TEST(ParallelPulses, RacerOnOneCourseIsRefusedAtTheOtherStart) {
-    PulseRace race{{"1-2"}};
+// Racers 1 and 2 of a parallel race started by one trigger, timing begun
+// with the Red course's run list built and its gate open.
+void openRedGateOfTwoRacerRace(PulseRace& race) {
     race.s.RaceType = 3;
     race.s.DualType = 2;
     ASSERT_TRUE(SaveRaceHdr(race.s, Course::Blue).ok());
@@ -22,6 +23,11 @@ TEST(ParallelPulses, RacerOnOneCourseIsRefusedAtTheOtherStart) {
     race.beginTiming(1);
     race.ranking->BuildRunList(Course::Red, 1);
     race.openGate(Course::Red);
+}
+
+TEST(ParallelPulses, RacerOnOneCourseIsRefusedAtTheOtherStart) {
+    PulseRace race{{"1-2"}};
+    ASSERT_NO_FATAL_FAILURE(openRedGateOfTwoRacerRace(race));
 
     const auto t0 = todUnits(14, 0, 0);
     EXPECT_EQ(race.start(t0, Course::Red), test::timyText(race, "C3", t0) + " Strt    1");
@@ -97,13 +103,7 @@ TEST(ParallelPulses, OneTriggerRaceTimesTheSecondOfAPairBehindTheFirst) {
 
 TEST(ParallelPulses, DnfOnTheRedCourseOnlyWhileItIsActive) {
     PulseRace race{{"1-2"}};
-    race.s.RaceType = 3;
-    race.s.DualType = 2;
-    ASSERT_TRUE(SaveRaceHdr(race.s, Course::Blue).ok());
-    for (int b = 1; b <= 2; ++b) race.write({b, b});
-    race.beginTiming(1);
-    race.ranking->BuildRunList(Course::Red, 1);
-    race.openGate(Course::Red);
+    ASSERT_NO_FATAL_FAILURE(openRedGateOfTwoRacerRace(race));
     race.start(todUnits(16, 0, 0), Course::Red);
 
     // While the Blue course is active the Red routine does nothing.
