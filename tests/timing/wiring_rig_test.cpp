@@ -100,6 +100,78 @@ TEST(RigWiring, F6WithNothingStackedOrNothingPickedChangesNothing) {
     EXPECT_EQ(race.rig.bibAnswers.size(), 1u) << "no bib is asked for without a line";
 }
 
+TEST(RigWiring, AStackedLineDroppedOnARacerIsHisWithoutThePickList) {
+    WiredRace race;
+    race.pulse("C0", tod(10, 1, 0));
+    race.pulse("C0", tod(10, 1, 30));
+    race.command("A");
+    race.pulse("C1", tod(10, 2, 20));
+    race.command("A");
+    ASSERT_EQ(race.rig.stacks.count(Course::Blue), 1);
+
+    // Dropped on racer 2 (not the one the finish expects next).
+    race.session.ChosenPulse = race.rig.stacks.lines(Course::Blue)[0];
+    race.command("F6", "2");
+    race.tick();
+    EXPECT_EQ(race.rig.stacks.count(Course::Blue), 0);
+    EXPECT_EQ(race.onCourse(), std::vector<int>{1});
+    EXPECT_EQ(TrimStr(race.racer(2).E1Sec), "00050.00");
+    EXPECT_EQ(race.finishRunText(1), "0:50.00");
+    EXPECT_TRUE(race.rig.loop.CommandBib.empty());
+    EXPECT_TRUE(race.ui.ofKind("list").empty());
+}
+
+// Hands on what the session says of each course's running racer.
+class RunningRecorder : public test::RecordingServices {
+public:
+    std::vector<std::string> running;
+    void runningRacer(Course c, const std::string& bib, const std::string& time) override {
+        running.push_back((c == Course::Blue ? "B " : "R ") + TrimStr(bib.substr(0, 4)) + " " + TrimStr(time));
+    }
+};
+
+TEST(RigWiring, ATwoCourseRaceNamesEachCoursesRunningRacer) {
+    test::TimingRace made({.racers = 10, .raceType = 3, .dualType = 1});
+    RunningRecorder services;
+    services.onParRace = made.services.onParRace;
+    TimingRig rig(made.ui, made.clock, &services);
+    ASSERT_TRUE(rig.openRace(made.rig.race.RaceFilePath).ok());
+    services.onParRace = [&] {
+        for (Course c : {Course::Blue, Course::Red}) {
+            rig.ranking.BuildRunList(c, rig.race.CurCat[static_cast<std::size_t>(courseIndex(c))], -1);
+            CourseTables& t = rig.ranking.tables(c);
+            t.GatePos = 1;
+            t.OnDeckText = rig.gate.UpcomingRacer(c, 1, 2);
+            t.NextUpText = rig.gate.UpcomingRacer(c, 1, 1);
+            t.InGateText = rig.gate.UpcomingRacer(c, 1, 0);
+        }
+    };
+    auto tick = [&] {
+        rig.session.Timer1();
+        made.clock.advanceMs(100);
+    };
+    rig.session.Load();
+    tick();
+    ASSERT_TRUE(rig.session.TimingActive);
+    for (int c = 1; c <= 2; ++c) {
+        rig.loop.ActiveCourse = c;
+        rig.TimingCommand = "I";
+        tick();
+    }
+    made.clock.setMsOfDay((10 * 3600 + 60) * 1000);
+    rig.timerLink.queue(made.timy.pulse("C0", tod(10, 1, 0)), 0);
+    rig.timerLink.queue(made.timy.pulse("C3", tod(10, 1, 0, 50)), 0);
+    rig.timerLink.deliverDue();
+    for (int i = 0; i < 20; ++i) tick();
+    made.clock.setMsOfDay((10 * 3600 + 60 + 12) * 1000);
+    services.running.clear();
+    tick();
+    ASSERT_EQ(services.running.size(), 2u) << ::testing::PrintToString(services.running);
+    // About 12 s on the Blue course, 11.5 s on the Red.
+    EXPECT_EQ(services.running[0].substr(0, 7), "B 1 12.");
+    EXPECT_EQ(services.running[1].substr(0, 8), "R 11 11.");
+}
+
 TEST(RigWiring, EachFinisherGoesToTheDisplayBoardOnce) {
     WiredRace race;
     race.rig.race.DspBoard = test::listedBoard("ALGE ");
