@@ -5,6 +5,7 @@
 #include <QFont>
 #include <QVariant>
 #include <QWidget>
+#include <algorithm>
 #include <cmath>
 
 #include "common/text_routines.h"
@@ -123,6 +124,12 @@ void SetCtlFont(QWidget* control, const std::string& spec) {
     if (current > 0) font.setPointSize(std::max(1, roundHalfEven(current)));
     control->setFont(font);
     control->setProperty(DesignSizeProperty, QVariant());
+}
+
+void centrePicture(QWidget* form, QWidget* picture, int footTwips) {
+    const int top = std::max(0, (form->height() - px(footTwips) - picture->height()) / 2);
+    const int left = std::max(0, (form->width() - picture->width()) / 2);
+    picture->move(left, top);
 }
 
 }  // namespace vexal

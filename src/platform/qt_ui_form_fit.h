@@ -11,6 +11,15 @@ class QWidget;
 
 namespace vexal {
 
+// Twips of the forms' design to pixels (15 twips a pixel at 96 dpi).
+inline int px(int twips) {
+    return (twips + 7) / 15;
+}
+
+// Moves a form's picture frame to the middle of the form, above a foot of
+// footTwips left free at the bottom; never past the form's top or left edge.
+void centrePicture(QWidget* form, QWidget* picture, int footTwips);
+
 // Whole points, a half to the even number (9.5 -> 10, 10.5 -> 10).
 int roundHalfEven(double value);
 

@@ -1,7 +1,7 @@
 #pragma once
-// What the device forms share: texts as Qt strings, design twips as pixels,
-// the highlight and course colours, and Windows key codes of Qt keys (the
-// forms' rules count keys as the timing keyboard does).
+// What the device forms share: texts as Qt strings, the highlight and course
+// colours, and Windows key codes of Qt keys (the forms' rules count keys as
+// the timing keyboard does). Design twips become pixels through px().
 
 #include <QColor>
 #include <QPalette>
@@ -17,11 +17,6 @@ class Texts;
 
 inline QString qs(const std::string& text) {
     return QString::fromStdString(text);
-}
-
-// Twips of the design to pixels (15 twips a pixel at 96 dpi).
-inline int twips(int tw) {
-    return (tw + 7) / 15;
 }
 
 // The system highlight colour as a panel background, with readable text.

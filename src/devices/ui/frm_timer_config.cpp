@@ -311,9 +311,7 @@ void frmTimerConfig::cancelClicked() {
 }
 
 void frmTimerConfig::place() {
-    const int top = std::max(0, (height() - twips(2000) - picture_->height()) / 2);
-    const int left = std::max(0, (width() - picture_->width()) / 2);
-    picture_->move(left, top);
+    centrePicture(this, picture_, 2000);
 }
 
 void frmTimerConfig::resizeEvent(QResizeEvent* event) {

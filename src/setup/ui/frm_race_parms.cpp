@@ -243,16 +243,12 @@ void frmRaceParms::layoutRows() {
     cancel_->move(px(8475) + extra, px(5975));
     frame_->resize(px(9800) + extra, px(6500));
     picture_->setFixedSize(px(10100) + extra, px(6800));
-    const int top = std::max(0, (height() - px(2000) - picture_->height()) / 2);
-    const int left = std::max(0, (width() - picture_->width()) / 2);
-    picture_->move(left, top);
+    centrePicture(this, picture_, 2000);
 }
 
 void frmRaceParms::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
-    const int top = std::max(0, (height() - px(2000) - picture_->height()) / 2);
-    const int left = std::max(0, (width() - picture_->width()) / 2);
-    picture_->move(left, top);
+    centrePicture(this, picture_, 2000);
 }
 
 }  // namespace vexal

@@ -5,6 +5,8 @@
 
 #include <QString>
 
+#include "platform/qt_ui_form_fit.h"
+
 class QWidget;
 
 namespace vexal {
@@ -18,10 +20,5 @@ void translateSetupForm(QWidget* form, const Texts& texts);
 
 // A text of the program as a Qt string.
 QString qtText(const std::string& text);
-
-// Twips of the forms' design to pixels (15 twips a pixel at 96 dpi).
-inline int px(int twips) {
-    return (twips + 7) / 15;
-}
 
 }  // namespace vexal
