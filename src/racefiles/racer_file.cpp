@@ -52,14 +52,13 @@ bool looksLikeFirstVersion(const Bytes& b) {
     return finFlg >= 0 && finFlg <= 2 && plausibleTod(s1) && plausibleTod(f1);
 }
 
-TimingPoint readPoint(const std::uint8_t* b, int off) {
-    TimingPoint p;
-    p.IntTod = rec::getDouble(b, off);
-    p.IntSec = rec::getText(b, off + 8, 9);
-    p.IntDif = rec::getText(b, off + 17, 9);
-    p.TrapTod = rec::getDouble(b, off + 26);
-    p.TrapSpd = rec::getText(b, off + 34, 6);
-    return p;
+// The run times and the timing points of an older record: S1Tod at times,
+// the first point at points.
+FieldTable<RacerRec> olderTimesTable(int times, int points) {
+    FieldTable<RacerRec> t;
+    addRunTimeFields(t, times);
+    for (int k = 0; k < 7; ++k) addTimingPointFields(t, "Sect", k, points + 40 * k, false);
+    return t;
 }
 
 // A time text as whole 1/100000 s; false when it is blank or not a number.
@@ -79,7 +78,6 @@ RacerRec convertRacer(RacerFileVersion v, const std::uint8_t* b, int curRun) {
     r.Cat = rec::getText(b, 6, 3);
     r.Bib = rec::getText(b, 9, 4);
     r.Name = rec::getText(b, 13, 30);
-    const int t = first ? -39 : 0;  // the times stand 39 bytes earlier in the first version
     if (first) {
         r.NatClb = rec::getText(b, 43, 5);
     } else {
@@ -91,21 +89,11 @@ RacerRec convertRacer(RacerFileVersion v, const std::uint8_t* b, int curRun) {
         r.ParaClass = rec::getText(b, 67, 10);
         r.Factor = rec::getText(b, 77, 10);
     }
-    r.S1Tod = rec::getDouble(b, 87 + t);
-    r.F1Tod = rec::getDouble(b, 95 + t);
-    r.E1Sec = rec::getText(b, 103 + t, 9);
-    r.H1Calc = rec::getText(b, 112 + t, 1);
-    r.H1STod = rec::getText(b, 113 + t, 12);
-    r.H1FTod = rec::getText(b, 125 + t, 12);
-    r.S2Tod = rec::getDouble(b, 137 + t);
-    r.F2Tod = rec::getDouble(b, 145 + t);
-    r.E2Sec = rec::getText(b, 153 + t, 9);
-    r.H2Calc = rec::getText(b, 162 + t, 1);
-    r.H2STod = rec::getText(b, 163 + t, 12);
-    r.H2FTod = rec::getText(b, 175 + t, 12);
-    r.Total = rec::getText(b, 187 + t, 9);
-    const int sect = first ? 157 : 196;
-    for (int k = 0; k < 7; ++k) r.Sect[static_cast<std::size_t>(k)] = readPoint(b, sect + 40 * k);
+    // The times stand 39 bytes earlier in the first version; the timing
+    // points follow them there, and follow Total in the later ones.
+    static const FieldTable<RacerRec> firstTimes = olderTimesTable(87 - 39, 157);
+    static const FieldTable<RacerRec> laterTimes = olderTimesTable(87, 196);
+    decodeFields(first ? firstTimes : laterTimes, b, r);
     const int stat = v == RacerFileVersion::V002 ? 882 : v == RacerFileVersion::V001 ? 476 : 437;
     r.Stat1 = rec::getText(b, stat, 3);
     r.Stat2 = rec::getText(b, stat + 3, 3);

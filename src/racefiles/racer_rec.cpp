@@ -7,10 +7,10 @@
 namespace vexal {
 
 namespace {
-
 using R = RacerRec;
+}  // namespace
 
-void addPoint(FieldTable<R>& t, const std::string& group, int k, int base, bool run1) {
+void addTimingPointFields(FieldTable<R>& t, const std::string& group, int k, int base, bool run1) {
     auto pt = [k, run1](R& r) -> TimingPoint& {
         return run1 ? r.Run1Sect[static_cast<std::size_t>(k)] : r.Sect[static_cast<std::size_t>(k)];
     };
@@ -21,6 +21,28 @@ void addPoint(FieldTable<R>& t, const std::string& group, int k, int base, bool 
     t.push_back(doubleField<R>(n + "TrapTod", base + 26, [pt](R& r) -> double& { return pt(r).TrapTod; }));
     t.push_back(textField<R>(n + "TrapSpd", base + 34, 6, [pt](R& r) -> std::string& { return pt(r).TrapSpd; }));
 }
+
+void addRunTimeFields(FieldTable<R>& t, int at) {
+#define TXT(name, off, w) t.push_back(textField<R>(#name, off, w, [](R& r) -> std::string& { return r.name; }))
+#define DBL(name, off) t.push_back(doubleField<R>(#name, off, [](R& r) -> double& { return r.name; }))
+    DBL(S1Tod, at);
+    DBL(F1Tod, at + 8);
+    TXT(E1Sec, at + 16, 9);
+    TXT(H1Calc, at + 25, 1);
+    TXT(H1STod, at + 26, 12);
+    TXT(H1FTod, at + 38, 12);
+    DBL(S2Tod, at + 50);
+    DBL(F2Tod, at + 58);
+    TXT(E2Sec, at + 66, 9);
+    TXT(H2Calc, at + 75, 1);
+    TXT(H2STod, at + 76, 12);
+    TXT(H2FTod, at + 88, 12);
+    TXT(Total, at + 100, 9);
+#undef TXT
+#undef DBL
+}
+
+namespace {
 
 FieldTable<R> buildTable() {
     FieldTable<R> t;
@@ -39,21 +61,9 @@ FieldTable<R> buildTable() {
     TXT(CatText, 64, 3);
     TXT(ParaClass, 67, 10);
     TXT(Factor, 77, 10);
-    DBL(S1Tod, 87);
-    DBL(F1Tod, 95);
-    TXT(E1Sec, 103, 9);
-    TXT(H1Calc, 112, 1);
-    TXT(H1STod, 113, 12);
-    TXT(H1FTod, 125, 12);
-    DBL(S2Tod, 137);
-    DBL(F2Tod, 145);
-    TXT(E2Sec, 153, 9);
-    TXT(H2Calc, 162, 1);
-    TXT(H2STod, 163, 12);
-    TXT(H2FTod, 175, 12);
-    TXT(Total, 187, 9);
+    addRunTimeFields(t, 87);
     TXT(TotalKey, 196, 9);
-    for (int k = 0; k < 7; ++k) addPoint(t, "Sect", k, 205 + 40 * k, false);
+    for (int k = 0; k < 7; ++k) addTimingPointFields(t, "Sect", k, 205 + 40 * k, false);
     for (int k = 0; k < 7; ++k) {
         auto idx = static_cast<std::size_t>(k);
         std::string n = "SumSect(" + std::to_string(k) + ").";
@@ -62,7 +72,7 @@ FieldTable<R> buildTable() {
         t.push_back(
             textField<R>(n + "SumDif", 494 + 18 * k, 9, [idx](R& r) -> std::string& { return r.SumSect[idx].SumDif; }));
     }
-    for (int k = 0; k < 7; ++k) addPoint(t, "Run1Sect", k, 611 + 40 * k, true);
+    for (int k = 0; k < 7; ++k) addTimingPointFields(t, "Run1Sect", k, 611 + 40 * k, true);
     TXT(Stat1, 891, 3);
     TXT(Stat2, 894, 3);
     TXT(Edit1, 897, 1);

@@ -81,6 +81,14 @@ struct RacerRec {
 // The field table of the current record.
 const FieldTable<RacerRec>& racerRecFields();
 
+// Adds the run-time fields S1Tod .. Total, a block laid out alike in every
+// version of the racer file; at is S1Tod's offset.
+void addRunTimeFields(FieldTable<RacerRec>& t, int at);
+
+// Adds the five fields of timing point k of Sect (of Run1Sect when run1),
+// the point standing at base.
+void addTimingPointFields(FieldTable<RacerRec>& t, const std::string& group, int k, int base, bool run1);
+
 // Codec of the current record: exactly RacerRec::kSize bytes.
 RacerRec decodeRacerRec(const std::uint8_t* bytes);
 void encodeRacerRec(const RacerRec& racer, std::uint8_t* bytes);
