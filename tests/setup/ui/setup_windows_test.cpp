@@ -1,6 +1,6 @@
 // The set-up's own windows, offscreen: the wizard runs through frmRaceParms
-// and frmCategory, the category form is worked with keys and clicks, and
-// screenshots of both forms are saved under /tmp/shots.
+// and frmCategory, the category form is worked with keys and clicks; with
+// VEXAL_SHOTS_DIR set, screenshots of both forms are saved there.
 
 #include "setup/ui/setup_windows.h"
 
@@ -38,9 +38,12 @@ void typeInto(EntryField* field, const QString& digits) {
     for (QChar c : digits) pressKey(field, c.unicode(), Qt::NoModifier, QString(c));
 }
 
+// Pictures only when asked for: tests write nothing outside their own folders.
 void saveShot(QWidget* w, const QString& name) {
-    QDir().mkpath(QStringLiteral("/tmp/shots"));
-    w->grab().save(QStringLiteral("/tmp/shots/") + name);
+    const QString folder = qEnvironmentVariable("VEXAL_SHOTS_DIR");
+    if (folder.isEmpty()) return;
+    QDir().mkpath(folder);
+    w->grab().save(folder + QStringLiteral("/") + name);
 }
 
 // Works each category form that opens with the next step, inside the form's
