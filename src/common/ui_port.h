@@ -27,6 +27,18 @@ struct ButtonBoxRequest {
     int defaultButton = 0;      // button that Enter presses: 1..4, 0 = the cancel button
 };
 
+// The request of the plain system message box: the text under the title,
+// the message icon and one OK button, which Enter presses.
+inline ButtonBoxRequest plainMessageRequest(const std::string& title, const std::string& text) {
+    ButtonBoxRequest r;
+    r.title = title;
+    r.prompt = text;
+    r.icon = BoxIcon::Message;
+    r.captions[1] = "OK";
+    r.defaultButton = 2;
+    return r;
+}
+
 // The typed-answer box: a button box with a text field under the prompt.
 struct InputBoxRequest {
     ButtonBoxRequest box;
@@ -76,13 +88,7 @@ public:
     // language check, a refused entry-field value). It is not the query box,
     // so it is shown even while a query box is open.
     virtual void showPlainMessage(const std::string& title, const std::string& text) {
-        ButtonBoxRequest r;
-        r.title = title;
-        r.prompt = text;
-        r.icon = BoxIcon::Message;
-        r.captions[1] = "OK";
-        r.defaultButton = 2;
-        showButtonBox(r);
+        showButtonBox(plainMessageRequest(title, text));
     }
 
     // Modeless notices.

@@ -127,13 +127,7 @@ int QtUiPort::showLongMessage(const std::vector<std::string>& lines) {
 void QtUiPort::showPlainMessage(const std::string& title, const std::string& text) {
     // The plain message box is not the query box: it shows even over an open
     // query box, which keeps waiting for its own answer underneath.
-    ButtonBoxRequest r;
-    r.title = title;
-    r.prompt = text;
-    r.icon = BoxIcon::Message;
-    r.captions[1] = "OK";
-    r.defaultButton = 2;
-    frmQueryBox box(r, boxOwner());
+    frmQueryBox box(plainMessageRequest(title, text), boxOwner());
     box.setObjectName("plainMessage");
     runModal(&box);
 }
