@@ -1,5 +1,6 @@
 #include "shell/timing_workflow.h"
 
+#include "common/time_routines.h"
 #include "shell/app.h"
 #include "shell/dispatcher.h"
 
@@ -24,7 +25,10 @@ TimingWorkflow::TimingWorkflow(App& app_)
                                return answer;
                            },
                            {},
-                           {}}) {}
+                           [this](std::int64_t ms) {
+                               if (boardPause) boardPause(ms);
+                               else Delay(static_cast<double>(ms) / 1000.0, app.clock);
+                           }}) {}
 
 void TimingWorkflow::install() {
     app.services.LoadTimingScreen = [this] {
@@ -51,6 +55,21 @@ void TimingWorkflow::exitTimingRace(bool withoutQuestions) {
     app.state.ExitWithoutQuestion = withoutQuestions;
     app.DoMenuCommand(app.hotKeyFree(ExitTimingTextId));
     app.state.ExitWithoutQuestion = false;
+}
+
+bool TimingWorkflow::boardsConfigured() {
+    return core.driver.BoardsConfigured();
+}
+
+bool TimingWorkflow::blankBoards(int course, bool on) {
+    // Switching on keeps the boards' ports open for the ticks that follow;
+    // switching off closes them after the blank line.
+    core.driver.SendDisplayBoards(course, "", "", "", 0, "", "", app.race.TimerComPort, on ? -1 : 0);
+    return app.devices.CommsError == 0;
+}
+
+int TimingWorkflow::boardsInUse() {
+    return (boardInUse(app.boards.DspBoard) ? 1 : 0) + (boardInUse(app.boards.MtxBoard) ? 2 : 0);
 }
 
 }  // namespace vexal

@@ -23,6 +23,9 @@ public:
     App& app;
     // The bib query of the pulse routines, asked in the common typed-answer box.
     BibQuery bibQuery;
+    // The board driver's short pause before a result; empty: a plain wait on
+    // the App's clock.
+    std::function<void(std::int64_t ms)> boardPause;
     TimingCore core;
     Ranking& ranking = core.ranking;
     PulseRoutines& pulses = core.pulses;
@@ -41,6 +44,10 @@ public:
     void exitTimingRace(bool withoutQuestions) override;
     // TimingServices
     bool LoadNextParRace(int nameSlot) override { return session.LoadNextParRace(nameSlot); }
+    // The race's display boards, through the core's board driver.
+    bool boardsConfigured() override;
+    bool blankBoards(int course, bool on) override;
+    int boardsInUse() override;
 };
 
 }  // namespace vexal

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include "boards/board_models.h"
 #include "devices/timer_catalogue.h"
 #include "shell/race_workflow.h"
 #include "shell/races_fixture.h"
@@ -104,6 +105,7 @@ struct WiredProgram {
     RecordingView view;
     ScriptedDialogs dialogs;
     ReplayLink* timer = nullptr;
+    ReplayLink* display = nullptr;
     TimerSimulator timy{"Timy"};
     std::unique_ptr<App> app;
     std::unique_ptr<RaceWorkflow> races;
@@ -121,6 +123,9 @@ struct WiredProgram {
         auto link = std::make_unique<ReplayLink>(clock);
         timer = link.get();
         links.TComm = std::move(link);
+        auto board = std::make_unique<ReplayLink>(clock);
+        display = board.get();
+        links.DComm = std::move(board);
         clock.moved = [this] { timer->deliverDue(); };
         app = std::make_unique<App>(ui, settings, clock, clock, http, shell, env, std::move(links));
         app->setView(&view);
@@ -130,6 +135,7 @@ struct WiredProgram {
         timing = std::make_unique<TimingWorkflow>(*app);
         timing->install();
         timing->showScreen = [](TimingSession& s) { s.Load(); };
+        timing->boardPause = [this](std::int64_t ms) { clock.advanceMs(ms); };
     }
     void tick() {
         timing->session.Timer1();
@@ -150,6 +156,23 @@ struct WiredProgram {
             tick();
         tick();
     }
+    // Opens the race and starts timing run 1 with the pulses taken and the
+    // finish armed.
+    void startTiming(const std::string& path) {
+        dialogs.openAnswers = {path};
+        app->RaceEntry(2);
+        ASSERT_EQ(menuStepsText(app->state.Steps).substr(8, 1), "1") << "Time Race is open";
+        // No copy, run 1, no inverted start orders.
+        ui.buttonAnswers = {2, 1, 2, 1};
+        app->DoMenuCommand(app->hotKeyFree(2409));
+        ASSERT_TRUE(app->neighbours.TimingActive);
+        ui.buttonAnswers.clear();
+        tick();
+        ASSERT_TRUE(timing->session.TimingActive) << ui.lastBoxText();
+        ASSERT_TRUE(timing->session.timerLinkOpen());
+        command("I");
+        command("A");
+    }
     std::string blueText(int slot) const {
         const ScreenLabel* l = timing->session.grid.label(Zone::Blue, slot);
         return l ? TrimStr(l->text) : std::string{};
@@ -158,20 +181,7 @@ struct WiredProgram {
 
 TEST(TimingWorkflow, AFinishPulseReachesTheFinishRowsAndAStrayOneTheStack) {
     WiredProgram p;
-    const std::string path = writeRace(p.dir, {.racers = 10});
-    p.dialogs.openAnswers = {path};
-    p.app->RaceEntry(2);
-    ASSERT_EQ(menuStepsText(p.app->state.Steps).substr(8, 1), "1") << "Time Race is open";
-    // No copy, run 1, no inverted start orders.
-    p.ui.buttonAnswers = {2, 1, 2, 1};
-    p.app->DoMenuCommand(p.app->hotKeyFree(2409));
-    ASSERT_TRUE(p.app->neighbours.TimingActive);
-    p.ui.buttonAnswers.clear();
-    p.tick();
-    ASSERT_TRUE(p.timing->session.TimingActive) << p.ui.lastBoxText();
-    ASSERT_TRUE(p.timing->session.timerLinkOpen());
-    p.command("I");
-    p.command("A");
+    ASSERT_NO_FATAL_FAILURE(p.startTiming(writeRace(p.dir, {.racers = 10})));
 
     p.pulse("C0", tod(10, 1, 0));
     p.pulse("C1", tod(10, 2, 3, 45));
@@ -184,6 +194,34 @@ TEST(TimingWorkflow, AFinishPulseReachesTheFinishRowsAndAStrayOneTheStack) {
     p.pulse("C1", tod(10, 2, 30));
     EXPECT_EQ(p.timing->core.stacks.count(Course::Blue), 1);
     EXPECT_EQ(p.blueText(blue.PulseTitle), "UNASSIGNED FINISH PULSES < 1 >");
+}
+
+TEST(TimingWorkflow, WithADisplayBoardTheButtonShowsItOnAndEachFinisherGoesToIt) {
+    WiredProgram p;
+    const std::string path = writeRace(p.dir, {.racers = 10});
+    {
+        RaceSettings s;
+        s.RaceFilePath = path;
+        ASSERT_TRUE(LoadRaceHdr(s, 0, Course::Blue, 36000).ok());
+        s.DspBoard = listedBoard("ALGE ");
+        s.DspBoard.ComPort = "COM2 ";
+        s.DspBoard.Parity = "N";
+        s.DspBoard.DataBits = "8";
+        s.DspBoard.StopBits = "1";
+        refreshDerivedFields(s.DspBoard);
+        ASSERT_TRUE(SaveRaceHdr(s, Course::Blue).ok());
+    }
+    ASSERT_NO_FATAL_FAILURE(p.startTiming(path));
+    EXPECT_EQ(p.app->boards.BoardsOn, 1);
+    EXPECT_TRUE(p.timing->session.grid.DisplayButton.visible);
+    EXPECT_NE(p.timing->session.grid.DisplayButton.text.find("ON"), std::string::npos)
+        << p.timing->session.grid.DisplayButton.text;
+
+    p.pulse("C0", tod(10, 1, 0));
+    p.pulse("C1", tod(10, 2, 3, 45));
+    for (int i = 0; i < 20; ++i) p.tick();
+    EXPECT_NE(p.display->written.find("001" + std::string(9, ' ') + "1:03.45"), std::string::npos)
+        << p.display->written;
 }
 
 }  // namespace
