@@ -26,8 +26,10 @@ TimingWorkflow::TimingWorkflow(App& app_)
                            },
                            {},
                            [this](std::int64_t ms) {
-                               if (boardPause) boardPause(ms);
-                               else Delay(static_cast<double>(ms) / 1000.0, app.clock);
+                               if (boardPause)
+                                   boardPause(ms);
+                               else
+                                   Delay(static_cast<double>(ms) / 1000.0, app.clock);
                            }}) {}
 
 void TimingWorkflow::install() {

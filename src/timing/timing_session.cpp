@@ -570,8 +570,10 @@ void TimingSession::giveStackedPulse() {
         loop.CommandBib.clear();
         if (twoCourses()) {
             if (const int c = WhichCourse(tables(Course::Blue), tables(Course::Red), bib)) {
-                if (c == 1) SelectBlueCourse();
-                else SelectRedCourse();
+                if (c == 1)
+                    SelectBlueCourse();
+                else
+                    SelectRedCourse();
             }
             switched = loop.ActiveCourse != wasActive;
         }
@@ -592,8 +594,10 @@ void TimingSession::giveStackedPulse() {
     if (made && switched) stacks_->ClearStack(stackCourse, ChosenPulse);
     PulseLine.clear();
     if (twoCourses()) {
-        if (stackCourse == Course::Blue) SelectBlueCourse();
-        else SelectRedCourse();
+        if (stackCourse == Course::Blue)
+            SelectBlueCourse();
+        else
+            SelectRedCourse();
     }
 }
 

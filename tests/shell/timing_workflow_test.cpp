@@ -150,8 +150,8 @@ struct WiredProgram {
         if (clock.msOfDay() < units / 100) clock.setMsOfDay(units / 100);
         timer->queue(timy.pulse(channel, units), 0);
         timer->deliverDue();
-        for (int i = 0; i < 50 && (!timer->drained() || app->devices.pendingBytes(*timer) > 0 ||
-                                   timing->session.hasHeldLine());
+        for (int i = 0;
+             i < 50 && (!timer->drained() || app->devices.pendingBytes(*timer) > 0 || timing->session.hasHeldLine());
              ++i)
             tick();
         tick();

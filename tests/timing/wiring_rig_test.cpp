@@ -24,12 +24,8 @@ struct WiredRace : test::TimingRace {
         EXPECT_NE(l, nullptr) << "slot " << slot;
         return l ? TrimStr(l->text) : std::string{};
     }
-    std::string finishRunText(int row) const {
-        return textAt(blue().FinishRows[static_cast<std::size_t>(row)][4]);
-    }
-    std::string finishRacerText(int row) const {
-        return textAt(blue().FinishRows[static_cast<std::size_t>(row)][1]);
-    }
+    std::string finishRunText(int row) const { return textAt(blue().FinishRows[static_cast<std::size_t>(row)][4]); }
+    std::string finishRacerText(int row) const { return textAt(blue().FinishRows[static_cast<std::size_t>(row)][1]); }
 };
 
 TEST(RigWiring, AFinishShowsInTheFinishRowsAndAStrayFinishGoesOnTheStack) {
