@@ -41,7 +41,7 @@ bool IsFormShown(const std::string& name);
 // blanks when there is no "_"): a number is the size (rounded to whole
 // points), "BOLD", "ITALIC", "REGULAR", a colour word (BLACK, RED, GREEN,
 // YELLOW, BLUE, MAGENTA, CYAN, WHITE) colours the text at once, anything
-// else is the font's name. What the spec leaves out stays as it was.
+// else is the font's name. What the text leaves out stays as it was.
 void SetCtlFont(QWidget* control, const std::string& spec);
 
 }  // namespace vexal

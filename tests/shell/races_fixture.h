@@ -14,6 +14,7 @@
 #include "common/path_routines.h"
 #include "common/text_routines.h"
 #include "common/texts.h"
+#include "devices/timer_catalogue.h"
 #include "racefiles/race_file.h"
 #include "shell/pickers.h"
 #include "shell/race_choice.h"
@@ -137,6 +138,28 @@ inline std::vector<std::string> filesIn(const std::string& folder) {
     for (const auto& e : std::filesystem::directory_iterator(folder)) names.push_back(e.path().filename().string());
     std::sort(names.begin(), names.end());
     return names;
+}
+
+// A race of RacesFixture::writeRace whose Timy timer is configured on COM1
+// and whose clocks are synchronised, so that every step up to "Time Race" is
+// open once it is chosen. Returns the race file's path.
+inline std::string writeReadyRace(const std::string& folder) {
+    std::filesystem::create_directories(folder);
+    const std::string path = folder + "GS.cfg";
+    RacesFixture::writeRace(path);
+    RaceSettings s;
+    s.RaceFilePath = path;
+    EXPECT_TRUE(LoadRaceHdr(s, 0, Course::Blue, 36000).ok());
+    applyTimerModel(s, *findTimerModel("Timy"));
+    s.TimerComPort = "COM1 ";
+    s.TimerBaud = "9600";
+    s.TimerParity = "N";
+    s.TimerDataBits = "8";
+    s.TimerStopBits = "1";
+    s.SyncOffset = 30000;
+    s.SyncStamp = 30000;
+    EXPECT_TRUE(SaveRaceHdr(s, Course::Blue).ok());
+    return path;
 }
 
 }  // namespace vexal::test

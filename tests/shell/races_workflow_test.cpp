@@ -28,26 +28,6 @@ struct WorkflowFixture : ShellFixture {
     }
 };
 
-// A race whose timer is configured and synchronised, so that every step up
-// to "Time Race" is open once it is chosen.
-std::string writeReadyRace(const std::string& folder) {
-    std::filesystem::create_directories(folder);
-    const std::string path = folder + "GS.cfg";
-    RacesFixture::writeRace(path);
-    RaceSettings s;
-    s.RaceFilePath = path;
-    EXPECT_TRUE(LoadRaceHdr(s, 0, Course::Blue, 36000).ok());
-    s.TimerComPort = "COM1 ";
-    s.TimerBaud = "9600";
-    s.TimerParity = "N";
-    s.TimerDataBits = "8";
-    s.TimerStopBits = "1";
-    s.SyncOffset = 30000;
-    s.SyncStamp = 30000;
-    EXPECT_TRUE(SaveRaceHdr(s, Course::Blue).ok());
-    return path;
-}
-
 TEST(RaceWorkflow, ARaceOpenedFromTheMenuIsTimedWithItsLogOpenUntilTimingEnds) {
     WorkflowFixture f;
     const std::string club = f.dir.file("Club") + "/";

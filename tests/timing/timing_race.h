@@ -65,7 +65,7 @@ inline std::int64_t tod(int h, int m, int s, int hundredths = 0) {
     return todUnits(h, m, s, hundredths * 1000);
 }
 
-// Writes a race file and racer file for the spec; category 1 holds bibs
+// Writes a race file and racer file as the RaceSpec says; category 1 holds bibs
 // 1..racers (a two-course race: category 2 holds as many more), each racer
 // starting in bib order. The PC clock and the timer are synchronised at
 // 10:00:00 with no offset.
