@@ -318,10 +318,10 @@ TEST(MainWindow, RacePanelOpensOnF1AndItsExitReturnsToTheMenu) {
 }
 
 // A picture of the main window for a person to look at: written only when
-// VEXAL_SHOT_DIR names a folder (run under Xvfb for real fonts).
+// VEXAL_SHOTS_DIR names a folder (run under Xvfb for real fonts).
 TEST(MainWindow, Screenshot) {
-    QByteArray folder = qgetenv("VEXAL_SHOT_DIR");
-    if (folder.isEmpty()) GTEST_SKIP() << "VEXAL_SHOT_DIR not set";
+    QByteArray folder = qgetenv("VEXAL_SHOTS_DIR");
+    if (folder.isEmpty()) GTEST_SKIP() << "VEXAL_SHOTS_DIR not set";
     MainWindowFixture f;
     f.app.race.RaceFilePath = f.dir.file("GS Men.cfg");
     f.app.race.TimerCommSettings = "COM1: 9600,N,8,1";

@@ -13,6 +13,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QImage>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -91,8 +92,13 @@ protected:
         timer->write(bytes.data(), static_cast<qint64>(bytes.size()));
         timer->flush();
         const auto before = rig->session.counters().linesRead;
-        for (int i = 0; i < 200 && rig->session.counters().linesRead == before; ++i) {
+        // Bounded in real time, not in passes: a pass returns at once when
+        // nothing is pending, however loaded the machine.
+        QElapsedTimer waited;
+        waited.start();
+        while (rig->session.counters().linesRead == before && waited.elapsed() < 30000) {
             QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+            if (timer) timer->waitForBytesWritten(10);
             form->tick();
             clock.advanceMs(100);
         }
@@ -116,7 +122,12 @@ TEST_F(TimingScreenUi, ARaceTimedOverTcpShowsOnTheScreen) {
     QObject::connect(&server, &QTcpServer::newConnection, [&] { timer = server.nextPendingConnection(); });
     form->tick();
     clock.advanceMs(100);
-    for (int i = 0; i < 100 && !timer; ++i) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    QElapsedTimer waited;
+    waited.start();
+    while (!timer && waited.elapsed() < 30000) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        server.waitForNewConnection(10);
+    }
     ASSERT_NE(timer, nullptr);
     ASSERT_TRUE(rig->session.TimingActive);
     command("I");
