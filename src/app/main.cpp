@@ -15,6 +15,10 @@
 #include "devices/ui/frm_choice_panels.h"
 #include "devices/ui/frm_timer_config.h"
 #include "devices/ui/timer_setup_windows.h"
+#include "exchange/racer_import.h"
+#include "exchange/racer_load_wizard.h"
+#include "exchange/ui/frm_racer_load.h"
+#include "platform/cups_printer.h"
 #include "platform/qt_clock.h"
 #include "platform/qt_http_client.h"
 #include "platform/qt_link.h"
@@ -142,6 +146,28 @@ int main(int argc, char* argv[]) {
         return timers.SyncTimer(app.neighbours.SyncChannel, caption);
     };
     app.services.TimerReceive = [&] { timers.TimerReceive(); };
+
+    // Printing: the printers CUPS lists, activity lines as raw jobs.
+    vexal::CupsPrinter cups;
+    app.activity.setPrinter(cups);
+
+    // Racer import: the load wizard over the open race.
+    QPointer<vexal::frmRacerLoad> loadForm;
+    vexal::ImportServices importServices;
+    importServices.openFile = [&](const std::string& title, const std::string& filter, const std::string& folder) {
+        return dialogs.openFileName(title, filter, folder);
+    };
+    importServices.showWizard = [&](bool shown) {
+        if (loadForm) loadForm->setFormVisible(shown);
+    };
+    vexal::RacerImport racerImport(app.race, app.boxes, app.settings, importServices);
+    app.services.RacerLoad = [&] {
+        vexal::RacerLoadWizard wizard(app.race, app.boxes, app.settings, racerImport);
+        vexal::frmRacerLoad form(wizard, app.texts, &app.boxes, &window);
+        loadForm = &form;
+        form.exec();
+        loadForm = nullptr;
+    };
 
     if (app.Main() == vexal::StartupResult::Ended) return 0;
     return qapp.exec();

@@ -1,9 +1,11 @@
 #include "reports/timing_log.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "common/cp1252.h"
 #include "common/path_routines.h"
+#include "common/text_routines.h"
 
 namespace vexal {
 
@@ -31,6 +33,10 @@ FileStatus createEmptyTimingLog(const std::string& raceFilePath) {
 
 FileStatus LogLine(const std::string& raceFilePath, const std::string& text, int timerEol) {
     if (raceFilePath.empty()) return FileStatus::failure("No race is open.");
+    return writeBytes(timingLogPath(raceFilePath), "ab", utf8ToCp1252(cleanLogText(text, timerEol)) + "\r\n");
+}
+
+std::string cleanLogText(const std::string& text, int timerEol) {
     std::string line = text.empty() ? std::string(" ") : text;
     std::string clean;
     clean.reserve(line.size());
@@ -39,7 +45,16 @@ FileStatus LogLine(const std::string& raceFilePath, const std::string& text, int
         if (timerEol > 0 && static_cast<unsigned char>(ch) == static_cast<unsigned>(timerEol)) continue;
         clean += ch;
     }
-    return writeBytes(timingLogPath(raceFilePath), "ab", utf8ToCp1252(clean) + "\r\n");
+    return clean;
+}
+
+std::vector<std::string> editAuditLines(int fracLen, const std::string& bib, const std::string& name,
+                                        const std::string& run, const std::string& field, const std::string& oldText,
+                                        const std::string& newValue) {
+    int width = field == "STATUS" ? 3 : std::max(fracLen + 9, 12);
+    auto fit = [width](const std::string& v) { return PutField("", v, 1, width); };
+    return {std::string(38, '*'), "*** EDIT BIB " + bib + " " + name, "*** RACER RUN " + run + " " + field,
+            "*** '" + fit(oldText) + "' to '" + fit(newValue) + "'"};
 }
 
 }  // namespace vexal

@@ -4,6 +4,7 @@
 // of a new race creates it empty; everything else only appends to it.
 
 #include <string>
+#include <vector>
 
 #include "racefiles/file_result.h"
 
@@ -20,5 +21,17 @@ FileStatus createEmptyTimingLog(const std::string& raceFilePath);
 // line is written in Windows-1252 followed by CR LF. A missing log is created
 // with this line.
 FileStatus LogLine(const std::string& raceFilePath, const std::string& text, int timerEol = 0);
+
+// The text as it becomes a log line: an empty text is one blank; line feeds,
+// carriage returns and the timer's end-of-line character (timerEol > 0) go.
+std::string cleanLogText(const std::string& text, int timerEol);
+
+// The four audit lines of one racer field changed in the editor: a row of 38
+// asterisks, "*** EDIT BIB " bib and name, "*** RACER RUN " run and field,
+// and "*** '" old "' to '" new "'", both values padded or cut to the width:
+// 3 for the field "STATUS", else the timer's fraction digits + 9, at least 12.
+std::vector<std::string> editAuditLines(int fracLen, const std::string& bib, const std::string& name,
+                                        const std::string& run, const std::string& field, const std::string& oldText,
+                                        const std::string& newValue);
 
 }  // namespace vexal

@@ -109,11 +109,9 @@ void App::installStandIns() {
     services.ChooseDisplayBoard = standInChoice;
     services.ChooseMatrixBoard = standInChoice;
     services.ClearDisplay1 = [this] { boards.ClearDisplay1([this] { saveRaceHeader(Course::Blue); }); };
-    services.ListPrinters = [](std::vector<std::string>& names, int& defaultNo) {
-        names.clear();
-        defaultNo = 0;
-    };
-    services.SelectPrinter = [](const std::string&) { return -1; };
+    // The printer choice lives in state, which activity fills and reads.
+    services.ListPrinters = [this](std::vector<std::string>&, int&) { activity.ListPrinters(); };
+    services.SelectPrinter = [this](const std::string& name) { return activity.SelectPrinter(name); };
     services.ResetAllDefaults = [] {};
     services.SyncedTimeOfDay = [] { return std::string(13, ' '); };
     services.FeedBoardTimeOfDay = [](bool) {};

@@ -24,6 +24,7 @@
 #include "devices/devices.h"
 #include "devices/link.h"
 #include "racefiles/race_settings.h"
+#include "reports/activity_printer.h"
 #include "shell/http_client.h"
 #include "shell/menu_steps.h"
 #include "shell/shell_port.h"
@@ -49,7 +50,7 @@ struct AppLinks {
 };
 
 // The state the shell keeps for the whole run.
-struct ShellState {
+struct ShellState : PrinterSelection {
     std::string VersionNumber;  // "2.2.13"
     std::string VersionText;    // " 2.2.13"
     std::string ProgramTitle;   // "Vexal  v2.2.13"
@@ -71,11 +72,7 @@ struct ShellState {
     bool MenuActive = false;       // the main menu or the timing screen is loaded
     bool ExitWithoutQuestion = false;
 
-    // Printers for activity printing.
-    std::vector<std::string> PrinterList;
-    int DefaultPrinterNo = 0;  // 1-based entry of the default printer; 0 none
-    int PrinterIndex = -1;     // -1: activity is not printed
-    std::string PrinterName;
+    // The printers for activity printing are the PrinterSelection's.
     std::string ReportPath;  // the file the report viewer shows
 };
 
@@ -135,6 +132,8 @@ public:
     ShellState state;
     NeighbourState neighbours;
     ShellServices services;
+    // The timing log and activity printing, over the printer choice in state.
+    ActivityPrinter activity{boxes, state};
 
     // The windows; set by the program before Main (tests set a recorder).
     void setView(ShellView* view) { view_ = view; }

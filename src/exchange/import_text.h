@@ -1,0 +1,38 @@
+#pragma once
+// Reading racer text files: the standard heading line of comma-separated
+// racer files and the quotes that keep a comma inside one field.
+
+#include <string>
+#include <vector>
+
+namespace vexal {
+
+// The format a chosen racer file is read in (passed to LoadRacers and
+// changed by it).
+namespace importformat {
+inline constexpr int Refused = 0;          // the file cannot be loaded
+inline constexpr int Sibling = 1;          // sibling race file asked for; stays 1 for its oldest variant
+inline constexpr int FixedColumns = 2;     // columns of the racer-load layout
+inline constexpr int Comma = 3;            // comma-separated, field numbers from the wizard
+inline constexpr int StandardHeading = 4;  // comma-separated under the standard heading line
+inline constexpr int SiblingOld = 5;       // sibling race file of 165-byte records (version 6.7)
+inline constexpr int SiblingCurrent = 6;   // sibling race file of 243-byte records
+}  // namespace importformat
+
+// Checks a chosen file: a path ending in "RCR" (any case) keeps its format;
+// otherwise a "CSV" or "TXT" file whose first line is the standard heading
+// (text heading1 or heading2, compared field by field, case ignored, over at
+// most its first 12 fields) gives StandardHeading, any other such file Comma,
+// and every other file (or one that cannot be read) Refused.
+void CheckImportHeader(const std::string& path, int& format, const std::string& heading1, const std::string& heading2);
+
+// Keeps quoted fields whole: within each pair of quote characters every
+// delimiter becomes the replacement, and the pair of quotes goes. A quote
+// without a partner stays as it is; a text without quotes is unchanged.
+// Trailing blanks of a changed text are dropped.
+std::string CsvQuoteFix(const std::string& text, char delimiter = ',', char replacement = ' ', char quote = '"');
+
+// Splits a line at every comma (quotes already handled by CsvQuoteFix).
+std::vector<std::string> splitAtCommas(const std::string& line);
+
+}  // namespace vexal

@@ -1,0 +1,43 @@
+#pragma once
+// The race header file of a sibling race (the race file's name with the
+// extension "HDR"): 65-character records without line ends. The records
+// before the data line (the first beginning "XXX", else the last record)
+// are the page header lines, those after it the page footer lines; the data
+// line gives the race's discipline (characters 47-48) and gender (49).
+
+#include <string>
+
+#include "common/boxes.h"
+#include "common/page_writer.h"
+
+namespace vexal {
+
+struct RaceHeaderFileInfo {
+    ReportHeaderLines lines;    // PageHeaderLines 1..5, PageFooterLines 1..4
+    std::string HdrDiscipline;  // as written: " S", "GS" ...
+    std::string HdrGender;      // one letter
+};
+
+// Reads the header file into info: -1 when it held at least one record, 0
+// when it is missing or empty (nothing is created). Lines the file does not
+// supply keep their values; records beyond the five header or four footer
+// lines are left out. A file that cannot be read throws std::runtime_error.
+int ReadRaceHeaderFile(const std::string& path, RaceHeaderFileInfo& info);
+
+// The fixed test lines of reports without a sibling race; 0.
+int SetTestHeader(ReportHeaderLines& lines);
+
+// The page writer's header lines from a race's header file: text 2934 when
+// there is none.
+class RaceHeaderLinesSource : public ReportHeaderSource {
+public:
+    explicit RaceHeaderLinesSource(Boxes& boxes) : boxes_(boxes) {}
+    bool readReportHeader(const std::string& headerPath, ReportHeaderLines& lines) override;
+    // The discipline and gender of the last file read.
+    RaceHeaderFileInfo last;
+
+private:
+    Boxes& boxes_;
+};
+
+}  // namespace vexal

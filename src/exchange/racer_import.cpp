@@ -1,0 +1,400 @@
+#include "exchange/racer_import.h"
+
+#include <cmath>
+#include <fstream>
+#include <iterator>
+#include <vector>
+
+#include "common/cp1252.h"
+#include "common/path_routines.h"
+#include "common/text_routines.h"
+#include "exchange/gms_table.h"
+#include "exchange/skel_file.h"
+#include "racefiles/cat_bibs.h"
+#include "racefiles/race_settings.h"
+#include "racefiles/racer_file.h"
+
+namespace vexal {
+
+namespace {
+
+// Where a role's value stands in a comma-separated line (0: nowhere).
+struct FieldNumbers {
+    int bib = 0, card = 0, name = 0, birth = 0, catText = 0, team = 0, club = 0, cls = 0, factor = 0;
+};
+
+// The values one line or record gives a racer.
+struct Working {
+    std::string bibText, name, card, catText, birth, team, club, cls, factor = RacerRec::kNeutralFactor;
+    int bib = 0;
+    bool bibValid = false;  // the bib field held a number
+};
+
+// A read failure: the file ends there, the closing steps still run.
+struct ReadError {
+    std::string description;
+};
+// A GMS step the operator did not retry: the load ends at once.
+struct GmsAbandoned {};
+
+int roundedBib(double value) {
+    return static_cast<int>(std::nearbyint(value));
+}
+
+// The bib of a bib field: its number plus the category's pad. A field that
+// is empty or not a number gives no bib, whatever the pad, so it can never
+// land on the racer whose bib is the pad.
+void takeBib(Working& w, const std::string& field, int pad) {
+    std::string t = TrimStr(field);
+    w.bibValid = !t.empty() && IsNumText(t, false, false);
+    double value = w.bibValid ? LeadingNumber(t) + pad : 0;
+    if (!w.bibValid || std::fabs(value) > 32767) {
+        w.bibValid = false;
+        w.bib = 0;
+        return;
+    }
+    w.bib = roundedBib(value);
+}
+
+std::string rightBib(int bib) {
+    std::string t = (bib >= 0 ? " " : "") + std::to_string(bib);
+    std::string padded = "    " + t;
+    return padded.substr(padded.size() - 4);
+}
+
+std::string columnsOf(const std::string& line, int start, int len) {
+    if (start < 1 || len < 1) return {};
+    std::string out;
+    int column = 1;
+    for (size_t i = 0; i < line.size();) {
+        unsigned char ch = static_cast<unsigned char>(line[i]);
+        size_t n = ch < 0x80 ? 1 : ch < 0xE0 ? 2 : ch < 0xF0 ? 3 : 4;
+        if (column >= start && column < start + len) out += line.substr(i, n);
+        i += n;
+        ++column;
+    }
+    return out;
+}
+
+std::vector<std::string> textLines(const std::string& bytes) {
+    std::vector<std::string> lines;
+    size_t start = 0;
+    while (start < bytes.size()) {
+        size_t nl = bytes.find('\n', start);
+        std::string line = bytes.substr(start, nl == std::string::npos ? std::string::npos : nl - start);
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        lines.push_back(cp1252ToUtf8(line));
+        if (nl == std::string::npos) break;
+        start = nl + 1;
+    }
+    return lines;
+}
+
+}  // namespace
+
+std::string gmsRacerName(const std::string& name) {
+    size_t p = name.find("  ");
+    if (p == std::string::npos) return name;
+    return upperAscii(name.substr(0, p)) + " " + ProperCase(name.substr(p + 2));
+}
+
+RacerImport::RacerImport(RaceSettings& race, Boxes& boxes, SettingsStore& settings, ImportServices services)
+    : race_(race), boxes_(boxes), settings_(settings), services_(std::move(services)) {}
+
+void RacerImport::LoadRacers(std::string& folder, int category, int& format, const ImportFieldEntries& entries) {
+    Texts& t = boxes_.texts();
+    loaded_ = 0;
+    const std::string catText = std::to_string(category);
+    const CategorySettings* cs = category >= 1 && category <= race_.catTableBound() ? &race_.cat(category) : nullptr;
+    const std::string codex = cs ? upperAscii(TrimStr(cs->CatCodex)) : std::string();
+    const bool natRec = codex.rfind("NAT", 0) == 0 || codex.rfind("REC", 0) == 0;
+    const bool paraEvent = TrimStr(race_.ParaEvent) == "1";
+    auto okayBox = [&](const std::string& text, int title) {
+        boxes_.ButtonBox(text, t.ResText(title), {}, t.OkayText);
+    };
+
+    // Para category?
+    bool paraCat = paraEvent && !(cs && TrimStr(cs->CatForerunner) == "Y");
+    if (paraCat)
+        paraCat = boxes_.ButtonBox(replacePlaceholder(t.ResText(2586), "XcccX", catText), t.ResText(textid::QueryTitle),
+                                   t.YesText) == 1;
+
+    // The file.
+    std::string title, filter;
+    switch (format) {
+        case importformat::Sibling:
+            title = t.ResText(2907);
+            filter = t.ResText(2621) + " (*.Rcr,*.csv)|*.rcr;*.csv";
+            break;
+        case importformat::FixedColumns:
+            title = t.ResText(2899);
+            filter = t.ResText(2622) + " (*.txt)|*.txt|Any Flat File (*.*)|*.*";
+            break;
+        case importformat::Comma:
+            title = t.ResText(2909);
+            filter = t.ResText(2623) + " (*.csv)|*.csv|Racer Text CSV File (*.txt)|*.TXT";
+            break;
+        default:
+            title = t.ResText(2907);
+            filter = t.ResText(2624) + " (*.*)|*.*";
+            break;
+    }
+    std::optional<std::string> chosen = services_.openFile ? services_.openFile(title, filter, folder) : std::nullopt;
+    if (!chosen || chosen->empty()) {
+        okayBox("No racer file was chosen: nothing was loaded.", textid::ErrorTitle);
+        return;
+    }
+    const std::string path = *chosen;
+    if (FileExists(path) == 1) {
+        folder = FolderOf(path);
+        settings_.saveSetting("Paths", "Out Path", folder);
+    }
+
+    bool standardHeading = false;
+    if (format == importformat::Sibling || format == importformat::Comma) {
+        CheckImportHeader(path, format, t.ResText(4500), t.ResText(4501));
+        if (format == importformat::Refused) {
+            okayBox(t.ResText(2629), textid::ErrorTitle);
+            return;
+        }
+        if (format == importformat::StandardHeading) {
+            format = importformat::Comma;
+            standardHeading = true;
+        }
+    }
+    const int pad = cs ? std::max<int>(0, cs->CatBibPad) : 0;
+    const RacerLoadCols layout = race_.RacerLoadCols;
+
+    std::ifstream in(fileSystemPath(path), std::ios::binary);
+    std::string bytes = in ? std::string(std::istreambuf_iterator<char>(in), {}) : std::string();
+    if (!in) {
+        okayBox("The racer file \"" + path + "\" cannot be read.", textid::ErrorTitle);
+        return;
+    }
+    int recordSize = 0, count = 0;
+    std::vector<std::string> lines;
+    if (format == importformat::Sibling) {
+        switch (skelFileVersion(bytes)) {
+            case SkelVersion::Current:
+                format = importformat::SiblingCurrent;
+                recordSize = SkelRecordSize;
+                break;
+            case SkelVersion::Old:
+                format = importformat::SiblingOld;
+                recordSize = SkelRecordOldSize;
+                break;
+            case SkelVersion::Unknown:
+                recordSize = SkelRecordOldSize;
+                break;
+        }
+        count = static_cast<int>(std::lround(static_cast<double>(bytes.size()) / recordSize));
+    } else {
+        lines = textLines(bytes);
+        count = static_cast<int>(lines.size());
+    }
+
+    // GMS state of the load.
+    bool gms = false, gmsAsked = false;
+    GmsTable table;
+    auto gmsStep = [&](const std::function<FileStatus()>& op) {
+        while (true) {
+            FileStatus st = op();
+            if (st) return;
+            boxes_.errors().record(errnum::DeviceIo, st.message(), "LoadRacers");
+            if (boxes_.ErrorReport() != ErrRetry) throw GmsAbandoned{};
+        }
+    };
+
+    FieldNumbers numbers;
+    bool factorsRemoved = false;
+    int loaded = 0;
+    try {
+        for (int i = 1; i <= count; ++i) {
+            Working w;
+            bool headingLine = false;
+            bool fixed = false;
+            std::string fixedLine;
+            std::vector<std::string> fields;
+            if (format == importformat::Sibling || format == importformat::SiblingOld ||
+                format == importformat::SiblingCurrent) {
+                const size_t at = static_cast<size_t>(i - 1) * recordSize;
+                if (at + recordSize > bytes.size()) break;  // a short last record is no racer
+                const std::string record = bytes.substr(at, recordSize);
+                if (format == importformat::Sibling) {
+                    fixedLine = std::string(165, ' ');
+                    fixedLine = PutField(fixedLine, skelText(record, 0, 40), layout.NameStart, layout.NameLen);
+                    if (layout.ClubStart > 0)
+                        fixedLine = PutField(fixedLine, skelText(record, 47, 5), layout.ClubStart, layout.ClubLen);
+                    fixedLine = PutField(fixedLine, skelText(record, 59, 3), layout.BibStart, layout.BibLen);
+                    fixed = true;
+                } else {
+                    const bool current = format == importformat::SiblingCurrent;
+                    w.name = TrimStr(skelText(record, 0, 40));
+                    if (upperAscii(w.name) == SkelDeletedName) continue;
+                    w.bibText = skelText(record, 59, 3);
+                    takeBib(w, w.bibText, pad);
+                    w.card = skelText(record, 40, 7);
+                    w.catText = skelText(record, 68, current ? 3 : 2);
+                    w.birth = skelText(record, current ? 106 : 105, 4);
+                    w.team = skelText(record, current ? 110 : 109, 5);
+                    w.club = skelText(record, 47, 5);
+                    if (current) {
+                        w.cls = skelText(record, 186, 10);
+                        w.factor = STRNUM(skelSingle(record, 199), 2, 7);
+                    }
+                }
+            } else {
+                std::string line = lines[i - 1];
+                if (line.empty()) continue;
+                line = CsvQuoteFix(line);
+                if (format == importformat::FixedColumns) {
+                    fixedLine = line;
+                    fixed = true;
+                } else {
+                    if (standardHeading) {
+                        if (i == 1) {
+                            numbers = {2, 3, 5, 6, 4, 7, 8, 13, 14};
+                            continue;
+                        }
+                    } else {
+                        numbers = {};
+                        numbers.name = static_cast<int>(LeadingNumber(entries[0]));
+                        numbers.bib = static_cast<int>(LeadingNumber(entries[1]));
+                        numbers.club = static_cast<int>(LeadingNumber(entries[2]));
+                    }
+                    fields = splitAtCommas(line);
+                    for (int k = 1; k <= static_cast<int>(fields.size()); ++k) {
+                        const std::string& f = fields[k - 1];
+                        if (numbers.bib == k) {
+                            w.bibText = f;
+                            if (upperAscii(TrimStr(f)) == "BIB") headingLine = true;
+                            takeBib(w, f, pad);
+                            w.bibText = rightBib(w.bib);
+                            if (k == 13 && numbers.name == 9 && upperAscii(TrimStr(f)) == "BIB" &&
+                                upperAscii(TrimStr(w.name)) == "NAME" && !gmsAsked) {
+                                // Asked once per load: a heading repeated later in the file is skipped.
+                                gmsAsked = true;
+                                gms = boxes_.ButtonBox(t.ResText(2154), t.ResText(textid::QueryTitle), t.YesText) == 1;
+                                GmsDbPath = gmsDbPath(race_.RaceFilePath, category);
+                                if (FileExists(GmsDbPath) == 1)
+                                    gmsStep([&] {
+                                        try {
+                                            KillFile(GmsDbPath);
+                                        } catch (const std::exception& e) {
+                                            return FileStatus::failure(e.what());
+                                        }
+                                        return FileStatus();
+                                    });
+                                if (gms) gmsStep([&] { return table.create(GmsDbPath); });
+                            }
+                        } else if (numbers.card == k) {
+                            w.card = f;
+                        } else if (numbers.name == k) {
+                            w.name = gms ? gmsRacerName(f) : f;
+                        } else if (numbers.birth == k) {
+                            w.birth = f;
+                        } else if (numbers.catText == k) {
+                            w.catText = f;
+                        } else if (numbers.team == k) {
+                            w.team = f;
+                        } else if (numbers.club == k) {
+                            w.club = f;
+                        } else if (numbers.cls == k) {
+                            w.cls = f;
+                        } else if (numbers.factor == k) {
+                            w.factor = f;
+                        }
+                    }
+                }
+            }
+            if (fixed) {
+                if (textLength(TrimStr(fixedLine)) < layout.BibLen) continue;
+                w.name = columnsOf(fixedLine, layout.NameStart, layout.NameLen);
+                if (upperAscii(TrimStr(w.name)) == SkelDeletedName) continue;
+                std::string bibField = columnsOf(fixedLine, layout.BibStart, layout.BibLen);
+                if (layout.ClubStart > 0) w.club = columnsOf(fixedLine, layout.ClubStart, layout.ClubLen);
+                takeBib(w, bibField, pad);
+                w.bibText = rightBib(w.bib);
+            }
+            if (headingLine) continue;
+
+            const int cat = w.bibValid ? CategoryOfBib(race_, w.bib) : 0;
+            if (cat == 0 && (!w.bibValid || w.bib == 0)) {
+                boxes_.ShowMsg(0, t.ResText(2209));
+                break;
+            }
+            if (cat == 0) {
+                boxes_.ShowMsg(0, replacePlaceholder(t.ResText(2211), "XbbbX", w.bibText));
+                continue;
+            }
+            if (cat != category) continue;
+
+            auto read = ReadRacerRec(race_, w.bib);
+            if (!read) throw ReadError{read.message()};
+            RacerRec r = *read;
+            ++loaded;
+            r.Start1 = PutField("", TrimStr(r.Start1), 1, 3);
+            r.Name = PutField("", TrimStr(w.name), 1, 30);
+            r.Card = PutField("", w.card, 1, 7);
+            r.NatClb = PutField("", w.team, 1, 5);
+            r.Club = PutField("", natRec ? w.club : w.team, 1, 5);
+            r.Birth = PutField("", w.birth, 1, 4);
+            r.CatText = PutField("", w.catText, 1, 3);
+            if (paraEvent && paraCat) {
+                if (TrimStr(w.cls).empty() || TrimStr(w.factor).empty()) {
+                    const std::string crlf = "\r\n";
+                    boxes_.ShowMsg(0, replacePlaceholder(t.ResText(2581), "XnnnX", TrimStr(w.name)) + crlf +
+                                          replacePlaceholder(t.ResText(2582), "XcccX", w.cls) + crlf +
+                                          replacePlaceholder(t.ResText(2583), "XfffX", w.factor) + crlf +
+                                          t.ResText(2584) + crlf + crlf + t.ResText(2585));
+                    paraCat = false;
+                    factorsRemoved = true;
+                }
+            } else {
+                w.cls.clear();
+                w.factor = RacerRec::kNeutralFactor;
+            }
+            r.ParaClass = PutField("", w.cls, 1, 10);
+            r.Factor = PutField("", TrimStr(w.factor), 1, 10);
+            normaliseFactor(r);
+            if (FileStatus st = WriteRacerRec(race_, w.bib, r); !st) throw ReadError{st.message()};
+            if (gms) gmsStep([&] { return table.storeRow(fields); });
+        }
+    } catch (const ReadError& e) {
+        okayBox(e.description, textid::ErrorTitle);
+    } catch (const GmsAbandoned&) {
+        table.close();
+        loaded_ = loaded;
+        return;
+    }
+    table.close();
+    loaded_ = loaded;
+
+    if (loaded > 0) {
+        std::string summary = replacePlaceholder(t.ResText(2507), "XcccX", std::to_string(loaded));
+        if (factorsRemoved) {
+            BibListCursor walk = catBibWalk(race_, category);
+            for (int bib = NextCatBib(walk); bib != 0; bib = NextCatBib(walk)) {
+                auto read = ReadRacerRec(race_, bib);
+                if (!read) continue;  // a racer the file never held keeps nothing to remove
+                RacerRec r = *read;
+                r.ParaClass = std::string(10, ' ');
+                r.Factor = RacerRec::kNeutralFactor;
+                if (FileStatus st = WriteRacerRec(race_, bib, r); !st) {
+                    okayBox(st.message(), textid::ErrorTitle);
+                    break;
+                }
+            }
+            summary += "\r\n\r\n" + t.ResText(2587);
+        }
+        okayBox(summary, textid::QueryTitle);
+        if (race_.LiveLinkOn && services_.transmitRoster) {
+            if (services_.showWizard) services_.showWizard(false);
+            bool yes = boxes_.ButtonBox(t.ResText(3228), t.ResText(textid::QueryTitle), t.YesText) == 1;
+            if (services_.showWizard) services_.showWizard(true);
+            if (yes && !services_.transmitRoster(category)) boxes_.ShowMsg(0, t.ResText(3229));
+        }
+    }
+}
+
+}  // namespace vexal

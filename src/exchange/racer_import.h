@@ -1,0 +1,68 @@
+#pragma once
+// Loading the racers of one category from a racer file the operator picks:
+// the sibling product's race file (both record versions and its oldest
+// variant), fixed-column text, comma-separated text with the wizard's field
+// numbers or under the standard heading line, and Special Olympics GMS files
+// (whose lines also go into the category's GMS table). For each racer of the
+// file whose bib lies in the category the racer's identity fields are
+// written into his record; the times already in the record stay.
+
+#include <array>
+#include <functional>
+#include <optional>
+#include <string>
+
+#include "common/boxes.h"
+#include "common/settings_store.h"
+#include "exchange/import_text.h"
+
+namespace vexal {
+
+struct RaceSettings;
+
+struct ImportServices {
+    // The open-file dialog: the chosen path, nullopt when cancelled. The
+    // filter is written "Description (*.csv)|*.csv|...".
+    std::function<std::optional<std::string>(const std::string& title, const std::string& filter,
+                                             const std::string& folder)>
+        openFile;
+    // Sends the category's roster to the live-timing manager; true when sent.
+    // Empty while the program has no live link: nothing is offered.
+    std::function<bool(int category)> transmitRoster;
+    // Hides (false) or shows again (true) the load wizard around the live offer.
+    std::function<void(bool shown)> showWizard;
+};
+
+// The racer-load wizard's field numbers of a comma-separated file: name,
+// bib and club, as the operator typed them (read by their leading number).
+using ImportFieldEntries = std::array<std::string, 3>;
+
+class RacerImport {
+public:
+    RacerImport(RaceSettings& race, Boxes& boxes, SettingsStore& settings, ImportServices services);
+
+    // Loads one category. folder: where the dialog opens, replaced by the
+    // chosen file's folder. format: as importformat, 0 on return when the
+    // file was refused.
+    void LoadRacers(std::string& folder, int category, int& format, const ImportFieldEntries& entries = {});
+
+    // The GMS database of the last GMS load.
+    std::string GmsDbPath;
+    // Racers loaded by the last call.
+    int loadedCount() const { return loaded_; }
+
+private:
+    RaceSettings& race_;
+    Boxes& boxes_;
+    SettingsStore& settings_;
+    ImportServices services_;
+    int loaded_ = 0;
+};
+
+// A GMS name "SURNAME  given names" as the racer list shows it: the part
+// before the first two blanks in capitals, one blank, the rest in proper
+// case ("Smith  mary-ann" -> "SMITH Mary-Ann"). A name without two blanks
+// in a row is kept as it is.
+std::string gmsRacerName(const std::string& name);
+
+}  // namespace vexal

@@ -1,0 +1,560 @@
+#include "exchange/results_export.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+#include "common/cp1252.h"
+#include "common/path_routines.h"
+#include "common/text_routines.h"
+#include "common/time_units.h"
+#include "exchange/import_text.h"
+#include "exchange/sibling_paths.h"
+#include "racefiles/cat_bibs.h"
+#include "racefiles/race_settings.h"
+#include "racefiles/racer_file.h"
+#include "ranking/time_arithmetic.h"
+
+namespace vexal {
+
+namespace {
+
+const std::string CrLf = "\r\n";
+
+bool startsWithD(const std::string& status) {
+    return !TrimStr(status).empty() && TrimStr(status)[0] == 'D';
+}
+
+double storedSeconds(const std::string& text) {
+    return SafeVal(TrimStr(text));
+}
+
+// Replaces a file with new bytes through a temporary file beside it.
+FileStatus replaceFile(const std::string& path, const std::string& bytes) {
+    const std::string fsPath = fileSystemPath(path);
+    const std::string temp = fsPath + ".tmp";
+    {
+        std::ofstream out(temp, std::ios::binary | std::ios::trunc);
+        out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+        out.flush();
+        if (!out) {
+            std::error_code ec;
+            std::filesystem::remove(temp, ec);
+            return FileStatus::failure("\"" + path + "\" cannot be written.");
+        }
+    }
+    std::error_code ec;
+    std::filesystem::rename(temp, fsPath, ec);
+    if (ec) {
+        std::filesystem::remove(temp, ec);
+        return FileStatus::failure("\"" + path + "\" cannot be replaced.");
+    }
+    return {};
+}
+
+}  // namespace
+
+double exportRunTime(const RacerRec& r, int run, const RaceSettings& race) {
+    const bool first = run == 1;
+    const double start = first ? r.S1Tod : r.S2Tod;
+    const double finish = first ? r.F1Tod : r.F2Tod;
+    const std::string& handMark = first ? r.H1Calc : r.H2Calc;
+    const std::string& status = first ? r.Stat1 : r.Stat2;
+    if (start < 0 || finish < 0 || !TrimStr(handMark).empty() || TrimStr(status) == "HND")
+        return storedSeconds(first ? r.E1Sec : r.E2Sec);
+    // No factor: a para racer's run of 1000 s or more must not lose its digits.
+    std::string factor;
+    return RunTime(start, finish, factor, race);
+}
+
+std::string unpaddedBibText(int bib, int pad) {
+    std::string t = std::to_string(bib - std::max(0, pad));
+    return t.size() >= 4 ? t : std::string(4 - t.size(), ' ') + t;
+}
+
+void SkelBestRunField(SkelFields& f, const std::string& timeText, int code) {
+    if (code != 15 && code != 16 && code != 17 && code != 18) {
+        f[22].clear();
+        return;
+    }
+    auto norm = [](const std::string& s) {
+        std::string t = TrimStr(s);
+        if (t.empty()) return t;
+        t = STRNUM(SafeVal(t), 3, 2);
+        return t == "000.00" ? std::string("999.99") : t;
+    };
+    std::string time = norm(code >= 17 ? ApplyFactor(f[code], f[37]) : timeText);
+    std::string other = norm(code == 15 || code == 17 ? f[16] : f[15]);
+    if (other.empty())
+        f[22] = time;
+    else if (time.empty())
+        f[22] = other;
+    else
+        f[22] = time < other ? time : other;
+}
+
+ResultsExport::ResultsExport(RaceSettings& race, Boxes& boxes, ExportServices services)
+    : race_(race), boxes_(boxes), services_(std::move(services)) {}
+
+std::string ResultsExport::AskDiscGender() {
+    Texts& t = boxes_.texts();
+    while (true) {
+        std::string answer;
+        if (boxes_.InputQuery(t.ResText(2914), TrimStr(race_.Discipline), 0, 2, 0, answer,
+                              t.ResText(textid::QueryTitle), t.OkayText) == 0)
+            return {};
+        struct Disc {
+            const char* typed;
+            const char* code;
+            const char* kept;
+        };
+        static const Disc discs[] = {{"DH", "DH", "D"},  {"SL", "SL", "S"},  {"GS", "GS", "G"},  {"SG", "SG", "SG"},
+                                     {"AC", "AC", "AC"}, {"SC", "SC", "SC"}, {"KK", "KK", "KK"}, {"SX", "SX", "SX"},
+                                     {"D", "DH", "D"},   {"S", "SL", "S"},   {"G", "GS", "G"}};
+        const Disc* chosen = nullptr;
+        for (const Disc& d : discs)
+            if (answer == d.typed) chosen = &d;
+        if (!chosen) {
+            boxes_.ShowMsg(0, t.ResText(2915));
+            continue;
+        }
+        const std::string disc = (std::string(chosen->kept) + "  ").substr(0, 2);
+        int g = boxes_.ButtonBox(t.ResText(2916), t.ResText(textid::QueryTitle), t.ResText(2919), t.ResText(2918),
+                                 t.ResText(2917));
+        if (g == 0) return {};
+        const std::string gender = g == 1 ? "B" : g == 2 ? "F" : "M";
+        const std::string genderText = t.ResText(g == 1 ? 2919 : g == 2 ? 2918 : 2917);
+        int ok = boxes_.ButtonBox(replacePlaceholder(t.ResText(2920), "XdddX", chosen->code) + CrLf +
+                                      replacePlaceholder(t.ResText(2921), "XgggX", genderText) + CrLf + CrLf +
+                                      t.ResText(2922) + CrLf,
+                                  t.ResText(textid::QueryTitle), t.NoText, t.YesText);
+        if (ok == 0) return {};
+        if (ok == 2) return gender + disc + std::to_string(race_.CurRun);
+    }
+}
+
+bool ResultsExport::WriteResultsFile(std::string& fileName, const std::string& fieldList, const std::string& delimiter,
+                                     const std::string& prefix) {
+    Texts& t = boxes_.texts();
+    const bool other = fileName == "VexalOut";
+    const std::string datEntry = t.ResText(2924) + " (*.dat)|*.dat";
+    const std::string csvEntry = t.ResText(2969) + " (*.csv)|*.csv";
+    const std::string filter = (other ? csvEntry + "|" + datEntry : datEntry + "|" + csvEntry) + "|" + t.ResText(2967) +
+                               " (*.txt)|*.txt|" + t.ResText(2968) + " (*.*)|*.*";
+    std::optional<std::string> chosen =
+        services_.saveFile ? services_.saveFile(t.ResText(2923), filter, fileName) : std::nullopt;
+    if (!chosen || chosen->empty()) return false;
+    fileName = *chosen;
+    if (ExtOf(fileName).empty()) fileName = ChangeExt(fileName, other ? "csv" : "dat");
+    std::string drive, folder;
+    const std::string shortName = SplitPathEx(fileName, drive, folder);
+    boxes_.FlashMsg(1000, false, t.ResText(2927) + CrLf + replacePlaceholder(t.ResText(2928), "XfffX", shortName));
+
+    std::ofstream out(fileSystemPath(fileName), std::ios::binary | std::ios::trunc);
+    if (!out) {
+        boxes_.HideFlashMsg();
+        boxes_.ButtonBox("\"" + fileName + "\" cannot be written.", t.ResText(textid::ErrorTitle), {}, t.OkayText);
+        return false;
+    }
+    int lines = 0;
+    bool result = false, warning = false;
+    std::string run2Answer;
+    auto finish = [&] {
+        boxes_.HideFlashMsg();
+        out.close();
+        if (warning) boxes_.ButtonBox(t.ResText(2971), t.ResText(textid::QueryTitle), {}, t.OkayText);
+        return lines > 0 && result;
+    };
+
+    while (true) {
+        std::string answer;
+        if (boxes_.InputQuery(t.ResText(2929), "", 2.0, 4, 0, answer, t.ResText(textid::QueryTitle), t.OkayText) == 0) {
+            boxes_.HideFlashMsg();
+            out.close();
+            if (warning) boxes_.ButtonBox(t.ResText(2971), t.ResText(textid::QueryTitle), {}, t.OkayText);
+            return result;
+        }
+        const double value = LeadingNumber(answer);
+        if (TrimStr(answer).empty() || value < 1 || value > race_.NumCats) {
+            boxes_.ShowMsg(0, t.ResText(2723));
+            continue;
+        }
+        const int cat = static_cast<int>(value);
+        const CategorySettings& cs = race_.cat(cat);
+        BibListCursor walk = catBibWalk(race_, cat);
+        for (int k = 0; k < cs.CatRacers; ++k) {
+            int bib = NextCatBib(walk);
+            if (bib == 0) {
+                walk.restart();
+                bib = NextCatBib(walk);
+            }
+            auto read = ReadRacerRec(race_, bib);
+            if (!read) {
+                boxes_.ButtonBox(read.message(), t.ResText(textid::ErrorTitle), {}, t.OkayText);
+                continue;
+            }
+            RacerRec r = *read;
+            const std::string bibText = unpaddedBibText(bib, cs.CatBibPad);
+            std::string t1 = StripLeadZeros(TrimStr(r.E1Sec)), t2 = StripLeadZeros(TrimStr(r.E2Sec));
+            std::string tot = StripLeadZeros(TrimStr(r.Total));
+            std::string s1 = r.Stat1, s2 = r.Stat2;
+            const double e1 = storedSeconds(r.E1Sec), e2 = storedSeconds(r.E2Sec);
+            bool writeBack = false;
+            if (e1 >= 3600) {
+                t1.clear();
+                if (race_.Run2IncludeDnx == 0) {
+                    t2.clear();
+                    s2.clear();
+                }
+            } else {
+                const double rt1 = exportRunTime(r, 1, race_);
+                t1 = rt1 == 0 ? std::string() : STRNUM(rt1, -5, 2);
+                std::string total = t1;
+                if (e2 > 0) {
+                    const double rt2 = exportRunTime(r, 2, race_);
+                    t2 = STRNUM(rt2, -5, 2);
+                    total = STRNUM(fromUnits(toUnits(rt1) + toUnits(rt2)), -5, 2);
+                } else if (e2 == 0 && race_.CurRun == 2 && !startsWithD(s1) && !startsWithD(s2)) {
+                    if (run2Answer.empty()) {
+                        int a = boxes_.ButtonBox(t.ResText(3340) + CrLf + CrLf + t.ResText(3341),
+                                                 t.ResText(textid::MessageTitle), "NONE", "DNQ", "DNS");
+                        if (a == 0) {
+                            out.close();
+                            std::error_code ec;
+                            std::filesystem::remove(fileSystemPath(fileName), ec);
+                            lines = 0;
+                            return finish();
+                        }
+                        run2Answer = a == 1 ? "YES" : a == 2 ? "DNQ" : "DNS";
+                    }
+                    if (run2Answer != "YES") {
+                        s2 = run2Answer;
+                        writeBack = true;
+                    }
+                }
+                tot = total;
+            }
+            const std::string st1 = TrimStr(s1);
+            if ((!st1.empty() && (st1[0] == 'D' || st1[0] == 'N')) && race_.Run2IncludeDnx == 0) {
+                s2.clear();
+                t2.clear();
+            }
+            auto blank = [](const std::string& s) { return TrimStr(s).empty(); };
+            if (race_.CurRun == 1 && blank(t1) && blank(tot) && blank(s1)) continue;
+            if (race_.CurRun == 2 && blank(t1) && blank(t2) && blank(tot) && blank(s1) && blank(s2)) continue;
+
+            auto value = [&](int field) -> std::string {
+                switch (field) {
+                    case 1:
+                        return bibText;
+                    case 2:
+                        return r.Name;
+                    case 3:
+                        return TrimStr(r.NatClb).substr(0, 5);
+                    case 4:
+                        return r.Start1;
+                    case 5:
+                        return t1;
+                    case 6:
+                        return s1;
+                    case 7:
+                        return blank(s1) ? t1 : s1;
+                    case 8:
+                        return r.Edit1;
+                    case 9:
+                        return r.Start2;
+                    case 10:
+                        return t2;
+                    case 11:
+                        return s2;
+                    case 12:
+                        return blank(s2) ? t2 : s2;
+                    case 13:
+                        return r.Edit2;
+                    case 14:
+                        return tot;
+                    default:
+                        return {};
+                }
+            };
+            std::string line = prefix, templ;
+            for (const std::string& item : splitAtCommas(fieldList)) {
+                const int field = static_cast<int>(LeadingNumber(item));
+                if (field < 1 || field > 14) continue;
+                line += CsvField(value(field), delimiter, "R", 0);
+                templ += ",";
+                if (field == 1 && !blank(bibText)) templ += CsvField(bibText, delimiter, "R", 0);
+            }
+            if (!line.empty() && line.back() == ',') line.pop_back();
+            if (line.size() <= templ.size()) warning = true;
+            out << utf8ToCp1252(line) << CrLf;
+            ++lines;
+            if (writeBack) {
+                r.Stat2 = PutField("", s2, 1, 3);
+                r.E2Sec = PutField("", t2, 1, 9);
+                r.Total = std::string(9, ' ');
+                if (FileStatus st = WriteRacerRec(race_, bib, r); !st)
+                    boxes_.ButtonBox(st.message(), t.ResText(textid::ErrorTitle), {}, t.OkayText);
+            }
+        }
+        out.flush();
+        if (services_.updateStandings) services_.updateStandings(cat);
+        if (boxes_.QueryButtons(t.ResText(2930), t.ResText(textid::QueryTitle), t.NoText) == t.NoText) {
+            result = true;
+            return finish();
+        }
+        result = true;
+    }
+}
+
+int ResultsExport::UpdateSkelFile() {
+    Texts& t = boxes_.texts();
+    auto message = [&](const std::string& text) {
+        boxes_.ButtonBox(text, t.ResText(textid::MessageTitle), {}, t.OkayText);
+    };
+    if (race_.CurRun < 1) {
+        message(t.ResText(2940));
+        return 0;
+    }
+    if (boxes_.QueryButtons(t.ResText(2945), t.ResText(textid::QueryTitle), t.YesText) == t.NoText) return 0;
+    std::optional<std::string> chosen =
+        services_.openFile ? services_.openFile(t.ResText(2932), t.ResText(2931) + " (*.rcr)|*.rcr", "c:\\Skelvane")
+                           : std::nullopt;
+    if (!chosen) return 0;
+    const std::string path = *chosen;
+    std::string firstRecord;
+    if (ReadSkelHdr(path, firstRecord) == 0) {
+        boxes_.ShowMsg(0, t.ResText(2933));
+        return 0;
+    }
+    const std::string code = AskDiscGender();
+    if (code.empty()) return 0;
+    const std::string gender = code.substr(0, 1);
+    std::string disc = code.substr(1, 2);
+    auto withoutSpaces = [](std::string s) {
+        s.erase(std::remove(s.begin(), s.end(), ' '), s.end());
+        return s;
+    };
+    disc = withoutSpaces(disc);
+    int headerRead = 0;
+    try {
+        headerRead = ReadRaceHeaderFile(companionFile(path, "HDR"), header);
+    } catch (const std::exception& e) {
+        boxes_.ButtonBox(e.what(), t.ResText(textid::ErrorTitle), {}, t.OkayText);
+        return 0;
+    }
+    if (headerRead == 0) {
+        boxes_.ShowMsg(0, t.ResText(2934));
+        boxes_.ShowMsg(0, t.ResText(2935));
+        return 0;
+    }
+    if (withoutSpaces(header.HdrDiscipline) != disc) {
+        boxes_.ShowMsg(0, t.ResText(2936) + CrLf + t.ResText(2935));
+        return 0;
+    }
+    if (upperAscii(header.HdrGender) != gender) {
+        boxes_.ShowMsg(0, t.ResText(2937) + CrLf + t.ResText(2935));
+        return 0;
+    }
+    // The update writes into the sibling product's own file: its state before
+    // the update is kept first.
+    const std::string backup = companionFile(path, "RBK");
+    {
+        std::error_code ec;
+        std::filesystem::copy_file(fileSystemPath(path), fileSystemPath(backup),
+                                   std::filesystem::copy_options::overwrite_existing, ec);
+        if (ec) {
+            boxes_.ButtonBox("The backup \"" + backup + "\" cannot be written: " + ec.message(),
+                             t.ResText(textid::ErrorTitle), {}, t.OkayText);
+            return 0;
+        }
+    }
+    std::string drive, folder;
+    message(replacePlaceholder(t.ResText(2938), "XfffX", SplitPathEx(backup, drive, folder)));
+
+    auto indexed = LoadSkelRaceFile(path);
+    if (!indexed) {
+        boxes_.ButtonBox(indexed.message(), t.ResText(textid::ErrorTitle), {}, t.OkayText);
+        return 0;
+    }
+    const SkelIndex& index = *indexed;
+    std::string bytes;
+    {
+        std::ifstream in(fileSystemPath(path), std::ios::binary);
+        bytes.assign(std::istreambuf_iterator<char>(in), {});
+    }
+    bool dirty = false;
+    auto recordAt = [&](int recordNo) {
+        return bytes.substr(static_cast<size_t>(recordNo - 1) * SkelRecordSize, SkelRecordSize);
+    };
+    auto putRecord = [&](int recordNo, const std::string& record) {
+        bytes.replace(static_cast<size_t>(recordNo - 1) * SkelRecordSize, SkelRecordSize, record);
+        dirty = true;
+    };
+    int result = 0;
+    auto end = [&]() {
+        if (dirty) {
+            if (FileStatus st = replaceFile(path, bytes); !st) {
+                boxes_.ButtonBox(st.message(), t.ResText(textid::ErrorTitle), {}, t.OkayText);
+                return 0;
+            }
+        }
+        return result;
+    };
+
+    int category = 0;
+    while (true) {
+        std::string answer;
+        if (boxes_.InputQuery(t.ResText(2929), "", 2.0, 4, 0, answer, t.ResText(textid::QueryTitle), t.OkayText) == 0)
+            return end();
+        double value = LeadingNumber(answer);
+        if (!TrimStr(answer).empty() && value >= 1 && value <= race_.NumCats) {
+            category = static_cast<int>(value);
+            break;
+        }
+        boxes_.ShowMsg(0, t.ResText(2723));
+    }
+    const CategorySettings& cs = race_.cat(category);
+    const bool run1 = race_.CurRun == 1;
+    std::string run2Choice;
+    int updated = 0;
+    BibListCursor walk = catBibWalk(race_, category);
+    for (int k = 0; k < cs.CatRacers; ++k) {
+        const int bib = NextCatBib(walk);
+        if (bib == 0) break;
+        auto read = ReadRacerRec(race_, bib);
+        if (!read) {
+            boxes_.ButtonBox(read.message(), t.ResText(textid::ErrorTitle), {}, t.OkayText);
+            continue;
+        }
+        const RacerRec& r = *read;
+        const std::string bibText = unpaddedBibText(bib, cs.CatBibPad);
+        if (index.entries.empty()) {
+            boxes_.ShowMsg(38);
+            return end();
+        }
+        const int found = FindBibInList(index, bibText);
+        if (found < 0) {
+            boxes_.ShowMsg(0, replacePlaceholder(t.ResText(2208), "XbbbX", bibText));
+            continue;
+        }
+        const int recordNo = index.entries[found].recordNo;
+        SkelFields f = SkelRacerToFields(recordAt(recordNo));
+
+        std::string st1 = TrimStr(r.Stat1), st2 = TrimStr(r.Stat2);
+        std::string t1, t2 = StripLeadZeros(TrimStr(r.E2Sec));
+        const double e1 = storedSeconds(r.E1Sec), e2 = storedSeconds(r.E2Sec);
+        if (e1 >= 3600) {
+            if (race_.Run2IncludeDnx == 0) {
+                st2.clear();
+                t2.clear();
+            }
+        } else {
+            const double rt1 = exportRunTime(r, 1, race_);
+            t1 = rt1 == 0 ? std::string() : STRNUM(rt1, -5, 2);
+            if (e2 > 0) {
+                t2 = STRNUM(exportRunTime(r, 2, race_), -5, 2);
+            } else if (!run1 && !startsWithD(st1) && !startsWithD(st2) && e2 == 0) {
+                if (run2Choice.empty()) {
+                    int a = boxes_.ButtonBox(t.ResText(3340) + CrLf + CrLf + t.ResText(3341),
+                                             t.ResText(textid::MessageTitle), "NONE", "DNQ", "DNS");
+                    if (a == 0) return end();
+                    run2Choice = a == 1 ? "NONE" : a == 2 ? "DNQ" : "DNS";
+                }
+                if (run2Choice != "NONE") st2 = run2Choice;
+            }
+        }
+        if (startsWithD(st1) && race_.Run2IncludeDnx == 0) {
+            st2.clear();
+            t2.clear();
+        }
+        double v = SafeVal(run1 ? t1 : t2);
+        std::string store = run1 ? st1 : st2;
+        if (v >= 3600) v = 999.99;
+        std::string timeText = STRNUM(v, 3, 2);
+        if (run1) {
+            for (int c : {12, 13, 14, 15, 16, 17, 18, 22, 45}) f[c].clear();
+        } else {
+            if (TrimStr(f[13]) == "DNQ") {
+                timeText = "000.00";
+                store.clear();
+            } else {
+                f[13].clear();
+            }
+            for (int c : {16, 18, 45}) f[c].clear();
+        }
+        f[10].clear();
+        f[11].clear();
+        if (!run1 && store == "DNQ") {
+            f[13] = "DNQ";
+            timeText = "000.00";
+        } else if (store == "DSQ" || store == "DNF" || store == "DNS") {
+            f[run1 ? 12 : 13] = store;
+            timeText = "000.00";
+        }
+        bool written = false;
+        if (run1) {
+            f[17] = timeText;
+            f[15] = ApplyFactor(f[17], f[37]);
+            SkelBestRunField(f, timeText, 17);
+            written = true;
+        } else if (!startsWithD(f[12]) || SafeVal(timeText) > 0) {
+            f[18] = timeText;
+            f[16] = ApplyFactor(f[18], f[37]);
+            SkelBestRunField(f, timeText, 18);
+            written = true;
+        } else {
+            SkelBestRunField(f, timeText, 18);
+        }
+        if (store == "DSQ") {
+            while (true) {
+                std::string gate;
+                int b = boxes_.InputQuery(
+                    replacePlaceholder(t.ResText(2946), "XbbbX", f[5]) + CrLf + CrLf + t.ResText(2947), "", 4.0, 2, 0,
+                    gate, t.ResText(textid::QueryTitle), t.OkayText);
+                if (b == 0) return end();
+                if (!TrimStr(gate).empty() && LeadingNumber(gate) != 0) {
+                    f[14] = TrimStr(gate);
+                    break;
+                }
+            }
+        }
+        if (written) {
+            putRecord(recordNo, FieldsToSkelRacer(f));
+            ++updated;
+        }
+    }
+    if (services_.updateStandings) services_.updateStandings(category);
+    if (updated == 0) {
+        message(t.ResText(2948));
+        return end();
+    }
+    const int column = run1 ? 15 : 16;
+    std::string list;
+    int listed = 0;
+    for (const SkelIndexEntry& e : index.entries) {
+        SkelFields f = SkelRacerToFields(recordAt(e.recordNo));
+        if (!TrimStr(f[column]).empty()) continue;
+        if (!run1 && f[15] == "000.00") {
+            f[16] = "000.00";
+            putRecord(e.recordNo, FieldsToSkelRacer(f));
+            continue;
+        }
+        if (listed == 0) list = t.ResText(2949) + CrLf + CrLf;
+        list += replacePlaceholder(t.ResText(2950), "XbbbX", f[5]) + CrLf;
+        if (++listed == 10) {
+            message(list);
+            listed = 0;
+        }
+    }
+    if (listed > 0) {
+        message(list);
+        result = 0;
+    } else {
+        result = -1;
+    }
+    return end();
+}
+
+}  // namespace vexal

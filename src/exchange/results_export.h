@@ -1,0 +1,74 @@
+#pragma once
+// Sending a race's results to other systems: files of chosen result fields
+// (the sibling product's run file among them) and run times written straight
+// into a sibling race file.
+
+#include <functional>
+#include <optional>
+#include <string>
+
+#include "common/boxes.h"
+#include "exchange/race_header_file.h"
+#include "exchange/skel_file.h"
+#include "racefiles/racer_rec.h"
+
+namespace vexal {
+
+struct RaceSettings;
+
+struct ExportServices {
+    // The save dialog: the chosen path, nullopt when cancelled. proposed is
+    // the name (or path) filled in.
+    std::function<std::optional<std::string>(const std::string& title, const std::string& filter,
+                                             const std::string& proposed)>
+        saveFile;
+    // The open dialog for the sibling race file to update.
+    std::function<std::optional<std::string>(const std::string& title, const std::string& filter,
+                                             const std::string& folder)>
+        openFile;
+    // Refreshes the live standings of a category; empty without a live link.
+    std::function<void(int category)> updateStandings;
+};
+
+// The run time a racer's result files get for run 1 or 2: worked out from
+// the times of day, or, for a run timed by hand or given an equivalent time
+// (a time of day missing, the hand-time mark or status "HND"), the stored run
+// time. 0 when there is none.
+double exportRunTime(const RacerRec& racer, int run, const RaceSettings& race);
+
+// The bib as the sibling product knows it: without the category's pad,
+// right-aligned in 4 characters.
+std::string unpaddedBibText(int bib, int pad);
+
+// Sets field 22 (the better counted run) of a sibling racer from the time
+// just stored (code 15 or 17 run 1, 16 or 18 run 2) and the other run's time.
+void SkelBestRunField(SkelFields& fields, const std::string& timeText, int code);
+
+class ResultsExport {
+public:
+    ResultsExport(RaceSettings& race, Boxes& boxes, ExportServices services);
+
+    // The discipline-gender-run code ("MS 1"), "" when the operator cancelled.
+    std::string AskDiscGender();
+
+    // Writes the chosen fields of the racers of the categories the operator
+    // names into one file. fileName: the proposed name in, the chosen path
+    // out. True when lines were written.
+    bool WriteResultsFile(std::string& fileName, const std::string& fieldList, const std::string& delimiter,
+                          const std::string& prefix);
+
+    // Writes the current run's times and statuses of one category into a
+    // sibling race file (kept first as ".RBK"). -1 when complete, 0 when
+    // refused, cancelled, nothing updated or racers still lack times.
+    int UpdateSkelFile();
+
+    // The race header file read by the last update.
+    RaceHeaderFileInfo header;
+
+private:
+    RaceSettings& race_;
+    Boxes& boxes_;
+    ExportServices services_;
+};
+
+}  // namespace vexal

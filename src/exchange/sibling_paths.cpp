@@ -1,0 +1,26 @@
+#include "exchange/sibling_paths.h"
+
+#include <filesystem>
+
+#include "common/path_routines.h"
+#include "common/text_routines.h"
+
+namespace vexal {
+
+std::string companionFile(const std::string& path, const std::string& ext) {
+    const std::string wanted = ChangeExt(path, ext);
+    std::error_code ec;
+    const std::filesystem::path fsWanted(fileSystemPath(wanted));
+    if (std::filesystem::exists(fsWanted, ec)) return wanted;
+    const std::string name = upperAscii(fsWanted.filename().string());
+    std::filesystem::path folder = fsWanted.parent_path();
+    if (folder.empty()) folder = ".";
+    for (const auto& entry : std::filesystem::directory_iterator(folder, ec)) {
+        if (upperAscii(entry.path().filename().string()) != name) continue;
+        // Keep the caller's folder text; only the file name takes the case found.
+        return FolderOf(wanted) + entry.path().filename().string();
+    }
+    return wanted;
+}
+
+}  // namespace vexal

@@ -1,0 +1,69 @@
+#pragma once
+// The sibling race-administration product's race file (extension "rcr"):
+// fixed records of one racer each, texts padded with blanks, numbers as
+// 4-byte little-endian single-precision floats, every record ending in CR LF.
+// The current version has 243-byte records; files of version 6.7 have
+// 165-byte records and are only read. Records here are the file's bytes
+// (Windows-1252); the fields become UTF-8 texts in SkelFields.
+
+#include <array>
+#include <string>
+#include <vector>
+
+#include "racefiles/file_result.h"
+
+namespace vexal {
+
+inline constexpr int SkelRecordSize = 243;
+inline constexpr int SkelRecordOldSize = 165;
+inline constexpr const char* SkelDeletedName = "DELETED RECORD";
+
+// The racer's fields 1..46 of a current record as texts; index = field number.
+using SkelFields = std::array<std::string, 49>;
+
+// Which layout a file's first record has.
+enum class SkelVersion { Unknown, Old, Current };
+SkelVersion skelFileVersion(const std::string& bytes);
+
+// Text of a record's field: the bytes at offset, width long, as UTF-8.
+std::string skelText(const std::string& record, int offset, int width);
+// A single-precision number of a record.
+float skelSingle(const std::string& record, int offset);
+
+// Record to texts: texts as stored (the name without its trailing blanks),
+// numbers through STRNUM with their field's width and decimals, the birth
+// year completed from the two-digit year, blank run times without a status
+// shown as blanks.
+SkelFields SkelRacerToFields(const std::string& record);
+// The four-digit birth year for field 19: field 19 when it holds a year,
+// else "19" and the two-digit year of field 9, else empty.
+std::string BirthYearField(const SkelFields& fields);
+// Texts to a record of 243 bytes, marked 6.6 and ended by CR LF. Blank
+// fields 27..33 are stored as -1 (and set to "-001.00" in fields).
+std::string FieldsToSkelRacer(SkelFields& fields);
+
+// 243 when the file's first 243-byte record can be read (into record), 0
+// when the file is missing, empty or cannot be read.
+int ReadSkelHdr(const std::string& path, std::string& record);
+
+// The bib index of a sibling race file: the records that are not deleted,
+// sorted by bib, each with its record number.
+struct SkelIndexEntry {
+    std::string bibText;  // the record's 3-character bib field
+    float key = 0;        // its value
+    int recordNo = 0;     // 1-based record number in the file
+};
+struct SkelIndex {
+    int SkelRecCount = 0;
+    std::vector<SkelIndexEntry> entries;  // SkelListCount = entries.size()
+};
+
+// Reads every record, indexes those that are not deleted, and rewrites each
+// indexed record normalised (timed run times = counted ones, marker 6.6).
+// The file is replaced through a temporary file, so a failure leaves it as it was.
+FileResult<SkelIndex> LoadSkelRaceFile(const std::string& path);
+// The 0-based position of the bib (value of bibText, rounded) in the
+// index, -1 when it is not there.
+int FindBibInList(const SkelIndex& index, const std::string& bibText);
+
+}  // namespace vexal

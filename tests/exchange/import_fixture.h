@@ -1,0 +1,128 @@
+#pragma once
+// A race of three categories over scripted boxes and a temporary folder, for
+// loading racers. Message boxes with a single Okay button answer themselves;
+// only real questions take scripted answers.
+
+#include <gtest/gtest.h>
+
+#include "common/boxes.h"
+#include "common/text_routines.h"
+#include "exchange/racer_import.h"
+#include "racefiles/race_settings.h"
+#include "racefiles/racer_file.h"
+#include "support/memory_settings.h"
+#include "support/scripted_ui.h"
+#include "support/temp_dir.h"
+
+namespace vexal::test {
+
+class ImportUi : public ScriptedUi {
+public:
+    int showButtonBox(const ButtonBoxRequest& request) override {
+        int shownButtons = 0, okayAt = 0;
+        for (int k = 0; k < 4; ++k)
+            if (!request.captions[k].empty()) {
+                ++shownButtons;
+                if (request.captions[k] == "&Okay") okayAt = k + 1;
+            }
+        if (shownButtons == 1 && okayAt > 0) {
+            ShownBox b;
+            b.kind = "message";
+            b.title = request.title;
+            b.text = request.prompt;
+            shown.push_back(b);
+            return okayAt;
+        }
+        return ScriptedUi::showButtonBox(request);
+    }
+    std::vector<std::string> messages() const {
+        std::vector<std::string> out;
+        for (const auto& b : shown)
+            if (b.kind == "message") out.push_back(b.text);
+        return out;
+    }
+    std::vector<std::string> questions() const {
+        std::vector<std::string> out;
+        for (const auto& b : shown)
+            if (b.kind == "button" || b.kind == "input") out.push_back(b.text);
+        return out;
+    }
+};
+
+class ImportTest : public ::testing::Test {
+protected:
+    ImportUi ui;
+    MemorySettings settings;
+    Texts texts{ui, settings};
+    ErrorState errors;
+    Boxes boxes{ui, texts, errors};
+    TempDir dir;
+    RaceSettings race;
+    std::string chosenFile;  // what the file dialog answers ("" = cancelled)
+    std::vector<std::string> dialogTitles;
+    RacerImport import{race, boxes, settings, services()};
+
+    ImportServices services() {
+        ImportServices s;
+        s.openFile = [this](const std::string& title, const std::string&, const std::string&) {
+            dialogTitles.push_back(title);
+            return chosenFile.empty() ? std::nullopt : std::optional<std::string>(chosenFile);
+        };
+        return s;
+    }
+
+    void SetUp() override {
+        texts.LoadButtonTexts();
+        race.RaceFilePath = dir.file("Spring.cfg");
+        race.NumCats = 3;
+        race.Cats.resize(4);
+        race.cat(1) = {20, 0, 0, 0, "1-20", "NAT", "N"};
+        race.cat(2) = {21, 100, 0, 0, "100-120", "FIS", "N"};
+        race.cat(3) = {10, 0, 0, 0, "21-30", "NONE", "Y"};
+        race.CurRun = 1;
+        race.RacerLoadCols = {1, 40, 60, 3, 63, 3, 48, 5};
+        // Racers already timed: their times must survive every load.
+        for (int bib : {7, 100, 105}) ASSERT_TRUE(WriteRacerRec(race, bib, timed(bib)).ok());
+    }
+
+    static RacerRec timed(int bib) {
+        RacerRec r;
+        r.Start1 = "  " + std::to_string(bib % 10);
+        r.Name = PutField("", "Keep Me " + std::to_string(bib), 1, 30);
+        r.S1Tod = 36000.5;
+        r.F1Tod = 36085.84;
+        r.E1Sec = "00085.34 ";
+        r.Stat2 = "DNF";
+        return r;
+    }
+    RacerRec racer(int bib) {
+        auto r = ReadRacerRec(race, bib);
+        EXPECT_TRUE(r.ok()) << r.message();
+        return r.ok() ? *r : RacerRec();
+    }
+    std::string file(const std::string& name, const std::string& bytes) {
+        TempDir::writeFile(dir.file(name), bytes);
+        return dir.file(name);
+    }
+    // Loads category cat from the file in format; the format afterwards.
+    int load(const std::string& path, int cat, int format, const ImportFieldEntries& entries = {}) {
+        chosenFile = path;
+        std::string folder = "c:\\";
+        import.LoadRacers(folder, cat, format, entries);
+        return format;
+    }
+    // The identity fields of a record, as one comparable text.
+    static std::string identity(const RacerRec& r) {
+        return r.Name + "|" + r.Card + "|" + r.NatClb + "|" + r.Club + "|" + r.Birth + "|" + r.CatText + "|" +
+               r.ParaClass + "|" + r.Factor;
+    }
+};
+
+// A line of fields joined by commas.
+inline std::string csv(const std::vector<std::string>& fields) {
+    std::string line;
+    for (size_t i = 0; i < fields.size(); ++i) line += (i ? "," : "") + fields[i];
+    return line;
+}
+
+}  // namespace vexal::test

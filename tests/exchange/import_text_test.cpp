@@ -1,0 +1,65 @@
+// Reading racer text files: quoted commas and the standard heading line.
+
+#include "exchange/import_text.h"
+
+#include <gtest/gtest.h>
+
+#include "support/temp_dir.h"
+
+namespace vexal::test {
+namespace {
+
+const std::string Heading1 = "Pos,Bib,Card,Cat,Name,Birth,Team,Club,Time1,Time2,Total,Points,Class,Factor";
+const std::string Heading2 = "Pos,Doss,Carte,Cat,Coureur,DDN,+quipe,Club,Temps-1,Temps-2,Total,Points,Class,Factor";
+
+TEST(CsvQuoteFixTest, CommasInsideQuotesBecomeBlanksAndOnlyPairedQuotesGo) {
+    struct Case {
+        std::string in, out;
+    };
+    const std::vector<Case> cases = {
+        {"7,Lee,CAN  ", "7,Lee,CAN  "},  // no quotes: unchanged, trailing blanks kept
+        {"7,\"Smith, mary-ann\",CAN", "7,Smith  mary-ann,CAN"},
+        // Two commas in one quoted field: both go, later fields keep their place.
+        {"7,\"Club, Ski, Alpine\",CAN,1990", "7,Club  Ski  Alpine,CAN,1990"},
+        {"\"Lee\",\"A, B\",x", "Lee,A  B,x"},
+        // A "~" is an ordinary character.
+        {"7,\"Lee, A\",Team~1", "7,Lee  A,Team~1"},
+        // A quote without a partner stays.
+        {"7,O\"Neil,CAN", "7,O\"Neil,CAN"},
+        {"7,\"Lee, A\",O\"Neil  ", "7,Lee  A,O\"Neil"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(CsvQuoteFix(c.in), c.out) << c.in;
+}
+
+TEST(CheckImportHeaderTest, TheStandardHeadingIsRecognisedByItsFields) {
+    TempDir dir;
+    struct Case {
+        std::string name, firstLine;
+        int before, after;
+    };
+    const std::vector<Case> cases = {
+        {"a.csv", Heading1, 3, 4},
+        {"b.TXT", Heading2, 1, 4},
+        {"c.csv", "pos,bib,card,cat,name,birth,team,club,time1,time2,total,points,x,y", 3, 4},  // 14 fields: 12 count
+        {"d.csv", "Pos,Bib,Card,Cat,Name,Birth,Team,Club,Time1,Time2,Total,Points", 3, 4},
+        {"e.csv", "Pos,Bib", 3, 4},
+        {"f.csv", "Pos,Bib,Card,Cat,Name,Birth,Team,Club,Time1,Time2,Total,Points,Class,Factor,More", 3, 3},
+        {"g.csv", "Pos, Bib", 3, 3},  // a blank before a field counts
+        {"h.csv", "1,7,,2,Lee,1990,CAN", 1, 3},
+        {"i.doc", Heading1, 3, 0},    // neither csv nor txt: refused
+        {"j.rcr", "anything", 1, 1},  // a sibling race file keeps its format
+        {"k.RCR", "anything", 3, 3},
+    };
+    for (const auto& c : cases) {
+        TempDir::writeFile(dir.file(c.name), c.firstLine + "\r\n1,2,3\r\n");
+        int format = c.before;
+        CheckImportHeader(dir.file(c.name), format, Heading1, Heading2);
+        EXPECT_EQ(format, c.after) << c.name;
+    }
+    int format = 3;
+    CheckImportHeader(dir.file("missing.csv"), format, Heading1, Heading2);
+    EXPECT_EQ(format, 0);
+}
+
+}  // namespace
+}  // namespace vexal::test

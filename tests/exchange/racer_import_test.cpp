@@ -1,0 +1,245 @@
+// Loading the racers of one category from each kind of racer file: the
+// identity fields of the racer records exactly, the times they already held
+// untouched, and the messages of bad lines and files.
+
+#include <gtest/gtest.h>
+
+#include "common/cp1252.h"
+#include "exchange/gms_table.h"
+#include "import_fixture.h"
+#include "skel_records.h"
+
+namespace vexal::test {
+namespace {
+
+using Lines = std::vector<std::string>;
+
+std::string fields(const std::string& name, const std::string& card, const std::string& team, const std::string& club,
+                   const std::string& birth, const std::string& cat, const std::string& cls = "",
+                   const std::string& factor = "01.0000000") {
+    return PutField("", name, 1, 30) + "|" + PutField("", card, 1, 7) + "|" + PutField("", team, 1, 5) + "|" +
+           PutField("", club, 1, 5) + "|" + PutField("", birth, 1, 4) + "|" + PutField("", cat, 1, 3) + "|" +
+           PutField("", cls, 1, 10) + "|" + PutField("", factor, 1, 10);
+}
+
+// A line of a fixed-column file: name in columns 1-40, bib right-aligned in
+// 45-47, club from column 50.
+std::string flat(const std::string& name, const std::string& bib, const std::string& club) {
+    std::string line = PutField(std::string(54, ' '), name, 1, 40);
+    line = PutField(line, std::string(3 - std::min<size_t>(3, bib.size()), ' ') + bib, 45, 3);
+    return PutField(line, club, 50, 5) + "\r\n";
+}
+
+TEST_F(ImportTest, FixedColumnFileByTheRacerLoadLayout) {
+    race.RacerLoadCols = {1, 40, 45, 3, 63, 3, 50, 5};
+    std::string flat = ::vexal::test::flat("Lee Ann", "7", "SKI") +
+                       ::vexal::test::flat("Ngata-Müller Wiremu Christopherson", "9", "") + "\r\n" +
+                       "ab\r\n" +  // shorter than the bib: not a racer
+                       ::vexal::test::flat("deleted record", "8", "SKI") +
+                       ::vexal::test::flat("Bo Lind", "45", "ABC") +  // in no category
+                       ::vexal::test::flat("Cy Dee", "105", "ABC");   // another category's racer
+    // Racer files are Windows-1252.
+    ASSERT_EQ(load(file("racers.txt", utf8ToCp1252(flat)), 1, 2), 2);
+    EXPECT_EQ(identity(racer(7)), fields("Lee Ann", "", "", "SKI", "", ""));
+    EXPECT_EQ(identity(racer(9)), fields("Ngata-Müller Wiremu Christophe", "", "", "", "", ""));
+    EXPECT_EQ(identity(racer(8)), identity(RacerRec()));
+    EXPECT_EQ(identity(racer(105)), identity(timed(105)));
+    // The times already recorded stay, the start position is left-set.
+    RacerRec seven = racer(7);
+    EXPECT_EQ(seven.S1Tod, 36000.5);
+    EXPECT_EQ(seven.E1Sec, "00085.34 ");
+    EXPECT_EQ(seven.Stat2, "DNF");
+    EXPECT_EQ(seven.Start1, "7  ");
+    EXPECT_EQ(ui.messages(), (Lines{"45 is in No Category", "2 Racers Names were Loaded"}));
+    EXPECT_EQ(dialogTitles, (Lines{"Indicate FLAT File to Read"}));
+    EXPECT_EQ(settings.getSetting("Paths", "Out Path"), dir.path().string() + "/");
+}
+
+TEST_F(ImportTest, CommaFileByFieldNumbersKeepsQuotedCommasInTheirField) {
+    std::string text =
+        "7,\"Lee, Ann\",SKI\r\n"
+        "9,\"Club, Ski, Alpine\",\"Ski, Club\"\r\n"  // two commas: later fields keep their place
+        "12,O\"Neil Pat,ABC\r\n";
+    ASSERT_EQ(load(file("racers.csv", text), 1, 3, {"2", "1", "3"}), 3);
+    EXPECT_EQ(identity(racer(7)), fields("Lee  Ann", "", "", "SKI", "", ""));
+    EXPECT_EQ(identity(racer(9)), fields("Club  Ski  Alpine", "", "", "Ski  ", "", ""));
+    EXPECT_EQ(identity(racer(12)), fields("O\"Neil Pat", "", "", "ABC", "", ""));
+    EXPECT_EQ(ui.messages(), (Lines{"3 Racers Names were Loaded"}));
+}
+
+TEST_F(ImportTest, StandardHeadingFileWithPadAndTeamAsClubOutsideNatCategories) {
+    std::string text = "Pos,Bib,Card,Cat,Name,Birth,Team,Club,Time1,Time2,Total,Points,Class,Factor\r\n" +
+                       csv({"1", "5", "123456", "U16", "Lee Ann", "1990", "CAN", "SKI", "", "", "", "", "", ""}) +
+                       "\r\n" + csv({"", "Bib", "Card", "", "Name"}) + "\r\n" +  // a heading repeated: skipped
+                       csv({"2", "7", "", "U18", "\"Smith, Jo\"", "1991", "USA", "RMR"}) + "\r\n";
+    ASSERT_EQ(load(file("results.CSV", text), 2, 3), 3);
+    EXPECT_EQ(identity(racer(105)), fields("Lee Ann", "123456", "CAN", "CAN", "1990", "U16"));
+    EXPECT_EQ(identity(racer(107)), fields("Smith  Jo", "", "USA", "USA", "1991", "U18"));
+    EXPECT_EQ(racer(105).S1Tod, 36000.5);
+
+    // The same file into a NAT category keeps the club.
+    std::string nat = "Pos,Bib,Card,Cat,Name,Birth,Team,Club\r\n" +
+                      csv({"1", "5", "1", "U16", "Lee Ann", "1990", "CAN", "SKI"}) + "\r\n";
+    ASSERT_EQ(load(file("nat.txt", nat), 1, 3), 3);
+    EXPECT_EQ(identity(racer(5)), fields("Lee Ann", "1", "CAN", "SKI", "1990", "U16"));
+}
+
+TEST_F(ImportTest, AMissingOrGarbledBibStopsTheLoadWhateverThePad) {
+    // Category 2 adds 100 to its bibs; bib 100 is one of its racers.
+    struct Case {
+        std::string bibField;
+    };
+    for (Case c : {Case{""}, Case{"  "}, Case{"x7"}, Case{"7b"}}) {
+        std::string text = "1,Ann Ok,AAA\r\n" + csv({c.bibField, "Wrong Racer", "BBB"}) + "\r\n3,Never Read,CCC\r\n";
+        ASSERT_EQ(load(file("pad.csv", text), 2, 3, {"2", "1", "3"}), 3);
+        EXPECT_EQ(identity(racer(100)), identity(timed(100))) << "'" << c.bibField << "'";
+        EXPECT_EQ(TrimStr(racer(101).Name), "Ann Ok");
+        EXPECT_EQ(TrimStr(racer(103).Name), "");
+        EXPECT_EQ(ui.messages().at(ui.messages().size() - 2), "File Format Not Correct and/or Bib numbers missing");
+        EXPECT_EQ(ui.messages().back(), "1 Racers Names were Loaded");
+    }
+}
+
+TEST_F(ImportTest, SiblingRaceFileOfTheCurrentVersion) {
+    std::string bytes = currentRecord({"Lee Ann", "12345", "SKI", "7", "U16", "85", "1985", "CAN", "", 1.0f}) +
+                        currentRecord({"Deleted Record", "", "", "8"}) +
+                        currentRecord({"Ngata-Müller Wiremu Christopherson", "7", "ABC", "9", "U18", "", "1990", "NZL",
+                                       "LW2", 0.875f}) +
+                        currentRecord({"Other Cat", "", "", "5"}).substr(0, 200);  // a short last record
+    ASSERT_EQ(load(file("Cup.Rcr", bytes), 1, 1), 6);
+    EXPECT_EQ(identity(racer(7)), fields("Lee Ann", "  12345", "CAN", "  SKI", "1985", "U16"));
+    // Not a para event: class and factor are not taken.
+    EXPECT_EQ(identity(racer(9)), fields("Ngata-Müller Wiremu Christophe", "      7", "NZL", "  ABC", "1990", "U18"));
+    EXPECT_EQ(identity(racer(8)), identity(RacerRec()));
+    EXPECT_EQ(ui.messages(), (Lines{"2 Racers Names were Loaded"}));
+    EXPECT_EQ(dialogTitles, (Lines{"Indicate Skelvane File to Read"}));
+}
+
+TEST_F(ImportTest, SiblingRaceFilesOfVersion67AndOlder) {
+    std::string v67 = oldRecord({"Bo Lind", "55", "XYZ", "3", "U1", "", "1977", "SWE"});
+    ASSERT_EQ(load(file("old.RCR", v67), 1, 1), 5);
+    EXPECT_EQ(identity(racer(3)), fields("Bo Lind", "     55", "SWE", "  XYZ", "1977", "U1"));
+    // Without the version mark: only name, club and bib, through the layout.
+    std::string oldest = oldRecord({"Cy Dee", "55", "XYZ", "4", "U1", "", "1977", "SWE"}, 0);
+    ASSERT_EQ(load(file("oldest.rcr", oldest), 1, 1), 1);
+    EXPECT_EQ(identity(racer(4)), fields("Cy Dee", "", "", "  XYZ", "", ""));
+}
+
+TEST_F(ImportTest, RefusedFilesLoadNothing) {
+    ASSERT_EQ(load(file("racers.doc", "7,Lee\r\n"), 1, 1), 0);
+    EXPECT_EQ(ui.messages(), (Lines{"File is not a Skelvane Race File"}));
+    // A cancelled dialog: a message, nothing loaded, the format kept.
+    ASSERT_EQ(load("", 1, 3), 3);
+    EXPECT_EQ(ui.messages().size(), 2u);
+    EXPECT_EQ(identity(racer(7)), identity(timed(7)));
+}
+
+TEST_F(ImportTest, ParaCategoryWithARacerWithoutClassLosesEveryFactor) {
+    race.ParaEvent = "1";
+    ASSERT_TRUE(WriteRacerRec(race, 2,
+                              [] {
+                                  RacerRec r;
+                                  r.ParaClass = PutField("", "LW9", 1, 10);
+                                  r.Factor = "00.9000000";
+                                  return r;
+                              }())
+                    .ok());
+    std::string head = "Pos,Bib,Card,Cat,Name,Birth,Team,Club,Time1,Time2,Total,Points,Class,Factor\r\n";
+    std::string text = head + csv({"1", "7", "", "", "Lee Ann", "", "", "", "", "", "", "", "LW2", "0.875"}) + "\r\n" +
+                       csv({"2", "9", "", "", "Bo Lind", "", "", "", "", "", "", "", "", "0.9"}) + "\r\n" +
+                       csv({"3", "11", "", "", "Cy Dee", "", "", "", "", "", "", "", "LW4", "0.8"}) + "\r\n";
+    ui.buttonAnswers = {1};  // a para category
+    ASSERT_EQ(load(file("para.csv", text), 1, 3), 3);
+    EXPECT_EQ(ui.questions().front(), "Is Category < 1 > a Para Event Category");
+    Lines m = ui.messages();
+    ASSERT_EQ(m.size(), 2u);
+    EXPECT_EQ(m[0],
+              "Racer < Bo Lind >  has Para Event Error\nClass = \nFactor = 0.9\nClass or Factor missing - Para "
+              "Event Factors will be removed from Category\n\nPlease correct and then  Reload Racers");
+    EXPECT_EQ(m[1],
+              "3 Racers Names were Loaded\n\nRacer Para Event Factors have been REMOVED due to missing information");
+    for (int bib : {2, 7, 9, 11}) {
+        EXPECT_EQ(racer(bib).ParaClass, std::string(10, ' ')) << bib;
+        EXPECT_EQ(racer(bib).Factor, "01.0000000") << bib;
+    }
+
+    // All present: kept as given. A forerunner category is never asked.
+    std::string good = head + csv({"1", "7", "", "", "Lee Ann", "", "", "", "", "", "", "", "LW2", "0.875"}) + "\r\n";
+    ui.buttonAnswers = {1};
+    ASSERT_EQ(load(file("good.csv", good), 1, 3), 3);
+    EXPECT_EQ(racer(7).ParaClass, PutField("", "LW2", 1, 10));
+    EXPECT_EQ(racer(7).Factor, PutField("", "0.875", 1, 10));
+    size_t asked = ui.questions().size();
+    ASSERT_EQ(load(file("fore.csv", head + csv({"1", "21", "", "", "Fore Runner"}) + "\r\n"), 3, 3), 3);
+    EXPECT_EQ(ui.questions().size(), asked);
+}
+
+// A GMS line of 27 columns: entrant, delegation abbreviation, name and bib set.
+std::string gmsLine(const std::string& name, const std::string& bib, const std::string& deleg = "CAN") {
+    std::vector<std::string> f(27);
+    f[0] = "Giant Slalom";
+    f[1] = "Alpine";
+    f[4] = deleg;
+    f[8] = name;
+    f[12] = bib;
+    f[26] = "1";
+    return csv(f);
+}
+
+TEST_F(ImportTest, GmsFileGoesIntoTheRacersAndTheCategorysTable) {
+    std::vector<std::string> heading = {"EventName", "Sport"};
+    heading.resize(27);
+    heading[8] = "Name";
+    heading[12] = "Bib";
+    std::string text = csv(heading) + "\r\n" + gmsLine("\"Smith, mary-ann\"", "7") + "\r\n" +
+                       gmsLine("Plainname", "9", "USA") + "\r\n" + gmsLine("\"Other, cat\"", "105") + "\r\n" +
+                       csv(heading) + "\r\n" +                                 // asked once only
+                       gmsLine("\"Smith, mary-ann\"", "  7", "GBR") + "\r\n";  // the same racer again
+    TempDir::writeFile(dir.file("Spring-C1.GMS"), "left from an earlier load");
+    ui.buttonAnswers = {1};  // a GMS file
+    ASSERT_EQ(load(file("gms.csv", text), 1, 3, {"9", "13", "5"}), 3);
+    EXPECT_EQ(ui.questions(), (Lines{"Is this a Special Olympics GMS File"}));
+    EXPECT_EQ(identity(racer(7)), fields("SMITH Mary-Ann", "", "", "GBR", "", ""));
+    EXPECT_EQ(identity(racer(9)), fields("Plainname", "", "", "USA", "", ""));
+    EXPECT_EQ(ui.messages(), (Lines{"3 Racers Names were Loaded"}));
+    EXPECT_EQ(import.GmsDbPath, dir.file("Spring-C1.GMS"));
+
+    GmsTable table;
+    ASSERT_TRUE(table.open(dir.file("Spring-C1.GMS")).ok());
+    auto rows = table.allRows();
+    ASSERT_TRUE(rows.ok());
+    ASSERT_EQ(rows->size(), 2u);
+    auto seven = table.rowOfBib("7");
+    ASSERT_TRUE(seven.ok() && seven->has_value());
+    const auto& row = **seven;
+    EXPECT_EQ(row[8], "Smith  mary-ann");  // the column keeps the line's text
+    EXPECT_EQ(row[4], "GBR");              // the later line replaced the row
+    EXPECT_EQ(row[12], "  7");
+    EXPECT_EQ(row[2], " ");  // an empty column holds one blank
+    EXPECT_EQ(row[26], "1");
+}
+
+TEST_F(ImportTest, GmsLinesThatDoNotFitEndTheLoadThroughTheErrorBox) {
+    std::vector<std::string> heading(27);
+    heading[8] = "Name";
+    heading[12] = "Bib";
+    std::string longName(41, 'x');
+    std::string text = csv(heading) + "\r\n" + gmsLine("Ann  Ok", "3") + "\r\n" + gmsLine(longName, "4") + "\r\n" +
+                       gmsLine("Never  Read", "5") + "\r\n";
+    ui.buttonAnswers = {1, 0};  // a GMS file; Ignore (the cancel button) in the error box
+    ASSERT_EQ(load(file("gms.csv", text), 1, 3, {"9", "13", "5"}), 3);
+    EXPECT_EQ(TrimStr(racer(3).Name), "ANN Ok");
+    EXPECT_EQ(TrimStr(racer(5).Name), "");
+    EXPECT_TRUE(ui.messages().empty());  // no summary
+    EXPECT_NE(errors.ErrDesc.find("Name"), std::string::npos);
+
+    // Answering No loads a plain comma-separated file and leaves no database.
+    ui.buttonAnswers = {0};
+    ASSERT_EQ(load(file("gms2.csv", csv(heading) + "\r\n" + gmsLine("Bo  Lind", "6") + "\r\n"), 1, 3, {"9", "13", "5"}),
+              3);
+    EXPECT_EQ(TrimStr(racer(6).Name), "Bo  Lind");
+    EXPECT_FALSE(std::filesystem::exists(dir.file("Spring-C1.GMS")));
+}
+
+}  // namespace
+}  // namespace vexal::test

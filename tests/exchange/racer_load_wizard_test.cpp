@@ -1,0 +1,129 @@
+// The racer load wizard's pages and category loop, through its rules.
+
+#include "exchange/racer_load_wizard.h"
+
+#include <gtest/gtest.h>
+
+#include "import_fixture.h"
+#include "racefiles/race_file.h"
+
+namespace vexal::test {
+namespace {
+
+using Lines = std::vector<std::string>;
+
+class RecordingView : public RacerLoadView {
+public:
+    std::vector<int> pages;
+    int hides = 0;
+    bool unloaded = false;
+    RacerLoadWizard* wizard = nullptr;
+    void showLoadPage() override { pages.push_back(wizard->WizardPage); }
+    void setFormVisible(bool visible) override { hides += visible ? 0 : 1; }
+    void unloadForm() override { unloaded = true; }
+};
+
+class WizardTest : public ImportTest {
+protected:
+    RacerLoadWizard wizard{race, boxes, settings, import};
+    RecordingView view;
+    std::vector<std::string> folders;
+
+    void SetUp() override {
+        ImportTest::SetUp();
+        view.wizard = &wizard;
+        wizard.setView(&view);
+        wizard.Activate();
+        // The race file exists, so the wizard can save the racer-load layout.
+        ASSERT_TRUE(SaveRaceHdr(race, Course::Blue).ok());
+    }
+    void answer(const std::string& category) { ui.inputAnswers.push_back(InputBoxAnswer{1, category, -1}); }
+};
+
+TEST_F(WizardTest, TheCategoryQuestionRefusesUnknownCategoriesAndEndsOnZero) {
+    wizard.option = 1;
+    wizard.Okay();  // page 1
+    wizard.option = 1;
+    wizard.Okay();  // page 3: field numbers
+    EXPECT_EQ(view.pages, (std::vector<int>{1, 3}));
+    wizard.entries[1] = "2";
+    wizard.entries[2] = "1";
+    chosenFile = file("a.csv", "7,Lee Ann,SKI\r\n");
+    answer("");
+    answer("9");
+    answer("1");
+    answer("0");
+    wizard.Okay();
+    EXPECT_TRUE(view.unloaded);
+    EXPECT_EQ(TrimStr(racer(7).Name), "Lee Ann");
+    EXPECT_EQ(ui.messages(), (Lines{"No Such Category", "1 Racers Names were Loaded"}));
+    EXPECT_EQ(ui.ofKind("input").size(), 4u);
+    EXPECT_EQ(ui.ofKind("input").at(0).text, "Load Racers for Category ( 0 = Exit )");
+    EXPECT_EQ(wizard.entries[3], "0");  // an empty club field is "no club column"
+}
+
+TEST_F(WizardTest, FixedColumnEntriesAreCheckedAndKeptInTheRaceHeader) {
+    wizard.option = 1;
+    wizard.Okay();
+    wizard.option = 0;
+    wizard.Okay();  // page 2, entries from the layout
+    EXPECT_EQ(wizard.entries, (std::array<std::string, 7>{"", "1", "60", "48", "40", "3", "5"}));
+    struct Case {
+        std::string nameStart, message;
+    };
+    for (Case c : {Case{" ", "< Racers Name > Field can not be zero length"},
+                   Case{"0", "< Racers Name > Field value must be greater than 0"}}) {
+        wizard.entries[1] = c.nameStart;
+        wizard.Okay();
+        EXPECT_EQ(ui.messages().back(), c.message);
+        EXPECT_FALSE(view.unloaded);
+    }
+    wizard.entries[1] = "5";
+    wizard.entries[4] = "25";
+    wizard.Okay();  // the question answered Exit
+    EXPECT_TRUE(view.unloaded);
+    RaceSettings reread;
+    reread.RaceFilePath = race.RaceFilePath;
+    ASSERT_TRUE(LoadRaceHdr(reread, 0, Course::Blue, 0).ok());
+    EXPECT_EQ(reread.RacerLoadCols.NameStart, 5);
+    EXPECT_EQ(reread.RacerLoadCols.NameLen, 25);
+}
+
+TEST_F(WizardTest, EverySiblingLoadResetsTheLayoutAndARefusedFileEndsTheLoop) {
+    race.RacerLoadCols = {5, 25, 30, 3, 63, 3, 0, 5};
+    settings.saveSetting("Paths", "Out Path", "/races/");
+    chosenFile = file("x.doc", "nothing");
+    answer("1");
+    answer("2");  // never asked: the refused file ended the loop
+    wizard.option = 0;
+    wizard.Okay();
+    EXPECT_EQ(race.RacerLoadCols, (RacerLoadCols{1, 40, 60, 3, 63, 3, 48, 5}));
+    EXPECT_EQ(ui.ofKind("input").size(), 1u);
+    EXPECT_EQ(ui.messages(), (Lines{"File is not a Skelvane Race File"}));
+    EXPECT_TRUE(view.unloaded);
+}
+
+TEST_F(WizardTest, GmsGoesStraightToTheCategoryQuestion) {
+    wizard.option = 2;
+    std::vector<std::string> heading(27);
+    heading[8] = "Name";
+    heading[12] = "Bib";
+    std::vector<std::string> line(27);
+    line[8] = "\"Lee, ann\"";
+    line[12] = "7";
+    line[4] = "CAN";
+    chosenFile = file("gms.csv", csv(heading) + "\r\n" + csv(line) + "\r\n");
+    answer("1");
+    ui.buttonAnswers = {1};
+    wizard.Okay();
+    EXPECT_TRUE(view.pages.empty());
+    EXPECT_EQ(wizard.entries[1], "9");
+    EXPECT_EQ(wizard.entries[2], "13");
+    EXPECT_EQ(wizard.entries[3], "5");
+    EXPECT_EQ(TrimStr(racer(7).Name), "LEE Ann");
+    EXPECT_EQ(TrimStr(racer(7).Club), "CAN");
+    EXPECT_GE(view.hides, 2);
+}
+
+}  // namespace
+}  // namespace vexal::test

@@ -1,0 +1,89 @@
+// The racer load wizard as the operator meets it: the dialog's pages, its
+// entries and buttons, down to a loaded racer.
+
+#include "exchange/ui/frm_racer_load.h"
+
+#include <QGroupBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QRadioButton>
+
+#include "exchange/import_fixture.h"
+#include "platform/qt_ui_entry_field.h"
+#include "racefiles/race_file.h"
+#include "support_qt/qt_app.h"
+
+namespace vexal::test {
+namespace {
+
+class FrmRacerLoadTest : public ImportTest {
+protected:
+    void SetUp() override {
+        testQtApp("test_exchange_ui");
+        ImportTest::SetUp();
+        ASSERT_TRUE(SaveRaceHdr(race, Course::Blue).ok());
+    }
+    RacerLoadWizard wizard{race, boxes, settings, import};
+};
+
+TEST_F(FrmRacerLoadTest, FixedColumnPagesDownToALoadedRacer) {
+    frmRacerLoad form(wizard, texts, &boxes);
+    form.show();
+    EXPECT_EQ(form.windowTitle(), "Racer Name Load");
+    EXPECT_EQ(form.dspFrame(0)->title(), "Select File Format");
+    EXPECT_TRUE(form.OptFileFormat(0)->isChecked());
+    EXPECT_EQ(form.OptFileFormat(2)->text(), "Special Olympics GMS File Format");
+
+    form.OptFileFormat(1)->click();
+    form.cmdOkay()->click();
+    EXPECT_EQ(form.dspFrame(0)->title(), "Select Ascii File Format");
+    EXPECT_EQ(form.OptFileFormat(0)->text(), "Fixed Length Fields");
+    EXPECT_FALSE(form.OptFileFormat(2)->isVisible());
+    EXPECT_TRUE(form.OptFileFormat(1)->isChecked());
+
+    form.OptFileFormat(0)->click();
+    form.cmdOkay()->click();
+    ASSERT_TRUE(form.dspFrame(1)->isVisible());
+    EXPECT_FALSE(form.dspFrame(0)->isVisible());
+    EXPECT_EQ(form.dspFrame(1)->title(), "Fixed Length Fields");
+    EXPECT_EQ(form.lblTitle(1)->text(), "Start Column");
+    std::vector<std::string> shown;
+    for (int k = 1; k <= 6; ++k) shown.push_back(form.txtFLD(k)->fieldText());
+    EXPECT_EQ(shown, (std::vector<std::string>{"1", "60", "48", "40", "3", "5"}));
+    EXPECT_FALSE(form.txtFLD(5)->isEnabled());
+    EXPECT_FALSE(form.txtFLD(6)->isEnabled());
+
+    // Enter in the last entry of the page goes back to the first.
+    form.txtFLD(4)->setFocus();
+    pressKey(form.txtFLD(4), Qt::Key_Return, Qt::NoModifier, "\r");
+    EXPECT_EQ(form.focusWidget(), form.txtFLD(1));
+
+    form.txtFLD(1)->setText("");
+    form.cmdOkay()->click();
+    EXPECT_EQ(ui.messages().back(), "< Racers Name > Field can not be zero length");
+    EXPECT_TRUE(form.isVisible());
+
+    // Name in columns 3-22, bib at 60.
+    form.txtFLD(1)->setText("3");
+    form.txtFLD(4)->setText("20");
+    std::string line = PutField(std::string(62, ' '), "Lee Ann", 3, 20);
+    chosenFile = file("racers.txt", PutField(line, "  7", 60, 3) + "\r\n");
+    ui.inputAnswers.push_back(InputBoxAnswer{1, "1", -1});
+    form.cmdOkay()->click();
+    EXPECT_FALSE(form.isVisible());
+    EXPECT_TRUE(wizard.unloaded());
+    EXPECT_EQ(TrimStr(racer(7).Name), "Lee Ann");
+    EXPECT_EQ(race.RacerLoadCols.NameStart, 3);
+}
+
+TEST_F(FrmRacerLoadTest, CancelClosesTheWizard) {
+    frmRacerLoad form(wizard, texts, &boxes);
+    form.show();
+    form.cmdCancel()->click();
+    EXPECT_FALSE(form.isVisible());
+    EXPECT_TRUE(wizard.unloaded());
+    EXPECT_TRUE(ui.ofKind("input").empty());
+}
+
+}  // namespace
+}  // namespace vexal::test

@@ -1,0 +1,186 @@
+// The timing log with activity printing: the printer choice at the start of
+// timing, each logged line as one raw job, the editor's audit block.
+
+#include <gtest/gtest.h>
+
+#include "common/boxes.h"
+#include "reports/activity_printer.h"
+#include "reports/timing_log.h"
+#include "scripted_printer.h"
+#include "support/memory_settings.h"
+#include "support/scripted_ui.h"
+#include "support/temp_dir.h"
+
+namespace vexal::test {
+namespace {
+
+using Lines = std::vector<std::string>;
+
+class ActivityPrintingTest : public ::testing::Test {
+protected:
+    ScriptedUi ui;
+    MemorySettings settings;
+    Texts texts{ui, settings};
+    ErrorState errors;
+    Boxes boxes{ui, texts, errors};
+    PrinterSelection sel;
+    ScriptedPrinter printer;
+    ActivityPrinter activity{boxes, sel};
+    TempDir dir;
+    std::string race = dir.file("Cup.cfg");
+
+    void SetUp() override {
+        texts.LoadButtonTexts();
+        printer.installed = {"Office", "Timing Desk "};
+        printer.defaultName = "Office";
+        activity.setPrinter(printer);
+        activity.ListPrinters();
+    }
+    std::string log() const { return TempDir::readFile(dir.file("Cup.log")); }
+    std::vector<std::string> texts_of(const std::string& kind) const {
+        std::vector<std::string> out;
+        for (const auto& b : ui.ofKind(kind)) out.push_back(b.text);
+        return out;
+    }
+};
+
+TEST_F(ActivityPrintingTest, ListPrintersKeepsTrimmedNamesAndTheDefaultEntry) {
+    EXPECT_EQ(sel.PrinterList, (Lines{"Office", "Timing Desk"}));
+    EXPECT_EQ(sel.DefaultPrinterNo, 1);
+    EXPECT_EQ(sel.PrinterName, "Office");
+    EXPECT_EQ(sel.PrinterIndex, -1);
+
+    // Two printers of the same trimmed name: the default points at the later
+    // entry, choosing by name finds the first.
+    printer.installed = {"Label", " Label", "Office"};
+    printer.defaultName = "Label";
+    activity.ListPrinters();
+    EXPECT_EQ(sel.DefaultPrinterNo, 2);
+    EXPECT_EQ(activity.SelectPrinter("  Label "), 0);
+    EXPECT_EQ(activity.SelectPrinter("Nowhere"), -1);
+
+    // No printer at all: one empty entry, nothing chosen.
+    printer.installed.clear();
+    printer.defaultName.clear();
+    activity.ListPrinters();
+    EXPECT_EQ(sel.PrinterList, (Lines{""}));
+    EXPECT_EQ(sel.DefaultPrinterNo, -1);
+    EXPECT_EQ(sel.PrinterName, "");
+    EXPECT_EQ(activity.currentPrinter(), "");
+}
+
+TEST_F(ActivityPrintingTest, EachLoggedLineIsOneJobWhilePrintingIsOn) {
+    ui.buttonAnswers = {2};            // "Both"
+    ui.listAnswers = {"Timing Desk"};  // the printer
+    ASSERT_TRUE(activity.ChooseActivityOutput(race));
+    EXPECT_EQ(sel.LogOnly, 0);
+    EXPECT_EQ(sel.PrinterIndex, 1);
+    EXPECT_EQ(ui.ofKind("list").at(0).defaultButton, 1);  // the default printer offered first
+
+    ASSERT_TRUE(activity.LogLine(race, "START  12  10:15:20.12", 0).ok());
+    ASSERT_TRUE(activity.LogLine(race, "", 0).ok());
+    ASSERT_TRUE(activity.LogLine(race, "A\r\nB\x03", 3).ok());
+    ASSERT_TRUE(activity.LogLine(race, "Müller", 0).ok());
+    EXPECT_EQ(printer.jobBytes(), (Lines{"START  12  10:15:20.12\r\n", " \r\n", "AB\r\n", "M\xFCller\r\n"}));
+    for (const auto& job : printer.jobs) {
+        EXPECT_EQ(job.printer, "Timing Desk ");
+        EXPECT_EQ(job.document, "Vexal");
+    }
+    EXPECT_EQ(log(), "START  12  10:15:20.12\r\n \r\nAB\r\nM\xFCller\r\n");
+}
+
+TEST_F(ActivityPrintingTest, NothingIsPrintedWithLogOnlyOrWithoutAPrinter) {
+    struct Case {
+        int logOnly;
+        int printerIndex;
+    };
+    for (Case c : {Case{-1, 1}, Case{0, -1}}) {
+        sel.LogOnly = c.logOnly;
+        sel.PrinterIndex = c.printerIndex;
+        activity.SelectPrinter("Office");
+        ASSERT_TRUE(activity.LogLine(race, "FINISH 7", 0).ok());
+    }
+    EXPECT_TRUE(printer.jobs.empty());
+    EXPECT_EQ(log(), "FINISH 7\r\nFINISH 7\r\n");
+}
+
+TEST_F(ActivityPrintingTest, RawJobsKeepTheFormFeedAndDropOtherControlCharacters) {
+    activity.SelectPrinter("Office");
+    activity.PrintRaw("");
+    activity.PrintRaw("\f");
+    // A name from an imported file carrying printer commands (ESC, BEL, a C1 control).
+    activity.PrintRaw(
+        "Lee\x1B"
+        "E\x07 Ann\xC2\x9B"
+        "1;2m é");
+    EXPECT_EQ(printer.jobBytes(), (Lines{"\r\n", "\f\r\n", "LeeE Ann1;2m \xE9\r\n"}));
+}
+
+TEST_F(ActivityPrintingTest, AnUnreachablePrinterIsReportedForEveryLineAndTheLogStillGetsIt) {
+    sel.LogOnly = 0;
+    sel.PrinterIndex = 0;
+    activity.SelectPrinter("Office");
+    printer.offline = {"Office"};
+    ASSERT_TRUE(activity.LogLine(race, "one", 0).ok());
+    ASSERT_TRUE(activity.LogLine(race, "two", 0).ok());
+    EXPECT_EQ(texts_of("button"),
+              (Lines{"The Printer Name was not recognized.", "The Printer Name was not recognized."}));
+    EXPECT_EQ(log(), "one\r\ntwo\r\n");
+}
+
+TEST_F(ActivityPrintingTest, TheStartOfTimingQuestionAndItsWaysOut) {
+    // Log only keeps a chosen printer but prints nothing.
+    sel.PrinterIndex = 1;
+    ui.buttonAnswers = {1};
+    ASSERT_TRUE(activity.ChooseActivityOutput(race));
+    EXPECT_EQ(sel.LogOnly, -1);
+    EXPECT_EQ(sel.PrinterIndex, 1);
+    EXPECT_EQ(ui.ofKind("button").at(0).text,
+              "Activity to Log File Output\n\nSend Activity to Printer and Log File by Depressing 'Both'\n\nSend "
+              "Activity to Log File Only by Depressing 'Log Only'");
+    EXPECT_EQ(log(), "");  // the log exists, empty, before timing starts
+
+    // Both, then the list closed: printing off with text 2724.
+    ui.buttonAnswers = {2};
+    ASSERT_TRUE(activity.ChooseActivityOutput(race));
+    EXPECT_EQ(sel.LogOnly, -1);
+    EXPECT_EQ(sel.PrinterIndex, -1);
+    EXPECT_EQ(ui.lastBoxText(), "Printer turned Off - Use F3 'Change Limits' to Choose a Printer");
+
+    // Both, a printer that has gone since start-up: text 2712.
+    ui.buttonAnswers = {2};
+    ui.listAnswers = {"Gone"};
+    ASSERT_TRUE(activity.ChooseActivityOutput(race));
+    EXPECT_EQ(sel.PrinterIndex, -1);
+    EXPECT_EQ(sel.LogOnly, -1);
+    EXPECT_EQ(ui.lastBoxText(), "Printer Not Found - continuing without printer");
+
+    // Cancel: timing does not start.
+    EXPECT_FALSE(activity.ChooseActivityOutput(race));
+}
+
+TEST_F(ActivityPrintingTest, TheEditorsAuditBlock) {
+    struct Case {
+        int fracLen;
+        std::string field, oldText, newText, last;
+    };
+    const std::vector<Case> cases = {
+        {2, "START TOD", "10:15:20.12", "10:15:20.15", "*** '10:15:20.12 ' to '10:15:20.15 '"},
+        {3, "STATUS", "DNF", "", "*** 'DNF' to '   '"},
+        {4, "FINISH TOD", "10:15:20.1234", "10:15:20.12345", "*** '10:15:20.1234' to '10:15:20.1234'"},
+        {2, "TIME", "a much longer old text", "1", "*** 'a much longe' to '1           '"},
+    };
+    for (const auto& c : cases) {
+        auto lines = editAuditLines(c.fracLen, "12", "Lee", "1", c.field, c.oldText, c.newText);
+        EXPECT_EQ(lines, (Lines{std::string(38, '*'), "*** EDIT BIB 12 Lee", "*** RACER RUN 1 " + c.field, c.last}))
+            << c.field;
+    }
+    sel.LogOnly = -1;
+    ASSERT_TRUE(activity.LogEdit(race, 0, 2, "12", "Lee", "1", "START TOD", "10:15:20.12", "10:15:20.15").ok());
+    EXPECT_EQ(log(),
+              std::string(38, '*') +
+                  "\r\n*** EDIT BIB 12 Lee\r\n*** RACER RUN 1 START TOD\r\n*** '10:15:20.12 ' to '10:15:20.15 '\r\n");
+}
+
+}  // namespace
+}  // namespace vexal::test
