@@ -1,0 +1,322 @@
+// Results export from a timed two-run race: the run file and files of chosen
+// fields, byte for byte, and run times written into a sibling race file.
+
+#include "exchange/results_export.h"
+
+#include <gtest/gtest.h>
+
+#include "common/cp1252.h"
+#include "import_fixture.h"
+#include "skel_records.h"
+
+namespace vexal::test {
+namespace {
+
+using Lines = std::vector<std::string>;
+
+// A racer as timing leaves him: times of day, stored run times and statuses.
+struct Timed {
+    int bib;
+    std::string name;
+    double s1, f1;
+    std::string e1, stat1;
+    double s2, f2;
+    std::string e2, stat2;
+    std::string hand1 = " ";
+};
+
+class ExportTest : public ImportTest {
+protected:
+    std::string savedAs;
+    std::vector<int> standings;
+    ResultsExport exporter{race, boxes, exportServices()};
+
+    ExportServices exportServices() {
+        ExportServices s;
+        s.saveFile = [this](const std::string&, const std::string&, const std::string&) {
+            return savedAs.empty() ? std::nullopt : std::optional<std::string>(savedAs);
+        };
+        s.openFile = [this](const std::string&, const std::string&, const std::string&) {
+            return chosenFile.empty() ? std::nullopt : std::optional<std::string>(chosenFile);
+        };
+        s.updateStandings = [this](int cat) { standings.push_back(cat); };
+        return s;
+    }
+
+    void SetUp() override {
+        ImportTest::SetUp();
+        race.cat(1).CatRacers = 5;
+        race.cat(1).CatBibList = "1-5";
+        race.cat(2).CatRacers = 2;
+        race.cat(2).CatBibList = "101-102";
+        race.CurRun = 2;
+        const std::vector<Timed> racers = {
+            {1, "Lee Ann", 36000, 36065.10, "00065.10", "", 40000, 40066.25, "00066.25", ""},
+            {2, "Bo Lind", 36010, -1, "", "DNF", -1, -1, "", ""},
+            // Run 1 timed by hand: no finish time of day, the hand mark set.
+            {3, "Smith, Jo", 36100, -1, "00070.55", "", 40100, 40167.00, "00067.00", "", "H"},
+            // An equivalent time: no times of day at all.
+            {4, "Cy \"Ace\" Dee", -1, -1, "00068.00", "", 40200, -1, "", "DSQ"},
+            {5, "Di Eck", 36200, 36265.00, "00065.00", "", -1, -1, "", ""},
+        };
+        for (const auto& t : racers) {
+            RacerRec r;
+            r.Start1 = PutRight("", std::to_string(t.bib), 3);
+            r.Bib = PutRight("", std::to_string(t.bib), 4);
+            r.Name = PutField("", t.name, 1, 30);
+            r.S1Tod = t.s1;
+            r.F1Tod = t.f1;
+            r.E1Sec = PutField("", t.e1, 1, 9);
+            r.Stat1 = PutField("", t.stat1, 1, 3);
+            r.H1Calc = t.hand1;
+            r.S2Tod = t.s2;
+            r.F2Tod = t.f2;
+            r.E2Sec = PutField("", t.e2, 1, 9);
+            r.Stat2 = PutField("", t.stat2, 1, 3);
+            r.Total = "999999999";
+            ASSERT_TRUE(WriteRacerRec(race, t.bib, r).ok());
+        }
+    }
+    void category(const std::string& cat) { ui.inputAnswers.push_back(InputBoxAnswer{1, cat, -1}); }
+    Lines fileLines(const std::string& path) const {
+        Lines out;
+        std::string bytes = TempDir::readFile(path);
+        for (size_t at = 0; at < bytes.size();) {
+            size_t end = bytes.find("\r\n", at);
+            out.push_back(cp1252ToUtf8(bytes.substr(at, end - at)));
+            at = end + 2;
+        }
+        return out;
+    }
+};
+
+TEST_F(ExportTest, RunFileOfRunTwoWithStatusesHandTimesAndEquivalentTimes) {
+    savedAs = dir.file("Spring  M Run2.dat");
+    category("1");
+    ui.buttonAnswers = {3, 1};  // run-2 racers without a result: DNS; no further category
+    std::string name = dir.file("Spring  M Run2.dat");
+    ASSERT_TRUE(exporter.WriteResultsFile(name, "1,5,6,8,10,11,13", ",", "MS 2,12-10-2026,"));
+    EXPECT_EQ(name, savedAs);
+    EXPECT_EQ(fileLines(savedAs), (Lines{
+                                      "MS 2,12-10-2026,   1,65.10,,,66.25,,",
+                                      "MS 2,12-10-2026,   2,,DNF,,,,",
+                                      "MS 2,12-10-2026,   3,70.55,,,67.00,,",
+                                      "MS 2,12-10-2026,   4,68.00,,,,DSQ,",
+                                      "MS 2,12-10-2026,   5,65.00,,,,DNS,",
+                                  }));
+    // The status chosen for the racer without a run-2 result is his now.
+    RacerRec five = racer(5);
+    EXPECT_EQ(five.Stat2, "DNS");
+    EXPECT_EQ(five.Total, std::string(9, ' '));
+    EXPECT_EQ(ui.questions().size(), 3u);  // the category, the run-2 question once, no further category
+    EXPECT_EQ(standings, (std::vector<int>{1}));
+    EXPECT_TRUE(ui.messages().empty());  // the run file never warns
+}
+
+TEST_F(ExportTest, ChosenFieldsQuoteNamesAndKeepParaRunsOfAThousandSeconds) {
+    race.CurRun = 1;
+    race.ParaEvent = "1";
+    RacerRec para;
+    para.Name = PutField("", "Long Run", 1, 30);
+    para.NatClb = "CAN  ";
+    para.Factor = "00.9000000";
+    para.S1Tod = 36000;
+    para.F1Tod = 37000.50;
+    para.E1Sec = "01000.50 ";
+    ASSERT_TRUE(WriteRacerRec(race, 102, para).ok());
+    savedAs = dir.file("VexalOut.csv");
+    category("1");
+    category("2");
+    ui.buttonAnswers = {0, 1};  // another category, then no more
+    std::string name = "VexalOut";
+    ASSERT_TRUE(exporter.WriteResultsFile(name, "1,2,3,7,14", ",", ""));
+    EXPECT_EQ(fileLines(savedAs), (Lines{
+                                      "   1,Lee Ann,,65.10,131.35",  // the total of both runs held
+                                      "   2,Bo Lind,,DNF,",
+                                      "   3,\"Smith, Jo\",,70.55,137.55",
+                                      "   4,\"Cy \"\"Ace\"\" Dee\",,68.00,68.00",
+                                      "   5,Di Eck,,65.00,65.00",
+                                      "   2,Long Run,CAN,1000.50,1000.50",
+                                  }));
+    EXPECT_EQ(standings, (std::vector<int>{1, 2}));
+}
+
+TEST_F(ExportTest, LinesWithoutTimesWarnAndCancellingTheFirstCategoryLeavesAnEmptyFile) {
+    race.CurRun = 1;
+    savedAs = dir.file("bibs.csv");
+    category("1");
+    ui.buttonAnswers = {1};
+    std::string name = "VexalOut";
+    ASSERT_TRUE(exporter.WriteResultsFile(name, "1,6", ",", ""));
+    EXPECT_EQ(fileLines(savedAs), (Lines{"   1,", "   2,DNF", "   3,", "   4,", "   5,"}));
+    EXPECT_EQ(ui.messages(), (Lines{"WARNING - There were Racers Output with No Times or Status"}));
+
+    savedAs = dir.file("nothing.csv");
+    name = "VexalOut";
+    EXPECT_FALSE(exporter.WriteResultsFile(name, "1,6", ",", ""));
+    EXPECT_EQ(TempDir::readFile(savedAs), "");
+    savedAs.clear();
+    EXPECT_FALSE(exporter.WriteResultsFile(name, "1,6", ",", ""));
+}
+
+TEST(SkelBestRunFieldTest, TheBetterRunOrTheOnlyOne) {
+    struct Case {
+        std::string run1, run2, time;
+        int code;
+        std::string best;
+    };
+    const std::vector<Case> cases = {
+        {"045.10", "044.95", "44.95", 16, "044.95"},
+        {"045.10", "000.00", "0", 16, "045.10"},
+        {"045.10", "", "45.1", 15, "045.10"},
+        {"", "", "", 15, ""},
+        {"045.10", "044.95", "", 99, ""},
+    };
+    for (const auto& c : cases) {
+        SkelFields f;
+        f[15] = c.run1;
+        f[16] = c.run2;
+        SkelBestRunField(f, c.time, c.code);
+        EXPECT_EQ(f[22], c.best) << c.run1 << " " << c.run2;
+    }
+}
+
+class SiblingUpdateTest : public ExportTest {
+protected:
+    std::string rcr, original;
+
+    void SetUp() override {
+        ExportTest::SetUp();
+        race.CurRun = 1;
+        race.Discipline = "SL";
+        rcr = dir.file("Cup.rcr");
+        original = currentRecord({"Lee Ann", "", "", "1"}) + currentRecord({"Bo Lind", "", "", "2"}) +
+                   currentRecord({"DELETED RECORD", "", "", "7"}) + currentRecord({"Smith Jo", "", "", "3"}) +
+                   currentRecord({"Cy Dee", "", "", "4"}) + currentRecord({"Di Eck", "", "", "5"}) +
+                   currentRecord({"Not Here", "", "", "9"});
+        TempDir::writeFile(rcr, original);
+        std::string header = PutField("", "SPRING CUP", 1, 65) +
+                             PutField(PutField(PutField("", "XXXSpring Cup", 1, 46), " S", 47, 2), "m", 49, 17) +
+                             PutField("", "Timing: Vexal", 1, 65);
+        TempDir::writeFile(dir.file("Cup.HDR"), header);
+        chosenFile = rcr;
+        ASSERT_TRUE(WriteRacerRec(race, 4,
+                                  [&] {
+                                      RacerRec r = racer(4);
+                                      r.Stat1 = "DSQ";
+                                      r.E1Sec = std::string(9, ' ');
+                                      return r;
+                                  }())
+                        .ok());
+    }
+    // Continue with Upload, discipline S, Male, confirmed.
+    void confirm() {
+        ui.buttonAnswers = {1, 3, 2};
+        ui.inputAnswers.push_back(InputBoxAnswer{1, "S", -1});
+    }
+    SkelFields record(int n) const {
+        return SkelRacerToFields(TempDir::readFile(rcr).substr(static_cast<size_t>(n - 1) * 243, 243));
+    }
+};
+
+TEST_F(SiblingUpdateTest, RunOneTimesAndStatusesGoIntoTheRecordsAfterABackup) {
+    confirm();
+    category("1");
+    for (const char* gate : {"", "0", "12"}) ui.inputAnswers.push_back(InputBoxAnswer{1, gate, -1});
+    EXPECT_EQ(exporter.UpdateSkelFile(), 0);  // bib 9 still lacks a time: a last list was shown
+
+    EXPECT_EQ(TempDir::readFile(dir.file("Cup.RBK")), original);
+    EXPECT_EQ(exporter.header.lines.header[0], PutField("", "SPRING CUP", 1, 65));
+    EXPECT_EQ(exporter.header.lines.footer[0], PutField("", "Timing: Vexal", 1, 65));
+    struct Expect {
+        int record;
+        std::string stat1, run1, gate;
+    };
+    for (Expect e :
+         {Expect{1, "   ", "065.10", "   "}, Expect{2, "DNF", "000.00", "   "}, Expect{4, "   ", "070.55", "   "},
+          Expect{5, "DSQ", "000.00", " 12"}, Expect{6, "   ", "065.00", "   "}}) {
+        SkelFields f = record(e.record);
+        EXPECT_EQ(f[12], e.stat1) << e.record;
+        EXPECT_EQ(f[15], e.run1) << e.record;
+        EXPECT_EQ(f[17], e.run1) << e.record;
+        EXPECT_EQ(f[22], e.run1 == "000.00" ? "999.99" : e.run1) << e.record;
+        EXPECT_EQ(f[14], e.gate) << e.record;
+    }
+    Lines m = ui.messages();
+    ASSERT_GE(m.size(), 2u);
+    EXPECT_EQ(m.front(), "FILE HAS BEEN BACKED UP AS < Cup.RBK >");
+    EXPECT_EQ(m.back(), "List of Racers with missing times !\n\nRacer Bib #   9\n");
+    EXPECT_EQ(ui.ofKind("input").size(), 5u);  // discipline, category, the gate three times
+}
+
+TEST_F(SiblingUpdateTest, RefusalsLeaveTheFileAsItWas) {
+    // Another discipline in the header file.
+    ui.buttonAnswers = {1, 3, 2};
+    ui.inputAnswers.push_back(InputBoxAnswer{1, "GS", -1});
+    EXPECT_EQ(exporter.UpdateSkelFile(), 0);
+    EXPECT_EQ(ui.messages().back(), "Race File DISCIPLINE Does Not Match\nUPDATE ABORTING");
+    // No header file: nothing is created.
+    std::filesystem::remove(dir.file("Cup.HDR"));
+    confirm();
+    EXPECT_EQ(exporter.UpdateSkelFile(), 0);
+    EXPECT_EQ(ui.messages().back(), "UPDATE ABORTING");
+    EXPECT_FALSE(std::filesystem::exists(dir.file("Cup.HDR")));
+    // Run 1 not started.
+    race.CurRun = 0;
+    EXPECT_EQ(exporter.UpdateSkelFile(), 0);
+    EXPECT_EQ(ui.messages().back(), "RUN 1 Has not started - Update Aborted");
+    EXPECT_EQ(TempDir::readFile(rcr), original);
+    EXPECT_FALSE(std::filesystem::exists(dir.file("Cup.RBK")));
+}
+
+TEST_F(SiblingUpdateTest, CancellingTheGateQuestionEndsTheUpdateKeepingWhatWasWritten) {
+    confirm();
+    category("1");
+    ui.inputAnswers.push_back(InputBoxAnswer{0, "", -1});
+    EXPECT_EQ(exporter.UpdateSkelFile(), 0);
+    EXPECT_EQ(record(1)[15], "065.10");
+    EXPECT_EQ(record(5)[12], "   ");  // the racer asked about is not written
+    EXPECT_EQ(record(6)[15], "      ");
+}
+
+TEST(RaceHeaderFileTest, HeaderDataAndFooterLines) {
+    TempDir dir;
+    auto line = [](const std::string& t) { return PutField("", t, 1, 65); };
+    struct Case {
+        std::string bytes;
+        std::string header1, footer1, discipline, gender, header2 = "old";
+    };
+    const std::string data = PutField(PutField(PutField("", "XXXCup", 1, 46), "AC", 47, 2), "F", 49, 17);
+    const std::vector<Case> cases = {
+        {line("Title") + data + line("Foot"), line("Title"), line("Foot"), "AC", "F"},
+        {data + line("Foot"), "old", line("Foot"), "AC", "F"},
+        // No data line: the last record serves, and no footer is read.
+        {line("Title") + PutField(PutField("", "Last", 1, 46), " G", 47, 19), line("Title"), "old", " G", " ",
+         PutField(PutField("", "Last", 1, 46), " G", 47, 19)},
+    };
+    for (const auto& c : cases) {
+        TempDir::writeFile(dir.file("Cup.hdr"), c.bytes);
+        RaceHeaderFileInfo info;
+        info.lines.header.fill("old");
+        info.lines.footer.fill("old");
+        ASSERT_EQ(ReadRaceHeaderFile(dir.file("Cup.HDR"), info), -1);
+        EXPECT_EQ(info.lines.header[0], c.header1);
+        EXPECT_EQ(info.lines.header[1], c.header2);
+        EXPECT_EQ(info.lines.footer[0], c.footer1);
+        EXPECT_EQ(info.HdrDiscipline, c.discipline);
+        EXPECT_EQ(info.HdrGender, c.gender);
+    }
+    // Seven header records: the sixth and seventh are left out.
+    std::string many;
+    for (int i = 1; i <= 7; ++i) many += line("H" + std::to_string(i));
+    TempDir::writeFile(dir.file("Many.HDR"), many + data);
+    RaceHeaderFileInfo info;
+    ASSERT_EQ(ReadRaceHeaderFile(dir.file("Many.HDR"), info), -1);
+    EXPECT_EQ(info.lines.header[4], line("H5"));
+    RaceHeaderFileInfo none;
+    EXPECT_EQ(ReadRaceHeaderFile(dir.file("None.HDR"), none), 0);
+    EXPECT_FALSE(std::filesystem::exists(dir.file("None.HDR")));
+}
+
+}  // namespace
+}  // namespace vexal::test
