@@ -17,7 +17,10 @@
 #include "devices/ui/timer_setup_windows.h"
 #include "exchange/racer_import.h"
 #include "exchange/racer_load_wizard.h"
+#include "exchange/results_export.h"
+#include "exchange/results_output.h"
 #include "exchange/ui/frm_racer_load.h"
+#include "exchange/ui/frm_vexal_output.h"
 #include "platform/cups_printer.h"
 #include "platform/qt_clock.h"
 #include "platform/qt_http_client.h"
@@ -167,6 +170,23 @@ int main(int argc, char* argv[]) {
         loadForm = &form;
         form.exec();
         loadForm = nullptr;
+    };
+
+    // Results output: the run file, the sibling race file update, chosen
+    // fields and the GMS results file.
+    vexal::ExportServices exportServices;
+    exportServices.saveFile = [&](const std::string& title, const std::string& filter, const std::string& proposed) {
+        return dialogs.saveFileName(title, filter, proposed);
+    };
+    exportServices.openFile = importServices.openFile;
+    vexal::ResultsExport resultsExport(app.race, app.boxes, exportServices);
+    app.services.ResultsOutput = [&] {
+        vexal::ResultsOutput output(app.race, app.boxes, resultsExport, app.clock);
+        output.askOutputFields = [&] { return timing.ranking.AskOutputFields(); };
+        output.saveFile = exportServices.saveFile;
+        vexal::frmVexalOutput form(output, app.texts, &window);
+        form.exec();
+        app.RefreshMenuState();
     };
 
     if (app.Main() == vexal::StartupResult::Ended) return 0;

@@ -1,0 +1,152 @@
+// The results output form's outputs: the run file's name and line prefix,
+// and the GMS results file of a category.
+
+#include "exchange/results_output.h"
+
+#include <gtest/gtest.h>
+
+#include "import_fixture.h"
+#include "support/scripted_clock.h"
+
+namespace vexal::test {
+namespace {
+
+using Lines = std::vector<std::string>;
+
+class OutputTest : public ImportTest {
+protected:
+    ScriptedClock clock;
+    std::string savedAs;
+    std::vector<std::string> proposals;
+    ResultsExport exporter{race, boxes, services()};
+    ResultsOutput output{race, boxes, exporter, clock};
+
+    ExportServices services() {
+        ExportServices s;
+        s.saveFile = [this](const std::string&, const std::string&, const std::string& proposed) {
+            proposals.push_back(proposed);
+            return savedAs.empty() ? std::nullopt : std::optional<std::string>(savedAs);
+        };
+        return s;
+    }
+    void SetUp() override {
+        ImportTest::SetUp();
+        clock.current = {2026, 12, 10, 15, 30, 0, 0};
+        output.saveFile = services().saveFile;
+        race.CurRun = 1;
+        race.Discipline = "SL";
+        RacerRec r = racer(7);
+        r.S1Tod = 36000;
+        r.F1Tod = 36065.10;
+        r.E1Sec = "00065.10 ";
+        r.Stat2 = "   ";
+        ASSERT_TRUE(WriteRacerRec(race, 7, r).ok());
+        race.cat(1).CatBibList = "7";
+        race.cat(1).CatRacers = 1;
+    }
+    void input(const std::string& text, int button = 1) { ui.inputAnswers.push_back(InputBoxAnswer{button, text, -1}); }
+    Lines lines(const std::string& path) const {
+        Lines out;
+        std::string bytes = TempDir::readFile(path);
+        for (size_t at = 0; at < bytes.size();) {
+            size_t end = bytes.find("\r\n", at);
+            out.push_back(bytes.substr(at, end - at));
+            at = end + 2;
+        }
+        return out;
+    }
+};
+
+TEST_F(OutputTest, TheRunFileIsProposedByGenderAndRunAndItsLinesCarryTheCodeAndDate) {
+    savedAs = dir.file("Spring  M Run1.dat");
+    input("S");                    // discipline
+    input("1");                    // category
+    ui.buttonAnswers = {3, 2, 1};  // Male, confirmed, no further category
+    output.Okay(outputoption::RunFile);
+    EXPECT_EQ(proposals, (Lines{dir.file("Spring  M Run1.dat")}));
+    EXPECT_EQ(lines(savedAs), (Lines{"MS 1,12-10-2026,   7,65.10,,,,,"}));
+    EXPECT_EQ(ui.messages().back(), "Output Complete");
+
+    // Saved under another name: written, but the sibling product will not find it.
+    savedAs = dir.file("results.dat");
+    input("S");
+    input("1");
+    ui.buttonAnswers = {3, 2, 1};
+    output.Okay(outputoption::RunFile);
+    EXPECT_EQ(lines(savedAs), (Lines{"MS 1,12-10-2026,   7,65.10,,,,,"}));
+    EXPECT_EQ(ui.messages().back(),
+              "Vexal Output File Name must end in Run1.dat or Run2.dat\nSkelvane will not recognize this file name.");
+}
+
+TEST(GmsScoreTest, RunsWithADStatusCountAnHour) {
+    struct Case {
+        std::string e1, stat1, e2, stat2;
+        int run;
+        std::string score;
+    };
+    const std::vector<Case> cases = {
+        {"00065.10", "", "", "", 1, "   65.10"},    {"", "DNF", "", "", 1, " 3600.00"},
+        {"", "DNS", "", "DNS", 2, " 7200.00"},      {"00065.10", "", "00066.25", "", 2, "  131.35"},
+        {"", "DSQ", "00066.25", "", 2, " 3666.25"},
+    };
+    for (const auto& c : cases) {
+        RacerRec r;
+        r.E1Sec = PutField("", c.e1, 1, 9);
+        r.Stat1 = PutField("", c.stat1, 1, 3);
+        r.E2Sec = PutField("", c.e2, 1, 9);
+        r.Stat2 = PutField("", c.stat2, 1, 3);
+        EXPECT_EQ(ResultsOutput::gmsScore(r, c.run), c.score) << c.e1 << c.stat1 << c.e2 << c.stat2;
+    }
+}
+
+TEST_F(OutputTest, GmsResultsOfACategoryFromItsTableAndTheRacersTimes) {
+    EXPECT_FALSE(output.gmsOffered());
+    // The category's GMS table, as the GMS import left it.
+    std::vector<std::string> heading(27), line(27);
+    heading[8] = "Name";
+    heading[12] = "Bib";
+    line[2] = "E-1007";
+    line[3] = "GS-3";
+    line[8] = "Lee  Ann";
+    line[11] = "Athlete";
+    line[12] = "7";
+    line[14] = "Canada";
+    line[18] = "D4";
+    race.cat(1).CatBibList = "1-20";
+    ui.buttonAnswers = {1};
+    ASSERT_EQ(load(file("gms.csv", csv(heading) + "\r\n" + csv(line) + "\r\n"), 1, 3, {"9", "13", "5"}), 3);
+    race.cat(1).CatBibList = "7,8";
+    race.cat(1).CatRacers = 2;
+    EXPECT_TRUE(output.gmsOffered());
+
+    ui.buttonAnswers = {2, 1, 0, 1};  // Preliminary; event confirmed; then the renamed file: Okay, again
+    input("0");
+    input("3");
+    input("x");
+    input("1");
+    savedAs = dir.file("renamed.csv");
+    size_t before = ui.messages().size();
+    // The first save names another file: refused; the operator then cancels.
+    output.Okay(outputoption::Gms);
+    Lines m = ui.messages();
+    ASSERT_EQ(m.size(), before + 2);
+    EXPECT_EQ(m[before], "Must Enter 1 though 9");
+    EXPECT_EQ(m[before + 1], "Category Number must be Numeric");
+    EXPECT_EQ(ui.questions().back(),
+              "File Name can not be changed - Only the location where it is to be Saved - Retry");
+
+    ui.buttonAnswers = {2, 1};
+    input("3");
+    input("1");
+    savedAs = dir.file("Spring Prelim Run 1.csv");
+    output.Okay(outputoption::Gms);
+    EXPECT_EQ(proposals.back(), "Spring Prelim Run 1.csv");
+    EXPECT_EQ(lines(savedAs),
+              (Lines{"EXISTID,EVT_1C,GAM_TYP,GAM_DEL,EVT_3PD,EVT_3PS", "E-1007,GS-3,Athlete,Canada,D4,   65.10"}));
+    // Bib 8 was not in the GMS file: reported and skipped.
+    EXPECT_EQ(ui.messages().at(ui.messages().size() - 2), "Bib < 8 > Not found in original GMS Import - Skipping Bib");
+    EXPECT_EQ(ui.messages().back(), "Output Complete");
+}
+
+}  // namespace
+}  // namespace vexal::test

@@ -1,0 +1,69 @@
+// "Output Race Results" as the operator meets it: its options and a file of
+// chosen fields written from it.
+
+#include "exchange/ui/frm_vexal_output.h"
+
+#include <QPushButton>
+#include <QRadioButton>
+
+#include "exchange/import_fixture.h"
+#include "exchange/results_output.h"
+#include "support/scripted_clock.h"
+#include "support_qt/qt_app.h"
+
+namespace vexal::test {
+namespace {
+
+class FrmVexalOutputTest : public ImportTest {
+protected:
+    ScriptedClock clock;
+    std::string savedAs;
+    ResultsExport exporter{race, boxes, [this] {
+                               ExportServices s;
+                               s.saveFile = [this](const std::string&, const std::string&, const std::string&) {
+                                   return std::optional<std::string>(savedAs);
+                               };
+                               return s;
+                           }()};
+    ResultsOutput output{race, boxes, exporter, clock};
+    void SetUp() override {
+        testQtApp("test_exchange_ui");
+        ImportTest::SetUp();
+        output.askOutputFields = [] { return std::string("1,2"); };
+    }
+};
+
+TEST_F(FrmVexalOutputTest, ChosenFieldsFromTheForm) {
+    frmVexalOutput form(output, texts);
+    form.show();
+    EXPECT_EQ(form.windowTitle(), "Output Race Results");
+    EXPECT_TRUE(form.optOutput(0)->isChecked());
+    EXPECT_FALSE(form.optOutput(3)->isVisible());  // no GMS database beside the race
+    EXPECT_EQ(form.optOutput(2)->text(), "Other Ascii File Formats");
+
+    race.cat(1).CatBibList = "7";
+    race.cat(1).CatRacers = 1;
+    race.CurRun = 0;
+    savedAs = dir.file("out.csv");
+    ui.inputAnswers.push_back(InputBoxAnswer{1, "1", -1});
+    ui.buttonAnswers = {1};  // no further category
+    form.optOutput(2)->click();
+    form.cmdOkay()->click();
+    EXPECT_FALSE(form.isVisible());
+    EXPECT_EQ(TempDir::readFile(savedAs), "   7,Keep Me 7\r\n");
+    EXPECT_EQ(ui.messages().back(), "Output Complete");
+}
+
+TEST_F(FrmVexalOutputTest, AGmsDatabaseBesideTheRaceOffersAndChoosesTheGmsOption) {
+    TempDir::writeFile(dir.file("Spring-C1.GMS"), "x");
+    frmVexalOutput form(output, texts);
+    form.show();
+    EXPECT_TRUE(form.optOutput(3)->isVisible());
+    EXPECT_TRUE(form.optOutput(3)->isChecked());
+    form.cmdCancel()->click();
+    EXPECT_FALSE(form.isVisible());
+    EXPECT_TRUE(ui.shown.empty());
+}
+
+}  // namespace
+}  // namespace vexal::test
