@@ -22,38 +22,16 @@ namespace {
 
 const std::string CrLf = "\r\n";
 
-bool startsWithD(const std::string& status) {
-    return !TrimStr(status).empty() && TrimStr(status)[0] == 'D';
-}
-
 double storedSeconds(const std::string& text) {
     return SafeVal(TrimStr(text));
 }
 
-// Replaces a file with new bytes through a temporary file beside it.
-FileStatus replaceFile(const std::string& path, const std::string& bytes) {
-    const std::string fsPath = fileSystemPath(path);
-    const std::string temp = fsPath + ".tmp";
-    {
-        std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-        out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-        out.flush();
-        if (!out) {
-            std::error_code ec;
-            std::filesystem::remove(temp, ec);
-            return FileStatus::failure("\"" + path + "\" cannot be written.");
-        }
-    }
-    std::error_code ec;
-    std::filesystem::rename(temp, fsPath, ec);
-    if (ec) {
-        std::filesystem::remove(temp, ec);
-        return FileStatus::failure("\"" + path + "\" cannot be replaced.");
-    }
-    return {};
-}
-
 }  // namespace
+
+bool startsWithD(const std::string& status) {
+    const std::string t = TrimStr(status);
+    return !t.empty() && t[0] == 'D';
+}
 
 double exportRunTime(const RacerRec& r, int run, const RaceSettings& race) {
     const bool first = run == 1;
@@ -395,7 +373,7 @@ int ResultsExport::UpdateSkelFile() {
     int result = 0;
     auto end = [&]() {
         if (dirty) {
-            if (FileStatus st = replaceFile(path, bytes); !st) {
+            if (FileStatus st = replaceFileBytes(path, bytes); !st) {
                 boxes_.ButtonBox(st.message(), t.ResText(textid::ErrorTitle), {}, t.OkayText);
                 return 0;
             }

@@ -19,11 +19,6 @@ namespace {
 
 const std::string CrLf = "\r\n";
 
-bool startsWithD(const std::string& s) {
-    std::string t = TrimStr(s);
-    return !t.empty() && t[0] == 'D';
-}
-
 }  // namespace
 
 ResultsOutput::ResultsOutput(RaceSettings& race, Boxes& boxes, ResultsExport& exporter, const Clock& clock)

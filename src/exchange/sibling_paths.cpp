@@ -1,6 +1,7 @@
 #include "exchange/sibling_paths.h"
 
 #include <filesystem>
+#include <fstream>
 
 #include "common/path_routines.h"
 #include "common/text_routines.h"
@@ -21,6 +22,28 @@ std::string companionFile(const std::string& path, const std::string& ext) {
         return FolderOf(wanted) + entry.path().filename().string();
     }
     return wanted;
+}
+
+FileStatus replaceFileBytes(const std::string& path, const std::string& bytes) {
+    const std::string fsPath = fileSystemPath(path);
+    const std::string temp = fsPath + ".tmp";
+    {
+        std::ofstream out(temp, std::ios::binary | std::ios::trunc);
+        out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+        out.flush();
+        if (!out) {
+            std::error_code ec;
+            std::filesystem::remove(temp, ec);
+            return FileStatus::failure("\"" + path + "\" cannot be written.");
+        }
+    }
+    std::error_code ec;
+    std::filesystem::rename(temp, fsPath, ec);
+    if (ec) {
+        std::filesystem::remove(temp, ec);
+        return FileStatus::failure("\"" + path + "\" cannot be replaced.");
+    }
+    return {};
 }
 
 }  // namespace vexal

@@ -6,10 +6,16 @@
 
 #include <string>
 
+#include "racefiles/file_result.h"
+
 namespace vexal {
 
 // The companion of path with extension ext: an existing file of that name in
 // any case, else the path with its extension replaced.
 std::string companionFile(const std::string& path, const std::string& ext);
+
+// Replaces a file's contents through a temporary file beside it, so a failed
+// write leaves the file as it was.
+FileStatus replaceFileBytes(const std::string& path, const std::string& bytes);
 
 }  // namespace vexal

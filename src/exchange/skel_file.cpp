@@ -10,6 +10,7 @@
 #include "common/cp1252.h"
 #include "common/path_routines.h"
 #include "common/text_routines.h"
+#include "exchange/sibling_paths.h"
 
 namespace vexal {
 
@@ -206,24 +207,7 @@ FileResult<SkelIndex> LoadSkelRaceFile(const std::string& path) {
     std::stable_sort(index.entries.begin(), index.entries.end(),
                      [](const SkelIndexEntry& a, const SkelIndexEntry& b) { return a.key < b.key; });
     if (rewritten != bytes) {
-        const std::string fsPath = fileSystemPath(path);
-        const std::string temp = fsPath + ".tmp";
-        {
-            std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-            out.write(rewritten.data(), static_cast<std::streamsize>(rewritten.size()));
-            out.flush();
-            if (!out) {
-                std::error_code ec;
-                std::filesystem::remove(temp, ec);
-                return FileResult<SkelIndex>::failure("The race file \"" + path + "\" cannot be written.");
-            }
-        }
-        std::error_code ec;
-        std::filesystem::rename(temp, fsPath, ec);
-        if (ec) {
-            std::filesystem::remove(temp, ec);
-            return FileResult<SkelIndex>::failure("The race file \"" + path + "\" cannot be replaced.");
-        }
+        if (FileStatus st = replaceFileBytes(path, rewritten); !st) return FileResult<SkelIndex>::failure(st.message());
     }
     return index;
 }

@@ -25,9 +25,9 @@ inline void putFloat(std::string& record, int offset, float value) {
 }
 
 struct SkelRacer {
-    std::string name, card, club, bib, cat, birthYY, birthYear, team, cls;
+    std::string name{}, card{}, club{}, bib{}, cat{}, birthYY{}, birthYear{}, team{}, cls{};
     float factor = 1.0f;
-    std::string stat1, stat2;
+    std::string stat1{}, stat2{};
     float run1 = 0, run2 = 0;
 };
 
