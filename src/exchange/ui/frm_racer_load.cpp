@@ -5,6 +5,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QShowEvent>
+#include <algorithm>
 
 #include "common/texts.h"
 #include "platform/qt_ui_entry_field.h"
@@ -96,8 +97,12 @@ void frmRacerLoad::showLoadPage() {
         options_[1]->setText(text(texts_, ascii ? 2607 : 2721));
         options_[2]->setVisible(!ascii);
         options_[wizard_.option]->setChecked(true);
-        placeTwips(frames_[0], 120, 120, 3340, ascii ? 1050 : 1750);
-        resizeTwips(ascii ? 2275 : 2975, 3340 + 340);
+        // The frame is as wide as the design's, or as the longest caption needs.
+        int frameWidth = 3340;
+        for (auto* o : options_) frameWidth = std::max(frameWidth, o->sizeHint().width() * 15 + 400);
+        for (auto* o : options_) o->resize(px(frameWidth - 340), o->height());
+        placeTwips(frames_[0], 120, 120, frameWidth, ascii ? 1050 : 1750);
+        resizeTwips(ascii ? 2275 : 2975, frameWidth + 340);
         return;
     }
     frames_[0]->hide();
@@ -108,15 +113,25 @@ void frmRacerLoad::showLoadPage() {
     titles_[1]->setText(text(texts_, fixed ? 2609 : 2614));
     titles_[2]->setText(text(texts_, 2610));
     titles_[2]->setVisible(fixed);
-    placeTwips(titles_[0], 170, 350, 1500, 300);
-    placeTwips(titles_[1], 1700, 350, 1400, 300);
-    placeTwips(titles_[2], 3200, 350, 1400, 300);
+    // The row labels' column is 1500 twips, or as wide as its longest text.
+    int labelWidth = 1500;
+    for (auto* l : descs_) labelWidth = std::max(labelWidth, l->sizeHint().width() * 15 + 150);
+    labelWidth = std::max(labelWidth, titles_[0]->sizeHint().width() * 15 + 150);
+    const int columnWidth =
+        std::max(1500, std::max(titles_[1]->sizeHint().width(), titles_[2]->sizeHint().width()) * 15 + 150);
+    const int first = 170 + labelWidth, second = first + columnWidth;
+    placeTwips(titles_[0], 170, 350, labelWidth, 300);
+    placeTwips(titles_[1], first, 350, columnWidth, 300);
+    placeTwips(titles_[2], second, 350, columnWidth, 300);
+    for (int k = 1; k <= 3; ++k) placeTwips(descs_[k - 1], 170, 800 + 400 * (k - 1), labelWidth, 300);
     for (int k = 1; k <= 6; ++k) {
         entries_[k]->setVisible(fixed || k <= 3);
         entries_[k]->setEnabled(k < 5);
+        placeTwips(entries_[k], k <= 3 ? first : second, 800 + 400 * ((k - 1) % 3), 900, 300);
     }
-    placeTwips(frames_[1], 120, 120, fixed ? 4990 : 3440, 2050);
-    resizeTwips(3275, fixed ? 5330 : 3780);
+    const int frameWidth = std::max(fixed ? 4990 : 3440, (fixed ? second + columnWidth : first + columnWidth) + 100);
+    placeTwips(frames_[1], 120, 120, frameWidth, 2050);
+    resizeTwips(3275, frameWidth + 340);
     entriesFromWizard();
     entries_[1]->setFocus();
 }

@@ -20,7 +20,7 @@ frmVexalOutput::frmVexalOutput(ResultsOutput& output, const Texts& texts, QWidge
         options_[k] = new QRadioButton(this);
         options_[k]->setObjectName(QString("optOutput%1").arg(k));
         options_[k]->setProperty(TextIdProperty, ids[k]);
-        options_[k]->setGeometry(px(240), px(200 + 500 * k), px(4200), px(375));
+        options_[k]->setGeometry(px(240), px(120 + 450 * k), px(4260), px(375));
     }
     ok_ = new QPushButton(this);
     ok_->setObjectName("cmdOkay");
@@ -35,10 +35,11 @@ frmVexalOutput::frmVexalOutput(ResultsOutput& output, const Texts& texts, QWidge
     const bool gms = output_.gmsOffered();
     options_[3]->setVisible(gms);
     options_[gms ? 3 : 0]->setChecked(true);
-    const int height = gms ? 2880 : 2380;
+    // The form's 2880 twips hold its caption bar; the buttons sit under the options.
+    const int height = gms ? 2480 : 1980;
     setFixedSize(px(4740), px(height));
-    ok_->setGeometry(px(4740 - 2440), px(height - 900), px(1000), px(375));
-    cancel_->setGeometry(px(4740 - 1320), px(height - 900), px(1000), px(375));
+    ok_->setGeometry(px(4740 - 2440), px(height - 500), px(1000), px(375));
+    cancel_->setGeometry(px(4740 - 1320), px(height - 500), px(1000), px(375));
     connect(ok_, &QPushButton::clicked, this, &frmVexalOutput::okClicked);
     connect(cancel_, &QPushButton::clicked, this, &QDialog::reject);
 }

@@ -3,6 +3,7 @@
 
 #include "exchange/ui/frm_racer_load.h"
 
+#include <QDir>
 #include <QGroupBox>
 #include <QLabel>
 #include <QPushButton>
@@ -83,6 +84,34 @@ TEST_F(FrmRacerLoadTest, CancelClosesTheWizard) {
     EXPECT_FALSE(form.isVisible());
     EXPECT_TRUE(wizard.unloaded());
     EXPECT_TRUE(ui.ofKind("input").empty());
+}
+
+}  // namespace
+}  // namespace vexal::test
+
+namespace vexal::test {
+namespace {
+
+// The wizard's pages as pictures, for a person to look at.
+TEST_F(FrmRacerLoadTest, Screenshot) {
+    QByteArray folder = qgetenv("VEXAL_SHOTS_DIR");
+    if (folder.isEmpty()) GTEST_SKIP() << "VEXAL_SHOTS_DIR not set";
+    QDir().mkpath(QString::fromUtf8(folder));
+    frmRacerLoad form(wizard, texts, &boxes);
+    form.show();
+    EXPECT_TRUE(form.grab().save(QString::fromUtf8(folder) + "/racer-load-format.png"));
+    form.OptFileFormat(1)->click();
+    form.cmdOkay()->click();
+    form.cmdOkay()->click();
+    EXPECT_TRUE(form.grab().save(QString::fromUtf8(folder) + "/racer-load-fields.png"));
+    RacerLoadWizard fixedWizard{race, boxes, settings, import};
+    frmRacerLoad fixed(fixedWizard, texts, &boxes);
+    fixed.show();
+    fixed.OptFileFormat(1)->click();
+    fixed.cmdOkay()->click();
+    fixed.OptFileFormat(0)->click();
+    fixed.cmdOkay()->click();
+    EXPECT_TRUE(fixed.grab().save(QString::fromUtf8(folder) + "/racer-load-columns.png"));
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 
 #include "exchange/ui/frm_vexal_output.h"
 
+#include <QDir>
 #include <QPushButton>
 #include <QRadioButton>
 
@@ -63,6 +64,22 @@ TEST_F(FrmVexalOutputTest, AGmsDatabaseBesideTheRaceOffersAndChoosesTheGmsOption
     form.cmdCancel()->click();
     EXPECT_FALSE(form.isVisible());
     EXPECT_TRUE(ui.shown.empty());
+}
+
+}  // namespace
+}  // namespace vexal::test
+
+namespace vexal::test {
+namespace {
+
+TEST_F(FrmVexalOutputTest, Screenshot) {
+    QByteArray folder = qgetenv("VEXAL_SHOTS_DIR");
+    if (folder.isEmpty()) GTEST_SKIP() << "VEXAL_SHOTS_DIR not set";
+    QDir().mkpath(QString::fromUtf8(folder));
+    TempDir::writeFile(dir.file("Spring-C1.GMS"), "x");
+    frmVexalOutput form(output, texts);
+    form.show();
+    EXPECT_TRUE(form.grab().save(QString::fromUtf8(folder) + "/results-output.png"));
 }
 
 }  // namespace
