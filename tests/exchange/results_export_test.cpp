@@ -279,6 +279,51 @@ TEST_F(SiblingUpdateTest, CancellingTheGateQuestionEndsTheUpdateKeepingWhatWasWr
     EXPECT_EQ(record(6)[15], "      ");
 }
 
+TEST_F(SiblingUpdateTest, RunTwoTimesWithRunOneStatusesAlreadyInTheFile) {
+    race.CurRun = 2;
+    original = currentRecord({"Lee Ann", "", "", "1", "", "", "", "", "", 1, "", "", 65.10f}) +
+               currentRecord({"Bo Lind", "", "", "2", "", "", "", "", "", 1, "DNF", ""}) +
+               currentRecord({"DELETED RECORD", "", "", "7"}) +
+               currentRecord({"Smith Jo", "", "", "3", "", "", "", "", "", 1, "", "", 70.55f}) +
+               currentRecord({"Cy Dee", "", "", "4", "", "", "", "", "", 1, "DSQ", ""}) +
+               currentRecord({"Di Eck", "", "", "5", "", "", "", "", "", 1, "", "", 65.00f}) +
+               currentRecord({"Not Here", "", "", "9"});
+    TempDir::writeFile(rcr, original);
+    confirm();
+    ui.buttonAnswers.push_back(1);  // racers without a run-2 result: no status
+    category("1");
+    EXPECT_EQ(exporter.UpdateSkelFile(), 0);
+    struct Expect {
+        int record;
+        std::string run2, best;
+    };
+    // Runs stored as 0 without a status read as blank: bib 5 still lacks a run-2 time.
+    for (Expect e : {Expect{1, "066.25", "065.10"}, Expect{2, "000.00", "000.00"}, Expect{4, "067.00", "067.00"},
+                     Expect{5, "000.00", "000.00"}, Expect{6, "      ", "065.00"}}) {
+        SkelFields f = record(e.record);
+        EXPECT_EQ(f[16], e.run2) << e.record;
+        EXPECT_EQ(f[18], e.run2) << e.record;
+        EXPECT_EQ(f[13], "   ") << e.record;
+        EXPECT_EQ(f[22], e.best) << e.record;
+    }
+    // Racers whose run 1 ended in a status are left as they were.
+    EXPECT_EQ(record(2)[12], "DNF");
+    EXPECT_EQ(record(5)[12], "DSQ");
+    int asked = 0;
+    for (const auto& q : ui.questions())
+        if (q.find("WITHOUT Run 2 Times") != std::string::npos) ++asked;
+    EXPECT_EQ(asked, 1);
+    EXPECT_EQ(ui.messages().back(), "List of Racers with missing times !\n\nRacer Bib #   5\nRacer Bib #   9\n");
+}
+
+TEST_F(SiblingUpdateTest, AFileOfDeletedRecordsOnlyIsEmpty) {
+    TempDir::writeFile(rcr, currentRecord({"DELETED RECORD", "", "", "1"}));
+    confirm();
+    category("1");
+    EXPECT_EQ(exporter.UpdateSkelFile(), 0);
+    EXPECT_EQ(ui.messages().back(), "Skelvane RACER FILE IS EMPTY");
+}
+
 TEST(RaceHeaderFileTest, HeaderDataAndFooterLines) {
     TempDir dir;
     auto line = [](const std::string& t) { return PutField("", t, 1, 65); };
