@@ -1,0 +1,35 @@
+#include "shell/editing_workflow.h"
+
+#include "shell/app.h"
+#include "shell/timing_workflow.h"
+
+namespace vexal {
+
+EditingWorkflow::EditingWorkflow(App& app_, TimingWorkflow& timing_)
+    : app(app_), timing(timing_), editor(timing_.core) {
+    editor.hooks.askBib = [this](const std::string& header) { return timing.bibQuery.AskBibOrCat(header); };
+    editor.hooks.showForm = [this](RacerEditor& e) {
+        app.neighbours.EditorOpen = true;
+        if (showForm) {
+            showForm(e);
+        } else if (e.FormLoad()) {
+            e.Cancel();
+        }
+        app.neighbours.EditorOpen = false;
+    };
+}
+
+void EditingWorkflow::install() {
+    app.services.EditRacerFromTiming = [this] { editor.EditRacerFromTiming(); };
+    app.services.RefocusRacerEdit = [this] {
+        if (refocus) refocus();
+    };
+    // F7 on the timing screen: the editor opens with the pass's line in
+    // hand; a start or finish it makes replaces that line.
+    timing.commands["F7"] = [this](std::string& line) {
+        editor.EditRacerFromTiming(&line);
+        return false;
+    };
+}
+
+}  // namespace vexal
