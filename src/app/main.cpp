@@ -15,6 +15,7 @@
 #include "devices/ui/frm_choice_panels.h"
 #include "devices/ui/frm_timer_config.h"
 #include "devices/ui/timer_setup_windows.h"
+#include "editing/ui/frm_edit_racer.h"
 #include "platform/qt_clock.h"
 #include "platform/qt_http_client.h"
 #include "platform/qt_link.h"
@@ -28,6 +29,7 @@
 #include "setup/ui/frm_race_parms.h"
 #include "setup/ui/setup_windows.h"
 #include "shell/app.h"
+#include "shell/editing_workflow.h"
 #include "shell/race_workflow.h"
 #include "shell/setup_workflow.h"
 #include "shell/timing_workflow.h"
@@ -107,6 +109,22 @@ int main(int argc, char* argv[]) {
         timeMenu->stop();
         if (auto* sub = qobject_cast<QMdiSubWindow*>(timeMenu->parentWidget())) sub->close();
         timeMenu = nullptr;
+    };
+
+    // The racer editor: "Edit Racers" and the timing screen's F7 open it
+    // modally over the main window.
+    vexal::EditingWorkflow editing(app, timing);
+    editing.install();
+    QPointer<vexal::frmEditRacer> editorForm;
+    editing.showForm = [&](vexal::RacerEditor& e) {
+        if (!e.FormLoad()) return;
+        vexal::frmEditRacer form(e, app.texts, app.boxes, &window);
+        editorForm = &form;
+        form.exec();
+        editorForm = nullptr;
+    };
+    editing.refocus = [&] {
+        if (editorForm) editorForm->refocus();
     };
 
     // Race set-up: the new-race wizard, the race-parameter and category forms.

@@ -50,7 +50,8 @@ std::string RacerEditor::madePulseLine(bool finish, const std::string& timeText)
     put(parts[2], lay.SecStart, lay.SecLen);
     put(fraction, lay.FracStart, lay.FracLen);
     if (race_.TimerLineLen > 0) line = line.substr(0, static_cast<std::size_t>(race_.TimerLineLen));
-    if (race_.TimerEol > 0) line = PutField(line, std::string(1, static_cast<char>(race_.TimerEol)), race_.TimerLineLen, 1);
+    if (race_.TimerEol > 0)
+        line = PutField(line, std::string(1, static_cast<char>(race_.TimerEol)), race_.TimerLineLen, 1);
     return line;
 }
 

@@ -148,8 +148,8 @@ void RacerEditor::EditRacerFromTiming(std::string* lineInHand) {
         b.ShowMsg(MsgNoCategories);
         return;
     }
-    const bool lineWaits = lineInHand ? !lineInHand->empty()
-                                      : core_.session.hasHeldLine() || !core_.loop.KeyboardPulse.empty();
+    const bool lineWaits =
+        lineInHand ? !lineInHand->empty() : core_.session.hasHeldLine() || !core_.loop.KeyboardPulse.empty();
     if (lineWaits && core_.parts.devices.TimerLinkOpen != 0) {
         if (core_.parts.playSound) core_.parts.playSound("");
         return;
@@ -298,7 +298,7 @@ bool RacerEditor::FormLoad() {
     OrigStat1 = Stat1Text;
     OrigStat2 = Stat2Text;
     OrigSecs = {TimeToSecs(S1TodText), TimeToSecs(F1TodText), TimeToSecs(Run1Text), TimeToSecs(S2TodText),
-                TimeToSecs(F2TodText),  TimeToSecs(Run2Text),  TimeToSecs(TotalText)};
+                TimeToSecs(F2TodText), TimeToSecs(Run2Text),  TimeToSecs(TotalText)};
     if (OrigStat2 == "DNQ") DnqBib = static_cast<int>(SafeVal(TrimStr(BibText)));
 
     IntTodText.fill({});
@@ -353,8 +353,7 @@ void RacerEditor::showIntermediateRow(int n) {
 
 std::string RacerEditor::GotFocus(int i, const std::string& boxText) {
     if (i < 0 || i >= kEditBoxCount) return boxText;
-    if ((i == kStart1Box && TrimStr(Box[0]) == "HND") || (i == kStart2Box && TrimStr(Box[1]) == "HND"))
-        return boxText;
+    if ((i == kStart1Box && TrimStr(Box[0]) == "HND") || (i == kStart2Box && TrimStr(Box[1]) == "HND")) return boxText;
     std::string t = TrimStr(boxText);
     if (i == 0) {
         if (RefocusPending && RefocusField != 1) RefocusPending = 0;
@@ -916,8 +915,7 @@ void RacerEditor::StoreIntermediates() {
     } else {
         r.SumSect[0] = {r.Sect[0].IntSec, r.Sect[0].IntDif};
         auto sum = [](const std::string& a, const std::string& b, int width) {
-            return fitText(STRNUM(fromUnits(toUnits(SafeVal(TrimStr(a))) + toUnits(SafeVal(TrimStr(b)))), width, 2),
-                           9);
+            return fitText(STRNUM(fromUnits(toUnits(SafeVal(TrimStr(a))) + toUnits(SafeVal(TrimStr(b)))), width, 2), 9);
         };
         for (std::size_t k = 1; k <= 5; ++k) {
             const TimingPoint& one = r.Run1Sect[k];
@@ -1026,7 +1024,9 @@ bool RacerEditor::nothingToCommit() const {
 void RacerEditor::fillRecord() {
     RacerRec& r = racer_;
     const int kd = race_.KeepDecimals;
-    auto secs = [&](const std::string& t) { return blank(t) ? kNine : fitText(STRNUM(TimeToSecs(TrimStr(t)), 5, kd), 9); };
+    auto secs = [&](const std::string& t) {
+        return blank(t) ? kNine : fitText(STRNUM(TimeToSecs(TrimStr(t)), 5, kd), 9);
+    };
     r.Start1 = rightText(TrimStr(Start1Text), 3);
     r.Start2 = rightText(TrimStr(Start2Text), 3);
     r.Bib = rightText(BibText, 4);

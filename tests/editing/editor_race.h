@@ -42,8 +42,8 @@ public:
     TimerSimulator timy{"Timy"};
     TimingSession& session = rig.session;
     RacerEditor editor{rig.core};
-    std::deque<int> bibs;         // answers of the bib query
-    std::deque<Script> scripts;   // one per opening of the form
+    std::deque<int> bibs;        // answers of the bib query
+    std::deque<Script> scripts;  // one per opening of the form
     bool formLoaded = false;
     int standingsUpdates = 0;
 

@@ -1,11 +1,12 @@
 // A time of day split into the editor's four boxes and joined back, and the
 // boxes each row of the form owns.
 
+#include "editing/editor_rows.h"
+
 #include <gtest/gtest.h>
 
 #include "common/time_routines.h"
 #include "common/time_units.h"
-#include "editing/editor_rows.h"
 
 namespace vexal {
 namespace {

@@ -157,8 +157,7 @@ TEST(RacerEditorStatus, WithTheLinkOpenOnlyAFinishersDnfCanBeTakenAway) {
         EXPECT_EQ(e.Stat1Text, "DNS");
         e.Cancel();
     });
-    EXPECT_EQ(race.messages().back(),
-              "Use Proper Function Keys to Set Status to DNS or Edit in Setup Screen");
+    EXPECT_EQ(race.messages().back(), "Use Proper Function Keys to Set Status to DNS or Edit in Setup Screen");
 
     race.edit(6, [](RacerEditor& e) {
         EditorRace::typeStatus(e, 0, "");
