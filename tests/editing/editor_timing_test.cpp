@@ -126,5 +126,26 @@ TEST_F(EditorTiming, AStartChangeThatLeavesTheRunTimeIsStillStored) {
     EXPECT_NE(std::find(log.begin(), log.end(), "*** '10:00:10.0000' to '10:00:09.9960'"), log.end());
 }
 
+TEST_F(EditorTiming, OpenedFromTheMenuWhileTheLoopRunsTheEditorWritesOnlyItsOwnRacer) {
+    race.pulse(kStart, tod(10, 0, 10));
+    race.pulse(kStart, tod(10, 0, 40));
+    race.pulse(kFinish, tod(10, 1, 10));
+    race.clock.setMsOfDay(36080 * 1000);
+    race.edit(1, [&](RacerEditor& e) {
+        EditorRace::typeTime(e, kStart1Box, "10:00:09.00");
+        // The loop goes on while the form is open: racer 2 finishes.
+        race.pulse(kFinish, tod(10, 1, 45));
+        e.Okay();
+    });
+    const RacerRec one = race.racer(1);
+    EXPECT_EQ(TrimStr(one.Bib), "1");
+    EXPECT_EQ(one.S1Tod, 36009);
+    EXPECT_EQ(one.F1Tod, 36070);
+    EXPECT_EQ(one.E1Sec, "00061.00 ");
+    const RacerRec two = race.racer(2);
+    EXPECT_EQ(two.F1Tod, 36105);
+    EXPECT_EQ(two.E1Sec, "00065.00 ");
+}
+
 }  // namespace
 }  // namespace vexal::test

@@ -425,5 +425,37 @@ TEST(RacerEditorCommit, AChangedTotalIsReRankedInTheBestListsAndLogged) {
     EXPECT_EQ(race.racer(3).TotalKey, "00055.00 ");
 }
 
+TEST(RacerEditorCommit, ARunTwoStatusReplacedByATimeLogsItsTimesAsPlainNumbers) {
+    EditorRace race;
+    race.rig.race.CurRun = 2;
+    RacerRec r = race.racer(5);
+    r.S1Tod = 36000;
+    r.F1Tod = 36060.5;
+    r.E1Sec = "00060.50 ";
+    r.S2Tod = 40000;
+    r.F2Tod = 40061.25;
+    r.Stat2 = "DNF";
+    r.FinFlg = 2;
+    race.write(5, r);
+    race.edit(5, [](RacerEditor& e) {
+        EditorRace::typeStatus(e, kStatus2Box, "");
+        EXPECT_TRUE(e.StatusReplaced);
+        EXPECT_EQ(e.Readout[kTotalReadout], "2:01.75");
+        e.Okay();
+    });
+    const auto log = race.log();
+    ASSERT_EQ(log.size(), 7u);
+    EXPECT_EQ(log[3], "*** 'DNF' to '   '");
+    // Always a decimal point, whatever the machine's locale.
+    EXPECT_EQ(log[4], "  5 -- Run 1 Time: 60.5");
+    EXPECT_EQ(log[5], "       Run 2 Time: 61.25");
+    EXPECT_EQ(log[6], "       Total Time: 121.75");
+    const RacerRec after = race.racer(5);
+    EXPECT_EQ(after.Stat2, "   ");
+    EXPECT_EQ(after.E2Sec, "00061.25 ");
+    EXPECT_EQ(after.Total, "00121.75 ");
+    EXPECT_EQ(after.TotalKey, "00060.50 ");
+}
+
 }  // namespace
 }  // namespace vexal::test
