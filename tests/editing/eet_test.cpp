@@ -52,8 +52,7 @@ TEST(EetReferences, FiveBeforeTheRacerTheRestAfterHimToppedUpFromBefore) {
         {4, 4, {1, 2, 3}, {}, 0},
     };
     for (const auto& c : cases) {
-        const EetReferences r =
-            PickEetReferences(c.p, c.positions, [&](int n) { return c.unusable.count(n) == 0; });
+        const EetReferences r = PickEetReferences(c.p, c.positions, [&](int n) { return c.unusable.count(n) == 0; });
         EXPECT_EQ(r.slots, c.slots) << "p " << c.p;
         EXPECT_EQ(r.count, c.count) << "p " << c.p;
     }
@@ -70,10 +69,8 @@ TEST(EetComputation, TheMeanIsRoundedOnceAndTheValueShownIsTheValueApplied) {
         {"hand, a half up", repeated("0.05", "0.04"), "59.870", "00.45", "0.05", "59.92", 59.92},
         {"hand, a negative half", repeated("-0.05", "-0.04"), "61.000", "-00.45", "-0.05", "1:00.95", 60.95},
         {"backup 1/1000", repeated("0.02", "0.02"), "61.237", "00.20", "0.02", "1:01.26", 61.26},
-        {"backup 1/10000", repeated("-0.01", "-0.01"), eetSecondaryText(75.4321), "-00.10", "-0.01", "1:15.42",
-         75.42},
-        {"a negative mean over a second", repeated("-1.23", "-1.23"), "62.000", "-12.30", "-1.23", "1:00.77",
-         60.77},
+        {"backup 1/10000", repeated("-0.01", "-0.01"), eetSecondaryText(75.4321), "-00.10", "-0.01", "1:15.42", 75.42},
+        {"a negative mean over a second", repeated("-1.23", "-1.23"), "62.000", "-12.30", "-1.23", "1:00.77", 60.77},
         {"a mean below a half", repeated("0.01", "0.00"), "60.000", "00.05", "0.01", "1:00.01", 60.01},
     };
     for (const auto& c : cases) {
