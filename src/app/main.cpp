@@ -26,10 +26,12 @@
 #include "platform/qt_ui_port.h"
 #include "platform/serial_port_map.h"
 #include "setup/ui/frm_category.h"
+#include "setup/ui/frm_chg_limits.h"
 #include "setup/ui/frm_race_parms.h"
 #include "setup/ui/setup_windows.h"
 #include "shell/app.h"
 #include "shell/editing_workflow.h"
+#include "shell/limits_workflow.h"
 #include "shell/race_workflow.h"
 #include "shell/setup_workflow.h"
 #include "shell/timing_workflow.h"
@@ -133,6 +135,15 @@ int main(int argc, char* argv[]) {
     vexal::SetupWindows setupWindows(&window, window.mdiArea());
     setupWindows.setSetup(&setup.setup);
     setup.setup.setView(&setupWindows);
+
+    // The race limits: the timing screen's "Change Limits" (F3).
+    vexal::LimitsWorkflow limits(app, timing);
+    limits.install();
+    limits.checkCodex = [&](const std::string& codex) { return setup.setup.CheckCodex(codex); };
+    limits.showForm = [&](vexal::LimitsForm& form) {
+        vexal::frmChgLimits dialog(form, app.texts, app.boxes, &window);
+        dialog.exec();
+    };
 
     // Timer set-up: device and timer choice, channels, synchronisation and
     // the pulse test.

@@ -99,9 +99,13 @@ void LimitsForm::Load() {
 bool LimitsForm::LeaveField(int n) {
     LimitsRow& r = rows[static_cast<std::size_t>(n)];
     if (!r.shown || r.yesNo) return true;
-    if (isTimeRow(n)) r.answer = SecsToTime(TimeToSecs(TrimStr(r.text)), 2, 0);
-    if (isNumberRow(n) && n != 16) r.answer = STRNUM(LeadingNumber(r.text), -5, 2);
     if (n == 7 && TrimStr(r.text) != "NONE" && t_.checkCodex && t_.checkCodex(TrimStr(r.text)) == 1) return false;
+    if (isTimeRow(n))
+        r.answer = SecsToTime(TimeToSecs(TrimStr(r.text)), 2, 0);
+    else if (isNumberRow(n) && n != 16)
+        r.answer = STRNUM(LeadingNumber(r.text), -5, 2);
+    else
+        r.answer = TrimStr(r.text);  // shown again as typed when the operator comes back
     return true;
 }
 
