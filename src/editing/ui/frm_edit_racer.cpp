@@ -168,7 +168,6 @@ void frmEditRacer::buildControls(const Texts& texts) {
         e->setGeometry(px(left), px(top), px(width), px(kBoxHeight));
         e->setFieldFormat(FieldFormat{format, maxLen, 0});
         e->setCaretSizes(18, 1, 7);
-        e->setFormKeyPreview(true);
         e->attach(dialogs_);
         e->installEventFilter(this);
         connect(e, &EntryField::textEdited, this, [this, i](const QString& t) { editor_.setBox(i, t.toStdString()); });
