@@ -4,10 +4,13 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "common/boxes.h"
 #include "common/text_routines.h"
 #include "common/time_routines.h"
 #include "common/time_units.h"
 #include "courses/run_compare.h"
+#include "racefiles/cat_bibs.h"
+#include "racefiles/racer_file.h"
 #include "ranking/text_columns.h"
 #include "ranking/time_arithmetic.h"
 
@@ -156,6 +159,102 @@ std::vector<std::string> eetReportBlock(const std::array<EetRow, 11>& rows, cons
         right(racer.secondary, 7) + (result.average < 0 ? "  - " : "  + ") +
         rightText(STRNUM(std::fabs(result.average), -4, 2), 7) + "  = " + right(result.CalcPrim, 7));
     return lines;
+}
+
+std::string secondaryTimeText(double seconds) {
+    const std::string t = SecsToTime(seconds, 3, 0);
+    switch (t.size()) {
+        case 6:
+            return "00:00:" + t;
+        case 8:
+            return "00:0" + t;
+        case 9:
+            return "00:" + t;
+        case 11:
+            return "0" + t;
+        default:
+            return t;
+    }
+}
+
+int LoadSecondaryFile(const std::vector<std::string>& lines, const SecondaryFileExpect& expect, int category,
+                      RaceSettings& race, Boxes& boxes) {
+    Texts& tx = boxes.texts();
+    auto fieldsOf = [](const std::string& line) {
+        std::vector<std::string> f{""};
+        std::size_t from = 0;
+        for (std::size_t at = line.find(','); at != std::string::npos; at = line.find(',', from)) {
+            f.push_back(line.substr(from, at - from));
+            from = at + 1;
+        }
+        f.push_back(line.substr(from));
+        f.resize(std::max<std::size_t>(f.size(), 10));
+        return f;
+    };
+    auto withMark = [&](int id, const std::string& mark, const std::string& value) {
+        std::string s = tx.ResText(id);
+        if (const auto p = s.find(mark); p != std::string::npos) s.replace(p, mark.size(), value);
+        return s;
+    };
+    const int pad =
+        category >= 1 && category <= race.catTableBound() ? std::max<int>(0, race.cat(category).CatBibPad) : 0;
+    int applied = 0;
+    bool first = true;
+    for (const std::string& raw : lines) {
+        const std::string line = TrimStr(raw);
+        if (line.empty()) continue;
+        const auto f = fieldsOf(line);
+        const std::string kind = f[1];
+        if (first) {
+            first = false;
+            if (kind.size() != 4) {
+                boxes.ShowMsg(48);
+                return -1;
+            }
+            if (kind.substr(1, 2) != expect.discipline) {
+                boxes.ShowMsg(0, withMark(6215, "XdddX", kind.substr(1, 2)));
+                return -1;
+            }
+            if (kind.substr(0, 1) != expect.gender) {
+                boxes.ShowMsg(0, withMark(6216, "XgggX", kind.substr(0, 1)));
+                return -1;
+            }
+            if (kind.substr(3, 1) != expect.run) {
+                boxes.ShowMsg(0, withMark(6217, "XrrrX", kind.substr(3, 1)));
+                return -1;
+            }
+            if (f[2] != expect.date) {
+                const std::string q = tx.ResText(6218) + "\r" + withMark(6219, "XdddX", expect.date) + "\r" +
+                                      withMark(6220, "XdddX", f[2]) + "\r" + tx.ResText(6221) + "\r\n\r\n" +
+                                      tx.ResText(6222) + "\r";
+                if (boxes.QueryButtons(q, tx.ResText(textid::QueryTitle), tx.YesText) == tx.YesText) return -1;
+            }
+        }
+        const bool runOne = kind.size() >= 4 && kind[3] == '1';
+        const std::string time = TrimStr(runOne ? f[4] : f[7]);
+        const std::string status = TrimStr(runOne ? f[5] : f[8]);
+        if (!status.empty() && status[0] == 'D') continue;
+        const long bib = std::lround(LeadingNumber(TrimStr(f[3]))) + pad;
+        // Only racers of the chosen category: a line of another category,
+        // bib 0 or a bib beyond the racer records changes nobody.
+        if (bib < 1 || bib > 999 || CategoryOfBib(race, static_cast<int>(bib)) != category) continue;
+        bool written = false;
+        boxes.runGuarded(
+            [&] {
+                auto read = ReadRacerRec(race, static_cast<int>(bib));
+                if (!read) throw VexalError(errnum::PathFileAccess, read.message(), "ReadRacerRec");
+                RacerRec r = read.value();
+                const std::string finish = time.empty() ? std::string(12, ' ') : secondaryTimeText(LeadingNumber(time));
+                (runOne ? r.H1FTod : r.H2FTod) = fitText(finish, 12);
+                (runOne ? r.H1STod : r.H2STod) = "00:00:00.000";
+                const FileStatus st = WriteRacerRec(race, static_cast<int>(bib), r);
+                if (!st) throw VexalError(errnum::PathFileAccess, st.message(), "WriteRacerRec");
+                written = true;
+            },
+            "PrepareEet");
+        if (written) ++applied;
+    }
+    return applied;
 }
 
 }  // namespace vexal

@@ -73,4 +73,23 @@ std::string CenterLine(const std::string& text, int limit);
 std::vector<std::string> eetReportBlock(const std::array<EetRow, 11>& rows, const EetResult& result,
                                         const std::string& header);
 
+// The backup timer's run file, comma-separated lines: its kind (gender
+// letter, discipline, run digit), its date, the bib within its category,
+// then run 1's time and status and run 2's. Each line's time goes into the
+// racer's hand finish of its run against a hand start of 00:00:00.000, for
+// racers of the chosen category only (a bib of another category, 0 or above
+// the racer records is no racer of this calculation). The first line must
+// be of the gender, discipline and run asked (a message says which differs);
+// a date other than today's is asked about (stop answers true: nothing is
+// loaded). Returns how many lines were applied; -1 when nothing was loaded.
+struct SecondaryFileExpect {
+    std::string gender, discipline, run, date;  // date as "MM-DD-YYYY"
+};
+class Boxes;
+int LoadSecondaryFile(const std::vector<std::string>& lines, const SecondaryFileExpect& expect, int category,
+                      RaceSettings& race, Boxes& boxes);
+
+// A backup run time as the 12-character hh:mm:ss.ddd text.
+std::string secondaryTimeText(double seconds);
+
 }  // namespace vexal
