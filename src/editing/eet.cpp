@@ -5,6 +5,8 @@
 #include <cstdlib>
 
 #include "common/boxes.h"
+#include "common/page_writer.h"
+#include "common/path_routines.h"
 #include "common/text_routines.h"
 #include "common/time_routines.h"
 #include "common/time_units.h"
@@ -159,6 +161,26 @@ std::vector<std::string> eetReportBlock(const std::array<EetRow, 11>& rows, cons
         right(racer.secondary, 7) + (result.average < 0 ? "  - " : "  + ") +
         rightText(STRNUM(std::fabs(result.average), -4, 2), 7) + "  = " + right(result.CalcPrim, 7));
     return lines;
+}
+
+std::string WriteEetReport(ReportWriter& writer, const ReportHeading& heading, const std::vector<std::string>& buffer,
+                           const RaceSettings& race) {
+    const std::string path = ChangeExt(race.RaceFilePath, "EE" + std::to_string(race.CurRun));
+    int page = 0, count = 0, blocks = 0;
+    const int margin = 0, width = 80;
+    const std::string blockStart(80, '-');
+    for (const std::string& line : buffer) {
+        if (line == blockStart && ++blocks == 3) {
+            // Two blocks a page: the third begins the next one.
+            writer.ReportFooter(heading.subtitle, page, margin, width, count);
+            writer.OpenReport(heading, page, margin, width, count, path);
+            blocks = 1;
+        }
+        writer.ReportLine(heading, line, page, margin, width, count, path);
+    }
+    if (page > 0) writer.ReportFooter(heading.subtitle, page, margin, width, count);
+    writer.close();
+    return path;
 }
 
 std::string secondaryTimeText(double seconds) {

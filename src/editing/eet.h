@@ -73,6 +73,14 @@ std::string CenterLine(const std::string& text, int limit);
 std::vector<std::string> eetReportBlock(const std::array<EetRow, 11>& rows, const EetResult& result,
                                         const std::string& header);
 
+// Writes the buffered blocks as the EET report (the race file's path with
+// the extension "EE" and the race's current run), two blocks a page.
+// Returns the report's path; throws std::runtime_error when it cannot be written.
+class ReportWriter;
+struct ReportHeading;
+std::string WriteEetReport(ReportWriter& writer, const ReportHeading& heading, const std::vector<std::string>& buffer,
+                           const RaceSettings& race);
+
 // The backup timer's run file, comma-separated lines: its kind (gender
 // letter, discipline, run digit), its date, the bib within its category,
 // then run 1's time and status and run 2's. Each line's time goes into the

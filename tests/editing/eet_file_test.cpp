@@ -3,8 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include "common/page_writer.h"
 #include "editing/editor_race.h"
 #include "editing/eet.h"
+#include "support/memory_settings.h"
 
 namespace vexal::test {
 namespace {
@@ -57,6 +59,41 @@ TEST(EetSecondaryFile, TheFirstLineMustBeTheRaceAsked) {
                                 race.rig.boxes),
               -1);
     EXPECT_EQ(race.racer(5).H1FTod, std::string(12, ' '));
+}
+
+TEST(EetReportFile, TwoBlocksAPageInTheFileOfTheCurrentRun) {
+    EditorRace race;
+    race.rig.race.CurRun = 2;
+    std::array<EetRow, 11> rows{};
+    rows[0] = {"5", "", "10:05:59.870", "10:05:00.000", "59.870", ""};
+    for (int i = 1; i <= 10; ++i)
+        rows[static_cast<std::size_t>(i)] = {std::to_string(10 + i), "60.120", "10:01:00.000",
+                                             "10:00:00.000",         "60.000", "0.12"};
+    EetResult r;
+    ASSERT_EQ(ComputeEet(rows, r), EetComputation::Done);
+    std::vector<std::string> buffer;
+    for (const char* bib : {"5", "6", "7"}) {
+        const auto block = eetReportBlock(rows, r, std::string("Calculation for Bib# '") + bib + "'");
+        buffer.insert(buffer.end(), block.begin(), block.end());
+    }
+    MemorySettings settings;
+    ReportWriter writer(settings, [] { return true; });
+    ReportHeading heading;
+    heading.titles[0] = "Club Race";
+    heading.subtitle = "Equivalent Electronic Times (EET)";
+    heading.columns = "CALCULATIONS FOR RUN < 1 >";
+    const std::string path = WriteEetReport(writer, heading, buffer, race.rig.race);
+    EXPECT_EQ(path.substr(path.size() - 4), ".EE2");
+    const std::string text = TempDir::readFile(path);
+    const auto firstFeed = text.find('\f');
+    ASSERT_NE(firstFeed, std::string::npos);
+    EXPECT_EQ(std::count(text.begin(), text.end(), '\f'), 2);
+    const auto third = text.find("Calculation for Bib# '7'");
+    EXPECT_GT(third, firstFeed);
+    EXPECT_LT(text.find("Calculation for Bib# '6'"), firstFeed);
+    EXPECT_NE(text.find("BIB#  11 =  60.120 - (10:01:00.000 - 10:00:00.000 =  60.000) =   0.12           \r\n"),
+              std::string::npos);
+    EXPECT_NE(text.find("       5 = 10:05:59.870 - 10:05:00.000 =  59.870  +    0.12  =   59.99"), std::string::npos);
 }
 
 }  // namespace
