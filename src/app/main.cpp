@@ -16,6 +16,7 @@
 #include "devices/ui/frm_timer_config.h"
 #include "devices/ui/timer_setup_windows.h"
 #include "editing/ui/frm_edit_racer.h"
+#include "editing/ui/frm_eet_calc.h"
 #include "platform/qt_clock.h"
 #include "platform/qt_http_client.h"
 #include "platform/qt_link.h"
@@ -127,6 +128,10 @@ int main(int argc, char* argv[]) {
     };
     editing.refocus = [&] {
         if (editorForm) editorForm->refocus();
+    };
+    editing.showEetForm = [&](vexal::EetCalculator& calc) {
+        vexal::frmEETCalc form(calc, app.texts, app.boxes, &window);
+        form.exec();
     };
 
     // Race set-up: the new-race wizard, the race-parameter and category forms.

@@ -60,9 +60,10 @@ EetReferences PickEetReferences(int p, int positions, const std::function<bool(i
         found.insert(found.begin(), more.begin(), more.end());
     }
     r.count = static_cast<int>(found.size());
-    // The positions found stand in the last slots, in start order.
+    // The positions found stand in the last entries, in start order.
     const int first = 11 - r.count;
-    for (int i = 0; i < r.count; ++i) r.slots[static_cast<std::size_t>(first + i)] = found[static_cast<std::size_t>(i)];
+    for (int i = 0; i < r.count; ++i)
+        r.entries[static_cast<std::size_t>(first + i)] = found[static_cast<std::size_t>(i)];
     return r;
 }
 

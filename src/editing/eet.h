@@ -29,13 +29,13 @@ struct EetRow {
     std::string diff;       // primary - secondary, STRNUM(t, -5, 2)
 };
 
-// The ten references' start positions (slots 1..10, ascending start order,
+// The ten references' start positions (entries 1..10, ascending start order,
 // 0 for none) around the racer's start position p (0: he has none), among
 // positions 1..positions: up to five who started before him, the rest after
 // him, topped up from further before when too few started after. A
 // position is usable when usable(position) says so.
 struct EetReferences {
-    std::array<int, 11> slots{};
+    std::array<int, 11> entries{};
     int count = 0;
 };
 EetReferences PickEetReferences(int p, int positions, const std::function<bool(int position)>& usable);

@@ -180,7 +180,7 @@ std::string EetCalculator::AskEetBib(std::string bibText) {
     };
     const EetReferences refs = PickEetReferences(position, static_cast<int>(startOrder_.size()) - 1, usable);
     for (int row = 1; row <= 10; ++row) {
-        const int p = refs.slots[static_cast<std::size_t>(row)];
+        const int p = refs.entries[static_cast<std::size_t>(row)];
         rows[static_cast<std::size_t>(row)].bib = std::to_string(p > 0 ? startOrder_[static_cast<std::size_t>(p)] : 0);
         if (!CheckReferenceBib(row)) return {};
     }

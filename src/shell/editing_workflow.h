@@ -6,6 +6,7 @@
 
 #include <functional>
 
+#include "editing/eet_calculator.h"
 #include "editing/racer_editor.h"
 
 namespace vexal {
@@ -28,9 +29,16 @@ public:
     // Empty in headless use (the form is cancelled at once).
     std::function<void(RacerEditor&)> showForm;
     std::function<void()> refocus;
+    // The EET calculator's window, shown modally over a loaded calculator.
+    std::function<void(EetCalculator&)> showEetForm;
 
-    // Puts the editor in place of the App's stand-ins and gives the timing
-    // loop its F7 command.
+    // The utility menu: the post-race utilities; the EET calculator runs here.
+    void UtilityMenu();
+    // The EET calculator: its questions, then its window.
+    void CalculateEet();
+
+    // Puts the editor and the utility menu in place of the App's stand-ins
+    // and gives the timing loop its F7 command.
     void install();
 };
 

@@ -41,7 +41,7 @@ TEST(EetReferences, FiveBeforeTheRacerTheRestAfterHimToppedUpFromBefore) {
     struct Case {
         int p, positions;
         std::set<int> unusable;
-        std::array<int, 11> slots;
+        std::array<int, 11> entries;
         int count;
     } cases[] = {
         {38, 40, {}, {0, 30, 31, 32, 33, 34, 35, 36, 37, 39, 40}, 10},
@@ -53,7 +53,7 @@ TEST(EetReferences, FiveBeforeTheRacerTheRestAfterHimToppedUpFromBefore) {
     };
     for (const auto& c : cases) {
         const EetReferences r = PickEetReferences(c.p, c.positions, [&](int n) { return c.unusable.count(n) == 0; });
-        EXPECT_EQ(r.slots, c.slots) << "p " << c.p;
+        EXPECT_EQ(r.entries, c.entries) << "p " << c.p;
         EXPECT_EQ(r.count, c.count) << "p " << c.p;
     }
 }
