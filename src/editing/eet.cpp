@@ -126,6 +126,12 @@ void ApplyEet(RacerRec& r, int run, const EetResult& result, const EetRow& racer
     r.TotalKey = fitText(BetterRunTime(r.E1Sec, r.E2Sec, r.Stat1, r.Stat2), 9);
 }
 
+std::string toggleTimeText(const std::string& text) {
+    const std::string t = TrimStr(text);
+    if (!t.empty() && t.find(':') != std::string::npos) return STRNUM(TimeToSecs(t), -5, 3);
+    return SecsToTime(TimeToSecs(t), 3, 0);
+}
+
 std::string FormatEetLine(const EetRow& row) {
     return "BIB# " + right(row.bib, 3) + " = " + right(row.primary, 7) + " - (" + fitText(row.finish, 12) + " - " +
            fitText(row.start, 12) + " = " + right(row.secondary, 7) + ") =" + right(row.diff, 7) + " ";

@@ -64,6 +64,10 @@ EetComputation ComputeEet(const std::array<EetRow, 11>& rows, EetResult& out);
 // better-run key.
 void ApplyEet(RacerRec& racer, int run, const EetResult& result, const EetRow& racerRow, const RaceSettings& race);
 
+// F8 in a finish or start field: a time with ":" becomes plain seconds
+// (62.500), anything else a clock time (1:02.500).
+std::string toggleTimeText(const std::string& text);
+
 // The 70-column report line of one reference row.
 std::string FormatEetLine(const EetRow& row);
 // A line centred in 80 columns (cut to 80 when longer than limit).

@@ -87,5 +87,33 @@ TEST(EetCalculator, AReferenceWithoutATimeStopsTheCalculation) {
     EXPECT_EQ(race.ui.lastBoxText(), "Bib has NO Primary Time");
 }
 
+TEST(EetCalculator, RowsRefuseARepeatedBibAndAStartAfterTheFinish) {
+    EditorRace race;
+    for (int bib = 1; bib <= 30; ++bib)
+        if (bib != 15) race.finished(bib, 36000 + 30 * bib, 36000 + 30 * bib + 60);
+    race.ui.inputAnswers = {InputBoxAnswer{1, "1"}, InputBoxAnswer{1, "15"}};
+    race.ui.buttonAnswers = {1, 1};
+    MemorySettings settings;
+    ReportWriter writer(settings, [] { return true; });
+    EetCalculator calc(race.rig.race, race.rig.boxes, writer);
+    ASSERT_TRUE(calc.Load());
+    calc.rows[3].bib = "15";  // the racer himself
+    EXPECT_FALSE(calc.CheckReferenceBib(3));
+    EXPECT_EQ(race.ui.lastBoxText(), "Can Not Enter Same Bib# Twice");
+    EXPECT_EQ(calc.rows[3].bib, "");
+    calc.rows[3].bib = "21";
+    EXPECT_TRUE(calc.CheckReferenceBib(3));
+    calc.FinishLeft(1, "10:01:00");
+    calc.StartLeft(1, "10:01:00");
+    EXPECT_EQ(race.ui.lastBoxText(), "ERROR - Finish Time > Start Time");
+    EXPECT_TRUE(calc.rows[1].secondary.empty());
+    // A cleared backup-timer calculation keeps its zero starts.
+    calc.EetCalcType = "S";
+    race.ui.inputAnswers = {};
+    calc.ClearAll();
+    EXPECT_FALSE(calc.closed);
+    EXPECT_EQ(calc.rows[4].start, "00:00:00.000");
+}
+
 }  // namespace
 }  // namespace vexal::test

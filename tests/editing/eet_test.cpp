@@ -82,6 +82,8 @@ TEST(EetComputation, TheMeanIsRoundedOnceAndTheValueShownIsTheValueApplied) {
         EXPECT_DOUBLE_EQ(r.eet, c.eet) << c.name;
     }
     EXPECT_EQ(eetDiffText(61.37, 61.2345), "0.14");
+    EXPECT_EQ(toggleTimeText("00:01:02.500"), "62.500");
+    EXPECT_EQ(toggleTimeText("62.5"), "1:02.500");
     EXPECT_EQ(eetSecondaryText(61.2345), "61.235");
 
     EetResult r;

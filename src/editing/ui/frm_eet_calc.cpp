@@ -2,6 +2,7 @@
 
 #include <QEvent>
 #include <QGroupBox>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
 #include <QTimer>
@@ -151,6 +152,24 @@ void frmEETCalc::afterAction() {
 }
 
 bool frmEETCalc::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::KeyPress) {
+        // F4 clears a finish, F9 a start; F8 shows a time as seconds or as a clock time.
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        for (int row = 0; row <= 10; ++row) {
+            const std::size_t r = static_cast<std::size_t>(row);
+            const bool finish = watched == finish_[r], start = watched == start_[r];
+            if (!finish && !start) continue;
+            auto* e = static_cast<EntryField*>(watched);
+            if ((finish && key == Qt::Key_F4) || (start && key == Qt::Key_F9)) {
+                e->clear();
+                return true;
+            }
+            if (key == Qt::Key_F8) {
+                e->setText(QString::fromStdString(toggleTimeText(e->fieldText())));
+                return true;
+            }
+        }
+    }
     if (busy_ || (event->type() != QEvent::FocusIn && event->type() != QEvent::FocusOut))
         return QDialog::eventFilter(watched, event);
     for (int row = 0; row <= 10; ++row) {
