@@ -65,6 +65,22 @@ TEST_F(EditorTiming, AStartTimeGivenToTheRacerInTheGatePutsHimOnCourse) {
     EXPECT_EQ(race.rig.loop.ForcePulse, 0);  // the finish routine took the forced line
 }
 
+TEST_F(EditorTiming, InRunTwoOnlyTheRunTwoBoxesCanBeChanged) {
+    race.rig.race.CurRun = 2;
+    race.rig.race.ChannelCodes[kChanSpd0] = "C8 ";
+    editFromScreen(3, [](RacerEditor& e) {
+        EXPECT_EQ(e.EditRuns, 2);  // no question while timing
+        for (int i : {0, 2, 5, 9}) EXPECT_FALSE(e.BoxEnabled[static_cast<std::size_t>(i)]) << i;
+        EXPECT_TRUE(e.BoxEnabled[kStatus2Box]);
+        EXPECT_TRUE(e.BoxEnabled[kStart2Box]);
+        EXPECT_FALSE(e.BoxEnabled[kTrapStartBox]);  // section rows are read-only
+        EXPECT_TRUE(e.BoxVisible[kTrapStartBox]);
+        EXPECT_EQ(e.RefocusRacerEdit(), kStatus2Box);
+        e.Cancel();
+    });
+    EXPECT_TRUE(race.ui.ofKind("button").empty());
+}
+
 TEST_F(EditorTiming, TheEditorWaitsWhileATimerLineIsInHand) {
     race.clock.setMsOfDay(36020 * 1000);
     race.rig.timerLink.queue(race.timy.pulse(kStart, tod(10, 0, 10)), 0);

@@ -166,6 +166,26 @@ TEST_F(LimitsFormTest, ARoundRobinShowsOneRunOnePenaltyRow) {
     EXPECT_EQ(stored().cat(1).CatPenaltyRuns, 0);
 }
 
+TEST_F(LimitsFormTest, TheBoardsRowsOfRunTwoAreWrittenToTheSettingsAndExcludeEachOther) {
+    writeRace(1, 0, 0);
+    race.CurRun = 2;
+    withBoards = true;
+    settings.saveSetting("Settings", "DisplayBestOf", "Y");
+    LimitsForm f = form();
+    f.Load();
+    ASSERT_TRUE(f.rows[11].shown && f.rows[12].shown);
+    EXPECT_EQ(f.rows[9].text, "15.00");
+    EXPECT_TRUE(*f.rows[12].yes);
+    f.choose(11, true);
+    EXPECT_FALSE(*f.rows[12].yes);
+    f.rows[9].text = "8";
+    ASSERT_TRUE(f.Okay());
+    EXPECT_EQ(boards.DspDelay, 8);
+    EXPECT_EQ(settings.getSetting("Settings", "DisplayDelay"), "8");
+    EXPECT_EQ(settings.getSetting("Settings", "DisplayRun1andRun2"), "Y");
+    EXPECT_EQ(settings.getSetting("Settings", "DisplayBestOf"), "N");
+}
+
 TEST_F(LimitsFormTest, PrintingTurnedOnAsksThePrinterAndGivesUpOnAnUnknownOne) {
     writeRace(1, 0, 0);
     LimitsForm f = form();
