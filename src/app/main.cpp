@@ -15,6 +15,8 @@
 #include "devices/ui/frm_choice_panels.h"
 #include "devices/ui/frm_timer_config.h"
 #include "devices/ui/timer_setup_windows.h"
+#include "editing/ui/frm_edit_racer.h"
+#include "editing/ui/frm_eet_calc.h"
 #include "exchange/racer_import.h"
 #include "exchange/racer_load_wizard.h"
 #include "exchange/results_export.h"
@@ -32,9 +34,12 @@
 #include "platform/qt_ui_port.h"
 #include "platform/serial_port_map.h"
 #include "setup/ui/frm_category.h"
+#include "setup/ui/frm_chg_limits.h"
 #include "setup/ui/frm_race_parms.h"
 #include "setup/ui/setup_windows.h"
 #include "shell/app.h"
+#include "shell/editing_workflow.h"
+#include "shell/limits_workflow.h"
 #include "shell/race_workflow.h"
 #include "shell/setup_workflow.h"
 #include "shell/timing_workflow.h"
@@ -116,12 +121,41 @@ int main(int argc, char* argv[]) {
         timeMenu = nullptr;
     };
 
+    // The racer editor: "Edit Racers" and the timing screen's F7 open it
+    // modally over the main window.
+    vexal::EditingWorkflow editing(app, timing);
+    editing.install();
+    QPointer<vexal::frmEditRacer> editorForm;
+    editing.showForm = [&](vexal::RacerEditor& e) {
+        if (!e.FormLoad()) return;
+        vexal::frmEditRacer form(e, app.texts, app.boxes, &window);
+        editorForm = &form;
+        form.exec();
+        editorForm = nullptr;
+    };
+    editing.refocus = [&] {
+        if (editorForm) editorForm->refocus();
+    };
+    editing.showEetForm = [&](vexal::EetCalculator& calc) {
+        vexal::frmEETCalc form(calc, app.texts, app.boxes, &window);
+        form.exec();
+    };
+
     // Race set-up: the new-race wizard, the race-parameter and category forms.
     vexal::SetupWorkflow setup(app, races);
     setup.install();
     vexal::SetupWindows setupWindows(&window, window.mdiArea());
     setupWindows.setSetup(&setup.setup);
     setup.setup.setView(&setupWindows);
+
+    // The race limits: the timing screen's "Change Limits" (F3).
+    vexal::LimitsWorkflow limits(app, timing);
+    limits.install();
+    limits.checkCodex = [&](const std::string& codex) { return setup.setup.CheckCodex(codex); };
+    limits.showForm = [&](vexal::LimitsForm& form) {
+        vexal::frmChgLimits dialog(form, app.texts, app.boxes, &window);
+        dialog.exec();
+    };
 
     // Timer set-up: device and timer choice, channels, synchronisation and
     // the pulse test.

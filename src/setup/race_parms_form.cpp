@@ -279,6 +279,9 @@ void RaceParmsForm::leaveRow(int row) {
             }
             break;
         }
+        case 12:
+            leaveCategoryCount();
+            return;
         default:
             break;
     }

@@ -75,11 +75,20 @@ public:
     bool Ok();
     void Cancel();
 
+    // Leaving row 12, the number of categories (or parallel races): an
+    // individual race enters its categories again, squeezes out the empty
+    // ones and counts every category's racers; a dual race defines its
+    // parallel races again. Nothing changes once a run was chosen.
+    void leaveCategoryCount();
+    // A dual race's new number of races: true when the form may stay open.
+    bool ParmsChangeCats(int races);
+
     // "Yes" and "No" as the lists show them.
     std::string yesItem() const;
     std::string noItem() const;
 
 private:
+    void reenterCategories(int n);
     void notify();
     std::string text(int id) const;
     RaceSetup& setup_;

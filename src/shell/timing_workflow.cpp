@@ -59,6 +59,11 @@ void TimingWorkflow::exitTimingRace(bool withoutQuestions) {
     app.state.ExitWithoutQuestion = false;
 }
 
+bool TimingWorkflow::runCommand(const std::string& code, std::string& line) {
+    const auto it = commands.find(code);
+    return it != commands.end() && it->second(line);
+}
+
 bool TimingWorkflow::boardsConfigured() {
     return core.driver.BoardsConfigured();
 }

@@ -6,6 +6,8 @@
 // queued operator command is the dispatcher's.
 
 #include <functional>
+#include <map>
+#include <string>
 
 #include "shell/queries.h"
 #include "timing/timing_core.h"
@@ -42,7 +44,12 @@ public:
 
     // TimingHost
     void exitTimingRace(bool withoutQuestions) override;
+    // Operator commands the loop hands on, by code: each may replace the
+    // line in hand; true ends the pass.
+    std::map<std::string, std::function<bool(std::string& line)>> commands;
+
     // TimingServices
+    bool runCommand(const std::string& code, std::string& line) override;
     bool LoadNextParRace(int nameSlot) override { return session.LoadNextParRace(nameSlot); }
     // The race's display boards, through the core's board driver.
     bool boardsConfigured() override;

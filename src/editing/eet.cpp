@@ -1,0 +1,289 @@
+#include "editing/eet.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+
+#include "common/boxes.h"
+#include "common/page_writer.h"
+#include "common/path_routines.h"
+#include "common/text_routines.h"
+#include "common/time_routines.h"
+#include "common/time_units.h"
+#include "courses/run_compare.h"
+#include "racefiles/cat_bibs.h"
+#include "racefiles/racer_file.h"
+#include "ranking/text_columns.h"
+#include "ranking/time_arithmetic.h"
+
+namespace vexal {
+
+namespace {
+
+// One hundredth of a second in whole units.
+constexpr TimeUnits kHundredth = kUnitsPerSecond / 100;
+
+bool blank(const std::string& text) {
+    return TrimStr(text).empty();
+}
+
+double secondsOf(const std::string& text) {
+    return TimeToSecs(TrimStr(text));
+}
+
+std::string right(const std::string& text, int width) {
+    return rightText(TrimStr(text), width);
+}
+
+std::string pad80(const std::string& line) {
+    return fitText(line, 80);
+}
+
+}  // namespace
+
+EetReferences PickEetReferences(int p, int positions, const std::function<bool(int)>& usable) {
+    EetReferences r;
+    // Up to five who started before him, nearest first, kept in start order.
+    std::vector<int> before;
+    for (int n = p - 1; n >= 1 && before.size() < 5; --n)
+        if (usable(n)) before.push_back(n);
+    std::reverse(before.begin(), before.end());
+    std::vector<int> found = before;
+    for (int n = std::max(p + 1, 1); n <= positions && found.size() < 10; ++n)
+        if (n != p && usable(n)) found.push_back(n);
+    if (found.size() < 10 && !before.empty()) {
+        // Too few after him: more from before the earliest one taken.
+        std::vector<int> more;
+        for (int n = before.front() - 1; n >= 1 && found.size() + more.size() < 10; --n)
+            if (usable(n)) more.push_back(n);
+        std::reverse(more.begin(), more.end());
+        found.insert(found.begin(), more.begin(), more.end());
+    }
+    r.count = static_cast<int>(found.size());
+    // The positions found stand in the last entries, in start order.
+    const int first = 11 - r.count;
+    for (int i = 0; i < r.count; ++i)
+        r.entries[static_cast<std::size_t>(first + i)] = found[static_cast<std::size_t>(i)];
+    return r;
+}
+
+std::string eetSecondaryText(double net) {
+    return STRNUM(net, -5, 3);
+}
+
+std::string eetDiffText(double primary, double net) {
+    return STRNUM(fromUnits(toUnits(primary) - toUnits(net)), -5, 2);
+}
+
+EetComputation ComputeEet(const std::array<EetRow, 11>& rows, EetResult& out) {
+    TimeUnits sum = 0;
+    for (int row = 1; row <= 10; ++row) {
+        const std::string& d = rows[static_cast<std::size_t>(row)].diff;
+        if (blank(d)) return EetComputation::DifferencesMissing;
+        // The difference as shown, to the hundredth.
+        sum += roundUnits(toUnits(secondsOf(d)), 2);
+    }
+    if (blank(rows[0].secondary)) return EetComputation::RacerTimeMissing;
+    // The mean to the hundredth: its magnitude rounded half up, its sign
+    // kept. Differences are whole hundredths, so ten times the magnitude of
+    // the mean is exact in units.
+    const TimeUnits magnitude = (std::llabs(sum) + 5 * kHundredth) / (10 * kHundredth) * kHundredth;
+    const TimeUnits mean = sum < 0 ? -magnitude : magnitude;
+    const TimeUnits eet = roundUnits(toUnits(secondsOf(rows[0].secondary)) + mean, 2);
+    out.sum = fromUnits(sum);
+    out.average = fromUnits(mean);
+    out.eet = fromUnits(eet);
+    out.Calculated = SecsToTime(out.sum, 2, 0);
+    out.CalcDiff = STRNUM(out.average, -5, 2);
+    out.CalcPrim = SecsToTime(out.eet, 2, 0);
+    return EetComputation::Done;
+}
+
+void ApplyEet(RacerRec& r, int run, const EetResult& result, const EetRow& racerRow, const RaceSettings& race) {
+    const int kd = race.KeepDecimals;
+    const std::string eetText = fitText(secondsText(result.eet, kd), 9);
+    // The other run counts in the total when it has a time and no status.
+    auto otherRun = [](const std::string& time, const std::string& status) {
+        return !blank(time) && blank(status) ? toUnits(secondsOf(time)) : TimeUnits{0};
+    };
+    if (run == 2) {
+        r.H2Calc = "*";
+        r.H2STod = fitText(racerRow.start, 12);
+        r.H2FTod = fitText(racerRow.finish, 12);
+        r.Edit2 = "H";
+        r.E2Sec = eetText;
+        r.Stat2 = "HND";
+        r.Total = fitText(secondsText(fromUnits(toUnits(result.eet) + otherRun(r.E1Sec, r.Stat1)), kd), 9);
+    } else {
+        r.H1Calc = "*";
+        r.H1STod = fitText(racerRow.start, 12);
+        r.H1FTod = fitText(racerRow.finish, 12);
+        r.Edit1 = "H";
+        r.E1Sec = eetText;
+        r.Stat1 = "HND";
+        r.Total = fitText(secondsText(fromUnits(toUnits(result.eet) + otherRun(r.E2Sec, r.Stat2)), kd), 9);
+    }
+    r.TotalKey = fitText(BetterRunTime(r.E1Sec, r.E2Sec, r.Stat1, r.Stat2), 9);
+}
+
+std::string toggleTimeText(const std::string& text) {
+    const std::string t = TrimStr(text);
+    if (!t.empty() && t.find(':') != std::string::npos) return STRNUM(TimeToSecs(t), -5, 3);
+    return SecsToTime(TimeToSecs(t), 3, 0);
+}
+
+std::string FormatEetLine(const EetRow& row) {
+    return "BIB# " + right(row.bib, 3) + " = " + right(row.primary, 7) + " - (" + fitText(row.finish, 12) + " - " +
+           fitText(row.start, 12) + " = " + right(row.secondary, 7) + ") =" + right(row.diff, 7) + " ";
+}
+
+std::string CenterLine(const std::string& text, int limit) {
+    std::string t = text;
+    if (static_cast<int>(t.size()) > limit) t = t.substr(0, 80);
+    // (80 - length) / 2 to the nearest whole number, a half to the even one.
+    const int twice = 80 - static_cast<int>(t.size());
+    int blanks = twice / 2;
+    if (twice % 2 != 0 && blanks % 2 != 0) ++blanks;
+    return blanks >= 1 ? std::string(static_cast<std::size_t>(blanks), ' ') + t : t;
+}
+
+std::vector<std::string> eetReportBlock(const std::array<EetRow, 11>& rows, const EetResult& result,
+                                        const std::string& header) {
+    std::vector<std::string> lines;
+    auto add = [&](const std::string& line) { lines.push_back(pad80(line)); };
+    const std::string rule(header.size(), '=');
+    add(CenterLine(std::string(80, '-'), 80));
+    add(CenterLine(rule, 80));
+    add(CenterLine(header, 80));
+    add(CenterLine(rule, 80));
+    add(CenterLine(std::string(header.size(), ' '), 80));
+    for (int row = 1; row <= 10; ++row) add(FormatEetLine(rows[static_cast<std::size_t>(row)]));
+    const std::string underline = std::string(61, ' ') + "----------";
+    add(underline);
+    add("");
+    add(std::string(61, ' ') + right(result.Calculated, 7) + "/10 = " + TrimStr(result.CalcDiff));
+    add("");
+    const EetRow& racer = rows[0];
+    add(std::string(5, ' ') + right(racer.bib, 3) + " = " + racer.finish + " - " + racer.start + " = " +
+        right(racer.secondary, 7) + (result.average < 0 ? "  - " : "  + ") +
+        rightText(STRNUM(std::fabs(result.average), -4, 2), 7) + "  = " + right(result.CalcPrim, 7));
+    return lines;
+}
+
+std::string WriteEetReport(ReportWriter& writer, const ReportHeading& heading, const std::vector<std::string>& buffer,
+                           const RaceSettings& race) {
+    const std::string path = ChangeExt(race.RaceFilePath, "EE" + std::to_string(race.CurRun));
+    int page = 0, count = 0, blocks = 0;
+    const int margin = 0, width = 80;
+    const std::string blockStart(80, '-');
+    for (const std::string& line : buffer) {
+        if (line == blockStart && ++blocks == 3) {
+            // Two blocks a page: the third begins the next one.
+            writer.ReportFooter(heading.subtitle, page, margin, width, count);
+            writer.OpenReport(heading, page, margin, width, count, path);
+            blocks = 1;
+        }
+        writer.ReportLine(heading, line, page, margin, width, count, path);
+    }
+    if (page > 0) writer.ReportFooter(heading.subtitle, page, margin, width, count);
+    writer.close();
+    return path;
+}
+
+std::string secondaryTimeText(double seconds) {
+    const std::string t = SecsToTime(seconds, 3, 0);
+    switch (t.size()) {
+        case 6:
+            return "00:00:" + t;
+        case 8:
+            return "00:0" + t;
+        case 9:
+            return "00:" + t;
+        case 11:
+            return "0" + t;
+        default:
+            return t;
+    }
+}
+
+int LoadSecondaryFile(const std::vector<std::string>& lines, const SecondaryFileExpect& expect, int category,
+                      RaceSettings& race, Boxes& boxes) {
+    Texts& tx = boxes.texts();
+    auto fieldsOf = [](const std::string& line) {
+        std::vector<std::string> f{""};
+        std::size_t from = 0;
+        for (std::size_t at = line.find(','); at != std::string::npos; at = line.find(',', from)) {
+            f.push_back(line.substr(from, at - from));
+            from = at + 1;
+        }
+        f.push_back(line.substr(from));
+        f.resize(std::max<std::size_t>(f.size(), 10));
+        return f;
+    };
+    auto withMark = [&](int id, const std::string& mark, const std::string& value) {
+        std::string s = tx.ResText(id);
+        if (const auto p = s.find(mark); p != std::string::npos) s.replace(p, mark.size(), value);
+        return s;
+    };
+    const int pad =
+        category >= 1 && category <= race.catTableBound() ? std::max<int>(0, race.cat(category).CatBibPad) : 0;
+    int applied = 0;
+    bool first = true;
+    for (const std::string& raw : lines) {
+        const std::string line = TrimStr(raw);
+        if (line.empty()) continue;
+        const auto f = fieldsOf(line);
+        const std::string kind = f[1];
+        if (first) {
+            first = false;
+            if (kind.size() != 4) {
+                boxes.ShowMsg(48);
+                return -1;
+            }
+            if (kind.substr(1, 2) != expect.discipline) {
+                boxes.ShowMsg(0, withMark(6215, "XdddX", kind.substr(1, 2)));
+                return -1;
+            }
+            if (kind.substr(0, 1) != expect.gender) {
+                boxes.ShowMsg(0, withMark(6216, "XgggX", kind.substr(0, 1)));
+                return -1;
+            }
+            if (kind.substr(3, 1) != expect.run) {
+                boxes.ShowMsg(0, withMark(6217, "XrrrX", kind.substr(3, 1)));
+                return -1;
+            }
+            if (f[2] != expect.date) {
+                const std::string q = tx.ResText(6218) + "\r" + withMark(6219, "XdddX", expect.date) + "\r" +
+                                      withMark(6220, "XdddX", f[2]) + "\r" + tx.ResText(6221) + "\r\n\r\n" +
+                                      tx.ResText(6222) + "\r";
+                if (boxes.QueryButtons(q, tx.ResText(textid::QueryTitle), tx.YesText) == tx.YesText) return -1;
+            }
+        }
+        const bool runOne = kind.size() >= 4 && kind[3] == '1';
+        const std::string time = TrimStr(runOne ? f[4] : f[7]);
+        const std::string status = TrimStr(runOne ? f[5] : f[8]);
+        if (!status.empty() && status[0] == 'D') continue;
+        const long bib = std::lround(LeadingNumber(TrimStr(f[3]))) + pad;
+        // Only racers of the chosen category: a line of another category,
+        // bib 0 or a bib beyond the racer records changes nobody.
+        if (bib < 1 || bib > 999 || CategoryOfBib(race, static_cast<int>(bib)) != category) continue;
+        bool written = false;
+        boxes.runGuarded(
+            [&] {
+                auto read = ReadRacerRec(race, static_cast<int>(bib));
+                if (!read) throw VexalError(errnum::PathFileAccess, read.message(), "ReadRacerRec");
+                RacerRec r = read.value();
+                const std::string finish = time.empty() ? std::string(12, ' ') : secondaryTimeText(LeadingNumber(time));
+                (runOne ? r.H1FTod : r.H2FTod) = fitText(finish, 12);
+                (runOne ? r.H1STod : r.H2STod) = "00:00:00.000";
+                const FileStatus st = WriteRacerRec(race, static_cast<int>(bib), r);
+                if (!st) throw VexalError(errnum::PathFileAccess, st.message(), "WriteRacerRec");
+                written = true;
+            },
+            "PrepareEet");
+        if (written) ++applied;
+    }
+    return applied;
+}
+
+}  // namespace vexal

@@ -1,0 +1,63 @@
+#include "shell/editing_workflow.h"
+
+#include "common/page_writer.h"
+#include "common/text_routines.h"
+#include "shell/app.h"
+#include "shell/timing_workflow.h"
+
+namespace vexal {
+
+EditingWorkflow::EditingWorkflow(App& app_, TimingWorkflow& timing_)
+    : app(app_), timing(timing_), editor(timing_.core) {
+    editor.hooks.askBib = [this](const std::string& header) { return timing.bibQuery.AskBibOrCat(header); };
+    editor.hooks.showForm = [this](RacerEditor& e) {
+        app.neighbours.EditorOpen = true;
+        if (showForm) {
+            showForm(e);
+        } else if (e.FormLoad()) {
+            e.Cancel();
+        }
+        app.neighbours.EditorOpen = false;
+    };
+}
+
+void EditingWorkflow::install() {
+    app.services.EditRacerFromTiming = [this] { editor.EditRacerFromTiming(); };
+    app.services.RefocusRacerEdit = [this] {
+        if (refocus) refocus();
+    };
+    // F7 on the timing screen: the editor opens with the pass's line in
+    // hand; a start or finish it makes replaces that line.
+    app.services.UtilityMenu = [this] { UtilityMenu(); };
+    timing.commands["F7"] = [this](std::string& line) {
+        editor.EditRacerFromTiming(&line);
+        return false;
+    };
+}
+
+void EditingWorkflow::UtilityMenu() {
+    const Texts& tx = app.texts;
+    const std::vector<std::string> utilities = {tx.ResText(6001), tx.ResText(6002), tx.ResText(6003), tx.ResText(6004)};
+    const std::string chosen = TrimStr(app.boxes.PickFromList(tx.ResText(2910), utilities, 0));
+    if (chosen.empty()) return;
+    if (chosen == utilities[1])
+        CalculateEet();
+    else
+        app.notYetImplemented();
+}
+
+void EditingWorkflow::CalculateEet() {
+    ReportWriter writer(app.settings, printerMarginQuestion(app.boxes));
+    writer.ProgramTitle = app.state.ProgramTitle;
+    writer.VersionText = app.state.VersionText;
+    EetCalculatorHooks hooks;
+    hooks.viewReport = [this](const std::string& path) {
+        app.state.ReportPath = path;
+        app.services.ViewReport(path);
+    };
+    EetCalculator calc(app.race, app.boxes, writer, hooks);
+    if (!calc.Load()) return;
+    if (showEetForm) showEetForm(calc);
+}
+
+}  // namespace vexal

@@ -1,0 +1,45 @@
+#pragma once
+// The racer editor in the program: the "Edit Racers" step of the main menu
+// and the timing screen's F7 command open it over the timing core, so an
+// edit re-ranks the racer in the same lists the timing screen shows and a
+// start or finish it makes goes through the timing loop.
+
+#include <functional>
+
+#include "editing/eet_calculator.h"
+#include "editing/racer_editor.h"
+
+namespace vexal {
+
+class App;
+class TimingWorkflow;
+
+class EditingWorkflow {
+public:
+    EditingWorkflow(App& app, TimingWorkflow& timing);
+    EditingWorkflow(const EditingWorkflow&) = delete;
+    EditingWorkflow& operator=(const EditingWorkflow&) = delete;
+
+    App& app;
+    TimingWorkflow& timing;
+    RacerEditor editor;
+
+    // The window side: shows the editor's form modally and returns when it
+    // closed; gives the focus back to the box the form's rules asked for.
+    // Empty in headless use (the form is cancelled at once).
+    std::function<void(RacerEditor&)> showForm;
+    std::function<void()> refocus;
+    // The EET calculator's window, shown modally over a loaded calculator.
+    std::function<void(EetCalculator&)> showEetForm;
+
+    // The utility menu: the post-race utilities; the EET calculator runs here.
+    void UtilityMenu();
+    // The EET calculator: its questions, then its window.
+    void CalculateEet();
+
+    // Puts the editor and the utility menu in place of the App's stand-ins
+    // and gives the timing loop its F7 command.
+    void install();
+};
+
+}  // namespace vexal

@@ -1,0 +1,175 @@
+#pragma once
+// A race for the racer editor's tests: the timing tests' race (real race and
+// racer files in a temporary folder, the whole timing path over a scripted
+// operator and a replay clock) with a racer editor over its timing core. The
+// form is played by a script: each opening loads the form and runs the next
+// script on the model, as the operator would in the window.
+
+#include <gtest/gtest.h>
+
+#include <deque>
+#include <functional>
+#include <string>
+
+#include "common/text_routines.h"
+#include "common/time_routines.h"
+#include "editing/racer_editor.h"
+#include "timing/timing_race.h"
+
+namespace vexal::test {
+
+// The services of the race: the timing loop's F7 command opens the editor
+// with the line in hand, as the program's timing workflow does.
+class EditorServices : public RecordingServices {
+public:
+    RacerEditor* editor = nullptr;
+    bool runCommand(const std::string& code, std::string& line) override {
+        commands.push_back(code);
+        if (code == "F7" && editor) editor->EditRacerFromTiming(&line);
+        return false;
+    }
+};
+
+class EditorRace {
+public:
+    using Script = std::function<void(RacerEditor&)>;
+
+    TempDir dir;
+    ScriptedUi ui;
+    ReplayClock clock;
+    EditorServices services;
+    TimingRig rig{ui, clock, &services};
+    TimerSimulator timy{"Timy"};
+    TimingSession& session = rig.session;
+    RacerEditor editor{rig.core};
+    std::deque<int> bibs;        // answers of the bib query
+    std::deque<Script> scripts;  // one per opening of the form
+    bool formLoaded = false;
+    int standingsUpdates = 0;
+
+    explicit EditorRace(const RaceSpec& spec = {}) {
+        clock.setMsOfDay(10 * 3600 * 1000);
+        clock.moved = [this] { rig.timerLink.deliverDue(); };
+        const auto opened = rig.openRace(writeRace(dir, spec));
+        EXPECT_TRUE(opened.ok()) << opened.message();
+        services.editor = &editor;
+        editor.hooks.askBib = [this](const std::string&) {
+            if (bibs.empty()) return 0;
+            const int b = bibs.front();
+            bibs.pop_front();
+            return b;
+        };
+        editor.hooks.showForm = [this](RacerEditor& e) {
+            formLoaded = e.FormLoad();
+            if (!formLoaded) return;
+            if (scripts.empty()) {
+                e.Cancel();
+                return;
+            }
+            Script s = std::move(scripts.front());
+            scripts.pop_front();
+            s(e);
+            if (!e.unloaded()) e.Cancel();
+        };
+        editor.hooks.updateStandings = [this](int, int) { ++standingsUpdates; };
+    }
+
+    // Opens the editor on a bib from the main menu, with a script for the form.
+    void edit(int bib, Script script) {
+        bibs.push_back(bib);
+        scripts.push_back(std::move(script));
+        editor.EditRacerFromTiming();
+    }
+
+    // Types a time of day into a time group and leaves it (empty: clears it).
+    static void typeTime(RacerEditor& e, int first, const std::string& time) {
+        const auto parts = splitTimeText(time);
+        for (int k = 0; k < 4; ++k) e.setBox(first + k, parts[static_cast<std::size_t>(k)]);
+        e.LostFocus(first + 3);
+    }
+    static void typeStatus(RacerEditor& e, int box, const std::string& status) {
+        e.setBox(box, status);
+        e.LostFocus(box);
+    }
+
+    RacerRec racer(int bib) {
+        auto r = ReadRacerRec(rig.race, bib);
+        EXPECT_TRUE(r.ok()) << r.message();
+        return r.ok() ? r.value() : RacerRec{};
+    }
+    void write(int bib, const RacerRec& r) { ASSERT_TRUE(WriteRacerRec(rig.race, bib, r).ok()); }
+    // A racer of run 1 with a start and a finish (times of day in seconds).
+    void finished(int bib, double start, double finish) {
+        RacerRec r = racer(bib);
+        r.S1Tod = start;
+        r.F1Tod = finish;
+        const double run = finish - start;
+        r.E1Sec = STRNUM(run, 5, 2);
+        r.Total = STRNUM(run, 5, 2);
+        r.TotalKey = STRNUM(run, 5, 2);
+        r.FinFlg = 1;
+        write(bib, r);
+    }
+
+    std::vector<std::string> log() const {
+        const std::string bytes = TempDir::readFile(timingLogPath(rig.race.RaceFilePath));
+        std::vector<std::string> out;
+        std::size_t from = 0;
+        for (std::size_t at = bytes.find("\r\n"); at != std::string::npos; at = bytes.find("\r\n", from)) {
+            out.push_back(bytes.substr(from, at - from));
+            from = at + 2;
+        }
+        return out;
+    }
+    // The lines logged since n lines were there.
+    std::vector<std::string> logSince(std::size_t n) const {
+        auto all = log();
+        return std::vector<std::string>(all.begin() + static_cast<std::ptrdiff_t>(std::min(n, all.size())), all.end());
+    }
+    std::vector<std::string> messages() const {
+        std::vector<std::string> out;
+        for (const auto& b : ui.ofKind("button")) out.push_back(b.text);
+        return out;
+    }
+
+    // --- Timing ---
+    void start() {
+        session.Load();
+        tick();
+        ASSERT_TRUE(session.TimingActive);
+        ASSERT_FALSE(session.SetUpFailed);
+    }
+    void openCourses() {
+        command("I");
+        command("A");
+    }
+    void tick() {
+        rig.session.Timer1();
+        clock.advanceMs(100);
+    }
+    void command(const std::string& code, const std::string& bib = {}) {
+        rig.TimingCommand = code;
+        rig.loop.CommandBib = bib;
+        tick();
+    }
+    void pulse(const std::string& channel, std::int64_t units) {
+        const std::int64_t ms = units / 100;
+        if (clock.msOfDay() < ms) clock.setMsOfDay(ms);
+        rig.timerLink.queue(timy.pulse(channel, units), 0);
+        rig.timerLink.deliverDue();
+        for (int i = 0; i < 1000 && (!rig.timerLink.drained() || rig.devices.pendingBytes(rig.timerLink) > 0 ||
+                                     session.hasHeldLine());
+             ++i)
+            tick();
+    }
+    std::vector<int> onCourse() {
+        std::vector<int> out;
+        CourseTables& t = rig.ranking.tables(Course::Blue);
+        for (int s = 0; s <= t.IntCount; ++s)
+            for (int k = 1; k <= t.OnCourseCount[static_cast<std::size_t>(s)]; ++k)
+                out.push_back(t.CourseTable[static_cast<std::size_t>(s)][static_cast<std::size_t>(k)].bib());
+        return out;
+    }
+};
+
+}  // namespace vexal::test

@@ -1,0 +1,100 @@
+// The backup timer's run file loaded into the racers' hand times: only the
+// chosen category's racers, a D status skipped, the first line's checks.
+
+#include <gtest/gtest.h>
+
+#include "common/page_writer.h"
+#include "editing/editor_race.h"
+#include "editing/eet.h"
+#include "support/memory_settings.h"
+
+namespace vexal::test {
+namespace {
+
+TEST(EetSecondaryFile, OnlyTheChosenCategorysRacersGetTheBackupTimes) {
+    EditorRace race;
+    RaceSettings& s = race.rig.race;
+    s.NumCats = 2;
+    s.Cats.resize(3);
+    s.cat(2).CatBibList = "31-40";
+    race.write(35, makeRacer(RacerSpec(35, 5, "Other Cat", 2)));
+    const RacerRec before35 = race.racer(35);
+    const std::vector<std::string> lines = {
+        "MGS1,12-12-2026,5,62.5,,,,,", "MGS1,12-12-2026,35,61.0,,,,,",    "",
+        "MGS1,12-12-2026,0,60.0,,,,,", "MGS1,12-12-2026,1500,60.0,,,,,",  "MGS1,12-12-2026,7,59.1,DNF,,,,",
+        "MGS1,12-12-2026,8,,,,,,",     "MGS1,12-12-2026,9,3725.125,,,,,",
+    };
+    const int applied = LoadSecondaryFile(lines, {"M", "GS", "1", "12-12-2026"}, 1, s, race.rig.boxes);
+    EXPECT_EQ(applied, 3);
+    EXPECT_EQ(race.racer(5).H1FTod, "00:01:02.500");
+    EXPECT_EQ(race.racer(5).H1STod, "00:00:00.000");
+    EXPECT_EQ(race.racer(8).H1FTod, std::string(12, ' '));
+    EXPECT_EQ(race.racer(9).H1FTod, "01:02:05.125");
+    EXPECT_EQ(race.racer(7).H1FTod, std::string(12, ' '));  // DNF in the backup timer
+    EXPECT_EQ(race.racer(35), before35);
+    EXPECT_TRUE(race.ui.ofKind("button").empty());  // a file of today: nothing asked
+}
+
+TEST(EetSecondaryFile, TheFirstLineMustBeTheRaceAsked) {
+    struct Case {
+        const char* line;
+        const char* message;
+    } cases[] = {
+        {"MGS12,12-12-2026,5,62.5,,,,,", "File NOT a Skelvane File"},
+        {"MSL1,12-12-2026,5,62.5,,,,,", "File Contains a different Discipline SL"},
+        {"LGS1,12-12-2026,5,62.5,,,,,", "File Contains a different Gender L"},
+        {"MGS2,12-12-2026,5,62.5,,,,,", "File Contains a different RUN Number 2"},
+    };
+    for (const auto& c : cases) {
+        EditorRace race;
+        EXPECT_EQ(LoadSecondaryFile({c.line}, {"M", "GS", "1", "12-12-2026"}, 1, race.rig.race, race.rig.boxes), -1)
+            << c.line;
+        EXPECT_EQ(race.ui.lastBoxText(), c.message) << c.line;
+        EXPECT_EQ(race.racer(5).H1FTod, std::string(12, ' ')) << c.line;
+    }
+    // Another day's file: the operator may stop the load.
+    EditorRace race;
+    race.ui.buttonAnswers = {1};
+    EXPECT_EQ(LoadSecondaryFile({"MGS1,12-11-2026,5,62.5,,,,,"}, {"M", "GS", "1", "12-12-2026"}, 1, race.rig.race,
+                                race.rig.boxes),
+              -1);
+    EXPECT_EQ(race.racer(5).H1FTod, std::string(12, ' '));
+}
+
+TEST(EetReportFile, TwoBlocksAPageInTheFileOfTheCurrentRun) {
+    EditorRace race;
+    race.rig.race.CurRun = 2;
+    std::array<EetRow, 11> rows{};
+    rows[0] = {"5", "", "10:05:59.870", "10:05:00.000", "59.870", ""};
+    for (int i = 1; i <= 10; ++i)
+        rows[static_cast<std::size_t>(i)] = {std::to_string(10 + i), "60.120", "10:01:00.000",
+                                             "10:00:00.000",         "60.000", "0.12"};
+    EetResult r;
+    ASSERT_EQ(ComputeEet(rows, r), EetComputation::Done);
+    std::vector<std::string> buffer;
+    for (const char* bib : {"5", "6", "7"}) {
+        const auto block = eetReportBlock(rows, r, std::string("Calculation for Bib# '") + bib + "'");
+        buffer.insert(buffer.end(), block.begin(), block.end());
+    }
+    MemorySettings settings;
+    ReportWriter writer(settings, [] { return true; });
+    ReportHeading heading;
+    heading.titles[0] = "Club Race";
+    heading.subtitle = "Equivalent Electronic Times (EET)";
+    heading.columns = "CALCULATIONS FOR RUN < 1 >";
+    const std::string path = WriteEetReport(writer, heading, buffer, race.rig.race);
+    EXPECT_EQ(path.substr(path.size() - 4), ".EE2");
+    const std::string text = TempDir::readFile(path);
+    const auto firstFeed = text.find('\f');
+    ASSERT_NE(firstFeed, std::string::npos);
+    EXPECT_EQ(std::count(text.begin(), text.end(), '\f'), 2);
+    const auto third = text.find("Calculation for Bib# '7'");
+    EXPECT_GT(third, firstFeed);
+    EXPECT_LT(text.find("Calculation for Bib# '6'"), firstFeed);
+    EXPECT_NE(text.find("BIB#  11 =  60.120 - (10:01:00.000 - 10:00:00.000 =  60.000) =   0.12           \r\n"),
+              std::string::npos);
+    EXPECT_NE(text.find("       5 = 10:05:59.870 - 10:05:00.000 =  59.870  +    0.12  =   59.99"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace vexal::test

@@ -1,0 +1,166 @@
+// Equivalent electronic times with exact numbers: the references around a
+// racer's start position, the rounded mean of the ten differences (both
+// signs, a half on the boundary, backup timers of 1/100 to 1/10000), the
+// record an applied EET leaves and the lines of its report block.
+
+#include "editing/eet.h"
+
+#include <gtest/gtest.h>
+
+#include <set>
+
+#include "common/text_routines.h"
+#include "ranking/text_columns.h"
+
+namespace vexal {
+namespace {
+
+std::array<EetRow, 11> rowsWith(const std::vector<std::string>& diffs, const std::string& racerSecondary) {
+    std::array<EetRow, 11> rows{};
+    rows[0].bib = "5";
+    rows[0].finish = "10:05:59.870";
+    rows[0].start = "10:05:00.000";
+    rows[0].secondary = racerSecondary;
+    for (int i = 1; i <= 10; ++i) {
+        EetRow& r = rows[static_cast<std::size_t>(i)];
+        r.bib = std::to_string(i + 10);
+        r.primary = "60.120";
+        r.finish = "10:01:00.000";
+        r.start = "10:00:00.000";
+        r.secondary = "60.000";
+        r.diff = diffs[static_cast<std::size_t>(i - 1)];
+    }
+    return rows;
+}
+
+std::vector<std::string> repeated(const std::string& a, const std::string& b) {
+    return {a, a, a, a, a, b, b, b, b, b};
+}
+
+TEST(EetReferences, FiveBeforeTheRacerTheRestAfterHimToppedUpFromBefore) {
+    struct Case {
+        int p, positions;
+        std::set<int> unusable;
+        std::array<int, 11> entries;
+        int count;
+    } cases[] = {
+        {38, 40, {}, {0, 30, 31, 32, 33, 34, 35, 36, 37, 39, 40}, 10},
+        {20, 40, {18}, {0, 14, 15, 16, 17, 19, 21, 22, 23, 24, 25}, 10},
+        {0, 40, {}, {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10}, 10},
+        {3, 5, {}, {0, 0, 0, 0, 0, 0, 0, 1, 2, 4, 5}, 4},
+        {1, 12, {}, {0, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11}, 10},
+        {4, 4, {1, 2, 3}, {}, 0},
+    };
+    for (const auto& c : cases) {
+        const EetReferences r = PickEetReferences(c.p, c.positions, [&](int n) { return c.unusable.count(n) == 0; });
+        EXPECT_EQ(r.entries, c.entries) << "p " << c.p;
+        EXPECT_EQ(r.count, c.count) << "p " << c.p;
+    }
+}
+
+TEST(EetComputation, TheMeanIsRoundedOnceAndTheValueShownIsTheValueApplied) {
+    struct Case {
+        const char* name;
+        std::vector<std::string> diffs;
+        std::string secondary;  // the racer's net time as the row shows it
+        const char *calculated, *calcDiff, *calcPrim;
+        double eet;
+    } cases[] = {
+        {"hand, a half up", repeated("0.05", "0.04"), "59.870", "00.45", "0.05", "59.92", 59.92},
+        {"hand, a negative half", repeated("-0.05", "-0.04"), "61.000", "-00.45", "-0.05", "1:00.95", 60.95},
+        {"backup 1/1000", repeated("0.02", "0.02"), "61.237", "00.20", "0.02", "1:01.26", 61.26},
+        {"backup 1/10000", repeated("-0.01", "-0.01"), eetSecondaryText(75.4321), "-00.10", "-0.01", "1:15.42", 75.42},
+        {"a negative mean over a second", repeated("-1.23", "-1.23"), "62.000", "-12.30", "-1.23", "1:00.77", 60.77},
+        {"a mean below a half", repeated("0.01", "0.00"), "60.000", "00.05", "0.01", "1:00.01", 60.01},
+    };
+    for (const auto& c : cases) {
+        EetResult r;
+        ASSERT_EQ(ComputeEet(rowsWith(c.diffs, c.secondary), r), EetComputation::Done) << c.name;
+        EXPECT_EQ(r.Calculated, c.calculated) << c.name;
+        EXPECT_EQ(r.CalcDiff, c.calcDiff) << c.name;
+        EXPECT_EQ(r.CalcPrim, c.calcPrim) << c.name;
+        EXPECT_DOUBLE_EQ(r.eet, c.eet) << c.name;
+    }
+    EXPECT_EQ(eetDiffText(61.37, 61.2345), "0.14");
+    EXPECT_EQ(toggleTimeText("00:01:02.500"), "62.500");
+    EXPECT_EQ(toggleTimeText("62.5"), "1:02.500");
+    EXPECT_EQ(eetSecondaryText(61.2345), "61.235");
+
+    EetResult r;
+    auto rows = rowsWith(repeated("0.05", "0.04"), "59.870");
+    rows[7].diff.clear();
+    EXPECT_EQ(ComputeEet(rows, r), EetComputation::DifferencesMissing);
+    rows = rowsWith(repeated("0.05", "0.04"), "");
+    EXPECT_EQ(ComputeEet(rows, r), EetComputation::RacerTimeMissing);
+}
+
+TEST(EetApply, TheTotalCountsTheOtherRunsTime) {
+    RaceSettings race;
+    struct Case {
+        const char* name;
+        int run;
+        const char *e1, *stat1, *e2, *stat2;
+        const char *total, *key;
+    } cases[] = {
+        {"run 1 with a run-2 time", 1, "", "", "00062.00", "", "00123.47 ", "00061.47 "},
+        {"run 1 with a run-2 DNF", 1, "", "", "", "DNF", "00061.47 ", "00061.47 "},
+        {"run 2 with a run-1 time", 2, "00060.00", "", "", "", "00121.47 ", "00060.00 "},
+        {"run 2 without a run-1 time", 2, "", "", "", "", "00061.47 ", "         "},
+    };
+    for (const auto& c : cases) {
+        RacerRec r;
+        r.E1Sec = fitText(c.e1, 9);
+        r.Stat1 = fitText(c.stat1, 3);
+        r.E2Sec = fitText(c.e2, 9);
+        r.Stat2 = fitText(c.stat2, 3);
+        const RacerRec before = r;
+        EetResult result;
+        result.eet = 61.47;
+        EetRow racer;
+        racer.finish = "10:06:01.470";
+        racer.start = "10:05:00.000";
+        ApplyEet(r, c.run, result, racer, race);
+        EXPECT_EQ(r.Total, c.total) << c.name;
+        EXPECT_EQ(r.TotalKey, c.key) << c.name;
+        const bool one = c.run == 1;
+        EXPECT_EQ(one ? r.E1Sec : r.E2Sec, "00061.47 ") << c.name;
+        EXPECT_EQ(one ? r.Stat1 : r.Stat2, "HND") << c.name;
+        EXPECT_EQ(one ? r.H1Calc : r.H2Calc, "*") << c.name;
+        EXPECT_EQ(one ? r.Edit1 : r.Edit2, "H") << c.name;
+        EXPECT_EQ(one ? r.H1FTod : r.H2FTod, "10:06:01.470") << c.name;
+        EXPECT_EQ(one ? r.H1STod : r.H2STod, "10:05:00.000") << c.name;
+        // The other run is left as it was.
+        EXPECT_EQ(one ? r.E2Sec : r.E1Sec, one ? before.E2Sec : before.E1Sec) << c.name;
+    }
+}
+
+TEST(EetReport, TheBlockOfAnAppliedTimeLineByLine) {
+    auto rows = rowsWith(repeated("0.05", "0.04"), "59.870");
+    rows[1].bib = "7";
+    rows[1].diff = "0.12";
+    rows[2].diff = "-0.03";
+    EetResult r;
+    ASSERT_EQ(ComputeEet(rows, r), EetComputation::Done);
+    const auto lines = eetReportBlock(rows, r, "Calculation for Bib# '5'");
+    ASSERT_EQ(lines.size(), 20u);
+    for (const auto& l : lines) EXPECT_EQ(l.size(), 80u);
+    auto t = [](const std::string& l) {
+        const auto end = l.find_last_not_of(' ');
+        return end == std::string::npos ? std::string() : l.substr(0, end + 1);
+    };
+    EXPECT_EQ(lines[0], std::string(80, '-'));
+    EXPECT_EQ(t(lines[1]), std::string(28, ' ') + std::string(24, '='));
+    EXPECT_EQ(t(lines[2]), std::string(28, ' ') + "Calculation for Bib# '5'");
+    EXPECT_EQ(t(lines[4]), "");
+    EXPECT_EQ(t(lines[5]), "BIB#   7 =  60.120 - (10:01:00.000 - 10:00:00.000 =  60.000) =   0.12");
+    EXPECT_EQ(t(lines[6]), "BIB#  12 =  60.120 - (10:01:00.000 - 10:00:00.000 =  60.000) =  -0.03");
+    EXPECT_EQ(t(lines[15]), std::string(61, ' ') + "----------");
+    // 0.12 - 0.03 + 3 x 0.05 + 5 x 0.04 = 0.44: the mean 0.044 shows and applies as 0.04.
+    EXPECT_EQ(t(lines[17]), std::string(61, ' ') + "  00.44/10 = 0.04");
+    EXPECT_EQ(t(lines[19]), "       5 = 10:05:59.870 - 10:05:00.000 =  59.870  +    0.04  =   59.91");
+    EXPECT_EQ(CenterLine("abc", 80), std::string(38, ' ') + "abc");  // 38.5 blanks: the even 38
+    EXPECT_EQ(CenterLine("ab", 80), std::string(39, ' ') + "ab");
+}
+
+}  // namespace
+}  // namespace vexal

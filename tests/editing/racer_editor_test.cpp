@@ -1,0 +1,461 @@
+// The racer editor's model over a real race and racer file: opening, the
+// status rules, the time-of-day rules, the section rows of both runs, the
+// audit lines of the timing log and the commit's re-ranking. The race is
+// not being timed here unless a test opens the timer link itself.
+
+#include <gtest/gtest.h>
+
+#include "editing/editor_race.h"
+#include "ranking/text_columns.h"
+
+namespace vexal::test {
+namespace {
+
+const std::string kNine(9, ' ');
+
+std::string nameField(int bib) {
+    return fitText("Racer " + std::to_string(bib), 30);
+}
+
+TEST(RacerEditorOpening, RefusesWhatCannotBeEditedAndAsksTheRunOfTheSectionData) {
+    EditorRace race;
+    race.rig.race.CurRun = 0;
+    race.edit(5, [](RacerEditor& e) { e.Okay(); });
+    EXPECT_EQ(race.ui.lastBoxText(), "Race Has Not Started - Nothing to Edit");
+    EXPECT_FALSE(race.formLoaded);
+    race.bibs.clear();  // no bib was asked
+    race.scripts.clear();
+
+    race.rig.race.CurRun = 1;
+    race.edit(77, [](RacerEditor& e) { e.Okay(); });
+    EXPECT_EQ(race.ui.lastBoxText(), "BIB NOT IN ANY CATEGORY");
+    EXPECT_FALSE(race.formLoaded);
+    race.scripts.clear();
+
+    // Run 2 with a speed trap: which run's section data; Cancel opens nothing.
+    race.rig.race.CurRun = 2;
+    race.rig.race.ChannelCodes[kChanSpd6] = "C9 ";
+    race.ui.buttonAnswers = {0};
+    race.edit(5, [](RacerEditor& e) { e.Okay(); });
+    EXPECT_EQ(race.ui.lastBoxText(), "Edit INTERVAL data for which Run");
+    EXPECT_FALSE(race.formLoaded);
+    race.scripts.clear();
+    race.ui.buttonAnswers = {1};
+    race.edit(5, [](RacerEditor& e) { EXPECT_EQ(e.EditRuns, 1); });
+    EXPECT_TRUE(race.formLoaded);
+    EXPECT_EQ(race.standingsUpdates, 1);
+}
+
+TEST(RacerEditorOpening, LaysTheFormOutForTheRaceAndShowsTheRacersTimes) {
+    EditorRace race({.racers = 10, .intCount = 2, .raceType = 2});
+    race.rig.race.ChannelCodes[kChanSpd6] = "C9 ";
+    RacerRec r = race.racer(4);
+    r.S1Tod = 9 * 3600 + 5 * 60 + 3.12;
+    r.E1Sec = "00083.45 ";
+    r.Stat2 = "DNQ";
+    race.write(4, r);
+    race.rig.race.CurRun = 2;
+    race.ui.buttonAnswers = {2};
+    race.edit(4, [&](RacerEditor& e) {
+        EXPECT_EQ(e.LayoutShrink, 1500);
+        EXPECT_FALSE(e.BoxVisible[kTrapStartBox]);  // no start speed trap
+        EXPECT_TRUE(e.BoxVisible[kTrapFinishBox]);
+        EXPECT_TRUE(e.BoxVisible[intervalBox(2)]);
+        EXPECT_FALSE(e.BoxVisible[sectionTrapBox(2)]);  // its trap has no code
+        EXPECT_FALSE(e.BoxVisible[intervalBox(3)]);
+        EXPECT_EQ(e.Box[2], "09");
+        EXPECT_EQ(e.Box[3], "05");
+        EXPECT_EQ(e.Box[4], "03");
+        EXPECT_EQ(e.Box[5], "120000000");
+        EXPECT_EQ(e.Readout[kRun1Readout], "1:23.45");
+        EXPECT_FALSE(e.BoxEnabled[0]);  // a run-2 status holds the run-1 status
+        EXPECT_EQ(e.DnqBib, 4);
+        EXPECT_EQ(e.RefocusRacerEdit(), 1);
+        // On focus the operator edits only the significant digits.
+        EXPECT_EQ(e.GotFocus(2, "09"), "9");
+        EXPECT_EQ(e.GotFocus(3, "00"), "0");
+        EXPECT_EQ(e.GotFocus(5, "120000000"), "12");
+        EXPECT_EQ(e.GotFocus(9, "000000000"), "");
+        e.Cancel();
+    });
+    EXPECT_EQ(race.editor.DnqBib, 4);  // Cancel keeps him marked
+}
+
+TEST(RacerEditorStatus, ARunOneStatusWithTheLinkClosedBlanksTheTimesAndIsLoggedOnce) {
+    EditorRace race;
+    race.finished(5, 36010, 36071.23);
+    race.edit(5, [](RacerEditor& e) {
+        EditorRace::typeStatus(e, 0, "DNF");
+        EXPECT_EQ(e.Readout[kRun1Readout], kNine);
+        EXPECT_EQ(e.Readout[kTotalReadout], kNine);
+        EditorRace::typeStatus(e, 0, "DNF");  // leaving it again logs nothing more
+        e.Okay();
+    });
+    const std::vector<std::string> expected = {std::string(38, '*'), "*** EDIT BIB    5 " + nameField(5),
+                                               "*** RACER RUN 1 STATUS", "*** '   ' to 'DNF'"};
+    EXPECT_EQ(race.log(), expected);
+    const RacerRec r = race.racer(5);
+    EXPECT_EQ(r.Stat1, "DNF");
+    EXPECT_EQ(r.E1Sec, kNine);
+    EXPECT_EQ(r.Total, kNine);
+    EXPECT_EQ(r.TotalKey, "00999.99 ");
+    EXPECT_EQ(r.S1Tod, 36010);
+}
+
+TEST(RacerEditorStatus, InvalidStatusesAreRefusedAndTheBoxShowsWhatIsKept) {
+    struct Case {
+        int box;
+        const char* typed;
+        bool link;
+        const char* message;  // "" for none
+        const char* boxAfter;
+    } cases[] = {
+        {0, "XX", false, "ONLY DNS, DNF, DSQ or '   ' are Valid", ""},
+        {0, "DNQ", false, "ONLY DNS, DNF, DSQ or '   ' are Valid", ""},
+        {0, "HND", false, "", "HND"},
+        {0, "DSQ", true, "DSQ and DNQ Racers from Setup Screen - Leave Timing Screen", ""},
+        {0, "DNS", true, "Use Proper Function Keys to Set Status to DNS or Edit in Setup Screen", ""},
+    };
+    for (const auto& c : cases) {
+        EditorRace race;
+        race.finished(5, 36010, 36071.23);
+        race.rig.devices.TimerLinkOpen = c.link ? 1 : 0;
+        race.edit(5, [&](RacerEditor& e) {
+            EditorRace::typeStatus(e, c.box, c.typed);
+            EXPECT_EQ(e.Box[static_cast<std::size_t>(c.box)], c.boxAfter) << c.typed;
+            EXPECT_EQ(e.Stat1Text, "") << c.typed;
+            e.Okay();
+        });
+        const auto shown = race.messages();
+        if (*c.message)
+            EXPECT_EQ(shown, std::vector<std::string>{c.message}) << c.typed;
+        else
+            EXPECT_TRUE(shown.empty()) << c.typed;
+        EXPECT_EQ(race.racer(5).Stat1, "   ") << c.typed;
+    }
+}
+
+TEST(RacerEditorStatus, WithTheLinkOpenOnlyAFinishersDnfCanBeTakenAway) {
+    EditorRace race;
+    RacerRec r = race.racer(6);
+    r.S1Tod = 36010;
+    r.F1Tod = 36072.5;
+    r.Stat1 = "DNF";
+    r.FinFlg = 1;
+    race.write(6, r);
+    race.finished(7, 36020, 36080);
+    r = race.racer(7);
+    r.Stat1 = "DNS";
+    r.E1Sec = r.Total = kNine;
+    race.write(7, r);
+    race.rig.devices.TimerLinkOpen = 1;
+    race.clock.setMsOfDay(36200 * 1000);
+
+    race.edit(7, [](RacerEditor& e) {
+        EditorRace::typeStatus(e, 0, "");
+        EXPECT_EQ(e.Box[0], "DNS");
+        EXPECT_EQ(e.Stat1Text, "DNS");
+        e.Cancel();
+    });
+    EXPECT_EQ(race.messages().back(), "Use Proper Function Keys to Set Status to DNS or Edit in Setup Screen");
+
+    race.edit(6, [](RacerEditor& e) {
+        EditorRace::typeStatus(e, 0, "");
+        EXPECT_EQ(e.Stat1Text, "");
+        EXPECT_EQ(e.Readout[kRun1Readout], "1:02.50");
+        EXPECT_EQ(e.Readout[kTotalReadout], "1:02.50");
+        e.Okay();
+    });
+    // The status block, then his run time, now that he has one again.
+    const auto log = race.log();
+    ASSERT_EQ(log.size(), 5u);
+    EXPECT_EQ(log[3], "*** 'DNF' to '   '");
+    EXPECT_EQ(log[4], "  6 -- Run 1 Time: 1:02.50");
+    const RacerRec after = race.racer(6);
+    EXPECT_EQ(after.Stat1, "   ");
+    EXPECT_EQ(after.E1Sec, "00062.50 ");
+}
+
+TEST(RacerEditorTimes, RefusedTimesOfDayGoBackToTheirOpeningValue) {
+    EditorRace race;
+    race.finished(5, 36010, 36071.23);
+    race.rig.devices.TimerLinkOpen = 1;
+    race.clock.setMsOfDay(10 * 3600 * 1000 + 5 * 60 * 1000);  // the timer reads 10:05:00
+    race.edit(5, [](RacerEditor& e) {
+        EditorRace::typeTime(e, kStart1Box, "10:06:00.00");
+        EXPECT_EQ(e.S1TodText, "10:00:10.0000");
+        EXPECT_EQ(e.RefocusRacerEdit(), kStart1Box);
+        EditorRace::typeTime(e, kFinish1Box, "10:07:00.00");
+        // Nothing later than the timer's clock stays: the member and the boxes show the opening finish.
+        EXPECT_EQ(e.F1TodText, "10:01:11.2300");
+        EXPECT_EQ(e.Box[kFinish1Box + 1], "01");
+        EXPECT_EQ(e.Box[kFinish1Box + 3], "230000000");
+        e.Okay();
+    });
+    EXPECT_EQ(race.messages(),
+              (std::vector<std::string>{"Time Greater then Time on Timer", "Time Greater then Time on Timer"}));
+    const RacerRec r = race.racer(5);
+    EXPECT_EQ(r.F1Tod, 36071.23);
+    EXPECT_EQ(r.E1Sec, "00061.23 ");
+    EXPECT_TRUE(race.log().empty());
+}
+
+TEST(RacerEditorTimes, OneChangeAtATimeAndNoBlankStartOnCourseWhileTimed) {
+    EditorRace race;
+    race.finished(5, 36010, 36071.23);
+    race.rig.devices.TimerLinkOpen = 1;
+    race.clock.setMsOfDay(36300 * 1000);
+    race.edit(5, [](RacerEditor& e) {
+        EditorRace::typeTime(e, kStart1Box, "10:00:11.00");
+        EditorRace::typeTime(e, kFinish1Box, "10:01:12.00");
+        EXPECT_EQ(e.F1TodText, "10:01:11.2300");
+        EXPECT_EQ(e.Box[kFinish1Box + 2], "11");
+        e.Okay();
+    });
+    EXPECT_EQ(race.messages(), std::vector<std::string>{"Only 1 Change Allowed at a Time"});
+    EXPECT_EQ(race.racer(5).S1Tod, 36011);
+    EXPECT_EQ(race.racer(5).E1Sec, "00060.23 ");
+
+    // Racer 6 is on course: his start cannot be emptied.
+    RacerRec r = race.racer(6);
+    r.S1Tod = 36100;
+    race.write(6, r);
+    CourseTables& t = race.rig.ranking.tables(Course::Blue);
+    t.CourseTable[0][1].setRacerText("   6 Racer 6");
+    t.OnCourseCount[0] = 1;
+    race.edit(6, [](RacerEditor& e) {
+        EditorRace::typeTime(e, kStart1Box, "");
+        EXPECT_EQ(e.S1TodText, "10:01:40.0000");
+        EXPECT_EQ(e.Box[kStart1Box], "10");
+        e.Cancel();
+    });
+    EXPECT_EQ(race.messages().back(), "Start Time of Day can not be blank");
+}
+
+TEST(RacerEditorTimes, TimesOfDayAcrossMidnight) {
+    EditorRace race;
+    race.clock.setMsOfDay(5 * 60 * 1000);  // 00:05:00 on the timer
+    race.rig.race.SyncOffset = 300;
+    race.rig.race.SyncStamp = 300;
+    RacerRec r = race.racer(8);
+    r.S1Tod = 23 * 3600 + 58 * 60;  // started before midnight
+    race.write(8, r);
+    race.rig.devices.TimerLinkOpen = 1;
+    race.edit(8, [](RacerEditor& e) {
+        EditorRace::typeTime(e, kFinish1Box, "00:06:00.00");  // a minute ahead of the timer
+        EXPECT_EQ(e.F1TodText, "");
+        EditorRace::typeTime(e, kFinish1Box, "00:01:02.50");
+        EXPECT_EQ(e.F1TodText, "00:01:02.5000");
+        EXPECT_EQ(e.Readout[kRun1Readout], "3:02.50");
+        e.Okay();
+    });
+    EXPECT_EQ(race.messages(), std::vector<std::string>{"Time Greater then Time on Timer"});
+    const RacerRec after = race.racer(8);
+    EXPECT_EQ(after.E1Sec, "00182.50 ");
+    EXPECT_EQ(after.F1Tod, 62.5);
+}
+
+TEST(RacerEditorTimes, AFinishNotAfterTheStartIsRefused) {
+    EditorRace race;
+    race.finished(5, 36010, 36071.23);
+    race.edit(5, [](RacerEditor& e) {
+        EditorRace::typeTime(e, kFinish1Box, "10:00:05.00");
+        EXPECT_EQ(e.F1TodText, "10:01:11.2300");
+        e.Okay();
+    });
+    EXPECT_EQ(race.messages(), std::vector<std::string>{"Finish Time <= Start Time"});
+    EXPECT_EQ(race.racer(5).E1Sec, "00061.23 ");
+}
+
+TEST(RacerEditorTimes, RunTwoGetsThePenaltyRunOneOfItsStartTrigger) {
+    struct Case {
+        const char* trigger;
+        const char* stat1;
+        const char* e1sec;  // run 1 as stored before
+        const char* run1;
+        const char* total;
+    } cases[] = {
+        {"Y", "", "", "060:00.00", "61:05.32"},
+        {"S", "DNF", "03600.00", "030:00.00", "31:05.32"},
+    };
+    for (const auto& c : cases) {
+        EditorRace race;
+        race.rig.race.CurRun = 2;
+        race.rig.race.StartTrigger = c.trigger;
+        RacerRec r = race.racer(9);
+        r.Stat1 = fitText(c.stat1, 3);
+        r.E1Sec = fitText(c.e1sec, 9);
+        r.FinFlg = 1;
+        race.write(9, r);
+        race.edit(9, [&](RacerEditor& e) {
+            EditorRace::typeTime(e, kFinish2Box, "11:01:05.32");
+            EditorRace::typeTime(e, kStart2Box, "11:00:00.00");
+            EXPECT_EQ(e.Run1Text, c.run1) << c.trigger;
+            EXPECT_EQ(e.Readout[kRun2Readout], "1:05.32") << c.trigger;
+            EXPECT_EQ(e.Readout[kTotalReadout], c.total) << c.trigger;
+            e.Okay();
+        });
+        const RacerRec after = race.racer(9);
+        EXPECT_EQ(after.E2Sec, "00065.32 ") << c.trigger;
+        EXPECT_EQ(TimeToSecs(TrimStr(after.Total)), TimeToSecs(c.total)) << c.trigger;
+    }
+}
+
+TEST(RacerEditorSections, RowsOfTheCurrentRunAreStoredWithTheirTwoRunTexts) {
+    EditorRace race({.racers = 10, .intCount = 2, .raceType = 2});
+    race.rig.race.ChannelCodes[kChanSpd1] = "C8 ";
+    race.rig.race.TrapDistance[1] = 20;
+    race.finished(3, 36000, 36090);
+    race.edit(3, [](RacerEditor& e) {
+        EditorRace::typeTime(e, sectionTrapBox(1), "10:00:31.00");
+        EditorRace::typeTime(e, intervalBox(1), "10:00:30.00");
+        EXPECT_EQ(e.Readout[static_cast<std::size_t>(elapsedReadout(1))], "0:30.00");
+        EXPECT_EQ(e.Readout[static_cast<std::size_t>(speedReadout(1))], "72.00");
+        EditorRace::typeTime(e, intervalBox(2), "10:01:00.25");
+        EXPECT_EQ(e.Readout[static_cast<std::size_t>(elapsedReadout(2))], "1:00.25");
+        EXPECT_EQ(e.Readout[static_cast<std::size_t>(differenceReadout(2))], "0:30.25");
+        e.Okay();
+    });
+    const RacerRec r = race.racer(3);
+    EXPECT_EQ(r.Sect[1].IntTod, 36030);
+    EXPECT_EQ(r.Sect[1].IntSec, "00030.00 ");
+    EXPECT_EQ(r.Sect[1].TrapSpd, "72.00 ");
+    EXPECT_EQ(r.Sect[2].IntSec, "00060.25 ");
+    EXPECT_EQ(r.Sect[2].IntDif, "00030.25 ");
+    for (std::size_t k = 0; k <= 6; ++k) {
+        EXPECT_EQ(r.SumSect[k].SumSec, r.Sect[k].IntSec) << k;
+        EXPECT_EQ(r.SumSect[k].SumDif, r.Sect[k].IntDif) << k;
+    }
+}
+
+TEST(RacerEditorSections, RunOneRowsEditedDuringRunTwoLeaveRunTwosRowsAlone) {
+    EditorRace race({.racers = 10, .intCount = 2, .raceType = 2});
+    RacerRec r = race.racer(3);
+    r.E1Sec = "00090.00 ";
+    r.Run1Sect[1].IntTod = 36030;
+    r.Run1Sect[1].IntSec = "00030.00 ";
+    r.Run1Sect[2].IntSec = "00060.00 ";
+    r.Run1Sect[2].IntDif = "00030.00 ";
+    r.Sect[1].IntTod = 40020;
+    r.Sect[1].IntSec = "00020.00 ";
+    r.Sect[2].IntSec = "00041.00 ";
+    r.Sect[2].IntDif = "00021.00 ";
+    r.S1Tod = 36000;
+    r.F1Tod = 36090;
+    r.S2Tod = 40000;
+    r.FinFlg = 1;
+    race.write(3, r);
+    race.rig.race.CurRun = 2;
+    race.rig.race.ChannelCodes[kChanSpd0] = "C7 ";
+    race.ui.buttonAnswers = {1};  // run 1's section data
+    race.edit(3, [](RacerEditor& e) {
+        EXPECT_EQ(e.IntSecText[1], "0:30.00");
+        EditorRace::typeTime(e, intervalBox(1), "10:00:29.00");
+        e.Okay();
+    });
+    const RacerRec after = race.racer(3);
+    EXPECT_EQ(after.Run1Sect[1].IntSec, "00029.00 ");
+    EXPECT_EQ(after.Run1Sect[1].IntTod, 36029);
+    EXPECT_EQ(after.Sect, r.Sect);  // run 2 exactly as before
+    // Over both runs: point 1 adds the whole run-1 time, point 2 both runs' elapsed times.
+    EXPECT_EQ(after.SumSect[1].SumSec, "00110.00 ");
+    EXPECT_EQ(after.SumSect[2].SumSec, "00101.00 ");
+    EXPECT_EQ(after.SumSect[2].SumDif, "0052.00  ");
+}
+
+TEST(RacerEditorAudit, ChangedTimesAreLoggedOnceEachWithTheTimersWidth) {
+    EditorRace race;
+    race.rig.race.CurRun = 2;
+    RacerRec r = race.racer(5);
+    r.S1Tod = 36010;
+    r.F1Tod = 36070;
+    r.E1Sec = "00060.00 ";
+    r.S2Tod = 40000;
+    r.F2Tod = 40061;
+    r.E2Sec = "00061.00 ";
+    r.Total = "00121.00 ";
+    r.FinFlg = 2;
+    race.write(5, r);
+    race.edit(5, [&](RacerEditor& e) {
+        EditorRace::typeTime(e, kStart1Box, "10:00:10.5");
+        // Moving between the boxes of the changed group writes nothing yet.
+        e.LostFocus(kStart1Box);
+        EXPECT_TRUE(race.log().empty());
+        EditorRace::typeTime(e, kFinish2Box, "11:07:42.00");
+        e.Okay();
+    });
+    const std::string stars(38, '*');
+    const std::string bib = "*** EDIT BIB    5 " + nameField(5);
+    const std::vector<std::string> expected = {
+        stars, bib, "*** RACER RUN 1 START TOD", "*** '10:00:10.0000' to '10:00:10.5000'",
+        stars, bib, "*** RACER RUN 2 TIME",      "*** '11:07:41.0000' to '11:07:42.0000'",
+    };
+    const auto log = race.log();
+    ASSERT_GE(log.size(), expected.size());
+    EXPECT_EQ(std::vector<std::string>(log.begin(), log.begin() + 8), expected);
+    const RacerRec after = race.racer(5);
+    EXPECT_EQ(after.Edit1, "*");
+    EXPECT_EQ(after.Edit2, "*");
+    EXPECT_EQ(after.E1Sec, "00059.50 ");
+    EXPECT_EQ(after.E2Sec, "00062.00 ");
+    EXPECT_EQ(after.Total, "00121.50 ");
+    EXPECT_EQ(after.TotalKey, "00059.50 ");
+}
+
+TEST(RacerEditorCommit, AChangedTotalIsReRankedInTheBestListsAndLogged) {
+    EditorRace race;
+    race.finished(1, 36000, 36060);
+    race.finished(2, 36030, 36091);
+    race.rig.ranking.BuildRunList(Course::Blue, 1, -1);
+    // Racer 3 has a start, no finish: the edit gives him one.
+    RacerRec r = race.racer(3);
+    r.S1Tod = 36060;
+    race.write(3, r);
+    race.edit(3, [](RacerEditor& e) {
+        EditorRace::typeTime(e, kFinish1Box, "10:01:55.00");
+        e.Okay();
+    });
+    const BestTimes& best = race.rig.race.best(Course::Blue);
+    EXPECT_EQ(best.BestTime[1], 55);
+    EXPECT_EQ(best.BestBib[1], 3);  // his run-1 start position
+    EXPECT_EQ(best.TopTime[1], 55);
+    const auto log = race.log();
+    ASSERT_FALSE(log.empty());
+    EXPECT_EQ(log.back(), "  3 -- Run 1 Time: 0:55.00");
+    EXPECT_EQ(race.racer(3).TotalKey, "00055.00 ");
+}
+
+TEST(RacerEditorCommit, ARunTwoStatusReplacedByATimeLogsItsTimesAsPlainNumbers) {
+    EditorRace race;
+    race.rig.race.CurRun = 2;
+    RacerRec r = race.racer(5);
+    r.S1Tod = 36000;
+    r.F1Tod = 36060.5;
+    r.E1Sec = "00060.50 ";
+    r.S2Tod = 40000;
+    r.F2Tod = 40061.25;
+    r.Stat2 = "DNF";
+    r.FinFlg = 2;
+    race.write(5, r);
+    race.edit(5, [](RacerEditor& e) {
+        EditorRace::typeStatus(e, kStatus2Box, "");
+        EXPECT_TRUE(e.StatusReplaced);
+        EXPECT_EQ(e.Readout[kTotalReadout], "2:01.75");
+        e.Okay();
+    });
+    const auto log = race.log();
+    ASSERT_EQ(log.size(), 7u);
+    EXPECT_EQ(log[3], "*** 'DNF' to '   '");
+    // Always a decimal point, whatever the machine's locale.
+    EXPECT_EQ(log[4], "  5 -- Run 1 Time: 60.5");
+    EXPECT_EQ(log[5], "       Run 2 Time: 61.25");
+    EXPECT_EQ(log[6], "       Total Time: 121.75");
+    const RacerRec after = race.racer(5);
+    EXPECT_EQ(after.Stat2, "   ");
+    EXPECT_EQ(after.E2Sec, "00061.25 ");
+    EXPECT_EQ(after.Total, "00121.75 ");
+    EXPECT_EQ(after.TotalKey, "00060.50 ");
+}
+
+}  // namespace
+}  // namespace vexal::test

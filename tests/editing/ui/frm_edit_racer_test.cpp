@@ -1,0 +1,136 @@
+// The racer editor's window over a real race, offscreen: the rows the race
+// uses, a finish time typed with the keys and left with Tab, Okay writing the
+// record. With VEXAL_SHOTS_DIR set, a picture of the form is saved there.
+
+#include "editing/ui/frm_edit_racer.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QLabel>
+#include <QPushButton>
+#include <memory>
+
+#include "editing/editor_race.h"
+#include "platform/qt_ui_entry_field.h"
+#include "platform/qt_ui_form_fit.h"
+#include "support_qt/qt_app.h"
+
+namespace vexal::test {
+namespace {
+
+void saveShot(QWidget* w, const QString& name) {
+    const QString folder = qEnvironmentVariable("VEXAL_SHOTS_DIR");
+    if (folder.isEmpty()) return;
+    QDir().mkpath(folder);
+    w->grab().save(folder + QStringLiteral("/") + name);
+}
+
+// Clicks into a box and types. Leaving a box may send the focus back to the
+// box its rule names (a blank status: the start's hour), so the operator
+// clicks again until the box has it.
+void typeInto(EntryField* box, const QString& digits) {
+    for (int i = 0; i < 3 && !box->hasFocus(); ++i) {
+        box->setFocus(Qt::MouseFocusReason);
+        QApplication::processEvents();
+    }
+    ASSERT_TRUE(box->hasFocus());
+    box->clear();
+    for (QChar c : digits) pressKey(box, c.unicode(), Qt::NoModifier, QString(c));
+}
+
+// A race with three intermediates, the start and finish speed traps and a
+// trap at intermediate 2, and racer 12 who ran.
+std::unique_ptr<EditorRace> raceWithIntermediates() {
+    auto race = std::make_unique<EditorRace>(RaceSpec{.racers = 20, .intCount = 3, .raceType = 2});
+    RaceSettings& s = race->rig.race;
+    s.ChannelCodes[kChanSpd0] = "C8 ";
+    s.ChannelCodes[kChanSpd6] = "C9 ";
+    s.ChannelCodes[kChanSpd2] = "CA ";
+    s.TrapDistance = {20, 0, 25, 0, 0, 0, 20};
+    RacerRec r = race->racer(12);
+    r.S1Tod = 36000;
+    r.F1Tod = 36091.27;
+    r.E1Sec = "00091.27 ";
+    r.Total = "00091.27 ";
+    r.FinFlg = 1;
+    r.Sect[0].TrapTod = 36000.9;
+    r.Sect[0].TrapSpd = "80.00 ";
+    r.Sect[1].IntTod = 36030.5;
+    r.Sect[1].IntSec = "00030.50 ";
+    r.Sect[2].IntTod = 36061.02;
+    r.Sect[2].IntSec = "00061.02 ";
+    r.Sect[2].IntDif = "00030.52 ";
+    r.Sect[2].TrapTod = 36062.02;
+    r.Sect[2].TrapSpd = "90.00 ";
+    race->write(12, r);
+    return race;
+}
+
+TEST(frmEditRacer, ShowsTheRowsOfTheRaceAndStoresATypedFinish) {
+    testQtApp("test_editing_ui");
+    auto owned = raceWithIntermediates();
+    EditorRace& race = *owned;
+    race.clock.setMsOfDay(37000 * 1000);
+    bool shown = false;
+    race.editor.hooks.showForm = [&](RacerEditor& e) {
+        ASSERT_TRUE(e.FormLoad());
+        frmEditRacer form(e, race.rig.texts, race.rig.boxes);
+        form.show();
+        form.activateWindow();
+        QApplication::setActiveWindow(&form);
+        QApplication::processEvents();
+        shown = true;
+
+        EXPECT_TRUE(form.txtEdit(intervalBox(3))->isVisible());
+        EXPECT_FALSE(form.txtEdit(intervalBox(4))->isVisible());
+        EXPECT_TRUE(form.txtEdit(sectionTrapBox(2))->isVisible());
+        EXPECT_FALSE(form.txtEdit(sectionTrapBox(1))->isVisible());
+        EXPECT_FALSE(form.txtEdit(kStatus2Box)->isVisible());  // run 1
+        EXPECT_EQ(form.lblTxt(kRun1Readout)->text(), "1:31.27");
+        EXPECT_EQ(form.lblTxt(speedReadout(2))->text(), "90.00");
+        EXPECT_EQ(form.height(), px(6705 - 1000));
+        saveShot(&form, "frmEditRacer.png");
+
+        // The finish's seconds and decimals typed, then Tab to the next box.
+        typeInto(form.txtEdit(kFinish1Box + 2), "32");
+        typeInto(form.txtEdit(kFinish1Box + 3), "5");
+        pressKey(form.txtEdit(kFinish1Box + 3), Qt::Key_Tab);
+        form.cmdOkay()->setFocus(Qt::TabFocusReason);
+        QApplication::processEvents();
+        EXPECT_EQ(form.lblTxt(kRun1Readout)->text(), "1:32.50");
+        EXPECT_EQ(form.lblTxt(kTotalReadout)->text(), "1:32.50");
+        form.cmdOkay()->click();
+        EXPECT_TRUE(e.unloaded());
+    };
+    race.edit(12, {});
+    ASSERT_TRUE(shown);
+    const RacerRec r = race.racer(12);
+    EXPECT_EQ(r.F1Tod, 36092.5);
+    EXPECT_EQ(r.E1Sec, "00092.50 ");
+    EXPECT_EQ(r.Edit1, "*");
+    EXPECT_EQ(r.Sect[2].TrapSpd, "90.00 ");
+}
+
+TEST(frmEditRacer, EscapeLeavesWithoutWriting) {
+    testQtApp("test_editing_ui");
+    auto owned = raceWithIntermediates();
+    EditorRace& race = *owned;
+    const RacerRec before = race.racer(12);
+    race.editor.hooks.showForm = [&](RacerEditor& e) {
+        ASSERT_TRUE(e.FormLoad());
+        frmEditRacer form(e, race.rig.texts, race.rig.boxes);
+        form.show();
+        QApplication::setActiveWindow(&form);
+        QApplication::processEvents();
+        typeInto(form.txtEdit(kStatus1Box), "DNF");
+        pressKey(form.txtEdit(kStatus1Box), Qt::Key_Escape);
+        EXPECT_TRUE(e.unloaded());
+    };
+    race.edit(12, {});
+    EXPECT_EQ(race.racer(12), before);
+    EXPECT_TRUE(race.log().empty());
+}
+
+}  // namespace
+}  // namespace vexal::test

@@ -1,0 +1,68 @@
+// The EET calculator's window offscreen: the references filled at opening,
+// hand times typed with the keys, the EET shown and Apply enabled. With
+// VEXAL_SHOTS_DIR set, a picture of the form is saved there.
+
+#include "editing/ui/frm_eet_calc.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QLabel>
+#include <QPushButton>
+
+#include "editing/editor_race.h"
+#include "editing/eet_calculator.h"
+#include "platform/qt_ui_entry_field.h"
+#include "support/memory_settings.h"
+#include "support_qt/qt_app.h"
+
+namespace vexal::test {
+namespace {
+
+void typeTime(EntryField* box, const QString& text) {
+    for (int i = 0; i < 3 && !box->hasFocus(); ++i) {
+        box->setFocus(Qt::MouseFocusReason);
+        QApplication::processEvents();
+    }
+    box->clear();
+    for (QChar c : text) pressKey(box, c.unicode(), Qt::NoModifier, QString(c));
+}
+
+TEST(frmEETCalc, HandTimesTypedInTheRowsGiveTheEet) {
+    testQtApp("test_editing_ui");
+    EditorRace race;
+    for (int bib = 1; bib <= 30; ++bib)
+        if (bib != 15) race.finished(bib, 36000 + 30 * bib, 36000 + 30 * bib + 60);
+    race.ui.inputAnswers = {InputBoxAnswer{1, "1"}, InputBoxAnswer{1, "15"}};
+    race.ui.buttonAnswers = {1, 1};
+    MemorySettings settings;
+    ReportWriter writer(settings, [] { return true; });
+    EetCalculator calc(race.rig.race, race.rig.boxes, writer);
+    ASSERT_TRUE(calc.Load());
+    frmEETCalc form(calc, race.rig.texts, race.rig.boxes);
+    form.show();
+    QApplication::setActiveWindow(&form);
+    QApplication::processEvents();
+    EXPECT_EQ(form.Bib(1)->text(), "10");
+    EXPECT_EQ(form.Primary(1)->text(), "60.000");
+    EXPECT_FALSE(form.cmdOkay()->isEnabled());
+
+    // Every reference 0.10 s slower by hand; the racer's hand net time 62.00.
+    for (int row = 0; row <= 10; ++row) {
+        typeTime(form.HandFinish(row), row == 0 ? "10:01:02" : "10:00:59.9");
+        typeTime(form.HandStart(row), "9:59:59.8");
+    }
+    form.Bib(1)->setFocus();
+    QApplication::processEvents();
+    EXPECT_EQ(form.Diff(1)->text(), "-0.10");
+    EXPECT_EQ(form.CalcPrim()->text(), "1:02.10");
+    EXPECT_TRUE(form.cmdOkay()->isEnabled());
+    const QString shots = qEnvironmentVariable("VEXAL_SHOTS_DIR");
+    if (!shots.isEmpty()) {
+        QDir().mkpath(shots);
+        form.grab().save(shots + "/frmEETCalc.png");
+    }
+}
+
+}  // namespace
+}  // namespace vexal::test

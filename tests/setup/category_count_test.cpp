@@ -1,0 +1,90 @@
+// Changing the number of categories on the race-parameters form over a real
+// race: the categories entered again, an empty one squeezed out with its
+// racers following their category, the racers counted with placeholders;
+// nothing changes once a run was chosen.
+
+#include "common/text_routines.h"
+#include "racefiles/racer_file.h"
+#include "setup_fixture.h"
+
+namespace vexal::test {
+namespace {
+
+class CategoryCountTest : public SetupTest {
+protected:
+    RaceParmsForm& form = setup.parms;
+
+    void openRace() {
+        savedRace("GS.cfg", {",1-20,", ",21-30,", ",31-40,"});
+        for (int bib = 1; bib <= 40; ++bib) {
+            RacerRec r;
+            r.Bib = std::string(bib < 10 ? 3 : 2, ' ') + std::to_string(bib);
+            r.Name = fitName("Named " + std::to_string(bib));
+            r.Cat = "  " + std::to_string(bib <= 20 ? 1 : bib <= 30 ? 2 : 3);
+            ASSERT_TRUE(WriteRacerRec(race, bib, r).ok());
+        }
+        // Bibs 41 and 42 were entered once without a name.
+        for (int bib = 41; bib <= 42; ++bib) {
+            RacerRec r;
+            r.Name = fitName("");
+            r.Cat = "  5";
+            ASSERT_TRUE(WriteRacerRec(race, bib, r).ok());
+        }
+        setup.EditRaceParameters();
+    }
+    static std::string fitName(std::string name) {
+        name.resize(30, ' ');
+        return name;
+    }
+    RacerRec racer(int bib) {
+        auto r = ReadRacerRec(race, bib);
+        EXPECT_TRUE(r.ok()) << r.message();
+        return r.ok() ? r.value() : RacerRec{};
+    }
+};
+
+TEST_F(CategoryCountTest, AnEmptyCategoryIsSqueezedOutAndItsRacersFollowTheirCategory) {
+    openRace();
+    ASSERT_EQ(race.NumCats, 3);
+    auto done = [](CategoryForm& f) { f.Done(); };
+    view.categoryScripts = {done, done, done, done, addRanges({{41, 42}})};
+    for (int i = 0; i < 4; ++i) scriptPlainCategory();
+    form.gotFocus(12);
+    form.setText(12, "5");
+    form.leaveRow(12);
+
+    EXPECT_EQ(race.NumCats, 4);
+    EXPECT_EQ(form.rows[12].text, "4");
+    EXPECT_EQ(TrimStr(race.cat(4).CatBibList), ",41-42,");
+    EXPECT_EQ(race.cat(1).CatRacers, 20);
+    EXPECT_EQ(race.cat(4).CatRacers, 2);
+    // The moved racers carry their new category; a bib without a name gets a placeholder.
+    const RacerRec r41 = racer(41);
+    EXPECT_EQ(r41.Cat, "  4");
+    EXPECT_EQ(TrimStr(r41.Name), "Racer   41");
+    EXPECT_EQ(r41.Start1, "  1");
+    EXPECT_EQ(TrimStr(racer(5).Name), "Named 5");
+    // The race file holds the four categories.
+    RaceSettings stored;
+    stored.RaceFilePath = race.RaceFilePath;
+    ASSERT_TRUE(LoadRaceHdr(stored, 4, Course::Blue, 36000).ok());
+    EXPECT_EQ(stored.NumCats, 4);
+    EXPECT_EQ(TrimStr(stored.cat(4).CatBibList), ",41-42,");
+    EXPECT_EQ(stored.cat(4).CatRacers, 2);
+}
+
+TEST_F(CategoryCountTest, OnceARunIsChosenTheNumberStays) {
+    openRace();
+    race.CurRun = 1;
+    form.gotFocus(12);
+    form.setText(12, "4");
+    form.leaveRow(12);
+    EXPECT_EQ(form.rows[12].text, "3");
+    EXPECT_EQ(race.NumCats, 3);
+    EXPECT_EQ(view.categoryOpenings, 0);
+    ASSERT_FALSE(ui.messages().empty());
+    EXPECT_EQ(ui.messages().back().substr(0, 12), "Race Started");
+}
+
+}  // namespace
+}  // namespace vexal::test

@@ -1,0 +1,212 @@
+// The race-limits form over a real race file: the rows a race shows, OK
+// storing all rows or none, the live link's rows kept while it is not
+// connected, one run-1 penalty row, the printing switch.
+
+#include "setup/limits_form.h"
+
+#include <gtest/gtest.h>
+
+#include "racefiles/race_file.h"
+#include "setup/setup_fixture.h"
+
+namespace vexal::test {
+namespace {
+
+class LimitsFormTest : public SetupTest {
+protected:
+    BoardSettings boards;
+    bool logOnly = true;
+    std::string printerName;
+    int printerIndex = -1;
+    bool sendOnCourse = true;
+    bool pushTrap = true, finishTrap = false;
+    std::array<char, 8> sectionOn{'Y', 'Y', 'Y', 'Y', 'Y', 'Y', 'Y', 'Y'};
+    bool withBoards = false;
+    int logsClosed = 0;
+
+    void writeRace(int raceType, int dualType, int intCount) {
+        race.RaceFilePath = dir.file("limits.cfg");
+        race.RaceType = static_cast<std::int16_t>(raceType);
+        race.DualType = static_cast<std::int16_t>(dualType);
+        race.IntCount = static_cast<std::int16_t>(intCount);
+        race.NumCats = 1;
+        race.CatsCreated = 1;
+        race.CurRun = 1;
+        race.Cats.resize(2);
+        race.cat(1).CatBibList = "1-20";
+        race.cat(1).CatCodex = "NONE";
+        race.cat(1).CatForerunner = "N";
+        race.CurCat[0] = 1;
+        race.StartInterval = 30;
+        race.MaxOnCourse = 70;
+        race.MinOnCourse = 20;
+        race.StartDelay = 5;
+        race.FinishDelay = 0.3;
+        race.TrapDistance[0] = 20;
+        ASSERT_TRUE(SaveRaceHdr(race, Course::Blue).ok());
+    }
+    LimitsForm form() {
+        LimitsTargets t;
+        t.logOnly = &logOnly;
+        t.printerName = &printerName;
+        t.printerIndex = &printerIndex;
+        t.printers = {"Laser", "Matrix"};
+        t.defaultPrinterNo = 1;
+        t.sendOnCourseInfo = &sendOnCourse;
+        t.pushTrapOn = &pushTrap;
+        t.finishTrapOn = &finishTrap;
+        t.sectionOn = &sectionOn;
+        t.boardsConfigured = [this] { return withBoards; };
+        t.selectPrinter = [](const std::string& name) { return name == "Laser" ? 0 : -1; };
+        t.closeLog = [this] { ++logsClosed; };
+        t.checkCodex = [](const std::string&) { return 0; };
+        return LimitsForm(race, boards, settings, boxes, t);
+    }
+    RaceSettings stored() {
+        RaceSettings s;
+        s.RaceFilePath = race.RaceFilePath;
+        EXPECT_TRUE(LoadRaceHdr(s, 1, Course::Blue, 36000).ok());
+        return s;
+    }
+};
+
+TEST_F(LimitsFormTest, AnIndividualRaceShowsItsRowsAndOkStoresThem) {
+    writeRace(2, 0, 2);
+    LimitsForm f = form();
+    f.Load();
+    EXPECT_EQ(f.rows[0].text, "30.00");
+    EXPECT_EQ(f.rows[1].text, "1:10.00");
+    EXPECT_EQ(f.rows[3].text, "5.00");
+    EXPECT_EQ(f.rows[6].label, "Category #1 is a Forerunner Cat");
+    EXPECT_FALSE(f.rows[7].shown);  // no live link
+    EXPECT_FALSE(f.rows[9].shown);  // no boards
+    EXPECT_TRUE(f.rows[13].shown);  // the push start has a trap
+    EXPECT_FALSE(f.rows[14].shown);
+    EXPECT_TRUE(f.rows[15].shown && f.rows[16].shown);
+    EXPECT_FALSE(f.rows[17].shown);
+
+    f.rows[0].text = "45";
+    ASSERT_TRUE(f.LeaveField(0));
+    EXPECT_EQ(f.rows[0].answer, "45.00");
+    f.rows[0].text = f.rows[0].answer;
+    f.rows[2].text = "0:25.50";
+    f.rows[4].text = "0.5";
+    f.choose(6, true);
+    f.choose(13, false);
+    f.choose(16, false);
+    ASSERT_TRUE(f.Okay());
+    const RaceSettings s = stored();
+    EXPECT_EQ(s.StartInterval, 45);
+    EXPECT_EQ(s.MinOnCourse, 25.5);
+    EXPECT_EQ(s.FinishDelay, 0.5);
+    EXPECT_EQ(s.cat(1).CatForerunner, "Y");
+    EXPECT_FALSE(pushTrap);
+    EXPECT_EQ(sectionOn[1], 'Y');
+    EXPECT_EQ(sectionOn[2], 'N');
+}
+
+TEST_F(LimitsFormTest, AnEmptyRowStoresNothingAtAll) {
+    writeRace(1, 0, 0);
+    LimitsForm f = form();
+    f.Load();
+    f.rows[0].text = "40.00";
+    f.rows[1].text = "2:00.00";
+    f.rows[4].text = "";
+    f.choose(6, true);
+    EXPECT_FALSE(f.Okay());
+    EXPECT_EQ(ui.messages(), std::vector<std::string>{"ENTRY ABORTED BY OPERATOR"});
+    EXPECT_EQ(race.StartInterval, 30);
+    EXPECT_EQ(race.MaxOnCourse, 70);
+    EXPECT_EQ(race.cat(1).CatForerunner, "N");
+    EXPECT_EQ(stored().StartInterval, 30);
+    // Filled in, OK stores every row.
+    f.rows[4].text = "0.40";
+    ASSERT_TRUE(f.Okay());
+    EXPECT_EQ(stored().MaxOnCourse, 120);
+    EXPECT_EQ(stored().FinishDelay, 0.4);
+}
+
+TEST_F(LimitsFormTest, TheLiveLinksRowsAreKeptWhileItIsNotConnected) {
+    writeRace(1, 0, 0);
+    race.LiveLinkOn = true;
+    LimitsForm f = form();
+    f.Load();
+    ASSERT_TRUE(f.rows[7].shown);
+    ASSERT_TRUE(f.rows[8].shown);
+    EXPECT_EQ(f.rows[7].label, "Category #1 Codex");
+    f.rows[7].text = "1234";
+    f.choose(8, false);
+    ASSERT_TRUE(f.Okay());
+    EXPECT_EQ(stored().cat(1).CatCodex, "1234");
+    EXPECT_FALSE(sendOnCourse);
+}
+
+TEST_F(LimitsFormTest, ARoundRobinShowsOneRunOnePenaltyRow) {
+    writeRace(3, 2, 0);
+    LimitsForm f = form();
+    f.Load();
+    EXPECT_TRUE(f.rows[13].shown);
+    EXPECT_EQ(f.rows[13].label, "Penalty Required for Run 1");
+    EXPECT_FALSE(f.rows[14].shown);
+    EXPECT_EQ(f.rows[15].label, "Penalty Required for Run 2");
+    f.choose(13, true);
+    f.choose(15, false);
+    f.rows[16].text = "2.50";
+    ASSERT_TRUE(f.Okay());
+    EXPECT_EQ(stored().cat(1).CatPenaltyRuns, 1);
+    EXPECT_EQ(stored().cat(1).CatPenaltyTime, 2.5);
+
+    // A side-by-side race has no set penalty.
+    writeRace(3, 1, 0);
+    race.cat(1).CatPenaltyRuns = 2;
+    LimitsForm g = form();
+    g.Load();
+    EXPECT_FALSE(g.rows[13].shown);
+    ASSERT_TRUE(g.Okay());
+    EXPECT_EQ(stored().cat(1).CatPenaltyRuns, 0);
+}
+
+TEST_F(LimitsFormTest, TheBoardsRowsOfRunTwoAreWrittenToTheSettingsAndExcludeEachOther) {
+    writeRace(1, 0, 0);
+    race.CurRun = 2;
+    withBoards = true;
+    settings.saveSetting("Settings", "DisplayBestOf", "Y");
+    LimitsForm f = form();
+    f.Load();
+    ASSERT_TRUE(f.rows[11].shown && f.rows[12].shown);
+    EXPECT_EQ(f.rows[9].text, "15.00");
+    EXPECT_TRUE(*f.rows[12].yes);
+    f.choose(11, true);
+    EXPECT_FALSE(*f.rows[12].yes);
+    f.rows[9].text = "8";
+    ASSERT_TRUE(f.Okay());
+    EXPECT_EQ(boards.DspDelay, 8);
+    EXPECT_EQ(settings.getSetting("Settings", "DisplayDelay"), "8");
+    EXPECT_EQ(settings.getSetting("Settings", "DisplayRun1andRun2"), "Y");
+    EXPECT_EQ(settings.getSetting("Settings", "DisplayBestOf"), "N");
+}
+
+TEST_F(LimitsFormTest, PrintingTurnedOnAsksThePrinterAndGivesUpOnAnUnknownOne) {
+    writeRace(1, 0, 0);
+    LimitsForm f = form();
+    f.Load();
+    f.choose(5, false);
+    ui.pick("Laser");
+    ASSERT_TRUE(f.Okay());
+    EXPECT_FALSE(logOnly);
+    EXPECT_EQ(printerName, "Laser");
+    EXPECT_EQ(printerIndex, 0);
+
+    logOnly = true;
+    LimitsForm g = form();
+    g.Load();
+    g.choose(5, false);
+    ui.pick("Matrix");
+    ASSERT_TRUE(g.Okay());
+    EXPECT_TRUE(logOnly);
+    EXPECT_EQ(printerIndex, -1);
+    EXPECT_EQ(logsClosed, 1);
+}
+
+}  // namespace
+}  // namespace vexal::test

@@ -1,0 +1,86 @@
+// The race-limits form's window offscreen: a time typed and left is shown
+// normalised, OK stores it; with VEXAL_SHOTS_DIR set a picture is saved.
+
+#include "setup/ui/frm_chg_limits.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QLabel>
+#include <QPushButton>
+#include <QRadioButton>
+
+#include "platform/qt_ui_entry_field.h"
+#include "racefiles/race_file.h"
+#include "setup/limits_form.h"
+#include "support/memory_settings.h"
+#include "support/scripted_ui.h"
+#include "support/temp_dir.h"
+#include "support_qt/qt_app.h"
+
+namespace vexal::test {
+namespace {
+
+TEST(frmChgLimits, ATypedIntervalIsNormalisedAndStored) {
+    testQtApp("test_setup_ui");
+    ScriptedUi ui;
+    MemorySettings settings;
+    Texts texts{ui, settings};
+    texts.LoadButtonTexts();
+    ErrorState errors;
+    Boxes boxes{ui, texts, errors};
+    TempDir dir;
+    RaceSettings race;
+    race.RaceFilePath = dir.file("limits.cfg");
+    race.RaceType = 2;
+    race.IntCount = 3;
+    race.NumCats = 1;
+    race.Cats.resize(2);
+    race.cat(1).CatBibList = "1-20";
+    race.cat(1).CatForerunner = "N";
+    race.CurCat[0] = 1;
+    race.StartInterval = 30;
+    race.MaxOnCourse = 70;
+    ASSERT_TRUE(SaveRaceHdr(race, Course::Blue).ok());
+    BoardSettings boards;
+    std::array<char, 8> sectionOn{'Y', 'Y', 'Y', 'Y', 'Y', 'Y', 'Y', 'Y'};
+    bool logOnly = true;
+    LimitsTargets t;
+    t.logOnly = &logOnly;
+    t.sectionOn = &sectionOn;
+    t.boardsConfigured = [] { return false; };
+    LimitsForm form(race, boards, settings, boxes, t);
+    form.Load();
+
+    frmChgLimits dialog(form, texts, boxes);
+    dialog.show();
+    QApplication::setActiveWindow(&dialog);
+    QApplication::processEvents();
+    EXPECT_EQ(dialog.ParmQues(1)->text(), "Maximum Time on Course");
+    EXPECT_EQ(dialog.ParmAns(1)->text(), "1:10.00");
+    EXPECT_EQ(dialog.ParmQues(9), nullptr);  // no board
+    const QString shots = qEnvironmentVariable("VEXAL_SHOTS_DIR");
+    if (!shots.isEmpty()) {
+        QDir().mkpath(shots);
+        dialog.grab().save(shots + "/frmChgLimits.png");
+    }
+
+    EntryField* interval = dialog.ParmAns(0);
+    interval->setFocus();
+    QApplication::processEvents();
+    interval->clear();
+    for (QChar c : QString("45")) pressKey(interval, c.unicode(), Qt::NoModifier, QString(c));
+    dialog.ParmAns(1)->setFocus();
+    QApplication::processEvents();
+    interval->setFocus();
+    QApplication::processEvents();
+    EXPECT_EQ(interval->text(), "45.00");
+    dialog.OptNo(16)->click();
+    dialog.cmdOkay()->click();
+    EXPECT_EQ(dialog.result(), QDialog::Accepted);
+    EXPECT_EQ(race.StartInterval, 45);
+    EXPECT_EQ(sectionOn[2], 'N');
+}
+
+}  // namespace
+}  // namespace vexal::test

@@ -1,0 +1,92 @@
+// The racer editor inside the program: the main menu's "Edit Racers" step
+// and the timing screen's F7 command open it over the timing core, no longer
+// the "NOT YET IMPLEMENTED" stand-in.
+
+#include "shell/editing_workflow.h"
+
+#include <gtest/gtest.h>
+
+#include "shell/race_workflow.h"
+#include "shell/races_fixture.h"
+#include "shell/shell_fixture.h"
+#include "shell/timing_workflow.h"
+
+namespace vexal::test {
+namespace {
+
+struct EditingFixture : ShellFixture {
+    ScriptedDialogs dialogs;
+    std::unique_ptr<RaceWorkflow> races;
+    std::unique_ptr<TimingWorkflow> timing;
+    std::unique_ptr<EditingWorkflow> editing;
+    std::vector<int> opened;  // bibs the form was shown for
+
+    EditingFixture() {
+        englishChosen();
+        EXPECT_EQ(app->Main(), StartupResult::Running);
+        races = std::make_unique<RaceWorkflow>(*app, dialogs);
+        races->install();
+        timing = std::make_unique<TimingWorkflow>(*app);
+        timing->install();
+        editing = std::make_unique<EditingWorkflow>(*app, *timing);
+        editing->install();
+        editing->showForm = [this](RacerEditor& e) {
+            EXPECT_TRUE(app->neighbours.EditorOpen);
+            opened.push_back(e.Bib2Edit);
+        };
+        const std::string club = dir.file("Club") + "/";
+        dialogs.openAnswers = {writeReadyRace(club)};
+        app->RaceEntry(2);
+        ui.shown.clear();
+    }
+};
+
+TEST(EditingWorkflow, EditRacersOpensTheEditorOnTheBibAsked) {
+    EditingFixture f;
+    f.app->state.Steps.enabled[7] = true;
+    f.app->state.CommandsEnabled = true;
+    f.app->DoMenuCommand(f.app->hotKeyFree(2407));
+    EXPECT_EQ(f.ui.lastBoxText(), "Race Has Not Started - Nothing to Edit");
+
+    f.app->race.CurRun = 1;
+    f.app->race.CurCat[0] = 1;
+    f.ui.inputAnswers = {InputBoxAnswer{1, "7"}};
+    f.app->state.Steps.enabled[7] = true;  // the step re-reads the race state each time
+    f.app->DoMenuCommand(f.app->hotKeyFree(2407));
+    EXPECT_EQ(f.opened, std::vector<int>{7});
+    EXPECT_FALSE(f.app->neighbours.EditorOpen);
+    for (const auto& box : f.ui.shown) EXPECT_EQ(box.text.find("NOT YET IMPLEMENTED"), std::string::npos);
+}
+
+TEST(EditingWorkflow, TheTimingLoopsF7OpensTheEditorOnTheScreensRacer) {
+    EditingFixture f;
+    f.app->race.CurRun = 1;
+    f.app->race.CurCat[0] = 1;
+    f.timing->core.loop.CommandBib = "12";
+    std::string line;
+    EXPECT_FALSE(f.timing->runCommand("F7", line));
+    EXPECT_EQ(f.opened, std::vector<int>{12});
+    EXPECT_TRUE(f.timing->core.loop.CommandBib.empty());
+    // Another command is none of the editor's.
+    EXPECT_FALSE(f.timing->runCommand("F8", line));
+    EXPECT_EQ(f.opened.size(), 1u);
+}
+
+TEST(EditingWorkflow, TheUtilityMenuRunsTheEetCalculator) {
+    EditingFixture f;
+    int forms = 0;
+    f.editing->showEetForm = [&](EetCalculator&) { ++forms; };
+    f.ui.listAnswers = {f.app->texts.ResText(6002)};
+    f.app->services.UtilityMenu();
+    ASSERT_FALSE(f.ui.ofKind("input").empty());
+    EXPECT_EQ(f.ui.ofKind("input").back().text, "Calculate EET for Category Number");
+    EXPECT_EQ(forms, 0) << "the category question was cancelled";
+
+    // The other utilities are not part of the program yet.
+    f.ui.listAnswers = {f.app->texts.ResText(6001)};
+    f.app->services.UtilityMenu();
+    EXPECT_EQ(f.ui.lastBoxText().find("NOT YET IMPLEMENTED"), 0u);
+}
+
+}  // namespace
+}  // namespace vexal::test

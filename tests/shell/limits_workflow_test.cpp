@@ -1,0 +1,48 @@
+// The race-limits form inside the program: the timing loop's F3 opens it
+// over the open race; what OK stores is the race's.
+
+#include "shell/limits_workflow.h"
+
+#include <gtest/gtest.h>
+
+#include "racefiles/race_file.h"
+#include "shell/race_workflow.h"
+#include "shell/races_fixture.h"
+#include "shell/shell_fixture.h"
+#include "shell/timing_workflow.h"
+
+namespace vexal::test {
+namespace {
+
+TEST(LimitsWorkflow, TheTimingLoopsF3OpensTheLimitsOfTheOpenRace) {
+    ShellFixture f;
+    f.englishChosen();
+    ASSERT_EQ(f.app->Main(), StartupResult::Running);
+    ScriptedDialogs dialogs;
+    RaceWorkflow races(*f.app, dialogs);
+    races.install();
+    TimingWorkflow timing(*f.app);
+    timing.install();
+    LimitsWorkflow limits(*f.app, timing);
+    limits.install();
+    dialogs.openAnswers = {writeReadyRace(f.dir.file("Club") + "/")};
+    f.app->RaceEntry(2);
+    int shown = 0;
+    limits.showForm = [&](LimitsForm& form) {
+        ++shown;
+        ASSERT_TRUE(form.rows[0].shown);
+        form.rows[0].text = "25.00";
+        EXPECT_TRUE(form.Okay());
+    };
+    std::string line;
+    EXPECT_FALSE(timing.runCommand("F3", line));
+    EXPECT_EQ(shown, 1);
+    EXPECT_EQ(f.app->race.StartInterval, 25);
+    RaceSettings stored;
+    stored.RaceFilePath = f.app->race.RaceFilePath;
+    ASSERT_TRUE(LoadRaceHdr(stored, 0, Course::Blue, 36000).ok());
+    EXPECT_EQ(stored.StartInterval, 25);
+}
+
+}  // namespace
+}  // namespace vexal::test
