@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "common/clock.h"
+#include "common/time_units.h"
 #include "devices/timer_settings.h"
 
 namespace vexal {
@@ -64,6 +65,6 @@ bool possibleTimeOfDay(std::string_view text);
 bool timeOfDayComplete(const RaceHeaderFields& timer, std::string_view line);
 
 // Whole units per second.
-inline constexpr std::int64_t UnitsPerSecond = 100000;
+inline constexpr std::int64_t UnitsPerSecond = kUnitsPerSecond;
 
 }  // namespace vexal

@@ -233,9 +233,13 @@ TEST_F(SyncTest, TimyInItsPcProgramClosesEitherWindowAfterElevenLinesInARow) {
             }
             EXPECT_EQ((testWindow ? testCloses : closes) == 1, c.warned);
             EXPECT_EQ(messages().size() > boxesBefore, c.warned);
-            if (c.warned) EXPECT_EQ(messages().back(), "Must Use BACKUP Program NOT PC TIMER Program in Timy");
+            if (c.warned) {
+                EXPECT_EQ(messages().back(), "Must Use BACKUP Program NOT PC TIMER Program in Timy");
+            }
             EXPECT_EQ(testWindow ? pulses.PulseTestMode : sync.SyncPulseMode, !c.warned);
-            if (c.warned) EXPECT_EQ(testWindow ? pulses.linesWithoutTime : sync.linesWithoutTime, 0);
+            if (c.warned) {
+                EXPECT_EQ(testWindow ? pulses.linesWithoutTime : sync.linesWithoutTime, 0);
+            }
             sync.Unload();
             pulses.Unload();
         }

@@ -512,7 +512,9 @@ TEST(ReplayBadInput, EndsWithAClearOutcomeAndLeavesOtherRacersAsAGoodRunDoes) {
         if (*c.message) {
             EXPECT_NE(err.str().find(c.message), std::string::npos) << err.str();
         }
-        if (rc != 0) EXPECT_TRUE(out.str().empty()) << out.str();
+        if (rc != 0) {
+            EXPECT_TRUE(out.str().empty()) << out.str();
+        }
         for (int bib : c.untouched) EXPECT_EQ(racerBytes(raceFile, bib), cleanRecords()[bib]) << "racer " << bib;
         if (c.filesUntouched) {
             EXPECT_EQ(readIfThere(raceFile), raceBefore);

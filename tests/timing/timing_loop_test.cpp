@@ -292,7 +292,9 @@ TEST(TimingLoop, ElevenLinesWithoutATimeInARowFromATimyEndTiming) {
         }
         EXPECT_EQ(race.rig.host.exits, c.exits);
         EXPECT_TRUE(race.onCourse().empty());
-        if (c.exits) EXPECT_EQ(race.ui.lastBoxText(), "Must Use BACKUP Program NOT PC TIMER Program in Timy");
+        if (c.exits) {
+            EXPECT_EQ(race.ui.lastBoxText(), "Must Use BACKUP Program NOT PC TIMER Program in Timy");
+        }
     }
 }
 
