@@ -660,7 +660,11 @@ void TimingSession::dispatch(RunLogLines& runLines) {
     const std::string channel = PulseChannel(s, fields);
     const std::string tod = PulseTimeOfDay(s, fields);
     const std::int64_t units = timeOfDayUnits(tod);
-    if (units == 0) {
+    const bool complete = timeOfDayComplete(s, fields);
+    // A line cut short before its time is shown below; a line that carries
+    // no time at all (a bib entry) falls under the zero-time rule.
+    const bool cutBeforeItsTime = !complete && !TrimStr(channel).empty() && channel != "...";
+    if (units == 0 && !cutBeforeItsTime) {
         zeroTimeRule();
         PulseLine.clear();
         return;
@@ -668,7 +672,7 @@ void TimingSession::dispatch(RunLogLines& runLines) {
     // Only lines without a time that come one after another tell of a Timy
     // sending no times at all; its bib entries between pulses do not.
     ZeroTimeLines = 0;
-    if (units < 0 || !possibleTimeOfDay(tod) || !timeOfDayComplete(s, fields)) {
+    if (units <= 0 || !possibleTimeOfDay(tod) || !complete) {
         // A time cut short, garbled or that no clock shows (25:61:61) is no
         // pulse: the operator sees the line and the log keeps it.
         ++counters_.dispatched;

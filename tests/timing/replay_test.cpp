@@ -249,7 +249,8 @@ TEST(Replay, WithoutStartKeysEveryPulseIsIgnored) {
 }
 
 // A race whose timer is on TCP: the same lines through the socket side of
-// the link; a garbled short line is read and dropped, and the replay ends.
+// the link; a garbled short line is read, logged and shown as no pulse,
+// and the replay ends.
 TEST(Replay, ATcpTimerAndAGarbledLine) {
     TempDir dir;
     const std::string raceFile = test::writeRace(dir, RaceSpec{3});
@@ -264,8 +265,10 @@ TEST(Replay, ATcpTimerAndAGarbledLine) {
     TempDir::writeFile(dir.file("lines.txt"), timy.pulseText("C0", tod(10, 1, 0)) + "\r\nC0 10:01\r\n");
     std::ostringstream out, err;
     ASSERT_EQ(replayMain({raceFile, dir.file("lines.txt")}, out, err), 0) << err.str();
-    EXPECT_EQ(out.str().substr(0, out.str().find(" ticks=")), "lines=2 dispatched=1 commands=2");
+    EXPECT_EQ(out.str().substr(0, out.str().find(" ticks=")), "lines=2 dispatched=2 commands=2");
     EXPECT_NEAR(ReadRacerRec(s, 1).value().S1Tod, 36060, 1e-9);
+    EXPECT_NE(err.str().find("C0 10:01 ... NO VALID TIME OF DAY"), std::string::npos) << err.str();
+    EXPECT_EQ(ReadRacerRec(s, 2).value().S1Tod, -1);  // nobody started by it
 }
 
 // A run recorded at a real race, fed exactly as the timer sent it (every
@@ -480,6 +483,8 @@ TEST(ReplayBadInput, EndsWithAClearOutcomeAndLeavesOtherRacersAsAGoodRunDoes) {
         {"a start at 25:61:61.9999", lineAfter(2, timy.pulseText("C0", wrongWindow).replace(10, 13, "25:61:61.9999")),
          0, "NO VALID TIME OF DAY", everyRacer},
         {"a finish cut inside its time", lineAfter(2, timy.pulseText("C1", wrongWindow).substr(0, 19)), 0,
+         "NO VALID TIME OF DAY", everyRacer},
+        {"a finish cut before its time", lineAfter(2, timy.pulseText("C1", wrongWindow).substr(0, 9)), 0,
          "NO VALID TIME OF DAY", everyRacer},
         // A stacked pulse asked for a racer at the finish with nothing on the stack.
         {"F6 for a finished racer with an empty stack", lineAfter(1, "#F6 1"), 0, "RACER ALREADY AT FINISH",
