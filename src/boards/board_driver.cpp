@@ -140,7 +140,7 @@ void BoardDriver::SendDisplayBoards(int course, const std::string& bib, std::str
         }
         if (TrimStr(key).empty()) return;
         state_.LastText[static_cast<size_t>(course)] = key;
-        state_.HoldUntilMs = clock_.monotonicMs() + static_cast<std::int64_t>(std::llround(boards_.DspDelay * 1000));
+        state_.HoldUntilMs = clock_.monotonicMs() + toUnits(boards_.DspDelay) / 100;
     } else if (onCourseBib.size() + onCourseTime.size() > 0) {
         if (state_.HoldUntilMs && *state_.HoldUntilMs > now) return;
         running = true;

@@ -69,12 +69,13 @@ std::string groupField(std::string_view eleven, size_t at, int n) {
 }
 
 std::string statusLine(const BoardCfg& board, int course, const std::string& bib, const std::string& time,
-                       const std::string& rank, const std::string& name, const TemplateLetterCounts& n) {
+                       const std::string& rank, const std::string& name, const std::string& affiliation,
+                       const TemplateLetterCounts& n) {
     const bool dns = time == "DNS";
     const std::string& model = board.Model;
     if (contains(model, "RTNM")) {
         return bibField(board, bib, n.B) + std::string(9, ' ') + (dns ? " D:NS.  " : " D:NF.  ") + "  " +
-               leftAligned(name, 40) + leftAligned("", 5) + CR;
+               leftAligned(name, 40) + leftAligned(affiliation, 5) + CR;
     }
     if (addressedModel(model)) {
         return bibField(board, bib, n.B) + std::string(9, ' ') + (dns ? "D:NS.  " : "D:NF.  ") + "   " + CR;
@@ -186,7 +187,7 @@ std::string BuildBoardLine(const BoardCfg& board, int course, const std::string&
     if (time == "VEXAL") {
         line = blankFrame(board);
     } else if (time == "DNS" || time == "DNF") {
-        line = statusLine(board, course, bib, time, rankText, name, n);
+        line = statusLine(board, course, bib, time, rankText, name, affiliation, n);
     } else {
         std::string fB, fH, fM, fS, fD, fR, fN, fA;
         if (n.B > 0) fB = bibField(board, bib, n.B);

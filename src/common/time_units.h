@@ -6,6 +6,9 @@
 // hundredth now and then (0.29 * 100 is 28.999...); these helpers never do.
 
 #include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
 
 namespace vexal {
 
@@ -35,6 +38,28 @@ double cutSeconds(double seconds, int decimals);
 // time text shows a time: 5.125 to 2 decimals is 5.13, -5.125 is -5.12.
 TimeUnits roundUnits(TimeUnits units, int decimals);
 double roundSeconds(double seconds, int decimals);
+
+// A time of day moved into one day, 0 up to (not including) 24 h: past
+// midnight it starts again from 0, before midnight it counts back from 24 h.
+TimeUnits wrapToDay(TimeUnits units);
+
+// The timer's time of day at a moment of the PC clock (seconds since
+// midnight): pcSeconds - syncStamp + syncOffset, computed in whole units and
+// wrapped into the day.
+double timerTimeOfDay(double pcSeconds, double syncStamp, double syncOffset);
+
+// A time text in seconds ("00061.20", " 61.2 ") in whole units; nothing
+// when it is blank or not a number.
+std::optional<TimeUnits> textUnits(std::string_view text);
+
+// The better (smaller) of a racer's run-1 and run-2 times, the sort key of
+// rankings by best run: both trimmed; a missing time whose status (trimmed
+// here) begins with "D" counts as "00999.99"; the run-1 text unless the
+// run-2 text is a number and strictly smaller (a tie keeps run 1); nine
+// spaces when the run-1 text is not a number. Compared in whole units, so
+// equal times compare equal whatever their texts.
+std::string BetterRunTime(std::string_view run1Time, std::string_view run2Time, std::string_view run1Status,
+                          std::string_view run2Status);
 
 // a - b in seconds, computed in whole units.
 double timeDiff(double a, double b);

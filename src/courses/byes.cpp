@@ -5,6 +5,7 @@
 
 #include "common/text_routines.h"
 #include "common/time_routines.h"
+#include "common/time_units.h"
 #include "courses/course_operations.h"
 #include "courses/pulse_routines.h"
 #include "courses/start_gate.h"
@@ -144,8 +145,8 @@ bool CourseOps::ParallelWinner(const std::string& courseText, int& second) {
         tB += r1B;
         tR += r1R;
     }
-    const long long uB = std::llround(tB * 100000);
-    const long long uR = std::llround(tR * 100000);
+    const TimeUnits uB = toUnits(tB);
+    const TimeUnits uR = toUnits(tR);
     return isBlue ? uB <= uR : uR <= uB;
 }
 

@@ -3,6 +3,7 @@
 #include <cctype>
 
 #include "common/text_routines.h"
+#include "common/time_units.h"
 #include "courses/pulse_routines.h"
 #include "courses/start_gate.h"
 #include "racefiles/pairing_file.h"
@@ -69,7 +70,7 @@ std::string& CourseOps::finishTotal2(Course c) {
 
 double CourseOps::timerNow() const {
     const double pc = static_cast<double>(clock_.now().msOfDay()) / 1000.0;
-    return pc - race_.SyncStamp + race_.SyncOffset;
+    return timerTimeOfDay(pc, race_.SyncStamp, race_.SyncOffset);
 }
 
 void CourseOps::log(const std::string& text) {

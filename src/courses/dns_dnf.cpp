@@ -5,8 +5,8 @@
 
 #include "common/text_routines.h"
 #include "common/time_routines.h"
+#include "common/time_units.h"
 #include "courses/pulse_routines.h"
-#include "courses/run_compare.h"
 #include "racefiles/cat_bibs.h"
 #include "ranking/ranking.h"
 #include "ranking/section_ranks.h"

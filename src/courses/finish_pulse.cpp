@@ -84,6 +84,14 @@ std::string PulseRoutines::FinishRacer(Course course, std::string& line, int& la
     double start = entry.StartTime;
     const double finish = pulseTime;
 
+    // Everything the finish needs is read before anything is written: a
+    // racer that cannot be read leaves his partner as he was too.
+    RacerRec racer;
+    if (!readRacer(bib, racer)) {
+        handed = cleanLine(line);
+        return finishUp();
+    }
+
     // Parallel race started by one trigger: the run is the time behind the
     // partner; the first of a pair to finish starts his partner's clock.
     if (isSingleTriggerRace(s_)) {
@@ -109,11 +117,6 @@ std::string PulseRoutines::FinishRacer(Course course, std::string& line, int& la
         }
     }
 
-    RacerRec racer;
-    if (!readRacer(bib, racer)) {
-        handed = cleanLine(line);
-        return finishUp();
-    }
     double run = RunTime(start, finish, racer.Factor, s_);
     racer.Factor = fitText(racer.Factor, 10);
 

@@ -4,8 +4,8 @@
 
 #include "common/error_state.h"
 #include "common/text_routines.h"
+#include "common/time_units.h"
 #include "courses/pulse_routines.h"
-#include "courses/run_compare.h"
 #include "racefiles/cat_bibs.h"
 #include "racefiles/race_file.h"
 #include "ranking/best_lists.h"

@@ -191,6 +191,9 @@ void ClockSync::ReceiveSyncPulse() {
         }
         return;
     }
+    // A Timy in its normal program sends bib entries without a time between
+    // its pulses: only such lines in a row tell of the wrong program.
+    linesWithoutTime = 0;
 
     if (fixed.size() >= 10) {
         const auto& lay = race_.TimerLayout;

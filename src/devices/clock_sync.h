@@ -61,7 +61,8 @@ public:
     std::string SyncChannel;
     // The window is waiting for the pulse.
     bool SyncPulseMode = false;
-    // Lines without a time of day since the last Timy warning.
+    // Lines without a time of day in a row (a line with a time sets it back
+    // to 0; so does the Timy warning).
     int linesWithoutTime = 0;
 
     // The status line of the window and whether it reads in red.

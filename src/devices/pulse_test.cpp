@@ -97,6 +97,9 @@ void PulseTest::TestTimerPulse() {
         timeCaption = text(devicetext::TimeOfDay) + ": ";
         channel = PulseChannel(race_, shown);
         timeOfDay = timeText;
+        // Only lines without a time in a row tell of a Timy in the wrong
+        // program; its bib entries between pulses do not.
+        linesWithoutTime = 0;
         if (redraw) redraw();
     } else {
         if (redraw) redraw();

@@ -29,7 +29,8 @@ public:
     PulseTest(RaceSettings& race, Devices& devices, Link& socket, Boxes& boxes, Clock& clock);
 
     bool PulseTestMode = false;
-    // Lines without a time of day since the last Timy warning.
+    // Lines without a time of day in a row (a line with a time sets it back
+    // to 0; so does the Timy warning).
     int linesWithoutTime = 0;
 
     // The window's labels: the prompt, the heading, the two captions and

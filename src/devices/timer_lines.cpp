@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "common/text_routines.h"
+#include "common/time_units.h"
 
 namespace vexal {
 
@@ -166,9 +167,8 @@ std::int64_t pulseTimeOfDayMs(const RaceHeaderFields& timer, const LocalDateTime
     constexpr std::int64_t dayMs = 24LL * 3600 * 1000;
     std::int64_t ms = pcNow.msOfDay();
     if (timerTime && timer.SyncOffset > 0) {
-        // Whole milliseconds, rounded to nearest, before any arithmetic.
-        const double diffMs = syncDiff(timer) * 1000.0;
-        ms += static_cast<std::int64_t>(diffMs < 0 ? diffMs - 0.5 : diffMs + 0.5);
+        // Whole milliseconds, rounded, before any arithmetic.
+        ms += roundUnits(toUnits(syncDiff(timer)), 3) / 100;
     }
     ms %= dayMs;
     if (ms < 0) ms += dayMs;
@@ -195,6 +195,27 @@ std::string PcClockPulseAt(const RaceHeaderFields& timer, const std::string& rol
 std::string PcClockPulse(const RaceHeaderFields& timer, const std::string& role, const LocalDateTime& pcNow,
                          bool timerTime) {
     return PcClockPulseAt(timer, role, pulseTimeOfDayMs(timer, pcNow, timerTime));
+}
+
+bool possibleTimeOfDay(std::string_view text) {
+    // "hh:mm:ss." and the fraction digits.
+    if (text.size() < 9 || text[2] != ':' || text[5] != ':' || text[8] != '.') return false;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (i == 2 || i == 5 || i == 8) continue;
+        if (text[i] < '0' || text[i] > '9') return false;
+    }
+    auto two = [&](std::size_t at) { return (text[at] - '0') * 10 + (text[at + 1] - '0'); };
+    return two(0) <= 23 && two(3) <= 59 && two(6) <= 59;
+}
+
+bool timeOfDayComplete(const RaceHeaderFields& timer, std::string_view line) {
+    if (timer.TimerFieldSep != 0) return true;
+    const auto& lay = timer.TimerLayout;
+    int end = 0;
+    for (auto [start, len] : {std::pair{lay.HourStart, lay.HourLen}, std::pair{lay.MinStart, lay.MinLen},
+                              std::pair{lay.SecStart, lay.SecLen}, std::pair{lay.FracStart, lay.FracLen}})
+        if (start > 0 && len > 0) end = std::max(end, start + len - 1);
+    return line.size() >= static_cast<std::size_t>(end);
 }
 
 std::int64_t timeOfDayUnits(std::string_view text) {

@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "common/clock.h"
+#include "common/time_units.h"
 #include "devices/timer_settings.h"
 
 namespace vexal {
@@ -54,7 +55,16 @@ std::string PcClockPulse(const RaceHeaderFields& timer, const std::string& role,
 // hundredth is lost; -1 when the text holds no time.
 std::int64_t timeOfDayUnits(std::string_view text);
 
+// Whether a time-of-day text as PulseTimeOfDay writes it is one a clock can
+// show: digits only, hours 0-23, minutes and seconds 0-59.
+bool possibleTimeOfDay(std::string_view text);
+
+// Whether the line (without its line end) reaches the last column of the
+// layout's time of day: a line cut inside its time carries no time at all.
+// Lines whose fields are separated are rebuilt first and always reach it.
+bool timeOfDayComplete(const RaceHeaderFields& timer, std::string_view line);
+
 // Whole units per second.
-inline constexpr std::int64_t UnitsPerSecond = 100000;
+inline constexpr std::int64_t UnitsPerSecond = kUnitsPerSecond;
 
 }  // namespace vexal

@@ -1,6 +1,7 @@
 #include "racefiles/race_file.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <vector>
@@ -466,6 +467,17 @@ FileResult<RaceLoadReport> LoadRaceHdr(RaceSettings& s, int cat, Course course, 
             s.Cats.resize(static_cast<std::size_t>(std::max<int>(s.NumCats, 0)) + 1);
     }
 
+    // A synchronisation that is no time of day (a damaged header) would put
+    // every pulse made from the PC clock anywhere: the race must be
+    // synchronised again.
+    auto timeOfDay = [](double t) { return std::isfinite(t) && t >= 0 && t <= 86400; };
+    if (!timeOfDay(s.SyncOffset) || !timeOfDay(s.SyncStamp)) {
+        report.warnings.push_back(
+            "The clock synchronisation stored in the race file is not a time of day; the race "
+            "must be synchronised again.");
+        s.SyncOffset = 0;
+        s.SyncStamp = 0;
+    }
     if (s.SyncStamp > 0 && pcClockSecs < s.SyncStamp) {
         s.SyncOffset = s.SyncOffset - s.SyncStamp + pcClockSecs;
         s.SyncStamp = pcClockSecs;

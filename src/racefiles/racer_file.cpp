@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "common/text_routines.h"
-#include "courses/run_compare.h"
+#include "common/time_units.h"
 #include "racefiles/race_file.h"
 #include "racefiles/race_settings.h"
 #include "racefiles/record_io.h"
@@ -61,14 +61,6 @@ FieldTable<RacerRec> olderTimesTable(int times, int points) {
     return t;
 }
 
-// A time text as whole 1/100000 s; false when it is blank or not a number.
-bool timeUnits(const std::string& text, long long& units) {
-    std::string t = TrimStr(text);
-    if (!IsNumText(t, false, false)) return false;
-    units = std::llround(SafeVal(t) * 100000.0);
-    return true;
-}
-
 // One racer of an older file as a current record.
 RacerRec convertRacer(RacerFileVersion v, const std::uint8_t* b, int curRun) {
     RacerRec r;  // blank: Card, Club ... spaces, Factor neutral, Run1Sect blank
@@ -112,9 +104,8 @@ RacerRec convertRacer(RacerFileVersion v, const std::uint8_t* b, int curRun) {
             r.SumSect[k].SumDif = r.Sect[k].IntDif;
         }
     } else {
-        long long run1 = 0, at1 = 0;
-        if (timeUnits(r.E1Sec, run1) && timeUnits(r.Sect[1].IntSec, at1))
-            r.SumSect[1].SumSec = rec::fitText(STRNUM(static_cast<double>(run1 + at1) / 100000.0, 5, 2), 9);
+        const auto run1 = textUnits(r.E1Sec), at1 = textUnits(r.Sect[1].IntSec);
+        if (run1 && at1) r.SumSect[1].SumSec = rec::fitText(STRNUM(fromUnits(*run1 + *at1), 5, 2), 9);
     }
     r.TotalKey = rec::fitText(BetterRunTime(r.E1Sec, r.E2Sec, r.Stat1, r.Stat2), 9);
     r.Spare = 0;
@@ -178,6 +169,52 @@ FileStatus UpgradeRacerFile(const std::string& racerPath, int curRun) {
     if (auto st = fileio::replaceFile(racerPath, image); !st)
         return FileStatus::failure("The racer file " + quoted(racerPath) + " was not converted and is unchanged. " +
                                    st.message());
+    return {};
+}
+
+FileStatus checkFilesForTiming(const RaceSettings& s) {
+    const std::string& racePath = s.RaceFilePath;
+    {
+        auto f = fileio::BinaryFile::open(racePath, false, false);
+        if (!f) return FileStatus::failure("The race file " + quoted(racePath) + " does not exist.");
+        auto size = f->size();
+        if (!size) return size.status();
+        // Each category's record and its best times come after the header.
+        const long long needed = 3LL * std::max<int>(s.NumCats, 0) * kRaceRecordSize;
+        if (*size % kRaceRecordSize != 0 || *size < std::max<long long>(needed, kRaceRecordSize))
+            return FileStatus::failure("The race file " + quoted(racePath) + " is damaged: it holds " +
+                                       std::to_string(*size) + " bytes, not the records of its " +
+                                       std::to_string(s.NumCats) + " categories. Nothing was timed.");
+    }
+    const std::string path = racerFilePath(racePath);
+    auto bf = fileio::BinaryFile::open(path, false, false);
+    if (!bf) return FileStatus::failure("The racer file " + quoted(path) + " does not exist. Nothing was timed.");
+    auto version = versionOf(*bf);
+    if (!version) return version.status();
+    if (*version != RacerFileVersion::V003) {
+        if (*version == RacerFileVersion::Empty)
+            return FileStatus::failure("The racer file " + quoted(path) + " is empty. Nothing was timed.");
+        return {};  // converted on its first read
+    }
+    auto size = bf->size();
+    if (!size) return size.status();
+    if (*size != static_cast<long long>(kRacerFileRecords) * RacerRec::kSize)
+        return FileStatus::failure("The racer file " + quoted(path) + " is damaged: it holds " + std::to_string(*size) +
+                                   " bytes, not the " + std::to_string(kRacerFileRecords) + " racers of " +
+                                   std::to_string(RacerRec::kSize) + " bytes. Nothing was timed.");
+    Bytes all(static_cast<std::size_t>(*size));
+    auto got = bf->readAt(0, all.data(), all.size());
+    if (!got) return got.status();
+    for (int bib = 1; bib <= kRacerFileRecords; ++bib) {
+        const RacerRec r = decodeRacerRec(all.data() + static_cast<std::size_t>(bib - 1) * RacerRec::kSize);
+        const std::string cat = TrimStr(r.Cat);
+        if (cat.empty() || cat == "0") continue;
+        const bool digits = cat.find_first_not_of("0123456789") == std::string::npos;
+        if (!digits || std::stoi(cat) > s.NumCats)
+            return FileStatus::failure("The racer file " + quoted(path) + " is damaged: racer " + std::to_string(bib) +
+                                       " names category \"" + cat +
+                                       "\", which the race does not have. Nothing was timed.");
+    }
     return {};
 }
 

@@ -72,6 +72,16 @@ FileStatus WriteRacerRec(const std::string& racerPath, int curRun, int bib, cons
 // none of them (records cut short, no known tag).
 FileResult<RacerFileVersion> detectRacerFileVersion(const std::string& racerPath);
 
+// Racers a racer file holds: one record per possible bib.
+inline constexpr int kRacerFileRecords = 999;
+
+// Whether the race's files can be timed before anything is written to them:
+// the race file holds the records of every category, the racer file holds
+// its 999 racers (a file of an older version is converted later, as always)
+// and no racer record names a category the race does not have. The failure
+// names the file (and the racer) and leaves both files untouched.
+FileStatus checkFilesForTiming(const RaceSettings& s);
+
 // Converts a racer file of an older version to "V003" records. The original is
 // first copied to the racer path with extension "OLD" and stays there as the
 // backup; the converted records are written to a temporary file that then

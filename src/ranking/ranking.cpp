@@ -60,6 +60,25 @@ Ranking::Ranking(RaceSettings& settings, CourseTables& blue, CourseTables& red, 
     refreshChannels();
 }
 
+void Ranking::resetTables() {
+    for (Course c : {Course::Blue, Course::Red}) {
+        CourseTables& t = tables(c);
+        t.StartList.assign(5, StartEntry(kRacerTextWidth, ' '));
+        t.StartCount = 0;
+        t.GatePos = 0;
+        t.InGateText.clear();
+        t.NextUpText.clear();
+        t.OnDeckText.clear();
+        finishRanks(c) = FinishRankTable{};
+    }
+    runLinesR_.clear();
+    const auto inUse = sect_.columnInUse;
+    sect_ = SectionRankTables{};
+    sect_.columnInUse = inUse;
+    rankTable_.clear();
+    counters_ = CategoryCounters{};
+}
+
 void Ranking::refreshChannels() {
     for (int c = 0; c < kRankColumns; ++c) {
         const std::string channel = channelForColumn(c);

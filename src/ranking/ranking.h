@@ -130,6 +130,12 @@ public:
     // Sets which rank columns are in use from the race's channel codes.
     void refreshChannels();
 
+    // A new race or timing session: both courses' start lists (four blank
+    // entries, nobody in the gate), the Red run lines, the finish and section
+    // rank tables, the board's running-rank table and the counters start
+    // empty; nothing of an earlier race can rank with this one.
+    void resetTables();
+
 private:
     void intRankRecord(int column, int bib, double value, const RacerRec& racer);
     void saveHeader(Course course);

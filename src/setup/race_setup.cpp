@@ -182,8 +182,9 @@ void RaceSetup::ResetAllDefaults() {
     s.RacerLoadCols.FourthLen = 3;
     s.RacerLoadCols.ClubStart = 48;
     s.RacerLoadCols.ClubLen = 5;
-    if (hooks.resetNeighbours) hooks.resetNeighbours();
     SetRaceDefaults();
+    // The boards' defaults come after the race's.
+    if (hooks.resetNeighbours) hooks.resetNeighbours();
 }
 
 int RaceSetup::AskSmallNumber(int defaultValue, const std::string& prompt) {

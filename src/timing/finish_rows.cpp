@@ -4,6 +4,7 @@
 
 #include "common/text_routines.h"
 #include "common/time_routines.h"
+#include "common/time_units.h"
 #include "ranking/ranking.h"
 #include "ranking/time_arithmetic.h"
 
@@ -12,7 +13,7 @@ namespace vexal {
 namespace {
 
 std::int64_t units(double seconds) {
-    return std::llround(seconds * 100000);
+    return toUnits(seconds);
 }
 
 // A run that did not take place is not flagged.

@@ -6,6 +6,7 @@
 
 #include "common/text_routines.h"
 #include "common/time_routines.h"
+#include "common/time_units.h"
 #include "timing/timing_session.h"
 
 namespace vexal {
@@ -13,7 +14,7 @@ namespace vexal {
 namespace {
 
 std::int64_t units(double seconds) {
-    return std::llround(seconds * 100000);
+    return toUnits(seconds);
 }
 
 }  // namespace
@@ -45,9 +46,10 @@ void TimingSession::ShowOnCourseRow(Course course, int p, int q, int s, int& k, 
     const OnCourseEntry empty;
     const OnCourseEntry& e = k >= 0 && k < static_cast<int>(row.size()) ? row[static_cast<std::size_t>(k)] : empty;
     if (!TrimStr(e.RacerText).empty()) {
-        double run = pcSeconds() - e.StartPcTime;
+        TimeUnits runUnits = toUnits(pcSeconds()) - toUnits(e.StartPcTime);
         // A start before midnight seen after it.
-        if (run < -43200) run += 86400;
+        if (runUnits < -43200 * kUnitsPerSecond) runUnits += 86400 * kUnitsPerSecond;
+        const double run = fromUnits(runUnits);
         const std::string clock = SecsToTime(run, 2, 0);
         grid.write(cells[2], clock, colour::WindowText, colour::WindowBack, 0, zone);
         int cat = 0;

@@ -42,6 +42,11 @@ public:
     // The held lines, newest first, trailing blanks removed.
     std::vector<std::string> lines(Course course) const;
     int count(Course course) const { return PulseStackCount[static_cast<std::size_t>(courseIndex(course))]; }
+    // A new race or timing session: both stacks empty.
+    void reset() {
+        for (auto& stack : PulseStack) stack.fill({});
+        PulseStackCount = {0, 0};
+    }
 };
 
 // The timing screen's per-course values an assignment changes.

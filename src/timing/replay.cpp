@@ -8,6 +8,7 @@
 #include <sstream>
 
 #include "common/text_routines.h"
+#include "common/time_units.h"
 #include "devices/timer_lines.h"
 #include "timing/timing_rig.h"
 
@@ -110,8 +111,21 @@ std::string oneLine(std::string text) {
 
 int ReplayUi::showButtonBox(const ButtonBoxRequest& r) {
     ++boxes;
-    const int answer = r.defaultButton;
+    int answer = r.defaultButton;
+    // The error box (Retry, Abort): nobody is there to mend the fault, so
+    // Retry is answered once; the same error again ends the replay.
+    const bool errorBox = StripHotKeys(r.captions[0]) == "Retry" && StripHotKeys(r.captions[1]) == "Abort";
+    if (errorBox) {
+        if (r.prompt == lastError_) {
+            answer = 2;
+            stopReason = oneLine(r.prompt);
+        }
+        lastError_ = r.prompt;
+    } else {
+        lastError_.clear();
+    }
     const std::string caption = answer >= 1 && answer <= 4 ? r.captions[answer - 1] : r.cancelCaption;
+    lastText = oneLine(r.prompt);
     out_ << "box: " << oneLine(r.title) << ": " << oneLine(r.prompt) << " -> " << StripHotKeys(caption) << "\n";
     return answer;
 }
@@ -146,6 +160,7 @@ int ReplayUi::showLongMessage(const std::vector<std::string>& lines) {
 
 void ReplayUi::showPlainMessage(const std::string& title, const std::string& text) {
     ++boxes;
+    lastText = oneLine(text);
     out_ << "message: " << oneLine(title) << ": " << oneLine(text) << "\n";
 }
 
@@ -185,10 +200,23 @@ std::string ReplaySummary::text() const {
     return buf;
 }
 
+const char* const ReplayUsage =
+    "usage: vexal-replay RACE.cfg LINES.txt [--lines-per-tick N] [--no-start-keys]\n"
+    "Times the race's current run from the timer lines of LINES.txt (one line each, as the timer sent it;\n"
+    "a line \"#CODE [BIB]\" queues an operator command) and prints a summary line.\n"
+    "  --lines-per-tick N  N lines reach the timer link every 100 ms tick (default: each at its time of day)\n"
+    "  --no-start-keys     the courses are not opened (pulses stay ignored, finishes disarmed)\n"
+    "Exit status: 0 timed to the end; 1 wrong arguments; 2 the race or the lines cannot be read;\n"
+    "3 timing cannot start; 4 an error ended it; 5 timing ended with lines or commands not yet taken.\n";
+
 bool parseReplayArguments(const std::vector<std::string>& args, ReplayOptions& o, std::string& error) {
     std::vector<std::string> files;
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string& a = args[i];
+        if (a == "--help" || a == "-h") {
+            o.help = true;
+            return true;
+        }
         if (a == "--no-start-keys") {
             o.startKeys = false;
         } else if (a == "--lines-per-tick") {
@@ -211,7 +239,7 @@ bool parseReplayArguments(const std::vector<std::string>& args, ReplayOptions& o
         }
     }
     if (files.size() != 2) {
-        error = "usage: vexal-replay RACE.cfg LINES.txt [--lines-per-tick N] [--no-start-keys]";
+        error = std::string(ReplayUsage).substr(0, std::string(ReplayUsage).find('\n'));
         return false;
     }
     o.raceFile = files[0];
@@ -268,8 +296,8 @@ public:
 
         // The PC clock starts a second before the first line is due.
         RaceSettings& s = rig_.race;
-        offsetMs_ = std::llround((s.SyncOffset - s.SyncStamp) * 1000);
-        std::int64_t start = std::llround(s.SyncStamp * 1000);
+        offsetMs_ = toUnits(s.SyncOffset - s.SyncStamp) / 100;
+        std::int64_t start = toUnits(s.SyncStamp) / 100;
         for (const auto& it : items) {
             if (!it.command && it.dueMs >= 0) {
                 start = it.dueMs - offsetMs_ - 1000;
@@ -294,23 +322,26 @@ public:
         std::uint64_t lines = 0;
         for (const auto& it : items) {
             if (it.command) {
-                drain();
-                command(it.text, it.bib, 0);
+                if (!drain()) break;
+                if (!command(it.text, it.bib, 0)) ++notRun_;
             } else {
                 ++lines;
+                // A line the clock cannot place (no time of day on it, a
+                // race clock that is no time of day) reaches the link at once.
                 const std::int64_t due = o_.linesPerTick > 0 || it.dueMs < 0 ? -1 : it.dueMs - offsetMs_;
                 rig_.timerLink.queue(it.text + std::string(1, rig_.eolChar()),
-                                     due < 0 ? -1 : (due + 86'400'000) % 86'400'000);
-                lastDue_ = std::max(lastDue_, due);
+                                     due < 0 ? -1 : (due % DayMs + DayMs) % DayMs);
             }
         }
-        drain();
+        const bool drained = drain();
         // Racers still on course: ticks until they are in or the longest
         // time on course has passed.
-        const double maxOn = s.MaxOnCourse > 0 ? s.MaxOnCourse : 70.0;
-        const std::int64_t endMs = clock_.msOfDay() + std::llround(maxOn * 1000);
-        while (onCourse() > 0 && clock_.msOfDay() < endMs && t.TimingActive) tick();
-        if (t.TimingActive) {
+        const double maxOn = s.MaxOnCourse > 0 && s.MaxOnCourse < 86400 ? s.MaxOnCourse : 70.0;
+        for (std::int64_t left = toUnits(maxOn) / 10000; drained && left > 0 && onCourse() > 0 && t.TimingActive;
+             --left)
+            tick();
+        const bool active = t.TimingActive != 0;
+        if (active) {
             rig_.saveHeaders();
             t.Unload();
         }
@@ -320,12 +351,27 @@ public:
         summary.commands = t.counters().commands;
         summary.ticks = ticks_;
         summary.usPerLine = lines ? took / static_cast<double>(lines) : 0;
+
+        // Timing that ended before every line was taken is no whole run.
+        const std::size_t unread = rig_.timerLink.queued() + (rig_.devices.pendingBytes(rig_.timerLink) > 0) +
+                                   (rig_.session.hasHeldLine() ? 1 : 0);
+        if (!drained || (!active && (unread > 0 || notRun_ > 0))) {
+            err_ << "vexal-replay: timing ended with " << unread << " line(s) and " << notRun_
+                 << " command(s) not taken: "
+                 << (!drained               ? "the timing loop took nothing more"
+                     : ui_.lastText.empty() ? std::string("the timing screen closed")
+                                            : ui_.lastText)
+                 << "\n";
+            return 5;
+        }
         return 0;
     }
 
 private:
     std::vector<ReplayItem> parse(const std::string& bytes) {
         std::vector<ReplayItem> items;
+        std::vector<std::size_t> unplaced;  // lines before the first line with a time of day
+        std::int64_t lastDue = -1;
         for (const std::string& l : splitLines(bytes)) {
             if (TrimStr(l).empty()) continue;
             ReplayItem it;
@@ -338,8 +384,18 @@ private:
             } else {
                 it.text = l;
                 const std::int64_t units = timeOfDayUnits(PulseTimeOfDay(rig_.race, ReformatTimerLine(rig_.race, l)));
-                it.dueMs = units > 0 ? units / 100 : lastLineDue_;
-                lastLineDue_ = it.dueMs;
+                // A line without a possible time of day comes with the line
+                // before it (or, at the start, with the first line that has one).
+                if (units > 0 && units < DayMs * 100) {
+                    it.dueMs = units / 100;
+                    lastDue = it.dueMs;
+                    for (std::size_t k : unplaced) items[k].dueMs = it.dueMs;
+                    unplaced.clear();
+                } else if (lastDue >= 0) {
+                    it.dueMs = lastDue;
+                } else {
+                    unplaced.push_back(items.size());
+                }
             }
             items.push_back(std::move(it));
         }
@@ -358,6 +414,9 @@ private:
         const std::int64_t startMonotonic = clock_.monotonicMs();
         if (o_.linesPerTick > 0) {
             rig_.timerLink.release(o_.linesPerTick);
+        } else if (rig_.timerLink.queued() > 0 && rig_.timerLink.nextDue() < 0) {
+            // A line without a due time arrives now, one per tick.
+            rig_.timerLink.release(1);
         } else if (rig_.timerLink.queued() > 0 && rig_.devices.pendingBytes(rig_.timerLink) == 0 &&
                    !rig_.session.hasHeldLine() && rig_.TimingCommand.empty()) {
             // Nothing waits: the clock jumps to the next line.
@@ -371,36 +430,48 @@ private:
         if (spent < 100) clock_.advanceMs(100 - spent);
     }
 
-    // Ticks until every line given so far is dispatched.
-    void drain() {
+    // Ticks until every line given so far is dispatched. False when the loop
+    // stopped taking anything with lines still waiting.
+    bool drain() {
         // Bytes that never make a line (no line end of the model) would hold
-        // the replay for ever: after a second without progress they are
+        // the replay for ever: after a while without progress they are
         // reported and left.
         int idle = 0;
         while (waiting() && rig_.session.TimingActive) {
             const auto before = rig_.session.counters();
             const std::size_t pending = rig_.devices.pendingBytes(rig_.timerLink);
+            const std::size_t queued = rig_.timerLink.queued();
+            const bool held = rig_.session.hasHeldLine();
             tick();
             const auto& after = rig_.session.counters();
-            const bool progress = after.linesRead != before.linesRead || after.passes - before.passes > 1 ||
-                                  after.commands != before.commands || !rig_.timerLink.drained() ||
-                                  rig_.session.hasHeldLine() || rig_.devices.pendingBytes(rig_.timerLink) != pending;
+            const bool progress = after.linesRead != before.linesRead || after.commands != before.commands ||
+                                  rig_.timerLink.queued() != queued || rig_.session.hasHeldLine() != held ||
+                                  rig_.devices.pendingBytes(rig_.timerLink) != pending;
             idle = progress ? 0 : idle + 1;
-            if (idle >= 10 && rig_.timerLink.drained() && !rig_.session.hasHeldLine() && rig_.TimingCommand.empty()) {
+            if (idle < 50) continue;
+            if (rig_.timerLink.drained() && !rig_.session.hasHeldLine() && rig_.TimingCommand.empty()) {
                 err_ << "vexal-replay: " << rig_.devices.pendingBytes(rig_.timerLink)
                      << " bytes at the end of the lines never made a timer line\n";
-                return;
+                return true;
             }
+            return false;
         }
+        return true;
     }
 
-    void command(const std::string& code, const std::string& bib, int course) {
-        if (!rig_.session.TimingActive) return;
+public:
+    const std::string& stopReason() const { return ui_.stopReason; }
+
+private:
+    // Runs one operator command; false when timing has ended.
+    bool command(const std::string& code, const std::string& bib, int course) {
+        if (!rig_.session.TimingActive) return false;
         if (course > 0) rig_.loop.ActiveCourse = course;
         rig_.TimingCommand = code;
         rig_.loop.CommandBib = bib;
         tick();
         if (course > 0) rig_.loop.ActiveCourse = 1;
+        return true;
     }
 
     const ReplayOptions& o_;
@@ -409,19 +480,20 @@ private:
     ReplayUi ui_;
     TimingRig rig_;
     std::int64_t offsetMs_ = 0;
-    std::int64_t lastDue_ = -1;
-    std::int64_t lastLineDue_ = -1;
     std::uint64_t ticks_ = 0;
+    std::uint64_t notRun_ = 0;
 };
 
 }  // namespace
 
 int runReplay(const ReplayOptions& options, ReplaySummary& summary, std::ostream& err) {
+    std::unique_ptr<Replay> replay;
     try {
-        auto replay = std::make_unique<Replay>(options, err);
+        replay = std::make_unique<Replay>(options, err);
         return replay->run(summary);
     } catch (const std::exception& e) {
-        err << "vexal-replay: " << e.what() << "\n";
+        const std::string why = replay ? replay->stopReason() : std::string();
+        err << "vexal-replay: " << (why.empty() ? std::string(e.what()) : "stopped after an error: " + why) << "\n";
         return 4;
     }
 }
@@ -433,6 +505,10 @@ int replayMain(const std::vector<std::string>& args, std::ostream& out, std::ost
     if (!parseReplayArguments(args, options, error)) {
         err << "vexal-replay: " << error << "\n";
         return 1;
+    }
+    if (options.help) {
+        out << ReplayUsage;
+        return 0;
     }
     ReplaySummary summary;
     const int rc = runReplay(options, summary, err);

@@ -105,9 +105,15 @@ public:
     void playSound(const std::string&) override {}
     void beep() override {}
     int boxes = 0;
+    // Why the operator's part ended the replay (an error that Retry did not
+    // mend); empty while it goes on.
+    std::string stopReason;
+    // The text of the last box or message shown.
+    std::string lastText;
 
 private:
     std::ostream& out_;
+    std::string lastError_;
 };
 
 // Settings kept in memory for one run.
@@ -127,6 +133,7 @@ struct ReplayOptions {
     std::string linesFile;
     int linesPerTick = 0;  // 0: each line at its time of day
     bool startKeys = true;
+    bool help = false;  // --help: the usage, nothing timed
 };
 
 struct ReplaySummary {

@@ -56,11 +56,17 @@ TimingCore::TimingCore(TimingCoreParts p)
     h.askBibOrCat = [this](const std::string& header, std::string& queryText) {
         return parts.askBibOrCat ? parts.askBibOrCat(header, queryText) : -1;
     };
+    session.resetTables = [this] { reset(); };
     view.attach(session);
     if (parts.tickOutput) {
         services.attach(session);
         session.attachStacks(assign, stacks);
     }
+}
+
+void TimingCore::reset() {
+    stacks.reset();
+    ranking.resetTables();
 }
 
 std::string TimingCore::pickFromBoxes(const std::vector<std::string>& lines, const std::string& caption,

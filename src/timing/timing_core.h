@@ -78,6 +78,10 @@ public:
     TimingCore(const TimingCore&) = delete;
     TimingCore& operator=(const TimingCore&) = delete;
 
+    // A new race or timing session: the pulse stacks, both courses' start
+    // lists and the rank tables start empty. The timing set-up runs it.
+    void reset();
+
     TimingCoreParts parts;
     CourseTables blue{Course::Blue};
     CourseTables red{Course::Red};

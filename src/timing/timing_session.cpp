@@ -4,6 +4,7 @@
 
 #include "common/text_routines.h"
 #include "common/time_routines.h"
+#include "common/time_units.h"
 #include "devices/timer_lines.h"
 #include "racefiles/cat_bibs.h"
 #include "racefiles/race_file.h"
@@ -17,6 +18,12 @@ namespace {
 // A tick that waited longer than this before reading may hand in a line that
 // arrived long before: such a line does not re-synchronise the clock.
 constexpr std::int64_t FreshReadMs = 250;
+
+// "RACER ALREADY AT FINISH"
+constexpr int MsgRacerAtFinish = 30;
+
+// What the log and the flash box add to a timer line whose time cannot be used.
+constexpr const char* BadTimeNote = "... NO VALID TIME OF DAY";
 
 std::string fixedCode(const std::string& code) {
     std::string c = code.substr(0, 3);
@@ -123,13 +130,13 @@ std::string TimingSession::SyncedTimeOfDay(const std::string& line, int& check, 
     if (check != 0 && !line.empty() && TrimStr(PulseChannel(s, line)) == code && !code.empty()) {
         const double t = TimeToSecs(PulseTimeOfDay(s, line));
         const double pc = pcSeconds();
-        const double d = t - pc;
+        const double d = timeDiff(t, pc);
         // A line that waited (held over, behind others in the link, or read
         // by a tick that came late) says nothing of the clocks' drift now.
         const bool waited = !lineFresh_ || readGapMs_ > FreshReadMs ||
                             p_.devices.pendingBytes(p_.devices.links().timerSerial) > 0 ||
                             p_.devices.pendingBytes(p_.devices.links().timerSocket) > 0;
-        const std::int64_t drift = std::llround((d - ClockOffset) * 100000);
+        const std::int64_t drift = toUnits(t) - toUnits(pc) - toUnits(ClockOffset);
         if (!waited && (std::llabs(drift) >= 50000 || ResyncPending)) {
             s.SyncStamp = pc;
             s.SyncOffset = t;
@@ -139,9 +146,7 @@ std::string TimingSession::SyncedTimeOfDay(const std::string& line, int& check, 
         SaveRaceHdr(s, Course::Blue);
     }
     check = 1;
-    double c = now + ClockOffset;
-    if (c > 86400) c -= 86400;
-    if (c <= 0) c += 86400;
+    const double c = timerTimeOfDay(now, s.SyncStamp, s.SyncOffset);
     return " " + SecsToTime(c, 1, hourPad).substr(0, 12) + " ";
 }
 
@@ -228,7 +233,18 @@ bool TimingSession::setUp() {
     RaceSettings& s = p_.race;
     const bool two = twoCourses();
 
-    // Reload the race: every category's settings, then the saved current one.
+    // Damaged files are refused before anything is written to them.
+    if (auto checked = checkFilesForTiming(s); !checked.ok()) {
+        p_.boxes.ShowMsg(0, checked.message());
+        return true;
+    }
+
+    // A fresh start: the tables first, then every setting; then the race is
+    // reloaded, every category's settings and the saved current one.
+    LiveRankTime.clear();
+    LiveRankText.clear();
+    LiveGapText.clear();
+    if (resetTables) resetTables();
     p_.services.ResetAllDefaults();
     const double pc = pcSeconds();
     auto load = [&](int c, Course course) {
@@ -440,11 +456,11 @@ void TimingSession::refreshGate(Course course) {
     if (!g[3].empty()) {
         const double now = pcSeconds();
         double& nextDue = t.NextStartDue;
-        double d = nextDue - now;
+        double d = timeDiff(nextDue, now);
         const std::int64_t limit = course == Course::Blue ? 12001000 : 360001000;  // 120.01 s, 3600.01 s
-        if (std::llabs(std::llround(d * 100000)) > limit) {
-            nextDue = now + p_.race.StartInterval;
-            d = nextDue - now;
+        if (std::llabs(toUnits(d)) > limit) {
+            nextDue = fromUnits(toUnits(now) + toUnits(p_.race.StartInterval));
+            d = timeDiff(nextDue, now);
         }
         due = SecsToTime(d, 2, 0);
     }
@@ -523,7 +539,7 @@ bool TimingSession::runCommands() {
         // waits for the next pass.
         holdLine(PulseLine);
         const RaceSettings& s = p_.race;
-        PulseLine = p_.pulses.BuildPulseLine("START", pcSeconds() - s.SyncStamp + s.SyncOffset);
+        PulseLine = p_.pulses.BuildPulseLine("START", timerTimeOfDay(pcSeconds(), s.SyncStamp, s.SyncOffset));
         return false;
     }
     if (code == "F4") {
@@ -582,6 +598,16 @@ void TimingSession::giveStackedPulse() {
         bib = assign_->PickStackPulse(active, PulseLine, ChosenPulse);
     }
     if (bib < 1) return;
+    if (TrimStr(ChosenPulse).empty()) {
+        // No stacked line was chosen (the stack is empty): nothing is given,
+        // and no later finish pulse may stand in for one.
+        auto racer = ReadRacerRec(p_.race, bib);
+        if (racer.ok() && p_.race.CurRun > 0 && racer.value().FinFlg >= p_.race.CurRun)
+            p_.boxes.ShowMsg(MsgRacerAtFinish);
+        else
+            p_.boxes.ShowMsg(0, "There is no stacked finish pulse to give to racer " + std::to_string(bib) + ".");
+        return;
+    }
     const Course course = loop.ActiveCourse == 2 ? Course::Red : Course::Blue;
     // The finish made with the stacked line is logged here; the pass's own
     // run lines belong to the timer line dispatched after it.
@@ -628,12 +654,36 @@ void TimingSession::dispatch(RunLogLines& runLines) {
         PulseLine.clear();
         return;
     }
-    const std::string channel = PulseChannel(s, PulseLine);
-    const std::string tod = PulseTimeOfDay(s, PulseLine);
-    if (timeOfDayUnits(tod) <= 0) {
+    // The fields are read without the line end: a line cut short keeps its
+    // CR where its time should stand.
+    const std::string fields = StripCrLf(StripEol(PulseLine, s.TimerEol));
+    const std::string channel = PulseChannel(s, fields);
+    const std::string tod = PulseTimeOfDay(s, fields);
+    const std::int64_t units = timeOfDayUnits(tod);
+    const bool complete = timeOfDayComplete(s, fields);
+    // A line cut short before its time is shown below; a line that carries
+    // no time at all (a bib entry) falls under the zero-time rule.
+    const bool cutBeforeItsTime = !complete && !TrimStr(channel).empty() && channel != "...";
+    if (units == 0 && !cutBeforeItsTime) {
         zeroTimeRule();
         PulseLine.clear();
         return;
+    }
+    // Only lines without a time that come one after another tell of a Timy
+    // sending no times at all; its bib entries between pulses do not.
+    ZeroTimeLines = 0;
+    if (units <= 0 || !possibleTimeOfDay(tod) || !complete) {
+        // A time cut short, garbled or that no clock shows (25:61:61) is no
+        // pulse: the operator sees the line and the log keeps it.
+        ++counters_.dispatched;
+        PulseLine = fields + " " + BadTimeNote;
+        p_.boxes.FlashMsg(-1, false, " " + PulseLine + " ", 0, 0, "L", " ");
+        badLineShown_ = true;
+        return leftoverLog(runLines);
+    }
+    if (badLineShown_) {
+        p_.boxes.HideFlashMsg();
+        badLineShown_ = false;
     }
     auto code = [&](ChannelCode c) { return fixedCode(s.ChannelCodes[static_cast<std::size_t>(c)]); };
     const bool ignoreBlue = IgnorePulses[0] != 0, ignoreRed = IgnorePulses[1] != 0;
@@ -871,9 +921,8 @@ void TimingSession::BuildRankTable() {
         } else if (!TrimStr(t).empty()) {
             ++rank;
             rankText = std::to_string(rank);
-            const std::int64_t behind =
-                std::llround(SafeVal(TrimStr(t)) * 100000) - std::llround(SafeVal(leader) * 100000);
-            gap = "+" + STRNUM(static_cast<double>(behind) / 100000, -5, 3);
+            const std::int64_t behind = toUnits(SafeVal(TrimStr(t))) - toUnits(SafeVal(leader));
+            gap = "+" + STRNUM(fromUnits(behind), -5, 3);
         } else {
             t.clear();
         }

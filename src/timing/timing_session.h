@@ -17,6 +17,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -116,6 +117,10 @@ public:
     void BuildRankTable();
     std::vector<std::string> LiveRankTime, LiveRankText, LiveGapText;
 
+    // The tables that outlive one timing session (stacks, start lists, rank
+    // tables) start afresh; run by the set-up before the race is reloaded.
+    std::function<void()> resetTables;
+
     // F6 gives a stacked pulse to a racer through this; without it F6 goes
     // to the services like any other command.
     void attachStacks(StackAssignment& assign, PulseStacks& stacks) {
@@ -207,6 +212,8 @@ private:
     std::int64_t lastReadMs_ = 0;
     std::int64_t readGapMs_ = 0;
     bool setUpRunning_ = false;
+    // A line without a usable time is shown in the flash box until the next pulse.
+    bool badLineShown_ = false;
     StackAssignment* assign_ = nullptr;
     PulseStacks* stacks_ = nullptr;
 };

@@ -86,8 +86,9 @@ const LineCase kLines[] = {
     {"ALGEA without addresses", listedBoard("ALGEA"), 1, "7", "1:23.45", "", kName, "", "007" + repeat(' ', 9) + "1:23.45   <CR>"},
     // RTNM: name and affiliation fields, fixed 40 + 5 in the status lines.
     {"RTNM result", listedBoard("RTNM "), 1, "7", "1:23.45", "3", kName, "SUI", "007" + repeat(' ', 8) + "01:23.45  3" + kName40 + "SUI  <CR>"},
-    {"RTNM DNS", listedBoard("RTNM "), 1, "7", "DNS", "", kName, "SUI", "007" + repeat(' ', 9) + " D:NS.    " + kName40 + "     <CR>"},
+    {"RTNM DNS", listedBoard("RTNM "), 1, "7", "DNS", "", kName, "SUI", "007" + repeat(' ', 9) + " D:NS.    " + kName40 + "SUI  <CR>"},
     {"RTNM DNF", listedBoard("RTNM "), 1, "7", "DNF", "", kName, "", "007" + repeat(' ', 9) + " D:NF.    " + kName40 + "     <CR>"},
+    {"RTNM DNF, long affiliation", listedBoard("RTNM "), 1, "7", "DNF", "", kName, "GER-SC", "007" + repeat(' ', 9) + " D:NF.    " + kName40 + "GER-S<CR>"},
     {"RTNM blank frame", listedBoard("RTNM "), 1, "7", "VEXAL", "", kName, "", ""},
     {"RTNM hour form", hourForm(listedBoard("RTNM ")), 1, "7", "1:02:03.45", "", "", "", "007" + repeat(' ', 8) + "01:02.03  " + " " + repeat(' ', 45) + "<CR>"},
     // OMEGA UNT4 frame.

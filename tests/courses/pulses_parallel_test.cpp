@@ -4,8 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "courses/pulse_race.h"
 #include "racefiles/pairing_file.h"
+#include "racefiles/racer_file.h"
 
 namespace vexal {
 namespace {
@@ -57,10 +60,9 @@ TEST(ParallelPulses, RacerOnOneCourseIsRefusedAtTheOtherStart) {
     EXPECT_EQ(race.values[1].lastFinishersCount, 1);
 }
 
-TEST(ParallelPulses, OneTriggerRaceTimesTheSecondOfAPairBehindTheFirst) {
-    // Blue: category 1 (bibs 1, 2); Red: category 2 (bibs 3, 4) with a
-    // penalty of 1 s in run 1.
-    PulseRace race{{"1-2", "3-4"}, "S"};
+// Blue: category 1 (bibs 1, 2); Red: category 2 (bibs 3, 4) with a penalty
+// of 1 s in run 1; bibs 1 and 3, 2 and 4 paired; timing begun, both gates open.
+void openOneTriggerRace(PulseRace& race) {
     race.s.RaceType = 3;
     race.s.DualType = 2;
     race.s.Cats[2].CatPenaltyRuns = 1;
@@ -72,14 +74,20 @@ TEST(ParallelPulses, OneTriggerRaceTimesTheSecondOfAPairBehindTheFirst) {
     race.beginTiming(1);
     race.ranking->BuildRunList(Course::Red, 2);
     race.openGate(Course::Red);
+}
 
-    // One wand starts both courses: Blue first, Red with Blue's started bib.
-    auto startBoth = [&](std::int64_t units) {
-        race.start(units, Course::Blue);
-        std::string l = race.line("C0", units);
-        race.values[1].startedBib = race.values[0].startedBib;
-        race.pulses.StartPulse(Course::Red, l, race.values[1].startedBib, race.values[1].lastStartTime);
-    };
+// One wand starts both courses: Blue first, Red with Blue's started bib.
+void startBoth(PulseRace& race, std::int64_t units) {
+    race.start(units, Course::Blue);
+    std::string l = race.line("C0", units);
+    race.values[1].startedBib = race.values[0].startedBib;
+    race.pulses.StartPulse(Course::Red, l, race.values[1].startedBib, race.values[1].lastStartTime);
+}
+
+TEST(ParallelPulses, OneTriggerRaceTimesTheSecondOfAPairBehindTheFirst) {
+    PulseRace race{{"1-2", "3-4"}, "S"};
+    ASSERT_NO_FATAL_FAILURE(openOneTriggerRace(race));
+    auto startBoth = [&](std::int64_t units) { vexal::startBoth(race, units); };
     const auto t0 = todUnits(15, 0, 0);
     startBoth(t0);
     EXPECT_EQ(readPairedBib(pairingFilePath(race.s.RaceFilePath), 3).value(), 1);
@@ -99,6 +107,27 @@ TEST(ParallelPulses, OneTriggerRaceTimesTheSecondOfAPairBehindTheFirst) {
     EXPECT_EQ(race.read(2).E1Sec, "00000.000");
     EXPECT_EQ(race.read(4).E1Sec, "00001.000");
     EXPECT_EQ(TrimStr(race.red.LastFinishers[1].RunText), "0:01.000");
+}
+
+// The finisher cannot be read (his racer file is gone): his partner's clock
+// is not started either; both stay as they were.
+TEST(ParallelPulses, AFinisherThatCannotBeReadLeavesHisPartnerAsHeWas) {
+    PulseRace race{{"1-2", "3-4"}, "S"};
+    ASSERT_NO_FATAL_FAILURE(openOneTriggerRace(race));
+    const auto t0 = todUnits(15, 0, 0);
+    startBoth(race, t0);
+    const std::string racers = racerFilePath(race.s.RaceFilePath);
+    const std::string kept = racers + ".kept";
+    std::filesystem::rename(racers, kept);
+    race.finish(t0 + 4012300, Course::Red);
+    std::filesystem::rename(kept, racers);
+    EXPECT_DOUBLE_EQ(race.blue.CourseTable[0][1].StartTime, t0 / 100000.0);
+    EXPECT_DOUBLE_EQ(race.read(1).S1Tod, t0 / 100000.0);
+    EXPECT_EQ(TrimStr(race.read(3).E1Sec), "");
+    // Once he can be read, the same finish times him and starts his partner.
+    race.finish(t0 + 4012400, Course::Red);
+    EXPECT_EQ(race.read(3).E1Sec, "00000.000");
+    EXPECT_DOUBLE_EQ(race.read(1).S1Tod, (t0 + 4012400) / 100000.0);
 }
 
 TEST(ParallelPulses, DnfOnTheRedCourseOnlyWhileItIsActive) {

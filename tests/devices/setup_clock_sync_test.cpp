@@ -21,11 +21,11 @@
 #include "racefiles/race_file.h"
 #include "reports/timing_log.h"
 #include "scripted_devices.h"
-#include "timer_setup_fixture.h"
 #include "support/memory_settings.h"
 #include "support/scripted_ui.h"
 #include "support/temp_dir.h"
 #include "support/timer_simulator.h"
+#include "timer_setup_fixture.h"
 
 namespace vexal {
 namespace {
@@ -194,16 +194,56 @@ TEST_F(SyncTest, KeyboardPulseSynchronisesOnThePcClock) {
     EXPECT_EQ(closes, 1);
 }
 
-TEST_F(SyncTest, TimyInItsPcProgramClosesTheWindowAfterElevenLines) {
-    ASSERT_TRUE(open());
-    for (int k = 1; k <= 11; ++k) {
-        serial.deliver("n0001\r");
-        setup.TimerReceive();
-        EXPECT_EQ(closes, k == 11 ? 1 : 0) << k;
+// A Timy in its PC-timer program sends only lines without a time: the
+// eleventh in a row closes either window with the warning. Its normal
+// program sends bib entries between its times, which never close it.
+TEST_F(SyncTest, TimyInItsPcProgramClosesEitherWindowAfterElevenLinesInARow) {
+    struct Case {
+        const char* name;
+        std::vector<int> runs;  // bib entries in a row, a start pulse between runs
+        bool warned;
+    };
+    const std::vector<Case> cases{
+        {"eleven in a row", {11}, true},
+        {"ten, a pulse, ten", {10, 10}, false},
+        {"ten, a pulse, eleven", {10, 11}, true},
+        {"one before each of twenty pulses", std::vector<int>(21, 1), false},
+    };
+    int pulse = 0;
+    for (const bool testWindow : {false, true}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(testWindow ? "pulse test: " : "synchronisation: ") + c.name);
+            closes = 0;
+            int testCloses = 0;
+            pulses.closeWindow = [&] {
+                ++testCloses;
+                pulses.Unload();
+            };
+            ASSERT_TRUE(testWindow ? pulses.Load() : open());
+            const std::size_t boxesBefore = messages().size();
+            for (std::size_t run = 0; run < c.runs.size(); ++run) {
+                if (run > 0) {
+                    serial.deliver(TimerSimulator("Timy").pulse("C0", todUnits(10, 15, ++pulse)));
+                    setup.TimerReceive();
+                }
+                for (int k = 0; k < c.runs[run]; ++k) {
+                    serial.deliver("n00" + std::to_string(10 + k) + "\r");
+                    setup.TimerReceive();
+                }
+            }
+            EXPECT_EQ((testWindow ? testCloses : closes) == 1, c.warned);
+            EXPECT_EQ(messages().size() > boxesBefore, c.warned);
+            if (c.warned) {
+                EXPECT_EQ(messages().back(), "Must Use BACKUP Program NOT PC TIMER Program in Timy");
+            }
+            EXPECT_EQ(testWindow ? pulses.PulseTestMode : sync.SyncPulseMode, !c.warned);
+            if (c.warned) {
+                EXPECT_EQ(testWindow ? pulses.linesWithoutTime : sync.linesWithoutTime, 0);
+            }
+            sync.Unload();
+            pulses.Unload();
+        }
     }
-    EXPECT_EQ(messages().back(), "Must Use BACKUP Program NOT PC TIMER Program in Timy");
-    EXPECT_EQ(sync.linesWithoutTime, 0);
-    EXPECT_FALSE(sync.SyncPulseMode);
 }
 
 TEST_F(SyncTest, LinkThatCannotOpenResetsTheTimerChoice) {

@@ -16,10 +16,10 @@
 #include "devices/timer_choice.h"
 #include "racefiles/race_file.h"
 #include "scripted_devices.h"
-#include "timer_setup_fixture.h"
 #include "support/memory_settings.h"
 #include "support/scripted_ui.h"
 #include "support/temp_dir.h"
+#include "timer_setup_fixture.h"
 
 namespace vexal {
 namespace {
@@ -58,7 +58,6 @@ protected:
             if (b.text.find(text) != std::string::npos) return true;
         return false;
     }
-
 };
 
 // ---- Ports and links ----

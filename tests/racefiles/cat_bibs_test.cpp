@@ -6,7 +6,7 @@
 
 #include <filesystem>
 
-#include "courses/run_compare.h"
+#include "common/time_units.h"
 #include "file_bytes.h"
 #include "racefiles/pairing_file.h"
 #include "racefiles/race_list.h"

@@ -10,7 +10,6 @@
 
 #include "common/time_routines.h"
 #include "common/time_units.h"
-#include "courses/run_compare.h"
 
 namespace vexal {
 namespace {

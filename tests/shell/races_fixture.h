@@ -16,6 +16,7 @@
 #include "common/texts.h"
 #include "devices/timer_catalogue.h"
 #include "racefiles/race_file.h"
+#include "racefiles/racer_file.h"
 #include "shell/pickers.h"
 #include "shell/race_choice.h"
 #include "shell/run_control.h"
@@ -159,6 +160,8 @@ inline std::string writeReadyRace(const std::string& folder) {
     s.SyncOffset = 30000;
     s.SyncStamp = 30000;
     EXPECT_TRUE(SaveRaceHdr(s, Course::Blue).ok());
+    // The racer file of its 999 blank racers, as the set-up creates it.
+    EXPECT_TRUE(WriteRacerRec(s, kRacerFileRecords, RacerRec{}).ok());
     return path;
 }
 

@@ -16,6 +16,7 @@
 #include "common/text_routines.h"
 #include "racefiles/race_list.h"
 #include "ranking/ranking.h"
+#include "support/memory_settings.h"
 #include "timing/timing_race.h"
 
 namespace vexal {
@@ -248,7 +249,8 @@ TEST(Replay, WithoutStartKeysEveryPulseIsIgnored) {
 }
 
 // A race whose timer is on TCP: the same lines through the socket side of
-// the link; a garbled short line is read and dropped, and the replay ends.
+// the link; a garbled short line is read, logged and shown as no pulse,
+// and the replay ends.
 TEST(Replay, ATcpTimerAndAGarbledLine) {
     TempDir dir;
     const std::string raceFile = test::writeRace(dir, RaceSpec{3});
@@ -263,8 +265,39 @@ TEST(Replay, ATcpTimerAndAGarbledLine) {
     TempDir::writeFile(dir.file("lines.txt"), timy.pulseText("C0", tod(10, 1, 0)) + "\r\nC0 10:01\r\n");
     std::ostringstream out, err;
     ASSERT_EQ(replayMain({raceFile, dir.file("lines.txt")}, out, err), 0) << err.str();
-    EXPECT_EQ(out.str().substr(0, out.str().find(" ticks=")), "lines=2 dispatched=1 commands=2");
+    EXPECT_EQ(out.str().substr(0, out.str().find(" ticks=")), "lines=2 dispatched=2 commands=2");
     EXPECT_NEAR(ReadRacerRec(s, 1).value().S1Tod, 36060, 1e-9);
+    EXPECT_NE(err.str().find("C0 10:01 ... NO VALID TIME OF DAY"), std::string::npos) << err.str();
+    EXPECT_EQ(ReadRacerRec(s, 2).value().S1Tod, -1);  // nobody started by it
+}
+
+// A run recorded at a real race, fed exactly as the timer sent it (every
+// line, bib entries and the timer's own run times among the pulses, CR LF
+// ended): timing lasts the whole run and every racer's run time is the
+// timer's own.
+TEST(Replay, ARecordedTimyRunFedWholeTimesEveryRacer) {
+    const std::string bytes = test::timyRecording();
+    const auto recorded = test::recordingLines(bytes);
+    ASSERT_EQ(recorded.size(), 260u) << "fixture missing";
+    const test::RecordedRun run = test::recordedRun(recorded);
+    ASSERT_EQ(run.starters.size(), 64u);
+    TempDir dir;
+    const std::string raceFile = test::writeRace(dir, RaceSpec{.maxOnCourse = 300, .bibs = run.starters});
+    std::string file;
+    for (const auto& l : recorded) file += l + "\r\n";
+    TempDir::writeFile(dir.file("lines.txt"), file);
+
+    std::ostringstream out, err;
+    ASSERT_EQ(replayMain({raceFile, dir.file("lines.txt"), "--lines-per-tick", "1"}, out, err), 0) << err.str();
+    EXPECT_EQ(err.str().find("Must Use BACKUP Program"), std::string::npos);
+    EXPECT_EQ(out.str().substr(0, out.str().find(" dispatched=")), "lines=260");
+    RaceSettings s;
+    s.RaceFilePath = raceFile;
+    for (int bib : run.starters) {
+        const RacerRec r = ReadRacerRec(s, bib).value();
+        EXPECT_EQ(r.E1Sec, STRNUM(run.timerRunTime.at(bib), 5, 2) + " ") << "bib " << bib;
+        EXPECT_EQ(r.FinFlg, 1) << "bib " << bib;
+    }
 }
 
 TEST(Replay, RefusesWhatItCannotTime) {
@@ -295,6 +328,244 @@ TEST(Replay, RefusesWhatItCannotTime) {
     EXPECT_NE(err2.str().find("MUST SYNC PC TO TIMER"), std::string::npos);
     EXPECT_NE(err2.str().find("timing cannot start"), std::string::npos);
     EXPECT_TRUE(out.str().empty());
+}
+
+// ---- Bad input ----
+
+// Six racers, each started and finished by the Timy; racer i's lines at
+// their own times of day, CR LF ended.
+struct SmallRun {
+    static constexpr int racers = 6;
+    static std::int64_t start(int bib) { return tod(10, 1, 0) + (bib - 1) * 20 * 100000; }
+    static std::int64_t finish(int bib) { return start(bib) + 61 * 100000 + bib * 1234; }
+    static std::vector<std::string> lines() {
+        test::TimerSimulator timy("Timy");
+        std::vector<std::string> out;
+        for (int bib = 1; bib <= racers; ++bib) {
+            out.push_back(timy.pulseText("C0", start(bib)));
+            out.push_back(timy.pulseText("C1", finish(bib)));
+        }
+        return out;
+    }
+};
+
+std::string joinLines(const std::vector<std::string>& lines) {
+    std::string file;
+    for (const auto& l : lines) file += l + "\r\n";
+    return file;
+}
+
+// The 909 bytes of one racer's record.
+std::string racerBytes(const std::string& raceFile, int bib) {
+    const std::string all = TempDir::readFile(racerFilePath(raceFile));
+    const std::size_t at = static_cast<std::size_t>(bib - 1) * RacerRec::kSize;
+    return all.size() >= at + RacerRec::kSize ? all.substr(at, RacerRec::kSize) : std::string();
+}
+
+// What a clean run of SmallRun leaves in each racer's record.
+const std::vector<std::string>& cleanRecords() {
+    static const std::vector<std::string> records = [] {
+        TempDir dir;
+        const std::string raceFile = test::writeRace(dir, RaceSpec{SmallRun::racers});
+        TempDir::writeFile(dir.file("lines.txt"), joinLines(SmallRun::lines()));
+        std::ostringstream out, err;
+        EXPECT_EQ(replayMain({raceFile, dir.file("lines.txt")}, out, err), 0) << err.str();
+        std::vector<std::string> r(SmallRun::racers + 1);
+        for (int bib = 1; bib <= SmallRun::racers; ++bib) r[static_cast<std::size_t>(bib)] = racerBytes(raceFile, bib);
+        return r;
+    }();
+    return records;
+}
+
+struct BadInputCase {
+    const char* name;
+    // Changes the lines, the race file or the racer file before the replay.
+    std::function<void(std::vector<std::string>& lines, const std::string& raceFile)> damage;
+    int exitCode;
+    const char* message;          // a part of what the replay says on stderr; "" none
+    std::vector<int> untouched;   // racers whose records equal a clean run's
+    bool filesUntouched = false;  // race and racer file byte-identical to before the replay
+};
+
+void setHeader(const std::string& raceFile, const std::function<void(RaceSettings&)>& change) {
+    RaceSettings s;
+    s.RaceFilePath = raceFile;
+    ASSERT_TRUE(LoadRaceHdr(s, 0, Course::Blue, 36000).ok());
+    change(s);
+    ASSERT_TRUE(SaveRaceHdr(s, Course::Blue).ok());
+}
+
+void putBytes(const std::string& path, std::size_t at, const std::string& bytes) {
+    std::string all = TempDir::readFile(path);
+    all.replace(at, bytes.size(), bytes);
+    TempDir::writeFile(path, all);
+}
+
+const std::vector<int> everyRacer{1, 2, 3, 4, 5, 6};
+
+TEST(ReplayBadInput, EndsWithAClearOutcomeAndLeavesOtherRacersAsAGoodRunDoes) {
+    using Lines = std::vector<std::string>;
+    auto racerFile = [](const std::string& raceFile) { return racerFilePath(raceFile); };
+    auto sized = [&](long long bytes) {
+        return [&, bytes](Lines&, const std::string& raceFile) {
+            std::string all = TempDir::readFile(racerFile(raceFile));
+            all.resize(static_cast<std::size_t>(bytes), ' ');
+            TempDir::writeFile(racerFile(raceFile), all);
+        };
+    };
+    auto lineBefore = [](std::string text) {
+        return [text](Lines& lines, const std::string&) { lines.insert(lines.begin(), text); };
+    };
+    auto lineAfter = [](std::size_t index, std::string text) {
+        return [index, text](Lines& lines, const std::string&) {
+            lines.insert(lines.begin() + static_cast<std::ptrdiff_t>(index + 1), text);
+        };
+    };
+    test::TimerSimulator timy("Timy");
+    const std::int64_t wrongWindow = SmallRun::start(2) + 500000;  // 5 s after racer 2's start
+    const std::vector<BadInputCase> cases{
+        // Lines the replay cannot place in time.
+        {"a banner before the first line", lineBefore("ALGE TIMY  PC TIMER V2.1"), 0, "", everyRacer},
+        {"an X before the first line", lineBefore("X"), 0, "", everyRacer},
+        {"a zero time of day first", lineBefore(timy.pulseText("C0", 0).replace(10, 13, "00:00:00.0000")), 0, "",
+         everyRacer},
+        {"fields separated by blanks",
+         [](Lines&, const std::string& f) { setHeader(f, [](RaceSettings& s) { s.TimerFieldSep = 32; }); },
+         -1,
+         "",
+         {}},
+        {"fields separated by colons",
+         [](Lines&, const std::string& f) { setHeader(f, [](RaceSettings& s) { s.TimerFieldSep = 58; }); },
+         -1,
+         "",
+         {}},
+        {"a synchronisation that is no time of day",
+         [](Lines&, const std::string& f) { setHeader(f, [](RaceSettings& s) { s.SyncOffset = 1e300; }); },
+         3,
+         "MUST SYNC PC TO TIMER",
+         {}},
+        // Damaged racer and race files: refused before anything is written.
+        {"no racer file",
+         [&](Lines&, const std::string& f) { std::filesystem::remove(racerFile(f)); },
+         3,
+         "does not exist",
+         {},
+         true},
+        {"an empty racer file", sized(0), 3, "is empty", {}, true},
+        {"a racer file of 100 bytes", sized(100), 3, "is not a racer file", {}, true},
+        {"a racer file of one racer", sized(RacerRec::kSize), 3, "not the 999 racers", {}, true},
+        {"a racer file of 998 racers", sized(998LL * RacerRec::kSize), 3, "not the 999 racers", {}, true},
+        {"a racer file cut inside a record", sized(999LL * RacerRec::kSize - 100), 3, "not the 999 racers", {}, true},
+        {"a racer file of another version",
+         [&](Lines&, const std::string& f) { putBytes(racerFile(f), 905, "V009"); },
+         3,
+         "is not a racer file",
+         {},
+         true},
+        {"a racer of category 99",
+         [&](Lines&, const std::string& f) { putBytes(racerFile(f), 3 * RacerRec::kSize + 6, " 99"); },
+         3,
+         "racer 4 names category \"99\"",
+         {},
+         true},
+        {"a race file of its header only",
+         [](Lines&, const std::string& f) {
+             std::string all = TempDir::readFile(f);
+             TempDir::writeFile(f, all.substr(0, 1280));
+         },
+         3,
+         "not the records of its 1 categories",
+         {},
+         true},
+        // Lines no clock can give: never a pulse; every racer keeps his own times.
+        {"a finish at 99:99:99.9999", lineAfter(2, timy.pulseText("C1", wrongWindow).replace(10, 13, "99:99:99.9999")),
+         0, "NO VALID TIME OF DAY", everyRacer},
+        {"a start at 25:61:61.9999", lineAfter(2, timy.pulseText("C0", wrongWindow).replace(10, 13, "25:61:61.9999")),
+         0, "NO VALID TIME OF DAY", everyRacer},
+        {"a finish cut inside its time", lineAfter(2, timy.pulseText("C1", wrongWindow).substr(0, 19)), 0,
+         "NO VALID TIME OF DAY", everyRacer},
+        {"a finish cut before its time", lineAfter(2, timy.pulseText("C1", wrongWindow).substr(0, 9)), 0,
+         "NO VALID TIME OF DAY", everyRacer},
+        // A stacked pulse asked for a racer at the finish with nothing on the stack.
+        {"F6 for a finished racer with an empty stack", lineAfter(1, "#F6 1"), 0, "RACER ALREADY AT FINISH",
+         everyRacer},
+        // Timing that ends early is no whole run.
+        {"eleven lines without a time in a row",
+         [](Lines& lines, const std::string&) { lines.insert(lines.begin() + 4, 11, "n0003"); },
+         5,
+         "Must Use BACKUP Program NOT PC TIMER Program in Timy",
+         {1}},
+    };
+    cleanRecords();
+    for (const BadInputCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir dir;
+        const std::string raceFile = test::writeRace(dir, RaceSpec{SmallRun::racers});
+        auto lines = SmallRun::lines();
+        c.damage(lines, raceFile);
+        TempDir::writeFile(dir.file("lines.txt"), joinLines(lines));
+        auto readIfThere = [](const std::string& path) {
+            return std::filesystem::exists(path) ? TempDir::readFile(path) : std::string("(none)");
+        };
+        const std::string raceBefore = readIfThere(raceFile);
+        const std::string racersBefore = readIfThere(racerFile(raceFile));
+        std::ostringstream out, err;
+        const int rc = replayMain({raceFile, dir.file("lines.txt")}, out, err);
+        if (c.exitCode >= 0) {
+            EXPECT_EQ(rc, c.exitCode) << err.str();
+        }
+        if (*c.message) {
+            EXPECT_NE(err.str().find(c.message), std::string::npos) << err.str();
+        }
+        if (rc != 0) {
+            EXPECT_TRUE(out.str().empty()) << out.str();
+        }
+        for (int bib : c.untouched) EXPECT_EQ(racerBytes(raceFile, bib), cleanRecords()[bib]) << "racer " << bib;
+        if (c.filesUntouched) {
+            EXPECT_EQ(readIfThere(raceFile), raceBefore);
+            EXPECT_EQ(readIfThere(racerFile(raceFile)), racersBefore);
+            // The message names the file.
+            EXPECT_NE(err.str().find(dir.path().string()), std::string::npos) << err.str();
+        }
+    }
+}
+
+// A fault that Retry does not mend (a racer file that cannot be read, a
+// record the race cannot place): the replay's operator answers Retry once,
+// then Abort, and the replay ends instead of writing the error for ever.
+TEST(ReplayBadInput, AnErrorThatRetryDoesNotMendStopsTheReplay) {
+    std::ostringstream shown;
+    ReplayUi ui(shown);
+    test::MemorySettings store;
+    ErrorState errors;
+    Texts texts{ui, store};
+    texts.LoadButtonTexts();
+    Boxes boxes{ui, texts, errors};
+    int tries = 0;
+    EXPECT_THROW(boxes.runGuarded([&] {
+        ++tries;
+        throw std::runtime_error("The racer file cannot be read.");
+    }),
+                 ProgramAborted);
+    EXPECT_EQ(tries, 2);
+    EXPECT_EQ(ui.boxes, 2);
+    EXPECT_NE(ui.stopReason.find("The racer file cannot be read."), std::string::npos);
+    // Another error after a mended one is retried again.
+    ReplayUi fresh(shown);
+    Boxes again{fresh, texts, errors};
+    int calls = 0;
+    EXPECT_EQ(again.runGuarded([&] {
+        if (++calls == 1) throw std::runtime_error("A passing fault.");
+    }),
+              Boxes::Outcome::Done);
+    EXPECT_TRUE(fresh.stopReason.empty());
+}
+
+TEST(Replay, HelpPrintsTheUsage) {
+    std::ostringstream out, err;
+    EXPECT_EQ(replayMain({"--help"}, out, err), 0);
+    EXPECT_EQ(out.str().rfind("usage: vexal-replay RACE.cfg LINES.txt", 0), 0u);
+    EXPECT_NE(out.str().find("Exit status"), std::string::npos);
 }
 
 }  // namespace

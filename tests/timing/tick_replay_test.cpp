@@ -1,5 +1,5 @@
-// A real run recorded from an ALGE Timy, replayed line by line through the
-// whole timing loop with the real finish side: after every finish the
+// A real run recorded from an ALGE Timy, replayed line by line (every line
+// as recorded) through the whole timing loop with the real finish side: after every finish the
 // screen's newest finish row shows the timer's own run time, and the
 // finisher's result line reaches the display board exactly once.
 
@@ -29,23 +29,6 @@ public:
     void pushUnassigned(Course c, const std::string& line) override { to->pushUnassigned(c, line); }
 };
 
-std::vector<std::string> recordedLines() {
-    std::ifstream in(std::string(VEXAL_SHARED_FIXTURE_DIR) + "/timers/alge-timy-run.txt", std::ios::binary);
-    std::ostringstream bytes;
-    bytes << in.rdbuf();
-    std::vector<std::string> lines;
-    std::string line;
-    for (char c : bytes.str()) {
-        if (c == '\r') {
-            lines.push_back(line);
-            line.clear();
-        } else {
-            line += c;
-        }
-    }
-    return lines;
-}
-
 // "10:05:55.4113" as units of a time of day.
 std::int64_t lineUnits(const std::string& line) {
     const std::string t = line.substr(10, 13);
@@ -54,7 +37,7 @@ std::int64_t lineUnits(const std::string& line) {
 }
 
 TEST(TickReplay, EveryFinisherOfARecordedRunOnTheScreenAndOnceOnTheBoard) {
-    const auto lines = recordedLines();
+    const auto lines = test::recordingLines(test::timyRecording());
     ASSERT_EQ(lines.size(), 260u) << "fixture missing";
 
     test::TempDir dir;
@@ -113,11 +96,13 @@ TEST(TickReplay, EveryFinisherOfARecordedRunOnTheScreenAndOnceOnTheBoard) {
             SCOPED_TRACE(pendingFinish);
             EXPECT_EQ(TrimStr(session.grid.label(Zone::Blue, row1[4])->text), t);
             expected.push_back(std::to_string(1000 + ++finishes).substr(1) + std::string(9, ' ') + t);
-            continue;
         }
-        if (channel != "C0" && channel != "C1") continue;
-        const std::int64_t units = lineUnits(l);
-        if (clock.msOfDay() < units / 100) clock.setMsOfDay(units / 100);
+        // Every line goes to the loop as the timer sent it: the bib entries
+        // and the run times are the loop's to pass over.
+        if (channel == "C0" || channel == "C1") {
+            const std::int64_t units = lineUnits(l);
+            if (clock.msOfDay() < units / 100) clock.setMsOfDay(units / 100);
+        }
         rig.timerLink.queue(l + "\r", 0);
         rig.timerLink.deliverDue();
         for (int i = 0; i < 20 && (!rig.timerLink.drained() || rig.devices.pendingBytes(rig.timerLink) > 0 ||
@@ -128,6 +113,8 @@ TEST(TickReplay, EveryFinisherOfARecordedRunOnTheScreenAndOnceOnTheBoard) {
         if (channel == "C1") pendingFinish = l;
     }
     ASSERT_EQ(finishes, 64);
+    EXPECT_EQ(rig.host.exits, 0);
+    EXPECT_TRUE(session.TimingActive);
     for (int i = 0; i < 200; ++i) tick();
 
     // Every finisher's result line went to the board once.

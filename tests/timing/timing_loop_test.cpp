@@ -5,7 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "common/text_routines.h"
+#include "common/time_routines.h"
 #include "timing/timing_race.h"
 
 namespace vexal {
@@ -255,16 +258,127 @@ TEST(TimingLoop, StrayLinesByMode) {
     EXPECT_EQ(race.log().size(), logged);
 }
 
-TEST(TimingLoop, ElevenZeroTimeLinesFromATimyEndTiming) {
-    TimingRace race;
+// A Timy sending no times at all is told by lines without a time in a row;
+// the bib entries it sends between its times ("n0012") are not.
+TEST(TimingLoop, ElevenLinesWithoutATimeInARowFromATimyEndTiming) {
+    struct Case {
+        const char* name;
+        std::vector<int> runs;  // lines without a time, a timed line between runs
+        int exits;
+    };
+    const std::vector<Case> cases{
+        {"eleven in a row", {11}, 1},
+        {"ten, then a time, then ten", {10, 10}, 0},
+        {"ten, then a time, then eleven", {10, 11}, 1},
+        {"one between every time, thirty times", std::vector<int>(30, 1), 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TimingRace race;
+        race.start();
+        race.openCourses();
+        int second = 0;
+        for (std::size_t run = 0; run < c.runs.size(); ++run) {
+            if (run > 0) race.pulse("C1", tod(10, 1, ++second));  // a finish nobody takes
+            for (int i = 0; i < c.runs[run]; ++i) {
+                // A bib entry and a line whose time reads zero: neither is a pulse.
+                if (i % 2) {
+                    race.pulse("C0", 0);
+                } else {
+                    race.rig.timerLink.queue("n00" + std::to_string(10 + i) + "\r", 0);
+                    race.drain();
+                }
+            }
+        }
+        EXPECT_EQ(race.rig.host.exits, c.exits);
+        EXPECT_TRUE(race.onCourse().empty());
+        if (c.exits) {
+            EXPECT_EQ(race.ui.lastBoxText(), "Must Use BACKUP Program NOT PC TIMER Program in Timy");
+        }
+    }
+}
+
+// A start made from the PC clock (command T) carries the timer's time of
+// day, wrapped into the day whatever side of midnight the PC and the timer
+// are on.
+TEST(TimingLoop, StartFromThePcClockAcrossMidnight) {
+    struct Case {
+        const char* name;
+        std::int64_t pcMs;      // the PC clock when T is given
+        std::int64_t aheadMs;   // the timer's clock ahead of the PC's
+        std::int64_t expected;  // the start's time of day, units
+    };
+    const std::int64_t day = 86'400'000;
+    const std::vector<Case> cases{
+        {"23:59:59.99, timer 5.5 s ahead", day - 10, 5500, tod(0, 0, 5, 49)},
+        {"23:59:59.99, timer 3.5 s behind", day - 10, -3500, tod(23, 59, 56, 49)},
+        {"00:00:00.50, timer 3.5 s behind", 500, -3500, tod(23, 59, 57)},
+        {"00:00:01.00, timer 2 s ahead", 1000, 2000, tod(0, 0, 3)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TimingRace race;
+        RaceSettings& s = race.rig.race;
+        // Synchronised a minute before.
+        const std::int64_t syncedAt = (c.pcMs - 60000 + day) % day;
+        race.clock.setMsOfDay(syncedAt);
+        s.SyncStamp = static_cast<double>(syncedAt) / 1000;
+        s.SyncOffset = static_cast<double>((syncedAt + c.aheadMs + day) % day) / 1000;
+        ASSERT_TRUE(SaveRaceHdr(s, Course::Blue).ok());
+        race.start();
+        race.openCourses();
+        race.clock.setMsOfDay(c.pcMs);
+        race.command("T");
+        // The pass itself takes a few milliseconds of the PC clock.
+        EXPECT_NEAR(race.racer(1).S1Tod, static_cast<double>(c.expected) / 100000, 0.03);
+        // The line made carries the time in the timer's columns: "00 00 05".
+        std::string shown = SecsToTime(static_cast<double>(c.expected) / 100000, 4, 1).substr(0, 8);
+        std::replace(shown.begin(), shown.end(), ':', ' ');
+        bool logged = false;
+        for (const auto& l : race.log()) logged = logged || l.find(shown) != std::string::npos;
+        EXPECT_TRUE(logged) << shown;
+    }
+}
+
+// The program keeps one timing core for its whole run: a new session, or a
+// new race, starts with empty stacks, start lists and rank tables.
+TEST(TimingLoop, EachSessionAndEachRaceStartsWithEmptyTables) {
+    TimingRace race(RaceSpec{12});
     race.start();
     race.openCourses();
-    for (int i = 0; i < 10; ++i) race.pulse("C0", 0);
-    EXPECT_EQ(race.rig.host.exits, 0);
-    EXPECT_TRUE(race.onCourse().empty());
-    race.pulse("C0", 0);
-    EXPECT_EQ(race.rig.host.exits, 1);
-    EXPECT_EQ(race.ui.lastBoxText(), "Must Use BACKUP Program NOT PC TIMER Program in Timy");
+    for (int bib = 1; bib <= 3; ++bib) race.pulse("C0", tod(10, 1, 30 * bib));
+    race.pulse("C1", tod(10, 3, 0));
+    race.rig.loop.ActiveCourse = 1;
+    race.command("A");  // finish disarmed: the next finish goes on the stack
+    race.pulse("C1", tod(10, 3, 30));
+    ASSERT_EQ(race.rig.stacks.count(Course::Blue), 1);
+    race.rig.ranking.RankTable().RunningRank("  1", "00001", "00061.00", 1);
+    race.rig.ranking.sectionRanks().INTRANK[0][1] = 7;
+    race.session.Unload();
+
+    auto expectEmpty = [&](int racers) {
+        EXPECT_EQ(race.rig.stacks.count(Course::Blue), 0);
+        EXPECT_EQ(race.rig.stacks.count(Course::Red), 0);
+        EXPECT_EQ(race.rig.ranking.RankTable().size(), 0);
+        EXPECT_EQ(race.rig.ranking.sectionRanks().INTRANK[0][1], 0);
+        EXPECT_EQ(race.rig.blue.StartCount, racers);
+        EXPECT_EQ(race.rig.red.StartCount, 0);
+        const FinishRankTable& ranks = race.rig.ranking.finishRanks(Course::Blue);
+        EXPECT_EQ(ranks.count, racers);
+        // Bibs that only the earlier race had hold no row.
+        for (int bib = racers + 1; bib <= 12; ++bib) EXPECT_EQ(ranks.RCRRANK[static_cast<std::size_t>(bib)], 0) << bib;
+        EXPECT_TRUE(race.session.LiveRankTime.empty());
+    };
+    // A second session of the same race.
+    race.start();
+    expectEmpty(12);
+    race.session.Unload();
+
+    // Another race, opened in the same program run.
+    test::TempDir other;
+    ASSERT_TRUE(race.rig.openRace(test::writeRace(other, RaceSpec{5})).ok());
+    race.start();
+    expectEmpty(5);
 }
 
 TEST(TimingLoop, AFinishNoRacerTakesGoesOnTheStack) {

@@ -8,12 +8,15 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <map>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "common/text_routines.h"
 #include "courses/course_tables.h"
 #include "devices/timer_catalogue.h"
+#include "devices/timer_lines.h"
 #include "racefiles/race_file.h"
 #include "racefiles/racer_file.h"
 #include "ranking/race_folder.h"
@@ -58,6 +61,9 @@ struct RaceSpec {
     int raceType = 1;  // 1 individual, 2 with intermediates, 3 parallel
     int dualType = 0;
     double maxOnCourse = 120;
+    // A one-category race of these bibs, starting in this order (in place
+    // of bibs 1..racers).
+    std::vector<int> bibs{};
 };
 
 // Units of a time of day.
@@ -98,10 +104,12 @@ inline std::string writeRace(TempDir& dir, const RaceSpec& spec) {
     s.SyncOffset = 36000;
     s.SyncStamp = 36000;
     s.Cats.assign(static_cast<std::size_t>(cats + 1), CategorySettings{});
+    std::string bibList;
+    for (int b : spec.bibs) bibList += (bibList.empty() ? "" : ",") + std::to_string(b);
     for (int c = 1; c <= cats; ++c) {
         const int from = (c - 1) * spec.racers + 1;
         s.Cats[static_cast<std::size_t>(c)].CatBibList =
-            std::to_string(from) + "-" + std::to_string(from + spec.racers - 1);
+            !bibList.empty() ? bibList : std::to_string(from) + "-" + std::to_string(from + spec.racers - 1);
         s.Cats[static_cast<std::size_t>(c)].CatCodex = "NONE";
         s.Cats[static_cast<std::size_t>(c)].CatForerunner = "N";
     }
@@ -120,14 +128,64 @@ inline std::string writeRace(TempDir& dir, const RaceSpec& spec) {
     if (spec.dualType > 0) {
         EXPECT_TRUE(SaveRaceHdr(s, Course::Red).ok());
     }
-    for (int c = 1; c <= cats; ++c) {
+    for (std::size_t i = 0; i < spec.bibs.size(); ++i) {
+        const int bib = spec.bibs[i];
+        EXPECT_TRUE(
+            WriteRacerRec(s, bib, makeRacer(RacerSpec(bib, static_cast<int>(i) + 1, "Racer " + std::to_string(bib), 1)))
+                .ok());
+    }
+    for (int c = 1; c <= cats && spec.bibs.empty(); ++c) {
         for (int i = 1; i <= spec.racers; ++i) {
             const int bib = (c - 1) * spec.racers + i;
             EXPECT_TRUE(WriteRacerRec(s, bib, makeRacer(RacerSpec(bib, i, "Racer " + std::to_string(bib), c))).ok());
         }
     }
+    // The racer file holds every bib, as the program creates it.
+    if (!ReadRacerRec(s, kRacerFileRecords).ok() || TrimStr(ReadRacerRec(s, kRacerFileRecords).value().Bib).empty()) {
+        EXPECT_TRUE(WriteRacerRec(s, kRacerFileRecords, RacerRec{}).ok());
+    }
     EXPECT_TRUE(createEmptyTimingLog(s.RaceFilePath).ok());
     return s.RaceFilePath;
+}
+
+// The bytes an ALGE timer sent during one run of a real race (CR-ended
+// lines: bib entries, starts on C0, finishes on C1, its own run times "RT").
+inline std::string timyRecording() {
+    return TempDir::readFile(std::string(VEXAL_SHARED_FIXTURE_DIR) + "/timers/alge-timy-run.txt");
+}
+
+// The recording's lines, each without its CR, every one kept.
+inline std::vector<std::string> recordingLines(const std::string& bytes) {
+    std::vector<std::string> lines;
+    std::string line;
+    for (char c : bytes) {
+        if (c == '\r') {
+            lines.push_back(line);
+            line.clear();
+        } else {
+            line += c;
+        }
+    }
+    return lines;
+}
+
+// The bibs of the recording's starts, in start order, and each one's run
+// time as the timer's own "RT" line gives it ("00:00:59.76" -> 59.76 s).
+struct RecordedRun {
+    std::vector<int> starters;
+    std::map<int, double> timerRunTime;
+};
+inline RecordedRun recordedRun(const std::vector<std::string>& lines) {
+    RecordedRun run;
+    for (const auto& l : lines) {
+        if (l.size() < 23) continue;
+        const std::string channel = l.substr(6, 2);
+        const int bib = std::stoi(l.substr(1, 4));
+        if (channel == "C0") run.starters.push_back(bib);
+        if (channel == "RT")
+            run.timerRunTime[bib] = static_cast<double>(timeOfDayUnits(TrimStr(l.substr(10, 11)))) / 100000;
+    }
+    return run;
 }
 
 class TimingRace {

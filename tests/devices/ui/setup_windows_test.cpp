@@ -32,6 +32,7 @@
 #include "devices/boxes_notices.h"
 #include "devices/timer_catalogue.h"
 #include "devices/timer_choice.h"
+#include "devices/timer_lines.h"
 #include "devices/ui/frm_choice_panels.h"
 #include "devices/ui/frm_com_settings.h"
 #include "devices/ui/frm_sync_timer.h"
@@ -58,8 +59,8 @@
 namespace vexal {
 namespace {
 
-using test::TimerSimulator;
 using test::TcpTimer;
+using test::TimerSimulator;
 using test::todUnits;
 
 // Widgets need the full application object. It is made in the first
@@ -306,6 +307,141 @@ TEST_F(SetupWindowsTest, PulseTestOverATcpTimer) {
     setup.TimerChoice(StripHotKeys(texts.ResText(2468)), 0);
     EXPECT_TRUE(shown);
     EXPECT_FALSE(setup.pulseTest.PulseTestMode);
+}
+
+// A run recorded at a real race (an ALGE timer with the Timy's lines), sent
+// line by line exactly as recorded, bib entries and the timer's own run
+// times among the pulses, over a pty pair and over TCP on 127.0.0.1: the
+// synchronisation window takes every start as its pulse and the pulse test
+// shows every pulse; the 68 bib entries (never more than three in a row in
+// the recording) never close either window.
+TEST_F(SetupWindowsTest, RecordedTimyRunThroughSynchronisationAndPulseTest) {
+    const std::string bytes =
+        test::TempDir::readFile(std::string(VEXAL_SHARED_FIXTURE_DIR) + "/timers/alge-timy-run.txt");
+    std::vector<std::string> lines;
+    for (std::size_t from = 0, cr = bytes.find('\r'); cr != std::string::npos;
+         from = cr + 1, cr = bytes.find('\r', from))
+        lines.push_back(bytes.substr(from, cr + 1 - from));
+    ASSERT_EQ(lines.size(), 260u) << "fixture missing";
+
+    for (const bool tcp : {false, true}) {
+        SCOPED_TRACE(tcp ? "TCP" : "pty");
+        std::unique_ptr<TcpTimer> timer;
+        applyTimerModel(race, *findTimerModel("Timy"));
+        race.ChannelCodes[kChanStart] = "C0 ";
+        race.ChannelCodes[kChanFinish] = "C1 ";
+        if (tcp) {
+            timer = std::make_unique<TcpTimer>();
+            race.TimerLink = "TCPIP";
+            race.TimerIP = "127.0.0.1";
+            race.TimerPort = std::to_string(timer->port());
+            race.TimerComPort = "";
+        } else {
+            if (!pty()) continue;
+            race.TimerComPort = "COM3 ";
+        }
+        refreshDerivedSettings(race);
+        ASSERT_TRUE(SaveRaceHdr(race, Course::Blue).ok());
+        auto send = [&](const std::string& line) {
+            if (tcp) return timer->send(line);
+            return pair->write(line);
+        };
+        auto connect = [&] { return !tcp || (waitFor([&] { return timer->connectionWaiting(); }) && timer->accept()); };
+
+        // The synchronisation window: each line is taken as the serial
+        // port's receive event takes it, before the next comes.
+        ClockSync& sync = setup.clockSync;
+        int synchronised = 0, linesSeen = 0;
+        windows.beforeModal = [&](QWidget* w) {
+            auto* form = qobject_cast<frmSyncTimer*>(w);
+            if (!form) return;
+            QTimer::singleShot(0, form, [&, form] {
+                // The window closes however the lines went.
+                const std::unique_ptr<QWidget, void (*)(QWidget*)> closer(
+                    form, [](QWidget* w) { pressKey(w, Qt::Key_Escape); });
+                ASSERT_TRUE(connect());
+                // The count lives as long as the program: the last lines of
+                // the run before are still counted.
+                int inRow = sync.linesWithoutTime;
+                for (const std::string& line : lines) {
+                    SCOPED_TRACE(line);
+                    sync.status.clear();
+                    ASSERT_TRUE(send(line));
+                    if (line[0] == 'n') {
+                        ++inRow;
+                        ASSERT_TRUE(waitFor([&] {
+                            sync.poll();
+                            return sync.linesWithoutTime == inRow;
+                        }));
+                        ASSERT_LE(inRow, 10);
+                    } else {
+                        inRow = 0;
+                        ASSERT_TRUE(waitFor([&] {
+                            sync.poll();
+                            return !sync.status.empty();
+                        }));
+                        const std::string body = line.substr(0, line.size() - 1);
+                        if (body.substr(6, 2) == "C0") {
+                            EXPECT_EQ(sync.status, "PC AND TIMER SYNCHRONIZED AT " + body.substr(10, 13));
+                            EXPECT_NEAR(race.SyncOffset, timeOfDayUnits(body.substr(10, 13)) / 1e5, 1e-9);
+                            ++synchronised;
+                        } else {
+                            EXPECT_EQ(sync.status, texts.ResText(2708) + "\r\n" + body);
+                        }
+                        EXPECT_EQ(sync.linesWithoutTime, 0);
+                    }
+                    ++linesSeen;
+                }
+            });
+        };
+        EXPECT_TRUE(setup.SyncTimer("C0", StripHotKeys(texts.ResText(2705)) + "  < Timy >"));
+        EXPECT_EQ(linesSeen, 260);
+        EXPECT_EQ(synchronised, 64);
+        EXPECT_EQ(ui.ofKind("button").size(), 0u) << "a box was shown: " << ui.lastBoxText();
+
+        // The pulse test, over the same link.
+        PulseTest& pulses = setup.pulseTest;
+        int shown = 0;
+        linesSeen = 0;
+        windows.beforeModal = [&](QWidget* w) {
+            auto* form = qobject_cast<frmTimerTst*>(w);
+            if (!form) return;
+            QTimer::singleShot(0, form, [&, form] {
+                const std::unique_ptr<QWidget, void (*)(QWidget*)> closer(
+                    form, [](QWidget* w) { pressKey(w, Qt::Key_Escape); });
+                ASSERT_TRUE(connect());
+                int inRow = pulses.linesWithoutTime;
+                for (const std::string& line : lines) {
+                    SCOPED_TRACE(line);
+                    pulses.heading.clear();
+                    ASSERT_TRUE(send(line));
+                    ASSERT_TRUE(waitFor([&] {
+                        pulses.poll();
+                        return !pulses.heading.empty();
+                    }));
+                    ++linesSeen;
+                    if (line[0] == 'n') {
+                        EXPECT_EQ(pulses.linesWithoutTime, ++inRow);
+                        continue;
+                    }
+                    inRow = 0;
+                    EXPECT_EQ(pulses.channel, line.substr(6, 2) + " ");
+                    // The run-time lines carry two decimals: shown with the timer's four.
+                    std::string expected = TrimStr(line.substr(10, 13));
+                    expected.resize(13, '0');
+                    EXPECT_EQ(pulses.timeOfDay, expected);
+                    EXPECT_EQ(form->lblTimer(6)->text().toStdString(), expected);
+                    ++shown;
+                }
+            });
+        };
+        setup.TimerChoice(StripHotKeys(texts.ResText(2468)), 0);
+        EXPECT_EQ(linesSeen, 260);
+        EXPECT_EQ(shown, 192);
+        EXPECT_FALSE(pulses.PulseTestMode);
+        EXPECT_EQ(ui.ofKind("button").size(), 0u) << "a box was shown: " << ui.lastBoxText();
+        pair.reset();
+    }
 }
 
 TEST_F(SetupWindowsTest, PanelsShownByTheMainWindowsHost) {

@@ -1,0 +1,118 @@
+// The program killed (SIGKILL) at random moments while it times a race: after
+// each kill, every finish the timing log shows is stored in the racer's
+// record, and the race file and racer file are readable and of their right
+// sizes. The program is vexal-replay, where the build made it beside the tests.
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <random>
+#include <thread>
+
+#include "racefiles/racer_file.h"
+#include "timing/timing_race.h"
+
+extern char** environ;
+
+namespace vexal {
+namespace {
+
+using test::RaceSpec;
+using test::TempDir;
+using test::tod;
+
+std::filesystem::path replayProgram() {
+    std::error_code ec;
+    const auto self = std::filesystem::read_symlink("/proc/self/exe", ec);
+    if (ec) return {};
+    const auto program = self.parent_path().parent_path() / "src" / "replay" / "vexal-replay";
+    return std::filesystem::exists(program) ? program : std::filesystem::path{};
+}
+
+// Starts the program on the race and lines, output to /dev/null; its pid.
+pid_t startReplay(const std::string& program, const std::string& raceFile, const std::string& linesFile) {
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+    std::vector<std::string> args{program, raceFile, linesFile, "--lines-per-tick", "1"};
+    std::vector<char*> argv;
+    for (auto& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    pid_t pid = -1;
+    if (posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), environ) != 0) pid = -1;
+    posix_spawn_file_actions_destroy(&actions);
+    return pid;
+}
+
+TEST(ReplayKilled, EveryLoggedFinishIsInTheRacerFile) {
+    const auto program = replayProgram();
+    if (program.empty()) GTEST_SKIP() << "vexal-replay is not built";
+    constexpr int Racers = 60;
+    test::TimerSimulator timy("Timy");
+    std::string lines;
+    for (int bib = 1; bib <= Racers; ++bib) {
+        const std::int64_t start = tod(10, 1, 0) + (bib - 1) * 30 * 100000;
+        lines += timy.pulseText("C0", start) + "\r\n";
+        lines += timy.pulseText("C1", start + 61 * 100000 + bib * 777) + "\r\n";
+    }
+
+    TempDir master;
+    const std::string raceFile = test::writeRace(master, RaceSpec{Racers});
+    TempDir::writeFile(master.file("lines.txt"), lines);
+
+    // How long a whole run takes here, to kill inside it.
+    auto began = std::chrono::steady_clock::now();
+    const pid_t whole = startReplay(program.string(), raceFile, master.file("lines.txt"));
+    ASSERT_GT(whole, 0);
+    int status = 0;
+    ASSERT_EQ(waitpid(whole, &status, 0), whole);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    const auto runMs = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - began);
+
+    std::mt19937 rng(20261212u);
+    for (int kill = 0; kill < 8; ++kill) {
+        TempDir dir;
+        const std::string race = test::writeRace(dir, RaceSpec{Racers});
+        TempDir::writeFile(dir.file("lines.txt"), lines);
+        const auto after = std::chrono::milliseconds(rng() % static_cast<unsigned>(std::max<long>(runMs.count(), 1)));
+        SCOPED_TRACE("killed after " + std::to_string(after.count()) + " ms of " + std::to_string(runMs.count()));
+        const pid_t pid = startReplay(program.string(), race, dir.file("lines.txt"));
+        ASSERT_GT(pid, 0);
+        // The moment of the kill is the point of the test, not a wait for something.
+        std::this_thread::sleep_for(after);
+        ::kill(pid, SIGKILL);
+        ASSERT_EQ(waitpid(pid, &status, 0), pid);
+
+        // The files are whole.
+        EXPECT_EQ(std::filesystem::file_size(race) % 1280, 0u);
+        EXPECT_EQ(std::filesystem::file_size(racerFilePath(race)),
+                  static_cast<std::uintmax_t>(kRacerFileRecords) * RacerRec::kSize);
+        RaceSettings s;
+        s.RaceFilePath = race;
+        ASSERT_TRUE(LoadRaceHdr(s, 0, Course::Blue, 36000).ok());
+
+        // Every finish the log shows is stored.
+        const std::string log = TempDir::readFile(timingLogPath(race));
+        int finishes = 0;
+        for (std::size_t at = log.find(" Fini "); at != std::string::npos; at = log.find(" Fini ", at + 1)) {
+            const std::size_t end = log.find("\r\n", at);
+            const int bib = std::stoi(log.substr(at + 6, end - at - 6));
+            auto r = ReadRacerRec(s, bib);
+            ASSERT_TRUE(r.ok()) << r.message();
+            EXPECT_EQ(r.value().FinFlg, 1) << "racer " << bib;
+            EXPECT_FALSE(TrimStr(r.value().E1Sec).empty()) << "racer " << bib;
+            ++finishes;
+        }
+        RecordProperty("finishes_" + std::to_string(kill), finishes);
+    }
+}
+
+}  // namespace
+}  // namespace vexal
