@@ -10,7 +10,7 @@
 #include "common/text_routines.h"
 #include "common/time_routines.h"
 #include "common/time_units.h"
-#include "courses/run_compare.h"
+#include "common/time_units.h"
 #include "racefiles/cat_bibs.h"
 #include "racefiles/racer_file.h"
 #include "ranking/text_columns.h"

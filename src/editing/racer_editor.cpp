@@ -6,7 +6,7 @@
 #include "common/text_routines.h"
 #include "common/time_routines.h"
 #include "common/time_units.h"
-#include "courses/run_compare.h"
+#include "common/time_units.h"
 #include "racefiles/cat_bibs.h"
 #include "racefiles/race_list.h"
 #include "ranking/text_columns.h"
