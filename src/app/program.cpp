@@ -5,6 +5,7 @@
 
 #include "devices/ui/frm_choice_panels.h"
 #include "platform/qt_link.h"
+#include "shell/ui/frm_bib_query.h"
 #include "shell/ui/frm_choice_panels.h"
 
 namespace vexal {
@@ -40,6 +41,11 @@ Program::Program(ProgramPorts p)
       timerWindows(timers, app.texts, &window, window.mdiArea()) {
     p.ui.setMainWindow(&window);
     app.setView(&window);
+
+    // Bibs and categories are asked in the program's query box.
+    auto askBib = [this](const BibQueryTexts& t) { return frmBibQuery::ask(t, &window); };
+    races.bibQuery.setBox(askBib);
+    timing.bibQuery.setBox(askBib);
 
     // The race choice panel is shown in the main menu's place.
     races.install();

@@ -77,6 +77,9 @@ TEST(ProgramWiring, EveryHookOfTheCoreObjectsIsTheProgramsOwnButTheListedStandIn
                        {"logLine", bool(h.logLine)},
                        {"saveHeader", bool(h.saveHeader)}}),
               std::vector<std::string>{});
+    // Bibs are asked in the program's query box.
+    EXPECT_TRUE(p.timing.bibQuery.hasBox());
+    EXPECT_TRUE(p.races.bibQuery.hasBox());
     // The partner rules of a parallel DNF belong to the parallel races.
     EXPECT_FALSE(bool(core.commands.parallelDnf));
 }
