@@ -340,5 +340,18 @@ TEST(ParallelDns, WithNoRoundRunningTheDnsStandsWithoutAQuestion) {
     EXPECT_EQ(race.racer(5).FinFlg, 0);
 }
 
+// A cancelled course question ends F9 with nothing done: the next finish
+// on either course still passes its acceptance delay.
+TEST(ParallelDnf, ACancelledCourseQuestionForcesNoFinish) {
+    TimingRace race({.racers = 4, .raceType = 3, .dualType = 1});
+    race.start();
+    race.openCourses();
+    race.rig.race.StartTrigger = "S";
+    race.ui.buttonAnswers = {0};
+    race.command("F9");
+    EXPECT_EQ(race.rig.loop.ForcePulse, 0);
+    EXPECT_EQ(race.ui.ofKind("input").size(), 0u) << "no bib was asked";
+}
+
 }  // namespace
 }  // namespace vexal::test
