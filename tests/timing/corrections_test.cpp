@@ -353,5 +353,40 @@ TEST(ParallelDnf, ACancelledCourseQuestionForcesNoFinish) {
     EXPECT_EQ(race.ui.ofKind("input").size(), 0u) << "no bib was asked";
 }
 
+// In a two-course race the course of a command is asked; F1 answered 0
+// loads the next parallel race, and a DNF goes to the course the racer is on.
+TEST(TwoCourseCommands, F1ZeroLoadsTheNextRaceAndADnfFindsTheRacersCourse) {
+    TimingRace race({.racers = 4, .raceType = 3, .dualType = 1});
+    race.start();
+    race.openCourses();
+    int loads = 0;
+    race.services.onParRace = [&] { ++loads; };
+    race.ui.buttonAnswers = {2};  // the Blue course
+    race.rig.bibAnswers = {0};
+    race.command("F1");
+    EXPECT_EQ(loads, 1);
+
+    race.pulse("C3", tod(10, 1, 0));  // Red racer 5 starts
+    ASSERT_EQ(race.onCourse(Course::Red), std::vector<int>{5});
+    race.rig.race.StartTrigger = "S";
+    struct Case {
+        int bib;
+        const char* message;
+    } cases[] = {{7, "Racer NOT on ANY Course"}, {5, nullptr}};
+    for (const auto& c : cases) {
+        race.ui.buttonAnswers = {2};  // asked from the Blue course
+        race.rig.bibAnswers = {c.bib};
+        race.command("F9");
+        if (c.message) {
+            EXPECT_NE(race.ui.lastBoxText().find(c.message), std::string::npos) << c.bib;
+            EXPECT_TRUE(race.rig.loop.CommandBib.empty()) << "no bib is left for the next command";
+        }
+    }
+    EXPECT_EQ(TrimStr(race.racer(5).Stat1), "DNF");
+    EXPECT_TRUE(race.onCourse(Course::Red).empty());
+    EXPECT_EQ(race.rig.loop.ActiveCourse, 2) << "the DNF's course is the active one";
+    EXPECT_EQ(race.rig.loop.ForcePulse, 0);
+}
+
 }  // namespace
 }  // namespace vexal::test
