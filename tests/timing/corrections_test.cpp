@@ -182,8 +182,13 @@ TEST_F(Corrections, AMovedFinishGoesToTheFinisherBeforeWithTheLastFinishTime) {
     ASSERT_EQ(e1(1), "00060.00");
     ASSERT_EQ(e1(2), "00040.00");
 
+    // The finish is disarmed meanwhile: the moved finish is still given,
+    // and the course stays disarmed.
+    race.command("A");
+    ASSERT_EQ(race.rig.loop.FinishArmed[0], 0);
     race.ui.buttonAnswers = {1};
     race.command("WF");
+    EXPECT_EQ(race.rig.loop.FinishArmed[0], 0);
     EXPECT_EQ(e1(1), "00070.00");
     EXPECT_EQ(e1(2), "");
     EXPECT_EQ(race.onCourse(), std::vector<int>{2});
@@ -267,6 +272,28 @@ TEST(CorrectionsSections, AMoveDownWithNoSectionToGoToIsRefused) {
     EXPECT_EQ(race.rig.blue.OnCourseCount[0], 1);
     EXPECT_EQ(race.rig.blue.OnCourseCount[1], 1);
     EXPECT_EQ(race.rig.blue.CourseTable[1][1].bib(), 1);
+}
+
+// A finisher moved up goes to the last section in use; with the last
+// intermediate switched off that is section 0, whose room is what counts.
+TEST(CorrectionsSections, AFinisherMovedUpIsRefusedWhenTheSectionHeWouldGoToIsFull) {
+    TimingRace race({.racers = 10, .intCount = 1});
+    race.start();
+    race.openCourses();
+    race.pulse("C0", tod(10, 1, 0));
+    race.pulse("C0", tod(10, 1, 30));
+    race.pulse("C5", tod(10, 1, 50));  // racer 1 at intermediate 1
+    race.pulse("C1", tod(10, 2, 10));  // racer 1 finishes
+    ASSERT_EQ(TrimStr(race.racer(1).E1Sec), "00070.00");
+    CourseTables& t = race.rig.blue;
+    t.SectionOn[1] = 'N';
+    t.MaxPerSection = 1;  // section 0 is full with racer 2
+    race.command("F8", "1");
+    EXPECT_NE(race.ui.lastBoxText().find("MAX RACERS AT START OF COURSE"), std::string::npos) << race.ui.lastBoxText();
+    EXPECT_EQ(t.OnCourseCount[0], 1);
+    EXPECT_EQ(t.OnCourseCount[1], 0);
+    EXPECT_EQ(TrimStr(race.racer(1).E1Sec), "00070.00");
+    EXPECT_EQ(race.session.LastFinishersCount[0], 1);
 }
 
 TEST_F(Corrections, StatusesAreCountedOnlyWhenGivenAndF9DoesNotForceTheNextFinish) {
