@@ -353,6 +353,47 @@ TEST(ParallelDns, TheOpponentGetsAByeAndThePairIsWritten) {
     EXPECT_EQ(paired, 5);
 }
 
+// The other answers: the DNS'd racer's gate takes the ghost to race the
+// opponent (the pair is written), or the DNS is reversed (nothing written).
+TEST(ParallelDns, TheGhostRacesTheOpponentOrTheDnsIsReversed) {
+    struct Case {
+        std::deque<int> answers;  // the course, the heat, then the restart questions
+        const char* blueGate;
+        int paired;
+    } cases[] = {{{2, 1}, "000", 5}, {{2, 0, 1, 1}, "1", 0}};
+    for (const auto& c : cases) {
+        TimingRace race({.racers = 4, .raceType = 3, .dualType = 1});
+        race.start();
+        race.openCourses();
+        race.rig.race.StartTrigger = "S";
+        race.rig.race.ParRound = 16;
+        race.ui.buttonAnswers = c.answers;
+        race.command("F4", "1");
+        EXPECT_EQ(TrimStr(race.rig.blue.InGateText.substr(0, 4)), c.blueGate) << c.blueGate;
+        EXPECT_EQ(race.rig.loop.ActiveCourse, 1) << "the DNS'd racer's course";
+        auto pair = readPairedBib(pairingFilePath(race.rig.race.RaceFilePath), 1);
+        EXPECT_EQ(pair.ok() ? pair.value() : 0, c.paired) << c.blueGate;
+        EXPECT_EQ(race.racer(5).FinFlg, 0) << "no bye";
+        if (c.paired == 0) EXPECT_EQ(TrimStr(race.racer(1).Stat1), "") << "the DNS is reversed";
+    }
+}
+
+// A correction on the Red course of a parallel race: the operator names the
+// course; the Blue course is left alone.
+TEST(TwoCourseCommands, AFalseStartOnTheRedCourse) {
+    TimingRace race({.racers = 4, .raceType = 3, .dualType = 1});
+    race.start();
+    race.openCourses();
+    race.pulse("C0", tod(10, 1, 0));
+    race.pulse("C3", tod(10, 1, 0, 50));
+    race.ui.buttonAnswers = {1};  // "&Red"
+    race.command("FS");
+    EXPECT_TRUE(race.onCourse(Course::Red).empty());
+    EXPECT_EQ(TrimStr(race.rig.red.InGateText.substr(0, 4)), "5");
+    EXPECT_EQ(race.onCourse(Course::Blue), std::vector<int>{1});
+    EXPECT_DOUBLE_EQ(race.racer(5).S1Tod, 36060.5);
+}
+
 TEST(ParallelDns, WithNoRoundRunningTheDnsStandsWithoutAQuestion) {
     TimingRace race({.racers = 4, .raceType = 3, .dualType = 1});
     race.start();
