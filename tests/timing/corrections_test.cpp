@@ -296,6 +296,32 @@ TEST(CorrectionsSections, AFinisherMovedUpIsRefusedWhenTheSectionHeWouldGoToIsFu
     EXPECT_EQ(race.session.LastFinishersCount[0], 1);
 }
 
+// The newest starter has passed intermediate 1: the racer who takes his
+// start takes his time there too, and the log shows it under his bib.
+TEST(CorrectionsSections, ASameStartTakesTheTimingPointsTheStarterPassed) {
+    TimingRace race({.racers = 10, .intCount = 1});
+    race.start();
+    race.openCourses();
+    race.pulse("C0", tod(10, 1, 0));
+    race.pulse("C5", tod(10, 1, 40));
+    ASSERT_EQ(race.rig.blue.CourseTable[1][1].bib(), 1);
+    race.ui.buttonAnswers = {1};
+    race.command("SS");
+    EXPECT_EQ(race.rig.blue.CourseTable[1][1].bib(), 2);
+    const RacerRec a = race.racer(2), b = race.racer(1);
+    EXPECT_DOUBLE_EQ(a.S1Tod, 36060);
+    EXPECT_DOUBLE_EQ(a.Sect[1].IntTod, b.Sect[1].IntTod);
+    EXPECT_EQ(a.Sect[1].IntSec, b.Sect[1].IntSec);
+    EXPECT_EQ(a.Bib, "   2");
+    bool logged = false;
+    for (const auto& l : race.log())
+        logged = logged || (l.find("Int 1    2") != std::string::npos && l.find("40.00") != std::string::npos);
+    EXPECT_TRUE(logged);
+    // Racer 2 finishes from there with racer 1's start.
+    race.pulse("C1", tod(10, 2, 10));
+    EXPECT_EQ(TrimStr(race.racer(2).E1Sec), "00070.00");
+}
+
 TEST_F(Corrections, StatusesAreCountedOnlyWhenGivenAndF9DoesNotForceTheNextFinish) {
     CategoryCounters& tally = race.rig.ranking.counters();
     const int statuses = tally.StatusCount;
