@@ -140,6 +140,8 @@ void TimingCommands::InsertInGate(Course course, std::string& categoryText) {
     }
     auto& counts = p_.session.LastFinishersCount;
     p_.pulses.StartRacer(course, bib, counts[static_cast<std::size_t>(courseIndex(course))], categoryText);
+    // The live results follow the Blue course to the racer's category.
+    if (course == Course::Blue && bib > 0) p_.view.SetLiveCategory(-1);
 }
 
 bool TimingCommands::DnfOnCourse(int& resultCode, std::string& finishLine) {
