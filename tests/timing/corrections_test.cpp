@@ -404,6 +404,33 @@ TEST(ParallelDns, TheGhostRacesTheOpponentOrTheDnsIsReversed) {
     }
 }
 
+// The partner rules hand back a finish for the other course: it is taken at
+// once, inside the acceptance delay, and the force is spent on it.
+TEST(ParallelDnf, AFinishHandedBackForThePartnerIsForcedThrough) {
+    TimingRace race({.racers = 4, .raceType = 3, .dualType = 1});
+    race.start();
+    race.openCourses();
+    race.pulse("C0", tod(10, 1, 0));
+    race.pulse("C3", tod(10, 1, 0));
+    race.pulse("C4", tod(10, 2, 0));  // Red racer 5 finishes
+    ASSERT_EQ(race.racer(5).FinFlg, 1);
+    race.pulse("C3", tod(10, 2, 1));  // Red racer 6 starts
+    race.rig.race.StartTrigger = "S";
+    int asked = 0;
+    race.rig.core.commands.parallelDnf = [&](int& active, int& bib, int& partner, int slot, double& finish) {
+        ++asked;
+        active = 2;
+        finish = 36120.1;  // 0.1 s after the last Red finish
+        return 0;
+    };
+    race.ui.buttonAnswers = {2};
+    race.rig.bibAnswers = {1};
+    race.command("F9");
+    EXPECT_EQ(asked, 1);
+    EXPECT_EQ(race.racer(6).FinFlg, 1) << "the partner's finish went in despite the delay";
+    EXPECT_EQ(race.rig.loop.ForcePulse, 0) << "spent";
+}
+
 // A correction on the Red course of a parallel race: the operator names the
 // course; the Blue course is left alone.
 TEST(TwoCourseCommands, AFalseStartOnTheRedCourse) {
