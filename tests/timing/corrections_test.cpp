@@ -322,6 +322,28 @@ TEST(CorrectionsSections, ASameStartTakesTheTimingPointsTheStarterPassed) {
     EXPECT_EQ(TrimStr(race.racer(2).E1Sec), "00070.00");
 }
 
+// The bib list: a bib picked for the gate goes in without a question; its
+// category button and a category picked put that category's next racer in.
+TEST_F(Corrections, TheBibListPutsAPickedBibOrACategorysNextRacerInTheGate) {
+    race.services.onBibList = [&] {
+        race.rig.loop.CommandBib = "4";
+        race.rig.TimingCommand = "F1";
+    };
+    race.command("GB");
+    EXPECT_EQ(gateBib(), "4");
+    EXPECT_TRUE(race.ui.ofKind("input").empty());
+
+    race.pulse("C0", tod(10, 1, 0));  // racer 4 starts
+    race.services.onBibList = [&] {
+        race.rig.loop.CommandBib = "GetCat";
+        race.rig.TimingCommand = "F1";
+    };
+    race.services.onCatList = [&] { race.rig.loop.CommandBib = "GetCat   1"; };
+    race.command("GB");
+    EXPECT_EQ(gateBib(), "1") << "the first racer of category 1 still to start";
+    EXPECT_TRUE(race.rig.loop.CommandBib.empty());
+}
+
 TEST_F(Corrections, StatusesAreCountedOnlyWhenGivenAndF9DoesNotForceTheNextFinish) {
     CategoryCounters& tally = race.rig.ranking.counters();
     const int statuses = tally.StatusCount;
