@@ -1,52 +1,16 @@
-// The Vexal program: builds the platform adapters, the App and the main
-// window, runs the start-up and then the event loop.
+// The Vexal program: builds the platform adapters and the program over them,
+// runs the start-up and then the event loop.
 
 #include <QApplication>
 #include <QDir>
-#include <QMdiArea>
-#include <QMdiSubWindow>
-#include <QPointer>
 #include <QStandardPaths>
 #include <QSysInfo>
-#include <memory>
 
+#include "app/program.h"
 #include "common/texts.h"
-#include "devices/timer_choice.h"
-#include "devices/ui/frm_choice_panels.h"
-#include "devices/ui/frm_timer_config.h"
-#include "devices/ui/timer_setup_windows.h"
-#include "editing/ui/frm_edit_racer.h"
-#include "editing/ui/frm_eet_calc.h"
-#include "exchange/racer_import.h"
-#include "exchange/racer_load_wizard.h"
-#include "exchange/results_export.h"
-#include "exchange/results_output.h"
-#include "exchange/ui/frm_racer_load.h"
-#include "exchange/ui/frm_vexal_output.h"
-#include "platform/cups_printer.h"
-#include "platform/qt_clock.h"
 #include "platform/qt_http_client.h"
-#include "platform/qt_link.h"
-#include "platform/qt_network_info.h"
-#include "platform/qt_port_scan.h"
 #include "platform/qt_settings_store.h"
 #include "platform/qt_shell.h"
-#include "platform/qt_ui_port.h"
-#include "platform/serial_port_map.h"
-#include "setup/ui/frm_category.h"
-#include "setup/ui/frm_chg_limits.h"
-#include "setup/ui/frm_race_parms.h"
-#include "setup/ui/setup_windows.h"
-#include "shell/app.h"
-#include "shell/editing_workflow.h"
-#include "shell/limits_workflow.h"
-#include "shell/race_workflow.h"
-#include "shell/setup_workflow.h"
-#include "shell/timing_workflow.h"
-#include "shell/ui/frm_choice_panels.h"
-#include "shell/ui/frm_main.h"
-#include "shell/ui/qt_file_dialogs.h"
-#include "timing/ui/timing_screen_widget.h"
 
 int main(int argc, char* argv[]) {
     QApplication qapp(argc, argv);
@@ -73,156 +37,7 @@ int main(int argc, char* argv[]) {
     env.documentsFolder = documents.toStdString();
     env.platformName = QSysInfo::prettyProductName().toStdString();
 
-    // The link controls: a serial port and a socket for the timer and each
-    // board, the live link's socket and the probes of the port and link choice.
-    vexal::SerialPortMap ports(settings);
-    vexal::AppLinks links;
-    links.TComm = std::make_unique<vexal::QtSerialLink>(ports);
-    links.TSock = std::make_unique<vexal::QtTcpLink>();
-    links.DComm = std::make_unique<vexal::QtSerialLink>(ports);
-    links.DSock = std::make_unique<vexal::QtTcpLink>();
-    links.MComm = std::make_unique<vexal::QtSerialLink>(ports);
-    links.MSock = std::make_unique<vexal::QtTcpLink>();
-    links.LTSock = std::make_unique<vexal::QtTcpLink>();
-    links.TstComm = std::make_unique<vexal::QtSerialLink>(ports);
-    links.TstSock = std::make_unique<vexal::QtTcpLink>();
-
-    vexal::App app(ui, settings, clock, clock, http, shell, env, std::move(links));
-    ui.setTexts(&app.texts);
-    vexal::frmMain window(app);
-    ui.setMainWindow(&window);
-    app.setView(&window);
-
-    // Races and runs: the race choice, run control and the pickers; the race
-    // choice panel is shown in the main menu's place.
-    vexal::QtFileDialogs dialogs(app.boxes, &window);
-    vexal::RaceWorkflow races(app, dialogs);
-    races.install();
-    app.services.RaceChoicePanel = [&] { window.showPanel(new vexal::frmRaces(app.texts, races.chooser)); };
-
-    // Timing a race: "Time Race" shows the timing screen in the main window;
-    // leaving timing takes it down (and the race workflow closes the log).
-    vexal::TimingWorkflow timing(app);
-    timing.install();
-    QPointer<vexal::frmTimeMenu> timeMenu;
-    timing.showScreen = [&](vexal::TimingSession& session) {
-        auto* form = new vexal::frmTimeMenu(session);
-        QMdiSubWindow* sub = window.mdiArea()->addSubWindow(form, Qt::FramelessWindowHint);
-        sub->setAttribute(Qt::WA_DeleteOnClose);
-        sub->showMaximized();
-        form->setFocus();
-        timeMenu = form;
-        form->start();
-    };
-    timing.hideScreen = [&] {
-        if (!timeMenu) return;
-        timeMenu->stop();
-        if (auto* sub = qobject_cast<QMdiSubWindow*>(timeMenu->parentWidget())) sub->close();
-        timeMenu = nullptr;
-    };
-
-    // The racer editor: "Edit Racers" and the timing screen's F7 open it
-    // modally over the main window.
-    vexal::EditingWorkflow editing(app, timing);
-    editing.install();
-    QPointer<vexal::frmEditRacer> editorForm;
-    editing.showForm = [&](vexal::RacerEditor& e) {
-        if (!e.FormLoad()) return;
-        vexal::frmEditRacer form(e, app.texts, app.boxes, &window);
-        editorForm = &form;
-        form.exec();
-        editorForm = nullptr;
-    };
-    editing.refocus = [&] {
-        if (editorForm) editorForm->refocus();
-    };
-    editing.showEetForm = [&](vexal::EetCalculator& calc) {
-        vexal::frmEETCalc form(calc, app.texts, app.boxes, &window);
-        form.exec();
-    };
-
-    // Race set-up: the new-race wizard, the race-parameter and category forms.
-    vexal::SetupWorkflow setup(app, races);
-    setup.install();
-    vexal::SetupWindows setupWindows(&window, window.mdiArea());
-    setupWindows.setSetup(&setup.setup);
-    setup.setup.setView(&setupWindows);
-
-    // The race limits: the timing screen's "Change Limits" (F3).
-    vexal::LimitsWorkflow limits(app, timing);
-    limits.install();
-    limits.checkCodex = [&](const std::string& codex) { return setup.setup.CheckCodex(codex); };
-    limits.showForm = [&](vexal::LimitsForm& form) {
-        vexal::frmChgLimits dialog(form, app.texts, app.boxes, &window);
-        dialog.exec();
-    };
-
-    // Timer set-up: device and timer choice, channels, synchronisation and
-    // the pulse test.
-    vexal::QtPortScan portScan(settings);
-    vexal::QtNetworkInfo network;
-    vexal::TimerSetup timers(app.race, app.boards, app.devices, app.deviceNotices, app.boxes, app.clock, portScan,
-                             network, *app.links.TSock);
-    timers.hooks.refreshMenuState = [&] { app.RefreshMenuState(); };
-    timers.hooks.menuActive = [&] { return app.state.MenuActive; };
-    timers.hooks.unloadMainMenu = [&] {
-        window.unloadMainMenu();
-        app.state.MenuActive = false;
-    };
-    timers.hooks.returnToMainMenu = [&] { app.returnToMainMenu(); };
-    vexal::TimerSetupWindows timerWindows(timers, app.texts, &window, window.mdiArea());
-    timerWindows.hostPanel = [&](QWidget* panel) { window.showPanel(panel); };
-    timerWindows.install();
-    app.services.DeviceChoicePanel = [&] { timerWindows.showDevicePanel(); };
-    app.services.TimerChoice = [&](const std::string& caption, int show) {
-        timers.TimerChoice(caption, show);
-        app.neighbours.ChoiceConfirmed = timers.TimerChoiceOk;
-    };
-    app.services.ConfigTimer = [&] { timers.ConfigTimer(); };
-    app.services.SyncTimerForm = [&](const std::string& caption) {
-        return timers.SyncTimer(app.neighbours.SyncChannel, caption);
-    };
-    app.services.TimerReceive = [&] { timers.TimerReceive(); };
-
-    // Printing: the printers CUPS lists, activity lines as raw jobs.
-    vexal::CupsPrinter cups;
-    app.activity.setPrinter(cups);
-
-    // Racer import: the load wizard over the open race.
-    QPointer<vexal::frmRacerLoad> loadForm;
-    vexal::ImportServices importServices;
-    importServices.openFile = [&](const std::string& title, const std::string& filter, const std::string& folder) {
-        return dialogs.openFileName(title, filter, folder);
-    };
-    importServices.showWizard = [&](bool shown) {
-        if (loadForm) loadForm->setFormVisible(shown);
-    };
-    vexal::RacerImport racerImport(app.race, app.boxes, app.settings, importServices);
-    app.services.RacerLoad = [&] {
-        vexal::RacerLoadWizard wizard(app.race, app.boxes, app.settings, racerImport);
-        vexal::frmRacerLoad form(wizard, app.texts, &app.boxes, &window);
-        loadForm = &form;
-        form.exec();
-        loadForm = nullptr;
-    };
-
-    // Results output: the run file, the sibling race file update, chosen
-    // fields and the GMS results file.
-    vexal::ExportServices exportServices;
-    exportServices.saveFile = [&](const std::string& title, const std::string& filter, const std::string& proposed) {
-        return dialogs.saveFileName(title, filter, proposed);
-    };
-    exportServices.openFile = importServices.openFile;
-    vexal::ResultsExport resultsExport(app.race, app.boxes, exportServices);
-    app.services.ResultsOutput = [&] {
-        vexal::ResultsOutput output(app.race, app.boxes, resultsExport, app.clock);
-        output.askOutputFields = [&] { return timing.ranking.AskOutputFields(); };
-        output.saveFile = exportServices.saveFile;
-        vexal::frmVexalOutput form(output, app.texts, &window);
-        form.exec();
-        app.RefreshMenuState();
-    };
-
-    if (app.Main() == vexal::StartupResult::Ended) return 0;
+    vexal::Program program({ui, settings, clock, http, shell, env});
+    if (program.app.Main() == vexal::StartupResult::Ended) return 0;
     return qapp.exec();
 }

@@ -15,10 +15,13 @@
 namespace vexal {
 
 class App;
+class RaceWorkflow;
 
 class TimingWorkflow : public TimingHost, public TimingServices {
 public:
-    explicit TimingWorkflow(App& app);
+    // races: its run control asks the courses who is still on course when
+    // timing is left.
+    TimingWorkflow(App& app, RaceWorkflow& races);
     TimingWorkflow(const TimingWorkflow&) = delete;
     TimingWorkflow& operator=(const TimingWorkflow&) = delete;
 
@@ -49,12 +52,15 @@ public:
     std::map<std::string, std::function<bool(std::string& line)>> commands;
 
     // TimingServices
-    bool runCommand(const std::string& code, std::string& line) override;
     bool LoadNextParRace(int nameSlot) override { return session.LoadNextParRace(nameSlot); }
     // The race's display boards, through the core's board driver.
     bool boardsConfigured() override;
     bool blankBoards(int course, bool on) override;
     int boardsInUse() override;
+    // The commands of the timing screen that open the program's other forms
+    // (the racer editor F7, the race limits F3, the category list print F2):
+    // the one registered in `commands`, else the App's service.
+    bool runCommand(const std::string& code, std::string& line) override;
 };
 
 }  // namespace vexal

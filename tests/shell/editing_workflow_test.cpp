@@ -26,7 +26,7 @@ struct EditingFixture : ShellFixture {
         EXPECT_EQ(app->Main(), StartupResult::Running);
         races = std::make_unique<RaceWorkflow>(*app, dialogs);
         races->install();
-        timing = std::make_unique<TimingWorkflow>(*app);
+        timing = std::make_unique<TimingWorkflow>(*app, *races);
         timing->install();
         editing = std::make_unique<EditingWorkflow>(*app, *timing);
         editing->install();

@@ -21,7 +21,7 @@ TEST(LimitsWorkflow, TheTimingLoopsF3OpensTheLimitsOfTheOpenRace) {
     ScriptedDialogs dialogs;
     RaceWorkflow races(*f.app, dialogs);
     races.install();
-    TimingWorkflow timing(*f.app);
+    TimingWorkflow timing(*f.app, races);
     timing.install();
     LimitsWorkflow limits(*f.app, timing);
     limits.install();

@@ -1,0 +1,165 @@
+#include "app/program.h"
+
+#include <QMdiArea>
+#include <QMdiSubWindow>
+
+#include "devices/ui/frm_choice_panels.h"
+#include "editing/ui/frm_eet_calc.h"
+#include "exchange/racer_load_wizard.h"
+#include "exchange/results_output.h"
+#include "exchange/ui/frm_vexal_output.h"
+#include "setup/ui/frm_chg_limits.h"
+#include "platform/qt_link.h"
+#include "shell/ui/frm_bib_query.h"
+#include "shell/ui/frm_choice_panels.h"
+
+namespace vexal {
+
+AppLinks Program::makeLinks(SerialPortMap& ports) {
+    // A serial port and a socket for the timer and each board, the live
+    // link's socket and the probes of the port and link choice.
+    AppLinks links;
+    links.TComm = std::make_unique<QtSerialLink>(ports);
+    links.TSock = std::make_unique<QtTcpLink>();
+    links.DComm = std::make_unique<QtSerialLink>(ports);
+    links.DSock = std::make_unique<QtTcpLink>();
+    links.MComm = std::make_unique<QtSerialLink>(ports);
+    links.MSock = std::make_unique<QtTcpLink>();
+    links.LTSock = std::make_unique<QtTcpLink>();
+    links.TstComm = std::make_unique<QtSerialLink>(ports);
+    links.TstSock = std::make_unique<QtTcpLink>();
+    return links;
+}
+
+Program::Program(ProgramPorts p)
+    : ports(p.settings),
+      app(p.ui, p.settings, p.clock, p.clock, p.http, p.shell, p.environment, makeLinks(ports)),
+      window((p.ui.setTexts(&app.texts), app)),
+      dialogs(app.boxes, &window),
+      races(app, dialogs),
+      timing(app, races),
+      setup(app, races),
+      setupWindows(&window, window.mdiArea()),
+      portScan(p.settings),
+      timers(app.race, app.boards, app.devices, app.deviceNotices, app.boxes, app.clock, portScan, network,
+             *app.links.TSock),
+      timerWindows(timers, app.texts, &window, window.mdiArea()),
+      editing(app, timing),
+      limits(app, timing),
+      racerImport(app.race, app.boxes, app.settings, importServices),
+      resultsExport(app.race, app.boxes, exportServices) {
+    p.ui.setMainWindow(&window);
+    app.setView(&window);
+
+    // Bibs and categories are asked in the program's query box.
+    auto askBib = [this](const BibQueryTexts& t) { return frmBibQuery::ask(t, &window); };
+    races.bibQuery.setBox(askBib);
+    timing.bibQuery.setBox(askBib);
+
+    // The race choice panel is shown in the main menu's place.
+    races.install();
+    app.services.RaceChoicePanel = [this] { window.showPanel(new frmRaces(app.texts, races.chooser)); };
+
+    // "Time Race" shows the timing screen in the main window; leaving timing
+    // takes it down (and the race workflow closes the log).
+    timing.install();
+    timing.showScreen = [this](TimingSession& session) {
+        auto* form = new frmTimeMenu(session);
+        QMdiSubWindow* sub = window.mdiArea()->addSubWindow(form, Qt::FramelessWindowHint);
+        sub->setAttribute(Qt::WA_DeleteOnClose);
+        sub->showMaximized();
+        form->setFocus();
+        timeMenu_ = form;
+        form->start();
+    };
+    timing.hideScreen = [this] {
+        if (!timeMenu_) return;
+        timeMenu_->stop();
+        if (auto* sub = qobject_cast<QMdiSubWindow*>(timeMenu_->parentWidget())) sub->close();
+        timeMenu_ = nullptr;
+    };
+
+    setup.install();
+    setupWindows.setSetup(&setup.setup);
+    setup.setup.setView(&setupWindows);
+
+    timers.hooks.refreshMenuState = [this] { app.RefreshMenuState(); };
+    timers.hooks.menuActive = [this] { return app.state.MenuActive; };
+    timers.hooks.unloadMainMenu = [this] {
+        window.unloadMainMenu();
+        app.state.MenuActive = false;
+    };
+    timers.hooks.returnToMainMenu = [this] { app.returnToMainMenu(); };
+    timerWindows.hostPanel = [this](QWidget* panel) { window.showPanel(panel); };
+    timerWindows.install();
+    app.services.DeviceChoicePanel = [this] { timerWindows.showDevicePanel(); };
+    app.services.TimerChoice = [this](const std::string& caption, int show) {
+        timers.TimerChoice(caption, show);
+        app.neighbours.ChoiceConfirmed = timers.TimerChoiceOk;
+    };
+    app.services.ConfigTimer = [this] { timers.ConfigTimer(); };
+    app.services.SyncTimerForm = [this](const std::string& caption) {
+        return timers.SyncTimer(app.neighbours.SyncChannel, caption);
+    };
+    app.services.TimerReceive = [this] { timers.TimerReceive(); };
+
+    // The racer editor: "Edit Racers" and the timing screen's F7 open it
+    // modally over the main window.
+    editing.install();
+    editing.showForm = [this](RacerEditor& e) {
+        if (!e.FormLoad()) return;
+        frmEditRacer form(e, app.texts, app.boxes, &window);
+        editorForm_ = &form;
+        form.exec();
+        editorForm_ = nullptr;
+    };
+    editing.refocus = [this] {
+        if (editorForm_) editorForm_->refocus();
+    };
+    editing.showEetForm = [this](EetCalculator& calc) {
+        frmEETCalc form(calc, app.texts, app.boxes, &window);
+        form.exec();
+    };
+
+    limits.install();
+    limits.checkCodex = [this](const std::string& codex) { return setup.setup.CheckCodex(codex); };
+    limits.showForm = [this](LimitsForm& form) {
+        frmChgLimits dialog(form, app.texts, app.boxes, &window);
+        dialog.exec();
+    };
+
+    app.activity.setPrinter(cups);
+
+    // Racer import: the load wizard over the open race.
+    importServices.openFile = [this](const std::string& title, const std::string& filter, const std::string& folder) {
+        return dialogs.openFileName(title, filter, folder);
+    };
+    importServices.showWizard = [this](bool shown) {
+        if (loadForm_) loadForm_->setFormVisible(shown);
+    };
+    app.services.RacerLoad = [this] {
+        RacerLoadWizard wizard(app.race, app.boxes, app.settings, racerImport);
+        frmRacerLoad form(wizard, app.texts, &app.boxes, &window);
+        loadForm_ = &form;
+        form.exec();
+        loadForm_ = nullptr;
+    };
+
+    // Results output: the run file, the sibling race file update, chosen
+    // fields and the GMS results file.
+    exportServices.saveFile = [this](const std::string& title, const std::string& filter,
+                                      const std::string& proposed) {
+        return dialogs.saveFileName(title, filter, proposed);
+    };
+    exportServices.openFile = importServices.openFile;
+    app.services.ResultsOutput = [this] {
+        ResultsOutput output(app.race, app.boxes, resultsExport, app.clock);
+        output.askOutputFields = [this] { return timing.ranking.AskOutputFields(); };
+        output.saveFile = exportServices.saveFile;
+        frmVexalOutput form(output, app.texts, &window);
+        form.exec();
+        app.RefreshMenuState();
+    };
+}
+
+}  // namespace vexal

@@ -1,0 +1,95 @@
+#pragma once
+// The program's wiring: the App over the platform's ports, its main window,
+// and every workflow of the program hooked to the App and to each other.
+// main() builds one; a test builds one the same way (offscreen, over test
+// settings) to see that every hook the program needs is set.
+
+#include <QPointer>
+#include <memory>
+
+#include "common/settings_store.h"
+#include "devices/timer_choice.h"
+// The forms the set-up windows hold: complete here, where the program owns them.
+#include "devices/ui/frm_choice_panels.h"
+#include "devices/ui/frm_timer_config.h"
+#include "devices/ui/timer_setup_windows.h"
+#include "editing/ui/frm_edit_racer.h"
+#include "exchange/racer_import.h"
+#include "exchange/results_export.h"
+#include "exchange/ui/frm_racer_load.h"
+#include "platform/cups_printer.h"
+#include "platform/qt_clock.h"
+#include "platform/qt_network_info.h"
+#include "platform/qt_port_scan.h"
+#include "platform/qt_ui_port.h"
+#include "platform/serial_port_map.h"
+#include "setup/ui/frm_category.h"
+#include "setup/ui/frm_race_parms.h"
+#include "setup/ui/setup_windows.h"
+#include "shell/app.h"
+#include "shell/editing_workflow.h"
+#include "shell/limits_workflow.h"
+#include "shell/http_client.h"
+#include "shell/race_workflow.h"
+#include "shell/setup_workflow.h"
+#include "shell/shell_port.h"
+#include "shell/timing_workflow.h"
+#include "shell/ui/frm_main.h"
+#include "shell/ui/qt_file_dialogs.h"
+#include "timing/ui/timing_screen_widget.h"
+
+namespace vexal {
+
+// What the program runs on: its ports and where it runs.
+struct ProgramPorts {
+    QtUiPort& ui;
+    SettingsStore& settings;
+    QtClock& clock;
+    HttpClient& http;
+    Shell& shell;
+    AppEnvironment environment;
+};
+
+class Program {
+public:
+    explicit Program(ProgramPorts ports);
+    Program(const Program&) = delete;
+    Program& operator=(const Program&) = delete;
+
+    SerialPortMap ports;
+    App app;
+    frmMain window;
+    // Races and runs: the race choice, run control and the pickers.
+    QtFileDialogs dialogs;
+    RaceWorkflow races;
+    // Timing a race on the timing screen.
+    TimingWorkflow timing;
+    // Race set-up: the new-race wizard, the race-parameter and category forms.
+    SetupWorkflow setup;
+    SetupWindows setupWindows;
+    // Timer set-up: device and timer choice, channels, synchronisation and
+    // the pulse test.
+    QtPortScan portScan;
+    QtNetworkInfo network;
+    TimerSetup timers;
+    TimerSetupWindows timerWindows;
+    // The racer editor ("Edit Racers", the timing screen's F7) and the EET.
+    EditingWorkflow editing;
+    // The race limits: the timing screen's "Change Limits" (F3).
+    LimitsWorkflow limits;
+    // Printing: the printers CUPS lists, activity lines as raw jobs.
+    CupsPrinter cups;
+    // Racer import through the load wizard, and the results output.
+    ImportServices importServices;
+    RacerImport racerImport;
+    ExportServices exportServices;
+    ResultsExport resultsExport;
+
+private:
+    static AppLinks makeLinks(SerialPortMap& ports);
+    QPointer<frmTimeMenu> timeMenu_;
+    QPointer<frmEditRacer> editorForm_;
+    QPointer<frmRacerLoad> loadForm_;
+};
+
+}  // namespace vexal
