@@ -58,6 +58,9 @@ void App::installServices() {
     // Each subsystem built into the program assigns its routines here, over
     // the stand-ins: services.ConfigTimer = [this] { devices.ConfigTimer(); };
     services.ClearDisplay1 = [this] { boards.ClearDisplay1([this] { saveRaceHeader(Course::Blue); }); };
+    // The printer choice lives in state, which activity fills and reads.
+    services.ListPrinters = [this](std::vector<std::string>&, int&) { activity.ListPrinters(); };
+    services.SelectPrinter = [this](const std::string& name) { return activity.SelectPrinter(name); };
 }
 
 void App::notYetImplemented() {
@@ -110,9 +113,11 @@ void App::installStandIns() {
     services.ChooseDisplayBoard = standInChoice;
     services.ChooseMatrixBoard = standInChoice;
     services.ClearDisplay1 = [this] { boards.ClearDisplay1([this] { saveRaceHeader(Course::Blue); }); };
-    // The printer choice lives in state, which activity fills and reads.
-    services.ListPrinters = [this](std::vector<std::string>&, int&) { activity.ListPrinters(); };
-    services.SelectPrinter = [this](const std::string& name) { return activity.SelectPrinter(name); };
+    services.ListPrinters = [](std::vector<std::string>& names, int& defaultNo) {
+        names.clear();
+        defaultNo = -1;
+    };
+    services.SelectPrinter = [](const std::string&) { return -1; };
     services.ResetAllDefaults = [] {};
     services.SyncedTimeOfDay = [] { return std::string(13, ' '); };
     services.FeedBoardTimeOfDay = [](bool) {};

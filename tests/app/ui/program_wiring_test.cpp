@@ -47,9 +47,8 @@ TEST(ProgramWiring, EveryHookOfTheCoreObjectsIsTheProgramsOwnButTheListedStandIn
 
     // The shell's services: those of parts not yet in the program.
     EXPECT_EQ(p.app.standInsLeft(),
-              (std::vector<std::string>{"RacerLoad", "EditRacerFromTiming", "UtilityMenu", "ResultsOutput",
-                                        "ViewReport", "ChooseDisplayBoard", "ChooseMatrixBoard", "ListPrinters",
-                                        "SelectPrinter", "FeedBoardTimeOfDay", "RefocusRacerEdit", "BlankFirstBoard"}));
+              (std::vector<std::string>{"ViewReport", "ChooseDisplayBoard", "ChooseMatrixBoard", "FeedBoardTimeOfDay",
+                                        "BlankFirstBoard"}));
 
     // Run control: the parallel rounds and run 2's start order are not built.
     const RunControlHooks& r = p.races.runs.hooks;
