@@ -9,7 +9,6 @@ RaceWorkflow::RaceWorkflow(App& app_, FileDialogPort& dialogs)
       pickers(app_.boxes, app_.settings, dialogs),
       chooser(app_.race, app_.boxes, app_.settings, app_.clock, pickers),
       runs(app_.race, app_.boxes, app_.clock),
-      run2(app_.race, app_.boxes, app_.clock),
       panels(app_.texts, {}),
       bibQuery(app_.boxes, app_.race) {
     auto refresh = [this] { app.refreshUnlessLadder(); };
@@ -37,11 +36,10 @@ RaceWorkflow::RaceWorkflow(App& app_, FileDialogPort& dialogs)
     r.focusMainWindow = focus;
     r.commsError = [this] { return app.devices.CommsError; };
     r.closeTimer = [this] { app.devices.CloseTimer(); };
-    r.run2Order = [this] { return run2.Run2Order(); };
 
     // The plan of run 2 is shown on the main menu while it is confirmed; the
     // live results start run 2 afresh as they start a newly opened race.
-    Run2SetupHooks& r2 = run2.hooks;
+    Run2SetupHooks& r2 = runs.run2.hooks;
     r2.showPlan = [this](const std::vector<std::string>& lines) {
         if (app.view()) app.view()->showPlanList(lines);
     };

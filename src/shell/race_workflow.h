@@ -5,7 +5,6 @@
 
 #include <functional>
 
-#include "ranking/run2_order.h"
 #include "shell/device_panels.h"
 #include "shell/pickers.h"
 #include "shell/queries.h"
@@ -27,8 +26,6 @@ public:
     Pickers pickers;
     RaceChooser chooser;
     RunControl runs;
-    // The run-2 start order that run control builds when run 2 begins.
-    Run2Setup run2;
     DevicePanels panels;
     BibQuery bibQuery;
 

@@ -46,7 +46,7 @@ void SetupWorkflow::install() {
     h.newRace = [this] { return setup.NewRace(); };
     h.discardNewRace = [this] { setup.discardNewRace(); };
     h.unloadRaceParms = [this] { setup.parms.Unload(); };
-    races.run2.hooks.askSmallNumber = [this](int defaultValue, const std::string& prompt) {
+    races.runs.run2.hooks.askSmallNumber = [this](int defaultValue, const std::string& prompt) {
         return setup.AskSmallNumber(defaultValue, prompt);
     };
 }
