@@ -16,6 +16,7 @@
 #include "devices/ui/frm_timer_config.h"
 #include "devices/ui/timer_setup_windows.h"
 #include "platform/qt_clock.h"
+#include "platform/qt_report_printer.h"
 #include "platform/qt_http_client.h"
 #include "platform/qt_link.h"
 #include "platform/qt_network_info.h"
@@ -33,6 +34,7 @@
 #include "shell/timing_workflow.h"
 #include "shell/ui/frm_choice_panels.h"
 #include "shell/ui/frm_main.h"
+#include "reports/ui/frm_view_print.h"
 #include "shell/ui/qt_file_dialogs.h"
 #include "timing/ui/timing_screen_widget.h"
 
@@ -142,6 +144,15 @@ int main(int argc, char* argv[]) {
         return timers.SyncTimer(app.neighbours.SyncChannel, caption);
     };
     app.services.TimerReceive = [&] { timers.TimerReceive(); };
+
+    // The report viewer: reports and the timing log, shown and printed.
+    vexal::QtReportPrinter reportPrinter(&window);
+    vexal::ReportFontSettings reportFont;
+    app.services.ViewReport = [&](const std::string& path) {
+        vexal::frmViewPrint viewer(app.texts, app.boxes, reportPrinter, reportFont, &window);
+        app.boxes.runGuarded([&] { viewer.showFile(path); }, "frmViewPrint");
+        viewer.exec();
+    };
 
     if (app.Main() == vexal::StartupResult::Ended) return 0;
     return qapp.exec();
