@@ -3,6 +3,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QFileDialog>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPointer>
@@ -16,15 +17,18 @@
 #include "devices/ui/frm_timer_config.h"
 #include "devices/ui/timer_setup_windows.h"
 #include "platform/qt_clock.h"
-#include "platform/qt_report_printer.h"
 #include "platform/qt_http_client.h"
 #include "platform/qt_link.h"
 #include "platform/qt_network_info.h"
 #include "platform/qt_port_scan.h"
+#include "platform/qt_report_printer.h"
 #include "platform/qt_settings_store.h"
 #include "platform/qt_shell.h"
 #include "platform/qt_ui_port.h"
 #include "platform/serial_port_map.h"
+#include "reports/finish_order.h"
+#include "reports/ui/frm_utility_menu.h"
+#include "reports/ui/frm_view_print.h"
 #include "setup/ui/frm_category.h"
 #include "setup/ui/frm_race_parms.h"
 #include "setup/ui/setup_windows.h"
@@ -34,7 +38,6 @@
 #include "shell/timing_workflow.h"
 #include "shell/ui/frm_choice_panels.h"
 #include "shell/ui/frm_main.h"
-#include "reports/ui/frm_view_print.h"
 #include "shell/ui/qt_file_dialogs.h"
 #include "timing/ui/timing_screen_widget.h"
 
@@ -152,6 +155,41 @@ int main(int argc, char* argv[]) {
         vexal::frmViewPrint viewer(app.texts, app.boxes, reportPrinter, reportFont, &window);
         app.boxes.runGuarded([&] { viewer.showFile(path); }, "frmViewPrint");
         viewer.exec();
+    };
+
+    // The utility menu and the reports it starts.
+    vexal::ReportWriter reportWriter(settings, vexal::printerMarginQuestion(app.boxes));
+    vexal::UtilityReports utilityReports(app.race, app.boxes, app.clock, reportWriter);
+    vexal::FinishOrder finishOrder(utilityReports);
+    finishOrder.hooks.viewReport = [&](const std::string& path) {
+        app.state.ReportPath = path;
+        app.services.ViewReport(path);
+    };
+    finishOrder.hooks.saveAs = [&](const std::string& caption, const std::string& path) -> std::optional<std::string> {
+        const QString chosen =
+            QFileDialog::getSaveFileName(&window, QString::fromStdString(caption), QString::fromStdString(path));
+        if (chosen.isEmpty()) return std::nullopt;
+        return chosen.toStdString();
+    };
+    finishOrder.hooks.hideAreaList = [&] { window.hidePlanList(); };
+    vexal::UtilityMenu utilityMenu(app.boxes);
+    utilityMenu.hooks.analyzeCompetitors = [&] {
+        app.notYetImplemented();
+        return 1;
+    };
+    utilityMenu.hooks.eetForm = [&] { app.notYetImplemented(); };
+    utilityMenu.hooks.resultsOutput = [&] { app.services.ResultsOutput(); };
+    utilityMenu.hooks.finishOrderReport = [&] {
+        reportWriter.ProgramTitle = app.state.ProgramTitle;
+        reportWriter.VersionText = app.state.VersionText;
+        utilityReports.PrinterName = app.state.PrinterName;
+        app.boxes.runGuarded([&] { finishOrder.FinishOrderReport(); }, "FinishOrderReport");
+    };
+    utilityMenu.hooks.refreshMenuState = [&] { app.refreshUnlessLadder(); };
+    utilityMenu.hooks.focusMainWindow = [&] { window.focusMainWindow(); };
+    app.services.UtilityMenu = [&] {
+        vexal::frmUtilityMenu menu(utilityMenu, app.texts, &window);
+        menu.exec();
     };
 
     if (app.Main() == vexal::StartupResult::Ended) return 0;

@@ -12,6 +12,7 @@
 #include "common/time_routines.h"
 #include "racefiles/cat_bibs.h"
 #include "racefiles/race_file.h"
+#include "racefiles/race_list.h"
 #include "racefiles/racer_file.h"
 #include "racefiles/record_io.h"
 #include "ranking/result_sort.h"
@@ -370,7 +371,14 @@ void FinishOrder::FinishOrderReport() {
     std::optional<ParallelRaceChoice> parallel;
     int pairCount = 0;
     if (mode != 0) {
-        if (hooks.chooseRace) parallel = hooks.chooseRace();
+        if (hooks.chooseRace) {
+            parallel = hooks.chooseRace();
+        } else {
+            auto chosen = ChooseRace(race, util.boxes, static_cast<double>(util.clock.now().msOfDay()) / 1000.0);
+            if (!chosen) throw VexalError(errnum::FileNotFound, chosen.message(), "FinishOrderReport");
+            if (chosen.value())
+                parallel = ParallelRaceChoice{chosen.value()->blueCat, chosen.value()->redCat, chosen.value()->name};
+        }
         if (!parallel) return;
         util.UtilCats[1] = parallel->blueCat;
         util.UtilCatCount = 1;

@@ -30,7 +30,7 @@ struct FinishOrderHooks {
     // chosen, nothing when cancelled.
     std::function<std::optional<std::string>(const std::string& title, const std::string& path)> saveAs;
     // The parallel race the operator picks from the race list; nothing when
-    // he picks none.
+    // he picks none. Empty: the race list's own choice.
     std::function<std::optional<ParallelRaceChoice>()> chooseRace;
     // Hides the main menu's message list when the viewer closes.
     std::function<void()> hideAreaList;
