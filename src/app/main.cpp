@@ -26,6 +26,7 @@
 #include "platform/qt_shell.h"
 #include "platform/qt_ui_port.h"
 #include "platform/serial_port_map.h"
+#include "reports/competitor_analysis.h"
 #include "reports/finish_order.h"
 #include "reports/ui/frm_utility_menu.h"
 #include "reports/ui/frm_view_print.h"
@@ -161,28 +162,37 @@ int main(int argc, char* argv[]) {
     vexal::ReportWriter reportWriter(settings, vexal::printerMarginQuestion(app.boxes));
     vexal::UtilityReports utilityReports(app.race, app.boxes, app.clock, reportWriter);
     vexal::FinishOrder finishOrder(utilityReports);
-    finishOrder.hooks.viewReport = [&](const std::string& path) {
+    utilityReports.hooks.viewReport = [&](const std::string& path) {
         app.state.ReportPath = path;
         app.services.ViewReport(path);
     };
-    finishOrder.hooks.saveAs = [&](const std::string& caption, const std::string& path) -> std::optional<std::string> {
+    utilityReports.hooks.saveAs = [&](const std::string& caption,
+                                      const std::string& path) -> std::optional<std::string> {
         const QString chosen =
             QFileDialog::getSaveFileName(&window, QString::fromStdString(caption), QString::fromStdString(path));
         if (chosen.isEmpty()) return std::nullopt;
         return chosen.toStdString();
     };
-    finishOrder.hooks.hideAreaList = [&] { window.hidePlanList(); };
+    utilityReports.hooks.showAreaList = [&](const std::vector<std::string>& lines) { window.showPlanList(lines); };
+    utilityReports.hooks.hideAreaList = [&] { window.hidePlanList(); };
     vexal::UtilityMenu utilityMenu(app.boxes);
+    vexal::CompetitorAnalysis analysis(utilityReports);
+    // Each report takes the program's title, version and printer of the moment.
+    auto reportStart = [&] {
+        reportWriter.ProgramTitle = app.state.ProgramTitle;
+        reportWriter.VersionText = app.state.VersionText;
+        utilityReports.PrinterName = app.state.PrinterName;
+    };
     utilityMenu.hooks.analyzeCompetitors = [&] {
-        app.notYetImplemented();
-        return 1;
+        reportStart();
+        bool done = false;
+        app.boxes.runGuarded([&] { done = analysis.AnalyzeCompetitors(); }, "AnalyzeCompetitors");
+        return done ? 1 : 0;
     };
     utilityMenu.hooks.eetForm = [&] { app.notYetImplemented(); };
     utilityMenu.hooks.resultsOutput = [&] { app.services.ResultsOutput(); };
     utilityMenu.hooks.finishOrderReport = [&] {
-        reportWriter.ProgramTitle = app.state.ProgramTitle;
-        reportWriter.VersionText = app.state.VersionText;
-        utilityReports.PrinterName = app.state.PrinterName;
+        reportStart();
         app.boxes.runGuarded([&] { finishOrder.FinishOrderReport(); }, "FinishOrderReport");
     };
     utilityMenu.hooks.refreshMenuState = [&] { app.refreshUnlessLadder(); };

@@ -38,9 +38,6 @@ constexpr int DateTime = 6513;
 constexpr int HeadingRun = 6504;
 constexpr int HeadingRound = 6515;
 constexpr int RemovePads = 6514;
-constexpr int CopyOut = 6416;
-constexpr int CopyTo = 6417;
-constexpr int CopiedOut = 6418;
 constexpr int Prompt = 6501;
 constexpr int Warning = 6502;
 constexpr int FileLine = 6503;
@@ -464,21 +461,7 @@ void FinishOrder::FinishOrderReport() {
     }
     race.NextStartPos = nextStart;
 
-    const std::string path = util.writer.ReportPath;
-    if (hooks.viewReport) hooks.viewReport(path);
-    if (hooks.hideAreaList) hooks.hideAreaList();
-
-    if (util.boxes.QueryButtons(text(tid::CopyOut), title, texts.NoText) != texts.YesText) return;
-    if (!hooks.saveAs) return;
-    const std::optional<std::string> target = hooks.saveAs(text(tid::CopyTo), path);
-    if (!target) return;
-    util.boxes.runGuarded(
-        [&] {
-            const FileStatus st = fileio::copyFile(path, *target);
-            if (!st) throw VexalError(errnum::PathFileAccess, st.message(), "FinishOrderReport");
-            util.boxes.ButtonBox(text(tid::CopiedOut), text(textid::MessageTitle), {}, text(textid::Okay));
-        },
-        "FinishOrderReport");
+    util.viewAndCopyOut();
 }
 
 }  // namespace vexal

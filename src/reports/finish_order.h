@@ -24,16 +24,9 @@ struct ParallelRaceChoice {
 };
 
 struct FinishOrderHooks {
-    // Shows the report in the viewer; returns when the operator closed it.
-    std::function<void(const std::string& path)> viewReport;
-    // The save dialog of the copy-out (title, proposed path): the path
-    // chosen, nothing when cancelled.
-    std::function<std::optional<std::string>(const std::string& title, const std::string& path)> saveAs;
     // The parallel race the operator picks from the race list; nothing when
     // he picks none. Empty: the race list's own choice.
     std::function<std::optional<ParallelRaceChoice>()> chooseRace;
-    // Hides the main menu's message list when the viewer closes.
-    std::function<void()> hideAreaList;
 };
 
 class FinishOrder {

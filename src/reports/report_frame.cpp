@@ -11,6 +11,7 @@
 #include "common/time_routines.h"
 #include "racefiles/cat_bibs.h"
 #include "racefiles/racer_file.h"
+#include "racefiles/record_io.h"
 
 namespace vexal {
 
@@ -34,6 +35,9 @@ constexpr int AlreadyEntered = 6224;
 constexpr int Another = 6223;
 constexpr int EetCategory = 6202;
 constexpr int TooManyRacers = 1284;
+constexpr int CopyOut = 6416;
+constexpr int CopyTo = 6417;
+constexpr int CopiedOut = 6418;
 }  // namespace tid
 
 namespace msg {
@@ -309,6 +313,27 @@ int UtilityReports::StartedBibAt(int p) {
     if (bib == 0) return 0;
     const RacerRec r = reportRacer(bib);
     return TrimStr(UtilRun == 1 ? r.Stat1 : r.Stat2).empty() ? p : 0;
+}
+
+void UtilityReports::viewAndCopyOut() {
+    const std::string path = writer.ReportPath;
+    if (hooks.viewReport) hooks.viewReport(path);
+    if (hooks.hideAreaList) hooks.hideAreaList();
+    Texts& texts = boxes.texts();
+    if (boxes.QueryButtons(text(tid::CopyOut), text(textid::QueryTitle), texts.NoText) != texts.YesText) return;
+    if (!hooks.saveAs) return;
+    const std::optional<std::string> target = hooks.saveAs(text(tid::CopyTo), path);
+    if (!target) return;
+    boxes.runGuarded(
+        [&] {
+            // A copy onto the report itself copies nothing.
+            if (lowerAscii(TrimStr(*target)) != lowerAscii(TrimStr(path))) {
+                const FileStatus st = fileio::copyFile(path, *target);
+                if (!st) throw VexalError(errnum::PathFileAccess, st.message(), "CopyReport");
+            }
+            boxes.ButtonBox(text(tid::CopiedOut), text(textid::MessageTitle), {}, text(textid::Okay));
+        },
+        "CopyReport");
 }
 
 }  // namespace vexal

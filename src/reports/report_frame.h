@@ -8,7 +8,8 @@
 // a report on run 2 is read as not started in that run (UtilityReports::
 // reportRacer), in memory only: he may simply not have started yet.
 
-#include <set>
+#include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -39,6 +40,18 @@ std::string CatsFileLabel(const std::string& list);
 // a blank per decimal.
 std::string TimeOfDayText(double seconds, int decimals, int pad);
 
+// What the reports need of the windows.
+struct ReportHooks {
+    // Shows the report in the viewer; returns when the operator closed it.
+    std::function<void(const std::string& path)> viewReport;
+    // The save dialog of the copy-out (title, proposed path): the path
+    // chosen, nothing when cancelled.
+    std::function<std::optional<std::string>(const std::string& title, const std::string& path)> saveAs;
+    // The main menu's message list: shown with these lines, and hidden.
+    std::function<void(const std::vector<std::string>& lines)> showAreaList;
+    std::function<void()> hideAreaList;
+};
+
 class UtilityReports {
 public:
     UtilityReports(RaceSettings& race, Boxes& boxes, const Clock& clock, ReportWriter& writer);
@@ -53,6 +66,7 @@ public:
     bool TextOnlyPrinter = false;
 
     ReportFrame frame;
+    ReportHooks hooks;
 
     // The chosen categories (entries 1..UtilCatCount) with their bib pads.
     std::vector<int> UtilCats = std::vector<int>(1, 0);
@@ -97,6 +111,9 @@ public:
     // a run-2 start time counts as not started in run 2 ("DNS", no run-2
     // times or points), his record untouched.
     RacerRec reportRacer(int bib) const;
+    // The end of a report: shown in the viewer, the message list hidden,
+    // and copied to where the operator says when he wants a copy.
+    void viewAndCopyOut();
 
 private:
     std::string text(int id) const;

@@ -58,7 +58,7 @@ struct FinishOrderRace {
             race.Cats[c].CatBibList = bibLists[c - 1];
             race.Cats[c].CatBibPad = static_cast<std::int16_t>(pad);
         }
-        report.hooks.viewReport = [this](const std::string& path) { viewed.push_back(path); };
+        util.hooks.viewReport = [this](const std::string& path) { viewed.push_back(path); };
     }
     void save(const std::vector<Result>& results) {
         for (std::size_t c = 1; c < race.Cats.size(); ++c) {
@@ -226,7 +226,7 @@ TEST(FinishOrderReport, TheCopyOut) {
     FinishOrderRace f({"1-2"}, 0);
     f.save({{1, 1, 1, "00030.00", "00031.00", "00061.00"}, {2, 2, 1, "00029.00", "00031.00", "00060.00"}});
     const std::string target = f.dir.file("copy.RTF");
-    f.report.hooks.saveAs = [&](const std::string& title, const std::string&) -> std::optional<std::string> {
+    f.util.hooks.saveAs = [&](const std::string& title, const std::string&) -> std::optional<std::string> {
         EXPECT_EQ(title, "Indicate Location to COPY File to");
         return target;
     };
