@@ -17,6 +17,7 @@
 #include "racefiles/race_file.h"
 #include "racefiles/racer_file.h"
 #include "ranking/text_columns.h"
+#include "ranking/time_arithmetic.h"
 #include "support/memory_settings.h"
 #include "support/scripted_clock.h"
 #include "support/scripted_ui.h"
@@ -235,6 +236,46 @@ TEST(FinishOrderReport, TheCopyOut) {
     f.report.FinishOrderReport();
     EXPECT_EQ(TempDir::readFile(target), TempDir::readFile(f.writer.ReportPath));
     EXPECT_EQ(f.ui.lastBoxText(), "Report has been  successfully copied out");
+}
+
+// A long list: pages of 57 lines, then 63, each ended by its footer and a
+// form feed; the racer lines come in blocks of 42, then 48, with empty lines
+// between the blocks.
+TEST(FinishOrderReport, PagesOfALongList) {
+    FinishOrderRace f({"1-120"}, 0);
+    std::vector<Result> results;
+    for (int bib = 1; bib <= 120; ++bib) {
+        const std::string t = secondsText(60 + bib * 0.25, 2);
+        results.push_back({bib, bib, 1, t, "", t});
+    }
+    f.race.CurRun = 1;
+    f.save(results);
+    f.ui.inputAnswers = {InputBoxAnswer{1, "GS"}, InputBoxAnswer{1, "1"}};
+    f.ui.buttonAnswers = {1, 2, 0, 1};
+    f.report.FinishOrderReport();
+    const std::string bytes = TempDir::readFile(f.writer.ReportPath);
+    std::vector<std::string> pages;
+    for (std::size_t at = 0, ff; (ff = bytes.find('\f', at)) != std::string::npos; at = ff + 1)
+        pages.push_back(bytes.substr(at, ff - at));
+    ASSERT_EQ(pages.size(), 3u);
+    // Lines between the form feeds (the line end after a form feed belongs
+    // to the page before): the page's counted lines, less the 3 its header
+    // starts the count at, and the footer's 6.
+    auto lineCount = [](std::string page) {
+        if (page.rfind("\r\n", 0) == 0) page.erase(0, 2);
+        return static_cast<int>(std::count(page.begin(), page.end(), '\n')) + 1;
+    };
+    EXPECT_EQ(lineCount(pages[0]), 57 - 3 + 6);
+    EXPECT_EQ(lineCount(pages[1]), 63 - 3 + 6);
+    EXPECT_EQ(lineCount(pages[2]), 63 - 3 + 6);
+    // Every racer once, in finish order.
+    int next = 1;
+    for (const auto& l : f.reportLines()) {
+        if (l.find("Racer ") == std::string::npos) continue;
+        EXPECT_NE(l.find(" Racer " + std::to_string(next) + " "), std::string::npos) << l;
+        ++next;
+    }
+    EXPECT_EQ(next, 121);
 }
 
 }  // namespace
