@@ -11,6 +11,7 @@
 
 #include "common/error_state.h"
 #include "platform/qt_report_printer.h"
+#include "reports/timing_log.h"
 #include "reports/ui/frm_view_print.h"
 #include "support/memory_settings.h"
 #include "support/scripted_ui.h"
@@ -93,6 +94,20 @@ TEST(ViewPrint, PrintMakesOneJobPerCopyAndOnePagePerFormFeed) {
     f.viewer.Command2->click();
     EXPECT_EQ(f.ui.lastBoxText(), ".");
     EXPECT_FALSE(QFile::exists(QString::fromStdString(f.dir.file("job3.pdf"))));
+}
+
+// The timing log has no form feeds: shown whole, and printed over as many
+// pages as its lines fill.
+TEST(ViewPrint, TheTimingLog) {
+    ViewerFixture f;
+    const std::string race = f.dir.file("GS.cfg");
+    for (int k = 1; k <= 200; ++k)
+        ASSERT_TRUE(LogLine(race, "C0  10:00:" + std::to_string(k % 60) + ".00 Strt " + std::to_string(k)).ok());
+    f.viewer.showFile(timingLogPath(race));
+    EXPECT_EQ(f.viewer.RichTextBox1->document()->blockCount(), 201);
+    f.ui.inputAnswers.push_back(InputBoxAnswer{1, "1"});
+    f.viewer.mnuPrint->trigger();
+    EXPECT_GT(pdfPages(QString::fromStdString(f.dir.file("job1.pdf"))), 1);
 }
 
 }  // namespace
