@@ -8,6 +8,8 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <map>
+#include <set>
 
 #include "common/time_routines.h"
 #include "ranking/race_folder.h"
@@ -382,6 +384,95 @@ TEST(Run2Order, BackupLinesStandInPrintZonesAndReadBack) {
     EXPECT_EQ(back.penaltyTime, 0.1 + 0.2);
     for (const std::string bad : {"", " 1 2 3", " 1 0 0 0 0 0 0 x 0", " 1 0 0 0 0 0 0 0 99999", " 1 0 0 0 0 0 0 0 2a"})
         EXPECT_FALSE(readCatFileLine(bad, back)) << bad;
+}
+
+// From the questions to the start list: each way of ordering run 2 gives the
+// run-2 start positions it should, written into the racers' records.
+TEST(Run2Order, TheAnswersGiveTheRunTwoStartList) {
+    struct Case {
+        const char* name;
+        std::vector<Say> script;
+        int reversed;       // the fastest so many reversed; -1: run-1 start order inverted
+        bool nonFinishers;  // the racers out of run 1 start last
+    };
+    const std::vector<Case> cases = {
+        {"finish order, 15 reversed, non-finishers along",
+         {{"FINISH ORDER", "Yes"},
+          {"SAME number", "Yes"},
+          {"ALL CATEGORIES", "15"},
+          {kInclude + "1 >", "Yes"},
+          {"SETUP CORRECT", "Yes"},
+          {"LAST CHANCE", "Yes"}},
+         15,
+         true},
+        {"finish order, 30 reversed, finishers only",
+         {{"FINISH ORDER", "Yes"},
+          {"SAME number", "Yes"},
+          {"ALL CATEGORIES", "30"},
+          {kInclude + "1 >", "No"},
+          {"SETUP CORRECT", "Yes"},
+          {"LAST CHANCE", "Yes"}},
+         30,
+         false},
+        {"start order inverted",
+         {{"FINISH ORDER", "No"},
+          {"START ORDER", "Yes"},
+          {"INVERT 'ALL'", "Yes"},
+          {kInclude + "1 >", "No"},
+          {"SETUP CORRECT", "Yes"},
+          {"LAST CHANCE", "Yes"}},
+         -1,
+         false},
+    };
+    const std::set<int> out = {5, 12, 27};  // DNF, DNS, DSQ in run 1
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        RaceFolder race({"1-40"});
+        race.texts.LoadButtonTexts();
+        CaptionOperator op;
+        Boxes boxes{op, race.texts, race.errors};
+        Run2Setup setup{race.s, boxes, race.clock};
+        setup.hooks.askSmallNumber = [&](int d, const std::string& p) { return op.number(d, p); };
+        std::vector<int> byTime;
+        std::map<int, int> placeOf;
+        for (int bib = 1; bib <= 40; ++bib) {
+            RacerRec r = makeRacer({bib, bib});
+            r.FinFlg = 1;
+            if (out.count(bib)) {
+                r.Stat1 = bib == 5 ? "DNF" : bib == 12 ? "DNS" : "DSQ";
+            } else {
+                placeOf[(bib * 7) % 40] = bib;
+                r.E1Sec = fitText(secondsText(60 + ((bib * 7) % 40) * 0.5, 2), 9);
+                r.Total = fitText(SecsToMinSec(60 + ((bib * 7) % 40) * 0.5, 2), 9);
+            }
+            race.writeRecord(bib, r);
+        }
+        for (const auto& [place, bib] : placeOf) byTime.push_back(bib);
+        race.s.cat(1).CatRacers = 40;
+        race.s.CurCat[0] = 1;
+        ASSERT_TRUE(SaveRaceHdr(race.s, Course::Blue).ok());
+        ASSERT_TRUE(LoadRaceHdr(race.s, 0, Course::Blue, 36000).ok());
+        race.s.CurRun = 2;
+        op.script.assign(c.script.begin(), c.script.end());
+        ASSERT_EQ(setup.Run2Order(), 0);
+        ASSERT_TRUE(op.unexpected.empty()) << op.unexpected.front();
+
+        std::vector<int> expected;
+        if (c.reversed < 0) {
+            for (int bib = 40; bib >= 1; --bib)
+                if (!out.count(bib)) expected.push_back(bib);
+        } else {
+            expected = byTime;
+            std::reverse(expected.begin(), expected.begin() + c.reversed);
+            if (c.nonFinishers) expected.insert(expected.end(), {27, 12, 5});
+        }
+        race.ranking->BuildRunList(Course::Blue, 1);
+        ASSERT_EQ(race.startOrder(Course::Blue), expected);
+        for (std::size_t m = 0; m < expected.size(); ++m)
+            EXPECT_EQ(race.read(expected[m]).Start2, rightText(std::to_string(m + 1), 3)) << expected[m];
+        for (int bib : out)
+            if (!c.nonFinishers) EXPECT_EQ(race.read(bib).Start2, "   ") << bib;
+    }
 }
 
 }  // namespace
