@@ -1,5 +1,6 @@
 #include "app/program.h"
 
+#include <QFileDialog>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 
@@ -8,6 +9,8 @@
 #include "exchange/racer_load_wizard.h"
 #include "exchange/results_output.h"
 #include "exchange/ui/frm_vexal_output.h"
+#include "reports/ui/frm_utility_menu.h"
+#include "reports/ui/frm_view_print.h"
 #include "setup/ui/frm_chg_limits.h"
 #include "platform/qt_link.h"
 #include "shell/ui/frm_bib_query.h"
@@ -47,7 +50,13 @@ Program::Program(ProgramPorts p)
       editing(app, timing),
       limits(app, timing),
       racerImport(app.race, app.boxes, app.settings, importServices),
-      resultsExport(app.race, app.boxes, exportServices) {
+      resultsExport(app.race, app.boxes, exportServices),
+      reportPrinter(&window),
+      reportWriter(p.settings, printerMarginQuestion(app.boxes)),
+      utilityReports(app.race, app.boxes, app.clock, reportWriter),
+      finishOrder(utilityReports),
+      utilityMenu(app.boxes),
+      analysis(utilityReports) {
     p.ui.setMainWindow(&window);
     app.setView(&window);
 
@@ -159,6 +168,52 @@ Program::Program(ProgramPorts p)
         frmVexalOutput form(output, app.texts, &window);
         form.exec();
         app.RefreshMenuState();
+    };
+
+    // The report viewer: reports and the timing log, shown and printed.
+    app.services.ViewReport = [this](const std::string& path) {
+        frmViewPrint viewer(app.texts, app.boxes, reportPrinter, reportFont, &window);
+        app.boxes.runGuarded([&] { viewer.showFile(path); }, "frmViewPrint");
+        viewer.exec();
+    };
+
+    // The utility menu and the reports it starts.
+    utilityReports.hooks.viewReport = [this](const std::string& path) {
+        app.state.ReportPath = path;
+        app.services.ViewReport(path);
+    };
+    utilityReports.hooks.saveAs = [this](const std::string& caption,
+                                         const std::string& path) -> std::optional<std::string> {
+        const QString chosen =
+            QFileDialog::getSaveFileName(&window, QString::fromStdString(caption), QString::fromStdString(path));
+        if (chosen.isEmpty()) return std::nullopt;
+        return chosen.toStdString();
+    };
+    utilityReports.hooks.showAreaList = [this](const std::vector<std::string>& lines) { window.showPlanList(lines); };
+    utilityReports.hooks.hideAreaList = [this] { window.hidePlanList(); };
+    // Each report takes the program's title, version and printer of the moment.
+    auto reportStart = [this] {
+        reportWriter.ProgramTitle = app.state.ProgramTitle;
+        reportWriter.VersionText = app.state.VersionText;
+        utilityReports.PrinterName = app.state.PrinterName;
+    };
+    utilityMenu.hooks.analyzeCompetitors = [this, reportStart] {
+        reportStart();
+        bool done = false;
+        app.boxes.runGuarded([&] { done = analysis.AnalyzeCompetitors(); }, "AnalyzeCompetitors");
+        return done ? 1 : 0;
+    };
+    utilityMenu.hooks.eetForm = [this] { editing.CalculateEet(); };
+    utilityMenu.hooks.resultsOutput = [this] { app.services.ResultsOutput(); };
+    utilityMenu.hooks.finishOrderReport = [this, reportStart] {
+        reportStart();
+        app.boxes.runGuarded([&] { finishOrder.FinishOrderReport(); }, "FinishOrderReport");
+    };
+    utilityMenu.hooks.refreshMenuState = [this] { app.refreshUnlessLadder(); };
+    utilityMenu.hooks.focusMainWindow = [this] { window.focusMainWindow(); };
+    app.services.UtilityMenu = [this] {
+        frmUtilityMenu menu(utilityMenu, app.texts, &window);
+        menu.exec();
     };
 }
 

@@ -21,6 +21,10 @@
 #include "platform/qt_clock.h"
 #include "platform/qt_network_info.h"
 #include "platform/qt_port_scan.h"
+#include "platform/qt_report_printer.h"
+#include "reports/competitor_analysis.h"
+#include "reports/finish_order.h"
+#include "reports/utility_menu.h"
 #include "platform/qt_ui_port.h"
 #include "platform/serial_port_map.h"
 #include "setup/ui/frm_category.h"
@@ -84,6 +88,15 @@ public:
     RacerImport racerImport;
     ExportServices exportServices;
     ResultsExport resultsExport;
+    // The report viewer (reports and the timing log) and the utility menu
+    // with the reports it starts.
+    QtReportPrinter reportPrinter;
+    ReportFontSettings reportFont;
+    ReportWriter reportWriter;
+    UtilityReports utilityReports;
+    FinishOrder finishOrder;
+    UtilityMenu utilityMenu;
+    CompetitorAnalysis analysis;
 
 private:
     static AppLinks makeLinks(SerialPortMap& ports);

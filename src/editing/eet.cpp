@@ -10,6 +10,7 @@
 #include "common/text_routines.h"
 #include "common/time_routines.h"
 #include "common/time_units.h"
+#include "reports/report_frame.h"
 #include "common/time_units.h"
 #include "racefiles/cat_bibs.h"
 #include "racefiles/racer_file.h"
@@ -135,16 +136,6 @@ std::string toggleTimeText(const std::string& text) {
 std::string FormatEetLine(const EetRow& row) {
     return "BIB# " + right(row.bib, 3) + " = " + right(row.primary, 7) + " - (" + fitText(row.finish, 12) + " - " +
            fitText(row.start, 12) + " = " + right(row.secondary, 7) + ") =" + right(row.diff, 7) + " ";
-}
-
-std::string CenterLine(const std::string& text, int limit) {
-    std::string t = text;
-    if (static_cast<int>(t.size()) > limit) t = t.substr(0, 80);
-    // (80 - length) / 2 to the nearest whole number, a half to the even one.
-    const int twice = 80 - static_cast<int>(t.size());
-    int blanks = twice / 2;
-    if (twice % 2 != 0 && blanks % 2 != 0) ++blanks;
-    return blanks >= 1 ? std::string(static_cast<std::size_t>(blanks), ' ') + t : t;
 }
 
 std::vector<std::string> eetReportBlock(const std::array<EetRow, 11>& rows, const EetResult& result,

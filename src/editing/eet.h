@@ -70,8 +70,6 @@ std::string toggleTimeText(const std::string& text);
 
 // The 70-column report line of one reference row.
 std::string FormatEetLine(const EetRow& row);
-// A line centred in 80 columns (cut to 80 when longer than limit).
-std::string CenterLine(const std::string& text, int limit);
 // The 20 lines (80 columns each) of one applied EET's block of the report;
 // header is the block's title ("Calculation for Bib# '12'").
 std::vector<std::string> eetReportBlock(const std::array<EetRow, 11>& rows, const EetResult& result,

@@ -10,6 +10,7 @@
 #include "racefiles/race_file.h"
 #include "ranking/best_lists.h"
 #include "ranking/result_sort.h"
+#include "ranking/run2_order.h"
 #include "ranking/text_columns.h"
 #include "ranking/time_arithmetic.h"
 
@@ -135,7 +136,10 @@ void Ranking::BuildRunList(Course course, int c, int liveFlag) {
     if (blue) counters_ = CategoryCounters{};
 
     if (TrimStr(s_.StartTrigger) == "Y" && s_.CurRun == 2) {
-        if (run2StartList) run2StartList(course, c);
+        if (run2StartList)
+            run2StartList(course, c);
+        else
+            Run2StartList(*this, course, c);
         return;
     }
 

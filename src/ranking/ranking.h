@@ -54,6 +54,8 @@ public:
             const Clock& clock);
 
     RaceSettings& settings() { return s_; }
+    Boxes& boxes() { return boxes_; }
+    CourseView& view() { return view_; }
     CourseTables& tables(Course c) { return *tables_[static_cast<size_t>(courseIndex(c))]; }
     FinishRankTable& finishRanks(Course c) { return rcr_[static_cast<size_t>(courseIndex(c))]; }
     SectionRankTables& sectionRanks() { return sect_; }
@@ -66,8 +68,9 @@ public:
     // Width of displayed bibs (the racer-load layout's bib width).
     int BibWidth = 3;
 
-    // Run 2 of a race with separate starts is built by the run-2 start list;
-    // BuildRunList hands such a build to this hook (course, category).
+    // Run 2 of a race with separate starts is built by the run-2 start list
+    // (Run2StartList); a caller may hand such builds to a hook of its own
+    // instead (course, category).
     std::function<void(Course, int)> run2StartList;
 
     // --- Run-list build ---

@@ -28,22 +28,10 @@ void EditingWorkflow::install() {
     };
     // F7 on the timing screen: the editor opens with the pass's line in
     // hand; a start or finish it makes replaces that line.
-    app.services.UtilityMenu = [this] { UtilityMenu(); };
     timing.commands["F7"] = [this](std::string& line) {
         editor.EditRacerFromTiming(&line);
         return false;
     };
-}
-
-void EditingWorkflow::UtilityMenu() {
-    const Texts& tx = app.texts;
-    const std::vector<std::string> utilities = {tx.ResText(6001), tx.ResText(6002), tx.ResText(6003), tx.ResText(6004)};
-    const std::string chosen = TrimStr(app.boxes.PickFromList(tx.ResText(2910), utilities, 0));
-    if (chosen.empty()) return;
-    if (chosen == utilities[1])
-        CalculateEet();
-    else
-        app.notYetImplemented();
 }
 
 void EditingWorkflow::CalculateEet() {

@@ -32,8 +32,6 @@ public:
     // The EET calculator's window, shown modally over a loaded calculator.
     std::function<void(EetCalculator&)> showEetForm;
 
-    // The utility menu: the post-race utilities; the EET calculator runs here.
-    void UtilityMenu();
     // The EET calculator: its questions, then its window.
     void CalculateEet();
 

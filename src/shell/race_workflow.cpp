@@ -37,6 +37,19 @@ RaceWorkflow::RaceWorkflow(App& app_, FileDialogPort& dialogs)
     r.commsError = [this] { return app.devices.CommsError; };
     r.closeTimer = [this] { app.devices.CloseTimer(); };
 
+    // The plan of run 2 is shown on the main menu while it is confirmed; the
+    // live results start run 2 afresh as they start a newly opened race.
+    Run2SetupHooks& r2 = runs.run2.hooks;
+    r2.showPlan = [this](const std::vector<std::string>& lines) {
+        if (app.view()) app.view()->showPlanList(lines);
+    };
+    r2.hidePlan = [this] {
+        if (app.view()) app.view()->hidePlanList();
+    };
+    r2.resetLiveState = [this] {
+        if (chooser.hooks.resetLiveState) chooser.hooks.resetLiveState();
+    };
+
     panels.hooks =
         DevicePanelHooks{[this](const std::string& caption) {
                              if (caption == app.hotKeyFree(2424))

@@ -77,7 +77,7 @@ void TimingLogFile::close() {
 // ---- Run control ----
 
 RunControl::RunControl(RaceSettings& race_, Boxes& boxes_, const Clock& clock_, RunControlHooks hooks_)
-    : race(race_), boxes(boxes_), clock(clock_), hooks(std::move(hooks_)) {}
+    : race(race_), boxes(boxes_), clock(clock_), hooks(std::move(hooks_)), run2(race_, boxes_, clock_) {}
 
 std::string RunControl::text(int id) const {
     return boxes.texts().ResText(id);
@@ -193,11 +193,7 @@ bool RunControl::ChooseRun() {
             saveHeader();
             if (race.StartKind == 0 && !startOrderQuestions()) return endWithoutTiming();
         } else if (race.CurRun == 2) {
-            int cancelled = 1;
-            if (hooks.run2Order)
-                cancelled = hooks.run2Order();
-            else
-                boxes.ShowMsg(MsgNotYetImplemented);
+            const int cancelled = hooks.run2Order ? hooks.run2Order() : run2.Run2Order();
             if (cancelled != 0) {
                 // Run 2 did not start: the race stays in run 1 as stored.
                 race.CurRun = runBefore;

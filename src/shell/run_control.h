@@ -14,6 +14,7 @@
 #include "common/boxes.h"
 #include "common/clock.h"
 #include "racefiles/race_settings.h"
+#include "ranking/run2_order.h"
 
 namespace vexal {
 
@@ -40,16 +41,17 @@ private:
 };
 
 // What run control needs of the rest of the program. Every hook may be left
-// empty: the menu hooks then do nothing, the parallel-race round control and
-// the run-2 start order tell the operator "NOT YET IMPLEMENTED" (a race that
-// is not parallel needs no round control), no racer counts as on course and
-// the timer link as sound.
+// empty: the menu hooks then do nothing, the parallel-race round control
+// tells the operator "NOT YET IMPLEMENTED" (a race that is not parallel needs
+// no round control), the run-2 start order is run control's own, no racer
+// counts as on course and the timer link as sound.
 struct RunControlHooks {
     std::function<void()> refreshMenuState;
     std::function<void()> focusMainWindow;
     // The parallel-race round control: false when the operator ended it without timing.
     std::function<bool()> roundControl;
-    // Builds the run-2 start order with the operator: 0 set, otherwise cancelled.
+    // Builds the run-2 start order with the operator in place of run
+    // control's own (Run2Setup): 0 set, otherwise cancelled.
     std::function<int()> run2Order;
     // Racers on both courses.
     std::function<int()> numOnCourse;
@@ -70,6 +72,8 @@ public:
     RunControlHooks hooks;
     // The race's timing log, open while a run is timed.
     TimingLogFile timingLog;
+    // The run-2 start order, asked when run 2 begins.
+    Run2Setup run2;
 
     // True when the timing screen is to be opened for CurRun (the timing log
     // is then open for appending).

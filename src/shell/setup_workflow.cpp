@@ -49,6 +49,9 @@ void SetupWorkflow::install() {
     h.newRace = [this] { return setup.NewRace(); };
     h.discardNewRace = [this] { setup.discardNewRace(); };
     h.unloadRaceParms = [this] { setup.parms.Unload(); };
+    races.runs.run2.hooks.askSmallNumber = [this](int defaultValue, const std::string& prompt) {
+        return setup.AskSmallNumber(defaultValue, prompt);
+    };
 }
 
 }  // namespace vexal

@@ -4,6 +4,7 @@
 // timing. The Qt main window implements it; tests record the calls.
 
 #include <string>
+#include <vector>
 
 #include "shell/menu_steps.h"
 
@@ -40,6 +41,10 @@ public:
     virtual void focusMainWindow() = 0;
     // Asks the main window to close; its closing questions decide (App::QueryUnload).
     virtual void closeMainWindow() = 0;
+    // The main menu's plan list (one line each), shown while the operator
+    // confirms a plan such as run 2's start order, and hidden again.
+    virtual void showPlanList(const std::vector<std::string>& lines) {}
+    virtual void hidePlanList() {}
 };
 
 }  // namespace vexal

@@ -4,6 +4,7 @@
 // record an applied EET leaves and the lines of its report block.
 
 #include "editing/eet.h"
+#include "reports/report_frame.h"
 
 #include <gtest/gtest.h>
 

@@ -72,20 +72,14 @@ TEST(EditingWorkflow, TheTimingLoopsF7OpensTheEditorOnTheScreensRacer) {
     EXPECT_EQ(f.opened.size(), 1u);
 }
 
-TEST(EditingWorkflow, TheUtilityMenuRunsTheEetCalculator) {
+TEST(EditingWorkflow, TheEetCalculatorAsksItsCategoryFirst) {
     EditingFixture f;
     int forms = 0;
     f.editing->showEetForm = [&](EetCalculator&) { ++forms; };
-    f.ui.listAnswers = {f.app->texts.ResText(6002)};
-    f.app->services.UtilityMenu();
+    f.editing->CalculateEet();
     ASSERT_FALSE(f.ui.ofKind("input").empty());
     EXPECT_EQ(f.ui.ofKind("input").back().text, "Calculate EET for Category Number");
     EXPECT_EQ(forms, 0) << "the category question was cancelled";
-
-    // The other utilities are not part of the program yet.
-    f.ui.listAnswers = {f.app->texts.ResText(6001)};
-    f.app->services.UtilityMenu();
-    EXPECT_EQ(f.ui.lastBoxText().find("NOT YET IMPLEMENTED"), 0u);
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QKeyEvent>
+#include <QListWidget>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenuBar>
@@ -203,6 +204,19 @@ void frmMain::focusMainWindow() {
 
 void frmMain::closeMainWindow() {
     close();
+}
+
+void frmMain::showPlanList(const std::vector<std::string>& lines) {
+    frmMainMenu* menu = mainMenu();
+    if (!menu) return;
+    menu->lstArea->clear();
+    for (const auto& line : lines) menu->lstArea->addItem(QString::fromStdString(line));
+    menu->lstArea->show();
+    menu->lstArea->raise();
+}
+
+void frmMain::hidePlanList() {
+    if (frmMainMenu* menu = mainMenu()) menu->lstArea->hide();
 }
 
 // ---- Events ----

@@ -39,6 +39,8 @@ public:
     void showTimingBars(bool visible) override;
     void focusMainWindow() override;
     void closeMainWindow() override;
+    void showPlanList(const std::vector<std::string>& lines) override;
+    void hidePlanList() override;
 
     // StatusBar0 .. StatusBar4.
     StatusPanelRow* StatusBar(int k) const { return bars_[static_cast<std::size_t>(k)]; }

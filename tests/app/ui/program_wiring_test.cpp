@@ -47,7 +47,7 @@ TEST(ProgramWiring, EveryHookOfTheCoreObjectsIsTheProgramsOwnButTheListedStandIn
 
     // The shell's services: those of parts not yet in the program.
     EXPECT_EQ(p.app.standInsLeft(),
-              (std::vector<std::string>{"ViewReport", "ChooseDisplayBoard", "ChooseMatrixBoard", "FeedBoardTimeOfDay",
+              (std::vector<std::string>{"ChooseDisplayBoard", "ChooseMatrixBoard", "FeedBoardTimeOfDay",
                                         "BlankFirstBoard"}));
 
     // Run control: the parallel rounds and run 2's start order are not built.

@@ -1,0 +1,87 @@
+#include "platform/qt_report_printer.h"
+
+#include <QFont>
+#include <QFontMetricsF>
+#include <QPainter>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QPrinterInfo>
+
+namespace vexal {
+
+std::optional<PrinterChoice> QtReportPrinter::choosePrinter() {
+    if (chooseWithout) return chooseWithout();
+    QPrinter printer(QPrinter::HighResolution);
+    // The dialog starts at the printer chosen last (the program's current printer).
+    if (!currentPrinter_.isEmpty()) printer.setPrinterName(currentPrinter_);
+    QPrintDialog dialog(&printer, owner_);
+    dialog.setOption(QAbstractPrintDialog::PrintSelection, false);
+    dialog.setOption(QAbstractPrintDialog::PrintPageRange, false);
+    dialog.setOption(QAbstractPrintDialog::PrintToFile, false);
+    if (dialog.exec() != QDialog::Accepted) return std::nullopt;
+    currentPrinter_ = printer.printerName();
+    return PrinterChoice{printer.printerName().toStdString(),
+                         printer.pageLayout().orientation() == QPageLayout::Landscape};
+}
+
+bool QtReportPrinter::printJob(const PrinterChoice& chosen, const std::vector<PrintPage>& pages, double fontSize,
+                               bool bold, bool underline, std::string& error) {
+    ++jobs_;
+    QPrinter printer(QPrinter::HighResolution);
+    if (pdfFileOfJob) {
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(pdfFileOfJob(jobs_));
+    } else {
+        printer.setPrinterName(QString::fromStdString(chosen.name));
+    }
+    printer.setPageOrientation(chosen.landscape ? QPageLayout::Landscape : QPageLayout::Portrait);
+    printer.setFullPage(false);
+
+    QPainter painter;
+    if (!painter.begin(&printer)) {
+        error = "The print job could not be started.";
+        return false;
+    }
+    QFont font(QStringLiteral("Courier New"));
+    font.setStyleHint(QFont::Monospace);
+    font.setFixedPitch(true);
+    font.setPointSizeF(fontSize > 0 ? fontSize : 11);
+    font.setBold(bold);
+    font.setUnderline(underline);
+    const QRectF area = printer.pageLayout().paintRectPixels(printer.resolution());
+    const double height = area.height();
+    // Lines start at the top left of the printable area: no margin is added.
+    double y = 0;
+    bool firstPage = true;
+    auto newPage = [&] {
+        printer.newPage();
+        y = 0;
+    };
+    for (const PrintPage& page : pages) {
+        if (!firstPage) newPage();
+        firstPage = false;
+        for (const PrintLine& line : page.lines) {
+            QFont plain = font;
+            const QFontMetricsF metrics(plain, &printer);
+            // A page that runs past the paper goes on on the next sheet.
+            if (y > 0 && y + metrics.lineSpacing() > height) newPage();
+            double x = 0;
+            for (const PrintSegment& segment : line) {
+                QFont f = font;
+                f.setStrikeOut(segment.struck);
+                painter.setFont(f);
+                const QString text = QString::fromStdString(segment.text);
+                painter.drawText(QPointF(x, y + metrics.ascent()), text);
+                x += QFontMetricsF(f, &printer).horizontalAdvance(text);
+            }
+            y += metrics.lineSpacing();
+        }
+    }
+    if (!painter.end()) {
+        error = "The print job could not be finished.";
+        return false;
+    }
+    return true;
+}
+
+}  // namespace vexal

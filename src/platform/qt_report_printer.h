@@ -1,0 +1,37 @@
+#pragma once
+// The machine's printers behind the report printing: the printer dialog
+// (QPrintDialog, no page range, no selection, no print-to-file) and one
+// print job per copy through QPrinter, in a monospace font, one printed page
+// per page of the file (and more where its lines run past the paper).
+
+#include <QString>
+#include <functional>
+
+#include "reports/report_printing.h"
+
+class QWidget;
+
+namespace vexal {
+
+class QtReportPrinter : public ReportPrinter {
+public:
+    explicit QtReportPrinter(QWidget* owner = nullptr) : owner_(owner) {}
+
+    std::optional<PrinterChoice> choosePrinter() override;
+    bool printJob(const PrinterChoice& printer, const std::vector<PrintPage>& pages, double fontSize, bool bold,
+                  bool underline, std::string& error) override;
+
+    // Where the printer dialog is answered without a window (a test, or a
+    // printer chosen elsewhere); empty: the dialog is shown.
+    std::function<std::optional<PrinterChoice>()> chooseWithout;
+    // Jobs written as PDF files instead of going to a printer: the file of
+    // job n (counted from 1); empty: the chosen printer prints.
+    std::function<QString(int job)> pdfFileOfJob;
+
+private:
+    QWidget* owner_;
+    QString currentPrinter_;
+    int jobs_ = 0;
+};
+
+}  // namespace vexal

@@ -1,0 +1,190 @@
+// The analysis table on real race and racer files: each column's values,
+// ranks and finish order (ties, missed points, statuses, a disqualified
+// racer's time from his times of day, the last interval), the columns of
+// points not in use, the interval checks and the legends.
+
+#include "reports/analysis_table.h"
+
+#include <gtest/gtest.h>
+
+#include "common/error_state.h"
+#include "common/texts.h"
+#include "racefiles/race_file.h"
+#include "racefiles/racer_file.h"
+#include "ranking/text_columns.h"
+#include "support/memory_settings.h"
+#include "support/scripted_clock.h"
+#include "support/scripted_ui.h"
+#include "support/temp_dir.h"
+
+namespace vexal::test {
+namespace {
+
+struct Point {
+    std::string intSec, intDif, trapSpd;
+};
+
+struct AnalysisRace {
+    TempDir dir;
+    ScriptedUi ui;
+    MemorySettings store;
+    ScriptedClock clock;
+    ErrorState errors;
+    Texts texts{ui, store};
+    Boxes boxes{ui, texts, errors};
+    ReportWriter writer{store, [] { return true; }};
+    RaceSettings race;
+    UtilityReports util{race, boxes, clock, writer};
+    AnalysisTable table{util};
+
+    // Two intermediates; speed traps at the push start, after intermediate 1 and after the finish.
+    AnalysisRace() {
+        texts.LoadMsgTable();
+        race.RaceFilePath = dir.file("SL.cfg");
+        race.NumCats = 1;
+        race.CatsCreated = 1;
+        race.IntCount = 2;
+        race.TrapDistance[0] = 10;
+        race.TrapDistance[1] = 20;
+        race.TrapDistance[6] = 15;
+        race.Cats.assign(2, CategorySettings{});
+        race.cat(1).CatBibList = "1-5";
+        race.cat(1).CatRacers = 5;
+        race.CurCat[0] = 1;
+        EXPECT_TRUE(SaveRaceHdr(race, Course::Blue).ok());
+    }
+    void racer(int bib, const std::string& e1, const std::string& stat1, std::array<Point, 7> points,
+               bool blankBib = false) {
+        RacerRec r;
+        if (!blankBib) r.Bib = rightText(std::to_string(bib), 4);
+        r.Start1 = rightText(std::to_string(bib), 3);
+        r.Name = fitText("Racer " + std::to_string(bib), 30);
+        r.NatClb = "SUI  ";
+        r.E1Sec = fitText(e1, 9);
+        r.Stat1 = fitText(stat1, 3);
+        for (std::size_t k = 0; k < 7; ++k) {
+            r.Sect[k].IntSec = fitText(points[k].intSec, 9);
+            r.Sect[k].IntDif = fitText(points[k].intDif, 9);
+            r.Sect[k].TrapSpd = fitText(points[k].trapSpd, 6);
+        }
+        if (stat1 == "DSQ") {
+            r.S1Tod = 36000;
+            r.F1Tod = 36062.5;
+        }
+        ASSERT_TRUE(WriteRacerRec(race, bib, r).ok());
+    }
+    void build() {
+        util.UtilCats = {0, 1};
+        util.UtilCatPads = {0, 0};
+        util.UtilCatCount = 1;
+        util.UtilRun = 1;
+        util.UtilRacerCount = util.CountSelectedRacers();
+        util.LoadSelectedRacers();
+        table.CountTrapsInUse();
+        table.FillAnalysisTable();
+        for (const auto& [letter, number] : std::vector<std::pair<std::string, std::string>>{{"T", "0"},
+                                                                                             {"I", "1"},
+                                                                                             {"T", "1"},
+                                                                                             {"I", "2"},
+                                                                                             {"D", "2"},
+                                                                                             {"T", "2"},
+                                                                                             {"E", "1"},
+                                                                                             {"D", "F"},
+                                                                                             {"T", "6"}})
+            ASSERT_TRUE(table.AnalysisLine(letter, number));
+    }
+    const AnalysisRow& row(int i) const { return table.rows[static_cast<std::size_t>(i)]; }
+};
+
+TEST(AnalysisTable, ValuesRanksAndTheFinishOrder) {
+    AnalysisRace f;
+    f.racer(
+        1, "00061.00", "",
+        {{{"", "", " 45.3"}, {"00020.00", "", " 80.1"}, {"00040.00", "00020.00", ""}, {}, {}, {}, {"", "", " 70.0"}}});
+    f.racer(2, "00060.00", "",
+            {{{"", "", " 46.0"}, {"00020.00", "", " 81.0"}, {"00041.00", "00021.00", ""}, {}, {}, {}, {}}});
+    f.racer(3, "", "DNF", {{{"", "", ""}, {"00021.00", "", ""}, {}, {}, {}, {}, {}}});
+    f.racer(
+        4, "", "DSQ",
+        {{{"", "", " 44.0"}, {"00022.00", "", " 78.0"}, {"00043.00", "00021.00", ""}, {}, {}, {}, {"", "", " 69.0"}}});
+    f.racer(
+        5, "00059.00", "",
+        {{{"", "", " 44.0"}, {"00019.00", "", " 79.0"}, {"00039.00", "00020.00", ""}, {}, {}, {}, {"", "", " 71.0"}}},
+        true);
+    ASSERT_NO_FATAL_FAILURE(f.build());
+    EXPECT_EQ(f.table.TrapCount, 3);
+
+    // The shown bib comes from the bib list, also where the record's bib text is blank.
+    EXPECT_EQ(f.row(5).Bib, "  5");
+    EXPECT_EQ(f.row(5).Name, fitText("Racer 5", 29));
+    // Times ascending, equal times with the later starter first.
+    const std::vector<std::string> int1Ranks = {"3  ", "2  ", "4  ", "5  ", "1  "};
+    for (int i = 1; i <= 5; ++i) EXPECT_EQ(f.row(i).IntRank[1], int1Ranks[static_cast<std::size_t>(i - 1)]) << i;
+    EXPECT_EQ(f.row(1).Int[1], "0:20.00");
+    // Speeds descending; a missed speed below every speed, with "???" or the status.
+    EXPECT_EQ(f.row(2).PushRank, "1  ");
+    EXPECT_EQ(f.row(1).PushSpd, "45.3   ");
+    EXPECT_EQ(f.row(2).FinSpd, "MISSED ");
+    EXPECT_EQ(f.row(2).FinSpdRank, "???");
+    EXPECT_EQ(f.row(3).FinSpdRank, "DNF");
+    // The run time: a DNF blank with his status, a disqualified racer's time from his times of day.
+    EXPECT_EQ(f.row(3).Fin, "       ");
+    EXPECT_EQ(f.row(3).FinRank, "DNF");
+    EXPECT_EQ(f.row(4).FinRank, "DSQ");
+    EXPECT_EQ(f.row(4).Fin, "1:02.50");
+    EXPECT_EQ(f.table.RankOrder, (std::vector<int>{0, 5, 2, 1, 4, 3}));
+    // Last intermediate to the finish: 21.00, 19.00, none, 19.50 (DSQ from his times of day), 20.00.
+    EXPECT_EQ(f.row(1).FinDif, "0:21.00");
+    EXPECT_EQ(f.row(1).FinDifRank, "4  ");
+    EXPECT_EQ(f.row(2).FinDifRank, "1  ");
+    EXPECT_EQ(f.row(4).FinDif, "0:19.50");
+    EXPECT_EQ(f.row(4).FinDifRank, "2  ");
+    EXPECT_EQ(f.row(3).FinDif, "       ");
+    EXPECT_EQ(f.row(3).FinDifRank, "DNF");
+    // Points not in use change nothing.
+    EXPECT_EQ(f.row(1).SpdRank[2], "   ");
+    ASSERT_TRUE(f.table.AnalysisLine("I", "3"));
+    EXPECT_EQ(f.row(1).IntRank[3], "   ");
+    EXPECT_EQ(f.row(1).DifRank[4], "   ");
+}
+
+TEST(AnalysisTable, IntervalChecksAndLegends) {
+    AnalysisRace f;
+    struct Case {
+        std::string value;
+        double minimum, maximum;
+        std::string warning;
+    };
+    const std::vector<Case> cases = {
+        {"0:35.20", 10, 60, ""},
+        {"0:08.10", 10, 60, "  < 10 Secs"},
+        {"1:05.00", 10, 60, "  > 60 Secs"},
+        {"0:08.10", 12.5, 60, "  < 12.5 Secs"},
+        {"0:00.20", 0.5, 60, "  < .5 Secs"},
+        {"MISSED ", 10, 60, ""},
+        {"       ", 10, 60, ""},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(f.table.CheckIntervalTime(c.value, c.minimum, c.maximum), c.warning) << c.value;
+    int chords = 0;
+    for (const auto& b : f.ui.shown)
+        if (b.kind == "sound" && b.text == "Chord") ++chords;
+    EXPECT_EQ(chords, 4);
+
+    const std::vector<std::string> legends = {
+        "ANALYSIS FOR RUN <1> ONLY",
+        "Ia = FIN - INT1",
+        "Ia = INT2 - INT1    Ib = FIN - INT2",
+        "Ia = INT2 - INT1    Ib = INT3 - INT2    Ic = FIN - INT3",
+        "Ia = INT2 - INT1    Ib = INT3 - INT2    Ic = INT4 - INT3    Id = FIN - INT4",
+        "Ia=INT2 - INT1  Ib=INT3 - INT2  Ic=INT4 - INT3  Id=FNT5 - INT4  Ie=FIN - INT5",
+    };
+    f.util.UtilRun = 1;
+    for (int n = 0; n <= 5; ++n) {
+        f.race.IntCount = static_cast<std::int16_t>(n);
+        EXPECT_EQ(f.table.IntervalLegend(), legends[static_cast<std::size_t>(n)]);
+    }
+}
+
+}  // namespace
+}  // namespace vexal::test

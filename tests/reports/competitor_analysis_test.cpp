@@ -1,0 +1,174 @@
+// The analysis of competitors from the operator's answers to its report
+// file: the categories, the limits (a maximum below the minimum asked
+// again), the progress on the message list, the racer statistics with their
+// checks, the report in finish order with two racers side by side, and the
+// ways the operator can leave it.
+
+#include "reports/competitor_analysis.h"
+
+#include <gtest/gtest.h>
+
+#include <sstream>
+
+#include "common/cp1252.h"
+#include "common/error_state.h"
+#include "common/texts.h"
+#include "racefiles/race_file.h"
+#include "racefiles/racer_file.h"
+#include "ranking/text_columns.h"
+#include "support/memory_settings.h"
+#include "support/scripted_clock.h"
+#include "support/scripted_ui.h"
+#include "support/temp_dir.h"
+
+namespace vexal::test {
+namespace {
+
+struct AnalysisFixture {
+    TempDir dir;
+    ScriptedUi ui;
+    MemorySettings store;
+    ScriptedClock clock;
+    ErrorState errors;
+    Texts texts{ui, store};
+    Boxes boxes{ui, texts, errors};
+    ReportWriter writer{store, [] { return true; }};
+    RaceSettings race;
+    UtilityReports util{race, boxes, clock, writer};
+    CompetitorAnalysis analysis{util};
+    std::vector<std::string> viewed;
+    std::vector<std::string> area;
+    int areaHidden = 0;
+
+    // One intermediate with a speed trap after it; bib 1 reaches it in 8 s.
+    AnalysisFixture() {
+        texts.LoadButtonTexts();
+        texts.LoadMsgTable();
+        race.RaceFilePath = dir.file("SL.cfg");
+        race.NumCats = 1;
+        race.CatsCreated = 1;
+        race.CurRun = 1;
+        race.IntCount = 1;
+        race.TrapDistance[1] = 20;
+        race.TimerLayout.FracLen = 2;
+        race.Cats.assign(2, CategorySettings{});
+        race.cat(1).CatBibList = "1-3";
+        race.cat(1).CatRacers = 3;
+        race.CurCat[0] = 1;
+        EXPECT_TRUE(SaveRaceHdr(race, Course::Blue).ok());
+        struct R {
+            int bib;
+            std::string e1, int1, spd, stat;
+        };
+        for (const R& x : std::vector<R>{{1, "00061.00", "00008.00", " 80.5", ""},
+                                         {2, "00060.00", "00030.00", " 81.0", ""},
+                                         {3, "", "00031.00", "", "DNF"}}) {
+            RacerRec r;
+            r.Bib = rightText(std::to_string(x.bib), 4);
+            r.Start1 = rightText(std::to_string(x.bib), 3);
+            r.Name = fitText("Racer " + std::to_string(x.bib), 30);
+            r.NatClb = "SUI  ";
+            r.E1Sec = fitText(x.e1, 9);
+            r.Stat1 = fitText(x.stat, 3);
+            r.S1Tod = 36000 + 30 * x.bib;
+            r.Sect[1].IntSec = fitText(x.int1, 9);
+            r.Sect[1].IntTod = r.S1Tod + SafeVal(x.int1);
+            r.Sect[1].TrapSpd = fitText(x.spd, 6);
+            EXPECT_TRUE(WriteRacerRec(race, x.bib, r).ok());
+        }
+        util.hooks.viewReport = [this](const std::string& path) { viewed.push_back(path); };
+        util.hooks.showAreaList = [this](const std::vector<std::string>& lines) { area = lines; };
+        util.hooks.hideAreaList = [this] { ++areaHidden; };
+    }
+    std::vector<std::string> reportLines() const {
+        std::vector<std::string> out;
+        std::istringstream in(cp1252ToUtf8(TempDir::readFile(writer.ReportPath)));
+        for (std::string l; std::getline(in, l);) {
+            if (!l.empty() && l.back() == '\r') l.pop_back();
+            out.push_back(l);
+        }
+        return out;
+    }
+    bool reportHas(const std::string& line) const {
+        for (const auto& l : reportLines())
+            if (l == line) return true;
+        return false;
+    }
+};
+
+TEST(AnalyzeCompetitors, FromTheQuestionsToTheReport) {
+    AnalysisFixture f;
+    // Category 1, no other; analyse: Yes; limits 10 and 0 (refused), then 60;
+    // statistics: Next, then Finish; RANK; continue: Yes; the title; no copy.
+    f.ui.inputAnswers = {InputBoxAnswer{1, "1"}, InputBoxAnswer{1, "10"}, InputBoxAnswer{1, "0"},
+                         InputBoxAnswer{1, "60"}, InputBoxAnswer{1, "SL Men"}};
+    f.ui.buttonAnswers = {1, 1, 0, 2, 1, 1};
+    f.ui.longMessageAnswers = {2, 1};
+    EXPECT_TRUE(f.analysis.AnalyzeCompetitors());
+
+    EXPECT_EQ(f.ui.ofKind("long").size(), 2u);
+    EXPECT_EQ(f.ui.ofKind("input").size(), 5u);
+    // The progress line carries every column worked through.
+    ASSERT_FALSE(f.area.empty());
+    EXPECT_EQ(f.area.back(), "INT1 SPD1 FIN");
+    EXPECT_EQ(TrimStr(f.area[3]), "( Minimum Interval= 10 , Maximum Interval= 60 )");
+    EXPECT_GE(f.areaHidden, 1);
+
+    // The report in finish order: 2 beside 1, then 3 alone.
+    ASSERT_EQ(f.viewed, (std::vector<std::string>{f.dir.file("SL_Analysis Cat 1 R1.RTF")}));
+    EXPECT_TRUE(f.reportHas(fitText("  2 " + fitText("Racer 2", 29) + " SUI  ", 40) + "  1 " + fitText("Racer 1", 29) +
+                            " SUI  "));
+    EXPECT_TRUE(f.reportHas(fitText("    Int1 0:30.00 (2)", 40) + "Int1 0:08.00 (1)"));
+    EXPECT_TRUE(f.reportHas(fitText("    Spd1 81.0    (1)   Km/Hr", 40) + "Spd1 80.5    (2)   Km/Hr"));
+    EXPECT_TRUE(
+        f.reportHas(fitText("    FIN  1:00.00 (1)   Ia 0:30.00 (1)", 40) + "FIN  1:01.00 (2)   Ia 0:53.00 (2)   "));
+    EXPECT_TRUE(f.reportHas(fitText("  3 " + fitText("Racer 3", 29) + " SUI  ", 40)));
+    EXPECT_TRUE(f.reportHas(fitText("    FIN          (DNF) Ia         (DNF)", 40)));
+    EXPECT_EQ(f.analysis.AnalysisByRank, -1);
+}
+
+// The racer statistics: times of day, values, ranks and the section checks.
+TEST(AnalyzeCompetitors, RacerStatisticsCheckTheSectionTimes) {
+    AnalysisFixture f;
+    f.ui.inputAnswers = {InputBoxAnswer{1, "1"}, InputBoxAnswer{1, "10"}, InputBoxAnswer{1, "50"}};
+    f.ui.buttonAnswers = {1, 1};
+    f.ui.longMessageAnswers = {0};
+    // Cancel in the statistics ends the analysis as failed.
+    EXPECT_FALSE(f.analysis.AnalyzeCompetitors());
+    const auto shown = f.ui.ofKind("long");
+    ASSERT_EQ(shown.size(), 1u);
+    const std::string block = shown[0].text;
+    EXPECT_NE(block.find("   Start: 10:00:30.00"), std::string::npos) << block;
+    EXPECT_NE(block.find("   Int1 : 10:00:38.00 = 0:08.00 (1  )  < 10 Secs"), std::string::npos) << block;
+    EXPECT_NE(block.find("   Spd1 : "), std::string::npos);
+    EXPECT_NE(block.find("= 0:53.00 (2  )  > 50 Secs"), std::string::npos) << block;
+    EXPECT_TRUE(f.viewed.empty());
+    EXPECT_GE(f.areaHidden, 1);
+}
+
+TEST(AnalyzeCompetitors, WaysOut) {
+    {
+        // No category: failed.
+        AnalysisFixture f;
+        EXPECT_FALSE(f.analysis.AnalyzeCompetitors());
+    }
+    {
+        // Not to analyse after all, or a cancelled limit: done, nothing written.
+        AnalysisFixture f;
+        f.ui.inputAnswers = {InputBoxAnswer{1, "1"}};
+        f.ui.buttonAnswers = {1, 0};
+        EXPECT_TRUE(f.analysis.AnalyzeCompetitors());
+        EXPECT_TRUE(f.viewed.empty());
+    }
+    AnalysisFixture f;
+    // Finish at once; the sort question cancelled.
+    f.ui.inputAnswers = {InputBoxAnswer{1, "1"}, InputBoxAnswer{1, "10"}, InputBoxAnswer{1, "60"}};
+    f.ui.buttonAnswers = {1, 1, 0};
+    f.ui.longMessageAnswers = {1};
+    EXPECT_TRUE(f.analysis.AnalyzeCompetitors());
+    EXPECT_EQ(f.ui.ofKind("long").size(), 1u);
+    EXPECT_TRUE(f.viewed.empty());
+}
+
+}  // namespace
+}  // namespace vexal::test

@@ -1,0 +1,282 @@
+// The finish order report on real race, racer and report files: the order
+// and columns of a single list in run 2 (ties, racers with run 1 only,
+// statuses, bib pads), the rebuilt top-ranked table of the hidden title, the
+// two categories of a parallel race one after the other in one file, the
+// pairs of a paired-start round with their marks, and the copy-out.
+
+#include "reports/finish_order.h"
+
+#include <gtest/gtest.h>
+
+#include <sstream>
+
+#include "common/cp1252.h"
+#include "common/error_state.h"
+#include "common/texts.h"
+#include "common/time_routines.h"
+#include "racefiles/race_file.h"
+#include "racefiles/racer_file.h"
+#include "ranking/text_columns.h"
+#include "ranking/time_arithmetic.h"
+#include "support/memory_settings.h"
+#include "support/scripted_clock.h"
+#include "support/scripted_ui.h"
+#include "support/temp_dir.h"
+
+namespace vexal::test {
+namespace {
+
+struct Result {
+    int bib, start1, cat;
+    std::string e1, e2, total, stat1 = {}, stat2 = {};
+};
+
+struct FinishOrderRace {
+    TempDir dir;
+    ScriptedUi ui;
+    MemorySettings store;
+    ScriptedClock clock;
+    ErrorState errors;
+    Texts texts{ui, store};
+    Boxes boxes{ui, texts, errors};
+    ReportWriter writer{store, [] { return true; }};
+    RaceSettings race;
+    UtilityReports util{race, boxes, clock, writer};
+    FinishOrder report{util};
+    std::vector<std::string> viewed;
+
+    FinishOrderRace(const std::vector<std::string>& bibLists, int pad, const std::string& trigger = "Y") {
+        texts.LoadButtonTexts();
+        texts.LoadMsgTable();
+        race.RaceFilePath = dir.file("GS.cfg");
+        race.NumCats = static_cast<std::int16_t>(bibLists.size());
+        race.CatsCreated = 1;
+        race.CurRun = 2;
+        race.RaceType = 1;
+        race.StartTrigger = trigger;
+        race.Cats.assign(bibLists.size() + 1, CategorySettings{});
+        for (std::size_t c = 1; c <= bibLists.size(); ++c) {
+            race.Cats[c].CatBibList = bibLists[c - 1];
+            race.Cats[c].CatBibPad = static_cast<std::int16_t>(pad);
+        }
+        util.hooks.viewReport = [this](const std::string& path) { viewed.push_back(path); };
+    }
+    void save(const std::vector<Result>& results) {
+        for (std::size_t c = 1; c < race.Cats.size(); ++c) {
+            race.cat(static_cast<int>(c)).CatRacers = 0;
+            for (const auto& r : results)
+                if (r.cat == static_cast<int>(c)) ++race.cat(static_cast<int>(c)).CatRacers;
+            race.CurCat[0] = static_cast<std::int16_t>(c);
+            ASSERT_TRUE(SaveRaceHdr(race, Course::Blue).ok());
+        }
+        for (const auto& r : results) {
+            RacerRec rec;
+            rec.Bib = rightText(std::to_string(r.bib), 4);
+            rec.Start1 = rightText(std::to_string(r.start1), 3);
+            rec.Cat = rightText(std::to_string(r.cat), 3);
+            rec.Name = fitText("Racer " + std::to_string(r.bib), 30);
+            rec.NatClb = "CAN  ";
+            rec.E1Sec = fitText(r.e1, 9);
+            rec.E2Sec = fitText(r.e2, 9);
+            rec.Total = fitText(r.total, 9);
+            rec.TotalKey = rec.Total;
+            rec.Stat1 = fitText(r.stat1, 3);
+            rec.Stat2 = fitText(r.stat2, 3);
+            ASSERT_TRUE(WriteRacerRec(race, r.bib, rec).ok());
+        }
+    }
+    std::vector<std::string> reportLines() const {
+        std::vector<std::string> out;
+        std::istringstream in(cp1252ToUtf8(TempDir::readFile(writer.ReportPath)));
+        for (std::string l; std::getline(in, l);) {
+            if (!l.empty() && l.back() == '\r') l.pop_back();
+            out.push_back(l);
+        }
+        return out;
+    }
+    // The report lines that hold text, in order.
+    std::vector<std::string> linesWith(const std::string& text) const {
+        std::vector<std::string> out;
+        for (const auto& l : reportLines())
+            if (l.find(text) != std::string::npos) out.push_back(l);
+        return out;
+    }
+};
+
+// Racer line of a single list: position, category, bib, name, nation, run 1, run 2, total.
+std::string line(int pos, int cat, int bib, const std::string& run1, const std::string& run2,
+                 const std::string& total) {
+    return rightText(std::to_string(pos), 3) + " " + rightText(std::to_string(cat), 3) + " " +
+           rightText(std::to_string(bib), 3) + " " + fitText("Racer " + std::to_string(bib + 100), 28) + " " +
+           rightText("CAN", 11) + "  " + fitText(run1, 8) + " " + fitText(run2, 8) + " " + total;
+}
+
+TEST(FinishOrderReport, ASingleListInRunTwo) {
+    FinishOrderRace f({"101-106"}, 100);
+    f.save({{101, 1, 1, "00061.00", "00060.00", "00121.00"},
+            {102, 2, 1, "00060.50", "00060.50", "00121.00"},
+            {103, 3, 1, "00059.00", "", "0:59.00"},
+            {104, 4, 1, "", "", "", "DNF"},
+            {105, 5, 1, "00062.00", "", "", "", "DSQ"},
+            {106, 6, 1, "", "", ""}});
+    // Title, category 1, no other; the total; bib pads removed; no copy.
+    f.ui.inputAnswers = {InputBoxAnswer{1, "GS Men"}, InputBoxAnswer{1, "1"}};
+    f.ui.buttonAnswers = {1, 2, 1, 1};
+    f.report.FinishOrderReport();
+
+    ASSERT_EQ(f.viewed.size(), 1u);
+    EXPECT_EQ(f.viewed[0], f.dir.file("GS_FinishOrder Cat 1 R2.RTF"));
+    // Equal totals: the later run-1 starter first; run 1 only after the two
+    // runs; a run-2 status before a run-1 status; no time and no status: not listed.
+    const std::vector<std::string> expected = {
+        line(1, 1, 2, "1:00.50", "1:00.50", "2:01.00"), line(2, 1, 1, "1:01.00", "1:00.00", "2:01.00"),
+        line(3, 1, 3, "0:59.00", "", "0:59.00"),        line(4, 1, 5, "1:02.00", "DSQ", "        "),
+        line(5, 1, 4, "DNF", "", "        "),
+    };
+    std::vector<std::string> got;
+    for (const auto& l : f.reportLines())
+        if (l.find("Racer 1") != std::string::npos) {
+            // Report lines stand from the left-margin column 5.
+            EXPECT_EQ(l.substr(0, 4), "    ");
+            got.push_back(l.substr(4));
+        }
+    EXPECT_EQ(got, expected);
+    EXPECT_TRUE(f.linesWith("Racer 106").empty());
+    EXPECT_EQ(f.linesWith("Racer's Finish Order Report for Run < 2 >").size(), 2u);
+    EXPECT_EQ(f.linesWith(" POS CAT BIB          RACERS NAME           NAT /CLUB  RUN 1    RUN 2    TOTAL ").size(),
+              1u);
+}
+
+// The hidden title rebuilds the top-ranked table from the report and keeps
+// it in the race file; the list keeps start positions, as everywhere.
+TEST(FinishOrderReport, TheHiddenTitleRebuildsTheTopRankedTable) {
+    FinishOrderRace f({"1-3"}, 0);
+    f.save({{1, 1, 1, "00061.00", "00060.00", "00121.00"},
+            {2, 2, 1, "00060.00", "00059.50", "00119.50"},
+            {3, 3, 1, "00062.00", "00062.00", "00124.00"}});
+    f.ui.inputAnswers = {InputBoxAnswer{1, "topfix"}, InputBoxAnswer{1, "1"}};
+    f.ui.buttonAnswers = {1, 2, 0, 1};
+    f.report.FinishOrderReport();
+    RaceSettings stored;
+    stored.RaceFilePath = f.race.RaceFilePath;
+    ASSERT_TRUE(LoadRaceHdr(stored, 1, Course::Blue, 36000).ok());
+    const BestTimes& lists = stored.best(Course::Blue);
+    EXPECT_EQ(lists.TopTime[1], 119.5);
+    EXPECT_EQ(lists.TopBib[1], 2);
+    EXPECT_EQ(lists.TopTime[3], 124.0);
+    EXPECT_EQ(lists.TopBib[3], 3);
+    EXPECT_EQ(lists.BestTime[1], BestTimesRec::kEmptyTime);
+}
+
+// A parallel race reported one category after the other: both in one file,
+// the second beginning its own page 1.
+TEST(FinishOrderReport, TwoCategoriesOfAParallelRaceFollowEachOther) {
+    FinishOrderRace f({"1-2", "3-4"}, 0);
+    f.race.RaceType = 3;
+    f.race.DualType = 1;
+    f.save({{1, 1, 1, "00030.00", "00031.00", "00061.00"},
+            {2, 2, 1, "00029.00", "00031.00", "00060.00"},
+            {3, 1, 2, "00032.00", "00031.00", "00063.00"},
+            {4, 2, 2, "00033.00", "00031.00", "00064.00"}});
+    f.report.hooks.chooseRace = [] { return ParallelRaceChoice{1, 2, "Team Final"}; };
+    // Both categories together: No; the total twice; no copy.
+    f.ui.buttonAnswers = {1, 2, 2, 1};
+    f.report.FinishOrderReport();
+    const auto lines = f.reportLines();
+    auto at = [&](const std::string& text) {
+        for (std::size_t i = 0; i < lines.size(); ++i)
+            if (lines[i].find(text) != std::string::npos) return static_cast<int>(i);
+        return -1;
+    };
+    ASSERT_GE(at("Racer 2"), 0);
+    ASSERT_GE(at("Racer 3"), 0);
+    EXPECT_LT(at("Racer 2"), at("Racer 1"));
+    EXPECT_LT(at("Racer 1"), at("Racer 3"));
+    EXPECT_LT(at("Team Final - BLUE COURSE"), at("Racer 2"));
+    EXPECT_LT(at("Racer 1"), at("Team Final - RED COURSE"));
+    EXPECT_LT(at("Team Final - RED COURSE"), at("Racer 3"));
+}
+
+// Pairs of a paired-start round: Blue above Red, the winner marked, equal
+// times a tie; a racer whose partner would lie beyond the list alone.
+TEST(FinishOrderReport, PairsOfARoundWithTheirMarks) {
+    FinishOrderRace f({"1-2", "3-5"}, 0, "T");
+    f.race.RaceType = 3;
+    f.race.DualType = 1;
+    f.race.ParRound = 4;
+    f.race.KeepDecimals = 3;
+    f.save({{1, 1, 1, "00020.500", "00020.000", "00040.500"},
+            {2, 2, 1, "00019.000", "00020.000", "00039.000"},
+            {3, 1, 2, "00021.000", "00020.000", "00041.000"},
+            {4, 2, 2, "00019.000", "00020.000", "00039.000"},
+            {5, 3, 2, "00019.500", "00020.000", "00039.500"}});
+    f.report.hooks.chooseRace = [] { return ParallelRaceChoice{1, 2, "Round of 4"}; };
+    // Both together: Yes; the total; bib pads: No; no copy.
+    f.ui.buttonAnswers = {2, 2, 0, 1};
+    f.report.FinishOrderReport();
+    ASSERT_EQ(f.linesWith("Racer 1").size(), 1u);
+    EXPECT_NE(f.linesWith("Racer 1")[0].find("0:40.500 WIN"), std::string::npos) << f.linesWith("Racer 1")[0];
+    EXPECT_EQ(TrimStr(f.linesWith("Racer 3")[0]).substr(TrimStr(f.linesWith("Racer 3")[0]).size() - 8), "0:41.000");
+    EXPECT_NE(f.linesWith("Racer 2")[0].find("TIE"), std::string::npos);
+    EXPECT_NE(f.linesWith("Racer 4")[0].find("TIE"), std::string::npos);
+    const std::string alone = f.linesWith("Racer 5")[0];
+    EXPECT_EQ(alone.substr(alone.size() - 8), "0:39.500");
+}
+
+TEST(FinishOrderReport, TheCopyOut) {
+    FinishOrderRace f({"1-2"}, 0);
+    f.save({{1, 1, 1, "00030.00", "00031.00", "00061.00"}, {2, 2, 1, "00029.00", "00031.00", "00060.00"}});
+    const std::string target = f.dir.file("copy.RTF");
+    f.util.hooks.saveAs = [&](const std::string& title, const std::string&) -> std::optional<std::string> {
+        EXPECT_EQ(title, "Indicate Location to COPY File to");
+        return target;
+    };
+    f.ui.inputAnswers = {InputBoxAnswer{1, "GS"}, InputBoxAnswer{1, "1"}};
+    f.ui.buttonAnswers = {1, 2, 0, 0};
+    f.report.FinishOrderReport();
+    EXPECT_EQ(TempDir::readFile(target), TempDir::readFile(f.writer.ReportPath));
+    EXPECT_EQ(f.ui.lastBoxText(), "Report has been  successfully copied out");
+}
+
+// A long list: pages of 57 lines, then 63, each ended by its footer and a
+// form feed; the racer lines come in blocks of 42, then 48, with empty lines
+// between the blocks.
+TEST(FinishOrderReport, PagesOfALongList) {
+    FinishOrderRace f({"1-120"}, 0);
+    std::vector<Result> results;
+    for (int bib = 1; bib <= 120; ++bib) {
+        const std::string t = secondsText(60 + bib * 0.25, 2);
+        results.push_back({bib, bib, 1, t, "", t});
+    }
+    f.race.CurRun = 1;
+    f.save(results);
+    f.ui.inputAnswers = {InputBoxAnswer{1, "GS"}, InputBoxAnswer{1, "1"}};
+    f.ui.buttonAnswers = {1, 2, 0, 1};
+    f.report.FinishOrderReport();
+    const std::string bytes = TempDir::readFile(f.writer.ReportPath);
+    std::vector<std::string> pages;
+    for (std::size_t at = 0, ff; (ff = bytes.find('\f', at)) != std::string::npos; at = ff + 1)
+        pages.push_back(bytes.substr(at, ff - at));
+    ASSERT_EQ(pages.size(), 3u);
+    // Lines between the form feeds (the line end after a form feed belongs
+    // to the page before): the page's counted lines, less the 3 its header
+    // starts the count at, and the footer's 6.
+    auto lineCount = [](std::string page) {
+        if (page.rfind("\r\n", 0) == 0) page.erase(0, 2);
+        return static_cast<int>(std::count(page.begin(), page.end(), '\n')) + 1;
+    };
+    EXPECT_EQ(lineCount(pages[0]), 57 - 3 + 6);
+    EXPECT_EQ(lineCount(pages[1]), 63 - 3 + 6);
+    EXPECT_EQ(lineCount(pages[2]), 63 - 3 + 6);
+    // Every racer once, in finish order.
+    int next = 1;
+    for (const auto& l : f.reportLines()) {
+        if (l.find("Racer ") == std::string::npos) continue;
+        EXPECT_NE(l.find(" Racer " + std::to_string(next) + " "), std::string::npos) << l;
+        ++next;
+    }
+    EXPECT_EQ(next, 121);
+}
+
+}  // namespace
+}  // namespace vexal::test
