@@ -15,6 +15,7 @@
 #include "devices/ui/frm_choice_panels.h"
 #include "devices/ui/frm_timer_config.h"
 #include "devices/ui/timer_setup_windows.h"
+#include "parallel/ui/frm_rr_schema.h"
 #include "platform/qt_clock.h"
 #include "platform/qt_http_client.h"
 #include "platform/qt_link.h"
@@ -142,6 +143,12 @@ int main(int argc, char* argv[]) {
         return timers.SyncTimer(app.neighbours.SyncChannel, caption);
     };
     app.services.TimerReceive = [&] { timers.TimerReceive(); };
+
+    // Parallel races: the round robin's layout form and the start trigger
+    // question of a round robin that follows a qualification race.
+    vexal::RRSchemaWindow layoutWindow(&window);
+    races.parallel.setLayoutView(&layoutWindow);
+    races.parallel.hooks.configTimer = [&] { return timers.ConfigTimer(); };
 
     if (app.Main() == vexal::StartupResult::Ended) return 0;
     return qapp.exec();
