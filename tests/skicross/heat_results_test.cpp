@@ -1,0 +1,183 @@
+// A ladder of 16 run through its rounds to the final and the small final,
+// the result rules of one heat, and the heats that cannot be processed.
+
+#include "skicross/heat_results.h"
+
+#include <gtest/gtest.h>
+
+#include "common/boxes.h"
+#include "common/error_state.h"
+#include "common/text_routines.h"
+#include "common/texts.h"
+#include "skicross/ladder_seeding.h"
+#include "support/memory_settings.h"
+#include "support/scripted_ui.h"
+#include "support/temp_dir.h"
+
+namespace vexal::test {
+namespace {
+
+// Bib of qualification rank r.
+int bibOf(int rank) {
+    return 20 + rank;
+}
+
+struct LadderFixture {
+    TempDir dir;
+    std::string path = dir.file("CupM16.MLD");
+    LadderRounds rounds{path};
+
+    // The first round of a field of 16 seeded from ranks 1..16 (heats 9-12).
+    LadderFixture() {
+        std::vector<std::string> slots;
+        SeedLadderSlots(slots, 16, "M16");
+        for (int r = 1; r <= 16; ++r) {
+            const std::string id = slots[static_cast<std::size_t>(r)];
+            LadderRecord rec;
+            rec.Rank = std::to_string(r);
+            rec.Bib = std::to_string(bibOf(r));
+            rec.Place = "0";
+            rec.Colour = id.substr(5);
+            rec.StartSlot = id;
+            EXPECT_TRUE(WriteLadderRecord(path, std::stoi(id.substr(2, 2)) + 8, id[5] - '0', rec).ok());
+        }
+    }
+    LadderRecord slot(int heat, int position) const {
+        auto r = ReadLadderRecord(path, heat, position);
+        EXPECT_TRUE(r.ok());
+        return r.ok() ? *r : LadderRecord{};
+    }
+    // Enters a heat's results: rank -> place and status.
+    void enter(int heat, const std::vector<std::tuple<int, int, const char*>>& results) {
+        for (int p = 1; p <= 4; ++p) {
+            LadderRecord rec = slot(heat, p);
+            for (auto [rank, place, stat] : results)
+                if (TrimStr(rec.Bib) == std::to_string(bibOf(rank))) {
+                    rec.Place = std::to_string(place);
+                    rec.Stat = stat;
+                }
+            ASSERT_TRUE(WriteLadderRecord(path, heat, p, rec).ok());
+        }
+    }
+    // Bibs of a heat's positions 1-4, as ranks.
+    std::vector<int> ranksIn(int heat) const {
+        std::vector<int> ranks;
+        for (int p = 1; p <= 4; ++p) ranks.push_back(static_cast<int>(LeadingNumber(TrimStr(slot(heat, p).Bib))) - 20);
+        return ranks;
+    }
+    std::string record(int heat, int position) const {
+        return TempDir::readFile(path).substr(static_cast<std::size_t>((heat - 1) * 6 + position - 1) * 56, 56);
+    }
+};
+
+TEST(LadderRounds, AFieldOfSixteenToTheFinalAndSmallFinal) {
+    LadderFixture f;
+    EXPECT_EQ(f.ranksIn(9), (std::vector<int>{1, 8, 9, 16}));
+    EXPECT_EQ(f.ranksIn(12), (std::vector<int>{2, 7, 10, 15}));
+
+    f.enter(9, {{1, 1, ""}, {8, 2, ""}, {9, 3, ""}, {16, 4, ""}});
+    f.enter(10, {{12, 1, ""}, {4, 2, ""}, {5, 3, "DNF"}, {13, 4, "DNS"}});
+    f.enter(11, {{3, 1, ""}, {6, 2, "DNS"}, {11, 3, ""}, {14, 4, ""}});
+    f.enter(12, {{7, 1, ""}, {2, 2, "DSQ"}, {10, 3, ""}, {15, 4, ""}});
+    ASSERT_TRUE(f.rounds.ProcessRound(2).ok());
+    // Heats in finishing order with their ids; the first two go on.
+    EXPECT_EQ(f.ranksIn(10), (std::vector<int>{12, 4, 5, 13}));
+    EXPECT_EQ(f.slot(10, 1).NextSlot, "4_10_1");
+    EXPECT_EQ(f.slot(10, 3).HeatSlot, "4_10_3");
+    EXPECT_EQ(f.slot(10, 3).NextSlot, "4_XX_3");
+    // New heats by status, then qualification rank; coloured 1-4; not yet raced.
+    EXPECT_EQ(f.ranksIn(13), (std::vector<int>{1, 4, 8, 12}));
+    EXPECT_EQ(f.ranksIn(14), (std::vector<int>{3, 7, 6, 2}));
+    EXPECT_EQ(f.slot(14, 3).Rank, "??");  // went on as DNS
+    EXPECT_EQ(f.slot(14, 3).Stat, "DNS");
+    EXPECT_EQ(f.slot(14, 4).Stat, "DSQ");  // a DSQ racer who goes on keeps it
+    EXPECT_EQ(f.record(13, 2), " 4  24  0     2       4_02_1   4_10_2   4_10_2          ");
+
+    // Semi-finals: the racer carried on as DNS finishes behind the placed ones.
+    f.enter(13, {{1, 1, ""}, {4, 2, ""}, {8, 3, ""}, {12, 4, ""}});
+    f.enter(14, {{3, 1, ""}, {7, 2, ""}, {2, 3, "DSQ"}});
+    ASSERT_TRUE(f.rounds.ProcessRound(3).ok());
+    EXPECT_EQ(f.ranksIn(14), (std::vector<int>{3, 7, 2, 6}));
+    EXPECT_EQ(f.slot(14, 4).Place, " 8");
+    EXPECT_EQ(f.slot(14, 4).NextSlot, "2_XX_4");
+    EXPECT_EQ(f.ranksIn(16), (std::vector<int>{1, 3, 4, 7}));
+    EXPECT_EQ(f.ranksIn(15), (std::vector<int>{8, 12, 6, 2}));
+    EXPECT_EQ(f.slot(15, 3).Stat, "DNS");
+
+    f.enter(15, {{12, 1, ""}, {8, 2, ""}, {2, 3, "DSQ"}});
+    f.enter(16, {{3, 1, ""}, {1, 2, ""}, {7, 3, ""}, {4, 4, ""}});
+    HeatFlags entered{};
+    for (int h = 9; h <= 16; ++h) entered[static_cast<std::size_t>(h)] = true;
+    EXPECT_TRUE(IsRoundComplete(4, entered));
+    EXPECT_FALSE(IsRoundComplete(1, entered));
+    ASSERT_TRUE(f.rounds.ProcessRound(4).ok());
+    EXPECT_EQ(f.ranksIn(16), (std::vector<int>{3, 1, 7, 4}));
+    EXPECT_EQ(f.ranksIn(15), (std::vector<int>{12, 8, 2, 6}));
+    EXPECT_EQ(f.record(16, 1), " 3  23  1     2       4_03_1   1_16_1   1_16_1          ");
+    EXPECT_EQ(f.slot(15, 1).HeatSlot, "2_15_1");
+    EXPECT_EQ(f.slot(15, 1).NextSlot, "2_XX_1");
+    EXPECT_FALSE(*f.rounds.IsLadderComplete());
+
+    // Round 2 processed again: the later heats are empty once more.
+    ASSERT_TRUE(f.rounds.ProcessRound(2).ok());
+    EXPECT_EQ(f.ranksIn(13), (std::vector<int>{1, 4, 8, 12}));
+    EXPECT_EQ(TrimStr(f.slot(16, 1).Bib), "");
+}
+
+TEST(LadderRounds, AHeatWithARacerWithoutPlaceIsNotProcessed) {
+    LadderFixture f;
+    f.enter(9, {{1, 1, ""}, {8, 2, ""}, {9, 3, ""}, {16, 4, ""}});
+    f.enter(10, {{12, 1, ""}, {4, 2, ""}, {5, 3, ""}});  // 13 has no place
+    f.enter(11, {{3, 1, ""}, {6, 2, ""}, {11, 3, ""}, {14, 4, ""}});
+    f.enter(12, {{7, 1, ""}, {2, 2, ""}, {10, 3, ""}, {15, 4, ""}});
+    const std::string before = TempDir::readFile(f.path);
+    FileStatus st = f.rounds.ProcessRound(2);
+    EXPECT_FALSE(st.ok());
+    EXPECT_NE(st.message().find("Heat 10 cannot be processed: Bib 33 has no finishing position"), std::string::npos);
+    EXPECT_EQ(TempDir::readFile(f.path), before);
+
+    // Heats of six racers are refused whole.
+    TempDir dir;
+    LadderRounds six(dir.file("CupF24.FLD"));
+    EXPECT_EQ(six.racersPerHeat, 6);
+    st = six.ProcessRound(1);
+    EXPECT_FALSE(st.ok());
+    EXPECT_NE(st.message().find("six racers a heat"), std::string::npos);
+}
+
+TEST(SetHeatPosition, PositionsAndTheClosestToFinishRules) {
+    ScriptedUi ui;
+    MemorySettings settings;
+    Texts texts{ui, settings};
+    ErrorState errors;
+    Boxes boxes{ui, texts, errors};
+    texts.LoadButtonTexts();
+    HeatEntry heat;
+    auto give = [&](int row, const char* kind, int position, bool closest) {
+        int p = position;
+        const bool ok = SetHeatPosition(boxes, heat, row, kind, p, closest);
+        return ok ? p : -1;
+    };
+    EXPECT_EQ(give(1, "POS", 1, false), 1);
+    EXPECT_EQ(give(2, "POS", 1, false), -1);
+    EXPECT_EQ(ui.lastBoxText(), "Position <1> already assigned to another Racer");
+    EXPECT_EQ(give(2, "DNF", 0, false), -1);
+    EXPECT_EQ(ui.lastBoxText(), "Please choose Closest to finish first");
+    EXPECT_EQ(give(2, "DNF", 3, true), 3);
+    EXPECT_EQ(give(3, "DNF", 2, true), -1);
+    EXPECT_EQ(ui.lastBoxText(), "Closest to Finish already assigned");
+    EXPECT_EQ(give(3, "DNF", 0, false), 4);
+    EXPECT_EQ(give(4, "DNF", 0, false), -1);
+    EXPECT_EQ(ui.lastBoxText(), "Closest to finish already at largest position");
+    EXPECT_EQ(give(4, "DSQ", 2, true), 2);  // DSQ counts by itself
+    EXPECT_TRUE(heat.allPlaced({false, true, true, true, true}));
+    heat.positions[4] = 0;
+    EXPECT_FALSE(heat.allPlaced({false, true, true, true, true}));
+    EXPECT_TRUE(heat.allPlaced({false, true, true, true, false}));
+    EXPECT_EQ(ReverseFinishPos(1), 6);
+    EXPECT_EQ(ReverseFinishPos(6), 1);
+    EXPECT_EQ(ReverseFinishPos(7), 0);
+}
+
+}  // namespace
+}  // namespace vexal::test
