@@ -9,6 +9,7 @@
 #include "common/error_state.h"
 #include "common/text_routines.h"
 #include "common/texts.h"
+#include "skicross/finish_order.h"
 #include "skicross/ladder_seeding.h"
 #include "support/memory_settings.h"
 #include "support/scripted_ui.h"
@@ -117,6 +118,33 @@ TEST(LadderRounds, AFieldOfSixteenToTheFinalAndSmallFinal) {
     EXPECT_EQ(f.slot(15, 1).HeatSlot, "2_15_1");
     EXPECT_EQ(f.slot(15, 1).NextSlot, "2_XX_1");
     EXPECT_FALSE(*f.rounds.IsLadderComplete());
+
+    // The finish order: the final, the small final (the racer carried on as
+    // DNS last under his qualification rank), then the third places of the
+    // quarter-finals by rank, their fourth places, their DNS.
+    LadderRecord info;
+    info.Name = "Anna Müller";
+    info.Nation = "SUI/Valais";
+    info.Division = "J1";
+    ASSERT_TRUE(WriteLadderRecord(f.path, 100, bibOf(3), info).ok());
+    auto table = BuildFinishOrder(f.path);
+    ASSERT_TRUE(table.ok()) << table.message();
+    std::vector<int> order;
+    for (int r = 1; r <= 32; ++r)
+        if (!TrimStr(table->at(6, r)).empty())
+            order.push_back(static_cast<int>(LeadingNumber(TrimStr(table->at(2, r)))) - 20);
+    EXPECT_EQ(order, (std::vector<int>{3, 1, 7, 4, 12, 8, 2, 6, 5, 9, 10, 11, 14, 15, 16, 13}));
+    EXPECT_EQ(f.slot(16, 1).FinalPlace, "1");
+    EXPECT_EQ(f.slot(15, 1).FinalPlace, "5");
+    EXPECT_EQ(f.slot(10, 4).FinalPlace, "16");
+    EXPECT_TRUE(*f.rounds.IsLadderComplete());
+    auto lines = WriteFinishOrderText(f.path);
+    ASSERT_TRUE(lines.ok()) << lines.message();
+    ASSERT_EQ(lines->size(), 16u);
+    const std::string rpf = TempDir::readFile(f.dir.file("CupM16.rpf"));
+    EXPECT_EQ(rpf.substr(0, 52), " 23 SUI   J1  Anna M\xFCller" + std::string(23, ' ') + " 1\r\n");
+    EXPECT_EQ(rpf.size(), 16u * 52);
+    EXPECT_EQ(rpf.substr(52 * 15, 52), " 33" + std::string(45, ' ') + "16\r\n");
 
     // Round 2 processed again: the later heats are empty once more.
     ASSERT_TRUE(f.rounds.ProcessRound(2).ok());
