@@ -8,15 +8,11 @@
 
 namespace vexal {
 
-namespace {
-
 std::string rightAligned(int value, int width) {
     std::string t = std::to_string(value);
     if (static_cast<int>(t.size()) < width) t.insert(0, static_cast<std::size_t>(width) - t.size(), ' ');
     return t;
 }
-
-}  // namespace
 
 int BracketRounds(int n) {
     if (n < 2) return 0;

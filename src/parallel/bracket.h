@@ -36,6 +36,9 @@ FileResult<BracketLists> SeedBracket(const RaceSettings& s, const std::vector<in
 // the end of the list are ghosts too.
 std::vector<int> heatBibs(const std::string& bibList, int count);
 
+// A number right-aligned in a record's text field (start positions, bibs).
+std::string rightAligned(int value, int width);
+
 // Bibs joined by "," (a ghost as 0).
 std::string joinBibs(const std::vector<int>& bibs);
 

@@ -138,10 +138,7 @@ void ParallelRaces::BuildNextRound() {
     // The racers who go on start the new round from nothing.
     for (const Advancing& a : cleared) {
         RacerRec racer = readRacer(a.bib);
-        if (a.position > 0) {
-            std::string p = std::to_string(a.position);
-            racer.Start1 = std::string(3 - std::min<std::size_t>(3, p.size()), ' ') + p;
-        }
+        if (a.position > 0) racer.Start1 = rightAligned(a.position, 3);
         clearForNewRound(racer);
         writeRacer(a.bib, racer);
     }

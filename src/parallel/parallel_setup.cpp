@@ -41,12 +41,6 @@ constexpr int PowerOfTwo = 101;
 constexpr int Duplicate = 109;
 }  // namespace msg
 
-std::string rightAligned(int value, int width) {
-    std::string t = std::to_string(value);
-    if (static_cast<int>(t.size()) < width) t.insert(0, static_cast<std::size_t>(width) - t.size(), ' ');
-    return t;
-}
-
 void emptyCategory(CategorySettings& c) {
     c = CategorySettings{};
     c.CatBibPad = -1;
