@@ -175,5 +175,38 @@ TEST(StartRoundRobin, DeclinedOrCancelledChangesNoRacer) {
     }
 }
 
+TEST(StartRoundRobin, SeparateStartsAreChangedToACommonStartFirst) {
+    for (bool accepted : {false, true}) {
+        ParallelFixture f(3);
+        qualificationRace(f, 4, {{1, "50.00", "00025.00", ""}, {2, "51.00", "00025.00", ""}});
+        f.race.StartTrigger = "Y";
+        f.race.ChannelCodes[kChanStart] = "S1 ";
+        f.race.ChannelCodes[kChanStart2] = "S2 ";
+        ASSERT_TRUE(SaveRaceHdr(f.race, Course::Blue).ok());
+        int asked = 0;
+        f.par.hooks.configTimer = [&] {
+            ++asked;
+            // The timer set-up sees a race in rounds, which starts both courses at once.
+            EXPECT_EQ(f.race.ParRound, 32);
+            f.race.StartTrigger = "S";
+            f.race.ChannelCodes[kChanStart2] = f.race.ChannelCodes[kChanStart];
+            f.race.ChannelCodes[kChanStart] = "   ";
+            return accepted;
+        };
+        f.buttons({2, 1, 0});
+        f.typed({"4"});
+        EXPECT_EQ(f.par.StartRoundRobin(), accepted);
+        EXPECT_EQ(asked, 1);
+        if (!accepted) {
+            EXPECT_EQ(f.race.ChannelCodes[kChanStart], "S1 ");
+            EXPECT_EQ(f.race.ChannelCodes[kChanStart2], "S2 ");
+            EXPECT_EQ(f.stored().ParRound, 1);
+        } else {
+            EXPECT_EQ(f.stored().StartTrigger, "S");
+            EXPECT_EQ(f.stored().ParRound, 4);
+        }
+    }
+}
+
 }  // namespace
 }  // namespace vexal::test
