@@ -15,6 +15,9 @@ constexpr int PositionTaken = 7023;
 constexpr int ChooseClosestFirst = 7026;
 constexpr int ClosestAssigned = 7027;
 constexpr int ClosestAtLargest = 7118;
+constexpr int ForceReentry = 7043;
+constexpr int ProcessAgain = 7044;
+constexpr int AreYouSure = 7045;
 }  // namespace tid
 
 constexpr int kProcessedRows = 4;
@@ -155,6 +158,21 @@ bool SetHeatPosition(Boxes& boxes, HeatEntry& heat, int row, const std::string& 
     }
     heat.positions[static_cast<std::size_t>(row)] = position;
     heat.status[static_cast<std::size_t>(row)] = kind == "POS" ? std::string() : kind;
+    return true;
+}
+
+bool ConfirmReprocessRound(Boxes& boxes, const HeatFlags& entered, int round, bool& complete) {
+    Texts& texts = boxes.texts();
+    const std::string no = texts.ResText(textid::No);
+    std::string prompt;
+    for (int later = round + 1; later <= 4; ++later) {
+        if (!IsRoundComplete(later, entered)) continue;
+        prompt += texts.ResText(tid::ForceReentry) + "\r\n\r\n" + texts.ResText(tid::ProcessAgain);
+        if (boxes.QueryButtons(prompt, texts.ResText(textid::MessageTitle), no) == no) return false;
+        if (boxes.QueryButtons(texts.ResText(tid::AreYouSure), texts.ResText(textid::ErrorTitle), no) == no)
+            return false;
+        complete = false;
+    }
     return true;
 }
 

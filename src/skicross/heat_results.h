@@ -41,6 +41,11 @@ struct HeatEntry {
 // False, after a message, when the position is taken or the rules refuse.
 bool SetHeatPosition(Boxes& boxes, HeatEntry& heat, int row, const std::string& kind, int& position, bool closest);
 
+// Before round r is processed again: for every later round that holds
+// results, the operator confirms twice (No ends it: false). A Yes clears
+// `complete`, the active ladder's complete flag.
+bool ConfirmReprocessRound(Boxes& boxes, const HeatFlags& entered, int round, bool& complete);
+
 class LadderRounds {
 public:
     explicit LadderRounds(std::string ladderPath);

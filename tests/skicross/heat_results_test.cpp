@@ -207,5 +207,44 @@ TEST(SetHeatPosition, PositionsAndTheClosestToFinishRules) {
     EXPECT_EQ(ReverseFinishPos(7), 0);
 }
 
+TEST(ConfirmReprocessRound, EachLaterRoundWithResultsIsConfirmedTwice) {
+    struct Case {
+        const char* what;
+        int round;
+        int enteredUpTo;  // heats 1..n entered
+        std::vector<int> buttons;
+        bool goesOn;
+        bool completeAfter;
+        int questions;
+    };
+    // A lone "&No" box: button 1 No, the cancel button Yes (0).
+    const Case cases[] = {
+        {"nothing later entered", 1, 8, {}, true, true, 0},
+        {"rounds 2 and 3 entered, all Yes", 1, 14, {0, 0, 0, 0}, true, false, 4},
+        {"No to the first question", 1, 14, {1}, false, true, 1},
+        {"No to the second pair's first question", 1, 14, {0, 0, 1}, false, false, 3},
+        {"the finals", 4, 16, {}, true, true, 0},
+    };
+    for (const Case& c : cases) {
+        ScriptedUi ui;
+        MemorySettings settings;
+        Texts texts{ui, settings};
+        ErrorState errors;
+        Boxes boxes{ui, texts, errors};
+        texts.LoadButtonTexts();
+        HeatFlags entered{};
+        for (int h = 1; h <= c.enteredUpTo; ++h) entered[static_cast<std::size_t>(h)] = true;
+        for (int b : c.buttons) ui.buttonAnswers.push_back(b);
+        bool complete = true;
+        EXPECT_EQ(ConfirmReprocessRound(boxes, entered, c.round, complete), c.goesOn) << c.what;
+        EXPECT_EQ(complete, c.completeAfter) << c.what;
+        EXPECT_EQ(static_cast<int>(ui.shown.size()), c.questions) << c.what;
+        if (c.questions >= 3) {
+            // The prompt grows from one later round to the next.
+            EXPECT_EQ(CountOf(ui.shown[2].text, "Processing this round again"), 2) << c.what;
+        }
+    }
+}
+
 }  // namespace
 }  // namespace vexal::test
