@@ -1,6 +1,7 @@
 #include "skicross/finish_order.h"
 
 #include "common/cp1252.h"
+#include "common/page_writer.h"
 #include "common/path_routines.h"
 #include "racefiles/race_file.h"
 #include "racefiles/record_io.h"
@@ -127,6 +128,61 @@ FileResult<TextTable> BuildFinishOrder(const std::string& path) {
     return t;
 }
 
+namespace {
+
+// A placed racer's details: his information record stands under his bib.
+FileResult<LadderRecord> racerInfo(const std::string& path, const std::string& bibText) {
+    const int bib = number(bibText);
+    if (bib < 1 || bib > 99) return LadderRecord{};
+    return ReadLadderRecord(path, kLadderInfoHeat, bib);
+}
+
+}  // namespace
+
+FileResult<std::string> WriteFinishOrderReport(ReportWriter& writer, const std::string& path) {
+    ReportHeading heading;
+    std::array<std::string, 11> texts{};
+    for (int n = 1; n <= 10; ++n) {
+        auto r = ReadLadderRecord(path, kLadderTextHeat, n);
+        if (!r) return r.status();
+        texts[static_cast<std::size_t>(n)] = r->Text;
+    }
+    for (int i = 0; i < 5; ++i) heading.titles[static_cast<std::size_t>(i)] = texts[static_cast<std::size_t>(i + 1)];
+    for (int i = 0; i < 3; ++i)
+        writer.PageLines.footer[static_cast<std::size_t>(i)] = texts[static_cast<std::size_t>(i + 6)];
+    heading.subtitle = "LADDER FINISH ORDER REPORT";
+    heading.columns =
+        CenterText("Bib " + CenterText("Nation", 12, 1) + " Cat " + CenterText("Name", 40, 1) + " Pos", 80, 0);
+    const std::string reportPath = raceSiblingPath(path, "ord");
+    writer.ReportPath = reportPath;
+    std::string drive, folder;
+    writer.ReportBaseName = TrimStr(TextBeforeDot(SplitPath(reportPath, drive, folder)));
+
+    auto table = BuildFinishOrder(path);
+    if (!table) return table.status();
+    int page = 0, count = 0;
+    try {
+        for (int r = 1; r <= kRows; ++r) {
+            if (TrimStr(table->at(6, r)).empty()) continue;
+            auto info = racerInfo(path, table->at(2, r));
+            if (!info) return info.status();
+            std::string line(65, ' ');
+            line = PutField(line, TrimStr(table->at(2, r)), 1, 3);
+            line = PutField(line, info->Nation, 5, 12);
+            line = PutField(line, info->Division, 18, 3);
+            line = PutField(line, info->Name, 22, 40);
+            line = PutField(line, TrimStr(table->at(6, r)), 63, 3);
+            writer.ReportLine(heading, CenterText(line, 80, 0), page, 3, 80, count, reportPath);
+        }
+        if (page > 0) writer.ReportFooter(heading.subtitle, page, 3, 80, count);
+    } catch (const std::exception& e) {
+        writer.close();
+        return FileStatus::failure(e.what());
+    }
+    writer.close();
+    return reportPath;
+}
+
 FileResult<std::vector<std::string>> WriteFinishOrderText(const std::string& path) {
     auto table = BuildFinishOrder(path);
     if (!table) return table.status();
@@ -135,14 +191,9 @@ FileResult<std::vector<std::string>> WriteFinishOrderText(const std::string& pat
     std::string body;
     for (int r = 1; r <= kRows; ++r) {
         if (TrimStr(t.at(6, r)).empty()) continue;
-        // The racer's name, nation and division stand under his bib.
-        const int bib = number(t.at(2, r));
-        LadderRecord info;
-        if (bib >= 1 && bib <= 99) {
-            auto rec = ReadLadderRecord(path, kLadderInfoHeat, bib);
-            if (!rec) return rec.status();
-            info = *rec;
-        }
+        auto rec = racerInfo(path, t.at(2, r));
+        if (!rec) return rec.status();
+        const LadderRecord& info = *rec;
         std::string nation = info.Nation.substr(0, info.Nation.find('/'));
         std::string line(50, ' ');
         line = PutField(line, rightIn(t.at(2, r), 3), 1, 3);

@@ -31,4 +31,10 @@ FileResult<TextTable> BuildFinishOrder(const std::string& ladderPath);
 // per placed racer, in place order. The lines written come back.
 FileResult<std::vector<std::string>> WriteFinishOrderText(const std::string& ladderPath);
 
+class ReportWriter;
+
+// The finish-order report beside the ladder file (extension "ord"), written
+// page by page with the ladder's own header and footer lines; its path.
+FileResult<std::string> WriteFinishOrderReport(ReportWriter& writer, const std::string& ladderPath);
+
 }  // namespace vexal

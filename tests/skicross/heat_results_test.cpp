@@ -7,6 +7,7 @@
 
 #include "common/boxes.h"
 #include "common/error_state.h"
+#include "common/page_writer.h"
 #include "common/text_routines.h"
 #include "common/texts.h"
 #include "skicross/finish_order.h"
@@ -145,6 +146,26 @@ TEST(LadderRounds, AFieldOfSixteenToTheFinalAndSmallFinal) {
     EXPECT_EQ(rpf.substr(0, 52), " 23 SUI   J1  Anna M\xFCller" + std::string(23, ' ') + " 1\r\n");
     EXPECT_EQ(rpf.size(), 16u * 52);
     EXPECT_EQ(rpf.substr(52 * 15, 52), " 33" + std::string(45, ' ') + "16\r\n");
+
+    // The paged report of the order, under the ladder's own header lines.
+    LadderRecord title;
+    title.Text = "Cup Finals";
+    ASSERT_TRUE(WriteLadderRecord(f.path, 200, 1, title).ok());
+    MemorySettings settings;
+    ReportWriter writer(settings, [] { return true; });
+    auto report = WriteFinishOrderReport(writer, f.path);
+    ASSERT_TRUE(report.ok()) << report.message();
+    EXPECT_EQ(*report, f.dir.file("CupM16.ord"));
+    const std::string ord = TempDir::readFile(*report);
+    EXPECT_NE(ord.find("Cup Finals"), std::string::npos);
+    EXPECT_NE(ord.find("LADDER FINISH ORDER REPORT"), std::string::npos);
+    EXPECT_NE(ord.find("Bib    Nation    Cat"), std::string::npos);
+    const std::size_t first = ord.find("23  SUI/Valais   J1  Anna M\xFCller" + std::string(30, ' ') + "1\r\n");
+    const std::size_t last = ord.find("33" + std::string(60, ' ') + "16\r\n");
+    EXPECT_NE(first, std::string::npos);
+    EXPECT_NE(last, std::string::npos);
+    EXPECT_LT(first, last);
+    EXPECT_NE(ord.find('\f'), std::string::npos);
 
     // Round 2 processed again: the later heats are empty once more.
     ASSERT_TRUE(f.rounds.ProcessRound(2).ok());
