@@ -7,6 +7,7 @@
 
 #include <functional>
 
+#include "parallel/parallel_races.h"
 #include "shell/queries.h"
 #include "timing/timing_core.h"
 
@@ -44,6 +45,9 @@ public:
     void exitTimingRace(bool withoutQuestions) override;
     // TimingServices
     bool LoadNextParRace(int nameSlot) override { return session.LoadNextParRace(nameSlot); }
+    // The DNF of a racer in a parallel heat, decided with his partner.
+    bool parallelDnf(int bib, int& course, std::string& line) override;
+    ParallelRaces parallel;
     // The race's display boards, through the core's board driver.
     bool boardsConfigured() override;
     bool blankBoards(int course, bool on) override;

@@ -43,6 +43,7 @@ public:
     void ResetAllDefaults() override { rest_.ResetAllDefaults(); }
     bool ChooseActivityOutput() override { return rest_.ChooseActivityOutput(); }
     bool LoadNextParRace(int nameSlot) override { return rest_.LoadNextParRace(nameSlot); }
+    bool parallelDnf(int bib, int& course, std::string& line) override { return rest_.parallelDnf(bib, course, line); }
     void seedLiveStandings() override;
     bool runCommand(const std::string& code, std::string& line) override { return rest_.runCommand(code, line); }
     void screenClosed() override { rest_.screenClosed(); }

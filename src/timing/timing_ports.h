@@ -34,6 +34,11 @@ public:
     // put on both courses; false when he picks none. The program hands this
     // to TimingSession::LoadNextParRace.
     virtual bool LoadNextParRace(int nameSlot) { return false; }
+    // The DNF command of a parallel race, for a racer whose partner started
+    // with him: the operator settles what it does. True when it was settled
+    // here (refused, or a finish to make: its timer line in `line`, on
+    // `course`, 1 Blue 2 Red); false lets the DNF of the command's bib go on.
+    virtual bool parallelDnf(int bib, int& course, std::string& line) { return false; }
     // The display boards: whether either has a model, and the board driver's
     // blanking send for a course (on: opens the boards' links). False when
     // a link failed.

@@ -535,6 +535,7 @@ bool TimingSession::runCommands() {
         // rather than being dropped.
         holdLine(PulseLine);
         PulseLine.clear();
+        if (parallelDnf()) return false;
         dnsDnf("DNF");
         return false;
     }
@@ -555,6 +556,24 @@ bool TimingSession::runCommands() {
         PulseLine = line;
     }
     return false;
+}
+
+bool TimingSession::parallelDnf() {
+    PulseLoopState& loop = p_.loop;
+    if (!twoCourses() || p_.race.RaceType != 3) return false;
+    const int bib = static_cast<int>(LeadingNumber(TrimStr(loop.CommandBib)));
+    if (bib < 1) return false;
+    int course = loop.ActiveCourse;
+    std::string line;
+    if (!p_.services.parallelDnf(bib, course, line)) return false;
+    loop.CommandBib.clear();
+    if (line.empty()) return true;
+    // The decided finish is the next finish pulse of its course, taken even
+    // inside the finish acceptance delay.
+    loop.ActiveCourse = course;
+    PulseLine = line;
+    loop.ForcePulse = 1;
+    return true;
 }
 
 void TimingSession::giveStackedPulse() {

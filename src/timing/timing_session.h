@@ -195,6 +195,8 @@ private:
     std::string text(int id) const { return p_.texts.ResText(id); }
     bool yes(const std::string& answer) const { return answer == p_.texts.YesText; }
     CourseTables& tables(Course c) { return p_.ranking.tables(c); }
+    // F9 in a parallel race: the partner's decision; true when it settled the command.
+    bool parallelDnf();
     bool twoCourses() const { return p_.race.DualType > 0; }
 
     TimingParts p_;
