@@ -12,6 +12,7 @@
 #include "common/texts.h"
 #include "skicross/finish_order.h"
 #include "skicross/ladder_seeding.h"
+#include "skicross/operator_boxes.h"
 #include "support/memory_settings.h"
 #include "support/scripted_ui.h"
 #include "support/temp_dir.h"
@@ -195,12 +196,9 @@ TEST(LadderRounds, AHeatWithARacerWithoutPlaceIsNotProcessed) {
 }
 
 TEST(SetHeatPosition, PositionsAndTheClosestToFinishRules) {
-    ScriptedUi ui;
-    MemorySettings settings;
-    Texts texts{ui, settings};
-    ErrorState errors;
-    Boxes boxes{ui, texts, errors};
-    texts.LoadButtonTexts();
+    OperatorBoxes op;
+    ScriptedUi& ui = op.ui;
+    Boxes& boxes = op.boxes;
     HeatEntry heat;
     auto give = [&](int row, const char* kind, int position, bool closest) {
         int p = position;
@@ -247,12 +245,9 @@ TEST(ConfirmReprocessRound, EachLaterRoundWithResultsIsConfirmedTwice) {
         {"the finals", 4, 16, {}, true, true, 0},
     };
     for (const Case& c : cases) {
-        ScriptedUi ui;
-        MemorySettings settings;
-        Texts texts{ui, settings};
-        ErrorState errors;
-        Boxes boxes{ui, texts, errors};
-        texts.LoadButtonTexts();
+        OperatorBoxes op;
+        ScriptedUi& ui = op.ui;
+        Boxes& boxes = op.boxes;
         HeatFlags entered{};
         for (int h = 1; h <= c.enteredUpTo; ++h) entered[static_cast<std::size_t>(h)] = true;
         for (int b : c.buttons) ui.buttonAnswers.push_back(b);

@@ -10,6 +10,7 @@
 #include "common/boxes.h"
 #include "common/error_state.h"
 #include "common/texts.h"
+#include "skicross/operator_boxes.h"
 #include "support/memory_settings.h"
 #include "support/scripted_ui.h"
 #include "support/temp_dir.h"
@@ -48,13 +49,8 @@ TEST(LadderControl, WrittenForBothRacesAndReadBackFromEither) {
     EXPECT_EQ(both.ladies, dir.file("CupF08.FLD"));
 }
 
-struct InputFixture {
+struct InputFixture : OperatorBoxes {
     TempDir dir;
-    ScriptedUi ui;
-    MemorySettings settings;
-    Texts texts{ui, settings};
-    ErrorState errors;
-    Boxes boxes{ui, texts, errors};
     std::deque<std::optional<std::string>> answers;
     std::vector<std::string> titles;
     LadderOpenDialog dialog = [this](const std::string& title, const std::string&, const std::string&) {
@@ -66,8 +62,6 @@ struct InputFixture {
     };
     std::string race;
     InputFixture() {
-        texts.LoadButtonTexts();
-        texts.LoadMsgTable();
         std::filesystem::create_directories(dir.path() / "skel");
         std::filesystem::create_directories(dir.path() / "race");
         race = dir.file("race") + "/";

@@ -10,6 +10,7 @@
 #include "common/boxes.h"
 #include "common/error_state.h"
 #include "common/texts.h"
+#include "skicross/operator_boxes.h"
 #include "support/memory_settings.h"
 #include "support/scripted_ui.h"
 #include "support/temp_dir.h"
@@ -19,12 +20,10 @@ namespace {
 
 TEST(SaveLadderOutput, CopiesTheLadderButNeverOntoItself) {
     TempDir dir;
-    ScriptedUi ui;
-    MemorySettings settings;
-    Texts texts{ui, settings};
-    ErrorState errors;
-    Boxes boxes{ui, texts, errors};
-    texts.LoadButtonTexts();
+    OperatorBoxes op;
+    ScriptedUi& ui = op.ui;
+    MemorySettings& settings = op.settings;
+    Boxes& boxes = op.boxes;
     const std::string ladder = dir.file("CupM16.MLD");
     const std::string content(56 * 96, 'x');
     TempDir::writeFile(ladder, content);

@@ -12,6 +12,7 @@
 #include "common/texts.h"
 #include "skicross/ladder_file.h"
 #include "skicross/ladder_seeding.h"
+#include "skicross/operator_boxes.h"
 #include "support/memory_settings.h"
 #include "support/scripted_ui.h"
 #include "support/temp_dir.h"
@@ -76,20 +77,14 @@ public:
     }
 };
 
-struct PrintFixture {
+struct PrintFixture : OperatorBoxes {
     TempDir dir;
-    ScriptedUi ui;
-    MemorySettings settings;
-    Texts texts{ui, settings};
-    ErrorState errors;
-    Boxes boxes{ui, texts, errors};
     FakeConverter converter;
     LadderPrint print{boxes, converter, kProgramFolder};
     std::vector<std::string> opened;
     std::string path = dir.file("Cup.2027M16.MLD");
 
     PrintFixture() {
-        texts.LoadButtonTexts();
         print.openPdf = [this](const std::string& pdf) { opened.push_back(pdf); };
         // A field of 16 seeded into heats 9-12; names and nations from the sibling product.
         std::vector<std::string> slots;

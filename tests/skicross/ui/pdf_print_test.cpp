@@ -15,6 +15,7 @@
 #include "skicross/ladder_file.h"
 #include "skicross/ladder_print.h"
 #include "skicross/ladder_seeding.h"
+#include "skicross/operator_boxes.h"
 #include "skicross/ui/process_pdf_converter.h"
 #include "support/memory_settings.h"
 #include "support/scripted_ui.h"
@@ -28,12 +29,9 @@ TEST(ProcessPdfConverter, ALadderOfSixteenBecomesAPdf) {
     testQtApp("test_skicross_ui");
     if (QStandardPaths::findExecutable("wkhtmltopdf").isEmpty()) GTEST_SKIP() << "wkhtmltopdf is not installed";
     TempDir dir;
-    ScriptedUi ui;
-    MemorySettings settings;
-    Texts texts{ui, settings};
-    ErrorState errors;
-    Boxes boxes{ui, texts, errors};
-    texts.LoadButtonTexts();
+    OperatorBoxes op;
+    ScriptedUi& ui = op.ui;
+    Boxes& boxes = op.boxes;
     ProcessPdfConverter converter;
     LadderPrint print(boxes, converter, std::string(VEXAL_FIXTURE_DIR) + "/../../resources");
     std::string opened;
