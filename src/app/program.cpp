@@ -56,7 +56,8 @@ Program::Program(ProgramPorts p)
       utilityReports(app.race, app.boxes, app.clock, reportWriter),
       finishOrder(utilityReports),
       utilityMenu(app.boxes),
-      analysis(utilityReports) {
+      analysis(utilityReports),
+      layoutWindow(&window) {
     p.ui.setMainWindow(&window);
     app.setView(&window);
 
@@ -215,6 +216,11 @@ Program::Program(ProgramPorts p)
         frmUtilityMenu menu(utilityMenu, app.texts, &window);
         menu.exec();
     };
+
+    // Parallel races: the round robin's layout form and the start trigger
+    // question of a round robin that follows a qualification race.
+    races.parallel.setLayoutView(&layoutWindow);
+    races.parallel.hooks.configTimer = [this] { return timers.ConfigTimer(); };
 }
 
 }  // namespace vexal

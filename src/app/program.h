@@ -18,6 +18,7 @@
 #include "exchange/results_export.h"
 #include "exchange/ui/frm_racer_load.h"
 #include "platform/cups_printer.h"
+#include "parallel/ui/frm_rr_schema.h"
 #include "platform/qt_clock.h"
 #include "platform/qt_network_info.h"
 #include "platform/qt_port_scan.h"
@@ -97,6 +98,8 @@ public:
     FinishOrder finishOrder;
     UtilityMenu utilityMenu;
     CompetitorAnalysis analysis;
+    // Parallel races: the round robin's layout form.
+    RRSchemaWindow layoutWindow;
 
 private:
     static AppLinks makeLinks(SerialPortMap& ports);

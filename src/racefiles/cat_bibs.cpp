@@ -62,6 +62,9 @@ int BibListCursor::next() {
             if (dash == std::string::npos) {
                 if (item.empty()) continue;
                 CurBib = leadingBibValue(item);
+                // A 0 is the ghost of a parallel round's heat (a bye): it
+                // keeps its heat's place, and the racers after it stay listed.
+                if (CurBib == 0 && item.find_first_of("0123456789") != std::string::npos) continue;
                 return static_cast<int>(CurBib);
             }
             // A range: the part before the first "-" and the part after it.

@@ -13,8 +13,9 @@ public:
     BibListCursor() = default;  // an empty list
     explicit BibListCursor(std::string bibList);
 
-    // The next bib of the list, 0 when none is left (an item that reads 0 or
-    // has no digits also ends the walk, as for every caller of the walk).
+    // The next bib of the list, 0 when none is left (an item without digits
+    // also ends the walk; an item reading 0, a parallel round's ghost, is
+    // stepped over).
     int next();
     // Back to the start of the list.
     void restart();

@@ -91,6 +91,19 @@ FileResult<std::vector<RaceListEntry>> readRaceList(const std::string& path) {
     return races;
 }
 
+FileResult<std::string> CourseOfCategory(const RaceSettings& s, int cat) {
+    if (s.DualType == 0) return std::string("BLU");
+    auto races = readRaceList(raceListPath(s.RaceFilePath));
+    if (!races) return races.status();
+    for (const RaceListEntry& e : *races) {
+        const int blue = s.CurRun == 2 ? e.redCat : e.blueCat;
+        const int red = s.CurRun == 2 ? e.blueCat : e.redCat;
+        if (blue == cat) return std::string("BLU");
+        if (red == cat) return std::string("RED");
+    }
+    return std::string("BLU");
+}
+
 FileResult<std::optional<ChosenRace>> ChooseRace(RaceSettings& s, Boxes& boxes, double pcClockSecs) {
     const std::string path = raceListPath(s.RaceFilePath);
     auto races = readRaceList(path);

@@ -36,6 +36,12 @@ RaceListEntry parseRaceListLine(const std::string& line, int number);
 FileStatus writeRaceList(const std::string& path, const std::vector<RaceListEntry>& races);
 FileResult<std::vector<RaceListEntry>> readRaceList(const std::string& path);
 
+// The course a category runs on in the current run: "BLU" or "RED". Run 1
+// puts a race's Blue category on the Blue course, run 2 on the Red one; a
+// race that is not parallel, or a category that no race names, is "BLU". A
+// failure: the race list could not be read.
+FileResult<std::string> CourseOfCategory(const RaceSettings& s, int cat);
+
 struct ChosenRace {
     int blueCat = 0;
     int redCat = 0;

@@ -20,6 +20,7 @@ namespace {
 
 constexpr const char* LineEnd = "\r\n";
 constexpr int BlankRacerRecords = 999;
+constexpr int kMaxParallelRaces = 49;
 
 std::string rightAligned(long value, int width) {
     std::string s = std::string(static_cast<std::size_t>(width), ' ') + std::to_string(value);
@@ -306,6 +307,12 @@ bool RaceSetup::NewRace() {
                             return abandon();
                         races = static_cast<int>(std::lround(LeadingNumber(countAnswer)));
                         if (races < 1) boxes.ShowMsg(0, text(setupText::AboveZero));
+                        // The race list names categories 1..99: two a race.
+                        if (races > kMaxParallelRaces) {
+                            boxes.ShowMsg(0, "A Vexal race file can hold at most " + std::to_string(kMaxParallelRaces) +
+                                                 " Parallel Races - Please enter fewer Races");
+                            races = 0;
+                        }
                     }
                     parms.ShowParmQuestion(12, text(setupText::NumParRaces), countAnswer, false);
                     s.CatsCreated = 0;

@@ -4,13 +4,15 @@
 
 namespace vexal {
 
-RaceWorkflow::RaceWorkflow(App& app_, FileDialogPort& dialogs)
+RaceWorkflow::RaceWorkflow(App& app_, FileDialogPort& dialogs_)
     : app(app_),
-      pickers(app_.boxes, app_.settings, dialogs),
+      dialogs(dialogs_),
+      pickers(app_.boxes, app_.settings, dialogs_),
       chooser(app_.race, app_.boxes, app_.settings, app_.clock, pickers),
       runs(app_.race, app_.boxes, app_.clock),
       panels(app_.texts, {}),
-      bibQuery(app_.boxes, app_.race) {
+      bibQuery(app_.boxes, app_.race),
+      parallel(app_.race, app_.boxes, app_.clock) {
     auto refresh = [this] { app.refreshUnlessLadder(); };
     auto focus = [this] {
         if (app.view()) app.view()->focusMainWindow();
@@ -36,6 +38,20 @@ RaceWorkflow::RaceWorkflow(App& app_, FileDialogPort& dialogs)
     r.focusMainWindow = focus;
     r.commsError = [this] { return app.devices.CommsError; };
     r.closeTimer = [this] { app.devices.CloseTimer(); };
+    // A file error inside the round control ends it without timing.
+    r.roundControl = [this] {
+        bool goOn = false;
+        app.boxes.runGuarded([&] { goOn = parallel.RoundControl(); }, "RoundControl");
+        return goOn;
+    };
+
+    ParallelHooks& p = parallel.hooks;
+    p.refreshMenuState = refresh;
+    p.focusMainWindow = focus;
+    p.copyRace = [this] { return runs.copyRace(); };
+    p.chooseLayoutFile = [this](const std::string& title) {
+        return this->dialogs.saveFileName(title, "Layout (*.Lot)|*.Lot", app.state.HomeFolder);
+    };
 
     // The plan of run 2 is shown on the main menu while it is confirmed; the
     // live results start run 2 afresh as they start a newly opened race.

@@ -5,6 +5,7 @@
 
 #include <functional>
 
+#include "parallel/parallel_races.h"
 #include "shell/device_panels.h"
 #include "shell/pickers.h"
 #include "shell/queries.h"
@@ -23,15 +24,19 @@ public:
     RaceWorkflow& operator=(const RaceWorkflow&) = delete;
 
     App& app;
+    FileDialogPort& dialogs;
     Pickers pickers;
     RaceChooser chooser;
     RunControl runs;
     DevicePanels panels;
     BibQuery bibQuery;
+    // Parallel races: their set-up, rounds and round robins.
+    ParallelRaces parallel;
 
     // Puts the race choice ("New Race", "Open Race"), run control (the
     // "Time Race" step and the exit from timing) in place of the App's
     // stand-ins; the timing screen's unload then also closes the timing log.
+    // Run control asks the parallel races' round control before a run.
     void install();
 };
 

@@ -33,8 +33,18 @@ SetupWorkflow::SetupWorkflow(App& app_, RaceWorkflow& races_)
     h.timingActive = [this] { return app.neighbours.TimingActive; };
     // The boards go back to their defaults with the rest of the race.
     h.resetNeighbours = [this] { app.boards.SetDeviceDefaults(app.settings); };
-    // Parallel races are not part of the program yet: the set-up tells the
-    // operator and defines nothing.
+    // The parallel races of a new race, entered on the set-up's own forms.
+    ParallelHooks& p = races.parallel.hooks;
+    p.showCategoryEntry = [this](int cat, const std::string& name) {
+        setup.ShowCategoryEntry(std::to_string(cat), true, name);
+    };
+    p.askCategoryParms = [this](int cat) { setup.AskCategoryParms(cat, true); };
+    p.viewCategoryBibs = [this] { setup.ViewCategoryBibs(); };
+    h.setupParallelRace = [this](int count) {
+        int result = -1;
+        app.boxes.runGuarded([&] { result = races.parallel.SetupParallelRace(count); }, "SetupParallelRace");
+        return result;
+    };
 }
 
 void SetupWorkflow::install() {

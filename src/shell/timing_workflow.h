@@ -9,6 +9,7 @@
 #include <map>
 #include <string>
 
+#include "parallel/parallel_races.h"
 #include "shell/queries.h"
 #include "timing/timing_core.h"
 
@@ -53,6 +54,10 @@ public:
 
     // TimingServices
     bool LoadNextParRace(int nameSlot) override { return session.LoadNextParRace(nameSlot); }
+    // The DNF of a racer in a parallel heat, decided with his partner: the
+    // timing core's partner rules (see TimingCommands::parallelDnf).
+    int parallelDnf(int& course, int& bib, int& partner, int partnerSlot, double& finishTime);
+    ParallelRaces parallel;
     // The race's display boards, through the core's board driver.
     bool boardsConfigured() override;
     bool blankBoards(int course, bool on) override;

@@ -47,7 +47,7 @@ TEST(CatBibWalk, ListsGiveTheirBibsInOrder) {
         {"10-5", {}},
         {"10-5,6", {6}},
         {"3,3", {3, 3}},
-        {"1,0,2", {1}},  // 0 ends the walk for every caller
+        {"1,0,2", {1, 2}},  // a ghost 0 is stepped over
         {"1,abc,2", {1}},
         {"", {}},
         {"   ", {}},
@@ -87,7 +87,7 @@ TEST(CategoryOfBib, FirstCategoryThatListsTheBib) {
     EXPECT_EQ(CategoryOfBib(s, 15), 2);
     EXPECT_EQ(CategoryOfBib(s, 50), 2);  // listed by 2 and 4
     EXPECT_EQ(CategoryOfBib(s, 25), 4);
-    EXPECT_EQ(CategoryOfBib(s, 40), 0);  // behind a 0, which ends category 5's list
+    EXPECT_EQ(CategoryOfBib(s, 40), 5);  // behind a ghost 0, which is stepped over
     EXPECT_EQ(CategoryOfBib(s, 99), 0);
     EXPECT_EQ(CategoryOfBib(s, 0), 0);
     s.NumCats = 0;

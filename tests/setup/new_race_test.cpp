@@ -237,7 +237,7 @@ TEST_F(NewRaceTest, EscOnACategoryAsksNothingAgainAndDropsTheUnfinishedCategorie
     EXPECT_EQ(vxl.text(FileView::at(21, RacerSize, 13), 30), std::string(30, ' '));
 }
 
-TEST_F(NewRaceTest, ParallelRaceAsksAgainForAPositiveNumberAndStopsAtTheStandIn) {
+TEST_F(NewRaceTest, ParallelRaceAsksAgainForANumberOfRacesTheListCanHoldAndStopsAtTheStandIn) {
     chooseNewRace("PSL.cfg");
     TempDir::writeFile(dir.file("PSL.PRS"), "old pairs");
     ui.pick("SL");
@@ -248,14 +248,16 @@ TEST_F(NewRaceTest, ParallelRaceAsksAgainForAPositiveNumberAndStopsAtTheStandIn)
     ui.pick(text(setupText::DualTypeBase + 1));
     ui.input("");
     ui.input("0");
+    ui.input("50");
     ui.input("2");
 
     EXPECT_FALSE(setup.NewRace()) << "no parallel race was defined: nothing is reported as created";
     const auto msgs = ui.messages();
-    ASSERT_EQ(msgs.size(), 3u);
+    ASSERT_EQ(msgs.size(), 4u);
     EXPECT_EQ(msgs[0], "Entry can not be Blank");
     EXPECT_EQ(msgs[1], "Entry must be Greater than 0");
-    EXPECT_EQ(msgs[2], "NOT YET IMPLEMENTED");
+    EXPECT_EQ(msgs[2], "A Vexal race file can hold at most 49 Parallel Races - Please enter fewer Races");
+    EXPECT_EQ(msgs[3], "NOT YET IMPLEMENTED");
     EXPECT_EQ(race.DualType, 1);
     EXPECT_EQ(race.ParRound, -1);
     EXPECT_FALSE(fs::exists(dir.file("PSL.PRS")));

@@ -7,6 +7,9 @@
 
 #include <filesystem>
 
+#include "racefiles/race_file.h"
+#include "racefiles/race_list.h"
+#include "setup/setup_texts.h"
 #include "shell/race_workflow.h"
 #include "shell/races_fixture.h"
 #include "shell/shell_fixture.h"
@@ -64,6 +67,52 @@ TEST(SetupWorkflow, TheSetUpTakesThePlaceOfItsStandIns) {
     EXPECT_EQ(f.app->race.StartDelay, 5.0) << "the full reset brought the defaults back";
     f.app->services.ViewCategoryBibs();
     EXPECT_EQ(f.notYetImplementedShown(), 0);
+}
+
+TEST(SetupWorkflow, AParallelRaceIsDefinedInTheWizardAndItsRoundsStartFromRunControl) {
+    SetupWorkflowFixture f;
+    const std::string club = f.dir.file("Club") + "/";
+    fs::create_directories(club);
+    f.dialogs.saveAnswers = {club + "PSL"};
+    auto text = [&](int id) { return f.app->texts.ResText(id); };
+    for (int id : {0, setupText::DualStart, setupText::DualTypeBase + 2})
+        f.ui.listAnswers.push_back(id == 0 ? std::string("SL") : text(id));
+    // One run; not a para event; the race's timings; one parallel race named
+    // Men of 4 racers, not padded, bibs as start positions; every later
+    // question answered by its cancel button.
+    for (int b : {1, 1, 1, 1}) f.ui.buttonAnswers.push_back(b);
+    for (const char* a : {"30.00", "1:10.00", "0:45.00", "5.00", ".3", "1", "Men", "4"})
+        f.ui.inputAnswers.push_back(InputBoxAnswer{1, a});
+    f.app->RaceEntry(1);
+
+    EXPECT_EQ(f.notYetImplementedShown(), 0);
+    const std::string path = club + "PSL.cfg";
+    auto races = readRaceList(raceListPath(path));
+    ASSERT_TRUE(races.ok()) << races.message();
+    ASSERT_EQ(races->size(), 1u);
+    EXPECT_EQ((*races)[0].name, "Men");
+    EXPECT_EQ(fs::file_size(ChangeExt(path, "PRS")), 1998u);
+    RaceSettings s;
+    s.RaceFilePath = path;
+    ASSERT_TRUE(LoadRaceHdr(s, 1, Course::Blue, 36000).ok());
+    EXPECT_EQ(s.cat(1).CatBibList, "4,3");
+    EXPECT_EQ(s.ParRound, 4);
+    EXPECT_EQ(s.DualType, 2);
+
+    // The first run of the round: the round control lets it start.
+    f.app->race.ChannelCodes[kChanFinish] = "F  ";
+    f.app->race.CurCat = {0, 0};
+    ASSERT_TRUE(SaveRaceHdr(f.app->race, Course::Blue).ok());
+    f.ui.shown.clear();
+    for (int b : {1, 2, 1, 2}) f.ui.buttonAnswers.push_back(b);
+    EXPECT_TRUE(f.app->services.ChooseRun());
+    EXPECT_EQ(f.notYetImplementedShown(), 0);
+    int roundBoxes = 0;
+    for (const auto& b : f.ui.shown)
+        if (b.text.find("ROUND ROBIN - 4 Racers - Run 0") != std::string::npos) ++roundBoxes;
+    EXPECT_EQ(roundBoxes, 1);
+    EXPECT_EQ(f.app->race.CurRun, 1);
+    f.races->runs.closeTimingLog();
 }
 
 }  // namespace

@@ -9,8 +9,12 @@
 #include <gtest/gtest.h>
 
 #include "boards/board_models.h"
+#include "common/time_routines.h"
 #include "devices/timer_catalogue.h"
 #include "shell/dispatcher.h"
+#include "racefiles/pairing_file.h"
+#include "racefiles/race_list.h"
+#include "racefiles/racer_file.h"
 #include "shell/race_workflow.h"
 #include "shell/races_fixture.h"
 #include "shell/shell_fixture.h"
@@ -272,6 +276,54 @@ TEST(TimingWorkflow, LeavingTimingWithARacerOnCourseIsRefusedWithTheQuestion) {
     p.ui.buttonAnswers = {1, 0};  // no dump; leave (the cancel key answers yes)
     p.app->DoMenuCommand(p.app->hotKeyFree(ExitTimingTextId));
     EXPECT_FALSE(p.app->neighbours.TimingActive);
+}
+
+TEST(TimingWorkflow, ADnfInAParallelHeatWhosePartnerFinishedGivesTheSetPenalty) {
+    WiredProgram p;
+    const std::string path = writeRace(p.dir, {.racers = 4, .raceType = 3, .dualType = 1});
+    {
+        // Racer 1 on Blue races racer 5 on Red; a DNF in run 1 counts 30 minutes.
+        RaceSettings s;
+        s.RaceFilePath = path;
+        ASSERT_TRUE(LoadRaceHdr(s, 1, Course::Blue, 36000).ok());
+        s.cat(1).CatPenaltyRuns = 1;
+        s.cat(1).CatPenaltyTime = 1800.0;
+        s.ParRound = -1;  // side by side: no rounds
+        s.StartTrigger = "S";  // one start for both courses
+        ASSERT_TRUE(SaveRaceHdr(s, Course::Blue).ok());
+        ASSERT_TRUE(writeRaceList(raceListPath(path), {{1, "Duals", 1, 2}}).ok());
+        ASSERT_TRUE(createPairingFile(pairingFilePath(path)).ok());
+        int paired = 0;
+        ASSERT_TRUE(PutPair(pairingFilePath(path), 1, 5, paired).ok());
+    }
+    p.ui.listAnswers.push_back(std::string("1    Duals"));  // the race put on both courses
+    ASSERT_NO_FATAL_FAILURE(p.startTiming(path));
+    // The Blue course takes its pulses and finishes.
+    p.timing->session.SelectBlueCourse();
+    if (p.timing->session.IgnorePulses[0]) p.command("I");
+    if (!p.timing->core.loop.FinishArmed[0]) p.command("A");
+    p.pulse("C0", tod(10, 1, 0));
+    // His partner left the Red gate with him and has finished.
+    {
+        auto partner = ReadRacerRec(p.app->race, 5);
+        ASSERT_TRUE(partner.ok());
+        partner->S1Tod = 36060;
+        partner->F1Tod = 36110.25;
+        ASSERT_TRUE(WriteRacerRec(p.app->race, 5, *partner).ok());
+    }
+    ASSERT_EQ(WhichCourse(p.timing->core.blue, p.timing->core.red, 1), 1) << p.ui.lastBoxText();
+
+    p.timing->core.loop.CommandBib = "1";
+    p.timing->core.loop.CourseFromScreen = 1;  // the screen named his course
+    p.command("F9");
+    p.tick();
+    p.tick();
+    auto racer = ReadRacerRec(p.app->race, 1);
+    ASSERT_TRUE(racer.ok());
+    EXPECT_EQ(WhichCourse(p.timing->core.blue, p.timing->core.red, 1), 0);
+    EXPECT_DOUBLE_EQ(racer->F1Tod, 36000 + 60 + 1800);
+    EXPECT_EQ(TrimStr(racer->Stat1), "");
+    EXPECT_NEAR(TimeToSecs(TrimStr(racer->E1Sec)), 1800.0, 1e-9);
 }
 
 }  // namespace

@@ -59,7 +59,7 @@ TEST(ProgramWiring, EveryHookOfTheCoreObjectsIsTheProgramsOwnButTheListedStandIn
                        {"numOnCourse", bool(r.numOnCourse)},
                        {"commsError", bool(r.commsError)},
                        {"closeTimer", bool(r.closeTimer)}}),
-              (std::vector<std::string>{"roundControl", "run2Order"}));
+              (std::vector<std::string>{"run2Order"}));
 
     // The timing core: its services, host and queries are the program's.
     TimingCore& core = p.timing.core;
@@ -79,8 +79,8 @@ TEST(ProgramWiring, EveryHookOfTheCoreObjectsIsTheProgramsOwnButTheListedStandIn
     // Bibs are asked in the program's query box.
     EXPECT_TRUE(p.timing.bibQuery.hasBox());
     EXPECT_TRUE(p.races.bibQuery.hasBox());
-    // The partner rules of a parallel DNF belong to the parallel races.
-    EXPECT_FALSE(bool(core.commands.parallelDnf));
+    // The partner rules of a parallel DNF are the parallel races'.
+    EXPECT_TRUE(bool(core.commands.parallelDnf));
 }
 
 TEST(ProgramWiring, RunControlCountsTheRacersOnBothCoursesOfTheTimingCore) {

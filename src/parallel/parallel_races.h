@@ -1,0 +1,144 @@
+#pragma once
+// Parallel races: defining the races of a race file (names, the two
+// categories of each race, bibs, start positions, first-round sizes and the
+// penalties for a DSQ or DNF), the round control before each run, the next
+// round built from the heat results, the round robin started from a
+// qualification race and the decision when one racer of a heat does not
+// finish. Works on the open race's settings and its files, and asks the
+// operator through the common boxes.
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "common/boxes.h"
+#include "common/clock.h"
+#include "parallel/rr_layout.h"
+#include "racefiles/race_list.h"
+#include "racefiles/race_settings.h"
+#include "racefiles/racer_rec.h"
+
+namespace vexal {
+
+// What the parallel races need of the program around them. Every hook may
+// be left empty: then nothing is shown (a category entry leaves the bib list
+// as it is) and a copy or a timer configuration counts as refused.
+struct ParallelHooks {
+    // The category form for the race's first category with the race's name:
+    // the operator enters the bibs of the whole race there.
+    std::function<void(int cat, const std::string& raceName)> showCategoryEntry;
+    // Bib pad, forerunner and codex of the race whose first category is cat.
+    std::function<void(int cat)> askCategoryParms;
+    // Every category's bibs, display only.
+    std::function<void()> viewCategoryBibs;
+    std::function<void()> refreshMenuState;
+    std::function<void()> focusMainWindow;
+    // Copies the race's files under a name the operator types; false when he
+    // gave none.
+    std::function<bool()> copyRace;
+    // The start-trigger question and channel form of a two-course race;
+    // false when the operator refused.
+    std::function<bool()> configTimer;
+    // Empties the Blue course's run lines of the timing screen.
+    std::function<void()> clearRunLines;
+    // The file dialog of the layout form's Save and Load: the chosen path,
+    // nullopt when cancelled.
+    std::function<std::optional<std::string>(const std::string& title)> chooseLayoutFile;
+};
+
+// The layout form of a round robin, shown modally; the rules are the form's.
+class LayoutView {
+public:
+    virtual ~LayoutView() = default;
+    virtual void showLayout(RRLayout& layout) = 0;
+};
+
+// What the DNF decision reads and changes of the two courses.
+struct DnfCourses {
+    // 1 the bib is on the Blue course, 2 on the Red one, 0 on neither.
+    std::function<int(int bib)> whichCourse;
+    // The bib's slot in the course's on-course table, 0 when he is not on it.
+    std::function<int(int course, int bib)> slotOnCourse;
+    // The newest entry of a course's last-finisher list gets a start time of
+    // day and a first time text.
+    std::function<void(int course, double startTod, const std::string& firstTime)> setNewestFinisher;
+    std::function<void()> showCourseHeaders;
+};
+
+// The largest number of parallel races one race file can list (categories 1..99).
+inline constexpr int kMaxParallelRaces = 49;
+// Result of the DNF decision: the command was refused.
+inline constexpr int kDnfRefused = -1000;
+
+class ParallelRaces {
+public:
+    ParallelRaces(RaceSettings& race, Boxes& boxes, const Clock& clock, ParallelHooks hooks = {});
+    ParallelRaces(const ParallelRaces&) = delete;
+    ParallelRaces& operator=(const ParallelRaces&) = delete;
+
+    RaceSettings& race;
+    Boxes& boxes;
+    const Clock& clock;
+    ParallelHooks hooks;
+    void setLayoutView(LayoutView* view) { layoutView_ = view; }
+
+    // ---- Set-up ----
+    // Defines `races` parallel races (DualType and ParRound set by the
+    // caller): 0 when they are defined and stored; -1 when there are none,
+    // more than the race list can hold, the operator cancelled, or no race
+    // got bibs. The number grows by one for every race too large to split.
+    int SetupParallelRace(int& races);
+    int AskPadValue();
+    // A power of two 4..512, 0 when cancelled.
+    int AskFirstRoundSize(const std::string& raceName, const std::string& defaultAnswer);
+    // rule 0 none, 1 run 1, 2 both runs; time in seconds.
+    void AskParallelPenalty(const std::string& raceName, int& rule, double& time);
+
+    // ---- Rounds ----
+    // Before the run control lets a run be timed: true to go on.
+    bool RoundControl();
+    // Every race in the current round reduced to the winners of its heats.
+    void BuildNextRound();
+    // The round robin from the qualification race: true when it was set up.
+    bool StartRoundRobin();
+
+    // ---- DNF of one racer of a heat ----
+    // All arguments in and out as the caller's DNF command holds them:
+    // the partner's slot on the other course (0 or less: not on course), the
+    // course (1 Blue, 2 Red), the racer, his partner, and the time of day of
+    // the finish to make. Result: kDnfRefused, 0 or more (a finish on
+    // `course` at `time`), or the negated bib whose DNF is recorded (then
+    // also in commandBib).
+    int ParallelDnf(const DnfCourses& courses, int& partnerSlot, int& course, int& bib, int& partner, double& time,
+                    std::string& commandBib);
+
+    // ---- Shared with the tests and the windows ----
+    std::string text(int id) const;
+    // Loads the header with cat as the Blue course's category (0: the header
+    // only); throws VexalError when the race file cannot be read.
+    void loadCategory(int cat);
+    void saveHeader();
+    RacerRec readRacer(int bib) const;
+    void writeRacer(int bib, const RacerRec& racer) const;
+    std::vector<RaceListEntry> readRaces() const;
+
+private:
+    std::string yes() const;
+    std::string no() const;
+    std::string cancel() const;
+    bool decideHeat(int blueBib, int redBib);
+    double heatValue(int bib);
+    LayoutView* layoutView_ = nullptr;
+};
+
+// A time text: digits with ":" and "." only (a status such as "DNF" is none).
+bool isTimeText(const std::string& text);
+// A status that takes the racer out of the results (DNS, DNF, DSQ).
+bool beginsWithD(const std::string& status);
+
+// Clears a racer's run times, statuses and timing points for a new round;
+// his name, category, bib, factor and finish position stay.
+void clearForNewRound(RacerRec& racer);
+
+}  // namespace vexal

@@ -1,0 +1,90 @@
+// The decision when one racer of a parallel heat does not finish: refused,
+// a finish for the racer closest to the finish, the set penalty, or a plain DNF.
+
+#include "parallel_fixture.h"
+
+namespace vexal::test {
+namespace {
+
+TEST(ParallelDnf, DecisionsOfTheOperatorAndThePenaltyRule) {
+    struct Case {
+        const char* what;
+        int curRun;
+        int partnerSlot;
+        int rule;
+        double penalty;
+        const char* bibStatus;
+        const char* partnerStatus;
+        std::vector<int> buttons;
+        int result;
+        int courseAfter;
+        double time;  // -1: not set
+        int bibAfter;
+    };
+    // Bib 12 on Blue started at 36000.10 (run 1) / 37000.10 (run 2); his
+    // partner 7 on Red at 36000.20 / 37000.20.
+    const Case cases[] = {
+        {"partner still racing: not both DNF", 1, 3, 1, 1800, "", "", {1}, kDnfRefused, 1, -1, 12},
+        {"both DNF, this racer closest", 1, 3, 1, 1800, "", "", {0, 1}, 7, 1, 36000.10, 12},
+        {"both DNF, the partner closest", 1, 3, 1, 1800, "", "", {0, 0}, 12, 2, 36000.20, 7},
+        {"partner finished, penalty in run 1", 1, 0, 1, 1800, "", "", {}, 7, 1, 37800.20, 12},
+        {"partner finished, run-1 penalty in run 2", 2, 0, 1, 1800, "", "", {}, -12, 1, -1, 12},
+        {"partner finished, penalty in both runs", 2, 0, 2, 5, "", "", {}, 7, 1, 37005.20, 12},
+        {"no penalty rule", 1, 0, 0, 0, "", "", {}, -12, 1, -1, 12},
+        {"partner disqualified", 1, 0, 1, 1800, "", "DSQ", {}, 0, 1, 36000.10, 12},
+        {"this racer already out", 1, 0, 1, 1800, "DNS", "", {}, 7, 1, 36000.10, 12},
+    };
+    for (const Case& c : cases) {
+        ParallelFixture f(2);
+        f.race.CurRun = static_cast<std::int16_t>(c.curRun);
+        f.race.NumCats = 2;
+        f.race.Cats.resize(3);
+        f.race.CurCat = {1, 2};
+        f.race.cat(1).CatPenaltyRuns = static_cast<std::int16_t>(c.rule);
+        f.race.cat(1).CatPenaltyTime = c.penalty;
+        for (auto [bib, start, status] :
+             {std::tuple{12, 36000.10, c.bibStatus}, std::tuple{7, 36000.20, c.partnerStatus}}) {
+            RacerRec r;
+            r.S1Tod = start;
+            r.S2Tod = start + 1000;
+            (c.curRun == 2 ? r.Stat2 : r.Stat1) = rec::fitText(status, 3);
+            ASSERT_TRUE(WriteRacerRec(f.race, bib, r).ok());
+        }
+        std::vector<std::tuple<int, double, std::string>> finishers;
+        int headers = 0;
+        DnfCourses courses;
+        courses.whichCourse = [](int bib) { return bib == 12 ? 1 : bib == 7 ? 2 : 0; };
+        courses.slotOnCourse = [](int course, int bib) { return (course == 2 && bib == 7) ? 1 : 0; };
+        courses.setNewestFinisher = [&](int course, double start, const std::string& first) {
+            finishers.emplace_back(course, start, first);
+        };
+        courses.showCourseHeaders = [&] { ++headers; };
+        for (int b : c.buttons) f.ui.buttonAnswers.push_back(b);
+
+        int slot = c.partnerSlot, course = 1, bib = 12, partner = 7;
+        double time = -1;
+        std::string commandBib;
+        EXPECT_EQ(f.par.ParallelDnf(courses, slot, course, bib, partner, time, commandBib), c.result) << c.what;
+        EXPECT_EQ(course, c.courseAfter) << c.what;
+        EXPECT_EQ(bib, c.bibAfter) << c.what;
+        EXPECT_DOUBLE_EQ(time, c.time) << c.what;
+        EXPECT_EQ(commandBib, c.result < 0 && c.result != kDnfRefused ? "12" : "") << c.what;
+        EXPECT_TRUE(f.scriptUsedUp()) << c.what;
+        if (c.result == kDnfRefused) {
+            EXPECT_EQ(f.shownWith("DNF again AFTER Racer 7 FINISHES"), 1);
+        }
+        if (c.bibAfter == 7) {
+            EXPECT_EQ(headers, 1) << c.what;
+        }
+        // A racer whose partner has finished: the partner's finish stands
+        // against this racer's start, with no time of its own.
+        if (c.partnerSlot == 0 && std::string(c.bibStatus).empty()) {
+            ASSERT_EQ(finishers.size(), 1u) << c.what;
+            EXPECT_EQ(std::get<0>(finishers[0]), 2);
+            EXPECT_EQ(std::get<2>(finishers[0]), "0:00.00");
+        }
+    }
+}
+
+}  // namespace
+}  // namespace vexal::test

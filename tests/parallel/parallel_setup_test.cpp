@@ -1,0 +1,201 @@
+// Defining the parallel races of a race file: bracket races, side-by-side
+// races, the questions for the first round, the pad and the penalties, and
+// the race list, pairing file and racer records they leave.
+
+#include "parallel_fixture.h"
+
+namespace vexal::test {
+namespace {
+
+std::string listLine(int number, const std::string& name, int blue, int red) {
+    std::string n = std::to_string(number);
+    std::string line = n + std::string(5 - n.size(), ' ') + name + std::string(45 - name.size(), ' ');
+    auto two = [](int c) { return c < 10 ? " " + std::to_string(c) : std::to_string(c); };
+    return line + two(blue) + two(red);
+}
+
+TEST(SetupParallelRace, BracketOfEightWithBibsAsStartPositions) {
+    ParallelFixture f(2);
+    f.typed({"Men", "8"});
+    f.buttons({1, 1, 0});  // not padded; bibs = start positions; penalty question: No
+    int races = 1;
+    ASSERT_EQ(f.par.SetupParallelRace(races), 0);
+    EXPECT_TRUE(f.scriptUsedUp());
+
+    EXPECT_EQ(f.raceListLines(), (std::vector<std::string>{listLine(1, "Men", 1, 2)}));
+    EXPECT_EQ(TempDir::readFile(pairingFilePath(f.race.RaceFilePath)), std::string(1998, '\0'));
+    const RaceSettings hdr = f.stored();
+    EXPECT_EQ(hdr.ParRound, 8);
+    EXPECT_EQ(hdr.MaxParRound, 8);
+    EXPECT_EQ(hdr.NumCats, 2);
+    EXPECT_EQ(hdr.CurCat, (std::array<std::int16_t, 2>{0, 0}));
+    for (int c = 1; c <= 2; ++c) {
+        const RaceSettings s = f.stored(c);
+        EXPECT_EQ(s.cat(c).CatBibList, c == 1 ? "8,5,6,7" : "1,4,3,2");
+        EXPECT_EQ(s.cat(c).CatRacers, 4);
+        EXPECT_EQ(s.cat(c).CatBibPad, 0);
+        EXPECT_EQ(s.cat(c).CatPenaltyRuns, 1);
+        EXPECT_DOUBLE_EQ(s.cat(c).CatPenaltyTime, 1800.0);
+        EXPECT_EQ(s.PairRacers, 8);
+    }
+    for (int b = 1; b <= 8; ++b) {
+        const RacerRec r = f.racer(b);
+        EXPECT_EQ(r.Name, rec::fitText("Racer    " + std::to_string(b), 30));
+        EXPECT_EQ(TrimStr(r.Start1), std::to_string(b));
+        EXPECT_EQ(TrimStr(r.Cat), b == 8 || (b >= 5 && b <= 7) ? "1" : "2");
+    }
+}
+
+TEST(SetupParallelRace, SideBySideRacesSplitTheirListsInPairs) {
+    const struct {
+        const char* bibs;
+        const char* blue;
+        const char* red;
+        int loneBib;  // a last racer without partner: no start position
+    } cases[] = {
+        {"1-8", "2,4,6,8", "1,3,5,7", 0},
+        {"1-7", "2,4,6", "1,3,5,7", 7},
+        {"12,3,7,30", "12,30", "3,7", 0},
+    };
+    for (const auto& c : cases) {
+        ParallelFixture f(1);
+        int entries = 0;
+        f.par.hooks.showCategoryEntry = [&](int cat, const std::string& name) {
+            EXPECT_EQ(cat, 1);
+            EXPECT_EQ(name, "Duals");
+            // A lone racer is refused first: the form comes again.
+            f.race.cat(cat).CatBibList = ++entries == 1 ? "5" : c.bibs;
+        };
+        int parms = 0;
+        f.par.hooks.askCategoryParms = [&](int cat) {
+            EXPECT_EQ(cat, 1);
+            ++parms;
+            f.race.cat(1).CatBibPad = 0;
+        };
+        f.typed({"Duals"});
+        int races = 1;
+        ASSERT_EQ(f.par.SetupParallelRace(races), 0) << c.bibs;
+        EXPECT_EQ(entries, 2);
+        EXPECT_EQ(parms, 1);
+        EXPECT_EQ(f.shownWith(f.text(1299)), 1);
+        EXPECT_EQ(f.stored(1).cat(1).CatBibList, c.blue) << c.bibs;
+        EXPECT_EQ(f.stored(2).cat(2).CatBibList, c.red) << c.bibs;
+        EXPECT_EQ(f.stored(0).ParRound, -1);
+        // In list order, the lower bib of each pair starts first.
+        if (c.loneBib) {
+            EXPECT_EQ(f.racer(c.loneBib).Start1, "   ");
+        }
+        if (std::string(c.bibs) == "1-8") {
+            for (int b = 1; b <= 8; ++b) EXPECT_EQ(TrimStr(f.racer(b).Start1), std::to_string(b));
+        }
+        if (std::string(c.bibs) == "12,3,7,30") {
+            EXPECT_EQ(f.racer(3).Start1, "  1");
+            EXPECT_EQ(f.racer(12).Start1, "  2");
+            EXPECT_EQ(f.racer(7).Start1, "  3");
+            EXPECT_EQ(f.racer(30).Start1, "  4");
+        }
+    }
+}
+
+TEST(SetupParallelRace, StartPositionsTypedConcurrentlyOrOneByOne) {
+    {
+        ParallelFixture f(2);
+        // Padded by 100; bibs less the pad are not the start positions; numbered concurrently from 21.
+        f.typed({"Juniors", "4", "100", "21"});
+        f.buttons({2, 2, 1, 0});
+        int races = 1;
+        ASSERT_EQ(f.par.SetupParallelRace(races), 0);
+        EXPECT_EQ(f.shownWith(f.text(3259)), 1);
+        EXPECT_EQ(f.stored(1).cat(1).CatBibList, "124,123");
+        EXPECT_EQ(f.stored(2).cat(2).CatBibList, "121,122");
+        EXPECT_EQ(f.stored(1).cat(1).CatBibPad, 100);
+        for (int p = 1; p <= 4; ++p) EXPECT_EQ(TrimStr(f.racer(120 + p).Start1), std::to_string(p));
+    }
+    {
+        ParallelFixture f(2);
+        f.typed({"Kids", "4", "5", "5", "0", "7", "9", "11"});
+        f.buttons({1, 2, 2, 0});
+        int races = 1;
+        ASSERT_EQ(f.par.SetupParallelRace(races), 0);
+        EXPECT_EQ(f.shownWith(f.text(1309)), 1);
+        EXPECT_EQ(f.shownWith(f.text(2202)), 1);
+        // Start positions 1..4 hold bibs 5, 7, 9, 11: heats (5, 11) and (9, 7).
+        EXPECT_EQ(f.stored(1).cat(1).CatBibList, "11,9");
+        EXPECT_EQ(f.stored(2).cat(2).CatBibList, "5,7");
+        EXPECT_TRUE(f.scriptUsedUp());
+    }
+}
+
+TEST(SetupParallelRace, CancelledOrRefusedSetUpsDefineNothing) {
+    {
+        ParallelFixture f(2);
+        int races = 0;
+        EXPECT_EQ(f.par.SetupParallelRace(races), -1);
+        EXPECT_TRUE(f.ui.shown.empty());
+    }
+    {
+        // Categories 1..99 fit the race list: 49 races at most.
+        ParallelFixture f(2);
+        int races = 50;
+        EXPECT_EQ(f.par.SetupParallelRace(races), -1);
+        EXPECT_EQ(f.shownWith("at most 49 Parallel Races"), 1);
+        EXPECT_FALSE(std::filesystem::exists(raceListPath(f.race.RaceFilePath)));
+        EXPECT_EQ(f.stored().NumCats, 0);
+    }
+    {
+        // The second race's name is cancelled: the first race's line stays, no pairing file.
+        ParallelFixture f(2);
+        f.typed({"Men", "4"});
+        f.buttons({1, 1});
+        int races = 2;
+        EXPECT_EQ(f.par.SetupParallelRace(races), -1);
+        EXPECT_EQ(f.raceListLines(), (std::vector<std::string>{listLine(1, "Men", 1, 2)}));
+        EXPECT_FALSE(std::filesystem::exists(pairingFilePath(f.race.RaceFilePath)));
+    }
+}
+
+TEST(AskFirstRoundSize, OnlyPowersOfTwoFromFourTo512) {
+    ParallelFixture f(2);
+    f.typed({"2", "6", "1", "1024", "", "512"});
+    EXPECT_EQ(f.par.AskFirstRoundSize("Men", ""), 512);
+    EXPECT_EQ(f.shownWith(f.text(1300)), 1);
+    EXPECT_EQ(f.shownWith(f.text(1301)), 3);
+    int dings = 0;
+    for (const auto& b : f.ui.ofKind("sound")) dings += b.text == "Ding";
+    EXPECT_EQ(dings, 1);
+    EXPECT_NE(f.ui.lastInput.box.prompt.find("In the Parallel Race Named < Men >"), std::string::npos);
+    EXPECT_EQ(f.par.AskFirstRoundSize("Men", "8"), 0);  // cancelled
+}
+
+TEST(AskParallelPenalty, RuleAndTimeFromTheAnswers) {
+    const struct {
+        std::vector<int> buttons;
+        std::vector<const char*> typed;
+        int rule;
+        double time;
+    } cases[] = {
+        {{0}, {}, 1, 1800.0},               // no set penalty: a DSQ or DNF counts 30 minutes in run 1
+        {{1, 1}, {"12.5"}, 1, 12.5},        // run 1 only
+        {{1, 0}, {"", "-1", "0"}, 2, 0.0},  // both runs; asked until a value of 0 or more
+    };
+    for (const auto& c : cases) {
+        ParallelFixture f(2);
+        for (int b : c.buttons) f.ui.buttonAnswers.push_back(b);
+        for (const char* t : c.typed) f.ui.inputAnswers.push_back(InputBoxAnswer{1, t});
+        int rule = -1;
+        double time = -1;
+        f.par.AskParallelPenalty("Men", rule, time);
+        EXPECT_EQ(rule, c.rule);
+        EXPECT_DOUBLE_EQ(time, c.time);
+        EXPECT_TRUE(f.scriptUsedUp());
+    }
+    ParallelFixture f(1);
+    int rule = -1;
+    double time = 7;
+    f.par.AskParallelPenalty("Men", rule, time);
+    EXPECT_EQ(rule, 0);
+    EXPECT_TRUE(f.ui.shown.empty());
+}
+
+}  // namespace
+}  // namespace vexal::test

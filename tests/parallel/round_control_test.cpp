@@ -1,0 +1,114 @@
+// The round control before a run: which races it leaves alone, continuing or
+// starting a round or the qualification race, the copy and the confirmation.
+
+#include "parallel_fixture.h"
+
+namespace vexal::test {
+namespace {
+
+TEST(RoundControl, AnswersOfTheOperator) {
+    struct Case {
+        const char* what;
+        int raceType, parRound, curRun;
+        std::vector<int> buttons;
+        bool goesOn;
+        std::vector<std::string> shown;  // texts shown, in any box
+        int beeps;
+    };
+    const Case cases[] = {
+        {"individual race", 1, 8, 1, {}, true, {}, 0},
+        {"side by side", 3, -1, 1, {}, true, {}, 0},
+        {"start a round's first run",
+         3,
+         8,
+         0,
+         {1},
+         true,
+         {"ROUND ROBIN - 8 Racers - Run 0", "Start 'NEW' Round", "Continue Round Robin Race - Round 8"},
+         0},
+        {"start the qualification",
+         3,
+         1,
+         0,
+         {1},
+         true,
+         {"QUALIFICATION ROUND - Run 0", "Start = Start Qualification Race"},
+         0},
+        {"continue what was not started", 3, 8, 0, {2, 0}, false, {"Can not Continue what has not been Started"}, 1},
+        {"continue run 1", 3, 8, 1, {2}, true, {}, 0},
+        {"no round after the final", 3, 2, 1, {1}, false, {"NO ROUND TO START"}, 0},
+        {"no round without races", 3, 0, 0, {1}, false, {"NO ROUND TO START"}, 0},
+        {"run 2 not done: No, then cancel",
+         3,
+         8,
+         1,
+         {1, 2, 2, 0},
+         false,
+         {"RUN 2 NOT YET DONE - Are you sure you want to CHANGE ROUNDS"},
+         1},
+        {"qualification run 1 done",
+         3,
+         1,
+         1,
+         {1, 2, 0},
+         false,
+         {"Start = Start Round Robin Race", "RUN 2 NOT YET DONE - Are you sure you want to START ROUND ROBIN"},
+         0},
+        {"round complete", 3, 8, 2, {1, 2, 0}, false, {"CAN NOT GO BACK - RUN 2 COMPLETE ? -- START NEW ROUND"}, 0},
+        {"qualification complete",
+         3,
+         1,
+         2,
+         {1, 2, 0},
+         false,
+         {"CAN NOT GO BACK - RUN 2 COMPLETE ? -- START ROUND ROBIN"},
+         0},
+        {"copy question cancelled", 3, 8, 2, {1, 0}, false, {"Create an Exact Image"}, 0},
+    };
+    for (const Case& c : cases) {
+        ParallelFixture f(2);
+        f.race.RaceType = static_cast<std::int16_t>(c.raceType);
+        f.race.ParRound = static_cast<std::int16_t>(c.parRound);
+        f.race.CurRun = static_cast<std::int16_t>(c.curRun);
+        for (int b : c.buttons) f.ui.buttonAnswers.push_back(b);
+        EXPECT_EQ(f.par.RoundControl(), c.goesOn) << c.what;
+        EXPECT_TRUE(f.scriptUsedUp()) << c.what;
+        if (c.buttons.empty()) {
+            EXPECT_TRUE(f.ui.shown.empty()) << c.what;
+        }
+        for (const auto& t : c.shown) EXPECT_GE(f.shownWith(t), 1) << c.what << ": " << t;
+        EXPECT_EQ(static_cast<int>(f.ui.ofKind("beep").size()), c.beeps) << c.what;
+        EXPECT_EQ(f.stored().ParRound, 0) << c.what;  // nothing stored
+    }
+}
+
+TEST(RoundControl, ACopyBeforeTheNewRoundThenTheRoundIsBuilt) {
+    ParallelFixture f(2);
+    setUpBrackets(f, {{"Open", 4}});
+    int copies = 0, refreshes = 0;
+    bool copyGiven = false;
+    f.par.hooks.copyRace = [&] {
+        ++copies;
+        return copyGiven;
+    };
+    f.par.hooks.refreshMenuState = [&] { ++refreshes; };
+
+    // The operator gives no name for the copy: no new round.
+    f.buttons({1, 1});
+    EXPECT_FALSE(f.par.RoundControl());
+    EXPECT_EQ(copies, 1);
+    EXPECT_EQ(refreshes, 1);
+    EXPECT_EQ(f.stored().ParRound, 4);
+
+    // Copied, confirmed: the final round of the two winners.
+    copyGiven = true;
+    f.buttons({1, 1, 1, 0});
+    EXPECT_TRUE(f.par.RoundControl());
+    EXPECT_EQ(copies, 2);
+    EXPECT_EQ(f.stored().ParRound, 2);
+    EXPECT_EQ(f.stored().CurRun, 0);
+    EXPECT_TRUE(f.scriptUsedUp());
+}
+
+}  // namespace
+}  // namespace vexal::test

@@ -1,0 +1,212 @@
+// The round robin started from a qualification race: who qualifies, the
+// order of the qualifiers, the standard and an edited layout, ghosts for
+// missing places, and what is stored.
+
+#include "parallel_fixture.h"
+
+namespace vexal::test {
+namespace {
+
+// The layout form as an operator fills it: the rows given, then Process.
+class ScriptedLayout : public LayoutView {
+public:
+    std::function<void(RRLayout&)> fill;
+    int shown = 0;
+    void showLayout(RRLayout& layout) override {
+        ++shown;
+        layout.Activate();
+        if (fill) fill(layout);
+        layout.Process();
+        if (!layout.hidden) layout.Cancel();
+    }
+};
+
+struct Qualifier {
+    int bib;
+    const char* total;
+    const char* run1;
+    const char* stat1;
+};
+
+// A qualification race of one parallel race over bibs 1..n, timed through
+// both runs with the results given.
+void qualificationRace(ParallelFixture& f, int n, const std::vector<Qualifier>& results) {
+    f.par.hooks.showCategoryEntry = [&f, n](int cat, const std::string&) {
+        f.race.cat(cat).CatBibList = "1-" + std::to_string(n);
+    };
+    f.par.hooks.askCategoryParms = [&f](int cat) { f.race.cat(cat).CatBibPad = 0; };
+    f.typed({"Qualifying"});
+    int races = 1;
+    ASSERT_EQ(f.par.SetupParallelRace(races), 0);
+    ASSERT_EQ(f.stored().ParRound, 1);
+    for (const Qualifier& q : results) {
+        RacerRec r = f.racer(q.bib);
+        r.Total = rec::fitText(q.total, 9);
+        r.E1Sec = rec::fitText(q.run1, 9);
+        r.E2Sec = rec::fitText("00030.00", 9);
+        r.Stat1 = rec::fitText(q.stat1, 3);
+        r.S1Tod = 36000 + q.bib;
+        ASSERT_TRUE(WriteRacerRec(f.race, q.bib, r).ok());
+    }
+    f.race.CurRun = 2;
+    ASSERT_TRUE(SaveRaceHdr(f.race, Course::Blue).ok());
+}
+
+TEST(StartRoundRobin, StandardLayoutTakesTheQualifiersByTotal) {
+    ParallelFixture f(3);
+    qualificationRace(f, 10,
+                      {{1, "59.80", "00029.00", ""},
+                       {2, "1:00.00", "00028.00", ""},   // minutes and seconds compare as times
+                       {3, "58.00", "00027.00", "DNF"},  // out
+                       {4, "61.00", "00030.00", ""},
+                       {5, "62.00", "00030.00", ""},
+                       {6, "95.12", "00065.12", "HND"},  // a hand time qualifies
+                       {7, "63.00", "00030.00", ""},
+                       {8, "64.00", "00030.00", ""},
+                       {9, "", "", ""},  // no time: after every timed racer, out of the eight
+                       {10, "1:05.00", "00030.00", ""}});
+    const RacerRec nine = f.racer(9);
+    // Confirm; the standard layout; 8 racers; no set penalty.
+    f.buttons({2, 1, 0});
+    f.typed({"8"});
+    ASSERT_TRUE(f.par.StartRoundRobin());
+    EXPECT_TRUE(f.scriptUsedUp());
+
+    EXPECT_EQ(TempDir::readFile(ChangeExt(f.race.RaceFilePath, "QFY")), "2,4,6,8,10\r\n1,3,5,7,9\r\n");
+    // Places 1..8: 1, 2, 4, 5, 7, 8, 10, 6; heats (1, 8), (5, 4), (3, 6), (7, 2).
+    const RaceSettings blue = f.stored(1), red = f.stored(2);
+    EXPECT_EQ(blue.cat(1).CatBibList, "6,7,8,10");
+    EXPECT_EQ(red.cat(2).CatBibList, "1,5,4,2");
+    EXPECT_EQ(blue.cat(1).CatRacers, 4);
+    EXPECT_EQ(red.cat(2).CatRacers, 4);
+    EXPECT_EQ(blue.cat(1).CatPenaltyRuns, 1);
+    EXPECT_EQ(blue.PairRacers, 8);
+    const RaceSettings hdr = f.stored();
+    EXPECT_EQ(hdr.ParRound, 8);
+    EXPECT_EQ(hdr.MaxParRound, 8);
+    EXPECT_EQ(hdr.CurRun, 0);
+    const std::pair<int, int> places[] = {{1, 1}, {2, 2}, {4, 3}, {5, 4}, {7, 5}, {8, 6}, {10, 7}, {6, 8}};
+    for (auto [bib, place] : places) {
+        const RacerRec r = f.racer(bib);
+        EXPECT_EQ(TrimStr(r.Start1), std::to_string(place)) << bib;
+        EXPECT_EQ(r.Total, rec::blanks(9)) << bib;
+        EXPECT_EQ(r.Stat1, "   ") << bib;
+        EXPECT_DOUBLE_EQ(r.S1Tod, -1.0) << bib;
+        EXPECT_EQ(r.FinPos, 1000) << bib;
+    }
+    EXPECT_EQ(f.racer(9), nine);
+    EXPECT_EQ(f.racer(3).Stat1, "DNF");
+}
+
+TEST(StartRoundRobin, AnEditedLayoutAndGhostsForMissingPlaces) {
+    ParallelFixture f(3);
+    qualificationRace(f, 6,
+                      {{1, "50.00", "00025.00", ""},
+                       {2, "51.00", "00024.00", ""},
+                       {3, "52.00", "00023.00", ""},
+                       {4, "53.00", "00022.00", ""},
+                       {5, "54.00", "00021.00", ""},
+                       {6, "55.00", "00020.00", ""}});
+    ScriptedLayout view;
+    // Every place by run-1 time on both courses, positions in order; a
+    // position of 0 is refused first.
+    view.fill = [](RRLayout& l) {
+        l.optRun = 1;
+        l.optCrs = 3;
+        l.txtFinPos = "0";
+        l.AddToLayout();
+        for (int p = 1; p <= l.NR; ++p) {
+            l.txtFinPos = std::to_string(p);
+            l.AddToLayout();
+        }
+    };
+    f.par.setLayoutView(&view);
+    f.buttons({2, 2, 0});
+    f.typed({"8"});
+    ASSERT_TRUE(f.par.StartRoundRobin());
+    EXPECT_EQ(view.shown, 1);
+    EXPECT_EQ(f.shownWith("whole number of 1 or more"), 1);
+    // By run 1: 6, 5, 4, 3, 2, 1, then two ghosts in places 7 and 8, each a
+    // bye for the racer it meets: heats (6, ghost), (2, 3), (4, 1), (ghost, 5).
+    EXPECT_EQ(f.stored(1).cat(1).CatBibList, "6,3,4,5");
+    EXPECT_EQ(f.stored(2).cat(2).CatBibList, "0,2,1,0");
+    EXPECT_EQ(TrimStr(f.racer(6).Start1), "1");
+    EXPECT_EQ(TrimStr(f.racer(1).Start1), "6");
+
+    // The byes go on without a question; the heats between racers are decided.
+    f.race = f.stored();
+    f.race.CurRun = 2;
+    ASSERT_TRUE(SaveRaceHdr(f.race, Course::Blue).ok());
+    f.setResult(2, "40.00");
+    f.setResult(3, "41.00");
+    f.setResult(4, "40.00");
+    f.setResult(1, "41.00");
+    f.par.BuildNextRound();
+    EXPECT_EQ(f.shownWith("TIED"), 0);
+    EXPECT_EQ(f.stored(1).cat(1).CatBibList, "6,5");
+    EXPECT_EQ(f.stored(2).cat(2).CatBibList, "2,4");
+}
+
+TEST(StartRoundRobin, DeclinedOrCancelledChangesNoRacer) {
+    const struct {
+        const char* what;
+        std::vector<int> buttons;
+        bool cancelForm;
+    } cases[] = {
+        {"declined", {1}, false},
+        {"layout question cancelled", {2, 0}, false},
+        {"layout form cancelled", {2, 2}, true},
+    };
+    for (const auto& c : cases) {
+        ParallelFixture f(3);
+        qualificationRace(f, 4, {{1, "50.00", "00025.00", ""}, {2, "51.00", "00025.00", ""}});
+        ScriptedLayout view;
+        view.fill = [&](RRLayout& l) {
+            if (c.cancelForm) l.Cancel();
+        };
+        f.par.setLayoutView(&view);
+        for (int b : c.buttons) f.ui.buttonAnswers.push_back(b);
+        if (c.cancelForm) f.typed({"4"});
+        const RacerRec one = f.racer(1);
+        EXPECT_FALSE(f.par.StartRoundRobin()) << c.what;
+        EXPECT_EQ(f.racer(1), one) << c.what;
+        EXPECT_EQ(f.stored().ParRound, 1) << c.what;
+        EXPECT_EQ(f.stored(1).cat(1).CatBibList, "2,4") << c.what;
+    }
+}
+
+TEST(StartRoundRobin, SeparateStartsAreChangedToACommonStartFirst) {
+    for (bool accepted : {false, true}) {
+        ParallelFixture f(3);
+        qualificationRace(f, 4, {{1, "50.00", "00025.00", ""}, {2, "51.00", "00025.00", ""}});
+        f.race.StartTrigger = "Y";
+        f.race.ChannelCodes[kChanStart] = "S1 ";
+        f.race.ChannelCodes[kChanStart2] = "S2 ";
+        ASSERT_TRUE(SaveRaceHdr(f.race, Course::Blue).ok());
+        int asked = 0;
+        f.par.hooks.configTimer = [&] {
+            ++asked;
+            // The timer set-up sees a race in rounds, which starts both courses at once.
+            EXPECT_EQ(f.race.ParRound, 32);
+            f.race.StartTrigger = "S";
+            f.race.ChannelCodes[kChanStart2] = f.race.ChannelCodes[kChanStart];
+            f.race.ChannelCodes[kChanStart] = "   ";
+            return accepted;
+        };
+        f.buttons({2, 1, 0});
+        f.typed({"4"});
+        EXPECT_EQ(f.par.StartRoundRobin(), accepted);
+        EXPECT_EQ(asked, 1);
+        if (!accepted) {
+            EXPECT_EQ(f.race.ChannelCodes[kChanStart], "S1 ");
+            EXPECT_EQ(f.race.ChannelCodes[kChanStart2], "S2 ");
+            EXPECT_EQ(f.stored().ParRound, 1);
+        } else {
+            EXPECT_EQ(f.stored().StartTrigger, "S");
+            EXPECT_EQ(f.stored().ParRound, 4);
+        }
+    }
+}
+
+}  // namespace
+}  // namespace vexal::test

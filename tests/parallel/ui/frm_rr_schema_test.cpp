@@ -1,0 +1,104 @@
+// The round-robin layout form, offscreen: rows added with the form's own
+// options, field and buttons, a row edited by a double click, Process and
+// Cancel; with VEXAL_SHOTS_DIR set, a screenshot of the filled form.
+
+#include "parallel/ui/frm_rr_schema.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTableWidget>
+
+#include "common/boxes.h"
+#include "common/error_state.h"
+#include "common/texts.h"
+#include "support/memory_settings.h"
+#include "support/scripted_ui.h"
+#include "support_qt/qt_app.h"
+
+namespace vexal::test {
+namespace {
+
+struct FormFixture {
+    QApplication& app = testQtApp("test_parallel_ui");
+    ScriptedUi ui;
+    MemorySettings settings;
+    Texts texts{ui, settings};
+    ErrorState errors;
+    Boxes boxes{ui, texts, errors};
+    RRLayout layout{boxes};
+    RRSchemaWindow window{nullptr};
+    FormFixture() {
+        texts.LoadButtonTexts();
+        texts.LoadMsgTable();
+        layout.Load();
+    }
+};
+
+void addRow(frmRRSchema& form, int run, int course, const QString& position) {
+    form.optRun(run)->click();
+    form.optCrs(course)->click();
+    form.txtFinPos()->setText(position);
+    form.cmdSaveLayout()->click();
+}
+
+TEST(frmRRSchema, AnOperatorFillsEditsAndProcessesALayout) {
+    FormFixture f;
+    f.layout.NR = 4;
+    bool checked = false;
+    f.window.onShown = [&](frmRRSchema& form) {
+        EXPECT_TRUE(form.isVisible());
+        EXPECT_TRUE(form.txtRRPos()->isReadOnly());
+        addRow(form, 3, 3, "1");
+        addRow(form, 1, 1, "1");
+        addRow(form, 2, 2, "2");
+        // Process does nothing while rows are missing.
+        form.cmdProcess()->click();
+        EXPECT_TRUE(form.isVisible());
+        addRow(form, 3, 3, "4");
+        EXPECT_EQ(form.txtRRPos()->text(), "5");
+        EXPECT_EQ(form.flex()->rowCount(), 5);  // four rows and the empty one
+        EXPECT_EQ(form.flex()->item(1, 1)->text(), "1");
+        // A double click brings row 2 into the entry row; Add writes it back.
+        form.flex()->setCurrentCell(1, 0);
+        emit form.flex()->cellDoubleClicked(1, 0);
+        EXPECT_TRUE(form.optRun(1)->isChecked());
+        EXPECT_EQ(form.txtFinPos()->text(), "1");
+        addRow(form, 1, 2, "3");
+        EXPECT_EQ(form.flex()->item(1, 5)->text(), "1");
+        EXPECT_EQ(form.flex()->item(1, 7)->text(), "3");
+        const QString folder = qEnvironmentVariable("VEXAL_SHOTS_DIR");
+        if (!folder.isEmpty()) {
+            QDir().mkpath(folder);
+            form.grab().save(folder + "/frmRRSchema.png");
+        }
+        checked = true;
+        form.cmdProcess()->click();
+    };
+    f.window.showLayout(f.layout);
+    EXPECT_TRUE(checked);
+    EXPECT_FALSE(f.layout.CancelPending);
+    ASSERT_EQ(f.layout.rows.size(), 4u);
+    EXPECT_EQ(f.layout.cell(1), (RoundRobinCell{false, false, true, false, false, true, 1}));
+    EXPECT_EQ(f.layout.cell(2), (RoundRobinCell{true, false, false, false, true, false, 3}));
+    EXPECT_EQ(f.layout.cell(3), (RoundRobinCell{false, true, false, false, true, false, 2}));
+}
+
+TEST(frmRRSchema, StandardLayoutShownAndEscapeCancels) {
+    FormFixture f;
+    f.layout.NR = 8;
+    f.layout.FISLayout = true;
+    f.window.onShown = [&](frmRRSchema& form) {
+        EXPECT_EQ(form.flex()->rowCount(), 9);
+        EXPECT_EQ(form.txtRRPos()->text(), "9");
+        pressKey(&form, Qt::Key_Escape);
+    };
+    f.window.showLayout(f.layout);
+    EXPECT_TRUE(f.layout.CancelPending);
+}
+
+}  // namespace
+}  // namespace vexal::test
