@@ -66,8 +66,8 @@ int RacersPerHeat(int fieldSize);
 
 // The slot id of every qualification rank 1..count ([0] unused): fieldText
 // ends in "08", "16" or "32"; ranks beyond that size get "~~~~~~~~". count
-// below 1 leaves slots unchanged. Fields without a table stay empty.
-void SeedLadderSlots(std::vector<std::string>& slots, int count, const std::string& fieldText);
+// below 1 leaves seedSlots unchanged. Fields without a table stay empty.
+void SeedLadderSlots(std::vector<std::string>& seedSlots, int count, const std::string& fieldText);
 // The slot id of one rank in the seed table of a first round of 8, 4 or 2
 // heats ("08", "04", "02"); "" for rank 0 or another table; throws
 // std::out_of_range for a rank beyond the table.

@@ -23,10 +23,10 @@ namespace vexal::test {
 // Writes a ladder input of a field of 16 (heats 9-12): rank r has bib r + 10,
 // seeded by the 16-racer table, names "Racer <bib>", nation "SUI/GR", division "M".
 inline void writeSixteenInput(const std::string& path) {
-    std::vector<std::string> slots;
-    SeedLadderSlots(slots, 16, "M16");
+    std::vector<std::string> seeds;
+    SeedLadderSlots(seeds, 16, "M16");
     for (int rank = 1; rank <= 16; ++rank) {
-        const std::string id = slots[static_cast<size_t>(rank)];
+        const std::string id = seeds[static_cast<size_t>(rank)];
         const int heat = std::stoi(id.substr(2, 2)) + 8;
         const int pos = std::stoi(id.substr(5, 1));
         LadderRecord r;
