@@ -24,8 +24,9 @@ QApplication& app() {
     static int argc = 1;
     static char name[] = "test";
     static char* argv[] = {name};
-    static QApplication a(argc, argv);
-    return a;
+    // Never destroyed: Qt's devices outlive the test's static objects.
+    static QApplication* a = new QApplication(argc, argv);
+    return *a;
 }
 
 void sendMouse(QWidget* w, QEvent::Type type, Qt::MouseButton button) {
