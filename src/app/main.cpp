@@ -35,8 +35,8 @@
 #include "setup/ui/frm_race_parms.h"
 #include "setup/ui/setup_windows.h"
 #include "shell/app.h"
-#include "skicross/ski_cross.h"
 #include "skicross/ui/frm_ldr_menu.h"
+#include "skicross/ui/ladder_workflow.h"
 #include "skicross/ui/wkhtml_converter.h"
 #include "shell/race_workflow.h"
 #include "shell/setup_workflow.h"
@@ -196,78 +196,23 @@ int main(int argc, char* argv[]) {
     // Ski cross ladders: opened from the race choice of a ski cross race,
     // run on the ladder screen in the main window.
     vexal::WkHtmlConverter pdfConverter(env.programFolder + "/SXRpt");
-    vexal::SkiCrossPorts ladderPorts;
-    ladderPorts.openFile = importServices.openFile;
-    ladderPorts.saveFile = exportServices.saveFile;
-    ladderPorts.refreshMenuState = [&] { app.RefreshMenuState(); };
-    ladderPorts.viewReport = [&](const std::string& path) { app.services.ViewReport(path); };
-    ladderPorts.chooseActivityOutput = [&] { return app.activity.ChooseActivityOutput(app.race.RaceFilePath); };
-    ladderPorts.logLine = [&](const std::string& line) { app.activity.LogLine(app.race.RaceFilePath, line, 0); };
-    ladderPorts.openFile2View = [&](const std::string& path) { return shell.openFile(path); };
-    ladderPorts.converter = &pdfConverter;
-    vexal::SkiCross skiCross(app.race, app.boxes, app.settings, ladderPorts, env.programFolder);
-    ladderPorts.createQualificationRace = {};
-    skiCross.ports.createQualificationRace = [&] {
-        window.unloadMainMenu();
-        app.state.MenuActive = false;
-        races.chooser.RaceChoice(app.hotKeyFree(2318));
-    };
+    vexal::LadderWorkflow ladders(app, races, dialogs, &pdfConverter);
+    ladders.install();
     QPointer<vexal::frmLDRMenu> ladderScreen;
-    auto syncLadderFlags = [&] {
-        app.neighbours.LadderMenuOpen = skiCross.LadderScreenUp;
-        app.neighbours.LadiesActive = skiCross.LadiesActive;
-        app.neighbours.MensActive = skiCross.MensActive;
-    };
-    vexal::RaceChoiceHooks& ladderHooks = races.chooser.hooks;
-    ladderHooks.readLadderControl = [&](const std::string& racePath) {
-        // Another race: the ladder files are those its control file names.
-        skiCross.MensLadderFileAtChoice = skiCross.MensLadderFile;
-        skiCross.LadiesLadderFileAtChoice = skiCross.LadiesLadderFile;
-        skiCross.MensLadderFile.clear();
-        skiCross.LadiesLadderFile.clear();
-        skiCross.VersionText = app.state.VersionText;
-        std::string own, other;
-        skiCross.ReadLadderControl(racePath, own, other);
-    };
-    ladderHooks.openQualificationRaces = [&](const std::string& gender) {
-        bool ready = false;
-        window.guard([&] {
-            try {
-                ready = skiCross.OpenQualificationRaces(gender);
-            } catch (const vexal::ProgramAborted&) {
-                throw;
-            } catch (const std::exception& e) {
-                app.boxes.ShowMsg(0, e.what());
-            }
-        });
-        syncLadderFlags();
-        return ready;
-    };
-    ladderHooks.ladderActive = [&] { return skiCross.MensActive || skiCross.LadiesActive; };
-    ladderHooks.showLadderScreen = [&] {
-        if (ladderScreen) return;
-        window.unloadMainMenu();
-        app.state.MenuActive = false;
-        window.StatusBar(0)->hide();
-        window.StatusBar(1)->hide();
-        skiCross.ShowLadderScreen();
-        auto* form = new vexal::frmLDRMenu(skiCross, app.texts);
-        form->afterCommand = syncLadderFlags;
-        form->onExitLadder = [&] {
-            syncLadderFlags();
-            window.StatusBar(0)->show();
-            window.StatusBar(1)->show();
-            if (ladderScreen)
-                if (auto* sub = qobject_cast<QMdiSubWindow*>(ladderScreen->parentWidget())) sub->close();
-            ladderScreen = nullptr;
-            app.returnToMainMenu();
-        };
+    ladders.showScreen = [&] {
+        auto* form = new vexal::frmLDRMenu(ladders.skiCross, app.texts);
+        form->afterCommand = [&] { ladders.syncFlags(); };
+        form->onExitLadder = [&] { ladders.leaveLadderScreen(); };
         form->onExitProgram = [&] { window.closeMainWindow(); };
         QMdiSubWindow* sub = window.mdiArea()->addSubWindow(form, Qt::FramelessWindowHint);
         sub->setAttribute(Qt::WA_DeleteOnClose);
         sub->showMaximized();
         ladderScreen = form;
-        syncLadderFlags();
+    };
+    ladders.hideScreen = [&] {
+        if (!ladderScreen) return;
+        if (auto* sub = qobject_cast<QMdiSubWindow*>(ladderScreen->parentWidget())) sub->close();
+        ladderScreen = nullptr;
     };
 
     if (app.Main() == vexal::StartupResult::Ended) return 0;

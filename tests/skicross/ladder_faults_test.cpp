@@ -89,11 +89,9 @@ TEST(LadderFaultsTest, SaveWritesEachRowIntoItsOwnSlot) {
     EXPECT_EQ(f.sx.entryRows[4].slot, 1);
     EXPECT_EQ(f.sx.entryRows[4].pos, "4");
     // 15 wins, 11 second, 14 third; the empty row keeps place 4.
-    for (auto [row, place] : {std::pair{1, 2}, {2, 3}, {3, 1}}) {
+    for (int row : {1, 2, 3}) {
         f.sx.SelectedEntryRow = row;
         f.sx.ClearRow();
-        f.sx.SelectedEntryRow = row;
-        (void)place;
     }
     for (auto [row, place] : {std::pair{1, 2}, {2, 3}, {3, 1}}) {
         f.sx.SelectedEntryRow = row;
