@@ -35,15 +35,15 @@
 #include "setup/ui/frm_race_parms.h"
 #include "setup/ui/setup_windows.h"
 #include "shell/app.h"
-#include "skicross/ui/frm_ldr_menu.h"
-#include "skicross/ui/ladder_workflow.h"
-#include "skicross/ui/wkhtml_converter.h"
 #include "shell/race_workflow.h"
 #include "shell/setup_workflow.h"
 #include "shell/timing_workflow.h"
 #include "shell/ui/frm_choice_panels.h"
 #include "shell/ui/frm_main.h"
 #include "shell/ui/qt_file_dialogs.h"
+#include "skicross/ui/frm_ldr_menu.h"
+#include "skicross/ui/ladder_workflow.h"
+#include "skicross/ui/wkhtml_converter.h"
 #include "timing/ui/timing_screen_widget.h"
 
 int main(int argc, char* argv[]) {
@@ -191,7 +191,6 @@ int main(int argc, char* argv[]) {
         form.exec();
         app.RefreshMenuState();
     };
-
 
     // Ski cross ladders: opened from the race choice of a ski cross race,
     // run on the ladder screen in the main window.

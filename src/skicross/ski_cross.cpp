@@ -207,7 +207,7 @@ std::string SkiCross::ReadLadderControl(const std::string& racePath, std::string
 }
 
 void SkiCross::WriteLadderControl(const std::string& firstControl, const std::string& secondControl) {
-    const std::vector<std::string> lines = {"[CONTROL FILES]", firstControl,     secondControl,   "[MENS LADDER]",
+    const std::vector<std::string> lines = {"[CONTROL FILES]", firstControl,      secondControl,   "[MENS LADDER]",
                                             MensLadderFile,    "[LADIES LADDER]", LadiesLadderFile};
     if (!writeIniLines(firstControl, lines))
         throw std::runtime_error("The ladder control file " + firstControl + " cannot be written");
@@ -252,11 +252,10 @@ bool SkiCross::OpenQualificationRaces(const std::string& gender) {
     } else if (way == Way::AskOther) {
         std::string chosen;
         for (;;) {
-            auto answer = ports.openFile ? ports.openFile(fillPlaceholders(text(tid::OpenQualification),
-                                                                           {{"XgggX", gender}}),
-                                                          "Vexal Race (*.cfg)|*.cfg",
-                                                          settings.getSetting(Paths, "Race Path"))
-                                         : std::nullopt;
+            auto answer = ports.openFile
+                              ? ports.openFile(fillPlaceholders(text(tid::OpenQualification), {{"XgggX", gender}}),
+                                               "Vexal Race (*.cfg)|*.cfg", settings.getSetting(Paths, "Race Path"))
+                              : std::nullopt;
             chosen = answer ? *answer : std::string();
             if (chosen.empty() || !sameFile(chosen, race.RaceFilePath)) break;
             message(text(tid::SameFile));
@@ -360,8 +359,8 @@ bool SkiCross::LoadLadderInput(const std::string& raceFolder, const std::string&
     }
 
     if (ask) {
-        auto answer = ports.openFile ? ports.openFile(title, filter, settings.getSetting(Paths, "Ldr Path"))
-                                     : std::nullopt;
+        auto answer =
+            ports.openFile ? ports.openFile(title, filter, settings.getSetting(Paths, "Ldr Path")) : std::nullopt;
         if (!answer || answer->empty()) return false;
         if (FileExists(*answer) != 1) return false;
         toLoad = *answer;
@@ -416,10 +415,11 @@ bool SkiCross::LoadLadderInput(const std::string& raceFolder, const std::string&
 bool SkiCross::SaveLadderOutput(const std::string& ladderFile) {
     const std::string folder = settings.getSetting(Paths, "Out Path", "c:\\");
     const std::string filter = text(tid::LadderFileFilter) + " (*.MdL or *.FdL)|*.MdL;*.FdL";
-    auto answer = ports.saveFile ? ports.saveFile(text(tid::SaveOutputTitle), filter,
-                                                  folderWithSlash(folder) +
-                                                      ChangeExt(fileNameOf(ladderFile), LadiesActive ? "FdL" : "MdL"))
-                                 : std::nullopt;
+    auto answer =
+        ports.saveFile
+            ? ports.saveFile(text(tid::SaveOutputTitle), filter,
+                             folderWithSlash(folder) + ChangeExt(fileNameOf(ladderFile), LadiesActive ? "FdL" : "MdL"))
+            : std::nullopt;
     if (!answer || answer->empty()) return false;
     const std::string chosen = *answer;
     // The ladder file itself is never the target: replacing it would lose the ladder.
@@ -667,9 +667,8 @@ std::pair<int, int> SkiCross::HeatPress(int index) {
     int top = 1;
     if (index >= 3 && index <= 16) top = index % 2 == 1 ? index : index - 1;
     const int bottom = top + 1;
-    HeatPairTitle = fillPlaceholders(text(tid::PairTitle),
-                                     {{"XfffX", text(tid::HeatTitleBase + top)},
-                                      {"XsssX", text(tid::HeatTitleBase + bottom)}});
+    HeatPairTitle = fillPlaceholders(text(tid::PairTitle), {{"XfffX", text(tid::HeatTitleBase + top)},
+                                                            {"XsssX", text(tid::HeatTitleBase + bottom)}});
     return {top, bottom};
 }
 
@@ -752,8 +751,8 @@ void SkiCross::PrintFinishOrder(const std::string& ladderFile) {
     writer.VersionText = VersionText;
     writer.ProgramTitle = text(textid::ProgramName);
     heading.subtitle = "LADDER FINISH ORDER REPORT";
-    const std::string columns = std::string("Bib ") + CenterText("Nation", 12, 1) + " Cat " +
-                                CenterText("Name", 40, 1) + " Pos";
+    const std::string columns =
+        std::string("Bib ") + CenterText("Nation", 12, 1) + " Cat " + CenterText("Name", 40, 1) + " Pos";
     heading.columns = CenterText(columns, 80, 0);
     const std::string reportPath = ChangeExt(ladderFile, "ord");
     writer.ReportPath = reportPath;
@@ -790,10 +789,10 @@ void SkiCross::PrintFinishOrder(const std::string& ladderFile) {
     if (ports.viewReport) ports.viewReport(reportPath);
 
     if (boxes.QueryButtons(text(tid::CopyReport), text(tid::QueryTitle), text(tid::No)) != text(tid::Yes)) return;
-    auto answer = ports.saveFile ? ports.saveFile(text(tid::CopyTo), "(*.ord)|*.ord",
-                                                  folderWithSlash(settings.getSetting(Paths, "Out Path")) +
-                                                      fileNameOf(reportPath))
-                                 : std::nullopt;
+    auto answer = ports.saveFile
+                      ? ports.saveFile(text(tid::CopyTo), "(*.ord)|*.ord",
+                                       folderWithSlash(settings.getSetting(Paths, "Out Path")) + fileNameOf(reportPath))
+                      : std::nullopt;
     if (!answer || answer->empty()) return;
     boxes.runGuarded(
         [&] {
@@ -1020,8 +1019,8 @@ void SkiCross::SaveHeat() {
         }
         if (slot < 1 || slot > n) continue;
         LadderRecord& x = f[static_cast<size_t>(slot)];
-        for (std::string* field : {&x.Rank, &x.Bib, &x.Place, &x.Stat, &x.Colour, &x.FinalPlace, &x.StartSlot,
-                                   &x.HeatSlot, &x.NextSlot})
+        for (std::string* field :
+             {&x.Rank, &x.Bib, &x.Place, &x.Stat, &x.Colour, &x.FinalPlace, &x.StartSlot, &x.HeatSlot, &x.NextSlot})
             *field = stripNul(*field);
         x.Place = stripNul(e.pos);
         if (upper(TrimStr(x.Stat)) != "DNS") x.Stat = stripNul(e.stat);

@@ -48,8 +48,8 @@ public:
 // What the ladder needs of the rest of the program.
 struct SkiCrossPorts {
     // File dialogs: the chosen path, nullopt on Cancel.
-    std::function<std::optional<std::string>(const std::string& title, const std::string& filter,
-                                              const std::string& folder)>
+    std::function<std::optional<std::string>(const std::string&title, const std::string&filter,
+                                             const std::string&folder)>
         openFile, saveFile;
     std::function<void()> refreshMenuState;
     // Creates a missing qualification race (the race choice's "Ldr Race"
@@ -74,8 +74,7 @@ struct EntryRow {
 
 class SkiCross {
 public:
-    SkiCross(RaceSettings& race, Boxes& boxes, SettingsStore& settings, SkiCrossPorts ports,
-             std::string programFolder);
+    SkiCross(RaceSettings& race, Boxes& boxes, SettingsStore& settings, SkiCrossPorts ports, std::string programFolder);
 
     RaceSettings& race;
     Boxes& boxes;

@@ -150,8 +150,7 @@ std::string SXHeat::returnFinishName(int finishPosition) const {
 std::string SXHeat::returnFinishPlace(int finishPosition) const {
     for (int i = 1; i <= 4; ++i) {
         const SXHeatSlot& s = slots_[static_cast<size_t>(i)];
-        if (s.rank != "??" && s.place == finishPosition)
-            return std::to_string(s.place + (heatNumber_ == 15 ? 4 : 0));
+        if (s.rank != "??" && s.place == finishPosition) return std::to_string(s.place + (heatNumber_ == 15 ? 4 : 0));
         if (!s.stat.empty() && s.place == finishPosition) return s.stat;
     }
     return {};

@@ -42,8 +42,8 @@ inline void writeSixteenInput(const std::string& path) {
         info.Division = "M";
         WriteLadderRecord(path, LadderInfoHeat, rank + 10, info);
     }
-    const char* texts[] = {"Ski Federation", "SX TEST RACE", "MENS RACE", "", "12 Dec 2026",
-                           "Footer 1",       "Footer 2",     "Footer 3",  "Vexal 2.2.13", "M16"};
+    const char* texts[] = {"Ski Federation", "SX TEST RACE", "MENS RACE",    "",   "12 Dec 2026", "Footer 1",
+                           "Footer 2",       "Footer 3",     "Vexal 2.2.13", "M16"};
     for (int i = 0; i < 10; ++i) {
         LadderRecord t;
         t.Text = texts[i];

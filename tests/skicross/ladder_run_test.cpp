@@ -35,9 +35,9 @@ TEST(LadderRunTest, SixteenRacersFromInputToFinishOrder) {
     LadderFixture f;
     const std::string ladder = f.openSixteen();
     EXPECT_EQ(ladder, f.dir.file("SXM16.MLD"));
-    EXPECT_EQ(TempDir::readFile(f.dir.file("MENQ.ini")),
-              "[CONTROL FILES]\r\n" + f.dir.file("MENQ.ini") + "\r\n\r\n[MENS LADDER]\r\n" + ladder +
-                  "\r\n[LADIES LADDER]\r\n\r\n");
+    EXPECT_EQ(TempDir::readFile(f.dir.file("MENQ.ini")), "[CONTROL FILES]\r\n" + f.dir.file("MENQ.ini") +
+                                                             "\r\n\r\n[MENS LADDER]\r\n" + ladder +
+                                                             "\r\n[LADIES LADDER]\r\n\r\n");
     EXPECT_EQ(f.settings.getSetting("Paths", "Ldr Path"), f.dir.path().string() + "/");
     ASSERT_TRUE(f.sx.MensActive);
     EXPECT_EQ(f.sx.LadderFieldSize, 16);

@@ -162,8 +162,7 @@ QLabel* frmHeats::cell(int row, int column) const {
 
 // ---- frmLDRMenu ----
 
-frmLDRMenu::frmLDRMenu(SkiCross& sx, const Texts& texts, QWidget* parent)
-    : QWidget(parent), sx_(sx), texts_(texts) {
+frmLDRMenu::frmLDRMenu(SkiCross& sx, const Texts& texts, QWidget* parent) : QWidget(parent), sx_(sx), texts_(texts) {
     setObjectName("frmLDRMenu");
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -356,8 +355,7 @@ void frmLDRMenu::buildResultsMenu() {
     for (const char* kind : {"DNF", "DSQ"}) {
         QMenu* m = mnuResults->addMenu(kind);
         posItems(m->addMenu(t(7119)), kind, true);
-        connect(m->addAction(t(7120)), &QAction::triggered, this,
-                [this, kind] { resultCommand(kind, 2, false); });
+        connect(m->addAction(t(7120)), &QAction::triggered, this, [this, kind] { resultCommand(kind, 2, false); });
     }
     posItems(mnuResults->addMenu("DNS"), "DNS", false);
     mnuResults->addSeparator();
@@ -379,8 +377,7 @@ void frmLDRMenu::run(const std::function<void()>& command) {
 void frmLDRMenu::chooseRow(int row) {
     if (!sx_.HeatEntryOpen) return;
     sx_.SelectedEntryRow = row;
-    if (isVisible())
-        mnuResults->popup(QCursor::pos());
+    if (isVisible()) mnuResults->popup(QCursor::pos());
 }
 
 void frmLDRMenu::resultCommand(const std::string& kind, int place, bool closest) {

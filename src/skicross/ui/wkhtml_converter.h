@@ -13,8 +13,7 @@ namespace vexal {
 class WkHtmlConverter : public PdfConverter {
 public:
     // templateFolder: the one folder the page may read files from (the style sheet).
-    explicit WkHtmlConverter(std::string templateFolder, std::string program = "wkhtmltopdf",
-                             int timeoutMs = 120000);
+    explicit WkHtmlConverter(std::string templateFolder, std::string program = "wkhtmltopdf", int timeoutMs = 120000);
     bool convert(const std::string& htmlPath, const std::string& pdfPath, std::string& error) override;
 
 private:

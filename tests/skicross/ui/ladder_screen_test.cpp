@@ -5,13 +5,14 @@
 // With VEXAL_SHOTS_DIR set, the screen is saved there as a picture and the
 // print-out as a PDF.
 
+#include <gtest/gtest.h>
+
 #include <QAction>
 #include <QApplication>
 #include <QFile>
 #include <QMenu>
-#include <QProcess>
 #include <QMouseEvent>
-#include <gtest/gtest.h>
+#include <QProcess>
 
 #include "skicross/ladder_fixture.h"
 #include "skicross/ui/frm_ldr_menu.h"

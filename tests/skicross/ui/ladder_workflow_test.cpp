@@ -3,6 +3,8 @@
 // product's ladder input and brings up the ladder screen in the main menu's
 // place; leaving the screen gives the menu back.
 
+#include "skicross/ui/ladder_workflow.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -12,7 +14,6 @@
 #include "shell/races_fixture.h"
 #include "shell/shell_fixture.h"
 #include "skicross/ladder_fixture.h"
-#include "skicross/ui/ladder_workflow.h"
 
 namespace vexal::test {
 namespace {
