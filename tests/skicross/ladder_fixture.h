@@ -20,14 +20,15 @@
 
 namespace vexal::test {
 
-// Writes a ladder input of a field of 16 (heats 9-12): rank r has bib r + 10,
-// seeded by the 16-racer table, names "Racer <bib>", nation "SUI/GR", division "M".
-inline void writeSixteenInput(const std::string& path) {
+// Writes a ladder input of a field of 8, 16 or 32 (first heats 13, 9 or 1):
+// rank r has bib r + 10, seeded by the field's table, names "Racer <bib>",
+// nation "SUI/GR", division "M".
+inline void writeLadderInput(const std::string& path, int field) {
     std::vector<std::string> seeds;
-    SeedLadderSlots(seeds, 16, "M16");
-    for (int rank = 1; rank <= 16; ++rank) {
+    SeedLadderSlots(seeds, field, field == 8 ? "M08" : "M" + std::to_string(field));
+    for (int rank = 1; rank <= field; ++rank) {
         const std::string id = seeds[static_cast<size_t>(rank)];
-        const int heat = std::stoi(id.substr(2, 2)) + 8;
+        const int heat = std::stoi(id.substr(2, 2)) + (field == 16 ? 8 : field == 8 ? 12 : 0);
         const int pos = std::stoi(id.substr(5, 1));
         LadderRecord r;
         r.Rank = std::to_string(rank);
@@ -49,6 +50,9 @@ inline void writeSixteenInput(const std::string& path) {
         t.Text = texts[i];
         WriteLadderRecord(path, LadderTextHeat, i + 1, t);
     }
+}
+inline void writeSixteenInput(const std::string& path) {
+    writeLadderInput(path, 16);
 }
 
 class RecordingConverter : public PdfConverter {

@@ -126,3 +126,105 @@ TEST(LadderRunTest, SixteenRacersFromInputToFinishOrder) {
 
 }  // namespace
 }  // namespace vexal::test
+
+namespace vexal::test {
+namespace {
+
+TEST(LadderRunTest, ThirtyTwoRacersStartInTheFirstRound) {
+    LadderFixture f;
+    const std::string input = f.dir.file("SXM32.Mrc");
+    writeLadderInput(input, 32);
+    f.openAnswers.push_back(input);
+    ASSERT_TRUE(f.sx.OpenQualificationRaces("OTHER Genders"));
+    f.sx.ShowLadderScreen();
+    f.sx.ShowLadder(false);
+    const std::string ladder = f.sx.MensLadderFile;
+    EXPECT_TRUE(f.sx.heatEnabled(1));
+    // Every heat of the first round: its best-ranked racer wins, the worst is fourth.
+    for (int heat = 1; heat <= 8; ++heat) {
+        f.sx.OpenHeat(heat);
+        ASSERT_TRUE(f.sx.HeatEntryOpen);
+        for (int r = 1; r <= 4; ++r) {
+            f.sx.SelectedEntryRow = r;
+            f.sx.ClearRow();
+        }
+        for (int r = 1; r <= 4; ++r) {
+            f.sx.SelectedEntryRow = r;
+            ASSERT_TRUE(f.sx.ResultCommand("POS", r, false));
+        }
+        f.sx.SaveHeat();
+        ASSERT_FALSE(f.sx.HeatEntryOpen) << f.ui.lastBoxText();
+    }
+    EXPECT_TRUE(f.sx.procVisible[1]);
+    f.sx.ProcessRound(1);
+    // Heat 9 takes the first two of heats 1 (ranks 1, 16) and 2 (ranks 8, 9).
+    const char* ranks[] = {" 1", " 8", " 9", "16"};
+    for (int p = 1; p <= 4; ++p) {
+        LadderRecord r;
+        ReadLadderRecord(ladder, 9, p, r);
+        EXPECT_EQ(r.Rank, ranks[p - 1]) << p;
+        EXPECT_EQ(r.Colour, std::to_string(p));
+        EXPECT_EQ(r.Place, " 0");
+    }
+    LadderRecord out;
+    ReadLadderRecord(ladder, 8, 4, out);
+    EXPECT_EQ(out.Rank, "31");
+    EXPECT_EQ(out.HeatSlot, "8_08_4");
+    EXPECT_EQ(out.NextSlot, "8_XX_4");
+    EXPECT_TRUE(f.sx.Mens.filled[12]);
+}
+
+TEST(LadderRunTest, ARacerCarriedOnAsDnsFinishesBehindThePlacedRacers) {
+    TempDir dir;
+    const std::string ladder = dir.file("SXM16.MLD");
+    auto put = [&](int heat, int pos, const std::string& rank, const std::string& bib, const std::string& place,
+                   const std::string& stat) {
+        LadderRecord r;
+        r.Rank = rank;
+        r.Bib = bib;
+        r.Place = place;
+        r.Stat = stat;
+        WriteLadderRecord(ladder, heat, pos, r);
+    };
+    // Heat 9: one finisher, three DNS given places 2-4; heat 10: all four finish.
+    put(9, 1, "1", "11", "1", "");
+    put(9, 2, "8", "18", "2", "DNS");
+    put(9, 3, "9", "19", "3", "DNS");
+    put(9, 4, "16", "26", "4", "DNS");
+    put(10, 1, "4", "14", "3", "");
+    put(10, 2, "5", "15", "1", "");
+    put(10, 3, "12", "22", "2", "");
+    put(10, 4, "13", "23", "4", "");
+    ProcessHeatPair(ladder, 9, 10, 13);
+    LadderRecord r;
+    const char* order[][3] = {{" 1", "11", ""}, {" 5", "15", ""}, {"12", "22", ""}, {"??", "18", "DNS"}};
+    for (int p = 1; p <= 4; ++p) {
+        ReadLadderRecord(ladder, 13, p, r);
+        EXPECT_EQ(r.Rank, order[p - 1][0]) << p;
+        EXPECT_EQ(TrimStr(r.Bib), order[p - 1][1]) << p;
+        EXPECT_EQ(r.Stat, order[p - 1][2]) << p;
+    }
+    ReadLadderRecord(ladder, 9, 3, r);
+    EXPECT_EQ(r.NextSlot, "4_XX_3");
+
+    // In the next heat he is put behind the placed racers, at 8.
+    put(14, 1, "2", "12", "1", "");
+    put(14, 2, "3", "13", "2", "");
+    put(14, 3, "6", "16", "3", "");
+    put(14, 4, "7", "17", "4", "");
+    for (int p = 1; p <= 3; ++p) {
+        ReadLadderRecord(ladder, 13, p, r);
+        r.Place = std::to_string(p);
+        WriteLadderRecord(ladder, 13, p, r);
+    }
+    ProcessHeatPair(ladder, 13, 14, 15);
+    ReadLadderRecord(ladder, 13, 4, r);
+    EXPECT_EQ(TrimStr(r.Bib), "18");
+    EXPECT_EQ(r.Place, " 8");
+    ReadLadderRecord(ladder, 15, 4, r);
+    EXPECT_EQ(TrimStr(r.Bib), "18");
+    EXPECT_EQ(r.Stat, "DNS");
+}
+
+}  // namespace
+}  // namespace vexal::test
