@@ -137,7 +137,10 @@ TEST(LadderScreenTest, PrintOutBecomesAPdfThroughTheConverter) {
     EXPECT_EQ(bytes.substr(0, 5), "%PDF-");
 
     const QString shots = qEnvironmentVariable("VEXAL_SHOTS_DIR");
-    if (!shots.isEmpty()) QFile::copy(QString::fromStdString(pdf), shots + "/ladder_print.pdf");
+    if (!shots.isEmpty()) {
+        QFile::copy(QString::fromStdString(pdf), shots + "/ladder_print.pdf");
+        QFile::copy(QString::fromStdString(f.dir.file("SXM16-TMPLDRRPT.HTML")), shots + "/ladder_print.html");
+    }
 
     // A converter that is not there: the operator is told, nothing is opened.
     WkHtmlConverter missing(templates, "/nonexistent/wkhtmltopdf");
