@@ -242,3 +242,62 @@ TEST(LadderClassesTest, ColoursByRankAndEmptySlotsToTheBottom) {
 
 }  // namespace
 }  // namespace vexal::test
+
+namespace vexal::test {
+namespace {
+
+TEST(LadderFaultsTest, ACarriedDnsRacerInTheFinalShowsEmptyAndStaysBehind) {
+    LadderFixture f;
+    const std::string ladder = f.openSixteen();
+    auto put = [&](int pos, const std::string& rank, const std::string& bib, const std::string& stat) {
+        LadderRecord r;
+        r.Rank = rank;
+        r.Bib = bib;
+        r.Place = "0";
+        r.Stat = stat;
+        r.Colour = std::to_string(pos);
+        WriteLadderRecord(ladder, 16, pos, r);
+    };
+    put(1, "1", "11", "");
+    put(2, "2", "12", "");
+    put(3, "3", "13", "DNF");
+    put(4, "??", "19", "DNS");
+    f.sx.ShowLadder(false);
+    f.sx.OpenHeat(16);
+    ASSERT_TRUE(f.sx.HeatEntryOpen);
+    const EntryRow& last = f.sx.entryRows[4];
+    EXPECT_EQ(last.rank, "??");
+    EXPECT_EQ(last.bib, "");
+    EXPECT_EQ(last.name, "");
+    EXPECT_EQ(last.pos, "4");
+    EXPECT_EQ(f.sx.entryRows[3].stat, "");  // DNF is not shown in the finals
+
+    // The heat-pair view shows him the same way.
+    const auto rows = f.sx.HeatPairRows(15, 16);
+    ASSERT_EQ(rows.size(), 8u);
+    EXPECT_EQ(rows[7][1], "??");
+    EXPECT_EQ(rows[7][2], "");
+    EXPECT_EQ(rows[7][6], "4");
+
+    for (int r = 1; r <= 3; ++r) {
+        f.sx.SelectedEntryRow = r;
+        f.sx.ClearRow();
+    }
+    for (auto [row, place] : {std::pair{1, 3}, {2, 1}, {3, 2}}) {
+        f.sx.SelectedEntryRow = row;
+        ASSERT_TRUE(f.sx.ResultCommand("POS", place, false));
+    }
+    f.sx.SaveHeat();
+    ASSERT_FALSE(f.sx.HeatEntryOpen);
+    LadderRecord r;
+    ReadLadderRecord(ladder, 16, 4, r);
+    EXPECT_EQ(TrimStr(r.Bib), "19");
+    EXPECT_EQ(r.Stat, "DNS");
+    EXPECT_EQ(r.Place, " 8");
+    ReadLadderRecord(ladder, 16, 2, r);
+    EXPECT_EQ(r.Place, " 1");
+    EXPECT_TRUE(f.sx.Mens.entered[16]);
+}
+
+}  // namespace
+}  // namespace vexal::test
