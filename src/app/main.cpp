@@ -201,6 +201,7 @@ int main(int argc, char* argv[]) {
     ladders.showScreen = [&] {
         auto* form = new vexal::frmLDRMenu(ladders.skiCross, app.texts);
         form->afterCommand = [&] { ladders.syncFlags(); };
+        form->guard = [&](const std::function<void()>& call) { window.guard(call); };
         form->onExitLadder = [&] { ladders.leaveLadderScreen(); };
         form->onExitProgram = [&] { window.closeMainWindow(); };
         QMdiSubWindow* sub = window.mdiArea()->addSubWindow(form, Qt::FramelessWindowHint);

@@ -16,9 +16,10 @@ namespace {
 TEST(IniFileTest, SectionsKeysAndCase) {
     TempDir dir;
     const std::string path = dir.file("ladder.ini");
-    TempDir::writeFile(path,
-                       "[CONTROL FILES]\r\n  C:\\Races\\MEN.INI \r\n\r\n; a note\r\nC:\\Races\\LADIES.INI\r\n"
-                       "[Mens Ladder]\r\nC:\\Races\\M16.MLD\r\n[LADIES LADDER]\r\n\r\n[Settings]\r\nServer = db.local\r\n");
+    TempDir::writeFile(
+        path,
+        "[CONTROL FILES]\r\n  C:\\Races\\MEN.INI \r\n\r\n; a note\r\nC:\\Races\\LADIES.INI\r\n"
+        "[Mens Ladder]\r\nC:\\Races\\M16.MLD\r\n[LADIES LADDER]\r\n\r\n[Settings]\r\nServer = db.local\r\n");
     EXPECT_EQ(readIniSection(path, "CONTROL FILES"),
               (std::vector<std::string>{"C:\\Races\\MEN.INI", "C:\\Races\\LADIES.INI"}));
     EXPECT_EQ(readIniSection(path, "MENS LADDER"), std::vector<std::string>{"C:\\Races\\M16.MLD"});

@@ -363,13 +363,19 @@ void frmLDRMenu::buildResultsMenu() {
 }
 
 void frmLDRMenu::run(const std::function<void()>& command) {
-    try {
-        command();
-    } catch (const ProgramAborted&) {
-        throw;
-    } catch (const std::exception& e) {
-        sx_.boxes.ShowMsg(0, e.what());
-    }
+    auto reported = [&] {
+        try {
+            command();
+        } catch (const ProgramAborted&) {
+            throw;
+        } catch (const std::exception& e) {
+            sx_.boxes.ShowMsg(0, e.what());
+        }
+    };
+    if (guard)
+        guard(reported);
+    else
+        reported();
     refresh();
     if (afterCommand) afterCommand();
 }

@@ -45,6 +45,9 @@ public:
     // "Exit Ladder Processing" (after the core) and "Exit Vexal".
     std::function<void()> onExitLadder;
     std::function<void()> onExitProgram;
+    // Runs a command under the program's abort handling (the main window's
+    // guard); empty: the command runs as it is.
+    std::function<void(const std::function<void()>&)> guard;
 
     // Controls, by their names.
     QPushButton* Heat(int i) const { return heats_[static_cast<size_t>(i)]; }
