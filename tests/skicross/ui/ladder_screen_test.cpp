@@ -13,6 +13,7 @@
 #include <QMenu>
 #include <QMouseEvent>
 #include <QProcess>
+#include <QTextEdit>
 
 #include "skicross/ladder_fixture.h"
 #include "skicross/ui/frm_ldr_menu.h"
@@ -127,14 +128,32 @@ TEST(LadderScreenTest, PrintOutBecomesAPdfThroughTheConverter) {
     const std::string templates = std::string(VEXAL_FIXTURE_DIR) + "/../../resources/SXRpt";
     WkHtmlConverter converter(templates);
     f.sx.ports.converter = &converter;
+    // The whole ladder raced, so the print shows every round and both finals.
+    f.enterHeat(9, {{18, "1"}, {11, "2"}, {26, "3"}, {19, "DNS4"}});
+    f.enterHeat(10, {{14, "1"}, {15, "2"}, {22, "3"}, {23, "4"}});
+    f.enterHeat(11, {{13, "1"}, {16, "2"}, {21, "3"}, {24, "4"}});
+    f.enterHeat(12, {{12, "1"}, {17, "2"}, {20, "3"}, {25, "4"}});
+    f.sx.ProcessRound(2);
+    f.enterHeat(13, {{15, "1"}, {11, "2"}, {14, "3"}, {18, "DNF4"}});
+    f.enterHeat(14, {{12, "1"}, {13, "2"}, {16, "3"}, {17, "4"}});
+    f.sx.ProcessRound(3);
+    f.enterHeat(15, {{16, "1"}, {14, "2"}, {17, "3"}, {18, "DNF4"}});
+    f.enterHeat(16, {{13, "1"}, {11, "2"}, {15, "3"}, {12, "4"}});
+    f.sx.ProcessRound(4);
+    ASSERT_TRUE(f.sx.Mens.complete);
     frmLDRMenu form(f.sx, f.texts);
     form.show();
+    EXPECT_FALSE(form.LdrEntryFrame(2)->isHidden());
+    EXPECT_TRUE(form.lstFinOrd->toPlainText().startsWith(" 13 SUI   M   Racer 13"));
     mouseClick(form.cmdPrint, Qt::LeftButton);
     const std::string pdf = f.dir.file("SXM16-LDRRPT.pdf");
     ASSERT_EQ(f.opened, std::vector<std::string>{pdf}) << f.ui.lastBoxText();
     EXPECT_NE(f.ui.lastBoxText().find("PDF Report Complete"), std::string::npos);
     const std::string bytes = TempDir::readFile(pdf);
     EXPECT_EQ(bytes.substr(0, 5), "%PDF-");
+    const std::string html = TempDir::readFile(f.dir.file("SXM16-TMPLDRRPT.HTML"));
+    EXPECT_NE(html.find("<td>1</td><td>13</td><td>Racer 13</td>"), std::string::npos);
+    EXPECT_NE(html.find("<td>5</td><td>16</td><td>Racer 16</td>"), std::string::npos);
 
     const QString shots = qEnvironmentVariable("VEXAL_SHOTS_DIR");
     if (!shots.isEmpty()) {
@@ -149,6 +168,31 @@ TEST(LadderScreenTest, PrintOutBecomesAPdfThroughTheConverter) {
     mouseClick(form.cmdPrint, Qt::LeftButton);
     EXPECT_TRUE(f.opened.empty());
     EXPECT_NE(f.ui.lastBoxText().find("PDF Report could not be made"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace vexal::test
+
+namespace vexal::test {
+namespace {
+
+// The converter renders pages with scripts off: a script in the page writes nothing.
+TEST(LadderPdfConverterTest, ScriptsInThePageDoNotRun) {
+    app();
+    TempDir dir;
+    const std::string html = dir.file("page.html");
+    TempDir::writeFile(html,
+                       "<html><body><p>Ladder page</p><script>document.write('SCRIPT RAN');</script>"
+                       "</body></html>");
+    WkHtmlConverter converter(dir.path().string());
+    std::string error;
+    ASSERT_TRUE(converter.convert(html, dir.file("page.pdf"), error)) << error;
+    QProcess text;
+    text.start("pdftotext", {QString::fromStdString(dir.file("page.pdf")), "-"});
+    ASSERT_TRUE(text.waitForFinished(30000));
+    const QString words = QString::fromUtf8(text.readAllStandardOutput());
+    EXPECT_TRUE(words.contains("Ladder page")) << words.toStdString();
+    EXPECT_FALSE(words.contains("SCRIPT RAN"));
 }
 
 }  // namespace
