@@ -57,7 +57,9 @@ Program::Program(ProgramPorts p)
       finishOrder(utilityReports),
       utilityMenu(app.boxes),
       analysis(utilityReports),
-      layoutWindow(&window) {
+      layoutWindow(&window),
+      pdfConverter(p.environment.programFolder + "/SXRpt"),
+      ladders(app, races, dialogs, &pdfConverter) {
     p.ui.setMainWindow(&window);
     app.setView(&window);
 
@@ -221,6 +223,24 @@ Program::Program(ProgramPorts p)
     // question of a round robin that follows a qualification race.
     races.parallel.setLayoutView(&layoutWindow);
     races.parallel.hooks.configTimer = [this] { return timers.ConfigTimer(); };
+
+    ladders.install();
+    ladders.showScreen = [this] {
+        auto* form = new frmLDRMenu(ladders.skiCross, app.texts);
+        form->afterCommand = [this] { ladders.syncFlags(); };
+        form->guard = [this](const std::function<void()>& call) { window.guard(call); };
+        form->onExitLadder = [this] { ladders.leaveLadderScreen(); };
+        form->onExitProgram = [this] { window.closeMainWindow(); };
+        QMdiSubWindow* sub = window.mdiArea()->addSubWindow(form, Qt::FramelessWindowHint);
+        sub->setAttribute(Qt::WA_DeleteOnClose);
+        sub->showMaximized();
+        ladderScreen_ = form;
+    };
+    ladders.hideScreen = [this] {
+        if (!ladderScreen_) return;
+        if (auto* sub = qobject_cast<QMdiSubWindow*>(ladderScreen_->parentWidget())) sub->close();
+        ladderScreen_ = nullptr;
+    };
 }
 
 }  // namespace vexal

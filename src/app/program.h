@@ -41,6 +41,9 @@
 #include "shell/timing_workflow.h"
 #include "shell/ui/frm_main.h"
 #include "shell/ui/qt_file_dialogs.h"
+#include "skicross/ui/frm_ldr_menu.h"
+#include "skicross/ui/ladder_workflow.h"
+#include "skicross/ui/wkhtml_converter.h"
 #include "timing/ui/timing_screen_widget.h"
 
 namespace vexal {
@@ -100,12 +103,17 @@ public:
     CompetitorAnalysis analysis;
     // Parallel races: the round robin's layout form.
     RRSchemaWindow layoutWindow;
+    // Ski cross ladders: opened from the race choice of a ski cross race,
+    // run on the ladder screen in the main window.
+    WkHtmlConverter pdfConverter;
+    LadderWorkflow ladders;
 
 private:
     static AppLinks makeLinks(SerialPortMap& ports);
     QPointer<frmTimeMenu> timeMenu_;
     QPointer<frmEditRacer> editorForm_;
     QPointer<frmRacerLoad> loadForm_;
+    QPointer<frmLDRMenu> ladderScreen_;
 };
 
 }  // namespace vexal

@@ -96,8 +96,6 @@ void RaceChooser::panelButton(int i) {
 void RaceChooser::RaceChoice(const std::string& caption) {
     ErrorState& errors = boxes.errors();
     errors.ErrFlag = 0;
-    state.LadiesLadderFileKept = state.LadiesLadderFile;
-    state.MensLadderFileKept = state.MensLadderFile;
 
     std::string choice = caption;
     if (choice == hotKeyFree(tid::NewRace)) {
@@ -114,8 +112,6 @@ void RaceChooser::RaceChoice(const std::string& caption) {
     }
     if (choice != hotKeyFree(tid::OpenRace)) return;
 
-    state.LadiesLadderFile.clear();
-    state.MensLadderFile.clear();
     // What was current before, so that a cancelled ski cross question leaves
     // path and settings of one race together.
     const RaceSettings before = race;

@@ -43,7 +43,8 @@ struct RaceChoiceHooks {
     // Clears every live-results table.
     std::function<void()> resetLiveState;
 
-    // Ski cross ladders.
+    // Ski cross ladders: readLadderControl forgets the ladder files of the
+    // race chosen before and reads those the race's control file names.
     std::function<void(const std::string& racePath)> readLadderControl;
     std::function<bool(const std::string& text)> openQualificationRaces;
     std::function<void()> showLadderScreen;
@@ -56,9 +57,8 @@ struct OpenedRaceState {
     double SyncDiff = 0;            // timer clock minus PC clock after a synchronisation
     bool PushStartActive = false;   // the push-start speed trap is in use
     bool FinishTrapActive = false;  // the finish speed trap is in use
-    // Ski cross ladder files and the copies the ladder screen reads.
-    std::string LadiesLadderFile, MensLadderFile;
-    std::string LadiesLadderFileKept, MensLadderFileKept;
+    // The ski cross ladder files are the ladder's own: readLadderControl
+    // starts them afresh from the race's control file.
 };
 
 class RaceChooser {

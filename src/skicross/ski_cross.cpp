@@ -1,0 +1,1050 @@
+#include "skicross/ski_cross.h"
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <system_error>
+
+#include "common/cp1252.h"
+#include "common/ini_file.h"
+#include "common/page_writer.h"
+#include "common/path_routines.h"
+#include "common/text_routines.h"
+#include "common/texts.h"
+#include "skicross/ladder_file.h"
+
+namespace vexal {
+
+namespace {
+
+constexpr const char* Paths = "Paths";
+constexpr const char* LineEnd = "\r\n";
+
+namespace tid {
+constexpr int Okay = 1082;
+constexpr int QueryTitle = 1100;
+constexpr int MessageTitle = 1101;
+constexpr int ErrorTitle = 1102;
+constexpr int Yes = 2142;
+constexpr int No = 2143;
+constexpr int PdfComplete = 2156;
+constexpr int SaveEntryFirst = 2157;
+constexpr int CopyReport = 6416;
+constexpr int CopyTo = 6417;
+constexpr int Copied = 6418;
+constexpr int LoadLadder = 7002;
+constexpr int OpenLadderFile = 7003;
+constexpr int OpenQualification = 7005;
+constexpr int DifferentGender = 7007;
+constexpr int SameFile = 7008;
+constexpr int PreviousName = 7009;
+constexpr int IndicatedName = 7010;
+constexpr int ProcessNew = 7011;
+constexpr int InformationLoss = 7012;
+constexpr int NotALadder = 7014;
+constexpr int LadderLoaded = 7015;
+constexpr int LadiesTitle = 7018;
+constexpr int MensTitle = 7019;
+constexpr int LadiesMissing = 7020;
+constexpr int MensMissing = 7021;
+constexpr int PositionTaken = 7023;
+constexpr int AllPositions = 7025;
+constexpr int ChooseClosest = 7026;
+constexpr int ClosestAssigned = 7027;
+constexpr int Ladies = 7039;
+constexpr int Mens = 7040;
+constexpr int WrongGender = 7041;
+constexpr int SureOverwrite = 7042;
+constexpr int ReprocessForces = 7043;
+constexpr int ReprocessAgain = 7044;
+constexpr int ReprocessSure = 7045;
+constexpr int NotComplete = 7050;
+constexpr int SaveOutputTitle = 7051;
+constexpr int OutputCancelled = 7052;
+constexpr int LadderFileFilter = 7053;
+constexpr int OutputFailed = 7054;
+constexpr int OutputSaved = 7055;
+constexpr int LadderMode = 7056;
+constexpr int LoadGenderLadder = 7057;
+constexpr int UnplacedRacer = 7058;
+constexpr int SixRacerField = 7059;
+constexpr int OutputOntoLadder = 7060;
+constexpr int PdfFailed = 7061;
+constexpr int HeatTitleBase = 7100;
+constexpr int PairTitle = 7117;
+constexpr int LargestPosition = 7118;
+}  // namespace tid
+
+std::string upper(const std::string& s) {
+    return upperAscii(s);
+}
+
+int num(const std::string& t) {
+    return static_cast<int>(LeadingNumber(TrimStr(t)));
+}
+
+std::string folderWithSlash(const std::string& path) {
+    std::string f = FolderOf(path);
+    if (!f.empty() && f.back() != '/' && f.back() != '\\') f += '/';
+    return f;
+}
+
+std::string fileNameOf(const std::string& path) {
+    std::string drive, folder;
+    return SplitPath(path, drive, folder);
+}
+
+// The same file on disk, whatever the spelling of the two paths.
+bool sameFile(const std::string& a, const std::string& b) {
+    std::error_code ec;
+    const auto ca = std::filesystem::weakly_canonical(fileSystemPath(a), ec);
+    if (ec) return false;
+    const auto cb = std::filesystem::weakly_canonical(fileSystemPath(b), ec);
+    if (ec) return false;
+    if (ca == cb) return true;
+    return std::filesystem::exists(ca, ec) && std::filesystem::equivalent(ca, cb, ec);
+}
+
+// Copies through a temporary file beside the target, which then replaces it.
+void copyReplacing(const std::string& from, const std::string& to) {
+    const std::filesystem::path target(fileSystemPath(to));
+    std::filesystem::path temp = target;
+    temp += ".tmp~";
+    std::filesystem::copy_file(fileSystemPath(from), temp, std::filesystem::copy_options::overwrite_existing);
+    std::error_code ec;
+    std::filesystem::rename(temp, target, ec);
+    if (ec) {
+        std::filesystem::remove(temp, ec);
+        throw std::filesystem::filesystem_error("copy", target, ec);
+    }
+}
+
+}  // namespace
+
+SkiCross::SkiCross(RaceSettings& race_, Boxes& boxes_, SettingsStore& settings_, SkiCrossPorts ports_,
+                   std::string programFolder_)
+    : race(race_),
+      boxes(boxes_),
+      settings(settings_),
+      ports(std::move(ports_)),
+      programFolder(std::move(programFolder_)) {}
+
+std::string SkiCross::text(int id) const {
+    return boxes.texts().ResText(id);
+}
+
+void SkiCross::message(const std::string& prompt, int title) {
+    boxes.ButtonBox(prompt, text(title), {}, text(tid::Okay));
+}
+
+void SkiCross::refreshUnlessScreen() {
+    if (!LadderScreenUp && ports.refreshMenuState) ports.refreshMenuState();
+}
+
+// ---- Control files ----
+
+std::string SkiCross::ReadLadderControl(const std::string& racePath, std::string& ownControl,
+                                        std::string& otherControl) {
+    if (TrimStr(racePath).empty()) return {};
+    const std::string control = ChangeExt(racePath, "ini");
+    if (FileExists(control) != 1) return {};
+
+    auto lines = readIniSection(control, "CONTROL FILES");
+    if (lines.empty()) lines.push_back("UNKNOWN CONTROL");
+    if (lines.size() == 1) {
+        if (upper(lines[0]) == upper(control)) {
+            ownControl = lines[0];
+            otherControl.clear();
+        } else {
+            ownControl = control;
+            otherControl = lines[0];
+        }
+    } else if (lines.size() == 2) {
+        if (upper(lines[0]) == upper(control)) {
+            ownControl = lines[0];
+            otherControl = lines[1];
+        } else {
+            ownControl = lines[1];
+            otherControl = lines[0];
+        }
+    }
+    if (ownControl == "UNKNOWN CONTROL") ownControl.clear();
+    if (otherControl == "UNKNOWN CONTROL") otherControl.clear();
+    if (ownControl.empty() && otherControl.empty()) return "N";
+
+    auto ladderOf = [](const std::string& file, const char* section) -> std::string {
+        if (TrimStr(file).empty()) return {};
+        const auto l = readIniSection(file, section);
+        if (l.empty() || l[0] == "UNKNOWN LADDER") return {};
+        return TrimStr(l[0]);
+    };
+    if (auto m = ladderOf(ownControl, "MENS LADDER"); !m.empty()) MensLadderFile = m;
+    if (auto f = ladderOf(ownControl, "LADIES LADDER"); !f.empty()) LadiesLadderFile = f;
+
+    std::string result;
+    if (!MensLadderFile.empty() && !LadiesLadderFile.empty())
+        result = "B";
+    else if (!MensLadderFile.empty())
+        result = "M";
+    else if (!LadiesLadderFile.empty())
+        result = "F";
+    else
+        return "N";
+
+    if (MensLadderFile.empty()) {
+        if (auto m = ladderOf(otherControl, "MENS LADDER"); !m.empty()) {
+            MensLadderFile = m;
+            result = "True";
+        }
+    }
+    if (LadiesLadderFile.empty()) {
+        if (auto f = ladderOf(otherControl, "LADIES LADDER"); !f.empty()) {
+            LadiesLadderFile = f;
+            result = "True";
+        }
+    }
+    return result;
+}
+
+void SkiCross::WriteLadderControl(const std::string& firstControl, const std::string& secondControl) {
+    const std::vector<std::string> lines = {"[CONTROL FILES]", firstControl,      secondControl,   "[MENS LADDER]",
+                                            MensLadderFile,    "[LADIES LADDER]", LadiesLadderFile};
+    if (!writeIniLines(firstControl, lines))
+        throw std::runtime_error("The ladder control file " + firstControl + " cannot be written");
+    if (TrimStr(secondControl).empty()) return;
+    if (!writeIniLines(secondControl, lines))
+        throw std::runtime_error("The ladder control file " + secondControl + " cannot be written");
+}
+
+bool SkiCross::OpenQualificationRaces(const std::string& gender) {
+    auto refresh = [this] { refreshUnlessScreen(); };
+    if (TrimStr(race.Discipline) != "SX") return false;
+    std::string ownControl, otherControl;
+    const std::string kind = ReadLadderControl(race.RaceFilePath, ownControl, otherControl);
+    auto count = [this] { return int(!TrimStr(MensLadderFile).empty()) + int(!TrimStr(LadiesLadderFile).empty()); };
+    const bool other = upper(gender) == "OTHER GENDERS";
+
+    int n = 0;
+    bool bothKnown = false, askedOther = false;
+    enum class Way { Alone, AskOther, Load } way = Way::Alone;
+    if (kind == "M" || kind == "F") {
+        if (other) {
+            if (count() > 0) return true;
+            way = Way::Alone;
+        } else if (count() == 2) {
+            n = 2;
+            bothKnown = true;
+            way = Way::Load;
+        } else {
+            way = Way::AskOther;
+        }
+    } else if (kind == "B") {
+        n = 0;
+        bothKnown = true;
+        way = Way::Load;
+    }
+
+    if (way == Way::Alone) {
+        ownControl = ChangeExt(race.RaceFilePath, "ini");
+        otherControl.clear();
+        WriteLadderControl(ownControl, otherControl);
+        n = 0;
+    } else if (way == Way::AskOther) {
+        std::string chosen;
+        for (;;) {
+            auto answer = ports.openFile
+                              ? ports.openFile(fillPlaceholders(text(tid::OpenQualification), {{"XgggX", gender}}),
+                                               "Vexal Race (*.cfg)|*.cfg", settings.getSetting(Paths, "Race Path"))
+                              : std::nullopt;
+            chosen = answer ? *answer : std::string();
+            if (chosen.empty() || !sameFile(chosen, race.RaceFilePath)) break;
+            message(text(tid::SameFile));
+        }
+        if (chosen.empty()) return false;
+        refresh();
+        const std::string prompt = upper(fileNameOf(race.RaceFilePath)) + LineEnd + upper(fileNameOf(chosen)) +
+                                   LineEnd + LineEnd + text(tid::DifferentGender);
+        if (boxes.QueryButtons(prompt, text(tid::QueryTitle), text(tid::Yes)) != text(tid::Yes)) {
+            if (!MensActive && !LadiesActive) refresh();
+            return false;
+        }
+        if (FileExists(chosen) != 1) {
+            // The other gender's race is made first, as the race choice makes a race.
+            const RaceSettings before = race;
+            const std::string mens = MensLadderFile, ladies = LadiesLadderFile;
+            race.RaceFilePath = chosen;
+            refresh();
+            if (ports.createQualificationRace) ports.createQualificationRace();
+            // Path and settings of the current race go back together.
+            race = before;
+            if (MensLadderFile.empty()) MensLadderFile = mens;
+            if (LadiesLadderFile.empty()) LadiesLadderFile = ladies;
+        }
+        const std::string kept = ownControl;
+        ReadLadderControl(chosen, ownControl, otherControl);
+        if (TrimStr(ownControl).empty() && TrimStr(otherControl).empty()) {
+            ownControl = ChangeExt(race.RaceFilePath, "ini");
+            otherControl = ChangeExt(chosen, "ini");
+        } else if (TrimStr(otherControl).empty()) {
+            otherControl = ChangeExt(chosen, "ini");
+            ownControl = kept.empty() ? ChangeExt(race.RaceFilePath, "ini") : kept;
+        }
+        WriteLadderControl(ownControl, otherControl);
+        n = count();
+        if (n == 2) return true;
+        askedOther = true;
+    }
+
+    // The load step.
+    if (TrimStr(ownControl).empty()) return false;
+    const std::string raceFolder = folderWithSlash(ownControl);
+    if (n == 0) {
+        if (!LoadLadderInput(raceFolder, gender)) return false;
+        if (askedOther) n = 1;
+    }
+    if (n == 1) {
+        if (LoadLadderInput(raceFolder, gender)) {
+            n = 2;
+        } else {
+            if (!MensActive && !LadiesActive) refresh();
+            return false;
+        }
+    }
+    if (bothKnown && n == 2) {
+        if (!LoadLadderInput(raceFolder, gender)) {
+            if (!MensActive && !LadiesActive) refresh();
+            return false;
+        }
+    }
+    WriteLadderControl(ownControl, otherControl);
+    if (!MensActive && !LadiesActive) refresh();
+    return true;
+}
+
+bool SkiCross::sixRacerLadderRefused(const std::string& ladderFile) {
+    const int size = ladderFieldSizeOf(ladderFile);
+    if (size == 8 || size == 16 || size == 32) return false;
+    message(fillPlaceholders(text(tid::SixRacerField), {{"XnnnX", std::to_string(size)}}));
+    return true;
+}
+
+bool SkiCross::LoadLadderInput(const std::string& raceFolder, const std::string& gender) {
+    std::string codeLetter;
+    const bool mensMissing = TrimStr(MensLadderFile).empty();
+    const bool ladiesMissing = TrimStr(LadiesLadderFile).empty();
+    if (!mensMissing) codeLetter = "M";
+    if (!ladiesMissing) codeLetter = mensMissing ? "F" : "B";
+    std::string toLoad = !mensMissing ? MensLadderFile : !ladiesMissing ? LadiesLadderFile : std::string();
+
+    const std::string prefix = text(tid::OpenLadderFile);
+    bool ask = false;
+    std::string title, filter;
+    auto genderFilter = [&] {
+        title = fillPlaceholders(text(tid::LoadGenderLadder), {{"XgggX", gender}});
+        filter = prefix + (gender == "Mens" ? " (*.Mrc)|*.Mrc" : " (*.Frc)|*.Frc");
+    };
+    if (gender == "Mens" && mensMissing) {
+        ask = true;
+        genderFilter();
+    } else if (gender == "Ladies" && ladiesMissing) {
+        ask = true;
+        genderFilter();
+    } else if (mensMissing && ladiesMissing) {
+        ask = true;
+        title = text(tid::LoadLadder);
+        filter = prefix + " (*.Mrc,*.Frc)|*.Mrc;*.Frc";
+    } else if (!mensMissing && !ladiesMissing && (gender == "Ladies" || gender == "Mens")) {
+        ask = true;
+        genderFilter();
+    }
+
+    if (ask) {
+        auto answer =
+            ports.openFile ? ports.openFile(title, filter, settings.getSetting(Paths, "Ldr Path")) : std::nullopt;
+        if (!answer || answer->empty()) return false;
+        if (FileExists(*answer) != 1) return false;
+        toLoad = *answer;
+        codeLetter = std::string(1, ladderGenderOf(toLoad));
+    }
+    if (TrimStr(toLoad).empty()) return false;
+    settings.saveSetting(Paths, "Ldr Path", folderWithSlash(toLoad));
+
+    const char fileLetter = ladderGenderOf(toLoad);
+    if (codeLetter != std::string(1, fileLetter) && codeLetter != "B") {
+        boxes.ShowMsg(0, text(tid::NotALadder));
+        return false;
+    }
+    if (upper(gender) != "OTHER GENDERS") {
+        std::string wanted;
+        if (upper(gender) == upper(text(tid::Ladies))) wanted = "F";
+        if (upper(gender) == upper(text(tid::Mens))) wanted = "M";
+        if (codeLetter != wanted) {
+            if (codeLetter == "B") return true;
+            message(text(tid::WrongGender));
+            return false;
+        }
+    }
+    if (fileLetter != 'M' && fileLetter != 'F') return false;
+    if (sixRacerLadderRefused(toLoad)) return false;
+
+    std::string& known = fileLetter == 'M' ? MensLadderFile : LadiesLadderFile;
+    if (!TrimStr(known).empty()) {
+        if (upper(TextBeforeDot(fileNameOf(toLoad))) == upper(TextBeforeDot(fileNameOf(known)))) return true;
+        const std::string first = text(tid::PreviousName) + " " + ChangeExt(fileNameOf(known), "MRC") + LineEnd +
+                                  text(tid::IndicatedName) + " " + ChangeExt(fileNameOf(toLoad), "MRC") + LineEnd +
+                                  LineEnd + text(tid::ProcessNew);
+        if (boxes.QueryButtons(first, text(tid::ErrorTitle), text(tid::No)) == text(tid::No)) return false;
+        const std::string second = text(tid::InformationLoss) + LineEnd + LineEnd + text(tid::SureOverwrite);
+        if (boxes.QueryButtons(second, text(tid::ErrorTitle), text(tid::No)) == text(tid::No)) return false;
+    }
+    const std::string target = raceFolder + ChangeExt(fileNameOf(toLoad), fileLetter == 'M' ? "MLD" : "FLD");
+    bool copied = false;
+    boxes.runGuarded(
+        [&] {
+            if (!sameFile(toLoad, target)) copyReplacing(toLoad, target);
+            copied = true;
+        },
+        "LoadLadderInput");
+    if (!copied) return false;
+    known = target;
+    boxes.ButtonBox(fillPlaceholders(text(tid::LadderLoaded), {{"XgggX", fileLetter == 'M' ? "Mens" : "Ladies"}}),
+                    text(tid::QueryTitle), {}, text(tid::Okay));
+    return true;
+}
+
+bool SkiCross::SaveLadderOutput(const std::string& ladderFile) {
+    const std::string folder = settings.getSetting(Paths, "Out Path", "c:\\");
+    const std::string filter = text(tid::LadderFileFilter) + " (*.MdL or *.FdL)|*.MdL;*.FdL";
+    auto answer =
+        ports.saveFile
+            ? ports.saveFile(text(tid::SaveOutputTitle), filter,
+                             folderWithSlash(folder) + ChangeExt(fileNameOf(ladderFile), LadiesActive ? "FdL" : "MdL"))
+            : std::nullopt;
+    if (!answer || answer->empty()) return false;
+    const std::string chosen = *answer;
+    // The ladder file itself is never the target: replacing it would lose the ladder.
+    if (sameFile(chosen, ladderFile)) {
+        message(text(tid::OutputOntoLadder));
+        return false;
+    }
+    boxes.runGuarded([&] { copyReplacing(ladderFile, chosen); }, "SaveLadderOutput");
+    if (FileExists(chosen) != 1) {
+        message(text(tid::OutputFailed));
+        return false;
+    }
+    settings.saveSetting(Paths, "Out Path", folderWithSlash(chosen));
+    boxes.ButtonBox(text(tid::OutputSaved), text(tid::QueryTitle), {}, text(tid::Okay));
+    return true;
+}
+
+void SkiCross::LoadHeats(bool ladies) {
+    LadderHeats& t = ladies ? Ladies : Mens;
+    const std::string& file = ladies ? LadiesLadderFile : MensLadderFile;
+    const int rph = racersPerHeat();
+    t.heats.assign(17, std::vector<HeatSlotRec>(static_cast<size_t>(rph) + 1));
+    t.entered.fill(false);
+    t.filled.fill(false);
+    for (int h = 1; h <= 16; ++h) {
+        bool anyPlaced = false, unplaced = false;
+        for (int s = 1; s <= rph; ++s) {
+            LadderRecord r;
+            ReadLadderRecord(file, h, s, r);
+            HeatSlotRec& x = t.heats[static_cast<size_t>(h)][static_cast<size_t>(s)];
+            x.Rank = stripNul(r.Rank);
+            x.Bib = stripNul(r.Bib);
+            x.Place = stripNul(r.Place);
+            x.Stat = stripNul(r.Stat);
+            x.Colour = num(stripNul(r.Colour));
+            x.FinalPlace = stripNul(r.FinalPlace);
+            x.StartSlot = stripNul(r.StartSlot);
+            x.HeatSlot = stripNul(r.HeatSlot);
+            x.NextSlot = stripNul(r.NextSlot);
+            const std::string rank = TrimStr(x.Rank);
+            if (!rank.empty()) {
+                if (rank.find('?') == std::string::npos && num(rank) > 0) t.filled[static_cast<size_t>(h)] = true;
+            } else if (!TrimStr(x.Bib).empty()) {
+                t.filled[static_cast<size_t>(h)] = false;
+            }
+            // A heat counts as entered only when every racer in it has a place.
+            if (!TrimStr(x.Bib).empty()) {
+                if (num(x.Place) > 0)
+                    anyPlaced = true;
+                else if (rank != "??")
+                    unplaced = true;
+            }
+            const int bib = num(x.Bib);
+            if (rank.find('?') == std::string::npos && num(rank) > 0 && bib >= 1 && bib <= 99) {
+                LadderRecord info;
+                ReadLadderRecord(file, LadderInfoHeat, bib, info);
+                x.Name = stripNul(info.Name);
+                x.Nation = stripNul(info.Nation);
+                x.Division = stripNul(info.Division);
+            }
+        }
+        t.entered[static_cast<size_t>(h)] = anyPlaced && !unplaced;
+    }
+    if (ladies)
+        LadiesActive = true;
+    else
+        MensActive = true;
+}
+
+TextTable SkiCross::SortedHeatRows(const LadderHeats& table, int heat) const {
+    const int rph = racersPerHeat();
+    TextTable rows(8, rph);
+    if (heat < 1 || heat > 16 || table.heats.size() < 17) return rows;
+    for (int i = 1; i <= rph && i < static_cast<int>(table.heats[static_cast<size_t>(heat)].size()); ++i) {
+        const HeatSlotRec& x = table.heats[static_cast<size_t>(heat)][static_cast<size_t>(i)];
+        rows.at(1, i) = x.Rank;
+        rows.at(2, i) = x.Bib;
+        rows.at(3, i) = x.Nation;
+        rows.at(4, i) = x.Division;
+        rows.at(5, i) = x.Name;
+        rows.at(6, i) = x.Place;
+        rows.at(7, i) = x.Stat;
+        rows.at(8, i) = (x.Colour >= 0 ? " " : "") + std::to_string(x.Colour);
+    }
+    SortByColumns(rows, "6-A");
+    for (int i = 1; i <= rph; ++i)
+        if (num(rows.at(8, i)) == 0) rows.at(8, i) = "0";
+    return rows;
+}
+
+std::vector<std::array<std::string, 8>> SkiCross::HeatPairRows(int top, int bottom) const {
+    std::vector<std::array<std::string, 8>> out;
+    if (!LadiesActive && !MensActive) return out;
+    const LadderHeats& t = active();
+    const int rph = racersPerHeat();
+    for (int heat : {top, bottom}) {
+        TextTable rows = SortedHeatRows(t, heat);
+        for (int i = 1; i <= rph; ++i) {
+            const std::string stat = upper(TrimStr(rows.at(7, i)));
+            if (TrimStr(rows.at(1, i)) == "??" || (heat > 14 && stat == "DNS")) {
+                rows.at(1, i) = "??";
+                for (int c : {2, 3, 4, 5, 7}) rows.at(c, i).clear();
+                rows.at(6, i) = std::to_string(i);
+            }
+            if (heat > 14 && stat == "DNF") rows.at(7, i).clear();
+        }
+        SortByColumns(rows, "1-A");
+        for (int i = 1; i <= rph; ++i) {
+            std::array<std::string, 8> r;
+            for (int c = 1; c <= 7; ++c) r[static_cast<size_t>(c)] = TrimStr(rows.at(c, i));
+            out.push_back(r);
+        }
+    }
+    return out;
+}
+
+// ---- The screen ----
+
+void SkiCross::ShowLadderScreen() {
+    LadderScreenUp = true;
+    bracketVisible = false;
+    finishOrderVisible = false;
+    HeatEntryOpen = false;
+    procVisible.fill(false);
+}
+
+bool SkiCross::heatEnabled(int heat) const {
+    if (heat >= 13) return true;
+    if (heat <= 8) return LadderFieldSize == 32;
+    return LadderFieldSize > 8;
+}
+
+void SkiCross::ShowLadder(bool ladies) {
+    if (!ladies) finishOrderVisible = false;
+    Ladies.complete = false;
+    Mens.complete = false;
+    refreshUnlessScreen();
+    const std::string& file = ladies ? LadiesLadderFile : MensLadderFile;
+    if (TrimStr(file).empty()) {
+        message(text(ladies ? tid::LadiesMissing : tid::MensMissing));
+        if (!LadiesActive && !MensActive) refreshUnlessScreen();
+        return;
+    }
+    if (sixRacerLadderRefused(file)) return;
+    LadderFieldSize = ladderFieldSizeOf(file);
+    ladderTitle = fillPlaceholders(text(ladies ? tid::LadiesTitle : tid::MensTitle),
+                                   {{"XnnnX", std::to_string(LadderFieldSize)}});
+    if (!(ports.activityOpen && ports.activityOpen()) && !LadiesActive && !MensActive) {
+        if (ports.chooseActivityOutput && !ports.chooseActivityOutput()) {
+            if (ports.closeActivity) ports.closeActivity();
+            refreshUnlessScreen();
+            return;
+        }
+        if (ports.logLine) {
+            ports.logLine("");
+            ports.logLine(text(tid::LadderMode));
+            ports.logLine("");
+        }
+    }
+    bracketVisible = true;
+    MensActive = LadiesActive = false;
+    EntryPositions.assign(static_cast<size_t>(racersPerHeat()) + 1, 0);
+    LoadHeats(ladies);
+    LadderHeats& t = ladies ? Ladies : Mens;
+    for (int r = 1; r <= 4; ++r) procVisible[static_cast<size_t>(r)] = IsRoundComplete(r, t.entered);
+    t.complete = IsLadderComplete(file, racersPerHeat());
+    if (t.complete)
+        ShowLadderResults(file);
+    else
+        finishOrderVisible = false;
+}
+
+bool SkiCross::ConfirmReprocessRound(int round) {
+    const LadderHeats& t = active();
+    std::string prompt;
+    for (int i = round + 1; i <= 4; ++i) {
+        if (!IsRoundComplete(i, t.entered)) continue;
+        prompt += text(tid::ReprocessForces) + LineEnd + LineEnd + text(tid::ReprocessAgain);
+        if (boxes.QueryButtons(prompt, text(tid::MessageTitle), text(tid::No)) == text(tid::No)) return false;
+        if (boxes.QueryButtons(text(tid::ReprocessSure), text(tid::ErrorTitle), text(tid::No)) == text(tid::No))
+            return false;
+        active().complete = false;
+    }
+    return true;
+}
+
+void SkiCross::ProcessRound(int index) {
+    if (!MensActive && !LadiesActive) return;
+    if (!ConfirmReprocessRound(index) || active().complete) return;
+    CancelEntry();
+    const std::string file = activeFile();
+    const auto [first, last] = roundHeats(index);
+    // Every racer of the round is placed before anything is cleared or moved on.
+    if (first > 0) {
+        if (const int h = heatWithUnplacedRacer(file, first, last); h != 0) {
+            message(fillPlaceholders(text(tid::UnplacedRacer), {{"XhhhX", text(tid::HeatTitleBase + h)}}));
+            return;
+        }
+    }
+    struct Pair {
+        int top, bottom, target;
+    };
+    std::vector<Pair> pairs;
+    int clearFrom = 0;
+    switch (index) {
+        case 1:
+            clearFrom = 9;
+            pairs = {{1, 2, 9}, {3, 4, 10}, {5, 6, 11}, {7, 8, 12}};
+            break;
+        case 2:
+            clearFrom = 13;
+            pairs = {{9, 10, 13}, {11, 12, 14}};
+            break;
+        case 3:
+            clearFrom = 15;
+            pairs = {{13, 14, 15}};
+            break;
+        case 4:
+            pairs = {{15, 16, 0}};
+            break;
+        default:
+            break;
+    }
+    if (clearFrom > 0) {
+        ClearHeatsFrom(file, clearFrom, racersPerHeat());
+        for (int h = clearFrom; h <= 16; ++h) {
+            active().entered[static_cast<size_t>(h)] = false;
+            active().filled[static_cast<size_t>(h)] = false;
+        }
+        active().complete = false;
+    }
+    for (const Pair& p : pairs) {
+        ProcessHeatPair(file, p.top, p.bottom, p.target);
+        active().filled[static_cast<size_t>(p.target)] = true;
+    }
+    if (IsRoundComplete(4, active().entered)) {
+        FinishOrderTable table;
+        BuildFinishOrder(file, table);
+    }
+    const bool ladies = LadiesActive;
+    ShowLadder(ladies);
+}
+
+std::pair<int, int> SkiCross::HeatPress(int index) {
+    int top = 1;
+    if (index >= 3 && index <= 16) top = index % 2 == 1 ? index : index - 1;
+    const int bottom = top + 1;
+    HeatPairTitle = fillPlaceholders(text(tid::PairTitle), {{"XfffX", text(tid::HeatTitleBase + top)},
+                                                            {"XsssX", text(tid::HeatTitleBase + bottom)}});
+    return {top, bottom};
+}
+
+void SkiCross::PrintLadder() {
+    if (MensActive) PrintLadderFile(MensLadderFile);
+    if (LadiesActive) PrintLadderFile(LadiesLadderFile);
+}
+
+void SkiCross::PrintFinishOrderCmd() {
+    if (LadiesActive) PrintFinishOrder(LadiesLadderFile);
+    if (MensActive) PrintFinishOrder(MensLadderFile);
+}
+
+void SkiCross::SkelLoad(int index) {
+    std::string c1, c2;
+    const std::string kind = ReadLadderControl(ChangeExt(race.RaceFilePath, "INI"), c1, c2);
+    if (kind != "M" && kind != "B" && kind != "F") return;
+    const std::string own = ChangeExt(race.RaceFilePath, "ini");
+    if (upper(c1) != upper(own) && upper(c2) != upper(own)) return;
+    if (index == 1) {
+        if (TrimStr(LadiesLadderFile).empty()) {
+            OpenQualificationRaces(text(tid::Ladies));
+            return;
+        }
+        if (!OpenQualificationRaces("Ladies")) return;
+        if (LadiesActive) ShowLadder(true);
+        if (LadiesLadderFile != LadiesLadderFileAtChoice) ShowLadder(true);
+    } else {
+        if (TrimStr(MensLadderFile).empty()) {
+            OpenQualificationRaces(text(tid::Mens));
+            return;
+        }
+        if (OpenQualificationRaces("Mens") && MensActive) ShowLadder(false);
+    }
+}
+
+void SkiCross::SkelOut(int index) {
+    const bool ladies = index == 1;
+    ShowLadder(ladies);
+    const LadderHeats& t = ladies ? Ladies : Mens;
+    if (!t.complete) {
+        message(text(tid::NotComplete));
+        return;
+    }
+    if (SaveLadderOutput(ladies ? LadiesLadderFile : MensLadderFile)) return;
+    message(text(tid::OutputCancelled));
+}
+
+void SkiCross::ExitLadder() {
+    MensActive = LadiesActive = false;
+    if (ports.activityOpen && ports.activityOpen() && ports.closeActivity) ports.closeActivity();
+    LadderScreenUp = false;
+    HeatEntryOpen = false;
+    bracketVisible = false;
+    if (ports.refreshMenuState) ports.refreshMenuState();
+}
+
+// ---- Finish order and print-out ----
+
+void SkiCross::ShowLadderResults(const std::string& ladderFile) {
+    FinishOrderTable table;
+    BuildFinishOrder(ladderFile, table);
+    const std::string lines = finishOrderLines(ladderFile, table);
+    std::ofstream out(fileSystemPath(ChangeExt(ladderFile, "rpf")), std::ios::binary | std::ios::trunc);
+    out << utf8ToCp1252(lines);
+    finishOrderText = lines;
+    finishOrderVisible = true;
+}
+
+void SkiCross::PrintFinishOrder(const std::string& ladderFile) {
+    ReportWriter writer(settings, [] { return true; });
+    ReportHeading heading;
+    auto textLine = [&](int line) {
+        LadderRecord r;
+        ReadLadderRecord(ladderFile, LadderTextHeat, line, r);
+        return TrimStr(stripNul(r.Text));
+    };
+    for (int i = 0; i < 5; ++i) heading.titles[static_cast<size_t>(i)] = textLine(i + 1);
+    for (int i = 0; i < 3; ++i) writer.PageLines.footer[static_cast<size_t>(i)] = textLine(6 + i);
+    writer.VersionText = VersionText;
+    writer.ProgramTitle = text(textid::ProgramName);
+    heading.subtitle = "LADDER FINISH ORDER REPORT";
+    const std::string columns =
+        std::string("Bib ") + CenterText("Nation", 12, 1) + " Cat " + CenterText("Name", 40, 1) + " Pos";
+    heading.columns = CenterText(columns, 80, 0);
+    const std::string reportPath = ChangeExt(ladderFile, "ord");
+    writer.ReportPath = reportPath;
+    writer.ReportBaseName = TrimStr(TextBeforeDot(fileNameOf(reportPath)));
+
+    FinishOrderTable table;
+    BuildFinishOrder(ladderFile, table);
+    int page = 0, count = 0;
+    bool written = false;
+    boxes.runGuarded(
+        [&] {
+            for (int i = 1; i <= table.lastRow(); ++i) {
+                if (TrimStr(table.at(6, i)).empty()) continue;
+                const std::string bib = TrimStr(table.at(2, i));
+                LadderRecord info;
+                if (IsNumText(bib, false, false) && num(bib) >= 1 && num(bib) <= 99)
+                    ReadLadderRecord(ladderFile, LadderInfoHeat, num(bib), info);
+                std::string line(65, ' ');
+                line = PutField(line, bib, 1, 3);
+                line = PutField(line, stripNul(info.Nation), 5, 12);
+                line = PutField(line, stripNul(info.Division), 18, 3);
+                line = PutField(line, stripNul(info.Name), 22, 40);
+                line = PutField(line, TrimStr(table.at(6, i)), 63, 3);
+                writer.ReportLine(heading, CenterText(line, 80, 0), page, 3, 80, count, reportPath);
+            }
+            if (page > 0) {
+                writer.ReportFooter(heading.subtitle, page, 3, 80, count);
+                written = true;
+            }
+            writer.close();
+        },
+        "PrintFinishOrder");
+    if (!written) return;
+    if (ports.viewReport) ports.viewReport(reportPath);
+
+    if (boxes.QueryButtons(text(tid::CopyReport), text(tid::QueryTitle), text(tid::No)) != text(tid::Yes)) return;
+    auto answer = ports.saveFile
+                      ? ports.saveFile(text(tid::CopyTo), "(*.ord)|*.ord",
+                                       folderWithSlash(settings.getSetting(Paths, "Out Path")) + fileNameOf(reportPath))
+                      : std::nullopt;
+    if (!answer || answer->empty()) return;
+    boxes.runGuarded(
+        [&] {
+            if (!sameFile(*answer, reportPath)) copyReplacing(reportPath, *answer);
+        },
+        "PrintFinishOrder");
+    boxes.ButtonBox(text(tid::Copied), text(tid::MessageTitle), {}, text(tid::Okay));
+    settings.saveSetting(Paths, "Out Path", folderWithSlash(*answer));
+}
+
+bool SkiCross::PrintLadderFile(const std::string& fileName) {
+    LadderToPrint.ClearHeats();
+    LadderToPrint.LoadLadderFile(fileName);
+    LadderToPrint.MoveEmptyToBottomAll();
+    LadderToPrint.ReadPrintTexts(fileName);
+
+    const std::string folder = programFolder + "/SXRpt/";
+    const std::string templatePath = folder + LadderToPrint.templateName();
+    std::ifstream in(fileSystemPath(templatePath), std::ios::binary);
+    if (!in) {
+        message(text(tid::PdfFailed) + LineEnd + templatePath);
+        return false;
+    }
+    std::stringstream whole;
+    whole << in.rdbuf();
+    const std::string html = LadderToPrint.FillLadderTemplate(whole.str(), folder + "CSS/SkierCross.css");
+
+    const std::string base = TextBeforeDot(fileName);
+    const std::string htmlPath = ChangeExt(base + "-TMPLDRRPT", "HTML");
+    const std::string pdfPath = ChangeExt(base + "-LDRRPT", "pdf");
+    {
+        std::ofstream out(fileSystemPath(htmlPath), std::ios::binary | std::ios::trunc);
+        out << html << "\r\n";
+        if (!out) {
+            message(text(tid::PdfFailed) + LineEnd + htmlPath);
+            return false;
+        }
+    }
+    std::string error = "no PDF converter";
+    if (!ports.converter || !ports.converter->convert(htmlPath, pdfPath, error)) {
+        message(text(tid::PdfFailed) + LineEnd + error);
+        return false;
+    }
+    message(text(tid::PdfComplete));
+    if (ports.openFile2View) ports.openFile2View(pdfPath);
+    return true;
+}
+
+// ---- Heat result entry ----
+
+void SkiCross::OpenHeat(int index) {
+    if ((LadiesActive && Ladies.complete) || (MensActive && Mens.complete)) return;
+    if (!LadiesActive && !MensActive) return;
+    if (HeatEntryOpen) {
+        message(text(tid::SaveEntryFirst));
+        return;
+    }
+    const int rph = racersPerHeat();
+    EntryPositions.assign(static_cast<size_t>(rph) + 1, 0);
+    TextTable rows(7, rph);
+    const LadderHeats& t = active();
+    for (int s = 1; s <= rph; ++s) {
+        const HeatSlotRec& x = t.heats[static_cast<size_t>(index)][static_cast<size_t>(s)];
+        rows.at(1, s) = rightAligned(x.Rank, 2);
+        rows.at(2, s) = x.Bib;
+        rows.at(3, s) = x.Name;
+        rows.at(4, s) = x.Place;
+        rows.at(5, s) = x.Stat;
+        rows.at(6, s) = std::to_string(x.Colour);
+        rows.at(7, s) = std::to_string(s);
+        const std::string stat = upper(TrimStr(x.Stat));
+        if (upper(TrimStr(x.Rank)) == "??" || (index > 14 && stat == "DNS")) {
+            rows.at(1, s) = "??";
+            for (int c : {2, 3, 5, 6}) rows.at(c, s).clear();
+        }
+        if (index > 14 && stat == "DNF") rows.at(5, s).clear();
+    }
+    SortByColumns(rows, "1-A");
+    entryRows.assign(static_cast<size_t>(rph) + 1, EntryRow{});
+    const bool saved = num(rows.at(4, 1)) > 0;
+    for (int r = 1; r <= rph; ++r) {
+        EntryRow& e = entryRows[static_cast<size_t>(r)];
+        e.slot = std::stoi(rows.at(7, r));
+        e.rank = rows.at(1, r);
+        e.bib = rows.at(2, r);
+        e.name = rows.at(3, r);
+        e.pos = TrimStr(rows.at(4, r));
+        e.stat = TrimStr(rows.at(5, r));
+        if (e.rank.find('?') != std::string::npos) e.pos = std::to_string(r);
+        const int p = num(e.pos);
+        EntryPositions[static_cast<size_t>(r)] = saved && p > 0 ? p : r;
+        if (!saved && e.rank.find('?') == std::string::npos) e.pos = TrimStr(rows.at(4, r));
+    }
+    HeatEntryOpen = true;
+    EntryHeat = index;
+    SelectedEntryRow = 0;
+    entryTitle = text(tid::HeatTitleBase + index);
+}
+
+bool SkiCross::AssignHeatPosition(int row, int position) {
+    for (int r = 1; r < static_cast<int>(EntryPositions.size()); ++r)
+        if (EntryPositions[static_cast<size_t>(r)] == position && r != row) return false;
+    EntryPositions[static_cast<size_t>(row)] = position;
+    return true;
+}
+
+int SkiCross::CountStatus(const std::string& kind, int& count) const {
+    int largest = 0;
+    count = 0;
+    for (size_t r = 1; r < entryRows.size(); ++r) {
+        if (upper(TrimStr(entryRows[r].stat)) != upper(TrimStr(kind))) continue;
+        const int p = num(entryRows[r].pos);
+        if (p > largest) largest = p;
+        if (p > 0) ++count;
+    }
+    return largest;
+}
+
+bool SkiCross::CheckClosestToFinish(const std::string& kind, int& position, bool closest) {
+    int count = 0;
+    const int largest = CountStatus(kind, count);
+    if (closest) {
+        if (count > 0) {
+            message(text(tid::ClosestAssigned));
+            return false;
+        }
+        return true;
+    }
+    if (largest == 0) {
+        message(text(tid::ChooseClosest));
+        return false;
+    }
+    position = largest + 1;
+    if (position > racersPerHeat()) {
+        message(text(tid::LargestPosition));
+        return false;
+    }
+    return true;
+}
+
+bool SkiCross::SetHeatPosition(int row, const std::string& kind, int& position, bool closest) {
+    if ((kind == "DNF" || kind == "DSQ") && !CheckClosestToFinish(kind, position, closest)) return false;
+    if (!AssignHeatPosition(row, position)) {
+        message(fillPlaceholders(text(tid::PositionTaken), {{"XpppX", std::to_string(position)}}));
+        return false;
+    }
+    return true;
+}
+
+bool SkiCross::ResultCommand(const std::string& kind, int place, bool closest) {
+    const int row = SelectedEntryRow;
+    if (!HeatEntryOpen || row < 1 || row >= static_cast<int>(entryRows.size())) return false;
+    if (kind == "DSQ" && !closest) {
+        int count = 0;
+        place = 1 + CountStatus("DSQ", count);
+    }
+    if (!SetHeatPosition(row, kind, place, closest)) return false;
+    EntryRow& e = entryRows[static_cast<size_t>(row)];
+    e.pos = std::to_string(place);
+    e.stat = kind == "POS" ? std::string() : kind;
+    if (ports.logLine)
+        ports.logLine(std::string(LadiesActive ? "Ladies " : "Mens   ") + entryTitle + ": Bib= " + e.bib +
+                      " POS= " + e.pos + " " + e.stat);
+    return true;
+}
+
+void SkiCross::ClearRow() {
+    const int row = SelectedEntryRow;
+    if (!HeatEntryOpen || row < 1 || row >= static_cast<int>(entryRows.size())) return;
+    EntryPositions[static_cast<size_t>(row)] = 0;
+    entryRows[static_cast<size_t>(row)].pos = "0";
+    entryRows[static_cast<size_t>(row)].stat.clear();
+}
+
+void SkiCross::SaveHeat() {
+    if (!HeatEntryOpen || (!LadiesActive && !MensActive)) return;
+    const int n = racersPerHeat();
+    const int h = EntryHeat;
+    int count = 0;
+    for (int r = 1; r <= n; ++r) {
+        const EntryRow& e = entryRows[static_cast<size_t>(r)];
+        const std::string p = TrimStr(stripNul(e.pos));
+        if (p.empty()) continue;
+        const int v = num(p);
+        if (TrimStr(e.rank) != "??") {
+            if (v > 0) ++count;
+        } else if (v > count) {
+            ++count;
+        }
+    }
+    if (count < n) {
+        message(text(tid::AllPositions));
+        return;
+    }
+    const bool ladies = LadiesActive;
+    const std::string file = activeFile();
+    std::vector<LadderRecord> f(static_cast<size_t>(n) + 1);
+    for (int s = 1; s <= n; ++s) ReadLadderRecord(file, h, s, f[static_cast<size_t>(s)]);
+    std::vector<int> dnsPlace(static_cast<size_t>(n) + 1, 0);
+    int next = 9;
+    for (int s = n; s >= 1; --s)
+        if (TrimStr(stripNul(f[static_cast<size_t>(s)].Bib)).empty()) dnsPlace[static_cast<size_t>(s)] = --next;
+    for (int s = n; s >= 1; --s) {
+        const LadderRecord& x = f[static_cast<size_t>(s)];
+        if (TrimStr(stripNul(x.Stat)) == "DNS")
+            dnsPlace[static_cast<size_t>(s)] = --next;
+        else if (!TrimStr(stripNul(x.Bib)).empty())
+            dnsPlace[static_cast<size_t>(s)] = s;
+    }
+    std::vector<bool> saved(static_cast<size_t>(n) + 1, false);
+    for (int t = 1; t <= n; ++t) {
+        const EntryRow& e = entryRows[static_cast<size_t>(t)];
+        // Each row goes back into the slot it was read from, whatever its
+        // place in the rank order shown.
+        int slot = e.slot;
+        const std::string bib = TrimStr(stripNul(e.bib));
+        if (!bib.empty()) {
+            for (int s = 1; s <= n; ++s) {
+                if (num(stripNul(f[static_cast<size_t>(s)].Bib)) == num(bib)) {
+                    slot = s;
+                    break;
+                }
+            }
+        }
+        if (slot < 1 || slot > n) continue;
+        LadderRecord& x = f[static_cast<size_t>(slot)];
+        for (std::string* field :
+             {&x.Rank, &x.Bib, &x.Place, &x.Stat, &x.Colour, &x.FinalPlace, &x.StartSlot, &x.HeatSlot, &x.NextSlot})
+            *field = stripNul(*field);
+        x.Place = stripNul(e.pos);
+        if (upper(TrimStr(x.Stat)) != "DNS") x.Stat = stripNul(e.stat);
+        if (h > 14) {
+            // A racer carried into the finals as DNS stays DNS and behind every finisher.
+            if (upper(TrimStr(x.Rank)) == "??") x.Stat = "DNS";
+            if (upper(TrimStr(x.Stat)) == "DNS") x.Place = std::to_string(dnsPlace[static_cast<size_t>(slot)]);
+        }
+        WriteLadderRecord(file, h, slot, x);
+        if (num(x.Place) > 0) saved[static_cast<size_t>(slot)] = true;
+    }
+    LoadHeats(ladies);
+    LadderHeats& t = active();
+    t.entered[static_cast<size_t>(h)] = true;
+    for (int s = 1; s <= n; ++s)
+        if (!saved[static_cast<size_t>(s)]) t.entered[static_cast<size_t>(h)] = false;
+    const int round = roundOfHeat(h);
+    procVisible[static_cast<size_t>(round)] = IsRoundComplete(round, t.entered);
+    HeatEntryOpen = false;
+}
+
+void SkiCross::CancelEntry() {
+    HeatEntryOpen = false;
+    LadderScreenUp = false;
+}
+
+}  // namespace vexal

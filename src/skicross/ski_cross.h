@@ -1,0 +1,170 @@
+#pragma once
+// The knock-out phase of a ski cross race: the Mens and Ladies ladders of a
+// pair of qualification races, their control files, the ladder input from
+// and output to the sibling product, the ladder screen's commands (showing a
+// ladder, processing rounds, the finish order, the print-out) and the heat
+// result entry. The ladder file is the store of record: every change is
+// written at once and the heat tables are read back from it.
+
+#include <array>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "common/boxes.h"
+#include "common/settings_store.h"
+#include "racefiles/race_settings.h"
+#include "skicross/ladder_file.h"
+#include "skicross/ladder_rules.h"
+#include "skicross/sx_ladder.h"
+
+namespace vexal {
+
+// One racer slot of a heat as the ladder screen holds it.
+struct HeatSlotRec {
+    std::string Rank, Bib, Place, Stat;
+    int Colour = 0;
+    std::string FinalPlace, StartSlot, HeatSlot, NextSlot;
+    std::string Name, Nation, Division;
+};
+
+// One gender's ladder on the screen.
+struct LadderHeats {
+    std::vector<std::vector<HeatSlotRec>> heats;  // [heat 0..16][slot 0..RacersPerHeat]
+    std::array<bool, 17> entered{};
+    std::array<bool, 17> filled{};
+    bool complete = false;
+};
+
+// Makes the PDF of the print-out from its HTML file and waits for it.
+class PdfConverter {
+public:
+    virtual ~PdfConverter() = default;
+    // True when the converter ended well and wrote the PDF; error says why not.
+    virtual bool convert(const std::string& htmlPath, const std::string& pdfPath, std::string& error) = 0;
+};
+
+// What the ladder needs of the rest of the program.
+struct SkiCrossPorts {
+    // File dialogs: the chosen path, nullopt on Cancel.
+    std::function<std::optional<std::string>(const std::string&title, const std::string&filter,
+                                             const std::string&folder)>
+        openFile, saveFile;
+    std::function<void()> refreshMenuState;
+    // Creates a missing qualification race (the race choice's "Ldr Race"
+    // for RaceFilePath), after the ladder screen and the main menu are unloaded.
+    std::function<void()> createQualificationRace;
+    std::function<void(const std::string& path)> viewReport;
+    // The timing log's activity output.
+    std::function<bool()> chooseActivityOutput;
+    std::function<bool()> activityOpen;
+    std::function<void()> closeActivity;
+    std::function<void(const std::string& line)> logLine;
+    // Opens a file in the desktop's viewer.
+    std::function<bool(const std::string& path)> openFile2View;
+    PdfConverter* converter = nullptr;
+};
+
+// A row of the heat entry panel.
+struct EntryRow {
+    int slot = 0;  // the heat's slot the row shows
+    std::string rank, bib, name, pos, stat;
+};
+
+class SkiCross {
+public:
+    SkiCross(RaceSettings& race, Boxes& boxes, SettingsStore& settings, SkiCrossPorts ports, std::string programFolder);
+
+    RaceSettings& race;
+    Boxes& boxes;
+    SettingsStore& settings;
+    SkiCrossPorts ports;
+    std::string programFolder;
+    std::string VersionText;
+
+    // ---- State ----
+    std::string MensLadderFile, LadiesLadderFile;
+    std::string MensLadderFileAtChoice, LadiesLadderFileAtChoice;
+    bool MensActive = false, LadiesActive = false;
+    int LadderFieldSize = 0;
+    LadderHeats Mens, Ladies;
+    bool LadderScreenUp = false;
+    // The screen as the form shows it.
+    bool bracketVisible = false;
+    std::string ladderTitle;
+    std::array<bool, 5> procVisible{};  // 1..4
+    bool finishOrderVisible = false;
+    std::string finishOrderText;
+    std::string HeatPairTitle;
+    // The heat entry panel.
+    bool HeatEntryOpen = false;
+    int EntryHeat = 0;
+    std::vector<int> EntryPositions;  // 1..RacersPerHeat
+    std::vector<EntryRow> entryRows;  // 1..RacersPerHeat
+    int SelectedEntryRow = 0;
+    std::string entryTitle;
+
+    // ---- Opening a ladder ----
+    std::string ReadLadderControl(const std::string& racePath, std::string& ownControl, std::string& otherControl);
+    void WriteLadderControl(const std::string& firstControl, const std::string& secondControl);
+    bool OpenQualificationRaces(const std::string& gender);
+    bool LoadLadderInput(const std::string& raceFolder, const std::string& gender);
+    bool SaveLadderOutput(const std::string& ladderFile);
+    void LoadHeats(bool ladies);
+    // The rows of one heat for the heat-pair view: columns 1..8 rank, bib,
+    // nation, division, name, place, status, colour; sorted by place.
+    TextTable SortedHeatRows(const LadderHeats& table, int heat) const;
+    // The heat-pair view's rows (upper heat then lower heat), columns 1..7.
+    std::vector<std::array<std::string, 8>> HeatPairRows(int top, int bottom) const;
+
+    // ---- The ladder screen ----
+    void ShowLadderScreen();
+    void ShowLadder(bool ladies);  // "Process Ladies Race" / "Process Mens Race"
+    void ProcessRound(int index);
+    // A press on a heat button: the pair's heats (the title is set).
+    std::pair<int, int> HeatPress(int index);
+    void PrintLadder();
+    void PrintFinishOrderCmd();
+    void SkelLoad(int index);  // 1 Ladies, 2 Mens
+    void SkelOut(int index);
+    void ExitLadder();
+    bool heatEnabled(int heat) const;
+    int racersPerHeat() const { return RacersPerHeat(LadderFieldSize); }
+    const LadderHeats& active() const { return LadiesActive ? Ladies : Mens; }
+    LadderHeats& active() { return LadiesActive ? Ladies : Mens; }
+    const std::string& activeFile() const { return LadiesActive ? LadiesLadderFile : MensLadderFile; }
+
+    // ---- Finish order and print-out ----
+    void ShowLadderResults(const std::string& ladderFile);
+    void PrintFinishOrder(const std::string& ladderFile);
+    // The HTML and the PDF of a ladder file; false (with a message shown) when
+    // the PDF could not be made.
+    bool PrintLadderFile(const std::string& fileName);
+    SXLadder LadderToPrint;
+
+    // ---- Heat result entry ----
+    void OpenHeat(int index);
+    // kind "POS", "DNF", "DSQ", "DNS"; place as the menu gives it; closest:
+    // "Closest to finish" (true) or "Next closest" (false, DNF and DSQ).
+    bool ResultCommand(const std::string& kind, int place, bool closest);
+    void ClearRow();
+    void SaveHeat();
+    void CancelEntry();
+    // Rules of one result.
+    bool SetHeatPosition(int row, const std::string& kind, int& position, bool closest);
+    bool CheckClosestToFinish(const std::string& kind, int& position, bool closest);
+    int CountStatus(const std::string& kind, int& count) const;
+    bool AssignHeatPosition(int row, int position);
+    static int ReverseFinishPos(int index) { return index >= 1 && index <= 6 ? 7 - index : 0; }
+    bool ConfirmReprocessRound(int round);
+
+    std::string text(int id) const;
+    void message(const std::string& prompt, int title = 1101);
+
+private:
+    void refreshUnlessScreen();
+    bool sixRacerLadderRefused(const std::string& ladderFile);
+};
+
+}  // namespace vexal

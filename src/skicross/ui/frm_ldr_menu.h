@@ -1,0 +1,105 @@
+#pragma once
+// The ladder screen frmLDRMenu: one ladder (Ladies or Mens) as a bracket of
+// 16 heat buttons, the Process Round buttons, the print buttons, the heat
+// entry panel with its result pop-up, and the finish order once the ladder is
+// complete. The form only shows the SkiCross state and hands every click to
+// it; the heat-pair view frmHeats is shown while the right button is held on
+// a heat.
+
+#include <QDialog>
+#include <QLabel>
+#include <QPushButton>
+#include <QWidget>
+#include <array>
+#include <functional>
+#include <map>
+
+#include "common/texts.h"
+#include "skicross/ski_cross.h"
+
+class QMenu;
+class QMenuBar;
+class QTextEdit;
+class QFrame;
+
+namespace vexal {
+
+// The heat-pair view: the upper heat in rows 1-4, the lower in rows 5-8.
+class frmHeats : public QDialog {
+    Q_OBJECT
+public:
+    frmHeats(SkiCross& sx, const Texts& texts, int top, int bottom, QWidget* parent = nullptr);
+    QLabel* cell(int row, int column) const;  // row 1..8, column 1..7 (rank .. status)
+
+private:
+    std::map<std::pair<int, int>, QLabel*> cells_;
+};
+
+class frmLDRMenu : public QWidget {
+    Q_OBJECT
+public:
+    frmLDRMenu(SkiCross& sx, const Texts& texts, QWidget* parent = nullptr);
+
+    // Called after every command (the program keeps its own flags in step).
+    std::function<void()> afterCommand;
+    // "Exit Ladder Processing" (after the core) and "Exit Vexal".
+    std::function<void()> onExitLadder;
+    std::function<void()> onExitProgram;
+    // Runs a command under the program's abort handling (the main window's
+    // guard); empty: the command runs as it is.
+    std::function<void(const std::function<void()>&)> guard;
+
+    // Controls, by their names.
+    QPushButton* Heat(int i) const { return heats_[static_cast<size_t>(i)]; }
+    QPushButton* cmdProc(int i) const { return proc_[static_cast<size_t>(i)]; }
+    QPushButton* cmdPrint = nullptr;
+    QPushButton* cmdPrintFinOrd = nullptr;
+    QPushButton* cmdSave = nullptr;
+    QPushButton* cmdCancel = nullptr;
+    QLabel* lbl_Entry = nullptr;
+    QLabel* LdrsLbl1 = nullptr;
+    QTextEdit* lstFinOrd = nullptr;
+    QWidget* Picture1 = nullptr;
+    QFrame* LdrEntryFrame(int i) const { return frames_[static_cast<size_t>(i)]; }
+    QLabel* rowLabel(int row, int column) const;  // column 1 rank, 2 bib, 3 name, 4 pos, 5 stat
+    QMenu* mnuResults = nullptr;
+    QMenuBar* menuBar = nullptr;
+    // Menu actions by text id (7016, 7017, 7035..7038, 7127, 2410).
+    QAction* action(int textId) const { return actions_.at(textId); }
+    frmHeats* heatPairView() const { return pairView_; }
+
+    // The result commands of the pop-up, as its items run them.
+    void chooseRow(int row);
+    void resultCommand(const std::string& kind, int place, bool closest);
+    void clearRow();
+    // Brings every control in line with the state of the core.
+    void refresh();
+    // Runs a command of the core; a failure is told to the operator and the
+    // screen stays usable.
+    void run(const std::function<void()>& command);
+
+    void heatPressed(int index, bool right);
+    void heatReleased(bool right);
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    void place(QWidget* w, int left, int top, int width, int height);
+    void buildMenus();
+    void buildResultsMenu();
+
+    SkiCross& sx_;
+    const Texts& texts_;
+    QWidget* canvas_ = nullptr;
+    std::array<QPushButton*, 17> heats_{};
+    std::array<QPushButton*, 5> proc_{};
+    std::array<QFrame*, 3> frames_{};
+    std::array<std::array<QLabel*, 6>, 7> rows_{};  // [row 1..6][column 1..5]
+    std::array<QLabel*, 7> rowColour_{};
+    std::map<int, QAction*> actions_;
+    std::map<QWidget*, QRect> design_;
+    frmHeats* pairView_ = nullptr;
+};
+
+}  // namespace vexal

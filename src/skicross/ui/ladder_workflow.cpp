@@ -1,0 +1,85 @@
+#include "skicross/ui/ladder_workflow.h"
+
+#include "shell/app.h"
+#include "shell/race_workflow.h"
+
+namespace vexal {
+
+namespace {
+constexpr int LdrRace = 2318;  // "Ldr Race"
+}
+
+LadderWorkflow::LadderWorkflow(App& app_, RaceWorkflow& races_, FileDialogPort& dialogs, PdfConverter* converter)
+    : app(app_), races(races_), skiCross(app_.race, app_.boxes, app_.settings, {}, app_.environment.programFolder) {
+    SkiCrossPorts& p = skiCross.ports;
+    p.openFile = [&dialogs](const std::string& title, const std::string& filter, const std::string& folder) {
+        return dialogs.openFileName(title, filter, folder);
+    };
+    p.saveFile = [&dialogs](const std::string& title, const std::string& filter, const std::string& proposed) {
+        return dialogs.saveFileName(title, filter, proposed);
+    };
+    p.refreshMenuState = [this] { app.RefreshMenuState(); };
+    p.viewReport = [this](const std::string& path) { app.services.ViewReport(path); };
+    p.chooseActivityOutput = [this] { return app.activity.ChooseActivityOutput(app.race.RaceFilePath); };
+    p.logLine = [this](const std::string& line) { app.activity.LogLine(app.race.RaceFilePath, line, 0); };
+    p.openFile2View = [this](const std::string& path) { return app.shell.openFile(path); };
+    p.converter = converter;
+    // A qualification race the ladder names but that does not exist yet is
+    // made through the race choice, as the operator makes any race.
+    p.createQualificationRace = [this] {
+        if (app.view() && !screenUp_) app.view()->unloadMainMenu();
+        app.state.MenuActive = false;
+        races.chooser.RaceChoice(app.hotKeyFree(LdrRace));
+    };
+}
+
+void LadderWorkflow::install() {
+    RaceChoiceHooks& h = races.chooser.hooks;
+    h.readLadderControl = [this](const std::string& racePath) {
+        // Another race: the ladder files are those its control file names.
+        skiCross.MensLadderFileAtChoice = skiCross.MensLadderFile;
+        skiCross.LadiesLadderFileAtChoice = skiCross.LadiesLadderFile;
+        skiCross.MensLadderFile.clear();
+        skiCross.LadiesLadderFile.clear();
+        skiCross.VersionText = app.state.VersionText;
+        std::string own, other;
+        skiCross.ReadLadderControl(racePath, own, other);
+    };
+    h.openQualificationRaces = [this](const std::string& gender) {
+        bool ready = false;
+        app.boxes.runGuarded([&] { ready = skiCross.OpenQualificationRaces(gender); }, "OpenQualificationRaces");
+        syncFlags();
+        return ready;
+    };
+    h.showLadderScreen = [this] { ShowLadderScreen(); };
+    h.ladderActive = [this] { return skiCross.MensActive || skiCross.LadiesActive; };
+}
+
+void LadderWorkflow::syncFlags() {
+    app.neighbours.LadderMenuOpen = skiCross.LadderScreenUp;
+    app.neighbours.LadiesActive = skiCross.LadiesActive;
+    app.neighbours.MensActive = skiCross.MensActive;
+}
+
+void LadderWorkflow::ShowLadderScreen() {
+    if (screenUp_) return;
+    if (app.view()) {
+        app.view()->unloadMainMenu();
+        app.view()->showMenuBars(false);
+    }
+    app.state.MenuActive = false;
+    skiCross.ShowLadderScreen();
+    screenUp_ = true;
+    syncFlags();
+    if (showScreen) showScreen();
+}
+
+void LadderWorkflow::leaveLadderScreen() {
+    syncFlags();
+    if (hideScreen) hideScreen();
+    screenUp_ = false;
+    if (app.view()) app.view()->showMenuBars(true);
+    app.returnToMainMenu();
+}
+
+}  // namespace vexal

@@ -1,0 +1,45 @@
+// INI files shared with other programs: sections read as the Windows section
+// reader gives them, keyed values, whole-file writes, and reads that never
+// make a file.
+
+#include "common/ini_file.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "support/temp_dir.h"
+
+namespace vexal::test {
+namespace {
+
+TEST(IniFileTest, SectionsKeysAndCase) {
+    TempDir dir;
+    const std::string path = dir.file("ladder.ini");
+    TempDir::writeFile(
+        path,
+        "[CONTROL FILES]\r\n  C:\\Races\\MEN.INI \r\n\r\n; a note\r\nC:\\Races\\LADIES.INI\r\n"
+        "[Mens Ladder]\r\nC:\\Races\\M16.MLD\r\n[LADIES LADDER]\r\n\r\n[Settings]\r\nServer = db.local\r\n");
+    EXPECT_EQ(readIniSection(path, "CONTROL FILES"),
+              (std::vector<std::string>{"C:\\Races\\MEN.INI", "C:\\Races\\LADIES.INI"}));
+    EXPECT_EQ(readIniSection(path, "MENS LADDER"), std::vector<std::string>{"C:\\Races\\M16.MLD"});
+    EXPECT_TRUE(readIniSection(path, "LADIES LADDER").empty());
+    EXPECT_TRUE(readIniSection(path, "NOT THERE").empty());
+    EXPECT_EQ(readIniString(path, "settings", "SERVER"), "db.local");
+    EXPECT_EQ(readIniString(path, "Settings", "Port", "3306"), "3306");
+}
+
+TEST(IniFileTest, WritesWholeFilesAndReadsCreateNothing) {
+    TempDir dir;
+    const std::string path = dir.file("new.ini");
+    EXPECT_TRUE(readIniSection(path, "ANY").empty());
+    EXPECT_FALSE(std::filesystem::exists(path));
+    ASSERT_TRUE(writeIniLines(path, {"[A]", "x", ""}));
+    EXPECT_EQ(TempDir::readFile(path), "[A]\r\nx\r\n\r\n");
+    ASSERT_TRUE(writeIniLines(path, {"[B]"}));
+    EXPECT_EQ(TempDir::readFile(path), "[B]\r\n");
+    EXPECT_FALSE(writeIniLines(dir.file("no/such/folder/x.ini"), {"[A]"}));
+}
+
+}  // namespace
+}  // namespace vexal::test

@@ -1,0 +1,153 @@
+// The ladder file's 56-byte records and the seed tables of the first round.
+
+#include "skicross/ladder_file.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "support/temp_dir.h"
+
+namespace vexal::test {
+namespace {
+
+TEST(LadderFileTest, RecordNumbersOfSlotsInformationAndText) {
+    struct Case {
+        int heat, pos, record;
+    } cases[] = {{1, 1, 1}, {3, 2, 14}, {16, 6, 96}, {100, 7, 107}, {200, 1, 201}, {200, 14, 214}};
+    for (const auto& c : cases) EXPECT_EQ(ladderRecordNumber(c.heat, c.pos), c.record) << c.heat << "," << c.pos;
+}
+
+TEST(LadderFileTest, SlotRecordBytesAndReadBack) {
+    TempDir dir;
+    const std::string file = dir.file("M16.MLD");
+    LadderRecord r;
+    r.Rank = "7";
+    r.Bib = "12";
+    r.Place = "3";
+    r.Stat = "DNF";
+    r.Colour = "2";
+    ASSERT_TRUE(WriteLadderRecord(file, 2, 1, r));
+    const std::string bytes = TempDir::readFile(file);
+    ASSERT_EQ(bytes.size(), 7u * 56);
+    EXPECT_EQ(bytes.substr(0, 6 * 56), std::string(6 * 56, '\0'));  // records 1-6 never written
+    EXPECT_EQ(bytes.substr(6 * 56), " 7  12  3 DNF 2" + std::string(41, ' '));
+
+    LadderRecord back;
+    back.Name = "left over";
+    ASSERT_TRUE(ReadLadderRecord(file, 2, 1, back));
+    EXPECT_EQ(back.Rank, " 7");
+    EXPECT_EQ(back.Bib, " 12");
+    EXPECT_EQ(back.Place, " 3");
+    EXPECT_EQ(back.Stat, "DNF");
+    EXPECT_EQ(back.Colour, "2");
+    EXPECT_EQ(back.FinalPlace + back.StartSlot + back.HeatSlot + back.NextSlot + back.Name + back.Text, "");
+
+    // A record never written reads as NUL characters.
+    LadderRecord hole;
+    ASSERT_TRUE(ReadLadderRecord(file, 1, 3, hole));
+    EXPECT_EQ(hole.Bib, std::string(3, '\0'));
+}
+
+TEST(LadderFileTest, InformationAndTextRecordsAndRefusals) {
+    TempDir dir;
+    const std::string file = dir.file("F08.FLD");
+    LadderRecord info;
+    info.Name = std::string(45, 'N');
+    info.Nation = "SWITZERLAND/X";
+    info.Division = "J";
+    ASSERT_TRUE(WriteLadderRecord(file, LadderInfoHeat, 7, info));
+    LadderRecord back;
+    ASSERT_TRUE(ReadLadderRecord(file, LadderInfoHeat, 7, back));
+    EXPECT_EQ(back.Rank, "  7");
+    EXPECT_EQ(back.Name, std::string(40, 'N'));
+    EXPECT_EQ(back.Nation, "SWITZERLAND/");
+    EXPECT_EQ(back.Division, "J");
+    EXPECT_EQ(TempDir::readFile(file).substr(106 * 56), std::string(40, 'N') + " SWITZERLAND/  J");
+
+    LadderRecord slot;
+    slot.Bib = "1234";
+    ASSERT_TRUE(WriteLadderRecord(file, 1, 1, slot));
+    ASSERT_TRUE(ReadLadderRecord(file, 1, 1, back));
+    EXPECT_EQ(back.Bib, "234");
+
+    const auto size = std::filesystem::file_size(file);
+    LadderRecord text;
+    text.Text = "line 11";
+    EXPECT_FALSE(WriteLadderRecord(file, LadderTextHeat, 11, text));
+    EXPECT_FALSE(WriteLadderRecord(file, 17, 2, slot));  // record 98
+    EXPECT_EQ(std::filesystem::file_size(file), size);
+
+    LadderRecord untouched;
+    untouched.Rank = "keep";
+    EXPECT_FALSE(ReadLadderRecord(file, LadderTextHeat, 0, untouched));
+    EXPECT_FALSE(ReadLadderRecord(file, 17, 1, untouched));  // record 97
+    EXPECT_EQ(untouched.Rank, "keep");
+}
+
+TEST(LadderFileTest, ReadingAMissingFileCreatesNothing) {
+    TempDir dir;
+    const std::string file = dir.file("M32.MLD");
+    LadderRecord r;
+    ASSERT_TRUE(ReadLadderRecord(file, 5, 2, r));
+    EXPECT_EQ(r.Rank, std::string(2, '\0'));
+    EXPECT_FALSE(std::filesystem::exists(file));
+}
+
+TEST(LadderFileTest, FieldSizeAndGenderFromTheName) {
+    EXPECT_EQ(ladderFieldSizeOf("/races/sx.1/SXM16.MLD"), 16);
+    EXPECT_EQ(ladderGenderOf("/races/sx.1/SXM16.MLD"), 'M');
+    EXPECT_EQ(ladderFieldSizeOf("C:\\R\\F08.FLD"), 8);
+    EXPECT_EQ(ladderGenderOf("C:\\R\\F08.FLD"), 'F');
+    EXPECT_EQ(ladderFieldSizeOf("/r/ladder.MLD"), 0);
+    EXPECT_EQ(RacersPerHeat(24), 6);
+    EXPECT_EQ(RacersPerHeat(48), 6);
+    EXPECT_EQ(RacersPerHeat(32), 4);
+}
+
+TEST(LadderSeedingTest, FieldsOf32And16FollowTheHeatTable) {
+    std::vector<std::string> slots;
+    SeedLadderSlots(slots, 32, "M32");
+    struct Case {
+        int rank;
+        const char* id;
+    } of32[] = {{1, "8_01_1"}, {2, "8_08_1"}, {16, "8_01_2"}, {17, "8_01_3"}, {25, "8_02_4"}, {32, "8_01_4"}};
+    for (const auto& c : of32) EXPECT_EQ(slots[static_cast<size_t>(c.rank)], c.id) << c.rank;
+    // Every heat gets four different ranks, one in each quarter of the field.
+    for (int h = 1; h <= 8; ++h) {
+        for (int p = 1; p <= 4; ++p) {
+            int found = 0;
+            for (int r = 1; r <= 32; ++r)
+                if (slots[static_cast<size_t>(r)] == "8_0" + std::to_string(h) + "_" + std::to_string(p)) found = r;
+            EXPECT_GT(found, (p - 1) * 8) << h << "_" << p;
+            EXPECT_LE(found, p * 8) << h << "_" << p;
+        }
+    }
+
+    SeedLadderSlots(slots, 20, "F16");
+    const char* of16[] = {"",       "4_01_1", "4_04_1", "4_03_1", "4_02_1", "4_02_2", "4_03_2", "4_04_2", "4_01_2",
+                          "4_01_3", "4_04_3", "4_03_3", "4_02_3", "4_02_4", "4_03_4", "4_04_4", "4_01_4"};
+    for (int r = 1; r <= 16; ++r) EXPECT_EQ(slots[static_cast<size_t>(r)], of16[r]) << r;
+    for (int r = 17; r <= 20; ++r) EXPECT_EQ(slots[static_cast<size_t>(r)], "~~~~~~~~");
+
+    SeedLadderSlots(slots, 8, "M16");
+    EXPECT_EQ(slots.size(), 17u);
+    EXPECT_EQ(slots[16], "4_01_4");
+    SeedLadderSlots(slots, 24, "M24");
+    EXPECT_EQ(slots[1], "");
+    std::vector<std::string> kept{"x"};
+    SeedLadderSlots(kept, 0, "M32");
+    EXPECT_EQ(kept, std::vector<std::string>{"x"});
+}
+
+TEST(LadderSeedingTest, BuildTableDiffersOnlyInPositions) {
+    EXPECT_EQ(LadderSeedTables(25, "08"), "8_02_2");
+    EXPECT_EQ(LadderSeedTables(3, "04"), "4_03_3");
+    EXPECT_EQ(LadderSeedTables(7, "02"), "2_02_4");
+    EXPECT_EQ(LadderSeedTables(0, "08"), "");
+    EXPECT_EQ(LadderSeedTables(5, "03"), "");
+    EXPECT_THROW(LadderSeedTables(17, "04"), std::out_of_range);
+}
+
+}  // namespace
+}  // namespace vexal::test

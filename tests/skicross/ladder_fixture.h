@@ -1,0 +1,156 @@
+#pragma once
+// A ski cross race folder in a temporary directory: the qualification race,
+// a sibling product's ladder input of 16 racers, scripted boxes and dialogs,
+// and a SkiCross over them.
+
+#include <deque>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "common/boxes.h"
+#include "common/error_state.h"
+#include "common/texts.h"
+#include "racefiles/race_settings.h"
+#include "skicross/ladder_file.h"
+#include "skicross/ski_cross.h"
+#include "support/memory_settings.h"
+#include "support/scripted_ui.h"
+#include "support/temp_dir.h"
+
+namespace vexal::test {
+
+// Writes a ladder input of a field of 8, 16 or 32 (first heats 13, 9 or 1):
+// rank r has bib r + 10, seeded by the field's table, names "Racer <bib>",
+// nation "SUI/GR", division "M".
+inline void writeLadderInput(const std::string& path, int field) {
+    std::vector<std::string> seeds;
+    SeedLadderSlots(seeds, field, field == 8 ? "M08" : "M" + std::to_string(field));
+    for (int rank = 1; rank <= field; ++rank) {
+        const std::string id = seeds[static_cast<size_t>(rank)];
+        const int heat = std::stoi(id.substr(2, 2)) + (field == 16 ? 8 : field == 8 ? 12 : 0);
+        const int pos = std::stoi(id.substr(5, 1));
+        LadderRecord r;
+        r.Rank = std::to_string(rank);
+        r.Bib = std::to_string(rank + 10);
+        r.Place = "0";
+        r.Colour = std::to_string(pos);
+        r.StartSlot = id;
+        WriteLadderRecord(path, heat, pos, r);
+        LadderRecord info;
+        info.Name = "Racer " + std::to_string(rank + 10);
+        info.Nation = "SUI/GR";
+        info.Division = "M";
+        WriteLadderRecord(path, LadderInfoHeat, rank + 10, info);
+    }
+    const char* texts[] = {"Ski Federation", "SX TEST RACE", "MENS RACE",    "",   "12 Dec 2026", "Footer 1",
+                           "Footer 2",       "Footer 3",     "Vexal 2.2.13", "M16"};
+    for (int i = 0; i < 10; ++i) {
+        LadderRecord t;
+        t.Text = texts[i];
+        WriteLadderRecord(path, LadderTextHeat, i + 1, t);
+    }
+}
+inline void writeSixteenInput(const std::string& path) {
+    writeLadderInput(path, 16);
+}
+
+class RecordingConverter : public PdfConverter {
+public:
+    bool ok = true;
+    std::string html, pdf;
+    bool convert(const std::string& htmlPath, const std::string& pdfPath, std::string& error) override {
+        html = htmlPath;
+        pdf = pdfPath;
+        if (!ok) error = "converter ended with status 1";
+        return ok;
+    }
+};
+
+struct LadderFixture {
+    TempDir dir;
+    ScriptedUi ui;
+    MemorySettings settings;
+    Texts texts{ui, settings};
+    ErrorState errors;
+    Boxes boxes{ui, texts, errors};
+    RaceSettings race;
+    RecordingConverter converter;
+    std::deque<std::optional<std::string>> openAnswers, saveAnswers;
+    std::vector<std::string> logLines, viewed, opened;
+    SkiCross sx;
+
+    LadderFixture() : sx(race, boxes, settings, ports(), VEXAL_FIXTURE_DIR "/../../resources") {
+        race.Discipline = "SX";
+        race.RaceFilePath = dir.file("MENQ.cfg");
+        TempDir::writeFile(race.RaceFilePath, std::string(1280, ' '));
+    }
+
+    SkiCrossPorts ports() {
+        SkiCrossPorts p;
+        p.openFile = [this](const std::string&, const std::string&, const std::string&) {
+            if (openAnswers.empty()) return std::optional<std::string>();
+            auto a = openAnswers.front();
+            openAnswers.pop_front();
+            return a;
+        };
+        p.saveFile = [this](const std::string&, const std::string&, const std::string&) {
+            if (saveAnswers.empty()) return std::optional<std::string>();
+            auto a = saveAnswers.front();
+            saveAnswers.pop_front();
+            return a;
+        };
+        p.chooseActivityOutput = [] { return true; };
+        p.logLine = [this](const std::string& l) { logLines.push_back(l); };
+        p.viewReport = [this](const std::string& path) { viewed.push_back(path); };
+        p.openFile2View = [this](const std::string& path) {
+            opened.push_back(path);
+            return true;
+        };
+        p.converter = &converter;
+        return p;
+    }
+
+    // Opens the Mens ladder of a 16-racer input as the race choice does.
+    std::string openSixteen() {
+        const std::string input = dir.file("SXM16.Mrc");
+        writeSixteenInput(input);
+        openAnswers.push_back(input);
+        EXPECT_TRUE(sx.OpenQualificationRaces("OTHER Genders"));
+        sx.ShowLadderScreen();
+        sx.ShowLadder(false);
+        return sx.MensLadderFile;
+    }
+
+    // Enters a heat: places[i] is the result of the racer with bib bibs[i]:
+    // "1".."4" a place, "DNS4" a DNS at place 4, "DNF4" closest to finish at 4.
+    void enterHeat(int heat, const std::vector<std::pair<int, std::string>>& results) {
+        sx.OpenHeat(heat);
+        ASSERT_TRUE(sx.HeatEntryOpen) << heat;
+        // Free every place first, then give each racer his.
+        for (int r = 1; r <= 4; ++r) {
+            sx.SelectedEntryRow = r;
+            sx.ClearRow();
+        }
+        for (const auto& [bib, result] : results) {
+            int row = 0;
+            for (int r = 1; r <= 4; ++r)
+                if (TrimStr(sx.entryRows[static_cast<size_t>(r)].bib) == std::to_string(bib)) row = r;
+            ASSERT_NE(row, 0) << "bib " << bib << " not in heat " << heat;
+            sx.SelectedEntryRow = row;
+            const int place = result.back() - '0';
+            const std::string kind = result.size() == 1 ? "POS" : result.substr(0, 3);
+            ASSERT_TRUE(sx.ResultCommand(kind, place, kind != "POS")) << heat << " " << bib;
+        }
+        sx.SaveHeat();
+        ASSERT_FALSE(sx.HeatEntryOpen) << ui.lastBoxText();
+    }
+
+    std::string record(const std::string& file, int heat, int pos) {
+        const std::string all = TempDir::readFile(file);
+        const size_t at = static_cast<size_t>(ladderRecordNumber(heat, pos) - 1) * 56;
+        return all.size() >= at + 56 ? all.substr(at, 56) : std::string();
+    }
+};
+
+}  // namespace vexal::test
