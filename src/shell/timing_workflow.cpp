@@ -33,7 +33,11 @@ TimingWorkflow::TimingWorkflow(App& app_)
                            }}) {}
 
 void TimingWorkflow::install() {
+    // The live results link goes out through the main window's live socket.
+    core.live.attach(app.links.LTSock.get(), &app.pump);
+    core.live.sendOnCourseInfo = [this] { return app.state.SendOnCourseInfo; };
     app.services.LoadTimingScreen = [this] {
+        core.live.VersionNumber = app.state.VersionNumber;
         // The channel codes may have changed since the race was opened.
         ranking.refreshChannels();
         app.state.MenuActive = true;

@@ -29,6 +29,7 @@
 #include "devices/devices.h"
 #include "racefiles/race_settings.h"
 #include "ranking/ranking.h"
+#include "timing/live_results_port.h"
 #include "timing/pulse_stacks.h"
 #include "timing/screen_layout.h"
 #include "timing/timing_grid.h"
@@ -123,6 +124,9 @@ public:
         stacks_ = &stacks;
     }
 
+    // The live results link the session feeds; without one nothing goes out.
+    void attachLive(LiveResultsPort& live) { live_ = &live; }
+
     // The timer link is open for timing.
     bool timerLinkOpen() const { return p_.devices.TimerLinkOpen != 0; }
     // The category lines of a one-course screen (both show the same text).
@@ -209,6 +213,8 @@ private:
     bool setUpRunning_ = false;
     StackAssignment* assign_ = nullptr;
     PulseStacks* stacks_ = nullptr;
+    ClosedLiveResults noLive_;
+    LiveResultsPort* live_ = &noLive_;
 };
 
 }  // namespace vexal

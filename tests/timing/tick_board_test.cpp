@@ -15,6 +15,7 @@
 #include "support/virtual_serial_pair.h"
 #include "timing/race_board_view.h"
 #include "timing/tick_output.h"
+#include "support/recording_live_results.h"
 
 namespace vexal {
 namespace {

@@ -15,6 +15,7 @@
 #include "timing/race_board_view.h"
 #include "timing/tick_services.h"
 #include "timing/timing_race.h"
+#include "support/recording_live_results.h"
 
 namespace vexal {
 namespace {

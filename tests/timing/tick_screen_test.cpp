@@ -12,6 +12,7 @@
 #include "timing/tick_output.h"
 #include "timing/tick_services.h"
 #include "timing/timing_race.h"
+#include "support/recording_live_results.h"
 
 namespace vexal {
 namespace {
