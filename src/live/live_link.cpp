@@ -107,6 +107,16 @@ LiveLink::Wait LiveLink::waitForConnection() {
     }
 }
 
+bool LiveLink::openSocket() {
+    if (!socket_) return false;
+    socket_->close();
+    socket_->connectTcp(TrimStr(p_.race.LivePcAddress), LivePort);
+    if (waitForConnection() == Wait::Open) return true;
+    // A connection still under way is given up: the next attempt starts afresh.
+    socket_->close();
+    return false;
+}
+
 void LiveLink::showSendError() {
     p_.boxes.FlashMsg(0, false, text(livetext::SendFailedFlash), 0, 0, "L", "");
 }
@@ -122,11 +132,10 @@ bool LiveLink::ConnectLiveLink() {
         showSendError();
         return false;
     }
-    socket_->close();
-    socket_->connectTcp(TrimStr(p_.race.LivePcAddress), LivePort);
-    if (waitForConnection() == Wait::Open) return true;
-    // A connection still under way is given up: the polls start afresh.
-    socket_->close();
+    if (openSocket()) {
+        LiveCommsError = 0;
+        return true;
+    }
     p_.boxes.ShowMsg(0, text(livetext::ManagerUnreachable));
     LiveCommsError = 1;
     p_.boxes.HideFlashMsg();
@@ -139,13 +148,7 @@ bool LiveLink::PollLiveLink() {
     if (LiveLinkOpen) return true;
     if (++LivePollCount < PollsPerReconnect) return false;
     LivePollCount = 0;
-    if (!socket_) return false;
-    socket_->close();
-    socket_->connectTcp(TrimStr(p_.race.LivePcAddress), LivePort);
-    if (waitForConnection() != Wait::Open) {
-        socket_->close();
-        return false;
-    }
+    if (!openSocket()) return false;
     LiveCommsError = 0;
     p_.boxes.HideFlashMsg();
     return true;

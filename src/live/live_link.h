@@ -246,6 +246,8 @@ public:
 private:
     enum class Wait { Open, Failed };
     Wait waitForConnection();
+    // Closes the socket and connects it afresh; true once connected.
+    bool openSocket();
     void showSendError();
     bool onCourseInfo() const { return !sendOnCourseInfo || sendOnCourseInfo(); }
     bool gateOpen() const { return LiveLinkOpen && onCourseInfo(); }

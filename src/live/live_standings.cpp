@@ -423,11 +423,19 @@ void LiveLink::UpdateStandings(int category, int bib) {
         p_.boxes.HideFlashMsg();
         return;
     }
-    if (!LiveLinkOpen) {
-        // One attempt: with the manager unreachable nothing is posted and
-        // the timing loop's polls reconnect later.
-        LiveLinkOpen = ConnectLiveLink();
-        if (!LiveLinkOpen) return;
+    const bool wasOpen = LiveLinkOpen;
+    if (!wasOpen) {
+        // One quiet attempt: a run-list build during timing is never held up
+        // by a box; with the manager unreachable nothing is posted and the
+        // timing loop's polls reconnect later.
+        if (!openSocket()) {
+            LiveCommsError = 1;
+            showSendError();
+            return;
+        }
+        LiveCommsError = 0;
+        p_.boxes.HideFlashMsg();
+        LiveLinkOpen = true;
         InitLivePointTags();
         SendIconic("");
     }
@@ -447,8 +455,11 @@ void LiveLink::UpdateStandings(int category, int bib) {
         UpdateStandingsList("SRT", lastPosted);
         SendStandings(lastPosted);
     }
-    CloseLiveLink();
-    LiveLinkOpen = false;
+    // A link the timing loop holds open stays open; one opened here closes.
+    if (!wasOpen) {
+        CloseLiveLink();
+        LiveLinkOpen = false;
+    }
 }
 
 void LiveLink::ResetLiveState() {
