@@ -92,6 +92,8 @@ int main(int argc, char* argv[]) {
     // leaving timing takes it down (and the race workflow closes the log).
     vexal::TimingWorkflow timing(app);
     timing.install();
+    // Opening a race forgets every live-results table of the last one.
+    races.chooser.hooks.resetLiveState = [&] { timing.core.live.ResetLiveState(); };
     QPointer<vexal::frmTimeMenu> timeMenu;
     timing.showScreen = [&](vexal::TimingSession& session) {
         auto* form = new vexal::frmTimeMenu(session);

@@ -15,12 +15,6 @@ namespace vexal {
 
 namespace {
 
-std::string upper(std::string text) {
-    for (char& c : text)
-        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-    return text;
-}
-
 int bibValue(const std::string& text) {
     return static_cast<int>(LeadingNumber(TrimStr(text)));
 }
@@ -165,7 +159,7 @@ void LiveLink::LiveSectionRefresh(int section) {
 void LiveLink::LiveSectionReorder(int section, int slot, const std::string& direction, bool crossed) {
     if (!gateOpen() || section < 0 || section >= static_cast<int>(LiveSections.size())) return;
     LiveSectionRec& sec = LiveSections[static_cast<std::size_t>(section)];
-    const bool down = upper(direction) == "DOWN";
+    const bool down = upperAscii(direction) == "DOWN";
     if (crossed) {
         if (section < 1) return;
         LiveSectionRec& above = LiveSections[static_cast<std::size_t>(section - 1)];
@@ -407,8 +401,8 @@ std::string LiveLink::SendIconic(const std::string& bibText) {
         LiveCatId = codexOf(r.CurCat[0]);
     else if (IsNumText(b, false, false))
         LiveCatId = codexOf(liveCategoryOf(bibValue(b)));
-    if (TrimStr(LiveCatId).empty() || upper(TrimStr(LiveCatId)) == "NONE") return {};
-    if (r.CurCat[0] >= 1 && upper(TrimStr(r.cat(r.CurCat[0]).CatForerunner)) == "Y") return {};
+    if (TrimStr(LiveCatId).empty() || upperAscii(TrimStr(LiveCatId)) == "NONE") return {};
+    if (r.CurCat[0] >= 1 && upperAscii(TrimStr(r.cat(r.CurCat[0]).CatForerunner)) == "Y") return {};
     std::string body;
     for (LivePointRec& pt : LivePoints) {
         std::string a = pt.NextBib, c = pt.LastBib;

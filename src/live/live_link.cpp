@@ -18,12 +18,6 @@ constexpr std::int64_t ConnectWaitMs = 2000;
 constexpr std::int64_t HeartbeatEveryMs = 10000;
 constexpr int PollsPerReconnect = 50;
 
-std::string upper(std::string text) {
-    for (char& c : text)
-        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-    return text;
-}
-
 // The piece made exactly width characters long.
 std::string piece(std::string text, std::size_t width) {
     text.resize(width, ' ');
@@ -211,7 +205,7 @@ std::string LiveLink::heartbeatFrame(const std::string& timeText) const {
 void LiveLink::SendHeartbeat() {
     const RaceSettings& r = p_.race;
     if (!r.LiveLinkOn || !LiveLinkOpen || r.CurCat[0] == 0) return;
-    if (upper(TrimStr(codexOf(r.CurCat[0]))) == "NONE") return;
+    if (upperAscii(TrimStr(codexOf(r.CurCat[0]))) == "NONE") return;
     const std::int64_t now = p_.clock.monotonicMs();
     if (heartbeatDueMs_ && now < *heartbeatDueMs_) return;
     if (sendFrame(heartbeatFrame(TodStr(p_.clock)))) heartbeatDueMs_ = now + HeartbeatEveryMs;
@@ -226,7 +220,7 @@ std::string LiveLink::codexOf(int category) const {
 }
 
 bool LiveLink::codexSent(int category) const {
-    const std::string codex = upper(TrimStr(codexOf(category)));
+    const std::string codex = upperAscii(TrimStr(codexOf(category)));
     return !codex.empty() && codex != "NONE";
 }
 
@@ -234,7 +228,7 @@ bool LiveLink::currentCategorySent() const {
     const RaceSettings& r = p_.race;
     const int c = r.CurCat[0];
     if (!codexSent(c)) return false;
-    return upper(TrimStr(r.cat(c).CatForerunner)) != "Y";
+    return upperAscii(TrimStr(r.cat(c).CatForerunner)) != "Y";
 }
 
 int LiveLink::categoryOf(int bib) const {

@@ -172,8 +172,8 @@ public:
     std::string StandingsBody;
     std::string LiveCatId;
     void StandingsListCommand(std::vector<StandingsEntry>& list, const std::string& command, int bib);
-    bool postResult(std::string stat1, std::string stat2, std::string start1, std::string start2,
-                    std::string bibText, std::string time1, std::string time2, std::string total);
+    bool postResult(std::string stat1, std::string stat2, std::string start1, std::string start2, std::string bibText,
+                    std::string time1, std::string time2, std::string total);
     void ResetLiveState();
     // Timing starts: every category's bibs marked, the current category's
     // results on file posted and sent.

@@ -16,15 +16,9 @@ namespace vexal {
 
 namespace {
 
-std::string upper(std::string text) {
-    for (char& c : text)
-        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-    return text;
-}
-
 // A status: DNF, DSQ, DNS, DNQ, NPS ...
 bool isDnx(const std::string& text) {
-    const std::string t = upper(TrimStr(text));
+    const std::string t = upperAscii(TrimStr(text));
     return !t.empty() && (t[0] == 'D' || t[0] == 'N');
 }
 
@@ -148,7 +142,7 @@ void LiveLink::SendRoster(int category) {
     if (!LiveLinkOpen || !onCourseInfo()) return;
     if (!codexSent(category)) return;
     const RaceSettings& r = p_.race;
-    if (r.CurCat[0] >= 1 && upper(TrimStr(r.cat(r.CurCat[0]).CatForerunner)) == "Y") return;
+    if (r.CurCat[0] >= 1 && upperAscii(TrimStr(r.cat(r.CurCat[0]).CatForerunner)) == "Y") return;
     const std::string codex = codexOf(category);
     sendFrame(frameHead("ROSTER", codex) + "{3}" + rosterHeading(codex) + LiveRosterText + "{EOP}\r\n");
 }
@@ -173,8 +167,8 @@ bool LiveLink::TransmitRoster(int category) {
         p_.boxes.ShowMsg(0, text(livetext::NoCodex));
         return done(false);
     }
-    if (upper(TrimStr(cat.CatForerunner)) == "Y") cat.CatCodex = "NONE";
-    if (upper(TrimStr(cat.CatCodex)) == "NONE") {
+    if (upperAscii(TrimStr(cat.CatForerunner)) == "Y") cat.CatCodex = "NONE";
+    if (upperAscii(TrimStr(cat.CatCodex)) == "NONE") {
         p_.boxes.ShowMsg(0, text(livetext::ForerunnerCategory));
         return done(false);
     }
@@ -218,7 +212,7 @@ void LiveLink::UpdateStandingsList(const std::string& command, int bib) {
 }
 
 void LiveLink::StandingsListCommand(std::vector<StandingsEntry>& list, const std::string& command, int bib) {
-    const std::string cmd = upper(command);
+    const std::string cmd = upperAscii(command);
     const RaceSettings& r = p_.race;
     const bool run2 = r.CurRun == 2;
     if (list.empty()) list.resize(1);
@@ -313,8 +307,8 @@ void LiveLink::StandingsListCommand(std::vector<StandingsEntry>& list, const std
 }
 
 bool LiveLink::PostLiveResult(const std::string& stat1, const std::string& stat2, const std::string& start1,
-                              const std::string& start2, int bib, const std::string& e1Sec,
-                              const std::string& e2Sec, const std::string& total) {
+                              const std::string& start2, int bib, const std::string& e1Sec, const std::string& e2Sec,
+                              const std::string& total) {
     return postResult(stat1, stat2, start1, start2, rightAligned(bib, 4), StripLeadZeros(TrimStr(e1Sec)),
                       StripLeadZeros(TrimStr(e2Sec)), StripLeadZeros(TrimStr(total)));
 }
@@ -381,7 +375,7 @@ bool LiveLink::postResult(std::string stat1, std::string stat2, std::string star
     const int dnq = dnqBib ? dnqBib() : 0;
     if (bib == dnq) tot = t1;
     ResultRec = {fixed(status, 3), fixed(start1, 3), fixed(start2, 3), rightAligned(bib, 4),
-                 fixed(t1, 12),     fixed(t2, 12),     fixed(tot, 12)};
+                 fixed(t1, 12),    fixed(t2, 12),    fixed(tot, 12)};
     UpdateStandingsList("ADD", bib);
     return true;
 }

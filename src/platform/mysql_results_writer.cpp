@@ -57,7 +57,8 @@ bool VexalMySqlconnection::ReadConnectionSettings(const std::string& path, const
     // The file holds the database password: other users must not read it.
     const auto perms = file.permissions();
     if (perms & (QFileDevice::ReadGroup | QFileDevice::ReadOther | QFileDevice::WriteGroup | QFileDevice::WriteOther)) {
-        error = "The settings file " + path + " can be read or changed by other users; allow only its owner (chmod 600)";
+        error =
+            "The settings file " + path + " can be read or changed by other users; allow only its owner (chmod 600)";
         return false;
     }
     std::ifstream in(path, std::ios::binary);
@@ -87,12 +88,23 @@ bool VexalMySqlconnection::ReadConnectionSettings(const std::string& path, const
             if (key != keys[k] || seen[k]) continue;
             seen[k] = true;
             switch (k) {
-                case 0: out.driver = value; break;
-                case 2: out.database = value; break;
-                case 3: port = value; break;
-                case 4: out.user = value; break;
-                case 5: out.password = value; break;
-                default: break;  // the server is the live-timing PC's address
+                case 0:
+                    out.driver = value;
+                    break;
+                case 2:
+                    out.database = value;
+                    break;
+                case 3:
+                    port = value;
+                    break;
+                case 4:
+                    out.user = value;
+                    break;
+                case 5:
+                    out.password = value;
+                    break;
+                default:
+                    break;  // the server is the live-timing PC's address
             }
         }
     }
@@ -174,12 +186,11 @@ int VexalMySqlconnection::AddRace(const std::string& strRaceID, const std::strin
         "INSERT INTO races (raceid, racetimerun2, location, eventname, category, eventdate, racetype, racetime, "
         "Description, Status, racename, approvalStatus, Racedate, notes, modifydate) "
         "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 1, ?, ?, ?)");
-    for (const QVariant& v : {QVariant(q(strRaceID)), QVariant(q(strRaceTimeRun2)), QVariant(q(strLocation)),
-                              QVariant(q(strEventName)), QVariant(q(strCategory)),
-                              QVariant(dteEventDate.toString("yyyy/MM/dd")), QVariant(q(strRaceType)),
-                              QVariant(q(strRaceTime)), QVariant(q(strDescription)), QVariant(q(strStatus)),
-                              QVariant(q(strRaceName)), QVariant(dteRaceDate.toString("yyyy/MM/dd")),
-                              QVariant(q(strNotes)), QVariant(now())})
+    for (const QVariant& v :
+         {QVariant(q(strRaceID)), QVariant(q(strRaceTimeRun2)), QVariant(q(strLocation)), QVariant(q(strEventName)),
+          QVariant(q(strCategory)), QVariant(dteEventDate.toString("yyyy/MM/dd")), QVariant(q(strRaceType)),
+          QVariant(q(strRaceTime)), QVariant(q(strDescription)), QVariant(q(strStatus)), QVariant(q(strRaceName)),
+          QVariant(dteRaceDate.toString("yyyy/MM/dd")), QVariant(q(strNotes)), QVariant(now())})
         query.addBindValue(v);
     if (!query.exec()) {
         error_ = failure(query);
@@ -269,8 +280,7 @@ std::string VexalMySqlconnection::GetCompetitorName(const std::string& raceID, i
 
 void VexalMySqlconnection::LoadRacerOnCourse(const std::string& raceID, int bib, int timeout,
                                              const std::array<std::string, 5>& intervals,
-                                             const std::array<std::string, 6>& speeds,
-                                             const std::string& finishTime) {
+                                             const std::array<std::string, 6>& speeds, const std::string& finishTime) {
     if (!open_) return;
     QSqlDatabase db = QSqlDatabase::database(name_, false);
     QSqlQuery find(db);

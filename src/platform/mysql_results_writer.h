@@ -74,9 +74,8 @@ public:
 
     // Inserts the racer's row, or overwrites its timing columns and clears
     // its status when it is there.
-    void LoadRacerOnCourse(const std::string& raceID, int bib, int timeout,
-                           const std::array<std::string, 5>& intervals, const std::array<std::string, 6>& speeds,
-                           const std::string& finishTime);
+    void LoadRacerOnCourse(const std::string& raceID, int bib, int timeout, const std::array<std::string, 5>& intervals,
+                           const std::array<std::string, 6>& speeds, const std::string& finishTime);
     // Marks the racer's row "delete"; rows are never deleted.
     void RemoveRacerOnCourse(const std::string& raceID, int bib);
 

@@ -62,8 +62,8 @@ protected:
     // Racer with his run-1 (and run-2) result.
     void racer(int bib, const std::string& e1, const std::string& stat1 = {}, const std::string& e2 = {},
                const std::string& stat2 = {}, const std::string& total = {}, int start = 0) {
-        RacerRec r = test::makeRacer(test::RacerSpec(bib, start ? start : bib, "Racer" + std::to_string(bib),
-                                                     bib <= 20 ? 1 : 2, total, stat1));
+        RacerRec r = test::makeRacer(
+            test::RacerSpec(bib, start ? start : bib, "Racer" + std::to_string(bib), bib <= 20 ? 1 : 2, total, stat1));
         r.E1Sec = e1;
         r.E2Sec = e2;
         r.Stat2 = stat2;
@@ -91,11 +91,13 @@ TEST_F(LiveStandings, RunOneRanksTimesAndStatusesWithTheirDifferences) {
     racer(4, "", "DNF");
     racer(5, "83.456");
     for (int bib : {3, 4, 5}) post(bib);
-    EXPECT_EQ(standings(5), "{10}1,5,00:01:23.456,,00:01:23.456,,{11}2,3,00:01:24.001,,00:01:24.001,+0.545,{12},4,DNF,,DNF,,");
+    EXPECT_EQ(standings(5),
+              "{10}1,5,00:01:23.456,,00:01:23.456,,{11}2,3,00:01:24.001,,00:01:24.001,+0.545,{12},4,DNF,,DNF,,");
     // A racer posted again keeps one entry.
     racer(3, "84.000");
     post(3);
-    EXPECT_EQ(standings(5), "{10}1,5,00:01:23.456,,00:01:23.456,,{11}2,3,00:01:24.000,,00:01:24.000,+0.544,{12},4,DNF,,DNF,,");
+    EXPECT_EQ(standings(5),
+              "{10}1,5,00:01:23.456,,00:01:23.456,,{11}2,3,00:01:24.000,,00:01:24.000,+0.544,{12},4,DNF,,DNF,,");
     // Removing a bib that is not listed changes nothing.
     live.UpdateStandingsList("RMV", 9);
     EXPECT_EQ(live.StandingsLists[1].size(), 4u);
@@ -153,14 +155,19 @@ TEST_F(LiveStandings, RosterLinesCarryNoFieldOrColumnOfTheirOwn) {
     r.Card = "54,12  ";
     r.NatClb = "IRL  ";
     r.Club = "S}C  ";
-    r.Birth = std::string("19\0" "9", 4);
+    r.Birth = std::string(
+        "19\0"
+        "9",
+        4);
     r.CatText = "U21";
     EXPECT_EQ(live.rosterLine(r, 12, 1, false), "4,12,5412,U21,O'Neil Sean,199,IRL,SC,,,,,,01.0000000");
     // A made-up racer of a parallel race sends no card, category, team or club.
     r.Name = "Racer 12";
     EXPECT_EQ(live.rosterLine(r, 12, 1, true), "4,12,,,Racer 12,,,,,,,,,01.0000000");
-    EXPECT_EQ(live.rosterHeading("XY7100"), "Pos,Bib,Card,Cat,Name,Birth,NAT,Club,Time1,Time2,Total,Points,Class,Factor");
-    EXPECT_EQ(live.rosterHeading("NAT123"), "Pos,Bib,Card,Cat,Name,Birth,Team,Club,Time1,Time2,Total,Points,Class,Factor");
+    EXPECT_EQ(live.rosterHeading("XY7100"),
+              "Pos,Bib,Card,Cat,Name,Birth,NAT,Club,Time1,Time2,Total,Points,Class,Factor");
+    EXPECT_EQ(live.rosterHeading("NAT123"),
+              "Pos,Bib,Card,Cat,Name,Birth,Team,Club,Time1,Time2,Total,Points,Class,Factor");
 }
 
 TEST_F(LiveStandings, TimingPointsInUseFollowTheChannelCodes) {
@@ -207,6 +214,30 @@ TEST_F(LiveStandings, ResettingTheLiveStateForgetsEveryRacerAndPoint) {
     EXPECT_EQ(live.LiveBibTable[5].InStandings, 0);
     EXPECT_EQ(live.LivePoints[3].LastBib, "");
     EXPECT_EQ(live.LivePoints[3].Tag, "{13}");
+}
+
+TEST_F(LiveStandings, EachTimingPointRemembersItsOwnLastRacerUntilTheLiveStateResets) {
+    // A course with a speed trap after the start: the START point and the
+    // S0 point both take the newest starter.
+    race.useChannel(kChanSpd0, "C7 ");
+    live.MapLivePoints();
+    live.LiveSections.assign(1, LiveSectionRec{"7", "5", "5", "5"});
+    live.LiveSectionPoint(0);
+    const auto s0 = static_cast<std::size_t>(live.LiveSectionIndex("S0"));
+    EXPECT_EQ(live.LivePoints[0].NextBib, "7");
+    EXPECT_EQ(live.LivePoints[0].LastBib, "5");
+    EXPECT_EQ(live.LivePoints[s0].LastBib, "5");
+    EXPECT_EQ(live.LiveCarryBib, "5");
+
+    // The same racer again leaves the points as they are ...
+    live.InitLivePointTags();
+    live.LiveSectionPoint(0);
+    EXPECT_EQ(live.LivePoints[0].LastBib, "");
+    // ... until the live state is reset (a race opened, timing set up).
+    live.ResetLiveState();
+    live.LiveSectionPoint(0);
+    EXPECT_EQ(live.LivePoints[0].LastBib, "5");
+    EXPECT_EQ(live.LivePoints[s0].LastBib, "5");
 }
 
 }  // namespace

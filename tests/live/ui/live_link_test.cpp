@@ -1,13 +1,14 @@
 // The live results link over a real socket: a race is timed while a
 // listener on 127.0.0.1 plays the live-timing manager and keeps every frame.
 
+#include "live/live_link.h"
+
 #include <gtest/gtest.h>
 
 #include <QWidget>
 #include <regex>
 
 #include "common/text_routines.h"
-#include "live/live_link.h"
 #include "live/ui/live_manager.h"
 #include "platform/qt_link.h"
 #include "racefiles/race_file.h"
@@ -97,6 +98,13 @@ TEST_F(LiveRace, HeartbeatEveryTenSecondsWithTheCountsAndPointsInUse) {
     ASSERT_TRUE(waitFor([&] { return manager.frames("HEARTBEAT").size() == 2; }));
     QCoreApplication::processEvents();
     EXPECT_EQ(manager.frames("HEARTBEAT").size(), 2u);
+
+    // Timing past midnight: the beat keeps its 10 s.
+    race.clock.setMsOfDay(24 * 3600 * 1000 - 5000);
+    race.clock.advanceMs(10000);
+    race.session.TimerHeartBeat();
+    ASSERT_TRUE(waitFor([&] { return manager.frames("HEARTBEAT").size() == 3; }));
+    EXPECT_EQ(manager.frames("HEARTBEAT")[2].substr(15, 8), "00:00:05");
 }
 
 TEST_F(LiveRace, FinishesSendRosterAndStandingsAndRacersOnCourseGoOutAsIconic) {

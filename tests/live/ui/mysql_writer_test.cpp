@@ -93,7 +93,9 @@ public:
              << QString::fromStdString("--pid-file=" + dir.file("pid"))
              << QString::fromStdString("--log-error=" + dir.file("error.log")) << "--bind-address=127.0.0.1"
              << QString("--port=%1").arg(port) << QString::fromStdString("--init-file=" + dir.file("init.sql"))
-             << "--skip-log-bin" << "--innodb-buffer-pool-size=16M" << "--skip-name-resolve";
+             << "--skip-log-bin"
+             << "--innodb-buffer-pool-size=16M"
+             << "--skip-name-resolve";
         if (root) args << "--user=root";
         server.start(QString::fromStdString(daemon), args);
         if (!server.waitForStarted(10000)) {
@@ -227,8 +229,9 @@ TEST_F(MySqlWriter, WritesARaceItsResultsAndRacersOnCourseWithNamesHoldingQuotes
     }
     EXPECT_EQ(w.UpdateFinishTimeRun2("R1", 101, "1:20.00"), 0);
 
-    EXPECT_EQ(db_->rows("SELECT raceid, racename, Description, eventdate, Racedate, location, approvalStatus FROM races"),
-              (std::vector<std::string>{"R1|Men's GS|It's '); DROP TABLE races; --|2026/01/17|2026/01/18|Kühtai|1"}));
+    EXPECT_EQ(
+        db_->rows("SELECT raceid, racename, Description, eventdate, Racedate, location, approvalStatus FROM races"),
+        (std::vector<std::string>{"R1|Men's GS|It's '); DROP TABLE races; --|2026/01/17|2026/01/18|Kühtai|1"}));
     EXPECT_EQ(db_->rows("SELECT bibnum, Competitor, startpos, finishtimerun1, finishtimerun2, statusrun2, "
                         "TransmitStatus FROM raceresults ORDER BY bibnum"),
               (std::vector<std::string>{"101|O'Brien, Sean|1|1:23.45|1:20.00||0", "102|Anna Berg|2|1:24.01||DSQ|0"}));
