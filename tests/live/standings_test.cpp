@@ -240,5 +240,41 @@ TEST_F(LiveStandings, EachTimingPointRemembersItsOwnLastRacerUntilTheLiveStateRe
     EXPECT_EQ(live.LivePoints[s0].LastBib, "5");
 }
 
+TEST_F(LiveStandings, TheOperatorsRosterTransmissionRefusesCategoriesWithoutNames) {
+    race.s.cat(1).CatRacers = 2;
+    racer(1, "");
+    racer(2, "");
+    const struct {
+        std::string codex, forerunner;
+        bool sent;
+        std::string message;
+    } cases[] = {
+        {"XY7100", "N", true, "< 2 >  Racers loaded from Category 1 to Live Timing Manager"},
+        {"", "N", false, "No Codex Number was Entered for this Category"},
+        {"none ", "N", false, "This Category is set as a Forerunner Category"},
+        {"XY7100", "Y", false, "This Category is set as a Forerunner Category"},
+    };
+    for (const auto& c : cases) {
+        race.s.cat(1).CatCodex = c.codex;
+        race.s.cat(1).CatForerunner = c.forerunner;
+        link.frames.clear();
+        race.ui.shown.clear();
+        EXPECT_EQ(live.TransmitRoster(1), c.sent) << c.codex;
+        EXPECT_EQ(link.frames.size(), c.sent ? 1u : 0u);
+        EXPECT_NE(race.ui.lastBoxText().find(c.message), std::string::npos) << race.ui.lastBoxText();
+    }
+    // A forerunner category keeps the codex NONE.
+    EXPECT_EQ(race.s.cat(1).CatCodex, "NONE");
+    race.s.cat(1).CatCodex = "XY7100";
+    race.s.cat(1).CatForerunner = "N";
+    live.TransmitRoster(1);
+    ASSERT_EQ(link.timeless().size(), 1u);
+    EXPECT_EQ(link.timeless()[0],
+              "{0}ROSTER{1}{2}XY7100{3}Pos,Bib,Card,Cat,Name,Birth,NAT,Club,Time1,Time2,Total,Points,Class,Factor"
+              "{10}1,1,,,Racer1,,,,,,,,,01.0000000{11}2,2,,,Racer2,,,,,,,,,01.0000000{EOP}\r\n");
+    // The link the timing loop holds stays open.
+    EXPECT_TRUE(live.LiveLinkOpen);
+}
+
 }  // namespace
 }  // namespace vexal
