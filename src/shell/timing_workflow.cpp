@@ -1,6 +1,8 @@
 #include "shell/timing_workflow.h"
 
+#include "common/text_routines.h"
 #include "common/time_routines.h"
+#include "racefiles/race_file.h"
 #include "shell/app.h"
 #include "shell/dispatcher.h"
 
@@ -54,6 +56,27 @@ void TimingWorkflow::install() {
     app.services.SyncedTimeOfDay = [this] {
         int check = 0;
         return session.SyncedTimeOfDay("", check, -1);
+    };
+    // Between races the main menu's clock shows the time of day on a first
+    // board that can show it, while the boards are on.
+    app.services.FeedBoardTimeOfDay = [this](bool todModel) {
+        if (!todModel || app.boards.BoardsOn != 1) return;
+        const std::string tod = TrimStr(app.services.SyncedTimeOfDay());
+        if (tod.empty()) return;
+        core.driver.SendDisplayBoards(1, "", "", "", 0, "998", tod, app.race.TimerComPort, -1);
+        if (app.devices.CommsError == 1) {
+            // A board that cannot be reached is set to no board, as the
+            // timing screen's switch does; the timer's flag is left clear.
+            app.devices.CommsError = 0;
+            app.boards.BoardsOn = 0;
+            app.boards.ClearDisplay1([this] { SaveRaceHdr(app.race, Course::Blue); });
+        }
+    };
+    // The first board blanked (the time-of-day button switching off, the
+    // program ending with an RTNM board); its port is closed afterwards.
+    app.services.BlankFirstBoard = [this] {
+        core.driver.SendDisplayBoards(1, "", "", "  ", 0, "", "", app.race.TimerComPort, 0);
+        app.devices.CommsError = 0;
     };
 }
 

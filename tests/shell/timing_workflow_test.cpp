@@ -205,5 +205,49 @@ TEST(TimingWorkflow, WithADisplayBoardTheButtonShowsItOnAndEachFinisherGoesToIt)
         << p.display->written;
 }
 
+TEST(TimingWorkflow, TheMainMenuClockShowsTheTimeOfDayOnAnRtnmBoardUntilTheButtonSwitchesItOff) {
+    WiredProgram p;
+    const std::string path = writeRace(p.dir, {.racers = 10});
+    {
+        RaceSettings s;
+        s.RaceFilePath = path;
+        ASSERT_TRUE(LoadRaceHdr(s, 0, Course::Blue, 36000).ok());
+        s.DspBoard = listedBoard("RTNM ");
+        s.DspBoard.ComPort = "COM2 ";
+        s.DspBoard.Parity = "N";
+        s.DspBoard.DataBits = "8";
+        s.DspBoard.StopBits = "1";
+        refreshDerivedFields(s.DspBoard);
+        ASSERT_TRUE(SaveRaceHdr(s, Course::Blue).ok());
+    }
+    p.dialogs.openAnswers = {path};
+    p.app->RaceEntry(2);
+    ASSERT_TRUE(p.app->firstBoardShowsTimeOfDay());
+
+    // Boards off: the clock sends nothing.
+    p.app->MenuClockTick();
+    EXPECT_EQ(p.display->written, "");
+    // The button switches the time of day on: each tick of the clock shows it.
+    p.app->TodButtonClick();
+    ASSERT_EQ(p.app->boards.BoardsOn, 1);
+    p.clock.setMsOfDay((10 * 3600 + 5 * 60 + 7) * 1000);
+    p.app->MenuClockTick();
+    EXPECT_EQ(p.display->written, std::string(26, ' ') + "10:05:07" + std::string(38, ' ') + "\r");
+    p.clock.advanceMs(1000);
+    p.app->MenuClockTick();
+    EXPECT_NE(p.display->written.find("10:05:08"), std::string::npos) << p.display->written;
+
+    // Switched off: the board is blanked and the clock feeds it no more.
+    p.display->written.clear();
+    p.app->TodButtonClick();
+    EXPECT_EQ(p.app->boards.BoardsOn, 0);
+    const std::string blank = p.display->written;
+    EXPECT_FALSE(blank.empty());
+    EXPECT_EQ(blank.find(':'), std::string::npos) << blank;
+    p.clock.advanceMs(1000);
+    p.app->MenuClockTick();
+    EXPECT_EQ(p.display->written, blank);
+}
+
 }  // namespace
 }  // namespace vexal::test
