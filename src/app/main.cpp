@@ -11,8 +11,10 @@
 #include <memory>
 
 #include "common/texts.h"
+#include "devices/ptb_clock_set.h"
 #include "devices/timer_choice.h"
 #include "devices/ui/frm_choice_panels.h"
+#include "devices/ui/frm_sync_time.h"
 #include "devices/ui/frm_timer_config.h"
 #include "devices/ui/timer_setup_windows.h"
 #include "platform/qt_clock.h"
@@ -24,6 +26,7 @@
 #include "platform/qt_shell.h"
 #include "platform/qt_ui_port.h"
 #include "platform/serial_port_map.h"
+#include "racefiles/race_file.h"
 #include "setup/ui/frm_category.h"
 #include "setup/ui/frm_race_parms.h"
 #include "setup/ui/setup_windows.h"
@@ -134,6 +137,15 @@ int main(int argc, char* argv[]) {
     vexal::TimerSetupWindows timerWindows(timers, app.texts, &window, window.mdiArea());
     timerWindows.hostPanel = [&](QWidget* panel) { window.showPanel(panel); };
     timerWindows.install();
+    // A precision time base of the 605 family: its clock is set from the PC.
+    timers.hooks.ptbClockSet = [&] {
+        vexal::PtbClockSet rules(app.race, app.devices, app.clock);
+        rules.saveRaceHdr = [&] { vexal::SaveRaceHdr(app.race, vexal::Course::Blue); };
+        if (!rules.Load()) return false;
+        vexal::frmSyncTime dialog(rules, app.texts, &window);
+        dialog.exec();
+        return dialog.pulseReceived();
+    };
     app.services.DeviceChoicePanel = [&] { timerWindows.showDevicePanel(); };
     app.services.TimerChoice = [&](const std::string& caption, int show) {
         timers.TimerChoice(caption, show);

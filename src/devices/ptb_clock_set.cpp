@@ -30,7 +30,11 @@ bool PtbClockSet::Load() {
     }
     if (tg605()) devices_.DeviceIO("TIMER", std::string(1, XON), "SENDX");
     const LocalDateTime now = clock_.now();
-    Fields = {"", twoDigits(now.day), twoDigits(now.month), std::to_string(now.year), twoDigits(now.hour),
+    Fields = {"",
+              twoDigits(now.day),
+              twoDigits(now.month),
+              std::to_string(now.year),
+              twoDigits(now.hour),
               twoDigits(now.minute)};
     return true;
 }

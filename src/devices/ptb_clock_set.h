@@ -19,8 +19,8 @@
 namespace vexal {
 
 namespace devicetext {
-inline constexpr int ClockSetCaption = 2730;  // "SYNCRONIZATION TIME"
-inline constexpr int ClockSetTitle = 2731;    // "TAG Precision Time Base - PTB 605/6"
+inline constexpr int ClockSetCaption = 2730;   // "SYNCRONIZATION TIME"
+inline constexpr int ClockSetTitle = 2731;     // "TAG Precision Time Base - PTB 605/6"
 inline constexpr int ClockSetQuestion = 2739;  // "TRANSMIT STNC TIME NOW ( Y/N ):"
 inline constexpr int AwaitingPulse = 2740;     // "Awaiting Synzronization Pulse ..."
 inline constexpr int ClockSetExit = 2741;      // "<ESC> = Exit"

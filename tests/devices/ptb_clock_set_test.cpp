@@ -42,9 +42,9 @@ TEST_F(PtbClockSetTest, FieldsAreRefusedOutsideTheirRangeAndKeptWithLeadingZeros
         const char* typed;
         const char* kept;  // nullptr: refused
     } cases[] = {
-        {1, "", nullptr},   {1, "7", "07"},  {1, "31", "31"},      {1, "32", nullptr}, {2, "0", nullptr},
-        {2, "12", "12"},    {2, "13", nullptr}, {3, "24", nullptr}, {3, "2024", "2024"}, {4, "", "00"},
-        {4, "23", "23"},    {4, "24", nullptr}, {5, "59", "59"},   {5, "60", nullptr}, {5, "4x", nullptr},
+        {1, "", nullptr}, {1, "7", "07"},     {1, "31", "31"},    {1, "32", nullptr},  {2, "0", nullptr},
+        {2, "12", "12"},  {2, "13", nullptr}, {3, "24", nullptr}, {3, "2024", "2024"}, {4, "", "00"},
+        {4, "23", "23"},  {4, "24", nullptr}, {5, "59", "59"},    {5, "60", nullptr},  {5, "4x", nullptr},
     };
     for (const auto& c : cases) {
         const auto kept = form.LeaveField(c.field, c.typed);
