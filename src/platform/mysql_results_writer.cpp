@@ -5,6 +5,7 @@
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QStandardPaths>
 #include <QUuid>
 #include <QVariant>
 #include <algorithm>
@@ -119,6 +120,10 @@ bool VexalMySqlconnection::ReadConnectionSettings(const std::string& path, const
     }
     error.clear();
     return true;
+}
+
+std::string VexalMySqlconnection::defaultConfigFolder() {
+    return QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation).toStdString();
 }
 
 VexalMySqlconnection::VexalMySqlconnection(const std::string& configFolder, const std::string& livePcAddress) {

@@ -33,9 +33,14 @@ struct MySqlConnectionSettings {
 
 class VexalMySqlconnection {
 public:
-    // Reads config.ini from configFolder and connects to the database on
-    // livePcAddress (trimmed).
+    // Reads config.ini from configFolder (the operator's own configuration
+    // folder unless given) and connects to the database on livePcAddress
+    // (trimmed).
     VexalMySqlconnection(const std::string& configFolder, const std::string& livePcAddress);
+    explicit VexalMySqlconnection(const std::string& livePcAddress)
+        : VexalMySqlconnection(defaultConfigFolder(), livePcAddress) {}
+    // The operator's configuration folder of this program.
+    static std::string defaultConfigFolder();
     // Connects with the settings given.
     explicit VexalMySqlconnection(const MySqlConnectionSettings& settings);
     ~VexalMySqlconnection();
