@@ -16,7 +16,9 @@
 #include "devices/ui/frm_choice_panels.h"
 #include "devices/ui/frm_sync_time.h"
 #include "devices/ui/frm_timer_config.h"
+#include "devices/ui/frm_timer_other.h"
 #include "devices/ui/timer_setup_windows.h"
+#include "devices/unlisted_timer_layout.h"
 #include "platform/qt_clock.h"
 #include "platform/qt_http_client.h"
 #include "platform/qt_link.h"
@@ -137,6 +139,21 @@ int main(int argc, char* argv[]) {
     vexal::TimerSetupWindows timerWindows(timers, app.texts, &window, window.mdiArea());
     timerWindows.hostPanel = [&](QWidget* panel) { window.showPanel(panel); };
     timerWindows.install();
+    // An unlisted timer is learned from its lines on its own window.
+    timers.hooks.unlistedTimerForm = [&](const std::string& protocol) {
+        vexal::UnlistedTimerLayout rules(app.race, app.devices, *app.links.TstSock, app.clock);
+        rules.Protocol = protocol;
+        rules.IPAddr = timers.OtherTimerIP;
+        rules.IPPort = timers.OtherTimerPort;
+        if (!rules.Load() && protocol == "TCPIP") {
+            rules.Cancel();
+            rules.Unload();
+            return false;
+        }
+        vexal::frmTimerOther dialog(rules, app.boxes, &window);
+        dialog.exec();
+        return dialog.accepted();
+    };
     // A precision time base of the 605 family: its clock is set from the PC.
     timers.hooks.ptbClockSet = [&] {
         vexal::PtbClockSet rules(app.race, app.devices, app.clock);

@@ -40,8 +40,8 @@ UnlistedTimerLayout::UnlistedTimerLayout(RaceSettings& race, Devices& devices, L
 
 bool UnlistedTimerLayout::Load() {
     RaceSettings& r = race_;
-    kept_ = {r.TimerModel, r.TimerLink, r.TimerIP, r.TimerPort, r.TimerCommSettings, r.TimerMenuId, r.TimerEol,
-             r.TimerLineLen};
+    kept_ = {r.TimerModel,        r.TimerLink,   r.TimerIP,  r.TimerPort,
+             r.TimerCommSettings, r.TimerMenuId, r.TimerEol, r.TimerLineLen};
     TOD_Visible(false);
     if (!TrimStr(r.TimerCommSettings).empty() || !TrimStr(Protocol).empty()) {
         if (tcp()) {
@@ -110,6 +110,13 @@ bool UnlistedTimerLayout::LearnTimerEol() {
     Pulse = shown;
     TOD_Visible(true);
     return true;
+}
+
+bool UnlistedTimerLayout::bytesWaiting() {
+    if (!LearnEolMode) return false;
+    if (tcp()) return !pending_.empty() || socket_.waitForBytes(0);
+    Link& serial = devices_.links().timerSerial;
+    return devices_.pendingBytes(serial) > 0 || serial.waitForBytes(0);
 }
 
 std::string UnlistedTimerLayout::socketLine() {

@@ -18,7 +18,7 @@
 namespace vexal {
 
 namespace devicetext {
-inline constexpr int OtherTimerFrame = 2440;  // "Configure Other Timer"
+inline constexpr int OtherTimerFrame = 2440;   // "Configure Other Timer"
 inline constexpr int TransmitAnyPulse = 6303;  // "Transmit a Timer Pulse anytime"
 }  // namespace devicetext
 
@@ -51,6 +51,8 @@ public:
     // One line from the timer: the end character and line length learned,
     // the line shown. False when no line came.
     bool LearnTimerEol();
+    // Bytes from the timer wait to be learned (the window's receive event).
+    bool bytesWaiting();
     // Shows or hides the entry part; with everything filled in Okay may be pressed.
     void TOD_Visible(bool action);
     // Stores the layout; "" when done, else why it was refused (the field
