@@ -58,7 +58,15 @@ public:
         const std::string data = dir.file("data");
         const bool root = ::geteuid() == 0;
         QStringList common{"--no-defaults"};
+        // Test programs run side by side: each server keeps its temporary
+        // tables in its own folder.
+        const std::string tmp = dir.file("tmp");
+        QDir().mkpath(QString::fromStdString(tmp));
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("TMPDIR", QString::fromStdString(tmp));
         QProcess install;
+        install.setProcessEnvironment(env);
+        server.setProcessEnvironment(env);
         QStringList installArgs = common;
         installArgs << QString::fromStdString("--datadir=" + data) << "--auth-root-authentication-method=normal"
                     << "--skip-test-db";
