@@ -10,7 +10,9 @@
 #include <QSysInfo>
 #include <memory>
 
+#include "boards/board_setup.h"
 #include "common/texts.h"
+#include "devices/port_conflicts.h"
 #include "devices/ptb_clock_set.h"
 #include "devices/timer_choice.h"
 #include "devices/ui/frm_choice_panels.h"
@@ -153,6 +155,32 @@ int main(int argc, char* argv[]) {
         vexal::frmTimerOther dialog(rules, app.boxes, &window);
         dialog.exec();
         return dialog.accepted();
+    };
+    // The board menus: each entry sets up its board.
+    vexal::BoardSetup boardSetup(app.race, app.boards, app.boxes);
+    boardSetup.hooks.chooseComPort = [&](const std::string& device) {
+        std::string comPort, ip, tcpPort;
+        return timers.links.ChooseLink(device, comPort, ip, tcpPort, 0).empty() ? std::string() : comPort;
+    };
+    boardSetup.hooks.checkPortConflicts = [&] {
+        vexal::CheckPortConflicts(app.race, app.boards, app.deviceNotices,
+                                  [&] { vexal::SaveRaceHdr(app.race, vexal::Course::Blue); });
+    };
+    boardSetup.hooks.saveRaceHdr = [&] { vexal::SaveRaceHdr(app.race, vexal::Course::Blue); };
+    boardSetup.hooks.reloadRaceHdr = [&] {
+        vexal::LoadRaceHdr(app.race, 0, vexal::Course::Blue, static_cast<double>(app.clock.now().msOfDay()) / 1000.0);
+    };
+    boardSetup.hooks.otherBoard = [&](int) {
+        app.notYetImplemented();
+        return false;
+    };
+    boardSetup.hooks.testBoard = [&](int, bool) { app.notYetImplemented(); };
+    boardSetup.hooks.leaveMenu = [&] { app.returnToMainMenu(); };
+    app.services.ChooseDisplayBoard = [&](const std::string& caption, int show) {
+        boardSetup.ChooseBoard(1, caption, show != 0);
+    };
+    app.services.ChooseMatrixBoard = [&](const std::string& caption, int show) {
+        boardSetup.ChooseBoard(2, caption, show != 0);
     };
     // A precision time base of the 605 family: its clock is set from the PC.
     timers.hooks.ptbClockSet = [&] {

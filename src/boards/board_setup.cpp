@@ -28,21 +28,70 @@ struct ListedModel {
 const std::vector<ListedModel>& listedModels() {
     static const std::vector<ListedModel> models{
         {"ALGE ", {"9600", "2400"}, "N", "8", false, 23, "BBB" + spaces(9) + "M:SS.DD RRa", {{1, "13"}}, true},
-        {"ALGEA", {"9600", "2400"}, "N", "8", false, 24, "JBBB" + spaces(9) + "M:SS.DD" + spaces(3) + "a",
-         {{1, "13"}}, true},
+        {"ALGEA",
+         {"9600", "2400"},
+         "N",
+         "8",
+         false,
+         24,
+         "JBBB" + spaces(9) + "M:SS.DD" + spaces(3) + "a",
+         {{1, "13"}},
+         true},
         {"DLINE", {"9600", "2400"}, "N", "8", false, 23, "BBB" + spaces(9) + "M:SS.DD RRa", {{1, "13"}}, true},
-        {"RTNM ", {"9600", "4800", "2400"}, "N", "8", false, 68,
-         "BBB" + spaces(8) + "MM:SS.DDRRR" + std::string(40, 'N') + "AAAAA" + "a", {{1, "13"}}, false},
-        {"OMEGA", {"9600"}, "E", "7", true, 24, "aef02bdBBBb" + spaces(3) + "MM:SS.DD c",
-         {{1, "1"}, {2, "2"}, {3, "4"}, {4, "8"}, {5, "20"}, {6, "83"}}, false},
-        {"HL970", {"9600"}, "N", "8", false, 48, "a13NNNNNNNNba23NNNNNNNNba33BBB M:SSba43.DD  RRRb",
-         {{1, "02"}, {2, "10"}}, true},
-        {"HL980", {"9600"}, "N", "8", false, 48, "a13NNNNNNNNba23NNNNNNNNba33BBB M:SSba43.DD  RRRb",
-         {{1, "02"}, {2, "10"}}, true},
-        {"HL990", {"9600"}, "N", "8", false, 24, "abcdeBBBd" + spaces(4) + "M:SS.DDcdfg",
-         {{1, "02"}, {2, "76"}, {3, "48"}, {4, "09"}, {5, "65"}, {6, "13"}, {7, "10"}}, true},
+        {"RTNM ",
+         {"9600", "4800", "2400"},
+         "N",
+         "8",
+         false,
+         68,
+         "BBB" + spaces(8) + "MM:SS.DDRRR" + std::string(40, 'N') + "AAAAA" + "a",
+         {{1, "13"}},
+         false},
+        {"OMEGA",
+         {"9600"},
+         "E",
+         "7",
+         true,
+         24,
+         "aef02bdBBBb" + spaces(3) + "MM:SS.DD c",
+         {{1, "1"}, {2, "2"}, {3, "4"}, {4, "8"}, {5, "20"}, {6, "83"}},
+         false},
+        {"HL970",
+         {"9600"},
+         "N",
+         "8",
+         false,
+         48,
+         "a13NNNNNNNNba23NNNNNNNNba33BBB M:SSba43.DD  RRRb",
+         {{1, "02"}, {2, "10"}},
+         true},
+        {"HL980",
+         {"9600"},
+         "N",
+         "8",
+         false,
+         48,
+         "a13NNNNNNNNba23NNNNNNNNba33BBB M:SSba43.DD  RRRb",
+         {{1, "02"}, {2, "10"}},
+         true},
+        {"HL990",
+         {"9600"},
+         "N",
+         "8",
+         false,
+         24,
+         "abcdeBBBd" + spaces(4) + "M:SS.DDcdfg",
+         {{1, "02"}, {2, "76"}, {3, "48"}, {4, "09"}, {5, "65"}, {6, "13"}, {7, "10"}},
+         true},
         {"TTECH", {"1200"}, "E", "7", true, 8, "", {{1, "13"}}, false},
-        {"SMART", {"1200", "2400", "9600"}, "N", "8", false, 25, "BBB" + spaces(10) + "MM:SS.DD RRa", {{1, "13"}},
+        {"SMART",
+         {"1200", "2400", "9600"},
+         "N",
+         "8",
+         false,
+         25,
+         "BBB" + spaces(10) + "MM:SS.DD RRa",
+         {{1, "13"}},
          true},
     };
     return models;
@@ -86,8 +135,8 @@ void BoardSetup::closingSteps(int board, bool flag) {
     if (TrimStr(b.Model) == "NONE") {
         b.MenuId = board == 1 ? 2367 : 1967;
         if (flag && hooks.setFrameCaption)
-            hooks.setFrameCaption(StripHotKeys(text(board == 1 ? 2370 : 1970)) + "  < " +
-                                  StripHotKeys(text(b.MenuId)) + " >");
+            hooks.setFrameCaption(StripHotKeys(text(board == 1 ? 2370 : 1970)) + "  < " + StripHotKeys(text(b.MenuId)) +
+                                  " >");
     }
 }
 
@@ -151,9 +200,9 @@ bool BoardSetup::listedModel(int board, int entry, bool flag) {
     // 2. The speed.
     std::string baud = m.speeds[0];
     if (m.speeds.size() > 1) {
-        const int answer = boxes_.ButtonBox(text(board == 1 ? 2371 : 1971), text(textid::MessageTitle), m.speeds[0],
-                                            m.speeds[1], m.speeds.size() > 2 ? m.speeds[2] : "", "",
-                                            text(textid::Cancel));
+        const int answer =
+            boxes_.ButtonBox(text(board == 1 ? 2371 : 1971), text(textid::MessageTitle), m.speeds[0], m.speeds[1],
+                             m.speeds.size() > 2 ? m.speeds[2] : "", "", text(textid::Cancel));
         if (answer < 1 || answer > static_cast<int>(m.speeds.size())) {
             reload();
             return false;
@@ -179,8 +228,8 @@ bool BoardSetup::listedModel(int board, int entry, bool flag) {
     const std::string code = m.code;
     if (code == "ALGEA") {
         auto ask = [&](const std::string& course) {
-            const std::string a = boxes_.AskAllowed(
-                fillPlaceholders(text(3239), {{"XcccX", course}}) + ": ", "/10/1/2/3/4/5/6/7/8/9");
+            const std::string a =
+                boxes_.AskAllowed(fillPlaceholders(text(3239), {{"XcccX", course}}) + ": ", "/10/1/2/3/4/5/6/7/8/9");
             return std::string(1, static_cast<char>(64 + static_cast<int>(LeadingNumber(a))));
         };
         if (race_.RaceType >= 3) {
@@ -199,8 +248,8 @@ bool BoardSetup::listedModel(int board, int entry, bool flag) {
         }
     } else if (code == "HL980") {
         if (race_.DualType > 0) {
-            const std::string yes = boxes_.QueryButtons(text(2414) + "\r\n" + text(2415), text(textid::QueryTitle),
-                                                        boxes_.texts().NoText);
+            const std::string yes =
+                boxes_.QueryButtons(text(2414) + "\r\n" + text(2415), text(textid::QueryTitle), boxes_.texts().NoText);
             if (yes != boxes_.texts().YesText) {
                 reload();
                 return false;
@@ -229,7 +278,8 @@ bool BoardSetup::listedModel(int board, int entry, bool flag) {
                 break;
             }
         } else {
-            const int n = boxes_.ButtonBox(text(2413), text(textid::QueryTitle), "4", "2", "1", "", text(textid::Cancel));
+            const int n =
+                boxes_.ButtonBox(text(2413), text(textid::QueryTitle), "4", "2", "1", "", text(textid::Cancel));
             if (n < 1 || n > 3) {
                 reload();
                 return false;
