@@ -11,6 +11,8 @@
 #include <memory>
 
 #include "boards/board_setup.h"
+#include "boards/board_test.h"
+#include "boards/ui/frm_display_test.h"
 #include "common/texts.h"
 #include "devices/port_conflicts.h"
 #include "devices/ptb_clock_set.h"
@@ -174,7 +176,16 @@ int main(int argc, char* argv[]) {
         app.notYetImplemented();
         return false;
     };
-    boardSetup.hooks.testBoard = [&](int, bool) { app.notYetImplemented(); };
+    boardSetup.hooks.testBoard = [&](int board, bool fromChoiceForm) {
+        // The time of day the main menu shows on the board, to go back to.
+        const bool todOn = app.boards.BoardsOn == 1;
+        vexal::BoardTest test(app.boards, timing.core.driver, app.boxes, app.race.TimerComPort);
+        test.reloadRaceHdr = boardSetup.hooks.reloadRaceHdr;
+        test.Load(board, fromChoiceForm);
+        vexal::frmDisplayTest dialog(
+            test, app.texts, [todOn] { return todOn; }, &window);
+        dialog.exec();
+    };
     boardSetup.hooks.leaveMenu = [&] { app.returnToMainMenu(); };
     app.services.ChooseDisplayBoard = [&](const std::string& caption, int show) {
         boardSetup.ChooseBoard(1, caption, show != 0);
