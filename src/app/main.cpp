@@ -12,6 +12,7 @@
 
 #include "boards/board_setup.h"
 #include "boards/board_test.h"
+#include "boards/ui/frm_display_other.h"
 #include "boards/ui/frm_display_test.h"
 #include "common/texts.h"
 #include "devices/port_conflicts.h"
@@ -172,9 +173,16 @@ int main(int argc, char* argv[]) {
     boardSetup.hooks.reloadRaceHdr = [&] {
         vexal::LoadRaceHdr(app.race, 0, vexal::Course::Blue, static_cast<double>(app.clock.now().msOfDay()) / 1000.0);
     };
-    boardSetup.hooks.otherBoard = [&](int) {
-        app.notYetImplemented();
-        return false;
+    boardSetup.hooks.otherBoard = [&](int board) {
+        // The board's serial settings first; only after their Okay the template.
+        timers.comSettings.ComSettingsDevice = board == 1 ? "Display" : "Matrix";
+        if (timers.comSettings.Load() && timers.hooks.showComSettings) timers.hooks.showComSettings(timers.comSettings);
+        timers.comSettings.ComSettingsDevice = "Timer";
+        if (!timers.comSettings.ComSettingsOk) return false;
+        vexal::frmDisplayOther dialog(board == 1 ? app.boards.DspBoard : app.boards.MtxBoard, board, app.boxes,
+                                      &window);
+        dialog.exec();
+        return true;
     };
     boardSetup.hooks.testBoard = [&](int board, bool fromChoiceForm) {
         // The time of day the main menu shows on the board, to go back to.
