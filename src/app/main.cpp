@@ -14,6 +14,7 @@
 #include "boards/board_test.h"
 #include "boards/ui/frm_display_other.h"
 #include "boards/ui/frm_display_test.h"
+#include "boards/ui/frm_displays.h"
 #include "common/texts.h"
 #include "devices/port_conflicts.h"
 #include "devices/ptb_clock_set.h"
@@ -194,7 +195,19 @@ int main(int argc, char* argv[]) {
             test, app.texts, [todOn] { return todOn; }, &window);
         dialog.exec();
     };
-    boardSetup.hooks.leaveMenu = [&] { app.returnToMainMenu(); };
+    // The board menus of the device choice: the set-up names the board's
+    // model in the menu's frame; leaving goes back to the device choice.
+    QPointer<vexal::frmDisplays> boardMenu;
+    timers.hooks.showBoardMenu = [&](int board) {
+        auto* menu = new vexal::frmDisplays(boardSetup, board == 1 ? app.boards.DspBoard : app.boards.MtxBoard, board,
+                                            app.texts);
+        boardMenu = menu;
+        window.showPanel(menu);
+    };
+    boardSetup.hooks.setFrameCaption = [&](const std::string& caption) {
+        if (boardMenu) boardMenu->setFrameCaption(QString::fromStdString(caption));
+    };
+    boardSetup.hooks.leaveMenu = [&] { timerWindows.showDevicePanel(); };
     app.services.ChooseDisplayBoard = [&](const std::string& caption, int show) {
         boardSetup.ChooseBoard(1, caption, show != 0);
     };
