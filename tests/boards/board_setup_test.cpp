@@ -152,5 +152,24 @@ TEST_F(BoardSetupTest, NoBoardTheTestOfNoBoardAndACaptionOfNoEntry) {
     EXPECT_EQ(boards.MtxBoard.MenuId, 1967);
 }
 
+TEST_F(BoardSetupTest, AnHl980ForEachCourseAsksBothBoardValuesUntilTheyDiffer) {
+    race.DualType = 1;
+    race.RaceType = 3;
+    // Yes to a board for each course; "1" and "1" are refused, "1" and "2" taken.
+    ui.buttonAnswers = {2, 1};
+    typed({"1", "1", "1", "2"});
+    setup.ChooseBoard(1, entry(2347), true);
+    EXPECT_TRUE(ui.inputAnswers.empty());
+    bool refused = false;
+    for (const auto& b : ui.shown) refused = refused || b.text.find("HL980 Board Numbers are not equal") == 0;
+    EXPECT_TRUE(refused);
+    const BoardCfg got = stored();
+    EXPECT_EQ(got.Width, 12);
+    EXPECT_EQ(TrimStr(got.Template), "a 3 M:SS:DDb");
+    EXPECT_EQ(got.BoardAddr[1], "1");
+    EXPECT_EQ(got.BoardAddr[2], "2");
+    EXPECT_EQ(got.CourseBoards, 2);
+}
+
 }  // namespace
 }  // namespace vexal
