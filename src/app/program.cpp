@@ -4,7 +4,16 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 
+#include "boards/board_test.h"
+#include "boards/ui/frm_display_other.h"
+#include "boards/ui/frm_display_test.h"
+#include "devices/port_conflicts.h"
+#include "devices/ptb_clock_set.h"
 #include "devices/ui/frm_choice_panels.h"
+#include "devices/ui/frm_sync_time.h"
+#include "devices/ui/frm_timer_other.h"
+#include "devices/unlisted_timer_layout.h"
+#include "racefiles/race_file.h"
 #include "editing/ui/frm_eet_calc.h"
 #include "exchange/racer_load_wizard.h"
 #include "exchange/results_output.h"
@@ -59,7 +68,8 @@ Program::Program(ProgramPorts p)
       analysis(utilityReports),
       layoutWindow(&window),
       pdfConverter(p.environment.programFolder + "/SXRpt"),
-      ladders(app, races, dialogs, &pdfConverter) {
+      ladders(app, races, dialogs, &pdfConverter),
+      boardSetup(app.race, app.boards, app.boxes) {
     p.ui.setMainWindow(&window);
     app.setView(&window);
 
@@ -75,6 +85,8 @@ Program::Program(ProgramPorts p)
     // "Time Race" shows the timing screen in the main window; leaving timing
     // takes it down (and the race workflow closes the log).
     timing.install();
+    // Opening a race forgets every live-results table of the last one.
+    races.chooser.hooks.resetLiveState = [this] { timing.core.live.ResetLiveState(); };
     timing.showScreen = [this](TimingSession& session) {
         auto* form = new frmTimeMenu(session);
         QMdiSubWindow* sub = window.mdiArea()->addSubWindow(form, Qt::FramelessWindowHint);
@@ -104,6 +116,80 @@ Program::Program(ProgramPorts p)
     timers.hooks.returnToMainMenu = [this] { app.returnToMainMenu(); };
     timerWindows.hostPanel = [this](QWidget* panel) { window.showPanel(panel); };
     timerWindows.install();
+    // An unlisted timer is learned from its lines on its own window.
+    timers.hooks.unlistedTimerForm = [this](const std::string& protocol) {
+        UnlistedTimerLayout rules(app.race, app.devices, *app.links.TstSock, app.clock);
+        rules.Protocol = protocol;
+        rules.IPAddr = timers.OtherTimerIP;
+        rules.IPPort = timers.OtherTimerPort;
+        if (!rules.Load() && protocol == "TCPIP") {
+            rules.Cancel();
+            rules.Unload();
+            return false;
+        }
+        frmTimerOther dialog(rules, app.boxes, &window);
+        dialog.exec();
+        return dialog.accepted();
+    };
+    // The board menus: each entry sets up its board.
+    boardSetup.hooks.chooseComPort = [this](const std::string& device) {
+        std::string comPort, ip, tcpPort;
+        return timers.links.ChooseLink(device, comPort, ip, tcpPort, 0).empty() ? std::string() : comPort;
+    };
+    boardSetup.hooks.checkPortConflicts = [this] {
+        CheckPortConflicts(app.race, app.boards, app.deviceNotices, [this] { SaveRaceHdr(app.race, Course::Blue); });
+    };
+    boardSetup.hooks.saveRaceHdr = [this] { SaveRaceHdr(app.race, Course::Blue); };
+    boardSetup.hooks.reloadRaceHdr = [this] {
+        LoadRaceHdr(app.race, 0, Course::Blue, static_cast<double>(app.clock.now().msOfDay()) / 1000.0);
+    };
+    boardSetup.hooks.otherBoard = [this](int board) {
+        // The board's serial settings first; only after their Okay the template.
+        timers.comSettings.ComSettingsDevice = board == 1 ? "Display" : "Matrix";
+        if (timers.comSettings.Load() && timers.hooks.showComSettings) timers.hooks.showComSettings(timers.comSettings);
+        timers.comSettings.ComSettingsDevice = "Timer";
+        if (!timers.comSettings.ComSettingsOk) return false;
+        frmDisplayOther dialog(board == 1 ? app.boards.DspBoard : app.boards.MtxBoard, board, app.boxes, &window);
+        dialog.exec();
+        return true;
+    };
+    boardSetup.hooks.testBoard = [this](int board, bool fromChoiceForm) {
+        // The time of day the main menu shows on the board, to go back to.
+        const bool todOn = app.boards.BoardsOn == 1;
+        BoardTest test(app.boards, timing.core.driver, app.boxes, app.race.TimerComPort);
+        test.reloadRaceHdr = boardSetup.hooks.reloadRaceHdr;
+        test.Load(board, fromChoiceForm);
+        frmDisplayTest dialog(
+            test, app.texts, [todOn] { return todOn; }, &window);
+        dialog.exec();
+    };
+    // The board menus of the device choice: the set-up names the board's
+    // model in the menu's frame; leaving goes back to the device choice.
+    timers.hooks.showBoardMenu = [this](int board) {
+        auto* menu =
+            new frmDisplays(boardSetup, board == 1 ? app.boards.DspBoard : app.boards.MtxBoard, board, app.texts);
+        boardMenu_ = menu;
+        window.showPanel(menu);
+    };
+    boardSetup.hooks.setFrameCaption = [this](const std::string& caption) {
+        if (boardMenu_) boardMenu_->setFrameCaption(QString::fromStdString(caption));
+    };
+    boardSetup.hooks.leaveMenu = [this] { timerWindows.showDevicePanel(); };
+    app.services.ChooseDisplayBoard = [this](const std::string& caption, int show) {
+        boardSetup.ChooseBoard(1, caption, show != 0);
+    };
+    app.services.ChooseMatrixBoard = [this](const std::string& caption, int show) {
+        boardSetup.ChooseBoard(2, caption, show != 0);
+    };
+    // A precision time base of the 605 family: its clock is set from the PC.
+    timers.hooks.ptbClockSet = [this] {
+        PtbClockSet rules(app.race, app.devices, app.clock);
+        rules.saveRaceHdr = [this] { SaveRaceHdr(app.race, Course::Blue); };
+        if (!rules.Load()) return false;
+        frmSyncTime dialog(rules, app.texts, &window);
+        dialog.exec();
+        return dialog.pulseReceived();
+    };
     app.services.DeviceChoicePanel = [this] { timerWindows.showDevicePanel(); };
     app.services.TimerChoice = [this](const std::string& caption, int show) {
         timers.TimerChoice(caption, show);

@@ -7,6 +7,8 @@
 #include <QPointer>
 #include <memory>
 
+#include "boards/board_setup.h"
+#include "boards/ui/frm_displays.h"
 #include "common/settings_store.h"
 #include "devices/timer_choice.h"
 // The forms the set-up windows hold: complete here, where the program owns them.
@@ -107,6 +109,8 @@ public:
     // run on the ladder screen in the main window.
     WkHtmlConverter pdfConverter;
     LadderWorkflow ladders;
+    // The board menus of the device choice.
+    BoardSetup boardSetup;
 
 private:
     static AppLinks makeLinks(SerialPortMap& ports);
@@ -114,6 +118,7 @@ private:
     QPointer<frmEditRacer> editorForm_;
     QPointer<frmRacerLoad> loadForm_;
     QPointer<frmLDRMenu> ladderScreen_;
+    QPointer<frmDisplays> boardMenu_;
 };
 
 }  // namespace vexal

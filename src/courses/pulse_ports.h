@@ -54,6 +54,13 @@ public:
     virtual void LiveRacerAtStart(const std::string& bibText) = 0;
     // Takes the bib out of one section of the live course view (a DNF).
     virtual void LiveSectionRemove(int section, const std::string& bibText) = 0;
+    // A false finish: the bib is back as the farthest racer of the section.
+    virtual void LiveSectionEnter(int section, const std::string& bibText) {}
+    // A same start: the section's newest arrival and the racer in the gate.
+    virtual void LiveSectionRefresh(int section) {}
+    // A racer moved up or down the course ("UP", "DOWN"); crossed when he
+    // moved across an intermediate (section is then the downhill one).
+    virtual void LiveSectionReorder(int section, int slot, const std::string& direction, bool crossed) {}
 };
 
 // Course operations, boards and queries that belong to other parts of the

@@ -240,6 +240,8 @@ bool TimerSetup::chooseUnlisted(bool show) {
     }
     if (accepted) {
         if (hooks.unlistedTimerForm) {
+            OtherTimerIP = ipAddress;
+            OtherTimerPort = tcpPort;
             accepted = hooks.unlistedTimerForm(link);
         } else {
             notYetImplemented();

@@ -2,6 +2,7 @@
 
 #include "common/text_routines.h"
 #include "common/time_routines.h"
+#include "racefiles/race_file.h"
 #include "shell/app.h"
 #include "shell/dispatcher.h"
 #include "shell/race_workflow.h"
@@ -69,7 +70,11 @@ int TimingWorkflow::parallelDnf(int& course, int& bib, int& partner, int partner
 }
 
 void TimingWorkflow::install() {
+    // The live results link goes out through the main window's live socket.
+    core.live.attach(app.links.LTSock.get(), &app.pump);
+    core.live.sendOnCourseInfo = [this] { return app.state.SendOnCourseInfo; };
     app.services.LoadTimingScreen = [this] {
+        core.live.VersionNumber = app.state.VersionNumber;
         // The channel codes may have changed since the race was opened.
         ranking.refreshChannels();
         app.state.MenuActive = true;
@@ -86,6 +91,27 @@ void TimingWorkflow::install() {
     app.services.SyncedTimeOfDay = [this] {
         int check = 0;
         return session.SyncedTimeOfDay("", check, -1);
+    };
+    // Between races the main menu's clock shows the time of day on a first
+    // board that can show it, while the boards are on.
+    app.services.FeedBoardTimeOfDay = [this](bool todModel) {
+        if (!todModel || app.boards.BoardsOn != 1) return;
+        const std::string tod = TrimStr(app.services.SyncedTimeOfDay());
+        if (tod.empty()) return;
+        core.driver.SendDisplayBoards(1, "", "", "", 0, "998", tod, app.race.TimerComPort, -1);
+        if (app.devices.CommsError == 1) {
+            // A board that cannot be reached is set to no board, as the
+            // timing screen's switch does; the timer's flag is left clear.
+            app.devices.CommsError = 0;
+            app.boards.BoardsOn = 0;
+            app.boards.ClearDisplay1([this] { SaveRaceHdr(app.race, Course::Blue); });
+        }
+    };
+    // The first board blanked (the time-of-day button switching off, the
+    // program ending with an RTNM board); its port is closed afterwards.
+    app.services.BlankFirstBoard = [this] {
+        core.driver.SendDisplayBoards(1, "", "", "  ", 0, "", "", app.race.TimerComPort, 0);
+        app.devices.CommsError = 0;
     };
 }
 

@@ -1,11 +1,11 @@
 #pragma once
-// What the timing screen hands the live results link on each tick: the
-// newest finisher's result and his category's standings. The live link
-// implements it; RecordingLiveResults stands in where it does not run and
-// keeps every call for a test to read.
+// What the timing screen hands the live results link: the set-up of timing,
+// the poll of every tick, the course sections as the on-course rows are
+// painted, the newest finisher's result and his category's standings, the
+// heartbeat and the screen's close. The live link implements it; a port
+// that keeps the link closed stands in where none runs.
 
 #include <string>
-#include <vector>
 
 namespace vexal {
 
@@ -16,7 +16,7 @@ public:
     virtual bool linkOpen() const = 0;
     // The bib's results are not to be posted.
     virtual bool blocked(int bib) const = 0;
-    // Posts one racer's result; false when the send failed.
+    // Posts one racer's result; false when nothing was added.
     virtual bool PostLiveResult(const std::string& stat1, const std::string& stat2, const std::string& start1,
                                 const std::string& start2, int bib, const std::string& e1Sec, const std::string& e2Sec,
                                 const std::string& total) = 0;
@@ -24,31 +24,38 @@ public:
     virtual void UpdateStandingsList(const std::string& mode, int bib) = 0;
     // Sends the standings of the bib's category.
     virtual void SendStandings(int bib) = 0;
+
+    // Timing starts: the sections cleared, the link opened, the timing
+    // points numbered and the results on file posted.
+    virtual void timingSetUp() {}
+    // Every tick of the loop: a closed link is reconnected now and then.
+    virtual void pollLink() {}
+    // Before the on-course rows are painted: the racer in the gate is due at
+    // the start; true when the sections changed since the last ICONIC frame.
+    virtual bool beginSections(const std::string& inGateBib) { return false; }
+    // One painted row of the Blue course ("INTVL", "SPD0".."SPD5").
+    virtual void LivePointPassed(int section, int slot, const std::string& column) {}
+    // After the rows of one section.
+    virtual void LiveSectionPoint(int section) {}
+    // After every row: the ICONIC frame when the sections had changed.
+    virtual void endSections(bool changed) {}
+    // The 10 ms tick (at most one HEARTBEAT every 10 s).
+    virtual void heartbeat() {}
+    // The timing screen closes: the link is closed.
+    virtual void screenClosed() {}
 };
 
-class RecordingLiveResults : public LiveResultsPort {
+// No live link runs: it stays closed and takes nothing.
+class ClosedLiveResults : public LiveResultsPort {
 public:
-    bool open = false;
-    bool postOk = true;
-    std::vector<int> blockedBibs;
-    // One text per call: "POST 12", "SRT 12", "STANDINGS 12".
-    std::vector<std::string> calls;
-
-    bool linkOpen() const override { return open; }
-    bool blocked(int bib) const override {
-        for (int b : blockedBibs)
-            if (b == bib) return true;
+    bool linkOpen() const override { return false; }
+    bool blocked(int) const override { return false; }
+    bool PostLiveResult(const std::string&, const std::string&, const std::string&, const std::string&, int,
+                        const std::string&, const std::string&, const std::string&) override {
         return false;
     }
-    bool PostLiveResult(const std::string&, const std::string&, const std::string&, const std::string&, int bib,
-                        const std::string&, const std::string&, const std::string&) override {
-        calls.push_back("POST " + std::to_string(bib));
-        return postOk;
-    }
-    void UpdateStandingsList(const std::string& mode, int bib) override {
-        calls.push_back(mode + " " + std::to_string(bib));
-    }
-    void SendStandings(int bib) override { calls.push_back("STANDINGS " + std::to_string(bib)); }
+    void UpdateStandingsList(const std::string&, int) override {}
+    void SendStandings(int) override {}
 };
 
 }  // namespace vexal

@@ -6,6 +6,7 @@ namespace vexal {
 
 TimingCore::TimingCore(TimingCoreParts p)
     : parts(std::move(p)),
+      live(LiveParts{parts.race, ranking, parts.boxes, parts.texts, parts.clock}),
       ranking(parts.race, blue, red, parts.boxes, view, parts.clock),
       gate(ranking, parts.boxes),
       ops(parts.race, ranking, gate, loop, parts.clock, parts.texts),
@@ -24,7 +25,7 @@ TimingCore::TimingCore(TimingCoreParts p)
               boardLinks,
               ranking,
               loop,
-              liveResults,
+              live,
               parts.clock,
               parts.boxes,
               parts.texts,
@@ -64,6 +65,10 @@ TimingCore::TimingCore(TimingCoreParts p)
     };
     view.attach(session);
     session.attachCommands(commands);
+    session.attachLive(live);
+    live.RankTimeText = &session.LiveRankTime;
+    live.RankText = &session.LiveRankText;
+    live.RankBehindText = &session.LiveGapText;
     if (parts.tickOutput) {
         services.attach(session);
         session.attachStacks(assign, stacks);

@@ -21,6 +21,7 @@
 #include "courses/pulse_routines.h"
 #include "courses/start_gate.h"
 #include "devices/devices.h"
+#include "live/live_link.h"
 #include "racefiles/race_settings.h"
 #include "ranking/ranking.h"
 #include "timing/live_results_port.h"
@@ -34,13 +35,6 @@
 #include "timing/timing_session.h"
 
 namespace vexal {
-
-// No live link runs: the pulse routines' live calls go nowhere.
-class QuietLiveLink : public PulseLiveLink {
-public:
-    void LiveRacerAtStart(const std::string&) override {}
-    void LiveSectionRemove(int, const std::string&) override {}
-};
 
 // What the core is built over, and the hooks to the operator's side.
 struct TimingCoreParts {
@@ -86,11 +80,12 @@ public:
     TimingCoreParts parts;
     CourseTables blue{Course::Blue};
     CourseTables red{Course::Red};
-    NullCourseView liveView;
-    TimingCourseView view{liveView};
+    // The live results link: the live part of the course view, the pulse
+    // routines' live link and the timing loop's live port.
+    LiveLink live;
+    TimingCourseView view{live};
     Ranking ranking;
     StartGate gate;
-    QuietLiveLink live;
     PulseLoopState loop;
     CourseOps ops;
     PulseRoutines pulses;
@@ -98,8 +93,6 @@ public:
     DeviceBoardLinks<Devices> boardLinks;
     RaceBoardView boardView;
     BoardDriver driver;
-    // No live results link runs: it stays closed.
-    RecordingLiveResults liveResults;
     TickOutput output;
     TickServices services;
     TimingSession session;

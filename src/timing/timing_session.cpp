@@ -81,6 +81,7 @@ void TimingSession::Unload() {
         p_.boards.BoardsOn = 0;
     }
     p_.services.screenClosed();
+    live_->screenClosed();
     TimingActive = 0;
     TimingBusy = 0;
     p_.devices.TimerLinkOpen = 0;
@@ -115,6 +116,7 @@ void TimingSession::TimerHeartBeat() {
     int check = 0;
     grid.RunningTime.text = SyncedTimeOfDay("", check, 0);
     p_.services.SendHeartbeat();
+    live_->heartbeat();
 }
 
 // ---- The running time of day ----
@@ -350,6 +352,9 @@ bool TimingSession::setUp() {
     FinishAlarmCount = {0, 0};
     ResyncSwitch = 1;
     StrayLineMode = 0;
+    // The live link: sections cleared, link opened, points numbered, the
+    // results on file posted.
+    live_->timingSetUp();
     p_.services.seedLiveStandings();
     if (!p_.services.ChooseActivityOutput()) return true;
     showBanners();
@@ -401,6 +406,9 @@ void TimingSession::TimingLoop() {
         lineFresh_ = !PulseLine.empty();
         if (!PulseLine.empty()) ++counters_.linesRead;
     }
+
+    // A closed live link reconnects now and then; it never stops timing.
+    live_->pollLink();
 
     RunLogLines runLines;
     p_.boxes.runGuarded([&] { refresh(); }, "TimingLoop");
@@ -476,12 +484,20 @@ void TimingSession::refreshOnCourse() {
     if (!twoCourses()) {
         static constexpr int rowsPerSection[] = {6, 6, 4, 3, 2, 2};
         const int k = rowsPerSection[std::clamp(ic, 0, 5)];
+        // The live link follows the rows: the racer in the gate is due at
+        // the start, each section hands its farthest racer to the next point.
+        const bool liveChanged = live_->beginSections(tables(Course::Blue).InGateText.substr(0, 4));
         for (int sec = 0; sec <= std::clamp(ic, 0, 5); ++sec) {
             for (int n = 1; n <= k; ++n) {
                 int slot = n;
                 ShowOnCourseRow(Course::Blue, n, k, sec, slot, bibText, timeText, category);
+                if (p_.race.RaceType < 3)
+                    for (const char* column : {"INTVL", "SPD0", "SPD1", "SPD2", "SPD3", "SPD4", "SPD5"})
+                        live_->LivePointPassed(sec, slot, column);
             }
+            live_->LiveSectionPoint(sec);
         }
+        live_->endSections(liveChanged);
         if (!bibText.empty()) p_.services.runningTimeToBoard(bibText, timeText, category);
     } else if (ic == 0) {
         for (Course c : {Course::Blue, Course::Red}) {

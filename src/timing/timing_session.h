@@ -30,6 +30,7 @@
 #include "devices/devices.h"
 #include "racefiles/race_settings.h"
 #include "ranking/ranking.h"
+#include "timing/live_results_port.h"
 #include "timing/pulse_stacks.h"
 #include "timing/screen_layout.h"
 #include "timing/timing_grid.h"
@@ -134,6 +135,9 @@ public:
     // A, I, T and F6 goes to the services.
     void attachCommands(TimingCommands& commands) { commands_ = &commands; }
 
+    // The live results link the session feeds; without one nothing goes out.
+    void attachLive(LiveResultsPort& live) { live_ = &live; }
+
     // The timer link is open for timing.
     bool timerLinkOpen() const { return p_.devices.TimerLinkOpen != 0; }
     // The category lines of a one-course screen (both show the same text).
@@ -223,6 +227,9 @@ private:
     StackAssignment* assign_ = nullptr;
     PulseStacks* stacks_ = nullptr;
     TimingCommands* commands_ = nullptr;
+
+    ClosedLiveResults noLive_;
+    LiveResultsPort* live_ = &noLive_;
 };
 
 }  // namespace vexal

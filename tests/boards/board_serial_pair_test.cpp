@@ -12,6 +12,7 @@
 
 #include "board_models.h"
 #include "boards/board_driver.h"
+#include "boards/board_test.h"
 #include "common/boxes.h"
 #include "common/error_state.h"
 #include "common/texts.h"
@@ -144,6 +145,75 @@ TEST_F(BoardSerialPairTest, AMissingPortFailsTheCallAndTheOtherBoardGetsNothing)
     EXPECT_EQ(matrix->read(300), "");
     EXPECT_TRUE(links.fds.empty());
     EXPECT_TRUE(ui.shown.empty());
+}
+
+// The board test before a race, on the 1st board alone.
+class BoardTestPty : public BoardSerialPairTest {
+protected:
+    void SetUp() override {
+        BoardSerialPairTest::SetUp();
+        if (IsSkipped()) return;
+        boards.BoardsOn = 0;
+        boards.MtxBoard = BoardCfg{};
+        boards.MtxBoard.Model = "NONE ";
+        tester = std::make_unique<BoardTest>(boards, *driver, boxes, timerPort);
+    }
+    void useBoard(const BoardCfg& b) {
+        boards.DspBoard = b;
+        boards.DspBoard.ComPort = "COM3";
+        refreshDerivedFields(boards.DspBoard);
+    }
+    std::string timerPort = "COM1";
+    std::unique_ptr<BoardTest> tester;
+};
+
+TEST_F(BoardTestPty, ATagBoardForEachCourseIsAskedItsCourseAndGetsItsOwnAddress) {
+    useBoard(listedBoard("HL980", 0));
+    tester->Load(1, true);
+    EXPECT_EQ(boards.BoardTestActive, -1);
+    EXPECT_FALSE(tester->thumbWheelShown());
+
+    ui.buttonAnswers = {2};  // the Red course's board
+    EXPECT_EQ(tester->Send(" 12 ", "1:02.34"), BoardTest::Outcome::Sent);
+    EXPECT_EQ(boards.DspBoard.Template.substr(0, 3), "a23");
+    const std::string red = display->read(2000);
+    EXPECT_EQ(readable(red), readable(bytes("<STX>23 1:02:34<LF>")));
+    EXPECT_EQ(boards.BoardsOn, 0);
+
+    // The same again shows nothing new; a blank in between sends it again.
+    ui.buttonAnswers = {2};
+    tester->Send("12", "1:02.34");
+    EXPECT_EQ(display->read(300), "");
+    ui.buttonAnswers = {2, 2};
+    tester->Blank();
+    EXPECT_NE(display->read(2000), "");
+    tester->Send("12", "1:02.34");
+    EXPECT_EQ(display->read(2000), red);
+
+    // A course question closed without an answer sends nothing.
+    ui.buttonAnswers = {0};
+    EXPECT_EQ(tester->Send("13", "1:02.34"), BoardTest::Outcome::NoCourse);
+    EXPECT_EQ(display->read(300), "");
+    tester->Done(false);
+    EXPECT_EQ(boards.BoardTestActive, 0);
+    EXPECT_EQ(boards.BoardsOn, 0);
+}
+
+TEST_F(BoardTestPty, AnEmptyEntryIsRefusedAndDoneOnAnRtnmBoardKeepsTheTimeOfDay) {
+    useBoard(listedBoard("ALGEA"));
+    tester->Load(1, false);
+    EXPECT_TRUE(tester->thumbWheelShown());
+    EXPECT_EQ(tester->Send("", "1:02.34"), BoardTest::Outcome::Refused);
+    EXPECT_EQ(ui.lastBoxText(), "Entry can not be Blank");
+    EXPECT_EQ(display->read(300), "");
+    EXPECT_EQ(tester->Send("7", "1:02.34"), BoardTest::Outcome::Sent);
+    EXPECT_NE(display->read(2000), "");
+
+    useBoard(listedBoard("RTNM "));
+    tester->Load(1, false);
+    tester->Done(true);
+    EXPECT_NE(display->read(2000), "") << "the board is blanked";
+    EXPECT_EQ(boards.BoardsOn, 1) << "the time of day goes on";
 }
 
 }  // namespace

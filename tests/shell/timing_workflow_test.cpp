@@ -326,5 +326,60 @@ TEST(TimingWorkflow, ADnfInAParallelHeatWhosePartnerFinishedGivesTheSetPenalty) 
     EXPECT_NEAR(TimeToSecs(TrimStr(racer->E1Sec)), 1800.0, 1e-9);
 }
 
+TEST(TimingWorkflow, TheMainMenuClockShowsTheTimeOfDayOnAFirstBoardThatShowsItUntilTheButtonSwitchesItOff) {
+    const struct {
+        const char* model;
+        int hl980Width;
+        std::string shown;  // the board's line at 10:05:07
+    } cases[] = {
+        {"RTNM ", 48, std::string(26, ' ') + "10:05:07" + std::string(38, ' ') + "<CR>"},
+        {"HL970", 48, "<STX>13    10:0<LF><STX>235:07    <LF><STX>33        <LF><STX>43        <LF>"},
+        {"HL980", 12, "<STX>1310:05:07<LF>"},
+    };
+    for (const auto& c : cases) {
+        WiredProgram p;
+        const std::string path = writeRace(p.dir, {.racers = 10});
+        {
+            RaceSettings s;
+            s.RaceFilePath = path;
+            ASSERT_TRUE(LoadRaceHdr(s, 0, Course::Blue, 36000).ok());
+            s.DspBoard = listedBoard(c.model, c.hl980Width);
+            s.DspBoard.ComPort = "COM2 ";
+            s.DspBoard.Parity = "N";
+            s.DspBoard.DataBits = "8";
+            s.DspBoard.StopBits = "1";
+            refreshDerivedFields(s.DspBoard);
+            ASSERT_TRUE(SaveRaceHdr(s, Course::Blue).ok());
+        }
+        p.dialogs.openAnswers = {path};
+        p.app->RaceEntry(2);
+        ASSERT_TRUE(p.app->firstBoardShowsTimeOfDay());
+
+        // Boards off: the clock sends nothing.
+        p.app->MenuClockTick();
+        EXPECT_EQ(p.display->written, "") << c.model;
+        // The button switches the time of day on: each tick of the clock shows it.
+        p.app->TodButtonClick();
+        ASSERT_EQ(p.app->boards.BoardsOn, 1);
+        p.clock.setMsOfDay((10 * 3600 + 5 * 60 + 7) * 1000);
+        p.app->MenuClockTick();
+        EXPECT_EQ(readable(p.display->written), readable(bytes(c.shown))) << c.model;
+        p.clock.advanceMs(1000);
+        p.app->MenuClockTick();
+        EXPECT_NE(p.display->written.size(), bytes(c.shown).size()) << c.model << ": the next second goes out";
+
+        // Switched off: the board is blanked and the clock feeds it no more.
+        p.display->written.clear();
+        p.app->TodButtonClick();
+        EXPECT_EQ(p.app->boards.BoardsOn, 0);
+        const std::string blank = p.display->written;
+        EXPECT_FALSE(blank.empty()) << c.model;
+        EXPECT_EQ(blank.find("10:05"), std::string::npos) << blank;
+        p.clock.advanceMs(1000);
+        p.app->MenuClockTick();
+        EXPECT_EQ(p.display->written, blank) << c.model;
+    }
+}
+
 }  // namespace
 }  // namespace vexal::test

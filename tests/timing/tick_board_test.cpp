@@ -12,6 +12,7 @@
 #include "common/text_routines.h"
 #include "ranking/race_folder.h"
 #include "ranking/ranking.h"
+#include "support/recording_live_results.h"
 #include "support/virtual_serial_pair.h"
 #include "timing/race_board_view.h"
 #include "timing/tick_output.h"

@@ -12,6 +12,7 @@
 #include "boards/board_models.h"
 #include "common/text_routines.h"
 #include "courses/course_operations.h"
+#include "support/recording_live_results.h"
 #include "timing/race_board_view.h"
 #include "timing/tick_services.h"
 #include "timing/timing_race.h"

@@ -7,6 +7,7 @@
 
 #include "common/text_routines.h"
 #include "courses/course_operations.h"
+#include "support/recording_live_results.h"
 #include "timing/finish_rows.h"
 #include "timing/pulse_stacks.h"
 #include "timing/tick_output.h"

@@ -45,10 +45,8 @@ TEST(ProgramWiring, EveryHookOfTheCoreObjectsIsTheProgramsOwnButTheListedStandIn
     BuiltProgram b;
     Program& p = *b.program;
 
-    // The shell's services: those of parts not yet in the program.
-    EXPECT_EQ(p.app.standInsLeft(),
-              (std::vector<std::string>{"ChooseDisplayBoard", "ChooseMatrixBoard", "FeedBoardTimeOfDay",
-                                        "BlankFirstBoard"}));
+    // The shell's services: every one is the program's own.
+    EXPECT_EQ(p.app.standInsLeft(), std::vector<std::string>{});
 
     // Run control: the parallel rounds and run 2's start order are not built.
     const RunControlHooks& r = p.races.runs.hooks;

@@ -1,0 +1,66 @@
+#pragma once
+// Turning an entry of a board menu into the settings of that scoreboard: a
+// listed model gets its serial port (asked), its speed (asked where the
+// model offers a choice), its fixed serial settings, width, line template
+// and control codes, and the questions only some models have (ALGE thumb
+// wheels, the number of TAG HL980 boards, the TimeTech course). The menu's
+// other entries are an unlisted board, no board, the board test and leaving
+// the menu. Every completed choice is saved with the race; a choice the
+// operator abandons reads the race settings back, so nothing half-set stays
+// in memory.
+//
+// ChooseBoard(1, ...) sets up the 1st display board (DspBoard), (2, ...) the
+// 2nd (MtxBoard).
+
+#include <functional>
+#include <string>
+
+#include "boards/board_settings.h"
+#include "common/boxes.h"
+#include "racefiles/race_settings.h"
+
+namespace vexal {
+
+struct BoardSetupHooks {
+    // The serial port the operator picks for the named board ("" when none).
+    std::function<std::string(const std::string& deviceName)> chooseComPort;
+    // Refuses a board whose port clashes with the timer's or the other board's.
+    std::function<void()> checkPortConflicts;
+    std::function<void()> saveRaceHdr;
+    // Reads the race settings back from the race file (a choice abandoned).
+    std::function<void()> reloadRaceHdr;
+    // The choice form's frame caption (only when called from that form).
+    std::function<void(const std::string& caption)> setFrameCaption;
+    // The unlisted board: the serial settings form, then (after its Okay)
+    // the template form; false when the serial settings were cancelled.
+    std::function<bool(int board)> otherBoard;
+    // The board test form.
+    std::function<void(int board, bool fromChoiceForm)> testBoard;
+    // Leaving the menu: back to the device choice.
+    std::function<void()> leaveMenu;
+};
+
+class BoardSetup {
+public:
+    BoardSetup(RaceSettings& race, BoardSettings& boards, Boxes& boxes, BoardSetupHooks hooks = {});
+
+    BoardSetupHooks hooks;
+
+    // The entry whose caption (its text without hot-key marks) was chosen;
+    // fromChoiceForm: from the board choice form, else from the main menu.
+    void ChooseBoard(int board, const std::string& caption, bool fromChoiceForm);
+
+private:
+    bool listedModel(int board, int entry, bool flag);
+    void completed(int board, bool flag);
+    void closingSteps(int board, bool flag);
+    void cancelledCaption(int board, bool flag);
+    void reload();
+    std::string text(int id) const;
+
+    RaceSettings& race_;
+    BoardSettings& boards_;
+    Boxes& boxes_;
+};
+
+}  // namespace vexal

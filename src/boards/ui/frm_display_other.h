@@ -1,0 +1,54 @@
+#pragma once
+// frmDisplayOther (and its twin for the 2nd board): the template of a board
+// of an unlisted model. Page 1 takes the codes of the control letters a to
+// l, page 2 the number of characters the board expects and the template.
+// Okay stores them in the board record once they pass the template checks;
+// Cancel leaves the record as it was.
+
+#include <QDialog>
+#include <array>
+
+class QLabel;
+class QLineEdit;
+class QPushButton;
+
+namespace vexal {
+
+class Boxes;
+struct BoardCfg;
+
+class frmDisplayOther : public QDialog {
+    Q_OBJECT
+public:
+    // board: 1 the 1st display board, 2 the 2nd (the frame caption).
+    frmDisplayOther(BoardCfg& board, int boardNo, Boxes& boxes, QWidget* parent = nullptr);
+
+    QLineEdit* AscChr(int i) const { return codes_[static_cast<std::size_t>(i)]; }
+    QLineEdit* DspLen() const { return width_; }
+    QLineEdit* Template() const { return template_; }
+    QPushButton* cmdNext() const { return next_; }
+    QPushButton* cmdOkay() const { return okay_; }
+    QPushButton* cmdCancel() const { return cancel_; }
+    bool pageOne() const { return pageOne_; }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void Parms_Visible(bool pageOne);
+    void okay();
+
+    BoardCfg& board_;
+    Boxes& boxes_;
+    std::array<QLineEdit*, 13> codes_{};
+    QLineEdit* width_ = nullptr;
+    QLineEdit* template_ = nullptr;
+    QLabel* desc_ = nullptr;
+    std::array<QWidget*, 4> pageTwo_{};
+    QPushButton* next_ = nullptr;
+    QPushButton* okay_ = nullptr;
+    QPushButton* cancel_ = nullptr;
+    bool pageOne_ = true;
+};
+
+}  // namespace vexal

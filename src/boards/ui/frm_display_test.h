@@ -1,0 +1,46 @@
+#pragma once
+// frmDisplayTest (and its twin for the 2nd board): the board test window
+// over BoardTest. A bib and a time are typed and sent, the board can be
+// blanked, and Done closes the window (Escape does not).
+
+#include <QDialog>
+#include <functional>
+
+class QLabel;
+class QLineEdit;
+class QPushButton;
+
+namespace vexal {
+
+class BoardTest;
+class Texts;
+
+class frmDisplayTest : public QDialog {
+    Q_OBJECT
+public:
+    // The test must be loaded (BoardTest::Load) before. todDisplayOn: the
+    // main menu's time-of-day display, read when Done is pressed.
+    frmDisplayTest(BoardTest& test, const Texts& texts, std::function<bool()> todDisplayOn = {},
+                   QWidget* parent = nullptr);
+
+    QLineEdit* txtDsp(int n) const { return fields_[n]; }
+    QPushButton* cmdSend() const { return send_; }
+    QPushButton* cmdBlank() const { return blank_; }
+    QPushButton* cmdExit() const { return done_; }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void reject() override {}
+
+private:
+    void enterIn(int n);
+
+    BoardTest& test_;
+    std::function<bool()> todDisplayOn_;
+    QLineEdit* fields_[3] = {};
+    QPushButton* send_ = nullptr;
+    QPushButton* blank_ = nullptr;
+    QPushButton* done_ = nullptr;
+};
+
+}  // namespace vexal

@@ -1,0 +1,273 @@
+#pragma once
+// The live results link: text frames over one TCP connection to the
+// federation's live-timing manager PC while a race is timed. HEARTBEAT every
+// 10 s, the ROSTER of a category, its STANDINGS after each finish, and ICONIC
+// frames naming the racers between the timing points of the Blue (or only)
+// course. The link only sends; a failed link never stops timing: the frame
+// is dropped, a flash says so and the timing loop's polls reconnect.
+//
+// Every text that comes from a racer file or the race set-up goes into a
+// frame without "{", "}", CR or LF (they would forge fields or frames), and
+// into comma-separated values without ",".
+//
+// One LiveLink per timing core. It is the live part of the course view (the
+// run-list builds and corrections tell it what changed), the pulse routines'
+// live link and the timing loop's live results port.
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "common/boxes.h"
+#include "common/clock.h"
+#include "common/texts.h"
+#include "courses/course_view.h"
+#include "courses/pulse_ports.h"
+#include "devices/link.h"
+#include "racefiles/race_settings.h"
+#include "racefiles/racer_rec.h"
+#include "timing/live_results_port.h"
+
+namespace vexal {
+
+class Ranking;
+
+// Numbered texts of the live link.
+namespace livetext {
+inline constexpr int ManagerUnreachable = 3701;  // "TCPIP - Communications Error with ..."
+inline constexpr int TransmittingNames = 3240;
+inline constexpr int NamesLoaded = 3241;  // "< XrrrX >  Racers loaded from Category XcccX to ..."
+inline constexpr int NoCodex = 1292;
+inline constexpr int ForerunnerCategory = 1293;
+inline constexpr int RosterHeading = 4500;
+inline constexpr int ConnectFailed = 5404;
+inline constexpr int CheckAddress = 5405;
+inline constexpr int TimingContinues = 5406;
+inline constexpr int SendFailedFlash = 5407;  // the send-error flash
+}  // namespace livetext
+
+// --- Frame texts ---
+
+// The text without "{", "}", CR and LF: it cannot open a field or end a frame.
+std::string frameText(const std::string& text);
+// The same, also without ",": one value of a comma-separated line.
+std::string csvValue(const std::string& text);
+
+// --- Timing points in use (from the channel codes) ---
+
+// Location n: 0 the speed trap SPD0, 1..5 the intermediates INT1..INT5, 6
+// the speed trap SPD6. False for any other n.
+bool IntermediateUsed(const RaceSettings& race, int n);
+// The speed trap after location n (SPD0..SPD6) has a channel.
+bool SpeedTrapUsed(const RaceSettings& race, int n);
+bool AnyIntermediateUsed(const RaceSettings& race);
+// The names of the timing points the HEARTBEAT lists: "S0", "I1", "S1" ...
+std::vector<std::string> heartbeatPointNames(const RaceSettings& race);
+
+// --- Tables ---
+
+struct LiveBibRec {
+    int Blocked = 0;   // the bib's category is not sent
+    int Category = 0;  // 0 while not known: readers use CategoryOfBib
+    int InStandings = 0;
+    int InStandingsRun2 = 0;
+};
+
+// One course section as the manager sees it: bibs, trimmed.
+struct LiveSectionRec {
+    std::string NextBib, LastBib, TrapBib, LeadBib;
+    bool operator==(const LiveSectionRec&) const = default;
+};
+
+struct LivePointRec {
+    std::string Tag, NextBib, LastBib, PointTime, PointTotal, PointRank, PointDiff;
+};
+
+// The result being added to a standings list.
+struct LiveResultRec {
+    std::string Status, Start1, Start2, Bib, Time1, Time2, Total;
+};
+
+// One entry of a standings list: columns 1..7 (0 unused).
+using StandingsEntry = std::array<std::string, 8>;
+
+struct LiveParts {
+    RaceSettings& race;
+    Ranking& ranking;
+    Boxes& boxes;
+    const Texts& texts;
+    const Clock& clock;
+};
+
+class LiveLink : public CourseView, public PulseLiveLink, public LiveResultsPort {
+public:
+    explicit LiveLink(LiveParts parts);
+
+    // The socket to the manager and the event pump its waits run; without a
+    // socket the link never opens.
+    void attach(Link* socket, EventPump* pump) {
+        socket_ = socket;
+        pump_ = pump;
+    }
+    // The manager's port (8888; tests listen on a free one).
+    int LivePort = 8888;
+    // Sent in the HEARTBEAT ("2.2.13").
+    std::string VersionNumber;
+    // On-course information (sections, points, roster) goes out.
+    std::function<bool()> sendOnCourseInfo;
+    // The bib whose DNQ the racer editor is committing, 0 otherwise.
+    std::function<int()> dnqBib;
+    // Each racer's run-1 time, rank and time behind, by bib (the timing
+    // screen's rank table); the START point shows them in run 2.
+    const std::vector<std::string>* RankTimeText = nullptr;
+    const std::vector<std::string>* RankText = nullptr;
+    const std::vector<std::string>* RankBehindText = nullptr;
+    // Hides (false) and shows again (true) the racer-load form around the
+    // operator's roster transmission.
+    std::function<void(bool)> showRacerLoadForm;
+
+    // --- Connection ---
+    bool LiveLinkOpen = false;
+    // The live link's own error mark; the timer's and boards' flag is never touched.
+    int LiveCommsError = 0;
+    // Opens the link when the race uses it: true when it is (or was) open.
+    bool ConnectLiveLink();
+    // Every timing tick: true while open; every 50th closed poll reconnects silently.
+    bool PollLiveLink();
+    void CloseLiveLink();
+    // Every 10 ms tick: at most one HEARTBEAT every 10 s (monotonic clock).
+    void SendHeartbeat();
+    // The send step of every frame; false (flash shown, link marked closed) when it failed.
+    bool sendFrame(const std::string& frame);
+    // The frame head "{0}NAME{1}time{2}codex".
+    std::string frameHead(const std::string& name, const std::string& codex) const;
+    // The HEARTBEAT line (CR LF included) for the time text given.
+    std::string heartbeatFrame(const std::string& timeText) const;
+
+    // --- Bib table ---
+    std::array<LiveBibRec, 1000> LiveBibTable{};
+    // The bib counted inside its category ("" for 0).
+    std::string LiveBibNumber(const std::string& bibText) const;
+    // The bib's category from the table, else from the bib lists.
+    int categoryOf(int bib) const;
+
+    // --- Roster ---
+    std::string LiveRosterText;
+    std::string rosterHeading(const std::string& codex) const;
+    // The 14 comma-separated values of one racer (operator: the transmission
+    // after a racer load, which never carries run times).
+    std::string rosterLine(const RacerRec& racer, int bib, int category, bool operatorSend) const;
+    bool TransmitRoster(int category);
+    void SendRoster(int category);
+    bool SendCurrentRoster();
+
+    // --- Standings ---
+    std::map<int, std::vector<StandingsEntry>> StandingsLists;  // by category; entry 0 unused
+    LiveResultRec ResultRec;
+    std::string StandingsBody;
+    std::string LiveCatId;
+    void StandingsListCommand(std::vector<StandingsEntry>& list, const std::string& command, int bib);
+    bool postResult(std::string stat1, std::string stat2, std::string start1, std::string start2, std::string bibText,
+                    std::string time1, std::string time2, std::string total);
+    void ResetLiveState();
+    // Timing starts: every category's bibs marked, the current category's
+    // results on file posted and sent.
+    void seedStandings();
+
+    // --- Sections ---
+    std::vector<LiveSectionRec> LiveSections;
+    bool LiveChanged = false;
+    std::string LiveCarryBib;
+    void ClearLiveSections();
+    bool IsLiveBibBlocked(const std::string& bibText) const;
+    std::string SectionLeadBib(int section, const std::string& fallback) const;
+    void LivePointPassedImpl(int section, int slot, const std::string& column);
+
+    // --- Points ---
+    std::array<LivePointRec, 16> LivePoints{};
+    std::array<int, 9> IntPointMap{};
+    std::array<int, 9> SpeedPointMap{};
+    void MapLivePoints();
+    void InitLivePointTags();
+    static int LivePointNumber(const std::string& name);
+    int LiveSectionIndex(const std::string& name) const;
+    static std::string IntermediatePointName(int s) { return s == 0 ? "START" : "I" + std::to_string(s); }
+    static std::string SpeedPointName(int s) { return "S" + std::to_string(s); }
+    void SetLivePoint(const std::string& name, const std::string& next, const std::string& last);
+    void ClearLivePointNext(const std::string& name, int keep);
+    bool IsBibInLiveCategory(const std::string& bibText) const;
+    bool TakeLiveChanged();
+    void LiveFinishPoint();
+    std::string SendIconic(const std::string& bibText);
+
+    // --- CourseView (the live part; the screen part is the timing screen's) ---
+    bool timerLinkOpen() const override { return false; }
+    bool timingActive() const override { return false; }
+    void writeCategoryHeaders(const std::string&) override {}
+    void ShowCourseHeaders(const std::string&, const std::string&) override {}
+    int liveCategoryOf(int bib) const override;
+    void SetLiveCategory(int flag) override;
+    void AddRosterLine(int line, int bib, int category, const RacerRec& racer) override;
+    void UpdateStandings(int category, int bib) override;
+    void setLiveChanged() override { LiveChanged = true; }
+    void LiveFalseStart(int section, int slot) override;
+
+    // --- PulseLiveLink ---
+    void LiveRacerAtStart(const std::string& bibText) override;
+    void LiveSectionRemove(int section, const std::string& bibText) override;
+    void LiveSectionEnter(int section, const std::string& bibText) override;
+    void LiveSectionRefresh(int section) override;
+    void LiveSectionReorder(int section, int slot, const std::string& direction, bool crossed) override;
+
+    // --- LiveResultsPort (the timing loop) ---
+    bool linkOpen() const override { return LiveLinkOpen; }
+    bool blocked(int bib) const override;
+    bool PostLiveResult(const std::string& stat1, const std::string& stat2, const std::string& start1,
+                        const std::string& start2, int bib, const std::string& e1Sec, const std::string& e2Sec,
+                        const std::string& total) override;
+    void UpdateStandingsList(const std::string& command, int bib) override;
+    void SendStandings(int bib) override;
+    void timingSetUp() override;
+    void pollLink() override { LiveLinkOpen = PollLiveLink(); }
+    bool beginSections(const std::string& inGateBib) override;
+    void LivePointPassed(int section, int slot, const std::string& column) override {
+        LivePointPassedImpl(section, slot, column);
+    }
+    void LiveSectionPoint(int section) override;
+    void endSections(bool changed) override;
+    void heartbeat() override { SendHeartbeat(); }
+    void screenClosed() override;
+
+private:
+    enum class Wait { Open, Failed };
+    Wait waitForConnection();
+    // Closes the socket and connects it afresh; true once connected.
+    bool openSocket();
+    void showSendError();
+    bool onCourseInfo() const { return !sendOnCourseInfo || sendOnCourseInfo(); }
+    bool gateOpen() const { return LiveLinkOpen && onCourseInfo(); }
+    // The Blue course's current category is sent (codex set, not forerunners).
+    bool currentCategorySent() const;
+    std::string codexOf(int category) const;
+    bool codexSent(int category) const;
+    std::string bibAt(int section, int slot) const;
+    std::string text(int id) const { return p_.texts.ResText(id); }
+    std::vector<StandingsEntry>* listOf(int bib);
+    std::optional<RacerRec> readRacer(int bib) const;
+
+    LiveParts p_;
+    Link* socket_ = nullptr;
+    EventPump* pump_ = nullptr;
+    int LivePollCount = 0;
+    // Monotonic time before which no HEARTBEAT goes out; none until the first.
+    std::optional<std::int64_t> heartbeatDueMs_;
+    // The last racer worked out per category and timing point.
+    std::map<std::pair<int, int>, int> LastPointBib;
+};
+
+}  // namespace vexal

@@ -1,0 +1,505 @@
+// The ROSTER and STANDINGS frames: the racers of a category and the
+// standings lists, one per category, kept result by result.
+
+#include <algorithm>
+#include <optional>
+
+#include "common/text_routines.h"
+#include "common/time_routines.h"
+#include "common/time_units.h"
+#include "live/live_link.h"
+#include "racefiles/cat_bibs.h"
+#include "racefiles/racer_file.h"
+#include "ranking/ranking.h"
+
+namespace vexal {
+
+namespace {
+
+// A status: DNF, DSQ, DNS, DNQ, NPS ...
+bool isDnx(const std::string& text) {
+    const std::string t = upperAscii(TrimStr(text));
+    return !t.empty() && (t[0] == 'D' || t[0] == 'N');
+}
+
+std::string withoutNul(std::string text) {
+    std::erase(text, '\0');
+    return text;
+}
+
+// A seconds text as a standings time "00:01:23.456".
+std::string listTime(const std::string& seconds) {
+    return SecsToTime(SafeVal(TrimStr(seconds)), 3, 1);
+}
+
+// A seconds text of the roster "00:01:23.45".
+std::string rosterTime(const std::string& seconds) {
+    return SecsToTime(SafeVal(TrimStr(seconds)), 2, 1);
+}
+
+constexpr const char* NoRun1Time = "01:00:00.000";
+
+// Seconds of a list time, or 3600 for a status or the stand-in run-1 time.
+double keySeconds(const std::string& text) {
+    const std::string t = TrimStr(text);
+    if (isDnx(t) || t == NoRun1Time) return 3600.0;
+    return TimeToSecs(t);
+}
+
+std::string fixed(std::string text, std::size_t width) {
+    text.resize(width, ' ');
+    return text;
+}
+
+std::string rightAligned(int n, std::size_t width) {
+    std::string t = std::to_string(n);
+    return t.size() >= width ? t : std::string(width - t.size(), ' ') + t;
+}
+
+}  // namespace
+
+std::optional<RacerRec> LiveLink::readRacer(int bib) const {
+    // A racer record that cannot be read is left out of the feed; timing
+    // and the racer file are not touched.
+    auto r = ReadRacerRec(p_.race, bib);
+    if (!r.ok()) return std::nullopt;
+    return r.value();
+}
+
+// ---- ROSTER ----
+
+std::string LiveLink::rosterHeading(const std::string& codex) const {
+    std::string heading = text(livetext::RosterHeading);
+    if (codex.rfind("NAT", 0) != 0) {
+        const auto at = heading.find("Team");
+        if (at != std::string::npos) heading.replace(at, 4, "NAT");
+    }
+    return frameText(heading);
+}
+
+std::string LiveLink::rosterLine(const RacerRec& racer, int bib, int category, bool operatorSend) const {
+    const RaceSettings& r = p_.race;
+    auto clean = [](const std::string& t) { return csvValue(TrimStr(withoutNul(t))); };
+    const bool placeholder = racer.Name.find("Racer ") != std::string::npos;
+    const bool run2 = !operatorSend && r.CurRun == 2;
+    int pad = category >= 1 && category <= r.catTableBound() ? r.cat(category).CatBibPad : 0;
+    if (pad < 0) pad = 0;
+
+    std::string time1, time2, total;
+    if (run2) {
+        const std::string stat1 = TrimStr(racer.Stat1), stat2 = TrimStr(racer.Stat2);
+        const std::string e1 = TrimStr(racer.E1Sec), e2 = TrimStr(racer.E2Sec);
+        if (!stat1.empty()) {
+            if (stat1[0] == 'D') {
+                time1 = total = stat1;
+                if (!e2.empty()) {
+                    time2 = rosterTime(e2);
+                    total.clear();
+                } else if (!stat2.empty() && stat2[0] == 'D') {
+                    time2 = stat2;
+                    total.clear();
+                }
+            }
+        } else if (!e1.empty()) {
+            time1 = total = rosterTime(e1);
+            if (!e2.empty()) {
+                time2 = rosterTime(e2);
+                // The total may be a seconds or a minutes text.
+                total = SecsToTime(TimeToSecs(TrimStr(racer.Total)), 2, 1);
+            } else if (!stat2.empty() && stat2[0] == 'D') {
+                time2 = stat2;
+                total.clear();
+            }
+        }
+    }
+    std::vector<std::string> v{
+        clean(run2 ? racer.Start2 : racer.Start1),
+        std::to_string(bib - pad),
+        placeholder ? "" : clean(racer.Card),
+        placeholder ? "" : clean(racer.CatText),
+        clean(racer.Name),
+        placeholder && operatorSend ? "" : clean(racer.Birth),
+        placeholder ? "" : clean(racer.NatClb),
+        placeholder ? "" : clean(racer.Club),
+        csvValue(time1),
+        csvValue(time2),
+        csvValue(total),
+        "",
+        clean(racer.ParaClass),
+        clean(racer.Factor),
+    };
+    std::string line;
+    for (std::size_t i = 0; i < v.size(); ++i) line += (i ? "," : "") + v[i];
+    return line;
+}
+
+void LiveLink::AddRosterLine(int lineNo, int bib, int category, const RacerRec& racer) {
+    if (lineNo == 1) LiveRosterText.clear();
+    LiveRosterText += "{" + std::to_string(lineNo + 9) + "}" + rosterLine(racer, bib, category, false);
+}
+
+void LiveLink::SendRoster(int category) {
+    if (!LiveLinkOpen || !onCourseInfo()) return;
+    if (!codexSent(category)) return;
+    const RaceSettings& r = p_.race;
+    if (r.CurCat[0] >= 1 && upperAscii(TrimStr(r.cat(r.CurCat[0]).CatForerunner)) == "Y") return;
+    const std::string codex = codexOf(category);
+    sendFrame(frameHead("ROSTER", codex) + "{3}" + rosterHeading(codex) + LiveRosterText + "{EOP}\r\n");
+}
+
+bool LiveLink::SendCurrentRoster() {
+    if (LiveLinkOpen) SendRoster(p_.race.CurCat[0]);
+    return true;
+}
+
+bool LiveLink::TransmitRoster(int category) {
+    RaceSettings& r = p_.race;
+    if (category < 1 || category > r.catTableBound()) return false;
+    const bool wasOpen = LiveLinkOpen;
+    if (!ConnectLiveLink()) return false;
+    CategorySettings& cat = r.cat(category);
+    auto done = [&](bool result) {
+        // The link is left as the caller had it.
+        if (!wasOpen) CloseLiveLink();
+        return result;
+    };
+    if (TrimStr(cat.CatCodex).empty()) {
+        p_.boxes.ShowMsg(0, text(livetext::NoCodex));
+        return done(false);
+    }
+    if (upperAscii(TrimStr(cat.CatForerunner)) == "Y") cat.CatCodex = "NONE";
+    if (upperAscii(TrimStr(cat.CatCodex)) == "NONE") {
+        p_.boxes.ShowMsg(0, text(livetext::ForerunnerCategory));
+        return done(false);
+    }
+    if (showRacerLoadForm) showRacerLoadForm(false);
+    p_.boxes.FlashMsg(-1, false, text(livetext::TransmittingNames), 0, 0, "L", "");
+    std::string frame = frameHead("ROSTER", cat.CatCodex) + "{3}" + rosterHeading(cat.CatCodex);
+    BibListCursor walk = catBibWalk(r, category);
+    int lines = 0;
+    for (int i = 1; i <= cat.CatRacers; ++i) {
+        const int bib = NextCatBib(walk);
+        if (bib <= 0) break;
+        const std::optional<RacerRec> racer = readRacer(bib);
+        if (!racer) continue;
+        frame += "{" + std::to_string(i + 9) + "}" + rosterLine(*racer, bib, category, true);
+        ++lines;
+    }
+    frame += "{EOP}\r\n";
+    const bool sent = sendFrame(frame);
+    p_.boxes.HideFlashMsg();
+    if (sent)
+        p_.boxes.ButtonBox(fillPlaceholders(text(livetext::NamesLoaded),
+                                            {{"XrrrX", std::to_string(lines)}, {"XcccX", std::to_string(category)}}),
+                           text(textid::MessageTitle), "", text(textid::Okay));
+    if (showRacerLoadForm) showRacerLoadForm(true);
+    return done(sent);
+}
+
+// ---- Standings lists ----
+
+std::vector<StandingsEntry>* LiveLink::listOf(int bib) {
+    if (blocked(bib)) return nullptr;
+    const int c = categoryOf(bib);
+    if (c < 1) return nullptr;
+    auto& list = StandingsLists[c];
+    if (list.empty()) list.resize(1);
+    return &list;
+}
+
+void LiveLink::UpdateStandingsList(const std::string& command, int bib) {
+    if (auto* list = listOf(bib)) StandingsListCommand(*list, command, bib);
+}
+
+void LiveLink::StandingsListCommand(std::vector<StandingsEntry>& list, const std::string& command, int bib) {
+    const std::string cmd = upperAscii(command);
+    const RaceSettings& r = p_.race;
+    const bool run2 = r.CurRun == 2;
+    if (list.empty()) list.resize(1);
+    auto bibOf = [](const StandingsEntry& e) { return static_cast<int>(SafeVal(TrimStr(e[3]))); };
+    LiveBibRec* flags = bib >= 1 && bib <= 999 ? &LiveBibTable[static_cast<std::size_t>(bib)] : nullptr;
+    const int dnq = dnqBib ? dnqBib() : 0;
+
+    if (cmd == "ADD") {
+        std::size_t at = 0;
+        for (std::size_t i = 1; i < list.size(); ++i)
+            if (bibOf(list[i]) == bib) at = i;
+        if (at == 0) {
+            list.emplace_back();
+            at = list.size() - 1;
+        }
+        StandingsEntry& e = list[at];
+        const LiveResultRec& x = ResultRec;
+        e = {"", x.Status, x.Start1, x.Bib, x.Time1, x.Time2, x.Total, ""};
+        if (run2) {
+            const double k1 = keySeconds(x.Time1);
+            double k2;
+            const std::string t2 = TrimStr(x.Time2);
+            if (isDnx(t2) || t2 == NoRun1Time || bib == dnq)
+                k2 = 3600.0;
+            else if (!t2.empty())
+                k2 = TimeToSecs(t2);
+            else
+                // Still to finish run 2: after every finisher, in run-1 order.
+                k2 = SafeVal(TrimStr(x.Start2)) + 1800.0;
+            e[7] = STRNUM(fromUnits(toUnits(k1) + toUnits(k2)), 6, 2);
+            if (bib == dnq) e[4] = e[6];
+        }
+        if (flags) {
+            flags->InStandings = 1;
+            if (run2) flags->InStandingsRun2 = 1;
+        }
+    } else if (cmd == "RMV" || cmd == "DEL") {
+        for (std::size_t i = 1; i < list.size(); ++i) {
+            if (bibOf(list[i]) == bib) {
+                list.erase(list.begin() + static_cast<std::ptrdiff_t>(i));
+                break;
+            }
+        }
+        if (flags) {
+            flags->InStandingsRun2 = 0;
+            if (!run2) flags->InStandings = 0;
+        }
+    } else if (cmd == "CLR") {
+        list.resize(1);
+    } else if (cmd == "SRT") {
+        if (blocked(bib) || list.size() < 3) return;
+        TextTable t(7, static_cast<int>(list.size()) - 1);
+        for (std::size_t i = 1; i < list.size(); ++i)
+            for (int c = 1; c <= 7; ++c) t.at(c, static_cast<int>(i)) = list[i][static_cast<std::size_t>(c)];
+        SortByColumns(t, run2 ? "1-A,7-A,2-D" : "1-A,6-A,2-D");
+        for (std::size_t i = 1; i < list.size(); ++i)
+            for (int c = 1; c <= 7; ++c) list[i][static_cast<std::size_t>(c)] = t.at(c, static_cast<int>(i));
+    } else if (cmd == "BLD") {
+        StandingsBody.clear();
+        TimeUnits leader = 0;
+        for (std::size_t i = 1; i < list.size(); ++i) {
+            const StandingsEntry& e = list[i];
+            std::string status = TrimStr(e[1]);
+            const std::string bibNo = LiveBibNumber(e[3]);
+            std::string t1 = TrimStr(e[4]), t2 = TrimStr(e[5]), tot = TrimStr(e[6]);
+            if (isDnx(t1)) status = t1;
+            std::string rank, diff;
+            if (isDnx(status)) {
+                if (!run2) {
+                    t1 = status;
+                    t2.clear();
+                    tot = status;
+                } else if (r.Run2IncludeDnx == 1) {
+                    tot.clear();
+                } else {
+                    t2 = tot = status == "DZZ" ? std::string() : status;
+                }
+            } else {
+                rank = std::to_string(i);
+                const TimeUnits mine = toUnits(TimeToSecs(tot));
+                if (i == 1) {
+                    leader = mine;
+                } else {
+                    diff = "+" + STRNUM(fromUnits(mine - leader), -5, 3);
+                    if (run2 && t2.empty()) diff.clear();
+                }
+            }
+            StandingsBody += "{" + std::to_string(9 + i) + "}";
+            for (const std::string& v : {rank, bibNo, t1, t2, tot, diff}) StandingsBody += csvValue(v) + ",";
+        }
+    }
+}
+
+bool LiveLink::PostLiveResult(const std::string& stat1, const std::string& stat2, const std::string& start1,
+                              const std::string& start2, int bib, const std::string& e1Sec, const std::string& e2Sec,
+                              const std::string& total) {
+    return postResult(stat1, stat2, start1, start2, rightAligned(bib, 4), StripLeadZeros(TrimStr(e1Sec)),
+                      StripLeadZeros(TrimStr(e2Sec)), StripLeadZeros(TrimStr(total)));
+}
+
+bool LiveLink::postResult(std::string stat1, std::string stat2, std::string start1, std::string start2,
+                          std::string bibText, std::string time1, std::string time2, std::string total) {
+    for (std::string* t : {&stat1, &stat2, &start1, &start2, &bibText, &time1, &time2, &total})
+        *t = TrimStr(withoutNul(*t));
+    if (bibText.empty()) return false;
+    const int bib = static_cast<int>(LeadingNumber(bibText));
+    if (bib < 1 || bib > 999 || blocked(bib)) return false;
+    LiveBibRec& flags = LiveBibTable[static_cast<std::size_t>(bib)];
+    const RaceSettings& r = p_.race;
+    // The total may be a seconds or a minutes text.
+    const std::string totalText = total.empty() ? std::string() : SecsToTime(TimeToSecs(total), 3, 1);
+    std::string status, t1, t2, tot;
+
+    if (r.CurRun == 1) {
+        if (flags.InStandings) UpdateStandingsList("RMV", bib);
+        if (isDnx(stat1)) {
+            status = stat1;
+        } else {
+            if (time1.empty()) return false;
+            status = "AOK";
+            t1 = listTime(time1);
+            tot = t1;
+        }
+        flags.InStandings = 1;
+    } else if (r.CurRun == 2) {
+        if (isDnx(stat2)) {
+            status = stat2;
+            t2 = stat2;
+            flags.InStandingsRun2 = 1;
+            if (!time1.empty()) {
+                t1 = listTime(time1);
+                if (SafeVal(time1) >= 3600.0) return false;
+            }
+        } else {
+            if (isDnx(stat1) && r.Run2IncludeDnx == 0) return false;
+            if (!time2.empty()) {
+                if (time1.empty()) return false;
+                status = "AOK";
+                t1 = listTime(time1);
+                if (t1 == NoRun1Time && r.Run2IncludeDnx == 1) t1 = stat1;
+                t2 = listTime(time2);
+                tot = totalText;
+                flags.InStandingsRun2 = 1;
+            } else {
+                if (r.Run2IncludeDnx == 0) return false;
+                if (isDnx(stat1)) {
+                    status = t1 = tot = stat1;
+                } else if (!time1.empty()) {
+                    status = "AOK";
+                    t1 = listTime(time1);
+                    tot = totalText;
+                } else {
+                    return false;
+                }
+            }
+        }
+    } else {
+        return false;
+    }
+    const int dnq = dnqBib ? dnqBib() : 0;
+    if (bib == dnq) tot = t1;
+    ResultRec = {fixed(status, 3), fixed(start1, 3), fixed(start2, 3), rightAligned(bib, 4),
+                 fixed(t1, 12),    fixed(t2, 12),    fixed(tot, 12)};
+    UpdateStandingsList("ADD", bib);
+    return true;
+}
+
+void LiveLink::SendStandings(int bib) {
+    const int c = categoryOf(bib);
+    LiveCatId = codexOf(c);
+    SendCurrentRoster();
+    StandingsBody.clear();
+    UpdateStandingsList("BLD", bib);
+    if (c < 1 || blocked(bib)) return;
+    sendFrame(frameHead("STANDINGS", TrimStr(LiveCatId)) + StandingsBody + "{EOP}\r\n");
+}
+
+void LiveLink::UpdateStandings(int category, int bib) {
+    RaceSettings& r = p_.race;
+    if (!r.LiveLinkOn) return;
+    if (bib > 0) category = CategoryOfBib(r, bib);
+    if (category < 1 || category > r.catTableBound()) return;
+    const bool sent = codexSent(category);
+    CategorySettings& cat = r.cat(category);
+    // Every bib of the category is marked first, so nothing of a category
+    // without codex goes out.
+    std::vector<int> bibs;
+    {
+        BibListCursor walk = catBibWalk(r, category);
+        for (int i = 1; i <= cat.CatRacers; ++i) {
+            const int b = NextCatBib(walk);
+            if (b <= 0) break;
+            if (b > 999) continue;
+            bibs.push_back(b);
+            LiveBibRec& flags = LiveBibTable[static_cast<std::size_t>(b)];
+            flags.Blocked = sent ? 0 : 1;
+            flags.Category = category;
+        }
+    }
+    if (!sent) {
+        LiveLinkOpen = false;
+        p_.boxes.HideFlashMsg();
+        return;
+    }
+    const bool wasOpen = LiveLinkOpen;
+    if (!wasOpen) {
+        // One quiet attempt: a run-list build during timing is never held up
+        // by a box; with the manager unreachable nothing is posted and the
+        // timing loop's polls reconnect later.
+        if (!openSocket()) {
+            LiveCommsError = 1;
+            showSendError();
+            return;
+        }
+        LiveCommsError = 0;
+        p_.boxes.HideFlashMsg();
+        LiveLinkOpen = true;
+        InitLivePointTags();
+        SendIconic("");
+    }
+    LiveCatId = cat.CatCodex;
+    StandingsLists[category].assign(1, StandingsEntry{});
+    int lastPosted = 0;
+    for (int b : bibs) {
+        const std::optional<RacerRec> racer = readRacer(b);
+        if (!racer) continue;
+        if (r.CurRun == 2 && isDnx(racer->Stat1) && r.Run2IncludeDnx == 0) continue;
+        if (PostLiveResult(racer->Stat1, racer->Stat2, racer->Start1, racer->Start2, b, racer->E1Sec, racer->E2Sec,
+                           racer->Total))
+            lastPosted = b;
+    }
+    // An empty category sends nothing.
+    if (lastPosted > 0 && LiveLinkOpen) {
+        UpdateStandingsList("SRT", lastPosted);
+        SendStandings(lastPosted);
+    }
+    // A link the timing loop holds open stays open; one opened here closes.
+    if (!wasOpen) {
+        CloseLiveLink();
+        LiveLinkOpen = false;
+    }
+}
+
+void LiveLink::ResetLiveState() {
+    LiveRosterText.clear();
+    StandingsBody.clear();
+    LiveChanged = false;
+    LiveCarryBib.clear();
+    for (std::size_t i = 0; i < LivePoints.size(); ++i) {
+        LivePoints[i] = LivePointRec{};
+        LivePoints[i].Tag = "{" + std::to_string(i + 10) + "}";
+    }
+    LastPointBib.clear();
+    LiveBibTable.fill(LiveBibRec{});
+    StandingsLists.clear();
+}
+
+void LiveLink::seedStandings() {
+    RaceSettings& r = p_.race;
+    if (!r.LiveLinkOn) return;
+    for (int c = 1; c <= std::min<int>(r.NumCats, r.catTableBound()); ++c) {
+        const bool sent = codexSent(c);
+        BibListCursor walk = catBibWalk(r, c);
+        for (int b = NextCatBib(walk); b > 0; b = NextCatBib(walk)) {
+            if (b > 999) continue;
+            LiveBibTable[static_cast<std::size_t>(b)].Blocked = sent ? 0 : 1;
+            LiveBibTable[static_cast<std::size_t>(b)].Category = c;
+        }
+    }
+    const int c = r.CurCat[0];
+    if (!LiveLinkOpen || c < 1 || !codexSent(c)) return;
+    StandingsLists[c].assign(1, StandingsEntry{});
+    int lastPosted = 0;
+    BibListCursor walk = catBibWalk(r, c);
+    for (int i = 1; i <= r.cat(c).CatRacers; ++i) {
+        const int b = NextCatBib(walk);
+        if (b <= 0) break;
+        if (b > 999) continue;
+        const std::optional<RacerRec> racer = readRacer(b);
+        if (racer && PostLiveResult(racer->Stat1, racer->Stat2, racer->Start1, racer->Start2, b, racer->E1Sec,
+                                    racer->E2Sec, racer->Total))
+            lastPosted = b;
+    }
+    if (lastPosted > 0) {
+        UpdateStandingsList("SRT", lastPosted);
+        SendStandings(lastPosted);
+    }
+}
+
+}  // namespace vexal

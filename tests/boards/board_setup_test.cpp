@@ -1,0 +1,175 @@
+// Board menu entries turned into board settings: every listed model's row as
+// the race file keeps it, the questions of the ALGE thumb wheels, the TAG
+// HL980 and the TimeTech course with scripted answers, the choices the
+// operator abandons (nothing half-set stays), no board, the test of no
+// board and a caption of no entry.
+
+#include "boards/board_setup.h"
+
+#include <gtest/gtest.h>
+
+#include "board_models.h"
+#include "common/text_routines.h"
+#include "racefiles/race_file.h"
+#include "support/memory_settings.h"
+#include "support/scripted_ui.h"
+#include "support/temp_dir.h"
+
+namespace vexal {
+namespace {
+
+class BoardSetupTest : public ::testing::Test {
+protected:
+    BoardSetupTest() {
+        race.RaceFilePath = dir.file("race.cfg");
+        race.RaceType = 1;
+        EXPECT_TRUE(SaveRaceHdr(race, Course::Blue).ok());
+        setup.hooks.chooseComPort = [this](const std::string&) { return port; };
+        setup.hooks.saveRaceHdr = [this] {
+            ++saves;
+            EXPECT_TRUE(SaveRaceHdr(race, Course::Blue).ok());
+        };
+        setup.hooks.reloadRaceHdr = [this] { EXPECT_TRUE(LoadRaceHdr(race, 0, Course::Blue, 0).ok()); };
+        setup.hooks.setFrameCaption = [this](const std::string& c) { caption = c; };
+    }
+    std::string entry(int id) { return StripHotKeys(texts.ResText(id)); }
+    void typed(std::initializer_list<const char*> answers) {
+        for (const char* a : answers) ui.inputAnswers.push_back(InputBoxAnswer{1, a});
+    }
+    // The 1st board as the race file holds it.
+    BoardCfg stored() {
+        RaceSettings r;
+        r.RaceFilePath = race.RaceFilePath;
+        EXPECT_TRUE(LoadRaceHdr(r, 0, Course::Blue, 0).ok());
+        return r.DspBoard;
+    }
+
+    test::TempDir dir;
+    test::ScriptedUi ui;
+    test::MemorySettings settings;
+    Texts texts{ui, settings};
+    ErrorState errors;
+    Boxes boxes{ui, texts, errors};
+    RaceSettings race;
+    BoardSettings boards{race};
+    BoardSetup setup{race, boards, boxes};
+    std::string port = "COM3";
+    std::string caption;
+    int saves = 0;
+};
+
+TEST_F(BoardSetupTest, EveryListedModelStoresItsRowInTheRaceFile) {
+    const struct {
+        int id;
+        const char* model;
+        std::vector<int> buttons;
+        std::vector<const char*> typedAnswers;
+        const char* baud;
+        const char* parity;
+        int hl980Width;
+    } cases[] = {
+        {2341, "ALGE ", {1}, {}, "9600", "N", 48},   {2342, "ALGEA", {2}, {"10"}, "2400", "N", 48},
+        {2343, "DLINE", {1}, {}, "9600", "N", 48},   {2344, "RTNM ", {2}, {}, "4800", "N", 48},
+        {2345, "OMEGA", {}, {}, "9600", "E", 48},    {2346, "HL970", {}, {}, "9600", "N", 48},
+        {2347, "HL980", {2}, {}, "9600", "N", 24},   {2348, "HL990", {}, {}, "9600", "N", 48},
+        {2349, "TTECH", {}, {"3"}, "1200", "E", 48}, {2350, "SMART", {3}, {}, "9600", "N", 48},
+    };
+    for (const auto& c : cases) {
+        for (int b : c.buttons) ui.buttonAnswers.push_back(b);
+        for (const char* t : c.typedAnswers) ui.inputAnswers.push_back(InputBoxAnswer{1, t});
+        setup.ChooseBoard(1, entry(c.id), true);
+        const BoardCfg got = stored();
+        const BoardCfg want = test::listedBoard(c.model, c.hl980Width);
+        EXPECT_EQ(got.Model, c.model);
+        EXPECT_EQ(TrimStr(got.Template), TrimStr(want.Template)) << c.model;
+        EXPECT_EQ(got.Width, want.Width) << c.model;
+        for (std::size_t k = 1; k <= 12; ++k) EXPECT_EQ(TrimStr(got.Codes[k]), want.Codes[k]) << c.model << " " << k;
+        EXPECT_EQ(TrimStr(got.ComPort), "COM3");
+        EXPECT_EQ(TrimStr(got.Baud), c.baud) << c.model;
+        EXPECT_EQ(got.Parity, c.parity) << c.model;
+        EXPECT_EQ(caption, "1st Display  < " + entry(c.id) + " >");
+        EXPECT_TRUE(ui.buttonAnswers.empty() && ui.inputAnswers.empty()) << c.model << ": a question not asked";
+    }
+    // The thumb wheel 10 is the letter J; OMEGA and TimeTech keep the option NO.
+    ui.buttonAnswers = {1};
+    typed({"10"});
+    setup.ChooseBoard(1, entry(2342), true);
+    EXPECT_EQ(stored().BoardAddr[1], "J");
+    EXPECT_EQ(TrimStr(stored().BoardAddr[2]), "");
+}
+
+TEST_F(BoardSetupTest, AbandonedChoicesLeaveTheBoardAsTheRaceFileHasIt) {
+    ui.buttonAnswers = {1};
+    setup.ChooseBoard(1, entry(2343), true);  // DLINE
+    ASSERT_EQ(stored().Model, "DLINE");
+    const BoardCfg before = boards.DspBoard;
+
+    // Equal thumb wheels on both courses of a parallel race.
+    race.RaceType = 3;
+    ui.buttonAnswers = {1};
+    typed({"2", "2"});
+    setup.ChooseBoard(1, entry(2342), true);
+    EXPECT_NE(ui.lastBoxText().find("ERROR - THUMB WHEELS SAME"), std::string::npos);
+    EXPECT_EQ(boards.DspBoard.Model, "DLINE");
+    EXPECT_EQ(TrimStr(boards.DspBoard.Template), TrimStr(before.Template));
+    EXPECT_EQ(caption, "Choose 1st Display Board");
+
+    // A cancelled HL980 board value in a race with two courses.
+    race.DualType = 1;
+    ui.buttonAnswers = {2};  // one board per course: yes
+    ui.inputAnswers.push_back(InputBoxAnswer{1, "1"});
+    ui.inputAnswers.push_back(InputBoxAnswer{0, ""});
+    setup.ChooseBoard(1, entry(2347), true);
+    EXPECT_EQ(boards.DspBoard.Model, "DLINE");
+    for (std::size_t k = 1; k <= 12; ++k) EXPECT_EQ(TrimStr(boards.DspBoard.Codes[k]), TrimStr(before.Codes[k]));
+
+    // Cancel at the speed, and no port picked.
+    ui.buttonAnswers = {0};
+    setup.ChooseBoard(1, entry(2341), true);
+    port.clear();
+    setup.ChooseBoard(1, entry(2341), true);
+    EXPECT_EQ(boards.DspBoard.Model, "DLINE");
+    EXPECT_EQ(stored().Model, "DLINE");
+}
+
+TEST_F(BoardSetupTest, NoBoardTheTestOfNoBoardAndACaptionOfNoEntry) {
+    setup.ChooseBoard(1, entry(2367), true);
+    EXPECT_EQ(stored().Model, "NONE ");
+    EXPECT_EQ(boards.DspBoard.MenuId, 2367);
+    EXPECT_EQ(caption, "1st Display  < NO DISPLAY BOARD >");
+
+    bool tested = false;
+    setup.hooks.testBoard = [&](int, bool) { tested = true; };
+    setup.ChooseBoard(1, entry(2368), true);
+    EXPECT_FALSE(tested);
+    EXPECT_NE(ui.lastBoxText().find("NO DISPLAY BOARD CHOSEN TO TEST"), std::string::npos);
+
+    // The 2nd board's menu has no "OTHER DISPLAY BOARD".
+    ui.shown.clear();
+    setup.ChooseBoard(2, entry(2366), false);
+    EXPECT_NE(ui.lastBoxText().find("ILLEGAL CHOICE - TRY AGAIN"), std::string::npos);
+    EXPECT_EQ(boards.MtxBoard.Model, "NONE ");
+    EXPECT_EQ(boards.MtxBoard.MenuId, 1967);
+}
+
+TEST_F(BoardSetupTest, AnHl980ForEachCourseAsksBothBoardValuesUntilTheyDiffer) {
+    race.DualType = 1;
+    race.RaceType = 3;
+    // Yes to a board for each course; "1" and "1" are refused, "1" and "2" taken.
+    ui.buttonAnswers = {2, 1};
+    typed({"1", "1", "1", "2"});
+    setup.ChooseBoard(1, entry(2347), true);
+    EXPECT_TRUE(ui.inputAnswers.empty());
+    bool refused = false;
+    for (const auto& b : ui.shown) refused = refused || b.text.find("HL980 Board Numbers are not equal") == 0;
+    EXPECT_TRUE(refused);
+    const BoardCfg got = stored();
+    EXPECT_EQ(got.Width, 12);
+    EXPECT_EQ(TrimStr(got.Template), "a 3 M:SS:DDb");
+    EXPECT_EQ(got.BoardAddr[1], "1");
+    EXPECT_EQ(got.BoardAddr[2], "2");
+    EXPECT_EQ(got.CourseBoards, 2);
+}
+
+}  // namespace
+}  // namespace vexal

@@ -1,0 +1,92 @@
+// The board test window: the operator types a bib and a time, Enter moves
+// on to Send, Send puts the line on the board, an empty bib is refused and
+// Done blanks the board and closes the window.
+
+#include "boards/ui/frm_display_test.h"
+
+#include <gtest/gtest.h>
+
+#include <QLineEdit>
+#include <QPushButton>
+#include <QWidget>
+
+#include "boards/board_models.h"
+#include "boards/board_test.h"
+#include "support/memory_settings.h"
+#include "support/scripted_clock.h"
+#include "support/scripted_ui.h"
+#include "support_qt/qt_app.h"
+
+namespace vexal {
+namespace {
+
+// The boards' ports as the test sees them: every line sent, per board.
+class KeptLinks : public BoardLinks {
+public:
+    std::vector<std::string> sent;
+    void open(int, const std::string&) override {}
+    void send(int board, const std::string& text, bool) override {
+        if (board == 1) sent.push_back(text);
+    }
+    void close(int) override {}
+    int commsError() const override { return 0; }
+    void setCommsError(int) override {}
+};
+
+class NoRacers : public BoardRaceView {
+public:
+    int blueCurrentCategory() const override { return 0; }
+    int catBibPad(int) const override { return 0; }
+    bool forerunnerCategory(int) const override { return false; }
+    int dualType() const override { return 0; }
+    std::optional<BoardRacer> readRacer(int) const override { return std::nullopt; }
+};
+
+TEST(FrmDisplayTest, TheOperatorSendsATestLineAndDoneBlanksTheBoard) {
+    test::testQtApp("test_boards_ui");
+    test::ScriptedUi ui;
+    test::MemorySettings store;
+    Texts texts{ui, store};
+    texts.LoadButtonTexts();
+    ErrorState errors;
+    Boxes boxes{ui, texts, errors};
+    test::ScriptedClock clock;
+    BoardSettings boards;
+    boards.DspBoard = test::listedBoard("ALGE ");
+    refreshDerivedFields(boards.DspBoard);
+    boards.MtxBoard.Model = "NONE ";
+    NoRacers race;
+    KeptLinks links;
+    BoardDriverHooks hooks;
+    hooks.pause = [&](std::int64_t ms) { clock.advanceMs(ms); };
+    BoardDriver driver(boards, race, links, clock, boxes, hooks);
+    const std::string timerPort = "COM1";
+    BoardTest tester(boards, driver, boxes, timerPort);
+    tester.Load(1, true);
+
+    frmDisplayTest form(tester, texts);
+    form.show();
+    EXPECT_EQ(form.windowTitle(), "Display Test");
+    EXPECT_FALSE(form.txtDsp(2)->isVisible()) << "an ALGE board without addresses has no thumb wheel";
+
+    form.cmdSend()->click();
+    EXPECT_EQ(ui.lastBoxText(), "Entry can not be Blank");
+    EXPECT_TRUE(links.sent.empty());
+
+    form.txtDsp(0)->setText("12");
+    form.txtDsp(1)->setText("1:02.34");
+    test::pressKey(form.txtDsp(1), Qt::Key_Return);
+    form.cmdSend()->click();
+    ASSERT_EQ(links.sent.size(), 1u);
+    EXPECT_EQ(links.sent[0].substr(0, 19), "012         1:02.34");
+    EXPECT_EQ(boards.BoardsOn, 0);
+
+    form.cmdExit()->click();
+    EXPECT_EQ(links.sent.size(), 2u) << "Done blanks the board";
+    EXPECT_EQ(links.sent[1].find("1:02.34"), std::string::npos);
+    EXPECT_EQ(boards.BoardTestActive, 0);
+    EXPECT_FALSE(form.isVisible());
+}
+
+}  // namespace
+}  // namespace vexal

@@ -1,0 +1,79 @@
+// The board menu screens: the title names the board's model, each button
+// sets its board up through the board set-up (which renames the title), the
+// 2nd board's "other" button passes its own board's text, and Escape leaves
+// the menu like its exit button.
+
+#include "boards/ui/frm_displays.h"
+
+#include <gtest/gtest.h>
+
+#include <QGroupBox>
+#include <QPushButton>
+#include <QWidget>
+
+#include "boards/board_setup.h"
+#include "common/text_routines.h"
+#include "racefiles/race_file.h"
+#include "support/memory_settings.h"
+#include "support/scripted_ui.h"
+#include "support/temp_dir.h"
+#include "support_qt/qt_app.h"
+
+namespace vexal {
+namespace {
+
+class FrmDisplaysTest : public ::testing::Test {
+protected:
+    FrmDisplaysTest() {
+        test::testQtApp("test_boards_ui");
+        race.RaceFilePath = dir.file("race.cfg");
+        EXPECT_TRUE(SaveRaceHdr(race, Course::Blue).ok());
+        setup.hooks.chooseComPort = [](const std::string&) { return std::string("COM3"); };
+        setup.hooks.saveRaceHdr = [this] { SaveRaceHdr(race, Course::Blue); };
+        setup.hooks.reloadRaceHdr = [this] { LoadRaceHdr(race, 0, Course::Blue, 0); };
+        setup.hooks.otherBoard = [](int) { return true; };
+        setup.hooks.leaveMenu = [this] { ++left; };
+    }
+    test::TempDir dir;
+    test::ScriptedUi ui;
+    test::MemorySettings store;
+    Texts texts{ui, store};
+    ErrorState errors;
+    Boxes boxes{ui, texts, errors};
+    RaceSettings race;
+    BoardSettings boards{race};
+    BoardSetup setup{race, boards, boxes};
+    int left = 0;
+};
+
+TEST_F(FrmDisplaysTest, EachButtonSetsItsBoardUpAndTheTitleFollows) {
+    frmDisplays menu(setup, boards.DspBoard, 1, texts);
+    setup.hooks.setFrameCaption = [&](const std::string& c) { menu.setFrameCaption(QString::fromStdString(c)); };
+    menu.show();
+    EXPECT_EQ(menu.frameCaption(), "1st Display < NONE  >");
+    EXPECT_EQ(menu.cmdFunc(7)->text(), "&g) TAG HL980");
+
+    ui.buttonAnswers = {1};  // 9600 baud
+    menu.cmdFunc(1)->click();
+    EXPECT_EQ(boards.DspBoard.Model, "ALGE ");
+    EXPECT_EQ(menu.frameCaption(), "1st Display  < ALGE DISPLAY BOARD - Thumb Wheel = 0 >");
+
+    frmDisplays again(setup, boards.DspBoard, 1, texts);
+    EXPECT_EQ(again.frameCaption(), "1st Display < ALGE DISPLAY BOARD - Thumb Wheel = 0 >");
+
+    test::pressKey(&menu, Qt::Key_Escape);
+    EXPECT_EQ(left, 1);
+}
+
+TEST_F(FrmDisplaysTest, TheSecondBoardsOtherButtonSetsAnUnlistedSecondBoard) {
+    frmDisplays menu(setup, boards.MtxBoard, 2, texts);
+    setup.hooks.setFrameCaption = [&](const std::string& c) { menu.setFrameCaption(QString::fromStdString(c)); };
+    EXPECT_EQ(menu.cmdFunc(26)->text(), "&o) OTHER DISPLAY BOARD");
+    menu.cmdFunc(26)->click();
+    EXPECT_EQ(boards.MtxBoard.Model, "OTHER");
+    EXPECT_EQ(menu.frameCaption(), "2nd Display  < Other 2nd Display Board >");
+    EXPECT_TRUE(ui.ofKind("button").empty()) << ui.lastBoxText();
+}
+
+}  // namespace
+}  // namespace vexal

@@ -1,0 +1,89 @@
+// The clock set of a precision time base through its window: the fields are
+// left with Enter, a refused value beeps and stays, the transmit question is
+// answered with a small y, and the time base's next line closes the window.
+
+#include "devices/ui/frm_sync_time.h"
+
+#include <gtest/gtest.h>
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QWidget>
+
+#include "devices/ptb_clock_set.h"
+#include "devices/timer_catalogue.h"
+#include "devices/timer_setup_fixture.h"
+#include "support_qt/qt_app.h"
+
+namespace vexal {
+namespace {
+
+class FrmSyncTimeTest : public test::TimerSetupTest {
+protected:
+    void SetUp() override {
+        test::testQtApp("test_devices_ui");
+        race.RaceFilePath = dir.file("race.cfg");
+        applyTimerModel(race, *findTimerModel("TG605"));
+        race.TimerComPort = "COM1";
+        race.TimerCommSettings = "COM1: 9600,N,8,1";
+        serial.onWrite = [&](const std::string& bytes) {
+            if (bytes.back() == '\r') serial.deliver("OK\r", 5);
+        };
+        ASSERT_TRUE(rules.Load());
+    }
+    void type(int field, const char* text) {
+        QLineEdit* f = form->txtData(field);
+        f->setText(text);
+        test::pressKey(f, Qt::Key_Return);
+    }
+
+    PtbClockSet rules{race, devices, clock};
+    std::unique_ptr<frmSyncTime> form;
+};
+
+TEST_F(FrmSyncTimeTest, TheOperatorSetsTheClockAndTheTimeBasesLineClosesTheWindow) {
+    form = std::make_unique<frmSyncTime>(rules, texts);
+    int beeps = 0;
+    form->beep = [&] { ++beeps; };
+    form->show();
+    EXPECT_FALSE(form->question()->isVisible());
+
+    type(1, "32");
+    EXPECT_EQ(beeps, 1);
+    type(1, "25");
+    type(2, "12");
+    type(3, "2024");
+    type(4, "13");
+    type(5, "5");
+    EXPECT_EQ(form->txtData(5)->text(), "05");
+    ASSERT_TRUE(form->question()->isVisible());
+    EXPECT_EQ(form->question()->text(), "TRANSMIT STNC TIME NOW ( Y/N ):");
+
+    type(6, "y");
+    EXPECT_EQ(serial.writes.at(1), "D \r");
+    EXPECT_EQ(serial.writes.at(2), "BDMY25.12.24 13h05 \r");
+    ASSERT_TRUE(form->txtData(7)->isVisible());
+    EXPECT_EQ(form->txtData(7)->text(), "Awaiting Synzronization Pulse ...");
+    EXPECT_FALSE(form->txtData(1)->isEnabled());
+
+    form->poll();
+    EXPECT_FALSE(form->pulseReceived());
+    serial.deliver("12:00:00.000\r");
+    form->poll();
+    EXPECT_TRUE(form->pulseReceived());
+    EXPECT_EQ(serial.writes.back(), "\x11");
+}
+
+TEST_F(FrmSyncTimeTest, NoToTheQuestionClosesTheWindowWithoutSending) {
+    form = std::make_unique<frmSyncTime>(rules, texts);
+    form->show();
+    for (int n = 1; n <= 5; ++n) test::pressKey(form->txtData(n), Qt::Key_Return);
+    ASSERT_TRUE(form->question()->isVisible());
+    type(6, "n");
+    EXPECT_FALSE(form->pulseReceived());
+    EXPECT_FALSE(form->isVisible());
+    for (const std::string& w : serial.writes) EXPECT_EQ(w.find("BDMY"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace vexal

@@ -1,0 +1,177 @@
+// An unlisted timer learned through its window from the lines it sends on a
+// virtual serial pair and on a TCP connection: the operator types the
+// columns and presses Okay, and the next line of that timer is cut into its
+// channel and time of day by the layout learned.
+
+#include "devices/ui/frm_timer_other.h"
+
+#include <gtest/gtest.h>
+
+#include <QElapsedTimer>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QWidget>
+
+#include "../scripted_devices.h"
+#include "common/boxes.h"
+#include "devices/devices.h"
+#include "devices/timer_lines.h"
+#include "devices/unlisted_timer_layout.h"
+#include "platform/qt_clock.h"
+#include "platform/qt_link.h"
+#include "platform/serial_port_map.h"
+#include "support/memory_settings.h"
+#include "support/scripted_ui.h"
+#include "support/temp_dir.h"
+#include "support/virtual_serial_pair.h"
+#include "support_qt/qt_app.h"
+
+namespace vexal {
+namespace {
+
+// A timer of its own making: channel, a blank, the time of day, a counter, CR.
+constexpr const char* First = "C0  10:00:10.00  0001\r";
+constexpr const char* Next = "C1  10:01:13.45  0002\r";
+
+class FrmTimerOtherTest : public ::testing::Test {
+protected:
+    FrmTimerOtherTest() { test::testQtApp("test_devices_ui"); }
+
+    void typeInto(QLineEdit* f, const std::string& text) {
+        f->setFocus();
+        for (char c : text) test::pressKey(f, Qt::Key_0 + (c - '0'), Qt::NoModifier, QString(QChar(c)));
+    }
+    // Runs the window's receive event until the line is shown.
+    bool learned(frmTimerOther& form) {
+        QElapsedTimer t;
+        t.start();
+        while (t.elapsed() < 5000) {
+            form.poll();
+            if (form.Pulse()->text().startsWith(QStringLiteral("C0  10:00:10.00"))) return true;
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        }
+        return false;
+    }
+    // The operator's columns: channel 1-3, hours 5, minutes 8, seconds 11, decimals 14.
+    void describe(frmTimerOther& form) {
+        EXPECT_FALSE(form.cmdOkay()->isEnabled());
+        const char* cols[] = {"1", "5", "8", "11", "14"};
+        const char* lens[] = {"3", "2", "2", "2", "2"};
+        for (int n = 1; n <= 5; ++n) {
+            typeInto(form.Col(n), cols[n - 1]);
+            typeInto(form.cLen(n), lens[n - 1]);
+        }
+        EXPECT_TRUE(form.cmdOkay()->isEnabled());
+        form.cmdOkay()->click();
+        EXPECT_TRUE(form.accepted());
+    }
+    std::string nextLine() {
+        QElapsedTimer t;
+        t.start();
+        while (t.elapsed() < 5000) {
+            const std::string line = devices.DeviceIO("TIMER", "", "RECV");
+            if (!line.empty()) return line;
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        }
+        return {};
+    }
+
+    test::TempDir dir;
+    test::MemorySettings settings;
+    test::ScriptedUi ui;
+    Texts texts{ui, settings};
+    ErrorState errors;
+    Boxes boxes{ui, texts, errors};
+    SerialPortMap portMap{settings};
+    QtClock clock;
+    QtSerialLink timerSerial{portMap}, display{portMap}, matrix{portMap};
+    QtTcpLink timerSocket, formSocket;
+    test::RecordingNotices notices;
+    RaceSettings race;
+    BoardSettings boards{race};
+    Devices devices{DeviceLinks{timerSerial, timerSocket, display, matrix}, race, boards, clock, clock, notices};
+};
+
+TEST_F(FrmTimerOtherTest, ATimerOnASerialPairIsLearnedAndItsNextLineCut) {
+    if (!test::VirtualSerialPair::socatInstalled()) GTEST_SKIP() << "socat is not installed";
+    test::VirtualSerialPair pair(dir.path().string());
+    ASSERT_TRUE(pair.available());
+    settings.saveSetting(SerialPortMap::Section, "COM1", pair.programEnd());
+    race.TimerComPort = "COM1";
+    race.TimerCommSettings = "COM1: 9600,N,8,1";
+
+    UnlistedTimerLayout rules(race, devices, formSocket, clock);
+    rules.Protocol = "RS232";
+    ASSERT_TRUE(rules.Load());
+    {
+        frmTimerOther form(rules, boxes);
+        form.show();
+        ASSERT_TRUE(pair.write(First));
+        ASSERT_TRUE(learned(form));
+        EXPECT_EQ(form.cEOL()->text(), "13");
+        describe(form);
+    }
+    EXPECT_EQ(race.TimerEol, 13);
+    EXPECT_EQ(race.TimerLineLen, 21);
+    EXPECT_EQ(race.TimerLayout.SecStart, 11);
+
+    // Timing with it: the next line is cut by the layout learned.
+    devices.DeviceIO("TIMER", race.TimerCommSettings + SerialOpenSuffix, "OPEN");
+    ASSERT_EQ(devices.CommsError, 0);
+    ASSERT_TRUE(pair.write(Next));
+    const std::string line = nextLine();
+    EXPECT_EQ(PulseChannel(race, line), "C1 ");
+    EXPECT_EQ(PulseTimeOfDay(race, line).substr(0, 11), "10:01:13.45");
+    devices.DeviceIO("TIMER", "", "CLOSE");
+}
+
+TEST_F(FrmTimerOtherTest, ATimerOnTcpIsLearnedWithItsEndCharacterAndItsNextLineCut) {
+    QTcpServer timer;
+    ASSERT_TRUE(timer.listen(QHostAddress::LocalHost, 0));
+    QTcpSocket* peer = nullptr;
+    QObject::connect(&timer, &QTcpServer::newConnection, [&] { peer = timer.nextPendingConnection(); });
+
+    UnlistedTimerLayout rules(race, devices, formSocket, clock);
+    rules.Protocol = "TCPIP";
+    rules.IPAddr = "127.0.0.1";
+    rules.IPPort = std::to_string(timer.serverPort());
+    ASSERT_TRUE(rules.Load());
+    {
+        frmTimerOther form(rules, boxes);
+        form.show();
+        QElapsedTimer t;
+        t.start();
+        while (!peer && t.elapsed() < 5000) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        ASSERT_TRUE(peer);
+        peer->write(First);
+        peer->flush();
+        ASSERT_TRUE(learned(form));
+        describe(form);
+    }
+    EXPECT_EQ(race.TimerEol, 13);
+    EXPECT_EQ(race.TimerLineLen, 22) << "the line as TCP cuts it, end character included";
+
+    // Timing with it over the program's own timer socket.
+    race.TimerLink = "TCPIP";
+    race.TimerIP = "127.0.0.1";
+    race.TimerPort = std::to_string(timer.serverPort());
+    peer = nullptr;
+    devices.DeviceIO("TIMER", "", "OPEN");
+    QElapsedTimer t;
+    t.start();
+    while (!peer && t.elapsed() < 5000) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    ASSERT_TRUE(peer);
+    peer->write(Next);
+    peer->write(First);
+    peer->flush();
+    const std::string line = nextLine();
+    EXPECT_EQ(PulseChannel(race, line), "C1 ");
+    EXPECT_EQ(PulseTimeOfDay(race, line).substr(0, 11), "10:01:13.45");
+    EXPECT_EQ(PulseChannel(race, nextLine()), "C0 ") << "the line after it is not shifted";
+    devices.DeviceIO("TIMER", "", "CLOSE");
+}
+
+}  // namespace
+}  // namespace vexal

@@ -1,0 +1,124 @@
+// Learning an unlisted timer from its lines, on a serial port and on TCP:
+// the end character and the line length as each link cuts its lines, the
+// fields emptied when the line changes, Okay refusing columns outside the
+// line, and Cancel putting the settings back.
+
+#include "devices/unlisted_timer_layout.h"
+
+#include <gtest/gtest.h>
+
+#include "common/text_routines.h"
+#include "scripted_devices.h"
+#include "timer_setup_fixture.h"
+
+namespace vexal {
+namespace {
+
+// 21 characters, then the end character.
+constexpr const char* Line = "C0  10:00:10.00  0001\r";
+
+class UnlistedTimerTest : public test::TimerSetupTest {
+protected:
+    void SetUp() override {
+        race.TimerModel = "Timy ";
+        race.TimerComPort = "COM1";
+        race.TimerCommSettings = "COM1: 9600,N,8,1";
+        race.TimerEol = 13;
+        race.TimerLineLen = 30;
+    }
+    void fillFields(const std::array<const char*, 5>& cols, const std::array<const char*, 5>& lens) {
+        for (std::size_t n = 1; n <= 5; ++n) {
+            form.Col[n] = cols[n - 1];
+            form.Len[n] = lens[n - 1];
+        }
+        form.TOD_Visible(true);
+    }
+
+    UnlistedTimerLayout form{race, devices, formSocket, clock};
+};
+
+TEST_F(UnlistedTimerTest, ASerialLineTeachesItsEndCharacterAndItsLengthWithoutIt) {
+    form.Protocol = "RS232";
+    ASSERT_TRUE(form.Load());
+    EXPECT_TRUE(form.LearnEolMode);
+    EXPECT_EQ(race.TimerEol, 255) << "no layout yet: the end character is learned";
+    serial.deliver(Line);
+    ASSERT_TRUE(form.LearnTimerEol());
+    EXPECT_EQ(race.TimerEol, 13);
+    EXPECT_EQ(race.TimerLineLen, 21);
+    EXPECT_EQ(form.Eol, "13");
+    EXPECT_EQ(form.Pulse, "C0  10:00:10.00  0001" + std::string(29, ' '));
+    EXPECT_TRUE(form.TodVisible);
+    EXPECT_FALSE(form.OkayEnabled);
+
+    fillFields({"1", "5", "8", "11", "14"}, {"3", "2", "2", "2", "2"});
+    EXPECT_TRUE(form.OkayEnabled);
+    // The same line again keeps what was typed; a longer one empties it.
+    serial.deliver(Line);
+    ASSERT_TRUE(form.LearnTimerEol());
+    EXPECT_EQ(form.Col[4], "11");
+    serial.deliver("C0  10:00:10.00  00012\r");
+    ASSERT_TRUE(form.LearnTimerEol());
+    EXPECT_EQ(race.TimerLineLen, 22);
+    EXPECT_EQ(form.Col[4], "");
+    form.Unload();
+    EXPECT_FALSE(form.LearnEolMode);
+}
+
+TEST_F(UnlistedTimerTest, ATcpLineIsCountedWithTheEndCharacterItIsCutAt) {
+    form.Protocol = "TCPIP";
+    form.IPAddr = "127.0.0.1";
+    form.IPPort = "7000";
+    ASSERT_TRUE(form.Load());
+    EXPECT_EQ(race.TimerLineLen, 100);
+    EXPECT_EQ(form.LinkText, "127.0.0.1:7000");
+    formSocket.deliver(std::string(Line) + "\n" + Line);
+    ASSERT_TRUE(form.LearnTimerEol());
+    EXPECT_EQ(race.TimerEol, 13);
+    EXPECT_EQ(race.TimerLineLen, 22);
+    ASSERT_TRUE(form.LearnTimerEol());
+    EXPECT_EQ(form.Pulse.substr(0, 21), "C0  10:00:10.00  0001");
+}
+
+TEST_F(UnlistedTimerTest, OkayRefusesColumnsOutsideTheLineAndStoresNothing) {
+    form.Protocol = "RS232";
+    ASSERT_TRUE(form.Load());
+    serial.deliver(Line);
+    ASSERT_TRUE(form.LearnTimerEol());
+    const struct {
+        std::array<const char*, 5> cols, lens;
+        const char* eol;
+        const char* refused;  // "" stored
+    } cases[] = {
+        {{"0", "5", "8", "11", "14"}, {"3", "2", "2", "2", "2"}, "13", "Channel Name Start Column"},
+        {{"1", "5", "8", "11", "14"}, {"3", "0", "2", "2", "2"}, "13", "TOD Hours LEN"},
+        {{"1", "5", "8", "x", "14"}, {"3", "2", "2", "2", "2"}, "13", "TOD Seconds Start Column"},
+        {{"1", "5", "8", "11", "14"}, {"3", "2", "2", "2", "2"}, "0", "End Of Line Character"},
+        {{"1", "5", "8", "11", "14"}, {"3", "2", "2", "2", "0"}, "13", ""},
+    };
+    for (const auto& c : cases) {
+        race.TimerLayout = TimerLineLayout{};
+        fillFields(c.cols, c.lens);
+        form.Eol = c.eol;
+        EXPECT_EQ(form.Okay(), c.refused);
+        EXPECT_EQ(race.TimerLayout.ChanStart, *c.refused ? 0 : 1);
+    }
+    EXPECT_EQ(race.TimerLayout.SecStart, 11);
+    EXPECT_EQ(race.TimerLayout.FracLen, 0);
+}
+
+TEST_F(UnlistedTimerTest, CancelPutsBackTheTimerAsItWasBeforeTheWindow) {
+    form.Protocol = "TCPIP";
+    form.IPAddr = "127.0.0.1";
+    form.IPPort = "7000";
+    ASSERT_TRUE(form.Load());
+    formSocket.deliver(Line);
+    ASSERT_TRUE(form.LearnTimerEol());
+    form.Cancel();
+    EXPECT_EQ(race.TimerEol, 13);
+    EXPECT_EQ(race.TimerLineLen, 30);
+    EXPECT_EQ(TrimStr(race.TimerLink), "");
+}
+
+}  // namespace
+}  // namespace vexal

@@ -1,0 +1,212 @@
+// The live results link over a real socket: a race is timed while a
+// listener on 127.0.0.1 plays the live-timing manager and keeps every frame.
+
+#include "live/live_link.h"
+
+#include <gtest/gtest.h>
+
+#include <QWidget>
+#include <regex>
+
+#include "common/text_routines.h"
+#include "live/ui/live_manager.h"
+#include "platform/qt_link.h"
+#include "racefiles/race_file.h"
+#include "racefiles/racer_file.h"
+#include "support_qt/qt_app.h"
+#include "timing/timing_race.h"
+
+namespace vexal {
+namespace {
+
+using test::LiveManager;
+using test::tod;
+using test::waitFor;
+using test::withoutTime;
+
+// A slalom of five racers (bibs 101..105, base bib 100, codex XY7100) with
+// intermediate 1 in use, timed by an ALGE Timy while the live link runs.
+class LiveRace : public ::testing::Test {
+protected:
+    LiveRace() {
+        RaceSettings& s = race.rig.race;
+        s.LiveLinkOn = true;
+        s.LivePcAddress = " 127.0.0.1 ";
+        s.Discipline = "SL";
+        s.RunsInRace = "2";
+        CategorySettings& c = s.cat(1);
+        c.CatCodex = "XY7100";
+        c.CatBibPad = 100;
+        c.CatBibList = "101-105";
+        c.CatRacers = 5;
+        EXPECT_TRUE(SaveRaceHdr(s, Course::Blue).ok());
+        for (int i = 1; i <= 5; ++i) {
+            RacerRec r;
+            r.Bib = "  " + std::to_string(100 + i).substr(0, 3);
+            r.Bib = " " + std::to_string(100 + i);
+            r.Start1 = "  " + std::to_string(i);
+            r.Cat = "  1";
+            r.Name = names[static_cast<std::size_t>(i - 1)];
+            r.Name.resize(30, ' ');
+            r.Card = "5400" + std::to_string(i) + "  ";
+            r.NatClb = "AUT  ";
+            r.Club = "SCK  ";
+            r.Birth = "2001";
+            r.CatText = "U21";
+            EXPECT_TRUE(WriteRacerRec(s, 100 + i, r).ok());
+        }
+        live().attach(&socket, &pump);
+        live().LivePort = manager.port();
+        live().VersionNumber = "3.1.4";
+    }
+
+    LiveLink& live() { return race.rig.core.live; }
+    // Starts timing with the first racer in the gate and the pulses taken.
+    void startTiming() {
+        race.rig.race.NextStartPos[0] = 1;
+        race.start();
+        race.openCourses();
+    }
+
+    QApplication& app = test::testQtApp("test_live_ui");
+    std::vector<std::string> names{"Anna {Berg}", "Lea, Moser", "Eva\rHuber", "Mia Gruber", "Ida Wolf"};
+    test::TimingRace race{test::RaceSpec{.racers = 5, .intCount = 1, .raceType = 2}};
+    LiveManager manager;
+    QtTcpLink socket;
+    test::QtEventPump pump;
+};
+
+TEST_F(LiveRace, HeartbeatEveryTenSecondsWithTheCountsAndPointsInUse) {
+    startTiming();
+    ASSERT_TRUE(live().LiveLinkOpen);
+    ASSERT_TRUE(waitFor([&] { return manager.connections >= 1; }));
+
+    race.session.TimerHeartBeat();
+    ASSERT_TRUE(waitFor([&] { return manager.frames("HEARTBEAT").size() == 1; }));
+    const std::string beat = manager.frames("HEARTBEAT")[0];
+    EXPECT_TRUE(std::regex_match(beat, std::regex(R"(\{0\}HEARTBEAT\{1\}\d\d:\d\d:\d\d\.\d{3}0\{2\}.*)"))) << beat;
+    EXPECT_EQ(withoutTime(beat),
+              "{0}HEARTBEAT{1}T{2}XY7100{3}SL{4}1{5}2{6}0{7}0{8}5{9}3.1.4{10}START{11}I1{12}{13}{14}{15}{16}{17}{18}"
+              "{19}{20}{21}{22}{23}{24}{25}FINISH{EOP}");
+
+    // 9.99 s later nothing goes out; at 10.00 s the next one does.
+    race.clock.advanceMs(9990);
+    race.session.TimerHeartBeat();
+    race.clock.advanceMs(10);
+    race.session.TimerHeartBeat();
+    race.session.TimerHeartBeat();
+    ASSERT_TRUE(waitFor([&] { return manager.frames("HEARTBEAT").size() == 2; }));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(manager.frames("HEARTBEAT").size(), 2u);
+
+    // Timing past midnight: the beat keeps its 10 s.
+    race.clock.setMsOfDay(24 * 3600 * 1000 - 5000);
+    race.clock.advanceMs(10000);
+    race.session.TimerHeartBeat();
+    ASSERT_TRUE(waitFor([&] { return manager.frames("HEARTBEAT").size() == 3; }));
+    EXPECT_EQ(manager.frames("HEARTBEAT")[2].substr(15, 8), "00:00:05");
+}
+
+TEST_F(LiveRace, FinishesSendRosterAndStandingsAndRacersOnCourseGoOutAsIconic) {
+    startTiming();
+    ASSERT_TRUE(live().LiveLinkOpen);
+    race.pulse("C0", tod(10, 0, 10));
+    race.tick();
+    // The racer at the start is 101 (number 1 in the category); 102 is due.
+    const std::string started =
+        "{0}ICONIC{1}T{2}XY7100{10}2,1,,,,,{11},,,,,,{12},,,,,,{13},,,,,,{14},,,,,,{15},,,,,,{16},,,,,,"
+        "{17},,,,,,{18},,,,,,{19},,,,,,{20},,,,,,{21},,,,,,{22},,,,,,{23},,,,,,{24},,,,,,{25},,,,,,{EOP}";
+    EXPECT_TRUE(waitFor([&] {
+        for (const std::string& f : manager.frames("ICONIC"))
+            if (withoutTime(f) == started) return true;
+        return false;
+    })) << manager.bytes;
+
+    race.pulse("C0", tod(10, 0, 40));
+    race.pulse("C5", tod(10, 0, 50, 12));
+    race.pulse("C5", tod(10, 1, 19, 99));
+    race.pulse("C1", tod(10, 1, 33, 45));
+    race.pulse("C1", tod(10, 2, 4, 1));
+    race.tick();
+    ASSERT_TRUE(waitFor([&] { return manager.frames("STANDINGS").size() >= 2; })) << manager.bytes;
+
+    // Each STANDINGS frame follows the category's roster.
+    const auto frames = manager.frames();
+    const auto last = std::find(frames.rbegin(), frames.rend(), manager.frames("STANDINGS").back());
+    ASSERT_NE(last, frames.rend());
+    const std::string head =
+        "{0}ROSTER{1}T{2}XY7100{3}Pos,Bib,Card,Cat,Name,Birth,NAT,Club,Time1,Time2,Total,Points,Class,Factor"
+        "{10}1,1,54001,U21,Anna Berg,2001,AUT,SCK,,,,,,01.0000000{11}";
+    EXPECT_EQ(withoutTime(*std::next(last)).substr(0, head.size()), head);
+    EXPECT_EQ(withoutTime(manager.frames("STANDINGS").back()),
+              "{0}STANDINGS{1}T{2}XY7100{10}1,1,00:01:23.450,,00:01:23.450,,{11}2,2,00:01:24.010,,00:01:24.010,+0.560,"
+              "{EOP}");
+    // The names from the racer file forge no field and no column.
+    const std::string roster = manager.frames("ROSTER").back();
+    EXPECT_NE(roster.find("{11}2,2,54002,U21,Lea Moser,"), std::string::npos) << roster;
+    EXPECT_NE(roster.find("{12}3,3,54003,U21,EvaHuber,"), std::string::npos) << roster;
+    // The counters of the heartbeat follow the race.
+    race.session.TimerHeartBeat();
+    ASSERT_TRUE(waitFor([&] { return !manager.frames("HEARTBEAT").empty(); }));
+    EXPECT_NE(manager.frames("HEARTBEAT").back().find("{6}2{7}2{8}5"), std::string::npos);
+}
+
+TEST_F(LiveRace, ALostManagerIsReconnectedByThePollsAndTimingGoesOn) {
+    startTiming();
+    ASSERT_TRUE(live().LiveLinkOpen);
+    race.session.TimerHeartBeat();
+    ASSERT_TRUE(waitFor([&] { return manager.frames("HEARTBEAT").size() == 1; }));
+    const int port = manager.port();
+
+    manager.stop();
+    race.clock.advanceMs(10000);
+    // The send fails once the drop is seen: the flash tells the operator.
+    for (int i = 0; i < 50 && live().LiveLinkOpen; ++i) {
+        race.session.TimerHeartBeat();
+        waitFor([&] { return socket.state() != LinkState::Open; });
+        race.clock.advanceMs(10000);
+    }
+    EXPECT_FALSE(live().LiveLinkOpen);
+    EXPECT_TRUE(race.ui.flashVisible);
+    EXPECT_EQ(race.rig.devices.CommsError, 0);
+
+    // The manager comes back on the same port; within 50 ticks the loop's
+    // polls reconnect, the flash goes and the heartbeat flows again.
+    LiveManager back(static_cast<quint16>(port));
+    ASSERT_EQ(back.port(), port);
+    race.pulse("C0", tod(10, 0, 10));
+    for (int i = 0; i < 50 && !live().LiveLinkOpen; ++i) race.tick();
+    ASSERT_TRUE(live().LiveLinkOpen);
+    EXPECT_FALSE(race.ui.flashVisible);
+    race.clock.advanceMs(10000);
+    race.session.TimerHeartBeat();
+    ASSERT_TRUE(waitFor([&] { return back.frames("HEARTBEAT").size() == 1; }));
+    // The start taken while the link was down is on the course.
+    EXPECT_EQ(race.onCourse(), std::vector<int>{101});
+}
+
+TEST_F(LiveRace, AnUnreachableManagerAtTheStartOfTimingLeavesTimingAndTheBoardsAlone) {
+    manager.stop();
+    startTiming();
+    EXPECT_FALSE(live().LiveLinkOpen);
+    EXPECT_TRUE(race.session.TimingActive);
+    // One message, then the flash; the timer and boards' flag is untouched.
+    int messages = 0;
+    for (const auto& b : race.ui.shown)
+        if (b.text.find("TCPIP - Communications Error with") != std::string::npos) ++messages;
+    EXPECT_EQ(messages, 1);
+    EXPECT_TRUE(race.ui.flashVisible);
+    EXPECT_EQ(race.rig.devices.CommsError, 0);
+    EXPECT_EQ(live().LiveCommsError, 1);
+
+    // A standings rebuild makes one quiet attempt for the whole category
+    // and posts nothing; no box holds timing up.
+    race.ui.shown.clear();
+    live().UpdateStandings(1, 0);
+    for (const auto& b : race.ui.shown) EXPECT_NE(b.kind, "button") << b.text;
+    EXPECT_TRUE(live().StandingsLists[1].size() <= 1);
+    EXPECT_TRUE(race.ui.flashVisible);
+}
+
+}  // namespace
+}  // namespace vexal

@@ -1,0 +1,97 @@
+#pragma once
+// The federation's live-timing manager as the tests play it: a TCP listener
+// on 127.0.0.1 (a free port) that takes every connection and keeps every
+// byte it receives, cut into frames at CR LF. Waits run the Qt events until
+// a condition holds, bounded so a fault fails instead of hanging.
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "common/clock.h"
+
+namespace vexal::test {
+
+class LiveManager {
+public:
+    explicit LiveManager(quint16 port = 0) { listen(port); }
+    ~LiveManager() { stop(); }
+
+    bool listen(quint16 port) {
+        QObject::connect(&server_, &QTcpServer::newConnection, [this] {
+            while (QTcpSocket* s = server_.nextPendingConnection()) {
+                sockets_.push_back(s);
+                ++connections;
+                QObject::connect(s, &QTcpSocket::readyRead, [this, s] { bytes += s->readAll().toStdString(); });
+            }
+        });
+        return server_.listen(QHostAddress::LocalHost, port);
+    }
+    // The manager goes away: every connection dropped, nothing listens.
+    void stop() {
+        for (QTcpSocket* s : sockets_) {
+            s->abort();
+            s->deleteLater();
+        }
+        sockets_.clear();
+        server_.close();
+        QObject::disconnect(&server_, nullptr, nullptr, nullptr);
+        QCoreApplication::processEvents();
+    }
+    int port() const { return server_.serverPort(); }
+
+    // Frames received so far, without their CR LF.
+    std::vector<std::string> frames() const {
+        std::vector<std::string> out;
+        std::size_t from = 0;
+        for (std::size_t at = bytes.find("\r\n"); at != std::string::npos; at = bytes.find("\r\n", from)) {
+            out.push_back(bytes.substr(from, at - from));
+            from = at + 2;
+        }
+        return out;
+    }
+    // Frames of one kind ("HEARTBEAT", "ROSTER" ...).
+    std::vector<std::string> frames(const std::string& name) const {
+        std::vector<std::string> out;
+        for (const std::string& f : frames())
+            if (f.rfind("{0}" + name + "{1}", 0) == 0) out.push_back(f);
+        return out;
+    }
+
+    std::string bytes;
+    int connections = 0;
+
+private:
+    QTcpServer server_;
+    std::vector<QTcpSocket*> sockets_;
+};
+
+// Runs the events until done() or 5 s of real time.
+inline bool waitFor(const std::function<bool()>& done) {
+    QElapsedTimer t;
+    t.start();
+    while (!done()) {
+        if (t.elapsed() > 5000) return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    }
+    return true;
+}
+
+// The program's event pump: Qt's events.
+class QtEventPump : public EventPump {
+public:
+    void processEvents() override { QCoreApplication::processEvents(); }
+};
+
+// The frame with its time of day ("{1}hh:mm:ss.mmm0") replaced by "{1}T".
+inline std::string withoutTime(const std::string& frame) {
+    const auto at = frame.find("{1}");
+    if (at == std::string::npos || frame.size() < at + 16) return frame;
+    return frame.substr(0, at + 3) + "T" + frame.substr(at + 16);
+}
+
+}  // namespace vexal::test

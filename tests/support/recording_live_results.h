@@ -1,0 +1,37 @@
+#pragma once
+// A live results port that keeps every call of the timing loop for a test to
+// read, with the link's answers set by the test.
+
+#include <string>
+#include <vector>
+
+#include "timing/live_results_port.h"
+
+namespace vexal {
+
+class RecordingLiveResults : public LiveResultsPort {
+public:
+    bool open = false;
+    bool postOk = true;
+    std::vector<int> blockedBibs;
+    // One text per call: "POST 12", "SRT 12", "STANDINGS 12".
+    std::vector<std::string> calls;
+
+    bool linkOpen() const override { return open; }
+    bool blocked(int bib) const override {
+        for (int b : blockedBibs)
+            if (b == bib) return true;
+        return false;
+    }
+    bool PostLiveResult(const std::string&, const std::string&, const std::string&, const std::string&, int bib,
+                        const std::string&, const std::string&, const std::string&) override {
+        calls.push_back("POST " + std::to_string(bib));
+        return postOk;
+    }
+    void UpdateStandingsList(const std::string& mode, int bib) override {
+        calls.push_back(mode + " " + std::to_string(bib));
+    }
+    void SendStandings(int bib) override { calls.push_back("STANDINGS " + std::to_string(bib)); }
+};
+
+}  // namespace vexal
