@@ -48,7 +48,7 @@ TEST(ProgramWiring, EveryHookOfTheCoreObjectsIsTheProgramsOwnButTheListedStandIn
     // The shell's services: every one is the program's own.
     EXPECT_EQ(p.app.standInsLeft(), std::vector<std::string>{});
 
-    // Run control: the parallel rounds and run 2's start order are not built.
+    // Run control: run 2's start order is run control's own; its hook only overrides it in tests.
     const RunControlHooks& r = p.races.runs.hooks;
     EXPECT_EQ(emptyOf({{"refreshMenuState", bool(r.refreshMenuState)},
                        {"focusMainWindow", bool(r.focusMainWindow)},
