@@ -12,6 +12,7 @@
 #include "racefiles/race_file.h"
 #include "racefiles/racer_file.h"
 #include "ranking/text_columns.h"
+#include "reports/report_ports.h"
 #include "support/memory_settings.h"
 #include "support/scripted_clock.h"
 #include "support/scripted_ui.h"
@@ -24,17 +25,7 @@ struct Point {
     std::string intSec, intDif, trapSpd;
 };
 
-struct AnalysisRace {
-    TempDir dir;
-    ScriptedUi ui;
-    MemorySettings store;
-    ScriptedClock clock;
-    ErrorState errors;
-    Texts texts{ui, store};
-    Boxes boxes{ui, texts, errors};
-    ReportWriter writer{store, [] { return true; }};
-    RaceSettings race;
-    UtilityReports util{race, boxes, clock, writer};
+struct AnalysisRace : ReportPorts {
     AnalysisTable table{util};
 
     // Two intermediates; speed traps at the push start, after intermediate 1 and after the finish.

@@ -16,6 +16,7 @@
 #include "racefiles/race_file.h"
 #include "racefiles/racer_file.h"
 #include "ranking/text_columns.h"
+#include "reports/report_ports.h"
 #include "support/memory_settings.h"
 #include "support/scripted_clock.h"
 #include "support/scripted_ui.h"
@@ -24,17 +25,7 @@
 namespace vexal::test {
 namespace {
 
-struct AnalysisFixture {
-    TempDir dir;
-    ScriptedUi ui;
-    MemorySettings store;
-    ScriptedClock clock;
-    ErrorState errors;
-    Texts texts{ui, store};
-    Boxes boxes{ui, texts, errors};
-    ReportWriter writer{store, [] { return true; }};
-    RaceSettings race;
-    UtilityReports util{race, boxes, clock, writer};
+struct AnalysisFixture : ReportPorts {
     CompetitorAnalysis analysis{util};
     std::vector<std::string> viewed;
     std::vector<std::string> area;

@@ -18,6 +18,7 @@
 #include "racefiles/racer_file.h"
 #include "ranking/text_columns.h"
 #include "ranking/time_arithmetic.h"
+#include "reports/report_ports.h"
 #include "support/memory_settings.h"
 #include "support/scripted_clock.h"
 #include "support/scripted_ui.h"
@@ -31,17 +32,7 @@ struct Result {
     std::string e1, e2, total, stat1 = {}, stat2 = {};
 };
 
-struct FinishOrderRace {
-    TempDir dir;
-    ScriptedUi ui;
-    MemorySettings store;
-    ScriptedClock clock;
-    ErrorState errors;
-    Texts texts{ui, store};
-    Boxes boxes{ui, texts, errors};
-    ReportWriter writer{store, [] { return true; }};
-    RaceSettings race;
-    UtilityReports util{race, boxes, clock, writer};
+struct FinishOrderRace : ReportPorts {
     FinishOrder report{util};
     std::vector<std::string> viewed;
 

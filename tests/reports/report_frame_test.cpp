@@ -12,6 +12,7 @@
 #include "common/texts.h"
 #include "racefiles/race_file.h"
 #include "racefiles/racer_file.h"
+#include "reports/report_ports.h"
 #include "support/memory_settings.h"
 #include "support/scripted_clock.h"
 #include "support/scripted_ui.h"
@@ -20,18 +21,7 @@
 namespace vexal::test {
 namespace {
 
-struct FrameFixture {
-    TempDir dir;
-    ScriptedUi ui;
-    MemorySettings store;
-    ScriptedClock clock;
-    ErrorState errors;
-    Texts texts{ui, store};
-    Boxes boxes{ui, texts, errors};
-    ReportWriter writer{store, [] { return true; }};
-    RaceSettings race;
-    UtilityReports reports{race, boxes, clock, writer};
-
+struct FrameFixture : ReportPorts {
     // Category 1: bibs 1-5, 9 and the open range 12-; category 2: 20-22 with a bib pad of 100.
     FrameFixture() {
         texts.LoadButtonTexts();
@@ -68,14 +58,14 @@ struct FrameFixture {
         return n;
     }
     void choose(std::initializer_list<int> cats) {
-        reports.UtilCats = {0};
-        reports.UtilCatPads = {0};
+        util.UtilCats = {0};
+        util.UtilCatPads = {0};
         for (int c : cats) {
-            reports.UtilCats.push_back(c);
-            reports.UtilCatPads.push_back(race.cat(c).CatBibPad);
+            util.UtilCats.push_back(c);
+            util.UtilCatPads.push_back(race.cat(c).CatBibPad);
         }
-        reports.UtilCatCount = static_cast<int>(cats.size());
-        reports.UtilRacerCount = reports.CountSelectedRacers();
+        util.UtilCatCount = static_cast<int>(cats.size());
+        util.UtilRacerCount = util.CountSelectedRacers();
     }
 };
 
@@ -87,11 +77,11 @@ TEST(ReportFrame, TheCategoryQuestion) {
         // Every message takes its Okay; Yes (the cancel button) to another
         // category twice, then No.
         f.ui.buttonAnswers = {0, 0, 0, 0, 1};
-        EXPECT_EQ(f.reports.AskCategoryList(6501, 6502, 6503, ChangeExt(f.race.RaceFilePath, "RPT")), -1);
-        EXPECT_EQ(f.reports.UtilCatCount, 2);
-        EXPECT_EQ(f.reports.UtilCats[1], 2);
-        EXPECT_EQ(f.reports.UtilCats[2], 1);
-        EXPECT_EQ(f.reports.UtilCatPads[1], 100);
+        EXPECT_EQ(f.util.AskCategoryList(6501, 6502, 6503, ChangeExt(f.race.RaceFilePath, "RPT")), -1);
+        EXPECT_EQ(f.util.UtilCatCount, 2);
+        EXPECT_EQ(f.util.UtilCats[1], 2);
+        EXPECT_EQ(f.util.UtilCats[2], 1);
+        EXPECT_EQ(f.util.UtilCatPads[1], 100);
         EXPECT_EQ(f.shownWith("No Such Category"), 1);
         EXPECT_EQ(f.shownWith("CATEGORY ALREADY ENTERED"), 1);
         EXPECT_FALSE(f.ui.flashVisible);
@@ -101,15 +91,15 @@ TEST(ReportFrame, TheCategoryQuestion) {
         FrameFixture f;
         f.type({"1"});
         f.ui.buttonAnswers = {0};
-        EXPECT_EQ(f.reports.AskCategoryList(6401, 6402, 6403, "x.ANA"), 0);
-        EXPECT_EQ(f.reports.UtilCatCount, 1);
+        EXPECT_EQ(f.util.AskCategoryList(6401, 6402, 6403, "x.ANA"), 0);
+        EXPECT_EQ(f.util.UtilCatCount, 1);
     }
     // The EET calculation takes one category, without its pad, and names its output file.
     FrameFixture f;
     f.type({"2"});
-    EXPECT_EQ(f.reports.AskCategoryList(6202, 6201, 2928, f.dir.file("GS Men.EET")), -1);
-    EXPECT_EQ(f.reports.UtilCatCount, 1);
-    EXPECT_EQ(f.reports.UtilCatPads[1], 0);
+    EXPECT_EQ(f.util.AskCategoryList(6202, 6201, 2928, f.dir.file("GS Men.EET")), -1);
+    EXPECT_EQ(f.util.UtilCatCount, 1);
+    EXPECT_EQ(f.util.UtilCatPads[1], 0);
     std::string notice;
     for (const auto& line : f.ui.lastFlash.lines) notice += line + "\n";
     EXPECT_NE(notice.find("< GS Men.EET >"), std::string::npos) << notice;
@@ -120,19 +110,19 @@ TEST(ReportFrame, TheCategoryQuestion) {
 TEST(ReportFrame, TheRacerListAndTheStartOrder) {
     FrameFixture f;
     f.choose({1, 2});
-    EXPECT_EQ(f.reports.UtilRacerCount, 10);
-    f.reports.BuildStartOrder(1);
-    EXPECT_EQ(f.reports.UtilBibs, (std::vector<int>{0, 1, 2, 3, 4, 5, 9, 12, 20, 21, 22}));
-    EXPECT_EQ(f.reports.UtilBibPads, (std::vector<int>{0, 0, 0, 0, 0, 0, 0, 0, -100, -100, -100}));
+    EXPECT_EQ(f.util.UtilRacerCount, 10);
+    f.util.BuildStartOrder(1);
+    EXPECT_EQ(f.util.UtilBibs, (std::vector<int>{0, 1, 2, 3, 4, 5, 9, 12, 20, 21, 22}));
+    EXPECT_EQ(f.util.UtilBibPads, (std::vector<int>{0, 0, 0, 0, 0, 0, 0, 0, -100, -100, -100}));
     // Start positions: bib % 20, so 20 has none and 21, 22 share 1 and 2 with bibs 1 and 2;
     // 12 lies beyond the ten positions of the list.
-    EXPECT_EQ(f.reports.UtilStartOrder, (std::vector<int>{0, 1, 2, 3, 4, 5, 0, 0, 0, 9, 0}));
-    EXPECT_EQ(f.reports.UtilStartCount, 6);
+    EXPECT_EQ(f.util.UtilStartOrder, (std::vector<int>{0, 1, 2, 3, 4, 5, 0, 0, 0, 9, 0}));
+    EXPECT_EQ(f.util.UtilStartCount, 6);
 
     f.choose({1, 2});
-    f.reports.UtilRacerCount = 8;
-    f.reports.LoadSelectedRacers();
-    EXPECT_EQ(f.reports.UtilBibs, (std::vector<int>{0, 1, 2, 3, 4, 5, 9, 12, 20}));
+    f.util.UtilRacerCount = 8;
+    f.util.LoadSelectedRacers();
+    EXPECT_EQ(f.util.UtilBibs, (std::vector<int>{0, 1, 2, 3, 4, 5, 9, 12, 20}));
     EXPECT_EQ(f.shownWith("TOO MANY RACERS FOR RESULT BIBS ARRAY"), 1);
 }
 
@@ -156,19 +146,19 @@ TEST(ReportFrame, RacersNotStartedInRunTwoAreReadSoAndLeftAlone) {
     const std::string before = TempDir::readFile(racerFilePath(f.race.RaceFilePath));
 
     f.choose({1});
-    f.reports.UtilRun = 2;
-    f.reports.BuildStartOrder(2);
+    f.util.UtilRun = 2;
+    f.util.BuildStartOrder(2);
     EXPECT_EQ(TempDir::readFile(racerFilePath(f.race.RaceFilePath)), before);
-    EXPECT_EQ(f.reports.StartedBibAt(1), 1);
-    EXPECT_EQ(f.reports.StartedBibAt(2), 0);  // DNF
-    EXPECT_EQ(f.reports.StartedBibAt(3), 0);  // not started yet
-    EXPECT_EQ(f.reports.StartedBibAt(4), 0);  // nobody
-    const RacerRec read = f.reports.reportRacer(5);
+    EXPECT_EQ(f.util.StartedBibAt(1), 1);
+    EXPECT_EQ(f.util.StartedBibAt(2), 0);  // DNF
+    EXPECT_EQ(f.util.StartedBibAt(3), 0);  // not started yet
+    EXPECT_EQ(f.util.StartedBibAt(4), 0);  // nobody
+    const RacerRec read = f.util.reportRacer(5);
     EXPECT_EQ(read.Stat2, "DNS");
     EXPECT_EQ(read.Sect[1].IntTod, -1);
-    EXPECT_EQ(f.reports.reportRacer(2).Stat2, "   ");
-    f.reports.UtilRun = 1;
-    EXPECT_EQ(f.reports.reportRacer(5).Stat2, "   ");
+    EXPECT_EQ(f.util.reportRacer(2).Stat2, "   ");
+    f.util.UtilRun = 1;
+    EXPECT_EQ(f.util.reportRacer(5).Stat2, "   ");
 }
 
 TEST(ReportFrame, SettingsAndPathOfEachKind) {
@@ -189,9 +179,9 @@ TEST(ReportFrame, SettingsAndPathOfEachKind) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.kind + " on " + c.printer);
         FrameFixture f;
-        f.reports.PrinterName = c.printer;
+        f.util.PrinterName = c.printer;
         int page = 9, margin = 9, width = 9, count = 9;
-        f.reports.SetupReport(c.kind, page, margin, width, count, c.suffix);
+        f.util.SetupReport(c.kind, page, margin, width, count, c.suffix);
         EXPECT_EQ(f.writer.ReportExt, c.ext);
         EXPECT_EQ(f.writer.ReportFontSize, c.size);
         EXPECT_EQ(margin, c.margin);
@@ -212,32 +202,32 @@ TEST(ReportFrame, TheTitleBlock) {
         FrameFixture f;
         f.clock.current = LocalDateTime{2027, 1, 23, 14, 5, 9, 0};
         f.type({"", "  Giant Slalom Men  "});
-        EXPECT_EQ(f.reports.AskReportTitle(), -1);
+        EXPECT_EQ(f.util.AskReportTitle(), -1);
         EXPECT_EQ(f.shownWith("Name  of  Race Must Be Entered"), 1);
-        EXPECT_EQ(f.reports.frame.heading.titles[3], "Giant Slalom Men");
-        EXPECT_EQ(f.reports.frame.heading.titles[4], "DATE: 01-23-2027  TIME: 14:05:09");
+        EXPECT_EQ(f.util.frame.heading.titles[3], "Giant Slalom Men");
+        EXPECT_EQ(f.util.frame.heading.titles[4], "DATE: 01-23-2027  TIME: 14:05:09");
     }
     {
         // Cancel, then Yes to leaving the utility.
         FrameFixture f;
         f.ui.buttonAnswers = {0};
-        EXPECT_EQ(f.reports.AskReportTitle(), 0);
+        EXPECT_EQ(f.util.AskReportTitle(), 0);
     }
     {
         // A dual race asks nothing.
         FrameFixture f;
         f.race.DualType = 1;
-        EXPECT_EQ(f.reports.AskReportTitle(), -1);
+        EXPECT_EQ(f.util.AskReportTitle(), -1);
         EXPECT_TRUE(f.ui.ofKind("input").empty());
-        EXPECT_EQ(f.reports.frame.heading.titles[3], "");
+        EXPECT_EQ(f.util.frame.heading.titles[3], "");
     }
     FrameFixture f;
     f.type({"", "Super G"});
-    EXPECT_EQ(f.reports.SetUtilityTitle(6012), -1);
+    EXPECT_EQ(f.util.SetUtilityTitle(6012), -1);
     EXPECT_EQ(f.shownWith("Name of Race MUST be Entered"), 1);
-    EXPECT_EQ(f.reports.frame.heading.titles[2], "Equivalent Electronic Times (EET)");
-    EXPECT_EQ(f.reports.frame.heading.titles[3], "Super G");
-    EXPECT_EQ(f.reports.SetUtilityTitle(6012), 0);
+    EXPECT_EQ(f.util.frame.heading.titles[2], "Equivalent Electronic Times (EET)");
+    EXPECT_EQ(f.util.frame.heading.titles[3], "Super G");
+    EXPECT_EQ(f.util.SetUtilityTitle(6012), 0);
 }
 
 TEST(ReportFrame, TextHelpers) {

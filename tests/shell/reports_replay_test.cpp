@@ -13,6 +13,7 @@
 #include "common/texts.h"
 #include "reports/competitor_analysis.h"
 #include "reports/finish_order.h"
+#include "reports/report_ports.h"
 #include "timing/replay.h"
 #include "timing/timing_race.h"
 
@@ -32,17 +33,7 @@ void expectGolden(const std::string& name, const std::string& bytes) {
     EXPECT_TRUE(bytes == want.str()) << name << ", as written now:\n" << bytes;
 }
 
-struct ReplayedRace {
-    TempDir dir;
-    ScriptedUi ui;
-    MemorySettings store;
-    ScriptedClock clock;
-    ErrorState errors;
-    Texts texts{ui, store};
-    Boxes boxes{ui, texts, errors};
-    ReportWriter writer{store, [] { return true; }};
-    RaceSettings race;
-    UtilityReports util{race, boxes, clock, writer};
+struct ReplayedRace : ReportPorts {
     std::string raceFile;
 
     ReplayedRace() {
