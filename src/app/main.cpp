@@ -1,40 +1,20 @@
-// The Vexal program: builds the platform adapters, the App and the main
-// window, runs the start-up and then the event loop.
+// The Vexal program: builds the platform adapters and the program over
+// them, runs the start-up and then the event loop.
 
 #include <QApplication>
 #include <QDir>
-#include <QMdiArea>
-#include <QMdiSubWindow>
-#include <QPointer>
 #include <QStandardPaths>
 #include <QSysInfo>
 #include <memory>
 
+#include "app/program.h"
 #include "common/texts.h"
-#include "devices/timer_choice.h"
-#include "devices/ui/frm_choice_panels.h"
-#include "devices/ui/frm_timer_config.h"
-#include "devices/ui/timer_setup_windows.h"
 #include "platform/qt_clock.h"
 #include "platform/qt_http_client.h"
-#include "platform/qt_link.h"
-#include "platform/qt_network_info.h"
-#include "platform/qt_port_scan.h"
 #include "platform/qt_settings_store.h"
 #include "platform/qt_shell.h"
 #include "platform/qt_ui_port.h"
 #include "platform/serial_port_map.h"
-#include "setup/ui/frm_category.h"
-#include "setup/ui/frm_race_parms.h"
-#include "setup/ui/setup_windows.h"
-#include "shell/app.h"
-#include "shell/race_workflow.h"
-#include "shell/setup_workflow.h"
-#include "shell/timing_workflow.h"
-#include "shell/ui/frm_choice_panels.h"
-#include "shell/ui/frm_main.h"
-#include "shell/ui/qt_file_dialogs.h"
-#include "timing/ui/timing_screen_widget.h"
 
 int main(int argc, char* argv[]) {
     QApplication qapp(argc, argv);
@@ -61,88 +41,8 @@ int main(int argc, char* argv[]) {
     env.documentsFolder = documents.toStdString();
     env.platformName = QSysInfo::prettyProductName().toStdString();
 
-    // The link controls: a serial port and a socket for the timer and each
-    // board, the live link's socket and the probes of the port and link choice.
     vexal::SerialPortMap ports(settings);
-    vexal::AppLinks links;
-    links.TComm = std::make_unique<vexal::QtSerialLink>(ports);
-    links.TSock = std::make_unique<vexal::QtTcpLink>();
-    links.DComm = std::make_unique<vexal::QtSerialLink>(ports);
-    links.DSock = std::make_unique<vexal::QtTcpLink>();
-    links.MComm = std::make_unique<vexal::QtSerialLink>(ports);
-    links.MSock = std::make_unique<vexal::QtTcpLink>();
-    links.LTSock = std::make_unique<vexal::QtTcpLink>();
-    links.TstComm = std::make_unique<vexal::QtSerialLink>(ports);
-    links.TstSock = std::make_unique<vexal::QtTcpLink>();
-
-    vexal::App app(ui, settings, clock, clock, http, shell, env, std::move(links));
-    ui.setTexts(&app.texts);
-    vexal::frmMain window(app);
-    ui.setMainWindow(&window);
-    app.setView(&window);
-
-    // Races and runs: the race choice, run control and the pickers; the race
-    // choice panel is shown in the main menu's place.
-    vexal::QtFileDialogs dialogs(app.boxes, &window);
-    vexal::RaceWorkflow races(app, dialogs);
-    races.install();
-    app.services.RaceChoicePanel = [&] { window.showPanel(new vexal::frmRaces(app.texts, races.chooser)); };
-
-    // Timing a race: "Time Race" shows the timing screen in the main window;
-    // leaving timing takes it down (and the race workflow closes the log).
-    vexal::TimingWorkflow timing(app);
-    timing.install();
-    QPointer<vexal::frmTimeMenu> timeMenu;
-    timing.showScreen = [&](vexal::TimingSession& session) {
-        auto* form = new vexal::frmTimeMenu(session);
-        QMdiSubWindow* sub = window.mdiArea()->addSubWindow(form, Qt::FramelessWindowHint);
-        sub->setAttribute(Qt::WA_DeleteOnClose);
-        sub->showMaximized();
-        form->setFocus();
-        timeMenu = form;
-        form->start();
-    };
-    timing.hideScreen = [&] {
-        if (!timeMenu) return;
-        timeMenu->stop();
-        if (auto* sub = qobject_cast<QMdiSubWindow*>(timeMenu->parentWidget())) sub->close();
-        timeMenu = nullptr;
-    };
-
-    // Race set-up: the new-race wizard, the race-parameter and category forms.
-    vexal::SetupWorkflow setup(app, races);
-    setup.install();
-    vexal::SetupWindows setupWindows(&window, window.mdiArea());
-    setupWindows.setSetup(&setup.setup);
-    setup.setup.setView(&setupWindows);
-
-    // Timer set-up: device and timer choice, channels, synchronisation and
-    // the pulse test.
-    vexal::QtPortScan portScan(settings);
-    vexal::QtNetworkInfo network;
-    vexal::TimerSetup timers(app.race, app.boards, app.devices, app.deviceNotices, app.boxes, app.clock, portScan,
-                             network, *app.links.TSock);
-    timers.hooks.refreshMenuState = [&] { app.RefreshMenuState(); };
-    timers.hooks.menuActive = [&] { return app.state.MenuActive; };
-    timers.hooks.unloadMainMenu = [&] {
-        window.unloadMainMenu();
-        app.state.MenuActive = false;
-    };
-    timers.hooks.returnToMainMenu = [&] { app.returnToMainMenu(); };
-    vexal::TimerSetupWindows timerWindows(timers, app.texts, &window, window.mdiArea());
-    timerWindows.hostPanel = [&](QWidget* panel) { window.showPanel(panel); };
-    timerWindows.install();
-    app.services.DeviceChoicePanel = [&] { timerWindows.showDevicePanel(); };
-    app.services.TimerChoice = [&](const std::string& caption, int show) {
-        timers.TimerChoice(caption, show);
-        app.neighbours.ChoiceConfirmed = timers.TimerChoiceOk;
-    };
-    app.services.ConfigTimer = [&] { timers.ConfigTimer(); };
-    app.services.SyncTimerForm = [&](const std::string& caption) {
-        return timers.SyncTimer(app.neighbours.SyncChannel, caption);
-    };
-    app.services.TimerReceive = [&] { timers.TimerReceive(); };
-
-    if (app.Main() == vexal::StartupResult::Ended) return 0;
+    vexal::Program program({ui, settings, clock, clock, http, shell, env, vexal::makeProgramLinks(ports)});
+    if (program.app.Main() == vexal::StartupResult::Ended) return 0;
     return qapp.exec();
 }

@@ -8,13 +8,15 @@
 #include <functional>
 
 #include "shell/queries.h"
+#include "timing/pick_lists.h"
+#include "timing/screen_input.h"
 #include "timing/timing_core.h"
 
 namespace vexal {
 
 class App;
 
-class TimingWorkflow : public TimingHost, public TimingServices {
+class TimingWorkflow : public TimingHost, public TimingServices, public ScreenCommands {
 public:
     explicit TimingWorkflow(App& app);
     TimingWorkflow(const TimingWorkflow&) = delete;
@@ -30,6 +32,13 @@ public:
     Ranking& ranking = core.ranking;
     PulseRoutines& pulses = core.pulses;
     TimingSession& session = core.session;
+    // The operator's keys and mouse on the timing screen; their commands go
+    // through the App's dispatcher.
+    ScreenInput input{core, *this};
+    // The category, bib and stacked-pulse lists.
+    PickLists pickLists{core};
+    // The lists' windows; the stacked-pulse pick then uses them too.
+    void setPickListView(PickListView* view);
 
     // The window side: shows the timing screen over the session (and starts
     // its ticks), and takes it down again. Empty in headless use.
@@ -42,6 +51,9 @@ public:
 
     // TimingHost
     void exitTimingRace(bool withoutQuestions) override;
+    // ScreenCommands
+    void CommandFromKey(const std::string& caption) override;
+    void DoMenuCommand(const std::string& caption) override;
     // TimingServices
     bool LoadNextParRace(int nameSlot) override { return session.LoadNextParRace(nameSlot); }
     // The race's display boards, through the core's board driver.
