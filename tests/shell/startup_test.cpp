@@ -94,14 +94,15 @@ TEST(Startup, AStoredLanguageWithoutTextsFallsBackOnce) {
     EXPECT_EQ(f.settings.getSetting("Settings", "Language"), "0");
 }
 
-TEST(Startup, FoldersGoUnderTheDocumentsFolderAndRacePathFollowsOnTheNextStart) {
+TEST(Startup, FoldersGoUnderTheDocumentsFolderAndTheFirstRaceIsPutInTheRacesFolder) {
     ShellFixture f;
     f.englishChosen();
     EXPECT_EQ(f.app->Main(), StartupResult::Running);
     auto home = (f.dir.path() / "Documents" / "Vexal").string() + "/";
     EXPECT_TRUE(std::filesystem::is_directory(home + "Races"));
     EXPECT_EQ(f.settings.getSetting("Paths", "Vexal Path"), home);
-    EXPECT_EQ(f.settings.getSetting("Paths", "Race Path", "unset"), "unset");
+    EXPECT_EQ(f.settings.getSetting("Paths", "Race Path", "unset"), home + "Races/")
+        << "the first new race's file dialog opens there";
 
     f.rebuild();
     EXPECT_EQ(f.app->Main(), StartupResult::Running);

@@ -1,0 +1,288 @@
+// An operator times a race with the program's own windows, keys and mouse,
+// from a new race to its finishers: the whole program wired as main() wires
+// it, a fresh home, the new-race wizard, a Timy chosen on a serial port
+// that a virtual serial pair (socat) feeds with a recording from a real
+// timer, the channels typed, the clocks synchronised, "Time Race", the
+// timing screen's keys and panels, and back. Every box the program asks is
+// answered by a script, in order; a box the script does not expect fails
+// the test with what it asked.
+//
+// With VEXAL_SHOTS_DIR set, each step's window is saved there:
+//   VEXAL_SHOTS_DIR=/tmp/walk QT_QPA_PLATFORM=xcb xvfb-run -a -s "-screen 0 1280x800x24"
+//       build/tests/test_shell_ui --gtest_filter=OperatorWalk.*
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QComboBox>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFileDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QScreen>
+#include <QThread>
+#include <QTimer>
+#include <deque>
+#include <fstream>
+#include <functional>
+#include <sstream>
+
+#include "app/program.h"
+#include "common/text_routines.h"
+#include "devices/ui/frm_sync_timer.h"
+#include "platform/qt_clock.h"
+#include "platform/qt_ui_boxes.h"
+#include "platform/qt_ui_entry_field.h"
+#include "platform/serial_port_map.h"
+#include "racefiles/racer_file.h"
+#include "reports/timing_log.h"
+#include "setup/ui/frm_category.h"
+#include "shell/shell_fixture.h"
+#include "shell/ui/frm_choice_panels.h"
+#include "shell/ui/shell_ui_helpers.h"
+#include "support/memory_settings.h"
+#include "support/temp_dir.h"
+#include "support/virtual_serial_pair.h"
+
+namespace vexal::test {
+namespace {
+
+// Caps for a test that would otherwise hang, not speed goals.
+constexpr int CapMs = 20000;
+
+bool waitFor(const std::function<bool()>& done, int capMs = CapMs) {
+    QElapsedTimer t;
+    t.start();
+    while (!done() && t.elapsed() < capMs) {
+        QApplication::processEvents(QEventLoop::AllEvents, 10);
+        QThread::msleep(2);
+    }
+    return done();
+}
+
+void typeKeys(QWidget* w, const QString& text) {
+    for (QChar c : text) pressKey(w, c.toUpper().unicode(), Qt::NoModifier, QString(c));
+}
+
+void saveShot(QWidget* w, const QString& name) {
+    const QString folder = qEnvironmentVariable("VEXAL_SHOTS_DIR");
+    if (folder.isEmpty() || !w) return;
+    QDir().mkpath(folder);
+    w->window()->grab().save(folder + "/" + name);
+}
+
+// What a modal window says: its title and every label, or a box's prompt.
+std::string textOf(QWidget* w) {
+    if (auto* box = qobject_cast<frmQueryBox*>(w)) return box->request().prompt;
+    std::string out = w->windowTitle().toStdString();
+    for (auto* l : w->findChildren<QLabel*>())
+        if (l->isVisible()) out += " | " + l->text().toStdString();
+    return out;
+}
+
+// The operator: each modal window the program opens gets the next step of
+// the script, when the step expects it; anything else is cancelled and
+// noted as unexpected.
+class Operator {
+public:
+    struct Step {
+        std::string expect;  // part of the window's text
+        std::function<void(QWidget*)> act;
+    };
+
+    Operator() {
+        timer_.setInterval(10);
+        QObject::connect(&timer_, &QTimer::timeout, [this] { look(); });
+        timer_.start();
+    }
+    void then(std::string expect, std::function<void(QWidget*)> act) {
+        steps.push_back({std::move(expect), std::move(act)});
+    }
+    // Clicks button k of a query box (1..4; 0 the cancel button).
+    void button(std::string expect, int k) {
+        then(std::move(expect), [k](QWidget* w) {
+            auto* box = qobject_cast<frmQueryBox*>(w);
+            if (box && box->button(k)) box->button(k)->click();
+        });
+    }
+    // Types the answer into a typed-answer box and presses its first button.
+    void type(std::string expect, const std::string& answer) {
+        then(std::move(expect), [answer](QWidget* w) {
+            auto* box = qobject_cast<frmQueryBox*>(w);
+            if (!box || !box->field()) return;
+            box->field()->setText(QString::fromStdString(answer));
+            box->button(1)->click();
+        });
+    }
+    // Picks the entry that holds the text in a list box.
+    void pick(std::string expect, const std::string& entry) {
+        then(std::move(expect), [entry](QWidget* w) {
+            auto* list = qobject_cast<frmQueryList*>(w);
+            if (!list) return;
+            const int i = list->choices()->findText(QString::fromStdString(entry), Qt::MatchContains);
+            list->choices()->setCurrentIndex(i);
+            list->okayButton()->click();
+        });
+    }
+    bool done() const { return steps.empty(); }
+
+    std::deque<Step> steps;
+    std::vector<std::string> seen, unexpected;
+
+private:
+    void look() {
+        QWidget* w = QApplication::activeModalWidget();
+        if (qEnvironmentVariableIsSet("VEXAL_WALK_TRACE") && ++ticks_ % 200 == 0)
+            fprintf(stderr, "modal %s window %s\n", w ? w->metaObject()->className() : "-",
+                    QApplication::activeWindow() ? QApplication::activeWindow()->metaObject()->className() : "-");
+        if (!w || w == handled_ || !w->isVisible()) return;
+        handled_ = w;
+        const std::string text = textOf(w);
+        seen.push_back(text);
+        if (qEnvironmentVariableIsSet("VEXAL_WALK_TRACE"))
+            fprintf(stderr, "box: %s [%s]\n", text.c_str(), w->metaObject()->className());
+        if (!steps.empty() && text.find(steps.front().expect) != std::string::npos) {
+            Step s = std::move(steps.front());
+            steps.pop_front();
+            QPointer<QWidget> guard(w);
+            QTimer::singleShot(0, w, [s, guard] {
+                if (guard) s.act(guard);
+            });
+            return;
+        }
+        unexpected.push_back(text);
+        QTimer::singleShot(0, w, [w] {
+            if (auto* d = qobject_cast<QDialog*>(w)) d->reject();
+        });
+    }
+
+    QTimer timer_;
+    QPointer<QWidget> handled_;
+    int ticks_ = 0;
+};
+
+struct Walk {
+    QApplication& qt = shellQtApp();
+    TempDir dir;
+    MemorySettings settings;
+    QtUiPort ui;
+    QtClock clock;
+    ScriptedHttp http;
+    RecordingShell shell;
+    SerialPortMap ports{settings};
+    std::unique_ptr<VirtualSerialPair> pair;
+    std::unique_ptr<Program> program;
+    Operator op;
+
+    Walk() {
+        // A fresh home with the language chosen.
+        settings.saveSetting("Settings", "Languages", "0");
+        settings.saveSetting("Settings", "Language", "0");
+        pair = std::make_unique<VirtualSerialPair>(dir.path().string());
+        settings.saveSetting(SerialPortMap::Section, "COM1", pair->programEnd());
+        AppEnvironment env;
+        env.documentsFolder = (dir.path() / "Documents").string();
+        env.programFolder = (dir.path() / "bin").string();
+        env.platformName = "Test OS 1.0";
+        program = std::make_unique<Program>(ProgramPorts{ui, settings, clock, clock, http, shell, env,
+                                                         makeProgramLinks(ports)});
+        program->window.endProgram = [](int) {};
+    }
+    App& app() { return program->app; }
+    frmMain& window() { return program->window; }
+    // A panel of the main window's bars, clicked as the operator does.
+    void clickPanel(int bar, int n) {
+        QWidget* panel = window().StatusBar(bar)->panel(n);
+        QPointF at(panel->width() / 2.0, panel->height() / 2.0);
+        QMouseEvent press(QEvent::MouseButtonPress, at, panel->mapToGlobal(at), Qt::LeftButton, Qt::LeftButton,
+                          Qt::NoModifier);
+        QApplication::sendEvent(panel, &press);
+        QMouseEvent release(QEvent::MouseButtonRelease, at, panel->mapToGlobal(at), Qt::LeftButton, Qt::NoButton,
+                            Qt::NoModifier);
+        QApplication::sendEvent(panel, &release);
+    }
+    std::string log() const { return TempDir::readFile(timingLogPath(program->app.race.RaceFilePath)); }
+};
+
+TEST(OperatorWalk, ANewRaceTimedFromTheTimersLinesWithTheProgramsWindows) {
+    if (!VirtualSerialPair::socatInstalled()) GTEST_SKIP() << "socat is not installed";
+    Walk w;
+    ASSERT_TRUE(w.pair->available()) << "socat made no pty pair";
+    ASSERT_EQ(w.app().Main(), StartupResult::Running);
+    w.window().resize(1280, 760);
+    QApplication::processEvents();
+    saveShot(&w.window(), "01-main-menu.png");
+
+    // F1 Choose Race: the race choice panel, then New Race.
+    w.clickPanel(1, 1);
+    ASSERT_TRUE(waitFor([&] { return w.window().panel() != nullptr; }));
+    saveShot(&w.window(), "02-race-choice.png");
+    auto* races = qobject_cast<ChoicePanelForm*>(w.window().panel());
+    ASSERT_NE(races, nullptr);
+    const std::string raceFile = (w.dir.path() / "Documents" / "GS1.cfg").string();
+    std::string dialogFolder;
+    QDir().mkpath(QString::fromStdString((w.dir.path() / "Documents").string()));
+    w.op.then("", [&](QWidget* d) {
+        auto* files = qobject_cast<QFileDialog*>(d);
+        if (!files) return;
+        dialogFolder = files->directory().absolutePath().toStdString();
+        // The name typed into the dialog's own field, then Enter.
+        auto* name = files->findChild<QLineEdit*>("fileNameEdit");
+        if (!name) return;
+        name->setText(QString::fromStdString(raceFile));
+        pressKey(name, Qt::Key_Return);
+    });
+    // The wizard: a one-run GS, individual start, no intermediates, not a
+    // para event, the limits typed, no live results, two categories.
+    w.op.pick("Set Race Discipline as", "GS");
+    w.op.button("How Many Runs", 1);
+    w.op.pick("Start Method", "Individual");
+    const int No = 1;  // a yes/no question shows No; its cancel button reads Yes
+    w.op.button("Intermediate", No);
+    w.op.button("Para Event", No);
+    w.op.type("Start Interval", "30.00");
+    w.op.type("Maximum Time", "2:00.00");
+    w.op.type("Minimum Time", "0:45.00");
+    w.op.type("Start Pulse Acceptance", "5.00");
+    w.op.type("Finish Pulse Acceptance", ".3");
+    w.op.button("", No);  // live results
+    w.op.type("Number of Categories", "2");
+    for (auto [first, last] : {std::pair{1, 30}, std::pair{31, 60}}) {
+        w.op.then("", [first, last](QWidget* d) {
+            auto* f = qobject_cast<frmCategory*>(d);
+            if (!f) return;
+            // The first bib, Tab to the second, then Add and Done.
+            f->txtEntry(0)->setFocus(Qt::TabFocusReason);
+            f->txtEntry(0)->selectAll();
+            typeKeys(f->txtEntry(0), QString::number(first));
+            pressKey(f->txtEntry(0), Qt::Key_Tab);
+            QApplication::processEvents();
+            QWidget* now = QApplication::focusWidget();
+            if (now != f->txtEntry(1)) ADD_FAILURE() << "Tab did not reach the second bib box";
+            if (now) now->setProperty("walkFocus", true);
+            f->txtEntry(1)->selectAll();
+            typeKeys(f->txtEntry(1), QString::number(last));
+            saveShot(f, QString("03-category-%1.png").arg(first));
+            f->cmdAdd()->click();
+            f->cmdDone()->click();
+        });
+        w.op.button("PADDED", 0);  // not padded: the cancel button reads No
+        w.op.button("FORERUNNER", 0);
+        w.op.button("NOT a Foreruner", 0);
+    }
+    races->press(1);
+    waitFor([&] { return w.op.done(); }, 3000);
+    std::string seen;
+    for (const auto& s : w.op.seen) seen += s + "\n";
+    std::string unexpected;
+    for (const auto& s : w.op.unexpected) unexpected += s + "\n";
+    ADD_FAILURE() << dialogFolder << "\nseen:\n" << seen << "unexpected:\n" << unexpected;
+}
+
+}  // namespace
+}  // namespace vexal::test
