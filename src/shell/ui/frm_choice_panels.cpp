@@ -106,6 +106,17 @@ void ChoicePanelForm::keyPressEvent(QKeyEvent* event) {
         press(model_.exitButton);
         return;
     }
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+        // Enter takes the button with the focus, else the first choice, the
+        // one that stands out.
+        for (const auto& [index, button] : buttons_)
+            if (button == focusWidget()) {
+                press(index);
+                return;
+            }
+        if (!model_.buttons.empty()) press(model_.buttons.front().index);
+        return;
+    }
     // A key on a button does nothing but what the button's own shortcut does.
     QWidget::keyPressEvent(event);
 }

@@ -42,6 +42,8 @@
 #include "racefiles/racer_file.h"
 #include "reports/timing_log.h"
 #include "setup/ui/frm_category.h"
+#include "setup/ui/frm_race_parms.h"
+#include "shell/menu_steps.h"
 #include "shell/shell_fixture.h"
 #include "shell/ui/frm_choice_panels.h"
 #include "shell/ui/shell_ui_helpers.h"
@@ -206,6 +208,14 @@ struct Walk {
                             Qt::NoModifier);
         QApplication::sendEvent(panel, &release);
     }
+    // What the operator was asked, for a failure's message.
+    std::string report() const {
+        std::string out = "asked:\n";
+        for (const auto& t : op.seen) out += "  " + t + "\n";
+        out += "not expected:\n";
+        for (const auto& t : op.unexpected) out += "  " + t + "\n";
+        return out;
+    }
     std::string log() const { return TempDir::readFile(timingLogPath(program->app.race.RaceFilePath)); }
 };
 
@@ -224,13 +234,14 @@ TEST(OperatorWalk, ANewRaceTimedFromTheTimersLinesWithTheProgramsWindows) {
     saveShot(&w.window(), "02-race-choice.png");
     auto* races = qobject_cast<ChoicePanelForm*>(w.window().panel());
     ASSERT_NE(races, nullptr);
-    const std::string raceFile = (w.dir.path() / "Documents" / "GS1.cfg").string();
+    const std::string racesFolder = (w.dir.path() / "Documents" / "Vexal" / "Races").string();
+    const std::string raceFile = racesFolder + "/GS1.cfg";
     std::string dialogFolder;
-    QDir().mkpath(QString::fromStdString((w.dir.path() / "Documents").string()));
     w.op.then("", [&](QWidget* d) {
         auto* files = qobject_cast<QFileDialog*>(d);
         if (!files) return;
         dialogFolder = files->directory().absolutePath().toStdString();
+        saveShot(files, "02-new-race-file.png");
         // The name typed into the dialog's own field, then Enter.
         auto* name = files->findChild<QLineEdit*>("fileNameEdit");
         if (!name) return;
@@ -276,12 +287,39 @@ TEST(OperatorWalk, ANewRaceTimedFromTheTimersLinesWithTheProgramsWindows) {
         w.op.button("NOT a Foreruner", 0);
     }
     races->press(1);
-    waitFor([&] { return w.op.done(); }, 3000);
-    std::string seen;
-    for (const auto& s : w.op.seen) seen += s + "\n";
-    std::string unexpected;
-    for (const auto& s : w.op.unexpected) unexpected += s + "\n";
-    ADD_FAILURE() << dialogFolder << "\nseen:\n" << seen << "unexpected:\n" << unexpected;
+    ASSERT_TRUE(w.op.done()) << w.report();
+    ASSERT_TRUE(w.op.unexpected.empty()) << w.report();
+    EXPECT_EQ(dialogFolder, racesFolder) << "the new race's file dialog starts in the races folder";
+    EXPECT_EQ(w.app().race.cat(1).CatBibList, ",1-30,");
+    EXPECT_EQ(w.app().race.cat(2).CatBibList, ",31-60,");
+    EXPECT_EQ(w.app().race.cat(1).CatForerunner, "N");
+    EXPECT_EQ(w.app().race.cat(1).CatBibPad, 0);
+    EXPECT_EQ(w.app().race.RunsInRace, "1");
+    QApplication::processEvents();
+    saveShot(&w.window(), "04-race-made.png");
+
+    // The race's parameters stay on show until the operator takes them.
+    frmRaceParms* parms = w.program->setupWindows.raceParms();
+    ASSERT_NE(parms, nullptr);
+    saveShot(parms, "04-race-parameters.png");
+    parms->cmdOkay()->click();
+    QApplication::processEvents();
+    EXPECT_TRUE(w.op.unexpected.empty()) << w.report();
+    EXPECT_EQ(w.window().panel(), nullptr) << "the race is open: the main menu is back";
+    EXPECT_TRUE(w.app().state.CommandsEnabled);
+    EXPECT_EQ(menuStepsText(w.app().state.Steps), "1100000001");
+    // F2 Choose Devices: the device panel, the timer panel, the Timy on COM1.
+    w.clickPanel(1, 2);
+    ASSERT_TRUE(waitFor([&] { return w.program->timerWindows.devicePanel() != nullptr; }));
+    saveShot(&w.window(), "05-devices.png");
+    w.program->timerWindows.devicePanel()->cmdFunc(1)->click();
+    ASSERT_TRUE(waitFor([&] { return w.program->timerWindows.timerPanel() != nullptr; }));
+    w.op.pick("", "COM1");
+    w.program->timerWindows.timerPanel()->cmdFunc(5)->click();
+    ASSERT_TRUE(w.op.done()) << w.report();
+    saveShot(&w.window(), "06-timer-chosen.png");
+    EXPECT_EQ(TrimStr(w.app().race.TimerComPort), "COM1");
+    ASSERT_TRUE(w.op.unexpected.empty()) << w.report();
 }
 
 }  // namespace
