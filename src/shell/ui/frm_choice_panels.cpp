@@ -102,7 +102,8 @@ void ChoicePanelForm::resizeEvent(QResizeEvent* event) {
 }
 
 void ChoicePanelForm::keyPressEvent(QKeyEvent* event) {
-    if (event->key() == Qt::Key_Escape) {
+    // Esc, and F10 (the exit of the function-key bar), leave the panel.
+    if (event->key() == Qt::Key_Escape || event->key() == Qt::Key_F10) {
         press(model_.exitButton);
         return;
     }

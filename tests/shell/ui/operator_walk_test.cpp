@@ -35,6 +35,8 @@
 #include "app/program.h"
 #include "common/text_routines.h"
 #include "devices/ui/frm_sync_timer.h"
+#include "devices/ui/frm_timer_config.h"
+#include "platform/qt_ui_entry_field.h"
 #include "platform/qt_clock.h"
 #include "platform/qt_ui_boxes.h"
 #include "platform/qt_ui_entry_field.h"
@@ -49,6 +51,7 @@
 #include "shell/ui/shell_ui_helpers.h"
 #include "support/memory_settings.h"
 #include "support/temp_dir.h"
+#include "support/timer_simulator.h"
 #include "support/virtual_serial_pair.h"
 
 namespace vexal::test {
@@ -320,6 +323,52 @@ TEST(OperatorWalk, ANewRaceTimedFromTheTimersLinesWithTheProgramsWindows) {
     saveShot(&w.window(), "06-timer-chosen.png");
     EXPECT_EQ(TrimStr(w.app().race.TimerComPort), "COM1");
     ASSERT_TRUE(w.op.unexpected.empty()) << w.report();
+    // The timer panel's exit, then F10 on the device panel: the main menu is back.
+    w.program->timerWindows.timerPanel()->cmdFunc(29)->click();
+    ASSERT_TRUE(waitFor([&] { return w.program->timerWindows.devicePanel() != nullptr; }));
+    pressKey(w.program->timerWindows.devicePanel(), Qt::Key_F10);
+    ASSERT_TRUE(waitFor([&] { return w.app().state.MenuActive; })) << "F10 leaves the device panel";
+
+    // F3 Config Timer: the start on C0 and the finish on C1, typed.
+    w.clickPanel(1, 3);
+    frmTimerConfig* config = nullptr;
+    ASSERT_TRUE(waitFor([&] { return (config = w.program->timerWindows.timerConfig()) != nullptr; }));
+    for (auto [field, code] : {std::pair{0, "c0"}, std::pair{6, "c1"}}) {
+        EntryField* f = config->Channel(field);
+        f->setFocus(Qt::TabFocusReason);
+        f->selectAll();
+        pressKey(f, Qt::Key_Delete);
+        typeKeys(f, code);
+    }
+    config->Channel(1)->setFocus(Qt::TabFocusReason);
+    QApplication::processEvents();
+    saveShot(config, "07-channels.png");
+    config->cmdOkay()->click();
+    QApplication::processEvents();
+    EXPECT_EQ(w.app().race.ChannelCodes[kChanStart], "C0 ");
+    EXPECT_EQ(w.app().race.ChannelCodes[kChanFinish], "C1 ");
+    EXPECT_EQ(menuStepsText(w.app().state.Steps), "1111110001");
+
+    // F5 Sync Time: no printing; the timer sends one start pulse.
+    w.op.button("", 1);
+    w.op.button("", 1);
+    w.op.then("", [&](QWidget* d) {
+        auto* sync = qobject_cast<frmSyncTimer*>(d);
+        if (!sync) return;
+        w.pair->write(TimerSimulator("Timy").pulse("C0", todUnits(10, 4, 0, 0)));
+        waitFor([&] { return w.app().race.SyncOffset > 0; });
+        saveShot(sync, "08-sync.png");
+        sync->Command1()->click();
+    });
+    w.op.then("Place this Synchronization into another file", [](QWidget* d) {
+        auto* box = qobject_cast<frmQueryBox*>(d);
+        if (box) box->button(0)->click();
+    });
+    w.clickPanel(1, 5);
+    ASSERT_TRUE(w.op.done()) << w.report();
+    EXPECT_TRUE(w.op.unexpected.empty()) << w.report();
+    EXPECT_NEAR(w.app().race.SyncOffset, 10 * 3600 + 4 * 60, 1e-6);
+    EXPECT_EQ(menuStepsText(w.app().state.Steps), "1111110011");
 }
 
 }  // namespace
