@@ -1,20 +1,16 @@
-// The Vexal program: builds the platform adapters and the program over
-// them, runs the start-up and then the event loop.
+// The Vexal program: builds the platform adapters and the program over them,
+// runs the start-up and then the event loop.
 
 #include <QApplication>
 #include <QDir>
 #include <QStandardPaths>
 #include <QSysInfo>
-#include <memory>
 
 #include "app/program.h"
 #include "common/texts.h"
-#include "platform/qt_clock.h"
 #include "platform/qt_http_client.h"
 #include "platform/qt_settings_store.h"
 #include "platform/qt_shell.h"
-#include "platform/qt_ui_port.h"
-#include "platform/serial_port_map.h"
 
 int main(int argc, char* argv[]) {
     QApplication qapp(argc, argv);
@@ -41,8 +37,7 @@ int main(int argc, char* argv[]) {
     env.documentsFolder = documents.toStdString();
     env.platformName = QSysInfo::prettyProductName().toStdString();
 
-    vexal::SerialPortMap ports(settings);
-    vexal::Program program({ui, settings, clock, clock, http, shell, env, vexal::makeProgramLinks(ports)});
+    vexal::Program program({ui, settings, clock, http, shell, env});
     if (program.app.Main() == vexal::StartupResult::Ended) return 0;
     return qapp.exec();
 }

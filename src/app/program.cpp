@@ -4,15 +4,16 @@
 #include <QMdiSubWindow>
 #include <QMenuBar>
 
+#include "devices/ui/frm_choice_panels.h"
 #include "platform/qt_link.h"
-#include "platform/serial_port_map.h"
-#include "setup/ui/frm_category.h"
-#include "setup/ui/frm_race_parms.h"
+#include "shell/ui/frm_bib_query.h"
 #include "shell/ui/frm_choice_panels.h"
 
 namespace vexal {
 
-AppLinks makeProgramLinks(SerialPortMap& ports) {
+AppLinks Program::makeLinks(SerialPortMap& ports) {
+    // A serial port and a socket for the timer and each board, the live
+    // link's socket and the probes of the port and link choice.
     AppLinks links;
     links.TComm = std::make_unique<QtSerialLink>(ports);
     links.TSock = std::make_unique<QtTcpLink>();
@@ -27,11 +28,12 @@ AppLinks makeProgramLinks(SerialPortMap& ports) {
 }
 
 Program::Program(ProgramPorts p)
-    : app(p.ui, p.settings, p.clock, p.pump, p.http, p.shell, std::move(p.environment), std::move(p.links)),
-      window(app),
+    : ports(p.settings),
+      app(p.ui, p.settings, p.clock, p.clock, p.http, p.shell, p.environment, makeLinks(ports)),
+      window((p.ui.setTexts(&app.texts), app)),
       dialogs(app.boxes, &window),
       races(app, dialogs),
-      timing(app),
+      timing(app, races),
       pickListView(timing.pickLists, &window),
       setup(app, races),
       setupWindows(&window, window.mdiArea()),
@@ -39,18 +41,20 @@ Program::Program(ProgramPorts p)
       timers(app.race, app.boards, app.devices, app.deviceNotices, app.boxes, app.clock, portScan, network,
              *app.links.TSock),
       timerWindows(timers, app.texts, &window, window.mdiArea()) {
-    p.ui.setTexts(&app.texts);
     p.ui.setMainWindow(&window);
     app.setView(&window);
 
-    // Races and runs: the race choice, run control and the pickers; the race
-    // choice panel is shown in the main menu's place.
+    // Bibs and categories are asked in the program's query box.
+    auto askBib = [this](const BibQueryTexts& t) { return frmBibQuery::ask(t, &window); };
+    races.bibQuery.setBox(askBib);
+    timing.bibQuery.setBox(askBib);
+
+    // The race choice panel is shown in the main menu's place.
     races.install();
     app.services.RaceChoicePanel = [this] { window.showPanel(new frmRaces(app.texts, races.chooser)); };
 
-    // Timing a race: "Time Race" shows the timing screen in the main window
-    // with its keys, mouse and pick lists; leaving timing takes it down (and
-    // the race workflow closes the log).
+    // "Time Race" shows the timing screen in the main window; leaving timing
+    // takes it down (and the race workflow closes the log).
     timing.install();
     timing.setPickListView(&pickListView);
     timing.showScreen = [this](TimingSession& session) {
@@ -77,13 +81,10 @@ Program::Program(ProgramPorts p)
         timeMenu_ = nullptr;
     };
 
-    // Race set-up: the new-race wizard, the race-parameter and category forms.
     setup.install();
     setupWindows.setSetup(&setup.setup);
     setup.setup.setView(&setupWindows);
 
-    // Timer set-up: device and timer choice, channels, synchronisation and
-    // the pulse test.
     timers.hooks.refreshMenuState = [this] { app.RefreshMenuState(); };
     timers.hooks.menuActive = [this] { return app.state.MenuActive; };
     timers.hooks.unloadMainMenu = [this] {

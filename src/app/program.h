@@ -1,26 +1,31 @@
 #pragma once
-// The whole program over its ports: the App, the main window and every
-// workflow with its windows (races, set-up, timer set-up, timing with its
-// screen, keys, mouse and pick lists), wired as the operator meets them.
-// main() builds one over the real platform; a test builds one over its own
-// settings, clock and links and works it through the same windows.
+// The program's wiring: the App over the platform's ports, its main window,
+// and every workflow of the program hooked to the App and to each other.
+// main() builds one; a test builds one the same way (offscreen, over test
+// settings) to see that every hook the program needs is set.
 
 #include <QPointer>
 #include <memory>
 
+#include "common/settings_store.h"
 #include "devices/timer_choice.h"
+// The forms the set-up windows hold: complete here, where the program owns them.
 #include "devices/ui/frm_choice_panels.h"
 #include "devices/ui/frm_timer_config.h"
 #include "devices/ui/timer_setup_windows.h"
+#include "platform/qt_clock.h"
 #include "platform/qt_network_info.h"
 #include "platform/qt_port_scan.h"
 #include "platform/qt_ui_port.h"
+#include "platform/serial_port_map.h"
 #include "setup/ui/frm_category.h"
 #include "setup/ui/frm_race_parms.h"
 #include "setup/ui/setup_windows.h"
 #include "shell/app.h"
+#include "shell/http_client.h"
 #include "shell/race_workflow.h"
 #include "shell/setup_workflow.h"
+#include "shell/shell_port.h"
 #include "shell/timing_workflow.h"
 #include "shell/ui/frm_main.h"
 #include "shell/ui/qt_file_dialogs.h"
@@ -29,22 +34,14 @@
 
 namespace vexal {
 
-class SerialPortMap;
-
-// The program's link controls: a serial port and a socket for the timer and
-// each board, the live link's socket and the probes of the port and link
-// choice; serial ports named COMn are found through the map.
-AppLinks makeProgramLinks(SerialPortMap& ports);
-
+// What the program runs on: its ports and where it runs.
 struct ProgramPorts {
     QtUiPort& ui;
     SettingsStore& settings;
-    Clock& clock;
-    EventPump& pump;
+    QtClock& clock;
     HttpClient& http;
     Shell& shell;
     AppEnvironment environment;
-    AppLinks links;
 };
 
 class Program {
@@ -53,14 +50,20 @@ public:
     Program(const Program&) = delete;
     Program& operator=(const Program&) = delete;
 
+    SerialPortMap ports;
     App app;
     frmMain window;
+    // Races and runs: the race choice, run control and the pickers.
     QtFileDialogs dialogs;
     RaceWorkflow races;
+    // Timing a race on the timing screen, with its keys, mouse and pick lists.
     TimingWorkflow timing;
     QtPickListView pickListView;
+    // Race set-up: the new-race wizard, the race-parameter and category forms.
     SetupWorkflow setup;
     SetupWindows setupWindows;
+    // Timer set-up: device and timer choice, channels, synchronisation and
+    // the pulse test.
     QtPortScan portScan;
     QtNetworkInfo network;
     TimerSetup timers;
@@ -70,6 +73,7 @@ public:
     frmTimeMenu* timeMenu() const { return timeMenu_; }
 
 private:
+    static AppLinks makeLinks(SerialPortMap& ports);
     QPointer<frmTimeMenu> timeMenu_;
 };
 

@@ -126,13 +126,7 @@ bool CourseOps::ParallelWinner(const std::string& courseText, int& second) {
     const int x = isBlue ? bB : bR;
     // A blank newest finisher has no partner to beat.
     if (x < 1 || bB < 1 || bR < 1) return false;
-    int q = 0;
-    if (hooks.pairedBib) {
-        q = hooks.pairedBib(x);
-    } else {
-        const auto pair = readPairedBib(pairingFilePath(race_.RaceFilePath), x);
-        q = pair.ok() ? pair.value() : 0;
-    }
+    const int q = GetPairedBib(x);
     if (q == 0 || (isBlue && q != bR) || (!isBlue && q != bB)) return false;
 
     double tB = 0, tR = 0;
@@ -147,6 +141,12 @@ bool CourseOps::ParallelWinner(const std::string& courseText, int& second) {
     const long long uB = std::llround(tB * 100000);
     const long long uR = std::llround(tR * 100000);
     return isBlue ? uB <= uR : uR <= uB;
+}
+
+int CourseOps::GetPairedBib(int bib) const {
+    if (hooks.pairedBib) return hooks.pairedBib(bib);
+    const auto pair = readPairedBib(pairingFilePath(race_.RaceFilePath), bib);
+    return pair.ok() ? pair.value() : 0;
 }
 
 int CourseOps::CategoryOfCode(const std::string& code) const {

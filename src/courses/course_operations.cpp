@@ -214,13 +214,10 @@ void CourseOps::ClearSectionTimes(Course course, int section, int slot) {
     OnCourseEntry* entry = nullptr;
     if (section >= 0) entry = &t.CourseTable[static_cast<std::size_t>(section)][static_cast<std::size_t>(slot)];
     const int b = entry ? racerTextBib(entry->RacerText) : 0;
-    for (int k = 0; k <= 6; ++k) {
-        if (section >= k || !entry) continue;
-        if (k == 0)
-            entry->setIntervalText("");
-        else
-            entry->setSpeed(k - 1, "");
-    }
+    // Trap k's speed on his entry goes with the point: nothing from a former
+    // pass further down stays with him.
+    for (int k = 0; k <= 6; ++k)
+        if (section < k && entry) entry->setSpeed(k, "");
     // The ghost racer (and an empty slot) has no record: nothing to read or write.
     if (b < 1 || b > kMaxBib) return;
     RacerRec racer = ranking_.readRacer(b);
@@ -247,19 +244,7 @@ void CourseOps::ClearPointTimes(RacerRec& racer) const {
 }
 
 int CourseOps::LastOnCourse(Course course, int& section, int& slot) {
-    CourseTables& t = tables(course);
-    if (t.NumOnCourse() == 0) return 0;
-    for (int s = t.IntCount; s >= 0; --s) {
-        const auto& row = t.CourseTable[static_cast<std::size_t>(s)];
-        for (int k = std::min(t.OnCourseCount[static_cast<std::size_t>(s)], static_cast<int>(row.size()) - 1); k >= 0;
-             --k) {
-            if (TrimStr(row[static_cast<std::size_t>(k)].RacerText).empty()) continue;
-            section = s;
-            slot = k;
-            return racerTextBib(row[static_cast<std::size_t>(k)].RacerText);
-        }
-    }
-    return 0;
+    return tables(course).LastOnCourse(section, slot);
 }
 
 }  // namespace vexal

@@ -77,6 +77,8 @@ public:
     // tied his partner, the newest finisher of the other course. second is set
     // to 0. A blank newest finisher on either course is no winner.
     bool ParallelWinner(const std::string& courseText, int& second);
+    // The partner of a bib in the parallel race's pairing (0 = none).
+    int GetPairedBib(int bib) const;
     // The first category whose bib list names the code as a whole item; 0
     // for none (a bib inside a range is not found).
     int CategoryOfCode(const std::string& code) const;

@@ -101,6 +101,21 @@ int CourseTables::FirstOnCourse(int& section, int& slot) const {
     return 0;
 }
 
+int CourseTables::LastOnCourse(int& section, int& slot) const {
+    if (NumOnCourse() == 0) return 0;
+    for (int s = IntCount; s >= 0; --s) {
+        const auto& row = CourseTable[static_cast<std::size_t>(s)];
+        for (int k = std::min(OnCourseCount[static_cast<std::size_t>(s)], static_cast<int>(row.size()) - 1); k >= 0;
+             --k) {
+            if (row[static_cast<std::size_t>(k)].isFree()) continue;
+            section = s;
+            slot = k;
+            return row[static_cast<std::size_t>(k)].bib();
+        }
+    }
+    return 0;
+}
+
 int CourseTables::NumOnCourse() const {
     int n = 0;
     for (int s = 0; s <= 5; ++s) n += OnCourseCount[static_cast<size_t>(s)];

@@ -109,17 +109,17 @@ public:
     void setUp(int intCount);
 
     // --- On-course tables ---
-    int IntCount = 0;                                                   // last section = IntCount
-    int MaxPerSection = 10;                                             // last slot of a section
-    std::vector<std::vector<OnCourseEntry>> CourseTable;                // [section][slot]
-    std::array<int, 8> OnCourseCount{};                                 // occupied slots per section
+    int IntCount = 0;                                     // last section = IntCount
+    int MaxPerSection = 10;                               // last slot of a section
+    std::vector<std::vector<OnCourseEntry>> CourseTable;  // [section][slot]
+    std::array<int, 8> OnCourseCount{};                   // occupied slots per section
     // The last finishers, newest in entry 1 (entry 0 unused). How many are
     // filled (LastFinishersCount, 0..10) is the timing screen's, handed by
     // reference to the routines that push or remove entries.
     std::array<OnCourseEntry, kLastFinishersSize + 1> LastFinishers{};
-    std::array<char, 8> SectionOn{};                                    // 'Y'/'N' per timing point
-    std::array<double, 8> LastIntPulse{};                               // last accepted intermediate n (s of day)
-    std::array<double, 8> LastSpeedPulse{};                             // last accepted speed trap n (s of day)
+    std::array<char, 8> SectionOn{};         // 'Y'/'N' per timing point
+    std::array<double, 8> LastIntPulse{};    // last accepted intermediate n (s of day)
+    std::array<double, 8> LastSpeedPulse{};  // last accepted speed trap n (s of day)
 
     // --- Start list and gate ---
     // Start order of the current category for the current run: entries
@@ -142,6 +142,9 @@ public:
     // Bib of the first occupied slot (sections 0..IntCount, slots upward): the
     // newest starter while section 0 holds anyone; 0 when the course is empty.
     int FirstOnCourse(int& section, int& slot) const;
+    // The racer furthest down the course: the earliest arrival of the highest
+    // occupied section. 0 when nobody is on course (section and slot stay).
+    int LastOnCourse(int& section, int& slot) const;
     // Racers on course: OnCourseCount of sections 0..5.
     int NumOnCourse() const;
     // Highest section from IntCount down whose SectionOn is 'Y' and that holds

@@ -24,11 +24,11 @@ constexpr int kMsgAlreadyOnCourse = 31;
 
 }  // namespace
 
-void PulseRoutines::DnsDnfRacer(Course course, const std::string& kind, int& countBlue, int& countRed) {
+bool PulseRoutines::DnsDnfRacer(Course course, const std::string& kind, int& countBlue, int& countRed) {
     const size_t ci = static_cast<size_t>(courseIndex(course));
     const bool blue = course == Course::Blue;
-    if (loop_.ActiveCourse != (blue ? 1 : 2)) return;
-    if (kind != "DNS" && kind != "DNF") return;
+    if (loop_.ActiveCourse != (blue ? 1 : 2)) return false;
+    if (kind != "DNS" && kind != "DNF") return false;
     const bool dns = kind == "DNS";
     CourseTables& t = tables(course);
 
@@ -49,18 +49,18 @@ void PulseRoutines::DnsDnfRacer(Course course, const std::string& kind, int& cou
             int section = 0, slot = 0;
             t.ONCOURSE(0, section, slot, OnCourseOp::Remove);
         }
-        return;
+        return false;
     }
     loop_.CommandBib.clear();
-    if (bib < 1) return;
+    if (bib < 1) return false;
     // Racer records and the rank tables hold bibs 1..999 only.
     if (bib > kMaxBib) {
         boxes_.ShowMsg(kMsgNoCategory);
-        return;
+        return false;
     }
 
     RacerRec racer;
-    if (!readRacer(bib, racer)) return;
+    if (!readRacer(bib, racer)) return false;
     const int oldCat = s_.CurCat[ci];
     bool switched = false;
     auto switchBack = [&] {
@@ -70,32 +70,32 @@ void PulseRoutines::DnsDnfRacer(Course course, const std::string& kind, int& cou
         const int c = CategoryOfBib(s_, bib);
         if (c == 0 || c == s_.CurCat[ci]) {
             boxes_.ShowMsg(kMsgNoCategory);
-            return;
+            return false;
         }
-        if (dns && !askYes(replacePlaceholder(text(3169), "XbbbX", std::to_string(bib)))) return;
+        if (dns && !askYes(replacePlaceholder(text(3169), "XbbbX", std::to_string(bib)))) return false;
         switched = true;
         buildRunList(course, c);
         if (!readRacer(bib, racer)) {
             switchBack();
-            return;
+            return false;
         }
     }
     if (racer.FinFlg == s_.CurRun) {
         boxes_.ShowMsg(kMsgAlreadyFinished);
         switchBack();
-        return;
+        return false;
     }
     int section = 0, slot = 0;
     const int found = t.ONCOURSE(bib, section, slot, OnCourseOp::Check);
     if (!dns && found == 0) {
         boxes_.ShowMsg(kMsgNotOnCourse);
         switchBack();
-        return;
+        return false;
     }
     if (dns && found > 0) {
         boxes_.ShowMsg(kMsgAlreadyOnCourse);
         switchBack();
-        return;
+        return false;
     }
 
     // The head entry of the last finishers.
@@ -140,7 +140,7 @@ void PulseRoutines::DnsDnfRacer(Course course, const std::string& kind, int& cou
 
     if (!readRacer(bib, racer)) {
         switchBack();
-        return;
+        return false;
     }
     t.LastFinishers[1].setRacerText(fitText(racer.Bib + " " + racer.Name, 22));
     if (s_.CurRun == 1) {
@@ -191,12 +191,13 @@ void PulseRoutines::DnsDnfRacer(Course course, const std::string& kind, int& cou
     }
     LogRunLines(std::string(35, '.'), lines);
     switchBack();
-    if (!dns) return;
+    if (!dns) return true;
 
     if (bib == static_cast<int>(LeadingNumber(TrimStr(std::string(charColumns(t.InGateText, 1, 4))))))
         t.GatePos = gate_.NextToStart(course, t.GatePos);
     refreshGate(course, false);
     ops_.ParallelDns(course, bib, countBlue, countRed);
+    return true;
 }
 
 }  // namespace vexal

@@ -103,6 +103,10 @@ void PulseRoutines::StartRacer(Course course, int& bib, int& lastFinishersCount,
     }
     const bool ghost = bib == kGhostGateBib;
     bool categoryMode = bib == 0;
+    // A whole category skips its racers on course when choosing who goes in;
+    // a bib that could not be added falls back to his category's next racer
+    // as he stands, on course or not.
+    bool skipOnCourse = categoryMode;
 
     // 1. The category.
     int c = 0;
@@ -162,6 +166,7 @@ void PulseRoutines::StartRacer(Course course, int& bib, int& lastFinishersCount,
                 if (askYes(replacePlaceholder(text(3226), "XbbbX", std::to_string(bib)))) continue;
                 bib = 0;
                 categoryMode = true;
+                skipOnCourse = false;
                 c = s_.CurCat[ci];
                 buildRunList(course, c);
                 break;
@@ -213,7 +218,7 @@ void PulseRoutines::StartRacer(Course course, int& bib, int& lastFinishersCount,
             RacerRec r;
             if (b < 1 || !readRacer(b, r)) continue;
             if (r.FinFlg >= s_.CurRun) continue;
-            if (categoryMode && t.ONCOURSE(b, OnCourseOp::Check) > 0) continue;
+            if (skipOnCourse && t.ONCOURSE(b, OnCourseOp::Check) > 0) continue;
             bib = b;
         }
         if (bib == 0 && t.StartCount >= 1) bib = entryBib(t.StartList[1]);

@@ -27,6 +27,9 @@ struct PulseLoopState {
     std::string QueryBibText;
     // The course that commands act on: 1 Blue, 2 Red.
     int ActiveCourse = 1;
+    // 1 in a two-course race whose screen names the course of a command, so
+    // the course is not asked.
+    int CourseFromScreen = 0;
     // Run-2 two-run total of the newest finisher, moved by the loop to
     // FinisherTotalText1 after a finish.
     std::array<std::string, 2> LastTotalText;

@@ -75,8 +75,40 @@ public:
 
     // --- DNS and DNF ---
     // Gives a racer "DNS" or "DNF" for the current run (bib from CommandBib
-    // or asked). Returns at once unless the course is the active one.
-    void DnsDnfRacer(Course course, const std::string& kind, int& countBlue, int& countRed);
+    // or asked). Returns at once unless the course is the active one. True
+    // when the racer was given the status.
+    bool DnsDnfRacer(Course course, const std::string& kind, int& countBlue, int& countRed);
+
+    // --- Corrections on a running course ---
+    // The newest starter did not start: he goes back into the gate (his start
+    // time stays in his record). False when nobody was put back.
+    bool FalseStart(Course course, double& lastStartTime);
+    // The newest finisher did not finish: he goes back on course at the end
+    // of the last section in use, his finish undone. False when refused.
+    bool FalseFinish(Course course, int& lastFinishersCount, int& finishAlarmCount);
+    // The racer in the gate started with the newest starter (or, after a
+    // false start, again with his own kept start time).
+    void SameStart(Course course, int& startedBib, double& lastStartTime);
+    // The racer furthest down the course finished with the newest finisher
+    // (or, after a false finish, again with his own kept finish time).
+    // lastFinishPulse: the course's last finish line, for the log heading.
+    void SameFinish(Course course, int& countBlue, int& countRed, double& lastFinishTime,
+                    const std::string& lastFinishPulse);
+    // The last finish went to the newest finisher but was the one before
+    // him's: the newest goes back on course, the other takes the finish.
+    void MoveFinish(Course course, int& lastFinishersCount, double& lastFinishTime, int& finishAlarmCount);
+    // Puts a finisher back at the end of the course and finishes him with
+    // line (inside the acceptance delay, armed or not). False when refused.
+    bool RefinishRacer(Course course, int& count, const std::string& movedFrom, int bib, std::string& line,
+                       std::string& heading, RunLogLines& lines, double& lastFinishTime);
+
+    // One step uphill: a racer changes places with the one who arrived after
+    // him, goes back into the section above, or a finisher goes back on
+    // course with his finish undone (bib from CommandBib or asked).
+    void MoveUphill(Course course, int& lastFinishersCount);
+    // One step downhill: a racer overtakes the one ahead of him, or the last
+    // racer of a section passes the next intermediate in use.
+    void MoveDownhill(Course course);
 
     // --- Lines ---
     // A timer line of the timer's layout for a channel name ("START",
@@ -114,6 +146,14 @@ private:
     void refreshGate(Course course, bool ghost);
     // A yes/no question: true for "&Yes".
     bool askYes(const std::string& prompt);
+    bool askYesTitled(const std::string& prompt, const std::string& title);
+    // The command's bib from CommandBib (emptied), else asked under a heading.
+    int commandOrAskedBib(int headerId);
+    // A racer's elapsed time at a timing point from his record, as a run
+    // text ("" when he has none).
+    std::string intervalFromRecord(int bib, int point);
+    // "MAXIMUM OF n RACERS ON COURSE" for the course's sections.
+    std::string maxOnCourseText(Course course);
     // Creates a category for a bib of none: the operator defines it in the
     // category form; false when he left it undefined (nothing is kept).
     bool createCategoryFor(Course course, int bib);

@@ -57,6 +57,7 @@ App::App(UiPort& ui_, SettingsStore& settings_, Clock& clock_, EventPump& pump_,
 void App::installServices() {
     // Each subsystem built into the program assigns its routines here, over
     // the stand-ins: services.ConfigTimer = [this] { devices.ConfigTimer(); };
+    services.ClearDisplay1 = [this] { boards.ClearDisplay1([this] { saveRaceHeader(Course::Blue); }); };
 }
 
 void App::notYetImplemented() {
@@ -108,7 +109,6 @@ void App::installStandIns() {
     services.TimerChoice = standInChoice;
     services.ChooseDisplayBoard = standInChoice;
     services.ChooseMatrixBoard = standInChoice;
-    services.ClearDisplay1 = [this] { boards.ClearDisplay1([this] { saveRaceHeader(Course::Blue); }); };
     services.ListPrinters = [](std::vector<std::string>& names, int& defaultNo) {
         names.clear();
         defaultNo = 0;
@@ -120,6 +120,20 @@ void App::installStandIns() {
     services.BlankFirstBoard = [] {};
     services.TimerReceive = [] {};
     services.RefocusRacerEdit = [] {};
+    services.SetCategory = [this](int, const std::string&) { notYetImplemented(); };
+
+    standInKinds_.clear();
+    forEachService(services,
+                   [this](const char* name, const auto& service) { standInKinds_[name] = &service.target_type(); });
+}
+
+std::vector<std::string> App::standInsLeft() const {
+    std::vector<std::string> left;
+    forEachService(services, [&](const char* name, const auto& service) {
+        auto kind = standInKinds_.find(name);
+        if (!service || (kind != standInKinds_.end() && *kind->second == service.target_type())) left.push_back(name);
+    });
+    return left;
 }
 
 std::string App::hotKeyFree(int textId) const {

@@ -8,9 +8,11 @@
 // routines to the entries of `services` that it provides, replacing the
 // stand-ins.
 
+#include <map>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <typeinfo>
 #include <vector>
 
 #include "boards/board_settings.h"
@@ -206,6 +208,9 @@ public:
     void notYetImplemented();
     // Sets every service to its stand-in.
     void installStandIns();
+    // The names of the services still on their stand-in, in the order of
+    // ShellServices.
+    std::vector<std::string> standInsLeft() const;
 
 private:
     void installServices();
@@ -221,6 +226,8 @@ private:
     bool runStep(const std::function<void()>& step);  // false: the operator aborted
 
     ShellView* view_ = nullptr;
+    // The kind of each stand-in as installStandIns set it, by service name.
+    std::map<std::string, const std::type_info*> standInKinds_;
 };
 
 }  // namespace vexal

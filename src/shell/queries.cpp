@@ -9,6 +9,7 @@ namespace vexal {
 namespace {
 
 constexpr int MsgMustBeNumeric = 112;  // "Must be Numeric - Please Re-Enter"
+constexpr int kHighestBib = 999;       // racer records 1..999
 
 namespace tid {
 constexpr int BibQuery = 3117;
@@ -16,6 +17,8 @@ constexpr int CatQuery = 3118;
 constexpr int EnterBib = 3119;
 constexpr int EnterCat = 3120;
 constexpr int LoadCat = 3121;
+constexpr int InsertInGate = 3122;
+constexpr int BibRangeIncorrect = 2204;
 constexpr int AssignFinishPulse = 3213;
 constexpr int EscOrZeroExit = 3214;
 constexpr int LoadRace = 3283;
@@ -40,7 +43,10 @@ BibQueryTexts bibQueryTexts(const Texts& texts, const std::string& header, int d
     } else {
         t.QueryHeader = texts.ResText(tid::BibQuery);
         t.QueryPrompt = texts.ResText(tid::EnterBib);
-        t.QueryFooter = texts.ResText(dualType > 0 ? tid::LoadRace : tid::LoadCat);
+        // The footer's 0 choice is offered only where 0 means something: a
+        // whole category (or race) into the gate, or leaving a pulse unassigned.
+        if (trimmed == TrimStr(texts.ResText(tid::InsertInGate)))
+            t.QueryFooter = texts.ResText(dualType > 0 ? tid::LoadRace : tid::LoadCat);
     }
     if (trimmed == TrimStr(texts.ResText(tid::AssignFinishPulse))) t.QueryFooter = texts.ResText(tid::EscOrZeroExit);
     return t;
@@ -74,6 +80,12 @@ int BibQuery::AskBibOrCat(const std::string& header) {
         const double value = hasDigit && IsNumText(answer, false, false) ? SafeVal(answer) : 1e9;
         if (!(value > -32768.5 && value < 32767.5)) {
             boxes_.ShowMsg(MsgMustBeNumeric);
+            continue;
+        }
+        // A bib is a racer record: 1..999, or 0 (and "000") for the footer's
+        // choice and the ghost racer.
+        if (!TrimStr(header).empty() && (value < -0.5 || value > kHighestBib + 0.5)) {
+            boxes_.ShowMsg(0, boxes_.texts().ResText(tid::BibRangeIncorrect));
             continue;
         }
         if (race_.RaceType >= 3) QueryBibText = answer;

@@ -36,6 +36,9 @@ class BibQuery {
 public:
     // Without a box of its own the question is asked in the common typed-answer box.
     BibQuery(Boxes& boxes, const RaceSettings& race, BibQueryBox box = {});
+    // The program's own query box in place of the typed-answer box.
+    void setBox(BibQueryBox box) { box_ = std::move(box); }
+    bool hasBox() const { return static_cast<bool>(box_); }
 
     // Asks for a bib (or, with a blank header, a category number): the number
     // typed, 0 for the footer's 0 choice, -1 when the box was left without an

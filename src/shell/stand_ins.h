@@ -36,6 +36,10 @@ struct ShellServices {
     // The report viewer on a file.
     std::function<void(const std::string& path)> ViewReport;
 
+    // The category form on a category, opened with a bib to start at (the
+    // timing screen's insertion of a bib of no category).
+    std::function<void(int category, const std::string& startAtBib)> SetCategory;
+
     // Main menu entries.
     std::function<void(const std::string& caption)> RaceChoice;  // "New Race", "Open Race"
     std::function<void()> EditRaceParameters;                    // the race-parameter form
@@ -66,5 +70,39 @@ struct ShellServices {
     // (learning a line end, the synchronisation pulse, the pulse test).
     std::function<void()> TimerReceive;
 };
+
+// Calls f(name, service) for every service, so that a check can walk them all.
+template <class S, class F>
+void forEachService(S& s, F&& f) {
+    f("RaceChoicePanel", s.RaceChoicePanel);
+    f("DeviceChoicePanel", s.DeviceChoicePanel);
+    f("ConfigTimer", s.ConfigTimer);
+    f("RacerLoad", s.RacerLoad);
+    f("ViewCategoryBibs", s.ViewCategoryBibs);
+    f("EditRacerFromTiming", s.EditRacerFromTiming);
+    f("UtilityMenu", s.UtilityMenu);
+    f("ChooseRun", s.ChooseRun);
+    f("ExitRun", s.ExitRun);
+    f("LoadTimingScreen", s.LoadTimingScreen);
+    f("UnloadTimingScreen", s.UnloadTimingScreen);
+    f("ResultsOutput", s.ResultsOutput);
+    f("SyncTimerForm", s.SyncTimerForm);
+    f("ViewReport", s.ViewReport);
+    f("SetCategory", s.SetCategory);
+    f("RaceChoice", s.RaceChoice);
+    f("EditRaceParameters", s.EditRaceParameters);
+    f("TimerChoice", s.TimerChoice);
+    f("ChooseDisplayBoard", s.ChooseDisplayBoard);
+    f("ChooseMatrixBoard", s.ChooseMatrixBoard);
+    f("ClearDisplay1", s.ClearDisplay1);
+    f("ListPrinters", s.ListPrinters);
+    f("SelectPrinter", s.SelectPrinter);
+    f("ResetAllDefaults", s.ResetAllDefaults);
+    f("SyncedTimeOfDay", s.SyncedTimeOfDay);
+    f("FeedBoardTimeOfDay", s.FeedBoardTimeOfDay);
+    f("RefocusRacerEdit", s.RefocusRacerEdit);
+    f("BlankFirstBoard", s.BlankFirstBoard);
+    f("TimerReceive", s.TimerReceive);
+}
 
 }  // namespace vexal

@@ -3,10 +3,11 @@
 #include "common/time_routines.h"
 #include "shell/app.h"
 #include "shell/dispatcher.h"
+#include "shell/race_workflow.h"
 
 namespace vexal {
 
-TimingWorkflow::TimingWorkflow(App& app_)
+TimingWorkflow::TimingWorkflow(App& app_, RaceWorkflow& races)
     : app(app_),
       bibQuery(app_.boxes, app_.race),
       core(TimingCoreParts{app_.race,
@@ -30,7 +31,24 @@ TimingWorkflow::TimingWorkflow(App& app_)
                                    boardPause(ms);
                                else
                                    Delay(static_cast<double>(ms) / 1000.0, app.clock);
-                           }}) {}
+                           }}) {
+    races.runs.hooks.numOnCourse = [this] {
+        return core.blue.NumOnCourse() + (app.race.DualType > 0 ? core.red.NumOnCourse() : 0);
+    };
+    // A bib of no category is added in the program's category form.
+    core.ops.hooks.setCategory = [this](int category, const std::string& startAtBib) {
+        app.services.SetCategory(category, startAtBib);
+    };
+}
+
+bool TimingWorkflow::runCommand(const std::string& code, std::string& line) {
+    if (code == "F7") {
+        app.services.EditRacerFromTiming();
+    } else if (code == "F2" || code == "F3") {
+        app.notYetImplemented();
+    }
+    return false;
+}
 
 void TimingWorkflow::install() {
     app.services.LoadTimingScreen = [this] {

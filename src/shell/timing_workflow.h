@@ -15,10 +15,13 @@
 namespace vexal {
 
 class App;
+class RaceWorkflow;
 
 class TimingWorkflow : public TimingHost, public TimingServices, public ScreenCommands {
 public:
-    explicit TimingWorkflow(App& app);
+    // races: its run control asks the courses who is still on course when
+    // timing is left.
+    TimingWorkflow(App& app, RaceWorkflow& races);
     TimingWorkflow(const TimingWorkflow&) = delete;
     TimingWorkflow& operator=(const TimingWorkflow&) = delete;
 
@@ -60,6 +63,12 @@ public:
     bool boardsConfigured() override;
     bool blankBoards(int course, bool on) override;
     int boardsInUse() override;
+    // The commands of the timing screen that open the program's other forms:
+    // the racer editor (F7), the race limits (F3), the category list print (F2).
+    bool runCommand(const std::string& code, std::string& line) override;
+    // The bib and category lists of the timing screen.
+    void ShowBibList() override { pickLists.ShowBibList(); }
+    void ShowCatList() override { pickLists.ShowCatList(); }
 };
 
 }  // namespace vexal

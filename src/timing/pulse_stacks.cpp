@@ -40,6 +40,19 @@ void PulseStacks::push(Course course, std::string& line) {
     line.clear();
 }
 
+void PulseStacks::pushBehind(Course course, std::string& line) {
+    if (TrimStr(line).empty()) return;
+    int& count = PulseStackCount[idx(course)];
+    // A full stack takes it as any new line, losing its oldest.
+    if (count >= kStackSize) {
+        push(course, line);
+        return;
+    }
+    ++count;
+    PulseStack[idx(course)][static_cast<std::size_t>(count)] = stackLine(line);
+    line.clear();
+}
+
 void PulseStacks::ClearStack(Course course, const std::string& line) {
     auto& stack = PulseStack[idx(course)];
     int& count = PulseStackCount[idx(course)];
@@ -180,9 +193,7 @@ bool StackAssignment::AssignStackPulse(Course course, int bib, const std::string
         CourseTables& o = p_.ranking.tables(other(course));
         if (o.OnCourseCount[static_cast<std::size_t>(o.IntCount)] >= 1) {
             const std::string q = replacePlaceholder(text(blue ? 3305 : 3405), "XbbbX", bibText);
-            // The normal push: a full stack loses its oldest line, never
-            // grows past 20.
-            if (yes(q)) p_.stacks.push(other(course), oldLine);
+            if (yes(q)) p_.stacks.pushBehind(other(course), oldLine);
         }
     }
     return true;

@@ -41,6 +41,9 @@ public:
     void ClearStack(Course course, const std::string& line);
     // The held lines, newest first, trailing blanks removed.
     std::vector<std::string> lines(Course course) const;
+    // Puts an old line behind the lines already on the stack (they are all
+    // newer); on a full stack it is pushed as a new line.
+    void pushBehind(Course course, std::string& line);
     int count(Course course) const { return PulseStackCount[static_cast<std::size_t>(courseIndex(course))]; }
 };
 

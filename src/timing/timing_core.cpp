@@ -46,7 +46,9 @@ TimingCore::TimingCore(TimingCoreParts p)
                      const std::string& clearCaption) {
                   if (parts.pickPulse) return parts.pickPulse(lines, caption, notes, clearCaption);
                   return pickFromBoxes(lines, caption, notes);
-              }}) {
+              }}),
+      commands({parts.race, ranking, pulses, ops, gate, loop, output, parts.boxes, parts.texts, session, parts.services,
+                parts.TimingCommand}) {
     CourseOpsHooks& h = ops.hooks;
     h.logLine = [this](const std::string& text) { pulses.logLine(text); };
     h.saveHeader = [this](Course c) { SaveRaceHdr(parts.race, c); };
@@ -56,7 +58,11 @@ TimingCore::TimingCore(TimingCoreParts p)
     h.askBibOrCat = [this](const std::string& header, std::string& queryText) {
         return parts.askBibOrCat ? parts.askBibOrCat(header, queryText) : -1;
     };
+    h.parallelDns = [this](Course c, int bib, int& countBlue, int& countRed) {
+        commands.ParallelDns(c, bib, countBlue, countRed);
+    };
     view.attach(session);
+    session.attachCommands(commands);
     if (parts.tickOutput) {
         services.attach(session);
         session.attachStacks(assign, stacks);

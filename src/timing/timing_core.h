@@ -28,6 +28,7 @@
 #include "timing/race_board_view.h"
 #include "timing/tick_output.h"
 #include "timing/tick_services.h"
+#include "timing/timing_commands.h"
 #include "timing/timing_course_view.h"
 #include "timing/timing_ports.h"
 #include "timing/timing_session.h"
@@ -99,6 +100,8 @@ public:
     TickServices services;
     TimingSession session;
     StackAssignment assign;
+    // The operator's queued commands.
+    TimingCommands commands;
 
 private:
     std::string pickFromBoxes(const std::vector<std::string>& lines, const std::string& caption,

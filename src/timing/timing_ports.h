@@ -57,6 +57,13 @@ public:
     // the pass (In Gate). line is the line in hand, which the command may
     // replace or empty.
     virtual bool runCommand(const std::string& code, std::string& line) { return false; }
+    // The bib list of the timing screen, shown modally: a choice stores a
+    // bib in CommandBib and "F1" or "F4" as the command, or "GetCat" in
+    // CommandBib for the category list.
+    virtual void ShowBibList() {}
+    // The category list: a choice leaves the category in the last four
+    // characters of CommandBib.
+    virtual void ShowCatList() {}
     // The live link's heartbeat, offered on every 10 ms tick (it sends at
     // most once every 10 s).
     virtual void SendHeartbeat() {}

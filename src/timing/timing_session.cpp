@@ -9,6 +9,7 @@
 #include "racefiles/race_file.h"
 #include "racefiles/race_list.h"
 #include "racefiles/racer_file.h"
+#include "timing/timing_commands.h"
 
 namespace vexal {
 
@@ -500,14 +501,6 @@ bool TimingSession::runCommands() {
     const std::string code = p_.TimingCommand;
     if (code.empty()) return false;
     ++counters_.commands;
-    auto dnsDnf = [&](const std::string& kind) {
-        if (twoCourses() && !TrimStr(loop.CommandBib).empty()) {
-            const int bib = static_cast<int>(SafeVal(TrimStr(loop.CommandBib)));
-            if (const int c = WhichCourse(tables(Course::Blue), tables(Course::Red), bib)) loop.ActiveCourse = c;
-        }
-        p_.pulses.DnsDnfRacer(Course::Blue, kind, LastFinishersCount[0], LastFinishersCount[1]);
-        p_.pulses.DnsDnfRacer(Course::Red, kind, LastFinishersCount[0], LastFinishersCount[1]);
-    };
     if (code == "A" || code == "a") {
         armFinish();
         holdLine(PulseLine);
@@ -526,24 +519,13 @@ bool TimingSession::runCommands() {
         PulseLine = p_.pulses.BuildPulseLine("START", pcSeconds() - s.SyncStamp + s.SyncOffset);
         return false;
     }
-    if (code == "F4") {
-        dnsDnf("DNS");
-        return false;
-    }
-    if (code == "F9") {
-        // The DNF is given now; a timer line in hand waits for the next pass
-        // rather than being dropped.
-        holdLine(PulseLine);
-        PulseLine.clear();
-        dnsDnf("DNF");
-        return false;
-    }
     if (code == "F6" && assign_) {
         giveStackedPulse();
         return false;
     }
     std::string line = PulseLine;
-    const bool ends = p_.services.runCommand(code, line) || code == "F1";
+    const bool ends =
+        commands_ ? commands_->run(code, line) == AfterCommand::EndPass : p_.services.runCommand(code, line);
     if (ends) {
         holdLine(PulseLine);
         PulseLine.clear();

@@ -36,6 +36,8 @@
 
 namespace vexal {
 
+class TimingCommands;
+
 // The objects a timing session works with; they outlive it.
 struct TimingParts {
     RaceSettings& race;
@@ -123,6 +125,10 @@ public:
         stacks_ = &stacks;
     }
 
+    // The queued commands run through this; without it every command but
+    // A, I, T and F6 goes to the services.
+    void attachCommands(TimingCommands& commands) { commands_ = &commands; }
+
     // The timer link is open for timing.
     bool timerLinkOpen() const { return p_.devices.TimerLinkOpen != 0; }
     // The category lines of a one-course screen (both show the same text).
@@ -209,6 +215,7 @@ private:
     bool setUpRunning_ = false;
     StackAssignment* assign_ = nullptr;
     PulseStacks* stacks_ = nullptr;
+    TimingCommands* commands_ = nullptr;
 };
 
 }  // namespace vexal

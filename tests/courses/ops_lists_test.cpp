@@ -159,7 +159,7 @@ TEST(OpsSections, ClearSectionTimesKeepsThePointsAboveHisSection) {
     race.writeRecord(1, r);
     CourseTables& t = race.ranking->tables(Course::Blue);
     t.CourseTable[2][1].setRacerText("   1 Racer 1");
-    for (int n = 0; n <= 5; ++n) t.CourseTable[2][1].setSpeed(n, "77.7");
+    for (int n = 0; n <= 6; ++n) t.CourseTable[2][1].setSpeed(n, "77.7");
     t.CourseTable[2][1].setIntervalText("12.00");
     t.OnCourseCount[2] = 1;
 
@@ -173,21 +173,23 @@ TEST(OpsSections, ClearSectionTimesKeepsThePointsAboveHisSection) {
         EXPECT_EQ(r.Run1Sect[static_cast<std::size_t>(k)].IntTod, kept ? 36000 : -1);
         EXPECT_EQ(TrimStr(r.SumSect[static_cast<std::size_t>(k)].SumSec), kept ? "00010.00" : "");
     }
-    // Columns 0..2 of the entry stay; 3..6 (speeds 2..5) are blanked.
+    // In section 2 the traps of points 0..2 keep their speeds on his entry;
+    // traps 3..6, the finish speed included, are blanked.
     const OnCourseEntry& e = t.CourseTable[2][1];
     EXPECT_EQ(TrimStr(e.IntervalText), "12.00");
-    EXPECT_EQ(TrimStr(e.Speed[1]), "77.7");
-    EXPECT_EQ(TrimStr(e.Speed[2]), "");
-    EXPECT_EQ(TrimStr(e.Speed[5]), "");
+    for (int k = 0; k <= 6; ++k)
+        EXPECT_EQ(TrimStr(e.Speed[static_cast<std::size_t>(k)]), k <= 2 ? "77.7" : "") << "trap " << k;
 
     // The ghost racer has no record: the entry is cleared, no record is
     // read or written (the racer file stays byte for byte).
     const std::string before = test::TempDir::readFile(racerFilePath(race.s.RaceFilePath));
     t.CourseTable[0][1].setRacerText(" 000 Ghost Racer");
-    t.CourseTable[0][1].setSpeed(2, "55.5");
+    t.CourseTable[0][1].setSpeed(0, "66.6");
+    t.CourseTable[0][1].setSpeed(1, "55.5");
     t.OnCourseCount[0] = 1;
     EXPECT_NO_THROW(ops.ClearSectionTimes(Course::Blue, 0, 1));
-    EXPECT_EQ(TrimStr(t.CourseTable[0][1].Speed[2]), "");
+    EXPECT_EQ(TrimStr(t.CourseTable[0][1].Speed[0]), "66.6");
+    EXPECT_EQ(TrimStr(t.CourseTable[0][1].Speed[1]), "");
     EXPECT_EQ(test::TempDir::readFile(racerFilePath(race.s.RaceFilePath)), before);
 }
 

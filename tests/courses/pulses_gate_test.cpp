@@ -145,14 +145,21 @@ TEST_F(GateTest, BibOfNoCategoryIsAskedAboutInRun1) {
     EXPECT_EQ(race.inGateBib(), "1");
 
     // To this category, but the operator did not add it in the form: not
-    // inserted; going on puts the category's next racer in the gate.
+    // inserted. Not going on takes the category's first racer still to
+    // finish as he stands: racer 1 is on course, so he is refused and the
+    // gate stays with racer 4.
+    race.start(todUnits(10, 0, 0));
+    race.start(todUnits(10, 0, 30));
+    startRacer(4);
+    ASSERT_EQ(race.blue.NumOnCourse(), 2);
     race.ui.shown.clear();
     race.ui.buttonAnswers = {1, 0};
-    race.start(todUnits(10, 0, 0));
     startRacer(50);
     EXPECT_EQ(race.ops.categoryForms.back(), (std::pair<int, std::string>{1, "50"}));
     EXPECT_EQ(prompts()[1], "Bib 50 was not inserted - Continue inserting");
-    EXPECT_EQ(race.inGateBib(), "2");
+    EXPECT_EQ(prompts().back(), "RACER ALREADY ON COURSE");
+    EXPECT_EQ(race.inGateBib(), "4");
+    EXPECT_EQ(race.blue.GatePos, 4);
 
     race.s.CurRun = 2;
     race.ui.shown.clear();

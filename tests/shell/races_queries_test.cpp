@@ -25,6 +25,8 @@ TEST(BibQueryTexts, HeaderDecidesKindPromptAndFooter) {
         {"INSERT IN GATE", 1, "BIB QUERY", "Enter Bib #", "0 = Load Race"},
         {"ASSIGN FINISH PULSE TO", 1, "BIB QUERY", "Enter Bib #", "<ESC> or 0 = Exit"},
         {"ASSIGN FINISH PULSE TO", 0, "BIB QUERY", "Enter Bib #", "<ESC> or 0 = Exit"},
+        {"DID NOT START", 0, "BIB QUERY", "Enter Bib #", ""},
+        {"DID NOT FINISH", 1, "BIB QUERY", "Enter Bib #", ""},
     };
     for (const auto& c : cases) {
         BibQueryTexts t = bibQueryTexts(f.texts, c.header, c.dualType);
@@ -40,14 +42,17 @@ TEST(AskBibOrCat, AcceptsNumbersAndRefusesTheRestWithTheNumericMessage) {
         std::vector<std::optional<std::string>> typed;
         int answer;
         int refusals;
+        int outOfRange = 0;
     } cases[] = {
         {{"12"}, 12, 0},
         {{" 7 "}, 7, 0},
         {{"0"}, 0, 0},
+        {{"000"}, 0, 0},
         {{""}, -1, 0},
         {{std::nullopt}, -1, 0},
         {{"abc", "5"}, 5, 1},
         {{"1:05", "-", ".", "12a", "99999", "999"}, 999, 5},
+        {{"1000", "9999", "-3", "1"}, 1, 0, 3},
         {{"x", std::nullopt}, -1, 1},
     };
     for (const auto& c : cases) {
@@ -58,8 +63,13 @@ TEST(AskBibOrCat, AcceptsNumbersAndRefusesTheRestWithTheNumericMessage) {
         EXPECT_EQ(query.AskBibOrCat("DID NOT START"), c.answer) << c.typed.size();
         EXPECT_EQ(next, c.typed.size());
         EXPECT_EQ(f.shownWith(f.messageText(112)), c.refusals);
+        EXPECT_EQ(f.shownWith("Bib Range Incorrect - Please Re-Enter"), c.outOfRange);
         EXPECT_EQ(query.QueryBibText, "");
     }
+    // A category number is no bib: the range is the category's business.
+    RacesFixture f;
+    BibQuery query(f.boxes, f.race, [](const BibQueryTexts&) { return std::optional<std::string>("1200"); });
+    EXPECT_EQ(query.AskBibOrCat(""), 1200);
 }
 
 TEST(AskBibOrCat, KeepsTheTypedTextInATwoCourseRaceToTellTheGhostFromZero) {

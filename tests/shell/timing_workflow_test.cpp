@@ -10,6 +10,7 @@
 
 #include "boards/board_models.h"
 #include "devices/timer_catalogue.h"
+#include "shell/dispatcher.h"
 #include "shell/race_workflow.h"
 #include "shell/races_fixture.h"
 #include "shell/shell_fixture.h"
@@ -33,7 +34,7 @@ struct TimingWorkflowFixture : ShellFixture {
         ui.shown.clear();
         races = std::make_unique<RaceWorkflow>(*app, dialogs);
         races->install();
-        timing = std::make_unique<TimingWorkflow>(*app);
+        timing = std::make_unique<TimingWorkflow>(*app, *races);
         timing->install();
         // The window side of the program: the screen loads the session.
         timing->showScreen = [this](TimingSession& s) {
@@ -119,6 +120,56 @@ TEST(TimingWorkflow, WithADisplayBoardTheButtonShowsItOnAndEachFinisherGoesToIt)
     for (int i = 0; i < 20; ++i) p.tick();
     EXPECT_NE(p.display->written.find("001" + std::string(9, ' ') + "1:03.45"), std::string::npos)
         << p.display->written;
+}
+
+// The in-gate and ghost commands run through the program's own timing
+// objects: F1 asks "INSERT IN GATE" (or takes the bib the screen gave) and
+// the racer stands in the gate; G puts the ghost in front of him.
+TEST(TimingWorkflow, F1PutsTheRacerInTheGateAndGTheGhostInFrontOfHim) {
+    WiredProgram p;
+    ASSERT_NO_FATAL_FAILURE(p.startTiming(writeRace(p.dir, {.racers = 10})));
+    CourseTables& blue = p.timing->core.blue;
+    auto gateBib = [&](const std::string& text) { return TrimStr(text.substr(0, 4)); };
+
+    p.ui.inputAnswers = {{1, "3"}};
+    p.command("F1");
+    EXPECT_NE(p.ui.lastInput.box.prompt.find("INSERT IN GATE"), std::string::npos) << p.ui.lastInput.box.prompt;
+    EXPECT_EQ(gateBib(blue.InGateText), "3");
+    EXPECT_EQ(gateBib(blue.NextUpText), "4");
+
+    // The bib the screen queued with the command: nothing is asked.
+    const std::size_t inputs = p.ui.ofKind("input").size();
+    p.timing->core.loop.CommandBib = "5";
+    p.command("F1");
+    EXPECT_EQ(p.ui.ofKind("input").size(), inputs);
+    EXPECT_TRUE(p.timing->core.loop.CommandBib.empty());
+    EXPECT_EQ(gateBib(blue.InGateText), "5");
+
+    p.command("G");
+    EXPECT_EQ(gateBib(blue.InGateText), "000");
+    EXPECT_EQ(gateBib(blue.NextUpText), "5");
+
+    // The ghost starts and finishes; racer 5 is next in the gate again.
+    p.pulse("C0", tod(10, 1, 0));
+    EXPECT_EQ(gateBib(blue.InGateText), "5");
+}
+
+TEST(TimingWorkflow, LeavingTimingWithARacerOnCourseIsRefusedWithTheQuestion) {
+    WiredProgram p;
+    ASSERT_NO_FATAL_FAILURE(p.startTiming(writeRace(p.dir, {.racers = 10})));
+    p.pulse("C0", tod(10, 1, 0));
+    ASSERT_EQ(p.timing->core.blue.NumOnCourse(), 1);
+
+    p.ui.buttonAnswers = {1};  // no results dump
+    p.app->DoMenuCommand(p.app->hotKeyFree(ExitTimingTextId));
+    EXPECT_NE(p.ui.lastBoxText().find("Racers still ON COURSE"), std::string::npos) << p.ui.lastBoxText();
+    EXPECT_TRUE(p.app->neighbours.TimingActive) << "timing goes on";
+
+    // Once he is in, the operator may leave.
+    p.pulse("C1", tod(10, 2, 0));
+    p.ui.buttonAnswers = {1, 0};  // no dump; leave (the cancel key answers yes)
+    p.app->DoMenuCommand(p.app->hotKeyFree(ExitTimingTextId));
+    EXPECT_FALSE(p.app->neighbours.TimingActive);
 }
 
 }  // namespace

@@ -55,7 +55,7 @@ struct WiredProgram {
         EXPECT_EQ(app->Main(), StartupResult::Running);
         races = std::make_unique<RaceWorkflow>(*app, dialogs);
         races->install();
-        timing = std::make_unique<TimingWorkflow>(*app);
+        timing = std::make_unique<TimingWorkflow>(*app, *races);
         timing->install();
         timing->showScreen = [](TimingSession& s) { s.Load(); };
         timing->boardPause = [this](std::int64_t ms) { clock.advanceMs(ms); };

@@ -407,19 +407,22 @@ TEST(TickScreen, PickingAStackedPulseAsksForTheBib) {
 }
 
 // A Blue racer who already finished is given a stacked line; his old finish
-// line goes on the Red stack, which already holds 20: it becomes the newest
-// and the oldest Red line drops out, the stack never grows past 20.
-TEST(TickScreen, AnOldFinishLineOnAFullOtherStackDropsItsOldest) {
+// line goes on the Red stack. It is older than every line there, so it goes
+// behind them; only a full stack takes it as a new line and loses its oldest,
+// never growing past 20.
+class OldFinishLine : public ::testing::TestWithParam<int> {};
+
+TEST_P(OldFinishLine, GoesBehindTheOtherStacksLinesUnlessThatStackIsFull) {
+    const int held = GetParam();
     TickRace race({.racers = 10, .raceType = 3, .dualType = 1});
     race.pulse("C0", tod(10, 1, 0));
     race.pulse("C3", tod(10, 1, 0, 2));
     race.pulse("C1", tod(10, 1, 50));  // Blue racer 1 finishes; Red racer 11 runs on
-    for (int i = 0; i < 20; ++i) {
+    for (int i = 0; i < held; ++i) {
         std::string l = race.rig.pulses.BuildPulseLine("FINISH RED", 37000 + i);
         race.stacks.push(Course::Red, l);
     }
-    const std::string oldestRed = race.stacks.lines(Course::Red).back();
-    const std::string secondOldest = race.stacks.lines(Course::Red)[18];
+    const auto before = race.stacks.lines(Course::Red);
     std::string l = race.rig.pulses.BuildPulseLine("FINISH", 36000 + 115);
     race.stacks.push(Course::Blue, l);
     const std::string chosen = race.stacks.lines(Course::Blue)[0];
@@ -429,15 +432,21 @@ TEST(TickScreen, AnOldFinishLineOnAFullOtherStackDropsItsOldest) {
     RunLogLines lines;
     ASSERT_TRUE(race.assign.AssignStackPulse(Course::Blue, 1, chosen, inHand, lines));
     EXPECT_EQ(TrimStr(ReadRacerRec(race.rig.race, 1).value().E1Sec), "00055.00");
-    EXPECT_EQ(race.stacks.count(Course::Red), 20);
-    const auto red = race.stacks.lines(Course::Red);
     std::string old = race.rig.pulses.BuildPulseLine("FINISH RED", 36000 + 110);
     while (!old.empty() && old.back() == ' ') old.pop_back();
-    EXPECT_EQ(red.front(), old);
-    EXPECT_EQ(red.back(), secondOldest);
-    EXPECT_EQ(std::count(red.begin(), red.end(), oldestRed), 0);
+    std::vector<std::string> expected = before;
+    if (held < kStackSize) {
+        expected.push_back(old);
+    } else {
+        expected.insert(expected.begin(), old);
+        expected.pop_back();
+    }
+    EXPECT_EQ(race.stacks.lines(Course::Red), expected);
     EXPECT_NE(race.ui.lastBoxText().find("In the RED Course Stack"), std::string::npos);
 }
+
+INSTANTIATE_TEST_SUITE_P(RedStack, OldFinishLine, ::testing::Values(3, 19, 20),
+                         [](const auto& info) { return "Holding" + std::to_string(info.param); });
 
 }  // namespace
 }  // namespace vexal

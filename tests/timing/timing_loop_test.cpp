@@ -55,7 +55,7 @@ TEST(TimingLoop, TwoLinesArrivingTogetherAreTakenOnePerTick) {
 // not lose the timer line read in that pass: it is dispatched in the next.
 struct HeldCase {
     const char* command;
-    bool servicesEndPass;
+    bool bibListPicksInGate;
 };
 
 class HeldLine : public ::testing::TestWithParam<HeldCase> {};
@@ -65,7 +65,11 @@ TEST_P(HeldLine, ATimerLineReadInAPassTakenByACommandIsDispatchedInTheNext) {
     TimingRace race;
     race.start();
     race.openCourses();
-    if (c.servicesEndPass) race.services.passEnders.push_back(c.command);
+    if (c.bibListPicksInGate)
+        race.services.onBibList = [&] {
+            race.rig.loop.CommandBib = "1";
+            race.rig.TimingCommand = "F1";
+        };
     race.arrive("C0", tod(10, 1, 0));
     race.command(c.command);
     EXPECT_TRUE(race.onCourse().empty()) << "the line waits while the command takes the pass";

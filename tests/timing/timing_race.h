@@ -38,6 +38,11 @@ public:
     std::vector<std::string> passEnders{"F1"};
     // Commands that replace the line in hand with this one.
     std::string replacement;
+    // The bib list's choice.
+    std::function<void()> onBibList;
+    void ShowBibList() override {
+        if (onBibList) onBibList();
+    }
 
     bool LoadNextParRace(int) override {
         if (onParRace) onParRace();

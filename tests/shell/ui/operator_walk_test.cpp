@@ -179,7 +179,6 @@ struct Walk {
     QtClock clock;
     ScriptedHttp http;
     RecordingShell shell;
-    SerialPortMap ports{settings};
     std::unique_ptr<VirtualSerialPair> pair;
     std::unique_ptr<Program> program;
     Operator op;
@@ -194,8 +193,7 @@ struct Walk {
         env.documentsFolder = (dir.path() / "Documents").string();
         env.programFolder = (dir.path() / "bin").string();
         env.platformName = "Test OS 1.0";
-        program = std::make_unique<Program>(ProgramPorts{ui, settings, clock, clock, http, shell, env,
-                                                         makeProgramLinks(ports)});
+        program = std::make_unique<Program>(ProgramPorts{ui, settings, clock, http, shell, env});
         program->window.endProgram = [](int) {};
     }
     App& app() { return program->app; }

@@ -1,0 +1,479 @@
+// The operator's corrections on a running course: a racer who did not really
+// start goes back into the gate, one who did not really finish goes back on
+// course; two racers who started or finished together share the time; a
+// finish given to the wrong racer is moved to the one it belonged to. Each
+// changes exactly the racers concerned, in their records, the course tables,
+// the best and rank lists and the timing log.
+
+#include "common/text_routines.h"
+#include "common/time_routines.h"
+#include "common/time_units.h"
+#include "courses/course_operations.h"
+#include "courses/pulse_routines.h"
+#include "courses/run_compare.h"
+#include "racefiles/cat_bibs.h"
+#include "ranking/ranking.h"
+#include "ranking/section_ranks.h"
+#include "ranking/text_columns.h"
+#include "ranking/time_arithmetic.h"
+
+namespace vexal {
+
+namespace {
+
+constexpr int kMsgUseInGate = 25;
+constexpr int kMsgNoRacerToGate = 28;
+constexpr int kMsgNoFinisherToPutBack = 32;
+constexpr int kMsgNoFinisherToCopy = 33;
+constexpr int kMsgNoRacerToCopyTo = 34;
+constexpr int kMsgNoRacerForSameStart = 37;
+constexpr int kMsgNeverStarted = 40;
+
+int bibIn(const std::string& text) {
+    return static_cast<int>(LeadingNumber(TrimStr(text)));
+}
+
+std::string first4(const std::string& racerText) {
+    return std::string(charColumns(racerText, 1, 4));
+}
+
+// The run's fields of a record, by the current run.
+double& startTod(RacerRec& r, int run) {
+    return run == 2 ? r.S2Tod : r.S1Tod;
+}
+double& finishTod(RacerRec& r, int run) {
+    return run == 2 ? r.F2Tod : r.F1Tod;
+}
+std::string& runText(RacerRec& r, int run) {
+    return run == 2 ? r.E2Sec : r.E1Sec;
+}
+std::string& runStatus(RacerRec& r, int run) {
+    return run == 2 ? r.Stat2 : r.Stat1;
+}
+
+}  // namespace
+
+std::string PulseRoutines::maxOnCourseText(Course course) {
+    return replacePlaceholder(text(3173), "XnnnX", std::to_string(tables(course).MaxPerSection));
+}
+
+bool PulseRoutines::askYesTitled(const std::string& prompt, const std::string& title) {
+    Texts& tx = boxes_.texts();
+    const std::string yes = tx.ResText(textid::Yes);
+    return boxes_.QueryButtons(prompt, title, yes) == yes;
+}
+
+// ---- False start ----
+
+bool PulseRoutines::FalseStart(Course course, double& lastStartTime) {
+    const std::size_t ci = static_cast<std::size_t>(courseIndex(course));
+    CourseTables& t = tables(course);
+    if (t.OnCourseCount[0] < 1) {
+        boxes_.ShowMsg(kMsgNoRacerToGate);
+        loop_.CtrlHeld = 0;
+        return false;
+    }
+    const std::string bibText = first4(t.CourseTable[0][1].RacerText);
+    const int b = bibIn(bibText);
+    const bool ghost = b == 0;
+    if (!ghost) {
+        const int c = CategoryOfBib(s_, b);
+        if (c != s_.CurCat[ci]) buildRunList(course, c);
+        t.GatePos = gate_.FindStartBib(course, b);
+    }
+    int section = 0, slot = 0;
+    if (t.ONCOURSE(b, section, slot, OnCourseOp::Remove) == 0) return false;
+    if (!ghost) {
+        // His start time stays: the same start can still take him back.
+        RacerRec r;
+        if (readRacer(b, r)) {
+            finishTod(r, s_.CurRun) = -1;
+            writeRacer(b, r);
+        }
+    }
+    saveHeader(course);
+    logLine(replacePlaceholder(text(3163), "XbbbX", ghost ? std::string(" 000") : bibField(b)));
+    refreshGate(course, ghost);
+    if (course == Course::Blue) view_.LiveFalseStart(section, slot);
+    --ranking_.counters().StartedCount;
+    t.NextStartDue = static_cast<double>(clock_.now().msOfDay()) / 1000.0 + s_.StartInterval;
+    lastStartTime = 0;
+    return true;
+}
+
+// ---- False finish ----
+
+bool PulseRoutines::FalseFinish(Course course, int& lastFinishersCount, int& finishAlarmCount) {
+    const std::size_t ci = static_cast<std::size_t>(courseIndex(course));
+    CourseTables& t = tables(course);
+    const OnCourseEntry head = t.LastFinishers[1];
+    if (TrimStr(head.RunText) == "DNS") {
+        boxes_.ShowMsg(kMsgUseInGate);
+        return false;
+    }
+    if (lastFinishersCount < 1) {
+        boxes_.ShowMsg(kMsgNoFinisherToPutBack);
+        loop_.CtrlHeld = 0;
+        return false;
+    }
+    int s = 0;
+    for (int k = t.IntCount; k >= 0; --k) {
+        if (t.SectionOn[static_cast<std::size_t>(k)] == 'Y') {
+            s = k;
+            break;
+        }
+    }
+    const std::size_t ss = static_cast<std::size_t>(s);
+    if (t.OnCourseCount[ss] >= t.MaxPerSection) {
+        boxes_.ShowMsg(0, maxOnCourseText(course));
+        return false;
+    }
+    const std::string bibText = first4(head.RacerText);
+    const int n = ++t.OnCourseCount[ss];
+    OnCourseEntry& back = t.CourseTable[ss][static_cast<std::size_t>(n)];
+    back = head;
+    back.setSpeed(6, "");
+    ops_.RemoveFromLastFinishers(course, bibText, lastFinishersCount);
+    ops_.UpdateBestAndRank(course, bibText, "FINI");
+    const int b = bibIn(bibText);
+    if (course == Course::Blue) {
+        if (b >= 1 && b <= kMaxBib) boxes_.runGuarded([&] { ranking_.IntRank(kFinishColumn, b, 0); }, "IntRank", true);
+        view_.setLiveChanged();
+    }
+    if (s == 0 && n == 1) loop_.LastStartTod[ci] = SecsToTime(back.StartTime, s_.TimerLayout.FracLen, 1);
+    logLine(replacePlaceholder(text(3161), "XbbbX", bibText));
+    finishAlarmCount = 0;
+    return true;
+}
+
+// ---- Same start ----
+
+void PulseRoutines::SameStart(Course course, int& startedBib, double& lastStartTime) {
+    CourseTables& t = tables(course);
+    if (t.GatePos < 1 || t.GatePos > t.StartCount) return;
+    const bool ghostInGate = !t.InGateText.empty() && TrimStr(t.InGateText).rfind("000", 0) == 0;
+    const std::string aText =
+        ghostInGate ? std::string("000") : first4(t.StartList[static_cast<std::size_t>(t.GatePos)]);
+    const int a = bibIn(aText);
+    RacerRec racerA;
+    double sa = -1;
+    if (a > 0 && readRacer(a, racerA)) sa = startTod(racerA, s_.CurRun);
+
+    // A false start kept his start time: he may start again with it.
+    if (sa > -1 && s_.StartDelay + lastStartTime < sa &&
+        askYesTitled(replacePlaceholder(text(3186), "XrrrX", aText), "LoadREs")) {
+        const double i0 = racerA.Sect[0].IntTod;
+        std::string line = BuildPulseLine("START", sa);
+        const std::string started = StartPulse(course, line, startedBib, lastStartTime);
+        logLine("*** REVERSE False Start ***");
+        logLine(started);
+        if (s_.TrapDistance[0] > 0 && i0 > -1) {
+            t.LastSpeedPulse[0] = 0;
+            logLine(SpeedPulse(course, BuildPulseLine(text(5053), i0), 0));
+        }
+        return;
+    }
+
+    if (t.NumOnCourse() == 0) {
+        boxes_.ShowMsg(kMsgNoRacerForSameStart);
+        loop_.AltHeld = 0;
+        return;
+    }
+    int section = 0, slot = 0;
+    const int b = t.FirstOnCourse(section, slot);
+    if (slot == 0) return;
+    const bool ghostB =
+        TrimStr(first4(t.CourseTable[static_cast<std::size_t>(section)][static_cast<std::size_t>(slot)].RacerText)) ==
+        "000";
+    const std::string bText = ghostB ? std::string(" 000") : bibField(b);
+    const std::string q = replacePlaceholder(
+        fillPlaceholders(text(3166), {{"XrrrX", aText}, {"XnnnX", bText}}) + "\r\n\r\n" + text(3185), "XnnnX", bText);
+    if (!askYes(q)) return;
+    if (t.ONCOURSE(b, section, slot, OnCourseOp::Check) == 0) return;
+    OnCourseEntry& entry = t.CourseTable[static_cast<std::size_t>(section)][static_cast<std::size_t>(slot)];
+    const double sb = entry.StartTime;
+
+    logLine(CenterText(replacePlaceholder(text(3163), "XbbbX", bText), 36, 1));
+    logLine(std::string(35, '.'));
+    logLine(CenterText(replacePlaceholder(text(3164), "XbbbX", aText), 36, 1));
+    logLine(BuildPulseLine("START", sb).substr(0, 24) + "00 Strt " + rightText(TrimStr(aText), 4));
+
+    startedBib = t.GatePos;
+    entry.setRacerText(ghostInGate ? t.StartList[0] : t.StartList[static_cast<std::size_t>(t.GatePos)]);
+
+    // A takes over B's run: his start, finish, run time and status of this
+    // run and the timing points B passed. Everything else stays his own.
+    if (a > 0 && !ghostB) {
+        RacerRec racerB;
+        if (readRacer(b, racerB) && readRacer(a, racerA)) {
+            const int run = s_.CurRun;
+            startTod(racerA, run) = startTod(racerB, run);
+            finishTod(racerA, run) = finishTod(racerB, run);
+            runText(racerA, run) = runText(racerB, run);
+            runStatus(racerA, run) = runStatus(racerB, run);
+            racerA.Sect = racerB.Sect;
+            writeRacer(a, racerA);
+        }
+    }
+    if (a > 0) {
+        for (int n = 1; n <= section; ++n) {
+            const std::string tod = TrimStr(ranking_.RacerField(a, "I" + std::to_string(n) + "TOD"));
+            if (tod.empty()) continue;
+            const std::string name = text(5054) + " " + std::to_string(n);
+            const std::string secs = TrimStr(ranking_.RacerField(a, "I" + std::to_string(n) + "SEC"));
+            logLine(BuildPulseLine(name, TimeToSecs(tod)) + " " + name + " " + aText + " " +
+                    SecsToTime(SafeVal(secs), 2, 0));
+        }
+    }
+    t.GatePos = gate_.NextToStart(course, startedBib);
+    saveHeader(course);
+    refreshGate(course, false);
+    if (course == Course::Blue) view_.setLiveChanged();
+}
+
+// ---- Same finish ----
+
+void PulseRoutines::SameFinish(Course course, int& countBlue, int& countRed, double& lastFinishTime,
+                               const std::string& lastFinishPulse) {
+    const bool blue = course == Course::Blue;
+    int& count = blue ? countBlue : countRed;
+    CourseTables& t = tables(course);
+    const int run = s_.CurRun;
+    const int dec = s_.KeepDecimals;
+
+    int section = 0, slot = 0;
+    const int a = t.LastOnCourse(section, slot);
+    if (a == 0) {
+        boxes_.ShowMsg(kMsgNoRacerToCopyTo);
+        loop_.AltHeld = 0;
+        return;
+    }
+    RacerRec racerA;
+    if (!readRacer(a, racerA)) return;
+    const double fa = finishTod(racerA, run);
+    const std::string aText = bibField(a);
+    OnCourseEntry& entryA = t.CourseTable[static_cast<std::size_t>(section)][static_cast<std::size_t>(slot)];
+
+    // A false finish kept his finish time: he may finish again with it.
+    if ((TrimStr(entryA.RunText) == "DNF" || fa > -1) &&
+        askYes(replacePlaceholder(text(3189), "XrrrX", std::to_string(a)))) {
+        std::string line = BuildPulseLine(blue ? "FINISH" : "FINISH RED", fa);
+        lastFinishTime = 0;
+        logLine(text(3248));
+        const double t6 = racerA.Sect[6].TrapTod;
+        if (TrimStr(entryA.RunText) == "DNF") {
+            loop_.CommandBib = aText;
+            DnsDnfRacer(course, "DNF", countBlue, countRed);
+            return;
+        }
+        std::string unassigned;
+        RunLogLines lines;
+        const std::string heading = FinishRacer(course, line, count, lastFinishTime, unassigned, lines);
+        LogRunLines(heading, lines);
+        if (s_.TrapDistance[6] > 0 && t6 > -1) {
+            t.LastSpeedPulse[6] = 0;
+            logLine(SpeedPulse(course, BuildPulseLine("SPD6", t6), 6));
+        }
+        return;
+    }
+
+    const OnCourseEntry head = t.LastFinishers[1];
+    if (TrimStr(head.RacerText).empty()) {
+        boxes_.ShowMsg(kMsgNoFinisherToCopy);
+        return;
+    }
+    const std::string bText = first4(head.RacerText);
+    const int b = bibIn(bText);
+    const std::string headStatus = TrimStr(head.RunText);
+    std::string q = text(3175);
+    if (headStatus == "DNS" || headStatus == "DNF")
+        q += "\r\n\r\n" + replacePlaceholder(text(3176), "XsssX", headStatus);
+    q += "\r\n\r\n" + text(3174);
+    q = fillPlaceholders(q, {{"XnnnX", TrimStr(bText)}, {"XrrrX", TrimStr(aText)}});
+    if (!askYes(q)) return;
+
+    RacerRec racerB;
+    if (!readRacer(b, racerB)) return;
+    double sa = entryA.StartTime;
+    const double fb = finishTod(racerB, run);
+    const std::string st = TrimStr(runStatus(racerB, run)).empty() ? std::string() : runStatus(racerB, run);
+    if (TrimStr(st) == "DNS") sa = -1;
+
+    double rt = 0;
+    std::string e, shown = st;
+    if (st.empty()) {
+        std::string factor = racerA.Factor;
+        rt = RunTime(sa, fb, factor, s_);
+        // The stored run time keeps the race's decimals, as a finish does.
+        e = STRNUM(rt, 5, dec);
+        shown = SecsToTime(rt, dec, 0);
+        const std::string who = TrimStr(aText);
+        if (rt < 0) {
+            boxes_.ButtonBox(replacePlaceholder(text(3177), "XbbbX", who) + "\r\n\r\n" + text(3178), text(1102),
+                             text(1082));
+            return;
+        }
+        auto limitAsked = [&](int textId, double limit) {
+            return askYes(
+                fillPlaceholders(text(textId), {{"XbbbX", who}, {"XrrrX", shown}, {"XmmmX", SecsToTime(limit, 2, 0)}}) +
+                "\r\n\r\n" + text(3181));
+        };
+        if (toUnits(rt) < toUnits(s_.MinOnCourse) && !limitAsked(3179, s_.MinOnCourse)) return;
+        if (toUnits(rt) > toUnits(s_.MaxOnCourse) && !limitAsked(3180, s_.MaxOnCourse)) return;
+    }
+
+    // The swap: B goes back on course where A stood, A takes B's place at the
+    // head of the finishers.
+    const OnCourseEntry aside = entryA;
+    entryA = head;
+    OnCourseEntry& top = t.LastFinishers[1];
+    top = aside;
+    top.setRunText(shown);
+    if (run == 2) top.setRun1Text(SecsToTime(SafeVal(TrimStr(racerA.E1Sec)), dec, 0));
+
+    logLine(std::string(35, '.'));
+    logLine(fillPlaceholders(text(3336), {{"XbbbX", bText}, {"XnnnX", TrimStr(aText)}}));
+    logLine(std::string(35, '.'));
+    const std::string heading =
+        (lastFinishPulse.size() >= 4 ? lastFinishPulse.substr(0, lastFinishPulse.size() - 4) : std::string()) + aText;
+
+    // B's finish is undone as every undo of a finish is: out of the lists
+    // and ranks, his run cleared in his record.
+    ops_.UpdateBestAndRank(course, bText, "FINI");
+    if (!readRacer(b, racerB)) return;
+    finishTod(racerB, run) = -1;
+    if (run == 2) racerB.S2Tod = -1;
+    writeRacer(b, racerB);
+
+    if (!readRacer(a, racerA)) return;
+    RunLogLines lines;
+    double total = 0;
+    if (run == 1) {
+        racerA.S1Tod = sa;
+        racerA.F1Tod = fb;
+        racerA.E1Sec = fitText(e, 9);
+        racerA.Total = std::string(9, ' ');
+        racerA.Stat1 = fitText(st, 3);
+        racerA.TotalKey = std::string(9, ' ');
+        if (st.empty()) {
+            racerA.Total = fitText(STRNUM(rt, 5, dec), 9);
+            racerA.TotalKey = racerA.Total;
+            total = rt;
+        }
+        racerA.FinFlg = 1;
+        lines.run1 = fillPlaceholders(
+            text(3170), {{"XbbbX", aText}, {"XtttX", st.empty() ? SecsToMinSec(SafeVal(e), dec) : TrimStr(st)}});
+    } else {
+        racerA.S2Tod = sa;
+        racerA.F2Tod = fb;
+        racerA.E2Sec = fitText(e, 9);
+        racerA.Stat2 = fitText(st, 3);
+        const double r1 = SafeVal(TrimStr(racerA.E1Sec));
+        if (st.empty()) {
+            total = r1 + rt;
+            racerA.Total = fitText(STRNUM(total, 5, dec), 9);
+        } else {
+            racerA.Total = std::string(9, ' ');
+        }
+        racerA.TotalKey =
+            fitText(BetterRunTime(racerA.E1Sec, racerA.E2Sec, TrimStr(racerA.Stat1), TrimStr(racerA.Stat2)), 9);
+        racerA.FinFlg = 2;
+        lines.run1 = fillPlaceholders(text(3170), {{"XbbbX", aText}, {"XtttX", SecsToMinSec(r1, dec)}});
+        lines.run2 = std::string(8, ' ') +
+                     replacePlaceholder(text(3171), "XtttX", st.empty() ? SecsToMinSec(SafeVal(e), dec) : TrimStr(st));
+        if (st.empty())
+            lines.total = std::string(8, ' ') + replacePlaceholder(text(3172), "XtttX", SecsToTime(total, dec, 0));
+    }
+    writeRacer(a, racerA);
+    // A racer who took over a status has no time to file.
+    if (total != 0) {
+        std::string bibOut = racerA.Bib;
+        ranking_.StoreEditedTime(course, rt, total, bibIn(racerA.Start1), bibOut, racerA.Name);
+    } else if (!st.empty()) {
+        boxes_.runGuarded([&] { ranking_.FinishRank(course, a, 0, TrimStr(st)); }, "FinishRank", true);
+    }
+    // A takes B's place in the counts of the category.
+    if (st.empty())
+        ++ranking_.counters().FinishedCount;
+    else
+        ++ranking_.counters().StatusCount;
+    LogRunLines(heading, lines);
+}
+
+// ---- Move finish ----
+
+void PulseRoutines::MoveFinish(Course course, int& lastFinishersCount, double& lastFinishTime, int& finishAlarmCount) {
+    CourseTables& t = tables(course);
+    const std::string f = TrimStr(first4(t.LastFinishers[1].RacerText));
+    const std::string b = TrimStr(first4(t.LastFinishers[2].RacerText));
+    if (f.empty() || b.empty()) return;
+    const std::string q = replacePlaceholder(text(3338), "XfffX", f) + "\r\n\r\n" +
+                          fillPlaceholders(text(3339), {{"XbbbX", b}, {"XfffX", f}});
+    if (!askYesTitled(q, text(1101))) return;
+    loop_.CommandBib = b;
+    const double when = lastFinishTime;
+    if (!(when > -1)) return;
+    std::string line = BuildPulseLine(course == Course::Blue ? "FINISH" : "FINISH RED", when);
+    // F must be back on course before B takes his finish: a refused false
+    // finish stops the move, so no finish is given twice.
+    if (!FalseFinish(course, lastFinishersCount, finishAlarmCount)) return;
+    logLine(text(3248));
+    std::string heading;
+    RunLogLines lines;
+    RefinishRacer(course, lastFinishersCount, f, bibIn(loop_.CommandBib), line, heading, lines, lastFinishTime);
+    loop_.CommandBib.clear();
+}
+
+bool PulseRoutines::RefinishRacer(Course course, int& count, const std::string& movedFrom, int bib, std::string& line,
+                                  std::string& heading, RunLogLines& lines, double& lastFinishTime) {
+    const std::size_t ci = static_cast<std::size_t>(courseIndex(course));
+    CourseTables& t = tables(course);
+    heading.clear();
+    if (t.ONCOURSE(bib, OnCourseOp::Check) >= 1) return false;
+    RacerRec r;
+    if (!readRacer(bib, r)) return false;
+    if (s_.DualType >= 1 && tables(otherCourse(course)).ONCOURSE(bib, OnCourseOp::Check) >= 1) return false;
+    if (r.FinFlg < s_.CurRun) {
+        boxes_.ShowMsg(kMsgNeverStarted);
+        return false;
+    }
+    int k = 0;
+    for (int i = 1; i <= count && i <= kLastFinishersSize; ++i) {
+        if (firstNumberIn(t.LastFinishers[static_cast<std::size_t>(i)].RacerText) == bib) {
+            k = i;
+            break;
+        }
+    }
+    if (k == 0) return false;
+    const std::size_t last = static_cast<std::size_t>(t.IntCount);
+    // He goes back as the racer expected next at the finish; the last section
+    // must have room for him.
+    if (t.OnCourseCount[last] >= t.MaxPerSection) {
+        boxes_.ShowMsg(0, maxOnCourseText(course));
+        return false;
+    }
+    const std::string bibText = first4(t.LastFinishers[static_cast<std::size_t>(k)].RacerText);
+    const int n = ++t.OnCourseCount[last];
+    t.CourseTable[last][static_cast<std::size_t>(n)] = t.LastFinishers[static_cast<std::size_t>(k)];
+    ops_.RemoveFromLastFinishers(course, bibText, count);
+    ops_.UpdateBestAndRank(course, bibText, "FINI");
+    const int width = s_.RacerLoadCols.BibLen > 0 ? s_.RacerLoadCols.BibLen : 3;
+    auto aligned = [&](const std::string& v) {
+        const std::string r = rightText(TrimStr(v), width);
+        return r.size() > static_cast<std::size_t>(width) ? r.substr(r.size() - static_cast<std::size_t>(width)) : r;
+    };
+    logLine(fillPlaceholders(text(3337), {{"XfffX", aligned(movedFrom)}, {"XbbbX", aligned(std::to_string(bib))}}));
+    line += '\n';
+    const int armed = loop_.FinishArmed[ci];
+    loop_.FinishArmed[ci] = 1;
+    loop_.ForcePulse = -1;
+    std::string unassigned;
+    heading = FinishRacer(course, line, count, lastFinishTime, unassigned, lines);
+    loop_.FinishArmed[ci] = armed;
+    LogRunLines(cleanLine(line), lines);
+    boxes_.ui().playSound("Ding");
+    saveHeader(course);
+    return true;
+}
+
+}  // namespace vexal

@@ -1,0 +1,214 @@
+// Moving a racer one step up or down the course: the operator's answer to a
+// pulse credited to the wrong racer, or to a racer who overtook another. A
+// move into a section happens only when that section has room, and a move
+// with no section to go to is refused, so no racer is ever lost from the
+// course tables.
+
+#include "common/text_routines.h"
+#include "common/time_routines.h"
+#include "courses/course_operations.h"
+#include "courses/pulse_routines.h"
+#include "ranking/ranking.h"
+#include "ranking/text_columns.h"
+
+namespace vexal {
+
+namespace {
+
+constexpr int kMsgNoRacersOnCourse = 20;
+constexpr int kMsgNotOnCourse = 22;
+constexpr int kMsgClosestToFinish = 23;
+constexpr int kMsgNeverStarted = 24;
+constexpr int kMsgUseInGate = 25;
+constexpr int kMsgDataNotKept = 26;
+constexpr int kMsgClosestToStart = 27;
+
+}  // namespace
+
+int PulseRoutines::commandOrAskedBib(int headerId) {
+    if (!loop_.CommandBib.empty()) {
+        const int bib = static_cast<int>(LeadingNumber(TrimStr(loop_.CommandBib)));
+        loop_.CommandBib.clear();
+        return bib;
+    }
+    std::string typed;
+    const int bib = ops_.AskBibOrCat(text(headerId), typed);
+    loop_.QueryBibText = typed;
+    return bib;
+}
+
+std::string PulseRoutines::intervalFromRecord(int bib, int point) {
+    const double v = SafeVal(TrimStr(ranking_.RacerField(bib, "I" + std::to_string(point) + "SEC")));
+    return v > 0 ? SecsToTime(v, 2, 0) : std::string();
+}
+
+void PulseRoutines::MoveUphill(Course course, int& lastFinishersCount) {
+    CourseTables& t = tables(course);
+    const bool blue = course == Course::Blue;
+    const int bib = commandOrAskedBib(3158);
+    if (bib <= 0) return;
+    int s = 0, n = 0;
+    if (t.ONCOURSE(bib, s, n, OnCourseOp::Check) > 0) {
+        if (s == 0 && n == 1) {
+            boxes_.ShowMsg(kMsgClosestToStart);
+            return;
+        }
+        auto& sec = t.CourseTable[static_cast<std::size_t>(s)];
+        if (n > 1) {
+            // He changes places with the racer who arrived after him.
+            std::swap(sec[static_cast<std::size_t>(n)], sec[static_cast<std::size_t>(n - 1)]);
+            saveHeader(course);
+            if (blue) view_.setLiveChanged();
+        } else {
+            int target = 0;
+            for (int o = s - 1; o >= 0; --o) {
+                const std::size_t oo = static_cast<std::size_t>(o);
+                if (t.SectionOn[oo] == 'Y' || t.OnCourseCount[oo] > 0) {
+                    target = o;
+                    break;
+                }
+            }
+            const std::string q =
+                s == 1
+                    ? fillPlaceholders(text(3195), {{"XrrrX", std::to_string(bib)}, {"XiiiX", "1"}})
+                    : fillPlaceholders(text(3192), {{"XrrrX", std::to_string(bib)}, {"XiiiX", std::to_string(s - 1)}});
+            if (!askYes(q)) return;
+            const std::size_t tt = static_cast<std::size_t>(target);
+            if (t.OnCourseCount[tt] + 1 > t.MaxPerSection) {
+                boxes_.ShowMsg(
+                    0, target == 0 ? text(3162) : replacePlaceholder(text(3159), "XiiiX", std::to_string(target)));
+                return;
+            }
+            const int m = ++t.OnCourseCount[tt];
+            OnCourseEntry& moved = t.CourseTable[tt][static_cast<std::size_t>(m)];
+            moved = sec[1];
+            moved.setIntervalText(intervalFromRecord(bib, target));
+            t.ClearSpeedColumn(target, m);
+            const int count = t.OnCourseCount[static_cast<std::size_t>(s)];
+            for (int d = 2; d <= count; ++d) sec[static_cast<std::size_t>(d - 1)] = sec[static_cast<std::size_t>(d)];
+            sec[static_cast<std::size_t>(count)] = t.blankEntry();
+            --t.OnCourseCount[static_cast<std::size_t>(s)];
+            saveHeader(course);
+            if (blue) {
+                boxes_.runGuarded([&] { ranking_.RankFromStation(bib, s); }, "RankFromStation", true);
+                view_.setLiveChanged();
+            }
+        }
+        boxes_.ui().playSound("Ding");
+        return;
+    }
+
+    // Not on course: a finisher of this run goes back as the racer expected
+    // next at the finish, his finish undone.
+    int target = 0;
+    for (int k = t.IntCount; k >= 0; --k) {
+        if (t.SectionOn[static_cast<std::size_t>(k)] == 'Y') {
+            target = k;
+            break;
+        }
+    }
+    const std::size_t tt = static_cast<std::size_t>(target);
+    if (t.OnCourseCount[tt] + 1 > t.MaxPerSection) {
+        boxes_.ShowMsg(0, t.IntCount == 0 && target == 0
+                              ? replacePlaceholder(text(3160), "XnnnX", std::to_string(t.MaxPerSection))
+                              : replacePlaceholder(text(3159), "XiiiX", std::to_string(target)));
+        return;
+    }
+    RacerRec r;
+    if (!readRacer(bib, r)) return;
+    if (r.FinFlg < s_.CurRun) {
+        boxes_.ShowMsg(kMsgNeverStarted);
+        return;
+    }
+    if (TrimStr(s_.CurRun == 2 ? r.Stat2 : r.Stat1) == "DNS") {
+        boxes_.ShowMsg(kMsgUseInGate);
+        return;
+    }
+    int a = 0;
+    for (int i = 1; i <= lastFinishersCount && i <= kLastFinishersSize; ++i) {
+        if (firstNumberIn(t.LastFinishers[static_cast<std::size_t>(i)].RacerText) == bib) {
+            a = i;
+            break;
+        }
+    }
+    if (a == 0) {
+        boxes_.ShowMsg(kMsgDataNotKept);
+        return;
+    }
+    const std::string bibText = std::string(charColumns(t.LastFinishers[static_cast<std::size_t>(a)].RacerText, 1, 4));
+    const int m = ++t.OnCourseCount[tt];
+    t.CourseTable[tt][static_cast<std::size_t>(m)] = t.LastFinishers[static_cast<std::size_t>(a)];
+    ops_.RemoveFromLastFinishers(course, bibText, lastFinishersCount);
+    ops_.UpdateBestAndRank(course, bibText, "FINI");
+    logLine(replacePlaceholder(text(3161), "XbbbX", bibText));
+    saveHeader(course);
+    boxes_.ui().playSound("Ding");
+}
+
+void PulseRoutines::MoveDownhill(Course course) {
+    CourseTables& t = tables(course);
+    if (t.NumOnCourse() == 0) {
+        boxes_.ShowMsg(kMsgNoRacersOnCourse);
+        return;
+    }
+    const int bib = commandOrAskedBib(t.IntCount > 0 ? 3157 : 3156);
+    if (bib < 1) return;
+    int s = 0, n = 0;
+    if (t.ONCOURSE(bib, s, n, OnCourseOp::Check) == 0) {
+        boxes_.ShowMsg(kMsgNotOnCourse);
+        return;
+    }
+    const std::size_t ss = static_cast<std::size_t>(s);
+    // The last racer of the last section is next at the finish, whether its
+    // timing point is on or not: only the finish moves him.
+    if (s == t.IntCount &&
+        (n == t.OnCourseCount[ss] || n == t.OnCourseCount[static_cast<std::size_t>(t.LastActiveSection())])) {
+        boxes_.ShowMsg(kMsgClosestToFinish);
+        return;
+    }
+    const OnCourseEntry copy = t.CourseTable[ss][static_cast<std::size_t>(n)];
+    if (n == t.OnCourseCount[ss] && s < t.IntCount) {
+        int target = -1;
+        for (int o = s + 1; o <= t.IntCount; ++o) {
+            const std::size_t oo = static_cast<std::size_t>(o);
+            if (t.SectionOn[oo] == 'Y' || t.OnCourseCount[oo] > 0) {
+                target = o;
+                break;
+            }
+        }
+        // No section below takes him: the move is refused.
+        if (target < 0) {
+            boxes_.ShowMsg(0, replacePlaceholder(text(3194), "XiiiX", std::to_string(s + 1)));
+            return;
+        }
+        if (!askYes(fillPlaceholders(text(3192), {{"XrrrX", std::to_string(bib)}, {"XiiiX", std::to_string(target)}})))
+            return;
+        const std::size_t tt = static_cast<std::size_t>(target);
+        if (t.OnCourseCount[tt] >= t.MaxPerSection) {
+            boxes_.ShowMsg(0, replacePlaceholder(text(3194), "XiiiX", std::to_string(target)));
+            return;
+        }
+        auto& into = t.CourseTable[tt];
+        for (int g = t.OnCourseCount[tt] + 1; g >= 2; --g)
+            into[static_cast<std::size_t>(g)] = into[static_cast<std::size_t>(g - 1)];
+        t.CourseTable[ss][static_cast<std::size_t>(n)] = t.blankEntry();
+        --t.OnCourseCount[ss];
+        ++t.OnCourseCount[tt];
+        OnCourseEntry moved = copy;
+        const int movedBib = moved.bib();
+        if (movedBib > 0) {
+            moved.setIntervalText(intervalFromRecord(movedBib, target));
+            moved.setSpeed(target, ranking_.RacerField(movedBib, "T" + std::to_string(target) + "SPD"));
+        }
+        into[1] = moved;
+    } else {
+        auto& sec = t.CourseTable[ss];
+        sec[static_cast<std::size_t>(n)] = sec[static_cast<std::size_t>(n + 1)];
+        sec[static_cast<std::size_t>(n + 1)] = copy;
+    }
+    saveHeader(course);
+    if (course == Course::Blue) view_.setLiveChanged();
+    boxes_.ui().playSound("Ding");
+}
+
+}  // namespace vexal

@@ -1,0 +1,349 @@
+#include "timing/timing_commands.h"
+
+#include "common/error_state.h"
+#include "common/text_routines.h"
+#include "common/time_routines.h"
+#include "courses/start_gate.h"
+#include "racefiles/pairing_file.h"
+#include "racefiles/race_file.h"
+#include "ranking/best_lists.h"
+#include "ranking/text_columns.h"
+#include "timing/timing_session.h"
+
+namespace vexal {
+
+namespace {
+constexpr int kMsgNoCategoryActive = 1278;
+}  // namespace
+
+AfterCommand TimingCommands::run(const std::string& code, std::string& line) {
+    PulseLoopState& loop = p_.loop;
+    TimingSession& session = p_.session;
+    auto& counts = session.LastFinishersCount;
+
+    if (code == "F1") {
+        // The pass ends whatever the answer: the line in hand waits.
+        if (ChooseCourse(0)) {
+            std::string categoryText;
+            InsertInGate(Course::Blue, categoryText);
+            InsertInGate(Course::Red, categoryText);
+        }
+        return AfterCommand::EndPass;
+    }
+    if (code == "G") {
+        if (!ChooseCourse(-1)) return AfterCommand::Dispatch;
+        int bib = kGhostGateBib;
+        std::string noCategory;
+        const Course c = active();
+        p_.pulses.StartRacer(c, bib, counts[static_cast<std::size_t>(courseIndex(c))], noCategory);
+        return AfterCommand::Dispatch;
+    }
+    if (code == "F4") {
+        if (!ChooseCourse(0)) return AfterCommand::Dispatch;
+        giveStatus("DNS");
+        return AfterCommand::Dispatch;
+    }
+    if (code == "F9") {
+        // The DNF is given now; a timer line in hand waits for the next pass
+        // rather than being taken as the DNF's finish or dropped.
+        line.clear();
+        int resultCode = session.PendingDnfBib;
+        std::string finishLine;
+        if (DnfOnCourse(resultCode, finishLine)) {
+            giveStatus("DNF");
+        } else if (!TrimStr(finishLine).empty()) {
+            // The partner's finish goes in at once, inside the acceptance
+            // delay; a DNF still due waits for a pass without a line.
+            line = finishLine;
+            loop.ForcePulse = -1;
+            session.PendingDnfBib = resultCode > 0 ? resultCode : 0;
+        }
+        return AfterCommand::Dispatch;
+    }
+    if (code == "FF" || code == "FS" || code == "SS" || code == "SF" || code == "WF") {
+        if (!ChooseCourse(0)) return AfterCommand::Dispatch;
+        const Course c = active();
+        const std::size_t k = static_cast<std::size_t>(courseIndex(c));
+        if (code == "FF") {
+            // The newest finisher is new again once he finishes.
+            p_.output.forgetLiveBib(c);
+            p_.pulses.FalseFinish(c, counts[k], session.FinishAlarmCount[k]);
+        } else if (code == "FS") {
+            if (!session.IgnorePulses[k]) p_.pulses.FalseStart(c, session.LastStartTime[k]);
+        } else if (code == "SS") {
+            if (!session.IgnorePulses[k]) p_.pulses.SameStart(c, session.StartedBib[k], session.LastStartTime[k]);
+        } else if (code == "SF") {
+            p_.pulses.SameFinish(c, counts[0], counts[1], session.LastFinishTime[k], session.LastFinishPulse[k]);
+        } else {
+            p_.output.forgetLiveBib(c);
+            p_.pulses.MoveFinish(c, counts[k], session.LastFinishTime[k], session.FinishAlarmCount[k]);
+        }
+        return AfterCommand::Dispatch;
+    }
+    if (code == "F5" || code == "F8") {
+        if (!ChooseCourse(0)) return AfterCommand::Dispatch;
+        const Course c = active();
+        if (code == "F5")
+            p_.pulses.MoveDownhill(c);
+        else
+            p_.pulses.MoveUphill(c, counts[static_cast<std::size_t>(courseIndex(c))]);
+        return AfterCommand::Dispatch;
+    }
+    if (code == "B") {
+        logBestTimes();
+        return AfterCommand::Dispatch;
+    }
+    if (code == "R") {
+        logTopRanked();
+        return AfterCommand::Dispatch;
+    }
+    if (code == "GB") {
+        AfterCommand after = AfterCommand::Dispatch;
+        bibList(line, after);
+        return after;
+    }
+    // The rest belong to the program around the timing core (the racer
+    // editor, the race limits, the category list print).
+    return p_.services.runCommand(code, line) ? AfterCommand::EndPass : AfterCommand::Dispatch;
+}
+
+bool TimingCommands::ChooseCourse(int force) {
+    if (p_.race.RaceType != 3) return true;
+    if (p_.loop.CourseFromScreen == 1 && force == 0) return true;
+    const int button = p_.boxes.ButtonBox(text(3285), text(1100), text(3406), text(3306));
+    if (button == 1) {
+        p_.session.SelectRedCourse();
+    } else if (button == 2) {
+        p_.session.SelectBlueCourse();
+    } else {
+        return false;
+    }
+    return true;
+}
+
+void TimingCommands::InsertInGate(Course course, std::string& categoryText) {
+    PulseLoopState& loop = p_.loop;
+    if (active() != course) return;
+    int bib = 0;
+    if (!loop.CommandBib.empty()) {
+        bib = static_cast<int>(LeadingNumber(TrimStr(loop.CommandBib)));
+        loop.CommandBib.clear();
+    } else if (TrimStr(categoryText).empty()) {
+        std::string typed;
+        bib = p_.ops.AskBibOrCat(text(3122), typed);
+        loop.QueryBibText = typed;
+    }
+    if (bib < 0) return;
+    if (twoCourses() && bib == 0) {
+        p_.session.LoadNextParRace(p_.session.rows.ParRaceNameSlot);
+        return;
+    }
+    auto& counts = p_.session.LastFinishersCount;
+    p_.pulses.StartRacer(course, bib, counts[static_cast<std::size_t>(courseIndex(course))], categoryText);
+}
+
+bool TimingCommands::DnfOnCourse(int& resultCode, std::string& finishLine) {
+    PulseLoopState& loop = p_.loop;
+    if (!ChooseCourse(0)) return false;
+    if (!TrimStr(finishLine).empty()) return false;
+    if (TrimStr(p_.race.StartTrigger) == "Y" || p_.race.RaceType != 3) return true;
+
+    if (loop.CommandBib.empty()) {
+        std::string typed;
+        const int answer = p_.ops.AskBibOrCat(text(3168), typed);
+        loop.QueryBibText = typed;
+        if (answer < 0) return false;
+        loop.CommandBib = TrimStr(typed) == "000" ? std::string("000") : std::to_string(answer);
+    }
+    int bib = static_cast<int>(LeadingNumber(TrimStr(loop.CommandBib)));
+    CourseTables& blue = p_.ranking.tables(Course::Blue);
+    CourseTables& red = p_.ranking.tables(Course::Red);
+    const int c = WhichCourse(blue, red, bib);
+    if (c == 0) {
+        p_.boxes.ShowMsg(0, text(3298));
+        return false;
+    }
+    if (TrimStr(loop.CommandBib) == "000") return true;
+
+    loop.CommandBib.clear();
+    if (c == 1)
+        p_.session.SelectBlueCourse();
+    else
+        p_.session.SelectRedCourse();
+    p_.session.showCourseHeaders("1", "1");
+    if (!parallelDnf) {
+        // No partner rules: the DNF is the racer's own.
+        loop.CommandBib = std::to_string(bib);
+        resultCode = 0;
+        return true;
+    }
+    int partner = p_.ops.GetPairedBib(bib);
+    const int partnerSlot = (c == 1 ? red : blue).ONCOURSE(partner, OnCourseOp::Check);
+    double finishTime = -1;
+    int course = loop.ActiveCourse;
+    resultCode = parallelDnf(course, bib, partner, partnerSlot, finishTime);
+    if (course != loop.ActiveCourse) {
+        if (course == 1)
+            p_.session.SelectBlueCourse();
+        else
+            p_.session.SelectRedCourse();
+    }
+    if (resultCode == -1000) return false;
+    if (resultCode < 0) return true;
+    finishLine = p_.pulses.BuildPulseLine(loop.ActiveCourse == 1 ? "FINISH BLUE" : "FINISH RED", finishTime);
+    return TrimStr(finishLine).empty();
+}
+
+void TimingCommands::ParallelDns(Course course, int bib, int& countBlue, int& countRed) {
+    RaceSettings& s = p_.race;
+    const std::string trigger = TrimStr(s.StartTrigger);
+    const bool oneTrigger = trigger == "S" || trigger == "T";
+    if (!oneTrigger && s.ParRound != 1) return;
+    // With one trigger but no round running there is nothing to decide: the
+    // DNS stands.
+    if (s.ParRound < 1) return;
+    const bool blue = course == Course::Blue;
+    const Course other = otherCourse(course);
+    auto makeActive = [&](Course c) {
+        if (c == Course::Blue)
+            p_.session.SelectBlueCourse();
+        else
+            p_.session.SelectRedCourse();
+        p_.loop.ActiveCourse = c == Course::Blue ? 1 : 2;
+        p_.session.showCourseHeaders("1", "1");
+    };
+    makeActive(course);
+    const std::string gateBib = TrimStr(p_.ranking.tables(other).InGateText.substr(0, 4));
+    if (gateBib.empty()) return;
+    const int opponent = static_cast<int>(LeadingNumber(gateBib));
+
+    std::string q = replacePlaceholder(text(blue ? 3408 : 3308), "XbbbX", std::to_string(bib)) + "\r\n\r\n" +
+                    replacePlaceholder(text(blue ? 3409 : 3309), "XbbbX", std::to_string(opponent)) + "\r\n";
+    if (s.ParRound > 1) q += text(3286) + "\r\n";
+    q += text(3287) + "\r\n\r\n" + text(3288);
+
+    enum class Answer { Ghost, Bye, Reverse };
+    Answer answer;
+    if (s.ParRound > 1) {
+        const int button = p_.boxes.ButtonBox(q, text(1100), text(3290), text(3289));
+        answer = button == 1 ? Answer::Ghost : button == 2 ? Answer::Bye : Answer::Reverse;
+    } else {
+        const std::string yes = p_.texts.YesText, no = p_.texts.NoText;
+        const std::string got = p_.boxes.QueryButtons(q, text(1100), no, yes);
+        if (got == no) return;
+        answer = got == yes ? Answer::Ghost : Answer::Reverse;
+    }
+    int& ownCount = blue ? countBlue : countRed;
+    std::string noCategory;
+    if (answer == Answer::Reverse) {
+        int again = bib;
+        p_.pulses.StartRacer(course, again, ownCount, noCategory);
+        return;
+    }
+    if (answer == Answer::Bye) {
+        makeActive(other);
+        p_.ops.AwardBye(other, blue ? countRed : countBlue);
+        makeActive(course);
+    } else {
+        makeActive(course);
+        int ghost = kGhostGateBib;
+        p_.pulses.StartRacer(course, ghost, ownCount, noCategory);
+    }
+    if (bib >= 1 && opponent >= 1) {
+        p_.boxes.runGuarded(
+            [&] {
+                auto st = PutPair(pairingFilePath(s.RaceFilePath), bib, opponent, s.PairedBib);
+                if (!st) throw VexalError(errnum::DeviceIo, st.message(), "PutPair");
+            },
+            "PutPair");
+    }
+}
+
+void TimingCommands::giveStatus(const std::string& kind) {
+    auto& counts = p_.session.LastFinishersCount;
+    // The racer's course is the one he is on, when the screen named him.
+    if (twoCourses() && !TrimStr(p_.loop.CommandBib).empty()) {
+        const int bib = static_cast<int>(SafeVal(TrimStr(p_.loop.CommandBib)));
+        if (const int on = WhichCourse(p_.ranking.tables(Course::Blue), p_.ranking.tables(Course::Red), bib))
+            p_.loop.ActiveCourse = on;
+    }
+    bool recorded = p_.pulses.DnsDnfRacer(Course::Blue, kind, counts[0], counts[1]);
+    recorded = p_.pulses.DnsDnfRacer(Course::Red, kind, counts[0], counts[1]) || recorded;
+    // Only a status actually given is counted and held on the course's board.
+    if (!recorded) return;
+    ++p_.ranking.counters().StatusCount;
+    p_.output.HeldBoardTime[static_cast<std::size_t>(courseIndex(active()))] = kind;
+}
+
+void TimingCommands::logBestTimes() {
+    const RaceSettings& s = p_.race;
+    if (s.CurCat[0] == 0) {
+        p_.boxes.ShowMsg(0, text(kMsgNoCategoryActive));
+        return;
+    }
+    const BestTimes& b = s.best(Course::Blue);
+    p_.pulses.logLine("");
+    p_.pulses.logLine(
+        fillPlaceholders(text(2536), {{"XrrrX", std::to_string(s.CurRun)}, {"XcccX", std::to_string(s.CurCat[0])}}));
+    p_.pulses.logLine("");
+    for (int i = 1; i <= kBestListSize; ++i) {
+        std::string who(25, ' '), time(7, ' ');
+        const int pos = b.BestBib[static_cast<std::size_t>(i)];
+        if (pos > 0) {
+            const int bib = p_.gate.BibAtStartPos(s.CurCat[0], pos);
+            if (bib > 0) {
+                const RacerRec r = p_.ranking.readRacer(bib);
+                who = r.Bib + " " + r.Name;
+                time = SecsToMinSec(b.BestTime[static_cast<std::size_t>(i)], 2);
+            }
+        }
+        p_.pulses.logLine(fillPlaceholders(
+            text(2537), {{"X###X", rightText(std::to_string(i), 3)}, {"XnnnX", who}, {"XtttX", time}}));
+    }
+    p_.pulses.logLine("");
+}
+
+void TimingCommands::logTopRanked() {
+    const RaceSettings& s = p_.race;
+    if (s.CurCat[0] == 0) {
+        p_.boxes.ShowMsg(0, text(kMsgNoCategoryActive));
+        return;
+    }
+    const BestTimes& b = s.best(Course::Blue);
+    p_.pulses.logLine("");
+    p_.pulses.logLine(replacePlaceholder(text(2538), "XcccX", std::to_string(s.CurCat[0])));
+    p_.pulses.logLine("");
+    for (int i = 1; i <= kBestListSize; ++i)
+        p_.pulses.logLine(fillPlaceholders(text(2539), {{"X###X", rightText(std::to_string(i), 3)},
+                                                        {"XnnnX", b.BestText[static_cast<std::size_t>(i)]}}));
+    p_.pulses.logLine("");
+}
+
+void TimingCommands::bibList(std::string& line, AfterCommand& after) {
+    PulseLoopState& loop = p_.loop;
+    p_.services.ShowBibList();
+    std::string categoryText;
+    if (loop.CommandBib == "GetCat") {
+        p_.services.ShowCatList();
+        categoryText =
+            loop.CommandBib.size() >= 4 ? loop.CommandBib.substr(loop.CommandBib.size() - 4) : loop.CommandBib;
+        loop.CommandBib.clear();
+        if (!TrimStr(categoryText).empty() && IsNumText(TrimStr(categoryText), false, false) &&
+            p_.TimingCommand == "F1") {
+            InsertInGate(Course::Blue, categoryText);
+            InsertInGate(Course::Red, categoryText);
+            after = AfterCommand::EndPass;
+        }
+        return;
+    }
+    if (loop.CommandBib.empty()) return;
+    if (p_.TimingCommand == "F1") {
+        InsertInGate(Course::Blue, categoryText);
+        InsertInGate(Course::Red, categoryText);
+        after = AfterCommand::EndPass;
+    } else if (p_.TimingCommand == "F4") {
+        after = run("F4", line);
+    }
+}
+
+}  // namespace vexal

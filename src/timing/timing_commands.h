@@ -1,0 +1,92 @@
+#pragma once
+// The operator's queued command, run by one pass of the loop: the command
+// code the timing screen stored is looked up and its routine runs on the
+// course it is for. Commands on a course first settle which course that is
+// (a parallel race may ask); then the routine runs for that course only.
+//
+// A command hands the pass back the line it is to dispatch: the line in
+// hand unchanged, a line of its own (a finish for a DNF's partner) or none.
+// The loop holds a timer line that a command replaced and dispatches it in
+// the next pass, so a command never loses a pulse.
+
+#include <functional>
+#include <string>
+
+#include "common/boxes.h"
+#include "common/texts.h"
+#include "courses/course_operations.h"
+#include "courses/pulse_routines.h"
+#include "racefiles/race_settings.h"
+#include "ranking/ranking.h"
+#include "timing/tick_output.h"
+#include "timing/timing_ports.h"
+
+namespace vexal {
+
+class TimingSession;
+
+struct TimingCommandParts {
+    RaceSettings& race;
+    Ranking& ranking;
+    PulseRoutines& pulses;
+    CourseOps& ops;
+    StartGate& gate;
+    PulseLoopState& loop;
+    TickOutput& output;
+    Boxes& boxes;
+    const Texts& texts;
+    TimingSession& session;
+    TimingServices& services;
+    std::string& TimingCommand;
+};
+
+// How a pass goes on after its command.
+enum class AfterCommand {
+    Dispatch,  // the line handed back is dispatched
+    EndPass,   // the pass ends; the line in hand waits for the next
+};
+
+class TimingCommands {
+public:
+    explicit TimingCommands(TimingCommandParts parts) : p_(parts) {}
+
+    // Runs the queued command code with the pass's line in hand; line comes
+    // back as the line to dispatch.
+    AfterCommand run(const std::string& code, std::string& line);
+
+    // In a parallel race the operator says which course a command is for;
+    // false when he cancels. force asks even where the screen names the course.
+    bool ChooseCourse(int force);
+    // F1: a racer into the gate of the active course (or, in a two-course
+    // race, bib 0 loads the next parallel race).
+    void InsertInGate(Course course, std::string& categoryText);
+    // The parallel part of a DNF: true when the ordinary DNF is to follow;
+    // false when cancelled or when finishLine was handed back for the partner.
+    bool DnfOnCourse(int& resultCode, std::string& finishLine);
+
+    // The heat of a racer just given a DNS on one course of a parallel race
+    // started by one trigger: his opponent in the other gate gets a bye or
+    // races the ghost, or the DNS is reversed.
+    void ParallelDns(Course course, int bib, int& countBlue, int& countRed);
+
+    // A parallel race's DNF with one start for both courses: the partner rules
+    // decide whose DNF it is (into CommandBib, result below 0), or give the
+    // time of day of a finish for the course left in activeCourse (result 0
+    // or above: a bib whose DNF follows once that finish is in, or 0); -1000
+    // when the operator cancelled. Empty: the DNF is the racer's own.
+    std::function<int(int& activeCourse, int& bib, int& partner, int partnerSlot, double& finishTime)> parallelDnf;
+
+private:
+    Course active() const { return p_.loop.ActiveCourse == 2 ? Course::Red : Course::Blue; }
+    bool twoCourses() const { return p_.race.DualType > 0; }
+    std::string text(int id) const { return p_.texts.ResText(id); }
+    // F4 and F9's DNF: the status on the active course; true when recorded.
+    void giveStatus(const std::string& kind);
+    void logBestTimes();
+    void logTopRanked();
+    void bibList(std::string& line, AfterCommand& after);
+
+    TimingCommandParts p_;
+};
+
+}  // namespace vexal

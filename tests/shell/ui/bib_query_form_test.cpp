@@ -1,0 +1,94 @@
+// The bib query box as the operator answers it: typing and Enter, Esc, the
+// "X" button and a double-click on the footer; what it shows for a bib and
+// for a category question.
+
+#include <gtest/gtest.h>
+
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QTimer>
+
+#include "shell/races_fixture.h"
+#include "shell/ui/frm_bib_query.h"
+#include "shell/ui/shell_ui_helpers.h"
+
+namespace vexal::test {
+namespace {
+
+void type(QWidget* w, const std::string& keys) {
+    for (char c : keys)
+        pressKey(w, c >= 'a' && c <= 'z' ? Qt::Key_A + (c - 'a') : Qt::Key_0 + (c - '0'), Qt::NoModifier,
+                 QString(QChar(c)));
+}
+
+void doubleClick(QWidget* w) {
+    const QPointF at(2, 2);
+    QMouseEvent dbl(QEvent::MouseButtonDblClick, at, w->mapToGlobal(at), Qt::LeftButton, Qt::LeftButton,
+                    Qt::NoModifier);
+    QApplication::sendEvent(w, &dbl);
+}
+
+// Runs the box modally and acts on it once it is up.
+std::optional<std::string> answerWith(const BibQueryTexts& t, const std::function<void(frmBibQuery&)>& act) {
+    QTimer::singleShot(0, [act] {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* box = qobject_cast<frmBibQuery*>(w); box && box->isVisible()) act(*box);
+    });
+    return frmBibQuery::ask(t, nullptr);
+}
+
+TEST(BibQueryForm, TheOperatorAnswersByTypingEscXOrTheFootersZero) {
+    shellQtApp();
+    RacesFixture f;
+    const BibQueryTexts gate = bibQueryTexts(f.texts, "INSERT IN GATE", 0);
+    struct Case {
+        const char* what;
+        std::function<void(frmBibQuery&)> act;
+        std::optional<std::string> answer;
+    } cases[] = {
+        {"typed",
+         [](frmBibQuery& b) {
+             type(b.txtQuery, "12");
+             pressKey(b.txtQuery, Qt::Key_Return);
+         },
+         "12"},
+        {"letters refused",
+         [](frmBibQuery& b) {
+             type(b.txtQuery, "1a2");
+             pressKey(b.txtQuery, Qt::Key_Return);
+         },
+         "12"},
+        {"empty Enter", [](frmBibQuery& b) { pressKey(b.txtQuery, Qt::Key_Return); }, std::nullopt},
+        {"Esc", [](frmBibQuery& b) { pressKey(b.txtQuery, Qt::Key_Escape); }, std::nullopt},
+        {"X", [](frmBibQuery& b) { b.cmdExit->click(); }, std::nullopt},
+        {"footer", [](frmBibQuery& b) { doubleClick(b.lblFooter); }, "0"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(answerWith(gate, c.act), c.answer) << c.what;
+}
+
+TEST(BibQueryForm, ShowsTheQuestionsTextsAndNoFooterOrTitleForACategory) {
+    shellQtApp();
+    RacesFixture f;
+    frmBibQuery gate(bibQueryTexts(f.texts, "INSERT IN GATE", 1));
+    EXPECT_EQ(gate.Frame1->title().toStdString(), " BIB QUERY ");
+    EXPECT_EQ(gate.lblQuery->text().toStdString(), "Enter Bib #");
+    EXPECT_EQ(gate.lblFooter->text().toStdString(), "0 = Load Race");
+    EXPECT_FALSE(gate.lblFooter->isHidden());
+    EXPECT_EQ(gate.lblTitle->text().toStdString(), " INSERT IN GATE ");
+
+    frmBibQuery dns(bibQueryTexts(f.texts, "DID NOT START", 0));
+    EXPECT_TRUE(dns.lblFooter->isHidden());
+    EXPECT_FALSE(dns.lblTitle->isHidden());
+
+    frmBibQuery cat(bibQueryTexts(f.texts, "", 0));
+    EXPECT_EQ(cat.Frame1->title().toStdString(), " CAT QUERY ");
+    EXPECT_EQ(cat.lblQuery->text().toStdString(), "Enter Category #");
+    EXPECT_TRUE(cat.lblFooter->isHidden());
+    EXPECT_TRUE(cat.lblTitle->isHidden());
+}
+
+}  // namespace
+}  // namespace vexal::test

@@ -1,0 +1,357 @@
+// The operator's corrections on a running course, queued as the timing
+// screen queues them and run by the loop over a replayed Timy: after each,
+// the racer records, the course tables, the best lists and the timing log
+// hold exactly what the correction means, and nothing else changed.
+
+#include <gtest/gtest.h>
+
+#include "common/text_routines.h"
+#include "racefiles/pairing_file.h"
+#include "timing/timing_race.h"
+
+namespace vexal::test {
+namespace {
+
+// A box's text as one line (the boxes wrap long texts).
+std::string oneLine(std::string text) {
+    for (char& c : text)
+        if (c == '\n') c = ' ';
+    return text;
+}
+
+bool logHas(const std::vector<std::string>& log, const std::string& what) {
+    for (const auto& l : log)
+        if (l.find(what) != std::string::npos) return true;
+    return false;
+}
+
+struct Corrections : ::testing::Test {
+    TimingRace race;
+    void SetUp() override {
+        race.start();
+        race.openCourses();
+        race.rig.race.MinOnCourse = 10;
+        race.rig.race.MaxOnCourse = 120;
+    }
+    CourseTables& blue() { return race.rig.blue; }
+    std::string gateBib() { return TrimStr(blue().InGateText.substr(0, 4)); }
+    int headFinisher() { return blue().LastFinishers[1].bib(); }
+    std::string e1(int bib) { return TrimStr(race.racer(bib).E1Sec); }
+    const BestTimes& best() { return race.rig.race.best(Course::Blue); }
+};
+
+TEST_F(Corrections, AFalseStartPutsTheNewestStarterBackAndHisStartCanBeTakenAgainOrRestored) {
+    race.pulse("C0", tod(10, 1, 0));
+    race.pulse("C0", tod(10, 1, 30));
+    const int started = race.rig.ranking.counters().StartedCount;
+
+    race.command("FS");
+    EXPECT_EQ(race.onCourse(), std::vector<int>{1});
+    EXPECT_EQ(gateBib(), "2");
+    EXPECT_EQ(race.rig.ranking.counters().StartedCount, started - 1);
+    EXPECT_DOUBLE_EQ(race.racer(2).S1Tod, 36090) << "his start time stays for a same start";
+    EXPECT_TRUE(logHas(race.log(), "False Start    2 Now Back in Start"));
+
+    // The same start restores his kept start time.
+    race.ui.buttonAnswers = {1};
+    race.command("SS");
+    EXPECT_NE(race.ui.lastBoxText().find("REVERSE False Start for Racer    2"), std::string::npos);
+    EXPECT_EQ(race.onCourse(), (std::vector<int>{2, 1}));
+    EXPECT_DOUBLE_EQ(race.racer(2).S1Tod, 36090);
+    EXPECT_TRUE(logHas(race.log(), "*** REVERSE False Start ***"));
+
+    // Put back again, the next start pulse takes him at once, even inside
+    // the start delay of the false one.
+    race.command("FS");
+    race.pulse("C0", tod(10, 1, 32));
+    EXPECT_EQ(race.onCourse(), (std::vector<int>{2, 1}));
+    EXPECT_DOUBLE_EQ(race.racer(2).S1Tod, 36092);
+}
+
+// Racer 2 went with racer 1: he takes racer 1's place and start time on
+// course and keeps everything that is his own; racer 1 goes back to start.
+TEST_F(Corrections, ASameStartGivesTheRacerInTheGateTheNewestStartersStart) {
+    race.pulse("C0", tod(10, 1, 0));
+    ASSERT_EQ(gateBib(), "2");
+    const RacerRec before = race.racer(2);
+    race.ui.buttonAnswers = {1};
+    race.command("SS");
+    EXPECT_NE(oneLine(race.ui.lastBoxText()).find("START RACER    2 with SAME START time as Racer    1"),
+              std::string::npos)
+        << race.ui.lastBoxText();
+    EXPECT_EQ(race.onCourse(), std::vector<int>{2});
+    const RacerRec a = race.racer(2);
+    EXPECT_DOUBLE_EQ(a.S1Tod, 36060);
+    EXPECT_EQ(a.Start1, before.Start1);
+    EXPECT_EQ(a.Cat, before.Cat);
+    EXPECT_EQ(a.Name, before.Name);
+    EXPECT_EQ(a.Factor, before.Factor);
+    EXPECT_DOUBLE_EQ(race.racer(1).S1Tod, 36060) << "racer 1's record is not changed";
+    const auto log = race.log();
+    EXPECT_TRUE(logHas(log, "False Start    1 Now Back in Start"));
+    EXPECT_TRUE(logHas(log, "Racer    2 Assigned previous start"));
+
+    // Racer 2 finishes with the start he took over.
+    race.pulse("C1", tod(10, 2, 0));
+    EXPECT_EQ(e1(2), "00060.00");
+}
+
+TEST_F(Corrections, AFalseFinishPutsHimBackOnCourseAndASameFinishCanRestoreIt) {
+    race.pulse("C0", tod(10, 1, 0));
+    race.pulse("C1", tod(10, 2, 3, 45));
+    ASSERT_EQ(e1(1), "00063.45");
+    ASSERT_EQ(best().BestBib[1], 1);
+
+    race.command("FF");
+    EXPECT_EQ(race.onCourse(), std::vector<int>{1});
+    EXPECT_EQ(e1(1), "");
+    EXPECT_EQ(race.racer(1).FinFlg, 0);
+    EXPECT_DOUBLE_EQ(race.racer(1).F1Tod, 36123.45) << "his finish time stays for a same finish";
+    EXPECT_EQ(best().BestBib[1], 0);
+    EXPECT_EQ(race.session.LastFinishersCount[0], 0);
+    EXPECT_TRUE(logHas(race.log(), "False Finish    1"));
+
+    race.ui.buttonAnswers = {1};
+    race.command("SF");
+    EXPECT_TRUE(race.onCourse().empty());
+    EXPECT_EQ(e1(1), "00063.45");
+    EXPECT_EQ(best().BestBib[1], 1);
+    EXPECT_EQ(headFinisher(), 1);
+    EXPECT_TRUE(logHas(race.log(), "*** REVERSE False Finish ***"));
+}
+
+// Racer 2 crossed the line with racer 1: he gets racer 1's finish, racer 1
+// goes back on course with his finish undone everywhere. The run time keeps
+// the race's decimals.
+class SameFinish : public Corrections, public ::testing::WithParamInterface<int> {};
+
+TEST_P(SameFinish, TheRacerOnCourseTakesTheNewestFinishAndTheFinisherGoesBack) {
+    const int decimals = GetParam();
+    race.rig.race.KeepDecimals = decimals;
+    race.pulse("C0", tod(10, 1, 0));
+    race.pulse("C0", tod(10, 1, 30));
+    race.pulse("C1", tod(10, 2, 5, 30));
+    ASSERT_EQ(headFinisher(), 1);
+    const int finished = race.rig.ranking.counters().FinishedCount;
+
+    race.ui.buttonAnswers = {1};
+    race.command("SF");
+    EXPECT_NE(race.ui.lastBoxText().find("FINISH RACER 2 with SAME FINISH as Racer 1"), std::string::npos)
+        << race.ui.lastBoxText();
+    const RacerRec a = race.racer(2);
+    EXPECT_EQ(TrimStr(a.E1Sec), decimals == 3 ? "00035.300" : "00035.30");
+    EXPECT_EQ(TrimStr(a.Total), TrimStr(a.E1Sec));
+    EXPECT_DOUBLE_EQ(a.F1Tod, 36125.30);
+    EXPECT_EQ(a.FinFlg, 1);
+    const RacerRec b = race.racer(1);
+    EXPECT_EQ(TrimStr(b.E1Sec), "");
+    EXPECT_DOUBLE_EQ(b.F1Tod, -1);
+    EXPECT_EQ(b.FinFlg, 0);
+    EXPECT_DOUBLE_EQ(b.S1Tod, 36060) << "his start stays";
+    EXPECT_EQ(race.onCourse(), std::vector<int>{1});
+    EXPECT_EQ(headFinisher(), 2);
+    EXPECT_EQ(race.session.LastFinishersCount[0], 1);
+    EXPECT_EQ(best().BestBib[1], 2);
+    EXPECT_EQ(best().BestBib[2], 0) << "racer 1 left the best times";
+    EXPECT_EQ(race.rig.ranking.counters().FinishedCount, finished);
+    EXPECT_TRUE(logHas(race.log(), "False Finish    1 - Finish is 2's"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Decimals, SameFinish, ::testing::Values(2, 3));
+
+TEST_F(Corrections, ASameFinishOutsideTheRunTimeLimitsIsAskedAndNoChangesNothing) {
+    race.rig.race.MinOnCourse = 45;
+    race.pulse("C0", tod(10, 1, 0));
+    race.pulse("C0", tod(10, 1, 30));
+    race.pulse("C1", tod(10, 2, 14));  // racer 2 would have 44.00
+    race.ui.buttonAnswers = {1, 0};
+    race.command("SF");
+    EXPECT_NE(oneLine(race.ui.lastBoxText()).find("RUN TIME of 44.00 Which is LESS THAN the MINIMUM TIME of 45.00"),
+              std::string::npos)
+        << race.ui.lastBoxText();
+    EXPECT_EQ(e1(1), "00074.00");
+    EXPECT_EQ(e1(2), "");
+    EXPECT_EQ(race.onCourse(), std::vector<int>{2});
+}
+
+TEST_F(Corrections, AMovedFinishGoesToTheFinisherBeforeWithTheLastFinishTime) {
+    race.pulse("C0", tod(10, 1, 0));
+    race.pulse("C0", tod(10, 1, 30));
+    race.pulse("C1", tod(10, 2, 0));
+    race.pulse("C1", tod(10, 2, 10));
+    ASSERT_EQ(e1(1), "00060.00");
+    ASSERT_EQ(e1(2), "00040.00");
+
+    race.ui.buttonAnswers = {1};
+    race.command("WF");
+    EXPECT_EQ(e1(1), "00070.00");
+    EXPECT_EQ(e1(2), "");
+    EXPECT_EQ(race.onCourse(), std::vector<int>{2});
+    EXPECT_EQ(headFinisher(), 1);
+    EXPECT_EQ(race.session.LastFinishersCount[0], 1);
+    EXPECT_EQ(best().BestBib[1], 1);
+    EXPECT_EQ(best().BestBib[2], 0);
+    const auto log = race.log();
+    EXPECT_TRUE(logHas(log, "False Finish    2"));
+    EXPECT_TRUE(logHas(log, "FINISH PULSE moved from   2 to   1"));
+}
+
+// The course is full: the newest finisher cannot go back, so the finish is
+// not moved at all (no racer is finished twice with one time).
+TEST(CorrectionsFullCourse, AMovedFinishIsRefusedWhenTheNewestFinisherCannotGoBack) {
+    TimingRace race({.racers = 12});
+    race.start();
+    race.openCourses();
+    race.pulse("C0", tod(10, 1, 0));
+    race.pulse("C0", tod(10, 1, 30));
+    race.pulse("C1", tod(10, 2, 0));
+    race.pulse("C1", tod(10, 2, 10));
+    for (int i = 0; i < 10; ++i) race.pulse("C0", tod(10, 3, 6 * i));
+    ASSERT_EQ(race.rig.blue.NumOnCourse(), 10);
+
+    race.ui.buttonAnswers = {1};
+    race.command("WF");
+    EXPECT_NE(race.ui.lastBoxText().find("MAXIMUM OF 10 RACERS ON COURSE"), std::string::npos);
+    EXPECT_EQ(TrimStr(race.racer(1).E1Sec), "00060.00");
+    EXPECT_EQ(TrimStr(race.racer(2).E1Sec), "00040.00");
+    EXPECT_EQ(race.session.LastFinishersCount[0], 2);
+    EXPECT_EQ(race.rig.blue.NumOnCourse(), 10);
+}
+
+TEST_F(Corrections, RacersOvertakeAndMoveUpOneStepAndAFinisherGoesBackOnCourse) {
+    race.pulse("C0", tod(10, 1, 0));
+    race.pulse("C0", tod(10, 1, 30));
+    race.pulse("C0", tod(10, 2, 0));
+    ASSERT_EQ(race.onCourse(), (std::vector<int>{3, 2, 1}));
+
+    race.command("F5", "3");  // 3 overtakes 2
+    EXPECT_EQ(race.onCourse(), (std::vector<int>{2, 3, 1}));
+    race.command("F5", "1");
+    EXPECT_NE(race.ui.lastBoxText().find("CLOSEST TO FINISH ALREADY"), std::string::npos);
+    race.command("F8", "1");
+    EXPECT_EQ(race.onCourse(), (std::vector<int>{2, 1, 3}));
+    race.command("F8", "2");
+    EXPECT_NE(race.ui.lastBoxText().find("CLOSEST TO START ALREADY"), std::string::npos);
+    EXPECT_EQ(race.onCourse(), (std::vector<int>{2, 1, 3}));
+
+    // Racer 3 is next at the finish; moved up after it he is back on course.
+    race.pulse("C1", tod(10, 3, 0));
+    ASSERT_EQ(e1(3), "00060.00");
+    race.command("F8", "3");
+    EXPECT_EQ(race.onCourse(), (std::vector<int>{2, 1, 3}));
+    EXPECT_EQ(e1(3), "");
+    EXPECT_EQ(best().BestBib[1], 0);
+    EXPECT_TRUE(logHas(race.log(), "False Finish    3"));
+}
+
+// With intermediate 1 switched off and nobody past it, a racer at the end of
+// section 0 has no section to go down to: the move is refused, not made
+// into his own section.
+TEST(CorrectionsSections, AMoveDownWithNoSectionToGoToIsRefused) {
+    TimingRace race({.racers = 10, .intCount = 1});
+    race.start();
+    race.openCourses();
+    race.pulse("C0", tod(10, 1, 0));
+    race.pulse("C0", tod(10, 1, 30));
+    race.rig.blue.SectionOn[1] = 'N';
+    race.command("F5", "1");
+    EXPECT_NE(race.ui.lastBoxText().find("INTERMEDIATE 1 - HAS NO ROOM"), std::string::npos) << race.ui.lastBoxText();
+    EXPECT_EQ(race.onCourse(), (std::vector<int>{2, 1}));
+    EXPECT_EQ(race.rig.blue.OnCourseCount[0], 2);
+    EXPECT_EQ(race.rig.blue.OnCourseCount[1], 0);
+
+    // With the intermediate in use he passes it after the question.
+    race.rig.blue.SectionOn[1] = 'Y';
+    race.ui.buttonAnswers = {1};
+    race.command("F5", "1");
+    EXPECT_EQ(race.rig.blue.OnCourseCount[0], 1);
+    EXPECT_EQ(race.rig.blue.OnCourseCount[1], 1);
+    EXPECT_EQ(race.rig.blue.CourseTable[1][1].bib(), 1);
+}
+
+TEST_F(Corrections, StatusesAreCountedOnlyWhenGivenAndF9DoesNotForceTheNextFinish) {
+    CategoryCounters& tally = race.rig.ranking.counters();
+    const int statuses = tally.StatusCount;
+    race.command("F4");  // the bib query left with Escape
+    EXPECT_EQ(tally.StatusCount, statuses);
+    race.command("F4", "3");
+    EXPECT_EQ(TrimStr(race.racer(3).Stat1), "DNS");
+    EXPECT_EQ(tally.StatusCount, statuses + 1);
+
+    race.pulse("C0", tod(10, 1, 0));
+    race.arrive("C1", tod(10, 1, 1));
+    race.command("F9");  // a line in hand, the bib asked and left
+    EXPECT_EQ(race.rig.loop.ForcePulse, 0);
+    EXPECT_EQ(tally.StatusCount, statuses + 1);
+    race.drain();
+    // The held finish line came inside the acceptance delay of no one: the
+    // racer is finished by it, but a bounce after it is not forced in.
+    EXPECT_EQ(e1(1), "00001.00");
+}
+
+TEST_F(Corrections, BestTimesAndTopRankedListsAreLogged) {
+    race.pulse("C0", tod(10, 1, 0));
+    race.pulse("C1", tod(10, 2, 3, 45));
+    race.command("B");
+    race.command("R");
+    const auto log = race.log();
+    EXPECT_TRUE(logHas(log, "Best Times for Run 1 in Category 1"));
+    EXPECT_TRUE(logHas(log, "Best Time #   1 ...    1 Racer 1"));
+    EXPECT_TRUE(logHas(log, "1:03.45"));
+    EXPECT_TRUE(logHas(log, "Top Ranked Racers for Category 1"));
+    int ranked = 0;
+    for (const auto& l : log) ranked += l.find("Ranked # ") != std::string::npos;
+    EXPECT_EQ(ranked, 15);
+}
+
+// A parallel race started by one trigger: a DNS on the Blue course asks what
+// becomes of the heat; with no round running there is nothing to ask.
+TEST(ParallelDns, TheOpponentGetsAByeAndThePairIsWritten) {
+    TimingRace race({.racers = 4, .raceType = 3, .dualType = 1});
+    race.start();
+    race.openCourses();
+    race.rig.race.StartTrigger = "S";
+    race.rig.race.ParRound = 16;
+    ASSERT_EQ(TrimStr(race.rig.red.InGateText.substr(0, 4)), "5");
+    race.ui.buttonAnswers = {2, 2};  // the Blue course; "Get By"
+    race.command("F4", "1");
+    EXPECT_EQ(TrimStr(race.racer(1).Stat1), "DNS");
+    EXPECT_NE(oneLine(race.ui.lastBoxText()).find("Should RACER < 5 > on RED Course"), std::string::npos)
+        << race.ui.lastBoxText();
+    EXPECT_EQ(race.racer(5).FinFlg, 1) << "racer 5 has his bye";
+    EXPECT_EQ(race.rig.red.LastFinishers[1].bib(), 5);
+    int paired = 0;
+    auto pair = readPairedBib(pairingFilePath(race.rig.race.RaceFilePath), 1);
+    if (pair.ok()) paired = pair.value();
+    EXPECT_EQ(paired, 5);
+}
+
+TEST(ParallelDns, WithNoRoundRunningTheDnsStandsWithoutAQuestion) {
+    TimingRace race({.racers = 4, .raceType = 3, .dualType = 1});
+    race.start();
+    race.openCourses();
+    race.rig.race.StartTrigger = "S";
+    race.rig.race.ParRound = 0;
+    race.ui.buttonAnswers = {2};  // the Blue course
+    race.ui.shown.clear();
+    race.command("F4", "1");
+    EXPECT_EQ(TrimStr(race.racer(1).Stat1), "DNS");
+    EXPECT_EQ(race.ui.ofKind("button").size(), 1u) << "only the course was asked";
+    EXPECT_EQ(race.racer(5).FinFlg, 0);
+}
+
+// A cancelled course question ends F9 with nothing done: the next finish
+// on either course still passes its acceptance delay.
+TEST(ParallelDnf, ACancelledCourseQuestionForcesNoFinish) {
+    TimingRace race({.racers = 4, .raceType = 3, .dualType = 1});
+    race.start();
+    race.openCourses();
+    race.rig.race.StartTrigger = "S";
+    race.ui.buttonAnswers = {0};
+    race.command("F9");
+    EXPECT_EQ(race.rig.loop.ForcePulse, 0);
+    EXPECT_EQ(race.ui.ofKind("input").size(), 0u) << "no bib was asked";
+}
+
+}  // namespace
+}  // namespace vexal::test
