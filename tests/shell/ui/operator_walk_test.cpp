@@ -36,7 +36,6 @@
 #include "common/text_routines.h"
 #include "devices/ui/frm_sync_timer.h"
 #include "devices/ui/frm_timer_config.h"
-#include "platform/qt_ui_entry_field.h"
 #include "platform/qt_clock.h"
 #include "platform/qt_ui_boxes.h"
 #include "platform/qt_ui_entry_field.h"
@@ -47,6 +46,7 @@
 #include "setup/ui/frm_race_parms.h"
 #include "shell/menu_steps.h"
 #include "shell/shell_fixture.h"
+#include "shell/ui/frm_bib_query.h"
 #include "shell/ui/frm_choice_panels.h"
 #include "shell/ui/shell_ui_helpers.h"
 #include "support/memory_settings.h"
@@ -145,8 +145,10 @@ private:
         if (qEnvironmentVariableIsSet("VEXAL_WALK_TRACE") && ++ticks_ % 200 == 0)
             fprintf(stderr, "modal %s window %s\n", w ? w->metaObject()->className() : "-",
                     QApplication::activeWindow() ? QApplication::activeWindow()->metaObject()->className() : "-");
-        if (!w || w == handled_ || !w->isVisible()) return;
-        handled_ = w;
+        if (!w || !w->isVisible()) return;
+        for (const auto& h : handled_)
+            if (h == w) return;
+        handled_.emplace_back(w);
         const std::string text = textOf(w);
         seen.push_back(text);
         if (qEnvironmentVariableIsSet("VEXAL_WALK_TRACE"))
@@ -167,7 +169,7 @@ private:
     }
 
     QTimer timer_;
-    QPointer<QWidget> handled_;
+    std::vector<QPointer<QWidget>> handled_;
     int ticks_ = 0;
 };
 
@@ -264,7 +266,8 @@ TEST(OperatorWalk, ANewRaceTimedFromTheTimersLinesWithTheProgramsWindows) {
     w.op.type("Finish Pulse Acceptance", ".3");
     w.op.button("", No);  // live results
     w.op.type("Number of Categories", "2");
-    for (auto [first, last] : {std::pair{1, 30}, std::pair{31, 60}}) {
+    // The recording holds 64 racers who start and finish in start order.
+    for (auto [first, last] : {std::pair{1, 64}, std::pair{65, 80}}) {
         w.op.then("", [first, last](QWidget* d) {
             auto* f = qobject_cast<frmCategory*>(d);
             if (!f) return;
@@ -291,8 +294,8 @@ TEST(OperatorWalk, ANewRaceTimedFromTheTimersLinesWithTheProgramsWindows) {
     ASSERT_TRUE(w.op.done()) << w.report();
     ASSERT_TRUE(w.op.unexpected.empty()) << w.report();
     EXPECT_EQ(dialogFolder, racesFolder) << "the new race's file dialog starts in the races folder";
-    EXPECT_EQ(w.app().race.cat(1).CatBibList, ",1-30,");
-    EXPECT_EQ(w.app().race.cat(2).CatBibList, ",31-60,");
+    EXPECT_EQ(w.app().race.cat(1).CatBibList, ",1-64,");
+    EXPECT_EQ(w.app().race.cat(2).CatBibList, ",65-80,");
     EXPECT_EQ(w.app().race.cat(1).CatForerunner, "N");
     EXPECT_EQ(w.app().race.cat(1).CatBibPad, 0);
     EXPECT_EQ(w.app().race.RunsInRace, "1");
@@ -367,6 +370,106 @@ TEST(OperatorWalk, ANewRaceTimedFromTheTimersLinesWithTheProgramsWindows) {
     EXPECT_TRUE(w.op.unexpected.empty()) << w.report();
     EXPECT_NEAR(w.app().race.SyncOffset, 10 * 3600 + 4 * 60, 1e-6);
     EXPECT_EQ(menuStepsText(w.app().state.Steps), "1111110011");
+    saveShot(&w.window(), "09-ready-to-time.png");
+
+    // F9 Time Race: no copy of the race, start run 1.
+    w.op.button("Copy", 2);
+    w.op.button("Start 'NEW' Run # 1", 1);
+    w.op.button("INVERT 'RUN 1' START ORDER", 2);
+    w.clickPanel(1, 9);
+    ASSERT_TRUE(waitFor([&] { return w.program->timeMenu() != nullptr && w.app().neighbours.TimingActive; }))
+        << w.report();
+    EXPECT_TRUE(w.op.unexpected.empty()) << w.report();
+    TimingSession& session = w.program->timing.session;
+    TimingScreenWidget* screen = w.program->timeMenu()->screen();
+    ASSERT_TRUE(waitFor([&] { return session.timerLinkOpen(); })) << w.report();
+    saveShot(&w.window(), "10-timing-screen.png");
+    CourseTables& blue = w.program->timing.ranking.tables(Course::Blue);
+
+    // F1: no category is running yet; bib 0 loads one, category 1, whose
+    // first racer goes into the gate.
+    auto typeAnswer = [](const char* answer) {
+        return [answer](QWidget* d) {
+            auto* box = qobject_cast<frmBibQuery*>(d);
+            if (!box) return;
+            box->txtQuery->setText(answer);
+            pressKey(box->txtQuery, Qt::Key_Return);
+        };
+    };
+    w.op.then("Enter Bib #", typeAnswer("0"));
+    w.op.then("Enter Category #", typeAnswer("1"));
+    screen->setFocus();
+    pressKey(screen, Qt::Key_F1);
+    ASSERT_TRUE(waitFor([&] { return TrimStr(blue.InGateText.substr(0, 4)) == "1"; })) << w.report();
+    EXPECT_EQ(w.app().race.CurCat[0], 1);
+
+    // ALT I: the course takes pulses; A: the finish is armed.
+    QKeyEvent alt(QEvent::KeyPress, Qt::Key_Alt, Qt::AltModifier);
+    QApplication::sendEvent(screen, &alt);
+    pressKey(screen, Qt::Key_I, Qt::AltModifier, "i");
+    QKeyEvent altUp(QEvent::KeyRelease, Qt::Key_Alt, Qt::NoModifier);
+    QApplication::sendEvent(screen, &altUp);
+    ASSERT_TRUE(waitFor([&] { return session.IgnorePulses[0] == 0; }));
+    pressKey(screen, Qt::Key_A, Qt::NoModifier, "a");
+    ASSERT_TRUE(waitFor([&] { return w.program->timing.core.loop.FinishArmed[0] != 0; }));
+    saveShot(&w.window(), "11-racer-in-gate.png");
+
+    // Three racers start 20 s apart; the first two finish, the third falls.
+    TimerSimulator timy("Timy");
+    for (int i = 0; i < 3; ++i) ASSERT_TRUE(w.pair->write(timy.pulse("C0", todUnits(10, 5, 20 * i, 11000 * i))));
+    ASSERT_TRUE(waitFor([&] { return blue.NumOnCourse() == 3; })) << w.report() << w.log();
+    ASSERT_TRUE(w.pair->write(timy.pulse("C1", todUnits(10, 6, 4, 56780))));
+    ASSERT_TRUE(w.pair->write(timy.pulse("C1", todUnits(10, 6, 30, 2000))));
+    ASSERT_TRUE(waitFor([&] { return blue.NumOnCourse() == 1; })) << w.report() << w.log();
+    EXPECT_NEAR(LeadingNumber(ReadRacerRec(w.app().race, 1)->E1Sec), 64.56, 1e-9);
+    EXPECT_NEAR(LeadingNumber(ReadRacerRec(w.app().race, 2)->E1Sec), 69.91, 1e-9);
+    const PanelRows& rows = session.rows.panel[0];
+    auto shown = [&](int slot) {
+        const ScreenLabel* l = session.grid.label(Zone::Blue, slot);
+        return l ? l->text : std::string();
+    };
+    // The screen shows a pass's finish at the next pass.
+    EXPECT_TRUE(waitFor([&] { return TrimStr(shown(rows.FinishRows[1][1]).substr(0, 4)) == "2"; }));
+    saveShot(&w.window(), "12-two-finishers.png");
+    EXPECT_EQ(TrimStr(shown(rows.FinishRows[2][1]).substr(0, 4)), "1");
+
+    // F9: racer 3 did not finish.
+    w.op.then("Enter Bib #", typeAnswer("3"));
+    pressKey(screen, Qt::Key_F9);
+    ASSERT_TRUE(waitFor([&] { return blue.NumOnCourse() == 0; })) << w.report() << w.log();
+    EXPECT_TRUE(w.op.done()) << w.report();
+    const RacerRec fell = ReadRacerRec(w.app().race, 3).value();
+    EXPECT_TRUE(TrimStr(fell.E1Sec) == "DNF" || TrimStr(fell.Stat1) == "DNF")
+        << "'" << fell.E1Sec << "' '" << fell.Stat1 << "'\n"
+        << w.log();
+
+    // The timing bar's panels each hand their command to the loop: with the
+    // loop held, a click stores the panel's code.
+    w.program->timeMenu()->stop();
+    const std::vector<std::pair<int, std::string>> panels = {{1, "I"},   {2, "FS"},  {3, "F1"},  {4, "F2"},  {5, "F3"},
+                                                             {6, "F4"},  {7, "SS"},  {8, "F5"},  {9, "F6"},  {10, "F7"},
+                                                             {11, "F9"}, {12, "SF"}, {13, "WF"}, {14, "FF"}, {16, "A"}};
+    for (const auto& [panel, code] : panels) {
+        w.app().neighbours.TimingCommand.clear();
+        w.clickPanel(2, panel);
+        EXPECT_EQ(w.app().neighbours.TimingCommand, code) << "panel " << panel;
+    }
+    w.app().neighbours.TimingCommand.clear();
+    w.program->timeMenu()->start();
+
+    // F10: no results out, leave the run; the main menu is back.
+    w.op.button("Dump Out results to File", No);
+    w.op.button("Exit Run", 0);
+    pressKey(screen, Qt::Key_F10);
+    ASSERT_TRUE(waitFor([&] { return !w.app().neighbours.TimingActive && w.app().state.MenuActive; })) << w.report();
+    EXPECT_TRUE(w.op.done()) << w.report();
+    EXPECT_TRUE(w.op.unexpected.empty()) << w.report();
+    saveShot(&w.window(), "13-back-at-the-menu.png");
+
+    // The timing log holds the run.
+    const std::string log = w.log();
+    for (const char* line : {"** RACE MODE **", "Strt    1", "Fini    1", "1 -- Run 1 Time: 1:04.56", "Fini    2"})
+        EXPECT_NE(log.find(line), std::string::npos) << line << "\n" << log;
 }
 
 }  // namespace
