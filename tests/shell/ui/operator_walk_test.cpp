@@ -34,6 +34,7 @@
 
 #include "app/program.h"
 #include "common/text_routines.h"
+#include "common/time_routines.h"
 #include "devices/ui/frm_sync_timer.h"
 #include "devices/ui/frm_timer_config.h"
 #include "platform/qt_clock.h"
@@ -222,9 +223,20 @@ struct Walk {
     std::string log() const { return TempDir::readFile(timingLogPath(program->app.race.RaceFilePath)); }
 };
 
-TEST(OperatorWalk, ANewRaceTimedFromTheTimersLinesWithTheProgramsWindows) {
-    if (!VirtualSerialPair::socatInstalled()) GTEST_SKIP() << "socat is not installed";
-    Walk w;
+// An answer typed into the bib query box, then Enter.
+std::function<void(QWidget*)> typeAnswer(const char* answer) {
+    return [answer](QWidget* d) {
+        auto* box = qobject_cast<frmBibQuery*>(d);
+        if (!box) return;
+        box->txtQuery->setText(answer);
+        pressKey(box->txtQuery, Qt::Key_Return);
+    };
+}
+
+// The operator's way to the first racer in the gate: the new race from the
+// wizard, the Timy on COM1, its channels, the clocks synchronised, "Time
+// Race", F1 for category 1, ALT I and A.
+void walkToTheGate(Walk& w) {
     ASSERT_TRUE(w.pair->available()) << "socat made no pty pair";
     ASSERT_EQ(w.app().Main(), StartupResult::Running);
     w.window().resize(1280, 760);
@@ -388,14 +400,6 @@ TEST(OperatorWalk, ANewRaceTimedFromTheTimersLinesWithTheProgramsWindows) {
 
     // F1: no category is running yet; bib 0 loads one, category 1, whose
     // first racer goes into the gate.
-    auto typeAnswer = [](const char* answer) {
-        return [answer](QWidget* d) {
-            auto* box = qobject_cast<frmBibQuery*>(d);
-            if (!box) return;
-            box->txtQuery->setText(answer);
-            pressKey(box->txtQuery, Qt::Key_Return);
-        };
-    };
     w.op.then("Enter Bib #", typeAnswer("0"));
     w.op.then("Enter Category #", typeAnswer("1"));
     screen->setFocus();
@@ -414,6 +418,16 @@ TEST(OperatorWalk, ANewRaceTimedFromTheTimersLinesWithTheProgramsWindows) {
     ASSERT_TRUE(waitFor([&] { return w.program->timing.core.loop.FinishArmed[0] != 0; }));
     saveShot(&w.window(), "11-racer-in-gate.png");
 
+}
+
+TEST(OperatorWalk, ANewRaceTimedFromTheTimersLinesWithTheProgramsWindows) {
+    if (!VirtualSerialPair::socatInstalled()) GTEST_SKIP() << "socat is not installed";
+    Walk w;
+    ASSERT_NO_FATAL_FAILURE(walkToTheGate(w));
+    TimingSession& session = w.program->timing.session;
+    TimingScreenWidget* screen = w.program->timeMenu()->screen();
+    CourseTables& blue = w.program->timing.ranking.tables(Course::Blue);
+    const int No = 1;
     // Three racers start 20 s apart; the first two finish, the third falls.
     TimerSimulator timy("Timy");
     for (int i = 0; i < 3; ++i) ASSERT_TRUE(w.pair->write(timy.pulse("C0", todUnits(10, 5, 20 * i, 11000 * i))));
@@ -470,6 +484,46 @@ TEST(OperatorWalk, ANewRaceTimedFromTheTimersLinesWithTheProgramsWindows) {
     const std::string log = w.log();
     for (const char* line : {"** RACE MODE **", "Strt    1", "Fini    1", "1 -- Run 1 Time: 1:04.56", "Fini    2"})
         EXPECT_NE(log.find(line), std::string::npos) << line << "\n" << log;
+}
+
+// The recording of a real timer, whole as it was sent, bib entries and the
+// timer's own run times included: every racer is timed, and each run time is
+// the timer's own.
+// Waits for the timing loop to take a Timy's bib-entry lines in its stride
+// (today ten of them end timing as zero-time lines, the rule for a Timy left
+// in the PC-timer program); enable it once that has landed.
+TEST(OperatorWalk, DISABLED_TheTimersRecordingWholeTimesEveryRacer) {
+    if (!VirtualSerialPair::socatInstalled()) GTEST_SKIP() << "socat is not installed";
+    Walk w;
+    ASSERT_NO_FATAL_FAILURE(walkToTheGate(w));
+    const int No = 1;
+    std::ifstream in(std::string(VEXAL_SHARED_FIXTURE_DIR) + "/timers/alge-timy-run.txt", std::ios::binary);
+    std::stringstream recording;
+    recording << in.rdbuf();
+    ASSERT_FALSE(recording.str().empty());
+    // The timer's own run times come on a channel no course uses: the
+    // operator turns the warnings off at the first.
+    w.op.button("Turn OFF These Warnings", 0);
+    w.op.button("Print Warnings to Printer Only", No);
+    ASSERT_TRUE(w.pair->write(recording.str()));
+    auto finished = [&](int bib) {
+        auto r = ReadRacerRec(w.app().race, bib);
+        return r.ok() && r->F1Tod > 0;
+    };
+    ASSERT_TRUE(waitFor([&] { return finished(64); }, 120000)) << w.report() << w.log();
+    saveShot(&w.window(), "14-recording-timed.png");
+    // The timer's run times, line by line: "0001 RT  00:00:59.76" is the first racer's.
+    int racer = 0;
+    std::string all = recording.str();
+    for (std::size_t at = all.find(" RT "); at != std::string::npos; at = all.find(" RT ", at + 1)) {
+        ++racer;
+        const std::string rt = all.substr(at + 5, 11);  // "00:00:59.76"
+        const double timerTime = TimeToSecs(rt);
+        SCOPED_TRACE("racer " + std::to_string(racer) + " " + rt);
+        EXPECT_NEAR(LeadingNumber(ReadRacerRec(w.app().race, racer)->E1Sec), timerTime, 1e-9);
+    }
+    EXPECT_EQ(racer, 64);
+    EXPECT_TRUE(w.op.unexpected.empty()) << w.report();
 }
 
 }  // namespace
