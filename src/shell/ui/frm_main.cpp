@@ -175,6 +175,12 @@ void frmMain::loadMainMenu() {
     menu->installMenus(menuBar());
     menu->ApplyMenuState(app_.state.Steps);
     menuWindow_->showMaximized();
+    // A form still open over the menu (the new race's parameters) stays in front.
+    for (QMdiSubWindow* w : mdi_->subWindowList())
+        if (w != menuWindow_ && w->isVisible()) {
+            w->raise();
+            mdi_->setActiveSubWindow(w);
+        }
 }
 
 void frmMain::unloadMainMenu() {
