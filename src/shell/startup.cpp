@@ -175,7 +175,8 @@ bool App::QueryUnload() {
     if (skiCross && (neighbours.LadiesActive || neighbours.MensActive)) return true;
 
     bool allow = sureToExit();
-    if (allow) {
+    // With no race open there is no timing log to view.
+    if (allow && !race.RaceFilePath.empty()) {
         if (boxes.QueryButtons(texts.ResText(6274), texts.ResText(1100), texts.NoText) == texts.YesText) {
             state.ReportPath = ChangeExt(race.RaceFilePath, "log");
             services.ViewReport(state.ReportPath);

@@ -195,6 +195,7 @@ struct CloseCase {
     bool allowed;
     int exitQuestions;
     bool logOffered;
+    bool raceOpen = true;
 };
 
 class Closing : public ::testing::TestWithParam<CloseCase> {};
@@ -210,6 +211,7 @@ TEST_P(Closing, AsksAndDecides) {
         f.app->race.Discipline = "SX";
         f.app->neighbours.MensActive = true;
     }
+    if (c.raceOpen) f.app->race.RaceFilePath = f.dir.file("GS.cfg");
     f.ui.buttonAnswers.assign(c.answers.begin(), c.answers.end());
     EXPECT_EQ(f.app->QueryUnload(), c.allowed);
     EXPECT_EQ(static_cast<int>(f.boxesWith("Are You Sure You Wish to Exit Vexal").size()), c.exitQuestions);
@@ -223,6 +225,8 @@ INSTANTIATE_TEST_SUITE_P(Shell, Closing,
                                            CloseCase{"YesThenNo", false, {1, 0}, false, false, 2, false},
                                            // The log offer: its lone button is "&No", its cancel "&Yes".
                                            CloseCase{"YesYesNoLog", false, {1, 1, 1}, false, true, 2, true},
+                                           // No race open: no log to view.
+                                           CloseCase{"NoRaceNoLogOffer", false, {1, 1}, false, true, 2, false, false},
                                            CloseCase{"SkiCrossLadderLoaded", false, {1}, true, true, 1, false}),
                          [](const auto& info) { return std::string(info.param.name); });
 
