@@ -22,6 +22,7 @@
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QMenuBar>
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QScreen>
@@ -246,7 +247,11 @@ void walkToTheGate(Walk& w) {
     // F1 Choose Race: the race choice panel, then New Race.
     w.clickPanel(1, 1);
     ASSERT_TRUE(waitFor([&] { return w.window().panel() != nullptr; }));
+    QApplication::processEvents();
     saveShot(&w.window(), "02-race-choice.png");
+    // The panel's menu stands in the menu bar while it is up.
+    ASSERT_FALSE(w.window().menuBar()->actions().isEmpty());
+    EXPECT_EQ(w.window().menuBar()->actions().front()->text(), "Choose Race");
     auto* races = qobject_cast<ChoicePanelForm*>(w.window().panel());
     ASSERT_NE(races, nullptr);
     const std::string racesFolder = (w.dir.path() / "Documents" / "Vexal" / "Races").string();
@@ -417,7 +422,6 @@ void walkToTheGate(Walk& w) {
     pressKey(screen, Qt::Key_A, Qt::NoModifier, "a");
     ASSERT_TRUE(waitFor([&] { return w.program->timing.core.loop.FinishArmed[0] != 0; }));
     saveShot(&w.window(), "11-racer-in-gate.png");
-
 }
 
 TEST(OperatorWalk, ANewRaceTimedFromTheTimersLinesWithTheProgramsWindows) {
