@@ -141,7 +141,7 @@ void frmPickList::pick() {
 }
 
 void frmPickList::keyPressEvent(QKeyEvent* e) {
-    if ((e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) && List1->hasFocus()) {
+    if ((e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) && focusWidget() == List1) {
         pick();
         return;
     }
