@@ -109,9 +109,9 @@ void PulseRoutines::MoveUphill(Course course, int& lastFinishersCount) {
     }
     const std::size_t tt = static_cast<std::size_t>(target);
     if (t.OnCourseCount[tt] + 1 > t.MaxPerSection) {
-        boxes_.ShowMsg(0, t.IntCount == 0 && target == 0
-                              ? replacePlaceholder(text(3160), "XnnnX", std::to_string(t.MaxPerSection))
-                              : replacePlaceholder(text(3159), "XiiiX", std::to_string(target)));
+        boxes_.ShowMsg(0, t.IntCount == 0 ? replacePlaceholder(text(3160), "XnnnX", std::to_string(t.MaxPerSection))
+                          : target == 0   ? text(3162)
+                                          : replacePlaceholder(text(3159), "XiiiX", std::to_string(target)));
         return;
     }
     RacerRec r;

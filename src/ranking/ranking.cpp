@@ -356,6 +356,13 @@ void Ranking::StoreEditedTime(Course course, double runTime, double resultTime, 
 }
 
 std::string Ranking::RowBibText(const std::string& bibText, int& category) {
+    // The ghost racer (" 000") has no record and no category: his row shows 000.
+    if (intOf(bibText) < 1) {
+        category = 0;
+        const std::string ghost = "    000";
+        return ghost.substr(ghost.size() -
+                            static_cast<size_t>(std::clamp(BibWidth, 0, static_cast<int>(ghost.size()))));
+    }
     const RacerRec racer = readRacer(intOf(bibText));
     category = intOf(racer.Cat);
     int pad = 0;

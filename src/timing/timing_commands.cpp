@@ -135,11 +135,13 @@ void TimingCommands::InsertInGate(Course course, std::string& categoryText) {
     }
     if (bib < 0) return;
     if (twoCourses() && bib == 0) {
-        p_.session.LoadNextParRace(p_.session.rows.ParRaceNameSlot);
+        p_.services.LoadNextParRace(p_.session.rows.ParRaceNameSlot);
         return;
     }
     auto& counts = p_.session.LastFinishersCount;
     p_.pulses.StartRacer(course, bib, counts[static_cast<std::size_t>(courseIndex(course))], categoryText);
+    // The live results follow the Blue course to the racer's category.
+    if (course == Course::Blue && bib > 0) p_.view.SetLiveCategory(-1);
 }
 
 bool TimingCommands::DnfOnCourse(int& resultCode, std::string& finishLine) {
@@ -161,6 +163,8 @@ bool TimingCommands::DnfOnCourse(int& resultCode, std::string& finishLine) {
     const int c = WhichCourse(blue, red, bib);
     if (c == 0) {
         p_.boxes.ShowMsg(0, text(3298));
+        // The refused bib is not left for the next command to take.
+        loop.CommandBib.clear();
         return false;
     }
     if (TrimStr(loop.CommandBib) == "000") return true;

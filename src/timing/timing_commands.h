@@ -15,6 +15,7 @@
 #include "common/boxes.h"
 #include "common/texts.h"
 #include "courses/course_operations.h"
+#include "courses/course_view.h"
 #include "courses/pulse_routines.h"
 #include "racefiles/race_settings.h"
 #include "ranking/ranking.h"
@@ -31,6 +32,7 @@ struct TimingCommandParts {
     PulseRoutines& pulses;
     CourseOps& ops;
     StartGate& gate;
+    CourseView& view;
     PulseLoopState& loop;
     TickOutput& output;
     Boxes& boxes;

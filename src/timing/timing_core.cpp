@@ -47,8 +47,8 @@ TimingCore::TimingCore(TimingCoreParts p)
                   if (parts.pickPulse) return parts.pickPulse(lines, caption, notes, clearCaption);
                   return pickFromBoxes(lines, caption, notes);
               }}),
-      commands({parts.race, ranking, pulses, ops, gate, loop, output, parts.boxes, parts.texts, session, parts.services,
-                parts.TimingCommand}) {
+      commands({parts.race, ranking, pulses, ops, gate, view, loop, output, parts.boxes, parts.texts, session,
+                parts.services, parts.TimingCommand}) {
     CourseOpsHooks& h = ops.hooks;
     h.logLine = [this](const std::string& text) { pulses.logLine(text); };
     h.saveHeader = [this](Course c) { SaveRaceHdr(parts.race, c); };

@@ -2,8 +2,8 @@
 // What the timing screen needs of the program around it. TimingHost is the
 // shell (the exit command); TimingServices are the parts that come later:
 // the finish rows, the pulse stacks, the board and live output of each tick,
-// the operator commands not run by the loop itself, the parallel race list
-// and the activity-output question. Each has a stand-in here that does
+// the commands that open the program's other forms, the bib and category
+// lists, the parallel race list and the activity-output question. Each has a stand-in here that does
 // nothing visible; tests record the calls.
 
 #include <string>
@@ -53,9 +53,10 @@ public:
     virtual void runningRacer(Course course, const std::string& bibText, const std::string& timeText) {}
     // A finish line that no racer took goes on the course's stack.
     virtual void pushUnassigned(Course course, const std::string& line) {}
-    // An operator command the loop does not run itself; true when it ends
-    // the pass (In Gate). line is the line in hand, which the command may
-    // replace or empty.
+    // An operator command of the program around the timing core (the racer
+    // editor, the race limits, the category list print); true when it ends
+    // the pass. line is the line in hand, which the command may replace or
+    // empty.
     virtual bool runCommand(const std::string& code, std::string& line) { return false; }
     // The bib list of the timing screen, shown modally: a choice stores a
     // bib in CommandBib and "F1" or "F4" as the command, or "GetCat" in

@@ -154,6 +154,24 @@ TEST(TimingWorkflow, F1PutsTheRacerInTheGateAndGTheGhostInFrontOfHim) {
     EXPECT_EQ(gateBib(blue.InGateText), "5");
 }
 
+// The main window's timing captions queue their codes through the
+// dispatcher, and the next tick runs the correction in the program's core.
+TEST(TimingWorkflow, TheDispatchersTimingCaptionsRunTheirCorrections) {
+    WiredProgram p;
+    ASSERT_NO_FATAL_FAILURE(p.startTiming(writeRace(p.dir, {.racers = 10})));
+    p.pulse("C0", tod(10, 1, 0));
+    p.pulse("C0", tod(10, 1, 30));
+    CourseTables& blue = p.timing->core.blue;
+    ASSERT_EQ(blue.NumOnCourse(), 2);
+
+    p.app->DoMenuCommand(p.app->hotKeyFree(4002));  // False Start
+    EXPECT_EQ(p.app->neighbours.TimingCommand, "FS");
+    p.tick();
+    EXPECT_EQ(blue.NumOnCourse(), 1);
+    EXPECT_EQ(TrimStr(blue.InGateText.substr(0, 4)), "2");
+    EXPECT_TRUE(p.app->neighbours.TimingCommand.empty());
+}
+
 TEST(TimingWorkflow, LeavingTimingWithARacerOnCourseIsRefusedWithTheQuestion) {
     WiredProgram p;
     ASSERT_NO_FATAL_FAILURE(p.startTiming(writeRace(p.dir, {.racers = 10})));

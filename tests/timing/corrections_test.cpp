@@ -182,8 +182,13 @@ TEST_F(Corrections, AMovedFinishGoesToTheFinisherBeforeWithTheLastFinishTime) {
     ASSERT_EQ(e1(1), "00060.00");
     ASSERT_EQ(e1(2), "00040.00");
 
+    // The finish is disarmed meanwhile: the moved finish is still given,
+    // and the course stays disarmed.
+    race.command("A");
+    ASSERT_EQ(race.rig.loop.FinishArmed[0], 0);
     race.ui.buttonAnswers = {1};
     race.command("WF");
+    EXPECT_EQ(race.rig.loop.FinishArmed[0], 0);
     EXPECT_EQ(e1(1), "00070.00");
     EXPECT_EQ(e1(2), "");
     EXPECT_EQ(race.onCourse(), std::vector<int>{2});
@@ -269,6 +274,76 @@ TEST(CorrectionsSections, AMoveDownWithNoSectionToGoToIsRefused) {
     EXPECT_EQ(race.rig.blue.CourseTable[1][1].bib(), 1);
 }
 
+// A finisher moved up goes to the last section in use; with the last
+// intermediate switched off that is section 0, whose room is what counts.
+TEST(CorrectionsSections, AFinisherMovedUpIsRefusedWhenTheSectionHeWouldGoToIsFull) {
+    TimingRace race({.racers = 10, .intCount = 1});
+    race.start();
+    race.openCourses();
+    race.pulse("C0", tod(10, 1, 0));
+    race.pulse("C0", tod(10, 1, 30));
+    race.pulse("C5", tod(10, 1, 50));  // racer 1 at intermediate 1
+    race.pulse("C1", tod(10, 2, 10));  // racer 1 finishes
+    ASSERT_EQ(TrimStr(race.racer(1).E1Sec), "00070.00");
+    CourseTables& t = race.rig.blue;
+    t.SectionOn[1] = 'N';
+    t.MaxPerSection = 1;  // section 0 is full with racer 2
+    race.command("F8", "1");
+    EXPECT_NE(race.ui.lastBoxText().find("MAX RACERS AT START OF COURSE"), std::string::npos) << race.ui.lastBoxText();
+    EXPECT_EQ(t.OnCourseCount[0], 1);
+    EXPECT_EQ(t.OnCourseCount[1], 0);
+    EXPECT_EQ(TrimStr(race.racer(1).E1Sec), "00070.00");
+    EXPECT_EQ(race.session.LastFinishersCount[0], 1);
+}
+
+// The newest starter has passed intermediate 1: the racer who takes his
+// start takes his time there too, and the log shows it under his bib.
+TEST(CorrectionsSections, ASameStartTakesTheTimingPointsTheStarterPassed) {
+    TimingRace race({.racers = 10, .intCount = 1});
+    race.start();
+    race.openCourses();
+    race.pulse("C0", tod(10, 1, 0));
+    race.pulse("C5", tod(10, 1, 40));
+    ASSERT_EQ(race.rig.blue.CourseTable[1][1].bib(), 1);
+    race.ui.buttonAnswers = {1};
+    race.command("SS");
+    EXPECT_EQ(race.rig.blue.CourseTable[1][1].bib(), 2);
+    const RacerRec a = race.racer(2), b = race.racer(1);
+    EXPECT_DOUBLE_EQ(a.S1Tod, 36060);
+    EXPECT_DOUBLE_EQ(a.Sect[1].IntTod, b.Sect[1].IntTod);
+    EXPECT_EQ(a.Sect[1].IntSec, b.Sect[1].IntSec);
+    EXPECT_EQ(a.Bib, "   2");
+    bool logged = false;
+    for (const auto& l : race.log())
+        logged = logged || (l.find("Int 1    2") != std::string::npos && l.find("40.00") != std::string::npos);
+    EXPECT_TRUE(logged);
+    // Racer 2 finishes from there with racer 1's start.
+    race.pulse("C1", tod(10, 2, 10));
+    EXPECT_EQ(TrimStr(race.racer(2).E1Sec), "00070.00");
+}
+
+// The bib list: a bib picked for the gate goes in without a question; its
+// category button and a category picked put that category's next racer in.
+TEST_F(Corrections, TheBibListPutsAPickedBibOrACategorysNextRacerInTheGate) {
+    race.services.onBibList = [&] {
+        race.rig.loop.CommandBib = "4";
+        race.rig.TimingCommand = "F1";
+    };
+    race.command("GB");
+    EXPECT_EQ(gateBib(), "4");
+    EXPECT_TRUE(race.ui.ofKind("input").empty());
+
+    race.pulse("C0", tod(10, 1, 0));  // racer 4 starts
+    race.services.onBibList = [&] {
+        race.rig.loop.CommandBib = "GetCat";
+        race.rig.TimingCommand = "F1";
+    };
+    race.services.onCatList = [&] { race.rig.loop.CommandBib = "GetCat   1"; };
+    race.command("GB");
+    EXPECT_EQ(gateBib(), "1") << "the first racer of category 1 still to start";
+    EXPECT_TRUE(race.rig.loop.CommandBib.empty());
+}
+
 TEST_F(Corrections, StatusesAreCountedOnlyWhenGivenAndF9DoesNotForceTheNextFinish) {
     CategoryCounters& tally = race.rig.ranking.counters();
     const int statuses = tally.StatusCount;
@@ -326,6 +401,74 @@ TEST(ParallelDns, TheOpponentGetsAByeAndThePairIsWritten) {
     EXPECT_EQ(paired, 5);
 }
 
+// The other answers: the DNS'd racer's gate takes the ghost to race the
+// opponent (the pair is written), or the DNS is reversed (nothing written).
+TEST(ParallelDns, TheGhostRacesTheOpponentOrTheDnsIsReversed) {
+    struct Case {
+        std::deque<int> answers;  // the course, the heat, then the restart questions
+        const char* blueGate;
+        int paired;
+    } cases[] = {{{2, 1}, "000", 5}, {{2, 0, 1, 1}, "1", 0}};
+    for (const auto& c : cases) {
+        TimingRace race({.racers = 4, .raceType = 3, .dualType = 1});
+        race.start();
+        race.openCourses();
+        race.rig.race.StartTrigger = "S";
+        race.rig.race.ParRound = 16;
+        race.ui.buttonAnswers = c.answers;
+        race.command("F4", "1");
+        EXPECT_EQ(TrimStr(race.rig.blue.InGateText.substr(0, 4)), c.blueGate) << c.blueGate;
+        EXPECT_EQ(race.rig.loop.ActiveCourse, 1) << "the DNS'd racer's course";
+        auto pair = readPairedBib(pairingFilePath(race.rig.race.RaceFilePath), 1);
+        EXPECT_EQ(pair.ok() ? pair.value() : 0, c.paired) << c.blueGate;
+        EXPECT_EQ(race.racer(5).FinFlg, 0) << "no bye";
+        if (c.paired == 0) EXPECT_EQ(TrimStr(race.racer(1).Stat1), "") << "the DNS is reversed";
+    }
+}
+
+// The partner rules hand back a finish for the other course: it is taken at
+// once, inside the acceptance delay, and the force is spent on it.
+TEST(ParallelDnf, AFinishHandedBackForThePartnerIsForcedThrough) {
+    TimingRace race({.racers = 4, .raceType = 3, .dualType = 1});
+    race.start();
+    race.openCourses();
+    race.pulse("C0", tod(10, 1, 0));
+    race.pulse("C3", tod(10, 1, 0));
+    race.pulse("C4", tod(10, 2, 0));  // Red racer 5 finishes
+    ASSERT_EQ(race.racer(5).FinFlg, 1);
+    race.pulse("C3", tod(10, 2, 1));  // Red racer 6 starts
+    race.rig.race.StartTrigger = "S";
+    int asked = 0;
+    race.rig.core.commands.parallelDnf = [&](int& active, int& bib, int& partner, int slot, double& finish) {
+        ++asked;
+        active = 2;
+        finish = 36120.1;  // 0.1 s after the last Red finish
+        return 0;
+    };
+    race.ui.buttonAnswers = {2};
+    race.rig.bibAnswers = {1};
+    race.command("F9");
+    EXPECT_EQ(asked, 1);
+    EXPECT_EQ(race.racer(6).FinFlg, 1) << "the partner's finish went in despite the delay";
+    EXPECT_EQ(race.rig.loop.ForcePulse, 0) << "spent";
+}
+
+// A correction on the Red course of a parallel race: the operator names the
+// course; the Blue course is left alone.
+TEST(TwoCourseCommands, AFalseStartOnTheRedCourse) {
+    TimingRace race({.racers = 4, .raceType = 3, .dualType = 1});
+    race.start();
+    race.openCourses();
+    race.pulse("C0", tod(10, 1, 0));
+    race.pulse("C3", tod(10, 1, 0, 50));
+    race.ui.buttonAnswers = {1};  // "&Red"
+    race.command("FS");
+    EXPECT_TRUE(race.onCourse(Course::Red).empty());
+    EXPECT_EQ(TrimStr(race.rig.red.InGateText.substr(0, 4)), "5");
+    EXPECT_EQ(race.onCourse(Course::Blue), std::vector<int>{1});
+    EXPECT_DOUBLE_EQ(race.racer(5).S1Tod, 36060.5);
+}
+
 TEST(ParallelDns, WithNoRoundRunningTheDnsStandsWithoutAQuestion) {
     TimingRace race({.racers = 4, .raceType = 3, .dualType = 1});
     race.start();
@@ -351,6 +494,41 @@ TEST(ParallelDnf, ACancelledCourseQuestionForcesNoFinish) {
     race.command("F9");
     EXPECT_EQ(race.rig.loop.ForcePulse, 0);
     EXPECT_EQ(race.ui.ofKind("input").size(), 0u) << "no bib was asked";
+}
+
+// In a two-course race the course of a command is asked; F1 answered 0
+// loads the next parallel race, and a DNF goes to the course the racer is on.
+TEST(TwoCourseCommands, F1ZeroLoadsTheNextRaceAndADnfFindsTheRacersCourse) {
+    TimingRace race({.racers = 4, .raceType = 3, .dualType = 1});
+    race.start();
+    race.openCourses();
+    int loads = 0;
+    race.services.onParRace = [&] { ++loads; };
+    race.ui.buttonAnswers = {2};  // the Blue course
+    race.rig.bibAnswers = {0};
+    race.command("F1");
+    EXPECT_EQ(loads, 1);
+
+    race.pulse("C3", tod(10, 1, 0));  // Red racer 5 starts
+    ASSERT_EQ(race.onCourse(Course::Red), std::vector<int>{5});
+    race.rig.race.StartTrigger = "S";
+    struct Case {
+        int bib;
+        const char* message;
+    } cases[] = {{7, "Racer NOT on ANY Course"}, {5, nullptr}};
+    for (const auto& c : cases) {
+        race.ui.buttonAnswers = {2};  // asked from the Blue course
+        race.rig.bibAnswers = {c.bib};
+        race.command("F9");
+        if (c.message) {
+            EXPECT_NE(race.ui.lastBoxText().find(c.message), std::string::npos) << c.bib;
+            EXPECT_TRUE(race.rig.loop.CommandBib.empty()) << "no bib is left for the next command";
+        }
+    }
+    EXPECT_EQ(TrimStr(race.racer(5).Stat1), "DNF");
+    EXPECT_TRUE(race.onCourse(Course::Red).empty());
+    EXPECT_EQ(race.rig.loop.ActiveCourse, 2) << "the DNF's course is the active one";
+    EXPECT_EQ(race.rig.loop.ForcePulse, 0);
 }
 
 }  // namespace

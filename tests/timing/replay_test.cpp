@@ -187,6 +187,43 @@ TEST(Replay, TheProgramTimesTheRaceAsTheDriverDoes) {
     EXPECT_EQ(ReadRacerRec(s, 4).value().E1Sec, "00120.17 ");
 }
 
+// Corrections queued between the timer's lines: a false start taken again,
+// a false finish finished again, a racer put in the gate out of turn and the
+// ghost in front of him. The records hold the times the corrections mean.
+TEST(Replay, CorrectionsQueuedBetweenTheLines) {
+    TempDir dir;
+    const std::string raceFile = test::writeRace(dir, RaceSpec{6});
+    test::TimerSimulator timy("Timy");
+    std::string file;
+    file += timy.pulseText("C0", tod(10, 1, 0)) + "\r\n";   // racer 1
+    file += timy.pulseText("C0", tod(10, 1, 30)) + "\r\n";  // racer 2
+    file += "#FS\r\n";                                      // racer 2 back in the gate
+    file += timy.pulseText("C0", tod(10, 1, 40)) + "\r\n";  // racer 2 again
+    file += timy.pulseText("C1", tod(10, 2, 0)) + "\r\n";   // racer 1: 60.00
+    file += timy.pulseText("C1", tod(10, 2, 50)) + "\r\n";  // racer 2: 70.00
+    file += "#FF\r\n";                                      // racer 2 back on course
+    file += timy.pulseText("C1", tod(10, 3, 0)) + "\r\n";   // racer 2: 80.00
+    file += "#F1 5\r\n";                                    // racer 5 into the gate
+    file += "#G\r\n";                                       // the ghost in front of him
+    file += timy.pulseText("C0", tod(10, 4, 0)) + "\r\n";   // the ghost
+    file += timy.pulseText("C0", tod(10, 4, 30)) + "\r\n";  // racer 5
+    file += timy.pulseText("C1", tod(10, 5, 0)) + "\r\n";   // the ghost
+    file += timy.pulseText("C1", tod(10, 5, 45)) + "\r\n";  // racer 5: 75.00
+    TempDir::writeFile(dir.file("lines.txt"), file);
+    std::ostringstream out, err;
+    ASSERT_EQ(replayMain({raceFile, dir.file("lines.txt")}, out, err), 0) << err.str();
+    RaceSettings s;
+    s.RaceFilePath = raceFile;
+    EXPECT_EQ(ReadRacerRec(s, 1).value().E1Sec, "00060.00 ");
+    EXPECT_EQ(ReadRacerRec(s, 2).value().E1Sec, "00080.00 ");
+    EXPECT_DOUBLE_EQ(ReadRacerRec(s, 2).value().S1Tod, 36100);
+    EXPECT_EQ(ReadRacerRec(s, 5).value().E1Sec, "00075.00 ");
+    EXPECT_EQ(ReadRacerRec(s, 3).value().FinFlg, 0) << "racer 3 never went";
+    const std::string log = TempDir::readFile(timingLogPath(raceFile));
+    EXPECT_NE(log.find("False Start    2 Now Back in Start"), std::string::npos);
+    EXPECT_NE(log.find("False Finish    2"), std::string::npos);
+}
+
 // A parallel race: the race list's default race goes on both courses, the
 // start keys open both, each course's lines time its own racers.
 TEST(Replay, ATwoCourseRace) {

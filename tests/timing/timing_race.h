@@ -43,6 +43,11 @@ public:
     void ShowBibList() override {
         if (onBibList) onBibList();
     }
+    // The category list's choice.
+    std::function<void()> onCatList;
+    void ShowCatList() override {
+        if (onCatList) onCatList();
+    }
 
     bool LoadNextParRace(int) override {
         if (onParRace) onParRace();
