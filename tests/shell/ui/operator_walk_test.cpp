@@ -20,6 +20,7 @@
 #include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenuBar>
@@ -460,6 +461,31 @@ TEST(OperatorWalk, ANewRaceTimedFromTheTimersLinesWithTheProgramsWindows) {
     EXPECT_TRUE(TrimStr(fell.E1Sec) == "DNF" || TrimStr(fell.Stat1) == "DNF")
         << "'" << fell.E1Sec << "' '" << fell.Stat1 << "'\n"
         << w.log();
+
+    // A double-click on the gate's title opens the bib list; the racer in
+    // the gate is picked again and stays in the gate.
+    ASSERT_EQ(TrimStr(blue.InGateText.substr(0, 4)), "4");
+    w.op.then("", [&](QWidget* d) {
+        auto* bibs = qobject_cast<frmBibs*>(d);
+        if (!bibs || !bibs->lstBibs->currentItem()) return;
+        saveShot(bibs, "13-bib-list.png");
+        emit bibs->lstBibs->itemDoubleClicked(bibs->lstBibs->currentItem());
+    });
+    {
+        const ScreenLabelRec& title = session.grid.cells(Zone::Blue)[static_cast<std::size_t>(rows.InGateTitle)];
+        const auto [r0, c0] = session.grid.origin(Zone::Blue);
+        const QPoint at = screen->cellCentre(title.Row + r0, title.Col + c0 + 1);
+        QMouseEvent dbl(QEvent::MouseButtonDblClick, at, screen->mapToGlobal(at), Qt::LeftButton, Qt::LeftButton,
+                        Qt::NoModifier);
+        QApplication::sendEvent(screen, &dbl);
+        QMouseEvent release(QEvent::MouseButtonRelease, at, screen->mapToGlobal(at), Qt::LeftButton, Qt::NoButton,
+                            Qt::NoModifier);
+        QApplication::sendEvent(screen, &release);
+    }
+    ASSERT_TRUE(waitFor([&] { return w.op.done(); })) << w.report();
+    waitFor([&] { return w.app().neighbours.TimingCommand.empty(); });
+    EXPECT_TRUE(w.op.unexpected.empty()) << w.report();
+    EXPECT_EQ(TrimStr(blue.InGateText.substr(0, 4)), "4");
 
     // The timing bar's panels each hand their command to the loop: with the
     // loop held, a click stores the panel's code.
