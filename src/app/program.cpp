@@ -3,6 +3,7 @@
 #include <QFileDialog>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QMenuBar>
 
 #include "boards/board_test.h"
 #include "boards/ui/frm_display_other.h"
@@ -13,15 +14,15 @@
 #include "devices/ui/frm_sync_time.h"
 #include "devices/ui/frm_timer_other.h"
 #include "devices/unlisted_timer_layout.h"
-#include "racefiles/race_file.h"
 #include "editing/ui/frm_eet_calc.h"
 #include "exchange/racer_load_wizard.h"
 #include "exchange/results_output.h"
 #include "exchange/ui/frm_vexal_output.h"
+#include "platform/qt_link.h"
+#include "racefiles/race_file.h"
 #include "reports/ui/frm_utility_menu.h"
 #include "reports/ui/frm_view_print.h"
 #include "setup/ui/frm_chg_limits.h"
-#include "platform/qt_link.h"
 #include "shell/ui/frm_bib_query.h"
 #include "shell/ui/frm_choice_panels.h"
 
@@ -50,6 +51,7 @@ Program::Program(ProgramPorts p)
       dialogs(app.boxes, &window),
       races(app, dialogs),
       timing(app, races),
+      pickListView(timing.pickLists, &window),
       setup(app, races),
       setupWindows(&window, window.mdiArea()),
       portScan(p.settings),
@@ -87,11 +89,19 @@ Program::Program(ProgramPorts p)
     timing.install();
     // Opening a race forgets every live-results table of the last one.
     races.chooser.hooks.resetLiveState = [this] { timing.core.live.ResetLiveState(); };
+    timing.setPickListView(&pickListView);
     timing.showScreen = [this](TimingSession& session) {
-        auto* form = new frmTimeMenu(session);
+        auto* form = new frmTimeMenu(session, &timing.input);
         QMdiSubWindow* sub = window.mdiArea()->addSubWindow(form, Qt::FramelessWindowHint);
         sub->setAttribute(Qt::WA_DeleteOnClose);
         sub->showMaximized();
+        // The timing menu: leaving timing with the mouse.
+        QMenu* menu = window.menuBar()->addMenu(QString::fromStdString(app.texts.ResText(4000)));
+        menu->setObjectName("mnuTimingRace");
+        QAction* exitTiming = menu->addAction(QString::fromStdString(app.texts.ResText(4014)));
+        exitTiming->setObjectName("mnuExitTiming");
+        QObject::connect(exitTiming, &QAction::triggered, form,
+                         [this] { window.guard([this] { timing.input.exitTimingMenu(); }); });
         form->setFocus();
         timeMenu_ = form;
         form->start();
@@ -99,6 +109,7 @@ Program::Program(ProgramPorts p)
     timing.hideScreen = [this] {
         if (!timeMenu_) return;
         timeMenu_->stop();
+        window.menuBar()->clear();
         if (auto* sub = qobject_cast<QMdiSubWindow*>(timeMenu_->parentWidget())) sub->close();
         timeMenu_ = nullptr;
     };
@@ -245,8 +256,7 @@ Program::Program(ProgramPorts p)
 
     // Results output: the run file, the sibling race file update, chosen
     // fields and the GMS results file.
-    exportServices.saveFile = [this](const std::string& title, const std::string& filter,
-                                      const std::string& proposed) {
+    exportServices.saveFile = [this](const std::string& title, const std::string& filter, const std::string& proposed) {
         return dialogs.saveFileName(title, filter, proposed);
     };
     exportServices.openFile = importServices.openFile;

@@ -19,24 +19,24 @@
 #include "exchange/racer_import.h"
 #include "exchange/results_export.h"
 #include "exchange/ui/frm_racer_load.h"
-#include "platform/cups_printer.h"
 #include "parallel/ui/frm_rr_schema.h"
+#include "platform/cups_printer.h"
 #include "platform/qt_clock.h"
 #include "platform/qt_network_info.h"
 #include "platform/qt_port_scan.h"
 #include "platform/qt_report_printer.h"
+#include "platform/qt_ui_port.h"
+#include "platform/serial_port_map.h"
 #include "reports/competitor_analysis.h"
 #include "reports/finish_order.h"
 #include "reports/utility_menu.h"
-#include "platform/qt_ui_port.h"
-#include "platform/serial_port_map.h"
 #include "setup/ui/frm_category.h"
 #include "setup/ui/frm_race_parms.h"
 #include "setup/ui/setup_windows.h"
 #include "shell/app.h"
 #include "shell/editing_workflow.h"
-#include "shell/limits_workflow.h"
 #include "shell/http_client.h"
+#include "shell/limits_workflow.h"
 #include "shell/race_workflow.h"
 #include "shell/setup_workflow.h"
 #include "shell/shell_port.h"
@@ -46,6 +46,7 @@
 #include "skicross/ui/frm_ldr_menu.h"
 #include "skicross/ui/ladder_workflow.h"
 #include "skicross/ui/wkhtml_converter.h"
+#include "timing/ui/pick_list_forms.h"
 #include "timing/ui/timing_screen_widget.h"
 
 namespace vexal {
@@ -72,8 +73,9 @@ public:
     // Races and runs: the race choice, run control and the pickers.
     QtFileDialogs dialogs;
     RaceWorkflow races;
-    // Timing a race on the timing screen.
+    // Timing a race on the timing screen, with its keys, mouse and pick lists.
     TimingWorkflow timing;
+    QtPickListView pickListView;
     // Race set-up: the new-race wizard, the race-parameter and category forms.
     SetupWorkflow setup;
     SetupWindows setupWindows;
@@ -111,6 +113,9 @@ public:
     LadderWorkflow ladders;
     // The board menus of the device choice.
     BoardSetup boardSetup;
+
+    // The timing screen while timing runs.
+    frmTimeMenu* timeMenu() const { return timeMenu_; }
 
 private:
     static AppLinks makeLinks(SerialPortMap& ports);

@@ -202,8 +202,11 @@ int Boxes::showBox(const ButtonBoxRequest& request) {
 }
 
 int Boxes::ButtonBox(const std::string& prompt, const std::string& title, const std::string& c1, const std::string& c2,
-                     const std::string& c3, const std::string& c4, const std::string& cancelCaption) {
-    return showBox(layoutButtonBox(texts_, prompt, title, c1, c2, c3, c4, cancelCaption));
+                     const std::string& c3, const std::string& c4, const std::string& cancelCaption,
+                     int defaultButton) {
+    ButtonBoxRequest r = layoutButtonBox(texts_, prompt, title, c1, c2, c3, c4, cancelCaption);
+    if (defaultButton >= 0) r.defaultButton = defaultButton;
+    return showBox(r);
 }
 
 std::string Boxes::QueryButtons(const std::string& prompt, const std::string& title, const std::string& c1,

@@ -76,9 +76,11 @@ public:
 
     // Shows the button box: 1..4 for the button pressed, 0 for the cancel
     // button, a box closed without a button, or a box already open.
+    // defaultButton: the button Enter presses (0 the cancel button); -1 the
+    // layout's own (the leftmost shown).
     int ButtonBox(const std::string& prompt, const std::string& title, const std::string& c1 = {},
                   const std::string& c2 = {}, const std::string& c3 = {}, const std::string& c4 = {},
-                  const std::string& cancelCaption = {});
+                  const std::string& cancelCaption = {}, int defaultButton = -1);
     // The same box, answered by the pressed button's caption (the cancel
     // button answers its caption: "&Cancel", "&No", "&Yes", "E&xit" or "&Ignore").
     std::string QueryButtons(const std::string& prompt, const std::string& title, const std::string& c1 = {},

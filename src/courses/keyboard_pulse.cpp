@@ -7,11 +7,13 @@
 namespace vexal {
 
 bool PulseRoutines::ManualPulseKeys(int keyCode, bool timerTime) {
-    std::string k = "  " + std::to_string(keyCode);
-    k = k.substr(k.size() - 2);
+    // Whole key codes: F6 (117) and F7 (118) are no Ctrl or Alt.
+    const bool modifier = keyCode == 17 || keyCode == 18;
+    const bool letter = keyCode == 70 || keyCode == 83;
+    const std::string k = modifier || letter ? std::to_string(keyCode) : std::string("00");
     const size_t n = keySequence_.size();
     if (loop_.CtrlHeld == 1 && loop_.AltHeld == 1) keySequence_ = "1718";
-    if (k == "17" || k == "18") {
+    if (modifier) {
         if (n == 0)
             keySequence_ = k;
         else if (n == 2)
@@ -20,7 +22,7 @@ bool PulseRoutines::ManualPulseKeys(int keyCode, bool timerTime) {
             keySequence_ = k + keySequence_;
         return false;
     }
-    if (k == "70" || k == "83") {
+    if (letter) {
         if (keySequence_ == "1817" || keySequence_ == "1718") {
             // While timing with synchronised clocks the line carries the
             // timer's time of day (PC time + SyncDiff), like every other pulse.

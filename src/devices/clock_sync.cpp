@@ -133,6 +133,7 @@ bool ClockSync::Load() {
     if (timerModel(race_) == "TG605") devices_.DeviceIO("TIMER", socket_, serial, std::string(1, XON), "SENDX");
     race_.SyncOffset = 0;
     SyncPulseMode = true;
+    syncLost_ = false;
     loaded_ = true;
     return true;
 }
@@ -206,6 +207,7 @@ void ClockSync::ReceiveSyncPulse() {
             // text counts, whatever the widths of its parts.
             race_.SyncStamp = arrivedAt;
             race_.SyncOffset = static_cast<double>(units) / static_cast<double>(UnitsPerSecond);
+            syncLost_ = false;
             status = text(devicetext::Synchronized) + " " + timeText;
             statusRed = false;
             if (redraw) redraw();
@@ -218,6 +220,7 @@ void ClockSync::ReceiveSyncPulse() {
             status = text(devicetext::NotSyncPulse) + "\r\n" + line;
             statusRed = true;
             if (redraw) redraw();
+            if (race_.SyncOffset > 0) syncLost_ = true;
             race_.SyncStamp = 0;
             race_.SyncOffset = 0;
         }
@@ -242,6 +245,12 @@ void ClockSync::keyDown(int keyCode) {
 
 void ClockSync::Exit() {
     if (race_.SyncOffset == 0) {
+        // The clocks were synchronised and a later pulse undid it: say so
+        // before the window goes, or "Time Race" stays shut without a word.
+        if (syncLost_) {
+            syncLost_ = false;
+            boxes_.ShowMsg(0, status + "\r\n\r\n" + text(devicetext::MustSync));
+        }
         close();
         return;
     }

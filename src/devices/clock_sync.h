@@ -23,6 +23,7 @@ inline constexpr int TransmitPulse = 2502;  // "PLEASE TRANSMIT TIMER PULSE"
 inline constexpr int SyncCaption = 2705;    // "&Synchronize Timer"
 inline constexpr int SyncExit = 2706;       // "< ESC > or Click Here = EXIT SYNCHRONIZE TIMER"
 inline constexpr int Synchronized = 2707;   // "PC AND TIMER SYNCHRONIZED AT"
+inline constexpr int MustSync = 1281;       // "MUST SYNC PC TO TIMER"
 inline constexpr int NotSyncPulse = 2708;   // "Pulse received not Start or Indicated Synchronization Pulse"
 inline constexpr int CopyFileTitle = 2307;  // "Indicate File to move Syncronization to"
 inline constexpr int CopyHint = 2308;      // "Use This to set the syncronization the same in the Mens and Ladies Files"
@@ -117,6 +118,8 @@ private:
     bool keyboardPulseReady_ = false;
     double keyboardPulseAt_ = 0;
     bool loaded_ = false;
+    // A synchronisation was made in this window and a later pulse undid it.
+    bool syncLost_ = false;
     std::size_t pendingSeen_ = 0;  // bytes of an unfinished line already looked at
 };
 

@@ -255,6 +255,8 @@ void CategoryForm::Clear() {
     if (catLines.empty() || EditCat < 1 || EditCat > setup_.race.catTableBound()) return;
     if (EditCat < static_cast<int>(catLines.size())) catLines[static_cast<std::size_t>(EditCat)].clear();
     editList().clear();
+    // The edited line below the list goes with it.
+    txtCat.clear();
     notify();
 }
 

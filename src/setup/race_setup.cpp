@@ -279,8 +279,9 @@ void RaceSetup::AskCategoryParms(int cat, bool raceFlag) {
         std::string defaultAnswer;
         if (cs.CatBibPad < 0) {
             setPad(0);
+            // Enter answers No: not padded changes least.
             int yes = boxes.ButtonBox(text(raceFlag ? setupText::PaddedRace : setupText::PaddedCat), title,
-                                      texts.ResText(textid::Yes));
+                                      texts.ResText(textid::Yes), {}, {}, {}, {}, 0);
             ask = yes == 1;
         } else {
             defaultAnswer = std::to_string(cs.CatBibPad);
@@ -322,9 +323,12 @@ void RaceSetup::AskCategoryParms(int cat, bool raceFlag) {
     while (!boxes.ui().boxOpen()) {
         const std::string question = raceFlag ? text(setupText::ForerunnerRace)
                                               : replacePlaceholder(text(setupText::IsForerunner), "XcccX", catNo);
-        bool forerunner = boxes.ButtonBox(question, title, yes) == 1;
+        // Enter answers No: a category of racers, not forerunners, changes least.
+        bool forerunner = boxes.ButtonBox(question, title, yes, {}, {}, {}, {}, 0) == 1;
         if (!forerunner) {
-            std::string prompt = text(setupText::NotForerunnerWarning) + LineEnd + LineEnd +
+            // The warning is about results sent to the live-timing manager:
+            // without live results it has nothing to say.
+            std::string prompt = (race.LiveLinkOn ? text(setupText::NotForerunnerWarning) + LineEnd + LineEnd : "") +
                                  (raceFlag ? text(setupText::SureNotForerunnerRace)
                                            : replacePlaceholder(text(setupText::SureNotForerunner), "XcccX", catNo));
             // The one button is "&No"; the other answer, "&Yes", is the cancel button.

@@ -294,8 +294,10 @@ std::string App::mainCaption() const {
     if (race.RaceFilePath.empty()) return state.ProgramTitle;
     std::string drive, folder;
     std::string name = SplitPath(race.RaceFilePath, drive, folder);
-    const char* sep = race.RaceFilePath.find('\\') != std::string::npos ? "\\ .. \\" : "/ .. /";
-    return state.ProgramTitle + " - " + drive + sep + TextBeforeDot(name);
+    // A path without a drive (no Windows drive letter) shows the race alone:
+    // a bare "/ .. /" tells the operator nothing.
+    if (drive.empty()) return state.ProgramTitle + " - " + TextBeforeDot(name);
+    return state.ProgramTitle + " - " + drive + "\\ .. \\" + TextBeforeDot(name);
 }
 
 bool App::firstBoardShowsTimeOfDay() const {

@@ -85,6 +85,12 @@ void RaceChooser::panelButton(int i) {
     if (i < 1 || i > 3) return;
     RaceChoice(hotKeyFree(2300 + i));
     if (hooks.updateCaption) hooks.updateCaption();
+    // A race made or opened from the panel: the panel has done its work and
+    // the main menu, with its steps, comes back.
+    if (i <= 2 && boxes.errors().ErrFlag == 0 && !race.RaceFilePath.empty()) {
+        backToMainMenu();
+        return;
+    }
     if (hooks.commandsEnabled && hooks.commandsEnabled()) {
         refresh();
         if (hooks.focusMainWindow) hooks.focusMainWindow();

@@ -43,9 +43,11 @@ void App::chooseFolders() {
         if (TrimStr(settings.getSetting("Paths", "Race Path")).empty())
             settings.saveSetting("Paths", "Race Path", races);
     } else {
-        // A first start: make the folders. "Race Path" is left for the next
-        // start (or the race choice) to fill.
+        // A first start: make the folders, and the first race's file dialog
+        // opens in the races folder rather than wherever the program started.
         std::filesystem::create_directories(races, ec);
+        if (std::filesystem::is_directory(races, ec) && TrimStr(settings.getSetting("Paths", "Race Path")).empty())
+            settings.saveSetting("Paths", "Race Path", races);
     }
     state.HomeFolder = home;
     settings.saveSetting("Paths", "Vexal Path", home);
@@ -173,7 +175,8 @@ bool App::QueryUnload() {
     if (skiCross && (neighbours.LadiesActive || neighbours.MensActive)) return true;
 
     bool allow = sureToExit();
-    if (allow) {
+    // With no race open there is no timing log to view.
+    if (allow && !race.RaceFilePath.empty()) {
         if (boxes.QueryButtons(texts.ResText(6274), texts.ResText(1100), texts.NoText) == texts.YesText) {
             state.ReportPath = ChangeExt(race.RaceFilePath, "log");
             services.ViewReport(state.ReportPath);

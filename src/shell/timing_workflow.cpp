@@ -78,6 +78,7 @@ void TimingWorkflow::install() {
         // The channel codes may have changed since the race was opened.
         ranking.refreshChannels();
         app.state.MenuActive = true;
+        input.reset(app.race.DualType > 0);
         if (showScreen) showScreen(session);
         app.neighbours.TimingActive = true;
     };
@@ -129,6 +130,32 @@ bool TimingWorkflow::runCommand(const std::string& code, std::string& line) {
         app.notYetImplemented();
     }
     return false;
+}
+
+void TimingWorkflow::setPickListView(PickListView* view) {
+    pickLists.setView(view);
+    if (!view) {
+        core.parts.pickPulse = {};
+        return;
+    }
+    core.parts.pickPulse = [this](const std::vector<std::string>& lines, const std::string& caption,
+                                  const std::string& notes, const std::string& clearCaption) {
+        return pickLists.PickPulse(lines, caption, notes, clearCaption);
+    };
+}
+
+// The dispatcher clears the Alt mark after a same start or same finish; the
+// mark the screen keeps is the timing loop's.
+void TimingWorkflow::CommandFromKey(const std::string& caption) {
+    app.neighbours.AltHeld = core.loop.AltHeld;
+    app.CommandFromKey(caption);
+    core.loop.AltHeld = app.neighbours.AltHeld;
+}
+
+void TimingWorkflow::DoMenuCommand(const std::string& caption) {
+    app.neighbours.AltHeld = core.loop.AltHeld;
+    app.DoMenuCommand(caption);
+    core.loop.AltHeld = app.neighbours.AltHeld;
 }
 
 bool TimingWorkflow::boardsConfigured() {

@@ -11,6 +11,8 @@
 
 #include "parallel/parallel_races.h"
 #include "shell/queries.h"
+#include "timing/pick_lists.h"
+#include "timing/screen_input.h"
 #include "timing/timing_core.h"
 
 namespace vexal {
@@ -18,7 +20,7 @@ namespace vexal {
 class App;
 class RaceWorkflow;
 
-class TimingWorkflow : public TimingHost, public TimingServices {
+class TimingWorkflow : public TimingHost, public TimingServices, public ScreenCommands {
 public:
     // races: its run control asks the courses who is still on course when
     // timing is left.
@@ -36,6 +38,13 @@ public:
     Ranking& ranking = core.ranking;
     PulseRoutines& pulses = core.pulses;
     TimingSession& session = core.session;
+    // The operator's keys and mouse on the timing screen; their commands go
+    // through the App's dispatcher.
+    ScreenInput input{core, *this};
+    // The category, bib and stacked-pulse lists.
+    PickLists pickLists{core};
+    // The lists' windows; the stacked-pulse pick then uses them too.
+    void setPickListView(PickListView* view);
 
     // The window side: shows the timing screen over the session (and starts
     // its ticks), and takes it down again. Empty in headless use.
@@ -52,6 +61,9 @@ public:
     // line in hand; true ends the pass.
     std::map<std::string, std::function<bool(std::string& line)>> commands;
 
+    // ScreenCommands
+    void CommandFromKey(const std::string& caption) override;
+    void DoMenuCommand(const std::string& caption) override;
     // TimingServices
     bool LoadNextParRace(int nameSlot) override { return session.LoadNextParRace(nameSlot); }
     // The DNF of a racer in a parallel heat, decided with his partner: the
@@ -66,6 +78,9 @@ public:
     // (the racer editor F7, the race limits F3, the category list print F2):
     // the one registered in `commands`, else the App's service.
     bool runCommand(const std::string& code, std::string& line) override;
+    // The bib and category lists of the timing screen.
+    void ShowBibList() override { pickLists.ShowBibList(); }
+    void ShowCatList() override { pickLists.ShowCatList(); }
 };
 
 }  // namespace vexal

@@ -176,6 +176,36 @@ bool TimingGrid::panelVisible(Zone z) const {
     return z != Zone::Red || twoCourses_;
 }
 
+TimingGrid::BannerPlace TimingGrid::bannerPlace(int course, bool arm) const {
+    const auto [r0, c0] = origin(course == 0 ? Zone::Blue : Zone::Red);
+    const int row = arm ? (twoCourses_ ? 13 : 18) : (twoCourses_ ? 7 : 6);
+    const int width = arm ? 56 : (twoCourses_ ? 56 : 114);
+    return {row + r0, 1 + c0, width};
+}
+
+std::optional<std::pair<int, bool>> TimingGrid::bannerAt(int row, int col) const {
+    std::optional<std::pair<int, bool>> hit;
+    for (int k = 0; k < (twoCourses_ ? 2 : 1); ++k) {
+        const Zone z = k == 0 ? Zone::Blue : Zone::Red;
+        const int right = origin(z).second + containerWidth(z);
+        for (bool arm : {false, true}) {
+            const ScreenLabel& l = (arm ? ArmBanner : IgnoreBanner)[static_cast<std::size_t>(k)];
+            const BannerPlace b = bannerPlace(k, arm);
+            if (l.visible && row == b.row && col >= b.col && col < b.col + b.width && col <= right) hit = {k, arm};
+        }
+    }
+    return hit;
+}
+
+std::optional<Zone> TimingGrid::panelAt(int row, int col) const {
+    for (Zone z : {Zone::Blue, Zone::Red}) {
+        if (!panelVisible(z)) continue;
+        const auto [r0, c0] = origin(z);
+        if (row > r0 && row <= r0 + containerHeight(z) && col > c0 && col <= c0 + containerWidth(z)) return z;
+    }
+    return std::nullopt;
+}
+
 namespace {
 
 using Cells = std::array<std::array<GridCell, GridColumns>, GridRows>;
@@ -243,10 +273,11 @@ Cells TimingGrid::paint() const {
         for (int r = 1; r <= h; ++r) paintLabel(cells, panel, r + r0, 1 + c0, w, r0, c0, h, w);
         paintZone(z);
         const int k = z == Zone::Blue ? 0 : 1;
-        const int altRow = twoCourses_ ? 7 : 6, armRow = twoCourses_ ? 13 : 18;
-        const int altWidth = twoCourses_ ? 56 : 114, armWidth = 56;
-        paintLabel(cells, IgnoreBanner[static_cast<std::size_t>(k)], altRow + r0, 1 + c0, altWidth, r0, c0, h, w);
-        paintLabel(cells, ArmBanner[static_cast<std::size_t>(k)], armRow + r0, 1 + c0, armWidth, r0, c0, h, w);
+        for (bool arm : {false, true}) {
+            const BannerPlace b = bannerPlace(k, arm);
+            paintLabel(cells, (arm ? ArmBanner : IgnoreBanner)[static_cast<std::size_t>(k)], b.row, b.col, b.width, r0,
+                       c0, h, w);
+        }
     }
     if (twoCourses_) paintZone(Zone::CourseInfo);
     return cells;

@@ -160,6 +160,16 @@ public:
     int containerWidth(Zone z) const;
     int containerHeight(Zone z) const;
     bool panelVisible(Zone z) const;
+    // Where a course's ignore (or arm) banner lies on the form.
+    struct BannerPlace {
+        int row, col, width;
+    };
+    BannerPlace bannerPlace(int course, bool arm) const;
+    // The shown banner under a cell: its course (0 Blue, 1 Red) and whether
+    // it is the arm banner.
+    std::optional<std::pair<int, bool>> bannerAt(int row, int col) const;
+    // The course panel that holds a cell.
+    std::optional<Zone> panelAt(int row, int col) const;
 
     // Counts writes (for the benchmarks and to see the loop writes at all).
     std::uint64_t writes = 0;

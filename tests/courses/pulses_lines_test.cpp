@@ -91,7 +91,7 @@ TEST_F(PulseLinesTest, KeyboardPulses) {
         {{17, 18, 70}, true, "C1 "},    // Ctrl, Alt, F: a finish
         {{18, 17, 83}, true, "C0 "},    // Alt, Ctrl, S: a start
         {{17, 88, 18, 70}, false, ""},  // another key breaks the sequence
-        {{117, 118, 70}, true, "C1 "},  // F6 and F7 count as Ctrl and Alt
+        {{117, 118, 70}, false, ""},    // F6 and F7 are no Ctrl and Alt
         {{70}, false, ""},
     };
     for (const Case& c : cases) {

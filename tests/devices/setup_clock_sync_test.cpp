@@ -272,6 +272,34 @@ TEST_F(SyncTest, ExitWithoutSynchronisationAsksNothing) {
     EXPECT_TRUE(ui.shown.empty());
 }
 
+TEST_F(SyncTest, ASynchronisationUndoneByALaterPulseIsToldWhenTheWindowCloses) {
+    ASSERT_TRUE(open());
+    serial.deliver(TimerSimulator("Timy").pulse("C0", todUnits(10, 15, 0)));
+    setup.TimerReceive();
+    ASSERT_GT(race.SyncOffset, 0);
+    // A finish arrives before the operator leaves the window.
+    serial.deliver(TimerSimulator("Timy").pulse("C1", todUnits(10, 15, 20)));
+    setup.TimerReceive();
+    ASSERT_EQ(race.SyncOffset, 0);
+    sync.Exit();
+    EXPECT_EQ(closes, 1);
+    ASSERT_EQ(ui.ofKind("button").size(), 1u);
+    const std::string told = ui.ofKind("button")[0].text;
+    EXPECT_NE(told.find("Pulse received not Start or Indicated Synchronization Pulse"), std::string::npos) << told;
+    EXPECT_NE(told.find("MUST SYNC PC TO TIMER"), std::string::npos) << told;
+
+    // Synchronised again before leaving: nothing to tell, the copy question comes.
+    ui.shown.clear();
+    ASSERT_TRUE(open());
+    serial.deliver(TimerSimulator("Timy").pulse("C1", todUnits(10, 16, 0)));
+    setup.TimerReceive();
+    serial.deliver(TimerSimulator("Timy").pulse("C0", todUnits(10, 16, 10)));
+    setup.TimerReceive();
+    ASSERT_GT(race.SyncOffset, 0);
+    sync.Exit();
+    for (const auto& b : ui.shown) EXPECT_EQ(b.text.find("MUST SYNC"), std::string::npos) << b.text;
+}
+
 class SyncCopyTest : public SyncTest {
 protected:
     void SetUp() override {

@@ -203,6 +203,7 @@ TEST_F(CategoryFormTest, ClearEmptiesTheListAndItsLineUntilTheNextAdd) {
     form.Clear();
     EXPECT_EQ(race.cat(1).CatBibList, "");
     EXPECT_EQ(form.catLines[1], "");
+    EXPECT_EQ(form.txtCat, "") << "the edited line below the list is cleared too";
     type("5", "9");
     form.Add();
     EXPECT_EQ(form.catLines[1], "Cat 1=,5-9,");

@@ -32,6 +32,29 @@ TEST_F(CategoryQuestionsTest, EscOnTheCategoryFormAsksNothingAndLeavesTheCallers
     EXPECT_EQ(setup.flags.NextStartBib, 57);
 }
 
+TEST_F(CategoryQuestionsTest, EnterAnswersNoToPaddingAndForerunnersAndTheLiveWarningNeedsLiveResults) {
+    for (bool live : {false, true}) {
+        SCOPED_TRACE(live ? "live results" : "no live results");
+        savedRace(live ? "LIVE.cfg" : "QUIET.cfg", {",1-20,"});
+        race.LiveLinkOn = live;
+        race.cat(1).CatBibPad = -1;
+        ui.shown.clear();
+        // Not padded, not a forerunner category, sure; with live results a codex.
+        ui.buttonAnswers = {0, 0, 0};
+        if (live) ui.inputAnswers = {{1, "NAT21.1234"}};
+        setup.AskCategoryParms(1, false);
+        const auto boxes = ui.ofKind("button");
+        ASSERT_GE(boxes.size(), 3u);
+        EXPECT_NE(boxes[0].text.find("PADDED"), std::string::npos);
+        EXPECT_EQ(boxes[0].defaultButton, 0) << "Enter answers No: not padded";
+        EXPECT_NE(boxes[1].text.find("FORERUNNER"), std::string::npos);
+        EXPECT_EQ(boxes[1].defaultButton, 0) << "Enter answers No: not a forerunner category";
+        EXPECT_EQ(boxes[2].text.find("WARNING") != std::string::npos, live) << boxes[2].text;
+        EXPECT_EQ(race.cat(1).CatForerunner, "N");
+        EXPECT_EQ(race.cat(1).CatBibPad, 0);
+    }
+}
+
 TEST_F(CategoryQuestionsTest, DoneAsksTheFinishedCategorysQuestionsAndNamesItToTheCaller) {
     savedRace("PICK.cfg", {",1-20,", ",21-30,", ""});
     setup.flags.CatBrowse = true;

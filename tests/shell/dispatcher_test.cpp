@@ -432,7 +432,7 @@ TEST(MainMenu, RaceEntryForgetsTheSynchronisationAndSetsTheCaption) {
     EXPECT_EQ(asked, "Open Race");
     EXPECT_EQ(f.app->race.SyncOffset, 0);
     EXPECT_TRUE(f.app->state.CommandsEnabled);
-    EXPECT_EQ(f.view.caption, "Vexal  v2.2.13 - / .. /GS Men");
+    EXPECT_EQ(f.view.caption, "Vexal  v2.2.13 - GS Men");
     // The race's timer settings stay; its synchronisation must be made again.
     EXPECT_EQ(menuStepsText(f.view.steps), "1111110001");
 }

@@ -351,6 +351,12 @@ TEST(RaceChoicePanel, ButtonsActAsTheirChoicesAndTheCaptionFollows) {
     EXPECT_EQ(f.calls, (std::vector<std::string>{"caption"}));
     f.chooser.RaceChoice("Something else");
     EXPECT_EQ(f.calls.size(), 1u);
+
+    // A race opened from the panel: the main menu comes back with its steps.
+    f.calls.clear();
+    f.dialogs.openAnswers = {writeReadyRace(f.races)};
+    f.chooser.panelButton(2);
+    EXPECT_TRUE(f.called("menu")) << "the panel does not stay once the race is open";
 }
 
 }  // namespace

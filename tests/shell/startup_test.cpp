@@ -94,14 +94,15 @@ TEST(Startup, AStoredLanguageWithoutTextsFallsBackOnce) {
     EXPECT_EQ(f.settings.getSetting("Settings", "Language"), "0");
 }
 
-TEST(Startup, FoldersGoUnderTheDocumentsFolderAndRacePathFollowsOnTheNextStart) {
+TEST(Startup, FoldersGoUnderTheDocumentsFolderAndTheFirstRaceIsPutInTheRacesFolder) {
     ShellFixture f;
     f.englishChosen();
     EXPECT_EQ(f.app->Main(), StartupResult::Running);
     auto home = (f.dir.path() / "Documents" / "Vexal").string() + "/";
     EXPECT_TRUE(std::filesystem::is_directory(home + "Races"));
     EXPECT_EQ(f.settings.getSetting("Paths", "Vexal Path"), home);
-    EXPECT_EQ(f.settings.getSetting("Paths", "Race Path", "unset"), "unset");
+    EXPECT_EQ(f.settings.getSetting("Paths", "Race Path", "unset"), home + "Races/")
+        << "the first new race's file dialog opens there";
 
     f.rebuild();
     EXPECT_EQ(f.app->Main(), StartupResult::Running);
@@ -194,6 +195,7 @@ struct CloseCase {
     bool allowed;
     int exitQuestions;
     bool logOffered;
+    bool raceOpen = true;
 };
 
 class Closing : public ::testing::TestWithParam<CloseCase> {};
@@ -209,6 +211,7 @@ TEST_P(Closing, AsksAndDecides) {
         f.app->race.Discipline = "SX";
         f.app->neighbours.MensActive = true;
     }
+    if (c.raceOpen) f.app->race.RaceFilePath = f.dir.file("GS.cfg");
     f.ui.buttonAnswers.assign(c.answers.begin(), c.answers.end());
     EXPECT_EQ(f.app->QueryUnload(), c.allowed);
     EXPECT_EQ(static_cast<int>(f.boxesWith("Are You Sure You Wish to Exit Vexal").size()), c.exitQuestions);
@@ -222,6 +225,8 @@ INSTANTIATE_TEST_SUITE_P(Shell, Closing,
                                            CloseCase{"YesThenNo", false, {1, 0}, false, false, 2, false},
                                            // The log offer: its lone button is "&No", its cancel "&Yes".
                                            CloseCase{"YesYesNoLog", false, {1, 1, 1}, false, true, 2, true},
+                                           // No race open: no log to view.
+                                           CloseCase{"NoRaceNoLogOffer", false, {1, 1}, false, true, 2, false, false},
                                            CloseCase{"SkiCrossLadderLoaded", false, {1}, true, true, 1, false}),
                          [](const auto& info) { return std::string(info.param.name); });
 

@@ -18,6 +18,7 @@
 #include "shell/race_workflow.h"
 #include "shell/races_fixture.h"
 #include "shell/shell_fixture.h"
+#include "shell/wired_program.h"
 #include "support/timer_simulator.h"
 #include "timing/replay.h"
 #include "timing/timing_race.h"
@@ -79,91 +80,6 @@ TEST(TimingWorkflow, TheMainMenuClockShowsBlanksBeforeTheTimingSetUp) {
     const std::string t = f.app->services.SyncedTimeOfDay();
     EXPECT_EQ(t.find_first_not_of(' '), std::string::npos) << "'" << t << "'";
 }
-
-// The program over a replay clock, with a Timy on its serial timer port.
-struct WiredProgram {
-    TempDir dir;
-    ScriptedUi ui;
-    MemorySettings settings;
-    ReplayClock clock;
-    ScriptedHttp http;
-    RecordingShell shell;
-    RecordingView view;
-    ScriptedDialogs dialogs;
-    ReplayLink* timer = nullptr;
-    ReplayLink* display = nullptr;
-    TimerSimulator timy{"Timy"};
-    std::unique_ptr<App> app;
-    std::unique_ptr<RaceWorkflow> races;
-    std::unique_ptr<TimingWorkflow> timing;
-
-    WiredProgram() {
-        clock.setMsOfDay(10 * 3600 * 1000);
-        settings.saveSetting("Settings", "Languages", "0");
-        settings.saveSetting("Settings", "Language", "0");
-        AppEnvironment env;
-        env.programFolder = (dir.path() / "bin").string();
-        env.documentsFolder = (dir.path() / "Documents").string();
-        env.platformName = "Test OS 1.0";
-        AppLinks links;
-        auto link = std::make_unique<ReplayLink>(clock);
-        timer = link.get();
-        links.TComm = std::move(link);
-        auto board = std::make_unique<ReplayLink>(clock);
-        display = board.get();
-        links.DComm = std::move(board);
-        clock.moved = [this] { timer->deliverDue(); };
-        app = std::make_unique<App>(ui, settings, clock, clock, http, shell, env, std::move(links));
-        app->setView(&view);
-        EXPECT_EQ(app->Main(), StartupResult::Running);
-        races = std::make_unique<RaceWorkflow>(*app, dialogs);
-        races->install();
-        timing = std::make_unique<TimingWorkflow>(*app, *races);
-        timing->install();
-        timing->showScreen = [](TimingSession& s) { s.Load(); };
-        timing->boardPause = [this](std::int64_t ms) { clock.advanceMs(ms); };
-    }
-    void tick() {
-        timing->session.Timer1();
-        clock.advanceMs(100);
-    }
-    void command(const std::string& code) {
-        app->neighbours.TimingCommand = code;
-        tick();
-    }
-    // A Timy line arrives at its own time of day; the loop ticks until it is taken.
-    void pulse(const std::string& channel, std::int64_t units) {
-        if (clock.msOfDay() < units / 100) clock.setMsOfDay(units / 100);
-        timer->queue(timy.pulse(channel, units), 0);
-        timer->deliverDue();
-        for (int i = 0;
-             i < 50 && (!timer->drained() || app->devices.pendingBytes(*timer) > 0 || timing->session.hasHeldLine());
-             ++i)
-            tick();
-        tick();
-    }
-    // Opens the race and starts timing run 1 with the pulses taken and the
-    // finish armed.
-    void startTiming(const std::string& path) {
-        dialogs.openAnswers = {path};
-        app->RaceEntry(2);
-        ASSERT_EQ(menuStepsText(app->state.Steps).substr(8, 1), "1") << "Time Race is open";
-        // No copy, run 1, no inverted start orders.
-        ui.buttonAnswers = {2, 1, 2, 1};
-        app->DoMenuCommand(app->hotKeyFree(2409));
-        ASSERT_TRUE(app->neighbours.TimingActive);
-        ui.buttonAnswers.clear();
-        tick();
-        ASSERT_TRUE(timing->session.TimingActive) << ui.lastBoxText();
-        ASSERT_TRUE(timing->session.timerLinkOpen());
-        command("I");
-        command("A");
-    }
-    std::string blueText(int slot) const {
-        const ScreenLabel* l = timing->session.grid.label(Zone::Blue, slot);
-        return l ? TrimStr(l->text) : std::string{};
-    }
-};
 
 TEST(TimingWorkflow, AFinishPulseReachesTheFinishRowsAndAStrayOneTheStack) {
     WiredProgram p;

@@ -36,7 +36,8 @@ frmDevices::frmDevices(TimerSetup& setup, const Texts& texts, QWidget* parent)
 }
 
 void frmDevices::keyPressEvent(QKeyEvent* event) {
-    if (event->key() == Qt::Key_Escape) {
+    // Esc, and F10 (the exit of the function-key bar), leave the panel.
+    if (event->key() == Qt::Key_Escape || event->key() == Qt::Key_F10) {
         setup_.DeviceChoice(setup_.caption(devicetext::ExitDeviceChoice));
         return;
     }

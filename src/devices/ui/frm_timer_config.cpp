@@ -1,6 +1,7 @@
 #include "devices/ui/frm_timer_config.h"
 
 #include <QFocusEvent>
+#include <QFontMetrics>
 #include <QFrame>
 #include <QGroupBox>
 #include <QKeyEvent>
@@ -158,6 +159,15 @@ frmTimerConfig::frmTimerConfig(TimerConfigForm& form, Boxes& boxes, QWidget* par
     SetCtlFont(trap6_, "Ms Sans Serif_12_Bold");
     SetCtlFont(trap10_, "Ms Sans Serif_8_Bold");
     SetCtlFont(trap16_, "Ms Sans Serif_8_Bold");
+    // A trap button's caption keeps inside its button: a long one gets a
+    // smaller font rather than being cut at both ends.
+    for (QPushButton* b : {trap0_, trap6_, trap10_, trap16_}) {
+        QFont f = b->font();
+        const int room = b->width() - 10;
+        while (f.pointSizeF() > 6 && QFontMetrics(f).horizontalAdvance(b->text()) > room)
+            f.setPointSizeF(f.pointSizeF() - 0.5);
+        b->setFont(f);
+    }
     QFont frameFont = frame_->font();
     frameFont.setBold(true);
     frame_->setFont(frameFont);

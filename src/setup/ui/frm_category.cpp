@@ -203,7 +203,9 @@ void frmCategory::syncFromModel() {
         }
         return;
     }
-    if (!view) {
+    // Leaving a box by Tab or the mouse lets the focus go where the operator
+    // sent it; only Enter, Add and a refused blank box place it.
+    if (!view && !leaving_) {
         const int box = form_.focus == 1 ? 1 : 0;
         QTimer::singleShot(0, this, [this, box] {
             if (form_.isOpen()) {
@@ -220,7 +222,12 @@ bool frmCategory::eventFilter(QObject* watched, QEvent* event) {
         auto reason = static_cast<QFocusEvent*>(event)->reason();
         if (reason == Qt::PopupFocusReason || reason == Qt::ActiveWindowFocusReason || !form_.isOpen()) break;
         takeEntries();
+        leaving_ = true;
         form_.leaveEntry(k);
+        leaving_ = false;
+        if (form_.BlankMsgShown && form_.isOpen())
+            QTimer::singleShot(0, this,
+                               [this, k] { entries_[static_cast<std::size_t>(k)]->setFocus(Qt::OtherFocusReason); });
     }
     return QDialog::eventFilter(watched, event);
 }

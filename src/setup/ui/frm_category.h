@@ -57,6 +57,8 @@ private:
     QListWidget* lstBibs_ = nullptr;
     QTextEdit* txtCat_ = nullptr;
     bool syncing_ = false;
+    // A box is being left (Tab, a click elsewhere).
+    bool leaving_ = false;
     bool finished_ = false;
 };
 

@@ -70,11 +70,22 @@ ChoicePanelForm::ChoicePanelForm(ChoicePanel model, std::function<void(int)> onB
 void ChoicePanelForm::setModel(const ChoicePanel& model) {
     model_ = model;
     Frame1->setTitle(qs(model_.frameCaption));
+    // Every caption keeps a margin inside its button: the buttons, the
+    // frame and the panel grow together by what the longest caption lacks.
+    extra_ = 0;
+    for (const auto& b : model_.buttons) {
+        auto it = buttons_.find(b.index);
+        if (it == buttons_.end()) continue;
+        QString plain = qs(b.caption);
+        plain.remove('&');
+        const int need = it->second->fontMetrics().horizontalAdvance(plain) + 24;
+        extra_ = std::max(extra_, need - px(b.width));
+    }
     for (const auto& b : model_.buttons) {
         auto it = buttons_.find(b.index);
         if (it == buttons_.end()) continue;
         it->second->setText(qs(b.caption));
-        it->second->setGeometry(px(b.left), px(b.top), px(b.width), px(b.height));
+        it->second->setGeometry(px(b.left), px(b.top), px(b.width) + extra_, px(b.height));
         actions_[b.index]->setText(qs(b.caption));
     }
     place();
@@ -92,8 +103,9 @@ void ChoicePanelForm::press(int i) {
 void ChoicePanelForm::place() {
     int left = 0, top = 0;
     centrePanel(width() * 15, height() * 15, model_, left, top);
-    Picture1->setGeometry(std::max(0, px(left)), std::max(0, px(top)), px(model_.panelWidth), px(model_.panelHeight));
-    Frame1->setGeometry(px(150), px(100), px(model_.panelWidth - 300), px(model_.panelHeight - 200));
+    Picture1->setGeometry(std::max(0, px(left) - extra_ / 2), std::max(0, px(top)), px(model_.panelWidth) + extra_,
+                          px(model_.panelHeight));
+    Frame1->setGeometry(px(150), px(100), px(model_.panelWidth - 300) + extra_, px(model_.panelHeight - 200));
 }
 
 void ChoicePanelForm::resizeEvent(QResizeEvent* event) {
@@ -102,8 +114,20 @@ void ChoicePanelForm::resizeEvent(QResizeEvent* event) {
 }
 
 void ChoicePanelForm::keyPressEvent(QKeyEvent* event) {
-    if (event->key() == Qt::Key_Escape) {
+    // Esc, and F10 (the exit of the function-key bar), leave the panel.
+    if (event->key() == Qt::Key_Escape || event->key() == Qt::Key_F10) {
         press(model_.exitButton);
+        return;
+    }
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+        // Enter takes the button with the focus, else the first choice, the
+        // one that stands out.
+        for (const auto& [index, button] : buttons_)
+            if (button == focusWidget()) {
+                press(index);
+                return;
+            }
+        if (!model_.buttons.empty()) press(model_.buttons.front().index);
         return;
     }
     // A key on a button does nothing but what the button's own shortcut does.

@@ -50,6 +50,8 @@ private:
     std::function<void(int)> onButton_;
     std::map<int, QPushButton*> buttons_;
     std::map<int, QAction*> actions_;
+    // Pixels the buttons, frame and panel are widened by to fit the captions.
+    int extra_ = 0;
 };
 
 // frmRaces: its buttons run the race choice.

@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QGroupBox>
 #include <QKeyEvent>
 #include <QListWidget>
 #include <QMdiArea>
@@ -16,6 +17,7 @@
 #include "platform/translate_form.h"
 #include "shell/app.h"
 #include "shell/main_window_layout.h"
+#include "shell/ui/frm_choice_panels.h"
 #include "shell/ui/frm_main_menu.h"
 #include "shell/ui/frm_splash.h"
 
@@ -154,6 +156,12 @@ void frmMain::showPanel(QWidget* panel) {
     closePanel();
     panelWindow_ = mdi_->addSubWindow(panel, Qt::FramelessWindowHint);
     panelWindow_->showMaximized();
+    // The panel's own menu stands in the menu bar while the panel is up.
+    if (auto* choice = qobject_cast<ChoicePanelForm*>(panel)) {
+        menuBar()->clear();
+        choice->menu->setTitle(choice->Frame1->title());
+        menuBar()->addMenu(choice->menu);
+    }
     panel->setFocus();
 }
 
@@ -162,6 +170,7 @@ void frmMain::closePanel() {
     // The panel may be closing from inside one of its own button handlers.
     QMdiSubWindow* w = panelWindow_;
     panelWindow_ = nullptr;
+    if (qobject_cast<ChoicePanelForm*>(w->widget())) menuBar()->clear();
     w->hide();
     mdi_->removeSubWindow(w);
     w->deleteLater();
@@ -176,6 +185,12 @@ void frmMain::loadMainMenu() {
     menu->installMenus(menuBar());
     menu->ApplyMenuState(app_.state.Steps);
     menuWindow_->showMaximized();
+    // A form still open over the menu (the new race's parameters) stays in front.
+    for (QMdiSubWindow* w : mdi_->subWindowList())
+        if (w != menuWindow_ && w->isVisible()) {
+            w->raise();
+            mdi_->setActiveSubWindow(w);
+        }
 }
 
 void frmMain::unloadMainMenu() {

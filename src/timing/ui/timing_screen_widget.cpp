@@ -2,6 +2,7 @@
 
 #include <QFontDatabase>
 #include <QKeyEvent>
+#include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QVBoxLayout>
@@ -32,6 +33,8 @@ QFont screenFont(int pixelHeight) {
 
 TimingScreenWidget::TimingScreenWidget(const TimingGrid& grid, QWidget* parent) : QWidget(parent), grid_(grid) {
     setFocusPolicy(Qt::StrongFocus);
+    // A drag that was released is dropped by the next move over a row.
+    setMouseTracking(true);
     setAttribute(Qt::WA_OpaquePaintEvent);
     setMinimumSize(GridColumns * 6, GridRows * 12);
 }
@@ -70,43 +73,155 @@ void TimingScreenWidget::paintEvent(QPaintEvent*) {
     }
 }
 
-void TimingScreenWidget::keyPressEvent(QKeyEvent* e) {
-    if (!onKey) return QWidget::keyPressEvent(e);
-    TimingKeyEvent k;
-    k.key = e->key();
-    const auto m = e->modifiers();
-    k.shift = (m & Qt::ShiftModifier ? 1 : 0) | (m & Qt::ControlModifier ? 2 : 0) | (m & Qt::AltModifier ? 4 : 0);
-    k.text = e->text().toStdString();
-    onKey(k);
+void TimingScreenWidget::setInput(ScreenInput* input) {
+    input_ = input;
+    if (input_) input_->setView(this);
 }
 
-void TimingScreenWidget::click(QMouseEvent* e, bool doubleClick) {
-    const auto [row, col] = cellAt(e->position().toPoint());
-    // The board button lies over the title strip: header row 1, columns 34 to 77.
-    if (grid_.DisplayButton.visible && row == 1 && col >= 34 && col < 34 + 44 && e->button() == Qt::LeftButton) {
-        if (onDisplayButton) onDisplayButton();
-        return;
+QPoint TimingScreenWidget::cellCentre(int row, int col) const {
+    const double cw = static_cast<double>(width()) / GridColumns;
+    const double rh = static_cast<double>(height()) / GridRows;
+    return {static_cast<int>((col - 0.5) * cw), static_cast<int>((row - 0.5) * rh)};
+}
+
+int TimingScreenWidget::windowsKeyCode(int qtKey) {
+    if (qtKey >= Qt::Key_F1 && qtKey <= Qt::Key_F24) return vk::F1 + (qtKey - Qt::Key_F1);
+    if ((qtKey >= Qt::Key_A && qtKey <= Qt::Key_Z) || (qtKey >= Qt::Key_0 && qtKey <= Qt::Key_9)) return qtKey;
+    switch (qtKey) {
+        case Qt::Key_Backspace:
+            return 8;
+        case Qt::Key_Tab:
+            return 9;
+        case Qt::Key_Return:
+        case Qt::Key_Enter:
+            return vk::Enter;
+        case Qt::Key_Shift:
+            return vk::Shift;
+        case Qt::Key_Control:
+            return vk::Ctrl;
+        case Qt::Key_Alt:
+            return vk::Alt;
+        case Qt::Key_Escape:
+            return vk::Escape;
+        case Qt::Key_Space:
+            return 32;
+        case Qt::Key_PageUp:
+            return 33;
+        case Qt::Key_PageDown:
+            return 34;
+        case Qt::Key_End:
+            return 35;
+        case Qt::Key_Home:
+            return 36;
+        case Qt::Key_Left:
+            return vk::Left;
+        case Qt::Key_Up:
+            return 38;
+        case Qt::Key_Right:
+            return vk::Right;
+        case Qt::Key_Down:
+            return 40;
+        case Qt::Key_Insert:
+            return 45;
+        case Qt::Key_Delete:
+            return 46;
+        default:
+            return 0;
     }
-    if (!onClick) return;
-    TimingClickEvent c;
-    c.row = row;
-    c.col = col;
-    c.label = grid_.hitTest(row, col);
-    c.button = e->button() == Qt::RightButton ? 2 : 1;
-    c.doubleClick = doubleClick;
-    onClick(c);
+}
+
+void TimingScreenWidget::keyPressEvent(QKeyEvent* e) {
+    if (!input_) return QWidget::keyPressEvent(e);
+    const auto m = e->modifiers();
+    const int shift =
+        (m & Qt::ShiftModifier ? 1 : 0) | (m & Qt::ControlModifier ? 2 : 0) | (m & Qt::AltModifier ? 4 : 0);
+    const int key = windowsKeyCode(e->key());
+    // The key itself first, then the character it types. A Ctrl letter types
+    // its control character; Alt letters type none.
+    input_->keyDown(key, shift);
+    int ch = 0;
+    if ((m & Qt::ControlModifier) && key >= 'A' && key <= 'Z')
+        ch = key - 'A' + 1;
+    else if (!(m & Qt::AltModifier) && !e->text().isEmpty() && e->text().at(0).unicode() < 256)
+        ch = e->text().at(0).unicode();
+    if (ch) input_->keyPress(ch);
+    update();
+}
+
+void TimingScreenWidget::keyReleaseEvent(QKeyEvent* e) {
+    if (!input_ || e->isAutoRepeat()) return QWidget::keyReleaseEvent(e);
+    input_->keyUp(windowsKeyCode(e->key()));
+}
+
+void TimingScreenWidget::focusOutEvent(QFocusEvent* e) {
+    if (input_) input_->focusLost();
+    QWidget::focusOutEvent(e);
+}
+
+int TimingScreenWidget::buttonOf(const QMouseEvent* e) {
+    switch (e->button()) {
+        case Qt::RightButton:
+            return RightButton;
+        case Qt::MiddleButton:
+            return MiddleButton;
+        default:
+            return LeftButton;
+    }
 }
 
 void TimingScreenWidget::mousePressEvent(QMouseEvent* e) {
-    click(e, false);
+    if (!input_) return;
+    const auto [row, col] = cellAt(e->position().toPoint());
+    input_->mouseDown(row, col, buttonOf(e));
+    update();
+}
+
+void TimingScreenWidget::mouseReleaseEvent(QMouseEvent* e) {
+    if (!input_) return;
+    const auto [row, col] = cellAt(e->position().toPoint());
+    input_->mouseUp(row, col, buttonOf(e));
+    update();
+}
+
+void TimingScreenWidget::mouseMoveEvent(QMouseEvent* e) {
+    if (!input_) return;
+    const auto [row, col] = cellAt(e->position().toPoint());
+    input_->mouseMove(row, col);
 }
 
 void TimingScreenWidget::mouseDoubleClickEvent(QMouseEvent* e) {
-    click(e, true);
+    if (!input_) return;
+    const auto [row, col] = cellAt(e->position().toPoint());
+    input_->doubleClick(row, col, buttonOf(e));
+    update();
 }
 
-frmTimeMenu::frmTimeMenu(TimingSession& session, QWidget* parent)
+bool TimingScreenWidget::showPopUp(PopUp menu, const std::string& itemCaption) {
+    QMenu popUp(this);
+    static const char* names[] = {"mnuPopDNS", "mnuPopDNF", "mnuPopEDT"};
+    popUp.setObjectName(names[static_cast<int>(menu)]);
+    QAction* item = popUp.addAction(QString::fromStdString(itemCaption));
+    return popUp.exec(QCursor::pos()) == item;
+}
+
+void TimingScreenWidget::setPointer(Pointer pointer) {
+    switch (pointer) {
+        case Pointer::Drag:
+            setCursor(Qt::WhatsThisCursor);
+            break;
+        case Pointer::NoDrop:
+            setCursor(Qt::ForbiddenCursor);
+            break;
+        default:
+            unsetCursor();
+            break;
+    }
+}
+
+frmTimeMenu::frmTimeMenu(TimingSession& session, ScreenInput* input, QWidget* parent)
     : QWidget(parent), session_(session), screen_(new TimingScreenWidget(session.grid, this)) {
+    screen_->setInput(input);
+    setFocusProxy(screen_);
     setObjectName("frmTimeMenu");
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -114,10 +229,6 @@ frmTimeMenu::frmTimeMenu(TimingSession& session, QWidget* parent)
     timer1_.setInterval(100);
     heartBeat_.setInterval(10);
     connect(&timer1_, &QTimer::timeout, this, [this] { tick(); });
-    screen_->onDisplayButton = [this] {
-        session_.DisplayButtonClick();
-        screen_->update();
-    };
     connect(&heartBeat_, &QTimer::timeout, this, [this] {
         session_.TimerHeartBeat();
         screen_->update();

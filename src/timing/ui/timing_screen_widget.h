@@ -8,55 +8,60 @@
 #include <QWidget>
 #include <functional>
 
+#include "timing/screen_input.h"
 #include "timing/timing_grid.h"
 
 namespace vexal {
 
 class TimingSession;
 
-// A key or click as the timing screen saw it.
-struct TimingKeyEvent {
-    int key = 0;       // Qt key code
-    int shift = 0;     // 1 Shift, 2 Ctrl, 4 Alt
-    std::string text;  // the typed character, if any
-};
-struct TimingClickEvent {
-    int row = 0, col = 0;           // grid cell, from 1
-    std::optional<LabelHit> label;  // the label under it
-    int button = 1;                 // 1 left, 2 right
-    bool doubleClick = false;
-};
-
-class TimingScreenWidget : public QWidget {
+// The screen widget: paints the grid and hands every key and mouse event,
+// as a Windows key code or a grid cell, to the screen's input rules.
+class TimingScreenWidget : public QWidget, public ScreenInputView {
     Q_OBJECT
 public:
     explicit TimingScreenWidget(const TimingGrid& grid, QWidget* parent = nullptr);
 
-    std::function<void(const TimingKeyEvent&)> onKey;
-    std::function<void(const TimingClickEvent&)> onClick;
-    // A left click on the board button while it shows.
-    std::function<void()> onDisplayButton;
+    // The rules the events go to; none: the screen only paints.
+    void setInput(ScreenInput* input);
+    ScreenInput* input() const { return input_; }
 
     // The grid cell under a point of the widget.
     std::pair<int, int> cellAt(const QPoint& p) const;
+    // The centre of a grid cell, in widget coordinates.
+    QPoint cellCentre(int row, int col) const;
     QSize sizeHint() const override;
+
+    // ScreenInputView
+    bool showPopUp(PopUp menu, const std::string& itemCaption) override;
+    void setPointer(Pointer pointer) override;
+
+    // The Windows key code of a Qt key (0 for a key the screen has no use for).
+    static int windowsKeyCode(int qtKey);
 
 protected:
     void paintEvent(QPaintEvent*) override;
     void keyPressEvent(QKeyEvent* e) override;
+    void keyReleaseEvent(QKeyEvent* e) override;
+    void focusOutEvent(QFocusEvent* e) override;
     void mousePressEvent(QMouseEvent* e) override;
+    void mouseReleaseEvent(QMouseEvent* e) override;
+    void mouseMoveEvent(QMouseEvent* e) override;
     void mouseDoubleClickEvent(QMouseEvent* e) override;
+    bool focusNextPrevChild(bool) override { return false; }
 
 private:
-    void click(QMouseEvent* e, bool doubleClick);
+    static int buttonOf(const QMouseEvent* e);
     const TimingGrid& grid_;
+    ScreenInput* input_ = nullptr;
 };
 
 // The timing form: the screen widget and the session's two timers.
 class frmTimeMenu : public QWidget {
     Q_OBJECT
 public:
-    frmTimeMenu(TimingSession& session, QWidget* parent = nullptr);
+    // input: the key and mouse rules; none in a screen that is only watched.
+    frmTimeMenu(TimingSession& session, ScreenInput* input = nullptr, QWidget* parent = nullptr);
 
     TimingScreenWidget* screen() const { return screen_; }
     // Loads the session and starts Timer1 (100 ms) and TimerHeartBeat (10 ms).

@@ -236,6 +236,7 @@ TEST(MainWindow, ExitQuestionsEndTheProgramOrKeepItRunning) {
     {
         MainWindowFixture f;
         f.answers.answers = {1, 1, 1};  // Yes, Yes, and "&No" to the log
+        f.app.race.RaceFilePath = f.dir.file("GS.cfg");
         f.key(Qt::Key_F10);
         EXPECT_EQ(f.exitCode, 0);
         EXPECT_FALSE(f.window.isVisible());

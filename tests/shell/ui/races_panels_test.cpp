@@ -50,6 +50,24 @@ TEST(RacePanelForm, EscAndTheExitButtonGoBackToTheMenuAndClosingOnlyHides) {
     EXPECT_GE(form.Picture1->x(), 0);
 }
 
+TEST(ChoicePanelForm, EnterTakesTheFocusedButtonOrElseTheFirstChoice) {
+    shellQtApp();
+    RacesFixture f;
+    std::vector<int> pressed;
+    ChoicePanelForm form(racePanel(f.texts), [&](int i) { pressed.push_back(i); });
+    form.resize(800, 600);
+    form.show();
+    form.setFocus();
+    for (int key : {Qt::Key_Return, Qt::Key_Enter}) {
+        QKeyEvent enter(QEvent::KeyPress, key, Qt::NoModifier);
+        QApplication::sendEvent(&form, &enter);
+    }
+    form.button(2)->setFocus();
+    QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+    QApplication::sendEvent(&form, &enter);
+    EXPECT_EQ(pressed, (std::vector<int>{1, 1, 2}));
+}
+
 TEST(ChoicePanelForm, TimerPanelNamesTheActiveTimerAndHidesItsPanelDuringThePulseTest) {
     shellQtApp();
     RacesFixture f;

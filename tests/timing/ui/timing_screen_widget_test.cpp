@@ -16,12 +16,15 @@
 #include <QElapsedTimer>
 #include <QImage>
 #include <QKeyEvent>
+#include <QMenu>
 #include <QMouseEvent>
 #include <QTcpServer>
 #include <QTcpSocket>
+#include <QTimer>
 
 #include "platform/qt_link.h"
 #include "support/scripted_ui.h"
+#include "support_qt/qt_app.h"
 #include "timing/timing_race.h"
 
 namespace vexal {
@@ -168,47 +171,87 @@ TEST_F(TimingScreenUi, ARaceTimedOverTcpShowsOnTheScreen) {
     }
 }
 
-TEST_F(TimingScreenUi, KeysAndClicksComeBackAsPlainEvents) {
-    form = std::make_unique<frmTimeMenu>(rig->session);
+// The dispatcher as the screen sees it: the captions handed to it.
+struct RecordingCommands : ScreenCommands {
+    std::vector<std::string> fromKey, menu;
+    void CommandFromKey(const std::string& caption) override { fromKey.push_back(caption); }
+    void DoMenuCommand(const std::string& caption) override { menu.push_back(caption); }
+};
+
+TEST_F(TimingScreenUi, KeysClicksAndDragsReachTheScreensRules) {
+    RecordingCommands commands;
+    ScreenInput input(rig->core, commands);
+    form = std::make_unique<frmTimeMenu>(rig->session, &input);
     form->resize(1140, 560);
+    form->show();
     rig->session.Load();
+    input.reset(false);
     QObject::connect(&server, &QTcpServer::newConnection, [&] { timer = server.nextPendingConnection(); });
     form->tick();
+    QElapsedTimer waited;
+    waited.start();
+    while (!timer && waited.elapsed() < 30000) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        server.waitForNewConnection(10);
+    }
+    form->tick();  // the gate rows
     TimingScreenWidget* w = form->screen();
     w->resize(1140, 560);  // cells of 10 x 20 pixels
-    std::vector<TimingKeyEvent> keys;
-    std::vector<TimingClickEvent> clicks;
-    w->onKey = [&](const TimingKeyEvent& k) { keys.push_back(k); };
-    w->onClick = [&](const TimingClickEvent& c) { clicks.push_back(c); };
 
-    QKeyEvent altI(QEvent::KeyPress, Qt::Key_I, Qt::AltModifier, "i");
-    QApplication::sendEvent(w, &altI);
-    ASSERT_EQ(keys.size(), 1u);
-    EXPECT_EQ(keys[0].key, Qt::Key_I);
-    EXPECT_EQ(keys[0].shift, 4);
+    // Keys arrive as Windows key codes: F1, Alt then S, Shift+F.
+    test::pressKey(w, Qt::Key_F1);
+    QKeyEvent alt(QEvent::KeyPress, Qt::Key_Alt, Qt::AltModifier);
+    QApplication::sendEvent(w, &alt);
+    test::pressKey(w, Qt::Key_S, Qt::AltModifier, "s");
+    QKeyEvent altUp(QEvent::KeyRelease, Qt::Key_Alt, Qt::NoModifier);
+    QApplication::sendEvent(w, &altUp);
+    test::pressKey(w, Qt::Key_F, Qt::ShiftModifier, "F");
+    test::pressKey(w, Qt::Key_B, Qt::NoModifier, "b");
+    EXPECT_EQ(commands.fromKey, (std::vector<std::string>{"In Gate", "Same Start Time", "Move Finish"}));
+    EXPECT_EQ(commands.menu, (std::vector<std::string>{"Best Times to Now"}));
+    EXPECT_EQ(rig->loop.AltHeld, 0) << "Alt was released";
 
-    // A right click on the IN GATE racer text (form row 6, column 20).
-    const QPointF at((20 - 0.5) * 10, (6 - 0.5) * 20);
-    QMouseEvent press(QEvent::MouseButtonPress, at, at, Qt::RightButton, Qt::RightButton, Qt::NoModifier);
+    // A right click on the IN GATE racer shows the DNS pop-up; its item asks and queues the DNS.
+    const PanelRows& p = rig->session.rows.panel[0];
+    auto centreOf = [&](int slot) {
+        const ScreenLabelRec& rec = rig->session.grid.cells(Zone::Blue)[static_cast<std::size_t>(slot)];
+        const auto [r0, c0] = rig->session.grid.origin(Zone::Blue);
+        return QPointF(w->cellCentre(rec.Row + r0, rec.Col + c0 + 2));
+    };
+    QString popUpName;
+    QTimer::singleShot(50, [&] {
+        if (auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())) {
+            popUpName = menu->objectName();
+            menu->setActiveAction(menu->actions().front());
+            test::pressKey(menu, Qt::Key_Return);
+        }
+    });
+    ui.buttonAnswers = {0};  // the cancel button reads Yes
+    const QPointF gate = centreOf(p.InGateRow);
+    QMouseEvent right(QEvent::MouseButtonPress, gate, w->mapToGlobal(gate), Qt::RightButton, Qt::RightButton,
+                      Qt::NoModifier);
+    QApplication::sendEvent(w, &right);
+    EXPECT_EQ(popUpName, "mnuPopDNS");
+    EXPECT_EQ(rig->TimingCommand, "F4");
+    EXPECT_EQ(rig->loop.CommandBib, "1");
+
+    // NEXT UP dragged onto IN GATE: the drop comes with the first move after the release.
+    rig->TimingCommand.clear();
+    ui.buttonAnswers = {0};
+    const QPointF next = centreOf(p.NextUpRow);
+    QMouseEvent press(QEvent::MouseButtonPress, next, w->mapToGlobal(next), Qt::LeftButton, Qt::LeftButton,
+                      Qt::NoModifier);
     QApplication::sendEvent(w, &press);
-    ASSERT_EQ(clicks.size(), 1u);
-    EXPECT_EQ(clicks[0].row, 6);
-    EXPECT_EQ(clicks[0].col, 20);
-    EXPECT_EQ(clicks[0].button, 2);
-    ASSERT_TRUE(clicks[0].label.has_value());
-    EXPECT_EQ(*clicks[0].label, (LabelHit{Zone::Blue, rig->session.rows.panel[0].InGateRow}));
-
-    // The board button over the title strip switches the boards.
-    int buttonClicks = 0;
-    w->onDisplayButton = [&] { ++buttonClicks; };
-    const QPointF onButton((50 - 0.5) * 10, 0.5 * 20);
-    QMouseEvent left(QEvent::MouseButtonPress, onButton, onButton, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(w, &left);
-    EXPECT_EQ(buttonClicks, 0) << "no board configured: no button";
-    rig->session.grid.DisplayButton.visible = true;
-    QApplication::sendEvent(w, &left);
-    EXPECT_EQ(buttonClicks, 1);
-    EXPECT_EQ(clicks.size(), 2u) << "the click without a button went to the title label";
+    EXPECT_EQ(w->cursor().shape(), Qt::ForbiddenCursor) << "the course still ignores pulses";
+    QMouseEvent release(QEvent::MouseButtonRelease, gate, w->mapToGlobal(gate), Qt::LeftButton, Qt::NoButton,
+                        Qt::NoModifier);
+    QApplication::sendEvent(w, &release);
+    EXPECT_EQ(rig->TimingCommand, "");
+    QMouseEvent move(QEvent::MouseMove, gate, w->mapToGlobal(gate), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(w, &move);
+    EXPECT_EQ(rig->TimingCommand, "F1");
+    EXPECT_EQ(rig->loop.CommandBib, "2");
+    EXPECT_EQ(w->cursor().shape(), Qt::ArrowCursor);
 }
 
 }  // namespace

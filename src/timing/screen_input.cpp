@@ -1,0 +1,635 @@
+#include "timing/screen_input.h"
+
+#include <algorithm>
+#include <span>
+
+#include "common/text_routines.h"
+#include "racefiles/racer_file.h"
+#include "timing/timing_core.h"
+
+namespace vexal {
+
+namespace {
+
+Course courseOf(int k) {
+    return k == 0 ? Course::Blue : Course::Red;
+}
+
+bool contains(const auto& values, int slot) {
+    return slot > 0 && std::find(std::begin(values), std::end(values), slot) != std::end(values);
+}
+
+}  // namespace
+
+ScreenInput::ScreenInput(TimingCore& core, ScreenCommands& commands) : core_(core), commands_(commands) {}
+
+std::string ScreenInput::caption(int textId) const {
+    return StripHotKeys(core_.parts.texts.ResText(textId));
+}
+
+void ScreenInput::queue(const std::string& code, const std::optional<std::string>& bib) {
+    if (bib) core_.loop.CommandBib = *bib;
+    core_.parts.TimingCommand = code;
+}
+
+void ScreenInput::selectCourse(int course) {
+    if (course == 0)
+        core_.session.SelectBlueCourse();
+    else
+        core_.session.SelectRedCourse();
+}
+
+void ScreenInput::pointer(Pointer p) {
+    if (view_) view_->setPointer(p);
+}
+
+void ScreenInput::reset(bool twoCourses) {
+    CourseFromScreen = twoCourses ? 1 : 0;
+    DragActive = {};
+    DragReleased = {};
+    DragSource = {};
+    MenuBib.clear();
+    pressed_.reset();
+    focusLost();
+    pointer(Pointer::Default);
+}
+
+// ---- Keyboard ----
+
+void ScreenInput::keyDown(int keyCode, int shift) {
+    PulseLoopState& loop = core_.loop;
+    if (keyCode == vk::Alt) {
+        loop.AltHeld = 1;
+        return;
+    }
+    if (keyCode == vk::Ctrl) {
+        loop.CtrlHeld = 1;
+        return;
+    }
+    if (keyCode == vk::Escape) {
+        commands_.DoMenuCommand(caption(4014));
+        return;
+    }
+    HandleTimingKey(keyCode, shift, loop.AltHeld);
+}
+
+void ScreenInput::keyUp(int keyCode) {
+    if (keyCode == vk::Alt) core_.loop.AltHeld = 0;
+    if (keyCode == vk::Ctrl) core_.loop.CtrlHeld = 0;
+}
+
+void ScreenInput::focusLost() {
+    core_.loop.AltHeld = 0;
+    core_.loop.CtrlHeld = 0;
+}
+
+void ScreenInput::HandleTimingKey(int keyCode, int shift, int altFlag) {
+    PulseLoopState& loop = core_.loop;
+    const RaceSettings& race = core_.parts.race;
+    if (shift == 0) {
+        // F1 to F10 in order, then A.
+        static constexpr int functionKeyTexts[] = {4003, 4004, 4005, 4006, 4008, 4009, 4010, 4011, 4012, 4014};
+        if (keyCode >= vk::F1 && keyCode <= vk::F10)
+            commands_.CommandFromKey(caption(functionKeyTexts[keyCode - vk::F1]));
+        else if (keyCode == vk::A)
+            commands_.CommandFromKey(caption(4016));
+        else if ((keyCode == vk::Left || keyCode == vk::Right) && race.DualType > 0 && CourseFromScreen == 1) {
+            // Either arrow flips the active course.
+            loop.ActiveCourse = loop.ActiveCourse == 1 ? 2 : 1;
+            core_.session.showCourseHeaders("1", "1");
+        }
+    } else if (shift == 1 && keyCode == vk::F) {
+        commands_.CommandFromKey(caption(4022));
+    }
+
+    if (loop.CtrlHeld == 1) {
+        // A key that makes no pulse leaves one that still waits for the loop.
+        core_.pulses.ManualPulseKeys(keyCode);
+    } else if (!loop.KeyboardPulse.empty()) {
+        // A keyboard pulse waits for the loop: the Alt letters wait too.
+    } else if (altFlag == 1) {
+        if (keyCode == vk::F) commands_.CommandFromKey(caption(4013));
+        if (keyCode == vk::I) commands_.CommandFromKey(caption(4001));
+        if (keyCode == vk::S) commands_.CommandFromKey(caption(4007));
+    }
+}
+
+void ScreenInput::keyPress(int charCode) {
+    int textId = 0;
+    switch (charCode) {
+        case 6:  // Ctrl+F
+            textId = 4015;
+            break;
+        case 7:  // Ctrl+G
+            textId = 4021;
+            break;
+        case 19:  // Ctrl+S
+            textId = 4002;
+            break;
+        case 'A':
+        case 'a':
+            textId = 4016;
+            break;
+        case 'B':
+        case 'b':
+            textId = 4018;
+            break;
+        case 'R':
+        case 'r':
+            textId = 4019;
+            break;
+        case 'T':
+        case 't':
+            textId = 4020;
+            break;
+        default:
+            return;
+    }
+    commands_.DoMenuCommand(caption(textId));
+}
+
+// ---- What lies under the pointer ----
+
+ScreenTarget ScreenInput::targetAt(int row, int col) const {
+    const TimingGrid& grid = core_.session.grid;
+    using Kind = ScreenTarget::Kind;
+    if (grid.DisplayButton.visible && row == 1 && col >= 34 && col < 34 + 44) return {Kind::DisplayButton, 0, 0};
+    const std::optional<LabelHit> hit = grid.hitTest(row, col);
+    if (hit && hit->zone == Zone::CourseInfo) return {Kind::CourseInfo, 0, hit->slot};
+    if (const auto banner = grid.bannerAt(row, col))
+        return {banner->second ? Kind::ArmBanner : Kind::IgnoreBanner, banner->first, 0};
+    if (hit) {
+        switch (hit->zone) {
+            case Zone::Header:
+                return {Kind::Header, 0, hit->slot};
+            case Zone::Blue:
+                return {Kind::Label, 0, hit->slot};
+            case Zone::Red:
+                return {Kind::Label, 1, hit->slot};
+            default:
+                break;
+        }
+    }
+    if (const auto panel = grid.panelAt(row, col)) return {Kind::Panel, *panel == Zone::Blue ? 0 : 1, 0};
+    return {};
+}
+
+// ---- Mouse ----
+
+void ScreenInput::mouseDown(int row, int col, int button) {
+    const ScreenTarget t = targetAt(row, col);
+    pressed_ = t;
+    press(t, button);
+}
+
+void ScreenInput::press(const ScreenTarget& t, int button) {
+    using Kind = ScreenTarget::Kind;
+    switch (t.kind) {
+        case Kind::Panel:
+            selectCourse(t.course);
+            break;
+        case Kind::CourseInfo:
+            if (t.slot >= 1 && t.slot <= 6) selectCourse(t.slot % 2 == 1 ? 0 : 1);
+            break;
+        case Kind::Label:
+            selectCourse(t.course);
+            if (button == LeftButton) dragStart(t.course, t.slot);
+            if (button == RightButton) rightPress(t.course, t.slot);
+            break;
+        default:
+            break;
+    }
+}
+
+void ScreenInput::mouseUp(int row, int col, int button) {
+    // The release belongs to the control the press began on.
+    const ScreenTarget t = pressed_.value_or(targetAt(row, col));
+    const bool clicked = pressed_ && targetAt(row, col) == *pressed_;
+    pressed_.reset();
+    if (t.kind == ScreenTarget::Kind::Label) {
+        const std::size_t k = static_cast<std::size_t>(t.course);
+        DragReleased[k] = DragActive[k] ? -1 : 0;
+    }
+    if (clicked && button == LeftButton) click(t);
+}
+
+void ScreenInput::click(const ScreenTarget& t) {
+    using Kind = ScreenTarget::Kind;
+    TimingSession& session = core_.session;
+    const bool two = core_.parts.race.DualType > 0;
+    switch (t.kind) {
+        case Kind::Label:
+            selectCourse(t.course);
+            break;
+        case Kind::Header:
+            if (two && t.slot == session.rows.CatHeaderRow) selectCourse(0);
+            if (two && t.slot == session.rows.CatHeaderRowR) selectCourse(1);
+            break;
+        case Kind::IgnoreBanner: {
+            // The banner stops the course ignoring pulses; the other course is left active.
+            const std::size_t k = static_cast<std::size_t>(t.course);
+            if (!session.IgnorePulses[k]) break;
+            session.IgnorePulses[k] = 0;
+            selectCourse(t.course);
+            session.grid.IgnoreBanner[k].visible = false;
+            core_.parts.boxes.ui().playSound("Ding");
+            selectCourse(1 - t.course);
+            break;
+        }
+        case Kind::ArmBanner: {
+            const std::size_t k = static_cast<std::size_t>(t.course);
+            if (session.IgnorePulses[k] != 0 || core_.loop.FinishArmed[k] != 0) break;
+            selectCourse(t.course);
+            core_.loop.FinishArmed[k] = 1;
+            session.grid.ArmBanner[k].visible = false;
+            core_.parts.boxes.ui().playSound("Ding");
+            break;
+        }
+        case Kind::DisplayButton:
+            session.DisplayButtonClick();
+            break;
+        default:
+            break;
+    }
+}
+
+void ScreenInput::doubleClick(int row, int col, int button) {
+    const ScreenTarget t = targetAt(row, col);
+    // The release that follows goes to the same control; the second press
+    // of a double-click begins no drag.
+    pressed_ = t;
+    if (button != LeftButton) return;
+    const ScreenRows& rows = core_.session.rows;
+    if (t.kind == ScreenTarget::Kind::Header) {
+        if (core_.parts.race.DualType <= 0) return;
+        if (t.slot != rows.CatHeaderRow && t.slot != rows.CatHeaderRowR) return;
+        selectCourse(t.slot == rows.CatHeaderRow ? 0 : 1);
+        queue("F1", "0");
+    } else if (t.kind == ScreenTarget::Kind::Label) {
+        selectCourse(t.course);
+        labelDoubleClick(t.course, t.slot);
+    }
+}
+
+void ScreenInput::labelDoubleClick(int course, int slot) {
+    const PanelRows& pr = core_.session.rows.panel[static_cast<std::size_t>(course)];
+    const int gateTitles[] = {pr.OnDeckTitle, pr.NextUpTitle, pr.InGateTitle};
+    const int gateRows[] = {pr.OnDeckRow, pr.NextUpRow, pr.InGateRow};
+    if (contains(gateTitles, slot)) {
+        queue("GB");
+        return;
+    }
+    if (contains(gateRows, slot)) {
+        queue("F1");
+        return;
+    }
+    if (course == 0 && core_.parts.race.DualType <= 0 && slot == core_.session.rows.CatHeaderRow) {
+        queue("F1", "0");
+        return;
+    }
+    bool finishZone = slot == pr.FinishTitle;
+    for (int i = 1; i <= 3; ++i) {
+        const auto& cells = pr.FinishRows[static_cast<std::size_t>(i)];
+        const auto& captions = pr.FinishCaptions[static_cast<std::size_t>(i)];
+        finishZone =
+            finishZone || contains(std::span(cells).subspan(1), slot) || contains(std::span(captions).subspan(1), slot);
+    }
+    if (finishZone) {
+        // Only disarms: arming is the banner's.
+        if (core_.loop.FinishArmed[static_cast<std::size_t>(course)] != 0) queue("A");
+        return;
+    }
+    if (slot == pr.PulseTitle || isPulseRow(course, slot)) {
+        if (core_.stacks.count(courseOf(course)) > 0) queue("F6");
+    }
+}
+
+// ---- Pop-up menus ----
+
+void ScreenInput::rightPress(int course, int slot) {
+    const PanelRows& pr = core_.session.rows.panel[static_cast<std::size_t>(course)];
+    std::optional<PopUp> menu;
+    // The racer the pop-up is for: the row's own, or for the cells of a
+    // finisher's pair (speed, run and total times) the pair's racer.
+    int racerSlot = slot;
+    if (slot == pr.InGateRow)
+        menu = PopUp::DNS;
+    else if ((slot == pr.NextUpRow || slot == pr.OnDeckRow) && core_.parts.race.StartTrigger == "Y")
+        menu = PopUp::DNS;
+    else if (isOnCourseRow(course, slot))
+        menu = PopUp::DNF;
+    else
+        for (int i = 1; i <= 3; ++i) {
+            const auto& cells = pr.FinishRows[static_cast<std::size_t>(i)];
+            if (cells[1] > 0 && slot >= cells[1] && slot <= cells[6]) {
+                menu = PopUp::EDIT;
+                racerSlot = cells[1];
+            }
+        }
+    if (!menu) return;
+    MenuBib = labelBib(course, racerSlot);
+    static constexpr int itemTexts[] = {4206, 4212, 4218};
+    const std::string item = core_.parts.texts.ResText(itemTexts[static_cast<int>(*menu)]);
+    if (!MenuBib.empty() && view_ && view_->showPopUp(*menu, item)) popUpItem(*menu);
+    MenuBib.clear();
+}
+
+void ScreenInput::popUpItem(PopUp menu) {
+    TimingSession& session = core_.session;
+    if (menu == PopUp::EDIT) {
+        if (MenuBib != "000") queue("F7", MenuBib);
+        return;
+    }
+    // The loop waits while the operator answers.
+    session.TimingBusy = -1;
+    const bool dns = menu == PopUp::DNS;
+    if (MenuBib != "000" && !ask(dns ? 3190 : 3191, MenuBib)) {
+        session.TimingBusy = 0;
+        return;
+    }
+    queue(dns ? "F4" : "F9", MenuBib);
+    session.TimingBusy = 0;
+}
+
+void ScreenInput::exitTimingMenu() {
+    commands_.DoMenuCommand(caption(4014));
+}
+
+bool ScreenInput::ask(int textId, const std::string& bib, bool yesAlone, const std::string& above) {
+    Texts& texts = core_.parts.texts;
+    std::string prompt = replacePlaceholder(texts.ResText(textId), "XrrrX", bib);
+    if (!above.empty()) prompt = above + "\r\n\r\n" + prompt;
+    const std::string only = yesAlone ? texts.YesText : texts.NoText;
+    return core_.parts.boxes.QueryButtons(prompt, texts.ResText(1100), only) == texts.YesText;
+}
+
+// ---- Rows ----
+
+std::string ScreenInput::labelText(int course, int slot) const {
+    const ScreenLabel* l = core_.session.grid.label(course == 0 ? Zone::Blue : Zone::Red, slot);
+    return l ? l->text : std::string();
+}
+
+std::string ScreenInput::labelBib(int course, int slot) const {
+    return TrimStr(labelText(course, slot).substr(0, 4));
+}
+
+bool ScreenInput::isOnCourseRow(int course, int slot) const {
+    const auto& list = core_.session.rows.panel[static_cast<std::size_t>(course)].RowList;
+    return contains(std::span(list).subspan(1, RowListLen), slot);
+}
+
+bool ScreenInput::isPulseRow(int course, int slot) const {
+    const auto& rows = core_.session.rows.panel[static_cast<std::size_t>(course)].PulseRows;
+    return contains(std::span(rows).subspan(1), slot);
+}
+
+std::string ScreenInput::pulseRowLine(int course, int slot) const {
+    const std::string shown = labelText(course, slot);
+    const auto& rows = core_.session.rows.panel[static_cast<std::size_t>(course)].PulseRows;
+    const Course c = courseOf(course);
+    const auto& stack = core_.stacks.PulseStack[static_cast<std::size_t>(course)];
+    for (int i = 1; i < static_cast<int>(rows.size()) && i <= core_.stacks.count(c); ++i) {
+        if (rows[static_cast<std::size_t>(i)] != slot) continue;
+        // The row shows the line's first 40 characters; the command needs all of it.
+        const std::string& line = stack[static_cast<std::size_t>(i)];
+        if (TrimStr(line.substr(0, 40)) == TrimStr(shown)) return TrimStr(line);
+    }
+    return shown;
+}
+
+int ScreenInput::firstOnCourse() const {
+    return core_.parts.race.IntCount == 4 ? 2 : 1;
+}
+
+int ScreenInput::NeighbourRow(int course, int label, int step) const {
+    const RaceSettings& race = core_.parts.race;
+    const auto& list = core_.session.rows.panel[static_cast<std::size_t>(course)].RowList;
+    const int stride = (race.IntCount != 0 || race.DualType != 0) ? 1 : 2;
+    int p = 0;
+    for (int k = 1; k <= RowListLen; k += stride)
+        if (list[static_cast<std::size_t>(k)] == label) {
+            p = k;
+            break;
+        }
+    return std::clamp(p + step, 0, RowListLen);
+}
+
+int ScreenInput::bottomRow(int course) {
+    int section = 0, slot = 0;
+    if (core_.ops.LastOnCourse(courseOf(course), section, slot) == 0) return 0;
+    const auto& map = core_.session.rows.CourseRowMap;
+    if (section < 0 || section >= static_cast<int>(map.size()) || slot < 0 || slot >= static_cast<int>(map[0].size()))
+        return 0;
+    const int row = map[static_cast<std::size_t>(section)][static_cast<std::size_t>(slot)];
+    if (row < 1 || row > RowListLen) return 0;
+    return core_.session.rows.panel[static_cast<std::size_t>(course)].OnCourseRows[static_cast<std::size_t>(row)][1];
+}
+
+std::string ScreenInput::finishLineOf(int course, const std::string& bibText, const std::string& lineName) {
+    (void)course;
+    const int bib = static_cast<int>(LeadingNumber(bibText));
+    if (bib < 1) return {};
+    auto racer = ReadRacerRec(core_.parts.race, bib);
+    if (!racer) return {};
+    // The finish of the run being timed, never the other run's.
+    const double t = core_.parts.race.CurRun == 2 ? racer->F2Tod : racer->F1Tod;
+    if (t <= 0) return {};
+    return core_.pulses.BuildPulseLine(lineName, t);
+}
+
+// ---- Drag and drop ----
+
+void ScreenInput::dragStart(int course, int slot) {
+    const std::size_t k = static_cast<std::size_t>(course);
+    const PanelRows& pr = core_.session.rows.panel[k];
+    DragReleased[k] = 0;
+    DragActive[k] = 0;
+    if (slot == 0) return;
+    const int gateRows[] = {pr.InGateRow, pr.NextUpRow, pr.OnDeckRow};
+    const int finishers[] = {pr.FinishRows[1][1], pr.FinishRows[2][1], pr.FinishRows[3][1]};
+    if (isOnCourseRow(course, slot) || contains(gateRows, slot) || contains(finishers, slot)) {
+        core_.session.showCourseHeaders("1", "1");
+        DragActive[k] = -1;
+        DragSource[k] = slot;
+        pointer(core_.session.IgnorePulses[k] ? Pointer::NoDrop : Pointer::Drag);
+    } else if (isPulseRow(course, slot)) {
+        core_.session.showCourseHeaders("1", "1");
+        DragActive[k] = -1;
+        DragSource[k] = slot;
+        pointer(Pointer::Drag);
+    } else if (slot == pr.OnCourseTitle || slot == pr.FinishTitle) {
+        core_.session.showCourseHeaders("1", "1");
+    }
+}
+
+void ScreenInput::mouseMove(int row, int col) {
+    // While a button is held the moves belong to the pressed control.
+    const ScreenTarget t = pressed_.value_or(targetAt(row, col));
+    if (t.kind != ScreenTarget::Kind::Label) return;
+    const int here = t.course, other = 1 - t.course;
+    if (DragActive[static_cast<std::size_t>(here)] && DragReleased[static_cast<std::size_t>(here)])
+        dropOnPanel(here, t.slot);
+    if (DragActive[static_cast<std::size_t>(other)] && core_.parts.race.RaceType == 3) dropAcross(here, t.slot);
+}
+
+void ScreenInput::endDrop(int course) {
+    const std::size_t k = static_cast<std::size_t>(course);
+    DragReleased[k] = 0;
+    DragActive[k] = 0;
+    pointer(Pointer::Default);
+    core_.session.TimingBusy = 0;
+}
+
+void ScreenInput::dropOnPanel(int course, int target) {
+    TimingSession& session = core_.session;
+    const RaceSettings& race = core_.parts.race;
+    session.TimingBusy = -1;
+    const PanelRows& pr = session.rows.panel[static_cast<std::size_t>(course)];
+    const int source = DragSource[static_cast<std::size_t>(course)];
+    const std::string sourceBib = labelBib(course, source);
+    const std::string targetBib = labelBib(course, target);
+    const int bottom = bottomRow(course);
+    const int F = firstOnCourse();
+    const int first = pr.RowList[static_cast<std::size_t>(F)];
+    const int newest = pr.FinishRows[1][1];
+    const int older[] = {pr.FinishRows[2][1], pr.FinishRows[3][1]};
+    const int finishers[] = {pr.FinishRows[1][1], pr.FinishRows[2][1], pr.FinishRows[3][1]};
+    const bool pulseSource = isPulseRow(course, source);
+    auto otherOnCourse = [&](int slot) {
+        for (int p = F + 1; p <= std::min(F + 11, RowListLen + 1); ++p)
+            if (slot > 0 && pr.RowList[static_cast<std::size_t>(p)] == slot) return true;
+        return false;
+    };
+
+    if (target == 0) {
+        // Nothing.
+    } else if (target == pr.InGateRow) {
+        if (source == pr.NextUpRow || source == pr.OnDeckRow) {
+            if (!sourceBib.empty() && ask(3216, sourceBib)) queue("F1", sourceBib);
+        } else if (source == first) {
+            if (sourceBib.empty() || ask(3187, sourceBib)) queue("FS");
+        } else if (contains(finishers, source)) {
+            if (!sourceBib.empty()) queue("F1", sourceBib);
+        }
+    } else if (target == first) {
+        if (source == pr.InGateRow)
+            queue("SS");
+        else if (pulseSource)
+            assignPulse(course, source, targetBib);
+        else if (source != first && isOnCourseRow(course, source) && !sourceBib.empty())
+            queue("F8", sourceBib);
+    } else if (otherOnCourse(target)) {
+        if (source == pr.InGateRow) {
+            // Nothing.
+        } else if (pulseSource) {
+            assignPulse(course, source, targetBib);
+        } else if (source == newest) {
+            falseFinishDrop(course, sourceBib);
+        } else {
+            // The move rule: below the row's lower neighbour is an overtake,
+            // above its upper neighbour a move up.
+            const auto& list = pr.RowList;
+            const int stride = (race.DualType == 0 && race.IntCount == 0) ? 2 : 1;
+            const bool fromOlder = contains(older, source);
+            const int up = list[static_cast<std::size_t>(NeighbourRow(course, source, -1))];
+            const int down = list[static_cast<std::size_t>(NeighbourRow(course, source, stride))];
+            if (up < target) {
+                if (target >= down && !fromOlder && !sourceBib.empty()) queue("F5", sourceBib);
+            } else if (!fromOlder && !sourceBib.empty()) {
+                queue("F8", sourceBib);
+            }
+        }
+    } else if (target == newest) {
+        if (source == pr.OnDeckRow || source == pr.NextUpRow || source == pr.InGateRow) {
+            if (ask(3190, sourceBib)) queue("F4", sourceBib);
+        } else if (source == bottom && bottom != 0) {
+            queue("SF");
+        } else if (pulseSource) {
+            assignPulse(course, source, targetBib);
+        }
+    } else if (contains(older, target)) {
+        if (pulseSource) {
+            if (race.StartTrigger == "Y") assignPulse(course, source, targetBib);
+        } else if (source == newest && target == pr.FinishRows[2][1]) {
+            session.ChosenPulse = targetBib.empty() ? std::string() : labelText(course, source);
+            if (!session.ChosenPulse.empty()) queue("WF");
+        }
+    }
+    endDrop(course);
+}
+
+void ScreenInput::assignPulse(int course, int source, const std::string& targetBib) {
+    TimingSession& session = core_.session;
+    session.ChosenPulse = targetBib.empty() ? std::string() : pulseRowLine(course, source);
+    if (TrimStr(session.ChosenPulse).empty()) {
+        session.ChosenPulse.clear();
+        return;
+    }
+    const int question = course == 1 ? 3404 : (core_.parts.race.DualType != 0 ? 3304 : 3316);
+    if (ask(question, targetBib, false, session.ChosenPulse))
+        queue("F6", targetBib);
+    else
+        session.ChosenPulse.clear();
+}
+
+void ScreenInput::falseFinishDrop(int course, const std::string& sourceBib) {
+    TimingSession& session = core_.session;
+    if (sourceBib.empty()) {
+        queue("FF");
+        return;
+    }
+    if (!ask(3188, sourceBib)) return;
+    const Course here = courseOf(course), there = courseOf(1 - course);
+    const auto& counts = [&](Course c) { return core_.ranking.tables(c).OnCourseCount[0]; };
+    if (counts(there) - counts(here) >= 2) {
+        // The other course is well ahead: the finish line is kept on this
+        // course's stack, behind the lines already there.
+        session.ChosenPulse = finishLineOf(course, sourceBib, course == 0 ? "Finish Blue" : "Finish Red");
+        if (ask(3294, TrimStr(sourceBib), true)) {
+            const std::size_t k = static_cast<std::size_t>(course);
+            int& count = core_.stacks.PulseStackCount[k];
+            // A full stack takes no more: the drop ends with nothing queued.
+            if (count >= kStackSize) return;
+            if (!session.ChosenPulse.empty()) {
+                ++count;
+                std::string line = session.ChosenPulse;
+                line.resize(kStackLineWidth, ' ');
+                core_.stacks.PulseStack[k][static_cast<std::size_t>(count)] = line;
+            }
+        } else {
+            session.ChosenPulse.clear();
+        }
+    }
+    queue("FF");
+}
+
+void ScreenInput::dropAcross(int targetCourse, int target) {
+    TimingSession& session = core_.session;
+    const int from = 1 - targetCourse;
+    session.TimingBusy = -1;
+    const PanelRows& pr = session.rows.panel[static_cast<std::size_t>(targetCourse)];
+    const int source = DragSource[static_cast<std::size_t>(from)];
+    const std::string sourceBib = labelBib(from, source);
+    const std::string targetBib = labelBib(targetCourse, target);
+    const int bottom = bottomRow(targetCourse);
+    const int F = firstOnCourse();
+    bool onCourse = false;
+    for (int p = F; p <= F + 4; ++p)
+        onCourse = onCourse || (target > 0 && pr.RowList[static_cast<std::size_t>(p)] == target);
+    if (onCourse && target == bottom) {
+        session.ChosenPulse = labelText(from, source);
+        // A racer row (its caption starts with his bib) is no stacked line:
+        // his own finish of this run is given instead.
+        if (!TrimStr(session.ChosenPulse).empty() && LeadingNumber(session.ChosenPulse) == LeadingNumber(sourceBib))
+            session.ChosenPulse.clear();
+        if (session.ChosenPulse.empty())
+            session.ChosenPulse = finishLineOf(from, sourceBib, targetCourse == 0 ? "FINISH BLUE" : "FINISH RED");
+        else
+            session.ChosenPulse = pulseRowLine(from, source);
+        if (!session.ChosenPulse.empty()) queue("F6", targetBib);
+    }
+    endDrop(from);
+}
+
+}  // namespace vexal

@@ -1,0 +1,465 @@
+// The operator's mouse on the timing screen: presses and clicks that make a
+// course active, double-clicks on rows, the DNS / DNF / EDIT pop-ups, the
+// ignore and arm banners, and drags of one row onto another. Every gesture
+// stores at most one command with its bib for the next pass; the tests read
+// what was stored and what the operator was asked. The races are timed from
+// a Timy's lines, so the rows show real racers, finishers and stacked pulses.
+
+#include "timing/screen_input.h"
+
+#include <gtest/gtest.h>
+
+#include <deque>
+
+#include "common/text_routines.h"
+#include "timing/timing_race.h"
+
+namespace vexal {
+namespace {
+
+using test::RaceSpec;
+using test::TimingRace;
+using test::tod;
+
+// The screen's questions show one button, No; the box's cancel button reads Yes.
+constexpr int Yes = 0, No = 1;
+
+// The dispatcher as the screen sees it: the captions it was handed.
+struct RecordingCommands : ScreenCommands {
+    std::vector<std::string> fromKey, menu;
+    void CommandFromKey(const std::string& caption) override { fromKey.push_back(caption); }
+    void DoMenuCommand(const std::string& caption) override { menu.push_back(caption); }
+};
+
+// The pop-ups answered in turn (true: the item is chosen) and the pointer.
+struct ScriptedView : ScreenInputView {
+    std::vector<std::pair<PopUp, std::string>> shown;
+    std::deque<bool> choose;
+    Pointer pointer = Pointer::Default;
+    bool showPopUp(PopUp menu, const std::string& item) override {
+        shown.emplace_back(menu, item);
+        const bool c = !choose.empty() && choose.front();
+        if (!choose.empty()) choose.pop_front();
+        return c;
+    }
+    void setPointer(Pointer p) override { pointer = p; }
+};
+
+// A race being timed with the operator's hands on its screen.
+struct Hands {
+    TimingRace race;
+    RecordingCommands commands;
+    ScriptedView view;
+    ScreenInput input{race.rig.core, commands};
+    TimingSession& session = race.session;
+
+    explicit Hands(const RaceSpec& spec) : race(spec) {
+        input.setView(&view);
+        race.start();
+        input.reset(spec.dualType > 0);
+        race.openCourses();
+    }
+    const PanelRows& panel(int k = 0) const { return session.rows.panel[static_cast<std::size_t>(k)]; }
+    // The first cell of a label: zone 0 Blue, 1 Red.
+    std::pair<int, int> cell(int k, int slot) const {
+        const Zone z = k == 0 ? Zone::Blue : Zone::Red;
+        const ScreenLabelRec& rec = session.grid.cells(z)[static_cast<std::size_t>(slot)];
+        const auto [r0, c0] = session.grid.origin(z);
+        return {rec.Row + r0, rec.Col + c0};
+    }
+    // A cell of the Blue panel with no label on it.
+    std::pair<int, int> bareCell() const {
+        for (int r = 4; r <= GridRows; ++r)
+            for (int c = 1; c <= GridColumns; ++c)
+                if (input.targetAt(r, c) == ScreenTarget{ScreenTarget::Kind::Panel, 0, 0}) return {r, c};
+        ADD_FAILURE() << "no bare cell";
+        return {0, 0};
+    }
+    std::string bib(int k, int slot) const {
+        const ScreenLabel* l = session.grid.label(k == 0 ? Zone::Blue : Zone::Red, slot);
+        return l ? TrimStr(l->text.substr(0, 4)) : std::string();
+    }
+    void press(int k, int slot, int button = LeftButton) {
+        const auto [r, c] = cell(k, slot);
+        input.mouseDown(r, c, button);
+    }
+    void release(int k, int slot, int button = LeftButton) {
+        const auto [r, c] = cell(k, slot);
+        input.mouseUp(r, c, button);
+    }
+    void move(int k, int slot) {
+        const auto [r, c] = cell(k, slot);
+        input.mouseMove(r, c);
+    }
+    void doubleClick(int k, int slot) {
+        const auto [r, c] = cell(k, slot);
+        input.doubleClick(r, c, LeftButton);
+        input.mouseUp(r, c, LeftButton);
+    }
+    // Press on one row, move a little (the moves stay with it), release over
+    // the other and move over it: the drop.
+    void drag(int fromK, int from, int toK, int to) {
+        press(fromK, from);
+        move(fromK, from);
+        release(toK, to);
+        move(toK, to);
+    }
+    void clearCommand() {
+        race.rig.TimingCommand.clear();
+        race.rig.loop.CommandBib = "keep";
+        session.ChosenPulse.clear();
+    }
+    std::string command() const { return race.rig.TimingCommand; }
+    std::string commandBib() const { return race.rig.loop.CommandBib; }
+    std::vector<std::string> questions() const {
+        std::vector<std::string> out;
+        for (const auto& b : race.ui.ofKind("button")) out.push_back(b.text);
+        return out;
+    }
+};
+
+// Racers 1 and 2 have finished (2 the newest), 3, 4 and 5 are on course
+// (5 the newest starter), 6 is in the gate; one stray finish waits on the stack.
+void timeFiveRacers(Hands& h) {
+    for (int i = 0; i < 5; ++i) h.race.pulse("C0", tod(10, 1, 20 * i));
+    h.race.pulse("C1", tod(10, 2, 3, 45));
+    h.race.pulse("C1", tod(10, 2, 21, 7));
+    h.race.rig.loop.FinishArmed[0] = 0;
+    h.race.pulse("C1", tod(10, 2, 40, 12));  // disarmed: stacked
+    h.race.rig.loop.FinishArmed[0] = 1;
+    h.race.tick();
+}
+
+TEST(ScreenInputDrops, EachPairOfRowsQueuesItsCommandOnOneCourse) {
+    Hands h({.racers = 20});
+    timeFiveRacers(h);
+    const PanelRows& p = h.panel();
+    ASSERT_EQ(h.race.onCourse(), (std::vector<int>{5, 4, 3}));
+    ASSERT_EQ(h.race.rig.stacks.count(Course::Blue), 1);
+    const int first = p.RowList[1];
+    ASSERT_EQ(h.bib(0, first), "5") << "the newest starter is the first on-course row";
+    // In a one-course race without intermediates the racer rows are every second position.
+    const int second = p.RowList[3], third = p.RowList[5];
+    ASSERT_EQ(h.bib(0, second), "4");
+    ASSERT_EQ(h.bib(0, third), "3");
+    ASSERT_EQ(h.bib(0, p.InGateRow), "6");
+    ASSERT_EQ(h.bib(0, p.FinishRows[1][1]), "2");
+    ASSERT_EQ(h.bib(0, p.FinishRows[2][1]), "1");
+    const std::string stacked = TrimStr(h.race.rig.stacks.PulseStack[0][1]);
+
+    struct Case {
+        const char* what;
+        int source, target;
+        std::vector<int> answers;  // the buttons of the questions asked (a "No" question: 0 Yes, 1 No)
+        std::string code, bib;     // "keep": CommandBib untouched
+        int questions;
+    };
+    const std::vector<Case> cases = {
+        {"NEXT UP into the gate, confirmed", p.NextUpRow, p.InGateRow, {Yes}, "F1", "7", 1},
+        {"NEXT UP into the gate, refused", p.NextUpRow, p.InGateRow, {No}, "", "keep", 1},
+        {"ON DECK into the gate", p.OnDeckRow, p.InGateRow, {Yes}, "F1", "8", 1},
+        {"the first on-course row back to the gate: false start", first, p.InGateRow, {Yes}, "FS", "keep", 1},
+        {"a finisher back into the gate", p.FinishRows[1][1], p.InGateRow, {}, "F1", "2", 0},
+        {"the gate onto the first row: same start", p.InGateRow, first, {}, "SS", "keep", 0},
+        {"a lower row onto the first: moved up", third, first, {}, "F8", "3", 0},
+        {"the gate onto a lower row", p.InGateRow, second, {}, "", "keep", 0},
+        {"the newest finisher onto a lower row: false finish", p.FinishRows[1][1], second, {Yes}, "FF", "keep", 1},
+        {"NEXT UP onto a lower row: overtake", p.NextUpRow, third, {}, "F5", "7", 0},
+        {"a row onto the one below it: overtake", second, third, {}, "F5", "4", 0},
+        {"a row onto the one above it: moved up", third, second, {}, "F8", "3", 0},
+        {"the gate onto the newest finisher: DNS", p.InGateRow, p.FinishRows[1][1], {Yes}, "F4", "6", 1},
+        {"the bottom row onto the newest finisher: same finish", third, p.FinishRows[1][1], {}, "SF", "keep", 0},
+        {"a row not at the bottom onto the newest finisher", second, p.FinishRows[1][1], {}, "", "keep", 0},
+        {"the stacked pulse onto a racer, confirmed", p.PulseRows[1], second, {Yes}, "F6", "4", 1},
+        {"the stacked pulse onto a racer, refused", p.PulseRows[1], first, {No}, "", "keep", 1},
+        {"the stacked pulse onto an older finisher", p.PulseRows[1], p.FinishRows[2][1], {Yes}, "F6", "1", 1},
+        {"the newest finisher onto the one before: moved finish",
+         p.FinishRows[1][1],
+         p.FinishRows[2][1],
+         {},
+         "WF",
+         "keep",
+         0},
+        {"an empty pulse row", p.PulseRows[2], first, {}, "", "keep", 0},
+        {"the first row onto itself", first, first, {}, "", "keep", 0},
+        {"a row onto a title", second, p.OnCourseTitle, {}, "", "keep", 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        h.clearCommand();
+        h.race.ui.shown.clear();
+        h.race.ui.buttonAnswers.assign(c.answers.begin(), c.answers.end());
+        h.drag(0, c.source, 0, c.target);
+        EXPECT_EQ(h.command(), c.code);
+        EXPECT_EQ(h.commandBib(), c.bib);
+        EXPECT_EQ(h.questions().size(), static_cast<std::size_t>(c.questions));
+        EXPECT_FALSE(h.input.DragActive[0]) << "every drop ends the drag";
+        EXPECT_EQ(h.session.TimingBusy, 0);
+        EXPECT_EQ(h.view.pointer, Pointer::Default);
+    }
+    // The assignment asks with the whole stacked line above the question,
+    // and hands the loop that whole line, not the 40 characters the row shows.
+    h.clearCommand();
+    h.race.ui.shown.clear();
+    h.race.ui.buttonAnswers = {Yes};
+    h.drag(0, p.PulseRows[1], 0, second);
+    EXPECT_EQ(h.session.ChosenPulse, stacked);
+    ASSERT_EQ(h.questions().size(), 1u);
+    EXPECT_NE(h.questions()[0].find("ASSIGN Pulse to Racer  <  4  >"), std::string::npos) << h.questions()[0];
+    // The moved finish carries the newest finisher's row.
+    h.clearCommand();
+    h.drag(0, p.FinishRows[1][1], 0, p.FinishRows[2][1]);
+    EXPECT_EQ(TrimStr(h.session.ChosenPulse.substr(0, 4)), "2");
+    // Nothing changed on the course: drops only queue.
+    EXPECT_EQ(h.race.onCourse(), (std::vector<int>{5, 4, 3}));
+}
+
+TEST(ScreenInputDrops, ADragReleasedOffTheRowsWaitsForTheNextRowTheMouseCrosses) {
+    Hands h({.racers = 20});
+    timeFiveRacers(h);
+    const PanelRows& p = h.panel();
+    h.clearCommand();
+    h.press(0, p.FinishRows[1][1]);
+    EXPECT_EQ(h.view.pointer, Pointer::Drag);
+    // Released over the bare panel: nothing yet.
+    const auto [r, c] = h.cell(0, p.InGateRow);
+    const auto [br, bc] = h.bareCell();
+    h.input.mouseUp(br, bc, LeftButton);
+    h.input.mouseMove(br, bc);
+    EXPECT_EQ(h.command(), "");
+    EXPECT_TRUE(h.input.DragActive[0]);
+    // Much later the mouse crosses the gate row: the finisher goes back into the gate.
+    h.race.tick();
+    h.input.mouseMove(r, c);
+    EXPECT_EQ(h.command(), "F1");
+    EXPECT_EQ(h.commandBib(), "2");
+    EXPECT_FALSE(h.input.DragActive[0]);
+
+    // While the course ignores pulses the drag shows the no-drop pointer.
+    h.session.IgnorePulses[0] = -1;
+    h.press(0, p.InGateRow);
+    EXPECT_EQ(h.view.pointer, Pointer::NoDrop);
+    h.release(0, p.InGateRow);
+}
+
+TEST(ScreenInputDrops, AFalseFinishWhileTheOtherCourseIsAheadKeepsTheFinishOnTheStack) {
+    Hands h({.racers = 10, .raceType = 3, .dualType = 1});
+    // Blue: racer 1 started and finished, racer 2 on course; Red: three racers on course.
+    h.race.pulse("C0", tod(10, 1, 0));
+    h.race.pulse("C0", tod(10, 1, 30));
+    h.race.pulse("C1", tod(10, 2, 0, 50));
+    for (int i = 0; i < 3; ++i) h.race.pulse("C3", tod(10, 1, 10 * i));
+    h.race.tick();
+    const PanelRows& p = h.panel();
+    ASSERT_EQ(h.bib(0, p.FinishRows[1][1]), "1");
+    // In a two-course panel the on-course rows follow each other.
+    ASSERT_EQ(h.bib(0, p.RowList[1]), "2");
+    const int before = h.race.rig.stacks.count(Course::Blue);
+    h.clearCommand();
+    // Yes to the false finish, Yes (the box's only button) to keeping the line.
+    h.race.ui.buttonAnswers = {Yes, 1};
+    h.drag(0, p.FinishRows[1][1], 0, p.RowList[2]);
+    EXPECT_EQ(h.command(), "FF");
+    ASSERT_EQ(h.race.rig.stacks.count(Course::Blue), before + 1);
+    const std::string kept = h.race.rig.stacks.PulseStack[0][static_cast<std::size_t>(before + 1)];
+    EXPECT_EQ(kept.size(), static_cast<std::size_t>(kStackLineWidth));
+    EXPECT_EQ(TrimStr(kept), TrimStr(h.race.rig.pulses.BuildPulseLine("Finish Blue", 36120.5)));
+
+    // A full stack takes no more: the drop ends with nothing queued.
+    h.race.rig.stacks.PulseStackCount[0] = kStackSize;
+    h.clearCommand();
+    h.race.ui.buttonAnswers = {Yes, 1};
+    h.drag(0, p.FinishRows[1][1], 0, p.RowList[2]);
+    EXPECT_EQ(h.command(), "");
+    EXPECT_EQ(h.race.rig.stacks.count(Course::Blue), kStackSize);
+    EXPECT_EQ(h.session.TimingBusy, 0);
+}
+
+TEST(ScreenInputDrops, ARedRacerDroppedOnTheBlueBottomRowGivesHisFinishOfTheRunBeingTimed) {
+    for (int run : {1, 2}) {
+        SCOPED_TRACE("run " + std::to_string(run));
+        Hands h({.racers = 10, .raceType = 3, .dualType = 1});
+        h.race.rig.race.CurRun = static_cast<std::int16_t>(run);
+        // Racer 11 of the Red course holds a finish in each run.
+        RacerRec r = h.race.racer(11);
+        r.F1Tod = 36000 + 61.25;
+        r.F2Tod = 36000 + 3600 + 58.5;
+        ASSERT_TRUE(WriteRacerRec(h.race.rig.race, 11, r).ok());
+        h.race.pulse("C0", tod(10, 1, 0));  // Blue racer 1 on course: the bottom row
+        h.race.tick();
+        const PanelRows& blue = h.panel(0);
+        const PanelRows& red = h.panel(1);
+        ASSERT_EQ(h.bib(0, blue.RowList[1]), "1");
+        ASSERT_EQ(h.bib(1, red.InGateRow), "11");
+        h.clearCommand();
+        h.drag(1, red.InGateRow, 0, blue.RowList[1]);
+        EXPECT_EQ(h.command(), "F6");
+        EXPECT_EQ(h.commandBib(), "1");
+        const double finish = run == 1 ? r.F1Tod : r.F2Tod;
+        EXPECT_EQ(h.session.ChosenPulse, h.race.rig.pulses.BuildPulseLine("FINISH BLUE", finish));
+        EXPECT_FALSE(h.input.DragActive[1]);
+
+        // A Red row dropped on any other Blue row queues nothing, and the drag is over.
+        h.clearCommand();
+        h.drag(1, red.InGateRow, 0, blue.InGateRow);
+        EXPECT_EQ(h.command(), "");
+        EXPECT_FALSE(h.input.DragActive[1]);
+    }
+}
+
+TEST(ScreenInputMouse, DoubleClicksQueueTheRowsCommand) {
+    Hands h({.racers = 20});
+    timeFiveRacers(h);
+    const PanelRows& p = h.panel();
+    struct Case {
+        const char* what;
+        int slot;
+        std::string code, bib;
+    };
+    const std::vector<Case> cases = {
+        {"a gate title: the bib list", p.NextUpTitle, "GB", "keep"},
+        {"a gate row: in gate", p.OnDeckRow, "F1", "keep"},
+        {"the category line: the category's next racer", h.session.rows.CatHeaderRow, "F1", "0"},
+        {"a finish row while armed: disarm", p.FinishRows[2][4], "A", "keep"},
+        {"the finish title", p.FinishTitle, "A", "keep"},
+        {"a pulse row with a stacked line", p.PulseRows[3], "F6", "keep"},
+        {"an on-course row", p.RowList[1], "", "keep"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        h.clearCommand();
+        h.doubleClick(0, c.slot);
+        EXPECT_EQ(h.command(), c.code);
+        EXPECT_EQ(h.commandBib(), c.bib);
+        h.move(0, c.slot);  // a drag pending from the click is dropped on itself
+    }
+    // Disarmed, a finish row does nothing; with an empty stack a pulse row neither.
+    h.race.rig.loop.FinishArmed[0] = 0;
+    h.race.rig.stacks.PulseStackCount[0] = 0;
+    for (int slot : {p.FinishRows[1][1], p.PulseRows[1]}) {
+        h.clearCommand();
+        h.doubleClick(0, slot);
+        EXPECT_EQ(h.command(), "");
+    }
+}
+
+TEST(ScreenInputMouse, RightClicksShowThePopUpOfTheRowAndItsItemQueuesTheCommand) {
+    Hands h({.racers = 20});
+    timeFiveRacers(h);
+    const PanelRows& p = h.panel();
+    struct Case {
+        const char* what;
+        int slot;
+        bool choose;
+        std::vector<int> answers;
+        std::optional<PopUp> popUp;
+        std::string code, bib;
+    };
+    const std::vector<Case> cases = {
+        {"DNS on the gate, confirmed", p.InGateRow, true, {Yes}, PopUp::DNS, "F4", "6"},
+        {"DNS on the gate, refused", p.InGateRow, true, {No}, PopUp::DNS, "", "keep"},
+        {"DNS shown, dismissed", p.InGateRow, false, {}, PopUp::DNS, "", "keep"},
+        {"DNS on NEXT UP with start trigger Y", p.NextUpRow, true, {Yes}, PopUp::DNS, "F4", "7"},
+        {"DNF on course", p.RowList[3], true, {Yes}, PopUp::DNF, "F9", "4"},
+        {"EDIT on a finisher's time: for the pair's racer", p.FinishRows[2][4], true, {}, PopUp::EDIT, "F7", "1"},
+        {"no pop-up on a title", p.OnCourseTitle, true, {}, std::nullopt, "", "keep"},
+        {"no pop-up on a row without a racer", p.RowList[11], true, {}, std::nullopt, "", "keep"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        h.clearCommand();
+        h.view.shown.clear();
+        h.view.choose = {c.choose};
+        h.race.ui.shown.clear();
+        h.race.ui.buttonAnswers.assign(c.answers.begin(), c.answers.end());
+        h.press(0, c.slot, RightButton);
+        h.release(0, c.slot, RightButton);
+        ASSERT_EQ(h.view.shown.size(), c.popUp ? 1u : 0u);
+        if (c.popUp) EXPECT_EQ(h.view.shown[0].first, *c.popUp);
+        EXPECT_EQ(h.command(), c.code);
+        EXPECT_EQ(h.commandBib(), c.bib);
+        EXPECT_EQ(h.input.MenuBib, "") << "the pop-up's racer is forgotten once it closed";
+        EXPECT_EQ(h.session.TimingBusy, 0);
+    }
+    // The DNS question names the racer.
+    h.view.choose = {true};
+    h.race.ui.shown.clear();
+    h.race.ui.buttonAnswers = {No};
+    h.press(0, p.InGateRow, RightButton);
+    ASSERT_EQ(h.questions().size(), 1u);
+    EXPECT_NE(h.questions()[0].find("Racer 6 DID NOT START Correct?"), std::string::npos) << h.questions()[0];
+
+    // With another start trigger NEXT UP has no pop-up.
+    h.race.rig.race.StartTrigger = "N";
+    h.view.shown.clear();
+    h.press(0, p.NextUpRow, RightButton);
+    EXPECT_TRUE(h.view.shown.empty());
+}
+
+TEST(ScreenInputMouse, TheBannersStopIgnoringAndArmTheirCourseAndPressesChooseTheCourse) {
+    Hands h({.racers = 10, .raceType = 3, .dualType = 1});
+    TimingSession& s = h.session;
+    // Start over: both courses ignore pulses with their finishes disarmed.
+    s.IgnorePulses = {-1, -1};
+    h.race.rig.loop.FinishArmed = {0, 0};
+    for (int k = 0; k < 2; ++k) {
+        s.grid.IgnoreBanner[static_cast<std::size_t>(k)].visible = true;
+        s.grid.ArmBanner[static_cast<std::size_t>(k)].visible = true;
+    }
+    const std::size_t dings = h.race.ui.ofKind("sound").size();
+    auto clickBanner = [&](int k, bool arm) {
+        const auto place = s.grid.bannerPlace(k, arm);
+        const int col = place.col + 10;
+        ASSERT_EQ(h.input.targetAt(place.row, col).kind,
+                  arm ? ScreenTarget::Kind::ArmBanner : ScreenTarget::Kind::IgnoreBanner);
+        h.input.mouseDown(place.row, col, LeftButton);
+        h.input.mouseUp(place.row, col, LeftButton);
+    };
+    // The arm banner does nothing while its course ignores pulses.
+    clickBanner(0, true);
+    EXPECT_EQ(h.race.rig.loop.FinishArmed[0], 0);
+    // Blue's ignore banner: Blue takes pulses, Red is left active.
+    clickBanner(0, false);
+    EXPECT_EQ(s.IgnorePulses[0], 0);
+    EXPECT_FALSE(s.grid.IgnoreBanner[0].visible);
+    EXPECT_EQ(h.race.rig.loop.ActiveCourse, 2);
+    // Red's ignore banner leaves Blue active.
+    clickBanner(1, false);
+    EXPECT_EQ(s.IgnorePulses[1], 0);
+    EXPECT_EQ(h.race.rig.loop.ActiveCourse, 1);
+    // Red's arm banner arms Red and makes it active.
+    clickBanner(1, true);
+    EXPECT_EQ(h.race.rig.loop.FinishArmed[1], 1);
+    EXPECT_FALSE(s.grid.ArmBanner[1].visible);
+    EXPECT_EQ(h.race.rig.loop.ActiveCourse, 2);
+    EXPECT_EQ(h.race.ui.ofKind("sound").size(), dings + 3);
+
+    // A press anywhere on a panel, on its rows or with the middle button makes its course active.
+    const PanelRows& blue = h.panel(0);
+    h.press(0, blue.OnDeckTitle, MiddleButton);
+    EXPECT_EQ(h.race.rig.loop.ActiveCourse, 1);
+    h.input.mouseDown(20, 100, LeftButton);
+    h.input.mouseUp(20, 100, LeftButton);
+    EXPECT_EQ(h.race.rig.loop.ActiveCourse, 2);
+    // A double-click on a course's category line puts its category's next racer in the gate.
+    const auto& hdr = s.grid.cells(Zone::Header)[static_cast<std::size_t>(s.rows.CatHeaderRow)];
+    h.clearCommand();
+    h.input.doubleClick(hdr.Row, hdr.Col + 1, LeftButton);
+    EXPECT_EQ(h.race.rig.loop.ActiveCourse, 1);
+    EXPECT_EQ(h.command(), "F1");
+    EXPECT_EQ(h.commandBib(), "0");
+}
+
+TEST(ScreenInputMouse, NeighbourRowWalksTheRowListByItsStride) {
+    Hands h({.racers = 10});
+    const auto& list = h.panel().RowList;
+    // One course without intermediates: racer rows at 1, 3, 5, ...
+    EXPECT_EQ(h.input.NeighbourRow(0, list[3], -1), 2);
+    EXPECT_EQ(h.input.NeighbourRow(0, list[3], 2), 5);
+    EXPECT_EQ(h.input.NeighbourRow(0, list[11], 2), 12) << "kept within the list";
+    EXPECT_EQ(h.input.NeighbourRow(0, h.panel().InGateRow, 2), 2) << "no on-course row: 0 + step";
+    EXPECT_EQ(h.input.NeighbourRow(0, h.panel().InGateRow, -1), 0);
+}
+
+}  // namespace
+}  // namespace vexal
