@@ -53,6 +53,8 @@ public:
     std::map<std::string, std::function<bool(std::string& line)>> commands;
 
     // TimingServices
+    // Where timing activity goes: the log alone, or the printer as well.
+    bool ChooseActivityOutput() override;
     bool LoadNextParRace(int nameSlot) override { return session.LoadNextParRace(nameSlot); }
     // The DNF of a racer in a parallel heat, decided with his partner: the
     // timing core's partner rules (see TimingCommands::parallelDnf).
@@ -66,6 +68,11 @@ public:
     // (the racer editor F7, the race limits F3, the category list print F2):
     // the one registered in `commands`, else the App's service.
     bool runCommand(const std::string& code, std::string& line) override;
+
+private:
+    // F2: the current category's racers through the timing log, so on the
+    // activity printer.
+    void printCategoryList();
 };
 
 }  // namespace vexal
