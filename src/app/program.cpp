@@ -13,15 +13,15 @@
 #include "devices/ui/frm_sync_time.h"
 #include "devices/ui/frm_timer_other.h"
 #include "devices/unlisted_timer_layout.h"
-#include "racefiles/race_file.h"
 #include "editing/ui/frm_eet_calc.h"
 #include "exchange/racer_load_wizard.h"
 #include "exchange/results_output.h"
 #include "exchange/ui/frm_vexal_output.h"
+#include "platform/qt_link.h"
+#include "racefiles/race_file.h"
 #include "reports/ui/frm_utility_menu.h"
 #include "reports/ui/frm_view_print.h"
 #include "setup/ui/frm_chg_limits.h"
-#include "platform/qt_link.h"
 #include "shell/ui/frm_bib_query.h"
 #include "shell/ui/frm_choice_panels.h"
 
@@ -43,6 +43,33 @@ AppLinks Program::makeLinks(SerialPortMap& ports) {
     return links;
 }
 
+ImportServices Program::makeImportServices() {
+    ImportServices services;
+    services.openFile = [this](const std::string& title, const std::string& filter, const std::string& folder) {
+        return dialogs.openFileName(title, filter, folder);
+    };
+    // After a load the operator may send the category's names to the live results.
+    services.transmitRoster = [this](int category) { return timing.core.live.TransmitRoster(category); };
+    services.showWizard = [this](bool shown) {
+        if (loadForm_) loadForm_->setFormVisible(shown);
+    };
+    return services;
+}
+
+ExportServices Program::makeExportServices() {
+    ExportServices services;
+    services.saveFile = [this](const std::string& title, const std::string& filter, const std::string& proposed) {
+        return dialogs.saveFileName(title, filter, proposed);
+    };
+    services.openFile = [this](const std::string& title, const std::string& filter, const std::string& folder) {
+        return dialogs.openFileName(title, filter, folder);
+    };
+    // Results written out or into the sibling race file: the category's live
+    // standings are posted again, each racer under his own bib.
+    services.updateStandings = [this](int category) { timing.core.live.UpdateStandings(category, 0); };
+    return services;
+}
+
 Program::Program(ProgramPorts p)
     : ports(p.settings),
       app(p.ui, p.settings, p.clock, p.clock, p.http, p.shell, p.environment, makeLinks(ports)),
@@ -58,7 +85,9 @@ Program::Program(ProgramPorts p)
       timerWindows(timers, app.texts, &window, window.mdiArea()),
       editing(app, timing),
       limits(app, timing),
+      importServices(makeImportServices()),
       racerImport(app.race, app.boxes, app.settings, importServices),
+      exportServices(makeExportServices()),
       resultsExport(app.race, app.boxes, exportServices),
       reportPrinter(&window),
       reportWriter(p.settings, printerMarginQuestion(app.boxes)),
@@ -114,6 +143,12 @@ Program::Program(ProgramPorts p)
         app.state.MenuActive = false;
     };
     timers.hooks.returnToMainMenu = [this] { app.returnToMainMenu(); };
+    // The clock synchronisation's lines reach the activity printer as well.
+    timers.hooks.logLine = [this](const std::string& line) {
+        if (app.race.RaceFilePath.empty()) return;
+        FileStatus logged = app.activity.LogLine(app.race.RaceFilePath, line, app.race.TimerEol);
+        if (!logged) app.boxes.ShowMsg(0, logged.message());
+    };
     timerWindows.hostPanel = [this](QWidget* panel) { window.showPanel(panel); };
     timerWindows.install();
     // An unlisted timer is learned from its lines on its own window.
@@ -228,13 +263,9 @@ Program::Program(ProgramPorts p)
 
     app.activity.setPrinter(cups);
 
-    // Racer import: the load wizard over the open race.
-    importServices.openFile = [this](const std::string& title, const std::string& filter, const std::string& folder) {
-        return dialogs.openFileName(title, filter, folder);
-    };
-    importServices.showWizard = [this](bool shown) {
-        if (loadForm_) loadForm_->setFormVisible(shown);
-    };
+    // Racer import: the load wizard over the open race. The live link's
+    // roster transmission hides the wizard while it sends.
+    timing.core.live.showRacerLoadForm = importServices.showWizard;
     app.services.RacerLoad = [this] {
         RacerLoadWizard wizard(app.race, app.boxes, app.settings, racerImport);
         frmRacerLoad form(wizard, app.texts, &app.boxes, &window);
@@ -245,11 +276,6 @@ Program::Program(ProgramPorts p)
 
     // Results output: the run file, the sibling race file update, chosen
     // fields and the GMS results file.
-    exportServices.saveFile = [this](const std::string& title, const std::string& filter,
-                                      const std::string& proposed) {
-        return dialogs.saveFileName(title, filter, proposed);
-    };
-    exportServices.openFile = importServices.openFile;
     app.services.ResultsOutput = [this] {
         ResultsOutput output(app.race, app.boxes, resultsExport, app.clock);
         output.askOutputFields = [this] { return timing.ranking.AskOutputFields(); };

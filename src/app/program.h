@@ -19,24 +19,24 @@
 #include "exchange/racer_import.h"
 #include "exchange/results_export.h"
 #include "exchange/ui/frm_racer_load.h"
-#include "platform/cups_printer.h"
 #include "parallel/ui/frm_rr_schema.h"
+#include "platform/cups_printer.h"
 #include "platform/qt_clock.h"
 #include "platform/qt_network_info.h"
 #include "platform/qt_port_scan.h"
 #include "platform/qt_report_printer.h"
+#include "platform/qt_ui_port.h"
+#include "platform/serial_port_map.h"
 #include "reports/competitor_analysis.h"
 #include "reports/finish_order.h"
 #include "reports/utility_menu.h"
-#include "platform/qt_ui_port.h"
-#include "platform/serial_port_map.h"
 #include "setup/ui/frm_category.h"
 #include "setup/ui/frm_race_parms.h"
 #include "setup/ui/setup_windows.h"
 #include "shell/app.h"
 #include "shell/editing_workflow.h"
-#include "shell/limits_workflow.h"
 #include "shell/http_client.h"
+#include "shell/limits_workflow.h"
 #include "shell/race_workflow.h"
 #include "shell/setup_workflow.h"
 #include "shell/shell_port.h"
@@ -114,6 +114,10 @@ public:
 
 private:
     static AppLinks makeLinks(SerialPortMap& ports);
+    // The import's and the results output's services: complete before the
+    // import and the output are built over them, which keep copies.
+    ImportServices makeImportServices();
+    ExportServices makeExportServices();
     QPointer<frmTimeMenu> timeMenu_;
     QPointer<frmEditRacer> editorForm_;
     QPointer<frmRacerLoad> loadForm_;

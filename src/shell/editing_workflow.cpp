@@ -19,6 +19,8 @@ EditingWorkflow::EditingWorkflow(App& app_, TimingWorkflow& timing_)
         }
         app.neighbours.EditorOpen = false;
     };
+    // An edited result goes to the live standings of the racer's category.
+    editor.hooks.updateStandings = [this](int category, int bib) { timing.core.live.UpdateStandings(category, bib); };
 }
 
 void EditingWorkflow::install() {
