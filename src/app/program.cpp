@@ -249,6 +249,10 @@ Program::Program(ProgramPorts p)
     editing.refocus = [this] {
         if (editorForm_) editorForm_->refocus();
     };
+    // The EET calculator's backup timer file: its discipline and gender as
+    // the results output asks them, then the program's file dialog.
+    editing.askDiscGender = [this] { return resultsExport.AskDiscGender(); };
+    editing.openFile = importServices.openFile;
     editing.showEetForm = [this](EetCalculator& calc) {
         frmEETCalc form(calc, app.texts, app.boxes, &window);
         form.exec();

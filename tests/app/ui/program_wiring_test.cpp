@@ -106,6 +106,9 @@ TEST(ProgramWiring, EveryHookOfTheCoreObjectsIsTheProgramsOwnButTheListedStandIn
     // edited result reaches the live standings.
     EXPECT_TRUE(bool(core.live.showRacerLoadForm));
     EXPECT_TRUE(bool(p.editing.editor.hooks.updateStandings));
+    // The EET calculator's backup timer file: its question and file dialog.
+    EXPECT_TRUE(bool(p.editing.askDiscGender));
+    EXPECT_TRUE(bool(p.editing.openFile));
 }
 
 // Building run 2's start order starts the live results afresh, as opening a
