@@ -44,6 +44,33 @@ AppLinks Program::makeLinks(SerialPortMap& ports) {
     return links;
 }
 
+ImportServices Program::makeImportServices() {
+    ImportServices services;
+    services.openFile = [this](const std::string& title, const std::string& filter, const std::string& folder) {
+        return dialogs.openFileName(title, filter, folder);
+    };
+    // After a load the operator may send the category's names to the live results.
+    services.transmitRoster = [this](int category) { return timing.core.live.TransmitRoster(category); };
+    services.showWizard = [this](bool shown) {
+        if (loadForm_) loadForm_->setFormVisible(shown);
+    };
+    return services;
+}
+
+ExportServices Program::makeExportServices() {
+    ExportServices services;
+    services.saveFile = [this](const std::string& title, const std::string& filter, const std::string& proposed) {
+        return dialogs.saveFileName(title, filter, proposed);
+    };
+    services.openFile = [this](const std::string& title, const std::string& filter, const std::string& folder) {
+        return dialogs.openFileName(title, filter, folder);
+    };
+    // Results written out or into the sibling race file: the category's live
+    // standings are posted again, each racer under his own bib.
+    services.updateStandings = [this](int category) { timing.core.live.UpdateStandings(category, 0); };
+    return services;
+}
+
 Program::Program(ProgramPorts p)
     : ports(p.settings),
       app(p.ui, p.settings, p.clock, p.clock, p.http, p.shell, p.environment, makeLinks(ports)),
@@ -60,7 +87,9 @@ Program::Program(ProgramPorts p)
       timerWindows(timers, app.texts, &window, window.mdiArea()),
       editing(app, timing),
       limits(app, timing),
+      importServices(makeImportServices()),
       racerImport(app.race, app.boxes, app.settings, importServices),
+      exportServices(makeExportServices()),
       resultsExport(app.race, app.boxes, exportServices),
       reportPrinter(&window),
       reportWriter(p.settings, printerMarginQuestion(app.boxes)),
@@ -125,6 +154,12 @@ Program::Program(ProgramPorts p)
         app.state.MenuActive = false;
     };
     timers.hooks.returnToMainMenu = [this] { app.returnToMainMenu(); };
+    // The clock synchronisation's lines reach the activity printer as well.
+    timers.hooks.logLine = [this](const std::string& line) {
+        if (app.race.RaceFilePath.empty()) return;
+        FileStatus logged = app.activity.LogLine(app.race.RaceFilePath, line, app.race.TimerEol);
+        if (!logged) app.boxes.ShowMsg(0, logged.message());
+    };
     timerWindows.hostPanel = [this](QWidget* panel) { window.showPanel(panel); };
     timerWindows.install();
     // An unlisted timer is learned from its lines on its own window.
@@ -225,6 +260,10 @@ Program::Program(ProgramPorts p)
     editing.refocus = [this] {
         if (editorForm_) editorForm_->refocus();
     };
+    // The EET calculator's backup timer file: its discipline and gender as
+    // the results output asks them, then the program's file dialog.
+    editing.askDiscGender = [this] { return resultsExport.AskDiscGender(); };
+    editing.openFile = importServices.openFile;
     editing.showEetForm = [this](EetCalculator& calc) {
         frmEETCalc form(calc, app.texts, app.boxes, &window);
         form.exec();
@@ -239,13 +278,9 @@ Program::Program(ProgramPorts p)
 
     app.activity.setPrinter(cups);
 
-    // Racer import: the load wizard over the open race.
-    importServices.openFile = [this](const std::string& title, const std::string& filter, const std::string& folder) {
-        return dialogs.openFileName(title, filter, folder);
-    };
-    importServices.showWizard = [this](bool shown) {
-        if (loadForm_) loadForm_->setFormVisible(shown);
-    };
+    // Racer import: the load wizard over the open race. The live link's
+    // roster transmission hides the wizard while it sends.
+    timing.core.live.showRacerLoadForm = importServices.showWizard;
     app.services.RacerLoad = [this] {
         RacerLoadWizard wizard(app.race, app.boxes, app.settings, racerImport);
         frmRacerLoad form(wizard, app.texts, &app.boxes, &window);
@@ -256,10 +291,6 @@ Program::Program(ProgramPorts p)
 
     // Results output: the run file, the sibling race file update, chosen
     // fields and the GMS results file.
-    exportServices.saveFile = [this](const std::string& title, const std::string& filter, const std::string& proposed) {
-        return dialogs.saveFileName(title, filter, proposed);
-    };
-    exportServices.openFile = importServices.openFile;
     app.services.ResultsOutput = [this] {
         ResultsOutput output(app.race, app.boxes, resultsExport, app.clock);
         output.askOutputFields = [this] { return timing.ranking.AskOutputFields(); };

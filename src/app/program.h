@@ -119,6 +119,10 @@ public:
 
 private:
     static AppLinks makeLinks(SerialPortMap& ports);
+    // The import's and the results output's services: complete before the
+    // import and the output are built over them, which keep copies.
+    ImportServices makeImportServices();
+    ExportServices makeExportServices();
     QPointer<frmTimeMenu> timeMenu_;
     QPointer<frmEditRacer> editorForm_;
     QPointer<frmRacerLoad> loadForm_;

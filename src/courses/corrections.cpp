@@ -10,7 +10,6 @@
 #include "common/time_units.h"
 #include "courses/course_operations.h"
 #include "courses/pulse_routines.h"
-#include "common/time_units.h"
 #include "racefiles/cat_bibs.h"
 #include "ranking/ranking.h"
 #include "ranking/section_ranks.h"
@@ -138,6 +137,8 @@ bool PulseRoutines::FalseFinish(Course course, int& lastFinishersCount, int& fin
     const int b = bibIn(bibText);
     if (course == Course::Blue) {
         if (b >= 1 && b <= kMaxBib) boxes_.runGuarded([&] { ranking_.IntRank(kFinishColumn, b, 0); }, "IntRank", true);
+        // The live course view has him back as the farthest racer of the section.
+        live_.LiveSectionEnter(s, TrimStr(bibText));
         view_.setLiveChanged();
     }
     if (s == 0 && n == 1) loop_.LastStartTod[ci] = SecsToTime(back.StartTime, s_.TimerLayout.FracLen, 1);
@@ -228,7 +229,11 @@ void PulseRoutines::SameStart(Course course, int& startedBib, double& lastStartT
     t.GatePos = gate_.NextToStart(course, startedBib);
     saveHeader(course);
     refreshGate(course, false);
-    if (course == Course::Blue) view_.setLiveChanged();
+    if (course == Course::Blue) {
+        view_.setLiveChanged();
+        // The live course view takes the section's new occupant.
+        live_.LiveSectionRefresh(section);
+    }
 }
 
 // ---- Same finish ----

@@ -58,7 +58,10 @@ void PulseRoutines::MoveUphill(Course course, int& lastFinishersCount) {
             // He changes places with the racer who arrived after him.
             std::swap(sec[static_cast<std::size_t>(n)], sec[static_cast<std::size_t>(n - 1)]);
             saveHeader(course);
-            if (blue) view_.setLiveChanged();
+            if (blue) {
+                live_.LiveSectionReorder(s, n, "UP", false);
+                view_.setLiveChanged();
+            }
         } else {
             int target = 0;
             for (int o = s - 1; o >= 0; --o) {
@@ -91,6 +94,7 @@ void PulseRoutines::MoveUphill(Course course, int& lastFinishersCount) {
             saveHeader(course);
             if (blue) {
                 boxes_.runGuarded([&] { ranking_.RankFromStation(bib, s); }, "RankFromStation", true);
+                live_.LiveSectionReorder(s, 1, "UP", true);
                 view_.setLiveChanged();
             }
         }
@@ -167,6 +171,10 @@ void PulseRoutines::MoveDownhill(Course course) {
         return;
     }
     const OnCourseEntry copy = t.CourseTable[ss][static_cast<std::size_t>(n)];
+    // Where the live course view finds the move: inside his section, or at
+    // the head of the section below when he crossed a timing point.
+    int liveSection = s, liveSlot = n;
+    bool crossed = false;
     if (n == t.OnCourseCount[ss] && s < t.IntCount) {
         int target = -1;
         for (int o = s + 1; o <= t.IntCount; ++o) {
@@ -201,13 +209,19 @@ void PulseRoutines::MoveDownhill(Course course) {
             moved.setSpeed(target, ranking_.RacerField(movedBib, "T" + std::to_string(target) + "SPD"));
         }
         into[1] = moved;
+        liveSection = target;
+        liveSlot = 0;
+        crossed = true;
     } else {
         auto& sec = t.CourseTable[ss];
         sec[static_cast<std::size_t>(n)] = sec[static_cast<std::size_t>(n + 1)];
         sec[static_cast<std::size_t>(n + 1)] = copy;
     }
     saveHeader(course);
-    if (course == Course::Blue) view_.setLiveChanged();
+    if (course == Course::Blue) {
+        view_.setLiveChanged();
+        live_.LiveSectionReorder(liveSection, liveSlot, "DOWN", crossed);
+    }
     boxes_.ui().playSound("Ding");
 }
 

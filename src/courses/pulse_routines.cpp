@@ -87,7 +87,8 @@ void PulseRoutines::buildRunList(Course course, int c) {
 void PulseRoutines::logLine(const std::string& line) {
     boxes_.runGuarded(
         [&] {
-            auto st = LogLine(s_.RaceFilePath, line, s_.TimerEol);
+            auto st =
+                writeLog ? writeLog(s_.RaceFilePath, line, s_.TimerEol) : LogLine(s_.RaceFilePath, line, s_.TimerEol);
             if (!st) throw VexalError(errnum::DeviceIo, st.message(), "LogLine");
         },
         "LogLine");

@@ -10,6 +10,7 @@
 // Red course's differences are branches inside. Intermediate pulses exist on
 // the Blue course only.
 
+#include <functional>
 #include <string>
 
 #include "common/boxes.h"
@@ -19,6 +20,7 @@
 #include "courses/course_view.h"
 #include "courses/pulse_ports.h"
 #include "courses/start_gate.h"
+#include "racefiles/file_result.h"
 #include "racefiles/race_settings.h"
 #include "racefiles/racer_rec.h"
 
@@ -124,6 +126,10 @@ public:
     void LogRunLines(const std::string& heading, RunLogLines& lines);
     // Appends one line to the race's timing log.
     void logLine(const std::string& text);
+    // Where a log line goes (the race file path, the text, the timer's end
+    // character): the program's activity output, which also prints it when
+    // the operator chose a printer. Empty: the log file alone.
+    std::function<FileStatus(const std::string& raceFilePath, const std::string& text, int timerEol)> writeLog;
 
     // The pulse's line without CR, LF and the timer's end character, cut to
     // the timer's line length.

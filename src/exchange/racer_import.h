@@ -50,6 +50,7 @@ public:
     std::string GmsDbPath;
     // Racers loaded by the last call.
     int loadedCount() const { return loaded_; }
+    const ImportServices& services() const { return services_; }
 
 private:
     RaceSettings& race_;

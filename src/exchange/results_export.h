@@ -50,6 +50,7 @@ void SkelBestRunField(SkelFields& fields, const std::string& timeText, int code)
 class ResultsExport {
 public:
     ResultsExport(RaceSettings& race, Boxes& boxes, ExportServices services);
+    const ExportServices& services() const { return services_; }
 
     // The discipline-gender-run code ("MS 1"), "" when the operator cancelled.
     std::string AskDiscGender();

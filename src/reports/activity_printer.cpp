@@ -85,6 +85,10 @@ void ActivityPrinter::PrintActivityLine(const std::string& text) {
     if (sel_.LogOnly == 0 && sel_.PrinterIndex > -1) PrintRaw(text);
 }
 
+void ActivityPrinter::NewActivityPage() {
+    if (upperAscii(current_).find("GENERIC") == std::string::npos) PrintActivityLine("\f");
+}
+
 bool ActivityPrinter::ChooseActivityOutput(const std::string& raceFilePath) {
     Texts& t = boxes_.texts();
     // The log must take lines before timing starts: a missing log is created.

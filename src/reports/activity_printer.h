@@ -53,6 +53,9 @@ public:
     void PrintRaw(const std::string& text);
     // PrintRaw while activity printing is on (LogOnly 0, a printer chosen).
     void PrintActivityLine(const std::string& text);
+    // A form feed while activity printing is on, so what follows starts on a
+    // new page; a generic text printer (its name holds "GENERIC") gets none.
+    void NewActivityPage();
 
     // The question at the start of timing: log only, or printer and log, and
     // which printer. False when the operator cancelled. A printer that cannot

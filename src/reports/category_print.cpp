@@ -41,8 +41,7 @@ FileStatus PrintCatList(const RaceSettings& race, ActivityPrinter& activity, Box
         boxes.ShowMsg(0, t.ResText(2726));
         return {};
     }
-    const bool genericPrinter = upperAscii(activity.currentPrinter()).find("GENERIC") != std::string::npos;
-    if (!genericPrinter) activity.PrintActivityLine("\f");
+    activity.NewActivityPage();
     int answer = boxes.ButtonBox(replacePlaceholder(t.ResText(4401), "XrrrX", std::to_string(race.CurRun)),
                                  t.ResText(textid::QueryTitle), t.NoText, t.YesText);
     if (answer == 0) return {};
@@ -79,7 +78,7 @@ FileStatus PrintCatList(const RaceSettings& race, ActivityPrinter& activity, Box
     }
     file->close();
     boxes.ButtonBox(t.ResText(3232), t.ResText(textid::QueryTitle), {}, t.OkayText);
-    if (activity.selection().LogOnly == 0 && !genericPrinter) activity.PrintActivityLine("\f");
+    activity.NewActivityPage();
     return {};
 }
 

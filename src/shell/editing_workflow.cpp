@@ -1,6 +1,10 @@
 #include "shell/editing_workflow.h"
 
+#include <cstdio>
+#include <fstream>
+
 #include "common/page_writer.h"
+#include "common/path_routines.h"
 #include "common/text_routines.h"
 #include "shell/app.h"
 #include "shell/timing_workflow.h"
@@ -19,6 +23,8 @@ EditingWorkflow::EditingWorkflow(App& app_, TimingWorkflow& timing_)
         }
         app.neighbours.EditorOpen = false;
     };
+    // An edited result goes to the live standings of the racer's category.
+    editor.hooks.updateStandings = [this](int category, int bib) { timing.core.live.UpdateStandings(category, bib); };
 }
 
 void EditingWorkflow::install() {
@@ -42,6 +48,30 @@ void EditingWorkflow::CalculateEet() {
     hooks.viewReport = [this](const std::string& path) {
         app.state.ReportPath = path;
         app.services.ViewReport(path);
+    };
+    hooks.askDiscGender = askDiscGender;
+    if (openFile) {
+        hooks.secondaryFileLines = [this]() -> std::optional<std::vector<std::string>> {
+            const Texts& t = app.texts;
+            const std::string filter = t.ResText(2924) + " (*.dat)|*.dat|" + t.ResText(2967) + " (*.txt)|*.txt|" +
+                                       t.ResText(2968) + " (*.*)|*.*";
+            const auto path = openFile(t.ResText(6214), filter, FolderOf(app.race.RaceFilePath));
+            if (!path || path->empty()) return std::nullopt;
+            std::ifstream in(*path, std::ios::binary);
+            if (!in) {
+                app.boxes.ShowMsg(0, "Cannot open " + *path);
+                return std::nullopt;
+            }
+            std::vector<std::string> lines;
+            for (std::string line; std::getline(in, line);) lines.push_back(StripCrLf(line));
+            return lines;
+        };
+    }
+    hooks.today = [this] {
+        const LocalDateTime now = app.clock.now();
+        char date[16];
+        std::snprintf(date, sizeof date, "%02d-%02d-%04d", now.month, now.day, now.year);
+        return std::string(date);
     };
     EetCalculator calc(app.race, app.boxes, writer, hooks);
     if (!calc.Load()) return;

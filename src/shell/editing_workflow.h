@@ -5,6 +5,8 @@
 // start or finish it makes goes through the timing loop.
 
 #include <functional>
+#include <optional>
+#include <string>
 
 #include "editing/eet_calculator.h"
 #include "editing/racer_editor.h"
@@ -31,6 +33,14 @@ public:
     std::function<void()> refocus;
     // The EET calculator's window, shown modally over a loaded calculator.
     std::function<void(EetCalculator&)> showEetForm;
+
+    // The backup timer's run file of the EET calculator: the discipline and
+    // gender it must be of ("" cancels), and the open-file dialog (nullopt
+    // when cancelled). Empty: the backup times are typed.
+    std::function<std::string()> askDiscGender;
+    std::function<std::optional<std::string>(const std::string& title, const std::string& filter,
+                                             const std::string& folder)>
+        openFile;
 
     // The EET calculator: its questions, then its window.
     void CalculateEet();

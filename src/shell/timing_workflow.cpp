@@ -1,8 +1,10 @@
 #include "shell/timing_workflow.h"
 
+#include "common/error_state.h"
 #include "common/text_routines.h"
 #include "common/time_routines.h"
 #include "racefiles/race_file.h"
+#include "reports/category_print.h"
 #include "shell/app.h"
 #include "shell/dispatcher.h"
 #include "shell/race_workflow.h"
@@ -35,6 +37,10 @@ TimingWorkflow::TimingWorkflow(App& app_, RaceWorkflow& races)
                                    Delay(static_cast<double>(ms) / 1000.0, app.clock);
                            }}),
       parallel(app_.race, app_.boxes, app_.clock) {
+    // Every timing log line also goes to the activity printer when one was chosen.
+    core.pulses.writeLog = [this](const std::string& path, const std::string& text, int timerEol) {
+        return app.activity.LogLine(path, text, timerEol);
+    };
     races.runs.hooks.numOnCourse = [this] {
         return core.blue.NumOnCourse() + (app.race.DualType > 0 ? core.red.NumOnCourse() : 0);
     };
@@ -44,8 +50,9 @@ TimingWorkflow::TimingWorkflow(App& app_, RaceWorkflow& races)
     };
     // F9 in a parallel heat started by one trigger: the partner rules decide
     // whose DNF it is, or which finish to make first.
-    core.commands.parallelDnf = [this](int& activeCourse, int& bib, int& partner, int partnerSlot,
-                                       double& finishTime) { return parallelDnf(activeCourse, bib, partner, partnerSlot, finishTime); };
+    core.commands.parallelDnf = [this](int& activeCourse, int& bib, int& partner, int partnerSlot, double& finishTime) {
+        return parallelDnf(activeCourse, bib, partner, partnerSlot, finishTime);
+    };
 }
 
 int TimingWorkflow::parallelDnf(int& course, int& bib, int& partner, int partnerSlot, double& finishTime) {
@@ -126,7 +133,9 @@ bool TimingWorkflow::runCommand(const std::string& code, std::string& line) {
     if (const auto it = commands.find(code); it != commands.end()) return it->second(line);
     if (code == "F7") {
         app.services.EditRacerFromTiming();
-    } else if (code == "F2" || code == "F3") {
+    } else if (code == "F2") {
+        printCategoryList();
+    } else if (code == "F3") {
         app.notYetImplemented();
     }
     return false;
@@ -156,6 +165,25 @@ void TimingWorkflow::DoMenuCommand(const std::string& caption) {
     app.neighbours.AltHeld = core.loop.AltHeld;
     app.DoMenuCommand(caption);
     core.loop.AltHeld = app.neighbours.AltHeld;
+}
+
+bool TimingWorkflow::ChooseActivityOutput() {
+    return app.activity.ChooseActivityOutput(app.race.RaceFilePath);
+}
+
+void TimingWorkflow::printCategoryList() {
+    // The run's start order of the Blue course: the racers valid for the run.
+    const CourseTables& blue = core.blue;
+    std::vector<int> startOrder;
+    for (int i = 1; i <= blue.StartCount && i < static_cast<int>(blue.StartList.size()); ++i)
+        startOrder.push_back(
+            static_cast<int>(SafeVal(TrimStr(blue.StartList[static_cast<std::size_t>(i)].substr(0, 4)))));
+    app.boxes.runGuarded(
+        [&] {
+            FileStatus st = PrintCatList(app.race, app.activity, app.boxes, startOrder);
+            if (!st) throw VexalError(errnum::DeviceIo, st.message(), "PrintCatList");
+        },
+        "PrintCatList");
 }
 
 bool TimingWorkflow::boardsConfigured() {

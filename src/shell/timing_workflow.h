@@ -65,6 +65,8 @@ public:
     void CommandFromKey(const std::string& caption) override;
     void DoMenuCommand(const std::string& caption) override;
     // TimingServices
+    // Where timing activity goes: the log alone, or the printer as well.
+    bool ChooseActivityOutput() override;
     bool LoadNextParRace(int nameSlot) override { return session.LoadNextParRace(nameSlot); }
     // The DNF of a racer in a parallel heat, decided with his partner: the
     // timing core's partner rules (see TimingCommands::parallelDnf).
@@ -81,6 +83,11 @@ public:
     // The bib and category lists of the timing screen.
     void ShowBibList() override { pickLists.ShowBibList(); }
     void ShowCatList() override { pickLists.ShowCatList(); }
+
+private:
+    // F2: the current category's racers through the timing log, so on the
+    // activity printer.
+    void printCategoryList();
 };
 
 }  // namespace vexal

@@ -32,8 +32,18 @@ class RecordingLiveLink : public PulseLiveLink {
 public:
     std::vector<std::string> atStart;
     std::vector<std::pair<int, std::string>> removed;
+    // The section calls of the corrections, as "ENTER 1 3", "REFRESH 0", "REORDER 0 2 UP moved".
+    std::vector<std::string> sections;
     void LiveRacerAtStart(const std::string& bibText) override { atStart.push_back(bibText); }
     void LiveSectionRemove(int section, const std::string& bibText) override { removed.emplace_back(section, bibText); }
+    void LiveSectionEnter(int section, const std::string& bibText) override {
+        sections.push_back("ENTER " + std::to_string(section) + " " + bibText);
+    }
+    void LiveSectionRefresh(int section) override { sections.push_back("REFRESH " + std::to_string(section)); }
+    void LiveSectionReorder(int section, int slot, const std::string& direction, bool crossed) override {
+        sections.push_back("REORDER " + std::to_string(section) + " " + std::to_string(slot) + " " + direction +
+                           (crossed ? " moved" : ""));
+    }
 };
 
 class RecordingOperations : public CourseOperations {

@@ -177,6 +177,53 @@ TEST_F(SectionsTest, SpeedTraps) {
     EXPECT_EQ(race.read(3).Sect[0].TrapSpd, std::string(6, ' '));
 }
 
+// The operator's corrections move racers on the Blue course; the live course
+// view is told each move: where the racer now stands, and whether he crossed
+// a timing point.
+TEST_F(SectionsTest, EachCorrectionTellsTheLiveCourseViewWhereTheRacerNowStands) {
+    race.start(t0);
+    race.start(t0 + 2000000);
+    race.start(t0 + 4000000);
+    ASSERT_EQ(race.onCourse(), (std::vector<std::vector<int>>{{3, 2, 1}, {}, {}}));
+    auto& sections = race.live.sections;
+
+    race.ops.bibAnswers = {2};  // 2 lets 1 pass inside the first section
+    race.pulses.MoveDownhill(Course::Blue);
+    EXPECT_EQ(race.onCourse(), (std::vector<std::vector<int>>{{3, 1, 2}, {}, {}}));
+    race.ops.bibAnswers = {2};  // the last of the section passes intermediate 1
+    race.ui.buttonAnswers = {1};
+    race.pulses.MoveDownhill(Course::Blue);
+    EXPECT_EQ(race.onCourse(), (std::vector<std::vector<int>>{{3, 1}, {2}, {}}));
+    race.ops.bibAnswers = {1};  // 1 back behind 3
+    race.pulses.MoveUphill(Course::Blue, race.values[0].lastFinishersCount);
+    EXPECT_EQ(race.onCourse(), (std::vector<std::vector<int>>{{1, 3}, {2}, {}}));
+    race.ops.bibAnswers = {2};  // 2 back above intermediate 1
+    race.ui.buttonAnswers = {1};
+    race.pulses.MoveUphill(Course::Blue, race.values[0].lastFinishersCount);
+    EXPECT_EQ(race.onCourse(), (std::vector<std::vector<int>>{{1, 3, 2}, {}, {}}));
+    EXPECT_EQ(sections, (std::vector<std::string>{"REORDER 0 2 DOWN", "REORDER 1 0 DOWN moved", "REORDER 0 2 UP",
+                                                  "REORDER 1 1 UP moved"}));
+
+    // Racer 4 went with racer 1, the newest starter: the start's section is
+    // refreshed with him in it.
+    sections.clear();
+    race.ui.buttonAnswers = {1};
+    race.pulses.SameStart(Course::Blue, race.values[0].startedBib, race.values[0].lastStartTime);
+    EXPECT_EQ(race.onCourse(), (std::vector<std::vector<int>>{{4, 3, 2}, {}, {}}));
+    EXPECT_EQ(sections, std::vector<std::string>{"REFRESH 0"});
+
+    // A false finish puts racer 2 back as the farthest racer of the last
+    // section in use.
+    race.split(1, t0 + 6000000);
+    race.split(2, t0 + 7000000);
+    race.finish(t0 + 9000000);
+    ASSERT_EQ(race.values[0].lastFinishersCount, 1);
+    sections.clear();
+    int alarms = 0;
+    ASSERT_TRUE(race.pulses.FalseFinish(Course::Blue, race.values[0].lastFinishersCount, alarms));
+    EXPECT_EQ(sections, std::vector<std::string>{"ENTER 2 2"});
+}
+
 TEST_F(SectionsTest, GhostRacerMovesDownTheCourseWithoutARecord) {
     int bib = kGhostGateBib;
     std::string none;

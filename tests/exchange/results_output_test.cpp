@@ -18,6 +18,7 @@ protected:
     ScriptedClock clock;
     std::string savedAs;
     std::vector<std::string> proposals;
+    std::vector<int> standingsSent;  // the categories whose live standings were refreshed
     ResultsExport exporter{race, boxes, services()};
     ResultsOutput output{race, boxes, exporter, clock};
 
@@ -27,6 +28,7 @@ protected:
             proposals.push_back(proposed);
             return savedAs.empty() ? std::nullopt : std::optional<std::string>(savedAs);
         };
+        s.updateStandings = [this](int category) { standingsSent.push_back(category); };
         return s;
     }
     void SetUp() override {
@@ -128,6 +130,7 @@ TEST_F(OutputTest, GmsResultsOfACategoryFromItsTableAndTheRacersTimes) {
     size_t before = ui.messages().size();
     // The first save names another file: refused; the operator then cancels.
     output.Okay(outputoption::Gms);
+    EXPECT_TRUE(standingsSent.empty()) << "nothing was written";
     Lines m = ui.messages();
     ASSERT_EQ(m.size(), before + 2);
     EXPECT_EQ(m[before], "Must Enter 1 though 9");
@@ -146,6 +149,7 @@ TEST_F(OutputTest, GmsResultsOfACategoryFromItsTableAndTheRacersTimes) {
     // Bib 8 was not in the GMS file: reported and skipped.
     EXPECT_EQ(ui.messages().at(ui.messages().size() - 2), "Bib < 8 > Not found in original GMS Import - Skipping Bib");
     EXPECT_EQ(ui.messages().back(), "Output Complete");
+    EXPECT_EQ(standingsSent, std::vector<int>{1}) << "the category's live standings follow the output";
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include "racefiles/racer_file.h"
 #include "shell/race_workflow.h"
 #include "shell/races_fixture.h"
 #include "shell/shell_fixture.h"
@@ -80,6 +81,48 @@ TEST(EditingWorkflow, TheEetCalculatorAsksItsCategoryFirst) {
     ASSERT_FALSE(f.ui.ofKind("input").empty());
     EXPECT_EQ(f.ui.ofKind("input").back().text, "Calculate EET for Category Number");
     EXPECT_EQ(forms, 0) << "the category question was cancelled";
+}
+
+// The EET calculator's backup timer: after the discipline and gender the
+// operator picks the backup timer's run file in the program's file dialog,
+// and its times become the category's racers' backup finishes of the run.
+TEST(EditingWorkflow, TheEetCalculatorLoadsTheBackupTimersFileTheOperatorPicks) {
+    EditingFixture f;
+    RaceSettings& race = f.app->race;
+    race.CurRun = 1;
+    const std::string backup = f.dir.file("Club") + "/backup.dat";
+    TempDir::writeFile(
+        backup, "MGS1,12-12-2026,5,62.5,,,,,\r\nMGS1,12-12-2026,6,61.25,,,,,\r\nMGS1,12-12-2026,15,60.0,,,,,\r\n");
+    const RacerRec before15 = *ReadRacerRec(race, 15);
+    int asked = 0;
+    f.editing->askDiscGender = [&] {
+        ++asked;
+        return std::string("MGS1");
+    };
+    f.editing->openFile = [&](const std::string& title, const std::string& filter, const std::string& folder) {
+        return f.dialogs.openFileName(title, filter, folder);
+    };
+    const std::size_t opens = f.dialogs.openStarts.size();
+    f.dialogs.openAnswers = {backup};
+    f.ui.inputAnswers = {InputBoxAnswer{1, "1"}};  // category 1; then no racer bib: the calculator closes
+    f.ui.buttonAnswers = {1, 2, 1};                // category confirmed; Secondary; "a file: yes"
+    f.editing->CalculateEet();
+
+    EXPECT_EQ(asked, 1);
+    ASSERT_EQ(f.dialogs.openStarts.size(), opens + 1);
+    EXPECT_EQ(f.dialogs.openStarts.back(), f.dir.file("Club") + "/") << "the dialog opens in the race's folder";
+    EXPECT_EQ(ReadRacerRec(race, 5)->H1FTod, "00:01:02.500");
+    EXPECT_EQ(ReadRacerRec(race, 5)->H1STod, "00:00:00.000");
+    EXPECT_EQ(ReadRacerRec(race, 6)->H1FTod, "00:01:01.250");
+    EXPECT_EQ(*ReadRacerRec(race, 15), before15) << "bib 15 is of another category";
+
+    // The dialog cancelled: nothing is loaded and the calculator closes.
+    f.dialogs.openAnswers = {std::nullopt};
+    f.ui.inputAnswers = {InputBoxAnswer{1, "1"}};
+    f.ui.buttonAnswers = {1, 2, 1};
+    f.editing->CalculateEet();
+    EXPECT_EQ(asked, 2);
+    EXPECT_EQ(f.dialogs.openStarts.size(), opens + 2);
 }
 
 }  // namespace

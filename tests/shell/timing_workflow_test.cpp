@@ -8,13 +8,18 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+
 #include "boards/board_models.h"
 #include "common/time_routines.h"
 #include "devices/timer_catalogue.h"
-#include "shell/dispatcher.h"
 #include "racefiles/pairing_file.h"
 #include "racefiles/race_list.h"
 #include "racefiles/racer_file.h"
+#include "reports/category_print.h"
+#include "reports/scripted_printer.h"
+#include "reports/timing_log.h"
+#include "shell/dispatcher.h"
 #include "shell/race_workflow.h"
 #include "shell/races_fixture.h"
 #include "shell/shell_fixture.h"
@@ -79,6 +84,88 @@ TEST(TimingWorkflow, TheMainMenuClockShowsBlanksBeforeTheTimingSetUp) {
     TimingWorkflowFixture f;
     const std::string t = f.app->services.SyncedTimeOfDay();
     EXPECT_EQ(t.find_first_not_of(' '), std::string::npos) << "'" << t << "'";
+}
+
+// The timing log's lines, each with its CR LF.
+std::vector<std::string> logLines(const std::string& raceFile) {
+    std::vector<std::string> out;
+    std::ifstream in(timingLogPath(raceFile), std::ios::binary);
+    for (std::string line; std::getline(in, line);) out.push_back(line + "\n");
+    return out;
+}
+
+// Where activity goes is asked as timing starts: the timing log alone, or
+// the printer beside the desk as well, where every line the log takes
+// (pulses, run lines, the F2 category list) is printed as it is logged.
+TEST(TimingWorkflow, TimingActivityGoesToTheLogAndToThePrinterTheOperatorChose) {
+    const struct {
+        int answer;  // 1 "Log Only", 2 "Both"
+        bool printed;
+    } cases[] = {{1, false}, {2, true}};
+    for (const auto& c : cases) {
+        WiredProgram p;
+        ScriptedPrinter printer;
+        printer.installed = {"Desk Printer"};
+        printer.defaultName = "Desk Printer";
+        p.app->activity.setPrinter(printer);
+        p.app->activity.ListPrinters();
+        p.ui.listAnswers.push_back(std::string("Desk Printer"));
+        const std::string path = writeRace(p.dir, {.racers = 10});
+        ASSERT_NO_FATAL_FAILURE(p.startTiming(path, c.answer));
+        bool asked = false;
+        for (const auto& box : p.ui.ofKind("button"))
+            asked = asked || box.text.find("Activity to Log File") != std::string::npos;
+        EXPECT_TRUE(asked) << "where activity goes is asked as timing starts";
+
+        const std::size_t before = logLines(path).size();
+        printer.jobs.clear();
+        p.pulse("C0", tod(10, 1, 0));
+        p.pulse("C1", tod(10, 2, 3, 45));
+        // F2: the racers valid for run 1, then the message's Okay.
+        p.ui.buttonAnswers = {2, 1};
+        p.command("F2");
+
+        const std::vector<std::string> logged = logLines(path);
+        ASSERT_GT(logged.size(), before);
+        const std::vector<std::string> since(logged.begin() + static_cast<std::ptrdiff_t>(before), logged.end());
+        std::string sinceText;
+        for (const auto& l : since) sinceText += l;
+        EXPECT_NE(sinceText.find("1:03.45"), std::string::npos) << sinceText;
+        if (!c.printed) {
+            EXPECT_TRUE(printer.jobs.empty());
+            EXPECT_NE(p.ui.lastBoxText().find("Printing is turned off"), std::string::npos) << p.ui.lastBoxText();
+            EXPECT_EQ(sinceText.find("RACER CATEGORY"), std::string::npos) << "a refused list logs nothing";
+            continue;
+        }
+        // Every line logged was printed as a job of its own, in order; the
+        // category list between two form feeds.
+        std::vector<std::string> printedLines;
+        std::vector<std::size_t> formFeeds;
+        for (const auto& j : printer.jobs) {
+            if (j.bytes == "\f\r\n")
+                formFeeds.push_back(printedLines.size());
+            else
+                printedLines.push_back(j.bytes);
+        }
+        EXPECT_EQ(printedLines, since);
+        ASSERT_EQ(formFeeds.size(), 2u);
+        ASSERT_LT(formFeeds[0], printedLines.size());
+        EXPECT_EQ(formFeeds[1], printedLines.size());
+        std::string list;
+        for (std::size_t i = formFeeds[0]; i < printedLines.size(); ++i) list += printedLines[i];
+        EXPECT_NE(list.find("RACER CATEGORY < 1 >"), std::string::npos) << list;
+        EXPECT_NE(list.find(CatListHeading2), std::string::npos) << list;
+        EXPECT_NE(list.find("Racer 1"), std::string::npos) << list;
+        EXPECT_NE(list.find("1:03.45"), std::string::npos) << list;
+
+        // Leaving timing ends the printed page.
+        const std::size_t jobs = printer.jobs.size();
+        p.ui.buttonAnswers = {1, 0};  // no results dump; leave
+        p.app->DoMenuCommand(p.app->hotKeyFree(ExitTimingTextId));
+        EXPECT_FALSE(p.app->neighbours.TimingActive);
+        ASSERT_GT(printer.jobs.size(), jobs);
+        EXPECT_EQ(printer.jobs[jobs].bytes, "\f\r\n");
+    }
 }
 
 TEST(TimingWorkflow, AFinishPulseReachesTheFinishRowsAndAStrayOneTheStack) {
@@ -204,7 +291,7 @@ TEST(TimingWorkflow, ADnfInAParallelHeatWhosePartnerFinishedGivesTheSetPenalty) 
         ASSERT_TRUE(LoadRaceHdr(s, 1, Course::Blue, 36000).ok());
         s.cat(1).CatPenaltyRuns = 1;
         s.cat(1).CatPenaltyTime = 1800.0;
-        s.ParRound = -1;  // side by side: no rounds
+        s.ParRound = -1;       // side by side: no rounds
         s.StartTrigger = "S";  // one start for both courses
         ASSERT_TRUE(SaveRaceHdr(s, Course::Blue).ok());
         ASSERT_TRUE(writeRaceList(raceListPath(path), {{1, "Duals", 1, 2}}).ok());

@@ -81,7 +81,8 @@ struct WiredProgram {
     }
     // Opens the race and starts timing run 1 with the pulses taken and the
     // finish armed.
-    void startTiming(const std::string& path) {
+    // activity: the answer to where activity goes (1: the log only).
+    void startTiming(const std::string& path, int activity = 1) {
         dialogs.openAnswers = {path};
         app->RaceEntry(2);
         ASSERT_EQ(menuStepsText(app->state.Steps).substr(8, 1), "1") << "Time Race is open";
@@ -89,7 +90,7 @@ struct WiredProgram {
         ui.buttonAnswers = {2, 1, 2, 1};
         app->DoMenuCommand(app->hotKeyFree(2409));
         ASSERT_TRUE(app->neighbours.TimingActive);
-        ui.buttonAnswers.clear();
+        ui.buttonAnswers = {activity};
         tick();
         ASSERT_TRUE(timing->session.TimingActive) << ui.lastBoxText();
         ASSERT_TRUE(timing->session.timerLinkOpen());

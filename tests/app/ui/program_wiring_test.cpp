@@ -6,7 +6,14 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+
 #include "app/program.h"
+#include "live/ui/live_manager.h"
+#include "racefiles/race_file.h"
+#include "racefiles/racer_file.h"
+#include "reports/scripted_printer.h"
+#include "reports/timing_log.h"
 #include "shell/shell_fixture.h"
 #include "support/memory_settings.h"
 #include "support/temp_dir.h"
@@ -79,6 +86,68 @@ TEST(ProgramWiring, EveryHookOfTheCoreObjectsIsTheProgramsOwnButTheListedStandIn
     EXPECT_TRUE(p.races.bibQuery.hasBox());
     // The partner rules of a parallel DNF are the parallel races'.
     EXPECT_TRUE(bool(core.commands.parallelDnf));
+    // Timing log lines go through the activity output.
+    EXPECT_TRUE(bool(core.pulses.writeLog));
+    EXPECT_TRUE(bool(p.timers.hooks.logLine));
+
+    // The racer import and the results output keep their own copies of
+    // their services: each must be complete.
+    const ImportServices& imported = p.racerImport.services();
+    EXPECT_EQ(emptyOf({{"openFile", bool(imported.openFile)},
+                       {"transmitRoster", bool(imported.transmitRoster)},
+                       {"showWizard", bool(imported.showWizard)}}),
+              std::vector<std::string>{});
+    const ExportServices& exported = p.resultsExport.services();
+    EXPECT_EQ(emptyOf({{"saveFile", bool(exported.saveFile)},
+                       {"openFile", bool(exported.openFile)},
+                       {"updateStandings", bool(exported.updateStandings)}}),
+              std::vector<std::string>{});
+    // The live link hides the load wizard while it sends the roster; an
+    // edited result reaches the live standings.
+    EXPECT_TRUE(bool(core.live.showRacerLoadForm));
+    EXPECT_TRUE(bool(p.editing.editor.hooks.updateStandings));
+    // The EET calculator's backup timer file: its question and file dialog.
+    EXPECT_TRUE(bool(p.editing.askDiscGender));
+    EXPECT_TRUE(bool(p.editing.openFile));
+}
+
+// Building run 2's start order starts the live results afresh, as opening a
+// race does.
+TEST(ProgramWiring, Run2sStartOrderForgetsTheLiveResultsOfRun1) {
+    BuiltProgram b;
+    Program& p = *b.program;
+    LiveLink& live = p.timing.core.live;
+    for (auto reset : {p.races.runs.run2.hooks.resetLiveState, p.races.chooser.hooks.resetLiveState}) {
+        ASSERT_TRUE(bool(reset));
+        live.LiveRosterText = "{10}1,1,,,Anna";
+        live.StandingsLists[1].assign(2, StandingsEntry{});
+        reset();
+        EXPECT_EQ(live.LiveRosterText, "");
+        EXPECT_TRUE(live.StandingsLists.empty());
+    }
+}
+
+// With activity printing on, the lines the timing core logs and the clock
+// synchronisation's lines both reach the printer and the race's log.
+TEST(ProgramWiring, TimingAndSynchronisationLogLinesReachTheActivityPrinter) {
+    BuiltProgram b;
+    Program& p = *b.program;
+    ScriptedPrinter printer;
+    printer.installed = {"Desk"};
+    printer.defaultName = "Desk";
+    p.app.activity.setPrinter(printer);
+    p.app.activity.ListPrinters();
+    p.app.state.LogOnly = 0;
+    p.app.state.PrinterIndex = p.app.activity.SelectPrinter("Desk");
+    ASSERT_EQ(p.app.state.PrinterIndex, 0);
+    p.app.race.RaceFilePath = b.dir.file("race.cfg");
+
+    p.timing.core.pulses.logLine("10:01:00.00 START    1");
+    p.timers.clockSync.logLine("SYNC 10:00:00.00");
+    EXPECT_EQ(printer.jobBytes(), (std::vector<std::string>{"10:01:00.00 START    1\r\n", "SYNC 10:00:00.00\r\n"}));
+    std::ifstream log(timingLogPath(p.app.race.RaceFilePath), std::ios::binary);
+    const std::string text((std::istreambuf_iterator<char>(log)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(text, "10:01:00.00 START    1\r\nSYNC 10:00:00.00\r\n");
 }
 
 TEST(ProgramWiring, RunControlCountsTheRacersOnBothCoursesOfTheTimingCore) {
@@ -95,6 +164,52 @@ TEST(ProgramWiring, RunControlCountsTheRacersOnBothCoursesOfTheTimingCore) {
     core.red.OnCourseCount[0] = 1;
     p.app.race.DualType = 1;
     EXPECT_EQ(p.races.runs.hooks.numOnCourse(), 2);
+}
+
+// Results written out (or into the sibling race file) post the category's
+// standings again, each racer under his own bib: bibs 101 and 102 of a
+// category whose bibs start above 100 are its racers 1 and 2.
+TEST(ProgramWiring, AResultsOutputPostsTheCategorysStandingsUnderTheRacersOwnBibs) {
+    BuiltProgram b;
+    Program& p = *b.program;
+    LiveManager manager;
+    RaceSettings& s = p.app.race;
+    s.RaceFilePath = b.dir.file("race.cfg");
+    s.LiveLinkOn = true;
+    s.LivePcAddress = "127.0.0.1";
+    s.NumCats = 1;
+    s.CurRun = 1;
+    s.Cats.assign(2, CategorySettings{});
+    CategorySettings& c = s.cat(1);
+    c.CatCodex = "XY7100";
+    c.CatBibPad = 100;
+    c.CatBibList = "101-102";
+    c.CatRacers = 2;
+    s.CurCat[0] = 1;
+    ASSERT_TRUE(SaveRaceHdr(s, Course::Blue).ok());
+    ASSERT_TRUE(RacerFile::open(racerFilePath(s.RaceFilePath), 1, true).ok());
+    const char* names[] = {"Anna Berg", "Lea Moser"};
+    const char* times[] = {"00061.25", "00060.50"};
+    for (int i = 0; i < 2; ++i) {
+        RacerRec r;
+        r.Bib = " " + std::to_string(101 + i);
+        r.Start1 = "  " + std::to_string(i + 1);
+        r.Cat = "  1";
+        r.Name = names[i];
+        r.Name.resize(30, ' ');
+        r.E1Sec = times[i];
+        r.Total = times[i];
+        ASSERT_TRUE(WriteRacerRec(s, 101 + i, r).ok());
+    }
+    p.timing.core.live.LivePort = manager.port();
+
+    p.resultsExport.services().updateStandings(1);
+    ASSERT_TRUE(waitFor([&] { return !manager.frames("STANDINGS").empty(); })) << manager.bytes;
+    const std::string standings = manager.frames("STANDINGS").back();
+    // Rank, then the bib counted inside the category: the faster racer 102 leads.
+    EXPECT_NE(standings.find("{10}1,2,"), std::string::npos) << standings;
+    EXPECT_NE(standings.find("{11}2,1,"), std::string::npos) << standings;
+    EXPECT_FALSE(p.timing.core.live.LiveLinkOpen) << "the link opened for the output is closed again";
 }
 
 }  // namespace

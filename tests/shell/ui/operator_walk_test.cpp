@@ -394,6 +394,8 @@ void walkToTheGate(Walk& w) {
     w.op.button("Copy", 2);
     w.op.button("Start 'NEW' Run # 1", 1);
     w.op.button("INVERT 'RUN 1' START ORDER", 2);
+    // Timing activity goes to the timing log only.
+    w.op.button("Activity to Log File Output", 1);
     w.clickPanel(1, 9);
     ASSERT_TRUE(waitFor([&] { return w.program->timeMenu() != nullptr && w.app().neighbours.TimingActive; }))
         << w.report();
