@@ -92,7 +92,8 @@ Program::Program(ProgramPorts p)
       exportServices(makeExportServices()),
       resultsExport(app.race, app.boxes, exportServices),
       reportPrinter(&window),
-      reportWriter(p.settings, printerMarginQuestion(app.boxes)),
+      raceHeaderLines(app.boxes),
+      reportWriter(p.settings, printerMarginQuestion(app.boxes), &raceHeaderLines),
       utilityReports(app.race, app.boxes, app.clock, reportWriter),
       finishOrder(utilityReports),
       utilityMenu(app.boxes),
@@ -250,6 +251,7 @@ Program::Program(ProgramPorts p)
     // The racer editor: "Edit Racers" and the timing screen's F7 open it
     // modally over the main window.
     editing.install();
+    editing.reportHeaderSource = &raceHeaderLines;
     editing.showForm = [this](RacerEditor& e) {
         if (!e.FormLoad()) return;
         frmEditRacer form(e, app.texts, app.boxes, &window);

@@ -16,6 +16,7 @@
 #include "devices/ui/frm_timer_config.h"
 #include "devices/ui/timer_setup_windows.h"
 #include "editing/ui/frm_edit_racer.h"
+#include "exchange/race_header_file.h"
 #include "exchange/racer_import.h"
 #include "exchange/results_export.h"
 #include "exchange/ui/frm_racer_load.h"
@@ -100,6 +101,8 @@ public:
     // with the reports it starts.
     QtReportPrinter reportPrinter;
     ReportFontSettings reportFont;
+    // Report pages take their header and footer lines from the race header file.
+    RaceHeaderLinesSource raceHeaderLines;
     ReportWriter reportWriter;
     UtilityReports utilityReports;
     FinishOrder finishOrder;

@@ -61,6 +61,9 @@ public:
     ReportWriter(const SettingsStore& settings, PrinterMarginQuestion askPrinterMargins,
                  ReportHeaderSource* headerSource = nullptr);
 
+    // Where the race header and footer lines come from (null: none).
+    ReportHeaderSource* headerSource() const { return headerSource_; }
+
     // Report state, set by the report code before the first line.
     std::string ReportPath;
     int ReportPageLen = 57;

@@ -41,7 +41,7 @@ void EditingWorkflow::install() {
 }
 
 void EditingWorkflow::CalculateEet() {
-    ReportWriter writer(app.settings, printerMarginQuestion(app.boxes));
+    ReportWriter writer(app.settings, printerMarginQuestion(app.boxes), reportHeaderSource);
     writer.ProgramTitle = app.state.ProgramTitle;
     writer.VersionText = app.state.VersionText;
     EetCalculatorHooks hooks;

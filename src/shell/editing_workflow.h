@@ -32,6 +32,9 @@ public:
     std::function<void(RacerEditor&)> showForm;
     std::function<void()> refocus;
     // The EET calculator's window, shown modally over a loaded calculator.
+    // Where report pages take their race header and footer lines (the race
+    // header file); null leaves them blank.
+    ReportHeaderSource* reportHeaderSource = nullptr;
     std::function<void(EetCalculator&)> showEetForm;
 
     // The backup timer's run file of the EET calculator: the discipline and

@@ -81,6 +81,9 @@ TEST(ProgramWiring, EveryHookOfTheCoreObjectsIsTheProgramsOwnButTheListedStandIn
                        {"logLine", bool(h.logLine)},
                        {"saveHeader", bool(h.saveHeader)}}),
               std::vector<std::string>{});
+    // Report pages take their header and footer lines from the race header file.
+    EXPECT_EQ(p.reportWriter.headerSource(), &p.raceHeaderLines);
+    EXPECT_EQ(p.editing.reportHeaderSource, &p.raceHeaderLines);
     // Bibs are asked in the program's query box.
     EXPECT_TRUE(p.timing.bibQuery.hasBox());
     EXPECT_TRUE(p.races.bibQuery.hasBox());
