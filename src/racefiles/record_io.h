@@ -27,6 +27,9 @@ public:
     FileResult<std::size_t> readAt(long long offset, std::uint8_t* buf, std::size_t len);
     FileStatus writeAt(long long offset, const std::uint8_t* buf, std::size_t len);
     FileStatus flush();
+    // Whether `path` still names this open file (not replaced, moved or
+    // removed since it was opened). False when that cannot be told cheaply.
+    bool isStillAt(const std::string& path) const;
     FileStatus close();
     bool isOpen() const { return f_ != nullptr; }
     const std::string& path() const { return path_; }
