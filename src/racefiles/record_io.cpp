@@ -55,6 +55,13 @@ FileResult<BinaryFile> BinaryFile::open(const std::string& path, bool create, bo
         if (errno == ENOENT) return FileStatus::failure("The file \"" + path + "\" does not exist.");
         return ioFailure("Cannot open the file", path);
     }
+#ifndef _WIN32
+    struct stat held {};
+    if (::fstat(fileno(bf.f_), &held) == 0) {
+        bf.dev_ = static_cast<unsigned long long>(held.st_dev);
+        bf.ino_ = static_cast<unsigned long long>(held.st_ino);
+    }
+#endif
     return bf;
 }
 
@@ -63,6 +70,8 @@ BinaryFile& BinaryFile::operator=(BinaryFile&& o) noexcept {
         if (f_) std::fclose(f_);
         f_ = o.f_;
         path_ = std::move(o.path_);
+        dev_ = o.dev_;
+        ino_ = o.ino_;
         o.f_ = nullptr;
     }
     return *this;
@@ -147,9 +156,9 @@ FileStatus BinaryFile::writeAt(long long offset, const std::uint8_t* buf, std::s
 bool BinaryFile::isStillAt(const std::string& path) const {
 #ifndef _WIN32
     struct stat named {};
-    struct stat held {};
-    if (::stat(path.c_str(), &named) != 0 || ::fstat(fileno(f_), &held) != 0) return false;
-    return named.st_dev == held.st_dev && named.st_ino == held.st_ino;
+    if (ino_ == 0 || ::stat(path.c_str(), &named) != 0) return false;
+    return static_cast<unsigned long long>(named.st_dev) == dev_ &&
+           static_cast<unsigned long long>(named.st_ino) == ino_;
 #else
     (void)path;
     return false;  // no cheap identity check here: the caller reopens
