@@ -5,6 +5,8 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -47,6 +49,28 @@ struct CategorySettings {
     std::string CatForerunner;  // "Y" forerunners, "N" racers
 
     bool operator==(const CategorySettings&) const = default;
+};
+
+class RacerFile;
+
+// The racer file of the open race, held open between records so timing does
+// not reopen it for every racer. It is reopened when the race file path
+// changes or when the file on disk is no longer the one held (replaced
+// through a temporary file, moved, removed). A copy of the settings starts
+// with nothing held; assigning settings (a race closed or another opened)
+// drops what was held. Every write reaches the file before it returns.
+class HeldRacerFile {
+public:
+    HeldRacerFile();
+    HeldRacerFile(const HeldRacerFile&);
+    HeldRacerFile& operator=(const HeldRacerFile&);
+    ~HeldRacerFile();
+    void drop();
+
+private:
+    friend struct HeldRacerFileAccess;
+    std::mutex lock_;
+    std::unique_ptr<RacerFile> file_;
 };
 
 struct RaceSettings : RaceHeaderFields {
@@ -93,6 +117,9 @@ struct RaceSettings : RaceHeaderFields {
     RaceHeader headerBuffer;
     CategoryRec categoryBuffer;
     BestTimesRec bestTimesBuffer;
+
+    // Not a setting: the racer file held open while this race is open.
+    mutable HeldRacerFile heldRacerFile;
 };
 
 // Rebuilds the derived settings: TimerCommSettings, both boards' Settings,

@@ -274,6 +274,14 @@ FileStatus RacerFile::PutRacerRec(int n, const RacerRec& racer) {
     long long have = size_ / RacerRec::kSize;
     std::uint8_t buf[RacerRec::kSize];
     if (have + 1 < n) {
+        // Another handle may have written past the end seen here: never
+        // blank a record that exists.
+        auto now = file_->size();
+        if (!now) return now.status();
+        size_ = std::max(size_, *now);
+        have = size_ / RacerRec::kSize;
+    }
+    if (have + 1 < n) {
         static const Bytes blank = [] {
             Bytes b(RacerRec::kSize);
             encodeRacerRec(RacerRec(), b.data());
@@ -293,6 +301,10 @@ FileStatus RacerFile::PutRacerRec(int n, const RacerRec& racer) {
 
 int RacerFile::recordCount() const {
     return file_ ? static_cast<int>(size_ / RacerRec::kSize) : 0;
+}
+
+bool RacerFile::isStillAt(const std::string& racerPath) const {
+    return file_ && racerPath == path_ && file_->isStillAt(racerPath);
 }
 
 void RacerFile::close() {
@@ -322,15 +334,60 @@ FileStatus WriteRacerRec(const std::string& racerPath, int curRun, int bib, cons
     return f->closeChecked();
 }
 
+HeldRacerFile::HeldRacerFile() = default;
+HeldRacerFile::HeldRacerFile(const HeldRacerFile&) {}
+HeldRacerFile& HeldRacerFile::operator=(const HeldRacerFile& o) {
+    if (this != &o) drop();
+    return *this;
+}
+HeldRacerFile::~HeldRacerFile() = default;
+
+void HeldRacerFile::drop() {
+    std::lock_guard<std::mutex> g(lock_);
+    file_.reset();
+}
+
+struct HeldRacerFileAccess {
+    // The held racer file at racerPath, opened (or reopened) when it is not
+    // the file the path names now. create: a missing file is created.
+    static FileResult<RacerFile*> at(HeldRacerFile& h, const std::string& racerPath, int curRun, bool create) {
+        if (h.file_ && h.file_->isStillAt(racerPath)) return h.file_.get();
+        h.file_.reset();
+        auto f = RacerFile::open(racerPath, curRun, create);
+        if (!f) return f.status();
+        h.file_ = std::make_unique<RacerFile>(std::move(*f));
+        return h.file_.get();
+    }
+
+    static FileResult<RacerRec> read(HeldRacerFile& h, const std::string& racerPath, int curRun, int bib) {
+        std::lock_guard<std::mutex> g(h.lock_);
+        auto f = at(h, racerPath, curRun, false);
+        if (!f) return f.status();
+        return (*f)->GetRacerRec(bib);
+    }
+
+    static FileStatus write(HeldRacerFile& h, const std::string& racerPath, int curRun, int bib,
+                            const RacerRec& racer) {
+        std::lock_guard<std::mutex> g(h.lock_);
+        auto f = at(h, racerPath, curRun, true);
+        if (!f) return f.status();
+        auto st = (*f)->PutRacerRec(bib, racer);
+        if (!st) h.file_.reset();  // the next record opens the file afresh
+        return st;
+    }
+};
+
 FileResult<RacerRec> ReadRacerRec(const RaceSettings& s, int bib) {
     if (s.RaceFilePath.empty()) return FileStatus::failure("No race is open.");
-    return ReadRacerRec(racerFilePath(s.RaceFilePath), s.CurRun, bib);
+    if (bib < 1) return FileStatus::failure("There is no racer with bib " + std::to_string(bib) + ".");
+    return HeldRacerFileAccess::read(s.heldRacerFile, racerFilePath(s.RaceFilePath), s.CurRun, bib);
 }
 
 FileStatus WriteRacerRec(const RaceSettings& s, int bib, const RacerRec& racer) {
     if (bib == 0) return {};
     if (s.RaceFilePath.empty()) return FileStatus::failure("No race is open.");
-    return WriteRacerRec(racerFilePath(s.RaceFilePath), s.CurRun, bib, racer);
+    if (bib < 0) return FileStatus::failure("There is no racer with bib " + std::to_string(bib) + ".");
+    return HeldRacerFileAccess::write(s.heldRacerFile, racerFilePath(s.RaceFilePath), s.CurRun, bib, racer);
 }
 
 }  // namespace vexal

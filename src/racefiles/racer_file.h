@@ -40,6 +40,8 @@ public:
     FileStatus PutRacerRec(int n, const RacerRec& racer);
 
     int recordCount() const;  // whole records in the file
+    // Whether racerPath still names the file this handle holds.
+    bool isStillAt(const std::string& racerPath) const;
     const std::string& path() const { return path_; }
     // Whether the file was converted from an older version when it was opened.
     bool wasUpgraded() const { return upgraded_; }

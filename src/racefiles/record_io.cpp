@@ -5,6 +5,11 @@
 #include <filesystem>
 #include <system_error>
 
+#ifndef _WIN32
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
+
 namespace vexal::fileio {
 
 namespace {
@@ -50,6 +55,13 @@ FileResult<BinaryFile> BinaryFile::open(const std::string& path, bool create, bo
         if (errno == ENOENT) return FileStatus::failure("The file \"" + path + "\" does not exist.");
         return ioFailure("Cannot open the file", path);
     }
+#ifndef _WIN32
+    struct stat held {};
+    if (::fstat(fileno(bf.f_), &held) == 0) {
+        bf.dev_ = static_cast<unsigned long long>(held.st_dev);
+        bf.ino_ = static_cast<unsigned long long>(held.st_ino);
+    }
+#endif
     return bf;
 }
 
@@ -58,6 +70,8 @@ BinaryFile& BinaryFile::operator=(BinaryFile&& o) noexcept {
         if (f_) std::fclose(f_);
         f_ = o.f_;
         path_ = std::move(o.path_);
+        dev_ = o.dev_;
+        ino_ = o.ino_;
         o.f_ = nullptr;
     }
     return *this;
@@ -73,24 +87,82 @@ FileResult<long long> BinaryFile::size() {
     return n;
 }
 
-FileResult<std::size_t> BinaryFile::readAt(long long offset, std::uint8_t* buf, std::size_t len) {
-    if (seekTo(f_, offset) != 0) return ioFailure("Cannot read from", path_);
-    std::size_t n = std::fread(buf, 1, len, f_);
-    if (n < len && std::ferror(f_)) {
-        std::clearerr(f_);
-        return ioFailure("Cannot read from", path_);
+// Positioned reads and writes straight to the file: no stdio buffer stands
+// between two calls, so a record written is in the file when the call
+// returns and a read never sees bytes another handle has since replaced.
+#ifndef _WIN32
+namespace {
+
+long long readSpan(std::FILE* f, long long offset, std::uint8_t* buf, std::size_t len) {
+    const int fd = fileno(f);
+    std::size_t done = 0;
+    while (done < len) {
+        const ssize_t n =
+            ::pread(fd, buf + done, len - done, static_cast<off_t>(offset + static_cast<long long>(done)));
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) return -1;
+        if (n == 0) break;
+        done += static_cast<std::size_t>(n);
     }
-    std::clearerr(f_);
-    return n;
+    return static_cast<long long>(done);
+}
+
+bool writeSpan(std::FILE* f, long long offset, const std::uint8_t* buf, std::size_t len) {
+    const int fd = fileno(f);
+    std::size_t done = 0;
+    while (done < len) {
+        const ssize_t n =
+            ::pwrite(fd, buf + done, len - done, static_cast<off_t>(offset + static_cast<long long>(done)));
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return false;
+        done += static_cast<std::size_t>(n);
+    }
+    return true;
+}
+
+}  // namespace
+#else
+namespace {
+
+long long readSpan(std::FILE* f, long long offset, std::uint8_t* buf, std::size_t len) {
+    if (seekTo(f, offset) != 0) return -1;
+    std::size_t n = std::fread(buf, 1, len, f);
+    const bool failed = n < len && std::ferror(f);
+    std::clearerr(f);
+    return failed ? -1 : static_cast<long long>(n);
+}
+
+bool writeSpan(std::FILE* f, long long offset, const std::uint8_t* buf, std::size_t len) {
+    if (seekTo(f, offset) != 0) return false;
+    const bool ok = std::fwrite(buf, 1, len, f) == len && std::fflush(f) == 0;
+    std::clearerr(f);
+    return ok;
+}
+
+}  // namespace
+#endif
+
+FileResult<std::size_t> BinaryFile::readAt(long long offset, std::uint8_t* buf, std::size_t len) {
+    const long long n = readSpan(f_, offset, buf, len);
+    if (n < 0) return ioFailure("Cannot read from", path_);
+    return static_cast<std::size_t>(n);
 }
 
 FileStatus BinaryFile::writeAt(long long offset, const std::uint8_t* buf, std::size_t len) {
-    if (seekTo(f_, offset) != 0) return ioFailure("Cannot write to", path_);
-    if (std::fwrite(buf, 1, len, f_) != len) {
-        std::clearerr(f_);
-        return ioFailure("Cannot write to", path_);
-    }
+    if (!writeSpan(f_, offset, buf, len)) return ioFailure("Cannot write to", path_);
     return {};
+}
+
+bool BinaryFile::isStillAt(const std::string& path) const {
+#ifndef _WIN32
+    struct stat named {};
+    if (ino_ == 0 || ::stat(path.c_str(), &named) != 0) return false;
+    return static_cast<unsigned long long>(named.st_dev) == dev_ &&
+           static_cast<unsigned long long>(named.st_ino) == ino_;
+#else
+    (void)path;
+    return false;  // no cheap identity check here: the caller reopens
+#endif
 }
 
 FileStatus BinaryFile::flush() {

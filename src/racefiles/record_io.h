@@ -18,7 +18,9 @@ public:
     // is created empty; otherwise a missing file is a failure.
     static FileResult<BinaryFile> open(const std::string& path, bool create, bool writable = true);
 
-    BinaryFile(BinaryFile&& o) noexcept : f_(o.f_), path_(std::move(o.path_)) { o.f_ = nullptr; }
+    BinaryFile(BinaryFile&& o) noexcept : f_(o.f_), path_(std::move(o.path_)), dev_(o.dev_), ino_(o.ino_) {
+        o.f_ = nullptr;
+    }
     BinaryFile& operator=(BinaryFile&& o) noexcept;
     ~BinaryFile();
 
@@ -27,6 +29,9 @@ public:
     FileResult<std::size_t> readAt(long long offset, std::uint8_t* buf, std::size_t len);
     FileStatus writeAt(long long offset, const std::uint8_t* buf, std::size_t len);
     FileStatus flush();
+    // Whether `path` still names this open file (not replaced, moved or
+    // removed since it was opened). False when that cannot be told cheaply.
+    bool isStillAt(const std::string& path) const;
     FileStatus close();
     bool isOpen() const { return f_ != nullptr; }
     const std::string& path() const { return path_; }
@@ -35,6 +40,8 @@ private:
     BinaryFile() = default;
     std::FILE* f_ = nullptr;
     std::string path_;
+    // The file's identity on disk when it was opened (0: not known).
+    unsigned long long dev_ = 0, ino_ = 0;
 };
 
 bool fileExists(const std::string& path);

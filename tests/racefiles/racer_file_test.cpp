@@ -11,6 +11,7 @@
 #include "file_bytes.h"
 #include "racefiles/race_file.h"
 #include "racefiles/race_settings.h"
+#include "racefiles/record_io.h"
 #include "support/temp_dir.h"
 
 namespace vexal {
@@ -60,6 +61,55 @@ TEST_F(RacerFileTest, WriteThenReadByBib) {
     Bytes blank(909);
     encodeRacerRec(RacerRec(), blank.data());
     for (int r = 1; r <= 11; ++r) EXPECT_EQ(test::record(b, r, 909), blank) << r;
+}
+
+// The race keeps its racer file open between records: whatever happens to the
+// file on disk in between, each record goes to and comes from the file the
+// race's path names now, never a replaced or removed one.
+TEST_F(RacerFileTest, TheHeldRacerFileFollowsTheFileOnDisk) {
+    auto named = [](const char* name) {
+        RacerRec r;
+        r.Name = name;
+        return r;
+    };
+    auto nameOnDisk = [](const std::string& path, int bib) {
+        return test::txtAt(test::readBytes(path), static_cast<std::size_t>(bib - 1) * 909 + 13, 4);
+    };
+    ASSERT_TRUE(WriteRacerRec(race, 3, named("Anna")).ok());
+
+    // Replaced through a temporary file and a rename: the next write lands in
+    // the new file, not in the deleted one still held.
+    Bytes fresh(5 * 909);
+    for (int r = 0; r < 5; ++r) encodeRacerRec(named("Bert"), fresh.data() + r * 909);
+    ASSERT_TRUE(fileio::replaceFile(vxl, fresh).ok());
+    EXPECT_EQ(ReadRacerRec(race, 3)->Name.substr(0, 4), "Bert");
+    ASSERT_TRUE(WriteRacerRec(race, 4, named("Cleo")).ok());
+    EXPECT_EQ(nameOnDisk(vxl, 4), "Cleo");
+    EXPECT_EQ(nameOnDisk(vxl, 5), "Bert");
+
+    // Written through another handle meanwhile: read back as written, and a
+    // write past the end seen before blanks none of its records.
+    {
+        auto other = RacerFile::open(vxl, 1, false);
+        ASSERT_TRUE(other.ok()) << other.message();
+        ASSERT_TRUE(other->PutRacerRec(4, named("Dora")).ok());
+        ASSERT_TRUE(other->PutRacerRec(8, named("Emil")).ok());
+    }
+    EXPECT_EQ(ReadRacerRec(race, 4)->Name.substr(0, 4), "Dora");
+    ASSERT_TRUE(WriteRacerRec(race, 10, named("Finn")).ok());
+    EXPECT_EQ(nameOnDisk(vxl, 8), "Emil");
+    EXPECT_EQ(nameOnDisk(vxl, 10), "Finn");
+
+    // Removed: no read from the file that is gone.
+    std::filesystem::remove(vxl);
+    EXPECT_FALSE(ReadRacerRec(race, 4).ok());
+
+    // Another race opened in the same settings: its own file.
+    ASSERT_TRUE(WriteRacerRec(race, 2, named("Gust")).ok());
+    race.RaceFilePath = dir.file("SL.cfg");
+    ASSERT_TRUE(WriteRacerRec(race, 1, named("Hugo")).ok());
+    EXPECT_EQ(nameOnDisk(racerFilePath(race.RaceFilePath), 1), "Hugo");
+    EXPECT_EQ(std::filesystem::file_size(vxl), 2u * 909);
 }
 
 TEST_F(RacerFileTest, WriteTouchesOnlyItsRecord) {
