@@ -14,6 +14,7 @@
 #include <random>
 #include <string>
 
+#include "bench_race.h"
 #include "common/boxes.h"
 #include "common/clock.h"
 #include "common/error_state.h"
@@ -87,24 +88,9 @@ struct BenchRace {
     int n;
 
     explicit BenchRace(int racers) : n(racers) {
-        static int serial = 0;
-        dir = std::filesystem::temp_directory_path() /
-              ("vexal-bench-ranking-" + std::to_string(::getpid()) + "-" + std::to_string(++serial));
-        std::filesystem::create_directories(dir);
-        s.RaceFilePath = (dir / "race.cfg").string();
-        s.RaceType = 2;
-        s.NumCats = 1;
-        s.CatsCreated = 1;
-        s.CurRun = 1;
-        s.StartTrigger = "Y";
-        s.TimerLayout.FracLen = 2;
-        s.ParaEvent = "0";
-        s.ChannelCodes[kChanFinish] = "C1 ";
+        dir = benchFolder("ranking");
+        oneCategoryRace(s, dir, 2, n > 1 ? "1-" + std::to_string(n - 1) + "," + std::to_string(n) : "1");
         s.ChannelCodes[kChanInt1] = "C2 ";
-        s.Cats.assign(2, CategorySettings{});
-        s.Cats[1].CatBibList = n > 1 ? "1-" + std::to_string(n - 1) + "," + std::to_string(n) : "1";
-        s.Cats[1].CatCodex = "NONE";
-        s.CurCat[0] = 1;
         SaveRaceHdr(s, Course::Blue);
         for (int bib = 1; bib <= n; ++bib) {
             RacerRec r;

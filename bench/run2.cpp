@@ -13,6 +13,7 @@
 #include <memory>
 #include <string>
 
+#include "bench_race.h"
 #include "common/boxes.h"
 #include "common/error_state.h"
 #include "common/texts.h"
@@ -63,25 +64,10 @@ struct Run2Bench {
     int n;
 
     explicit Run2Bench(int racers) : n(racers) {
-        static int serial = 0;
-        dir = std::filesystem::temp_directory_path() /
-              ("vexal-bench-run2-" + std::to_string(::getpid()) + "-" + std::to_string(++serial));
-        std::filesystem::create_directories(dir);
-        s.RaceFilePath = (dir / "race.cfg").string();
-        s.RaceType = 1;
-        s.NumCats = 1;
-        s.CatsCreated = 1;
-        s.CurRun = 1;
-        s.StartTrigger = "Y";
-        s.TimerLayout.FracLen = 2;
-        s.ParaEvent = "0";
+        dir = benchFolder("run2");
+        oneCategoryRace(s, dir, 1, "1-" + std::to_string(n));
         s.ChannelCodes[kChanStart] = "C0 ";
-        s.ChannelCodes[kChanFinish] = "C1 ";
-        s.Cats.assign(2, CategorySettings{});
-        s.Cats[1].CatBibList = "1-" + std::to_string(n);
-        s.Cats[1].CatCodex = "NONE";
         s.Cats[1].CatRacers = static_cast<std::int16_t>(n);
-        s.CurCat[0] = 1;
         s.NextStartPos[0] = static_cast<std::int16_t>(n);
         SaveRaceHdr(s, Course::Blue);
         // Run 1: times spread over the field, every 25th racer out with a status.
