@@ -16,38 +16,7 @@
 
 namespace vexal::test {
 
-class ImportUi : public ScriptedUi {
-public:
-    int showButtonBox(const ButtonBoxRequest& request) override {
-        int shownButtons = 0, okayAt = 0;
-        for (int k = 0; k < 4; ++k)
-            if (!request.captions[k].empty()) {
-                ++shownButtons;
-                if (request.captions[k] == "&Okay") okayAt = k + 1;
-            }
-        if (shownButtons == 1 && okayAt > 0) {
-            ShownBox b;
-            b.kind = "message";
-            b.title = request.title;
-            b.text = request.prompt;
-            shown.push_back(b);
-            return okayAt;
-        }
-        return ScriptedUi::showButtonBox(request);
-    }
-    std::vector<std::string> messages() const {
-        std::vector<std::string> out;
-        for (const auto& b : shown)
-            if (b.kind == "message") out.push_back(b.text);
-        return out;
-    }
-    std::vector<std::string> questions() const {
-        std::vector<std::string> out;
-        for (const auto& b : shown)
-            if (b.kind == "button" || b.kind == "input") out.push_back(b.text);
-        return out;
-    }
-};
+using ImportUi = MessageAnsweringUi;
 
 class ImportTest : public ::testing::Test {
 protected:

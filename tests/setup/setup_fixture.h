@@ -22,40 +22,8 @@
 
 namespace vexal::test {
 
-class SetupUi : public ScriptedUi {
+class SetupUi : public MessageAnsweringUi {
 public:
-    int showButtonBox(const ButtonBoxRequest& request) override {
-        int shownButtons = 0, okayAt = 0;
-        for (int k = 0; k < 4; ++k) {
-            if (!request.captions[k].empty()) {
-                ++shownButtons;
-                if (request.captions[k] == "&Okay" || request.captions[k] == "OK") okayAt = k + 1;
-            }
-        }
-        if (shownButtons == 1 && okayAt > 0) {
-            ShownBox b;
-            b.kind = "message";
-            b.title = request.title;
-            b.text = request.prompt;
-            shown.push_back(b);
-            return okayAt;
-        }
-        return ScriptedUi::showButtonBox(request);
-    }
-    // The texts of the messages shown, in order.
-    std::vector<std::string> messages() const {
-        std::vector<std::string> out;
-        for (const auto& b : shown)
-            if (b.kind == "message") out.push_back(b.text);
-        return out;
-    }
-    // The prompts of the questions asked (button and input boxes), in order.
-    std::vector<std::string> questions() const {
-        std::vector<std::string> out;
-        for (const auto& b : shown)
-            if (b.kind == "button" || b.kind == "input") out.push_back(b.text);
-        return out;
-    }
     void input(const std::string& text, int button = 1) { inputAnswers.push_back(InputBoxAnswer{button, text, -1}); }
     void button(int answer) { buttonAnswers.push_back(answer); }
     void pick(const std::string& entry) { listAnswers.push_back(entry); }

@@ -55,4 +55,43 @@ public:
     std::string lastBoxText() const;
 };
 
+// Scripted boxes where a box that only tells the operator something (one
+// Okay button) answers itself without taking a scripted answer, so a script
+// lists only the real questions.
+class MessageAnsweringUi : public ScriptedUi {
+public:
+    int showButtonBox(const ButtonBoxRequest& request) override {
+        int shownButtons = 0, okayAt = 0;
+        for (int k = 0; k < 4; ++k) {
+            if (!request.captions[k].empty()) {
+                ++shownButtons;
+                if (request.captions[k] == "&Okay" || request.captions[k] == "OK") okayAt = k + 1;
+            }
+        }
+        if (shownButtons == 1 && okayAt > 0) {
+            ShownBox b;
+            b.kind = "message";
+            b.title = request.title;
+            b.text = request.prompt;
+            shown.push_back(b);
+            return okayAt;
+        }
+        return ScriptedUi::showButtonBox(request);
+    }
+    // The texts of the messages shown, in order.
+    std::vector<std::string> messages() const {
+        std::vector<std::string> out;
+        for (const auto& b : shown)
+            if (b.kind == "message") out.push_back(b.text);
+        return out;
+    }
+    // The prompts of the questions asked (button and input boxes), in order.
+    std::vector<std::string> questions() const {
+        std::vector<std::string> out;
+        for (const auto& b : shown)
+            if (b.kind == "button" || b.kind == "input") out.push_back(b.text);
+        return out;
+    }
+};
+
 }  // namespace vexal::test
