@@ -10,12 +10,11 @@
 #include "common/text_routines.h"
 #include "common/time_routines.h"
 #include "common/time_units.h"
-#include "reports/report_frame.h"
-#include "common/time_units.h"
 #include "racefiles/cat_bibs.h"
 #include "racefiles/racer_file.h"
 #include "ranking/text_columns.h"
 #include "ranking/time_arithmetic.h"
+#include "reports/report_frame.h"
 
 namespace vexal {
 
@@ -161,22 +160,25 @@ std::vector<std::string> eetReportBlock(const std::array<EetRow, 11>& rows, cons
     return lines;
 }
 
-std::string WriteEetReport(ReportWriter& writer, const ReportHeading& heading, const std::vector<std::string>& buffer,
-                           const RaceSettings& race) {
-    const std::string path = ChangeExt(race.RaceFilePath, "EE" + std::to_string(race.CurRun));
-    int page = 0, count = 0, blocks = 0;
-    const int margin = 0, width = 80;
+std::string WriteEetReport(UtilityReports& util, const std::vector<std::string>& buffer) {
+    ReportFrame& f = util.frame;
+    util.SetupReport("CALCEET" + std::to_string(util.race.CurRun), f.ReportPage, f.ReportMargin, f.ReportWidth,
+                     f.ReportLineCount, "");
+    ReportWriter& writer = util.writer;
+    const std::string path = writer.ReportPath;
+    int blocks = 0;
     const std::string blockStart(80, '-');
     for (const std::string& line : buffer) {
         if (line == blockStart && ++blocks == 3) {
             // Two blocks a page: the third begins the next one.
-            writer.ReportFooter(heading.subtitle, page, margin, width, count);
-            writer.OpenReport(heading, page, margin, width, count, path);
+            writer.ReportFooter(f.heading.subtitle, f.ReportPage, f.ReportMargin, f.ReportWidth, f.ReportLineCount);
+            writer.OpenReport(f.heading, f.ReportPage, f.ReportMargin, f.ReportWidth, f.ReportLineCount, path);
             blocks = 1;
         }
-        writer.ReportLine(heading, line, page, margin, width, count, path);
+        writer.ReportLine(f.heading, line, f.ReportPage, f.ReportMargin, f.ReportWidth, f.ReportLineCount, path);
     }
-    if (page > 0) writer.ReportFooter(heading.subtitle, page, margin, width, count);
+    if (f.ReportPage > 0)
+        writer.ReportFooter(f.heading.subtitle, f.ReportPage, f.ReportMargin, f.ReportWidth, f.ReportLineCount);
     writer.close();
     return path;
 }

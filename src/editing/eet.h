@@ -75,13 +75,12 @@ std::string FormatEetLine(const EetRow& row);
 std::vector<std::string> eetReportBlock(const std::array<EetRow, 11>& rows, const EetResult& result,
                                         const std::string& header);
 
-// Writes the buffered blocks as the EET report (the race file's path with
-// the extension "EE" and the race's current run), two blocks a page.
-// Returns the report's path; throws std::runtime_error when it cannot be written.
-class ReportWriter;
-struct ReportHeading;
-std::string WriteEetReport(ReportWriter& writer, const ReportHeading& heading, const std::vector<std::string>& buffer,
-                           const RaceSettings& race);
+// Writes the buffered blocks as the EET report, two blocks a page, in the
+// report file of the race's current run (the race file's name with the
+// extension EE1 or EE2; before the first run a TMP file), under util's title
+// block. Returns the report's path; throws VexalError when it cannot be written.
+class UtilityReports;
+std::string WriteEetReport(UtilityReports& util, const std::vector<std::string>& buffer);
 
 // The backup timer's run file, comma-separated lines: its kind (gender
 // letter, discipline, run digit), its date, the bib within its category,

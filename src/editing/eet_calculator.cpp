@@ -1,7 +1,9 @@
 #include "editing/eet_calculator.h"
 
 #include <cmath>
+#include <cstdio>
 
+#include "common/path_routines.h"
 #include "common/text_routines.h"
 #include "common/time_routines.h"
 #include "common/time_units.h"
@@ -15,6 +17,24 @@ namespace {
 constexpr const char* LineEnd = "\r\n";
 const char* const kZeroStart = "00:00:00.000";
 
+namespace tid {
+constexpr int ReportName = 6012;  // "Equivalent Electronic Times (EET)"
+constexpr int CategoryWarning = 6201;
+constexpr int CategoryPrompt = 6202;
+constexpr int CategoryCorrect = 6203;
+constexpr int WhichRun = 6204;
+constexpr int Run1 = 6205;
+constexpr int Run2 = 6206;
+constexpr int Kind = 6207;
+constexpr int KindHand = 6208;
+constexpr int KindSecondary = 6209;
+constexpr int Hand = 6210;
+constexpr int Secondary = 6211;
+constexpr int HaveFile = 6212;
+constexpr int Columns = 6273;
+constexpr int OutputFileLine = 2928;
+}  // namespace tid
+
 bool blank(const std::string& t) {
     return TrimStr(t).empty();
 }
@@ -25,8 +45,8 @@ int bibOf(const std::string& t) {
 
 }  // namespace
 
-EetCalculator::EetCalculator(RaceSettings& race, Boxes& boxes, ReportWriter& writer, EetCalculatorHooks hooks)
-    : race_(race), boxes_(boxes), writer_(writer), hooks_(std::move(hooks)) {}
+EetCalculator::EetCalculator(UtilityReports& util, EetCalculatorHooks hooks)
+    : util_(util), race_(util.race), boxes_(util.boxes), hooks_(std::move(hooks)) {}
 
 std::string EetCalculator::withMark(int id, const std::string& mark, const std::string& value) const {
     std::string s = text(id);
@@ -48,54 +68,63 @@ bool EetCalculator::readRacer(int bib, RacerRec& out) {
 }
 
 bool EetCalculator::Load() {
-    Texts& tx = boxes_.texts();
     closed = false;
     boxes_.OvertypeMode = 1;
-    PrintBuffer.clear();
-    heading = {};
-    heading.subtitle = text(6012);
-    auto cancel = [&] {
+    if (!PrepareEet()) {
         closed = true;
         return false;
-    };
-    // The category: one at a time.
-    std::string answer;
-    if (boxes_.InputQuery(text(6202), "", 4, 2, 0, answer, text(textid::QueryTitle), text(textid::Okay)) == 0)
-        return cancel();
-    EetCategory = bibOf(answer);
-    if (EetCategory < 1 || EetCategory > race_.NumCats) {
-        boxes_.ShowMsg(0, withMark(6259, "XcccX", TrimStr(answer)));
-        return cancel();
-    }
-    if (boxes_.QueryButtons(withMark(6203, "XcccX", std::to_string(EetCategory)), text(textid::QueryTitle),
-                            tx.YesText) != tx.YesText)
-        return cancel();
-    EetRun = 1;
-    if (race_.CurRun == 2) {
-        const int run = boxes_.ButtonBox(text(6204), text(textid::QueryTitle), text(6205), text(6206));
-        if (run == 0) return cancel();
-        EetRun = run;
-    }
-    heading.columns = withMark(6273, "XrrrX", std::to_string(EetRun));
-    const int kind = boxes_.ButtonBox(text(6207) + LineEnd + text(6208) + LineEnd + text(6209),
-                                      text(textid::QueryTitle), text(6210), text(6211));
-    if (kind == 0) return cancel();
-    EetCalcType = kind == 1 ? "H" : "S";
-    SecondaryFileLoaded = false;
-    if (EetCalcType == "S" && boxes_.QueryButtons(text(6212), text(textid::QueryTitle), tx.YesText) == tx.YesText) {
-        const std::string dg = hooks_.askDiscGender ? hooks_.askDiscGender() : std::string();
-        if (dg.size() < 3) return cancel();
-        const auto lines = hooks_.secondaryFileLines ? hooks_.secondaryFileLines() : std::nullopt;
-        if (!lines) return cancel();
-        const SecondaryFileExpect expect{dg.substr(0, 1), dg.substr(1, 2), std::to_string(EetRun),
-                                         hooks_.today ? hooks_.today() : std::string()};
-        const int applied = LoadSecondaryFile(*lines, expect, EetCategory, race_, boxes_);
-        if (applied < 0) return cancel();
-        SecondaryFileLoaded = applied > 1;
     }
     ClearEetRows();
     EetBibText = AskEetBib("");
-    if (EetBibText.empty()) return cancel();
+    if (EetBibText.empty()) {
+        closed = true;
+        return false;
+    }
+    return true;
+}
+
+bool EetCalculator::PrepareEet() {
+    Texts& tx = boxes_.texts();
+    const std::string title = text(textid::QueryTitle);
+    ReportHeading& heading = util_.frame.heading;
+    heading.subtitle = text(tid::ReportName);
+    if (util_.SetUtilityTitle(tid::ReportName) == 0) return false;
+    PrintBuffer.clear();
+    // One category, picked as the reports pick theirs; the calculation's own
+    // file name stands in the notice.
+    if (util_.AskCategoryList(tid::CategoryPrompt, tid::CategoryWarning, tid::OutputFileLine,
+                              ChangeExt(race_.RaceFilePath, "EET")) != -1)
+        return false;
+    EetCategory = util_.UtilCats[1];
+    if (boxes_.QueryButtons(withMark(tid::CategoryCorrect, "XcccX", std::to_string(EetCategory)), title, tx.YesText) !=
+        tx.YesText)
+        return false;
+    EetRun = 1;
+    if (race_.CurRun == 2) {
+        const int run = boxes_.ButtonBox(text(tid::WhichRun), title, text(tid::Run1), text(tid::Run2));
+        if (run == 0) return false;
+        EetRun = run;
+    }
+    heading.columns = withMark(tid::Columns, "XrrrX", std::to_string(EetRun));
+    const int kind =
+        boxes_.ButtonBox(text(tid::Kind) + LineEnd + text(tid::KindHand) + LineEnd + text(tid::KindSecondary), title,
+                         text(tid::Hand), text(tid::Secondary));
+    if (kind == 0) return false;
+    EetCalcType = kind == 1 ? "H" : "S";
+    SecondaryFileLoaded = false;
+    if (EetCalcType != "S" || boxes_.QueryButtons(text(tid::HaveFile), title, tx.YesText) != tx.YesText)
+        return true;  // the times are typed
+    const std::string dg = hooks_.askDiscGender ? hooks_.askDiscGender() : std::string();
+    if (dg.size() < 3) return false;
+    const auto lines = hooks_.secondaryFileLines ? hooks_.secondaryFileLines() : std::nullopt;
+    if (!lines) return false;
+    const LocalDateTime now = util_.clock.now();
+    char today[16];
+    std::snprintf(today, sizeof today, "%02d-%02d-%04d", now.month, now.day, now.year);
+    const SecondaryFileExpect expect{dg.substr(0, 1), dg.substr(1, 2), std::to_string(EetRun), today};
+    const int applied = LoadSecondaryFile(*lines, expect, EetCategory, race_, boxes_);
+    if (applied < 0) return false;
+    SecondaryFileLoaded = applied > 1;
     return true;
 }
 
@@ -108,22 +137,11 @@ void EetCalculator::ClearEetRows() {
     okayEnabled = false;
 }
 
-void EetCalculator::buildStartOrder() {
-    // The start positions of the run, taken from the racers' records; the
-    // selection reads the records and never writes them.
-    std::vector<std::pair<int, int>> placed;
-    int count = 0;
-    BibListCursor walk = catBibWalk(race_, EetCategory);
-    for (int bib = NextCatBib(walk); bib != 0; bib = NextCatBib(walk)) {
-        ++count;
-        RacerRec r;
-        if (!readRacer(bib, r)) continue;
-        placed.emplace_back(bibOf(EetRun == 2 ? r.Start2 : r.Start1), bib);
-    }
-    startOrder_.assign(static_cast<std::size_t>(count + 1), 0);
-    for (const auto& [pos, bib] : placed)
-        if (pos >= 1 && pos <= count && startOrder_[static_cast<std::size_t>(pos)] == 0)
-            startOrder_[static_cast<std::size_t>(pos)] = bib;
+int EetCalculator::FindStartIndex(int bib) const {
+    const std::vector<int>& order = util_.UtilStartOrder;
+    for (int p = 1; p <= util_.UtilRacerCount && p < static_cast<int>(order.size()); ++p)
+        if (order[static_cast<std::size_t>(p)] == bib) return p;
+    return 0;
 }
 
 std::string EetCalculator::AskEetBib(std::string bibText) {
@@ -165,23 +183,25 @@ std::string EetCalculator::AskEetBib(std::string bibText) {
             return {};
         }
     }
-    buildStartOrder();
-    int position = 0;
-    for (std::size_t p = 1; p < startOrder_.size() && position == 0; ++p)
-        if (startOrder_[p] == bib) position = static_cast<int>(p);
-    const int run = EetRun;
+    // The start order of the category in the run, as the reports build it:
+    // the racers' records are only read.
+    util_.UtilRun = EetRun;
+    util_.UtilRacerCount = util_.CountSelectedRacers();
+    if (boxes_.runGuarded([&] { util_.BuildStartOrder(util_.UtilRun); }, "frmEETCalc") != Boxes::Outcome::Done)
+        return {};
+    const int position = FindStartIndex(bib);
     auto usable = [&](int p) {
-        const int b = startOrder_[static_cast<std::size_t>(p)];
-        RacerRec r;
-        if (b < 1 || !readRacer(b, r)) return false;
-        // A racer without a start in run 2 did not run it.
-        if (run == 2 && !(r.S2Tod > 0)) return false;
-        return blank(run == 2 ? r.Stat2 : r.Stat1);
+        int started = 0;
+        boxes_.runGuarded([&] { started = util_.StartedBibAt(p); }, "frmEETCalc");
+        return started == p;
     };
-    const EetReferences refs = PickEetReferences(position, static_cast<int>(startOrder_.size()) - 1, usable);
+    // Every position of the order is looked at, also past a gap left by a
+    // racer who has no start position in the run.
+    const EetReferences refs = PickEetReferences(position, util_.UtilRacerCount, usable);
     for (int row = 1; row <= 10; ++row) {
         const int p = refs.entries[static_cast<std::size_t>(row)];
-        rows[static_cast<std::size_t>(row)].bib = std::to_string(p > 0 ? startOrder_[static_cast<std::size_t>(p)] : 0);
+        const int refBib = p > 0 ? util_.UtilStartOrder[static_cast<std::size_t>(p)] : 0;
+        rows[static_cast<std::size_t>(row)].bib = std::to_string(refBib);
         if (!CheckReferenceBib(row)) return {};
     }
     return TrimStr(bibText);
@@ -319,8 +339,8 @@ void EetCalculator::Apply() {
         return;
     }
     std::string path;
-    boxes_.runGuarded([&] { path = WriteEetReport(writer_, heading, PrintBuffer, race_); }, "frmEETCalc");
-    if (!path.empty() && hooks_.viewReport) hooks_.viewReport(path);
+    boxes_.runGuarded([&] { path = WriteEetReport(util_, PrintBuffer); }, "frmEETCalc");
+    if (!path.empty() && util_.hooks.viewReport) util_.hooks.viewReport(path);
     closed = true;
 }
 

@@ -4,7 +4,9 @@
 // failed, his ten references filled from the start order around him, the
 // hand (or backup timer) times the operator types, the computation, applying
 // the EET and, when the operator has done, the report of every EET applied.
-// The window only shows the rows and reports the operator's actions.
+// The window only shows the rows and reports the operator's actions. The
+// report title, the category, the racers counted, the start order of the run
+// and the report file are the utility reports' own questions and routines.
 
 #include <array>
 #include <functional>
@@ -13,9 +15,9 @@
 #include <vector>
 
 #include "common/boxes.h"
-#include "common/page_writer.h"
 #include "editing/eet.h"
 #include "racefiles/race_settings.h"
+#include "reports/report_frame.h"
 
 namespace vexal {
 
@@ -25,15 +27,12 @@ struct EetCalculatorHooks {
     std::function<std::optional<std::vector<std::string>>()> secondaryFileLines;
     // The gender letter and discipline the file must be of ("MGS"); "" cancels.
     std::function<std::string()> askDiscGender;
-    // Today as "MM-DD-YYYY".
-    std::function<std::string()> today;
-    // The report viewer on the report written.
-    std::function<void(const std::string& path)> viewReport;
 };
 
 class EetCalculator {
 public:
-    EetCalculator(RaceSettings& race, Boxes& boxes, ReportWriter& writer, EetCalculatorHooks hooks = {});
+    // The report is shown through util's report viewer when written.
+    explicit EetCalculator(UtilityReports& util, EetCalculatorHooks hooks = {});
 
     int EetCategory = 0;
     int EetRun = 1;
@@ -46,11 +45,15 @@ public:
     bool closed = false;
     // The report's lines of every EET applied since the calculator opened.
     std::vector<std::string> PrintBuffer;
-    ReportHeading heading;
 
     // Form Load: the questions of the calculation and the first racer; false
     // when the operator cancelled (the form closes).
     bool Load();
+    // The questions of the calculation: the report title, the category (one,
+    // picked as for the reports) and its confirmation, the run, the kind and,
+    // for a backup timer, its run file. False when the operator cancelled or
+    // the file was refused.
+    bool PrepareEet();
     // Asks (an empty text) or checks the racer's bib and fills the ten
     // reference rows; "" when cancelled or a reference cannot be used.
     std::string AskEetBib(std::string bibText);
@@ -66,23 +69,21 @@ public:
     void Apply();
     void Cancel() { closed = true; }
 
-    // Bib per start position (1..) of the category in the calculation's run.
-    const std::vector<int>& startOrder() const { return startOrder_; }
+    // The first start position (1..) of the bib in the run's start order; 0 none.
+    int FindStartIndex(int bib) const;
 
 private:
     std::string text(int id) const { return boxes_.texts().ResText(id); }
     std::string withMark(int id, const std::string& mark, const std::string& value) const;
     void ClearEetRows();
     void ComputeEet();
-    void buildStartOrder();
     bool readRacer(int bib, RacerRec& out);
     const std::string& runTime(const RacerRec& r) const { return EetRun == 2 ? r.E2Sec : r.E1Sec; }
 
+    UtilityReports& util_;
     RaceSettings& race_;
     Boxes& boxes_;
-    ReportWriter& writer_;
     EetCalculatorHooks hooks_;
-    std::vector<int> startOrder_{0};
 };
 
 }  // namespace vexal

@@ -86,6 +86,12 @@ std::string UtilityReports::text(int id) const {
     return boxes.texts().ResText(id);
 }
 
+std::string UtilityReports::banner() const {
+    // The language files may not carry the banner line: then the built-in one,
+    // without a missing-text message in the middle of the report's questions.
+    return boxes.texts().hasText(tid::Banner) ? text(tid::Banner) : kBanner;
+}
+
 std::string UtilityReports::dateLine(const std::string& date, const std::string& time) const {
     const LocalDateTime now = clock.now();
     return date + ": " + twoDigits(now.month) + "-" + twoDigits(now.day) + "-" + std::to_string(now.year) + "  " +
@@ -136,7 +142,7 @@ int UtilityReports::AskReportTitle() {
     Texts& texts = boxes.texts();
     auto& titles = frame.heading.titles;
     titles[0] = text(tid::WinVexal);
-    titles[1] = text(tid::Banner).empty() ? kBanner : text(tid::Banner);
+    titles[1] = banner();
     titles[2].clear();
     titles[3].clear();
     if (race.DualType == 0) {
@@ -164,7 +170,7 @@ int UtilityReports::AskReportTitle() {
 int UtilityReports::SetUtilityTitle(int textNo) {
     auto& titles = frame.heading.titles;
     titles[0] = "Vexal";
-    titles[1] = text(tid::Banner).empty() ? kBanner : text(tid::Banner);
+    titles[1] = banner();
     titles[2] = text(textNo);
     titles[3].clear();
     for (;;) {

@@ -117,6 +117,7 @@ public:
 
 private:
     std::string text(int id) const;
+    std::string banner() const;
     std::string dateLine(const std::string& date, const std::string& time) const;
     void notStartedInRun2(RacerRec& r) const;
 };

@@ -1,6 +1,5 @@
 #include "shell/editing_workflow.h"
 
-#include <cstdio>
 #include <fstream>
 
 #include "common/page_writer.h"
@@ -44,11 +43,15 @@ void EditingWorkflow::CalculateEet() {
     ReportWriter writer(app.settings, printerMarginQuestion(app.boxes), reportHeaderSource);
     writer.ProgramTitle = app.state.ProgramTitle;
     writer.VersionText = app.state.VersionText;
-    EetCalculatorHooks hooks;
-    hooks.viewReport = [this](const std::string& path) {
+    // The calculator asks and lists as the utility reports do, over a frame
+    // of its own: its report never mixes with another report's settings.
+    UtilityReports util(app.race, app.boxes, app.clock, writer);
+    util.PrinterName = app.state.PrinterName;
+    util.hooks.viewReport = [this](const std::string& path) {
         app.state.ReportPath = path;
         app.services.ViewReport(path);
     };
+    EetCalculatorHooks hooks;
     hooks.askDiscGender = askDiscGender;
     if (openFile) {
         hooks.secondaryFileLines = [this]() -> std::optional<std::vector<std::string>> {
@@ -67,13 +70,7 @@ void EditingWorkflow::CalculateEet() {
             return lines;
         };
     }
-    hooks.today = [this] {
-        const LocalDateTime now = app.clock.now();
-        char date[16];
-        std::snprintf(date, sizeof date, "%02d-%02d-%04d", now.month, now.day, now.year);
-        return std::string(date);
-    };
-    EetCalculator calc(app.race, app.boxes, writer, hooks);
+    EetCalculator calc(util, hooks);
     if (!calc.Load()) return;
     if (showEetForm) showEetForm(calc);
 }

@@ -1,15 +1,14 @@
-// The EET calculator over a real race: the references around the racer in
-// start order, hand times typed for every row, the EET applied to the
-// racer's record and the report written when the operator has done.
+// The EET calculator over a real race: its opening questions (the report
+// title, the category picked as the reports pick theirs, the run, the kind),
+// the references around the racer in start order, hand times typed for every
+// row, the EET applied to the racer's record and the report written when the
+// operator has done.
 
 #include "editing/eet_calculator.h"
 
 #include <gtest/gtest.h>
 
-#include <cstdio>
-
-#include "editing/editor_race.h"
-#include "support/memory_settings.h"
+#include "editing/eet_rig.h"
 
 namespace vexal::test {
 namespace {
@@ -18,28 +17,97 @@ std::string tod(double seconds) {
     return SecsToTime(seconds, 3, 1);
 }
 
-TEST(EetCalculator, HandTimesOfTenReferencesGiveTheRacerHisTime) {
-    EditorRace race;
-    // Every racer ran run 1 electronically (60 s plus his bib in hundredths)
-    // but racer 15, whose electronic timing failed.
-    for (int bib = 1; bib <= 30; ++bib)
-        if (bib != 15) race.finished(bib, 36000 + 30 * bib, 36000 + 30 * bib + 60 + bib / 100.0);
-    race.ui.inputAnswers = {InputBoxAnswer{1, "1"}, InputBoxAnswer{1, "15"}};
-    race.ui.buttonAnswers = {1, 1};  // category 1 is right; hand times
-    MemorySettings settings;
-    ReportWriter writer(settings, [] { return true; });
-    std::string viewed;
-    EetCalculator calc(race.rig.race, race.rig.boxes, writer, {{}, {}, {}, [&](const std::string& p) { viewed = p; }});
-    ASSERT_TRUE(calc.Load());
-    EXPECT_EQ(calc.EetBibText, "15");
+std::vector<std::string> referenceBibs(const EetCalculator& calc) {
     std::vector<std::string> refs;
     for (int row = 1; row <= 10; ++row) refs.push_back(calc.rows[static_cast<std::size_t>(row)].bib);
-    EXPECT_EQ(refs, (std::vector<std::string>{"10", "11", "12", "13", "14", "16", "17", "18", "19", "20"}));
+    return refs;
+}
+
+TEST(EetCalculator, TheOpeningAsksTheReportTitleThenOneCategoryAsTheReportsDo) {
+    EetRig t;
+    t.run1Finished(15);
+    // An empty title and a category the race does not have are asked again.
+    t.race.ui.inputAnswers = {InputBoxAnswer{1, ""}, InputBoxAnswer{1, "Club Race"}, InputBoxAnswer{1, "3"},
+                              InputBoxAnswer{1, "1"}, InputBoxAnswer{1, "15"}};
+    t.race.ui.buttonAnswers = {1, 1, 1, 1};  // the two messages, category 1 is right, hand times
+    EetCalculator calc(t.util);
+    ASSERT_TRUE(calc.Load());
+    EXPECT_EQ(calc.EetCategory, 1);
+    EXPECT_EQ(calc.EetRun, 1);
+    EXPECT_EQ(calc.EetCalcType, "H");
+    std::vector<std::string> asked;
+    for (const auto& b : t.race.ui.shown)
+        if (b.kind != "flash" && b.kind != "sound") asked.push_back(b.text);
+    EXPECT_EQ(asked,
+              (std::vector<std::string>{
+                  "Enter Name of Race for Report Title",
+                  "Name of Race MUST be Entered",
+                  "Enter Name of Race for Report Title",
+                  "Calculate EET for Category Number",
+                  "No Such Category",
+                  "Calculate EET for Category Number",
+                  "Calculate an EET for Category < 1 > Correct",
+                  "Enter Calculation Type\nHand = Hand Time to Primary\nSecondary = Secondary (Backup)  to Primary",
+                  "Calculate the EET for Bib #",
+              }));
+    // The notice beside the category question names the calculation's file.
+    ASSERT_EQ(t.race.ui.ofKind("flash").size(), 1u);
+    EXPECT_NE(t.race.ui.ofKind("flash")[0].text.find("DO NOT CALCULATE  M A L E  and  F E M A L E"), std::string::npos);
+    EXPECT_NE(t.race.ui.ofKind("flash")[0].text.find("OUTPUT FILE NAME WILL BE  < race.EET >"), std::string::npos);
+    EXPECT_FALSE(t.race.ui.flashVisible);
+    // The report's title block and heading are the calculation's.
+    const ReportHeading& h = t.util.frame.heading;
+    EXPECT_EQ(h.titles[2], "Equivalent Electronic Times (EET)");
+    EXPECT_EQ(h.titles[3], "Club Race");
+    EXPECT_EQ(h.subtitle, "Equivalent Electronic Times (EET)");
+    EXPECT_EQ(h.columns, "CALCULATIONS FOR RUN < 1 >");
+    EXPECT_EQ(t.util.UtilCatCount, 1);
+    EXPECT_EQ(t.util.UtilCatPads[1], 0);
+}
+
+TEST(EetCalculator, ACancelledOpeningQuestionClosesTheCalculator) {
+    struct Case {
+        const char* name;
+        std::vector<InputBoxAnswer> inputs;
+        std::vector<int> buttons;
+        const char* lastAsked;
+    } cases[] = {
+        {"the report title", {}, {}, "Enter Name of Race for Report Title"},
+        {"the category", {{1, "Club Race"}}, {}, "Calculate EET for Category Number"},
+        {"the category not confirmed",
+         {{1, "Club Race"}, {1, "1"}},
+         {0},
+         "Calculate an EET for Category < 1 > Correct"},
+        {"the kind", {{1, "Club Race"}, {1, "1"}}, {1, 0}, "Enter Calculation Type"},
+        {"the racer's bib", {{1, "Club Race"}, {1, "1"}}, {1, 1}, "Calculate the EET for Bib #"},
+    };
+    for (const auto& c : cases) {
+        EetRig t;
+        t.run1Finished(15);
+        t.race.ui.inputAnswers.assign(c.inputs.begin(), c.inputs.end());
+        t.race.ui.buttonAnswers.assign(c.buttons.begin(), c.buttons.end());
+        EetCalculator calc(t.util);
+        EXPECT_FALSE(calc.Load()) << c.name;
+        EXPECT_TRUE(calc.closed) << c.name;
+        EXPECT_EQ(t.race.ui.lastBoxText().rfind(c.lastAsked, 0), 0u) << c.name << ": " << t.race.ui.lastBoxText();
+        EXPECT_FALSE(t.race.ui.flashVisible) << c.name;
+    }
+}
+
+TEST(EetCalculator, HandTimesOfTenReferencesGiveTheRacerHisTime) {
+    EetRig t;
+    t.run1Finished(15);
+    t.answerOpening("1", 1, "15");
+    EetCalculator calc(t.util);
+    ASSERT_TRUE(calc.Load());
+    EXPECT_EQ(calc.EetBibText, "15");
+    EXPECT_EQ(referenceBibs(calc),
+              (std::vector<std::string>{"10", "11", "12", "13", "14", "16", "17", "18", "19", "20"}));
     EXPECT_EQ(calc.rows[1].primary, "60.100");
 
     // The hand net times: 0.05 s short for the first five, 0.04 s for the others.
     for (int row = 1; row <= 10; ++row) {
-        const int bib = std::stoi(refs[static_cast<std::size_t>(row - 1)]);
+        const int bib = std::stoi(calc.rows[static_cast<std::size_t>(row)].bib);
         const double net = 60 + bib / 100.0 - (row <= 5 ? 0.05 : 0.04);
         calc.FinishLeft(row, tod(36000 + net));
         calc.StartLeft(row, "10:00:00.000");
@@ -55,61 +123,105 @@ TEST(EetCalculator, HandTimesOfTenReferencesGiveTheRacerHisTime) {
     EXPECT_EQ(calc.result.CalcPrim, "1:02.05");
 
     // "Apply ... Now ?" names "&No" and puts Yes on its other button; then no other EET.
-    race.ui.buttonAnswers = {0, 0};
+    t.race.ui.buttonAnswers = {0, 0};
     calc.Apply();
     EXPECT_TRUE(calc.closed);
-    const RacerRec r = race.racer(15);
+    const RacerRec r = t.race.racer(15);
     EXPECT_EQ(r.E1Sec, "00062.05 ");
     EXPECT_EQ(r.Total, "00062.05 ");
     EXPECT_EQ(r.Stat1, "HND");
     EXPECT_EQ(r.H1FTod, "10:01:02.000");
     EXPECT_EQ(r.H1STod, "10:00:00.000");
-    ASSERT_FALSE(viewed.empty());
-    EXPECT_EQ(viewed.substr(viewed.size() - 4), ".EE1");
-    const std::string report = TempDir::readFile(viewed);
+    ASSERT_EQ(t.viewed, std::vector<std::string>{t.reportPath("EE1")});
+    const std::string report = TempDir::readFile(t.viewed[0]);
+    EXPECT_NE(report.find("Club Race"), std::string::npos);
     EXPECT_NE(report.find("Calculation for Bib# '15'"), std::string::npos);
+    EXPECT_NE(report.find("CALCULATIONS FOR RUN < 1 >"), std::string::npos);
     EXPECT_NE(report.find("      15 = 10:01:02.000 - 10:00:00.000 =  62.000  +    0.05  = 1:02.05"), std::string::npos);
     // The references' records are only read.
-    EXPECT_EQ(race.racer(10).Stat1, "   ");
+    EXPECT_EQ(t.race.racer(10).Stat1, "   ");
+}
+
+// Run 2 of a race in its second run: the references are the racers who
+// started run 2 around him; one who has no run-2 start yet is passed over,
+// and nobody's record is written by the choice.
+TEST(EetCalculator, InRunTwoTheReferencesAreTheRacersWhoStartedItAndNoRecordIsWritten) {
+    EetRig t;
+    t.settingsOfRace.CurRun = 2;
+    for (int bib = 1; bib <= 30; ++bib) {
+        RacerRec r = t.race.racer(bib);
+        r.E1Sec = STRNUM(60, 5, 2);
+        r.Start2 = fitText(std::to_string(31 - bib), r.Start2.size());  // run 2 in reverse order
+        if (bib != 17 && bib != 15) {
+            r.S2Tod = 40000 + bib;
+            r.F2Tod = 40000 + bib + 61;
+            r.E2Sec = STRNUM(61, 5, 2);
+        }
+        t.race.write(bib, r);
+    }
+    std::vector<RacerRec> before;
+    for (int bib = 1; bib <= 30; ++bib) before.push_back(t.race.racer(bib));
+    t.race.ui.inputAnswers = {InputBoxAnswer{1, "Club Race"}, InputBoxAnswer{1, "1"}, InputBoxAnswer{1, "15"}};
+    t.race.ui.buttonAnswers = {1, 2, 1};  // category 1 is right; run 2; hand times
+    EetCalculator calc(t.util);
+    ASSERT_TRUE(calc.Load());
+    EXPECT_EQ(calc.EetRun, 2);
+    EXPECT_EQ(t.util.frame.heading.columns, "CALCULATIONS FOR RUN < 2 >");
+    // Bib 15 starts 16th: before him 21 to 16 but 17, who has no run-2 start.
+    EXPECT_EQ(referenceBibs(calc),
+              (std::vector<std::string>{"21", "20", "19", "18", "16", "14", "13", "12", "11", "10"}));
+    EXPECT_EQ(calc.rows[1].primary, "61.000");
+    for (int bib = 1; bib <= 30; ++bib)
+        EXPECT_EQ(t.race.racer(bib), before[static_cast<std::size_t>(bib - 1)]) << "bib " << bib;
+}
+
+// A racer with no start position leaves a gap in the start order; the
+// racers who started after the gap are still taken.
+TEST(EetCalculator, AGapInTheStartOrderDoesNotHideTheLastStarters) {
+    EetRig t;
+    t.run1Finished(29);
+    RacerRec gap = t.race.racer(3);
+    gap.Start1 = std::string(gap.Start1.size(), ' ');
+    t.race.write(3, gap);
+    t.answerOpening("1", 1, "29");
+    EetCalculator calc(t.util);
+    ASSERT_TRUE(calc.Load());
+    EXPECT_EQ(referenceBibs(calc),
+              (std::vector<std::string>{"20", "21", "22", "23", "24", "25", "26", "27", "28", "30"}));
 }
 
 TEST(EetCalculator, AReferenceWithoutATimeStopsTheCalculation) {
-    EditorRace race;
-    for (int bib = 1; bib <= 30; ++bib)
-        if (bib != 15 && bib != 12) race.finished(bib, 36000 + 30 * bib, 36000 + 30 * bib + 60);
-    race.ui.inputAnswers = {InputBoxAnswer{1, "1"}, InputBoxAnswer{1, "15"}};
-    race.ui.buttonAnswers = {1, 1};
-    MemorySettings settings;
-    ReportWriter writer(settings, [] { return true; });
-    EetCalculator calc(race.rig.race, race.rig.boxes, writer);
+    EetRig t;
+    t.run1Finished(15);
+    RacerRec r = t.race.racer(12);
+    r.E1Sec = std::string(r.E1Sec.size(), ' ');
+    t.race.write(12, r);
+    t.answerOpening("1", 1, "15");
+    EetCalculator calc(t.util);
     EXPECT_FALSE(calc.Load());
     EXPECT_TRUE(calc.closed);
-    EXPECT_EQ(race.ui.lastBoxText(), "Bib has NO Primary Time");
+    EXPECT_EQ(t.race.ui.lastBoxText(), "Bib has NO Primary Time");
 }
 
 TEST(EetCalculator, RowsRefuseARepeatedBibAndAStartAfterTheFinish) {
-    EditorRace race;
-    for (int bib = 1; bib <= 30; ++bib)
-        if (bib != 15) race.finished(bib, 36000 + 30 * bib, 36000 + 30 * bib + 60);
-    race.ui.inputAnswers = {InputBoxAnswer{1, "1"}, InputBoxAnswer{1, "15"}};
-    race.ui.buttonAnswers = {1, 1};
-    MemorySettings settings;
-    ReportWriter writer(settings, [] { return true; });
-    EetCalculator calc(race.rig.race, race.rig.boxes, writer);
+    EetRig t;
+    t.run1Finished(15);
+    t.answerOpening("1", 1, "15");
+    EetCalculator calc(t.util);
     ASSERT_TRUE(calc.Load());
     calc.rows[3].bib = "15";  // the racer himself
     EXPECT_FALSE(calc.CheckReferenceBib(3));
-    EXPECT_EQ(race.ui.lastBoxText(), "Can Not Enter Same Bib# Twice");
+    EXPECT_EQ(t.race.ui.lastBoxText(), "Can Not Enter Same Bib# Twice");
     EXPECT_EQ(calc.rows[3].bib, "");
     calc.rows[3].bib = "21";
     EXPECT_TRUE(calc.CheckReferenceBib(3));
     calc.FinishLeft(1, "10:01:00");
     calc.StartLeft(1, "10:01:00");
-    EXPECT_EQ(race.ui.lastBoxText(), "ERROR - Finish Time > Start Time");
+    EXPECT_EQ(t.race.ui.lastBoxText(), "ERROR - Finish Time > Start Time");
     EXPECT_TRUE(calc.rows[1].secondary.empty());
     // A cleared backup-timer calculation keeps its zero starts.
     calc.EetCalcType = "S";
-    race.ui.inputAnswers = {};
+    t.race.ui.inputAnswers = {};
     calc.ClearAll();
     EXPECT_FALSE(calc.closed);
     EXPECT_EQ(calc.rows[4].start, "00:00:00.000");

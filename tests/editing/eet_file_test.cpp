@@ -6,6 +6,7 @@
 #include "common/page_writer.h"
 #include "editing/editor_race.h"
 #include "editing/eet.h"
+#include "reports/report_frame.h"
 #include "support/memory_settings.h"
 
 namespace vexal::test {
@@ -78,12 +79,13 @@ TEST(EetReportFile, TwoBlocksAPageInTheFileOfTheCurrentRun) {
     }
     MemorySettings settings;
     ReportWriter writer(settings, [] { return true; });
-    ReportHeading heading;
+    UtilityReports util(race.rig.race, race.rig.boxes, race.clock, writer);
+    ReportHeading& heading = util.frame.heading;
     heading.titles[0] = "Club Race";
     heading.subtitle = "Equivalent Electronic Times (EET)";
     heading.columns = "CALCULATIONS FOR RUN < 1 >";
-    const std::string path = WriteEetReport(writer, heading, buffer, race.rig.race);
-    EXPECT_EQ(path.substr(path.size() - 4), ".EE2");
+    const std::string path = WriteEetReport(util, buffer);
+    EXPECT_EQ(path, race.dir.file("race.EE2"));
     const std::string text = TempDir::readFile(path);
     const auto firstFeed = text.find('\f');
     ASSERT_NE(firstFeed, std::string::npos);
@@ -94,6 +96,9 @@ TEST(EetReportFile, TwoBlocksAPageInTheFileOfTheCurrentRun) {
     EXPECT_NE(text.find("BIB#  11 =  60.120 - (10:01:00.000 - 10:00:00.000 =  60.000) =   0.12           \r\n"),
               std::string::npos);
     EXPECT_NE(text.find("       5 = 10:05:59.870 - 10:05:00.000 =  59.870  +    0.12  =   59.99"), std::string::npos);
+    // Before the race's first run the report is filed as a report of another kind.
+    race.rig.race.CurRun = 0;
+    EXPECT_EQ(WriteEetReport(util, buffer), race.dir.file("race.TMP"));
 }
 
 }  // namespace

@@ -227,6 +227,9 @@ TEST(ReportFrame, TheTitleBlock) {
     EXPECT_EQ(f.shownWith("Name of Race MUST be Entered"), 1);
     EXPECT_EQ(f.util.frame.heading.titles[2], "Equivalent Electronic Times (EET)");
     EXPECT_EQ(f.util.frame.heading.titles[3], "Super G");
+    // The banner line the language files lack is the built-in one, said nowhere as missing.
+    EXPECT_EQ(f.util.frame.heading.titles[1], "V E X A L   R A C E   T I M I N G");
+    EXPECT_EQ(f.shownWith("Resource File Missing"), 0);
     EXPECT_EQ(f.util.SetUtilityTitle(6012), 0);
 }
 

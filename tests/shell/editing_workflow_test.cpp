@@ -73,14 +73,18 @@ TEST(EditingWorkflow, TheTimingLoopsF7OpensTheEditorOnTheScreensRacer) {
     EXPECT_EQ(f.opened.size(), 1u);
 }
 
-TEST(EditingWorkflow, TheEetCalculatorAsksItsCategoryFirst) {
+TEST(EditingWorkflow, TheEetCalculatorAsksItsReportTitleThenItsCategory) {
     EditingFixture f;
     int forms = 0;
     f.editing->showEetForm = [&](EetCalculator&) { ++forms; };
+    f.ui.inputAnswers = {InputBoxAnswer{1, "Club Race"}};
     f.editing->CalculateEet();
-    ASSERT_FALSE(f.ui.ofKind("input").empty());
-    EXPECT_EQ(f.ui.ofKind("input").back().text, "Calculate EET for Category Number");
+    std::vector<std::string> asked;
+    for (const auto& box : f.ui.ofKind("input")) asked.push_back(box.text);
+    EXPECT_EQ(asked,
+              (std::vector<std::string>{"Enter Name of Race for Report Title", "Calculate EET for Category Number"}));
     EXPECT_EQ(forms, 0) << "the category question was cancelled";
+    EXPECT_FALSE(f.ui.flashVisible);
 }
 
 // The EET calculator's backup timer: after the discipline and gender the
@@ -104,8 +108,9 @@ TEST(EditingWorkflow, TheEetCalculatorLoadsTheBackupTimersFileTheOperatorPicks) 
     };
     const std::size_t opens = f.dialogs.openStarts.size();
     f.dialogs.openAnswers = {backup};
-    f.ui.inputAnswers = {InputBoxAnswer{1, "1"}};  // category 1; then no racer bib: the calculator closes
-    f.ui.buttonAnswers = {1, 2, 1};                // category confirmed; Secondary; "a file: yes"
+    // The report's title, category 1; then no racer bib: the calculator closes.
+    f.ui.inputAnswers = {InputBoxAnswer{1, "Club Race"}, InputBoxAnswer{1, "1"}};
+    f.ui.buttonAnswers = {1, 2, 1};  // category confirmed; Secondary; "a file: yes"
     f.editing->CalculateEet();
 
     EXPECT_EQ(asked, 1);
@@ -118,7 +123,7 @@ TEST(EditingWorkflow, TheEetCalculatorLoadsTheBackupTimersFileTheOperatorPicks) 
 
     // The dialog cancelled: nothing is loaded and the calculator closes.
     f.dialogs.openAnswers = {std::nullopt};
-    f.ui.inputAnswers = {InputBoxAnswer{1, "1"}};
+    f.ui.inputAnswers = {InputBoxAnswer{1, "Club Race"}, InputBoxAnswer{1, "1"}};
     f.ui.buttonAnswers = {1, 2, 1};
     f.editing->CalculateEet();
     EXPECT_EQ(asked, 2);

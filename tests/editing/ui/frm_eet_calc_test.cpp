@@ -10,10 +10,8 @@
 #include <QLabel>
 #include <QPushButton>
 
-#include "editing/editor_race.h"
-#include "editing/eet_calculator.h"
+#include "editing/eet_rig.h"
 #include "platform/qt_ui_entry_field.h"
-#include "support/memory_settings.h"
 #include "support_qt/qt_app.h"
 
 namespace vexal::test {
@@ -30,15 +28,13 @@ void typeTime(EntryField* box, const QString& text) {
 
 TEST(frmEETCalc, HandTimesTypedInTheRowsGiveTheEet) {
     testQtApp("test_editing_ui");
-    EditorRace race;
+    EetRig t;
     for (int bib = 1; bib <= 30; ++bib)
-        if (bib != 15) race.finished(bib, 36000 + 30 * bib, 36000 + 30 * bib + 60);
-    race.ui.inputAnswers = {InputBoxAnswer{1, "1"}, InputBoxAnswer{1, "15"}};
-    race.ui.buttonAnswers = {1, 1};
-    MemorySettings settings;
-    ReportWriter writer(settings, [] { return true; });
-    EetCalculator calc(race.rig.race, race.rig.boxes, writer);
+        if (bib != 15) t.race.finished(bib, 36000 + 30 * bib, 36000 + 30 * bib + 60);
+    t.answerOpening("1", 1, "15");
+    EetCalculator calc(t.util);
     ASSERT_TRUE(calc.Load());
+    EditorRace& race = t.race;
     frmEETCalc form(calc, race.rig.texts, race.rig.boxes);
     form.show();
     QApplication::setActiveWindow(&form);

@@ -1,0 +1,49 @@
+#pragma once
+// The EET calculator's tests over a real race: the editor's race (race and
+// racer files in a temporary folder, 30 racers of category 1 starting in bib
+// order), the utility reports' frame the calculator asks and lists through,
+// a report writer and the reports the viewer was asked to show.
+
+#include <string>
+#include <vector>
+
+#include "common/page_writer.h"
+#include "editing/editor_race.h"
+#include "editing/eet_calculator.h"
+#include "reports/report_frame.h"
+#include "support/memory_settings.h"
+
+namespace vexal::test {
+
+struct EetRig {
+    EditorRace race;
+    RaceSettings& settingsOfRace = race.rig.race;
+    MemorySettings settings;
+    ReportWriter writer{settings, [] { return true; }};
+    UtilityReports util{race.rig.race, race.rig.boxes, race.clock, writer};
+    std::vector<std::string> viewed;
+
+    EetRig() {
+        // The racers counted, as loading them leaves the category.
+        settingsOfRace.cat(1).CatRacers = 30;
+        util.hooks.viewReport = [this](const std::string& path) { viewed.push_back(path); };
+    }
+
+    // Run 1 electronically for every racer but the one whose timing failed:
+    // 60 s plus his bib in hundredths.
+    void run1Finished(int failed) {
+        for (int bib = 1; bib <= 30; ++bib)
+            if (bib != failed) race.finished(bib, 36000 + 30 * bib, 36000 + 30 * bib + 60 + bib / 100.0);
+    }
+
+    // The opening's answers: the report's race title, the category, "correct"
+    // and the kind of calculation (1 hand, 2 backup timer), then the racer's bib.
+    void answerOpening(const std::string& category, int kind, const std::string& bib) {
+        race.ui.inputAnswers = {InputBoxAnswer{1, "Club Race"}, InputBoxAnswer{1, category}, InputBoxAnswer{1, bib}};
+        race.ui.buttonAnswers = {1, kind};
+    }
+
+    std::string reportPath(const char* ext) const { return race.dir.file("race." + std::string(ext)); }
+};
+
+}  // namespace vexal::test
