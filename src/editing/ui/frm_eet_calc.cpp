@@ -179,7 +179,9 @@ bool frmEETCalc::eventFilter(QObject* watched, QEvent* event) {
         busy_ = true;
         if (watched == bib_[r] && !in) {
             calc_.rows[r].bib = e->fieldText();
-            calc_.CheckReferenceBib(row);
+            // A bib refused with a message is typed again in its own field.
+            if (!calc_.CheckReferenceBib(row) && !TrimStr(e->fieldText()).empty())
+                QTimer::singleShot(0, e, [e] { e->setFocus(); });
         } else if (watched == finish_[r]) {
             if (in && TrimStr(calc_.rows[r].bib).empty()) {
                 boxes_.ShowMsg(56);
@@ -199,6 +201,9 @@ bool frmEETCalc::eventFilter(QObject* watched, QEvent* event) {
                     e->setText(QString::fromStdString(SecsToTime(TimeToSecs(TrimStr(e->fieldText())), 3, 0)));
             } else {
                 calc_.StartLeft(row, e->fieldText());
+                // A start left blank after its finish is asked for where it is.
+                if (TrimStr(e->fieldText()).empty() && !TrimStr(calc_.rows[r].finish).empty())
+                    QTimer::singleShot(0, e, [e] { e->setFocus(); });
             }
         } else {
             busy_ = false;

@@ -1,5 +1,6 @@
 // The EET calculator's window offscreen: the references filled at opening,
-// hand times typed with the keys, the EET shown and Apply enabled. With
+// hand times typed with the keys, the EET shown and Apply enabled; a refused
+// bib and a blank start keep the focus where they are. With
 // VEXAL_SHOTS_DIR set, a picture of the form is saved there.
 
 #include "editing/ui/frm_eet_calc.h"
@@ -58,6 +59,24 @@ TEST(frmEETCalc, HandTimesTypedInTheRowsGiveTheEet) {
         QDir().mkpath(shots);
         form.grab().save(shots + "/frmEETCalc.png");
     }
+
+    // A bib already listed is refused and typed again in its own field.
+    typeTime(form.Bib(3), "15");
+    form.Bib(4)->setFocus();
+    QApplication::processEvents();
+    QApplication::processEvents();
+    EXPECT_EQ(race.ui.lastBoxText(), "Can Not Enter Same Bib# Twice");
+    EXPECT_TRUE(form.Bib(3)->hasFocus());
+    EXPECT_EQ(form.Bib(3)->text(), "");
+    // A start left blank is asked for where it is; the EET shown stays.
+    typeTime(form.HandStart(2), "");
+    form.Bib(4)->setFocus();
+    QApplication::processEvents();
+    QApplication::processEvents();
+    EXPECT_EQ(race.ui.lastBoxText(), "Start Hand Time can not be blank");
+    EXPECT_TRUE(form.HandStart(2)->hasFocus());
+    EXPECT_EQ(form.CalcPrim()->text(), "1:02.10");
+    EXPECT_TRUE(form.cmdOkay()->isEnabled());
 }
 
 }  // namespace
