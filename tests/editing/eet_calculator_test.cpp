@@ -8,6 +8,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <filesystem>
+
 #include "editing/eet_rig.h"
 
 namespace vexal::test {
@@ -180,9 +183,7 @@ TEST(EetCalculator, InRunTwoTheReferencesAreTheRacersWhoStartedItAndNoRecordIsWr
 TEST(EetCalculator, AGapInTheStartOrderDoesNotHideTheLastStarters) {
     EetRig t;
     t.run1Finished(29);
-    RacerRec gap = t.race.racer(3);
-    gap.Start1 = std::string(gap.Start1.size(), ' ');
-    t.race.write(3, gap);
+    t.blank(3, &RacerRec::Start1);
     t.answerOpening("1", 1, "29");
     EetCalculator calc(t.util);
     ASSERT_TRUE(calc.Load());
@@ -190,12 +191,69 @@ TEST(EetCalculator, AGapInTheStartOrderDoesNotHideTheLastStarters) {
               (std::vector<std::string>{"20", "21", "22", "23", "24", "25", "26", "27", "28", "30"}));
 }
 
+// Hand times for every row: each reference 0.05 s short of his electronic
+// time, the racer's own hand net time 62.000 s; the EET is 1:02.05.
+void typeHandTimes(EetCalculator& calc) {
+    calc.FinishLeft(0, "10:01:02");
+    calc.StartLeft(0, "10:00:00");
+    for (int row = 1; row <= 10; ++row) {
+        const double primary = TimeToSecs(calc.rows[static_cast<std::size_t>(row)].primary);
+        calc.FinishLeft(row, tod(36000 + primary - 0.05));
+        calc.StartLeft(row, "10:00:00");
+    }
+}
+
+// Another EET in the same opening: both are stored and both blocks go on the
+// one page of the report written when the operator has done; cancelling the
+// further racer's bib instead stores the EET but writes no report.
+TEST(EetCalculator, AnotherEetInTheSameOpeningJoinsTheReport) {
+    for (const bool second : {true, false}) {
+        EetRig t;
+        t.run1Finished(15);
+        t.blank(25, &RacerRec::E1Sec);
+        t.answerOpening("1", 1, "15");
+        EetCalculator calc(t.util);
+        ASSERT_TRUE(calc.Load());
+        typeHandTimes(calc);
+        ASSERT_EQ(calc.result.CalcPrim, "1:02.05");
+        // Apply: Yes; another: Yes; the next racer's bib or none.
+        t.race.ui.buttonAnswers = {0, 1};
+        t.race.ui.inputAnswers.clear();
+        if (second) t.race.ui.inputAnswers = {InputBoxAnswer{1, "25"}};
+        calc.Apply();
+        EXPECT_EQ(t.race.racer(15).E1Sec, "00062.05 ");
+        if (!second) {
+            EXPECT_TRUE(calc.closed);
+            EXPECT_TRUE(t.viewed.empty());
+            EXPECT_FALSE(std::filesystem::exists(t.reportPath("EE1")));
+            continue;
+        }
+        ASSERT_FALSE(calc.closed);
+        EXPECT_EQ(calc.EetBibText, "25");
+        EXPECT_FALSE(calc.okayEnabled);
+        EXPECT_EQ(calc.rows[1].bib, "20");
+        typeHandTimes(calc);
+        t.race.ui.buttonAnswers = {0, 0};  // apply: Yes; another: No
+        calc.Apply();
+        EXPECT_TRUE(calc.closed);
+        EXPECT_EQ(t.race.racer(25).E1Sec, "00062.05 ");
+        ASSERT_EQ(t.viewed.size(), 1u);
+        const std::string report = TempDir::readFile(t.viewed[0]);
+        const auto first = report.find("Calculation for Bib# '15'");
+        const auto next = report.find("Calculation for Bib# '25'");
+        ASSERT_NE(first, std::string::npos);
+        ASSERT_NE(next, std::string::npos);
+        EXPECT_LT(first, next);
+        EXPECT_EQ(std::count(report.begin(), report.end(), '\f'), 1) << "one page";
+        EXPECT_NE(report.find("BIB#  30 =  60.300 - (10:01:00.250 - 10:00:00.000 =  60.250) =   0.05 "),
+                  std::string::npos);
+    }
+}
+
 TEST(EetCalculator, AReferenceWithoutATimeStopsTheCalculation) {
     EetRig t;
     t.run1Finished(15);
-    RacerRec r = t.race.racer(12);
-    r.E1Sec = std::string(r.E1Sec.size(), ' ');
-    t.race.write(12, r);
+    t.blank(12, &RacerRec::E1Sec);
     t.answerOpening("1", 1, "15");
     EetCalculator calc(t.util);
     EXPECT_FALSE(calc.Load());

@@ -36,6 +36,13 @@ struct EetRig {
             if (bib != failed) race.finished(bib, 36000 + 30 * bib, 36000 + 30 * bib + 60 + bib / 100.0);
     }
 
+    // Blanks one text field of a racer's record.
+    void blank(int bib, std::string RacerRec::*field) {
+        RacerRec r = race.racer(bib);
+        r.*field = std::string((r.*field).size(), ' ');
+        race.write(bib, r);
+    }
+
     // The opening's answers: the report's race title, the category, "correct"
     // and the kind of calculation (1 hand, 2 backup timer), then the racer's bib.
     void answerOpening(const std::string& category, int kind, const std::string& bib) {

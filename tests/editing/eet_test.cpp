@@ -4,7 +4,6 @@
 // record an applied EET leaves and the lines of its report block.
 
 #include "editing/eet.h"
-#include "reports/report_frame.h"
 
 #include <gtest/gtest.h>
 
@@ -12,6 +11,7 @@
 
 #include "common/text_routines.h"
 #include "ranking/text_columns.h"
+#include "reports/report_frame.h"
 
 namespace vexal {
 namespace {
