@@ -8,6 +8,7 @@
 #include "common/page_writer.h"
 #include "common/path_routines.h"
 #include "common/text_routines.h"
+#include "common/texts.h"
 #include "common/time_routines.h"
 #include "common/time_units.h"
 #include "racefiles/cat_bibs.h"
@@ -214,9 +215,7 @@ int LoadSecondaryFile(const std::vector<std::string>& lines, const SecondaryFile
         return f;
     };
     auto withMark = [&](int id, const std::string& mark, const std::string& value) {
-        std::string s = tx.ResText(id);
-        if (const auto p = s.find(mark); p != std::string::npos) s.replace(p, mark.size(), value);
-        return s;
+        return replacePlaceholder(tx.ResText(id), mark, value);
     };
     const int pad =
         category >= 1 && category <= race.catTableBound() ? std::max<int>(0, race.cat(category).CatBibPad) : 0;

@@ -5,6 +5,7 @@
 
 #include "common/path_routines.h"
 #include "common/text_routines.h"
+#include "common/texts.h"
 #include "common/time_routines.h"
 #include "common/time_units.h"
 #include "racefiles/cat_bibs.h"
@@ -49,9 +50,7 @@ EetCalculator::EetCalculator(UtilityReports& util, EetCalculatorHooks hooks)
     : util_(util), race_(util.race), boxes_(util.boxes), hooks_(std::move(hooks)) {}
 
 std::string EetCalculator::withMark(int id, const std::string& mark, const std::string& value) const {
-    std::string s = text(id);
-    if (const auto p = s.find(mark); p != std::string::npos) s.replace(p, mark.size(), value);
-    return s;
+    return replacePlaceholder(text(id), mark, value);
 }
 
 bool EetCalculator::readRacer(int bib, RacerRec& out) {

@@ -29,12 +29,8 @@ frmEETCalc::frmEETCalc(EetCalculator& calc, const Texts& texts, Boxes& boxes, QW
     setObjectName("frmEETCalc");
     auto* frame = new QGroupBox(this);
     frame->setObjectName("Frame1");
-    std::string caption = texts.ResText(6251);
-    auto mark = [&](const std::string& m, const std::string& v) {
-        if (const auto p = caption.find(m); p != std::string::npos) caption.replace(p, m.size(), v);
-    };
-    mark("XcccX", std::to_string(calc.EetCategory));
-    mark("XrrrX", std::to_string(calc.EetRun));
+    const std::string caption = fillPlaceholders(
+        texts.ResText(6251), {{"XcccX", std::to_string(calc.EetCategory)}, {"XrrrX", std::to_string(calc.EetRun)}});
     frame->setTitle(QString::fromStdString(caption));
     setWindowTitle(frame->title());
     QFont small("Courier New", 8);

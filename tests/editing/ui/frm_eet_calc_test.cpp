@@ -40,6 +40,7 @@ TEST(frmEETCalc, HandTimesTypedInTheRowsGiveTheEet) {
     form.show();
     QApplication::setActiveWindow(&form);
     QApplication::processEvents();
+    EXPECT_EQ(form.windowTitle(), "EET Calculation for Category 1, Run #1");
     EXPECT_EQ(form.Bib(1)->text(), "10");
     EXPECT_EQ(form.Primary(1)->text(), "60.000");
     EXPECT_FALSE(form.cmdOkay()->isEnabled());
