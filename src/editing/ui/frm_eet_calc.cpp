@@ -34,19 +34,22 @@ frmEETCalc::frmEETCalc(EetCalculator& calc, const Texts& texts, Boxes& boxes, QW
     frame->setTitle(QString::fromStdString(caption));
     setWindowTitle(frame->title());
     QFont small("Courier New", 8);
-    auto head = [&](int id, int left) {
-        auto* l = new QLabel(QString::fromStdString(texts.ResText(id)), frame);
-        l->setGeometry(px(left), px(300), px(1400), px(400));
+    // Column heads and the legend: bold labels.
+    auto bold = [&](const std::string& text, int left, int top, int width, int height) {
+        auto* l = new QLabel(QString::fromStdString(text), frame);
+        l->setGeometry(px(left), px(top), px(width), px(height));
         QFont f("Courier New", 10);
         f.setBold(true);
         l->setFont(f);
+        return l;
     };
-    head(6252, 800);
-    head(6253, 1400);
-    head(6254, 2750);
-    head(6255, 4150);
-    head(6257, 5550);
-    head(6258, 6950);
+    const std::pair<int, int> heads[] = {{6252, 800},  {6253, 1400}, {6254, 2750},
+                                         {6255, 4150}, {6257, 5550}, {6258, 6950}};
+    for (const auto& [id, left] : heads) bold(texts.ResText(id), left, 300, 1400, 400);
+    // The keys of the time fields, on the right.
+    bold(texts.ResText(6261), 8300, 800, 1500, 400)->setObjectName("LegendCommands");
+    bold(texts.ResText(6262) + "\n" + texts.ResText(6263), 8300, 1300, 1500, 700)->setObjectName("LegendClear");
+    bold(texts.ResText(6266) + "\n" + texts.ResText(6267), 8300, 3300, 1500, 700)->setObjectName("LegendToggle");
     auto label = [&](int left, int top, int width) {
         auto* l = new QLabel(frame);
         l->setGeometry(px(left), px(top), px(width), px(400));

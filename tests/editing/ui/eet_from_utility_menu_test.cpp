@@ -3,11 +3,13 @@
 // typed into the real question boxes, the hand times typed into the
 // calculator's rows, Apply, no further EET, the report viewer. The racer's
 // record holds the EET and the report file of the race's current run holds
-// the calculation.
+// the calculation. With VEXAL_SHOTS_DIR set, pictures of the category
+// question and the filled calculator are saved there.
 
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QDir>
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
@@ -58,6 +60,14 @@ private:
     QTimer timer_;
     std::function<void(T*)> act_;
 };
+
+// With VEXAL_SHOTS_DIR set, a picture of the window is saved there.
+void saveShot(QWidget* w, const char* name) {
+    const QString folder = qEnvironmentVariable("VEXAL_SHOTS_DIR");
+    if (folder.isEmpty()) return;
+    QDir().mkpath(folder);
+    w->grab().save(folder + "/" + name);
+}
 
 void typeInto(EntryField* field, const std::string& text) {
     for (int i = 0; i < 3 && !field->hasFocus(); ++i) {
@@ -120,16 +130,19 @@ std::string handFinish(double electronic, int row) {
 // asked for in a race in its second run).
 void calculateEetFromTheMenu(ProgramEet& p, int run, const std::function<double(int bib)>& electronic) {
     BoxScript boxes(p.ui);
-    auto type = [](std::string answer) {
-        return [answer](QDialog* d) {
+    auto type = [](std::string answer, const char* shot = nullptr) {
+        return [answer, shot](QDialog* d) {
             auto* box = static_cast<frmQueryBox*>(d);
             box->field()->setText(QString::fromStdString(answer));
+            if (shot) saveShot(box, shot);
             box->button(1)->click();
         };
     };
-    boxes.then(type("Club Race")).then(type("1")).click(1);  // the title, category 1, it is right
-    if (run == 2) boxes.click(2);                            // run 2
-    boxes.click(1).then(type("15"));                         // hand times; the racer
+    boxes.then(type("Club Race"))
+        .then(type("1", "eet-category-question.png"))
+        .click(1);                    // the title, category 1, it is right
+    if (run == 2) boxes.click(2);     // run 2
+    boxes.click(1).then(type("15"));  // hand times; the racer
     // In the calculator: "Apply ... Now ?" Yes, "Calculate Another EET" No,
     // the printer leaves its margins.
     boxes.click(0).click(0).click(0);
@@ -154,6 +167,7 @@ void calculateEetFromTheMenu(ProgramEet& p, int run, const std::function<double(
         form->Bib(1)->setFocus();
         QApplication::processEvents();
         shownEet = form->CalcPrim()->text().toStdString();
+        saveShot(form, run == 2 ? "eet-calculator-run2.png" : "eet-calculator-run1.png");
         if (!form->cmdOkay()->isEnabled()) {
             form->reject();  // nothing to apply: the test fails below, without hanging
             return;
