@@ -33,7 +33,6 @@ constexpr int ParallelRace = 6506;
 constexpr int ParallelQualifier = 6507;
 constexpr int ParallelPairs = 6508;
 constexpr int WinVexal = 6509;
-constexpr int Banner = 6510;
 constexpr int DateTime = 6513;
 constexpr int HeadingRun = 6504;
 constexpr int HeadingRound = 6515;
@@ -90,7 +89,7 @@ bool FinishOrder::pairedStart() const {
 void FinishOrder::titleBlock(const std::string& raceTitle) {
     auto& titles = util.frame.heading.titles;
     titles[0] = text(tid::WinVexal);
-    titles[1] = text(tid::Banner).empty() ? "V E X A L   R A C E   T I M I N G" : text(tid::Banner);
+    titles[1] = util.banner();
     titles[2].clear();
     titles[3] = raceTitle;
     const LocalDateTime now = util.clock.now();

@@ -114,10 +114,11 @@ public:
     // The end of a report: shown in the viewer, the message list hidden,
     // and copied to where the operator says when he wants a copy.
     void viewAndCopyOut();
+    // The product banner under a report's first title line.
+    std::string banner() const;
 
 private:
     std::string text(int id) const;
-    std::string banner() const;
     std::string dateLine(const std::string& date, const std::string& time) const;
     void notStartedInRun2(RacerRec& r) const;
 };

@@ -186,6 +186,9 @@ TEST(FinishOrderReport, TwoCategoriesOfAParallelRaceFollowEachOther) {
     EXPECT_LT(at("Team Final - BLUE COURSE"), at("Racer 2"));
     EXPECT_LT(at("Racer 1"), at("Team Final - RED COURSE"));
     EXPECT_LT(at("Team Final - RED COURSE"), at("Racer 3"));
+    // The banner the language files lack is the built-in one, said nowhere as missing.
+    EXPECT_GE(at("V E X A L   R A C E   T I M I N G"), 0);
+    for (const auto& shown : f.ui.shown) EXPECT_EQ(shown.text.find("Resource File Missing"), std::string::npos);
 }
 
 // Pairs of a paired-start round: Blue above Red, the winner marked, equal
