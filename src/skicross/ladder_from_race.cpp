@@ -79,9 +79,9 @@ bool slotHeat(const std::string& slot, const std::string& ladderName, int& heat,
     return heat >= 1 && heat <= 16 && position >= 1 && position <= 4;
 }
 
+// The race's name: the base's last part, up to any ".".
 std::string raceNameOf(const std::string& base) {
-    std::string drive, folder;
-    return TextBeforeDot(SplitPath(base, drive, folder));
+    return TextBeforeDot(base.substr(base.find_last_of("/\\") + 1));
 }
 
 }  // namespace
@@ -139,7 +139,7 @@ bool SkiCross::BuildLadderFromRace(bool inMemory, std::string& ladderName) {
     if (decided)
         field = num(ladderName.size() >= 2 ? ladderName.substr(ladderName.size() - 2) : std::string());
     else
-        field = n < 8 ? 8 : n < 16 ? 16 : n < 32 ? 32 : 0;
+        field = n < 8 ? 8 : n > 8 && n < 16 ? 16 : n > 16 && n < 32 ? 32 : 0;
     const std::string table = field == 8 ? "02" : field == 16 ? "04" : field == 32 ? "08" : "";
     if (!table.empty()) {
         for (int s = n + 1; s <= field; ++s) {
