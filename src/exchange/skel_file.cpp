@@ -194,8 +194,7 @@ FileResult<std::vector<std::string>> ReadSkelRecords(const std::string& path) {
     if (bytes.empty()) return Result::failure("The race file \"" + path + "\" holds no racers.");
     const size_t size = SkelRecordSize;
     bool whole = bytes.size() % size == 0;
-    for (size_t at = 0; whole && at < bytes.size(); at += size)
-        whole = bytes.compare(at + size - 2, 2, "\r\n") == 0;
+    for (size_t at = 0; whole && at < bytes.size(); at += size) whole = bytes.compare(at + size - 2, 2, "\r\n") == 0;
     if (!whole)
         return Result::failure("The race file \"" + path + "\" is not a race file of " + std::to_string(size) +
                                "-byte records: it is cut short or garbled.");

@@ -191,8 +191,8 @@ bool SkiCross::BuildLadderFromRace(bool inMemory, std::string& ladderName) {
     if (ports.showProgress) ports.showProgress(0, static_cast<int>(ordered.size()), tid::Building);
     if (inMemory) {
         for (const LadderRow& r : ordered)
-            LadderToPrint.AddracerNum(r.heat, r.position, r.name, TrimStr(r.bib), "", TrimStr(r.rank), TrimStr(r.division),
-                                      r.nation, 0);
+            LadderToPrint.AddracerNum(r.heat, r.position, r.name, TrimStr(r.bib), "", TrimStr(r.rank),
+                                      TrimStr(r.division), r.nation, 0);
         if (ports.closeProgress) ports.closeProgress();
         return true;
     }
@@ -248,7 +248,8 @@ bool SkiCross::BuildLadderFromRace(bool inMemory, std::string& ladderName) {
 }
 
 void SkiCross::HeaderFromMemory() {
-    for (int i = 1; i <= 5; ++i) LadderToPrint.HeaderTexts[static_cast<size_t>(i)] = LadderPrintTexts[static_cast<size_t>(i)];
+    for (int i = 1; i <= 5; ++i)
+        LadderToPrint.HeaderTexts[static_cast<size_t>(i)] = LadderPrintTexts[static_cast<size_t>(i)];
     for (int i = 1; i <= 3; ++i)
         LadderToPrint.FooterTexts[static_cast<size_t>(i)] = LadderPrintTexts[static_cast<size_t>(5 + i)];
     LadderToPrint.VersionText1 = VersionText;

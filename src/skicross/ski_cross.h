@@ -66,8 +66,7 @@ struct SkiCrossPorts {
     PdfConverter* converter = nullptr;
     // A folder the operator picks, starting from and kept under the "Paths"
     // settings key given; "" when none is chosen.
-    std::function<std::string(const std::string& title, const std::string& pattern, const std::string& key)>
-        pickFolder;
+    std::function<std::string(const std::string& title, const std::string& pattern, const std::string& key)> pickFolder;
     // The progress window: shown or moved to value of maximum with the
     // text of a number, and closed.
     std::function<void(int value, int maximum, int textNo)> showProgress;

@@ -164,8 +164,8 @@ TEST(LadderFromRaceTest, TheLadderInputFileHoldsSlotsNamesUnderTheBibAndTexts) {
     EXPECT_EQ(ladderName, "M08");
     EXPECT_EQ(picked,
               (std::vector<std::string>{"Choose the folder for the ladder input file", "*.Ldr", "Skel Outputs"}));
-    EXPECT_EQ(progress, (std::vector<std::string>{"0/8", "1/8", "2/8", "3/8", "4/8", "5/8", "6/8", "7/8", "8/8",
-                                                  "closed"}));
+    EXPECT_EQ(progress,
+              (std::vector<std::string>{"0/8", "1/8", "2/8", "3/8", "4/8", "5/8", "6/8", "7/8", "8/8", "closed"}));
     EXPECT_EQ(f.ui.lastBoxText(), "The ladder input file has been written:\n" + ladder);
 
     // Records never written stay NUL, as the sibling product's files hold them.
@@ -178,8 +178,8 @@ TEST(LadderFromRaceTest, TheLadderInputFileHoldsSlotsNamesUnderTheBibAndTexts) {
         const int heat = std::stoi(id.substr(2, 2)) + 12;
         const int pos = std::stoi(id.substr(5, 1));
         const bool racer = rank <= 5;
-        put((heat - 1) * 6 + pos, slotRecord(racer ? std::to_string(rank) : "??",
-                                             racer ? std::to_string(rank + 20) : "", pos, id));
+        put((heat - 1) * 6 + pos,
+            slotRecord(racer ? std::to_string(rank) : "??", racer ? std::to_string(rank + 20) : "", pos, id));
     }
     auto info = [](const std::string& name, const std::string& nation) {
         std::string r(56, ' ');
@@ -190,8 +190,8 @@ TEST(LadderFromRaceTest, TheLadderInputFileHoldsSlotsNamesUnderTheBibAndTexts) {
     put(121, info("Racer 21", "SUI/GR"));
     put(122, info(racers[1].name.substr(0, 40), "SUI"));
     for (int bib = 23; bib <= 25; ++bib) put(100 + bib, info("Racer " + std::to_string(bib), "SUI"));
-    const char* texts[] = {"Ski Federation", "SX QUALIFICATION", "MENS",       "",     "13 Dec 2026",
-                           "Jury: Ruiz",     "Timing: Vexal",    "Snow: hard", "Vexal 2.2.13", "QUAL"};
+    const char* texts[] = {"Ski Federation", "SX QUALIFICATION", "MENS",         "",    "13 Dec 2026", "Jury: Ruiz",
+                           "Timing: Vexal",  "Snow: hard",       "Vexal 2.2.13", "QUAL"};
     for (int line = 1; line <= 10; ++line) put(200 + line, PutField(std::string(56, ' '), texts[line - 1], 1, 55));
     EXPECT_EQ(TempDir::readFile(ladder), expected);
     EXPECT_FALSE(std::filesystem::exists(ladder + ".tmp~"));
@@ -213,7 +213,7 @@ TEST(LadderFromRaceTest, TheLadderInputFileHoldsSlotsNamesUnderTheBibAndTexts) {
 TEST(LadderFromRaceTest, AFileThatCannotBeBuiltLeavesTheFolderAsItWas) {
     struct Case {
         const char* what;
-        bool slots;            // the racers have seeded slots
+        bool slots;  // the racers have seeded slots
         bool folderChosen;
         std::string message;
     };
