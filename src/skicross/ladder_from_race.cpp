@@ -4,6 +4,8 @@
 // either held in memory for a print-out or written as a ladder input file
 // that the ladder screen then loads like one from the sibling product.
 
+#include <algorithm>
+#include <cctype>
 #include <filesystem>
 #include <system_error>
 
@@ -62,8 +64,10 @@ int num(const std::string& text) {
     return static_cast<int>(LeadingNumber(TrimStr(text)));
 }
 
+// A text of digits alone (a heat, a position, a rank or a bib).
 bool digits(const std::string& text) {
-    return !text.empty() && IsNumText(text, false, false) && text.find('.') == std::string::npos;
+    return !text.empty() &&
+           std::all_of(text.begin(), text.end(), [](char c) { return std::isdigit(static_cast<unsigned char>(c)); });
 }
 
 // The ladder heat and position of a seed slot ("4_01_1" is heat 9,
@@ -100,7 +104,7 @@ bool SkiCross::BuildLadderFromRace(bool inMemory, std::string& ladderName) {
     const std::string raceName = raceNameOf(ReportBaseName);
     for (int i = 1; i <= 5; ++i) LadderPrintTexts[static_cast<size_t>(i)] = TrimStr(header.lines.header[i - 1]);
     for (int i = 1; i <= 3; ++i) LadderPrintTexts[static_cast<size_t>(5 + i)] = TrimStr(header.lines.footer[i - 1]);
-    LadderPrintTexts[9] = text(textid::ProgramName) + " " + VersionText;
+    LadderPrintTexts[9] = text(textid::ProgramName) + " " + TrimStr(VersionText);
     LadderPrintTexts[10] = raceName;
 
     const auto records = ReadSkelRecords(companionFile(ReportBaseName, "rcr"));

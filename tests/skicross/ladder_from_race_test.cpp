@@ -23,7 +23,7 @@ struct RaceFixture : LadderFixture {
     RaceFixture() {
         base = dir.file("QUAL");
         sx.ReportBaseName = base;
-        sx.VersionText = "2.2.13";
+        sx.VersionText = " 2.2.13";
     }
     void writeRace(const std::vector<QualRacer>& racers, const std::string& discipline = "SX") {
         writeQualRaceHeader(base + ".HDR", discipline, "M");

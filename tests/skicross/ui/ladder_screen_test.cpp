@@ -190,7 +190,7 @@ TEST(LadderMemoryPrintTest, TheLadderOfAQualificationRaceBecomesAPdf) {
     LadderFixture f;
     const std::string base = f.dir.file("QUAL");
     f.sx.ReportBaseName = base;
-    f.sx.VersionText = "2.2.13";
+    f.sx.VersionText = " 2.2.13";
     writeQualRaceHeader(base + ".HDR", "SX", "M");
     std::vector<QualRacer> racers = seededRacers(12, "04");
     racers[0].team = "GR";
