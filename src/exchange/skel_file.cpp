@@ -186,6 +186,24 @@ int ReadSkelHdr(const std::string& path, std::string& record) {
     return SkelRecordSize;
 }
 
+FileResult<std::vector<std::string>> ReadSkelRecords(const std::string& path) {
+    using Result = FileResult<std::vector<std::string>>;
+    bool ok = false;
+    const std::string bytes = readAll(path, ok);
+    if (!ok) return Result::failure("The race file \"" + path + "\" cannot be read.");
+    if (bytes.empty()) return Result::failure("The race file \"" + path + "\" holds no racers.");
+    const size_t size = SkelRecordSize;
+    bool whole = bytes.size() % size == 0;
+    for (size_t at = 0; whole && at < bytes.size(); at += size) whole = bytes.compare(at + size - 2, 2, "\r\n") == 0;
+    if (!whole)
+        return Result::failure("The race file \"" + path + "\" is not a race file of " + std::to_string(size) +
+                               "-byte records: it is cut short or garbled.");
+    std::vector<std::string> records;
+    records.reserve(bytes.size() / size);
+    for (size_t at = 0; at < bytes.size(); at += size) records.push_back(bytes.substr(at, size));
+    return records;
+}
+
 FileResult<SkelIndex> LoadSkelRaceFile(const std::string& path) {
     bool ok = false;
     std::string bytes = readAll(path, ok);

@@ -21,6 +21,22 @@ inline constexpr const char* SkelDeletedName = "DELETED RECORD";
 // The racer's fields 1..46 of a current record as texts; index = field number.
 using SkelFields = std::array<std::string, 49>;
 
+// Fields of a current record by number (the index into SkelFields).
+inline constexpr int SkelNameField = 1;  // 40 characters, SkelDeletedName for a deleted racer
+inline constexpr int SkelBibField = 5;   // 3 characters, right-set
+// What the ski cross ladder takes from a qualification race's record:
+// the qualification rank (the record's one 4-character text, right-set),
+inline constexpr int SkelLadderRankField = 23;
+// the first-round ladder slot the sibling product seeded the racer into (8
+// characters right-set, "8_01_1" ..., "~~~~~~~~" when he has none),
+inline constexpr int SkelLadderSlotField = 24;
+inline constexpr const char* SkelNoLadderSlot = "~~~~~~~~";
+// the division, which the ladder shows under "CAT": the category code,
+inline constexpr int SkelLadderDivisionField = 8;
+// and the nation: the club, then "/" and the team when the team is not blank.
+inline constexpr int SkelLadderNationField = 3;
+inline constexpr int SkelLadderNation2Field = 20;
+
 // Which layout a file's first record has.
 enum class SkelVersion { Unknown, Old, Current };
 SkelVersion skelFileVersion(const std::string& bytes);
@@ -45,6 +61,12 @@ std::string FieldsToSkelRacer(SkelFields& fields);
 // 243 when the file's first 243-byte record can be read (into record), 0
 // when the file is missing, empty or cannot be read.
 int ReadSkelHdr(const std::string& path, std::string& record);
+
+// Every record of a sibling race file of the current version, in file order,
+// as the file's bytes. Fails, with the reason, when the file is missing or
+// cannot be read, holds no record, or is not whole 243-byte records each
+// ended by CR LF. The file is only read: never created or rewritten.
+FileResult<std::vector<std::string>> ReadSkelRecords(const std::string& path);
 
 // The bib index of a sibling race file: the records that are not deleted,
 // sorted by bib, each with its record number.

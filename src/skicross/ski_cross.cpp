@@ -808,7 +808,10 @@ bool SkiCross::PrintLadderFile(const std::string& fileName) {
     LadderToPrint.LoadLadderFile(fileName);
     LadderToPrint.MoveEmptyToBottomAll();
     LadderToPrint.ReadPrintTexts(fileName);
+    return makeLadderPdf(TextBeforeDot(fileName));
+}
 
+bool SkiCross::makeLadderPdf(const std::string& base) {
     const std::string folder = programFolder + "/SXRpt/";
     const std::string templatePath = folder + LadderToPrint.templateName();
     std::ifstream in(fileSystemPath(templatePath), std::ios::binary);
@@ -820,7 +823,6 @@ bool SkiCross::PrintLadderFile(const std::string& fileName) {
     whole << in.rdbuf();
     const std::string html = LadderToPrint.FillLadderTemplate(whole.str(), folder + "CSS/SkierCross.css");
 
-    const std::string base = TextBeforeDot(fileName);
     const std::string htmlPath = ChangeExt(base + "-TMPLDRRPT", "HTML");
     const std::string pdfPath = ChangeExt(base + "-LDRRPT", "pdf");
     {

@@ -64,6 +64,13 @@ struct SkiCrossPorts {
     // Opens a file in the desktop's viewer.
     std::function<bool(const std::string& path)> openFile2View;
     PdfConverter* converter = nullptr;
+    // A folder the operator picks, starting from and kept under the "Paths"
+    // settings key given; "" when none is chosen.
+    std::function<std::string(const std::string& title, const std::string& pattern, const std::string& key)> pickFolder;
+    // The progress window: shown or moved to value of maximum with the
+    // text of a number, and closed.
+    std::function<void(int value, int maximum, int textNo)> showProgress;
+    std::function<void()> closeProgress;
 };
 
 // A row of the heat entry panel.
@@ -143,6 +150,29 @@ public:
     bool PrintLadderFile(const std::string& fileName);
     SXLadder LadderToPrint;
 
+    // ---- Ladder from a qualification race ----
+    // The qualification race in the sibling product: the path of its race
+    // file without the extension. Its header file ("HDR") gives the
+    // discipline, the gender and the page lines; its race file ("rcr") the
+    // racers with their ranks and seeded slots; its name ends the ladder's
+    // texts.
+    std::string ReportBaseName;
+    // False after a build that found a racer without a seeded slot.
+    bool LadderBuildOk = true;
+    // The ladder's text lines 1..10 of the last build: page header lines,
+    // footer lines, the program's version and the race's name.
+    std::array<std::string, 11> LadderPrintTexts;
+    // Builds the ladder of the race's racers, filled up with empty seeds to
+    // a field of 8, 16 or 32: into LadderToPrint (inMemory), or as a ladder
+    // input file written in a folder the operator picks. ladderName: the
+    // gender letter and the field size ("M16"); blank lets the racers'
+    // slots decide (or the operator when none does), and it is set. True
+    // when a ladder was built.
+    bool BuildLadderFromRace(bool inMemory, std::string& ladderName);
+    // The print-out of the ladder built in memory from the qualification
+    // race; nothing is printed when no ladder was built.
+    bool PrintLadderMemory();
+
     // ---- Heat result entry ----
     void OpenHeat(int index);
     // kind "POS", "DNF", "DSQ", "DNS"; place as the menu gives it; closest:
@@ -164,6 +194,9 @@ public:
 
 private:
     void refreshUnlessScreen();
+    // The HTML and PDF of LadderToPrint, named from base; the PDF is shown.
+    bool makeLadderPdf(const std::string& base);
+    void HeaderFromMemory();
     bool sixRacerLadderRefused(const std::string& ladderFile);
 };
 

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "skel_records.h"
 #include "support/temp_dir.h"
 
@@ -118,6 +120,36 @@ TEST(SkelIndexTest, ReadSkelHdrNeedsAFileThatHoldsSomething) {
     TempDir::writeFile(dir.file("one.rcr"), currentRecord({"Ann", "", "", "1"}));
     EXPECT_EQ(ReadSkelHdr(dir.file("one.rcr"), record), 243);
     EXPECT_EQ(record.substr(0, 3), "Ann");
+}
+
+TEST(SkelIndexTest, ReadSkelRecordsReadsEveryRecordAndLeavesTheFileAsItIs) {
+    TempDir dir;
+    const std::string path = dir.file("race.rcr");
+    // A ski cross racer: rank, seeded ladder slot, category, club and team.
+    std::string first = currentRecord({"Ann", "", "SUI", "21", "SX", "", "", "GR"});
+    putText(first, 120, 4, "1", true);
+    putText(first, 124, 8, "4_01_1", true);
+    const std::string bytes = first + currentRecord({"DELETED RECORD", "", "", "22"});
+    TempDir::writeFile(path, bytes);
+
+    const auto records = ReadSkelRecords(path);
+    ASSERT_TRUE(records) << records.message();
+    ASSERT_EQ(records->size(), 2u);
+    EXPECT_EQ((*records)[1].substr(0, 14), SkelDeletedName);
+    EXPECT_EQ(TempDir::readFile(path), bytes);  // not normalised, not rewritten
+
+    const SkelFields f = SkelRacerToFields((*records)[0]);
+    EXPECT_EQ(f[SkelNameField], "Ann");
+    EXPECT_EQ(f[SkelBibField], " 21");
+    EXPECT_EQ(f[SkelLadderRankField], "   1");
+    EXPECT_EQ(f[SkelLadderSlotField], "  4_01_1");
+    EXPECT_EQ(f[SkelLadderDivisionField], "SX ");
+    EXPECT_EQ(f[SkelLadderNationField], "  SUI");
+    EXPECT_EQ(f[SkelLadderNation2Field], "GR   ");
+
+    // A file that is missing stays missing.
+    EXPECT_FALSE(ReadSkelRecords(dir.file("missing.rcr")));
+    EXPECT_FALSE(std::filesystem::exists(dir.file("missing.rcr")));
 }
 
 }  // namespace

@@ -10,7 +10,10 @@ constexpr int LdrRace = 2318;  // "Ldr Race"
 }
 
 LadderWorkflow::LadderWorkflow(App& app_, RaceWorkflow& races_, FileDialogPort& dialogs, PdfConverter* converter)
-    : app(app_), races(races_), skiCross(app_.race, app_.boxes, app_.settings, {}, app_.environment.programFolder) {
+    : app(app_),
+      races(races_),
+      skiCross(app_.race, app_.boxes, app_.settings, {}, app_.environment.programFolder),
+      progress(app_.texts, app_.errors) {
     SkiCrossPorts& p = skiCross.ports;
     p.openFile = [&dialogs](const std::string& title, const std::string& filter, const std::string& folder) {
         return dialogs.openFileName(title, filter, folder);
@@ -24,6 +27,13 @@ LadderWorkflow::LadderWorkflow(App& app_, RaceWorkflow& races_, FileDialogPort& 
     p.logLine = [this](const std::string& line) { app.activity.LogLine(app.race.RaceFilePath, line, 0); };
     p.openFile2View = [this](const std::string& path) { return app.shell.openFile(path); };
     p.converter = converter;
+    p.pickFolder = [this](const std::string& title, const std::string& pattern, const std::string& key) {
+        return races.pickers.PickFolder(title, pattern, key);
+    };
+    p.showProgress = [this](int value, int maximum, int textNo) {
+        progress.ShowProgress(value, maximum, textNo, "NONE");
+    };
+    p.closeProgress = [this] { progress.close(); };
     // A qualification race the ladder names but that does not exist yet is
     // made through the race choice, as the operator makes any race.
     p.createQualificationRace = [this] {

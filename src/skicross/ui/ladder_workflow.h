@@ -7,6 +7,7 @@
 #include <functional>
 #include <string>
 
+#include "platform/progress_window.h"
 #include "shell/pickers.h"
 #include "skicross/ski_cross.h"
 
@@ -24,6 +25,8 @@ public:
     App& app;
     RaceWorkflow& races;
     SkiCross skiCross;
+    // The progress of a ladder built from a qualification race.
+    ProgressWindow progress;
 
     // The program's windows: load the ladder screen in the main window, and
     // take it down again.

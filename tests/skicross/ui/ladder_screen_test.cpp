@@ -1,9 +1,10 @@
 // The ladder screen through its own buttons, labels and pop-up menu: a heat
 // entered and saved, a round processed, the heat-pair view held on a heat,
-// and the print-out made into a real PDF by the converter.
+// and the print-out made into a real PDF by the converter; the print-out of
+// a ladder built in memory from a qualification race, likewise.
 //
 // With VEXAL_SHOTS_DIR set, the screen is saved there as a picture and the
-// print-out as a PDF.
+// print-outs as PDFs.
 
 #include <gtest/gtest.h>
 
@@ -16,6 +17,7 @@
 #include <QTextEdit>
 
 #include "skicross/ladder_fixture.h"
+#include "skicross/qualification_race.h"
 #include "skicross/ui/frm_ldr_menu.h"
 #include "skicross/ui/wkhtml_converter.h"
 
@@ -176,6 +178,38 @@ TEST(LadderScreenTest, PrintOutBecomesAPdfThroughTheConverter) {
 namespace vexal::test {
 namespace {
 
+QString pdfText(const std::string& pdf) {
+    QProcess text;
+    text.start("pdftotext", {"-layout", QString::fromStdString(pdf), "-"});
+    if (!text.waitForFinished(30000)) return {};
+    return QString::fromUtf8(text.readAllStandardOutput());
+}
+
+TEST(LadderMemoryPrintTest, TheLadderOfAQualificationRaceBecomesAPdf) {
+    app();
+    LadderFixture f;
+    const std::string base = f.dir.file("QUAL");
+    f.sx.ReportBaseName = base;
+    f.sx.VersionText = " 2.2.13";
+    writeQualRaceHeader(base + ".HDR", "SX", "M");
+    std::vector<QualRacer> racers = seededRacers(12, "04");
+    racers[0].team = "GR";
+    writeQualRaceFile(base + ".rcr", racers);
+    WkHtmlConverter converter(std::string(VEXAL_FIXTURE_DIR) + "/../../resources/SXRpt");
+    f.sx.ports.converter = &converter;
+
+    ASSERT_TRUE(f.sx.PrintLadderMemory()) << f.ui.lastBoxText();
+    const std::string pdf = base + "-LDRRPT.pdf";
+    ASSERT_EQ(f.opened, std::vector<std::string>{pdf});
+    EXPECT_EQ(TempDir::readFile(pdf).substr(0, 5), "%PDF-");
+    const QString words = pdfText(pdf);
+    for (const char* shown : {"SX QUALIFICATION", "Racer 21", "SUI/GR", "Racer 32", "Jury: Ruiz"})
+        EXPECT_TRUE(words.contains(shown)) << shown << "\n" << words.toStdString();
+
+    const QString shots = qEnvironmentVariable("VEXAL_SHOTS_DIR");
+    if (!shots.isEmpty()) QFile::copy(QString::fromStdString(pdf), shots + "/ladder_memory_print.pdf");
+}
+
 // The converter renders pages with scripts off: a script in the page writes nothing.
 TEST(LadderPdfConverterTest, ScriptsInThePageDoNotRun) {
     app();
@@ -187,10 +221,7 @@ TEST(LadderPdfConverterTest, ScriptsInThePageDoNotRun) {
     WkHtmlConverter converter(dir.path().string());
     std::string error;
     ASSERT_TRUE(converter.convert(html, dir.file("page.pdf"), error)) << error;
-    QProcess text;
-    text.start("pdftotext", {QString::fromStdString(dir.file("page.pdf")), "-"});
-    ASSERT_TRUE(text.waitForFinished(30000));
-    const QString words = QString::fromUtf8(text.readAllStandardOutput());
+    const QString words = pdfText(dir.file("page.pdf"));
     EXPECT_TRUE(words.contains("Ladder page")) << words.toStdString();
     EXPECT_FALSE(words.contains("SCRIPT RAN"));
 }
