@@ -337,6 +337,7 @@ void EetCalculator::Apply() {
         if (EetBibText.empty()) closed = true;
         return;
     }
+    if (beforeReport) beforeReport();
     std::string path;
     boxes_.runGuarded([&] { path = WriteEetReport(util_, PrintBuffer); }, "frmEETCalc");
     if (!path.empty() && util_.hooks.viewReport) util_.hooks.viewReport(path);

@@ -34,6 +34,10 @@ public:
     // The report is shown through util's report viewer when written.
     explicit EetCalculator(UtilityReports& util, EetCalculatorHooks hooks = {});
 
+    // Called when the operator wants no further EET, before the report is
+    // written and shown: the calculator's window leaves the screen then.
+    std::function<void()> beforeReport;
+
     int EetCategory = 0;
     int EetRun = 1;
     std::string EetCalcType = "H";

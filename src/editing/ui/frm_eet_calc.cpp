@@ -27,6 +27,8 @@ int rowTop(int row) {
 frmEETCalc::frmEETCalc(EetCalculator& calc, const Texts& texts, Boxes& boxes, QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint), calc_(calc), boxes_(boxes) {
     setObjectName("frmEETCalc");
+    // The report is written and shown with the calculator already gone.
+    calc_.beforeReport = [this] { hide(); };
     auto* frame = new QGroupBox(this);
     frame->setObjectName("Frame1");
     const std::string caption = fillPlaceholders(
@@ -122,6 +124,10 @@ frmEETCalc::frmEETCalc(EetCalculator& calc, const Texts& texts, Boxes& boxes, QW
     frame->setGeometry(px(60), px(60), px(9900), px(7900));
     setFixedSize(px(10020), px(8020));
     syncFromModel();
+}
+
+frmEETCalc::~frmEETCalc() {
+    calc_.beforeReport = nullptr;
 }
 
 void frmEETCalc::syncFromModel() {

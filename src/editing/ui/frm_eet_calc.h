@@ -22,6 +22,7 @@ class frmEETCalc : public QDialog {
 public:
     // The calculator must be loaded (Load) before the window is made.
     frmEETCalc(EetCalculator& calc, const Texts& texts, Boxes& boxes, QWidget* parent = nullptr);
+    ~frmEETCalc() override;
 
     EntryField* Bib(int row) const { return bib_[static_cast<std::size_t>(row)]; }
     EntryField* HandFinish(int row) const { return finish_[static_cast<std::size_t>(row)]; }

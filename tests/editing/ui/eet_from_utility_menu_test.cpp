@@ -175,8 +175,11 @@ void calculateEetFromTheMenu(ProgramEet& p, int run, const std::function<double(
         form->cmdOkay()->click();
     });
     std::string viewed;
+    bool calculatorShownWithReport = false;
     OnModal<frmViewPrint> viewer([&](frmViewPrint* v) {
         viewed = v->loadedFile();
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (qobject_cast<frmEETCalc*>(w) && w->isVisible()) calculatorShownWithReport = true;
         v->Command1->click();
     });
 
@@ -188,6 +191,7 @@ void calculateEetFromTheMenu(ProgramEet& p, int run, const std::function<double(
     EXPECT_EQ(referenceBibs, (std::vector<std::string>{"10", "11", "12", "13", "14", "16", "17", "18", "19", "20"}));
     EXPECT_EQ(shownEet, "1:02.05");
     EXPECT_EQ(viewed, p.dir.file(p.race().CurRun == 2 ? "race.EE2" : "race.EE1"));
+    EXPECT_FALSE(calculatorShownWithReport);
 }
 
 TEST(EetFromTheUtilityMenu, ARun1EetStoredAndReported) {
