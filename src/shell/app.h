@@ -81,9 +81,8 @@ struct ShellState : PrinterSelection {
 // State of subsystems not yet part of the program that the shell reads or
 // writes. Each field moves to its subsystem's object when that is built.
 struct NeighbourState {
-    // Timing loop: the one pending operator command and the Alt-held mark.
+    // Timing loop: the one pending operator command.
     std::string TimingCommand;
-    int AltHeld = 0;
     // Timing screen.
     bool TimingActive = false;
     // Timer choice.
@@ -162,6 +161,9 @@ public:
     // ---- Dispatcher ----
     void DoMenuCommand(const std::string& caption);
     void CommandFromKey(const std::string& key);
+    // Clears the timing screen's Alt-held mark, which belongs to the timing
+    // loop: a same start or same finish taken from the menu consumes it.
+    std::function<void()> clearAltHeld;
     // The caption of text id without its hot-key marks.
     std::string hotKeyFree(int textId) const;
 

@@ -41,6 +41,7 @@ TimingWorkflow::TimingWorkflow(App& app_, RaceWorkflow& races)
     core.pulses.writeLog = [this](const std::string& path, const std::string& text, int timerEol) {
         return app.activity.LogLine(path, text, timerEol);
     };
+    app.clearAltHeld = [this] { core.loop.AltHeld = 0; };
     races.runs.hooks.numOnCourse = [this] {
         return core.blue.NumOnCourse() + (app.race.DualType > 0 ? core.red.NumOnCourse() : 0);
     };
@@ -153,18 +154,12 @@ void TimingWorkflow::setPickListView(PickListView* view) {
     };
 }
 
-// The dispatcher clears the Alt mark after a same start or same finish; the
-// mark the screen keeps is the timing loop's.
 void TimingWorkflow::CommandFromKey(const std::string& caption) {
-    app.neighbours.AltHeld = core.loop.AltHeld;
     app.CommandFromKey(caption);
-    core.loop.AltHeld = app.neighbours.AltHeld;
 }
 
 void TimingWorkflow::DoMenuCommand(const std::string& caption) {
-    app.neighbours.AltHeld = core.loop.AltHeld;
     app.DoMenuCommand(caption);
-    core.loop.AltHeld = app.neighbours.AltHeld;
 }
 
 bool TimingWorkflow::ChooseActivityOutput() {

@@ -221,14 +221,16 @@ TEST(Dispatcher, TimingCaptionsPassedDirectly) {
 
 TEST(Dispatcher, SameStartAndSameFinishReleaseAlt) {
     DispatchFixture f;
+    int altHeld = 1;
+    f.app->clearAltHeld = [&] { altHeld = 0; };
     for (const char* caption : {"Same Start Time", "Same Finish Time"}) {
-        f.app->neighbours.AltHeld = 1;
+        altHeld = 1;
         f.run(caption);
-        EXPECT_EQ(f.app->neighbours.AltHeld, 0) << caption;
+        EXPECT_EQ(altHeld, 0) << caption;
     }
-    f.app->neighbours.AltHeld = 1;
+    altHeld = 1;
     f.run("In Gate");
-    EXPECT_EQ(f.app->neighbours.AltHeld, 1);
+    EXPECT_EQ(altHeld, 1);
 }
 
 TEST(Dispatcher, NothingWhileNoMenuIsLoaded) {

@@ -92,6 +92,11 @@ TEST(ProgramWiring, EveryHookOfTheCoreObjectsIsTheProgramsOwnButTheListedStandIn
     // Timing log lines go through the activity output.
     EXPECT_TRUE(bool(core.pulses.writeLog));
     EXPECT_TRUE(bool(p.timers.hooks.logLine));
+    // A same start taken from the menu consumes the timing loop's Alt mark.
+    ASSERT_TRUE(bool(p.app.clearAltHeld));
+    core.loop.AltHeld = 1;
+    p.app.clearAltHeld();
+    EXPECT_EQ(core.loop.AltHeld, 0);
 
     // The racer import and the results output keep their own copies of
     // their services: each must be complete.
