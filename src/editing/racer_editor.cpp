@@ -6,7 +6,6 @@
 #include "common/text_routines.h"
 #include "common/time_routines.h"
 #include "common/time_units.h"
-#include "common/time_units.h"
 #include "racefiles/cat_bibs.h"
 #include "racefiles/race_list.h"
 #include "ranking/text_columns.h"
@@ -703,8 +702,7 @@ void RacerEditor::start1Rule(int& focus) {
         splitToBoxes(kStart1Box, S1TodText);
         Readout[kRun1Readout] = Run1Text;
         if (EditRuns == 1) {
-            TrapSpdText[0] = speedText(SectionSpeed(0, S1TodText, IntTodText[0], race_));
-            Readout[static_cast<std::size_t>(speedReadout(0))] = TrapSpdText[0];
+            showEndSpeed(0, S1TodText);
             for (int n = 1; n <= std::clamp<int>(race_.IntCount, 0, 5); ++n) {
                 const std::size_t s = static_cast<std::size_t>(n);
                 IntSecText[s] = RunTimeText(S1TodText, IntTodText[s], racer_, race_);
@@ -745,8 +743,7 @@ void RacerEditor::finish1Rule(int& focus) {
         TrackTodChange(kFinish1Box);
         LogTimeEdits(kFinish1Box);
         if (EditRuns == 1) {
-            TrapSpdText[6] = speedText(SectionSpeed(6, F1TodText, IntTodText[6], race_));
-            Readout[static_cast<std::size_t>(speedReadout(6))] = TrapSpdText[6];
+            showEndSpeed(6, F1TodText);
         }
     } else if (blank(Stat1Text) && !blank(OrigF1Tod) &&
                std::all_of(Box.begin() + kFinish1Box, Box.begin() + kFinish1Box + 4,
@@ -769,15 +766,9 @@ void RacerEditor::start2Rule(int& focus) {
             penaltyRun1(r2);
         }
     }
-    if (!blank(Stat2Text) || (!blank(Stat1Text) && blank(Run1Text))) TotalText = kNine;
-    splitToBoxes(kStart2Box, S2TodText);
-    Readout[kRun2Readout] = Run2Text;
-    Readout[kTotalReadout] = TotalText;
-    TrackTodChange(kStart2Box);
-    LogTimeEdits(kStart2Box);
+    settleRun2(kStart2Box, S2TodText);
     if (EditRuns == 2) {
-        TrapSpdText[0] = speedText(SectionSpeed(0, S2TodText, IntTodText[0], race_));
-        Readout[static_cast<std::size_t>(speedReadout(0))] = TrapSpdText[0];
+        showEndSpeed(0, S2TodText);
         for (int n = 1; n <= std::clamp<int>(race_.IntCount, 0, 5); ++n) {
             const std::size_t s = static_cast<std::size_t>(n);
             IntSecText[s] = RunTimeText(S2TodText, IntTodText[s], racer_, race_);
@@ -795,12 +786,7 @@ void RacerEditor::finish2Rule(int& focus) {
         if (r2 > 0) {
             Run2Text = runText(r2);
             penaltyRun1(r2);
-            if (!blank(Stat2Text) || (!blank(Stat1Text) && blank(Run1Text))) TotalText = kNine;
-            splitToBoxes(kFinish2Box, F2TodText);
-            Readout[kRun2Readout] = Run2Text;
-            Readout[kTotalReadout] = TotalText;
-            TrackTodChange(kFinish2Box);
-            LogTimeEdits(kFinish2Box);
+            settleRun2(kFinish2Box, F2TodText);
         } else if (blank(Stat2Text) && !blank(OrigF2Tod)) {
             showText(3507);
             F2TodText = OrigF2Tod;
@@ -808,9 +794,27 @@ void RacerEditor::finish2Rule(int& focus) {
     }
     splitToBoxes(kFinish2Box, F2TodText);
     if (EditRuns == 2) {
-        TrapSpdText[6] = speedText(SectionSpeed(6, F2TodText, IntTodText[6], race_));
-        Readout[static_cast<std::size_t>(speedReadout(6))] = TrapSpdText[6];
+        showEndSpeed(6, F2TodText);
     }
+}
+
+// A run-2 time of day that made it here: the total follows the statuses,
+// the boxes and readouts show it, and the change is audited.
+void RacerEditor::settleRun2(int box, const std::string& tod) {
+    if (!blank(Stat2Text) || (!blank(Stat1Text) && blank(Run1Text))) TotalText = kNine;
+    splitToBoxes(box, tod);
+    Readout[kRun2Readout] = Run2Text;
+    Readout[kTotalReadout] = TotalText;
+    TrackTodChange(box);
+    LogTimeEdits(box);
+}
+
+// The speed of the trap at the start (section 0) or finish (6), measured
+// from the run's own time of day there.
+void RacerEditor::showEndSpeed(int section, const std::string& reference) {
+    const std::size_t s = static_cast<std::size_t>(section);
+    TrapSpdText[s] = speedText(SectionSpeed(section, reference, IntTodText[s], race_));
+    Readout[static_cast<std::size_t>(speedReadout(section))] = TrapSpdText[s];
 }
 
 void RacerEditor::trapEndRule(int first, int section) {
@@ -818,10 +822,8 @@ void RacerEditor::trapEndRule(int first, int section) {
     const std::string x = joinBoxes(first);
     IntTodText[s] = x;
     TrapTodText[s] = x;
-    const std::string& reference = section == 0 ? runStart(EditRuns) : runFinish(EditRuns);
-    TrapSpdText[s] = speedText(SectionSpeed(section, reference, IntTodText[s], race_));
     splitToBoxes(first, IntTodText[s]);
-    Readout[static_cast<std::size_t>(speedReadout(section))] = TrapSpdText[s];
+    showEndSpeed(section, section == 0 ? runStart(EditRuns) : runFinish(EditRuns));
 }
 
 void RacerEditor::intervalRule(int n) {

@@ -170,6 +170,8 @@ private:
     double runTime(const std::string& start, const std::string& finish);
     std::string runText(double seconds) const;
     std::string speedText(double speed) const;
+    void showEndSpeed(int section, const std::string& reference);
+    void settleRun2(int box, const std::string& tod);
     const std::string& runStart(int run) const { return run == 2 ? S2TodText : S1TodText; }
     const std::string& runFinish(int run) const { return run == 2 ? F2TodText : F1TodText; }
     void logStatus(const std::string& run, const std::string& oldStatus, const std::string& newStatus);
