@@ -42,6 +42,10 @@ TimingWorkflow::TimingWorkflow(App& app_, RaceWorkflow& races)
         return app.activity.LogLine(path, text, timerEol);
     };
     app.clearAltHeld = [this] { core.loop.AltHeld = 0; };
+    commands["F2"] = [this](std::string&) {
+        printCategoryList();
+        return false;
+    };
     races.runs.hooks.numOnCourse = [this] {
         return core.blue.NumOnCourse() + (app.race.DualType > 0 ? core.red.NumOnCourse() : 0);
     };
@@ -131,15 +135,8 @@ void TimingWorkflow::exitTimingRace(bool withoutQuestions) {
 }
 
 bool TimingWorkflow::runCommand(const std::string& code, std::string& line) {
-    if (const auto it = commands.find(code); it != commands.end()) return it->second(line);
-    if (code == "F7") {
-        app.services.EditRacerFromTiming();
-    } else if (code == "F2") {
-        printCategoryList();
-    } else if (code == "F3") {
-        app.notYetImplemented();
-    }
-    return false;
+    const auto it = commands.find(code);
+    return it != commands.end() && it->second(line);
 }
 
 void TimingWorkflow::setPickListView(PickListView* view) {

@@ -78,7 +78,8 @@ public:
     int boardsInUse() override;
     // The commands of the timing screen that open the program's other forms
     // (the racer editor F7, the race limits F3, the category list print F2):
-    // the one registered in `commands`, else the App's service.
+    // the one registered in `commands`; F7 and F3 are registered by their
+    // own workflows.
     bool runCommand(const std::string& code, std::string& line) override;
     // The bib and category lists of the timing screen.
     void ShowBibList() override { pickLists.ShowBibList(); }

@@ -92,6 +92,9 @@ TEST(ProgramWiring, EveryHookOfTheCoreObjectsIsTheProgramsOwnButTheListedStandIn
     // Timing log lines go through the activity output.
     EXPECT_TRUE(bool(core.pulses.writeLog));
     EXPECT_TRUE(bool(p.timers.hooks.logLine));
+    // The timing screen's commands that open other forms: category list,
+    // race limits, racer editor.
+    for (const char* code : {"F2", "F3", "F7"}) EXPECT_EQ(p.timing.commands.count(code), 1u) << code;
     // A same start taken from the menu consumes the timing loop's Alt mark.
     ASSERT_TRUE(bool(p.app.clearAltHeld));
     core.loop.AltHeld = 1;
