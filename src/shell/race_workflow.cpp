@@ -10,7 +10,6 @@ RaceWorkflow::RaceWorkflow(App& app_, FileDialogPort& dialogs_)
       pickers(app_.boxes, app_.settings, dialogs_),
       chooser(app_.race, app_.boxes, app_.settings, app_.clock, pickers),
       runs(app_.race, app_.boxes, app_.clock),
-      panels(app_.texts, {}),
       bibQuery(app_.boxes, app_.race),
       parallel(app_.race, app_.boxes, app_.clock) {
     auto refresh = [this] { app.refreshUnlessLadder(); };
@@ -65,16 +64,6 @@ RaceWorkflow::RaceWorkflow(App& app_, FileDialogPort& dialogs_)
     r2.resetLiveState = [this] {
         if (chooser.hooks.resetLiveState) chooser.hooks.resetLiveState();
     };
-
-    panels.hooks =
-        DevicePanelHooks{[this](const std::string& caption) {
-                             if (caption == app.hotKeyFree(2424))
-                                 app.returnToMainMenu();
-                             else
-                                 app.notYetImplemented();
-                         },
-                         [this](const std::string& caption, int show) { app.services.TimerChoice(caption, show); },
-                         {}};
 }
 
 void RaceWorkflow::install() {

@@ -6,7 +6,6 @@
 #include <functional>
 
 #include "parallel/parallel_races.h"
-#include "shell/device_panels.h"
 #include "shell/pickers.h"
 #include "shell/queries.h"
 #include "shell/race_choice.h"
@@ -28,7 +27,6 @@ public:
     Pickers pickers;
     RaceChooser chooser;
     RunControl runs;
-    DevicePanels panels;
     BibQuery bibQuery;
     // Parallel races: their set-up, rounds and round robins.
     ParallelRaces parallel;
