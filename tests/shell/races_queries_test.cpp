@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "shell/device_panels.h"
+#include "shell/choice_panel.h"
 #include "shell/queries.h"
 #include "shell/races_fixture.h"
 
@@ -155,49 +155,19 @@ TEST(SmallRoutines, ScaledSizesParameterListsAndRefocus) {
     EXPECT_EQ(focused, -1);
 }
 
-TEST(ChoicePanels, CaptionsOfTheRaceDeviceAndTimerPanels) {
+TEST(ChoicePanels, TheRacePanelAndItsPlaceOnTheMainWindow) {
     RacesFixture f;
     ChoicePanel races = racePanel(f.texts);
     EXPECT_EQ(races.frameCaption, "Choose Race");
     ASSERT_EQ(races.buttons.size(), 3u);
     EXPECT_EQ(races.buttons[0].caption, "&New Race");
     EXPECT_EQ(races.buttons[2].top, 1200);
-
-    ChoicePanel devices = devicePanel(f.texts);
-    EXPECT_EQ(devices.frameCaption, "Choose Devices");
-    EXPECT_EQ(devices.buttons[1].caption, "Choose 1st Display Board");
-    EXPECT_EQ(devices.exitButton, 4);
-
-    ChoicePanel timers = timerPanel(f.texts, 0);
-    EXPECT_EQ(timers.frameCaption, "Choose Timer");
-    ASSERT_EQ(timers.buttons.size(), 18u);
-    EXPECT_EQ(timers.buttons[14].caption, f.text(2455));  // keeps its hot key
-    EXPECT_EQ(timers.buttons[15].index, 27);
-    EXPECT_EQ(timers.buttons[17].caption, "EXIT TIMER CHOICE");
-    EXPECT_EQ(timerPanel(f.texts, 2441).frameCaption, "Active Timer <  ALGE - S4 (RS232 PORT) >");
+    EXPECT_EQ(races.exitButton, 3);
 
     int left = 0, top = 0;
-    centrePanel(12000, 9000, timers, left, top);
-    EXPECT_EQ(left, 950);
-    EXPECT_EQ(top, 500);
-}
-
-TEST(ChoicePanels, ButtonsHandTheirCaptionsToTheDeviceCode) {
-    RacesFixture f;
-    std::vector<std::string> calls;
-    DevicePanels panels(
-        f.texts, {[&](const std::string& c) { calls.push_back("device:" + c); },
-                  [&](const std::string& c, int show) { calls.push_back("timer:" + c + ":" + std::to_string(show)); },
-                  [&](bool visible) { calls.push_back(visible ? "show" : "hide"); }});
-    panels.deviceButton(1);
-    panels.deviceExit();
-    panels.timerButton(3);
-    panels.timerTest();
-    panels.timerExit();
-    panels.timerButton(20);  // no such button
-    EXPECT_EQ(calls, (std::vector<std::string>{"device:Choose Timer", "device:Exit Device Choice",
-                                               "timer:" + StripHotKeys(f.text(2443)) + ":1", "hide",
-                                               "timer:TEST TIMER PULSE:1", "show", "timer:EXIT TIMER CHOICE:1"}));
+    centrePanel(12000, 9000, races, left, top);
+    EXPECT_EQ(left, 4700);
+    EXPECT_EQ(top, 2450);
 }
 
 }  // namespace

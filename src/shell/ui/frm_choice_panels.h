@@ -8,7 +8,7 @@
 #include <functional>
 #include <map>
 
-#include "shell/device_panels.h"
+#include "shell/choice_panel.h"
 
 class QAction;
 class QFrame;
@@ -25,7 +25,7 @@ class ChoicePanelForm : public QWidget {
 public:
     ChoicePanelForm(ChoicePanel model, std::function<void(int button)> onButton, QWidget* parent = nullptr);
 
-    // Shows another caption set (the timer panel names the active timer).
+    // Shows another caption set.
     void setModel(const ChoicePanel& model);
     const ChoicePanel& model() const { return model_; }
 

@@ -1,4 +1,4 @@
-// The race, device and timer panels as windows: buttons, Esc and menu
+// The race panel as a window: buttons, Esc and menu
 // entries reach the core; closing only hides; the Qt file filter.
 
 #include <gtest/gtest.h>
@@ -66,46 +66,6 @@ TEST(ChoicePanelForm, EnterTakesTheFocusedButtonOrElseTheFirstChoice) {
     QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
     QApplication::sendEvent(&form, &enter);
     EXPECT_EQ(pressed, (std::vector<int>{1, 1, 2}));
-}
-
-TEST(ChoicePanelForm, TimerPanelNamesTheActiveTimerAndHidesItsPanelDuringThePulseTest) {
-    shellQtApp();
-    RacesFixture f;
-    std::vector<std::string> calls;
-    ChoicePanelForm* formPtr = nullptr;
-    DevicePanels panels(f.texts, {{},
-                                  [&](const std::string& caption, int) {
-                                      calls.push_back(caption + (formPtr->Picture1->isVisible() ? "" : " (hidden)"));
-                                  },
-                                  [&](bool visible) { formPtr->Picture1->setVisible(visible); }});
-    ChoicePanelForm form(timerPanel(f.texts, 0), [&](int i) { panels.timerButton(i); });
-    formPtr = &form;
-    form.resize(1000, 700);
-    form.show();
-    EXPECT_EQ(form.Frame1->title(), "Choose Timer");
-    form.setModel(timerPanel(f.texts, 2441));
-    EXPECT_EQ(form.Frame1->title(), "Active Timer <  ALGE - S4 (RS232 PORT) >");
-
-    form.button(28)->click();
-    form.button(1)->click();
-    pressEsc(&form);
-    ASSERT_EQ(calls.size(), 3u);
-    EXPECT_EQ(calls[0], "TEST TIMER PULSE (hidden)");
-    EXPECT_EQ(calls[1], StripHotKeys(f.text(2441)));
-    EXPECT_EQ(calls[2], "EXIT TIMER CHOICE");
-    EXPECT_TRUE(form.Picture1->isVisible());
-}
-
-TEST(ChoicePanelForm, DevicePanelButtonsRunTheDeviceChoice) {
-    shellQtApp();
-    RacesFixture f;
-    std::vector<std::string> calls;
-    DevicePanels panels(f.texts, {[&](const std::string& c) { calls.push_back(c); }, {}, {}});
-    ChoicePanelForm form(devicePanel(f.texts), [&](int i) { panels.deviceButton(i); });
-    form.show();
-    form.button(2)->click();
-    pressEsc(&form);
-    EXPECT_EQ(calls, (std::vector<std::string>{"Choose 1st Display Board", "Exit Device Choice"}));
 }
 
 TEST(QtFileFilter, DescriptionsAndPatternsBecomeQtFilters) {
