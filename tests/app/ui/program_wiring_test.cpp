@@ -17,28 +17,14 @@
 #include "shell/shell_fixture.h"
 #include "support/memory_settings.h"
 #include "support/temp_dir.h"
+#include "support_qt/program_rig.h"
 #include "support_qt/qt_app.h"
 
 namespace vexal::test {
 namespace {
 
-struct BuiltProgram {
-    TempDir dir;
-    MemorySettings settings;
-    QtUiPort ui;
-    QtClock clock;
-    ScriptedHttp http;
-    RecordingShell shell;
-    std::unique_ptr<Program> program;
-
-    BuiltProgram() {
-        testQtApp("test_app_ui");
-        AppEnvironment env;
-        env.programFolder = (dir.path() / "bin").string();
-        env.documentsFolder = (dir.path() / "Documents").string();
-        env.platformName = "Test OS 1.0";
-        program = std::make_unique<Program>(ProgramPorts{ui, settings, clock, http, shell, env});
-    }
+struct BuiltProgram : ProgramRig {
+    BuiltProgram() : ProgramRig("test_app_ui") { build(); }
 };
 
 std::vector<std::string> emptyOf(std::initializer_list<std::pair<const char*, bool>> hooks) {

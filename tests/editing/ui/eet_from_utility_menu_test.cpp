@@ -28,6 +28,7 @@
 #include "reports/ui/frm_utility_menu.h"
 #include "reports/ui/frm_view_print.h"
 #include "shell/shell_fixture.h"
+#include "support_qt/program_rig.h"
 #include "support_qt/qt_app.h"
 #include "timing/timing_race.h"
 
@@ -78,26 +79,13 @@ void typeInto(EntryField* field, const std::string& text) {
     for (QChar c : QString::fromStdString(text)) pressKey(field, c.unicode(), Qt::NoModifier, QString(c));
 }
 
-struct ProgramEet {
-    QApplication& qt = testQtApp("test_editing_ui");
-    TempDir dir;
-    MemorySettings settings;
-    QtUiPort ui;
-    QtClock clock;
-    ScriptedHttp http;
-    RecordingShell shell;
-    std::unique_ptr<Program> program;
+struct ProgramEet : ProgramRig {
     std::vector<std::string> prompts;  // every question box's prompt, in order
     QMetaObject::Connection promptLog;
 
-    ProgramEet() {
-        settings.saveSetting("Settings", "Languages", "0");
-        settings.saveSetting("Settings", "Language", "0");
-        AppEnvironment env;
-        env.programFolder = (dir.path() / "bin").string();
-        env.documentsFolder = (dir.path() / "Documents").string();
-        env.platformName = "Test OS 1.0";
-        program = std::make_unique<Program>(ProgramPorts{ui, settings, clock, http, shell, env});
+    ProgramEet() : ProgramRig("test_editing_ui") {
+        chooseLanguage();
+        build();
         program->window.endProgram = [](int) {};
         EXPECT_EQ(program->app.Main(), StartupResult::Running);
         promptLog = QObject::connect(&ui, &QtUiPort::boxShown, [this](QDialog* box) {

@@ -56,6 +56,7 @@
 #include "support/temp_dir.h"
 #include "support/timer_simulator.h"
 #include "support/virtual_serial_pair.h"
+#include "support_qt/program_rig.h"
 
 namespace vexal::test {
 namespace {
@@ -176,31 +177,20 @@ private:
     int ticks_ = 0;
 };
 
-struct Walk {
-    QApplication& qt = shellQtApp();
-    TempDir dir;
-    MemorySettings settings;
-    QtUiPort ui;
-    QtClock clock;
-    ScriptedHttp http;
-    RecordingShell shell;
+struct Walk : ProgramRig {
     std::unique_ptr<VirtualSerialPair> pair;
-    std::unique_ptr<Program> program;
     Operator op;
 
-    Walk() {
+    Walk() : ProgramRig("test_shell_ui") {
         // A fresh home with the language chosen.
-        settings.saveSetting("Settings", "Languages", "0");
-        settings.saveSetting("Settings", "Language", "0");
+        chooseLanguage();
         pair = std::make_unique<VirtualSerialPair>(dir.path().string());
         settings.saveSetting(SerialPortMap::Section, "COM1", pair->programEnd());
-        AppEnvironment env;
-        env.documentsFolder = (dir.path() / "Documents").string();
-        env.programFolder = (dir.path() / "bin").string();
-        env.platformName = "Test OS 1.0";
-        program = std::make_unique<Program>(ProgramPorts{ui, settings, clock, http, shell, env});
+        build();
         program->window.endProgram = [](int) {};
     }
+    // The program lets go of the timer's port before the serial pair ends.
+    ~Walk() { program.reset(); }
     App& app() { return program->app; }
     frmMain& window() { return program->window; }
     // A panel of the main window's bars, clicked as the operator does.
