@@ -59,6 +59,8 @@ public:
     // its item was chosen.
     virtual bool showPopUp(PopUp menu, const std::string& itemCaption) = 0;
     virtual void setPointer(Pointer pointer) = 0;
+    // The rules this view hands its events to are ending: it keeps none.
+    virtual void inputGone() {}
 };
 
 // What lies under a grid cell, topmost first: a banner, the board button, a
@@ -75,6 +77,12 @@ struct ScreenTarget {
 class ScreenInput {
 public:
     ScreenInput(TimingCore& core, ScreenCommands& commands);
+    ScreenInput(const ScreenInput&) = delete;
+    ScreenInput& operator=(const ScreenInput&) = delete;
+    // The window that outlives the rules sends them no more events.
+    ~ScreenInput() {
+        if (view_) view_->inputGone();
+    }
 
     // The window side; none: pop-ups are not shown and the pointer stays.
     void setView(ScreenInputView* view) { view_ = view; }

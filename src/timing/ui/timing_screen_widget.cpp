@@ -73,9 +73,18 @@ void TimingScreenWidget::paintEvent(QPaintEvent*) {
     }
 }
 
+TimingScreenWidget::~TimingScreenWidget() {
+    if (input_ && input_->view() == this) input_->setView(nullptr);
+}
+
 void TimingScreenWidget::setInput(ScreenInput* input) {
+    if (input_ && input_->view() == this) input_->setView(nullptr);
     input_ = input;
     if (input_) input_->setView(this);
+}
+
+void TimingScreenWidget::inputGone() {
+    input_ = nullptr;
 }
 
 QPoint TimingScreenWidget::cellCentre(int row, int col) const {

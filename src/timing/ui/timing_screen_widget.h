@@ -21,6 +21,7 @@ class TimingScreenWidget : public QWidget, public ScreenInputView {
     Q_OBJECT
 public:
     explicit TimingScreenWidget(const TimingGrid& grid, QWidget* parent = nullptr);
+    ~TimingScreenWidget() override;
 
     // The rules the events go to; none: the screen only paints.
     void setInput(ScreenInput* input);
@@ -35,6 +36,7 @@ public:
     // ScreenInputView
     bool showPopUp(PopUp menu, const std::string& itemCaption) override;
     void setPointer(Pointer pointer) override;
+    void inputGone() override;
 
     // The Windows key code of a Qt key (0 for a key the screen has no use for).
     static int windowsKeyCode(int qtKey);

@@ -254,5 +254,25 @@ TEST_F(TimingScreenUi, KeysClicksAndDragsReachTheScreensRules) {
     EXPECT_EQ(w->cursor().shape(), Qt::ArrowCursor);
 }
 
+// The screen and its rules end in either order: the one left behind keeps
+// no pointer to the other, so a late focus change reaches nothing.
+TEST_F(TimingScreenUi, TheScreenAndItsRulesEndInEitherOrder) {
+    RecordingCommands commands;
+    {
+        auto input = std::make_unique<ScreenInput>(rig->core, commands);
+        form = std::make_unique<frmTimeMenu>(rig->session, input.get());
+        EXPECT_EQ(input->view(), form->screen());
+        input.reset();
+        EXPECT_EQ(form->screen()->input(), nullptr);
+        QFocusEvent out(QEvent::FocusOut);
+        QApplication::sendEvent(form->screen(), &out);
+        form.reset();
+    }
+    ScreenInput input(rig->core, commands);
+    form = std::make_unique<frmTimeMenu>(rig->session, &input);
+    form.reset();
+    EXPECT_EQ(input.view(), nullptr);
+}
+
 }  // namespace
 }  // namespace vexal
