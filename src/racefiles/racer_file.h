@@ -34,10 +34,17 @@ public:
     // Reads record n (n >= 1). A record past the end of the file is the blank
     // record. The Factor is normalised.
     FileResult<RacerRec> GetRacerRec(int n);
+    // Reads up to `count` whole records from record `first` (>= 1) into buf
+    // (count records long); the number read, fewer at the end of the file.
+    FileResult<int> readRecords(int first, int count, std::uint8_t* buf);
+    // A racer from the bytes of his record, as GetRacerRec hands him back.
+    static RacerRec racerFromBytes(const std::uint8_t* bytes);
+    // The same into a racer value already there (every field is set).
+    static void racerFromBytes(const std::uint8_t* bytes, RacerRec& into);
     // Writes the racer as record n (n >= 1), stamped "V003" with its Factor
     // normalised; only that record's bytes are written (a gap before it is
-    // filled with blank records).
-    FileStatus PutRacerRec(int n, const RacerRec& racer);
+    // filled with blank records). stored: the racer as the file now holds him.
+    FileStatus PutRacerRec(int n, const RacerRec& racer, RacerRec* stored = nullptr);
 
     int recordCount() const;  // whole records in the file
     // Whether racerPath still names the file this handle holds.

@@ -26,6 +26,14 @@ std::string getText(const std::uint8_t* bytes, int offset, int width) {
         std::string_view(reinterpret_cast<const char*>(bytes + offset), static_cast<std::size_t>(width)));
 }
 
+void getTextInto(std::string& out, const std::uint8_t* bytes, int offset, int width) {
+    if (isAscii(bytes + offset, static_cast<std::size_t>(width))) {
+        out.assign(reinterpret_cast<const char*>(bytes + offset), static_cast<std::size_t>(width));
+        return;
+    }
+    out = getText(bytes, offset, width);
+}
+
 void putText(std::uint8_t* bytes, int offset, int width, std::string_view utf8) {
     const auto w = static_cast<std::size_t>(width);
     if (isAscii(reinterpret_cast<const std::uint8_t*>(utf8.data()), utf8.size())) {

@@ -14,23 +14,16 @@ namespace vexal::fileio {
 
 namespace {
 
-int seekTo(std::FILE* f, long long offset) {
 #ifdef _WIN32
+int seekTo(std::FILE* f, long long offset) {
     return _fseeki64(f, offset, SEEK_SET);
-#else
-    return fseeko(f, static_cast<off_t>(offset), SEEK_SET);
-#endif
 }
 
 long long tellEnd(std::FILE* f) {
-#ifdef _WIN32
     if (_fseeki64(f, 0, SEEK_END) != 0) return -1;
     return _ftelli64(f);
-#else
-    if (fseeko(f, 0, SEEK_END) != 0) return -1;
-    return static_cast<long long>(ftello(f));
-#endif
 }
+#endif
 
 FileStatus ioFailure(const std::string& what, const std::string& path) {
     return FileStatus::failure(what + " \"" + path + "\": " + systemErrorText());
@@ -65,6 +58,22 @@ FileResult<BinaryFile> BinaryFile::open(const std::string& path, bool create, bo
     return bf;
 }
 
+FileResult<BinaryFile> BinaryFile::openAppend(const std::string& path) {
+    BinaryFile bf;
+    bf.path_ = path;
+    errno = 0;
+    bf.f_ = std::fopen(path.c_str(), "ab");
+    if (!bf.f_) return ioFailure("Cannot open the file", path);
+#ifndef _WIN32
+    struct stat held {};
+    if (::fstat(fileno(bf.f_), &held) == 0) {
+        bf.dev_ = static_cast<unsigned long long>(held.st_dev);
+        bf.ino_ = static_cast<unsigned long long>(held.st_ino);
+    }
+#endif
+    return bf;
+}
+
 BinaryFile& BinaryFile::operator=(BinaryFile&& o) noexcept {
     if (this != &o) {
         if (f_) std::fclose(f_);
@@ -82,9 +91,16 @@ BinaryFile::~BinaryFile() {
 }
 
 FileResult<long long> BinaryFile::size() {
+#ifndef _WIN32
+    // Asked of the system: the stream's own position and buffer stay out of it.
+    struct stat now {};
+    if (::fstat(fileno(f_), &now) != 0) return ioFailure("Cannot read the size of", path_);
+    return static_cast<long long>(now.st_size);
+#else
     long long n = tellEnd(f_);
     if (n < 0) return ioFailure("Cannot read the size of", path_);
     return n;
+#endif
 }
 
 // Positioned reads and writes straight to the file: no stdio buffer stands
@@ -151,6 +167,25 @@ FileResult<std::size_t> BinaryFile::readAt(long long offset, std::uint8_t* buf, 
 FileStatus BinaryFile::writeAt(long long offset, const std::uint8_t* buf, std::size_t len) {
     if (!writeSpan(f_, offset, buf, len)) return ioFailure("Cannot write to", path_);
     return {};
+}
+
+FileStatus BinaryFile::append(const std::string& bytes) {
+#ifndef _WIN32
+    const int fd = fileno(f_);
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+        const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return ioFailure("Cannot write to", path_);
+        done += static_cast<std::size_t>(n);
+    }
+    return {};
+#else
+    const bool ok = std::fwrite(bytes.data(), 1, bytes.size(), f_) == bytes.size() && std::fflush(f_) == 0;
+    std::clearerr(f_);
+    if (!ok) return ioFailure("Cannot write to", path_);
+    return {};
+#endif
 }
 
 bool BinaryFile::isStillAt(const std::string& path) const {
