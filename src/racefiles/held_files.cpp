@@ -14,6 +14,16 @@ struct HeldRaceFiles::State {
     std::recursive_mutex lock;
     int passes = 0;  // passes open now
 
+    // The racer file's path, made from the race file's path once.
+    std::string racePathSeen, racerPath;
+    const std::string& racerPathOf(const std::string& racePath) {
+        if (racePath != racePathSeen || racerPath.empty()) {
+            racePathSeen = racePath;
+            racerPath = racerFilePath(racePath);
+        }
+        return racerPath;
+    }
+
     std::shared_ptr<RacerFile> racer;
     bool racerChecked = false;  // seen to be the file on disk in this pass
     // Racer records read or written in this pass, as the file holds them:
@@ -148,7 +158,7 @@ struct HeldFilesAccess {
         RacerFileLease lease;
         lease.state_ = &st;
         lease.lock_ = std::unique_lock<std::recursive_mutex>(st.lock);
-        const std::string path = racerFilePath(s.RaceFilePath);
+        const std::string& path = st.racerPathOf(s.RaceFilePath);
         const bool held = st.racer && st.racer->path() == path && (st.racerChecked || st.racer->isStillAt(path));
         if (!held) {
             st.dropRacer();

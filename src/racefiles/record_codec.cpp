@@ -60,12 +60,20 @@ void putInt16(std::uint8_t* bytes, int offset, std::int16_t value) {
 
 double getDouble(const std::uint8_t* bytes, int offset) {
     std::uint64_t v = 0;
-    for (int i = 7; i >= 0; --i) v = (v << 8) | bytes[offset + i];
+    if constexpr (std::endian::native == std::endian::little) {
+        std::memcpy(&v, bytes + offset, sizeof v);
+    } else {
+        for (int i = 7; i >= 0; --i) v = (v << 8) | bytes[offset + i];
+    }
     return std::bit_cast<double>(v);
 }
 
 void putDouble(std::uint8_t* bytes, int offset, double value) {
     auto v = std::bit_cast<std::uint64_t>(value);
+    if constexpr (std::endian::native == std::endian::little) {
+        std::memcpy(bytes + offset, &v, sizeof v);
+        return;
+    }
     for (int i = 0; i < 8; ++i) {
         bytes[offset + i] = static_cast<std::uint8_t>(v & 0xFF);
         v >>= 8;

@@ -25,6 +25,20 @@ long long tellEnd(std::FILE* f) {
 }
 #endif
 
+// Held files stay open while the race is open: no program the race starts
+// (a browser, a printer's tool) inherits them.
+#ifdef _WIN32
+constexpr const char* kReadWrite = "r+b";
+constexpr const char* kReadOnly = "rb";
+constexpr const char* kCreate = "w+b";
+constexpr const char* kAppend = "ab";
+#else
+constexpr const char* kReadWrite = "r+be";
+constexpr const char* kReadOnly = "rbe";
+constexpr const char* kCreate = "w+be";
+constexpr const char* kAppend = "abe";
+#endif
+
 FileStatus ioFailure(const std::string& what, const std::string& path) {
     return FileStatus::failure(what + " \"" + path + "\": " + systemErrorText());
 }
@@ -39,9 +53,9 @@ FileResult<BinaryFile> BinaryFile::open(const std::string& path, bool create, bo
     BinaryFile bf;
     bf.path_ = path;
     errno = 0;
-    bf.f_ = std::fopen(path.c_str(), writable ? "r+b" : "rb");
+    bf.f_ = std::fopen(path.c_str(), writable ? kReadWrite : kReadOnly);
     if (!bf.f_ && errno == ENOENT && create && writable) {
-        bf.f_ = std::fopen(path.c_str(), "w+b");
+        bf.f_ = std::fopen(path.c_str(), kCreate);
         if (!bf.f_) return ioFailure("Cannot create the file", path);
     }
     if (!bf.f_) {
@@ -62,7 +76,7 @@ FileResult<BinaryFile> BinaryFile::openAppend(const std::string& path) {
     BinaryFile bf;
     bf.path_ = path;
     errno = 0;
-    bf.f_ = std::fopen(path.c_str(), "ab");
+    bf.f_ = std::fopen(path.c_str(), kAppend);
     if (!bf.f_) return ioFailure("Cannot open the file", path);
 #ifndef _WIN32
     struct stat held {};
