@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdint>
 #include <vector>
 
 #include "racefiles/race_settings.h"
@@ -9,6 +10,137 @@
 #include "racefiles/record_io.h"
 
 namespace vexal {
+
+namespace {
+
+// What one timing pass knows of the racer file: the racers it read or wrote,
+// as the file holds them, and whole blocks of records read ahead. A pass sees
+// few racers (those on course, the last finishers, the one a pulse is for),
+// mostly with bibs next to each other: a short list searched in turn does,
+// and one read brings in a racer's neighbours with him. A walk over a whole
+// category keeps no more racers than the list holds.
+//
+// Entries outlive their pass only as a saving: a racer read again in a later
+// pass is read from the file again, and decoded again only when his bytes
+// differ from those decoded before.
+class PassRacers {
+public:
+    PassRacers() { kept_.reserve(kKept); }
+
+    // Forgets what this pass knew: from now on every racer is read again.
+    void forget() { ++pass_; }
+
+    FileResult<RacerRec> read(RacerFile& f, int n) {
+        if (const Kept* k = current(n)) return k->racer;
+        auto bytes = recordBytes(f, n);
+        if (!bytes) return bytes.status();
+        Kept* k = slotFor(n);
+        if (!k) return *bytes ? RacerFile::racerFromBytes(*bytes) : RacerRec();
+        fill(*k, n, *bytes);
+        return k->racer;
+    }
+
+    // Racer n was written as `bytes` (RacerRec::kSize of them).
+    void written(int n, const std::uint8_t* bytes) {
+        for (Block& b : blocks_) {
+            if (b.pass != pass_) continue;
+            if (n >= b.first && n < b.first + b.count)
+                std::copy(bytes, bytes + RacerRec::kSize,
+                          b.bytes.begin() + static_cast<long>(n - b.first) * RacerRec::kSize);
+            else if (b.count < kBlockRecords)
+                b.pass = 0;  // it ends at the end of the file, which this write may have moved
+        }
+        Kept* k = current(n);
+        if (!k) k = slotFor(n);
+        if (k) fill(*k, n, bytes);
+    }
+
+private:
+    static constexpr std::size_t kKept = 64;
+    static constexpr int kBlockRecords = 16;
+    static constexpr std::size_t kBlocks = 4;
+
+    struct Kept {
+        int bib = 0;  // 0: never filled
+        std::uint64_t pass = 0;
+        bool blank = false;  // past the end of the file
+        std::array<std::uint8_t, RacerRec::kSize> bytes{};
+        RacerRec racer;
+    };
+    struct Block {
+        int first = 0;  // record number of its first record
+        int count = 0;  // whole records read
+        std::uint64_t pass = 0;
+        std::vector<std::uint8_t> bytes;
+    };
+
+    Kept* current(int n) {
+        for (Kept& k : kept_)
+            if (k.pass == pass_ && k.bib == n) return &k;
+        return nullptr;
+    }
+    // An entry for racer n in this pass: his own from an earlier pass, a new
+    // one while there is room, else the one used longest ago; null when every
+    // entry belongs to this pass.
+    Kept* slotFor(int n) {
+        Kept* oldest = nullptr;
+        for (Kept& k : kept_) {
+            if (k.pass == pass_) continue;
+            if (k.bib == n) return &k;
+            if (!oldest || k.pass < oldest->pass) oldest = &k;
+        }
+        if (kept_.size() < kKept) return &kept_.emplace_back();
+        return oldest;
+    }
+    // bytes null: past the end of the file, a racer with no data.
+    void fill(Kept& k, int n, const std::uint8_t* bytes) {
+        const bool blank = bytes == nullptr;
+        const bool same =
+            k.bib == n && k.blank == blank && (blank || std::equal(k.bytes.begin(), k.bytes.end(), bytes));
+        if (!same) {
+            k.bib = n;
+            k.blank = blank;
+            if (blank) {
+                k.racer = RacerRec();
+            } else {
+                std::copy(bytes, bytes + RacerRec::kSize, k.bytes.begin());
+                RacerFile::racerFromBytes(bytes, k.racer);
+            }
+        }
+        k.pass = pass_;
+    }
+    // Record n's bytes, from its block (read now when this pass has not read
+    // it yet); null past the end of the file.
+    FileResult<const std::uint8_t*> recordBytes(RacerFile& f, int n) {
+        const int first = (n - 1) / kBlockRecords * kBlockRecords + 1;
+        Block* b = nullptr;
+        for (Block& c : blocks_)
+            if (c.pass == pass_ && c.first == first) b = &c;
+        if (!b || n >= b->first + b->count) {
+            if (!b) {
+                for (Block& c : blocks_)
+                    if (!b && c.pass != pass_) b = &c;
+                if (!b) b = &blocks_[nextBlock_++ % kBlocks];
+            }
+            b->pass = 0;
+            b->first = first;
+            b->bytes.resize(static_cast<std::size_t>(kBlockRecords) * RacerRec::kSize);
+            auto got = f.readRecords(first, kBlockRecords, b->bytes.data());
+            if (!got) return got.status();
+            b->count = *got;
+            b->pass = pass_;
+        }
+        if (n >= b->first + b->count) return static_cast<const std::uint8_t*>(nullptr);
+        return b->bytes.data() + static_cast<std::size_t>(n - b->first) * RacerRec::kSize;
+    }
+
+    std::uint64_t pass_ = 1;
+    std::vector<Kept> kept_;
+    std::array<Block, kBlocks> blocks_;
+    std::size_t nextBlock_ = 0;
+};
+
+}  // namespace
 
 struct HeldRaceFiles::State {
     std::recursive_mutex lock;
@@ -26,66 +158,7 @@ struct HeldRaceFiles::State {
 
     std::shared_ptr<RacerFile> racer;
     bool racerChecked = false;  // seen to be the file on disk in this pass
-    // Racer records read or written in this pass, as the file holds them:
-    // the first `kept` entries. A pass sees few racers (those on course and
-    // the one a pulse is for), so a short list searched in turn does; its
-    // entries are reused by the next pass without allocating again. A walk
-    // over a whole category in a pass keeps no more than the list holds.
-    static constexpr std::size_t kKeptRacers = 64;
-    std::vector<std::pair<int, RacerRec>> racers;
-    std::size_t kept = 0;
-
-    // Whole records read ahead in this pass, a block at a time: the racers
-    // on course and the last finishers mostly have bibs next to each other.
-    // Any write in the pass drops them all.
-    static constexpr int kBlockRecords = 16;
-    static constexpr std::size_t kBlocks = 4;
-    struct Block {
-        int first = 0;  // record number of the block's first record
-        int count = 0;  // whole records read
-        std::vector<std::uint8_t> bytes;
-    };
-    std::array<Block, kBlocks> blocks;
-    std::size_t blocksRead = 0;  // in this pass, the first min(blocksRead, kBlocks) are valid
-
-    // Record n through the blocks into `racer`, read ahead with his
-    // neighbours when his block was not read yet in this pass.
-    FileStatus blockRacer(RacerFile& f, int n, RacerRec& racer) {
-        const int first = (n - 1) / kBlockRecords * kBlockRecords + 1;
-        Block* b = nullptr;
-        for (std::size_t i = 0; i < std::min(blocksRead, kBlocks); ++i)
-            if (blocks[i].first == first) b = &blocks[i];
-        if (!b || n >= b->first + b->count) {
-            if (!b) b = &blocks[blocksRead++ % kBlocks];
-            b->first = first;
-            b->count = 0;
-            b->bytes.resize(static_cast<std::size_t>(kBlockRecords) * RacerRec::kSize);
-            auto got = f.readRecords(first, kBlockRecords, b->bytes.data());
-            if (!got) return got.status();
-            b->count = *got;
-        }
-        // A record the file does not hold yet is a racer with no data.
-        if (n >= b->first + b->count)
-            racer = RacerRec();
-        else
-            RacerFile::racerFromBytes(b->bytes.data() + static_cast<std::size_t>(n - b->first) * RacerRec::kSize,
-                                      racer);
-        return {};
-    }
-
-    RacerRec* keptRacer(int bib) {
-        for (std::size_t i = 0; i < kept; ++i)
-            if (racers[i].first == bib) return &racers[i].second;
-        return nullptr;
-    }
-    // The entry for bib, a new one when there is room; null when full.
-    RacerRec* keepRacer(int bib) {
-        if (RacerRec* k = keptRacer(bib)) return k;
-        if (kept == kKeptRacers) return nullptr;
-        if (kept == racers.size()) racers.emplace_back();
-        racers[kept].first = bib;
-        return &racers[kept++].second;
-    }
+    PassRacers racers;
 
     std::shared_ptr<fileio::BinaryFile> race;
     bool raceWritable = false;
@@ -95,14 +168,10 @@ struct HeldRaceFiles::State {
     std::shared_ptr<fileio::BinaryFile> log;
     bool logChecked = false;
 
-    void forgetRacers() {
-        kept = 0;
-        blocksRead = 0;
-    }
     void dropRacer() {
         racer.reset();
         racerChecked = false;
-        forgetRacers();
+        racers.forget();
     }
     void dropRace() {
         race.reset();
@@ -123,7 +192,7 @@ struct HeldRaceFiles::State {
         if (passes > 0) --passes;
         if (passes > 0) return;
         racerChecked = raceChecked = logChecked = false;
-        forgetRacers();
+        racers.forget();
     }
 };
 
@@ -233,20 +302,10 @@ RacerFileLease::~RacerFileLease() = default;
 
 FileResult<RacerRec> RacerFileLease::GetRacerRec(int n) {
     if (!file_) return FileStatus::failure("The racer file is not open.");
-    // Only the file the race holds now keeps records for the pass.
+    // Only the file the race holds now is read through the pass.
     const bool current = state_->racer == file_;
-    if (current && state_->passes > 0 && n >= 1 && n <= 32767) {
-        if (const RacerRec* kept = state_->keptRacer(n)) return *kept;
-        // Read straight into the pass's list when it has room.
-        RacerRec other;
-        RacerRec* into = state_->keepRacer(n);
-        if (FileStatus st = state_->blockRacer(*file_, n, into ? *into : other); !st) {
-            state_->dropRacer();
-            return st;
-        }
-        return into ? *into : other;
-    }
-    auto r = file_->GetRacerRec(n);
+    auto r =
+        current && state_->passes > 0 && n >= 1 && n <= 32767 ? state_->racers.read(*file_, n) : file_->GetRacerRec(n);
     if (!r && current) state_->dropRacer();
     return r;
 }
@@ -254,13 +313,14 @@ FileResult<RacerRec> RacerFileLease::GetRacerRec(int n) {
 FileStatus RacerFileLease::PutRacerRec(int n, const RacerRec& racer) {
     if (!file_) return FileStatus::failure("The racer file is not open.");
     const bool current = state_->racer == file_;
-    const bool keep = current && state_->passes > 0;
-    // A racer kept in the pass is kept as the file now holds him; records
-    // read ahead are read again.
-    RacerRec* k = keep ? state_->keepRacer(n) : nullptr;
-    if (current) state_->blocksRead = 0;
-    FileStatus st = file_->PutRacerRec(n, racer, k);
-    if (!st && current) state_->dropRacer();
+    std::uint8_t bytes[RacerRec::kSize];
+    FileStatus st = file_->PutRacerRec(n, racer, bytes);
+    if (!st) {
+        if (current) state_->dropRacer();
+        return st;
+    }
+    // The pass knows the racer as the file now holds him.
+    if (current && state_->passes > 0) state_->racers.written(n, bytes);
     return st;
 }
 

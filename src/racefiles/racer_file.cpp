@@ -280,7 +280,7 @@ void RacerFile::racerFromBytes(const std::uint8_t* bytes, RacerRec& into) {
     normaliseFactor(into);
 }
 
-FileStatus RacerFile::PutRacerRec(int n, const RacerRec& racer, RacerRec* stored) {
+FileStatus RacerFile::PutRacerRec(int n, const RacerRec& racer, std::uint8_t* written) {
     if (!file_) return FileStatus::failure("The racer file " + quoted(path_) + " is not open.");
     if (n < 1 || n > 32767)
         return FileStatus::failure("There is no racer record " + std::to_string(n) + " in the racer file.");
@@ -311,10 +311,7 @@ FileStatus RacerFile::PutRacerRec(int n, const RacerRec& racer, RacerRec* stored
     }
     encodeRacerRec(r, buf);
     if (auto st = file_->writeAt(static_cast<long long>(n - 1) * RacerRec::kSize, buf, RacerRec::kSize); !st) return st;
-    if (stored) {
-        *stored = decodeRacerRec(buf);
-        normaliseFactor(*stored);
-    }
+    if (written) std::memcpy(written, buf, RacerRec::kSize);
     size_ = std::max(size_, static_cast<long long>(n) * RacerRec::kSize);
     // Handed to the system at once, so a failure is reported for this racer.
     return file_->flush();

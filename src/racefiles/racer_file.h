@@ -43,8 +43,9 @@ public:
     static void racerFromBytes(const std::uint8_t* bytes, RacerRec& into);
     // Writes the racer as record n (n >= 1), stamped "V003" with its Factor
     // normalised; only that record's bytes are written (a gap before it is
-    // filled with blank records). stored: the racer as the file now holds him.
-    FileStatus PutRacerRec(int n, const RacerRec& racer, RacerRec* stored = nullptr);
+    // filled with blank records). written: the record's bytes as written
+    // (RacerRec::kSize of them).
+    FileStatus PutRacerRec(int n, const RacerRec& racer, std::uint8_t* written = nullptr);
 
     int recordCount() const;  // whole records in the file
     // Whether racerPath still names the file this handle holds.
