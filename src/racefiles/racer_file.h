@@ -18,8 +18,9 @@ class BinaryFile;
 
 enum class RacerFileVersion { Empty, First, V001, V002, V003 };
 
-// An open racer file, for loops over many racers. Opening converts a file of
-// an older version first (and only then). Closed when the handle goes.
+// An open racer file. Opening converts a file of an older version first (and
+// only then). Closed when the handle goes. The open race's own racer file is
+// reached through leaseRacerFile (held_files.h), never opened a second time.
 class RacerFile {
 public:
     // Opens racerPath. `create`: a missing file is created empty (else a
@@ -68,8 +69,8 @@ private:
 // The racer file of a race file: its path with the extension "VXL".
 std::string racerFilePath(const std::string& raceFilePath);
 
-// One racer by bib, opening and closing the racer file around the record. A
-// missing racer file or a bib below 1 is a failure.
+// One racer by bib, through the racer file the race holds open (see
+// held_files.h). A missing racer file or a bib below 1 is a failure.
 FileResult<RacerRec> ReadRacerRec(const RaceSettings& s, int bib);
 // Writes one racer; bib 0 does nothing at all. Creates the racer file when missing.
 FileStatus WriteRacerRec(const RaceSettings& s, int bib, const RacerRec& racer);
