@@ -2,10 +2,15 @@
 // through the timing path of vexal-replay: every start, intermediate and
 // finish line of a Timy taken one per tick, dispatched, written to the racer
 // file and logged. Reports microseconds per line and the peak memory.
+// With VEXAL_BENCH_RACE_DIR set, the race and its lines are written to that
+// folder and kept there, for vexal-replay under strace or a profiler.
+
+#include "timing/replay.h"
 
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <random>
@@ -17,7 +22,6 @@
 #include "racefiles/race_file.h"
 #include "racefiles/racer_file.h"
 #include "reports/timing_log.h"
-#include "timing/replay.h"
 
 #if defined(__unix__)
 #include <sys/resource.h>
@@ -40,7 +44,8 @@ std::string timyLine(const std::string& channel, std::int64_t units) {
     const std::int64_t tenThousandths = units / 10;
     char buf[64];
     std::snprintf(buf, sizeof buf, " 0000 %-3s %02lld:%02lld:%02lld.%04lld 00", channel.c_str(),
-                  static_cast<long long>(tenThousandths / 36000000), static_cast<long long>(tenThousandths / 600000 % 60),
+                  static_cast<long long>(tenThousandths / 36000000),
+                  static_cast<long long>(tenThousandths / 600000 % 60),
                   static_cast<long long>(tenThousandths / 10000 % 60), static_cast<long long>(tenThousandths % 10000));
     return buf;
 }
@@ -51,8 +56,16 @@ struct ReplayFixture {
     std::string raceBytes, racerBytes;
     std::size_t lineCount = 0;
 
+    bool keep = false;
+
     ReplayFixture() {
-        dir = std::filesystem::temp_directory_path() / ("vexal-bench-replay-" + std::to_string(std::random_device{}()));
+        if (const char* kept = std::getenv("VEXAL_BENCH_RACE_DIR"); kept && *kept) {
+            dir = kept;
+            keep = true;
+        } else {
+            dir = std::filesystem::temp_directory_path() /
+                  ("vexal-bench-replay-" + std::to_string(std::random_device{}()));
+        }
         std::filesystem::create_directories(dir);
         race = (dir / "Bench.cfg").string();
         lines = (dir / "lines.txt").string();
@@ -119,6 +132,10 @@ struct ReplayFixture {
         racerBytes = read(raceSiblingPath(race, "VXL"));
     }
     ~ReplayFixture() {
+        if (keep) {
+            restore();
+            return;
+        }
         std::error_code ec;
         std::filesystem::remove_all(dir, ec);
     }

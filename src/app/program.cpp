@@ -158,7 +158,7 @@ Program::Program(ProgramPorts p)
     // The clock synchronisation's lines reach the activity printer as well.
     timers.hooks.logLine = [this](const std::string& line) {
         if (app.race.RaceFilePath.empty()) return;
-        FileStatus logged = app.activity.LogLine(app.race.RaceFilePath, line, app.race.TimerEol);
+        FileStatus logged = app.activity.LogLine(app.race, line, app.race.TimerEol);
         if (!logged) app.boxes.ShowMsg(0, logged.message());
     };
     timerWindows.hostPanel = [this](QWidget* panel) { window.showPanel(panel); };

@@ -87,8 +87,7 @@ void PulseRoutines::buildRunList(Course course, int c) {
 void PulseRoutines::logLine(const std::string& line) {
     boxes_.runGuarded(
         [&] {
-            auto st =
-                writeLog ? writeLog(s_.RaceFilePath, line, s_.TimerEol) : LogLine(s_.RaceFilePath, line, s_.TimerEol);
+            auto st = writeLog ? writeLog(s_, line, s_.TimerEol) : LogLine(s_, line, s_.TimerEol);
             if (!st) throw VexalError(errnum::DeviceIo, st.message(), "LogLine");
         },
         "LogLine");

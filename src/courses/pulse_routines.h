@@ -126,10 +126,10 @@ public:
     void LogRunLines(const std::string& heading, RunLogLines& lines);
     // Appends one line to the race's timing log.
     void logLine(const std::string& text);
-    // Where a log line goes (the race file path, the text, the timer's end
-    // character): the program's activity output, which also prints it when
-    // the operator chose a printer. Empty: the log file alone.
-    std::function<FileStatus(const std::string& raceFilePath, const std::string& text, int timerEol)> writeLog;
+    // Where a log line goes (the race, the text, the timer's end character):
+    // the program's activity output, which also prints it when the operator
+    // chose a printer. Empty: the log file alone.
+    std::function<FileStatus(const RaceSettings& race, const std::string& text, int timerEol)> writeLog;
 
     // The pulse's line without CR, LF and the timer's end character, cut to
     // the timer's line length.

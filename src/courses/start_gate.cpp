@@ -129,7 +129,7 @@ std::string StartGate::UpcomingRacer(Course course, int p, int n) {
 
 int StartGate::BibAtStartPos(int category, int startPos) {
     RaceSettings& s = ranking_.settings();
-    auto file = RacerFile::open(racerFilePath(s.RaceFilePath), s.CurRun, false);
+    auto file = leaseRacerFile(s, false);
     if (!file) throw VexalError(errnum::FileNotFound, file.message(), "BibAtStartPos");
     BibListCursor walk = catBibWalk(s, category);
     for (int bib = NextCatBib(walk); bib != 0; bib = NextCatBib(walk)) {

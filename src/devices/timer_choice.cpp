@@ -50,7 +50,7 @@ TimerSetup::TimerSetup(RaceSettings& race_, BoardSettings& boards, Devices& devi
         if (hooks.logLine) {
             hooks.logLine(line);
         } else if (!race.RaceFilePath.empty()) {
-            FileStatus logged = LogLine(race.RaceFilePath, line, race.TimerEol);
+            FileStatus logged = LogLine(race, line, race.TimerEol);
             if (!logged) boxes_.ShowMsg(0, logged.message());
         }
     };

@@ -303,7 +303,7 @@ int ParallelRaces::SetupParallelRace(int& races) {
         throw VexalError(errnum::PathFileAccess, st.message(), "SetupParallelRace");
 
     {
-        auto file = RacerFile::open(racerFilePath(race.RaceFilePath), race.CurRun, true);
+        auto file = leaseRacerFile(race, true);
         if (!file) throw VexalError(errnum::PathFileAccess, file.message(), "SetupParallelRace");
         for (int b = 1; b <= kHighestBib; ++b) {
             const int c = CategoryOfBib(race, b);

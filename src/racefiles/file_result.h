@@ -30,7 +30,8 @@ private:
 template <class T>
 class FileResult {
 public:
-    FileResult(T value) : value_(std::move(value)) {}  // NOLINT: implicit on purpose
+    FileResult(const T& value) : value_(value) {}        // NOLINT: implicit on purpose
+    FileResult(T&& value) : value_(std::move(value)) {}  // NOLINT: implicit on purpose
     FileResult(FileStatus failure) : message_(failure.message()) {}
     static FileResult failure(std::string message) { return FileResult(FileStatus::failure(std::move(message))); }
 

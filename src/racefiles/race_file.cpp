@@ -247,10 +247,9 @@ FileResult<bool> readRecord(fileio::BinaryFile& f, long long r, std::uint8_t* bu
 
 // Writes record r; records between the end of the file and r are filled with
 // blank records of their kind first, so no record of the file is ever zeros.
-FileStatus writeRecord(fileio::BinaryFile& f, long long r, const std::uint8_t* bytes) {
-    auto size = f.size();
-    if (!size) return size.status();
-    long long have = *size / kRaceRecordSize;
+// size: the file's size, kept up to date here.
+FileStatus writeRecord(fileio::BinaryFile& f, long long& size, long long r, const std::uint8_t* bytes) {
+    long long have = size / kRaceRecordSize;
     static const CategoryRec blankCat;
     static const BestTimesRec blankBest;
     static const RaceHeader blankHeader;
@@ -259,8 +258,11 @@ FileStatus writeRecord(fileio::BinaryFile& f, long long r, const std::uint8_t* b
                                    : (g % 3 == 2) ? blankCat.raw.data()
                                                   : blankBest.raw.data();
         if (auto st = f.writeAt((g - 1) * kRaceRecordSize, fill, kRaceRecordSize); !st) return st;
+        size = std::max(size, g * kRaceRecordSize);
     }
-    return f.writeAt((r - 1) * kRaceRecordSize, bytes, kRaceRecordSize);
+    if (auto st = f.writeAt((r - 1) * kRaceRecordSize, bytes, kRaceRecordSize); !st) return st;
+    size = std::max(size, r * kRaceRecordSize);
+    return {};
 }
 
 }  // namespace
@@ -276,13 +278,15 @@ int CountChar(const std::string& ch, const std::string& text) {
     return n;
 }
 
-FileResult<RaceFileVersion> detectRaceFileVersion(const std::string& path) {
-    auto f = fileio::BinaryFile::open(path, false, false);
-    if (!f) return FileStatus::failure("The race file " + quoted(path) + " does not exist.");
-    auto size = f->size();
+namespace {
+
+// The version of an open race file, from its size and its first record.
+FileResult<RaceFileVersion> versionOf(fileio::BinaryFile& f) {
+    const std::string& path = f.path();
+    auto size = f.size();
     if (!size) return size.status();
     Bytes head(static_cast<std::size_t>(std::min<long long>(*size, kRaceRecordSize)));
-    auto got = f->readAt(0, head.data(), head.size());
+    auto got = f.readAt(0, head.data(), head.size());
     if (!got) return got.status();
     const long long n = *size;
     auto notWhole = [&](int recSize) {
@@ -321,6 +325,14 @@ FileResult<RaceFileVersion> detectRaceFileVersion(const std::string& path) {
     }
     if (n % kOldRecordSize == 0 && looksLikeUnversionedHeader(head)) return RaceFileVersion::Unversioned;
     return FileStatus::failure("The file " + quoted(path) + " is not a race file.");
+}
+
+}  // namespace
+
+FileResult<RaceFileVersion> detectRaceFileVersion(const std::string& path) {
+    auto f = fileio::BinaryFile::open(path, false, false);
+    if (!f) return FileStatus::failure("The race file " + quoted(path) + " does not exist.");
+    return versionOf(*f);
 }
 
 FileResult<std::string> UpgradeRaceFile(const std::string& path) {
@@ -385,20 +397,40 @@ FileResult<RaceLoadReport> LoadRaceHdr(RaceSettings& s, int cat, Course course, 
     const std::string path = s.RaceFilePath;
     if (path.empty()) return FileStatus::failure("No race is open.");
     RaceLoadReport report;
-    auto version = detectRaceFileVersion(path);
-    if (!version) return version.status();
-    if (*version != RaceFileVersion::V010) {
-        auto backup = UpgradeRaceFile(path);
-        if (!backup) return backup.status();
-        report.upgraded = true;
-        report.backupPath = *backup;
+    auto held = [&]() -> FileResult<RaceFileLease> {
+        auto lease = leaseRaceFile(s, false);
+        if (!lease && !fileio::fileExists(path))
+            return FileStatus::failure("The race file " + quoted(path) + " does not exist.");
+        return lease;
+    };
+    auto lease = held();
+    if (!lease) return lease.status();
+    if (!lease->versionChecked()) {
+        auto version = versionOf(lease->file());
+        if (!version) {
+            lease->failed();
+            return version.status();
+        }
+        if (*version != RaceFileVersion::V010) {
+            // The file is replaced by its converted copy: the one held goes.
+            lease->failed();
+            lease->close();
+            auto backup = UpgradeRaceFile(path);
+            if (!backup) return backup.status();
+            report.upgraded = true;
+            report.backupPath = *backup;
+            lease = held();
+            if (!lease) return lease.status();
+        }
+        lease->versionChecked() = true;
     }
-
-    auto f = fileio::BinaryFile::open(path, false, false);
-    if (!f) return f.status();
+    fileio::BinaryFile* f = &lease->file();
     std::array<std::uint8_t, kRaceRecordSize> buf{};
     auto got = readRecord(*f, 1, buf.data());
-    if (!got) return got.status();
+    if (!got) {
+        lease->failed();
+        return got.status();
+    }
     if (!*got) return FileStatus::failure("The race file " + quoted(path) + " is damaged: its header is cut short.");
     RaceHeader hdr = decodeRaceHeader(buf.data());
     if (hdr.NumCats < 0 || hdr.NumCats > kMaxRaceCategories)
@@ -424,13 +456,19 @@ FileResult<RaceLoadReport> LoadRaceHdr(RaceSettings& s, int cat, Course course, 
     if (c > 0) {
         // A category never saved lies past the end of the file: it reads blank.
         auto gotCat = readRecord(*f, categoryRecNo(c), buf.data());
-        if (!gotCat) return gotCat.status();
+        if (!gotCat) {
+            lease->failed();
+            return gotCat.status();
+        }
         if (*gotCat) catRec = decodeCategoryRec(buf.data());
         auto gotBest = readRecord(*f, bestTimesRecNo(c, ci), buf.data());
-        if (!gotBest) return gotBest.status();
+        if (!gotBest) {
+            lease->failed();
+            return gotBest.status();
+        }
         if (*gotBest) bestRec = decodeBestTimesRec(buf.data());
     }
-    f->close();
+    lease->close();
 
     const std::int16_t catsCreatedBefore = s.CatsCreated;
     const int dspMenuId = s.DspBoard.MenuId;
@@ -529,19 +567,32 @@ FileStatus SaveRaceHdr(RaceSettings& s, Course course) {
         return FileStatus::failure("The current category " + std::to_string(c) + " is not one of the race's " +
                                    std::to_string(s.NumCats) + " categories; nothing was saved.");
 
-    auto f = fileio::BinaryFile::open(path, true);
-    if (!f) return f.status();
-    auto size = f->size();
-    if (!size) return size.status();
-    if (*size > 0) {
+    auto lease = leaseRaceFile(s, true);
+    if (!lease) return lease.status();
+    fileio::BinaryFile& f = lease->file();
+    auto size = f.size();
+    if (!size) {
+        lease->failed();
+        return size.status();
+    }
+    if (*size > 0 && !lease->versionChecked()) {
         // Never write current records into a file of another version or kind.
         std::array<std::uint8_t, 4> tag{};
-        auto got = f->readAt(kRaceRecordSize - 4, tag.data(), 4);
-        if (!got) return got.status();
+        auto got = f.readAt(kRaceRecordSize - 4, tag.data(), 4);
+        if (!got) {
+            lease->failed();
+            return got.status();
+        }
         if (*size % kRaceRecordSize != 0 || std::memcmp(tag.data(), kRaceFileVersion, 4) != 0)
             return FileStatus::failure("The file " + quoted(path) +
                                        " is not a race file of the current version; nothing was saved.");
     }
+    long long fileSize = *size;
+    auto write = [&](long long r, const std::uint8_t* bytes) {
+        FileStatus st = writeRecord(f, fileSize, r, bytes);
+        if (!st) lease->failed();
+        return st;
+    };
 
     refreshDerivedSettings(s);
     RaceHeader& h = s.headerBuffer;
@@ -550,7 +601,7 @@ FileStatus SaveRaceHdr(RaceSettings& s, Course course) {
     h.LiveLinkOn = s.LiveLinkOn ? 1 : 0;
     h.Version = kRaceFileVersion;
     encodeRaceHeader(h, h.raw.data());
-    if (auto st = writeRecord(*f, 1, h.raw.data()); !st) return st;
+    if (auto st = write(1, h.raw.data()); !st) return st;
 
     if (withCategory) {
         const CategorySettings& cs = s.cat(c);
@@ -566,7 +617,7 @@ FileStatus SaveRaceHdr(RaceSettings& s, Course course) {
         cr.PairRacers = s.PairRacers;
         cr.Run2IncludeDnx = s.Run2IncludeDnx;
         encodeCategoryRec(cr, cr.raw.data());
-        if (auto st = writeRecord(*f, categoryRecNo(c), cr.raw.data()); !st) return st;
+        if (auto st = write(categoryRecNo(c), cr.raw.data()); !st) return st;
 
         BestTimesRec& br = s.bestTimesBuffer;
         const BestTimes& bt = s.Best[static_cast<std::size_t>(ci)];
@@ -581,12 +632,14 @@ FileStatus SaveRaceHdr(RaceSettings& s, Course course) {
         br.CatCodex = cs.CatCodex;
         br.CatForerunner = cs.CatForerunner;
         encodeBestTimesRec(br, br.raw.data());
-        if (auto st = writeRecord(*f, bestTimesRecNo(c, ci), br.raw.data()); !st) return st;
+        if (auto st = write(bestTimesRecNo(c, ci), br.raw.data()); !st) return st;
         // Until the Blue course has started, its best times also stand for the Red course.
         if (course == Course::Blue && br.NextStartPos == 0)
-            if (auto st = writeRecord(*f, bestTimesRecNo(c, 1), br.raw.data()); !st) return st;
+            if (auto st = write(bestTimesRecNo(c, 1), br.raw.data()); !st) return st;
     }
-    return f->close();
+    // Only whole records of the current version were written.
+    lease->versionChecked() = true;
+    return {};
 }
 
 }  // namespace vexal

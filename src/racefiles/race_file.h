@@ -1,7 +1,7 @@
 #pragma once
-// Moving the race settings between memory and the race file. The file is
-// opened and closed on every call; a failure comes back as a message and leaves
-// the settings in memory as they were.
+// Moving the race settings between memory and the race file, through the
+// file the race holds open (see held_files.h); a failure comes back as a
+// message and leaves the settings in memory as they were.
 
 #include <string>
 #include <vector>

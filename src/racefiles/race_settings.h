@@ -5,11 +5,10 @@
 
 #include <array>
 #include <cstdint>
-#include <memory>
-#include <mutex>
 #include <string>
 #include <vector>
 
+#include "racefiles/held_files.h"
 #include "racefiles/race_records.h"
 
 namespace vexal {
@@ -49,28 +48,6 @@ struct CategorySettings {
     std::string CatForerunner;  // "Y" forerunners, "N" racers
 
     bool operator==(const CategorySettings&) const = default;
-};
-
-class RacerFile;
-
-// The racer file of the open race, held open between records so timing does
-// not reopen it for every racer. It is reopened when the race file path
-// changes or when the file on disk is no longer the one held (replaced
-// through a temporary file, moved, removed). A copy of the settings starts
-// with nothing held; assigning settings (a race closed or another opened)
-// drops what was held. Every write reaches the file before it returns.
-class HeldRacerFile {
-public:
-    HeldRacerFile();
-    HeldRacerFile(const HeldRacerFile&);
-    HeldRacerFile& operator=(const HeldRacerFile&);
-    ~HeldRacerFile();
-    void drop();
-
-private:
-    friend struct HeldRacerFileAccess;
-    std::mutex lock_;
-    std::unique_ptr<RacerFile> file_;
 };
 
 struct RaceSettings : RaceHeaderFields {
@@ -118,8 +95,8 @@ struct RaceSettings : RaceHeaderFields {
     CategoryRec categoryBuffer;
     BestTimesRec bestTimesBuffer;
 
-    // Not a setting: the racer file held open while this race is open.
-    mutable HeldRacerFile heldRacerFile;
+    // Not a setting: the race's files held open while this race is open.
+    mutable HeldRaceFiles heldFiles;
 };
 
 // Rebuilds the derived settings: TimerCommSettings, both boards' Settings,

@@ -254,16 +254,33 @@ FileResult<RacerRec> RacerFile::GetRacerRec(int n) {
     if (n < 1 || n > 32767)
         return FileStatus::failure("There is no racer record " + std::to_string(n) + " in the racer file.");
     std::uint8_t buf[RacerRec::kSize];
-    auto got = file_->readAt(static_cast<long long>(n - 1) * RacerRec::kSize, buf, RacerRec::kSize);
+    auto got = readRecords(n, 1, buf);
     if (!got) return got.status();
     // A record the file does not hold yet is a racer with no data.
-    if (*got < static_cast<std::size_t>(RacerRec::kSize)) return RacerRec();
-    RacerRec r = decodeRacerRec(buf);
+    if (*got < 1) return RacerRec();
+    return racerFromBytes(buf);
+}
+
+FileResult<int> RacerFile::readRecords(int first, int count, std::uint8_t* buf) {
+    if (!file_) return FileStatus::failure("The racer file " + quoted(path_) + " is not open.");
+    auto got = file_->readAt(static_cast<long long>(first - 1) * RacerRec::kSize, buf,
+                             static_cast<std::size_t>(count) * RacerRec::kSize);
+    if (!got) return got.status();
+    return static_cast<int>(*got / RacerRec::kSize);
+}
+
+RacerRec RacerFile::racerFromBytes(const std::uint8_t* bytes) {
+    RacerRec r = decodeRacerRec(bytes);
     normaliseFactor(r);
     return r;
 }
 
-FileStatus RacerFile::PutRacerRec(int n, const RacerRec& racer) {
+void RacerFile::racerFromBytes(const std::uint8_t* bytes, RacerRec& into) {
+    decodeFields(racerRecFields(), bytes, into);
+    normaliseFactor(into);
+}
+
+FileStatus RacerFile::PutRacerRec(int n, const RacerRec& racer, std::uint8_t* written) {
     if (!file_) return FileStatus::failure("The racer file " + quoted(path_) + " is not open.");
     if (n < 1 || n > 32767)
         return FileStatus::failure("There is no racer record " + std::to_string(n) + " in the racer file.");
@@ -294,6 +311,7 @@ FileStatus RacerFile::PutRacerRec(int n, const RacerRec& racer) {
     }
     encodeRacerRec(r, buf);
     if (auto st = file_->writeAt(static_cast<long long>(n - 1) * RacerRec::kSize, buf, RacerRec::kSize); !st) return st;
+    if (written) std::memcpy(written, buf, RacerRec::kSize);
     size_ = std::max(size_, static_cast<long long>(n) * RacerRec::kSize);
     // Handed to the system at once, so a failure is reported for this racer.
     return file_->flush();
@@ -334,60 +352,21 @@ FileStatus WriteRacerRec(const std::string& racerPath, int curRun, int bib, cons
     return f->closeChecked();
 }
 
-HeldRacerFile::HeldRacerFile() = default;
-HeldRacerFile::HeldRacerFile(const HeldRacerFile&) {}
-HeldRacerFile& HeldRacerFile::operator=(const HeldRacerFile& o) {
-    if (this != &o) drop();
-    return *this;
-}
-HeldRacerFile::~HeldRacerFile() = default;
-
-void HeldRacerFile::drop() {
-    std::lock_guard<std::mutex> g(lock_);
-    file_.reset();
-}
-
-struct HeldRacerFileAccess {
-    // The held racer file at racerPath, opened (or reopened) when it is not
-    // the file the path names now. create: a missing file is created.
-    static FileResult<RacerFile*> at(HeldRacerFile& h, const std::string& racerPath, int curRun, bool create) {
-        if (h.file_ && h.file_->isStillAt(racerPath)) return h.file_.get();
-        h.file_.reset();
-        auto f = RacerFile::open(racerPath, curRun, create);
-        if (!f) return f.status();
-        h.file_ = std::make_unique<RacerFile>(std::move(*f));
-        return h.file_.get();
-    }
-
-    static FileResult<RacerRec> read(HeldRacerFile& h, const std::string& racerPath, int curRun, int bib) {
-        std::lock_guard<std::mutex> g(h.lock_);
-        auto f = at(h, racerPath, curRun, false);
-        if (!f) return f.status();
-        return (*f)->GetRacerRec(bib);
-    }
-
-    static FileStatus write(HeldRacerFile& h, const std::string& racerPath, int curRun, int bib,
-                            const RacerRec& racer) {
-        std::lock_guard<std::mutex> g(h.lock_);
-        auto f = at(h, racerPath, curRun, true);
-        if (!f) return f.status();
-        auto st = (*f)->PutRacerRec(bib, racer);
-        if (!st) h.file_.reset();  // the next record opens the file afresh
-        return st;
-    }
-};
-
 FileResult<RacerRec> ReadRacerRec(const RaceSettings& s, int bib) {
     if (s.RaceFilePath.empty()) return FileStatus::failure("No race is open.");
     if (bib < 1) return FileStatus::failure("There is no racer with bib " + std::to_string(bib) + ".");
-    return HeldRacerFileAccess::read(s.heldRacerFile, racerFilePath(s.RaceFilePath), s.CurRun, bib);
+    auto file = leaseRacerFile(s, false);
+    if (!file) return file.status();
+    return file->GetRacerRec(bib);
 }
 
 FileStatus WriteRacerRec(const RaceSettings& s, int bib, const RacerRec& racer) {
     if (bib == 0) return {};
     if (s.RaceFilePath.empty()) return FileStatus::failure("No race is open.");
     if (bib < 0) return FileStatus::failure("There is no racer with bib " + std::to_string(bib) + ".");
-    return HeldRacerFileAccess::write(s.heldRacerFile, racerFilePath(s.RaceFilePath), s.CurRun, bib, racer);
+    auto file = leaseRacerFile(s, true);
+    if (!file) return file.status();
+    return file->PutRacerRec(bib, racer);
 }
 
 }  // namespace vexal

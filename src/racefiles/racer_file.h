@@ -18,8 +18,9 @@ class BinaryFile;
 
 enum class RacerFileVersion { Empty, First, V001, V002, V003 };
 
-// An open racer file, for loops over many racers. Opening converts a file of
-// an older version first (and only then). Closed when the handle goes.
+// An open racer file. Opening converts a file of an older version first (and
+// only then). Closed when the handle goes. The open race's own racer file is
+// reached through leaseRacerFile (held_files.h), never opened a second time.
 class RacerFile {
 public:
     // Opens racerPath. `create`: a missing file is created empty (else a
@@ -34,10 +35,18 @@ public:
     // Reads record n (n >= 1). A record past the end of the file is the blank
     // record. The Factor is normalised.
     FileResult<RacerRec> GetRacerRec(int n);
+    // Reads up to `count` whole records from record `first` (>= 1) into buf
+    // (count records long); the number read, fewer at the end of the file.
+    FileResult<int> readRecords(int first, int count, std::uint8_t* buf);
+    // A racer from the bytes of his record, as GetRacerRec hands him back.
+    static RacerRec racerFromBytes(const std::uint8_t* bytes);
+    // The same into a racer value already there (every field is set).
+    static void racerFromBytes(const std::uint8_t* bytes, RacerRec& into);
     // Writes the racer as record n (n >= 1), stamped "V003" with its Factor
     // normalised; only that record's bytes are written (a gap before it is
-    // filled with blank records).
-    FileStatus PutRacerRec(int n, const RacerRec& racer);
+    // filled with blank records). written: the record's bytes as written
+    // (RacerRec::kSize of them).
+    FileStatus PutRacerRec(int n, const RacerRec& racer, std::uint8_t* written = nullptr);
 
     int recordCount() const;  // whole records in the file
     // Whether racerPath still names the file this handle holds.
@@ -60,8 +69,8 @@ private:
 // The racer file of a race file: its path with the extension "VXL".
 std::string racerFilePath(const std::string& raceFilePath);
 
-// One racer by bib, opening and closing the racer file around the record. A
-// missing racer file or a bib below 1 is a failure.
+// One racer by bib, through the racer file the race holds open (see
+// held_files.h). A missing racer file or a bib below 1 is a failure.
 FileResult<RacerRec> ReadRacerRec(const RaceSettings& s, int bib);
 // Writes one racer; bib 0 does nothing at all. Creates the racer file when missing.
 FileStatus WriteRacerRec(const RaceSettings& s, int bib, const RacerRec& racer);

@@ -26,6 +26,14 @@ std::string getText(const std::uint8_t* bytes, int offset, int width) {
         std::string_view(reinterpret_cast<const char*>(bytes + offset), static_cast<std::size_t>(width)));
 }
 
+void getTextInto(std::string& out, const std::uint8_t* bytes, int offset, int width) {
+    if (isAscii(bytes + offset, static_cast<std::size_t>(width))) {
+        out.assign(reinterpret_cast<const char*>(bytes + offset), static_cast<std::size_t>(width));
+        return;
+    }
+    out = getText(bytes, offset, width);
+}
+
 void putText(std::uint8_t* bytes, int offset, int width, std::string_view utf8) {
     const auto w = static_cast<std::size_t>(width);
     if (isAscii(reinterpret_cast<const std::uint8_t*>(utf8.data()), utf8.size())) {
@@ -52,12 +60,20 @@ void putInt16(std::uint8_t* bytes, int offset, std::int16_t value) {
 
 double getDouble(const std::uint8_t* bytes, int offset) {
     std::uint64_t v = 0;
-    for (int i = 7; i >= 0; --i) v = (v << 8) | bytes[offset + i];
+    if constexpr (std::endian::native == std::endian::little) {
+        std::memcpy(&v, bytes + offset, sizeof v);
+    } else {
+        for (int i = 7; i >= 0; --i) v = (v << 8) | bytes[offset + i];
+    }
     return std::bit_cast<double>(v);
 }
 
 void putDouble(std::uint8_t* bytes, int offset, double value) {
     auto v = std::bit_cast<std::uint64_t>(value);
+    if constexpr (std::endian::native == std::endian::little) {
+        std::memcpy(bytes + offset, &v, sizeof v);
+        return;
+    }
     for (int i = 0; i < 8; ++i) {
         bytes[offset + i] = static_cast<std::uint8_t>(v & 0xFF);
         v >>= 8;

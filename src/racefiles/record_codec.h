@@ -25,6 +25,8 @@ namespace rec {
 
 // Raw access to one field of a record's bytes.
 std::string getText(const std::uint8_t* bytes, int offset, int width);  // UTF-8, full width
+// The same into `out`, reusing the room it already has.
+void getTextInto(std::string& out, const std::uint8_t* bytes, int offset, int width);
 void putText(std::uint8_t* bytes, int offset, int width, std::string_view utf8);
 std::int16_t getInt16(const std::uint8_t* bytes, int offset);
 void putInt16(std::uint8_t* bytes, int offset, std::int16_t value);
@@ -80,7 +82,7 @@ void decodeFields(const FieldTable<Rec>& table, const std::uint8_t* bytes, Rec& 
     for (const auto& f : table) {
         switch (f.kind) {
             case FieldKind::Text:
-                f.text(rec) = rec::getText(bytes, f.offset, f.width);
+                rec::getTextInto(f.text(rec), bytes, f.offset, f.width);
                 break;
             case FieldKind::Int16:
                 f.int16(rec) = rec::getInt16(bytes, f.offset);

@@ -14,23 +14,30 @@ namespace vexal::fileio {
 
 namespace {
 
-int seekTo(std::FILE* f, long long offset) {
 #ifdef _WIN32
+int seekTo(std::FILE* f, long long offset) {
     return _fseeki64(f, offset, SEEK_SET);
-#else
-    return fseeko(f, static_cast<off_t>(offset), SEEK_SET);
-#endif
 }
 
 long long tellEnd(std::FILE* f) {
-#ifdef _WIN32
     if (_fseeki64(f, 0, SEEK_END) != 0) return -1;
     return _ftelli64(f);
-#else
-    if (fseeko(f, 0, SEEK_END) != 0) return -1;
-    return static_cast<long long>(ftello(f));
-#endif
 }
+#endif
+
+// Held files stay open while the race is open: no program the race starts
+// (a browser, a printer's tool) inherits them.
+#ifdef _WIN32
+constexpr const char* kReadWrite = "r+b";
+constexpr const char* kReadOnly = "rb";
+constexpr const char* kCreate = "w+b";
+constexpr const char* kAppend = "ab";
+#else
+constexpr const char* kReadWrite = "r+be";
+constexpr const char* kReadOnly = "rbe";
+constexpr const char* kCreate = "w+be";
+constexpr const char* kAppend = "abe";
+#endif
 
 FileStatus ioFailure(const std::string& what, const std::string& path) {
     return FileStatus::failure(what + " \"" + path + "\": " + systemErrorText());
@@ -46,15 +53,31 @@ FileResult<BinaryFile> BinaryFile::open(const std::string& path, bool create, bo
     BinaryFile bf;
     bf.path_ = path;
     errno = 0;
-    bf.f_ = std::fopen(path.c_str(), writable ? "r+b" : "rb");
+    bf.f_ = std::fopen(path.c_str(), writable ? kReadWrite : kReadOnly);
     if (!bf.f_ && errno == ENOENT && create && writable) {
-        bf.f_ = std::fopen(path.c_str(), "w+b");
+        bf.f_ = std::fopen(path.c_str(), kCreate);
         if (!bf.f_) return ioFailure("Cannot create the file", path);
     }
     if (!bf.f_) {
         if (errno == ENOENT) return FileStatus::failure("The file \"" + path + "\" does not exist.");
         return ioFailure("Cannot open the file", path);
     }
+#ifndef _WIN32
+    struct stat held {};
+    if (::fstat(fileno(bf.f_), &held) == 0) {
+        bf.dev_ = static_cast<unsigned long long>(held.st_dev);
+        bf.ino_ = static_cast<unsigned long long>(held.st_ino);
+    }
+#endif
+    return bf;
+}
+
+FileResult<BinaryFile> BinaryFile::openAppend(const std::string& path) {
+    BinaryFile bf;
+    bf.path_ = path;
+    errno = 0;
+    bf.f_ = std::fopen(path.c_str(), kAppend);
+    if (!bf.f_) return ioFailure("Cannot open the file", path);
 #ifndef _WIN32
     struct stat held {};
     if (::fstat(fileno(bf.f_), &held) == 0) {
@@ -82,9 +105,16 @@ BinaryFile::~BinaryFile() {
 }
 
 FileResult<long long> BinaryFile::size() {
+#ifndef _WIN32
+    // Asked of the system: the stream's own position and buffer stay out of it.
+    struct stat now {};
+    if (::fstat(fileno(f_), &now) != 0) return ioFailure("Cannot read the size of", path_);
+    return static_cast<long long>(now.st_size);
+#else
     long long n = tellEnd(f_);
     if (n < 0) return ioFailure("Cannot read the size of", path_);
     return n;
+#endif
 }
 
 // Positioned reads and writes straight to the file: no stdio buffer stands
@@ -151,6 +181,25 @@ FileResult<std::size_t> BinaryFile::readAt(long long offset, std::uint8_t* buf, 
 FileStatus BinaryFile::writeAt(long long offset, const std::uint8_t* buf, std::size_t len) {
     if (!writeSpan(f_, offset, buf, len)) return ioFailure("Cannot write to", path_);
     return {};
+}
+
+FileStatus BinaryFile::append(const std::string& bytes) {
+#ifndef _WIN32
+    const int fd = fileno(f_);
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+        const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return ioFailure("Cannot write to", path_);
+        done += static_cast<std::size_t>(n);
+    }
+    return {};
+#else
+    const bool ok = std::fwrite(bytes.data(), 1, bytes.size(), f_) == bytes.size() && std::fflush(f_) == 0;
+    std::clearerr(f_);
+    if (!ok) return ioFailure("Cannot write to", path_);
+    return {};
+#endif
 }
 
 bool BinaryFile::isStillAt(const std::string& path) const {

@@ -17,6 +17,9 @@ public:
     // Opens for reading and writing (or reading only). create: a missing file
     // is created empty; otherwise a missing file is a failure.
     static FileResult<BinaryFile> open(const std::string& path, bool create, bool writable = true);
+    // Opens for appending only (a missing file is created): every append
+    // lands at the end of the file as it is then, whoever else wrote to it.
+    static FileResult<BinaryFile> openAppend(const std::string& path);
 
     BinaryFile(BinaryFile&& o) noexcept : f_(o.f_), path_(std::move(o.path_)), dev_(o.dev_), ino_(o.ino_) {
         o.f_ = nullptr;
@@ -28,6 +31,8 @@ public:
     // Reads up to len bytes at offset; the count read (short at the end of the file).
     FileResult<std::size_t> readAt(long long offset, std::uint8_t* buf, std::size_t len);
     FileStatus writeAt(long long offset, const std::uint8_t* buf, std::size_t len);
+    // Writes the bytes at the end of a file opened by openAppend.
+    FileStatus append(const std::string& bytes);
     FileStatus flush();
     // Whether `path` still names this open file (not replaced, moved or
     // removed since it was opened). False when that cannot be told cheaply.

@@ -150,7 +150,7 @@ void Ranking::BuildRunList(Course course, int c, int liveFlag) {
     t.StartList.reserve(kMaxRacers + 1);
     BestTimes& lists = s_.best(course);
 
-    auto file = RacerFile::open(racerFilePath(s_.RaceFilePath), s_.CurRun, false);
+    auto file = leaseRacerFile(s_, false);
     if (!file) throw VexalError(errnum::FileNotFound, file.message(), "BuildRunList");
 
     int n = 0;

@@ -153,7 +153,7 @@ bool readCatFileLine(const std::string& line, Run2Backup& b) {
 // ---- Racer records for run 2 ----
 
 void Run2Prep(const RaceSettings& s, int category) {
-    auto file = RacerFile::open(racerFilePath(s.RaceFilePath), s.CurRun, false);
+    auto file = leaseRacerFile(s, false);
     if (!file) throw VexalError(errnum::FileNotFound, file.message(), "Run2Prep");
     const int records = file->recordCount();
     BibListCursor walk = catBibWalk(s, category);
@@ -189,7 +189,7 @@ void Run2StartList(Ranking& ranking, Course course, int c) {
     lines.reserve(static_cast<std::size_t>(capacity) + 1);
     int n = 0;
 
-    auto file = RacerFile::open(racerFilePath(s.RaceFilePath), s.CurRun, false);
+    auto file = leaseRacerFile(s, false);
     if (!file) throw VexalError(errnum::FileNotFound, file.message(), source);
     // The listed racers as read, with the record each came from; each line
     // carries its racer's entry here in columns the ordering never reads.

@@ -122,6 +122,11 @@ FileStatus ActivityPrinter::LogLine(const std::string& raceFilePath, const std::
     return vexal::LogLine(raceFilePath, text, timerEol);
 }
 
+FileStatus ActivityPrinter::LogLine(const RaceSettings& race, const std::string& text, int timerEol) {
+    if (sel_.LogOnly == 0) PrintActivityLine(cleanLogText(text, timerEol));
+    return vexal::LogLine(race, text, timerEol);
+}
+
 FileStatus ActivityPrinter::LogEdit(const std::string& raceFilePath, int timerEol, int fracLen, const std::string& bib,
                                     const std::string& name, const std::string& run, const std::string& field,
                                     const std::string& oldText, const std::string& newValue) {

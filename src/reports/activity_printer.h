@@ -14,6 +14,8 @@
 
 namespace vexal {
 
+struct RaceSettings;
+
 // The printer choice kept for the whole run.
 struct PrinterSelection {
     // Device names of the installed printers, trimmed, in the system's order;
@@ -65,6 +67,8 @@ public:
     // Appends one line to the race's timing log, echoing it first to the
     // activity printer while printing is on (the line as it goes into the log).
     FileStatus LogLine(const std::string& raceFilePath, const std::string& text, int timerEol);
+    // The same on the log the open race holds.
+    FileStatus LogLine(const RaceSettings& race, const std::string& text, int timerEol);
     // The audit block of one edited racer field (see editAuditLines).
     FileStatus LogEdit(const std::string& raceFilePath, int timerEol, int fracLen, const std::string& bib,
                        const std::string& name, const std::string& run, const std::string& field,

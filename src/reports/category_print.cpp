@@ -52,7 +52,7 @@ FileStatus PrintCatList(const RaceSettings& race, ActivityPrinter& activity, Box
         BibListCursor walk = catBibWalk(race, cat);
         for (int bib = NextCatBib(walk); bib != 0; bib = NextCatBib(walk)) bibs.push_back(bib);
     }
-    auto log = [&](const std::string& line) { return activity.LogLine(race.RaceFilePath, line, race.TimerEol); };
+    auto log = [&](const std::string& line) { return activity.LogLine(race, line, race.TimerEol); };
     const std::string heading[] = {
         "",
         std::string(31, ' ') + replacePlaceholder(t.ResText(3231), "XcccX", std::to_string(cat)),
@@ -62,7 +62,7 @@ FileStatus PrintCatList(const RaceSettings& race, ActivityPrinter& activity, Box
         ""};
     for (const auto& line : heading)
         if (FileStatus st = log(line); !st) return st;
-    auto file = RacerFile::open(racerFilePath(race.RaceFilePath), race.CurRun, false);
+    auto file = leaseRacerFile(race, false);
     if (!file) return file.status();
     int counter = 6;
     for (int bib : bibs) {

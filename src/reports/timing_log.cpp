@@ -6,6 +6,8 @@
 #include "common/cp1252.h"
 #include "common/path_routines.h"
 #include "common/text_routines.h"
+#include "racefiles/held_files.h"
+#include "racefiles/race_settings.h"
 
 namespace vexal {
 
@@ -34,6 +36,13 @@ FileStatus createEmptyTimingLog(const std::string& raceFilePath) {
 FileStatus LogLine(const std::string& raceFilePath, const std::string& text, int timerEol) {
     if (raceFilePath.empty()) return FileStatus::failure("No race is open.");
     return writeBytes(timingLogPath(raceFilePath), "ab", utf8ToCp1252(cleanLogText(text, timerEol)) + "\r\n");
+}
+
+FileStatus LogLine(const RaceSettings& s, const std::string& text, int timerEol) {
+    if (s.RaceFilePath.empty()) return FileStatus::failure("No race is open.");
+    const std::string path = timingLogPath(s.RaceFilePath);
+    if (appendHeldLog(s, path, utf8ToCp1252(cleanLogText(text, timerEol)) + "\r\n")) return {};
+    return FileStatus::failure("The timing log \"" + path + "\" could not be written.");
 }
 
 std::string cleanLogText(const std::string& text, int timerEol) {

@@ -10,6 +10,8 @@
 
 namespace vexal {
 
+struct RaceSettings;
+
 // The log of a race file: its path with the extension "log".
 std::string timingLogPath(const std::string& raceFilePath);
 
@@ -21,6 +23,9 @@ FileStatus createEmptyTimingLog(const std::string& raceFilePath);
 // line is written in Windows-1252 followed by CR LF. A missing log is created
 // with this line.
 FileStatus LogLine(const std::string& raceFilePath, const std::string& text, int timerEol = 0);
+// The same on the log of the race open in s, which the race holds open for
+// appending between lines.
+FileStatus LogLine(const RaceSettings& s, const std::string& text, int timerEol = 0);
 
 // The text as it becomes a log line: an empty text is one blank; line feeds,
 // carriage returns and the timer's end-of-line character (timerEol > 0) go.

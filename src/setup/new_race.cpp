@@ -379,7 +379,7 @@ bool RaceSetup::NewRace() {
 
     boxes.runGuarded(
         [&] {
-            auto file = RacerFile::open(racerFilePath(s.RaceFilePath), s.CurRun, true);
+            auto file = leaseRacerFile(s, true);
             if (!file) throw VexalError(errnum::PathFileAccess, file.message(), "NewRace");
             for (int g = 1; g <= s.NumCats; ++g) {
                 s.cat(g).CatRacers = 0;

@@ -38,8 +38,8 @@ TimingWorkflow::TimingWorkflow(App& app_, RaceWorkflow& races)
                            }}),
       parallel(app_.race, app_.boxes, app_.clock) {
     // Every timing log line also goes to the activity printer when one was chosen.
-    core.pulses.writeLog = [this](const std::string& path, const std::string& text, int timerEol) {
-        return app.activity.LogLine(path, text, timerEol);
+    core.pulses.writeLog = [this](const RaceSettings& race, const std::string& text, int timerEol) {
+        return app.activity.LogLine(race, text, timerEol);
     };
     app.clearAltHeld = [this] { core.loop.AltHeld = 0; };
     commands["F2"] = [this](std::string&) {

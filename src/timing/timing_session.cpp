@@ -380,6 +380,9 @@ void TimingSession::TimingLoop() {
     BusyGuard busy(TimingBusy);
     ++counters_.passes;
     RaceSettings& s = p_.race;
+    // The race's files are checked once in the pass, and a racer read or
+    // written in it is not read again until the next pass.
+    RaceFilesPass pass(s);
 
     // Read: the line held over from the last pass comes first; otherwise at
     // most one line from the timer.

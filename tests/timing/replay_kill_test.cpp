@@ -1,7 +1,8 @@
 // The program killed (SIGKILL) at random moments while it times a race: after
 // each kill, every finish the timing log shows is stored in the racer's
-// record, and the race file and racer file are readable and of their right
-// sizes. The program is vexal-replay, where the build made it beside the tests.
+// record, the log ends with a whole line, and the race file and racer file
+// are readable and of their right sizes. The program is vexal-replay, where
+// the build made it beside the tests.
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -98,8 +99,9 @@ TEST(ReplayKilled, EveryLoggedFinishIsInTheRacerFile) {
         s.RaceFilePath = race;
         ASSERT_TRUE(LoadRaceHdr(s, 0, Course::Blue, 36000).ok());
 
-        // Every finish the log shows is stored.
+        // The log holds whole lines only, and every finish it shows is stored.
         const std::string log = TempDir::readFile(timingLogPath(race));
+        if (!log.empty()) EXPECT_EQ(log.substr(log.size() - 2), "\r\n");
         int finishes = 0;
         for (std::size_t at = log.find(" Fini "); at != std::string::npos; at = log.find(" Fini ", at + 1)) {
             const std::size_t end = log.find("\r\n", at);

@@ -1,0 +1,382 @@
+#include "racefiles/held_files.h"
+
+#include <algorithm>
+#include <array>
+#include <cstdint>
+#include <vector>
+
+#include "racefiles/race_settings.h"
+#include "racefiles/racer_file.h"
+#include "racefiles/record_io.h"
+
+namespace vexal {
+
+namespace {
+
+// What one timing pass knows of the racer file: the racers it read or wrote,
+// as the file holds them, and whole blocks of records read ahead. A pass sees
+// few racers (those on course, the last finishers, the one a pulse is for),
+// mostly with bibs next to each other: a short list searched in turn does,
+// and one read brings in a racer's neighbours with him. A walk over a whole
+// category keeps no more racers than the list holds.
+//
+// Entries outlive their pass only as a saving: a racer read again in a later
+// pass is read from the file again, and decoded again only when his bytes
+// differ from those decoded before.
+class PassRacers {
+public:
+    PassRacers() { kept_.reserve(kKept); }
+
+    // Forgets what this pass knew: from now on every racer is read again.
+    void forget() { ++pass_; }
+
+    FileResult<RacerRec> read(RacerFile& f, int n) {
+        if (const Kept* k = current(n)) return k->racer;
+        auto bytes = recordBytes(f, n);
+        if (!bytes) return bytes.status();
+        Kept* k = slotFor(n);
+        if (!k) return *bytes ? RacerFile::racerFromBytes(*bytes) : RacerRec();
+        fill(*k, n, *bytes);
+        return k->racer;
+    }
+
+    // Racer n was written as `bytes` (RacerRec::kSize of them).
+    void written(int n, const std::uint8_t* bytes) {
+        for (Block& b : blocks_) {
+            if (b.pass != pass_) continue;
+            if (n >= b.first && n < b.first + b.count)
+                std::copy(bytes, bytes + RacerRec::kSize,
+                          b.bytes.begin() + static_cast<long>(n - b.first) * RacerRec::kSize);
+            else if (b.count < kBlockRecords)
+                b.pass = 0;  // it ends at the end of the file, which this write may have moved
+        }
+        Kept* k = current(n);
+        if (!k) k = slotFor(n);
+        if (k) fill(*k, n, bytes);
+    }
+
+private:
+    static constexpr std::size_t kKept = 64;
+    static constexpr int kBlockRecords = 16;
+    static constexpr std::size_t kBlocks = 4;
+
+    struct Kept {
+        int bib = 0;  // 0: never filled
+        std::uint64_t pass = 0;
+        bool blank = false;  // past the end of the file
+        std::array<std::uint8_t, RacerRec::kSize> bytes{};
+        RacerRec racer;
+    };
+    struct Block {
+        int first = 0;  // record number of its first record
+        int count = 0;  // whole records read
+        std::uint64_t pass = 0;
+        std::vector<std::uint8_t> bytes;
+    };
+
+    Kept* current(int n) {
+        for (Kept& k : kept_)
+            if (k.pass == pass_ && k.bib == n) return &k;
+        return nullptr;
+    }
+    // An entry for racer n in this pass: his own from an earlier pass, a new
+    // one while there is room, else the one used longest ago; null when every
+    // entry belongs to this pass.
+    Kept* slotFor(int n) {
+        Kept* oldest = nullptr;
+        for (Kept& k : kept_) {
+            if (k.pass == pass_) continue;
+            if (k.bib == n) return &k;
+            if (!oldest || k.pass < oldest->pass) oldest = &k;
+        }
+        if (kept_.size() < kKept) return &kept_.emplace_back();
+        return oldest;
+    }
+    // bytes null: past the end of the file, a racer with no data.
+    void fill(Kept& k, int n, const std::uint8_t* bytes) {
+        const bool blank = bytes == nullptr;
+        const bool same =
+            k.bib == n && k.blank == blank && (blank || std::equal(k.bytes.begin(), k.bytes.end(), bytes));
+        if (!same) {
+            k.bib = n;
+            k.blank = blank;
+            if (blank) {
+                k.racer = RacerRec();
+            } else {
+                std::copy(bytes, bytes + RacerRec::kSize, k.bytes.begin());
+                RacerFile::racerFromBytes(bytes, k.racer);
+            }
+        }
+        k.pass = pass_;
+    }
+    // Record n's bytes, from its block (read now when this pass has not read
+    // it yet); null past the end of the file.
+    FileResult<const std::uint8_t*> recordBytes(RacerFile& f, int n) {
+        const int first = (n - 1) / kBlockRecords * kBlockRecords + 1;
+        Block* b = nullptr;
+        for (Block& c : blocks_)
+            if (c.pass == pass_ && c.first == first) b = &c;
+        if (!b || n >= b->first + b->count) {
+            if (!b) {
+                for (Block& c : blocks_)
+                    if (!b && c.pass != pass_) b = &c;
+                if (!b) b = &blocks_[nextBlock_++ % kBlocks];
+            }
+            b->pass = 0;
+            b->first = first;
+            b->bytes.resize(static_cast<std::size_t>(kBlockRecords) * RacerRec::kSize);
+            auto got = f.readRecords(first, kBlockRecords, b->bytes.data());
+            if (!got) return got.status();
+            b->count = *got;
+            b->pass = pass_;
+        }
+        if (n >= b->first + b->count) return static_cast<const std::uint8_t*>(nullptr);
+        return b->bytes.data() + static_cast<std::size_t>(n - b->first) * RacerRec::kSize;
+    }
+
+    std::uint64_t pass_ = 1;
+    std::vector<Kept> kept_;
+    std::array<Block, kBlocks> blocks_;
+    std::size_t nextBlock_ = 0;
+};
+
+}  // namespace
+
+struct HeldRaceFiles::State {
+    std::recursive_mutex lock;
+    int passes = 0;  // passes open now
+
+    // The racer file's path, made from the race file's path once.
+    std::string racePathSeen, racerPath;
+    const std::string& racerPathOf(const std::string& racePath) {
+        if (racePath != racePathSeen || racerPath.empty()) {
+            racePathSeen = racePath;
+            racerPath = racerFilePath(racePath);
+        }
+        return racerPath;
+    }
+
+    std::shared_ptr<RacerFile> racer;
+    bool racerChecked = false;  // seen to be the file on disk in this pass
+    PassRacers racers;
+
+    std::shared_ptr<fileio::BinaryFile> race;
+    bool raceWritable = false;
+    bool raceChecked = false;
+    bool raceVersionChecked = false;
+
+    std::shared_ptr<fileio::BinaryFile> log;
+    bool logChecked = false;
+
+    void dropRacer() {
+        racer.reset();
+        racerChecked = false;
+        racers.forget();
+    }
+    void dropRace() {
+        race.reset();
+        raceChecked = false;
+        raceVersionChecked = false;
+    }
+    void dropLog() {
+        log.reset();
+        logChecked = false;
+    }
+    void dropAll() {
+        dropRacer();
+        dropRace();
+        dropLog();
+    }
+    // What a pass knew is forgotten when the last one ends.
+    void endPass() {
+        if (passes > 0) --passes;
+        if (passes > 0) return;
+        racerChecked = raceChecked = logChecked = false;
+        racers.forget();
+    }
+};
+
+HeldRaceFiles::HeldRaceFiles() : state_(std::make_unique<State>()) {}
+HeldRaceFiles::HeldRaceFiles(const HeldRaceFiles&) : state_(std::make_unique<State>()) {}
+HeldRaceFiles& HeldRaceFiles::operator=(const HeldRaceFiles& o) {
+    if (this != &o) drop();
+    return *this;
+}
+HeldRaceFiles::~HeldRaceFiles() = default;
+
+void HeldRaceFiles::drop() {
+    std::lock_guard<std::recursive_mutex> g(state_->lock);
+    state_->dropAll();
+}
+
+struct HeldFilesAccess {
+    static HeldRaceFiles::State& state(const RaceSettings& s) { return *s.heldFiles.state_; }
+
+    // Whether a held file is still the one its path names: once per pass,
+    // or every time outside a pass.
+    static bool stillAt(const fileio::BinaryFile& f, const std::string& path, bool& checked, int passes) {
+        if (f.path() != path) return false;
+        if (checked) return true;
+        if (!f.isStillAt(path)) return false;
+        checked = passes > 0;
+        return true;
+    }
+
+    static FileResult<RacerFileLease> racerFile(const RaceSettings& s, bool create) {
+        HeldRaceFiles::State& st = state(s);
+        RacerFileLease lease;
+        lease.state_ = &st;
+        lease.lock_ = std::unique_lock<std::recursive_mutex>(st.lock);
+        const std::string& path = st.racerPathOf(s.RaceFilePath);
+        const bool held = st.racer && st.racer->path() == path && (st.racerChecked || st.racer->isStillAt(path));
+        if (!held) {
+            st.dropRacer();
+            auto f = RacerFile::open(path, s.CurRun, create);
+            if (!f) return f.status();
+            st.racer = std::make_shared<RacerFile>(std::move(*f));
+        }
+        st.racerChecked = st.passes > 0;
+        lease.file_ = st.racer;
+        return lease;
+    }
+
+    static FileResult<RaceFileLease> raceFile(const RaceSettings& s, bool forWriting) {
+        HeldRaceFiles::State& st = state(s);
+        RaceFileLease lease;
+        lease.state_ = &st;
+        lease.lock_ = std::unique_lock<std::recursive_mutex>(st.lock);
+        const std::string& path = s.RaceFilePath;
+        const bool held =
+            st.race && (st.raceWritable || !forWriting) && stillAt(*st.race, path, st.raceChecked, st.passes);
+        if (!held) {
+            st.dropRace();
+            auto f = fileio::BinaryFile::open(path, forWriting, true);
+            bool writable = true;
+            // A race file that may only be read can still be loaded.
+            if (!f && !forWriting && fileio::fileExists(path)) {
+                f = fileio::BinaryFile::open(path, false, false);
+                writable = false;
+            }
+            if (!f) return f.status();
+            st.race = std::make_shared<fileio::BinaryFile>(std::move(*f));
+            st.raceWritable = writable;
+            st.raceChecked = st.passes > 0;
+        }
+        lease.file_ = st.race;
+        return lease;
+    }
+
+    static FileStatus appendLog(const RaceSettings& s, const std::string& path, const std::string& bytes) {
+        HeldRaceFiles::State& st = state(s);
+        std::lock_guard<std::recursive_mutex> g(st.lock);
+        if (!st.log || !stillAt(*st.log, path, st.logChecked, st.passes)) {
+            st.dropLog();
+            auto f = fileio::BinaryFile::openAppend(path);
+            if (!f) return f.status();
+            st.log = std::make_shared<fileio::BinaryFile>(std::move(*f));
+            st.logChecked = st.passes > 0;
+        }
+        FileStatus written = st.log->append(bytes);
+        if (!written) st.dropLog();
+        return written;
+    }
+};
+
+// ---- Passes ----
+
+RaceFilesPass::RaceFilesPass(const RaceSettings& s) : state_(HeldFilesAccess::state(s)) {
+    std::lock_guard<std::recursive_mutex> g(state_.lock);
+    ++state_.passes;
+}
+
+RaceFilesPass::~RaceFilesPass() {
+    std::lock_guard<std::recursive_mutex> g(state_.lock);
+    state_.endPass();
+}
+
+// ---- The racer file ----
+
+RacerFileLease::RacerFileLease(RacerFileLease&&) noexcept = default;
+RacerFileLease& RacerFileLease::operator=(RacerFileLease&&) noexcept = default;
+RacerFileLease::~RacerFileLease() = default;
+
+FileResult<RacerRec> RacerFileLease::GetRacerRec(int n) {
+    if (!file_) return FileStatus::failure("The racer file is not open.");
+    // Only the file the race holds now is read through the pass.
+    const bool current = state_->racer == file_;
+    auto r =
+        current && state_->passes > 0 && n >= 1 && n <= 32767 ? state_->racers.read(*file_, n) : file_->GetRacerRec(n);
+    if (!r && current) state_->dropRacer();
+    return r;
+}
+
+FileStatus RacerFileLease::PutRacerRec(int n, const RacerRec& racer) {
+    if (!file_) return FileStatus::failure("The racer file is not open.");
+    const bool current = state_->racer == file_;
+    std::uint8_t bytes[RacerRec::kSize];
+    FileStatus st = file_->PutRacerRec(n, racer, bytes);
+    if (!st) {
+        if (current) state_->dropRacer();
+        return st;
+    }
+    // The pass knows the racer as the file now holds him.
+    if (current && state_->passes > 0) state_->racers.written(n, bytes);
+    return st;
+}
+
+int RacerFileLease::recordCount() const {
+    return file_ ? file_->recordCount() : 0;
+}
+
+FileStatus RacerFileLease::closeChecked() {
+    close();
+    return {};
+}
+
+void RacerFileLease::close() {
+    file_.reset();
+    if (lock_.owns_lock()) lock_.unlock();
+}
+
+FileResult<RacerFileLease> leaseRacerFile(const RaceSettings& s, bool create) {
+    if (s.RaceFilePath.empty()) return FileStatus::failure("No race is open.");
+    return HeldFilesAccess::racerFile(s, create);
+}
+
+// ---- The race file ----
+
+RaceFileLease::RaceFileLease(RaceFileLease&&) noexcept = default;
+RaceFileLease& RaceFileLease::operator=(RaceFileLease&&) noexcept = default;
+RaceFileLease::~RaceFileLease() = default;
+
+bool& RaceFileLease::versionChecked() {
+    return state_->raceVersionChecked;
+}
+
+void RaceFileLease::failed() {
+    if (file_ && state_->race == file_) state_->dropRace();
+}
+
+void RaceFileLease::close() {
+    file_.reset();
+    if (lock_.owns_lock()) lock_.unlock();
+}
+
+FileResult<RaceFileLease> leaseRaceFile(const RaceSettings& s, bool forWriting) {
+    if (s.RaceFilePath.empty()) return FileStatus::failure("No race is open.");
+    return HeldFilesAccess::raceFile(s, forWriting);
+}
+
+void dropHeldRaceFile(const RaceSettings& s) {
+    HeldRaceFiles::State& st = HeldFilesAccess::state(s);
+    std::lock_guard<std::recursive_mutex> g(st.lock);
+    st.dropRace();
+}
+
+// ---- The timing log ----
+
+FileStatus appendHeldLog(const RaceSettings& s, const std::string& logPath, const std::string& bytes) {
+    return HeldFilesAccess::appendLog(s, logPath, bytes);
+}
+
+}  // namespace vexal

@@ -1,0 +1,132 @@
+#pragma once
+// The files of the open race held open while it is open: its racer file, its
+// race file and its timing log, each opened once and read and written in
+// place (whole records at their offsets, log lines at the end). One holder
+// per open race, in its settings, so every routine and every window that
+// works on the race's records goes through the same handle.
+//
+// A held file is reopened when the race's path changes or when the file on
+// disk is no longer the one held (replaced through a temporary file, moved,
+// removed), and dropped after any failure, so the next use opens it afresh.
+// Every write reaches the file (the system) before it returns: nothing waits
+// in memory for a later flush, so a program killed at any moment loses no
+// record it has written. Nothing is locked against other programs.
+//
+// A timing pass (one tick of the timing screen) opens a pass on the holder:
+// inside it the files on disk are checked once, not before every record, and
+// a racer record read or written in the pass is kept and handed out again
+// instead of being read once more. All of that is forgotten when the pass
+// ends, so no tick ever sees a record as an earlier tick left it.
+
+#include <memory>
+#include <mutex>
+#include <string>
+
+#include "racefiles/file_result.h"
+#include "racefiles/racer_rec.h"
+
+namespace vexal {
+
+struct RaceSettings;
+class RacerFile;
+namespace fileio {
+class BinaryFile;
+}
+
+class HeldRaceFiles {
+public:
+    HeldRaceFiles();
+    // A copy of the settings holds nothing of its own yet.
+    HeldRaceFiles(const HeldRaceFiles&);
+    // Settings assigned (a race closed, another opened): what was held goes.
+    HeldRaceFiles& operator=(const HeldRaceFiles&);
+    ~HeldRaceFiles();
+
+    // Closes every held file; the next use opens it again.
+    void drop();
+
+    struct State;
+
+private:
+    friend struct HeldFilesAccess;
+    std::unique_ptr<State> state_;
+};
+
+// One timing pass over the race's held files (see above); passes nest.
+class RaceFilesPass {
+public:
+    explicit RaceFilesPass(const RaceSettings& s);
+    ~RaceFilesPass();
+    RaceFilesPass(const RaceFilesPass&) = delete;
+    RaceFilesPass& operator=(const RaceFilesPass&) = delete;
+
+private:
+    HeldRaceFiles::State& state_;
+};
+
+// The race's held racer file for a walk over many racers, as RacerFile
+// offers it; other users of the race wait while it is out (the same thread
+// may use the race's files meanwhile).
+class RacerFileLease {
+public:
+    RacerFileLease(RacerFileLease&&) noexcept;
+    RacerFileLease& operator=(RacerFileLease&&) noexcept;
+    ~RacerFileLease();
+
+    FileResult<RacerRec> GetRacerRec(int n);
+    FileStatus PutRacerRec(int n, const RacerRec& racer);
+    int recordCount() const;
+    // Gives the file back to the race (it stays open). Every record was
+    // written through when it was put, so nothing is left to fail here.
+    void close();
+    FileStatus closeChecked();
+
+private:
+    friend struct HeldFilesAccess;
+    RacerFileLease() = default;
+    HeldRaceFiles::State* state_ = nullptr;
+    std::unique_lock<std::recursive_mutex> lock_;
+    std::shared_ptr<RacerFile> file_;
+};
+
+// The racer file of the race open in s. create: a missing file is created
+// (else a failure).
+FileResult<RacerFileLease> leaseRacerFile(const RaceSettings& s, bool create);
+
+// The race file of the race open in s, for the race file's own routines.
+class RaceFileLease {
+public:
+    RaceFileLease(RaceFileLease&&) noexcept;
+    RaceFileLease& operator=(RaceFileLease&&) noexcept;
+    ~RaceFileLease();
+
+    fileio::BinaryFile& file() { return *file_; }
+    // Whether the file was seen to be a race file of the current version
+    // since it was opened; set by the caller once it has looked.
+    bool& versionChecked();
+    // The file failed: it is dropped and opened afresh by the next use.
+    void failed();
+    // Gives the file back to the race (it stays open unless it failed).
+    void close();
+
+private:
+    friend struct HeldFilesAccess;
+    RaceFileLease() = default;
+    HeldRaceFiles::State* state_ = nullptr;
+    std::unique_lock<std::recursive_mutex> lock_;
+    std::shared_ptr<fileio::BinaryFile> file_;
+};
+
+// forWriting: the file is opened for writing too, and created when missing;
+// otherwise a missing file is a failure and a file that cannot be written is
+// opened for reading only.
+FileResult<RaceFileLease> leaseRaceFile(const RaceSettings& s, bool forWriting);
+
+// Closes the held race file, for a routine that replaces the file on disk.
+void dropHeldRaceFile(const RaceSettings& s);
+
+// Appends bytes to the file at logPath (the race's timing log), held open
+// for appending; a missing file is created.
+FileStatus appendHeldLog(const RaceSettings& s, const std::string& logPath, const std::string& bytes);
+
+}  // namespace vexal

@@ -1,0 +1,199 @@
+// The race's files held open while the race is open: the racer file read and
+// written by whole records through one handle, the race file and the timing
+// log likewise, each following the file its path names on disk; and a timing
+// pass, which reads a racer once however often it asks for him, sees every
+// write of its own at once and forgets what it read when it ends.
+
+#include "racefiles/held_files.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "common/text_routines.h"
+#include "file_bytes.h"
+#include "racefiles/race_file.h"
+#include "racefiles/race_settings.h"
+#include "racefiles/racer_file.h"
+#include "racefiles/record_io.h"
+#include "support/temp_dir.h"
+
+namespace vexal {
+namespace {
+
+RacerRec named(const std::string& name) {
+    RacerRec r;
+    r.Name = rec::fitText(name, 30);
+    return r;
+}
+
+std::string nameOf(const FileResult<RacerRec>& r) {
+    return r.ok() ? TrimStr(r->Name) : "(" + r.message() + ")";
+}
+
+class HeldFilesTest : public ::testing::Test {
+protected:
+    test::TempDir dir;
+    RaceSettings race = [this] {
+        RaceSettings s;
+        s.RaceFilePath = dir.file("GS.cfg");
+        s.CurRun = 1;
+        return s;
+    }();
+    std::string vxl = racerFilePath(race.RaceFilePath);
+
+    // Racers 1..n named "Racer <bib>".
+    void fillRacers(int n) {
+        for (int bib = 1; bib <= n; ++bib) ASSERT_TRUE(WriteRacerRec(race, bib, named("Racer " + std::to_string(bib))));
+    }
+    // Another program writes one racer record in place.
+    void writeElsewhere(int bib, const std::string& name) {
+        auto other = RacerFile::open(vxl, 1, false);
+        ASSERT_TRUE(other.ok()) << other.message();
+        ASSERT_TRUE(other->PutRacerRec(bib, named(name)).ok());
+    }
+    std::string nameOnDisk(int bib) const {
+        return TrimStr(test::txtAt(test::readBytes(vxl), static_cast<std::size_t>(bib - 1) * 909 + 13, 30));
+    }
+};
+
+TEST_F(HeldFilesTest, APassReadsEachRacerOnceAndSeesItsOwnWritesAtOnce) {
+    fillRacers(40);
+    {
+        RaceFilesPass pass(race);
+        EXPECT_EQ(nameOf(ReadRacerRec(race, 5)), "Racer 5");
+        // Changed by another program during the pass: the pass keeps the
+        // racer it read, and the neighbours read with him.
+        writeElsewhere(5, "Outside 5");
+        writeElsewhere(6, "Outside 6");
+        EXPECT_EQ(nameOf(ReadRacerRec(race, 5)), "Racer 5");
+        EXPECT_EQ(nameOf(ReadRacerRec(race, 6)), "Racer 6");
+
+        // Its own write is on disk before the call returns, and read back as written.
+        ASSERT_TRUE(WriteRacerRec(race, 5, named("Timed 5")));
+        EXPECT_EQ(nameOnDisk(5), "Timed 5");
+        EXPECT_EQ(nameOf(ReadRacerRec(race, 5)), "Timed 5");
+
+        // A walk over the category borrows the same file: what it writes
+        // the pass reads, and what the pass wrote the walk reads.
+        auto walk = leaseRacerFile(race, false);
+        ASSERT_TRUE(walk.ok()) << walk.message();
+        EXPECT_EQ(TrimStr(walk->GetRacerRec(5)->Name), "Timed 5");
+        ASSERT_TRUE(walk->PutRacerRec(7, named("Walked 7")));
+        walk->close();
+        EXPECT_EQ(nameOf(ReadRacerRec(race, 7)), "Walked 7");
+
+        // Past the end of the file: a blank racer, then the racer written there.
+        EXPECT_EQ(nameOf(ReadRacerRec(race, 45)), "");
+        ASSERT_TRUE(WriteRacerRec(race, 45, named("Late 45")));
+        EXPECT_EQ(nameOf(ReadRacerRec(race, 45)), "Late 45");
+        EXPECT_EQ(nameOnDisk(44), "");
+    }
+    // The next pass reads the file as it is now.
+    RaceFilesPass next(race);
+    EXPECT_EQ(nameOf(ReadRacerRec(race, 6)), "Outside 6");
+    EXPECT_EQ(nameOf(ReadRacerRec(race, 5)), "Timed 5");
+}
+
+// A pass that walks a whole category keeps only so many racers; a racer it
+// did not keep is still read as last written, in the pass and after it.
+TEST_F(HeldFilesTest, AWalkOverManyRacersInOnePassReadsEveryWriteBack) {
+    fillRacers(200);
+    RaceFilesPass pass(race);
+    for (int bib = 1; bib <= 200; ++bib) ASSERT_EQ(nameOf(ReadRacerRec(race, bib)), "Racer " + std::to_string(bib));
+    for (int bib : {3, 150, 199}) {
+        ASSERT_TRUE(WriteRacerRec(race, bib, named("New " + std::to_string(bib))));
+        EXPECT_EQ(nameOf(ReadRacerRec(race, bib)), "New " + std::to_string(bib));
+        EXPECT_EQ(nameOf(ReadRacerRec(race, bib + 1)), "Racer " + std::to_string(bib + 1));
+    }
+}
+
+// A file replaced or removed on disk is never read or written through the
+// handle still held on the old one by a later pass.
+TEST_F(HeldFilesTest, EachPassTimesTheRacerFileThePathNamesThen) {
+    fillRacers(3);
+    {
+        RaceFilesPass pass(race);
+        EXPECT_EQ(nameOf(ReadRacerRec(race, 2)), "Racer 2");
+    }
+    test::Bytes fresh(3 * 909);
+    for (int r = 0; r < 3; ++r) encodeRacerRec(named("Fresh"), fresh.data() + r * 909);
+    ASSERT_TRUE(fileio::replaceFile(vxl, fresh).ok());
+    {
+        RaceFilesPass pass(race);
+        EXPECT_EQ(nameOf(ReadRacerRec(race, 2)), "Fresh");
+        ASSERT_TRUE(WriteRacerRec(race, 3, named("Into the new one")));
+        EXPECT_EQ(nameOnDisk(3), "Into the new one");
+    }
+    std::filesystem::remove(vxl);
+    RaceFilesPass pass(race);
+    EXPECT_FALSE(ReadRacerRec(race, 1).ok());
+}
+
+TEST_F(HeldFilesTest, TheRaceFileFollowsTheFileOnDisk) {
+    race.TimerModel = "ALG4 ";
+    ASSERT_TRUE(SaveRaceHdr(race, Course::Blue));
+    // Replaced by another race's file: loaded from it and saved into it.
+    RaceSettings other;
+    other.RaceFilePath = dir.file("other.cfg");
+    other.TimerModel = "TIMY ";
+    ASSERT_TRUE(SaveRaceHdr(other, Course::Blue));
+    ASSERT_TRUE(fileio::copyFile(other.RaceFilePath, race.RaceFilePath));
+    RaceSettings loaded;
+    loaded.RaceFilePath = race.RaceFilePath;
+    ASSERT_TRUE(LoadRaceHdr(race, 0, Course::Blue, 0).ok());
+    EXPECT_EQ(race.TimerModel, "TIMY ");
+    race.MaxOnCourse = 77;
+    ASSERT_TRUE(SaveRaceHdr(race, Course::Blue));
+    ASSERT_TRUE(LoadRaceHdr(loaded, 0, Course::Blue, 0).ok());
+    EXPECT_EQ(loaded.MaxOnCourse, 77);
+
+    // Removed: loading fails with the file's name; saving makes it again.
+    std::filesystem::remove(race.RaceFilePath);
+    auto gone = LoadRaceHdr(race, 0, Course::Blue, 0);
+    ASSERT_FALSE(gone.ok());
+    EXPECT_EQ(gone.message(), "The race file \"" + race.RaceFilePath + "\" does not exist.");
+    ASSERT_TRUE(SaveRaceHdr(race, Course::Blue));
+    EXPECT_EQ(std::filesystem::file_size(race.RaceFilePath), 1280u);
+
+    // Overwritten by a file of another kind: nothing is saved into it.
+    test::Bytes foreign = test::spaces(768);
+    test::putTxt(foreign, 764, "V003");
+    ASSERT_TRUE(fileio::replaceFile(race.RaceFilePath, foreign));
+    EXPECT_FALSE(SaveRaceHdr(race, Course::Blue).ok());
+    EXPECT_EQ(test::readBytes(race.RaceFilePath), foreign);
+}
+
+TEST_F(HeldFilesTest, TheTimingLogTakesEveryLineAtItsEndWhoeverElseWrites) {
+    const std::string log = dir.file("GS.log");
+    ASSERT_TRUE(appendHeldLog(race, log, "one\r\n"));
+    // Another writer appends, or empties the log: the next line follows.
+    test::TempDir::writeFile(log, test::TempDir::readFile(log) + "other\r\n");
+    ASSERT_TRUE(appendHeldLog(race, log, "two\r\n"));
+    EXPECT_EQ(test::TempDir::readFile(log), "one\r\nother\r\ntwo\r\n");
+    test::TempDir::writeFile(log, "");
+    {
+        RaceFilesPass pass(race);
+        ASSERT_TRUE(appendHeldLog(race, log, "three\r\n"));
+        EXPECT_EQ(test::TempDir::readFile(log), "three\r\n");
+    }
+    // Moved away: the lines go to a new log at the race's path.
+    std::filesystem::rename(log, dir.file("kept.log"));
+    ASSERT_TRUE(appendHeldLog(race, log, "four\r\n"));
+    EXPECT_EQ(test::TempDir::readFile(log), "four\r\n");
+    EXPECT_EQ(test::TempDir::readFile(dir.file("kept.log")), "three\r\n");
+}
+
+// Settings copied or assigned hold nothing of the race they came from.
+TEST_F(HeldFilesTest, CopiedSettingsOpenTheirOwnFiles) {
+    fillRacers(2);
+    RaceSettings copy = race;
+    copy.RaceFilePath = dir.file("SL.cfg");
+    ASSERT_TRUE(WriteRacerRec(copy, 1, named("Slalom")));
+    EXPECT_EQ(nameOf(ReadRacerRec(race, 1)), "Racer 1");
+    race = copy;
+    EXPECT_EQ(nameOf(ReadRacerRec(race, 1)), "Slalom");
+}
+
+}  // namespace
+}  // namespace vexal
