@@ -62,13 +62,7 @@ FileResult<BinaryFile> BinaryFile::open(const std::string& path, bool create, bo
         if (errno == ENOENT) return FileStatus::failure("The file \"" + path + "\" does not exist.");
         return ioFailure("Cannot open the file", path);
     }
-#ifndef _WIN32
-    struct stat held {};
-    if (::fstat(fileno(bf.f_), &held) == 0) {
-        bf.dev_ = static_cast<unsigned long long>(held.st_dev);
-        bf.ino_ = static_cast<unsigned long long>(held.st_ino);
-    }
-#endif
+    bf.rememberIdentity();
     return bf;
 }
 
@@ -78,14 +72,20 @@ FileResult<BinaryFile> BinaryFile::openAppend(const std::string& path) {
     errno = 0;
     bf.f_ = std::fopen(path.c_str(), kAppend);
     if (!bf.f_) return ioFailure("Cannot open the file", path);
+    bf.rememberIdentity();
+    return bf;
+}
+
+// Which file on disk was opened, so a later look can tell whether the path
+// still names it.
+void BinaryFile::rememberIdentity() {
 #ifndef _WIN32
     struct stat held {};
-    if (::fstat(fileno(bf.f_), &held) == 0) {
-        bf.dev_ = static_cast<unsigned long long>(held.st_dev);
-        bf.ino_ = static_cast<unsigned long long>(held.st_ino);
+    if (::fstat(fileno(f_), &held) == 0) {
+        dev_ = static_cast<unsigned long long>(held.st_dev);
+        ino_ = static_cast<unsigned long long>(held.st_ino);
     }
 #endif
-    return bf;
 }
 
 BinaryFile& BinaryFile::operator=(BinaryFile&& o) noexcept {

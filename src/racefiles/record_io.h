@@ -43,6 +43,7 @@ public:
 
 private:
     BinaryFile() = default;
+    void rememberIdentity();
     std::FILE* f_ = nullptr;
     std::string path_;
     // The file's identity on disk when it was opened (0: not known).
