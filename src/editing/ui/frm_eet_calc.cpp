@@ -45,7 +45,7 @@ frmEETCalc::frmEETCalc(EetCalculator& calc, const Texts& texts, Boxes& boxes, QW
         l->setFont(f);
         return l;
     };
-    const std::pair<int, int> heads[] = {{6252, 800},  {6253, 1400}, {6254, 2750},
+    const std::pair<int, int> heads[] = {{6252, 800},  {6253, 1450}, {6254, 2750},
                                          {6255, 4150}, {6257, 5550}, {6258, 6950}};
     for (const auto& [id, left] : heads) bold(texts.ResText(id), left, 300, 1400, 400);
     // The keys of the time fields, on the right.
@@ -78,7 +78,7 @@ frmEETCalc::frmEETCalc(EetCalculator& calc, const Texts& texts, Boxes& boxes, QW
         bib_[r] = field(800, top, 550, 4.0, 4, 0);
         bib_[r]->setObjectName(QString("Bib_%1").arg(row));
         bib_[r]->setVisible(row > 0);
-        primary_[r] = label(1400, top, 1300);
+        primary_[r] = label(1450, top, 1250);
         finish_[r] = field(2750, top, 1350, 7.2, 12, 3);
         finish_[r]->setObjectName(QString("HandFinish_%1").arg(row));
         finish_[r]->setEnabled(finishes);
