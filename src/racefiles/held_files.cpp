@@ -30,14 +30,31 @@ public:
     // Forgets what this pass knew: from now on every racer is read again.
     void forget() { ++pass_; }
 
-    FileResult<RacerRec> read(RacerFile& f, int n) {
-        if (const Kept* k = current(n)) return k->racer;
+    // Racer n, as this pass knows him, handed to `use` without a copy.
+    template <class Use>
+    FileStatus visit(RacerFile& f, int n, Use&& use) {
+        if (const Kept* k = current(n)) {
+            use(k->racer);
+            return {};
+        }
         auto bytes = recordBytes(f, n);
         if (!bytes) return bytes.status();
         Kept* k = slotFor(n);
-        if (!k) return *bytes ? RacerFile::racerFromBytes(*bytes) : RacerRec();
+        if (!k) {
+            const RacerRec racer = *bytes ? RacerFile::racerFromBytes(*bytes) : RacerRec();
+            use(racer);
+            return {};
+        }
         fill(*k, n, *bytes);
-        return k->racer;
+        use(k->racer);
+        return {};
+    }
+
+    FileResult<RacerRec> read(RacerFile& f, int n) {
+        RacerRec racer;
+        const FileStatus st = visit(f, n, [&](const RacerRec& r) { racer = r; });
+        if (!st) return st;
+        return racer;
     }
 
     // Racer n was written as `bytes` (RacerRec::kSize of them).
@@ -308,6 +325,23 @@ FileResult<RacerRec> RacerFileLease::GetRacerRec(int n) {
         current && state_->passes > 0 && n >= 1 && n <= 32767 ? state_->racers.read(*file_, n) : file_->GetRacerRec(n);
     if (!r && current) state_->dropRacer();
     return r;
+}
+
+FileStatus RacerFileLease::withRacer(int n, const std::function<void(const RacerRec&)>& use) {
+    if (!file_) return FileStatus::failure("The racer file is not open.");
+    const bool current = state_->racer == file_;
+    if (current && state_->passes > 0 && n >= 1 && n <= 32767) {
+        const FileStatus st = state_->racers.visit(*file_, n, use);
+        if (!st) state_->dropRacer();
+        return st;
+    }
+    auto r = file_->GetRacerRec(n);
+    if (!r) {
+        if (current) state_->dropRacer();
+        return r.status();
+    }
+    use(*r);
+    return {};
 }
 
 FileStatus RacerFileLease::PutRacerRec(int n, const RacerRec& racer) {

@@ -18,6 +18,7 @@
 // instead of being read once more. All of that is forgotten when the pass
 // ends, so no tick ever sees a record as an earlier tick left it.
 
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -74,6 +75,9 @@ public:
     ~RacerFileLease();
 
     FileResult<RacerRec> GetRacerRec(int n);
+    // Racer n handed to `use` as GetRacerRec would give him, without a copy
+    // of the record when the pass already knows him.
+    FileStatus withRacer(int n, const std::function<void(const RacerRec&)>& use);
     FileStatus PutRacerRec(int n, const RacerRec& racer);
     int recordCount() const;
     // Gives the file back to the race (it stays open). Every record was

@@ -360,6 +360,14 @@ FileResult<RacerRec> ReadRacerRec(const RaceSettings& s, int bib) {
     return file->GetRacerRec(bib);
 }
 
+FileStatus ReadRacerWith(const RaceSettings& s, int bib, const std::function<void(const RacerRec&)>& use) {
+    if (s.RaceFilePath.empty()) return FileStatus::failure("No race is open.");
+    if (bib < 1) return FileStatus::failure("There is no racer with bib " + std::to_string(bib) + ".");
+    auto file = leaseRacerFile(s, false);
+    if (!file) return file.status();
+    return file->withRacer(bib, use);
+}
+
 FileStatus WriteRacerRec(const RaceSettings& s, int bib, const RacerRec& racer) {
     if (bib == 0) return {};
     if (s.RaceFilePath.empty()) return FileStatus::failure("No race is open.");

@@ -3,6 +3,7 @@
 // per bib, record number = bib. A read hands back a racer record value (or a
 // failure); a write takes one. No racer record is shared between callers.
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -72,6 +73,9 @@ std::string racerFilePath(const std::string& raceFilePath);
 // One racer by bib, through the racer file the race holds open (see
 // held_files.h). A missing racer file or a bib below 1 is a failure.
 FileResult<RacerRec> ReadRacerRec(const RaceSettings& s, int bib);
+// ReadRacerRec handing the racer to `use` instead of returning a copy: for
+// readers that want a field or two of many racers every tick.
+FileStatus ReadRacerWith(const RaceSettings& s, int bib, const std::function<void(const RacerRec&)>& use);
 // Writes one racer; bib 0 does nothing at all. Creates the racer file when missing.
 FileStatus WriteRacerRec(const RaceSettings& s, int bib, const RacerRec& racer);
 

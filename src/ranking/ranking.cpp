@@ -386,8 +386,8 @@ std::string Ranking::RowBibText(const std::string& bibText, int& category) {
         return ghost.substr(ghost.size() -
                             static_cast<size_t>(std::clamp(BibWidth, 0, static_cast<int>(ghost.size()))));
     }
-    const RacerRec racer = readRacer(intOf(bibText));
-    category = intOf(racer.Cat);
+    const FileStatus st = ReadRacerWith(s_, intOf(bibText), [&](const RacerRec& r) { category = intOf(r.Cat); });
+    if (!st) throw VexalError(errnum::FileNotFound, st.message(), "ReadRacerRec");
     int pad = 0;
     if (category >= 1 && category <= s_.catTableBound()) pad = std::max<int>(0, s_.cat(category).CatBibPad);
     const int shown = intOf(bibText) - pad;

@@ -95,6 +95,32 @@ TEST_F(HeldFilesTest, APassReadsEachRacerOnceAndSeesItsOwnWritesAtOnce) {
     EXPECT_EQ(nameOf(ReadRacerRec(race, 5)), "Timed 5");
 }
 
+// A reader handed the racer sees what a copy would hold: in a pass (kept,
+// written by the pass, past what the pass keeps, past the end) and outside one.
+TEST_F(HeldFilesTest, ARacerHandedToAReaderIsTheRacerACopyWouldGive) {
+    fillRacers(100);
+    auto handed = [&](int bib) {
+        std::string name = "(not handed)";
+        const FileStatus st = ReadRacerWith(race, bib, [&](const RacerRec& r) { name = TrimStr(r.Name); });
+        return st.ok() ? name : "(" + st.message() + ")";
+    };
+    auto same = [&](int bib) { EXPECT_EQ(handed(bib), nameOf(ReadRacerRec(race, bib))) << "bib " << bib; };
+    {
+        RaceFilesPass pass(race);
+        EXPECT_EQ(handed(5), "Racer 5");
+        writeElsewhere(5, "Outside 5");
+        EXPECT_EQ(handed(5), "Racer 5");
+        ASSERT_TRUE(WriteRacerRec(race, 5, named("Timed 5")));
+        EXPECT_EQ(handed(5), "Timed 5");
+        for (int bib = 1; bib <= 100; ++bib) same(bib);  // more than the pass keeps
+        same(150);                                       // past the end of the file
+        EXPECT_EQ(handed(0), "(There is no racer with bib 0.)");
+    }
+    writeElsewhere(6, "Outside 6");
+    EXPECT_EQ(handed(6), "Outside 6");
+    same(5);
+}
+
 // A pass that walks a whole category keeps only so many racers; a racer it
 // did not keep is still read as last written, in the pass and after it.
 TEST_F(HeldFilesTest, AWalkOverManyRacersInOnePassReadsEveryWriteBack) {
