@@ -24,7 +24,16 @@ TimeUnits toUnits(double seconds) {
     // unit, so rounding it to the nearest integer gives the intended unit.
     if (scaled >= static_cast<double>(kMaxUnits)) return kMaxUnits;
     if (scaled <= -static_cast<double>(kMaxUnits)) return -kMaxUnits;
-    return static_cast<TimeUnits>(std::llround(scaled));
+    // Nearest, halves away from zero, as llround, without a library call on
+    // every comparison of two times: the cast cuts toward zero, and the
+    // fraction left over is exact, since the whole part is a double too.
+    TimeUnits units = static_cast<TimeUnits>(scaled);
+    const double fraction = scaled - static_cast<double>(units);
+    if (fraction >= 0.5)
+        ++units;
+    else if (fraction <= -0.5)
+        --units;
+    return units;
 }
 
 double fromUnits(TimeUnits units) {

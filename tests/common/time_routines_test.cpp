@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <fstream>
+#include <random>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -47,6 +49,28 @@ TEST(TimeUnits, ConvertsToTheNearestUnitAndBack) {
     EXPECT_EQ(unitsPerStep(2), 1000);
     EXPECT_EQ(unitsPerStep(0), 100000);
     EXPECT_EQ(unitsPerStep(9), 1);
+}
+
+// The unit is the nearest, halves away from zero, for every double: the same
+// as the C library's llround, at the halves, next to them, at the limits of
+// a day and on a spread of random times.
+TEST(TimeUnits, TheNearestUnitIsLlroundsForEveryTime) {
+    std::vector<double> times = {0.0,           -0.0, 0.000005, -0.000005,   0.0000049999,
+                                 0.0000050001,  0.29, 59.8895,  86399.99999, 86400.0,
+                                 -43200.000005, 1e9,  -1e9,     4.5e12,      0.49999999999999994};
+    for (double half = 0.5; half < 1e7; half = half * 3 + 1) {
+        for (double t : {half / 100000.0, -half / 100000.0}) {
+            times.push_back(t);
+            times.push_back(std::nextafter(t, 0.0));
+            times.push_back(std::nextafter(t, 1e300));
+            times.push_back(std::nextafter(t, -1e300));
+        }
+    }
+    std::mt19937_64 random(20261213);
+    std::uniform_real_distribution<double> day(-86400.0, 2 * 86400.0);
+    for (int i = 0; i < 200000; ++i) times.push_back(day(random));
+    for (double t : times)
+        ASSERT_EQ(toUnits(t), static_cast<TimeUnits>(std::llround(t * static_cast<double>(kUnitsPerSecond)))) << t;
 }
 
 TEST(TimeUnits, RoundsHalfUpAndComparesExactly) {
