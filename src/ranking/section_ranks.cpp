@@ -132,7 +132,8 @@ void SectionRankTables::rankValue(int c, int b, double v, int s) {
     };
     auto precedes = [&](int row) {
         const double x = INTTME[cu][static_cast<size_t>(row)];
-        return better(k, x) || (sameTime(k, x) && s >= INTSTART[cu][static_cast<size_t>(row)]);
+        const int cmp = compareTimes(k, x);
+        return (ascending ? cmp < 0 : cmp > 0) || (cmp == 0 && s >= INTSTART[cu][static_cast<size_t>(row)]);
     };
     const bool kReal = isRealKey(k);
 
