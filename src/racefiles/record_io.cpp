@@ -28,10 +28,10 @@ long long tellEnd(std::FILE* f) {
 // Held files stay open while the race is open: no program the race starts
 // (a browser, a printer's tool) inherits them.
 #ifdef _WIN32
-constexpr const char* kReadWrite = "r+b";
-constexpr const char* kReadOnly = "rb";
-constexpr const char* kCreate = "w+b";
-constexpr const char* kAppend = "ab";
+constexpr const char* kReadWrite = "r+bN";
+constexpr const char* kReadOnly = "rbN";
+constexpr const char* kCreate = "w+bN";
+constexpr const char* kAppend = "abN";
 #else
 constexpr const char* kReadWrite = "r+be";
 constexpr const char* kReadOnly = "rbe";
