@@ -268,15 +268,9 @@ void BuildFinishOrder(const std::string& ladderFile, FinishOrderTable& table) {
             const LadderRecord r = readSlot(ladderFile, h, p);
             if (row >= 32) break;
             ++row;
-            table.at(1, row) = TrimStr(r.Rank).empty() ? "??" : r.Rank;
-            table.at(2, row) = r.Bib;
-            table.at(3, row) = r.Place;
-            table.at(4, row) = r.Stat;
-            table.at(5, row) = r.Colour;
-            table.at(6, row) = r.FinalPlace;
-            table.at(7, row) = r.StartSlot;
-            table.at(8, row) = r.HeatSlot;
-            table.at(9, row) = TrimStr(r.NextSlot).empty() ? NoKey : r.NextSlot;
+            putRow(table, row, r);
+            if (TrimStr(r.Rank).empty()) table.at(1, row) = "??";
+            if (TrimStr(r.NextSlot).empty()) table.at(9, row) = NoKey;
             const bool dns = TrimStr(r.Stat) == "DNS";
             const bool carried = TrimStr(r.Rank) == "??";
             if (h <= 8) {
