@@ -231,7 +231,8 @@ struct HeldFilesAccess {
 
     // Whether a held file is still the one its path names: once per pass,
     // or every time outside a pass.
-    static bool stillAt(const fileio::BinaryFile& f, const std::string& path, bool& checked, int passes) {
+    template <class File>
+    static bool stillAt(const File& f, const std::string& path, bool& checked, int passes) {
         if (f.path() != path) return false;
         if (checked) return true;
         if (!f.isStillAt(path)) return false;
@@ -245,8 +246,7 @@ struct HeldFilesAccess {
         lease.state_ = &st;
         lease.lock_ = std::unique_lock<std::recursive_mutex>(st.lock);
         const std::string& path = st.racerPathOf(s.RaceFilePath);
-        const bool held = st.racer && st.racer->path() == path && (st.racerChecked || st.racer->isStillAt(path));
-        if (!held) {
+        if (!st.racer || !stillAt(*st.racer, path, st.racerChecked, st.passes)) {
             st.dropRacer();
             auto f = RacerFile::open(path, s.CurRun, create);
             if (!f) return f.status();
