@@ -61,6 +61,11 @@ int ladderFieldSizeOf(const std::string& ladderPath);
 char ladderGenderOf(const std::string& ladderPath);
 // Racers a heat for a field size: 6 for 24 and 48, else 4.
 int RacersPerHeat(int fieldSize);
+// The whole number a ladder field's text begins with (places, ranks, bibs,
+// colours); 0 when it holds none.
+inline int ladderNumber(const std::string& text) {
+    return static_cast<int>(LeadingNumber(TrimStr(text)));
+}
 
 // ---- Seeding of the first round ----
 

@@ -60,10 +60,6 @@ std::string fieldOfSlot(const std::string& slot) {
     }
 }
 
-int num(const std::string& text) {
-    return static_cast<int>(LeadingNumber(TrimStr(text)));
-}
-
 // A text of digits alone (a heat, a position, a rank or a bib).
 bool digits(const std::string& text) {
     return !text.empty() &&
@@ -141,7 +137,7 @@ bool SkiCross::BuildLadderFromRace(bool inMemory, std::string& ladderName) {
     const int n = static_cast<int>(rows.size());
     int field = 0;
     if (decided)
-        field = num(ladderName.size() >= 2 ? ladderName.substr(ladderName.size() - 2) : std::string());
+        field = ladderNumber(ladderName.size() >= 2 ? ladderName.substr(ladderName.size() - 2) : std::string());
     else
         field = n < 8 ? 8 : n > 8 && n < 16 ? 16 : n > 16 && n < 32 ? 32 : 0;
     const std::string table = field == 8 ? "02" : field == 16 ? "04" : field == 32 ? "08" : "";
@@ -169,7 +165,8 @@ bool SkiCross::BuildLadderFromRace(bool inMemory, std::string& ladderName) {
     }
     SortByColumns(sorted, "6-A,4-A");
     std::vector<LadderRow> ordered;
-    for (int i = 1; i <= sorted.lastRow(); ++i) ordered.push_back(rows[static_cast<size_t>(num(sorted.at(1, i)))]);
+    for (int i = 1; i <= sorted.lastRow(); ++i)
+        ordered.push_back(rows[static_cast<size_t>(ladderNumber(sorted.at(1, i)))]);
 
     // Every racer has a seeded slot before anything is put in the ladder.
     for (LadderRow& r : ordered) {
@@ -221,7 +218,7 @@ bool SkiCross::BuildLadderFromRace(bool inMemory, std::string& ladderName) {
                 slot.StartSlot = r.slot;
                 WriteLadderRecord(tempPath, r.heat, r.position, slot);
                 // Every reader looks a racer's name up under his bib.
-                const int bib = num(r.bib);
+                const int bib = ladderNumber(r.bib);
                 if (digits(TrimStr(r.rank)) && digits(TrimStr(r.bib)) && bib >= 1 && bib <= 99) {
                     LadderRecord info;
                     info.Name = r.name;

@@ -16,10 +16,6 @@ std::string two(int n) {
     return s.size() < 2 ? "0" + s : s;
 }
 
-int num(const std::string& text) {
-    return static_cast<int>(LeadingNumber(TrimStr(text)));
-}
-
 LadderRecord readSlot(const std::string& file, int heat, int position) {
     LadderRecord rec;
     ReadLadderRecord(file, heat, position, rec);
@@ -127,7 +123,7 @@ int heatWithUnplacedRacer(const std::string& ladderFile, int first, int last) {
         for (int p = 1; p <= 4; ++p) {
             const LadderRecord r = readSlot(ladderFile, h, p);
             if (TrimStr(r.Bib).empty() || TrimStr(r.Rank) == "??") continue;
-            if (num(r.Place) <= 0) return h;
+            if (ladderNumber(r.Place) <= 0) return h;
         }
     }
     return 0;
@@ -308,12 +304,12 @@ void BuildFinishOrder(const std::string& ladderFile, FinishOrderTable& table) {
             value = fp.size() <= 2 ? fp : fp.substr(fp.size() - 2);
         }
         if (!TrimStr(value).empty()) {
-            if (!TrimStr(slot.Bib).empty() && num(value) > 4) {
-                value = rightAligned(std::to_string(num(value) - 4), 2);
+            if (!TrimStr(slot.Bib).empty() && ladderNumber(value) > 4) {
+                value = rightAligned(std::to_string(ladderNumber(value) - 4), 2);
                 table.at(3, i) = value;
             }
-            if (num(table.at(3, i)) > 4 && !TrimStr(table.at(2, i)).empty())
-                table.at(3, i) = rightAligned(std::to_string(num(table.at(3, i)) - 4), 2);
+            if (ladderNumber(table.at(3, i)) > 4 && !TrimStr(table.at(2, i)).empty())
+                table.at(3, i) = rightAligned(std::to_string(ladderNumber(table.at(3, i)) - 4), 2);
         }
         slot.Place = value;
         slot.FinalPlace = table.at(6, i);
@@ -339,8 +335,8 @@ std::string finishOrderLines(const std::string& ladderFile, const FinishOrderTab
         const std::string bib = TrimStr(table.at(2, i));
         LadderRecord info;
         // Every reader and writer keys a racer's name and nation by his bib.
-        if (IsNumText(bib, false, false) && num(bib) >= 1 && num(bib) <= 99)
-            ReadLadderRecord(ladderFile, LadderInfoHeat, num(bib), info);
+        if (IsNumText(bib, false, false) && ladderNumber(bib) >= 1 && ladderNumber(bib) <= 99)
+            ReadLadderRecord(ladderFile, LadderInfoHeat, ladderNumber(bib), info);
         const std::string nation = stripNul(info.Nation);
         std::string line(50, ' ');
         line = PutField(line, rightAligned(bib, 3), 1, 3);

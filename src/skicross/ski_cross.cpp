@@ -79,10 +79,6 @@ std::string upper(const std::string& s) {
     return upperAscii(s);
 }
 
-int num(const std::string& t) {
-    return static_cast<int>(LeadingNumber(TrimStr(t)));
-}
-
 std::string folderWithSlash(const std::string& path) {
     std::string f = FolderOf(path);
     if (!f.empty() && f.back() != '/' && f.back() != '\\') f += '/';
@@ -454,26 +450,27 @@ void SkiCross::LoadHeats(bool ladies) {
             x.Bib = stripNul(r.Bib);
             x.Place = stripNul(r.Place);
             x.Stat = stripNul(r.Stat);
-            x.Colour = num(stripNul(r.Colour));
+            x.Colour = ladderNumber(stripNul(r.Colour));
             x.FinalPlace = stripNul(r.FinalPlace);
             x.StartSlot = stripNul(r.StartSlot);
             x.HeatSlot = stripNul(r.HeatSlot);
             x.NextSlot = stripNul(r.NextSlot);
             const std::string rank = TrimStr(x.Rank);
             if (!rank.empty()) {
-                if (rank.find('?') == std::string::npos && num(rank) > 0) t.filled[static_cast<size_t>(h)] = true;
+                if (rank.find('?') == std::string::npos && ladderNumber(rank) > 0)
+                    t.filled[static_cast<size_t>(h)] = true;
             } else if (!TrimStr(x.Bib).empty()) {
                 t.filled[static_cast<size_t>(h)] = false;
             }
             // A heat counts as entered only when every racer in it has a place.
             if (!TrimStr(x.Bib).empty()) {
-                if (num(x.Place) > 0)
+                if (ladderNumber(x.Place) > 0)
                     anyPlaced = true;
                 else if (rank != "??")
                     unplaced = true;
             }
-            const int bib = num(x.Bib);
-            if (rank.find('?') == std::string::npos && num(rank) > 0 && bib >= 1 && bib <= 99) {
+            const int bib = ladderNumber(x.Bib);
+            if (rank.find('?') == std::string::npos && ladderNumber(rank) > 0 && bib >= 1 && bib <= 99) {
                 LadderRecord info;
                 ReadLadderRecord(file, LadderInfoHeat, bib, info);
                 x.Name = stripNul(info.Name);
@@ -506,7 +503,7 @@ TextTable SkiCross::SortedHeatRows(const LadderHeats& table, int heat) const {
     }
     SortByColumns(rows, "6-A");
     for (int i = 1; i <= rph; ++i)
-        if (num(rows.at(8, i)) == 0) rows.at(8, i) = "0";
+        if (ladderNumber(rows.at(8, i)) == 0) rows.at(8, i) = "0";
     return rows;
 }
 
@@ -768,8 +765,8 @@ void SkiCross::PrintFinishOrder(const std::string& ladderFile) {
                 if (TrimStr(table.at(6, i)).empty()) continue;
                 const std::string bib = TrimStr(table.at(2, i));
                 LadderRecord info;
-                if (IsNumText(bib, false, false) && num(bib) >= 1 && num(bib) <= 99)
-                    ReadLadderRecord(ladderFile, LadderInfoHeat, num(bib), info);
+                if (IsNumText(bib, false, false) && ladderNumber(bib) >= 1 && ladderNumber(bib) <= 99)
+                    ReadLadderRecord(ladderFile, LadderInfoHeat, ladderNumber(bib), info);
                 std::string line(65, ' ');
                 line = PutField(line, bib, 1, 3);
                 line = PutField(line, stripNul(info.Nation), 5, 12);
@@ -874,7 +871,7 @@ void SkiCross::OpenHeat(int index) {
     }
     SortByColumns(rows, "1-A");
     entryRows.assign(static_cast<size_t>(rph) + 1, EntryRow{});
-    const bool saved = num(rows.at(4, 1)) > 0;
+    const bool saved = ladderNumber(rows.at(4, 1)) > 0;
     for (int r = 1; r <= rph; ++r) {
         EntryRow& e = entryRows[static_cast<size_t>(r)];
         e.slot = std::stoi(rows.at(7, r));
@@ -884,7 +881,7 @@ void SkiCross::OpenHeat(int index) {
         e.pos = TrimStr(rows.at(4, r));
         e.stat = TrimStr(rows.at(5, r));
         if (e.rank.find('?') != std::string::npos) e.pos = std::to_string(r);
-        const int p = num(e.pos);
+        const int p = ladderNumber(e.pos);
         EntryPositions[static_cast<size_t>(r)] = saved && p > 0 ? p : r;
         if (!saved && e.rank.find('?') == std::string::npos) e.pos = TrimStr(rows.at(4, r));
     }
@@ -906,7 +903,7 @@ int SkiCross::CountStatus(const std::string& kind, int& count) const {
     count = 0;
     for (size_t r = 1; r < entryRows.size(); ++r) {
         if (upper(TrimStr(entryRows[r].stat)) != upper(TrimStr(kind))) continue;
-        const int p = num(entryRows[r].pos);
+        const int p = ladderNumber(entryRows[r].pos);
         if (p > largest) largest = p;
         if (p > 0) ++count;
     }
@@ -978,7 +975,7 @@ void SkiCross::SaveHeat() {
         const EntryRow& e = entryRows[static_cast<size_t>(r)];
         const std::string p = TrimStr(stripNul(e.pos));
         if (p.empty()) continue;
-        const int v = num(p);
+        const int v = ladderNumber(p);
         if (TrimStr(e.rank) != "??") {
             if (v > 0) ++count;
         } else if (v > count) {
@@ -1013,7 +1010,7 @@ void SkiCross::SaveHeat() {
         const std::string bib = TrimStr(stripNul(e.bib));
         if (!bib.empty()) {
             for (int s = 1; s <= n; ++s) {
-                if (num(stripNul(f[static_cast<size_t>(s)].Bib)) == num(bib)) {
+                if (ladderNumber(stripNul(f[static_cast<size_t>(s)].Bib)) == ladderNumber(bib)) {
                     slot = s;
                     break;
                 }
@@ -1032,7 +1029,7 @@ void SkiCross::SaveHeat() {
             if (upper(TrimStr(x.Stat)) == "DNS") x.Place = std::to_string(dnsPlace[static_cast<size_t>(slot)]);
         }
         WriteLadderRecord(file, h, slot, x);
-        if (num(x.Place) > 0) saved[static_cast<size_t>(slot)] = true;
+        if (ladderNumber(x.Place) > 0) saved[static_cast<size_t>(slot)] = true;
     }
     LoadHeats(ladies);
     LadderHeats& t = active();

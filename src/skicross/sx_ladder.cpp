@@ -28,10 +28,6 @@ std::string two(int n) {
     return s.size() < 2 ? "0" + s : s;
 }
 
-int num(const std::string& t) {
-    return static_cast<int>(LeadingNumber(TrimStr(t)));
-}
-
 }  // namespace
 
 std::string htmlEscape(const std::string& text) {
@@ -198,9 +194,9 @@ void SXLadder::AddRacer(const std::string& slotId, const std::string& name, cons
                         const std::string& stat, const std::string& rank, const std::string& div,
                         const std::string& nat, int place) {
     std::string rest = slotId;
-    const int set = num(NextToken(rest, "_"));
-    const int h = num(NextToken(rest, "_"));
-    const int position = num(rest);
+    const int set = ladderNumber(NextToken(rest, "_"));
+    const int h = ladderNumber(NextToken(rest, "_"));
+    const int position = ladderNumber(rest);
     int target = 0;
     if (set == 8 || set == 4 || set == 2)
         target = h;
@@ -234,7 +230,8 @@ std::string FirstRoundRank(const std::string& fileName, const std::string& bib) 
             ReadLadderRecord(fileName, h, p, r);
             const std::string b = TrimStr(stripNul(r.Bib));
             const std::string rank = TrimStr(stripNul(r.Rank));
-            if (!b.empty() && b == TrimStr(bib) && IsNumText(rank, false, false) && num(rank) > 0) return r.Rank;
+            if (!b.empty() && b == TrimStr(bib) && IsNumText(rank, false, false) && ladderNumber(rank) > 0)
+                return r.Rank;
         }
     }
     return {};
@@ -255,7 +252,7 @@ void SXLadder::LoadLadderFile(const std::string& fileName) {
             if (r.Stat == "DNS" && !TrimStr(r.Bib).empty() && TrimStr(r.Rank) == "??")
                 rank = FirstRoundRank(fileName, r.Bib);
             std::string name, nation, division;
-            const int bib = num(stripNul(r.Bib));
+            const int bib = ladderNumber(stripNul(r.Bib));
             if (bib >= 1 && bib <= 99) {
                 LadderRecord info;
                 ReadLadderRecord(fileName, LadderInfoHeat, bib, info);
@@ -266,7 +263,7 @@ void SXLadder::LoadLadderFile(const std::string& fileName) {
             if (hasNul(r.Bib) || hasNul(r.Place) || hasNul(r.Stat) || hasNul(r.Rank)) continue;
             if (r.Place.empty() || r.Place == "  ") continue;
             if (TrimStr(r.Bib).empty() || TrimStr(rank).empty()) continue;
-            AddracerNum(h, p, name, TrimStr(r.Bib), r.Stat, TrimStr(r.Rank), division, nation, num(r.Place));
+            AddracerNum(h, p, name, TrimStr(r.Bib), r.Stat, TrimStr(r.Rank), division, nation, ladderNumber(r.Place));
         }
     }
 }
@@ -285,7 +282,7 @@ void SXLadder::ReadPrintTexts(const std::string& fileName) {
         std::string t = text(line);
         for (char& c : t)
             if (c == '\0') c = ' ';
-        return TrimStr(t).empty() ? 0 : num(t);
+        return TrimStr(t).empty() ? 0 : ladderNumber(t);
     };
     const std::pair<int, int> sets[] = {{1, 8}, {9, 12}, {13, 14}};
     for (int k = 0; k < 3; ++k) {
