@@ -270,6 +270,11 @@ std::string StrNumRight(double value, int width, int decimals, const MessageSink
     return field.substr(field.size() - static_cast<size_t>(fieldLen));
 }
 
+std::string twoDigits(int n) {
+    const std::string s = std::to_string(n);
+    return s.size() < 2 ? "0" + s : s;
+}
+
 double LeadingNumber(std::string_view text) {
     std::string t;
     t.reserve(text.size());

@@ -30,6 +30,10 @@ std::string STRNUM(double value, int width, int decimals, const MessageSink& too
 // (|width| when decimals is 0), without leading zeros.
 std::string StrNumRight(double value, int width, int decimals, const MessageSink& tooLarge = {});
 
+// A whole number in at least two digits: 7 gives "07", 12 gives "12" (dates,
+// clock fields, heat numbers).
+std::string twoDigits(int n);
+
 // The two messages STRNUM reports for a value above a field's limit.
 std::vector<std::string> strNumTooLargeMessages(double value, double limit);
 

@@ -8,10 +8,6 @@ namespace {
 
 constexpr char XON = 17;
 
-std::string twoDigits(int n) {
-    return n < 10 ? "0" + std::to_string(n) : std::to_string(n);
-}
-
 }  // namespace
 
 PtbClockSet::PtbClockSet(RaceSettings& race, Devices& devices, const Clock& clock)

@@ -46,12 +46,6 @@ std::string twoDigitPart(const std::string& text) {
     return t.substr(t.size() - 2);
 }
 
-std::string twoDigits(int value) {
-    char buf[16];
-    std::snprintf(buf, sizeof buf, "%02d", value);
-    return buf;
-}
-
 }  // namespace
 
 int elapsedReadout(int section) {

@@ -67,12 +67,6 @@ int roundHalfEven(double v) {
     return static_cast<int>(std::nearbyint(v));
 }
 
-std::string twoDigits(int v) {
-    char buf[8];
-    std::snprintf(buf, sizeof buf, "%02d", v);
-    return buf;
-}
-
 }  // namespace
 
 FinishOrder::FinishOrder(UtilityReports& util_, FinishOrderHooks hooks_) : util(util_), hooks(std::move(hooks_)) {}

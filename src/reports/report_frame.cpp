@@ -45,12 +45,6 @@ constexpr int RaceNameMustBeEntered = 70;
 constexpr int RaceNameMust = 47;
 }  // namespace msg
 
-std::string twoDigits(int v) {
-    char buf[8];
-    std::snprintf(buf, sizeof buf, "%02d", v);
-    return buf;
-}
-
 // Half goes to the even whole number.
 int roundHalfEven(double v) {
     return static_cast<int>(std::nearbyint(v));

@@ -11,11 +11,6 @@ namespace {
 
 constexpr const char* NoKey = "????????";
 
-std::string two(int n) {
-    std::string s = std::to_string(n);
-    return s.size() < 2 ? "0" + s : s;
-}
-
 LadderRecord readSlot(const std::string& file, int heat, int position) {
     LadderRecord rec;
     ReadLadderRecord(file, heat, position, rec);
@@ -152,7 +147,7 @@ void ProcessHeatPair(const std::string& ladderFile, int top, int bottom, int tar
             t.at(8, p) = "2_15_" + pos;
             t.at(9, p) = "2_XX_" + pos;
         } else {
-            t.at(8, p) = d + "_" + two(top) + "_" + pos;
+            t.at(8, p) = d + "_" + twoDigits(top) + "_" + pos;
             t.at(9, p) = p <= 2 ? t.at(8, p) : d + "_XX_" + pos;
         }
     }
@@ -176,7 +171,7 @@ void ProcessHeatPair(const std::string& ladderFile, int top, int bottom, int tar
             b.at(8, p) = "1_16_" + pos;
             b.at(9, p) = b.at(8, p);
         } else {
-            b.at(8, p) = d + "_" + two(bottom) + "_" + pos;
+            b.at(8, p) = d + "_" + twoDigits(bottom) + "_" + pos;
             b.at(9, p) = p <= 2 ? b.at(8, p) : d + "_XX_" + pos;
         }
     }

@@ -23,11 +23,6 @@ void replaceAll(std::string& text, const std::string& what, const std::string& w
     }
 }
 
-std::string two(int n) {
-    std::string s = std::to_string(n);
-    return s.size() < 2 ? "0" + s : s;
-}
-
 }  // namespace
 
 std::string htmlEscape(const std::string& text) {
@@ -316,7 +311,7 @@ std::string SXLadder::FillLadderTemplate(std::string html, const std::string& cs
         const SXHeat& x = heats_[static_cast<size_t>(h)];
         const std::string set = std::to_string(x.GetHeatSet());
         for (int p = 1; p <= 4; ++p) {
-            const std::string id = set + "_" + two(h) + "_" + std::to_string(p);
+            const std::string id = set + "_" + twoDigits(h) + "_" + std::to_string(p);
             replaceAll(html, "{Rank" + id + "}", htmlEscape(x.returnracerrank(p)));
             replaceAll(html, "{BIB" + id + "}", htmlEscape(x.returnracerbib(p)));
             replaceAll(html, "{Racer" + id + "}", htmlEscape(x.returnracername(p)));
@@ -326,7 +321,7 @@ std::string SXLadder::FillLadderTemplate(std::string html, const std::string& cs
         }
         replaceAll(html, "{HEAT" + std::to_string(h) + "}", std::to_string(x.getDisplayNumber()));
         if (h <= 14) {
-            const std::string tail = set + "_" + two(h) + "}";
+            const std::string tail = set + "_" + twoDigits(h) + "}";
             replaceAll(html, "{FinishBib1_" + tail, htmlEscape(x.returnFinishBib(1)));
             replaceAll(html, "{FinishBib2_" + tail, htmlEscape(x.returnFinishBib(2)));
         } else {

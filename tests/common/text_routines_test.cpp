@@ -18,6 +18,13 @@ struct StrNumCase {
     const char* text;
 };
 
+TEST(TwoDigits, PadsToTwoAndKeepsLongerNumbers) {
+    EXPECT_EQ(twoDigits(0), "00");
+    EXPECT_EQ(twoDigits(7), "07");
+    EXPECT_EQ(twoDigits(12), "12");
+    EXPECT_EQ(twoDigits(2026), "2026");
+}
+
 TEST(StrNum, WritesFixedWidthNumbers) {
     const StrNumCase cases[] = {
         {5.5, 2, 2, "05.50"},    {12.4, 3, 0, "012."}, {12.5, 3, -1, "013"},    {7, -3, 1, "7.0"},
