@@ -1,7 +1,6 @@
 #include "editing/editor_rows.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <vector>
 
 #include "common/text_routines.h"

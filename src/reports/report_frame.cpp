@@ -1,7 +1,6 @@
 #include "reports/report_frame.h"
 
 #include <cmath>
-#include <cstdio>
 
 #include "common/cp1252.h"
 #include "common/error_state.h"
