@@ -1,9 +1,17 @@
-// A whole run of 999 racers on a course with five intermediates replayed
-// through the timing path of vexal-replay: every start, intermediate and
-// finish line of a Timy taken one per tick, dispatched, written to the racer
-// file and logged. Reports microseconds per line and the peak memory.
-// With VEXAL_BENCH_RACE_DIR set, the race and its lines are written to that
-// folder and kept there, for vexal-replay under strace or a profiler.
+// Whole runs replayed through the timing path of vexal-replay: every start,
+// intermediate and finish line of a Timy taken one per tick, dispatched,
+// written to the racer file and logged (bench/replay_race.h).
+//   BM_Replay/N             one category of N racers, five intermediates
+//   BM_ReplayTwoCategories  999 racers in two categories, the second started
+//                           while racers of the first are still on course
+//   BM_ReplaySystemCalls    the 999-racer run under strace -c (when strace
+//                           is there), set-up subtracted
+// The counters are the replay driver's own figures, as vexal-replay prints
+// them: wall and processor microseconds per line from the first tick to the
+// end, and the longest single tick. The benchmark's own time per iteration
+// also holds opening the race and reading the lines file.
+// With VEXAL_BENCH_RACE_DIR set, the 999-racer race and its lines are written
+// to that folder and kept there, for vexal-replay under strace or a profiler.
 
 #include "timing/replay.h"
 
@@ -13,14 +21,15 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <map>
+#include <memory>
 #include <random>
 #include <sstream>
 #include <string>
 #include <vector>
 
-#include "devices/timer_catalogue.h"
+#include "replay_race.h"
 #include "racefiles/race_file.h"
-#include "racefiles/racer_file.h"
 #include "reports/timing_log.h"
 
 #if defined(__unix__)
@@ -31,107 +40,35 @@ namespace {
 
 using namespace vexal;
 
-constexpr int Racers = 999;
-constexpr int Intermediates = 5;
-
-std::string bibField(int value, int width) {
-    std::string t = std::to_string(value);
-    return std::string(static_cast<std::size_t>(std::max(0, width - static_cast<int>(t.size()))), ' ') + t;
+std::string readAll(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream b;
+    b << in.rdbuf();
+    return b.str();
 }
 
-// A Timy line: bib field, channel, time of day with four decimals.
-std::string timyLine(const std::string& channel, std::int64_t units) {
-    const std::int64_t tenThousandths = units / 10;
-    char buf[64];
-    std::snprintf(buf, sizeof buf, " 0000 %-3s %02lld:%02lld:%02lld.%04lld 00", channel.c_str(),
-                  static_cast<long long>(tenThousandths / 36000000),
-                  static_cast<long long>(tenThousandths / 600000 % 60),
-                  static_cast<long long>(tenThousandths / 10000 % 60), static_cast<long long>(tenThousandths % 10000));
-    return buf;
-}
-
-struct ReplayFixture {
+// A race written once and put back as it was before every timed replay.
+struct RaceCopy {
     std::filesystem::path dir;
-    std::string race, lines;
+    bench::ReplayRace race;
     std::string raceBytes, racerBytes;
-    std::size_t lineCount = 0;
-
     bool keep = false;
 
-    ReplayFixture() {
-        if (const char* kept = std::getenv("VEXAL_BENCH_RACE_DIR"); kept && *kept) {
-            dir = kept;
+    explicit RaceCopy(const bench::ReplayRacePlan& plan, bool kept = false) {
+        const char* keptDir = std::getenv("VEXAL_BENCH_RACE_DIR");
+        if (kept && keptDir && *keptDir) {
+            dir = keptDir;
             keep = true;
         } else {
             dir = std::filesystem::temp_directory_path() /
-                  ("vexal-bench-replay-" + std::to_string(std::random_device{}()));
+                  ("vexal-bench-replay-" + std::to_string(plan.racers) + "-" + std::to_string(plan.categories) + "-" +
+                   std::to_string(std::random_device{}()));
         }
-        std::filesystem::create_directories(dir);
-        race = (dir / "Bench.cfg").string();
-        lines = (dir / "lines.txt").string();
-        RaceSettings s;
-        s.RaceFilePath = race;
-        s.RaceType = 2;
-        s.NumCats = 1;
-        s.CatsCreated = 1;
-        s.CurRun = 1;
-        s.StartTrigger = "Y";
-        s.ParaEvent = "0";
-        applyTimerModel(s, *findTimerModel("Timy"));
-        s.TimerComPort = "COM1 ";
-        s.StartDelay = 5;
-        s.FinishDelay = 0.3;
-        s.StartInterval = 10;
-        s.MaxOnCourse = 120;
-        s.IntCount = Intermediates;
-        s.ChannelCodes[kChanStart] = "C0 ";
-        s.ChannelCodes[kChanFinish] = "C1 ";
-        for (int n = 1; n <= Intermediates; ++n)
-            s.ChannelCodes[static_cast<std::size_t>(kChanInt1 + n - 1)] = "C" + std::to_string(1 + n) + " ";
-        s.SyncOffset = 36000;
-        s.SyncStamp = 36000;
-        s.Cats.assign(2, CategorySettings{});
-        s.Cats[1].CatBibList = "1-999";
-        s.Cats[1].CatCodex = "NONE";
-        s.Cats[1].CatForerunner = "N";
-        s.CurCat[0] = 1;
-        s.NextStartPos[0] = 1;
-        SaveRaceHdr(s, Course::Blue);
-        for (int bib = 1; bib <= Racers; ++bib) {
-            RacerRec r;
-            r.Bib = bibField(bib, 4);
-            r.Start1 = bibField(bib, 3);
-            r.Cat = bibField(1, 3);
-            r.Name = "Racer " + std::to_string(bib);
-            r.Name.resize(30, ' ');
-            WriteRacerRec(s, bib, r);
-        }
-        createEmptyTimingLog(race);
-
-        // Racer i starts 10 s after racer i - 1 and passes a point every 9 s
-        // and a little: at most two racers share a section.
-        struct Event {
-            std::int64_t at;
-            std::string line;
-        };
-        std::vector<Event> events;
-        for (int i = 0; i < Racers; ++i) {
-            const std::int64_t start = (36000LL + 60 + 10LL * i) * 100000 + (i % 97) * 100;
-            events.push_back({start, timyLine("C0", start)});
-            std::int64_t at = start;
-            for (int n = 1; n <= Intermediates + 1; ++n) {
-                at += 900000 + (i * 7 + n) % 50 * 1000;
-                events.push_back({at, timyLine(n <= Intermediates ? "C" + std::to_string(1 + n) : "C1", at)});
-            }
-        }
-        std::stable_sort(events.begin(), events.end(), [](const Event& a, const Event& b) { return a.at < b.at; });
-        std::ofstream out(lines, std::ios::binary);
-        for (const auto& e : events) out << e.line << "\r\n";
-        lineCount = events.size();
-        raceBytes = read(race);
-        racerBytes = read(raceSiblingPath(race, "VXL"));
+        race = bench::writeReplayRace(dir, plan);
+        raceBytes = readAll(race.race);
+        racerBytes = readAll(raceSiblingPath(race.race, "VXL"));
     }
-    ~ReplayFixture() {
+    ~RaceCopy() {
         if (keep) {
             restore();
             return;
@@ -139,19 +76,19 @@ struct ReplayFixture {
         std::error_code ec;
         std::filesystem::remove_all(dir, ec);
     }
-    static std::string read(const std::string& path) {
-        std::ifstream in(path, std::ios::binary);
-        std::ostringstream b;
-        b << in.rdbuf();
-        return b.str();
-    }
-    // Every iteration times the same untouched race.
-    void restore() {
-        std::ofstream(race, std::ios::binary) << raceBytes;
-        std::ofstream(raceSiblingPath(race, "VXL"), std::ios::binary) << racerBytes;
-        createEmptyTimingLog(race);
+    void restore() const {
+        std::ofstream(race.race, std::ios::binary) << raceBytes;
+        std::ofstream(raceSiblingPath(race.race, "VXL"), std::ios::binary) << racerBytes;
+        createEmptyTimingLog(race.race);
     }
 };
+
+RaceCopy& raceOf(int racers, int categories) {
+    static std::map<std::pair<int, int>, std::unique_ptr<RaceCopy>> races;
+    auto& slot = races[{racers, categories}];
+    if (!slot) slot = std::make_unique<RaceCopy>(bench::ReplayRacePlan{racers, 5, categories}, racers == 999 && categories == 1);
+    return *slot;
+}
 
 long peakKb() {
 #if defined(__unix__)
@@ -163,25 +100,84 @@ long peakKb() {
 #endif
 }
 
-void BM_Replay999RacersFiveIntermediates(benchmark::State& state) {
-    static ReplayFixture fixture;
+void replay(benchmark::State& state, int racers, int categories) {
+    RaceCopy& race = raceOf(racers, categories);
     ReplaySummary last;
+    double cpu = 0, wall = 0, worst = 0;
+    int runs = 0;
     for (auto _ : state) {
         state.PauseTiming();
-        fixture.restore();
+        race.restore();
         state.ResumeTiming();
         ReplayOptions options;
-        options.raceFile = fixture.race;
-        options.linesFile = fixture.lines;
+        options.raceFile = race.race.race;
+        options.linesFile = race.race.lines;
         std::ostringstream err;
         if (runReplay(options, last, err) != 0) state.SkipWithError(err.str().c_str());
+        cpu += last.cpuUsPerLine;
+        wall += last.usPerLine;
+        worst = std::max(worst, last.worstPassUs);
+        ++runs;
     }
     state.counters["lines"] = static_cast<double>(last.lines);
-    state.counters["dispatched"] = static_cast<double>(last.dispatched);
-    state.counters["ticks"] = static_cast<double>(last.ticks);
-    state.counters["us_per_line"] = last.usPerLine;
+    state.counters["us_per_line"] = runs ? wall / runs : 0;
+    state.counters["cpu_us_per_line"] = runs ? cpu / runs : 0;
+    state.counters["worst_pass_us"] = worst;
     state.counters["peak_kb"] = static_cast<double>(peakKb());
 }
-BENCHMARK(BM_Replay999RacersFiveIntermediates)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void BM_Replay(benchmark::State& state) {
+    replay(state, static_cast<int>(state.range(0)), 1);
+}
+BENCHMARK(BM_Replay)->Arg(125)->Arg(250)->Arg(500)->Arg(999)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void BM_ReplayTwoCategories(benchmark::State& state) {
+    replay(state, 999, 2);
+}
+BENCHMARK(BM_ReplayTwoCategories)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+#if defined(__unix__) && defined(VEXAL_REPLAY_PROGRAM)
+// The calls of a vexal-replay run counted by strace -c -f; -1 when strace
+// cannot be run.
+long systemCalls(const std::string& raceFile, const std::string& linesFile) {
+    const std::string out = (std::filesystem::path(linesFile).parent_path() / "strace.txt").string();
+    const std::string cmd = "strace -f -c -o '" + out + "' '" VEXAL_REPLAY_PROGRAM "' '" + raceFile + "' '" +
+                            linesFile + "' >/dev/null 2>&1";
+    if (std::system(cmd.c_str()) != 0) return -1;
+    std::istringstream in(readAll(out));
+    long total = -1;
+    for (std::string l; std::getline(in, l);) {
+        if (l.find(" total") == std::string::npos) continue;
+        // "% time  seconds  usecs/call  calls  [errors]  total"
+        std::istringstream g(l);
+        std::vector<std::string> words;
+        for (std::string w; g >> w;) words.push_back(w);
+        total = words.size() >= 4 ? std::atol(words[3].c_str()) : -1;
+    }
+    return total;
+}
+
+void BM_ReplaySystemCalls(benchmark::State& state) {
+    RaceCopy& race = raceOf(999, 1);
+    const std::string empty = (race.dir / "no-lines.txt").string();
+    std::ofstream(empty, std::ios::binary).flush();
+    long full = -1, setUp = -1;
+    for (auto _ : state) {
+        race.restore();
+        full = systemCalls(race.race.race, race.race.lines);
+        race.restore();
+        setUp = systemCalls(race.race.race, empty);
+    }
+    if (full < 0 || setUp < 0) {
+        state.SkipWithError("strace could not be run");
+        return;
+    }
+    state.counters["syscalls"] = static_cast<double>(full);
+    state.counters["syscalls_set_up"] = static_cast<double>(setUp);
+    state.counters["syscalls_per_line"] =
+        static_cast<double>(full - setUp) / static_cast<double>(race.race.lineCount);
+}
+BENCHMARK(BM_ReplaySystemCalls)->Unit(benchmark::kMillisecond)->Iterations(1);
+#endif
 
 }  // namespace

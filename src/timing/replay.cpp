@@ -1,7 +1,9 @@
 #include "timing/replay.h"
 
 #include <chrono>
+#include <algorithm>
 #include <cmath>
+#include <ctime>
 #include <cstdio>
 #include <fstream>
 #include <memory>
@@ -194,9 +196,12 @@ void ReplaySettings::deleteSetting(const std::string& section, const std::string
 
 std::string ReplaySummary::text() const {
     char buf[200];
-    std::snprintf(buf, sizeof buf, "lines=%llu dispatched=%llu commands=%llu ticks=%llu us_per_line=%.1f peak_kb=%ld",
+    std::snprintf(buf, sizeof buf,
+                  "lines=%llu dispatched=%llu commands=%llu ticks=%llu us_per_line=%.1f cpu_us_per_line=%.1f "
+                  "worst_pass_us=%.0f peak_kb=%ld",
                   static_cast<unsigned long long>(lines), static_cast<unsigned long long>(dispatched),
-                  static_cast<unsigned long long>(commands), static_cast<unsigned long long>(ticks), usPerLine, peakKb);
+                  static_cast<unsigned long long>(commands), static_cast<unsigned long long>(ticks), usPerLine,
+                  cpuUsPerLine, worstPassUs, peakKb);
     return buf;
 }
 
@@ -307,6 +312,7 @@ public:
         clock_.setMsOfDay(start);
 
         const auto began = std::chrono::steady_clock::now();
+        const std::clock_t cpuBegan = std::clock();
         TimingSession& t = rig_.session;
         t.Load();
         tick();
@@ -351,6 +357,9 @@ public:
         summary.commands = t.counters().commands;
         summary.ticks = ticks_;
         summary.usPerLine = lines ? took / static_cast<double>(lines) : 0;
+        const double cpuUs = static_cast<double>(std::clock() - cpuBegan) * 1e6 / CLOCKS_PER_SEC;
+        summary.cpuUsPerLine = lines ? cpuUs / static_cast<double>(lines) : 0;
+        summary.worstPassUs = worstPassUs_;
 
         // Timing that ended before every line was taken is no whole run.
         const std::size_t unread = rig_.timerLink.queued() + (rig_.devices.pendingBytes(rig_.timerLink) > 0) +
@@ -424,7 +433,11 @@ private:
             if (due > clock_.msOfDay() + 100) clock_.setMsOfDay(due);
         }
         rig_.timerLink.deliverDue();
+        const auto passBegan = std::chrono::steady_clock::now();
         rig_.session.Timer1();
+        worstPassUs_ = std::max(
+            worstPassUs_,
+            std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - passBegan).count());
         ++ticks_;
         const std::int64_t spent = clock_.monotonicMs() - startMonotonic;
         if (spent < 100) clock_.advanceMs(100 - spent);
@@ -481,6 +494,7 @@ private:
     TimingRig rig_;
     std::int64_t offsetMs_ = 0;
     std::uint64_t ticks_ = 0;
+    double worstPassUs_ = 0;
     std::uint64_t notRun_ = 0;
 };
 

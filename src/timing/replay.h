@@ -138,7 +138,9 @@ struct ReplayOptions {
 
 struct ReplaySummary {
     std::uint64_t lines = 0, dispatched = 0, commands = 0, ticks = 0;
-    double usPerLine = 0;
+    double usPerLine = 0;     // wall time from the first tick to the end, per line
+    double cpuUsPerLine = 0;  // the process's processor time over the same span, per line
+    double worstPassUs = 0;   // the longest single tick of the timing loop
     long peakKb = 0;
     std::string text() const;
 };
