@@ -1,6 +1,7 @@
 #include "ranking/section_ranks.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 
 #include "common/time_units.h"
@@ -58,9 +59,16 @@ bool SectionRankTables::ChannelInUse(int column) const {
     return column >= 1 && column <= 15 && columnInUse[static_cast<size_t>(column)];
 }
 
+void SectionRankTables::gapsChangedFrom(int column, int row) {
+    auto& current = gapsCurrent_[static_cast<size_t>(column)];
+    current = std::min(current, std::max(row - 1, 0));
+}
+
 void SectionRankTables::prepareRow(int n) {
     if (n < 1) return;
     for (int c = 0; c < kRankColumns; ++c) {
+        // The row (and with n = 1 every row) is filled afresh by the caller.
+        gapsChangedFrom(c, n == 1 ? 1 : n);
         const auto cu = static_cast<size_t>(c);
         if (n == 1) {
             INTRANK[cu].assign(2, 0);
@@ -144,6 +152,11 @@ void SectionRankTables::rankValue(int c, int b, double v, int s) {
     if (better(k, L) && initial) INTTME[cu][0] = k;
     if (better(k, L)) L = k;
 
+    // Gaps of the rows above him that were computed against this reference
+    // are current already.
+    const double walkRef = INTTME[cu][0];
+    int& current = gapsCurrent_[cu];
+    if (std::bit_cast<std::uint64_t>(gapsRef_[cu]) != std::bit_cast<std::uint64_t>(walkRef)) current = 0;
     int q = n;
     for (int i = 1; i <= n; ++i) {
         if (precedes(i)) {
@@ -154,8 +167,12 @@ void SectionRankTables::rankValue(int c, int b, double v, int s) {
             q = n;
             break;
         }
-        if (c != kFinishColumn) computeGap(c, i);
+        if (c != kFinishColumn && i > current) {
+            computeGap(c, i);
+            current = i;
+        }
     }
+    gapsRef_[cu] = walkRef;
 
     auto copyRow = [&](int from, int to) {
         INTRANK[cu][static_cast<size_t>(to)] = INTRANK[cu][static_cast<size_t>(from)];
@@ -166,6 +183,9 @@ void SectionRankTables::rankValue(int c, int b, double v, int s) {
             INTPOS[cu][static_cast<size_t>(movedBib)] = static_cast<std::int16_t>(to);
     };
 
+    // Rows q..p (or p..q) take other values; those whose gap is not
+    // computed again below are no longer current.
+    if (!kReal) gapsChangedFrom(c, q < p ? q : (q > p && ascending ? q : std::min(p, q)));
     if (q < p) {
         for (int j = p - 1; j >= q; --j) {
             copyRow(j, j + 1);
@@ -206,6 +226,9 @@ void SectionRankTables::rankValue(int c, int b, double v, int s) {
     INTTME[cu][static_cast<size_t>(q)] = k;
     INTSTART[cu][static_cast<size_t>(q)] = s2;
     if (kReal) computeGap(c, q);
+    // Gaps computed against a reference that changed on the way are current
+    // for no reference.
+    if (std::bit_cast<std::uint64_t>(INTTME[cu][0]) != std::bit_cast<std::uint64_t>(walkRef)) current = 0;
     // The finish reference is the racer on row 1: a later finisher who only
     // ties the leader's time, and so stands below him, does not take it.
     if (c == kFinishColumn && q == 1 && sameTime(INTTME[cu][static_cast<size_t>(q)], L)) {

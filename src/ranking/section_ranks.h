@@ -84,6 +84,15 @@ public:
 private:
     void computeGap(int column, int row);
     bool rowExists(int column, int row) const;
+    // Lowers the rows of a column whose gaps are known to be current.
+    void gapsChangedFrom(int column, int row);
+
+    // Rows 1..gapsCurrent_[c] of column c hold the gap of their value to the
+    // reference value gapsRef_[c]: a walk down the column need not compute
+    // them again while the reference stays that value. Every change of a
+    // row's value lowers the count to the row above it.
+    std::array<int, kRankColumns> gapsCurrent_{};
+    std::array<double, kRankColumns> gapsRef_{};
 };
 
 }  // namespace vexal
