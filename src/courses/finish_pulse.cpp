@@ -49,7 +49,14 @@ std::string PulseRoutines::FinishRacer(Course course, std::string& line, int& la
         return handed;
     };
 
-    if (loop_.ForcePulse == 0 && insideAcceptanceDelay(pulseTime, lastFinishTime, s_.FinishDelay)) return finishUp();
+    // A forced finish (one the program or the operator made: a parallel
+    // DNF's penalty or partner finish, a stacked, moved or edited finish) is
+    // taken inside the acceptance delay and is no timer pulse whose bounce
+    // the delay guards against: it leaves the course's last finish time as
+    // it was. A penalty finish half an hour ahead would otherwise put every
+    // real finish after it inside the delay.
+    const bool forced = loop_.ForcePulse != 0;
+    if (!forced && insideAcceptanceDelay(pulseTime, lastFinishTime, s_.FinishDelay)) return finishUp();
 
     if (t.NumOnCourse() <= 0 || loop_.FinishArmed[ci] == 0) {
         handed.clear();
@@ -196,7 +203,7 @@ std::string PulseRoutines::FinishRacer(Course course, std::string& line, int& la
                           "StoreEditedTime");
     }
     saveHeader(course);
-    lastFinishTime = pulseTime;
+    if (!forced) lastFinishTime = pulseTime;
     ++ranking_.counters().FinishedCount;
     switchBack = true;
     return finishUp();

@@ -44,6 +44,12 @@ std::vector<int> seedOrder(int n) {
 
 FileResult<BracketLists> SeedBracket(const RaceSettings& s, const std::vector<int>& startBibs) {
     const int n = static_cast<int>(startBibs.size());
+    // The seed order fills only brackets of a power of two; any other count
+    // would leave slots without a start position. Refused before any racer
+    // record is touched.
+    if (n < 2 || n > kMaxBracket || (n & (n - 1)) != 0)
+        return FileResult<BracketLists>::failure("A bracket is seeded from 2, 4, 8 .. 512 start positions, not " +
+                                                 std::to_string(n));
     const std::vector<int> order = seedOrder(n);
     std::vector<int> blue, red;
     for (int j = 1; 2 * j <= n; ++j) {

@@ -25,10 +25,14 @@ struct BracketLists {
     std::string red;   // the lower bib
 };
 
+// The largest bracket: a first round of 512 racers.
+inline constexpr int kMaxBracket = 512;
+
 // Places the racers of start positions 1..n (startBibs[p - 1], 0 for a ghost
 // or empty place) into the bracket: each real racer's record gets his start
 // position as Start1, and the two bib lists come back in heat order. A
-// failure: a racer record could not be read or written.
+// failure: n is not a power of two from 2 to 512 (nothing is written), or a
+// racer record could not be read or written.
 FileResult<BracketLists> SeedBracket(const RaceSettings& s, const std::vector<int>& startBibs);
 
 // The first `count` bibs of a bib list by position: items are bibs or

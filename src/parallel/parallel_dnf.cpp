@@ -1,9 +1,16 @@
 // The decision when one racer of a parallel heat does not finish.
 
+#include "parallel/parallel_dnf.h"
+
+#include <utility>
+
+#include "common/error_state.h"
 #include "common/text_routines.h"
+#include "common/texts.h"
 #include "common/time_routines.h"
 #include "common/time_units.h"
 #include "parallel/parallel_races.h"
+#include "racefiles/racer_file.h"
 
 namespace vexal {
 
@@ -15,10 +22,18 @@ constexpr int DnfAgain = 3511;
 }  // namespace tid
 }  // namespace
 
-int ParallelRaces::ParallelDnf(const DnfCourses& courses, int& partnerSlot, int& course, int& bib, int& partner,
-                               double& time, std::string& commandBib) {
-    const std::string title = text(textid::QueryTitle);
-    const bool run2 = race.CurRun == 2;
+int ParallelDnfRules::ParallelDnf(int& partnerSlot, int& course, int& bib, int& partner, double& time,
+                                  std::string& commandBib) {
+    const Texts& texts = boxes_.texts();
+    const std::string title = texts.ResText(textid::QueryTitle);
+    const std::string yes = texts.ResText(textid::Yes);
+    const std::string no = texts.ResText(textid::No);
+    const bool run2 = race_.CurRun == 2;
+    auto readRacer = [&](int b) {
+        auto racer = ReadRacerRec(race_, b);
+        if (!racer) throw VexalError(errnum::PathFileAccess, racer.message(), "ParallelDnf");
+        return *racer;
+    };
     auto startTod = [&](int b) {
         const RacerRec r = readRacer(b);
         return run2 ? r.S2Tod : r.S1Tod;
@@ -29,19 +44,19 @@ int ParallelRaces::ParallelDnf(const DnfCourses& courses, int& partnerSlot, int&
     };
 
     if (partnerSlot > 0) {
-        if (boxes.QueryButtons(text(tid::BothDnf), title, no()) == no()) {
-            boxes.ShowMsg(0, replacePlaceholder(text(tid::DnfAgain), "XbbbX", std::to_string(partner)));
+        if (boxes_.QueryButtons(texts.ResText(tid::BothDnf), title, no) == no) {
+            boxes_.ShowMsg(0, replacePlaceholder(texts.ResText(tid::DnfAgain), "XbbbX", std::to_string(partner)));
             return kDnfRefused;
         }
-        if (boxes.QueryButtons(replacePlaceholder(text(tid::Closest), "XbbbX", std::to_string(bib)), title, yes()) ==
-            yes()) {
+        if (boxes_.QueryButtons(replacePlaceholder(texts.ResText(tid::Closest), "XbbbX", std::to_string(bib)), title,
+                                yes) == yes) {
             time = startTod(bib);
             return partner;
         }
         std::swap(bib, partner);
-        course = courses.whichCourse ? courses.whichCourse(bib) : 0;
-        if (courses.showCourseHeaders) courses.showCourseHeaders();
-        partnerSlot = course > 0 && courses.slotOnCourse ? courses.slotOnCourse(course, bib) : 0;
+        course = courses_.whichCourse(bib);
+        courses_.showCourseHeaders();
+        partnerSlot = course > 0 ? courses_.slotOnCourse(course, bib) : 0;
         if (partnerSlot > 0) {
             time = startTod(bib);
             return partner;
@@ -54,8 +69,7 @@ int ParallelRaces::ParallelDnf(const DnfCourses& courses, int& partnerSlot, int&
         // The partner's finish stands against this racer's start: both left
         // the gate together.
         const int other = course == 2 ? 1 : 2;
-        if (courses.setNewestFinisher)
-            courses.setNewestFinisher(other, startTod(bib), SecsToMinSec(0.0, race.KeepDecimals));
+        courses_.setNewestFinisher(other, startTod(bib), SecsToMinSec(0.0, race_.KeepDecimals));
     }
 
     // Without a partner there is nothing to decide: a plain DNF.
@@ -64,9 +78,9 @@ int ParallelRaces::ParallelDnf(const DnfCourses& courses, int& partnerSlot, int&
             time = startTod(bib);
             return 0;
         }
-        const int cat = race.CurCat[0];
-        if (cat >= 1 && cat <= race.catTableBound()) {
-            const CategorySettings& cs = race.cat(cat);
+        const int cat = race_.CurCat[0];
+        if (cat >= 1 && cat <= race_.catTableBound()) {
+            const CategorySettings& cs = race_.cat(cat);
             if (cs.CatPenaltyRuns == 2 || (cs.CatPenaltyRuns == 1 && !run2)) {
                 time = fromUnits(toUnits(startTod(partner)) + toUnits(cs.CatPenaltyTime));
                 return partner;

@@ -2,10 +2,10 @@
 // Parallel races: defining the races of a race file (names, the two
 // categories of each race, bibs, start positions, first-round sizes and the
 // penalties for a DSQ or DNF), the round control before each run, the next
-// round built from the heat results, the round robin started from a
-// qualification race and the decision when one racer of a heat does not
-// finish. Works on the open race's settings and its files, and asks the
-// operator through the common boxes.
+// round built from the heat results and the round robin started from a
+// qualification race. Works on the open race's settings and its files, and
+// asks the operator through the common boxes. (The decision when one racer of
+// a heat does not finish is the timing core's: parallel/parallel_dnf.h.)
 
 #include <functional>
 #include <optional>
@@ -54,22 +54,8 @@ public:
     virtual void showLayout(RRLayout& layout) = 0;
 };
 
-// What the DNF decision reads and changes of the two courses.
-struct DnfCourses {
-    // 1 the bib is on the Blue course, 2 on the Red one, 0 on neither.
-    std::function<int(int bib)> whichCourse;
-    // The bib's slot in the course's on-course table, 0 when he is not on it.
-    std::function<int(int course, int bib)> slotOnCourse;
-    // The newest entry of a course's last-finisher list gets a start time of
-    // day and a first time text.
-    std::function<void(int course, double startTod, const std::string& firstTime)> setNewestFinisher;
-    std::function<void()> showCourseHeaders;
-};
-
 // The largest number of parallel races one race file can list (categories 1..99).
 inline constexpr int kMaxParallelRaces = 49;
-// Result of the DNF decision: the command was refused.
-inline constexpr int kDnfRefused = -1000;
 
 class ParallelRaces {
 public:
@@ -89,6 +75,7 @@ public:
     // more than the race list can hold, the operator cancelled, or no race
     // got bibs. The number grows by one for every race too large to split.
     int SetupParallelRace(int& races);
+    // The bib pad, 0 or more; -1 when the operator cancelled.
     int AskPadValue();
     // A power of two 4..512, 0 when cancelled.
     int AskFirstRoundSize(const std::string& raceName, const std::string& defaultAnswer);
@@ -102,16 +89,6 @@ public:
     void BuildNextRound();
     // The round robin from the qualification race: true when it was set up.
     bool StartRoundRobin();
-
-    // ---- DNF of one racer of a heat ----
-    // All arguments in and out as the caller's DNF command holds them:
-    // the partner's slot on the other course (0 or less: not on course), the
-    // course (1 Blue, 2 Red), the racer, his partner, and the time of day of
-    // the finish to make. Result: kDnfRefused, 0 or more (a finish on
-    // `course` at `time`), or the negated bib whose DNF is recorded (then
-    // also in commandBib).
-    int ParallelDnf(const DnfCourses& courses, int& partnerSlot, int& course, int& bib, int& partner, double& time,
-                    std::string& commandBib);
 
     // ---- Shared with the tests and the windows ----
     std::string text(int id) const;

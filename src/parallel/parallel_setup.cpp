@@ -58,7 +58,8 @@ int ParallelRaces::AskPadValue() {
     const std::string title = text(textid::QueryTitle);
     for (;;) {
         std::string answer;
-        if (boxes.InputQuery(text(tid::PadValue), "", 4.0, 3, 0, answer, title, text(textid::Okay)) == 0) continue;
+        // Cancel leaves the question: the set-up that asked ends.
+        if (boxes.InputQuery(text(tid::PadValue), "", 4.0, 3, 0, answer, title, text(textid::Okay)) == 0) return -1;
         if (TrimStr(answer).empty()) continue;
         const double v = LeadingNumber(TrimStr(answer));
         if (v >= 0) return static_cast<int>(std::lround(v));
@@ -234,6 +235,7 @@ int ParallelRaces::SetupParallelRace(int& races) {
             const std::string padAnswer = boxes.QueryButtons(text(tid::Padded), title, no(), yes());
             if (padAnswer == cancel()) return cancelled();
             const int pad = padAnswer == yes() ? AskPadValue() : 0;
+            if (pad < 0) return cancelled();
             const std::string same =
                 boxes.QueryButtons(text(pad != 0 ? tid::PadSameAsStart : tid::SameAsStart), title, yes(), no());
             if (same == cancel()) return cancelled();

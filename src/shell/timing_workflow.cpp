@@ -35,8 +35,7 @@ TimingWorkflow::TimingWorkflow(App& app_, RaceWorkflow& races)
                                    boardPause(ms);
                                else
                                    Delay(static_cast<double>(ms) / 1000.0, app.clock);
-                           }}),
-      parallel(app_.race, app_.boxes, app_.clock) {
+                           }}) {
     // Every timing log line also goes to the activity printer when one was chosen.
     core.pulses.writeLog = [this](const RaceSettings& race, const std::string& text, int timerEol) {
         return app.activity.LogLine(race, text, timerEol);
@@ -53,32 +52,6 @@ TimingWorkflow::TimingWorkflow(App& app_, RaceWorkflow& races)
     core.ops.hooks.setCategory = [this](int category, const std::string& startAtBib) {
         app.services.SetCategory(category, startAtBib);
     };
-    // F9 in a parallel heat started by one trigger: the partner rules decide
-    // whose DNF it is, or which finish to make first.
-    core.commands.parallelDnf = [this](int& activeCourse, int& bib, int& partner, int partnerSlot, double& finishTime) {
-        return parallelDnf(activeCourse, bib, partner, partnerSlot, finishTime);
-    };
-}
-
-int TimingWorkflow::parallelDnf(int& course, int& bib, int& partner, int partnerSlot, double& finishTime) {
-    auto tablesOf = [this](int c) -> CourseTables& { return c == 2 ? core.red : core.blue; };
-    DnfCourses courses;
-    courses.whichCourse = [this](int b) { return WhichCourse(core.blue, core.red, b); };
-    courses.slotOnCourse = [&](int c, int b) { return tablesOf(c).ONCOURSE(b, OnCourseOp::Check); };
-    courses.setNewestFinisher = [&](int c, double start, const std::string& firstTime) {
-        OnCourseEntry& newest = tablesOf(c).LastFinishers[1];
-        newest.StartTime = start;
-        newest.setRunText(firstTime);
-    };
-    int result = kDnfRefused;
-    std::string commandBib;
-    const auto outcome = app.boxes.runGuarded(
-        [&] { result = parallel.ParallelDnf(courses, partnerSlot, course, bib, partner, finishTime, commandBib); },
-        "ParallelDnf");
-    if (outcome != Boxes::Outcome::Done) return kDnfRefused;
-    // A negative result names the racer whose DNF the command records.
-    if (result < 0 && result != kDnfRefused) core.loop.CommandBib = commandBib;
-    return result;
 }
 
 void TimingWorkflow::install() {

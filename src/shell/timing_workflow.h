@@ -9,7 +9,6 @@
 #include <map>
 #include <string>
 
-#include "parallel/parallel_races.h"
 #include "shell/queries.h"
 #include "timing/pick_lists.h"
 #include "timing/screen_input.h"
@@ -68,10 +67,6 @@ public:
     // Where timing activity goes: the log alone, or the printer as well.
     bool ChooseActivityOutput() override;
     bool LoadNextParRace(int nameSlot) override { return session.LoadNextParRace(nameSlot); }
-    // The DNF of a racer in a parallel heat, decided with his partner: the
-    // timing core's partner rules (see TimingCommands::parallelDnf).
-    int parallelDnf(int& course, int& bib, int& partner, int partnerSlot, double& finishTime);
-    ParallelRaces parallel;
     // The race's display boards, through the core's board driver.
     bool boardsConfigured() override;
     bool blankBoards(int course, bool on) override;

@@ -175,27 +175,51 @@ bool TimingCommands::DnfOnCourse(int& resultCode, std::string& finishLine) {
     else
         p_.session.SelectRedCourse();
     p_.session.showCourseHeaders("1", "1");
-    if (!parallelDnf) {
-        // No partner rules: the DNF is the racer's own.
-        loop.CommandBib = std::to_string(bib);
-        resultCode = 0;
-        return true;
-    }
     int partner = p_.ops.GetPairedBib(bib);
     const int partnerSlot = (c == 1 ? red : blue).ONCOURSE(partner, OnCourseOp::Check);
     double finishTime = -1;
     int course = loop.ActiveCourse;
-    resultCode = parallelDnf(course, bib, partner, partnerSlot, finishTime);
+    resultCode = partnerDecision(course, bib, partner, partnerSlot, finishTime);
     if (course != loop.ActiveCourse) {
         if (course == 1)
             p_.session.SelectBlueCourse();
         else
             p_.session.SelectRedCourse();
     }
-    if (resultCode == -1000) return false;
+    if (resultCode == kDnfRefused) return false;
     if (resultCode < 0) return true;
     finishLine = p_.pulses.BuildPulseLine(loop.ActiveCourse == 1 ? "FINISH BLUE" : "FINISH RED", finishTime);
     return TrimStr(finishLine).empty();
+}
+
+int TimingCommands::partnerDecision(int& course, int& bib, int& partner, int partnerSlot, double& finishTime) {
+    int result = kDnfRefused;
+    std::string commandBib;
+    const auto outcome = p_.boxes.runGuarded(
+        [&] { result = partnerRules_.ParallelDnf(partnerSlot, course, bib, partner, finishTime, commandBib); },
+        "ParallelDnf");
+    if (outcome != Boxes::Outcome::Done) return kDnfRefused;
+    // A negative result names the racer whose DNF the command records.
+    if (result < 0 && result != kDnfRefused) p_.loop.CommandBib = commandBib;
+    return result;
+}
+
+int TimingCommands::whichCourse(int bib) {
+    return WhichCourse(p_.ranking.tables(Course::Blue), p_.ranking.tables(Course::Red), bib);
+}
+
+int TimingCommands::slotOnCourse(int course, int bib) {
+    return p_.ranking.tables(course == 2 ? Course::Red : Course::Blue).ONCOURSE(bib, OnCourseOp::Check);
+}
+
+void TimingCommands::setNewestFinisher(int course, double startTod, const std::string& firstTime) {
+    OnCourseEntry& newest = p_.ranking.tables(course == 2 ? Course::Red : Course::Blue).LastFinishers[1];
+    newest.StartTime = startTod;
+    newest.setRunText(firstTime);
+}
+
+void TimingCommands::showCourseHeaders() {
+    p_.session.showCourseHeaders("1", "1");
 }
 
 void TimingCommands::ParallelDns(Course course, int bib, int& countBlue, int& countRed) {

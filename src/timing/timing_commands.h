@@ -9,7 +9,6 @@
 // The loop holds a timer line that a command replaced and dispatches it in
 // the next pass, so a command never loses a pulse.
 
-#include <functional>
 #include <string>
 
 #include "common/boxes.h"
@@ -17,6 +16,7 @@
 #include "courses/course_operations.h"
 #include "courses/course_view.h"
 #include "courses/pulse_routines.h"
+#include "parallel/parallel_dnf.h"
 #include "racefiles/race_settings.h"
 #include "ranking/ranking.h"
 #include "timing/tick_output.h"
@@ -48,9 +48,11 @@ enum class AfterCommand {
     EndPass,   // the pass ends; the line in hand waits for the next
 };
 
-class TimingCommands {
+// The commands are also the two courses the partner rules of a parallel DNF
+// read and change.
+class TimingCommands : private DnfCourses {
 public:
-    explicit TimingCommands(TimingCommandParts parts) : p_(parts) {}
+    explicit TimingCommands(TimingCommandParts parts) : p_(parts), partnerRules_(parts.race, parts.boxes, *this) {}
 
     // Runs the queued command code with the pass's line in hand; line comes
     // back as the line to dispatch.
@@ -71,13 +73,6 @@ public:
     // races the ghost, or the DNS is reversed.
     void ParallelDns(Course course, int bib, int& countBlue, int& countRed);
 
-    // A parallel race's DNF with one start for both courses: the partner rules
-    // decide whose DNF it is (into CommandBib, result below 0), or give the
-    // time of day of a finish for the course left in activeCourse (result 0
-    // or above: a bib whose DNF follows once that finish is in, or 0); -1000
-    // when the operator cancelled. Empty: the DNF is the racer's own.
-    std::function<int(int& activeCourse, int& bib, int& partner, int partnerSlot, double& finishTime)> parallelDnf;
-
 private:
     Course active() const { return p_.loop.ActiveCourse == 2 ? Course::Red : Course::Blue; }
     bool twoCourses() const { return p_.race.DualType > 0; }
@@ -87,8 +82,18 @@ private:
     void logBestTimes();
     void logTopRanked();
     void bibList(std::string& line, AfterCommand& after);
+    // The partner rules of a DNF in a heat started by one trigger; a racer
+    // file that cannot be read goes to the error box and refuses the command.
+    int partnerDecision(int& course, int& bib, int& partner, int partnerSlot, double& finishTime);
+
+    // DnfCourses: the two courses of this race.
+    int whichCourse(int bib) override;
+    int slotOnCourse(int course, int bib) override;
+    void setNewestFinisher(int course, double startTod, const std::string& firstTime) override;
+    void showCourseHeaders() override;
 
     TimingCommandParts p_;
+    ParallelDnfRules partnerRules_;
 };
 
 }  // namespace vexal

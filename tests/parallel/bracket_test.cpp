@@ -53,6 +53,24 @@ TEST(SeedBracket, WritesStartPositionsAndListsTheHigherBibOnBlue) {
     EXPECT_EQ(f.racer(10).Start1, "  4");
 }
 
+// A count that is no power of two has no seed order for every slot: it is
+// refused with a message and no racer gets a start position.
+TEST(SeedBracket, RefusesACountThatIsNoPowerOfTwo) {
+    for (int n : {0, 1, 3, 6, 12, 1024}) {
+        ParallelFixture f;
+        const std::vector<int> bibs = bibsUpTo(n, 100);
+        auto lists = SeedBracket(f.race, bibs);
+        EXPECT_FALSE(lists.ok()) << n;
+        EXPECT_NE(lists.message().find(std::to_string(n)), std::string::npos) << lists.message();
+        for (int b : bibs) {
+            if (b > 100 + 12) break;
+            EXPECT_EQ(TrimStr(f.racer(b).Start1), "") << n << " bib " << b;
+        }
+    }
+    ParallelFixture f;
+    EXPECT_TRUE(SeedBracket(f.race, {1, 2}).ok());
+}
+
 TEST(SeedBracket, AGhostPlaceWritesNoRecordAndStaysInItsHeat) {
     ParallelFixture f;
     const RacerRec before = f.racer(0 + 1);

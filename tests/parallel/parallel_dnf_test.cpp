@@ -1,10 +1,24 @@
 // The decision when one racer of a parallel heat does not finish: refused,
 // a finish for the racer closest to the finish, the set penalty, or a plain DNF.
 
+#include "parallel/parallel_dnf.h"
+
 #include "parallel_fixture.h"
 
 namespace vexal::test {
 namespace {
+
+// Bib 12 on the Blue course, 7 on the Red one in slot 1.
+struct RecordingCourses : DnfCourses {
+    std::vector<std::tuple<int, double, std::string>> finishers;
+    int headers = 0;
+    int whichCourse(int bib) override { return bib == 12 ? 1 : bib == 7 ? 2 : 0; }
+    int slotOnCourse(int course, int bib) override { return (course == 2 && bib == 7) ? 1 : 0; }
+    void setNewestFinisher(int course, double start, const std::string& first) override {
+        finishers.emplace_back(course, start, first);
+    }
+    void showCourseHeaders() override { ++headers; }
+};
 
 TEST(ParallelDnf, DecisionsOfTheOperatorAndThePenaltyRule) {
     struct Case {
@@ -50,21 +64,14 @@ TEST(ParallelDnf, DecisionsOfTheOperatorAndThePenaltyRule) {
             (c.curRun == 2 ? r.Stat2 : r.Stat1) = rec::fitText(status, 3);
             ASSERT_TRUE(WriteRacerRec(f.race, bib, r).ok());
         }
-        std::vector<std::tuple<int, double, std::string>> finishers;
-        int headers = 0;
-        DnfCourses courses;
-        courses.whichCourse = [](int bib) { return bib == 12 ? 1 : bib == 7 ? 2 : 0; };
-        courses.slotOnCourse = [](int course, int bib) { return (course == 2 && bib == 7) ? 1 : 0; };
-        courses.setNewestFinisher = [&](int course, double start, const std::string& first) {
-            finishers.emplace_back(course, start, first);
-        };
-        courses.showCourseHeaders = [&] { ++headers; };
+        RecordingCourses courses;
         for (int b : c.buttons) f.ui.buttonAnswers.push_back(b);
 
         int slot = c.partnerSlot, course = 1, bib = 12, partner = 7;
         double time = -1;
         std::string commandBib;
-        EXPECT_EQ(f.par.ParallelDnf(courses, slot, course, bib, partner, time, commandBib), c.result) << c.what;
+        ParallelDnfRules rules(f.race, f.boxes, courses);
+        EXPECT_EQ(rules.ParallelDnf(slot, course, bib, partner, time, commandBib), c.result) << c.what;
         EXPECT_EQ(course, c.courseAfter) << c.what;
         EXPECT_EQ(bib, c.bibAfter) << c.what;
         EXPECT_DOUBLE_EQ(time, c.time) << c.what;
@@ -74,14 +81,14 @@ TEST(ParallelDnf, DecisionsOfTheOperatorAndThePenaltyRule) {
             EXPECT_EQ(f.shownWith("DNF again AFTER Racer 7 FINISHES"), 1);
         }
         if (c.bibAfter == 7) {
-            EXPECT_EQ(headers, 1) << c.what;
+            EXPECT_EQ(courses.headers, 1) << c.what;
         }
         // A racer whose partner has finished: the partner's finish stands
         // against this racer's start, with no time of its own.
         if (c.partnerSlot == 0 && std::string(c.bibStatus).empty()) {
-            ASSERT_EQ(finishers.size(), 1u) << c.what;
-            EXPECT_EQ(std::get<0>(finishers[0]), 2);
-            EXPECT_EQ(std::get<2>(finishers[0]), "0:00.00");
+            ASSERT_EQ(courses.finishers.size(), 1u) << c.what;
+            EXPECT_EQ(std::get<0>(courses.finishers[0]), 2);
+            EXPECT_EQ(std::get<2>(courses.finishers[0]), "0:00.00");
         }
     }
 }

@@ -152,6 +152,21 @@ TEST(SetupParallelRace, CancelledOrRefusedSetUpsDefineNothing) {
         EXPECT_EQ(f.raceListLines(), (std::vector<std::string>{listLine(1, "Men", 1, 2)}));
         EXPECT_FALSE(std::filesystem::exists(pairingFilePath(f.race.RaceFilePath)));
     }
+    {
+        // The pad value is cancelled: the set-up ends there, with no race
+        // listed, no start position written and no further question.
+        ParallelFixture f(2);
+        f.typed({"Men", "8"});
+        f.ui.inputAnswers.push_back(InputBoxAnswer{0, ""});
+        f.buttons({2});  // padded: Yes
+        int races = 1;
+        EXPECT_EQ(f.par.SetupParallelRace(races), -1);
+        EXPECT_TRUE(f.scriptUsedUp());
+        EXPECT_EQ(f.ui.ofKind("input").size(), 3u) << "the pad value was asked once";
+        EXPECT_TRUE(f.raceListLines().empty());
+        EXPECT_FALSE(std::filesystem::exists(pairingFilePath(f.race.RaceFilePath)));
+        for (int b = 1; b <= 8; ++b) EXPECT_EQ(TrimStr(f.racer(b).Start1), "") << b;
+    }
 }
 
 TEST(AskFirstRoundSize, OnlyPowersOfTwoFromFourTo512) {

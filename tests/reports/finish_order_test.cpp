@@ -217,6 +217,39 @@ TEST(FinishOrderReport, PairsOfARoundWithTheirMarks) {
     EXPECT_EQ(alone.substr(alone.size() - 8), "0:39.500");
 }
 
+// The final round of a paired-start race, both categories in one list: the
+// list holds the Blue racers, then the Red ones, so each racer's partner
+// stands the pair count (four) / 2 entries on. Entries 1 and 3 race for
+// places 3 and 4, entries 2 and 4 for places 1 and 2. A run of 1800 s or
+// more (the set penalty of a DNF) shows as DNF and its total blank.
+TEST(FinishOrderReport, TheFinalRoundMarksPlacesOneToFour) {
+    FinishOrderRace f({"1-2", "3-4"}, 0, "S");
+    f.race.RaceType = 3;
+    f.race.DualType = 2;
+    f.race.ParRound = 2;
+    f.race.KeepDecimals = 3;
+    f.save({{1, 1, 1, "00020.000", "00020.000", "00040.000"},
+            {2, 2, 1, "00019.000", "00020.000", "00039.000"},
+            {3, 1, 2, "00019.500", "00020.000", "00039.500"},
+            {4, 2, 2, "01800.000", "00020.000", "01820.000"}});
+    f.report.hooks.chooseRace = [] { return ParallelRaceChoice{1, 2, "Final"}; };
+    // Both together: Yes; the total; bib pads: No; no copy.
+    f.ui.buttonAnswers = {2, 2, 0, 1};
+    f.report.FinishOrderReport();
+    auto pairLine = [](int cat, int bib, const std::string& run1, const std::string& total, const std::string& mark) {
+        // Report lines stand from the left-margin column 5.
+        return "    " + rightText(std::to_string(cat), 3) + " " + rightText(std::to_string(bib), 3) + " " +
+               fitText("Racer " + std::to_string(bib), 28) + " " + rightText("CAN", 11) + "  " + fitText(run1, 8) +
+               " 0:20.000 " + fitText(total, 8) + " " + mark;
+    };
+    EXPECT_EQ(f.linesWith("Racer "), (std::vector<std::string>{
+                                          pairLine(1, 1, "0:20.000", "0:40.000", "-4-"),
+                                          pairLine(2, 3, "0:19.500", "0:39.500", "-3-"),
+                                          pairLine(1, 2, "0:19.000", "0:39.000", "-1-"),
+                                          pairLine(2, 4, "DNF", "", "-2-"),
+                                      }));
+}
+
 TEST(FinishOrderReport, TheCopyOut) {
     FinishOrderRace f({"1-2"}, 0);
     f.save({{1, 1, 1, "00030.00", "00031.00", "00061.00"}, {2, 2, 1, "00029.00", "00031.00", "00060.00"}});

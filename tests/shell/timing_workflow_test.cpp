@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <sstream>
 
 #include "boards/board_models.h"
 #include "common/time_routines.h"
@@ -281,52 +282,93 @@ TEST(TimingWorkflow, LeavingTimingWithARacerOnCourseIsRefusedWithTheQuestion) {
     EXPECT_FALSE(p.app->neighbours.TimingActive);
 }
 
-TEST(TimingWorkflow, ADnfInAParallelHeatWhosePartnerFinishedGivesTheSetPenalty) {
+// A side-by-side parallel race started by one wand, with the set penalty of
+// 30 minutes for a DNF in run 1: racer 1 on Blue races racer 5 on Red.
+std::string writePenaltyRace(TempDir& dir) {
+    const std::string path = writeRace(dir, {.racers = 4, .raceType = 3, .dualType = 1});
+    RaceSettings s;
+    s.RaceFilePath = path;
+    EXPECT_TRUE(LoadRaceHdr(s, 1, Course::Blue, 36000).ok());
+    s.cat(1).CatPenaltyRuns = 1;
+    s.cat(1).CatPenaltyTime = 1800.0;
+    s.ParRound = -1;       // side by side: no rounds
+    s.StartTrigger = "S";  // one start for both courses
+    EXPECT_TRUE(SaveRaceHdr(s, Course::Blue).ok());
+    EXPECT_TRUE(writeRaceList(raceListPath(path), {{1, "Duals", 1, 2}}).ok());
+    EXPECT_TRUE(createPairingFile(pairingFilePath(path)).ok());
+    return path;
+}
+
+// The heat: one start for both, racer 5 finishes on Red, and the operator
+// gives racer 1 a DNF (F9). The program and the replay both time it with the
+// partner rules: a finish at the partner's start plus the penalty.
+TEST(TimingWorkflow, ADnfInAParallelHeatWhosePartnerFinishedGivesTheSetPenaltyInTheProgramAndTheReplay) {
     WiredProgram p;
-    const std::string path = writeRace(p.dir, {.racers = 4, .raceType = 3, .dualType = 1});
-    {
-        // Racer 1 on Blue races racer 5 on Red; a DNF in run 1 counts 30 minutes.
-        RaceSettings s;
-        s.RaceFilePath = path;
-        ASSERT_TRUE(LoadRaceHdr(s, 1, Course::Blue, 36000).ok());
-        s.cat(1).CatPenaltyRuns = 1;
-        s.cat(1).CatPenaltyTime = 1800.0;
-        s.ParRound = -1;       // side by side: no rounds
-        s.StartTrigger = "S";  // one start for both courses
-        ASSERT_TRUE(SaveRaceHdr(s, Course::Blue).ok());
-        ASSERT_TRUE(writeRaceList(raceListPath(path), {{1, "Duals", 1, 2}}).ok());
-        ASSERT_TRUE(createPairingFile(pairingFilePath(path)).ok());
-        int paired = 0;
-        ASSERT_TRUE(PutPair(pairingFilePath(path), 1, 5, paired).ok());
-    }
+    const std::string path = writePenaltyRace(p.dir);
     p.ui.listAnswers.push_back(std::string("1    Duals"));  // the race put on both courses
     ASSERT_NO_FATAL_FAILURE(p.startTiming(path));
-    // The Blue course takes its pulses and finishes.
-    p.timing->session.SelectBlueCourse();
-    if (p.timing->session.IgnorePulses[0]) p.command("I");
-    if (!p.timing->core.loop.FinishArmed[0]) p.command("A");
-    p.pulse("C0", tod(10, 1, 0));
-    // His partner left the Red gate with him and has finished.
-    {
-        auto partner = ReadRacerRec(p.app->race, 5);
-        ASSERT_TRUE(partner.ok());
-        partner->S1Tod = 36060;
-        partner->F1Tod = 36110.25;
-        ASSERT_TRUE(WriteRacerRec(p.app->race, 5, *partner).ok());
+    // Both courses take their pulses and finishes (the ignore key moves on
+    // to the other course).
+    for (int c : {1, 2}) {
+        auto select = [&] {
+            if (c == 1)
+                p.timing->session.SelectBlueCourse();
+            else
+                p.timing->session.SelectRedCourse();
+        };
+        const auto k = static_cast<std::size_t>(c - 1);
+        select();
+        if (p.timing->session.IgnorePulses[k]) p.command("I");
+        select();
+        if (!p.timing->core.loop.FinishArmed[k]) p.command("A");
+        ASSERT_FALSE(p.timing->session.IgnorePulses[k]) << c;
+        ASSERT_TRUE(p.timing->core.loop.FinishArmed[k]) << c;
     }
+    p.timing->session.SelectBlueCourse();
+    p.pulse("C0", tod(10, 1, 0));
     ASSERT_EQ(WhichCourse(p.timing->core.blue, p.timing->core.red, 1), 1) << p.ui.lastBoxText();
-
+    ASSERT_EQ(WhichCourse(p.timing->core.blue, p.timing->core.red, 5), 2) << p.ui.lastBoxText();
+    p.pulse("C4", tod(10, 2, 0, 50));
     p.timing->core.loop.CommandBib = "1";
     p.timing->core.loop.CourseFromScreen = 1;  // the screen named his course
     p.command("F9");
     p.tick();
     p.tick();
-    auto racer = ReadRacerRec(p.app->race, 1);
-    ASSERT_TRUE(racer.ok());
     EXPECT_EQ(WhichCourse(p.timing->core.blue, p.timing->core.red, 1), 0);
-    EXPECT_DOUBLE_EQ(racer->F1Tod, 36000 + 60 + 1800);
+
+    TempDir replayDir;
+    const std::string replayRace = writePenaltyRace(replayDir);
+    TimerSimulator timy("Timy");
+    TempDir::writeFile(replayDir.file("lines.txt"), timy.pulseText("C0", tod(10, 1, 0)) + "\r\n" +
+                                                        timy.pulseText("C4", tod(10, 2, 0, 50)) + "\r\n#F9 1\r\n");
+    std::ostringstream out, err;
+    ASSERT_EQ(replayMain({replayRace, replayDir.file("lines.txt")}, out, err), 0) << err.str();
+
+    RaceSettings replayed;
+    replayed.RaceFilePath = replayRace;
+    for (int bib : {1, 5}) {
+        auto program = ReadRacerRec(p.app->race, bib);
+        auto replay = ReadRacerRec(replayed, bib);
+        ASSERT_TRUE(program.ok() && replay.ok());
+        EXPECT_EQ(program->FinFlg, 1) << bib;
+        EXPECT_DOUBLE_EQ(program->F1Tod, replay->F1Tod) << bib;
+        EXPECT_DOUBLE_EQ(program->S1Tod, replay->S1Tod) << bib;
+        EXPECT_EQ(program->E1Sec, replay->E1Sec) << bib;
+        EXPECT_EQ(program->Stat1, replay->Stat1) << bib;
+        EXPECT_EQ(program->Total, replay->Total) << bib;
+    }
+    // The penalty finish line: the partner's start (his finish, the first of
+    // the pair) plus 30 minutes; no DNF.
+    auto racer = ReadRacerRec(replayed, 1);
+    ASSERT_TRUE(racer.ok());
+    EXPECT_DOUBLE_EQ(racer->F1Tod, 36120.5 + 1800);
     EXPECT_EQ(TrimStr(racer->Stat1), "");
-    EXPECT_NEAR(TimeToSecs(TrimStr(racer->E1Sec)), 1800.0, 1e-9);
+    EXPECT_EQ(TrimStr(racer->E1Sec), "01800.000");
+    const std::string replayLog = TempDir::readFile(timingLogPath(replayRace));
+    const std::string programLog = TempDir::readFile(timingLogPath(path));
+    EXPECT_EQ(programLog, replayLog);
+    EXPECT_NE(replayLog.find("Fini    1\r\n   1 -- Run 1 Time: 30:00.000"), std::string::npos) << replayLog;
+    EXPECT_EQ(replayLog.find("DNF"), std::string::npos) << replayLog;
 }
 
 TEST(TimingWorkflow, TheMainMenuClockShowsTheTimeOfDayOnAFirstBoardThatShowsItUntilTheButtonSwitchesItOff) {

@@ -427,7 +427,10 @@ TEST(ParallelDns, TheGhostRacesTheOpponentOrTheDnsIsReversed) {
 }
 
 // The partner rules hand back a finish for the other course: it is taken at
-// once, inside the acceptance delay, and the force is spent on it.
+// once, inside the acceptance delay, and the force is spent on it. Both
+// racers of the heat did not finish and the partner, just started on Red,
+// was closest: he gets a finish at his own start, 0.1 s after the last Red
+// finish.
 TEST(ParallelDnf, AFinishHandedBackForThePartnerIsForcedThrough) {
     TimingRace race({.racers = 4, .raceType = 3, .dualType = 1});
     race.start();
@@ -436,20 +439,19 @@ TEST(ParallelDnf, AFinishHandedBackForThePartnerIsForcedThrough) {
     race.pulse("C3", tod(10, 1, 0));
     race.pulse("C4", tod(10, 2, 0));  // Red racer 5 finishes
     ASSERT_EQ(race.racer(5).FinFlg, 1);
-    race.pulse("C3", tod(10, 2, 1));  // Red racer 6 starts
+    race.pulse("C3", tod(10, 2, 0, 10));  // Red racer 6 starts
+    ASSERT_EQ(race.onCourse(Course::Red), std::vector<int>{6});
     race.rig.race.StartTrigger = "S";
-    int asked = 0;
-    race.rig.core.commands.parallelDnf = [&](int& active, int& bib, int& partner, int slot, double& finish) {
-        ++asked;
-        active = 2;
-        finish = 36120.1;  // 0.1 s after the last Red finish
-        return 0;
-    };
-    race.ui.buttonAnswers = {2};
+    ASSERT_TRUE(createPairingFile(pairingFilePath(race.rig.race.RaceFilePath)).ok());
+    int paired = 0;
+    ASSERT_TRUE(PutPair(pairingFilePath(race.rig.race.RaceFilePath), 1, 6, paired).ok());
+    // The Blue course; both did not finish (the lone "No" box's other
+    // button); racer 1 was not the closest.
+    race.ui.buttonAnswers = {2, 0, 0};
     race.rig.bibAnswers = {1};
     race.command("F9");
-    EXPECT_EQ(asked, 1);
     EXPECT_EQ(race.racer(6).FinFlg, 1) << "the partner's finish went in despite the delay";
+    EXPECT_DOUBLE_EQ(race.racer(6).F1Tod, 36120.1);
     EXPECT_EQ(race.rig.loop.ForcePulse, 0) << "spent";
 }
 

@@ -73,8 +73,6 @@ TEST(ProgramWiring, EveryHookOfTheCoreObjectsIsTheProgramsOwnButTheListedStandIn
     // Bibs are asked in the program's query box.
     EXPECT_TRUE(p.timing.bibQuery.hasBox());
     EXPECT_TRUE(p.races.bibQuery.hasBox());
-    // The partner rules of a parallel DNF are the parallel races'.
-    EXPECT_TRUE(bool(core.commands.parallelDnf));
     // Timing log lines go through the activity output.
     EXPECT_TRUE(bool(core.pulses.writeLog));
     EXPECT_TRUE(bool(p.timers.hooks.logLine));
