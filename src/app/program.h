@@ -73,9 +73,9 @@ public:
     frmMain window;
     // Races and runs: the race choice, run control and the pickers.
     QtFileDialogs dialogs;
-    RaceWorkflow races;
     // Timing a race on the timing screen, with its keys, mouse and pick lists.
     TimingWorkflow timing;
+    RaceWorkflow races;
     QtPickListView pickListView;
     // Race set-up: the new-race wizard, the race-parameter and category forms.
     SetupWorkflow setup;

@@ -7,8 +7,9 @@
 
 namespace vexal {
 
-ParallelRaces::ParallelRaces(RaceSettings& race_, Boxes& boxes_, const Clock& clock_, ParallelHooks hooks_)
-    : race(race_), boxes(boxes_), clock(clock_), hooks(std::move(hooks_)) {}
+ParallelRaces::ParallelRaces(RaceSettings& race_, Boxes& boxes_, const Clock& clock_, RunLinesOwner& runLines_,
+                             ParallelHooks hooks_)
+    : race(race_), boxes(boxes_), clock(clock_), runLines(runLines_), hooks(std::move(hooks_)) {}
 
 std::string ParallelRaces::text(int id) const {
     return boxes.texts().ResText(id);

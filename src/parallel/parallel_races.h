@@ -40,11 +40,18 @@ struct ParallelHooks {
     // The start-trigger question and channel form of a two-course race;
     // false when the operator refused.
     std::function<bool()> configTimer;
-    // Empties the Blue course's run lines of the timing screen.
-    std::function<void()> clearRunLines;
     // The file dialog of the layout form's Save and Load: the chosen path,
     // nullopt when cancelled.
     std::function<std::optional<std::string>(const std::string& title)> chooseLayoutFile;
+};
+
+// The run lines of the Blue course kept for timing: the racers of the
+// category timed last, in finish order. A round robin start replaces every
+// category's racers, so it empties them. The program's timing core keeps them.
+class RunLinesOwner {
+public:
+    virtual ~RunLinesOwner() = default;
+    virtual void clearRunLines() = 0;
 };
 
 // The layout form of a round robin, shown modally; the rules are the form's.
@@ -59,13 +66,15 @@ inline constexpr int kMaxParallelRaces = 49;
 
 class ParallelRaces {
 public:
-    ParallelRaces(RaceSettings& race, Boxes& boxes, const Clock& clock, ParallelHooks hooks = {});
+    ParallelRaces(RaceSettings& race, Boxes& boxes, const Clock& clock, RunLinesOwner& runLines,
+                  ParallelHooks hooks = {});
     ParallelRaces(const ParallelRaces&) = delete;
     ParallelRaces& operator=(const ParallelRaces&) = delete;
 
     RaceSettings& race;
     Boxes& boxes;
     const Clock& clock;
+    RunLinesOwner& runLines;
     ParallelHooks hooks;
     void setLayoutView(LayoutView* view) { layoutView_ = view; }
 

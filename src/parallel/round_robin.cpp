@@ -248,7 +248,7 @@ bool ParallelRaces::StartRoundRobin() {
 
     race.ParRound = race.MaxParRound = static_cast<std::int16_t>(nr);
     saveHeader();
-    if (hooks.clearRunLines) hooks.clearRunLines();
+    runLines.clearRunLines();
     return true;
 }
 

@@ -4,14 +4,14 @@
 
 namespace vexal {
 
-RaceWorkflow::RaceWorkflow(App& app_, FileDialogPort& dialogs_)
+RaceWorkflow::RaceWorkflow(App& app_, FileDialogPort& dialogs_, TimingCore& timing)
     : app(app_),
       dialogs(dialogs_),
       pickers(app_.boxes, app_.settings, dialogs_),
       chooser(app_.race, app_.boxes, app_.settings, app_.clock, pickers),
       runs(app_.race, app_.boxes, app_.clock),
       bibQuery(app_.boxes, app_.race),
-      parallel(app_.race, app_.boxes, app_.clock) {
+      parallel(app_.race, app_.boxes, app_.clock, timing) {
     auto refresh = [this] { app.refreshUnlessLadder(); };
     auto focus = [this] {
         if (app.view()) app.view()->focusMainWindow();
@@ -37,6 +37,9 @@ RaceWorkflow::RaceWorkflow(App& app_, FileDialogPort& dialogs_)
     r.focusMainWindow = focus;
     r.commsError = [this] { return app.devices.CommsError; };
     r.closeTimer = [this] { app.devices.CloseTimer(); };
+    r.numOnCourse = [this, &timing] {
+        return timing.blue.NumOnCourse() + (app.race.DualType > 0 ? timing.red.NumOnCourse() : 0);
+    };
     // A file error inside the round control ends it without timing.
     r.roundControl = [this] {
         bool goOn = false;

@@ -10,6 +10,7 @@
 #include "shell/queries.h"
 #include "shell/race_choice.h"
 #include "shell/run_control.h"
+#include "timing/timing_core.h"
 
 namespace vexal {
 
@@ -17,8 +18,10 @@ class App;
 
 class RaceWorkflow {
 public:
-    // dialogs: the program's file dialogs (the Qt ones, or a test's script).
-    RaceWorkflow(App& app, FileDialogPort& dialogs);
+    // dialogs: the program's file dialogs (the Qt ones, or a test's script);
+    // timing: the courses run control asks who is still on course when
+    // timing is left, and whose run lines a round robin start empties.
+    RaceWorkflow(App& app, FileDialogPort& dialogs, TimingCore& timing);
     RaceWorkflow(const RaceWorkflow&) = delete;
     RaceWorkflow& operator=(const RaceWorkflow&) = delete;
 

@@ -7,11 +7,10 @@
 #include "reports/category_print.h"
 #include "shell/app.h"
 #include "shell/dispatcher.h"
-#include "shell/race_workflow.h"
 
 namespace vexal {
 
-TimingWorkflow::TimingWorkflow(App& app_, RaceWorkflow& races)
+TimingWorkflow::TimingWorkflow(App& app_)
     : app(app_),
       bibQuery(app_.boxes, app_.race),
       core(TimingCoreParts{app_.race,
@@ -44,9 +43,6 @@ TimingWorkflow::TimingWorkflow(App& app_, RaceWorkflow& races)
     commands["F2"] = [this](std::string&) {
         printCategoryList();
         return false;
-    };
-    races.runs.hooks.numOnCourse = [this] {
-        return core.blue.NumOnCourse() + (app.race.DualType > 0 ? core.red.NumOnCourse() : 0);
     };
     // A bib of no category is added in the program's category form.
     core.ops.hooks.setCategory = [this](int category, const std::string& startAtBib) {

@@ -17,13 +17,10 @@
 namespace vexal {
 
 class App;
-class RaceWorkflow;
 
 class TimingWorkflow : public TimingHost, public TimingServices, public ScreenCommands {
 public:
-    // races: its run control asks the courses who is still on course when
-    // timing is left.
-    TimingWorkflow(App& app, RaceWorkflow& races);
+    explicit TimingWorkflow(App& app);
     TimingWorkflow(const TimingWorkflow&) = delete;
     TimingWorkflow& operator=(const TimingWorkflow&) = delete;
 

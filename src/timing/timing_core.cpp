@@ -75,6 +75,10 @@ TimingCore::TimingCore(TimingCoreParts p)
     }
 }
 
+void TimingCore::clearRunLines() {
+    ranking.finishRanks(Course::Blue) = FinishRankTable{};
+}
+
 void TimingCore::reset() {
     stacks.reset();
     ranking.resetTables();

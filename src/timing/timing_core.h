@@ -22,6 +22,7 @@
 #include "courses/start_gate.h"
 #include "devices/devices.h"
 #include "live/live_link.h"
+#include "parallel/parallel_races.h"
 #include "racefiles/race_settings.h"
 #include "ranking/ranking.h"
 #include "timing/live_results_port.h"
@@ -67,7 +68,9 @@ struct TimingCoreParts {
     bool tickOutput = true;
 };
 
-class TimingCore {
+// The core keeps the Blue course's run lines (its finish rank table) that a
+// round robin start empties.
+class TimingCore : public RunLinesOwner {
 public:
     explicit TimingCore(TimingCoreParts parts);
     TimingCore(const TimingCore&) = delete;
@@ -76,6 +79,7 @@ public:
     // A new race or timing session: the pulse stacks, both courses' start
     // lists and the rank tables start empty. The timing set-up runs it.
     void reset();
+    void clearRunLines() override;
 
     TimingCoreParts parts;
     CourseTables blue{Course::Blue};

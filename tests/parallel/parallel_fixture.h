@@ -38,7 +38,12 @@ struct ParallelFixture {
     ErrorState errors;
     Boxes boxes{ui, texts, errors};
     RaceSettings race;
-    ParallelRaces par{race, boxes, clock};
+    // The timing core's run lines, counted when emptied.
+    struct CountedRunLines : RunLinesOwner {
+        int cleared = 0;
+        void clearRunLines() override { ++cleared; }
+    } runLines;
+    ParallelRaces par{race, boxes, clock, runLines};
 
     explicit ParallelFixture(int dualType = 2) {
         texts.LoadButtonTexts();

@@ -96,6 +96,8 @@ TEST(StartRoundRobin, StandardLayoutTakesTheQualifiersByTotal) {
     }
     EXPECT_EQ(f.racer(9), nine);
     EXPECT_EQ(f.racer(3).Stat1, "DNF");
+    // The qualification's run lines kept for timing are emptied.
+    EXPECT_EQ(f.runLines.cleared, 1);
 }
 
 TEST(StartRoundRobin, AnEditedLayoutAndGhostsForMissingPlaces) {
@@ -172,6 +174,7 @@ TEST(StartRoundRobin, DeclinedOrCancelledChangesNoRacer) {
         EXPECT_EQ(f.racer(1), one) << c.what;
         EXPECT_EQ(f.stored().ParRound, 1) << c.what;
         EXPECT_EQ(f.stored(1).cat(1).CatBibList, "2,4") << c.what;
+        EXPECT_EQ(f.runLines.cleared, 0) << c.what;
     }
 }
 

@@ -17,17 +17,17 @@ namespace {
 
 struct EditingFixture : ShellFixture {
     ScriptedDialogs dialogs;
-    std::unique_ptr<RaceWorkflow> races;
     std::unique_ptr<TimingWorkflow> timing;
+    std::unique_ptr<RaceWorkflow> races;
     std::unique_ptr<EditingWorkflow> editing;
     std::vector<int> opened;  // bibs the form was shown for
 
     EditingFixture() {
         englishChosen();
         EXPECT_EQ(app->Main(), StartupResult::Running);
-        races = std::make_unique<RaceWorkflow>(*app, dialogs);
+        timing = std::make_unique<TimingWorkflow>(*app);
+        races = std::make_unique<RaceWorkflow>(*app, dialogs, timing->core);
         races->install();
-        timing = std::make_unique<TimingWorkflow>(*app, *races);
         timing->install();
         editing = std::make_unique<EditingWorkflow>(*app, *timing);
         editing->install();

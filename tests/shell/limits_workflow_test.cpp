@@ -19,9 +19,9 @@ TEST(LimitsWorkflow, TheTimingLoopsF3OpensTheLimitsOfTheOpenRace) {
     f.englishChosen();
     ASSERT_EQ(f.app->Main(), StartupResult::Running);
     ScriptedDialogs dialogs;
-    RaceWorkflow races(*f.app, dialogs);
+    TimingWorkflow timing(*f.app);
+    RaceWorkflow races(*f.app, dialogs, timing.core);
     races.install();
-    TimingWorkflow timing(*f.app, races);
     timing.install();
     LimitsWorkflow limits(*f.app, timing);
     limits.install();

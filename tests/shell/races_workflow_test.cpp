@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "shell/race_workflow.h"
+#include "shell/timing_workflow.h"
 #include "shell/races_fixture.h"
 #include "shell/shell_fixture.h"
 
@@ -13,6 +14,7 @@ namespace {
 
 struct WorkflowFixture : ShellFixture {
     ScriptedDialogs dialogs;
+    std::unique_ptr<TimingWorkflow> timing;
     std::unique_ptr<RaceWorkflow> flow;
 
     WorkflowFixture() {
@@ -20,7 +22,8 @@ struct WorkflowFixture : ShellFixture {
         EXPECT_EQ(app->Main(), StartupResult::Running);
         ui.shown.clear();
         view.calls.clear();
-        flow = std::make_unique<RaceWorkflow>(*app, dialogs);
+        timing = std::make_unique<TimingWorkflow>(*app);
+        flow = std::make_unique<RaceWorkflow>(*app, dialogs, timing->core);
         flow->install();
     }
     void answer(std::initializer_list<int> answers) {

@@ -18,6 +18,7 @@
 #include "ranking/run2_order.h"
 #include "ranking/time_arithmetic.h"
 #include "shell/race_workflow.h"
+#include "shell/timing_workflow.h"
 #include "shell/races_fixture.h"
 #include "shell/setup_workflow.h"
 #include "shell/shell_fixture.h"
@@ -68,6 +69,7 @@ std::vector<std::string> splitLines(const std::string& bytes) {
 struct Run2Program : ShellFixture {
     ScriptedDialogs dialogs;
     PlanView plans;
+    std::unique_ptr<TimingWorkflow> timing;
     std::unique_ptr<RaceWorkflow> races;
     std::unique_ptr<SetupWorkflow> setup;
     TimerSimulator timy{"Timy"};
@@ -77,7 +79,8 @@ struct Run2Program : ShellFixture {
         englishChosen();
         EXPECT_EQ(app->Main(), StartupResult::Running);
         app->setView(&plans);
-        races = std::make_unique<RaceWorkflow>(*app, dialogs);
+        timing = std::make_unique<TimingWorkflow>(*app);
+        races = std::make_unique<RaceWorkflow>(*app, dialogs, timing->core);
         races->install();
         setup = std::make_unique<SetupWorkflow>(*app, *races);
         setup->install();

@@ -11,6 +11,7 @@
 #include "racefiles/race_list.h"
 #include "setup/setup_texts.h"
 #include "shell/race_workflow.h"
+#include "shell/timing_workflow.h"
 #include "shell/races_fixture.h"
 #include "shell/shell_fixture.h"
 
@@ -21,6 +22,7 @@ namespace fs = std::filesystem;
 
 struct SetupWorkflowFixture : ShellFixture {
     ScriptedDialogs dialogs;
+    std::unique_ptr<TimingWorkflow> timing;
     std::unique_ptr<RaceWorkflow> races;
     std::unique_ptr<SetupWorkflow> setup;
 
@@ -28,7 +30,8 @@ struct SetupWorkflowFixture : ShellFixture {
         englishChosen();
         EXPECT_EQ(app->Main(), StartupResult::Running);
         ui.shown.clear();
-        races = std::make_unique<RaceWorkflow>(*app, dialogs);
+        timing = std::make_unique<TimingWorkflow>(*app);
+        races = std::make_unique<RaceWorkflow>(*app, dialogs, timing->core);
         races->install();
         setup = std::make_unique<SetupWorkflow>(*app, *races);
         setup->install();

@@ -34,17 +34,17 @@ namespace {
 
 struct TimingWorkflowFixture : ShellFixture {
     ScriptedDialogs dialogs;
-    std::unique_ptr<RaceWorkflow> races;
     std::unique_ptr<TimingWorkflow> timing;
+    std::unique_ptr<RaceWorkflow> races;
     int screensShown = 0, screensHidden = 0;
 
     TimingWorkflowFixture() {
         englishChosen();
         EXPECT_EQ(app->Main(), StartupResult::Running);
         ui.shown.clear();
-        races = std::make_unique<RaceWorkflow>(*app, dialogs);
+        timing = std::make_unique<TimingWorkflow>(*app);
+        races = std::make_unique<RaceWorkflow>(*app, dialogs, timing->core);
         races->install();
-        timing = std::make_unique<TimingWorkflow>(*app, *races);
         timing->install();
         // The window side of the program: the screen loads the session.
         timing->showScreen = [this](TimingSession& s) {

@@ -31,8 +31,8 @@ struct WiredProgram {
     ReplayLink* display = nullptr;
     TimerSimulator timy{"Timy"};
     std::unique_ptr<App> app;
-    std::unique_ptr<RaceWorkflow> races;
     std::unique_ptr<TimingWorkflow> timing;
+    std::unique_ptr<RaceWorkflow> races;
 
     WiredProgram() {
         clock.setMsOfDay(10 * 3600 * 1000);
@@ -53,9 +53,9 @@ struct WiredProgram {
         app = std::make_unique<App>(ui, settings, clock, clock, http, shell, env, std::move(links));
         app->setView(&view);
         EXPECT_EQ(app->Main(), StartupResult::Running);
-        races = std::make_unique<RaceWorkflow>(*app, dialogs);
+        timing = std::make_unique<TimingWorkflow>(*app);
+        races = std::make_unique<RaceWorkflow>(*app, dialogs, timing->core);
         races->install();
-        timing = std::make_unique<TimingWorkflow>(*app, *races);
         timing->install();
         timing->showScreen = [](TimingSession& s) { s.Load(); };
         timing->boardPause = [this](std::int64_t ms) { clock.advanceMs(ms); };

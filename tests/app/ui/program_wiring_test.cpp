@@ -106,6 +106,26 @@ TEST(ProgramWiring, EveryHookOfTheCoreObjectsIsTheProgramsOwnButTheListedStandIn
     EXPECT_TRUE(bool(p.editing.openFile));
 }
 
+// A round robin start empties the Blue course's run lines that the program's
+// timing core keeps (its finish rank table of the qualification): the program
+// hands its timing core to the parallel races.
+TEST(ProgramWiring, ARoundRobinStartEmptiesTheTimingCoresBlueRunLines) {
+    BuiltProgram b;
+    Program& p = *b.program;
+    TimingCore& core = p.timing.core;
+    EXPECT_EQ(&p.races.parallel.runLines, static_cast<RunLinesOwner*>(&core));
+    FinishRankTable& blue = core.ranking.finishRanks(Course::Blue);
+    std::string line(68, ' ');
+    line.replace(0, 4, "  12");
+    line.replace(35, 3, "  1");
+    line.replace(38, 9, "00061.25 ");
+    blue.rebuildFromRunLines({std::string(68, ' '), line}, 1);
+    ASSERT_EQ(blue.rowOf(12), 1);
+    p.races.parallel.runLines.clearRunLines();
+    EXPECT_EQ(blue.rowOf(12), 0);
+    EXPECT_EQ(blue.count, 0);
+}
+
 // Building run 2's start order starts the live results afresh, as opening a
 // race does.
 TEST(ProgramWiring, Run2sStartOrderForgetsTheLiveResultsOfRun1) {

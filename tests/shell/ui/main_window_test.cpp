@@ -15,6 +15,7 @@
 #include "platform/qt_ui_port.h"
 #include "shell/app.h"
 #include "shell/race_workflow.h"
+#include "shell/timing_workflow.h"
 #include "shell/shell_fixture.h"
 #include "shell/ui/frm_choice_panels.h"
 #include "shell/ui/frm_main.h"
@@ -300,7 +301,8 @@ public:
 TEST(MainWindow, RacePanelOpensOnF1AndItsExitReturnsToTheMenu) {
     MainWindowFixture f;
     NoDialogs dialogs;
-    RaceWorkflow races(f.app, dialogs);
+    TimingWorkflow timing(f.app);
+    RaceWorkflow races(f.app, dialogs, timing.core);
     races.install();
     frmRaces* panel = nullptr;
     f.app.services.RaceChoicePanel = [&] {

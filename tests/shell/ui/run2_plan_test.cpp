@@ -11,6 +11,7 @@
 #include "ranking/text_columns.h"
 #include "shell/app.h"
 #include "shell/race_workflow.h"
+#include "shell/timing_workflow.h"
 #include "shell/races_fixture.h"
 #include "shell/shell_fixture.h"
 #include "shell/ui/frm_main.h"
@@ -42,7 +43,8 @@ TEST(RunTwoWindows, ThePlanStandsOnTheMainMenuWhileTheOperatorConfirmsIt) {
     app.setView(&window);
     ASSERT_EQ(app.Main(), StartupResult::Running);
     ScriptedDialogs dialogs;
-    RaceWorkflow races(app, dialogs);
+    TimingWorkflow timing(app);
+    RaceWorkflow races(app, dialogs, timing.core);
     races.install();
 
     // A race of two categories after run 1.

@@ -11,6 +11,7 @@
 
 #include "shell/app.h"
 #include "shell/race_workflow.h"
+#include "shell/timing_workflow.h"
 #include "shell/races_fixture.h"
 #include "shell/shell_fixture.h"
 #include "skicross/ladder_fixture.h"
@@ -24,7 +25,8 @@ TEST(LadderWorkflowTest, RaceChoiceOpensTheLadderScreenAndItsExitGivesTheMenuBac
     ScriptedDialogs dialogs;
     RecordingConverter converter;
     App& app = *f.app;
-    RaceWorkflow races(app, dialogs);
+    TimingWorkflow timing(app);
+    RaceWorkflow races(app, dialogs, timing.core);
     races.install();
     LadderWorkflow ladders(app, races, dialogs, &converter);
     ladders.install();
