@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <limits>
 #include <system_error>
 
@@ -276,6 +277,22 @@ std::string twoDigits(int n) {
 }
 
 double LeadingNumber(std::string_view text) {
+    // The common case, a whole number of a few digits among blanks (a bib, a
+    // start position), read at once.
+    {
+        std::int64_t whole = 0;
+        int digits = 0;
+        bool plain = true;
+        for (char c : text) {
+            if (c == ' ' || c == '\t' || c == '\n') continue;
+            if (!isDigit(c) || ++digits > 15) {
+                plain = false;
+                break;
+            }
+            whole = whole * 10 + (c - '0');
+        }
+        if (plain) return static_cast<double>(whole);
+    }
     std::string t;
     t.reserve(text.size());
     for (char c : text)

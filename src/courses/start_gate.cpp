@@ -27,7 +27,9 @@ StartGate::StartGate(Ranking& ranking, Boxes& boxes) : ranking_(ranking), boxes_
 
 bool StartGate::notDone(int bib) const {
     if (bib <= 0) return false;
-    return ranking_.readRacer(bib).FinFlg < ranking_.settings().CurRun;
+    bool done = false;
+    ranking_.withRacer(bib, [&](const RacerRec& r) { done = r.FinFlg >= ranking_.settings().CurRun; });
+    return !done;
 }
 
 int StartGate::FindStartBib(Course course, int bib) const {

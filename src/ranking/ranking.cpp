@@ -102,6 +102,11 @@ RacerRec Ranking::readRacer(int bib) const {
     return std::move(r.value());
 }
 
+void Ranking::withRacer(int bib, const std::function<void(const RacerRec&)>& use) const {
+    const FileStatus st = ReadRacerWith(s_, bib, use);
+    if (!st) throw VexalError(errnum::FileNotFound, st.message(), "ReadRacerRec");
+}
+
 void Ranking::writeRacer(int bib, const RacerRec& racer) const {
     auto st = WriteRacerRec(s_, bib, racer);
     if (!st) throw VexalError(errnum::DeviceIo, st.message(), "WriteRacerRec");

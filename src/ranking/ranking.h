@@ -128,6 +128,8 @@ public:
     // --- Racer file access ---
     // Reads one racer; a failure throws VexalError (the caller's error box).
     RacerRec readRacer(int bib) const;
+    // The racer handed to `use` without a copy of his record; throws as readRacer.
+    void withRacer(int bib, const std::function<void(const RacerRec&)>& use) const;
     void writeRacer(int bib, const RacerRec& racer) const;
 
     // Sets which rank columns are in use from the race's channel codes.

@@ -69,6 +69,7 @@ void SectionRankTables::prepareRow(int n) {
     for (int c = 0; c < kRankColumns; ++c) {
         // The row (and with n = 1 every row) is filled afresh by the caller.
         gapsChangedFrom(c, n == 1 ? 1 : n);
+        sortedTo_[static_cast<size_t>(c)] = std::min(sortedTo_[static_cast<size_t>(c)], n == 1 ? 0 : n - 1);
         const auto cu = static_cast<size_t>(c);
         if (n == 1) {
             INTRANK[cu].assign(2, 0);
@@ -157,17 +158,44 @@ void SectionRankTables::rankValue(int c, int b, double v, int s) {
     const double walkRef = INTTME[cu][0];
     int& current = gapsCurrent_[cu];
     if (std::bit_cast<std::uint64_t>(gapsRef_[cu]) != std::bit_cast<std::uint64_t>(walkRef)) current = 0;
-    int q = n;
-    for (int i = 1; i <= n; ++i) {
-        if (precedes(i)) {
-            q = (i <= p) ? i : i - 1;
-            break;
+    // His place: the first row he precedes. In a column whose rows stand in
+    // their order (checked pair by pair, only where rows changed since) the
+    // rows he precedes are all below those he does not, and the first is
+    // found by halving; otherwise every row is asked from the top.
+    int& sorted = sortedTo_[cu];
+    auto inOrder = [&](int row) {  // rows row and row + 1
+        const int cmp = compareTimes(INTTME[cu][static_cast<size_t>(row)], INTTME[cu][static_cast<size_t>(row + 1)]);
+        return (ascending ? cmp < 0 : cmp > 0) ||
+               (cmp == 0 && INTSTART[cu][static_cast<size_t>(row)] >= INTSTART[cu][static_cast<size_t>(row + 1)]);
+    };
+    if (sorted < 1) sorted = 1;
+    while (sorted < n && inOrder(sorted)) ++sorted;
+    const bool wasSorted = sorted >= n;
+    int first = 0;  // the first row he precedes; 0 when none
+    if (wasSorted) {
+        int lo = 1, hi = n + 1;
+        while (lo < hi) {
+            const int mid = lo + (hi - lo) / 2;
+            if (precedes(mid))
+                hi = mid;
+            else
+                lo = mid + 1;
         }
-        if (i == n) {
-            q = n;
-            break;
+        first = lo <= n ? lo : 0;
+    } else {
+        for (int i = 1; i <= n; ++i) {
+            if (precedes(i)) {
+                first = i;
+                break;
+            }
         }
-        if (c != kFinishColumn && i > current) {
+    }
+    const int q = first > 0 ? (first <= p ? first : first - 1) : n;
+    // The rows above his place (above the last row when he precedes none)
+    // hold their gaps to the reference.
+    if (c != kFinishColumn) {
+        const int walked = first > 0 ? first - 1 : n - 1;
+        for (int i = current + 1; i <= walked; ++i) {
             computeGap(c, i);
             current = i;
         }
@@ -225,6 +253,10 @@ void SectionRankTables::rankValue(int c, int b, double v, int s) {
     INTPOS[cu][static_cast<size_t>(b)] = static_cast<std::int16_t>(q);
     INTTME[cu][static_cast<size_t>(q)] = k;
     INTSTART[cu][static_cast<size_t>(q)] = s2;
+    // Moved to the first row he precedes, by the start position his row
+    // keeps, the column stays in order; otherwise it is checked again from
+    // the first row that changed.
+    if (!wasSorted || s != s2) sorted = std::min(sorted, std::max(std::min(p, q) - 1, 0));
     if (kReal) computeGap(c, q);
     // Gaps computed against a reference that changed on the way are current
     // for no reference.

@@ -93,6 +93,10 @@ private:
     // row's value lowers the count to the row above it.
     std::array<int, kRankColumns> gapsCurrent_{};
     std::array<double, kRankColumns> gapsRef_{};
+    // Rows 1..sortedTo_[c] of column c are known to stand in the order rule
+    // (each row before the next by value, among equal values by the larger
+    // start position kept on the row).
+    std::array<int, kRankColumns> sortedTo_{};
 };
 
 }  // namespace vexal

@@ -24,6 +24,24 @@ bool noRun(const std::string& runText) {
 
 }  // namespace
 
+const std::string& FinishRows::total(Course course, int r, int cell, const char* kind, const std::string& first,
+                                      const std::string& second) {
+    const RaceSettings& race = p_.race;
+    TotalMemo& m = totals_[static_cast<std::size_t>(courseIndex(course))][static_cast<std::size_t>(r)]
+                          [static_cast<std::size_t>(cell)];
+    if (!m.known || m.kind != kind || m.first != first || m.second != second || m.trigger != race.StartTrigger ||
+        m.decimals != race.KeepDecimals) {
+        m.kind = kind;
+        m.first = first;
+        m.second = second;
+        m.trigger = race.StartTrigger;
+        m.decimals = race.KeepDecimals;
+        m.text = TotalTime(kind, first, second, race);
+        m.known = true;
+    }
+    return m.text;
+}
+
 void FinishRows::paintRow(Course course, int r, NewestFinisher* newest) {
     const bool blue = course == Course::Blue;
     const std::size_t ci = static_cast<std::size_t>(courseIndex(course));
@@ -120,16 +138,17 @@ void FinishRows::paintRow(Course course, int r, NewestFinisher* newest) {
 
     Colour back = timeBack;
     if (race.CurRun == 2) {
-        p_.grid.write(cells[4], TotalTime("RN1", e.Run1Text, "", race), colour::WindowText, colour::WindowBack, -1,
-                      zone);
-        p_.grid.WriteTimingLabel(cells[5], TotalTime("RN2", e.RunText, "", race), timeFore, back, -1, zone);
+        p_.grid.write(cells[4], total(course, r, 4, "RN1", e.Run1Text, ""), colour::WindowText, colour::WindowBack,
+                      -1, zone);
+        p_.grid.WriteTimingLabel(cells[5], total(course, r, 5, "RN2", e.RunText, ""), timeFore, back, -1, zone);
         back = timeBack;
-        p_.grid.WriteTimingLabel(cells[6], TotalTime("TOT", e.Run1Text, e.RunText, race), timeFore, back, -1, zone);
+        p_.grid.WriteTimingLabel(cells[6], total(course, r, 6, "TOT", e.Run1Text, e.RunText), timeFore, back, -1,
+                                 zone);
     } else {
-        p_.grid.WriteTimingLabel(cells[4], TotalTime("RN1", e.RunText, "", race), timeFore, back, -1, zone);
+        p_.grid.WriteTimingLabel(cells[4], total(course, r, 4, "RN1", e.RunText, ""), timeFore, back, -1, zone);
         p_.grid.write(cells[5], "", colour::WindowText, colour::WindowBack, r == 1 ? 0 : -1, zone);
         back = timeBack;
-        p_.grid.WriteTimingLabel(cells[6], TotalTime("TOT", e.RunText, "", race), timeFore, back, -1, zone);
+        p_.grid.WriteTimingLabel(cells[6], total(course, r, 6, "TOT", e.RunText, ""), timeFore, back, -1, zone);
     }
     if (race.TrapDistance[6] > 0 && cells[3] != 0) {
         back = timeBack;

@@ -64,6 +64,17 @@ public:
     void paintPulseRows(Course course);
 
 private:
+    // A total text of a finish row cell: worked out again only when what it
+    // is worked out from has changed since the last tick.
+    const std::string& total(Course course, int r, int cell, const char* kind, const std::string& first,
+                             const std::string& second);
+    struct TotalMemo {
+        std::string kind, first, second, trigger, text;
+        int decimals = -1;
+        bool known = false;
+    };
+    std::array<std::array<std::array<TotalMemo, 7>, 4>, 2> totals_;
+
     FinishRowParts p_;
 };
 

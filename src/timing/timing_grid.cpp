@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <sstream>
+#include <string_view>
 
 #include "common/text_routines.h"
 
@@ -26,11 +27,19 @@ Colour colour::resolve(Colour c) {
 }
 
 std::optional<Zone> zoneFromKeyword(const std::string& keyword) {
-    const std::string k = upperAscii(keyword);
-    if (k == "HDR" || k == "HEADER") return Zone::Header;
-    if (k == "BLU" || k == "BLUE") return Zone::Blue;
-    if (k == "RED") return Zone::Red;
-    if (k == "CRS") return Zone::CourseInfo;
+    // Asked on every cell written: compared in place, without a copy.
+    auto is = [&](std::string_view name) {
+        if (keyword.size() != name.size()) return false;
+        for (std::size_t i = 0; i < name.size(); ++i) {
+            const char c = keyword[i];
+            if ((c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c) != name[i]) return false;
+        }
+        return true;
+    };
+    if (is("HDR") || is("HEADER")) return Zone::Header;
+    if (is("BLU") || is("BLUE")) return Zone::Blue;
+    if (is("RED")) return Zone::Red;
+    if (is("CRS")) return Zone::CourseInfo;
     return std::nullopt;
 }
 
@@ -121,7 +130,8 @@ void TimingGrid::WriteTimingLabel(int slot, const std::string& text, Colour fore
     auto& labels = labels_[index(*z)];
     if (rec.LabelIndex < 0 || rec.LabelIndex >= static_cast<int>(labels.size())) return;
     ScreenLabel& l = labels[static_cast<std::size_t>(rec.LabelIndex)];
-    l.text = text.substr(0, static_cast<std::size_t>(std::max<int>(rec.Width, 0)));
+    const std::string_view shown = std::string_view(text).substr(0, static_cast<std::size_t>(std::max<int>(rec.Width, 0)));
+    if (l.text != shown) l.text.assign(shown);
     if (foreColour != colour::WindowText || force) l.fore = foreColour;
     if (backColour != defaultBack(*z) || force) l.back = backColour;
 }

@@ -1,7 +1,9 @@
-// The running order keeps every row's gap to the reference without walking
-// down the whole column on every value: each table worked by a long random
-// series of values (times, speeds, finishes, ties, racers without a value)
-// ends exactly as when every walk computes every gap above the new place.
+// The running order places a racer by halving a column that stands in order
+// and keeps every row's gap to the reference without walking down the whole
+// column: each table worked by a long random series of values (times,
+// speeds, finishes, ties, racers without a value, start positions other than
+// the row's) ends exactly as when every racer is placed by a walk from the
+// top that computes every gap above his new place.
 
 #include <gtest/gtest.h>
 
@@ -202,8 +204,11 @@ TEST(SectionRankGaps, KeptAsAWalkFromTheTopWouldKeepThem) {
                 const double base = isTimeColumn(c) ? 20.0 + (c == 15 ? 40.0 : 0.0) : 80.0;
                 v = base + static_cast<double>(rng() % (kind == 9 ? 4u : 300u)) / 100.0;
             }
-            modelRankValue(model, c, bib, v, s);
-            tables.rankValue(c, bib, v, s);
+            // Now and then a start position other than the one his row
+            // keeps (a changed start order).
+            const int given = rng() % 8 == 0 ? 1 + static_cast<int>(rng() % static_cast<unsigned>(n)) : s;
+            modelRankValue(model, c, bib, v, given);
+            tables.rankValue(c, bib, v, given);
             expectSame(model, tables, step);
             if (HasFatalFailure()) return;
         }
