@@ -221,6 +221,18 @@ void CourseOps::ClearSectionTimes(Course course, int section, int slot) {
         if (section < k && entry) entry->setSpeed(k, "");
     // The ghost racer (and an empty slot) has no record: nothing to read or write.
     if (b < 1 || b > kMaxBib) return;
+    // Points already blank (the usual case: he has not been further down
+    // yet) leave the record as it is, unwritten.
+    bool blank = true;
+    ranking_.withRacer(b, [&](const RacerRec& r) {
+        for (int k = section + 1; k <= 6 && blank; ++k) {
+            if (k < 0) continue;
+            const std::size_t kk = static_cast<std::size_t>(k);
+            blank = r.Sect[kk] == TimingPoint{} &&
+                    (race_.CurRun != 1 || (r.Run1Sect[kk] == TimingPoint{} && r.SumSect[kk] == SumPoint{}));
+        }
+    });
+    if (blank) return;
     RacerRec racer = ranking_.readRacer(b);
     for (int k = 0; k <= 6; ++k) {
         if (section >= k) continue;

@@ -72,8 +72,8 @@ std::string PulseRoutines::IntermediatePulse(const std::string& line, int n) {
         return logText;
     }
 
-    // The record: this point, the section above it, and in run 2 both runs together.
-    if (!readRacer(bib, racer)) return logText;
+    // The record (as read above): this point, the section above it, and in
+    // run 2 both runs together.
     TimingPoint& p = racer.Sect[nu];
     p.IntTod = tod;
     p.IntSec = secText;

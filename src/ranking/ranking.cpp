@@ -248,8 +248,9 @@ void Ranking::BuildRunList(Course course, int c, int liveFlag) {
 void Ranking::FinishRank(Course course, int bib, double time, const std::string& /*status*/) {
     // Only real racers hold rows (the ghost racer, bib 0, never does).
     if (bib < 1 || bib >= FinishRankTable::kBibs) return;
-    const RacerRec racer = readRacer(bib);
-    rcr_[static_cast<size_t>(courseIndex(course))].rank(bib, time, intOf(racer.Start1));
+    int start = 0;
+    withRacer(bib, [&](const RacerRec& racer) { start = intOf(racer.Start1); });
+    rcr_[static_cast<size_t>(courseIndex(course))].rank(bib, time, start);
 }
 
 void Ranking::intRankRecord(int column, int bib, double value, const RacerRec& racer) {
@@ -262,17 +263,23 @@ void Ranking::intRankRecord(int column, int bib, double value, const RacerRec& r
 
 void Ranking::IntRank(int column, int bib, double value) {
     if (bib < 1 || bib >= SectionRankTables::kBibs) return;
-    const RacerRec racer = readRacer(bib);
     const int prev = s_.CurCat[0];
     // The live link's table knows a racer's category only while it runs; the
     // racer's own record always does.
     int cat = view_.liveCategoryOf(bib);
-    if (cat == 0) cat = intOf(racer.Cat);
-    if (cat == 0) cat = prev;
+    bool ranked = false;
+    withRacer(bib, [&](const RacerRec& racer) {
+        if (cat == 0) cat = intOf(racer.Cat);
+        if (cat == 0) cat = prev;
+        if (cat != prev) return;
+        intRankRecord(column, bib, value, racer);
+        ranked = true;
+    });
+    if (ranked) return;
     const bool switched = cat != prev;
     if (switched) BuildRunList(Course::Blue, cat, 0);
     try {
-        intRankRecord(column, bib, value, switched ? readRacer(bib) : racer);
+        intRankRecord(column, bib, value, readRacer(bib));
     } catch (...) {
         if (switched) BuildRunList(Course::Blue, prev, 0);
         throw;
@@ -358,10 +365,9 @@ void Ranking::StoreEditedTime(Course course, double runTime, double resultTime, 
         }
     };
 
-    RacerRec racer;
-    step([&] { racer = readRacer(bib); });
+    int cat = 0;
+    step([&] { withRacer(bib, [&](const RacerRec& racer) { cat = intOf(racer.Cat); }); });
     const int prev = s_.CurCat[ci];
-    int cat = intOf(racer.Cat);
     if (cat <= 0) cat = prev;
     const bool switched = cat != prev;
     if (switched) step([&] { BuildRunList(course, cat, -1); });
