@@ -8,7 +8,8 @@
 //                           is there), set-up subtracted
 // The counters are the replay driver's own figures, as vexal-replay prints
 // them: wall and processor microseconds per line from the first tick to the
-// end, and the longest single tick. The benchmark's own time per iteration
+// end, the longest single tick, and the timing set-up (the session loaded
+// and its first tick: the run list built). The benchmark's own time per iteration
 // also holds opening the race and reading the lines file.
 // With VEXAL_BENCH_RACE_DIR set, the 999-racer race and its lines are written
 // to that folder and kept there, for vexal-replay under strace or a profiler.
@@ -103,7 +104,7 @@ long peakKb() {
 void replay(benchmark::State& state, int racers, int categories) {
     RaceCopy& race = raceOf(racers, categories);
     ReplaySummary last;
-    double cpu = 0, wall = 0, worst = 0;
+    double cpu = 0, wall = 0, worst = 0, setUp = 0;
     int runs = 0;
     for (auto _ : state) {
         state.PauseTiming();
@@ -117,12 +118,14 @@ void replay(benchmark::State& state, int racers, int categories) {
         cpu += last.cpuUsPerLine;
         wall += last.usPerLine;
         worst = std::max(worst, last.worstPassUs);
+        setUp += last.setUpUs;
         ++runs;
     }
     state.counters["lines"] = static_cast<double>(last.lines);
     state.counters["us_per_line"] = runs ? wall / runs : 0;
     state.counters["cpu_us_per_line"] = runs ? cpu / runs : 0;
     state.counters["worst_pass_us"] = worst;
+    state.counters["set_up_us"] = runs ? setUp / runs : 0;
     state.counters["peak_kb"] = static_cast<double>(peakKb());
 }
 

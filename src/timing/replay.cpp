@@ -198,10 +198,10 @@ std::string ReplaySummary::text() const {
     char buf[200];
     std::snprintf(buf, sizeof buf,
                   "lines=%llu dispatched=%llu commands=%llu ticks=%llu us_per_line=%.1f cpu_us_per_line=%.1f "
-                  "worst_pass_us=%.0f peak_kb=%ld",
+                  "worst_pass_us=%.0f set_up_us=%.0f peak_kb=%ld",
                   static_cast<unsigned long long>(lines), static_cast<unsigned long long>(dispatched),
                   static_cast<unsigned long long>(commands), static_cast<unsigned long long>(ticks), usPerLine,
-                  cpuUsPerLine, worstPassUs, peakKb);
+                  cpuUsPerLine, worstPassUs, setUpUs, peakKb);
     return buf;
 }
 
@@ -316,6 +316,8 @@ public:
         TimingSession& t = rig_.session;
         t.Load();
         tick();
+        setUpUs_ = std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - began).count();
+        worstPassUs_ = 0;  // the set-up tick is counted apart
         if (t.SetUpFailed || !t.TimingActive) {
             err_ << "vexal-replay: timing cannot start\n";
             return 3;
@@ -360,6 +362,7 @@ public:
         const double cpuUs = static_cast<double>(std::clock() - cpuBegan) * 1e6 / CLOCKS_PER_SEC;
         summary.cpuUsPerLine = lines ? cpuUs / static_cast<double>(lines) : 0;
         summary.worstPassUs = worstPassUs_;
+        summary.setUpUs = setUpUs_;
 
         // Timing that ended before every line was taken is no whole run.
         const std::size_t unread = rig_.timerLink.queued() + (rig_.devices.pendingBytes(rig_.timerLink) > 0) +
@@ -495,6 +498,7 @@ private:
     std::int64_t offsetMs_ = 0;
     std::uint64_t ticks_ = 0;
     double worstPassUs_ = 0;
+    double setUpUs_ = 0;
     std::uint64_t notRun_ = 0;
 };
 

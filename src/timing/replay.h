@@ -141,6 +141,7 @@ struct ReplaySummary {
     double usPerLine = 0;     // wall time from the first tick to the end, per line
     double cpuUsPerLine = 0;  // the process's processor time over the same span, per line
     double worstPassUs = 0;   // the longest single tick of the timing loop
+    double setUpUs = 0;       // timing set-up: the session loaded and its first tick
     long peakKb = 0;
     std::string text() const;
 };
