@@ -2,7 +2,8 @@
 
 #include <filesystem>
 #include <fstream>
-#include <sstream>
+#include <iterator>
+#include <string_view>
 #include <system_error>
 
 #include "common/path_routines.h"
@@ -12,64 +13,75 @@ namespace vexal {
 
 namespace {
 
-std::vector<std::string> fileLines(const std::string& path) {
-    std::vector<std::string> lines;
-    std::ifstream in(fileSystemPath(path), std::ios::binary);
-    if (!in) return lines;
-    std::string line;
-    while (std::getline(in, line)) {
-        while (!line.empty() && (line.back() == '\r' || line.back() == '\0')) line.pop_back();
-        lines.push_back(line);
-    }
-    return lines;
-}
-
-std::string trimmedWs(const std::string& s) {
+std::string trimmedWs(std::string_view s) {
     const auto first = s.find_first_not_of(" \t");
-    if (first == std::string::npos) return {};
+    if (first == std::string_view::npos) return {};
     const auto last = s.find_last_not_of(" \t");
-    return s.substr(first, last - first + 1);
+    return std::string(s.substr(first, last - first + 1));
 }
 
 // "[NAME]" -> "NAME" upper-cased; "" when the line is no section header.
-std::string sectionName(const std::string& line) {
+std::string sectionName(std::string_view line) {
     const std::string t = trimmedWs(line);
     if (t.size() < 2 || t.front() != '[') return {};
     const auto close = t.find(']');
     if (close == std::string::npos) return {};
-    return upperAscii(trimmedWs(t.substr(1, close - 1)));
+    return upperAscii(trimmedWs(std::string_view(t).substr(1, close - 1)));
 }
 
 }  // namespace
 
-std::vector<std::string> readIniSection(const std::string& path, const std::string& section) {
-    std::vector<std::string> out;
-    const std::string wanted = upperAscii(trimmedWs(section));
-    bool inside = false;
-    for (const auto& raw : fileLines(path)) {
+IniFile::IniFile(const std::string& path) {
+    std::ifstream in(fileSystemPath(path), std::ios::binary);
+    if (!in) return;
+    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::vector<std::string>* current = nullptr;
+    std::size_t begin = 0;
+    while (begin < bytes.size()) {
+        std::size_t end = bytes.find('\n', begin);
+        if (end == std::string::npos) end = bytes.size();
+        std::string_view raw(bytes.data() + begin, end - begin);
+        begin = end + 1;
+        while (!raw.empty() && (raw.back() == '\r' || raw.back() == '\0')) raw.remove_suffix(1);
         const std::string name = sectionName(raw);
         if (!name.empty()) {
-            if (inside) break;
-            inside = name == wanted;
+            // A later section of a name already read is not looked at.
+            const auto [it, added] = sections_.try_emplace(name);
+            current = added ? &it->second : nullptr;
             continue;
         }
-        if (!inside) continue;
-        const std::string line = trimmedWs(raw);
+        if (!current) continue;
+        std::string line = trimmedWs(raw);
         if (line.empty() || line.front() == ';') continue;
-        out.push_back(line);
+        current->push_back(std::move(line));
     }
-    return out;
+}
+
+std::vector<std::string> IniFile::section(const std::string& name) const {
+    const auto it = sections_.find(upperAscii(trimmedWs(name)));
+    return it == sections_.end() ? std::vector<std::string>{} : it->second;
+}
+
+std::string IniFile::value(const std::string& section, const std::string& key, const std::string& defaultValue) const {
+    const auto it = sections_.find(upperAscii(trimmedWs(section)));
+    if (it == sections_.end()) return defaultValue;
+    const std::string wanted = upperAscii(trimmedWs(key));
+    for (const auto& line : it->second) {
+        const auto eq = line.find('=');
+        if (eq == std::string::npos) continue;
+        if (upperAscii(trimmedWs(std::string_view(line).substr(0, eq))) == wanted)
+            return trimmedWs(std::string_view(line).substr(eq + 1));
+    }
+    return defaultValue;
+}
+
+std::vector<std::string> readIniSection(const std::string& path, const std::string& section) {
+    return IniFile(path).section(section);
 }
 
 std::string readIniString(const std::string& path, const std::string& section, const std::string& key,
                           const std::string& defaultValue) {
-    const std::string wanted = upperAscii(trimmedWs(key));
-    for (const auto& line : readIniSection(path, section)) {
-        const auto eq = line.find('=');
-        if (eq == std::string::npos) continue;
-        if (upperAscii(trimmedWs(line.substr(0, eq))) == wanted) return trimmedWs(line.substr(eq + 1));
-    }
-    return defaultValue;
+    return IniFile(path).value(section, key, defaultValue);
 }
 
 bool writeIniLines(const std::string& path, const std::vector<std::string>& lines) {

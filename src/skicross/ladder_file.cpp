@@ -110,6 +110,46 @@ bool ReadLadderRecord(const std::string& path, int heat, int position, LadderRec
     return true;
 }
 
+std::string LadderFileFault(const std::string& path) {
+    constexpr std::uintmax_t lastRecord = 214;
+    const std::filesystem::path fsPath(fileSystemPath(path));
+    std::error_code ec;
+    const auto size = std::filesystem::file_size(fsPath, ec);
+    if (ec) throw std::runtime_error("Ladder file " + path + " cannot be read");
+    if (size == 0 || size % LadderRecordLen != 0)
+        return "its length (" + std::to_string(size) + " bytes) is no whole number of ladder records";
+    if (size / LadderRecordLen > lastRecord)
+        return "it holds " + std::to_string(size / LadderRecordLen) + " records, a ladder " +
+               std::to_string(lastRecord) + " at most";
+    std::ifstream in(fsPath, std::ios::binary);
+    std::string bytes(static_cast<std::size_t>(size), '\0');
+    if (!in || !in.read(bytes.data(), static_cast<std::streamsize>(size)))
+        throw std::runtime_error("Ladder file " + path + " cannot be read");
+    const std::size_t records = bytes.size() / LadderRecordLen;
+    bool slotSeen = false;
+    for (std::size_t n = 1; n <= records; ++n) {
+        const std::string rec = bytes.substr((n - 1) * LadderRecordLen, LadderRecordLen);
+        const std::string where = "record " + std::to_string(n);
+        for (char c : rec) {
+            const auto u = static_cast<unsigned char>(c);
+            if ((u < 0x20 && u != 0) || u == 0x7F) return where + " holds a character that is no text";
+        }
+        if (n > 96 || rec.find_first_not_of('\0') == std::string::npos) continue;
+        slotSeen = true;
+        auto numberOrBlank = [&](int column, int width, bool rank) {
+            const std::string v = TrimStr(stripNul(rec.substr(static_cast<size_t>(column - 1), static_cast<size_t>(width))));
+            if (rank && v.find('?') != std::string::npos) return true;
+            return v.find_first_not_of("0123456789") == std::string::npos;
+        };
+        if (!numberOrBlank(1, 2, true)) return where + ": the rank is no number";
+        if (!numberOrBlank(4, 3, false)) return where + ": the bib is no number";
+        if (!numberOrBlank(8, 2, false)) return where + ": the place is no number";
+        if (!numberOrBlank(15, 1, false)) return where + ": the colour is no number";
+    }
+    if (!slotSeen) return "it holds no heat slot";
+    return {};
+}
+
 bool WriteLadderRecord(const std::string& path, int heat, int position, const LadderRecord& rec) {
     const int n = ladderRecordNumber(heat, position);
     std::string bytes(LadderRecordLen, ' ');

@@ -46,6 +46,13 @@ bool WriteLadderRecord(const std::string& path, int heat, int position, const La
 // The text the refused write shows.
 inline constexpr const char* LadderWriteRefused = "Write Error no such record for Ladder";
 
+// Why the file is no ladder file, or "" when it may be one: whole records,
+// no more than the 214 a ladder has, at least one heat slot, text without
+// control characters (NUL stands for "never written") and, in the heat slots,
+// ranks, bibs, places and colours that are numbers or blank (a rank may hold
+// "?"). Throws std::runtime_error when the file cannot be read.
+std::string LadderFileFault(const std::string& path);
+
 // Field alignment of the file: trimmed, padded and cut to width.
 std::string rightAligned(std::string_view value, int width);
 std::string leftAligned(std::string_view value, int width);

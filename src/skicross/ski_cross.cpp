@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <sstream>
 #include <system_error>
 
@@ -73,6 +74,8 @@ constexpr int PdfFailed = 7061;
 constexpr int HeatTitleBase = 7100;
 constexpr int PairTitle = 7117;
 constexpr int LargestPosition = 7118;
+constexpr int OutsideRaceFolder = 7130;
+constexpr int PartnerElsewhere = 7131;
 }  // namespace tid
 
 std::string upper(const std::string& s) {
@@ -115,6 +118,31 @@ void copyReplacing(const std::string& from, const std::string& to) {
     }
 }
 
+// True when path names a file in folder (or a folder below it) once every
+// link is followed: an absolute path without "..", whose file, when it
+// exists, is an ordinary file. Paths read from a control file pass this
+// before anything is read from or written to them, as a race folder may come
+// from anywhere.
+bool insideFolder(const std::string& path, const std::string& folder) {
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    const fs::path p(fileSystemPath(TrimStr(path)));
+    if (!p.is_absolute() || !p.has_filename()) return false;
+    for (const auto& part : p)
+        if (part == "..") return false;
+    const fs::path home = fs::weakly_canonical(fs::path(fileSystemPath(folder)), ec);
+    if (ec || home.empty()) return false;
+    const fs::file_status link = fs::symlink_status(p, ec);
+    const bool exists = !ec && fs::exists(link);
+    // A link is followed to its end; one that leads nowhere is refused,
+    // as writing through it would make a file wherever it points.
+    const fs::path resolved = exists ? fs::canonical(p, ec) : fs::weakly_canonical(p, ec);
+    if (ec) return false;
+    if (exists && !fs::is_regular_file(resolved, ec)) return false;
+    const fs::path rel = resolved.lexically_relative(home);
+    return !rel.empty() && *rel.begin() != ".." && rel != ".";
+}
+
 }  // namespace
 
 SkiCross::SkiCross(RaceSettings& race_, Boxes& boxes_, SettingsStore& settings_, SkiCrossPorts ports_,
@@ -145,35 +173,63 @@ std::string SkiCross::ReadLadderControl(const std::string& racePath, std::string
     const std::string control = ChangeExt(racePath, "ini");
     if (FileExists(control) != 1) return {};
 
-    auto lines = readIniSection(control, "CONTROL FILES");
+    // Each control file is read once, whatever is asked of it.
+    std::map<std::string, IniFile> files;
+    auto ini = [&files](const std::string& path) -> const IniFile& {
+        return files.try_emplace(path, path).first->second;
+    };
+    auto lines = ini(control).section("CONTROL FILES");
     if (lines.empty()) lines.push_back("UNKNOWN CONTROL");
+    std::string own = ownControl, other = otherControl;
     if (lines.size() == 1) {
         if (upper(lines[0]) == upper(control)) {
-            ownControl = lines[0];
-            otherControl.clear();
+            own = lines[0];
+            other.clear();
         } else {
-            ownControl = control;
-            otherControl = lines[0];
+            own = control;
+            other = lines[0];
         }
     } else if (lines.size() == 2) {
         if (upper(lines[0]) == upper(control)) {
-            ownControl = lines[0];
-            otherControl = lines[1];
+            own = lines[0];
+            other = lines[1];
         } else {
-            ownControl = lines[1];
-            otherControl = lines[0];
+            own = lines[1];
+            other = lines[0];
         }
     }
-    if (ownControl == "UNKNOWN CONTROL") ownControl.clear();
-    if (otherControl == "UNKNOWN CONTROL") otherControl.clear();
-    if (ownControl.empty() && otherControl.empty()) return "N";
+    if (own == "UNKNOWN CONTROL") own.clear();
+    if (other == "UNKNOWN CONTROL") other.clear();
 
-    auto ladderOf = [](const std::string& file, const char* section) -> std::string {
+    // Every path the file names stays in the race's folder; one that does
+    // not stops the reading before anything is taken from it.
+    const std::string folder = FolderOf(fileSystemPath(control));
+    std::vector<std::string> outside;
+    auto check = [&](const std::string& path) {
+        if (!TrimStr(path).empty() && !insideFolder(path, folder)) outside.push_back(TrimStr(path));
+    };
+    auto ladderOf = [&ini](const std::string& file, const char* section) -> std::string {
         if (TrimStr(file).empty()) return {};
-        const auto l = readIniSection(file, section);
+        const auto l = ini(file).section(section);
         if (l.empty() || l[0] == "UNKNOWN LADDER") return {};
         return TrimStr(l[0]);
     };
+    check(own);
+    check(other);
+    if (outside.empty()) {
+        for (const std::string& file : {own, other})
+            for (const char* section : {"MENS LADDER", "LADIES LADDER"}) check(ladderOf(file, section));
+    }
+    if (!outside.empty()) {
+        std::string prompt = fillPlaceholders(text(tid::OutsideRaceFolder), {{"XfffX", control}});
+        for (const auto& path : outside) prompt += LineEnd + path;
+        boxes.ButtonBox(prompt, text(tid::ErrorTitle), {}, text(tid::Okay));
+        return ControlRefused;
+    }
+    ownControl = own;
+    otherControl = other;
+    if (ownControl.empty() && otherControl.empty()) return "N";
+
     if (auto m = ladderOf(ownControl, "MENS LADDER"); !m.empty()) MensLadderFile = m;
     if (auto f = ladderOf(ownControl, "LADIES LADDER"); !f.empty()) LadiesLadderFile = f;
 
@@ -217,6 +273,7 @@ bool SkiCross::OpenQualificationRaces(const std::string& gender) {
     if (TrimStr(race.Discipline) != "SX") return false;
     std::string ownControl, otherControl;
     const std::string kind = ReadLadderControl(race.RaceFilePath, ownControl, otherControl);
+    if (kind == ControlRefused) return false;
     auto count = [this] { return int(!TrimStr(MensLadderFile).empty()) + int(!TrimStr(LadiesLadderFile).empty()); };
     const bool other = upper(gender) == "OTHER GENDERS";
 
@@ -257,6 +314,13 @@ bool SkiCross::OpenQualificationRaces(const std::string& gender) {
             message(text(tid::SameFile));
         }
         if (chosen.empty()) return false;
+        // The pair's control files name each other and the ladder files, all
+        // of which are only taken from the race's own folder.
+        if (!insideFolder(chosen, FolderOf(fileSystemPath(race.RaceFilePath)))) {
+            boxes.ButtonBox(fillPlaceholders(text(tid::PartnerElsewhere), {{"XfffX", chosen}}), text(tid::ErrorTitle),
+                            {}, text(tid::Okay));
+            return false;
+        }
         refresh();
         const std::string prompt = upper(fileNameOf(race.RaceFilePath)) + LineEnd + upper(fileNameOf(chosen)) +
                                    LineEnd + LineEnd + text(tid::DifferentGender);
@@ -277,7 +341,7 @@ bool SkiCross::OpenQualificationRaces(const std::string& gender) {
             if (LadiesLadderFile.empty()) LadiesLadderFile = ladies;
         }
         const std::string kept = ownControl;
-        ReadLadderControl(chosen, ownControl, otherControl);
+        if (ReadLadderControl(chosen, ownControl, otherControl) == ControlRefused) return false;
         if (TrimStr(ownControl).empty() && TrimStr(otherControl).empty()) {
             ownControl = ChangeExt(race.RaceFilePath, "ini");
             otherControl = ChangeExt(chosen, "ini");
@@ -382,6 +446,21 @@ bool SkiCross::LoadLadderInput(const std::string& raceFolder, const std::string&
     }
     if (fileLetter != 'M' && fileLetter != 'F') return false;
     if (sixRacerLadderRefused(toLoad)) return false;
+    // Only a file with a ladder's records is copied: anything else would
+    // load as a ladder of whatever its bytes say.
+    std::string fault;
+    bool checked = false;
+    boxes.runGuarded(
+        [&] {
+            fault = LadderFileFault(toLoad);
+            checked = true;
+        },
+        "LoadLadderInput");
+    if (!checked) return false;
+    if (!fault.empty()) {
+        message(text(tid::NotALadder) + LineEnd + toLoad + LineEnd + fault);
+        return false;
+    }
 
     std::string& known = fileLetter == 'M' ? MensLadderFile : LadiesLadderFile;
     if (!TrimStr(known).empty()) {

@@ -113,6 +113,9 @@ public:
     std::string entryTitle;
 
     // ---- Opening a ladder ----
+    // What ReadLadderControl gives when its control file names a path outside
+    // the race's folder: the operator was told, nothing was taken from it.
+    static inline const std::string ControlRefused = "Refused";
     std::string ReadLadderControl(const std::string& racePath, std::string& ownControl, std::string& otherControl);
     void WriteLadderControl(const std::string& firstControl, const std::string& secondControl);
     bool OpenQualificationRaces(const std::string& gender);

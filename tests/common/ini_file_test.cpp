@@ -29,6 +29,30 @@ TEST(IniFileTest, SectionsKeysAndCase) {
     EXPECT_EQ(readIniString(path, "Settings", "Port", "3306"), "3306");
 }
 
+// The file is read when the IniFile is made and never again: every later
+// question is answered from what was read, a second section of a name is
+// not looked at, and a file of many lines is read in one pass.
+TEST(IniFileTest, ReadOnceAndAnsweredFromMemory) {
+    TempDir dir;
+    const std::string path = dir.file("control.ini");
+    std::string big = "[CONTROL FILES]\r\nown.ini\r\n[Filler]\r\n";
+    for (int i = 0; i < 200000; ++i) big += "key" + std::to_string(i) + "=value\r\n";
+    big += "[Mens Ladder]\nM16.MLD\n[MENS LADDER]\nsecond.MLD\n[Settings]\r\nPort = 3306\r\nport=1\r\n";
+    big += std::string("Name\0\0\r\n", 8);
+    TempDir::writeFile(path, big);
+    const IniFile ini(path);
+    std::filesystem::remove(path);
+    EXPECT_EQ(ini.section("control files"), std::vector<std::string>{"own.ini"});
+    EXPECT_EQ(ini.section("MENS LADDER"), std::vector<std::string>{"M16.MLD"});
+    EXPECT_EQ(ini.section("Filler").size(), 200000u);
+    EXPECT_EQ(ini.value("filler", "KEY199999"), "value");
+    EXPECT_EQ(ini.value("Settings", "PORT"), "3306");
+    EXPECT_EQ(ini.value("Settings", "Server", "none"), "none");
+    EXPECT_EQ(ini.section("Settings").back(), "Name");
+    EXPECT_TRUE(ini.section("missing").empty());
+    EXPECT_TRUE(IniFile(path).section("CONTROL FILES").empty());
+}
+
 TEST(IniFileTest, WritesWholeFilesAndReadsCreateNothing) {
     TempDir dir;
     const std::string path = dir.file("new.ini");

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <random>
 
 #include "common/ini_file.h"
 #include "ladder_fixture.h"
@@ -20,15 +21,15 @@ void writeControl(const std::string& path, const std::string& own, const std::st
 TEST(LadderControlTest, WhatAControlFileNames) {
     LadderFixture f;
     const std::string men = f.dir.file("MENQ.ini"), ladies = f.dir.file("LADQ.ini");
+    const std::string m16 = f.dir.file("M16.MLD"), f16 = f.dir.file("F16.FLD"), f08 = f.dir.file("F08.FLD");
     struct Case {
         const char* name;
         std::string ownText, mens, ladiesLadder, partnerLadies;
         std::string kind, mensFile, ladiesFile, own, other;
     } cases[] = {
-        {"both in own file", men, "M16.MLD", "F16.FLD", "", "B", "M16.MLD", "F16.FLD", men, ""},
-        {"mens only", men, "M16.MLD", "", "", "M", "M16.MLD", "", men, ""},
-        {"ladies found in the partner's file", men, "M16.MLD", "", "F08.FLD", "True", "M16.MLD", "F08.FLD", men,
-         ladies},
+        {"both in own file", men, m16, f16, "", "B", m16, f16, men, ""},
+        {"mens only", men, m16, "", "", "M", m16, "", men, ""},
+        {"ladies found in the partner's file", men, m16, "", f08, "True", m16, f08, men, ladies},
         {"none named", men, "", "", "", "N", "", "", men, ladies},
     };
     for (const auto& c : cases) {
@@ -44,16 +45,16 @@ TEST(LadderControlTest, WhatAControlFileNames) {
     }
 
     // No [CONTROL FILES]: the race's own control path, no partner.
-    ASSERT_TRUE(writeIniLines(men, {"[MENS LADDER]", "M32.MLD"}));
+    ASSERT_TRUE(writeIniLines(men, {"[MENS LADDER]", f.dir.file("M32.MLD")}));
     std::string own, other = "stale";
     f.sx.MensLadderFile = "kept.MLD";
     EXPECT_EQ(f.sx.ReadLadderControl(f.race.RaceFilePath, own, other), "M");
     EXPECT_EQ(own, men);
     EXPECT_EQ(other, "");
-    EXPECT_EQ(f.sx.MensLadderFile, "M32.MLD");
+    EXPECT_EQ(f.sx.MensLadderFile, f.dir.file("M32.MLD"));
 
     // An empty [MENS LADDER] keeps the path known.
-    writeControl(men, men, "", "", "F16.FLD");
+    writeControl(men, men, "", "", f16);
     f.sx.MensLadderFile = "kept.MLD";
     EXPECT_EQ(f.sx.ReadLadderControl(f.race.RaceFilePath, own, other), "B");
     EXPECT_EQ(f.sx.MensLadderFile, "kept.MLD");
@@ -62,6 +63,134 @@ TEST(LadderControlTest, WhatAControlFileNames) {
     std::filesystem::remove(men);
     EXPECT_EQ(f.sx.ReadLadderControl(f.race.RaceFilePath, own, other), "");
     EXPECT_FALSE(std::filesystem::exists(men));
+}
+
+// A race folder copied from a stick may hold a control file naming any file
+// the user can write: such a file is refused with its name, the ladder is not
+// opened and no file anywhere is changed.
+TEST(LadderControlTest, PathsOutsideTheRaceFolderAreRefusedAndNothingIsWritten) {
+    LadderFixture f;
+    TempDir elsewhere;
+    const std::string victim = elsewhere.file(".bashrc");
+    TempDir::writeFile(victim, "export PATH=/usr/bin\n");
+    const std::string control = f.dir.file("MENQ.ini");
+    const std::string ladies = f.dir.file("LADQ.ini");
+    std::filesystem::create_symlink(victim, f.dir.file("LINK.ini"));
+    std::filesystem::create_symlink(elsewhere.file("none.MLD"), f.dir.file("DANGLING.MLD"));
+    std::filesystem::create_directory(f.dir.file("SUB"));
+    struct Case {
+        const char* name;
+        std::string own, other, mens, ladies;
+        std::string refused;  // the path the message names
+    } cases[] = {
+        {"partner control in the home folder", control, victim, "", "", victim},
+        {"own control line elsewhere", victim, "", "", "", victim},
+        {"partner control through \"..\"", control, f.dir.file("SUB/../../x.ini"), "", "", "../x.ini"},
+        {"partner control a link leading out", control, f.dir.file("LINK.ini"), "", "", "LINK.ini"},
+        {"ladder file /etc/passwd", control, "", "/etc/passwd", "", "/etc/passwd"},
+        {"ladder file a folder", control, "", "", "/tmp", "/tmp"},
+        {"ladder file the race folder itself", control, "", f.dir.path().string(), "", f.dir.path().string()},
+        {"ladder file a link to nowhere", control, "", f.dir.file("DANGLING.MLD"), "", "DANGLING.MLD"},
+        {"ladder file without a folder", control, "", "M16.MLD", "", "M16.MLD"},
+    };
+    for (const auto& c : cases) {
+        writeControl(control, c.own, c.other, c.mens, c.ladies);
+        const std::string before = TempDir::readFile(control);
+        f.sx.MensLadderFile.clear();
+        f.sx.LadiesLadderFile.clear();
+        f.ui.shown.clear();
+        std::string own = "kept", other = "kept";
+        EXPECT_EQ(f.sx.ReadLadderControl(f.race.RaceFilePath, own, other), SkiCross::ControlRefused) << c.name;
+        EXPECT_EQ(own, "kept") << c.name;
+        EXPECT_EQ(other, "kept") << c.name;
+        EXPECT_EQ(f.sx.MensLadderFile, "") << c.name;
+        EXPECT_EQ(f.sx.LadiesLadderFile, "") << c.name;
+        ASSERT_EQ(f.ui.shown.size(), 1u) << c.name;
+        EXPECT_NE(f.ui.shown[0].text.find(control), std::string::npos) << c.name;
+        EXPECT_NE(f.ui.shown[0].text.find(c.refused), std::string::npos) << c.name << ": " << f.ui.shown[0].text;
+
+        // Opening the ladder stops there: no control file and no ladder file is written.
+        f.ui.shown.clear();
+        EXPECT_FALSE(f.sx.OpenQualificationRaces("OTHER Genders")) << c.name;
+        EXPECT_FALSE(f.sx.OpenQualificationRaces("Ladies")) << c.name;
+        EXPECT_EQ(f.ui.shown.size(), 2u) << c.name;
+        EXPECT_EQ(TempDir::readFile(control), before) << c.name;
+        EXPECT_EQ(TempDir::readFile(victim), "export PATH=/usr/bin\n") << c.name;
+        EXPECT_FALSE(std::filesystem::exists(ladies)) << c.name;
+        EXPECT_FALSE(std::filesystem::exists(elsewhere.file("none.MLD"))) << c.name;
+    }
+
+    // The control file itself a link to a file elsewhere.
+    std::filesystem::remove(control);
+    std::filesystem::create_symlink(victim, control);
+    f.ui.shown.clear();
+    EXPECT_FALSE(f.sx.OpenQualificationRaces("OTHER Genders"));
+    EXPECT_EQ(f.ui.shown.size(), 1u);
+    EXPECT_EQ(TempDir::readFile(victim), "export PATH=/usr/bin\n");
+    EXPECT_TRUE(std::filesystem::is_symlink(control));
+
+    // A partner race chosen from another folder is not paired.
+    std::filesystem::remove(control);
+    const std::string farRace = elsewhere.file("LADQ.cfg");
+    TempDir::writeFile(farRace, std::string(1280, ' '));
+    writeControl(control, control, "", f.dir.file("M16.MLD"), "");
+    const std::string mensOnly = TempDir::readFile(control);
+    f.openAnswers = {farRace};
+    f.ui.shown.clear();
+    EXPECT_FALSE(f.sx.OpenQualificationRaces("Ladies"));
+    ASSERT_EQ(f.ui.shown.size(), 1u);
+    EXPECT_NE(f.ui.shown[0].text.find(farRace), std::string::npos);
+    EXPECT_EQ(TempDir::readFile(control), mensOnly);
+    EXPECT_FALSE(std::filesystem::exists(elsewhere.file("LADQ.ini")));
+}
+
+// A ladder input of damaged bytes is refused with its name before anything
+// is copied into the race folder.
+TEST(LadderControlTest, ADamagedLadderInputIsRefusedWithItsName) {
+    LadderFixture f;
+    const std::string input = f.dir.file("SXM16.Mrc");
+    writeSixteenInput(input);
+    const std::string good = TempDir::readFile(input);
+    std::mt19937 random(7);
+    auto noise = [&](std::size_t n) {
+        std::string b(n, ' ');
+        for (char& c : b) c = static_cast<char>(random() & 0xFF);
+        return b;
+    };
+    std::string letterBib = good;
+    letterBib[3] = 'X';  // record 1: bib "X1" of rank 1
+    std::string infoOnly(100 * LadderRecordLen, '\0');
+    infoOnly += good.substr(100 * LadderRecordLen, 20 * LadderRecordLen);
+    struct Case {
+        const char* name;
+        std::string bytes, says;
+    } cases[] = {
+        {"random whole records", noise(40 * LadderRecordLen), "is no text"},
+        {"random bytes", noise(1000), "no whole number of ladder records"},
+        {"a bib that is no number", letterBib, "record 1: the bib is no number"},
+        {"too many records", good + std::string(300 * LadderRecordLen, ' '), "a ladder 214 at most"},
+        {"no heat slot", infoOnly, "no heat slot"},
+    };
+    for (const auto& c : cases) {
+        TempDir::writeFile(input, c.bytes);
+        f.sx.MensLadderFile.clear();
+        f.ui.shown.clear();
+        f.openAnswers = {input};
+        EXPECT_FALSE(f.sx.LoadLadderInput(f.dir.path().string() + "/", "Mens")) << c.name;
+        ASSERT_EQ(f.ui.shown.size(), 1u) << c.name;
+        const std::string said = f.ui.shown[0].text;
+        EXPECT_NE(said.find("The Indicated File is Not a Ladder File"), std::string::npos) << said;
+        EXPECT_NE(said.find(input), std::string::npos) << said;
+        EXPECT_NE(said.find(c.says), std::string::npos) << c.name << ": " << said;
+        EXPECT_FALSE(std::filesystem::exists(f.dir.file("SXM16.MLD"))) << c.name;
+        EXPECT_EQ(f.sx.MensLadderFile, "") << c.name;
+        EXPECT_EQ(TempDir::readFile(input), c.bytes) << c.name;
+    }
+    // The input as the sibling product writes it is taken.
+    TempDir::writeFile(input, good);
+    f.openAnswers = {input};
+    EXPECT_TRUE(f.sx.LoadLadderInput(f.dir.path().string() + "/", "Mens"));
+    EXPECT_EQ(TempDir::readFile(f.dir.file("SXM16.MLD")), good);
 }
 
 TEST(LadderControlTest, LoadingTheLadiesLadderAsksForTheirRaceAndWritesBothControlFiles) {
