@@ -136,25 +136,30 @@ void PulseRoutines::StartRacer(Course course, int& bib, int& lastFinishersCount,
             return;
         }
         for (;;) {
-            const std::string q = text(3125) + " " + std::to_string(s_.CurCat[ci]);
+            const int cur = s_.CurCat[ci];
+            if (cur < 1 || cur > s_.NumCats || cur > s_.catTableBound()) {
+                // No category is current on the course: there is none to add
+                // him to, and a Yes would add him nowhere.
+                boxes_.ShowMsg(0, text(1229) + " - " + text(3123) + " < " + std::to_string(cur) + " >");
+                return;
+            }
+            const std::string q = text(3125) + " " + std::to_string(cur);
             if (askYes(q)) {
-                const int cur = s_.CurCat[ci];
+                const std::string listBefore = s_.cat(cur).CatBibList;
                 ops_.SetCategory(cur, std::to_string(bib));
-                if (cur >= 1 && cur <= s_.catTableBound()) {
-                    s_.cat(cur).CatRacers = 0;
-                    BibListCursor walk = catBibWalk(s_, cur);
-                    for (int b = NextCatBib(walk); b != 0; b = NextCatBib(walk)) {
-                        ++s_.cat(cur).CatRacers;
-                        RacerRec r;
-                        if (b > kMaxBib || !readRacer(b, r)) continue;
-                        if (TrimStr(r.Name).empty()) {
-                            RacerRec fresh;
-                            fresh.Start1 = rightText(std::to_string(s_.cat(cur).CatRacers), 3);
-                            fresh.Cat = rightText(std::to_string(cur), 3);
-                            fresh.Bib = bibField(b);
-                            fresh.Name = fitText(replacePlaceholder(text(2144), "XbbbX", fresh.Bib), 30);
-                            writeRacer(b, fresh);
-                        }
+                s_.cat(cur).CatRacers = 0;
+                BibListCursor walk = catBibWalk(s_, cur);
+                for (int b = NextCatBib(walk); b != 0; b = NextCatBib(walk)) {
+                    ++s_.cat(cur).CatRacers;
+                    RacerRec r;
+                    if (b > kMaxBib || !readRacer(b, r)) continue;
+                    if (TrimStr(r.Name).empty()) {
+                        RacerRec fresh;
+                        fresh.Start1 = rightText(std::to_string(s_.cat(cur).CatRacers), 3);
+                        fresh.Cat = rightText(std::to_string(cur), 3);
+                        fresh.Bib = bibField(b);
+                        fresh.Name = fitText(replacePlaceholder(text(2144), "XbbbX", fresh.Bib), 30);
+                        writeRacer(b, fresh);
                     }
                 }
                 saveHeader(course);
@@ -162,6 +167,12 @@ void PulseRoutines::StartRacer(Course course, int& bib, int& lastFinishersCount,
                 if (c > 0) {
                     buildRunList(course, s_.CurCat[ci]);
                     break;
+                }
+                // The form was left with the category as it was: asking again
+                // would only open it again on the same list.
+                if (s_.cat(cur).CatBibList == listBefore) {
+                    boxes_.ShowMsg(kMsgNoCategory);
+                    return;
                 }
                 if (askYes(replacePlaceholder(text(3226), "XbbbX", std::to_string(bib)))) continue;
                 bib = 0;

@@ -144,7 +144,7 @@ TEST_F(GateTest, BibOfNoCategoryIsAskedAboutInRun1) {
               (std::vector<std::string>{"BIB NOT IN ANY CATEGORY - ADD TO CATEGORY # 1", "CREATE A NEW CATEGORY"}));
     EXPECT_EQ(race.inGateBib(), "1");
 
-    // To this category, but the operator did not add it in the form: not
+    // To this category, but the operator added another bib in the form: not
     // inserted. Not going on takes the category's first racer still to
     // finish as he stands: racer 1 is on course, so he is refused and the
     // gate stays with racer 4.
@@ -152,6 +152,7 @@ TEST_F(GateTest, BibOfNoCategoryIsAskedAboutInRun1) {
     race.start(todUnits(10, 0, 30));
     startRacer(4);
     ASSERT_EQ(race.blue.NumOnCourse(), 2);
+    race.ops.categoryForm = [&](int c, const std::string&) { race.s.cat(c).CatBibList = "1-4,60"; };
     race.ui.shown.clear();
     race.ui.buttonAnswers = {1, 0};
     startRacer(50);
@@ -160,6 +161,29 @@ TEST_F(GateTest, BibOfNoCategoryIsAskedAboutInRun1) {
     EXPECT_EQ(prompts().back(), "RACER ALREADY ON COURSE");
     EXPECT_EQ(race.inGateBib(), "4");
     EXPECT_EQ(race.blue.GatePos, 4);
+
+    // The form left as it was (Enter on every box): asking again could only
+    // open the same list again, so it is said once and nothing more is asked.
+    race.ops.categoryForm = {};
+    race.ops.categoryForms.clear();
+    race.ui.shown.clear();
+    race.ui.buttonAnswers = {1, 1, 1, 1, 1, 1};
+    startRacer(50);
+    EXPECT_EQ(race.ops.categoryForms.size(), 1u);
+    EXPECT_EQ(prompts(), (std::vector<std::string>{"BIB NOT IN ANY CATEGORY - ADD TO CATEGORY # 1",
+                                                   "BIB NOT IN ANY CATEGORY"}));
+    EXPECT_EQ(race.inGateBib(), "4");
+
+    // No category current on the course: there is none to add him to.
+    const auto current = race.s.CurCat[0];
+    race.s.CurCat[0] = 0;
+    race.ui.shown.clear();
+    race.ui.buttonAnswers = {1, 1};
+    startRacer(50);
+    EXPECT_EQ(prompts(), (std::vector<std::string>{"BIB NOT IN ANY CATEGORY - NO SUCH CATEGORY < 0 >"}));
+    EXPECT_EQ(race.ops.categoryForms.size(), 1u);
+    EXPECT_EQ(race.s.NumCats, 2);
+    race.s.CurCat[0] = current;
 
     race.s.CurRun = 2;
     race.ui.shown.clear();
