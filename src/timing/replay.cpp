@@ -5,9 +5,9 @@
 #include <cmath>
 #include <ctime>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <memory>
-#include <sstream>
 
 #include "common/text_routines.h"
 #include "common/time_units.h"
@@ -278,6 +278,53 @@ std::vector<std::string> splitLines(const std::string& bytes) {
     return out;
 }
 
+// The longest line taken from a lines file: a timer line or an operator
+// command is a few dozen characters, so a longer one is no lines file.
+constexpr std::size_t MaxLineBytes = 1024;
+
+// The bytes of the lines file; false with the reason when the path names no
+// ordinary file (a folder, a device such as /dev/zero, a pipe) or a line is
+// longer than any timer line.
+bool readLinesFile(const std::string& path, std::string& bytes, std::string& why) {
+    std::error_code ec;
+    const auto status = std::filesystem::status(path, ec);
+    if (ec || !std::filesystem::exists(status)) {
+        why = "the lines file cannot be read: " + path;
+        return false;
+    }
+    if (!std::filesystem::is_regular_file(status)) {
+        why = "the lines file is not a file: " + path;
+        return false;
+    }
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        why = "the lines file cannot be read: " + path;
+        return false;
+    }
+    std::vector<char> buffer(1 << 16);
+    std::size_t run = 0, line = 1;
+    while (in.read(buffer.data(), static_cast<std::streamsize>(buffer.size())) || in.gcount() > 0) {
+        const auto n = static_cast<std::size_t>(in.gcount());
+        for (std::size_t i = 0; i < n; ++i) {
+            const char c = buffer[i];
+            if (c == '\n' || c == '\r') {
+                if (c == '\n') ++line;
+                run = 0;
+            } else if (++run > MaxLineBytes) {
+                why = "line " + std::to_string(line) + " of the lines file is longer than " +
+                      std::to_string(MaxLineBytes) + " characters: " + path;
+                return false;
+            }
+        }
+        bytes.append(buffer.data(), n);
+    }
+    if (in.bad()) {
+        why = "the lines file cannot be read: " + path;
+        return false;
+    }
+    return true;
+}
+
 class Replay {
 public:
     Replay(const ReplayOptions& o, std::ostream& err) : o_(o), err_(err), ui_(err), rig_(ui_, clock_) {
@@ -290,14 +337,12 @@ public:
             err_ << "vexal-replay: the race cannot be opened: " << opened.message() << "\n";
             return 2;
         }
-        std::ifstream in(o_.linesFile, std::ios::binary);
-        if (!in) {
-            err_ << "vexal-replay: the lines file cannot be read: " << o_.linesFile << "\n";
+        std::string bytes, why;
+        if (!readLinesFile(o_.linesFile, bytes, why)) {
+            err_ << "vexal-replay: " << why << "\n";
             return 2;
         }
-        std::ostringstream bytes;
-        bytes << in.rdbuf();
-        const std::vector<ReplayItem> items = parse(bytes.str());
+        const std::vector<ReplayItem> items = parse(bytes);
 
         // The PC clock starts a second before the first line is due.
         RaceSettings& s = rig_.race;

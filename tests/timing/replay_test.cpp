@@ -598,6 +598,63 @@ TEST(ReplayBadInput, AnErrorThatRetryDoesNotMendStopsTheReplay) {
     EXPECT_TRUE(fresh.stopReason.empty());
 }
 
+// What is no file of timer lines is refused before anything is timed: the
+// race's files stay as they were, the message names the path, the exit
+// status is that of lines that cannot be read.
+TEST(Replay, RefusesLinesThatAreNoFileOfLines) {
+    TempDir dir;
+    const std::string raceFile = test::writeRace(dir, RaceSpec{3});
+    const std::string racers = TempDir::readFile(racerFilePath(raceFile));
+    const std::string race = TempDir::readFile(raceFile);
+    std::filesystem::create_directory(dir.file("folder"));
+    test::TimerSimulator timy("Timy");
+    const std::string good = timy.pulseText("C0", tod(10, 1, 0)) + "\r\n";
+    TempDir::writeFile(dir.file("long.txt"), good + std::string(1025, '1') + "\r\n" + good);
+    TempDir::writeFile(dir.file("longlast.txt"), good + std::string(5'000'000, 'x'));
+    TempDir::writeFile(dir.file("edge.txt"), std::string(1024, ' ') + "\r\n");
+    struct Case {
+        std::string lines, says;
+        int status;
+    } cases[] = {
+        {dir.file("folder"), "the lines file is not a file: " + dir.file("folder"), 2},
+        {"/dev/zero", "the lines file is not a file: /dev/zero", 2},
+        {dir.file("none.txt"), "the lines file cannot be read: " + dir.file("none.txt"), 2},
+        {dir.file("long.txt"), "line 2 of the lines file is longer than 1024 characters: " + dir.file("long.txt"), 2},
+        {dir.file("longlast.txt"), "line 2 of the lines file is longer than 1024 characters", 2},
+        {dir.file("edge.txt"), "", 0},  // a line of 1024 characters is still read
+    };
+    for (const auto& c : cases) {
+        std::ostringstream out, err;
+        EXPECT_EQ(replayMain({raceFile, c.lines}, out, err), c.status) << c.lines << ": " << err.str();
+        if (c.status != 0) {
+            EXPECT_NE(err.str().find("vexal-replay: " + c.says), std::string::npos) << err.str();
+            EXPECT_TRUE(out.str().empty()) << c.lines;
+            EXPECT_EQ(TempDir::readFile(racerFilePath(raceFile)), racers) << c.lines;
+            EXPECT_EQ(TempDir::readFile(raceFile), race) << c.lines;
+        }
+    }
+}
+
+// "#F1" of a bib that is in no category: the question to add him is answered
+// by Enter (Yes), the category form adds nothing, so he cannot be added and
+// the replay says so once and goes on instead of asking for ever.
+TEST(Replay, AGateInsertOfABibInNoCategoryEnds) {
+    TempDir dir;
+    const std::string raceFile = test::writeRace(dir, RaceSpec{3});
+    test::TimerSimulator timy("Timy");
+    TempDir::writeFile(dir.file("lines.txt"), "#F1 50\r\n" + timy.pulseText("C0", tod(10, 1, 0)) + "\r\n" +
+                                                  timy.pulseText("C1", tod(10, 2, 0)) + "\r\n");
+    std::ostringstream out, err;
+    EXPECT_EQ(replayMain({raceFile, dir.file("lines.txt")}, out, err), 0) << err.str();
+    const std::string said = err.str();
+    EXPECT_NE(said.find("BIB NOT IN ANY CATEGORY - ADD TO CATEGORY # 1 -> Yes"), std::string::npos) << said;
+    EXPECT_EQ(said.find("Continue inserting"), std::string::npos) << said;
+    EXPECT_NE(said.find(": BIB NOT IN ANY CATEGORY -> "), std::string::npos) << said;
+    RaceSettings s;
+    s.RaceFilePath = raceFile;
+    EXPECT_EQ(ReadRacerRec(s, 1).value().E1Sec, "00060.00 ") << "the gate kept its racer";
+}
+
 TEST(Replay, HelpPrintsTheUsage) {
     std::ostringstream out, err;
     EXPECT_EQ(replayMain({"--help"}, out, err), 0);
