@@ -1,25 +1,61 @@
 #include "exchange/race_header_file.h"
 
+#include <algorithm>
+#include <cctype>
 #include <cmath>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <stdexcept>
 
 #include "common/cp1252.h"
 #include "common/path_routines.h"
+#include "common/text_routines.h"
 #include "exchange/sibling_paths.h"
 
 namespace vexal {
 
 namespace {
 constexpr int HdrRecordSize = 65;
+// Five header lines, the data line and four footer lines, with room to
+// spare; a file many times longer is no race header file.
+constexpr int MaxHdrRecords = 100;
+
+// Why the records are no race header file, or "" when they may be one: text
+// without control characters, a known discipline and gender (or blanks) on
+// the data line.
+std::string hdrFault(const std::string& bytes, int records, const std::string& data) {
+    if (records > MaxHdrRecords)
+        return "it holds " + std::to_string(records) + " records, a race header file a dozen at most";
+    for (std::size_t i = 0; i < bytes.size(); ++i) {
+        const auto c = static_cast<unsigned char>(bytes[i]);
+        if (c < 0x20 || c == 0x7F)
+            return "record " + std::to_string(i / HdrRecordSize + 1) + " holds a character that is no text";
+    }
+    std::string disc = data.substr(46, 2);
+    disc.erase(std::remove(disc.begin(), disc.end(), ' '), disc.end());
+    static const char* const known[] = {"D", "S", "G", "DH", "SL", "GS", "SG", "AC", "SC", "KK", "SX"};
+    // Blank when the sibling product left them out; anything else is a code it writes.
+    if (!disc.empty() && std::find(std::begin(known), std::end(known), upperAscii(disc)) == std::end(known))
+        return "its data line names no known discipline (\"" + cp1252ToUtf8(data.substr(46, 2)) + "\")";
+    const char gender = static_cast<char>(std::toupper(static_cast<unsigned char>(data[48])));
+    if (gender != ' ' && gender != 'M' && gender != 'F' && gender != 'B')
+        return "its data line names no known gender (\"" + cp1252ToUtf8(data.substr(48, 1)) + "\")";
+    return {};
 }
+}  // namespace
 
 int ReadRaceHeaderFile(const std::string& path, RaceHeaderFileInfo& info) {
     const std::string found = companionFile(path, ExtOf(path).empty() ? "HDR" : ExtOf(path));
     if (FileExists(found) != 1) return 0;
     std::ifstream in(fileSystemPath(found), std::ios::binary);
     if (!in) throw std::runtime_error("The race header file \"" + found + "\" cannot be read.");
+    // Its length first: a file far too long for one is not read whole.
+    std::error_code ec;
+    const auto size = std::filesystem::file_size(fileSystemPath(found), ec);
+    if (!ec && size > static_cast<std::uintmax_t>(MaxHdrRecords + 1) * HdrRecordSize)
+        throw std::runtime_error("The race header file \"" + found + "\" is damaged: it holds " +
+                                 std::to_string(size / HdrRecordSize) + " records, a race header file a dozen at most.");
     std::string bytes(std::istreambuf_iterator<char>(in), {});
     const int n = static_cast<int>(std::lround(static_cast<double>(bytes.size()) / HdrRecordSize));
     if (n == 0) return 0;
@@ -27,16 +63,22 @@ int ReadRaceHeaderFile(const std::string& path, RaceHeaderFileInfo& info) {
     auto record = [&](int i) {
         return cp1252ToUtf8(bytes.substr(static_cast<size_t>(i - 1) * HdrRecordSize, HdrRecordSize));
     };
-    int dataLine = n;
+    // The records before the first "XXX" record are header lines; without
+    // one, every record is, and the last is the data line as well.
+    int headerLines = n, dataLine = n;
     for (int i = 1; i <= n; ++i) {
-        std::string r = record(i);
-        if (r.compare(0, 3, "XXX") == 0) {
+        if (bytes.compare(static_cast<size_t>(i - 1) * HdrRecordSize, 3, "XXX") == 0) {
+            headerLines = i - 1;
             dataLine = i;
             break;
         }
-        if (i <= static_cast<int>(info.lines.header.size())) info.lines.header[i - 1] = r;
     }
     const std::string data = bytes.substr(static_cast<size_t>(dataLine - 1) * HdrRecordSize, HdrRecordSize);
+    // Nothing is taken from a file that fails a check.
+    if (const std::string why = hdrFault(bytes, n, data); !why.empty())
+        throw std::runtime_error("The race header file \"" + found + "\" is damaged: " + why + ".");
+    for (int i = 1; i <= headerLines && i <= static_cast<int>(info.lines.header.size()); ++i)
+        info.lines.header[i - 1] = record(i);
     info.HdrDiscipline = cp1252ToUtf8(data.substr(46, 2));
     info.HdrGender = cp1252ToUtf8(data.substr(48, 1));
     for (int i = dataLine + 1, k = 0; i <= n && k < static_cast<int>(info.lines.footer.size()); ++i, ++k)
@@ -54,7 +96,14 @@ int SetTestHeader(ReportHeaderLines& lines) {
 
 bool RaceHeaderLinesSource::readReportHeader(const std::string& headerPath, ReportHeaderLines& lines) {
     last.lines = lines;
-    if (ReadRaceHeaderFile(headerPath, last) == 0) {
+    int read = 0;
+    try {
+        read = ReadRaceHeaderFile(headerPath, last);
+    } catch (const std::exception& e) {
+        boxes_.ShowMsg(0, e.what());
+        return false;
+    }
+    if (read == 0) {
         boxes_.ShowMsg(0, boxes_.texts().ResText(2934));
         return false;
     }

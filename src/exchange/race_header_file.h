@@ -21,7 +21,10 @@ struct RaceHeaderFileInfo {
 // Reads the header file into info: -1 when it held at least one record, 0
 // when it is missing or empty (nothing is created). Lines the file does not
 // supply keep their values; records beyond the five header or four footer
-// lines are left out. A file that cannot be read throws std::runtime_error.
+// lines are left out. A file that cannot be read, or is no race header file
+// (characters that are no text, no known discipline or gender on the data
+// line, far too many records), throws std::runtime_error naming the file and
+// changes nothing in info.
 int ReadRaceHeaderFile(const std::string& path, RaceHeaderFileInfo& info);
 
 // The fixed test lines of reports without a sibling race; 0.

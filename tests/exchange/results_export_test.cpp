@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
+
 #include "common/cp1252.h"
 #include "import_fixture.h"
 #include "skel_records.h"
@@ -363,5 +365,71 @@ TEST(RaceHeaderFileTest, HeaderDataAndFooterLines) {
     EXPECT_FALSE(std::filesystem::exists(dir.file("None.HDR")));
 }
 
+// A damaged header file gives the race no discipline or gender: random
+// bytes, text with control characters, an unknown code or a file far too long
+// are refused with the file's name, and nothing is taken from them.
+TEST(RaceHeaderFileTest, DamagedFilesAreRefusedWithTheirName) {
+    TempDir dir;
+    auto line = [](const std::string& t) { return PutField("", t, 1, 65); };
+    auto dataLine = [](const std::string& disc, const std::string& gender) {
+        return PutField(PutField(PutField("", "XXXCup", 1, 46), disc, 47, 2), gender, 49, 17);
+    };
+    std::mt19937 random(41);
+    std::string noise(65 * 4, ' ');
+    for (char& c : noise) c = static_cast<char>(random() & 0xFF);
+    std::string manyRecords;
+    for (int i = 0; i < 120; ++i) manyRecords += line("Line " + std::to_string(i));
+    struct Case {
+        const char* name;
+        std::string bytes, says;
+    } cases[] = {
+        {"random bytes", noise, "is no text"},
+        {"a line end in a record", line("Title\r\nmore") + dataLine("GS", "M"), "record 1 holds a character"},
+        {"an unknown discipline", line("Title") + dataLine("ZQ", "M"), "no known discipline (\"ZQ\")"},
+        {"an unknown gender", line("Title") + dataLine("GS", "X"), "no known gender (\"X\")"},
+        {"far too many records", manyRecords + dataLine("GS", "M"), "121 records"},
+    };
+    for (const auto& c : cases) {
+        TempDir::writeFile(dir.file("Cup.HDR"), c.bytes);
+        RaceHeaderFileInfo info;
+        info.lines.header.fill("old");
+        info.lines.footer.fill("old");
+        info.HdrDiscipline = "SX";
+        try {
+            ReadRaceHeaderFile(dir.file("Cup.HDR"), info);
+            ADD_FAILURE() << c.name << ": not refused";
+        } catch (const std::runtime_error& e) {
+            const std::string what = e.what();
+            EXPECT_NE(what.find(dir.file("Cup.HDR")), std::string::npos) << c.name << ": " << what;
+            EXPECT_NE(what.find(c.says), std::string::npos) << c.name << ": " << what;
+        }
+        EXPECT_EQ(info.lines.header[0], "old") << c.name;
+        EXPECT_EQ(info.lines.footer[0], "old") << c.name;
+        EXPECT_EQ(info.HdrDiscipline, "SX") << c.name;
+    }
+    // The codes the sibling product writes are taken.
+    for (const char* disc : {" S", "SL", "GS", "DH", "SG", "AC", "SC", "KK", "SX", "G "}) {
+        TempDir::writeFile(dir.file("Cup.HDR"), line("Title") + dataLine(disc, "f"));
+        RaceHeaderFileInfo info;
+        EXPECT_EQ(ReadRaceHeaderFile(dir.file("Cup.HDR"), info), -1) << disc;
+    }
+}
+
+// The run-results update reads the header file of the chosen race: random
+// bytes there stop it with the file's name, and the race file is not touched.
+TEST_F(SiblingUpdateTest, TheUpdateStopsAtARandomHeaderFile) {
+    std::mt19937 random(5);
+    std::string noise(65 * 3, ' ');
+    for (char& c : noise) c = static_cast<char>(random() & 0xFF);
+    TempDir::writeFile(dir.file("Cup.HDR"), noise);
+    confirm();
+    EXPECT_EQ(exporter.UpdateSkelFile(), 0);
+    const std::string said = ui.messages().back();
+    EXPECT_NE(said.find(dir.file("Cup.HDR")), std::string::npos) << said;
+    EXPECT_NE(said.find("is damaged"), std::string::npos) << said;
+    EXPECT_EQ(TempDir::readFile(rcr), original);
+    EXPECT_EQ(TempDir::readFile(dir.file("Cup.HDR")), noise);
+    EXPECT_FALSE(std::filesystem::exists(dir.file("Cup.RBK")));
+}
 }  // namespace
 }  // namespace vexal::test
