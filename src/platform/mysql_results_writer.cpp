@@ -72,12 +72,14 @@ bool VexalMySqlconnection::ReadConnectionSettings(const std::string& path, const
     std::string section, line;
     std::string port;
     bool seen[6] = {};
+    bool connectionSection = false;
     while (std::getline(in, line)) {
         line = trimmed(line);
         if (line.empty() || line[0] == ';') continue;
         if (line.front() == '[') {
             const auto close = line.find(']');
             section = lower(trimmed(line.substr(1, close == std::string::npos ? std::string::npos : close - 1)));
+            if (section == "connection") connectionSection = true;
             continue;
         }
         const auto eq = line.find('=');
@@ -108,6 +110,12 @@ bool VexalMySqlconnection::ReadConnectionSettings(const std::string& path, const
                     break;  // the server is the live-timing PC's address
             }
         }
+    }
+    // Without the section the file names no database and no user: taking
+    // it as empty settings would only fail later without saying why.
+    if (!connectionSection) {
+        error = "The settings file " + path + " has no [connection] section";
+        return false;
     }
     if (!port.empty()) {
         bool ok = false;

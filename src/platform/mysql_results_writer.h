@@ -85,7 +85,7 @@ public:
     void RemoveRacerOnCourse(const std::string& raceID, int bib);
 
     // Reads the settings file: false (with lastError) when it is missing,
-    // unreadable or readable by other users.
+    // unreadable, readable by other users or without its [connection] section.
     static bool ReadConnectionSettings(const std::string& path, const std::string& livePcAddress,
                                        MySqlConnectionSettings& out, std::string& error);
 

@@ -68,12 +68,21 @@ public:
         install.setProcessEnvironment(env);
         server.setProcessEnvironment(env);
         QStringList installArgs = common;
+        // --force: the installer looks the machine's host name up and stops
+        // when neither it nor "localhost" resolves; this server is reached
+        // by address only (--skip-name-resolve), so the name does not matter.
         installArgs << QString::fromStdString("--datadir=" + data) << "--auth-root-authentication-method=normal"
-                    << "--skip-test-db";
+                    << "--skip-test-db"
+                    << "--force"
+                    << "--skip-name-resolve";
         if (root) installArgs << "--user=root";
         install.start(QString::fromStdString(installer), installArgs);
-        if (!install.waitForFinished(120000) || install.exitCode() != 0) {
-            error = "mariadb-install-db failed: " + install.readAllStandardError().toStdString();
+        if (!install.waitForFinished(120000) || install.exitStatus() != QProcess::NormalExit ||
+            install.exitCode() != 0) {
+            // The installer says why on standard output, its tools on standard error.
+            error = "mariadb-install-db failed (exit " + std::to_string(install.exitCode()) + ")\n--- stdout:\n" +
+                    install.readAllStandardOutput().toStdString() + "\n--- stderr:\n" +
+                    install.readAllStandardError().toStdString();
             return;
         }
         std::ofstream init(dir.file("init.sql"));
@@ -265,6 +274,37 @@ TEST_F(MySqlWriter, ASettingsFileOthersCanReadIsRefusedAndNothingIsWritten) {
     EXPECT_EQ(w.lastError().find("s3cr"), std::string::npos);
     EXPECT_EQ(w.AddRaceResults("R9", 1, "X", "", "", "", "", 1, 0, 0, "", ""), 1);
     EXPECT_EQ(w.GetCompetitorName("R1", 101), "");
+}
+
+// A settings file without its [connection] section names no database: it is
+// refused instead of being taken as empty settings.
+TEST(MySqlSettings, AFileWithoutItsConnectionSectionIsRefused) {
+    test::TempDir dir;
+    const std::string path = dir.file("config.ini");
+    struct Case {
+        const char* name;
+        std::string body;
+        bool ok;
+    } cases[] = {
+        {"no section", "Driver={MySQL}\r\nData Source=results\r\nDBUser=vexal\r\n", false},
+        {"another section", "[Settings]\r\nData Source=results\r\nDBUser=vexal\r\n", false},
+        {"empty file", "", false},
+        {"the section in other letters", "[CONNECTION]\r\nData Source=results\r\nDBUser=vexal\r\n", true},
+    };
+    for (const auto& c : cases) {
+        std::ofstream(path, std::ios::binary | std::ios::trunc) << c.body;
+        ::chmod(path.c_str(), 0600);
+        MySqlConnectionSettings out;
+        std::string error;
+        EXPECT_EQ(VexalMySqlconnection::ReadConnectionSettings(path, "127.0.0.1", out, error), c.ok) << c.name;
+        if (!c.ok) {
+            EXPECT_NE(error.find(path), std::string::npos) << c.name << ": " << error;
+            EXPECT_NE(error.find("[connection]"), std::string::npos) << c.name << ": " << error;
+        } else {
+            EXPECT_EQ(out.database, "results");
+            EXPECT_EQ(out.user, "vexal");
+        }
+    }
 }
 
 TEST_F(MySqlWriter, WithoutSettingsOrWithAWrongPasswordEachWriterStaysClosedOnItsOwn) {
