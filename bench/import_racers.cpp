@@ -42,6 +42,12 @@ public:
     void deleteSetting(const std::string&, const std::string&) override {}
 };
 
+// No window: the load runs to its end.
+struct NoProgress : ImportProgress {
+    bool showProgress(int, int) override { return true; }
+    void closeProgress() override {}
+};
+
 struct ImportFixture {
     std::filesystem::path dir;
     SilentUi ui;
@@ -51,7 +57,8 @@ struct ImportFixture {
     Boxes boxes{ui, texts, errors};
     RaceSettings race;
     std::string chosen;
-    RacerImport import{race, boxes, settings, services()};
+    NoProgress progress;
+    RacerImport import{race, boxes, settings, services(), progress};
 
     ImportServices services() {
         ImportServices s;

@@ -88,7 +88,8 @@ Program::Program(ProgramPorts p)
       editing(app, timing),
       limits(app, timing),
       importServices(makeImportServices()),
-      racerImport(app.race, app.boxes, app.settings, importServices),
+      importProgress(app.texts, app.errors),
+      racerImport(app.race, app.boxes, app.settings, importServices, importProgress),
       exportServices(makeExportServices()),
       resultsExport(app.race, app.boxes, exportServices),
       reportPrinter(&window),
@@ -103,6 +104,7 @@ Program::Program(ProgramPorts p)
       ladders(app, races, dialogs, &pdfConverter),
       boardSetup(app.race, app.boards, app.boxes) {
     p.ui.setMainWindow(&window);
+    importProgress.setMainWindow(&window);
     app.setView(&window);
 
     // Bibs and categories are asked in the program's query box.

@@ -20,6 +20,7 @@
 #include "exchange/racer_import.h"
 #include "exchange/results_export.h"
 #include "exchange/ui/frm_racer_load.h"
+#include "exchange/ui/import_progress.h"
 #include "parallel/ui/frm_rr_schema.h"
 #include "platform/cups_printer.h"
 #include "platform/qt_clock.h"
@@ -94,6 +95,7 @@ public:
     CupsPrinter cups;
     // Racer import through the load wizard, and the results output.
     ImportServices importServices;
+    ImportProgressWindow importProgress;
     RacerImport racerImport;
     ExportServices exportServices;
     ResultsExport resultsExport;

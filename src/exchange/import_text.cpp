@@ -22,6 +22,60 @@ std::vector<std::string> splitAtCommas(const std::string& line) {
     }
 }
 
+namespace {
+
+constexpr std::string_view Utf8Mark = "\xEF\xBB\xBF";
+
+// True when the bytes are well-formed UTF-8 (no overlong forms, no
+// surrogates, nothing beyond U+10FFFF); beyondAscii tells whether any
+// character took more than one byte.
+bool validUtf8(std::string_view bytes, bool& beyondAscii) {
+    beyondAscii = false;
+    for (std::size_t i = 0; i < bytes.size();) {
+        const auto c = static_cast<unsigned char>(bytes[i]);
+        if (c < 0x80) {
+            ++i;
+            continue;
+        }
+        beyondAscii = true;
+        std::size_t n = 0;
+        unsigned lo = 0x80, hi = 0xBF;
+        if (c >= 0xC2 && c <= 0xDF) {
+            n = 1;
+        } else if (c >= 0xE0 && c <= 0xEF) {
+            n = 2;
+            if (c == 0xE0) lo = 0xA0;
+            if (c == 0xED) hi = 0x9F;
+        } else if (c >= 0xF0 && c <= 0xF4) {
+            n = 3;
+            if (c == 0xF0) lo = 0x90;
+            if (c == 0xF4) hi = 0x8F;
+        } else {
+            return false;
+        }
+        for (std::size_t k = 1; k <= n; ++k) {
+            if (i + k >= bytes.size()) return false;
+            const auto d = static_cast<unsigned char>(bytes[i + k]);
+            if (d < (k == 1 ? lo : 0x80) || d > (k == 1 ? hi : 0xBF)) return false;
+        }
+        i += n + 1;
+    }
+    return true;
+}
+
+}  // namespace
+
+std::string racerFileText(std::string_view bytes) {
+    if (bytes.substr(0, Utf8Mark.size()) == Utf8Mark) return std::string(bytes.substr(Utf8Mark.size()));
+    bool beyondAscii = false;
+    if (validUtf8(bytes, beyondAscii) && beyondAscii) return std::string(bytes);
+    return cp1252ToUtf8(bytes);
+}
+
+bool fitsRacerFile(std::string_view utf8) {
+    return cp1252ToUtf8(utf8ToCp1252(utf8)) == utf8;
+}
+
 void CheckImportHeader(const std::string& path, int& format, const std::string& heading1, const std::string& heading2) {
     const std::string ext = upperAscii(path.size() >= 3 ? path.substr(path.size() - 3) : path);
     if (ext == "RCR") return;
@@ -32,7 +86,7 @@ void CheckImportHeader(const std::string& path, int& format, const std::string& 
     std::string first;
     std::getline(in, first);
     if (!first.empty() && first.back() == '\r') first.pop_back();
-    std::vector<std::string> fields = splitAtCommas(upperAscii(cp1252ToUtf8(first)));
+    std::vector<std::string> fields = splitAtCommas(upperAscii(racerFileText(first)));
     size_t n = fields.size() == 14 ? 12 : fields.size();
     auto matches = [&](const std::string& heading) {
         std::vector<std::string> names = splitAtCommas(upperAscii(heading));

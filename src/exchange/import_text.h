@@ -3,6 +3,7 @@
 // racer files and the quotes that keep a comma inside one field.
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace vexal {
@@ -19,10 +20,20 @@ inline constexpr int SiblingOld = 5;       // sibling race file of 165-byte reco
 inline constexpr int SiblingCurrent = 6;   // sibling race file of 243-byte records
 }  // namespace importformat
 
+// The text of a racer file as the program holds texts (UTF-8): a file that
+// begins with the UTF-8 byte-order mark, or whose bytes are all valid UTF-8
+// with at least one character beyond ASCII, is taken as UTF-8 (the mark
+// dropped); any other file as Windows-1252, the racer file's own encoding.
+std::string racerFileText(std::string_view bytes);
+
+// True when every character of the UTF-8 text has a place in the racer
+// file's single-byte encoding (otherwise it is stored as "?").
+bool fitsRacerFile(std::string_view utf8);
+
 // Checks a chosen file: a path ending in "RCR" (any case) keeps its format;
 // otherwise a "CSV" or "TXT" file whose first line is the standard heading
 // (text heading1 or heading2, compared field by field, case ignored, over at
-// most its first 12 fields) gives StandardHeading, any other such file Comma,
+// most its first 12 fields; a UTF-8 byte-order mark before it is no part of it) gives StandardHeading, any other such file Comma,
 // and every other file (or one that cannot be read) Refused.
 void CheckImportHeader(const std::string& path, int& format, const std::string& heading1, const std::string& heading2);
 

@@ -1,8 +1,10 @@
 #include "exchange/racer_import.h"
 
+#include <algorithm>
 #include <cmath>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <vector>
 
 #include "common/cp1252.h"
@@ -76,19 +78,36 @@ std::string columnsOf(const std::string& line, int start, int len) {
     return out;
 }
 
-std::vector<std::string> textLines(const std::string& bytes) {
+// The lines of a racer file's text (already UTF-8).
+std::vector<std::string> textLines(const std::string& text) {
     std::vector<std::string> lines;
     size_t start = 0;
-    while (start < bytes.size()) {
-        size_t nl = bytes.find('\n', start);
-        std::string line = bytes.substr(start, nl == std::string::npos ? std::string::npos : nl - start);
+    while (start < text.size()) {
+        size_t nl = text.find('\n', start);
+        std::string line = text.substr(start, nl == std::string::npos ? std::string::npos : nl - start);
         if (!line.empty() && line.back() == '\r') line.pop_back();
-        lines.push_back(cp1252ToUtf8(line));
+        lines.push_back(std::move(line));
         if (nl == std::string::npos) break;
         start = nl + 1;
     }
     return lines;
 }
+
+// Lines of one kind of fault, told in one box at the end of the load.
+struct BadLines {
+    int count = 0;
+    std::vector<std::string> firstBibs;  // the first few, as the file gives them
+    void add(const std::string& bib) {
+        ++count;
+        if (firstBibs.size() < 5) firstBibs.push_back(TrimStr(bib));
+    }
+    std::string text(const std::string& heading) const {
+        std::string out = replacePlaceholder(heading, "XnnnX", std::to_string(count));
+        for (std::size_t i = 0; i < firstBibs.size(); ++i) out += (i ? ", " : " ") + firstBibs[i];
+        if (count > static_cast<int>(firstBibs.size())) out += " ...";
+        return out;
+    }
+};
 
 }  // namespace
 
@@ -98,8 +117,9 @@ std::string gmsRacerName(const std::string& name) {
     return upperAscii(name.substr(0, p)) + " " + ProperCase(name.substr(p + 2));
 }
 
-RacerImport::RacerImport(RaceSettings& race, Boxes& boxes, SettingsStore& settings, ImportServices services)
-    : race_(race), boxes_(boxes), settings_(settings), services_(std::move(services)) {}
+RacerImport::RacerImport(RaceSettings& race, Boxes& boxes, SettingsStore& settings, ImportServices services,
+                         ImportProgress& progress)
+    : race_(race), boxes_(boxes), settings_(settings), services_(std::move(services)), progress_(progress) {}
 
 void RacerImport::LoadRacers(std::string& folder, int category, int& format, const ImportFieldEntries& entries) {
     Texts& t = boxes_.texts();
@@ -189,8 +209,17 @@ void RacerImport::LoadRacers(std::string& folder, int category, int& format, con
         }
         count = static_cast<int>(std::lround(static_cast<double>(bytes.size()) / recordSize));
     } else {
-        lines = textLines(bytes);
+        // Saved as UTF-8 (with or without its mark) or as Windows-1252.
+        lines = textLines(racerFileText(bytes));
         count = static_cast<int>(lines.size());
+    }
+    // A file without one whole record or one line that is not blank holds no racer.
+    const bool records = format == importformat::Sibling || format == importformat::SiblingOld ||
+                         format == importformat::SiblingCurrent;
+    if ((records && bytes.size() < static_cast<std::size_t>(recordSize)) ||
+        (!records && std::all_of(lines.begin(), lines.end(), [](const std::string& l) { return TrimStr(l).empty(); }))) {
+        okayBox(replacePlaceholder(t.ResText(2508), "XfffX", path), textid::ErrorTitle);
+        return;
     }
 
     // GMS state of the load.
@@ -208,8 +237,30 @@ void RacerImport::LoadRacers(std::string& folder, int category, int& format, con
     FieldNumbers numbers;
     bool factorsRemoved = false;
     int loaded = 0;
+    BadLines noCategory, nulNames;
+    int unfitNames = 0;
+    // The racers' records as the load makes them, written once every line is
+    // read: a load cancelled before then leaves the racer file as it was.
+    std::map<int, RacerRec> pending;
+    auto writePending = [&] {
+        for (const auto& [bib, rec] : pending)
+            if (FileStatus st = WriteRacerRec(race_, bib, rec); !st) {
+                okayBox(st.message(), textid::ErrorTitle);
+                break;
+            }
+        pending.clear();
+    };
+    // A long file shows how far it has come, with a Cancel.
+    const bool showProgress = count >= ProgressFromLines;
+    const int progressStep = std::max(1, count / 100);
+    bool cancelled = false;
     try {
-        for (int i = 1; i <= count; ++i) {
+        if (showProgress && !progress_.showProgress(0, count)) cancelled = true;
+        for (int i = 1; i <= count && !cancelled; ++i) {
+            if (showProgress && i % progressStep == 0 && !progress_.showProgress(i, count)) {
+                cancelled = true;
+                break;
+            }
             Working w;
             bool headingLine = false;
             bool fixed = false;
@@ -324,14 +375,25 @@ void RacerImport::LoadRacers(std::string& folder, int category, int& format, con
                 break;
             }
             if (cat == 0) {
-                boxes_.ShowMsg(0, replacePlaceholder(t.ResText(2211), "XbbbX", w.bibText));
+                noCategory.add(w.bibText);
                 continue;
             }
             if (cat != category) continue;
+            // A NUL is no character of a name: such a line is damaged.
+            if (w.name.find('\0') != std::string::npos) {
+                nulNames.add(w.bibText);
+                continue;
+            }
+            if (!fitsRacerFile(TrimStr(w.name))) ++unfitNames;
 
-            auto read = ReadRacerRec(race_, w.bib);
-            if (!read) throw ReadError{read.message()};
-            RacerRec r = *read;
+            RacerRec r;
+            if (const auto it = pending.find(w.bib); it != pending.end()) {
+                r = it->second;
+            } else {
+                auto read = ReadRacerRec(race_, w.bib);
+                if (!read) throw ReadError{read.message()};
+                r = *read;
+            }
             ++loaded;
             r.Start1 = PutField("", TrimStr(r.Start1), 1, 3);
             r.Name = PutField("", TrimStr(w.name), 1, 30);
@@ -357,18 +419,36 @@ void RacerImport::LoadRacers(std::string& folder, int category, int& format, con
             r.ParaClass = PutField("", w.cls, 1, 10);
             r.Factor = PutField("", TrimStr(w.factor), 1, 10);
             normaliseFactor(r);
-            if (FileStatus st = WriteRacerRec(race_, w.bib, r); !st) throw ReadError{st.message()};
+            pending[w.bib] = r;
             if (gms) gmsStep([&] { return table.storeRow(fields); });
         }
     } catch (const ReadError& e) {
         okayBox(e.description, textid::ErrorTitle);
     } catch (const GmsAbandoned&) {
+        if (showProgress) progress_.closeProgress();
         table.close();
+        writePending();
         loaded_ = loaded;
         return;
     }
+    if (showProgress) progress_.closeProgress();
     table.close();
+    if (cancelled) {
+        // The category's table of this load is not whole either.
+        if (gms) KillFile(GmsDbPath);
+        loaded_ = 0;
+        okayBox(replacePlaceholder(t.ResText(2522), "XfffX", path), textid::MessageTitle);
+        return;
+    }
+    writePending();
     loaded_ = loaded;
+
+    // Lines that could not be loaded, one box for each kind of fault.
+    if (noCategory.count == 1)
+        boxes_.ShowMsg(0, replacePlaceholder(t.ResText(2211), "XbbbX", noCategory.firstBibs[0]));
+    else if (noCategory.count > 1)
+        boxes_.ShowMsg(0, noCategory.text(t.ResText(2513)));
+    if (nulNames.count > 0) boxes_.ShowMsg(0, nulNames.text(t.ResText(2514)));
 
     if (loaded > 0) {
         std::string summary = replacePlaceholder(t.ResText(2507), "XcccX", std::to_string(loaded));
@@ -387,6 +467,8 @@ void RacerImport::LoadRacers(std::string& folder, int category, int& format, con
             }
             summary += "\r\n\r\n" + t.ResText(2587);
         }
+        if (unfitNames > 0)
+            summary += "\r\n\r\n" + replacePlaceholder(t.ResText(2515), "XnnnX", std::to_string(unfitNames));
         okayBox(summary, textid::QueryTitle);
         if (race_.LiveLinkOn && services_.transmitRoster) {
             if (services_.showWizard) services_.showWizard(false);

@@ -33,17 +33,32 @@ struct ImportServices {
     std::function<void(bool shown)> showWizard;
 };
 
+// The progress of a long load, shown with a Cancel.
+class ImportProgress {
+public:
+    virtual ~ImportProgress() = default;
+    // Shows, or moves on, the progress to done of total lines or records;
+    // false once the operator has cancelled.
+    virtual bool showProgress(int done, int total) = 0;
+    virtual void closeProgress() = 0;
+};
+
+// Files of at least this many lines or records show their progress.
+inline constexpr int ProgressFromLines = 20000;
+
 // The racer-load wizard's field numbers of a comma-separated file: name,
 // bib and club, as the operator typed them (read by their leading number).
 using ImportFieldEntries = std::array<std::string, 3>;
 
 class RacerImport {
 public:
-    RacerImport(RaceSettings& race, Boxes& boxes, SettingsStore& settings, ImportServices services);
+    RacerImport(RaceSettings& race, Boxes& boxes, SettingsStore& settings, ImportServices services,
+                ImportProgress& progress);
 
     // Loads one category. folder: where the dialog opens, replaced by the
     // chosen file's folder. format: as importformat, 0 on return when the
-    // file was refused.
+    // file was refused. The racers' records are written when the whole file
+    // has been read; a load cancelled at its progress writes none.
     void LoadRacers(std::string& folder, int category, int& format, const ImportFieldEntries& entries = {});
 
     // The GMS database of the last GMS load.
@@ -57,6 +72,7 @@ private:
     Boxes& boxes_;
     SettingsStore& settings_;
     ImportServices services_;
+    ImportProgress& progress_;
     int loaded_ = 0;
 };
 

@@ -1,7 +1,9 @@
 #include "platform/progress_window.h"
 
+#include <QCoreApplication>
 #include <QLabel>
 #include <QProgressBar>
+#include <QPushButton>
 #include <QVBoxLayout>
 #include <algorithm>
 #include <cctype>
@@ -29,8 +31,12 @@ frmProgress::frmProgress(QWidget* owner) : QWidget(owner, Qt::Tool | Qt::Customi
     bar_->setObjectName("Prb");
     bar_->setTextVisible(false);
     bar_->setMinimumWidth(twipsToPixels(4575, this));
+    cancel_ = new QPushButton(this);
+    cancel_->setObjectName("cmdCancel");
+    cancel_->hide();
     v->addWidget(label_);
     v->addWidget(bar_);
+    v->addWidget(cancel_, 0, Qt::AlignCenter);
     layout()->setSizeConstraint(QLayout::SetFixedSize);
 }
 
@@ -44,7 +50,15 @@ void ProgressWindow::ShowProgress(int value, int maximum, int textNo, const std:
     errors_.ErrFlag = 0;
     QWidget* owner = mainWindow_ && mainWindow_->isVisible() ? mainWindow_.data() : nullptr;
     const bool fresh = !window_;
-    if (fresh) window_ = new frmProgress(owner);
+    if (fresh) {
+        window_ = new frmProgress(owner);
+        cancelled_ = false;
+        if (cancelCaption_ > 0) {
+            window_->cancelButton()->setText(QString::fromStdString(texts_.ResText(cancelCaption_)));
+            window_->cancelButton()->show();
+            QObject::connect(window_->cancelButton(), &QPushButton::clicked, window_, [this] { cancelled_ = true; });
+        }
+    }
     // A value outside the bar's range leaves the bar as it was.
     window_->bar()->setRange(value, std::max(value, maximum));
     window_->bar()->setValue(value);
@@ -57,6 +71,13 @@ void ProgressWindow::ShowProgress(int value, int maximum, int textNo, const std:
     window_->show();
     window_->raise();
     window_->repaint();
+    // The job runs on the window thread: a click on Cancel is only seen
+    // when the events are let through here.
+    if (cancelCaption_ > 0) QCoreApplication::processEvents();
+}
+
+void ProgressWindow::setCancellable(int captionNo) {
+    cancelCaption_ = captionNo;
 }
 
 void ProgressWindow::advance() {

@@ -9,6 +9,7 @@
 
 class QLabel;
 class QProgressBar;
+class QPushButton;
 
 namespace vexal {
 
@@ -21,10 +22,13 @@ public:
     explicit frmProgress(QWidget* owner = nullptr);
     QLabel* label() const { return label_; }
     QProgressBar* bar() const { return bar_; }
+    // Shown only for a job that can be cancelled.
+    QPushButton* cancelButton() const { return cancel_; }
 
 private:
     QLabel* label_ = nullptr;
     QProgressBar* bar_ = nullptr;
+    QPushButton* cancel_ = nullptr;
 };
 
 class ProgressWindow {
@@ -43,6 +47,13 @@ public:
     void advance();
     void close();
 
+    // A job that can be cancelled: the window shows a Cancel button (caption
+    // text captionNo) and lets the events of the window through on every
+    // ShowProgress, so that a click on it reaches the window.
+    void setCancellable(int captionNo);
+    // The Cancel button was pressed since the window was last opened.
+    bool cancelled() const { return cancelled_; }
+
     frmProgress* window() const { return window_; }
 
 private:
@@ -50,6 +61,8 @@ private:
     ErrorState& errors_;
     QPointer<QWidget> mainWindow_;
     QPointer<frmProgress> window_;
+    int cancelCaption_ = 0;  // 0: no Cancel
+    bool cancelled_ = false;
 };
 
 }  // namespace vexal

@@ -18,6 +18,22 @@ namespace vexal::test {
 
 using ImportUi = MessageAnsweringUi;
 
+// The progress window of a load: where it was shown, and a Cancel pressed
+// once it reaches a line.
+struct ScriptedProgress : ImportProgress {
+    std::vector<int> shown;
+    int total = 0;
+    int cancelAt = -1;  // no Cancel
+    bool open = false;
+    bool showProgress(int done, int of) override {
+        shown.push_back(done);
+        total = of;
+        open = true;
+        return cancelAt < 0 || done < cancelAt;
+    }
+    void closeProgress() override { open = false; }
+};
+
 class ImportTest : public ::testing::Test {
 protected:
     ImportUi ui;
@@ -29,7 +45,8 @@ protected:
     RaceSettings race;
     std::string chosenFile;  // what the file dialog answers ("" = cancelled)
     std::vector<std::string> dialogTitles;
-    RacerImport import{race, boxes, settings, services()};
+    ScriptedProgress progress;
+    RacerImport import{race, boxes, settings, services(), progress};
 
     ImportServices services() {
         ImportServices s;

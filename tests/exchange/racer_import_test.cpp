@@ -241,5 +241,139 @@ TEST_F(ImportTest, GmsLinesThatDoNotFitEndTheLoadThroughTheErrorBox) {
     EXPECT_FALSE(std::filesystem::exists(dir.file("Spring-C1.GMS")));
 }
 
+// ---- Encodings and damaged files ----
+
+// The boxes' texts as one line each (a box breaks long lines at a blank).
+Lines flat(Lines lines) {
+    for (auto& l : lines)
+        for (char& c : l)
+            if (c == '\n') c = ' ';
+    return lines;
+}
+
+// "CSV UTF-8" as a spreadsheet saves it (with the byte-order mark), UTF-8
+// without the mark and the racer file's own Windows-1252 give the same racer;
+// a character Windows-1252 cannot hold becomes "?" and the load says how many
+// names lost one.
+TEST_F(ImportTest, Utf8FilesWithAndWithoutTheirMarkAreConverted) {
+    const std::string heading = "Pos,Bib,Card,Cat,Name,Birth,Team,Club\r\n";
+    struct Case {
+        const char* name;
+        std::string bytes;
+    } cases[] = {
+        {"UTF-8 with its mark", "\xEF\xBB\xBF" + heading + "1,5,1,U16,M\xC3\xBCller Zo\xC3\xAB,1990,CAN,SKI\r\n"},
+        {"UTF-8", heading + "1,5,1,U16,M\xC3\xBCller Zo\xC3\xAB,1990,CAN,SKI\r\n"},
+        {"Windows-1252", heading + "1,5,1,U16,M\xFCller Zo\xEB,1990,CAN,SKI\r\n"},
+    };
+    for (const auto& c : cases) {
+        ASSERT_TRUE(WriteRacerRec(race, 5, RacerRec()).ok());
+        ui.shown.clear();
+        ASSERT_EQ(load(file("racers.csv", c.bytes), 1, 3), 3) << c.name;
+        EXPECT_EQ(identity(racer(5)), fields("Müller Zoë", "1", "CAN", "SKI", "1990", "U16")) << c.name;
+        EXPECT_EQ(ui.messages(), (Lines{"1 Racers Names were Loaded"})) << c.name;
+        // In the racer file: one byte a character.
+        EXPECT_NE(TempDir::readFile(racerFilePath(race.RaceFilePath)).find("M\xFCller Zo\xEB"), std::string::npos)
+            << c.name;
+    }
+
+    // Polish and Czech letters beyond Windows-1252: "?" in their place, and said.
+    std::string text = "\xEF\xBB\xBF" + heading + "1,5,1,U16,\xC5\x81ukasz \xC5\xBB\xC3\xB3\xC5\x82w,1990,POL,AZS\r\n" +
+                       "2,6,2,U16,Ji\xC5\x99\xC3\xAD Nov\xC3\xA1k,1991,CZE,DUK\r\n3,7,3,U16,Ann Lee,1992,CAN,SKI\r\n";
+    ui.shown.clear();
+    ASSERT_EQ(load(file("racers.csv", text), 1, 3), 3);
+    EXPECT_EQ(TrimStr(racer(5).Name), "?ukasz ?ó?w");
+    EXPECT_EQ(TrimStr(racer(6).Name), "Ji?í Novák");
+    EXPECT_EQ(flat(ui.messages()), (Lines{"3 Racers Names were Loaded  2 names held characters the racer file cannot "
+                                          "store - each such character was stored as \"?\""}));
+    EXPECT_EQ(racer(7).S1Tod, 36000.5) << "the times stay";
+}
+
+// Files that hold no racer, and lines that cannot be loaded: each is said,
+// many bad lines in one box, and the racer file keeps what it held.
+TEST_F(ImportTest, EmptyFilesAndBadLinesAreSaidOnce) {
+    const std::string racers = racerFilePath(race.RaceFilePath);
+    const std::string before = TempDir::readFile(racers);
+    struct Empty {
+        const char* name;
+        std::string file, bytes;
+        int format;
+    } empties[] = {
+        {"an empty CSV", "empty.csv", "", 3},
+        {"a CSV of blank lines", "blank.csv", "\r\n  \r\n", 3},
+        {"a CSV of only its mark", "mark.csv", "\xEF\xBB\xBF", 3},
+        {"a sibling file shorter than one record", "short.rcr", currentRecord({"Lee Ann", "1", "SKI", "7"}).substr(0, 100),
+         1},
+        {"an empty fixed-column file", "empty.txt", "", 2},
+    };
+    for (const auto& e : empties) {
+        ui.shown.clear();
+        const std::string path = file(e.file, e.bytes);
+        load(path, 1, e.format, {"2", "1", "3"});
+        EXPECT_EQ(flat(ui.messages()), (Lines{"The racer file " + path + " holds no racers - nothing was loaded"}))
+            << e.name;
+        EXPECT_EQ(import.loadedCount(), 0) << e.name;
+        EXPECT_EQ(TempDir::readFile(racers), before) << e.name;
+    }
+
+    // 2,000 lines of bibs in no category and two names with NUL characters:
+    // one box for each kind, with the first bibs, then the racers loaded.
+    std::string text = "3,Ann Lee,SKI\r\n";
+    for (int i = 0; i < 2000; ++i) text += std::to_string(200 + i) + ",Nobody,XXX\r\n";
+    text += std::string("4,Bo\0b,SKI\r\n", 12) + std::string("9,\0\0\0,SKI\r\n", 11) + "8,Cy Dee,SKI\r\n";
+    ui.shown.clear();
+    ASSERT_EQ(load(file("bad.csv", text), 1, 3, {"2", "1", "3"}), 3);
+    EXPECT_EQ(flat(ui.messages()),
+              (Lines{"2000 lines have bibs in No Category - the first bibs: 200, 201, 202, 203, 204 ...",
+                     "2 lines have a name holding NUL characters and were not loaded - the first bibs: 4, 9",
+                     "2 Racers Names were Loaded"}));
+    EXPECT_EQ(TrimStr(racer(3).Name), "Ann Lee");
+    EXPECT_EQ(TrimStr(racer(8).Name), "Cy Dee");
+    EXPECT_EQ(TrimStr(racer(4).Name), "");
+    EXPECT_EQ(TrimStr(racer(9).Name), "");
+
+    // A single bib in no category keeps its own message.
+    ui.shown.clear();
+    ASSERT_EQ(load(file("one.csv", "3,Ann Lee,SKI\r\n250,Nobody,XXX\r\n"), 1, 3, {"2", "1", "3"}), 3);
+    EXPECT_EQ(ui.messages(), (Lines{"250 is in No Category", "1 Racers Names were Loaded"}));
+}
+
+// A file of many lines shows its progress; Cancel leaves every racer record
+// as it was, however far the load had come.
+TEST_F(ImportTest, ALongFileShowsProgressAndCancelLeavesTheRacerFileAsItWas) {
+    std::string text;
+    const int lines = 25000;
+    for (int i = 0; i < lines; ++i) text += std::to_string(1 + i % 20) + ",Racer " + std::to_string(i) + ",SKI\r\n";
+    const std::string path = file("long.csv", text);
+    const std::string racers = racerFilePath(race.RaceFilePath);
+    const std::string before = TempDir::readFile(racers);
+
+    progress.cancelAt = 12000;
+    ASSERT_EQ(load(path, 1, 3, {"2", "1", "3"}), 3);
+    EXPECT_EQ(TempDir::readFile(racers), before);
+    EXPECT_EQ(import.loadedCount(), 0);
+    EXPECT_FALSE(progress.open);
+    EXPECT_EQ(progress.total, lines);
+    EXPECT_EQ(progress.shown.back(), 12000);
+    EXPECT_EQ(flat(ui.messages()),
+              (Lines{"Loading from " + path + " was cancelled - the racer file was left as it was"}));
+
+    // Not cancelled: the bar runs to the end, the window closes, the racers are loaded.
+    progress = ScriptedProgress();
+    ui.shown.clear();
+    ASSERT_EQ(load(path, 1, 3, {"2", "1", "3"}), 3);
+    EXPECT_FALSE(progress.open);
+    ASSERT_GE(progress.shown.size(), 100u);
+    EXPECT_EQ(progress.shown.front(), 0);
+    EXPECT_EQ(progress.shown.back(), lines);
+    EXPECT_EQ(TrimStr(racer(20).Name), "Racer 24999");
+    EXPECT_EQ(racer(7).S1Tod, 36000.5);
+    EXPECT_EQ(ui.messages(), (Lines{"25000 Racers Names were Loaded"}));
+
+    // A short file shows none.
+    progress = ScriptedProgress();
+    ASSERT_EQ(load(file("short.csv", "3,Ann Lee,SKI\r\n"), 1, 3, {"2", "1", "3"}), 3);
+    EXPECT_TRUE(progress.shown.empty());
+}
+
 }  // namespace
 }  // namespace vexal::test
