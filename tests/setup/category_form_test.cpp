@@ -118,6 +118,39 @@ TEST_F(CategoryFormTest, FullListRefusesMoreBibsAndKeepsWhatWasTyped) {
     EXPECT_TRUE(form.AddUsed) << "Exit then acts as Done";
 }
 
+// The list holds 1254 characters: a range that makes it exactly that long is
+// taken, one character more is refused.
+TEST_F(CategoryFormTest, TheListTakesExactly1254Characters) {
+    const std::string ones = [] {
+        std::string s = ",";
+        for (int i = 0; i < 310; ++i) s += "1-1,";
+        return s;
+    }();
+    struct Case {
+        std::string list;
+        bool taken;
+    } cases[] = {
+        {ones + "2-22,", true},    // 1246 + "500-510," = 1254
+        {ones + "23-24,", false},  // 1247 + 8 = 1255
+    };
+    for (const auto& c : cases) {
+        categories({c.list});
+        ui.shown.clear();
+        open(1);
+        type("500", "510");
+        form.Add();
+        if (c.taken) {
+            EXPECT_EQ(ui.messages(), std::vector<std::string>{});
+            EXPECT_EQ(race.cat(1).CatBibList, c.list + "500-510,");
+            EXPECT_EQ(race.cat(1).CatBibList.size(), 1254u);
+        } else {
+            EXPECT_EQ(ui.messages(), std::vector<std::string>{"Maximum Number of Bibs in this Category has been reached"});
+            EXPECT_EQ(race.cat(1).CatBibList, c.list);
+        }
+        form.Escape();
+    }
+}
+
 TEST_F(CategoryFormTest, LeavingTheFirstBoxRaisesTheSecondAndAnEmptyBoxIsNamedOnce) {
     categories({""});
     open(1);
@@ -137,10 +170,14 @@ TEST_F(CategoryFormTest, DoneAndExitOnAnEmptyCategory) {
     categories({",1-20,", ""});
     setup.flags.NewRaceOpen = true;
     open(2);
+    ui.button(1);  // were the leaving question asked, "&No" would keep the form without the message below
     form.Done();
     EXPECT_TRUE(form.isOpen()) << "a new race's category needs a bib";
+    EXPECT_TRUE(ui.questions().empty()) << "while a race is made, leaving is never asked";
+    ASSERT_FALSE(ui.messages().empty());
     EXPECT_EQ(ui.messages().back(),
               "Category Can Not be Blank\nThe following Category must have at least one Bib Number < 2 >");
+    ui.buttonAnswers.clear();
 
     setup.flags.NewRaceOpen = false;
     setup.flags.LastCatEntered = 0;
