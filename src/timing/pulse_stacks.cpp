@@ -1,7 +1,9 @@
 #include "timing/pulse_stacks.h"
 
 #include "common/text_routines.h"
+#include "common/time_units.h"
 #include "ranking/ranking.h"
+#include "ranking/time_arithmetic.h"
 
 namespace vexal {
 
@@ -113,9 +115,32 @@ bool StackAssignment::AssignStackPulse(Course course, int bib, const std::string
         displaced = true;
     };
     std::string oldLine;
+    // The course as it was: a finish that leaves him on course undoes every move made for it.
+    const CourseTables tablesBefore = t;
+    const BestTimes bestBefore = race.best(course);
+    const int finishersBefore = p_.LastFinishersCount[ci];
+
+    // With separate starts a line timed at or before his start gives him no
+    // run: the finish would leave him on course. It is refused before
+    // anything moves.
+    auto beforeStart = [&](double start) {
+        if (TrimStr(race.StartTrigger) != "Y") return false;
+        std::string factor = p_.ranking.readRacer(bib).Factor;
+        return toUnits(RunTime(start, p_.pulses.pulseSeconds(chosen), factor, race)) == 0;
+    };
+    auto refuse = [&](const std::string& why) {
+        p_.pulses.logLine(why);
+        p_.boxes.ShowMsg(0, why);
+        lineInHand.clear();
+        return false;
+    };
+    const std::string notHis =
+        "The stacked finish pulse " + rtrim(chosen) + " is not later than the start of racer " + bibText + ".";
 
     int section = 0, slot = 0;
     if (t.ONCOURSE(bib, section, slot, OnCourseOp::Check) > 0) {
+        if (beforeStart(t.CourseTable[static_cast<std::size_t>(section)][static_cast<std::size_t>(slot)].StartTime))
+            return refuse(notHis);
         // He becomes the racer the finish expects next: the last slot of the
         // last section.
         if (!(section == last && slot == t.OnCourseCount[lastS])) {
@@ -156,6 +181,7 @@ bool StackAssignment::AssignStackPulse(Course course, int bib, const std::string
             lineInHand.clear();
             return false;
         }
+        if (beforeStart(t.LastFinishers[static_cast<std::size_t>(n)].StartTime)) return refuse(notHis);
         // His old finish is undone; its line may go on the other course's stack.
         oldLine =
             p_.pulses.BuildPulseLine(blue ? "FINISH RED" : "FINISH BLUE", race.CurRun == 2 ? racer.F2Tod : racer.F1Tod);
@@ -181,7 +207,17 @@ bool StackAssignment::AssignStackPulse(Course course, int bib, const std::string
     armed = wasArmed;
     p_.pulses.LogRunLines(chosen + "\n", runLines);
 
-    if (displaced) {
+    if (t.ONCOURSE(bib, OnCourseOp::Check) > 0) {
+        // The finish did not take him after all: the course is put back as
+        // it was, the racer set aside in his own slot, and the line stays on
+        // the stack.
+        t = tablesBefore;
+        race.best(course) = bestBefore;
+        p_.LastFinishersCount[ci] = finishersBefore;
+        return refuse("The stacked finish pulse " + rtrim(chosen) + " was not taken by racer " + bibText + ".");
+    }
+    // He left the last section, so the racer set aside has his slot again.
+    if (displaced && t.OnCourseCount[lastS] < t.MaxPerSection) {
         ++t.OnCourseCount[lastS];
         t.CourseTable[lastS][static_cast<std::size_t>(t.OnCourseCount[lastS])] = setAside;
     }

@@ -1,0 +1,136 @@
+// A stacked finish line given with F6 to a racer while the last section of
+// the course is full: the racer the finish expects next is set aside for the
+// assignment and must end where he was, whether the line finishes the racer
+// or is timed before his start and leaves him on course.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "common/text_routines.h"
+#include "timing/timing_race.h"
+
+namespace vexal {
+namespace {
+
+using test::tod;
+
+// One course without intermediates (10 places), start trigger "Y": bib 1
+// started at 10:01:00 and finished at 10:01:50, bibs 2..11 started every 30 s
+// from 10:02:00, so the only section holds 10 of 10.
+struct FullCourse : test::TimingRace {
+    FullCourse() {
+        start();
+        openCourses();
+        pulse("C0", tod(10, 1, 0));
+        pulse("C1", tod(10, 1, 50));
+        for (int bib = 2; bib <= 11; ++bib) pulse("C0", tod(10, 2, 0) + (bib - 2) * 30 * 100000);
+        tick();
+    }
+    // Stacks a finish line of this time and gives it to the bib with F6.
+    void giveStacked(std::int64_t units, int bib) {
+        std::string l = rig.pulses.BuildPulseLine("FINISH", static_cast<double>(units) / 100000.0);
+        rig.stacks.push(Course::Blue, l);
+        ui.listAnswers = {rig.stacks.lines(Course::Blue)[0]};
+        rig.bibAnswers = {bib};
+        command("F6");
+        tick();
+    }
+    std::vector<int> without(std::vector<int> bibs, int bib) {
+        std::erase(bibs, bib);
+        return bibs;
+    }
+};
+
+TEST(StackAssign, TheCourseStartsFull) {
+    FullCourse race;
+    EXPECT_EQ(race.rig.blue.MaxPerSection, 10);
+    EXPECT_EQ(race.onCourse(), (std::vector<int>{11, 10, 9, 8, 7, 6, 5, 4, 3, 2}));
+    EXPECT_EQ(TrimStr(race.racer(1).E1Sec), "00050.00");
+}
+
+struct Given {
+    const char* name;
+    int bib;
+    std::int64_t line;
+    const char* runTime;  // his stored run time afterwards ("" none)
+    bool finished;        // the line finished him
+};
+
+class FullSection : public ::testing::TestWithParam<Given> {};
+
+TEST_P(FullSection, TheRacerSetAsideEndsWhereHeWas) {
+    const Given& g = GetParam();
+    FullCourse race;
+    const std::vector<int> before = race.onCourse();
+    const int finishersBefore = race.session.LastFinishersCount[0];
+    race.giveStacked(g.line, g.bib);
+
+    if (g.finished) {
+        // He finished with the line: everybody else is on course as before,
+        // the racer set aside (bib 2) in the last slot again.
+        EXPECT_EQ(race.onCourse(), race.without(before, g.bib));
+        EXPECT_EQ(race.rig.stacks.count(Course::Blue), 0);
+    } else {
+        // The line lies before his start: nothing moves, the line stays.
+        EXPECT_EQ(race.onCourse(), before);
+        EXPECT_EQ(race.session.LastFinishersCount[0], finishersBefore);
+        EXPECT_EQ(race.rig.stacks.count(Course::Blue), 1);
+        // The box wraps its text: the words are looked for one after another.
+        std::string said = race.ui.lastBoxText();
+        std::replace(said.begin(), said.end(), '\n', ' ');
+        EXPECT_NE(said.find("is not later than the start of racer " + std::to_string(g.bib)), std::string::npos)
+            << said;
+    }
+    EXPECT_EQ(race.rig.blue.OnCourseCount[0], static_cast<int>(race.onCourse().size()));
+    EXPECT_LE(race.rig.blue.OnCourseCount[0], race.rig.blue.MaxPerSection);
+    EXPECT_EQ(TrimStr(race.racer(g.bib).E1Sec), g.runTime);
+
+    // The course goes on: the racer expected next (bib 2) takes the next finish.
+    race.pulse("C1", tod(10, 8, 0));
+    EXPECT_EQ(TrimStr(race.racer(2).E1Sec), "00360.00");
+}
+
+INSTANTIATE_TEST_SUITE_P(StackedLine, FullSection,
+                         ::testing::Values(Given{"FinishedRacerGivenALineBeforeHisStart", 1, tod(10, 0, 30), "00050.00",
+                                                 false},
+                                           Given{"FinishedRacerGivenALaterLine", 1, tod(10, 1, 45), "00045.00", true},
+                                           Given{"RacerOnCourseGivenALineBeforeHisStart", 5, tod(10, 3, 0), "", false},
+                                           Given{"RacerOnCourseGivenALaterLine", 5, tod(10, 4, 0), "00030.00", true}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// A Blue racer who finished is given a stacked line: his old finish line is
+// offered to the Red stack only while a racer is on the Red course.
+TEST(StackAssign, TheOldLineIsOfferedToTheOtherCourseOnlyWhileItHasARacerOnIt) {
+    for (const bool redRacing : {true, false}) {
+        SCOPED_TRACE(redRacing ? "a Red racer on course" : "the Red course empty");
+        test::TimingRace race({.racers = 10, .raceType = 3, .dualType = 1});
+        race.start();
+        race.openCourses();
+        race.pulse("C0", tod(10, 1, 0));
+        race.pulse("C3", tod(10, 1, 0, 2));
+        race.pulse("C1", tod(10, 1, 50));  // Blue racer 1 finishes
+        if (!redRacing) race.pulse("C4", tod(10, 1, 55));
+        ASSERT_EQ(race.onCourse(Course::Red).empty(), !redRacing);
+        const int redStacked = race.rig.stacks.count(Course::Red);
+
+        std::string l = race.rig.pulses.BuildPulseLine("FINISH", 36000 + 115);
+        race.rig.stacks.push(Course::Blue, l);
+        race.rig.loop.ActiveCourse = 1;
+        race.ui.listAnswers = {race.rig.stacks.lines(Course::Blue)[0]};
+        race.rig.bibAnswers = {1};
+        race.ui.buttonAnswers = {1};  // yes, if asked
+        race.command("F6");
+        race.tick();
+        EXPECT_EQ(TrimStr(race.racer(1).E1Sec), "00055.00");
+
+        int asked = 0;
+        for (const auto& b : race.ui.shown)
+            if (b.text.find("In the RED Course Stack") != std::string::npos) ++asked;
+        EXPECT_EQ(asked, redRacing ? 1 : 0);
+        EXPECT_EQ(race.rig.stacks.count(Course::Red), redStacked + (redRacing ? 1 : 0));
+    }
+}
+
+}  // namespace
+}  // namespace vexal
