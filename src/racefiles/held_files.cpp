@@ -185,6 +185,9 @@ struct HeldRaceFiles::State {
     std::shared_ptr<fileio::BinaryFile> log;
     bool logChecked = false;
 
+    // Written to in the pass now open (and not yet flushed).
+    bool racerWritten = false, raceWritten = false, logWritten = false;
+
     void dropRacer() {
         racer.reset();
         racerChecked = false;
@@ -204,12 +207,32 @@ struct HeldRaceFiles::State {
         dropRace();
         dropLog();
     }
-    // What a pass knew is forgotten when the last one ends.
-    void endPass() {
+    static void wrote(bool& written, int passes) {
+        if (passes > 0) written = true;
+    }
+    // What a pass knew is forgotten when the last one ends. A pass that
+    // wrote hands what it wrote to the racer file, the race file and the log
+    // to the disk itself, so its finishes survive a power cut before the
+    // next pass reads a line.
+    FileStatus endPass() {
         if (passes > 0) --passes;
-        if (passes > 0) return;
+        if (passes > 0) return {};
         racerChecked = raceChecked = logChecked = false;
         racers.forget();
+        FileStatus synced;
+        auto sync = [&](bool& written, auto& file, auto drop) {
+            if (!written) return;
+            written = false;
+            if (!file) return;
+            if (FileStatus st = file->syncData(); !st) {
+                (this->*drop)();
+                if (synced) synced = st;
+            }
+        };
+        sync(racerWritten, racer, &State::dropRacer);
+        sync(raceWritten, race, &State::dropRace);
+        sync(logWritten, log, &State::dropLog);
+        return synced;
     }
 };
 
@@ -279,6 +302,8 @@ struct HeldFilesAccess {
             st.raceWritable = writable;
             st.raceChecked = st.passes > 0;
         }
+        // The race file's own routines write through the lease.
+        if (forWriting) HeldRaceFiles::State::wrote(st.raceWritten, st.passes);
         lease.file_ = st.race;
         return lease;
     }
@@ -294,6 +319,7 @@ struct HeldFilesAccess {
             st.logChecked = st.passes > 0;
         }
         FileStatus written = st.log->append(bytes);
+        HeldRaceFiles::State::wrote(st.logWritten, st.passes);
         if (!written) st.dropLog();
         return written;
     }
@@ -307,8 +333,14 @@ RaceFilesPass::RaceFilesPass(const RaceSettings& s) : state_(HeldFilesAccess::st
 }
 
 RaceFilesPass::~RaceFilesPass() {
+    (void)end();
+}
+
+FileStatus RaceFilesPass::end() {
+    if (ended_) return {};
+    ended_ = true;
     std::lock_guard<std::recursive_mutex> g(state_.lock);
-    state_.endPass();
+    return state_.endPass();
 }
 
 // ---- The racer file ----
@@ -349,6 +381,7 @@ FileStatus RacerFileLease::PutRacerRec(int n, const RacerRec& racer) {
     const bool current = state_->racer == file_;
     std::uint8_t bytes[RacerRec::kSize];
     FileStatus st = file_->PutRacerRec(n, racer, bytes);
+    if (current) HeldRaceFiles::State::wrote(state_->racerWritten, state_->passes);
     if (!st) {
         if (current) state_->dropRacer();
         return st;

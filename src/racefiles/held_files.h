@@ -10,7 +10,8 @@
 // removed), and dropped after any failure, so the next use opens it afresh.
 // Every write reaches the file (the system) before it returns: nothing waits
 // in memory for a later flush, so a program killed at any moment loses no
-// record it has written. Nothing is locked against other programs.
+// record it has written; a timing pass that wrote ends by flushing them to
+// the disk (see RaceFilesPass). Nothing is locked against other programs.
 //
 // A timing pass (one tick of the timing screen) opens a pass on the holder:
 // inside it the files on disk are checked once, not before every record, and
@@ -54,15 +55,23 @@ private:
 };
 
 // One timing pass over the race's held files (see above); passes nest.
+// When the outermost pass ends, each of the racer file, the race file and
+// the log that it wrote to is flushed to the disk itself (fdatasync).
 class RaceFilesPass {
 public:
     explicit RaceFilesPass(const RaceSettings& s);
+    // Ends the pass unless end() did.
     ~RaceFilesPass();
     RaceFilesPass(const RaceFilesPass&) = delete;
     RaceFilesPass& operator=(const RaceFilesPass&) = delete;
 
+    // Ends the pass now; a failed flush names the file (it is reopened by
+    // its next use).
+    FileStatus end();
+
 private:
     HeldRaceFiles::State& state_;
+    bool ended_ = false;
 };
 
 // The race's held racer file for a walk over many racers, as RacerFile

@@ -325,6 +325,11 @@ bool RacerFile::isStillAt(const std::string& racerPath) const {
     return file_ && racerPath == path_ && file_->isStillAt(racerPath);
 }
 
+FileStatus RacerFile::syncData() {
+    if (!file_) return FileStatus::failure("The racer file \"" + path_ + "\" is not open.");
+    return file_->syncData();
+}
+
 void RacerFile::close() {
     file_.reset();
 }

@@ -52,6 +52,8 @@ public:
     int recordCount() const;  // whole records in the file
     // Whether racerPath still names the file this handle holds.
     bool isStillAt(const std::string& racerPath) const;
+    // Hands the records written to the disk itself (see BinaryFile::syncData).
+    FileStatus syncData();
     const std::string& path() const { return path_; }
     // Whether the file was converted from an older version when it was opened.
     bool wasUpgraded() const { return upgraded_; }

@@ -8,6 +8,11 @@
 #ifndef _WIN32
 #include <sys/stat.h>
 #include <unistd.h>
+#else
+#define NOMINMAX
+#define WIN32_LEAN_AND_MEAN
+#include <io.h>
+#include <windows.h>
 #endif
 
 namespace vexal::fileio {
@@ -186,20 +191,50 @@ FileStatus BinaryFile::writeAt(long long offset, const std::uint8_t* buf, std::s
 FileStatus BinaryFile::append(const std::string& bytes) {
 #ifndef _WIN32
     const int fd = fileno(f_);
+    // A write the disk could take only in part is cut off again: the file
+    // ends where it ended before, never inside the new bytes.
+    struct stat before {};
+    const bool sized = ::fstat(fd, &before) == 0;
     std::size_t done = 0;
     while (done < bytes.size()) {
         const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
         if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return ioFailure("Cannot write to", path_);
+        if (n <= 0) {
+            if (n == 0) errno = ENOSPC;
+            const FileStatus failed = ioFailure("Cannot write to", path_);
+            if (done > 0 && sized) {
+                while (::ftruncate(fd, before.st_size) != 0 && errno == EINTR) {
+                }
+            }
+            return failed;
+        }
         done += static_cast<std::size_t>(n);
     }
     return {};
 #else
+    const long long before = tellEnd(f_);
     const bool ok = std::fwrite(bytes.data(), 1, bytes.size(), f_) == bytes.size() && std::fflush(f_) == 0;
     std::clearerr(f_);
-    if (!ok) return ioFailure("Cannot write to", path_);
+    if (!ok) {
+        const FileStatus failed = ioFailure("Cannot write to", path_);
+        if (before >= 0) _chsize_s(_fileno(f_), before);
+        return failed;
+    }
     return {};
 #endif
+}
+
+FileStatus BinaryFile::syncData() {
+#ifndef _WIN32
+    int rc = 0;
+    while ((rc = ::fdatasync(fileno(f_))) != 0 && errno == EINTR) {
+    }
+    if (rc != 0) return ioFailure("Cannot flush to the disk", path_);
+#else
+    if (!FlushFileBuffers(reinterpret_cast<HANDLE>(_get_osfhandle(_fileno(f_)))))
+        return FileStatus::failure("Cannot flush to the disk \"" + path_ + "\".");
+#endif
+    return {};
 }
 
 bool BinaryFile::isStillAt(const std::string& path) const {

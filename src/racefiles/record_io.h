@@ -31,9 +31,13 @@ public:
     // Reads up to len bytes at offset; the count read (short at the end of the file).
     FileResult<std::size_t> readAt(long long offset, std::uint8_t* buf, std::size_t len);
     FileStatus writeAt(long long offset, const std::uint8_t* buf, std::size_t len);
-    // Writes the bytes at the end of a file opened by openAppend.
+    // Writes the bytes at the end of a file opened by openAppend, all of
+    // them or none: a failed append leaves the file as it was.
     FileStatus append(const std::string& bytes);
     FileStatus flush();
+    // Hands what was written to the disk itself (fdatasync, FlushFileBuffers):
+    // it survives a power cut once this returns.
+    FileStatus syncData();
     // Whether `path` still names this open file (not replaced, moved or
     // removed since it was opened). False when that cannot be told cheaply.
     bool isStillAt(const std::string& path) const;

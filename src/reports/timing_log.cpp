@@ -8,6 +8,7 @@
 #include "common/text_routines.h"
 #include "racefiles/held_files.h"
 #include "racefiles/race_settings.h"
+#include "racefiles/record_io.h"
 
 namespace vexal {
 
@@ -20,6 +21,13 @@ FileStatus writeBytes(const std::string& path, const char* mode, const std::stri
     ok = std::fclose(f) == 0 && ok;
     if (!ok) return FileStatus::failure("The timing log \"" + path + "\" could not be written.");
     return {};
+}
+
+// A line the log could not take says which line is missing from it: the
+// event itself (a finish) is stored in the racer file all the same.
+FileStatus notLogged(const std::string& path, const std::string& line, const FileStatus& why) {
+    return FileStatus::failure("The timing log \"" + path + "\" could not be written (" + why.message() +
+                               "). This line is missing from it: " + line);
 }
 
 }  // namespace
@@ -35,14 +43,21 @@ FileStatus createEmptyTimingLog(const std::string& raceFilePath) {
 
 FileStatus LogLine(const std::string& raceFilePath, const std::string& text, int timerEol) {
     if (raceFilePath.empty()) return FileStatus::failure("No race is open.");
-    return writeBytes(timingLogPath(raceFilePath), "ab", utf8ToCp1252(cleanLogText(text, timerEol)) + "\r\n");
+    const std::string path = timingLogPath(raceFilePath);
+    const std::string line = cleanLogText(text, timerEol);
+    auto f = fileio::BinaryFile::openAppend(path);
+    if (!f) return notLogged(path, line, f.status());
+    if (FileStatus st = f->append(utf8ToCp1252(line) + "\r\n"); !st) return notLogged(path, line, st);
+    if (FileStatus st = f->close(); !st) return notLogged(path, line, st);
+    return {};
 }
 
 FileStatus LogLine(const RaceSettings& s, const std::string& text, int timerEol) {
     if (s.RaceFilePath.empty()) return FileStatus::failure("No race is open.");
     const std::string path = timingLogPath(s.RaceFilePath);
-    if (appendHeldLog(s, path, utf8ToCp1252(cleanLogText(text, timerEol)) + "\r\n")) return {};
-    return FileStatus::failure("The timing log \"" + path + "\" could not be written.");
+    const std::string line = cleanLogText(text, timerEol);
+    if (FileStatus st = appendHeldLog(s, path, utf8ToCp1252(line) + "\r\n"); !st) return notLogged(path, line, st);
+    return {};
 }
 
 std::string cleanLogText(const std::string& text, int timerEol) {

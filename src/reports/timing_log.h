@@ -21,7 +21,8 @@ FileStatus createEmptyTimingLog(const std::string& raceFilePath);
 // Appends one line: line feeds, carriage returns and the timer's end-of-line
 // character (timerEol > 0) are removed, an empty text logs one blank, and the
 // line is written in Windows-1252 followed by CR LF. A missing log is created
-// with this line.
+// with this line. The line lands whole or not at all (a full disk leaves the
+// log as it was); the failure names the line that is missing from the log.
 FileStatus LogLine(const std::string& raceFilePath, const std::string& text, int timerEol = 0);
 // The same on the log of the race open in s, which the race holds open for
 // appending between lines.

@@ -422,6 +422,8 @@ void TimingSession::TimingLoop() {
         p_.boxes.runGuarded([&] { pushStacks(); }, "TimingLoop");
     }
     p_.TimingCommand.clear();
+    // What the pass wrote is on the disk before the next pass reads a line.
+    if (const FileStatus flushed = pass.end(); !flushed) p_.boxes.ShowMsg(0, flushed.message());
 }
 
 void TimingSession::shutdownAfterLinkError() {

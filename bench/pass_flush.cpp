@@ -1,0 +1,78 @@
+// What the flush at the end of a timing pass costs: a finish's writes (the
+// racer's record, the race header, two log lines) made in a timing pass,
+// which ends by handing the racer file, the race file and the log to the
+// disk, beside the same writes made outside a pass, which stop at the
+// system's cache. flush_us_per_pass is the difference per pass, to be read
+// beside us_per_line of the replay benchmark (the CPU cost of a timer line).
+
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <filesystem>
+
+#include "bench_race.h"
+#include "racefiles/held_files.h"
+#include "racefiles/race_file.h"
+#include "racefiles/racer_file.h"
+#include "reports/timing_log.h"
+
+namespace {
+
+using namespace vexal;
+
+struct FinishWrites {
+    std::filesystem::path dir = benchFolder("flush");
+    RaceSettings s;
+    RacerRec racer;
+
+    FinishWrites() {
+        oneCategoryRace(s, dir, 1, "1-999");
+        SaveRaceHdr(s, Course::Blue);
+        racer.Bib = "   1";
+        racer.Name = "Racer 1";
+        racer.Name.resize(30, ' ');
+        for (int bib = 1; bib <= 999; ++bib) WriteRacerRec(s, bib, racer);
+        createEmptyTimingLog(s.RaceFilePath);
+    }
+    ~FinishWrites() {
+        s.heldFiles.drop();
+        std::error_code ec;
+        std::filesystem::remove_all(dir, ec);
+    }
+    void write(int n) {
+        racer.F1Tod = 36000 + n;
+        WriteRacerRec(s, 1 + n % 999, racer);
+        SaveRaceHdr(s, Course::Blue);
+        LogLine(s, "   1 C1 10:01:05.50 Fini 1");
+        LogLine(s, "   1   Run 1   1:05.50");
+    }
+};
+
+double microsSince(std::chrono::steady_clock::time_point t) {
+    return std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - t).count();
+}
+
+void BM_FinishWritesInAPassFlushed(benchmark::State& state) {
+    FinishWrites race;
+    int n = 0;
+    double flushed = 0, unflushed = 0;
+    for (auto _ : state) {
+        auto t = std::chrono::steady_clock::now();
+        {
+            RaceFilesPass pass(race.s);
+            race.write(++n);
+            benchmark::DoNotOptimize(pass.end());
+        }
+        flushed += microsSince(t);
+        t = std::chrono::steady_clock::now();
+        race.write(++n);
+        unflushed += microsSince(t);
+    }
+    const double passes = static_cast<double>(state.iterations());
+    state.counters["us_per_pass_flushed"] = flushed / passes;
+    state.counters["us_per_pass_unflushed"] = unflushed / passes;
+    state.counters["flush_us_per_pass"] = (flushed - unflushed) / passes;
+}
+BENCHMARK(BM_FinishWritesInAPassFlushed)->Unit(benchmark::kMicrosecond)->Iterations(200);
+
+}  // namespace
