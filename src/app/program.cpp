@@ -38,7 +38,7 @@ AppLinks Program::makeLinks(SerialPortMap& ports) {
     links.DSock = std::make_unique<QtTcpLink>();
     links.MComm = std::make_unique<QtSerialLink>(ports);
     links.MSock = std::make_unique<QtTcpLink>();
-    links.LTSock = std::make_unique<QtTcpLink>();
+    links.LTSock = std::make_unique<QtLiveLink>();
     links.TstComm = std::make_unique<QtSerialLink>(ports);
     links.TstSock = std::make_unique<QtTcpLink>();
     return links;

@@ -184,4 +184,83 @@ std::string QtTcpLink::errorText() const {
     return socket_.errorString().toStdString();
 }
 
+// ---- Live-results link ----
+
+QtLiveLink::QtLiveLink() {
+    socket_.setReadBufferSize(ReadBound);
+    QObject::connect(&socket_, &QTcpSocket::readyRead, [this] { dropReceived(); });
+}
+
+void QtLiveLink::dropReceived() const {
+    // Read through the socket's own buffer, which lets it take more from
+    // the system once it has room again.
+    // The last read, on an empty buffer, is the one that does that.
+    char scratch[4096];
+    for (int reads = 0; reads < 64; ++reads)
+        if (socket_.read(scratch, sizeof scratch) <= 0) break;
+}
+
+bool QtLiveLink::openSerial(const SerialSettings&) {
+    return false;
+}
+
+void QtLiveLink::connectTcp(const std::string& host, int port) {
+    socket_.abort();
+    active_ = true;
+    overrun_ = false;
+    socket_.connectToHost(QString::fromStdString(host), static_cast<quint16>(port));
+}
+
+LinkState QtLiveLink::state() const {
+    switch (socket_.state()) {
+        case QAbstractSocket::ConnectedState:
+            return overrun_ ? LinkState::Error : LinkState::Open;
+        case QAbstractSocket::HostLookupState:
+        case QAbstractSocket::ConnectingState:
+            return LinkState::Connecting;
+        case QAbstractSocket::UnconnectedState:
+            return active_ ? LinkState::Error : LinkState::Closed;
+        default:
+            return LinkState::Error;
+    }
+}
+
+bool QtLiveLink::write(std::string_view bytes) {
+    if (socket_.state() != QAbstractSocket::ConnectedState || overrun_) return false;
+    dropReceived();
+    const auto size = static_cast<qint64>(bytes.size());
+    if (socket_.bytesToWrite() + size > QueueBound) {
+        // The manager takes nothing any more: the link has failed.
+        overrun_ = true;
+        return false;
+    }
+    if (socket_.write(bytes.data(), size) != size) return false;
+    // Hands what the system takes now; the rest leaves as the events run.
+    socket_.flush();
+    return true;
+}
+
+std::string QtLiveLink::read() {
+    dropReceived();
+    return {};
+}
+
+bool QtLiveLink::waitForBytes(int timeoutMs) {
+    // Nothing is ever waited for on this link but the connection: a short rest.
+    QThread::msleep(static_cast<unsigned long>(std::clamp(timeoutMs, 0, 5)));
+    dropReceived();
+    return false;
+}
+
+void QtLiveLink::close() {
+    active_ = false;
+    overrun_ = false;
+    socket_.abort();
+}
+
+std::string QtLiveLink::errorText() const {
+    if (overrun_) return "The live-timing manager takes no more frames.";
+    return socket_.errorString().toStdString();
+}
+
 }  // namespace vexal

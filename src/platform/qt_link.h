@@ -50,4 +50,40 @@ private:
     bool active_ = false;  // a connection was asked for and not closed by us
 };
 
+// The live-results link to the federation's manager PC. Nothing it does may
+// hold up timing: a frame is queued and handed to the system without waiting
+// for it to leave, and a manager that stops reading fills a bounded queue,
+// after which the link counts as failed (state Error) until it is closed
+// and connected afresh. What the manager sends is read and dropped as it
+// comes, never more than a bounded amount held at once.
+class QtLiveLink : public Link {
+public:
+    // Bytes that may wait to be sent; a frame that would pass it fails the link.
+    static constexpr qint64 QueueBound = 256 * 1024;
+    // Bytes read from the manager at most held before they are dropped.
+    static constexpr qint64 ReadBound = 16 * 1024;
+
+    QtLiveLink();
+
+    bool openSerial(const SerialSettings& settings) override;
+    void connectTcp(const std::string& host, int port) override;
+    LinkState state() const override;
+    bool write(std::string_view bytes) override;
+    // Drops what the manager sent; the link carries nothing to read.
+    std::string read() override;
+    bool waitForBytes(int timeoutMs) override;
+    void close() override;
+    std::string errorText() const override;
+
+    // Bytes waiting to be sent (at most QueueBound).
+    qint64 queuedBytes() const { return socket_.bytesToWrite(); }
+
+private:
+    void dropReceived() const;
+
+    mutable QTcpSocket socket_;
+    bool active_ = false;   // a connection was asked for and not closed by us
+    bool overrun_ = false;  // the manager stopped taking frames
+};
+
 }  // namespace vexal

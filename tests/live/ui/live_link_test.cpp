@@ -72,7 +72,7 @@ protected:
     std::vector<std::string> names{"Anna {Berg}", "Lea, Moser", "Eva\rHuber", "Mia Gruber", "Ida Wolf"};
     test::TimingRace race{test::RaceSpec{.racers = 5, .intCount = 1, .raceType = 2}};
     LiveManager manager;
-    QtTcpLink socket;
+    QtLiveLink socket;
     test::QtEventPump pump;
 };
 
@@ -183,6 +183,82 @@ TEST_F(LiveRace, ALostManagerIsReconnectedByThePollsAndTimingGoesOn) {
     ASSERT_TRUE(waitFor([&] { return back.frames("HEARTBEAT").size() == 1; }));
     // The start taken while the link was down is on the course.
     EXPECT_EQ(race.onCourse(), std::vector<int>{101});
+}
+
+// While the link is taken to be closed, 49 polls go by without a connection
+// attempt and the 50th makes one; the count starts again after every
+// attempt, whether it connected or not.
+TEST_F(LiveRace, EveryFiftiethClosedPollTriesToConnect) {
+    startTiming();
+    ASSERT_TRUE(live().LiveLinkOpen);
+    ASSERT_TRUE(waitFor([&] { return manager.connections >= 1; }));
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    const int opened = manager.connections;  // by the set-up of timing
+    auto polls = [&](int n) {
+        for (int i = 0; i < n; ++i) {
+            live().pollLink();
+            QCoreApplication::processEvents();
+        }
+    };
+    for (int attempt = 2; attempt <= 3; ++attempt) {
+        live().LiveLinkOpen = false;  // as after a failed send
+        polls(49);
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+        EXPECT_EQ(manager.connections, opened + attempt - 2) << "attempt " << attempt;
+        EXPECT_FALSE(live().LiveLinkOpen);
+        polls(1);
+        EXPECT_TRUE(live().LiveLinkOpen) << "attempt " << attempt;
+        EXPECT_TRUE(waitFor([&] { return manager.connections == opened + attempt - 1; })) << "attempt " << attempt;
+    }
+
+    // A failed attempt starts the count again too.
+    const int port = manager.port();
+    manager.stop();
+    live().LiveLinkOpen = false;
+    polls(50);
+    EXPECT_FALSE(live().LiveLinkOpen);
+    LiveManager back(static_cast<quint16>(port));
+    ASSERT_EQ(back.port(), port);
+    polls(49);
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    EXPECT_EQ(back.connections, 0);
+    EXPECT_FALSE(live().LiveLinkOpen);
+    polls(1);
+    EXPECT_TRUE(live().LiveLinkOpen);
+    EXPECT_TRUE(waitFor([&] { return back.connections == 1; }));
+}
+
+// No HEARTBEAT for a category whose codex is "NONE" in any case and with
+// blanks around it; an empty codex is sent. The version is cut to 7
+// characters.
+TEST_F(LiveRace, HeartbeatCodexNoneAndTheVersionCut) {
+    startTiming();
+    ASSERT_TRUE(live().LiveLinkOpen);
+    live().VersionNumber = "12.34.5678";
+    CategorySettings& c = race.rig.race.cat(1);
+    struct Case {
+        const char* codex;
+        bool sent;
+    };
+    std::size_t frames = 0;
+    for (const Case& k :
+         {Case{"NONE", false}, Case{"none", false}, Case{" None ", false}, Case{"", true}, Case{"XY7100", true}}) {
+        SCOPED_TRACE(std::string("codex \"") + k.codex + "\"");
+        c.CatCodex = k.codex;
+        race.session.TimerHeartBeat();
+        // A category that sends: the beat not sent above goes out now.
+        c.CatCodex = "AB1234";
+        race.session.TimerHeartBeat();
+        ++frames;  // the case's beat or the one after it
+        ASSERT_TRUE(waitFor([&] { return manager.frames("HEARTBEAT").size() == frames; })) << manager.bytes;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        ASSERT_EQ(manager.frames("HEARTBEAT").size(), frames) << manager.bytes;
+        const std::string beat = manager.frames("HEARTBEAT").back();
+        const std::string expectedCodex = k.sent ? frameText(TrimStr(k.codex)) : "AB1234";
+        EXPECT_NE(beat.find("{2}" + expectedCodex + "{3}"), std::string::npos) << beat;
+        EXPECT_NE(beat.find("{9}12.34.5{10}"), std::string::npos) << beat;
+        race.clock.advanceMs(10000);
+    }
 }
 
 TEST_F(LiveRace, AnUnreachableManagerAtTheStartOfTimingLeavesTimingAndTheBoardsAlone) {
