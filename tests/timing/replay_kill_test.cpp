@@ -17,6 +17,7 @@
 #include <thread>
 
 #include "racefiles/racer_file.h"
+#include "ranking/text_columns.h"
 #include "timing/timing_race.h"
 
 extern char** environ;
@@ -52,10 +53,42 @@ pid_t startReplay(const std::string& program, const std::string& raceFile, const
     return pid;
 }
 
-TEST(ReplayKilled, EveryLoggedFinishIsInTheRacerFile) {
+constexpr int Racers = 60;
+
+// Run 1 timed in the master race is done: the race goes on to run 2, the
+// racers starting in the reverse order of their bibs, with a log of its own.
+void goOnToRunTwo(const std::string& race) {
+    RaceSettings s;
+    s.RaceFilePath = race;
+    ASSERT_TRUE(LoadRaceHdr(s, 0, Course::Blue, 36000).ok());
+    s.CurRun = 2;
+    s.CurCat[0] = 1;
+    s.NextStartPos[0] = 1;
+    ASSERT_TRUE(SaveRaceHdr(s, Course::Blue).ok());
+    for (int bib = 1; bib <= Racers; ++bib) {
+        auto r = ReadRacerRec(s, bib);
+        ASSERT_TRUE(r.ok()) << r.message();
+        RacerRec racer = r.value();
+        ASSERT_EQ(racer.FinFlg, 1) << "racer " << bib << " has no run 1";
+        racer.Start2 = rightText(std::to_string(Racers + 1 - bib), 3);
+        ASSERT_TRUE(WriteRacerRec(s, bib, racer).ok());
+    }
+    ASSERT_TRUE(createEmptyTimingLog(race).ok());
+}
+
+// A copy of every file of the race's folder in another folder.
+void copyRace(const TempDir& from, const TempDir& to) {
+    for (const auto& e : std::filesystem::directory_iterator(from.path()))
+        std::filesystem::copy_file(e.path(), to.path() / e.path().filename(),
+                                   std::filesystem::copy_options::overwrite_existing);
+}
+
+class ReplayKilled : public ::testing::TestWithParam<int> {};
+
+TEST_P(ReplayKilled, EveryLoggedFinishIsInTheRacerFile) {
+    const int run = GetParam();
     const auto program = replayProgram();
     if (program.empty()) GTEST_SKIP() << "vexal-replay is not built";
-    constexpr int Racers = 60;
     test::TimerSimulator timy("Timy");
     std::string lines;
     for (int bib = 1; bib <= Racers; ++bib) {
@@ -67,21 +100,38 @@ TEST(ReplayKilled, EveryLoggedFinishIsInTheRacerFile) {
     TempDir master;
     const std::string raceFile = test::writeRace(master, RaceSpec{Racers});
     TempDir::writeFile(master.file("lines.txt"), lines);
+    TempDir start;
+    int status = 0;
+    if (run == 2) {
+        // Run 1 timed whole first.
+        const pid_t first = startReplay(program.string(), raceFile, master.file("lines.txt"));
+        ASSERT_GT(first, 0);
+        ASSERT_EQ(waitpid(first, &status, 0), first);
+        ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+        goOnToRunTwo(raceFile);
+        if (HasFatalFailure()) return;
+    }
+    copyRace(master, start);
 
     // How long a whole run takes here, to kill inside it.
     auto began = std::chrono::steady_clock::now();
     const pid_t whole = startReplay(program.string(), raceFile, master.file("lines.txt"));
     ASSERT_GT(whole, 0);
-    int status = 0;
     ASSERT_EQ(waitpid(whole, &status, 0), whole);
     ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
     const auto runMs = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - began);
+    {
+        // The whole run finished everybody in it.
+        RaceSettings s;
+        s.RaceFilePath = raceFile;
+        for (int bib : {1, Racers / 2, Racers}) EXPECT_EQ(ReadRacerRec(s, bib).value().FinFlg, run) << bib;
+    }
 
     std::mt19937 rng(20261212u);
     for (int kill = 0; kill < 8; ++kill) {
         TempDir dir;
-        const std::string race = test::writeRace(dir, RaceSpec{Racers});
-        TempDir::writeFile(dir.file("lines.txt"), lines);
+        copyRace(start, dir);
+        const std::string race = dir.file("race.cfg");
         const auto after = std::chrono::milliseconds(rng() % static_cast<unsigned>(std::max<long>(runMs.count(), 1)));
         SCOPED_TRACE("killed after " + std::to_string(after.count()) + " ms of " + std::to_string(runMs.count()));
         const pid_t pid = startReplay(program.string(), race, dir.file("lines.txt"));
@@ -108,13 +158,16 @@ TEST(ReplayKilled, EveryLoggedFinishIsInTheRacerFile) {
             const int bib = std::stoi(log.substr(at + 6, end - at - 6));
             auto r = ReadRacerRec(s, bib);
             ASSERT_TRUE(r.ok()) << r.message();
-            EXPECT_EQ(r.value().FinFlg, 1) << "racer " << bib;
-            EXPECT_FALSE(TrimStr(r.value().E1Sec).empty()) << "racer " << bib;
+            EXPECT_EQ(r.value().FinFlg, run) << "racer " << bib;
+            EXPECT_FALSE(TrimStr(run == 1 ? r.value().E1Sec : r.value().E2Sec).empty()) << "racer " << bib;
             ++finishes;
         }
         RecordProperty("finishes_" + std::to_string(kill), finishes);
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(Runs, ReplayKilled, ::testing::Values(1, 2),
+                         [](const auto& info) { return "Run" + std::to_string(info.param); });
 
 }  // namespace
 }  // namespace vexal
