@@ -258,6 +258,9 @@ TEST(TagFrame, EveryWidthAndStatus) {
          "<STX>13A very l<LF><STX>23ong race<LF><STX>33123 D:SQ<LF><STX>43        <LF>"},
         {24, "12", "DNS", "Abcdefghij", "<STX>13 12 D:NS<LF><STX>23        <LF>"},
         {24, "12", " dnf", "", "<STX>13 12 D:NF<LF><STX>23        <LF>"},
+        // The bib as it is given, blanks and all: its last three characters.
+        {24, "12 ", "DNS", "", "<STX>1312  D:NS<LF><STX>23        <LF>"},
+        {48, " 7  ", "DNF", "Abc", "<STX>13Abc     <LF><STX>23        <LF><STX>337   D:NF<LF><STX>43        <LF>"},
         {12, "12", "DNS", "Abcdefghij", "<STX>13  D:NS  <LF>"},
         {12, "12", "hnd", "", "<STX>13  HND  <LF>"},  // another text stands as it is, in capitals
         {20, "7", "DNS", "Abc", "<STX>13        <LF><STX>23        <LF><STX>33        <LF><STX>43        <LF>"},

@@ -255,6 +255,31 @@ TEST(RaceChoiceOpen, SynchronisationAndSpeedTrapsAreTakenFromTheRace) {
     EXPECT_DOUBLE_EQ(f.chooser.state.SyncDiff, 0.25);
 }
 
+// The correction is taken when either stored value is above 0, the other
+// being 0.
+TEST(RaceChoiceOpen, SynchronisationWithOnlyTheOffsetOrOnlyTheStamp) {
+    struct Case {
+        double offset, stamp, correction;
+    };
+    for (const Case& c : {Case{30000.5, 0, 30000.5}, Case{0, 20.25, -20.25}}) {
+        SCOPED_TRACE(std::to_string(c.offset) + " " + std::to_string(c.stamp));
+        ChoiceFixture f;
+        RacesFixture::writeRace(f.races + "A.cfg");
+        {
+            RaceSettings s;
+            s.RaceFilePath = f.races + "A.cfg";
+            ASSERT_TRUE(LoadRaceHdr(s, 0, Course::Blue, 36000).ok());
+            s.SyncOffset = c.offset;
+            s.SyncStamp = c.stamp;
+            ASSERT_TRUE(SaveRaceHdr(s, Course::Blue).ok());
+        }
+        f.chooser.state.SyncDiff = 99;
+        f.dialogs.openAnswers = {f.races + "A.cfg"};
+        f.chooser.OpenRaceFile();
+        EXPECT_DOUBLE_EQ(f.chooser.state.SyncDiff, c.correction);
+    }
+}
+
 TEST(RaceChoiceOpen, StoredValuesTheLoadCorrectedAreToldOnce) {
     ChoiceFixture f;
     RacesFixture::writeRace(f.races + "A.cfg");
