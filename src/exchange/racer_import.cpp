@@ -15,6 +15,7 @@
 #include "racefiles/cat_bibs.h"
 #include "racefiles/race_settings.h"
 #include "racefiles/racer_file.h"
+#include "ranking/text_columns.h"
 
 namespace vexal {
 
@@ -395,7 +396,7 @@ void RacerImport::LoadRacers(std::string& folder, int category, int& format, con
                 r = *read;
             }
             ++loaded;
-            r.Start1 = PutField("", TrimStr(r.Start1), 1, 3);
+            r.Start1 = startField(r.Start1);
             r.Name = PutField("", TrimStr(w.name), 1, 30);
             r.Card = PutField("", w.card, 1, 7);
             r.NatClb = PutField("", w.team, 1, 5);

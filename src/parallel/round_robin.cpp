@@ -13,6 +13,7 @@
 #include "racefiles/race_file.h"
 #include "racefiles/record_io.h"
 #include "ranking/result_sort.h"
+#include "ranking/text_columns.h"
 
 namespace vexal {
 
@@ -189,7 +190,7 @@ bool ParallelRaces::StartRoundRobin() {
                 const RacerRec racer = readRacer(bib);
                 if (!qualifies(racer)) continue;
                 const std::string line =
-                    qualifierLine(bib, racer.Start1, keyOf(racer.Total), keyOf(racer.E1Sec), keyOf(racer.E2Sec));
+                    qualifierLine(bib, startField(racer.Start1), keyOf(racer.Total), keyOf(racer.E1Sec), keyOf(racer.E2Sec));
                 all.push_back(line);
                 byCourse[k].push_back(line);
             }

@@ -88,9 +88,9 @@ std::string RunningRankTable::RunningRank(const std::string& startText, const st
                                           const std::string& timeText, int noRank) {
     auto it = std::find_if(rows_.begin(), rows_.end(), [&](const Row& r) { return r.key == keyText; });
     if (it == rows_.end()) {
-        rows_.push_back({startText, keyText, timeText});
+        rows_.push_back({startField(startText), keyText, timeText});
     } else {
-        *it = {startText, keyText, timeText};
+        *it = {startField(startText), keyText, timeText};
     }
     if (noRank != 0) return {};
     // Result time ascending; among equal times the larger start text first.

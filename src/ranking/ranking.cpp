@@ -52,7 +52,7 @@ std::string startEntry(const RacerRec& racer) {
 }
 
 std::string runListLine(const RacerRec& racer, const std::string& keyText) {
-    return fitText(startEntry(racer) + fitText(racer.Start1, 3) + keyText, kRunLineWidth);
+    return fitText(startEntry(racer) + startField(racer.Start1) + keyText, kRunLineWidth);
 }
 
 Ranking::Ranking(RaceSettings& settings, CourseTables& blue, CourseTables& red, Boxes& boxes, CourseView& view,
@@ -194,7 +194,7 @@ void Ranking::BuildRunList(Course course, int c, int liveFlag) {
             }
         }
         if (s_.CurRun == 2 && singleTrigger) {
-            racer.Start2 = rightText(TrimStr(racer.Start1), 3);
+            racer.Start2 = startField(racer.Start1);
             auto st = file->PutRacerRec(bib, racer);
             if (!st) throw VexalError(errnum::DeviceIo, st.message(), "BuildRunList");
         }

@@ -249,7 +249,7 @@ void Run2StartList(Ranking& ranking, Course course, int c) {
                 ++n;
                 const std::string entry = std::to_string(listed.size());
                 lines.push_back(
-                    fitText(startEntry(r) + fitText(r.Start1, 3) + run1SortTime(r, blue), kEntryColumn - 1) +
+                    fitText(startEntry(r) + startField(r.Start1) + run1SortTime(r, blue), kEntryColumn - 1) +
                     fitText(entry, kRunLineWidth - kEntryColumn + 1));
                 listed.push_back({bib, r});
             }

@@ -1,5 +1,7 @@
 #include "ranking/text_columns.h"
 
+#include "common/text_routines.h"
+
 namespace vexal {
 
 namespace {
@@ -48,6 +50,10 @@ std::string rightText(std::string_view text, int width) {
     const int have = charCount(text);
     if (have >= width) return std::string(text.substr(byteOffset(text, static_cast<size_t>(have - width))));
     return std::string(static_cast<size_t>(width - have), ' ') + std::string(text);
+}
+
+std::string startField(std::string_view stored) {
+    return rightText(TrimStr(stored), 3);
 }
 
 }  // namespace vexal

@@ -173,7 +173,7 @@ bool AnalysisTable::AnalysisLine(const std::string& letter, const std::string& n
         }
         // The racer's list index rides along: his record's bib text may be blank.
         lines.push_back(
-            fitText(fitText(fitText(r.Bib, 4) + fitText(r.Start1, 3) + seven(x), kIndexColumn - 1) + std::to_string(i),
+            fitText(fitText(fitText(r.Bib, 4) + startField(r.Start1) + seven(x), kIndexColumn - 1) + std::to_string(i),
                     kSortLineWidth));
         valueField(rows[static_cast<std::size_t>(i)]) = AnalysisCell(x, code, r);
     }

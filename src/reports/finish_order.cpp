@@ -161,7 +161,7 @@ int FinishOrder::TotalOrBestReport(const std::string& run2Substitute, int& bestO
                 }
             }
             ++count;
-            RunLines.push_back(fitText(fitText(r.Bib, 4) + fitText(r.Start1, 3) + catColumn + key, kRunLineWidth));
+            RunLines.push_back(fitText(fitText(r.Bib, 4) + startField(r.Start1) + catColumn + key, kRunLineWidth));
         }
     }
     if (!paired) {

@@ -11,6 +11,7 @@
 #include "racefiles/race_list.h"
 #include "racefiles/racer_file.h"
 #include "timing/timing_commands.h"
+#include "ranking/text_columns.h"
 
 namespace vexal {
 
@@ -895,7 +896,7 @@ void TimingSession::BuildRankTable() {
                 status = rec.Stat1.substr(0, 3);
             else if (TrimStr(rec.E1Sec).empty())
                 status = "HNR";
-            table.push_back({status, c, rec.Start1, bib, rec.E1Sec});
+            table.push_back({status, c, startField(rec.Start1), bib, rec.E1Sec});
         }
     }
     // Category, then status, then run-1 time text ascending, then start position descending.

@@ -44,12 +44,12 @@ TEST_F(ImportTest, FixedColumnFileByTheRacerLoadLayout) {
     EXPECT_EQ(identity(racer(9)), fields("Ngata-Müller Wiremu Christophe", "", "", "", "", ""));
     EXPECT_EQ(identity(racer(8)), identity(RacerRec()));
     EXPECT_EQ(identity(racer(105)), identity(timed(105)));
-    // The times already recorded stay, the start position is left-set.
+    // The times already recorded stay, the start position stays right-aligned.
     RacerRec seven = racer(7);
     EXPECT_EQ(seven.S1Tod, 36000.5);
     EXPECT_EQ(seven.E1Sec, "00085.34 ");
     EXPECT_EQ(seven.Stat2, "DNF");
-    EXPECT_EQ(seven.Start1, "7  ");
+    EXPECT_EQ(seven.Start1, "  7");
     EXPECT_EQ(ui.messages(), (Lines{"45 is in No Category", "2 Racers Names were Loaded"}));
     EXPECT_EQ(dialogTitles, (Lines{"Indicate FLAT File to Read"}));
     EXPECT_EQ(settings.getSetting("Paths", "Out Path"), dir.path().string() + "/");

@@ -100,6 +100,48 @@ TEST(StartRoundRobin, StandardLayoutTakesTheQualifiersByTotal) {
     EXPECT_EQ(f.runLines.cleared, 1);
 }
 
+// Equal totals are ordered by the run-1 start position as a number: the
+// places come out the same whether the racer file holds the start positions
+// right-aligned or, as an older racer import left them, left-aligned.
+TEST(StartRoundRobin, TiedQualifiersInTheSameOrderWhicheverWayStartsAreStored) {
+    std::vector<std::vector<int>> orders;
+    for (bool leftAligned : {false, true}) {
+        SCOPED_TRACE(leftAligned);
+        ParallelFixture f(3);
+        qualificationRace(f, 10,
+                          {{1, "59.00", "00029.00", ""},
+                           {2, "59.10", "00029.00", ""},
+                           {3, "59.20", "00029.00", ""},
+                           {4, "59.30", "00029.00", ""},
+                           {5, "59.40", "00029.00", ""},
+                           {6, "59.50", "00029.00", ""},
+                           {7, "60.00", "00029.00", ""},
+                           {8, "61.00", "00029.00", ""},
+                           {9, "60.00", "00029.00", ""},
+                           {10, "60.00", "00029.00", ""}});
+        for (int bib = 1; bib <= 10; ++bib) {
+            RacerRec r = f.racer(bib);
+            ASSERT_EQ(TrimStr(r.Start1), std::to_string(bib));
+            if (leftAligned) r.Start1 = rec::fitText(TrimStr(r.Start1), 3);
+            ASSERT_TRUE(WriteRacerRec(f.race, bib, r).ok());
+        }
+        f.buttons({2, 1, 0});
+        f.typed({"8"});
+        ASSERT_TRUE(f.par.StartRoundRobin());
+        std::vector<int> byPlace(9, 0);
+        for (int bib = 1; bib <= 10; ++bib) {
+            const int place = static_cast<int>(SafeVal(TrimStr(f.racer(bib).Start1)));
+            if (place >= 1 && place <= 8 && TrimStr(f.racer(bib).Total).empty()) byPlace[static_cast<size_t>(place)] = bib;
+        }
+        orders.push_back(byPlace);
+    }
+    // Places 7 and 8 go to two of the three tied at 60.00 (7, 9, 10): the
+    // later starters first, the same both times.
+    EXPECT_EQ(orders[0], orders[1]);
+    EXPECT_EQ(orders[0][7], 10);
+    EXPECT_EQ(orders[0][8], 9);
+}
+
 TEST(StartRoundRobin, AnEditedLayoutAndGhostsForMissingPlaces) {
     ParallelFixture f(3);
     qualificationRace(f, 6,

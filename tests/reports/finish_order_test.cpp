@@ -138,6 +138,37 @@ TEST(FinishOrderReport, ASingleListInRunTwo) {
               1u);
 }
 
+// Equal totals put the later run-1 start first, start 10 before start 9, also
+// where an older racer import left the start positions left-aligned.
+TEST(FinishOrderReport, EqualTotalsOfStartsNineAndTenWhicheverWayTheyAreStored) {
+    for (bool leftAligned : {false, true}) {
+        SCOPED_TRACE(leftAligned);
+        FinishOrderRace f({"101-103"}, 100);
+        f.save({{101, 9, 1, "00061.00", "00060.00", "00121.00"},
+                {102, 10, 1, "00060.50", "00060.50", "00121.00"},
+                {103, 1, 1, "00059.00", "00061.00", "00120.00"}});
+        if (leftAligned) {
+            for (int bib : {101, 102, 103}) {
+                RacerRec r = ReadRacerRec(f.race, bib).value();
+                r.Start1 = fitText(TrimStr(r.Start1), 3);
+                ASSERT_TRUE(WriteRacerRec(f.race, bib, r).ok());
+            }
+        }
+        f.ui.inputAnswers = {InputBoxAnswer{1, "GS Men"}, InputBoxAnswer{1, "1"}};
+        f.ui.buttonAnswers = {1, 2, 1, 1};
+        f.report.FinishOrderReport();
+        std::vector<std::string> got;
+        for (const auto& l : f.reportLines())
+            if (l.find("Racer 1") != std::string::npos) got.push_back(l.substr(4));
+        const std::vector<std::string> expected = {
+            line(1, 1, 3, "0:59.00", "1:01.00", "2:00.00"),
+            line(2, 1, 2, "1:00.50", "1:00.50", "2:01.00"),
+            line(3, 1, 1, "1:01.00", "1:00.00", "2:01.00"),
+        };
+        EXPECT_EQ(got, expected);
+    }
+}
+
 // The hidden title rebuilds the top-ranked table from the report and keeps
 // it in the race file; the list keeps start positions, as everywhere.
 TEST(FinishOrderReport, TheHiddenTitleRebuildsTheTopRankedTable) {

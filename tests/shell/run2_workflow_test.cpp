@@ -13,6 +13,7 @@
 #include <sstream>
 
 #include "common/time_routines.h"
+#include "exchange/racer_import.h"
 #include "ranking/best_lists.h"
 #include "ranking/ranking.h"
 #include "ranking/run2_order.h"
@@ -229,6 +230,75 @@ TEST(RunTwo, FromATimedRunOneThroughTheQuestionsToATimedRunTwo) {
         ASSERT_LT(at + 2, log.end());
         EXPECT_EQ(TrimStr(*(at + 1)), "Run 2 Time: " + SecsToMinSec(run2[bib] / 100.0, 2));
         EXPECT_EQ(TrimStr(*(at + 2)), "Total Time: " + SecsToTime(total(bib) / 100.0, 2, 0));
+    }
+}
+
+// Racers loaded from a comma-separated file before run 1, run 1 timed, then
+// run 2 in the run-1 start order: the racers start run 2 in their run-1 start
+// positions as numbers (1, 2, ..., 9, 10, 11, 12), and every start pulse of
+// run 2 goes to the racer in that place.
+TEST(RunTwo, InRunOneStartOrderAfterTheRacersCameFromACommaSeparatedFile) {
+    Run2Program p;
+    {
+        std::string csvText;
+        for (int bib = 1; bib <= kRacers; ++bib) csvText += std::to_string(bib) + ",Skier " + std::to_string(bib) + "\r\n";
+        TempDir::writeFile(p.dir.file("racers.csv"), csvText);
+        RaceSettings s = p.stored(1);
+        ImportServices services;
+        services.openFile = [&](const std::string&, const std::string&, const std::string&) {
+            return std::optional<std::string>(p.dir.file("racers.csv"));
+        };
+        RacerImport import(s, p.app->boxes, p.settings, services);
+        std::string folder = p.dir.path().string();
+        int format = importformat::Comma;
+        import.LoadRacers(folder, 1, format, {"2", "1"});
+        ASSERT_EQ(import.loadedCount(), kRacers) << p.ui.lastBoxText();
+    }
+    // Every writer of a start position right-aligns it.
+    EXPECT_EQ(p.racer(10).Start1, " 10");
+    EXPECT_EQ(p.racer(9).Start1, "  9");
+    EXPECT_EQ(TrimStr(p.racer(10).Name), "Skier 10");
+
+    std::vector<Event> run1;
+    for (int bib = 1; bib <= kRacers; ++bib) {
+        const std::int64_t start = tod(10, 1, 0) + (bib - 1) * 30 * 100000LL;
+        const std::int64_t finish = start + (6000 + bib * 7) * 1000LL;
+        run1.push_back({start, p.timy.pulseText("C0", start)});
+        run1.push_back({finish, p.timy.pulseText("C1", finish)});
+    }
+    ASSERT_NO_FATAL_FAILURE(p.replay(run1));
+
+    p.app->race.RaceFilePath = p.raceFile;
+    ASSERT_TRUE(LoadRaceHdr(p.app->race, 0, Course::Blue, 36000).ok());
+    p.ui.buttonAnswers = {1, 1, 2, 0, 0};
+    // Finish order: No. Start order: Yes. Inverted for all: No, for each
+    // category: No. The racers out of run 1: No. Correct: Yes. Last chance: Yes.
+    for (int a : {1, 1, 2, 2, 2, 0, 0}) p.ui.buttonAnswers.push_back(a);
+    ASSERT_TRUE(p.races->runs.ChooseRun()) << p.ui.lastBoxText();
+    EXPECT_TRUE(p.ui.buttonAnswers.empty());
+    p.races->runs.closeTimingLog();
+    ASSERT_EQ(p.plans.plans.size(), 1u);
+    EXPECT_NE(p.plans.plans[0][0].find("START ORDER"), std::string::npos) << p.plans.plans[0][0];
+    {
+        RaceSettings s = p.stored(1);
+        s.NextStartPos[0] = 1;
+        ASSERT_TRUE(SaveRaceHdr(s, Course::Blue).ok());
+    }
+
+    // Run 2 from the timer: the n-th start and finish are racer n's.
+    std::vector<Event> run2;
+    for (int bib = 1; bib <= kRacers; ++bib) {
+        const std::int64_t start = tod(11, 0, 0) + (bib - 1) * 30 * 100000LL;
+        const std::int64_t finish = start + (5900 + bib) * 1000LL;
+        run2.push_back({start, p.timy.pulseText("C0", start)});
+        run2.push_back({finish, p.timy.pulseText("C1", finish)});
+    }
+    ASSERT_NO_FATAL_FAILURE(p.replay(run2));
+    for (int bib = 1; bib <= kRacers; ++bib) {
+        SCOPED_TRACE(bib);
+        EXPECT_EQ(p.racer(bib).Start2, rightText(std::to_string(bib), 3));
+        EXPECT_EQ(p.racer(bib).E2Sec, fitText(secondsText((5900 + bib) / 100.0, 2), 9));
+        EXPECT_EQ(p.racer(bib).Total, fitText(secondsText((6000 + bib * 7 + 5900 + bib) / 100.0, 2), 9));
     }
 }
 
