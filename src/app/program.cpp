@@ -67,7 +67,9 @@ ExportServices Program::makeExportServices() {
     };
     // Results written out or into the sibling race file: the category's live
     // standings are posted again, each racer under his own bib.
-    services.updateStandings = [this](int category) { timing.core.live.UpdateStandings(category, 0); };
+    services.updateStandings = [this](int category, const std::map<int, RacerRec>& decided) {
+        timing.core.live.UpdateStandings(category, 0, decided);
+    };
     return services;
 }
 

@@ -59,9 +59,10 @@ void SkelBestRunField(SkelFields& f, const std::string& timeText, int code) {
     auto norm = [](const std::string& s) {
         std::string t = TrimStr(s);
         if (t.empty()) return t;
-        t = STRNUM(SafeVal(t), 3, 2);
+        t = skelNumberText(SafeVal(t), 3, 2);
         return t == "000.00" ? std::string("999.99") : t;
     };
+    // Compared as numbers: a time of four integer digits is the longer text.
     std::string time = norm(code >= 17 ? ApplyFactor(f[code], f[37]) : timeText);
     std::string other = norm(code == 15 || code == 17 ? f[16] : f[15]);
     if (other.empty())
@@ -69,7 +70,7 @@ void SkelBestRunField(SkelFields& f, const std::string& timeText, int code) {
     else if (time.empty())
         f[22] = other;
     else
-        f[22] = time < other ? time : other;
+        f[22] = SafeVal(time) < SafeVal(other) ? time : other;
 }
 
 ResultsExport::ResultsExport(RaceSettings& race, Boxes& boxes, ExportServices services)
@@ -277,7 +278,7 @@ bool ResultsExport::WriteResultsFile(std::string& fileName, const std::string& f
             }
         }
         out.flush();
-        if (services_.updateStandings) services_.updateStandings(cat);
+        if (services_.updateStandings) services_.updateStandings(cat, {});
         if (boxes_.QueryButtons(t.ResText(2930), t.ResText(textid::QueryTitle), t.NoText) == t.NoText) {
             result = true;
             return finish();
@@ -396,6 +397,8 @@ int ResultsExport::UpdateSkelFile() {
     const CategorySettings& cs = race_.cat(category);
     const bool run1 = race_.CurRun == 1;
     std::string run2Choice;
+    // Each racer found in the file as the update decided him, for the live link.
+    std::map<int, RacerRec> decided;
     int updated = 0;
     BibListCursor walk = catBibWalk(race_, category);
     for (int k = 0; k < cs.CatRacers; ++k) {
@@ -447,10 +450,15 @@ int ResultsExport::UpdateSkelFile() {
             st2.clear();
             t2.clear();
         }
+        RacerRec& posted = decided[bib] = r;
+        posted.Stat1 = st1;
+        posted.Stat2 = st2;
+        posted.E1Sec = t1;
+        posted.E2Sec = t2;
         double v = SafeVal(run1 ? t1 : t2);
         std::string store = run1 ? st1 : st2;
         if (v >= 3600) v = 999.99;
-        std::string timeText = STRNUM(v, 3, 2);
+        std::string timeText = skelNumberText(v, 3, 2);
         if (run1) {
             for (int c : {12, 13, 14, 15, 16, 17, 18, 22, 45}) f[c].clear();
         } else {
@@ -503,7 +511,7 @@ int ResultsExport::UpdateSkelFile() {
             ++updated;
         }
     }
-    if (services_.updateStandings) services_.updateStandings(category);
+    if (services_.updateStandings) services_.updateStandings(category, decided);
     if (updated == 0) {
         message(t.ResText(2948));
         return end();

@@ -4,6 +4,7 @@
 // into a sibling race file.
 
 #include <functional>
+#include <map>
 #include <optional>
 #include <string>
 
@@ -27,7 +28,9 @@ struct ExportServices {
                                              const std::string& folder)>
         openFile;
     // Refreshes the live standings of a category; empty without a live link.
-    std::function<void(int category)> updateStandings;
+    // The racers of decided are posted with those records' statuses and run
+    // times (what the sibling update worked out), the others as on file.
+    std::function<void(int category, const std::map<int, RacerRec>& decided)> updateStandings;
 };
 
 // The run time a racer's result files get for run 1 or 2: worked out from

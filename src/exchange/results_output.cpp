@@ -219,7 +219,7 @@ void ResultsOutput::gmsResults() {
     table.close();
     out.close();
     // The category's live standings go out again, every racer under his own bib.
-    if (exporter_.services().updateStandings) exporter_.services().updateStandings(category);
+    if (exporter_.services().updateStandings) exporter_.services().updateStandings(category, {});
     complete();
 }
 

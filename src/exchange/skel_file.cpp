@@ -110,6 +110,13 @@ float skelSingle(const std::string& record, int offset) {
     return value;
 }
 
+std::string skelNumberText(double value, int width, int decimals) {
+    const std::string fitted = STRNUM(value, width, decimals);
+    if (width <= 0) return fitted;
+    const std::string whole = STRNUM(value, -width, decimals);
+    return LeadingNumber(fitted) == LeadingNumber(whole) ? fitted : whole;
+}
+
 SkelFields SkelRacerToFields(const std::string& record) {
     SkelFields f;
     const float marker = skelSingle(record, 237);
@@ -121,12 +128,12 @@ SkelFields SkelRacerToFields(const std::string& record) {
                 break;
             case Kind::Single:
             case Kind::Marker:
-                f[d.no] = STRNUM(skelSingle(record, d.offset), d.width, d.decimals);
+                f[d.no] = skelNumberText(skelSingle(record, d.offset), d.width, d.decimals);
                 break;
             case Kind::MinusSingle: {
                 float v = skelSingle(record, d.offset);
                 if (marker == 0 && v == 0) v = -1;
-                f[d.no] = v == -1 ? std::string(7, ' ') : STRNUM(v, d.width, d.decimals);
+                f[d.no] = v == -1 ? std::string(7, ' ') : skelNumberText(v, d.width, d.decimals);
                 break;
             }
         }

@@ -51,6 +51,11 @@ float skelSingle(const std::string& record, int offset);
 // year completed from the two-digit year, blank run times without a status
 // shown as blanks.
 SkelFields SkelRacerToFields(const std::string& record);
+
+// A number field's text: STRNUM at the field's width and decimals, widened
+// to keep every integer digit the value has (1234.5 at width 3 reads
+// "1234.50", never "234.50"), so a record read and written back keeps it.
+std::string skelNumberText(double value, int width, int decimals);
 // The four-digit birth year for field 19: field 19 when it holds a year,
 // else "19" and the two-digit year of field 9, else empty.
 std::string BirthYearField(const SkelFields& fields);

@@ -214,6 +214,10 @@ public:
     void SetLiveCategory(int flag) override;
     void AddRosterLine(int line, int bib, int category, const RacerRec& racer) override;
     void UpdateStandings(int category, int bib) override;
+    // The same, posting the racers of decided with those values in place of
+    // their records on file: results worked out (and written elsewhere) that
+    // the racer file does not hold.
+    void UpdateStandings(int category, int bib, const std::map<int, RacerRec>& decided);
     void setLiveChanged() override { LiveChanged = true; }
     void LiveFalseStart(int section, int slot) override;
 

@@ -11,6 +11,7 @@
 #include "racefiles/cat_bibs.h"
 #include "racefiles/racer_file.h"
 #include "ranking/ranking.h"
+#include "ranking/text_columns.h"
 
 namespace vexal {
 
@@ -374,7 +375,7 @@ bool LiveLink::postResult(std::string stat1, std::string stat2, std::string star
     }
     const int dnq = dnqBib ? dnqBib() : 0;
     if (bib == dnq) tot = t1;
-    ResultRec = {fixed(status, 3), fixed(start1, 3), fixed(start2, 3), rightAligned(bib, 4),
+    ResultRec = {fixed(status, 3), startField(start1), startField(start2), rightAligned(bib, 4),
                  fixed(t1, 12),    fixed(t2, 12),    fixed(tot, 12)};
     UpdateStandingsList("ADD", bib);
     return true;
@@ -391,6 +392,10 @@ void LiveLink::SendStandings(int bib) {
 }
 
 void LiveLink::UpdateStandings(int category, int bib) {
+    UpdateStandings(category, bib, {});
+}
+
+void LiveLink::UpdateStandings(int category, int bib, const std::map<int, RacerRec>& decided) {
     RaceSettings& r = p_.race;
     if (!r.LiveLinkOn) return;
     if (bib > 0) category = CategoryOfBib(r, bib);
@@ -437,7 +442,8 @@ void LiveLink::UpdateStandings(int category, int bib) {
     StandingsLists[category].assign(1, StandingsEntry{});
     int lastPosted = 0;
     for (int b : bibs) {
-        const std::optional<RacerRec> racer = readRacer(b);
+        const auto given = decided.find(b);
+        const std::optional<RacerRec> racer = given != decided.end() ? given->second : readRacer(b);
         if (!racer) continue;
         if (r.CurRun == 2 && isDnx(racer->Stat1) && r.Run2IncludeDnx == 0) continue;
         if (PostLiveResult(racer->Stat1, racer->Stat2, racer->Start1, racer->Start2, b, racer->E1Sec, racer->E2Sec,

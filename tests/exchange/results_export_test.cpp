@@ -31,6 +31,7 @@ class ExportTest : public ImportTest {
 protected:
     std::string savedAs;
     std::vector<int> standings;
+    std::map<int, RacerRec> postedLive;  // what the live standings were given as decided
     ResultsExport exporter{race, boxes, exportServices()};
 
     ExportServices exportServices() {
@@ -41,7 +42,10 @@ protected:
         s.openFile = [this](const std::string&, const std::string&, const std::string&) {
             return chosenFile.empty() ? std::nullopt : std::optional<std::string>(chosenFile);
         };
-        s.updateStandings = [this](int cat) { standings.push_back(cat); };
+        s.updateStandings = [this](int cat, const std::map<int, RacerRec>& decided) {
+            standings.push_back(cat);
+            postedLive = decided;
+        };
         return s;
     }
 
@@ -316,6 +320,52 @@ TEST_F(SiblingUpdateTest, RunTwoTimesWithRunOneStatusesAlreadyInTheFile) {
         if (q.find("WITHOUT Run 2 Times") != std::string::npos) ++asked;
     EXPECT_EQ(asked, 1);
     EXPECT_EQ(ui.messages().back(), "List of Racers with missing times !\n\nRacer Bib #   5\nRacer Bib #   9\n");
+}
+
+// Run times of 1000 s and more go into the sibling file with every digit,
+// and the better run is the smaller number, not the smaller text.
+TEST_F(SiblingUpdateTest, RunTimesOfAThousandSecondsAndMoreKeepEveryDigit) {
+    race.CurRun = 2;
+    RacerRec lee = racer(1);
+    lee.F2Tod = 40000 + 1234.5;
+    lee.E2Sec = "01234.50 ";
+    ASSERT_TRUE(WriteRacerRec(race, 1, lee).ok());
+    original = currentRecord({"Lee Ann", "", "", "1", "", "", "", "", "", 1, "", "", 999.5f}) +
+               currentRecord({"Bo Lind", "", "", "2", "", "", "", "", "", 1, "", "", 1500.25f});
+    TempDir::writeFile(rcr, original);
+    confirm();
+    ui.buttonAnswers.push_back(1);  // racers without a run-2 result: no status
+    category("1");
+    exporter.UpdateSkelFile();
+    const SkelFields lees = record(1);
+    EXPECT_EQ(lees[16], "1234.50");
+    EXPECT_EQ(lees[18], "1234.50");
+    EXPECT_EQ(lees[15], "999.50");
+    EXPECT_EQ(lees[22], "999.50");
+    // A record the update does not change keeps its digits through the index.
+    EXPECT_EQ(record(2)[15], "1500.25");
+}
+
+// The racers the update worked out go to the live standings with the
+// values it decided: the "DNQ" answer for a racer without a run-2 result,
+// which the racer file never holds.
+TEST_F(SiblingUpdateTest, TheLiveStandingsGetTheValuesTheUpdateDecided) {
+    race.CurRun = 2;
+    original = currentRecord({"Lee Ann", "", "", "1", "", "", "", "", "", 1, "", "", 65.10f}) +
+               currentRecord({"Di Eck", "", "", "5", "", "", "", "", "", 1, "", "", 65.00f});
+    TempDir::writeFile(rcr, original);
+    confirm();
+    ui.buttonAnswers.push_back(2);  // racers without a run-2 result: DNQ
+    category("1");
+    exporter.UpdateSkelFile();
+    EXPECT_EQ(record(2)[13], "DNQ");
+    ASSERT_EQ(standings, std::vector<int>{1});
+    ASSERT_EQ(postedLive.count(5), 1u);
+    EXPECT_EQ(TrimStr(postedLive[5].Stat2), "DNQ");
+    EXPECT_EQ(TrimStr(racer(5).Stat2), "");  // the racer file is not changed
+    EXPECT_EQ(TrimStr(postedLive[1].E2Sec), "66.25");
+    EXPECT_EQ(TrimStr(postedLive[1].E1Sec), "65.10");
+    EXPECT_EQ(postedLive.count(2), 0u);  // not in the sibling file: posted as on file
 }
 
 TEST_F(SiblingUpdateTest, AFileOfDeletedRecordsOnlyIsEmpty) {

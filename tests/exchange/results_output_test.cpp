@@ -28,7 +28,7 @@ protected:
             proposals.push_back(proposed);
             return savedAs.empty() ? std::nullopt : std::optional<std::string>(savedAs);
         };
-        s.updateStandings = [this](int category) { standingsSent.push_back(category); };
+        s.updateStandings = [this](int category, const std::map<int, RacerRec>&) { standingsSent.push_back(category); };
         return s;
     }
     void SetUp() override {

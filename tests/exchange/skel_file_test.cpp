@@ -7,6 +7,7 @@
 
 #include <filesystem>
 
+#include "common/text_routines.h"
 #include "skel_records.h"
 #include "support/temp_dir.h"
 
@@ -73,6 +74,63 @@ TEST(SkelFieldsTest, BlankRulesAndBirthYears) {
     EXPECT_EQ(old[27], std::string(7, ' '));
     FieldsToSkelRacer(old);
     EXPECT_EQ(old[27], "-001.00");
+}
+
+// Number fields keep every integer digit they hold: a run time of an hour or
+// a penalty of 3600 s reads whole and goes back into the record unchanged.
+TEST(SkelFieldsTest, NumberFieldsOfAThousandAndMoreKeepEveryDigit) {
+    struct Field {
+        int no, offset;
+        float value;
+        std::string text;
+    };
+    const std::vector<Field> fields = {
+        {10, 73, 1500.0f, "1500.00"},  {11, 77, 12345.5f, "12345.50"}, {15, 90, 1234.5f, "1234.50"},
+        {16, 94, 3600.0f, "3600.00"},  {17, 98, 1001.25f, "1001.25"},  {18, 102, 999.75f, "999.75"},
+        {22, 116, 1000.0f, "1000.00"}, {38, 203, 2500.0f, "2500.00"},  {39, 207, 45.5f, "045.50"},
+    };
+    std::string record = currentRecord({"Long Run", "", "", "8"});
+    for (const Field& f : fields) putFloat(record, f.offset, f.value);
+    SkelFields f = SkelRacerToFields(record);
+    for (const Field& d : fields) EXPECT_EQ(f[d.no], d.text) << "field " << d.no;
+    const std::string again = FieldsToSkelRacer(f);
+    for (const Field& d : fields) EXPECT_EQ(again.substr(d.offset, 4), record.substr(d.offset, 4)) << d.no;
+
+    // The index rewrites every record: the digits stay there as well.
+    TempDir dir;
+    const std::string path = dir.file("Long.rcr");
+    TempDir::writeFile(path, record);
+    ASSERT_TRUE(LoadSkelRaceFile(path).ok());
+    const SkelFields after = SkelRacerToFields(TempDir::readFile(path));
+    EXPECT_EQ(after[15], "1234.50");
+    EXPECT_EQ(after[17], "1234.50");  // the timed run follows the counted one
+    EXPECT_EQ(after[16], "3600.00");
+    EXPECT_EQ(after[18], "3600.00");
+    EXPECT_EQ(after[11], "12345.50");
+}
+
+// Blank rule C (field 10 without statuses), and the zeros of fields 27-33:
+// "no value" in an older writer's record (marker 0) only.
+TEST(SkelFieldsTest, FieldTenBlankRuleAndZerosOfTheSectionFields) {
+    struct Case {
+        std::string stat1, stat2;
+        float field10, marker, field27;
+        std::string text10, text27;
+    } cases[] = {
+        {"", "", 0, 6.6f, 0, "      ", STRNUM(0, -4, 2)},
+        {"DNF", "", 0, 6.6f, 12.5f, "000.00", STRNUM(12.5, -4, 2)},
+        {"", "DNQ", 0, 6.6f, -1, "000.00", "       "},
+        {"", "", 12.5f, 0, 0, "012.50", "       "},
+        {"", "", 0, 0, 3.25f, "      ", STRNUM(3.25, -4, 2)},
+    };
+    for (const auto& c : cases) {
+        std::string record = currentRecord({"A", "", "", "1", "", "", "", "", "", 1, c.stat1, c.stat2}, c.marker);
+        putFloat(record, 73, c.field10);
+        putFloat(record, 148, c.field27);
+        const SkelFields f = SkelRacerToFields(record);
+        EXPECT_EQ(f[10], c.text10) << c.stat1 << "|" << c.stat2 << "|" << c.marker;
+        EXPECT_EQ(f[27], c.text27) << c.stat1 << "|" << c.stat2 << "|" << c.marker;
+    }
 }
 
 TEST(SkelIndexTest, TheIndexSortsBibsSkipsDeletedRecordsAndNormalisesTheFile) {

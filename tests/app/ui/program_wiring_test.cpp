@@ -218,7 +218,7 @@ TEST(ProgramWiring, AResultsOutputPostsTheCategorysStandingsUnderTheRacersOwnBib
     }
     p.timing.core.live.LivePort = manager.port();
 
-    p.resultsExport.services().updateStandings(1);
+    p.resultsExport.services().updateStandings(1, {});
     ASSERT_TRUE(waitFor([&] { return !manager.frames("STANDINGS").empty(); })) << manager.bytes;
     const std::string standings = manager.frames("STANDINGS").back();
     // Rank, then the bib counted inside the category: the faster racer 102 leads.

@@ -261,6 +261,49 @@ TEST_F(LiveRace, HeartbeatCodexNoneAndTheVersionCut) {
     }
 }
 
+// Racers tied on their run-1 time stand in the standings as in the run
+// list: the later start first, start 10 before start 9, whichever way the
+// racer file holds the start positions (an older import left-aligned them).
+// The results update posts the values it decided (here a run-2 "DNQ").
+TEST_F(LiveRace, TiedRacersLaterStartFirstAndTheUpdatesDecidedValues) {
+    RaceSettings& s = race.rig.race;
+    struct Stored {
+        const char *start9, *start10;
+    };
+    int sent = 0;
+    for (Stored form : {Stored{"  9", " 10"}, Stored{"9  ", "10 "}}) {
+        SCOPED_TRACE(form.start10);
+        for (int bib = 101; bib <= 105; ++bib) {
+            RacerRec r = ReadRacerRec(s, bib).value();
+            r.E1Sec = bib == 101 ? "00082.00 " : bib <= 103 ? "00084.00 " : "00083.45 ";
+            r.Total = r.E1Sec;
+            r.FinFlg = 1;
+            if (bib == 104) r.Start1 = form.start9;
+            if (bib == 105) r.Start1 = form.start10;
+            ASSERT_TRUE(WriteRacerRec(s, bib, r).ok());
+        }
+        live().UpdateStandings(1, 0);
+        ASSERT_TRUE(waitFor([&] { return static_cast<int>(manager.frames("STANDINGS").size()) == sent + 1; }));
+        ++sent;
+        const std::string frame = manager.frames("STANDINGS").back();
+        const auto at105 = frame.find(",5,00:01:23.450"), at104 = frame.find(",4,00:01:23.450");
+        ASSERT_NE(at105, std::string::npos) << frame;
+        ASSERT_NE(at104, std::string::npos) << frame;
+        EXPECT_LT(at105, at104) << frame;
+    }
+
+    // Run 2: the update decided "DNQ" for 103, whose record on file has no
+    // run-2 result; the standings carry the decision.
+    s.CurRun = 2;
+    s.Run2IncludeDnx = 1;
+    RacerRec decided = ReadRacerRec(s, 103).value();
+    decided.Stat2 = "DNQ";
+    live().UpdateStandings(1, 0, {{103, decided}});
+    ASSERT_TRUE(waitFor([&] { return static_cast<int>(manager.frames("STANDINGS").size()) == sent + 1; }));
+    const std::string frame = manager.frames("STANDINGS").back();
+    EXPECT_NE(frame.find(",3,00:01:24.000,DNQ,"), std::string::npos) << frame;
+}
+
 TEST_F(LiveRace, AnUnreachableManagerAtTheStartOfTimingLeavesTimingAndTheBoardsAlone) {
     manager.stop();
     startTiming();
