@@ -103,9 +103,11 @@ EetComputation ComputeEet(const std::array<EetRow, 11>& rows, EetResult& out) {
 void ApplyEet(RacerRec& r, int run, const EetResult& result, const EetRow& racerRow, const RaceSettings& race) {
     const int kd = race.KeepDecimals;
     const std::string eetText = fitText(secondsText(result.eet, kd), 9);
-    // The other run counts in the total when it has a time and no status.
+    // The other run counts in the total when it has a time and no status;
+    // "HND" marks a hand-timed run (an earlier EET), which counts as a time.
     auto otherRun = [](const std::string& time, const std::string& status) {
-        return !blank(time) && blank(status) ? toUnits(secondsOf(time)) : TimeUnits{0};
+        const bool timed = blank(status) || TrimStr(status) == "HND";
+        return !blank(time) && timed ? toUnits(secondsOf(time)) : TimeUnits{0};
     };
     if (run == 2) {
         r.H2Calc = "*";

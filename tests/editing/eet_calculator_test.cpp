@@ -145,6 +145,70 @@ TEST(EetCalculator, HandTimesOfTenReferencesGiveTheRacerHisTime) {
     EXPECT_EQ(t.race.racer(10).Stat1, "   ");
 }
 
+// The other run hand-timed by an earlier EET ("HND") is a time like any
+// other: the total is that run's time plus the EET just applied, in either
+// direction, and the total key is the better of the two runs.
+TEST(EetCalculator, AnEetBesideAHandTimedOtherRunTotalsBothRuns) {
+    struct Case {
+        int run;                         // the run the EET is worked out for
+        const char* otherTime;           // the other run, an earlier EET
+        const char *eet, *total, *key;   // the racer's record afterwards
+    } cases[] = {
+        {2, "00060.00 ", "00061.47 ", "00121.47 ", "00060.00 "},
+        {1, "00062.00 ", "00061.47 ", "00123.47 ", "00061.47 "},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.run);
+        EetRig t;
+        t.settingsOfRace.CurRun = 2;
+        for (int bib = 1; bib <= 30; ++bib) {
+            RacerRec r = t.race.racer(bib);
+            r.Start1 = rightText(std::to_string(bib), 3);
+            r.Start2 = rightText(std::to_string(bib), 3);
+            if (bib != 15) {
+                r.S1Tod = 36000 + 30 * bib;
+                r.F1Tod = r.S1Tod + 61;
+                r.E1Sec = STRNUM(61, 5, 2);
+                r.S2Tod = 40000 + 30 * bib;
+                r.F2Tod = r.S2Tod + 61;
+                r.E2Sec = STRNUM(61, 5, 2);
+                r.FinFlg = 2;
+            } else {
+                // His other run was an EET already.
+                (c.run == 2 ? r.E1Sec : r.E2Sec) = c.otherTime;
+                (c.run == 2 ? r.Stat1 : r.Stat2) = "HND";
+                (c.run == 2 ? r.Edit1 : r.Edit2) = "H";
+                r.Total = c.otherTime;
+            }
+            t.race.write(bib, r);
+        }
+        t.race.ui.inputAnswers = {InputBoxAnswer{1, "Club Race"}, InputBoxAnswer{1, "1"}, InputBoxAnswer{1, "15"}};
+        t.race.ui.buttonAnswers = {1, c.run, 1};  // category 1 is right; the run; hand times
+        EetCalculator calc(t.util);
+        ASSERT_TRUE(calc.Load());
+        ASSERT_EQ(calc.EetRun, c.run);
+        // Each reference's hand time equals his electronic time; the racer's
+        // own hand times give 61.47.
+        for (int row = 1; row <= 10; ++row) {
+            calc.FinishLeft(row, "10:01:01.000");
+            calc.StartLeft(row, "10:00:00.000");
+        }
+        calc.FinishLeft(0, "10:01:01.470");
+        calc.StartLeft(0, "10:00:00.000");
+        ASSERT_TRUE(calc.okayEnabled);
+        ASSERT_EQ(calc.result.CalcPrim, "1:01.47");
+        t.race.ui.buttonAnswers = {0, 0};  // apply now: Yes; another: No
+        calc.Apply();
+        const RacerRec r = t.race.racer(15);
+        EXPECT_EQ(c.run == 2 ? r.E2Sec : r.E1Sec, c.eet);
+        EXPECT_EQ(c.run == 2 ? r.E1Sec : r.E2Sec, c.otherTime);
+        EXPECT_EQ(r.Stat1, "HND");
+        EXPECT_EQ(r.Stat2, "HND");
+        EXPECT_EQ(r.Total, c.total);
+        EXPECT_EQ(r.TotalKey, c.key);
+    }
+}
+
 // Run 2 of a race in its second run: the references are the racers who
 // started run 2 around him; one who has no run-2 start yet is passed over,
 // and nobody's record is written by the choice.
