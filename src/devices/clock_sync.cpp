@@ -1,5 +1,7 @@
 #include "devices/clock_sync.h"
 
+#include <cstdint>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <utility>
@@ -28,14 +30,6 @@ std::string withoutLineEnds(std::string s) {
 std::string upper(std::string s) {
     for (auto& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
     return s;
-}
-
-bool readBytes(const std::string& path, std::streamoff at, char* out, std::streamsize n) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return false;
-    in.seekg(at);
-    in.read(out, n);
-    return in.gcount() == n;
 }
 
 }  // namespace
@@ -79,16 +73,21 @@ std::string takeTimerLine(const RaceSettings& race, const std::function<std::str
     return taken;
 }
 
-FileStatus copySynchronisation(const std::string& from, const std::string& to) {
+FileStatus copySynchronisation(double syncOffset, double syncStamp, const std::string& to) {
     auto version = detectRaceFileVersion(to);
     if (!version) return version.status();
     if (*version != RaceFileVersion::V010) {
         auto upgraded = UpgradeRaceFile(to);
         if (!upgraded) return upgraded.status();
     }
+    // Little-endian doubles, SyncOffset then SyncStamp, as the header holds them.
     char bytes[SyncBytesCount];
-    if (!readBytes(from, SyncBytesOffset, bytes, SyncBytesCount))
-        return FileStatus::failure("The race file " + from + " cannot be read.");
+    for (int k = 0; k < 2; ++k) {
+        std::uint64_t bits;
+        const double value = k == 0 ? syncOffset : syncStamp;
+        std::memcpy(&bits, &value, sizeof bits);
+        for (int i = 0; i < 8; ++i) bytes[8 * k + i] = static_cast<char>((bits >> (8 * i)) & 0xFF);
+    }
     std::fstream out(to, std::ios::binary | std::ios::in | std::ios::out);
     if (!out) return FileStatus::failure("The race file " + to + " cannot be written.");
     out.seekp(SyncBytesOffset);
@@ -109,8 +108,8 @@ double ClockSync::pcClockSeconds() const {
     return static_cast<double>(clock_.now().msOfDay()) / 1000.0;
 }
 
-void ClockSync::save() {
-    if (saveRaceHdr) saveRaceHdr();
+bool ClockSync::save() {
+    return saveRaceHdr ? saveRaceHdr() : true;
 }
 
 void ClockSync::close() {
@@ -262,7 +261,12 @@ void ClockSync::Exit() {
         close();
         return;
     }
-    save();
+    // The open race's own file must hold what is copied: a failed save (its
+    // message shown by the save) ends here, and nothing is said to be moved.
+    if (!save()) {
+        close();
+        return;
+    }
     const std::string folder = std::filesystem::path(race_.RaceFilePath).parent_path().string();
     for (;;) {
         const std::string path = pickRaceFile ? pickRaceFile(text(devicetext::CopyFileTitle), folder) : std::string();
@@ -274,7 +278,7 @@ void ClockSync::Exit() {
             boxes_.ShowMsg(MsgSyncSameFile);
             continue;
         }
-        FileStatus copied = copySynchronisation(race_.RaceFilePath, path);
+        FileStatus copied = copySynchronisation(race_.SyncOffset, race_.SyncStamp, path);
         if (!copied) {
             // Only a race file this program reads takes the synchronisation.
             boxes_.ShowMsg(0, copied.message());

@@ -48,11 +48,11 @@ private:
     bool ctrl_ = false, alt_ = false;
 };
 
-// Copies the synchronisation bytes of the race file `from` into the race
-// file `to`. `to` must be a race file this program reads; one of an older
-// version is upgraded first (its original kept as a backup). Nothing else of
-// `to` changes.
-FileStatus copySynchronisation(const std::string& from, const std::string& to);
+// Writes the synchronisation (the values in hand, never the bytes of a file
+// on disk, which may be older) into the race file `to`. `to` must be a race
+// file this program reads; one of an older version is upgraded first (its
+// original kept as a backup). Nothing else of `to` changes.
+FileStatus copySynchronisation(double syncOffset, double syncStamp, const std::string& to);
 
 class ClockSync {
 public:
@@ -104,7 +104,8 @@ public:
 
 private:
     std::string text(int id) const { return boxes_.texts().ResText(id); }
-    void save();
+    // Saves the race settings; false when the save failed (and said so).
+    bool save();
     void close();
     double pcClockSeconds() const;
 

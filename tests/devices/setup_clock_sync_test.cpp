@@ -348,6 +348,23 @@ TEST_F(SyncCopyTest, CopiesExactlyTheSynchronisationBytes) {
     EXPECT_EQ(after.substr(163), before.substr(163));
 }
 
+// The open race's file cannot be saved: the operator is told, the other
+// file keeps its old synchronisation, and nothing is said to have moved.
+TEST_F(SyncCopyTest, AFailedSaveOfTheOpenRaceIsToldAndNothingIsCopied) {
+    const std::string before = test::TempDir::readFile(other.RaceFilePath);
+    std::filesystem::remove(race.RaceFilePath);
+    std::filesystem::create_directory(race.RaceFilePath);  // no longer a file that takes the save
+    ui.buttonAnswers = {1};  // Yes
+    picks = {other.RaceFilePath};
+    sync.Exit();
+    EXPECT_TRUE(titles.empty());
+    const auto shown = messages();
+    for (const auto& m : shown) EXPECT_EQ(m.find("has been moved"), std::string::npos) << m;
+    ASSERT_GE(shown.size(), 2u);  // the question, then the failed save
+    EXPECT_EQ(test::TempDir::readFile(other.RaceFilePath), before);
+    EXPECT_EQ(closes, 1);
+}
+
 TEST_F(SyncCopyTest, RefusesFilesThatAreNoCurrentRaceFile) {
     const std::string foreign = dir.file("notes.cfg");
     test::TempDir::writeFile(foreign, std::string(1280, 'x'));
