@@ -60,6 +60,39 @@ TEST(ParallelPulses, RacerOnOneCourseIsRefusedAtTheOtherStart) {
     EXPECT_EQ(race.values[1].lastFinishersCount, 1);
 }
 
+// The Red start refuses a racer who is on the Blue course; a racer it
+// starts keeps the run statuses his record holds (only the Blue start clears
+// the current run's status).
+TEST(ParallelPulses, TheRedStartRefusesARacerOnBlueAndClearsNoStatus) {
+    const auto t0 = todUnits(14, 0, 0);
+    {
+        PulseRace race{{"1-2"}};
+        ASSERT_NO_FATAL_FAILURE(openRedGateOfTwoRacerRace(race));
+        race.start(t0);  // Blue: bib 1
+        ASSERT_EQ(race.onCourse(Course::Blue), (std::vector<std::vector<int>>{{1}}));
+        std::string l = race.line("C3", t0 + 100000);
+        EXPECT_EQ(race.pulses.StartPulse(Course::Red, l, race.values[1].startedBib, race.values[1].lastStartTime),
+                  test::timyText(race, "C3", t0 + 100000));
+        EXPECT_EQ(l, "");
+        EXPECT_EQ(race.ui.lastBoxText(), "RACER ALREADY ON BLUE COURSE");
+        EXPECT_EQ(race.onCourse(Course::Red), (std::vector<std::vector<int>>{{}}));
+    }
+    {
+        PulseRace race{{"1-2"}};
+        ASSERT_NO_FATAL_FAILURE(openRedGateOfTwoRacerRace(race));
+        RacerRec r = race.read(1);
+        r.Stat1 = "DNF";
+        r.Stat2 = "DSQ";
+        ASSERT_TRUE(WriteRacerRec(race.s, 1, r).ok());
+        race.start(t0, Course::Red);
+        ASSERT_EQ(race.onCourse(Course::Red), (std::vector<std::vector<int>>{{1}}));
+        const RacerRec after = race.read(1);
+        EXPECT_DOUBLE_EQ(after.S1Tod, t0 / 100000.0);
+        EXPECT_EQ(after.Stat1, "DNF");
+        EXPECT_EQ(after.Stat2, "DSQ");
+    }
+}
+
 // Blue: category 1 (bibs 1, 2); Red: category 2 (bibs 3, 4) with a penalty
 // of 1 s in run 1; bibs 1 and 3, 2 and 4 paired; timing begun, both gates open.
 void openOneTriggerRace(PulseRace& race) {

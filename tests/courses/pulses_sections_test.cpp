@@ -92,6 +92,22 @@ TEST_F(SectionsTest, IntermediateAcceptanceDelayAndSwitchedOffPoint) {
     EXPECT_TRUE(race.ui.ofKind("button").empty());
 }
 
+// The timing point at the top of the racer's own section switched off after
+// he passed it: a pulse further down that finds his section the nearest
+// occupied one is his without a question, even with the point just below
+// him in use.
+TEST_F(SectionsTest, ThePointAboveTheRacersSectionSwitchedOffTakesThePulseSilently) {
+    race.start(t0);
+    race.split(1, t0 + 2000000);
+    ASSERT_EQ(race.onCourse(), (std::vector<std::vector<int>>{{}, {1}, {}}));
+    race.blue.SectionOn[1] = 'N';
+    ASSERT_EQ(race.blue.SectionOn[2], 'Y');
+    race.finish(t0 + 6000000);
+    EXPECT_TRUE(race.ui.ofKind("button").empty()) << race.ui.lastBoxText();
+    EXPECT_EQ(race.read(1).E1Sec, "00060.00 ");
+    EXPECT_EQ(race.onCourse(), (std::vector<std::vector<int>>{{}, {}, {}}));
+}
+
 TEST_F(SectionsTest, OperatorDecidesAPulseForARacerFurtherUp) {
     race.start(t0);
     // Intermediate 2 fires while the only racer is still before intermediate 1.

@@ -135,6 +135,55 @@ TEST(RacerEditorStatus, InvalidStatusesAreRefusedAndTheBoxShowsWhatIsKept) {
     }
 }
 
+// The run-2 side of the status rules with the link closed, during run 2:
+// the unchanged run-1 status of a racer with a run-2 time reads as the
+// penalty run 1; a cleared run-2 status sends the focus to the run-2 start;
+// a run-2 status raises the finish flag to 2; with run 1 hand-timed, a
+// cleared run-2 status leaves run 1 alone as the total.
+TEST(RacerEditorStatus, RunTwoStatusRulesWithTheLinkClosed) {
+    struct Case {
+        const char* what;
+        const char *stat1, *e1, *stat2, *e2;  // the racer as stored
+        int box;                              // the status box left
+        const char* typed;
+        const char *run1Readout, *totalReadout;
+        int refocus;     // the box the focus returns to
+        int finFlg;      // the finish flag the commit writes
+    } cases[] = {
+        {"penalty run 1", "DNF", "", "", "00065.32", 0, "DNF", "060:00.00", "61:05.32", 0, 1},
+        {"run-2 status cleared", "", "00060.00", "", "00065.32", 1, "", "1:00.00", "2:05.32", 10, 1},
+        {"run-2 status given", "", "00060.00", "", "00065.32", 1, "DNF", "1:00.00", kNine.c_str(), 1, 2},
+        {"hand-timed run 1", "HND", "00060.00", "DNF", "", 1, "", "1:00.00", "1:00.00", 10, 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        EditorRace race;
+        race.rig.race.CurRun = 2;
+        RacerRec r = race.racer(9);
+        r.Stat1 = fitText(c.stat1, 3);
+        r.E1Sec = fitText(c.e1, 9);
+        r.Stat2 = fitText(c.stat2, 3);
+        r.E2Sec = fitText(c.e2, 9);
+        if (!TrimStr(c.e2).empty()) {
+            r.S2Tod = 39600;
+            r.F2Tod = 39665.32;
+        }
+        const double total = SafeVal(TrimStr(c.e1)) + SafeVal(TrimStr(c.e2));
+        r.Total = total > 0 ? STRNUM(total, 5, 2) : kNine;
+        r.FinFlg = 1;
+        race.write(9, r);
+        race.edit(9, [&](RacerEditor& e) {
+            EditorRace::typeStatus(e, c.box, c.typed);
+            EXPECT_EQ(e.Readout[kRun1Readout], c.run1Readout);
+            EXPECT_EQ(e.Readout[kTotalReadout], c.totalReadout);
+            EXPECT_EQ(e.TotalText, std::string(c.totalReadout));
+            EXPECT_EQ(e.RefocusField, c.refocus);
+            EXPECT_EQ(e.FinFlgValue, c.finFlg);
+            e.Cancel();
+        });
+    }
+}
+
 TEST(RacerEditorStatus, WithTheLinkOpenOnlyAFinishersDnfCanBeTakenAway) {
     EditorRace race;
     RacerRec r = race.racer(6);
