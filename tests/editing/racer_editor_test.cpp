@@ -169,7 +169,8 @@ TEST(RacerEditorStatus, RunTwoStatusRulesWithTheLinkClosed) {
             r.F2Tod = 39665.32;
         }
         const double total = SafeVal(TrimStr(c.e1)) + SafeVal(TrimStr(c.e2));
-        r.Total = total > 0 ? STRNUM(total, 5, 2) : kNine;
+        // A run-2 status leaves no total.
+        r.Total = total > 0 && TrimStr(c.stat2).empty() ? STRNUM(total, 5, 2) : kNine;
         r.FinFlg = 1;
         race.write(9, r);
         race.edit(9, [&](RacerEditor& e) {
@@ -179,6 +180,32 @@ TEST(RacerEditorStatus, RunTwoStatusRulesWithTheLinkClosed) {
             EXPECT_EQ(e.TotalText, std::string(c.totalReadout));
             EXPECT_EQ(e.RefocusField, c.refocus);
             EXPECT_EQ(e.FinFlgValue, c.finFlg);
+            e.Cancel();
+        });
+    }
+}
+
+// While timing, a run-2 status left as it was takes the total away, and the
+// total's read-out shows it at once for every status (DNF and DSQ alike):
+// the read-out never shows a total the commit will not store.
+TEST(RacerEditorStatus, ARunTwoStatusKeptWhileTimingClearsTheTotalReadout) {
+    for (const char* status : {"DNF", "DSQ"}) {
+        SCOPED_TRACE(status);
+        EditorRace race;
+        race.rig.race.CurRun = 2;
+        RacerRec r = race.racer(9);
+        r.E1Sec = "00060.00 ";
+        r.Stat2 = status;
+        r.Total = "00060.00 ";
+        r.FinFlg = 2;
+        race.write(9, r);
+        race.rig.devices.TimerLinkOpen = 1;
+        race.edit(9, [&](RacerEditor& e) {
+            ASSERT_FALSE(TrimStr(e.TotalText).empty());
+            EditorRace::typeStatus(e, 1, status);
+            EXPECT_EQ(TrimStr(e.TotalText), "");
+            EXPECT_EQ(TrimStr(e.Readout[kTotalReadout]), "");
+            EXPECT_TRUE(race.messages().empty());
             e.Cancel();
         });
     }
