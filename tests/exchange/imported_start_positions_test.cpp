@@ -8,6 +8,7 @@
 
 #include "common/text_routines.h"
 #include "common/time_routines.h"
+#include "exchange/import_fixture.h"
 #include "exchange/racer_import.h"
 #include "ranking/race_folder.h"
 
@@ -30,7 +31,8 @@ struct ImportedRace : RaceFolder {
         services.openFile = [this](const std::string&, const std::string&, const std::string&) {
             return std::optional<std::string>(dir.file("racers.csv"));
         };
-        RacerImport import(s, boxes, store, services);
+        ScriptedProgress progress;
+        RacerImport import(s, boxes, store, services, progress);
         std::string folder = dir.path().string();
         int format = importformat::Comma;
         import.LoadRacers(folder, 1, format, {"2", "1"});

@@ -13,6 +13,7 @@
 #include <sstream>
 
 #include "common/time_routines.h"
+#include "exchange/import_fixture.h"
 #include "exchange/racer_import.h"
 #include "ranking/best_lists.h"
 #include "ranking/ranking.h"
@@ -248,7 +249,8 @@ TEST(RunTwo, InRunOneStartOrderAfterTheRacersCameFromACommaSeparatedFile) {
         services.openFile = [&](const std::string&, const std::string&, const std::string&) {
             return std::optional<std::string>(p.dir.file("racers.csv"));
         };
-        RacerImport import(s, p.app->boxes, p.settings, services);
+        ScriptedProgress progress;
+        RacerImport import(s, p.app->boxes, p.settings, services, progress);
         std::string folder = p.dir.path().string();
         int format = importformat::Comma;
         import.LoadRacers(folder, 1, format, {"2", "1"});
