@@ -32,6 +32,8 @@ public:
     void Blank();
     // todDisplayOn: the main menu's time-of-day display is on.
     void Done(bool todDisplayOn);
+    // The boxes the test asks in; its window's fields beep through them.
+    Boxes& boxes() const { return boxes_; }
 
 private:
     BoardCfg& cfg();

@@ -106,6 +106,10 @@ const KeyCase keyCases[] = {
     {"hms_colon_not_overwritten", {7.2, 8, 0}, "12:34", 2, "5", 1, "12:34", 2, 2, 0},
     {"hms_with_decimals", {7.2, 11, 2}, "", 0, "1:02:03.45", 0, "1:02:03.45", 10, 0, 0},
     {"one_minute_digit_colon_too_late", {6.1, 7, 0}, "12", -1, ":", 0, "12", 2, 0, 1},
+    // One minute digit: the colon stands second at the latest, even after a
+    // leading zero that keeps the minutes within their digit.
+    {"one_minute_digit_colon_second", {6.1, 7, 0}, "5", -1, ":", 0, "5:", 2, 0, 0},
+    {"one_minute_digit_colon_third_message", {6.1, 7, 0}, "05", -1, ":", 0, "05", 2, 0, 1},
     // Hours and minutes.
     {"hm_hours_above_23_message", {8, 5, 0}, "", 0, "25", 0, "2", 1, 0, 1},
     {"hm_point_shows_colon", {8, 5, 0}, "", 0, "12.", 0, "12:", 3, 0, 0},
@@ -140,6 +144,25 @@ TEST(KeyFilterTest, BackspaceThatWouldJoinTooManyDigitsIsRefused) {
     o = FieldKeyPress({"1:23.4", 5, 0}, keys::Backspace, {6.2, 8, 1}, 0);
     EXPECT_EQ(o.field.text, "1:23.4");
     EXPECT_EQ(o.beeps, 2);
+    // The seconds after the last colon keep their limit of 59, not the
+    // field's width: 1:5.9 joins to 1:59, 1:6.0 would make 1:60.
+    struct Case {
+        FieldFormat format;
+        const char* text;
+        const char* after;
+        int beeps;
+    } seconds[] = {
+        {{6.2, 8, 1}, "1:5.9", "1:59", 0},        {{6.2, 8, 1}, "1:6.0", "1:6.0", 2},
+        {{6.2, 8, 1}, "12:5.9", "12:59", 0},      {{6.2, 8, 1}, "12:6.0", "12:6.0", 2},
+        {{7.2, 11, 1}, "1:01:5.9", "1:01:59", 0}, {{7.2, 11, 1}, "1:01:6.0", "1:01:6.0", 2},
+    };
+    for (const auto& c : seconds) {
+        const std::string text = c.text;
+        const int afterPoint = static_cast<int>(text.find('.')) + 1;
+        o = FieldKeyPress({text, afterPoint, 0}, keys::Backspace, c.format, 0);
+        EXPECT_EQ(o.field.text, c.after) << c.text;
+        EXPECT_EQ(o.beeps, c.beeps) << c.text;
+    }
 }
 
 TEST(KeyFilterTest, EnterAndEscReportToTheForm) {
@@ -151,6 +174,7 @@ TEST(KeyFilterTest, EnterAndEscReportToTheForm) {
     } cases[] = {
         {{5, 6, 2}, "999.99", 1, false},    {{4, 4, 0}, "", 1, false},
         {{8, 5, 0}, "12:30", 1, false},     {{8, 5, 0}, "25:00", 0, true},  // a default text beyond the format
+        {{8, 5, 0}, "23:59", 1, false},     {{8, 5, 0}, "24:00", 0, true},  // hours end at 23
         {{8, 5, 0}, "12:75", 0, true},      {{5, 6, 2}, "1234.5", 0, true},
         {{6.2, 8, 2}, "1:05.50", 1, false}, {{1, 10, 0}, "anything", 1, false},
     };

@@ -9,6 +9,7 @@
 #include "common/boxes.h"
 #include "common/text_routines.h"
 #include "common/texts.h"
+#include "platform/qt_ui_entry_field.h"
 #include "platform/translate_form.h"
 #include "racefiles/race_records.h"
 
@@ -53,11 +54,10 @@ frmDisplayOther::frmDisplayOther(BoardCfg& board, int boardNo, Boxes& boxes, QWi
         const int row = (i - 1) / 6, col = (i - 1) % 6;
         auto* l = new QLabel(QString(QChar('a' + i - 1)) + QStringLiteral("="), this);
         l->setGeometry(12 + col * 120, 210 + row * 34, 30, 28);
-        auto* f = new QLineEdit(this);
+        auto* f = new EntryField(this);
         f->setObjectName(QStringLiteral("AscChr%1").arg(i));
         f->setGeometry(42 + col * 120, 210 + row * 34, 60, 28);
-        f->setMaxLength(3);
-        f->installEventFilter(this);
+        codeField(f);
         codes_[static_cast<std::size_t>(i)] = f;
     }
     desc_ = new QLabel(qs(texts.ResText(2390)), this);
@@ -67,11 +67,10 @@ frmDisplayOther::frmDisplayOther(BoardCfg& board, int boardNo, Boxes& boxes, QWi
     auto* lenPrompt =
         new QLabel(QStringLiteral("Enter the maximum number of Characters the Display Board is expecting:"), this);
     lenPrompt->setGeometry(12, 290, 620, 28);
-    width_ = new QLineEdit(this);
+    width_ = new EntryField(this);
     width_->setObjectName(QStringLiteral("DspLen"));
     width_->setGeometry(640, 290, 60, 28);
-    width_->setMaxLength(3);
-    width_->installEventFilter(this);
+    codeField(width_);
     auto* heading = new QLabel(QStringLiteral("TEMPLATE"), this);
     heading->setGeometry(12, 330, 200, 24);
     template_ = new QLineEdit(this);
@@ -140,19 +139,14 @@ void frmDisplayOther::okay() {
     accept();
 }
 
-bool frmDisplayOther::eventFilter(QObject* watched, QEvent* event) {
-    if (event->type() == QEvent::KeyPress) {
-        const int key = static_cast<QKeyEvent*>(event)->key();
-        if (key == Qt::Key_Escape) {
-            reject();
-            return true;
-        }
-        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-            focusNextChild();
-            return true;
-        }
-    }
-    return QDialog::eventFilter(watched, event);
+void frmDisplayOther::codeField(EntryField* f) {
+    // Character codes and the width are whole numbers of three digits at
+    // most; a refused key beeps. Enter accepted moves on as Tab does, Esc
+    // cancels through the window.
+    f->attach(boxes_);
+    f->setFieldFormat(FieldFormat{4, 3, 0});
+    f->setCaretSizes(28, 2, 14);
+    connect(f, &EntryField::enterAccepted, this, [this] { focusNextChild(); });
 }
 
 }  // namespace vexal

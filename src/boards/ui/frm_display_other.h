@@ -15,6 +15,7 @@ class QPushButton;
 namespace vexal {
 
 class Boxes;
+class EntryField;
 struct BoardCfg;
 
 class frmDisplayOther : public QDialog {
@@ -23,25 +24,23 @@ public:
     // board: 1 the 1st display board, 2 the 2nd (the frame caption).
     frmDisplayOther(BoardCfg& board, int boardNo, Boxes& boxes, QWidget* parent = nullptr);
 
-    QLineEdit* AscChr(int i) const { return codes_[static_cast<std::size_t>(i)]; }
-    QLineEdit* DspLen() const { return width_; }
+    EntryField* AscChr(int i) const { return codes_[static_cast<std::size_t>(i)]; }
+    EntryField* DspLen() const { return width_; }
     QLineEdit* Template() const { return template_; }
     QPushButton* cmdNext() const { return next_; }
     QPushButton* cmdOkay() const { return okay_; }
     QPushButton* cmdCancel() const { return cancel_; }
     bool pageOne() const { return pageOne_; }
 
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
-
 private:
+    void codeField(EntryField* f);
     void Parms_Visible(bool pageOne);
     void okay();
 
     BoardCfg& board_;
     Boxes& boxes_;
-    std::array<QLineEdit*, 13> codes_{};
-    QLineEdit* width_ = nullptr;
+    std::array<EntryField*, 13> codes_{};
+    EntryField* width_ = nullptr;
     QLineEdit* template_ = nullptr;
     QLabel* desc_ = nullptr;
     std::array<QWidget*, 4> pageTwo_{};

@@ -2,11 +2,11 @@
 
 #include <QKeyEvent>
 #include <QLabel>
-#include <QLineEdit>
 #include <QPushButton>
 
 #include "boards/board_test.h"
 #include "common/texts.h"
+#include "platform/qt_ui_entry_field.h"
 #include "platform/translate_form.h"
 
 namespace vexal {
@@ -27,17 +27,21 @@ frmDisplayTest::frmDisplayTest(BoardTest& test, const Texts& texts, std::functio
     note->setWordWrap(true);
     const int labels[] = {2373, 2374, 2375};
     const int tops[] = {44, 84, 144};
-    const int maxLength[] = {3, 8, 2};
+    // The bib, the time (mm:ss.dd) and the thumb wheel.
+    const FieldFormat formats[] = {{4, 3, 0}, {6.2, 8, 2}, {4, 2, 0}};
     for (int n = 0; n < 3; ++n) {
         auto* l = new QLabel(QString::fromStdString(texts.ResText(labels[n]) + ":"), this);
         l->setObjectName(QStringLiteral("lblDsp%1").arg(n));
         l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
         l->setGeometry(8, tops[n], 90, 24);
-        auto* f = new QLineEdit(this);
+        auto* f = new EntryField(this);
         f->setObjectName(QStringLiteral("txtDsp%1").arg(n));
         f->setGeometry(104, tops[n], 90, 24);
-        f->setMaxLength(maxLength[n]);
-        f->installEventFilter(this);
+        f->attach(test_.boxes());
+        f->setFieldFormat(formats[n]);
+        f->setCaretSizes(14, 1, 7);
+        // Enter accepted by the field moves on; Esc does nothing here.
+        connect(f, &EntryField::enterAccepted, this, [this, n] { enterIn(n); });
         fields_[n] = f;
         if (n > 0) {
             auto* hint = new QLabel(this);
@@ -87,21 +91,6 @@ void frmDisplayTest::enterIn(int n) {
         const bool all = bibAndTime && !fields_[2]->text().trimmed().isEmpty();
         (all ? static_cast<QWidget*>(send_) : fields_[0])->setFocus();
     }
-}
-
-bool frmDisplayTest::eventFilter(QObject* watched, QEvent* event) {
-    if (event->type() == QEvent::KeyPress) {
-        const int key = static_cast<QKeyEvent*>(event)->key();
-        for (int n = 0; n < 3; ++n) {
-            if (watched != fields_[n]) continue;
-            if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-                enterIn(n);
-                return true;
-            }
-            if (key == Qt::Key_Escape) return true;
-        }
-    }
-    return QDialog::eventFilter(watched, event);
 }
 
 }  // namespace vexal

@@ -7,12 +7,12 @@
 #include <functional>
 
 class QLabel;
-class QLineEdit;
 class QPushButton;
 
 namespace vexal {
 
 class BoardTest;
+class EntryField;
 class Texts;
 
 class frmDisplayTest : public QDialog {
@@ -23,13 +23,12 @@ public:
     frmDisplayTest(BoardTest& test, const Texts& texts, std::function<bool()> todDisplayOn = {},
                    QWidget* parent = nullptr);
 
-    QLineEdit* txtDsp(int n) const { return fields_[n]; }
+    EntryField* txtDsp(int n) const { return fields_[n]; }
     QPushButton* cmdSend() const { return send_; }
     QPushButton* cmdBlank() const { return blank_; }
     QPushButton* cmdExit() const { return done_; }
 
 protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
     void reject() override {}
 
 private:
@@ -37,7 +36,7 @@ private:
 
     BoardTest& test_;
     std::function<bool()> todDisplayOn_;
-    QLineEdit* fields_[3] = {};
+    EntryField* fields_[3] = {};
     QPushButton* send_ = nullptr;
     QPushButton* blank_ = nullptr;
     QPushButton* done_ = nullptr;

@@ -10,6 +10,7 @@
 #include "common/texts.h"
 #include "devices/ptb_clock_set.h"
 #include "devices/ui/device_form_style.h"
+#include "platform/qt_ui_entry_field.h"
 #include "platform/translate_form.h"
 
 namespace vexal {
@@ -42,28 +43,41 @@ frmSyncTime::frmSyncTime(PtbClockSet& rules, const Texts& texts, QWidget* parent
     const int headings[] = {0, 2734, 2735, 2736, 2737, 2738};
     for (int n = 1; n <= 5; ++n) {
         label(this, headings[n], xs[n], 72, 64);
-        auto* f = new QLineEdit(this);
+        auto* f = new EntryField(this);
         f->setObjectName(QStringLiteral("txtData%1").arg(n));
         f->setGeometry(xs[n], 100, n == 3 ? 70 : 50, 30);
-        f->setMaxLength(PtbClockSet::fieldLength(n));
+        f->setFieldFormat(FieldFormat{4, PtbClockSet::fieldLength(n), 0});
         f->setText(qs(rules_.Fields[static_cast<std::size_t>(n)]));
-        f->installEventFilter(this);
         fields_[static_cast<std::size_t>(n)] = f;
     }
     question_ = label(this, devicetext::ClockSetQuestion, 12, 150, 400);
     question_->setObjectName(QStringLiteral("lblTitle9"));
-    auto* yn = new QLineEdit(this);
+    auto* yn = new EntryField(this);
     yn->setObjectName(QStringLiteral("txtData6"));
     yn->setGeometry(420, 146, 30, 30);
-    yn->setMaxLength(1);
-    yn->installEventFilter(this);
+    yn->setFieldFormat(FieldFormat{0, 1, 0});
     fields_[6] = yn;
-    auto* waiting = new QLineEdit(this);
+    auto* waiting = new EntryField(this);
     waiting->setObjectName(QStringLiteral("txtData7"));
     waiting->setGeometry(12, 190, 536, 30);
     waiting->setReadOnly(true);
     fields_[7] = waiting;
     label(this, devicetext::ClockSetExit, 12, 228, 300);
+    // The date and time are corrected in overtype mode; a refused key beeps,
+    // Enter accepted by a field moves on as Tab does, Esc cancels.
+    for (int n = 1; n <= 6; ++n) {
+        EntryField* f = fields_[static_cast<std::size_t>(n)];
+        f->setCaretSizes(14, 1, 7);
+        f->setOvertypeMode(1);
+        f->setBeep([this] { refuseBeep(); });
+        f->installEventFilter(this);
+        connect(f, &EntryField::enterAccepted, this, [this, n] {
+            if (n == 6)
+                answer();
+            else
+                leave(n, true);
+        });
+    }
 
     TranslateForm(this, texts_);
     waiting->setText(qs(texts_.ResText(devicetext::AwaitingPulse)));
@@ -86,13 +100,9 @@ bool frmSyncTime::eventFilter(QObject* watched, QEvent* event) {
         if (watched == fields_[static_cast<std::size_t>(k)]) n = k;
     if (n == 0) return QDialog::eventFilter(watched, event);
     if (event->type() == QEvent::KeyPress) {
+        // Enter and Esc go through the field's own rules; Tab leaves it.
         const int key = static_cast<QKeyEvent*>(event)->key();
-        if (key == Qt::Key_Escape) {
-            finish(false);
-            done(QDialog::Rejected);
-            return true;
-        }
-        if (key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Tab) {
+        if (key == Qt::Key_Tab) {
             if (n == 6)
                 answer();
             else
@@ -124,10 +134,7 @@ void frmSyncTime::leave(int n, bool byKey) {
     QLineEdit* f = txtData(n);
     const auto kept = rules_.LeaveField(n, f->text().toStdString());
     if (!kept) {
-        if (beep)
-            beep();
-        else
-            QApplication::beep();
+        refuseBeep();
         f->setFocus();
         f->selectAll();
         return;
@@ -146,6 +153,13 @@ void frmSyncTime::leave(int n, bool byKey) {
     }
 }
 
+void frmSyncTime::refuseBeep() {
+    if (beep)
+        beep();
+    else
+        QApplication::beep();
+}
+
 void frmSyncTime::answer() {
     const std::string a = upperAscii(TrimStr(txtData(6)->text().toStdString()));
     const std::string yes = upperAscii(StripHotKeys(texts_.ResText(textid::Yes))).substr(0, 1);
@@ -161,10 +175,7 @@ void frmSyncTime::answer() {
         return;
     }
     if (a != yes) {
-        if (beep)
-            beep();
-        else
-            QApplication::beep();
+        refuseBeep();
         txtData(6)->selectAll();
         return;
     }

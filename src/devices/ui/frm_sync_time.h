@@ -10,11 +10,11 @@
 #include <functional>
 
 class QLabel;
-class QLineEdit;
 class QTimer;
 
 namespace vexal {
 
+class EntryField;
 class PtbClockSet;
 class Texts;
 
@@ -26,7 +26,7 @@ public:
     ~frmSyncTime() override;
 
     // Fields 1..7 (6 the answer, 7 the waiting line).
-    QLineEdit* txtData(int n) const { return fields_[static_cast<std::size_t>(n)]; }
+    EntryField* txtData(int n) const { return fields_[static_cast<std::size_t>(n)]; }
     QLabel* question() const { return question_; }
     // True once the time base's line arrived (false: cancelled).
     bool pulseReceived() const { return received_; }
@@ -43,12 +43,13 @@ protected:
 private:
     void leave(int n, bool byKey);
     void answer();
+    void refuseBeep();
     void startWait();
     void finish(bool received);
 
     PtbClockSet& rules_;
     const Texts& texts_;
-    std::array<QLineEdit*, 8> fields_{};
+    std::array<EntryField*, 8> fields_{};
     QLabel* question_ = nullptr;
     QTimer* wait_ = nullptr;
     bool received_ = false;

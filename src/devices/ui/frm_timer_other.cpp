@@ -1,6 +1,5 @@
 #include "devices/ui/frm_timer_other.h"
 
-#include <QIntValidator>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -10,6 +9,7 @@
 #include "common/texts.h"
 #include "devices/ui/device_form_style.h"
 #include "devices/unlisted_timer_layout.h"
+#include "platform/qt_ui_entry_field.h"
 #include "platform/translate_form.h"
 
 namespace vexal {
@@ -59,13 +59,11 @@ frmTimerOther::frmTimerOther(UnlistedTimerLayout& rules, Boxes& boxes, QWidget* 
         auto* lenLabel = new QLabel(QStringLiteral("Name LEN : "), this);
         lenLabel->setGeometry(430, y, 140, 30);
         auto makeField = [&](const QString& name, int x) {
-            auto* f = new QLineEdit(this);
+            auto* f = new EntryField(this);
             f->setObjectName(name);
             f->setFont(field);
             f->setGeometry(x, y, 60, 30);
-            f->setMaxLength(3);
-            f->setValidator(new QIntValidator(0, 999, f));
-            connect(f, &QLineEdit::textEdited, this, [this] { toRules(); });
+            numberField(f);
             return f;
         };
         col_[static_cast<std::size_t>(n)] = makeField(QStringLiteral("Col%1").arg(n), 350);
@@ -77,13 +75,11 @@ frmTimerOther::frmTimerOther(UnlistedTimerLayout& rules, Boxes& boxes, QWidget* 
     }
     auto* eolLabel = new QLabel(QStringLiteral("End Of Line Character : "), this);
     eolLabel->setGeometry(12, 362, 330, 30);
-    eol_ = new QLineEdit(this);
+    eol_ = new EntryField(this);
     eol_->setObjectName(QStringLiteral("cEOL"));
     eol_->setFont(field);
     eol_->setGeometry(350, 362, 60, 30);
-    eol_->setMaxLength(3);
-    eol_->setValidator(new QIntValidator(0, 999, eol_));
-    connect(eol_, &QLineEdit::textEdited, this, [this] { toRules(); });
+    numberField(eol_);
     auto* ascii = new QLabel(QStringLiteral(" Ascii Value"), this);
     ascii->setGeometry(412, 362, 200, 30);
     entry_[e++] = eolLabel;
@@ -112,6 +108,17 @@ frmTimerOther::frmTimerOther(UnlistedTimerLayout& rules, Boxes& boxes, QWidget* 
 
 frmTimerOther::~frmTimerOther() {
     close(accepted_);
+}
+
+void frmTimerOther::numberField(EntryField* f) {
+    // Columns, widths and the line end's code are whole numbers of three
+    // digits at most; a refused key beeps. Enter accepted moves on as Tab
+    // does; Esc cancels through the window.
+    f->attach(boxes_);
+    f->setFieldFormat(FieldFormat{4, 3, 0});
+    f->setCaretSizes(28, 2, 14);
+    connect(f, &QLineEdit::textChanged, this, [this] { toRules(); });
+    connect(f, &EntryField::enterAccepted, this, [this] { focusNextChild(); });
 }
 
 void frmTimerOther::fromRules() {

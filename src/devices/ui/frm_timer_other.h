@@ -15,6 +15,7 @@ class QTimer;
 namespace vexal {
 
 class Boxes;
+class EntryField;
 class Texts;
 class UnlistedTimerLayout;
 
@@ -25,9 +26,9 @@ public:
     frmTimerOther(UnlistedTimerLayout& rules, Boxes& boxes, QWidget* parent = nullptr);
     ~frmTimerOther() override;
 
-    QLineEdit* Col(int n) const { return col_[static_cast<std::size_t>(n)]; }
-    QLineEdit* cLen(int n) const { return len_[static_cast<std::size_t>(n)]; }
-    QLineEdit* cEOL() const { return eol_; }
+    EntryField* Col(int n) const { return col_[static_cast<std::size_t>(n)]; }
+    EntryField* cLen(int n) const { return len_[static_cast<std::size_t>(n)]; }
+    EntryField* cEOL() const { return eol_; }
     QLineEdit* Pulse() const { return pulse_; }
     QPushButton* cmdOkay() const { return okay_; }
     QPushButton* cmdCancel() const { return cancel_; }
@@ -40,6 +41,7 @@ protected:
     void reject() override;
 
 private:
+    void numberField(EntryField* f);
     void fromRules();
     void toRules();
     void okay();
@@ -47,8 +49,8 @@ private:
 
     UnlistedTimerLayout& rules_;
     Boxes& boxes_;
-    std::array<QLineEdit*, 6> col_{}, len_{};
-    QLineEdit* eol_ = nullptr;
+    std::array<EntryField*, 6> col_{}, len_{};
+    EntryField* eol_ = nullptr;
     QLineEdit* pulse_ = nullptr;
     QLabel* link_ = nullptr;
     QPushButton* okay_ = nullptr;

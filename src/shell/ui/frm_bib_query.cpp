@@ -6,10 +6,10 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QRegularExpressionValidator>
 #include <QVBoxLayout>
 
 #include "common/text_routines.h"
+#include "platform/qt_ui_entry_field.h"
 
 namespace vexal {
 
@@ -47,9 +47,13 @@ frmBibQuery::frmBibQuery(const BibQueryTexts& t, QWidget* parent) : QDialog(pare
     auto* row = new QHBoxLayout;
     lblQuery = new QLabel(q(t.QueryPrompt), Frame1);
     row->addWidget(lblQuery);
-    txtQuery = new QLineEdit(Frame1);
-    txtQuery->setMaxLength(4);
-    txtQuery->setValidator(new QRegularExpressionValidator(QRegularExpression("[0-9 ]{0,4}"), txtQuery));
+    // A bib or a category number: digits only, four at most, typed in
+    // insert mode; a refused key beeps.
+    txtQuery = new EntryField(Frame1);
+    txtQuery->setObjectName("txtQuery");
+    txtQuery->setFieldFormat(FieldFormat{4, 4, 0});
+    txtQuery->setCaretSizes(14, 1, 7);
+    txtQuery->setOvertypeMode(0);
     txtQuery->setFixedWidth(txtQuery->fontMetrics().horizontalAdvance("00000") + 10);
     txtQuery->setStyleSheet("background: white; color: black;");
     row->addWidget(txtQuery);
@@ -75,7 +79,7 @@ frmBibQuery::frmBibQuery(const BibQueryTexts& t, QWidget* parent) : QDialog(pare
         answer_.reset();
         reject();
     });
-    connect(txtQuery, &QLineEdit::returnPressed, this, [this] { take(); });
+    connect(txtQuery, &EntryField::enterAccepted, this, [this] { take(); });
     txtQuery->setFocus();
 }
 

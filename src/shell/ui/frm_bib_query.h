@@ -13,10 +13,11 @@
 
 class QGroupBox;
 class QLabel;
-class QLineEdit;
 class QPushButton;
 
 namespace vexal {
+
+class EntryField;
 
 class frmBibQuery : public QDialog {
     Q_OBJECT
@@ -35,7 +36,7 @@ public:
     QPushButton* cmdExit = nullptr;
     QLabel* lblQuery = nullptr;
     QLabel* lblFooter = nullptr;
-    QLineEdit* txtQuery = nullptr;
+    EntryField* txtQuery = nullptr;
     QLabel* lblTitle = nullptr;
 
 protected:

@@ -12,6 +12,7 @@
 
 #include "common/boxes.h"
 #include "common/text_routines.h"
+#include "platform/qt_ui_entry_field.h"
 #include "racefiles/race_records.h"
 #include "support/memory_settings.h"
 #include "support/scripted_ui.h"
@@ -71,6 +72,25 @@ TEST_F(FrmDisplayOtherTest, OkayStoresOnlyATemplateWhoseLettersHaveCodes) {
     EXPECT_EQ(board.Codes[2], "2");
     EXPECT_EQ(board.Codes[12], "7") << "a code the template does not use is kept, trimmed";
     EXPECT_FALSE(form.isVisible());
+}
+
+// The code and width fields keep the program's key rules: three digits at
+// most, a letter beeps twice, Enter moves on to the next code, Esc cancels.
+TEST_F(FrmDisplayOtherTest, TheCodeFieldsTakeDigitsOnlyAndEscCancels) {
+    frmDisplayOther form(board, 1, boxes);
+    form.show();
+    EntryField* a = form.AscChr(1);
+    a->setFocus();
+    a->clear();
+    for (char c : std::string("1x234"))
+        test::pressKey(a, c == 'x' ? Qt::Key_X : Qt::Key_0 + (c - '0'), Qt::NoModifier, QString(QChar(c)));
+    EXPECT_EQ(a->text(), "123");
+    EXPECT_EQ(ui.ofKind("beep").size(), 2u);
+    test::pressKey(a, Qt::Key_Return);
+    EXPECT_EQ(form.focusWidget(), form.AscChr(2)) << "Enter moves on to b's code";
+    test::pressKey(form.AscChr(2), Qt::Key_Escape);
+    EXPECT_FALSE(form.isVisible());
+    EXPECT_EQ(board.Codes[1], "13") << "Esc stores nothing";
 }
 
 TEST_F(FrmDisplayOtherTest, CancelStoresNothingAndABoardWithoutSettingsStartsWithoutCodes) {

@@ -12,6 +12,7 @@
 
 #include "boards/board_models.h"
 #include "boards/board_test.h"
+#include "platform/qt_ui_entry_field.h"
 #include "support/memory_settings.h"
 #include "support/scripted_clock.h"
 #include "support/scripted_ui.h"
@@ -86,6 +87,49 @@ TEST(FrmDisplayTest, TheOperatorSendsATestLineAndDoneBlanksTheBoard) {
     EXPECT_EQ(links.sent[1].find("1:02.34"), std::string::npos);
     EXPECT_EQ(boards.BoardTestActive, 0);
     EXPECT_FALSE(form.isVisible());
+}
+
+// The bib and time fields keep the key rules of the program's entry fields:
+// a letter in the bib beeps twice, seconds above 59 show the format message
+// with the time's picture, and Enter in the bib moves on to the time.
+TEST(FrmDisplayTest, TheFieldsRefuseWhatTheirFormatsRefuse) {
+    test::testQtApp("test_boards_ui");
+    test::ScriptedUi ui;
+    test::MemorySettings store;
+    Texts texts{ui, store};
+    texts.LoadButtonTexts();
+    ErrorState errors;
+    Boxes boxes{ui, texts, errors};
+    test::ScriptedClock clock;
+    BoardSettings boards;
+    boards.DspBoard = test::listedBoard("ALGE ");
+    refreshDerivedFields(boards.DspBoard);
+    boards.MtxBoard.Model = "NONE ";
+    NoRacers race;
+    KeptLinks links;
+    BoardDriverHooks hooks;
+    BoardDriver driver(boards, race, links, clock, boxes, hooks);
+    const std::string timerPort = "COM1";
+    BoardTest tester(boards, driver, boxes, timerPort);
+    tester.Load(1, true);
+    frmDisplayTest form(tester, texts);
+    form.show();
+
+    form.txtDsp(0)->setFocus();
+    for (char c : std::string("1x2345")) test::pressKey(form.txtDsp(0), 0, Qt::NoModifier, QString(QChar(c)));
+    EXPECT_EQ(form.txtDsp(0)->text().toStdString(), "123") << "three digits at most, no letter";
+    EXPECT_EQ(ui.ofKind("beep").size(), 2u);
+    test::pressKey(form.txtDsp(0), Qt::Key_Return);
+    EXPECT_EQ(form.focusWidget(), form.txtDsp(1)) << "Enter in the bib moves on to the time";
+
+    for (char c : std::string("1:60")) test::pressKey(form.txtDsp(1), 0, Qt::NoModifier, QString(QChar(c)));
+    EXPECT_EQ(form.txtDsp(1)->text().toStdString(), "1:6");
+    const auto plain = ui.ofKind("plain");
+    ASSERT_EQ(plain.size(), 1u);
+    EXPECT_EQ(plain[0].text, "Entry Error- Field Format is MM:SS.##");
+    // Esc leaves the window open: only Done closes it.
+    test::pressKey(form.txtDsp(1), Qt::Key_Escape);
+    EXPECT_TRUE(form.isVisible());
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include "devices/ptb_clock_set.h"
 #include "devices/timer_catalogue.h"
 #include "devices/timer_setup_fixture.h"
+#include "platform/qt_ui_entry_field.h"
 #include "support_qt/qt_app.h"
 
 namespace vexal {
@@ -82,6 +83,35 @@ TEST_F(FrmSyncTimeTest, NoToTheQuestionClosesTheWindowWithoutSending) {
     type(6, "n");
     EXPECT_FALSE(form->pulseReceived());
     EXPECT_FALSE(form->isVisible());
+    for (const std::string& w : serial.writes) EXPECT_EQ(w.find("BDMY"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace vexal
+
+namespace vexal {
+namespace {
+
+// The date and time fields keep the program's key rules: digits type over
+// what stands (the window opens in overtype mode), a letter beeps twice and
+// is dropped, and Esc in a field closes the window without sending.
+TEST_F(FrmSyncTimeTest, TheFieldsTypeOverDigitsBeepAtLettersAndEscCancels) {
+    form = std::make_unique<frmSyncTime>(rules, texts);
+    int beeps = 0;
+    form->beep = [&] { ++beeps; };
+    form->show();
+    EntryField* day = form->txtData(1);
+    EXPECT_EQ(day->overtypeMode(), 1);
+    day->setText("05");
+    day->setCursorPosition(0);
+    test::pressKey(day, Qt::Key_1, Qt::NoModifier, "1");
+    EXPECT_EQ(day->text(), "15");
+    test::pressKey(day, Qt::Key_A, Qt::NoModifier, "a");
+    EXPECT_EQ(day->text(), "15");
+    EXPECT_EQ(beeps, 2);
+    test::pressKey(day, Qt::Key_Escape);
+    EXPECT_FALSE(form->isVisible());
+    EXPECT_FALSE(form->pulseReceived());
     for (const std::string& w : serial.writes) EXPECT_EQ(w.find("BDMY"), std::string::npos);
 }
 

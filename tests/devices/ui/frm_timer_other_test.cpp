@@ -21,6 +21,7 @@
 #include "devices/unlisted_timer_layout.h"
 #include "platform/qt_clock.h"
 #include "platform/qt_link.h"
+#include "platform/qt_ui_entry_field.h"
 #include "platform/serial_port_map.h"
 #include "support/memory_settings.h"
 #include "support/scripted_ui.h"
@@ -57,6 +58,12 @@ protected:
     // The operator's columns: channel 1-3, hours 5, minutes 8, seconds 11, decimals 14.
     void describe(frmTimerOther& form) {
         EXPECT_FALSE(form.cmdOkay()->isEnabled());
+        // A column is a number: a letter beeps twice and stays out.
+        const std::size_t beeps = ui.ofKind("beep").size();
+        form.Col(1)->setFocus();
+        test::pressKey(form.Col(1), Qt::Key_X, Qt::NoModifier, "x");
+        EXPECT_EQ(form.Col(1)->text(), "");
+        EXPECT_EQ(ui.ofKind("beep").size(), beeps + 2);
         const char* cols[] = {"1", "5", "8", "11", "14"};
         const char* lens[] = {"3", "2", "2", "2", "2"};
         for (int n = 1; n <= 5; ++n) {

@@ -11,6 +11,7 @@
 #include <QPushButton>
 #include <QTimer>
 
+#include "platform/qt_ui_entry_field.h"
 #include "shell/races_fixture.h"
 #include "shell/ui/frm_bib_query.h"
 #include "shell/ui/shell_ui_helpers.h"
@@ -67,6 +68,33 @@ TEST(BibQueryForm, TheOperatorAnswersByTypingEscXOrTheFootersZero) {
         {"footer", [](frmBibQuery& b) { doubleClick(b.lblFooter); }, "0"},
     };
     for (const auto& c : cases) EXPECT_EQ(answerWith(gate, c.act), c.answer) << c.what;
+}
+
+// The bib field keeps the key rules of every entry field: a refused key
+// beeps twice, a fifth digit is dropped, Insert overtypes, Esc answers the
+// field's own Esc.
+TEST(BibQueryForm, TheFieldBeepsAtWhatItRefuses) {
+    shellQtApp();
+    RacesFixture f;
+    const BibQueryTexts gate = bibQueryTexts(f.texts, "INSERT IN GATE", 0);
+    int beeps = 0;
+    bool escSeen = false;
+    std::optional<std::string> answer = answerWith(gate, [&](frmBibQuery& b) {
+        b.txtQuery->setBeep([&] { ++beeps; });
+        QObject::connect(b.txtQuery, &EntryField::escPressed, [&] { escSeen = true; });
+        EXPECT_EQ(b.txtQuery->overtypeMode(), 0) << "a bib is typed in insert mode";
+        type(b.txtQuery, "a12345");
+        EXPECT_EQ(b.txtQuery->text().toStdString(), "1234");
+        EXPECT_EQ(beeps, 2) << "the letter beeps twice; the fifth digit goes silently";
+        // Insert, Home, 9: the first digit is overtyped.
+        pressKey(b.txtQuery, Qt::Key_Insert);
+        pressKey(b.txtQuery, Qt::Key_Home);
+        type(b.txtQuery, "9");
+        EXPECT_EQ(b.txtQuery->text().toStdString(), "9234");
+        pressKey(b.txtQuery, Qt::Key_Escape);
+    });
+    EXPECT_EQ(answer, std::nullopt);
+    EXPECT_TRUE(escSeen);
 }
 
 TEST(BibQueryForm, ShowsTheQuestionsTextsAndNoFooterOrTitleForACategory) {
