@@ -81,12 +81,13 @@ QChar hotKeyOf(const QString& caption) {
 
 // ---- frmQueryBox ----
 
-frmQueryBox::frmQueryBox(const ButtonBoxRequest& request, QWidget* owner) : QDialog(owner), request_(request) {
+frmQueryBox::frmQueryBox(const ButtonBoxRequest& request, QWidget* owner, const BoxTexts& texts)
+    : QDialog(owner), request_(request), yesCaption_(texts.yes), noCaption_(texts.no) {
     build(nullptr, nullptr);
 }
 
 frmQueryBox::frmQueryBox(const InputBoxRequest& request, const BoxTexts& texts, QWidget* owner)
-    : QDialog(owner), request_(request.box), okayCaption_(texts.okay) {
+    : QDialog(owner), request_(request.box), okayCaption_(texts.okay), yesCaption_(texts.yes), noCaption_(texts.no) {
     build(&request, &texts);
 }
 
@@ -147,13 +148,20 @@ void frmQueryBox::build(const InputBoxRequest* input, const BoxTexts* texts) {
 
     auto* row = new QHBoxLayout;
     row->addStretch(1);
-    // Left to right: 4, 3, 2, 1, cancel.
+    // Left to right: 4, 3, 2, 1, cancel. A question that shows "&No" alone
+    // has "&Yes" as its cancel button: the two change places, so "&Yes"
+    // stands left of "&No" in every yes/no question, as in those that show
+    // "&Yes" alone.
     for (int k = 4; k >= 0; --k) {
         int slot = (k == 0) ? 0 : k;
         buttons_[slot] = makeButton(this);
         buttons_[slot]->setObjectName(slot == 0 ? QStringLiteral("Cancel") : QStringLiteral("Button%1").arg(slot));
     }
-    for (int k : {4, 3, 2, 1, 0}) row->addWidget(buttons_[k]);
+    const bool yesNoSwapped = !yesCaption_.empty() && request_.cancelCaption == yesCaption_ &&
+                              request_.captions[0] == noCaption_ && request_.captions[1].empty() &&
+                              request_.captions[2].empty() && request_.captions[3].empty();
+    const std::vector<int> order = yesNoSwapped ? std::vector<int>{4, 3, 2, 0, 1} : std::vector<int>{4, 3, 2, 1, 0};
+    for (int k : order) row->addWidget(buttons_[k]);
     outer->addLayout(row);
 
     for (int k = 1; k <= 4; ++k) {
@@ -168,7 +176,7 @@ void frmQueryBox::build(const InputBoxRequest* input, const BoxTexts* texts) {
 
     // The tab order follows the row, left to right, after the field.
     QWidget* prev = field_;
-    for (int k : {4, 3, 2, 1, 0}) {
+    for (int k : order) {
         if (prev) setTabOrder(prev, buttons_[k]);
         prev = buttons_[k];
     }
@@ -206,13 +214,27 @@ void frmQueryBox::press(int k) {
     done(k == 0 ? QDialog::Rejected : QDialog::Accepted);
 }
 
+int frmQueryBox::closeAnswer() const {
+    // A cancel button reading "&Yes" acts: the box's "&No" answers instead.
+    if (!request_.cancelCaption.empty() && request_.cancelCaption == yesCaption_)
+        for (int k = 1; k <= 4; ++k)
+            if (request_.captions[k - 1] == noCaption_) return k;
+    return 0;
+}
+
 void frmQueryBox::reject() {
-    // Esc and a closed box answer as the cancel button does.
-    press(0);
+    // Esc and a closed box answer the box's safe choice: its "No", else the
+    // cancel button, never a button that acts.
+    press(closeAnswer());
 }
 
 void frmQueryBox::closeEvent(QCloseEvent* event) {
-    answer_ = 0;
+    // The window system's close (Alt+F4) answers as Esc does.
+    if (isVisible()) {
+        press(closeAnswer());
+        event->accept();
+        return;
+    }
     QDialog::closeEvent(event);
 }
 

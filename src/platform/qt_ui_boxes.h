@@ -28,6 +28,8 @@ class EntryField;
 struct BoxTexts {
     std::string okay = "&Okay";
     std::string cancel = "&Cancel";
+    std::string yes = "&Yes";
+    std::string no = "&No";
     std::string next = "&Next";
     std::string finish = "&Finish";
     std::string queryTitle = "Vexal Query";
@@ -46,11 +48,13 @@ QChar hotKeyOf(const QString& caption);
 // The query box. Buttons stand left to right: 4, 3, 2, 1, cancel, each in
 // its own place, so a single Okay as button 2 stands in the middle of the
 // row. Enter presses the request's default button only: no button becomes a
-// default by taking the focus. Esc, and closing the box, answer 0.
+// default by taking the focus. Esc, and closing the box, answer its safe
+// choice: the cancel button, or the box's "&No" where the cancel button
+// reads "&Yes" (a question that shows "&No" alone).
 class frmQueryBox : public QDialog {
     Q_OBJECT
 public:
-    explicit frmQueryBox(const ButtonBoxRequest& request, QWidget* owner = nullptr);
+    explicit frmQueryBox(const ButtonBoxRequest& request, QWidget* owner = nullptr, const BoxTexts& texts = {});
     // The typed-answer box: the entry field stands under the prompt and has
     // the focus; Enter accepted by the field with okayCaption on button 1 and
     // more than blanks in it presses button 1.
@@ -65,6 +69,8 @@ public:
     QLabel* promptLabel() const { return prompt_; }
     EntryField* field() const { return field_; }
     const ButtonBoxRequest& request() const { return request_; }
+    // What Esc or closing the window answers.
+    int closeAnswer() const;
 
     // Where the field's format message and beeps go (the port sets them).
     void setFieldFeedback(std::function<void(const std::string&)> formatMessage, std::function<void()> beep);
@@ -82,6 +88,8 @@ private:
 
     ButtonBoxRequest request_;
     std::string okayCaption_;
+    std::string yesCaption_;
+    std::string noCaption_;
     int answer_ = 0;
     QLabel* prompt_ = nullptr;
     QLabel* icon_ = nullptr;

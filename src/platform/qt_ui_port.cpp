@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QDialog>
+#include <QTimer>
 #include <QWidget>
 
 #include "common/texts.h"
@@ -26,6 +27,8 @@ void QtUiPort::setTexts(const Texts* texts) {
     };
     take(textid::Okay, texts_.okay);
     take(textid::Cancel, texts_.cancel);
+    take(textid::Yes, texts_.yes);
+    take(textid::No, texts_.no);
     take(textid::Next, texts_.next);
     take(textid::Finish, texts_.finish);
     take(textid::QueryTitle, texts_.queryTitle);
@@ -53,6 +56,12 @@ int QtUiPort::runModal(QDialog* box) {
     box->setAttribute(Qt::WA_DeleteOnClose, false);
     if (QWidget* owner = boxOwner()) FitForm(owner, box);
     emit boxShown(box);
+    // The box takes the keyboard as soon as it is up, so that Enter answers
+    // it even where the window manager would leave the focus where it was.
+    QTimer::singleShot(0, box, [box] {
+        box->raise();
+        box->activateWindow();
+    });
     int r = box->exec();
     if (!outer) openBox_ = nullptr;
     if (!openBox_) showDeferredErrors();
@@ -77,7 +86,7 @@ void QtUiPort::showDeferredErrors() {
         r.captions[1] = texts_.okay;
         r.cancelCaption.clear();
         r.defaultButton = 2;
-        frmQueryBox box(r, boxOwner());
+        frmQueryBox box(r, boxOwner(), texts_);
         runModal(&box);
     }
     showingDeferred_ = false;
@@ -88,7 +97,7 @@ int QtUiPort::showButtonBox(const ButtonBoxRequest& request) {
         refuse(request);
         return 0;
     }
-    frmQueryBox box(request, boxOwner());
+    frmQueryBox box(request, boxOwner(), texts_);
     runModal(&box);
     return box.answer();
 }

@@ -163,8 +163,11 @@ StartupResult App::Main() {
 
 bool App::QueryUnload() {
     if (neighbours.TimingActive) {
-        boxes.ButtonBox(texts.ResText(3210), texts.ResText(1101), {}, texts.OkayText);
-        return false;
+        // Closing the window while timing asks first what leaving timing
+        // asks (results out, racers still on course, exit the run); the
+        // program ends only once timing has been left.
+        exitTiming();
+        if (neighbours.TimingActive) return false;
     }
     auto sureToExit = [&] {
         return boxes.QueryButtons(texts.ResText(2010), texts.ResText(2000), texts.ResText(2142)) == texts.YesText;

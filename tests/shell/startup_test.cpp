@@ -196,6 +196,7 @@ struct CloseCase {
     int exitQuestions;
     bool logOffered;
     bool raceOpen = true;
+    int leaveRun = 0;  // while timing: the answer to the questions of leaving the run (1 leaves)
 };
 
 class Closing : public ::testing::TestWithParam<CloseCase> {};
@@ -207,6 +208,13 @@ TEST_P(Closing, AsksAndDecides) {
     ASSERT_EQ(f.app->Main(), StartupResult::Running);
     f.ui.shown.clear();
     f.app->neighbours.TimingActive = c.timing;
+    // While timing, closing asks first what leaving the run asks.
+    int runQuestions = 0;
+    f.app->services.ExitRun = [&] {
+        ++runQuestions;
+        return c.leaveRun;
+    };
+    f.app->services.UnloadTimingScreen = [&] { f.app->neighbours.TimingActive = false; };
     if (c.skiCrossLadder) {
         f.app->race.Discipline = "SX";
         f.app->neighbours.MensActive = true;
@@ -216,19 +224,22 @@ TEST_P(Closing, AsksAndDecides) {
     EXPECT_EQ(f.app->QueryUnload(), c.allowed);
     EXPECT_EQ(static_cast<int>(f.boxesWith("Are You Sure You Wish to Exit Vexal").size()), c.exitQuestions);
     EXPECT_EQ(f.boxesWith("Do You Wish to View and/or Print the Log File").size(), c.logOffered ? 1u : 0u);
-    if (c.timing) EXPECT_EQ(f.boxesWith("Can Not Exit Vexal from Timing Screen").size(), 1u);
+    EXPECT_EQ(runQuestions, c.timing ? 1 : 0);
+    EXPECT_EQ(f.app->neighbours.TimingActive, c.timing && c.leaveRun == 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(Shell, Closing,
-                         ::testing::Values(CloseCase{"WhileTiming", true, {}, false, false, 0, false},
-                                           CloseCase{"NoAtFirst", false, {0}, false, false, 1, false},
-                                           CloseCase{"YesThenNo", false, {1, 0}, false, false, 2, false},
-                                           // The log offer: its lone button is "&No", its cancel "&Yes".
-                                           CloseCase{"YesYesNoLog", false, {1, 1, 1}, false, true, 2, true},
-                                           // No race open: no log to view.
-                                           CloseCase{"NoRaceNoLogOffer", false, {1, 1}, false, true, 2, false, false},
-                                           CloseCase{"SkiCrossLadderLoaded", false, {1}, true, true, 1, false}),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Shell, Closing,
+    ::testing::Values(CloseCase{"WhileTimingStaysInTheRun", true, {}, false, false, 0, false, true, 0},
+                      CloseCase{"WhileTimingLeavesTheRunThenEnds", true, {1, 1, 1}, false, true, 2, true, true, 1},
+                      CloseCase{"NoAtFirst", false, {0}, false, false, 1, false},
+                      CloseCase{"YesThenNo", false, {1, 0}, false, false, 2, false},
+                      // The log offer: its lone button is "&No", its cancel "&Yes".
+                      CloseCase{"YesYesNoLog", false, {1, 1, 1}, false, true, 2, true},
+                      // No race open: no log to view.
+                      CloseCase{"NoRaceNoLogOffer", false, {1, 1}, false, true, 2, false, false},
+                      CloseCase{"SkiCrossLadderLoaded", false, {1}, true, true, 1, false}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST(Closing, ViewingTheLogHandsTheRacesLogToTheViewer) {
     ShellFixture f;

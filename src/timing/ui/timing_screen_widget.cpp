@@ -1,5 +1,6 @@
 #include "timing/ui/timing_screen_widget.h"
 
+#include <QCoreApplication>
 #include <QFontDatabase>
 #include <QKeyEvent>
 #include <QMenu>
@@ -10,6 +11,24 @@
 #include "timing/timing_session.h"
 
 namespace vexal {
+
+namespace {
+// One handler of the timing form, left even when the handler throws.
+class HandlerScope {
+public:
+    explicit HandlerScope(frmTimeMenu* form) : form_(form) {
+        if (form_) form_->enterHandler();
+    }
+    ~HandlerScope() {
+        if (form_) form_->leaveHandler();
+    }
+    HandlerScope(const HandlerScope&) = delete;
+    HandlerScope& operator=(const HandlerScope&) = delete;
+
+private:
+    frmTimeMenu* form_;
+};
+}  // namespace
 
 namespace {
 
@@ -139,6 +158,12 @@ int TimingScreenWidget::windowsKeyCode(int qtKey) {
     }
 }
 
+bool TimingScreenWidget::event(QEvent* e) {
+    // Every event of the screen runs as a handler of its form.
+    HandlerScope scope(qobject_cast<frmTimeMenu*>(parentWidget()));
+    return QWidget::event(e);
+}
+
 void TimingScreenWidget::keyPressEvent(QKeyEvent* e) {
     if (!input_) return QWidget::keyPressEvent(e);
     const auto m = e->modifiers();
@@ -239,9 +264,46 @@ frmTimeMenu::frmTimeMenu(TimingSession& session, ScreenInput* input, QWidget* pa
     heartBeat_.setInterval(10);
     connect(&timer1_, &QTimer::timeout, this, [this] { tick(); });
     connect(&heartBeat_, &QTimer::timeout, this, [this] {
+        HandlerScope scope(this);
         session_.TimerHeartBeat();
         screen_->update();
     });
+    watchParent();
+}
+
+void frmTimeMenu::watchParent() {
+    // The sub-window that holds the form is deleted with it: its deletion
+    // waits as well.
+    if (watched_ == parentWidget()) return;
+    if (watched_) watched_->removeEventFilter(this);
+    watched_ = parentWidget();
+    if (watched_) watched_->installEventFilter(this);
+}
+
+bool frmTimeMenu::event(QEvent* e) {
+    if (e->type() == QEvent::ParentChange) watchParent();
+    if (e->type() == QEvent::DeferredDelete && depth_ > 0) {
+        deleteWaiting_ = this;
+        return true;
+    }
+    return QWidget::event(e);
+}
+
+bool frmTimeMenu::eventFilter(QObject* watched, QEvent* e) {
+    if (watched == watched_ && e->type() == QEvent::DeferredDelete && depth_ > 0) {
+        deleteWaiting_ = watched;
+        return true;
+    }
+    return QWidget::eventFilter(watched, e);
+}
+
+void frmTimeMenu::leaveHandler() {
+    if (--depth_ > 0 || !deleteWaiting_) return;
+    // Posted again from here: the event loop deletes it once this handler
+    // has returned.
+    QObject* waiting = deleteWaiting_;
+    deleteWaiting_ = nullptr;
+    QCoreApplication::postEvent(waiting, new QDeferredDeleteEvent());
 }
 
 void frmTimeMenu::start() {
@@ -256,6 +318,7 @@ void frmTimeMenu::stop() {
 }
 
 void frmTimeMenu::tick() {
+    HandlerScope scope(this);
     session_.Timer1();
     if (!session_.TimingActive) stop();
     screen_->update();

@@ -4,6 +4,7 @@
 // mouse presses into plain events for the screen's owner. The timing form
 // frmTimeMenu holds it with the two timers that drive the session.
 
+#include <QPointer>
 #include <QTimer>
 #include <QWidget>
 #include <functional>
@@ -42,6 +43,7 @@ public:
     static int windowsKeyCode(int qtKey);
 
 protected:
+    bool event(QEvent* e) override;
     void paintEvent(QPaintEvent*) override;
     void keyPressEvent(QKeyEvent* e) override;
     void keyReleaseEvent(QKeyEvent* e) override;
@@ -73,8 +75,26 @@ public:
     // One 100 ms tick and one repaint, as Timer1 does.
     void tick();
 
+    // A key, a mouse event or a tick may leave timing, whose questions run
+    // nested event loops that would delete this form (and its sub-window)
+    // under the handler still running. While a handler of the form runs, its
+    // deletion waits; it is done once the outermost handler has returned.
+    void enterHandler() { ++depth_; }
+    void leaveHandler();
+    bool inHandler() const { return depth_ > 0; }
+
+protected:
+    bool event(QEvent* e) override;
+    bool eventFilter(QObject* watched, QEvent* e) override;
+
 private:
+    void watchParent();
     TimingSession& session_;
+    // Before the screen: its first events (made while it is built) count
+    // handlers already.
+    int depth_ = 0;
+    QPointer<QObject> deleteWaiting_;
+    QPointer<QWidget> watched_;
     TimingScreenWidget* screen_;
     QTimer timer1_;
     QTimer heartBeat_;

@@ -7,6 +7,7 @@
 #include <QDialog>
 #include <QPushButton>
 #include <QTimer>
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
@@ -60,9 +61,13 @@ struct CoreBoxes {
 // The captions of the visible buttons of a query box, left to right.
 template <typename Box>
 std::vector<std::string> rowLeftToRight(const Box& box) {
-    std::vector<std::string> out;
+    std::vector<std::pair<int, std::string>> shown;
     for (int k : {4, 3, 2, 1, 0})
-        if (box.button(k)->isVisibleTo(&box)) out.push_back(box.button(k)->text().toStdString());
+        if (box.button(k)->isVisibleTo(&box))
+            shown.emplace_back(box.button(k)->mapTo(&box, QPoint(0, 0)).x(), box.button(k)->text().toStdString());
+    std::stable_sort(shown.begin(), shown.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    std::vector<std::string> out;
+    for (const auto& [x, caption] : shown) out.push_back(caption);
     return out;
 }
 

@@ -49,7 +49,8 @@ struct CaptionCase {
 TEST_F(QueryBoxTest, CancelCaptionRulesShowAndAnswerTheCaptionSeen) {
     const std::vector<CaptionCase> cases = {
         {"no captions", "", "", "", "", "", {"&Okay", "&Cancel"}, {"&Okay", "&Cancel"}},
-        {"No alone", "&No", "", "", "", "", {"&No", "&Yes"}, {"&No", "&Yes"}},
+        // "&Yes" stands left of "&No" in every yes/no question.
+        {"No alone", "&No", "", "", "", "", {"&Yes", "&No"}, {"&Yes", "&No"}},
         {"Yes alone", "&Yes", "", "", "", "", {"&Yes", "&No"}, {"&Yes", "&No"}},
         {"Okay alone", "&Okay", "", "", "", "", {"&Okay", "E&xit"}, {"&Okay", "E&xit"}},
         {"Retry and Abort",
@@ -154,6 +155,26 @@ TEST_F(QueryBoxTest, KeysEscHotKeysAndTheDefaultButton) {
         SCOPED_TRACE(c.name);
         script.then(c.act);
         EXPECT_EQ(boxes.QueryButtons("Delete the racer?", "Vexal Query", "&Yes", "&No"), c.answer);
+    }
+    // A question that shows "&No" alone offers "&Yes" as its cancel button:
+    // Esc, and closing the window, answer "&No", never the "&Yes" that acts.
+    for (bool byClose : {false, true}) {
+        SCOPED_TRACE(byClose ? "window closed" : "Esc");
+        script.then([byClose](QDialog* d) {
+            EXPECT_EQ(rowLeftToRight(*asBox(d)), (std::vector<std::string>{"&Yes", "&No"}));
+            if (byClose)
+                d->close();
+            else
+                pressKey(focusIn(d), Qt::Key_Escape);
+        });
+        EXPECT_EQ(boxes.QueryButtons("Copy Report to Diskette or Memory Stick", "Vexal Query", "&No"), "&No");
+        script.then([byClose](QDialog* d) {
+            if (byClose)
+                d->close();
+            else
+                pressKey(focusIn(d), Qt::Key_Escape);
+        });
+        EXPECT_EQ(boxes.ButtonBox("Exit Run", "Vexal Query", "&No"), 1) << "button 1 reads No";
     }
     // Alt with the marked letter reaches the button through its mnemonic.
     script.then([](QDialog* d) {

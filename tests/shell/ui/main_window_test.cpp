@@ -203,21 +203,23 @@ TEST(MainWindow, TimeRaceSwitchesBarsAndExitFromTimingComesBack) {
         f.app.state.MenuActive = true;
     };
     f.app.services.UnloadTimingScreen = [&] { f.app.neighbours.TimingActive = false; };
-    f.app.services.ExitRun = [] { return 1; };
+    int leaveRun = 0;
+    f.app.services.ExitRun = [&] { return leaveRun; };
     f.key(Qt::Key_F9);
     EXPECT_EQ(f.window.mainMenu(), nullptr);
     EXPECT_FALSE(f.window.StatusBar(0)->isVisible());
     for (int k = 2; k <= 4; ++k) EXPECT_TRUE(f.window.StatusBar(k)->isVisible()) << k;
 
-    // Closing the window while timing is refused with a message.
-    f.answers.answers = {2};
+    // Closing the window while timing asks what leaving the run asks: the
+    // operator stays in the run, the window stays, timing goes on.
     f.window.close();
     QApplication::processEvents();
     EXPECT_TRUE(f.window.isVisible());
-    ASSERT_FALSE(f.answers.prompts.empty());
-    EXPECT_EQ(f.answers.prompts.back(), "Can Not Exit Vexal from Timing Screen");
+    EXPECT_TRUE(f.app.neighbours.TimingActive);
+    EXPECT_EQ(f.exitCode, -1);
 
     // The exit panel of the timing bars ("F10", its words "Dump" "Exit").
+    leaveRun = 1;
     f.click(4, 15);
     EXPECT_NE(f.window.mainMenu(), nullptr);
     EXPECT_TRUE(f.window.StatusBar(1)->isVisible());

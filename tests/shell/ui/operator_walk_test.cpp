@@ -493,6 +493,25 @@ TEST(OperatorWalk, ANewRaceTimedFromTheTimersLinesWithTheProgramsWindows) {
     w.app().neighbours.TimingCommand.clear();
     w.program->timeMenu()->start();
 
+    // The window closed by its title bar while timing asks what F10 asks.
+    // Esc on each Yes/No box answers its safe choice: no results out, and
+    // "Exit Run" answered No keeps timing and the window.
+    auto esc = [](const char* shot) {
+        return [shot](QWidget* d) {
+            saveShot(d, shot);
+            pressKey(d, Qt::Key_Escape);
+        };
+    };
+    w.op.then("Dump Out results to File", esc("13-close-dump-question.png"));
+    w.op.then("Exit Run", esc("13-close-exit-run-question.png"));
+    EXPECT_FALSE(w.window().close()) << "the operator stays in the run";
+    EXPECT_TRUE(w.op.done()) << w.report();
+    EXPECT_TRUE(w.op.unexpected.empty()) << w.report();
+    EXPECT_TRUE(w.window().isVisible());
+    EXPECT_TRUE(w.app().neighbours.TimingActive);
+    EXPECT_NE(w.program->timeMenu(), nullptr);
+    saveShot(&w.window(), "13-still-timing.png");
+
     // F10: no results out, leave the run; the main menu is back.
     w.op.button("Dump Out results to File", No);
     w.op.button("Exit Run", 0);
@@ -543,6 +562,23 @@ TEST(OperatorWalk, TheTimersRecordingWholeTimesEveryRacer) {
     }
     EXPECT_EQ(racer, 64);
     EXPECT_TRUE(w.op.unexpected.empty()) << w.report();
+
+    // The window closed by its title bar: leave the run (No results out,
+    // Yes to "Exit Run": its cancel button), then the program's own exit
+    // questions; the program ends, the timer's port let go.
+    int ended = -1;
+    w.window().endProgram = [&](int code) { ended = code; };
+    w.op.button("Dump Out results to File", No);
+    w.op.button("Exit Run", 0);
+    w.op.button("Are You Sure You Wish to Exit Vexal", 1);
+    w.op.button("Are You Sure You Wish to Exit Vexal", 1);
+    w.op.button("Log File", No);
+    EXPECT_TRUE(w.window().close());
+    EXPECT_TRUE(w.op.done()) << w.report();
+    EXPECT_TRUE(w.op.unexpected.empty()) << w.report();
+    EXPECT_EQ(ended, 0) << "the program ends with its window";
+    EXPECT_FALSE(w.app().neighbours.TimingActive);
+    EXPECT_FALSE(w.program->timing.session.timerLinkOpen());
 }
 
 }  // namespace
