@@ -77,7 +77,7 @@ Program::Program(ProgramPorts p)
     : ports(p.settings),
       app(p.ui, p.settings, p.clock, p.clock, p.http, p.shell, p.environment, makeLinks(ports)),
       window((p.ui.setTexts(&app.texts), app)),
-      dialogs(app.boxes, &window),
+      dialogs(app.boxes, &window, p.environment.documentsFolder),
       timing(app),
       races(app, dialogs, timing.core),
       pickListView(timing.pickLists, &window),
@@ -94,7 +94,7 @@ Program::Program(ProgramPorts p)
       racerImport(app.race, app.boxes, app.settings, importServices, importProgress),
       exportServices(makeExportServices()),
       resultsExport(app.race, app.boxes, exportServices),
-      reportPrinter(&window),
+      reportPrinter(app.boxes, &window),
       raceHeaderLines(app.boxes),
       reportWriter(p.settings, printerMarginQuestion(app.boxes), &raceHeaderLines),
       utilityReports(app.race, app.boxes, app.clock, reportWriter),
@@ -122,7 +122,13 @@ Program::Program(ProgramPorts p)
     // takes it down (and the race workflow closes the log).
     timing.install();
     // Opening a race forgets every live-results table of the last one.
-    races.chooser.hooks.resetLiveState = [this] { timing.core.live.ResetLiveState(); };
+    races.chooser.hooks.resetLiveState = [this] {
+        timing.core.live.ResetLiveState();
+        // The answer about lines of unconfigured channels belongs to the race.
+        timing.session.StrayLineMode = 0;
+    };
+    // Run 2 of the same race forgets the live results only.
+    races.runs.run2.hooks.resetLiveState = [this] { timing.core.live.ResetLiveState(); };
     timing.setPickListView(&pickListView);
     timing.showScreen = [this](TimingSession& session) {
         auto* form = new frmTimeMenu(session, &timing.input);

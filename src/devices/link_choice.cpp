@@ -38,10 +38,18 @@ std::string LinkChoice::ChooseComPort(const std::string& deviceName) {
     std::vector<std::string> list = scan();
     std::string prompt = text(devicetext::SelectCommPort);
     if (!deviceName.empty()) prompt += "\r\n" + deviceName;
-    // The list box counts its entries from the first port on.
-    std::vector<std::string> choices(list.begin() + 1, list.end());
-    std::string choice = TrimStr(boxes_.PickFromList(prompt, choices, -1));
+    // The list box counts its entries from the first port on; each shows
+    // the device its name opens.
+    std::vector<std::string> choices;
+    for (std::size_t i = 1; i < list.size(); ++i) choices.push_back(ports_.describePort(list[i]));
+    const std::string picked = TrimStr(boxes_.PickFromList(prompt, choices, -1));
+    std::string choice;
+    for (std::size_t i = 0; i < choices.size() && choice.empty(); ++i)
+        if (!picked.empty() && TrimStr(choices[i]) == picked) choice = list[i + 1];
+    // An entry that is not one of the lines read is taken by its name.
+    if (choice.empty()) choice = picked.substr(0, picked.find(' '));
     if (choice.empty() && reloadRaceSettings) reloadRaceSettings();
+    if (!choice.empty()) ports_.keepPort(choice);
     return choice;
 }
 

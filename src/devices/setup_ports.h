@@ -15,6 +15,13 @@ public:
     // "COMn" names in ascending order. A port in use, also by this program's
     // own timer or board link, is not listed.
     virtual std::vector<std::string> scanPorts() = 0;
+    // What the operator reads for a name of the last scan: the name, the
+    // device it opens and what the device says of itself
+    // ("COM1  /dev/ttyUSB0  FTDI FT232R USB UART").
+    virtual std::string describePort(const std::string& comName) = 0;
+    // The operator chose the name: it keeps opening the device it opened in
+    // the last scan, whatever the system lists later.
+    virtual void keepPort(const std::string& comName) = 0;
 };
 
 class NetworkInfo {

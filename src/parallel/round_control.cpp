@@ -84,7 +84,10 @@ bool ParallelRaces::RoundControl() {
         if (copy == cancel()) return endWithoutTiming();
         if (copy == yes() && !(hooks.copyRace && hooks.copyRace())) return endWithoutTiming();
         int confirmId = 0;
-        if (race.CurRun == 1)
+        // A race of one run has no run 2 to wait for: its run 1 completes
+        // the round.
+        const bool oneRun = TrimStr(race.RunsInRace) == "1";
+        if (race.CurRun == 1 && !oneRun)
             confirmId = race.ParRound == 1 ? tid::Run2NotDoneRoundRobin : tid::Run2NotDoneRounds;
         else
             confirmId = race.ParRound == 1 ? tid::GoBackRoundRobin : tid::GoBackNewRound;

@@ -62,9 +62,16 @@ QtSerialLink::QtSerialLink(const SerialPortMap& ports) : ports_(ports) {}
 bool QtSerialLink::openSerial(const SerialSettings& s) {
     error_.clear();
     if (port_.isOpen()) port_.close();
-    port_.setPortName(QString::fromStdString(ports_.deviceFor(s.port)));
+    const std::string device = ports_.deviceFor(s.port);
+    port_.setPortName(QString::fromStdString(device));
     if (!port_.open(QIODevice::ReadWrite)) {
-        error_ = port_.errorString().toStdString();
+        // The operator is told which device the name opens and why it would not.
+        error_ = "Cannot open " + device + " (" + port_.errorString().toStdString() + ")";
+        if (port_.error() == QSerialPort::PermissionError)
+            error_ += ": the user running Vexal must be in the group that owns the port (\"dialout\")";
+        else if (port_.error() == QSerialPort::DeviceNotFoundError)
+            error_ += ": no such device on this PC";
+        error_ += " ";
         return false;
     }
     const bool ok = port_.setBaudRate(s.baud) && port_.setParity(parityOf(s.parity)) &&

@@ -7,10 +7,30 @@
 #include <QPrinter>
 #include <QPrinterInfo>
 
+#include "common/boxes.h"
+#include "common/path_routines.h"
+#include "common/texts.h"
+
 namespace vexal {
 
-std::optional<PrinterChoice> QtReportPrinter::choosePrinter() {
+std::optional<PrinterChoice> QtReportPrinter::offerPdfFile(const std::string& document) {
+    Texts& texts = boxes_.texts();
+    const std::string pdf = ChangeExt(document, "pdf");
+    const std::string question =
+        "There is no printer on this PC: nothing can be printed.\r\n\r\n"
+        "Write the report to a PDF file instead?\r\n" +
+        pdf;
+    if (boxes_.QueryButtons(question, texts.ResText(textid::QueryTitle), texts.NoText) != texts.YesText)
+        return std::nullopt;
+    PrinterChoice choice;
+    choice.name = "PDF";
+    choice.pdfFile = pdf;
+    return choice;
+}
+
+std::optional<PrinterChoice> QtReportPrinter::choosePrinter(const std::string& document) {
     if (chooseWithout) return chooseWithout();
+    if (QPrinterInfo::availablePrinters().isEmpty()) return offerPdfFile(document);
     QPrinter printer(QPrinter::HighResolution);
     // The dialog starts at the printer chosen last (the program's current printer).
     if (!currentPrinter_.isEmpty()) printer.setPrinterName(currentPrinter_);
@@ -28,9 +48,9 @@ bool QtReportPrinter::printJob(const PrinterChoice& chosen, const std::vector<Pr
                                bool bold, bool underline, std::string& error) {
     ++jobs_;
     QPrinter printer(QPrinter::HighResolution);
-    if (pdfFileOfJob) {
+    if (pdfFileOfJob || !chosen.pdfFile.empty()) {
         printer.setOutputFormat(QPrinter::PdfFormat);
-        printer.setOutputFileName(pdfFileOfJob(jobs_));
+        printer.setOutputFileName(pdfFileOfJob ? pdfFileOfJob(jobs_) : QString::fromStdString(chosen.pdfFile));
     } else {
         printer.setPrinterName(QString::fromStdString(chosen.name));
     }

@@ -2,7 +2,9 @@
 // The machine's printers behind the report printing: the printer dialog
 // (QPrintDialog, no page range, no selection, no print-to-file) and one
 // print job per copy through QPrinter, in a monospace font, one printed page
-// per page of the file (and more where its lines run past the paper).
+// per page of the file (and more where its lines run past the paper). A PC
+// without a printer says so before anything is sent and offers a PDF file
+// beside the report instead.
 
 #include <QString>
 #include <functional>
@@ -13,11 +15,16 @@ class QWidget;
 
 namespace vexal {
 
+class Boxes;
+
 class QtReportPrinter : public ReportPrinter {
 public:
-    explicit QtReportPrinter(QWidget* owner = nullptr) : owner_(owner) {}
+    explicit QtReportPrinter(Boxes& boxes, QWidget* owner = nullptr) : boxes_(boxes), owner_(owner) {}
 
-    std::optional<PrinterChoice> choosePrinter() override;
+    std::optional<PrinterChoice> choosePrinter(const std::string& document) override;
+    // No printer: the question whether to write a PDF file beside the
+    // document instead; the file's name, or nothing.
+    std::optional<PrinterChoice> offerPdfFile(const std::string& document);
     bool printJob(const PrinterChoice& printer, const std::vector<PrintPage>& pages, double fontSize, bool bold,
                   bool underline, std::string& error) override;
 
@@ -29,6 +36,7 @@ public:
     std::function<QString(int job)> pdfFileOfJob;
 
 private:
+    Boxes& boxes_;
     QWidget* owner_;
     QString currentPrinter_;
     int jobs_ = 0;

@@ -94,7 +94,7 @@ std::vector<PrintPage> printPages(const std::string& text) {
 
 bool PrintTextFile(const std::string& path, double fontSize, bool bold, bool underline, ReportPrinter& printer,
                    Boxes& boxes) {
-    const std::optional<PrinterChoice> chosen = printer.choosePrinter();
+    const std::optional<PrinterChoice> chosen = printer.choosePrinter(path);
     if (!chosen) return false;
 
     Texts& texts = boxes.texts();

@@ -51,6 +51,8 @@ std::vector<PrintPage> printPages(const std::string& text);
 struct PrinterChoice {
     std::string name;
     bool landscape = false;
+    // Set: the job is written to this PDF file (a PC without a printer).
+    std::string pdfFile;
 };
 
 // The printers of the machine: the printer dialog, and one print job.
@@ -58,8 +60,9 @@ class ReportPrinter {
 public:
     virtual ~ReportPrinter() = default;
     // Shows the printer dialog at the current printer; nothing when the
-    // operator cancelled (the current printer stays).
-    virtual std::optional<PrinterChoice> choosePrinter() = 0;
+    // operator cancelled (the current printer stays). document: the file to
+    // print; a PC without a printer offers a PDF file beside it.
+    virtual std::optional<PrinterChoice> choosePrinter(const std::string& document) = 0;
     // Prints one copy of the pages on the chosen printer in "Courier New" at
     // the font size; false when the printer failed (message in error).
     virtual bool printJob(const PrinterChoice& printer, const std::vector<PrintPage>& pages, double fontSize, bool bold,

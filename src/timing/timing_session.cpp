@@ -352,7 +352,9 @@ bool TimingSession::setUp() {
     p_.devices.TimerLinkOpen = 1;
     FinishAlarmCount = {0, 0};
     ResyncSwitch = 1;
-    StrayLineMode = 0;
+    // StrayLineMode is not reset here: the operator's answer about lines of
+    // unconfigured channels holds for the race (opening a race resets it),
+    // so a later timing session of the same race does not ask again.
     // The live link: sections cleared, link opened, points numbered, the
     // results on file posted.
     live_->timingSetUp();

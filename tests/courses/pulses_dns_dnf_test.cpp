@@ -99,7 +99,7 @@ TEST_F(DnsDnfTest, GhostRacerCommands) {
 }
 
 TEST_F(DnsDnfTest, Run2DnsLogLinesAndTotals) {
-    PulseRace r2{{"10-12"}, "Y", 2};
+    PulseRace r2{{"9-12"}, "Y", 2};
     r2.useRun2StartList();
     r2.write({10, 1});
     RacerRec rec = test::makeRacer({12, 2});
@@ -111,6 +111,12 @@ TEST_F(DnsDnfTest, Run2DnsLogLinesAndTotals) {
     out.Stat1 = "DNF";
     out.FinFlg = 1;
     r2.writeRecord(11, out);
+    // A run 1 under a minute is logged as minutes too: 0:46.93.
+    RacerRec quick = test::makeRacer({9, 4});
+    quick.E1Sec = "00046.93 ";
+    quick.Total = "46.93    ";
+    quick.FinFlg = 1;
+    r2.writeRecord(9, quick);
     r2.beginTiming(1);
     r2.loop.FinisherTotalText1[0] = "2:01.00";
 
@@ -127,6 +133,11 @@ TEST_F(DnsDnfTest, Run2DnsLogLinesAndTotals) {
     EXPECT_EQ(r.FinFlg, 2);
     EXPECT_EQ(TrimStr(r2.blue.LastFinishers[2].Run1Text), "1:02.34");
     EXPECT_EQ(TrimStr(r2.blue.LastFinishers[1].Run1Text), "DNF");
+
+    r2.dnsDnf("DNS", "9");
+    const std::vector<std::string> log = r2.log();
+    ASSERT_GE(log.size(), 2u);
+    EXPECT_EQ(log[log.size() - 2], "   9 -- Run 1 Time: 0:46.93");
 }
 
 TEST_F(DnsDnfTest, PenalisedDnsOfASingleTriggerRaceIsStoredInSeconds) {

@@ -83,6 +83,23 @@ TEST_F(TimerChoiceTest, ComPortPickedFromTheFoundPorts) {
     EXPECT_EQ(list[0].defaultButton, -1);
     EXPECT_NE(list[0].text.find("SELECT COMM PORT TO USE for"), std::string::npos);
     EXPECT_NE(list[0].text.find("Timy"), std::string::npos);
+    EXPECT_EQ(ports.kept, std::vector<std::string>{"COM3"}) << "the chosen name keeps its device";
+}
+
+// Each name is shown with the device it opens; the operator picks the line
+// and the race keeps the name alone.
+TEST_F(TimerChoiceTest, PortListShowsTheDeviceEachNameOpens) {
+    ports.devices = {{"COM1", "/dev/ttyS0"}, {"COM3", "/dev/ttyUSB0  FTDI FT232R USB UART"}};
+    ui.listAnswers.push_back("COM3  /dev/ttyUSB0  FTDI FT232R USB UART");
+    EXPECT_EQ(setup.links.ChooseComPort("Timy"), "COM3");
+    const auto list = ui.ofKind("list");
+    ASSERT_EQ(list.size(), 1u);
+    EXPECT_EQ(list[0].buttons,
+              (std::vector<std::string>{"COM1  /dev/ttyS0", "COM3  /dev/ttyUSB0  FTDI FT232R USB UART", "COM10"}));
+    EXPECT_EQ(ports.kept, std::vector<std::string>{"COM3"});
+    // Nothing chosen: nothing kept.
+    EXPECT_EQ(setup.links.ChooseComPort("Timy"), "");
+    EXPECT_EQ(ports.kept.size(), 1u);
 }
 
 TEST_F(TimerChoiceTest, CancelledPortPickDropsTheChoiceInMemory) {

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <string>
 #include <vector>
 
@@ -22,7 +23,14 @@ namespace vexal::test {
 // The serial ports the PC lists: none until a test names some.
 struct ScriptedPorts : PortScanner {
     std::vector<std::string> ports;
+    std::map<std::string, std::string> devices;  // what a name opens; none: the name alone is shown
+    std::vector<std::string> kept;
     std::vector<std::string> scanPorts() override { return ports; }
+    std::string describePort(const std::string& name) override {
+        const auto it = devices.find(name);
+        return it == devices.end() ? name : name + "  " + it->second;
+    }
+    void keepPort(const std::string& name) override { kept.push_back(name); }
 };
 
 // The PC's own network address: none until a test gives one.

@@ -70,6 +70,7 @@ TEST(RoundControl, AnswersOfTheOperator) {
         f.race.RaceType = static_cast<std::int16_t>(c.raceType);
         f.race.ParRound = static_cast<std::int16_t>(c.parRound);
         f.race.CurRun = static_cast<std::int16_t>(c.curRun);
+        f.race.RunsInRace = "2";
         for (int b : c.buttons) f.ui.buttonAnswers.push_back(b);
         EXPECT_EQ(f.par.RoundControl(), c.goesOn) << c.what;
         EXPECT_TRUE(f.scriptUsedUp()) << c.what;
@@ -79,6 +80,25 @@ TEST(RoundControl, AnswersOfTheOperator) {
         for (const auto& t : c.shown) EXPECT_GE(f.shownWith(t), 1) << c.what << ": " << t;
         EXPECT_EQ(static_cast<int>(f.ui.ofKind("beep").size()), c.beeps) << c.what;
         EXPECT_EQ(f.stored().ParRound, 0) << c.what;  // nothing stored
+    }
+}
+
+// A race of one run is complete after run 1: starting the next round asks
+// whether to leave the complete run, never for a run 2 that has no place.
+TEST(RoundControl, AOneRunRaceIsCompleteAfterRun1) {
+    for (int parRound : {8, 1}) {
+        ParallelFixture f(2);
+        f.race.RaceType = 3;
+        f.race.ParRound = static_cast<std::int16_t>(parRound);
+        f.race.CurRun = 1;
+        f.race.RunsInRace = "1";
+        for (int b : {1, 2, 0}) f.ui.buttonAnswers.push_back(b);
+        EXPECT_FALSE(f.par.RoundControl());
+        EXPECT_EQ(f.shownWith("RUN 2 NOT YET DONE"), 0) << parRound;
+        EXPECT_GE(f.shownWith(parRound == 1 ? "CAN NOT GO BACK - RUN 1 COMPLETE ? -- START ROUND ROBIN"
+                                            : "CAN NOT GO BACK - RUN 1 COMPLETE ? -- START NEW ROUND"),
+                  1)
+            << parRound;
     }
 }
 

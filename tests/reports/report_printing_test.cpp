@@ -48,11 +48,13 @@ public:
     std::optional<PrinterChoice> choice = PrinterChoice{"Office Laser", false};
     bool fail = false;
     int dialogs = 0;
+    std::string document;
     std::vector<std::vector<PrintPage>> jobs;
     double fontSize = 0;
 
-    std::optional<PrinterChoice> choosePrinter() override {
+    std::optional<PrinterChoice> choosePrinter(const std::string& file) override {
         ++dialogs;
+        document = file;
         return choice;
     }
     bool printJob(const PrinterChoice&, const std::vector<PrintPage>& pages, double size, bool, bool,

@@ -262,6 +262,24 @@ TEST(TimingLoop, StrayLinesByMode) {
     EXPECT_EQ(race.log().size(), logged);
 }
 
+// The operator who turned the warnings off is not asked again when the same
+// race is timed again.
+TEST(TimingLoop, WarningsTurnedOffStayOffInTheNextTimingSession) {
+    TimingRace race;
+    race.start();
+    race.openCourses();
+    race.ui.buttonAnswers = {0, 1};  // "Turn OFF These Warnings": Yes (its cancel button); printer only: No
+    race.pulse("C9", tod(10, 1, 0));
+    EXPECT_EQ(race.session.StrayLineMode, 1);
+    race.session.Unload();
+    race.start();
+    EXPECT_EQ(race.session.StrayLineMode, 1);
+    race.openCourses();
+    const std::size_t asked = race.ui.ofKind("button").size();
+    race.pulse("C9", tod(10, 2, 0));
+    EXPECT_EQ(race.ui.ofKind("button").size(), asked) << "nothing asked again";
+}
+
 // A Timy sending no times at all is told by lines without a time in a row;
 // the bib entries it sends between its times ("n0012") are not.
 TEST(TimingLoop, ElevenLinesWithoutATimeInARowFromATimyEndTiming) {
@@ -335,9 +353,9 @@ TEST(TimingLoop, StartFromThePcClockAcrossMidnight) {
         race.command("T");
         // The pass itself takes a few milliseconds of the PC clock.
         EXPECT_NEAR(race.racer(1).S1Tod, static_cast<double>(c.expected) / 100000, 0.03);
-        // The line made carries the time in the timer's columns: "00 00 05".
-        std::string shown = SecsToTime(static_cast<double>(c.expected) / 100000, 4, 1).substr(0, 8);
-        std::replace(shown.begin(), shown.end(), ':', ' ');
+        // The line made carries the time in the timer's columns, with the
+        // timer's separators: "00:00:05".
+        const std::string shown = SecsToTime(static_cast<double>(c.expected) / 100000, 4, 1).substr(0, 8);
         bool logged = false;
         for (const auto& l : race.log()) logged = logged || l.find(shown) != std::string::npos;
         EXPECT_TRUE(logged) << shown;

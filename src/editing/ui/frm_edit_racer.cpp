@@ -10,6 +10,7 @@
 #include <QTimer>
 
 #include "common/boxes.h"
+#include "common/text_routines.h"
 #include "common/texts.h"
 #include "editing/racer_editor.h"
 #include "platform/qt_ui_entry_field.h"
@@ -188,6 +189,7 @@ void frmEditRacer::buildControls(const Texts& texts) {
     for (const GroupPlace& g : groups) {
         for (int k = 0; k < 3; ++k) box(g.first + k, g.lefts[k], g.top, 325, 4, 2);
         box(g.first + 3, g.lefts[3], g.top, 1300, 4, 6);
+        decimalsBox_[static_cast<std::size_t>(g.first + 3)] = true;
     }
 
     okay_ = new QPushButton(frame_);
@@ -208,7 +210,12 @@ void frmEditRacer::buildControls(const Texts& texts) {
 void frmEditRacer::syncFromModel() {
     for (int i = 0; i < kEditBoxCount; ++i) {
         EntryField* e = boxes_[static_cast<std::size_t>(i)];
-        const QString t = QString::fromStdString(editor_.Box[static_cast<std::size_t>(i)]);
+        std::string text = editor_.Box[static_cast<std::size_t>(i)];
+        // The decimals of a time read as the operator types them, without the
+        // zeros that pad them to nine digits ("3678", not "367800000"), as
+        // the box shows them once it has the focus.
+        if (decimalsBox_[static_cast<std::size_t>(i)] && !e->hasFocus()) text = StripTrailZeros(text);
+        const QString t = QString::fromStdString(text);
         if (e->text() != t) e->setText(t);
         e->setEnabled(editor_.BoxEnabled[static_cast<std::size_t>(i)]);
         e->setVisible(editor_.BoxVisible[static_cast<std::size_t>(i)]);

@@ -57,6 +57,7 @@ private:
     QFrame* picture_ = nullptr;
     QGroupBox* frame_ = nullptr;
     std::array<EntryField*, 66> boxes_{};
+    std::array<bool, 66> decimalsBox_{};  // the fourth box of a time group
     std::array<QLabel*, 21> readouts_{};
     std::array<QLabel*, 90> labels_{};
     QPushButton* okay_ = nullptr;

@@ -1,6 +1,9 @@
 #include "shell/ui/qt_file_dialogs.h"
 
+#include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
+#include <QRegularExpression>
 #include <QStringList>
 
 #include "platform/folder_picker.h"
@@ -22,21 +25,49 @@ QString qtFileFilter(const std::string& filter) {
     return entries.join(";;");
 }
 
+QString QtFileDialogs::startIn(const std::string& given) const {
+    const QString path = QString::fromStdString(given).trimmed();
+    QString fallback = lastFolder_;
+    if (fallback.isEmpty() || !QFileInfo(fallback).isDir()) fallback = QString::fromStdString(documents_);
+    if (fallback.isEmpty() || !QFileInfo(fallback).isDir()) fallback = QDir::homePath();
+    // A Windows drive ("C:\", "c:\Skelvane") is no folder here.
+    const bool windowsPath = path.size() >= 2 && path[1] == ':';
+    if (path.isEmpty() || windowsPath) {
+        if (windowsPath) {
+            // A file name after the drive's folders is kept.
+            const QString name = path.section(QRegularExpression("[\\\\/]"), -1);
+            if (!name.isEmpty() && name.contains('.')) return QDir(fallback).filePath(name);
+        }
+        return fallback;
+    }
+    const QFileInfo info(path);
+    if (info.isDir()) return path;
+    // A file proposed in a folder that exists keeps its place.
+    if (QFileInfo(info.absolutePath()).isDir()) return path;
+    return fallback;
+}
+
+void QtFileDialogs::remember(const QString& chosen) {
+    if (!chosen.isEmpty()) lastFolder_ = QFileInfo(chosen).absolutePath();
+}
+
 std::optional<std::string> QtFileDialogs::saveFileName(const std::string& title, const std::string& filter,
                                                        const std::string& initialFolder) {
     // The name's checks are the core's: the dialog asks nothing about a file that exists.
     const QString chosen =
-        QFileDialog::getSaveFileName(owner_, QString::fromStdString(title), QString::fromStdString(initialFolder),
+        QFileDialog::getSaveFileName(owner_, QString::fromStdString(title), startIn(initialFolder),
                                      qtFileFilter(filter), nullptr, QFileDialog::DontConfirmOverwrite);
     if (chosen.isEmpty()) return std::nullopt;
+    remember(chosen);
     return chosen.toStdString();
 }
 
 std::optional<std::string> QtFileDialogs::openFileName(const std::string& title, const std::string& filter,
                                                        const std::string& initialFolder) {
-    const QString chosen = QFileDialog::getOpenFileName(owner_, QString::fromStdString(title),
-                                                        QString::fromStdString(initialFolder), qtFileFilter(filter));
+    const QString chosen = QFileDialog::getOpenFileName(owner_, QString::fromStdString(title), startIn(initialFolder),
+                                                        qtFileFilter(filter));
     if (chosen.isEmpty()) return std::nullopt;
+    remember(chosen);
     return chosen.toStdString();
 }
 

@@ -3,6 +3,7 @@
 // FileDialogPort.
 
 #include <QString>
+#include <string>
 
 #include "shell/pickers.h"
 
@@ -19,7 +20,11 @@ QString qtFileFilter(const std::string& filter);
 
 class QtFileDialogs : public FileDialogPort {
 public:
-    QtFileDialogs(Boxes& boxes, QWidget* owner) : boxes_(boxes), owner_(owner) {}
+    // documentsFolder: where a dialog opens when the folder it is given does
+    // not exist on this machine (an empty or a Windows path) and no folder
+    // has been chosen yet.
+    QtFileDialogs(Boxes& boxes, QWidget* owner, std::string documentsFolder)
+        : boxes_(boxes), owner_(owner), documents_(std::move(documentsFolder)) {}
 
     std::optional<std::string> saveFileName(const std::string& title, const std::string& filter,
                                             const std::string& initialFolder) override;
@@ -28,9 +33,19 @@ public:
     std::optional<std::string> pickFolder(const std::string& title, const std::string& pattern,
                                           const std::string& startFolder) override;
 
+    // Where a dialog given this folder (or file path) opens: the folder when
+    // it exists, with the file's name kept; else the folder last chosen in a
+    // dialog, else the documents folder.
+    QString startIn(const std::string& given) const;
+    // A file the operator chose: its folder is where the next dialog opens
+    // when it is given none that exists.
+    void remember(const QString& chosen);
+
 private:
     Boxes& boxes_;
     QWidget* owner_;
+    std::string documents_;
+    QString lastFolder_;
 };
 
 }  // namespace vexal

@@ -3,6 +3,7 @@
 #include <QCursor>
 #include <QFrame>
 #include <QGridLayout>
+#include <QMainWindow>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMouseEvent>
@@ -303,6 +304,23 @@ void frmLDRMenu::resizeEvent(QResizeEvent* event) {
 
 QLabel* frmLDRMenu::rowLabel(int row, int column) const {
     return rows_[static_cast<size_t>(row)][static_cast<size_t>(column)];
+}
+
+void frmLDRMenu::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    auto* main = qobject_cast<QMainWindow*>(window());
+    if (!main || hiddenBar_) return;
+    QMenuBar* bar = main->menuBar();
+    if (bar && bar != menuBar && bar->isVisible()) {
+        bar->hide();
+        hiddenBar_ = bar;
+    }
+}
+
+void frmLDRMenu::hideEvent(QHideEvent* event) {
+    if (hiddenBar_) hiddenBar_->show();
+    hiddenBar_ = nullptr;
+    QWidget::hideEvent(event);
 }
 
 void frmLDRMenu::buildMenus() {

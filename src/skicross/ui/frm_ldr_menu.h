@@ -8,6 +8,7 @@
 
 #include <QDialog>
 #include <QLabel>
+#include <QPointer>
 #include <QPushButton>
 #include <QWidget>
 #include <array>
@@ -83,6 +84,10 @@ public:
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
+    // The screen's own menu stands in place of the main window's while the
+    // screen is up: one "File" menu, not two.
+    void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
 
 private:
     void place(QWidget* w, int left, int top, int width, int height);
@@ -91,6 +96,7 @@ private:
 
     SkiCross& sx_;
     const Texts& texts_;
+    QPointer<QWidget> hiddenBar_;  // the main window's menu bar, hidden while the screen is up
     QWidget* canvas_ = nullptr;
     std::array<QPushButton*, 17> heats_{};
     std::array<QPushButton*, 5> proc_{};

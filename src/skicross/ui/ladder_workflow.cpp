@@ -25,7 +25,13 @@ LadderWorkflow::LadderWorkflow(App& app_, RaceWorkflow& races_, FileDialogPort& 
     p.viewReport = [this](const std::string& path) { app.services.ViewReport(path); };
     p.chooseActivityOutput = [this] { return app.activity.ChooseActivityOutput(app.race.RaceFilePath); };
     p.logLine = [this](const std::string& line) { app.activity.LogLine(app.race.RaceFilePath, line, 0); };
-    p.openFile2View = [this](const std::string& path) { return app.shell.openFile(path); };
+    p.openFile2View = [this](const std::string& path) {
+        if (app.shell.openFile(path)) return true;
+        // No program on this PC shows PDF files: the operator is told where
+        // the ladder's PDF is, to open or print it from there.
+        app.boxes.ShowMsg(0, "No PDF viewer could show the ladder. Its PDF file was written to:\r\n" + path);
+        return false;
+    };
     p.converter = converter;
     p.pickFolder = [this](const std::string& title, const std::string& pattern, const std::string& key) {
         return races.pickers.PickFolder(title, pattern, key);

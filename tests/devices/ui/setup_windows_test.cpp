@@ -197,6 +197,26 @@ TEST_F(SetupWindowsTest, PortScanListsTheFreePtyAndNotOneInUse) {
     holder.close();
 }
 
+// The port list shows the device each name opens; the name chosen is kept
+// with its device; a port that does not open names its device and why.
+TEST_F(SetupWindowsTest, PortsShowTheirDevicesAndAPortThatWillNotOpenSaysWhich) {
+    if (!pty()) GTEST_SKIP() << "no socat pty pair";
+    ports.scanPorts();
+    EXPECT_EQ(ports.describePort("COM3"), "COM3  " + pair->programEnd());
+    ports.keepPort("COM3");
+    EXPECT_EQ(settings.getSetting(SerialPortMap::Section, "COM3"), pair->programEnd());
+
+    settings.saveSetting(SerialPortMap::Section, "COM9", dir.file("no-such-port"));
+    SerialSettings s;
+    s.port = "COM9";
+    s.portNumber = 9;
+    s.baud = 9600;
+    QtSerialLink link{portMap};
+    EXPECT_FALSE(link.openSerial(s));
+    EXPECT_NE(link.errorText().find(dir.file("no-such-port")), std::string::npos) << link.errorText();
+    EXPECT_NE(link.errorText().find("no such device"), std::string::npos) << link.errorText();
+}
+
 TEST_F(SetupWindowsTest, NetworkAddressIsAnIpv4AddressOrNone) {
     const std::string a = network.localAddress();
     if (a.empty()) GTEST_SKIP() << "no network";

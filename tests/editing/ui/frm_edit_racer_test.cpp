@@ -91,6 +91,9 @@ TEST(frmEditRacer, ShowsTheRowsOfTheRaceAndStoresATypedFinish) {
         EXPECT_EQ(form.lblTxt(speedReadout(2))->text(), "90.00");
         EXPECT_EQ(form.height(), px(6705 - 1000));
         saveShot(&form, "frmEditRacer.png");
+        // Decimals read without the zeros that pad them to nine digits.
+        EXPECT_EQ(form.txtEdit(kFinish1Box + 3)->text(), "27");
+        EXPECT_EQ(form.txtEdit(intervalBox(1) + 3)->text(), "5");
 
         // The finish's seconds and decimals typed, then Tab to the next box.
         typeInto(form.txtEdit(kFinish1Box + 2), "32");

@@ -6,11 +6,14 @@
 
 #include <QFile>
 #include <QPlainTextEdit>
+#include <QPrinterInfo>
 #include <QPushButton>
 #include <QRegularExpression>
 
 #include "common/error_state.h"
+#include "common/path_routines.h"
 #include "platform/qt_report_printer.h"
+#include "reports/report_printing.h"
 #include "reports/timing_log.h"
 #include "reports/ui/frm_view_print.h"
 #include "support/memory_settings.h"
@@ -36,7 +39,7 @@ struct ViewerFixture {
     ErrorState errors;
     Texts texts{ui, store};
     Boxes boxes{ui, texts, errors};
-    QtReportPrinter printer;
+    QtReportPrinter printer{boxes};
     ReportFontSettings font;
     frmViewPrint viewer{texts, boxes, printer, font};
     std::string report = dir.file("GS.ana");
@@ -108,6 +111,29 @@ TEST(ViewPrint, TheTimingLog) {
     f.ui.inputAnswers.push_back(InputBoxAnswer{1, "1"});
     f.viewer.mnuPrint->trigger();
     EXPECT_GT(pdfPages(QString::fromStdString(f.dir.file("job1.pdf"))), 1);
+}
+
+// A PC without a printer says so before anything is sent and offers the
+// report as a PDF file beside it; No prints nothing and asks no more.
+TEST(ViewPrint, APcWithoutAPrinterOffersAPdfFileBesideTheReport) {
+    if (!QPrinterInfo::availablePrinters().isEmpty()) GTEST_SKIP() << "this PC has a printer";
+    ViewerFixture f;
+    f.printer.chooseWithout = {};
+    f.printer.pdfFileOfJob = {};
+    const std::string pdf = ChangeExt(f.report, "pdf");
+    f.ui.buttonAnswers = {0};  // the question shows "&No" alone: its cancel button reads "&Yes"
+    f.ui.inputAnswers.push_back(InputBoxAnswer{1, "1", -1});
+    EXPECT_TRUE(PrintTextFile(f.report, 11, false, false, f.printer, f.boxes));
+    const auto asked = f.ui.ofKind("button");
+    ASSERT_FALSE(asked.empty());
+    EXPECT_NE(asked[0].text.find("no printer"), std::string::npos) << asked[0].text;
+    EXPECT_NE(asked[0].text.find("GS.pdf"), std::string::npos) << asked[0].text;
+    EXPECT_EQ(pdfPages(QString::fromStdString(pdf)), 3);
+
+    f.ui.shown.clear();
+    f.ui.buttonAnswers = {1};  // No
+    EXPECT_FALSE(PrintTextFile(f.report, 11, false, false, f.printer, f.boxes));
+    EXPECT_TRUE(f.ui.ofKind("input").empty()) << "no copies asked";
 }
 
 }  // namespace

@@ -11,7 +11,11 @@
 #include <QAction>
 #include <QApplication>
 #include <QFile>
+#include <QMainWindow>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QMenu>
+#include <QMenuBar>
 #include <QMouseEvent>
 #include <QProcess>
 #include <QTextEdit>
@@ -121,6 +125,29 @@ TEST(LadderScreenTest, HeatsEnteredAndARoundProcessedThroughTheScreen) {
 
     const QString shots = qEnvironmentVariable("VEXAL_SHOTS_DIR");
     if (!shots.isEmpty()) form.grab().save(shots + "/ladder_screen.png");
+}
+
+// In the main window the ladder screen's own menu takes the place of the
+// main window's: the operator sees one "File" menu, and the main window's
+// menu is back when the screen goes.
+TEST(LadderScreenTest, OneFileMenuWhileTheScreenIsUp) {
+    app();
+    LadderFixture f;
+    f.openSixteen();
+    QMainWindow main;
+    main.menuBar()->addMenu("File");
+    auto* mdi = new QMdiArea(&main);
+    main.setCentralWidget(mdi);
+    main.show();
+    EXPECT_TRUE(main.menuBar()->isVisible());
+    auto* form = new frmLDRMenu(f.sx, f.texts);
+    QMdiSubWindow* sub = mdi->addSubWindow(form, Qt::FramelessWindowHint);
+    sub->showMaximized();
+    QApplication::processEvents();
+    EXPECT_FALSE(main.menuBar()->isVisible()) << "only the ladder's own File menu is shown";
+    EXPECT_TRUE(form->menuBar->isVisible());
+    sub->hide();
+    EXPECT_TRUE(main.menuBar()->isVisible()) << "the main window's menu is back";
 }
 
 TEST(LadderScreenTest, PrintOutBecomesAPdfThroughTheConverter) {

@@ -11,9 +11,9 @@
 
 #include "shell/app.h"
 #include "shell/race_workflow.h"
-#include "shell/timing_workflow.h"
 #include "shell/races_fixture.h"
 #include "shell/shell_fixture.h"
+#include "shell/timing_workflow.h"
 #include "skicross/ladder_fixture.h"
 
 namespace vexal::test {
@@ -85,6 +85,26 @@ TEST(LadderWorkflowTest, RaceChoiceOpensTheLadderScreenAndItsExitGivesTheMenuBac
     EXPECT_FALSE(app.neighbours.LadderMenuOpen);
     EXPECT_FALSE(app.neighbours.MensActive);
     EXPECT_TRUE(app.state.MenuActive);
+}
+
+// A PC without a program that shows PDF files: the operator is told where
+// the ladder's PDF was written.
+TEST(LadderWorkflowTest, APdfNoViewerShowsSaysWhereItWasWritten) {
+    ShellFixture f;
+    f.englishChosen();
+    ScriptedDialogs dialogs;
+    RecordingConverter converter;
+    App& app = *f.app;
+    TimingWorkflow timing(app);
+    RaceWorkflow races(app, dialogs, timing.core);
+    LadderWorkflow ladders(app, races, dialogs, &converter);
+    const std::string pdf = f.dir.file("SXMEN-LDRRPT.pdf");
+    f.shell.accept = true;
+    EXPECT_TRUE(ladders.skiCross.ports.openFile2View(pdf));
+    EXPECT_TRUE(f.ui.shown.empty());
+    f.shell.accept = false;
+    EXPECT_FALSE(ladders.skiCross.ports.openFile2View(pdf));
+    EXPECT_NE(f.ui.lastBoxText().find(pdf), std::string::npos) << f.ui.lastBoxText();
 }
 
 }  // namespace
