@@ -9,6 +9,8 @@
 
 #include <cups/cups.h>
 #include <gtest/gtest.h>
+#include <grp.h>
+#include <pwd.h>
 #include <unistd.h>
 
 #include <QApplication>
@@ -78,7 +80,13 @@ public:
                             "/cache\nRequestRoot " + root + "/spool\nTempDir " + root + "/tmp\nAccessLog " + root +
                             "/log/access_log\nErrorLog " + root + "/log/error_log\nPageLog " + root +
                             "/log/page_log\nPrintcap " + root + "/printcap\nFileDevice Yes\n";
-        if (::geteuid() != 0) files += "User " + std::string(std::getenv("USER") ? std::getenv("USER") : "") + "\n";
+        // An ordinary user runs the server, and its filter, as himself.
+        if (::geteuid() != 0) {
+            const passwd* user = ::getpwuid(::geteuid());
+            const group* own = ::getgrgid(::getegid());
+            if (user) files += "User " + std::string(user->pw_name) + "\n";
+            if (own) files += "Group " + std::string(own->gr_name) + "\n";
+        }
         write("conf/cups-files.conf", files);
         std::string conf;
         for (std::size_t i = 0; i < printers.size(); ++i) {
