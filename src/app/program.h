@@ -47,7 +47,7 @@
 #include "shell/ui/qt_file_dialogs.h"
 #include "skicross/ui/frm_ldr_menu.h"
 #include "skicross/ui/ladder_workflow.h"
-#include "skicross/ui/wkhtml_converter.h"
+#include "skicross/ui/weasyprint_converter.h"
 #include "timing/ui/pick_list_forms.h"
 #include "timing/ui/timing_screen_widget.h"
 
@@ -114,7 +114,7 @@ public:
     RRSchemaWindow layoutWindow;
     // Ski cross ladders: opened from the race choice of a ski cross race,
     // run on the ladder screen in the main window.
-    WkHtmlConverter pdfConverter;
+    WeasyPrintConverter pdfConverter;
     LadderWorkflow ladders;
     // The board menus of the device choice.
     BoardSetup boardSetup;

@@ -9,6 +9,7 @@
 #include "common/time_routines.h"
 #include "common/time_units.h"
 #include "racefiles/cat_bibs.h"
+#include "racefiles/race_file.h"
 #include "racefiles/racer_file.h"
 
 namespace vexal {
@@ -92,7 +93,7 @@ bool EetCalculator::PrepareEet() {
     // One category, picked as the reports pick theirs; the calculation's own
     // file name stands in the notice.
     if (util_.AskCategoryList(tid::CategoryPrompt, tid::CategoryWarning, tid::OutputFileLine,
-                              ChangeExt(race_.RaceFilePath, "EET")) != -1)
+                              raceSiblingPath(race_.RaceFilePath, "EET")) != -1)
         return false;
     EetCategory = util_.UtilCats[1];
     if (boxes_.QueryButtons(withMark(tid::CategoryCorrect, "XcccX", std::to_string(EetCategory)), title, tx.YesText) !=

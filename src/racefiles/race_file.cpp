@@ -4,6 +4,8 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
+#include <system_error>
 #include <vector>
 
 #include "common/cp1252.h"
@@ -267,8 +269,40 @@ FileStatus writeRecord(fileio::BinaryFile& f, long long& size, long long r, cons
 
 }  // namespace
 
+std::vector<std::string> spellingsOf(const std::string& path) {
+    const std::size_t cut = path.find_last_of("\\/");
+    const std::string folder = cut == std::string::npos ? std::string() : path.substr(0, cut + 1);
+    const std::string name = cut == std::string::npos ? path : path.substr(cut + 1);
+    std::vector<std::string> found;
+    if (name.empty()) return found;
+    const std::string wanted = upperAscii(name);
+    std::error_code ec;
+    std::filesystem::directory_iterator it(folder.empty() ? std::filesystem::path(".")
+                                                          : std::filesystem::path(fileSystemPath(folder)),
+                                           ec);
+    if (ec) return found;
+    for (const auto& entry : it) {
+        std::error_code typeError;
+        if (!entry.is_regular_file(typeError)) continue;
+        const std::string entryName = entry.path().filename().string();
+        if (upperAscii(entryName) == wanted) found.push_back(folder + entryName);
+    }
+    std::sort(found.begin(), found.end());
+    return found;
+}
+
+std::string findFileAnyCase(const std::string& path) {
+    if (path.empty()) return "";
+    std::error_code ec;
+    if (std::filesystem::is_regular_file(std::filesystem::path(fileSystemPath(path)), ec)) return path;
+    const auto found = spellingsOf(path);
+    return found.empty() ? std::string() : found.front();
+}
+
 std::string raceSiblingPath(const std::string& raceFilePath, const std::string& ext) {
-    return ChangeExt(raceFilePath, ext);
+    const std::string own = ChangeExt(raceFilePath, ext);
+    const std::string existing = findFileAnyCase(own);
+    return existing.empty() ? own : existing;
 }
 
 int CountChar(const std::string& ch, const std::string& text) {

@@ -49,7 +49,20 @@ FileResult<RaceFileVersion> detectRaceFileVersion(const std::string& path);
 // is handed back). A current file is left as it is.
 FileResult<std::string> UpgradeRaceFile(const std::string& path);
 
+// The existing files of path's folder whose names equal path's file name
+// ignoring letter case, sorted by name; each keeps path's folder text.
+std::vector<std::string> spellingsOf(const std::string& path);
+
+// path itself when it exists, else the file of its folder whose name differs
+// from it only in letter case (the first by name when there are several);
+// "" when there is none or the folder cannot be read.
+std::string findFileAnyCase(const std::string& path);
+
 // The race's sibling file with another extension ("VXL", "PRS", "PAR" ...).
+// A race made on Windows may spell its files in any case ("GS.VXL",
+// "gs.vxl"): the sibling is found whatever its case and used under the name
+// it has, never renamed. A sibling that does not exist yet takes the race
+// path with the extension as given.
 std::string raceSiblingPath(const std::string& raceFilePath, const std::string& ext);
 
 }  // namespace vexal

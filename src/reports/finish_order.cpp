@@ -380,7 +380,7 @@ void FinishOrder::FinishOrderReport() {
         titleBlock(mode == 1 ? parallel->name : parallel->name + kBlueTitle);
     } else {
         if (util.AskReportTitle() == 0) return;
-        if (util.AskCategoryList(tid::Prompt, tid::Warning, tid::FileLine, ChangeExt(race.RaceFilePath, "RPT")) == 0)
+        if (util.AskCategoryList(tid::Prompt, tid::Warning, tid::FileLine, raceSiblingPath(race.RaceFilePath, "RPT")) == 0)
             return;
     }
 

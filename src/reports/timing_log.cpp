@@ -7,6 +7,7 @@
 #include "common/path_routines.h"
 #include "common/text_routines.h"
 #include "racefiles/held_files.h"
+#include "racefiles/race_file.h"
 #include "racefiles/race_settings.h"
 #include "racefiles/record_io.h"
 
@@ -33,7 +34,7 @@ FileStatus notLogged(const std::string& path, const std::string& line, const Fil
 }  // namespace
 
 std::string timingLogPath(const std::string& raceFilePath) {
-    return ChangeExt(raceFilePath, "log");
+    return raceSiblingPath(raceFilePath, "log");
 }
 
 FileStatus createEmptyTimingLog(const std::string& raceFilePath) {

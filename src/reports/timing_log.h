@@ -12,7 +12,8 @@ namespace vexal {
 
 struct RaceSettings;
 
-// The log of a race file: its path with the extension "log".
+// The log of a race file: its sibling with the extension "log", whatever its
+// letter case (see raceSiblingPath).
 std::string timingLogPath(const std::string& raceFilePath);
 
 // Creates the race's log empty; a log of that name left from before is emptied.

@@ -286,7 +286,7 @@ void App::NoMatrixEntry(bool fromPopUp) {
 }
 
 void App::ViewLogEntry() {
-    state.ReportPath = ChangeExt(race.RaceFilePath, "log");
+    state.ReportPath = raceSiblingPath(race.RaceFilePath, "log");
     services.ViewReport(state.ReportPath);
 }
 

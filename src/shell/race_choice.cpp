@@ -31,6 +31,7 @@ constexpr int LadderButton = 2317;
 constexpr int LdrRace = 2318;
 constexpr int LadderNotYet = 2155;
 constexpr int FileDoesNotExist = 3103;
+constexpr int RaceFileEmpty = 3108;
 }  // namespace tid
 
 // The same folder: letter case counts only where the file system says so.
@@ -362,7 +363,7 @@ void RaceChooser::OpenRaceFile() {
     if (found == -1) {
         // An empty race file (a write cut short) is reported; its racer file,
         // log and the rest of the race stay as they are.
-        errorOkay("The race file \"" + existing + "\" is empty and cannot be opened. No file of the race was changed.");
+        errorOkay(text(tid::RaceFileEmpty) + LineEnd + existing);
         errors.ErrFlag = 1;
         return;
     }
@@ -371,8 +372,10 @@ void RaceChooser::OpenRaceFile() {
         errors.ErrFlag = 1;
         return;
     }
-    adoptOwnSpelling(wanted);
-    const std::string racePath = FileExists(wanted) == 1 ? wanted : existing;
+    // The race keeps the names its files have: a race made on Windows
+    // ("GS.CFG", "gs.vxl") is opened as it is and its siblings are found
+    // whatever their case.
+    const std::string racePath = existing;
 
     if (!sameFolder(folder, raceFolder)) settings.saveSetting("Paths", RacePathKey, folder);
 

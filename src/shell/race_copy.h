@@ -2,11 +2,14 @@
 // A race is a set of files sharing one name: the race file and its siblings,
 // each the race path with another extension. Races made on Windows may carry
 // any letter case in their names and extensions ("GS.CFG", "GS.Log"); on a
-// case-sensitive file system those are found here whatever their case, and
-// every file this program writes takes its own spelling ("cfg", "VXL", "log").
+// case-sensitive file system those are found whatever their case and kept
+// under the names they have; a file the program makes anew takes its own
+// spelling ("cfg", "VXL", "log").
 
 #include <string>
 #include <vector>
+
+#include "racefiles/race_file.h"
 
 namespace vexal {
 
@@ -15,27 +18,9 @@ namespace vexal {
 // TMP, ANA.
 const std::vector<std::string>& raceFileSetExtensions();
 
-// The existing file whose folder is that of path and whose name equals the
-// file name of path ignoring letter case; the exact spelling wins when it
-// exists. "" when no such file exists (or the folder cannot be read).
-std::string findFileAnyCase(const std::string& path);
-
 // The existing sibling of a race (the race path with extension ext), found
 // whatever its case; "" when the race has no such file.
 std::string findRaceSibling(const std::string& racePath, const std::string& ext);
-
-// The race's sibling with extension ext under the program's spelling: when
-// that spelling is missing and exactly one other spelling exists, that file
-// is renamed to it first. Returns the own spelling's path, or, when several
-// other spellings exist, the first of them.
-std::string adoptSibling(const std::string& racePath, const std::string& ext);
-
-// Renames the race's files whose names differ from the program's spelling
-// only in letter case ("GS.LOG" -> "GS.log"), so that every part of the
-// program finds them under one name. A file is left alone when its own
-// spelling exists already or when more than one spelling of it exists.
-// Returns the new paths of the files renamed.
-std::vector<std::string> adoptOwnSpelling(const std::string& racePath);
 
 // What a copy of a race's file set did, extension by extension.
 struct RaceCopyReport {

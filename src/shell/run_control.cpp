@@ -58,8 +58,8 @@ constexpr int CopyWithRun1 = 3342;
 void TimingLogFile::open(const std::string& raceFilePath) {
     close();
     // Every line of the race goes to one log: one spelled otherwise (a race
-    // made on Windows) takes the program's spelling first.
-    const std::string path = adoptSibling(raceFilePath, "log");
+    // made on Windows) is appended to under the name it has.
+    const std::string path = raceSiblingPath(raceFilePath, "log");
     std::FILE* f = std::fopen(fileSystemPath(path).c_str(), "ab");
     if (!f)
         throw VexalError(errnum::PathFileAccess, "The timing log \"" + path + "\" cannot be opened for appending.",

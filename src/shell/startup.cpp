@@ -5,6 +5,7 @@
 
 #include "common/path_routines.h"
 #include "common/text_routines.h"
+#include "racefiles/race_file.h"
 #include "shell/app.h"
 #include "shell/update_check.h"
 #include "shell/version.h"
@@ -181,7 +182,7 @@ bool App::QueryUnload() {
     // With no race open there is no timing log to view.
     if (allow && !race.RaceFilePath.empty()) {
         if (boxes.QueryButtons(texts.ResText(6274), texts.ResText(1100), texts.NoText) == texts.YesText) {
-            state.ReportPath = ChangeExt(race.RaceFilePath, "log");
+            state.ReportPath = raceSiblingPath(race.RaceFilePath, "log");
             services.ViewReport(state.ReportPath);
         }
     }

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include "reports/timing_log.h"
 #include "shell/race_copy.h"
 #include "shell/races_fixture.h"
 
@@ -161,9 +162,20 @@ TEST(RaceChoiceOpen, ARaceMadeOnWindowsIsFoundWhateverTheCaseOfItsFiles) {
     f.chooser.OpenRaceFile();
 
     EXPECT_EQ(f.errors.ErrFlag, 0);
-    EXPECT_EQ(f.race.RaceFilePath, f.races + "GS.cfg");
-    EXPECT_EQ(filesIn(f.races), (std::vector<std::string>{"GS.VXL", "GS.cfg", "GS.log"}));
-    EXPECT_EQ(TempDir::readFile(f.races + "GS.log"), "line 1\r\n");
+    EXPECT_EQ(f.race.RaceFilePath, f.races + "GS.CFG");
+    EXPECT_EQ(f.race.NumCats, 2);
+    // Opening reads: every file keeps its name, and the race's siblings are
+    // the files as they are spelled.
+    EXPECT_EQ(filesIn(f.races), (std::vector<std::string>{"GS.CFG", "GS.Log", "GS.vxl"}));
+    EXPECT_EQ(raceSiblingPath(f.race.RaceFilePath, "VXL"), f.races + "GS.vxl");
+    EXPECT_EQ(timingLogPath(f.race.RaceFilePath), f.races + "GS.Log");
+    EXPECT_EQ(raceSiblingPath(f.race.RaceFilePath, "PAR"), f.races + "GS.PAR") << "a new sibling";
+    // Asked for in another case, the race file is still found.
+    f.dialogs.openAnswers = {f.races + "gs.cfg"};
+    f.chooser.OpenRaceFile();
+    EXPECT_EQ(f.errors.ErrFlag, 0);
+    EXPECT_EQ(f.race.RaceFilePath, f.races + "GS.CFG");
+    EXPECT_EQ(filesIn(f.races), (std::vector<std::string>{"GS.CFG", "GS.Log", "GS.vxl"}));
 }
 
 TEST(RaceChoiceOpen, AnEmptyRaceFileIsReportedAndNothingIsDeleted) {
@@ -180,7 +192,8 @@ TEST(RaceChoiceOpen, AnEmptyRaceFileIsReportedAndNothingIsDeleted) {
     EXPECT_EQ(f.errors.ErrFlag, 1);
     EXPECT_EQ(filesIn(f.races), before);
     EXPECT_EQ(FileExists(f.races + "GS.cfg"), -1);
-    EXPECT_EQ(f.shownWith("is empty"), 1);
+    EXPECT_EQ(f.shownWith(f.text(3108)), 1);
+    EXPECT_EQ(f.shownWith(f.races + "GS.cfg"), 1);
     EXPECT_EQ(f.race.RaceFilePath, f.races + "A.cfg");
 }
 

@@ -27,22 +27,18 @@ TEST(RaceFileSet, FindsSiblingsWhateverTheirCaseAndPrefersTheExactSpelling) {
     EXPECT_EQ(findRaceSibling(dir.file("GS.cfg"), "log"), dir.file("GS.log"));
 }
 
-TEST(RaceFileSet, WindowsSpellingsAreRenamedToTheProgramsOnceAndAmbiguousOnesLeftAlone) {
+TEST(RaceFileSet, SiblingsAreUsedUnderTheNamesTheyHaveAndNeverRenamed) {
     TempDir dir;
     TempDir::writeFile(dir.file("SL.CFG"), "race");
     TempDir::writeFile(dir.file("SL.vxl"), "racers");
-    TempDir::writeFile(dir.file("SL.Log"), "log");
     TempDir::writeFile(dir.file("SL.cat"), "one");
     TempDir::writeFile(dir.file("sl.CAT"), "two");
-    auto renamed = adoptOwnSpelling(dir.file("SL.cfg"));
-    EXPECT_EQ(renamed.size(), 3u);
-    EXPECT_EQ(TempDir::readFile(dir.file("SL.cfg")), "race");
-    EXPECT_EQ(TempDir::readFile(dir.file("SL.VXL")), "racers");
-    EXPECT_EQ(TempDir::readFile(dir.file("SL.log")), "log");
-    // Two spellings of the run-2 order backup: neither can be chosen safely.
-    EXPECT_TRUE(fileThere(dir.file("SL.cat")));
-    EXPECT_TRUE(fileThere(dir.file("sl.CAT")));
-    EXPECT_TRUE(adoptOwnSpelling(dir.file("SL.cfg")).empty());
+    EXPECT_EQ(raceSiblingPath(dir.file("SL.CFG"), "VXL"), dir.file("SL.vxl"));
+    EXPECT_EQ(raceSiblingPath(dir.file("sl.cfg"), "vxl"), dir.file("SL.vxl"));
+    // Two spellings: the first by name, every time.
+    EXPECT_EQ(raceSiblingPath(dir.file("SL.CFG"), "CAT"), dir.file("SL.cat"));
+    EXPECT_EQ(raceSiblingPath(dir.file("SL.CFG"), "PRS"), dir.file("SL.PRS"));
+    EXPECT_EQ(filesIn(dir.path().string()), (std::vector<std::string>{"SL.CFG", "SL.cat", "SL.vxl", "sl.CAT"}));
 }
 
 TEST(RaceFileSet, CopyTakesEveryFileAndKeepsWhatTheTargetHolds) {

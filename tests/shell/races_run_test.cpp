@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "racefiles/race_list.h"
+#include "reports/timing_log.h"
 #include "shell/race_copy.h"
 #include "shell/races_fixture.h"
 
@@ -62,14 +63,16 @@ TEST(ChooseRun, FirstRunStartsAndTheLogIsOpenForAppendingUntilTimingEnds) {
     EXPECT_EQ(filesIn(f.races), (std::vector<std::string>{"GS.cfg", "GS.log"}));
 }
 
-TEST(ChooseRun, TheLogOfARaceMadeOnWindowsStaysOneFileUnderTheProgramsSpelling) {
+TEST(ChooseRun, TheLogOfARaceMadeOnWindowsStaysOneFileUnderItsOwnName) {
     RunFixture f(1);
     TempDir::writeFile(f.races + "GS.LOG", "old line\r\n");
     f.answerButtons({2});  // continue run 1
     ASSERT_TRUE(f.runs.ChooseRun());
-    EXPECT_EQ(f.runs.timingLog.path(), f.races + "GS.log");
-    EXPECT_EQ(filesIn(f.races), (std::vector<std::string>{"GS.cfg", "GS.log"}));
-    EXPECT_EQ(TempDir::readFile(f.races + "GS.log"), "old line\r\n");
+    EXPECT_EQ(f.runs.timingLog.path(), f.races + "GS.LOG");
+    f.runs.closeTimingLog();
+    ASSERT_TRUE(LogLine(f.race, "new line", 0).ok());
+    EXPECT_EQ(filesIn(f.races), (std::vector<std::string>{"GS.LOG", "GS.cfg"}));
+    EXPECT_EQ(TempDir::readFile(f.races + "GS.LOG"), "old line\r\nnew line\r\n");
 }
 
 TEST(ChooseRun, AnswersToTheRunQuestions) {

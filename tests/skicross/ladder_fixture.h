@@ -4,6 +4,7 @@
 // and a SkiCross over them.
 
 #include <deque>
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -111,10 +112,22 @@ struct LadderFixture {
         return p;
     }
 
-    // Opens the Mens ladder of a 16-racer input as the race choice does.
-    std::string openSixteen() {
-        const std::string input = dir.file("SXM16.Mrc");
-        writeSixteenInput(input);
+    // Opens the Mens ladder of a 16-racer input as the race choice does;
+    // names: bib -> name, in place of "Racer <bib>".
+    std::string openSixteen(const std::map<int, std::string>& names = {}) {
+        return openField(16, names);
+    }
+    // The same for a field of 8, 16 or 32.
+    std::string openField(int field, const std::map<int, std::string>& names = {}) {
+        const std::string input = dir.file(std::string(field < 10 ? "SXM0" : "SXM") + std::to_string(field) + ".Mrc");
+        writeLadderInput(input, field);
+        for (const auto& [bib, name] : names) {
+            LadderRecord info;
+            info.Name = name;
+            info.Nation = "SUI/GR";
+            info.Division = "M";
+            WriteLadderRecord(input, LadderInfoHeat, bib, info);
+        }
         openAnswers.push_back(input);
         EXPECT_TRUE(sx.OpenQualificationRaces("OTHER Genders"));
         sx.ShowLadderScreen();

@@ -10,6 +10,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QDir>
 #include <QFile>
 #include <QMainWindow>
 #include <QMdiArea>
@@ -18,12 +19,14 @@
 #include <QMenuBar>
 #include <QMouseEvent>
 #include <QProcess>
+#include <QRegularExpression>
+#include <QTcpServer>
 #include <QTextEdit>
 
 #include "skicross/ladder_fixture.h"
 #include "skicross/qualification_race.h"
 #include "skicross/ui/frm_ldr_menu.h"
-#include "skicross/ui/wkhtml_converter.h"
+#include "skicross/ui/weasyprint_converter.h"
 
 namespace vexal::test {
 namespace {
@@ -35,6 +38,39 @@ QApplication& app() {
     // Never destroyed: Qt's devices outlive the test's static objects.
     static QApplication* a = new QApplication(argc, argv);
     return *a;
+}
+
+QString pdfText(const std::string& pdf) {
+    QProcess text;
+    text.start("pdftotext", {"-layout", QString::fromStdString(pdf), "-"});
+    if (!text.waitForFinished(30000)) return {};
+    return QString::fromUtf8(text.readAllStandardOutput());
+}
+
+// The page count and the first page's size in points, from pdfinfo.
+struct PdfPages {
+    int pages = 0;
+    double width = 0, height = 0;
+};
+PdfPages pdfPages(const std::string& pdf) {
+    QProcess info;
+    info.start("pdfinfo", {QString::fromStdString(pdf)});
+    PdfPages p;
+    if (!info.waitForFinished(30000)) return p;
+    const QString out = QString::fromUtf8(info.readAllStandardOutput());
+    const auto pages = QRegularExpression(R"(Pages:\s+(\d+))").match(out);
+    if (pages.hasMatch()) p.pages = pages.captured(1).toInt();
+    const auto size = QRegularExpression(R"(Page size:\s+([\d.]+) x ([\d.]+) pts)").match(out);
+    if (size.hasMatch()) {
+        p.width = size.captured(1).toDouble();
+        p.height = size.captured(2).toDouble();
+    }
+    return p;
+}
+
+// Every word of the print-out that must be there.
+void expectShown(const QString& words, const std::vector<std::string>& shown) {
+    for (const auto& w : shown) EXPECT_TRUE(words.contains(QString::fromStdString(w))) << w << "\n" << words.toStdString();
 }
 
 void sendMouse(QWidget* w, QEvent::Type type, Qt::MouseButton button) {
@@ -153,9 +189,13 @@ TEST(LadderScreenTest, OneFileMenuWhileTheScreenIsUp) {
 TEST(LadderScreenTest, PrintOutBecomesAPdfThroughTheConverter) {
     app();
     LadderFixture f;
-    const std::string ladder = f.openSixteen();
+    // Names that hold HTML print as the text they are: no picture, no script,
+    // no file read.
+    const std::string img = "<img src=file:///etc/passwd>";
+    const std::string script = "Ann <script>x</script>";
+    const std::string ladder = f.openSixteen({{19, img}, {26, script}});
     const std::string templates = std::string(VEXAL_FIXTURE_DIR) + "/../../resources/SXRpt";
-    WkHtmlConverter converter(templates);
+    WeasyPrintConverter converter(templates);
     f.sx.ports.converter = &converter;
     // The whole ladder raced, so the print shows every round and both finals.
     f.enterHeat(9, {{18, "1"}, {11, "2"}, {26, "3"}, {19, "DNS4"}});
@@ -184,6 +224,27 @@ TEST(LadderScreenTest, PrintOutBecomesAPdfThroughTheConverter) {
     EXPECT_NE(html.find("<td>1</td><td>13</td><td>Racer 13</td>"), std::string::npos);
     EXPECT_NE(html.find("<td>5</td><td>16</td><td>Racer 16</td>"), std::string::npos);
 
+    // One landscape page.
+    const PdfPages pages = pdfPages(pdf);
+    EXPECT_EQ(pages.pages, 1);
+    EXPECT_GT(pages.width, pages.height) << pages.width << " x " << pages.height;
+    // Header, every heat of every round with its racers' bibs, names,
+    // nations and places, the finish order and the footer.
+    const QString words = pdfText(pdf);
+    std::vector<std::string> shown = {"Ski Federation", "SX TEST RACE", "MENS RACE", "12 Dec 2026", "Footer 1",
+                                      "Footer 2", "Footer 3", "Vexal 2.2.13", "SUI/GR", img, script};
+    for (int bib = 11; bib <= 25; ++bib)
+        if (bib != 19) shown.push_back("Racer " + std::to_string(bib));
+    for (int heat = 9; heat <= 14; ++heat) shown.push_back("Heat " + std::to_string(heat));
+    for (const char* h : {"Small Final (15)", "Big Final (16)"}) shown.push_back(h);
+    expectShown(words, shown);
+    // Each racer's row: rank, bib, name, nation and place in one line; the
+    // winner of the big final is first of the finish order.
+    for (const char* row : {R"(\b2\s+12\s+Racer 12\s+SUI/GR\s+1\b)", R"(\?\?\?\?\s+19\s+<img src=file:///etc/passwd>\s+SUI/GR\s+DNS)",
+                            R"(\b1\s+13\s+Racer 13\b)"})
+        EXPECT_TRUE(words.contains(QRegularExpression(row))) << row << "\n" << words.toStdString();
+    EXPECT_FALSE(words.contains("root:")) << "no file of the PC is read into the page";
+
     const QString shots = qEnvironmentVariable("VEXAL_SHOTS_DIR");
     if (!shots.isEmpty()) {
         QFile::copy(QString::fromStdString(pdf), shots + "/ladder_print.pdf");
@@ -191,7 +252,7 @@ TEST(LadderScreenTest, PrintOutBecomesAPdfThroughTheConverter) {
     }
 
     // A converter that is not there: the operator is told, nothing is opened.
-    WkHtmlConverter missing(templates, "/nonexistent/wkhtmltopdf");
+    WeasyPrintConverter missing(templates, "/nonexistent/python3");
     f.sx.ports.converter = &missing;
     f.opened.clear();
     mouseClick(form.cmdPrint, Qt::LeftButton);
@@ -205,13 +266,6 @@ TEST(LadderScreenTest, PrintOutBecomesAPdfThroughTheConverter) {
 namespace vexal::test {
 namespace {
 
-QString pdfText(const std::string& pdf) {
-    QProcess text;
-    text.start("pdftotext", {"-layout", QString::fromStdString(pdf), "-"});
-    if (!text.waitForFinished(30000)) return {};
-    return QString::fromUtf8(text.readAllStandardOutput());
-}
-
 TEST(LadderMemoryPrintTest, TheLadderOfAQualificationRaceBecomesAPdf) {
     app();
     LadderFixture f;
@@ -221,20 +275,45 @@ TEST(LadderMemoryPrintTest, TheLadderOfAQualificationRaceBecomesAPdf) {
     writeQualRaceHeader(base + ".HDR", "SX", "M");
     std::vector<QualRacer> racers = seededRacers(12, "04");
     racers[0].team = "GR";
+    racers[4].name = "<script>alert(1)</script>";
     writeQualRaceFile(base + ".rcr", racers);
-    WkHtmlConverter converter(std::string(VEXAL_FIXTURE_DIR) + "/../../resources/SXRpt");
+    WeasyPrintConverter converter(std::string(VEXAL_FIXTURE_DIR) + "/../../resources/SXRpt");
     f.sx.ports.converter = &converter;
 
     ASSERT_TRUE(f.sx.PrintLadderMemory()) << f.ui.lastBoxText();
     const std::string pdf = base + "-LDRRPT.pdf";
     ASSERT_EQ(f.opened, std::vector<std::string>{pdf});
     EXPECT_EQ(TempDir::readFile(pdf).substr(0, 5), "%PDF-");
+    const PdfPages pages = pdfPages(pdf);
+    EXPECT_EQ(pages.pages, 1);
+    EXPECT_GT(pages.width, pages.height) << pages.width << " x " << pages.height;
     const QString words = pdfText(pdf);
-    for (const char* shown : {"SX QUALIFICATION", "Racer 21", "SUI/GR", "Racer 32", "Jury: Ruiz"})
-        EXPECT_TRUE(words.contains(shown)) << shown << "\n" << words.toStdString();
+    std::vector<std::string> shown = {"SX QUALIFICATION", "SUI/GR", "Jury: Ruiz", "Timing: Vexal", "Snow: hard",
+                                      "<script>alert(1)</script>"};
+    for (int bib = 21; bib <= 32; ++bib)
+        if (bib != 25) shown.push_back("Racer " + std::to_string(bib));
+    expectShown(words, shown);
 
     const QString shots = qEnvironmentVariable("VEXAL_SHOTS_DIR");
     if (!shots.isEmpty()) QFile::copy(QString::fromStdString(pdf), shots + "/ladder_memory_print.pdf");
+}
+
+// Every field's template fits its ladder on one landscape page.
+TEST(LadderPdfConverterTest, EveryFieldPrintsOnOneLandscapePage) {
+    app();
+    for (int field : {8, 16, 32}) {
+        LadderFixture f;
+        const std::string ladder = f.openField(field);
+        WeasyPrintConverter converter(std::string(VEXAL_FIXTURE_DIR) + "/../../resources/SXRpt");
+        f.sx.ports.converter = &converter;
+        ASSERT_TRUE(f.sx.PrintLadderFile(ladder)) << field << " " << f.ui.lastBoxText();
+        ASSERT_EQ(f.opened.size(), 1u) << field;
+        const PdfPages pages = pdfPages(f.opened.front());
+        EXPECT_EQ(pages.pages, 1) << field;
+        EXPECT_GT(pages.width, pages.height) << field;
+        const QString words = pdfText(f.opened.front());
+        expectShown(words, {"Ski Federation", "Footer 3", "Racer 11", "Racer " + std::to_string(field + 10)});
+    }
 }
 
 // The converter renders pages with scripts off: a script in the page writes nothing.
@@ -245,12 +324,60 @@ TEST(LadderPdfConverterTest, ScriptsInThePageDoNotRun) {
     TempDir::writeFile(html,
                        "<html><body><p>Ladder page</p><script>document.write('SCRIPT RAN');</script>"
                        "</body></html>");
-    WkHtmlConverter converter(dir.path().string());
+    WeasyPrintConverter converter(dir.path().string());
     std::string error;
     ASSERT_TRUE(converter.convert(html, dir.file("page.pdf"), error)) << error;
     const QString words = pdfText(dir.file("page.pdf"));
     EXPECT_TRUE(words.contains("Ladder page")) << words.toStdString();
     EXPECT_FALSE(words.contains("SCRIPT RAN"));
+}
+
+// The page reads its style sheet from the templates' folder (relative links
+// start there) and nothing else: no file outside it, nothing from the network.
+TEST(LadderPdfConverterTest, ThePageReadsOnlyTheTemplatesFolder) {
+    app();
+    TempDir dir;
+    const std::string templates = dir.file("SXRpt");
+    const std::string race = dir.file("Race");
+    QDir().mkpath(QString::fromStdString(templates + "/CSS"));
+    QDir().mkpath(QString::fromStdString(race));
+    TempDir::writeFile(templates + "/CSS/in.css", "p.in::after { content: \" STYLED\"; }");
+    TempDir::writeFile(dir.file("out.css"), "p.out::after { content: \" LEAKED\"; }");
+    TempDir::writeFile(race + "/beside.css", "p.beside::after { content: \" BESIDE\"; }");
+    QTcpServer web;
+    ASSERT_TRUE(web.listen(QHostAddress::LocalHost, 0));
+    const std::string html = race + "/page.HTML";
+    TempDir::writeFile(html, "<html><head><link rel=\"stylesheet\" href=\"CSS/in.css\">"
+                             "<link rel=\"stylesheet\" href=\"file://" + dir.file("out.css") +
+                                 "\"><link rel=\"stylesheet\" href=\"beside.css\">"
+                                 "<link rel=\"stylesheet\" href=\"http://127.0.0.1:" +
+                                 std::to_string(web.serverPort()) +
+                                 "/net.css\"></head><body><p class=\"in\">In</p><p class=\"out\">Out</p>"
+                                 "<p class=\"beside\">Beside</p><img src=\"file:///etc/passwd\"></body></html>");
+    WeasyPrintConverter converter(templates);
+    std::string error;
+    ASSERT_TRUE(converter.convert(html, race + "/page.pdf", error)) << error;
+    const QString words = pdfText(race + "/page.pdf");
+    EXPECT_TRUE(words.contains("In STYLED")) << words.toStdString();
+    EXPECT_TRUE(words.contains("Out")) << words.toStdString();
+    EXPECT_FALSE(words.contains("LEAKED"));
+    EXPECT_FALSE(words.contains("BESIDE")) << "relative links start in the templates' folder";
+    EXPECT_FALSE(web.hasPendingConnections() || web.waitForNewConnection(0)) << "nothing from the network";
+}
+
+// What the operator is told when no PDF comes out: the converter's own
+// reason, and an earlier PDF of the same name never passes for a new one.
+TEST(LadderPdfConverterTest, AFailedConversionLeavesNoPdfAndSaysWhy) {
+    app();
+    TempDir dir;
+    const std::string pdf = dir.file("page.pdf");
+    TempDir::writeFile(pdf, "%PDF- an earlier print");
+    WeasyPrintConverter converter(dir.path().string());
+    std::string error;
+    EXPECT_FALSE(converter.convert(dir.file("missing.html"), pdf, error));
+    EXPECT_NE(error.find("status 1"), std::string::npos) << error;
+    EXPECT_NE(error.find("missing.html"), std::string::npos) << error;
+    EXPECT_FALSE(QFile::exists(QString::fromStdString(pdf)));
 }
 
 }  // namespace

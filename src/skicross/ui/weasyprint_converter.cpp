@@ -1,6 +1,5 @@
-#include "skicross/ui/wkhtml_converter.h"
+#include "skicross/ui/weasyprint_converter.h"
 
-#include <QDateTime>
 #include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
@@ -9,10 +8,35 @@
 
 namespace vexal {
 
-WkHtmlConverter::WkHtmlConverter(std::string templateFolder, std::string program, int timeoutMs)
-    : templateFolder_(std::move(templateFolder)), program_(std::move(program)), timeoutMs_(timeoutMs) {}
+namespace {
 
-bool WkHtmlConverter::convert(const std::string& htmlPath, const std::string& pdfPath, std::string& error) {
+// Run by the interpreter in isolated mode (no PYTHON* variables, no user
+// packages): the HTML file, read directly, becomes the PDF. Every URL the
+// page names goes through fetch, which reads local files inside the
+// templates' folder and refuses everything else (other files, any network).
+constexpr const char* Script = R"PY(
+import os, pathlib, sys
+from urllib.parse import unquote, urlsplit
+import weasyprint
+folder, source, target = sys.argv[1:4]
+root = os.path.realpath(folder)
+def fetch(url, timeout=10, ssl_context=None):
+    part = urlsplit(url)
+    if part.scheme == "file" and not part.netloc:
+        path = os.path.realpath(unquote(part.path))
+        if os.path.commonpath([root, path]) == root:
+            return weasyprint.default_url_fetcher(url, timeout, ssl_context)
+    raise ValueError("outside the templates' folder: " + url)
+weasyprint.HTML(filename=source, base_url=pathlib.Path(root).as_uri() + "/",
+                url_fetcher=fetch).write_pdf(target)
+)PY";
+
+}  // namespace
+
+WeasyPrintConverter::WeasyPrintConverter(std::string templateFolder, std::string python, int timeoutMs)
+    : templateFolder_(std::move(templateFolder)), python_(std::move(python)), timeoutMs_(timeoutMs) {}
+
+bool WeasyPrintConverter::convert(const std::string& htmlPath, const std::string& pdfPath, std::string& error) {
     const QString pdf = QString::fromStdString(pdfPath);
     // A PDF left from an earlier print must not pass for this one.
     if (QFile::exists(pdf) && !QFile::remove(pdf)) {
@@ -21,15 +45,9 @@ bool WkHtmlConverter::convert(const std::string& htmlPath, const std::string& pd
     }
     QProcess process;
     process.setProcessChannelMode(QProcess::MergedChannels);
-    const QStringList args = {"--quiet",
-                              "-O",
-                              "Landscape",
-                              "-B",
-                              "8",
-                              "-T",
-                              "8",
-                              "--disable-javascript",
-                              "--allow",
+    const QStringList args = {"-I",
+                              "-c",
+                              QString::fromUtf8(Script),
                               QString::fromStdString(templateFolder_),
                               QString::fromStdString(htmlPath),
                               pdf};
@@ -41,23 +59,25 @@ bool WkHtmlConverter::convert(const std::string& htmlPath, const std::string& pd
         if (e == QProcess::FailedToStart) loop.quit();
     });
     QObject::connect(&limit, &QTimer::timeout, &loop, &QEventLoop::quit);
-    process.start(QString::fromStdString(program_), args);
+    process.start(QString::fromStdString(python_), args);
     limit.start(timeoutMs_);
     if (process.state() != QProcess::NotRunning || process.error() != QProcess::FailedToStart)
         loop.exec(QEventLoop::ExcludeUserInputEvents);
     if (process.error() == QProcess::FailedToStart) {
-        error = "The PDF converter " + program_ + " could not be started";
+        error = "The PDF converter (WeasyPrint under " + python_ + ") could not be started";
         return false;
     }
     if (process.state() != QProcess::NotRunning) {
         process.kill();
         process.waitForFinished(5000);
+        QFile::remove(pdf);
         error = "The PDF converter did not finish in time";
         return false;
     }
     if (process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0) {
+        // The last lines say why (a Python traceback ends with its cause).
         error = "The PDF converter ended with status " + std::to_string(process.exitCode()) + ": " +
-                process.readAll().left(400).toStdString();
+                process.readAll().right(400).toStdString();
         return false;
     }
     const QFileInfo made(pdf);
