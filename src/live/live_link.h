@@ -120,8 +120,9 @@ public:
     std::string VersionNumber;
     // On-course information (sections, points, roster) goes out.
     std::function<bool()> sendOnCourseInfo;
-    // The bib whose DNQ the racer editor is committing, 0 otherwise.
-    std::function<int()> dnqBib;
+    // The bib whose DNQ the racer editor is committing, 0 otherwise: the
+    // editor sets and clears it.
+    int DnqBib = 0;
     // Each racer's run-1 time, rank and time behind, by bib (the timing
     // screen's rank table); the START point shows them in run 2.
     const std::vector<std::string>* RankTimeText = nullptr;

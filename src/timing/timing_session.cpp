@@ -80,7 +80,6 @@ void TimingSession::Unload() {
         p_.services.blankBoards(1, false);
         p_.boards.BoardsOn = 0;
     }
-    p_.services.screenClosed();
     live_->screenClosed();
     TimingActive = 0;
     TimingBusy = 0;
@@ -115,7 +114,6 @@ void TimingSession::Timer1() {
 void TimingSession::TimerHeartBeat() {
     int check = 0;
     grid.RunningTime.text = SyncedTimeOfDay("", check, 0);
-    p_.services.SendHeartbeat();
     live_->heartbeat();
 }
 

@@ -67,7 +67,7 @@ struct TimingCounters {
     std::uint64_t held = 0;        // lines held over to the next pass
 };
 
-class TimingSession {
+class TimingSession : public BoardSwitchView {
 public:
     explicit TimingSession(TimingParts parts);
 
@@ -112,7 +112,7 @@ public:
     bool LoadNextParRace(int nameSlot);
     // Switches the display boards on ("On") or off ("Off") and shows their
     // state on the board button.
-    void ShowBoardStatus(const std::string& state, const std::string& detail, const std::string& prefix);
+    void ShowBoardStatus(const std::string& state, const std::string& detail, const std::string& prefix) override;
     // The board button's click.
     void DisplayButtonClick();
     // For the live results: each racer's run-1 rank in his category and his
