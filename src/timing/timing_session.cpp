@@ -51,6 +51,7 @@ double TimingSession::pcSeconds() const {
 
 void TimingSession::Load() {
     SetUpFailed = 0;
+    linkDown_ = false;
     grid.reset(twoCourses());
     rows = ScreenRows{};
     const bool two = twoCourses();
@@ -113,7 +114,7 @@ void TimingSession::Timer1() {
 
 void TimingSession::TimerHeartBeat() {
     int check = 0;
-    grid.RunningTime.text = SyncedTimeOfDay("", check, 0);
+    grid.RunningTime.text = linkDown_ ? LinkClosedText : SyncedTimeOfDay("", check, 0);
     live_->heartbeat();
 }
 
@@ -321,7 +322,10 @@ bool TimingSession::setUp() {
                 const int bib = static_cast<int>(
                     SafeVal(TrimStr(t.StartList[static_cast<std::size_t>(s.NextStartPos[0])].substr(0, 4))));
                 auto r = ReadRacerRec(s, bib);
-                if (r.ok() && TrimStr(r.value().Stat1) == "DSQ")
+                // A disqualified racer does not start again; nor does one who
+                // has finished this run (a start position saved before his
+                // finish).
+                if (r.ok() && (TrimStr(r.value().Stat1) == "DSQ" || (s.CurRun > 0 && r.value().FinFlg >= s.CurRun)))
                     t.GatePos = p_.gate.NextToStart(Course::Blue, t.GatePos);
             }
             if (t.GatePos <= t.StartCount && t.GatePos >= 1) {
@@ -347,6 +351,7 @@ bool TimingSession::setUp() {
         return true;
     }
     p_.devices.TimerLinkOpen = 1;
+    linkDown_ = false;
     FinishAlarmCount = {0, 0};
     ResyncSwitch = 1;
     StrayLineMode = 0;
@@ -427,13 +432,25 @@ void TimingSession::TimingLoop() {
 void TimingSession::shutdownAfterLinkError() {
     p_.devices.TimerSessionCommands("CLOSE");
     p_.host.closeOpenFiles();
+    // The device layer has told the operator why.
+    timerLinkLost("the timer link failed");
     p_.host.exitTimingRace(false);
+}
+
+void TimingSession::timerLinkLost(const std::string& cause) {
+    // The link is closed by the caller; the communications error (which the
+    // exit questions read) stays as the failure left it.
+    p_.devices.TimerLinkOpen = 0;
+    linkDown_ = true;
+    grid.RunningTime.text = LinkClosedText;
+    p_.boxes.ui().playSound("Windows XP Critical Stop");
+    p_.pulses.logLine("** TIMER LINK CLOSED - " + cause + " **");
 }
 
 // ---- Refresh ----
 
 void TimingSession::refresh() {
-    grid.RunningTime.text = SyncedTimeOfDay(PulseLine, ResyncSwitch, 0);
+    grid.RunningTime.text = linkDown_ ? LinkClosedText : SyncedTimeOfDay(PulseLine, ResyncSwitch, 0);
     refreshGate(Course::Blue);
     if (twoCourses()) refreshGate(Course::Red);
     if (!twoCourses()) {
@@ -666,7 +683,8 @@ void TimingSession::dispatch(RunLogLines& runLines) {
     // no time at all (a bib entry) falls under the zero-time rule.
     const bool cutBeforeItsTime = !complete && !TrimStr(channel).empty() && channel != "...";
     if (units == 0 && !cutBeforeItsTime) {
-        zeroTimeRule();
+        // A bib entry typed on the timer is its normal traffic.
+        if (!isTimyBibEntry(fields)) zeroTimeRule();
         PulseLine.clear();
         return;
     }
@@ -784,10 +802,14 @@ bool TimingSession::strayLine() {
 void TimingSession::zeroTimeRule() {
     ++ZeroTimeLines;
     if (ZeroTimeLines <= 10 || TrimStr(p_.race.TimerModel) != "Timy") return;
-    p_.devices.DeviceIO("TIMER", "", "CLOSE");
-    p_.host.exitTimingRace(false);
-    p_.boxes.ButtonBox(text(1275), text(1100), "", text(1082));
     ZeroTimeLines = 0;
+    // Said before the exit questions, so that the operator knows why they
+    // come and that timing goes on without the timer if he stays.
+    const std::string cause = "more than ten lines in a row came without a time of day";
+    p_.devices.DeviceIO("TIMER", "", "CLOSE");
+    timerLinkLost(cause);
+    p_.boxes.ButtonBox(text(1275) + "\n\nThe timer link is closed: " + cause + ".", text(1100), "", text(1082));
+    p_.host.exitTimingRace(false);
 }
 
 void TimingSession::leftoverLog(RunLogLines& runLines) {

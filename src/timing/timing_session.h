@@ -140,6 +140,8 @@ public:
 
     // The timer link is open for timing.
     bool timerLinkOpen() const { return p_.devices.TimerLinkOpen != 0; }
+    // What the running clock shows while the timer link is closed.
+    static constexpr const char* LinkClosedText = "TIMER CLOSED";
     // The category lines of a one-course screen (both show the same text).
     void writeCategoryHeaders(const std::string& text);
     // The course headers of a two-course screen ("1": the course's current
@@ -200,6 +202,10 @@ private:
     void pushStacks();
     void shutdownAfterLinkError();
     void zeroTimeRule();
+    // The timer link is closed while the screen stays: the alarm sounds, the
+    // timing log says why and the running clock shows the link closed until
+    // timing starts again.
+    void timerLinkLost(const std::string& cause);
     bool strayLine();
     void holdLine(const std::string& line);
     void refreshGate(Course course);
@@ -224,6 +230,7 @@ private:
     bool setUpRunning_ = false;
     // A line without a usable time is shown in the flash box until the next pulse.
     bool badLineShown_ = false;
+    bool linkDown_ = false;
     StackAssignment* assign_ = nullptr;
     PulseStacks* stacks_ = nullptr;
     TimingCommands* commands_ = nullptr;

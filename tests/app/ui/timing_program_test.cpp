@@ -111,6 +111,104 @@ TEST(TimingProgram, ASerialLineErrorWhileTimingAsksTheOperator) {
     EXPECT_TRUE(t.op.done()) << t.op.report();
 }
 
+// The recording of a real timer fed whole, with a burst of bib entries the
+// timer's operator typed ahead of the starts in the middle of it: bib entries
+// are the timer's normal traffic, the link stays open and every racer is
+// timed with the timer's own run time.
+TEST(TimingProgram, BibEntriesTypedAheadOnTheTimerAreNormalTraffic) {
+    if (socatMissing()) GTEST_SKIP() << "socat is not installed";
+    TimingProgram t("test_app_ui");
+    ASSERT_NO_FATAL_FAILURE(t.openRace({.racers = 64}));
+    ASSERT_NO_FATAL_FAILURE(t.startTiming());
+    ASSERT_NO_FATAL_FAILURE(t.takePulses());
+    ASSERT_NO_FATAL_FAILURE(t.armFinish());
+    // The timer's own run times come on a channel no course uses.
+    t.op.button("Turn OFF These Warnings", YesButton);
+    t.op.button("Print Warnings to Printer Only", NoButton);
+    const std::string recording = timyRecording();
+    ASSERT_FALSE(recording.empty());
+    // Twelve bib entries typed ahead, a third of the way through.
+    std::size_t cut = 0;
+    for (int lines = 0; lines < 90; ++lines) cut = recording.find('\r', cut) + 1;
+    std::string typedAhead;
+    for (int bib = 30; bib < 42; ++bib) typedAhead += "n00" + std::to_string(bib) + "\r";
+    ASSERT_TRUE(t.pair->write(recording.substr(0, cut) + typedAhead + recording.substr(cut)));
+    auto finished = [&](int bib) {
+        auto r = ReadRacerRec(t.app().race, bib);
+        return r.ok() && r->F1Tod > 0;
+    };
+    ASSERT_TRUE(waitUntil([&] { return finished(64); }, 120000)) << t.op.report() << t.log();
+    EXPECT_TRUE(t.session().timerLinkOpen());
+    EXPECT_EQ(t.log().find("TIMER LINK CLOSED"), std::string::npos);
+    // The k-th run time the timer printed ("0001 RT  00:00:59.76") is the
+    // k-th racer's of the start list.
+    int racer = 0;
+    for (std::size_t at = recording.find(" RT "); at != std::string::npos; at = recording.find(" RT ", at + 1)) {
+        ++racer;
+        const double timerTime = TimeToSecs(recording.substr(at + 5, 11));
+        EXPECT_NEAR(LeadingNumber(ReadRacerRec(t.app().race, racer)->E1Sec), timerTime, 1e-9) << "racer " << racer;
+    }
+    EXPECT_EQ(racer, 64);
+    EXPECT_TRUE(t.op.unexpected.empty()) << t.op.report();
+}
+
+// Lines without a time of day from a Timy that is not in its backup program
+// close the link: the operator hears the alarm and reads the cause, the log
+// says so, and the screen left up shows the link closed. Timing started
+// again from a start position saved before the first racer finished never
+// puts a finished racer in the gate.
+TEST(TimingProgram, ALinkClosedByLinesWithoutATimeIsSaidLoudly) {
+    if (socatMissing()) GTEST_SKIP() << "socat is not installed";
+    TimingProgram t("test_app_ui");
+    ASSERT_NO_FATAL_FAILURE(t.openRace({.racers = 5}));
+    ASSERT_NO_FATAL_FAILURE(t.startTiming());
+    ASSERT_NO_FATAL_FAILURE(t.takePulses());
+    ASSERT_NO_FATAL_FAILURE(t.armFinish());
+    TimerSimulator timy("Timy");
+    ASSERT_TRUE(t.pair->write(timy.pulse("C0", tod(10, 5, 0)) + timy.pulse("C1", tod(10, 6, 0, 50))));
+    auto finished = [&](int bib) {
+        auto r = ReadRacerRec(t.app().race, bib);
+        return r.ok() && r->F1Tod > 0;
+    };
+    ASSERT_TRUE(waitUntil([&] { return finished(1); })) << t.op.report() << t.log();
+
+    // The box names the cause; the exit questions follow, and the operator stays.
+    t.op.okay("The timer link is closed");
+    t.op.button("Dump Out results to File", NoButton);
+    t.op.button("Exit Run", NoButton);
+    std::string zeroLines;
+    for (int i = 0; i < 11; ++i) zeroLines += timy.pulse("C0", 0);
+    ASSERT_TRUE(t.pair->write(zeroLines));
+    ASSERT_TRUE(waitUntil([&] { return t.op.done(); })) << t.op.report() << t.log();
+    EXPECT_TRUE(t.op.unexpected.empty()) << t.op.report();
+    ASSERT_NE(t.program->timeMenu(), nullptr) << "the operator stayed on the timing screen";
+    EXPECT_FALSE(t.session().timerLinkOpen());
+    EXPECT_TRUE(waitUntil([&] { return t.session().grid.RunningTime.text == TimingSession::LinkClosedText; }));
+    EXPECT_NE(t.log().find("TIMER LINK CLOSED"), std::string::npos) << t.log();
+    // Lines the timer sends now reach nobody.
+    ASSERT_TRUE(t.pair->write(timy.pulse("C0", tod(10, 6, 30))));
+    waitUntil([] { return false; }, 500);
+    EXPECT_EQ(t.program->timing.ranking.tables(Course::Blue).NumOnCourse(), 0);
+
+    // F10 leaves the run.
+    t.op.button("Dump Out results to File", NoButton);
+    t.op.button("Exit Run", YesButton);
+    pressKey(t.screen(), Qt::Key_F10);
+    ASSERT_TRUE(waitUntil([&] { return !t.app().neighbours.TimingActive && t.app().state.MenuActive; }))
+        << t.op.report();
+
+    // The start position saved is the finished racer's (as it was before his
+    // finish): timing again puts the next racer in the gate, not him.
+    ASSERT_NO_FATAL_FAILURE(t.synchronise());
+    t.app().race.NextStartPos[0] = 1;
+    ASSERT_TRUE(SaveRaceHdr(t.app().race, Course::Blue).ok());
+    ASSERT_NO_FATAL_FAILURE(t.timeRace());
+    EXPECT_TRUE(t.session().timerLinkOpen());
+    EXPECT_NE(t.session().grid.RunningTime.text, TimingSession::LinkClosedText);
+    const CourseTables& blue = t.program->timing.ranking.tables(Course::Blue);
+    EXPECT_EQ(TrimStr(blue.InGateText.substr(0, 4)), "2") << t.op.report();
+}
+
 // The racer editor's DNQ bib is the live link's: while the editor holds a
 // racer whose run-2 DNQ it is committing, his posted standings entry sorts
 // after every finisher and shows his total in the run-1 column.
