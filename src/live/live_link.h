@@ -233,6 +233,7 @@ public:
                         const std::string& total) override;
     void UpdateStandingsList(const std::string& command, int bib) override;
     void SendStandings(int bib) override;
+    void connectForTiming() override;
     void timingSetUp() override;
     void pollLink() override { LiveLinkOpen = PollLiveLink(); }
     bool beginSections(const std::string& inGateBib) override;

@@ -192,7 +192,11 @@ public:
                          int& category);
 
 private:
-    bool setUp();
+    // The set-up's steps in order; a step returns true when the set-up ends
+    // there.
+    std::vector<std::function<bool()>> setUpSteps();
+    // The saved start position's racer in the gate of a single-course race.
+    void positionFirstGate();
     void refresh();
     // The command phase; true when the pass ends after it.
     bool runCommands();

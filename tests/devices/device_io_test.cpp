@@ -593,6 +593,22 @@ TEST_F(DevicesTest, KeyboardPulseCarriesTimerTime) {
 namespace vexal {
 namespace {
 
+// A timer with no link chosen (neither a serial nor a TCP link): opening it
+// fails and says so, so that timing never starts without a timer; every
+// other operation does nothing.
+TEST_F(DevicesTest, ATimerWithNoLinkChosenDoesNotOpen) {
+    race.TimerLink = "     ";
+    openSerial();
+    EXPECT_EQ(dev.CommsError, 1);
+    EXPECT_EQ(notices.shown, std::vector<std::string>{"msg 7"});
+    EXPECT_EQ(timerSerial.opens, 0);
+    EXPECT_EQ(timerSocket.connects, 0);
+    notices.shown.clear();
+    EXPECT_EQ(recv(), "");
+    EXPECT_EQ(dev.CommsError, 0);
+    EXPECT_TRUE(notices.shown.empty());
+}
+
 // A line error of the timer's serial port is put to the operator when the
 // timer is read: its text, and for a break, framing, parity or settings
 // error that the wrong device may be attached. Okay carries on and the
