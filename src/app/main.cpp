@@ -9,6 +9,7 @@
 #include "app/program.h"
 #include "common/texts.h"
 #include "platform/qt_http_client.h"
+#include "platform/qt_link.h"
 #include "platform/qt_settings_store.h"
 #include "platform/qt_shell.h"
 
@@ -37,7 +38,8 @@ int main(int argc, char* argv[]) {
     env.documentsFolder = documents.toStdString();
     env.platformName = QSysInfo::prettyProductName().toStdString();
 
-    vexal::Program program({ui, settings, clock, http, shell, env});
+    vexal::QtLinkMaker links;
+    vexal::Program program({ui, settings, clock, http, shell, env, links});
     if (program.app.Main() == vexal::StartupResult::Ended) return 0;
     return qapp.exec();
 }

@@ -18,7 +18,6 @@
 #include "exchange/racer_load_wizard.h"
 #include "exchange/results_output.h"
 #include "exchange/ui/frm_vexal_output.h"
-#include "platform/qt_link.h"
 #include "racefiles/race_file.h"
 #include "reports/ui/frm_utility_menu.h"
 #include "reports/ui/frm_view_print.h"
@@ -28,19 +27,19 @@
 
 namespace vexal {
 
-AppLinks Program::makeLinks(SerialPortMap& ports) {
+AppLinks Program::makeLinks(LinkMaker& maker, SerialPortMap& ports) {
     // A serial port and a socket for the timer and each board, the live
     // link's socket and the probes of the port and link choice.
     AppLinks links;
-    links.TComm = std::make_unique<QtSerialLink>(ports);
-    links.TSock = std::make_unique<QtTcpLink>();
-    links.DComm = std::make_unique<QtSerialLink>(ports);
-    links.DSock = std::make_unique<QtTcpLink>();
-    links.MComm = std::make_unique<QtSerialLink>(ports);
-    links.MSock = std::make_unique<QtTcpLink>();
-    links.LTSock = std::make_unique<QtLiveLink>();
-    links.TstComm = std::make_unique<QtSerialLink>(ports);
-    links.TstSock = std::make_unique<QtTcpLink>();
+    links.TComm = maker.serialLink(ports);
+    links.TSock = maker.tcpLink();
+    links.DComm = maker.serialLink(ports);
+    links.DSock = maker.tcpLink();
+    links.MComm = maker.serialLink(ports);
+    links.MSock = maker.tcpLink();
+    links.LTSock = maker.liveLink();
+    links.TstComm = maker.serialLink(ports);
+    links.TstSock = maker.tcpLink();
     return links;
 }
 
@@ -75,7 +74,7 @@ ExportServices Program::makeExportServices() {
 
 Program::Program(ProgramPorts p)
     : ports(p.settings),
-      app(p.ui, p.settings, p.clock, p.clock, p.http, p.shell, p.environment, makeLinks(ports)),
+      app(p.ui, p.settings, p.clock, p.clock, p.http, p.shell, p.environment, makeLinks(p.links, ports)),
       window((p.ui.setTexts(&app.texts), app)),
       dialogs(app.boxes, &window, p.environment.documentsFolder),
       timing(app),
@@ -256,7 +255,6 @@ Program::Program(ProgramPorts p)
     app.services.SyncTimerForm = [this](const std::string& caption) {
         return timers.SyncTimer(app.neighbours.SyncChannel, caption);
     };
-    app.services.TimerReceive = [this] { timers.TimerReceive(); };
 
     // The racer editor: "Edit Racers" and the timing screen's F7 open it
     // modally over the main window.

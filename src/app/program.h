@@ -24,6 +24,7 @@
 #include "parallel/ui/frm_rr_schema.h"
 #include "platform/cups_printer.h"
 #include "platform/qt_clock.h"
+#include "platform/qt_link.h"
 #include "platform/qt_network_info.h"
 #include "platform/qt_port_scan.h"
 #include "platform/qt_report_printer.h"
@@ -61,6 +62,8 @@ struct ProgramPorts {
     HttpClient& http;
     Shell& shell;
     AppEnvironment environment;
+    // The serial ports and sockets of the timer, the boards and the live link.
+    LinkMaker& links;
 };
 
 class Program {
@@ -123,7 +126,7 @@ public:
     frmTimeMenu* timeMenu() const { return timeMenu_; }
 
 private:
-    static AppLinks makeLinks(SerialPortMap& ports);
+    static AppLinks makeLinks(LinkMaker& maker, SerialPortMap& ports);
     // The import's and the results output's services: complete before the
     // import and the output are built over them, which keep copies.
     ImportServices makeImportServices();

@@ -38,6 +38,19 @@ std::string PulseRoutines::StartPulse(Course course, std::string& line, int& sta
         ghost ? std::string("000") : std::string(charColumns(t.StartList[static_cast<size_t>(t.GatePos)], 1, 4));
     const int bib = ghost ? 0 : static_cast<int>(LeadingNumber(TrimStr(bibText)));
 
+    // A racer who has finished this run never takes another start in it (a
+    // parallel racer starts once per heat): the
+    // gate is not where the timer's starts are (lines the timer sent while
+    // its link was closed, or a gate moved by hand). The line is logged as
+    // not given and the operator told.
+    if (s_.RaceType <= 2 && !ghost && bib > 0 && bib <= kMaxBib && s_.CurRun > 0) {
+        RacerRec racer;
+        if (readRacer(bib, racer) && racer.FinFlg >= s_.CurRun) {
+            const std::string note = "START NOT GIVEN - RACER " + std::to_string(bib) + " HAS FINISHED THIS RUN";
+            boxes_.ShowMsg(0, note + "\n" + cleaned + "\nPut the racer who started in the gate.");
+            return cleaned + " " + note;
+        }
+    }
     if (s_.RaceType > 2 && !ghost && tables(otherCourse(course)).ONCOURSE(bib, OnCourseOp::Check) > 0) {
         boxes_.ShowMsg(0, text(blue ? 3407 : 3307));
         line.clear();

@@ -182,6 +182,8 @@ void ClockSync::ReceiveSyncPulse() {
     const std::string timeText = PulseTimeOfDay(race_, fixed);
     const std::int64_t units = timeOfDayUnits(timeText);
     if (units <= 0) {
+        // A bib entry typed on the timer is its normal traffic.
+        if (isTimyBibEntry(line)) return;
         ++linesWithoutTime;
         if (linesWithoutTime > 10 && timerModel(race_) == "Timy") {
             devices_.DeviceIO("TIMER", socket_, serial, "", "CLOSE");

@@ -224,8 +224,37 @@ std::string Devices::CommPortIO(Link& serial, const std::string& text, const std
         return {};
     }
     if (!serial.isOpen()) return {};
-    if (command == "RECV") return serialRecv(serial, flag);
+    if (command == "RECV") {
+        if (const int event = serial.takeLineError(); event != LineEvent::None) {
+            TimerLineError(event);
+            if (CommsError > 0) return {};
+        }
+        return serialRecv(serial, flag);
+    }
     return serialCollect(serial, text, command, flag);
+}
+
+void Devices::TimerLineError(int eventCode) {
+    struct LineError {
+        int event;
+        int textId;
+        bool wrongDevice;  // the line's signals suggest another device on the port
+        bool cancelStops;
+    };
+    static const LineError errors[] = {
+        {LineEvent::Break, 1262, true, true},    {LineEvent::Framing, 1263, true, false},
+        {LineEvent::Overrun, 1264, false, true}, {LineEvent::ReceiveOverflow, 1265, false, true},
+        {LineEvent::Parity, 1266, true, true},   {LineEvent::TransmitFull, 1267, false, true},
+        {LineEvent::Settings, 1268, true, true},
+    };
+    for (const auto& e : errors) {
+        if (e.event != eventCode) continue;
+        std::string message = notices_.text(devicetext::CommunicationsError) + " - " + notices_.text(e.textId);
+        if (e.wrongDevice) message += " - " + notices_.text(1261);
+        const int answer = notices_.buttonBox(message, notices_.text(devicetext::ErrorTitle), "");
+        if (answer == 0 && e.cancelStops) CommsError = 1;
+        return;
+    }
 }
 
 std::string Devices::serialOpen(Link& serial, const std::string& text) {

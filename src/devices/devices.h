@@ -73,6 +73,10 @@ public:
     // TimerPort. "RECV" returns one complete timer line or "".
     std::string DeviceIO(const std::string& device, Link& socket, Link& serial, const std::string& text,
                          const std::string& operation, int flag = 0);
+    // A line error of the timer's serial port: the operator is told which
+    // (text 1188 and the error's text) and asked; Okay carries on, Cancel
+    // sets CommsError, which ends timing (a framing error never does).
+    void TimerLineError(int eventCode);
     // The same on the main window's links. A board on the timer's port
     // (which the open timer link holds) sends through the timer's link and
     // is neither opened nor closed on its own.

@@ -41,6 +41,23 @@ public:
 
     virtual void close() = 0;
     virtual std::string errorText() const = 0;
+
+    // The first line error the serial port saw since the last call, as its
+    // event code (LineEvent); None when there was none. A TCP link has none.
+    virtual int takeLineError() = 0;
 };
+
+// The line errors of a serial port, by the event codes the operator's
+// messages are numbered by.
+namespace LineEvent {
+inline constexpr int None = 0;
+inline constexpr int Break = 1001;
+inline constexpr int Framing = 1004;
+inline constexpr int Overrun = 1006;
+inline constexpr int ReceiveOverflow = 1008;
+inline constexpr int Parity = 1009;
+inline constexpr int TransmitFull = 1010;
+inline constexpr int Settings = 1011;
+}  // namespace LineEvent
 
 }  // namespace vexal

@@ -103,6 +103,8 @@ void PulseTest::TestTimerPulse() {
         if (redraw) redraw();
     } else {
         if (redraw) redraw();
+        // A bib entry typed on the timer is its normal traffic.
+        if (isTimyBibEntry(shown)) return;
         ++linesWithoutTime;
         if (linesWithoutTime > 10 && timerModel(race_) == "Timy") {
             devices_.DeviceIO("TIMER", socket_, devices_.links().timerSerial, "", "CLOSE");

@@ -260,4 +260,11 @@ std::int64_t timeOfDayUnits(std::string_view text) {
     return anyDigit ? units : -1;
 }
 
+bool isTimyBibEntry(std::string_view line) {
+    while (!line.empty() && (line.back() == '\r' || line.back() == '\n' || line.back() == ' ')) line.remove_suffix(1);
+    while (!line.empty() && line.front() == ' ') line.remove_prefix(1);
+    if (line.size() < 2 || line.size() > 5 || line.front() != 'n') return false;
+    return std::all_of(line.begin() + 1, line.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
 }  // namespace vexal

@@ -64,6 +64,10 @@ bool possibleTimeOfDay(std::string_view text);
 // Lines whose fields are separated are rebuilt first and always reach it.
 bool timeOfDayComplete(const RaceHeaderFields& timer, std::string_view line);
 
+// A Timy's bib entry ("n0012"): the timer operator typed the bib of the
+// next racer. It carries no time of day and is the timer's normal traffic.
+bool isTimyBibEntry(std::string_view line);
+
 // Whole units per second.
 inline constexpr std::int64_t UnitsPerSecond = kUnitsPerSecond;
 

@@ -117,8 +117,9 @@ public:
     int RacerEditOpen = 0;
     int RefocusPending = 0;
     int RefocusField = 0;
-    // Bib of the racer being edited when his run-2 status is "DNQ".
-    int DnqBib = 0;
+    // Bib of the racer being edited when his run-2 status is "DNQ": the live
+    // link's, which posts that racer's standings by his run-1 time.
+    int& DnqBib;
 
     // The racer record as the editor holds it.
     const RacerRec& racer() const { return racer_; }

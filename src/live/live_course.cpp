@@ -428,7 +428,7 @@ std::string LiveLink::SendIconic(const std::string& bibText) {
 
 // ---- The timing loop ----
 
-void LiveLink::timingSetUp() {
+void LiveLink::connectForTiming() {
     RaceSettings& r = p_.race;
     LiveSections.assign(static_cast<std::size_t>(std::clamp<int>(r.IntCount, 0, 5) + 1), LiveSectionRec{});
     LastPointBib.clear();
@@ -436,6 +436,9 @@ void LiveLink::timingSetUp() {
     LiveCarryBib.clear();
     if (r.DualType == 0) ClearLiveSections();
     if (r.CurCat[0] > 0) LiveLinkOpen = ConnectLiveLink();
+}
+
+void LiveLink::timingSetUp() {
     InitLivePointTags();
     seedStandings();
     LiveLinkOpen = PollLiveLink();

@@ -120,8 +120,9 @@ public:
     std::string VersionNumber;
     // On-course information (sections, points, roster) goes out.
     std::function<bool()> sendOnCourseInfo;
-    // The bib whose DNQ the racer editor is committing, 0 otherwise.
-    std::function<int()> dnqBib;
+    // The bib whose DNQ the racer editor is committing, 0 otherwise: the
+    // editor sets and clears it.
+    int DnqBib = 0;
     // Each racer's run-1 time, rank and time behind, by bib (the timing
     // screen's rank table); the START point shows them in run 2.
     const std::vector<std::string>* RankTimeText = nullptr;
@@ -236,6 +237,7 @@ public:
                         const std::string& total) override;
     void UpdateStandingsList(const std::string& command, int bib) override;
     void SendStandings(int bib) override;
+    void connectForTiming() override;
     void timingSetUp() override;
     void pollLink() override { LiveLinkOpen = PollLiveLink(); }
     bool beginSections(const std::string& inGateBib) override;

@@ -219,7 +219,7 @@ void LiveLink::StandingsListCommand(std::vector<StandingsEntry>& list, const std
     if (list.empty()) list.resize(1);
     auto bibOf = [](const StandingsEntry& e) { return static_cast<int>(SafeVal(TrimStr(e[3]))); };
     LiveBibRec* flags = bib >= 1 && bib <= 999 ? &LiveBibTable[static_cast<std::size_t>(bib)] : nullptr;
-    const int dnq = dnqBib ? dnqBib() : 0;
+    const int dnq = DnqBib;
 
     if (cmd == "ADD") {
         std::size_t at = 0;
@@ -373,7 +373,7 @@ bool LiveLink::postResult(std::string stat1, std::string stat2, std::string star
     } else {
         return false;
     }
-    const int dnq = dnqBib ? dnqBib() : 0;
+    const int dnq = DnqBib;
     if (bib == dnq) tot = t1;
     ResultRec = {fixed(status, 3), startField(start1), startField(start2), rightAligned(bib, 4),
                  fixed(t1, 12),    fixed(t2, 12),    fixed(tot, 12)};

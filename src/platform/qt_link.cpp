@@ -4,6 +4,11 @@
 #include <QThread>
 #include <algorithm>
 
+#if defined(__linux__)
+#include <linux/serial.h>
+#include <sys/ioctl.h>
+#endif
+
 #include "serial_port_map.h"
 
 namespace vexal {
@@ -83,6 +88,8 @@ bool QtSerialLink::openSerial(const SerialSettings& s) {
         return false;
     }
     port_.clearError();
+    countsKnown_ = false;
+    takeLineError();
     return true;
 }
 
@@ -126,6 +133,29 @@ void QtSerialLink::close() {
 
 std::string QtSerialLink::errorText() const {
     return error_.empty() ? port_.errorString().toStdString() : error_;
+}
+
+int QtSerialLink::takeLineError() {
+#if defined(__linux__)
+    if (!port_.isOpen()) {
+        countsKnown_ = false;
+        return LineEvent::None;
+    }
+    serial_icounter_struct counts{};
+    if (::ioctl(static_cast<int>(port_.handle()), TIOCGICOUNT, &counts) != 0) return LineEvent::None;
+    const std::array<int, 5> now{counts.brk, counts.frame, counts.overrun, counts.buf_overrun, counts.parity};
+    const std::array<int, 5> before = lineCounts_;
+    const bool known = countsKnown_;
+    lineCounts_ = now;
+    countsKnown_ = true;
+    // Errors from before the port was opened for this run are not this run's.
+    if (!known) return LineEvent::None;
+    static constexpr std::array<int, 5> events{LineEvent::Break, LineEvent::Framing, LineEvent::Overrun,
+                                               LineEvent::ReceiveOverflow, LineEvent::Parity};
+    for (std::size_t i = 0; i < now.size(); ++i)
+        if (now[i] != before[i]) return events[i];
+#endif
+    return LineEvent::None;
 }
 
 // ---- TCP connection to a timer ----

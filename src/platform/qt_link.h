@@ -6,6 +6,8 @@
 
 #include <QSerialPort>
 #include <QTcpSocket>
+#include <array>
+#include <memory>
 
 #include "devices/link.h"
 
@@ -25,11 +27,28 @@ public:
     bool waitForBytes(int timeoutMs) override;
     void close() override;
     std::string errorText() const override;
+    // From the driver's counts of line errors (Linux); none elsewhere.
+    int takeLineError() override;
 
 private:
     const SerialPortMap& ports_;
     mutable QSerialPort port_;
     std::string error_;
+    // The driver's error counts when last looked at: break, framing,
+    // overrun, receive overflow, parity.
+    std::array<int, 5> lineCounts_{};
+    bool countsKnown_ = false;
+};
+
+// Makes the program's links: serial ports, whose COM names the port map
+// turns into devices, and TCP connections.
+class LinkMaker {
+public:
+    virtual ~LinkMaker() = default;
+    virtual std::unique_ptr<Link> serialLink(const SerialPortMap& ports) = 0;
+    virtual std::unique_ptr<Link> tcpLink() = 0;
+    // The live results link to the manager PC.
+    virtual std::unique_ptr<Link> liveLink() = 0;
 };
 
 class QtTcpLink : public Link {
@@ -44,6 +63,7 @@ public:
     bool waitForBytes(int timeoutMs) override;
     void close() override;
     std::string errorText() const override;
+    int takeLineError() override { return LineEvent::None; }
 
 private:
     mutable QTcpSocket socket_;
@@ -74,6 +94,7 @@ public:
     bool waitForBytes(int timeoutMs) override;
     void close() override;
     std::string errorText() const override;
+    int takeLineError() override { return LineEvent::None; }
 
     // Bytes waiting to be sent (at most QueueBound).
     qint64 queuedBytes() const { return socket_.bytesToWrite(); }
@@ -84,6 +105,16 @@ private:
     mutable QTcpSocket socket_;
     bool active_ = false;   // a connection was asked for and not closed by us
     bool overrun_ = false;  // the manager stopped taking frames
+};
+
+// The program's links over Qt.
+class QtLinkMaker : public LinkMaker {
+public:
+    std::unique_ptr<Link> serialLink(const SerialPortMap& ports) override {
+        return std::make_unique<QtSerialLink>(ports);
+    }
+    std::unique_ptr<Link> tcpLink() override { return std::make_unique<QtTcpLink>(); }
+    std::unique_ptr<Link> liveLink() override { return std::make_unique<QtLiveLink>(); }
 };
 
 }  // namespace vexal

@@ -395,7 +395,7 @@ std::string Ranking::RowBibText(const std::string& bibText, int& category) {
         category = 0;
         const std::string ghost = "    000";
         return ghost.substr(ghost.size() -
-                            static_cast<size_t>(std::clamp(BibWidth, 0, static_cast<int>(ghost.size()))));
+                            static_cast<size_t>(std::clamp(BibWidth(), 0, static_cast<int>(ghost.size()))));
     }
     const FileStatus st = ReadRacerWith(s_, intOf(bibText), [&](const RacerRec& r) { category = intOf(r.Cat); });
     if (!st) throw VexalError(errnum::FileNotFound, st.message(), "ReadRacerRec");
@@ -404,7 +404,8 @@ std::string Ranking::RowBibText(const std::string& bibText, int& category) {
     const int shown = intOf(bibText) - pad;
     const std::string number = (shown >= 0 ? " " : "") + std::to_string(shown);
     const std::string padded = "    " + number;
-    return padded.substr(padded.size() - static_cast<size_t>(std::clamp(BibWidth, 0, static_cast<int>(padded.size()))));
+    return padded.substr(padded.size() -
+                         static_cast<size_t>(std::clamp(BibWidth(), 0, static_cast<int>(padded.size()))));
 }
 
 std::string Ranking::RacerField(int bib, const std::string& keyword) {

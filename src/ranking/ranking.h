@@ -65,8 +65,9 @@ public:
     // The Red course's run lines of its last build (the Blue ones are discarded).
     const std::vector<std::string>& RunLinesR() const { return runLinesR_; }
 
-    // Width of displayed bibs (the racer-load layout's bib width).
-    int BibWidth = 3;
+    // Width of displayed bibs: the racer-load layout's bib width (3 when
+    // the layout has none).
+    int BibWidth() const { return s_.RacerLoadCols.BibLen > 0 ? s_.RacerLoadCols.BibLen : 3; }
 
     // Run 2 of a race with separate starts is built by the run-2 start list
     // (Run2StartList); a caller may hand such builds to a hook of its own

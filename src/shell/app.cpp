@@ -24,6 +24,7 @@ public:
     bool waitForBytes(int) override { return false; }
     void close() override {}
     std::string errorText() const override { return "no such link"; }
+    int takeLineError() override { return LineEvent::None; }
 };
 
 AppLinks& completed(AppLinks& l) {
@@ -122,7 +123,6 @@ void App::installStandIns() {
     services.SyncedTimeOfDay = [] { return std::string(13, ' '); };
     services.FeedBoardTimeOfDay = [](bool) {};
     services.BlankFirstBoard = [] {};
-    services.TimerReceive = [] {};
     services.RefocusRacerEdit = [] {};
     services.SetCategory = [this](int, const std::string&) { notYetImplemented(); };
 
@@ -320,41 +320,6 @@ std::string App::TodButtonClick() {
     }
     boards.BoardsOn = 1;
     return texts.ResText(2381);
-}
-
-void App::TimerCommEvent(int eventCode) {
-    constexpr int Receive = 2;
-    if (eventCode == Receive) {
-        services.TimerReceive();
-        return;
-    }
-    struct CommError {
-        int event;
-        int textId;
-        bool wrongDevice;  // the line's signals suggest another device on the port
-        bool cancelStops;
-    };
-    static const CommError errors[] = {
-        {1001, 1262, true, true}, {1004, 1263, true, false}, {1006, 1264, false, true}, {1008, 1265, false, true},
-        {1009, 1266, true, true}, {1010, 1267, false, true}, {1011, 1268, true, true},
-    };
-    for (const auto& e : errors) {
-        if (e.event != eventCode) continue;
-        std::string message = texts.ResText(1188) + " - " + texts.ResText(e.textId);
-        if (e.wrongDevice) message += " - " + texts.ResText(1261);
-        int answer = boxes.ButtonBox(message, texts.ResText(1102));
-        if (answer == 0 && e.cancelStops) devices.CommsError = 1;
-        return;
-    }
-}
-
-void App::TimerSocketError() {
-    devices.CommsError = 1;
-}
-
-void App::EntryKeyDown(int keyCode, int /*shift*/) {
-    constexpr int KeyInsert = 45;
-    if (keyCode == KeyInsert) boxes.OvertypeMode = boxes.OvertypeMode == 1 ? 0 : 1;
 }
 
 }  // namespace vexal

@@ -195,16 +195,6 @@ public:
     // The main menu's time-of-day button; the new caption.
     std::string TodButtonClick();
 
-    // An event of the timer's serial port: a line error is shown with its
-    // text and Cancel stops timing (CommsError); a receive event feeds the
-    // form that waits for the timer's bytes.
-    void TimerCommEvent(int eventCode);
-    // The timer's socket failed: timing stops, nothing is shown.
-    void TimerSocketError();
-
-    // The Insert key in an entry form toggles overtype.
-    void EntryKeyDown(int keyCode, int shift);
-
     // Tells the operator that a service is not part of the program yet.
     void notYetImplemented();
     // Sets every service to its stand-in.

@@ -66,9 +66,6 @@ struct ShellServices {
     std::function<void()> RefocusRacerEdit;
     // Blanks an RTNM first board when the program ends.
     std::function<void()> BlankFirstBoard;
-    // Bytes arrived on the timer's serial port while a form waits for them
-    // (learning a line end, the synchronisation pulse, the pulse test).
-    std::function<void()> TimerReceive;
 };
 
 // Calls f(name, service) for every service, so that a check can walk them all.
@@ -102,7 +99,6 @@ void forEachService(S& s, F&& f) {
     f("FeedBoardTimeOfDay", s.FeedBoardTimeOfDay);
     f("RefocusRacerEdit", s.RefocusRacerEdit);
     f("BlankFirstBoard", s.BlankFirstBoard);
-    f("TimerReceive", s.TimerReceive);
 }
 
 }  // namespace vexal

@@ -128,6 +128,10 @@ void TimingWorkflow::DoMenuCommand(const std::string& caption) {
     app.DoMenuCommand(caption);
 }
 
+void TimingWorkflow::ResetAllDefaults() {
+    app.services.ResetAllDefaults();
+}
+
 bool TimingWorkflow::ChooseActivityOutput() {
     return app.activity.ChooseActivityOutput(app.race.RaceFilePath);
 }

@@ -61,6 +61,9 @@ public:
     void CommandFromKey(const std::string& caption) override;
     void DoMenuCommand(const std::string& caption) override;
     // TimingServices
+    // Timing set-up: every race and device setting back to its default
+    // before the race is read again from its files (the race set-up's reset).
+    void ResetAllDefaults() override;
     // Where timing activity goes: the log alone, or the printer as well.
     bool ChooseActivityOutput() override;
     bool LoadNextParRace(int nameSlot) override { return session.LoadNextParRace(nameSlot); }

@@ -25,9 +25,12 @@ public:
     // Sends the standings of the bib's category.
     virtual void SendStandings(int bib) = 0;
 
-    // Timing starts: the sections cleared, the link opened, the timing
-    // points numbered and the results on file posted.
-    virtual void timingSetUp() {}
+    // Timing starts: the course sections cleared and the link connected
+    // (before the clock is checked); once the clock is known to be
+    // synchronised, the link polled, the timing points numbered and the
+    // results on file posted.
+    virtual void connectForTiming() = 0;
+    virtual void timingSetUp() = 0;
     // Every tick of the loop: a closed link is reconnected now and then.
     virtual void pollLink() {}
     // Before the on-course rows are painted: the racer in the gate is due at
@@ -56,6 +59,8 @@ public:
     }
     void UpdateStandingsList(const std::string&, int) override {}
     void SendStandings(int) override {}
+    void connectForTiming() override {}
+    void timingSetUp() override {}
 };
 
 }  // namespace vexal

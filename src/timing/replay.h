@@ -58,6 +58,8 @@ public:
     bool waitForBytes(int timeoutMs) override;
     void close() override { state_ = LinkState::Closed; }
     std::string errorText() const override { return errorText_; }
+    // A recording holds the lines as they arrived, without line errors.
+    int takeLineError() override { return LineEvent::None; }
 
     // Bytes that arrive when the clock reaches dueMsOfDay (-1: when released).
     void queue(const std::string& bytes, std::int64_t dueMsOfDay = -1);

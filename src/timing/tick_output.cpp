@@ -110,10 +110,7 @@ void TickOutput::boardStep(Course course, const NewestFinisher& newest) {
 void TickOutput::checkBoardFailure() {
     if (p_.links.commsError() != 1) return;
     p_.boards.BoardsOn = 0;
-    if (p_.showBoardStatus)
-        p_.showBoardStatus("Off");
-    else
-        p_.links.setCommsError(0);
+    p_.boardSwitch.ShowBoardStatus("Off", "", "");
     p_.boxes.ButtonBox(text(2725), text(textid::MessageTitle), "", text(textid::Okay));
 }
 

@@ -22,6 +22,7 @@
 #include "racefiles/race_settings.h"
 #include "timing/finish_rows.h"
 #include "timing/live_results_port.h"
+#include "timing/timing_ports.h"
 
 namespace vexal {
 
@@ -38,9 +39,9 @@ struct TickOutputParts {
     const Clock& clock;
     Boxes& boxes;
     const Texts& texts;
-    // Shows the boards' switch ("Off" after a board failed); clears the
-    // communications error. Empty: the error flag is cleared here.
-    std::function<void(const std::string& state)> showBoardStatus;
+    // The boards' switch on the screen: "Off" after a board failed, which
+    // also clears the communications error.
+    BoardSwitchView& boardSwitch;
 };
 
 class TickOutput {

@@ -16,7 +16,6 @@ void TickServices::seedLiveStandings() {
     // Timing starts: the newest finishers count as new to the live link.
     p_.output.forgetLiveBib(Course::Blue);
     p_.output.forgetLiveBib(Course::Red);
-    rest_.seedLiveStandings();
 }
 
 void TickServices::refreshFinishSide() {

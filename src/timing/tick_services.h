@@ -45,13 +45,11 @@ public:
     bool LoadNextParRace(int nameSlot) override { return rest_.LoadNextParRace(nameSlot); }
     void seedLiveStandings() override;
     bool runCommand(const std::string& code, std::string& line) override { return rest_.runCommand(code, line); }
-    void screenClosed() override { rest_.screenClosed(); }
     void ShowBibList() override { rest_.ShowBibList(); }
     void ShowCatList() override { rest_.ShowCatList(); }
     bool boardsConfigured() override { return rest_.boardsConfigured(); }
     bool blankBoards(int course, bool on) override { return rest_.blankBoards(course, on); }
     int boardsInUse() override { return rest_.boardsInUse(); }
-    void SendHeartbeat() override { rest_.SendHeartbeat(); }
     // Kept for the course's finisher line of this tick, as seconds.
     void runningRacer(Course course, const std::string& bibText, const std::string& timeText) override;
 

@@ -41,12 +41,23 @@ private:
     std::function<void(bool)> onExit_;
 };
 
-// The services of a rig: the parallel race list is the session's own; the
-// rest are stand-ins.
+// The services of a headless rig (replay, tests, benchmarks): the parallel
+// race list is the session's own. No operator sits at a rig: the race's
+// settings are what its files and the caller set (nothing is reset), the
+// activity goes to the log alone, no board is configured and no other form
+// opens.
 class RigServices : public TimingServices {
 public:
     TimingSession* session = nullptr;
+    void ResetAllDefaults() override {}
+    bool ChooseActivityOutput() override { return true; }
     bool LoadNextParRace(int nameSlot) override { return session && session->LoadNextParRace(nameSlot); }
+    bool boardsConfigured() override { return false; }
+    bool blankBoards(int, bool) override { return true; }
+    int boardsInUse() override { return 0; }
+    bool runCommand(const std::string&, std::string&) override { return false; }
+    void ShowBibList() override {}
+    void ShowCatList() override {}
 };
 
 class TimingRig {

@@ -52,6 +52,7 @@ double TimingSession::pcSeconds() const {
 
 void TimingSession::Load() {
     SetUpFailed = 0;
+    linkDown_ = false;
     grid.reset(twoCourses());
     rows = ScreenRows{};
     const bool two = twoCourses();
@@ -81,7 +82,6 @@ void TimingSession::Unload() {
         p_.services.blankBoards(1, false);
         p_.boards.BoardsOn = 0;
     }
-    p_.services.screenClosed();
     live_->screenClosed();
     TimingActive = 0;
     TimingBusy = 0;
@@ -115,8 +115,7 @@ void TimingSession::Timer1() {
 
 void TimingSession::TimerHeartBeat() {
     int check = 0;
-    grid.RunningTime.text = SyncedTimeOfDay("", check, 0);
-    p_.services.SendHeartbeat();
+    grid.RunningTime.text = linkDown_ ? LinkClosedText : SyncedTimeOfDay("", check, 0);
     live_->heartbeat();
 }
 
@@ -226,149 +225,217 @@ void TimingSession::armFinish() {
 // ---- The set-up ----
 
 bool TimingSession::StartTimingSession() {
-    bool failed = true;
-    // A run-time fault goes to the error box: Retry runs the set-up again,
-    // Ignore gives up on this start of timing.
-    const auto outcome = p_.boxes.runGuarded([&] { failed = setUp(); }, "StartTimingSession");
-    return outcome == Boxes::Outcome::Done ? failed : true;
+    // Each step runs under the error box: Retry runs the failing step again,
+    // Ignore goes on with the next one. A step that ends the set-up (a
+    // refusal, or the operator's cancel) makes it fail.
+    for (const auto& step : setUpSteps()) {
+        bool ends = false;
+        p_.boxes.runGuarded([&] { ends = step(); }, "StartTimingSession");
+        if (ends) return true;
+    }
+    return false;
 }
 
-bool TimingSession::setUp() {
-    RaceSettings& s = p_.race;
+std::vector<std::function<bool()>> TimingSession::setUpSteps() {
     const bool two = twoCourses();
+    // The PC clock when timing starts: the race is read and the next start
+    // falls due from this moment.
+    const double pc = pcSeconds();
+    std::vector<std::function<bool()>> steps;
 
     // Damaged files are refused before anything is written to them.
-    if (auto checked = checkFilesForTiming(s); !checked.ok()) {
-        p_.boxes.ShowMsg(0, checked.message());
-        return true;
-    }
+    steps.emplace_back([this] {
+        RaceSettings& s = p_.race;
+        if (auto checked = checkFilesForTiming(s); !checked.ok()) {
+            p_.boxes.ShowMsg(0, checked.message());
+            return true;
+        }
+        return false;
+    });
 
     // A fresh start: the tables first, then every setting; then the race is
     // reloaded, every category's settings and the saved current one.
-    LiveRankTime.clear();
-    LiveRankText.clear();
-    LiveGapText.clear();
-    if (resetTables) resetTables();
-    p_.services.ResetAllDefaults();
-    const double pc = pcSeconds();
-    auto load = [&](int c, Course course) {
-        auto r = LoadRaceHdr(s, c, course, pc);
-        if (!r.ok()) throw std::runtime_error(r.message());
-    };
-    const std::vector<Course> courses =
-        two ? std::vector<Course>{Course::Blue, Course::Red} : std::vector<Course>{Course::Blue};
-    for (Course course : courses) {
-        load(0, course);
-        if (!SaveRaceHdr(s, course).ok()) throw std::runtime_error("The race file cannot be written");
-        for (int c = 1; c <= s.NumCats; ++c) load(c, course);
-        load(0, course);
-    }
+    steps.emplace_back([this, two, pc] {
+        RaceSettings& s = p_.race;
+        LiveRankTime.clear();
+        LiveRankText.clear();
+        LiveGapText.clear();
+        if (resetTables) resetTables();
+        p_.services.ResetAllDefaults();
+        auto load = [&](int c, Course course) {
+            auto r = LoadRaceHdr(s, c, course, pc);
+            if (!r.ok()) throw std::runtime_error(r.message());
+        };
+        const std::vector<Course> courses =
+            two ? std::vector<Course>{Course::Blue, Course::Red} : std::vector<Course>{Course::Blue};
+        for (Course course : courses) {
+            load(0, course);
+            if (!SaveRaceHdr(s, course).ok()) throw std::runtime_error("The race file cannot be written");
+            for (int c = 1; c <= s.NumCats; ++c) load(c, course);
+            load(0, course);
+        }
+        return false;
+    });
 
     // Open the timer.
-    p_.devices.DeviceIO("TIMER", s.TimerCommSettings + SerialOpenSuffix, "OPEN");
-    if (p_.devices.CommsError > 0) {
-        p_.boxes.ShowMsg(0, text(3114));
-        return true;
-    }
-    p_.devices.TimerSessionCommands("OPEN");
+    steps.emplace_back([this] {
+        RaceSettings& s = p_.race;
+        p_.devices.DeviceIO("TIMER", s.TimerCommSettings + SerialOpenSuffix, "OPEN");
+        if (p_.devices.CommsError > 0) {
+            p_.boxes.ShowMsg(0, text(3114));
+            return true;
+        }
+        return false;
+    });
+    steps.emplace_back([this] {
+        p_.devices.TimerSessionCommands("OPEN");
+        return false;
+    });
 
-    // Empty course tables; the row map of the race kind.
-    for (Course c : {Course::Blue, Course::Red}) tables(c).setUp(s.IntCount);
-    for (auto& g : GateRowText) g.fill({});
-
-    // The screen.
-    LayoutHooks hooks;
-    hooks.boardsConfigured = p_.services.boardsConfigured();
-    hooks.ShowBoardStatus = [this](const std::string& state) {
-        if (state == "On" && p_.boards.BoardsOn != 1) return;
-        ShowBoardStatus(state, "", "");
-        if (state == "On" && p_.devices.CommsError == 1) ShowBoardStatus("Off", "", "");
-    };
-    if (hooks.boardsConfigured) p_.boards.BoardsOn = 1;
-    buildTimingScreen(grid, rows, s, p_.texts, hooks);
+    // Empty course tables; the row map of the race kind; the screen.
+    steps.emplace_back([this] {
+        RaceSettings& s = p_.race;
+        for (Course c : {Course::Blue, Course::Red}) tables(c).setUp(s.IntCount);
+        for (auto& g : GateRowText) g.fill({});
+        return false;
+    });
+    steps.emplace_back([this] {
+        RaceSettings& s = p_.race;
+        LayoutHooks hooks;
+        hooks.boardsConfigured = p_.services.boardsConfigured();
+        hooks.ShowBoardStatus = [this](const std::string& state) {
+            if (state == "On" && p_.boards.BoardsOn != 1) return;
+            ShowBoardStatus(state, "", "");
+            if (state == "On" && p_.devices.CommsError == 1) ShowBoardStatus("Off", "", "");
+        };
+        if (hooks.boardsConfigured) p_.boards.BoardsOn = 1;
+        buildTimingScreen(grid, rows, s, p_.texts, hooks);
+        return false;
+    });
 
     // The run state. Both courses' last finish times start from 0, so the
     // acceptance delay of the first finish never reaches back into an
     // earlier run.
-    for (std::size_t k = 0; k < 2; ++k) {
-        LastFinishTime[k] = 0;
-        LastStartTime[k] = 0;
-        UnassignedLine[k].clear();
-        LastFinishersCount[k] = 0;
-        LastFinishPulse[k].clear();
-        FinishAlarmCount[k] = 0;
-        StartedBib[k] = 0;
-        p_.loop.LastStartTod[k].clear();
-        p_.loop.LastTotalText[k].clear();
-        p_.loop.FinisherTotalText1[k].clear();
-        p_.loop.FinisherTotalText2[k].clear();
-        CourseTables& t = tables(k == 0 ? Course::Blue : Course::Red);
-        t.NextStartDue = pc;
-        t.OnDeckText.clear();
-        t.NextUpText.clear();
-        t.InGateText.clear();
-    }
-    p_.loop.FinishArmed = {0, 0};
-    IgnorePulses = {-1, -1};
-    PendingDnfBib = 0;
-
-    // Start the courses: the first racer in the gate.
-    if (!two) {
-        if (s.CurCat[0] > 0) p_.ranking.BuildRunList(Course::Blue, s.CurCat[0], -1);
-        CourseTables& t = tables(Course::Blue);
-        if (s.NextStartPos[0] > 0) {
-            t.GatePos = s.NextStartPos[0];
-            if (s.NextStartPos[0] > t.StartCount) {
-                t.GatePos = p_.gate.NextToStart(Course::Blue, t.GatePos);
-            } else {
-                const int bib = static_cast<int>(
-                    SafeVal(TrimStr(t.StartList[static_cast<std::size_t>(s.NextStartPos[0])].substr(0, 4))));
-                auto r = ReadRacerRec(s, bib);
-                if (r.ok() && TrimStr(r.value().Stat1) == "DSQ")
-                    t.GatePos = p_.gate.NextToStart(Course::Blue, t.GatePos);
-            }
-            if (t.GatePos <= t.StartCount && t.GatePos >= 1) {
-                const int bib =
-                    static_cast<int>(SafeVal(TrimStr(t.StartList[static_cast<std::size_t>(t.GatePos)].substr(0, 4))));
-                if (p_.gate.NextRacerUp(Course::Blue, bib) > t.StartCount) t.GatePos = t.StartCount;
-            }
-            t.OnDeckText = p_.gate.UpcomingRacer(Course::Blue, t.GatePos, 2);
-            t.NextUpText = p_.gate.UpcomingRacer(Course::Blue, t.GatePos, 1);
-            t.InGateText = p_.gate.UpcomingRacer(Course::Blue, t.GatePos, 0);
-            if (t.GatePos == t.StartCount) {
-                t.InGateText = t.NextUpText;
-                t.NextUpText.clear();
-            }
+    steps.emplace_back([this, pc] {
+        for (std::size_t k = 0; k < 2; ++k) {
+            LastFinishTime[k] = 0;
+            LastStartTime[k] = 0;
+            UnassignedLine[k].clear();
+            LastFinishersCount[k] = 0;
+            LastFinishPulse[k].clear();
+            FinishAlarmCount[k] = 0;
+            StartedBib[k] = 0;
+            p_.loop.LastStartTod[k].clear();
+            p_.loop.LastTotalText[k].clear();
+            p_.loop.FinisherTotalText1[k].clear();
+            p_.loop.FinisherTotalText2[k].clear();
+            CourseTables& t = tables(k == 0 ? Course::Blue : Course::Red);
+            t.NextStartDue = pc;
+            t.OnDeckText.clear();
+            t.NextUpText.clear();
+            t.InGateText.clear();
         }
-        if (s.CurRun == 2) BuildRankTable();
-    } else if (!p_.services.LoadNextParRace(rows.ParRaceNameSlot)) {
-        return true;
-    }
+        p_.loop.FinishArmed = {0, 0};
+        IgnorePulses = {-1, -1};
+        PendingDnfBib = 0;
+        return false;
+    });
 
-    if (!(s.SyncOffset > 0)) {
-        p_.boxes.ShowMsg(0, text(1281));
-        return true;
+    // Start the courses: the first racer in the gate. A single-course race
+    // connects the live link first, before the clock is checked.
+    if (!two) {
+        steps.emplace_back([this] {
+            RaceSettings& s = p_.race;
+            live_->connectForTiming();
+            if (s.CurCat[0] > 0) p_.ranking.BuildRunList(Course::Blue, s.CurCat[0], -1);
+            return false;
+        });
+        steps.emplace_back([this] {
+            positionFirstGate();
+            return false;
+        });
+        steps.emplace_back([this] {
+            RaceSettings& s = p_.race;
+            if (s.CurRun == 2) BuildRankTable();
+            return false;
+        });
+    } else {
+        steps.emplace_back([this] { return !p_.services.LoadNextParRace(rows.ParRaceNameSlot); });
     }
-    p_.devices.TimerLinkOpen = 1;
-    FinishAlarmCount = {0, 0};
-    ResyncSwitch = 1;
-    // StrayLineMode is not reset here: the operator's answer about lines of
-    // unconfigured channels holds for the race (opening a race resets it),
-    // so a later timing session of the same race does not ask again.
-    // The live link: sections cleared, link opened, points numbered, the
-    // results on file posted.
-    live_->timingSetUp();
-    p_.services.seedLiveStandings();
-    if (!p_.services.ChooseActivityOutput()) return true;
-    showBanners();
-    p_.pulses.logLine(text(2719));
-    TimingBusy = 0;
-    p_.loop.CommandBib.clear();
-    p_.loop.ForcePulse = 0;
-    ClockOffset = s.SyncOffset - s.SyncStamp;
-    ResyncPending = -1;
-    heldLine_.clear();
-    return false;
+    const bool connectAfterSync = two;
+
+    steps.emplace_back([this] {
+        RaceSettings& s = p_.race;
+        if (!(s.SyncOffset > 0)) {
+            p_.boxes.ShowMsg(0, text(1281));
+            return true;
+        }
+        return false;
+    });
+    steps.emplace_back([this] {
+        p_.devices.TimerLinkOpen = 1;
+        linkDown_ = false;
+        FinishAlarmCount = {0, 0};
+        ResyncSwitch = 1;
+        // StrayLineMode is not reset here: the operator's answer about lines of
+        // unconfigured channels holds for the race (opening a race resets it),
+        // so a later timing session of the same race does not ask again.
+        return false;
+    });
+    // The live link: polled, points numbered, the results on file posted.
+    steps.emplace_back([this, connectAfterSync] {
+        if (connectAfterSync) live_->connectForTiming();
+        live_->timingSetUp();
+        p_.services.seedLiveStandings();
+        return false;
+    });
+    steps.emplace_back([this] { return !p_.services.ChooseActivityOutput(); });
+    steps.emplace_back([this] {
+        showBanners();
+        p_.pulses.logLine(text(2719));
+        return false;
+    });
+    steps.emplace_back([this] {
+        RaceSettings& s = p_.race;
+        TimingBusy = 0;
+        p_.loop.CommandBib.clear();
+        p_.loop.ForcePulse = 0;
+        ClockOffset = s.SyncOffset - s.SyncStamp;
+        ResyncPending = -1;
+        heldLine_.clear();
+        return false;
+    });
+    return steps;
+}
+
+void TimingSession::positionFirstGate() {
+    RaceSettings& s = p_.race;
+    CourseTables& t = tables(Course::Blue);
+    if (s.NextStartPos[0] <= 0) return;
+    t.GatePos = s.NextStartPos[0];
+    if (s.NextStartPos[0] > t.StartCount) {
+        t.GatePos = p_.gate.NextToStart(Course::Blue, t.GatePos);
+    } else {
+        const int bib =
+            static_cast<int>(SafeVal(TrimStr(t.StartList[static_cast<std::size_t>(s.NextStartPos[0])].substr(0, 4))));
+        auto r = ReadRacerRec(s, bib);
+        // A disqualified racer does not start again; nor does one who has
+        // finished this run (a start position saved before his finish).
+        if (r.ok() && (TrimStr(r.value().Stat1) == "DSQ" || (s.CurRun > 0 && r.value().FinFlg >= s.CurRun)))
+            t.GatePos = p_.gate.NextToStart(Course::Blue, t.GatePos);
+    }
+    if (t.GatePos <= t.StartCount && t.GatePos >= 1) {
+        const int bib =
+            static_cast<int>(SafeVal(TrimStr(t.StartList[static_cast<std::size_t>(t.GatePos)].substr(0, 4))));
+        if (p_.gate.NextRacerUp(Course::Blue, bib) > t.StartCount) t.GatePos = t.StartCount;
+    }
+    t.OnDeckText = p_.gate.UpcomingRacer(Course::Blue, t.GatePos, 2);
+    t.NextUpText = p_.gate.UpcomingRacer(Course::Blue, t.GatePos, 1);
+    t.InGateText = p_.gate.UpcomingRacer(Course::Blue, t.GatePos, 0);
+    if (t.GatePos == t.StartCount) {
+        t.InGateText = t.NextUpText;
+        t.NextUpText.clear();
+    }
 }
 
 // ---- One pass ----
@@ -432,13 +499,25 @@ void TimingSession::TimingLoop() {
 void TimingSession::shutdownAfterLinkError() {
     p_.devices.TimerSessionCommands("CLOSE");
     p_.host.closeOpenFiles();
+    // The device layer has told the operator why.
+    timerLinkLost("the timer link failed");
     p_.host.exitTimingRace(false);
+}
+
+void TimingSession::timerLinkLost(const std::string& cause) {
+    // The link is closed by the caller; the communications error (which the
+    // exit questions read) stays as the failure left it.
+    p_.devices.TimerLinkOpen = 0;
+    linkDown_ = true;
+    grid.RunningTime.text = LinkClosedText;
+    p_.boxes.ui().playSound("Windows XP Critical Stop");
+    p_.pulses.logLine("** TIMER LINK CLOSED - " + cause + " **");
 }
 
 // ---- Refresh ----
 
 void TimingSession::refresh() {
-    grid.RunningTime.text = SyncedTimeOfDay(PulseLine, ResyncSwitch, 0);
+    grid.RunningTime.text = linkDown_ ? LinkClosedText : SyncedTimeOfDay(PulseLine, ResyncSwitch, 0);
     refreshGate(Course::Blue);
     if (twoCourses()) refreshGate(Course::Red);
     if (!twoCourses()) {
@@ -671,7 +750,8 @@ void TimingSession::dispatch(RunLogLines& runLines) {
     // no time at all (a bib entry) falls under the zero-time rule.
     const bool cutBeforeItsTime = !complete && !TrimStr(channel).empty() && channel != "...";
     if (units == 0 && !cutBeforeItsTime) {
-        zeroTimeRule();
+        // A bib entry typed on the timer is its normal traffic.
+        if (!isTimyBibEntry(fields)) zeroTimeRule();
         PulseLine.clear();
         return;
     }
@@ -789,10 +869,14 @@ bool TimingSession::strayLine() {
 void TimingSession::zeroTimeRule() {
     ++ZeroTimeLines;
     if (ZeroTimeLines <= 10 || TrimStr(p_.race.TimerModel) != "Timy") return;
-    p_.devices.DeviceIO("TIMER", "", "CLOSE");
-    p_.host.exitTimingRace(false);
-    p_.boxes.ButtonBox(text(1275), text(1100), "", text(1082));
     ZeroTimeLines = 0;
+    // Said before the exit questions, so that the operator knows why they
+    // come and that timing goes on without the timer if he stays.
+    const std::string cause = "more than ten lines in a row came without a time of day";
+    p_.devices.DeviceIO("TIMER", "", "CLOSE");
+    timerLinkLost(cause);
+    p_.boxes.ButtonBox(text(1275) + "\n\nThe timer link is closed: " + cause + ".", text(1100), "", text(1082));
+    p_.host.exitTimingRace(false);
 }
 
 void TimingSession::leftoverLog(RunLogLines& runLines) {

@@ -67,7 +67,7 @@ struct TimingCounters {
     std::uint64_t held = 0;        // lines held over to the next pass
 };
 
-class TimingSession {
+class TimingSession : public BoardSwitchView {
 public:
     explicit TimingSession(TimingParts parts);
 
@@ -112,7 +112,7 @@ public:
     bool LoadNextParRace(int nameSlot);
     // Switches the display boards on ("On") or off ("Off") and shows their
     // state on the board button.
-    void ShowBoardStatus(const std::string& state, const std::string& detail, const std::string& prefix);
+    void ShowBoardStatus(const std::string& state, const std::string& detail, const std::string& prefix) override;
     // The board button's click.
     void DisplayButtonClick();
     // For the live results: each racer's run-1 rank in his category and his
@@ -140,6 +140,8 @@ public:
 
     // The timer link is open for timing.
     bool timerLinkOpen() const { return p_.devices.TimerLinkOpen != 0; }
+    // What the running clock shows while the timer link is closed.
+    static constexpr const char* LinkClosedText = "TIMER CLOSED";
     // The category lines of a one-course screen (both show the same text).
     void writeCategoryHeaders(const std::string& text);
     // The course headers of a two-course screen ("1": the course's current
@@ -190,7 +192,11 @@ public:
                          int& category);
 
 private:
-    bool setUp();
+    // The set-up's steps in order; a step returns true when the set-up ends
+    // there.
+    std::vector<std::function<bool()>> setUpSteps();
+    // The saved start position's racer in the gate of a single-course race.
+    void positionFirstGate();
     void refresh();
     // The command phase; true when the pass ends after it.
     bool runCommands();
@@ -200,6 +206,10 @@ private:
     void pushStacks();
     void shutdownAfterLinkError();
     void zeroTimeRule();
+    // The timer link is closed while the screen stays: the alarm sounds, the
+    // timing log says why and the running clock shows the link closed until
+    // timing starts again.
+    void timerLinkLost(const std::string& cause);
     bool strayLine();
     void holdLine(const std::string& line);
     void refreshGate(Course course);
@@ -224,6 +234,7 @@ private:
     bool setUpRunning_ = false;
     // A line without a usable time is shown in the flash box until the next pulse.
     bool badLineShown_ = false;
+    bool linkDown_ = false;
     StackAssignment* assign_ = nullptr;
     PulseStacks* stacks_ = nullptr;
     TimingCommands* commands_ = nullptr;

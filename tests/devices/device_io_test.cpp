@@ -589,3 +589,68 @@ TEST_F(DevicesTest, KeyboardPulseCarriesTimerTime) {
 
 }  // namespace
 }  // namespace vexal
+
+namespace vexal {
+namespace {
+
+// A timer with no link chosen (neither a serial nor a TCP link): opening it
+// fails and says so, so that timing never starts without a timer; every
+// other operation does nothing.
+TEST_F(DevicesTest, ATimerWithNoLinkChosenDoesNotOpen) {
+    race.TimerLink = "     ";
+    openSerial();
+    EXPECT_EQ(dev.CommsError, 1);
+    EXPECT_EQ(notices.shown, std::vector<std::string>{"msg 7"});
+    EXPECT_EQ(timerSerial.opens, 0);
+    EXPECT_EQ(timerSocket.connects, 0);
+    notices.shown.clear();
+    EXPECT_EQ(recv(), "");
+    EXPECT_EQ(dev.CommsError, 0);
+    EXPECT_TRUE(notices.shown.empty());
+}
+
+// A line error of the timer's serial port is put to the operator when the
+// timer is read: its text, and for a break, framing, parity or settings
+// error that the wrong device may be attached. Okay carries on and the
+// line is read; Cancel ends timing, except after a framing error.
+TEST_F(DevicesTest, ALineErrorIsAskedWhenTheTimerIsReadAndCancelEndsTiming) {
+    struct Case {
+        int event;
+        int textId;
+        bool wrongDevice;
+        bool cancelStops;
+    };
+    for (const Case& c : std::vector<Case>{{LineEvent::Break, 1262, true, true},
+                                           {LineEvent::Framing, 1263, true, false},
+                                           {LineEvent::Overrun, 1264, false, true},
+                                           {LineEvent::ReceiveOverflow, 1265, false, true},
+                                           {LineEvent::Parity, 1266, true, true},
+                                           {LineEvent::TransmitFull, 1267, false, true},
+                                           {LineEvent::Settings, 1268, true, true}}) {
+        for (int answer : {1, 0}) {
+            SCOPED_TRACE(std::to_string(c.event) + (answer ? " Okay" : " Cancel"));
+            notices.shown.clear();
+            openSerial();
+            timerSerial.deliver(" 0001 C0  10:00:00.0000 00\r");
+            timerSerial.lineError = c.event;
+            notices.buttonAnswers = {answer};
+            const std::string line = recv();
+            const std::string message =
+                "#1188 - #" + std::to_string(c.textId) + (c.wrongDevice ? std::string(" - #1261") : "");
+            EXPECT_EQ(notices.shown, std::vector<std::string>{"box " + message + " #1102 "});
+            const bool stops = answer == 0 && c.cancelStops;
+            EXPECT_EQ(dev.CommsError, stops ? 1 : 0);
+            if (!stops) {
+                EXPECT_EQ(line, " 0001 C0  10:00:00.0000 00\r");
+            }
+            // The error is asked once.
+            notices.shown.clear();
+            recv();
+            EXPECT_TRUE(notices.shown.empty());
+            dev.DeviceIO("TIMER", "", "CLOSE");
+        }
+    }
+}
+
+}  // namespace
+}  // namespace vexal

@@ -102,6 +102,9 @@ public:
         scheduled_.clear();
     }
     std::string errorText() const override { return failText; }
+    // The port sees a line error (a LineEvent code), reported once.
+    int lineError = LineEvent::None;
+    int takeLineError() override { return std::exchange(lineError, LineEvent::None); }
 
 private:
     void settle() {

@@ -196,18 +196,20 @@ TEST_F(SyncTest, KeyboardPulseSynchronisesOnThePcClock) {
 
 // A Timy in its PC-timer program sends only lines without a time: the
 // eleventh in a row closes either window with the warning. Its normal
-// program sends bib entries between its times, which never close it.
+// program sends bib entries ("n0012"), however many, which never close it.
 TEST_F(SyncTest, TimyInItsPcProgramClosesEitherWindowAfterElevenLinesInARow) {
     struct Case {
         const char* name;
-        std::vector<int> runs;  // bib entries in a row, a start pulse between runs
+        std::vector<int> runs;  // lines without a time in a row, a start pulse between runs
         bool warned;
+        bool bibEntries = false;  // bib entries in place of the lines without a time
     };
     const std::vector<Case> cases{
         {"eleven in a row", {11}, true},
         {"ten, a pulse, ten", {10, 10}, false},
         {"ten, a pulse, eleven", {10, 11}, true},
         {"one before each of twenty pulses", std::vector<int>(21, 1), false},
+        {"thirty bib entries in a row", {30}, false, true},
     };
     int pulse = 0;
     for (const bool testWindow : {false, true}) {
@@ -227,7 +229,8 @@ TEST_F(SyncTest, TimyInItsPcProgramClosesEitherWindowAfterElevenLinesInARow) {
                     setup.TimerReceive();
                 }
                 for (int k = 0; k < c.runs[run]; ++k) {
-                    serial.deliver("n00" + std::to_string(10 + k) + "\r");
+                    serial.deliver(c.bibEntries ? "n00" + std::to_string(10 + k) + "\r"
+                                                : TimerSimulator("Timy").pulse("C0", 0));
                     setup.TimerReceive();
                 }
             }

@@ -33,6 +33,7 @@ public:
     bool waitForBytes(int) override { return false; }
     void close() override { state_ = LinkState::Closed; }
     std::string errorText() const override { return {}; }
+    int takeLineError() override { return LineEvent::None; }
 
     // The frames written, with the time of day cut out.
     std::vector<std::string> timeless() const {

@@ -57,7 +57,8 @@ TEST_F(RacerFields, RowBibTextTakesTheCategoryPadOff) {
     int cat = 0;
     EXPECT_EQ(race.ranking->RowBibText(" 105", cat), "  5");
     EXPECT_EQ(cat, 1);
-    race.ranking->BibWidth = 4;
+    // The racer-load layout's bib width.
+    race.s.RacerLoadCols.BibLen = 4;
     EXPECT_EQ(race.ranking->RowBibText("105", cat), "   5");
 }
 

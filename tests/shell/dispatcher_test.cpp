@@ -439,18 +439,6 @@ TEST(MainMenu, RaceEntryForgetsTheSynchronisationAndSetsTheCaption) {
     EXPECT_EQ(menuStepsText(f.view.steps), "1111110001");
 }
 
-TEST(MainMenu, InsertTogglesOvertypeAndNothingElseDoes) {
-    DispatchFixture f;
-    f.app->boxes.OvertypeMode = 0;
-    f.app->EntryKeyDown(45, 0);
-    EXPECT_EQ(f.app->boxes.OvertypeMode, 1);
-    f.app->EntryKeyDown(46, 0);
-    f.app->EntryKeyDown(9, 1);
-    EXPECT_EQ(f.app->boxes.OvertypeMode, 1);
-    f.app->EntryKeyDown(45, 0);
-    EXPECT_EQ(f.app->boxes.OvertypeMode, 0);
-}
-
 }  // namespace
 }  // namespace vexal::test
 

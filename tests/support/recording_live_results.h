@@ -32,6 +32,9 @@ public:
         calls.push_back(mode + " " + std::to_string(bib));
     }
     void SendStandings(int bib) override { calls.push_back("STANDINGS " + std::to_string(bib)); }
+    // The timing screen's own link is not this one.
+    void connectForTiming() override {}
+    void timingSetUp() override {}
 };
 
 }  // namespace vexal

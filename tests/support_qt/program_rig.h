@@ -5,6 +5,7 @@
 // program's wiring include it.
 
 #include <memory>
+#include <utility>
 
 #include "app/program.h"
 #include "platform/qt_clock.h"
@@ -15,6 +16,43 @@
 #include "support_qt/qt_app.h"
 
 namespace vexal::test {
+
+// The program's own link, with the line errors of a serial port that a test
+// cannot make on a virtual serial pair given by the test.
+class TappedLink : public Link {
+public:
+    explicit TappedLink(std::unique_ptr<Link> link) : link_(std::move(link)) {}
+    // The port sees this line error (a LineEvent code) next time it is asked.
+    int lineError = LineEvent::None;
+
+    bool openSerial(const SerialSettings& settings) override { return link_->openSerial(settings); }
+    void connectTcp(const std::string& host, int port) override { link_->connectTcp(host, port); }
+    LinkState state() const override { return link_->state(); }
+    bool write(std::string_view bytes) override { return link_->write(bytes); }
+    std::string read() override { return link_->read(); }
+    bool waitForBytes(int timeoutMs) override { return link_->waitForBytes(timeoutMs); }
+    void close() override { link_->close(); }
+    std::string errorText() const override { return link_->errorText(); }
+    int takeLineError() override {
+        const int real = link_->takeLineError();
+        return real != LineEvent::None ? real : std::exchange(lineError, LineEvent::None);
+    }
+
+private:
+    std::unique_ptr<Link> link_;
+};
+
+class TappedLinks : public LinkMaker {
+public:
+    std::unique_ptr<Link> serialLink(const SerialPortMap& ports) override {
+        return std::make_unique<TappedLink>(qt_.serialLink(ports));
+    }
+    std::unique_ptr<Link> tcpLink() override { return qt_.tcpLink(); }
+    std::unique_ptr<Link> liveLink() override { return qt_.liveLink(); }
+
+private:
+    QtLinkMaker qt_;
+};
 
 struct ProgramRig {
     // The test program's one QApplication, made before any port.
@@ -27,6 +65,7 @@ struct ProgramRig {
     QtClock clock;
     ScriptedHttp http;
     RecordingShell shell;
+    TappedLinks links;
     std::unique_ptr<Program> program;
 
     // The language chosen, so start-up asks none.
@@ -43,9 +82,11 @@ struct ProgramRig {
         return env;
     }
     Program& build() {
-        program = std::make_unique<Program>(ProgramPorts{ui, settings, clock, http, shell, environment()});
+        program = std::make_unique<Program>(ProgramPorts{ui, settings, clock, http, shell, environment(), links});
         return *program;
     }
+    // The timer's serial port as the program holds it.
+    TappedLink& timerPort() { return static_cast<TappedLink&>(*program->app.links.TComm); }
 };
 
 }  // namespace vexal::test

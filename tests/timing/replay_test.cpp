@@ -528,7 +528,9 @@ TEST(ReplayBadInput, EndsWithAClearOutcomeAndLeavesOtherRacersAsAGoodRunDoes) {
          everyRacer},
         // Timing that ends early is no whole run.
         {"eleven lines without a time in a row",
-         [](Lines& lines, const std::string&) { lines.insert(lines.begin() + 4, 11, "n0003"); },
+         [](Lines& lines, const std::string&) {
+             lines.insert(lines.begin() + 4, 11, test::TimerSimulator("Timy").pulseText("C0", 0));
+         },
          5,
          "Must Use BACKUP Program NOT PC TIMER Program in Timy",
          {1}},

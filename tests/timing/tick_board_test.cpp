@@ -35,6 +35,21 @@ public:
     void setCommsError(int value) override { comms = value; }
 };
 
+// The timing screen's board switch: what it was told to show; like the
+// screen's, it clears the board link's communications error.
+class RecordingSwitch : public BoardSwitchView {
+public:
+    explicit RecordingSwitch(BoardLinks& links) : links_(links) {}
+    std::vector<std::string> shown;
+    void ShowBoardStatus(const std::string& state, const std::string&, const std::string&) override {
+        shown.push_back(state);
+        links_.setCommsError(0);
+    }
+
+private:
+    BoardLinks& links_;
+};
+
 // A race with category 1 (bibs 1-20) and category 2 (records 21-40, shown
 // as 1-20: a bib pad of 20), an ALGE board, boards on.
 class BoardTick : public ::testing::Test {
@@ -49,7 +64,9 @@ protected:
         links,      race.clock,
         race.boxes, BoardDriverHooks{{}, {}, {}, {}, [this](std::int64_t ms) { race.clock.advanceMs(ms); }}};
     RecordingLiveResults live;
-    TickOutput out{{race.s, boards, driver, links, *race.ranking, loop, live, race.clock, race.boxes, race.texts, {}}};
+    RecordingSwitch boardSwitch{links};
+    TickOutput out{
+        {race.s, boards, driver, links, *race.ranking, loop, live, race.clock, race.boxes, race.texts, boardSwitch}};
 
     void SetUp() override {
         race.texts.LoadButtonTexts();
@@ -196,6 +213,8 @@ TEST_F(BoardTick, AFailingBoardIsSwitchedOffWithOneMessage) {
     for (const auto& b : race.ui.shown) shown += b.text.find("Possible cause - USB") != std::string::npos;
     EXPECT_EQ(shown, 1);
     EXPECT_EQ(links.sent.size(), 1u);
+    // The screen's switch reads OFF.
+    EXPECT_EQ(boardSwitch.shown, std::vector<std::string>{"Off"});
 }
 
 // One board per course: the course's address goes into the template's
@@ -329,7 +348,9 @@ TEST(BoardTickPty, TheResultArrivesOnceAtTheBoardThenTheRunningTime) {
         boards,     view,       links,
         race.clock, race.boxes, BoardDriverHooks{{}, {}, {}, {}, [&](std::int64_t ms) { race.clock.advanceMs(ms); }}};
     RecordingLiveResults live;
-    TickOutput out{{race.s, boards, driver, links, *race.ranking, loop, live, race.clock, race.boxes, race.texts, {}}};
+    RecordingSwitch boardSwitch{links};
+    TickOutput out{
+        {race.s, boards, driver, links, *race.ranking, loop, live, race.clock, race.boxes, race.texts, boardSwitch}};
 
     NewestFinisher f;
     f.found = true;

@@ -20,7 +20,7 @@
 namespace vexal {
 namespace {
 
-class Forward : public TimingServices {
+class Forward : public RigServices {
 public:
     TimingServices* to = nullptr;
     void refreshFinishSide() override { to->refreshFinishSide(); }
@@ -57,7 +57,7 @@ TEST(TickReplay, EveryFinisherOfARecordedRunOnTheScreenAndOnceOnTheBoard) {
                        rig.boxes,  BoardDriverHooks{{}, {}, {}, {}, [&](std::int64_t ms) { clock.advanceMs(ms); }}};
     RecordingLiveResults live;
     TickOutput output{
-        {rig.race, rig.boards, driver, links, rig.ranking, rig.loop, live, clock, rig.boxes, rig.texts, {}}};
+        {rig.race, rig.boards, driver, links, rig.ranking, rig.loop, live, clock, rig.boxes, rig.texts, session}};
     TickServices services{{rig.race, rig.ranking, rig.loop, ops, stacks, output, rig.texts, {}}, rest};
     forward.to = &services;
     services.attach(session);

@@ -21,7 +21,7 @@ using test::RaceSpec;
 using test::tod;
 
 // Hands every call to the tick services once they exist.
-class Forward : public TimingServices {
+class Forward : public RigServices {
 public:
     TimingServices* to = nullptr;
     void refreshFinishSide() override {
@@ -75,7 +75,7 @@ public:
     BoardDriver driver{rig.boards, boardRace, links, clock, rig.boxes};
     RecordingLiveResults live;
     TickOutput output{
-        {rig.race, rig.boards, driver, links, rig.ranking, rig.loop, live, clock, rig.boxes, rig.texts, {}}};
+        {rig.race, rig.boards, driver, links, rig.ranking, rig.loop, live, clock, rig.boxes, rig.texts, session}};
     TickServices services{{rig.race, rig.ranking, rig.loop, ops, stacks, output, rig.texts,
                            [this](const std::string& s) { rig.ui.playSound(s); }},
                           rest};

@@ -281,18 +281,24 @@ TEST(TimingLoop, WarningsTurnedOffStayOffInTheNextTimingSession) {
 }
 
 // A Timy sending no times at all is told by lines without a time in a row;
-// the bib entries it sends between its times ("n0012") are not.
-TEST(TimingLoop, ElevenLinesWithoutATimeInARowFromATimyEndTiming) {
+// the bib entries its operator types between its times ("n0012"), however
+// many, are its normal traffic and do not count. When the link is closed it
+// is said loudly: the alarm, the cause in a box, a line in the timing log,
+// and the running clock shows the link closed while the screen stays.
+TEST(TimingLoop, ElevenLinesWithoutATimeInARowFromATimyCloseTheLink) {
     struct Case {
         const char* name;
         std::vector<int> runs;  // lines without a time, a timed line between runs
+        int bibEntries;         // bib entries typed among each run
         int exits;
     };
     const std::vector<Case> cases{
-        {"eleven in a row", {11}, 1},
-        {"ten, then a time, then ten", {10, 10}, 0},
-        {"ten, then a time, then eleven", {10, 11}, 1},
-        {"one between every time, thirty times", std::vector<int>(30, 1), 0},
+        {"eleven in a row", {11}, 0, 1},
+        {"ten, then a time, then ten", {10, 10}, 0, 0},
+        {"ten, then a time, then eleven", {10, 11}, 0, 1},
+        {"one between every time, thirty times", std::vector<int>(30, 1), 0, 0},
+        {"twenty bib entries among ten", {10}, 20, 0},
+        {"thirty bib entries alone", {0}, 30, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -302,22 +308,55 @@ TEST(TimingLoop, ElevenLinesWithoutATimeInARowFromATimyEndTiming) {
         int second = 0;
         for (std::size_t run = 0; run < c.runs.size(); ++run) {
             if (run > 0) race.pulse("C1", tod(10, 1, ++second));  // a finish nobody takes
-            for (int i = 0; i < c.runs[run]; ++i) {
-                // A bib entry and a line whose time reads zero: neither is a pulse.
-                if (i % 2) {
-                    race.pulse("C0", 0);
-                } else {
+            for (int i = 0; i < std::max(c.runs[run], c.bibEntries); ++i) {
+                if (i < c.bibEntries) {
                     race.rig.timerLink.queue("n00" + std::to_string(10 + i) + "\r", 0);
                     race.drain();
                 }
+                if (i < c.runs[run]) race.pulse("C0", 0);  // a line whose time reads zero
             }
         }
         EXPECT_EQ(race.rig.host.exits, c.exits);
         EXPECT_TRUE(race.onCourse().empty());
+        const std::vector<std::string> log = race.log();
+        const bool logged = std::any_of(log.begin(), log.end(), [](const std::string& l) {
+            return l.find("TIMER LINK CLOSED") != std::string::npos;
+        });
+        EXPECT_EQ(logged, c.exits == 1);
+        EXPECT_EQ(race.session.timerLinkOpen(), c.exits == 0);
         if (c.exits) {
-            EXPECT_EQ(race.ui.lastBoxText(), "Must Use BACKUP Program NOT PC TIMER Program in Timy");
+            EXPECT_NE(race.ui.lastBoxText().find("Must Use BACKUP Program NOT PC TIMER Program in Timy"),
+                      std::string::npos);
+            EXPECT_NE(race.ui.lastBoxText().find("without a time of day"), std::string::npos);
+            const auto sounds = race.ui.ofKind("sound");
+            EXPECT_TRUE(std::any_of(sounds.begin(), sounds.end(),
+                                    [](const auto& b) { return b.text == "Windows XP Critical Stop"; }));
+            race.tick();
+            EXPECT_EQ(race.session.grid.RunningTime.text, TimingSession::LinkClosedText);
         }
     }
+}
+
+// A racer who has finished this run never takes another start in it, even
+// when the gate is back on him: the start is logged as not given and the
+// operator told; his run stays as it was.
+TEST(TimingLoop, AStartNeverGoesToARacerWhoFinishedThisRun) {
+    TimingRace race;
+    race.start();
+    race.openCourses();
+    race.pulse("C0", tod(10, 1, 0));
+    race.pulse("C1", tod(10, 2, 0));
+    ASSERT_GT(race.racer(1).FinFlg, 0);
+    const RacerRec before = race.racer(1);
+    CourseTables& t = race.rig.ranking.tables(Course::Blue);
+    t.GatePos = 1;
+    t.InGateText = race.rig.gate.UpcomingRacer(Course::Blue, 1, 0);
+    race.pulse("C0", tod(10, 3, 0));
+    EXPECT_TRUE(race.onCourse().empty());
+    EXPECT_EQ(race.racer(1).S1Tod, before.S1Tod);
+    EXPECT_EQ(race.racer(1).E1Sec, before.E1Sec);
+    EXPECT_EQ(countContaining(race.log(), "START NOT GIVEN - RACER 1 HAS FINISHED THIS RUN"), 1);
+    EXPECT_NE(race.ui.lastBoxText().find("HAS FINISHED THIS RUN"), std::string::npos);
 }
 
 // A start made from the PC clock (command T) carries the timer's time of

@@ -29,7 +29,7 @@
 namespace vexal::test {
 
 // What the loop handed to the parts that come later.
-class RecordingServices : public TimingServices {
+class RecordingServices : public RigServices {
 public:
     std::vector<std::pair<Course, std::string>> stacked;
     std::vector<std::string> commands;

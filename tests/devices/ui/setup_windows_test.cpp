@@ -380,22 +380,21 @@ TEST_F(SetupWindowsTest, RecordedTimyRunThroughSynchronisationAndPulseTest) {
                 const std::unique_ptr<QWidget, void (*)(QWidget*)> closer(
                     form, [](QWidget* w) { pressKey(w, Qt::Key_Escape); });
                 ASSERT_TRUE(connect());
-                // The count lives as long as the program: the last lines of
-                // the run before are still counted.
-                int inRow = sync.linesWithoutTime;
                 for (const std::string& line : lines) {
                     SCOPED_TRACE(line);
                     sync.status.clear();
                     ASSERT_TRUE(send(line));
                     if (line[0] == 'n') {
-                        ++inRow;
-                        ASSERT_TRUE(waitFor([&] {
-                            sync.poll();
-                            return sync.linesWithoutTime == inRow;
-                        }));
-                        ASSERT_LE(inRow, 10);
+                        // A bib entry is the timer's normal traffic: it is
+                        // read and never counts as a line without a time.
+                        waitFor(
+                            [&] {
+                                sync.poll();
+                                return false;
+                            },
+                            300);
+                        EXPECT_EQ(sync.linesWithoutTime, 0);
                     } else {
-                        inRow = 0;
                         ASSERT_TRUE(waitFor([&] {
                             sync.poll();
                             return !sync.status.empty();
@@ -430,7 +429,6 @@ TEST_F(SetupWindowsTest, RecordedTimyRunThroughSynchronisationAndPulseTest) {
                 const std::unique_ptr<QWidget, void (*)(QWidget*)> closer(
                     form, [](QWidget* w) { pressKey(w, Qt::Key_Escape); });
                 ASSERT_TRUE(connect());
-                int inRow = pulses.linesWithoutTime;
                 for (const std::string& line : lines) {
                     SCOPED_TRACE(line);
                     pulses.heading.clear();
@@ -441,10 +439,9 @@ TEST_F(SetupWindowsTest, RecordedTimyRunThroughSynchronisationAndPulseTest) {
                     }));
                     ++linesSeen;
                     if (line[0] == 'n') {
-                        EXPECT_EQ(pulses.linesWithoutTime, ++inRow);
+                        EXPECT_EQ(pulses.linesWithoutTime, 0);
                         continue;
                     }
-                    inRow = 0;
                     EXPECT_EQ(pulses.channel, line.substr(6, 2) + " ");
                     // The run-time lines carry two decimals: shown with the timer's four.
                     std::string expected = TrimStr(line.substr(10, 13));

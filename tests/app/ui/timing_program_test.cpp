@@ -1,0 +1,263 @@
+// Timing in the program as main() builds it, offscreen: the race opened from
+// the race choice panel, its Timy on a virtual serial pair, "Time Race" from
+// the step bar, and what the operator sees when a link fails while timing.
+
+#include "support_qt/timing_program.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "boards/board_models.h"
+#include "common/text_routines.h"
+#include "common/time_routines.h"
+#include "live/ui/live_manager.h"
+#include "racefiles/racer_file.h"
+#include "support/timer_simulator.h"
+
+namespace vexal::test {
+namespace {
+
+bool socatMissing() {
+    return !VirtualSerialPair::socatInstalled();
+}
+
+// The first board on its own serial port fails while a racer runs: the
+// boards go off, the operator is told the likely cause, and the screen's
+// switch says OFF, so that its click (which switches them back on) means
+// what it reads.
+TEST(TimingProgram, AFailedBoardShowsItsSwitchOff) {
+    if (socatMissing()) GTEST_SKIP() << "socat is not installed";
+    TimingProgram t("test_app_ui");
+    std::filesystem::create_directories(t.dir.path() / "board");
+    auto board = std::make_unique<VirtualSerialPair>((t.dir.path() / "board").string());
+    ASSERT_TRUE(board->available());
+    t.settings.saveSetting(SerialPortMap::Section, "COM3", board->programEnd());
+    ASSERT_NO_FATAL_FAILURE(t.openRace({.racers = 5}, [](RaceSettings& s) {
+        s.DspBoard = listedBoard("ALGE ");
+        s.DspBoard.Parity = "N";
+        s.DspBoard.DataBits = "8";
+        s.DspBoard.StopBits = "1";
+    }));
+    ASSERT_NO_FATAL_FAILURE(t.startTiming());
+    TimingSession& session = t.session();
+    EXPECT_EQ(t.app().boards.BoardsOn, 1);
+    EXPECT_NE(session.grid.DisplayButton.text.find("= ON"), std::string::npos) << session.grid.DisplayButton.text;
+
+    // ALT I: the course takes pulses; racer 1 starts and runs.
+    ASSERT_NO_FATAL_FAILURE(t.takePulses());
+    TimerSimulator timy("Timy");
+    ASSERT_TRUE(t.pair->write(timy.pulse("C0", tod(10, 5, 0))));
+    CourseTables& blue = t.program->timing.ranking.tables(Course::Blue);
+    ASSERT_TRUE(waitUntil([&] { return blue.NumOnCourse() == 1; })) << t.op.report() << t.log();
+    // The board took the running time.
+    EXPECT_FALSE(board->read(5000).empty());
+
+    // The board's cable is pulled.
+    t.op.okay("");  // the port's own words
+    t.op.okay("Possible cause - USB");
+    board.reset();
+    ASSERT_TRUE(waitUntil([&] { return t.op.done(); })) << t.op.report();
+    EXPECT_TRUE(t.op.unexpected.empty()) << t.op.report();
+    EXPECT_EQ(t.app().boards.BoardsOn, 0);
+    EXPECT_NE(session.grid.DisplayButton.text.find("= OFF"), std::string::npos) << session.grid.DisplayButton.text;
+    EXPECT_TRUE(session.timerLinkOpen()) << "a board's failure does not end timing";
+}
+
+// Timing set-up starts from every default before it reads the race again:
+// nothing left in memory from before (here the board's display delay, which
+// the race file does not hold) survives into the run.
+TEST(TimingProgram, TimingSetUpResetsEveryDefaultBeforeReadingTheRace) {
+    if (socatMissing()) GTEST_SKIP() << "socat is not installed";
+    TimingProgram t("test_app_ui");
+    ASSERT_NO_FATAL_FAILURE(t.openRace({.racers = 5}));
+    t.settings.saveSetting("Settings", "DisplayDelay", "12.5");
+    t.app().boards.DspDelay = 99;
+    ASSERT_NO_FATAL_FAILURE(t.startTiming());
+    EXPECT_DOUBLE_EQ(t.app().boards.DspDelay, 12.5);
+    EXPECT_EQ(TrimStr(t.app().race.TimerModel), "Timy") << "the race's own settings are read again";
+    EXPECT_EQ(TrimStr(t.app().race.ChannelCodes[kChanStart]), "C0");
+}
+
+// A framing error on the timer's line while timing: the operator is asked,
+// Okay carries on, and the line that came with it is timed. A parity error
+// answered with Cancel ends timing.
+TEST(TimingProgram, ASerialLineErrorWhileTimingAsksTheOperator) {
+    if (socatMissing()) GTEST_SKIP() << "socat is not installed";
+    TimingProgram t("test_app_ui");
+    ASSERT_NO_FATAL_FAILURE(t.openRace({.racers = 5}));
+    ASSERT_NO_FATAL_FAILURE(t.startTiming());
+    ASSERT_NO_FATAL_FAILURE(t.takePulses());
+    const Texts& texts = t.app().texts;
+    CourseTables& blue = t.program->timing.ranking.tables(Course::Blue);
+    TimerSimulator timy("Timy");
+
+    t.op.button(texts.ResText(1263), 1);  // Okay
+    t.timerPort().lineError = LineEvent::Framing;
+    ASSERT_TRUE(t.pair->write(timy.pulse("C0", tod(10, 5, 0))));
+    ASSERT_TRUE(waitUntil([&] { return t.op.done(); })) << t.op.report();
+    ASSERT_TRUE(waitUntil([&] { return blue.NumOnCourse() == 1; })) << t.op.report() << t.log();
+    EXPECT_TRUE(t.session().timerLinkOpen());
+    EXPECT_TRUE(t.op.unexpected.empty()) << t.op.report();
+
+    // Cancel on a parity error ends timing.
+    t.op.button(texts.ResText(1266), 0);
+    t.op.button("Dump Out results to File", NoButton);
+    t.op.okay("Racers still ON COURSE");  // the failed link leaves timing all the same
+    t.timerPort().lineError = LineEvent::Parity;
+    ASSERT_TRUE(waitUntil([&] { return !t.app().neighbours.TimingActive && t.app().state.MenuActive; }))
+        << t.op.report() << "timing " << t.app().neighbours.TimingActive << " menu " << t.app().state.MenuActive
+        << " screen " << (t.program->timeMenu() != nullptr) << " link " << t.session().timerLinkOpen();
+    EXPECT_TRUE(t.op.done()) << t.op.report();
+}
+
+// The recording of a real timer fed whole, with a burst of bib entries the
+// timer's operator typed ahead of the starts in the middle of it: bib entries
+// are the timer's normal traffic, the link stays open and every racer is
+// timed with the timer's own run time.
+TEST(TimingProgram, BibEntriesTypedAheadOnTheTimerAreNormalTraffic) {
+    if (socatMissing()) GTEST_SKIP() << "socat is not installed";
+    TimingProgram t("test_app_ui");
+    ASSERT_NO_FATAL_FAILURE(t.openRace({.racers = 64}));
+    ASSERT_NO_FATAL_FAILURE(t.startTiming());
+    ASSERT_NO_FATAL_FAILURE(t.takePulses());
+    ASSERT_NO_FATAL_FAILURE(t.armFinish());
+    // The timer's own run times come on a channel no course uses.
+    t.op.button("Turn OFF These Warnings", YesButton);
+    t.op.button("Print Warnings to Printer Only", NoButton);
+    const std::string recording = timyRecording();
+    ASSERT_FALSE(recording.empty());
+    // Twelve bib entries typed ahead, a third of the way through.
+    std::size_t cut = 0;
+    for (int lines = 0; lines < 90; ++lines) cut = recording.find('\r', cut) + 1;
+    std::string typedAhead;
+    for (int bib = 30; bib < 42; ++bib) typedAhead += "n00" + std::to_string(bib) + "\r";
+    ASSERT_TRUE(t.pair->write(recording.substr(0, cut) + typedAhead + recording.substr(cut)));
+    auto finished = [&](int bib) {
+        auto r = ReadRacerRec(t.app().race, bib);
+        return r.ok() && r->F1Tod > 0;
+    };
+    ASSERT_TRUE(waitUntil([&] { return finished(64); }, 120000)) << t.op.report() << t.log();
+    EXPECT_TRUE(t.session().timerLinkOpen());
+    EXPECT_EQ(t.log().find("TIMER LINK CLOSED"), std::string::npos);
+    // The k-th run time the timer printed ("0001 RT  00:00:59.76") is the
+    // k-th racer's of the start list.
+    int racer = 0;
+    for (std::size_t at = recording.find(" RT "); at != std::string::npos; at = recording.find(" RT ", at + 1)) {
+        ++racer;
+        const double timerTime = TimeToSecs(recording.substr(at + 5, 11));
+        EXPECT_NEAR(LeadingNumber(ReadRacerRec(t.app().race, racer)->E1Sec), timerTime, 1e-9) << "racer " << racer;
+    }
+    EXPECT_EQ(racer, 64);
+    EXPECT_TRUE(t.op.unexpected.empty()) << t.op.report();
+}
+
+// Lines without a time of day from a Timy that is not in its backup program
+// close the link: the operator hears the alarm and reads the cause, the log
+// says so, and the screen left up shows the link closed. Timing started
+// again from a start position saved before the first racer finished never
+// puts a finished racer in the gate.
+TEST(TimingProgram, ALinkClosedByLinesWithoutATimeIsSaidLoudly) {
+    if (socatMissing()) GTEST_SKIP() << "socat is not installed";
+    TimingProgram t("test_app_ui");
+    ASSERT_NO_FATAL_FAILURE(t.openRace({.racers = 5}));
+    ASSERT_NO_FATAL_FAILURE(t.startTiming());
+    ASSERT_NO_FATAL_FAILURE(t.takePulses());
+    ASSERT_NO_FATAL_FAILURE(t.armFinish());
+    TimerSimulator timy("Timy");
+    ASSERT_TRUE(t.pair->write(timy.pulse("C0", tod(10, 5, 0)) + timy.pulse("C1", tod(10, 6, 0, 50))));
+    auto finished = [&](int bib) {
+        auto r = ReadRacerRec(t.app().race, bib);
+        return r.ok() && r->F1Tod > 0;
+    };
+    ASSERT_TRUE(waitUntil([&] { return finished(1); })) << t.op.report() << t.log();
+
+    // The box names the cause; the exit questions follow, and the operator stays.
+    t.op.okay("The timer link is closed");
+    t.op.button("Dump Out results to File", NoButton);
+    t.op.button("Exit Run", NoButton);
+    std::string zeroLines;
+    for (int i = 0; i < 11; ++i) zeroLines += timy.pulse("C0", 0);
+    ASSERT_TRUE(t.pair->write(zeroLines));
+    ASSERT_TRUE(waitUntil([&] { return t.op.done(); })) << t.op.report() << t.log();
+    EXPECT_TRUE(t.op.unexpected.empty()) << t.op.report();
+    ASSERT_NE(t.program->timeMenu(), nullptr) << "the operator stayed on the timing screen";
+    EXPECT_FALSE(t.session().timerLinkOpen());
+    EXPECT_TRUE(waitUntil([&] { return t.session().grid.RunningTime.text == TimingSession::LinkClosedText; }));
+    EXPECT_NE(t.log().find("TIMER LINK CLOSED"), std::string::npos) << t.log();
+    // Lines the timer sends now reach nobody.
+    ASSERT_TRUE(t.pair->write(timy.pulse("C0", tod(10, 6, 30))));
+    waitUntil([] { return false; }, 500);
+    EXPECT_EQ(t.program->timing.ranking.tables(Course::Blue).NumOnCourse(), 0);
+
+    // F10 leaves the run.
+    t.op.button("Dump Out results to File", NoButton);
+    t.op.button("Exit Run", YesButton);
+    pressKey(t.screen(), Qt::Key_F10);
+    ASSERT_TRUE(waitUntil([&] { return !t.app().neighbours.TimingActive && t.app().state.MenuActive; }))
+        << t.op.report();
+
+    // The start position saved is the finished racer's (as it was before his
+    // finish): timing again puts the next racer in the gate, not him.
+    ASSERT_NO_FATAL_FAILURE(t.synchronise());
+    t.app().race.NextStartPos[0] = 1;
+    ASSERT_TRUE(SaveRaceHdr(t.app().race, Course::Blue).ok());
+    ASSERT_NO_FATAL_FAILURE(t.timeRace());
+    EXPECT_TRUE(t.session().timerLinkOpen());
+    EXPECT_NE(t.session().grid.RunningTime.text, TimingSession::LinkClosedText);
+    const CourseTables& blue = t.program->timing.ranking.tables(Course::Blue);
+    EXPECT_EQ(TrimStr(blue.InGateText.substr(0, 4)), "2") << t.op.report();
+}
+
+// The racer editor's DNQ bib is the live link's: while the editor holds a
+// racer whose run-2 DNQ it is committing, his posted standings entry sorts
+// after every finisher and shows his total in the run-1 column.
+TEST(TimingProgram, TheEditorsDnqBibRulesThePostedStandings) {
+    ProgramRig b("test_app_ui");
+    Program& p = b.build();
+    LiveManager manager;
+    RaceSettings& s = p.app.race;
+    s.RaceFilePath = b.dir.file("race.cfg");
+    s.LiveLinkOn = true;
+    s.LivePcAddress = "127.0.0.1";
+    s.NumCats = 1;
+    s.CurRun = 2;
+    s.Cats.assign(2, CategorySettings{});
+    CategorySettings& c = s.cat(1);
+    c.CatCodex = "XY7100";
+    c.CatBibPad = 100;
+    c.CatBibList = "101-102";
+    c.CatRacers = 2;
+    s.CurCat[0] = 1;
+    ASSERT_TRUE(SaveRaceHdr(s, Course::Blue).ok());
+    ASSERT_TRUE(RacerFile::open(racerFilePath(s.RaceFilePath), 1, true).ok());
+    struct Row {
+        const char *e1, *e2, *total;
+    };
+    const Row rows[] = {{"00060.00", "00061.00", "00121.00"}, {"00059.00", "00060.00", "00119.00"}};
+    for (int i = 0; i < 2; ++i) {
+        RacerRec r;
+        r.Bib = " " + std::to_string(101 + i);
+        r.Start1 = "  " + std::to_string(i + 1);
+        r.Start2 = "  " + std::to_string(2 - i);
+        r.Cat = "  1";
+        r.Name = "Racer " + std::to_string(101 + i);
+        r.Name.resize(30, ' ');
+        r.E1Sec = rows[i].e1;
+        r.E2Sec = rows[i].e2;
+        r.Total = rows[i].total;
+        ASSERT_TRUE(WriteRacerRec(s, 101 + i, r).ok());
+    }
+    p.timing.core.live.LivePort = manager.port();
+
+    p.editing.editor.DnqBib = 102;
+    p.resultsExport.services().updateStandings(1);
+    ASSERT_TRUE(waitUntil([&] { return !manager.frames("STANDINGS").empty(); })) << manager.bytes;
+    const std::string standings = manager.frames("STANDINGS").back();
+    // Racer 102 (the faster) sorts after 101, with his run-1 time as his total.
+    EXPECT_NE(standings.find("{10}1,1,"), std::string::npos) << standings;
+    EXPECT_NE(standings.find("{11}2,2,00:00:59.000,00:01:00.000,00:00:59.000,"), std::string::npos) << standings;
+}
+
+}  // namespace
+}  // namespace vexal::test
