@@ -251,7 +251,7 @@ TEST(TimingProgram, TheEditorsDnqBibRulesThePostedStandings) {
     p.timing.core.live.LivePort = manager.port();
 
     p.editing.editor.DnqBib = 102;
-    p.resultsExport.services().updateStandings(1);
+    p.resultsExport.services().updateStandings(1, {});
     ASSERT_TRUE(waitUntil([&] { return !manager.frames("STANDINGS").empty(); })) << manager.bytes;
     const std::string standings = manager.frames("STANDINGS").back();
     // Racer 102 (the faster) sorts after 101, with his run-1 time as his total.
