@@ -5,6 +5,7 @@
 // it in, so the Qt-free test support library stays free of Qt.
 
 #include <QApplication>
+#include <QPointer>
 #include <QKeyEvent>
 #include <QString>
 #include <string>
@@ -30,12 +31,16 @@ inline QApplication& testQtApp(const char* programName) {
 }
 
 // A key pressed and released on the widget (the event goes where the
-// keyboard focus would send it: the widget, then its parents).
+// keyboard focus would send it: the widget, then its parents). A key that
+// closes its window (F10 leaving timing) has no widget left to release on,
+// as with a real keyboard.
 inline void pressKey(QWidget* w, int key, Qt::KeyboardModifiers mods = Qt::NoModifier, const QString& text = {}) {
+    QPointer<QWidget> target(w);
     QKeyEvent press(QEvent::KeyPress, key, mods, text);
     QApplication::sendEvent(w, &press);
+    if (!target) return;
     QKeyEvent release(QEvent::KeyRelease, key, mods, text);
-    QApplication::sendEvent(w, &release);
+    QApplication::sendEvent(target.data(), &release);
 }
 
 }  // namespace vexal::test
