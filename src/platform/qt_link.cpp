@@ -58,6 +58,22 @@ QSerialPort::StopBits stopBitsOf(const std::string& s) {
     return QSerialPort::OneStop;
 }
 
+// What a TCP connection's socket state means to the program: not connected
+// and not closed by us is a failure (refused, timed out or dropped).
+LinkState socketLinkState(const QTcpSocket& socket, bool active) {
+    switch (socket.state()) {
+        case QAbstractSocket::ConnectedState:
+            return LinkState::Open;
+        case QAbstractSocket::HostLookupState:
+        case QAbstractSocket::ConnectingState:
+            return LinkState::Connecting;
+        case QAbstractSocket::UnconnectedState:
+            return active ? LinkState::Error : LinkState::Closed;
+        default:
+            return LinkState::Error;
+    }
+}
+
 }  // namespace
 
 // ---- Serial port ----
@@ -172,20 +188,7 @@ void QtTcpLink::connectTcp(const std::string& host, int port) {
     socket_.connectToHost(QString::fromStdString(host), static_cast<quint16>(port));
 }
 
-LinkState QtTcpLink::state() const {
-    switch (socket_.state()) {
-        case QAbstractSocket::ConnectedState:
-            return LinkState::Open;
-        case QAbstractSocket::HostLookupState:
-        case QAbstractSocket::ConnectingState:
-            return LinkState::Connecting;
-        case QAbstractSocket::UnconnectedState:
-            // Refused, timed out or dropped by the timer: not closed by us.
-            return active_ ? LinkState::Error : LinkState::Closed;
-        default:
-            return LinkState::Error;
-    }
-}
+LinkState QtTcpLink::state() const { return socketLinkState(socket_, active_); }
 
 bool QtTcpLink::write(std::string_view bytes) {
     if (socket_.state() != QAbstractSocket::ConnectedState) return false;
@@ -249,17 +252,8 @@ void QtLiveLink::connectTcp(const std::string& host, int port) {
 }
 
 LinkState QtLiveLink::state() const {
-    switch (socket_.state()) {
-        case QAbstractSocket::ConnectedState:
-            return overrun_ ? LinkState::Error : LinkState::Open;
-        case QAbstractSocket::HostLookupState:
-        case QAbstractSocket::ConnectingState:
-            return LinkState::Connecting;
-        case QAbstractSocket::UnconnectedState:
-            return active_ ? LinkState::Error : LinkState::Closed;
-        default:
-            return LinkState::Error;
-    }
+    const LinkState state = socketLinkState(socket_, active_);
+    return state == LinkState::Open && overrun_ ? LinkState::Error : state;
 }
 
 bool QtLiveLink::write(std::string_view bytes) {
