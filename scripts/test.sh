@@ -22,12 +22,19 @@ if [ "${VEXAL_SANITIZED_WALK:-1}" != 0 ]; then
     -DVEXAL_BUILD_BENCH=OFF -DCMAKE_CXX_FLAGS="$sanitize" \
     -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g1 -DNDEBUG" \
     -DCMAKE_EXE_LINKER_FLAGS="-fsanitize=address,undefined"
-  cmake --build "$asan" -j "$jobs" --target test_shell_ui
+  cmake --build "$asan" -j "$jobs" --target test_shell_ui test_timing
   # Qt and fontconfig keep caches for the life of the process: leaks are not
   # what this run looks for.
-  (cd "$asan" && ASAN_OPTIONS=detect_leaks=0:abort_on_error=1 \
-    UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
-    ctest --output-on-failure --no-tests=error -j "$jobs" --timeout 600 -E '_NOT_BUILT$')
+  export ASAN_OPTIONS=detect_leaks=0:abort_on_error=1
+  export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+  # The pulse stack's cases with a full last section write at the edge of a
+  # table: they run sanitized as well.
+  "$asan/tests/test_timing" --gtest_filter='StackAssign.*:StackedLine/*'
+  # Only the shell's window tests are built there: ctest runs them by their
+  # suites, as the other programs' tests are not built.
+  suites=$("$asan/tests/test_shell_ui" --gtest_list_tests | grep -E '^[A-Za-z_]' | sed -E 's/\.( .*)?$//' | sort -u | paste -sd'|')
+  (cd "$asan" && ctest --output-on-failure --no-tests=error -j "$jobs" --timeout 600 -R "^($suites)\\.")
+  unset ASAN_OPTIONS UBSAN_OPTIONS
 fi
 
 cd "$build"

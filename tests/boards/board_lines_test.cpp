@@ -3,6 +3,7 @@
 // width. One table runs over every model.
 
 #include "boards/board_lines.h"
+#include "fixture_paths.h"
 
 #include <gtest/gtest.h>
 

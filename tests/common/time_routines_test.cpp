@@ -1,4 +1,5 @@
 #include "common/time_routines.h"
+#include "fixture_paths.h"
 
 #include <gtest/gtest.h>
 

@@ -4,6 +4,7 @@
 // whose time would come out a hundredth higher if it were rounded.
 
 #include <gtest/gtest.h>
+#include "fixture_paths.h"
 
 #include <cmath>
 #include <fstream>

@@ -5,6 +5,7 @@
 // pulse test's channel and time of every pulse.
 
 #include <gtest/gtest.h>
+#include "fixture_paths.h"
 
 #include <algorithm>
 #include <cmath>

@@ -3,6 +3,7 @@
 // from the cut times agree with the timer's own "RT" lines to the hundredth.
 
 #include <gtest/gtest.h>
+#include "fixture_paths.h"
 
 #include <fstream>
 #include <map>

@@ -1,6 +1,7 @@
 // Run times, speeds and finish-row texts: the numbers a race is decided by.
 
 #include "ranking/time_arithmetic.h"
+#include "fixture_paths.h"
 
 #include <gtest/gtest.h>
 

@@ -4,6 +4,7 @@
 // VEXAL_UPDATE_GOLDEN=1 writes the files anew.
 
 #include <gtest/gtest.h>
+#include "fixture_paths.h"
 
 #include <cstdlib>
 #include <fstream>

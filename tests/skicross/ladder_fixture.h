@@ -4,6 +4,7 @@
 // and a SkiCross over them.
 
 #include <deque>
+#include "fixture_paths.h"
 #include <map>
 #include <optional>
 #include <string>

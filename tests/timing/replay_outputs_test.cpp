@@ -8,6 +8,7 @@
 // (only when a change of the outputs is meant).
 
 #include "timing/replay.h"
+#include "fixture_paths.h"
 
 #include <gtest/gtest.h>
 

@@ -5,6 +5,7 @@
 // committing).
 
 #include <gtest/gtest.h>
+#include "fixture_paths.h"
 
 #include <cstdlib>
 #include <fstream>

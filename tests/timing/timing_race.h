@@ -6,6 +6,7 @@
 // commands). Lines are queued on the timer link and taken one per tick.
 
 #include <gtest/gtest.h>
+#include "fixture_paths.h"
 
 #include <fstream>
 #include <map>

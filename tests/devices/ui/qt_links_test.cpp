@@ -5,6 +5,7 @@
 // and in order.
 
 #include <arpa/inet.h>
+#include "fixture_paths.h"
 #include <gtest/gtest.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>

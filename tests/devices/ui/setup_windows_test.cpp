@@ -6,6 +6,7 @@
 // With VEXAL_SHOTS_DIR set, screenshots of the forms are saved there.
 
 #include <arpa/inet.h>
+#include "fixture_paths.h"
 #include <gtest/gtest.h>
 #include <netinet/in.h>
 #include <sys/socket.h>

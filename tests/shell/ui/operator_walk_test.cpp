@@ -12,6 +12,7 @@
 //       build/tests/test_shell_ui --gtest_filter=OperatorWalk.*
 
 #include <gtest/gtest.h>
+#include "fixture_paths.h"
 
 #include <QApplication>
 #include <QComboBox>

@@ -7,6 +7,7 @@
 // print-outs as PDFs.
 
 #include <gtest/gtest.h>
+#include "fixture_paths.h"
 
 #include <QAction>
 #include <QApplication>
