@@ -439,9 +439,9 @@ void LiveLink::connectForTiming() {
 }
 
 void LiveLink::timingSetUp() {
+    LiveLinkOpen = PollLiveLink();
     InitLivePointTags();
     seedStandings();
-    LiveLinkOpen = PollLiveLink();
 }
 
 bool LiveLink::beginSections(const std::string& inGateBib) {

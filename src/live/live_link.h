@@ -176,9 +176,14 @@ public:
     bool postResult(std::string stat1, std::string stat2, std::string start1, std::string start2, std::string bibText,
                     std::string time1, std::string time2, std::string total);
     void ResetLiveState();
-    // Timing starts: every category's bibs marked, the current category's
-    // results on file posted and sent.
+    // Timing starts: every category's bibs marked and, for every category
+    // that is sent, its standings list made afresh from the results on file
+    // (nothing goes out: the lists wait for the next STANDINGS frame).
     void seedStandings();
+    // The entry of a racer that PostLiveResult would not post, built from
+    // his record as timing starts (a racer out of both runs, a run-1 time of
+    // an hour or more with a run-2 status ...); true when one was added.
+    bool postRecordEntry(int bib, const RacerRec& racer);
 
     // --- Sections ---
     std::vector<LiveSectionRec> LiveSections;

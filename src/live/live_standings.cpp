@@ -479,33 +479,75 @@ void LiveLink::ResetLiveState() {
 void LiveLink::seedStandings() {
     RaceSettings& r = p_.race;
     if (!r.LiveLinkOn) return;
+    // Every category, whether the link is open or not: a finisher's
+    // standings sent once the manager is reached carry the whole category,
+    // whichever category the course is on by then.
     for (int c = 1; c <= std::min<int>(r.NumCats, r.catTableBound()); ++c) {
         const bool sent = codexSent(c);
+        std::vector<int> bibs;
         BibListCursor walk = catBibWalk(r, c);
         for (int b = NextCatBib(walk); b > 0; b = NextCatBib(walk)) {
             if (b > 999) continue;
-            LiveBibTable[static_cast<std::size_t>(b)].Blocked = sent ? 0 : 1;
-            LiveBibTable[static_cast<std::size_t>(b)].Category = c;
+            LiveBibRec& flags = LiveBibTable[static_cast<std::size_t>(b)];
+            flags.Blocked = sent ? 0 : 1;
+            flags.Category = c;
+            bibs.push_back(b);
+        }
+        if (!sent) continue;
+        // The list holds what the racer file holds now.
+        StandingsLists[c].assign(1, StandingsEntry{});
+        for (int b : bibs) {
+            const std::optional<RacerRec> racer = readRacer(b);
+            if (!racer) continue;
+            if (!PostLiveResult(racer->Stat1, racer->Stat2, racer->Start1, racer->Start2, b, racer->E1Sec,
+                                racer->E2Sec, racer->Total))
+                postRecordEntry(b, *racer);
         }
     }
-    const int c = r.CurCat[0];
-    if (!LiveLinkOpen || c < 1 || !codexSent(c)) return;
-    StandingsLists[c].assign(1, StandingsEntry{});
-    int lastPosted = 0;
-    BibListCursor walk = catBibWalk(r, c);
-    for (int i = 1; i <= r.cat(c).CatRacers; ++i) {
-        const int b = NextCatBib(walk);
-        if (b <= 0) break;
-        if (b > 999) continue;
-        const std::optional<RacerRec> racer = readRacer(b);
-        if (racer && PostLiveResult(racer->Stat1, racer->Stat2, racer->Start1, racer->Start2, b, racer->E1Sec,
-                                    racer->E2Sec, racer->Total))
-            lastPosted = b;
+}
+
+bool LiveLink::postRecordEntry(int bib, const RacerRec& racer) {
+    const RaceSettings& r = p_.race;
+    LiveBibRec& flags = LiveBibTable[static_cast<std::size_t>(bib)];
+    auto clean = [](const std::string& t) { return TrimStr(withoutNul(t)); };
+    std::string t1 = clean(racer.E1Sec), t2 = clean(racer.E2Sec), tot = clean(racer.Total);
+    const std::string a1 = clean(racer.Stat1), a2 = clean(racer.Stat2);
+    if (!t1.empty()) {
+        tot = t1;
+        t1 = listTime(t1);
+        if (t1 == NoRun1Time && r.Run2IncludeDnx == 1) t1 = a1;
+        flags.InStandings = 1;
+    } else if (!a1.empty()) {
+        flags.InStandings = 1;
+        tot.clear();
     }
-    if (lastPosted > 0) {
-        UpdateStandingsList("SRT", lastPosted);
-        SendStandings(lastPosted);
+    if (!t2.empty()) {
+        t2 = listTime(t2);
+        // The total may be a seconds or a minutes text.
+        tot = SecsToTime(TimeToSecs(tot), 3, 1);
+        flags.InStandingsRun2 = 1;
+    } else if (!a2.empty()) {
+        flags.InStandingsRun2 = 1;
+        tot.clear();
     }
+    std::string status;
+    bool post = false;
+    if (r.CurRun == 1) {
+        t2.clear();
+        status = a1.empty() ? "AOK" : a1;
+        post = (isDnx(status) || !t1.empty()) && flags.InStandings;
+    } else {
+        // A racer with a run-1 status and none in run 2 has no status of
+        // his own here: a blank one would sort ahead of every finisher and
+        // take rank 1, so such an entry is not posted.
+        status = !a2.empty() ? a2 : a1.empty() ? "AOK" : "";
+        post = !status.empty() && (isDnx(status) || !t2.empty()) && (r.CurRun != 2 || flags.InStandingsRun2);
+    }
+    if (!post) return false;
+    ResultRec = {fixed(status, 3), startField(racer.Start1), startField(racer.Start2), rightAligned(bib, 4),
+                 fixed(t1, 12),    fixed(t2, 12),           fixed(tot, 12)};
+    UpdateStandingsList("ADD", bib);
+    return true;
 }
 
 }  // namespace vexal

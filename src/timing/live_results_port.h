@@ -28,7 +28,7 @@ public:
     // Timing starts: the course sections cleared and the link connected
     // (before the clock is checked); once the clock is known to be
     // synchronised, the link polled, the timing points numbered and the
-    // results on file posted.
+    // results on file of every category posted to its standings list.
     virtual void connectForTiming() = 0;
     virtual void timingSetUp() = 0;
     // Every tick of the loop: a closed link is reconnected now and then.
