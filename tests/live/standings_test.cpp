@@ -124,6 +124,31 @@ TEST_F(LiveStandings, RunTwoReadsTotalsInEitherFormAndOrdersThoseStillToFinish) 
     EXPECT_FALSE(post(8));
 }
 
+// As timing starts, a racer whose result the post refuses gets an entry
+// built from his record when he has a run-2 status (here beside a run-1
+// time of over an hour). One with a run-1 status and only a run-2 time has
+// no status to stand under in run 2: a blank one would sort ahead of every
+// finisher and take rank 1, so he is not posted.
+TEST_F(LiveStandings, TimingStartsWithTheEntriesOfRacersThePostRefuses) {
+    race.s.CurRun = 2;
+    race.s.Run2IncludeDnx = 0;
+    racer(1, "83.45", "", "80.00", "", "163.45", 1);
+    racer(2, "3725.40", "", "", "DNF", "", 2);
+    racer(3, "", "DNF", "80.00", "", "", 3);
+    for (int bib : {2, 3}) EXPECT_FALSE(post(bib)) << bib;
+    live.seedStandings();
+    EXPECT_EQ(standings(1), "{10}1,1,00:01:23.450,00:01:20.000,00:02:43.450,,{11},2,01:02:05.400,DNF,DNF,,");
+
+    race.s.Run2IncludeDnx = 1;
+    racer(3, "", "DNS", "79.00", "", "", 3);
+    EXPECT_FALSE(post(3));
+    live.seedStandings();
+    EXPECT_EQ(live.StandingsLists[1].size(), 3u);
+    // With the racers out of run 1 taken along, a status entry lists its
+    // times as they stand and no total.
+    EXPECT_EQ(standings(1), "{10}1,1,00:01:23.450,00:01:20.000,00:02:43.450,,{11},2,01:02:05.400,,,,");
+}
+
 TEST_F(LiveStandings, EveryCategoryHasAListAndAnEmptyCategorySendsNothing) {
     race.s.NumCats = 30;
     race.s.Cats.resize(31);
