@@ -2,7 +2,9 @@
 // racer files, then every racer finished and filed one by one (best and
 // top-ranked lists, race file, finish and section ranks). The cost of one
 // finish must stay linear in the field, never grow with its square: compare
-// the per-finish figures of the 100, 300 and 999 racer runs.
+// the per-finish figures of the 100, 300 and 999 racer runs. A racer of
+// another category than the current one is ranked at a cost that stays flat
+// in the field too (BM_RankRacerOfOtherCategory).
 
 #include "ranking/ranking.h"
 
@@ -159,6 +161,96 @@ void BM_RankFinishesOneByOne(benchmark::State& state) {
         benchmark::Counter(static_cast<double>(finishes), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 
+// Two categories of n racers each, five intermediates: the first has run
+// (every racer with his five intermediate times and a finish), the second is
+// current and half of it has run. A racer of the first category still on
+// course passes an intermediate: his record is written and he is ranked,
+// which makes his category current for the call and the second one current
+// again afterwards. One iteration is one such pulse.
+struct TwoCategoryRace {
+    std::filesystem::path dir;
+    QuietUi ui;
+    MapSettings store;
+    FixedClock clock;
+    ErrorState errors;
+    Texts texts{ui, store};
+    Boxes boxes{ui, texts, errors};
+    NullCourseView view;
+    RaceSettings s;
+    CourseTables blue{Course::Blue};
+    CourseTables red{Course::Red};
+    std::unique_ptr<Ranking> ranking;
+    int n;
+
+    explicit TwoCategoryRace(int perCategory) : n(perCategory) {
+        dir = benchFolder("ranking-two");
+        oneCategoryRace(s, dir, 2, "1-" + std::to_string(n));
+        s.NumCats = 2;
+        s.CatsCreated = 2;
+        s.Cats.assign(3, CategorySettings{});
+        for (int c = 1; c <= 2; ++c) {
+            s.Cats[static_cast<size_t>(c)].CatBibList =
+                std::to_string((c - 1) * n + 1) + "-" + std::to_string(c * n);
+            s.Cats[static_cast<size_t>(c)].CatCodex = "NONE";
+        }
+        s.IntCount = 5;
+        for (int k = 0; k < 5; ++k) s.ChannelCodes[static_cast<size_t>(kChanInt1 + k)] = "C" + std::to_string(2 + k) + " ";
+        for (int c = 2; c >= 1; --c) {
+            s.CurCat[0] = static_cast<std::int16_t>(c);
+            SaveRaceHdr(s, Course::Blue);
+        }
+        std::mt19937 rng(7);
+        for (int bib = 1; bib <= 2 * n; ++bib) {
+            const bool second = bib > n;
+            const int start = second ? bib - n : bib;
+            RacerRec r;
+            r.Bib = rightText(std::to_string(bib), 4);
+            r.Start1 = rightText(std::to_string(start), 3);
+            r.Cat = second ? "  2" : "  1";
+            r.Name = fitText("Racer " + std::to_string(bib), 30);
+            if (!second || start <= n / 2) {
+                double at = 0;
+                for (int k = 1; k <= 5; ++k) {
+                    at += 9.0 + static_cast<double>(rng() % 500) / 100.0;
+                    r.Sect[static_cast<size_t>(k)].IntSec = fitText(secondsText(at, 2), 9);
+                    r.SumSect[static_cast<size_t>(k)].SumSec = r.Sect[static_cast<size_t>(k)].IntSec;
+                }
+                at += 9.0 + static_cast<double>(rng() % 500) / 100.0;
+                r.E1Sec = fitText(secondsText(at, 2), 9);
+                r.Total = r.E1Sec;
+                r.TotalKey = r.E1Sec;
+                r.FinFlg = 1;
+            }
+            WriteRacerRec(s, bib, r);
+        }
+        ranking = std::make_unique<Ranking>(s, blue, red, boxes, view, clock);
+        ranking->BuildRunList(Course::Blue, 2);
+    }
+    ~TwoCategoryRace() {
+        std::error_code ec;
+        std::filesystem::remove_all(dir, ec);
+    }
+};
+
+void BM_RankRacerOfOtherCategory(benchmark::State& state) {
+    TwoCategoryRace race(static_cast<int>(state.range(0)));
+    int k = 0;
+    for (auto _ : state) {
+        // The last racers of the first category are the ones still on course.
+        const int bib = race.n - (k % 10);
+        const double at = 20.0 + static_cast<double>(k % 300) / 100.0;
+        RacerRec r = race.ranking->readRacer(bib);
+        r.Sect[2].IntSec = fitText(secondsText(at, 2), 9);
+        r.SumSect[2].SumSec = r.Sect[2].IntSec;
+        race.ranking->writeRacer(bib, r);
+        race.ranking->IntRank(5, bib, at);
+        ++k;
+    }
+    if (race.s.CurCat[0] != 2) state.SkipWithError("the second category is not current again");
+    state.counters["racers"] = static_cast<double>(2 * race.n);
+}
+
+BENCHMARK(BM_RankRacerOfOtherCategory)->Arg(125)->Arg(250)->Arg(500)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LoadCategory)->Arg(100)->Arg(300)->Arg(999)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RankFinishesOneByOne)->Arg(100)->Arg(300)->Arg(999)->Unit(benchmark::kMillisecond);
 

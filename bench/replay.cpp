@@ -12,7 +12,8 @@
 // and its first tick: the run list built). The benchmark's own time per iteration
 // also holds opening the race and reading the lines file.
 // With VEXAL_BENCH_RACE_DIR set, the 999-racer race and its lines are written
-// to that folder and kept there, for vexal-replay under strace or a profiler.
+// to that folder and kept there, for vexal-replay under strace or a profiler;
+// the race in two categories goes to the folder of that name with "-two".
 
 #include "timing/replay.h"
 
@@ -58,7 +59,7 @@ struct RaceCopy {
     explicit RaceCopy(const bench::ReplayRacePlan& plan, bool kept = false) {
         const char* keptDir = std::getenv("VEXAL_BENCH_RACE_DIR");
         if (kept && keptDir && *keptDir) {
-            dir = keptDir;
+            dir = plan.categories == 2 ? std::string(keptDir) + "-two" : std::string(keptDir);
             keep = true;
         } else {
             dir = std::filesystem::temp_directory_path() /
@@ -87,7 +88,7 @@ struct RaceCopy {
 RaceCopy& raceOf(int racers, int categories) {
     static std::map<std::pair<int, int>, std::unique_ptr<RaceCopy>> races;
     auto& slot = races[{racers, categories}];
-    if (!slot) slot = std::make_unique<RaceCopy>(bench::ReplayRacePlan{racers, 5, categories}, racers == 999 && categories == 1);
+    if (!slot) slot = std::make_unique<RaceCopy>(bench::ReplayRacePlan{racers, 5, categories}, racers == 999);
     return *slot;
 }
 

@@ -74,6 +74,7 @@ bool RacerEditor::twoCourses() const {
 }
 
 void RacerEditor::showText(int textId, const std::string& status) {
+    RefocusAfterMessage = true;
     core_.parts.boxes.ShowMsg(0, replaced(text(textId), "XsssX", status));
 }
 
@@ -332,6 +333,7 @@ bool RacerEditor::FormLoad() {
     RacerEditOpen = -1;
     RefocusPending = -1;
     RefocusField = run == 2 ? 1 : 0;
+    RefocusAfterMessage = false;
     StatusReplaced = false;
     return true;
 }
@@ -374,6 +376,10 @@ int RacerEditor::RefocusRacerEdit() {
     return RefocusField;
 }
 
+void RacerEditor::BoxClicked() {
+    if (!RefocusAfterMessage) RefocusPending = 0;
+}
+
 void RacerEditor::ButtonGotFocus() {
     RefocusPending = 0;
     RefocusField = 0;
@@ -382,6 +388,7 @@ void RacerEditor::ButtonGotFocus() {
 // ---- Field exit ----
 
 void RacerEditor::LostFocus(int i) {
+    RefocusAfterMessage = false;
     int focus = 99;
     if (i == 0) {
         focus = 1;

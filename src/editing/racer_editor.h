@@ -74,6 +74,11 @@ public:
     // The pending return of the focus: the box to focus, -1 for none; the
     // request is cleared.
     int RefocusRacerEdit();
+    // The operator clicked a box with the mouse: that is where he goes. A
+    // pending return that only leads the keyboard on (the next box after a
+    // status, the opening's first box) is dropped; one after a refusal
+    // stays, so the refused box is corrected first.
+    void BoxClicked();
     bool unloaded() const { return unloaded_; }
 
     // --- What the form shows ---
@@ -117,6 +122,10 @@ public:
     int RacerEditOpen = 0;
     int RefocusPending = 0;
     int RefocusField = 0;
+    // The pending return follows a refusal: the rule of the box just left
+    // showed a message (the box holds a text that was refused or put back).
+    // A return without one only leads the keyboard on to the next box.
+    bool RefocusAfterMessage = false;
     // Bib of the racer being edited when his run-2 status is "DNQ": the live
     // link's, which posts that racer's standings by his run-1 time.
     int& DnqBib;

@@ -391,6 +391,13 @@ FileStatus RacerFileLease::PutRacerRec(int n, const RacerRec& racer) {
     return st;
 }
 
+FileResult<int> RacerFileLease::readRecords(int first, int count, std::uint8_t* buf) {
+    if (!file_) return FileStatus::failure("The racer file is not open.");
+    auto got = file_->readRecords(first, count, buf);
+    if (!got && state_->racer == file_) state_->dropRacer();
+    return got;
+}
+
 int RacerFileLease::recordCount() const {
     return file_ ? file_->recordCount() : 0;
 }

@@ -88,6 +88,9 @@ public:
     // of the record when the pass already knows him.
     FileStatus withRacer(int n, const std::function<void(const RacerRec&)>& use);
     FileStatus PutRacerRec(int n, const RacerRec& racer);
+    // The bytes of up to `count` whole records from record `first` (>= 1),
+    // as RacerFile::readRecords reads them; the number read.
+    FileResult<int> readRecords(int first, int count, std::uint8_t* buf);
     int recordCount() const;
     // Gives the file back to the race (it stays open). Every record was
     // written through when it was put, so nothing is left to fail here.

@@ -158,47 +158,86 @@ void Ranking::BuildRunList(Course course, int c, int liveFlag) {
     auto file = leaseRacerFile(s_, false);
     if (!file) throw VexalError(errnum::FileNotFound, file.message(), "BuildRunList");
 
-    int n = 0;
+    // The category's bibs in list order; a bib past the 999th is only told.
+    std::vector<int> bibs;
+    bibs.reserve(kMaxRacers);
+    bool tooMany = false;
     BibListCursor walk = catBibWalk(s_, c);
     for (int bib = NextCatBib(walk); bib != 0; bib = NextCatBib(walk)) {
-        if (n + 1 > kMaxRacers) {
-            boxes_.ShowMsg(19);
+        if (static_cast<int>(bibs.size()) + 1 > kMaxRacers) {
+            tooMany = true;
             break;
         }
-        auto got = file->GetRacerRec(bib);
-        if (!got) throw VexalError(errnum::InputPastEnd, got.message(), "BuildRunList");
-        RacerRec& racer = got.value();
+        bibs.push_back(bib);
+    }
+    const bool readAhead = readBuildRacers(*file, bibs);
+
+    int n = 0;
+    for (const int bib : bibs) {
+        BuildRacer* held = nullptr;
+        RacerRec read;
+        if (readAhead) {
+            held = &buildRacers_[static_cast<size_t>(bib)];
+            workOut(*held);
+        } else {
+            auto got = file->GetRacerRec(bib);
+            if (!got) throw VexalError(errnum::InputPastEnd, got.message(), "BuildRunList");
+            read = std::move(got.value());
+        }
+        const RacerRec& racer = held ? held->rec : read;
         ++n;
         if (blue) {
-            SectionRanks(n, bib, 0, racer);
+            if (held)
+                sectionRow(n, bib, 0, *held);
+            else
+                SectionRanks(n, bib, 0, racer);
             view_.AddRosterLine(n, bib, c, racer);
         }
-        t.StartList.push_back(startEntry(racer));
+        t.StartList.push_back(held ? held->entry : startEntry(racer));
 
-        const std::string status = TrimStr(racer.Stat1);
-        const std::string total = TrimStr(racer.Total);
-        const bool hasTotal = !total.empty() && TimeToSecs(total) != 0.0;
-        if (blue) {
-            if ((status.empty() && hasTotal) || (!status.empty() && upperAscii(status) != "DNS"))
-                ++counters_.StartedCount;
-            if (status.empty() && hasTotal) ++counters_.FinishedCount;
-            if (isStatus(status)) ++counters_.StatusCount;
-            if (status.empty() || (s_.CurRun == 1 && status != "HND")) ++counters_.EntryCount;
+        bool hasTotal, started, finished, statusCounted, entryCounted;
+        double totalSecs;
+        if (held) {
+            hasTotal = held->hasTotal;
+            totalSecs = held->totalSecs;
+            started = held->started;
+            finished = held->finished;
+            statusCounted = held->statusCounted;
+            entryCounted = held->entryCounted;
+        } else {
+            const std::string status = TrimStr(racer.Stat1);
+            const std::string total = TrimStr(racer.Total);
+            hasTotal = !total.empty() && TimeToSecs(total) != 0.0;
+            totalSecs = hasTotal ? TimeToSecs(total) : 0.0;
+            started = (status.empty() && hasTotal) || (!status.empty() && upperAscii(status) != "DNS");
+            finished = status.empty() && hasTotal;
+            statusCounted = isStatus(status);
+            entryCounted = status.empty() || (s_.CurRun == 1 && status != "HND");
         }
-        lines.push_back(runListLine(racer, finishKeyText(racer, s_.KeepDecimals)));
+        if (blue) {
+            if (started) ++counters_.StartedCount;
+            if (finished) ++counters_.FinishedCount;
+            if (statusCounted) ++counters_.StatusCount;
+            if (entryCounted) ++counters_.EntryCount;
+        }
+        lines.push_back(held ? held->runLine : runListLine(racer, finishKeyText(racer, s_.KeepDecimals)));
 
-        const int start1 = intOf(racer.Start1);
+        const int start1 = held ? held->start1 : intOf(racer.Start1);
         for (size_t i = 1; i <= kBestListSize; ++i) {
             if (lists.TopBib[i] == start1 && racer.FinFlg == s_.CurRun) {
-                lists.BestText[i] = topRankedText(racer.Bib, racer.Name, hasTotal ? TimeToSecs(total) : 0.0);
+                lists.BestText[i] = topRankedText(racer.Bib, racer.Name, totalSecs);
             }
         }
         if (s_.CurRun == 2 && singleTrigger) {
-            racer.Start2 = startField(racer.Start1);
-            auto st = file->PutRacerRec(bib, racer);
+            RacerRec changed = racer;
+            changed.Start2 = startField(racer.Start1);
+            // The file now holds another record: the next build reads it again.
+            if (held) held->held = false;
+            auto st = file->PutRacerRec(bib, changed);
             if (!st) throw VexalError(errnum::DeviceIo, st.message(), "BuildRunList");
         }
     }
+    if (tooMany) boxes_.ShowMsg(19);
     file->close();
 
     t.StartCount = n;
@@ -216,9 +255,20 @@ void Ranking::BuildRunList(Course course, int c, int liveFlag) {
         if (blue) {
             for (int d = 1; d <= n; ++d) {
                 const int bib = intOf(std::string(charColumns(t.StartList[static_cast<size_t>(d)], 1, 4)));
-                const RacerRec racer = readRacer(bib);
-                SectionRanks(d, bib, s_.Run2Invert, racer);
-                view_.AddRosterLine(d, bib, c, racer);
+                // The racer as the file holds him now: his build record when
+                // this build read it and wrote nothing over it.
+                const bool known = readAhead && bib >= 1 && static_cast<size_t>(bib) < buildRacers_.size() &&
+                                   buildRacers_[static_cast<size_t>(bib)].held &&
+                                   buildRacers_[static_cast<size_t>(bib)].build == builds_;
+                if (known) {
+                    const BuildRacer& r = buildRacers_[static_cast<size_t>(bib)];
+                    sectionRow(d, bib, s_.Run2Invert, r);
+                    view_.AddRosterLine(d, bib, c, r.rec);
+                } else {
+                    const RacerRec racer = readRacer(bib);
+                    SectionRanks(d, bib, s_.Run2Invert, racer);
+                    view_.AddRosterLine(d, bib, c, racer);
+                }
             }
             sect_.count = n;
         }
@@ -242,6 +292,130 @@ void Ranking::BuildRunList(Course course, int c, int liveFlag) {
     } else {
         view_.ShowCourseHeaders("1", "1");
         runLinesR_ = std::move(lines);
+    }
+}
+
+bool Ranking::readBuildRacers(RacerFileLease& file, const std::vector<int>& bibs) {
+    ++builds_;
+    if (bibs.empty()) return true;
+    int top = 0;
+    for (const int bib : bibs) {
+        if (bib < 1 || bib > 32767) return false;
+        top = std::max(top, bib);
+    }
+    if (buildRacers_.size() <= static_cast<size_t>(top)) buildRacers_.resize(static_cast<size_t>(top) + 1);
+    std::vector<std::uint8_t> buf;
+    constexpr size_t kRec = RacerRec::kSize;
+    for (size_t i = 0; i < bibs.size();) {
+        // A run of consecutive bibs is one read.
+        size_t j = i + 1;
+        while (j < bibs.size() && bibs[j] == bibs[j - 1] + 1) ++j;
+        const int first = bibs[i];
+        const int count = static_cast<int>(j - i);
+        buf.resize(static_cast<size_t>(count) * kRec);
+        auto got = file.readRecords(first, count, buf.data());
+        if (!got) return false;
+        for (int k = 0; k < count; ++k) {
+            BuildRacer& r = buildRacers_[static_cast<size_t>(first + k)];
+            r.build = builds_;
+            if (k >= *got) {
+                // A record the file does not hold yet is a racer with no data.
+                if (!(r.held && r.blank)) {
+                    r.rec = RacerRec();
+                    r.held = r.blank = true;
+                    r.context = -1;
+                }
+                continue;
+            }
+            const std::uint8_t* bytes = buf.data() + static_cast<size_t>(k) * kRec;
+            if (r.held && !r.blank && std::equal(bytes, bytes + kRec, r.bytes.begin())) continue;
+            std::copy(bytes, bytes + kRec, r.bytes.begin());
+            RacerFile::racerFromBytes(bytes, r.rec);
+            r.held = true;
+            r.blank = false;
+            r.context = -1;
+        }
+        i = j;
+    }
+    return true;
+}
+
+void Ranking::workOut(BuildRacer& r) {
+    const int context = s_.CurRun * 100 + s_.KeepDecimals;
+    if (r.context == context) return;
+    const RacerRec& racer = r.rec;
+    r.entry = startEntry(racer);
+    r.runLine = runListLine(racer, finishKeyText(racer, s_.KeepDecimals));
+    r.start1 = intOf(racer.Start1);
+    r.start2 = intOf(racer.Start2);
+
+    const std::string status1 = TrimStr(racer.Stat1);
+    const std::string total = TrimStr(racer.Total);
+    r.hasTotal = !total.empty() && TimeToSecs(total) != 0.0;
+    r.totalSecs = r.hasTotal ? TimeToSecs(total) : 0.0;
+    r.started = (status1.empty() && r.hasTotal) || (!status1.empty() && upperAscii(status1) != "DNS");
+    r.finished = status1.empty() && r.hasTotal;
+    r.statusCounted = isStatus(status1);
+    r.entryCounted = status1.empty() || (s_.CurRun == 1 && status1 != "HND");
+
+    // As intRankRecord and SectionRanks read him.
+    r.ranked = !isStatus(status1) && !(s_.CurRun == 2 && isStatus(TrimStr(racer.Stat2)));
+    r.rankStart = s_.CurRun == 1 ? r.start1 : r.start2;
+    const bool run1 = s_.CurRun == 1;
+    const std::string status = run1 ? status1 : TrimStr(racer.Stat2);
+    const std::string timeKey = noValueKeyText(run1 ? r.start1 : r.start2);
+    const std::string speedKey = "-" + timeKey;
+    for (int column = 2; column <= kFinishColumn; ++column) {
+        const bool timeColumn = isTimeColumn(column);
+        const size_t station = static_cast<size_t>(column <= 14 ? (column - 1) / 2 : 0);
+        std::string text;
+        if (column == kFinishColumn) {
+            text = total;
+            if (!run1) {
+                const std::string e2 = TrimStr(racer.E2Sec);
+                if (e2.empty() || SafeVal(e2) > 80000) text = e2;
+            }
+        } else if (timeColumn) {
+            text = TrimStr(racer.Sect[station].IntSec);
+            if (!run1 && !text.empty() && SafeVal(text) <= 80000) text = TrimStr(racer.SumSect[station].SumSec);
+        } else {
+            text = TrimStr(racer.Sect[station].TrapSpd);
+        }
+        double value;
+        if (timeColumn) {
+            if (status.empty()) {
+                if (text.empty() || TimeToSecs(text) == 0) text = timeKey;
+            } else if (status != "HND") {
+                text = timeKey;
+            }
+            value = TimeToSecs(text);
+        } else {
+            if (status.empty()) {
+                if (text.empty() || SafeVal(text) == 0) text = speedKey;
+            } else if (status != "HND") {
+                text = speedKey;
+            }
+            value = SafeVal(text);
+        }
+        r.value[static_cast<size_t>(column)] = value;
+    }
+    r.context = context;
+}
+
+void Ranking::sectionRow(int n, int bib, int flag, const BuildRacer& r) {
+    sect_.prepareRow(n);
+    sect_.count = n;
+    const int rowStart = s_.CurRun == 2 ? r.start2 : (flag == 0 ? r.start1 : n);
+    for (int column = 2; column <= kFinishColumn; ++column) {
+        if (!ChannelInUse(column)) continue;
+        const size_t cu = static_cast<size_t>(column);
+        const double value = r.value[cu];
+        sect_.INTRANK[cu][static_cast<size_t>(n)] = bib;
+        sect_.INTSTART[cu][static_cast<size_t>(n)] = rowStart;
+        sect_.INTTME[cu][static_cast<size_t>(n)] = value;
+        if (bib >= 0 && bib < SectionRankTables::kBibs)
+            sect_.INTPOS[cu][static_cast<size_t>(bib)] = static_cast<std::int16_t>(n);
+        if (r.ranked) sect_.rankValue(column, bib, value, r.rankStart);
     }
 }
 

@@ -11,6 +11,7 @@
 // courses' tables and a view of the timing screen and live link.
 
 #include <array>
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
@@ -21,6 +22,7 @@
 #include "courses/course_tables.h"
 #include "courses/course_view.h"
 #include "racefiles/race_settings.h"
+#include "racefiles/held_files.h"
 #include "racefiles/racer_file.h"
 #include "racefiles/racer_rec.h"
 #include "ranking/finish_ranks.h"
@@ -143,6 +145,33 @@ public:
     void resetTables();
 
 private:
+    // What a run-list build takes from one racer: his record as the racer
+    // file held it at the last build that read him, kept with its bytes so
+    // the next build decodes and works out again only the racers whose
+    // record changed since.
+    struct BuildRacer {
+        std::array<std::uint8_t, RacerRec::kSize> bytes{};
+        bool held = false;   // rec (and bytes) stand for the record in the file
+        std::uint64_t build = 0;  // the build that last read him
+        bool blank = false;  // the file ends before his record
+        RacerRec rec;
+        // Worked out from rec for the run and decimals in `context`.
+        int context = -1;
+        std::string entry, runLine;
+        int start1 = 0, start2 = 0, rankStart = 0;
+        bool ranked = false;  // a status leaves him where he is
+        bool started = false, finished = false, statusCounted = false, entryCounted = false;
+        bool hasTotal = false;
+        double totalSecs = 0;
+        std::array<double, kRankColumns> value{};
+    };
+    // Brings the build records of the bibs up to what the racer file holds,
+    // reading each run of consecutive bibs in one go. False when the file
+    // could not be read so: the build then reads racer by racer, as before.
+    bool readBuildRacers(RacerFileLease& file, const std::vector<int>& bibs);
+    void workOut(BuildRacer& r);
+    void sectionRow(int n, int bib, int flag, const BuildRacer& r);
+
     void intRankRecord(int column, int bib, double value, const RacerRec& racer);
     void saveHeader(Course course);
     void loadHeader(Course course, int c);
@@ -158,6 +187,8 @@ private:
     RunningRankTable rankTable_;
     std::vector<std::string> runLinesR_;
     std::string lastOutputFields_;
+    std::vector<BuildRacer> buildRacers_;  // by bib
+    std::uint64_t builds_ = 0;
 };
 
 }  // namespace vexal

@@ -153,7 +153,8 @@ void ScreenInput::keyPress(int charCode) {
 ScreenTarget ScreenInput::targetAt(int row, int col) const {
     const TimingGrid& grid = core_.session.grid;
     using Kind = ScreenTarget::Kind;
-    if (grid.DisplayButton.visible && row == 1 && col >= 34 && col < 34 + 44) return {Kind::DisplayButton, 0, 0};
+    if (grid.DisplayButton.visible && TimingGrid::DisplayButtonPlace.intersects({row, col, 1}))
+        return {Kind::DisplayButton, 0, 0};
     const std::optional<LabelHit> hit = grid.hitTest(row, col);
     if (hit && hit->zone == Zone::CourseInfo) return {Kind::CourseInfo, 0, hit->slot};
     if (const auto banner = grid.bannerAt(row, col))

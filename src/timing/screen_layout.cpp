@@ -78,10 +78,15 @@ public:
     void build(const LayoutHooks& hooks) {
         const std::vector<Course> courses =
             two_ ? std::vector<Course>{Course::Blue, Course::Red} : std::vector<Course>{Course::Blue};
-        // 1. The title strip: the program's name eight times, each label
-        //    overlapping the next by one column.
-        for (int i = 0; i < 8; ++i)
-            add(t_.ResText(1000), 1, 1 + 14 * i, 15, "CENTER", colour::Black, colour::TitleBlue, "HDR");
+        // 1. The title strip: the program's name eight times, side by side,
+        //    the last label to the form's edge. The board switch, when the
+        //    race has boards, stands in the place of the middle ones: no
+        //    title is hidden under it.
+        for (int i = 0; i < 8; ++i) {
+            const FormPlace title{1, 1 + 14 * i, i == 7 ? GridColumns - 14 * i : 14};
+            if (hooks.boardsConfigured && title.intersects(TimingGrid::DisplayButtonPlace)) continue;
+            add(t_.ResText(1000), title.row, title.col, title.width, "CENTER", colour::Black, colour::TitleBlue, "HDR");
+        }
         // 2. The board switch.
         if (hooks.boardsConfigured) {
             g_.DisplayButton.visible = true;
@@ -120,8 +125,10 @@ public:
         if (!two_) {
             const std::string cat = categoryLine(t_, numberText(s_.CurCat[0]), s_.CurRun);
             rows_.CatHeaderRow = add(cat, 4, 10, 35, "CENTER", BT, WB, "BLU");
-            p(Course::Blue).StartDueRow = add("", 3, 45, 12, "RIGHT", BT, panel(Course::Blue), "BLU");
-            for (int i = 0; i < 3; ++i) add(t_.ResText(5032 + i), 1 + i, 58, 9, "LEFT", BT, WB, "BLU");
+            // The countdown belongs to the IN GATE row: it ends three columns
+            // short of the top-three titles, so it never reads as a part of "3rd".
+            p(Course::Blue).StartDueRow = add("", 3, 45, 10, "RIGHT", BT, panel(Course::Blue), "BLU");
+            for (int i = 0; i < 3; ++i) add(t_.ResText(5032 + i), 1 + i, 58, 8, "LEFT", BT, WB, "BLU");
             static constexpr Colour topBack[] = {colour::LightGreen, colour::LightYellow, colour::LightOrange};
             for (int i = 1; i <= 3; ++i) {
                 rows_.TopRow[static_cast<std::size_t>(i)] =
@@ -132,10 +139,12 @@ public:
             rows_.CatHeaderRowR = add(cat, 4, 66, 35, "CENTER", BT, WB, "BLU");
         } else {
             for (Course c : courses) p(c).StartDueRow = add("", 4, 45, 12, "RIGHT", BT, panel(c), zone(c));
-            rows_.CatHeaderRow = add("", 3, 1, 56, "CENTER", BT, WB, "HDR");
-            rows_.CatHeaderRowR = add("", 3, 58, 56, "CENTER", BT, WB, "HDR");
+            // The category lines leave the running time of day (columns 51
+            // to 62) between them.
+            rows_.CatHeaderRow = add("", 3, 1, 50, "CENTER", BT, WB, "HDR");
+            rows_.CatHeaderRowR = add("", 3, 64, 50, "CENTER", BT, WB, "HDR");
             for (int row : {8, 15, 21})
-                for (int col : {1, 58}) add(std::string(56, '\x12'), row, col, 56, "LEFT", BT, WB, "CRS");
+                for (int col : {1, 58}) add(std::string(56, CourseMarkChar), row, col, 56, "LEFT", BT, WB, "CRS");
             std::string b = "0", r = "0";
             ShowCourseHeaders(g_, rows_, s_, t_, b, r, 1);
         }

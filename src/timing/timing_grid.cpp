@@ -237,6 +237,7 @@ void paintLabel(Cells& cells, const ScreenLabel& l, int formRow, int formCol, in
         GridCell& cell = cells[static_cast<std::size_t>(r - 1)][static_cast<std::size_t>(c - 1)];
         const int ti = i - lead;
         char ch = (ti >= 0 && ti < len) ? text[static_cast<std::size_t>(ti)] : ' ';
+        cell.bar = ch == CourseMarkChar;
         if (static_cast<unsigned char>(ch) < 32) ch = ' ';
         cell.ch = ch;
         cell.fore = l.fore;
@@ -270,9 +271,9 @@ Cells TimingGrid::paint() const {
         }
     };
     paintZone(Zone::Header);
-    ScreenLabel rt = RunningTime;
-    paintLabel(cells, rt, twoCourses_ ? 3 : 2, 51, 12, 0, 0, GridRows, GridColumns);
-    paintLabel(cells, DisplayButton, 1, 34, 44, 0, 0, GridRows, GridColumns);
+    const FormPlace rt = runningTimePlace(), db = DisplayButtonPlace;
+    paintLabel(cells, RunningTime, rt.row, rt.col, rt.width, 0, 0, GridRows, GridColumns);
+    paintLabel(cells, DisplayButton, db.row, db.col, db.width, 0, 0, GridRows, GridColumns);
     for (Zone z : {Zone::Blue, Zone::Red}) {
         if (!panelVisible(z)) continue;
         const auto [r0, c0] = origin(z);
@@ -321,6 +322,28 @@ std::string TimingGrid::dumpLabels() const {
         }
     }
     return out.str();
+}
+
+std::vector<std::pair<std::string, FormPlace>> TimingGrid::placedLabels() const {
+    std::vector<std::pair<std::string, FormPlace>> out;
+    const char* names[] = {"HDR", "BLU", "RED", "CRS"};
+    for (Zone z : {Zone::Header, Zone::Blue, Zone::Red, Zone::CourseInfo}) {
+        if (!panelVisible(z) || (z == Zone::CourseInfo && !twoCourses_)) continue;
+        const auto [r0, c0] = origin(z);
+        const int right = c0 + containerWidth(z);
+        for (int s = 1; s <= labelCount(z); ++s) {
+            const ScreenLabel* l = label(z, s);
+            if (!l || (!l->visible && z != Zone::CourseInfo)) continue;
+            const ScreenLabelRec& rec = tables_[index(z)][static_cast<std::size_t>(s)];
+            FormPlace at{rec.Row + r0, rec.Col + c0, rec.Width};
+            at.width = std::min(at.width, right - at.col + 1);
+            if (at.width <= 0 || rec.Row > containerHeight(z)) continue;
+            out.emplace_back(std::string(names[index(z)]) + " " + std::to_string(s) + " \"" + l->text + "\"", at);
+        }
+    }
+    out.emplace_back("RunningTime", runningTimePlace());
+    if (DisplayButton.visible) out.emplace_back("cmdDisplay \"" + DisplayButton.text + "\"", DisplayButtonPlace);
+    return out;
 }
 
 std::optional<LabelHit> TimingGrid::hitTest(int row, int col) const {

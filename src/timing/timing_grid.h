@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace vexal {
@@ -77,6 +78,20 @@ struct GridCell {
     Colour fore = colour::WindowText;
     Colour back = colour::ButtonFace;
     int fontSize = 8;
+    // A course-information mark (character 18): drawn as a bar across the
+    // cell in the fore colour, so the active course's panel is marked.
+    bool bar = false;
+};
+
+// The character a course-information frame is filled with; painted as a bar.
+inline constexpr char CourseMarkChar = '\x12';
+
+// Where a label or fixed control lies on the form: row, first column, width.
+struct FormPlace {
+    int row, col, width;
+    bool intersects(const FormPlace& o) const {
+        return row == o.row && col < o.col + o.width && o.col < col + width;
+    }
 };
 
 // A label that a click or drag landed on.
@@ -134,7 +149,11 @@ public:
 
     // --- Fixed controls ---
     ScreenLabel RunningTime;    // running time of day; header row 2 (3 on a two-course screen), column 51
-    ScreenLabel DisplayButton;  // the boards' switch on header row 1, column 34
+    ScreenLabel DisplayButton;  // the boards' switch in the middle of header row 1
+    FormPlace runningTimePlace() const { return {twoCourses_ ? 3 : 2, 51, 12}; }
+    // The switch takes the place of three title labels (columns 29 to 70),
+    // wide enough for "1st and 2nd Display Boards = OFF".
+    static constexpr FormPlace DisplayButtonPlace{1, 29, 42};
     // Ignore and disarm banners: [0] Blue (or only) course, [1] Red.
     std::array<ScreenLabel, 2> IgnoreBanner, ArmBanner;
     // Shows the course-information texts of the active course (1 Blue, 2 Red):
@@ -151,6 +170,11 @@ public:
     // Every visible label, one line each: zone, slot, form row and column,
     // width, fore and back colour (hex) and the text in quotes.
     std::string dumpLabels() const;
+    // Every visible label, course-information frame and fixed control as
+    // placed on the form (clipped to its container), with a name for
+    // messages. The ignore and arm banners, which cover a row on purpose
+    // while shown, are left out.
+    std::vector<std::pair<std::string, FormPlace>> placedLabels() const;
     // The topmost run-time label under a grid cell (row and column from 1).
     std::optional<LabelHit> hitTest(int row, int col) const;
 

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include "common/text_routines.h"
+
 #include "timing/screen_layout.h"
 #include "timing/timing_race.h"
 
@@ -67,13 +69,98 @@ TEST(TimingGrid, HitTestFindsTheTopmostLabelOnPanelsAndHeader) {
     race.start();
     const TimingGrid& g = race.session.grid;
     const ScreenRows& r = race.session.rows;
-    // Header row 1: column 15 lies in both the first and the second title; the later one is on top.
+    // Header row 1: the titles lie side by side, fourteen columns each.
+    EXPECT_EQ(g.hitTest(1, 14), (LabelHit{Zone::Header, 1}));
     EXPECT_EQ(g.hitTest(1, 15), (LabelHit{Zone::Header, 2}));
+    EXPECT_EQ(g.hitTest(1, 114), (LabelHit{Zone::Header, 8}));
     // The Red panel's IN GATE racer text: panel row 4 at panel column 10 is form row 7, column 67.
     EXPECT_EQ(g.hitTest(7, 67), (LabelHit{Zone::Red, r.panel[1].InGateRow}));
     EXPECT_EQ(g.hitTest(7, 10), (LabelHit{Zone::Blue, r.panel[0].InGateRow}));
     // Column 57 between the panels belongs to no label.
     EXPECT_FALSE(g.hitTest(10, 57).has_value());
+}
+
+// Every label, frame and fixed control of the screen has a place of its
+// own: none covers another (the ignore and arm banners, shown over a row
+// while a course ignores pulses or waits to be armed, aside). One and two
+// courses, with and without intermediates and speed traps, with and
+// without the board switch.
+TEST(ScreenLayout, NoLabelCoversAnother) {
+    struct Case {
+        const char* name;
+        RaceSpec spec;
+        bool boards;
+    };
+    const Case cases[] = {
+        {"individual", RaceSpec{}, false},
+        {"individual with boards", RaceSpec{}, true},
+        {"five intermediates with boards", RaceSpec{30, 5, 2}, true},
+        {"two courses", RaceSpec{10, 0, 3, 1}, false},
+        {"two courses with boards", RaceSpec{10, 0, 3, 1}, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TimingRace race(c.spec);
+        RaceSettings& s = race.rig.race;
+        for (int k : {kChanSpd0, kChanSpd1, kChanSpd6}) s.ChannelCodes[static_cast<std::size_t>(k)] = "S" + std::to_string(k);
+        TimingGrid g;
+        ScreenRows rows;
+        LayoutHooks hooks;
+        hooks.boardsConfigured = c.boards;
+        hooks.ShowBoardStatus = [&](const std::string& state) {
+            g.DisplayButton.text = "1st and 2nd Display Boards = " + upperAscii(state);
+            g.DisplayButton.visible = true;
+        };
+        buildTimingScreen(g, rows, s, race.rig.texts, hooks);
+        // The time labels get their longest texts.
+        for (const PanelRows& p : rows.panel) g.write(p.StartDueRow, "-1:59.99");
+        const auto placed = g.placedLabels();
+        ASSERT_GT(placed.size(), 60u);
+        for (std::size_t i = 0; i < placed.size(); ++i) {
+            const FormPlace& a = placed[i].second;
+            EXPECT_TRUE(a.row >= 1 && a.row <= GridRows && a.col >= 1 && a.col + a.width - 1 <= GridColumns)
+                << placed[i].first << " lies off the screen";
+            for (std::size_t j = i + 1; j < placed.size(); ++j)
+                EXPECT_FALSE(a.intersects(placed[j].second))
+                    << placed[i].first << " (row " << a.row << ", columns " << a.col << "-" << a.col + a.width - 1
+                    << ") and " << placed[j].first << " (columns " << placed[j].second.col << "-"
+                    << placed[j].second.col + placed[j].second.width - 1 << ")";
+        }
+        // The program's name shows whole in every title the strip keeps,
+        // and the switch reads whole.
+        const std::string top = g.dumpText().substr(0, GridColumns);
+        std::size_t names = 0;
+        for (std::size_t at = top.find("Vexal"); at != std::string::npos; at = top.find("Vexal", at + 1)) ++names;
+        EXPECT_EQ(names, c.boards ? 5u : 8u) << top;
+        if (c.boards) EXPECT_NE(top.find("1st and 2nd Display Boards = ON"), std::string::npos) << top;
+    }
+}
+
+// A two-course screen marks the active course: its three course-information
+// rows (form rows 8, 15 and 21) are painted as bars across its panel, and
+// the other course's are blank. Switching the course moves the marks.
+TEST(ScreenLayout, TheActiveCourseIsMarkedOnItsPanel) {
+    TimingRace race(RaceSpec{10, 0, 3, 1});
+    race.start();
+    auto marked = [&](int col) {
+        const auto cells = race.session.grid.paint();
+        int bars = 0;
+        for (int row : {8, 15, 21})
+            for (int c = col; c < col + 56; ++c) bars += cells[static_cast<std::size_t>(row - 1)][static_cast<std::size_t>(c - 1)].bar;
+        return bars;
+    };
+    EXPECT_EQ(marked(1), 3 * 56);
+    EXPECT_EQ(marked(58), 0);
+    race.session.SelectRedCourse();
+    EXPECT_EQ(marked(1), 0);
+    EXPECT_EQ(marked(58), 3 * 56);
+    race.session.SelectBlueCourse();
+    EXPECT_EQ(marked(1), 3 * 56);
+    // A one-course screen has no marks.
+    TimingRace single;
+    single.start();
+    for (const auto& row : single.session.grid.paint())
+        for (const GridCell& c : row) ASSERT_FALSE(c.bar);
 }
 
 TEST(ScreenLayout, RowMapAndRowListByRaceKind) {

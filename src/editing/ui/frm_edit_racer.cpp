@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QEvent>
+#include <QFocusEvent>
 #include <QFrame>
 #include <QGroupBox>
 #include <QKeyEvent>
@@ -29,6 +30,12 @@ constexpr int kRightGroup[4] = {6825, 7250, 7675, 8100};
 
 int rowTop(int n) {
     return 3450 + 500 * (n - 1);
+}
+
+// A control's place in pixels from its place in twips, edge by edge, so
+// controls that meet in twips meet in pixels and never overlap.
+QRect twipsRect(int left, int top, int width, int height) {
+    return {px(left), px(top), px(left + width) - px(left), px(top + height) - px(top)};
 }
 
 // Where each time group stands: its first box, the left of its hour box and its top.
@@ -74,7 +81,7 @@ frmEditRacer::frmEditRacer(RacerEditor& editor, const Texts& texts, Boxes& boxes
 
 void frmEditRacer::addLabel(int index, const QString& caption, int left, int top, int width) {
     auto* l = new QLabel(caption, frame_);
-    l->setGeometry(px(left), px(top), px(width), px(kBoxHeight));
+    l->setGeometry(twipsRect(left, top, width, kBoxHeight));
     l->setObjectName(QString("lblEdit_%1").arg(index));
     labels_[static_cast<std::size_t>(index)] = l;
 }
@@ -101,8 +108,14 @@ void frmEditRacer::buildControls(const Texts& texts) {
     frame_->setPalette(hp);
 
     // Captions and column heads.
-    addLabel(0, "1", 9480, 200, 600);
-    addLabel(1, "2", 10200, 200, 600);
+    // The column heads stand between the frame's top and the status boxes
+    // (top 450), bottom-aligned, so the boxes never cover them.
+    addLabel(0, "1", 9480, 130, 600);
+    addLabel(1, "2", 10200, 130, 600);
+    for (int k : {0, 1}) {
+        labels_[static_cast<std::size_t>(k)]->setFixedHeight(px(450) - px(130));
+        labels_[static_cast<std::size_t>(k)]->setAlignment(Qt::AlignHCenter | Qt::AlignBottom);
+    }
     addLabel(2, "Racer", 200, 450, 1400);
     addLabel(4, "Status", 8200, 450, 1200);
     addLabel(6, "Start 1", 200, 950, 1400);
@@ -140,7 +153,7 @@ void frmEditRacer::buildControls(const Texts& texts) {
     auto readout = [&](int index, int left, int top, int width, Qt::Alignment align = Qt::AlignLeft) {
         auto* l = new QLabel(frame_);
         l->setObjectName(QString("lblTxt_%1").arg(index));
-        l->setGeometry(px(left), px(top), px(width), px(kBoxHeight));
+        l->setGeometry(twipsRect(left, top, width, kBoxHeight));
         l->setAutoFillBackground(true);
         QPalette p = l->palette();
         p.setColor(QPalette::Window, Qt::white);
@@ -166,7 +179,7 @@ void frmEditRacer::buildControls(const Texts& texts) {
     auto box = [&](int i, int left, int top, int width, double format, int maxLen) {
         auto* e = new EntryField(frame_);
         e->setObjectName(QString("txtEdit_%1").arg(i));
-        e->setGeometry(px(left), px(top), px(width), px(kBoxHeight));
+        e->setGeometry(twipsRect(left, top, width, kBoxHeight));
         e->setFieldFormat(FieldFormat{format, maxLen, 0});
         e->setCaretSizes(18, 1, 7);
         e->attach(dialogs_);
@@ -195,11 +208,11 @@ void frmEditRacer::buildControls(const Texts& texts) {
     okay_ = new QPushButton(frame_);
     okay_->setObjectName("cmdOkay");
     okay_->setProperty(TextIdProperty, 1082);
-    okay_->setGeometry(px(8040), px(6000), px(1400), px(400));
+    okay_->setGeometry(twipsRect(8040, 6000, 1400, 400));
     cancel_ = new QPushButton(frame_);
     cancel_->setObjectName("cmdCancel");
     cancel_->setProperty(TextIdProperty, 1013);
-    cancel_->setGeometry(px(9480), px(6000), px(1400), px(400));
+    cancel_->setGeometry(twipsRect(9480, 6000, 1400, 400));
     okay_->installEventFilter(this);
     cancel_->installEventFilter(this);
     connect(okay_, &QPushButton::clicked, this, &frmEditRacer::commit);
@@ -257,6 +270,9 @@ bool frmEditRacer::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::FocusIn) {
         const QString shown = QString::fromStdString(editor_.GotFocus(i, e->fieldText()));
         if (e->text() != shown) e->setText(shown);
+        // A box clicked with the mouse keeps the focus unless a refused box
+        // waits to be corrected.
+        if (static_cast<QFocusEvent*>(event)->reason() == Qt::MouseFocusReason) editor_.BoxClicked();
         // During timing the rules' focus return is made at once.
         QTimer::singleShot(0, this, [this] {
             if (!closing_) refocus();

@@ -84,6 +84,11 @@ void TimingScreenWidget::paintEvent(QPaintEvent*) {
             const int left = static_cast<int>(c * cw), right = static_cast<int>((c + 1) * cw);
             const QRect box(left, top, right - left, bottom - top);
             painter.fillRect(box, qtColour(cell.back));
+            if (cell.bar) {
+                // The active course's mark: a bar through the middle of the cell.
+                const int h = std::max(2, (bottom - top) / 3);
+                painter.fillRect(QRect(left, top + (bottom - top - h) / 2, right - left, h), qtColour(cell.fore));
+            }
             if (cell.ch == ' ') continue;
             painter.setFont(cell.fontSize >= 12 ? big : normal);
             painter.setPen(qtColour(cell.fore));
@@ -110,6 +115,15 @@ QPoint TimingScreenWidget::cellCentre(int row, int col) const {
     const double cw = static_cast<double>(width()) / GridColumns;
     const double rh = static_cast<double>(height()) / GridRows;
     return {static_cast<int>((col - 0.5) * cw), static_cast<int>((row - 0.5) * rh)};
+}
+
+QRect TimingScreenWidget::placeRect(const FormPlace& place) const {
+    // The cell edges of the painting, so neighbours share an edge and never overlap.
+    const double cw = static_cast<double>(width()) / GridColumns;
+    const double rh = static_cast<double>(height()) / GridRows;
+    const int left = static_cast<int>((place.col - 1) * cw), right = static_cast<int>((place.col - 1 + place.width) * cw);
+    const int top = static_cast<int>((place.row - 1) * rh), bottom = static_cast<int>(place.row * rh);
+    return {left, top, right - left, bottom - top};
 }
 
 int TimingScreenWidget::windowsKeyCode(int qtKey) {

@@ -32,6 +32,8 @@ public:
     std::pair<int, int> cellAt(const QPoint& p) const;
     // The centre of a grid cell, in widget coordinates.
     QPoint cellCentre(int row, int col) const;
+    // The cells a label or fixed control covers, in widget coordinates.
+    QRect placeRect(const FormPlace& place) const;
     QSize sizeHint() const override;
 
     // ScreenInputView

@@ -12,11 +12,14 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QGroupBox>
 #include <QKeyEvent>
+#include <QKeySequence>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
@@ -25,6 +28,7 @@
 #include <QTimer>
 #include <cstring>
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 
@@ -180,6 +184,39 @@ protected:
     std::unique_ptr<test::VirtualSerialPair> pair;
     int menus = 0;
 };
+
+// The accelerators of a form's buttons and frames that more than one of them
+// share, each with the captions that share it ("" when every one is unique).
+std::string sharedAccelerators(const QList<QWidget*>& forms) {
+    std::map<int, QStringList> captions;
+    for (QWidget* form : forms) {
+        for (auto* b : form->findChildren<QAbstractButton*>())
+            if (!b->isHidden()) captions[QKeySequence::mnemonic(b->text())[0].toCombined()] << b->text();
+        for (auto* g : form->findChildren<QGroupBox*>())
+            captions[QKeySequence::mnemonic(g->title())[0].toCombined()] << g->title();
+    }
+    std::string out;
+    for (const auto& [key, texts] : captions)
+        if (key != 0 && texts.size() > 1) out += texts.join(QStringLiteral(" | ")).toStdString() + "\n";
+    return out;
+}
+
+// Every button of the device panel and of the timer panel has an accelerator
+// of its own, also once a timer is chosen and its caption heads the panel.
+TEST_F(SetupWindowsTest, NoTwoButtonsOfAPanelShareAnAccelerator) {
+    race.TimerMenuId = 2450;  // the caption "&j)  TAG HEURER - CHRONOPRINTER 505"
+    windows.showDevicePanel();
+    ASSERT_NE(windows.devicePanel(), nullptr);
+    windows.devicePanel()->cmdFunc(1)->click();
+    ASSERT_NE(windows.timerPanel(), nullptr);
+    frmTimers* timers = windows.timerPanel();
+    EXPECT_EQ(timers->frameCaption().toStdString(), "Choose Timer  < " + StripHotKeys(texts.ResText(2450)) + " >");
+    ASSERT_EQ(timers->findChildren<QPushButton*>().size(), 18);
+    EXPECT_EQ(sharedAccelerators({timers}), "");
+    EXPECT_EQ(QKeySequence::mnemonic(timers->cmdFunc(10)->text()), QKeySequence(Qt::ALT | Qt::Key_J));
+    frmDevices devices(setup, texts);
+    EXPECT_EQ(sharedAccelerators({&devices}), "");
+}
 
 TEST_F(SetupWindowsTest, PortScanListsTheFreePtyAndNotOneInUse) {
     if (!pty()) GTEST_SKIP() << "no socat pty pair";

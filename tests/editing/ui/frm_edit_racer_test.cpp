@@ -7,8 +7,10 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QGroupBox>
 #include <QLabel>
 #include <QPushButton>
+#include <QTest>
 #include <memory>
 
 #include "editing/editor_race.h"
@@ -133,6 +135,126 @@ TEST(frmEditRacer, EscapeLeavesWithoutWriting) {
     race.edit(12, {});
     EXPECT_EQ(race.racer(12), before);
     EXPECT_TRUE(race.log().empty());
+}
+
+// A racer who ran both runs (run 2 current, the link closed), with a run-2
+// status when given.
+std::unique_ptr<EditorRace> runTwoRace(const std::string& stat2 = "") {
+    auto race = std::make_unique<EditorRace>(RaceSpec{.racers = 20});
+    RacerRec r = race->racer(12);
+    r.S1Tod = 36000;
+    r.F1Tod = 36091.27;
+    r.E1Sec = "00091.27 ";
+    r.S2Tod = 39000;
+    r.F2Tod = 39090.5;
+    if (stat2.empty()) {
+        r.E2Sec = "00090.50 ";
+        r.Total = "00181.77 ";
+    } else {
+        r.Stat2 = stat2;
+        r.Total = "         ";
+    }
+    r.FinFlg = 2;
+    race->write(12, r);
+    race->rig.race.CurRun = 2;
+    return race;
+}
+
+int focusedBox(frmEditRacer& form) {
+    for (int i = 0; i < kEditBoxCount; ++i)
+        if (form.txtEdit(i)->hasFocus()) return i;
+    return -1;
+}
+
+void settle() {
+    for (int i = 0; i < 5; ++i) QApplication::processEvents();
+}
+
+// The editor opens with the cursor in the status of the current run. A
+// click into a run-2 time box puts the cursor there, also when the status
+// box is left blank (whose rule would lead the keyboard on to the run-2
+// start) and for a racer whose run-2 status stays "DNF". A status the rules
+// refuse brings the cursor back to it, after its message, wherever the
+// operator clicked.
+TEST(frmEditRacer, AClickedBoxTakesTheCursorUnlessAStatusWasRefused) {
+    testQtApp("test_editing_ui");
+    struct Case {
+        const char* stat2;
+        const char* typed;  // into the run-2 status before the click; nullptr: nothing typed
+        int clicked;
+        int focusAfter;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"", nullptr, kFinish2Box + 2, kFinish2Box + 2, ""},
+        {"", nullptr, kStart2Box + 3, kStart2Box + 3, ""},
+        {"DNF", nullptr, kFinish2Box, kFinish2Box, ""},
+        {"", "XX", kFinish2Box + 2, kStatus2Box, "ONLY DNS, DNF, DSQ or '   ' are Valid"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string("status '") + c.stat2 + "', typed " + (c.typed ? c.typed : "nothing"));
+        auto race = runTwoRace(c.stat2);
+        race->editor.hooks.showForm = [&](RacerEditor& e) {
+            ASSERT_TRUE(e.FormLoad());
+            frmEditRacer form(e, race->rig.texts, race->rig.boxes);
+            form.show();
+            form.activateWindow();
+            QApplication::setActiveWindow(&form);
+            settle();
+            ASSERT_EQ(focusedBox(form), kStatus2Box);
+            if (c.typed) {
+                EntryField* status = form.txtEdit(kStatus2Box);
+                for (const char* k = c.typed; *k; ++k) pressKey(status, *k, Qt::NoModifier, QString(QChar(*k)));
+            }
+            QTest::mouseClick(form.txtEdit(c.clicked), Qt::LeftButton);
+            settle();
+            EXPECT_EQ(focusedBox(form), c.focusAfter);
+            EXPECT_EQ(race->ui.lastBoxText(), c.message);
+            // Digits typed now go where the cursor is.
+            if (c.focusAfter == c.clicked && c.clicked != kStart2Box + 3) {
+                pressKey(form.txtEdit(c.clicked), Qt::Key_4, Qt::NoModifier, "4");
+                EXPECT_TRUE(form.txtEdit(c.clicked)->text().endsWith('4')) << form.txtEdit(c.clicked)->text().toStdString();
+            }
+            form.reject();
+        };
+        race->edit(12, {});
+    }
+}
+
+// The column heads "1" and "2" over the status boxes read whole: no box
+// covers them, their font fits their height; no two controls of the form
+// cover each other.
+TEST(frmEditRacer, NoControlCoversAnother) {
+    testQtApp("test_editing_ui");
+    auto race = runTwoRace();
+    race->rig.race.IntCount = 5;
+    race->rig.race.ChannelCodes[kChanSpd0] = "C8 ";
+    race->rig.race.ChannelCodes[kChanSpd6] = "C9 ";
+    for (int k = kChanSpd1; k <= kChanSpd5; ++k) race->rig.race.ChannelCodes[static_cast<std::size_t>(k)] = "D" + std::to_string(k % 10) + " ";
+    race->ui.buttonAnswers = {2};  // the run-2 section data
+    race->editor.hooks.showForm = [&](RacerEditor& e) {
+        ASSERT_TRUE(e.FormLoad());
+        frmEditRacer form(e, race->rig.texts, race->rig.boxes);
+        form.show();
+        settle();
+        saveShot(&form, "frmEditRacer-run2.png");
+        for (int k : {0, 1}) {
+            QLabel* head = form.lblEdit(k);
+            ASSERT_TRUE(head->isVisible());
+            EXPECT_EQ(head->text(), QString::number(k + 1));
+            EXPECT_LE(head->fontMetrics().height(), head->height());
+        }
+        std::vector<QWidget*> shown;
+        for (QWidget* w : form.findChild<QGroupBox*>("Frame1")->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+            if (w->isVisible()) shown.push_back(w);
+        ASSERT_GT(shown.size(), 100u);
+        for (std::size_t i = 0; i < shown.size(); ++i)
+            for (std::size_t j = i + 1; j < shown.size(); ++j)
+                EXPECT_FALSE(shown[i]->geometry().intersects(shown[j]->geometry()))
+                    << shown[i]->objectName().toStdString() << " and " << shown[j]->objectName().toStdString();
+        form.reject();
+    };
+    race->edit(12, {});
 }
 
 }  // namespace

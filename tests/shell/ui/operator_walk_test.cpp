@@ -15,6 +15,7 @@
 #include "fixture_paths.h"
 
 #include <QApplication>
+#include <QCloseEvent>
 #include <QComboBox>
 #include <QDir>
 #include <QElapsedTimer>
@@ -27,12 +28,17 @@
 #include <QMenuBar>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QScreen>
 #include <QThread>
 #include <QTimer>
+#include <QWindow>
+#include <algorithm>
+#include <cstdio>
 #include <deque>
 #include <fstream>
 #include <functional>
+#include <map>
 #include <sstream>
 
 #include "app/program.h"
@@ -139,6 +145,18 @@ public:
             list->okayButton()->click();
         });
     }
+    // A message box: its one button, whichever it is.
+    void okay(std::string expect) {
+        then(std::move(expect), [](QWidget* w) {
+            auto* box = qobject_cast<frmQueryBox*>(w);
+            for (int k : {1, 2, 3, 4, 0}) {
+                if (box && box->button(k) && !box->button(k)->isHidden()) {
+                    box->button(k)->click();
+                    return;
+                }
+            }
+        });
+    }
     bool done() const { return steps.empty(); }
 
     std::deque<Step> steps;
@@ -211,6 +229,8 @@ struct Walk : ProgramRig {
         for (const auto& t : op.seen) out += "  " + t + "\n";
         out += "not expected:\n";
         for (const auto& t : op.unexpected) out += "  " + t + "\n";
+        out += "not asked:\n";
+        for (const auto& s : op.steps) out += "  " + s.expect + "\n";
         return out;
     }
     std::string log() const { return TempDir::readFile(timingLogPath(program->app.race.RaceFilePath)); }
@@ -226,10 +246,18 @@ std::function<void(QWidget*)> typeAnswer(const char* answer) {
     };
 }
 
+// The race the wizard makes: its runs and its categories' bib ranges, and
+// what the operator does once the timer's channels are set (loading racers).
+struct RaceToMake {
+    int runs = 1;
+    std::vector<std::pair<int, int>> categories = {{1, 64}, {65, 80}};
+    std::function<void(Walk&)> afterChannels;
+};
+
 // The operator's way to the first racer in the gate: the new race from the
 // wizard, the Timy on COM1, its channels, the clocks synchronised, "Time
 // Race", F1 for category 1, ALT I and A.
-void walkToTheGate(Walk& w) {
+void walkToTheGate(Walk& w, const RaceToMake& race = {}) {
     ASSERT_TRUE(w.pair->available()) << "socat made no pty pair";
     ASSERT_EQ(w.app().Main(), StartupResult::Running);
     w.window().resize(1280, 760);
@@ -263,7 +291,7 @@ void walkToTheGate(Walk& w) {
     // The wizard: a one-run GS, individual start, no intermediates, not a
     // para event, the limits typed, no live results, two categories.
     w.op.pick("Set Race Discipline as", "GS");
-    w.op.button("How Many Runs", 1);
+    w.op.button("How Many Runs", race.runs);
     w.op.pick("Start Method", "Individual");
     const int No = 1;  // a yes/no question shows No; its cancel button reads Yes
     w.op.button("Intermediate", No);
@@ -274,9 +302,9 @@ void walkToTheGate(Walk& w) {
     w.op.type("Start Pulse Acceptance", "5.00");
     w.op.type("Finish Pulse Acceptance", ".3");
     w.op.button("", No);  // live results
-    w.op.type("Number of Categories", "2");
+    w.op.type("Number of Categories", std::to_string(race.categories.size()));
     // The recording holds 64 racers who start and finish in start order.
-    for (auto [first, last] : {std::pair{1, 64}, std::pair{65, 80}}) {
+    for (auto [first, last] : race.categories) {
         w.op.then("", [first, last](QWidget* d) {
             auto* f = qobject_cast<frmCategory*>(d);
             if (!f) return;
@@ -303,11 +331,14 @@ void walkToTheGate(Walk& w) {
     ASSERT_TRUE(w.op.done()) << w.report();
     ASSERT_TRUE(w.op.unexpected.empty()) << w.report();
     EXPECT_EQ(dialogFolder, racesFolder) << "the new race's file dialog starts in the races folder";
-    EXPECT_EQ(w.app().race.cat(1).CatBibList, ",1-64,");
-    EXPECT_EQ(w.app().race.cat(2).CatBibList, ",65-80,");
+    for (std::size_t c = 0; c < race.categories.size(); ++c) {
+        const auto [first, last] = race.categories[c];
+        EXPECT_EQ(w.app().race.cat(static_cast<int>(c) + 1).CatBibList,
+                  "," + std::to_string(first) + "-" + std::to_string(last) + ",");
+    }
     EXPECT_EQ(w.app().race.cat(1).CatForerunner, "N");
     EXPECT_EQ(w.app().race.cat(1).CatBibPad, 0);
-    EXPECT_EQ(w.app().race.RunsInRace, "1");
+    EXPECT_EQ(w.app().race.RunsInRace, std::to_string(race.runs));
     QApplication::processEvents();
     saveShot(&w.window(), "04-race-made.png");
 
@@ -358,6 +389,9 @@ void walkToTheGate(Walk& w) {
     EXPECT_EQ(w.app().race.ChannelCodes[kChanStart], "C0 ");
     EXPECT_EQ(w.app().race.ChannelCodes[kChanFinish], "C1 ");
     EXPECT_EQ(menuStepsText(w.app().state.Steps), "1111110001");
+    if (race.afterChannels) {
+        ASSERT_NO_FATAL_FAILURE(race.afterChannels(w));
+    }
 
     // F5 Sync Time: no printing; the timer sends one start pulse.
     w.op.button("", 1);
@@ -580,6 +614,503 @@ TEST(OperatorWalk, TheTimersRecordingWholeTimesEveryRacer) {
     EXPECT_EQ(ended, 0) << "the program ends with its window";
     EXPECT_FALSE(w.app().neighbours.TimingActive);
     EXPECT_FALSE(w.program->timing.session.timerLinkOpen());
+}
+
+
+// ---- A two-run race ----
+
+// Lines as the Timy of the shared recording writes them, CR ended: a pulse
+// " 0012 C0  10:11:45.3899 00", the timer's own run time
+// " 0012 RT  00:01:23.02   00" and a bib entry typed on the timer "n0012".
+std::string timyPulse(int bib, const char* channel, std::int64_t units) {
+    char line[64];
+    std::snprintf(line, sizeof line, " %04d %s  %s 00\r", bib, channel, TimerSimulator::timeText(units, 4).c_str());
+    return line;
+}
+std::string timyRunTime(int bib, int hundredths) {
+    char line[64];
+    std::snprintf(line, sizeof line, " %04d RT  00:%02d:%02d.%02d   00\r", bib, hundredths / 6000, hundredths / 100 % 60,
+                  hundredths % 100);
+    return line;
+}
+std::string timyBibEntry(int bib) {
+    char line[16];
+    std::snprintf(line, sizeof line, "n%04d\r", bib);
+    return line;
+}
+
+// A stored time ("00062.07 ") in whole hundredths; -1 when it holds none.
+int storedHundredths(const std::string& text) {
+    const std::string t = TrimStr(text);
+    const std::size_t dot = t.find('.');
+    if (t.empty() || dot == std::string::npos || dot + 3 != t.size()) return -1;
+    int whole = 0;
+    for (std::size_t i = 0; i < dot; ++i) {
+        if (t[i] < '0' || t[i] > '9') return -1;
+        whole = whole * 10 + (t[i] - '0');
+    }
+    if (t[dot + 1] < '0' || t[dot + 1] > '9' || t[dot + 2] < '0' || t[dot + 2] > '9') return -1;
+    return whole * 100 + (t[dot + 1] - '0') * 10 + (t[dot + 2] - '0');
+}
+
+// "1:02.05" for 6205 hundredths, as the timing log writes a run time.
+std::string minSecText(int hundredths) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%d:%02d.%02d", hundredths / 6000, hundredths / 100 % 60, hundredths % 100);
+    return text;
+}
+
+// The main window closed as its title bar's close button closes it: the
+// window system's close request reaches the window, not a call of close().
+bool closeByTitleBar(QWidget* window) {
+    QWindow* handle = window->windowHandle();
+    if (!handle) return window->close();
+    QCloseEvent request;
+    QApplication::sendEvent(handle, &request);
+    QApplication::processEvents();
+    return request.isAccepted();
+}
+
+// The racers' file the race secretary sends: the standard heading line and
+// one racer a line, a name with a comma in quotes among them.
+struct Entrant {
+    int bib;
+    std::string name;  // as the racer file keeps it
+    std::string line;  // as the file has it
+};
+std::vector<Entrant> entrants() {
+    static const char* surnames[] = {"HUBER", "MEIER", "BRUNNER", "GRUBER", "KELLER", "FISCHER", "STEINER", "BAUER"};
+    static const char* given[] = {"Anna", "Lea", "Nina", "Sara", "Julia", "Lena", "Mia", "Eva"};
+    static const char* teams[] = {"AUT", "SUI", "GER", "ITA"};
+    std::vector<Entrant> out;
+    for (int bib = 1; bib <= 64; ++bib) {
+        std::string name = std::string(surnames[bib % 8]) + " " + given[(bib / 8) % 8];
+        std::string field = name;
+        if (bib == 17) {
+            field = "\"BERGER, Anna\"";
+            name = "BERGER  Anna";
+        }
+        const std::string card = std::to_string(6530000 + bib * 17);
+        out.push_back({bib, name,
+                       "," + std::to_string(bib) + "," + card + ",U16," + field + "," + std::to_string(2009 + bib % 2) +
+                           "," + teams[bib % 4] + ",SC" + std::to_string(bib % 7) + ",,,,,,"});
+    }
+    return out;
+}
+
+// Load Racers: other text files, comma-separated, the field numbers typed;
+// category 1 from the secretary's file picked in the file dialog, then 0.
+void loadRacers(Walk& w, const std::string& csv, std::string& dialogFolder) {
+    w.op.then("", [](QWidget* d) {
+        auto* form = qobject_cast<frmRacerLoad*>(d);
+        if (!form) return;
+        saveShot(form, "20-load-racers-format.png");
+        form->OptFileFormat(1)->click();
+        form->cmdOkay()->click();
+        saveShot(form, "20-load-racers-text-format.png");
+        // Comma-separated fields stand chosen.
+        if (!form->OptFileFormat(1)->isChecked()) ADD_FAILURE() << "comma-separated is not the choice offered";
+        form->cmdOkay()->click();
+        // Name in field 5, bib in field 2, club in field 8.
+        const char* fields[] = {"", "5", "2", "8"};
+        for (int k = 1; k <= 3; ++k) {
+            form->txtFLD(k)->setFocus(Qt::TabFocusReason);
+            form->txtFLD(k)->selectAll();
+            typeKeys(form->txtFLD(k), fields[k]);
+        }
+        saveShot(form, "20-load-racers-fields.png");
+        form->cmdOkay()->click();
+    });
+    w.op.type("Load Racers for Category", "1");
+    w.op.then("", [&dialogFolder, csv](QWidget* d) {
+        auto* files = qobject_cast<QFileDialog*>(d);
+        if (!files) return;
+        dialogFolder = files->directory().absolutePath().toStdString();
+        saveShot(files, "20-load-racers-file.png");
+        auto* name = files->findChild<QLineEdit*>("fileNameEdit");
+        if (!name) return;
+        name->setText(QString::fromStdString(csv));
+        pressKey(name, Qt::Key_Return);
+    });
+    w.op.then("Racers Names were Loaded", [](QWidget* d) {
+        saveShot(d, "20-load-racers-loaded.png");
+        auto* box = qobject_cast<frmQueryBox*>(d);
+        for (int k : {1, 2, 3, 4, 0})
+            if (box && box->button(k) && !box->button(k)->isHidden()) return box->button(k)->click();
+    });
+    w.op.type("Load Racers for Category", "0");
+    w.clickPanel(1, 4);
+    ASSERT_TRUE(waitFor([&] { return w.op.done(); })) << w.report();
+    EXPECT_TRUE(w.op.unexpected.empty()) << w.report();
+}
+
+TEST(OperatorWalk, ATwoRunRaceOfLoadedRacersGoesOnThroughALostTimerLink) {
+    if (!VirtualSerialPair::socatInstalled()) GTEST_SKIP() << "socat is not installed";
+    Walk w;
+    const int No = 1;
+    const std::vector<Entrant> racers = entrants();
+    const std::string documents = (w.dir.path() / "Documents").string();
+    const std::string csv = documents + "/entries-gs.csv";
+    {
+        std::string text = "Pos,Bib,Card,Cat,Name,Birth,Team,Club,Time1,Time2,Total,Points,Class,Factor\r\n";
+        for (const auto& r : racers) text += r.line + "\r\n";
+        QDir().mkpath(QString::fromStdString(documents));
+        TempDir::writeFile(csv, text);
+    }
+    std::string csvFolder;
+    RaceToMake race;
+    race.runs = 2;
+    race.categories = {{1, 64}};
+    race.afterChannels = [&](Walk& walk) { loadRacers(walk, csv, csvFolder); };
+    ASSERT_NO_FATAL_FAILURE(walkToTheGate(w, race));
+    // The file dialog opens in a folder of the operator's documents.
+    EXPECT_EQ(csvFolder.rfind(documents, 0), 0u) << csvFolder;
+    for (const auto& r : racers) {
+        const RacerRec rec = ReadRacerRec(w.app().race, r.bib).value();
+        EXPECT_EQ(TrimStr(rec.Name), r.name) << r.bib;
+    }
+
+    // Run 1: the recording, whole.
+    std::ifstream in(std::string(VEXAL_SHARED_FIXTURE_DIR) + "/timers/alge-timy-run.txt", std::ios::binary);
+    std::stringstream recording;
+    recording << in.rdbuf();
+    const std::string all = recording.str();
+    ASSERT_FALSE(all.empty());
+    // The lines this test writes have the recording's layout.
+    EXPECT_NE(all.find(timyBibEntry(1) + timyBibEntry(0) + timyBibEntry(1) + timyPulse(1, "C0", todUnits(10, 4, 55, 65130))),
+              std::string::npos);
+    EXPECT_NE(all.find(timyPulse(1, "C1", todUnits(10, 5, 55, 41130)) + timyRunTime(1, 5976)), std::string::npos);
+    std::map<int, int> run1;  // hundredths, by racer: the timer's own run times
+    for (std::size_t at = all.find(" RT "); at != std::string::npos; at = all.find(" RT ", at + 1)) {
+        const std::string rt = all.substr(at + 5, 11);  // "00:00:59.76"
+        run1[static_cast<int>(run1.size()) + 1] =
+            std::stoi(rt.substr(3, 2)) * 6000 + std::stoi(rt.substr(6, 2)) * 100 + std::stoi(rt.substr(9, 2));
+    }
+    ASSERT_EQ(run1.size(), 64u);
+    w.op.button("Turn OFF These Warnings", 0);
+    w.op.button("Print Warnings to Printer Only", No);
+    ASSERT_TRUE(w.pair->write(all));
+    auto finished = [&](int bib, int run) {
+        auto r = ReadRacerRec(w.app().race, bib);
+        return r.ok() && (run == 1 ? r->F1Tod : r->F2Tod) > 0;
+    };
+    ASSERT_TRUE(waitFor([&] { return finished(64, 1); }, 120000)) << w.report() << w.log();
+    saveShot(&w.window(), "21-run-1-timed.png");
+    for (const auto& [bib, time] : run1) EXPECT_EQ(storedHundredths(ReadRacerRec(w.app().race, bib)->E1Sec), time) << bib;
+    EXPECT_TRUE(w.op.unexpected.empty()) << w.report();
+
+    // F10: run 1 is over.
+    w.op.button("Dump Out results to File", No);
+    w.op.button("Exit Run", 0);
+    pressKey(w.program->timeMenu()->screen(), Qt::Key_F10);
+    ASSERT_TRUE(waitFor([&] { return !w.app().neighbours.TimingActive && w.app().state.MenuActive; })) << w.report();
+    saveShot(&w.window(), "22-run-1-over.png");
+
+    // F9 Time Race: not run 1 again, a new run 2 with no copy; the run-2
+    // order as a giant slalom has it: all in run-1 finish order, the best
+    // 30 reversed, those out of run 1 left out; the plan confirmed twice.
+    w.op.button("Continue Run", 1);
+    w.op.button("Start 'NEW' Run # 2", 1);
+    w.op.button("RUN 1 RESULTS", 2);
+    w.op.button("Can not GO BACK", 0);
+    w.op.button("Did you use EDIT and DSQ", 0);
+    w.op.button("Sort ALL Categories in 'RUN 1' FINISH ORDER", 2);
+    w.op.button("REVERSE the SAME number of RACERS", 2);
+    w.op.type("REVERSE HOW MANY RACERS FOR ALL CATEGORIES", "30");
+    w.op.button("Include ALL Category", 2);
+    w.op.then("IS 'RUN 2' SETUP CORRECT", [](QWidget* d) {
+        saveShot(d, "23-run-2-plan.png");
+        qobject_cast<frmQueryBox*>(d)->button(0)->click();
+    });
+    w.op.button("LAST CHANCE", 0);
+    w.op.button("Activity to Log File Output", 1);
+    w.clickPanel(1, 9);
+    ASSERT_TRUE(waitFor([&] { return w.program->timeMenu() != nullptr && w.app().neighbours.TimingActive; }))
+        << w.report();
+    TimingSession& session = w.program->timing.session;
+    ASSERT_TRUE(waitFor([&] { return session.timerLinkOpen(); })) << w.report();
+    EXPECT_TRUE(w.op.done()) << w.report();
+    EXPECT_TRUE(w.op.unexpected.empty()) << w.report();
+    EXPECT_EQ(w.app().race.CurRun, 2);
+    TimingScreenWidget* screen = w.program->timeMenu()->screen();
+    CourseTables& blue = w.program->timing.ranking.tables(Course::Blue);
+    saveShot(&w.window(), "24-run-2-screen.png");
+
+    // Run 2's order: run 1's finish order with the best 30 reversed.
+    std::vector<int> order;
+    for (const auto& [bib, time] : run1) order.push_back(bib);
+    std::sort(order.begin(), order.end(), [&](int a, int b) { return run1[a] < run1[b]; });
+    std::reverse(order.begin(), order.begin() + 30);
+
+    // F1: category 1; its first racer of run 2 goes into the gate.
+    w.op.then("Enter Bib #", typeAnswer("0"));
+    w.op.then("Enter Category #", typeAnswer("1"));
+    screen->setFocus();
+    pressKey(screen, Qt::Key_F1);
+    ASSERT_TRUE(waitFor([&] { return TrimStr(blue.InGateText.substr(0, 4)) == std::to_string(order[0]); }))
+        << w.report() << blue.InGateText;
+    for (std::size_t i = 0; i < order.size(); ++i)
+        EXPECT_EQ(TrimStr(blue.StartList[i + 1].substr(0, 4)), std::to_string(order[i])) << "start " << i + 1;
+    {
+        QKeyEvent alt(QEvent::KeyPress, Qt::Key_Alt, Qt::AltModifier);
+        QApplication::sendEvent(screen, &alt);
+        pressKey(screen, Qt::Key_I, Qt::AltModifier, "i");
+        QKeyEvent altUp(QEvent::KeyRelease, Qt::Key_Alt, Qt::NoModifier);
+        QApplication::sendEvent(screen, &altUp);
+        ASSERT_TRUE(waitFor([&] { return session.IgnorePulses[0] == 0; }));
+        pressKey(screen, Qt::Key_A, Qt::NoModifier, "a");
+        ASSERT_TRUE(waitFor([&] { return w.program->timing.core.loop.FinishArmed[0] != 0; }));
+    }
+    saveShot(&w.window(), "25-run-2-first-in-gate.png");
+
+    // The timer's lines of run 2, in its start order: the bib typed on the
+    // timer, the start, the finish and the timer's run time. A start every
+    // 40 s; after the 20th racer the start is held for five minutes.
+    struct Racer2 {
+        int bib;
+        std::int64_t start, finish;
+        int hundredths;
+    };
+    std::vector<Racer2> run2;
+    for (int i = 0; i < 64; ++i) {
+        const std::int64_t start = todUnits(11, 30, 0) + (i * 40 + (i >= 20 ? 300 : 0)) * 100000LL + (i * 7919 % 10000) * 10;
+        const std::int64_t finish = start + 4600000 + (i * 523417LL % 2400000) / 10 * 10;
+        run2.push_back({order[static_cast<std::size_t>(i)], start, finish, static_cast<int>((finish - start) / 1000)});
+    }
+    struct Line {
+        std::int64_t at;
+        std::string text;
+    };
+    auto linesOf = [&](int from, int to) {
+        std::vector<Line> lines;
+        for (int i = from; i < to; ++i) {
+            const Racer2& r = run2[static_cast<std::size_t>(i)];
+            lines.push_back({r.start - 500000, timyBibEntry(r.bib)});
+            lines.push_back({r.start, timyPulse(r.bib, "C0", r.start)});
+            lines.push_back({r.finish, timyPulse(r.bib, "C1", r.finish)});
+            lines.push_back({r.finish, timyRunTime(r.bib, r.hundredths)});
+        }
+        std::stable_sort(lines.begin(), lines.end(), [](const Line& a, const Line& b) { return a.at < b.at; });
+        return lines;
+    };
+    auto text = [](const std::vector<Line>& lines, std::int64_t from, std::int64_t to) {
+        std::string out;
+        for (const auto& l : lines)
+            if (l.at >= from && l.at < to) out += l.text;
+        return out;
+    };
+    const std::vector<Line> first20 = linesOf(0, 20);
+    auto started = [&](int i) {
+        auto r = ReadRacerRec(w.app().race, run2[static_cast<std::size_t>(i)].bib);
+        return r.ok() && r->S2Tod > 0;
+    };
+    // Up to the 11th start.
+    ASSERT_TRUE(w.pair->write(text(first20, 0, run2[10].start + 1)));
+    ASSERT_TRUE(waitFor([&] { return started(10); })) << w.report() << w.log();
+    saveShot(&w.window(), "26-run-2-racers-on-course.png");
+
+    // The window closed by its title bar with racers on course: what F10
+    // asks is asked, the racers on course keep the operator in the run and
+    // the window stays.
+    w.op.then("Dump Out results to File", [](QWidget* d) {
+        saveShot(d, "27-close-dump-question.png");
+        qobject_cast<frmQueryBox*>(d)->button(1)->click();
+    });
+    w.op.then("Racers still ON COURSE", [](QWidget* d) {
+        saveShot(d, "27-close-racers-on-course.png");
+        auto* box = qobject_cast<frmQueryBox*>(d);
+        for (int k : {1, 2, 3, 4, 0})
+            if (box && box->button(k) && !box->button(k)->isHidden()) return box->button(k)->click();
+    });
+    EXPECT_FALSE(closeByTitleBar(&w.window()));
+    EXPECT_TRUE(w.op.done()) << w.report();
+    EXPECT_TRUE(w.op.unexpected.empty()) << w.report();
+    EXPECT_TRUE(w.window().isVisible());
+    EXPECT_TRUE(w.app().neighbours.TimingActive);
+    ASSERT_NE(w.program->timeMenu(), nullptr);
+    EXPECT_TRUE(session.timerLinkOpen());
+    saveShot(&w.window(), "27-still-timing.png");
+
+    // The rest of the first 20, with twelve bibs typed ahead on the timer
+    // after the 13th start: bib entries are the timer's normal traffic.
+    std::string typedAhead;
+    for (int i = 13; i < 25; ++i) typedAhead += timyBibEntry(run2[static_cast<std::size_t>(i)].bib);
+    ASSERT_TRUE(w.pair->write(text(first20, run2[10].start + 1, run2[12].start + 1) + typedAhead +
+                              text(first20, run2[12].start + 1, run2[19].finish + 1)));
+    auto finished2 = [&](int i) { return finished(run2[static_cast<std::size_t>(i)].bib, 2); };
+    ASSERT_TRUE(waitFor([&] { return finished2(19); })) << w.report() << w.log();
+    EXPECT_TRUE(session.timerLinkOpen());
+    EXPECT_EQ(w.log().find("TIMER LINK CLOSED"), std::string::npos);
+    EXPECT_EQ(blue.NumOnCourse(), 0);
+    saveShot(&w.window(), "28-twenty-timed.png");
+    // What the first 20 hold now.
+    std::map<int, RacerRec> before;
+    for (int i = 0; i < 20; ++i) before[run2[static_cast<std::size_t>(i)].bib] = ReadRacerRec(w.app().race, run2[static_cast<std::size_t>(i)].bib).value();
+
+    // The timer's clock is lost (a power cut at the finish): its lines come
+    // with no time of day. After ten the link closes, said loudly: a box that
+    // names the cause, then the exit questions; Esc on "Exit Run" keeps the
+    // operator in the run.
+    w.op.then("The timer link is closed", [](QWidget* d) {
+        saveShot(d, "29-link-closed-box.png");
+        auto* box = qobject_cast<frmQueryBox*>(d);
+        for (int k : {1, 2, 3, 4, 0})
+            if (box && box->button(k) && !box->button(k)->isHidden()) return box->button(k)->click();
+    });
+    w.op.button("Dump Out results to File", No);
+    w.op.then("Exit Run", [](QWidget* d) {
+        saveShot(d, "29-link-closed-exit-run.png");
+        pressKey(d, Qt::Key_Escape);
+    });
+    std::string noTime;
+    for (int i = 0; i < 11; ++i) noTime += timyPulse(run2[20].bib, i % 2 ? "C1" : "C0", 0);
+    ASSERT_TRUE(w.pair->write(noTime));
+    ASSERT_TRUE(waitFor([&] { return w.op.done(); })) << w.report() << w.log();
+    EXPECT_TRUE(w.op.unexpected.empty()) << w.report();
+    ASSERT_NE(w.program->timeMenu(), nullptr) << "the operator stayed in the run";
+    EXPECT_TRUE(w.app().neighbours.TimingActive);
+    EXPECT_FALSE(session.timerLinkOpen());
+    EXPECT_TRUE(waitFor([&] { return session.grid.RunningTime.text == TimingSession::LinkClosedText; }));
+    EXPECT_NE(w.log().find("TIMER LINK CLOSED"), std::string::npos) << w.log();
+    QApplication::processEvents();
+    saveShot(&w.window(), "30-link-down-on-screen.png");
+
+    // The start gate touched while the link is down reaches nobody.
+    ASSERT_TRUE(w.pair->write(timyBibEntry(run2[20].bib) + timyPulse(run2[20].bib, "C0", run2[20].start - 6000000)));
+    waitFor([] { return false; }, 600);
+    EXPECT_EQ(blue.NumOnCourse(), 0);
+    EXPECT_FALSE(started(20));
+
+    // F10 leaves the run; "Time Race" continues run 2 with the link open.
+    w.op.button("Dump Out results to File", No);
+    w.op.button("Exit Run", 0);
+    pressKey(screen, Qt::Key_F10);
+    ASSERT_TRUE(waitFor([&] { return !w.app().neighbours.TimingActive && w.app().state.MenuActive; })) << w.report();
+    // The timer's clock is set again; the clocks must be synchronised anew
+    // before timing goes on.
+    EXPECT_EQ(menuStepsText(w.app().state.Steps), "1111110001");
+    saveShot(&w.window(), "31-menu-after-link-loss.png");
+    const double oldOffset = w.app().race.SyncOffset;
+    w.op.button("", 1);
+    w.op.button("", 1);
+    w.op.then("", [&](QWidget* d) {
+        auto* sync = qobject_cast<frmSyncTimer*>(d);
+        if (!sync) return;
+        w.pair->write(timyPulse(0, "C0", todUnits(11, 45, 0, 0)));
+        waitFor([&] { return w.app().race.SyncOffset != oldOffset; });
+        saveShot(sync, "31-sync-again.png");
+        sync->Command1()->click();
+    });
+    w.op.button("Place this Synchronization into another file", 0);
+    w.clickPanel(1, 5);
+    ASSERT_TRUE(waitFor([&] { return w.op.done(); })) << w.report();
+    EXPECT_NE(w.app().race.SyncOffset, oldOffset);
+    EXPECT_EQ(menuStepsText(w.app().state.Steps), "1111111111");
+    w.op.button("Continue Run", 2);
+    w.op.button("Activity to Log File Output", 1);
+    w.clickPanel(1, 9);
+    ASSERT_TRUE(waitFor([&] { return w.program->timeMenu() != nullptr && session.timerLinkOpen(); })) << w.report();
+    ASSERT_TRUE(waitFor([&] { return w.op.done(); })) << w.report();
+    EXPECT_TRUE(w.op.unexpected.empty()) << w.report();
+    screen = w.program->timeMenu()->screen();
+    EXPECT_TRUE(waitFor([&] { return session.grid.RunningTime.text != TimingSession::LinkClosedText; }));
+    saveShot(&w.window(), "32-run-2-continued.png");
+    // The gate holds the racer whose start was held, not one who finished.
+    EXPECT_EQ(TrimStr(blue.InGateText.substr(0, 4)), std::to_string(run2[20].bib));
+    // F1 with the bib of the last racer who finished typed by mistake: the
+    // program asks whether he is to start again, and Esc answers No. He
+    // stays finished and the gate keeps the racer who is to start.
+    const std::string slipBib = std::to_string(run2[19].bib);
+    w.op.then("Enter Bib #", typeAnswer(slipBib.c_str()));
+    w.op.then("RACER   " + slipBib + " IS FINISHED - RESTART?", [](QWidget* d) {
+        saveShot(d, "33-finished-racer-restart-question.png");
+        pressKey(d, Qt::Key_Escape);
+    });
+    screen->setFocus();
+    pressKey(screen, Qt::Key_F1);
+    ASSERT_TRUE(waitFor([&] { return w.op.done(); })) << w.report();
+    waitFor([&] { return w.app().neighbours.TimingCommand.empty(); });
+    EXPECT_TRUE(w.op.unexpected.empty()) << w.report();
+    EXPECT_EQ(TrimStr(blue.InGateText.substr(0, 4)), std::to_string(run2[20].bib));
+    EXPECT_TRUE(finished2(19));
+    {
+        QKeyEvent alt(QEvent::KeyPress, Qt::Key_Alt, Qt::AltModifier);
+        QApplication::sendEvent(screen, &alt);
+        pressKey(screen, Qt::Key_I, Qt::AltModifier, "i");
+        QKeyEvent altUp(QEvent::KeyRelease, Qt::Key_Alt, Qt::NoModifier);
+        QApplication::sendEvent(screen, &altUp);
+        ASSERT_TRUE(waitFor([&] { return session.IgnorePulses[0] == 0; }));
+        pressKey(screen, Qt::Key_A, Qt::NoModifier, "a");
+        ASSERT_TRUE(waitFor([&] { return w.program->timing.core.loop.FinishArmed[0] != 0; }));
+    }
+    const std::vector<Line> rest = linesOf(20, 64);
+    ASSERT_TRUE(w.pair->write(text(rest, 0, run2[63].finish + 1)));
+    ASSERT_TRUE(waitFor([&] { return finished2(63); }, 120000)) << w.report() << w.log();
+    saveShot(&w.window(), "34-run-2-timed.png");
+    EXPECT_TRUE(w.op.unexpected.empty()) << w.report();
+
+    // Every racer's run-2 time is the timer's (finish minus start, cut to
+    // the hundredth) and his total run 1 plus run 2, to the hundredth; run 1
+    // and the name loaded stand as they were; the 20 timed before the link
+    // was lost kept their records.
+    const std::vector<std::string> log = [&] {
+        std::vector<std::string> lines;
+        std::istringstream in(w.log());
+        for (std::string l; std::getline(in, l);) {
+            if (!l.empty() && l.back() == '\r') l.pop_back();
+            lines.push_back(TrimStr(l));
+        }
+        return lines;
+    }();
+    for (std::size_t i = 0; i < run2.size(); ++i) {
+        const Racer2& r = run2[i];
+        SCOPED_TRACE("run-2 start " + std::to_string(i + 1) + ", bib " + std::to_string(r.bib));
+        const RacerRec rec = ReadRacerRec(w.app().race, r.bib).value();
+        EXPECT_EQ(storedHundredths(rec.E2Sec), r.hundredths) << rec.E2Sec;
+        EXPECT_EQ(storedHundredths(rec.Total), run1[r.bib] + r.hundredths) << rec.Total;
+        EXPECT_EQ(storedHundredths(rec.E1Sec), run1[r.bib]) << rec.E1Sec;
+        EXPECT_EQ(TrimStr(rec.Start2), std::to_string(i + 1));
+        EXPECT_EQ(rec.FinFlg, 2);
+        EXPECT_EQ(TrimStr(rec.Name), racers[static_cast<std::size_t>(r.bib - 1)].name);
+        if (i < 20) {
+            const RacerRec& then = before[r.bib];
+            EXPECT_EQ(rec.S2Tod, then.S2Tod);
+            EXPECT_EQ(rec.F2Tod, then.F2Tod);
+            EXPECT_EQ(rec.E2Sec, then.E2Sec);
+            EXPECT_EQ(rec.Total, then.Total);
+        }
+        // The timing log: his run-1, run-2 and total lines (run 1 wrote the
+        // first of them too: run 2's are the last).
+        const std::string run1Line = std::to_string(r.bib) + " -- Run 1 Time: " + minSecText(run1[r.bib]);
+        const auto last = std::find(log.rbegin(), log.rend(), run1Line);
+        ASSERT_NE(last, log.rend()) << run1Line;
+        const auto at = std::prev(last.base());
+        ASSERT_LT(at + 2, log.end());
+        EXPECT_EQ(*(at + 1), "Run 2 Time: " + minSecText(r.hundredths));
+        EXPECT_EQ(*(at + 2), "Total Time: " + minSecText(run1[r.bib] + r.hundredths));
+    }
+    // Nothing was refused to a racer: no line met a finished racer.
+    EXPECT_EQ(w.log().find("START NOT GIVEN"), std::string::npos);
+
+    // The window closed by its title bar: leave the run (no results out),
+    // then the program's own exit questions; the program ends with its
+    // window and lets go of the timer's port.
+    int ended = -1;
+    w.window().endProgram = [&](int code) { ended = code; };
+    w.op.button("Dump Out results to File", No);
+    w.op.button("Exit Run", 0);
+    w.op.then("Are You Sure You Wish to Exit Vexal", [](QWidget* d) {
+        saveShot(d, "35-exit-vexal.png");
+        qobject_cast<frmQueryBox*>(d)->button(1)->click();
+    });
+    w.op.button("Are You Sure You Wish to Exit Vexal", 1);
+    w.op.button("Log File", No);
+    EXPECT_TRUE(closeByTitleBar(&w.window()));
+    EXPECT_TRUE(w.op.done()) << w.report();
+    EXPECT_TRUE(w.op.unexpected.empty()) << w.report();
+    EXPECT_EQ(ended, 0) << "the program ends with its window";
+    EXPECT_FALSE(w.app().neighbours.TimingActive);
+    EXPECT_FALSE(session.timerLinkOpen());
 }
 
 }  // namespace

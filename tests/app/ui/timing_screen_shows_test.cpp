@@ -1,0 +1,175 @@
+// What the timing screen shows, in the program as main() builds it,
+// offscreen: the top three after a racer is disqualified through the racer
+// editor, and every label of the screen in a place of its own at the
+// program's default window size. With VEXAL_SHOTS_DIR set, pictures of the
+// screen are saved there.
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QScreen>
+#include <QTest>
+#include <filesystem>
+
+#include "boards/board_models.h"
+#include "common/text_routines.h"
+#include "editing/racer_editor.h"
+#include "editing/ui/frm_edit_racer.h"
+#include "platform/qt_ui_entry_field.h"
+#include "shell/main_window_layout.h"
+#include "shell/ui/frm_bib_query.h"
+#include "support/timer_simulator.h"
+#include "support_qt/timing_program.h"
+
+namespace vexal::test {
+namespace {
+
+bool socatMissing() {
+    return !VirtualSerialPair::socatInstalled();
+}
+
+void saveShot(QWidget* w, const QString& name) {
+    const QString folder = qEnvironmentVariable("VEXAL_SHOTS_DIR");
+    if (folder.isEmpty() || !w) return;
+    QDir().mkpath(folder);
+    w->grab().save(folder + QStringLiteral("/") + name);
+}
+
+// The main window at the size the program gives it on this screen.
+void defaultSize(TimingProgram& t) {
+    const QScreen* s = t.window().screen();
+    const double tpp = 15.0;  // twips a pixel at 96 dpi
+    const WindowPlace place = mainWindowPlace(s ? s->geometry().height() * tpp : 9000);
+    t.window().resize(static_cast<int>(place.width / tpp), static_cast<int>(place.height / tpp));
+    QApplication::processEvents();
+}
+
+// The top-three rows as shown: racer text and time of each.
+std::vector<std::pair<std::string, std::string>> topThree(TimingProgram& t) {
+    TimingSession& s = t.session();
+    std::vector<std::pair<std::string, std::string>> out;
+    for (int i = 1; i <= 3; ++i) {
+        const ScreenLabel* racer = s.grid.label(Zone::Blue, s.rows.TopRow[static_cast<std::size_t>(i)]);
+        const ScreenLabel* time = s.grid.label(Zone::Blue, s.rows.TopTimeRow[static_cast<std::size_t>(i)]);
+        out.emplace_back(racer ? TrimStr(racer->text) : "?", time ? TrimStr(time->text) : "?");
+    }
+    return out;
+}
+
+// Three racers timed from the timer's lines; the fastest is disqualified in
+// the racer editor ("Edit Racers", the bib typed, "DSQ" typed into the
+// run-1 status, Okay clicked). Timing continued: the top three show the two
+// others in order, each with his own time, and nobody with "00.00".
+TEST(TimingScreenShows, TheTopThreeAfterADisqualification) {
+    if (socatMissing()) GTEST_SKIP() << "socat is not installed";
+    TimingProgram t("test_app_ui");
+    ASSERT_NO_FATAL_FAILURE(t.openRace({.racers = 5}));
+    ASSERT_NO_FATAL_FAILURE(t.startTiming());
+    ASSERT_NO_FATAL_FAILURE(t.takePulses());
+    ASSERT_NO_FATAL_FAILURE(t.armFinish());
+    TimerSimulator timy("Timy");
+    ASSERT_TRUE(t.pair->write(timy.pulse("C0", tod(10, 5, 0)) + timy.pulse("C0", tod(10, 5, 20)) +
+                              timy.pulse("C0", tod(10, 5, 40)) + timy.pulse("C1", tod(10, 6, 0, 50)) +
+                              timy.pulse("C1", tod(10, 6, 22)) + timy.pulse("C1", tod(10, 6, 45))));
+    auto finished = [&](int bib) {
+        auto r = ReadRacerRec(t.app().race, bib);
+        return r.ok() && r->F1Tod > 0;
+    };
+    ASSERT_TRUE(waitUntil([&] { return finished(3); })) << t.op.report() << t.log();
+    ASSERT_TRUE(waitUntil([&] { return topThree(t)[2].second == "1:05.00"; })) << t.session().grid.dumpText();
+    EXPECT_EQ(topThree(t)[0].second, "1:00.50");
+
+    // F10 leaves timing.
+    t.op.button("Dump Out results to File", NoButton);
+    t.op.button("Exit Run", YesButton);
+    pressKey(t.screen(), Qt::Key_F10);
+    ASSERT_TRUE(waitUntil([&] { return !t.app().neighbours.TimingActive && t.app().state.MenuActive; }))
+        << t.op.report();
+
+    // Edit Racers: bib 1, "DSQ" typed into his run-1 status, Okay clicked.
+    t.op.then("", [](QWidget* w) {
+        auto* query = qobject_cast<frmBibQuery*>(w);
+        if (!query) return;
+        pressKey(query->txtQuery, Qt::Key_1, Qt::NoModifier, "1");
+        pressKey(query->txtQuery, Qt::Key_Return);
+    });
+    bool edited = false;
+    t.op.then("", [&](QWidget* w) {
+        auto* form = qobject_cast<frmEditRacer*>(w);
+        if (!form) return;
+        EntryField* status = form->txtEdit(kStatus1Box);
+        QTest::mouseClick(status, Qt::LeftButton);
+        for (const char* k : {"D", "S", "Q"}) pressKey(status, k[0], Qt::NoModifier, k);
+        QTest::mouseClick(form->cmdOkay(), Qt::LeftButton);
+        edited = true;
+    });
+    t.clickPanel(1, 7);
+    ASSERT_TRUE(waitUntil([&] { return edited && t.op.done() && !QApplication::activeModalWidget(); }))
+        << t.op.report();
+    ASSERT_EQ(TrimStr(ReadRacerRec(t.app().race, 1)->Stat1), "DSQ") << t.op.report();
+
+    // Timing continued.
+    ASSERT_NO_FATAL_FAILURE(t.synchronise());
+    ASSERT_NO_FATAL_FAILURE(t.timeRace());
+    ASSERT_TRUE(waitUntil([&] { return !topThree(t)[0].second.empty(); })) << t.session().grid.dumpText();
+    const auto top = topThree(t);
+    EXPECT_NE(top[0].first.find("Racer 2"), std::string::npos) << t.session().grid.dumpText();
+    EXPECT_EQ(top[0].second, "1:02.00") << t.session().grid.dumpText();
+    EXPECT_NE(top[1].first.find("Racer 3"), std::string::npos) << t.session().grid.dumpText();
+    EXPECT_EQ(top[1].second, "1:05.00");
+    EXPECT_EQ(top[2].first, "");
+    EXPECT_EQ(t.session().grid.dumpText().find("00.00"), std::string::npos) << t.session().grid.dumpText();
+    saveShot(t.program->timeMenu(), "top-three-after-dsq.png");
+    EXPECT_TRUE(t.op.unexpected.empty()) << t.op.report();
+}
+
+// At the program's default window size, with a display board (so the
+// board switch shows), no label of the timing screen covers another: the
+// switch leaves every title of the strip whole, the start countdown stands
+// apart from the top-three titles, the running time of day on its own.
+TEST(TimingScreenShows, EveryLabelInAPlaceOfItsOwnAtTheDefaultSize) {
+    if (socatMissing()) GTEST_SKIP() << "socat is not installed";
+    TimingProgram t("test_app_ui");
+    std::filesystem::create_directories(t.dir.path() / "board");
+    auto board = std::make_unique<VirtualSerialPair>((t.dir.path() / "board").string());
+    ASSERT_TRUE(board->available());
+    t.settings.saveSetting(SerialPortMap::Section, "COM3", board->programEnd());
+    ASSERT_NO_FATAL_FAILURE(t.openRace({.racers = 5}, [](RaceSettings& s) {
+        s.DspBoard = listedBoard("ALGE ");
+        s.DspBoard.Parity = "N";
+        s.DspBoard.DataBits = "8";
+        s.DspBoard.StopBits = "1";
+    }));
+    defaultSize(t);
+    ASSERT_NO_FATAL_FAILURE(t.startTiming());
+    ASSERT_NO_FATAL_FAILURE(t.takePulses());
+    TimerSimulator timy("Timy");
+    ASSERT_TRUE(t.pair->write(timy.pulse("C0", tod(10, 5, 0))));
+    ASSERT_TRUE(waitUntil([&] { return t.program->timing.ranking.tables(Course::Blue).NumOnCourse() == 1; }));
+    TimingSession& s = t.session();
+    // The countdown of the racer in the gate runs.
+    ASSERT_TRUE(waitUntil([&] { return !TrimStr(s.grid.label(Zone::Blue, s.rows.panel[0].StartDueRow)->text).empty(); }));
+    TimingScreenWidget* screen = t.screen();
+    ASSERT_NE(screen, nullptr);
+    screen->repaint();
+
+    const auto placed = s.grid.placedLabels();
+    ASSERT_GT(placed.size(), 100u);
+    const QRect inside = screen->rect();
+    for (std::size_t i = 0; i < placed.size(); ++i) {
+        const QRect a = screen->placeRect(placed[i].second);
+        EXPECT_TRUE(inside.contains(a)) << placed[i].first;
+        for (std::size_t j = i + 1; j < placed.size(); ++j) {
+            const QRect b = screen->placeRect(placed[j].second);
+            EXPECT_FALSE(a.intersects(b)) << placed[i].first << " and " << placed[j].first;
+        }
+    }
+    const std::string top = s.grid.dumpText().substr(0, GridColumns);
+    EXPECT_NE(top.find("1st Display Board = ON"), std::string::npos) << top;
+    EXPECT_EQ(top.find("xal"), top.find("Vexal") + 2) << top;
+    saveShot(t.program->timeMenu(), "timing-screen-with-board.png");
+    saveShot(&t.window(), "main-window-timing.png");
+}
+
+}  // namespace
+}  // namespace vexal::test
