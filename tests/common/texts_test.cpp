@@ -1,6 +1,13 @@
 #include "common/texts.h"
+#include "fixture_paths.h"
 
 #include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <regex>
+#include <set>
+#include <sstream>
 
 #include "support/memory_settings.h"
 #include "support/scripted_ui.h"
@@ -40,6 +47,34 @@ TEST_F(BuiltInTextsTest, SetsZeroAndOneShip) {
     ASSERT_TRUE(sets.count(1));
     EXPECT_GT(sets.at(0).size(), 1000u);
     EXPECT_FALSE(sets.count(2));
+}
+
+// A text the program asks for by its number and set 0 lacks shows the
+// operator "Resource File Missing" in place of a question: every literal
+// number the sources hand to ResText must be in set 0 (or be asked with
+// hasText first).
+TEST_F(BuiltInTextsTest, EveryTextTheSourcesAskByNumberIsInSetZero) {
+    Texts texts(ui, settings);
+    const std::filesystem::path src = std::filesystem::path(VEXAL_FIXTURE_DIR) / ".." / ".." / "src";
+    ASSERT_TRUE(std::filesystem::is_directory(src)) << src;
+    const std::regex asked(R"(ResText\(\s*(\d{3,5})\s*\))");
+    const std::regex guarded(R"(hasText\(\s*(\d{3,5})\s*\))");
+    std::set<int> ids, checked;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(src)) {
+        const auto ext = entry.path().extension();
+        if (!entry.is_regular_file() || (ext != ".cpp" && ext != ".h")) continue;
+        std::ifstream in(entry.path());
+        std::stringstream all;
+        all << in.rdbuf();
+        const std::string text = all.str();
+        for (std::sregex_iterator m(text.begin(), text.end(), asked), end; m != end; ++m) ids.insert(std::stoi((*m)[1]));
+        for (std::sregex_iterator m(text.begin(), text.end(), guarded), end; m != end; ++m)
+            checked.insert(std::stoi((*m)[1]));
+    }
+    ASSERT_GT(ids.size(), 100u) << "the sources' texts were not found";
+    for (int id : ids)
+        if (!checked.count(id)) EXPECT_TRUE(texts.hasText(id)) << "text " << id << " is asked for but not in set 0";
+    EXPECT_TRUE(ui.shown.empty());
 }
 
 TEST_F(BuiltInTextsTest, LanguageFallsBackToSetZero) {
