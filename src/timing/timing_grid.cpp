@@ -338,7 +338,9 @@ std::vector<std::pair<std::string, FormPlace>> TimingGrid::placedLabels() const 
             FormPlace at{rec.Row + r0, rec.Col + c0, rec.Width};
             at.width = std::min(at.width, right - at.col + 1);
             if (at.width <= 0 || rec.Row > containerHeight(z)) continue;
-            out.emplace_back(std::string(names[index(z)]) + " " + std::to_string(s) + " \"" + l->text + "\"", at);
+            std::string name = std::string(names[index(z)]) + " " + std::to_string(s);
+            if (z != Zone::CourseInfo) name += " \"" + l->text + "\"";
+            out.emplace_back(name, at);
         }
     }
     out.emplace_back("RunningTime", runningTimePlace());
