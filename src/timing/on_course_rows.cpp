@@ -69,6 +69,7 @@ void TimingSession::ShowOnCourseRow(Course course, int p, int q, int s, int& k, 
             m.speedsShown[n] = TrimStr(e.Speed[n]);
         }
         m.generation = rowBibs.generation();
+        m.written = false;
         m.known = true;
     }
     if (m.hasRacer) {
@@ -100,7 +101,9 @@ void TimingSession::ShowOnCourseRow(Course course, int p, int q, int s, int& k, 
     }
     if (blue && !m.boardBib.empty()) RunningBoardBib = m.boardBib;
     grid.WriteTimingLabel(cells[1], std::string_view(e.RacerText), fore, back, -1, zone);
-    if (speedsShown) {
+    // The interval and the speeds stand as this row last wrote them while
+    // its entry is the same (nothing else writes them).
+    if (speedsShown && !m.written) {
         grid.write(cells[3], m.intervalShown, colour::WindowText, colour::WindowBack, 0, zone);
         for (std::size_t n = 0; n <= 5; ++n)
             grid.write(cells[4 + n], m.speedsShown[n], colour::WindowText, colour::WindowBack, 0, zone);
@@ -109,8 +112,10 @@ void TimingSession::ShowOnCourseRow(Course course, int p, int q, int s, int& k, 
         std::string title(8, ' ');
         if (race.IntCount == 0) title = std::to_string(q) + "th LST";
         if (marker) title = s == t.IntCount ? "NXT@FIN" : "NXT@IN" + std::to_string(s + 1);
-        grid.write(cells[0], title, colour::WindowText, colour::WindowBack, 0, zone);
+        if (!m.written || title != m.title) grid.write(cells[0], title, colour::WindowText, colour::WindowBack, 0, zone);
+        m.title = std::move(title);
     }
+    m.written = true;
 }
 
 }  // namespace vexal

@@ -586,9 +586,10 @@ void TimingSession::refreshOnCourse() {
             for (int n = 1; n <= k; ++n) {
                 int slot = n;
                 ShowOnCourseRow(Course::Blue, n, k, sec, slot, bibText, timeText, category);
+                static const std::array<std::string, 7> columns{"INTVL", "SPD0", "SPD1", "SPD2",
+                                                                "SPD3",  "SPD4", "SPD5"};
                 if (p_.race.RaceType < 3)
-                    for (const char* column : {"INTVL", "SPD0", "SPD1", "SPD2", "SPD3", "SPD4", "SPD5"})
-                        live_->LivePointPassed(sec, slot, column);
+                    for (const std::string& column : columns) live_->LivePointPassed(sec, slot, column);
             }
             live_->LiveSectionPoint(sec);
         }

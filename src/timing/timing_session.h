@@ -247,6 +247,9 @@ private:
         std::string boardBib;  // the trimmed bib field
         std::string intervalShown;
         std::array<std::string, 6> speedsShown;
+        // The interval, speeds and title were written as they are kept.
+        bool written = false;
+        std::string title;
     };
     // By course and screen row.
     std::array<std::array<OnCourseRowMemo, 14>, 2> onCourseMemo_;

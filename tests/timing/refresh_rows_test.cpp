@@ -243,5 +243,23 @@ TEST(RefreshRows, IntermediatesTwoCategoriesAndARacerMovedToAnotherCategory) {
     EXPECT_FALSE(race.kept().live.calls.empty());
 }
 
+
+TEST(RefreshRows, MoreRacersInASectionThanItHasRows) {
+    // Eight racers (as many as a section holds) start six seconds apart on
+    // a course with one intermediate, so each section's last row marks the
+    // racer due next while the field passes; then they pass the
+    // intermediate and finish.
+    SideBySide race(
+        [](test::TempDir& dir) { return test::writeRace(dir, {.racers = 12, .intCount = 1, .raceType = 2}); }, false);
+    const std::int64_t start = test::tod(10, 1, 0);
+    const std::int64_t second = kUnitsPerSecond;
+    for (int i = 0; i < 8; ++i) race.line(bench::replayTimyLine("C0", start + 6 * i * second));
+    EXPECT_EQ(race.kept().rig.blue.OnCourseCount[0], 8);
+    for (int i = 0; i < 8; ++i) race.line(bench::replayTimyLine("C5", start + (70 + 6 * i) * second + 1234));
+    for (int i = 0; i < 8; ++i) race.line(bench::replayTimyLine("C1", start + (140 + 6 * i) * second + 5678));
+    race.runOn(100);
+    EXPECT_EQ(race.kept().rig.blue.NumOnCourse(), 0);
+}
+
 }  // namespace
 }  // namespace vexal
