@@ -7,6 +7,7 @@
 #include "common/time_units.h"
 #include "ranking/ranking.h"
 #include "ranking/time_arithmetic.h"
+#include "courses/pulse_routines.h"
 
 namespace vexal {
 
@@ -42,10 +43,37 @@ const std::string& FinishRows::total(Course course, int r, int cell, const char*
     return m.text;
 }
 
+const RacerRec& NewestFinisher::racer() const {
+    if (!record_) record_ = ranking && bib >= 1 && bib <= kMaxBib ? ranking->readRacer(bib) : RacerRec();
+    return *record_;
+}
+
+const FinishRows::RowMemo& FinishRows::memo(Course course, int r, const OnCourseEntry& e) {
+    RowMemo& m = memos_[static_cast<std::size_t>(courseIndex(course))][static_cast<std::size_t>(r)];
+    if (m.known && m.generation == p_.bibs.generation() && m.racerText == e.RacerText && m.runText == e.RunText &&
+        m.speed == e.Speed[6] && (!m.hasRacer || p_.bibs.holds(m.shown)))
+        return m;
+    m.known = false;
+    m.racerText = e.RacerText;
+    m.runText = e.RunText;
+    m.speed = e.Speed[6];
+    m.hasRacer = !TrimStr(e.RacerText).empty();
+    m.bibText = TrimStr(e.RacerText.substr(0, 4));
+    m.bib = m.bibText.empty() ? 0 : static_cast<int>(LeadingNumber(m.bibText));
+    m.shown = m.hasRacer ? p_.bibs.of(std::string_view(e.RacerText).substr(0, 4)) : RowBibTexts::Entry{};
+    m.runUnits = m.hasRacer ? units(TimeToSecs(e.RunText)) : 0;
+    m.noRun = m.hasRacer && noRun(e.RunText);
+    m.runShown = TrimStr(e.RunText);
+    m.speedShown = TrimStr(e.Speed[6]);
+    m.generation = p_.bibs.generation();
+    m.known = true;
+    return m;
+}
+
 void FinishRows::paintRow(Course course, int r, NewestFinisher* newest) {
     const bool blue = course == Course::Blue;
     const std::size_t ci = static_cast<std::size_t>(courseIndex(course));
-    const char* zone = blue ? "BLU" : "RED";
+    const Zone zone = blue ? Zone::Blue : Zone::Red;
     RaceSettings& race = p_.race;
     CourseTables& t = p_.ranking.tables(course);
     const OnCourseEntry& e = t.LastFinishers[static_cast<std::size_t>(r)];
@@ -61,11 +89,11 @@ void FinishRows::paintRow(Course course, int r, NewestFinisher* newest) {
     std::string title = p_.texts.ResText(5024 + r);
     if (newest) *newest = NewestFinisher{};
 
-    if (!TrimStr(e.RacerText).empty()) {
+    const RowMemo& m = memo(course, r, e);
+    if (m.hasRacer) {
         timeFore = racerFore;
         timeBack = racerBack;
-        const double secs = TimeToSecs(e.RunText);
-        const std::int64_t tu = units(secs);
+        const std::int64_t tu = m.runUnits;
         const BestTimes& best = race.best(course);
         for (std::size_t n = 1; n <= 3; ++n) {
             if (tu == units(best.BestTime[n]) && !parallelStart) racerBack = timeBack = kBestColour[n];
@@ -76,7 +104,7 @@ void FinishRows::paintRow(Course course, int r, NewestFinisher* newest) {
                 racerBack = timeBack = colour::Red;
                 timeFore = racerFore;
             }
-            if (tu < minOn && noRun(e.RunText)) {
+            if (tu < minOn && m.noRun) {
                 racerFore = timeFore = colour::Black;
                 racerBack = timeBack = base;
             }
@@ -84,7 +112,7 @@ void FinishRows::paintRow(Course course, int r, NewestFinisher* newest) {
                 int& alarms = p_.FinishAlarmCount[ci];
                 if (tu < minOn) {
                     if (alarms < 2) {
-                        if (!noRun(e.RunText) && p_.playSound) p_.playSound("Windows XP Critical Stop");
+                        if (!m.noRun && p_.playSound) p_.playSound("Windows XP Critical Stop");
                         ++alarms;
                     }
                 } else {
@@ -98,12 +126,10 @@ void FinishRows::paintRow(Course course, int r, NewestFinisher* newest) {
             p_.FinishAlarmCount[ci] = 0;
         }
 
-        const std::string bibText = TrimStr(e.RacerText.substr(0, 4));
-        int category = 0;
-        const std::string display = p_.ranking.RowBibText(e.RacerText.substr(0, 4), category);
+        const int category = m.shown.category;
         std::string rankText;
-        if (!bibText.empty()) {
-            const int bib = static_cast<int>(LeadingNumber(bibText));
+        if (!m.bibText.empty()) {
+            const int bib = m.bib;
             const FinishRankTable& ranks = p_.ranking.finishRanks(course);
             const int rank =
                 bib >= 0 && bib < FinishRankTable::kBibs ? ranks.RCRRANK[static_cast<std::size_t>(bib)] : 0;
@@ -115,18 +141,18 @@ void FinishRows::paintRow(Course course, int r, NewestFinisher* newest) {
             if (newest) {
                 newest->found = true;
                 newest->bib = bib;
-                newest->bibText = bibText;
-                newest->displayBib = display;
+                newest->bibText = m.bibText;
+                newest->displayBib = m.shown.text;
                 newest->category = category;
                 newest->rankText = rankText;
-                newest->runText = TrimStr(e.RunText);
-                if (bib >= 1 && bib <= kMaxBib) newest->racer = p_.ranking.readRacer(bib);
+                newest->runText = m.runShown;
+                newest->ranking = &p_.ranking;
             }
         }
     }
 
     p_.grid.write(cells[0], title, colour::WindowText, colour::WindowBack, 0, zone);
-    p_.grid.WriteTimingLabel(cells[1], e.RacerText, racerFore, racerBack, r == 1 ? -1 : 0, zone);
+    p_.grid.WriteTimingLabel(cells[1], std::string_view(e.RacerText), racerFore, racerBack, r == 1 ? -1 : 0, zone);
 
     if (r == 1 && race.CurRun == 2) {
         // A run-2 total moves on one place a tick: new, then beside the
@@ -146,19 +172,19 @@ void FinishRows::paintRow(Course course, int r, NewestFinisher* newest) {
                                  zone);
     } else {
         p_.grid.WriteTimingLabel(cells[4], total(course, r, 4, "RN1", e.RunText, ""), timeFore, back, -1, zone);
-        p_.grid.write(cells[5], "", colour::WindowText, colour::WindowBack, r == 1 ? 0 : -1, zone);
+        p_.grid.write(cells[5], std::string_view(), colour::WindowText, colour::WindowBack, r == 1 ? 0 : -1, zone);
         back = timeBack;
         p_.grid.WriteTimingLabel(cells[6], total(course, r, 6, "TOT", e.RunText, ""), timeFore, back, -1, zone);
     }
     if (race.TrapDistance[6] > 0 && cells[3] != 0) {
         back = timeBack;
-        p_.grid.WriteTimingLabel(cells[3], TrimStr(e.Speed[6]), timeFore, back, -1, zone);
+        p_.grid.WriteTimingLabel(cells[3], m.speedShown, timeFore, back, -1, zone);
     }
 }
 
 void FinishRows::paintPulseRows(Course course) {
     const std::size_t ci = static_cast<std::size_t>(courseIndex(course));
-    const char* zone = course == Course::Blue ? "BLU" : "RED";
+    const Zone zone = course == Course::Blue ? Zone::Blue : Zone::Red;
     const PanelRows& pr = p_.rows.panel[ci];
     const int count = p_.stacks.PulseStackCount[ci];
     Colour fore = colour::WindowText;

@@ -8,6 +8,7 @@
 
 #include <array>
 #include <functional>
+#include <optional>
 #include <string>
 
 #include "courses/course.h"
@@ -16,6 +17,7 @@
 #include "racefiles/race_settings.h"
 #include "racefiles/racer_rec.h"
 #include "timing/pulse_stacks.h"
+#include "timing/row_bib_texts.h"
 #include "timing/screen_layout.h"
 #include "timing/timing_grid.h"
 
@@ -36,7 +38,14 @@ struct NewestFinisher {
     int category = 0;        // of his record
     std::string rankText;    // his rank without blanks; "" when none was worked out
     std::string runText;     // trimmed run text of his entry
-    RacerRec racer;          // his record as read this tick
+    // His record as the racer file holds it this tick, read when first
+    // asked for (only the boards and the live link want it, and not on
+    // every tick); a blank record for a bib outside 1..kMaxBib.
+    const RacerRec& racer() const;
+
+    const Ranking* ranking = nullptr;  // reads the record
+private:
+    mutable std::optional<RacerRec> record_;
 };
 
 struct FinishRowParts {
@@ -48,6 +57,8 @@ struct FinishRowParts {
     CourseOps& ops;
     const PulseStacks& stacks;
     const Texts& texts;
+    // The bib texts of the racers on the screen, kept between ticks.
+    RowBibTexts& bibs;
     // The ticks on which each course's too-short alarm has sounded.
     std::array<int, 2>& FinishAlarmCount;
     // A named sound; enabled is the sound switch.
@@ -74,6 +85,23 @@ private:
         bool known = false;
     };
     std::array<std::array<std::array<TotalMemo, 7>, 4>, 2> totals_;
+    // What a finish row showed of its entry, worked out again only when the
+    // entry changed.
+    struct RowMemo {
+        bool known = false;
+        unsigned long long generation = 0;  // of the bib texts
+        std::string racerText, runText, speed;
+        bool hasRacer = false;
+        std::string bibText;  // trimmed bib field
+        int bib = 0;
+        RowBibTexts::Entry shown;
+        std::int64_t runUnits = 0;
+        bool noRun = false;
+        std::string runShown;    // trimmed run text
+        std::string speedShown;  // trimmed finish speed
+    };
+    const RowMemo& memo(Course course, int r, const OnCourseEntry& e);
+    std::array<std::array<RowMemo, 4>, 2> memos_;
 
     FinishRowParts p_;
 };

@@ -13,6 +13,9 @@ namespace vexal {
 
 namespace {
 
+// The running-time cell of a row without a racer.
+constexpr std::string_view BlankClock = "            ";
+
 std::int64_t units(double seconds) {
     return toUnits(seconds);
 }
@@ -24,37 +27,60 @@ void TimingSession::ShowOnCourseRow(Course course, int p, int q, int s, int& k, 
     const bool blue = course == Course::Blue;
     const RaceSettings& race = p_.race;
     CourseTables& t = tables(course);
-    const char* zone = blue ? "BLU" : "RED";
+    const Zone zone = blue ? Zone::Blue : Zone::Red;
     const auto& oc = rows.panel[blue ? 0 : 1].OnCourseRows;
     const int a = rows.CourseRowMap.at(static_cast<std::size_t>(s)).at(static_cast<std::size_t>(p));
     const auto& cells = oc.at(static_cast<std::size_t>(a));
 
-    std::string title(8, ' ');
-    if (race.IntCount == 0) title = std::to_string(q) + "th LST";
     const int count = t.OnCourseCount.at(static_cast<std::size_t>(s));
-    if (p == q && count > k) {
+    const bool marker = p == q && count > k;
+    if (marker) {
         // The last row shows the racer furthest down the section: the one
         // due next at the next timing point.
         k = count;
-        title = s == t.IntCount ? "NXT@FIN" : "NXT@IN" + std::to_string(s + 1);
     }
     Colour fore = colour::WindowText;
     Colour back = race.DualType > 0 ? (blue ? grid.BlueBackColour : colour::ScrollBar) : colour::ScrollBar;
     if (!blue && race.RaceType > 2) back = grid.RedBackColour;
 
     const auto& row = t.CourseTable.at(static_cast<std::size_t>(s));
-    const OnCourseEntry empty;
+    static const OnCourseEntry empty;
     const OnCourseEntry& e = k >= 0 && k < static_cast<int>(row.size()) ? row[static_cast<std::size_t>(k)] : empty;
-    if (!TrimStr(e.RacerText).empty()) {
+    // What the row shows of the entry apart from his time on course is
+    // worked out again only when the entry changed.
+    OnCourseRowMemo& m = onCourseMemo_[blue ? 0 : 1].at(static_cast<std::size_t>(a));
+    const bool speedsShown = race.RaceType < 3;
+    bool same = m.known && m.generation == rowBibs.generation() && m.racerText == e.RacerText &&
+                (!m.hasRacer || rowBibs.holds(m.bib));
+    if (same && speedsShown) {
+        same = m.intervalText == e.IntervalText;
+        for (std::size_t n = 0; same && n <= 5; ++n) same = m.speeds[n] == e.Speed[n];
+    }
+    if (!same) {
+        m.known = false;
+        m.racerText = e.RacerText;
+        m.hasRacer = !TrimStr(e.RacerText).empty();
+        m.boardBib = TrimStr(e.RacerText.substr(0, 4));
+        if (m.hasRacer) m.bib = rowBibs.of(std::string_view(e.RacerText).substr(0, 4));
+        m.intervalText = e.IntervalText;
+        m.intervalShown = TrimStr(e.IntervalText);
+        for (std::size_t n = 0; n <= 5; ++n) {
+            m.speeds[n] = e.Speed[n];
+            m.speedsShown[n] = TrimStr(e.Speed[n]);
+        }
+        m.generation = rowBibs.generation();
+        m.written = false;
+        m.known = true;
+    }
+    if (m.hasRacer) {
         TimeUnits runUnits = toUnits(pcSeconds()) - toUnits(e.StartPcTime);
         // A start before midnight seen after it.
         if (runUnits < -43200 * kUnitsPerSecond) runUnits += 86400 * kUnitsPerSecond;
         const double run = fromUnits(runUnits);
         const std::string clock = SecsToTime(run, 2, 0);
         grid.write(cells[2], clock, colour::WindowText, colour::WindowBack, 0, zone);
-        int cat = 0;
-        bibText = p_.ranking.RowBibText(e.RacerText.substr(0, 4), cat);
-        category = cat;
+        bibText = m.bib.text;
+        category = m.bib.category;
         timeText = TrimStr(clock);
         fore = colour::Black;
         back = colour::TitleBlue;
@@ -71,17 +97,25 @@ void TimingSession::ShowOnCourseRow(Course course, int p, int q, int s, int& k, 
         if (tu > maxOn) back = colour::Red;
     } else {
         Colour panel = blue ? grid.BlueBackColour : grid.RedBackColour;
-        grid.WriteTimingLabel(cells[2], std::string(12, ' '), colour::WindowText, panel, -1, zone);
+        grid.WriteTimingLabel(cells[2], std::string_view(BlankClock), colour::WindowText, panel, -1, zone);
     }
-    if (blue && !TrimStr(e.RacerText.substr(0, 4)).empty()) RunningBoardBib = TrimStr(e.RacerText.substr(0, 4));
-    grid.WriteTimingLabel(cells[1], e.RacerText, fore, back, -1, zone);
-    if (race.RaceType < 3) {
-        grid.write(cells[3], TrimStr(e.IntervalText), colour::WindowText, colour::WindowBack, 0, zone);
-        for (int n = 0; n <= 5; ++n)
-            grid.write(cells[static_cast<std::size_t>(4 + n)], TrimStr(e.Speed[static_cast<std::size_t>(n)]),
-                       colour::WindowText, colour::WindowBack, 0, zone);
+    if (blue && !m.boardBib.empty()) RunningBoardBib = m.boardBib;
+    grid.WriteTimingLabel(cells[1], std::string_view(e.RacerText), fore, back, -1, zone);
+    // The interval and the speeds stand as this row last wrote them while
+    // its entry is the same (nothing else writes them).
+    if (speedsShown && !m.written) {
+        grid.write(cells[3], m.intervalShown, colour::WindowText, colour::WindowBack, 0, zone);
+        for (std::size_t n = 0; n <= 5; ++n)
+            grid.write(cells[4 + n], m.speedsShown[n], colour::WindowText, colour::WindowBack, 0, zone);
     }
-    if (p == q) grid.write(cells[0], title, colour::WindowText, colour::WindowBack, 0, zone);
+    if (p == q) {
+        std::string title(8, ' ');
+        if (race.IntCount == 0) title = std::to_string(q) + "th LST";
+        if (marker) title = s == t.IntCount ? "NXT@FIN" : "NXT@IN" + std::to_string(s + 1);
+        if (!m.written || title != m.title) grid.write(cells[0], title, colour::WindowText, colour::WindowBack, 0, zone);
+        m.title = std::move(title);
+    }
+    m.written = true;
 }
 
 }  // namespace vexal

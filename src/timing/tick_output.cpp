@@ -59,7 +59,7 @@ void TickOutput::boardStep(Course course, const NewestFinisher& newest) {
         const int c = CategoryOfBib(race, newest.bib);
         const bool sameCat = c > 0 && c == newest.category;
         auto holdBestOf = [&] {
-            const RacerRec& r = newest.racer;
+            const RacerRec& r = newest.racer();
             HeldBoardTime[ci] = r.TotalKey;
             HeldBoardRank = p_.ranking.RunningRank(r.Start1, r.Bib, HeldBoardTime[ci], 0);
             HoldUntilMs[ci] = nowMs + holdMs;
@@ -122,7 +122,7 @@ void TickOutput::liveStep(Course course, const NewestFinisher& newest) {
     if (newest.bibText == LiveLastBib[ci]) return;
     LiveLastBib[ci] = newest.bibText;
     if (newest.bibText.empty() || p_.live.blocked(newest.bib)) return;
-    const RacerRec& r = newest.racer;
+    const RacerRec& r = newest.racer();
     if (p_.live.PostLiveResult(r.Stat1, r.Stat2, r.Start1, r.Start2, newest.bib, r.E1Sec, r.E2Sec, r.Total)) {
         p_.live.UpdateStandingsList("SRT", newest.bib);
         p_.live.SendStandings(newest.bib);

@@ -9,7 +9,7 @@ namespace vexal {
 void TickServices::attach(TimingSession& session) {
     session_ = &session;
     rows_.emplace(FinishRowParts{session.grid, session.rows, p_.race, p_.ranking, p_.loop, p_.ops, p_.stacks, p_.texts,
-                                 session.FinishAlarmCount, p_.playSound});
+                                 session.rowBibs, session.FinishAlarmCount, p_.playSound});
 }
 
 void TickServices::seedLiveStandings() {

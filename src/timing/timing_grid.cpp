@@ -118,26 +118,42 @@ Colour TimingGrid::defaultBack(Zone z) const {
 void TimingGrid::WriteTimingLabel(int slot, const std::string& text, Colour foreColour, Colour& backColour, int force,
                                   const std::string& zone) {
     const auto z = zoneFromKeyword(zone);
-    if (!z || *z == Zone::CourseInfo) return;
+    if (!z) return;
+    writeLabel(slot, text, foreColour, backColour, force, *z, zone);
+}
+
+void TimingGrid::WriteTimingLabel(int slot, std::string_view text, Colour foreColour, Colour& backColour, int force,
+                                  Zone z) {
+    static constexpr const char* names[] = {"HDR", "BLU", "RED", "CRS"};
+    writeLabel(slot, text, foreColour, backColour, force, z, names[index(z)]);
+}
+
+void TimingGrid::writeLabel(int slot, std::string_view text, Colour foreColour, Colour& backColour, int force, Zone z,
+                            std::string_view zoneName) {
+    if (z == Zone::CourseInfo) return;
     ++writes;
-    if ((*z == Zone::Blue || *z == Zone::Red) && backColour == colour::WindowBack) backColour = defaultBack(*z);
-    const auto& table = tables_[index(*z)];
+    if ((z == Zone::Blue || z == Zone::Red) && backColour == colour::WindowBack) backColour = defaultBack(z);
+    const auto& table = tables_[index(z)];
     if (slot < 0 || slot >= static_cast<int>(table.size())) {
-        lastError = "Subscript out of range: slot " + std::to_string(slot) + " of zone " + upperAscii(zone);
+        lastError = "Subscript out of range: slot " + std::to_string(slot) + " of zone " + upperAscii(zoneName);
         return;
     }
     const ScreenLabelRec& rec = table[static_cast<std::size_t>(slot)];
-    auto& labels = labels_[index(*z)];
+    auto& labels = labels_[index(z)];
     if (rec.LabelIndex < 0 || rec.LabelIndex >= static_cast<int>(labels.size())) return;
     ScreenLabel& l = labels[static_cast<std::size_t>(rec.LabelIndex)];
-    const std::string_view shown = std::string_view(text).substr(0, static_cast<std::size_t>(std::max<int>(rec.Width, 0)));
+    const std::string_view shown = text.substr(0, static_cast<std::size_t>(std::max<int>(rec.Width, 0)));
     if (l.text != shown) l.text.assign(shown);
     if (foreColour != colour::WindowText || force) l.fore = foreColour;
-    if (backColour != defaultBack(*z) || force) l.back = backColour;
+    if (backColour != defaultBack(z) || force) l.back = backColour;
 }
 
 void TimingGrid::write(int slot, const std::string& text, Colour foreColour, Colour backColour, int force,
                        const std::string& zone) {
+    WriteTimingLabel(slot, text, foreColour, backColour, force, zone);
+}
+
+void TimingGrid::write(int slot, std::string_view text, Colour foreColour, Colour backColour, int force, Zone zone) {
     WriteTimingLabel(slot, text, foreColour, backColour, force, zone);
 }
 
@@ -338,7 +354,9 @@ std::vector<std::pair<std::string, FormPlace>> TimingGrid::placedLabels() const 
             FormPlace at{rec.Row + r0, rec.Col + c0, rec.Width};
             at.width = std::min(at.width, right - at.col + 1);
             if (at.width <= 0 || rec.Row > containerHeight(z)) continue;
-            out.emplace_back(std::string(names[index(z)]) + " " + std::to_string(s) + " \"" + l->text + "\"", at);
+            std::string name = std::string(names[index(z)]) + " " + std::to_string(s);
+            if (z != Zone::CourseInfo) name += " \"" + l->text + "\"";
+            out.emplace_back(name, at);
         }
     }
     out.emplace_back("RunningTime", runningTimePlace());

@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -135,6 +136,9 @@ public:
     // The same for callers that do not need the panel colour back.
     void write(int slot, const std::string& text, Colour foreColour = colour::WindowText,
                Colour backColour = colour::WindowBack, int force = 0, const std::string& zone = "BLU");
+    // The same two with the zone already known (the painters of every tick).
+    void WriteTimingLabel(int slot, std::string_view text, Colour foreColour, Colour& backColour, int force, Zone zone);
+    void write(int slot, std::string_view text, Colour foreColour, Colour backColour, int force, Zone zone);
 
     // The last slot fault ("" when none).
     std::string lastError;
@@ -201,6 +205,8 @@ public:
 private:
     static std::size_t index(Zone z) { return static_cast<std::size_t>(z); }
     Colour defaultBack(Zone z) const;
+    void writeLabel(int slot, std::string_view text, Colour foreColour, Colour& backColour, int force, Zone z,
+                    std::string_view zoneName);
 
     bool twoCourses_ = false;
     std::array<std::vector<ScreenLabelRec>, 4> tables_;

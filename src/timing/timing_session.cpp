@@ -42,7 +42,7 @@ struct BusyGuard {
 
 }  // namespace
 
-TimingSession::TimingSession(TimingParts parts) : p_(parts) {}
+TimingSession::TimingSession(TimingParts parts) : rowBibs(parts.ranking, parts.race), p_(parts) {}
 
 double TimingSession::pcSeconds() const {
     return static_cast<double>(p_.clock.now().msOfDay()) / 1000.0;
@@ -51,6 +51,7 @@ double TimingSession::pcSeconds() const {
 // ---- Life of the screen ----
 
 void TimingSession::Load() {
+    recordsMayHaveChanged();
     SetUpFailed = 0;
     linkDown_ = false;
     grid.reset(twoCourses());
@@ -225,6 +226,7 @@ void TimingSession::armFinish() {
 // ---- The set-up ----
 
 bool TimingSession::StartTimingSession() {
+    recordsMayHaveChanged();
     // Each step runs under the error box: Retry runs the failing step again,
     // Ignore goes on with the next one. A step that ends the set-up (a
     // refusal, or the operator's cancel) makes it fail.
@@ -517,15 +519,21 @@ void TimingSession::timerLinkLost(const std::string& cause) {
 // ---- Refresh ----
 
 void TimingSession::refresh() {
+    if (recordsChanged_) {
+        rowBibs.forget();
+        recordsChanged_ = false;
+    }
     grid.RunningTime.text = linkDown_ ? LinkClosedText : SyncedTimeOfDay(PulseLine, ResyncSwitch, 0);
     refreshGate(Course::Blue);
     if (twoCourses()) refreshGate(Course::Red);
     if (!twoCourses()) {
         const BestTimes& b = p_.race.best(Course::Blue);
         for (int i = 1; i <= 3; ++i) {
-            const std::string& t = b.BestText[static_cast<std::size_t>(i)];
-            grid.write(rows.TopRow[static_cast<std::size_t>(i)], t.substr(0, 35));
-            grid.write(rows.TopTimeRow[static_cast<std::size_t>(i)], t.size() >= 12 ? t.substr(t.size() - 12) : t);
+            const std::string_view t = b.BestText[static_cast<std::size_t>(i)];
+            grid.write(rows.TopRow[static_cast<std::size_t>(i)], t.substr(0, 35), colour::WindowText,
+                       colour::WindowBack, 0, Zone::Blue);
+            grid.write(rows.TopTimeRow[static_cast<std::size_t>(i)], t.size() >= 12 ? t.substr(t.size() - 12) : t,
+                       colour::WindowText, colour::WindowBack, 0, Zone::Blue);
         }
     }
     refreshOnCourse();
@@ -542,7 +550,7 @@ void TimingSession::refreshGate(Course course) {
     const bool ghost = TrimStr(t.InGateText).substr(0, 3) == "000";
     g[3] = (!catOn || (t.GatePos > t.StartCount && !ghost)) ? std::string() : t.InGateText;
     const PanelRows& pr = rows.panel[k];
-    const char* zone = course == Course::Blue ? "BLU" : "RED";
+    const Zone zone = course == Course::Blue ? Zone::Blue : Zone::Red;
     grid.write(pr.OnDeckRow, g[1], colour::WindowText, colour::WindowBack, 0, zone);
     grid.write(pr.NextUpRow, g[2], colour::WindowText, colour::WindowBack, 0, zone);
     grid.write(pr.InGateRow, g[3], colour::WindowText, colour::WindowBack, 0, zone);
@@ -578,9 +586,10 @@ void TimingSession::refreshOnCourse() {
             for (int n = 1; n <= k; ++n) {
                 int slot = n;
                 ShowOnCourseRow(Course::Blue, n, k, sec, slot, bibText, timeText, category);
+                static const std::array<std::string, 7> columns{"INTVL", "SPD0", "SPD1", "SPD2",
+                                                                "SPD3",  "SPD4", "SPD5"};
                 if (p_.race.RaceType < 3)
-                    for (const char* column : {"INTVL", "SPD0", "SPD1", "SPD2", "SPD3", "SPD4", "SPD5"})
-                        live_->LivePointPassed(sec, slot, column);
+                    for (const std::string& column : columns) live_->LivePointPassed(sec, slot, column);
             }
             live_->LiveSectionPoint(sec);
         }
@@ -620,6 +629,7 @@ bool TimingSession::runCommands() {
     const std::string code = p_.TimingCommand;
     if (code.empty()) return false;
     ++counters_.commands;
+    recordsMayHaveChanged();
     if (code == "A" || code == "a") {
         armFinish();
         holdLine(PulseLine);
@@ -895,6 +905,7 @@ void TimingSession::pushStacks() {
 // ---- Parallel race, boards, rank table ----
 
 bool TimingSession::LoadNextParRace(int nameSlot) {
+    recordsMayHaveChanged();
     RaceSettings& s = p_.race;
     auto chosen = ChooseRace(s, p_.boxes, pcSeconds());
     if (!chosen.ok()) {

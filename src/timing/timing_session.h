@@ -32,6 +32,7 @@
 #include "ranking/ranking.h"
 #include "timing/live_results_port.h"
 #include "timing/pulse_stacks.h"
+#include "timing/row_bib_texts.h"
 #include "timing/screen_layout.h"
 #include "timing/timing_grid.h"
 #include "timing/timing_ports.h"
@@ -155,6 +156,8 @@ public:
     // --- State ---
     TimingGrid grid;
     ScreenRows rows;
+    // The bib texts of the racers the screen shows, kept between ticks.
+    RowBibTexts rowBibs;
 
     int SetUpPending = 0;
     int SetUpFailed = 0;
@@ -178,6 +181,14 @@ public:
     int ResyncPending = 0;
     int ResyncSwitch = 1;
     double ClockOffset = 0;
+
+    // Something other than a pulse may have changed racer records (a
+    // command ran, timing was set up, a parallel race was loaded): the next
+    // refresh reads the racers it shows afresh and works every row out
+    // again. Between such changes a row is worked out again only when what
+    // it shows of the course tables changed; only the running times and
+    // the colours they decide are new on every tick.
+    void recordsMayHaveChanged() { recordsChanged_ = true; }
 
     const TimingCounters& counters() const { return counters_; }
     // A timer line waits for the next pass.
@@ -221,6 +232,27 @@ private:
     bool yes(const std::string& answer) const { return answer == p_.texts.YesText; }
     CourseTables& tables(Course c) { return p_.ranking.tables(c); }
     bool twoCourses() const { return p_.race.DualType > 0; }
+
+    bool recordsChanged_ = true;
+
+    // What an on-course row showed of its entry, apart from the running
+    // time and the colours that time alone changes.
+    struct OnCourseRowMemo {
+        bool known = false;
+        unsigned long long generation = 0;  // of rowBibs
+        std::string racerText, intervalText;
+        std::array<std::string, 6> speeds;
+        bool hasRacer = false;
+        RowBibTexts::Entry bib;
+        std::string boardBib;  // the trimmed bib field
+        std::string intervalShown;
+        std::array<std::string, 6> speedsShown;
+        // The interval, speeds and title were written as they are kept.
+        bool written = false;
+        std::string title;
+    };
+    // By course and screen row.
+    std::array<std::array<OnCourseRowMemo, 14>, 2> onCourseMemo_;
 
     TimingParts p_;
     TimingCounters counters_;

@@ -89,7 +89,7 @@ protected:
         f.category = cat;
         f.rankText = rank;
         f.runText = run;
-        f.racer = race.read(bib);
+        f.ranking = &*race.ranking;
         return f;
     }
     // One tick: the running racer (if any), then the Blue finisher's steps.
@@ -360,7 +360,7 @@ TEST(BoardTickPty, TheResultArrivesOnceAtTheBoardThenTheRunningTime) {
     f.category = 1;
     f.rankText = "1";
     f.runText = "0:52.31";
-    f.racer = race.read(7);
+    f.ranking = &*race.ranking;
     auto tick = [&](const std::string& running) {
         out.runningTimeToBoard("8", running, 1, "8");
         out.boardStep(Course::Blue, f);

@@ -3,6 +3,7 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QKeyEvent>
+#include <QKeySequence>
 #include <QLabel>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -14,6 +15,24 @@
 #include "platform/translate_form.h"
 
 namespace vexal {
+
+namespace {
+
+// A button shows its caption without the hot-key mark: the timer models
+// carry their letter in the caption itself ("j)  TAG HEURER ..."), and an
+// underlined "i" reads as a "j". The key still chooses the button (Alt and
+// the letter). A doubled "&&" is a plain "&" and stays.
+void captionWithoutMark(QPushButton* b) {
+    const QKeySequence key = QKeySequence::mnemonic(b->text());
+    QString caption = b->text();
+    caption.replace(QStringLiteral("&&"), QStringLiteral("\x01"));
+    caption.remove(QLatin1Char('&'));
+    caption.replace(QStringLiteral("\x01"), QStringLiteral("&&"));
+    b->setText(caption);
+    b->setShortcut(key);
+}
+
+}  // namespace
 
 frmDevices::frmDevices(TimerSetup& setup, const Texts& texts, QWidget* parent)
     : QWidget(parent), setup_(setup), texts_(texts) {
@@ -33,6 +52,7 @@ frmDevices::frmDevices(TimerSetup& setup, const Texts& texts, QWidget* parent)
     }
     layout->addStretch();
     TranslateForm(this, texts);
+    for (const auto& [k, b] : buttons_) captionWithoutMark(b);
 }
 
 void frmDevices::keyPressEvent(QKeyEvent* event) {
@@ -71,6 +91,7 @@ frmTimers::frmTimers(TimerSetup& setup, const Texts& texts, QWidget* parent)
     outer->addWidget(frame_, 0, Qt::AlignHCenter);
     outer->addStretch();
     TranslateForm(this, texts);
+    for (const auto& [k, b] : buttons_) captionWithoutMark(b);
     setFrameCaption(qs(setup_.race.TimerMenuId > 0 ? StripHotKeys(texts.ResText(devicetext::ChooseTimer)) + "  < " +
                                                          setup_.caption(setup_.race.TimerMenuId) + " >"
                                                    : StripHotKeys(texts.ResText(devicetext::ChooseTimer))));

@@ -190,8 +190,11 @@ protected:
 std::string sharedAccelerators(const QList<QWidget*>& forms) {
     std::map<int, QStringList> captions;
     for (QWidget* form : forms) {
-        for (auto* b : form->findChildren<QAbstractButton*>())
-            if (!b->isHidden()) captions[QKeySequence::mnemonic(b->text())[0].toCombined()] << b->text();
+        for (auto* b : form->findChildren<QAbstractButton*>()) {
+            if (b->isHidden()) continue;
+            const QKeySequence key = b->shortcut().isEmpty() ? QKeySequence::mnemonic(b->text()) : b->shortcut();
+            captions[key[0].toCombined()] << b->text();
+        }
         for (auto* g : form->findChildren<QGroupBox*>())
             captions[QKeySequence::mnemonic(g->title())[0].toCombined()] << g->title();
     }
@@ -203,6 +206,8 @@ std::string sharedAccelerators(const QList<QWidget*>& forms) {
 
 // Every button of the device panel and of the timer panel has an accelerator
 // of its own, also once a timer is chosen and its caption heads the panel.
+// The captions show no hot-key mark (an underlined "i)" read as "j)"): the
+// models' letters stand in their captions, and Alt with the letter chooses.
 TEST_F(SetupWindowsTest, NoTwoButtonsOfAPanelShareAnAccelerator) {
     race.TimerMenuId = 2450;  // the caption "&j)  TAG HEURER - CHRONOPRINTER 505"
     windows.showDevicePanel();
@@ -213,9 +218,20 @@ TEST_F(SetupWindowsTest, NoTwoButtonsOfAPanelShareAnAccelerator) {
     EXPECT_EQ(timers->frameCaption().toStdString(), "Choose Timer  < " + StripHotKeys(texts.ResText(2450)) + " >");
     ASSERT_EQ(timers->findChildren<QPushButton*>().size(), 18);
     EXPECT_EQ(sharedAccelerators({timers}), "");
-    EXPECT_EQ(QKeySequence::mnemonic(timers->cmdFunc(10)->text()), QKeySequence(Qt::ALT | Qt::Key_J));
+    for (auto* b : timers->findChildren<QPushButton*>()) {
+        EXPECT_FALSE(b->text().contains('&')) << b->text().toStdString();
+        EXPECT_FALSE(b->shortcut().isEmpty()) << b->text().toStdString();
+    }
+    EXPECT_EQ(timers->cmdFunc(9)->text().toStdString(), "i)  TAG HEURER - CHRONOPRINTER 502");
+    EXPECT_EQ(timers->cmdFunc(9)->shortcut(), QKeySequence(Qt::ALT | Qt::Key_I));
+    EXPECT_EQ(timers->cmdFunc(10)->shortcut(), QKeySequence(Qt::ALT | Qt::Key_J));
+    EXPECT_EQ(timers->cmdFunc(29)->text().toStdString(), "EXIT TIMER CHOICE");
+    EXPECT_EQ(timers->cmdFunc(29)->shortcut(), QKeySequence(Qt::ALT | Qt::Key_X));
+    saveShot(timers, QStringLiteral("frmTimers-captions.png"));
     frmDevices devices(setup, texts);
     EXPECT_EQ(sharedAccelerators({&devices}), "");
+    EXPECT_EQ(devices.cmdFunc(1)->text().toStdString(), "Choose Timer");
+    EXPECT_EQ(devices.cmdFunc(1)->shortcut(), QKeySequence(Qt::ALT | Qt::Key_T));
 }
 
 TEST_F(SetupWindowsTest, PortScanListsTheFreePtyAndNotOneInUse) {

@@ -254,6 +254,48 @@ TEST_F(TimingScreenUi, KeysClicksAndDragsReachTheScreensRules) {
     EXPECT_EQ(w->cursor().shape(), Qt::ArrowCursor);
 }
 
+// A two-course screen shows which course is active: a bar runs through the
+// active course's three information rows (form rows 8, 15 and 21) across its
+// panel, the other course's rows stay blank. The arrow keys switch the course
+// and the bars with it. With VEXAL_SHOTS_DIR set, both screens are saved.
+TEST(TimingScreenMarks, TheActiveCourseIsMarkedAndMovesWithTheArrowKeys) {
+    app();
+    test::TimingRace race(RaceSpec{10, 0, 3, 1});
+    RecordingCommands commands;
+    ScreenInput input(race.rig.core, commands);
+    frmTimeMenu form(race.session, &input);
+    form.resize(1140, 560);
+    form.show();
+    race.start();
+    input.reset(true);
+    auto marked = [&](int col) {
+        form.screen()->repaint();
+        const QImage image = form.screen()->grab().toImage();
+        int bars = 0;
+        for (int row : {8, 15, 21})
+            bars += image.pixelColor(form.screen()->cellCentre(row, col)) == QColor(Qt::black) ? 1 : 0;
+        return bars;
+    };
+    auto shot = [&](const char* name) {
+        const QString shots = qEnvironmentVariable("VEXAL_SHOTS_DIR");
+        if (shots.isEmpty()) return;
+        QDir().mkpath(shots);
+        form.screen()->grab().save(shots + "/" + name);
+    };
+    EXPECT_EQ(race.rig.loop.ActiveCourse, 1);
+    EXPECT_EQ(marked(20), 3);
+    EXPECT_EQ(marked(80), 0);
+    shot("two-course-blue-active.png");
+    test::pressKey(form.screen(), Qt::Key_Right);
+    EXPECT_EQ(race.rig.loop.ActiveCourse, 2);
+    EXPECT_EQ(marked(20), 0);
+    EXPECT_EQ(marked(80), 3);
+    shot("two-course-red-active.png");
+    test::pressKey(form.screen(), Qt::Key_Left);
+    EXPECT_EQ(race.rig.loop.ActiveCourse, 1);
+    EXPECT_EQ(marked(20), 3);
+}
+
 // The screen and its rules end in either order: the one left behind keeps
 // no pointer to the other, so a late focus change reaches nothing.
 TEST_F(TimingScreenUi, TheScreenAndItsRulesEndInEitherOrder) {

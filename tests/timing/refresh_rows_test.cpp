@@ -1,0 +1,265 @@
+// The screen keeps what it worked out of each row from tick to tick and
+// works a row out again only when its entry changed: a race timed that way
+// shows, sends to the board and posts to the live link exactly what a
+// screen that works every row out afresh on every tick does, after every
+// single tick. Two whole timing paths (rows, finish side, board output,
+// live port) take the same lines side by side; the second is told before
+// each tick that racer records may have changed, so it reads every racer
+// it shows again.
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <memory>
+#include <sstream>
+
+#include "../../bench/replay_race.h"
+#include "boards/board_models.h"
+#include "common/text_routines.h"
+#include "courses/course_operations.h"
+#include "support/recording_live_results.h"
+#include "timing/race_board_view.h"
+#include "timing/tick_services.h"
+#include "timing/timing_race.h"
+
+namespace vexal {
+namespace {
+
+class Forward : public RigServices {
+public:
+    TimingServices* to = nullptr;
+    void refreshFinishSide() override { to->refreshFinishSide(); }
+    void runningTimeToBoard(const std::string& b, const std::string& t, int c) override {
+        to->runningTimeToBoard(b, t, c);
+    }
+    void pushUnassigned(Course c, const std::string& line) override { to->pushUnassigned(c, line); }
+};
+
+// "10:05:55.4113" at column 11 of a Timy line, as milliseconds of the day.
+std::int64_t lineMs(const std::string& line) {
+    if (line.size() < 23 || line[12] != ':' || line[15] != ':') return -1;
+    const std::string t = line.substr(10, 13);
+    return (std::stoll(t.substr(0, 2)) * 3600 + std::stoll(t.substr(3, 2)) * 60 + std::stoll(t.substr(6, 2))) * 1000 +
+           std::stoll(t.substr(9, 4)) / 10;
+}
+
+// One timing screen with its finish side, a display board and a live port.
+struct Screen {
+    test::TempDir dir;
+    test::ScriptedUi ui;
+    ReplayClock clock;
+    Forward forward;
+    test::RecordingServices rest;
+    TimingRig rig{ui, clock, &forward, nullptr, nullptr, /*tickOutput=*/false};
+    TimingSession& session = rig.session;
+    PulseStacks stacks;
+    CourseOps ops{rig.race, rig.ranking, rig.gate, rig.loop, clock, rig.texts};
+    DeviceBoardLinks<Devices> links{rig.devices};
+    RaceBoardView boardRace{rig.race};
+    BoardDriver driver{rig.boards, boardRace,
+                       links,      clock,
+                       rig.boxes,  BoardDriverHooks{{}, {}, {}, {}, [this](std::int64_t ms) { clock.advanceMs(ms); }}};
+    RecordingLiveResults live;
+    TickOutput output{
+        {rig.race, rig.boards, driver, links, rig.ranking, rig.loop, live, clock, rig.boxes, rig.texts, session}};
+    TickServices services{{rig.race, rig.ranking, rig.loop, ops, stacks, output, rig.texts, {}}, rest};
+    // Every row worked out afresh on every tick.
+    bool afresh = false;
+
+    Screen() {
+        forward.to = &services;
+        services.attach(session);
+        clock.moved = [this] { rig.timerLink.deliverDue(); };
+        live.open = true;
+    }
+
+    void open(const std::string& raceFile, bool bestOf) {
+        clock.setMsOfDay(10 * 3600 * 1000);
+        ASSERT_TRUE(rig.openRace(raceFile).ok());
+        session.Load();
+        tick();
+        ASSERT_TRUE(session.TimingActive);
+        for (const char* c : {"I", "A"}) {
+            rig.TimingCommand = c;
+            tick();
+        }
+        rig.race.DspBoard = test::listedBoard("ALGE ");
+        rig.race.DspBoard.Parity = "N";
+        rig.race.DspBoard.DataBits = "8";
+        rig.race.DspBoard.StopBits = "1";
+        refreshDerivedFields(rig.race.DspBoard);
+        rig.boards.BoardsOn = 1;
+        rig.boards.DspDelay = 15;
+        rig.boards.DspBestOf = bestOf ? "Y" : "N";
+    }
+
+    void tick() {
+        if (afresh) session.recordsMayHaveChanged();
+        session.Timer1();
+        clock.advanceMs(100);
+    }
+    bool waiting() {
+        return !rig.timerLink.drained() || rig.devices.pendingBytes(rig.timerLink) > 0 || session.hasHeldLine() ||
+               !rig.TimingCommand.empty();
+    }
+
+    // What the operator, the board and the live link were shown.
+    std::string shown() const {
+        std::ostringstream o;
+        o << session.grid.dumpLabels() << "clock " << session.grid.RunningTime.text << "\nboard "
+          << rig.displayLink.written << "\nlive";
+        for (const std::string& c : live.calls) o << ' ' << c;
+        return o.str();
+    }
+};
+
+// Both screens take the same steps; after every tick they must agree.
+class SideBySide {
+public:
+    SideBySide(const std::function<std::string(test::TempDir&)>& writeRace, bool bestOf) {
+        kept_.afresh = false;
+        fresh_.afresh = true;
+        kept_.open(writeRace(kept_.dir), bestOf);
+        fresh_.open(writeRace(fresh_.dir), bestOf);
+    }
+
+    void tick(const std::string& what) {
+        kept_.tick();
+        fresh_.tick();
+        ++ticks_;
+        if (compare && kept_.shown() != fresh_.shown() && failures_++ < 3)
+            ADD_FAILURE() << "tick " << ticks_ << " after " << what << "\nkept:\n"
+                          << kept_.shown() << "\nafresh:\n"
+                          << fresh_.shown();
+    }
+
+    // A timer line at its time of day, ticked until it is taken.
+    void line(const std::string& l) {
+        const std::int64_t ms = lineMs(l);
+        for (Screen* s : {&kept_, &fresh_}) {
+            if (ms > s->clock.msOfDay()) s->clock.setMsOfDay(ms);
+            s->rig.timerLink.queue(l + "\r", 0);
+            s->rig.timerLink.deliverDue();
+        }
+        for (int i = 0; i < 20 && kept_.waiting(); ++i) tick(l);
+        tick(l);
+    }
+
+    // An operator command ("F1 31": the code and the bib).
+    void command(const std::string& text) {
+        const auto blank = text.find(' ');
+        for (Screen* s : {&kept_, &fresh_}) {
+            s->rig.TimingCommand = text.substr(0, blank);
+            s->rig.loop.CommandBib = blank == std::string::npos ? "" : TrimStr(text.substr(blank + 1));
+        }
+        tick("#" + text);
+    }
+
+    // The racers still on course run on until they are in.
+    void runOn(int ticks) {
+        for (int i = 0; i < ticks; ++i) tick("the end");
+    }
+
+    void both(const std::function<void(Screen&)>& f) {
+        f(kept_);
+        f(fresh_);
+    }
+    const Screen& kept() const { return kept_; }
+    const Screen& fresh() const { return fresh_; }
+    // The screens are compared after each tick.
+    bool compare = true;
+    int ticks() const { return ticks_; }
+
+private:
+    Screen kept_, fresh_;
+    int ticks_ = 0;
+    int failures_ = 0;
+};
+
+TEST(RefreshRows, ARecordedRunShowsTheSameAsRowsWorkedOutAfreshOnEveryTick) {
+    const auto lines = test::recordingLines(test::timyRecording());
+    ASSERT_EQ(lines.size(), 260u) << "fixture missing";
+    SideBySide race([](test::TempDir& dir) { return test::writeRace(dir, {.racers = 70, .maxOnCourse = 300}); },
+                    false);
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        race.line(lines[i]);
+        // A category's bib pad changed in the middle of the run: every row
+        // showing one of its racers shows his bib less the pad from then on.
+        if (i == 120) race.both([](Screen& s) { s.rig.race.cat(1).CatBibPad = 10; });
+    }
+    race.runOn(200);
+    EXPECT_NE(race.kept().rig.displayLink.written, "") << "the board was sent the finishers";
+    EXPECT_FALSE(race.kept().live.calls.empty()) << "the live link was given the finishers";
+}
+
+// The bib of a racer on the Blue course, the newest starter; 0 when none.
+int aRacerOnCourse(const Screen& s) {
+    for (const auto& section : s.rig.blue.CourseTable)
+        for (const OnCourseEntry& e : section)
+            if (!TrimStr(e.RacerText).empty()) return static_cast<int>(LeadingNumber(TrimStr(e.RacerText.substr(0, 4))));
+    return 0;
+}
+
+TEST(RefreshRows, IntermediatesTwoCategoriesAndARacerMovedToAnotherCategory) {
+    test::TempDir plans;
+    auto write = [](test::TempDir& dir) {
+        return bench::writeReplayRace(dir.path(), {.racers = 40, .intermediates = 5, .categories = 2}).race;
+    };
+    SideBySide race(write, true);
+    std::ifstream in(bench::writeReplayRace(plans.path(), {.racers = 40, .intermediates = 5, .categories = 2}).lines,
+                     std::ios::binary);
+    std::string l;
+    int n = 0;
+    while (std::getline(in, l)) {
+        if (!l.empty() && l.back() == '\r') l.pop_back();
+        if (l.empty()) continue;
+        if (l[0] == '#') {
+            race.command(l.substr(1));
+            continue;
+        }
+        race.line(l);
+        if (++n == 60) {
+            // A racer on course is put in category 2 on file, as only a
+            // command does; from the tick after the command the screen reads
+            // him again (here the command disarms the finish, and the next
+            // arms it again). His finish row then shows no rank in
+            // category 1, and the board is not given his time.
+            const int bib = aRacerOnCourse(race.kept());
+            ASSERT_GT(bib, 0);
+            race.both([bib](Screen& s) {
+                RacerRec r = ReadRacerRec(s.rig.race, bib).value();
+                r.Cat = "  2";
+                ASSERT_TRUE(WriteRacerRec(s.rig.race, bib, r).ok());
+                s.rig.race.cat(2).CatBibPad = 1;
+            });
+            race.compare = false;
+            race.command("A");
+            race.compare = true;
+            race.command("A");
+        }
+    }
+    race.runOn(1300);
+    EXPECT_GT(race.ticks(), 400);
+    EXPECT_FALSE(race.kept().live.calls.empty());
+}
+
+
+TEST(RefreshRows, MoreRacersInASectionThanItHasRows) {
+    // Eight racers (as many as a section holds) start six seconds apart on
+    // a course with one intermediate, so each section's last row marks the
+    // racer due next while the field passes; then they pass the
+    // intermediate and finish.
+    SideBySide race(
+        [](test::TempDir& dir) { return test::writeRace(dir, {.racers = 12, .intCount = 1, .raceType = 2}); }, false);
+    const std::int64_t start = test::tod(10, 1, 0);
+    const std::int64_t second = kUnitsPerSecond;
+    for (int i = 0; i < 8; ++i) race.line(bench::replayTimyLine("C0", start + 6 * i * second));
+    EXPECT_EQ(race.kept().rig.blue.OnCourseCount[0], 8);
+    for (int i = 0; i < 8; ++i) race.line(bench::replayTimyLine("C5", start + (70 + 6 * i) * second + 1234));
+    for (int i = 0; i < 8; ++i) race.line(bench::replayTimyLine("C1", start + (140 + 6 * i) * second + 5678));
+    race.runOn(100);
+    EXPECT_EQ(race.kept().rig.blue.NumOnCourse(), 0);
+}
+
+}  // namespace
+}  // namespace vexal
