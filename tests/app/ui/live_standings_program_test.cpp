@@ -70,12 +70,9 @@ struct LiveProgram : TimingProgram {
         TempDir::writeFile(file, csvText);
         op.file(file);
         op.okay("Racers Names were Loaded");
-        // (Its text is missing from the program's texts, which says so in a
-        // box of its own.)
-        for (int box = 0; box < 2; ++box)
-            op.then("", [](QWidget* w) {
-                if (auto* d = qobject_cast<QDialog*>(w)) d->reject();
-            });
+        op.then("Load the names of these racers into the Live Timing manager now?", [](QWidget* w) {
+            if (auto* d = qobject_cast<QDialog*>(w)) d->reject();
+        });
         std::string folder = dir.path().string();
         int format = importformat::Comma;
         program->racerImport.LoadRacers(folder, category, format, {"2", "1"});
