@@ -91,6 +91,22 @@ TEST(ParallelPulses, TheRedStartRefusesARacerOnBlueAndClearsNoStatus) {
         EXPECT_EQ(after.Stat1, "DNF");
         EXPECT_EQ(after.Stat2, "DSQ");
     }
+    {
+        // In run 2 his run-2 status stays as well.
+        PulseRace race{{"1-2"}};
+        ASSERT_NO_FATAL_FAILURE(openRedGateOfTwoRacerRace(race));
+        race.s.CurRun = 2;
+        RacerRec r = race.read(1);
+        r.E1Sec = "00035.12 ";
+        r.FinFlg = 1;
+        r.Stat2 = "DSQ";
+        ASSERT_TRUE(WriteRacerRec(race.s, 1, r).ok());
+        race.start(t0, Course::Red);
+        ASSERT_EQ(race.onCourse(Course::Red), (std::vector<std::vector<int>>{{1}}));
+        const RacerRec after = race.read(1);
+        EXPECT_DOUBLE_EQ(after.S2Tod, t0 / 100000.0);
+        EXPECT_EQ(after.Stat2, "DSQ");
+    }
 }
 
 // Blue: category 1 (bibs 1, 2); Red: category 2 (bibs 3, 4) with a penalty

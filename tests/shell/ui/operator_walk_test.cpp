@@ -515,8 +515,11 @@ TEST(OperatorWalk, ANewRaceTimedFromTheTimersLinesWithTheProgramsWindows) {
     EXPECT_EQ(TrimStr(blue.InGateText.substr(0, 4)), "4");
 
     // The timing bar's panels each hand their command to the loop: with the
-    // loop held, a click stores the panel's code.
-    w.program->timeMenu()->stop();
+    // loop held, as the program holds it while a box waits for the operator,
+    // a click stores the panel's code. (Stopping and starting the timing
+    // form would load the screen again, and its set-up would run a second
+    // time under the questions that follow.)
+    session.TimingBusy = -1;
     const std::vector<std::pair<int, std::string>> panels = {{1, "I"},   {2, "FS"},  {3, "F1"},  {4, "F2"},  {5, "F3"},
                                                              {6, "F4"},  {7, "SS"},  {8, "F5"},  {9, "F6"},  {10, "F7"},
                                                              {11, "F9"}, {12, "SF"}, {13, "WF"}, {14, "FF"}, {16, "A"}};
@@ -526,7 +529,7 @@ TEST(OperatorWalk, ANewRaceTimedFromTheTimersLinesWithTheProgramsWindows) {
         EXPECT_EQ(w.app().neighbours.TimingCommand, code) << "panel " << panel;
     }
     w.app().neighbours.TimingCommand.clear();
-    w.program->timeMenu()->start();
+    session.TimingBusy = 0;
 
     // The window closed by its title bar while timing asks what F10 asks.
     // Esc on each Yes/No box answers its safe choice: no results out, and
@@ -549,7 +552,11 @@ TEST(OperatorWalk, ANewRaceTimedFromTheTimersLinesWithTheProgramsWindows) {
 
     // F10: no results out, leave the run; the main menu is back.
     w.op.button("Dump Out results to File", No);
-    w.op.button("Exit Run", 0);
+    w.op.then("Exit Run", [&](QWidget* d) {
+        // Timing is still on under the question: the operator's Yes ends it.
+        EXPECT_TRUE(w.app().neighbours.TimingActive) << w.log();
+        if (auto* box = qobject_cast<frmQueryBox*>(d)) box->button(0)->click();
+    });
     pressKey(screen, Qt::Key_F10);
     ASSERT_TRUE(waitFor([&] { return !w.app().neighbours.TimingActive && w.app().state.MenuActive; })) << w.report();
     EXPECT_TRUE(w.op.done()) << w.report();
