@@ -80,6 +80,10 @@ void ProgramServices::ResultsOutput() {
     app.RefreshMenuState();
 }
 
+void ProgramServices::CloseOpenFiles() {
+    p_.races.runs.closeTimingLog();
+}
+
 bool ProgramServices::SyncTimerForm(const std::string& caption) {
     return p_.timers.SyncTimer(p_.app.neighbours.SyncChannel, caption);
 }

@@ -30,6 +30,7 @@ public:
     void LoadTimingScreen() override;
     void UnloadTimingScreen() override;
     void ResultsOutput() override;
+    void CloseOpenFiles() override;
     bool SyncTimerForm(const std::string& caption) override;
     void ViewReport(const std::string& path) override;
     void SetCategory(int category, const std::string& startAtBib) override;

@@ -33,6 +33,8 @@ public:
     virtual void LoadTimingScreen() = 0;
     virtual void UnloadTimingScreen() = 0;
     virtual void ResultsOutput() = 0;  // the results-output form, modal
+    // Closes every file the program holds open (the race's timing log).
+    virtual void CloseOpenFiles() = 0;
     // The clock synchronisation form, shown modally with this caption; false
     // when the timer link could not be opened (nothing was shown).
     virtual bool SyncTimerForm(const std::string& caption) = 0;

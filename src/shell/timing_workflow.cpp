@@ -94,6 +94,10 @@ void TimingWorkflow::exitTimingRace(bool withoutQuestions) {
     app.state.ExitWithoutQuestion = false;
 }
 
+void TimingWorkflow::closeOpenFiles() {
+    app.services.CloseOpenFiles();
+}
+
 bool TimingWorkflow::runCommand(const std::string& code, std::string& line) {
     const auto it = commands.find(code);
     return it != commands.end() && it->second(line);

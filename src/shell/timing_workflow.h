@@ -62,6 +62,7 @@ public:
 
     // TimingHost
     void exitTimingRace(bool withoutQuestions) override;
+    void closeOpenFiles() override;
     // Operator commands the loop hands on, by code: each may replace the
     // line in hand; true ends the pass.
     std::map<std::string, std::function<bool(std::string& line)>> commands;

@@ -22,7 +22,7 @@ public:
     // set-up failed (the run's exit questions are not asked then).
     virtual void exitTimingRace(bool withoutQuestions) = 0;
     // Closes every file the program holds open (after a link error).
-    virtual void closeOpenFiles() {}
+    virtual void closeOpenFiles() = 0;
 };
 
 // The operator's side of the timing core: its sounds, the bib (or category)

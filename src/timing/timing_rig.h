@@ -34,6 +34,8 @@ public:
         lastWithoutQuestions = withoutQuestions;
         if (onExit_) onExit_(withoutQuestions);
     }
+    // A rig holds no file open between its calls: nothing to close.
+    void closeOpenFiles() override {}
     int exits = 0;
     bool lastWithoutQuestions = false;
 

@@ -84,6 +84,10 @@ public:
         if (races) races->runs.closeTimingLog();
     }
     void ResultsOutput() override { run("ResultsOutput", on.ResultsOutput); }
+    void CloseOpenFiles() override {
+        calls.push_back("CloseOpenFiles");
+        if (races) races->runs.closeTimingLog();
+    }
     bool SyncTimerForm(const std::string& caption) override {
         calls.push_back("SyncTimerForm");
         return on.SyncTimerForm && on.SyncTimerForm(caption);
