@@ -15,15 +15,9 @@
 #include "devices/ui/frm_timer_other.h"
 #include "devices/unlisted_timer_layout.h"
 #include "editing/ui/frm_eet_calc.h"
-#include "exchange/racer_load_wizard.h"
-#include "exchange/results_output.h"
-#include "exchange/ui/frm_vexal_output.h"
 #include "racefiles/race_file.h"
-#include "reports/ui/frm_utility_menu.h"
-#include "reports/ui/frm_view_print.h"
 #include "setup/ui/frm_chg_limits.h"
 #include "shell/ui/frm_bib_query.h"
-#include "shell/ui/frm_choice_panels.h"
 
 namespace vexal {
 
@@ -73,8 +67,9 @@ ExportServices Program::makeExportServices() {
 }
 
 Program::Program(ProgramPorts p)
-    : ports(p.settings),
-      app(p.ui, p.settings, p.clock, p.clock, p.http, p.shell, p.environment, makeLinks(p.links, ports)),
+    : services(*this),
+      ports(p.settings),
+      app(p.ui, p.settings, p.clock, p.clock, p.http, p.shell, services, p.environment, makeLinks(p.links, ports)),
       window((p.ui.setTexts(&app.texts), app)),
       dialogs(app.boxes, &window, p.environment.documentsFolder),
       timing(app),
@@ -102,24 +97,29 @@ Program::Program(ProgramPorts p)
       analysis(utilityReports),
       layoutWindow(&window),
       pdfConverter(p.environment.programFolder + "/SXRpt"),
-      ladders(app, races, dialogs, &pdfConverter),
+      ladders(app, races, dialogs, pdfConverter),
       boardSetup(app.race, app.boards, app.boxes) {
     p.ui.setMainWindow(&window);
     importProgress.setMainWindow(&window);
     app.setView(&window);
+    // Activity lines go to the printers CUPS lists, as raw jobs.
+    app.activity.setPrinter(cups);
 
+    wireRaces();
+    wireTiming();
+    wireSetup();
+    wireTimerSetup();
+    wireBoards();
+    wireEditing();
+    wireReports();
+    wireLadders();
+}
+
+void Program::wireRaces() {
     // Bibs and categories are asked in the program's query box.
     auto askBib = [this](const BibQueryTexts& t) { return frmBibQuery::ask(t, &window); };
     races.bibQuery.setBox(askBib);
     timing.bibQuery.setBox(askBib);
-
-    // The race choice panel is shown in the main menu's place.
-    races.install();
-    app.services.RaceChoicePanel = [this] { window.showPanel(new frmRaces(app.texts, races.chooser)); };
-
-    // "Time Race" shows the timing screen in the main window; leaving timing
-    // takes it down (and the race workflow closes the log).
-    timing.install();
     // Opening a race forgets every live-results table of the last one.
     races.chooser.hooks.resetLiveState = [this] {
         timing.core.live.ResetLiveState();
@@ -128,6 +128,16 @@ Program::Program(ProgramPorts p)
     };
     // Run 2 of the same race forgets the live results only.
     races.runs.run2.hooks.resetLiveState = [this] { timing.core.live.ResetLiveState(); };
+    // Parallel races: the round robin's layout form and the start trigger
+    // question of a round robin that follows a qualification race.
+    races.parallel.setLayoutView(&layoutWindow);
+    races.parallel.hooks.configTimer = [this] { return timers.ConfigTimer(); };
+}
+
+void Program::wireTiming() {
+    // "Time Race" shows the timing screen in the main window; leaving timing
+    // takes it down (and the shell's unload closes the log).
+    timing.install();
     timing.setPickListView(&pickListView);
     timing.showScreen = [this](TimingSession& session) {
         auto* form = new frmTimeMenu(session, &timing.input);
@@ -152,11 +162,17 @@ Program::Program(ProgramPorts p)
         if (auto* sub = qobject_cast<QMdiSubWindow*>(timeMenu_->parentWidget())) sub->close();
         timeMenu_ = nullptr;
     };
+    // The live link's roster transmission hides the racer load wizard while it sends.
+    timing.core.live.showRacerLoadForm = importServices.showWizard;
+}
 
+void Program::wireSetup() {
     setup.install();
     setupWindows.setSetup(&setup.setup);
     setup.setup.setView(&setupWindows);
+}
 
+void Program::wireTimerSetup() {
     timers.hooks.refreshMenuState = [this] { app.RefreshMenuState(); };
     timers.hooks.menuActive = [this] { return app.state.MenuActive; };
     timers.hooks.unloadMainMenu = [this] {
@@ -187,6 +203,19 @@ Program::Program(ProgramPorts p)
         dialog.exec();
         return dialog.accepted();
     };
+
+    // A precision time base of the 605 family: its clock is set from the PC.
+    timers.hooks.ptbClockSet = [this] {
+        PtbClockSet rules(app.race, app.devices, app.clock);
+        rules.saveRaceHdr = [this] { SaveRaceHdr(app.race, Course::Blue); };
+        if (!rules.Load()) return false;
+        frmSyncTime dialog(rules, app.texts, &window);
+        dialog.exec();
+        return dialog.pulseReceived();
+    };
+}
+
+void Program::wireBoards() {
     // The board menus: each entry sets up its board.
     boardSetup.hooks.chooseComPort = [this](const std::string& device) {
         std::string comPort, ip, tcpPort;
@@ -231,31 +260,9 @@ Program::Program(ProgramPorts p)
         if (boardMenu_) boardMenu_->setFrameCaption(QString::fromStdString(caption));
     };
     boardSetup.hooks.leaveMenu = [this] { timerWindows.showDevicePanel(); };
-    app.services.ChooseDisplayBoard = [this](const std::string& caption, int show) {
-        boardSetup.ChooseBoard(1, caption, show != 0);
-    };
-    app.services.ChooseMatrixBoard = [this](const std::string& caption, int show) {
-        boardSetup.ChooseBoard(2, caption, show != 0);
-    };
-    // A precision time base of the 605 family: its clock is set from the PC.
-    timers.hooks.ptbClockSet = [this] {
-        PtbClockSet rules(app.race, app.devices, app.clock);
-        rules.saveRaceHdr = [this] { SaveRaceHdr(app.race, Course::Blue); };
-        if (!rules.Load()) return false;
-        frmSyncTime dialog(rules, app.texts, &window);
-        dialog.exec();
-        return dialog.pulseReceived();
-    };
-    app.services.DeviceChoicePanel = [this] { timerWindows.showDevicePanel(); };
-    app.services.TimerChoice = [this](const std::string& caption, int show) {
-        timers.TimerChoice(caption, show);
-        app.neighbours.ChoiceConfirmed = timers.TimerChoiceOk;
-    };
-    app.services.ConfigTimer = [this] { timers.ConfigTimer(); };
-    app.services.SyncTimerForm = [this](const std::string& caption) {
-        return timers.SyncTimer(app.neighbours.SyncChannel, caption);
-    };
+}
 
+void Program::wireEditing() {
     // The racer editor: "Edit Racers" and the timing screen's F7 open it
     // modally over the main window.
     editing.install();
@@ -266,9 +273,6 @@ Program::Program(ProgramPorts p)
         editorForm_ = &form;
         form.exec();
         editorForm_ = nullptr;
-    };
-    editing.refocus = [this] {
-        if (editorForm_) editorForm_->refocus();
     };
     // The EET calculator's backup timer file: its discipline and gender as
     // the results output asks them, then the program's file dialog.
@@ -285,38 +289,9 @@ Program::Program(ProgramPorts p)
         frmChgLimits dialog(form, app.texts, app.boxes, &window);
         dialog.exec();
     };
+}
 
-    app.activity.setPrinter(cups);
-
-    // Racer import: the load wizard over the open race. The live link's
-    // roster transmission hides the wizard while it sends.
-    timing.core.live.showRacerLoadForm = importServices.showWizard;
-    app.services.RacerLoad = [this] {
-        RacerLoadWizard wizard(app.race, app.boxes, app.settings, racerImport);
-        frmRacerLoad form(wizard, app.texts, &app.boxes, &window);
-        loadForm_ = &form;
-        form.exec();
-        loadForm_ = nullptr;
-    };
-
-    // Results output: the run file, the sibling race file update, chosen
-    // fields and the GMS results file.
-    app.services.ResultsOutput = [this] {
-        ResultsOutput output(app.race, app.boxes, resultsExport, app.clock);
-        output.askOutputFields = [this] { return timing.ranking.AskOutputFields(); };
-        output.saveFile = exportServices.saveFile;
-        frmVexalOutput form(output, app.texts, &window);
-        form.exec();
-        app.RefreshMenuState();
-    };
-
-    // The report viewer: reports and the timing log, shown and printed.
-    app.services.ViewReport = [this](const std::string& path) {
-        frmViewPrint viewer(app.texts, app.boxes, reportPrinter, reportFont, &window);
-        app.boxes.runGuarded([&] { viewer.showFile(path); }, "frmViewPrint");
-        viewer.exec();
-    };
-
+void Program::wireReports() {
     // The utility menu and the reports it starts.
     utilityReports.hooks.viewReport = [this](const std::string& path) {
         app.state.ReportPath = path;
@@ -351,16 +326,9 @@ Program::Program(ProgramPorts p)
     };
     utilityMenu.hooks.refreshMenuState = [this] { app.refreshUnlessLadder(); };
     utilityMenu.hooks.focusMainWindow = [this] { window.focusMainWindow(); };
-    app.services.UtilityMenu = [this] {
-        frmUtilityMenu menu(utilityMenu, app.texts, &window);
-        menu.exec();
-    };
+}
 
-    // Parallel races: the round robin's layout form and the start trigger
-    // question of a round robin that follows a qualification race.
-    races.parallel.setLayoutView(&layoutWindow);
-    races.parallel.hooks.configTimer = [this] { return timers.ConfigTimer(); };
-
+void Program::wireLadders() {
     ladders.install();
     ladders.showScreen = [this] {
         auto* form = new frmLDRMenu(ladders.skiCross, app.texts);

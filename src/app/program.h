@@ -1,12 +1,13 @@
 #pragma once
-// The program's wiring: the App over the platform's ports, its main window,
-// and every workflow of the program hooked to the App and to each other.
-// main() builds one; a test builds one the same way (offscreen, over test
-// settings) to see that every hook the program needs is set.
+// The program's wiring: the App over the platform's ports and the program's
+// shell services, its main window, and every workflow of the program hooked
+// to the App and to each other. main() builds one; a test builds one the
+// same way (offscreen, over test settings).
 
 #include <QPointer>
 #include <memory>
 
+#include "app/program_services.h"
 #include "boards/board_setup.h"
 #include "boards/ui/frm_displays.h"
 #include "common/settings_store.h"
@@ -72,6 +73,8 @@ public:
     Program(const Program&) = delete;
     Program& operator=(const Program&) = delete;
 
+    // The shell's services: the program's own forms and workflows.
+    ProgramServices services;
     SerialPortMap ports;
     App app;
     frmMain window;
@@ -126,6 +129,16 @@ public:
     frmTimeMenu* timeMenu() const { return timeMenu_; }
 
 private:
+    friend class ProgramServices;
+    // The building sequence, one subsystem after the other (program.cpp).
+    void wireRaces();
+    void wireTiming();
+    void wireSetup();
+    void wireTimerSetup();
+    void wireBoards();
+    void wireEditing();
+    void wireReports();
+    void wireLadders();
     static AppLinks makeLinks(LinkMaker& maker, SerialPortMap& ports);
     // The import's and the results output's services: complete before the
     // import and the output are built over them, which keep copies.

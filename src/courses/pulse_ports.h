@@ -55,12 +55,12 @@ public:
     // Takes the bib out of one section of the live course view (a DNF).
     virtual void LiveSectionRemove(int section, const std::string& bibText) = 0;
     // A false finish: the bib is back as the farthest racer of the section.
-    virtual void LiveSectionEnter(int section, const std::string& bibText) {}
+    virtual void LiveSectionEnter(int section, const std::string& bibText) = 0;
     // A same start: the section's newest arrival and the racer in the gate.
-    virtual void LiveSectionRefresh(int section) {}
+    virtual void LiveSectionRefresh(int section) = 0;
     // A racer moved up or down the course ("UP", "DOWN"); crossed when he
     // moved across an intermediate (section is then the downhill one).
-    virtual void LiveSectionReorder(int section, int slot, const std::string& direction, bool crossed) {}
+    virtual void LiveSectionReorder(int section, int slot, const std::string& direction, bool crossed) = 0;
 };
 
 // Course operations, boards and queries that belong to other parts of the

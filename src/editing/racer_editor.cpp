@@ -151,7 +151,7 @@ void RacerEditor::EditRacerFromTiming(std::string* lineInHand) {
     const bool lineWaits =
         lineInHand ? !lineInHand->empty() : core_.session.hasHeldLine() || !core_.loop.KeyboardPulse.empty();
     if (lineWaits && core_.parts.devices.TimerLinkOpen != 0) {
-        if (core_.parts.playSound) core_.parts.playSound("");
+        core_.parts.desk.playSound("");
         return;
     }
     int bib = 0;

@@ -7,11 +7,6 @@
 namespace vexal {
 
 namespace {
-// Message table entry "NOT YET IMPLEMENTED".
-constexpr int MsgNotYetImplemented = 106;
-}  // namespace
-
-namespace {
 
 // A link that never opens: the place of a link control the program did not make.
 class ClosedLink : public Link {
@@ -36,13 +31,14 @@ AppLinks& completed(AppLinks& l) {
 }  // namespace
 
 App::App(UiPort& ui_, SettingsStore& settings_, Clock& clock_, EventPump& pump_, HttpClient& http_, Shell& shell_,
-         AppEnvironment environment_, AppLinks appLinks)
+         ShellServices& services_, AppEnvironment environment_, AppLinks appLinks)
     : ui(ui_),
       settings(settings_),
       clock(clock_),
       pump(pump_),
       http(http_),
       shell(shell_),
+      services(services_),
       environment(std::move(environment_)),
       texts(ui_, settings_),
       boxes(ui_, texts, errors),
@@ -50,94 +46,10 @@ App::App(UiPort& ui_, SettingsStore& settings_, Clock& clock_, EventPump& pump_,
       boards(race),
       deviceNotices(boxes),
       devices(DeviceLinks{*links.TComm, *links.TSock, *links.DComm, *links.MComm}, race, boards, clock_, pump_,
-              deviceNotices) {
-    installStandIns();
-    installServices();
-}
+              deviceNotices) {}
 
-void App::installServices() {
-    // Each subsystem built into the program assigns its routines here, over
-    // the stand-ins: services.ConfigTimer = [this] { devices.ConfigTimer(); };
-    services.ClearDisplay1 = [this] { boards.ClearDisplay1([this] { saveRaceHeader(Course::Blue); }); };
-    // The printer choice lives in state, which activity fills and reads.
-    services.ListPrinters = [this](std::vector<std::string>&, int&) { activity.ListPrinters(); };
-    services.SelectPrinter = [this](const std::string& name) { return activity.SelectPrinter(name); };
-}
-
-void App::notYetImplemented() {
-    boxes.ShowMsg(MsgNotYetImplemented);
-}
-
-void App::installStandIns() {
-    auto standIn = [this] { notYetImplemented(); };
-    auto standInCaption = [this](const std::string&) { notYetImplemented(); };
-    auto standInChoice = [this](const std::string&, int) { notYetImplemented(); };
-    // The choice panels take the main menu's place; their stand-ins give it back.
-    auto panelStandIn = [this] {
-        notYetImplemented();
-        returnToMainMenu();
-    };
-    services.RaceChoicePanel = panelStandIn;
-    services.DeviceChoicePanel = panelStandIn;
-    services.ConfigTimer = standIn;
-    services.RacerLoad = standIn;
-    services.ViewCategoryBibs = standIn;
-    services.EditRacerFromTiming = standIn;
-    services.UtilityMenu = standIn;
-    services.ChooseRun = [this] {
-        notYetImplemented();
-        return false;
-    };
-    services.ExitRun = [this] {
-        notYetImplemented();
-        return 1;
-    };
-    // Without a timing screen the switch to timing mode is taken back at once.
-    services.LoadTimingScreen = [this] {
-        notYetImplemented();
-        if (view_) {
-            view_->showTimingBars(false);
-            view_->showMenuBars(true);
-        }
-        returnToMainMenu();
-    };
-    services.UnloadTimingScreen = [] {};
-    services.ResultsOutput = standIn;
-    services.SyncTimerForm = [this](const std::string&) {
-        notYetImplemented();
-        return false;
-    };
-    services.ViewReport = standInCaption;
-    services.RaceChoice = standInCaption;
-    services.EditRaceParameters = standIn;
-    services.TimerChoice = standInChoice;
-    services.ChooseDisplayBoard = standInChoice;
-    services.ChooseMatrixBoard = standInChoice;
-    services.ClearDisplay1 = [this] { boards.ClearDisplay1([this] { saveRaceHeader(Course::Blue); }); };
-    services.ListPrinters = [](std::vector<std::string>& names, int& defaultNo) {
-        names.clear();
-        defaultNo = -1;
-    };
-    services.SelectPrinter = [](const std::string&) { return -1; };
-    services.ResetAllDefaults = [] {};
-    services.SyncedTimeOfDay = [] { return std::string(13, ' '); };
-    services.FeedBoardTimeOfDay = [](bool) {};
-    services.BlankFirstBoard = [] {};
-    services.RefocusRacerEdit = [] {};
-    services.SetCategory = [this](int, const std::string&) { notYetImplemented(); };
-
-    standInKinds_.clear();
-    forEachService(services,
-                   [this](const char* name, const auto& service) { standInKinds_[name] = &service.target_type(); });
-}
-
-std::vector<std::string> App::standInsLeft() const {
-    std::vector<std::string> left;
-    forEachService(services, [&](const char* name, const auto& service) {
-        auto kind = standInKinds_.find(name);
-        if (!service || (kind != standInKinds_.end() && *kind->second == service.target_type())) left.push_back(name);
-    });
-    return left;
+void App::ClearDisplay1() {
+    boards.ClearDisplay1([this] { saveRaceHeader(Course::Blue); });
 }
 
 std::string App::hotKeyFree(int textId) const {
@@ -251,7 +163,7 @@ void App::DisplayTestEntry() {
 }
 
 void App::NoDisplayEntry() {
-    services.ClearDisplay1();
+    ClearDisplay1();
     ui.playSound("Ding");
 }
 

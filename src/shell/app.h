@@ -3,16 +3,13 @@
 // subsystem. Nothing of the program lives in globals; a test builds a fresh
 // App over scripted ports and a temporary folder.
 //
-// A later subsystem adds its object as a member below (constructed with the
-// ports and neighbours it needs) and, in installServices(), assigns its real
-// routines to the entries of `services` that it provides, replacing the
-// stand-ins.
+// The forms and workflows of the other subsystems are reached through the
+// ShellServices the program hands the App when it builds it.
 
 #include <map>
 #include <memory>
 #include <string>
 #include <string_view>
-#include <typeinfo>
 #include <vector>
 
 #include "boards/board_settings.h"
@@ -31,7 +28,7 @@
 #include "shell/menu_steps.h"
 #include "shell/shell_port.h"
 #include "shell/shell_view.h"
-#include "shell/stand_ins.h"
+#include "shell/shell_services.h"
 
 namespace vexal {
 
@@ -103,7 +100,7 @@ enum class StartupResult { Running, Ended };
 class App {
 public:
     App(UiPort& ui, SettingsStore& settings, Clock& clock, EventPump& pump, HttpClient& http, Shell& shell,
-        AppEnvironment environment, AppLinks appLinks = {});
+        ShellServices& services, AppEnvironment environment, AppLinks appLinks = {});
     App(const App&) = delete;
     App& operator=(const App&) = delete;
 
@@ -114,6 +111,8 @@ public:
     EventPump& pump;
     HttpClient& http;
     Shell& shell;
+    // The other subsystems' forms and workflows.
+    ShellServices& services;
     const AppEnvironment environment;
 
     // Common routines: texts, error state and the operator's boxes.
@@ -132,7 +131,6 @@ public:
 
     ShellState state;
     NeighbourState neighbours;
-    ShellServices services;
     // The timing log and activity printing, over the printer choice in state.
     ActivityPrinter activity{boxes, state};
 
@@ -194,17 +192,10 @@ public:
     bool firstBoardShowsTimeOfDay() const;
     // The main menu's time-of-day button; the new caption.
     std::string TodButtonClick();
-
-    // Tells the operator that a service is not part of the program yet.
-    void notYetImplemented();
-    // Sets every service to its stand-in.
-    void installStandIns();
-    // The names of the services still on their stand-in, in the order of
-    // ShellServices.
-    std::vector<std::string> standInsLeft() const;
+    // The first board off ("No Display Board").
+    void ClearDisplay1();
 
 private:
-    void installServices();
     void chooseFolders();
     bool chooseLanguage(bool& firstRun);  // false: the operator cancelled
     void syncTimeStep();
@@ -217,8 +208,6 @@ private:
     bool runStep(const std::function<void()>& step);  // false: the operator aborted
 
     ShellView* view_ = nullptr;
-    // The kind of each stand-in as installStandIns set it, by service name.
-    std::map<std::string, const std::type_info*> standInKinds_;
 };
 
 }  // namespace vexal

@@ -202,7 +202,7 @@ void App::syncTimeStep() {
         if (state.PrinterName.empty()) {
             state.PrinterIndex = -1;
         } else {
-            state.PrinterIndex = services.SelectPrinter(state.PrinterName);
+            state.PrinterIndex = activity.SelectPrinter(state.PrinterName);
             if (state.PrinterIndex == -1)
                 boxes.ButtonBox(texts.ResText(2712), texts.ResText(1101), texts.ResText(textid::Okay));
         }

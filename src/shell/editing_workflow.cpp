@@ -27,10 +27,6 @@ EditingWorkflow::EditingWorkflow(App& app_, TimingWorkflow& timing_)
 }
 
 void EditingWorkflow::install() {
-    app.services.EditRacerFromTiming = [this] { editor.EditRacerFromTiming(); };
-    app.services.RefocusRacerEdit = [this] {
-        if (refocus) refocus();
-    };
     // F7 on the timing screen: the editor opens with the pass's line in
     // hand; a start or finish it makes replaces that line.
     timing.commands["F7"] = [this](std::string& line) {

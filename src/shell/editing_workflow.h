@@ -27,10 +27,8 @@ public:
     RacerEditor editor;
 
     // The window side: shows the editor's form modally and returns when it
-    // closed; gives the focus back to the box the form's rules asked for.
-    // Empty in headless use (the form is cancelled at once).
+    // closed. Empty in headless use (the form is cancelled at once).
     std::function<void(RacerEditor&)> showForm;
-    std::function<void()> refocus;
     // The EET calculator's window, shown modally over a loaded calculator.
     // Where report pages take their race header and footer lines (the race
     // header file); null leaves them blank.
@@ -48,8 +46,7 @@ public:
     // The EET calculator: its questions, then its window.
     void CalculateEet();
 
-    // Puts the editor and the utility menu in place of the App's stand-ins
-    // and gives the timing loop its F7 command.
+    // Gives the timing loop its F7 command.
     void install();
 };
 

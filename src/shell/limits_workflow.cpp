@@ -34,7 +34,7 @@ void LimitsWorkflow::ShowChangeLimits() {
     t.finishTrapOn = &finishTrapOn;
     t.sectionOn = &timing.core.blue.SectionOn;
     t.boardsConfigured = [this] { return timing.core.driver.BoardsConfigured(); };
-    t.selectPrinter = [this](const std::string& name) { return app.services.SelectPrinter(name); };
+    t.selectPrinter = [this](const std::string& name) { return app.activity.SelectPrinter(name); };
     t.checkCodex = checkCodex;
     LimitsForm form(race, app.boards, app.settings, app.boxes, t);
     form.Load();

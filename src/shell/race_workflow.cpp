@@ -69,15 +69,4 @@ RaceWorkflow::RaceWorkflow(App& app_, FileDialogPort& dialogs_, TimingCore& timi
     };
 }
 
-void RaceWorkflow::install() {
-    app.services.RaceChoice = [this](const std::string& caption) { chooser.RaceChoice(caption); };
-    app.services.ChooseRun = [this] { return runs.ChooseRun(); };
-    app.services.ExitRun = [this] { return runs.ExitRun(); };
-    auto unload = app.services.UnloadTimingScreen;
-    app.services.UnloadTimingScreen = [this, unload] {
-        if (unload) unload();
-        runs.closeTimingLog();
-    };
-}
-
 }  // namespace vexal

@@ -1,7 +1,7 @@
 #pragma once
 // The race choice, run control, pickers, choice panels and bib query of the
 // program, wired to the App: the App's menu entries, workflow steps and exit
-// from timing reach them through the App's services once install() has run.
+// from timing reach them through the program's shell services.
 
 #include <functional>
 
@@ -33,12 +33,6 @@ public:
     BibQuery bibQuery;
     // Parallel races: their set-up, rounds and round robins.
     ParallelRaces parallel;
-
-    // Puts the race choice ("New Race", "Open Race"), run control (the
-    // "Time Race" step and the exit from timing) in place of the App's
-    // stand-ins; the timing screen's unload then also closes the timing log.
-    // Run control asks the parallel races' round control before a run.
-    void install();
 };
 
 }  // namespace vexal

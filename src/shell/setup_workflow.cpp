@@ -48,13 +48,6 @@ SetupWorkflow::SetupWorkflow(App& app_, RaceWorkflow& races_)
 }
 
 void SetupWorkflow::install() {
-    app.services.ResetAllDefaults = [this] { setup.ResetAllDefaults(); };
-    app.services.EditRaceParameters = [this] { setup.EditRaceParameters(); };
-    app.services.ViewCategoryBibs = [this] { setup.ViewCategoryBibs(); };
-    app.services.SetCategory = [this](int category, const std::string& startAtBib) {
-        setup.SetCategory(category, startAtBib);
-    };
-
     RaceChoiceHooks& h = races.chooser.hooks;
     h.newRace = [this] { return setup.NewRace(); };
     h.discardNewRace = [this] { setup.discardNewRace(); };

@@ -20,8 +20,7 @@ public:
     RaceWorkflow& races;
     RaceSetup setup;
 
-    // Puts the set-up in place of the App's stand-ins and gives the race
-    // choice its new-race hooks.
+    // Gives the race choice its new-race hooks and run 2 its number question.
     void install();
 };
 

@@ -43,8 +43,8 @@ public:
     virtual void closeMainWindow() = 0;
     // The main menu's plan list (one line each), shown while the operator
     // confirms a plan such as run 2's start order, and hidden again.
-    virtual void showPlanList(const std::vector<std::string>& lines) {}
-    virtual void hidePlanList() {}
+    virtual void showPlanList(const std::vector<std::string>& lines) = 0;
+    virtual void hidePlanList() = 0;
 };
 
 }  // namespace vexal

@@ -154,7 +154,7 @@ StartupResult App::Main() {
              focusBack();
          }) &&
          runStep([&] { RefreshMenuState(); }) && runStep([&] { state.CommandsEnabled = true; }) &&
-         runStep([&] { services.ListPrinters(state.PrinterList, state.DefaultPrinterNo); }) && runStep([&] {
+         runStep([&] { activity.ListPrinters(); }) && runStep([&] {
              state.StartAtBibNo = 1;
              state.BlueBackColour = 0xFFC0C0;
              state.RedBackColour = 0xC0C0FF;

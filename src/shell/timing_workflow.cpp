@@ -22,19 +22,7 @@ TimingWorkflow::TimingWorkflow(App& app_)
                            *this,
                            *this,
                            app_.neighbours.TimingCommand,
-                           [this](const std::string& name) { app.ui.playSound(name); },
-                           [this](const std::string& header, std::string& queryText) {
-                               const int answer = bibQuery.AskBibOrCat(header);
-                               queryText = bibQuery.QueryBibText;
-                               return answer;
-                           },
-                           {},
-                           [this](std::int64_t ms) {
-                               if (boardPause)
-                                   boardPause(ms);
-                               else
-                                   Delay(static_cast<double>(ms) / 1000.0, app.clock);
-                           }}) {
+                           *this}) {
     // Every timing log line also goes to the activity printer when one was chosen.
     core.pulses.writeLog = [this](const RaceSettings& race, const std::string& text, int timerEol) {
         return app.activity.LogLine(race, text, timerEol);
@@ -54,53 +42,60 @@ void TimingWorkflow::install() {
     // The live results link goes out through the main window's live socket.
     core.live.attach(app.links.LTSock.get(), &app.pump);
     core.live.sendOnCourseInfo = [this] { return app.state.SendOnCourseInfo; };
-    app.services.LoadTimingScreen = [this] {
-        core.live.VersionNumber = app.state.VersionNumber;
-        // The channel codes may have changed since the race was opened.
-        ranking.refreshChannels();
-        app.state.MenuActive = true;
-        input.reset(app.race.DualType > 0);
-        if (showScreen) showScreen(session);
-        app.neighbours.TimingActive = true;
-    };
-    auto unloadBefore = app.services.UnloadTimingScreen;
-    app.services.UnloadTimingScreen = [this, unloadBefore] {
-        if (hideScreen) hideScreen();
-        session.Unload();
-        app.neighbours.TimingActive = false;
-        if (unloadBefore) unloadBefore();
-    };
-    app.services.SyncedTimeOfDay = [this] {
-        int check = 0;
-        return session.SyncedTimeOfDay("", check, -1);
-    };
+}
+
+void TimingWorkflow::LoadTimingScreen() {
+    core.live.VersionNumber = app.state.VersionNumber;
+    // The channel codes may have changed since the race was opened.
+    ranking.refreshChannels();
+    app.state.MenuActive = true;
+    input.reset(app.race.DualType > 0);
+    if (showScreen) showScreen(session);
+    app.neighbours.TimingActive = true;
+}
+
+void TimingWorkflow::UnloadTimingScreen() {
+    if (hideScreen) hideScreen();
+    session.Unload();
+    app.neighbours.TimingActive = false;
+}
+
+std::string TimingWorkflow::SyncedTimeOfDay() {
+    int check = 0;
+    return session.SyncedTimeOfDay("", check, -1);
+}
+
+void TimingWorkflow::FeedBoardTimeOfDay(bool todModel) {
     // Between races the main menu's clock shows the time of day on a first
     // board that can show it, while the boards are on.
-    app.services.FeedBoardTimeOfDay = [this](bool todModel) {
-        if (!todModel || app.boards.BoardsOn != 1) return;
-        const std::string tod = TrimStr(app.services.SyncedTimeOfDay());
-        if (tod.empty()) return;
-        core.driver.SendDisplayBoards(1, "", "", "", 0, "998", tod, app.race.TimerComPort, -1);
-        if (app.devices.CommsError == 1) {
-            // A board that cannot be reached is set to no board, as the
-            // timing screen's switch does; the timer's flag is left clear.
-            app.devices.CommsError = 0;
-            app.boards.BoardsOn = 0;
-            app.boards.ClearDisplay1([this] { SaveRaceHdr(app.race, Course::Blue); });
-        }
-    };
+    if (!todModel || app.boards.BoardsOn != 1) return;
+    const std::string tod = TrimStr(SyncedTimeOfDay());
+    if (tod.empty()) return;
+    core.driver.SendDisplayBoards(1, "", "", "", 0, "998", tod, app.race.TimerComPort, -1);
+    if (app.devices.CommsError == 1) {
+        // A board that cannot be reached is set to no board, as the
+        // timing screen's switch does; the timer's flag is left clear.
+        app.devices.CommsError = 0;
+        app.boards.BoardsOn = 0;
+        app.boards.ClearDisplay1([this] { SaveRaceHdr(app.race, Course::Blue); });
+    }
+}
+
+void TimingWorkflow::BlankFirstBoard() {
     // The first board blanked (the time-of-day button switching off, the
     // program ending with an RTNM board); its port is closed afterwards.
-    app.services.BlankFirstBoard = [this] {
-        core.driver.SendDisplayBoards(1, "", "", "  ", 0, "", "", app.race.TimerComPort, 0);
-        app.devices.CommsError = 0;
-    };
+    core.driver.SendDisplayBoards(1, "", "", "  ", 0, "", "", app.race.TimerComPort, 0);
+    app.devices.CommsError = 0;
 }
 
 void TimingWorkflow::exitTimingRace(bool withoutQuestions) {
     app.state.ExitWithoutQuestion = withoutQuestions;
     app.DoMenuCommand(app.hotKeyFree(ExitTimingTextId));
     app.state.ExitWithoutQuestion = false;
+}
+
+void TimingWorkflow::closeOpenFiles() {
+    app.services.CloseOpenFiles();
 }
 
 bool TimingWorkflow::runCommand(const std::string& code, std::string& line) {
@@ -110,14 +105,30 @@ bool TimingWorkflow::runCommand(const std::string& code, std::string& line) {
 
 void TimingWorkflow::setPickListView(PickListView* view) {
     pickLists.setView(view);
-    if (!view) {
-        core.parts.pickPulse = {};
-        return;
-    }
-    core.parts.pickPulse = [this](const std::vector<std::string>& lines, const std::string& caption,
-                                  const std::string& notes, const std::string& clearCaption) {
-        return pickLists.PickPulse(lines, caption, notes, clearCaption);
-    };
+    pickListWindows_ = view != nullptr;
+}
+
+void TimingWorkflow::playSound(const std::string& name) {
+    app.ui.playSound(name);
+}
+
+int TimingWorkflow::askBibOrCat(const std::string& header, std::string& queryText) {
+    const int answer = bibQuery.AskBibOrCat(header);
+    queryText = bibQuery.QueryBibText;
+    return answer;
+}
+
+std::string TimingWorkflow::pickPulse(const std::vector<std::string>& lines, const std::string& caption,
+                                      const std::string& notes, const std::string& clearCaption) {
+    if (pickListWindows_) return pickLists.PickPulse(lines, caption, notes, clearCaption);
+    return core.pickFromBoxes(lines, caption, notes);
+}
+
+void TimingWorkflow::pauseBeforeResult(std::int64_t ms) {
+    if (boardPause)
+        boardPause(ms);
+    else
+        Delay(static_cast<double>(ms) / 1000.0, app.clock);
 }
 
 void TimingWorkflow::CommandFromKey(const std::string& caption) {

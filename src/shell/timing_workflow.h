@@ -18,7 +18,7 @@ namespace vexal {
 
 class App;
 
-class TimingWorkflow : public TimingHost, public TimingServices, public ScreenCommands {
+class TimingWorkflow : public TimingHost, public TimingServices, public TimingDesk, public ScreenCommands {
 public:
     explicit TimingWorkflow(App& app);
     TimingWorkflow(const TimingWorkflow&) = delete;
@@ -39,7 +39,8 @@ public:
     ScreenInput input{core, *this};
     // The category, bib and stacked-pulse lists.
     PickLists pickLists{core};
-    // The lists' windows; the stacked-pulse pick then uses them too.
+    // The lists' windows; the stacked-pulse pick then uses them too (without
+    // them it is asked in the boxes' pick list).
     void setPickListView(PickListView* view);
 
     // The window side: shows the timing screen over the session (and starts
@@ -47,15 +48,31 @@ public:
     std::function<void(TimingSession&)> showScreen;
     std::function<void()> hideScreen;
 
-    // Puts timing in place of the App's stand-ins: the timing screen's load
-    // and unload, and the corrected time of day of the main menu's clock.
+    // Sends the live results out through the main window's live socket.
     void install();
+
+    // The shell's timing services: the timing screen's load and unload, the
+    // corrected time of day of the main menu's clock and the first board's
+    // time of day between races.
+    void LoadTimingScreen();
+    void UnloadTimingScreen();
+    std::string SyncedTimeOfDay();
+    void FeedBoardTimeOfDay(bool todModel);
+    void BlankFirstBoard();
 
     // TimingHost
     void exitTimingRace(bool withoutQuestions) override;
+    void closeOpenFiles() override;
     // Operator commands the loop hands on, by code: each may replace the
     // line in hand; true ends the pass.
     std::map<std::string, std::function<bool(std::string& line)>> commands;
+
+    // TimingDesk: the App's sounds and the common bib query.
+    void playSound(const std::string& name) override;
+    int askBibOrCat(const std::string& header, std::string& queryText) override;
+    std::string pickPulse(const std::vector<std::string>& lines, const std::string& caption, const std::string& notes,
+                          const std::string& clearCaption) override;
+    void pauseBeforeResult(std::int64_t ms) override;
 
     // ScreenCommands
     void CommandFromKey(const std::string& caption) override;
@@ -81,6 +98,7 @@ public:
     void ShowCatList() override { pickLists.ShowCatList(); }
 
 private:
+    bool pickListWindows_ = false;
     // F2: the current category's racers through the timing log, so on the
     // activity printer.
     void printCategoryList();

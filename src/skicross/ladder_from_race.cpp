@@ -179,8 +179,7 @@ bool SkiCross::BuildLadderFromRace(bool inMemory, std::string& ladderName) {
 
     std::string ladderPath;
     if (!inMemory) {
-        std::string folder =
-            ports.pickFolder ? ports.pickFolder(text(tid::ChooseOutputFolder), "*.Ldr", "Skel Outputs") : std::string();
+        std::string folder = ports.pickFolder(text(tid::ChooseOutputFolder), "*.Ldr", "Skel Outputs");
         if (TrimStr(folder).empty()) {
             message(text(tid::NoFolder));
             return false;
@@ -189,12 +188,12 @@ bool SkiCross::BuildLadderFromRace(bool inMemory, std::string& ladderName) {
         ladderPath = ChangeExt(folder + raceName + "-" + ladderName, upperAscii(gender) + "RC");
     }
 
-    if (ports.showProgress) ports.showProgress(0, static_cast<int>(ordered.size()), tid::Building);
+    ports.showProgress(0, static_cast<int>(ordered.size()), tid::Building);
     if (inMemory) {
         for (const LadderRow& r : ordered)
             LadderToPrint.AddracerNum(r.heat, r.position, r.name, TrimStr(r.bib), "", TrimStr(r.rank),
                                       TrimStr(r.division), r.nation, 0);
-        if (ports.closeProgress) ports.closeProgress();
+        ports.closeProgress();
         return true;
     }
 
@@ -226,7 +225,7 @@ bool SkiCross::BuildLadderFromRace(bool inMemory, std::string& ladderName) {
                     info.Division = r.division;
                     WriteLadderRecord(tempPath, LadderInfoHeat, bib, info);
                 }
-                if (ports.showProgress) ports.showProgress(++done, static_cast<int>(ordered.size()), tid::Building);
+                ports.showProgress(++done, static_cast<int>(ordered.size()), tid::Building);
             }
             for (int line = 1; line <= 10; ++line) {
                 LadderRecord t;
@@ -237,7 +236,7 @@ bool SkiCross::BuildLadderFromRace(bool inMemory, std::string& ladderName) {
             written = true;
         },
         "BuildLadderFromRace");
-    if (ports.closeProgress) ports.closeProgress();
+    ports.closeProgress();
     if (!written) {
         std::error_code ec;
         std::filesystem::remove(temp, ec);

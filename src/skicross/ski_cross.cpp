@@ -145,12 +145,12 @@ bool insideFolder(const std::string& path, const std::string& folder) {
 
 }  // namespace
 
-SkiCross::SkiCross(RaceSettings& race_, Boxes& boxes_, SettingsStore& settings_, SkiCrossPorts ports_,
+SkiCross::SkiCross(RaceSettings& race_, Boxes& boxes_, SettingsStore& settings_, SkiCrossPorts& ports_,
                    std::string programFolder_)
     : race(race_),
       boxes(boxes_),
       settings(settings_),
-      ports(std::move(ports_)),
+      ports(ports_),
       programFolder(std::move(programFolder_)) {}
 
 std::string SkiCross::text(int id) const {
@@ -162,7 +162,7 @@ void SkiCross::message(const std::string& prompt, int title) {
 }
 
 void SkiCross::refreshUnlessScreen() {
-    if (!LadderScreenUp && ports.refreshMenuState) ports.refreshMenuState();
+    if (!LadderScreenUp) ports.refreshMenuState();
 }
 
 // ---- Control files ----
@@ -305,10 +305,8 @@ bool SkiCross::OpenQualificationRaces(const std::string& gender) {
     } else if (way == Way::AskOther) {
         std::string chosen;
         for (;;) {
-            auto answer = ports.openFile
-                              ? ports.openFile(fillPlaceholders(text(tid::OpenQualification), {{"XgggX", gender}}),
-                                               "Vexal Race (*.cfg)|*.cfg", settings.getSetting(Paths, "Race Path"))
-                              : std::nullopt;
+            auto answer = ports.openFile(fillPlaceholders(text(tid::OpenQualification), {{"XgggX", gender}}),
+                                         "Vexal Race (*.cfg)|*.cfg", settings.getSetting(Paths, "Race Path"));
             chosen = answer ? *answer : std::string();
             if (chosen.empty() || !sameFile(chosen, race.RaceFilePath)) break;
             message(text(tid::SameFile));
@@ -334,7 +332,7 @@ bool SkiCross::OpenQualificationRaces(const std::string& gender) {
             const std::string mens = MensLadderFile, ladies = LadiesLadderFile;
             race.RaceFilePath = chosen;
             refresh();
-            if (ports.createQualificationRace) ports.createQualificationRace();
+            ports.createQualificationRace();
             // Path and settings of the current race go back together.
             race = before;
             if (MensLadderFile.empty()) MensLadderFile = mens;
@@ -419,8 +417,7 @@ bool SkiCross::LoadLadderInput(const std::string& raceFolder, const std::string&
     }
 
     if (ask) {
-        auto answer =
-            ports.openFile ? ports.openFile(title, filter, settings.getSetting(Paths, "Ldr Path")) : std::nullopt;
+        auto answer = ports.openFile(title, filter, settings.getSetting(Paths, "Ldr Path"));
         if (!answer || answer->empty()) return false;
         if (FileExists(*answer) != 1) return false;
         toLoad = *answer;
@@ -490,11 +487,8 @@ bool SkiCross::LoadLadderInput(const std::string& raceFolder, const std::string&
 bool SkiCross::SaveLadderOutput(const std::string& ladderFile) {
     const std::string folder = settings.getSetting(Paths, "Out Path", "c:\\");
     const std::string filter = text(tid::LadderFileFilter) + " (*.MdL or *.FdL)|*.MdL;*.FdL";
-    auto answer =
-        ports.saveFile
-            ? ports.saveFile(text(tid::SaveOutputTitle), filter,
-                             folderWithSlash(folder) + ChangeExt(fileNameOf(ladderFile), LadiesActive ? "FdL" : "MdL"))
-            : std::nullopt;
+    auto answer = ports.saveFile(text(tid::SaveOutputTitle), filter,
+                                 folderWithSlash(folder) + ChangeExt(fileNameOf(ladderFile), LadiesActive ? "FdL" : "MdL"));
     if (!answer || answer->empty()) return false;
     const std::string chosen = *answer;
     // The ladder file itself is never the target: replacing it would lose the ladder.
@@ -643,17 +637,15 @@ void SkiCross::ShowLadder(bool ladies) {
     LadderFieldSize = ladderFieldSizeOf(file);
     ladderTitle = fillPlaceholders(text(ladies ? tid::LadiesTitle : tid::MensTitle),
                                    {{"XnnnX", std::to_string(LadderFieldSize)}});
-    if (!(ports.activityOpen && ports.activityOpen()) && !LadiesActive && !MensActive) {
-        if (ports.chooseActivityOutput && !ports.chooseActivityOutput()) {
-            if (ports.closeActivity) ports.closeActivity();
+    if (!ports.activityOpen() && !LadiesActive && !MensActive) {
+        if (!ports.chooseActivityOutput()) {
+            if (ports.activityOpen()) ports.closeActivity();
             refreshUnlessScreen();
             return;
         }
-        if (ports.logLine) {
-            ports.logLine("");
-            ports.logLine(text(tid::LadderMode));
-            ports.logLine("");
-        }
+        ports.logLine("");
+        ports.logLine(text(tid::LadderMode));
+        ports.logLine("");
     }
     bracketVisible = true;
     MensActive = LadiesActive = false;
@@ -795,11 +787,11 @@ void SkiCross::SkelOut(int index) {
 
 void SkiCross::ExitLadder() {
     MensActive = LadiesActive = false;
-    if (ports.activityOpen && ports.activityOpen() && ports.closeActivity) ports.closeActivity();
+    if (ports.activityOpen()) ports.closeActivity();
     LadderScreenUp = false;
     HeatEntryOpen = false;
     bracketVisible = false;
-    if (ports.refreshMenuState) ports.refreshMenuState();
+    ports.refreshMenuState();
 }
 
 // ---- Finish order and print-out ----
@@ -862,13 +854,11 @@ void SkiCross::PrintFinishOrder(const std::string& ladderFile) {
         },
         "PrintFinishOrder");
     if (!written) return;
-    if (ports.viewReport) ports.viewReport(reportPath);
+    ports.viewReport(reportPath);
 
     if (boxes.QueryButtons(text(tid::CopyReport), text(tid::QueryTitle), text(tid::No)) != text(tid::Yes)) return;
-    auto answer = ports.saveFile
-                      ? ports.saveFile(text(tid::CopyTo), "(*.ord)|*.ord",
-                                       folderWithSlash(settings.getSetting(Paths, "Out Path")) + fileNameOf(reportPath))
-                      : std::nullopt;
+    auto answer = ports.saveFile(text(tid::CopyTo), "(*.ord)|*.ord",
+                                 folderWithSlash(settings.getSetting(Paths, "Out Path")) + fileNameOf(reportPath));
     if (!answer || answer->empty()) return;
     boxes.runGuarded(
         [&] {
@@ -910,12 +900,12 @@ bool SkiCross::makeLadderPdf(const std::string& base) {
         }
     }
     std::string error = "no PDF converter";
-    if (!ports.converter || !ports.converter->convert(htmlPath, pdfPath, error)) {
+    if (!ports.converter().convert(htmlPath, pdfPath, error)) {
         message(text(tid::PdfFailed) + LineEnd + error);
         return false;
     }
     message(text(tid::PdfComplete));
-    if (ports.openFile2View) ports.openFile2View(pdfPath);
+    ports.openFile2View(pdfPath);
     return true;
 }
 
@@ -1031,9 +1021,8 @@ bool SkiCross::ResultCommand(const std::string& kind, int place, bool closest) {
     EntryRow& e = entryRows[static_cast<size_t>(row)];
     e.pos = std::to_string(place);
     e.stat = kind == "POS" ? std::string() : kind;
-    if (ports.logLine)
-        ports.logLine(std::string(LadiesActive ? "Ladies " : "Mens   ") + entryTitle + ": Bib= " + e.bib +
-                      " POS= " + e.pos + " " + e.stat);
+    ports.logLine(std::string(LadiesActive ? "Ladies " : "Mens   ") + entryTitle + ": Bib= " + e.bib + " POS= " + e.pos +
+                  " " + e.stat);
     return true;
 }
 

@@ -46,31 +46,36 @@ public:
 };
 
 // What the ladder needs of the rest of the program.
-struct SkiCrossPorts {
+class SkiCrossPorts {
+public:
+    virtual ~SkiCrossPorts() = default;
     // File dialogs: the chosen path, nullopt on Cancel.
-    std::function<std::optional<std::string>(const std::string&title, const std::string&filter,
-                                             const std::string&folder)>
-        openFile, saveFile;
-    std::function<void()> refreshMenuState;
+    virtual std::optional<std::string> openFile(const std::string& title, const std::string& filter,
+                                                const std::string& folder) = 0;
+    virtual std::optional<std::string> saveFile(const std::string& title, const std::string& filter,
+                                                const std::string& folder) = 0;
+    virtual void refreshMenuState() = 0;
     // Creates a missing qualification race (the race choice's "Ldr Race"
     // for RaceFilePath), after the ladder screen and the main menu are unloaded.
-    std::function<void()> createQualificationRace;
-    std::function<void(const std::string& path)> viewReport;
-    // The timing log's activity output.
-    std::function<bool()> chooseActivityOutput;
-    std::function<bool()> activityOpen;
-    std::function<void()> closeActivity;
-    std::function<void(const std::string& line)> logLine;
+    virtual void createQualificationRace() = 0;
+    virtual void viewReport(const std::string& path) = 0;
+    // The timing log's activity output: the question where activity goes,
+    // whether the race's timing log is held open, closing it, and one line.
+    virtual bool chooseActivityOutput() = 0;
+    virtual bool activityOpen() = 0;
+    virtual void closeActivity() = 0;
+    virtual void logLine(const std::string& line) = 0;
     // Opens a file in the desktop's viewer.
-    std::function<bool(const std::string& path)> openFile2View;
-    PdfConverter* converter = nullptr;
+    virtual bool openFile2View(const std::string& path) = 0;
+    // Makes the PDF of the print-out.
+    virtual PdfConverter& converter() = 0;
     // A folder the operator picks, starting from and kept under the "Paths"
     // settings key given; "" when none is chosen.
-    std::function<std::string(const std::string& title, const std::string& pattern, const std::string& key)> pickFolder;
+    virtual std::string pickFolder(const std::string& title, const std::string& pattern, const std::string& key) = 0;
     // The progress window: shown or moved to value of maximum with the
     // text of a number, and closed.
-    std::function<void(int value, int maximum, int textNo)> showProgress;
-    std::function<void()> closeProgress;
+    virtual void showProgress(int value, int maximum, int textNo) = 0;
+    virtual void closeProgress() = 0;
 };
 
 // A row of the heat entry panel.
@@ -81,12 +86,12 @@ struct EntryRow {
 
 class SkiCross {
 public:
-    SkiCross(RaceSettings& race, Boxes& boxes, SettingsStore& settings, SkiCrossPorts ports, std::string programFolder);
+    SkiCross(RaceSettings& race, Boxes& boxes, SettingsStore& settings, SkiCrossPorts& ports, std::string programFolder);
 
     RaceSettings& race;
     Boxes& boxes;
     SettingsStore& settings;
-    SkiCrossPorts ports;
+    SkiCrossPorts& ports;
     std::string programFolder;
     std::string VersionText;
 

@@ -32,23 +32,24 @@ public:
     virtual void connectForTiming() = 0;
     virtual void timingSetUp() = 0;
     // Every tick of the loop: a closed link is reconnected now and then.
-    virtual void pollLink() {}
+    virtual void pollLink() = 0;
     // Before the on-course rows are painted: the racer in the gate is due at
     // the start; true when the sections changed since the last ICONIC frame.
-    virtual bool beginSections(const std::string& inGateBib) { return false; }
+    virtual bool beginSections(const std::string& inGateBib) = 0;
     // One painted row of the Blue course ("INTVL", "SPD0".."SPD5").
-    virtual void LivePointPassed(int section, int slot, const std::string& column) {}
+    virtual void LivePointPassed(int section, int slot, const std::string& column) = 0;
     // After the rows of one section.
-    virtual void LiveSectionPoint(int section) {}
+    virtual void LiveSectionPoint(int section) = 0;
     // After every row: the ICONIC frame when the sections had changed.
-    virtual void endSections(bool changed) {}
+    virtual void endSections(bool changed) = 0;
     // The 10 ms tick (at most one HEARTBEAT every 10 s).
-    virtual void heartbeat() {}
+    virtual void heartbeat() = 0;
     // The timing screen closes: the link is closed.
-    virtual void screenClosed() {}
+    virtual void screenClosed() = 0;
 };
 
-// No live link runs: it stays closed and takes nothing.
+// No live link runs: it stays closed, takes nothing and sends nothing, so
+// every call but the answers does nothing.
 class ClosedLiveResults : public LiveResultsPort {
 public:
     bool linkOpen() const override { return false; }
@@ -61,6 +62,13 @@ public:
     void SendStandings(int) override {}
     void connectForTiming() override {}
     void timingSetUp() override {}
+    void pollLink() override {}
+    bool beginSections(const std::string&) override { return false; }
+    void LivePointPassed(int, int, const std::string&) override {}
+    void LiveSectionPoint(int) override {}
+    void endSections(bool) override {}
+    void heartbeat() override {}
+    void screenClosed() override {}
 };
 
 }  // namespace vexal

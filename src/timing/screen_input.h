@@ -60,7 +60,7 @@ public:
     virtual bool showPopUp(PopUp menu, const std::string& itemCaption) = 0;
     virtual void setPointer(Pointer pointer) = 0;
     // The rules this view hands its events to are ending: it keeps none.
-    virtual void inputGone() {}
+    virtual void inputGone() = 0;
 };
 
 // What lies under a grid cell, topmost first: a banner, the board button, a

@@ -18,26 +18,21 @@ TimingCore::TimingCore(TimingCoreParts p)
                               [this] { return session.timerLinkOpen(); },
                               {},
                               {},
-                              parts.boardPause}),
+                              [this](std::int64_t ms) { parts.desk.pauseBeforeResult(ms); }}),
       output({parts.race, parts.boards, driver, boardLinks, ranking, loop, live, parts.clock, parts.boxes, parts.texts,
               session}),
       services({parts.race, ranking, loop, ops, stacks, output, parts.texts,
-                [this](const std::string& name) {
-                    if (parts.playSound) parts.playSound(name);
-                }},
+                [this](const std::string& name) { parts.desk.playSound(name); }},
                parts.services),
       session(TimingParts{
           parts.race, ranking, gate, pulses, loop, parts.devices, parts.boards, parts.boxes, parts.texts, parts.clock,
           parts.host, parts.tickOutput ? static_cast<TimingServices&>(services) : parts.services, parts.TimingCommand}),
       assign({parts.race, ranking, pulses, ops, loop, parts.boxes, parts.texts, stacks, session.LastFinishersCount,
               session.LastFinishTime, session.UnassignedLine, [this](Course c) { SaveRaceHdr(parts.race, c); },
-              [this](const std::string& name) {
-                  if (parts.playSound) parts.playSound(name);
-              },
+              [this](const std::string& name) { parts.desk.playSound(name); },
               [this](const std::vector<std::string>& lines, const std::string& caption, const std::string& notes,
                      const std::string& clearCaption) {
-                  if (parts.pickPulse) return parts.pickPulse(lines, caption, notes, clearCaption);
-                  return pickFromBoxes(lines, caption, notes);
+                  return parts.desk.pickPulse(lines, caption, notes, clearCaption);
               }}),
       commands({parts.race, ranking, pulses, ops, gate, view, loop, output, parts.boxes, parts.texts, session,
                 parts.services, parts.TimingCommand}) {
@@ -48,7 +43,7 @@ TimingCore::TimingCore(TimingCoreParts p)
         driver.SendDisplayBoards(course, row, time, "", category, "", "", parts.race.TimerComPort, -1);
     };
     h.askBibOrCat = [this](const std::string& header, std::string& queryText) {
-        return parts.askBibOrCat ? parts.askBibOrCat(header, queryText) : -1;
+        return parts.desk.askBibOrCat(header, queryText);
     };
     session.resetTables = [this] { reset(); };
     h.parallelDns = [this](Course c, int bib, int& countBlue, int& countRed) {

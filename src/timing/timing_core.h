@@ -37,7 +37,7 @@
 
 namespace vexal {
 
-// What the core is built over, and the hooks to the operator's side.
+// What the core is built over, and the operator's side.
 struct TimingCoreParts {
     RaceSettings& race;
     Devices& devices;
@@ -50,19 +50,8 @@ struct TimingCoreParts {
     // the activity output, the board button, the commands it does not run).
     TimingServices& services;
     std::string& TimingCommand;
-    // A named sound ("Ding"); an empty name beeps.
-    std::function<void(const std::string& name)> playSound;
-    // The bib (or, with an empty header, category) query: the number typed,
-    // 0 for the footer's choice, -1 when left without an answer; queryText
-    // receives the text typed in a two-course race. Empty: Escape.
-    std::function<int(const std::string& header, std::string& queryText)> askBibOrCat;
-    // The list a stacked pulse is picked from; the line chosen, "" for none.
-    // Empty: the boxes' pick list.
-    std::function<std::string(const std::vector<std::string>& lines, const std::string& caption,
-                              const std::string& notes, const std::string& clearCaption)>
-        pickPulse;
-    // The board driver's short pause before a result. Empty: the clock's.
-    std::function<void(std::int64_t ms)> boardPause;
+    // The sounds, the bib query, the stacked-pulse pick and the board pause.
+    TimingDesk& desk;
     // False: the session is handed the services above as they are, for a
     // caller that builds the finish side itself.
     bool tickOutput = true;
@@ -80,6 +69,9 @@ public:
     // lists and the rank tables start empty. The timing set-up runs it.
     void reset();
     void clearRunLines() override;
+    // The stacked-pulse pick in the boxes' pick list, where no list window is.
+    std::string pickFromBoxes(const std::vector<std::string>& lines, const std::string& caption,
+                              const std::string& notes);
 
     TimingCoreParts parts;
     CourseTables blue{Course::Blue};
@@ -103,10 +95,6 @@ public:
     StackAssignment assign;
     // The operator's queued commands.
     TimingCommands commands;
-
-private:
-    std::string pickFromBoxes(const std::vector<std::string>& lines, const std::string& caption,
-                              const std::string& notes);
 };
 
 }  // namespace vexal

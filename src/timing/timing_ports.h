@@ -7,7 +7,9 @@
 // finish side of each tick (the finish rows, the pulse stacks, the board and
 // live output), which the timing core's own tick services provide.
 
+#include <cstdint>
 #include <string>
+#include <vector>
 
 #include "courses/course.h"
 
@@ -20,7 +22,25 @@ public:
     // set-up failed (the run's exit questions are not asked then).
     virtual void exitTimingRace(bool withoutQuestions) = 0;
     // Closes every file the program holds open (after a link error).
-    virtual void closeOpenFiles() {}
+    virtual void closeOpenFiles() = 0;
+};
+
+// The operator's side of the timing core: its sounds, the bib (or category)
+// query, the list a stacked pulse is picked from and the board driver's short
+// pause before a result.
+class TimingDesk {
+public:
+    virtual ~TimingDesk() = default;
+    // A named sound ("Ding"); an empty name beeps.
+    virtual void playSound(const std::string& name) = 0;
+    // The number typed, 0 for the footer's choice, -1 when left without an
+    // answer; queryText receives the text typed in a two-course race. An
+    // empty header asks for a category.
+    virtual int askBibOrCat(const std::string& header, std::string& queryText) = 0;
+    // The line chosen, "" for none.
+    virtual std::string pickPulse(const std::vector<std::string>& lines, const std::string& caption,
+                                  const std::string& notes, const std::string& clearCaption) = 0;
+    virtual void pauseBeforeResult(std::int64_t ms) = 0;
 };
 
 class TimingServices {

@@ -27,19 +27,31 @@ TimingRig::TimingRig(UiPort& ui_, ReplayClock& clock_, TimingServices* services,
                            host,
                            services ? *services : ownServices,
                            TimingCommand,
-                           [this](const std::string& name) { ui.playSound(name); },
-                           [this](const std::string&, std::string&) {
-                               if (bibAnswers.empty()) return -1;
-                               const int bib = bibAnswers.front();
-                               bibAnswers.erase(bibAnswers.begin());
-                               return bib;
-                           },
-                           {},
-                           [this](std::int64_t ms) { clock.advanceMs(ms); },
+                           *this,
                            tickOutput}) {
     texts.LoadButtonTexts();
     texts.LoadMsgTable();
     ownServices.session = &session;
+}
+
+void TimingRig::playSound(const std::string& name) {
+    ui.playSound(name);
+}
+
+int TimingRig::askBibOrCat(const std::string&, std::string&) {
+    if (bibAnswers.empty()) return -1;
+    const int bib = bibAnswers.front();
+    bibAnswers.erase(bibAnswers.begin());
+    return bib;
+}
+
+std::string TimingRig::pickPulse(const std::vector<std::string>& lines, const std::string& caption,
+                                 const std::string& notes, const std::string&) {
+    return core.pickFromBoxes(lines, caption, notes);
+}
+
+void TimingRig::pauseBeforeResult(std::int64_t ms) {
+    clock.advanceMs(ms);
 }
 
 FileStatus TimingRig::openRace(const std::string& raceFile) {

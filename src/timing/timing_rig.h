@@ -34,6 +34,8 @@ public:
         lastWithoutQuestions = withoutQuestions;
         if (onExit_) onExit_(withoutQuestions);
     }
+    // A rig holds no file open between its calls: nothing to close.
+    void closeOpenFiles() override {}
     int exits = 0;
     bool lastWithoutQuestions = false;
 
@@ -60,7 +62,7 @@ public:
     void ShowCatList() override {}
 };
 
-class TimingRig {
+class TimingRig : public TimingDesk {
 public:
     // timerSocket: the timer's TCP link (default the replay link, which then
     // stands for the serial port too); pump: what runs events during device
@@ -105,6 +107,14 @@ public:
     FileStatus openRace(const std::string& raceFile);
     // The PC clock as seconds since midnight.
     double pcSeconds() const { return static_cast<double>(clock.msOfDay()) / 1000.0; }
+    // TimingDesk: the port's sounds, the bib answers, the boxes' pick list
+    // and a pause on the replay clock.
+    void playSound(const std::string& name) override;
+    int askBibOrCat(const std::string& header, std::string& queryText) override;
+    std::string pickPulse(const std::vector<std::string>& lines, const std::string& caption, const std::string& notes,
+                          const std::string& clearCaption) override;
+    void pauseBeforeResult(std::int64_t ms) override;
+
     // Saves the race header of each course, as leaving timing does.
     void saveHeaders();
     // The timer model's end-of-line character.

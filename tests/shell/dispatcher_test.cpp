@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "reports/scripted_printer.h"
 #include "shell/shell_fixture.h"
 
 namespace vexal::test {
@@ -20,7 +21,7 @@ struct DispatchFixture : ShellFixture {
         EXPECT_EQ(app->Main(), StartupResult::Running);
         ui.shown.clear();
         view.calls.clear();
-        auto& s = app->services;
+        auto& s = services.on;
         auto record = [this](const char* name) { return [this, name] { effect = name; }; };
         s.RaceChoicePanel = record("race-choice");
         s.DeviceChoicePanel = record("device-choice");
@@ -260,37 +261,14 @@ TEST(Dispatcher, DisabledStepsAndHeldCommandsDoNothingExceptExitAndF1) {
     EXPECT_EQ(f.press("TF1"), "F1");
 }
 
-TEST(Dispatcher, UnavailableSubsystemsSayNotYetImplemented) {
-    ShellFixture f;
-    f.englishChosen();
-    ASSERT_EQ(f.app->Main(), StartupResult::Running);
-    f.app->race.RaceFilePath = f.dir.file("GS.cfg");
-    f.app->race.TimerCommSettings = "COM1: 9600,N,8,1";
-    f.app->race.ChannelCodes[kChanStart] = "S  ";
-    f.app->race.SyncOffset = 36000;
-    f.app->race.CurRun = 1;
-    f.app->RefreshMenuState();
-    for (const char* key : {"F1", "F2", "F3", "F4", "F6", "F7", "F8", "F9"}) {
-        f.ui.shown.clear();
-        f.app->CommandFromKey(key);
-        auto said = f.boxesWith("NOT YET IMPLEMENTED");
-        EXPECT_EQ(said.size(), 1u) << key;
-    }
-    // The synchronisation asks its questions, then the form is missing.
-    f.ui.shown.clear();
-    f.ui.buttonAnswers = {1, 1};
-    f.app->CommandFromKey("F5");
-    EXPECT_EQ(f.boxesWith("NOT YET IMPLEMENTED").size(), 1u);
-}
-
 TEST(Dispatcher, TimeRaceSwitchesToTimingModeAndExitComesBack) {
     DispatchFixture f;
-    f.app->services.ChooseRun = [] { return true; };
+    f.services.on.ChooseRun = [] { return true; };
     int timingScreens = 0;
-    f.app->services.LoadTimingScreen = [&] { ++timingScreens; };
-    f.app->services.UnloadTimingScreen = [&] { --timingScreens; };
+    f.services.on.LoadTimingScreen = [&] { ++timingScreens; };
+    f.services.on.UnloadTimingScreen = [&] { --timingScreens; };
     std::string output;
-    f.app->services.ResultsOutput = [&] { output = "results"; };
+    f.services.on.ResultsOutput = [&] { output = "results"; };
 
     f.view.calls.clear();
     f.press("F9");
@@ -317,21 +295,6 @@ TEST(Dispatcher, TimeRaceSwitchesToTimingModeAndExitComesBack) {
     EXPECT_TRUE(f.app->state.MenuActive);
 }
 
-TEST(Dispatcher, WithoutATimingScreenTimeRaceComesBackToTheMenu) {
-    DispatchFixture f;
-    f.app->installStandIns();
-    f.app->services.ChooseRun = [] { return true; };
-    f.view.calls.clear();
-    f.press("F9");
-    EXPECT_EQ(f.boxesWith("NOT YET IMPLEMENTED").size(), 1u);
-    EXPECT_EQ(f.view.calls.back(), "focus");
-    EXPECT_GT(f.view.indexOf("load-menu"), f.view.indexOf("timing-bars"));
-    EXPECT_GT(f.view.indexOf("menu-bars"), f.view.indexOf("no-menu-bars"));
-    EXPECT_TRUE(f.app->state.MenuActive);
-    EXPECT_EQ(f.press("F1"), "");  // the stand-in race choice: a message, then the menu again
-    EXPECT_TRUE(f.app->state.MenuActive);
-}
-
 TEST(Dispatcher, ExitWithoutQuestionSkipsRunControl) {
     DispatchFixture f;
     f.app->state.ExitWithoutQuestion = true;
@@ -348,7 +311,7 @@ TEST(SyncTime, SingleCourseWithStartCodeAsksNoChannel) {
     DispatchFixture f;
     f.app->race.TimerMenuId = 2445;  // "&e) ALGE - Timy"
     std::string caption;
-    f.app->services.SyncTimerForm = [&](const std::string& c) {
+    f.services.on.SyncTimerForm = [&](const std::string& c) {
         caption = c;
         return true;
     };
@@ -393,17 +356,16 @@ TEST(SyncTime, CancelInAnyQuestionEndsWithoutTheForm) {
 
 TEST(SyncTime, PrinterChoice) {
     DispatchFixture f;
+    // "Office" is offered but no longer installed.
+    ScriptedPrinter printers;
+    printers.installed = {"Spare", "Timing Desk"};
+    f.app->activity.setPrinter(printers);
     f.app->state.PrinterList = {"Office", "Timing Desk"};
     f.app->state.DefaultPrinterNo = 2;
-    std::string selected;
-    f.app->services.SelectPrinter = [&](const std::string& name) {
-        selected = name;
-        return name == "Timing Desk" ? 1 : -1;
-    };
     f.ui.buttonAnswers = {1, 2};
     f.ui.listAnswers = {std::string("Timing Desk")};
     f.app->DoMenuCommand("Sync Time");
-    EXPECT_EQ(selected, "Timing Desk");
+    EXPECT_EQ(f.app->activity.currentPrinter(), "Timing Desk");
     EXPECT_EQ(f.app->state.PrinterIndex, 1);
     auto lists = f.ui.ofKind("list");
     ASSERT_EQ(lists.size(), 1u);
@@ -425,7 +387,7 @@ TEST(MainMenu, RaceEntryForgetsTheSynchronisationAndSetsTheCaption) {
     DispatchFixture f;
     f.app->race.SyncOffset = 36000;
     std::string asked;
-    f.app->services.RaceChoice = [&](const std::string& caption) {
+    f.services.on.RaceChoice = [&](const std::string& caption) {
         asked = caption;
         f.app->race.RaceFilePath = "/home/op/Vexal/Races/GS Men.cfg";
     };
@@ -455,7 +417,7 @@ TEST(MainMenu, EditRaceParametersReadsTheStoredHeaderFirst) {
     ASSERT_TRUE(SaveRaceHdr(f.app->race, Course::Blue).ok());
     f.app->race.StartInterval = 99;  // changed in memory only
     double seenInterval = -1;
-    f.app->services.EditRaceParameters = [&] { seenInterval = f.app->race.StartInterval; };
+    f.services.on.EditRaceParameters = [&] { seenInterval = f.app->race.StartInterval; };
     f.app->EditRaceParametersEntry();
     EXPECT_EQ(seenInterval, 30);
     EXPECT_TRUE(f.ui.shown.empty());
@@ -465,7 +427,7 @@ TEST(MainMenu, EditRaceParametersOnAMissingRaceFileShowsTheErrorBox) {
     DispatchFixture f;
     f.app->race.RaceFilePath = f.dir.file("gone.cfg");
     bool opened = false;
-    f.app->services.EditRaceParameters = [&] { opened = true; };
+    f.services.on.EditRaceParameters = [&] { opened = true; };
     f.ui.buttonAnswers = {0};  // the error box closed without a button: Ignore
     f.app->EditRaceParametersEntry();
     EXPECT_EQ(f.ui.ofKind("button").size(), 1u);

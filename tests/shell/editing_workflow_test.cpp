@@ -1,6 +1,5 @@
 // The racer editor inside the program: the main menu's "Edit Racers" step
-// and the timing screen's F7 command open it over the timing core, no longer
-// the "NOT YET IMPLEMENTED" stand-in.
+// and the timing screen's F7 command open it over the timing core.
 
 #include "shell/editing_workflow.h"
 
@@ -27,10 +26,12 @@ struct EditingFixture : ShellFixture {
         EXPECT_EQ(app->Main(), StartupResult::Running);
         timing = std::make_unique<TimingWorkflow>(*app);
         races = std::make_unique<RaceWorkflow>(*app, dialogs, timing->core);
-        races->install();
+        services.races = races.get();
+        services.timing = timing.get();
         timing->install();
         editing = std::make_unique<EditingWorkflow>(*app, *timing);
         editing->install();
+        services.editing = editing.get();
         editing->showForm = [this](RacerEditor& e) {
             EXPECT_TRUE(app->neighbours.EditorOpen);
             opened.push_back(e.Bib2Edit);

@@ -21,7 +21,8 @@ TEST(LimitsWorkflow, TheTimingLoopsF3OpensTheLimitsOfTheOpenRace) {
     ScriptedDialogs dialogs;
     TimingWorkflow timing(*f.app);
     RaceWorkflow races(*f.app, dialogs, timing.core);
-    races.install();
+    f.services.races = &races;
+    f.services.timing = &timing;
     timing.install();
     LimitsWorkflow limits(*f.app, timing);
     limits.install();

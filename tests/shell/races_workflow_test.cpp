@@ -24,7 +24,7 @@ struct WorkflowFixture : ShellFixture {
         view.calls.clear();
         timing = std::make_unique<TimingWorkflow>(*app);
         flow = std::make_unique<RaceWorkflow>(*app, dialogs, timing->core);
-        flow->install();
+        services.races = flow.get();
     }
     void answer(std::initializer_list<int> answers) {
         for (int a : answers) ui.buttonAnswers.push_back(a);
@@ -44,9 +44,8 @@ TEST(RaceWorkflow, ARaceOpenedFromTheMenuIsTimedWithItsLogOpenUntilTimingEnds) {
     EXPECT_EQ(f.settings.getSetting("Paths", "Race Path"), club);
     EXPECT_EQ(menuStepsText(f.app->state.Steps).substr(0, 9), "111111001");
 
-    // No copy, start run 1, no inverted start orders; then the timing
-    // screen's stand-in says it is not built yet.
-    f.answer({2, 1, 2, 1});
+    // No copy, start run 1, no inverted start orders.
+    f.answer({2, 1, 2});
     f.app->DoMenuCommand(f.app->hotKeyFree(2409));
     EXPECT_EQ(f.app->race.CurRun, 1);
     ASSERT_TRUE(f.flow->runs.timingLog.isOpen());

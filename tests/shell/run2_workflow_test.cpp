@@ -83,9 +83,10 @@ struct Run2Program : ShellFixture {
         app->setView(&plans);
         timing = std::make_unique<TimingWorkflow>(*app);
         races = std::make_unique<RaceWorkflow>(*app, dialogs, timing->core);
-        races->install();
+        services.races = races.get();
         setup = std::make_unique<SetupWorkflow>(*app, *races);
         setup->install();
+        services.setup = setup.get();
         raceFile = writeRace(dir, RaceSpec{kRacers});
     }
 

@@ -32,9 +32,10 @@ struct SetupWorkflowFixture : ShellFixture {
         ui.shown.clear();
         timing = std::make_unique<TimingWorkflow>(*app);
         races = std::make_unique<RaceWorkflow>(*app, dialogs, timing->core);
-        races->install();
+        services.races = races.get();
         setup = std::make_unique<SetupWorkflow>(*app, *races);
         setup->install();
+        services.setup = setup.get();
     }
     int notYetImplementedShown() const {
         int n = 0;
@@ -55,7 +56,7 @@ TEST(SetupWorkflow, ANewRaceGivenUpInTheWizardLeavesOnlyOtherRacesFiles) {
     f.ui.buttonAnswers.push_back(0);                // Cancel on the number of runs
     f.app->RaceEntry(1);
 
-    EXPECT_EQ(f.notYetImplementedShown(), 0) << "the wizard, not its stand-in, took the new race";
+    EXPECT_EQ(f.notYetImplementedShown(), 0) << "the wizard took the new race";
     EXPECT_GE(f.ui.ofKind("list").size(), 1u);
     EXPECT_FALSE(fs::exists(club + "DH.cfg"));
     EXPECT_FALSE(fs::exists(club + "DH.VXL"));
@@ -63,7 +64,7 @@ TEST(SetupWorkflow, ANewRaceGivenUpInTheWizardLeavesOnlyOtherRacesFiles) {
     EXPECT_TRUE(fs::exists(club + "DH.Ladies.cfg"));
 }
 
-TEST(SetupWorkflow, TheSetUpTakesThePlaceOfItsStandIns) {
+TEST(SetupWorkflow, TheFullResetAndTheCategoryListAreTheSetUps) {
     SetupWorkflowFixture f;
     f.app->race.StartDelay = 77;
     f.app->services.ResetAllDefaults();

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "shell/app.h"
+#include "shell/scripted_services.h"
 #include "support/memory_settings.h"
 #include "support/scripted_clock.h"
 #include "support/scripted_ui.h"
@@ -73,6 +74,8 @@ public:
     void showMenuBars(bool v) override { calls.push_back(v ? "menu-bars" : "no-menu-bars"); }
     void showTimingBars(bool v) override { calls.push_back(v ? "timing-bars" : "no-timing-bars"); }
     void focusMainWindow() override { calls.push_back("focus"); }
+    void showPlanList(const std::vector<std::string>&) override { calls.push_back("plan"); }
+    void hidePlanList() override { calls.push_back("no-plan"); }
     void closeMainWindow() override {
         calls.push_back("close");
         if (onClose) closed = onClose();
@@ -97,6 +100,7 @@ struct ShellFixture {
     ScriptedHttp http;
     RecordingShell shell;
     RecordingView view;
+    ScriptedServices services;
     std::unique_ptr<App> app;
 
     ShellFixture() { rebuild(); }
@@ -106,7 +110,7 @@ struct ShellFixture {
         env.programFolder = (dir.path() / "bin").string();
         env.documentsFolder = (dir.path() / "Documents").string();
         env.platformName = "Test OS 1.0";
-        app = std::make_unique<App>(ui, settings, clock, clock, http, shell, env);
+        app = std::make_unique<App>(ui, settings, clock, clock, http, shell, services, env);
         app->setView(&view);
         view.onClose = [this] { return app->QueryUnload(); };
     }

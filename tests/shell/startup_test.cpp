@@ -210,11 +210,11 @@ TEST_P(Closing, AsksAndDecides) {
     f.app->neighbours.TimingActive = c.timing;
     // While timing, closing asks first what leaving the run asks.
     int runQuestions = 0;
-    f.app->services.ExitRun = [&] {
+    f.services.on.ExitRun = [&] {
         ++runQuestions;
         return c.leaveRun;
     };
-    f.app->services.UnloadTimingScreen = [&] { f.app->neighbours.TimingActive = false; };
+    f.services.on.UnloadTimingScreen = [&] { f.app->neighbours.TimingActive = false; };
     if (c.skiCrossLadder) {
         f.app->race.Discipline = "SX";
         f.app->neighbours.MensActive = true;
@@ -246,7 +246,7 @@ TEST(Closing, ViewingTheLogHandsTheRacesLogToTheViewer) {
     f.englishChosen();
     ASSERT_EQ(f.app->Main(), StartupResult::Running);
     std::string viewed = "none";
-    f.app->services.ViewReport = [&](const std::string& p) { viewed = p; };
+    f.services.on.ViewReport = [&](const std::string& p) { viewed = p; };
     f.app->race.RaceFilePath = (f.dir.path() / "My.Races" / "GS Men.cfg").string();
     f.ui.buttonAnswers = {1, 1, 0};  // Yes, Yes, then the log offer's "&Yes" (its cancel button)
     EXPECT_TRUE(f.app->QueryUnload());
@@ -259,7 +259,7 @@ TEST(Closing, AnRtnmBoardIsBlankedEvenWhenTheOperatorStays) {
     ASSERT_EQ(f.app->Main(), StartupResult::Running);
     int blanked = 0;
     int boardsOnWhileBlanking = -1;
-    f.app->services.BlankFirstBoard = [&] {
+    f.services.on.BlankFirstBoard = [&] {
         ++blanked;
         boardsOnWhileBlanking = f.app->boards.BoardsOn;
     };

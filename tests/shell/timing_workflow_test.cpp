@@ -44,7 +44,8 @@ struct TimingWorkflowFixture : ShellFixture {
         ui.shown.clear();
         timing = std::make_unique<TimingWorkflow>(*app);
         races = std::make_unique<RaceWorkflow>(*app, dialogs, timing->core);
-        races->install();
+        services.races = races.get();
+        services.timing = timing.get();
         timing->install();
         // The window side of the program: the screen loads the session.
         timing->showScreen = [this](TimingSession& s) {

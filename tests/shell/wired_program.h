@@ -26,6 +26,7 @@ struct WiredProgram {
     ScriptedHttp http;
     RecordingShell shell;
     RecordingView view;
+    ScriptedServices services;
     ScriptedDialogs dialogs;
     ReplayLink* timer = nullptr;
     ReplayLink* display = nullptr;
@@ -50,12 +51,13 @@ struct WiredProgram {
         display = board.get();
         links.DComm = std::move(board);
         clock.moved = [this] { timer->deliverDue(); };
-        app = std::make_unique<App>(ui, settings, clock, clock, http, shell, env, std::move(links));
+        app = std::make_unique<App>(ui, settings, clock, clock, http, shell, services, env, std::move(links));
         app->setView(&view);
         EXPECT_EQ(app->Main(), StartupResult::Running);
         timing = std::make_unique<TimingWorkflow>(*app);
         races = std::make_unique<RaceWorkflow>(*app, dialogs, timing->core);
-        races->install();
+        services.races = races.get();
+        services.timing = timing.get();
         timing->install();
         timing->showScreen = [](TimingSession& s) { s.Load(); };
         timing->boardPause = [this](std::int64_t ms) { clock.advanceMs(ms); };

@@ -223,7 +223,7 @@ TEST(LadderControlTest, AMissingPartnerRaceIsMadeThroughTheRaceChoice) {
     f.openSixteen();
     const std::string ladiesRace = f.dir.file("LADQ.cfg");
     std::string made;
-    f.sx.ports.createQualificationRace = [&] {
+    f.createQualificationRace = [&] {
         made = f.race.RaceFilePath;
         f.race.Discipline = "AL";  // the new race's settings while it is made
         TempDir::writeFile(ladiesRace, std::string(1280, ' '));

@@ -4,7 +4,7 @@
 // and a SkiCross over them.
 
 #include <deque>
-#include "fixture_paths.h"
+#include <functional>
 #include <map>
 #include <optional>
 #include <string>
@@ -13,6 +13,7 @@
 #include "common/boxes.h"
 #include "common/error_state.h"
 #include "common/texts.h"
+#include "fixture_paths.h"
 #include "racefiles/race_settings.h"
 #include "skicross/ladder_file.h"
 #include "skicross/ski_cross.h"
@@ -80,37 +81,68 @@ struct LadderFixture {
     RecordingConverter converter;
     std::deque<std::optional<std::string>> openAnswers, saveAnswers;
     std::vector<std::string> logLines, viewed, opened;
+    // The converter the print-out goes through.
+    PdfConverter* pdf = &converter;
+    // The race's timing log held open, as run control holds it while timing.
+    bool activityLogOpen = false;
+    int activityQuestions = 0;
+    // Scripts of a test; empty: nothing is made, no folder is picked, no
+    // progress is shown.
+    std::function<void()> createQualificationRace;
+    std::function<std::string(const std::string& title, const std::string& pattern, const std::string& key)>
+        pickFolder;
+    std::function<void(int value, int maximum, int textNo)> showProgress;
+    std::function<void()> closeProgress;
+
+    // The program's side of the ladder, answered from the fixture.
+    struct Ports : SkiCrossPorts {
+        explicit Ports(LadderFixture& fixture) : f(fixture) {}
+        LadderFixture& f;
+        std::optional<std::string> openFile(const std::string&, const std::string&, const std::string&) override {
+            return next(f.openAnswers);
+        }
+        std::optional<std::string> saveFile(const std::string&, const std::string&, const std::string&) override {
+            return next(f.saveAnswers);
+        }
+        void refreshMenuState() override {}
+        void createQualificationRace() override {
+            if (f.createQualificationRace) f.createQualificationRace();
+        }
+        void viewReport(const std::string& path) override { f.viewed.push_back(path); }
+        bool chooseActivityOutput() override {
+            ++f.activityQuestions;
+            return true;
+        }
+        bool activityOpen() override { return f.activityLogOpen; }
+        void closeActivity() override { f.activityLogOpen = false; }
+        void logLine(const std::string& l) override { f.logLines.push_back(l); }
+        bool openFile2View(const std::string& path) override {
+            f.opened.push_back(path);
+            return true;
+        }
+        PdfConverter& converter() override { return *f.pdf; }
+        std::string pickFolder(const std::string& title, const std::string& pattern, const std::string& key) override {
+            return f.pickFolder ? f.pickFolder(title, pattern, key) : std::string();
+        }
+        void showProgress(int value, int maximum, int textNo) override {
+            if (f.showProgress) f.showProgress(value, maximum, textNo);
+        }
+        void closeProgress() override {
+            if (f.closeProgress) f.closeProgress();
+        }
+        static std::optional<std::string> next(std::deque<std::optional<std::string>>& answers) {
+            if (answers.empty()) return std::nullopt;
+            auto a = answers.front();
+            answers.pop_front();
+            return a;
+        }
+    } ports{*this};
     SkiCross sx;
 
-    LadderFixture() : sx(race, boxes, settings, ports(), VEXAL_FIXTURE_DIR "/../../resources") {
+    LadderFixture() : sx(race, boxes, settings, ports, VEXAL_FIXTURE_DIR "/../../resources") {
         race.Discipline = "SX";
         race.RaceFilePath = dir.file("MENQ.cfg");
         TempDir::writeFile(race.RaceFilePath, std::string(1280, ' '));
-    }
-
-    SkiCrossPorts ports() {
-        SkiCrossPorts p;
-        p.openFile = [this](const std::string&, const std::string&, const std::string&) {
-            if (openAnswers.empty()) return std::optional<std::string>();
-            auto a = openAnswers.front();
-            openAnswers.pop_front();
-            return a;
-        };
-        p.saveFile = [this](const std::string&, const std::string&, const std::string&) {
-            if (saveAnswers.empty()) return std::optional<std::string>();
-            auto a = saveAnswers.front();
-            saveAnswers.pop_front();
-            return a;
-        };
-        p.chooseActivityOutput = [] { return true; };
-        p.logLine = [this](const std::string& l) { logLines.push_back(l); };
-        p.viewReport = [this](const std::string& path) { viewed.push_back(path); };
-        p.openFile2View = [this](const std::string& path) {
-            opened.push_back(path);
-            return true;
-        };
-        p.converter = &converter;
-        return p;
     }
 
     // Opens the Mens ladder of a 16-racer input as the race choice does;

@@ -146,15 +146,15 @@ TEST(LadderFromRaceTest, TheLadderInputFileHoldsSlotsNamesUnderTheBibAndTexts) {
     const std::string out = f.dir.file("out");
     std::filesystem::create_directory(out);
     std::vector<std::string> picked;
-    f.sx.ports.pickFolder = [&](const std::string& title, const std::string& pattern, const std::string& key) {
+    f.pickFolder = [&](const std::string& title, const std::string& pattern, const std::string& key) {
         picked = {title, pattern, key};
         return out;
     };
     std::vector<std::string> progress;
-    f.sx.ports.showProgress = [&](int value, int maximum, int textNo) {
+    f.showProgress = [&](int value, int maximum, int textNo) {
         progress.push_back(std::to_string(value) + "/" + std::to_string(maximum));
     };
-    f.sx.ports.closeProgress = [&] { progress.push_back("closed"); };
+    f.closeProgress = [&] { progress.push_back("closed"); };
     // An earlier, larger file of that name is replaced whole.
     const std::string ladder = out + "/QUAL-M08.MRC";
     TempDir::writeFile(ladder, std::string(300 * 56, 'X'));
@@ -232,7 +232,7 @@ TEST(LadderFromRaceTest, AFileThatCannotBeBuiltLeavesTheFolderAsItWas) {
         const std::string earlier = out + "/QUAL-M16.MRC";
         TempDir::writeFile(earlier, "an earlier ladder");
         bool asked = false;
-        f.sx.ports.pickFolder = [&](const std::string&, const std::string&, const std::string&) {
+        f.pickFolder = [&](const std::string&, const std::string&, const std::string&) {
             asked = true;
             return c.folderChosen ? out : std::string();
         };

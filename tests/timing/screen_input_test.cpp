@@ -43,6 +43,7 @@ struct ScriptedView : ScreenInputView {
         return c;
     }
     void setPointer(Pointer p) override { pointer = p; }
+    void inputGone() override {}
 };
 
 // A race being timed with the operator's hands on its screen.

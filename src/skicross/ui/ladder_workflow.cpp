@@ -9,44 +9,72 @@ namespace {
 constexpr int LdrRace = 2318;  // "Ldr Race"
 }
 
-LadderWorkflow::LadderWorkflow(App& app_, RaceWorkflow& races_, FileDialogPort& dialogs, PdfConverter* converter)
+LadderWorkflow::LadderWorkflow(App& app_, RaceWorkflow& races_, FileDialogPort& dialogs, PdfConverter& converter)
     : app(app_),
       races(races_),
-      skiCross(app_.race, app_.boxes, app_.settings, {}, app_.environment.programFolder),
-      progress(app_.texts, app_.errors) {
-    SkiCrossPorts& p = skiCross.ports;
-    p.openFile = [&dialogs](const std::string& title, const std::string& filter, const std::string& folder) {
-        return dialogs.openFileName(title, filter, folder);
-    };
-    p.saveFile = [&dialogs](const std::string& title, const std::string& filter, const std::string& proposed) {
-        return dialogs.saveFileName(title, filter, proposed);
-    };
-    p.refreshMenuState = [this] { app.RefreshMenuState(); };
-    p.viewReport = [this](const std::string& path) { app.services.ViewReport(path); };
-    p.chooseActivityOutput = [this] { return app.activity.ChooseActivityOutput(app.race.RaceFilePath); };
-    p.logLine = [this](const std::string& line) { app.activity.LogLine(app.race.RaceFilePath, line, 0); };
-    p.openFile2View = [this](const std::string& path) {
-        if (app.shell.openFile(path)) return true;
-        // No program on this PC shows PDF files: the operator is told where
-        // the ladder's PDF is, to open or print it from there.
-        app.boxes.ShowMsg(0, "No PDF viewer could show the ladder. Its PDF file was written to:\r\n" + path);
-        return false;
-    };
-    p.converter = converter;
-    p.pickFolder = [this](const std::string& title, const std::string& pattern, const std::string& key) {
-        return races.pickers.PickFolder(title, pattern, key);
-    };
-    p.showProgress = [this](int value, int maximum, int textNo) {
-        progress.ShowProgress(value, maximum, textNo, "NONE");
-    };
-    p.closeProgress = [this] { progress.close(); };
-    // A qualification race the ladder names but that does not exist yet is
-    // made through the race choice, as the operator makes any race.
-    p.createQualificationRace = [this] {
-        if (app.view() && !screenUp_) app.view()->unloadMainMenu();
-        app.state.MenuActive = false;
-        races.chooser.RaceChoice(app.hotKeyFree(LdrRace));
-    };
+      progress(app_.texts, app_.errors),
+      skiCross(app_.race, app_.boxes, app_.settings, *this, app_.environment.programFolder),
+      dialogs_(dialogs),
+      converter_(converter) {}
+
+std::optional<std::string> LadderWorkflow::openFile(const std::string& title, const std::string& filter,
+                                                    const std::string& folder) {
+    return dialogs_.openFileName(title, filter, folder);
+}
+
+std::optional<std::string> LadderWorkflow::saveFile(const std::string& title, const std::string& filter,
+                                                    const std::string& folder) {
+    return dialogs_.saveFileName(title, filter, folder);
+}
+
+void LadderWorkflow::refreshMenuState() {
+    app.RefreshMenuState();
+}
+
+void LadderWorkflow::createQualificationRace() {
+    if (app.view() && !screenUp_) app.view()->unloadMainMenu();
+    app.state.MenuActive = false;
+    races.chooser.RaceChoice(app.hotKeyFree(LdrRace));
+}
+
+void LadderWorkflow::viewReport(const std::string& path) {
+    app.services.ViewReport(path);
+}
+
+bool LadderWorkflow::chooseActivityOutput() {
+    return app.activity.ChooseActivityOutput(app.race.RaceFilePath);
+}
+
+bool LadderWorkflow::activityOpen() {
+    return races.runs.timingLog.isOpen();
+}
+
+void LadderWorkflow::closeActivity() {
+    races.runs.closeTimingLog();
+}
+
+void LadderWorkflow::logLine(const std::string& line) {
+    app.activity.LogLine(app.race.RaceFilePath, line, 0);
+}
+
+bool LadderWorkflow::openFile2View(const std::string& path) {
+    if (app.shell.openFile(path)) return true;
+    // No program on this PC shows PDF files: the operator is told where
+    // the ladder's PDF is, to open or print it from there.
+    app.boxes.ShowMsg(0, "No PDF viewer could show the ladder. Its PDF file was written to:\r\n" + path);
+    return false;
+}
+
+std::string LadderWorkflow::pickFolder(const std::string& title, const std::string& pattern, const std::string& key) {
+    return races.pickers.PickFolder(title, pattern, key);
+}
+
+void LadderWorkflow::showProgress(int value, int maximum, int textNo) {
+    progress.ShowProgress(value, maximum, textNo, "NONE");
+}
+
+void LadderWorkflow::closeProgress() {
+    progress.close();
 }
 
 void LadderWorkflow::install() {

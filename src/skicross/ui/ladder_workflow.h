@@ -2,7 +2,8 @@
 // The ski cross ladders wired into the program: the race choice of a ski
 // cross race answered LADDER reads the race's ladder control file, opens the
 // qualification races and shows the ladder screen; the ladder's dialogs,
-// timing log, report viewer and PDF viewer are the program's own.
+// timing log, report viewer and PDF viewer are the program's own, and so
+// are the ports the ladder is built over.
 
 #include <functional>
 #include <string>
@@ -16,24 +17,25 @@ namespace vexal {
 class App;
 class RaceWorkflow;
 
-class LadderWorkflow {
+class LadderWorkflow : public SkiCrossPorts {
 public:
-    LadderWorkflow(App& app, RaceWorkflow& races, FileDialogPort& dialogs, PdfConverter* converter);
+    LadderWorkflow(App& app, RaceWorkflow& races, FileDialogPort& dialogs, PdfConverter& converter);
     LadderWorkflow(const LadderWorkflow&) = delete;
     LadderWorkflow& operator=(const LadderWorkflow&) = delete;
 
     App& app;
     RaceWorkflow& races;
-    SkiCross skiCross;
     // The progress of a ladder built from a qualification race.
     ProgressWindow progress;
+    SkiCross skiCross;
 
     // The program's windows: load the ladder screen in the main window, and
     // take it down again.
     std::function<void()> showScreen;
     std::function<void()> hideScreen;
 
-    // Puts the ladder in place of the race choice's stand-ins.
+    // Gives the race choice the ladder: its control file, the qualification
+    // races and the ladder screen.
     void install();
     // The shell's copies of the ladder flags follow the ladder's.
     void syncFlags();
@@ -43,7 +45,30 @@ public:
     void leaveLadderScreen();
     bool screenUp() const { return screenUp_; }
 
+    // SkiCrossPorts
+    std::optional<std::string> openFile(const std::string& title, const std::string& filter,
+                                        const std::string& folder) override;
+    std::optional<std::string> saveFile(const std::string& title, const std::string& filter,
+                                        const std::string& folder) override;
+    void refreshMenuState() override;
+    // A qualification race the ladder names but that does not exist yet is
+    // made through the race choice, as the operator makes any race.
+    void createQualificationRace() override;
+    void viewReport(const std::string& path) override;
+    // The activity output is the race's timing log that run control holds.
+    bool chooseActivityOutput() override;
+    bool activityOpen() override;
+    void closeActivity() override;
+    void logLine(const std::string& line) override;
+    bool openFile2View(const std::string& path) override;
+    PdfConverter& converter() override { return converter_; }
+    std::string pickFolder(const std::string& title, const std::string& pattern, const std::string& key) override;
+    void showProgress(int value, int maximum, int textNo) override;
+    void closeProgress() override;
+
 private:
+    FileDialogPort& dialogs_;
+    PdfConverter& converter_;
     bool screenUp_ = false;
 };
 

@@ -1,8 +1,7 @@
 // The program built exactly as main() builds it, offscreen: every hook and
-// port of its core objects must be the program's own. What is still a
-// stand-in is listed by name here, so a feature whose hook the program never
-// sets fails this test instead of passing its own tests while dead in the
-// program.
+// port of its core objects must be the program's own, so a feature whose hook
+// the program never sets fails this test instead of passing its own tests
+// while dead in the program.
 
 #include <gtest/gtest.h>
 
@@ -34,12 +33,12 @@ std::vector<std::string> emptyOf(std::initializer_list<std::pair<const char*, bo
     return out;
 }
 
-TEST(ProgramWiring, EveryHookOfTheCoreObjectsIsTheProgramsOwnButTheListedStandIns) {
+TEST(ProgramWiring, EveryHookOfTheCoreObjectsIsTheProgramsOwn) {
     BuiltProgram b;
     Program& p = *b.program;
 
-    // The shell's services: every one is the program's own.
-    EXPECT_EQ(p.app.standInsLeft(), std::vector<std::string>{});
+    // The shell's services are the program's own.
+    EXPECT_EQ(&p.app.services, static_cast<ShellServices*>(&p.services));
 
     // Run control: run 2's start order is run control's own; its hook only overrides it in tests.
     const RunControlHooks& r = p.races.runs.hooks;
@@ -57,8 +56,7 @@ TEST(ProgramWiring, EveryHookOfTheCoreObjectsIsTheProgramsOwnButTheListedStandIn
     EXPECT_EQ(&core.parts.services, static_cast<TimingServices*>(&p.timing));
     EXPECT_EQ(&core.parts.host, static_cast<TimingHost*>(&p.timing));
     EXPECT_EQ(&core.parts.TimingCommand, &p.app.neighbours.TimingCommand);
-    EXPECT_TRUE(bool(core.parts.askBibOrCat));
-    EXPECT_TRUE(bool(core.parts.playSound));
+    EXPECT_EQ(&core.parts.desk, static_cast<TimingDesk*>(&p.timing));
     const CourseOpsHooks& h = core.ops.hooks;
     EXPECT_EQ(emptyOf({{"askBibOrCat", bool(h.askBibOrCat)},
                        {"setCategory", bool(h.setCategory)},

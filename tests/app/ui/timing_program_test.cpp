@@ -111,6 +111,32 @@ TEST(TimingProgram, ASerialLineErrorWhileTimingAsksTheOperator) {
     EXPECT_TRUE(t.op.done()) << t.op.report();
 }
 
+// A timer link that fails while timing closes every file the program holds
+// open, the race's timing log among them, before the exit questions are asked.
+TEST(TimingProgram, AFailedTimerLinkClosesTheTimingLogBeforeTheExitQuestions) {
+    if (socatMissing()) GTEST_SKIP() << "socat is not installed";
+    TimingProgram t("test_app_ui");
+    ASSERT_NO_FATAL_FAILURE(t.openRace({.racers = 5}));
+    ASSERT_NO_FATAL_FAILURE(t.startTiming());
+    ASSERT_NO_FATAL_FAILURE(t.takePulses());
+    const TimingLogFile& log = t.program->races.runs.timingLog;
+    ASSERT_TRUE(log.isOpen());
+
+    bool openAtQuestions = true;
+    t.op.button(t.app().texts.ResText(1266), 0);  // Cancel on a parity error
+    t.op.then("Dump Out results to File", [&](QWidget* w) {
+        openAtQuestions = log.isOpen();
+        if (auto* box = qobject_cast<frmQueryBox*>(w)) box->button(NoButton)->click();
+    });
+    t.op.button("Exit Run", YesButton);
+    t.timerPort().lineError = LineEvent::Parity;
+    ASSERT_TRUE(waitUntil([&] { return !t.app().neighbours.TimingActive && t.app().state.MenuActive; }))
+        << t.op.report();
+    EXPECT_TRUE(t.op.done()) << t.op.report();
+    EXPECT_FALSE(openAtQuestions);
+    EXPECT_FALSE(log.isOpen());
+}
+
 // The recording of a real timer fed whole, with a burst of bib entries the
 // timer's operator typed ahead of the starts in the middle of it: bib entries
 // are the timer's normal traffic, the link stays open and every racer is

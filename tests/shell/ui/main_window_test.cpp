@@ -38,6 +38,7 @@ struct MainWindowFixture {
     ScriptedClock clock;
     ScriptedHttp http;
     RecordingShell shell;
+    ScriptedServices services;
     App app;
     frmMain window;
     int exitCode = -1;
@@ -51,16 +52,16 @@ struct MainWindowFixture {
         return e;
     }
 
-    MainWindowFixture() : app(ui, settingsReady(), clock, clock, http, shell, env(dir)), window(app) {
+    MainWindowFixture() : app(ui, settingsReady(), clock, clock, http, shell, services, env(dir)), window(app) {
         ui.setTexts(&app.texts);
         ui.setMainWindow(&window);
         app.setView(&window);
         window.endProgram = [this](int code) { exitCode = code; };
         auto record = [this](const char* name) { return [this, name] { ran.push_back(name); }; };
-        app.services.RaceChoicePanel = record("race-choice");
-        app.services.DeviceChoicePanel = record("device-choice");
-        app.services.ConfigTimer = record("config-timer");
-        app.services.UtilityMenu = record("utility");
+        services.on.RaceChoicePanel = record("race-choice");
+        services.on.DeviceChoicePanel = record("device-choice");
+        services.on.ConfigTimer = record("config-timer");
+        services.on.UtilityMenu = record("utility");
         EXPECT_EQ(app.Main(), StartupResult::Running);
         QApplication::processEvents();
     }
@@ -197,14 +198,14 @@ TEST(MainWindow, PanelClicksAndFunctionKeysRunEnabledStepsOnly) {
 TEST(MainWindow, TimeRaceSwitchesBarsAndExitFromTimingComesBack) {
     MainWindowFixture f;
     f.openSynchronisedRace();
-    f.app.services.ChooseRun = [] { return true; };
-    f.app.services.LoadTimingScreen = [&] {
+    f.services.on.ChooseRun = [] { return true; };
+    f.services.on.LoadTimingScreen = [&] {
         f.app.neighbours.TimingActive = true;
         f.app.state.MenuActive = true;
     };
-    f.app.services.UnloadTimingScreen = [&] { f.app.neighbours.TimingActive = false; };
+    f.services.on.UnloadTimingScreen = [&] { f.app.neighbours.TimingActive = false; };
     int leaveRun = 0;
-    f.app.services.ExitRun = [&] { return leaveRun; };
+    f.services.on.ExitRun = [&] { return leaveRun; };
     f.key(Qt::Key_F9);
     EXPECT_EQ(f.window.mainMenu(), nullptr);
     EXPECT_FALSE(f.window.StatusBar(0)->isVisible());
@@ -248,25 +249,10 @@ TEST(MainWindow, ExitQuestionsEndTheProgramOrKeepItRunning) {
     }
 }
 
-TEST(MainWindow, StandInsTellTheOperator) {
-    QApplication& qt = shellQtApp();
-    (void)qt;
-    MainWindowFixture f;
-    f.app.installStandIns();
-    f.answers.answers = {2, 2};
-    f.key(Qt::Key_F1);
-    ASSERT_EQ(f.answers.prompts.size(), 1u);
-    EXPECT_EQ(f.answers.prompts[0], "NOT YET IMPLEMENTED");
-    // The race choice is not there yet: the main menu comes back at once.
-    ASSERT_NE(f.window.mainMenu(), nullptr);
-    f.key(Qt::Key_F1);
-    EXPECT_EQ(f.answers.prompts.size(), 2u);
-}
-
 TEST(MainWindow, AChoicePanelTakesTheMenusPlaceUntilTheMenuComesBack) {
     MainWindowFixture f;
     QPointer<QWidget> shown;
-    f.app.services.RaceChoicePanel = [&] {
+    f.services.on.RaceChoicePanel = [&] {
         shown = new QWidget;
         f.window.showPanel(shown);
     };
@@ -305,9 +291,9 @@ TEST(MainWindow, RacePanelOpensOnF1AndItsExitReturnsToTheMenu) {
     NoDialogs dialogs;
     TimingWorkflow timing(f.app);
     RaceWorkflow races(f.app, dialogs, timing.core);
-    races.install();
+    f.services.races = &races;
     frmRaces* panel = nullptr;
-    f.app.services.RaceChoicePanel = [&] {
+    f.services.on.RaceChoicePanel = [&] {
         panel = new frmRaces(f.app.texts, races.chooser);
         f.window.showPanel(panel);
     };

@@ -33,10 +33,11 @@ TEST(RunTwoWindows, ThePlanStandsOnTheMainMenuWhileTheOperatorConfirmsIt) {
     ScriptedClock clock;
     ScriptedHttp http;
     RecordingShell shell;
+    ScriptedServices services;
     AppEnvironment env;
     env.documentsFolder = (dir.path() / "Documents").string();
     env.programFolder = (dir.path() / "bin").string();
-    App app(ui, settings, clock, clock, http, shell, env);
+    App app(ui, settings, clock, clock, http, shell, services, env);
     frmMain window(app);
     ui.setTexts(&app.texts);
     ui.setMainWindow(&window);
@@ -45,7 +46,7 @@ TEST(RunTwoWindows, ThePlanStandsOnTheMainMenuWhileTheOperatorConfirmsIt) {
     ScriptedDialogs dialogs;
     TimingWorkflow timing(app);
     RaceWorkflow races(app, dialogs, timing.core);
-    races.install();
+    services.races = &races;
 
     // A race of two categories after run 1.
     const std::string path = dir.file("GS.cfg");

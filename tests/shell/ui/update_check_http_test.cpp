@@ -208,7 +208,7 @@ TEST(UpdateCheckHttp, StartUpGoesOnAfterTheServiceTimesOut) {
     QtHttpClient http;
     AppEnvironment env;
     env.documentsFolder = (f.dir.path() / "Documents").string();
-    App app(f.ui, f.settings, f.clock, f.clock, http, f.shell, env);
+    App app(f.ui, f.settings, f.clock, f.clock, http, f.shell, f.services, env);
     app.setView(&f.view);
     app.updateTimeoutMs = 2000;
     f.englishChosen();

@@ -197,7 +197,7 @@ TEST(LadderScreenTest, PrintOutBecomesAPdfThroughTheConverter) {
     const std::string ladder = f.openSixteen({{19, img}, {26, script}});
     const std::string templates = std::string(VEXAL_FIXTURE_DIR) + "/../../resources/SXRpt";
     WeasyPrintConverter converter(templates);
-    f.sx.ports.converter = &converter;
+    f.pdf = &converter;
     // The whole ladder raced, so the print shows every round and both finals.
     f.enterHeat(9, {{18, "1"}, {11, "2"}, {26, "3"}, {19, "DNS4"}});
     f.enterHeat(10, {{14, "1"}, {15, "2"}, {22, "3"}, {23, "4"}});
@@ -254,7 +254,7 @@ TEST(LadderScreenTest, PrintOutBecomesAPdfThroughTheConverter) {
 
     // A converter that is not there: the operator is told, nothing is opened.
     WeasyPrintConverter missing(templates, "/nonexistent/python3");
-    f.sx.ports.converter = &missing;
+    f.pdf = &missing;
     f.opened.clear();
     mouseClick(form.cmdPrint, Qt::LeftButton);
     EXPECT_TRUE(f.opened.empty());
@@ -279,7 +279,7 @@ TEST(LadderMemoryPrintTest, TheLadderOfAQualificationRaceBecomesAPdf) {
     racers[4].name = "<script>alert(1)</script>";
     writeQualRaceFile(base + ".rcr", racers);
     WeasyPrintConverter converter(std::string(VEXAL_FIXTURE_DIR) + "/../../resources/SXRpt");
-    f.sx.ports.converter = &converter;
+    f.pdf = &converter;
 
     ASSERT_TRUE(f.sx.PrintLadderMemory()) << f.ui.lastBoxText();
     const std::string pdf = base + "-LDRRPT.pdf";
@@ -306,7 +306,7 @@ TEST(LadderPdfConverterTest, EveryFieldPrintsOnOneLandscapePage) {
         LadderFixture f;
         const std::string ladder = f.openField(field);
         WeasyPrintConverter converter(std::string(VEXAL_FIXTURE_DIR) + "/../../resources/SXRpt");
-        f.sx.ports.converter = &converter;
+        f.pdf = &converter;
         ASSERT_TRUE(f.sx.PrintLadderFile(ladder)) << field << " " << f.ui.lastBoxText();
         ASSERT_EQ(f.opened.size(), 1u) << field;
         const PdfPages pages = pdfPages(f.opened.front());

@@ -27,8 +27,8 @@ TEST(LadderWorkflowTest, RaceChoiceOpensTheLadderScreenAndItsExitGivesTheMenuBac
     App& app = *f.app;
     TimingWorkflow timing(app);
     RaceWorkflow races(app, dialogs, timing.core);
-    races.install();
-    LadderWorkflow ladders(app, races, dialogs, &converter);
+    f.services.races = &races;
+    LadderWorkflow ladders(app, races, dialogs, converter);
     ladders.install();
     int screens = 0;
     ladders.showScreen = [&] { ++screens; };
@@ -97,7 +97,7 @@ TEST(LadderWorkflowTest, APdfNoViewerShowsSaysWhereItWasWritten) {
     App& app = *f.app;
     TimingWorkflow timing(app);
     RaceWorkflow races(app, dialogs, timing.core);
-    LadderWorkflow ladders(app, races, dialogs, &converter);
+    LadderWorkflow ladders(app, races, dialogs, converter);
     const std::string pdf = f.dir.file("SXMEN-LDRRPT.pdf");
     f.shell.accept = true;
     EXPECT_TRUE(ladders.skiCross.ports.openFile2View(pdf));
