@@ -79,18 +79,6 @@ void BoardDriver::SwitchBoardsOff() {
     if (BoardsInUse(info) == 1) boards_.BoardsOn = 0;
 }
 
-std::string BoardDriver::BuildDisplayLine(int course, const std::string& bib, const std::string& time,
-                                          const std::string& rank, const std::string& name,
-                                          const std::string& affiliation) const {
-    return BuildBoardLine(boards_.DspBoard, course, bib, time, rank, name, affiliation);
-}
-
-std::string BoardDriver::BuildMatrixLine(int course, const std::string& bib, const std::string& time,
-                                         const std::string& rank, const std::string& name,
-                                         const std::string& affiliation) const {
-    return BuildBoardLine(boards_.MtxBoard, course, bib, time, rank, name, affiliation);
-}
-
 void BoardDriver::SendDisplayBoards(int course, const std::string& bib, const std::string& timeText,
                                     const std::string& rankText, int category, const std::string& onCourseBib,
                                     const std::string& onCourseTime, const std::string& timerPortName, int keepOpen) {

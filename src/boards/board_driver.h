@@ -110,12 +110,6 @@ public:
     // Turns the boards' switch off when a board has a model.
     void SwitchBoardsOff();
 
-    // The line for the 1st / 2nd board (see BuildBoardLine).
-    std::string BuildDisplayLine(int course, const std::string& bib, const std::string& time, const std::string& rank,
-                                 const std::string& name, const std::string& affiliation) const;
-    std::string BuildMatrixLine(int course, const std::string& bib, const std::string& time, const std::string& rank,
-                                const std::string& name, const std::string& affiliation) const;
-
     // The driver's memory between calls.
     struct SendState {
         std::array<std::string, 3> LastText{};    // [1] Blue, [2] Red: last result accepted

@@ -7,6 +7,7 @@
 #include "common/error_state.h"
 #include "common/text_routines.h"
 #include "common/time_routines.h"
+#include "racefiles/race_file.h"
 
 namespace vexal {
 
@@ -125,40 +126,17 @@ bool wholeCode(std::string_view text, long& value) {
 }  // namespace
 
 TemplateLetterCounts countTemplateLetters(std::string_view templ) {
+    const std::string t(templ);
     TemplateLetterCounts n;
-    for (char c : templ) {
-        switch (c) {
-            case 'A':
-                ++n.A;
-                break;
-            case 'B':
-                ++n.B;
-                break;
-            case 'D':
-                ++n.D;
-                break;
-            case 'H':
-                ++n.H;
-                break;
-            case 'J':
-                ++n.J;
-                break;
-            case 'M':
-                ++n.M;
-                break;
-            case 'N':
-                ++n.N;
-                break;
-            case 'R':
-                ++n.R;
-                break;
-            case 'S':
-                ++n.S;
-                break;
-            default:
-                break;
-        }
-    }
+    n.A = CountChar("A", t);
+    n.B = CountChar("B", t);
+    n.D = CountChar("D", t);
+    n.H = CountChar("H", t);
+    n.J = CountChar("J", t);
+    n.M = CountChar("M", t);
+    n.N = CountChar("N", t);
+    n.R = CountChar("R", t);
+    n.S = CountChar("S", t);
     return n;
 }
 

@@ -41,8 +41,8 @@ TemplateLetterCounts countTemplateLetters(std::string_view templ);
 // throws VexalError(BadControlCodeError).
 char controlCharacter(std::string_view codeText, char letter);
 
-// One line for a board (the 1st board's BuildDisplayLine and the 2nd board's
-// BuildMatrixLine are this on DspBoard and MtxBoard). course 1 Blue, 2 Red
+// One line for a board (the 1st board's lines are built on DspBoard, the
+// 2nd board's on MtxBoard). course 1 Blue, 2 Red
 // selects the board address. time is a time text, or "DNS"/"DNF" (the status
 // line of the model) or "VEXAL" (the model's blank frame). The line is at
 // most Width characters long and may be empty.

@@ -45,17 +45,6 @@ void setDefaults(BoardCfg& b, const std::string& baud) {
 
 }  // namespace
 
-void refreshDerivedFields(BoardCfg& b) {
-    for (const char* p = BoardCfg::kLetterOrder; *p; ++p) {
-        int n = 0;
-        for (char c : b.Template) n += c == *p;
-        b.setLetterCount(*p, n);
-    }
-    const std::string both = TrimStr(b.BoardAddr[1] + b.BoardAddr[2]);
-    b.CourseBoards = both.size() == 2 ? 2 : TrimStr(b.BoardAddr[1]).size() == 1 ? 1 : 0;
-    b.Settings = joinSerialSettings(b.ComPort, b.Baud, b.Parity, b.DataBits, b.StopBits);
-}
-
 bool boardInUse(const BoardCfg& board) {
     const std::string model = TrimStr(board.Model);
     return !model.empty() && model != "NONE";

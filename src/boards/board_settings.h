@@ -9,6 +9,7 @@
 #include <string>
 
 #include "racefiles/race_records.h"
+#include "racefiles/race_settings.h"
 
 namespace vexal {
 
@@ -51,10 +52,6 @@ struct BoardSettings : private detail::OwnBoards {
     void ClearDisplay1(const std::function<void()>& saveRaceHdr);
     void ClearDisplay2(const std::function<void()>& saveRaceHdr);
 };
-
-// Settings text, letter counts and course boards rebuilt from the fields
-// they follow from, as saving the race does.
-void refreshDerivedFields(BoardCfg& board);
 
 // Whether a board has a model: its model, trimmed, is not "NONE" (nor blank).
 bool boardInUse(const BoardCfg& board);

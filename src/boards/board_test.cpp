@@ -1,5 +1,6 @@
 #include "boards/board_test.h"
 
+#include "boards/board_lines.h"
 #include "common/text_routines.h"
 #include "common/texts.h"
 
@@ -53,7 +54,7 @@ BoardTest::Outcome BoardTest::Send(const std::string& bibText, const std::string
         if (course == 0) return Outcome::NoCourse;
         // A TAG board answers to the course's board value in column 2.
         if (model == "HL980" || model == "HL970")
-            b.Template = PutField(b.Template, b.BoardAddr[static_cast<std::size_t>(course)], 2, 1);
+            putTagCourseAddress(b, course);
     }
     boards_.BoardsOn = 1;
     send(course, bib, time, "   ");
@@ -67,7 +68,7 @@ void BoardTest::Blank() {
     if ((model == "HL980" || model == "HL970") && b.CourseBoards >= 2) {
         const int course = askCourse();
         if (course == 0) return;
-        b.Template = PutField(b.Template, b.BoardAddr[static_cast<std::size_t>(course)], 2, 1);
+        putTagCourseAddress(b, course);
         boards_.BoardsOn = 1;
         send(course, "", "", "   ");
     } else {

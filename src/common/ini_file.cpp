@@ -75,15 +75,6 @@ std::string IniFile::value(const std::string& section, const std::string& key, c
     return defaultValue;
 }
 
-std::vector<std::string> readIniSection(const std::string& path, const std::string& section) {
-    return IniFile(path).section(section);
-}
-
-std::string readIniString(const std::string& path, const std::string& section, const std::string& key,
-                          const std::string& defaultValue) {
-    return IniFile(path).value(section, key, defaultValue);
-}
-
 bool writeIniLines(const std::string& path, const std::vector<std::string>& lines) {
     const std::filesystem::path target(fileSystemPath(path));
     std::filesystem::path temp = target;

@@ -30,11 +30,6 @@ private:
     std::map<std::string, std::vector<std::string>> sections_;  // by upper-cased name
 };
 
-// One section or value of a file read for it alone.
-std::vector<std::string> readIniSection(const std::string& path, const std::string& section);
-std::string readIniString(const std::string& path, const std::string& section, const std::string& key,
-                          const std::string& defaultValue = {});
-
 // Writes the file whole from its lines, each ended by CR LF, through a
 // temporary file that then replaces it; false when it could not be written.
 bool writeIniLines(const std::string& path, const std::vector<std::string>& lines);

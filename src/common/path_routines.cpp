@@ -206,35 +206,4 @@ void KillFile(std::string_view path) {
     if (found == 1 || found == -1) fs::remove(toFsPath(path));
 }
 
-std::string FindFolderOnDrives(std::string_view path, std::string_view firstDrive) {
-    std::string t = TrimStr(path);
-    if (t.empty()) return "";
-    const bool ownDrive = hasDrive(t);
-    if (!ownDrive && t.find(':') != std::string::npos) return "";
-    if (lastPartHasDot(t)) t.resize(lastPartStart(t));
-    while (t.size() > 1 && isSeparator(t.back())) t.pop_back();
-    if (ownDrive && t.size() == 2) t += separatorOf(t);
-    std::error_code ec;
-    if (ownDrive) {
-#ifdef _WIN32
-        return fs::is_directory(toFsPath(t), ec) ? t : "";
-#else
-        return "";
-#endif
-    }
-    if (!isSeparator(t.front())) t.insert(t.begin(), separatorOf(t));
-#ifdef _WIN32
-    char letter = firstDrive.empty() ? 'C' : upperAscii(firstDrive.substr(0, 1))[0];
-    for (; letter >= 'A' && letter <= 'Z'; ++letter) {
-        std::string candidate = std::string(1, static_cast<char>(letter - 'A' + 'a')) + ":" + t;
-        if (fs::is_directory(toFsPath(candidate), ec)) return candidate;
-    }
-    return "";
-#else
-    (void)firstDrive;
-    const std::string candidate = toFsPath(t).string();
-    return fs::is_directory(candidate, ec) ? candidate : "";
-#endif
-}
-
 }  // namespace vexal

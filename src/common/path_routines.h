@@ -51,10 +51,4 @@ int FileExists(std::string_view path, int* errFlag = nullptr);
 // std::filesystem::filesystem_error.
 void KillFile(std::string_view path);
 
-// The folder a path names (the folder holding the file when the last part has
-// a "."), without a final separator, or "" when it does not exist. A path
-// without a drive is looked for on the drives from firstDrive to Z on
-// Windows, from the root elsewhere.
-std::string FindFolderOnDrives(std::string_view path, std::string_view firstDrive);
-
 }  // namespace vexal

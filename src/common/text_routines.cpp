@@ -545,10 +545,6 @@ bool IsNumText(std::string_view text, bool colonAllowed, bool innerMinusAllowed)
     return true;
 }
 
-bool IsEven(int n) {
-    return n % 2 == 0;
-}
-
 bool IsRecRaceCode(std::string_view raceCode) {
     if (raceCode.size() < 3) return false;
     std::string head = upperAscii(TrimStr(raceCode)).substr(0, 3);
@@ -608,12 +604,6 @@ std::string StripTrailZeros(std::string_view text) {
     return nz == std::string::npos ? std::string() : t.substr(0, nz + 1);
 }
 
-int InStrLast(std::string_view text, std::string_view find) {
-    if (find.empty() || text.size() < find.size()) return 0;
-    size_t pos = text.rfind(find);
-    return pos == std::string_view::npos ? 0 : static_cast<int>(pos) + 1;
-}
-
 std::string TextBeforeDot(std::string_view text) {
     // The extension is that of the file name: a "." in a folder name or the
     // leading "." of a hidden name starts none.
@@ -655,6 +645,31 @@ std::string lowerAscii(std::string_view text) {
     std::string out(text);
     for (char& c : out) c = lowerChar(c);
     return out;
+}
+
+std::string FirstNumberIn(std::string_view text) {
+    std::string out;
+    for (char c : text) {
+        if (c >= '0' && c <= '9')
+            out += c;
+        else if (!out.empty())
+            break;
+    }
+    return out;
+}
+
+std::vector<std::string> TextLines(std::string_view text) {
+    std::vector<std::string> lines;
+    std::size_t pos = 0;
+    while (pos < text.size()) {
+        std::size_t end = text.find('\n', pos);
+        if (end == std::string_view::npos) end = text.size();
+        std::string_view line = text.substr(pos, end - pos);
+        pos = end + 1;
+        if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+        lines.emplace_back(line);
+    }
+    return lines;
 }
 
 }  // namespace vexal

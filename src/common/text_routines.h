@@ -121,7 +121,6 @@ std::string TrimStr(std::string_view text);                         // without l
 std::string CenterText(std::string_view text, int width, int pad);  // trimmed, cut, centred; padded when pad != 0
 int CountOf(std::string_view text, std::string_view find);          // overlapping hits count
 bool IsNumText(std::string_view text, bool colonAllowed, bool innerMinusAllowed);
-bool IsEven(int n);
 bool IsRecRaceCode(std::string_view raceCode);  // "REC" or "ZEL" race codes
 std::string StripCrLf(std::string_view text);
 std::string StripEol(std::string_view text, int timerEol);                  // without any character of code timerEol
@@ -129,22 +128,25 @@ std::string StripEolFlag(std::string_view text, int timerEol, int& found);  // f
 std::string StripHotKeys(std::string_view text);                            // "&" marks and "A) ".."z) " marks removed
 std::string StripLeadZeros(std::string_view text);
 std::string StripTrailZeros(std::string_view text);
-int InStrLast(std::string_view text, std::string_view find);  // 1-based, 0 when absent
 // The text without the extension of its file name (from the last "." of the
 // file name on; a "." in a folder name or the leading "." of a hidden name
 // starts none); the whole text when the file name has no extension.
 std::string TextBeforeDot(std::string_view text);
 std::string ProperCase(std::string_view text);
-template <typename T>
-void SwapVars(T& a, T& b) {
-    using std::swap;
-    swap(a, b);
-}
 // Index (from 0) of the first entry equal to text ignoring case, -1 when none.
 int ComboFind(const std::vector<std::string>& entries, std::string_view text);
+
+// The lines of a text cut at each LF, a CR before the LF dropped; a final LF
+// ends the last line and starts none.
+std::vector<std::string> TextLines(std::string_view text);
 
 // ASCII case changes, the same on every locale.
 std::string upperAscii(std::string_view text);
 std::string lowerAscii(std::string_view text);
+
+// The digits 0..9 from the first digit of text up to the next non-digit; ""
+// when the text holds no digit: the bib in "Bib 123 on course", the stack
+// entry in "#4 10:02:13.45".
+std::string FirstNumberIn(std::string_view text);
 
 }  // namespace vexal

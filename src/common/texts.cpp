@@ -4,6 +4,7 @@
 #include <charconv>
 
 #include "common/settings_store.h"
+#include "common/text_routines.h"
 #include "common/ui_port.h"
 
 namespace vexal {
@@ -15,13 +16,8 @@ std::map<int, std::string> compiledTextSetFiles();
 
 TextSet parseTextSet(const std::string& content) {
     TextSet set;
-    size_t pos = 0;
-    while (pos < content.size()) {
-        size_t end = content.find('\n', pos);
-        if (end == std::string::npos) end = content.size();
-        std::string_view line(content.data() + pos, end - pos);
-        pos = end + 1;
-        if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+    for (const std::string& text : TextLines(content)) {
+        const std::string_view line(text);
         if (line.empty() || line.front() == '#') continue;
         size_t tab = line.find('\t');
         if (tab == std::string_view::npos) continue;

@@ -150,13 +150,4 @@ int CourseOps::GetPairedBib(int bib) const {
     return pair.ok() ? pair.value() : 0;
 }
 
-int CourseOps::CategoryOfCode(const std::string& code) const {
-    const std::string search = "," + TrimStr(code) + ",";
-    for (int i = 1; i <= race_.NumCats && i <= race_.catTableBound(); ++i) {
-        const std::string list = "," + race_.cat(i).CatBibList + ",";
-        if (list.find(search) != std::string::npos) return i;
-    }
-    return 0;
-}
-
 }  // namespace vexal

@@ -1,12 +1,12 @@
 #include "courses/course_operations.h"
 
-#include <cctype>
 
 #include "common/text_routines.h"
 #include "common/time_units.h"
 #include "courses/pulse_routines.h"
 #include "courses/start_gate.h"
 #include "racefiles/pairing_file.h"
+#include "ranking/best_lists.h"
 #include "ranking/ranking.h"
 #include "ranking/section_ranks.h"
 
@@ -41,15 +41,10 @@ bool startsWithD(const std::string& status) {
 }  // namespace
 
 int firstNumberIn(const std::string& text) {
-    std::size_t i = 0;
-    while (i < text.size() && !std::isdigit(static_cast<unsigned char>(text[i]))) ++i;
     long long n = 0;
-    bool any = false;
-    for (; i < text.size() && std::isdigit(static_cast<unsigned char>(text[i])); ++i) {
-        any = true;
-        if (n < 100000000) n = n * 10 + (text[i] - '0');
-    }
-    return any ? static_cast<int>(n) : 0;
+    for (char c : FirstNumberIn(text))
+        if (n < 100000000) n = n * 10 + (c - '0');
+    return static_cast<int>(n);
 }
 
 CourseOps::CourseOps(RaceSettings& race, Ranking& ranking, StartGate& gate, PulseLoopState& loop, const Clock& clock,
@@ -119,31 +114,9 @@ void CourseOps::UpdateBestAndRank(Course course, const std::string& bibText, std
     const int p = bibOf(racer.Start1);
     if (p > 0) {
         BestTimes& lists = race_.best(course);
-        if (best) {
-            for (std::size_t i = 1; i <= 15; ++i) {
-                if (lists.BestBib[i] != p) continue;
-                for (std::size_t j = i; j < 15; ++j) {
-                    lists.BestTime[j] = lists.BestTime[j + 1];
-                    lists.BestBib[j] = lists.BestBib[j + 1];
-                }
-                lists.BestTime[15] = kEmptyBestTime;
-                lists.BestBib[15] = 0;
-                break;
-            }
-        }
+        if (best) removeBest(lists, p);
         if (rank) {
-            for (std::size_t i = 1; i <= 15; ++i) {
-                if (lists.TopBib[i] != p) continue;
-                for (std::size_t j = i; j < 15; ++j) {
-                    lists.TopTime[j] = lists.TopTime[j + 1];
-                    lists.TopBib[j] = lists.TopBib[j + 1];
-                    lists.BestText[j] = lists.BestText[j + 1];
-                }
-                lists.TopTime[15] = kEmptyBestTime;
-                lists.TopBib[15] = 0;
-                lists.BestText[15].clear();
-                break;
-            }
+            removeTop(lists, p);
             // Without a finish time the racer ranks after every time.
             ranking_.FinishRank(course, b, 0, "");
             if (course == Course::Blue) ranking_.IntRank(kFinishColumn, b, 0);
@@ -182,13 +155,7 @@ void CourseOps::RemoveFromLastFinishers(Course course, const std::string& bibTex
     int n = 0;
     for (int i = 1; i <= kLastFinishersSize; ++i) {
         // The first run of digits of the racer text, as written there.
-        std::string digits;
-        for (char ch : t.LastFinishers[static_cast<std::size_t>(i)].RacerText) {
-            if (std::isdigit(static_cast<unsigned char>(ch)))
-                digits += ch;
-            else if (!digits.empty())
-                break;
-        }
+        const std::string digits = FirstNumberIn(t.LastFinishers[static_cast<std::size_t>(i)].RacerText);
         if (!digits.empty() && digits == wanted) {
             n = i;
             break;
@@ -244,16 +211,6 @@ void CourseOps::ClearSectionTimes(Course course, int section, int slot) {
         }
     }
     ranking_.writeRacer(b, racer);
-}
-
-void CourseOps::ClearPointTimes(RacerRec& racer) const {
-    for (std::size_t k = 0; k <= 6; ++k) {
-        resetPoint(racer.Sect[k]);
-        if (race_.CurRun == 1) {
-            resetPoint(racer.Run1Sect[k]);
-            racer.SumSect[k] = SumPoint{};
-        }
-    }
 }
 
 int CourseOps::LastOnCourse(Course course, int& section, int& slot) {

@@ -62,9 +62,6 @@ public:
     // finish time, and with "FINI" undoes his finish of the current run in
     // his record. The mode is upper-cased in the caller's variable.
     void UpdateBestAndRank(Course course, const std::string& bibText, std::string& mode);
-    // Every timing-point value of the racer reset (in run 1 also his run-1
-    // copy and the two-run texts); the record is not read or written.
-    void ClearPointTimes(RacerRec& racer) const;
     // The racer furthest down the course: the earliest arrival of the highest
     // occupied section. 0 when nobody is on course (section and slot stay).
     int LastOnCourse(Course course, int& section, int& slot);
@@ -79,9 +76,6 @@ public:
     bool ParallelWinner(const std::string& courseText, int& second);
     // The partner of a bib in the parallel race's pairing (0 = none).
     int GetPairedBib(int bib) const;
-    // The first category whose bib list names the code as a whole item; 0
-    // for none (a bib inside a range is not found).
-    int CategoryOfCode(const std::string& code) const;
 
     CourseOpsHooks hooks;
 

@@ -298,13 +298,7 @@ void PulseRoutines::StartRacer(Course course, int& bib, int& lastFinishersCount,
         if (w > 0) {
             t.GatePos = w;
             racer.FinFlg = static_cast<std::int16_t>(s_.CurRun - 1);
-            // The timing points of the run; in run 2 his run-1 copy and the
-            // combined values of both runs stay.
-            for (auto& p : racer.Sect) p = TimingPoint{};
-            if (s_.CurRun == 1) {
-                for (auto& p : racer.Run1Sect) p = TimingPoint{};
-                for (auto& p : racer.SumSect) p = SumPoint{};
-            }
+            ClearPointTimes(racer, s_.CurRun);
             if (s_.CurRun == 1) {
                 racer.F1Tod = -1;
                 racer.E1Sec = std::string(9, ' ');

@@ -12,7 +12,6 @@ namespace vexal {
 namespace {
 
 constexpr char XON = 17;
-constexpr char XOFF = 19;
 constexpr std::int64_t CollectMs = 10;   // how long a serial call listens after a send
 constexpr std::int64_t AnswerMs = 2000;  // how long a framed command waits for its answer
 constexpr std::int64_t TcpConnectMs = 3000;
@@ -462,16 +461,6 @@ void Devices::CloseTimer() {
     TimerSessionCommands("CLOSE");
     DeviceIO("TIMER", "", "CLOSE");
     TimerLinkOpen = 0;
-}
-
-void Devices::TimeBaseWindowOpened(TimeBaseWindow window) {
-    if (timerModel(timer_) != "TG605" || window == TimeBaseWindow::UnlistedTimer) return;
-    DeviceIO("TIMER", std::string(1, XON), "SENDX");
-}
-
-void Devices::TimeBaseWindowClosed(TimeBaseWindow window) {
-    if (timerModel(timer_) != "TG605") return;
-    DeviceIO("TIMER", std::string(1, window == TimeBaseWindow::ClockSet ? XON : XOFF), "SENDX");
 }
 
 std::string Devices::PcClockPulse(const std::string& role, bool timerTime) {

@@ -103,15 +103,6 @@ public:
     // Ends the timing session: boards off, closing commands, link closed.
     void CloseTimer();
 
-    // The windows that listen to a precision time base tell it when they
-    // open and close: XON as the synchronisation, clock-set and pulse-test
-    // windows open; XOFF as the synchronisation, pulse-test and unlisted-timer
-    // windows close, XON as the clock-set window closes. Other models get
-    // nothing.
-    enum class TimeBaseWindow { Sync, ClockSet, PulseTest, UnlistedTimer };
-    void TimeBaseWindowOpened(TimeBaseWindow window);
-    void TimeBaseWindowClosed(TimeBaseWindow window);
-
     // A line in the timer's layout for a pulse made from the PC clock;
     // timerTime: carry the timer's time (the PC clock moved by SyncDiff while
     // the clocks are synchronised), as every pulse while timing must.

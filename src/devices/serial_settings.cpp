@@ -26,10 +26,6 @@ bool allDigits(std::string_view s) {
 
 }  // namespace
 
-std::string SerialSettings::settingsText() const {
-    return std::to_string(baud) + "," + parity + "," + std::to_string(dataBits) + "," + stopBits;
-}
-
 ParsedSerialSettings parseSerialSettings(std::string_view text) {
     ParsedSerialSettings result;
     if (cleaned(text).empty()) {

@@ -18,8 +18,6 @@ struct SerialSettings {
     int dataBits = 8;
     std::string stopBits = "1";  // "1", "1.5" or "2"
 
-    // "9600,N,8,1"
-    std::string settingsText() const;
     bool operator==(const SerialSettings&) const = default;
 };
 

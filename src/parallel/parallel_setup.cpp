@@ -172,8 +172,9 @@ int ParallelRaces::SetupParallelRace(int& races) {
                 // Nothing entered at all: the operator left the form, which
                 // would otherwise come back without end.
                 if (bibs.empty()) return cancelled();
-                const auto [low, high] = std::minmax_element(bibs.begin(), bibs.end());
-                if (*low == *high) {
+                int low = 0, high = 0;
+                CatBibRange(race, blue, low, high);
+                if (low == high) {
                     boxes.ShowMsg(msg::AtLeastTwo);
                     continue;
                 }

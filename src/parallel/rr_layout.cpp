@@ -174,12 +174,7 @@ void RRLayout::LoadFile() {
         "frmRRSchema");
     if (outcome != Boxes::Outcome::Done) return;
     NextRRPos = 1;
-    std::size_t pos = 0;
-    while (pos < all.size()) {
-        std::size_t end = all.find('\n', pos);
-        std::string line = all.substr(pos, end == std::string::npos ? std::string::npos : end - pos);
-        pos = end == std::string::npos ? all.size() : end + 1;
-        if (!line.empty() && line.back() == '\r') line.pop_back();
+    for (const std::string& line : TextLines(all)) {
         LayoutRow row;
         std::size_t from = 0;
         for (std::size_t k = 0; k < row.size() && from <= line.size(); ++k) {

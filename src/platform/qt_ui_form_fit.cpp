@@ -64,19 +64,8 @@ void FitForm(QWidget* owner, QWidget* form) {
     }
 }
 
-void ReleaseFormFit(QWidget* form) {
-    if (form) form->setProperty(FittedProperty, false);
-}
-
 bool isFormFitted(const QWidget* form) {
     return form && form->property(FittedProperty).toBool();
-}
-
-bool IsFormShown(const std::string& name) {
-    const QString n = QString::fromStdString(name).trimmed();
-    for (QWidget* w : QApplication::topLevelWidgets())
-        if (w->objectName().trimmed() == n) return w->isVisible();
-    return false;
 }
 
 void SetCtlFont(QWidget* control, const std::string& spec) {

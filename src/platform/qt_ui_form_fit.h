@@ -28,14 +28,9 @@ double fitFontScale(const QWidget* owner);
 
 // Fits form over owner once per load: every font scaled by fitFontScale()
 // from its design size, then the form centred on the owner. A form already
-// fitted is left alone until ReleaseFormFit.
+// fitted is left alone.
 void FitForm(QWidget* owner, QWidget* form);
-void ReleaseFormFit(QWidget* form);
 bool isFormFitted(const QWidget* form);
-
-// Among the program's windows, the first named name (trimmed, exact case)
-// decides: whether it is visible. False when there is none.
-bool IsFormShown(const std::string& name);
 
 // Gives the control a font from a spec: fields separated by "_" (or by
 // blanks when there is no "_"): a number is the size (rounded to whole

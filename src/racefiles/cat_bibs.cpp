@@ -4,9 +4,21 @@
 #include <charconv>
 #include <cmath>
 
+#include "common/text_routines.h"
 #include "racefiles/race_settings.h"
 
 namespace vexal {
+
+namespace {
+
+// The number a bib list part reads as; a part that is no number reads 0.
+int partValue(const std::string& part) {
+    const double v = LeadingNumber(TrimStr(part));
+    if (!(v > -32768.0 && v < 32768.0)) return 0;
+    return static_cast<int>(std::lround(v));
+}
+
+}  // namespace
 
 long leadingBibValue(const std::string& text) {
     // Spaces anywhere are skipped; then sign, digits and one point.
@@ -97,6 +109,43 @@ int CategoryOfBib(const RaceSettings& s, int bib) {
         BibListCursor walk = catBibWalk(s, c);
         for (int b = walk.next(); b >= 1; b = walk.next())
             if (b == bib) return c;
+    }
+    return 0;
+}
+
+void CatBibRange(const RaceSettings& race, int cat, int& lowest, int& highest) {
+    lowest = 0;
+    highest = 0;
+    if (cat < 1 || cat > race.catTableBound()) return;
+    std::string list = TrimStr(race.cat(cat).CatBibList);
+    if (list.empty()) return;
+    int low = 1000;
+    int high = 0;
+    while (!list.empty()) {
+        std::string item = NextToken(list, ",");
+        if (TrimStr(item).empty()) continue;
+        const std::size_t dash = item.find('-');
+        const int first = partValue(item.substr(0, dash));
+        int second = dash == std::string::npos ? 0 : partValue(item.substr(dash + 1));
+        if (first > 0 && second == 0) second = first;
+        if (first < low) low = first;
+        if (second > high) high = second;
+    }
+    lowest = low == 1000 ? 0 : low;
+    highest = high;
+}
+
+int CatHighBib(const RaceSettings& race, int cat) {
+    if (cat < 1 || cat > race.catTableBound()) return 0;
+    int low = 0;
+    int high = 0;
+    if (!TrimStr(race.cat(cat).CatBibList).empty()) {
+        CatBibRange(race, cat, low, high);
+        return high;
+    }
+    if (cat - 1 >= 1) {
+        CatBibRange(race, cat - 1, low, high);
+        return high;
     }
     return 0;
 }

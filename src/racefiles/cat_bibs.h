@@ -40,6 +40,14 @@ inline int NextCatBib(BibListCursor& walk) {
 // The first category (1..NumCats) whose list gives `bib`; 0 when none does.
 int CategoryOfBib(const RaceSettings& s, int bib);
 
+// Lowest and highest bib of category cat's bib list: items cut at ",",
+// each a bib or a range "a-b" whose parts are not put in order (200-100 gives
+// 200 and 100). Both 0 for a category outside the tables or with an empty list.
+void CatBibRange(const RaceSettings& race, int cat, int& lowest, int& highest);
+// The highest bib of cat, or of the category before it when cat's list is
+// empty; 0 for category 0 and a category outside the tables.
+int CatHighBib(const RaceSettings& race, int cat);
+
 // Reads a number from the start of a text as the bib lists do: spaces ignored,
 // stops at the first character that cannot belong to a number, rounded.
 long leadingBibValue(const std::string& text);

@@ -80,14 +80,8 @@ FileResult<std::vector<RaceListEntry>> readRaceList(const std::string& path) {
     if (!bytes) return bytes.status();
     std::vector<RaceListEntry> races;
     std::string all(bytes->begin(), bytes->end());
-    std::size_t pos = 0;
-    while (pos < all.size()) {
-        std::size_t end = all.find('\n', pos);
-        std::string line = all.substr(pos, end == std::string::npos ? std::string::npos : end - pos);
-        pos = end == std::string::npos ? all.size() : end + 1;
-        if (!line.empty() && line.back() == '\r') line.pop_back();
+    for (const std::string& line : TextLines(all))
         races.push_back(parseRaceListLine(cp1252ToUtf8(line), static_cast<int>(races.size()) + 1));
-    }
     return races;
 }
 

@@ -3,35 +3,20 @@
 #include <stdexcept>
 
 #include "common/cp1252.h"
+#include "common/text_routines.h"
+#include "racefiles/race_file.h"
 
 namespace vexal {
 
-namespace {
-
-std::string trim(const std::string& t) {
-    std::size_t a = t.find_first_not_of(' ');
-    if (a == std::string::npos) return {};
-    std::size_t b = t.find_last_not_of(' ');
-    return t.substr(a, b - a + 1);
-}
-
-int countChar(char ch, const std::string& text) {
-    int n = 0;
-    for (char c : text) n += (c == ch);
-    return n;
-}
-
-void refreshBoard(BoardCfg& b) {
+void refreshDerivedFields(BoardCfg& b) {
     b.Settings = joinSerialSettings(b.ComPort, b.Baud, b.Parity, b.DataBits, b.StopBits);
-    for (const char* p = BoardCfg::kLetterOrder; *p; ++p) b.setLetterCount(*p, countChar(*p, b.Template));
+    for (const char* p = BoardCfg::kLetterOrder; *p; ++p) b.setLetterCount(*p, CountChar(std::string(1, *p), b.Template));
     b.CourseBoards = 0;
-    std::string a1 = trim(b.BoardAddr[1]);
-    std::string a2 = trim(b.BoardAddr[2]);
+    std::string a1 = TrimStr(b.BoardAddr[1]);
+    std::string a2 = TrimStr(b.BoardAddr[2]);
     if (utf8Length(a1) == 1) b.CourseBoards = 1;
     if (utf8Length(a1 + a2) == 2) b.CourseBoards = 2;
 }
-
-}  // namespace
 
 void BestTimes::reset() {
     for (std::size_t k = 1; k <= 15; ++k) {
@@ -55,14 +40,14 @@ const CategorySettings& RaceSettings::cat(int c) const {
 
 std::string joinSerialSettings(const std::string& comPort, const std::string& baud, const std::string& parity,
                                const std::string& dataBits, const std::string& stopBits) {
-    return trim(comPort) + ": " + baud + "," + parity + "," + dataBits + "," + stopBits;
+    return TrimStr(comPort) + ": " + baud + "," + parity + "," + dataBits + "," + stopBits;
 }
 
 void refreshDerivedSettings(RaceSettings& s) {
     s.TimerCommSettings =
         joinSerialSettings(s.TimerComPort, s.TimerBaud, s.TimerParity, s.TimerDataBits, s.TimerStopBits);
-    refreshBoard(s.DspBoard);
-    refreshBoard(s.MtxBoard);
+    refreshDerivedFields(s.DspBoard);
+    refreshDerivedFields(s.MtxBoard);
 }
 
 }  // namespace vexal

@@ -102,6 +102,9 @@ struct RaceSettings : RaceHeaderFields {
 // Rebuilds the derived settings: TimerCommSettings, both boards' Settings,
 // LetterCounts and CourseBoards.
 void refreshDerivedSettings(RaceSettings& s);
+// One board's settings text, letter counts and course boards rebuilt from the
+// fields they follow from, as loading and saving the race do.
+void refreshDerivedFields(BoardCfg& board);
 
 // Joined serial settings text: trimmed port, ": ", baud, ",", parity, ",", data bits, ",", stop bits.
 std::string joinSerialSettings(const std::string& comPort, const std::string& baud, const std::string& parity,

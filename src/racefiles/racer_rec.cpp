@@ -10,6 +10,14 @@ namespace {
 using R = RacerRec;
 }  // namespace
 
+void ClearPointTimes(RacerRec& racer, int curRun) {
+    racer.Sect.fill(TimingPoint{});
+    if (curRun == 1) {
+        racer.Run1Sect.fill(TimingPoint{});
+        racer.SumSect.fill(SumPoint{});
+    }
+}
+
 void addTimingPointFields(FieldTable<R>& t, const std::string& group, int k, int base, bool run1) {
     auto pt = [k, run1](R& r) -> TimingPoint& {
         return run1 ? r.Run1Sect[static_cast<std::size_t>(k)] : r.Sect[static_cast<std::size_t>(k)];

@@ -78,6 +78,11 @@ struct RacerRec {
     bool operator==(const RacerRec&) const = default;
 };
 
+// Every timing-point value of the racer reset for a new run: times of day -1,
+// texts blank; in run 1 also his run-1 copy and the two-run texts (in run 2
+// those stay). The record is not read or written.
+void ClearPointTimes(RacerRec& racer, int curRun);
+
 // The field table of the current record.
 const FieldTable<RacerRec>& racerRecFields();
 

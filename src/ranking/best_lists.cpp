@@ -78,7 +78,7 @@ int removeTop(BestTimes& l, int startPos) {
         }
         l.TopTime[kBestListSize] = kEmptyBestTime;
         l.TopBib[kBestListSize] = 0;
-        l.BestText[kBestListSize] = std::string(BestTextWidth, ' ');
+        l.BestText[kBestListSize].clear();
         ++removed;
     }
     return removed;

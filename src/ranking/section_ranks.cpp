@@ -32,13 +32,6 @@ std::string channelForColumn(int column) {
     return {};
 }
 
-std::string StationColumnName(int column) {
-    if (column == 15) return "FINISH ";
-    if (column < 1 || column > 14) return std::string(7, ' ');
-    const int station = (column - 1) / 2;
-    return std::string("    ") + (column % 2 == 1 ? "I" : "S") + std::to_string(station) + " ";
-}
-
 int firstColumnOfStation(int station) {
     if (station == 0) return 0;
     if (station >= 1 && station <= 6) return 2 * station + 1;

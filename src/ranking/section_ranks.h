@@ -32,8 +32,6 @@ bool isTimeColumn(int column);
 // columns 1 and 2, "INT1" for 3, "SPD1" for 4, ..., "SPD6" for 13 and 14,
 // "FINISH" for 15; "" for any other column.
 std::string channelForColumn(int column);
-// The column title: "    I0 " .. "    S6 ", "FINISH " for 15, 7 blanks otherwise.
-std::string StationColumnName(int column);
 // The first column of a station (0, 3, 5, 7, 9, 11, 13), -1 for another station.
 int firstColumnOfStation(int station);
 

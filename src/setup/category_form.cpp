@@ -36,24 +36,6 @@ long boxValue(const std::string& t) {
 
 }  // namespace
 
-void bibListRange(const std::string& bibList, int& low, int& high) {
-    low = 0;
-    high = 0;
-    std::string rest = bibList;
-    while (!rest.empty()) {
-        std::string item = TrimStr(NextToken(rest, ","));
-        if (item.empty()) continue;
-        std::size_t dash = item.find('-');
-        long a = leadingBibValue(item.substr(0, dash));
-        long b = dash == std::string::npos ? a : leadingBibValue(item.substr(dash + 1));
-        if (a < 1 && b < 1) continue;
-        long lo = std::min(a, b), hi = std::max(a, b);
-        if (lo < 1) lo = hi;
-        if (low == 0 || lo < low) low = static_cast<int>(lo);
-        if (hi > high) high = static_cast<int>(hi);
-    }
-}
-
 CategoryForm::CategoryForm(RaceSetup& setup) : setup_(setup) {}
 
 std::string CategoryForm::text(int id) const {
@@ -164,7 +146,7 @@ void CategoryForm::Activate() {
             catLines.push_back(catLine(n, true));
     }
     const std::string start = TrimStr(StartAtBib);
-    entry[0] = !start.empty() ? start : std::to_string(setup_.catHighBib(EditCat) + 1);
+    entry[0] = !start.empty() ? start : std::to_string(CatHighBib(setup_.race, EditCat) + 1);
     entry[1] = entry[0];
     if (!ParRace && !DisplayOnly)
         heading = replacePlaceholder(text(setupText::ForCategory), "XcccX", std::to_string(EditCat));

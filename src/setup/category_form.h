@@ -83,8 +83,4 @@ private:
     RaceSetup& setup_;
 };
 
-// The lowest and highest bib of a bib list ("1-20,31-40" gives 1 and 40); 0
-// and 0 for an empty list.
-void bibListRange(const std::string& bibList, int& low, int& high);
-
 }  // namespace vexal

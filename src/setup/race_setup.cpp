@@ -69,15 +69,6 @@ void RaceSetup::resetCategories(int n) {
     race.Cats[0] = CategorySettings{};
 }
 
-int RaceSetup::catHighBib(int cat) const {
-    if (cat < 1) return 0;
-    int low = 0, high = 0;
-    if (cat <= race.catTableBound()) bibListRange(race.cat(cat).CatBibList, low, high);
-    if (high > 0) return high;
-    if (cat - 1 >= 1 && cat - 1 <= race.catTableBound()) bibListRange(race.cat(cat - 1).CatBibList, low, high);
-    return high;
-}
-
 bool RaceSetup::menuFree() const {
     return hooks.menuFree ? hooks.menuFree() : true;
 }
@@ -287,7 +278,7 @@ void RaceSetup::AskCategoryParms(int cat, bool raceFlag) {
             defaultAnswer = std::to_string(cs.CatBibPad);
         }
         int low = 0, high = 0;
-        bibListRange(cs.CatBibList, low, high);
+        CatBibRange(race, cat, low, high);
         while (ask && !boxes.ui().boxOpen()) {
             std::string answer;
             boxes.InputQuery(text(setupText::PadValue), defaultAnswer, 4, 3, 0, answer, title, text(textid::Okay));

@@ -99,9 +99,6 @@ public:
     bool loadHeader(int cat);
     // Sizes the category tables to n categories, every one empty and unasked.
     void resetCategories(int n);
-    // The first bib of a category: its highest bib + 1, or the highest of the
-    // category before it when this one is empty.
-    int catHighBib(int cat) const;
     bool menuFree() const;
     void setMenuFree(bool free);
     StepFlags menuSteps() const;

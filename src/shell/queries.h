@@ -57,14 +57,6 @@ private:
     BibQueryBox box_;
 };
 
-// Lowest and highest bib of category cat's bib list: items cut at ",",
-// each a bib or a range "a-b" whose parts are not put in order (200-100 gives
-// 200 and 100). Both 0 for a category outside the tables or with an empty list.
-void CatBibRange(const RaceSettings& race, int cat, int& lowest, int& highest);
-// The highest bib of cat, or of the category before it when cat's list is
-// empty; 0 for category 0 and a category outside the tables.
-int CatHighBib(const RaceSettings& race, int cat);
-
 // A font size times a factor plus 0.75, rounded to the nearest whole number
 // (halves to even), as text: 8 and 1.5 give "13".
 std::string ScaledSizeText(int size, float factor);

@@ -1,5 +1,6 @@
 #include "timing/tick_output.h"
 
+#include "boards/board_lines.h"
 #include "common/text_routines.h"
 #include "common/time_routines.h"
 #include "common/time_units.h"
@@ -84,7 +85,7 @@ void TickOutput::boardStep(Course course, const NewestFinisher& newest) {
             BoardCfg& board = p_.boards.DspBoard;
             const std::string model = TrimStr(board.Model);
             if (board.CourseBoards > 1 && (model == "HL970" || model == "HL980"))
-                board.Template = PutField(board.Template, board.BoardAddr[blue ? 1 : 2], 2, 1);
+                putTagCourseAddress(board, blue ? 1 : 2);
             std::string runBib = RunningBib[ci];
             std::string runTime = RunningTime[ci];
             if (board.CourseBoards > 0) {

@@ -412,5 +412,18 @@ TEST(BoardLineRecording, TimyRunTimesShowTheTimersHundredths) {
     EXPECT_EQ(checked, 64);
 }
 
+TEST(TemplateLetters, OnlyUpperCaseFieldLettersCount) {
+    const TemplateLetterCounts n = countTemplateLetters("JBBB  M:SS.DD RRR nab Ns");
+    EXPECT_EQ(n.J, 1);
+    EXPECT_EQ(n.B, 3);
+    EXPECT_EQ(n.M, 1);
+    EXPECT_EQ(n.S, 2);
+    EXPECT_EQ(n.D, 2);
+    EXPECT_EQ(n.R, 3);
+    EXPECT_EQ(n.N, 1);
+    EXPECT_EQ(n.A, 0);
+    EXPECT_EQ(n.H, 0);
+}
+
 }  // namespace
 }  // namespace vexal

@@ -20,13 +20,13 @@ TEST(IniFileTest, SectionsKeysAndCase) {
         path,
         "[CONTROL FILES]\r\n  C:\\Races\\MEN.INI \r\n\r\n; a note\r\nC:\\Races\\LADIES.INI\r\n"
         "[Mens Ladder]\r\nC:\\Races\\M16.MLD\r\n[LADIES LADDER]\r\n\r\n[Settings]\r\nServer = db.local\r\n");
-    EXPECT_EQ(readIniSection(path, "CONTROL FILES"),
+    EXPECT_EQ(IniFile(path).section("CONTROL FILES"),
               (std::vector<std::string>{"C:\\Races\\MEN.INI", "C:\\Races\\LADIES.INI"}));
-    EXPECT_EQ(readIniSection(path, "MENS LADDER"), std::vector<std::string>{"C:\\Races\\M16.MLD"});
-    EXPECT_TRUE(readIniSection(path, "LADIES LADDER").empty());
-    EXPECT_TRUE(readIniSection(path, "NOT THERE").empty());
-    EXPECT_EQ(readIniString(path, "settings", "SERVER"), "db.local");
-    EXPECT_EQ(readIniString(path, "Settings", "Port", "3306"), "3306");
+    EXPECT_EQ(IniFile(path).section("MENS LADDER"), std::vector<std::string>{"C:\\Races\\M16.MLD"});
+    EXPECT_TRUE(IniFile(path).section("LADIES LADDER").empty());
+    EXPECT_TRUE(IniFile(path).section("NOT THERE").empty());
+    EXPECT_EQ(IniFile(path).value("settings", "SERVER"), "db.local");
+    EXPECT_EQ(IniFile(path).value("Settings", "Port", "3306"), "3306");
 }
 
 // The file is read when the IniFile is made and never again: every later
@@ -56,7 +56,7 @@ TEST(IniFileTest, ReadOnceAndAnsweredFromMemory) {
 TEST(IniFileTest, WritesWholeFilesAndReadsCreateNothing) {
     TempDir dir;
     const std::string path = dir.file("new.ini");
-    EXPECT_TRUE(readIniSection(path, "ANY").empty());
+    EXPECT_TRUE(IniFile(path).section("ANY").empty());
     EXPECT_FALSE(std::filesystem::exists(path));
     ASSERT_TRUE(writeIniLines(path, {"[A]", "x", ""}));
     EXPECT_EQ(TempDir::readFile(path), "[A]\r\nx\r\n\r\n");

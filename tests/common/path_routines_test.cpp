@@ -182,20 +182,5 @@ TEST(KillFile, DeletesOnlyFilesItFinds) {
     EXPECT_TRUE(fs::is_directory(dir.path() / "keep.d"));
 }
 
-#ifndef _WIN32
-TEST(FindFolderOnDrives, FindsTheFolderAPathNames) {
-    test::TempDir dir;
-    fs::create_directories(dir.path() / ".vexal" / "Races");
-    const std::string races = (dir.path() / ".vexal" / "Races").string();
-
-    EXPECT_EQ(FindFolderOnDrives(races, "C"), races);
-    EXPECT_EQ(FindFolderOnDrives(races + "/", "C"), races);
-    EXPECT_EQ(FindFolderOnDrives(races + "/Downhill.cfg", "C"), races);  // the folder holding a file
-    EXPECT_EQ(FindFolderOnDrives(races + "/Nothing", "C"), "");
-    EXPECT_EQ(FindFolderOnDrives("", "C"), "");
-    EXPECT_EQ(FindFolderOnDrives("c:\\Vexal\\Races\\", "C"), "");  // no drive letters on this system
-}
-#endif
-
 }  // namespace
 }  // namespace vexal

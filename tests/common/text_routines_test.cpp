@@ -309,9 +309,6 @@ TEST(SmallTextRoutines, TrimCentreCount) {
     EXPECT_EQ(CountOf("aaa", "aa"), 2);
     EXPECT_EQ(CountOf("", "x"), 0);
     EXPECT_EQ(CountOf("a.b.c", "."), 2);
-    EXPECT_EQ(InStrLast("a.b.c", "."), 4);
-    EXPECT_EQ(InStrLast("ab", "abc"), 0);
-    EXPECT_EQ(InStrLast("abc", "x"), 0);
 }
 
 TEST(SmallTextRoutines, IsNumText) {
@@ -360,16 +357,9 @@ TEST(SmallTextRoutines, CaseAndCodes) {
     EXPECT_TRUE(IsRecRaceCode("ZEL"));
     EXPECT_FALSE(IsRecRaceCode("RE"));
     EXPECT_FALSE(IsRecRaceCode("FIS"));
-    EXPECT_TRUE(IsEven(4));
-    EXPECT_FALSE(IsEven(-3));
-    EXPECT_TRUE(IsEven(0));
     EXPECT_EQ(ComboFind({"Alpha", "beta"}, "BETA"), 1);
     EXPECT_EQ(ComboFind({}, "x"), -1);
     EXPECT_EQ(ComboFind({"Alpha"}, "Alph"), -1);
-    int a = 1, b = 2;
-    SwapVars(a, b);
-    EXPECT_EQ(a, 2);
-    EXPECT_EQ(b, 1);
 }
 
 TEST(SmallTextRoutines, TextBeforeDotCutsOnlyTheFileNamesExtension) {
@@ -381,6 +371,34 @@ TEST(SmallTextRoutines, TextBeforeDotCutsOnlyTheFileNamesExtension) {
     EXPECT_EQ(TextBeforeDot("/home/op/.vexal/races/Downhill.cfg"), "/home/op/.vexal/races/Downhill");
     EXPECT_EQ(TextBeforeDot("/home/op/.vexal/races/Downhill"), "/home/op/.vexal/races/Downhill");
     EXPECT_EQ(TextBeforeDot("./races/Slalom.cfg"), "./races/Slalom");
+}
+
+TEST(FirstNumberIn, FirstRunOfDigits) {
+    struct Case {
+        const char* text;
+        const char* number;
+    };
+    for (const auto& c : std::vector<Case>{{"", ""},
+                                           {"no digits", ""},
+                                           {"123", "123"},
+                                           {"Bib 123 on course", "123"},
+                                           {"  7 - 45", "7"},
+                                           {"#4 10:02:13.45", "4"},
+                                           {"007x", "007"},
+                                           {"-12.5", "12"},
+                                           {"a1b2", "1"}}) {
+        EXPECT_EQ(FirstNumberIn(c.text), c.number) << c.text;
+    }
+}
+
+TEST(TextLines, CutAtLineFeedsWithTheirCarriageReturns) {
+    using L = std::vector<std::string>;
+    EXPECT_EQ(TextLines(""), L{});
+    EXPECT_EQ(TextLines("a"), L{"a"});
+    EXPECT_EQ(TextLines("a\r\nb\r\n"), (L{"a", "b"}));
+    EXPECT_EQ(TextLines("a\n\nb"), (L{"a", "", "b"}));
+    EXPECT_EQ(TextLines("a\rb\r\r\n"), (L{"a\rb\r"}));  // only the CR before the LF goes
+    EXPECT_EQ(TextLines("\n"), L{""});
 }
 
 }  // namespace

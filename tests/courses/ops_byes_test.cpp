@@ -172,16 +172,5 @@ TEST(Winner, PartnersComeFromTheRacesPairingFile) {
     EXPECT_FALSE(ops.ParallelWinner("RED", second));
 }
 
-TEST(CategoryOfCode, FindsWholeItemsOnly) {
-    PulseRace race{{"1-75", "5,12,30", "100-120"}};
-    CourseOps ops{race.s, *race.ranking, race.gate, race.loop, race.clock, race.texts};
-    EXPECT_EQ(ops.CategoryOfCode("12"), 2);
-    EXPECT_EQ(ops.CategoryOfCode(" 12 "), 2);
-    EXPECT_EQ(ops.CategoryOfCode("13"), 0);
-    EXPECT_EQ(ops.CategoryOfCode("110"), 0);
-    EXPECT_EQ(ops.CategoryOfCode("1-75"), 1);
-    EXPECT_EQ(ops.CategoryOfCode(""), 0);
-}
-
 }  // namespace
 }  // namespace vexal

@@ -43,6 +43,9 @@ protected:
 TEST_F(GateTest, RacerOfTheCategoryGoesStraightInWithHisRunCleared) {
     RacerRec r = race.read(3);
     r.Sect[2].IntSec = "00031.00 ";
+    r.Sect[4].TrapTod = 36010.5;
+    r.Run1Sect[2].IntSec = "00031.00 ";
+    r.SumSect[2].SumSec = "00031.00 ";
     r.Stat1 = "DSQ";
     r.E1Sec = "00099.00 ";
     race.writeRecord(3, r);
@@ -58,6 +61,10 @@ TEST_F(GateTest, RacerOfTheCategoryGoesStraightInWithHisRunCleared) {
     EXPECT_DOUBLE_EQ(race.blue.NextStartDue, 36030.0);
     r = race.read(3);
     EXPECT_EQ(r.Sect[2].IntSec, std::string(9, ' '));
+    EXPECT_EQ(r.Sect[4].TrapTod, -1.0);
+    // In run 1 the run-1 copy and the two-run texts go too.
+    EXPECT_EQ(r.Run1Sect[2].IntSec, std::string(9, ' '));
+    EXPECT_EQ(r.SumSect[2].SumSec, std::string(9, ' '));
     EXPECT_EQ(r.Stat1, "   ");
     EXPECT_EQ(r.E1Sec, std::string(9, ' '));
     EXPECT_EQ(r.FinFlg, 0);

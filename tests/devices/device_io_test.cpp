@@ -18,6 +18,11 @@ using test::RecordingNotices;
 using test::ScriptedClock;
 using test::ScriptedLink;
 
+// "9600,N,8,1"
+std::string settingsText(const SerialSettings& s) {
+    return std::to_string(s.baud) + "," + s.parity + "," + std::to_string(s.dataBits) + "," + s.stopBits;
+}
+
 class DevicesTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -74,7 +79,7 @@ TEST_F(DevicesTest, SerialSettingsTexts) {
         EXPECT_EQ(port.opens, c.port ? 1 : 0);
         if (c.port) {
             EXPECT_EQ(port.openedWith.portNumber, c.port);
-            EXPECT_EQ(port.openedWith.settingsText(), c.settings);
+            EXPECT_EQ(settingsText(port.openedWith), c.settings);
             EXPECT_EQ(dev.CommsError, 0);
             EXPECT_TRUE(notices.shown.empty());
         } else {
@@ -548,22 +553,6 @@ TEST_F(DevicesTest, BatteryWarningOfThePrecisionTimeBase) {
     applyTimerModel(race, *findTimerModel("Timy"));
     EXPECT_EQ(dev.CheckTimerBattery("  B 12\r"), 0);
     EXPECT_EQ(timerSerial.writes.size(), 3u);
-}
-
-TEST_F(DevicesTest, WindowsListeningToATimeBaseSendXonAndXoff) {
-    using W = Devices::TimeBaseWindow;
-    applyTimerModel(race, *findTimerModel("TG605"));
-    openSerial();
-    for (W w : {W::Sync, W::ClockSet, W::PulseTest, W::UnlistedTimer}) {
-        dev.TimeBaseWindowOpened(w);
-        dev.TimeBaseWindowClosed(w);
-    }
-    EXPECT_EQ(timerSerial.writes, (std::vector<std::string>{"\x11", "\x13", "\x11", "\x11", "\x11", "\x13", "\x13"}));
-    applyTimerModel(race, *findTimerModel("Timy"));
-    timerSerial.writes.clear();
-    dev.TimeBaseWindowOpened(W::Sync);
-    dev.TimeBaseWindowClosed(W::Sync);
-    EXPECT_TRUE(timerSerial.writes.empty());
 }
 
 TEST_F(DevicesTest, CloseTimerEndsTheSession) {

@@ -1,4 +1,4 @@
-// Category bib walks, the category of a bib, the pairing file and the race list.
+// Category bib walks, bib ranges of categories, the category of a bib, the pairing file and the race list.
 
 #include "racefiles/cat_bibs.h"
 
@@ -195,6 +195,47 @@ TEST(BetterRunTimeTest, SmallerRunWinsATieKeepsRunOne) {
     };
     for (const auto& c : cases)
         EXPECT_EQ(BetterRunTime(c.e1, c.e2, c.s1, c.s2), c.expect) << c.e1 << "|" << c.e2 << "|" << c.s1;
+}
+
+TEST(CatBibRange, LowestAndHighestBibOfAList) {
+    struct Case {
+        const char* list;
+        int lowest, highest;
+    } cases[] = {
+        {"1-75", 1, 75},       {"5,3,20-30", 3, 30},    {"5", 5, 5}, {",,  ,", 0, 0},
+        {"200-100", 200, 100}, {" 10 - 12 , 4", 4, 12}, {"", 0, 0},
+    };
+    for (const auto& c : cases) {
+        RaceSettings s;
+        s.NumCats = 1;
+        s.Cats.resize(2);
+        s.cat(1).CatBibList = c.list;
+        int lo = -1, hi = -1;
+        CatBibRange(s, 1, lo, hi);
+        EXPECT_EQ(lo, c.lowest) << c.list;
+        EXPECT_EQ(hi, c.highest) << c.list;
+    }
+    RaceSettings s;
+    int lo = -1, hi = -1;
+    CatBibRange(s, 0, lo, hi);
+    EXPECT_EQ(lo + hi, 0);
+    CatBibRange(s, 40, lo, hi);  // outside the tables: no message, both 0
+    EXPECT_EQ(lo + hi, 0);
+}
+
+TEST(CatHighBib, AnEmptyCategoryAnswersTheHighestBibOfTheOneBefore) {
+    RaceSettings s;
+    s.NumCats = 3;
+    s.Cats.resize(4);
+    s.cat(1).CatBibList = "1-75";
+    s.cat(3).CatBibList = "80-99";
+    EXPECT_EQ(CatHighBib(s, 0), 0);
+    EXPECT_EQ(CatHighBib(s, 1), 75);
+    EXPECT_EQ(CatHighBib(s, 2), 75);
+    EXPECT_EQ(CatHighBib(s, 3), 99);
+    EXPECT_EQ(CatHighBib(s, 9), 0);
+    s.cat(1).CatBibList.clear();
+    EXPECT_EQ(CatHighBib(s, 1), 0);
 }
 
 }  // namespace

@@ -155,12 +155,7 @@ TEST(SectionRanks, RandomValuesKeepTheColumnOrdered) {
     }
 }
 
-TEST(StationColumns, NamesChannelsAndFirstColumns) {
-    EXPECT_EQ(StationColumnName(15), "FINISH ");
-    EXPECT_EQ(StationColumnName(3), "    I1 ");
-    EXPECT_EQ(StationColumnName(14), "    S6 ");
-    EXPECT_EQ(StationColumnName(0), "       ");
-    EXPECT_EQ(StationColumnName(16), "       ");
+TEST(StationColumns, ChannelsAndFirstColumns) {
     EXPECT_EQ(channelForColumn(1), "SPD0");
     EXPECT_EQ(channelForColumn(2), "SPD0");
     EXPECT_EQ(channelForColumn(5), "INT2");

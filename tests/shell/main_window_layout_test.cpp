@@ -70,29 +70,3 @@ TEST(MainWindowLayout, TimingPanelsHaveNoF8AndCountUpSkippingIt) {
 
 }  // namespace
 }  // namespace vexal::test
-
-#include "shell/first_number_in.h"
-
-namespace vexal::test {
-namespace {
-
-TEST(FirstNumberIn, FirstRunOfDigits) {
-    struct Case {
-        const char* text;
-        const char* number;
-    };
-    for (const auto& c : std::vector<Case>{{"", ""},
-                                           {"no digits", ""},
-                                           {"123", "123"},
-                                           {"Bib 123 on course", "123"},
-                                           {"  7 - 45", "7"},
-                                           {"#4 10:02:13.45", "4"},
-                                           {"007x", "007"},
-                                           {"-12.5", "12"},
-                                           {"a1b2", "1"}}) {
-        EXPECT_EQ(FirstNumberIn(c.text), c.number) << c.text;
-    }
-}
-
-}  // namespace
-}  // namespace vexal::test

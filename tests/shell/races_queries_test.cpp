@@ -1,4 +1,4 @@
-// The bib and category query, bib ranges of categories, scaled font sizes,
+// The bib and category query, scaled font sizes,
 // parameter lists, the editor's refocus, and the device and timer panels.
 
 #include <gtest/gtest.h>
@@ -90,47 +90,6 @@ TEST(AskBibOrCat, WithoutAQueryFormAsksInTheTypedAnswerBox) {
     EXPECT_EQ(f.ui.lastInput.fieldLength, 4);
     EXPECT_NE(f.ui.lastInput.box.prompt.find("Enter Bib #"), std::string::npos);
     EXPECT_EQ(query.AskBibOrCat(""), -1);  // the box closed
-}
-
-TEST(CatBibRange, LowestAndHighestBibOfAList) {
-    struct Case {
-        const char* list;
-        int lowest, highest;
-    } cases[] = {
-        {"1-75", 1, 75},       {"5,3,20-30", 3, 30},    {"5", 5, 5}, {",,  ,", 0, 0},
-        {"200-100", 200, 100}, {" 10 - 12 , 4", 4, 12}, {"", 0, 0},
-    };
-    for (const auto& c : cases) {
-        RaceSettings s;
-        s.NumCats = 1;
-        s.Cats.resize(2);
-        s.cat(1).CatBibList = c.list;
-        int lo = -1, hi = -1;
-        CatBibRange(s, 1, lo, hi);
-        EXPECT_EQ(lo, c.lowest) << c.list;
-        EXPECT_EQ(hi, c.highest) << c.list;
-    }
-    RaceSettings s;
-    int lo = -1, hi = -1;
-    CatBibRange(s, 0, lo, hi);
-    EXPECT_EQ(lo + hi, 0);
-    CatBibRange(s, 40, lo, hi);  // outside the tables: no message, both 0
-    EXPECT_EQ(lo + hi, 0);
-}
-
-TEST(CatHighBib, AnEmptyCategoryAnswersTheHighestBibOfTheOneBefore) {
-    RaceSettings s;
-    s.NumCats = 3;
-    s.Cats.resize(4);
-    s.cat(1).CatBibList = "1-75";
-    s.cat(3).CatBibList = "80-99";
-    EXPECT_EQ(CatHighBib(s, 0), 0);
-    EXPECT_EQ(CatHighBib(s, 1), 75);
-    EXPECT_EQ(CatHighBib(s, 2), 75);
-    EXPECT_EQ(CatHighBib(s, 3), 99);
-    EXPECT_EQ(CatHighBib(s, 9), 0);
-    s.cat(1).CatBibList.clear();
-    EXPECT_EQ(CatHighBib(s, 1), 0);
 }
 
 TEST(SmallRoutines, ScaledSizesParameterListsAndRefocus) {

@@ -3,11 +3,13 @@
 // the race opened from the race choice panel, its Timy on COM1 fed through a
 // virtual serial pair (socat), "Time Race" from the step bar. Every modal
 // window the program opens goes to a scripted operator that answers the
-// windows it expects, in order, and cancels (and notes) any other.
+// windows it expects, in order, and cancels (and notes) any other. The
+// operator's walk from a new race builds on the same pieces.
 
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QComboBox>
 #include <QDialog>
 #include <QElapsedTimer>
 #include <QFileDialog>
@@ -18,6 +20,7 @@
 #include <QPushButton>
 #include <QThread>
 #include <QTimer>
+#include <cstdio>
 #include <deque>
 #include <functional>
 #include <memory>
@@ -27,6 +30,7 @@
 #include "common/time_routines.h"
 #include "devices/ui/frm_sync_timer.h"
 #include "platform/qt_ui_boxes.h"
+#include "platform/qt_ui_entry_field.h"
 #include "platform/serial_port_map.h"
 #include "reports/timing_log.h"
 #include "shell/ui/frm_choice_panels.h"
@@ -80,6 +84,25 @@ public:
             if (auto* d = qobject_cast<QDialog*>(w)) d->reject();
         });
     }
+    // Types the answer into a typed-answer box and presses its first button.
+    void type(std::string expect, const std::string& answer) {
+        then(std::move(expect), [answer](QWidget* w) {
+            auto* box = qobject_cast<frmQueryBox*>(w);
+            if (!box || !box->field()) return;
+            box->field()->setText(QString::fromStdString(answer));
+            box->button(1)->click();
+        });
+    }
+    // Picks the entry that holds the text in a list box.
+    void pick(std::string expect, const std::string& entry) {
+        then(std::move(expect), [entry](QWidget* w) {
+            auto* list = qobject_cast<frmQueryList*>(w);
+            if (!list) return;
+            const int i = list->choices()->findText(QString::fromStdString(entry), Qt::MatchContains);
+            list->choices()->setCurrentIndex(i);
+            list->okayButton()->click();
+        });
+    }
     // A message box: its one button, whichever it is.
     void okay(std::string expect) {
         then(std::move(expect), [](QWidget* w) {
@@ -116,6 +139,8 @@ public:
         for (const auto& t : seen) out += "  " + t + "\n";
         out += "not expected:\n";
         for (const auto& t : unexpected) out += "  " + t + "\n";
+        out += "not asked:\n";
+        for (const auto& s : steps) out += "  " + s.expect + "\n";
         return out;
     }
 
@@ -125,12 +150,17 @@ public:
 private:
     void look() {
         QWidget* w = QApplication::activeModalWidget();
+        const bool trace = qEnvironmentVariableIsSet("VEXAL_WALK_TRACE");
+        if (trace && ++ticks_ % 200 == 0)
+            fprintf(stderr, "modal %s window %s\n", w ? w->metaObject()->className() : "-",
+                    QApplication::activeWindow() ? QApplication::activeWindow()->metaObject()->className() : "-");
         if (!w || !w->isVisible()) return;
         for (const auto& h : handled_)
             if (h == w) return;
         handled_.emplace_back(w);
         const std::string text = textOf(w);
         seen.push_back(text);
+        if (trace) fprintf(stderr, "box: %s [%s]\n", text.c_str(), w->metaObject()->className());
         if (!steps.empty() && text.find(steps.front().expect) != std::string::npos) {
             Step s = std::move(steps.front());
             steps.pop_front();
@@ -148,6 +178,7 @@ private:
 
     QTimer timer_;
     std::vector<QPointer<QWidget>> handled_;
+    int ticks_ = 0;
 };
 
 // A yes/no query box shows No first; its cancel button reads Yes.

@@ -17,6 +17,7 @@
 #include "platform/translate_form.h"
 #include "shell/app.h"
 #include "shell/main_window_layout.h"
+#include "shell/queries.h"
 #include "shell/ui/frm_choice_panels.h"
 #include "shell/ui/frm_main_menu.h"
 #include "shell/ui/frm_splash.h"
@@ -270,6 +271,11 @@ void frmMain::keyPressEvent(QKeyEvent* event) {
 
 void frmMain::resizeEvent(QResizeEvent* event) {
     QMainWindow::resizeEvent(event);
+    // The timing-key bars scale with the timing screen, to whole points.
+    const double scale = FormScaleFactor(height() * twipsPerPixel(this));
+    QFont timingFont = StatusBar(2)->font();
+    timingFont.setPointSize(static_cast<int>(SafeVal(ScaledSizeText(8, static_cast<float>(scale)))));
+    for (int k = 2; k <= 4; ++k) StatusBar(k)->setPanelFont(timingFont);
     for (auto* bar : bars_) bar->layoutPanels(width());
 }
 

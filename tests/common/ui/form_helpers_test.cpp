@@ -164,20 +164,6 @@ TEST_F(FormHelpersTest, FitFormScalesFontsOncePerLoadAndCentres) {
     owner.resize(1600, 1200);
     FitForm(&owner, &form);
     EXPECT_EQ(label->font().pointSize(), roundHalfEven(9.75 * scale));
-    // Loaded again: fitted afresh from its design size, not from the last fit.
-    ReleaseFormFit(&form);
-    FitForm(&owner, &form);
-    EXPECT_EQ(label->font().pointSize(), roundHalfEven(9.75 * fitFontScale(&owner)));
-}
-
-TEST_F(FormHelpersTest, IsFormShownFollowsTheNamedWindow) {
-    EXPECT_FALSE(IsFormShown("frmMainTest"));
-    QWidget main;
-    main.setObjectName("frmMainTest");
-    EXPECT_FALSE(IsFormShown("frmMainTest"));  // loaded, hidden
-    main.show();
-    EXPECT_TRUE(IsFormShown(" frmMainTest "));
-    EXPECT_FALSE(IsFormShown("frmmaintest"));
 }
 
 TEST_F(FormHelpersTest, StatusPanels) {

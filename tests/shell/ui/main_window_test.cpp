@@ -228,6 +228,22 @@ TEST(MainWindow, TimeRaceSwitchesBarsAndExitFromTimingComesBack) {
     EXPECT_FALSE(f.app.neighbours.TimingActive);
 }
 
+TEST(MainWindow, TimingBarsTakeTheScaledFontSizeInWholePoints) {
+    MainWindowFixture f;
+    const double twipsPerPixel = 1440.0 / f.window.logicalDpiY();
+    struct Case {
+        double heightTwips;
+        int timingPoints;  // 8 x scale + 0.75, to the nearest whole point
+        double menuPoints;  // 8 x scale
+    } cases[] = {{13500, 13, 12}, {9000, 9, 8}, {7200, 7, 6.4}};
+    for (const auto& c : cases) {
+        f.window.resize(f.window.width(), static_cast<int>(std::lround(c.heightTwips / twipsPerPixel)));
+        QApplication::processEvents();
+        for (int k = 2; k <= 4; ++k) EXPECT_EQ(f.window.StatusBar(k)->font().pointSize(), c.timingPoints) << k;
+        EXPECT_NEAR(f.window.StatusBar(0)->font().pointSizeF(), c.menuPoints, 0.05);
+    }
+}
+
 TEST(MainWindow, ExitQuestionsEndTheProgramOrKeepItRunning) {
     {
         MainWindowFixture f;

@@ -63,7 +63,7 @@
 #include "support/temp_dir.h"
 #include "support/timer_simulator.h"
 #include "support/virtual_serial_pair.h"
-#include "support_qt/program_rig.h"
+#include "support_qt/timing_program.h"
 
 namespace vexal::test {
 namespace {
@@ -72,13 +72,7 @@ namespace {
 constexpr int CapMs = 20000;
 
 bool waitFor(const std::function<bool()>& done, int capMs = CapMs) {
-    QElapsedTimer t;
-    t.start();
-    while (!done() && t.elapsed() < capMs) {
-        QApplication::processEvents(QEventLoop::AllEvents, 10);
-        QThread::msleep(2);
-    }
-    return done();
+    return waitUntil(done, capMs);
 }
 
 void typeKeys(QWidget* w, const QString& text) {
@@ -92,148 +86,12 @@ void saveShot(QWidget* w, const QString& name) {
     w->window()->grab().save(folder + "/" + name);
 }
 
-// What a modal window says: its title and every label, or a box's prompt.
-std::string textOf(QWidget* w) {
-    if (auto* box = qobject_cast<frmQueryBox*>(w)) return box->request().prompt;
-    std::string out = w->windowTitle().toStdString();
-    for (auto* l : w->findChildren<QLabel*>())
-        if (l->isVisible()) out += " | " + l->text().toStdString();
-    return out;
-}
-
-// The operator: each modal window the program opens gets the next step of
-// the script, when the step expects it; anything else is cancelled and
-// noted as unexpected.
-class Operator {
-public:
-    struct Step {
-        std::string expect;  // part of the window's text
-        std::function<void(QWidget*)> act;
-    };
-
-    Operator() {
-        timer_.setInterval(10);
-        QObject::connect(&timer_, &QTimer::timeout, [this] { look(); });
-        timer_.start();
-    }
-    void then(std::string expect, std::function<void(QWidget*)> act) {
-        steps.push_back({std::move(expect), std::move(act)});
-    }
-    // Clicks button k of a query box (1..4; 0 the cancel button).
-    void button(std::string expect, int k) {
-        then(std::move(expect), [k](QWidget* w) {
-            auto* box = qobject_cast<frmQueryBox*>(w);
-            if (box && box->button(k)) box->button(k)->click();
-        });
-    }
-    // Types the answer into a typed-answer box and presses its first button.
-    void type(std::string expect, const std::string& answer) {
-        then(std::move(expect), [answer](QWidget* w) {
-            auto* box = qobject_cast<frmQueryBox*>(w);
-            if (!box || !box->field()) return;
-            box->field()->setText(QString::fromStdString(answer));
-            box->button(1)->click();
-        });
-    }
-    // Picks the entry that holds the text in a list box.
-    void pick(std::string expect, const std::string& entry) {
-        then(std::move(expect), [entry](QWidget* w) {
-            auto* list = qobject_cast<frmQueryList*>(w);
-            if (!list) return;
-            const int i = list->choices()->findText(QString::fromStdString(entry), Qt::MatchContains);
-            list->choices()->setCurrentIndex(i);
-            list->okayButton()->click();
-        });
-    }
-    // A message box: its one button, whichever it is.
-    void okay(std::string expect) {
-        then(std::move(expect), [](QWidget* w) {
-            auto* box = qobject_cast<frmQueryBox*>(w);
-            for (int k : {1, 2, 3, 4, 0}) {
-                if (box && box->button(k) && !box->button(k)->isHidden()) {
-                    box->button(k)->click();
-                    return;
-                }
-            }
-        });
-    }
-    bool done() const { return steps.empty(); }
-
-    std::deque<Step> steps;
-    std::vector<std::string> seen, unexpected;
-
-private:
-    void look() {
-        QWidget* w = QApplication::activeModalWidget();
-        if (qEnvironmentVariableIsSet("VEXAL_WALK_TRACE") && ++ticks_ % 200 == 0)
-            fprintf(stderr, "modal %s window %s\n", w ? w->metaObject()->className() : "-",
-                    QApplication::activeWindow() ? QApplication::activeWindow()->metaObject()->className() : "-");
-        if (!w || !w->isVisible()) return;
-        for (const auto& h : handled_)
-            if (h == w) return;
-        handled_.emplace_back(w);
-        const std::string text = textOf(w);
-        seen.push_back(text);
-        if (qEnvironmentVariableIsSet("VEXAL_WALK_TRACE"))
-            fprintf(stderr, "box: %s [%s]\n", text.c_str(), w->metaObject()->className());
-        if (!steps.empty() && text.find(steps.front().expect) != std::string::npos) {
-            Step s = std::move(steps.front());
-            steps.pop_front();
-            QPointer<QWidget> guard(w);
-            QTimer::singleShot(0, w, [s, guard] {
-                if (guard) s.act(guard);
-            });
-            return;
-        }
-        unexpected.push_back(text);
-        QTimer::singleShot(0, w, [w] {
-            if (auto* d = qobject_cast<QDialog*>(w)) d->reject();
-        });
-    }
-
-    QTimer timer_;
-    std::vector<QPointer<QWidget>> handled_;
-    int ticks_ = 0;
-};
-
-struct Walk : ProgramRig {
-    std::unique_ptr<VirtualSerialPair> pair;
-    Operator op;
-
-    Walk() : ProgramRig("test_shell_ui") {
-        // A fresh home with the language chosen.
-        chooseLanguage();
-        pair = std::make_unique<VirtualSerialPair>(dir.path().string());
-        settings.saveSetting(SerialPortMap::Section, "COM1", pair->programEnd());
-        build();
-        program->window.endProgram = [](int) {};
-    }
-    // The program lets go of the timer's port before the serial pair ends.
-    ~Walk() { program.reset(); }
-    App& app() { return program->app; }
-    frmMain& window() { return program->window; }
-    // A panel of the main window's bars, clicked as the operator does.
-    void clickPanel(int bar, int n) {
-        QWidget* panel = window().StatusBar(bar)->panel(n);
-        QPointF at(panel->width() / 2.0, panel->height() / 2.0);
-        QMouseEvent press(QEvent::MouseButtonPress, at, panel->mapToGlobal(at), Qt::LeftButton, Qt::LeftButton,
-                          Qt::NoModifier);
-        QApplication::sendEvent(panel, &press);
-        QMouseEvent release(QEvent::MouseButtonRelease, at, panel->mapToGlobal(at), Qt::LeftButton, Qt::NoButton,
-                            Qt::NoModifier);
-        QApplication::sendEvent(panel, &release);
-    }
+// The program with a Timy on a virtual serial pair and the scripted operator
+// at its boxes; the walk starts from a fresh home with the language chosen.
+struct Walk : TimingProgram {
+    Walk() : TimingProgram("test_shell_ui") {}
     // What the operator was asked, for a failure's message.
-    std::string report() const {
-        std::string out = "asked:\n";
-        for (const auto& t : op.seen) out += "  " + t + "\n";
-        out += "not expected:\n";
-        for (const auto& t : op.unexpected) out += "  " + t + "\n";
-        out += "not asked:\n";
-        for (const auto& s : op.steps) out += "  " + s.expect + "\n";
-        return out;
-    }
-    std::string log() const { return TempDir::readFile(timingLogPath(program->app.race.RaceFilePath)); }
+    std::string report() const { return op.report(); }
 };
 
 // An answer typed into the bib query box, then Enter.
@@ -394,22 +252,7 @@ void walkToTheGate(Walk& w, const RaceToMake& race = {}) {
     }
 
     // F5 Sync Time: no printing; the timer sends one start pulse.
-    w.op.button("", 1);
-    w.op.button("", 1);
-    w.op.then("", [&](QWidget* d) {
-        auto* sync = qobject_cast<frmSyncTimer*>(d);
-        if (!sync) return;
-        w.pair->write(TimerSimulator("Timy").pulse("C0", todUnits(10, 4, 0, 0)));
-        waitFor([&] { return w.app().race.SyncOffset > 0; });
-        saveShot(sync, "08-sync.png");
-        sync->Command1()->click();
-    });
-    w.op.then("Place this Synchronization into another file", [](QWidget* d) {
-        auto* box = qobject_cast<frmQueryBox*>(d);
-        if (box) box->button(0)->click();
-    });
-    w.clickPanel(1, 5);
-    ASSERT_TRUE(w.op.done()) << w.report();
+    ASSERT_NO_FATAL_FAILURE(w.synchronise());
     EXPECT_TRUE(w.op.unexpected.empty()) << w.report();
     EXPECT_NEAR(w.app().race.SyncOffset, 10 * 3600 + 4 * 60, 1e-6);
     EXPECT_EQ(menuStepsText(w.app().state.Steps), "1111110011");
@@ -441,14 +284,8 @@ void walkToTheGate(Walk& w, const RaceToMake& race = {}) {
     EXPECT_EQ(w.app().race.CurCat[0], 1);
 
     // ALT I: the course takes pulses; A: the finish is armed.
-    QKeyEvent alt(QEvent::KeyPress, Qt::Key_Alt, Qt::AltModifier);
-    QApplication::sendEvent(screen, &alt);
-    pressKey(screen, Qt::Key_I, Qt::AltModifier, "i");
-    QKeyEvent altUp(QEvent::KeyRelease, Qt::Key_Alt, Qt::NoModifier);
-    QApplication::sendEvent(screen, &altUp);
-    ASSERT_TRUE(waitFor([&] { return session.IgnorePulses[0] == 0; }));
-    pressKey(screen, Qt::Key_A, Qt::NoModifier, "a");
-    ASSERT_TRUE(waitFor([&] { return w.program->timing.core.loop.FinishArmed[0] != 0; }));
+    ASSERT_NO_FATAL_FAILURE(w.takePulses());
+    ASSERT_NO_FATAL_FAILURE(w.armFinish());
     saveShot(&w.window(), "11-racer-in-gate.png");
 }
 
