@@ -51,9 +51,10 @@ double PulseRoutines::pulseSeconds(const std::string& line) const {
 
 bool PulseRoutines::readRacer(int bib, RacerRec& out) {
     bool done = false;
+    // Copied once into the caller's racer from the one the pass keeps.
     boxes_.runGuarded(
         [&] {
-            out = ranking_.readRacer(bib);
+            ranking_.withRacer(bib, [&](const RacerRec& r) { out = r; });
             done = true;
         },
         "ReadRacerRec");
@@ -85,25 +86,34 @@ void PulseRoutines::buildRunList(Course course, int c) {
 }
 
 void PulseRoutines::logLine(const std::string& line) {
+    logLines({line});
+}
+
+void PulseRoutines::logLines(const std::vector<std::string>& lines) {
     boxes_.runGuarded(
         [&] {
-            auto st = writeLog ? writeLog(s_, line, s_.TimerEol) : LogLine(s_, line, s_.TimerEol);
+            auto st = writeLog ? writeLog(s_, lines, s_.TimerEol) : LogLines(s_, lines, s_.TimerEol);
             if (!st) throw VexalError(errnum::DeviceIo, st.message(), "LogLine");
         },
         "LogLine");
 }
 
 void PulseRoutines::LogRunLines(const std::string& heading, RunLogLines& lines) {
-    logLine(heading);
-    if (lines.run1.empty()) return;
-    logLine(lines.run1);
-    lines.run1.clear();
-    if (s_.CurRun <= 1) return;
-    logLine(lines.run2);
-    lines.run2.clear();
-    if (lines.total.empty()) return;
-    logLine(lines.total);
-    lines.total.clear();
+    // The heading and the racer's run lines land in the log together.
+    std::vector<std::string> block{heading};
+    if (!lines.run1.empty()) {
+        block.push_back(std::move(lines.run1));
+        lines.run1.clear();
+        if (s_.CurRun > 1) {
+            block.push_back(std::move(lines.run2));
+            lines.run2.clear();
+            if (!lines.total.empty()) {
+                block.push_back(std::move(lines.total));
+                lines.total.clear();
+            }
+        }
+    }
+    logLines(block);
 }
 
 void PulseRoutines::pushLastFinisher(Course course, int& count, const OnCourseEntry& entry) {

@@ -12,6 +12,7 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "common/boxes.h"
 #include "common/clock.h"
@@ -126,10 +127,13 @@ public:
     void LogRunLines(const std::string& heading, RunLogLines& lines);
     // Appends one line to the race's timing log.
     void logLine(const std::string& text);
-    // Where a log line goes (the race, the text, the timer's end character):
-    // the program's activity output, which also prints it when the operator
-    // chose a printer. Empty: the log file alone.
-    std::function<FileStatus(const RaceSettings& race, const std::string& text, int timerEol)> writeLog;
+    // Appends lines to the race's timing log in one write.
+    void logLines(const std::vector<std::string>& lines);
+    // Where log lines go (the race, the texts, the timer's end character):
+    // the program's activity output, which also prints them when the
+    // operator chose a printer. Empty: the log file alone. The lines given
+    // together land in the log in one write.
+    std::function<FileStatus(const RaceSettings& race, const std::vector<std::string>& texts, int timerEol)> writeLog;
 
     // The pulse's line without CR, LF and the timer's end character, cut to
     // the timer's line length.

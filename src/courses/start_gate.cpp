@@ -13,6 +13,9 @@ namespace vexal {
 
 namespace {
 
+// Bibs the start index holds; any other is looked for entry by entry.
+constexpr int kMaxIndexedBib = 9999;
+
 int entryBib(const std::string& entry) {
     return static_cast<int>(LeadingNumber(TrimStr(std::string(charColumns(entry, 1, 4)))));
 }
@@ -27,19 +30,50 @@ StartGate::StartGate(Ranking& ranking, Boxes& boxes) : ranking_(ranking), boxes_
 
 bool StartGate::notDone(int bib) const {
     if (bib <= 0) return false;
-    bool done = false;
-    ranking_.withRacer(bib, [&](const RacerRec& r) { done = r.FinFlg >= ranking_.settings().CurRun; });
-    return !done;
+    // Only his FinFlg is wanted: a walk past many racers decodes none of them.
+    auto finFlg = ReadRacerFinFlg(ranking_.settings(), bib);
+    if (!finFlg) throw VexalError(errnum::FileNotFound, finFlg.message(), "ReadRacerRec");
+    return *finFlg < ranking_.settings().CurRun;
+}
+
+void StartGate::indexList(const CourseTables& t, StartIndex& index) const {
+    const int last = std::min<int>(t.StartCount, static_cast<int>(t.StartList.size()) - 1);
+    index.pos.assign(static_cast<std::size_t>(kMaxIndexedBib) + 1, 0);
+    for (int i = last; i >= 1; --i) {
+        const int bib = entryBib(t.StartList[static_cast<size_t>(i)]);
+        if (bib >= 1 && bib <= kMaxIndexedBib) index.pos[static_cast<std::size_t>(bib)] = i;
+    }
+    index.data = t.StartList.data();
+    index.size = t.StartList.size();
+    index.count = t.StartCount;
 }
 
 int StartGate::FindStartBib(Course course, int bib) const {
     const CourseTables& t = ranking_.tables(course);
     if (bib == 0 || t.StartCount <= 0) return 0;
     const int last = std::min<int>(t.StartCount, static_cast<int>(t.StartList.size()) - 1);
-    for (int i = 1; i <= last; ++i) {
-        if (entryBib(t.StartList[static_cast<size_t>(i)]) == bib) return i;
+    if (bib < 1 || bib > kMaxIndexedBib) {
+        for (int i = 1; i <= last; ++i) {
+            if (entryBib(t.StartList[static_cast<size_t>(i)]) == bib) return i;
+        }
+        return 0;
     }
-    return 0;
+    StartIndex& index = index_[static_cast<std::size_t>(courseIndex(course))];
+    auto lookUp = [&]() -> int {
+        const int p = index.pos[static_cast<std::size_t>(bib)];
+        if (p == 0) return 0;
+        if (p > last || entryBib(t.StartList[static_cast<size_t>(p)]) != bib) return -1;
+        return p;
+    };
+    const bool same = index.data == t.StartList.data() && index.size == t.StartList.size() &&
+                      index.count == t.StartCount && !index.pos.empty();
+    if (same) {
+        // A bib at its indexed place is found; one the index does not know
+        // (or that moved) is looked for in the list as it is now.
+        if (const int p = lookUp(); p > 0) return p;
+    }
+    indexList(t, index);
+    return std::max(lookUp(), 0);
 }
 
 int StartGate::NextRacerUp(Course course, int bib) {

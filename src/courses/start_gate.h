@@ -8,7 +8,10 @@
 // A racer is done with the current run when his FinFlg is at least CurRun;
 // the look-ahead skips racers who are done and racers already on course.
 
+#include <array>
+#include <cstddef>
 #include <string>
+#include <vector>
 
 #include "common/boxes.h"
 #include "courses/course.h"
@@ -48,8 +51,23 @@ public:
 private:
     bool notDone(int bib) const;
 
+    // Where each bib stands in a course's start list, so that finding a bib
+    // does not read every entry again. The index is built from the list on
+    // the first look after the list changed; a position found is checked
+    // against the entry it names, and a list seen changed (another size or
+    // buffer, or an entry that no longer holds its bib) is indexed again.
+    struct StartIndex {
+        std::vector<int> pos;  // bib -> first position, 0: not in the list
+        const StartEntry* data = nullptr;
+        std::size_t size = 0;
+        int count = -1;
+    };
+    void indexList(const CourseTables& t, StartIndex& index) const;
+
     Ranking& ranking_;
     Boxes& boxes_;
+    mutable std::array<StartIndex, 2> index_;
+
 };
 
 }  // namespace vexal

@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "racefiles/path_watch.h"
+#include "racefiles/race_file.h"
 #include "racefiles/race_settings.h"
 #include "racefiles/racer_file.h"
 #include "racefiles/record_io.h"
@@ -33,7 +35,8 @@ public:
     // Racer n, as this pass knows him, handed to `use` without a copy.
     template <class Use>
     FileStatus visit(RacerFile& f, int n, Use&& use) {
-        if (const Kept* k = current(n)) {
+        if (Kept* k = current(n)) {
+            if (k->stale) decode(*k);
             use(k->racer);
             return {};
         }
@@ -48,6 +51,14 @@ public:
         fill(*k, n, *bytes);
         use(k->racer);
         return {};
+    }
+
+    // Racer n's FinFlg, read from his record's bytes without decoding him.
+    FileResult<std::int16_t> finFlg(RacerFile& f, int n) {
+        if (const Kept* k = current(n)) return k->stale ? rec::getInt16(k->bytes.data(), kFinFlgOffset) : k->racer.FinFlg;
+        auto bytes = recordBytes(f, n);
+        if (!bytes) return bytes.status();
+        return *bytes ? rec::getInt16(*bytes, kFinFlgOffset) : RacerRec().FinFlg;
     }
 
     FileResult<RacerRec> read(RacerFile& f, int n) {
@@ -69,11 +80,20 @@ public:
         }
         Kept* k = current(n);
         if (!k) k = slotFor(n);
-        if (k) fill(*k, n, bytes);
+        if (!k) return;
+        // Decoded only when someone asks for him.
+        if (k->bib != n || k->blank || !std::equal(k->bytes.begin(), k->bytes.end(), bytes)) {
+            k->bib = n;
+            k->blank = false;
+            std::copy(bytes, bytes + RacerRec::kSize, k->bytes.begin());
+            k->stale = true;
+        }
+        k->pass = pass_;
     }
 
 private:
     static constexpr std::size_t kKept = 64;
+    static constexpr int kFinFlgOffset = 899;
     static constexpr int kBlockRecords = 16;
     static constexpr std::size_t kBlocks = 4;
 
@@ -81,9 +101,14 @@ private:
         int bib = 0;  // 0: never filled
         std::uint64_t pass = 0;
         bool blank = false;  // past the end of the file
+        bool stale = false;  // racer not yet decoded from bytes
         std::array<std::uint8_t, RacerRec::kSize> bytes{};
         RacerRec racer;
     };
+    static void decode(Kept& k) {
+        RacerFile::racerFromBytes(k.bytes.data(), k.racer);
+        k.stale = false;
+    }
     struct Block {
         int first = 0;  // record number of its first record
         int count = 0;  // whole records read
@@ -117,12 +142,15 @@ private:
         if (!same) {
             k.bib = n;
             k.blank = blank;
+            k.stale = false;
             if (blank) {
                 k.racer = RacerRec();
             } else {
                 std::copy(bytes, bytes + RacerRec::kSize, k.bytes.begin());
                 RacerFile::racerFromBytes(bytes, k.racer);
             }
+        } else if (k.stale) {
+            decode(k);
         }
         k.pass = pass_;
     }
@@ -181,12 +209,21 @@ struct HeldRaceFiles::State {
     bool raceWritable = false;
     bool raceChecked = false;
     bool raceVersionChecked = false;
+    // The race file's records as written through the held handle, and its size.
+    std::vector<std::pair<long long, std::vector<std::uint8_t>>> raceRecords;
+    long long raceSize = -1;
 
     std::shared_ptr<fileio::BinaryFile> log;
     bool logChecked = false;
+    std::string logRacePath;  // the race file's path the log was found for
 
     // Written to in the pass now open (and not yet flushed).
     bool racerWritten = false, raceWritten = false, logWritten = false;
+
+    // Tells a held file's path unchanged without a look at the disk where
+    // the system reports changes; its reports are taken once per pass.
+    PathWatch watch;
+    bool watchRead = false;
 
     void dropRacer() {
         racer.reset();
@@ -197,15 +234,20 @@ struct HeldRaceFiles::State {
         race.reset();
         raceChecked = false;
         raceVersionChecked = false;
+        raceRecords.clear();
+        raceSize = -1;
     }
     void dropLog() {
         log.reset();
         logChecked = false;
+        logRacePath.clear();
     }
     void dropAll() {
         dropRacer();
         dropRace();
         dropLog();
+        watch.reset();
+        watchRead = false;
     }
     static void wrote(bool& written, int passes) {
         if (passes > 0) written = true;
@@ -218,6 +260,7 @@ struct HeldRaceFiles::State {
         if (passes > 0) --passes;
         if (passes > 0) return {};
         racerChecked = raceChecked = logChecked = false;
+        watchRead = false;
         racers.forget();
         FileStatus synced;
         auto sync = [&](bool& written, auto& file, auto drop) {
@@ -253,13 +296,20 @@ struct HeldFilesAccess {
     static HeldRaceFiles::State& state(const RaceSettings& s) { return *s.heldFiles.state_; }
 
     // Whether a held file is still the one its path names: once per pass,
-    // or every time outside a pass.
+    // or every time outside a pass. The disk is looked at only when the
+    // path's watch cannot vouch for it.
     template <class File>
-    static bool stillAt(const File& f, const std::string& path, bool& checked, int passes) {
+    static bool stillAt(HeldRaceFiles::State& st, const File& f, const std::string& path, bool& checked) {
         if (f.path() != path) return false;
         if (checked) return true;
-        if (!f.isStillAt(path)) return false;
-        checked = passes > 0;
+        const bool read = !st.watchRead;
+        st.watchRead = st.passes > 0;
+        if (!st.watch.trusts(path, read)) {
+            const bool watched = st.watch.watch(path);
+            if (!f.isStillAt(path)) return false;
+            if (watched) st.watch.lookedAt(path);
+        }
+        checked = st.passes > 0;
         return true;
     }
 
@@ -269,7 +319,7 @@ struct HeldFilesAccess {
         lease.state_ = &st;
         lease.lock_ = std::unique_lock<std::recursive_mutex>(st.lock);
         const std::string& path = st.racerPathOf(s.RaceFilePath);
-        if (!st.racer || !stillAt(*st.racer, path, st.racerChecked, st.passes)) {
+        if (!st.racer || !stillAt(st, *st.racer, path, st.racerChecked)) {
             st.dropRacer();
             auto f = RacerFile::open(path, s.CurRun, create);
             if (!f) return f.status();
@@ -287,7 +337,7 @@ struct HeldFilesAccess {
         lease.lock_ = std::unique_lock<std::recursive_mutex>(st.lock);
         const std::string& path = s.RaceFilePath;
         const bool held =
-            st.race && (st.raceWritable || !forWriting) && stillAt(*st.race, path, st.raceChecked, st.passes);
+            st.race && (st.raceWritable || !forWriting) && stillAt(st, *st.race, path, st.raceChecked);
         if (!held) {
             st.dropRace();
             auto f = fileio::BinaryFile::open(path, forWriting, true);
@@ -302,22 +352,44 @@ struct HeldFilesAccess {
             st.raceWritable = writable;
             st.raceChecked = st.passes > 0;
         }
-        // The race file's own routines write through the lease.
-        if (forWriting) HeldRaceFiles::State::wrote(st.raceWritten, st.passes);
+        // The race file's own routines write through the lease and say so
+        // (RaceFileLease::wrote): a pass flushes the file only then.
         lease.file_ = st.race;
         return lease;
+    }
+
+    static FileStatus appendRaceLog(const RaceSettings& s, const std::string& bytes) {
+        HeldRaceFiles::State& st = state(s);
+        std::lock_guard<std::recursive_mutex> g(st.lock);
+        // The log's name is looked up (whatever its letter case) when it is
+        // opened; while the file held is still there, that name stands.
+        if (st.log && st.logRacePath == s.RaceFilePath && stillAt(st, *st.log, st.log->path(), st.logChecked))
+            return appendHeld(st, bytes);
+        st.dropLog();
+        if (FileStatus opened = openLog(st, raceSiblingPath(s.RaceFilePath, "log")); !opened) return opened;
+        st.logRacePath = s.RaceFilePath;
+        return appendHeld(st, bytes);
     }
 
     static FileStatus appendLog(const RaceSettings& s, const std::string& path, const std::string& bytes) {
         HeldRaceFiles::State& st = state(s);
         std::lock_guard<std::recursive_mutex> g(st.lock);
-        if (!st.log || !stillAt(*st.log, path, st.logChecked, st.passes)) {
+        if (!st.log || !stillAt(st, *st.log, path, st.logChecked)) {
             st.dropLog();
-            auto f = fileio::BinaryFile::openAppend(path);
-            if (!f) return f.status();
-            st.log = std::make_shared<fileio::BinaryFile>(std::move(*f));
-            st.logChecked = st.passes > 0;
+            if (FileStatus opened = openLog(st, path); !opened) return opened;
         }
+        return appendHeld(st, bytes);
+    }
+
+    static FileStatus openLog(HeldRaceFiles::State& st, const std::string& path) {
+        auto f = fileio::BinaryFile::openAppend(path);
+        if (!f) return f.status();
+        st.log = std::make_shared<fileio::BinaryFile>(std::move(*f));
+        st.logChecked = st.passes > 0;
+        return {};
+    }
+
+    static FileStatus appendHeld(HeldRaceFiles::State& st, const std::string& bytes) {
         FileStatus written = st.log->append(bytes);
         HeldRaceFiles::State::wrote(st.logWritten, st.passes);
         if (!written) st.dropLog();
@@ -376,6 +448,22 @@ FileStatus RacerFileLease::withRacer(int n, const std::function<void(const Racer
     return {};
 }
 
+FileResult<std::int16_t> RacerFileLease::finFlg(int n) {
+    if (!file_) return FileStatus::failure("The racer file is not open.");
+    const bool current = state_->racer == file_;
+    if (current && state_->passes > 0 && n >= 1 && n <= 32767) {
+        auto f = state_->racers.finFlg(*file_, n);
+        if (!f) state_->dropRacer();
+        return f;
+    }
+    auto r = file_->GetRacerRec(n);
+    if (!r) {
+        if (current) state_->dropRacer();
+        return r.status();
+    }
+    return r->FinFlg;
+}
+
 FileStatus RacerFileLease::PutRacerRec(int n, const RacerRec& racer) {
     if (!file_) return FileStatus::failure("The racer file is not open.");
     const bool current = state_->racer == file_;
@@ -431,6 +519,30 @@ void RaceFileLease::failed() {
     if (file_ && state_->race == file_) state_->dropRace();
 }
 
+const std::vector<std::uint8_t>* RaceFileLease::lastWritten(long long r) const {
+    if (!file_ || state_->race != file_) return nullptr;
+    for (const auto& [n, bytes] : state_->raceRecords)
+        if (n == r) return &bytes;
+    return nullptr;
+}
+
+void RaceFileLease::wrote(long long r, const std::uint8_t* bytes, std::size_t len) {
+    if (!file_ || state_->race != file_) return;
+    HeldRaceFiles::State::wrote(state_->raceWritten, state_->passes);
+    for (auto& [n, kept] : state_->raceRecords) {
+        if (n == r) {
+            kept.assign(bytes, bytes + len);
+            return;
+        }
+    }
+    state_->raceRecords.emplace_back(r, std::vector<std::uint8_t>(bytes, bytes + len));
+}
+
+long long& RaceFileLease::knownSize() {
+    if (!file_ || state_->race != file_) return unheldSize_;
+    return state_->raceSize;
+}
+
 void RaceFileLease::close() {
     file_.reset();
     if (lock_.owns_lock()) lock_.unlock();
@@ -451,6 +563,11 @@ void dropHeldRaceFile(const RaceSettings& s) {
 
 FileStatus appendHeldLog(const RaceSettings& s, const std::string& logPath, const std::string& bytes) {
     return HeldFilesAccess::appendLog(s, logPath, bytes);
+}
+
+FileStatus appendRaceLog(const RaceSettings& s, const std::string& bytes) {
+    if (s.RaceFilePath.empty()) return FileStatus::failure("No race is open.");
+    return HeldFilesAccess::appendRaceLog(s, bytes);
 }
 
 }  // namespace vexal

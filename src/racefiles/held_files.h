@@ -8,6 +8,8 @@
 // A held file is reopened when the race's path changes or when the file on
 // disk is no longer the one held (replaced through a temporary file, moved,
 // removed), and dropped after any failure, so the next use opens it afresh.
+// Where the system reports changes of names in the race's folder (Linux), the
+// disk is looked at only after such a report; elsewhere at every check.
 // Every write reaches the file (the system) before it returns: nothing waits
 // in memory for a later flush, so a program killed at any moment loses no
 // record it has written; a timing pass that wrote ends by flushing them to
@@ -23,6 +25,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <vector>
 
 #include "racefiles/file_result.h"
 #include "racefiles/racer_rec.h"
@@ -91,6 +94,9 @@ public:
     // The bytes of up to `count` whole records from record `first` (>= 1),
     // as RacerFile::readRecords reads them; the number read.
     FileResult<int> readRecords(int first, int count, std::uint8_t* buf);
+    // Racer n's FinFlg alone, as GetRacerRec would give it, without decoding
+    // the rest of his record.
+    FileResult<std::int16_t> finFlg(int n);
     int recordCount() const;
     // Gives the file back to the race (it stays open). Every record was
     // written through when it was put, so nothing is left to fail here.
@@ -122,6 +128,16 @@ public:
     bool& versionChecked();
     // The file failed: it is dropped and opened afresh by the next use.
     void failed();
+    // The bytes of record r (1..) as this holder last wrote it into the file
+    // it holds now (null when it has not, or when the file was reopened since),
+    // so that a save of unchanged records writes nothing.
+    const std::vector<std::uint8_t>* lastWritten(long long r) const;
+    // Record r was written as these bytes (every write through file() is
+    // told here: the pass flushes the file when it ends).
+    void wrote(long long r, const std::uint8_t* bytes, std::size_t len);
+    // The file's size as its writes through this holder left it; -1 when not
+    // known (asked of the system then, and set here).
+    long long& knownSize();
     // Gives the file back to the race (it stays open unless it failed).
     void close();
 
@@ -131,6 +147,7 @@ private:
     HeldRaceFiles::State* state_ = nullptr;
     std::unique_lock<std::recursive_mutex> lock_;
     std::shared_ptr<fileio::BinaryFile> file_;
+    long long unheldSize_ = -1;
 };
 
 // forWriting: the file is opened for writing too, and created when missing;
@@ -144,5 +161,8 @@ void dropHeldRaceFile(const RaceSettings& s);
 // Appends bytes to the file at logPath (the race's timing log), held open
 // for appending; a missing file is created.
 FileStatus appendHeldLog(const RaceSettings& s, const std::string& logPath, const std::string& bytes);
+// The same on the timing log beside the race file (extension "log", found
+// whatever its letter case when it is opened).
+FileStatus appendRaceLog(const RaceSettings& s, const std::string& bytes);
 
 }  // namespace vexal

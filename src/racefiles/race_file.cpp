@@ -604,12 +604,17 @@ FileStatus SaveRaceHdr(RaceSettings& s, Course course) {
     auto lease = leaseRaceFile(s, true);
     if (!lease) return lease.status();
     fileio::BinaryFile& f = lease->file();
-    auto size = f.size();
-    if (!size) {
-        lease->failed();
-        return size.status();
+    long long& knownSize = lease->knownSize();
+    if (knownSize < 0) {
+        auto size = f.size();
+        if (!size) {
+            lease->failed();
+            return size.status();
+        }
+        knownSize = *size;
     }
-    if (*size > 0 && !lease->versionChecked()) {
+    const long long sizeNow = knownSize;
+    if (sizeNow > 0 && !lease->versionChecked()) {
         // Never write current records into a file of another version or kind.
         std::array<std::uint8_t, 4> tag{};
         auto got = f.readAt(kRaceRecordSize - 4, tag.data(), 4);
@@ -617,14 +622,25 @@ FileStatus SaveRaceHdr(RaceSettings& s, Course course) {
             lease->failed();
             return got.status();
         }
-        if (*size % kRaceRecordSize != 0 || std::memcmp(tag.data(), kRaceFileVersion, 4) != 0)
+        if (sizeNow % kRaceRecordSize != 0 || std::memcmp(tag.data(), kRaceFileVersion, 4) != 0)
             return FileStatus::failure("The file " + quoted(path) +
                                        " is not a race file of the current version; nothing was saved.");
     }
-    long long fileSize = *size;
+    // A record the held file already holds as it would be written is left
+    // alone: most saves change one record or none.
+    long long fileSize = sizeNow;
     auto write = [&](long long r, const std::uint8_t* bytes) {
+        const std::vector<std::uint8_t>* before = lease->lastWritten(r);
+        if (before && before->size() == static_cast<std::size_t>(kRaceRecordSize) &&
+            r * kRaceRecordSize <= fileSize && std::equal(before->begin(), before->end(), bytes))
+            return FileStatus{};
         FileStatus st = writeRecord(f, fileSize, r, bytes);
-        if (!st) lease->failed();
+        if (!st) {
+            lease->failed();
+            return st;
+        }
+        lease->knownSize() = fileSize;
+        lease->wrote(r, bytes, kRaceRecordSize);
         return st;
     };
 

@@ -20,6 +20,9 @@ using Bytes = std::vector<std::uint8_t>;
 constexpr int kV002Size = 898;
 constexpr int kV001Size = 492;
 constexpr int kFirstSize = 449;
+// Where a current record holds its Factor and its version tag.
+constexpr int kFactorOffset = 77;
+constexpr int kVersionOffset = 905;
 
 std::string quoted(const std::string& path) {
     return "\"" + path + "\"";
@@ -284,9 +287,6 @@ FileStatus RacerFile::PutRacerRec(int n, const RacerRec& racer, std::uint8_t* wr
     if (!file_) return FileStatus::failure("The racer file " + quoted(path_) + " is not open.");
     if (n < 1 || n > 32767)
         return FileStatus::failure("There is no racer record " + std::to_string(n) + " in the racer file.");
-    RacerRec r = racer;
-    r.Version = RacerRec::kVersion;
-    normaliseFactor(r);
     // Records between the end of the file and this one become blank racers.
     long long have = size_ / RacerRec::kSize;
     std::uint8_t buf[RacerRec::kSize];
@@ -309,7 +309,12 @@ FileStatus RacerFile::PutRacerRec(int n, const RacerRec& racer, std::uint8_t* wr
             size_ = std::max(size_, g * RacerRec::kSize);
         }
     }
-    encodeRacerRec(r, buf);
+    // Stamped with the current version and a plain-number Factor, without
+    // a copy of the racer: the two fields are put over his encoded bytes.
+    encodeRacerRec(racer, buf);
+    rec::putText(buf, kVersionOffset, 4, RacerRec::kVersion);
+    if (!IsNumText(TrimStr(racer.Factor), false, false))
+        rec::putText(buf, kFactorOffset, 10, RacerRec::kNeutralFactor);
     if (auto st = file_->writeAt(static_cast<long long>(n - 1) * RacerRec::kSize, buf, RacerRec::kSize); !st) return st;
     if (written) std::memcpy(written, buf, RacerRec::kSize);
     size_ = std::max(size_, static_cast<long long>(n) * RacerRec::kSize);
@@ -371,6 +376,14 @@ FileStatus ReadRacerWith(const RaceSettings& s, int bib, const std::function<voi
     auto file = leaseRacerFile(s, false);
     if (!file) return file.status();
     return file->withRacer(bib, use);
+}
+
+FileResult<std::int16_t> ReadRacerFinFlg(const RaceSettings& s, int bib) {
+    if (s.RaceFilePath.empty()) return FileStatus::failure("No race is open.");
+    if (bib < 1) return FileStatus::failure("There is no racer with bib " + std::to_string(bib) + ".");
+    auto file = leaseRacerFile(s, false);
+    if (!file) return file.status();
+    return file->finFlg(bib);
 }
 
 FileStatus WriteRacerRec(const RaceSettings& s, int bib, const RacerRec& racer) {

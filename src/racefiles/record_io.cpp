@@ -192,9 +192,8 @@ FileStatus BinaryFile::append(const std::string& bytes) {
 #ifndef _WIN32
     const int fd = fileno(f_);
     // A write the disk could take only in part is cut off again: the file
-    // ends where it ended before, never inside the new bytes.
-    struct stat before {};
-    const bool sized = ::fstat(fd, &before) == 0;
+    // ends where it ended before, never inside the new bytes (the part
+    // written stands last in the file, so the file ended that much earlier).
     std::size_t done = 0;
     while (done < bytes.size()) {
         const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
@@ -202,8 +201,10 @@ FileStatus BinaryFile::append(const std::string& bytes) {
         if (n <= 0) {
             if (n == 0) errno = ENOSPC;
             const FileStatus failed = ioFailure("Cannot write to", path_);
-            if (done > 0 && sized) {
-                while (::ftruncate(fd, before.st_size) != 0 && errno == EINTR) {
+            struct stat now {};
+            if (done > 0 && ::fstat(fd, &now) == 0 && now.st_size >= static_cast<off_t>(done)) {
+                const off_t before = now.st_size - static_cast<off_t>(done);
+                while (::ftruncate(fd, before) != 0 && errno == EINTR) {
                 }
             }
             return failed;

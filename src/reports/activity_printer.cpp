@@ -127,6 +127,12 @@ FileStatus ActivityPrinter::LogLine(const RaceSettings& race, const std::string&
     return vexal::LogLine(race, text, timerEol);
 }
 
+FileStatus ActivityPrinter::LogLines(const RaceSettings& race, const std::vector<std::string>& texts, int timerEol) {
+    if (sel_.LogOnly == 0)
+        for (const std::string& text : texts) PrintActivityLine(cleanLogText(text, timerEol));
+    return vexal::LogLines(race, texts, timerEol);
+}
+
 FileStatus ActivityPrinter::LogEdit(const std::string& raceFilePath, int timerEol, int fracLen, const std::string& bib,
                                     const std::string& name, const std::string& run, const std::string& field,
                                     const std::string& oldText, const std::string& newValue) {

@@ -69,6 +69,9 @@ public:
     FileStatus LogLine(const std::string& raceFilePath, const std::string& text, int timerEol);
     // The same on the log the open race holds.
     FileStatus LogLine(const RaceSettings& race, const std::string& text, int timerEol);
+    // Several lines, each echoed to the printer as LogLine does, appended to
+    // the open race's log in one write.
+    FileStatus LogLines(const RaceSettings& race, const std::vector<std::string>& texts, int timerEol);
     // The audit block of one edited racer field (see editAuditLines).
     FileStatus LogEdit(const std::string& raceFilePath, int timerEol, int fracLen, const std::string& bib,
                        const std::string& name, const std::string& run, const std::string& field,

@@ -55,9 +55,26 @@ FileStatus LogLine(const std::string& raceFilePath, const std::string& text, int
 
 FileStatus LogLine(const RaceSettings& s, const std::string& text, int timerEol) {
     if (s.RaceFilePath.empty()) return FileStatus::failure("No race is open.");
-    const std::string path = timingLogPath(s.RaceFilePath);
     const std::string line = cleanLogText(text, timerEol);
-    if (FileStatus st = appendHeldLog(s, path, utf8ToCp1252(line) + "\r\n"); !st) return notLogged(path, line, st);
+    if (FileStatus st = appendRaceLog(s, utf8ToCp1252(line) + "\r\n"); !st)
+        return notLogged(timingLogPath(s.RaceFilePath), line, st);
+    return {};
+}
+
+FileStatus LogLines(const RaceSettings& s, const std::vector<std::string>& texts, int timerEol) {
+    if (texts.size() == 1) return LogLine(s, texts.front(), timerEol);
+    if (s.RaceFilePath.empty()) return FileStatus::failure("No race is open.");
+    if (texts.empty()) return {};
+    std::string bytes, shown;
+    for (const std::string& text : texts) {
+        const std::string line = cleanLogText(text, timerEol);
+        bytes += utf8ToCp1252(line) + "\r\n";
+        shown += (shown.empty() ? "" : " / ") + line;
+    }
+    if (FileStatus st = appendRaceLog(s, bytes); !st)
+        return FileStatus::failure("The timing log \"" + timingLogPath(s.RaceFilePath) + "\" could not be written (" +
+                                   st.message() +
+                                   "). These lines are missing from it: " + shown);
     return {};
 }
 

@@ -29,6 +29,10 @@ FileStatus LogLine(const std::string& raceFilePath, const std::string& text, int
 // appending between lines.
 FileStatus LogLine(const RaceSettings& s, const std::string& text, int timerEol = 0);
 
+// Appends several lines, each as LogLine writes it, in one write to the log
+// of the race open in s: all of them land or none (the failure names them).
+FileStatus LogLines(const RaceSettings& s, const std::vector<std::string>& texts, int timerEol = 0);
+
 // The text as it becomes a log line: an empty text is one blank; line feeds,
 // carriage returns and the timer's end-of-line character (timerEol > 0) go.
 std::string cleanLogText(const std::string& text, int timerEol);

@@ -24,8 +24,8 @@ TimingWorkflow::TimingWorkflow(App& app_)
                            app_.neighbours.TimingCommand,
                            *this}) {
     // Every timing log line also goes to the activity printer when one was chosen.
-    core.pulses.writeLog = [this](const RaceSettings& race, const std::string& text, int timerEol) {
-        return app.activity.LogLine(race, text, timerEol);
+    core.pulses.writeLog = [this](const RaceSettings& race, const std::vector<std::string>& texts, int timerEol) {
+        return app.activity.LogLines(race, texts, timerEol);
     };
     app.clearAltHeld = [this] { core.loop.AltHeld = 0; };
     commands["F2"] = [this](std::string&) {

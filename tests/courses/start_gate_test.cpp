@@ -4,6 +4,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
+#include <vector>
+
+#include "ranking/text_columns.h"
+
 #include "ranking/race_folder.h"
 
 namespace vexal {
@@ -96,6 +102,37 @@ TEST_F(StartGateTest, UpcomingRacers) {
     EXPECT_EQ(gate.UpcomingRacer(Course::Blue, 0, -1), ghostStartEntry());
     EXPECT_EQ(gate.UpcomingRacer(Course::Blue, 0, 0), ghostStartEntry());
     EXPECT_EQ(ghostStartEntry().substr(0, 16), " 000 Ghost Racer");
+}
+
+// The bib's place is found wherever the list has changed since the last look:
+// turned round, entries swapped in place, cut short, grown, or built anew for
+// another category.
+TEST_F(StartGateTest, FindStartBibFollowsEveryChangeOfTheList) {
+    CourseTables& t = race.blue;
+    auto linear = [&](int bib) {
+        for (int i = 1; i <= t.StartCount && i < static_cast<int>(t.StartList.size()); ++i)
+            if (bibOf(t.StartList[static_cast<size_t>(i)]) == bib) return i;
+        return 0;
+    };
+    auto entry = [](int bib) { return rightText(std::to_string(bib), 4) + " Racer"; };
+    const std::vector<std::pair<std::string, std::function<void()>>> changes = {
+        {"as built", [] {}},
+        {"turned round", [&] { std::reverse(t.StartList.begin() + 1, t.StartList.end()); }},
+        {"two swapped", [&] { std::swap(t.StartList[2], t.StartList[5]); }},
+        {"cut short", [&] { t.StartCount = 3; }},
+        {"grown", [&] {
+             t.StartList.push_back(entry(7));
+             t.StartCount = 7;
+         }},
+        {"one replaced", [&] { t.StartList[1] = entry(9); }},
+        {"another category", [&] { race.ranking->BuildRunList(Course::Blue, 2); }},
+        {"back to the first", [&] { race.ranking->BuildRunList(Course::Blue, 1); }},
+    };
+    for (const auto& [what, change] : changes) {
+        change();
+        for (int bib : {1, 2, 3, 4, 5, 6, 7, 9, 20, 21, 0, 12000})
+            EXPECT_EQ(gate.FindStartBib(Course::Blue, bib), bib == 0 ? 0 : linear(bib)) << what << ", bib " << bib;
+    }
 }
 
 TEST_F(StartGateTest, BibAtStartPosition) {

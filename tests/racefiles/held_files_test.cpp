@@ -190,6 +190,43 @@ TEST_F(HeldFilesTest, TheRaceFileFollowsTheFileOnDisk) {
     EXPECT_EQ(test::readBytes(race.RaceFilePath), foreign);
 }
 
+// A save leaves alone the records the held file already holds as they would
+// be written: what changed reaches the file at once, in a pass or not, and a
+// file put in the race file's place gets every record again.
+TEST_F(HeldFilesTest, ASaveWritesWhatTheFileOnDiskLacks) {
+    race.TimerModel = "ALG4 ";
+    ASSERT_TRUE(SaveRaceHdr(race, Course::Blue));
+    const test::Bytes saved = test::readBytes(race.RaceFilePath);
+    auto model = [&] { return test::txtAt(test::readBytes(race.RaceFilePath), 0, 1280).find("TIMY") != std::string::npos; };
+    {
+        RaceFilesPass pass(race);
+        ASSERT_TRUE(SaveRaceHdr(race, Course::Blue));
+        race.TimerModel = "TIMY ";
+        ASSERT_TRUE(SaveRaceHdr(race, Course::Blue));
+        EXPECT_TRUE(model());
+        race.TimerModel = "ALG4 ";
+        ASSERT_TRUE(SaveRaceHdr(race, Course::Blue));
+        EXPECT_EQ(test::readBytes(race.RaceFilePath), saved);
+    }
+    // Another file in its place (the other race's header): saved unchanged,
+    // the race's own header goes into it all the same.
+    RaceSettings other;
+    other.RaceFilePath = dir.file("other.cfg");
+    other.TimerModel = "TIMY ";
+    ASSERT_TRUE(SaveRaceHdr(other, Course::Blue));
+    ASSERT_TRUE(fileio::copyFile(other.RaceFilePath, race.RaceFilePath));
+    ASSERT_TRUE(model());
+    {
+        RaceFilesPass pass(race);
+        ASSERT_TRUE(SaveRaceHdr(race, Course::Blue));
+    }
+    EXPECT_EQ(test::readBytes(race.RaceFilePath), saved);
+    // Removed: made again, whole.
+    std::filesystem::remove(race.RaceFilePath);
+    ASSERT_TRUE(SaveRaceHdr(race, Course::Blue));
+    EXPECT_EQ(test::readBytes(race.RaceFilePath), saved);
+}
+
 TEST_F(HeldFilesTest, TheTimingLogTakesEveryLineAtItsEndWhoeverElseWrites) {
     const std::string log = dir.file("GS.log");
     ASSERT_TRUE(appendHeldLog(race, log, "one\r\n"));

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include "racefiles/race_settings.h"
 #include "support/temp_dir.h"
 
 namespace vexal::test {
@@ -31,6 +32,29 @@ TEST(TimingLogTest, AMissingLogIsCreatedWithItsFirstLineAndNoRaceIsAFailure) {
     EXPECT_EQ(TempDir::readFile(dir.file("DH.log")), "first\r\n");
     EXPECT_FALSE(LogLine("", "x").ok());
     EXPECT_FALSE(createEmptyTimingLog(dir.file("missing/DH.cfg")).ok());
+}
+
+// The open race's log: several lines land together, cleaned like one line
+// each; a log put in its place or under another letter case is the one written.
+TEST(TimingLogTest, LinesOfTheOpenRaceLandTogetherInTheLogItsNameGivesNow) {
+    TempDir dir;
+    RaceSettings race;
+    race.RaceFilePath = dir.file("GS.cfg");
+    ASSERT_TRUE(LogLines(race, {"Fini   12", "", "Run 1 \r\n0:45.12", "M\xC3\xBCller\x03"}, 3).ok());
+    ASSERT_TRUE(LogLines(race, {}, 3).ok());
+    EXPECT_EQ(TempDir::readFile(dir.file("GS.log")), "Fini   12\r\n \r\nRun 1 0:45.12\r\nM\xFCller\r\n");
+
+    std::filesystem::rename(dir.file("GS.log"), dir.file("kept.log"));
+    ASSERT_TRUE(LogLines(race, {"a", "b"}).ok());
+    EXPECT_EQ(TempDir::readFile(dir.file("GS.log")), "a\r\nb\r\n");
+    std::filesystem::rename(dir.file("GS.log"), dir.file("GS.LOG"));
+    ASSERT_TRUE(LogLine(race, "c").ok());
+    EXPECT_EQ(TempDir::readFile(dir.file("GS.LOG")), "a\r\nb\r\nc\r\n");
+    EXPECT_FALSE(std::filesystem::exists(dir.file("GS.log")));
+    EXPECT_EQ(TempDir::readFile(dir.file("kept.log")), "Fini   12\r\n \r\nRun 1 0:45.12\r\nM\xFCller\r\n");
+
+    RaceSettings none;
+    EXPECT_FALSE(LogLines(none, {"x", "y"}).ok());
 }
 
 }  // namespace
