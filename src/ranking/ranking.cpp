@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <string_view>
 
 #include "common/error_state.h"
 #include "common/text_routines.h"
@@ -33,6 +34,42 @@ std::string noValueKeyText(int startPos) {
 
 bool isStatus(const std::string& status) {
     return !status.empty() && status != "HND";
+}
+
+// Sorts run lines 1..n as SORTRSLT(lines, n, 39, 9, 36, 3, "A") does: the
+// key ascending, among equal keys the larger start position first. Each
+// line's columns are cut once; lines equal in both, which that sort leaves
+// in an order of its own, go to it.
+void sortRunLines(std::vector<std::string>& lines, int n) {
+    n = std::min(n, static_cast<int>(lines.size()) - 1);
+    if (n < 2) return;
+    struct Key {
+        std::string_view key, tie;
+        int line;
+    };
+    std::vector<Key> keys;
+    keys.reserve(static_cast<size_t>(n));
+    for (int i = 1; i <= n; ++i) {
+        const std::string& l = lines[static_cast<size_t>(i)];
+        keys.push_back({charColumns(l, 39, 9), charColumns(l, 36, 3), i});
+    }
+    std::sort(keys.begin(), keys.end(), [](const Key& a, const Key& b) {
+        const int c = a.key.compare(b.key);
+        if (c != 0) return c < 0;
+        return a.tie > b.tie;
+    });
+    for (size_t i = 1; i < keys.size(); ++i) {
+        if (keys[i].key == keys[i - 1].key && keys[i].tie == keys[i - 1].tie) {
+            SORTRSLT(lines, n, 39, 9, 36, 3, "A");
+            return;
+        }
+    }
+    std::vector<std::string> sorted;
+    sorted.reserve(lines.size());
+    sorted.push_back(std::move(lines[0]));
+    for (const Key& k : keys) sorted.push_back(std::move(lines[static_cast<size_t>(k.line)]));
+    for (size_t i = static_cast<size_t>(n) + 1; i < lines.size(); ++i) sorted.push_back(std::move(lines[i]));
+    lines = std::move(sorted);
 }
 
 }  // namespace
@@ -259,7 +296,7 @@ void Ranking::BuildRunList(Course course, int c, int liveFlag) {
     saveHeader(course);
 
     FinishRankTable& table = rcr_[ci];
-    if (n > 0) SORTRSLT(lines, n, 39, 9, 36, 3, "A");
+    if (n > 0) sortRunLines(lines, n);
     table.rebuildFromRunLines(lines, n);
     if (blue) sect_.count = n;
 

@@ -504,8 +504,11 @@ bool SectionRankTables::buildSorted(const std::vector<BuildRow>& rows) {
             }
             if (finishRowZeroHeld) INTPOS[cu][0] = 1;
         }
-        gapsCurrent_[cu] = 0;
-        sortedTo_[cu] = 0;
+        // The rows stand in order, and outside the finish column hold their
+        // gaps to the reference the last racer was ranked against.
+        sortedTo_[cu] = total;
+        gapsCurrent_[cu] = c == kFinishColumn ? 0 : (lastWithoutValue[cu] ? total - 1 : total);
+        gapsRef_[cu] = c == kFinishColumn ? 0.0 : lastRef[cu];
     }
     count = total;
     return true;
