@@ -369,7 +369,8 @@ bool Ranking::readBuildRacers(RacerFileLease& file, const std::vector<int>& bibs
     if (bibs.empty()) return true;
     int top = 0;
     for (const int bib : bibs) {
-        if (bib < 1 || bib > 32767) return false;
+        // Bibs beyond the racer tables are read one by one, as before.
+        if (bib < 1 || bib > kMaxRacers) return false;
         top = std::max(top, bib);
     }
     if (buildRacers_.size() <= static_cast<size_t>(top)) buildRacers_.resize(static_cast<size_t>(top) + 1);
