@@ -326,7 +326,7 @@ bool SectionRankTables::buildSorted(const std::vector<BuildRow>& rows) {
     {
         std::vector<char> seen(static_cast<size_t>(kBibs), 0);
         for (const BuildRow& r : rows) {
-            if (!r.ranked || r.rowStart != r.rankStart || r.bib < 1 || r.bib >= kBibs || seen[static_cast<size_t>(r.bib)])
+            if (r.rowStart != r.rankStart || r.bib < 1 || r.bib >= kBibs || seen[static_cast<size_t>(r.bib)])
                 return false;
             seen[static_cast<size_t>(r.bib)] = 1;
         }
@@ -352,7 +352,9 @@ bool SectionRankTables::buildSorted(const std::vector<BuildRow>& rows) {
         for (int i = 0; i < total; ++i) {
             const BuildRow& r = rows[static_cast<size_t>(i)];
             const double v = r.value[static_cast<size_t>(c)];
-            const double key = v == 0.0 ? (ascending ? noValueKey(r.rankStart) : -noValueKey(r.rankStart)) : v;
+            // A racer left where he is added keeps the value he is added with.
+            const double key =
+                v == 0.0 && r.ranked ? (ascending ? noValueKey(r.rankStart) : -noValueKey(r.rankStart)) : v;
             k.key[static_cast<size_t>(i)] = key;
             units[static_cast<size_t>(i)] = toUnits(key);
         }
@@ -375,6 +377,7 @@ bool SectionRankTables::buildSorted(const std::vector<BuildRow>& rows) {
     std::array<int, kRankColumns> refBib{}, refStart{};
     std::array<double, kRankColumns> refValue{}, refGap{}, lastRef{};
     std::array<bool, kRankColumns> lastWithoutValue{};
+    std::array<int, kRankColumns> lastRanked{};  // rows when the last racer ranked was added
     for (int c = 0; c < kRankColumns; ++c) refValue[static_cast<size_t>(c)] = presetValue(c);
     std::array<double, kRankColumns> ownGap{};
     struct FinishMove {
@@ -396,6 +399,16 @@ bool SectionRankTables::buildSorted(const std::vector<BuildRow>& rows) {
             const auto cu = static_cast<size_t>(c);
             const bool ascending = isTimeColumn(c);
             const double k = col[cu].key[static_cast<size_t>(t)];
+            if (!r.ranked) {
+                // Left on the row he is added as: the rows above keep their
+                // gaps, and the column stays in order only when that row is
+                // his place anyway.
+                const int place = col[cu].place[static_cast<size_t>(t)];
+                if (taken[b].before(place) + 1 != n) return false;
+                taken[b].take(place);
+                if (c == kFinishColumn) ++finishValues[toUnits(k)];
+                continue;
+            }
             auto better = [ascending](double a, double x) {
                 const int cmp = compareTimes(a, x);
                 return ascending ? cmp < 0 : cmp > 0;
@@ -414,6 +427,7 @@ bool SectionRankTables::buildSorted(const std::vector<BuildRow>& rows) {
             if (c != kFinishColumn) {
                 lastRef[cu] = refValue[cu];
                 lastWithoutValue[cu] = !real;
+                lastRanked[cu] = n;
                 ownGap[cu] = real ? gapOf(c, k, refValue[cu]) : 0.0;
                 continue;
             }
@@ -473,13 +487,13 @@ bool SectionRankTables::buildSorted(const std::vector<BuildRow>& rows) {
         INTSTART[cu][0] = refStart[cu];
         INTGAP[cu][0] = refGap[cu];
         if (c != kFinishColumn) {
-            // Every racer added works out the gap of every row above the
-            // last, and of the last too when he has a value.
+            // Every racer ranked works out the gap of every row above his
+            // own last row, and of that row too when he has a value; rows
+            // added after the last of them keep none.
+            const int current = lastWithoutValue[cu] ? lastRanked[cu] - 1 : lastRanked[cu];
             for (int row = 1; row <= total; ++row) {
                 INTGAP[cu][static_cast<size_t>(row)] =
-                    lastWithoutValue[cu] && row == total
-                        ? 0.0
-                        : gapOf(c, INTTME[cu][static_cast<size_t>(row)], lastRef[cu]);
+                    row <= current ? gapOf(c, INTTME[cu][static_cast<size_t>(row)], lastRef[cu]) : 0.0;
             }
         } else {
             // A finish time works out the gaps of the rows from the one it
@@ -507,7 +521,8 @@ bool SectionRankTables::buildSorted(const std::vector<BuildRow>& rows) {
         // The rows stand in order, and outside the finish column hold their
         // gaps to the reference the last racer was ranked against.
         sortedTo_[cu] = total;
-        gapsCurrent_[cu] = c == kFinishColumn ? 0 : (lastWithoutValue[cu] ? total - 1 : total);
+        gapsCurrent_[cu] =
+            c == kFinishColumn ? 0 : std::max(0, lastWithoutValue[cu] ? lastRanked[cu] - 1 : lastRanked[cu]);
         gapsRef_[cu] = c == kFinishColumn ? 0.0 : lastRef[cu];
     }
     count = total;

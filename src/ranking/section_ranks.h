@@ -93,10 +93,11 @@ public:
     // the reference rows and gaps included, exactly as adding them one by one
     // (prepareRow, the row filled, rankValue) leaves them, but by sorting
     // each column once. False, with nothing changed, for a build that this
-    // cannot follow (a racer not ranked, a row keeping another start position
-    // than the one he ranks by, a bib twice or out of the tables, a racer
-    // without a value ranked ahead of a row already there): the caller then
-    // adds the racers one by one.
+    // cannot follow (a row keeping another start position than the one he
+    // ranks by, a bib twice or out of the tables, a racer without a value
+    // ranked ahead of a row already there, a racer left where he is added
+    // ahead of a row he would follow): the caller then adds the racers one
+    // by one.
     bool buildSorted(const std::vector<BuildRow>& rows);
 
 private:

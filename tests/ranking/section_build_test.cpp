@@ -111,6 +111,10 @@ std::vector<Racer> draw(std::mt19937& rng, const Plan& plan, int firstBib) {
             }
             r.value[c] = v;
         }
+        // Mostly as the build adds a racer out with a status: his no-value keys.
+        if (!r.ranked && rng() % 4 != 0)
+            for (int c = 2; c <= kFinishColumn; ++c)
+                r.value[c] = isTimeColumn(c) ? noValueKey(r.rankStart) : -noValueKey(r.rankStart);
         out.push_back(r);
     }
     return out;
@@ -158,10 +162,10 @@ TEST(SectionBuild, SortedBuildLeavesTheTablesOfTheBuildRacerByRacer) {
             }
         }
     }
-    // Builds in start order without statuses are always sorted; the others
-    // are handed back whenever they need it.
-    EXPECT_GT(sorted, 5 * 60);
-    EXPECT_GT(followed, 60);
+    // Builds in start order are sorted unless a racer left in his row stands
+    // ahead of his place; the others are handed back whenever they need it.
+    EXPECT_GT(sorted, 5 * 60 + 20);
+    EXPECT_GT(followed, 60) << sorted;
 }
 
 TEST(SectionBuild, RacersHandedBackWhenTheSortCannotFollowThem) {
@@ -172,7 +176,12 @@ TEST(SectionBuild, RacersHandedBackWhenTheSortCannotFollowThem) {
         return Row{bib, rowStart < 0 ? start : rowStart, start, ranked, none.data()};
     };
     EXPECT_TRUE(t.buildSorted({row(1, 1), row(2, 2)}));
-    EXPECT_FALSE(t.buildSorted({row(1, 1), row(2, 2, false)}));  // a status
+    // A racer out with a status is added with his no-value key.
+    std::array<std::array<double, kRankColumns>, 3> out{};
+    for (int s = 1; s <= 2; ++s)
+        for (int c = 0; c < kRankColumns; ++c) out[s][c] = isTimeColumn(c) ? noValueKey(s) : -noValueKey(s);
+    EXPECT_TRUE(t.buildSorted({row(1, 1), Row{2, 2, 2, false, out[2].data()}}));   // where he belongs
+    EXPECT_FALSE(t.buildSorted({row(1, 2), Row{2, 1, 1, false, out[1].data()}}));  // ahead of his place
     EXPECT_FALSE(t.buildSorted({row(1, 1), row(1, 2)}));         // a bib twice
     EXPECT_FALSE(t.buildSorted({row(1, 1), row(2, 2, true, 5)}));  // another start kept
     EXPECT_FALSE(t.buildSorted({row(1, 2), row(2, 1)}));  // no value, ahead of a row there
