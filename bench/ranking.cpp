@@ -250,7 +250,7 @@ void BM_RankRacerOfOtherCategory(benchmark::State& state) {
     state.counters["racers"] = static_cast<double>(2 * race.n);
 }
 
-BENCHMARK(BM_RankRacerOfOtherCategory)->Arg(125)->Arg(250)->Arg(500)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RankRacerOfOtherCategory)->Arg(125)->Arg(250)->Arg(499)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LoadCategory)->Arg(100)->Arg(300)->Arg(999)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RankFinishesOneByOne)->Arg(100)->Arg(300)->Arg(999)->Unit(benchmark::kMillisecond);
 

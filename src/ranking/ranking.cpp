@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <string_view>
 
 #include "common/error_state.h"
 #include "common/text_routines.h"
@@ -33,6 +34,42 @@ std::string noValueKeyText(int startPos) {
 
 bool isStatus(const std::string& status) {
     return !status.empty() && status != "HND";
+}
+
+// Sorts run lines 1..n as SORTRSLT(lines, n, 39, 9, 36, 3, "A") does: the
+// key ascending, among equal keys the larger start position first. Each
+// line's columns are cut once; lines equal in both, which that sort leaves
+// in an order of its own, go to it.
+void sortRunLines(std::vector<std::string>& lines, int n) {
+    n = std::min(n, static_cast<int>(lines.size()) - 1);
+    if (n < 2) return;
+    struct Key {
+        std::string_view key, tie;
+        int line;
+    };
+    std::vector<Key> keys;
+    keys.reserve(static_cast<size_t>(n));
+    for (int i = 1; i <= n; ++i) {
+        const std::string& l = lines[static_cast<size_t>(i)];
+        keys.push_back({charColumns(l, 39, 9), charColumns(l, 36, 3), i});
+    }
+    std::sort(keys.begin(), keys.end(), [](const Key& a, const Key& b) {
+        const int c = a.key.compare(b.key);
+        if (c != 0) return c < 0;
+        return a.tie > b.tie;
+    });
+    for (size_t i = 1; i < keys.size(); ++i) {
+        if (keys[i].key == keys[i - 1].key && keys[i].tie == keys[i - 1].tie) {
+            SORTRSLT(lines, n, 39, 9, 36, 3, "A");
+            return;
+        }
+    }
+    std::vector<std::string> sorted;
+    sorted.reserve(lines.size());
+    sorted.push_back(std::move(lines[0]));
+    for (const Key& k : keys) sorted.push_back(std::move(lines[static_cast<size_t>(k.line)]));
+    for (size_t i = static_cast<size_t>(n) + 1; i < lines.size(); ++i) sorted.push_back(std::move(lines[i]));
+    lines = std::move(sorted);
 }
 
 }  // namespace
@@ -172,6 +209,14 @@ void Ranking::BuildRunList(Course course, int c, int liveFlag) {
     }
     const bool readAhead = readBuildRacers(*file, bibs);
 
+    // The section ranks of racers read ahead are built once all are known.
+    std::vector<SectionRankTables::BuildRow> sectionRows;
+    std::vector<const BuildRacer*> sectionRacers;
+    if (readAhead && blue) {
+        sectionRows.reserve(bibs.size());
+        sectionRacers.reserve(bibs.size());
+    }
+
     int n = 0;
     for (const int bib : bibs) {
         BuildRacer* held = nullptr;
@@ -187,9 +232,10 @@ void Ranking::BuildRunList(Course course, int c, int liveFlag) {
         const RacerRec& racer = held ? held->rec : read;
         ++n;
         if (blue) {
-            if (held)
-                sectionRow(n, bib, 0, *held);
-            else
+            if (held) {
+                sectionRows.push_back(buildRow(bib, 0, n, *held));
+                sectionRacers.push_back(held);
+            } else
                 SectionRanks(n, bib, 0, racer);
             view_.AddRosterLine(n, bib, c, racer);
         }
@@ -237,6 +283,10 @@ void Ranking::BuildRunList(Course course, int c, int liveFlag) {
             if (!st) throw VexalError(errnum::DeviceIo, st.message(), "BuildRunList");
         }
     }
+    if (!sectionRacers.empty() && !sect_.buildSorted(sectionRows)) {
+        for (size_t i = 0; i < sectionRacers.size(); ++i)
+            sectionRow(static_cast<int>(i) + 1, sectionRows[i].bib, 0, *sectionRacers[i]);
+    }
     if (tooMany) boxes_.ShowMsg(19);
     file->close();
 
@@ -246,25 +296,44 @@ void Ranking::BuildRunList(Course course, int c, int liveFlag) {
     saveHeader(course);
 
     FinishRankTable& table = rcr_[ci];
-    if (n > 0) SORTRSLT(lines, n, 39, 9, 36, 3, "A");
+    if (n > 0) sortRunLines(lines, n);
     table.rebuildFromRunLines(lines, n);
     if (blue) sect_.count = n;
 
     if (s_.Run2Invert > 0) {
         std::reverse(t.StartList.begin() + 1, t.StartList.end());
         if (blue) {
+            // The racers as the file holds them now: their build records
+            // when this build read them all and wrote nothing over them.
+            std::vector<int> order(static_cast<size_t>(n) + 1, 0);
+            bool known = readAhead;
             for (int d = 1; d <= n; ++d) {
                 const int bib = intOf(std::string(charColumns(t.StartList[static_cast<size_t>(d)], 1, 4)));
-                // The racer as the file holds him now: his build record when
-                // this build read it and wrote nothing over it.
-                const bool known = readAhead && bib >= 1 && static_cast<size_t>(bib) < buildRacers_.size() &&
-                                   buildRacers_[static_cast<size_t>(bib)].held &&
-                                   buildRacers_[static_cast<size_t>(bib)].build == builds_;
-                if (known) {
-                    const BuildRacer& r = buildRacers_[static_cast<size_t>(bib)];
-                    sectionRow(d, bib, s_.Run2Invert, r);
-                    view_.AddRosterLine(d, bib, c, r.rec);
-                } else {
+                order[static_cast<size_t>(d)] = bib;
+                known = known && bib >= 1 && static_cast<size_t>(bib) < buildRacers_.size() &&
+                        buildRacers_[static_cast<size_t>(bib)].held &&
+                        buildRacers_[static_cast<size_t>(bib)].build == builds_;
+            }
+            if (known) {
+                std::vector<SectionRankTables::BuildRow> rows;
+                rows.reserve(static_cast<size_t>(n));
+                for (int d = 1; d <= n; ++d) {
+                    const int bib = order[static_cast<size_t>(d)];
+                    rows.push_back(buildRow(bib, s_.Run2Invert, d, buildRacers_[static_cast<size_t>(bib)]));
+                }
+                if (!sect_.buildSorted(rows)) {
+                    for (int d = 1; d <= n; ++d) {
+                        const int bib = order[static_cast<size_t>(d)];
+                        sectionRow(d, bib, s_.Run2Invert, buildRacers_[static_cast<size_t>(bib)]);
+                    }
+                }
+                for (int d = 1; d <= n; ++d) {
+                    const int bib = order[static_cast<size_t>(d)];
+                    view_.AddRosterLine(d, bib, c, buildRacers_[static_cast<size_t>(bib)].rec);
+                }
+            } else {
+                for (int d = 1; d <= n; ++d) {
+                    const int bib = order[static_cast<size_t>(d)];
                     const RacerRec racer = readRacer(bib);
                     SectionRanks(d, bib, s_.Run2Invert, racer);
                     view_.AddRosterLine(d, bib, c, racer);
@@ -300,7 +369,8 @@ bool Ranking::readBuildRacers(RacerFileLease& file, const std::vector<int>& bibs
     if (bibs.empty()) return true;
     int top = 0;
     for (const int bib : bibs) {
-        if (bib < 1 || bib > 32767) return false;
+        // Bibs beyond the racer tables are read one by one, as before.
+        if (bib < 1 || bib > kMaxRacers) return false;
         top = std::max(top, bib);
     }
     if (buildRacers_.size() <= static_cast<size_t>(top)) buildRacers_.resize(static_cast<size_t>(top) + 1);
@@ -400,6 +470,16 @@ void Ranking::workOut(BuildRacer& r) {
         r.value[static_cast<size_t>(column)] = value;
     }
     r.context = context;
+}
+
+SectionRankTables::BuildRow Ranking::buildRow(int bib, int flag, int n, const BuildRacer& r) const {
+    SectionRankTables::BuildRow row;
+    row.bib = bib;
+    row.rowStart = s_.CurRun == 2 ? r.start2 : (flag == 0 ? r.start1 : n);
+    row.rankStart = r.rankStart;
+    row.ranked = r.ranked;
+    row.value = r.value.data();
+    return row;
 }
 
 void Ranking::sectionRow(int n, int bib, int flag, const BuildRacer& r) {

@@ -170,7 +170,9 @@ private:
     // could not be read so: the build then reads racer by racer, as before.
     bool readBuildRacers(RacerFileLease& file, const std::vector<int>& bibs);
     void workOut(BuildRacer& r);
+    // Adds him as row n of every built column, as SectionRanks does.
     void sectionRow(int n, int bib, int flag, const BuildRacer& r);
+    SectionRankTables::BuildRow buildRow(int bib, int flag, int n, const BuildRacer& r) const;
 
     void intRankRecord(int column, int bib, double value, const RacerRec& racer);
     void saveHeader(Course course);

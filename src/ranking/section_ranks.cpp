@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <bit>
 #include <cmath>
+#include <map>
 
 #include "common/time_units.h"
 #include "ranking/finish_ranks.h"
@@ -280,6 +281,245 @@ void SectionRankTables::rankValue(int c, int b, double v, int s) {
             INTGAP[du][0] = INTGAP[du][static_cast<size_t>(r)];
         }
     }
+}
+
+}  // namespace vexal
+
+namespace vexal {
+
+namespace {
+
+double gapOf(int column, double value, double ref) {
+    return isTimeColumn(column) ? timeDiff(value, ref) : timeDiff(ref, value);
+}
+
+// Counts of positions taken so far, by final position.
+class PositionCounts {
+public:
+    explicit PositionCounts(int n) : tree_(static_cast<size_t>(n) + 1, 0) {}
+    // Positions below pos (0-based) taken so far.
+    int before(int pos) const {
+        int sum = 0;
+        for (int i = pos; i > 0; i -= i & -i) sum += tree_[static_cast<size_t>(i)];
+        return sum;
+    }
+    void take(int pos) {
+        for (int i = pos + 1; i < static_cast<int>(tree_.size()); i += i & -i) ++tree_[static_cast<size_t>(i)];
+    }
+
+private:
+    std::vector<int> tree_;
+};
+
+}  // namespace
+
+bool SectionRankTables::buildSorted(const std::vector<BuildRow>& rows) {
+    const int total = static_cast<int>(rows.size());
+    if (total == 0) return true;
+    {
+        std::vector<char> seen(static_cast<size_t>(kBibs), 0);
+        for (const BuildRow& r : rows) {
+            if (r.rowStart != r.rankStart || r.bib < 1 || r.bib >= kBibs || seen[static_cast<size_t>(r.bib)])
+                return false;
+            seen[static_cast<size_t>(r.bib)] = 1;
+        }
+    }
+    std::vector<int> built;
+    for (int c = 2; c <= kFinishColumn; ++c)
+        if (ChannelInUse(c)) built.push_back(c);
+
+    // Each column's keys and the order they end in: the better key first,
+    // among equal keys the later start position, among equal start
+    // positions the racer added later (he ranks ahead of a row he equals).
+    struct Column {
+        std::vector<double> key;
+        std::vector<int> place;  // final position (0-based) of each racer
+        std::vector<int> order;  // racers by final position
+    };
+    std::array<Column, kRankColumns> col;
+    for (const int c : built) {
+        Column& k = col[static_cast<size_t>(c)];
+        const bool ascending = isTimeColumn(c);
+        k.key.resize(static_cast<size_t>(total));
+        std::vector<TimeUnits> units(static_cast<size_t>(total));
+        for (int i = 0; i < total; ++i) {
+            const BuildRow& r = rows[static_cast<size_t>(i)];
+            const double v = r.value[static_cast<size_t>(c)];
+            // A racer left where he is added keeps the value he is added with.
+            const double key =
+                v == 0.0 && r.ranked ? (ascending ? noValueKey(r.rankStart) : -noValueKey(r.rankStart)) : v;
+            k.key[static_cast<size_t>(i)] = key;
+            units[static_cast<size_t>(i)] = toUnits(key);
+        }
+        k.order.resize(static_cast<size_t>(total));
+        for (int i = 0; i < total; ++i) k.order[static_cast<size_t>(i)] = i;
+        std::sort(k.order.begin(), k.order.end(), [&](int a, int b) {
+            const TimeUnits ua = units[static_cast<size_t>(a)], ub = units[static_cast<size_t>(b)];
+            if (ua != ub) return ascending ? ua < ub : ua > ub;
+            const int sa = rows[static_cast<size_t>(a)].rankStart, sb = rows[static_cast<size_t>(b)].rankStart;
+            if (sa != sb) return sa > sb;
+            return a > b;
+        });
+        k.place.resize(static_cast<size_t>(total));
+        for (int pos = 0; pos < total; ++pos) k.place[static_cast<size_t>(k.order[static_cast<size_t>(pos)])] = pos;
+    }
+
+    // The racers added one by one, following only what decides the final
+    // tables: each column's reference row, the reference its gaps were last
+    // worked out against, and the finish column's moves.
+    std::array<int, kRankColumns> refBib{}, refStart{};
+    std::array<double, kRankColumns> refValue{}, refGap{}, lastRef{};
+    std::array<bool, kRankColumns> lastWithoutValue{};
+    std::array<int, kRankColumns> lastRanked{};  // rows when the last racer ranked was added
+    for (int c = 0; c < kRankColumns; ++c) refValue[static_cast<size_t>(c)] = presetValue(c);
+    std::array<double, kRankColumns> ownGap{};
+    struct FinishMove {
+        int q, n, tied;
+        double leaderValue, ref;
+    };
+    std::vector<FinishMove> moves;
+    std::map<TimeUnits, int> finishValues;
+    bool finishRowZeroHeld = false;
+    std::vector<PositionCounts> taken;
+    taken.reserve(built.size());
+    for (size_t b = 0; b < built.size(); ++b) taken.emplace_back(total);
+
+    for (int t = 0; t < total; ++t) {
+        const BuildRow& r = rows[static_cast<size_t>(t)];
+        const int n = t + 1;
+        for (size_t b = 0; b < built.size(); ++b) {
+            const int c = built[b];
+            const auto cu = static_cast<size_t>(c);
+            const bool ascending = isTimeColumn(c);
+            const double k = col[cu].key[static_cast<size_t>(t)];
+            if (!r.ranked) {
+                // Left on the row he is added as: the rows above keep their
+                // gaps, and the column stays in order only when that row is
+                // his place anyway.
+                const int place = col[cu].place[static_cast<size_t>(t)];
+                if (taken[b].before(place) + 1 != n) return false;
+                taken[b].take(place);
+                if (c == kFinishColumn) ++finishValues[toUnits(k)];
+                continue;
+            }
+            auto better = [ascending](double a, double x) {
+                const int cmp = compareTimes(a, x);
+                return ascending ? cmp < 0 : cmp > 0;
+            };
+            double L = refValue[cu];
+            const bool initial = ascending ? (L == 90000.0) : (L == -90000.0 || L == 90001.0);
+            if (better(k, L) && initial) refValue[cu] = k;
+            if (better(k, L)) L = k;
+            const bool real = isRealKey(k);
+            const int place = col[cu].place[static_cast<size_t>(t)];
+            const int q = 1 + taken[b].before(place);
+            taken[b].take(place);
+            // A racer without a value who goes ahead of a row moves rows
+            // without their gaps: that build is followed one by one.
+            if (!real && q != n) return false;
+            if (c != kFinishColumn) {
+                lastRef[cu] = refValue[cu];
+                lastWithoutValue[cu] = !real;
+                lastRanked[cu] = n;
+                ownGap[cu] = real ? gapOf(c, k, refValue[cu]) : 0.0;
+                continue;
+            }
+            const double ref = refValue[cu];
+            if (real) {
+                int tied = 1;
+                if (q == 1) {
+                    auto it = finishValues.find(toUnits(L));
+                    tied += it == finishValues.end() ? 0 : it->second;
+                    if (tied >= 2) {
+                        refBib[cu] = r.bib;
+                        refValue[cu] = L;
+                    }
+                }
+                ownGap[cu] = gapOf(c, k, q == 1 && tied >= 2 ? L : ref);
+                moves.push_back({q, n, tied, L, ref});
+            } else {
+                ownGap[cu] = 0.0;
+            }
+            ++finishValues[toUnits(k)];
+            if (q == 1 && sameTime(k, L)) {
+                refBib[cu] = r.bib;
+                refValue[cu] = k;
+                refStart[cu] = r.rowStart;
+                finishRowZeroHeld = true;
+            }
+            // A new finish leader becomes the reference of every column.
+            if (real && q == 1) {
+                for (const int d : built) {
+                    const auto du = static_cast<size_t>(d);
+                    refBib[du] = r.bib;
+                    const double v = col[du].key[static_cast<size_t>(t)];
+                    if (std::fabs(v) < 90001.0) refValue[du] = v;
+                    refStart[du] = r.rowStart;
+                    refGap[du] = ownGap[du];
+                }
+            }
+        }
+    }
+
+    // The tables as the last racer left them.
+    for (int n = 1; n <= total; ++n) prepareRow(n);
+    for (const int c : built) {
+        const auto cu = static_cast<size_t>(c);
+        const Column& k = col[cu];
+        for (int pos = 0; pos < total; ++pos) {
+            const int i = k.order[static_cast<size_t>(pos)];
+            const auto row = static_cast<size_t>(pos + 1);
+            const BuildRow& r = rows[static_cast<size_t>(i)];
+            INTRANK[cu][row] = r.bib;
+            INTTME[cu][row] = k.key[static_cast<size_t>(i)];
+            INTSTART[cu][row] = r.rowStart;
+            INTPOS[cu][static_cast<size_t>(r.bib)] = static_cast<std::int16_t>(pos + 1);
+        }
+        INTRANK[cu][0] = refBib[cu];
+        INTTME[cu][0] = refValue[cu];
+        INTSTART[cu][0] = refStart[cu];
+        INTGAP[cu][0] = refGap[cu];
+        if (c != kFinishColumn) {
+            // Every racer ranked works out the gap of every row above his
+            // own last row, and of that row too when he has a value; rows
+            // added after the last of them keep none.
+            const int current = lastWithoutValue[cu] ? lastRanked[cu] - 1 : lastRanked[cu];
+            for (int row = 1; row <= total; ++row) {
+                INTGAP[cu][static_cast<size_t>(row)] =
+                    row <= current ? gapOf(c, INTTME[cu][static_cast<size_t>(row)], lastRef[cu]) : 0.0;
+            }
+        } else {
+            // A finish time works out the gaps of the rows from the one it
+            // takes down to the last; a row keeps the gap of the last such
+            // move that reached it (0 when none did).
+            std::vector<int> next(static_cast<size_t>(total) + 2);
+            for (int row = 0; row <= total + 1; ++row) next[static_cast<size_t>(row)] = row;
+            auto find = [&](int row) {
+                while (next[static_cast<size_t>(row)] != row) {
+                    next[static_cast<size_t>(row)] = next[static_cast<size_t>(next[static_cast<size_t>(row)])];
+                    row = next[static_cast<size_t>(row)];
+                }
+                return row;
+            };
+            for (int row = 1; row <= total; ++row) INTGAP[cu][static_cast<size_t>(row)] = 0.0;
+            for (auto m = moves.rbegin(); m != moves.rend(); ++m) {
+                for (int row = find(m->q); row <= m->n; row = find(row)) {
+                    const double ref = m->q == 1 && m->tied >= 2 && row <= m->tied ? m->leaderValue : m->ref;
+                    INTGAP[cu][static_cast<size_t>(row)] = gapOf(c, INTTME[cu][static_cast<size_t>(row)], ref);
+                    next[static_cast<size_t>(row)] = row + 1;
+                }
+            }
+            if (finishRowZeroHeld) INTPOS[cu][0] = 1;
+        }
+        // The rows stand in order, and outside the finish column hold their
+        // gaps to the reference the last racer was ranked against.
+        sortedTo_[cu] = total;
+        gapsCurrent_[cu] =
+            c == kFinishColumn ? 0 : std::max(0, lastWithoutValue[cu] ? lastRanked[cu] - 1 : lastRanked[cu]);
+        gapsRef_[cu] = c == kFinishColumn ? 0.0 : lastRef[cu];
+    }
+    count = total;
+    return true;
 }
 
 }  // namespace vexal

@@ -79,6 +79,25 @@ public:
     // The rank (row) of a bib in a column, 0 when he holds none.
     int rowOf(int column, int bib) const;
 
+    // One racer of a category build, as SectionRanks adds him.
+    struct BuildRow {
+        int bib = 0;
+        int rowStart = 0;   // the start position kept on his rows
+        int rankStart = 0;  // his start position in the current run (key and order)
+        bool ranked = true; // false: a status leaves him on the row he is added to
+        const double* value = nullptr;  // his value by column (kRankColumns of them)
+    };
+    // Rows 1..N of every column built for the racers given in build order,
+    // the reference rows and gaps included, exactly as adding them one by one
+    // (prepareRow, the row filled, rankValue) leaves them, but by sorting
+    // each column once. False, with nothing changed, for a build that this
+    // cannot follow (a row keeping another start position than the one he
+    // ranks by, a bib twice or out of the tables, a racer without a value
+    // ranked ahead of a row already there, a racer left where he is added
+    // ahead of a row he would follow): the caller then adds the racers one
+    // by one.
+    bool buildSorted(const std::vector<BuildRow>& rows);
+
 private:
     void computeGap(int column, int row);
     bool rowExists(int column, int row) const;

@@ -1,0 +1,193 @@
+// A category's section rank tables built by sorting each column once must be
+// the tables that adding the racers one by one leaves: every row, the
+// reference rows, the gaps and the rows held by each bib.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <bit>
+#include <cstdint>
+#include <numeric>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "ranking/finish_ranks.h"
+#include "ranking/section_ranks.h"
+
+namespace vexal {
+namespace {
+
+using Row = SectionRankTables::BuildRow;
+
+struct Racer {
+    int bib, rowStart, rankStart;
+    bool ranked;
+    std::array<double, kRankColumns> value{};
+};
+
+// The racers added one at a time, as the run-list build adds them.
+void addOneByOne(SectionRankTables& t, const std::vector<Racer>& racers) {
+    int n = 0;
+    for (const Racer& r : racers) {
+        ++n;
+        t.prepareRow(n);
+        t.count = n;
+        for (int c = 2; c <= kFinishColumn; ++c) {
+            if (!t.ChannelInUse(c)) continue;
+            t.INTRANK[c][n] = r.bib;
+            t.INTSTART[c][n] = r.rowStart;
+            t.INTTME[c][n] = r.value[c];
+            t.INTPOS[c][r.bib] = static_cast<std::int16_t>(n);
+            if (r.ranked) t.rankValue(c, r.bib, r.value[c], r.rankStart);
+        }
+    }
+}
+
+bool addSorted(SectionRankTables& t, const std::vector<Racer>& racers) {
+    std::vector<Row> rows;
+    for (const Racer& r : racers) rows.push_back({r.bib, r.rowStart, r.rankStart, r.ranked, r.value.data()});
+    return t.buildSorted(rows);
+}
+
+std::uint64_t bits(double v) {
+    return std::bit_cast<std::uint64_t>(v);
+}
+
+// Every table of both, bit for bit; the first difference named.
+std::string difference(const SectionRankTables& a, const SectionRankTables& b) {
+    if (a.count != b.count) return "count " + std::to_string(a.count) + " " + std::to_string(b.count);
+    for (int c = 0; c < kRankColumns; ++c) {
+        if (a.INTRANK[c].size() != b.INTRANK[c].size()) return "rows of column " + std::to_string(c);
+        for (size_t r = 0; r < a.INTRANK[c].size(); ++r) {
+            const std::string at = " column " + std::to_string(c) + " row " + std::to_string(r);
+            if (a.INTRANK[c][r] != b.INTRANK[c][r])
+                return "bib" + at + ": " + std::to_string(a.INTRANK[c][r]) + " " + std::to_string(b.INTRANK[c][r]);
+            if (bits(a.INTTME[c][r]) != bits(b.INTTME[c][r]))
+                return "value" + at + ": " + std::to_string(a.INTTME[c][r]) + " " + std::to_string(b.INTTME[c][r]);
+            if (a.INTSTART[c][r] != b.INTSTART[c][r]) return "start" + at;
+            if (bits(a.INTGAP[c][r]) != bits(b.INTGAP[c][r]))
+                return "gap" + at + ": " + std::to_string(a.INTGAP[c][r]) + " " + std::to_string(b.INTGAP[c][r]);
+        }
+        for (int bib = 0; bib < SectionRankTables::kBibs; ++bib)
+            if (a.INTPOS[c][bib] != b.INTPOS[c][bib])
+                return "row of bib " + std::to_string(bib) + " in column " + std::to_string(c);
+    }
+    return {};
+}
+
+struct Plan {
+    int racers = 40;
+    int distinctTimes = 1000;  // real values drawn among so many hundredths
+    int withoutValue = 20;     // percent of values missing
+    bool startsInOrder = true;
+    bool statuses = false;
+    bool inverted = false;  // rows keep their build position as start
+};
+
+std::vector<Racer> draw(std::mt19937& rng, const Plan& plan, int firstBib) {
+    std::vector<int> starts(static_cast<size_t>(plan.racers));
+    std::iota(starts.begin(), starts.end(), 1);
+    if (!plan.startsInOrder) std::shuffle(starts.begin(), starts.end(), rng);
+    std::vector<Racer> out;
+    for (int i = 0; i < plan.racers; ++i) {
+        Racer r;
+        r.bib = firstBib + i;
+        r.rankStart = starts[static_cast<size_t>(i)];
+        r.rowStart = plan.inverted ? i + 1 : r.rankStart;
+        r.ranked = !(plan.statuses && rng() % 10 == 0);
+        for (int c = 2; c <= kFinishColumn; ++c) {
+            const bool time = isTimeColumn(c);
+            const int pick = static_cast<int>(rng() % 100);
+            double v;
+            if (pick < plan.withoutValue / 2) {
+                v = 0.0;  // as a hand-timed racer's empty field is ranked
+            } else if (pick < plan.withoutValue) {
+                v = time ? noValueKey(r.rankStart) : -noValueKey(r.rankStart);
+            } else {
+                const int hundredths = static_cast<int>(rng() % static_cast<unsigned>(plan.distinctTimes));
+                v = time ? (c == kFinishColumn ? 50.0 : 8.0 * (c / 2)) + hundredths / 100.0 : 60.0 + hundredths / 100.0;
+            }
+            r.value[c] = v;
+        }
+        // Mostly as the build adds a racer out with a status: his no-value keys.
+        if (!r.ranked && rng() % 4 != 0)
+            for (int c = 2; c <= kFinishColumn; ++c)
+                r.value[c] = isTimeColumn(c) ? noValueKey(r.rankStart) : -noValueKey(r.rankStart);
+        out.push_back(r);
+    }
+    return out;
+}
+
+void useColumns(SectionRankTables& t, std::mt19937& rng, bool all) {
+    for (int c = 2; c <= kFinishColumn; ++c) t.columnInUse[c] = all || rng() % 2 == 0;
+    if (rng() % 4 != 0) t.columnInUse[kFinishColumn] = true;
+}
+
+TEST(SectionBuild, SortedBuildLeavesTheTablesOfTheBuildRacerByRacer) {
+    std::mt19937 rng(42);
+    int followed = 0, sorted = 0;
+    const std::vector<Plan> plans = {
+        {40, 1000, 20, true, false, false},  // a category under way
+        {60, 12, 10, true, false, false},    // many equal times
+        {30, 3, 0, true, false, false},      // nearly everybody tied
+        {50, 1000, 90, true, false, false},  // hardly anybody through yet
+        {1, 100, 50, true, false, false},    // one racer
+        {45, 30, 30, false, false, false},   // start positions drawn
+        {40, 100, 20, true, true, false},    // racers out with a status
+        {40, 100, 20, true, false, true},    // inverted start order
+    };
+    for (const Plan& plan : plans) {
+        for (int round = 0; round < 60; ++round) {
+            SectionRankTables one, other;
+            useColumns(one, rng, round % 3 == 0);
+            other.columnInUse = one.columnInUse;
+            // What an earlier build of another category left behind.
+            Plan before = plan;
+            before.racers = 1 + static_cast<int>(rng() % 30);
+            const auto earlier = draw(rng, before, 500);
+            addOneByOne(one, earlier);
+            addOneByOne(other, earlier);
+
+            const auto racers = draw(rng, plan, 1 + static_cast<int>(rng() % 300));
+            addOneByOne(one, racers);
+            const SectionRankTables untouched = other;
+            if (addSorted(other, racers)) {
+                ++sorted;
+                ASSERT_EQ(difference(one, other), "") << "plan of " << plan.racers << " racers, round " << round;
+            } else {
+                ++followed;
+                ASSERT_EQ(difference(untouched, other), "") << "a build it cannot follow changes nothing";
+            }
+        }
+    }
+    // Builds in start order are sorted unless a racer left in his row stands
+    // ahead of his place; the others are handed back whenever they need it.
+    EXPECT_GT(sorted, 5 * 60 + 20);
+    EXPECT_GT(followed, 60) << sorted;
+}
+
+TEST(SectionBuild, RacersHandedBackWhenTheSortCannotFollowThem) {
+    std::array<double, kRankColumns> none{};
+    SectionRankTables t;
+    t.columnInUse[3] = t.columnInUse[kFinishColumn] = true;
+    auto row = [&](int bib, int start, bool ranked = true, int rowStart = -1) {
+        return Row{bib, rowStart < 0 ? start : rowStart, start, ranked, none.data()};
+    };
+    EXPECT_TRUE(t.buildSorted({row(1, 1), row(2, 2)}));
+    // A racer out with a status is added with his no-value key.
+    std::array<std::array<double, kRankColumns>, 3> out{};
+    for (int s = 1; s <= 2; ++s)
+        for (int c = 0; c < kRankColumns; ++c) out[s][c] = isTimeColumn(c) ? noValueKey(s) : -noValueKey(s);
+    EXPECT_TRUE(t.buildSorted({row(1, 1), Row{2, 2, 2, false, out[2].data()}}));   // where he belongs
+    EXPECT_FALSE(t.buildSorted({row(1, 2), Row{2, 1, 1, false, out[1].data()}}));  // ahead of his place
+    EXPECT_FALSE(t.buildSorted({row(1, 1), row(1, 2)}));         // a bib twice
+    EXPECT_FALSE(t.buildSorted({row(1, 1), row(2, 2, true, 5)}));  // another start kept
+    EXPECT_FALSE(t.buildSorted({row(1, 2), row(2, 1)}));  // no value, ahead of a row there
+    EXPECT_FALSE(t.buildSorted({row(0, 1)}));
+    EXPECT_TRUE(t.buildSorted({}));
+}
+
+}  // namespace
+}  // namespace vexal
