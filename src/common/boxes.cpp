@@ -221,6 +221,9 @@ std::string Boxes::QueryButtons(const std::string& prompt, const std::string& ti
         if (!c[k].empty()) m = k + 1;
     if (!c5.empty()) m = 5;
 
+    // A question asked while another box is open is never shown and answers
+    // its cancel button at once.
+    const bool refused = ui_.boxOpen();
     int answer = 0;
     switch (m) {
         case 0:
@@ -261,6 +264,10 @@ std::string Boxes::QueryButtons(const std::string& prompt, const std::string& ti
             a[0] = c5;
             break;
     }
+    // On a question that shows "No" alone the cancel button reads "Yes": a
+    // question nobody saw must not act for the operator (leave the run, dump
+    // results), so it answers "No".
+    if (refused && answer == 0 && m == 1 && a[0] == texts_.ResText(textid::Yes)) return a[1];
     return a[answer];
 }
 
