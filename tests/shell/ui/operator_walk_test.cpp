@@ -942,6 +942,7 @@ TEST(OperatorWalk, ATwoRunRaceOfLoadedRacersGoesOnThroughALostTimerLink) {
     EXPECT_TRUE(session.timerLinkOpen());
     EXPECT_EQ(w.log().find("TIMER LINK CLOSED"), std::string::npos);
     EXPECT_EQ(blue.NumOnCourse(), 0);
+    waitFor([] { return false; }, 1500);
     saveShot(&w.window(), "28-twenty-timed.png");
     // What the first 20 hold now.
     std::map<int, RacerRec> before;
@@ -954,6 +955,11 @@ TEST(OperatorWalk, ATwoRunRaceOfLoadedRacersGoesOnThroughALostTimerLink) {
     w.op.then("The timer link is closed", [](QWidget* d) {
         saveShot(d, "29-link-closed-box.png");
         auto* box = qobject_cast<frmQueryBox*>(d);
+        // The timer's message, an empty line, then the cause.
+        const std::string prompt = box ? box->request().prompt : std::string();
+        EXPECT_EQ(prompt,
+                  "Must Use BACKUP Program NOT PC TIMER Program in Timy\n\nThe timer link is closed:\n"
+                  "more than ten lines in a row came without a time of day.");
         for (int k : {1, 2, 3, 4, 0})
             if (box && box->button(k) && !box->button(k)->isHidden()) return box->button(k)->click();
     });
