@@ -185,12 +185,21 @@ void frmMain::loadMainMenu() {
     menu->installMenus(menuBar());
     menu->ApplyMenuState(app_.state.Steps);
     menuWindow_->showMaximized();
-    // A form still open over the menu (the new race's parameters) stays in front.
-    for (QMdiSubWindow* w : mdi_->subWindowList())
-        if (w != menuWindow_ && w->isVisible()) {
-            w->raise();
-            mdi_->setActiveSubWindow(w);
+    // A form still open over the menu (the new race's parameters) stays in
+    // front. The frame left by a form that closed itself (the timer's
+    // channels after Okay) goes: made active, it would take the maximised
+    // place and leave the menu, its clock and its plan list at no size.
+    for (QMdiSubWindow* w : mdi_->subWindowList()) {
+        if (w == menuWindow_ || !w->isVisible()) continue;
+        if (!w->widget() || w->widget()->isHidden()) {
+            w->hide();
+            mdi_->removeSubWindow(w);
+            w->deleteLater();
+            continue;
         }
+        w->raise();
+        mdi_->setActiveSubWindow(w);
+    }
 }
 
 void frmMain::unloadMainMenu() {

@@ -58,6 +58,7 @@
 #include "shell/shell_fixture.h"
 #include "shell/ui/frm_bib_query.h"
 #include "shell/ui/frm_choice_panels.h"
+#include "shell/ui/frm_main_menu.h"
 #include "shell/ui/shell_ui_helpers.h"
 #include "support/memory_settings.h"
 #include "support/temp_dir.h"
@@ -90,6 +91,19 @@ void saveShot(QWidget* w, const QString& name) {
     if (folder.isEmpty() || !w) return;
     QDir().mkpath(folder);
     w->window()->grab().save(folder + "/" + name);
+}
+
+// The timing screen shows a pass's rows on the ticks after it: a picture of
+// the screen is taken once it has caught up.
+void settledShot(QWidget* w, const QString& name) {
+    if (qEnvironmentVariable("VEXAL_SHOTS_DIR").isEmpty()) return;
+    QElapsedTimer t;
+    t.start();
+    while (t.elapsed() < 1000) {
+        QApplication::processEvents(QEventLoop::AllEvents, 10);
+        QThread::msleep(2);
+    }
+    saveShot(w, name);
 }
 
 // What a modal window says: its title and every label, or a box's prompt.
@@ -301,7 +315,7 @@ void walkToTheGate(Walk& w, const RaceToMake& race = {}) {
     w.op.type("Minimum Time", "0:45.00");
     w.op.type("Start Pulse Acceptance", "5.00");
     w.op.type("Finish Pulse Acceptance", ".3");
-    w.op.button("", No);  // live results
+    w.op.button("Live Timing Manager", No);
     w.op.type("Number of Categories", std::to_string(race.categories.size()));
     // The recording holds 64 racers who start and finish in start order.
     for (auto [first, last] : race.categories) {
@@ -795,7 +809,7 @@ TEST(OperatorWalk, ATwoRunRaceOfLoadedRacersGoesOnThroughALostTimerLink) {
         return r.ok() && (run == 1 ? r->F1Tod : r->F2Tod) > 0;
     };
     ASSERT_TRUE(waitFor([&] { return finished(64, 1); }, 120000)) << w.report() << w.log();
-    saveShot(&w.window(), "21-run-1-timed.png");
+    settledShot(&w.window(), "21-run-1-timed.png");
     for (const auto& [bib, time] : run1) EXPECT_EQ(storedHundredths(ReadRacerRec(w.app().race, bib)->E1Sec), time) << bib;
     EXPECT_TRUE(w.op.unexpected.empty()) << w.report();
 
@@ -805,6 +819,7 @@ TEST(OperatorWalk, ATwoRunRaceOfLoadedRacersGoesOnThroughALostTimerLink) {
     pressKey(w.program->timeMenu()->screen(), Qt::Key_F10);
     ASSERT_TRUE(waitFor([&] { return !w.app().neighbours.TimingActive && w.app().state.MenuActive; })) << w.report();
     saveShot(&w.window(), "22-run-1-over.png");
+
 
     // F9 Time Race: not run 1 again, a new run 2 with no copy; the run-2
     // order as a giant slalom has it: all in run-1 finish order, the best
@@ -818,8 +833,14 @@ TEST(OperatorWalk, ATwoRunRaceOfLoadedRacersGoesOnThroughALostTimerLink) {
     w.op.button("REVERSE the SAME number of RACERS", 2);
     w.op.type("REVERSE HOW MANY RACERS FOR ALL CATEGORIES", "30");
     w.op.button("Include ALL Category", 2);
-    w.op.then("IS 'RUN 2' SETUP CORRECT", [](QWidget* d) {
-        saveShot(d, "23-run-2-plan.png");
+    std::vector<std::string> plan;
+    w.op.then("IS 'RUN 2' SETUP CORRECT", [&](QWidget* d) {
+        // The plan stands on the main menu while the operator confirms it.
+        const QListWidget* list = w.window().mainMenu()->lstArea;
+        const bool seen = list->isVisible() && !list->visibleRegion().isEmpty();
+        for (int i = 0; seen && i < list->count(); ++i) plan.push_back(list->item(i)->text().toStdString());
+        saveShot(&w.window(), "23-run-2-plan-on-the-menu.png");
+        saveShot(d, "23-run-2-plan-question.png");
         qobject_cast<frmQueryBox*>(d)->button(0)->click();
     });
     w.op.button("LAST CHANCE", 0);
@@ -832,6 +853,8 @@ TEST(OperatorWalk, ATwoRunRaceOfLoadedRacersGoesOnThroughALostTimerLink) {
     EXPECT_TRUE(w.op.done()) << w.report();
     EXPECT_TRUE(w.op.unexpected.empty()) << w.report();
     EXPECT_EQ(w.app().race.CurRun, 2);
+    EXPECT_EQ(plan, (std::vector<std::string>{
+                        "CATEGORY 1 'RUN 2' has 'RUN 1'  FINISH ORDER with 30 RACERS REVERSED"}));
     TimingScreenWidget* screen = w.program->timeMenu()->screen();
     CourseTables& blue = w.program->timing.ranking.tables(Course::Blue);
     saveShot(&w.window(), "24-run-2-screen.png");
@@ -907,7 +930,7 @@ TEST(OperatorWalk, ATwoRunRaceOfLoadedRacersGoesOnThroughALostTimerLink) {
     // Up to the 11th start.
     ASSERT_TRUE(w.pair->write(text(first20, 0, run2[10].start + 1)));
     ASSERT_TRUE(waitFor([&] { return started(10); })) << w.report() << w.log();
-    saveShot(&w.window(), "26-run-2-racers-on-course.png");
+    settledShot(&w.window(), "26-run-2-racers-on-course.png");
 
     // The window closed by its title bar with racers on course: what F10
     // asks is asked, the racers on course keep the operator in the run and
@@ -929,7 +952,7 @@ TEST(OperatorWalk, ATwoRunRaceOfLoadedRacersGoesOnThroughALostTimerLink) {
     EXPECT_TRUE(w.app().neighbours.TimingActive);
     ASSERT_NE(w.program->timeMenu(), nullptr);
     EXPECT_TRUE(session.timerLinkOpen());
-    saveShot(&w.window(), "27-still-timing.png");
+    settledShot(&w.window(), "27-still-timing.png");
 
     // The rest of the first 20, with twelve bibs typed ahead on the timer
     // after the 13th start: bib entries are the timer's normal traffic.
@@ -942,8 +965,7 @@ TEST(OperatorWalk, ATwoRunRaceOfLoadedRacersGoesOnThroughALostTimerLink) {
     EXPECT_TRUE(session.timerLinkOpen());
     EXPECT_EQ(w.log().find("TIMER LINK CLOSED"), std::string::npos);
     EXPECT_EQ(blue.NumOnCourse(), 0);
-    waitFor([] { return false; }, 1500);
-    saveShot(&w.window(), "28-twenty-timed.png");
+    settledShot(&w.window(), "28-twenty-timed.png");
     // What the first 20 hold now.
     std::map<int, RacerRec> before;
     for (int i = 0; i < 20; ++i) before[run2[static_cast<std::size_t>(i)].bib] = ReadRacerRec(w.app().race, run2[static_cast<std::size_t>(i)].bib).value();
@@ -1052,7 +1074,7 @@ TEST(OperatorWalk, ATwoRunRaceOfLoadedRacersGoesOnThroughALostTimerLink) {
     const std::vector<Line> rest = linesOf(20, 64);
     ASSERT_TRUE(w.pair->write(text(rest, 0, run2[63].finish + 1)));
     ASSERT_TRUE(waitFor([&] { return finished2(63); }, 120000)) << w.report() << w.log();
-    saveShot(&w.window(), "34-run-2-timed.png");
+    settledShot(&w.window(), "34-run-2-timed.png");
     EXPECT_TRUE(w.op.unexpected.empty()) << w.report();
 
     // Every racer's run-2 time is the timer's (finish minus start, cut to
