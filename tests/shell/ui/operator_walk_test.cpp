@@ -7,12 +7,14 @@
 // answered by a script, in order; a box the script does not expect fails
 // the test with what it asked.
 //
+// A second walk times a two-run race whose racers come from a file, through
+// a timer link lost and opened again.
+//
 // With VEXAL_SHOTS_DIR set, each step's window is saved there:
 //   VEXAL_SHOTS_DIR=/tmp/walk QT_QPA_PLATFORM=xcb xvfb-run -a -s "-screen 0 1280x800x24"
 //       build/tests/test_shell_ui --gtest_filter=OperatorWalk.*
 
 #include <gtest/gtest.h>
-#include "fixture_paths.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -46,6 +48,7 @@
 #include "common/time_routines.h"
 #include "devices/ui/frm_sync_timer.h"
 #include "devices/ui/frm_timer_config.h"
+#include "fixture_paths.h"
 #include "platform/qt_clock.h"
 #include "platform/qt_ui_boxes.h"
 #include "platform/qt_ui_entry_field.h"
@@ -630,7 +633,6 @@ TEST(OperatorWalk, TheTimersRecordingWholeTimesEveryRacer) {
     EXPECT_FALSE(w.program->timing.session.timerLinkOpen());
 }
 
-
 // ---- A two-run race ----
 
 // Lines as the Timy of the shared recording writes them, CR ended: a pulse
@@ -643,8 +645,8 @@ std::string timyPulse(int bib, const char* channel, std::int64_t units) {
 }
 std::string timyRunTime(int bib, int hundredths) {
     char line[64];
-    std::snprintf(line, sizeof line, " %04d RT  00:%02d:%02d.%02d   00\r", bib, hundredths / 6000, hundredths / 100 % 60,
-                  hundredths % 100);
+    std::snprintf(line, sizeof line, " %04d RT  00:%02d:%02d.%02d   00\r", bib, hundredths / 6000,
+                  hundredths / 100 % 60, hundredths % 100);
     return line;
 }
 std::string timyBibEntry(int bib) {
@@ -758,6 +760,16 @@ void loadRacers(Walk& w, const std::string& csv, std::string& dialogFolder) {
     EXPECT_TRUE(w.op.unexpected.empty()) << w.report();
 }
 
+// A giant slalom of two runs, as the operator times it: the race from the
+// wizard, the racers from the secretary's comma-separated file through Load
+// Racers, run 1 from the real timer's recording fed whole, then "Time Race"
+// starts run 2 through the run-2 questions, and the timer's lines of run 2
+// come in its start order with bib entries among them. On the way the
+// window is closed by its title bar with racers on course, the timer loses
+// its clock and the link closes loudly, the operator stays (Esc on "Exit
+// Run"), synchronises again and goes on, and types a finished racer's bib by
+// mistake (Esc on the restart question). Every run-2 time and total is the
+// timer's to the hundredth; the program ends with its window.
 TEST(OperatorWalk, ATwoRunRaceOfLoadedRacersGoesOnThroughALostTimerLink) {
     if (!VirtualSerialPair::socatInstalled()) GTEST_SKIP() << "socat is not installed";
     Walk w;
@@ -791,8 +803,9 @@ TEST(OperatorWalk, ATwoRunRaceOfLoadedRacersGoesOnThroughALostTimerLink) {
     const std::string all = recording.str();
     ASSERT_FALSE(all.empty());
     // The lines this test writes have the recording's layout.
-    EXPECT_NE(all.find(timyBibEntry(1) + timyBibEntry(0) + timyBibEntry(1) + timyPulse(1, "C0", todUnits(10, 4, 55, 65130))),
-              std::string::npos);
+    EXPECT_NE(
+        all.find(timyBibEntry(1) + timyBibEntry(0) + timyBibEntry(1) + timyPulse(1, "C0", todUnits(10, 4, 55, 65130))),
+        std::string::npos);
     EXPECT_NE(all.find(timyPulse(1, "C1", todUnits(10, 5, 55, 41130)) + timyRunTime(1, 5976)), std::string::npos);
     std::map<int, int> run1;  // hundredths, by racer: the timer's own run times
     for (std::size_t at = all.find(" RT "); at != std::string::npos; at = all.find(" RT ", at + 1)) {
@@ -810,7 +823,8 @@ TEST(OperatorWalk, ATwoRunRaceOfLoadedRacersGoesOnThroughALostTimerLink) {
     };
     ASSERT_TRUE(waitFor([&] { return finished(64, 1); }, 120000)) << w.report() << w.log();
     settledShot(&w.window(), "21-run-1-timed.png");
-    for (const auto& [bib, time] : run1) EXPECT_EQ(storedHundredths(ReadRacerRec(w.app().race, bib)->E1Sec), time) << bib;
+    for (const auto& [bib, time] : run1)
+        EXPECT_EQ(storedHundredths(ReadRacerRec(w.app().race, bib)->E1Sec), time) << bib;
     EXPECT_TRUE(w.op.unexpected.empty()) << w.report();
 
     // F10: run 1 is over.
@@ -819,7 +833,6 @@ TEST(OperatorWalk, ATwoRunRaceOfLoadedRacersGoesOnThroughALostTimerLink) {
     pressKey(w.program->timeMenu()->screen(), Qt::Key_F10);
     ASSERT_TRUE(waitFor([&] { return !w.app().neighbours.TimingActive && w.app().state.MenuActive; })) << w.report();
     saveShot(&w.window(), "22-run-1-over.png");
-
 
     // F9 Time Race: not run 1 again, a new run 2 with no copy; the run-2
     // order as a giant slalom has it: all in run-1 finish order, the best
@@ -853,8 +866,7 @@ TEST(OperatorWalk, ATwoRunRaceOfLoadedRacersGoesOnThroughALostTimerLink) {
     EXPECT_TRUE(w.op.done()) << w.report();
     EXPECT_TRUE(w.op.unexpected.empty()) << w.report();
     EXPECT_EQ(w.app().race.CurRun, 2);
-    EXPECT_EQ(plan, (std::vector<std::string>{
-                        "CATEGORY 1 'RUN 2' has 'RUN 1'  FINISH ORDER with 30 RACERS REVERSED"}));
+    EXPECT_EQ(plan, (std::vector<std::string>{"CATEGORY 1 'RUN 2' has 'RUN 1'  FINISH ORDER with 30 RACERS REVERSED"}));
     TimingScreenWidget* screen = w.program->timeMenu()->screen();
     CourseTables& blue = w.program->timing.ranking.tables(Course::Blue);
     saveShot(&w.window(), "24-run-2-screen.png");
@@ -896,7 +908,8 @@ TEST(OperatorWalk, ATwoRunRaceOfLoadedRacersGoesOnThroughALostTimerLink) {
     };
     std::vector<Racer2> run2;
     for (int i = 0; i < 64; ++i) {
-        const std::int64_t start = todUnits(11, 30, 0) + (i * 40 + (i >= 20 ? 300 : 0)) * 100000LL + (i * 7919 % 10000) * 10;
+        const std::int64_t start =
+            todUnits(11, 30, 0) + (i * 40 + (i >= 20 ? 300 : 0)) * 100000LL + (i * 7919 % 10000) * 10;
         const std::int64_t finish = start + 4600000 + (i * 523417LL % 2400000) / 10 * 10;
         run2.push_back({order[static_cast<std::size_t>(i)], start, finish, static_cast<int>((finish - start) / 1000)});
     }
@@ -968,7 +981,9 @@ TEST(OperatorWalk, ATwoRunRaceOfLoadedRacersGoesOnThroughALostTimerLink) {
     settledShot(&w.window(), "28-twenty-timed.png");
     // What the first 20 hold now.
     std::map<int, RacerRec> before;
-    for (int i = 0; i < 20; ++i) before[run2[static_cast<std::size_t>(i)].bib] = ReadRacerRec(w.app().race, run2[static_cast<std::size_t>(i)].bib).value();
+    for (int i = 0; i < 20; ++i)
+        before[run2[static_cast<std::size_t>(i)].bib] =
+            ReadRacerRec(w.app().race, run2[static_cast<std::size_t>(i)].bib).value();
 
     // The timer's clock is lost (a power cut at the finish): its lines come
     // with no time of day. After ten the link closes, said loudly: a box that
