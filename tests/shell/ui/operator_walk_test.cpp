@@ -561,7 +561,8 @@ TEST(OperatorWalk, ANewRaceTimedFromTheTimersLinesWithTheProgramsWindows) {
     EXPECT_TRUE(w.op.unexpected.empty()) << w.report();
     EXPECT_TRUE(w.window().isVisible());
     EXPECT_TRUE(w.app().neighbours.TimingActive);
-    EXPECT_NE(w.program->timeMenu(), nullptr);
+    // F10 below goes to the timing screen: it must still be there.
+    ASSERT_NE(w.program->timeMenu(), nullptr) << w.report();
     saveShot(&w.window(), "13-still-timing.png");
 
     // F10: no results out, leave the run; the main menu is back.
