@@ -47,7 +47,7 @@ std::string PulseRoutines::StartPulse(Course course, std::string& line, int& sta
         RacerRec racer;
         if (readRacer(bib, racer) && racer.FinFlg >= s_.CurRun) {
             const std::string note = "START NOT GIVEN - RACER " + std::to_string(bib) + " HAS FINISHED THIS RUN";
-            boxes_.ShowMsg(0, note + "\n" + cleaned + "\nPut the racer who started in the gate.");
+            boxes_.ShowMsg(0, note + "\r\n" + cleaned + "\r\nPut the racer who started in the gate.");
             return cleaned + " " + note;
         }
     }

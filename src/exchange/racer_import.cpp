@@ -438,7 +438,7 @@ void RacerImport::LoadRacers(std::string& folder, int category, int& format, con
         // The category's table of this load is not whole either.
         if (gms) KillFile(GmsDbPath);
         loaded_ = 0;
-        okayBox(replacePlaceholder(t.ResText(2522), "XfffX", path), textid::MessageTitle);
+        okayBox(replacePlaceholder(t.ResText(2625), "XfffX", path), textid::MessageTitle);
         return;
     }
     writePending();

@@ -885,7 +885,7 @@ void TimingSession::zeroTimeRule() {
     const std::string cause = "more than ten lines in a row came without a time of day";
     p_.devices.DeviceIO("TIMER", "", "CLOSE");
     timerLinkLost(cause);
-    p_.boxes.ButtonBox(text(1275) + "\n\nThe timer link is closed: " + cause + ".", text(1100), "", text(1082));
+    p_.boxes.ButtonBox(text(1275) + "\r\n\r\nThe timer link is closed:\r\n" + cause + ".", text(1100), "", text(1082));
     p_.host.exitTimingRace(false);
 }
 

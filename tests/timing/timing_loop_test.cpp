@@ -328,6 +328,9 @@ TEST(TimingLoop, ElevenLinesWithoutATimeInARowFromATimyCloseTheLink) {
             EXPECT_NE(race.ui.lastBoxText().find("Must Use BACKUP Program NOT PC TIMER Program in Timy"),
                       std::string::npos);
             EXPECT_NE(race.ui.lastBoxText().find("without a time of day"), std::string::npos);
+            // The cause stands on a line of its own, under an empty one.
+            EXPECT_NE(race.ui.lastBoxText().find("in Timy\n\nThe timer link is closed:\nmore than ten lines"), std::string::npos)
+                << race.ui.lastBoxText();
             const auto sounds = race.ui.ofKind("sound");
             EXPECT_TRUE(std::any_of(sounds.begin(), sounds.end(),
                                     [](const auto& b) { return b.text == "Windows XP Critical Stop"; }));
@@ -356,7 +359,8 @@ TEST(TimingLoop, AStartNeverGoesToARacerWhoFinishedThisRun) {
     EXPECT_EQ(race.racer(1).S1Tod, before.S1Tod);
     EXPECT_EQ(race.racer(1).E1Sec, before.E1Sec);
     EXPECT_EQ(countContaining(race.log(), "START NOT GIVEN - RACER 1 HAS FINISHED THIS RUN"), 1);
-    EXPECT_NE(race.ui.lastBoxText().find("HAS FINISHED THIS RUN"), std::string::npos);
+    EXPECT_NE(race.ui.lastBoxText().find("HAS FINISHED THIS RUN\n"), std::string::npos) << race.ui.lastBoxText();
+    EXPECT_NE(race.ui.lastBoxText().find("\nPut the racer who started in the gate."), std::string::npos);
 }
 
 // A start made from the PC clock (command T) carries the timer's time of

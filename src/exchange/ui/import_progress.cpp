@@ -10,7 +10,7 @@
 namespace vexal {
 
 namespace {
-constexpr int LoadingRacers = 2523;
+constexpr int LoadingRacers = 2626;
 }
 
 ImportProgressWindow::ImportProgressWindow(const Texts& texts, ErrorState& errors)

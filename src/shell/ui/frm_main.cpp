@@ -186,9 +186,13 @@ void frmMain::loadMainMenu() {
     menu->installMenus(menuBar());
     menu->ApplyMenuState(app_.state.Steps);
     menuWindow_->showMaximized();
-    // A form still open over the menu (the new race's parameters) stays in front.
+    // A form still open over the menu (the new race's parameters) stays in
+    // front. The frame a form that closed itself left behind (the timer's
+    // channels after Okay) is no open form: made active, it would take the
+    // maximised place and leave the menu, its clock and its plan list at no
+    // size.
     for (QMdiSubWindow* w : mdi_->subWindowList())
-        if (w != menuWindow_ && w->isVisible()) {
+        if (w != menuWindow_ && w->isVisible() && w->widget() && !w->widget()->isHidden()) {
             w->raise();
             mdi_->setActiveSubWindow(w);
         }

@@ -7,12 +7,14 @@
 // answered by a script, in order; a box the script does not expect fails
 // the test with what it asked.
 //
+// A second walk times a two-run race whose racers come from a file, through
+// a timer link lost and opened again.
+//
 // With VEXAL_SHOTS_DIR set, each step's window is saved there:
 //   VEXAL_SHOTS_DIR=/tmp/walk QT_QPA_PLATFORM=xcb xvfb-run -a -s "-screen 0 1280x800x24"
 //       build/tests/test_shell_ui --gtest_filter=OperatorWalk.*
 
 #include <gtest/gtest.h>
-#include "fixture_paths.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -46,6 +48,7 @@
 #include "common/time_routines.h"
 #include "devices/ui/frm_sync_timer.h"
 #include "devices/ui/frm_timer_config.h"
+#include "fixture_paths.h"
 #include "platform/qt_clock.h"
 #include "platform/qt_ui_boxes.h"
 #include "platform/qt_ui_entry_field.h"
@@ -58,6 +61,7 @@
 #include "shell/shell_fixture.h"
 #include "shell/ui/frm_bib_query.h"
 #include "shell/ui/frm_choice_panels.h"
+#include "shell/ui/frm_main_menu.h"
 #include "shell/ui/shell_ui_helpers.h"
 #include "support/memory_settings.h"
 #include "support/temp_dir.h"
@@ -84,6 +88,19 @@ void saveShot(QWidget* w, const QString& name) {
     if (folder.isEmpty() || !w) return;
     QDir().mkpath(folder);
     w->window()->grab().save(folder + "/" + name);
+}
+
+// The timing screen shows a pass's rows on the ticks after it: a picture of
+// the screen is taken once it has caught up.
+void settledShot(QWidget* w, const QString& name) {
+    if (qEnvironmentVariable("VEXAL_SHOTS_DIR").isEmpty()) return;
+    QElapsedTimer t;
+    t.start();
+    while (t.elapsed() < 1000) {
+        QApplication::processEvents(QEventLoop::AllEvents, 10);
+        QThread::msleep(2);
+    }
+    saveShot(w, name);
 }
 
 // The program with a Timy on a virtual serial pair and the scripted operator
@@ -159,7 +176,7 @@ void walkToTheGate(Walk& w, const RaceToMake& race = {}) {
     w.op.type("Minimum Time", "0:45.00");
     w.op.type("Start Pulse Acceptance", "5.00");
     w.op.type("Finish Pulse Acceptance", ".3");
-    w.op.button("", No);  // live results
+    w.op.button("Live Timing Manager", No);
     w.op.type("Number of Categories", std::to_string(race.categories.size()));
     // The recording holds 64 racers who start and finish in start order.
     for (auto [first, last] : race.categories) {
@@ -384,7 +401,8 @@ TEST(OperatorWalk, ANewRaceTimedFromTheTimersLinesWithTheProgramsWindows) {
     EXPECT_TRUE(w.op.unexpected.empty()) << w.report();
     EXPECT_TRUE(w.window().isVisible());
     EXPECT_TRUE(w.app().neighbours.TimingActive);
-    EXPECT_NE(w.program->timeMenu(), nullptr);
+    // F10 below goes to the timing screen: it must still be there.
+    ASSERT_NE(w.program->timeMenu(), nullptr) << w.report();
     saveShot(&w.window(), "13-still-timing.png");
 
     // F10: no results out, leave the run; the main menu is back.
@@ -460,7 +478,6 @@ TEST(OperatorWalk, TheTimersRecordingWholeTimesEveryRacer) {
     EXPECT_FALSE(w.program->timing.session.timerLinkOpen());
 }
 
-
 // ---- A two-run race ----
 
 // Lines as the Timy of the shared recording writes them, CR ended: a pulse
@@ -473,8 +490,8 @@ std::string timyPulse(int bib, const char* channel, std::int64_t units) {
 }
 std::string timyRunTime(int bib, int hundredths) {
     char line[64];
-    std::snprintf(line, sizeof line, " %04d RT  00:%02d:%02d.%02d   00\r", bib, hundredths / 6000, hundredths / 100 % 60,
-                  hundredths % 100);
+    std::snprintf(line, sizeof line, " %04d RT  00:%02d:%02d.%02d   00\r", bib, hundredths / 6000,
+                  hundredths / 100 % 60, hundredths % 100);
     return line;
 }
 std::string timyBibEntry(int bib) {
@@ -588,6 +605,16 @@ void loadRacers(Walk& w, const std::string& csv, std::string& dialogFolder) {
     EXPECT_TRUE(w.op.unexpected.empty()) << w.report();
 }
 
+// A giant slalom of two runs, as the operator times it: the race from the
+// wizard, the racers from the secretary's comma-separated file through Load
+// Racers, run 1 from the real timer's recording fed whole, then "Time Race"
+// starts run 2 through the run-2 questions, and the timer's lines of run 2
+// come in its start order with bib entries among them. On the way the
+// window is closed by its title bar with racers on course, the timer loses
+// its clock and the link closes loudly, the operator stays (Esc on "Exit
+// Run"), synchronises again and goes on, and types a finished racer's bib by
+// mistake (Esc on the restart question). Every run-2 time and total is the
+// timer's to the hundredth; the program ends with its window.
 TEST(OperatorWalk, ATwoRunRaceOfLoadedRacersGoesOnThroughALostTimerLink) {
     if (!VirtualSerialPair::socatInstalled()) GTEST_SKIP() << "socat is not installed";
     Walk w;
@@ -621,8 +648,9 @@ TEST(OperatorWalk, ATwoRunRaceOfLoadedRacersGoesOnThroughALostTimerLink) {
     const std::string all = recording.str();
     ASSERT_FALSE(all.empty());
     // The lines this test writes have the recording's layout.
-    EXPECT_NE(all.find(timyBibEntry(1) + timyBibEntry(0) + timyBibEntry(1) + timyPulse(1, "C0", todUnits(10, 4, 55, 65130))),
-              std::string::npos);
+    EXPECT_NE(
+        all.find(timyBibEntry(1) + timyBibEntry(0) + timyBibEntry(1) + timyPulse(1, "C0", todUnits(10, 4, 55, 65130))),
+        std::string::npos);
     EXPECT_NE(all.find(timyPulse(1, "C1", todUnits(10, 5, 55, 41130)) + timyRunTime(1, 5976)), std::string::npos);
     std::map<int, int> run1;  // hundredths, by racer: the timer's own run times
     for (std::size_t at = all.find(" RT "); at != std::string::npos; at = all.find(" RT ", at + 1)) {
@@ -639,8 +667,9 @@ TEST(OperatorWalk, ATwoRunRaceOfLoadedRacersGoesOnThroughALostTimerLink) {
         return r.ok() && (run == 1 ? r->F1Tod : r->F2Tod) > 0;
     };
     ASSERT_TRUE(waitFor([&] { return finished(64, 1); }, 120000)) << w.report() << w.log();
-    saveShot(&w.window(), "21-run-1-timed.png");
-    for (const auto& [bib, time] : run1) EXPECT_EQ(storedHundredths(ReadRacerRec(w.app().race, bib)->E1Sec), time) << bib;
+    settledShot(&w.window(), "21-run-1-timed.png");
+    for (const auto& [bib, time] : run1)
+        EXPECT_EQ(storedHundredths(ReadRacerRec(w.app().race, bib)->E1Sec), time) << bib;
     EXPECT_TRUE(w.op.unexpected.empty()) << w.report();
 
     // F10: run 1 is over.
@@ -662,8 +691,14 @@ TEST(OperatorWalk, ATwoRunRaceOfLoadedRacersGoesOnThroughALostTimerLink) {
     w.op.button("REVERSE the SAME number of RACERS", 2);
     w.op.type("REVERSE HOW MANY RACERS FOR ALL CATEGORIES", "30");
     w.op.button("Include ALL Category", 2);
-    w.op.then("IS 'RUN 2' SETUP CORRECT", [](QWidget* d) {
-        saveShot(d, "23-run-2-plan.png");
+    std::vector<std::string> plan;
+    w.op.then("IS 'RUN 2' SETUP CORRECT", [&](QWidget* d) {
+        // The plan stands on the main menu while the operator confirms it.
+        const QListWidget* list = w.window().mainMenu()->lstArea;
+        const bool seen = list->isVisible() && !list->visibleRegion().isEmpty();
+        for (int i = 0; seen && i < list->count(); ++i) plan.push_back(list->item(i)->text().toStdString());
+        saveShot(&w.window(), "23-run-2-plan-on-the-menu.png");
+        saveShot(d, "23-run-2-plan-question.png");
         qobject_cast<frmQueryBox*>(d)->button(0)->click();
     });
     w.op.button("LAST CHANCE", 0);
@@ -676,6 +711,7 @@ TEST(OperatorWalk, ATwoRunRaceOfLoadedRacersGoesOnThroughALostTimerLink) {
     EXPECT_TRUE(w.op.done()) << w.report();
     EXPECT_TRUE(w.op.unexpected.empty()) << w.report();
     EXPECT_EQ(w.app().race.CurRun, 2);
+    EXPECT_EQ(plan, (std::vector<std::string>{"CATEGORY 1 'RUN 2' has 'RUN 1'  FINISH ORDER with 30 RACERS REVERSED"}));
     TimingScreenWidget* screen = w.program->timeMenu()->screen();
     CourseTables& blue = w.program->timing.ranking.tables(Course::Blue);
     saveShot(&w.window(), "24-run-2-screen.png");
@@ -717,7 +753,8 @@ TEST(OperatorWalk, ATwoRunRaceOfLoadedRacersGoesOnThroughALostTimerLink) {
     };
     std::vector<Racer2> run2;
     for (int i = 0; i < 64; ++i) {
-        const std::int64_t start = todUnits(11, 30, 0) + (i * 40 + (i >= 20 ? 300 : 0)) * 100000LL + (i * 7919 % 10000) * 10;
+        const std::int64_t start =
+            todUnits(11, 30, 0) + (i * 40 + (i >= 20 ? 300 : 0)) * 100000LL + (i * 7919 % 10000) * 10;
         const std::int64_t finish = start + 4600000 + (i * 523417LL % 2400000) / 10 * 10;
         run2.push_back({order[static_cast<std::size_t>(i)], start, finish, static_cast<int>((finish - start) / 1000)});
     }
@@ -751,7 +788,7 @@ TEST(OperatorWalk, ATwoRunRaceOfLoadedRacersGoesOnThroughALostTimerLink) {
     // Up to the 11th start.
     ASSERT_TRUE(w.pair->write(text(first20, 0, run2[10].start + 1)));
     ASSERT_TRUE(waitFor([&] { return started(10); })) << w.report() << w.log();
-    saveShot(&w.window(), "26-run-2-racers-on-course.png");
+    settledShot(&w.window(), "26-run-2-racers-on-course.png");
 
     // The window closed by its title bar with racers on course: what F10
     // asks is asked, the racers on course keep the operator in the run and
@@ -773,7 +810,7 @@ TEST(OperatorWalk, ATwoRunRaceOfLoadedRacersGoesOnThroughALostTimerLink) {
     EXPECT_TRUE(w.app().neighbours.TimingActive);
     ASSERT_NE(w.program->timeMenu(), nullptr);
     EXPECT_TRUE(session.timerLinkOpen());
-    saveShot(&w.window(), "27-still-timing.png");
+    settledShot(&w.window(), "27-still-timing.png");
 
     // The rest of the first 20, with twelve bibs typed ahead on the timer
     // after the 13th start: bib entries are the timer's normal traffic.
@@ -786,10 +823,12 @@ TEST(OperatorWalk, ATwoRunRaceOfLoadedRacersGoesOnThroughALostTimerLink) {
     EXPECT_TRUE(session.timerLinkOpen());
     EXPECT_EQ(w.log().find("TIMER LINK CLOSED"), std::string::npos);
     EXPECT_EQ(blue.NumOnCourse(), 0);
-    saveShot(&w.window(), "28-twenty-timed.png");
+    settledShot(&w.window(), "28-twenty-timed.png");
     // What the first 20 hold now.
     std::map<int, RacerRec> before;
-    for (int i = 0; i < 20; ++i) before[run2[static_cast<std::size_t>(i)].bib] = ReadRacerRec(w.app().race, run2[static_cast<std::size_t>(i)].bib).value();
+    for (int i = 0; i < 20; ++i)
+        before[run2[static_cast<std::size_t>(i)].bib] =
+            ReadRacerRec(w.app().race, run2[static_cast<std::size_t>(i)].bib).value();
 
     // The timer's clock is lost (a power cut at the finish): its lines come
     // with no time of day. After ten the link closes, said loudly: a box that
@@ -798,6 +837,11 @@ TEST(OperatorWalk, ATwoRunRaceOfLoadedRacersGoesOnThroughALostTimerLink) {
     w.op.then("The timer link is closed", [](QWidget* d) {
         saveShot(d, "29-link-closed-box.png");
         auto* box = qobject_cast<frmQueryBox*>(d);
+        // The timer's message, an empty line, then the cause.
+        const std::string prompt = box ? box->request().prompt : std::string();
+        EXPECT_EQ(prompt,
+                  "Must Use BACKUP Program NOT PC TIMER Program in Timy\n\nThe timer link is closed:\n"
+                  "more than ten lines in a row came without a time of day.");
         for (int k : {1, 2, 3, 4, 0})
             if (box && box->button(k) && !box->button(k)->isHidden()) return box->button(k)->click();
     });
@@ -890,7 +934,7 @@ TEST(OperatorWalk, ATwoRunRaceOfLoadedRacersGoesOnThroughALostTimerLink) {
     const std::vector<Line> rest = linesOf(20, 64);
     ASSERT_TRUE(w.pair->write(text(rest, 0, run2[63].finish + 1)));
     ASSERT_TRUE(waitFor([&] { return finished2(63); }, 120000)) << w.report() << w.log();
-    saveShot(&w.window(), "34-run-2-timed.png");
+    settledShot(&w.window(), "34-run-2-timed.png");
     EXPECT_TRUE(w.op.unexpected.empty()) << w.report();
 
     // Every racer's run-2 time is the timer's (finish minus start, cut to
