@@ -64,8 +64,11 @@ private:
 struct BoardDriverHooks {
     std::function<bool()> timingActive;   // the timing screen is loaded
     std::function<bool()> timerLinkOpen;  // the timer's link is open
-    std::function<bool()> escapePending;  // the operator's pending command is Escape
-    std::function<int()> bibWidth;        // racer import's bib width (3 when empty)
+    // The operator's pending command is Escape. Empty in the program: Esc on
+    // the timing screen is a key of its own and never becomes a pending
+    // command, so a board result is never cut short by it.
+    std::function<bool()> escapePending;
+    std::function<int()> bibWidth;  // racer import's bib width (3 when empty)
     // The driver's 0.1 s pause before a result (a wait that runs no events).
     // Empty: Delay on the driver's clock.
     std::function<void(std::int64_t ms)> pause;
@@ -82,6 +85,8 @@ class BoardDriver {
 public:
     BoardDriver(BoardSettings& boards, const BoardRaceView& race, BoardLinks& links, const Clock& clock, Boxes& boxes,
                 BoardDriverHooks hooks = {});
+
+    const BoardDriverHooks& hooks() const { return hooks_; }
 
     // While not 0 a Blue-course result is sent again even when it repeats the
     // last one (the timing loop sets it when no Blue racer is running).

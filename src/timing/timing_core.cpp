@@ -17,7 +17,7 @@ TimingCore::TimingCore(TimingCoreParts p)
              BoardDriverHooks{[this] { return session.TimingActive != 0; },
                               [this] { return session.timerLinkOpen(); },
                               {},
-                              {},
+                              [this] { return ranking.BibWidth(); },
                               [this](std::int64_t ms) { parts.desk.pauseBeforeResult(ms); }}),
       output({parts.race, parts.boards, driver, boardLinks, ranking, loop, live, parts.clock, parts.boxes, parts.texts,
               session}),

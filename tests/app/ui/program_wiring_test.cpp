@@ -65,6 +65,11 @@ TEST(ProgramWiring, EveryHookOfTheCoreObjectsIsTheProgramsOwn) {
                        {"logLine", bool(h.logLine)},
                        {"saveHeader", bool(h.saveHeader)}}),
               std::vector<std::string>{});
+    // The boards find a racer's name under the import's bib width (a bib of
+    // four digits is not record 1 of 1001).
+    ASSERT_TRUE(bool(core.driver.hooks().bibWidth));
+    p.app.race.RacerLoadCols.BibLen = 4;
+    EXPECT_EQ(core.driver.hooks().bibWidth(), 4);
     // Report pages take their header and footer lines from the race header file.
     EXPECT_EQ(p.reportWriter.headerSource(), &p.raceHeaderLines);
     EXPECT_EQ(p.editing.reportHeaderSource, &p.raceHeaderLines);
