@@ -410,6 +410,45 @@ bool Ranking::readBuildRacers(RacerFileLease& file, const std::vector<int>& bibs
     return true;
 }
 
+// A racer's value in one column of the section ranking: his time or speed
+// there, or, without one or when out with a status, the key that ranks him
+// below every racer who has one.
+static double sectionValue(const RacerRec& racer, int column, bool run1, const std::string& status,
+                           const std::string& timeKey, const std::string& speedKey) {
+    const bool timeColumn = isTimeColumn(column);
+    const size_t station = static_cast<size_t>(column <= 14 ? (column - 1) / 2 : 0);
+    std::string text;
+    if (column == kFinishColumn) {
+        text = TrimStr(racer.Total);
+        if (!run1) {
+            const std::string e2 = TrimStr(racer.E2Sec);
+            if (e2.empty() || SafeVal(e2) > 80000) text = e2;
+        }
+    } else if (timeColumn) {
+        text = TrimStr(racer.Sect[station].IntSec);
+        if (!run1 && !text.empty() && SafeVal(text) <= 80000) text = TrimStr(racer.SumSect[station].SumSec);
+    } else {
+        text = TrimStr(racer.Sect[station].TrapSpd);
+    }
+    double value;
+    if (timeColumn) {
+        if (status.empty()) {
+            if (text.empty() || TimeToSecs(text) == 0) text = timeKey;
+        } else if (status != "HND") {
+            text = timeKey;
+        }
+        value = TimeToSecs(text);
+    } else {
+        if (status.empty()) {
+            if (text.empty() || SafeVal(text) == 0) text = speedKey;
+        } else if (status != "HND") {
+            text = speedKey;
+        }
+        value = SafeVal(text);
+    }
+    return value;
+}
+
 void Ranking::workOut(BuildRacer& r) {
     const int context = s_.CurRun * 100 + s_.KeepDecimals;
     if (r.context == context) return;
@@ -436,37 +475,7 @@ void Ranking::workOut(BuildRacer& r) {
     const std::string timeKey = noValueKeyText(run1 ? r.start1 : r.start2);
     const std::string speedKey = "-" + timeKey;
     for (int column = 2; column <= kFinishColumn; ++column) {
-        const bool timeColumn = isTimeColumn(column);
-        const size_t station = static_cast<size_t>(column <= 14 ? (column - 1) / 2 : 0);
-        std::string text;
-        if (column == kFinishColumn) {
-            text = total;
-            if (!run1) {
-                const std::string e2 = TrimStr(racer.E2Sec);
-                if (e2.empty() || SafeVal(e2) > 80000) text = e2;
-            }
-        } else if (timeColumn) {
-            text = TrimStr(racer.Sect[station].IntSec);
-            if (!run1 && !text.empty() && SafeVal(text) <= 80000) text = TrimStr(racer.SumSect[station].SumSec);
-        } else {
-            text = TrimStr(racer.Sect[station].TrapSpd);
-        }
-        double value;
-        if (timeColumn) {
-            if (status.empty()) {
-                if (text.empty() || TimeToSecs(text) == 0) text = timeKey;
-            } else if (status != "HND") {
-                text = timeKey;
-            }
-            value = TimeToSecs(text);
-        } else {
-            if (status.empty()) {
-                if (text.empty() || SafeVal(text) == 0) text = speedKey;
-            } else if (status != "HND") {
-                text = speedKey;
-            }
-            value = SafeVal(text);
-        }
+        const double value = sectionValue(racer, column, run1, status, timeKey, speedKey);
         r.value[static_cast<size_t>(column)] = value;
     }
     r.context = context;
@@ -560,37 +569,7 @@ void Ranking::SectionRanks(int n, int bib, int flag, const RacerRec& racer) {
 
     for (int column = 2; column <= kFinishColumn; ++column) {
         if (!ChannelInUse(column)) continue;
-        const bool timeColumn = isTimeColumn(column);
-        const size_t station = static_cast<size_t>(column <= 14 ? (column - 1) / 2 : 0);
-        std::string text;
-        if (column == kFinishColumn) {
-            text = TrimStr(racer.Total);
-            if (!run1) {
-                const std::string e2 = TrimStr(racer.E2Sec);
-                if (e2.empty() || SafeVal(e2) > 80000) text = e2;
-            }
-        } else if (timeColumn) {
-            text = TrimStr(racer.Sect[station].IntSec);
-            if (!run1 && !text.empty() && SafeVal(text) <= 80000) text = TrimStr(racer.SumSect[station].SumSec);
-        } else {
-            text = TrimStr(racer.Sect[station].TrapSpd);
-        }
-        double value;
-        if (timeColumn) {
-            if (status.empty()) {
-                if (text.empty() || TimeToSecs(text) == 0) text = timeKey;
-            } else if (status != "HND") {
-                text = timeKey;
-            }
-            value = TimeToSecs(text);
-        } else {
-            if (status.empty()) {
-                if (text.empty() || SafeVal(text) == 0) text = speedKey;
-            } else if (status != "HND") {
-                text = speedKey;
-            }
-            value = SafeVal(text);
-        }
+        const double value = sectionValue(racer, column, run1, status, timeKey, speedKey);
         const size_t cu = static_cast<size_t>(column);
         sect_.INTRANK[cu][static_cast<size_t>(n)] = bib;
         sect_.INTSTART[cu][static_cast<size_t>(n)] =
