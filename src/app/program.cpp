@@ -18,6 +18,7 @@
 #include "racefiles/race_file.h"
 #include "setup/ui/frm_chg_limits.h"
 #include "shell/ui/frm_bib_query.h"
+#include "shell/ui/frm_main_menu.h"
 
 namespace vexal {
 
@@ -180,6 +181,11 @@ void Program::wireTimerSetup() {
         app.state.MenuActive = false;
     };
     timers.hooks.returnToMainMenu = [this] { app.returnToMainMenu(); };
+    // The main menu's clock is hidden while the clocks are synchronised and
+    // shows again once a pulse was taken or the form closed.
+    timers.hooks.showMenuClock = [this](bool on) {
+        if (frmMainMenu* menu = window.mainMenu()) menu->SyncTimer->setVisible(on);
+    };
     // The clock synchronisation's lines reach the activity printer as well.
     timers.hooks.logLine = [this](const std::string& line) {
         if (app.race.RaceFilePath.empty()) return;

@@ -125,8 +125,8 @@ public:
     // The message the error box shows (three lines cut by a carriage return).
     std::string errorMessage() const;
 
-    // Called once when the operator aborts, before ProgramAborted is thrown:
-    // the program closes and flushes its open files here.
+    // Called once on Abort, before ProgramAborted is thrown. Empty in the program:
+    // its loop ends and each open file is closed by its owner as the program goes.
     void setAbortHook(std::function<void()> hook) { abortHook_ = std::move(hook); }
 
     // How an operation run under the error box came out.

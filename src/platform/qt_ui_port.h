@@ -43,11 +43,11 @@ public:
     void setTexts(const Texts* texts);
     const BoxTexts& boxTexts() const { return texts_; }
     // Sounds and the beep. Without one set, the port makes its own player
-    // (sound files in the program's cache folder) on the first sound.
+    // (sound files in the cache folder) on the first sound. Empty in the program.
     void setSoundPlayer(SoundPlayer* player) { sound_ = player; }
 
-    // Called with every error box refused because a box was open, at the
-    // moment it is refused: the program writes it to the timing log.
+    // Called with every error box refused because a box was open. Empty in the
+    // program: the refused box is shown as soon as the open one closes.
     void setRefusedErrorHook(std::function<void(const ButtonBoxRequest&)> hook) { refusedHook_ = std::move(hook); }
     // Error boxes refused while a box was open, still waiting to be shown.
     const std::deque<ButtonBoxRequest>& deferredErrors() const { return deferred_; }

@@ -50,8 +50,8 @@ struct RunControlHooks {
     std::function<void()> focusMainWindow;
     // The parallel-race round control: false when the operator ended it without timing.
     std::function<bool()> roundControl;
-    // Builds the run-2 start order with the operator in place of run
-    // control's own (Run2Setup): 0 set, otherwise cancelled.
+    // Run 2's start order in place of run control's own (Run2Setup): 0 set,
+    // otherwise cancelled. Empty in the program: run control's own is used.
     std::function<int()> run2Order;
     // Racers on both courses.
     std::function<int()> numOnCourse;

@@ -28,7 +28,7 @@ public:
     // The bib query of the pulse routines, asked in the common typed-answer box.
     BibQuery bibQuery;
     // The board driver's short pause before a result; empty: a plain wait on
-    // the App's clock.
+    // the App's clock. Empty in the program: that wait is the program's pause.
     std::function<void(std::int64_t ms)> boardPause;
     TimingCore core;
     Ranking& ranking = core.ranking;

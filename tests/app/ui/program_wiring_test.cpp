@@ -109,6 +109,117 @@ TEST(ProgramWiring, EveryHookOfTheCoreObjectsIsTheProgramsOwn) {
     EXPECT_TRUE(bool(p.editing.openFile));
 }
 
+// The hooks of the race, set-up, device and report workflows and of the
+// windows the workflows open: each one the program leaves empty is named
+// here with the reason it stays empty.
+TEST(ProgramWiring, EveryHookOfTheWorkflowsIsTheProgramsOwn) {
+    BuiltProgram b;
+    Program& p = *b.program;
+
+    const RaceChoiceHooks& c = p.races.chooser.hooks;
+    EXPECT_EQ(emptyOf({{"refreshMenuState", bool(c.refreshMenuState)},
+                       {"backToMainMenu", bool(c.backToMainMenu)},
+                       {"unloadRaceParms", bool(c.unloadRaceParms)},
+                       {"updateCaption", bool(c.updateCaption)},
+                       {"commandsEnabled", bool(c.commandsEnabled)},
+                       {"focusMainWindow", bool(c.focusMainWindow)},
+                       {"resetAllDefaults", bool(c.resetAllDefaults)},
+                       {"newRace", bool(c.newRace)},
+                       {"discardNewRace", bool(c.discardNewRace)},
+                       {"resetLiveState", bool(c.resetLiveState)},
+                       {"readLadderControl", bool(c.readLadderControl)},
+                       {"openQualificationRaces", bool(c.openQualificationRaces)},
+                       {"showLadderScreen", bool(c.showLadderScreen)},
+                       {"ladderActive", bool(c.ladderActive)}}),
+              std::vector<std::string>{});
+
+    const ParallelHooks& par = p.races.parallel.hooks;
+    EXPECT_EQ(emptyOf({{"showCategoryEntry", bool(par.showCategoryEntry)},
+                       {"askCategoryParms", bool(par.askCategoryParms)},
+                       {"viewCategoryBibs", bool(par.viewCategoryBibs)},
+                       {"refreshMenuState", bool(par.refreshMenuState)},
+                       {"focusMainWindow", bool(par.focusMainWindow)},
+                       {"copyRace", bool(par.copyRace)},
+                       {"configTimer", bool(par.configTimer)},
+                       {"chooseLayoutFile", bool(par.chooseLayoutFile)}}),
+              std::vector<std::string>{});
+
+    const SetupHooks& s = p.setup.setup.hooks;
+    EXPECT_EQ(emptyOf({{"menuFree", bool(s.menuFree)},
+                       {"setMenuFree", bool(s.setMenuFree)},
+                       {"menuSteps", bool(s.menuSteps)},
+                       {"setMenuSteps", bool(s.setMenuSteps)},
+                       {"refreshMenuState", bool(s.refreshMenuState)},
+                       {"clearRaceCaption", bool(s.clearRaceCaption)},
+                       {"timingActive", bool(s.timingActive)},
+                       {"resetNeighbours", bool(s.resetNeighbours)},
+                       {"setupParallelRace", bool(s.setupParallelRace)}}),
+              std::vector<std::string>{});
+
+    const TimerSetupHooks& t = p.timers.hooks;
+    EXPECT_EQ(emptyOf({{"refreshMenuState", bool(t.refreshMenuState)},
+                       {"menuActive", bool(t.menuActive)},
+                       {"unloadMainMenu", bool(t.unloadMainMenu)},
+                       {"returnToMainMenu", bool(t.returnToMainMenu)},
+                       {"showTimerPanel", bool(t.showTimerPanel)},
+                       {"showDevicePanel", bool(t.showDevicePanel)},
+                       {"setTimerPanelCaption", bool(t.setTimerPanelCaption)},
+                       {"showBoardMenu", bool(t.showBoardMenu)},
+                       {"showComSettings", bool(t.showComSettings)},
+                       {"showParallelChannels", bool(t.showParallelChannels)},
+                       {"showPulseTest", bool(t.showPulseTest)},
+                       {"showSyncTimer", bool(t.showSyncTimer)},
+                       {"showTimerConfig", bool(t.showTimerConfig)},
+                       {"unlistedTimerForm", bool(t.unlistedTimerForm)},
+                       {"ptbClockSet", bool(t.ptbClockSet)},
+                       {"logLine", bool(t.logLine)},
+                       {"pickRaceFile", bool(t.pickRaceFile)},
+                       {"showMenuClock", bool(t.showMenuClock)}}),
+              std::vector<std::string>{});
+
+    const BoardSetupHooks& bs = p.boardSetup.hooks;
+    EXPECT_EQ(emptyOf({{"chooseComPort", bool(bs.chooseComPort)},
+                       {"checkPortConflicts", bool(bs.checkPortConflicts)},
+                       {"saveRaceHdr", bool(bs.saveRaceHdr)},
+                       {"reloadRaceHdr", bool(bs.reloadRaceHdr)},
+                       {"setFrameCaption", bool(bs.setFrameCaption)},
+                       {"otherBoard", bool(bs.otherBoard)},
+                       {"testBoard", bool(bs.testBoard)},
+                       {"leaveMenu", bool(bs.leaveMenu)}}),
+              std::vector<std::string>{});
+
+    const ReportHooks& rep = p.utilityReports.hooks;
+    EXPECT_EQ(emptyOf({{"viewReport", bool(rep.viewReport)},
+                       {"saveAs", bool(rep.saveAs)},
+                       {"showAreaList", bool(rep.showAreaList)},
+                       {"hideAreaList", bool(rep.hideAreaList)}}),
+              std::vector<std::string>{});
+    const UtilityMenuHooks& u = p.utilityMenu.hooks;
+    EXPECT_EQ(emptyOf({{"analyzeCompetitors", bool(u.analyzeCompetitors)},
+                       {"eetForm", bool(u.eetForm)},
+                       {"resultsOutput", bool(u.resultsOutput)},
+                       {"finishOrderReport", bool(u.finishOrderReport)},
+                       {"refreshMenuState", bool(u.refreshMenuState)},
+                       {"focusMainWindow", bool(u.focusMainWindow)}}),
+              std::vector<std::string>{});
+
+    // The windows the workflows open. The board pause stays a plain wait on
+    // the program's clock.
+    EXPECT_EQ(emptyOf({{"editing.showForm", bool(p.editing.showForm)},
+                       {"editing.showEetForm", bool(p.editing.showEetForm)},
+                       {"editing.askDiscGender", bool(p.editing.askDiscGender)},
+                       {"editing.openFile", bool(p.editing.openFile)},
+                       {"timing.showScreen", bool(p.timing.showScreen)},
+                       {"timing.hideScreen", bool(p.timing.hideScreen)},
+                       {"timing.boardPause", bool(p.timing.boardPause)},
+                       {"ladders.showScreen", bool(p.ladders.showScreen)},
+                       {"ladders.hideScreen", bool(p.ladders.hideScreen)}}),
+              (std::vector<std::string>{"timing.boardPause"}));
+
+    // Activity lines go to the printers the PC has, not to "no printers".
+    EXPECT_EQ(&p.app.activity.printer(), static_cast<Printer*>(&p.cups));
+}
+
 // A round robin start empties the Blue course's run lines that the program's
 // timing core keeps (its finish rank table of the qualification): the program
 // hands its timing core to the parallel races.
