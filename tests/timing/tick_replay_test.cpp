@@ -20,15 +20,7 @@
 namespace vexal {
 namespace {
 
-class Forward : public RigServices {
-public:
-    TimingServices* to = nullptr;
-    void refreshFinishSide() override { to->refreshFinishSide(); }
-    void runningTimeToBoard(const std::string& b, const std::string& t, int c) override {
-        to->runningTimeToBoard(b, t, c);
-    }
-    void pushUnassigned(Course c, const std::string& line) override { to->pushUnassigned(c, line); }
-};
+using Forward = test::ForwardingServices;
 
 // "10:05:55.4113" as units of a time of day.
 std::int64_t lineUnits(const std::string& line) {

@@ -20,19 +20,9 @@ namespace {
 using test::RaceSpec;
 using test::tod;
 
-// Hands every call to the tick services once they exist.
-class Forward : public RigServices {
+// Also hands on the live standings' seeding and the next parallel race.
+class Forward : public test::ForwardingServices {
 public:
-    TimingServices* to = nullptr;
-    void refreshFinishSide() override {
-        if (to) to->refreshFinishSide();
-    }
-    void runningTimeToBoard(const std::string& b, const std::string& t, int c) override {
-        if (to) to->runningTimeToBoard(b, t, c);
-    }
-    void pushUnassigned(Course c, const std::string& line) override {
-        if (to) to->pushUnassigned(c, line);
-    }
     void seedLiveStandings() override {
         if (to) to->seedLiveStandings();
     }

@@ -30,6 +30,22 @@
 namespace vexal::test {
 
 // What the loop handed to the parts that come later.
+// Hands the tick services' calls on to the session's own once they exist
+// (a rig is built before the services that sit on it).
+class ForwardingServices : public RigServices {
+public:
+    TimingServices* to = nullptr;
+    void refreshFinishSide() override {
+        if (to) to->refreshFinishSide();
+    }
+    void runningTimeToBoard(const std::string& b, const std::string& t, int c) override {
+        if (to) to->runningTimeToBoard(b, t, c);
+    }
+    void pushUnassigned(Course c, const std::string& line) override {
+        if (to) to->pushUnassigned(c, line);
+    }
+};
+
 class RecordingServices : public RigServices {
 public:
     std::vector<std::pair<Course, std::string>> stacked;
