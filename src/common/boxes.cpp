@@ -197,8 +197,13 @@ AllowedAnswers parseAllowedAnswers(const std::string& allowedIn) {
 Boxes::Boxes(UiPort& ui, Texts& texts, ErrorState& errors) : ui_(ui), texts_(texts), errors_(errors) {}
 
 int Boxes::showBox(const ButtonBoxRequest& request) {
+    // A box asked while another is open is not shown and answers at once.
+    const bool refused = ui_.boxOpen();
     int answer = ui_.showButtonBox(request);
-    return answer < 0 || answer > 4 ? 0 : answer;
+    if (answer < 0 || answer > 4) answer = 0;
+    if (refused && answer == 0)
+        answer = safeAnswer(request, texts_.ResText(textid::Yes), texts_.ResText(textid::No));
+    return answer;
 }
 
 int Boxes::ButtonBox(const std::string& prompt, const std::string& title, const std::string& c1, const std::string& c2,
@@ -221,9 +226,6 @@ std::string Boxes::QueryButtons(const std::string& prompt, const std::string& ti
         if (!c[k].empty()) m = k + 1;
     if (!c5.empty()) m = 5;
 
-    // A question asked while another box is open is never shown and answers
-    // its cancel button at once.
-    const bool refused = ui_.boxOpen();
     int answer = 0;
     switch (m) {
         case 0:
@@ -264,10 +266,6 @@ std::string Boxes::QueryButtons(const std::string& prompt, const std::string& ti
             a[0] = c5;
             break;
     }
-    // On a question that shows "No" alone the cancel button reads "Yes": a
-    // question nobody saw must not act for the operator (leave the run, dump
-    // results), so it answers "No".
-    if (refused && answer == 0 && m == 1 && a[0] == texts_.ResText(textid::Yes)) return a[1];
     return a[answer];
 }
 

@@ -27,6 +27,17 @@ struct ButtonBoxRequest {
     int defaultButton = 0;      // button that Enter presses: 1..4, 0 = the cancel button
 };
 
+// The answer of a box left without a button pressed (Esc, its window
+// closed, or a box that could not be shown while another was open): its
+// cancel button, except where that reads "Yes" (a question that shows "No"
+// alone): then its "No", so that nothing acts for the operator.
+inline int safeAnswer(const ButtonBoxRequest& r, const std::string& yes, const std::string& no) {
+    if (!r.cancelCaption.empty() && r.cancelCaption == yes)
+        for (int k = 1; k <= 4; ++k)
+            if (r.captions[k - 1] == no) return k;
+    return 0;
+}
+
 // The request of the plain system message box: the text under the title,
 // the message icon and one OK button, which Enter presses.
 inline ButtonBoxRequest plainMessageRequest(const std::string& title, const std::string& text) {

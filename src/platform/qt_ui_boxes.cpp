@@ -215,11 +215,7 @@ void frmQueryBox::press(int k) {
 }
 
 int frmQueryBox::closeAnswer() const {
-    // A cancel button reading "&Yes" acts: the box's "&No" answers instead.
-    if (!request_.cancelCaption.empty() && request_.cancelCaption == yesCaption_)
-        for (int k = 1; k <= 4; ++k)
-            if (request_.captions[k - 1] == noCaption_) return k;
-    return 0;
+    return safeAnswer(request_, yesCaption_, noCaption_);
 }
 
 void frmQueryBox::reject() {

@@ -117,12 +117,13 @@ TEST_F(BoxesTest, QueryButtonsAnswersTheCaptionSeen) {
 // A question that cannot be shown (another box is up, as when the timing
 // loop ends a run under the operator's own question) answers its cancel
 // button, except where that button reads "Yes": then it answers "No".
-TEST_F(BoxesTest, QueryButtonsNotShownNeverAnswersYes) {
+TEST_F(BoxesTest, AQuestionNotShownNeverAnswersYes) {
     texts.LoadButtonTexts();
     ui.simulateBoxOpen = true;
     EXPECT_EQ(boxes.QueryButtons("Exit Run", "Vexal Query", texts.NoText), "&No");
     EXPECT_EQ(boxes.QueryButtons("Keep?", "Vexal Query", texts.YesText), "&No");
     EXPECT_EQ(boxes.QueryButtons("Save?", "Vexal Query", texts.YesText, texts.NoText), "&Cancel");
+    EXPECT_EQ(boxes.ButtonBox("Exit Run", "Vexal Query", texts.NoText), 1) << "its No button, not the cancel";
     ui.simulateBoxOpen = false;
     ui.buttonAnswers = {0};
     EXPECT_EQ(boxes.QueryButtons("Exit Run", "Vexal Query", texts.NoText), "&Yes") << "its cancel button, when shown";

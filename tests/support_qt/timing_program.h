@@ -27,6 +27,7 @@
 #include <string>
 #include <vector>
 
+#include "boards/board_models.h"
 #include "common/time_routines.h"
 #include "devices/ui/frm_sync_timer.h"
 #include "platform/qt_ui_boxes.h"
@@ -187,6 +188,7 @@ inline constexpr int YesButton = 0;
 
 struct TimingProgram : ProgramRig {
     std::unique_ptr<VirtualSerialPair> pair;
+    std::unique_ptr<VirtualSerialPair> board;  // the first display board's cable, when one is set up
     ScriptedOperator op;
     std::string racePath;
 
@@ -216,6 +218,21 @@ struct TimingProgram : ProgramRig {
         QMouseEvent release(QEvent::MouseButtonRelease, at, panel->mapToGlobal(at), Qt::LeftButton, Qt::NoButton,
                             Qt::NoModifier);
         QApplication::sendEvent(panel, &release);
+    }
+
+    // The race opened with an ALGE first display board on COM3, whose other
+    // end is `board`.
+    void openRaceWithDisplayBoard(const RaceSpec& spec) {
+        std::filesystem::create_directories(dir.path() / "board");
+        board = std::make_unique<VirtualSerialPair>((dir.path() / "board").string());
+        ASSERT_TRUE(board->available());
+        settings.saveSetting(SerialPortMap::Section, "COM3", board->programEnd());
+        openRace(spec, [](RaceSettings& s) {
+            s.DspBoard = listedBoard("ALGE ");
+            s.DspBoard.Parity = "N";
+            s.DspBoard.DataBits = "8";
+            s.DspBoard.StopBits = "1";
+        });
     }
 
     // The program started, the race written as spec says (changed first by

@@ -20,12 +20,11 @@
 #include "support/recording_live_results.h"
 #include "timing/race_board_view.h"
 #include "timing/tick_services.h"
+#include "timing/tick_screen_rig.h"
 #include "timing/timing_race.h"
 
 namespace vexal {
 namespace {
-
-using Forward = test::ForwardingServices;
 
 // "10:05:55.4113" at column 11 of a Timy line, as milliseconds of the day.
 std::int64_t lineMs(const std::string& line) {
@@ -36,59 +35,20 @@ std::int64_t lineMs(const std::string& line) {
 }
 
 // One timing screen with its finish side, a display board and a live port.
-struct Screen {
-    test::TempDir dir;
-    test::ScriptedUi ui;
-    ReplayClock clock;
-    Forward forward;
-    test::RecordingServices rest;
-    TimingRig rig{ui, clock, &forward, nullptr, nullptr, /*tickOutput=*/false};
-    TimingSession& session = rig.session;
-    PulseStacks stacks;
-    CourseOps ops{rig.race, rig.ranking, rig.gate, rig.loop, clock, rig.texts};
-    DeviceBoardLinks<Devices> links{rig.devices};
-    RaceBoardView boardRace{rig.race};
-    BoardDriver driver{rig.boards, boardRace,
-                       links,      clock,
-                       rig.boxes,  BoardDriverHooks{{}, {}, {}, {}, [this](std::int64_t ms) { clock.advanceMs(ms); }}};
-    RecordingLiveResults live;
-    TickOutput output{
-        {rig.race, rig.boards, driver, links, rig.ranking, rig.loop, live, clock, rig.boxes, rig.texts, session}};
-    TickServices services{{rig.race, rig.ranking, rig.loop, ops, stacks, output, rig.texts, {}}, rest};
+struct Screen : test::TickScreenRig {
     // Every row worked out afresh on every tick.
     bool afresh = false;
 
-    Screen() {
-        forward.to = &services;
-        services.attach(session);
-        clock.moved = [this] { rig.timerLink.deliverDue(); };
-        live.open = true;
-    }
+    Screen() { live.open = true; }
 
     void open(const std::string& raceFile, bool bestOf) {
-        clock.setMsOfDay(10 * 3600 * 1000);
-        ASSERT_TRUE(rig.openRace(raceFile).ok());
-        session.Load();
-        tick();
-        ASSERT_TRUE(session.TimingActive);
-        for (const char* c : {"I", "A"}) {
-            rig.TimingCommand = c;
-            tick();
-        }
-        rig.race.DspBoard = test::listedBoard("ALGE ");
-        rig.race.DspBoard.Parity = "N";
-        rig.race.DspBoard.DataBits = "8";
-        rig.race.DspBoard.StopBits = "1";
-        refreshDerivedFields(rig.race.DspBoard);
-        rig.boards.BoardsOn = 1;
-        rig.boards.DspDelay = 15;
+        openWithBoard(raceFile);
         rig.boards.DspBestOf = bestOf ? "Y" : "N";
     }
 
-    void tick() {
+    void tick() override {
         if (afresh) session.recordsMayHaveChanged();
-        session.Timer1();
-        clock.advanceMs(100);
+        TickScreenRig::tick();
     }
     bool waiting() {
         return !rig.timerLink.drained() || rig.devices.pendingBytes(rig.timerLink) > 0 || session.hasHeldLine() ||

@@ -15,12 +15,11 @@
 #include "support/recording_live_results.h"
 #include "timing/race_board_view.h"
 #include "timing/tick_services.h"
+#include "timing/tick_screen_rig.h"
 #include "timing/timing_race.h"
 
 namespace vexal {
 namespace {
-
-using Forward = test::ForwardingServices;
 
 // "10:05:55.4113" as units of a time of day.
 std::int64_t lineUnits(const std::string& line) {
@@ -33,48 +32,12 @@ TEST(TickReplay, EveryFinisherOfARecordedRunOnTheScreenAndOnceOnTheBoard) {
     const auto lines = test::recordingLines(test::timyRecording());
     ASSERT_EQ(lines.size(), 260u) << "fixture missing";
 
-    test::TempDir dir;
-    test::ScriptedUi ui;
-    ReplayClock clock;
-    Forward forward;
-    test::RecordingServices rest;
-    TimingRig rig{ui, clock, &forward, nullptr, nullptr, /*tickOutput=*/false};
-    TimingSession& session = rig.session;
-    PulseStacks stacks;
-    CourseOps ops{rig.race, rig.ranking, rig.gate, rig.loop, clock, rig.texts};
-    DeviceBoardLinks<Devices> links{rig.devices};
-    RaceBoardView boardRace{rig.race};
-    BoardDriver driver{rig.boards, boardRace,
-                       links,      clock,
-                       rig.boxes,  BoardDriverHooks{{}, {}, {}, {}, [&](std::int64_t ms) { clock.advanceMs(ms); }}};
-    RecordingLiveResults live;
-    TickOutput output{
-        {rig.race, rig.boards, driver, links, rig.ranking, rig.loop, live, clock, rig.boxes, rig.texts, session}};
-    TickServices services{{rig.race, rig.ranking, rig.loop, ops, stacks, output, rig.texts, {}}, rest};
-    forward.to = &services;
-    services.attach(session);
-
-    clock.setMsOfDay(10 * 3600 * 1000);
-    clock.moved = [&] { rig.timerLink.deliverDue(); };
-    ASSERT_TRUE(rig.openRace(test::writeRace(dir, {.racers = 70, .maxOnCourse = 300})).ok());
-    session.Load();
-    auto tick = [&] {
-        session.Timer1();
-        clock.advanceMs(100);
-    };
-    tick();
-    ASSERT_TRUE(session.TimingActive);
-    for (const char* c : {"I", "A"}) {
-        rig.TimingCommand = c;
-        tick();
-    }
-    rig.race.DspBoard = test::listedBoard("ALGE ");
-    rig.race.DspBoard.Parity = "N";
-    rig.race.DspBoard.DataBits = "8";
-    rig.race.DspBoard.StopBits = "1";
-    refreshDerivedFields(rig.race.DspBoard);
-    rig.boards.BoardsOn = 1;
-    rig.boards.DspDelay = 15;
+    test::TickScreenRig screen;
+    TimingRig& rig = screen.rig;
+    TimingSession& session = screen.session;
+    ReplayClock& clock = screen.clock;
+    screen.openWithBoard(test::writeRace(screen.dir, {.racers = 70, .maxOnCourse = 300}));
+    auto tick = [&] { screen.tick(); };
 
     const auto& row1 = session.rows.panel[0].FinishRows[1];
     std::vector<std::string> expected;

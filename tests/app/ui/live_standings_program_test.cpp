@@ -9,6 +9,7 @@
 
 #include "common/text_routines.h"
 #include "exchange/racer_import.h"
+#include "live/two_category_race.h"
 #include "live/ui/live_manager.h"
 #include "racefiles/race_file.h"
 #include "racefiles/racer_file.h"
@@ -34,25 +35,7 @@ struct LiveProgram : TimingProgram {
 
     // Category 1: bibs 1-3 (XY7101); category 2: bibs 4-6 (XY7102).
     void openTwoCategoryRace(int port) {
-        openRace({.racers = 6}, [](RaceSettings& s) {
-            s.NumCats = 2;
-            s.Cats.assign(3, CategorySettings{});
-            const char* lists[] = {"", "1-3", "4-6"};
-            const char* codices[] = {"", "XY7101", "XY7102"};
-            for (int c = 1; c <= 2; ++c) {
-                s.cat(c).CatBibList = lists[c];
-                s.cat(c).CatCodex = codices[c];
-                s.cat(c).CatForerunner = "N";
-                s.cat(c).CatRacers = 3;
-            }
-            s.LiveLinkOn = true;
-            s.LivePcAddress = "127.0.0.1";
-            s.CurCat[0] = 2;
-            EXPECT_TRUE(SaveRaceHdr(s, Course::Blue).ok());
-            s.CurCat[0] = 1;
-            for (int bib = 4; bib <= 6; ++bib)
-                EXPECT_TRUE(WriteRacerRec(s, bib, makeRacer({bib, bib - 3, "", 2})).ok());
-        });
+        openRace({.racers = 6}, makeTwoLiveCategories);
         live().LivePort = port;
     }
     // The race opened again from the race choice panel.

@@ -29,16 +29,8 @@ bool socatMissing() {
 TEST(TimingProgram, AFailedBoardShowsItsSwitchOff) {
     if (socatMissing()) GTEST_SKIP() << "socat is not installed";
     TimingProgram t("test_app_ui");
-    std::filesystem::create_directories(t.dir.path() / "board");
-    auto board = std::make_unique<VirtualSerialPair>((t.dir.path() / "board").string());
-    ASSERT_TRUE(board->available());
-    t.settings.saveSetting(SerialPortMap::Section, "COM3", board->programEnd());
-    ASSERT_NO_FATAL_FAILURE(t.openRace({.racers = 5}, [](RaceSettings& s) {
-        s.DspBoard = listedBoard("ALGE ");
-        s.DspBoard.Parity = "N";
-        s.DspBoard.DataBits = "8";
-        s.DspBoard.StopBits = "1";
-    }));
+    ASSERT_NO_FATAL_FAILURE(t.openRaceWithDisplayBoard({.racers = 5}));
+    auto& board = t.board;
     ASSERT_NO_FATAL_FAILURE(t.startTiming());
     TimingSession& session = t.session();
     EXPECT_EQ(t.app().boards.BoardsOn, 1);

@@ -16,6 +16,7 @@
 #include "exchange/import_fixture.h"
 #include "exchange/racer_import.h"
 #include "live/live_link.h"
+#include "live/two_category_race.h"
 #include "live/ui/live_manager.h"
 #include "platform/qt_link.h"
 #include "racefiles/race_file.h"
@@ -42,24 +43,7 @@ protected:
         RaceSettings s;
         s.RaceFilePath = race.rig.race.RaceFilePath;
         EXPECT_TRUE(LoadRaceHdr(s, 0, Course::Blue, 36000).ok());
-        s.NumCats = 2;
-        s.Cats.assign(3, CategorySettings{});
-        const char* lists[] = {"", "1-3", "4-6"};
-        const char* codices[] = {"", "XY7101", "XY7102"};
-        for (int c = 1; c <= 2; ++c) {
-            s.cat(c).CatBibList = lists[c];
-            s.cat(c).CatCodex = codices[c];
-            s.cat(c).CatForerunner = "N";
-            s.cat(c).CatRacers = 3;
-        }
-        s.LiveLinkOn = true;
-        s.LivePcAddress = "127.0.0.1";
-        for (int c : {2, 1}) {
-            s.CurCat[0] = static_cast<std::int16_t>(c);
-            EXPECT_TRUE(SaveRaceHdr(s, Course::Blue).ok());
-        }
-        for (int bib = 4; bib <= 6; ++bib)
-            EXPECT_TRUE(WriteRacerRec(s, bib, test::makeRacer({bib, bib - 3, "", 2})).ok());
+        test::makeTwoLiveCategories(s);
         reopen();
         loadNames(1, "1,Anna Berg\r\n2,Lea Moser\r\n3,Eva Huber\r\n");
         loadNames(2, "4,Mia Gruber\r\n5,Ida Wolf\r\n6,Zoe Kern\r\n");
