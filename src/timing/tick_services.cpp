@@ -19,7 +19,6 @@ void TickServices::seedLiveStandings() {
 }
 
 void TickServices::refreshFinishSide() {
-    rest_.refreshFinishSide();
     if (!rows_) return;
     const bool two = p_.race.DualType > 0;
     FinishRows& rows = *rows_;
@@ -40,19 +39,16 @@ void TickServices::refreshFinishSide() {
 }
 
 void TickServices::runningTimeToBoard(const std::string& bibText, const std::string& timeText, int category) {
-    rest_.runningTimeToBoard(bibText, timeText, category);
     p_.output.runningTimeToBoard(bibText, timeText, category, session_ ? session_->RunningBoardBib : bibText);
 }
 
 void TickServices::runningRacer(Course course, const std::string& bibText, const std::string& timeText) {
-    rest_.runningRacer(course, bibText, timeText);
     const std::size_t c = static_cast<std::size_t>(courseIndex(course));
     p_.output.RunningBib[c] = bibText;
     p_.output.RunningTime[c] = STRNUM(fromUnits(toUnits(TimeToSecs(timeText))), 5, 2);
 }
 
 void TickServices::pushUnassigned(Course course, const std::string& line) {
-    rest_.pushUnassigned(course, line);
     std::string l = line;
     p_.stacks.push(course, l);
 }

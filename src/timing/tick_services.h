@@ -3,7 +3,7 @@
 // rows of both courses with the board and live output of each course's
 // newest finisher between them, the unassigned-pulse rows, the running
 // racer's time to the board, and the push of unassigned finish lines onto
-// the stacks. Every other service is handed on to the services given.
+// the stacks.
 
 #include <memory>
 #include <optional>
@@ -27,10 +27,9 @@ struct TickServiceParts {
     std::function<void(const std::string& name)> playSound;
 };
 
-class TickServices : public TimingServices {
+class TickServices : public FinishSide {
 public:
-    // rest: the services this one does not provide itself.
-    TickServices(TickServiceParts parts, TimingServices& rest) : p_(std::move(parts)), rest_(rest) {}
+    explicit TickServices(TickServiceParts parts) : p_(std::move(parts)) {}
 
     // The session whose screen the rows are painted on; before this nothing
     // is painted.
@@ -40,16 +39,7 @@ public:
     void runningTimeToBoard(const std::string& bibText, const std::string& timeText, int category) override;
     void pushUnassigned(Course course, const std::string& line) override;
 
-    void ResetAllDefaults() override { rest_.ResetAllDefaults(); }
-    bool ChooseActivityOutput() override { return rest_.ChooseActivityOutput(); }
-    bool LoadNextParRace(int nameSlot) override { return rest_.LoadNextParRace(nameSlot); }
     void seedLiveStandings() override;
-    bool runCommand(const std::string& code, std::string& line) override { return rest_.runCommand(code, line); }
-    void ShowBibList() override { rest_.ShowBibList(); }
-    void ShowCatList() override { rest_.ShowCatList(); }
-    bool boardsConfigured() override { return rest_.boardsConfigured(); }
-    bool blankBoards(int course, bool on) override { return rest_.blankBoards(course, on); }
-    int boardsInUse() override { return rest_.boardsInUse(); }
     // Kept for the course's finisher line of this tick, as seconds.
     void runningRacer(Course course, const std::string& bibText, const std::string& timeText) override;
 
@@ -58,7 +48,6 @@ public:
 
 private:
     TickServiceParts p_;
-    TimingServices& rest_;
     TimingSession* session_ = nullptr;
     std::optional<FinishRows> rows_;
 };

@@ -22,11 +22,10 @@ TimingCore::TimingCore(TimingCoreParts p)
       output({parts.race, parts.boards, driver, boardLinks, ranking, loop, live, parts.clock, parts.boxes, parts.texts,
               session}),
       services({parts.race, ranking, loop, ops, stacks, output, parts.texts,
-                [this](const std::string& name) { parts.desk.playSound(name); }},
-               parts.services),
+                [this](const std::string& name) { parts.desk.playSound(name); }}),
       session(TimingParts{
           parts.race, ranking, gate, pulses, loop, parts.devices, parts.boards, parts.boxes, parts.texts, parts.clock,
-          parts.host, parts.tickOutput ? static_cast<TimingServices&>(services) : parts.services, parts.TimingCommand}),
+          parts.host, parts.services, parts.finishSide ? *parts.finishSide : services, parts.TimingCommand}),
       assign({parts.race, ranking, pulses, ops, loop, parts.boxes, parts.texts, stacks, session.LastFinishersCount,
               session.LastFinishTime, session.UnassignedLine, [this](Course c) { SaveRaceHdr(parts.race, c); },
               [this](const std::string& name) { parts.desk.playSound(name); },
@@ -55,7 +54,7 @@ TimingCore::TimingCore(TimingCoreParts p)
     live.RankTimeText = &session.LiveRankTime;
     live.RankText = &session.LiveRankText;
     live.RankBehindText = &session.LiveGapText;
-    if (parts.tickOutput) {
+    if (!parts.finishSide) {
         services.attach(session);
         session.attachStacks(assign, stacks);
     }

@@ -52,9 +52,9 @@ struct TimingCoreParts {
     std::string& TimingCommand;
     // The sounds, the bib query, the stacked-pulse pick and the board pause.
     TimingDesk& desk;
-    // False: the session is handed the services above as they are, for a
-    // caller that builds the finish side itself.
-    bool tickOutput = true;
+    // A caller that builds the finish side itself (rows, stacks, board and
+    // live output over its own links) hands it here; null: the core's own.
+    FinishSide* finishSide = nullptr;
 };
 
 // The core keeps the Blue course's run lines (its finish rank table) that a

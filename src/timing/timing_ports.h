@@ -74,23 +74,26 @@ public:
     // The category list: a choice leaves the category in the last four
     // characters of CommandBib.
     virtual void ShowCatList() = 0;
+};
 
-    // The finish side of each tick. The timing core's tick services provide
-    // it; a session built without them (the program's side alone) paints no
-    // finish rows, sends nothing to the boards and stacks nothing, which is
-    // what these bodies do.
+// The finish side of each tick, which the timing core's tick services paint:
+// the finish rows, the boards, the live link and the stacks of unassigned
+// finish lines.
+class FinishSide {
+public:
+    virtual ~FinishSide() = default;
     // Timing starts: the newest finishers count as new to the live link.
-    virtual void seedLiveStandings() {}
+    virtual void seedLiveStandings() = 0;
     // The finish rows, the boards, the live link and the unassigned-pulse
     // rows of one tick, after the on-course rows.
-    virtual void refreshFinishSide() {}
+    virtual void refreshFinishSide() = 0;
     // The running time of the racer furthest down the course, for the board.
-    virtual void runningTimeToBoard(const std::string& bibText, const std::string& timeText, int category) {}
+    virtual void runningTimeToBoard(const std::string& bibText, const std::string& timeText, int category) = 0;
     // A two-course race: the running racer furthest down each course, for
     // that course's board line (the time as the screen shows it).
-    virtual void runningRacer(Course course, const std::string& bibText, const std::string& timeText) {}
+    virtual void runningRacer(Course course, const std::string& bibText, const std::string& timeText) = 0;
     // A finish line that no racer took goes on the course's stack.
-    virtual void pushUnassigned(Course course, const std::string& line) {}
+    virtual void pushUnassigned(Course course, const std::string& line) = 0;
 };
 
 // The boards' switch on the timing screen.

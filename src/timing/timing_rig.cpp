@@ -5,7 +5,7 @@
 namespace vexal {
 
 TimingRig::TimingRig(UiPort& ui_, ReplayClock& clock_, TimingServices* services, Link* timerSocket, EventPump* pump,
-                     bool tickOutput)
+                     FinishSide* finishSide)
     : ui(ui_),
       clock(clock_),
       texts(ui_, store),
@@ -28,7 +28,7 @@ TimingRig::TimingRig(UiPort& ui_, ReplayClock& clock_, TimingServices* services,
                            services ? *services : ownServices,
                            TimingCommand,
                            *this,
-                           tickOutput}) {
+                           finishSide}) {
     texts.LoadButtonTexts();
     texts.LoadMsgTable();
     ownServices.session = &session;

@@ -388,7 +388,7 @@ std::vector<std::function<bool()>> TimingSession::setUpSteps() {
     steps.emplace_back([this, connectAfterSync] {
         if (connectAfterSync) live_->connectForTiming();
         live_->timingSetUp();
-        p_.services.seedLiveStandings();
+        p_.finish.seedLiveStandings();
         return false;
     });
     steps.emplace_back([this] { return !p_.services.ChooseActivityOutput(); });
@@ -537,7 +537,7 @@ void TimingSession::refresh() {
         }
     }
     refreshOnCourse();
-    p_.services.refreshFinishSide();
+    p_.finish.refreshFinishSide();
 }
 
 void TimingSession::refreshGate(Course course) {
@@ -594,7 +594,7 @@ void TimingSession::refreshOnCourse() {
             live_->LiveSectionPoint(sec);
         }
         live_->endSections(liveChanged);
-        if (!bibText.empty()) p_.services.runningTimeToBoard(bibText, timeText, category);
+        if (!bibText.empty()) p_.finish.runningTimeToBoard(bibText, timeText, category);
     } else if (ic == 0) {
         for (Course c : {Course::Blue, Course::Red}) {
             std::string b, t;
@@ -604,7 +604,7 @@ void TimingSession::refreshOnCourse() {
                 ShowOnCourseRow(c, n, 5, 0, slot, b, t, cat);
             }
             // Each course's running racer, for its board line.
-            if (!b.empty()) p_.services.runningRacer(c, b, t);
+            if (!b.empty()) p_.finish.runningRacer(c, b, t);
         }
     }
 }
@@ -897,7 +897,7 @@ void TimingSession::pushStacks() {
     for (Course c : {Course::Blue, Course::Red}) {
         std::string& line = UnassignedLine[static_cast<std::size_t>(courseIndex(c))];
         if (line.empty()) continue;
-        p_.services.pushUnassigned(c, line);
+        p_.finish.pushUnassigned(c, line);
         line.clear();
     }
 }

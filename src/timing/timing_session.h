@@ -55,6 +55,7 @@ struct TimingParts {
     const Clock& clock;
     TimingHost& host;
     TimingServices& services;
+    FinishSide& finish;
     // The one queued operator command; the shell's dispatcher stores it.
     std::string& TimingCommand;
 };

@@ -19,9 +19,10 @@ struct TickScreenRig {
     TempDir dir;
     ScriptedUi ui;
     ReplayClock clock;
-    ForwardingServices forward;
     RecordingServices rest;
-    TimingRig rig{ui, clock, &forward, nullptr, nullptr, /*tickOutput=*/false};
+    // The session paints through the finish side below, built over the
+    // board driver and live port of this rig.
+    TimingRig rig{ui, clock, &rest, nullptr, nullptr, &services};
     TimingSession& session = rig.session;
     PulseStacks stacks;
     CourseOps ops{rig.race, rig.ranking, rig.gate, rig.loop, clock, rig.texts};
@@ -33,10 +34,9 @@ struct TickScreenRig {
     RecordingLiveResults live;
     TickOutput output{
         {rig.race, rig.boards, driver, links, rig.ranking, rig.loop, live, clock, rig.boxes, rig.texts, session}};
-    TickServices services{{rig.race, rig.ranking, rig.loop, ops, stacks, output, rig.texts, {}}, rest};
+    TickServices services{{rig.race, rig.ranking, rig.loop, ops, stacks, output, rig.texts, {}}};
 
     TickScreenRig() {
-        forward.to = &services;
         services.attach(session);
         clock.moved = [this] { rig.timerLink.deliverDue(); };
     }

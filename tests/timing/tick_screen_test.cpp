@@ -20,15 +20,6 @@ namespace {
 using test::RaceSpec;
 using test::tod;
 
-// Also hands on the live standings' seeding and the next parallel race.
-class Forward : public test::ForwardingServices {
-public:
-    void seedLiveStandings() override {
-        if (to) to->seedLiveStandings();
-    }
-    bool LoadNextParRace(int slot) override { return to ? to->LoadNextParRace(slot) : false; }
-};
-
 class NoBoardLinks : public BoardLinks {
 public:
     void open(int, const std::string&) override {}
@@ -53,9 +44,8 @@ public:
     test::TempDir dir;
     test::ScriptedUi ui;
     ReplayClock clock;
-    Forward forward;
     test::RecordingServices rest;
-    TimingRig rig{ui, clock, &forward, nullptr, nullptr, /*tickOutput=*/false};
+    TimingRig rig{ui, clock, &rest, nullptr, nullptr, &services};
     TimingSession& session = rig.session;
     test::TimerSimulator timy{"Timy"};
     PulseStacks stacks;
@@ -67,8 +57,7 @@ public:
     TickOutput output{
         {rig.race, rig.boards, driver, links, rig.ranking, rig.loop, live, clock, rig.boxes, rig.texts, session}};
     TickServices services{{rig.race, rig.ranking, rig.loop, ops, stacks, output, rig.texts,
-                           [this](const std::string& s) { rig.ui.playSound(s); }},
-                          rest};
+                           [this](const std::string& s) { rig.ui.playSound(s); }}};
     StackAssignment assign{{rig.race,
                             rig.ranking,
                             rig.pulses,
@@ -84,7 +73,6 @@ public:
                             {}}};
 
     explicit TickRace(const RaceSpec& spec = {}) {
-        forward.to = &services;
         services.attach(session);
         clock.setMsOfDay(10 * 3600 * 1000);
         clock.moved = [this] { rig.timerLink.deliverDue(); };

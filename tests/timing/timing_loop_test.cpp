@@ -99,7 +99,7 @@ TEST(TimingLoop, ArmingTheFinishHoldsTheLineAndTheFinishTakesItAfterwards) {
     race.tick();
     EXPECT_TRUE(race.onCourse().empty());
     EXPECT_EQ(TrimStr(race.racer(1).E1Sec), "00060.50");
-    EXPECT_TRUE(race.services.stacked.empty());
+    EXPECT_EQ(race.rig.stacks.count(Course::Blue), 0);
 }
 
 // A start made in the same pass as a finish line arrives: the start goes
@@ -183,14 +183,24 @@ TEST(TimingLoop, ATickDuringTheSetUpOrAPassDoesNothing) {
             session->Timer1();  // the next 100 ms tick while the question is open
             return true;
         }
+    } nesting;
+    // A box inside the finish side's refresh runs events too.
+    struct NestingFinish : FinishSide {
+        TimingSession* session = nullptr;
+        int refreshes = 0;
+        void seedLiveStandings() override {}
         void refreshFinishSide() override {
-            ++finishSideRefreshes;
+            ++refreshes;
             session->Timer1();
         }
-    } nesting;
+        void runningTimeToBoard(const std::string&, const std::string&, int) override {}
+        void runningRacer(Course, const std::string&, const std::string&) override {}
+        void pushUnassigned(Course, const std::string&) override {}
+    } finish;
     nesting.nested = &nestedSetUps;
-    TimingRig rig(race.ui, race.clock, &nesting);
+    TimingRig rig(race.ui, race.clock, &nesting, nullptr, nullptr, &finish);
     nesting.session = &rig.session;
+    finish.session = &rig.session;
     ASSERT_TRUE(rig.openRace(race.rig.race.RaceFilePath).ok());
     rig.session.Load();
     rig.session.Timer1();
@@ -198,7 +208,7 @@ TEST(TimingLoop, ATickDuringTheSetUpOrAPassDoesNothing) {
     EXPECT_FALSE(rig.session.SetUpPending);
     // The pass of that first tick ran once; the tick inside it did nothing.
     EXPECT_EQ(rig.session.counters().passes, 1u);
-    EXPECT_EQ(nesting.finishSideRefreshes, 1);
+    EXPECT_EQ(finish.refreshes, 1);
 }
 
 TEST(TimingLoop, SetUpRefusals) {
@@ -451,9 +461,8 @@ TEST(TimingLoop, AFinishNoRacerTakesGoesOnTheStack) {
     race.start();
     race.openCourses();
     race.pulse("C1", tod(10, 1, 0));
-    ASSERT_EQ(race.services.stacked.size(), 1u);
-    EXPECT_EQ(race.services.stacked[0].first, Course::Blue);
-    EXPECT_EQ(race.services.finishSideRefreshes > 0, true);
+    ASSERT_EQ(race.rig.stacks.count(Course::Blue), 1);
+    EXPECT_EQ(race.rig.stacks.count(Course::Red), 0);
 }
 
 // The running time of day follows the first start line after the set-up,

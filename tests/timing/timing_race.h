@@ -29,28 +29,10 @@
 
 namespace vexal::test {
 
-// What the loop handed to the parts that come later.
-// Hands the tick services' calls on to the session's own once they exist
-// (a rig is built before the services that sit on it).
-class ForwardingServices : public RigServices {
-public:
-    TimingServices* to = nullptr;
-    void refreshFinishSide() override {
-        if (to) to->refreshFinishSide();
-    }
-    void runningTimeToBoard(const std::string& b, const std::string& t, int c) override {
-        if (to) to->runningTimeToBoard(b, t, c);
-    }
-    void pushUnassigned(Course c, const std::string& line) override {
-        if (to) to->pushUnassigned(c, line);
-    }
-};
-
+// What the loop handed to the services of the program around the core.
 class RecordingServices : public RigServices {
 public:
-    std::vector<std::pair<Course, std::string>> stacked;
     std::vector<std::string> commands;
-    int finishSideRefreshes = 0;
     bool parRace = true;
     // Put on both courses by the parallel race list (two-course races).
     std::function<void()> onParRace;
@@ -73,8 +55,6 @@ public:
         if (onParRace) onParRace();
         return parRace;
     }
-    void refreshFinishSide() override { ++finishSideRefreshes; }
-    void pushUnassigned(Course c, const std::string& line) override { stacked.emplace_back(c, line); }
     bool runCommand(const std::string& code, std::string& line) override {
         commands.push_back(code);
         if (!replacement.empty()) line = replacement;

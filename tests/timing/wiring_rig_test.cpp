@@ -43,14 +43,12 @@ TEST(RigWiring, AFinishShowsInTheFinishRowsAndAStrayFinishGoesOnTheStack) {
     EXPECT_EQ(race.finishRunText(1), "1:10.25");
     EXPECT_EQ(race.finishRunText(2), "1:05.50");
 
-    // Nobody is on course: the next finish line is stacked, shown, and still
-    // handed to the services given to the rig.
+    // Nobody is on course: the next finish line is stacked and shown.
     race.pulse("C1", tod(10, 3, 0, 10));
     race.tick();
     ASSERT_EQ(race.rig.stacks.count(Course::Blue), 1);
     EXPECT_NE(race.rig.stacks.lines(Course::Blue)[0].find("10:03:00.10"), std::string::npos)
         << race.rig.stacks.lines(Course::Blue)[0];
-    EXPECT_EQ(race.services.stacked.size(), 1u);
     EXPECT_EQ(race.textAt(race.blue().PulseTitle), "UNASSIGNED FINISH PULSES < 1 >");
 }
 
@@ -117,10 +115,15 @@ TEST(RigWiring, AStackedLineDroppedOnARacerIsHisWithoutThePickList) {
     EXPECT_TRUE(race.ui.ofKind("list").empty());
 }
 
-// Hands on what the session says of each course's running racer.
-class RunningRecorder : public test::RecordingServices {
+// What the session says of each course's running racer, in place of the
+// finish side.
+class RunningRecorder : public FinishSide {
 public:
     std::vector<std::string> running;
+    void seedLiveStandings() override {}
+    void refreshFinishSide() override {}
+    void runningTimeToBoard(const std::string&, const std::string&, int) override {}
+    void pushUnassigned(Course, const std::string&) override {}
     void runningRacer(Course c, const std::string& bib, const std::string& time) override {
         running.push_back((c == Course::Blue ? "B " : "R ") + TrimStr(bib.substr(0, 4)) + " " + TrimStr(time));
     }
@@ -128,9 +131,9 @@ public:
 
 TEST(RigWiring, ATwoCourseRaceNamesEachCoursesRunningRacer) {
     test::TimingRace made({.racers = 10, .raceType = 3, .dualType = 1});
-    RunningRecorder services;
-    services.onParRace = made.services.onParRace;
-    TimingRig rig(made.ui, made.clock, &services);
+    test::RecordingServices services;
+    RunningRecorder finish;
+    TimingRig rig(made.ui, made.clock, &services, nullptr, nullptr, &finish);
     ASSERT_TRUE(rig.openRace(made.rig.race.RaceFilePath).ok());
     services.onParRace = [&] {
         for (Course c : {Course::Blue, Course::Red}) {
@@ -160,12 +163,12 @@ TEST(RigWiring, ATwoCourseRaceNamesEachCoursesRunningRacer) {
     rig.timerLink.deliverDue();
     for (int i = 0; i < 20; ++i) tick();
     made.clock.setMsOfDay((10 * 3600 + 60 + 12) * 1000);
-    services.running.clear();
+    finish.running.clear();
     tick();
-    ASSERT_EQ(services.running.size(), 2u) << ::testing::PrintToString(services.running);
+    ASSERT_EQ(finish.running.size(), 2u) << ::testing::PrintToString(finish.running);
     // About 12 s on the Blue course, 11.5 s on the Red.
-    EXPECT_EQ(services.running[0].substr(0, 7), "B 1 12.");
-    EXPECT_EQ(services.running[1].substr(0, 8), "R 11 11.");
+    EXPECT_EQ(finish.running[0].substr(0, 7), "B 1 12.");
+    EXPECT_EQ(finish.running[1].substr(0, 8), "R 11 11.");
 }
 
 TEST(RigWiring, EachFinisherGoesToTheDisplayBoardOnce) {
