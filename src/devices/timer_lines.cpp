@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "common/text_routines.h"
+#include "common/time_routines.h"
 #include "common/time_units.h"
 
 namespace vexal {
@@ -69,6 +70,16 @@ std::string PulseTimeOfDay(const RaceHeaderFields& timer, std::string_view line)
            twoDigits(columns(line, lay.MinStart, lay.MinLen)) + ":" +
            twoDigits(columns(line, lay.SecStart, lay.SecLen)) + "." +
            fraction(TrimStr(columns(line, lay.FracStart, lay.FracLen)), lay.FracLen);
+}
+
+TimerLineCut cutTimerLine(const RaceHeaderFields& timer, std::string line) {
+    TimerLineCut cut;
+    cut.channel = PulseChannel(timer, line);
+    cut.timeOfDay = PulseTimeOfDay(timer, line);
+    cut.units = timeOfDayUnits(cut.timeOfDay);
+    cut.seconds = TimeToSecs(cut.timeOfDay);
+    cut.line = std::move(line);
+    return cut;
 }
 
 std::string FilterTimerLine(const RaceHeaderFields& timer, std::string_view line) {
