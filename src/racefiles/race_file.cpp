@@ -664,14 +664,20 @@ FileStatus SaveRaceHdr(RaceSettings& s, Course course) {
         return st;
     };
 
-    refreshDerivedSettings(s);
     // Each record is encoded only when its values differ from those its
     // buffer's bytes were encoded from: encoding the same values over the
     // same bytes again would give the same bytes.
     RaceHeader& h = s.headerBuffer;
     const std::int16_t liveLinkOn = s.LiveLinkOn ? 1 : 0;
-    const bool headerSame = s.headerEncoded && h.LiveLinkOn == liveLinkOn &&
-                            sameHeaderFields(h, s);
+    const bool headerSame = s.headerEncoded && h.LiveLinkOn == liveLinkOn && sameHeaderFields(h, s);
+    // The boards' worked-out fields follow from their own fields, and those
+    // last encoded were worked out before: header values equal to them,
+    // worked-out fields included, are worked out already.
+    if (headerSame)
+        s.TimerCommSettings =
+            joinSerialSettings(s.TimerComPort, s.TimerBaud, s.TimerParity, s.TimerDataBits, s.TimerStopBits);
+    else
+        refreshDerivedSettings(s);
     if (!headerSame) {
         static_cast<RaceHeaderFields&>(h) = s;
         h.LivePcAddress = trim(s.LivePcAddress);
