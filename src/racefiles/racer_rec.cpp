@@ -1,5 +1,6 @@
 #include "racefiles/racer_rec.h"
 
+#include <cstring>
 #include <string_view>
 
 #include "common/text_routines.h"
@@ -159,16 +160,47 @@ void codeRacerFields(Rec& r, Coder& c) {
     c.text(r.Version, 905, 4);
 }
 
+// Whether none of the n bytes has its high bit set, eight at a time.
+bool asciiBytes(const void* p, std::size_t n) {
+    const auto* b = static_cast<const unsigned char*>(p);
+    std::size_t i = 0;
+    for (; i + 8 <= n; i += 8) {
+        std::uint64_t w;
+        std::memcpy(&w, b + i, sizeof w);
+        if (w & 0x8080808080808080ULL) return false;
+    }
+    for (; i < n; ++i)
+        if (b[i] & 0x80) return false;
+    return true;
+}
+
+// A text already of its field's width in plain ASCII (the common case: a
+// record decoded again into the same value, a value decoded and written
+// back) is a plain copy each way; anything else goes through rec::.
 struct RacerDecoder {
     const std::uint8_t* bytes;
-    void text(std::string& v, int offset, int width) { rec::getTextInto(v, bytes, offset, width); }
+    void text(std::string& v, int offset, int width) {
+        const auto w = static_cast<std::size_t>(width);
+        if (v.size() == w && asciiBytes(bytes + offset, w)) {
+            std::memcpy(v.data(), bytes + offset, w);
+            return;
+        }
+        rec::getTextInto(v, bytes, offset, width);
+    }
     void dbl(double& v, int offset) { v = rec::getDouble(bytes, offset); }
     void int16(std::int16_t& v, int offset) { v = rec::getInt16(bytes, offset); }
 };
 
 struct RacerEncoder {
     std::uint8_t* bytes;
-    void text(const std::string& v, int offset, int width) { rec::putText(bytes, offset, width, v); }
+    void text(const std::string& v, int offset, int width) {
+        const auto w = static_cast<std::size_t>(width);
+        if (v.size() == w && asciiBytes(v.data(), w)) {
+            std::memcpy(bytes + offset, v.data(), w);
+            return;
+        }
+        rec::putText(bytes, offset, width, v);
+    }
     void dbl(double v, int offset) { rec::putDouble(bytes, offset, v); }
     void int16(std::int16_t v, int offset) { rec::putInt16(bytes, offset, v); }
 };
