@@ -3,7 +3,9 @@
 // which ends by handing the racer file, the race file and the log to the
 // disk, beside the same writes made outside a pass, which stop at the
 // system's cache. flush_us_per_pass is the difference per pass, to be read
-// beside us_per_line of the replay benchmark (the CPU cost of a timer line).
+// beside us_per_line of the replay benchmark (the CPU cost of a timer line);
+// flush_cpu_us_per_pass is the processor time the flush itself takes, which
+// the replay's cpu_us_per_line holds and cpu_us_per_line_unflushed leaves out.
 
 #include <benchmark/benchmark.h>
 
@@ -54,6 +56,7 @@ double microsSince(std::chrono::steady_clock::time_point t) {
 
 void BM_FinishWritesInAPassFlushed(benchmark::State& state) {
     FinishWrites race;
+    countPassFlushes(race.s);
     int n = 0;
     double flushed = 0, unflushed = 0;
     for (auto _ : state) {
@@ -72,6 +75,12 @@ void BM_FinishWritesInAPassFlushed(benchmark::State& state) {
     state.counters["us_per_pass_flushed"] = flushed / passes;
     state.counters["us_per_pass_unflushed"] = unflushed / passes;
     state.counters["flush_us_per_pass"] = (flushed - unflushed) / passes;
+    // The flushes as the holder of the files measures them: wall time and
+    // processor time (the kernel's work of the flush, counted into the
+    // process's processor time by a replay).
+    const PassFlushTimes times = passFlushTimes(race.s);
+    state.counters["flush_wall_us_per_pass"] = static_cast<double>(times.wallNs) / 1e3 / passes;
+    state.counters["flush_cpu_us_per_pass"] = static_cast<double>(times.cpuNs) / 1e3 / passes;
 }
 BENCHMARK(BM_FinishWritesInAPassFlushed)->Unit(benchmark::kMicrosecond)->Iterations(200);
 

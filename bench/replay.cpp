@@ -9,7 +9,12 @@
 // The counters are the replay driver's own figures, as vexal-replay prints
 // them: wall and processor microseconds per line from the first tick to the
 // end, the longest single tick, and the timing set-up (the session loaded
-// and its first tick: the run list built). The benchmark's own time per iteration
+// and its first tick: the run list built). The flushes that end the passes
+// which wrote are measured apart (flush_*), and the figures given without
+// them too (*_unflushed): the kernel's work of a flush depends on the disk
+// and on what else waits to be written there (the race put back before each
+// run leaves its whole racer file to write), so only the figures without it
+// compare between a disk and a RAM disk, and with vexal-replay. The benchmark's own time per iteration
 // also holds opening the race and reading the lines file.
 // With VEXAL_BENCH_RACE_DIR set, the 999-racer race and its lines are written
 // to that folder and kept there, for vexal-replay under strace or a profiler;
@@ -105,7 +110,7 @@ long peakKb() {
 void replay(benchmark::State& state, int racers, int categories) {
     RaceCopy& race = raceOf(racers, categories);
     ReplaySummary last;
-    double cpu = 0, wall = 0, worst = 0, setUp = 0;
+    double cpu = 0, wall = 0, worst = 0, setUp = 0, flushCpu = 0, flushWall = 0, worstUnflushed = 0;
     int runs = 0;
     for (auto _ : state) {
         state.PauseTiming();
@@ -118,14 +123,22 @@ void replay(benchmark::State& state, int racers, int categories) {
         if (runReplay(options, last, err) != 0) state.SkipWithError(err.str().c_str());
         cpu += last.cpuUsPerLine;
         wall += last.usPerLine;
+        flushCpu += last.flushCpuUsPerLine;
+        flushWall += last.flushUsPerLine;
         worst = std::max(worst, last.worstPassUs);
+        worstUnflushed = std::max(worstUnflushed, last.worstPassUnflushedUs);
         setUp += last.setUpUs;
         ++runs;
     }
     state.counters["lines"] = static_cast<double>(last.lines);
     state.counters["us_per_line"] = runs ? wall / runs : 0;
     state.counters["cpu_us_per_line"] = runs ? cpu / runs : 0;
+    state.counters["flush_us_per_line"] = runs ? flushWall / runs : 0;
+    state.counters["flush_cpu_us_per_line"] = runs ? flushCpu / runs : 0;
+    state.counters["us_per_line_unflushed"] = runs ? (wall - flushWall) / runs : 0;
+    state.counters["cpu_us_per_line_unflushed"] = runs ? (cpu - flushCpu) / runs : 0;
     state.counters["worst_pass_us"] = worst;
+    state.counters["worst_pass_unflushed_us"] = worstUnflushed;
     state.counters["set_up_us"] = runs ? setUp / runs : 0;
     state.counters["peak_kb"] = static_cast<double>(peakKb());
 }
@@ -141,7 +154,8 @@ void BM_ReplayTwoCategories(benchmark::State& state) {
 BENCHMARK(BM_ReplayTwoCategories)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 #if defined(__unix__) && defined(VEXAL_REPLAY_PROGRAM)
-// The calls of a vexal-replay run counted by strace -c -f; -1 when strace
+// The calls of a vexal-replay run counted by strace -c -f, without the
+// reads of the processor clock that measure the flushes; -1 when strace
 // cannot be run.
 long systemCalls(const std::string& raceFile, const std::string& linesFile) {
     const std::string out = (std::filesystem::path(linesFile).parent_path() / "strace.txt").string();
@@ -149,16 +163,17 @@ long systemCalls(const std::string& raceFile, const std::string& linesFile) {
                             linesFile + "' >/dev/null 2>&1";
     if (std::system(cmd.c_str()) != 0) return -1;
     std::istringstream in(readAll(out));
-    long total = -1;
+    long total = -1, clockReads = 0;
     for (std::string l; std::getline(in, l);) {
-        if (l.find(" total") == std::string::npos) continue;
-        // "% time  seconds  usecs/call  calls  [errors]  total"
+        // "% time  seconds  usecs/call  calls  [errors]  syscall" (or total)
         std::istringstream g(l);
         std::vector<std::string> words;
         for (std::string w; g >> w;) words.push_back(w);
-        total = words.size() >= 4 ? std::atol(words[3].c_str()) : -1;
+        if (words.size() < 5) continue;
+        if (words.back() == "total") total = std::atol(words[3].c_str());
+        if (words.back() == "clock_gettime") clockReads = std::atol(words[3].c_str());
     }
-    return total;
+    return total < 0 ? -1 : total - clockReads;
 }
 
 void BM_ReplaySystemCalls(benchmark::State& state) {

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "courses/course.h"
+#include "devices/timer_lines.h"
 
 namespace vexal {
 
@@ -36,6 +37,9 @@ struct PulseLoopState {
     // Run-2 totals shown beside the last two finishers.
     std::array<std::string, 2> FinisherTotalText1;
     std::array<std::string, 2> FinisherTotalText2;
+    // The timer line being dispatched, cut once for the routines it reaches
+    // (its line is empty outside a dispatch).
+    TimerLineCut cut;
     // Time-of-day text of the last start taken on each course.
     std::array<std::string, 2> LastStartTod;
     // Modifier keys as the timing screen saw them (1 while held).

@@ -46,7 +46,13 @@ std::string PulseRoutines::cleanLine(const std::string& line) const {
 }
 
 double PulseRoutines::pulseSeconds(const std::string& line) const {
+    if (!loop_.cut.line.empty() && loop_.cut.line == line) return loop_.cut.seconds;
     return TimeToSecs(PulseTimeOfDay(s_, line));
+}
+
+std::string PulseRoutines::pulseTimeOfDay(const std::string& line) const {
+    if (!loop_.cut.line.empty() && loop_.cut.line == line) return loop_.cut.timeOfDay;
+    return PulseTimeOfDay(s_, line);
 }
 
 bool PulseRoutines::readRacer(int bib, RacerRec& out) {
@@ -55,6 +61,17 @@ bool PulseRoutines::readRacer(int bib, RacerRec& out) {
     boxes_.runGuarded(
         [&] {
             ranking_.withRacer(bib, [&](const RacerRec& r) { out = r; });
+            done = true;
+        },
+        "ReadRacerRec");
+    return done;
+}
+
+bool PulseRoutines::visitRacer(int bib, const std::function<void(const RacerRec&)>& use) {
+    bool done = false;
+    boxes_.runGuarded(
+        [&] {
+            ranking_.withRacer(bib, use);
             done = true;
         },
         "ReadRacerRec");

@@ -138,14 +138,20 @@ public:
     // The pulse's line without CR, LF and the timer's end character, cut to
     // the timer's line length.
     std::string cleanLine(const std::string& line) const;
-    // The time of day (s) a timer line carries.
+    // The time of day (s) a timer line carries; the dispatched line's cut
+    // is used when it is that line.
     double pulseSeconds(const std::string& line) const;
+    // The same as PulseTimeOfDay writes it.
+    std::string pulseTimeOfDay(const std::string& line) const;
 
 private:
     CourseTables& tables(Course c);
     // Reads a racer under the error box; nothing when the read failed and the
     // operator chose to go on.
     bool readRacer(int bib, RacerRec& out);
+    // The racer handed to `use` as the pass keeps him, without a copy; false
+    // after an error (shown), as readRacer.
+    bool visitRacer(int bib, const std::function<void(const RacerRec&)>& use);
     bool writeRacer(int bib, const RacerRec& racer);
     void saveHeader(Course course);
     void buildRunList(Course course, int c);

@@ -20,8 +20,8 @@ std::string PulseRoutines::StartPulse(Course course, std::string& line, int& sta
     const bool blue = course == Course::Blue;
     CourseTables& t = tables(course);
     const std::string cleaned = StripEol(StripCrLf(line), s_.TimerEol);
-    const std::string todText = PulseTimeOfDay(s_, cleaned);
-    const double tod = TimeToSecs(todText);
+    const std::string todText = pulseTimeOfDay(cleaned);
+    const double tod = pulseSeconds(cleaned);
     // The start on the PC clock: the timer's time less the timer-minus-PC offset.
     const double clockOffset = s_.SyncOffset > 0 ? syncDiff(s_) : 0.0;
     const double pcStart = tod - clockOffset;
@@ -44,8 +44,8 @@ std::string PulseRoutines::StartPulse(Course course, std::string& line, int& sta
     // its link was closed, or a gate moved by hand). The line is logged as
     // not given and the operator told.
     if (s_.RaceType <= 2 && !ghost && bib > 0 && bib <= kMaxBib && s_.CurRun > 0) {
-        RacerRec racer;
-        if (readRacer(bib, racer) && racer.FinFlg >= s_.CurRun) {
+        std::int16_t finFlg = 0;
+        if (visitRacer(bib, [&](const RacerRec& r) { finFlg = r.FinFlg; }) && finFlg >= s_.CurRun) {
             const std::string note = "START NOT GIVEN - RACER " + std::to_string(bib) + " HAS FINISHED THIS RUN";
             boxes_.ShowMsg(0, note + "\r\n" + cleaned + "\r\nPut the racer who started in the gate.");
             return cleaned + " " + note;

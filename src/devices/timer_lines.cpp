@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "common/text_routines.h"
+#include "common/time_routines.h"
 #include "common/time_units.h"
 
 namespace vexal {
@@ -26,13 +27,6 @@ void putField(std::string& line, std::string_view text, int start, int width) {
     const std::size_t w = static_cast<std::size_t>(width);
     if (line.size() < from + w) line.resize(from + w, ' ');
     for (std::size_t i = 0; i < w; ++i) line[from + i] = i < text.size() ? text[i] : ' ';
-}
-
-// Two digits: "00" in front, the last two kept (a blank part gives 00, a lone
-// 7 gives 07).
-std::string twoDigits(std::string_view part) {
-    std::string s = "00" + TrimStr(part);
-    return s.substr(s.size() - 2);
 }
 
 // A text made exactly width wide with zeros in front, the rightmost kept.
@@ -64,11 +58,39 @@ std::string PulseChannel(const RaceHeaderFields& timer, std::string_view line) {
 }
 
 std::string PulseTimeOfDay(const RaceHeaderFields& timer, std::string_view line) {
+    // Written in place: every timer line passes here.
     const auto& lay = timer.TimerLayout;
-    return twoDigits(columns(line, lay.HourStart, lay.HourLen)) + ":" +
-           twoDigits(columns(line, lay.MinStart, lay.MinLen)) + ":" +
-           twoDigits(columns(line, lay.SecStart, lay.SecLen)) + "." +
-           fraction(TrimStr(columns(line, lay.FracStart, lay.FracLen)), lay.FracLen);
+    // Two digits: "00" in front, the last two kept (a blank part gives 00, a
+    // lone 7 gives 07).
+    auto twoDigitsTo = [](std::string& out, std::string_view part) {
+        const std::string t = TrimStr(part);
+        if (t.size() >= 2) {
+            out.append(t, t.size() - 2, 2);
+        } else {
+            out.append(2 - t.size(), '0');
+            out += t;
+        }
+    };
+    std::string out;
+    out.reserve(10 + static_cast<std::size_t>(std::max<int>(lay.FracLen, 0)));
+    twoDigitsTo(out, columns(line, lay.HourStart, lay.HourLen));
+    out += ':';
+    twoDigitsTo(out, columns(line, lay.MinStart, lay.MinLen));
+    out += ':';
+    twoDigitsTo(out, columns(line, lay.SecStart, lay.SecLen));
+    out += '.';
+    out += fraction(TrimStr(columns(line, lay.FracStart, lay.FracLen)), lay.FracLen);
+    return out;
+}
+
+TimerLineCut cutTimerLine(const RaceHeaderFields& timer, std::string line) {
+    TimerLineCut cut;
+    cut.channel = PulseChannel(timer, line);
+    cut.timeOfDay = PulseTimeOfDay(timer, line);
+    cut.units = timeOfDayUnits(cut.timeOfDay);
+    cut.seconds = TimeToSecs(cut.timeOfDay);
+    cut.line = std::move(line);
+    return cut;
 }
 
 std::string FilterTimerLine(const RaceHeaderFields& timer, std::string_view line) {

@@ -21,6 +21,17 @@ std::string PulseChannel(const RaceHeaderFields& timer, std::string_view line);
 // "hh:mm:ss." followed by FracLen fraction digits; blank parts read as zeros.
 std::string PulseTimeOfDay(const RaceHeaderFields& timer, std::string_view line);
 
+// A timer line cut once by the model's layout: what the steps of a pass read
+// from it, shared by them instead of cut again by each.
+struct TimerLineCut {
+    std::string line;         // the line cut, without its line end ("" when none)
+    std::string channel;      // as PulseChannel gives it
+    std::string timeOfDay;    // as PulseTimeOfDay gives it
+    std::int64_t units = -1;  // timeOfDayUnits of timeOfDay
+    double seconds = 0;       // timeOfDay read as TimeToSecs reads it
+};
+TimerLineCut cutTimerLine(const RaceHeaderFields& timer, std::string line);
+
 // The line, or "" when it does not carry the model's filter text.
 std::string FilterTimerLine(const RaceHeaderFields& timer, std::string_view line);
 

@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <array>
+#include <chrono>
 #include <cstdint>
+#include <ctime>
 #include <vector>
 
 #include "racefiles/path_watch.h"
@@ -14,6 +16,17 @@
 namespace vexal {
 
 namespace {
+
+// The processor time the process has used, in nanoseconds.
+std::int64_t processCpuNs() {
+#ifndef _WIN32
+    timespec t{};
+    ::clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return static_cast<std::int64_t>(t.tv_sec) * 1'000'000'000 + t.tv_nsec;
+#else
+    return static_cast<std::int64_t>(std::clock()) * (1'000'000'000 / CLOCKS_PER_SEC);
+#endif
+}
 
 // What one timing pass knows of the racer file: the racers it read or wrote,
 // as the file holds them, and whole blocks of records read ahead. A pass sees
@@ -225,6 +238,10 @@ struct HeldRaceFiles::State {
     PathWatch watch;
     bool watchRead = false;
 
+    // The flushes' cost, when a measuring run asked for it.
+    bool countFlushes = false;
+    PassFlushTimes flushTimes;
+
     void dropRacer() {
         racer.reset();
         racerChecked = false;
@@ -263,6 +280,14 @@ struct HeldRaceFiles::State {
         watchRead = false;
         racers.forget();
         FileStatus synced;
+        if (!racerWritten && !raceWritten && !logWritten) return synced;
+        const bool counted = countFlushes;
+        std::chrono::steady_clock::time_point wallBegan;
+        std::int64_t cpuBegan = 0;
+        if (counted) {
+            wallBegan = std::chrono::steady_clock::now();
+            cpuBegan = processCpuNs();
+        }
         auto sync = [&](bool& written, auto& file, auto drop) {
             if (!written) return;
             written = false;
@@ -275,6 +300,13 @@ struct HeldRaceFiles::State {
         sync(racerWritten, racer, &State::dropRacer);
         sync(raceWritten, race, &State::dropRace);
         sync(logWritten, log, &State::dropLog);
+        if (counted) {
+            flushTimes.cpuNs += processCpuNs() - cpuBegan;
+            flushTimes.wallNs +=
+                std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now() - wallBegan)
+                    .count();
+            ++flushTimes.flushes;
+        }
         return synced;
     }
 };
@@ -413,6 +445,18 @@ FileStatus RaceFilesPass::end() {
     ended_ = true;
     std::lock_guard<std::recursive_mutex> g(state_.lock);
     return state_.endPass();
+}
+
+void countPassFlushes(const RaceSettings& s) {
+    HeldRaceFiles::State& st = HeldFilesAccess::state(s);
+    std::lock_guard<std::recursive_mutex> g(st.lock);
+    st.countFlushes = true;
+}
+
+PassFlushTimes passFlushTimes(const RaceSettings& s) {
+    HeldRaceFiles::State& st = HeldFilesAccess::state(s);
+    std::lock_guard<std::recursive_mutex> g(st.lock);
+    return st.flushTimes;
 }
 
 // ---- The racer file ----

@@ -21,6 +21,7 @@
 // instead of being read once more. All of that is forgotten when the pass
 // ends, so no tick ever sees a record as an earlier tick left it.
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -76,6 +77,19 @@ private:
     HeldRaceFiles::State& state_;
     bool ended_ = false;
 };
+
+// What the flushes that end timing passes cost, counted from the moment a
+// measuring run (the replay) asks for it on the race: how many passes ended
+// with a flush, and the wall and processor time (user and kernel, the whole
+// process's) spent in them. Reading the processor clock costs two system
+// calls per flush, so nothing is counted unless asked for.
+struct PassFlushTimes {
+    std::uint64_t flushes = 0;
+    std::int64_t wallNs = 0;
+    std::int64_t cpuNs = 0;
+};
+void countPassFlushes(const RaceSettings& s);
+PassFlushTimes passFlushTimes(const RaceSettings& s);
 
 // The race's held racer file for a walk over many racers, as RacerFile
 // offers it; other users of the race wait while it is out (the same thread

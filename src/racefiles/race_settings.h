@@ -94,6 +94,10 @@ struct RaceSettings : RaceHeaderFields {
     RaceHeader headerBuffer;
     CategoryRec categoryBuffer;
     BestTimesRec bestTimesBuffer;
+    // Whether a buffer's bytes are the encoding of its values as they stand
+    // (set by a save, cleared when a read puts a record there): a save that
+    // finds the values unchanged need not encode them again.
+    bool headerEncoded = false, categoryEncoded = false, bestTimesEncoded = false;
 
     // Not a setting: the race's files held open while this race is open.
     mutable HeldRaceFiles heldFiles;

@@ -279,7 +279,7 @@ RacerRec RacerFile::racerFromBytes(const std::uint8_t* bytes) {
 }
 
 void RacerFile::racerFromBytes(const std::uint8_t* bytes, RacerRec& into) {
-    decodeFields(racerRecFields(), bytes, into);
+    decodeRacerRec(bytes, into);
     normaliseFactor(into);
 }
 

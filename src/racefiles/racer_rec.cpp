@@ -1,5 +1,6 @@
 #include "racefiles/racer_rec.h"
 
+#include <cstring>
 #include <string_view>
 
 #include "common/text_routines.h"
@@ -102,14 +103,124 @@ const FieldTable<RacerRec>& racerRecFields() {
     return table;
 }
 
+namespace {
+
+// Every field of the record in the order of the table above, handed to the
+// coder's text, dbl and int16 with its offset (and width): the codec of the
+// racer record is run for every pulse, and a call through each field's
+// accessor costs more than the field's bytes.
+template <class Rec, class Coder>
+void codeRacerFields(Rec& r, Coder& c) {
+    c.text(r.Start1, 0, 3);
+    c.text(r.Start2, 3, 3);
+    c.text(r.Cat, 6, 3);
+    c.text(r.Bib, 9, 4);
+    c.text(r.Name, 13, 30);
+    c.text(r.Card, 43, 7);
+    c.text(r.NatClb, 50, 5);
+    c.text(r.Club, 55, 5);
+    c.text(r.Birth, 60, 4);
+    c.text(r.CatText, 64, 3);
+    c.text(r.ParaClass, 67, 10);
+    c.text(r.Factor, 77, 10);
+    c.dbl(r.S1Tod, 87);
+    c.dbl(r.F1Tod, 95);
+    c.text(r.E1Sec, 103, 9);
+    c.text(r.H1Calc, 112, 1);
+    c.text(r.H1STod, 113, 12);
+    c.text(r.H1FTod, 125, 12);
+    c.dbl(r.S2Tod, 137);
+    c.dbl(r.F2Tod, 145);
+    c.text(r.E2Sec, 153, 9);
+    c.text(r.H2Calc, 162, 1);
+    c.text(r.H2STod, 163, 12);
+    c.text(r.H2FTod, 175, 12);
+    c.text(r.Total, 187, 9);
+    c.text(r.TotalKey, 196, 9);
+    auto point = [&c](auto& p, int base) {
+        c.dbl(p.IntTod, base);
+        c.text(p.IntSec, base + 8, 9);
+        c.text(p.IntDif, base + 17, 9);
+        c.dbl(p.TrapTod, base + 26);
+        c.text(p.TrapSpd, base + 34, 6);
+    };
+    for (int k = 0; k < 7; ++k) point(r.Sect[static_cast<std::size_t>(k)], 205 + 40 * k);
+    for (int k = 0; k < 7; ++k) {
+        c.text(r.SumSect[static_cast<std::size_t>(k)].SumSec, 485 + 18 * k, 9);
+        c.text(r.SumSect[static_cast<std::size_t>(k)].SumDif, 494 + 18 * k, 9);
+    }
+    for (int k = 0; k < 7; ++k) point(r.Run1Sect[static_cast<std::size_t>(k)], 611 + 40 * k);
+    c.text(r.Stat1, 891, 3);
+    c.text(r.Stat2, 894, 3);
+    c.text(r.Edit1, 897, 1);
+    c.text(r.Edit2, 898, 1);
+    c.int16(r.FinFlg, 899);
+    c.int16(r.FinPos, 901);
+    c.int16(r.Spare, 903);
+    c.text(r.Version, 905, 4);
+}
+
+// Whether none of the n bytes has its high bit set, eight at a time.
+bool asciiBytes(const void* p, std::size_t n) {
+    const auto* b = static_cast<const unsigned char*>(p);
+    std::size_t i = 0;
+    for (; i + 8 <= n; i += 8) {
+        std::uint64_t w;
+        std::memcpy(&w, b + i, sizeof w);
+        if (w & 0x8080808080808080ULL) return false;
+    }
+    for (; i < n; ++i)
+        if (b[i] & 0x80) return false;
+    return true;
+}
+
+// A text already of its field's width in plain ASCII (the common case: a
+// record decoded again into the same value, a value decoded and written
+// back) is a plain copy each way; anything else goes through rec::.
+struct RacerDecoder {
+    const std::uint8_t* bytes;
+    void text(std::string& v, int offset, int width) {
+        const auto w = static_cast<std::size_t>(width);
+        if (v.size() == w && asciiBytes(bytes + offset, w)) {
+            std::memcpy(v.data(), bytes + offset, w);
+            return;
+        }
+        rec::getTextInto(v, bytes, offset, width);
+    }
+    void dbl(double& v, int offset) { v = rec::getDouble(bytes, offset); }
+    void int16(std::int16_t& v, int offset) { v = rec::getInt16(bytes, offset); }
+};
+
+struct RacerEncoder {
+    std::uint8_t* bytes;
+    void text(const std::string& v, int offset, int width) {
+        const auto w = static_cast<std::size_t>(width);
+        if (v.size() == w && asciiBytes(v.data(), w)) {
+            std::memcpy(bytes + offset, v.data(), w);
+            return;
+        }
+        rec::putText(bytes, offset, width, v);
+    }
+    void dbl(double v, int offset) { rec::putDouble(bytes, offset, v); }
+    void int16(std::int16_t v, int offset) { rec::putInt16(bytes, offset, v); }
+};
+
+}  // namespace
+
+void decodeRacerRec(const std::uint8_t* bytes, RacerRec& into) {
+    RacerDecoder d{bytes};
+    codeRacerFields(into, d);
+}
+
 RacerRec decodeRacerRec(const std::uint8_t* bytes) {
     RacerRec r;
-    decodeFields(racerRecFields(), bytes, r);
+    decodeRacerRec(bytes, r);
     return r;
 }
 
 void encodeRacerRec(const RacerRec& racer, std::uint8_t* bytes) {
-    encodeFields(racerRecFields(), racer, bytes);
+    RacerEncoder e{bytes};
+    codeRacerFields(racer, e);
 }
 
 void normaliseFactor(RacerRec& racer) {

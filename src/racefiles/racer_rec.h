@@ -95,7 +95,11 @@ void addRunTimeFields(FieldTable<RacerRec>& t, int at);
 void addTimingPointFields(FieldTable<RacerRec>& t, const std::string& group, int k, int base, bool run1);
 
 // Codec of the current record: exactly RacerRec::kSize bytes.
+// They lay the fields out as racerRecFields() does, without going through it.
 RacerRec decodeRacerRec(const std::uint8_t* bytes);
+// The same into a racer value already there (every field is set, reusing
+// the room its texts have).
+void decodeRacerRec(const std::uint8_t* bytes, RacerRec& into);
 void encodeRacerRec(const RacerRec& racer, std::uint8_t* bytes);
 
 // Sets a Factor that is not a plain number (blank, a comma, two points, a

@@ -10,8 +10,15 @@ namespace vexal::rec {
 
 namespace {
 
+// Eight bytes at a time: every text of every record read or written passes here.
 bool isAscii(const std::uint8_t* p, std::size_t n) {
-    for (std::size_t i = 0; i < n; ++i)
+    std::size_t i = 0;
+    for (; i + 8 <= n; i += 8) {
+        std::uint64_t w;
+        std::memcpy(&w, p + i, sizeof w);
+        if (w & 0x8080808080808080ULL) return false;
+    }
+    for (; i < n; ++i)
         if (p[i] >= 0x80) return false;
     return true;
 }
@@ -27,8 +34,14 @@ std::string getText(const std::uint8_t* bytes, int offset, int width) {
 }
 
 void getTextInto(std::string& out, const std::uint8_t* bytes, int offset, int width) {
-    if (isAscii(bytes + offset, static_cast<std::size_t>(width))) {
-        out.assign(reinterpret_cast<const char*>(bytes + offset), static_cast<std::size_t>(width));
+    const auto w = static_cast<std::size_t>(width);
+    if (isAscii(bytes + offset, w)) {
+        // A text read over one of its field's width (a record decoded again
+        // into the same value) only needs its characters copied.
+        if (out.size() == w)
+            std::memcpy(out.data(), bytes + offset, w);
+        else
+            out.assign(reinterpret_cast<const char*>(bytes + offset), w);
         return;
     }
     out = getText(bytes, offset, width);

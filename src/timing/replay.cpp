@@ -12,6 +12,7 @@
 #include "common/text_routines.h"
 #include "common/time_units.h"
 #include "devices/timer_lines.h"
+#include "racefiles/held_files.h"
 #include "timing/timing_rig.h"
 
 namespace vexal {
@@ -195,13 +196,16 @@ void ReplaySettings::deleteSetting(const std::string& section, const std::string
 // ---- Driver ----
 
 std::string ReplaySummary::text() const {
-    char buf[200];
+    char buf[400];
     std::snprintf(buf, sizeof buf,
                   "lines=%llu dispatched=%llu commands=%llu ticks=%llu us_per_line=%.1f cpu_us_per_line=%.1f "
-                  "worst_pass_us=%.0f set_up_us=%.0f peak_kb=%ld",
+                  "flushes=%llu flush_us_per_line=%.1f flush_cpu_us_per_line=%.1f us_per_line_unflushed=%.1f "
+                  "cpu_us_per_line_unflushed=%.1f worst_pass_us=%.0f worst_pass_unflushed_us=%.0f set_up_us=%.0f "
+                  "peak_kb=%ld",
                   static_cast<unsigned long long>(lines), static_cast<unsigned long long>(dispatched),
                   static_cast<unsigned long long>(commands), static_cast<unsigned long long>(ticks), usPerLine,
-                  cpuUsPerLine, worstPassUs, setUpUs, peakKb);
+                  cpuUsPerLine, static_cast<unsigned long long>(flushes), flushUsPerLine, flushCpuUsPerLine,
+                  usPerLineUnflushed(), cpuUsPerLineUnflushed(), worstPassUs, worstPassUnflushedUs, setUpUs, peakKb);
     return buf;
 }
 
@@ -356,13 +360,16 @@ public:
         }
         clock_.setMsOfDay(start);
 
+        // The flushes that end the passes are counted apart from the rest.
+        countPassFlushes(rig_.race);
+        const PassFlushTimes flushesBefore = passFlushTimes(rig_.race);
         const auto began = std::chrono::steady_clock::now();
         const std::clock_t cpuBegan = std::clock();
         TimingSession& t = rig_.session;
         t.Load();
         tick();
         setUpUs_ = std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - began).count();
-        worstPassUs_ = 0;  // the set-up tick is counted apart
+        worstPassUs_ = worstPassUnflushedUs_ = 0;  // the set-up tick is counted apart
         if (t.SetUpFailed || !t.TimingActive) {
             err_ << "vexal-replay: timing cannot start\n";
             return 3;
@@ -406,7 +413,15 @@ public:
         summary.usPerLine = lines ? took / static_cast<double>(lines) : 0;
         const double cpuUs = static_cast<double>(std::clock() - cpuBegan) * 1e6 / CLOCKS_PER_SEC;
         summary.cpuUsPerLine = lines ? cpuUs / static_cast<double>(lines) : 0;
+        const PassFlushTimes flushed = passFlushTimes(rig_.race);
+        summary.flushes = flushed.flushes - flushesBefore.flushes;
+        if (lines) {
+            const auto perLine = [&](std::int64_t ns) { return static_cast<double>(ns) / 1e3 / static_cast<double>(lines); };
+            summary.flushUsPerLine = perLine(flushed.wallNs - flushesBefore.wallNs);
+            summary.flushCpuUsPerLine = perLine(flushed.cpuNs - flushesBefore.cpuNs);
+        }
         summary.worstPassUs = worstPassUs_;
+        summary.worstPassUnflushedUs = worstPassUnflushedUs_;
         summary.setUpUs = setUpUs_;
 
         // Timing that ended before every line was taken is no whole run.
@@ -481,11 +496,15 @@ private:
             if (due > clock_.msOfDay() + 100) clock_.setMsOfDay(due);
         }
         rig_.timerLink.deliverDue();
+        const std::int64_t flushNsBefore = passFlushTimes(rig_.race).wallNs;
         const auto passBegan = std::chrono::steady_clock::now();
         rig_.session.Timer1();
-        worstPassUs_ = std::max(
-            worstPassUs_,
-            std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - passBegan).count());
+        const double passUs =
+            std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - passBegan).count();
+        worstPassUs_ = std::max(worstPassUs_, passUs);
+        worstPassUnflushedUs_ = std::max(
+            worstPassUnflushedUs_,
+            passUs - static_cast<double>(passFlushTimes(rig_.race).wallNs - flushNsBefore) / 1e3);
         ++ticks_;
         const std::int64_t spent = clock_.monotonicMs() - startMonotonic;
         if (spent < 100) clock_.advanceMs(100 - spent);
@@ -542,7 +561,7 @@ private:
     TimingRig rig_;
     std::int64_t offsetMs_ = 0;
     std::uint64_t ticks_ = 0;
-    double worstPassUs_ = 0;
+    double worstPassUs_ = 0, worstPassUnflushedUs_ = 0;
     double setUpUs_ = 0;
     std::uint64_t notRun_ = 0;
 };

@@ -142,7 +142,18 @@ struct ReplaySummary {
     std::uint64_t lines = 0, dispatched = 0, commands = 0, ticks = 0;
     double usPerLine = 0;     // wall time from the first tick to the end, per line
     double cpuUsPerLine = 0;  // the process's processor time over the same span, per line
+    // The flushes that end the passes which wrote (the files handed to the
+    // disk itself): how many, and their wall and processor time per line.
+    // Their processor time is the kernel's work of the flush, which depends
+    // on the disk (next to nothing on a RAM disk) and on what else waits to
+    // be written there; the figures without it are those of the program.
+    std::uint64_t flushes = 0;
+    double flushUsPerLine = 0;
+    double flushCpuUsPerLine = 0;
+    double usPerLineUnflushed() const { return usPerLine - flushUsPerLine; }
+    double cpuUsPerLineUnflushed() const { return cpuUsPerLine - flushCpuUsPerLine; }
     double worstPassUs = 0;   // the longest single tick of the timing loop
+    double worstPassUnflushedUs = 0;  // the same without the flush that ended it
     double setUpUs = 0;       // timing set-up: the session loaded and its first tick
     long peakKb = 0;
     std::string text() const;

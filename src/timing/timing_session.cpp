@@ -751,10 +751,17 @@ void TimingSession::dispatch(RunLogLines& runLines) {
     }
     // The fields are read without the line end: a line cut short keeps its
     // CR where its time should stand.
-    const std::string fields = StripCrLf(StripEol(PulseLine, s.TimerEol));
-    const std::string channel = PulseChannel(s, fields);
-    const std::string tod = PulseTimeOfDay(s, fields);
-    const std::int64_t units = timeOfDayUnits(tod);
+    // Cut once; the pulse routines read the cut of the same line.
+    TimerLineCut& cut = p_.loop.cut;
+    cut = cutTimerLine(s, StripCrLf(StripEol(PulseLine, s.TimerEol)));
+    struct CutDone {
+        TimerLineCut& cut;
+        ~CutDone() { cut.line.clear(); }
+    } cutDone{cut};
+    const std::string& fields = cut.line;
+    const std::string& channel = cut.channel;
+    const std::string& tod = cut.timeOfDay;
+    const std::int64_t units = cut.units;
     const bool complete = timeOfDayComplete(s, fields);
     // A line cut short before its time is shown below; a line that carries
     // no time at all (a bib entry) falls under the zero-time rule.

@@ -6,6 +6,7 @@
 
 #include <string>
 
+#include "common/time_routines.h"
 #include "devices/timer_catalogue.h"
 #include "support/timer_simulator.h"
 
@@ -26,15 +27,22 @@ RaceHeaderFields timerFor(const std::string& code, TimerModelChoice choice = {})
 struct Cut {
     std::string channel, tod;
     bool dropped = false;
+    std::int64_t units = -1;  // of the line cut once
 };
 
-// The order the timing loop uses on every line it reads.
+// The order the timing loop uses on every line it reads. The line cut once
+// for a pass gives what each piece gives.
 Cut cutLine(const RaceHeaderFields& timer, const std::string& raw) {
     std::string line = DropTimerStatusLine(timer, raw);
     line = ReformatTimerLine(timer, line);
     line = FilterTimerLine(timer, line);
     if (line.empty()) return {"", "", true};
-    return {PulseChannel(timer, line), PulseTimeOfDay(timer, line)};
+    const TimerLineCut once = cutTimerLine(timer, line);
+    EXPECT_EQ(once.line, line);
+    EXPECT_EQ(once.channel, PulseChannel(timer, line));
+    EXPECT_EQ(once.timeOfDay, PulseTimeOfDay(timer, line));
+    EXPECT_EQ(once.seconds, TimeToSecs(PulseTimeOfDay(timer, line)));
+    return {PulseChannel(timer, line), PulseTimeOfDay(timer, line), false, once.units};
 }
 
 // A channel as wide as the model writes it.
@@ -110,6 +118,7 @@ TEST(TimerLines, EveryModelGivesChannelAndTimeOfDay) {
                 // The seconds read back whole, never off by a unit.
                 const std::int64_t cutTo = sim.fracLen == 4 ? 10 : 100;
                 EXPECT_EQ(timeOfDayUnits(cut.tod), t / cutTo * cutTo);
+                EXPECT_EQ(cut.units, t / cutTo * cutTo);
             }
         }
     }

@@ -332,6 +332,73 @@ TEST_F(RaceFileTest, SpareBytesSurviveALoadAndSave) {
     EXPECT_EQ(test::txtAt(after, 2 * 1280 + 1000, 11), "best filler");
 }
 
+// A save that follows another writes every change made between them, down
+// to a number that turned from 0 to -0: the file ends as a save from settings
+// that never saved before leaves it.
+TEST_F(RaceFileTest, EachSaveWritesWhatChangedSinceTheLastOne) {
+    RaceSettings s = makeRace(2);
+    s.CurCat = {1, 1};
+    ASSERT_TRUE(SaveRaceHdr(s, Course::Blue).ok());
+    auto savedAsByFreshSettings = [&](const std::string& what) {
+        ASSERT_TRUE(SaveRaceHdr(s, Course::Blue).ok()) << what;
+        const Bytes saved = test::readBytes(path);
+        RaceSettings fresh = s;  // a copy holds no file and knows no earlier save
+        fresh.headerEncoded = fresh.categoryEncoded = fresh.bestTimesEncoded = false;
+        ASSERT_TRUE(SaveRaceHdr(fresh, Course::Blue).ok()) << what;
+        EXPECT_EQ(test::readBytes(path), saved) << what;
+        // The save was right; the next change starts from it.
+    };
+    for (const auto& f : raceHeaderFields()) {
+        if (f.name == "LiveLinkOn" || f.name.starts_with("Spare") || f.name == "Version") continue;
+        RaceHeader h;
+        static_cast<RaceHeaderFields&>(h) = s;
+        switch (f.kind) {
+            case FieldKind::Text:
+                f.text(h) = std::string(static_cast<std::size_t>(f.width), '#');
+                break;
+            case FieldKind::Int16:
+                ++f.int16(h);
+                break;
+            case FieldKind::Double:
+                f.dbl(h) = f.dbl(h) == 0 ? -0.0 : f.dbl(h) + 0.5;
+                break;
+        }
+        static_cast<RaceHeaderFields&>(s) = h;
+        savedAsByFreshSettings(f.name);
+    }
+    s.LiveLinkOn = !s.LiveLinkOn;
+    savedAsByFreshSettings("LiveLinkOn");
+
+    s.cat(1).CatBibList = "1-5,9";
+    savedAsByFreshSettings("CatBibList");
+    s.cat(1).CatPenaltyTime = -0.0;
+    savedAsByFreshSettings("CatPenaltyTime");
+    s.Run2Reverse = 1;
+    savedAsByFreshSettings("Run2Reverse");
+    s.Best[0].BestTime[5] = 61.25;
+    savedAsByFreshSettings("BestTime");
+    s.Best[0].TopBib[3] = 17;
+    savedAsByFreshSettings("TopBib");
+    s.NextStartPos[0] = 4;
+    savedAsByFreshSettings("NextStartPos");
+    s.cat(1).CatCodex = "X9";
+    savedAsByFreshSettings("CatCodex");
+    // Another category saved from the same settings.
+    s.CurCat = {2, 2};
+    savedAsByFreshSettings("category 2");
+
+    // What a load puts in the buffers is encoded again at the next save.
+    RaceSettings l = freshSettings();
+    ASSERT_TRUE(LoadRaceHdr(l, 2, Course::Blue, 0).ok());
+    l.StartInterval = 12.5;
+    l.cat(2).CatRacers = 33;
+    ASSERT_TRUE(SaveRaceHdr(l, Course::Blue).ok());
+    RaceSettings back = freshSettings();
+    ASSERT_TRUE(LoadRaceHdr(back, 2, Course::Blue, 0).ok());
+    EXPECT_EQ(back.StartInterval, 12.5);
+    EXPECT_EQ(back.cat(2).CatRacers, 33);
+}
+
 TEST_F(RaceFileTest, EveryHeaderSettingSurvivesSaveAndLoad) {
     // Each header field gets a value of its own, texts filled to their width.
     RaceHeader h;

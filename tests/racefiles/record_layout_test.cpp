@@ -226,6 +226,47 @@ TEST(RecordLayout, RoundTripsKeepSpareBytes) {
     EXPECT_EQ(rout, r);
 }
 
+// The racer codec, written out field by field, lays every field where the
+// field table puts it: both read the same bytes as the same racer (into a
+// fresh value or over one already filled) and write each field alike.
+TEST(RecordLayout, RacerCodecAgreesWithTheFieldTable) {
+    for (const bool single : {false, true}) {
+        Bytes b(RacerRec::kSize);
+        for (std::size_t i = 0; i < b.size(); ++i)
+            b[i] = static_cast<std::uint8_t>(single && i % 5 == 0 ? 0xE9 : 'A' + (i * 7) % 26);
+        RacerRec viaTable;
+        decodeFields(racerRecFields(), b.data(), viaTable);
+        EXPECT_EQ(decodeRacerRec(b.data()), viaTable);
+        RacerRec reused = decodeRacerRec(b.data());
+        reused.Name = "x";
+        reused.Sect[3].IntSec.clear();
+        reused.FinPos = 7;
+        decodeRacerRec(b.data(), reused);
+        EXPECT_EQ(reused, viaTable);
+
+        for (const auto& f : racerRecFields()) {
+            RacerRec r = viaTable;
+            switch (f.kind) {
+                case FieldKind::Text:
+                    // A character outside ASCII (é) in the last place when single.
+                    f.text(r) = single ? std::string(static_cast<std::size_t>(f.width - 1), 'q') + "\xC3\xA9"
+                                       : std::string(static_cast<std::size_t>(f.width), 'z');
+                    break;
+                case FieldKind::Int16:
+                    f.int16(r) = -12345;
+                    break;
+                case FieldKind::Double:
+                    f.dbl(r) = -2.5;
+                    break;
+            }
+            Bytes direct(RacerRec::kSize, 0), table(RacerRec::kSize, 0);
+            encodeRacerRec(r, direct.data());
+            encodeFields(racerRecFields(), r, table.data());
+            EXPECT_EQ(direct, table) << f.name;
+        }
+    }
+}
+
 TEST(RecordLayout, RacerFieldsSitAtTheirOffsets) {
     RacerRec r;
     r.Start1 = "  7";

@@ -94,6 +94,19 @@ TEST(Replay, AnIndividualRaceOfThirtyRacersFromTimyLines) {
     EXPECT_EQ(summary.substr(0, summary.find(" ticks=")), "lines=59 dispatched=59 commands=3");
     EXPECT_NE(summary.find(" us_per_line="), std::string::npos);
     EXPECT_EQ(std::count(summary.begin(), summary.end(), '\n'), 1);
+    // Every pass that took a line wrote, and ended with a flush counted
+    // apart; the figures without the flush are those with it less the flush.
+    auto figure = [&](const std::string& key) {
+        const auto at = summary.find(" " + key + "=");
+        return at == std::string::npos ? -1.0 : std::stod(summary.substr(at + key.size() + 2));
+    };
+    EXPECT_GE(figure("flushes"), 59);
+    EXPECT_LE(figure("flushes"), figure("ticks"));
+    EXPECT_GE(figure("flush_cpu_us_per_line"), 0);
+    EXPECT_NEAR(figure("cpu_us_per_line_unflushed"),
+                figure("cpu_us_per_line") - figure("flush_cpu_us_per_line"), 0.15);
+    EXPECT_NEAR(figure("us_per_line_unflushed"), figure("us_per_line") - figure("flush_us_per_line"), 0.15);
+    EXPECT_GE(figure("worst_pass_us"), figure("worst_pass_unflushed_us"));
 
     // Every racer's record: start and finish times of day as the timer gave
     // them, the run time cut to the hundredth, the DNF.
