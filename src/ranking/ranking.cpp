@@ -497,13 +497,8 @@ void Ranking::sectionRow(int n, int bib, int flag, const BuildRacer& r) {
     const int rowStart = s_.CurRun == 2 ? r.start2 : (flag == 0 ? r.start1 : n);
     for (int column = 2; column <= kFinishColumn; ++column) {
         if (!ChannelInUse(column)) continue;
-        const size_t cu = static_cast<size_t>(column);
-        const double value = r.value[cu];
-        sect_.INTRANK[cu][static_cast<size_t>(n)] = bib;
-        sect_.INTSTART[cu][static_cast<size_t>(n)] = rowStart;
-        sect_.INTTME[cu][static_cast<size_t>(n)] = value;
-        if (bib >= 0 && bib < SectionRankTables::kBibs)
-            sect_.INTPOS[cu][static_cast<size_t>(bib)] = static_cast<std::int16_t>(n);
+        const double value = r.value[static_cast<size_t>(column)];
+        sect_.setRow(column, n, bib, rowStart, value);
         if (r.ranked) sect_.rankValue(column, bib, value, r.rankStart);
     }
 }
@@ -570,13 +565,8 @@ void Ranking::SectionRanks(int n, int bib, int flag, const RacerRec& racer) {
     for (int column = 2; column <= kFinishColumn; ++column) {
         if (!ChannelInUse(column)) continue;
         const double value = sectionValue(racer, column, run1, status, timeKey, speedKey);
-        const size_t cu = static_cast<size_t>(column);
-        sect_.INTRANK[cu][static_cast<size_t>(n)] = bib;
-        sect_.INTSTART[cu][static_cast<size_t>(n)] =
-            s_.CurRun == 2 ? intOf(racer.Start2) : (flag == 0 ? intOf(racer.Start1) : n);
-        sect_.INTTME[cu][static_cast<size_t>(n)] = value;
-        if (bib >= 0 && bib < SectionRankTables::kBibs)
-            sect_.INTPOS[cu][static_cast<size_t>(bib)] = static_cast<std::int16_t>(n);
+        sect_.setRow(column, n, bib, s_.CurRun == 2 ? intOf(racer.Start2) : (flag == 0 ? intOf(racer.Start1) : n),
+                     value);
         intRankRecord(column, bib, value, racer);
     }
 }

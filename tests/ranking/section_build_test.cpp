@@ -36,10 +36,7 @@ void addOneByOne(SectionRankTables& t, const std::vector<Racer>& racers) {
         t.count = n;
         for (int c = 2; c <= kFinishColumn; ++c) {
             if (!t.ChannelInUse(c)) continue;
-            t.INTRANK[c][n] = r.bib;
-            t.INTSTART[c][n] = r.rowStart;
-            t.INTTME[c][n] = r.value[c];
-            t.INTPOS[c][r.bib] = static_cast<std::int16_t>(n);
+            t.setRow(c, n, r.bib, r.rowStart, r.value[c]);
             if (r.ranked) t.rankValue(c, r.bib, r.value[c], r.rankStart);
         }
     }
