@@ -410,43 +410,43 @@ bool Ranking::readBuildRacers(RacerFileLease& file, const std::vector<int>& bibs
     return true;
 }
 
+// Text without its leading and trailing blanks, as TrimStr gives it.
+static std::string_view trimmedView(std::string_view text) {
+    const size_t start = text.find_first_not_of(' ');
+    if (start == std::string_view::npos) return {};
+    return text.substr(start, text.find_last_not_of(' ') - start + 1);
+}
+
 // A racer's value in one column of the section ranking: his time or speed
 // there, or, without one or when out with a status, the key that ranks him
-// below every racer who has one.
-static double sectionValue(const RacerRec& racer, int column, bool run1, const std::string& status,
-                           const std::string& timeKey, const std::string& speedKey) {
+// below every racer who has one (timeKey and speedKey, with their values).
+static double sectionValue(const RacerRec& racer, int column, bool run1, std::string_view status,
+                           double timeKeyValue, double speedKeyValue) {
     const bool timeColumn = isTimeColumn(column);
     const size_t station = static_cast<size_t>(column <= 14 ? (column - 1) / 2 : 0);
-    std::string text;
+    const bool out = !status.empty() && status != "HND";
+    if (out) return timeColumn ? timeKeyValue : speedKeyValue;
+    std::string_view text;
     if (column == kFinishColumn) {
-        text = TrimStr(racer.Total);
+        text = trimmedView(racer.Total);
         if (!run1) {
-            const std::string e2 = TrimStr(racer.E2Sec);
+            const std::string_view e2 = trimmedView(racer.E2Sec);
             if (e2.empty() || SafeVal(e2) > 80000) text = e2;
         }
     } else if (timeColumn) {
-        text = TrimStr(racer.Sect[station].IntSec);
-        if (!run1 && !text.empty() && SafeVal(text) <= 80000) text = TrimStr(racer.SumSect[station].SumSec);
+        text = trimmedView(racer.Sect[station].IntSec);
+        if (!run1 && !text.empty() && SafeVal(text) <= 80000) text = trimmedView(racer.SumSect[station].SumSec);
     } else {
-        text = TrimStr(racer.Sect[station].TrapSpd);
+        text = trimmedView(racer.Sect[station].TrapSpd);
     }
-    double value;
     if (timeColumn) {
-        if (status.empty()) {
-            if (text.empty() || TimeToSecs(text) == 0) text = timeKey;
-        } else if (status != "HND") {
-            text = timeKey;
-        }
-        value = TimeToSecs(text);
-    } else {
-        if (status.empty()) {
-            if (text.empty() || SafeVal(text) == 0) text = speedKey;
-        } else if (status != "HND") {
-            text = speedKey;
-        }
-        value = SafeVal(text);
+        if (text.empty()) return status.empty() ? timeKeyValue : TimeToSecs(text);
+        const double value = TimeToSecs(text);
+        return status.empty() && value == 0 ? timeKeyValue : value;
     }
-    return value;
+    if (text.empty()) return status.empty() ? speedKeyValue : SafeVal(text);
+    const double value = SafeVal(text);
+    return status.empty() && value == 0 ? speedKeyValue : value;
 }
 
 void Ranking::workOut(BuildRacer& r) {
@@ -473,9 +473,10 @@ void Ranking::workOut(BuildRacer& r) {
     const bool run1 = s_.CurRun == 1;
     const std::string status = run1 ? status1 : TrimStr(racer.Stat2);
     const std::string timeKey = noValueKeyText(run1 ? r.start1 : r.start2);
-    const std::string speedKey = "-" + timeKey;
+    const double timeKeyValue = TimeToSecs(timeKey);
+    const double speedKeyValue = SafeVal("-" + timeKey);
     for (int column = 2; column <= kFinishColumn; ++column) {
-        const double value = sectionValue(racer, column, run1, status, timeKey, speedKey);
+        const double value = sectionValue(racer, column, run1, status, timeKeyValue, speedKeyValue);
         r.value[static_cast<size_t>(column)] = value;
     }
     r.context = context;
@@ -560,11 +561,12 @@ void Ranking::SectionRanks(int n, int bib, int flag, const RacerRec& racer) {
     const std::string status = TrimStr(run1 ? racer.Stat1 : racer.Stat2);
     const int start = intOf(run1 ? racer.Start1 : racer.Start2);
     const std::string timeKey = noValueKeyText(start);
-    const std::string speedKey = "-" + timeKey;
+    const double timeKeyValue = TimeToSecs(timeKey);
+    const double speedKeyValue = SafeVal("-" + timeKey);
 
     for (int column = 2; column <= kFinishColumn; ++column) {
         if (!ChannelInUse(column)) continue;
-        const double value = sectionValue(racer, column, run1, status, timeKey, speedKey);
+        const double value = sectionValue(racer, column, run1, status, timeKeyValue, speedKeyValue);
         sect_.setRow(column, n, bib, s_.CurRun == 2 ? intOf(racer.Start2) : (flag == 0 ? intOf(racer.Start1) : n),
                      value);
         intRankRecord(column, bib, value, racer);

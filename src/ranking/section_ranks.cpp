@@ -93,6 +93,8 @@ void SectionRankTables::prepareRow(int n) {
 void SectionRankTables::setRow(int column, int row, int bib, int startPos, double value) {
     if (!rowExists(column, row)) return;
     const auto cu = static_cast<size_t>(column);
+    gapsChangedFrom(column, row);
+    sortedTo_[cu] = std::min(sortedTo_[cu], std::max(row - 1, 0));
     const auto ru = static_cast<size_t>(row);
     INTRANK[cu][ru] = bib;
     INTSTART[cu][ru] = startPos;
@@ -117,9 +119,9 @@ void SectionRankTables::computeGap(int column, int row) {
     const auto cu = static_cast<size_t>(column);
     const TimeUnits value = units_[cu][static_cast<size_t>(row)];
     const TimeUnits ref = units_[cu][0];
-    const TimeUnits gap = isTimeColumn(column) ? value - ref : ref - value;
-    double& kept = INTGAP[cu][static_cast<size_t>(row)];
-    if (toUnits(kept) != gap) kept = fromUnits(gap);
+    // Every gap the tables hold is the double of its whole units (fromUnits),
+    // so a gap that keeps its units keeps its bits too.
+    INTGAP[cu][static_cast<size_t>(row)] = fromUnits(isTimeColumn(column) ? value - ref : ref - value);
 }
 
 int SectionRankTables::FindBibRow(int column, int startPos) const {
@@ -257,8 +259,15 @@ void SectionRankTables::rankValue(int c, int b, double v, int s) {
             }
         } else {
             moveRows(q, p - 1, 1);
-            if (kReal)
-                for (int j = p; j >= q + 1; --j) computeGap(c, j);
+            if (kReal) {
+                // A row whose gap is current takes it along: the reference
+                // stays the same while the rows move.
+                const int carried = std::min(p - 1, current);
+                std::vector<double>& gaps = INTGAP[cu];
+                if (carried >= q)
+                    std::copy_backward(gaps.begin() + q, gaps.begin() + carried + 1, gaps.begin() + carried + 2);
+                for (int j = p; j >= (carried >= q ? carried + 2 : q + 1); --j) computeGap(c, j);
+            }
         }
     } else if (q > p) {
         // The finish leader loses his place: the runner-up becomes the
