@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <optional>
 #include <string_view>
 
 #include "common/error_state.h"
@@ -39,10 +40,12 @@ bool isStatus(const std::string& status) {
 // Sorts run lines 1..n as SORTRSLT(lines, n, 39, 9, 36, 3, "A") does: the
 // key ascending, among equal keys the larger start position first. Each
 // line's columns are cut once; lines equal in both, which that sort leaves
-// in an order of its own, go to it.
-void sortRunLines(std::vector<std::string>& lines, int n) {
+// in an order of its own, go to it. The keys of each line (keys[i] of line
+// i) travel with their lines; false when that sort took the lines and the
+// keys no longer stand by them.
+bool sortRunLines(std::vector<std::string>& lines, int n, std::vector<FinishRankTable::LineKeys>& keysOfLines) {
     n = std::min(n, static_cast<int>(lines.size()) - 1);
-    if (n < 2) return;
+    if (n < 2) return true;
     struct Key {
         std::string_view key, tie;
         int line;
@@ -61,7 +64,7 @@ void sortRunLines(std::vector<std::string>& lines, int n) {
     for (size_t i = 1; i < keys.size(); ++i) {
         if (keys[i].key == keys[i - 1].key && keys[i].tie == keys[i - 1].tie) {
             SORTRSLT(lines, n, 39, 9, 36, 3, "A");
-            return;
+            return false;
         }
     }
     std::vector<std::string> sorted;
@@ -70,6 +73,15 @@ void sortRunLines(std::vector<std::string>& lines, int n) {
     for (const Key& k : keys) sorted.push_back(std::move(lines[static_cast<size_t>(k.line)]));
     for (size_t i = static_cast<size_t>(n) + 1; i < lines.size(); ++i) sorted.push_back(std::move(lines[i]));
     lines = std::move(sorted);
+    if (keysOfLines.size() == lines.size()) {
+        std::vector<FinishRankTable::LineKeys> moved;
+        moved.reserve(keysOfLines.size());
+        moved.push_back(keysOfLines[0]);
+        for (const Key& k : keys) moved.push_back(keysOfLines[static_cast<size_t>(k.line)]);
+        for (size_t i = static_cast<size_t>(n) + 1; i < keysOfLines.size(); ++i) moved.push_back(keysOfLines[i]);
+        keysOfLines = std::move(moved);
+    }
+    return true;
 }
 
 }  // namespace
@@ -188,6 +200,8 @@ void Ranking::BuildRunList(Course course, int c, int liveFlag) {
     const bool singleTrigger = isSingleTriggerRace(s_);
     std::vector<std::string> lines(1, std::string(kRunLineWidth, ' '));
     lines.reserve(kMaxRacers + 1);
+    std::vector<FinishRankTable::LineKeys> lineKeys(1);
+    lineKeys.reserve(kMaxRacers + 1);
     t.StartList.assign(1, std::string(kRacerTextWidth, ' '));
     t.StartList.reserve(kMaxRacers + 1);
     BestTimes& lists = s_.best(course);
@@ -220,16 +234,16 @@ void Ranking::BuildRunList(Course course, int c, int liveFlag) {
     int n = 0;
     for (const int bib : bibs) {
         BuildRacer* held = nullptr;
-        RacerRec read;
+        std::optional<RacerRec> read;
         if (readAhead) {
             held = &buildRacers_[static_cast<size_t>(bib)];
             workOut(*held);
         } else {
             auto got = file->GetRacerRec(bib);
             if (!got) throw VexalError(errnum::InputPastEnd, got.message(), "BuildRunList");
-            read = std::move(got.value());
+            read.emplace(std::move(got.value()));
         }
-        const RacerRec& racer = held ? held->rec : read;
+        const RacerRec& racer = held ? held->rec : *read;
         ++n;
         if (blue) {
             if (held) {
@@ -267,6 +281,7 @@ void Ranking::BuildRunList(Course course, int c, int liveFlag) {
             if (entryCounted) ++counters_.EntryCount;
         }
         lines.push_back(held ? held->runLine : runListLine(racer, finishKeyText(racer, s_.KeepDecimals)));
+        lineKeys.push_back(held ? held->lineKeys : FinishRankTable::keysOfRunLine(lines.back()));
 
         const int start1 = held ? held->start1 : intOf(racer.Start1);
         for (size_t i = 1; i <= kBestListSize; ++i) {
@@ -296,8 +311,11 @@ void Ranking::BuildRunList(Course course, int c, int liveFlag) {
     saveHeader(course);
 
     FinishRankTable& table = rcr_[ci];
-    if (n > 0) sortRunLines(lines, n);
-    table.rebuildFromRunLines(lines, n);
+    const bool keysKept = n <= 0 || sortRunLines(lines, n, lineKeys);
+    if (keysKept && lineKeys.size() == lines.size())
+        table.rebuildFromKeys(lineKeys, n);
+    else
+        table.rebuildFromRunLines(lines, n);
     if (blue) sect_.count = n;
 
     if (s_.Run2Invert > 0) {
@@ -454,7 +472,9 @@ void Ranking::workOut(BuildRacer& r) {
     if (r.context == context) return;
     const RacerRec& racer = r.rec;
     r.entry = startEntry(racer);
-    r.runLine = runListLine(racer, finishKeyText(racer, s_.KeepDecimals));
+    // runListLine with the start entry worked out once.
+    r.runLine = fitText(r.entry + startField(racer.Start1) + finishKeyText(racer, s_.KeepDecimals), kRunLineWidth);
+    r.lineKeys = FinishRankTable::keysOfRunLine(r.runLine);
     r.start1 = intOf(racer.Start1);
     r.start2 = intOf(racer.Start2);
 

@@ -158,6 +158,7 @@ private:
         // Worked out from rec for the run and decimals in `context`.
         int context = -1;
         std::string entry, runLine;
+        FinishRankTable::LineKeys lineKeys;  // what the finish rank table reads from runLine
         int start1 = 0, start2 = 0, rankStart = 0;
         bool ranked = false;  // a status leaves him where he is
         bool started = false, finished = false, statusCounted = false, entryCounted = false;

@@ -513,8 +513,23 @@ bool SectionRankTables::buildSorted(const std::vector<BuildRow>& rows) {
         }
     }
 
-    // The tables as the last racer left them.
-    for (int n = 1; n <= total; ++n) prepareRow(n);
+    // The tables as the last racer left them: rows 0..total of every column
+    // as preparing rows 1, 2, ..., total one after the other leaves them
+    // (row 1 empty, every later row and row 0 with the preset value), then
+    // the built columns filled.
+    for (int c = 0; c < kRankColumns; ++c) {
+        const auto cu = static_cast<size_t>(c);
+        const size_t rows = static_cast<size_t>(total) + 1;
+        const double preset = presetValue(c);
+        INTRANK[cu].assign(rows, 0);
+        INTSTART[cu].assign(rows, 0);
+        INTGAP[cu].assign(rows, 0.0);
+        INTTME[cu].assign(rows, preset);
+        units_[cu].assign(rows, toUnits(preset));
+        setValue(cu, 1, 0.0);
+        gapsCurrent_[cu] = 0;
+        sortedTo_[cu] = 0;
+    }
     for (const int c : built) {
         const auto cu = static_cast<size_t>(c);
         const Column& k = col[cu];
