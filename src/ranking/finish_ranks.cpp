@@ -72,9 +72,10 @@ void FinishRankTable::rank(int bib, double time, int startPos) {
     const TimeUnits ku = toUnits(key);
     const int s0 = RCRSTART[static_cast<size_t>(p)];
 
-    // His place: the first row he precedes. Rows that stand in their order
-    // (checked pair by pair, only where rows changed since) are halved;
-    // otherwise every row is asked from the top.
+    // His place: the first row he precedes. Rows 1..S stand in their order
+    // (checked pair by pair, only where rows changed since): when he precedes
+    // row S the first is found among them by halving, otherwise the rows
+    // after them are asked in turn.
     auto precedes = [&](int i) {
         const TimeUnits x = toUnits(RCRTME[static_cast<size_t>(i)]);
         return ku < x || (ku == x && startPos >= RCRSTART[static_cast<size_t>(i)]);
@@ -85,10 +86,11 @@ void FinishRankTable::rank(int bib, double time, int startPos) {
     };
     if (sortedTo_ < 1) sortedTo_ = 1;
     while (sortedTo_ < n && inOrder(sortedTo_)) ++sortedTo_;
-    const bool wasSorted = sortedTo_ >= n;
-    int first = 0;
-    if (wasSorted) {
-        int lo = 1, hi = n + 1;
+    const int S = std::min(sortedTo_, n);
+    int first = 0;  // the first row he precedes; 0 when none
+    const bool inOrderedRows = precedes(S);
+    if (inOrderedRows) {
+        int lo = 1, hi = S;
         while (lo < hi) {
             const int mid = lo + (hi - lo) / 2;
             if (precedes(mid))
@@ -96,9 +98,9 @@ void FinishRankTable::rank(int bib, double time, int startPos) {
             else
                 lo = mid + 1;
         }
-        first = lo <= n ? lo : 0;
+        first = lo;
     } else {
-        for (int i = 1; i <= n; ++i) {
+        for (int i = S + 1; i <= n; ++i) {
             if (precedes(i)) {
                 first = i;
                 break;
@@ -130,9 +132,15 @@ void FinishRankTable::rank(int bib, double time, int startPos) {
     RCRTME[static_cast<size_t>(q)] = key;
     RCRSTART[static_cast<size_t>(q)] = s0;
     if (bib >= 0 && bib < kBibs) RCRRANK[static_cast<size_t>(bib)] = static_cast<std::int16_t>(q);
-    // Placed by the start position his row keeps, he leaves the rows in
-    // order; otherwise they are checked again from the first that changed.
-    if (!wasSorted || startPos != s0) sortedTo_ = std::min(sortedTo_, std::max(std::min(p, q) - 1, 0));
+    // Placed by the start position his row keeps before a row of the
+    // ordered ones, or right after them, he leaves them in order, with his
+    // own row among them when it was not; otherwise the rows are checked
+    // again from the first that changed.
+    if (startPos == s0 && (inOrderedRows || first == S + 1 || (first == 0 && S >= n))) {
+        if (S < n) sortedTo_ = p <= S ? S : S + 1;
+    } else {
+        sortedTo_ = std::min(sortedTo_, std::max(std::min(p, q) - 1, 0));
+    }
 }
 
 std::string RunningRankTable::RunningRank(const std::string& startText, const std::string& keyText,

@@ -173,6 +173,16 @@ TEST(FinishRank, PlacesEachChangeAsAWalkFromTheTop) {
         FinishRankTable model, t;
         model.rebuildFromKeys(keys, n);
         t.rebuildFromKeys(keys, n);
+        // As the run-2 start list ranks them: each line's racer in turn, most
+        // without a result yet.
+        for (int d = 1; d <= n; ++d) {
+            const FinishRankTable::LineKeys& k = keys[static_cast<size_t>(d)];
+            const double total = rng() % 4 == 0 ? 120.0 + static_cast<double>(rng() % 50) * 0.01 : 0.0;
+            walkRank(model, k.bib, total, k.start);
+            t.rank(k.bib, total, k.start);
+            ASSERT_EQ(model.RCRBIB, t.RCRBIB) << "seed " << seed << " line " << d;
+            ASSERT_EQ(model.RCRRANK, t.RCRRANK) << "seed " << seed << " line " << d;
+        }
         for (int step = 0; step < 2000; ++step) {
             const int s = 1 + static_cast<int>(rng() % static_cast<unsigned>(n));
             const unsigned pick = rng() % 10;
