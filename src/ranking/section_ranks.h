@@ -109,6 +109,33 @@ public:
     bool buildSorted(const std::vector<BuildRow>& rows);
 
 private:
+    // buildSorted worked out afresh; rowZeroHeld tells whether it put the
+    // finish reference on row 1.
+    bool sortRows(const std::vector<BuildRow>& rows, bool& rowZeroHeld);
+
+    // What a sorted build left in the tables, with the build it came from: a
+    // build of the same racers with the same values (a category made
+    // current again, as the ranking of a racer of another category does)
+    // puts it back instead of sorting again.
+    struct BuildMemo {
+        int total = -1;
+        std::array<bool, kRankColumns> inUse{};
+        std::vector<int> bibs, rowStarts, rankStarts;
+        std::vector<char> ranked;
+        std::vector<std::array<double, kRankColumns>> values;
+        std::array<std::vector<int>, kRankColumns> rank, start;
+        std::array<std::vector<double>, kRankColumns> tme, gap;
+        std::array<std::vector<TimeUnits>, kRankColumns> units;
+        std::array<int, kRankColumns> gapsCurrent{}, sortedTo{};
+        std::array<double, kRankColumns> gapsRef{};
+        bool rowZeroHeld = false;
+    };
+    bool memoHolds(const BuildMemo& m, const std::vector<BuildRow>& rows) const;
+    void keepMemo(BuildMemo& m, const std::vector<BuildRow>& rows, bool rowZeroHeld);
+    void restoreMemo(const BuildMemo& m);
+    std::array<BuildMemo, 2> memos_;
+    int nextMemo_ = 0;
+
     // A row's value, kept in INTTME and in whole units.
     void setValue(std::size_t column, std::size_t row, double value) {
         INTTME[column][row] = value;
