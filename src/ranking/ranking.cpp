@@ -37,13 +37,28 @@ bool isStatus(const std::string& status) {
     return !status.empty() && status != "HND";
 }
 
+}  // namespace
+
+RunLineCut RunLineCut::of(std::string_view line) {
+    RunLineCut c;
+    const std::string_view key = charColumns(line, 39, 9), tie = charColumns(line, 36, 3);
+    c.keyAt = key.empty() ? line.size() : static_cast<size_t>(key.data() - line.data());
+    c.keyLength = key.size();
+    c.tieAt = tie.empty() ? line.size() : static_cast<size_t>(tie.data() - line.data());
+    c.tieLength = tie.size();
+    return c;
+}
+
+namespace {
+
 // Sorts run lines 1..n as SORTRSLT(lines, n, 39, 9, 36, 3, "A") does: the
 // key ascending, among equal keys the larger start position first. Each
 // line's columns are cut once; lines equal in both, which that sort leaves
 // in an order of its own, go to it. The keys of each line (keys[i] of line
 // i) travel with their lines; false when that sort took the lines and the
 // keys no longer stand by them.
-bool sortRunLines(std::vector<std::string>& lines, int n, std::vector<FinishRankTable::LineKeys>& keysOfLines) {
+bool sortRunLines(std::vector<std::string>& lines, int n, std::vector<FinishRankTable::LineKeys>& keysOfLines,
+                  const std::vector<RunLineCut>& cuts) {
     n = std::min(n, static_cast<int>(lines.size()) - 1);
     if (n < 2) return true;
     struct Key {
@@ -52,9 +67,15 @@ bool sortRunLines(std::vector<std::string>& lines, int n, std::vector<FinishRank
     };
     std::vector<Key> keys;
     keys.reserve(static_cast<size_t>(n));
+    const bool cut = cuts.size() == lines.size();
     for (int i = 1; i <= n; ++i) {
-        const std::string& l = lines[static_cast<size_t>(i)];
-        keys.push_back({charColumns(l, 39, 9), charColumns(l, 36, 3), i});
+        const std::string_view l = lines[static_cast<size_t>(i)];
+        if (cut) {
+            const RunLineCut& c = cuts[static_cast<size_t>(i)];
+            keys.push_back({l.substr(c.keyAt, c.keyLength), l.substr(c.tieAt, c.tieLength), i});
+        } else {
+            keys.push_back({charColumns(l, 39, 9), charColumns(l, 36, 3), i});
+        }
     }
     std::sort(keys.begin(), keys.end(), [](const Key& a, const Key& b) {
         const int c = a.key.compare(b.key);
@@ -202,6 +223,8 @@ void Ranking::BuildRunList(Course course, int c, int liveFlag) {
     lines.reserve(kMaxRacers + 1);
     std::vector<FinishRankTable::LineKeys> lineKeys(1);
     lineKeys.reserve(kMaxRacers + 1);
+    std::vector<RunLineCut> lineCuts(1);
+    lineCuts.reserve(kMaxRacers + 1);
     t.StartList.assign(1, std::string(kRacerTextWidth, ' '));
     t.StartList.reserve(kMaxRacers + 1);
     BestTimes& lists = s_.best(course);
@@ -282,6 +305,7 @@ void Ranking::BuildRunList(Course course, int c, int liveFlag) {
         }
         lines.push_back(held ? held->runLine : runListLine(racer, finishKeyText(racer, s_.KeepDecimals)));
         lineKeys.push_back(held ? held->lineKeys : FinishRankTable::keysOfRunLine(lines.back()));
+        lineCuts.push_back(held ? held->lineCut : RunLineCut::of(lines.back()));
 
         const int start1 = held ? held->start1 : intOf(racer.Start1);
         for (size_t i = 1; i <= kBestListSize; ++i) {
@@ -311,7 +335,7 @@ void Ranking::BuildRunList(Course course, int c, int liveFlag) {
     saveHeader(course);
 
     FinishRankTable& table = rcr_[ci];
-    const bool keysKept = n <= 0 || sortRunLines(lines, n, lineKeys);
+    const bool keysKept = n <= 0 || sortRunLines(lines, n, lineKeys, lineCuts);
     if (keysKept && lineKeys.size() == lines.size())
         table.rebuildFromKeys(lineKeys, n);
     else
@@ -475,6 +499,7 @@ void Ranking::workOut(BuildRacer& r) {
     // runListLine with the start entry worked out once.
     r.runLine = fitText(r.entry + startField(racer.Start1) + finishKeyText(racer, s_.KeepDecimals), kRunLineWidth);
     r.lineKeys = FinishRankTable::keysOfRunLine(r.runLine);
+    r.lineCut = RunLineCut::of(r.runLine);
     r.start1 = intOf(racer.Start1);
     r.start2 = intOf(racer.Start2);
 
