@@ -145,11 +145,12 @@ void FinishRankTable::rank(int bib, double time, int startPos) {
 
 std::string RunningRankTable::RunningRank(const std::string& startText, const std::string& keyText,
                                           const std::string& timeText, int noRank) {
-    auto it = std::find_if(rows_.begin(), rows_.end(), [&](const Row& r) { return r.key == keyText; });
-    if (it == rows_.end()) {
+    const auto found = rowOfKey_.find(keyText);
+    if (found == rowOfKey_.end()) {
+        rowOfKey_.emplace(keyText, rows_.size());
         rows_.push_back({startField(startText), keyText, timeText});
     } else {
-        *it = {startField(startText), keyText, timeText};
+        rows_[found->second] = {startField(startText), keyText, timeText};
     }
     if (noRank != 0) return {};
     // Result time ascending; among equal times the larger start text first.
@@ -157,6 +158,7 @@ std::string RunningRankTable::RunningRank(const std::string& startText, const st
         if (a.time != b.time) return a.time < b.time;
         return a.start > b.start;
     });
+    for (std::size_t i = 0; i < rows_.size(); ++i) rowOfKey_[rows_[i].key] = i;
     int rank = 0;
     const std::string nineBlanks(9, ' ');
     for (const Row& r : rows_) {

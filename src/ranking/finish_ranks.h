@@ -10,8 +10,10 @@
 // equal keys the later start position stands first.
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace vexal {
@@ -82,7 +84,10 @@ public:
     // time, right-aligned in 3 characters ("  7"), or "" when he has none.
     std::string RunningRank(const std::string& startText, const std::string& keyText, const std::string& timeText,
                             int noRank);
-    void clear() { rows_.clear(); }
+    void clear() {
+        rows_.clear();
+        rowOfKey_.clear();
+    }
     int size() const { return static_cast<int>(rows_.size()); }
 
 private:
@@ -90,6 +95,8 @@ private:
         std::string start, key, time;
     };
     std::vector<Row> rows_;
+    // The row of each key text (keys are never held twice).
+    std::unordered_map<std::string, std::size_t> rowOfKey_;
 };
 
 }  // namespace vexal
