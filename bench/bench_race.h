@@ -1,14 +1,28 @@
 #pragma once
 // What the benchmarks that time a category share: a temporary folder of
-// their own and the header settings of a one-category race on it.
+// their own, the header settings of a one-category race on it, and the
+// race with its ranking and an operator who answers every box at once.
 
 #include <unistd.h>
 
 #include <filesystem>
+#include <map>
+#include <memory>
 #include <string>
 
+#include "common/boxes.h"
+#include "common/clock.h"
+#include "common/error_state.h"
+#include "common/settings_store.h"
+#include "common/texts.h"
+#include "common/ui_port.h"
+#include "courses/course_tables.h"
+#include "courses/course_view.h"
 #include "racefiles/race_settings.h"
+#include "racefiles/racer_rec.h"
 #include "racefiles/record_io.h"
+#include "ranking/ranking.h"
+#include "ranking/text_columns.h"
 
 namespace vexal {
 
@@ -39,5 +53,92 @@ inline void oneCategoryRace(RaceSettings& s, const std::filesystem::path& dir, i
     s.Cats[1].CatCodex = "NONE";
     s.CurCat[0] = 1;
 }
+
+// A racer as the import leaves him: bib, run-1 start position, category, name.
+inline RacerRec benchRacer(int bib, int start, int category) {
+    RacerRec r;
+    r.Bib = rightText(std::to_string(bib), 4);
+    r.Start1 = rightText(std::to_string(start), 3);
+    r.Cat = rightText(std::to_string(category), 3);
+    r.Name = fitText("Racer " + std::to_string(bib), 30);
+    return r;
+}
+
+// The operator of a benchmark: every box answered at once, with its Yes
+// button when `yes` is set and one is offered, otherwise with its cancel.
+class BenchUi : public UiPort {
+public:
+    bool yes = false;
+    int showButtonBox(const ButtonBoxRequest& request) override {
+        if (yes)
+            for (int k = 0; k < 4; ++k)
+                if (request.captions[static_cast<size_t>(k)] == "&Yes") return k + 1;
+        return 0;
+    }
+    InputBoxAnswer showInputBox(const InputBoxRequest&) override { return {}; }
+    std::optional<std::string> showListBox(const std::string&, const std::vector<std::string>&, int) override {
+        return std::nullopt;
+    }
+    int showLongMessage(const std::vector<std::string>&) override { return 0; }
+    bool boxOpen() const override { return false; }
+    void showFlash(const FlashRequest&) override {}
+    void hideFlash() override {}
+    void showWarning(const std::string&) override {}
+    void playSound(const std::string&) override {}
+    void beep() override {}
+};
+
+class BenchSettings : public SettingsStore {
+public:
+    std::string getSetting(const std::string& section, const std::string& key,
+                           const std::string& defaultValue) const override {
+        auto it = values_.find(section + "/" + key);
+        return it == values_.end() ? defaultValue : it->second;
+    }
+    void saveSetting(const std::string& section, const std::string& key, const std::string& value) override {
+        values_[section + "/" + key] = value;
+    }
+    void deleteSetting(const std::string& section, const std::string& key) override {
+        values_.erase(section + "/" + key);
+    }
+
+private:
+    std::map<std::string, std::string> values_;
+};
+
+class BenchClock : public Clock {
+public:
+    LocalDateTime now() const override { return {2026, 12, 12, 10, 0, 0, 0}; }
+    std::int64_t monotonicMs() const override { return 0; }
+};
+
+// A race in a temporary folder of its own (removed again at the end) with
+// what its ranking works with. The caller fills in the race settings and
+// writes the race and racer files, then opens the ranking.
+struct BenchRace {
+    std::filesystem::path dir;
+    BenchUi ui;
+    BenchSettings store;
+    BenchClock clock;
+    ErrorState errors;
+    Texts texts{ui, store};
+    Boxes boxes{ui, texts, errors};
+    NullCourseView view;
+    RaceSettings s;
+    CourseTables blue{Course::Blue};
+    CourseTables red{Course::Red};
+    std::unique_ptr<Ranking> ranking;
+
+    explicit BenchRace(const std::string& tag) : dir(benchFolder(tag)) {}
+    BenchRace(const BenchRace&) = delete;
+    BenchRace& operator=(const BenchRace&) = delete;
+    ~BenchRace() {
+        ranking.reset();
+        s.heldFiles.drop();
+        std::error_code ec;
+        std::filesystem::remove_all(dir, ec);
+    }
+    void openRanking() { ranking = std::make_unique<Ranking>(s, blue, red, boxes, view, clock); }
+};
 
 }  // namespace vexal

@@ -11,20 +11,10 @@
 #include <benchmark/benchmark.h>
 
 #include <filesystem>
-#include <map>
-#include <memory>
 #include <random>
 #include <string>
 
 #include "bench_race.h"
-#include "common/boxes.h"
-#include "common/clock.h"
-#include "common/error_state.h"
-#include "common/settings_store.h"
-#include "common/texts.h"
-#include "common/ui_port.h"
-#include "courses/course_tables.h"
-#include "courses/course_view.h"
 #include "racefiles/race_file.h"
 #include "racefiles/racer_file.h"
 #include "ranking/text_columns.h"
@@ -33,80 +23,16 @@
 namespace vexal {
 namespace {
 
-class QuietUi : public UiPort {
-public:
-    int showButtonBox(const ButtonBoxRequest&) override { return 0; }
-    InputBoxAnswer showInputBox(const InputBoxRequest&) override { return {}; }
-    std::optional<std::string> showListBox(const std::string&, const std::vector<std::string>&, int) override {
-        return std::nullopt;
-    }
-    int showLongMessage(const std::vector<std::string>&) override { return 0; }
-    bool boxOpen() const override { return false; }
-    void showFlash(const FlashRequest&) override {}
-    void hideFlash() override {}
-    void showWarning(const std::string&) override {}
-    void playSound(const std::string&) override {}
-    void beep() override {}
-};
-
-class MapSettings : public SettingsStore {
-public:
-    std::string getSetting(const std::string& section, const std::string& key,
-                           const std::string& defaultValue) const override {
-        auto it = values_.find(section + "/" + key);
-        return it == values_.end() ? defaultValue : it->second;
-    }
-    void saveSetting(const std::string& section, const std::string& key, const std::string& value) override {
-        values_[section + "/" + key] = value;
-    }
-    void deleteSetting(const std::string& section, const std::string& key) override {
-        values_.erase(section + "/" + key);
-    }
-
-private:
-    std::map<std::string, std::string> values_;
-};
-
-class FixedClock : public Clock {
-public:
-    LocalDateTime now() const override { return {2026, 12, 12, 10, 0, 0, 0}; }
-    std::int64_t monotonicMs() const override { return 0; }
-};
-
 // A race of one category of n racers in a fresh temporary folder.
-struct BenchRace {
-    std::filesystem::path dir;
-    QuietUi ui;
-    MapSettings store;
-    FixedClock clock;
-    ErrorState errors;
-    Texts texts{ui, store};
-    Boxes boxes{ui, texts, errors};
-    NullCourseView view;
-    RaceSettings s;
-    CourseTables blue{Course::Blue};
-    CourseTables red{Course::Red};
-    std::unique_ptr<Ranking> ranking;
+struct OneCategoryRace : BenchRace {
     int n;
 
-    explicit BenchRace(int racers) : n(racers) {
-        dir = benchFolder("ranking");
+    explicit OneCategoryRace(int racers) : BenchRace("ranking"), n(racers) {
         oneCategoryRace(s, dir, 2, n > 1 ? "1-" + std::to_string(n - 1) + "," + std::to_string(n) : "1");
         s.ChannelCodes[kChanInt1] = "C2 ";
         SaveRaceHdr(s, Course::Blue);
-        for (int bib = 1; bib <= n; ++bib) {
-            RacerRec r;
-            r.Bib = rightText(std::to_string(bib), 4);
-            r.Start1 = rightText(std::to_string(bib), 3);
-            r.Cat = "  1";
-            r.Name = fitText("Racer " + std::to_string(bib), 30);
-            WriteRacerRec(s, bib, r);
-        }
-        ranking = std::make_unique<Ranking>(s, blue, red, boxes, view, clock);
-    }
-    ~BenchRace() {
-        std::error_code ec;
-        std::filesystem::remove_all(dir, ec);
+        for (int bib = 1; bib <= n; ++bib) WriteRacerRec(s, bib, benchRacer(bib, bib, 1));
+        openRanking();
     }
 
     // Clears every racer's result so a run can finish them again.
@@ -136,13 +62,13 @@ struct BenchRace {
 };
 
 void BM_LoadCategory(benchmark::State& state) {
-    BenchRace race(static_cast<int>(state.range(0)));
+    OneCategoryRace race(static_cast<int>(state.range(0)));
     for (auto _ : state) race.ranking->BuildRunList(Course::Blue, 1);
     state.counters["racers"] = static_cast<double>(race.n);
 }
 
 void BM_RankFinishesOneByOne(benchmark::State& state) {
-    BenchRace race(static_cast<int>(state.range(0)));
+    OneCategoryRace race(static_cast<int>(state.range(0)));
     std::mt19937 rng(1);
     std::vector<int> order(static_cast<size_t>(race.n));
     for (int i = 0; i < race.n; ++i) order[static_cast<size_t>(i)] = i + 1;
@@ -167,23 +93,10 @@ void BM_RankFinishesOneByOne(benchmark::State& state) {
 // course passes an intermediate: his record is written and he is ranked,
 // which makes his category current for the call and the second one current
 // again afterwards. One iteration is one such pulse.
-struct TwoCategoryRace {
-    std::filesystem::path dir;
-    QuietUi ui;
-    MapSettings store;
-    FixedClock clock;
-    ErrorState errors;
-    Texts texts{ui, store};
-    Boxes boxes{ui, texts, errors};
-    NullCourseView view;
-    RaceSettings s;
-    CourseTables blue{Course::Blue};
-    CourseTables red{Course::Red};
-    std::unique_ptr<Ranking> ranking;
+struct TwoCategoryRace : BenchRace {
     int n;
 
-    explicit TwoCategoryRace(int perCategory) : n(perCategory) {
-        dir = benchFolder("ranking-two");
+    explicit TwoCategoryRace(int perCategory) : BenchRace("ranking-two"), n(perCategory) {
         oneCategoryRace(s, dir, 2, "1-" + std::to_string(n));
         s.NumCats = 2;
         s.CatsCreated = 2;
@@ -203,11 +116,7 @@ struct TwoCategoryRace {
         for (int bib = 1; bib <= 2 * n; ++bib) {
             const bool second = bib > n;
             const int start = second ? bib - n : bib;
-            RacerRec r;
-            r.Bib = rightText(std::to_string(bib), 4);
-            r.Start1 = rightText(std::to_string(start), 3);
-            r.Cat = second ? "  2" : "  1";
-            r.Name = fitText("Racer " + std::to_string(bib), 30);
+            RacerRec r = benchRacer(bib, start, second ? 2 : 1);
             if (!second || start <= n / 2) {
                 double at = 0;
                 for (int k = 1; k <= 5; ++k) {
@@ -223,12 +132,8 @@ struct TwoCategoryRace {
             }
             WriteRacerRec(s, bib, r);
         }
-        ranking = std::make_unique<Ranking>(s, blue, red, boxes, view, clock);
+        openRanking();
         ranking->BuildRunList(Course::Blue, 2);
-    }
-    ~TwoCategoryRace() {
-        std::error_code ec;
-        std::filesystem::remove_all(dir, ec);
     }
 };
 

@@ -6,20 +6,13 @@
 // iteration starts again from the race as run 1 left it.
 
 #include <benchmark/benchmark.h>
-#include <unistd.h>
 
 #include <filesystem>
-#include <fstream>
 #include <memory>
 #include <string>
 
 #include "bench_race.h"
-#include "common/boxes.h"
-#include "common/error_state.h"
-#include "common/texts.h"
 #include "common/time_routines.h"
-#include "courses/course_tables.h"
-#include "courses/course_view.h"
 #include "racefiles/race_file.h"
 #include "racefiles/racer_file.h"
 #include "racefiles/record_io.h"
@@ -27,44 +20,19 @@
 #include "ranking/run2_order.h"
 #include "ranking/text_columns.h"
 #include "ranking/time_arithmetic.h"
-#include "timing/replay.h"
 
 namespace vexal {
 namespace {
 
-// The operator answers Yes to every question.
-class YesUi : public ReplayUi {
-public:
-    YesUi() : ReplayUi(sink_) {}
-    int showButtonBox(const ButtonBoxRequest& request) override {
-        for (int k = 0; k < 4; ++k)
-            if (request.captions[k] == "&Yes") return k + 1;
-        return 0;  // a lone No: its cancel button answers Yes
-    }
-
-private:
-    std::ofstream sink_;
-};
-
-struct Run2Bench {
-    std::filesystem::path dir;
-    YesUi ui;
-    ReplaySettings store;
-    ReplayClock clock;
-    ErrorState errors;
-    Texts texts{ui, store};
-    Boxes boxes{ui, texts, errors};
-    NullCourseView view;
-    RaceSettings s;
-    CourseTables blue{Course::Blue};
-    CourseTables red{Course::Red};
-    std::unique_ptr<Ranking> ranking;
+// The race of one category of n racers, every one done with run 1; the
+// operator answers Yes to every question.
+struct Run2Bench : BenchRace {
     std::unique_ptr<Run2Setup> setup;
     std::vector<std::uint8_t> raceBytes, racerBytes;
     int n;
 
-    explicit Run2Bench(int racers) : n(racers) {
-        dir = benchFolder("run2");
+    explicit Run2Bench(int racers) : BenchRace("run2"), n(racers) {
+        ui.yes = true;
         oneCategoryRace(s, dir, 1, "1-" + std::to_string(n));
         s.ChannelCodes[kChanStart] = "C0 ";
         s.Cats[1].CatRacers = static_cast<std::int16_t>(n);
@@ -72,11 +40,7 @@ struct Run2Bench {
         SaveRaceHdr(s, Course::Blue);
         // Run 1: times spread over the field, every 25th racer out with a status.
         for (int bib = 1; bib <= n; ++bib) {
-            RacerRec r;
-            r.Bib = rightText(std::to_string(bib), 4);
-            r.Start1 = rightText(std::to_string(bib), 3);
-            r.Cat = "  1";
-            r.Name = fitText("Racer " + std::to_string(bib), 30);
+            RacerRec r = benchRacer(bib, bib, 1);
             r.FinFlg = 1;
             if (bib % 25 == 0) {
                 r.Stat1 = bib % 50 == 0 ? "DNF" : "DSQ";
@@ -90,13 +54,9 @@ struct Run2Bench {
         }
         raceBytes = fileio::readWholeFile(s.RaceFilePath).value();
         racerBytes = fileio::readWholeFile(racerFilePath(s.RaceFilePath)).value();
-        ranking = std::make_unique<Ranking>(s, blue, red, boxes, view, clock);
+        openRanking();
         setup = std::make_unique<Run2Setup>(s, boxes, clock);
         setup->hooks.askSmallNumber = [](int, const std::string&) { return 30; };
-    }
-    ~Run2Bench() {
-        std::error_code ec;
-        std::filesystem::remove_all(dir, ec);
     }
 
     // The race as run 1 left it, opened with run control about to start run 2.

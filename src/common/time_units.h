@@ -5,7 +5,9 @@
 // 64-bit integer. A run time cut through floor(x * 100) on the double loses a
 // hundredth now and then (0.29 * 100 is 28.999...); these helpers never do.
 
+#include <cmath>
 #include <cstdint>
+#include <limits>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -17,12 +19,34 @@ using TimeUnits = std::int64_t;
 inline constexpr TimeUnits kUnitsPerSecond = 100000;
 inline constexpr int kUnitDecimals = 5;
 
+inline constexpr TimeUnits kMaxTimeUnits = std::numeric_limits<TimeUnits>::max() / 2;
+
 // Seconds to whole units, rounded to the nearest unit (halves away from zero).
 // NaN gives 0; values beyond the 64-bit range are clamped.
-TimeUnits toUnits(double seconds);
+inline TimeUnits toUnits(double seconds) {
+    if (std::isnan(seconds)) return 0;
+    const double scaled = seconds * static_cast<double>(kUnitsPerSecond);
+    // The product is off by at most a fraction of an ulp, far below half a
+    // unit, so rounding it to the nearest integer gives the intended unit.
+    if (scaled >= static_cast<double>(kMaxTimeUnits)) return kMaxTimeUnits;
+    if (scaled <= -static_cast<double>(kMaxTimeUnits)) return -kMaxTimeUnits;
+    // Nearest, halves away from zero, as llround, without a library call on
+    // every comparison of two times: the cast cuts toward zero, and the
+    // fraction left over is exact, since the whole part is a double too.
+    TimeUnits units = static_cast<TimeUnits>(scaled);
+    const double fraction = scaled - static_cast<double>(units);
+    if (fraction >= 0.5)
+        ++units;
+    else if (fraction <= -0.5)
+        --units;
+    return units;
+}
 
-// Whole units back to seconds: the double nearest to the exact decimal value.
-double fromUnits(TimeUnits units);
+// Whole units back to seconds: the double nearest to the exact decimal value
+// (one correctly rounded division).
+inline double fromUnits(TimeUnits units) {
+    return static_cast<double>(units) / static_cast<double>(kUnitsPerSecond);
+}
 
 // 10^decimals in units for decimals 0..5 (100000 for 0, 1 for 5); decimals
 // outside that range are clamped.
@@ -32,12 +56,10 @@ TimeUnits unitsPerStep(int decimals);
 // its sign and its magnitude is cut like a positive one: 59.8895 s to 2
 // decimals is 59.88 and -59.8895 is -59.88.
 TimeUnits cutUnits(TimeUnits units, int decimals);
-double cutSeconds(double seconds, int decimals);
 
 // Rounds to the given decimals, halves up (toward plus infinity), the way a
 // time text shows a time: 5.125 to 2 decimals is 5.13, -5.125 is -5.12.
 TimeUnits roundUnits(TimeUnits units, int decimals);
-double roundSeconds(double seconds, int decimals);
 
 // A time of day moved into one day, 0 up to (not including) 24 h: past
 // midnight it starts again from 0, before midnight it counts back from 24 h.
@@ -62,10 +84,19 @@ std::string BetterRunTime(std::string_view run1Time, std::string_view run2Time, 
                           std::string_view run2Status);
 
 // a - b in seconds, computed in whole units.
-double timeDiff(double a, double b);
+inline double timeDiff(double a, double b) {
+    return fromUnits(toUnits(a) - toUnits(b));
+}
 
 // -1, 0 or 1 as a is below, equal to or above b, compared in whole units.
-int compareTimes(double a, double b);
-bool sameTime(double a, double b);
+inline int compareUnits(TimeUnits a, TimeUnits b) {
+    return a < b ? -1 : (a > b ? 1 : 0);
+}
+inline int compareTimes(double a, double b) {
+    return compareUnits(toUnits(a), toUnits(b));
+}
+inline bool sameTime(double a, double b) {
+    return toUnits(a) == toUnits(b);
+}
 
 }  // namespace vexal

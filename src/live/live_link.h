@@ -163,6 +163,16 @@ public:
     // The 14 comma-separated values of one racer (operator: the transmission
     // after a racer load, which never carries run times).
     std::string rosterLine(const RacerRec& racer, int bib, int category, bool operatorSend) const;
+    // The line of each bib as the roster last took it, with what it was made
+    // from: a run-list build that lists an unchanged racer again reuses it.
+    struct RosterMemo {
+        bool known = false;
+        int pad = 0;
+        bool run2 = false;
+        std::array<std::string, 15> fields;
+        std::string line;
+    };
+    std::vector<RosterMemo> rosterMemo;
     bool TransmitRoster(int category);
     void SendRoster(int category);
     bool SendCurrentRoster();

@@ -136,7 +136,31 @@ std::string LiveLink::rosterLine(const RacerRec& racer, int bib, int category, b
 
 void LiveLink::AddRosterLine(int lineNo, int bib, int category, const RacerRec& racer) {
     if (lineNo == 1) LiveRosterText.clear();
-    LiveRosterText += "{" + std::to_string(lineNo + 9) + "}" + rosterLine(racer, bib, category, false);
+    LiveRosterText += "{" + std::to_string(lineNo + 9) + "}";
+    if (bib < 0 || bib >= static_cast<int>(LiveBibTable.size())) {
+        LiveRosterText += rosterLine(racer, bib, category, false);
+        return;
+    }
+    // Everything rosterLine reads of the racer and the race.
+    const RaceSettings& r = p_.race;
+    const int pad = std::max(0, category >= 1 && category <= r.catTableBound() ? int{r.cat(category).CatBibPad} : 0);
+    const bool run2 = r.CurRun == 2;
+    const std::array<const std::string*, 15> fields{&racer.Start1, &racer.Start2, &racer.Card,   &racer.CatText,
+                                                    &racer.Name,   &racer.Birth,  &racer.NatClb, &racer.Club,
+                                                    &racer.ParaClass, &racer.Factor, &racer.Stat1, &racer.Stat2,
+                                                    &racer.E1Sec,  &racer.E2Sec,  &racer.Total};
+    if (rosterMemo.size() < LiveBibTable.size()) rosterMemo.resize(LiveBibTable.size());
+    RosterMemo& m = rosterMemo[static_cast<std::size_t>(bib)];
+    bool same = m.known && m.pad == pad && m.run2 == run2;
+    for (std::size_t i = 0; same && i < fields.size(); ++i) same = m.fields[i] == *fields[i];
+    if (!same) {
+        m.line = rosterLine(racer, bib, category, false);
+        m.known = true;
+        m.pad = pad;
+        m.run2 = run2;
+        for (std::size_t i = 0; i < fields.size(); ++i) m.fields[i] = *fields[i];
+    }
+    LiveRosterText += m.line;
 }
 
 void LiveLink::SendRoster(int category) {

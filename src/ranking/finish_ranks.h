@@ -10,8 +10,10 @@
 // equal keys the later start position stands first.
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace vexal {
@@ -42,16 +44,34 @@ struct FinishRankTable {
     // columns 1-4, start position from 36-38, key from 39-47.
     void rebuildFromRunLines(const std::vector<std::string>& runLines, int n);
 
+    // What rebuildFromRunLines reads from one run line.
+    struct LineKeys {
+        int bib = 0;
+        int start = 0;
+        double key = 0;
+    };
+    static LineKeys keysOfRunLine(const std::string& runLine);
+    // The same rebuild from the keys of run lines 1..n, already cut.
+    void rebuildFromKeys(const std::vector<LineKeys>& keys, int n);
+
     // Moves the racer to the row his new result gives him. time 0 = no result
     // (the no-value key of startPos). The start position kept on his row
     // stays his tie-break wherever he lands. A bib that holds no row of the
     // table (another category) is left alone.
     void rank(int bib, double time, int startPos);
 
+    // Tells the table its rows were written from outside.
+    void rowsRewritten() { sortedTo_ = 0; }
+
     // Row of the bib when the table holds him there, else 0.
     int rowOf(int bib) const;
     // The key on the bib's row; only meaningful when rowOf(bib) > 0.
     double keyOf(int bib) const;
+
+private:
+    // Rows 1..sortedTo_ are known to stand in the order rule (the key
+    // ascending, among equal keys the larger start position first).
+    int sortedTo_ = 0;
 };
 
 // The running-rank table of the display board's "best of" result: one row per
@@ -64,7 +84,10 @@ public:
     // time, right-aligned in 3 characters ("  7"), or "" when he has none.
     std::string RunningRank(const std::string& startText, const std::string& keyText, const std::string& timeText,
                             int noRank);
-    void clear() { rows_.clear(); }
+    void clear() {
+        rows_.clear();
+        rowOfKey_.clear();
+    }
     int size() const { return static_cast<int>(rows_.size()); }
 
 private:
@@ -72,6 +95,8 @@ private:
         std::string start, key, time;
     };
     std::vector<Row> rows_;
+    // The row of each key text (keys are never held twice).
+    std::unordered_map<std::string, std::size_t> rowOfKey_;
 };
 
 }  // namespace vexal

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <optional>
 #include <string_view>
 
 #include "common/error_state.h"
@@ -36,22 +37,45 @@ bool isStatus(const std::string& status) {
     return !status.empty() && status != "HND";
 }
 
+}  // namespace
+
+RunLineCut RunLineCut::of(std::string_view line) {
+    RunLineCut c;
+    const std::string_view key = charColumns(line, 39, 9), tie = charColumns(line, 36, 3);
+    c.keyAt = key.empty() ? line.size() : static_cast<size_t>(key.data() - line.data());
+    c.keyLength = key.size();
+    c.tieAt = tie.empty() ? line.size() : static_cast<size_t>(tie.data() - line.data());
+    c.tieLength = tie.size();
+    return c;
+}
+
+namespace {
+
 // Sorts run lines 1..n as SORTRSLT(lines, n, 39, 9, 36, 3, "A") does: the
 // key ascending, among equal keys the larger start position first. Each
 // line's columns are cut once; lines equal in both, which that sort leaves
-// in an order of its own, go to it.
-void sortRunLines(std::vector<std::string>& lines, int n) {
+// in an order of its own, go to it. The keys of each line (keys[i] of line
+// i) travel with their lines; false when that sort took the lines and the
+// keys no longer stand by them.
+bool sortRunLines(std::vector<std::string>& lines, int n, std::vector<FinishRankTable::LineKeys>& keysOfLines,
+                  const std::vector<RunLineCut>& cuts) {
     n = std::min(n, static_cast<int>(lines.size()) - 1);
-    if (n < 2) return;
+    if (n < 2) return true;
     struct Key {
         std::string_view key, tie;
         int line;
     };
     std::vector<Key> keys;
     keys.reserve(static_cast<size_t>(n));
+    const bool cut = cuts.size() == lines.size();
     for (int i = 1; i <= n; ++i) {
-        const std::string& l = lines[static_cast<size_t>(i)];
-        keys.push_back({charColumns(l, 39, 9), charColumns(l, 36, 3), i});
+        const std::string_view l = lines[static_cast<size_t>(i)];
+        if (cut) {
+            const RunLineCut& c = cuts[static_cast<size_t>(i)];
+            keys.push_back({l.substr(c.keyAt, c.keyLength), l.substr(c.tieAt, c.tieLength), i});
+        } else {
+            keys.push_back({charColumns(l, 39, 9), charColumns(l, 36, 3), i});
+        }
     }
     std::sort(keys.begin(), keys.end(), [](const Key& a, const Key& b) {
         const int c = a.key.compare(b.key);
@@ -61,7 +85,7 @@ void sortRunLines(std::vector<std::string>& lines, int n) {
     for (size_t i = 1; i < keys.size(); ++i) {
         if (keys[i].key == keys[i - 1].key && keys[i].tie == keys[i - 1].tie) {
             SORTRSLT(lines, n, 39, 9, 36, 3, "A");
-            return;
+            return false;
         }
     }
     std::vector<std::string> sorted;
@@ -70,6 +94,15 @@ void sortRunLines(std::vector<std::string>& lines, int n) {
     for (const Key& k : keys) sorted.push_back(std::move(lines[static_cast<size_t>(k.line)]));
     for (size_t i = static_cast<size_t>(n) + 1; i < lines.size(); ++i) sorted.push_back(std::move(lines[i]));
     lines = std::move(sorted);
+    if (keysOfLines.size() == lines.size()) {
+        std::vector<FinishRankTable::LineKeys> moved;
+        moved.reserve(keysOfLines.size());
+        moved.push_back(keysOfLines[0]);
+        for (const Key& k : keys) moved.push_back(keysOfLines[static_cast<size_t>(k.line)]);
+        for (size_t i = static_cast<size_t>(n) + 1; i < keysOfLines.size(); ++i) moved.push_back(keysOfLines[i]);
+        keysOfLines = std::move(moved);
+    }
+    return true;
 }
 
 }  // namespace
@@ -188,6 +221,10 @@ void Ranking::BuildRunList(Course course, int c, int liveFlag) {
     const bool singleTrigger = isSingleTriggerRace(s_);
     std::vector<std::string> lines(1, std::string(kRunLineWidth, ' '));
     lines.reserve(kMaxRacers + 1);
+    std::vector<FinishRankTable::LineKeys> lineKeys(1);
+    lineKeys.reserve(kMaxRacers + 1);
+    std::vector<RunLineCut> lineCuts(1);
+    lineCuts.reserve(kMaxRacers + 1);
     t.StartList.assign(1, std::string(kRacerTextWidth, ' '));
     t.StartList.reserve(kMaxRacers + 1);
     BestTimes& lists = s_.best(course);
@@ -220,16 +257,16 @@ void Ranking::BuildRunList(Course course, int c, int liveFlag) {
     int n = 0;
     for (const int bib : bibs) {
         BuildRacer* held = nullptr;
-        RacerRec read;
+        std::optional<RacerRec> read;
         if (readAhead) {
             held = &buildRacers_[static_cast<size_t>(bib)];
             workOut(*held);
         } else {
             auto got = file->GetRacerRec(bib);
             if (!got) throw VexalError(errnum::InputPastEnd, got.message(), "BuildRunList");
-            read = std::move(got.value());
+            read.emplace(std::move(got.value()));
         }
-        const RacerRec& racer = held ? held->rec : read;
+        const RacerRec& racer = held ? held->rec : *read;
         ++n;
         if (blue) {
             if (held) {
@@ -267,6 +304,8 @@ void Ranking::BuildRunList(Course course, int c, int liveFlag) {
             if (entryCounted) ++counters_.EntryCount;
         }
         lines.push_back(held ? held->runLine : runListLine(racer, finishKeyText(racer, s_.KeepDecimals)));
+        lineKeys.push_back(held ? held->lineKeys : FinishRankTable::keysOfRunLine(lines.back()));
+        lineCuts.push_back(held ? held->lineCut : RunLineCut::of(lines.back()));
 
         const int start1 = held ? held->start1 : intOf(racer.Start1);
         for (size_t i = 1; i <= kBestListSize; ++i) {
@@ -296,8 +335,11 @@ void Ranking::BuildRunList(Course course, int c, int liveFlag) {
     saveHeader(course);
 
     FinishRankTable& table = rcr_[ci];
-    if (n > 0) sortRunLines(lines, n);
-    table.rebuildFromRunLines(lines, n);
+    const bool keysKept = n <= 0 || sortRunLines(lines, n, lineKeys, lineCuts);
+    if (keysKept && lineKeys.size() == lines.size())
+        table.rebuildFromKeys(lineKeys, n);
+    else
+        table.rebuildFromRunLines(lines, n);
     if (blue) sect_.count = n;
 
     if (s_.Run2Invert > 0) {
@@ -410,43 +452,43 @@ bool Ranking::readBuildRacers(RacerFileLease& file, const std::vector<int>& bibs
     return true;
 }
 
+// Text without its leading and trailing blanks, as TrimStr gives it.
+static std::string_view trimmedView(std::string_view text) {
+    const size_t start = text.find_first_not_of(' ');
+    if (start == std::string_view::npos) return {};
+    return text.substr(start, text.find_last_not_of(' ') - start + 1);
+}
+
 // A racer's value in one column of the section ranking: his time or speed
 // there, or, without one or when out with a status, the key that ranks him
-// below every racer who has one.
-static double sectionValue(const RacerRec& racer, int column, bool run1, const std::string& status,
-                           const std::string& timeKey, const std::string& speedKey) {
+// below every racer who has one (timeKey and speedKey, with their values).
+static double sectionValue(const RacerRec& racer, int column, bool run1, std::string_view status,
+                           double timeKeyValue, double speedKeyValue) {
     const bool timeColumn = isTimeColumn(column);
     const size_t station = static_cast<size_t>(column <= 14 ? (column - 1) / 2 : 0);
-    std::string text;
+    const bool out = !status.empty() && status != "HND";
+    if (out) return timeColumn ? timeKeyValue : speedKeyValue;
+    std::string_view text;
     if (column == kFinishColumn) {
-        text = TrimStr(racer.Total);
+        text = trimmedView(racer.Total);
         if (!run1) {
-            const std::string e2 = TrimStr(racer.E2Sec);
+            const std::string_view e2 = trimmedView(racer.E2Sec);
             if (e2.empty() || SafeVal(e2) > 80000) text = e2;
         }
     } else if (timeColumn) {
-        text = TrimStr(racer.Sect[station].IntSec);
-        if (!run1 && !text.empty() && SafeVal(text) <= 80000) text = TrimStr(racer.SumSect[station].SumSec);
+        text = trimmedView(racer.Sect[station].IntSec);
+        if (!run1 && !text.empty() && SafeVal(text) <= 80000) text = trimmedView(racer.SumSect[station].SumSec);
     } else {
-        text = TrimStr(racer.Sect[station].TrapSpd);
+        text = trimmedView(racer.Sect[station].TrapSpd);
     }
-    double value;
     if (timeColumn) {
-        if (status.empty()) {
-            if (text.empty() || TimeToSecs(text) == 0) text = timeKey;
-        } else if (status != "HND") {
-            text = timeKey;
-        }
-        value = TimeToSecs(text);
-    } else {
-        if (status.empty()) {
-            if (text.empty() || SafeVal(text) == 0) text = speedKey;
-        } else if (status != "HND") {
-            text = speedKey;
-        }
-        value = SafeVal(text);
+        if (text.empty()) return status.empty() ? timeKeyValue : TimeToSecs(text);
+        const double value = TimeToSecs(text);
+        return status.empty() && value == 0 ? timeKeyValue : value;
     }
-    return value;
+    if (text.empty()) return status.empty() ? speedKeyValue : SafeVal(text);
+    const double value = SafeVal(text);
+    return status.empty() && value == 0 ? speedKeyValue : value;
 }
 
 void Ranking::workOut(BuildRacer& r) {
@@ -454,7 +496,10 @@ void Ranking::workOut(BuildRacer& r) {
     if (r.context == context) return;
     const RacerRec& racer = r.rec;
     r.entry = startEntry(racer);
-    r.runLine = runListLine(racer, finishKeyText(racer, s_.KeepDecimals));
+    // runListLine with the start entry worked out once.
+    r.runLine = fitText(r.entry + startField(racer.Start1) + finishKeyText(racer, s_.KeepDecimals), kRunLineWidth);
+    r.lineKeys = FinishRankTable::keysOfRunLine(r.runLine);
+    r.lineCut = RunLineCut::of(r.runLine);
     r.start1 = intOf(racer.Start1);
     r.start2 = intOf(racer.Start2);
 
@@ -473,9 +518,10 @@ void Ranking::workOut(BuildRacer& r) {
     const bool run1 = s_.CurRun == 1;
     const std::string status = run1 ? status1 : TrimStr(racer.Stat2);
     const std::string timeKey = noValueKeyText(run1 ? r.start1 : r.start2);
-    const std::string speedKey = "-" + timeKey;
+    const double timeKeyValue = TimeToSecs(timeKey);
+    const double speedKeyValue = SafeVal("-" + timeKey);
     for (int column = 2; column <= kFinishColumn; ++column) {
-        const double value = sectionValue(racer, column, run1, status, timeKey, speedKey);
+        const double value = sectionValue(racer, column, run1, status, timeKeyValue, speedKeyValue);
         r.value[static_cast<size_t>(column)] = value;
     }
     r.context = context;
@@ -497,13 +543,8 @@ void Ranking::sectionRow(int n, int bib, int flag, const BuildRacer& r) {
     const int rowStart = s_.CurRun == 2 ? r.start2 : (flag == 0 ? r.start1 : n);
     for (int column = 2; column <= kFinishColumn; ++column) {
         if (!ChannelInUse(column)) continue;
-        const size_t cu = static_cast<size_t>(column);
-        const double value = r.value[cu];
-        sect_.INTRANK[cu][static_cast<size_t>(n)] = bib;
-        sect_.INTSTART[cu][static_cast<size_t>(n)] = rowStart;
-        sect_.INTTME[cu][static_cast<size_t>(n)] = value;
-        if (bib >= 0 && bib < SectionRankTables::kBibs)
-            sect_.INTPOS[cu][static_cast<size_t>(bib)] = static_cast<std::int16_t>(n);
+        const double value = r.value[static_cast<size_t>(column)];
+        sect_.setRow(column, n, bib, rowStart, value);
         if (r.ranked) sect_.rankValue(column, bib, value, r.rankStart);
     }
 }
@@ -565,18 +606,14 @@ void Ranking::SectionRanks(int n, int bib, int flag, const RacerRec& racer) {
     const std::string status = TrimStr(run1 ? racer.Stat1 : racer.Stat2);
     const int start = intOf(run1 ? racer.Start1 : racer.Start2);
     const std::string timeKey = noValueKeyText(start);
-    const std::string speedKey = "-" + timeKey;
+    const double timeKeyValue = TimeToSecs(timeKey);
+    const double speedKeyValue = SafeVal("-" + timeKey);
 
     for (int column = 2; column <= kFinishColumn; ++column) {
         if (!ChannelInUse(column)) continue;
-        const double value = sectionValue(racer, column, run1, status, timeKey, speedKey);
-        const size_t cu = static_cast<size_t>(column);
-        sect_.INTRANK[cu][static_cast<size_t>(n)] = bib;
-        sect_.INTSTART[cu][static_cast<size_t>(n)] =
-            s_.CurRun == 2 ? intOf(racer.Start2) : (flag == 0 ? intOf(racer.Start1) : n);
-        sect_.INTTME[cu][static_cast<size_t>(n)] = value;
-        if (bib >= 0 && bib < SectionRankTables::kBibs)
-            sect_.INTPOS[cu][static_cast<size_t>(bib)] = static_cast<std::int16_t>(n);
+        const double value = sectionValue(racer, column, run1, status, timeKeyValue, speedKeyValue);
+        sect_.setRow(column, n, bib, s_.CurRun == 2 ? intOf(racer.Start2) : (flag == 0 ? intOf(racer.Start1) : n),
+                     value);
         intRankRecord(column, bib, value, racer);
     }
 }

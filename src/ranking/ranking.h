@@ -11,9 +11,11 @@
 // courses' tables and a view of the timing screen and live link.
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "common/boxes.h"
@@ -46,6 +48,13 @@ std::string finishKeyText(const RacerRec& racer, int keepDecimals);
 
 // The 68-character run line: bib field, blank, name, run-1 start field, key.
 std::string runListLine(const RacerRec& racer, const std::string& keyText);
+
+// Where a run line's sort key (columns 39-47) and start position (36-38)
+// lie in its bytes.
+struct RunLineCut {
+    std::size_t keyAt = 0, keyLength = 0, tieAt = 0, tieLength = 0;
+    static RunLineCut of(std::string_view line);
+};
 
 // The 35-character start entry: bib field, blank, name.
 std::string startEntry(const RacerRec& racer);
@@ -158,6 +167,8 @@ private:
         // Worked out from rec for the run and decimals in `context`.
         int context = -1;
         std::string entry, runLine;
+        FinishRankTable::LineKeys lineKeys;  // what the finish rank table reads from runLine
+        RunLineCut lineCut;
         int start1 = 0, start2 = 0, rankStart = 0;
         bool ranked = false;  // a status leaves him where he is
         bool started = false, finished = false, statusCounted = false, entryCounted = false;

@@ -272,6 +272,7 @@ void Run2StartList(Ranking& ranking, Course course, int c) {
         ranks.RCRSTART.assign(2, 0);
         ranks.RCRTME.assign(2, 0);
         ranks.count = 0;
+        ranks.rowsRewritten();
         if (blue) ranking.sectionRanks().count = 0;
     } else {
         // Ordered only where the two courses are not run as round robins.
@@ -284,21 +285,15 @@ void Run2StartList(Ranking& ranking, Course course, int c) {
 
         // Everyone starts without a run-2 result; those who have one already
         // (the category loaded again during run 2) are ranked by their total.
-        const std::size_t rows = static_cast<std::size_t>(n) + 1;
-        ranks.RCRBIB.assign(rows, 0);
-        ranks.RCRSTART.assign(rows, 0);
-        ranks.RCRTME.assign(rows, 0);
+        std::vector<FinishRankTable::LineKeys> keys(static_cast<std::size_t>(n) + 1);
         for (int d = 1; d <= n; ++d) {
             const std::string& line = lines[static_cast<std::size_t>(d)];
-            const int bib = intOf(charColumns(line, 1, 4));
-            const int start = intOf(charColumns(line, 36, 3));
-            ranks.RCRBIB[static_cast<std::size_t>(d)] = bib;
-            if (bib >= 0 && bib < FinishRankTable::kBibs)
-                ranks.RCRRANK[static_cast<std::size_t>(bib)] = static_cast<std::int16_t>(d);
-            ranks.RCRSTART[static_cast<std::size_t>(d)] = start;
-            ranks.RCRTME[static_cast<std::size_t>(d)] = noValueKey(start);
+            FinishRankTable::LineKeys& k = keys[static_cast<std::size_t>(d)];
+            k.bib = intOf(charColumns(line, 1, 4));
+            k.start = intOf(charColumns(line, 36, 3));
+            k.key = noValueKey(k.start);
         }
-        ranks.count = n;
+        ranks.rebuildFromKeys(keys, n);
         for (int d = 1; d <= n; ++d) {
             const std::string& line = lines[static_cast<std::size_t>(d)];
             const RacerRec& r = entryOf(line).racer;

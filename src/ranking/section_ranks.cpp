@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <bit>
 #include <cmath>
+#include <cstring>
 #include <map>
 
 #include "common/time_units.h"
@@ -46,6 +47,7 @@ SectionRankTables::SectionRankTables() {
         INTTME[static_cast<size_t>(c)].assign(5, 0.0);
         INTSTART[static_cast<size_t>(c)].assign(5, 0);
         INTGAP[static_cast<size_t>(c)].assign(5, 0.0);
+        units_[static_cast<size_t>(c)].assign(5, 0);
     }
 }
 
@@ -70,7 +72,8 @@ void SectionRankTables::prepareRow(int n) {
             INTTME[cu].assign(2, 0.0);
             INTSTART[cu].assign(2, 0);
             INTGAP[cu].assign(2, 0.0);
-            INTTME[cu][0] = presetValue(c);
+            units_[cu].assign(2, 0);
+            setValue(cu, 0, presetValue(c));
         } else {
             const size_t rows = static_cast<size_t>(n + 1);
             if (INTRANK[cu].size() < rows) {
@@ -78,13 +81,26 @@ void SectionRankTables::prepareRow(int n) {
                 INTTME[cu].resize(rows, 0.0);
                 INTSTART[cu].resize(rows, 0);
                 INTGAP[cu].resize(rows, 0.0);
+                units_[cu].resize(rows, 0);
             }
             INTRANK[cu][static_cast<size_t>(n)] = 0;
             INTSTART[cu][static_cast<size_t>(n)] = 0;
             INTGAP[cu][static_cast<size_t>(n)] = 0.0;
-            INTTME[cu][static_cast<size_t>(n)] = presetValue(c);
+            setValue(cu, static_cast<size_t>(n), presetValue(c));
         }
     }
+}
+
+void SectionRankTables::setRow(int column, int row, int bib, int startPos, double value) {
+    if (!rowExists(column, row)) return;
+    const auto cu = static_cast<size_t>(column);
+    gapsChangedFrom(column, row);
+    sortedTo_[cu] = std::min(sortedTo_[cu], std::max(row - 1, 0));
+    const auto ru = static_cast<size_t>(row);
+    INTRANK[cu][ru] = bib;
+    INTSTART[cu][ru] = startPos;
+    setValue(cu, ru, value);
+    if (bib >= 0 && bib < kBibs) INTPOS[cu][static_cast<size_t>(bib)] = static_cast<std::int16_t>(row);
 }
 
 bool SectionRankTables::rowExists(int column, int row) const {
@@ -102,10 +118,11 @@ int SectionRankTables::rowOf(int column, int bib) const {
 void SectionRankTables::computeGap(int column, int row) {
     if (!rowExists(column, row)) return;
     const auto cu = static_cast<size_t>(column);
-    const double value = INTTME[cu][static_cast<size_t>(row)];
-    const double ref = INTTME[cu][0];
-    const double gap = isTimeColumn(column) ? timeDiff(value, ref) : timeDiff(ref, value);
-    if (!sameTime(gap, INTGAP[cu][static_cast<size_t>(row)])) INTGAP[cu][static_cast<size_t>(row)] = gap;
+    const TimeUnits value = units_[cu][static_cast<size_t>(row)];
+    const TimeUnits ref = units_[cu][0];
+    // Every gap the tables hold is the double of its whole units (fromUnits),
+    // so a gap that keeps its units keeps its bits too.
+    INTGAP[cu][static_cast<size_t>(row)] = fromUnits(isTimeColumn(column) ? value - ref : ref - value);
 }
 
 int SectionRankTables::FindBibRow(int column, int startPos) const {
@@ -122,6 +139,7 @@ void SectionRankTables::rankValue(int c, int b, double v, int s) {
     const auto cu = static_cast<size_t>(c);
     const bool ascending = isTimeColumn(c);
     const double k = (v == 0.0) ? (ascending ? noValueKey(s) : -noValueKey(s)) : v;
+    const TimeUnits ku = toUnits(k);
     // Rows beyond those built so far do not exist (a build in progress).
     const int n = std::min(count, lastRow());
     if (n <= 0) return;
@@ -129,27 +147,31 @@ void SectionRankTables::rankValue(int c, int b, double v, int s) {
     if (p == 0) return;  // he holds no row in this column: nothing to move
     const int s2 = INTSTART[cu][static_cast<size_t>(p)];
 
-    auto better = [ascending](double a, double x) {
-        const int cmp = compareTimes(a, x);
-        return ascending ? cmp < 0 : cmp > 0;
-    };
+    std::vector<int>& bibs = INTRANK[cu];
+    std::vector<double>& values = INTTME[cu];
+    std::vector<int>& starts = INTSTART[cu];
+    std::vector<TimeUnits>& units = units_[cu];
+    auto better = [ascending](TimeUnits a, TimeUnits x) { return ascending ? a < x : a > x; };
     auto precedes = [&](int row) {
-        const double x = INTTME[cu][static_cast<size_t>(row)];
-        const int cmp = compareTimes(k, x);
-        return (ascending ? cmp < 0 : cmp > 0) || (cmp == 0 && s >= INTSTART[cu][static_cast<size_t>(row)]);
+        const TimeUnits x = units[static_cast<size_t>(row)];
+        return better(ku, x) || (ku == x && s >= starts[static_cast<size_t>(row)]);
     };
     const bool kReal = isRealKey(k);
 
     // Reference value: the first value ranked in the column while the
     // reference still holds its preset.
-    double L = INTTME[cu][0];
+    double L = values[0];
+    TimeUnits Lu = units[0];
     const bool initial = ascending ? (L == 90000.0) : (L == -90000.0 || L == 90001.0);
-    if (better(k, L) && initial) INTTME[cu][0] = k;
-    if (better(k, L)) L = k;
+    if (better(ku, Lu)) {
+        if (initial) setValue(cu, 0, k);
+        L = k;
+        Lu = ku;
+    }
 
     // Gaps of the rows above him that were computed against this reference
     // are current already.
-    const double walkRef = INTTME[cu][0];
+    const double walkRef = values[0];
     int& current = gapsCurrent_[cu];
     if (std::bit_cast<std::uint64_t>(gapsRef_[cu]) != std::bit_cast<std::uint64_t>(walkRef)) current = 0;
     // His place: the first row he precedes. In a column whose rows stand in
@@ -158,9 +180,8 @@ void SectionRankTables::rankValue(int c, int b, double v, int s) {
     // found by halving; otherwise every row is asked from the top.
     int& sorted = sortedTo_[cu];
     auto inOrder = [&](int row) {  // rows row and row + 1
-        const int cmp = compareTimes(INTTME[cu][static_cast<size_t>(row)], INTTME[cu][static_cast<size_t>(row + 1)]);
-        return (ascending ? cmp < 0 : cmp > 0) ||
-               (cmp == 0 && INTSTART[cu][static_cast<size_t>(row)] >= INTSTART[cu][static_cast<size_t>(row + 1)]);
+        const TimeUnits a = units[static_cast<size_t>(row)], x = units[static_cast<size_t>(row + 1)];
+        return better(a, x) || (a == x && starts[static_cast<size_t>(row)] >= starts[static_cast<size_t>(row + 1)]);
     };
     if (sorted < 1) sorted = 1;
     while (sorted < n && inOrder(sorted)) ++sorted;
@@ -189,64 +210,97 @@ void SectionRankTables::rankValue(int c, int b, double v, int s) {
     // hold their gaps to the reference.
     if (c != kFinishColumn) {
         const int walked = first > 0 ? first - 1 : n - 1;
-        for (int i = current + 1; i <= walked; ++i) {
-            computeGap(c, i);
-            current = i;
-        }
+        for (int i = current + 1; i <= walked; ++i) computeGap(c, i);
+        current = std::max(current, walked);
     }
     gapsRef_[cu] = walkRef;
 
-    auto copyRow = [&](int from, int to) {
-        INTRANK[cu][static_cast<size_t>(to)] = INTRANK[cu][static_cast<size_t>(from)];
-        INTTME[cu][static_cast<size_t>(to)] = INTTME[cu][static_cast<size_t>(from)];
-        INTSTART[cu][static_cast<size_t>(to)] = INTSTART[cu][static_cast<size_t>(from)];
-        const int movedBib = INTRANK[cu][static_cast<size_t>(to)];
-        if (movedBib >= 0 && movedBib < kBibs)
-            INTPOS[cu][static_cast<size_t>(movedBib)] = static_cast<std::int16_t>(to);
+    // Rows from..to move one row up (by -1) or down (by +1), each bib
+    // pointed at its new row.
+    auto moveRows = [&](int from, int to, int by) {
+        const auto f = static_cast<std::ptrdiff_t>(from), e = static_cast<std::ptrdiff_t>(to) + 1;
+        if (by > 0) {
+            std::copy_backward(bibs.begin() + f, bibs.begin() + e, bibs.begin() + e + 1);
+            std::copy_backward(values.begin() + f, values.begin() + e, values.begin() + e + 1);
+            std::copy_backward(starts.begin() + f, starts.begin() + e, starts.begin() + e + 1);
+            std::copy_backward(units.begin() + f, units.begin() + e, units.begin() + e + 1);
+        } else {
+            std::copy(bibs.begin() + f, bibs.begin() + e, bibs.begin() + f - 1);
+            std::copy(values.begin() + f, values.begin() + e, values.begin() + f - 1);
+            std::copy(starts.begin() + f, starts.begin() + e, starts.begin() + f - 1);
+            std::copy(units.begin() + f, units.begin() + e, units.begin() + f - 1);
+        }
+        // In the order the rows are taken, so a bib held twice ends on the
+        // row he was moved to last.
+        auto point = [&](int row) {
+            const int movedBib = bibs[static_cast<size_t>(row)];
+            if (movedBib >= 0 && movedBib < kBibs)
+                INTPOS[cu][static_cast<size_t>(movedBib)] = static_cast<std::int16_t>(row);
+        };
+        if (by > 0)
+            for (int row = to + 1; row >= from + 1; --row) point(row);
+        else
+            for (int row = from - 1; row <= to - 1; ++row) point(row);
     };
 
     // Rows q..p (or p..q) take other values; those whose gap is not
     // computed again below are no longer current.
     if (!kReal) gapsChangedFrom(c, q < p ? q : (q > p && ascending ? q : std::min(p, q)));
     if (q < p) {
-        for (int j = p - 1; j >= q; --j) {
-            copyRow(j, j + 1);
-            if (c == kFinishColumn && q == 1 && sameTime(INTTME[cu][static_cast<size_t>(j + 1)], L)) {
-                INTRANK[cu][0] = b;
-                INTTME[cu][0] = L;
+        if (c == kFinishColumn) {
+            // A row moved down that ties the leader's value makes him the
+            // reference while the rows move.
+            for (int j = p - 1; j >= q; --j) {
+                moveRows(j, j, 1);
+                if (q == 1 && units[static_cast<size_t>(j + 1)] == Lu) {
+                    bibs[0] = b;
+                    setValue(cu, 0, L);
+                }
+                if (kReal) computeGap(c, j + 1);
             }
-            if (kReal) computeGap(c, j + 1);
+        } else {
+            moveRows(q, p - 1, 1);
+            if (kReal) {
+                // A row whose gap is current takes it along: the reference
+                // stays the same while the rows move.
+                const int carried = std::min(p - 1, current);
+                std::vector<double>& gaps = INTGAP[cu];
+                if (carried >= q)
+                    std::copy_backward(gaps.begin() + q, gaps.begin() + carried + 1, gaps.begin() + carried + 2);
+                for (int j = p; j >= (carried >= q ? carried + 2 : q + 1); --j) computeGap(c, j);
+            }
         }
     } else if (q > p) {
         // The finish leader loses his place: the runner-up becomes the
         // reference of every column before any row moves.
-        if (c == kFinishColumn && INTRANK[cu][1] == b && INTTME[cu][1] < 80000.0 && n >= 2) {
-            const int runnerUpStart = INTSTART[cu][2];
+        if (c == kFinishColumn && bibs[1] == b && values[1] < 80000.0 && n >= 2) {
+            const int runnerUpStart = starts[2];
             for (int d = 1; d <= kFinishColumn; ++d) {
                 if (!ChannelInUse(d)) continue;
                 const auto du = static_cast<size_t>(d);
                 const int r = FindBibRow(d, runnerUpStart);
                 INTRANK[du][0] = INTRANK[du][static_cast<size_t>(r)];
-                INTTME[du][0] = INTTME[du][static_cast<size_t>(r)];
+                copyValue(du, static_cast<size_t>(r), 0);
                 INTSTART[du][0] = INTSTART[du][static_cast<size_t>(r)];
                 const int refBib = INTRANK[du][0];
                 if (refBib >= 0 && refBib < kBibs) INTPOS[du][0] = INTPOS[du][static_cast<size_t>(refBib)];
             }
         }
-        for (int j = p + 1; j <= q; ++j) {
-            copyRow(j, j - 1);
-            if (!ascending && j - 1 == 1) {
-                INTRANK[cu][0] = INTRANK[cu][1];
-                INTTME[cu][0] = INTTME[cu][1];
-            }
-            if (ascending || kReal) computeGap(c, j - 1);
+        moveRows(p + 1, q, -1);
+        // A speed column's new first row is its reference.
+        if (!ascending && p == 1) {
+            bibs[0] = bibs[1];
+            copyValue(cu, 1, 0);
         }
+        if (ascending || kReal)
+            for (int j = p; j <= q - 1; ++j) computeGap(c, j);
     }
 
-    INTRANK[cu][static_cast<size_t>(q)] = b;
+    bibs[static_cast<size_t>(q)] = b;
     INTPOS[cu][static_cast<size_t>(b)] = static_cast<std::int16_t>(q);
-    INTTME[cu][static_cast<size_t>(q)] = k;
-    INTSTART[cu][static_cast<size_t>(q)] = s2;
+    values[static_cast<size_t>(q)] = k;
+    units[static_cast<size_t>(q)] = ku;
+    starts[static_cast<size_t>(q)] = s2;
     // Moved to the first row he precedes, by the start position his row
     // keeps, the column stays in order; otherwise it is checked again from
     // the first row that changed.
@@ -254,13 +308,13 @@ void SectionRankTables::rankValue(int c, int b, double v, int s) {
     if (kReal) computeGap(c, q);
     // Gaps computed against a reference that changed on the way are current
     // for no reference.
-    if (std::bit_cast<std::uint64_t>(INTTME[cu][0]) != std::bit_cast<std::uint64_t>(walkRef)) current = 0;
+    if (std::bit_cast<std::uint64_t>(values[0]) != std::bit_cast<std::uint64_t>(walkRef)) current = 0;
     // The finish reference is the racer on row 1: a later finisher who only
     // ties the leader's time, and so stands below him, does not take it.
-    if (c == kFinishColumn && q == 1 && sameTime(INTTME[cu][static_cast<size_t>(q)], L)) {
-        INTRANK[cu][0] = INTRANK[cu][static_cast<size_t>(q)];
-        INTTME[cu][0] = INTTME[cu][static_cast<size_t>(q)];
-        INTSTART[cu][0] = INTSTART[cu][static_cast<size_t>(q)];
+    if (c == kFinishColumn && q == 1 && ku == Lu) {
+        bibs[0] = bibs[static_cast<size_t>(q)];
+        copyValue(cu, static_cast<size_t>(q), 0);
+        starts[0] = starts[static_cast<size_t>(q)];
         INTPOS[cu][0] = static_cast<std::int16_t>(q);
     }
 
@@ -275,8 +329,7 @@ void SectionRankTables::rankValue(int c, int b, double v, int s) {
             const int r = rowOf(d, b);
             if (r == 0) continue;
             INTRANK[du][0] = INTRANK[du][static_cast<size_t>(r)];
-            if (std::fabs(INTTME[du][static_cast<size_t>(r)]) < 90001.0)
-                INTTME[du][0] = INTTME[du][static_cast<size_t>(r)];
+            if (std::fabs(INTTME[du][static_cast<size_t>(r)]) < 90001.0) copyValue(du, static_cast<size_t>(r), 0);
             INTSTART[du][0] = INTSTART[du][static_cast<size_t>(r)];
             INTGAP[du][0] = INTGAP[du][static_cast<size_t>(r)];
         }
@@ -313,7 +366,81 @@ private:
 
 }  // namespace
 
+bool SectionRankTables::memoHolds(const BuildMemo& m, const std::vector<BuildRow>& rows) const {
+    if (m.total != static_cast<int>(rows.size()) || m.inUse != columnInUse) return false;
+    for (size_t i = 0; i < rows.size(); ++i) {
+        const BuildRow& r = rows[i];
+        if (r.bib != m.bibs[i] || r.rowStart != m.rowStarts[i] || r.rankStart != m.rankStarts[i] ||
+            static_cast<char>(r.ranked) != m.ranked[i] ||
+            std::memcmp(r.value, m.values[i].data(), sizeof(double) * kRankColumns) != 0)
+            return false;
+    }
+    return true;
+}
+
+void SectionRankTables::keepMemo(BuildMemo& m, const std::vector<BuildRow>& rows, bool rowZeroHeld) {
+    m.total = static_cast<int>(rows.size());
+    m.inUse = columnInUse;
+    m.bibs.clear();
+    m.rowStarts.clear();
+    m.rankStarts.clear();
+    m.ranked.clear();
+    m.values.resize(rows.size());
+    for (size_t i = 0; i < rows.size(); ++i) {
+        const BuildRow& r = rows[i];
+        m.bibs.push_back(r.bib);
+        m.rowStarts.push_back(r.rowStart);
+        m.rankStarts.push_back(r.rankStart);
+        m.ranked.push_back(static_cast<char>(r.ranked));
+        std::memcpy(m.values[i].data(), r.value, sizeof(double) * kRankColumns);
+    }
+    m.rank = INTRANK;
+    m.start = INTSTART;
+    m.tme = INTTME;
+    m.gap = INTGAP;
+    m.units = units_;
+    m.gapsCurrent = gapsCurrent_;
+    m.sortedTo = sortedTo_;
+    m.gapsRef = gapsRef_;
+    m.rowZeroHeld = rowZeroHeld;
+}
+
+void SectionRankTables::restoreMemo(const BuildMemo& m) {
+    // What sortRows writes, and only that.
+    for (int c = 0; c < kRankColumns; ++c) {
+        const auto cu = static_cast<size_t>(c);
+        INTRANK[cu] = m.rank[cu];
+        INTSTART[cu] = m.start[cu];
+        INTTME[cu] = m.tme[cu];
+        INTGAP[cu] = m.gap[cu];
+        units_[cu] = m.units[cu];
+        gapsCurrent_[cu] = m.gapsCurrent[cu];
+        sortedTo_[cu] = m.sortedTo[cu];
+        if (c < 2 || !ChannelInUse(c)) continue;
+        gapsRef_[cu] = m.gapsRef[cu];
+        for (int row = 1; row <= m.total; ++row)
+            INTPOS[cu][static_cast<size_t>(INTRANK[cu][static_cast<size_t>(row)])] = static_cast<std::int16_t>(row);
+        if (c == kFinishColumn && m.rowZeroHeld) INTPOS[cu][0] = 1;
+    }
+    count = m.total;
+}
+
 bool SectionRankTables::buildSorted(const std::vector<BuildRow>& rows) {
+    if (rows.empty()) return true;
+    for (const BuildMemo& m : memos_) {
+        if (memoHolds(m, rows)) {
+            restoreMemo(m);
+            return true;
+        }
+    }
+    bool rowZeroHeld = false;
+    if (!sortRows(rows, rowZeroHeld)) return false;
+    keepMemo(memos_[static_cast<size_t>(nextMemo_)], rows, rowZeroHeld);
+    nextMemo_ = 1 - nextMemo_;
+    return true;
+}
+
+bool SectionRankTables::sortRows(const std::vector<BuildRow>& rows, bool& rowZeroHeld) {
     const int total = static_cast<int>(rows.size());
     if (total == 0) return true;
     {
@@ -461,8 +588,23 @@ bool SectionRankTables::buildSorted(const std::vector<BuildRow>& rows) {
         }
     }
 
-    // The tables as the last racer left them.
-    for (int n = 1; n <= total; ++n) prepareRow(n);
+    // The tables as the last racer left them: rows 0..total of every column
+    // as preparing rows 1, 2, ..., total one after the other leaves them
+    // (row 1 empty, every later row and row 0 with the preset value), then
+    // the built columns filled.
+    for (int c = 0; c < kRankColumns; ++c) {
+        const auto cu = static_cast<size_t>(c);
+        const size_t rows = static_cast<size_t>(total) + 1;
+        const double preset = presetValue(c);
+        INTRANK[cu].assign(rows, 0);
+        INTSTART[cu].assign(rows, 0);
+        INTGAP[cu].assign(rows, 0.0);
+        INTTME[cu].assign(rows, preset);
+        units_[cu].assign(rows, toUnits(preset));
+        setValue(cu, 1, 0.0);
+        gapsCurrent_[cu] = 0;
+        sortedTo_[cu] = 0;
+    }
     for (const int c : built) {
         const auto cu = static_cast<size_t>(c);
         const Column& k = col[cu];
@@ -471,12 +613,12 @@ bool SectionRankTables::buildSorted(const std::vector<BuildRow>& rows) {
             const auto row = static_cast<size_t>(pos + 1);
             const BuildRow& r = rows[static_cast<size_t>(i)];
             INTRANK[cu][row] = r.bib;
-            INTTME[cu][row] = k.key[static_cast<size_t>(i)];
+            setValue(cu, row, k.key[static_cast<size_t>(i)]);
             INTSTART[cu][row] = r.rowStart;
             INTPOS[cu][static_cast<size_t>(r.bib)] = static_cast<std::int16_t>(pos + 1);
         }
         INTRANK[cu][0] = refBib[cu];
-        INTTME[cu][0] = refValue[cu];
+        setValue(cu, 0, refValue[cu]);
         INTSTART[cu][0] = refStart[cu];
         INTGAP[cu][0] = refGap[cu];
         if (c != kFinishColumn) {
@@ -519,6 +661,7 @@ bool SectionRankTables::buildSorted(const std::vector<BuildRow>& rows) {
         gapsRef_[cu] = c == kFinishColumn ? 0.0 : lastRef[cu];
     }
     count = total;
+    rowZeroHeld = finishRowZeroHeld;
     return true;
 }
 

@@ -17,9 +17,12 @@
 // his start position (negated in speed columns), behind every real value.
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
+
+#include "common/time_units.h"
 
 namespace vexal {
 
@@ -41,7 +44,9 @@ public:
 
     SectionRankTables();
 
-    // Tables by [column][row]; rows 0..n, row 0 the reference.
+    // Tables by [column][row]; rows 0..n, row 0 the reference. A row's
+    // value is read here and written through setRow (or the ranking), which
+    // keeps it in whole units too.
     std::array<std::vector<int>, kRankColumns> INTRANK;    // bib on the row (0 = none)
     std::array<std::vector<double>, kRankColumns> INTTME;  // value (s, km/h or a no-value key)
     std::array<std::vector<int>, kRankColumns> INTSTART;   // start position in the current run
@@ -65,6 +70,11 @@ public:
     // 0..n keeping the existing rows; new rows and row 0 of a fresh start get
     // the presets (value -90000 in speed columns, 90000 elsewhere).
     void prepareRow(int n);
+
+    // Fills row `row` of a column with a racer (bib, the start position the
+    // row keeps, his value) and points the bib at it, as a build adds him
+    // before ranking him.
+    void setRow(int column, int row, int bib, int startPos, double value);
 
     // Puts a racer's new value into one column (value 0 = no value). s is his
     // start position in the current run (for his key and the order rule); the
@@ -99,6 +109,42 @@ public:
     bool buildSorted(const std::vector<BuildRow>& rows);
 
 private:
+    // buildSorted worked out afresh; rowZeroHeld tells whether it put the
+    // finish reference on row 1.
+    bool sortRows(const std::vector<BuildRow>& rows, bool& rowZeroHeld);
+
+    // What a sorted build left in the tables, with the build it came from: a
+    // build of the same racers with the same values (a category made
+    // current again, as the ranking of a racer of another category does)
+    // puts it back instead of sorting again.
+    struct BuildMemo {
+        int total = -1;
+        std::array<bool, kRankColumns> inUse{};
+        std::vector<int> bibs, rowStarts, rankStarts;
+        std::vector<char> ranked;
+        std::vector<std::array<double, kRankColumns>> values;
+        std::array<std::vector<int>, kRankColumns> rank, start;
+        std::array<std::vector<double>, kRankColumns> tme, gap;
+        std::array<std::vector<TimeUnits>, kRankColumns> units;
+        std::array<int, kRankColumns> gapsCurrent{}, sortedTo{};
+        std::array<double, kRankColumns> gapsRef{};
+        bool rowZeroHeld = false;
+    };
+    bool memoHolds(const BuildMemo& m, const std::vector<BuildRow>& rows) const;
+    void keepMemo(BuildMemo& m, const std::vector<BuildRow>& rows, bool rowZeroHeld);
+    void restoreMemo(const BuildMemo& m);
+    std::array<BuildMemo, 2> memos_;
+    int nextMemo_ = 0;
+
+    // A row's value, kept in INTTME and in whole units.
+    void setValue(std::size_t column, std::size_t row, double value) {
+        INTTME[column][row] = value;
+        units_[column][row] = toUnits(value);
+    }
+    void copyValue(std::size_t column, std::size_t from, std::size_t to) {
+        INTTME[column][to] = INTTME[column][from];
+        units_[column][to] = units_[column][from];
+    }
     void computeGap(int column, int row);
     bool rowExists(int column, int row) const;
     // Lowers the rows of a column whose gaps are known to be current.
@@ -114,6 +160,8 @@ private:
     // (each row before the next by value, among equal values by the larger
     // start position kept on the row).
     std::array<int, kRankColumns> sortedTo_{};
+    // INTTME in whole units, row by row: what orders rows and gives gaps.
+    std::array<std::vector<TimeUnits>, kRankColumns> units_;
 };
 
 }  // namespace vexal

@@ -17,6 +17,15 @@
 namespace vexal {
 namespace {
 
+// Seconds cut or rounded to decimals through whole units, as the program's
+// time texts work them out.
+double cutSeconds(double seconds, int decimals) {
+    return fromUnits(cutUnits(toUnits(seconds), decimals));
+}
+double roundSeconds(double seconds, int decimals) {
+    return fromUnits(roundUnits(toUnits(seconds), decimals));
+}
+
 struct CutCase {
     double seconds;
     int decimals;

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <random>
 
+#include "common/time_units.h"
 #include "ranking/text_columns.h"
 
 namespace vexal {
@@ -120,6 +121,81 @@ TEST(FinishRank, RandomChangesKeepAConsistentOrdering) {
         if (step % 100 == 0) expectConsistent(t);
     }
     expectConsistent(t);
+}
+
+// One change as a walk from row 1 places it: the first row the racer
+// precedes, every row asked in turn.
+void walkRank(FinishRankTable& t, int bib, double time, int startPos) {
+    const int n = t.count;
+    const int p = t.rowOf(bib);
+    if (n < 1 || p == 0) return;
+    const double key = time == 0.0 ? noValueKey(startPos) : time;
+    const int s0 = t.RCRSTART[static_cast<size_t>(p)];
+    int q = n;
+    for (int i = 1; i <= n; ++i) {
+        const int c = compareTimes(key, t.RCRTME[static_cast<size_t>(i)]);
+        if (c < 0 || (c == 0 && startPos >= t.RCRSTART[static_cast<size_t>(i)])) {
+            q = i <= p ? i : i - 1;
+            break;
+        }
+    }
+    auto place = [&](int row, int b, double k, int st) {
+        t.RCRBIB[static_cast<size_t>(row)] = b;
+        t.RCRTME[static_cast<size_t>(row)] = k;
+        t.RCRSTART[static_cast<size_t>(row)] = st;
+        t.RCRRANK[static_cast<size_t>(b)] = static_cast<std::int16_t>(row);
+    };
+    for (int j = p - 1; j >= q; --j)
+        place(j + 1, t.RCRBIB[static_cast<size_t>(j)], t.RCRTME[static_cast<size_t>(j)],
+              t.RCRSTART[static_cast<size_t>(j)]);
+    for (int j = p + 1; j <= q; ++j)
+        place(j - 1, t.RCRBIB[static_cast<size_t>(j)], t.RCRTME[static_cast<size_t>(j)],
+              t.RCRSTART[static_cast<size_t>(j)]);
+    place(q, bib, key, s0);
+}
+
+// Tables in start order, or in an order of their own as the run-2 start list
+// leaves them (keys out of order), changed by finishes, times taken away and
+// start positions other than the row's: each change ends as the walk from
+// row 1 ends it.
+TEST(FinishRank, PlacesEachChangeAsAWalkFromTheTop) {
+    for (unsigned seed = 1; seed <= 8; ++seed) {
+        std::mt19937 rng(seed);
+        const int n = 20 + static_cast<int>(rng() % 200);
+        std::vector<int> starts(static_cast<size_t>(n));
+        for (int i = 0; i < n; ++i) starts[static_cast<size_t>(i)] = i + 1;
+        if (seed % 2 == 0) std::shuffle(starts.begin(), starts.end(), rng);
+        std::vector<FinishRankTable::LineKeys> keys(static_cast<size_t>(n) + 1);
+        for (int d = 1; d <= n; ++d) {
+            const int s = starts[static_cast<size_t>(d - 1)];
+            keys[static_cast<size_t>(d)] = {100 + s, s, noValueKey(s)};
+        }
+        FinishRankTable model, t;
+        model.rebuildFromKeys(keys, n);
+        t.rebuildFromKeys(keys, n);
+        // As the run-2 start list ranks them: each line's racer in turn, most
+        // without a result yet.
+        for (int d = 1; d <= n; ++d) {
+            const FinishRankTable::LineKeys& k = keys[static_cast<size_t>(d)];
+            const double total = rng() % 4 == 0 ? 120.0 + static_cast<double>(rng() % 50) * 0.01 : 0.0;
+            walkRank(model, k.bib, total, k.start);
+            t.rank(k.bib, total, k.start);
+            ASSERT_EQ(model.RCRBIB, t.RCRBIB) << "seed " << seed << " line " << d;
+            ASSERT_EQ(model.RCRRANK, t.RCRRANK) << "seed " << seed << " line " << d;
+        }
+        for (int step = 0; step < 2000; ++step) {
+            const int s = 1 + static_cast<int>(rng() % static_cast<unsigned>(n));
+            const unsigned pick = rng() % 10;
+            const double time = pick == 0 ? 0.0 : 60.0 + static_cast<double>(rng() % (pick == 9 ? 3u : 400u)) * 0.01;
+            const int given = rng() % 8 == 0 ? 1 + static_cast<int>(rng() % static_cast<unsigned>(n)) : s;
+            walkRank(model, 100 + s, time, given);
+            t.rank(100 + s, time, given);
+            ASSERT_EQ(model.RCRBIB, t.RCRBIB) << "seed " << seed << " step " << step;
+            ASSERT_EQ(model.RCRSTART, t.RCRSTART) << "seed " << seed << " step " << step;
+            ASSERT_EQ(model.RCRTME, t.RCRTME) << "seed " << seed << " step " << step;
+            ASSERT_EQ(model.RCRRANK, t.RCRRANK) << "seed " << seed << " step " << step;
+        }
+    }
 }
 
 TEST(RunningRank, RanksAmongRacersWithATime) {

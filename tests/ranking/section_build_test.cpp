@@ -36,10 +36,7 @@ void addOneByOne(SectionRankTables& t, const std::vector<Racer>& racers) {
         t.count = n;
         for (int c = 2; c <= kFinishColumn; ++c) {
             if (!t.ChannelInUse(c)) continue;
-            t.INTRANK[c][n] = r.bib;
-            t.INTSTART[c][n] = r.rowStart;
-            t.INTTME[c][n] = r.value[c];
-            t.INTPOS[c][r.bib] = static_cast<std::int16_t>(n);
+            t.setRow(c, n, r.bib, r.rowStart, r.value[c]);
             if (r.ranked) t.rankValue(c, r.bib, r.value[c], r.rankStart);
         }
     }
@@ -166,6 +163,45 @@ TEST(SectionBuild, SortedBuildLeavesTheTablesOfTheBuildRacerByRacer) {
     // ahead of his place; the others are handed back whenever they need it.
     EXPECT_GT(sorted, 5 * 60 + 20);
     EXPECT_GT(followed, 60) << sorted;
+}
+
+// A category made current again (its racers and values unchanged, another
+// category built and ranked in between) is left exactly as adding its racers
+// one by one leaves it; a change of one value is followed too.
+TEST(SectionBuild, CategoryBuiltAgainEndsAsTheBuildRacerByRacer) {
+    std::mt19937 rng(7);
+    auto build = [](SectionRankTables& t, const std::vector<Racer>& racers) {
+        if (!addSorted(t, racers)) addOneByOne(t, racers);
+    };
+    int sortedRounds = 0;
+    for (int round = 0; round < 40; ++round) {
+        SectionRankTables t, one;
+        useColumns(t, rng, round % 2 == 0);
+        one.columnInUse = t.columnInUse;
+        const Plan plan{30 + static_cast<int>(rng() % 30), 40, 20, true, false, false};
+        auto racers = draw(rng, plan, 1);
+        const auto others = draw(rng, plan, 400);
+        if (addSorted(t, racers)) ++sortedRounds; else addOneByOne(t, racers);
+        addOneByOne(one, racers);
+        for (int k = 0; k < 3; ++k) {
+            build(t, others);
+            addOneByOne(one, others);
+            // A racer of the other category ranked while it is current.
+            const int c = rng() % 2 == 0 ? kFinishColumn : 3;
+            const int bib = 400 + static_cast<int>(rng() % 10);
+            t.rankValue(c, bib, 20.0 + k, 1);
+            one.rankValue(c, bib, 20.0 + k, 1);
+            build(t, racers);
+            addOneByOne(one, racers);
+            ASSERT_EQ(difference(one, t), "") << "round " << round << " switch " << k;
+        }
+        // One value changed: built again, not put back.
+        racers[static_cast<size_t>(rng() % racers.size())].value[kFinishColumn] = 49.99;
+        build(t, racers);
+        addOneByOne(one, racers);
+        ASSERT_EQ(difference(one, t), "") << "round " << round;
+    }
+    EXPECT_GT(sortedRounds, 20);
 }
 
 TEST(SectionBuild, RacersHandedBackWhenTheSortCannotFollowThem) {

@@ -160,10 +160,7 @@ void build(SectionRankTables& t, int n, bool model) {
         const int bib = 10 + s;
         for (int c : kColumns) {
             const double key = isTimeColumn(c) ? 90000.0 + s : -(90000.0 + s);
-            t.INTRANK[static_cast<size_t>(c)][static_cast<size_t>(s)] = bib;
-            t.INTSTART[static_cast<size_t>(c)][static_cast<size_t>(s)] = s;
-            t.INTTME[static_cast<size_t>(c)][static_cast<size_t>(s)] = key;
-            t.INTPOS[static_cast<size_t>(c)][static_cast<size_t>(bib)] = static_cast<std::int16_t>(s);
+            t.setRow(c, s, bib, s, key);
             if (model)
                 modelRankValue(t, c, bib, key, s);
             else
