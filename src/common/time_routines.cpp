@@ -55,6 +55,98 @@ std::string SecsToTime(double seconds, int decimals, int pad) {
     return sign + hoursText + minutesText + STRNUM(fromUnits(units), 2, decimals);
 }
 
+std::string unitsTimeText(TimeUnits units, int decimals, int pad) {
+    constexpr TimeUnits kLimit = 1000000000000000;  // 10^15
+    if (units <= -kLimit || units >= kLimit) return SecsToTime(fromUnits(units), decimals, pad);
+    const bool negative = units < 0;
+    TimeUnits rest = roundUnits(negative ? -units : units, decimals);
+    const TimeUnits hours = rest / kUnitsPerHour;
+    rest -= hours * kUnitsPerHour;
+    const TimeUnits minutes = rest / kUnitsPerMinute;
+    rest -= minutes * kUnitsPerMinute;
+    const bool padded = pad != 0;
+
+    char buf[48];
+    char* out = buf;
+    auto put = [&out](TimeUnits n, int minDigits) {
+        char reversed[24];
+        int len = 0;
+        do {
+            reversed[len++] = static_cast<char>('0' + n % 10);
+            n /= 10;
+        } while (n != 0);
+        while (len < minDigits) reversed[len++] = '0';
+        while (len > 0) *out++ = reversed[--len];
+    };
+    if (negative) *out++ = '-';
+    if (hours != 0) {
+        // Padded, the hours keep their last two digits.
+        put(padded ? hours % 100 : hours, padded ? 2 : 1);
+        *out++ = ':';
+    } else if (padded) {
+        *out++ = '0';
+        *out++ = '0';
+        *out++ = ':';
+    }
+    const bool wide = hours != 0 || padded;
+    if (minutes != 0) {
+        put(minutes, wide ? 2 : 1);
+        *out++ = ':';
+    } else if (wide) {
+        *out++ = '0';
+        *out++ = '0';
+        *out++ = ':';
+    }
+    std::string text(buf, out);
+    text += fixedNumberText(rest, kUnitDecimals, 2, decimals);
+    return text;
+}
+
+TimeUnits timeTextUnits(std::string_view text) {
+    // Up to three fields of digits split by ":", the last with a "." and
+    // at most five decimals.
+    TimeUnits fields[3] = {0, 0, 0};
+    int count = 0;
+    std::size_t i = 0;
+    bool plain = !text.empty();
+    while (plain) {
+        int digits = 0;
+        TimeUnits value = 0;
+        while (i < text.size() && text[i] >= '0' && text[i] <= '9' && digits < 9) {
+            value = value * 10 + (text[i] - '0');
+            ++digits;
+            ++i;
+        }
+        if (digits == 0 || count == 3) {
+            plain = false;
+            break;
+        }
+        fields[count++] = value;
+        if (i < text.size() && text[i] == ':') {
+            ++i;
+            continue;
+        }
+        break;
+    }
+    TimeUnits fraction = 0;
+    if (plain && i < text.size() && text[i] == '.') {
+        ++i;
+        int decimals = 0;
+        while (i < text.size() && text[i] >= '0' && text[i] <= '9' && decimals < kUnitDecimals) {
+            fraction = fraction * 10 + (text[i] - '0');
+            ++decimals;
+            ++i;
+        }
+        for (int k = decimals; k < kUnitDecimals; ++k) fraction *= 10;
+    }
+    if (!plain || i != text.size()) return toUnits(TimeToSecs(text));
+    // One ":" reads minutes and seconds, two hours, minutes and seconds.
+    const TimeUnits seconds = fields[count - 1] * kUnitsPerSecond + fraction;
+    if (count == 1) return seconds;
+    if (count == 2) return fields[0] * kUnitsPerMinute + seconds;
+    return fields[0] * kUnitsPerHour + fields[1] * kUnitsPerMinute + seconds;
+}
+
 std::string SecsToMinSec(double seconds, int decimals) {
     const std::string sign = seconds < 0 ? "-" : "";
     TimeUnits units = shownUnits(seconds, decimals);

@@ -83,8 +83,18 @@ private:
         std::string kind, first, second, trigger, text;
         int decimals = -1;
         bool known = false;
+        bool holds(const char* k, const std::string& f, const std::string& s, const std::string& t, int d) const {
+            return known && decimals == d && kind == k && first == f && second == s && trigger == t;
+        }
     };
     std::array<std::array<std::array<TotalMemo, 7>, 4>, 2> totals_;
+    // The totals last worked out on each course, whatever their row: a
+    // finisher's texts move down a row when the next one finishes.
+    std::array<std::array<TotalMemo, 12>, 2> recentTotals_;
+    std::array<std::size_t, 2> nextRecent_{};
+    // What each row's cells and each course's pulse rows were last written with.
+    std::array<std::array<std::array<KeptLabel, 7>, 4>, 2> rowLabels_;
+    std::array<std::array<KeptLabel, 8>, 2> pulseLabels_;
     // What a finish row showed of its entry, worked out again only when the
     // entry changed.
     struct RowMemo {

@@ -72,19 +72,29 @@ void TimingSession::ShowOnCourseRow(Course course, int p, int q, int s, int& k, 
         m.written = false;
         m.known = true;
     }
+    const std::uint64_t generation = rowBibs.generation();
     if (m.hasRacer) {
         TimeUnits runUnits = toUnits(pcSeconds()) - toUnits(e.StartPcTime);
         // A start before midnight seen after it.
         if (runUnits < -43200 * kUnitsPerSecond) runUnits += 86400 * kUnitsPerSecond;
-        const double run = fromUnits(runUnits);
-        const std::string clock = SecsToTime(run, 2, 0);
-        grid.write(cells[2], clock, colour::WindowText, colour::WindowBack, 0, zone);
+        // The clock shows hundredths, its magnitude rounded: its text is
+        // worked out again only when what it shows changes.
+        const bool negative = runUnits < 0;
+        const TimeUnits shown = roundUnits(negative ? -runUnits : runUnits, 2);
+        if (!m.clockKnown || shown != m.clockShown || negative != m.clockNegative) {
+            m.clockText = unitsTimeText(runUnits, 2, 0);
+            m.clockShown = shown;
+            m.clockNegative = negative;
+            m.clockKnown = true;
+        }
+        m.clockLabel.write(grid, generation, cells[2], m.clockText, colour::WindowText, colour::WindowBack, 0, zone);
         bibText = m.bib.text;
         category = m.bib.category;
-        timeText = TrimStr(clock);
+        // The clock's text holds no blanks.
+        timeText = m.clockText;
         fore = colour::Black;
         back = colour::TitleBlue;
-        const std::int64_t tu = units(run);
+        const std::int64_t tu = runUnits;
         const std::int64_t best = units(race.best(course).BestTime[1]);
         const std::int64_t maxOn = units(race.MaxOnCourse);
         if (race.DualType > 0) {
@@ -96,11 +106,11 @@ void TimingSession::ShowOnCourseRow(Course course, int p, int q, int s, int& k, 
         }
         if (tu > maxOn) back = colour::Red;
     } else {
-        Colour panel = blue ? grid.BlueBackColour : grid.RedBackColour;
-        grid.WriteTimingLabel(cells[2], std::string_view(BlankClock), colour::WindowText, panel, -1, zone);
+        const Colour panel = blue ? grid.BlueBackColour : grid.RedBackColour;
+        m.clockLabel.write(grid, generation, cells[2], BlankClock, colour::WindowText, panel, -1, zone);
     }
     if (blue && !m.boardBib.empty()) RunningBoardBib = m.boardBib;
-    grid.WriteTimingLabel(cells[1], std::string_view(e.RacerText), fore, back, -1, zone);
+    m.racerLabel.write(grid, generation, cells[1], e.RacerText, fore, back, -1, zone);
     // The interval and the speeds stand as this row last wrote them while
     // its entry is the same (nothing else writes them).
     if (speedsShown && !m.written) {

@@ -48,7 +48,7 @@ void TickServices::runningRacer(Course course, const std::string& bibText, const
     rest_.runningRacer(course, bibText, timeText);
     const std::size_t c = static_cast<std::size_t>(courseIndex(course));
     p_.output.RunningBib[c] = bibText;
-    p_.output.RunningTime[c] = STRNUM(fromUnits(toUnits(TimeToSecs(timeText))), 5, 2);
+    p_.output.RunningTime[c] = fixedNumberText(timeTextUnits(timeText), kUnitDecimals, 5, 2);
 }
 
 void TickServices::pushUnassigned(Course course, const std::string& line) {

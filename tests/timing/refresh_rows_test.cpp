@@ -107,6 +107,11 @@ public:
         tick("#" + text);
     }
 
+    // Both clocks moved on to a time of day (units), without a tick.
+    void jumpTo(std::int64_t units) {
+        for (Screen* s : {&kept_, &fresh_}) s->clock.setMsOfDay(units / 100);
+    }
+
     // The racers still on course run on until they are in.
     void runOn(int ticks) {
         for (int i = 0; i < ticks; ++i) tick("the end");
@@ -211,6 +216,44 @@ TEST(RefreshRows, MoreRacersInASectionThanItHasRows) {
     for (int i = 0; i < 8; ++i) race.line(bench::replayTimyLine("C1", start + (140 + 6 * i) * second + 5678));
     race.runOn(100);
     EXPECT_EQ(race.kept().rig.blue.NumOnCourse(), 0);
+}
+
+TEST(RefreshRows, RunsOverAnHourAndRaceSettingsChangedWithoutACommand) {
+    // Six racers 20 s apart on a course with one intermediate and no limit
+    // that flags them stay out for more than an hour: the time of day passes
+    // 11:00:00.0 and each running time passes 59:59.99 while the screen
+    // ticks. After the intermediate the race's decimals, its start trigger
+    // and its finish speed trap change under the screen, as nothing but the
+    // race settings tell it; then the field finishes over the hour and the
+    // decimals change once more.
+    SideBySide race(
+        [](test::TempDir& dir) {
+            return test::writeRace(dir, {.racers = 8, .intCount = 1, .raceType = 2, .maxOnCourse = 9000});
+        },
+        false);
+    const std::int64_t s = kUnitsPerSecond;
+    const std::int64_t start = test::tod(10, 1, 0);
+    for (int i = 0; i < 6; ++i) race.line(bench::replayTimyLine("C0", start + 20 * i * s));
+    race.jumpTo(test::tod(10, 59, 58));
+    race.runOn(40);
+    for (int i = 0; i < 6; ++i) {
+        race.jumpTo(start + (20 * i + 3598) * s + 37000);
+        race.runOn(30);
+    }
+    EXPECT_NE(race.kept().shown().find("\"1:00:0"), std::string::npos) << "a running time over the hour";
+    for (int i = 0; i < 6; ++i) race.line(bench::replayTimyLine("C5", start + (3700 + 20 * i) * s + 1234));
+    race.both([](Screen& sc) {
+        sc.rig.race.KeepDecimals = 1;
+        sc.rig.race.StartTrigger = "N";
+        sc.rig.race.TrapDistance[6] = 50;
+    });
+    race.runOn(20);
+    for (int i = 0; i < 6; ++i) race.line(bench::replayTimyLine("C1", start + (3720 + 21 * i) * s + 56789));
+    race.runOn(20);
+    race.both([](Screen& sc) { sc.rig.race.KeepDecimals = 3; });
+    race.runOn(20);
+    EXPECT_EQ(race.kept().rig.blue.NumOnCourse(), 0);
+    EXPECT_FALSE(TrimStr(race.kept().rig.blue.LastFinishers[1].RunText).empty()) << "the field finished";
 }
 
 }  // namespace
