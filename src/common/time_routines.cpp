@@ -66,40 +66,55 @@ std::string unitsTimeText(TimeUnits units, int decimals, int pad) {
     rest -= minutes * kUnitsPerMinute;
     const bool padded = pad != 0;
 
-    char buf[48];
+    char buf[64];
     char* out = buf;
-    auto put = [&out](TimeUnits n, int minDigits) {
-        char reversed[24];
-        int len = 0;
-        do {
-            reversed[len++] = static_cast<char>('0' + n % 10);
-            n /= 10;
-        } while (n != 0);
-        while (len < minDigits) reversed[len++] = '0';
-        while (len > 0) *out++ = reversed[--len];
+    auto two = [&out](TimeUnits n) {
+        *out++ = static_cast<char>('0' + n / 10);
+        *out++ = static_cast<char>('0' + n % 10);
     };
     if (negative) *out++ = '-';
     if (hours != 0) {
         // Padded, the hours keep their last two digits.
-        put(padded ? hours % 100 : hours, padded ? 2 : 1);
+        if (padded) {
+            two(hours % 100);
+        } else {
+            char reversed[20];
+            int len = 0;
+            for (TimeUnits h = hours; h != 0; h /= 10) reversed[len++] = static_cast<char>('0' + h % 10);
+            while (len > 0) *out++ = reversed[--len];
+        }
         *out++ = ':';
     } else if (padded) {
-        *out++ = '0';
-        *out++ = '0';
+        two(0);
         *out++ = ':';
     }
     const bool wide = hours != 0 || padded;
     if (minutes != 0) {
-        put(minutes, wide ? 2 : 1);
+        if (wide || minutes >= 10)
+            two(minutes);
+        else
+            *out++ = static_cast<char>('0' + minutes);
         *out++ = ':';
     } else if (wide) {
-        *out++ = '0';
-        *out++ = '0';
+        two(0);
         *out++ = ':';
     }
-    std::string text(buf, out);
-    text += fixedNumberText(rest, kUnitDecimals, 2, decimals);
-    return text;
+    // The seconds in two digits, then the decimals: the time is already
+    // rounded to them (at most five; more are zeros).
+    two(rest / kUnitsPerSecond);
+    if (decimals >= 0) *out++ = '.';
+    TimeUnits fraction = rest % kUnitsPerSecond;
+    for (int k = 0; k < decimals; ++k) {
+        if (k < kUnitDecimals) {
+            fraction *= 10;
+            *out++ = static_cast<char>('0' + fraction / kUnitsPerSecond);
+            fraction %= kUnitsPerSecond;
+        } else {
+            *out++ = '0';
+        }
+        if (out - buf > 60) return SecsToTime(fromUnits(units), decimals, pad);
+    }
+    return std::string(buf, out);
 }
 
 TimeUnits timeTextUnits(std::string_view text) {

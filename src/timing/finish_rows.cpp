@@ -64,8 +64,8 @@ const RacerRec& NewestFinisher::racer() const {
 
 const FinishRows::RowMemo& FinishRows::memo(Course course, int r, const OnCourseEntry& e) {
     RowMemo& m = memos_[static_cast<std::size_t>(courseIndex(course))][static_cast<std::size_t>(r)];
-    if (m.known && m.generation == p_.bibs.generation() && m.racerText == e.RacerText && m.runText == e.RunText &&
-        m.speed == e.Speed[6] && (!m.hasRacer || p_.bibs.holds(m.shown)))
+    if (m.known && m.generation == p_.bibs.generation() && m.racerText == e.RacerText &&
+        m.runText == e.RunText && m.speed == e.Speed[6] && (!m.hasRacer || p_.bibs.holds(m.shown)))
         return m;
     m.known = false;
     m.racerText = e.RacerText;
@@ -81,6 +81,7 @@ const FinishRows::RowMemo& FinishRows::memo(Course course, int r, const OnCourse
     m.speedShown = TrimStr(e.Speed[6]);
     m.generation = p_.bibs.generation();
     m.known = true;
+    ++m.version;
     return m;
 }
 
@@ -178,6 +179,16 @@ void FinishRows::paintRow(Course course, int r, NewestFinisher* newest) {
         p_.loop.LastTotalText[ci].clear();
     }
 
+    // The time cells show the entry's run texts worked out under the race's
+    // decimals and start trigger: written again only when one of those, the
+    // colours or the run changed.
+    TimeCellsKey& key = timeCells_[ci][static_cast<std::size_t>(r)];
+    const bool speedCell = race.TrapDistance[6] > 0 && cells[3] != 0;
+    if (key.known && key.generation == generation && key.layout == p_.grid.layout() && key.entry == m.version &&
+        key.run == race.CurRun && key.decimals == race.KeepDecimals && key.fore == timeFore &&
+        key.back == timeBack && key.speedCell == speedCell && key.trigger == race.StartTrigger &&
+        key.run1Text == e.Run1Text)
+        return;
     static const std::string none;
     if (race.CurRun == 2) {
         labels[4].write(p_.grid, generation, cells[4], total(course, r, 4, "RN1", e.Run1Text, none),
@@ -194,8 +205,18 @@ void FinishRows::paintRow(Course course, int r, NewestFinisher* newest) {
         labels[6].write(p_.grid, generation, cells[6], total(course, r, 6, "TOT", e.RunText, none), timeFore,
                         timeBack, -1, zone);
     }
-    if (race.TrapDistance[6] > 0 && cells[3] != 0)
-        labels[3].write(p_.grid, generation, cells[3], m.speedShown, timeFore, timeBack, -1, zone);
+    if (speedCell) labels[3].write(p_.grid, generation, cells[3], m.speedShown, timeFore, timeBack, -1, zone);
+    key.known = true;
+    key.generation = generation;
+    key.layout = p_.grid.layout();
+    key.entry = m.version;
+    key.run = race.CurRun;
+    key.decimals = race.KeepDecimals;
+    key.fore = timeFore;
+    key.back = timeBack;
+    key.speedCell = speedCell;
+    key.trigger = race.StartTrigger;
+    key.run1Text = e.Run1Text;
 }
 
 void FinishRows::paintPulseRows(Course course) {

@@ -20,6 +20,13 @@ std::int64_t units(double seconds) {
     return toUnits(seconds);
 }
 
+// The text without its leading and trailing blanks, in place.
+std::string_view trimmed(std::string_view text) {
+    const std::size_t first = text.find_first_not_of(' ');
+    if (first == std::string_view::npos) return {};
+    return text.substr(first, text.find_last_not_of(' ') - first + 1);
+}
+
 }  // namespace
 
 void TimingSession::ShowOnCourseRow(Course course, int p, int q, int s, int& k, std::string& bibText,
@@ -59,14 +66,14 @@ void TimingSession::ShowOnCourseRow(Course course, int p, int q, int s, int& k, 
     if (!same) {
         m.known = false;
         m.racerText = e.RacerText;
-        m.hasRacer = !TrimStr(e.RacerText).empty();
-        m.boardBib = TrimStr(e.RacerText.substr(0, 4));
+        m.hasRacer = !trimmed(e.RacerText).empty();
+        m.boardBib = trimmed(std::string_view(e.RacerText).substr(0, 4));
         if (m.hasRacer) m.bib = rowBibs.of(std::string_view(e.RacerText).substr(0, 4));
         m.intervalText = e.IntervalText;
-        m.intervalShown = TrimStr(e.IntervalText);
+        m.intervalShown = trimmed(e.IntervalText);
         for (std::size_t n = 0; n <= 5; ++n) {
             m.speeds[n] = e.Speed[n];
-            m.speedsShown[n] = TrimStr(e.Speed[n]);
+            m.speedsShown[n] = trimmed(e.Speed[n]);
         }
         m.generation = rowBibs.generation();
         m.written = false;
@@ -114,16 +121,17 @@ void TimingSession::ShowOnCourseRow(Course course, int p, int q, int s, int& k, 
     // The interval and the speeds stand as this row last wrote them while
     // its entry is the same (nothing else writes them).
     if (speedsShown && !m.written) {
-        grid.write(cells[3], m.intervalShown, colour::WindowText, colour::WindowBack, 0, zone);
+        m.cellLabels[3].write(grid, generation, cells[3], m.intervalShown, colour::WindowText, colour::WindowBack, 0,
+                              zone);
         for (std::size_t n = 0; n <= 5; ++n)
-            grid.write(cells[4 + n], m.speedsShown[n], colour::WindowText, colour::WindowBack, 0, zone);
+            m.cellLabels[4 + n].write(grid, generation, cells[4 + n], m.speedsShown[n], colour::WindowText,
+                                      colour::WindowBack, 0, zone);
     }
     if (p == q) {
         std::string title(8, ' ');
         if (race.IntCount == 0) title = std::to_string(q) + "th LST";
         if (marker) title = s == t.IntCount ? "NXT@FIN" : "NXT@IN" + std::to_string(s + 1);
-        if (!m.written || title != m.title) grid.write(cells[0], title, colour::WindowText, colour::WindowBack, 0, zone);
-        m.title = std::move(title);
+        m.cellLabels[0].write(grid, generation, cells[0], title, colour::WindowText, colour::WindowBack, 0, zone);
     }
     m.written = true;
 }

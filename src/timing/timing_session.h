@@ -250,7 +250,8 @@ private:
         std::array<std::string, 6> speedsShown;
         // The interval, speeds and title were written as they are kept.
         bool written = false;
-        std::string title;
+        // The row's title, interval and speed cells as last written.
+        std::array<KeptLabel, 10> cellLabels;
         // The running time as last worked out: its magnitude in units
         // rounded to the hundredths it shows, its sign, and its text.
         bool clockKnown = false;
