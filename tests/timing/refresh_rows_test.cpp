@@ -46,6 +46,28 @@ struct Screen : test::TickScreenRig {
         rig.boards.DspBestOf = bestOf ? "Y" : "N";
     }
 
+    // A two-course race: the parallel race list puts each course's category
+    // in its gate; both courses take pulses and both finishes are armed.
+    void openTwoCourses(const std::string& raceFile) {
+        rest.onParRace = [this] {
+            for (Course c : {Course::Blue, Course::Red}) {
+                rig.ranking.BuildRunList(c, rig.race.CurCat[static_cast<std::size_t>(courseIndex(c))], -1);
+                CourseTables& t = rig.ranking.tables(c);
+                t.GatePos = 1;
+                t.OnDeckText = rig.gate.UpcomingRacer(c, 1, 2);
+                t.NextUpText = rig.gate.UpcomingRacer(c, 1, 1);
+                t.InGateText = rig.gate.UpcomingRacer(c, 1, 0);
+            }
+        };
+        openWithBoard(raceFile);
+        rig.TimingCommand = "I";
+        tick();
+        rig.loop.ActiveCourse = 2;
+        rig.TimingCommand = "A";
+        tick();
+        rig.loop.ActiveCourse = 1;
+    }
+
     void tick() override {
         if (afresh) session.recordsMayHaveChanged();
         TickScreenRig::tick();
@@ -68,11 +90,15 @@ struct Screen : test::TickScreenRig {
 // Both screens take the same steps; after every tick they must agree.
 class SideBySide {
 public:
-    SideBySide(const std::function<std::string(test::TempDir&)>& writeRace, bool bestOf) {
+    SideBySide(const std::function<std::string(test::TempDir&)>& writeRace, bool bestOf, bool twoCourses = false) {
         kept_.afresh = false;
         fresh_.afresh = true;
-        kept_.open(writeRace(kept_.dir), bestOf);
-        fresh_.open(writeRace(fresh_.dir), bestOf);
+        for (Screen* s : {&kept_, &fresh_}) {
+            if (twoCourses)
+                s->openTwoCourses(writeRace(s->dir));
+            else
+                s->open(writeRace(s->dir), bestOf);
+        }
     }
 
     void tick(const std::string& what) {
@@ -216,6 +242,33 @@ TEST(RefreshRows, MoreRacersInASectionThanItHasRows) {
     for (int i = 0; i < 8; ++i) race.line(bench::replayTimyLine("C1", start + (140 + 6 * i) * second + 5678));
     race.runOn(100);
     EXPECT_EQ(race.kept().rig.blue.NumOnCourse(), 0);
+}
+
+TEST(RefreshRows, TwoCoursesWithTheirOwnFinishAndPulseRows) {
+    // A parallel race: pairs start together on the Blue and the Red course
+    // and finish apart; a stray finish on each course waits on its stack
+    // while the next pair runs.
+    SideBySide race([](test::TempDir& dir) { return test::writeRace(dir, {.racers = 8, .raceType = 3, .dualType = 1}); },
+                    false, true);
+    ASSERT_TRUE(race.kept().session.grid.twoCourses());
+    const std::int64_t s = kUnitsPerSecond;
+    const std::int64_t start = test::tod(10, 1, 0);
+    for (int i = 0; i < 6; ++i) {
+        const std::int64_t t = start + 60 * i * s;
+        race.line(bench::replayTimyLine("C0", t));
+        race.line(bench::replayTimyLine("C3", t + 2000));
+        race.runOn(5);
+        race.line(bench::replayTimyLine("C1", t + 35 * s + 1000 * i + 123));
+        race.line(bench::replayTimyLine("C4", t + 36 * s + 7000 - 1000 * i));
+        if (i == 2) {
+            race.line(bench::replayTimyLine("C4", t + 40 * s));
+            race.line(bench::replayTimyLine("C1", t + 41 * s));
+        }
+        race.runOn(10);
+    }
+    race.runOn(20);
+    EXPECT_FALSE(TrimStr(race.kept().rig.red.LastFinishers[1].RunText).empty()) << "the Red course finished";
+    EXPECT_GT(race.kept().stacks.count(Course::Red), 0);
 }
 
 TEST(RefreshRows, RunsOverAnHourAndRaceSettingsChangedWithoutACommand) {

@@ -20,13 +20,12 @@ namespace {
 using test::RaceSpec;
 using test::tod;
 
-// Also hands on the live standings' seeding and the next parallel race.
+// Also hands on the live standings' seeding.
 class Forward : public test::ForwardingServices {
 public:
     void seedLiveStandings() override {
         if (to) to->seedLiveStandings();
     }
-    bool LoadNextParRace(int slot) override { return to ? to->LoadNextParRace(slot) : false; }
 };
 
 class NoBoardLinks : public BoardLinks {

@@ -44,6 +44,7 @@ public:
     void pushUnassigned(Course c, const std::string& line) override {
         if (to) to->pushUnassigned(c, line);
     }
+    bool LoadNextParRace(int slot) override { return to ? to->LoadNextParRace(slot) : false; }
 };
 
 class RecordingServices : public RigServices {
