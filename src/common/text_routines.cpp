@@ -263,6 +263,84 @@ std::string STRNUM(double value, int width, int decimals, const MessageSink& too
     return text;
 }
 
+namespace {
+
+constexpr std::uint64_t kPowersOf10[] = {1,
+                                          10,
+                                          100,
+                                          1000,
+                                          10000,
+                                          100000,
+                                          1000000,
+                                          10000000,
+                                          100000000,
+                                          1000000000};
+
+// The decimal digits of n, at least minDigits of them (leading zeros), put
+// at out; returns the end.
+char* putDigits(char* out, std::uint64_t n, int minDigits) {
+    char reversed[24];
+    int len = 0;
+    do {
+        reversed[len++] = static_cast<char>('0' + n % 10);
+        n /= 10;
+    } while (n != 0);
+    while (len < minDigits) reversed[len++] = '0';
+    while (len > 0) *out++ = reversed[--len];
+    return out;
+}
+
+}  // namespace
+
+std::string fixedNumberText(std::int64_t scaled, int scale, int width, int decimals) {
+    constexpr std::int64_t kLimit = 1000000000000000;  // 10^15: 15 digits, which STRNUM keeps exactly
+    const int n = decimals > 0 ? decimals : 0;
+    const int w = width < 0 ? -width : width;
+    if (scaled <= -kLimit || scaled >= kLimit || scale < 0 || scale > 9 || n > 64 || w > 64)
+        return STRNUM(static_cast<double>(scaled) / static_cast<double>(kPowersOf10[std::clamp(scale, 0, 9)]), width,
+                      decimals);
+    bool negative = scaled < 0;
+    const std::uint64_t magnitude = negative ? static_cast<std::uint64_t>(-scaled) : static_cast<std::uint64_t>(scaled);
+    std::uint64_t whole = 0, fraction = 0;  // fraction: in 10^-min(n, scale)
+    int fractionDigits = 0;                 // digits of fraction; zeros follow up to n
+    if (n >= scale) {
+        whole = magnitude / kPowersOf10[scale];
+        fraction = magnitude % kPowersOf10[scale];
+        fractionDigits = scale;
+    } else {
+        // Halves up (toward plus infinity): a negative half keeps its magnitude.
+        const std::uint64_t step = kPowersOf10[scale - n];
+        std::uint64_t q = magnitude / step;
+        const std::uint64_t r = magnitude % step;
+        if (negative ? 2 * r > step : 2 * r >= step) ++q;
+        whole = q / kPowersOf10[n];
+        fraction = q % kPowersOf10[n];
+        fractionDigits = n;
+    }
+    if (whole == 0 && fraction == 0) negative = false;
+
+    char buf[160];
+    char* out = buf;
+    if (negative) *out++ = '-';
+    const int fieldDigits = std::max(0, negative ? w - 1 : w);
+    char digits[24];
+    const int len = static_cast<int>(putDigits(digits, whole, 1) - digits);
+    if (width >= 0) {
+        // Leading zeros up to the field's width, or its last digits only.
+        for (int i = len; i < fieldDigits; ++i) *out++ = '0';
+        const int from = std::max(0, len - fieldDigits);
+        for (int i = from; i < len; ++i) *out++ = digits[i];
+    } else {
+        for (int i = 0; i < len; ++i) *out++ = digits[i];
+    }
+    if (decimals >= 0) *out++ = '.';
+    if (decimals > 0) {
+        if (fractionDigits > 0) out = putDigits(out, fraction, fractionDigits);
+        for (int i = fractionDigits; i < n; ++i) *out++ = '0';
+    }
+    return std::string(buf, out);
+}
+
 std::string StrNumRight(double value, int width, int decimals, const MessageSink& tooLarge) {
     const int w = width < 0 ? -width : width;
     const int fieldLen = std::max(0, decimals != 0 ? w + decimals + 1 : w);

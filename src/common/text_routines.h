@@ -5,6 +5,7 @@
 // are written and read the same way on every PC: "." is the decimal point,
 // whatever the machine's locale.
 
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -25,6 +26,12 @@ using MessageSink = std::function<void(const std::string& text)>;
 // -1.23. A value above the field's limit is reported to tooLarge with two
 // messages and still written, losing its leading digits when width >= 0.
 std::string STRNUM(double value, int width, int decimals, const MessageSink& tooLarge = {});
+
+// STRNUM of scaled / 10^scale, worked out in whole numbers: the same text as
+// STRNUM gives that value for every scaled below 10^15 in magnitude and scale
+// 0..9 (beyond, it is STRNUM itself). Too large a value is not reported. The
+// texts written on every tick (running times, countdowns) come from here.
+std::string fixedNumberText(std::int64_t scaled, int scale, int width, int decimals);
 
 // The number right-aligned in a field of |width| + decimals + 1 blanks
 // (|width| when decimals is 0), without leading zeros.

@@ -55,6 +55,113 @@ std::string SecsToTime(double seconds, int decimals, int pad) {
     return sign + hoursText + minutesText + STRNUM(fromUnits(units), 2, decimals);
 }
 
+std::string unitsTimeText(TimeUnits units, int decimals, int pad) {
+    constexpr TimeUnits kLimit = 1000000000000000;  // 10^15
+    if (units <= -kLimit || units >= kLimit) return SecsToTime(fromUnits(units), decimals, pad);
+    const bool negative = units < 0;
+    TimeUnits rest = roundUnits(negative ? -units : units, decimals);
+    const TimeUnits hours = rest / kUnitsPerHour;
+    rest -= hours * kUnitsPerHour;
+    const TimeUnits minutes = rest / kUnitsPerMinute;
+    rest -= minutes * kUnitsPerMinute;
+    const bool padded = pad != 0;
+
+    char buf[64];
+    char* out = buf;
+    auto two = [&out](TimeUnits n) {
+        *out++ = static_cast<char>('0' + n / 10);
+        *out++ = static_cast<char>('0' + n % 10);
+    };
+    if (negative) *out++ = '-';
+    if (hours != 0) {
+        // Padded, the hours keep their last two digits.
+        if (padded) {
+            two(hours % 100);
+        } else {
+            char reversed[20];
+            int len = 0;
+            for (TimeUnits h = hours; h != 0; h /= 10) reversed[len++] = static_cast<char>('0' + h % 10);
+            while (len > 0) *out++ = reversed[--len];
+        }
+        *out++ = ':';
+    } else if (padded) {
+        two(0);
+        *out++ = ':';
+    }
+    const bool wide = hours != 0 || padded;
+    if (minutes != 0) {
+        if (wide || minutes >= 10)
+            two(minutes);
+        else
+            *out++ = static_cast<char>('0' + minutes);
+        *out++ = ':';
+    } else if (wide) {
+        two(0);
+        *out++ = ':';
+    }
+    // The seconds in two digits, then the decimals: the time is already
+    // rounded to them (at most five; more are zeros).
+    two(rest / kUnitsPerSecond);
+    if (decimals >= 0) *out++ = '.';
+    TimeUnits fraction = rest % kUnitsPerSecond;
+    for (int k = 0; k < decimals; ++k) {
+        if (k < kUnitDecimals) {
+            fraction *= 10;
+            *out++ = static_cast<char>('0' + fraction / kUnitsPerSecond);
+            fraction %= kUnitsPerSecond;
+        } else {
+            *out++ = '0';
+        }
+        if (out - buf > 60) return SecsToTime(fromUnits(units), decimals, pad);
+    }
+    return std::string(buf, out);
+}
+
+TimeUnits timeTextUnits(std::string_view text) {
+    // Up to three fields of digits split by ":", the last with a "." and
+    // at most five decimals.
+    TimeUnits fields[3] = {0, 0, 0};
+    int count = 0;
+    std::size_t i = 0;
+    bool plain = !text.empty();
+    while (plain) {
+        int digits = 0;
+        TimeUnits value = 0;
+        while (i < text.size() && text[i] >= '0' && text[i] <= '9' && digits < 9) {
+            value = value * 10 + (text[i] - '0');
+            ++digits;
+            ++i;
+        }
+        if (digits == 0 || count == 3) {
+            plain = false;
+            break;
+        }
+        fields[count++] = value;
+        if (i < text.size() && text[i] == ':') {
+            ++i;
+            continue;
+        }
+        break;
+    }
+    TimeUnits fraction = 0;
+    if (plain && i < text.size() && text[i] == '.') {
+        ++i;
+        int decimals = 0;
+        while (i < text.size() && text[i] >= '0' && text[i] <= '9' && decimals < kUnitDecimals) {
+            fraction = fraction * 10 + (text[i] - '0');
+            ++decimals;
+            ++i;
+        }
+        for (int k = decimals; k < kUnitDecimals; ++k) fraction *= 10;
+    }
+    if (!plain || i != text.size()) return toUnits(TimeToSecs(text));
+    // One ":" reads minutes and seconds, two hours, minutes and seconds.
+    const TimeUnits seconds = fields[count - 1] * kUnitsPerSecond + fraction;
+    if (count == 1) return seconds;
+    if (count == 2) return fields[0] * kUnitsPerMinute + seconds;
+    return fields[0] * kUnitsPerHour + fields[1] * kUnitsPerMinute + seconds;
+}
+
 std::string SecsToMinSec(double seconds, int decimals) {
     const std::string sign = seconds < 0 ? "-" : "";
     TimeUnits units = shownUnits(seconds, decimals);

@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "common/clock.h"
+#include "common/time_units.h"
 
 namespace vexal {
 
@@ -16,6 +17,18 @@ namespace vexal {
 // 65.5 -> "1:05.50", 3600 -> "1:00:00.00", 5.126 with pad -> "00:00:05.13",
 // -65.5 -> "-1:05.50". Decimals 0 leaves the point: "1:05.".
 std::string SecsToTime(double seconds, int decimals, int pad);
+
+// SecsToTime of a time in whole units, worked out in whole numbers: the
+// same text as SecsToTime(fromUnits(units), decimals, pad) for every value
+// (a unit below zero that rounds to nothing keeps its "-": "-00.00"). The
+// running times and countdowns of the timing screen come from here.
+std::string unitsTimeText(TimeUnits units, int decimals, int pad);
+
+// toUnits(TimeToSecs(text)), read in whole numbers when the text is a time
+// as unitsTimeText writes it without a sign ("05.43", "1:05.43",
+// "1:00:05.43", at most five decimals); any other text goes through
+// TimeToSecs.
+TimeUnits timeTextUnits(std::string_view text);
 
 // Sign, whole minutes (no hours, "0" below a minute), ":" and the seconds:
 // 3725.3 with 1 decimal -> "62:05.3".

@@ -17,6 +17,13 @@ std::int64_t units(double seconds) {
     return toUnits(seconds);
 }
 
+// The text without its leading and trailing blanks, in place.
+std::string_view trimmedView(std::string_view text) {
+    const std::size_t first = text.find_first_not_of(' ');
+    if (first == std::string_view::npos) return {};
+    return text.substr(first, text.find_last_not_of(' ') - first + 1);
+}
+
 // A run that did not take place is not flagged.
 bool noRun(const std::string& runText) {
     const std::string t = TrimStr(runText);
@@ -28,18 +35,25 @@ bool noRun(const std::string& runText) {
 const std::string& FinishRows::total(Course course, int r, int cell, const char* kind, const std::string& first,
                                       const std::string& second) {
     const RaceSettings& race = p_.race;
-    TotalMemo& m = totals_[static_cast<std::size_t>(courseIndex(course))][static_cast<std::size_t>(r)]
-                          [static_cast<std::size_t>(cell)];
-    if (!m.known || m.kind != kind || m.first != first || m.second != second || m.trigger != race.StartTrigger ||
-        m.decimals != race.KeepDecimals) {
-        m.kind = kind;
-        m.first = first;
-        m.second = second;
-        m.trigger = race.StartTrigger;
-        m.decimals = race.KeepDecimals;
-        m.text = TotalTime(kind, first, second, race);
-        m.known = true;
+    const std::size_t ci = static_cast<std::size_t>(courseIndex(course));
+    TotalMemo& m = totals_[ci][static_cast<std::size_t>(r)][static_cast<std::size_t>(cell)];
+    if (m.holds(kind, first, second, race.StartTrigger, race.KeepDecimals)) return m.text;
+    auto& recent = recentTotals_[ci];
+    for (const TotalMemo& k : recent) {
+        if (k.holds(kind, first, second, race.StartTrigger, race.KeepDecimals)) {
+            m = k;
+            return m.text;
+        }
     }
+    m.kind = kind;
+    m.first = first;
+    m.second = second;
+    m.trigger = race.StartTrigger;
+    m.decimals = race.KeepDecimals;
+    m.text = TotalTime(kind, first, second, race);
+    m.known = true;
+    recent[nextRecent_[ci]] = m;
+    nextRecent_[ci] = (nextRecent_[ci] + 1) % recent.size();
     return m.text;
 }
 
@@ -50,8 +64,8 @@ const RacerRec& NewestFinisher::racer() const {
 
 const FinishRows::RowMemo& FinishRows::memo(Course course, int r, const OnCourseEntry& e) {
     RowMemo& m = memos_[static_cast<std::size_t>(courseIndex(course))][static_cast<std::size_t>(r)];
-    if (m.known && m.generation == p_.bibs.generation() && m.racerText == e.RacerText && m.runText == e.RunText &&
-        m.speed == e.Speed[6] && (!m.hasRacer || p_.bibs.holds(m.shown)))
+    if (m.known && m.generation == p_.bibs.generation() && m.racerText == e.RacerText &&
+        m.runText == e.RunText && m.speed == e.Speed[6] && (!m.hasRacer || p_.bibs.holds(m.shown)))
         return m;
     m.known = false;
     m.racerText = e.RacerText;
@@ -67,6 +81,7 @@ const FinishRows::RowMemo& FinishRows::memo(Course course, int r, const OnCourse
     m.speedShown = TrimStr(e.Speed[6]);
     m.generation = p_.bibs.generation();
     m.known = true;
+    ++m.version;
     return m;
 }
 
@@ -78,8 +93,10 @@ void FinishRows::paintRow(Course course, int r, NewestFinisher* newest) {
     CourseTables& t = p_.ranking.tables(course);
     const OnCourseEntry& e = t.LastFinishers[static_cast<std::size_t>(r)];
     const auto& cells = p_.rows.panel[ci].FinishRows[static_cast<std::size_t>(r)];
-    const std::string trigger = TrimStr(race.StartTrigger);
+    const std::string_view trigger = trimmedView(race.StartTrigger);
     const bool parallelStart = trigger == "S" || trigger == "T";
+    const std::uint64_t generation = p_.bibs.generation();
+    auto& labels = rowLabels_[ci][static_cast<std::size_t>(r)];
 
     const Colour base = kFinishRowColour[static_cast<std::size_t>(r)];
     Colour racerFore = colour::Black;
@@ -151,8 +168,8 @@ void FinishRows::paintRow(Course course, int r, NewestFinisher* newest) {
         }
     }
 
-    p_.grid.write(cells[0], title, colour::WindowText, colour::WindowBack, 0, zone);
-    p_.grid.WriteTimingLabel(cells[1], std::string_view(e.RacerText), racerFore, racerBack, r == 1 ? -1 : 0, zone);
+    labels[0].write(p_.grid, generation, cells[0], title, colour::WindowText, colour::WindowBack, 0, zone);
+    labels[1].write(p_.grid, generation, cells[1], e.RacerText, racerFore, racerBack, r == 1 ? -1 : 0, zone);
 
     if (r == 1 && race.CurRun == 2) {
         // A run-2 total moves on one place a tick: new, then beside the
@@ -162,24 +179,44 @@ void FinishRows::paintRow(Course course, int r, NewestFinisher* newest) {
         p_.loop.LastTotalText[ci].clear();
     }
 
-    Colour back = timeBack;
+    // The time cells show the entry's run texts worked out under the race's
+    // decimals and start trigger: written again only when one of those, the
+    // colours or the run changed.
+    TimeCellsKey& key = timeCells_[ci][static_cast<std::size_t>(r)];
+    const bool speedCell = race.TrapDistance[6] > 0 && cells[3] != 0;
+    if (key.known && key.generation == generation && key.layout == p_.grid.layout() && key.entry == m.version &&
+        key.run == race.CurRun && key.decimals == race.KeepDecimals && key.fore == timeFore &&
+        key.back == timeBack && key.speedCell == speedCell && key.trigger == race.StartTrigger &&
+        key.run1Text == e.Run1Text)
+        return;
+    static const std::string none;
     if (race.CurRun == 2) {
-        p_.grid.write(cells[4], total(course, r, 4, "RN1", e.Run1Text, ""), colour::WindowText, colour::WindowBack,
-                      -1, zone);
-        p_.grid.WriteTimingLabel(cells[5], total(course, r, 5, "RN2", e.RunText, ""), timeFore, back, -1, zone);
-        back = timeBack;
-        p_.grid.WriteTimingLabel(cells[6], total(course, r, 6, "TOT", e.Run1Text, e.RunText), timeFore, back, -1,
-                                 zone);
+        labels[4].write(p_.grid, generation, cells[4], total(course, r, 4, "RN1", e.Run1Text, none),
+                        colour::WindowText, colour::WindowBack, -1, zone);
+        labels[5].write(p_.grid, generation, cells[5], total(course, r, 5, "RN2", e.RunText, none), timeFore,
+                        timeBack, -1, zone);
+        labels[6].write(p_.grid, generation, cells[6], total(course, r, 6, "TOT", e.Run1Text, e.RunText), timeFore,
+                        timeBack, -1, zone);
     } else {
-        p_.grid.WriteTimingLabel(cells[4], total(course, r, 4, "RN1", e.RunText, ""), timeFore, back, -1, zone);
-        p_.grid.write(cells[5], std::string_view(), colour::WindowText, colour::WindowBack, r == 1 ? 0 : -1, zone);
-        back = timeBack;
-        p_.grid.WriteTimingLabel(cells[6], total(course, r, 6, "TOT", e.RunText, ""), timeFore, back, -1, zone);
+        labels[4].write(p_.grid, generation, cells[4], total(course, r, 4, "RN1", e.RunText, none), timeFore,
+                        timeBack, -1, zone);
+        labels[5].write(p_.grid, generation, cells[5], std::string_view(), colour::WindowText, colour::WindowBack,
+                        r == 1 ? 0 : -1, zone);
+        labels[6].write(p_.grid, generation, cells[6], total(course, r, 6, "TOT", e.RunText, none), timeFore,
+                        timeBack, -1, zone);
     }
-    if (race.TrapDistance[6] > 0 && cells[3] != 0) {
-        back = timeBack;
-        p_.grid.WriteTimingLabel(cells[3], m.speedShown, timeFore, back, -1, zone);
-    }
+    if (speedCell) labels[3].write(p_.grid, generation, cells[3], m.speedShown, timeFore, timeBack, -1, zone);
+    key.known = true;
+    key.generation = generation;
+    key.layout = p_.grid.layout();
+    key.entry = m.version;
+    key.run = race.CurRun;
+    key.decimals = race.KeepDecimals;
+    key.fore = timeFore;
+    key.back = timeBack;
+    key.speedCell = speedCell;
+    key.trigger = race.StartTrigger;
+    key.run1Text = e.Run1Text;
 }
 
 void FinishRows::paintPulseRows(Course course) {
@@ -195,7 +232,9 @@ void FinishRows::paintPulseRows(Course course) {
         fore = colour::Yellow;
         back = colour::Red;
     }
-    p_.grid.write(pr.PulseTitle, title, colour::WindowText, colour::WindowBack, 0, zone);
+    const std::uint64_t generation = p_.bibs.generation();
+    auto& labels = pulseLabels_[ci];
+    labels[0].write(p_.grid, generation, pr.PulseTitle, title, colour::WindowText, colour::WindowBack, 0, zone);
     const int shown = std::min<int>(p_.rows.StackRows, static_cast<int>(pr.PulseRows.size()) - 1);
     for (int i = 1; i <= shown; ++i) {
         std::string text;
@@ -203,8 +242,8 @@ void FinishRows::paintPulseRows(Course course) {
             text = p_.stacks.PulseStack[ci][static_cast<std::size_t>(i)].substr(0, 40);
             text.resize(40, ' ');
         }
-        Colour b = back;
-        p_.grid.WriteTimingLabel(pr.PulseRows[static_cast<std::size_t>(i)], text, fore, b, -1, zone);
+        labels[static_cast<std::size_t>(i)].write(p_.grid, generation, pr.PulseRows[static_cast<std::size_t>(i)], text,
+                                                  fore, back, -1, zone);
     }
 }
 

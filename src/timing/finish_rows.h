@@ -83,8 +83,18 @@ private:
         std::string kind, first, second, trigger, text;
         int decimals = -1;
         bool known = false;
+        bool holds(const char* k, const std::string& f, const std::string& s, const std::string& t, int d) const {
+            return known && decimals == d && first == f && second == s && trigger == t && kind == k;
+        }
     };
     std::array<std::array<std::array<TotalMemo, 7>, 4>, 2> totals_;
+    // The totals last worked out on each course, whatever their row: a
+    // finisher's texts move down a row when the next one finishes.
+    std::array<std::array<TotalMemo, 12>, 2> recentTotals_;
+    std::array<std::size_t, 2> nextRecent_{};
+    // What each row's cells and each course's pulse rows were last written with.
+    std::array<std::array<std::array<KeptLabel, 7>, 4>, 2> rowLabels_;
+    std::array<std::array<KeptLabel, 8>, 2> pulseLabels_;
     // What a finish row showed of its entry, worked out again only when the
     // entry changed.
     struct RowMemo {
@@ -99,7 +109,19 @@ private:
         bool noRun = false;
         std::string runShown;    // trimmed run text
         std::string speedShown;  // trimmed finish speed
+        unsigned long long version = 0;  // counts the entries worked out
     };
+    // What a row's time cells were last written from.
+    struct TimeCellsKey {
+        bool known = false;
+        std::uint64_t generation = 0, layout = 0;
+        unsigned long long entry = 0;  // RowMemo::version
+        int run = 0, decimals = 0;
+        Colour fore = 0, back = 0;
+        bool speedCell = false;
+        std::string trigger, run1Text;
+    };
+    std::array<std::array<TimeCellsKey, 4>, 2> timeCells_;
     const RowMemo& memo(Course course, int r, const OnCourseEntry& e);
     std::array<std::array<RowMemo, 4>, 2> memos_;
 

@@ -20,6 +20,13 @@ std::int64_t units(double seconds) {
     return toUnits(seconds);
 }
 
+// The text without its leading and trailing blanks, in place.
+std::string_view trimmed(std::string_view text) {
+    const std::size_t first = text.find_first_not_of(' ');
+    if (first == std::string_view::npos) return {};
+    return text.substr(first, text.find_last_not_of(' ') - first + 1);
+}
+
 }  // namespace
 
 void TimingSession::ShowOnCourseRow(Course course, int p, int q, int s, int& k, std::string& bibText,
@@ -59,32 +66,42 @@ void TimingSession::ShowOnCourseRow(Course course, int p, int q, int s, int& k, 
     if (!same) {
         m.known = false;
         m.racerText = e.RacerText;
-        m.hasRacer = !TrimStr(e.RacerText).empty();
-        m.boardBib = TrimStr(e.RacerText.substr(0, 4));
+        m.hasRacer = !trimmed(e.RacerText).empty();
+        m.boardBib = trimmed(std::string_view(e.RacerText).substr(0, 4));
         if (m.hasRacer) m.bib = rowBibs.of(std::string_view(e.RacerText).substr(0, 4));
         m.intervalText = e.IntervalText;
-        m.intervalShown = TrimStr(e.IntervalText);
+        m.intervalShown = trimmed(e.IntervalText);
         for (std::size_t n = 0; n <= 5; ++n) {
             m.speeds[n] = e.Speed[n];
-            m.speedsShown[n] = TrimStr(e.Speed[n]);
+            m.speedsShown[n] = trimmed(e.Speed[n]);
         }
         m.generation = rowBibs.generation();
         m.written = false;
         m.known = true;
     }
+    const std::uint64_t generation = rowBibs.generation();
     if (m.hasRacer) {
         TimeUnits runUnits = toUnits(pcSeconds()) - toUnits(e.StartPcTime);
         // A start before midnight seen after it.
         if (runUnits < -43200 * kUnitsPerSecond) runUnits += 86400 * kUnitsPerSecond;
-        const double run = fromUnits(runUnits);
-        const std::string clock = SecsToTime(run, 2, 0);
-        grid.write(cells[2], clock, colour::WindowText, colour::WindowBack, 0, zone);
+        // The clock shows hundredths, its magnitude rounded: its text is
+        // worked out again only when what it shows changes.
+        const bool negative = runUnits < 0;
+        const TimeUnits shown = roundUnits(negative ? -runUnits : runUnits, 2);
+        if (!m.clockKnown || shown != m.clockShown || negative != m.clockNegative) {
+            m.clockText = unitsTimeText(runUnits, 2, 0);
+            m.clockShown = shown;
+            m.clockNegative = negative;
+            m.clockKnown = true;
+        }
+        m.clockLabel.write(grid, generation, cells[2], m.clockText, colour::WindowText, colour::WindowBack, 0, zone);
         bibText = m.bib.text;
         category = m.bib.category;
-        timeText = TrimStr(clock);
+        // The clock's text holds no blanks.
+        timeText = m.clockText;
         fore = colour::Black;
         back = colour::TitleBlue;
-        const std::int64_t tu = units(run);
+        const std::int64_t tu = runUnits;
         const std::int64_t best = units(race.best(course).BestTime[1]);
         const std::int64_t maxOn = units(race.MaxOnCourse);
         if (race.DualType > 0) {
@@ -96,24 +113,25 @@ void TimingSession::ShowOnCourseRow(Course course, int p, int q, int s, int& k, 
         }
         if (tu > maxOn) back = colour::Red;
     } else {
-        Colour panel = blue ? grid.BlueBackColour : grid.RedBackColour;
-        grid.WriteTimingLabel(cells[2], std::string_view(BlankClock), colour::WindowText, panel, -1, zone);
+        const Colour panel = blue ? grid.BlueBackColour : grid.RedBackColour;
+        m.clockLabel.write(grid, generation, cells[2], BlankClock, colour::WindowText, panel, -1, zone);
     }
     if (blue && !m.boardBib.empty()) RunningBoardBib = m.boardBib;
-    grid.WriteTimingLabel(cells[1], std::string_view(e.RacerText), fore, back, -1, zone);
+    m.racerLabel.write(grid, generation, cells[1], e.RacerText, fore, back, -1, zone);
     // The interval and the speeds stand as this row last wrote them while
     // its entry is the same (nothing else writes them).
     if (speedsShown && !m.written) {
-        grid.write(cells[3], m.intervalShown, colour::WindowText, colour::WindowBack, 0, zone);
+        m.cellLabels[3].write(grid, generation, cells[3], m.intervalShown, colour::WindowText, colour::WindowBack, 0,
+                              zone);
         for (std::size_t n = 0; n <= 5; ++n)
-            grid.write(cells[4 + n], m.speedsShown[n], colour::WindowText, colour::WindowBack, 0, zone);
+            m.cellLabels[4 + n].write(grid, generation, cells[4 + n], m.speedsShown[n], colour::WindowText,
+                                      colour::WindowBack, 0, zone);
     }
     if (p == q) {
         std::string title(8, ' ');
         if (race.IntCount == 0) title = std::to_string(q) + "th LST";
         if (marker) title = s == t.IntCount ? "NXT@FIN" : "NXT@IN" + std::to_string(s + 1);
-        if (!m.written || title != m.title) grid.write(cells[0], title, colour::WindowText, colour::WindowBack, 0, zone);
-        m.title = std::move(title);
+        m.cellLabels[0].write(grid, generation, cells[0], title, colour::WindowText, colour::WindowBack, 0, zone);
     }
     m.written = true;
 }

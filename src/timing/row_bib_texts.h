@@ -8,6 +8,7 @@
 // them may have run. A change of his category's pad or of the bib width is
 // seen here and the text worked out again.
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -35,8 +36,11 @@ public:
     // reads the racer when he is not kept (and throws as RowBibText does).
     const Entry& of(std::string_view bibField) {
         const int width = ranking_.BibWidth();
+        const std::uint64_t key = keyOf(bibField);
         for (Kept& k : kept_) {
-            if (k.bibField != bibField || k.entry.width != width || k.entry.pad != padOf(k.entry.category)) continue;
+            if (k.key != key || (key == kLongField && k.bibField != bibField) || k.entry.width != width ||
+                k.entry.pad != padOf(k.entry.category))
+                continue;
             k.used = ++uses_;
             return k.entry;
         }
@@ -53,6 +57,7 @@ public:
                 if (k.used < slot->used) slot = &k;
         }
         slot->bibField.assign(bibField);
+        slot->key = key;
         slot->entry = std::move(e);
         slot->used = ++uses_;
         return slot->entry;
@@ -70,7 +75,17 @@ public:
 private:
     // More racers than the screen shows at once (on course and finished).
     static constexpr std::size_t kKept = 48;
+    // A field of up to 7 characters packed with its length into one number,
+    // so that the kept fields are told apart without comparing texts.
+    static constexpr std::uint64_t kLongField = ~std::uint64_t{0};
+    static std::uint64_t keyOf(std::string_view field) {
+        if (field.size() > 7) return kLongField;
+        std::uint64_t key = field.size();
+        for (char c : field) key = key << 8 | static_cast<unsigned char>(c);
+        return key;
+    }
     struct Kept {
+        std::uint64_t key = 0;
         std::string bibField;
         Entry entry;
         unsigned long long used = 0;

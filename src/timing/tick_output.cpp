@@ -20,7 +20,7 @@ bool hasD(const std::string& text) {
 void TickOutput::runningTimeToBoard(const std::string& bibText, const std::string& timeText, int category,
                                     const std::string& boardBib) {
     RunningBib[0] = bibText;
-    TimeUnits t = toUnits(TimeToSecs(timeText));
+    TimeUnits t = timeTextUnits(timeText);
     RaceSettings& race = p_.race;
     if (race.CurRun == 2 && TrimStr(p_.boards.DspRun1andRun2) == "Y") {
         const int bib = static_cast<int>(LeadingNumber(TrimStr(boardBib)));
@@ -31,7 +31,7 @@ void TickOutput::runningTimeToBoard(const std::string& bibText, const std::strin
             t += !stat1.empty() && stat1[0] == 'D' ? toUnits(600.0) : toUnits(SafeVal(TrimStr(racer.E1Sec)));
         }
     }
-    RunningTime[0] = STRNUM(fromUnits(t), 5, 2);
+    RunningTime[0] = fixedNumberText(t, kUnitDecimals, 5, 2);
     if (p_.boards.BoardsOn == 0 || TrimStr(bibText).empty()) return;
     p_.driver.SendDisplayBoards(1, "", "", "", category, bibText, RunningTime[0], race.TimerComPort, -1);
 }

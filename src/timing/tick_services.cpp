@@ -45,7 +45,7 @@ void TickServices::runningTimeToBoard(const std::string& bibText, const std::str
 void TickServices::runningRacer(Course course, const std::string& bibText, const std::string& timeText) {
     const std::size_t c = static_cast<std::size_t>(courseIndex(course));
     p_.output.RunningBib[c] = bibText;
-    p_.output.RunningTime[c] = STRNUM(fromUnits(toUnits(TimeToSecs(timeText))), 5, 2);
+    p_.output.RunningTime[c] = fixedNumberText(timeTextUnits(timeText), kUnitDecimals, 5, 2);
 }
 
 void TickServices::pushUnassigned(Course course, const std::string& line) {

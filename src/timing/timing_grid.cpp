@@ -44,6 +44,7 @@ std::optional<Zone> zoneFromKeyword(const std::string& keyword) {
 }
 
 void TimingGrid::clearZones(bool twoCourses) {
+    ++layout_;
     twoCourses_ = twoCourses;
     BlueBackColour = twoCourses ? colour::DualBlue : colour::WindowBack;
     for (auto& t : tables_) t.assign(2, ScreenLabelRec{});

@@ -202,6 +202,10 @@ public:
     // Counts writes (for the benchmarks and to see the loop writes at all).
     std::uint64_t writes = 0;
 
+    // Moves on whenever the zone tables are emptied: the slots of the new
+    // screen name other labels.
+    std::uint64_t layout() const { return layout_; }
+
 private:
     static std::size_t index(Zone z) { return static_cast<std::size_t>(z); }
     Colour defaultBack(Zone z) const;
@@ -209,8 +213,47 @@ private:
                     std::string_view zoneName);
 
     bool twoCourses_ = false;
+    std::uint64_t layout_ = 0;
     std::array<std::vector<ScreenLabelRec>, 4> tables_;
     std::array<std::vector<ScreenLabel>, 4> labels_;  // by LabelIndex; element 0 is the hidden template
+};
+
+// What a painter of every tick last wrote to one label. A write that asks
+// for the same text, colours and force as the label's last write changes
+// nothing, so the painter leaves it out, as long as nobody else has written
+// the label since: the painter names a generation that moves on whenever
+// someone else may have (a new screen moves the grid's layout on as well).
+class KeptLabel {
+public:
+    // Writes as TimingGrid::WriteTimingLabel does, unless the last write
+    // through this label, in the same generation and layout, was the same.
+    void write(TimingGrid& grid, std::uint64_t generation, int slot, std::string_view text, Colour fore, Colour back,
+               int force, Zone zone) {
+        if (known_ && generation_ == generation && layout_ == grid.layout() && slot_ == slot && fore_ == fore &&
+            back_ == back && force_ == force && zone_ == zone && text_ == text)
+            return;
+        Colour panelBack = back;
+        grid.WriteTimingLabel(slot, text, fore, panelBack, force, zone);
+        // A slot outside the table is a fault, recorded on every write.
+        known_ = slot >= 0 && slot < static_cast<int>(grid.cells(zone).size());
+        generation_ = generation;
+        layout_ = grid.layout();
+        slot_ = slot;
+        fore_ = fore;
+        back_ = back;
+        force_ = force;
+        zone_ = zone;
+        text_.assign(text);
+    }
+
+private:
+    bool known_ = false;
+    std::uint64_t generation_ = 0, layout_ = 0;
+    int slot_ = 0;
+    Colour fore_ = 0, back_ = 0;
+    int force_ = 0;
+    Zone zone_ = Zone::Header;
+    std::string text_;
 };
 
 }  // namespace vexal

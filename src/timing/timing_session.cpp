@@ -129,8 +129,11 @@ std::string TimingSession::SyncedTimeOfDay(const std::string& line, int& check, 
     ClockOffset = s.SyncOffset - s.SyncStamp;
     const double now = pcSeconds();
     if (s.TimerLayout.ChanStart + s.TimerLayout.ChanLen == 0) return result;
-    const std::string code =
-        TrimStr(TrimStr(s.StartTrigger) == "T" ? s.ChannelCodes[kChanFinish] : s.ChannelCodes[kChanStart]);
+    auto syncCode = [&s] {
+        return TrimStr(TrimStr(s.StartTrigger) == "T" ? s.ChannelCodes[kChanFinish] : s.ChannelCodes[kChanStart]);
+    };
+    std::string code;
+    if (check != 0 && !line.empty()) code = syncCode();
     if (check != 0 && !line.empty() && TrimStr(PulseChannel(s, line)) == code && !code.empty()) {
         const double t = TimeToSecs(PulseTimeOfDay(s, line));
         const double pc = pcSeconds();
@@ -150,8 +153,16 @@ std::string TimingSession::SyncedTimeOfDay(const std::string& line, int& check, 
         SaveRaceHdr(s, Course::Blue);
     }
     check = 1;
-    const double c = timerTimeOfDay(now, s.SyncStamp, s.SyncOffset);
-    return " " + SecsToTime(c, 1, hourPad).substr(0, 12) + " ";
+    const TimeUnits c = wrapToDay(toUnits(now) - toUnits(s.SyncStamp) + toUnits(s.SyncOffset));
+    // The text changes only when the tenths it shows do.
+    const TimeUnits shown = roundUnits(c, 1);
+    if (!timeOfDay_.known || timeOfDay_.shown != shown || timeOfDay_.hourPad != hourPad) {
+        timeOfDay_.text = " " + unitsTimeText(c, 1, hourPad).substr(0, 12) + " ";
+        timeOfDay_.shown = shown;
+        timeOfDay_.hourPad = hourPad;
+        timeOfDay_.known = true;
+    }
+    return timeOfDay_.text;
 }
 
 // ---- Direct actions ----
@@ -528,12 +539,13 @@ void TimingSession::refresh() {
     if (twoCourses()) refreshGate(Course::Red);
     if (!twoCourses()) {
         const BestTimes& b = p_.race.best(Course::Blue);
-        for (int i = 1; i <= 3; ++i) {
-            const std::string_view t = b.BestText[static_cast<std::size_t>(i)];
-            grid.write(rows.TopRow[static_cast<std::size_t>(i)], t.substr(0, 35), colour::WindowText,
-                       colour::WindowBack, 0, Zone::Blue);
-            grid.write(rows.TopTimeRow[static_cast<std::size_t>(i)], t.size() >= 12 ? t.substr(t.size() - 12) : t,
-                       colour::WindowText, colour::WindowBack, 0, Zone::Blue);
+        const std::uint64_t generation = rowBibs.generation();
+        for (std::size_t i = 1; i <= 3; ++i) {
+            const std::string_view t = b.BestText[i];
+            topLabels_[i][0].write(grid, generation, rows.TopRow[i], t.substr(0, 35), colour::WindowText,
+                                   colour::WindowBack, 0, Zone::Blue);
+            topLabels_[i][1].write(grid, generation, rows.TopTimeRow[i], t.size() >= 12 ? t.substr(t.size() - 12) : t,
+                                   colour::WindowText, colour::WindowBack, 0, Zone::Blue);
         }
     }
     refreshOnCourse();
@@ -547,28 +559,32 @@ void TimingSession::refreshGate(Course course) {
     auto& g = GateRowText[k];
     g[1] = (t.GatePos + 2 <= t.StartCount && catOn) ? t.OnDeckText : std::string();
     g[2] = (t.GatePos + 1 <= t.StartCount && catOn) ? t.NextUpText : std::string();
-    const bool ghost = TrimStr(t.InGateText).substr(0, 3) == "000";
+    // A ghost in the gate: his text begins (after blanks) with "000".
+    const std::size_t first = t.InGateText.find_first_not_of(' ');
+    const bool ghost = first != std::string::npos && t.InGateText.compare(first, 3, "000") == 0;
     g[3] = (!catOn || (t.GatePos > t.StartCount && !ghost)) ? std::string() : t.InGateText;
     const PanelRows& pr = rows.panel[k];
     const Zone zone = course == Course::Blue ? Zone::Blue : Zone::Red;
-    grid.write(pr.OnDeckRow, g[1], colour::WindowText, colour::WindowBack, 0, zone);
-    grid.write(pr.NextUpRow, g[2], colour::WindowText, colour::WindowBack, 0, zone);
-    grid.write(pr.InGateRow, g[3], colour::WindowText, colour::WindowBack, 0, zone);
+    const std::uint64_t generation = rowBibs.generation();
+    auto& labels = gateLabels_[k];
+    labels[0].write(grid, generation, pr.OnDeckRow, g[1], colour::WindowText, colour::WindowBack, 0, zone);
+    labels[1].write(grid, generation, pr.NextUpRow, g[2], colour::WindowText, colour::WindowBack, 0, zone);
+    labels[2].write(grid, generation, pr.InGateRow, g[3], colour::WindowText, colour::WindowBack, 0, zone);
 
     // The countdown to the next start.
     std::string due;
     if (!g[3].empty()) {
-        const double now = pcSeconds();
+        const TimeUnits now = toUnits(pcSeconds());
         double& nextDue = t.NextStartDue;
-        double d = timeDiff(nextDue, now);
+        TimeUnits d = toUnits(nextDue) - now;
         const std::int64_t limit = course == Course::Blue ? 12001000 : 360001000;  // 120.01 s, 3600.01 s
-        if (std::llabs(toUnits(d)) > limit) {
-            nextDue = fromUnits(toUnits(now) + toUnits(p_.race.StartInterval));
-            d = timeDiff(nextDue, now);
+        if (std::llabs(d) > limit) {
+            nextDue = fromUnits(now + toUnits(p_.race.StartInterval));
+            d = toUnits(nextDue) - now;
         }
-        due = SecsToTime(d, 2, 0);
+        due = unitsTimeText(d, 2, 0);
     }
-    grid.write(pr.StartDueRow, due, colour::WindowText, colour::WindowBack, 0, zone);
+    labels[3].write(grid, generation, pr.StartDueRow, due, colour::WindowText, colour::WindowBack, 0, zone);
 }
 
 void TimingSession::refreshOnCourse() {

@@ -25,6 +25,7 @@
 #include "common/boxes.h"
 #include "common/clock.h"
 #include "common/texts.h"
+#include "common/time_units.h"
 #include "courses/pulse_routines.h"
 #include "courses/start_gate.h"
 #include "devices/devices.h"
@@ -250,10 +251,28 @@ private:
         std::array<std::string, 6> speedsShown;
         // The interval, speeds and title were written as they are kept.
         bool written = false;
-        std::string title;
+        // The row's title, interval and speed cells as last written.
+        std::array<KeptLabel, 10> cellLabels;
+        // The running time as last worked out: its magnitude in units
+        // rounded to the hundredths it shows, its sign, and its text.
+        bool clockKnown = false;
+        TimeUnits clockShown = 0;
+        bool clockNegative = false;
+        std::string clockText;
+        KeptLabel clockLabel, racerLabel;
     };
     // By course and screen row.
     std::array<std::array<OnCourseRowMemo, 14>, 2> onCourseMemo_;
+    // The running time of day as last shown.
+    struct TimeOfDayText {
+        bool known = false;
+        TimeUnits shown = 0;  // rounded to the tenths shown
+        int hourPad = 0;
+        std::string text;
+    } timeOfDay_;
+    // The gate rows and the countdown of each course; the best times' rows.
+    std::array<std::array<KeptLabel, 4>, 2> gateLabels_;
+    std::array<std::array<KeptLabel, 2>, 4> topLabels_;
 
     TimingParts p_;
     TimingCounters counters_;

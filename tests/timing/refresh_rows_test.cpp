@@ -46,6 +46,28 @@ struct Screen : test::TickScreenRig {
         rig.boards.DspBestOf = bestOf ? "Y" : "N";
     }
 
+    // A two-course race: the parallel race list puts each course's category
+    // in its gate; both courses take pulses and both finishes are armed.
+    void openTwoCourses(const std::string& raceFile) {
+        rest.onParRace = [this] {
+            for (Course c : {Course::Blue, Course::Red}) {
+                rig.ranking.BuildRunList(c, rig.race.CurCat[static_cast<std::size_t>(courseIndex(c))], -1);
+                CourseTables& t = rig.ranking.tables(c);
+                t.GatePos = 1;
+                t.OnDeckText = rig.gate.UpcomingRacer(c, 1, 2);
+                t.NextUpText = rig.gate.UpcomingRacer(c, 1, 1);
+                t.InGateText = rig.gate.UpcomingRacer(c, 1, 0);
+            }
+        };
+        openWithBoard(raceFile);
+        rig.TimingCommand = "I";
+        tick();
+        rig.loop.ActiveCourse = 2;
+        rig.TimingCommand = "A";
+        tick();
+        rig.loop.ActiveCourse = 1;
+    }
+
     void tick() override {
         if (afresh) session.recordsMayHaveChanged();
         TickScreenRig::tick();
@@ -68,11 +90,15 @@ struct Screen : test::TickScreenRig {
 // Both screens take the same steps; after every tick they must agree.
 class SideBySide {
 public:
-    SideBySide(const std::function<std::string(test::TempDir&)>& writeRace, bool bestOf) {
+    SideBySide(const std::function<std::string(test::TempDir&)>& writeRace, bool bestOf, bool twoCourses = false) {
         kept_.afresh = false;
         fresh_.afresh = true;
-        kept_.open(writeRace(kept_.dir), bestOf);
-        fresh_.open(writeRace(fresh_.dir), bestOf);
+        for (Screen* s : {&kept_, &fresh_}) {
+            if (twoCourses)
+                s->openTwoCourses(writeRace(s->dir));
+            else
+                s->open(writeRace(s->dir), bestOf);
+        }
     }
 
     void tick(const std::string& what) {
@@ -105,6 +131,11 @@ public:
             s->rig.loop.CommandBib = blank == std::string::npos ? "" : TrimStr(text.substr(blank + 1));
         }
         tick("#" + text);
+    }
+
+    // Both clocks moved on to a time of day (units), without a tick.
+    void jumpTo(std::int64_t units) {
+        for (Screen* s : {&kept_, &fresh_}) s->clock.setMsOfDay(units / 100);
     }
 
     // The racers still on course run on until they are in.
@@ -211,6 +242,71 @@ TEST(RefreshRows, MoreRacersInASectionThanItHasRows) {
     for (int i = 0; i < 8; ++i) race.line(bench::replayTimyLine("C1", start + (140 + 6 * i) * second + 5678));
     race.runOn(100);
     EXPECT_EQ(race.kept().rig.blue.NumOnCourse(), 0);
+}
+
+TEST(RefreshRows, TwoCoursesWithTheirOwnFinishAndPulseRows) {
+    // A parallel race: pairs start together on the Blue and the Red course
+    // and finish apart; a stray finish on each course waits on its stack
+    // while the next pair runs.
+    SideBySide race([](test::TempDir& dir) { return test::writeRace(dir, {.racers = 8, .raceType = 3, .dualType = 1}); },
+                    false, true);
+    ASSERT_TRUE(race.kept().session.grid.twoCourses());
+    const std::int64_t s = kUnitsPerSecond;
+    const std::int64_t start = test::tod(10, 1, 0);
+    for (int i = 0; i < 6; ++i) {
+        const std::int64_t t = start + 60 * i * s;
+        race.line(bench::replayTimyLine("C0", t));
+        race.line(bench::replayTimyLine("C3", t + 2000));
+        race.runOn(5);
+        race.line(bench::replayTimyLine("C1", t + 35 * s + 1000 * i + 123));
+        race.line(bench::replayTimyLine("C4", t + 36 * s + 7000 - 1000 * i));
+        if (i == 2) {
+            race.line(bench::replayTimyLine("C4", t + 40 * s));
+            race.line(bench::replayTimyLine("C1", t + 41 * s));
+        }
+        race.runOn(10);
+    }
+    race.runOn(20);
+    EXPECT_FALSE(TrimStr(race.kept().rig.red.LastFinishers[1].RunText).empty()) << "the Red course finished";
+    EXPECT_GT(race.kept().stacks.count(Course::Red), 0);
+}
+
+TEST(RefreshRows, RunsOverAnHourAndRaceSettingsChangedWithoutACommand) {
+    // Six racers 20 s apart on a course with one intermediate and no limit
+    // that flags them stay out for more than an hour: the time of day passes
+    // 11:00:00.0 and each running time passes 59:59.99 while the screen
+    // ticks. After the intermediate the race's decimals, its start trigger
+    // and its finish speed trap change under the screen, as nothing but the
+    // race settings tell it; then the field finishes over the hour and the
+    // decimals change once more.
+    SideBySide race(
+        [](test::TempDir& dir) {
+            return test::writeRace(dir, {.racers = 8, .intCount = 1, .raceType = 2, .maxOnCourse = 9000});
+        },
+        false);
+    const std::int64_t s = kUnitsPerSecond;
+    const std::int64_t start = test::tod(10, 1, 0);
+    for (int i = 0; i < 6; ++i) race.line(bench::replayTimyLine("C0", start + 20 * i * s));
+    race.jumpTo(test::tod(10, 59, 58));
+    race.runOn(40);
+    for (int i = 0; i < 6; ++i) {
+        race.jumpTo(start + (20 * i + 3598) * s + 37000);
+        race.runOn(30);
+    }
+    EXPECT_NE(race.kept().shown().find("\"1:00:0"), std::string::npos) << "a running time over the hour";
+    for (int i = 0; i < 6; ++i) race.line(bench::replayTimyLine("C5", start + (3700 + 20 * i) * s + 1234));
+    race.both([](Screen& sc) {
+        sc.rig.race.KeepDecimals = 1;
+        sc.rig.race.StartTrigger = "N";
+        sc.rig.race.TrapDistance[6] = 50;
+    });
+    race.runOn(20);
+    for (int i = 0; i < 6; ++i) race.line(bench::replayTimyLine("C1", start + (3720 + 21 * i) * s + 56789));
+    race.runOn(20);
+    race.both([](Screen& sc) { sc.rig.race.KeepDecimals = 3; });
+    race.runOn(20);
+    EXPECT_EQ(race.kept().rig.blue.NumOnCourse(), 0);
+    EXPECT_FALSE(TrimStr(race.kept().rig.blue.LastFinishers[1].RunText).empty()) << "the field finished";
 }
 
 }  // namespace

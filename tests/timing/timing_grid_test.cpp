@@ -17,6 +17,43 @@ namespace {
 using test::RaceSpec;
 using test::TimingRace;
 
+TEST(TimingGrid, AKeptLabelLeavesOutOnlyTheWritesThatChangeNothing) {
+    TimingGrid g;
+    g.reset(false);
+    const int s = g.AddScreenLabel("", 2, 10, 12, "left", colour::WindowText, colour::WindowBack, 1, 8, "blu");
+    KeptLabel kept;
+    auto writes = [&g] { return g.writes; };
+    kept.write(g, 1, s, "1:05.43", colour::Black, colour::Red, -1, Zone::Blue);
+    const auto first = writes();
+    kept.write(g, 1, s, "1:05.43", colour::Black, colour::Red, -1, Zone::Blue);
+    EXPECT_EQ(writes(), first) << "the same write again is left out";
+    // Another text, colour or force is written.
+    kept.write(g, 1, s, "1:05.44", colour::Black, colour::Red, -1, Zone::Blue);
+    kept.write(g, 1, s, "1:05.44", colour::Black, colour::LightCyan, -1, Zone::Blue);
+    kept.write(g, 1, s, "1:05.44", colour::Black, colour::LightCyan, 0, Zone::Blue);
+    EXPECT_EQ(writes(), first + 3);
+    EXPECT_EQ(g.label(Zone::Blue, s)->back, colour::LightCyan);
+    // Someone else wrote the label: the painter's next generation writes it again.
+    g.write(s, "other", colour::WindowText, colour::Yellow, -1, Zone::Blue);
+    kept.write(g, 1, s, "1:05.44", colour::Black, colour::LightCyan, 0, Zone::Blue);
+    EXPECT_EQ(g.label(Zone::Blue, s)->text, "other");
+    kept.write(g, 2, s, "1:05.44", colour::Black, colour::LightCyan, 0, Zone::Blue);
+    EXPECT_EQ(g.label(Zone::Blue, s)->text, "1:05.44");
+    EXPECT_EQ(g.label(Zone::Blue, s)->back, colour::LightCyan);
+    // A new screen: the same slot is another label, written in the same generation.
+    g.clearZones(false);
+    const int again = g.AddScreenLabel("", 2, 10, 12, "left", colour::WindowText, colour::WindowBack, 1, 8, "blu");
+    ASSERT_EQ(again, s);
+    kept.write(g, 2, s, "1:05.44", colour::Black, colour::LightCyan, 0, Zone::Blue);
+    EXPECT_EQ(g.label(Zone::Blue, s)->text, "1:05.44");
+    // A slot beyond the table records its fault on every write.
+    KeptLabel beyond;
+    beyond.write(g, 2, 9, "x", colour::WindowText, colour::WindowBack, 0, Zone::Blue);
+    g.lastError.clear();
+    beyond.write(g, 2, 9, "x", colour::WindowText, colour::WindowBack, 0, Zone::Blue);
+    EXPECT_NE(g.lastError.find("slot 9"), std::string::npos);
+}
+
 TEST(TimingGrid, WriteTimingLabelRules) {
     TimingGrid g;
     g.reset(true);  // two courses: the Blue panel has a colour of its own
