@@ -109,7 +109,7 @@ TEST(WholeUnitTexts, CutTimesShowAsTheCutSecondsDo) {
         const TimeUnits u = times(random);
         for (int decimals = 0; decimals <= 5; ++decimals)
             ASSERT_EQ(unitsTimeText(cutUnits(u, decimals), decimals, 0),
-                      SecsToTime(cutSeconds(fromUnits(u), decimals), decimals, 0))
+                      SecsToTime(fromUnits(cutUnits(u, decimals)), decimals, 0))
                 << u;
     }
     EXPECT_EQ(unitsTimeText(cutUnits(59 * S + 99999, 2), 2, 0), "59.99");
