@@ -8,6 +8,7 @@
 
 #include "devices/timer_catalogue.h"
 #include "support/timer_simulator.h"
+#include "support/timer_models.h"
 
 namespace vexal {
 namespace {

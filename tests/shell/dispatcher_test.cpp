@@ -406,6 +406,7 @@ TEST(MainMenu, RaceEntryForgetsTheSynchronisationAndSetsTheCaption) {
 
 #include "common/text_routines.h"
 #include "racefiles/race_file.h"
+#include "support/menu_steps_text.h"
 
 namespace vexal::test {
 namespace {

@@ -91,16 +91,7 @@ public:
         EXPECT_TRUE(rig.openRace(test::writeRace(dir, spec)).ok());
         if (spec.dualType > 0) {
             // The parallel race list puts each course's category in its gate.
-            rest.onParRace = [this] {
-                for (Course c : {Course::Blue, Course::Red}) {
-                    rig.ranking.BuildRunList(c, rig.race.CurCat[static_cast<std::size_t>(courseIndex(c))], -1);
-                    CourseTables& t = rig.ranking.tables(c);
-                    t.GatePos = 1;
-                    t.OnDeckText = rig.gate.UpcomingRacer(c, 1, 2);
-                    t.NextUpText = rig.gate.UpcomingRacer(c, 1, 1);
-                    t.InGateText = rig.gate.UpcomingRacer(c, 1, 0);
-                }
-            };
+            rest.onParRace = [this] { test::parallelCategoriesInGates(rig); };
         }
         session.Load();
         tick();
