@@ -154,14 +154,19 @@ inline BoardCfg listedBoard(const std::string& model, int hl980Width = 48, char 
     return b;
 }
 
-// A race without racers as the boards see it: no category, every record blank.
+// A race without racers as the boards see it: every record blank, the Blue
+// course on the category given (none by default).
 class NoRacers : public BoardRaceView {
 public:
-    int blueCurrentCategory() const override { return 0; }
+    explicit NoRacers(int category = 0) : category_(category) {}
+    int blueCurrentCategory() const override { return category_; }
     int catBibPad(int) const override { return 0; }
     bool forerunnerCategory(int) const override { return false; }
     int dualType() const override { return 0; }
     std::optional<BoardRacer> readRacer(int) const override { return std::nullopt; }
+
+private:
+    int category_;
 };
 
 }  // namespace vexal::test

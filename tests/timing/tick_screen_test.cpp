@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include "boards/board_models.h"
 #include "common/text_routines.h"
 #include "courses/course_operations.h"
 #include "support/recording_live_results.h"
@@ -38,15 +39,6 @@ public:
     void setCommsError(int) override {}
 };
 
-class NoRacers : public BoardRaceView {
-public:
-    int blueCurrentCategory() const override { return 1; }
-    int catBibPad(int) const override { return 0; }
-    bool forerunnerCategory(int) const override { return false; }
-    int dualType() const override { return 0; }
-    std::optional<BoardRacer> readRacer(int) const override { return std::nullopt; }
-};
-
 // A race timed with the real finish side: stacks, finish rows, board and live output.
 class TickRace {
 public:
@@ -61,7 +53,7 @@ public:
     PulseStacks stacks;
     CourseOps ops{rig.race, rig.ranking, rig.gate, rig.loop, clock, rig.texts};
     NoBoardLinks links;
-    NoRacers boardRace;
+    test::NoRacers boardRace{1};
     BoardDriver driver{rig.boards, boardRace, links, clock, rig.boxes};
     RecordingLiveResults live;
     TickOutput output{
