@@ -98,9 +98,6 @@ public:
     void saveSetting(const std::string& section, const std::string& key, const std::string& value) override {
         values_[section + "/" + key] = value;
     }
-    void deleteSetting(const std::string& section, const std::string& key) override {
-        values_.erase(section + "/" + key);
-    }
 
 private:
     std::map<std::string, std::string> values_;

@@ -39,7 +39,6 @@ class NoSettings : public SettingsStore {
 public:
     std::string getSetting(const std::string&, const std::string&, const std::string& d) const override { return d; }
     void saveSetting(const std::string&, const std::string&, const std::string&) override {}
-    void deleteSetting(const std::string&, const std::string&) override {}
 };
 
 // No window: the load runs to its end.

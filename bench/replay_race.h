@@ -70,7 +70,7 @@ inline ReplayRace writeReplayRace(const std::filesystem::path& dir, const Replay
     s.CurRun = 1;
     s.StartTrigger = "Y";
     s.ParaEvent = "0";
-    applyTimerModel(s, *findTimerModel("Timy"));
+    applyTimerModel(s, *std::ranges::find(timerCatalogue(), "Timy", &TimerModelRow::code));
     s.TimerComPort = "COM1 ";
     s.StartDelay = 5;
     s.FinishDelay = 0.3;

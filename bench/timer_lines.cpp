@@ -6,6 +6,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
 
@@ -33,7 +34,7 @@ std::string timyStream() {
 void TimyLinesCutAndParsed(benchmark::State& state) {
     const std::string stream = timyStream();
     vexal::RaceHeaderFields timer;
-    vexal::applyTimerModel(timer, *vexal::findTimerModel("Timy"));
+    vexal::applyTimerModel(timer, *std::ranges::find(vexal::timerCatalogue(), "Timy", &vexal::TimerModelRow::code));
     const vexal::LineRules rules{.eol = timer.TimerEol};
     const std::size_t chunk = static_cast<std::size_t>(state.range(0));
     for (auto _ : state) {

@@ -37,7 +37,6 @@ void setDefaults(BoardCfg& b, const std::string& baud) {
     b.Option = "NO";
     b.Width = 0;
     b.Template.clear();
-    b.LetterCounts = {};
     b.Codes = {};
     b.CourseBoards = 0;
     b.BoardAddr = {};

@@ -416,15 +416,6 @@ int Boxes::ErrorReport() {
     int answer = showBox(r);
     if (answer == 2) {
         errors_.ErrAnswer = ErrAbort;
-        if (abortHook_) {
-            auto hook = std::move(abortHook_);
-            abortHook_ = nullptr;
-            try {
-                hook();
-            } catch (...) {
-                // Closing files failed too: the program still ends.
-            }
-        }
         throw ProgramAborted();
     }
     return answer == 1 ? ErrRetry : ErrIgnore;

@@ -89,8 +89,6 @@ public:
     // A message with one Okay button, titled "Vexal Message".
     void OkayBox(const std::string& message);
     void OkayBox(int textNo);
-    // The title unchanged (the icon is chosen by iconForTitle).
-    std::string SetQueryIcon(const std::string& title) const { return title; }
 
     // The typed-answer box. Returns 1..4 or 0; answer receives the field's
     // text whichever button closed the box (unchanged when no box was shown).
@@ -119,15 +117,11 @@ public:
 
     // The error box for the current error state: 4 Retry, 5 Ignore (also for
     // a box that could not be shown). Retry is the default button, so a stray
-    // Enter never ends the program. Abort runs the abort hook and throws
-    // ProgramAborted.
+    // Enter never ends the program. Abort throws ProgramAborted: the loop
+    // ends and each open file is closed by its owner as the program goes.
     int ErrorReport();
     // The message the error box shows (three lines cut by a carriage return).
     std::string errorMessage() const;
-
-    // Called once on Abort, before ProgramAborted is thrown. Empty in the program:
-    // its loop ends and each open file is closed by its owner as the program goes.
-    void setAbortHook(std::function<void()> hook) { abortHook_ = std::move(hook); }
 
     // How an operation run under the error box came out.
     enum class Outcome { Done, Ignored };
@@ -148,7 +142,6 @@ private:
     UiPort& ui_;
     Texts& texts_;
     ErrorState& errors_;
-    std::function<void()> abortHook_;
 };
 
 }  // namespace vexal

@@ -15,7 +15,6 @@ public:
                                    const std::string& defaultValue = {}) const = 0;
     virtual void saveSetting(const std::string& section, const std::string& key,
                              const std::string& value) = 0;
-    virtual void deleteSetting(const std::string& section, const std::string& key) = 0;
 };
 
 }  // namespace vexal

@@ -45,10 +45,7 @@ std::optional<std::string> LineCutter::nextLine(const LineRules& rules) {
     if (rules.eol != 255) {
         const auto end = waiting.find(static_cast<char>(rules.eol));
         if (end == std::string_view::npos) {
-            if (waiting.size() > MaxPartial) {
-                dropped_ += waiting.size();
-                consume(waiting.size());
-            }
+            if (waiting.size() > MaxPartial) consume(waiting.size());
             return std::nullopt;
         }
         line.reserve(end + 1);

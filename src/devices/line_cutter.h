@@ -50,8 +50,6 @@ public:
     void clear();
     bool empty() const { return head_ >= buf_.size(); }
     std::size_t pendingBytes() const { return buf_.size() - head_; }
-    // Bytes of partial lines dropped as noise since the cutter was made.
-    std::size_t droppedBytes() const { return dropped_; }
 
 private:
     // Appends c to out if it passes the filter; true when c is the line end.
@@ -60,7 +58,6 @@ private:
 
     std::string buf_;
     std::size_t head_ = 0;
-    std::size_t dropped_ = 0;
 };
 
 }  // namespace vexal

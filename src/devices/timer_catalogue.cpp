@@ -33,15 +33,6 @@ std::span<const TimerModelRow> timerCatalogue() {
     return rows;
 }
 
-const TimerModelRow* findTimerModel(std::string_view code) {
-    while (!code.empty() && code.back() == ' ') code.remove_suffix(1);
-    if (code == "CP605") code = "TG605";
-    for (const auto& row : rows) {
-        if (row.code == code) return &row;
-    }
-    return nullptr;
-}
-
 void applyTimerModel(RaceHeaderFields& timer, const TimerModelRow& row, const TimerModelChoice& choice) {
     const bool tcp = choice.tcp && row.tcpOffered;
     std::string code(row.code);

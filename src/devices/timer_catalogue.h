@@ -27,7 +27,6 @@ struct TimerModelRow {
 
 // The fifteen listed models, in menu order.
 std::span<const TimerModelRow> timerCatalogue();
-const TimerModelRow* findTimerModel(std::string_view code);
 
 // Variants asked when some models are chosen.
 struct TimerModelChoice {

@@ -384,9 +384,4 @@ bool TimerSetup::SyncTimer(const std::string& syncChannel, const std::string& ti
     return true;
 }
 
-void TimerSetup::TimerReceive() {
-    if (clockSync.SyncPulseMode) clockSync.ReceiveSyncPulse();
-    if (pulseTest.PulseTestMode) pulseTest.TestTimerPulse();
-}
-
 }  // namespace vexal

@@ -113,8 +113,6 @@ public:
     // "&Sync Time": the synchronisation window on syncChannel; false when the
     // timer link could not be opened (nothing was shown).
     bool SyncTimer(const std::string& syncChannel, const std::string& caption);
-    // A receive event of the timer's serial port while a window waits for it.
-    void TimerReceive();
 
     // Writes the race header of the open race; a failure is shown.
     bool saveRaceHdr();

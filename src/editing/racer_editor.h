@@ -132,8 +132,6 @@ public:
 
     // The racer record as the editor holds it.
     const RacerRec& racer() const { return racer_; }
-    // The timer line the last commit made ("" for none).
-    const std::string& madeLine() const { return madeLine_; }
     // A timer channel has a code (SPD0, INT1..5, SPD6): the run-2 question
     // about which run's section data to edit.
     bool AnyIntermediateUsed() const;

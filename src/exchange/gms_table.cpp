@@ -208,17 +208,4 @@ FileResult<std::optional<std::vector<std::optional<std::string>>>> GmsTable::row
     return std::optional<Row>(row);
 }
 
-FileResult<std::vector<std::vector<std::optional<std::string>>>> GmsTable::allRows() {
-    std::vector<std::vector<std::optional<std::string>>> rows;
-    if (!db_) return FileStatus::failure("The GMS database is not open.");
-    Statement st(db_, "SELECT * FROM \"OLYMPICS_GMS\" ORDER BY \"Bib\"");
-    if (!st.ok()) return failure("cannot be read");
-    while (st.step() == SQLITE_ROW) {
-        std::vector<std::optional<std::string>> row;
-        for (size_t k = 0; k < gmsColumns().size(); ++k) row.push_back(st.column(static_cast<int>(k)));
-        rows.push_back(row);
-    }
-    return rows;
-}
-
 }  // namespace vexal

@@ -49,8 +49,6 @@ public:
     // The row whose trimmed Bib equals the trimmed bib text: its 27 values
     // (nullopt for a column without value); nullopt when there is none.
     FileResult<std::optional<std::vector<std::optional<std::string>>>> rowOfBib(const std::string& bibText);
-    // Every row in the order of the table's primary key.
-    FileResult<std::vector<std::vector<std::optional<std::string>>>> allRows();
 
 private:
     friend bool CreateGmsTable(GmsTable& db, const std::string& tableName);

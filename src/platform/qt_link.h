@@ -96,9 +96,6 @@ public:
     std::string errorText() const override;
     int takeLineError() override { return LineEvent::None; }
 
-    // Bytes waiting to be sent (at most QueueBound).
-    qint64 queuedBytes() const { return socket_.bytesToWrite(); }
-
 private:
     void dropReceived() const;
 

@@ -22,9 +22,4 @@ void QtSettingsStore::saveSetting(const std::string& section, const std::string&
     settings_.sync();
 }
 
-void QtSettingsStore::deleteSetting(const std::string& section, const std::string& key) {
-    settings_.remove(keyOf(section, key));
-    settings_.sync();
-}
-
 }  // namespace vexal

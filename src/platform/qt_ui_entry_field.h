@@ -21,7 +21,6 @@ public:
     explicit EntryField(QWidget* parent = nullptr);
 
     void setFieldFormat(const FieldFormat& format);
-    const FieldFormat& fieldFormat() const { return format_; }
 
     // 1 typed characters overwrite, 0 they are inserted. Forms that share the
     // program's overtype state pass it in and read it back after Insert.

@@ -41,7 +41,6 @@ public:
     // The program's texts for the captions the core does not pass (the list
     // box's Okay and Cancel, the long-message buttons, the format message).
     void setTexts(const Texts* texts);
-    const BoxTexts& boxTexts() const { return texts_; }
     // Sounds and the beep. Without one set, the port makes its own player
     // (sound files in the cache folder) on the first sound. Empty in the program.
     void setSoundPlayer(SoundPlayer* player) { sound_ = player; }

@@ -101,12 +101,6 @@ SoundPlayer::SoundPlayer(QString folder, std::unique_ptr<Output> output)
 
 SoundPlayer::~SoundPlayer() = default;
 
-QStringList SoundPlayer::soundNames() {
-    QStringList names;
-    for (const auto& d : definitions()) names << QLatin1String(d.name);
-    return names;
-}
-
 QByteArray SoundPlayer::synthesise(const QString& name) {
     const SoundDef* def = findDef(name);
     if (!def) return {};

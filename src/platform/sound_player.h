@@ -8,7 +8,6 @@
 
 #include <QByteArray>
 #include <QString>
-#include <QStringList>
 #include <functional>
 #include <memory>
 #include <string>
@@ -37,9 +36,8 @@ public:
     // The system beep.
     void beep();
 
-    // The names that have a sound, and the wave file of one (written on first
-    // use; empty for a name without a sound).
-    static QStringList soundNames();
+    // The wave file of a named sound (written on first use; empty for a name
+    // without a sound).
     QString soundFile(const std::string& name);
     QString folder() const { return folder_; }
 

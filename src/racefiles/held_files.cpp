@@ -597,12 +597,6 @@ FileResult<RaceFileLease> leaseRaceFile(const RaceSettings& s, bool forWriting) 
     return HeldFilesAccess::raceFile(s, forWriting);
 }
 
-void dropHeldRaceFile(const RaceSettings& s) {
-    HeldRaceFiles::State& st = HeldFilesAccess::state(s);
-    std::lock_guard<std::recursive_mutex> g(st.lock);
-    st.dropRace();
-}
-
 // ---- The timing log ----
 
 FileStatus appendHeldLog(const RaceSettings& s, const std::string& logPath, const std::string& bytes) {

@@ -169,9 +169,6 @@ private:
 // opened for reading only.
 FileResult<RaceFileLease> leaseRaceFile(const RaceSettings& s, bool forWriting);
 
-// Closes the held race file, for a routine that replaces the file on disk.
-void dropHeldRaceFile(const RaceSettings& s);
-
 // Appends bytes to the file at logPath (the race's timing log), held open
 // for appending; a missing file is created.
 FileStatus appendHeldLog(const RaceSettings& s, const std::string& logPath, const std::string& bytes);

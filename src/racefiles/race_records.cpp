@@ -4,16 +4,6 @@
 
 namespace vexal {
 
-int BoardCfg::letterCount(char letter) const {
-    const char* p = std::strchr(kLetterOrder, letter);
-    return (p && letter) ? LetterCounts[static_cast<std::size_t>(p - kLetterOrder)] : 0;
-}
-
-void BoardCfg::setLetterCount(char letter, int count) {
-    const char* p = std::strchr(kLetterOrder, letter);
-    if (p && letter) LetterCounts[static_cast<std::size_t>(p - kLetterOrder)] = count;
-}
-
 namespace {
 
 using H = RaceHeader;

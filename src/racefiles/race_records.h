@@ -28,9 +28,6 @@ inline int categoryRecNo(int cat) {
 inline int bestTimesRecNo(int cat, int course) {
     return 3 * cat + course;
 }  // course 0 Blue, 1 Red
-inline long long raceFileSize(int numCats) {
-    return kRaceRecordSize + 3LL * kRaceRecordSize * numCats;
-}
 
 // Where channel and time of day stand in one timer line. A field number counts
 // separated fields (lines with a field separator); start and length count
@@ -61,8 +58,9 @@ struct TimerLineLayout {
 };
 
 // Settings of one scoreboard (the first board DspBoard, the second MtxBoard).
-// Settings, LetterCounts and CourseBoards are derived on every load and save of
-// the race settings; MenuId is never stored.
+// Settings and CourseBoards are derived on every load and save of the race
+// settings; MenuId is never stored. How often each field letter stands in
+// Template is counted from the template whenever a board line is built.
 struct BoardCfg {
     std::string Model = rec::blanks(5);  // "RTNM ", "HL970", "NONE " ...
     std::string Link = rec::blanks(5);   // "RS232" or "TCPIP"
@@ -78,15 +76,9 @@ struct BoardCfg {
     std::int16_t Width = 0;               // characters the board expects, 0 = board off
     std::string Template = rec::blanks(80);
     std::array<std::string, 13> Codes{};  // Codes[1..12]; entry 0 unused
-    // How often each control letter stands in Template, by kLetterOrder.
-    static constexpr const char* kLetterOrder = "ABDHJMNRS";
-    std::array<int, 9> LetterCounts{};
     int CourseBoards = 0;                    // 0, 1 or 2
     std::array<std::string, 3> BoardAddr{};  // BoardAddr[1] Blue, [2] Red; entry 0 unused
     int MenuId = 0;
-
-    int letterCount(char letter) const;
-    void setLetterCount(char letter, int count);
     bool operator==(const BoardCfg&) const = default;
 };
 

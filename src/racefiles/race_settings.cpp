@@ -10,7 +10,6 @@ namespace vexal {
 
 void refreshDerivedFields(BoardCfg& b) {
     b.Settings = joinSerialSettings(b.ComPort, b.Baud, b.Parity, b.DataBits, b.StopBits);
-    for (const char* p = BoardCfg::kLetterOrder; *p; ++p) b.setLetterCount(*p, CountChar(std::string(1, *p), b.Template));
     b.CourseBoards = 0;
     std::string a1 = TrimStr(b.BoardAddr[1]);
     std::string a2 = TrimStr(b.BoardAddr[2]);

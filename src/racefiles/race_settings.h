@@ -103,10 +103,10 @@ struct RaceSettings : RaceHeaderFields {
     mutable HeldRaceFiles heldFiles;
 };
 
-// Rebuilds the derived settings: TimerCommSettings, both boards' Settings,
-// LetterCounts and CourseBoards.
+// Rebuilds the derived settings: TimerCommSettings, both boards' Settings
+// and CourseBoards.
 void refreshDerivedSettings(RaceSettings& s);
-// One board's settings text, letter counts and course boards rebuilt from the
+// One board's settings text and course boards rebuilt from the
 // fields they follow from, as loading and saving the race do.
 void refreshDerivedFields(BoardCfg& board);
 

@@ -230,11 +230,9 @@ FileResult<RacerFile> RacerFile::open(const std::string& racerPath, int curRun, 
     }
     auto version = versionOf(*bf);
     if (!version) return version.status();
-    bool upgraded = false;
     if (*version != RacerFileVersion::V003 && *version != RacerFileVersion::Empty) {
         bf->close();
         if (auto st = UpgradeRacerFile(racerPath, curRun); !st) return st;
-        upgraded = true;
         bf = fileio::BinaryFile::open(racerPath, false);
         if (!bf) return bf.status();
     }
@@ -242,7 +240,6 @@ FileResult<RacerFile> RacerFile::open(const std::string& racerPath, int curRun, 
     if (!size) return size.status();
     RacerFile rf;
     rf.path_ = racerPath;
-    rf.upgraded_ = upgraded;
     rf.size_ = *size;
     rf.file_ = std::make_unique<fileio::BinaryFile>(std::move(*bf));
     return rf;

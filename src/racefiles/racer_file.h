@@ -55,8 +55,6 @@ public:
     // Hands the records written to the disk itself (see BinaryFile::syncData).
     FileStatus syncData();
     const std::string& path() const { return path_; }
-    // Whether the file was converted from an older version when it was opened.
-    bool wasUpgraded() const { return upgraded_; }
     // Closes the file; a failure to write what was still buffered is reported.
     FileStatus closeChecked();
     void close();
@@ -66,7 +64,6 @@ private:
     std::unique_ptr<fileio::BinaryFile> file_;
     std::string path_;
     long long size_ = 0;  // bytes in the file, kept up to date by the writes
-    bool upgraded_ = false;
 };
 
 // The racer file of a race file: its path with the extension "VXL".

@@ -45,8 +45,6 @@ public:
     // Makes the first printer whose trimmed name equals the trimmed name the
     // current one; its 0-based position, -1 when none is installed.
     int SelectPrinter(const std::string& name);
-    // The printer raw jobs go to ("" none).
-    const std::string& currentPrinter() const { return current_; }
 
     // One job of the text and CR LF on the current printer, in Windows-1252.
     // Control characters other than a form feed are left out, so nothing

@@ -63,8 +63,6 @@ public:
     // false when the operator gave up: discardNewRace() then removes its files.
     // The race file itself must exist already (the race choice creates it).
     bool NewRace();
-    // The files this set-up created for the race being created, by exact name.
-    const std::vector<std::string>& createdFiles() const { return createdFiles_; }
     // Deletes exactly the files this set-up created for the race being
     // created, and no other race's files; forgets the race path.
     void discardNewRace();

@@ -26,10 +26,4 @@ MenuSteps computeMenuSteps(const RaceSettings& race) {
     return s;
 }
 
-std::string menuStepsText(const MenuSteps& steps) {
-    std::string out;
-    for (int n = 1; n <= MenuStepCount; ++n) out += steps[n] ? '1' : '0';
-    return out;
-}
-
 }  // namespace vexal

@@ -2,7 +2,6 @@
 // Which of the main menu's ten workflow steps the race state allows.
 
 #include <array>
-#include <string>
 
 namespace vexal {
 
@@ -41,8 +40,5 @@ struct MenuSteps {
 // channel has a code; timing once the clocks are synchronised; editing and
 // the utilities once a run has been chosen.
 MenuSteps computeMenuSteps(const RaceSettings& race);
-
-// The steps as a text of ten digits ("1100000001"), for tests and traces.
-std::string menuStepsText(const MenuSteps& steps);
 
 }  // namespace vexal

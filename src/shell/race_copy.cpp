@@ -53,10 +53,18 @@ int CopyRaceFile(const std::string& source, const std::string& target, const std
 
 RaceCopyReport CopyRaceFiles(const std::string& source, const std::string& target) {
     RaceCopyReport report;
-    for (const auto& ext : raceFileSetExtensions()) {
-        const int done = CopyRaceFile(source, target, ext);
-        if (done > 0) report.copied.push_back(ext);
-        if (done < 0) report.skipped.push_back(ext);
+    try {
+        for (const auto& ext : raceFileSetExtensions()) {
+            const int done = CopyRaceFile(source, target, ext);
+            if (done > 0) report.copied.push_back(ext);
+            if (done < 0) report.skipped.push_back(ext);
+        }
+    } catch (...) {
+        for (const auto& ext : report.copied) {
+            std::error_code ec;
+            fs::remove(fsPath(ChangeExt(target, ext)), ec);
+        }
+        throw;
     }
     return report;
 }

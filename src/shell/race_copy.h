@@ -37,7 +37,9 @@ struct RaceCopyReport {
 int CopyRaceFile(const std::string& source, const std::string& target, const std::string& ext);
 
 // CopyRaceFile for every extension of the set, in order; files missing in
-// the source and files present in the target are skipped one by one.
+// the source and files present in the target are skipped one by one. Half a
+// race is no copy: when one file fails, the files this copy wrote are
+// removed again before the failure is thrown on.
 RaceCopyReport CopyRaceFiles(const std::string& source, const std::string& target);
 
 // True when any file of the race set named by racePath exists and holds

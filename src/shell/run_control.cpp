@@ -1,8 +1,6 @@
 #include "shell/run_control.h"
 
 #include <exception>
-#include <filesystem>
-#include <system_error>
 #include <vector>
 
 #include "common/path_routines.h"
@@ -244,22 +242,7 @@ bool RunControl::copyRace() {
     }
 
     const std::string source = race.RaceFilePath;
-    boxes.runGuarded(
-        [&] {
-            std::vector<std::string> made;
-            try {
-                for (const auto& ext : raceFileSetExtensions())
-                    if (CopyRaceFile(source, target, ext) > 0) made.push_back(ChangeExt(target, ext));
-            } catch (...) {
-                // Half a race is no copy: what this copy wrote goes again.
-                for (const auto& file : made) {
-                    std::error_code ec;
-                    std::filesystem::remove(fileSystemPath(file), ec);
-                }
-                throw;
-            }
-        },
-        "CopyRaceFiles");
+    boxes.runGuarded([&] { CopyRaceFiles(source, target); }, "CopyRaceFiles");
     return true;
 }
 

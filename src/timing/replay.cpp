@@ -189,10 +189,6 @@ void ReplaySettings::saveSetting(const std::string& section, const std::string& 
     values_[section + "\n" + key] = value;
 }
 
-void ReplaySettings::deleteSetting(const std::string& section, const std::string& key) {
-    values_.erase(section + "\n" + key);
-}
-
 // ---- Driver ----
 
 std::string ReplaySummary::text() const {

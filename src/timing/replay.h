@@ -124,7 +124,6 @@ public:
     std::string getSetting(const std::string& section, const std::string& key,
                            const std::string& defaultValue = {}) const override;
     void saveSetting(const std::string& section, const std::string& key, const std::string& value) override;
-    void deleteSetting(const std::string& section, const std::string& key) override;
 
 private:
     std::map<std::string, std::string> values_;

@@ -52,9 +52,6 @@ struct ScreenRows {
     int ParRaceNameSlot = 0;
     CourseRowMapTable CourseRowMap{};
     int StackRows = 6;
-
-    // The zone keyword of the category lines.
-    std::string catHeaderZone(bool twoCourses) const { return twoCourses ? "HDR" : "BLU"; }
 };
 
 // The row map for a race kind: which on-course row shows which racer.

@@ -14,6 +14,21 @@ namespace vexal {
 
 namespace {
 constexpr int kMsgNoCategoryActive = 1278;
+
+// The Blue course's best-time lists of the current category, with the
+// heading of a list logged above them; nothing (after the message) when no
+// category is active.
+const BestTimes* logBestListHeading(TimingCommandParts& p, const std::string& heading) {
+    const RaceSettings& s = p.race;
+    if (s.CurCat[0] == 0) {
+        p.boxes.ShowMsg(0, p.texts.ResText(kMsgNoCategoryActive));
+        return nullptr;
+    }
+    p.pulses.logLine("");
+    p.pulses.logLine(heading);
+    p.pulses.logLine("");
+    return &s.best(Course::Blue);
+}
 }  // namespace
 
 AfterCommand TimingCommands::run(const std::string& code, std::string& line) {
@@ -305,15 +320,10 @@ void TimingCommands::giveStatus(const std::string& kind) {
 
 void TimingCommands::logBestTimes() {
     const RaceSettings& s = p_.race;
-    if (s.CurCat[0] == 0) {
-        p_.boxes.ShowMsg(0, text(kMsgNoCategoryActive));
-        return;
-    }
-    const BestTimes& b = s.best(Course::Blue);
-    p_.pulses.logLine("");
-    p_.pulses.logLine(
-        fillPlaceholders(text(2536), {{"XrrrX", std::to_string(s.CurRun)}, {"XcccX", std::to_string(s.CurCat[0])}}));
-    p_.pulses.logLine("");
+    const BestTimes* best = logBestListHeading(
+        p_, fillPlaceholders(text(2536), {{"XrrrX", std::to_string(s.CurRun)}, {"XcccX", std::to_string(s.CurCat[0])}}));
+    if (!best) return;
+    const BestTimes& b = *best;
     for (int i = 1; i <= kBestListSize; ++i) {
         std::string who(25, ' '), time(7, ' ');
         const int pos = b.BestBib[static_cast<std::size_t>(i)];
@@ -333,14 +343,9 @@ void TimingCommands::logBestTimes() {
 
 void TimingCommands::logTopRanked() {
     const RaceSettings& s = p_.race;
-    if (s.CurCat[0] == 0) {
-        p_.boxes.ShowMsg(0, text(kMsgNoCategoryActive));
-        return;
-    }
-    const BestTimes& b = s.best(Course::Blue);
-    p_.pulses.logLine("");
-    p_.pulses.logLine(replacePlaceholder(text(2538), "XcccX", std::to_string(s.CurCat[0])));
-    p_.pulses.logLine("");
+    const BestTimes* best = logBestListHeading(p_, replacePlaceholder(text(2538), "XcccX", std::to_string(s.CurCat[0])));
+    if (!best) return;
+    const BestTimes& b = *best;
     for (int i = 1; i <= kBestListSize; ++i)
         p_.pulses.logLine(fillPlaceholders(text(2539), {{"X###X", rightText(std::to_string(i), 3)},
                                                         {"XnnnX", b.BestText[static_cast<std::size_t>(i)]}}));

@@ -311,17 +311,6 @@ Cells TimingGrid::paint() const {
     return cells;
 }
 
-std::string TimingGrid::dumpText() const {
-    const Cells cells = paint();
-    std::string out;
-    out.reserve((GridColumns + 1) * GridRows);
-    for (const auto& row : cells) {
-        for (const GridCell& c : row) out += c.ch;
-        out += '\n';
-    }
-    return out;
-}
-
 std::string TimingGrid::dumpLabels() const {
     std::ostringstream out;
     const char* names[] = {"HDR", "BLU", "RED", "CRS"};

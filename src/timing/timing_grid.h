@@ -169,8 +169,6 @@ public:
     // The grid as painted: form labels first, then the panels with their
     // labels, then the banners; a later label covers an earlier one.
     std::array<std::array<GridCell, GridColumns>, GridRows> paint() const;
-    // The 28 lines of 114 characters as painted.
-    std::string dumpText() const;
     // Every visible label, one line each: zone, slot, form row and column,
     // width, fore and back colour (hex) and the text in quotes.
     std::string dumpLabels() const;

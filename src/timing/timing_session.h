@@ -85,13 +85,6 @@ public:
     // The 10 ms tick: the running time of day.
     void TimerHeartBeat();
 
-    // The text numbers of the F8 key's two captions on the main window's
-    // timing-key panels while this screen is loaded: "Over" / "Take", or
-    // "Move." / "Down" in a race with intermediates.
-    std::pair<int, int> f8CaptionIds() const {
-        return p_.race.IntCount > 0 ? std::pair{4117, 4217} : std::pair{4108, 4208};
-    }
-
     // --- The set-up and the pass ---
     // Prepares one timing run; true when it failed or the operator cancelled.
     bool StartTimingSession();

@@ -2,10 +2,12 @@
 // The listed board models as the board set-up configures them, and a
 // readable notation for control characters in expected board bytes.
 
+#include <optional>
 #include <string>
 #include <string_view>
 
 #include "boards/board_settings.h"
+#include "boards/display_test_text.h"
 
 namespace vexal::test {
 
@@ -151,5 +153,20 @@ inline BoardCfg listedBoard(const std::string& model, int hl980Width = 48, char 
     refreshDerivedFields(b);
     return b;
 }
+
+// A race without racers as the boards see it: every record blank, the Blue
+// course on the category given (none by default).
+class NoRacers : public BoardRaceView {
+public:
+    explicit NoRacers(int category = 0) : category_(category) {}
+    int blueCurrentCategory() const override { return category_; }
+    int catBibPad(int) const override { return 0; }
+    bool forerunnerCategory(int) const override { return false; }
+    int dualType() const override { return 0; }
+    std::optional<BoardRacer> readRacer(int) const override { return std::nullopt; }
+
+private:
+    int category_;
+};
 
 }  // namespace vexal::test

@@ -73,15 +73,6 @@ public:
     void setCommsError(int value) override { comms = value; }
 };
 
-class NoRacers : public BoardRaceView {
-public:
-    int blueCurrentCategory() const override { return 0; }
-    int catBibPad(int) const override { return 0; }
-    bool forerunnerCategory(int) const override { return false; }
-    int dualType() const override { return 0; }
-    std::optional<BoardRacer> readRacer(int) const override { return std::nullopt; }
-};
-
 class BoardSerialPairTest : public ::testing::Test {
 protected:
     test::TempDir dir;
@@ -93,7 +84,7 @@ protected:
     Boxes boxes{ui, texts, errors};
     test::ScriptedClock clock;
     BoardSettings boards;
-    NoRacers race;
+    test::NoRacers race;
     PtyBoardLinks links;
     std::unique_ptr<BoardDriver> driver;
 

@@ -71,13 +71,10 @@ TEST_F(ErrorBoxTest, AnswersMapToRetryAndIgnore) {
     EXPECT_EQ(boxes.ErrorReport(), ErrIgnore);
 }
 
-TEST_F(ErrorBoxTest, AbortRunsTheHookOnceThenEndsTheProgram) {
+TEST_F(ErrorBoxTest, AbortEndsTheProgram) {
     errors.record(57, "Device I/O error", "Vexal");
-    int hookCalls = 0;
-    boxes.setAbortHook([&] { ++hookCalls; });
     ui.buttonAnswers = {2};
     EXPECT_THROW(boxes.ErrorReport(), ProgramAborted);
-    EXPECT_EQ(hookCalls, 1);
     EXPECT_EQ(errors.ErrAnswer, ErrAbort);
 }
 
@@ -140,17 +137,14 @@ TEST_F(ErrorBoxTest, RetryAfterTheOperatorRemovedTheCause) {
     EXPECT_EQ(errors.ErrFlag, 0);
 }
 
+// The open file's owner closes it as the abort passes: what was written stays.
 TEST_F(ErrorBoxTest, AbortClosesTheOpenFileAndLeavesWhatWasWritten) {
     test::TempDir dir;
     const std::string file = dir.file("race.log");
-    std::ofstream log(file, std::ios::binary);
-    boxes.setAbortHook([&] {
-        log << "closed\r\n";
-        log.close();
-    });
     ui.buttonAnswers = {2};
     int written = 0;
     auto writeLines = [&] {
+        std::ofstream log(file, std::ios::binary);
         for (int i = 1; i <= 3; ++i) {
             boxes.runGuarded([&] {
                 if (i == 3) throw VexalError(errnum::DiskFull, "Disk full", "Vexal");
@@ -161,8 +155,7 @@ TEST_F(ErrorBoxTest, AbortClosesTheOpenFileAndLeavesWhatWasWritten) {
     };
     EXPECT_THROW(writeLines(), ProgramAborted);
     EXPECT_EQ(written, 2);
-    EXPECT_FALSE(log.is_open());
-    EXPECT_EQ(test::TempDir::readFile(file), "line 1\r\nline 2\r\nclosed\r\n");
+    EXPECT_EQ(test::TempDir::readFile(file), "line 1\r\nline 2\r\n");
 }
 
 TEST_F(ErrorBoxTest, AbortIsNeverSwallowedByAnOuterGuard) {

@@ -25,6 +25,7 @@
 #include "ranking/result_sort.h"
 #include "reports/timing_log.h"
 #include "support/timer_simulator.h"
+#include "support/timer_models.h"
 
 namespace vexal::test {
 

@@ -15,6 +15,7 @@
 #include "courses/pulse_race.h"
 #include "devices/line_cutter.h"
 #include "devices/timer_lines.h"
+#include "support/timer_models.h"
 
 namespace vexal {
 namespace {

@@ -10,6 +10,7 @@
 #include "devices/timer_catalogue.h"
 #include "scripted_devices.h"
 #include "support/timer_simulator.h"
+#include "support/timer_models.h"
 
 namespace vexal {
 namespace {

@@ -141,7 +141,7 @@ TEST(LineCutter, NoiseWithoutLineEndIsDroppedNotKeptForever) {
     cutter.push(std::string(LineCutter::MaxPartial + 1, 'x'));
     EXPECT_FALSE(cutter.nextLine(LineRules{.eol = 13}));
     EXPECT_TRUE(cutter.empty());
-    EXPECT_EQ(cutter.droppedBytes(), LineCutter::MaxPartial + 1);
+    EXPECT_EQ(cutter.pendingBytes(), 0u);
     cutter.push("ok\r");
     EXPECT_EQ(cutter.nextLine(LineRules{.eol = 13}), "ok\r");
 }

@@ -11,6 +11,7 @@
 #include "devices/timer_catalogue.h"
 #include "scripted_devices.h"
 #include "timer_setup_fixture.h"
+#include "support/timer_models.h"
 
 namespace vexal {
 namespace {

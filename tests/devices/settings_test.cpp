@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include "boards/board_lines.h"
 #include "boards/board_settings.h"
 #include "devices/serial_settings.h"
 #include "racefiles/race_settings.h"
@@ -82,8 +83,7 @@ TEST(BoardSettings, WorksOnTheRacesBoardsInPlace) {
     EXPECT_EQ(race.DspBoard.Baud, "9600");
     EXPECT_EQ(race.DspBoard.BoardAddr[1], "A");
     EXPECT_FALSE(boardInUse(race.DspBoard));
-    refreshDerivedFields(race.DspBoard);
-    EXPECT_EQ(race.DspBoard.letterCount('B'), 0);
+    EXPECT_EQ(countTemplateLetters(race.DspBoard.Template).B, 0);
 }
 
 TEST(BoardSettings, CourseBoardsFromTheAddresses) {

@@ -18,6 +18,7 @@
 #include "support/scripted_ui.h"
 #include "support/temp_dir.h"
 #include "timer_setup_fixture.h"
+#include "support/timer_models.h"
 
 namespace vexal {
 namespace {

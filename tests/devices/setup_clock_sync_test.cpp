@@ -27,6 +27,7 @@
 #include "support/temp_dir.h"
 #include "support/timer_simulator.h"
 #include "timer_setup_fixture.h"
+#include "support/timer_models.h"
 
 namespace vexal {
 namespace {
@@ -79,7 +80,7 @@ TEST_F(SyncTest, PulseOnTheSyncChannelSynchronises) {
     EXPECT_EQ(sync.status, "PLEASE TRANSMIT TIMER PULSE < COM1 >");
     serial.deliver(TimerSimulator("Timy").pulse("C0", todUnits(10, 15, 0)));
     ASSERT_TRUE(sync.bytesWaiting());
-    setup.TimerReceive();
+    timerReceive();
     EXPECT_DOUBLE_EQ(race.SyncOffset, 36900.0);
     EXPECT_DOUBLE_EQ(race.SyncStamp, 36899.62);
     EXPECT_NEAR(syncDiff(race), 0.38, 1e-9);
@@ -101,7 +102,7 @@ TEST_F(SyncTest, PulseOnAnotherChannelLeavesTheRaceUnsynchronised) {
     race.SyncStamp = 5;
     ASSERT_TRUE(open());
     serial.deliver(TimerSimulator("Timy").pulse("C1", todUnits(10, 15, 0)));
-    setup.TimerReceive();
+    timerReceive();
     EXPECT_TRUE(sync.statusRed);
     EXPECT_EQ(sync.status.rfind("Pulse received not Start or Indicated Synchronization Pulse\r\n", 0), 0u);
     EXPECT_NE(sync.status.find("C1  10:15:00.0000"), std::string::npos);
@@ -138,7 +139,7 @@ TEST_F(SyncTest, WhichWaitingLineIsJudged) {
         std::string burst;
         for (const auto& l : c.lines) burst += l;
         serial.deliver(burst);
-        setup.TimerReceive();
+        timerReceive();
         EXPECT_EQ(race.SyncOffset > 0, c.synced) << sync.status;
         if (c.synced) {
             EXPECT_DOUBLE_EQ(race.SyncOffset, 36002.0);
@@ -156,7 +157,7 @@ TEST_F(SyncTest, RecordedTimyRunSynchronisesOnItsFirstStart) {
     ASSERT_NE(end, std::string::npos);
     ASSERT_TRUE(open());
     serial.deliver(run.substr(0, end));
-    setup.TimerReceive();
+    timerReceive();
     EXPECT_EQ(sync.status, "PC AND TIMER SYNCHRONIZED AT 10:04:55.6513");
     EXPECT_DOUBLE_EQ(race.SyncOffset, 36295.6513);
 }
@@ -176,7 +177,7 @@ TEST_F(SyncTest, LayoutWithoutHourDigitsKeepsEveryDecimal) {
     race.TimerEol = 13;
     ASSERT_TRUE(open());
     serial.deliver("C0 15:00.123\r");
-    setup.TimerReceive();
+    timerReceive();
     EXPECT_EQ(sync.status, "PC AND TIMER SYNCHRONIZED AT 00:15:00.123");
     EXPECT_EQ(std::llround(race.SyncOffset * 100000), 90012300);
 }
@@ -227,12 +228,12 @@ TEST_F(SyncTest, TimyInItsPcProgramClosesEitherWindowAfterElevenLinesInARow) {
             for (std::size_t run = 0; run < c.runs.size(); ++run) {
                 if (run > 0) {
                     serial.deliver(TimerSimulator("Timy").pulse("C0", todUnits(10, 15, ++pulse)));
-                    setup.TimerReceive();
+                    timerReceive();
                 }
                 for (int k = 0; k < c.runs[run]; ++k) {
                     serial.deliver(c.bibEntries ? "n00" + std::to_string(10 + k) + "\r"
                                                 : TimerSimulator("Timy").pulse("C0", 0));
-                    setup.TimerReceive();
+                    timerReceive();
                 }
             }
             EXPECT_EQ((testWindow ? testCloses : closes) == 1, c.warned);
@@ -279,11 +280,11 @@ TEST_F(SyncTest, ExitWithoutSynchronisationAsksNothing) {
 TEST_F(SyncTest, ASynchronisationUndoneByALaterPulseIsToldWhenTheWindowCloses) {
     ASSERT_TRUE(open());
     serial.deliver(TimerSimulator("Timy").pulse("C0", todUnits(10, 15, 0)));
-    setup.TimerReceive();
+    timerReceive();
     ASSERT_GT(race.SyncOffset, 0);
     // A finish arrives before the operator leaves the window.
     serial.deliver(TimerSimulator("Timy").pulse("C1", todUnits(10, 15, 20)));
-    setup.TimerReceive();
+    timerReceive();
     ASSERT_EQ(race.SyncOffset, 0);
     sync.Exit();
     EXPECT_EQ(closes, 1);
@@ -296,9 +297,9 @@ TEST_F(SyncTest, ASynchronisationUndoneByALaterPulseIsToldWhenTheWindowCloses) {
     ui.shown.clear();
     ASSERT_TRUE(open());
     serial.deliver(TimerSimulator("Timy").pulse("C1", todUnits(10, 16, 0)));
-    setup.TimerReceive();
+    timerReceive();
     serial.deliver(TimerSimulator("Timy").pulse("C0", todUnits(10, 16, 10)));
-    setup.TimerReceive();
+    timerReceive();
     ASSERT_GT(race.SyncOffset, 0);
     sync.Exit();
     for (const auto& b : ui.shown) EXPECT_EQ(b.text.find("MUST SYNC"), std::string::npos) << b.text;
@@ -315,7 +316,7 @@ protected:
         ASSERT_TRUE(SaveRaceHdr(other, Course::Blue).ok());
         ASSERT_TRUE(open());
         serial.deliver(TimerSimulator("Timy").pulse("C0", todUnits(10, 15, 0, 12300)));
-        setup.TimerReceive();
+        timerReceive();
         ASSERT_GT(race.SyncOffset, 0);
         sync.pickRaceFile = [&](const std::string& title, const std::string& folder) {
             titles.push_back(title);
@@ -417,21 +418,21 @@ TEST_F(SyncTest, PulseTestShowsEveryPulsesChannelAndTime) {
     EXPECT_EQ(pulses.prompt, "PLEASE TRANSMIT TIMER PULSE < COM1 >");
     TimerSimulator timy("Timy");
     serial.deliver(timy.pulse("C0", todUnits(10, 15, 3, 12500)));
-    setup.TimerReceive();
+    timerReceive();
     EXPECT_EQ(pulses.heading, "------------- RECEIVED PULSE SEPARATION -------------");
     EXPECT_EQ(pulses.channelCaption, "Channel Name: ");
     EXPECT_EQ(pulses.timeCaption, "Time of Day: ");
     EXPECT_EQ(pulses.channel, "C0 ");
     EXPECT_EQ(pulses.timeOfDay, "10:15:03.1250");
     serial.deliver(timy.pulse("C1", todUnits(10, 16, 0)));
-    setup.TimerReceive();
+    timerReceive();
     EXPECT_EQ(pulses.channel, "C1 ");
     EXPECT_EQ(pulses.timeOfDay, "10:16:00.0000");
 
     // A line without time shows the heading and leaves the pulse shown.
     pulses.heading.clear();
     serial.deliver("n0007\r");
-    setup.TimerReceive();
+    timerReceive();
     EXPECT_FALSE(pulses.heading.empty());
     EXPECT_EQ(pulses.channel, "C1 ");
     pulses.Unload();
@@ -450,7 +451,7 @@ TEST_F(SyncTest, PulseTestOverTheRecordedTimyRun) {
         const std::string line = run.substr(pos, cr + 1 - pos);
         pos = cr + 1;
         serial.deliver(line);
-        setup.TimerReceive();
+        timerReceive();
         if (line[0] == 'n') continue;
         ++shown;
         SCOPED_TRACE(line);
@@ -494,14 +495,14 @@ TEST_F(SyncTest, PulseTestPassesStatusLinesAndCutsLongLines) {
     ASSERT_TRUE(pulses.Load());
     TimerSimulator s4("S4232");
     serial.deliver(s4.line(" RUN  N 0012"));
-    setup.TimerReceive();
+    timerReceive();
     EXPECT_EQ(pulses.heading, "");
 
     useModel("Timy");
     std::string longLine = TimerSimulator("Timy").pulseText("C1", todUnits(11, 0, 0));
     longLine.resize(60, 'x');
     serial.deliver(longLine + "\r");
-    setup.TimerReceive();
+    timerReceive();
     EXPECT_EQ(pulses.channel, "C1 ");
 }
 
@@ -512,7 +513,7 @@ TEST_F(SyncTest, PulseTestWarnsOfALowTimeBaseBattery) {
     std::string line = TimerSimulator("TG605").pulseText("C0", todUnits(10, 0, 0));
     line[2] = 'B';
     serial.deliver(line + "\r");
-    setup.TimerReceive();
+    timerReceive();
     EXPECT_EQ(messages(), std::vector<std::string>{"Battery Maybe Low"});
     EXPECT_EQ(serial.written, "\x11\x11");
     pulses.Unload();

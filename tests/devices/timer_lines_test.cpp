@@ -9,6 +9,7 @@
 #include "common/time_routines.h"
 #include "devices/timer_catalogue.h"
 #include "support/timer_simulator.h"
+#include "support/timer_models.h"
 
 namespace vexal {
 namespace {

@@ -66,6 +66,13 @@ protected:
     ScriptedPorts ports;
     ScriptedNetwork network;
     TimerSetup setup{race, boards, devices, notices, boxes, clock, ports, network, formSocket};
+
+    // A receive event of the timer's port, passed on to the routine waiting
+    // for lines as the synchronisation or pulse test window does.
+    void timerReceive() {
+        if (setup.clockSync.SyncPulseMode) setup.clockSync.ReceiveSyncPulse();
+        if (setup.pulseTest.PulseTestMode) setup.pulseTest.TestTimerPulse();
+    }
 };
 
 }  // namespace vexal::test

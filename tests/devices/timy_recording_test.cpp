@@ -14,6 +14,7 @@
 #include "devices/line_cutter.h"
 #include "devices/timer_catalogue.h"
 #include "devices/timer_lines.h"
+#include "support/timer_models.h"
 
 namespace vexal {
 namespace {

@@ -3,6 +3,7 @@
 // untouched, and the messages of bad lines and files.
 
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 #include "common/cp1252.h"
 #include "exchange/gms_table.h"
@@ -28,6 +29,22 @@ std::string flat(const std::string& name, const std::string& bib, const std::str
     std::string line = PutField(std::string(54, ' '), name, 1, 40);
     line = PutField(line, std::string(3 - std::min<size_t>(3, bib.size()), ' ') + bib, 45, 3);
     return PutField(line, club, 50, 5) + "\r\n";
+}
+
+// The rows of a GMS file's table, counted by SQLite itself (-1 when it
+// cannot be read).
+int gmsRowCount(const std::string& path) {
+    sqlite3* db = nullptr;
+    int n = -1;
+    if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+        sqlite3_stmt* st = nullptr;
+        if (sqlite3_prepare_v2(db, "SELECT count(*) FROM \"OLYMPICS_GMS\"", -1, &st, nullptr) == SQLITE_OK &&
+            sqlite3_step(st) == SQLITE_ROW)
+            n = sqlite3_column_int(st, 0);
+        sqlite3_finalize(st);
+    }
+    sqlite3_close(db);
+    return n;
 }
 
 TEST_F(ImportTest, FixedColumnFileByTheRacerLoadLayout) {
@@ -204,11 +221,9 @@ TEST_F(ImportTest, GmsFileGoesIntoTheRacersAndTheCategorysTable) {
     EXPECT_EQ(ui.messages(), (Lines{"3 Racers Names were Loaded"}));
     EXPECT_EQ(import.GmsDbPath, dir.file("Spring-C1.GMS"));
 
+    ASSERT_EQ(gmsRowCount(dir.file("Spring-C1.GMS")), 2);
     GmsTable table;
     ASSERT_TRUE(table.open(dir.file("Spring-C1.GMS")).ok());
-    auto rows = table.allRows();
-    ASSERT_TRUE(rows.ok());
-    ASSERT_EQ(rows->size(), 2u);
     auto seven = table.rowOfBib("7");
     ASSERT_TRUE(seven.ok() && seven->has_value());
     const auto& row = **seven;

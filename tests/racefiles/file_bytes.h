@@ -14,6 +14,11 @@ namespace vexal::test {
 
 using Bytes = std::vector<std::uint8_t>;
 
+// Bytes of a race file of n categories: the header and three records a category.
+inline std::uintmax_t raceFileSize(int numCats) {
+    return 1280 + 3840ULL * static_cast<unsigned>(numCats);
+}
+
 inline Bytes spaces(std::size_t n) {
     return Bytes(n, ' ');
 }

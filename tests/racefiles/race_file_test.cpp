@@ -49,7 +49,7 @@ protected:
 
 TEST_F(RaceFileTest, SavedRaceHasWholeRecordsAndLoadsBack) {
     RaceSettings s = makeRace(3);
-    EXPECT_EQ(std::filesystem::file_size(path), static_cast<std::uintmax_t>(raceFileSize(3)));
+    EXPECT_EQ(std::filesystem::file_size(path), test::raceFileSize(3));
 
     s.CurCat = {2, 3};
     s.Best[0].BestTime[1] = 61.23;
@@ -215,12 +215,13 @@ TEST_F(RaceFileTest, DerivedSettingsOnLoad) {
         EXPECT_EQ(l.RacerLoadCols.ClubStart, 29);
         EXPECT_EQ(l.DspBoard.Baud, "2400");
         EXPECT_EQ(l.DspBoard.Settings, ": 2400, , , ");
-        EXPECT_EQ(l.DspBoard.letterCount('J'), 1);
-        EXPECT_EQ(l.DspBoard.letterCount('B'), 3);
-        EXPECT_EQ(l.DspBoard.letterCount('S'), 2);
-        EXPECT_EQ(l.DspBoard.letterCount('D'), 2);
-        EXPECT_EQ(l.DspBoard.letterCount('A'), 0);  // lower-case "a" does not count
-        EXPECT_EQ(l.MtxBoard.letterCount('J'), 0);
+        // The board lines count the field letters of the template as loaded.
+        EXPECT_EQ(CountChar("J", l.DspBoard.Template), 1);
+        EXPECT_EQ(CountChar("B", l.DspBoard.Template), 3);
+        EXPECT_EQ(CountChar("S", l.DspBoard.Template), 2);
+        EXPECT_EQ(CountChar("D", l.DspBoard.Template), 2);
+        EXPECT_EQ(CountChar("A", l.DspBoard.Template), 0);  // lower-case "a" does not count
+        EXPECT_EQ(CountChar("J", l.MtxBoard.Template), 0);
     }
 }
 

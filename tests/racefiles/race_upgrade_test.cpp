@@ -215,7 +215,7 @@ TEST_P(RaceUpgradeTest, OpensAsCurrentWithBackupAndDefaults) {
     EXPECT_EQ(test::readBytes(backupFor(path, v)), original);
 
     Bytes now = test::readBytes(path);
-    EXPECT_EQ(now.size(), static_cast<std::size_t>(raceFileSize(2)));
+    EXPECT_EQ(now.size(), test::raceFileSize(2));
     EXPECT_EQ(test::txtAt(now, 1276, 4), "V010");
     EXPECT_EQ(test::txtAt(now, 888, 388), std::string(388, ' '));
 

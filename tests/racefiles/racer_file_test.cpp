@@ -180,7 +180,7 @@ TEST_F(RacerFileTest, ReadPastTheEndIsABlankRacerAndConvertsNothing) {
     test::writeBytes(vxl, Bytes());
     auto f = RacerFile::open(vxl, 1, false);
     ASSERT_TRUE(f.ok());
-    EXPECT_FALSE(f->wasUpgraded());
+    EXPECT_FALSE(std::filesystem::exists(raceSiblingPath(vxl, "OLD")));  // nothing converted
     auto g = f->GetRacerRec(1);
     ASSERT_TRUE(g.ok());
     EXPECT_EQ(*g, RacerRec());
@@ -365,10 +365,12 @@ TEST_P(RacerUpgradeTest, OpensConvertedWithTheOldFileKept) {
     ASSERT_TRUE(r1.ok());
     EXPECT_EQ(r1->TotalKey, "00059.99 ");  // the better of 61.23 and 59.99
 
-    // Opened again: current, not converted a second time.
+    // Opened again: current, not converted a second time (the backup still
+    // holds the old file, the file its converted bytes).
     auto f = RacerFile::open(vxl, 1, false);
     ASSERT_TRUE(f.ok());
-    EXPECT_FALSE(f->wasUpgraded());
+    EXPECT_EQ(test::readBytes(vxl), now);
+    EXPECT_EQ(test::readBytes(raceSiblingPath(vxl, "OLD")), original);
 }
 
 TEST_P(RacerUpgradeTest, DuringRunTwoTheOldPointsAreTheRunBeingTimed) {

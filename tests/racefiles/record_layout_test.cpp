@@ -200,8 +200,9 @@ TEST(RecordLayout, CategoryAndBestTimesFieldsSitAtTheirOffsets) {
 }
 
 TEST(RecordLayout, RecordNumbersAndFileSize) {
-    EXPECT_EQ(raceFileSize(1), 5120);
-    EXPECT_EQ(raceFileSize(4), 1280 + 3840 * 4);
+    // The last record of a race is its last category's Red best times.
+    EXPECT_EQ(static_cast<std::uintmax_t>(bestTimesRecNo(1, 1)) * kRaceRecordSize, test::raceFileSize(1));
+    EXPECT_EQ(static_cast<std::uintmax_t>(bestTimesRecNo(4, 1)) * kRaceRecordSize, test::raceFileSize(4));
     EXPECT_EQ(categoryRecNo(3), 8);
     EXPECT_EQ(bestTimesRecNo(3, 0), 9);
     EXPECT_EQ(bestTimesRecNo(3, 1), 10);

@@ -66,7 +66,10 @@ TEST_F(ActivityPrintingTest, ListPrintersKeepsTrimmedNamesAndTheDefaultEntry) {
     EXPECT_EQ(sel.PrinterList, (Lines{""}));
     EXPECT_EQ(sel.DefaultPrinterNo, -1);
     EXPECT_EQ(sel.PrinterName, "");
-    EXPECT_EQ(activity.currentPrinter(), "");
+    // No current printer: a job goes nowhere.
+    const std::size_t jobs = printer.jobs.size();
+    activity.PrintRaw("nowhere");
+    EXPECT_EQ(printer.jobs.size(), jobs);
 }
 
 TEST_F(ActivityPrintingTest, EachLoggedLineIsOneJobWhilePrintingIsOn) {

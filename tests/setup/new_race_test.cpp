@@ -1,6 +1,7 @@
 // The new-race wizard end to end, over real files in a temporary folder.
 
 #include <filesystem>
+#include <iterator>
 
 #include "common/path_routines.h"
 #include "file_view.h"
@@ -145,7 +146,9 @@ TEST_F(NewRaceTest, CancelOnTheReviewRemovesExactlyTheFilesItCreated) {
     view.categoryScripts = {addRanges({{1, 10}})};
     scriptPlainCategory();
     ASSERT_TRUE(setup.NewRace());
-    EXPECT_EQ(setup.createdFiles().size(), 3u);
+    // The set-up made these three files and no other.
+    for (const char* made : {"GS.cfg", "GS.VXL", "GS.log"}) EXPECT_TRUE(fs::exists(dir.file(made))) << made;
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir.path()), fs::directory_iterator()), 7);
 
     setup.parms.mouseDownCancel();
     setup.parms.Cancel();

@@ -365,7 +365,9 @@ TEST(SyncTime, PrinterChoice) {
     f.ui.buttonAnswers = {1, 2};
     f.ui.listAnswers = {std::string("Timing Desk")};
     f.app->DoMenuCommand("Sync Time");
-    EXPECT_EQ(f.app->activity.currentPrinter(), "Timing Desk");
+    f.app->activity.PrintRaw("check");  // a job goes to the printer chosen
+    ASSERT_FALSE(printers.jobs.empty());
+    EXPECT_EQ(printers.jobs.back().printer, "Timing Desk");
     EXPECT_EQ(f.app->state.PrinterIndex, 1);
     auto lists = f.ui.ofKind("list");
     ASSERT_EQ(lists.size(), 1u);
@@ -406,6 +408,7 @@ TEST(MainMenu, RaceEntryForgetsTheSynchronisationAndSetsTheCaption) {
 
 #include "common/text_routines.h"
 #include "racefiles/race_file.h"
+#include "support/menu_steps_text.h"
 
 namespace vexal::test {
 namespace {

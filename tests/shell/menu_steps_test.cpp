@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "racefiles/race_settings.h"
+#include "support/menu_steps_text.h"
 
 namespace vexal::test {
 namespace {

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "shell/race_copy.h"
 #include "shell/races_fixture.h"
 
@@ -62,6 +64,25 @@ TEST(RaceFileSet, CopyTakesEveryFileAndKeepsWhatTheTargetHolds) {
     EXPECT_FALSE(fileThere(dir.file("GS2.vxl")));
     // No temporary copy is left behind.
     for (const auto& name : filesIn(dir.path().string())) EXPECT_EQ(name.find(".copying"), std::string::npos) << name;
+}
+
+// Half a race is no copy: a file that cannot be written takes back the files
+// written before it, and the failure reaches the caller.
+TEST(RaceFileSet, AFailedCopyTakesBackTheFilesItWrote) {
+    TempDir dir;
+    TempDir::writeFile(dir.file("GS.cfg"), "race");
+    TempDir::writeFile(dir.file("GS.VXL"), "racers");
+    TempDir::writeFile(dir.file("GS.ANA"), "report");
+    TempDir::writeFile(dir.file("GS2.log"), "kept");
+    // A folder where the analysis file's copy would be written.
+    std::filesystem::create_directories(dir.path() / "GS2.ANA.copying" / "in the way");
+
+    EXPECT_THROW(CopyRaceFiles(dir.file("GS.cfg"), dir.file("GS2.cfg")), std::filesystem::filesystem_error);
+    EXPECT_FALSE(fileThere(dir.file("GS2.cfg")));
+    EXPECT_FALSE(fileThere(dir.file("GS2.VXL")));
+    EXPECT_FALSE(fileThere(dir.file("GS2.ANA")));
+    EXPECT_EQ(TempDir::readFile(dir.file("GS2.log")), "kept");
+    EXPECT_EQ(TempDir::readFile(dir.file("GS.cfg")), "race");
 }
 
 TEST(RaceFileSet, ARaceSetIsInUseOnlyWhenOneOfItsFilesHoldsSomething) {

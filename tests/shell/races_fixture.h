@@ -24,6 +24,7 @@
 #include "support/scripted_clock.h"
 #include "support/scripted_ui.h"
 #include "support/temp_dir.h"
+#include "support/timer_models.h"
 
 namespace vexal::test {
 

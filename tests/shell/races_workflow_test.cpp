@@ -8,6 +8,7 @@
 #include "shell/timing_workflow.h"
 #include "shell/races_fixture.h"
 #include "shell/shell_fixture.h"
+#include "support/menu_steps_text.h"
 
 namespace vexal::test {
 namespace {

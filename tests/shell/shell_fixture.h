@@ -13,6 +13,7 @@
 #include "support/scripted_clock.h"
 #include "support/scripted_ui.h"
 #include "support/temp_dir.h"
+#include "support/menu_steps_text.h"
 
 namespace vexal::test {
 

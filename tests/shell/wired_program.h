@@ -14,6 +14,7 @@
 #include "support/timer_simulator.h"
 #include "timing/replay.h"
 #include "timing/timing_race.h"
+#include "support/menu_steps_text.h"
 
 namespace vexal::test {
 

@@ -21,7 +21,6 @@ public:
     void saveSetting(const std::string& section, const std::string& key, const std::string& value) override {
         values[{section, key}] = value;
     }
-    void deleteSetting(const std::string& section, const std::string& key) override { values.erase({section, key}); }
 };
 
 }  // namespace vexal::test

@@ -4,12 +4,17 @@
 // through the whole program share. Only test programs that link the
 // program's wiring include it.
 
+#include <gtest/gtest.h>
+
 #include <memory>
+#include <string>
 #include <utility>
 
 #include "app/program.h"
 #include "platform/qt_clock.h"
 #include "platform/qt_ui_port.h"
+#include "racefiles/race_file.h"
+#include "racefiles/racer_file.h"
 #include "shell/shell_fixture.h"
 #include "support/memory_settings.h"
 #include "support/temp_dir.h"
@@ -85,6 +90,40 @@ struct ProgramRig {
         program = std::make_unique<Program>(ProgramPorts{ui, settings, clock, http, shell, environment(), links});
         return *program;
     }
+    // The open race becomes one live category (codex XY7100) whose bibs 101
+    // and 102, counted from 100, are its racers 1 and 2: saved, with an empty
+    // racer file. Racers are written with liveRacer.
+    void openLiveCategory(int curRun) {
+        RaceSettings& s = program->app.race;
+        s.RaceFilePath = dir.file("race.cfg");
+        s.LiveLinkOn = true;
+        s.LivePcAddress = "127.0.0.1";
+        s.NumCats = 1;
+        s.CurRun = static_cast<std::int16_t>(curRun);
+        s.Cats.assign(2, CategorySettings{});
+        CategorySettings& c = s.cat(1);
+        c.CatCodex = "XY7100";
+        c.CatBibPad = 100;
+        c.CatBibList = "101-102";
+        c.CatRacers = 2;
+        s.CurCat[0] = 1;
+        ASSERT_TRUE(SaveRaceHdr(s, Course::Blue).ok());
+        ASSERT_TRUE(RacerFile::open(racerFilePath(s.RaceFilePath), 1, true).ok());
+    }
+    // Racer k (1 or 2) of that category, bib 100 + k, starting k-th in run 1:
+    // his record with the times as stored.
+    static RacerRec liveRacer(int k, const std::string& name, const char* e1Sec, const char* total) {
+        RacerRec r;
+        r.Bib = " " + std::to_string(100 + k);
+        r.Start1 = "  " + std::to_string(k);
+        r.Cat = "  1";
+        r.Name = name;
+        r.Name.resize(30, ' ');
+        r.E1Sec = e1Sec;
+        r.Total = total;
+        return r;
+    }
+
     // The timer's serial port as the program holds it.
     TappedLink& timerPort() { return static_cast<TappedLink&>(*program->app.links.TComm); }
 };

@@ -26,14 +26,6 @@
 namespace vexal {
 namespace {
 
-// "10:05:55.4113" at column 11 of a Timy line, as milliseconds of the day.
-std::int64_t lineMs(const std::string& line) {
-    if (line.size() < 23 || line[12] != ':' || line[15] != ':') return -1;
-    const std::string t = line.substr(10, 13);
-    return (std::stoll(t.substr(0, 2)) * 3600 + std::stoll(t.substr(3, 2)) * 60 + std::stoll(t.substr(6, 2))) * 1000 +
-           std::stoll(t.substr(9, 4)) / 10;
-}
-
 // One timing screen with its finish side, a display board and a live port.
 struct Screen : test::TickScreenRig {
     // Every row worked out afresh on every tick.
@@ -113,7 +105,7 @@ public:
 
     // A timer line at its time of day, ticked until it is taken.
     void line(const std::string& l) {
-        const std::int64_t ms = lineMs(l);
+        const std::int64_t ms = test::recordingLineMs(l);
         for (Screen* s : {&kept_, &fresh_}) {
             if (ms > s->clock.msOfDay()) s->clock.setMsOfDay(ms);
             s->rig.timerLink.queue(l + "\r", 0);

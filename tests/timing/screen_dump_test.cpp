@@ -12,6 +12,7 @@
 #include <sstream>
 
 #include "timing/timing_race.h"
+#include "support/grid_text.h"
 
 namespace vexal {
 namespace {
@@ -49,7 +50,7 @@ TEST_P(ScreenDump, AtTimingStartAndAfterAFewPulses) {
     TimingRace race(c.spec);
     race.start();
     race.tick();
-    expectGolden(std::string(c.name) + "-start", race.session.grid.dumpText());
+    expectGolden(std::string(c.name) + "-start", gridText(race.session.grid));
 
     race.openCourses();
     const bool two = c.spec.dualType > 0;
@@ -65,7 +66,7 @@ TEST_P(ScreenDump, AtTimingStartAndAfterAFewPulses) {
     if (two) race.pulse("C4", tod(10, 2, 51, 2));
     race.clock.setMsOfDay((10 * 3600 + 3 * 60 + 5) * 1000);
     race.tick();
-    expectGolden(std::string(c.name) + "-pulses", race.session.grid.dumpText());
+    expectGolden(std::string(c.name) + "-pulses", gridText(race.session.grid));
     // Every text the screen shows exists: no missing-text box came up.
     EXPECT_TRUE(race.ui.ofKind("plain").empty()) << race.ui.ofKind("plain").front().text;
 }

@@ -21,13 +21,6 @@
 namespace vexal {
 namespace {
 
-// "10:05:55.4113" as units of a time of day.
-std::int64_t lineUnits(const std::string& line) {
-    const std::string t = line.substr(10, 13);
-    return test::tod(std::stoi(t.substr(0, 2)), std::stoi(t.substr(3, 2)), std::stoi(t.substr(6, 2))) +
-           std::stoll(t.substr(9, 4)) * 10;
-}
-
 TEST(TickReplay, EveryFinisherOfARecordedRunOnTheScreenAndOnceOnTheBoard) {
     const auto lines = test::recordingLines(test::timyRecording());
     ASSERT_EQ(lines.size(), 260u) << "fixture missing";
@@ -56,8 +49,8 @@ TEST(TickReplay, EveryFinisherOfARecordedRunOnTheScreenAndOnceOnTheBoard) {
         // Every line goes to the loop as the timer sent it: the bib entries
         // and the run times are the loop's to pass over.
         if (channel == "C0" || channel == "C1") {
-            const std::int64_t units = lineUnits(l);
-            if (clock.msOfDay() < units / 100) clock.setMsOfDay(units / 100);
+            const std::int64_t ms = test::recordingLineMs(l);
+            if (clock.msOfDay() < ms) clock.setMsOfDay(ms);
         }
         rig.timerLink.queue(l + "\r", 0);
         rig.timerLink.deliverDue();

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include "boards/board_models.h"
 #include "common/text_routines.h"
 #include "courses/course_operations.h"
 #include "support/recording_live_results.h"
@@ -29,15 +30,6 @@ public:
     void setCommsError(int) override {}
 };
 
-class NoRacers : public BoardRaceView {
-public:
-    int blueCurrentCategory() const override { return 1; }
-    int catBibPad(int) const override { return 0; }
-    bool forerunnerCategory(int) const override { return false; }
-    int dualType() const override { return 0; }
-    std::optional<BoardRacer> readRacer(int) const override { return std::nullopt; }
-};
-
 // A race timed with the real finish side: stacks, finish rows, board and live output.
 class TickRace {
 public:
@@ -51,7 +43,7 @@ public:
     PulseStacks stacks;
     CourseOps ops{rig.race, rig.ranking, rig.gate, rig.loop, clock, rig.texts};
     NoBoardLinks links;
-    NoRacers boardRace;
+    test::NoRacers boardRace{1};
     BoardDriver driver{rig.boards, boardRace, links, clock, rig.boxes};
     RecordingLiveResults live;
     TickOutput output{
@@ -79,16 +71,7 @@ public:
         EXPECT_TRUE(rig.openRace(test::writeRace(dir, spec)).ok());
         if (spec.dualType > 0) {
             // The parallel race list puts each course's category in its gate.
-            rest.onParRace = [this] {
-                for (Course c : {Course::Blue, Course::Red}) {
-                    rig.ranking.BuildRunList(c, rig.race.CurCat[static_cast<std::size_t>(courseIndex(c))], -1);
-                    CourseTables& t = rig.ranking.tables(c);
-                    t.GatePos = 1;
-                    t.OnDeckText = rig.gate.UpcomingRacer(c, 1, 2);
-                    t.NextUpText = rig.gate.UpcomingRacer(c, 1, 1);
-                    t.InGateText = rig.gate.UpcomingRacer(c, 1, 0);
-                }
-            };
+            rest.onParRace = [this] { test::parallelCategoriesInGates(rig); };
         }
         session.Load();
         tick();

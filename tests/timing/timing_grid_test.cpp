@@ -10,6 +10,7 @@
 
 #include "timing/screen_layout.h"
 #include "timing/timing_race.h"
+#include "support/grid_text.h"
 
 namespace vexal {
 namespace {
@@ -82,9 +83,9 @@ TEST(TimingGrid, WriteTimingLabelRules) {
     g.write(s, "z", colour::WindowText, colour::WindowBack, 0, "XYZ");
     EXPECT_EQ(g.label(Zone::Blue, s)->text, "x");
     // Slot 0 is the hidden template: nothing shows.
-    const std::string before = g.dumpText();
+    const std::string before = gridText(g);
     g.write(0, "hidden");
-    EXPECT_EQ(g.dumpText(), before);
+    EXPECT_EQ(gridText(g), before);
 }
 
 TEST(TimingGrid, ZoneTablesKeepSlotsInCreationOrderWithAnEmptyRecordAfter) {
@@ -165,7 +166,7 @@ TEST(ScreenLayout, NoLabelCoversAnother) {
         }
         // The program's name shows whole in every title the strip keeps,
         // and the switch reads whole.
-        const std::string top = g.dumpText().substr(0, GridColumns);
+        const std::string top = gridText(g).substr(0, GridColumns);
         std::size_t names = 0;
         for (std::size_t at = top.find("Vexal"); at != std::string::npos; at = top.find("Vexal", at + 1)) ++names;
         EXPECT_EQ(names, c.boards ? 5u : 8u) << top;

@@ -26,6 +26,7 @@
 #include "support/temp_dir.h"
 #include "support/timer_simulator.h"
 #include "timing/timing_rig.h"
+#include "support/timer_models.h"
 
 namespace vexal::test {
 
@@ -176,6 +177,15 @@ inline std::vector<std::string> recordingLines(const std::string& bytes) {
     return lines;
 }
 
+// The time of day of a recording's pulse line ("0001 C1M 10:04:12.3456 00"),
+// in ms; -1 for a line without one.
+inline std::int64_t recordingLineMs(const std::string& line) {
+    if (line.size() < 23 || line[12] != ':' || line[15] != ':') return -1;
+    const std::string t = line.substr(10, 13);
+    return (std::stoll(t.substr(0, 2)) * 3600 + std::stoll(t.substr(3, 2)) * 60 + std::stoll(t.substr(6, 2))) * 1000 +
+           std::stoll(t.substr(9, 4)) / 10;
+}
+
 // The bibs of the recording's starts, in start order, and each one's run
 // time as the timer's own "RT" line gives it ("00:00:59.76" -> 59.76 s).
 struct RecordedRun {
@@ -195,6 +205,19 @@ inline RecordedRun recordedRun(const std::vector<std::string>& lines) {
     return run;
 }
 
+// What the parallel race list does for a test: each course's category is
+// listed and its first racers put in the gate, next up and on deck.
+inline void parallelCategoriesInGates(TimingRig& rig) {
+    for (Course c : {Course::Blue, Course::Red}) {
+        rig.ranking.BuildRunList(c, rig.race.CurCat[static_cast<std::size_t>(courseIndex(c))], -1);
+        CourseTables& t = rig.ranking.tables(c);
+        t.GatePos = 1;
+        t.OnDeckText = rig.gate.UpcomingRacer(c, 1, 2);
+        t.NextUpText = rig.gate.UpcomingRacer(c, 1, 1);
+        t.InGateText = rig.gate.UpcomingRacer(c, 1, 0);
+    }
+}
+
 class TimingRace {
 public:
     TempDir dir;
@@ -212,16 +235,7 @@ public:
         const auto opened = rig.openRace(path);
         EXPECT_TRUE(opened.ok()) << opened.message();
         if (spec.dualType > 0) {
-            services.onParRace = [this] {
-                for (Course c : {Course::Blue, Course::Red}) {
-                    rig.ranking.BuildRunList(c, rig.race.CurCat[static_cast<std::size_t>(courseIndex(c))], -1);
-                    CourseTables& t = rig.ranking.tables(c);
-                    t.GatePos = 1;
-                    t.OnDeckText = rig.gate.UpcomingRacer(c, 1, 2);
-                    t.NextUpText = rig.gate.UpcomingRacer(c, 1, 1);
-                    t.InGateText = rig.gate.UpcomingRacer(c, 1, 0);
-                }
-            };
+            services.onParRace = [this] { parallelCategoriesInGates(rig); };
         }
     }
 

@@ -135,16 +135,7 @@ TEST(RigWiring, ATwoCourseRaceNamesEachCoursesRunningRacer) {
     RunningRecorder finish;
     TimingRig rig(made.ui, made.clock, &services, nullptr, nullptr, &finish);
     ASSERT_TRUE(rig.openRace(made.rig.race.RaceFilePath).ok());
-    services.onParRace = [&] {
-        for (Course c : {Course::Blue, Course::Red}) {
-            rig.ranking.BuildRunList(c, rig.race.CurCat[static_cast<std::size_t>(courseIndex(c))], -1);
-            CourseTables& t = rig.ranking.tables(c);
-            t.GatePos = 1;
-            t.OnDeckText = rig.gate.UpcomingRacer(c, 1, 2);
-            t.NextUpText = rig.gate.UpcomingRacer(c, 1, 1);
-            t.InGateText = rig.gate.UpcomingRacer(c, 1, 0);
-        }
-    };
+    services.onParRace = [&] { test::parallelCategoriesInGates(rig); };
     auto tick = [&] {
         rig.session.Timer1();
         made.clock.advanceMs(100);

@@ -302,34 +302,10 @@ TEST(ProgramWiring, AResultsOutputPostsTheCategorysStandingsUnderTheRacersOwnBib
     BuiltProgram b;
     Program& p = *b.program;
     LiveManager manager;
+    ASSERT_NO_FATAL_FAILURE(b.openLiveCategory(1));
     RaceSettings& s = p.app.race;
-    s.RaceFilePath = b.dir.file("race.cfg");
-    s.LiveLinkOn = true;
-    s.LivePcAddress = "127.0.0.1";
-    s.NumCats = 1;
-    s.CurRun = 1;
-    s.Cats.assign(2, CategorySettings{});
-    CategorySettings& c = s.cat(1);
-    c.CatCodex = "XY7100";
-    c.CatBibPad = 100;
-    c.CatBibList = "101-102";
-    c.CatRacers = 2;
-    s.CurCat[0] = 1;
-    ASSERT_TRUE(SaveRaceHdr(s, Course::Blue).ok());
-    ASSERT_TRUE(RacerFile::open(racerFilePath(s.RaceFilePath), 1, true).ok());
-    const char* names[] = {"Anna Berg", "Lea Moser"};
-    const char* times[] = {"00061.25", "00060.50"};
-    for (int i = 0; i < 2; ++i) {
-        RacerRec r;
-        r.Bib = " " + std::to_string(101 + i);
-        r.Start1 = "  " + std::to_string(i + 1);
-        r.Cat = "  1";
-        r.Name = names[i];
-        r.Name.resize(30, ' ');
-        r.E1Sec = times[i];
-        r.Total = times[i];
-        ASSERT_TRUE(WriteRacerRec(s, 101 + i, r).ok());
-    }
+    ASSERT_TRUE(WriteRacerRec(s, 101, b.liveRacer(1, "Anna Berg", "00061.25", "00061.25")).ok());
+    ASSERT_TRUE(WriteRacerRec(s, 102, b.liveRacer(2, "Lea Moser", "00060.50", "00060.50")).ok());
     p.timing.core.live.LivePort = manager.port();
 
     p.resultsExport.services().updateStandings(1, {});

@@ -234,37 +234,18 @@ TEST(TimingProgram, TheEditorsDnqBibRulesThePostedStandings) {
     ProgramRig b("test_app_ui");
     Program& p = b.build();
     LiveManager manager;
+    ASSERT_NO_FATAL_FAILURE(b.openLiveCategory(2));
     RaceSettings& s = p.app.race;
-    s.RaceFilePath = b.dir.file("race.cfg");
-    s.LiveLinkOn = true;
-    s.LivePcAddress = "127.0.0.1";
-    s.NumCats = 1;
-    s.CurRun = 2;
-    s.Cats.assign(2, CategorySettings{});
-    CategorySettings& c = s.cat(1);
-    c.CatCodex = "XY7100";
-    c.CatBibPad = 100;
-    c.CatBibList = "101-102";
-    c.CatRacers = 2;
-    s.CurCat[0] = 1;
-    ASSERT_TRUE(SaveRaceHdr(s, Course::Blue).ok());
-    ASSERT_TRUE(RacerFile::open(racerFilePath(s.RaceFilePath), 1, true).ok());
     struct Row {
         const char *e1, *e2, *total;
     };
     const Row rows[] = {{"00060.00", "00061.00", "00121.00"}, {"00059.00", "00060.00", "00119.00"}};
-    for (int i = 0; i < 2; ++i) {
-        RacerRec r;
-        r.Bib = " " + std::to_string(101 + i);
-        r.Start1 = "  " + std::to_string(i + 1);
-        r.Start2 = "  " + std::to_string(2 - i);
-        r.Cat = "  1";
-        r.Name = "Racer " + std::to_string(101 + i);
-        r.Name.resize(30, ' ');
-        r.E1Sec = rows[i].e1;
-        r.E2Sec = rows[i].e2;
-        r.Total = rows[i].total;
-        ASSERT_TRUE(WriteRacerRec(s, 101 + i, r).ok());
+    for (int k = 1; k <= 2; ++k) {
+        const Row& row = rows[k - 1];
+        RacerRec r = b.liveRacer(k, "Racer " + std::to_string(100 + k), row.e1, row.total);
+        r.Start2 = "  " + std::to_string(3 - k);  // run 2 in the other order
+        r.E2Sec = row.e2;
+        ASSERT_TRUE(WriteRacerRec(s, 100 + k, r).ok());
     }
     p.timing.core.live.LivePort = manager.port();
 

@@ -20,6 +20,7 @@
 #include "shell/ui/frm_bib_query.h"
 #include "support/timer_simulator.h"
 #include "support_qt/timing_program.h"
+#include "support/grid_text.h"
 
 namespace vexal::test {
 namespace {
@@ -76,7 +77,7 @@ TEST(TimingScreenShows, TheTopThreeAfterADisqualification) {
         return r.ok() && r->F1Tod > 0;
     };
     ASSERT_TRUE(waitUntil([&] { return finished(3); })) << t.op.report() << t.log();
-    ASSERT_TRUE(waitUntil([&] { return topThree(t)[2].second == "1:05.00"; })) << t.session().grid.dumpText();
+    ASSERT_TRUE(waitUntil([&] { return topThree(t)[2].second == "1:05.00"; })) << gridText(t.session().grid);
     EXPECT_EQ(topThree(t)[0].second, "1:00.50");
 
     // F10 leaves timing.
@@ -111,14 +112,14 @@ TEST(TimingScreenShows, TheTopThreeAfterADisqualification) {
     // Timing continued.
     ASSERT_NO_FATAL_FAILURE(t.synchronise());
     ASSERT_NO_FATAL_FAILURE(t.timeRace());
-    ASSERT_TRUE(waitUntil([&] { return !topThree(t)[0].second.empty(); })) << t.session().grid.dumpText();
+    ASSERT_TRUE(waitUntil([&] { return !topThree(t)[0].second.empty(); })) << gridText(t.session().grid);
     const auto top = topThree(t);
-    EXPECT_NE(top[0].first.find("Racer 2"), std::string::npos) << t.session().grid.dumpText();
-    EXPECT_EQ(top[0].second, "1:02.00") << t.session().grid.dumpText();
-    EXPECT_NE(top[1].first.find("Racer 3"), std::string::npos) << t.session().grid.dumpText();
+    EXPECT_NE(top[0].first.find("Racer 2"), std::string::npos) << gridText(t.session().grid);
+    EXPECT_EQ(top[0].second, "1:02.00") << gridText(t.session().grid);
+    EXPECT_NE(top[1].first.find("Racer 3"), std::string::npos) << gridText(t.session().grid);
     EXPECT_EQ(top[1].second, "1:05.00");
     EXPECT_EQ(top[2].first, "");
-    EXPECT_EQ(t.session().grid.dumpText().find("00.00"), std::string::npos) << t.session().grid.dumpText();
+    EXPECT_EQ(gridText(t.session().grid).find("00.00"), std::string::npos) << gridText(t.session().grid);
     saveShot(t.program->timeMenu(), "top-three-after-dsq.png");
     EXPECT_TRUE(t.op.unexpected.empty()) << t.op.report();
 }
@@ -155,7 +156,7 @@ TEST(TimingScreenShows, EveryLabelInAPlaceOfItsOwnAtTheDefaultSize) {
             EXPECT_FALSE(a.intersects(b)) << placed[i].first << " and " << placed[j].first;
         }
     }
-    const std::string top = s.grid.dumpText().substr(0, GridColumns);
+    const std::string top = gridText(s.grid).substr(0, GridColumns);
     EXPECT_NE(top.find("1st Display Board = ON"), std::string::npos) << top;
     EXPECT_EQ(top.find("xal"), top.find("Vexal") + 2) << top;
     saveShot(t.program->timeMenu(), "timing-screen-with-board.png");

@@ -9,6 +9,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QWidget>
+#include <memory>
 
 #include "boards/board_models.h"
 #include "boards/board_test.h"
@@ -34,102 +35,83 @@ public:
     void setCommsError(int) override {}
 };
 
-class NoRacers : public BoardRaceView {
-public:
-    int blueCurrentCategory() const override { return 0; }
-    int catBibPad(int) const override { return 0; }
-    bool forerunnerCategory(int) const override { return false; }
-    int dualType() const override { return 0; }
-    std::optional<BoardRacer> readRacer(int) const override { return std::nullopt; }
-};
+// The test window of an ALGE board without racers, shown.
+class FrmDisplayTest : public ::testing::Test {
+protected:
+    FrmDisplayTest() {
+        test::testQtApp("test_boards_ui");
+        texts.LoadButtonTexts();
+        boards.DspBoard = test::listedBoard("ALGE ");
+        refreshDerivedFields(boards.DspBoard);
+        boards.MtxBoard.Model = "NONE ";
+        hooks.pause = [this](std::int64_t ms) { clock.advanceMs(ms); };
+        driver = std::make_unique<BoardDriver>(boards, race, links, clock, boxes, hooks);
+        tester = std::make_unique<BoardTest>(boards, *driver, boxes, timerPort);
+        tester->Load(1, true);
+        form = std::make_unique<frmDisplayTest>(*tester, texts);
+        form->show();
+    }
 
-TEST(FrmDisplayTest, TheOperatorSendsATestLineAndDoneBlanksTheBoard) {
-    test::testQtApp("test_boards_ui");
     test::ScriptedUi ui;
     test::MemorySettings store;
     Texts texts{ui, store};
-    texts.LoadButtonTexts();
     ErrorState errors;
     Boxes boxes{ui, texts, errors};
     test::ScriptedClock clock;
     BoardSettings boards;
-    boards.DspBoard = test::listedBoard("ALGE ");
-    refreshDerivedFields(boards.DspBoard);
-    boards.MtxBoard.Model = "NONE ";
-    NoRacers race;
+    test::NoRacers race;
     KeptLinks links;
     BoardDriverHooks hooks;
-    hooks.pause = [&](std::int64_t ms) { clock.advanceMs(ms); };
-    BoardDriver driver(boards, race, links, clock, boxes, hooks);
     const std::string timerPort = "COM1";
-    BoardTest tester(boards, driver, boxes, timerPort);
-    tester.Load(1, true);
+    std::unique_ptr<BoardDriver> driver;
+    std::unique_ptr<BoardTest> tester;
+    std::unique_ptr<frmDisplayTest> form;
+};
 
-    frmDisplayTest form(tester, texts);
-    form.show();
-    EXPECT_EQ(form.windowTitle(), "Display Test");
-    EXPECT_FALSE(form.txtDsp(2)->isVisible()) << "an ALGE board without addresses has no thumb wheel";
+TEST_F(FrmDisplayTest, TheOperatorSendsATestLineAndDoneBlanksTheBoard) {
+    EXPECT_EQ(form->windowTitle(), "Display Test");
+    EXPECT_FALSE(form->txtDsp(2)->isVisible()) << "an ALGE board without addresses has no thumb wheel";
 
-    form.cmdSend()->click();
+    form->cmdSend()->click();
     EXPECT_EQ(ui.lastBoxText(), "Entry can not be Blank");
     EXPECT_TRUE(links.sent.empty());
 
-    form.txtDsp(0)->setText("12");
-    form.txtDsp(1)->setText("1:02.34");
-    test::pressKey(form.txtDsp(1), Qt::Key_Return);
-    form.cmdSend()->click();
+    form->txtDsp(0)->setText("12");
+    form->txtDsp(1)->setText("1:02.34");
+    test::pressKey(form->txtDsp(1), Qt::Key_Return);
+    form->cmdSend()->click();
     ASSERT_EQ(links.sent.size(), 1u);
     EXPECT_EQ(links.sent[0].substr(0, 19), "012         1:02.34");
     EXPECT_EQ(boards.BoardsOn, 0);
 
-    form.cmdExit()->click();
+    form->cmdExit()->click();
     EXPECT_EQ(links.sent.size(), 2u) << "Done blanks the board";
     EXPECT_EQ(links.sent[1].find("1:02.34"), std::string::npos);
     EXPECT_EQ(boards.BoardTestActive, 0);
-    EXPECT_FALSE(form.isVisible());
+    EXPECT_FALSE(form->isVisible());
 }
 
 // The bib and time fields keep the key rules of the program's entry fields:
 // a letter in the bib beeps twice, seconds above 59 show the format message
 // with the time's picture, and Enter in the bib moves on to the time.
-TEST(FrmDisplayTest, TheFieldsRefuseWhatTheirFormatsRefuse) {
-    test::testQtApp("test_boards_ui");
-    test::ScriptedUi ui;
-    test::MemorySettings store;
-    Texts texts{ui, store};
-    texts.LoadButtonTexts();
-    ErrorState errors;
-    Boxes boxes{ui, texts, errors};
-    test::ScriptedClock clock;
-    BoardSettings boards;
-    boards.DspBoard = test::listedBoard("ALGE ");
-    refreshDerivedFields(boards.DspBoard);
-    boards.MtxBoard.Model = "NONE ";
-    NoRacers race;
-    KeptLinks links;
-    BoardDriverHooks hooks;
-    BoardDriver driver(boards, race, links, clock, boxes, hooks);
-    const std::string timerPort = "COM1";
-    BoardTest tester(boards, driver, boxes, timerPort);
-    tester.Load(1, true);
-    frmDisplayTest form(tester, texts);
-    form.show();
-
-    form.txtDsp(0)->setFocus();
-    for (char c : std::string("1x2345")) test::pressKey(form.txtDsp(0), 0, Qt::NoModifier, QString(QChar(c)));
-    EXPECT_EQ(form.txtDsp(0)->text().toStdString(), "123") << "three digits at most, no letter";
+TEST_F(FrmDisplayTest, TheFieldsRefuseWhatTheirFormatsRefuse) {
+    auto* bib = form->txtDsp(0);
+    auto* time = form->txtDsp(1);
+    bib->setFocus();
+    for (char c : std::string("1x2345")) test::pressKey(bib, 0, Qt::NoModifier, QString(QChar(c)));
+    EXPECT_EQ(bib->text().toStdString(), "123") << "three digits at most, no letter";
     EXPECT_EQ(ui.ofKind("beep").size(), 2u);
-    test::pressKey(form.txtDsp(0), Qt::Key_Return);
-    EXPECT_EQ(form.focusWidget(), form.txtDsp(1)) << "Enter in the bib moves on to the time";
+    test::pressKey(bib, Qt::Key_Return);
+    EXPECT_EQ(form->focusWidget(), time) << "Enter in the bib moves on to the time";
 
-    for (char c : std::string("1:60")) test::pressKey(form.txtDsp(1), 0, Qt::NoModifier, QString(QChar(c)));
-    EXPECT_EQ(form.txtDsp(1)->text().toStdString(), "1:6");
+    for (char c : std::string("1:60")) test::pressKey(time, 0, Qt::NoModifier, QString(QChar(c)));
+    EXPECT_EQ(time->text().toStdString(), "1:6");
     const auto plain = ui.ofKind("plain");
     ASSERT_EQ(plain.size(), 1u);
     EXPECT_EQ(plain[0].text, "Entry Error- Field Format is MM:SS.##");
     // Esc leaves the window open: only Done closes it.
-    test::pressKey(form.txtDsp(1), Qt::Key_Escape);
-    EXPECT_TRUE(form.isVisible());
+    test::pressKey(time, Qt::Key_Escape);
+    EXPECT_TRUE(form->isVisible());
 }
 
 }  // namespace

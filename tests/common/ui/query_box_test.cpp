@@ -206,11 +206,8 @@ TEST_F(QueryBoxTest, ErrorBoxTakesEnterAsRetryAndAbortsOnlyWhenChosen) {
     script.then([](QDialog* d) { pressKey(focusIn(d), Qt::Key_I, {}, "i"); });
     EXPECT_EQ(boxes.ErrorReport(), ErrIgnore);
 
-    bool filesClosed = false;
-    boxes.setAbortHook([&] { filesClosed = true; });
     script.then([](QDialog* d) { pressKey(focusIn(d), Qt::Key_A, {}, "a"); });
     EXPECT_THROW(boxes.ErrorReport(), ProgramAborted);
-    EXPECT_TRUE(filesClosed);
 }
 
 TEST_F(QueryBoxTest, LongPromptsShowWrappedAndWhole) {

@@ -15,6 +15,7 @@
 #include "devices/timer_setup_fixture.h"
 #include "platform/qt_ui_entry_field.h"
 #include "support_qt/qt_app.h"
+#include "support/timer_models.h"
 
 namespace vexal {
 namespace {

@@ -31,6 +31,7 @@
 #include "support/timer_simulator.h"
 #include "support/virtual_serial_pair.h"
 #include "tcp_timer.h"
+#include "support/timer_models.h"
 
 namespace vexal {
 namespace {

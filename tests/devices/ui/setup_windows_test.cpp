@@ -60,6 +60,8 @@
 #include "support/timer_simulator.h"
 #include "support/virtual_serial_pair.h"
 #include "tcp_timer.h"
+#include "support/timer_models.h"
+#include "support/menu_steps_text.h"
 
 namespace vexal {
 namespace {

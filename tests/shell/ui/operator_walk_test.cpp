@@ -68,6 +68,7 @@
 #include "support/timer_simulator.h"
 #include "support/virtual_serial_pair.h"
 #include "support_qt/timing_program.h"
+#include "support/menu_steps_text.h"
 
 namespace vexal::test {
 namespace {

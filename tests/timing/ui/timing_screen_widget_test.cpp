@@ -26,6 +26,7 @@
 #include "support/scripted_ui.h"
 #include "support_qt/qt_app.h"
 #include "timing/timing_race.h"
+#include "support/grid_text.h"
 
 namespace vexal {
 namespace {
@@ -162,7 +163,7 @@ TEST_F(TimingScreenUi, ARaceTimedOverTcpShowsOnTheScreen) {
     };
     EXPECT_EQ(pixel(6, 40), QColor(0x80, 0xFF, 0xFF));  // &HFFFF80 is BBGGRR
     EXPECT_EQ(pixel(1, 2), QColor(0x80, 0x80, 0xFF));
-    EXPECT_NE(rig->session.grid.dumpText().find("IN GATE     7 Racer 7"), std::string::npos);
+    EXPECT_NE(gridText(rig->session.grid).find("IN GATE     7 Racer 7"), std::string::npos);
 
     const QString shots = qEnvironmentVariable("VEXAL_SHOTS_DIR");
     if (!shots.isEmpty()) {
