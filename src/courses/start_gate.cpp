@@ -1,6 +1,7 @@
 #include "courses/start_gate.h"
 
 #include <algorithm>
+#include <string_view>
 
 #include "common/error_state.h"
 #include "common/text_routines.h"
@@ -18,6 +19,13 @@ constexpr int kMaxIndexedBib = 9999;
 
 int entryBib(const std::string& entry) {
     return static_cast<int>(LeadingNumber(TrimStr(std::string(charColumns(entry, 1, 4)))));
+}
+
+// The text without its leading and trailing blanks, as TrimStr cuts it.
+std::string_view blanksTrimmed(std::string_view text) {
+    const std::size_t first = text.find_first_not_of(' ');
+    if (first == std::string_view::npos) return {};
+    return text.substr(first, text.find_last_not_of(' ') - first + 1);
 }
 
 }  // namespace
@@ -144,11 +152,12 @@ std::string StartGate::UpcomingRacer(Course course, int p, int n) {
         const int bib = entryBib(entry);
         if (!notDone(bib)) return false;
         if (t.NumOnCourse() >= 1) {
-            const std::string key = TrimStr(std::string(charColumns(entry, 1, 4)));
+            // His bib text against each on-course racer's, as bibText() gives it.
+            const std::string_view key = blanksTrimmed(charColumns(entry, 1, 4));
             for (int sec = 0; sec <= t.IntCount; ++sec) {
                 for (int k = 1; k <= t.OnCourseCount[static_cast<size_t>(sec)] && k <= t.MaxPerSection; ++k) {
                     const OnCourseEntry& e = t.CourseTable[static_cast<size_t>(sec)][static_cast<size_t>(k)];
-                    if (!e.isFree() && e.bibText() == key) return false;
+                    if (!e.isFree() && blanksTrimmed(std::string_view(e.RacerText).substr(0, 4)) == key) return false;
                 }
             }
         }

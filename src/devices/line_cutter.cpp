@@ -48,8 +48,14 @@ std::optional<std::string> LineCutter::nextLine(const LineRules& rules) {
             if (waiting.size() > MaxPartial) consume(waiting.size());
             return std::nullopt;
         }
-        line.reserve(end + 1);
-        for (std::size_t i = 0; i <= end; ++i) filterInto(line, waiting[i], rules);
+        // A line of printable characters (the usual one) is kept as it came.
+        const std::string_view body = waiting.substr(0, end);
+        if (std::all_of(body.begin(), body.end(), [](char c) { return static_cast<unsigned char>(c) >= 32; })) {
+            line.assign(waiting.substr(0, end + 1));
+        } else {
+            line.reserve(end + 1);
+            for (std::size_t i = 0; i <= end; ++i) filterInto(line, waiting[i], rules);
+        }
         consume(end + 1);
         return line;
     }

@@ -83,12 +83,43 @@ std::string PulseTimeOfDay(const RaceHeaderFields& timer, std::string_view line)
     return out;
 }
 
+namespace {
+
+// Whether the text is hours, minutes and seconds of one or two digits each
+// ("hh:mm:ss") with up to five decimals: such a time's units are exactly
+// what TimeToSecs reads from it.
+bool plainTimeOfDay(std::string_view t) {
+    int colons = 0;
+    int digits = 0;
+    std::size_t i = 0;
+    for (; i < t.size() && t[i] != '.'; ++i) {
+        if (t[i] == ':') {
+            if (digits == 0) return false;
+            ++colons;
+            digits = 0;
+        } else if (t[i] >= '0' && t[i] <= '9') {
+            if (++digits > 2) return false;
+        } else {
+            return false;
+        }
+    }
+    if (colons != 2 || digits == 0) return false;
+    if (i == t.size()) return true;
+    const std::size_t decimals = t.size() - i - 1;
+    if (decimals == 0 || decimals > 5) return false;
+    for (++i; i < t.size(); ++i)
+        if (t[i] < '0' || t[i] > '9') return false;
+    return true;
+}
+
+}  // namespace
+
 TimerLineCut cutTimerLine(const RaceHeaderFields& timer, std::string line) {
     TimerLineCut cut;
     cut.channel = PulseChannel(timer, line);
     cut.timeOfDay = PulseTimeOfDay(timer, line);
     cut.units = timeOfDayUnits(cut.timeOfDay);
-    cut.seconds = TimeToSecs(cut.timeOfDay);
+    cut.seconds = plainTimeOfDay(cut.timeOfDay) ? fromUnits(cut.units) : TimeToSecs(cut.timeOfDay);
     cut.line = std::move(line);
     return cut;
 }

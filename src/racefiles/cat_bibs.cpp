@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstdint>
+#include <vector>
 
 #include "common/text_routines.h"
 #include "racefiles/race_settings.h"
@@ -103,14 +105,44 @@ BibListCursor catBibWalk(const RaceSettings& s, int cat) {
     return BibListCursor(s.cat(cat).CatBibList);
 }
 
+namespace {
+
+// Each bib's category as the walks over the lists give it, worked out once
+// for the lists as they are and again whenever one of them changes: a pulse
+// asks for his racer's category without walking every list up to him.
+struct BibCategories {
+    std::vector<std::string> lists;    // the lists the table was built from, category 1 first
+    std::vector<std::uint16_t> ofBib;  // by bib (1..32767): the first category giving him, 0 none
+
+    bool builtFrom(const RaceSettings& s, int last) const {
+        if (static_cast<int>(lists.size()) != last) return false;
+        for (int c = 1; c <= last; ++c)
+            if (lists[static_cast<std::size_t>(c - 1)] != s.cat(c).CatBibList) return false;
+        return true;
+    }
+
+    void build(const RaceSettings& s, int last) {
+        lists.clear();
+        ofBib.assign(32768, 0);
+        for (int c = 1; c <= last; ++c) {
+            lists.push_back(s.cat(c).CatBibList);
+            BibListCursor walk = catBibWalk(s, c);
+            for (int b = walk.next(); b >= 1; b = walk.next()) {
+                std::uint16_t& known = ofBib[static_cast<std::size_t>(b)];
+                if (known == 0) known = static_cast<std::uint16_t>(c);
+            }
+        }
+    }
+};
+
+}  // namespace
+
 int CategoryOfBib(const RaceSettings& s, int bib) {
     const int last = std::min<int>(s.NumCats, s.catTableBound());
-    for (int c = 1; c <= last; ++c) {
-        BibListCursor walk = catBibWalk(s, c);
-        for (int b = walk.next(); b >= 1; b = walk.next())
-            if (b == bib) return c;
-    }
-    return 0;
+    if (bib < 1 || bib > 32767 || last < 1) return 0;
+    thread_local BibCategories table;
+    if (!table.builtFrom(s, last)) table.build(s, last);
+    return table.ofBib[static_cast<std::size_t>(bib)];
 }
 
 void CatBibRange(const RaceSettings& race, int cat, int& lowest, int& highest) {

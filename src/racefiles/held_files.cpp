@@ -96,7 +96,7 @@ public:
         if (!k) return;
         // Decoded only when someone asks for him.
         if (k->bib != n || k->blank || !std::equal(k->bytes.begin(), k->bytes.end(), bytes)) {
-            k->bib = n;
+            own(*k, n);
             k->blank = false;
             std::copy(bytes, bytes + RacerRec::kSize, k->bytes.begin());
             k->stale = true;
@@ -105,7 +105,8 @@ public:
     }
 
 private:
-    static constexpr std::size_t kKept = 64;
+    static constexpr std::size_t kKept = 64;  // at most 255: slotOf_ holds their places
+    static constexpr int kBibs = 32768;
     static constexpr int kFinFlgOffset = 899;
     static constexpr int kBlockRecords = 16;
     static constexpr std::size_t kBlocks = 4;
@@ -130,9 +131,19 @@ private:
     };
 
     Kept* current(int n) {
-        for (Kept& k : kept_)
-            if (k.pass == pass_ && k.bib == n) return &k;
-        return nullptr;
+        if (n < 1 || n >= kBibs) return nullptr;
+        const std::uint8_t at = slotOf_[static_cast<std::size_t>(n)];
+        if (at == 0) return nullptr;
+        Kept& k = kept_[at - 1u];
+        return k.pass == pass_ && k.bib == n ? &k : nullptr;
+    }
+    // The entry now keeps racer n.
+    void own(Kept& k, int n) {
+        const auto at = static_cast<std::uint8_t>(&k - kept_.data() + 1);
+        if (k.bib >= 1 && k.bib < kBibs && slotOf_[static_cast<std::size_t>(k.bib)] == at)
+            slotOf_[static_cast<std::size_t>(k.bib)] = 0;
+        k.bib = n;
+        if (n >= 1 && n < kBibs) slotOf_[static_cast<std::size_t>(n)] = at;
     }
     // An entry for racer n in this pass: his own from an earlier pass, a new
     // one while there is room, else the one used longest ago; null when every
@@ -153,7 +164,7 @@ private:
         const bool same =
             k.bib == n && k.blank == blank && (blank || std::equal(k.bytes.begin(), k.bytes.end(), bytes));
         if (!same) {
-            k.bib = n;
+            own(k, n);
             k.blank = blank;
             k.stale = false;
             if (blank) {
@@ -193,7 +204,9 @@ private:
     }
 
     std::uint64_t pass_ = 1;
-    std::vector<Kept> kept_;
+    std::vector<Kept> kept_;  // never grows past its reserve: places stay
+    // By bib: 1 + the place in kept_ of the entry that keeps him, 0 none.
+    std::vector<std::uint8_t> slotOf_ = std::vector<std::uint8_t>(kBibs, 0);
     std::array<Block, kBlocks> blocks_;
     std::size_t nextBlock_ = 0;
 };

@@ -31,6 +31,27 @@ FileStatus notLogged(const std::string& path, const std::string& line, const Fil
                                "). This line is missing from it: " + line);
 }
 
+// Appends the text as the log keeps it: cleaned as cleanLogText cleans it,
+// in the log's code page, with its line end. Plain ASCII is its own code page,
+// so only a line with other characters is converted.
+void appendLogBytes(std::string& bytes, const std::string& text, int timerEol) {
+    const std::size_t from = bytes.size();
+    bool ascii = true;
+    if (text.empty()) bytes += ' ';
+    for (char ch : text) {
+        if (ch == '\n' || ch == '\r') continue;
+        if (timerEol > 0 && static_cast<unsigned char>(ch) == static_cast<unsigned>(timerEol)) continue;
+        ascii = ascii && static_cast<unsigned char>(ch) < 0x80;
+        bytes += ch;
+    }
+    if (!ascii) {
+        const std::string line = bytes.substr(from);
+        bytes.resize(from);
+        bytes += utf8ToCp1252(line);
+    }
+    bytes += "\r\n";
+}
+
 }  // namespace
 
 std::string timingLogPath(const std::string& raceFilePath) {
@@ -55,9 +76,11 @@ FileStatus LogLine(const std::string& raceFilePath, const std::string& text, int
 
 FileStatus LogLine(const RaceSettings& s, const std::string& text, int timerEol) {
     if (s.RaceFilePath.empty()) return FileStatus::failure("No race is open.");
-    const std::string line = cleanLogText(text, timerEol);
-    if (FileStatus st = appendRaceLog(s, utf8ToCp1252(line) + "\r\n"); !st)
-        return notLogged(timingLogPath(s.RaceFilePath), line, st);
+    std::string bytes;
+    bytes.reserve(text.size() + 3);
+    appendLogBytes(bytes, text, timerEol);
+    if (FileStatus st = appendRaceLog(s, bytes); !st)
+        return notLogged(timingLogPath(s.RaceFilePath), cleanLogText(text, timerEol), st);
     return {};
 }
 
@@ -65,16 +88,15 @@ FileStatus LogLines(const RaceSettings& s, const std::vector<std::string>& texts
     if (texts.size() == 1) return LogLine(s, texts.front(), timerEol);
     if (s.RaceFilePath.empty()) return FileStatus::failure("No race is open.");
     if (texts.empty()) return {};
-    std::string bytes, shown;
-    for (const std::string& text : texts) {
-        const std::string line = cleanLogText(text, timerEol);
-        bytes += utf8ToCp1252(line) + "\r\n";
-        shown += (shown.empty() ? "" : " / ") + line;
-    }
-    if (FileStatus st = appendRaceLog(s, bytes); !st)
+    std::string bytes;
+    for (const std::string& text : texts) appendLogBytes(bytes, text, timerEol);
+    if (FileStatus st = appendRaceLog(s, bytes); !st) {
+        std::string shown;
+        for (const std::string& text : texts) shown += (shown.empty() ? "" : " / ") + cleanLogText(text, timerEol);
         return FileStatus::failure("The timing log \"" + timingLogPath(s.RaceFilePath) + "\" could not be written (" +
                                    st.message() +
                                    "). These lines are missing from it: " + shown);
+    }
     return {};
 }
 

@@ -95,6 +95,7 @@ TEST(LineCutter, ReceiveFilter) {
         {"Tab as field separator", {.eol = 10, .fieldSep = 9}, "1\t2\n", "1\t2\n"},
         {"other control codes dropped", {.eol = 10}, "\x01\x02\x03\x11\x13x\n", "x\n"},
         {"high characters pass", {.eol = 13}, "\xe9\xff\r", "\xe9\xff\r"},
+        {"one control code late in a line", {.eol = 13}, " 0001 C0  10:04:55\x02.6513\x7f\r", " 0001 C0  10:04:55.6513\x7f\r"},
     };
     for (const auto& c : cases) {
         LineCutter cutter;

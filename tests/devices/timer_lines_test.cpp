@@ -125,6 +125,31 @@ TEST(TimerLines, EveryModelGivesChannelAndTimeOfDay) {
     }
 }
 
+// The seconds of a line cut once are those TimeToSecs reads from its time
+// of day, to the last bit, across the day at every model's decimals (each
+// cut is checked against the pieces in cutLine).
+TEST(TimerLines, TheCutLinesSecondsAreThoseTheTimeTextReads) {
+    constexpr std::int64_t day = 86400LL * 100000;
+    for (const auto& sim : test::simulatedModels()) {
+        const RaceHeaderFields timer = timerFor(sim.code);
+        TimerSimulator device(sim);
+        const std::string channel = channelFor(sim.chanLen);
+        SCOPED_TRACE(sim.code);
+        for (std::int64_t t = 7; t < day; t += 2876543) (void)cutLine(timer, device.pulse(channel, t));
+        for (std::int64_t t : {std::int64_t{0}, day - 1, todUnits(0, 0, 0, 5), todUnits(9, 59, 59, 99995)})
+            (void)cutLine(timer, device.pulse(channel, t));
+        // A damaged line: each character in turn replaced by one no clean time has.
+        const std::string good = device.pulse(channel, todUnits(10, 15, 20, 12345));
+        for (std::size_t k = 0; k < good.size(); ++k) {
+            for (char bad : {'O', ' ', ':', '.', '-'}) {
+                std::string line = good;
+                line[k] = bad;
+                (void)cutLine(timer, line);
+            }
+        }
+    }
+}
+
 TEST(TimerLines, ChannelColumns) {
     RaceHeaderFields s4 = timerFor("S4232");
     struct Case {

@@ -96,6 +96,33 @@ TEST(CategoryOfBib, FirstCategoryThatListsTheBib) {
     EXPECT_EQ(CategoryOfBib(s, 25), 4);
 }
 
+TEST(CategoryOfBib, FollowsTheListsAsTheyAreNow) {
+    RaceSettings s = raceWithLists({"1-10", "11-20"});
+    EXPECT_EQ(CategoryOfBib(s, 15), 2);
+    // A list edited, emptied, a category added or dropped: the next lookup sees it.
+    s.Cats[2].CatBibList = "11-14, 16-20";
+    EXPECT_EQ(CategoryOfBib(s, 15), 0);
+    EXPECT_EQ(CategoryOfBib(s, 16), 2);
+    s.Cats[1].CatBibList = "1-10,16";
+    EXPECT_EQ(CategoryOfBib(s, 16), 1);
+    s.Cats.push_back({});
+    s.Cats[3].CatBibList = "15";
+    s.NumCats = 3;
+    EXPECT_EQ(CategoryOfBib(s, 15), 3);
+    s.NumCats = 2;
+    EXPECT_EQ(CategoryOfBib(s, 15), 0);
+    // Another race with its own lists, asked in turn with the first.
+    const RaceSettings other = raceWithLists({"15"});
+    EXPECT_EQ(CategoryOfBib(other, 15), 1);
+    EXPECT_EQ(CategoryOfBib(s, 15), 0);
+    EXPECT_EQ(CategoryOfBib(other, 16), 0);
+    // The highest bib a list can give, and bibs no list can give.
+    const RaceSettings wide = raceWithLists({"32760-40000"});
+    EXPECT_EQ(CategoryOfBib(wide, 32767), 1);
+    EXPECT_EQ(CategoryOfBib(wide, 32768), 0);
+    EXPECT_EQ(CategoryOfBib(wide, -3), 0);
+}
+
 TEST(CatBibWalk, AWalkInsideAWalkLeavesBothWhole) {
     RaceSettings s = raceWithLists({"1-3", "4-5,9"});
     std::vector<std::pair<int, int>> seen;

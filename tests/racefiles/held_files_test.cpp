@@ -132,6 +132,20 @@ TEST_F(HeldFilesTest, AWalkOverManyRacersInOnePassReadsEveryWriteBack) {
         EXPECT_EQ(nameOf(ReadRacerRec(race, bib)), "New " + std::to_string(bib));
         EXPECT_EQ(nameOf(ReadRacerRec(race, bib + 1)), "Racer " + std::to_string(bib + 1));
     }
+    ASSERT_TRUE(pass.end());
+    // Later passes: the kept racers change hands in every order, and each
+    // racer still reads as his own record.
+    auto expected = [](int bib) {
+        return (bib == 3 || bib == 150 || bib == 199 ? "New " : "Racer ") + std::to_string(bib);
+    };
+    for (int step : {7, -3, 1, -11}) {
+        RaceFilesPass next(race);
+        for (int k = 0; k < 200; ++k) {
+            const int bib = ((step > 0 ? k * step : 199 + k * step) % 200 + 200) % 200 + 1;
+            ASSERT_EQ(nameOf(ReadRacerRec(race, bib)), expected(bib)) << step;
+            ASSERT_EQ(ReadRacerFinFlg(race, bib).value(), ReadRacerRec(race, bib).value().FinFlg);
+        }
+    }
 }
 
 // A file replaced or removed on disk is never read or written through the

@@ -50,6 +50,11 @@ TEST(TimingLogTest, LinesOfTheOpenRaceLandTogetherInTheLogItsNameGivesNow) {
     std::filesystem::rename(dir.file("GS.log"), dir.file("GS.LOG"));
     ASSERT_TRUE(LogLine(race, "c").ok());
     EXPECT_EQ(TempDir::readFile(dir.file("GS.LOG")), "a\r\nb\r\nc\r\n");
+    // Characters outside ASCII in the log's code page, in a line of its own
+    // and ahead of plain lines; a character without a place there is a "?".
+    ASSERT_TRUE(LogLine(race, "\xE2\x82\xAC 5\r").ok());
+    ASSERT_TRUE(LogLines(race, {"\xC3\xA9t\xC3\xA9\x03\xE4\xB8\xAD", "d", ""}, 3).ok());
+    EXPECT_EQ(TempDir::readFile(dir.file("GS.LOG")), "a\r\nb\r\nc\r\n\x80 5\r\n\xE9t\xE9?\r\nd\r\n \r\n");
     EXPECT_FALSE(std::filesystem::exists(dir.file("GS.log")));
     EXPECT_EQ(TempDir::readFile(dir.file("kept.log")), "Fini   12\r\n \r\nRun 1 0:45.12\r\nM\xFCller\r\n");
 
