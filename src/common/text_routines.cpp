@@ -585,7 +585,12 @@ int textLength(std::string_view text) {
 }
 
 std::string TrimStr(std::string_view text) {
-    return rtrimBlanks(ltrimBlanks(text));
+    // One pass from each end and one string: called for most fields a pass
+    // reads.
+    std::size_t first = 0, last = text.size();
+    while (first < last && text[first] == ' ') ++first;
+    while (last > first && text[last - 1] == ' ') --last;
+    return std::string(text.substr(first, last - first));
 }
 
 std::string CenterText(std::string_view text, int width, int pad) {

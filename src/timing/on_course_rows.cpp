@@ -2,7 +2,9 @@
 // time, interval and speeds, coloured by how his time on course compares
 // with the best time and the limits.
 
+#include <array>
 #include <cmath>
+#include <string_view>
 
 #include "common/text_routines.h"
 #include "common/time_routines.h"
@@ -128,9 +130,22 @@ void TimingSession::ShowOnCourseRow(Course course, int p, int q, int s, int& k, 
                                       colour::WindowBack, 0, zone);
     }
     if (p == q) {
-        std::string title(8, ' ');
-        if (race.IntCount == 0) title = std::to_string(q) + "th LST";
-        if (marker) title = s == t.IntCount ? "NXT@FIN" : "NXT@IN" + std::to_string(s + 1);
+        // The section's last row is titled; the usual titles are written
+        // without building a text.
+        static constexpr std::string_view untitled = "        ";
+        static constexpr std::array<std::string_view, 6> nextAt{"NXT@IN1", "NXT@IN2", "NXT@IN3",
+                                                                "NXT@IN4", "NXT@IN5", "NXT@IN6"};
+        std::string built;
+        std::string_view title = untitled;
+        if (race.IntCount == 0) title = built = std::to_string(q) + "th LST";
+        if (marker) {
+            if (s == t.IntCount)
+                title = "NXT@FIN";
+            else if (s >= 0 && s < static_cast<int>(nextAt.size()))
+                title = nextAt[static_cast<std::size_t>(s)];
+            else
+                title = built = "NXT@IN" + std::to_string(s + 1);
+        }
         m.cellLabels[0].write(grid, generation, cells[0], title, colour::WindowText, colour::WindowBack, 0, zone);
     }
     m.written = true;

@@ -303,6 +303,9 @@ TEST(PutRight, EndsTheTextAtTheLastColumn) {
 TEST(SmallTextRoutines, TrimCentreCount) {
     EXPECT_EQ(TrimStr("  a b  "), "a b");
     EXPECT_EQ(TrimStr("\ta\t"), "\ta\t");  // blanks only
+    for (const auto& [text, trimmed] : std::vector<std::pair<std::string, std::string>>{
+             {"", ""}, {"    ", ""}, {"x", "x"}, {" x", "x"}, {"x ", "x"}, {" 12 34 ", "12 34"}, {"  \t ", "\t"}})
+        EXPECT_EQ(TrimStr(text), trimmed) << '"' << text << '"';
     EXPECT_EQ(CenterText(" abc ", 10, 0), "   abc");
     EXPECT_EQ(CenterText("abc", 10, 1), "   abc    ");
     EXPECT_EQ(CenterText("abcdefgh", 4, 1), "abcd");
