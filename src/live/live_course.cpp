@@ -15,8 +15,16 @@ namespace vexal {
 
 namespace {
 
-int bibValue(const std::string& text) {
-    return static_cast<int>(LeadingNumber(TrimStr(text)));
+// The text without its leading and trailing blanks, as TrimStr gives it,
+// without a copy.
+std::string_view trimmed(std::string_view text) {
+    const std::size_t start = text.find_first_not_of(' ');
+    if (start == std::string_view::npos) return {};
+    return text.substr(start, text.find_last_not_of(' ') - start + 1);
+}
+
+int bibValue(std::string_view text) {
+    return static_cast<int>(LeadingNumber(trimmed(text)));
 }
 
 constexpr std::int64_t NoGapUnits = 8000LL * 100000;
@@ -34,8 +42,8 @@ std::string LiveLink::bibAt(int section, int slot) const {
     return TrimStr(row[static_cast<std::size_t>(slot)].RacerText.substr(0, 4));
 }
 
-bool LiveLink::IsLiveBibBlocked(const std::string& bibText) const {
-    const std::string t = TrimStr(bibText);
+bool LiveLink::IsLiveBibBlocked(std::string_view bibText) const {
+    const std::string_view t = trimmed(bibText);
     return !t.empty() && blocked(bibValue(t));
 }
 
@@ -208,12 +216,12 @@ void LiveLink::SetLiveCategory(int flag) {
 
 // ---- Timing points ----
 
-int LiveLink::LivePointNumber(const std::string& name) {
-    static const char* names[] = {"START", "I0", "S0", "I1", "S1", "I2", "S2", "I3",
-                                  "S3",    "I4", "S4", "I5", "S5", "I6", "S6", "FINISH"};
-    const std::string n = TrimStr(name);
-    for (int i = 0; i < 16; ++i)
-        if (n == names[i]) return i;
+int LiveLink::LivePointNumber(std::string_view name) {
+    // START, I0, S0, I1, S1 ... I6, S6, FINISH.
+    const std::string_view n = trimmed(name);
+    if (n == "FINISH") return 15;
+    if (n.size() == 2 && (n[0] == 'I' || n[0] == 'S') && n[1] >= '0' && n[1] <= '6')
+        return 2 * (n[1] - '0') + (n[0] == 'I' ? 1 : 2);
     return 0;
 }
 
@@ -238,8 +246,8 @@ void LiveLink::InitLivePointTags() {
     }
 }
 
-int LiveLink::LiveSectionIndex(const std::string& name) const {
-    const std::string n = TrimStr(name);
+int LiveLink::LiveSectionIndex(std::string_view name) const {
+    const std::string_view n = trimmed(name);
     if (n == "START") return IntPointMap[0];
     if (n == "FINISH") return IntPointMap[8];
     if (n.size() == 2 && (n[0] == 'I' || n[0] == 'S') && n[1] >= '0' && n[1] <= '6') {
@@ -268,24 +276,34 @@ bool LiveLink::TakeLiveChanged() {
 }
 
 void LiveLink::SetLivePoint(const std::string& name, const std::string& next, const std::string& last) {
+    setPoint(LiveSectionIndex(name), LivePointNumber(name), trimmed(name) == "START", next, last);
+}
+
+void LiveLink::setPoint(int i, int p, bool start, std::string_view next, std::string_view last) {
     RaceSettings& r = p_.race;
-    const int i = LiveSectionIndex(name);
-    const std::string nextT = TrimStr(next), lastT = TrimStr(last);
-    if (nextT.empty() && lastT.empty()) {
-        ClearLivePointNext(name, 0);
+    std::string_view nextV = trimmed(next), lastV = trimmed(last);
+    if (nextV.empty() && lastV.empty()) {
+        if (i >= 0) LivePoints[static_cast<std::size_t>(i)].NextBib.clear();
         return;
     }
-    const int bib = bibValue(lastT);
+    const int bib = bibValue(lastV);
     if (bib < 1 || bib > 999 || i < 0) return;
-    const int p = LivePointNumber(name);
     const int cur = r.CurCat[0];
     int cat = LiveBibTable[static_cast<std::size_t>(bib)].Category;
     if (cat == 0) cat = cur;
     // One memo per category and point: a point is worked out again whenever
     // the racer who last passed it changes.
-    int& memo = LastPointBib[{cat, p}];
-    if (memo == bib) return;
-    memo = bib;
+    int unkept = 0;
+    int* memo = &unkept;
+    if (cat >= 0) {
+        if (static_cast<std::size_t>(cat) >= LastPointBib.size())
+            LastPointBib.resize(static_cast<std::size_t>(cat) + 1, std::array<int, 16>{});
+        memo = &LastPointBib[static_cast<std::size_t>(cat)][static_cast<std::size_t>(p)];
+    }
+    if (*memo == bib) return;
+    *memo = bib;
+    // The texts are kept: the run-list builds below may change what they view.
+    const std::string nextT(nextV), lastT(lastV);
     const bool other = cat != cur;
     if (other) {
         LiveCatId = codexOf(cur);
@@ -358,7 +376,7 @@ void LiveLink::SetLivePoint(const std::string& name, const std::string& next, co
         pt.PointTotal.clear();
         pt.PointRank.clear();
         pt.PointDiff.clear();
-        if (r.CurRun == 2 && TrimStr(name) == "START" && !nextT.empty()) {
+        if (r.CurRun == 2 && start && !nextT.empty()) {
             const std::size_t nb = static_cast<std::size_t>(std::max(0, bibValue(nextT)));
             if (RankText && nb < RankText->size()) pt.PointRank = (*RankText)[nb];
             if (RankBehindText && nb < RankBehindText->size()) pt.PointDiff = (*RankBehindText)[nb];
@@ -368,29 +386,38 @@ void LiveLink::SetLivePoint(const std::string& name, const std::string& next, co
 }
 
 void LiveLink::LiveSectionPoint(int s) {
-    if (s < 0 || s >= static_cast<int>(LiveSections.size())) return;
-    const LiveSectionRec sec = LiveSections[static_cast<std::size_t>(s)];
-    if (!SpeedTrapUsed(p_.race, s)) {
-        SetLivePoint(IntermediatePointName(s), sec.NextBib, sec.LastBib);
-    } else if (sec.TrapBib.empty()) {
-        SetLivePoint(IntermediatePointName(s), sec.NextBib, sec.LastBib);
-        ClearLivePointNext(SpeedPointName(s), 0);
-    } else {
-        SetLivePoint(IntermediatePointName(s), sec.NextBib, sec.LastBib);
-        SetLivePoint(SpeedPointName(s), "", sec.TrapBib);
+    if (s < 0 || s >= static_cast<int>(LiveSections.size()) || s > 6) return;
+    // The section's points: START or "I<s>", and the speed trap "S<s>".
+    const std::size_t k = static_cast<std::size_t>(s + 1);
+    const int intIndex = s == 0 ? IntPointMap[0] : IntPointMap[k];
+    const int intNumber = s == 0 ? 0 : 2 * s + 1;
+    const int trapIndex = SpeedPointMap[k];
+    const int trapNumber = 2 * s + 2;
+    const bool trap = SpeedTrapUsed(p_.race, s);
+    const LiveSectionRec& now = LiveSections[static_cast<std::size_t>(s)];
+    if (now.NextBib.empty() && now.LastBib.empty() && now.TrapBib.empty()) {
+        // Nobody in or due at the section: nothing is worked out.
+        setPoint(intIndex, intNumber, s == 0, {}, {});
+        if (trap) setPoint(trapIndex, trapNumber, false, {}, {});
+        LiveCarryBib = now.LeadBib;
+        return;
     }
+    // A copy: working a point out can build other categories' run lists.
+    const LiveSectionRec sec = now;
+    setPoint(intIndex, intNumber, s == 0, sec.NextBib, sec.LastBib);
+    if (trap) setPoint(trapIndex, trapNumber, false, {}, sec.TrapBib);
     LiveCarryBib = sec.LeadBib;
 }
 
 void LiveLink::LiveFinishPoint() {
     const OnCourseEntry& e = p_.ranking.tables(Course::Blue).LastFinishers[1];
-    std::string b = TrimStr(e.RacerText.substr(0, 4));
+    std::string_view b = trimmed(std::string_view(e.RacerText).substr(0, 4));
     LivePoints[static_cast<std::size_t>(IntPointMap[8])].NextBib = LiveCarryBib;
     if (b.empty()) return;
-    const std::string first = TrimStr(e.RunText);
-    if (!first.empty() && first[0] == 'D') b.clear();
-    if (IsLiveBibBlocked(b)) b.clear();
-    SetLivePoint("FINISH", LiveCarryBib, b);
+    const std::string_view first = trimmed(e.RunText);
+    if (!first.empty() && first[0] == 'D') b = {};
+    if (IsLiveBibBlocked(b)) b = {};
+    setPoint(IntPointMap[8], 15, false, LiveCarryBib, b);
 }
 
 std::string LiveLink::SendIconic(const std::string& bibText) {
@@ -445,7 +472,7 @@ void LiveLink::timingSetUp() {
 }
 
 bool LiveLink::beginSections(const std::string& inGateBib) {
-    LiveCarryBib = TrimStr(inGateBib);
+    LiveCarryBib = trimmed(inGateBib);
     return TakeLiveChanged();
 }
 

@@ -45,7 +45,7 @@ std::string csvValue(const std::string& text) {
 namespace {
 
 bool channelSet(const RaceSettings& race, int code) {
-    return !TrimStr(race.ChannelCodes[static_cast<std::size_t>(code)]).empty();
+    return race.ChannelCodes[static_cast<std::size_t>(code)].find_first_not_of(' ') != std::string::npos;
 }
 
 }  // namespace

@@ -20,6 +20,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -200,7 +201,7 @@ public:
     bool LiveChanged = false;
     std::string LiveCarryBib;
     void ClearLiveSections();
-    bool IsLiveBibBlocked(const std::string& bibText) const;
+    bool IsLiveBibBlocked(std::string_view bibText) const;
     std::string SectionLeadBib(int section, const std::string& fallback) const;
     void LivePointPassedImpl(int section, int slot, const std::string& column);
 
@@ -210,8 +211,8 @@ public:
     std::array<int, 9> SpeedPointMap{};
     void MapLivePoints();
     void InitLivePointTags();
-    static int LivePointNumber(const std::string& name);
-    int LiveSectionIndex(const std::string& name) const;
+    static int LivePointNumber(std::string_view name);
+    int LiveSectionIndex(std::string_view name) const;
     static std::string IntermediatePointName(int s) { return s == 0 ? "START" : "I" + std::to_string(s); }
     static std::string SpeedPointName(int s) { return "S" + std::to_string(s); }
     void SetLivePoint(const std::string& name, const std::string& next, const std::string& last);
@@ -280,6 +281,9 @@ private:
     std::string text(int id) const { return p_.texts.ResText(id); }
     std::vector<StandingsEntry>* listOf(int bib);
     std::optional<RacerRec> readRacer(int bib) const;
+    // SetLivePoint for the point at index i of LivePoints, numbered p
+    // (LivePointNumber); start: the point is the START.
+    void setPoint(int i, int p, bool start, std::string_view next, std::string_view last);
 
     LiveParts p_;
     Link* socket_ = nullptr;
@@ -287,8 +291,8 @@ private:
     int LivePollCount = 0;
     // Monotonic time before which no HEARTBEAT goes out; none until the first.
     std::optional<std::int64_t> heartbeatDueMs_;
-    // The last racer worked out per category and timing point.
-    std::map<std::pair<int, int>, int> LastPointBib;
+    // The last racer worked out per timing point, by category (0 none).
+    std::vector<std::array<int, 16>> LastPointBib;
 };
 
 }  // namespace vexal

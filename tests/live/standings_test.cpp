@@ -302,5 +302,43 @@ TEST_F(LiveStandings, TheOperatorsRosterTransmissionRefusesCategoriesWithoutName
     EXPECT_TRUE(live.LiveLinkOpen);
 }
 
+TEST_F(LiveStandings, EachSectionPointCarriesTheTimeAndRankOfItsOwnColumn) {
+    // Two intermediates with a speed trap after the first.
+    race.useChannel(kChanInt1, "C2 ");
+    race.useChannel(kChanSpd1, "C3 ");
+    race.useChannel(kChanInt2, "C4 ");
+    live.MapLivePoints();
+    racer(5, "");
+    racer(6, "");
+    race.ranking->BuildRunList(Course::Blue, 1, 0);
+    race.ranking->IntRank(3, 5, 12.34);  // I1
+    race.ranking->IntRank(4, 5, 88.5);   // S1
+    race.ranking->IntRank(5, 6, 23.45);  // I2
+    race.ranking->IntRank(5, 5, 23.95);  // 0.5 s behind at I2
+    live.LiveSections.assign(3, LiveSectionRec{});
+    live.LiveSections[1] = {"6", "5", "5", "5"};
+    live.LiveSections[2] = {"", "5", "", "5"};
+    live.LiveSectionPoint(1);
+    live.LiveSectionPoint(2);
+    const auto at = [&](const std::string& name) {
+        return live.LivePoints[static_cast<std::size_t>(live.LiveSectionIndex(name))];
+    };
+    const struct {
+        std::string name, next, last, time, rank, diff;
+    } cases[] = {
+        {"I1", "6", "5", "00:00:12.340", "1", ""},
+        {"S1", "", "5", "88.500", "1", ""},
+        {"I2", "", "5", "00:00:23.950", "2", "+0.500"},
+    };
+    for (const auto& c : cases) {
+        const LivePointRec pt = at(c.name);
+        EXPECT_EQ(pt.NextBib, c.next) << c.name;
+        EXPECT_EQ(pt.LastBib, c.last) << c.name;
+        EXPECT_EQ(pt.PointTime, c.time) << c.name;
+        EXPECT_EQ(pt.PointRank, c.rank) << c.name;
+        EXPECT_EQ(pt.PointDiff, c.diff) << c.name;
+    }
+}
+
 }  // namespace
 }  // namespace vexal
