@@ -41,16 +41,7 @@ struct Screen : test::TickScreenRig {
     // A two-course race: the parallel race list puts each course's category
     // in its gate; both courses take pulses and both finishes are armed.
     void openTwoCourses(const std::string& raceFile) {
-        rest.onParRace = [this] {
-            for (Course c : {Course::Blue, Course::Red}) {
-                rig.ranking.BuildRunList(c, rig.race.CurCat[static_cast<std::size_t>(courseIndex(c))], -1);
-                CourseTables& t = rig.ranking.tables(c);
-                t.GatePos = 1;
-                t.OnDeckText = rig.gate.UpcomingRacer(c, 1, 2);
-                t.NextUpText = rig.gate.UpcomingRacer(c, 1, 1);
-                t.InGateText = rig.gate.UpcomingRacer(c, 1, 0);
-            }
-        };
+        rest.onParRace = [this] { test::parallelCategoriesInGates(rig); };
         openWithBoard(raceFile);
         rig.TimingCommand = "I";
         tick();
