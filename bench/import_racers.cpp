@@ -8,6 +8,7 @@
 #include <random>
 #include <string>
 
+#include "bench_race.h"
 #include "common/boxes.h"
 #include "common/text_routines.h"
 #include "exchange/racer_import.h"
@@ -18,21 +19,11 @@ namespace {
 
 using namespace vexal;
 
-// Answers every box at once: no para question, the summary closed.
-class SilentUi : public UiPort {
+// Answers every box at once: no para question, the summary closed, an
+// input box with its default.
+class SilentUi : public BenchUi {
 public:
-    int showButtonBox(const ButtonBoxRequest&) override { return 0; }
     InputBoxAnswer showInputBox(const InputBoxRequest& r) override { return {0, r.defaultText, -1}; }
-    std::optional<std::string> showListBox(const std::string&, const std::vector<std::string>&, int) override {
-        return std::nullopt;
-    }
-    int showLongMessage(const std::vector<std::string>&) override { return 0; }
-    bool boxOpen() const override { return false; }
-    void showFlash(const FlashRequest&) override {}
-    void hideFlash() override {}
-    void showWarning(const std::string&) override {}
-    void playSound(const std::string&) override {}
-    void beep() override {}
 };
 
 class NoSettings : public SettingsStore {

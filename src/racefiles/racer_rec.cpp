@@ -160,20 +160,6 @@ void codeRacerFields(Rec& r, Coder& c) {
     c.text(r.Version, 905, 4);
 }
 
-// Whether none of the n bytes has its high bit set, eight at a time.
-bool asciiBytes(const void* p, std::size_t n) {
-    const auto* b = static_cast<const unsigned char*>(p);
-    std::size_t i = 0;
-    for (; i + 8 <= n; i += 8) {
-        std::uint64_t w;
-        std::memcpy(&w, b + i, sizeof w);
-        if (w & 0x8080808080808080ULL) return false;
-    }
-    for (; i < n; ++i)
-        if (b[i] & 0x80) return false;
-    return true;
-}
-
 // A text already of its field's width in plain ASCII (the common case: a
 // record decoded again into the same value, a value decoded and written
 // back) is a plain copy each way; anything else goes through rec::.
@@ -181,7 +167,7 @@ struct RacerDecoder {
     const std::uint8_t* bytes;
     void text(std::string& v, int offset, int width) {
         const auto w = static_cast<std::size_t>(width);
-        if (v.size() == w && asciiBytes(bytes + offset, w)) {
+        if (v.size() == w && rec::isAscii(bytes + offset, w)) {
             std::memcpy(v.data(), bytes + offset, w);
             return;
         }
@@ -195,7 +181,7 @@ struct RacerEncoder {
     std::uint8_t* bytes;
     void text(const std::string& v, int offset, int width) {
         const auto w = static_cast<std::size_t>(width);
-        if (v.size() == w && asciiBytes(v.data(), w)) {
+        if (v.size() == w && rec::isAscii(v.data(), w)) {
             std::memcpy(bytes + offset, v.data(), w);
             return;
         }

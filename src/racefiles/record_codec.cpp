@@ -8,10 +8,9 @@
 
 namespace vexal::rec {
 
-namespace {
-
 // Eight bytes at a time: every text of every record read or written passes here.
-bool isAscii(const std::uint8_t* p, std::size_t n) {
+bool isAscii(const void* bytes, std::size_t n) {
+    const auto* p = static_cast<const std::uint8_t*>(bytes);
     std::size_t i = 0;
     for (; i + 8 <= n; i += 8) {
         std::uint64_t w;
@@ -22,8 +21,6 @@ bool isAscii(const std::uint8_t* p, std::size_t n) {
         if (p[i] >= 0x80) return false;
     return true;
 }
-
-}  // namespace
 
 std::string getText(const std::uint8_t* bytes, int offset, int width) {
     // Most texts are plain ASCII: no conversion needed.

@@ -11,6 +11,7 @@
 // record value as they were read and written back unchanged.
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -24,6 +25,8 @@ enum class FieldKind : std::uint8_t { Text, Int16, Double };
 namespace rec {
 
 // Raw access to one field of a record's bytes.
+// Whether none of the n bytes has its high bit set (plain ASCII needs no conversion).
+bool isAscii(const void* bytes, std::size_t n);
 std::string getText(const std::uint8_t* bytes, int offset, int width);  // UTF-8, full width
 // The same into `out`, reusing the room it already has.
 void getTextInto(std::string& out, const std::uint8_t* bytes, int offset, int width);

@@ -90,15 +90,7 @@ void FinishRankTable::rank(int bib, double time, int startPos) {
     int first = 0;  // the first row he precedes; 0 when none
     const bool inOrderedRows = precedes(S);
     if (inOrderedRows) {
-        int lo = 1, hi = S;
-        while (lo < hi) {
-            const int mid = lo + (hi - lo) / 2;
-            if (precedes(mid))
-                hi = mid;
-            else
-                lo = mid + 1;
-        }
-        first = lo;
+        first = firstRowHolding(1, S, precedes);
     } else {
         for (int i = S + 1; i <= n; ++i) {
             if (precedes(i)) {

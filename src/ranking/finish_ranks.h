@@ -18,6 +18,20 @@
 
 namespace vexal {
 
+// The first of the rows lo..hi-1 that holds, found by halving (hi when none
+// does): rows stand in order, so that once one holds every later one does.
+template <class Holds>
+int firstRowHolding(int lo, int hi, Holds holds) {
+    while (lo < hi) {
+        const int mid = lo + (hi - lo) / 2;
+        if (holds(mid))
+            hi = mid;
+        else
+            lo = mid + 1;
+    }
+    return lo;
+}
+
 // The no-value key of a start position: "9", the position's last four digits
 // with leading zeros, ".00" (90000 + s for 0 <= s <= 9999). Negated for the
 // speed columns of the section ranks.

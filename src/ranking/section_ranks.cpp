@@ -188,14 +188,7 @@ void SectionRankTables::rankValue(int c, int b, double v, int s) {
     const bool wasSorted = sorted >= n;
     int first = 0;  // the first row he precedes; 0 when none
     if (wasSorted) {
-        int lo = 1, hi = n + 1;
-        while (lo < hi) {
-            const int mid = lo + (hi - lo) / 2;
-            if (precedes(mid))
-                hi = mid;
-            else
-                lo = mid + 1;
-        }
+        const int lo = firstRowHolding(1, n + 1, precedes);
         first = lo <= n ? lo : 0;
     } else {
         for (int i = 1; i <= n; ++i) {

@@ -9,7 +9,9 @@
 
 namespace vexal {
 
-class RecordingLiveResults : public LiveResultsPort {
+// The timing screen's own link is not this one: the set-up, the sections
+// and the heartbeat are left to the closed link's bodies and not recorded.
+class RecordingLiveResults : public ClosedLiveResults {
 public:
     bool open = false;
     bool postOk = true;
@@ -32,17 +34,6 @@ public:
         calls.push_back(mode + " " + std::to_string(bib));
     }
     void SendStandings(int bib) override { calls.push_back("STANDINGS " + std::to_string(bib)); }
-    // The timing screen's own link is not this one: the set-up, the sections
-    // and the heartbeat are not recorded.
-    void connectForTiming() override {}
-    void timingSetUp() override {}
-    void pollLink() override {}
-    bool beginSections(const std::string&) override { return false; }
-    void LivePointPassed(int, int, const std::string&) override {}
-    void LiveSectionPoint(int) override {}
-    void endSections(bool) override {}
-    void heartbeat() override {}
-    void screenClosed() override {}
 };
 
 }  // namespace vexal
