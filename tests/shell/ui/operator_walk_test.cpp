@@ -91,6 +91,21 @@ void saveShot(QWidget* w, const QString& name) {
     w->window()->grab().save(folder + "/" + name);
 }
 
+// The file dialog's answer: the folder it opened in is kept, then the path
+// is typed into the dialog's own name field and Enter pressed.
+std::function<void(QWidget*)> typeIntoFileDialog(std::string& openedIn, const QString& shot, const std::string& path) {
+    return [&openedIn, shot, path](QWidget* d) {
+        auto* files = qobject_cast<QFileDialog*>(d);
+        if (!files) return;
+        openedIn = files->directory().absolutePath().toStdString();
+        saveShot(files, shot);
+        auto* name = files->findChild<QLineEdit*>("fileNameEdit");
+        if (!name) return;
+        name->setText(QString::fromStdString(path));
+        pressKey(name, Qt::Key_Return);
+    };
+}
+
 // The timing screen shows a pass's rows on the ticks after it: a picture of
 // the screen is taken once it has caught up.
 void settledShot(QWidget* w, const QString& name) {
@@ -153,17 +168,7 @@ void walkToTheGate(Walk& w, const RaceToMake& race = {}) {
     const std::string racesFolder = (w.dir.path() / "Documents" / "Vexal" / "Races").string();
     const std::string raceFile = racesFolder + "/GS1.cfg";
     std::string dialogFolder;
-    w.op.then("", [&](QWidget* d) {
-        auto* files = qobject_cast<QFileDialog*>(d);
-        if (!files) return;
-        dialogFolder = files->directory().absolutePath().toStdString();
-        saveShot(files, "02-new-race-file.png");
-        // The name typed into the dialog's own field, then Enter.
-        auto* name = files->findChild<QLineEdit*>("fileNameEdit");
-        if (!name) return;
-        name->setText(QString::fromStdString(raceFile));
-        pressKey(name, Qt::Key_Return);
-    });
+    w.op.then("", typeIntoFileDialog(dialogFolder, "02-new-race-file.png", raceFile));
     // The wizard: a one-run GS, individual start, no intermediates, not a
     // para event, the limits typed, no live results, two categories.
     w.op.pick("Set Race Discipline as", "GS");
@@ -584,16 +589,7 @@ void loadRacers(Walk& w, const std::string& csv, std::string& dialogFolder) {
         form->cmdOkay()->click();
     });
     w.op.type("Load Racers for Category", "1");
-    w.op.then("", [&dialogFolder, csv](QWidget* d) {
-        auto* files = qobject_cast<QFileDialog*>(d);
-        if (!files) return;
-        dialogFolder = files->directory().absolutePath().toStdString();
-        saveShot(files, "20-load-racers-file.png");
-        auto* name = files->findChild<QLineEdit*>("fileNameEdit");
-        if (!name) return;
-        name->setText(QString::fromStdString(csv));
-        pressKey(name, Qt::Key_Return);
-    });
+    w.op.then("", typeIntoFileDialog(dialogFolder, "20-load-racers-file.png", csv));
     w.op.then("Racers Names were Loaded", [](QWidget* d) {
         saveShot(d, "20-load-racers-loaded.png");
         auto* box = qobject_cast<frmQueryBox*>(d);
