@@ -4,6 +4,8 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 #include "common/text_routines.h"
@@ -208,14 +210,33 @@ FileStatus checkFilesForTiming(const RaceSettings& s) {
     Bytes all(static_cast<std::size_t>(*size));
     auto got = bf->readAt(0, all.data(), all.size());
     if (!got) return got.status();
+    // Only each racer's category is looked at, straight from his record's bytes.
+    static const auto [catOffset, catWidth] = [] {
+        for (const auto& f : racerRecFields())
+            if (f.name == "Cat") return std::pair{f.offset, f.width};
+        return std::pair{0, 0};
+    }();
     for (int bib = 1; bib <= kRacerFileRecords; ++bib) {
-        const RacerRec r = decodeRacerRec(all.data() + static_cast<std::size_t>(bib - 1) * RacerRec::kSize);
-        const std::string cat = TrimStr(r.Cat);
+        const std::uint8_t* record = all.data() + static_cast<std::size_t>(bib - 1) * RacerRec::kSize;
+        const auto* text = reinterpret_cast<const char*>(record + catOffset);
+        // Blanks around it do not count (a text outside ASCII has no blank
+        // among its bytes but the space itself).
+        std::string_view cat(text, static_cast<std::size_t>(catWidth));
+        while (!cat.empty() && cat.front() == ' ') cat.remove_prefix(1);
+        while (!cat.empty() && cat.back() == ' ') cat.remove_suffix(1);
         if (cat.empty() || cat == "0") continue;
-        const bool digits = cat.find_first_not_of("0123456789") == std::string::npos;
-        if (!digits || std::stoi(cat) > s.NumCats)
+        int number = 0;
+        bool digits = true;
+        for (const char c : cat) {
+            if (c < '0' || c > '9') {
+                digits = false;
+                break;
+            }
+            number = number * 10 + (c - '0');
+        }
+        if (!digits || number > s.NumCats)
             return FileStatus::failure("The racer file " + quoted(path) + " is damaged: racer " + std::to_string(bib) +
-                                       " names category \"" + cat +
+                                       " names category \"" + TrimStr(rec::getText(record, catOffset, catWidth)) +
                                        "\", which the race does not have. Nothing was timed.");
     }
     return {};
@@ -309,9 +330,8 @@ FileStatus RacerFile::PutRacerRec(int n, const RacerRec& racer, std::uint8_t* wr
     // Stamped with the current version and a plain-number Factor, without
     // a copy of the racer: the two fields are put over his encoded bytes.
     encodeRacerRec(racer, buf);
-    rec::putText(buf, kVersionOffset, 4, RacerRec::kVersion);
-    if (!IsNumText(TrimStr(racer.Factor), false, false))
-        rec::putText(buf, kFactorOffset, 10, RacerRec::kNeutralFactor);
+    std::memcpy(buf + kVersionOffset, RacerRec::kVersion, 4);
+    if (!factorIsNumber(racer.Factor)) std::memcpy(buf + kFactorOffset, RacerRec::kNeutralFactor, 10);
     if (auto st = file_->writeAt(static_cast<long long>(n - 1) * RacerRec::kSize, buf, RacerRec::kSize); !st) return st;
     if (written) std::memcpy(written, buf, RacerRec::kSize);
     size_ = std::max(size_, static_cast<long long>(n) * RacerRec::kSize);

@@ -1,5 +1,7 @@
 #include "racefiles/racer_rec.h"
 
+#include <array>
+#include <cstdint>
 #include <cstring>
 #include <string_view>
 
@@ -160,9 +162,59 @@ void codeRacerFields(Rec& r, Coder& c) {
     c.text(r.Version, 905, 4);
 }
 
-// A text already of its field's width in plain ASCII (the common case: a
-// record decoded again into the same value, a value decoded and written
-// back) is a plain copy each way; anything else goes through rec::.
+// Where the record's texts stand: the high bit of each of their bytes, eight
+// bytes to a word (the last word holds the record's last bytes), made from the
+// field table once. The numbers between them may have any bytes.
+using RecordWords = std::array<std::uint64_t, (RacerRec::kSize + 7) / 8>;
+
+const RecordWords& textHighBits() {
+    static const RecordWords words = [] {
+        std::array<std::uint8_t, sizeof(RecordWords)> bits{};
+        for (const auto& f : racerRecFields())
+            if (f.kind == FieldKind::Text)
+                std::memset(bits.data() + f.offset, 0x80, static_cast<std::size_t>(f.width));
+        RecordWords w{};
+        std::memcpy(w.data(), bits.data(), bits.size());
+        return w;
+    }();
+    return words;
+}
+
+// Whether every text of a record's bytes is plain ASCII: one look over the
+// whole record instead of one per field.
+bool textsAreAscii(const std::uint8_t* bytes) {
+    const RecordWords& hi = textHighBits();
+    constexpr std::size_t whole = RacerRec::kSize / 8;
+    std::uint64_t seen = 0;
+    for (std::size_t i = 0; i < whole; ++i) {
+        std::uint64_t w;
+        std::memcpy(&w, bytes + 8 * i, sizeof w);
+        seen |= w & hi[i];
+    }
+    std::uint64_t last = 0;
+    std::memcpy(&last, bytes + 8 * whole, RacerRec::kSize - 8 * whole);
+    return (seen | (last & hi[whole])) == 0;
+}
+
+// Texts of a record whose texts are all ASCII: each a plain copy, into the
+// room a text of its field's width already has (a record decoded again into
+// the same value).
+struct AsciiDecoder {
+    const std::uint8_t* bytes;
+    void text(std::string& v, int offset, int width) {
+        const auto w = static_cast<std::size_t>(width);
+        if (v.size() == w)
+            std::memcpy(v.data(), bytes + offset, w);
+        else
+            v.assign(reinterpret_cast<const char*>(bytes + offset), w);
+    }
+    void dbl(double& v, int offset) { v = rec::getDouble(bytes, offset); }
+    void int16(std::int16_t& v, int offset) { v = rec::getInt16(bytes, offset); }
+};
+
+// Field by field, for a record with a text outside ASCII: a text already of
+// its field's width in plain ASCII is a plain copy, anything else goes
+// through rec::.
 struct RacerDecoder {
     const std::uint8_t* bytes;
     void text(std::string& v, int offset, int width) {
@@ -175,6 +227,24 @@ struct RacerDecoder {
     }
     void dbl(double& v, int offset) { v = rec::getDouble(bytes, offset); }
     void int16(std::int16_t& v, int offset) { v = rec::getInt16(bytes, offset); }
+};
+
+// A text of its field's width copied as it is; one of another length goes
+// through rec::putText. Right whenever the bytes written are all ASCII: a
+// copied text outside ASCII leaves a byte with its high bit set, and the
+// record is then written again by RacerEncoder.
+struct CopyingEncoder {
+    std::uint8_t* bytes;
+    void text(const std::string& v, int offset, int width) {
+        const auto w = static_cast<std::size_t>(width);
+        if (v.size() == w) {
+            std::memcpy(bytes + offset, v.data(), w);
+            return;
+        }
+        rec::putText(bytes, offset, width, v);
+    }
+    void dbl(double v, int offset) { rec::putDouble(bytes, offset, v); }
+    void int16(std::int16_t v, int offset) { rec::putInt16(bytes, offset, v); }
 };
 
 struct RacerEncoder {
@@ -194,6 +264,11 @@ struct RacerEncoder {
 }  // namespace
 
 void decodeRacerRec(const std::uint8_t* bytes, RacerRec& into) {
+    if (textsAreAscii(bytes)) {
+        AsciiDecoder d{bytes};
+        codeRacerFields(into, d);
+        return;
+    }
     RacerDecoder d{bytes};
     codeRacerFields(into, d);
 }
@@ -205,13 +280,33 @@ RacerRec decodeRacerRec(const std::uint8_t* bytes) {
 }
 
 void encodeRacerRec(const RacerRec& racer, std::uint8_t* bytes) {
+    CopyingEncoder copying{bytes};
+    codeRacerFields(racer, copying);
+    if (textsAreAscii(bytes)) return;
     RacerEncoder e{bytes};
     codeRacerFields(racer, e);
 }
 
-void normaliseFactor(RacerRec& racer) {
+bool factorIsNumber(std::string_view factor) {
+    // Digits with at most one point (as every Factor the program writes) are
+    // a number at once; anything else is asked of IsNumText.
+    bool point = false, plain = !factor.empty();
+    for (const char c : factor) {
+        if (c >= '0' && c <= '9') continue;
+        if (c == '.' && !point) {
+            point = true;
+            continue;
+        }
+        plain = false;
+        break;
+    }
+    if (plain) return true;
     // A minus sign only in front, no colon; an empty text is no number.
-    if (!IsNumText(TrimStr(racer.Factor), false, false)) racer.Factor = RacerRec::kNeutralFactor;
+    return IsNumText(TrimStr(factor), false, false);
+}
+
+void normaliseFactor(RacerRec& racer) {
+    if (!factorIsNumber(racer.Factor)) racer.Factor = RacerRec::kNeutralFactor;
 }
 
 }  // namespace vexal

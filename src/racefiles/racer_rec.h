@@ -6,6 +6,7 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "racefiles/record_codec.h"
 
@@ -106,5 +107,7 @@ void encodeRacerRec(const RacerRec& racer, std::uint8_t* bytes);
 // letter, a minus sign after the first character) to "01.0000000"; a number,
 // spaces around it included, stays as it is.
 void normaliseFactor(RacerRec& racer);
+// Whether a Factor is a number that normaliseFactor keeps.
+bool factorIsNumber(std::string_view factor);
 
 }  // namespace vexal

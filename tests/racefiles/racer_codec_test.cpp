@@ -1,0 +1,254 @@
+// The racer record's codec takes the whole record's texts as plain copies
+// when none of them holds a byte outside ASCII, and goes field by field
+// otherwise; both must give what the field table gives. The check of the
+// files before timing reads each racer's category from his record's bytes.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "file_bytes.h"
+#include "racefiles/held_files.h"
+#include "racefiles/race_records.h"
+#include "racefiles/race_settings.h"
+#include "racefiles/racer_file.h"
+#include "racefiles/racer_rec.h"
+#include "support/temp_dir.h"
+
+namespace vexal {
+namespace {
+
+using test::Bytes;
+
+RacerRec viaTable(const Bytes& b) {
+    RacerRec r;
+    decodeFields(racerRecFields(), b.data(), r);
+    return r;
+}
+
+// A racer as a timed race holds him: every text filled, in ASCII.
+RacerRec timedRacer() {
+    RacerRec r;
+    r.Start1 = "  7";
+    r.Cat = "  1";
+    r.Bib = "  12";
+    r.Name = rec::fitText("Anna Berg", 30);
+    r.S1Tod = 36000.25;
+    r.F1Tod = 36061.5;
+    r.E1Sec = "00061.25 ";
+    r.Sect[3].IntTod = 36030.5;
+    r.Sect[3].IntSec = "00030.25 ";
+    r.SumSect[6].SumDif = "0041.00  ";
+    r.Stat2 = "DSQ";
+    r.FinFlg = 2;
+    r.FinPos = -3;
+    return r;
+}
+
+// One Windows-1252 letter (ü, 0xFC) as the last byte of any one text, the
+// other texts in ASCII and the numbers with their high bits set (-1.0 and
+// negative integers): decoded as the field table decodes it, into a fresh
+// racer and over one decoded before, and written back byte for byte.
+TEST(RacerCodec, ALetterOutsideAsciiInAnyTextIsReadAsWindows1252) {
+    Bytes ascii(RacerRec::kSize);
+    encodeRacerRec(timedRacer(), ascii.data());
+    for (const auto& f : racerRecFields()) {
+        if (f.kind != FieldKind::Text) continue;
+        SCOPED_TRACE(f.name);
+        Bytes b = ascii;
+        b[static_cast<std::size_t>(f.offset + f.width - 1)] = 0xFC;
+        const RacerRec expected = viaTable(b);
+        RacerRec e = expected;
+        const std::string& text = f.text(e);
+        ASSERT_GE(text.size(), 2u);
+        EXPECT_EQ(text.substr(text.size() - 2), "\xC3\xBC");  // ü in UTF-8
+
+        EXPECT_EQ(decodeRacerRec(b.data()), expected);
+        RacerRec reused = decodeRacerRec(ascii.data());
+        decodeRacerRec(b.data(), reused);
+        EXPECT_EQ(reused, expected);
+        // And back to plain ASCII over the same value.
+        decodeRacerRec(ascii.data(), reused);
+        EXPECT_EQ(reused, viaTable(ascii));
+
+        Bytes out(RacerRec::kSize, 0);
+        encodeRacerRec(expected, out.data());
+        EXPECT_EQ(out, b);
+    }
+}
+
+// A text holding exactly its field's width in bytes but a letter outside
+// ASCII (fewer characters than the field): written in Windows-1252 and
+// padded, as the field table writes it, whichever field it is in.
+TEST(RacerCodec, ATextOfItsFieldsBytesOutsideAsciiIsWrittenAsWindows1252) {
+    for (const auto& f : racerRecFields()) {
+        if (f.kind != FieldKind::Text) continue;
+        SCOPED_TRACE(f.name);
+        RacerRec r = timedRacer();
+        const auto w = static_cast<std::size_t>(f.width);
+        // A width of one holds a lone byte that is no UTF-8 at all.
+        f.text(r) = w >= 2 ? std::string(w - 2, 'q') + "\xC3\xBC" : std::string("\xFC");
+        Bytes direct(RacerRec::kSize, 0), table(RacerRec::kSize, 0);
+        encodeRacerRec(r, direct.data());
+        encodeFields(racerRecFields(), r, table.data());
+        EXPECT_EQ(direct, table);
+        if (w >= 2) {
+            EXPECT_EQ(direct[static_cast<std::size_t>(f.offset) + w - 2], 0xFC);
+            EXPECT_EQ(direct[static_cast<std::size_t>(f.offset) + w - 1], ' ');
+        }
+    }
+}
+
+// Every byte value in every text and every number: a record read and written
+// again is the same record, and both ways agree with the field table.
+TEST(RacerCodec, EveryByteValueRoundTrips) {
+    for (int shift = 0; shift < 4; ++shift) {
+        Bytes b(RacerRec::kSize);
+        for (std::size_t i = 0; i < b.size(); ++i) b[i] = static_cast<std::uint8_t>(i * 5 + 61 * shift);
+        RacerRec r = decodeRacerRec(b.data());
+        // Some of these numbers are NaN, unequal to themselves: the texts are compared.
+        RacerRec t = viaTable(b);
+        for (const auto& f : racerRecFields()) {
+            if (f.kind == FieldKind::Text) EXPECT_EQ(f.text(r), f.text(t)) << f.name << " " << shift;
+        }
+        Bytes out(RacerRec::kSize, 0);
+        encodeRacerRec(r, out.data());
+        EXPECT_EQ(out, b) << shift;
+    }
+}
+
+class RacerCodecFileTest : public ::testing::Test {
+protected:
+    test::TempDir dir;
+    RaceSettings race = [this] {
+        RaceSettings s;
+        s.RaceFilePath = dir.file("GS.cfg");
+        s.CurRun = 1;
+        return s;
+    }();
+    std::string vxl = racerFilePath(race.RaceFilePath);
+};
+
+// Racers with Windows-1252 letters written and read through the race's held
+// racer file, in a timing pass (where the pass decodes a racer again over the
+// value it kept) and outside one: read back as written, the file holding the
+// single bytes.
+TEST_F(RacerCodecFileTest, RacersWithWindows1252LettersReadBackAsWritten) {
+    RacerRec plain = timedRacer();
+    RacerRec accented = timedRacer();
+    accented.Name = rec::fitText("Zoë Müller-Lüdenscheid", 30);
+    accented.Club = rec::fitText("Bâle", 5);
+    accented.Sect[5].TrapSpd = "€     ";
+    for (int bib = 1; bib <= 20; ++bib) ASSERT_TRUE(WriteRacerRec(race, bib, plain).ok());
+    {
+        RaceFilesPass pass(race);
+        for (int round = 0; round < 2; ++round) {
+            EXPECT_EQ(*ReadRacerRec(race, 5), plain);
+            ASSERT_TRUE(WriteRacerRec(race, 5, accented).ok());
+            EXPECT_EQ(*ReadRacerRec(race, 5), accented);
+            ASSERT_TRUE(WriteRacerRec(race, 5, plain).ok());
+        }
+        ASSERT_TRUE(WriteRacerRec(race, 6, accented).ok());
+        ASSERT_TRUE(pass.end().ok());
+    }
+    EXPECT_EQ(*ReadRacerRec(race, 6), accented);
+    EXPECT_EQ(*ReadRacerRec(race, 5), plain);
+    const Bytes file = test::readBytes(vxl);
+    EXPECT_EQ(test::txtAt(file, 5 * 909 + 13, 22), "Zo\xEB M\xFCller-L\xFC"
+                                                   "denscheid");
+    EXPECT_EQ(test::txtAt(file, 5 * 909 + 55, 5), "B\xE2le ");
+    EXPECT_EQ(test::txtAt(file, 5 * 909 + 205 + 5 * 40 + 34, 6), "\x80     ");
+}
+
+// The files before timing: each racer's category, as his record holds it.
+class FilesForTimingTest : public RacerCodecFileTest {
+protected:
+    static constexpr int kCats = 12;
+    void SetUp() override {
+        race.NumCats = kCats;
+        test::writeBytes(race.RaceFilePath, Bytes(test::raceFileSize(kCats), 0));
+        Bytes all;
+        for (int bib = 1; bib <= kRacerFileRecords; ++bib) {
+            RacerRec r = timedRacer();
+            r.Cat = rec::fitText(std::to_string(1 + bib % kCats), 3);
+            Bytes one(RacerRec::kSize);
+            encodeRacerRec(r, one.data());
+            test::append(all, one);
+        }
+        test::writeBytes(vxl, all);
+    }
+    void setCat(int bib, const std::string& bytes) {
+        Bytes all = test::readBytes(vxl);
+        test::putTxt(all, static_cast<std::size_t>(bib - 1) * RacerRec::kSize + 6, bytes);
+        test::writeBytes(vxl, all);
+    }
+};
+
+TEST_F(FilesForTimingTest, EachRacersCategoryMustBeOneOfTheRace) {
+    struct Case {
+        std::string bytes;  // the category field, three bytes
+        std::string shown;  // "" when the racer is fine
+    };
+    const std::vector<Case> cases{
+        {"  1", ""},
+        {"1  ", ""},
+        {" 12", ""},
+        {"012", ""},
+        {"   ", ""},         // no category
+        {"  0", ""},         // no category
+        {"000", ""},         // a number, and none beyond the race's
+        {" 13", "13"},       // one more than the race has
+        {"999", "999"},
+        {" 1x", "1x"},
+        {"-1 ", "-1"},
+        {"1 2", "1 2"},
+        {"+1 ", "+1"},
+        {"\xB9  ", "¹"},     // superscript one, Windows-1252: shown as the letter
+        {"\xE9t\xE9", "été"},
+        {"\xA0" "1 ", "\xC2\xA0" "1"},  // a no-break space is no blank
+    };
+    const Bytes raceBefore = test::readBytes(race.RaceFilePath);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.bytes);
+        SetUp();
+        setCat(700, c.bytes);
+        const Bytes racersBefore = test::readBytes(vxl);
+        const FileStatus st = checkFilesForTiming(race);
+        if (c.shown.empty()) {
+            EXPECT_TRUE(st.ok()) << st.message();
+        } else {
+            ASSERT_FALSE(st.ok());
+            EXPECT_EQ(st.message(), "The racer file \"" + vxl + "\" is damaged: racer 700 names category \"" + c.shown +
+                                        "\", which the race does not have. Nothing was timed.");
+        }
+        EXPECT_EQ(test::readBytes(vxl), racersBefore);
+        EXPECT_EQ(test::readBytes(race.RaceFilePath), raceBefore);
+    }
+}
+
+// The first racer by bib that names a wrong category is the one named, the
+// last racer of the file counts too, and fewer categories in the race make
+// racers that were fine wrong.
+TEST_F(FilesForTimingTest, TheFirstWrongRacerIsNamed) {
+    setCat(999, " 77");
+    setCat(400, "abc");
+    auto st = checkFilesForTiming(race);
+    ASSERT_FALSE(st.ok());
+    EXPECT_NE(st.message().find("racer 400 names category \"abc\""), std::string::npos) << st.message();
+    setCat(400, "  4");
+    st = checkFilesForTiming(race);
+    ASSERT_FALSE(st.ok());
+    EXPECT_NE(st.message().find("racer 999 names category \"77\""), std::string::npos) << st.message();
+    setCat(999, "  4");
+    EXPECT_TRUE(checkFilesForTiming(race).ok());
+    race.NumCats = 3;
+    st = checkFilesForTiming(race);
+    ASSERT_FALSE(st.ok());
+    // Racer 3 is of category 4 (1 + bib % 12).
+    EXPECT_NE(st.message().find("racer 3 names category \"4\""), std::string::npos) << st.message();
+}
+
+}  // namespace
+}  // namespace vexal
