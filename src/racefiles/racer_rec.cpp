@@ -1,6 +1,7 @@
 #include "racefiles/racer_rec.h"
 
 #include <array>
+#include <bit>
 #include <cstdint>
 #include <cstring>
 #include <string_view>
@@ -162,19 +163,43 @@ void codeRacerFields(Rec& r, Coder& c) {
     c.text(r.Version, 905, 4);
 }
 
-// Where the record's texts stand: the high bit of each of their bytes, eight
-// bytes to a word (the last word holds the record's last bytes), made from the
-// field table once. The numbers between them may have any bytes.
-using RecordWords = std::array<std::uint64_t, (RacerRec::kSize + 7) / 8>;
+// The numbers of the record, as rec:: reads and writes them, here where the
+// compiler sees them: a racer record holds 28 Doubles.
+double doubleAt(const std::uint8_t* bytes, int offset) {
+    if constexpr (std::endian::native == std::endian::little) {
+        std::uint64_t v;
+        std::memcpy(&v, bytes + offset, sizeof v);
+        return std::bit_cast<double>(v);
+    }
+    return rec::getDouble(bytes, offset);
+}
+void putDoubleAt(std::uint8_t* bytes, int offset, double value) {
+    if constexpr (std::endian::native == std::endian::little) {
+        const auto v = std::bit_cast<std::uint64_t>(value);
+        std::memcpy(bytes + offset, &v, sizeof v);
+        return;
+    }
+    rec::putDouble(bytes, offset, value);
+}
 
-const RecordWords& textHighBits() {
-    static const RecordWords words = [] {
-        std::array<std::uint8_t, sizeof(RecordWords)> bits{};
+// Where the record's texts stand: the high bit of each of their bytes, eight
+// bytes to a word, made from the field table once. The words cover the
+// record's first 896 bytes, then its last eight twice over (from 896 and
+// from 901). The numbers between the texts may hold any bytes.
+constexpr std::size_t kWholeWords = RacerRec::kSize / 16 * 2;
+constexpr std::size_t kTailAt = kWholeWords * 8, kLastAt = RacerRec::kSize - 8;
+using TextWords = std::array<std::uint64_t, kWholeWords + 2>;
+
+const TextWords& textHighBits() {
+    static const TextWords words = [] {
+        std::array<std::uint8_t, RacerRec::kSize> bits{};
         for (const auto& f : racerRecFields())
             if (f.kind == FieldKind::Text)
                 std::memset(bits.data() + f.offset, 0x80, static_cast<std::size_t>(f.width));
-        RecordWords w{};
-        std::memcpy(w.data(), bits.data(), bits.size());
+        TextWords w{};
+        std::memcpy(w.data(), bits.data(), kTailAt);
+        std::memcpy(&w[kWholeWords], bits.data() + kTailAt, 8);
+        std::memcpy(&w[kWholeWords + 1], bits.data() + kLastAt, 8);
         return w;
     }();
     return words;
@@ -183,17 +208,17 @@ const RecordWords& textHighBits() {
 // Whether every text of a record's bytes is plain ASCII: one look over the
 // whole record instead of one per field.
 bool textsAreAscii(const std::uint8_t* bytes) {
-    const RecordWords& hi = textHighBits();
-    constexpr std::size_t whole = RacerRec::kSize / 8;
+    const TextWords& hi = textHighBits();
     std::uint64_t seen = 0;
-    for (std::size_t i = 0; i < whole; ++i) {
+    for (std::size_t i = 0; i < kWholeWords; ++i) {
         std::uint64_t w;
         std::memcpy(&w, bytes + 8 * i, sizeof w);
         seen |= w & hi[i];
     }
-    std::uint64_t last = 0;
-    std::memcpy(&last, bytes + 8 * whole, RacerRec::kSize - 8 * whole);
-    return (seen | (last & hi[whole])) == 0;
+    std::uint64_t tail, last;
+    std::memcpy(&tail, bytes + kTailAt, sizeof tail);
+    std::memcpy(&last, bytes + kLastAt, sizeof last);
+    return (seen | (tail & hi[kWholeWords]) | (last & hi[kWholeWords + 1])) == 0;
 }
 
 // Texts of a record whose texts are all ASCII: each a plain copy, into the
@@ -208,7 +233,7 @@ struct AsciiDecoder {
         else
             v.assign(reinterpret_cast<const char*>(bytes + offset), w);
     }
-    void dbl(double& v, int offset) { v = rec::getDouble(bytes, offset); }
+    void dbl(double& v, int offset) { v = doubleAt(bytes, offset); }
     void int16(std::int16_t& v, int offset) { v = rec::getInt16(bytes, offset); }
 };
 
@@ -225,7 +250,7 @@ struct RacerDecoder {
         }
         rec::getTextInto(v, bytes, offset, width);
     }
-    void dbl(double& v, int offset) { v = rec::getDouble(bytes, offset); }
+    void dbl(double& v, int offset) { v = doubleAt(bytes, offset); }
     void int16(std::int16_t& v, int offset) { v = rec::getInt16(bytes, offset); }
 };
 
@@ -243,7 +268,7 @@ struct CopyingEncoder {
         }
         rec::putText(bytes, offset, width, v);
     }
-    void dbl(double v, int offset) { rec::putDouble(bytes, offset, v); }
+    void dbl(double v, int offset) { putDoubleAt(bytes, offset, v); }
     void int16(std::int16_t v, int offset) { rec::putInt16(bytes, offset, v); }
 };
 
@@ -257,7 +282,7 @@ struct RacerEncoder {
         }
         rec::putText(bytes, offset, width, v);
     }
-    void dbl(double v, int offset) { rec::putDouble(bytes, offset, v); }
+    void dbl(double v, int offset) { putDoubleAt(bytes, offset, v); }
     void int16(std::int16_t v, int offset) { rec::putInt16(bytes, offset, v); }
 };
 
