@@ -101,7 +101,7 @@ public:
             std::copy(bytes, bytes + RacerRec::kSize, k->bytes.begin());
             k->stale = true;
         }
-        k->pass = pass_;
+        usedIn(*k) = pass_;
     }
 
 private:
@@ -113,7 +113,6 @@ private:
 
     struct Kept {
         int bib = 0;  // 0: never filled
-        std::uint64_t pass = 0;
         bool blank = false;  // past the end of the file
         bool stale = false;  // racer not yet decoded from bytes
         std::array<std::uint8_t, RacerRec::kSize> bytes{};
@@ -135,7 +134,7 @@ private:
         const std::uint8_t at = slotOf_[static_cast<std::size_t>(n)];
         if (at == 0) return nullptr;
         Kept& k = kept_[at - 1u];
-        return k.pass == pass_ && k.bib == n ? &k : nullptr;
+        return used_[at - 1u] == pass_ && k.bib == n ? &k : nullptr;
     }
     // The entry now keeps racer n.
     void own(Kept& k, int n) {
@@ -149,15 +148,25 @@ private:
     // one while there is room, else the one used longest ago; null when every
     // entry belongs to this pass.
     Kept* slotFor(int n) {
-        Kept* oldest = nullptr;
-        for (Kept& k : kept_) {
-            if (k.pass == pass_) continue;
-            if (k.bib == n) return &k;
-            if (!oldest || k.pass < oldest->pass) oldest = &k;
+        if (n >= 1 && n < kBibs) {
+            if (const std::uint8_t at = slotOf_[static_cast<std::size_t>(n)]; at != 0) {
+                Kept& k = kept_[at - 1u];
+                if (k.bib == n && used_[at - 1u] != pass_) return &k;
+            }
         }
-        if (kept_.size() < kKept) return &kept_.emplace_back();
-        return oldest;
+        if (kept_.size() < kKept) {
+            used_[kept_.size()] = 0;
+            return &kept_.emplace_back();
+        }
+        // The passes are looked at in their own small array, not in the
+        // entries (a few kilobytes each).
+        std::size_t oldest = kKept;
+        for (std::size_t i = 0; i < kKept; ++i)
+            if (used_[i] != pass_ && (oldest == kKept || used_[i] < used_[oldest])) oldest = i;
+        return oldest == kKept ? nullptr : &kept_[oldest];
     }
+    // The pass that last used entry k.
+    std::uint64_t& usedIn(const Kept& k) { return used_[static_cast<std::size_t>(&k - kept_.data())]; }
     // bytes null: past the end of the file, a racer with no data.
     void fill(Kept& k, int n, const std::uint8_t* bytes) {
         const bool blank = bytes == nullptr;
@@ -176,7 +185,7 @@ private:
         } else if (k.stale) {
             decode(k);
         }
-        k.pass = pass_;
+        usedIn(k) = pass_;
     }
     // Record n's bytes, from its block (read now when this pass has not read
     // it yet); null past the end of the file.
@@ -205,6 +214,7 @@ private:
 
     std::uint64_t pass_ = 1;
     std::vector<Kept> kept_;  // never grows past its reserve: places stay
+    std::array<std::uint64_t, kKept> used_{};  // by place in kept_: the pass that last used it
     // By bib: 1 + the place in kept_ of the entry that keeps him, 0 none.
     std::vector<std::uint8_t> slotOf_ = std::vector<std::uint8_t>(kBibs, 0);
     std::array<Block, kBlocks> blocks_;

@@ -111,7 +111,8 @@ TEST(RacerCodec, EveryByteValueRoundTrips) {
         // Some of these numbers are NaN, unequal to themselves: the texts are compared.
         RacerRec t = viaTable(b);
         for (const auto& f : racerRecFields()) {
-            if (f.kind == FieldKind::Text) EXPECT_EQ(f.text(r), f.text(t)) << f.name << " " << shift;
+            if (f.kind != FieldKind::Text) continue;
+            EXPECT_EQ(f.text(r), f.text(t)) << f.name << " " << shift;
         }
         Bytes out(RacerRec::kSize, 0);
         encodeRacerRec(r, out.data());
