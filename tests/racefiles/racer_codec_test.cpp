@@ -251,5 +251,21 @@ TEST_F(FilesForTimingTest, TheFirstWrongRacerIsNamed) {
     EXPECT_NE(st.message().find("racer 3 names category \"4\""), std::string::npos) << st.message();
 }
 
+// The timer's serial settings as one text, made again at every save of the
+// race header: the port trimmed of blanks, the rest as it stands.
+TEST(SerialSettingsText, PortTrimmedTheRestAsItStands) {
+    struct Case {
+        const char* port;
+        const char* baud;
+        const char* shown;
+    };
+    for (const Case& c : std::vector<Case>{{"COM1 ", "9600", "COM1: 9600,N,8,1"},
+                                           {"  COM12", "19200", "COM12: 19200,N,8,1"},
+                                           {"CO M3", " 9600", "CO M3:  9600,N,8,1"},
+                                           {"     ", "", ": ,N,8,1"},
+                                           {"", "115200", ": 115200,N,8,1"}})
+        EXPECT_EQ(joinSerialSettings(c.port, c.baud, "N", "8", "1"), c.shown) << c.port;
+}
+
 }  // namespace
 }  // namespace vexal
