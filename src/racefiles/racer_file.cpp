@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <string_view>
 #include <utility>
 #include <vector>
@@ -207,17 +208,28 @@ FileStatus checkFilesForTiming(const RaceSettings& s) {
         return FileStatus::failure("The racer file " + quoted(path) + " is damaged: it holds " + std::to_string(*size) +
                                    " bytes, not the " + std::to_string(kRacerFileRecords) + " racers of " +
                                    std::to_string(RacerRec::kSize) + " bytes. Nothing was timed.");
-    Bytes all(static_cast<std::size_t>(*size));
-    auto got = bf->readAt(0, all.data(), all.size());
-    if (!got) return got.status();
     // Only each racer's category is looked at, straight from his record's bytes.
     static const auto [catOffset, catWidth] = [] {
         for (const auto& f : racerRecFields())
             if (f.name == "Cat") return std::pair{f.offset, f.width};
         return std::pair{0, 0};
     }();
+    // The records are read 111 at a time (nine reads), into room that is
+    // not cleared first.
+    constexpr int kChunk = 111;
+    constexpr std::size_t kChunkBytes = static_cast<std::size_t>(kChunk) * RacerRec::kSize;
+    const std::unique_ptr<std::uint8_t[]> chunk(new std::uint8_t[kChunkBytes]);
     for (int bib = 1; bib <= kRacerFileRecords; ++bib) {
-        const std::uint8_t* record = all.data() + static_cast<std::size_t>(bib - 1) * RacerRec::kSize;
+        const int inChunk = (bib - 1) % kChunk;
+        if (inChunk == 0) {
+            const std::size_t want =
+                static_cast<std::size_t>(std::min(kChunk, kRacerFileRecords - bib + 1)) * RacerRec::kSize;
+            auto got = bf->readAt(static_cast<long long>(bib - 1) * RacerRec::kSize, chunk.get(), want);
+            if (!got) return got.status();
+            // A file cut short meanwhile reads as zeros past its end.
+            if (*got < want) std::memset(chunk.get() + *got, 0, want - *got);
+        }
+        const std::uint8_t* record = chunk.get() + static_cast<std::size_t>(inChunk) * RacerRec::kSize;
         const auto* text = reinterpret_cast<const char*>(record + catOffset);
         // Blanks around it do not count (a text outside ASCII has no blank
         // among its bytes but the space itself).

@@ -244,6 +244,16 @@ TEST_F(FilesForTimingTest, TheFirstWrongRacerIsNamed) {
     EXPECT_NE(st.message().find("racer 999 names category \"77\""), std::string::npos) << st.message();
     setCat(999, "  4");
     EXPECT_TRUE(checkFilesForTiming(race).ok());
+    // Racers at either side of where the file is read in parts.
+    for (const int bib : {1, 111, 112, 222, 223, 888, 889}) {
+        setCat(bib, " 13");
+        st = checkFilesForTiming(race);
+        ASSERT_FALSE(st.ok()) << bib;
+        EXPECT_NE(st.message().find("racer " + std::to_string(bib) + " names category \"13\""), std::string::npos)
+            << st.message();
+        setCat(bib, "  1");
+    }
+    EXPECT_TRUE(checkFilesForTiming(race).ok());
     race.NumCats = 3;
     st = checkFilesForTiming(race);
     ASSERT_FALSE(st.ok());
