@@ -265,9 +265,21 @@ BestTimesRec decodeBestTimesRec(const std::uint8_t* bytes) {
     return b;
 }
 
+// Laid out as bestTimesRecFields() lays it out, field by field without the
+// table's accessors: a course's best times are saved with every finish.
 void encodeBestTimesRec(const BestTimesRec& best, std::uint8_t* bytes) {
     if (bytes != best.raw.data()) std::memcpy(bytes, best.raw.data(), kRaceRecordSize);
-    encodeFields(bestTimesRecFields(), best, bytes);
+    rec::putInt16(bytes, 0, best.NextStartPos);
+    for (std::size_t k = 1; k <= 15; ++k) {
+        const int at = 10 * static_cast<int>(k - 1);
+        rec::putDouble(bytes, 2 + at, best.BestTime[k]);
+        rec::putInt16(bytes, 10 + at, best.BestBib[k]);
+        rec::putDouble(bytes, 152 + at, best.TopTime[k]);
+        rec::putInt16(bytes, 160 + at, best.TopBib[k]);
+    }
+    rec::putText(bytes, 392, 12, best.BestTimesText);
+    rec::putText(bytes, 404, 10, best.CatCodex);
+    rec::putText(bytes, 414, 1, best.CatForerunner);
 }
 
 }  // namespace vexal

@@ -120,6 +120,35 @@ TEST(RacerCodec, EveryByteValueRoundTrips) {
     }
 }
 
+// A course's best times, written field by field, lie where the field table
+// puts them, over the record's spare bytes as read.
+TEST(BestTimesCodec, AgreesWithTheFieldTable) {
+    BestTimesRec t;
+    for (std::size_t i = 0; i < t.raw.size(); ++i) t.raw[i] = static_cast<std::uint8_t>(i * 11 + 5);
+    t.NextStartPos = -7;
+    for (std::size_t k = 0; k < 16; ++k) {
+        t.BestTime[k] = 60.0 + static_cast<double>(k) / 8;
+        t.BestBib[k] = static_cast<std::int16_t>(100 + k);
+        t.TopTime[k] = -1.0 - static_cast<double>(k);
+        t.TopBib[k] = static_cast<std::int16_t>(-200 - static_cast<int>(k));
+    }
+    for (const char* codex : {"U16L", "Zoë Jr.", "much too long a codex"}) {
+        SCOPED_TRACE(codex);
+        t.BestTimesText = "1:01.23";
+        t.CatCodex = codex;
+        t.CatForerunner = "é";
+        Bytes direct(kRaceRecordSize, 0);
+        encodeBestTimesRec(t, direct.data());
+        Bytes table(t.raw.begin(), t.raw.end());
+        encodeFields(bestTimesRecFields(), t, table.data());
+        EXPECT_EQ(direct, table);
+        // Over its own bytes, as a save does.
+        BestTimesRec own = t;
+        encodeBestTimesRec(own, own.raw.data());
+        EXPECT_EQ(Bytes(own.raw.begin(), own.raw.end()), table);
+    }
+}
+
 class RacerCodecFileTest : public ::testing::Test {
 protected:
     test::TempDir dir;
