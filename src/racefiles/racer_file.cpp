@@ -341,11 +341,13 @@ FileStatus RacerFile::PutRacerRec(int n, const RacerRec& racer, std::uint8_t* wr
     }
     // Stamped with the current version and a plain-number Factor, without
     // a copy of the racer: the two fields are put over his encoded bytes.
-    encodeRacerRec(racer, buf);
-    std::memcpy(buf + kVersionOffset, RacerRec::kVersion, 4);
-    if (!factorIsNumber(racer.Factor)) std::memcpy(buf + kFactorOffset, RacerRec::kNeutralFactor, 10);
-    if (auto st = file_->writeAt(static_cast<long long>(n - 1) * RacerRec::kSize, buf, RacerRec::kSize); !st) return st;
-    if (written) std::memcpy(written, buf, RacerRec::kSize);
+    // Encoded straight into the caller's room when he wants the bytes (they
+    // stand there even when the write then fails).
+    std::uint8_t* out = written ? written : buf;
+    encodeRacerRec(racer, out);
+    std::memcpy(out + kVersionOffset, RacerRec::kVersion, 4);
+    if (!factorIsNumber(racer.Factor)) std::memcpy(out + kFactorOffset, RacerRec::kNeutralFactor, 10);
+    if (auto st = file_->writeAt(static_cast<long long>(n - 1) * RacerRec::kSize, out, RacerRec::kSize); !st) return st;
     size_ = std::max(size_, static_cast<long long>(n) * RacerRec::kSize);
     // Handed to the system at once, so a failure is reported for this racer.
     return file_->flush();
