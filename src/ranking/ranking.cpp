@@ -416,7 +416,8 @@ bool Ranking::readBuildRacers(RacerFileLease& file, const std::vector<int>& bibs
         top = std::max(top, bib);
     }
     if (buildRacers_.size() <= static_cast<size_t>(top)) buildRacers_.resize(static_cast<size_t>(top) + 1);
-    std::vector<std::uint8_t> buf;
+    // One buffer for every build: only its growth is zeroed.
+    std::vector<std::uint8_t>& buf = readBuffer_;
     constexpr size_t kRec = RacerRec::kSize;
     for (size_t i = 0; i < bibs.size();) {
         // A run of consecutive bibs is one read.
@@ -424,7 +425,7 @@ bool Ranking::readBuildRacers(RacerFileLease& file, const std::vector<int>& bibs
         while (j < bibs.size() && bibs[j] == bibs[j - 1] + 1) ++j;
         const int first = bibs[i];
         const int count = static_cast<int>(j - i);
-        buf.resize(static_cast<size_t>(count) * kRec);
+        if (buf.size() < static_cast<size_t>(count) * kRec) buf.resize(static_cast<size_t>(count) * kRec);
         auto got = file.readRecords(first, count, buf.data());
         if (!got) return false;
         for (int k = 0; k < count; ++k) {
@@ -473,53 +474,120 @@ static double sectionValue(const RacerRec& racer, int column, bool run1, std::st
         text = trimmedView(racer.Total);
         if (!run1) {
             const std::string_view e2 = trimmedView(racer.E2Sec);
-            if (e2.empty() || SafeVal(e2) > 80000) text = e2;
+            if (e2.empty() || fieldValue(e2) > 80000) text = e2;
         }
     } else if (timeColumn) {
         text = trimmedView(racer.Sect[station].IntSec);
-        if (!run1 && !text.empty() && SafeVal(text) <= 80000) text = trimmedView(racer.SumSect[station].SumSec);
+        if (!run1 && !text.empty() && fieldValue(text) <= 80000) text = trimmedView(racer.SumSect[station].SumSec);
     } else {
         text = trimmedView(racer.Sect[station].TrapSpd);
     }
     if (timeColumn) {
-        if (text.empty()) return status.empty() ? timeKeyValue : TimeToSecs(text);
-        const double value = TimeToSecs(text);
+        if (text.empty()) return status.empty() ? timeKeyValue : 0.0;
+        const double value = fieldSecs(text);
         return status.empty() && value == 0 ? timeKeyValue : value;
     }
     if (text.empty()) return status.empty() ? speedKeyValue : SafeVal(text);
-    const double value = SafeVal(text);
+    const double value = fieldValue(text);
     return status.empty() && value == 0 ? speedKeyValue : value;
+}
+
+// The value of noValueKeyText(startPos) read as a time: 90000 and the
+// start position's last four digits.
+static double noValueKeyValue(int startPos) {
+    return 90000.0 + static_cast<double>(std::abs(startPos) % 10000);
+}
+
+static bool isAsciiText(std::string_view text) {
+    for (const char c : text)
+        if (static_cast<unsigned char>(c) >= 0x80) return false;
+    return true;
+}
+
+static bool equalsUpper(std::string_view text, std::string_view upper) {
+    if (text.size() != upper.size()) return false;
+    for (size_t i = 0; i < text.size(); ++i)
+        if ((text[i] >= 'a' && text[i] <= 'z' ? static_cast<char>(text[i] - 'a' + 'A') : text[i]) != upper[i])
+            return false;
+    return true;
 }
 
 void Ranking::workOut(BuildRacer& r) {
     const int context = s_.CurRun * 100 + s_.KeepDecimals;
     if (r.context == context) return;
     const RacerRec& racer = r.rec;
-    r.entry = startEntry(racer);
-    // runListLine with the start entry worked out once.
-    r.runLine = fitText(r.entry + startField(racer.Start1) + finishKeyText(racer, s_.KeepDecimals), kRunLineWidth);
-    r.lineKeys = FinishRankTable::keysOfRunLine(r.runLine);
-    r.lineCut = RunLineCut::of(r.runLine);
-    r.start1 = intOf(racer.Start1);
-    r.start2 = intOf(racer.Start2);
+    const std::string_view status1 = trimmedView(racer.Stat1);
+    const std::string_view total = trimmedView(racer.Total);
+    const std::optional<TimeUnits> totalUnits = total.empty() ? std::optional<TimeUnits>(0) : plainTimeUnits(total);
+    // TimeToSecs of the total (blank: 0).
+    const double totalValue = totalUnits ? fromUnits(*totalUnits) : TimeToSecs(total);
+    const std::string_view start1Text = trimmedView(racer.Start1);
+    r.start1 = static_cast<int>(fieldNumber(start1Text));
+    r.start2 = static_cast<int>(fieldNumber(trimmedView(racer.Start2)));
 
-    const std::string status1 = TrimStr(racer.Stat1);
-    const std::string total = TrimStr(racer.Total);
-    r.hasTotal = !total.empty() && TimeToSecs(total) != 0.0;
-    r.totalSecs = r.hasTotal ? TimeToSecs(total) : 0.0;
-    r.started = (status1.empty() && r.hasTotal) || (!status1.empty() && upperAscii(status1) != "DNS");
+    // The run line as runListLine writes it, the start entry its first 35
+    // characters.
+    std::string& line = r.runLine;
+    line.clear();
+    appendFitText(line, racer.Bib, 4);
+    line += ' ';
+    appendFitText(line, racer.Name, 30);
+    const size_t entryBytes = line.size();
+    appendRightText(line, start1Text, 3);
+    const bool out1 = !status1.empty() && status1 != "HND";
+    if (!out1 && totalValue != 0.0) {
+        constexpr TimeUnits kExact = 1000000000000000;  // 10^15
+        if (totalUnits && *totalUnits > -kExact && *totalUnits < kExact)
+            line += fixedNumberText(*totalUnits, kUnitDecimals, 5, s_.KeepDecimals);
+        else
+            line += secondsText(totalValue, s_.KeepDecimals);
+    } else {
+        const int last4 = std::abs(r.start1) % 10000;
+        line += '9';
+        for (int div = 1000; div >= 1; div /= 10) line += static_cast<char>('0' + last4 / div % 10);
+        line += ".00";
+    }
+    const bool ascii = isAsciiText(line);
+    if (ascii) {
+        if (line.size() > static_cast<size_t>(kRunLineWidth))
+            line.resize(kRunLineWidth);
+        else
+            line.append(static_cast<size_t>(kRunLineWidth) - line.size(), ' ');
+    } else {
+        line = fitText(line, kRunLineWidth);
+    }
+    r.entry.assign(line, 0, entryBytes);
+    if (ascii) {
+        // Bib in columns 1-4, start position in 36-38, key in 39-47.
+        const std::string_view view = line;
+        r.lineKeys.bib = static_cast<int>(fieldNumber(view.substr(0, 4)));
+        r.lineKeys.start = static_cast<int>(fieldNumber(view.substr(35, 3)));
+        r.lineKeys.key = fieldNumber(view.substr(38, 9));
+        r.lineCut.keyAt = 38;
+        r.lineCut.keyLength = 9;
+        r.lineCut.tieAt = 35;
+        r.lineCut.tieLength = 3;
+    } else {
+        r.lineKeys = FinishRankTable::keysOfRunLine(line);
+        r.lineCut = RunLineCut::of(line);
+    }
+
+    r.hasTotal = totalValue != 0.0;
+    r.totalSecs = r.hasTotal ? totalValue : 0.0;
+    r.started = (status1.empty() && r.hasTotal) || (!status1.empty() && !equalsUpper(status1, "DNS"));
     r.finished = status1.empty() && r.hasTotal;
-    r.statusCounted = isStatus(status1);
+    r.statusCounted = out1;
     r.entryCounted = status1.empty() || (s_.CurRun == 1 && status1 != "HND");
 
     // As intRankRecord and SectionRanks read him.
-    r.ranked = !isStatus(status1) && !(s_.CurRun == 2 && isStatus(TrimStr(racer.Stat2)));
+    const std::string_view status2 = trimmedView(racer.Stat2);
+    const bool out2 = !status2.empty() && status2 != "HND";
+    r.ranked = !out1 && !(s_.CurRun == 2 && out2);
     r.rankStart = s_.CurRun == 1 ? r.start1 : r.start2;
     const bool run1 = s_.CurRun == 1;
-    const std::string status = run1 ? status1 : TrimStr(racer.Stat2);
-    const std::string timeKey = noValueKeyText(run1 ? r.start1 : r.start2);
-    const double timeKeyValue = TimeToSecs(timeKey);
-    const double speedKeyValue = SafeVal("-" + timeKey);
+    const std::string_view status = run1 ? status1 : status2;
+    const double timeKeyValue = noValueKeyValue(run1 ? r.start1 : r.start2);
+    const double speedKeyValue = -timeKeyValue;
     for (int column = 2; column <= kFinishColumn; ++column) {
         const double value = sectionValue(racer, column, run1, status, timeKeyValue, speedKeyValue);
         r.value[static_cast<size_t>(column)] = value;

@@ -201,6 +201,7 @@ private:
     std::vector<std::string> runLinesR_;
     std::string lastOutputFields_;
     std::vector<BuildRacer> buildRacers_;  // by bib
+    std::vector<std::uint8_t> readBuffer_;  // the records a build reads in one go
     std::uint64_t builds_ = 0;
 };
 
