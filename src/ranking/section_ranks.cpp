@@ -457,11 +457,21 @@ bool SectionRankTables::sortRows(const std::vector<BuildRow>& rows, bool& rowZer
         std::vector<int> order;  // racers by final position
     };
     std::array<Column, kRankColumns> col;
+    // The sort reads its keys in place: the value in units (negated in the
+    // descending columns), the start position and the racer's index.
+    struct SortKey {
+        TimeUnits units;
+        int start, racer;
+    };
+    std::vector<SortKey> sortKeys(static_cast<size_t>(total));
+    // The finish column's distinct values in units, ascending, and the one of
+    // each racer: the counts of racers added so far at each value.
+    std::vector<TimeUnits> finishUnits;
+    std::vector<int> finishValueOf;
     for (const int c : built) {
         Column& k = col[static_cast<size_t>(c)];
         const bool ascending = isTimeColumn(c);
         k.key.resize(static_cast<size_t>(total));
-        std::vector<TimeUnits> units(static_cast<size_t>(total));
         for (int i = 0; i < total; ++i) {
             const BuildRow& r = rows[static_cast<size_t>(i)];
             const double v = r.value[static_cast<size_t>(c)];
@@ -469,20 +479,38 @@ bool SectionRankTables::sortRows(const std::vector<BuildRow>& rows, bool& rowZer
             const double key =
                 v == 0.0 && r.ranked ? (ascending ? noValueKey(r.rankStart) : -noValueKey(r.rankStart)) : v;
             k.key[static_cast<size_t>(i)] = key;
-            units[static_cast<size_t>(i)] = toUnits(key);
+            const TimeUnits units = toUnits(key);
+            sortKeys[static_cast<size_t>(i)] = {ascending ? units : -units, r.rankStart, i};
         }
-        k.order.resize(static_cast<size_t>(total));
-        for (int i = 0; i < total; ++i) k.order[static_cast<size_t>(i)] = i;
-        std::sort(k.order.begin(), k.order.end(), [&](int a, int b) {
-            const TimeUnits ua = units[static_cast<size_t>(a)], ub = units[static_cast<size_t>(b)];
-            if (ua != ub) return ascending ? ua < ub : ua > ub;
-            const int sa = rows[static_cast<size_t>(a)].rankStart, sb = rows[static_cast<size_t>(b)].rankStart;
-            if (sa != sb) return sa > sb;
-            return a > b;
+        std::sort(sortKeys.begin(), sortKeys.end(), [](const SortKey& a, const SortKey& b) {
+            if (a.units != b.units) return a.units < b.units;
+            if (a.start != b.start) return a.start > b.start;
+            return a.racer > b.racer;
         });
+        k.order.resize(static_cast<size_t>(total));
         k.place.resize(static_cast<size_t>(total));
-        for (int pos = 0; pos < total; ++pos) k.place[static_cast<size_t>(k.order[static_cast<size_t>(pos)])] = pos;
+        for (int pos = 0; pos < total; ++pos) {
+            const int i = sortKeys[static_cast<size_t>(pos)].racer;
+            k.order[static_cast<size_t>(pos)] = i;
+            k.place[static_cast<size_t>(i)] = pos;
+        }
+        if (c == kFinishColumn) {
+            // An ascending column: its sorted units are its values in order.
+            finishValueOf.resize(static_cast<size_t>(total));
+            for (int pos = 0; pos < total; ++pos) {
+                const SortKey& sk = sortKeys[static_cast<size_t>(pos)];
+                if (finishUnits.empty() || finishUnits.back() != sk.units) finishUnits.push_back(sk.units);
+                finishValueOf[static_cast<size_t>(sk.racer)] = static_cast<int>(finishUnits.size()) - 1;
+            }
+        }
     }
+    std::vector<int> finishCounts(finishUnits.size(), 0);
+    // Racers added so far with the value, in units.
+    auto finishCountOf = [&](TimeUnits units) {
+        const auto at = std::lower_bound(finishUnits.begin(), finishUnits.end(), units);
+        return at != finishUnits.end() && *at == units ? finishCounts[static_cast<size_t>(at - finishUnits.begin())]
+                                                        : 0;
+    };
 
     // The racers added one by one, following only what decides the final
     // tables: each column's reference row, the reference its gaps were last
@@ -498,7 +526,6 @@ bool SectionRankTables::sortRows(const std::vector<BuildRow>& rows, bool& rowZer
         double leaderValue, ref;
     };
     std::vector<FinishMove> moves;
-    std::map<TimeUnits, int> finishValues;
     bool finishRowZeroHeld = false;
     std::vector<PositionCounts> taken;
     taken.reserve(built.size());
@@ -519,7 +546,7 @@ bool SectionRankTables::sortRows(const std::vector<BuildRow>& rows, bool& rowZer
                 const int place = col[cu].place[static_cast<size_t>(t)];
                 if (taken[b].before(place) + 1 != n) return false;
                 taken[b].take(place);
-                if (c == kFinishColumn) ++finishValues[toUnits(k)];
+                if (c == kFinishColumn) ++finishCounts[static_cast<size_t>(finishValueOf[static_cast<size_t>(t)])];
                 continue;
             }
             auto better = [ascending](double a, double x) {
@@ -548,8 +575,7 @@ bool SectionRankTables::sortRows(const std::vector<BuildRow>& rows, bool& rowZer
             if (real) {
                 int tied = 1;
                 if (q == 1) {
-                    auto it = finishValues.find(toUnits(L));
-                    tied += it == finishValues.end() ? 0 : it->second;
+                    tied += finishCountOf(toUnits(L));
                     if (tied >= 2) {
                         refBib[cu] = r.bib;
                         refValue[cu] = L;
@@ -560,7 +586,7 @@ bool SectionRankTables::sortRows(const std::vector<BuildRow>& rows, bool& rowZer
             } else {
                 ownGap[cu] = 0.0;
             }
-            ++finishValues[toUnits(k)];
+            ++finishCounts[static_cast<size_t>(finishValueOf[static_cast<size_t>(t)])];
             if (q == 1 && sameTime(k, L)) {
                 refBib[cu] = r.bib;
                 refValue[cu] = k;
