@@ -453,6 +453,7 @@ bool SectionRankTables::sortRows(const std::vector<BuildRow>& rows, bool& rowZer
     // positions the racer added later (he ranks ahead of a row he equals).
     struct Column {
         std::vector<double> key;
+        std::vector<TimeUnits> units;  // each key in units
         std::vector<int> place;  // final position (0-based) of each racer
         std::vector<int> order;  // racers by final position
     };
@@ -472,6 +473,7 @@ bool SectionRankTables::sortRows(const std::vector<BuildRow>& rows, bool& rowZer
         Column& k = col[static_cast<size_t>(c)];
         const bool ascending = isTimeColumn(c);
         k.key.resize(static_cast<size_t>(total));
+        k.units.resize(static_cast<size_t>(total));
         for (int i = 0; i < total; ++i) {
             const BuildRow& r = rows[static_cast<size_t>(i)];
             const double v = r.value[static_cast<size_t>(c)];
@@ -480,6 +482,7 @@ bool SectionRankTables::sortRows(const std::vector<BuildRow>& rows, bool& rowZer
                 v == 0.0 && r.ranked ? (ascending ? noValueKey(r.rankStart) : -noValueKey(r.rankStart)) : v;
             k.key[static_cast<size_t>(i)] = key;
             const TimeUnits units = toUnits(key);
+            k.units[static_cast<size_t>(i)] = units;
             sortKeys[static_cast<size_t>(i)] = {ascending ? units : -units, r.rankStart, i};
         }
         std::sort(sortKeys.begin(), sortKeys.end(), [](const SortKey& a, const SortKey& b) {
@@ -517,19 +520,29 @@ bool SectionRankTables::sortRows(const std::vector<BuildRow>& rows, bool& rowZer
     // worked out against, and the finish column's moves.
     std::array<int, kRankColumns> refBib{}, refStart{};
     std::array<double, kRankColumns> refValue{}, refGap{}, lastRef{};
+    // refValue and lastRef in units, kept with them: what compares and
+    // gives gaps.
+    std::array<TimeUnits, kRankColumns> refUnits{}, lastRefUnits{};
     std::array<bool, kRankColumns> lastWithoutValue{};
     std::array<int, kRankColumns> lastRanked{};  // rows when the last racer ranked was added
-    for (int c = 0; c < kRankColumns; ++c) refValue[static_cast<size_t>(c)] = presetValue(c);
+    for (int c = 0; c < kRankColumns; ++c) {
+        refValue[static_cast<size_t>(c)] = presetValue(c);
+        refUnits[static_cast<size_t>(c)] = toUnits(presetValue(c));
+    }
     std::array<double, kRankColumns> ownGap{};
     struct FinishMove {
         int q, n, tied;
-        double leaderValue, ref;
+        TimeUnits leaderUnits, refUnits;
     };
     std::vector<FinishMove> moves;
     bool finishRowZeroHeld = false;
     std::vector<PositionCounts> taken;
     taken.reserve(built.size());
     for (size_t b = 0; b < built.size(); ++b) taken.emplace_back(total);
+    // gapOf of two values in units.
+    auto gapUnits = [](bool ascending, TimeUnits value, TimeUnits ref) {
+        return fromUnits(ascending ? value - ref : ref - value);
+    };
 
     for (int t = 0; t < total; ++t) {
         const BuildRow& r = rows[static_cast<size_t>(t)];
@@ -539,6 +552,7 @@ bool SectionRankTables::sortRows(const std::vector<BuildRow>& rows, bool& rowZer
             const auto cu = static_cast<size_t>(c);
             const bool ascending = isTimeColumn(c);
             const double k = col[cu].key[static_cast<size_t>(t)];
+            const TimeUnits ku = col[cu].units[static_cast<size_t>(t)];
             if (!r.ranked) {
                 // Left on the row he is added as: the rows above keep their
                 // gaps, and the column stays in order only when that row is
@@ -549,14 +563,17 @@ bool SectionRankTables::sortRows(const std::vector<BuildRow>& rows, bool& rowZer
                 if (c == kFinishColumn) ++finishCounts[static_cast<size_t>(finishValueOf[static_cast<size_t>(t)])];
                 continue;
             }
-            auto better = [ascending](double a, double x) {
-                const int cmp = compareTimes(a, x);
-                return ascending ? cmp < 0 : cmp > 0;
-            };
             double L = refValue[cu];
+            TimeUnits Lu = refUnits[cu];
             const bool initial = ascending ? (L == 90000.0) : (L == -90000.0 || L == 90001.0);
-            if (better(k, L) && initial) refValue[cu] = k;
-            if (better(k, L)) L = k;
+            if (ascending ? ku < Lu : ku > Lu) {
+                if (initial) {
+                    refValue[cu] = k;
+                    refUnits[cu] = ku;
+                }
+                L = k;
+                Lu = ku;
+            }
             const bool real = isRealKey(k);
             const int place = col[cu].place[static_cast<size_t>(t)];
             const int q = 1 + taken[b].before(place);
@@ -566,30 +583,33 @@ bool SectionRankTables::sortRows(const std::vector<BuildRow>& rows, bool& rowZer
             if (!real && q != n) return false;
             if (c != kFinishColumn) {
                 lastRef[cu] = refValue[cu];
+                lastRefUnits[cu] = refUnits[cu];
                 lastWithoutValue[cu] = !real;
                 lastRanked[cu] = n;
-                ownGap[cu] = real ? gapOf(c, k, refValue[cu]) : 0.0;
+                ownGap[cu] = real ? gapUnits(ascending, ku, refUnits[cu]) : 0.0;
                 continue;
             }
-            const double ref = refValue[cu];
+            const TimeUnits refU = refUnits[cu];
             if (real) {
                 int tied = 1;
                 if (q == 1) {
-                    tied += finishCountOf(toUnits(L));
+                    tied += finishCountOf(Lu);
                     if (tied >= 2) {
                         refBib[cu] = r.bib;
                         refValue[cu] = L;
+                        refUnits[cu] = Lu;
                     }
                 }
-                ownGap[cu] = gapOf(c, k, q == 1 && tied >= 2 ? L : ref);
-                moves.push_back({q, n, tied, L, ref});
+                ownGap[cu] = gapUnits(ascending, ku, q == 1 && tied >= 2 ? Lu : refU);
+                moves.push_back({q, n, tied, Lu, refU});
             } else {
                 ownGap[cu] = 0.0;
             }
             ++finishCounts[static_cast<size_t>(finishValueOf[static_cast<size_t>(t)])];
-            if (q == 1 && sameTime(k, L)) {
+            if (q == 1 && ku == Lu) {
                 refBib[cu] = r.bib;
                 refValue[cu] = k;
+                refUnits[cu] = ku;
                 refStart[cu] = r.rowStart;
                 finishRowZeroHeld = true;
             }
@@ -599,7 +619,10 @@ bool SectionRankTables::sortRows(const std::vector<BuildRow>& rows, bool& rowZer
                     const auto du = static_cast<size_t>(d);
                     refBib[du] = r.bib;
                     const double v = col[du].key[static_cast<size_t>(t)];
-                    if (std::fabs(v) < 90001.0) refValue[du] = v;
+                    if (std::fabs(v) < 90001.0) {
+                        refValue[du] = v;
+                        refUnits[du] = col[du].units[static_cast<size_t>(t)];
+                    }
                     refStart[du] = r.rowStart;
                     refGap[du] = ownGap[du];
                 }
@@ -632,12 +655,14 @@ bool SectionRankTables::sortRows(const std::vector<BuildRow>& rows, bool& rowZer
             const auto row = static_cast<size_t>(pos + 1);
             const BuildRow& r = rows[static_cast<size_t>(i)];
             INTRANK[cu][row] = r.bib;
-            setValue(cu, row, k.key[static_cast<size_t>(i)]);
+            INTTME[cu][row] = k.key[static_cast<size_t>(i)];
+            units_[cu][row] = k.units[static_cast<size_t>(i)];
             INTSTART[cu][row] = r.rowStart;
             INTPOS[cu][static_cast<size_t>(r.bib)] = static_cast<std::int16_t>(pos + 1);
         }
         INTRANK[cu][0] = refBib[cu];
-        setValue(cu, 0, refValue[cu]);
+        INTTME[cu][0] = refValue[cu];
+        units_[cu][0] = refUnits[cu];
         INTSTART[cu][0] = refStart[cu];
         INTGAP[cu][0] = refGap[cu];
         if (c != kFinishColumn) {
@@ -645,9 +670,10 @@ bool SectionRankTables::sortRows(const std::vector<BuildRow>& rows, bool& rowZer
             // own last row, and of that row too when he has a value; rows
             // added after the last of them keep none.
             const int current = lastWithoutValue[cu] ? lastRanked[cu] - 1 : lastRanked[cu];
+            const bool ascending = isTimeColumn(c);
             for (int row = 1; row <= total; ++row) {
                 INTGAP[cu][static_cast<size_t>(row)] =
-                    row <= current ? gapOf(c, INTTME[cu][static_cast<size_t>(row)], lastRef[cu]) : 0.0;
+                    row <= current ? gapUnits(ascending, units_[cu][static_cast<size_t>(row)], lastRefUnits[cu]) : 0.0;
             }
         } else {
             // A finish time works out the gaps of the rows from the one it
@@ -665,8 +691,8 @@ bool SectionRankTables::sortRows(const std::vector<BuildRow>& rows, bool& rowZer
             for (int row = 1; row <= total; ++row) INTGAP[cu][static_cast<size_t>(row)] = 0.0;
             for (auto m = moves.rbegin(); m != moves.rend(); ++m) {
                 for (int row = find(m->q); row <= m->n; row = find(row)) {
-                    const double ref = m->q == 1 && m->tied >= 2 && row <= m->tied ? m->leaderValue : m->ref;
-                    INTGAP[cu][static_cast<size_t>(row)] = gapOf(c, INTTME[cu][static_cast<size_t>(row)], ref);
+                    const TimeUnits ref = m->q == 1 && m->tied >= 2 && row <= m->tied ? m->leaderUnits : m->refUnits;
+                    INTGAP[cu][static_cast<size_t>(row)] = gapUnits(true, units_[cu][static_cast<size_t>(row)], ref);
                     next[static_cast<size_t>(row)] = row + 1;
                 }
             }
