@@ -77,11 +77,46 @@ bool sortRunLines(std::vector<std::string>& lines, int n, std::vector<FinishRank
             keys.push_back({charColumns(l, 39, 9), charColumns(l, 36, 3), i});
         }
     }
-    std::sort(keys.begin(), keys.end(), [](const Key& a, const Key& b) {
-        const int c = a.key.compare(b.key);
-        if (c != 0) return c < 0;
-        return a.tie > b.tie;
-    });
+    // Keys of at most 9 bytes and start fields of at most 7 are compared as
+    // numbers: their bytes big-endian, zero-padded, then their lengths, which
+    // orders them as the texts compare.
+    struct Packed {
+        std::uint64_t keyHigh, keyLow, tie;
+        int index;  // into keys
+    };
+    std::vector<Packed> packed;
+    packed.reserve(keys.size());
+    for (size_t i = 0; i < keys.size(); ++i) {
+        const Key& k = keys[i];
+        if (k.key.size() > 9 || k.tie.size() > 7) {
+            packed.clear();
+            break;
+        }
+        std::uint64_t high = 0, low = 0, tie = 0;
+        for (size_t b = 0; b < 8; ++b)
+            high = high << 8 | (b < k.key.size() ? static_cast<unsigned char>(k.key[b]) : 0u);
+        low = (k.key.size() > 8 ? static_cast<unsigned char>(k.key[8]) : 0u) << 8 | k.key.size();
+        for (size_t b = 0; b < 7; ++b) tie = tie << 8 | (b < k.tie.size() ? static_cast<unsigned char>(k.tie[b]) : 0u);
+        tie = tie << 8 | k.tie.size();
+        packed.push_back({high, low, tie, static_cast<int>(i)});
+    }
+    if (packed.size() == keys.size()) {
+        std::sort(packed.begin(), packed.end(), [](const Packed& a, const Packed& b) {
+            if (a.keyHigh != b.keyHigh) return a.keyHigh < b.keyHigh;
+            if (a.keyLow != b.keyLow) return a.keyLow < b.keyLow;
+            return a.tie > b.tie;
+        });
+        std::vector<Key> ordered;
+        ordered.reserve(keys.size());
+        for (const Packed& p : packed) ordered.push_back(keys[static_cast<size_t>(p.index)]);
+        keys = std::move(ordered);
+    } else {
+        std::sort(keys.begin(), keys.end(), [](const Key& a, const Key& b) {
+            const int c = a.key.compare(b.key);
+            if (c != 0) return c < 0;
+            return a.tie > b.tie;
+        });
+    }
     for (size_t i = 1; i < keys.size(); ++i) {
         if (keys[i].key == keys[i - 1].key && keys[i].tie == keys[i - 1].tie) {
             SORTRSLT(lines, n, 39, 9, 36, 3, "A");
