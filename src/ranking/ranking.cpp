@@ -254,13 +254,41 @@ void Ranking::BuildRunList(Course course, int c, int liveFlag) {
     }
 
     const bool singleTrigger = isSingleTriggerRace(s_);
-    std::vector<std::string> lines(1, std::string(kRunLineWidth, ' '));
-    lines.reserve(kMaxRacers + 1);
-    std::vector<FinishRankTable::LineKeys> lineKeys(1);
+    // The run lines, their keys and cuts go into the vectors of the last
+    // build, and the entries into the start list's own texts: a line or an
+    // entry written over one of the same length takes no new memory.
+    std::vector<std::string>& lines = buildLines_;
+    size_t linesFilled = 1;
+    if (lines.empty()) lines.emplace_back();
+    lines[0].assign(kRunLineWidth, ' ');
+    std::vector<FinishRankTable::LineKeys>& lineKeys = buildLineKeys_;
+    lineKeys.assign(1, FinishRankTable::LineKeys{});
     lineKeys.reserve(kMaxRacers + 1);
-    std::vector<RunLineCut> lineCuts(1);
+    std::vector<RunLineCut>& lineCuts = buildLineCuts_;
+    lineCuts.assign(1, RunLineCut{});
     lineCuts.reserve(kMaxRacers + 1);
-    t.StartList.assign(1, std::string(kRacerTextWidth, ' '));
+    // The start list holds entries 0..filled-1 whichever way the build ends.
+    struct StartListFill {
+        std::vector<StartEntry>& list;
+        size_t filled = 1;
+        bool done = false;
+        ~StartListFill() {
+            if (!done) list.resize(filled);
+        }
+        void finish() {
+            list.resize(filled);
+            done = true;
+        }
+        void add(std::string_view entry) {
+            if (filled < list.size())
+                list[filled].assign(entry);
+            else
+                list.emplace_back(entry);
+            ++filled;
+        }
+    } startList{t.StartList};
+    if (t.StartList.empty()) t.StartList.emplace_back();
+    t.StartList[0].assign(kRacerTextWidth, ' ');
     t.StartList.reserve(kMaxRacers + 1);
     BestTimes& lists = s_.best(course);
 
@@ -311,7 +339,10 @@ void Ranking::BuildRunList(Course course, int c, int liveFlag) {
                 SectionRanks(n, bib, 0, racer);
             view_.AddRosterLine(n, bib, c, racer);
         }
-        t.StartList.push_back(held ? held->entry : startEntry(racer));
+        if (held)
+            startList.add(held->entry);
+        else
+            startList.add(startEntry(racer));
 
         bool hasTotal, started, finished, statusCounted, entryCounted;
         double totalSecs;
@@ -338,9 +369,14 @@ void Ranking::BuildRunList(Course course, int c, int liveFlag) {
             if (statusCounted) ++counters_.StatusCount;
             if (entryCounted) ++counters_.EntryCount;
         }
-        lines.push_back(held ? held->runLine : runListLine(racer, finishKeyText(racer, s_.KeepDecimals)));
-        lineKeys.push_back(held ? held->lineKeys : FinishRankTable::keysOfRunLine(lines.back()));
-        lineCuts.push_back(held ? held->lineCut : RunLineCut::of(lines.back()));
+        if (linesFilled == lines.size()) lines.emplace_back();
+        std::string& line = lines[linesFilled++];
+        if (held)
+            line.assign(held->runLine);
+        else
+            line = runListLine(racer, finishKeyText(racer, s_.KeepDecimals));
+        lineKeys.push_back(held ? held->lineKeys : FinishRankTable::keysOfRunLine(line));
+        lineCuts.push_back(held ? held->lineCut : RunLineCut::of(line));
 
         const int start1 = held ? held->start1 : intOf(racer.Start1);
         for (size_t i = 1; i <= kBestListSize; ++i) {
@@ -357,6 +393,8 @@ void Ranking::BuildRunList(Course course, int c, int liveFlag) {
             if (!st) throw VexalError(errnum::DeviceIo, st.message(), "BuildRunList");
         }
     }
+    startList.finish();
+    lines.resize(linesFilled);
     if (!sectionRacers.empty() && !sect_.buildSorted(sectionRows)) {
         for (size_t i = 0; i < sectionRacers.size(); ++i)
             sectionRow(static_cast<int>(i) + 1, sectionRows[i].bib, 0, *sectionRacers[i]);
@@ -437,7 +475,8 @@ void Ranking::BuildRunList(Course course, int c, int liveFlag) {
         if (liveFlag != 0) view_.UpdateStandings(c, 0);
     } else {
         view_.ShowCourseHeaders("1", "1");
-        runLinesR_ = std::move(lines);
+        // The lines the Red course kept before go back to the build.
+        runLinesR_.swap(lines);
     }
 }
 

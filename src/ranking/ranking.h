@@ -202,6 +202,10 @@ private:
     std::string lastOutputFields_;
     std::vector<BuildRacer> buildRacers_;  // by bib
     std::vector<std::uint8_t> readBuffer_;  // the records a build reads in one go
+    // A build's run lines with their keys and cuts, kept for the next build.
+    std::vector<std::string> buildLines_;
+    std::vector<FinishRankTable::LineKeys> buildLineKeys_;
+    std::vector<RunLineCut> buildLineCuts_;
     std::uint64_t builds_ = 0;
 };
 
