@@ -489,6 +489,9 @@ bool Ranking::readBuildRacers(RacerFileLease& file, const std::vector<int>& bibs
         if (bib < 1 || bib > kMaxRacers) return false;
         top = std::max(top, bib);
     }
+    // Room for every bib at once: a later build of higher bibs adds records
+    // without moving those held.
+    buildRacers_.reserve(kMaxRacers + 1);
     if (buildRacers_.size() <= static_cast<size_t>(top)) buildRacers_.resize(static_cast<size_t>(top) + 1);
     // One buffer for every build: only its growth is zeroed.
     std::vector<std::uint8_t>& buf = readBuffer_;
