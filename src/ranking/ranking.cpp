@@ -493,8 +493,7 @@ bool Ranking::readBuildRacers(RacerFileLease& file, const std::vector<int>& bibs
     // without moving those held.
     buildRacers_.reserve(kMaxRacers + 1);
     if (buildRacers_.size() <= static_cast<size_t>(top)) buildRacers_.resize(static_cast<size_t>(top) + 1);
-    // One buffer for every build: only its growth is zeroed.
-    std::vector<std::uint8_t>& buf = readBuffer_;
+    // One buffer for every build, never zeroed: only the bytes read are used.
     constexpr size_t kRec = RacerRec::kSize;
     for (size_t i = 0; i < bibs.size();) {
         // A run of consecutive bibs is one read.
@@ -502,8 +501,11 @@ bool Ranking::readBuildRacers(RacerFileLease& file, const std::vector<int>& bibs
         while (j < bibs.size() && bibs[j] == bibs[j - 1] + 1) ++j;
         const int first = bibs[i];
         const int count = static_cast<int>(j - i);
-        if (buf.size() < static_cast<size_t>(count) * kRec) buf.resize(static_cast<size_t>(count) * kRec);
-        auto got = file.readRecords(first, count, buf.data());
+        if (readBufferSize_ < static_cast<size_t>(count) * kRec) {
+            readBufferSize_ = static_cast<size_t>(count) * kRec;
+            readBuffer_.reset(new std::uint8_t[readBufferSize_]);
+        }
+        auto got = file.readRecords(first, count, readBuffer_.get());
         if (!got) return false;
         for (int k = 0; k < count; ++k) {
             BuildRacer& r = buildRacers_[static_cast<size_t>(first + k)];
@@ -517,7 +519,7 @@ bool Ranking::readBuildRacers(RacerFileLease& file, const std::vector<int>& bibs
                 }
                 continue;
             }
-            const std::uint8_t* bytes = buf.data() + static_cast<size_t>(k) * kRec;
+            const std::uint8_t* bytes = readBuffer_.get() + static_cast<size_t>(k) * kRec;
             if (r.held && !r.blank && std::equal(bytes, bytes + kRec, r.bytes.begin())) continue;
             std::copy(bytes, bytes + kRec, r.bytes.begin());
             RacerFile::racerFromBytes(bytes, r.rec);
