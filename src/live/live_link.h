@@ -170,11 +170,10 @@ public:
         bool known = false;
         int pad = 0;
         bool run2 = false;
-        std::string source;  // the fields it was made from, each after its length
+        std::array<std::string, 15> fields;
         std::string line;
     };
     std::vector<RosterMemo> rosterMemo;
-    std::string rosterSource_;  // the fields of the racer being added
     bool TransmitRoster(int category);
     void SendRoster(int category);
     bool SendCurrentRoster();

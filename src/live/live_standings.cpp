@@ -175,8 +175,7 @@ void LiveLink::AddRosterLine(int lineNo, int bib, int category, const RacerRec& 
         LiveRosterText += rosterLine(racer, bib, category, false);
         return;
     }
-    // Everything rosterLine reads of the racer and the race, each field
-    // after its length, in one text.
+    // Everything rosterLine reads of the racer and the race.
     const RaceSettings& r = p_.race;
     const int pad = std::max(0, category >= 1 && category <= r.catTableBound() ? int{r.cat(category).CatBibPad} : 0);
     const bool run2 = r.CurRun == 2;
@@ -184,21 +183,16 @@ void LiveLink::AddRosterLine(int lineNo, int bib, int category, const RacerRec& 
                                                     &racer.Name,   &racer.Birth,  &racer.NatClb, &racer.Club,
                                                     &racer.ParaClass, &racer.Factor, &racer.Stat1, &racer.Stat2,
                                                     &racer.E1Sec,  &racer.E2Sec,  &racer.Total};
-    std::string& source = rosterSource_;
-    source.clear();
-    for (const std::string* f : fields) {
-        const std::size_t size = f->size();
-        source.append(reinterpret_cast<const char*>(&size), sizeof size);
-        source.append(*f);
-    }
     if (rosterMemo.size() < LiveBibTable.size()) rosterMemo.resize(LiveBibTable.size());
     RosterMemo& m = rosterMemo[static_cast<std::size_t>(bib)];
-    if (!(m.known && m.pad == pad && m.run2 == run2 && m.source == source)) {
+    bool same = m.known && m.pad == pad && m.run2 == run2;
+    for (std::size_t i = 0; same && i < fields.size(); ++i) same = m.fields[i] == *fields[i];
+    if (!same) {
         m.line = rosterLine(racer, bib, category, false);
         m.known = true;
         m.pad = pad;
         m.run2 = run2;
-        m.source = source;
+        for (std::size_t i = 0; i < fields.size(); ++i) m.fields[i] = *fields[i];
     }
     LiveRosterText += m.line;
 }
