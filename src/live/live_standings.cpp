@@ -179,20 +179,22 @@ void LiveLink::AddRosterLine(int lineNo, int bib, int category, const RacerRec& 
     const RaceSettings& r = p_.race;
     const int pad = std::max(0, category >= 1 && category <= r.catTableBound() ? int{r.cat(category).CatBibPad} : 0);
     const bool run2 = r.CurRun == 2;
-    const std::array<const std::string*, 15> fields{&racer.Start1, &racer.Start2, &racer.Card,   &racer.CatText,
-                                                    &racer.Name,   &racer.Birth,  &racer.NatClb, &racer.Club,
-                                                    &racer.ParaClass, &racer.Factor, &racer.Stat1, &racer.Stat2,
-                                                    &racer.E1Sec,  &racer.E2Sec,  &racer.Total};
+    // The first nine are all a run-1 line reads; run 2 reads the rest too.
+    const std::array<const std::string*, 15> fields{&racer.Start1,    &racer.Card,   &racer.CatText, &racer.Name,
+                                                    &racer.Birth,     &racer.NatClb, &racer.Club,    &racer.ParaClass,
+                                                    &racer.Factor,    &racer.Start2, &racer.Stat1,   &racer.Stat2,
+                                                    &racer.E1Sec,     &racer.E2Sec,  &racer.Total};
+    const std::size_t read = run2 ? fields.size() : 9;
     if (rosterMemo.size() < LiveBibTable.size()) rosterMemo.resize(LiveBibTable.size());
     RosterMemo& m = rosterMemo[static_cast<std::size_t>(bib)];
     bool same = m.known && m.pad == pad && m.run2 == run2;
-    for (std::size_t i = 0; same && i < fields.size(); ++i) same = m.fields[i] == *fields[i];
+    for (std::size_t i = 0; same && i < read; ++i) same = m.fields[i] == *fields[i];
     if (!same) {
         m.line = rosterLine(racer, bib, category, false);
         m.known = true;
         m.pad = pad;
         m.run2 = run2;
-        for (std::size_t i = 0; i < fields.size(); ++i) m.fields[i] = *fields[i];
+        for (std::size_t i = 0; i < read; ++i) m.fields[i] = *fields[i];
     }
     LiveRosterText += m.line;
 }
