@@ -426,14 +426,28 @@ bool SectionRankTables::buildSorted(const std::vector<BuildRow>& rows) {
             return true;
         }
     }
+    // A kept build of the same racers in the same order: its columns' order
+    // is where the sort starts.
+    const std::array<std::vector<int>, kRankColumns>* hint = nullptr;
+    for (const BuildMemo& m : memos_) {
+        if (m.total == static_cast<int>(rows.size()) &&
+            std::equal(rows.begin(), rows.end(), m.bibs.begin(), [](const BuildRow& r, int bib) { return r.bib == bib; })) {
+            hint = &m.order;
+            break;
+        }
+    }
     bool rowZeroHeld = false;
-    if (!sortRows(rows, rowZeroHeld)) return false;
-    keepMemo(memos_[static_cast<size_t>(nextMemo_)], rows, rowZeroHeld);
+    if (!sortRows(rows, rowZeroHeld, hint)) return false;
+    BuildMemo& kept = memos_[static_cast<size_t>(nextMemo_)];
+    // The memo written may be the hint itself: sortRows is done with it.
+    keepMemo(kept, rows, rowZeroHeld);
+    kept.order = sortedOrder_;
     nextMemo_ = 1 - nextMemo_;
     return true;
 }
 
-bool SectionRankTables::sortRows(const std::vector<BuildRow>& rows, bool& rowZeroHeld) {
+bool SectionRankTables::sortRows(const std::vector<BuildRow>& rows, bool& rowZeroHeld,
+                                 const std::array<std::vector<int>, kRankColumns>* hint) {
     const int total = static_cast<int>(rows.size());
     if (total == 0) return true;
     {
@@ -464,7 +478,7 @@ bool SectionRankTables::sortRows(const std::vector<BuildRow>& rows, bool& rowZer
         TimeUnits units;
         int start, racer;
     };
-    std::vector<SortKey> sortKeys(static_cast<size_t>(total));
+    std::vector<SortKey> sortKeys(static_cast<size_t>(total)), hinted;
     // The finish column's distinct values in units, ascending, and the one of
     // each racer: the counts of racers added so far at each value.
     std::vector<TimeUnits> finishUnits;
@@ -485,11 +499,39 @@ bool SectionRankTables::sortRows(const std::vector<BuildRow>& rows, bool& rowZer
             k.units[static_cast<size_t>(i)] = units;
             sortKeys[static_cast<size_t>(i)] = {ascending ? units : -units, r.rankStart, i};
         }
-        std::sort(sortKeys.begin(), sortKeys.end(), [](const SortKey& a, const SortKey& b) {
+        // A strict order of all racers (the racer's index decides last), so
+        // any way of sorting gives the one same order.
+        auto before = [](const SortKey& a, const SortKey& b) {
             if (a.units != b.units) return a.units < b.units;
             if (a.start != b.start) return a.start > b.start;
             return a.racer > b.racer;
-        });
+        };
+        // The order of the last build of the same racers, when known, is
+        // mostly right: put right by insertion, unless that takes too many
+        // steps.
+        bool sortedByHint = false;
+        if (hint && (*hint)[static_cast<size_t>(c)].size() == static_cast<size_t>(total)) {
+            const std::vector<int>& was = (*hint)[static_cast<size_t>(c)];
+            hinted.resize(static_cast<size_t>(total));
+            for (int pos = 0; pos < total; ++pos)
+                hinted[static_cast<size_t>(pos)] = sortKeys[static_cast<size_t>(was[static_cast<size_t>(pos)])];
+            long steps = 0;
+            const long limit = 8L * total + 64;
+            sortedByHint = true;
+            for (size_t i = 1; sortedByHint && i < hinted.size(); ++i) {
+                const SortKey x = hinted[i];
+                size_t j = i;
+                while (j > 0 && before(x, hinted[j - 1])) {
+                    hinted[j] = hinted[j - 1];
+                    --j;
+                    if (++steps > limit) break;
+                }
+                hinted[j] = x;
+                if (steps > limit) sortedByHint = false;
+            }
+            if (sortedByHint) sortKeys.swap(hinted);
+        }
+        if (!sortedByHint) std::sort(sortKeys.begin(), sortKeys.end(), before);
         k.order.resize(static_cast<size_t>(total));
         k.place.resize(static_cast<size_t>(total));
         for (int pos = 0; pos < total; ++pos) {
@@ -707,6 +749,8 @@ bool SectionRankTables::sortRows(const std::vector<BuildRow>& rows, bool& rowZer
     }
     count = total;
     rowZeroHeld = finishRowZeroHeld;
+    for (int c = 0; c < kRankColumns; ++c) sortedOrder_[static_cast<size_t>(c)].clear();
+    for (const int c : built) sortedOrder_[static_cast<size_t>(c)].swap(col[static_cast<size_t>(c)].order);
     return true;
 }
 
