@@ -1,5 +1,6 @@
 #include "common/time_routines.h"
 
+#include <charconv>
 #include <chrono>
 #include <cmath>
 #include <thread>
@@ -185,6 +186,114 @@ double TimeToSecs(std::string_view text) {
     }
     const double secs = LeadingNumber(NextField(position, text, delimiter, ""));
     return fromUnits(toUnits(hours * 3600) + toUnits(minutes * 60) + toUnits(secs));
+}
+
+namespace {
+
+std::string_view withoutBlanks(std::string_view text) {
+    std::size_t first = 0, last = text.size();
+    while (first < last && text[first] == ' ') ++first;
+    while (last > first && text[last - 1] == ' ') --last;
+    return text.substr(first, last - first);
+}
+
+bool isDigitChar(char c) {
+    return c >= '0' && c <= '9';
+}
+
+// Digits with at most one "." after the first digit, and nothing else, read
+// as parseDecimal reads such a text: the same characters to from_chars.
+bool readPlainDecimal(std::string_view digits, double& value) {
+    if (digits.empty() || !isDigitChar(digits[0])) return false;
+    bool point = false;
+    for (const char c : digits) {
+        if (c == '.' && !point)
+            point = true;
+        else if (!isDigitChar(c))
+            return false;
+    }
+    const auto res = std::from_chars(digits.data(), digits.data() + digits.size(), value, std::chars_format::general);
+    return res.ec == std::errc() && res.ptr == digits.data() + digits.size();
+}
+
+}  // namespace
+
+std::optional<TimeUnits> plainTimeUnits(std::string_view text) {
+    // Six digits a field keep every part below 2^53 units, where the
+    // double arithmetic of TimeToSecs is exact too.
+    const std::string_view t = withoutBlanks(text);
+    TimeUnits fields[3] = {0, 0, 0};
+    int count = 0;
+    std::size_t i = 0;
+    for (;;) {
+        int digits = 0;
+        TimeUnits value = 0;
+        while (i < t.size() && isDigitChar(t[i])) {
+            if (++digits > 6) return std::nullopt;
+            value = value * 10 + (t[i] - '0');
+            ++i;
+        }
+        if (digits == 0 || count == 3) return std::nullopt;
+        fields[count++] = value;
+        if (i < t.size() && t[i] == ':') {
+            ++i;
+            continue;
+        }
+        break;
+    }
+    TimeUnits fraction = 0;
+    if (i < t.size() && t[i] == '.') {
+        ++i;
+        int decimals = 0;
+        while (i < t.size() && isDigitChar(t[i])) {
+            if (++decimals > kUnitDecimals) return std::nullopt;
+            fraction = fraction * 10 + (t[i] - '0');
+            ++i;
+        }
+        for (int k = decimals; k < kUnitDecimals; ++k) fraction *= 10;
+    }
+    if (i != t.size()) return std::nullopt;
+    // As TimeToSecs: one ":" reads minutes and seconds, two hours, minutes
+    // and seconds.
+    const TimeUnits seconds = fields[count - 1] * kUnitsPerSecond + fraction;
+    if (count == 1) return seconds;
+    if (count == 2) return fields[0] * kUnitsPerMinute + seconds;
+    return fields[0] * kUnitsPerHour + fields[1] * kUnitsPerMinute + seconds;
+}
+
+double fieldSecs(std::string_view text) {
+    if (withoutBlanks(text).empty()) return 0.0;
+    if (const auto units = plainTimeUnits(text)) return fromUnits(*units);
+    return TimeToSecs(text);
+}
+
+double fieldValue(std::string_view text) {
+    // SafeVal trims the text and reads it whole: a sign, then digits.
+    std::string_view t = withoutBlanks(text);
+    bool negative = false;
+    if (!t.empty() && (t[0] == '-' || t[0] == '+')) {
+        negative = t[0] == '-';
+        t.remove_prefix(1);
+    }
+    double value = 0;
+    if (readPlainDecimal(t, value)) return negative ? -value : value;
+    return SafeVal(text);
+}
+
+double fieldNumber(std::string_view text) {
+    // LeadingNumber skips blanks, tabs and line feeds anywhere; a text that is
+    // then digits with at most one "." is read whole.
+    char buf[32];
+    std::size_t n = 0;
+    for (const char c : text) {
+        if (c == ' ' || c == '\t' || c == '\n') continue;
+        if (n == sizeof buf) return LeadingNumber(text);
+        buf[n++] = c;
+    }
+    if (n == 0) return 0.0;
+    double value = 0;
+    if (readPlainDecimal(std::string_view(buf, n), value)) return value;
+    return LeadingNumber(text);
 }
 
 double TextToSecs(std::string_view text, int* errFlag) {

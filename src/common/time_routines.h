@@ -4,6 +4,7 @@
 // units (time_units.h), so a time is never shown a hundredth off.
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -39,6 +40,24 @@ std::string SecsToMinSec(double seconds, int decimals);
 // or less stays in the hours place ("-1:05" -> -3595). Read to the whole
 // unit (1/100000 s).
 double TimeToSecs(std::string_view text);
+
+// Readers of the fixed-width time and number fields of a record, for the
+// run-list build that reads every racer of a category: each gives exactly
+// what the routine it stands for gives for every text, but reads the texts
+// those fields hold (blanks around a plain number or time) without building
+// strings, and hands any other text to that routine.
+//
+// The time of a plain time text in whole units: blanks around up to three
+// fields of at most six digits split by ":", the last with a "." and at most
+// five decimals ("61.20", " 1:01.20 ", "1:00:05.4"). Nothing for a blank or
+// any other text. fromUnits of it is TimeToSecs(text).
+std::optional<TimeUnits> plainTimeUnits(std::string_view text);
+// TimeToSecs(text).
+double fieldSecs(std::string_view text);
+// SafeVal(text).
+double fieldValue(std::string_view text);
+// LeadingNumber(text).
+double fieldNumber(std::string_view text);
 
 // 0 for a blank text; a text with ":" through TimeToSecs; any other through
 // SafeVal (which sets *errFlag).

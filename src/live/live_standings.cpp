@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <optional>
+#include <string_view>
 
 #include "common/text_routines.h"
 #include "common/time_routines.h"
@@ -78,9 +79,30 @@ std::string LiveLink::rosterHeading(const std::string& codex) const {
     return frameText(heading);
 }
 
+namespace {
+
+// csvValue(text) appended: without frame braces, line ends and commas.
+void appendCsv(std::string& out, std::string_view text) {
+    for (const char c : text)
+        if (c != '{' && c != '}' && c != '\r' && c != '\n' && c != ',') out += c;
+}
+
+// csvValue(TrimStr(withoutNul(text))) appended: the blanks and NULs at
+// either end go too.
+void appendClean(std::string& out, std::string_view text) {
+    std::size_t first = 0, last = text.size();
+    while (first < last && (text[first] == ' ' || text[first] == '\0')) ++first;
+    while (last > first && (text[last - 1] == ' ' || text[last - 1] == '\0')) --last;
+    for (std::size_t i = first; i < last; ++i) {
+        const char c = text[i];
+        if (c != '\0' && c != '{' && c != '}' && c != '\r' && c != '\n' && c != ',') out += c;
+    }
+}
+
+}  // namespace
+
 std::string LiveLink::rosterLine(const RacerRec& racer, int bib, int category, bool operatorSend) const {
     const RaceSettings& r = p_.race;
-    auto clean = [](const std::string& t) { return csvValue(TrimStr(withoutNul(t))); };
     const bool placeholder = racer.Name.find("Racer ") != std::string::npos;
     const bool run2 = !operatorSend && r.CurRun == 2;
     int pad = category >= 1 && category <= r.catTableBound() ? r.cat(category).CatBibPad : 0;
@@ -113,30 +135,42 @@ std::string LiveLink::rosterLine(const RacerRec& racer, int bib, int category, b
             }
         }
     }
-    std::vector<std::string> v{
-        clean(run2 ? racer.Start2 : racer.Start1),
-        std::to_string(bib - pad),
-        placeholder ? "" : clean(racer.Card),
-        placeholder ? "" : clean(racer.CatText),
-        clean(racer.Name),
-        placeholder && operatorSend ? "" : clean(racer.Birth),
-        placeholder ? "" : clean(racer.NatClb),
-        placeholder ? "" : clean(racer.Club),
-        csvValue(time1),
-        csvValue(time2),
-        csvValue(total),
-        "",
-        clean(racer.ParaClass),
-        clean(racer.Factor),
-    };
+    // The 14 values, comma-separated.
     std::string line;
-    for (std::size_t i = 0; i < v.size(); ++i) line += (i ? "," : "") + v[i];
+    line.reserve(96);
+    appendClean(line, run2 ? racer.Start2 : racer.Start1);
+    line += ',';
+    line += std::to_string(bib - pad);
+    line += ',';
+    if (!placeholder) appendClean(line, racer.Card);
+    line += ',';
+    if (!placeholder) appendClean(line, racer.CatText);
+    line += ',';
+    appendClean(line, racer.Name);
+    line += ',';
+    if (!(placeholder && operatorSend)) appendClean(line, racer.Birth);
+    line += ',';
+    if (!placeholder) appendClean(line, racer.NatClb);
+    line += ',';
+    if (!placeholder) appendClean(line, racer.Club);
+    line += ',';
+    appendCsv(line, time1);
+    line += ',';
+    appendCsv(line, time2);
+    line += ',';
+    appendCsv(line, total);
+    line += ",,";
+    appendClean(line, racer.ParaClass);
+    line += ',';
+    appendClean(line, racer.Factor);
     return line;
 }
 
 void LiveLink::AddRosterLine(int lineNo, int bib, int category, const RacerRec& racer) {
     if (lineNo == 1) LiveRosterText.clear();
-    LiveRosterText += "{" + std::to_string(lineNo + 9) + "}";
+    LiveRosterText += '{';
+    LiveRosterText += std::to_string(lineNo + 9);
+    LiveRosterText += '}';
     if (bib < 0 || bib >= static_cast<int>(LiveBibTable.size())) {
         LiveRosterText += rosterLine(racer, bib, category, false);
         return;
@@ -145,20 +179,22 @@ void LiveLink::AddRosterLine(int lineNo, int bib, int category, const RacerRec& 
     const RaceSettings& r = p_.race;
     const int pad = std::max(0, category >= 1 && category <= r.catTableBound() ? int{r.cat(category).CatBibPad} : 0);
     const bool run2 = r.CurRun == 2;
-    const std::array<const std::string*, 15> fields{&racer.Start1, &racer.Start2, &racer.Card,   &racer.CatText,
-                                                    &racer.Name,   &racer.Birth,  &racer.NatClb, &racer.Club,
-                                                    &racer.ParaClass, &racer.Factor, &racer.Stat1, &racer.Stat2,
-                                                    &racer.E1Sec,  &racer.E2Sec,  &racer.Total};
+    // The first nine are all a run-1 line reads; run 2 reads the rest too.
+    const std::array<const std::string*, 15> fields{&racer.Start1,    &racer.Card,   &racer.CatText, &racer.Name,
+                                                    &racer.Birth,     &racer.NatClb, &racer.Club,    &racer.ParaClass,
+                                                    &racer.Factor,    &racer.Start2, &racer.Stat1,   &racer.Stat2,
+                                                    &racer.E1Sec,     &racer.E2Sec,  &racer.Total};
+    const std::size_t read = run2 ? fields.size() : 9;
     if (rosterMemo.size() < LiveBibTable.size()) rosterMemo.resize(LiveBibTable.size());
     RosterMemo& m = rosterMemo[static_cast<std::size_t>(bib)];
     bool same = m.known && m.pad == pad && m.run2 == run2;
-    for (std::size_t i = 0; same && i < fields.size(); ++i) same = m.fields[i] == *fields[i];
+    for (std::size_t i = 0; same && i < read; ++i) same = m.fields[i] == *fields[i];
     if (!same) {
         m.line = rosterLine(racer, bib, category, false);
         m.known = true;
         m.pad = pad;
         m.run2 = run2;
-        for (std::size_t i = 0; i < fields.size(); ++i) m.fields[i] = *fields[i];
+        for (std::size_t i = 0; i < read; ++i) m.fields[i] = *fields[i];
     }
     LiveRosterText += m.line;
 }

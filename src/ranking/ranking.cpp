@@ -77,11 +77,46 @@ bool sortRunLines(std::vector<std::string>& lines, int n, std::vector<FinishRank
             keys.push_back({charColumns(l, 39, 9), charColumns(l, 36, 3), i});
         }
     }
-    std::sort(keys.begin(), keys.end(), [](const Key& a, const Key& b) {
-        const int c = a.key.compare(b.key);
-        if (c != 0) return c < 0;
-        return a.tie > b.tie;
-    });
+    // Keys of at most 9 bytes and start fields of at most 7 are compared as
+    // numbers: their bytes big-endian, zero-padded, then their lengths, which
+    // orders them as the texts compare.
+    struct Packed {
+        std::uint64_t keyHigh, keyLow, tie;
+        int index;  // into keys
+    };
+    std::vector<Packed> packed;
+    packed.reserve(keys.size());
+    for (size_t i = 0; i < keys.size(); ++i) {
+        const Key& k = keys[i];
+        if (k.key.size() > 9 || k.tie.size() > 7) {
+            packed.clear();
+            break;
+        }
+        std::uint64_t high = 0, low = 0, tie = 0;
+        for (size_t b = 0; b < 8; ++b)
+            high = high << 8 | (b < k.key.size() ? static_cast<unsigned char>(k.key[b]) : 0u);
+        low = (k.key.size() > 8 ? static_cast<unsigned char>(k.key[8]) : 0u) << 8 | k.key.size();
+        for (size_t b = 0; b < 7; ++b) tie = tie << 8 | (b < k.tie.size() ? static_cast<unsigned char>(k.tie[b]) : 0u);
+        tie = tie << 8 | k.tie.size();
+        packed.push_back({high, low, tie, static_cast<int>(i)});
+    }
+    if (packed.size() == keys.size()) {
+        std::sort(packed.begin(), packed.end(), [](const Packed& a, const Packed& b) {
+            if (a.keyHigh != b.keyHigh) return a.keyHigh < b.keyHigh;
+            if (a.keyLow != b.keyLow) return a.keyLow < b.keyLow;
+            return a.tie > b.tie;
+        });
+        std::vector<Key> ordered;
+        ordered.reserve(keys.size());
+        for (const Packed& p : packed) ordered.push_back(keys[static_cast<size_t>(p.index)]);
+        keys = std::move(ordered);
+    } else {
+        std::sort(keys.begin(), keys.end(), [](const Key& a, const Key& b) {
+            const int c = a.key.compare(b.key);
+            if (c != 0) return c < 0;
+            return a.tie > b.tie;
+        });
+    }
     for (size_t i = 1; i < keys.size(); ++i) {
         if (keys[i].key == keys[i - 1].key && keys[i].tie == keys[i - 1].tie) {
             SORTRSLT(lines, n, 39, 9, 36, 3, "A");
@@ -219,13 +254,41 @@ void Ranking::BuildRunList(Course course, int c, int liveFlag) {
     }
 
     const bool singleTrigger = isSingleTriggerRace(s_);
-    std::vector<std::string> lines(1, std::string(kRunLineWidth, ' '));
-    lines.reserve(kMaxRacers + 1);
-    std::vector<FinishRankTable::LineKeys> lineKeys(1);
+    // The run lines, their keys and cuts go into the vectors of the last
+    // build, and the entries into the start list's own texts: a line or an
+    // entry written over one of the same length takes no new memory.
+    std::vector<std::string>& lines = buildLines_;
+    size_t linesFilled = 1;
+    if (lines.empty()) lines.emplace_back();
+    lines[0].assign(kRunLineWidth, ' ');
+    std::vector<FinishRankTable::LineKeys>& lineKeys = buildLineKeys_;
+    lineKeys.assign(1, FinishRankTable::LineKeys{});
     lineKeys.reserve(kMaxRacers + 1);
-    std::vector<RunLineCut> lineCuts(1);
+    std::vector<RunLineCut>& lineCuts = buildLineCuts_;
+    lineCuts.assign(1, RunLineCut{});
     lineCuts.reserve(kMaxRacers + 1);
-    t.StartList.assign(1, std::string(kRacerTextWidth, ' '));
+    // The start list holds entries 0..filled-1 whichever way the build ends.
+    struct StartListFill {
+        std::vector<StartEntry>& list;
+        size_t filled = 1;
+        bool done = false;
+        ~StartListFill() {
+            if (!done) list.resize(filled);
+        }
+        void finish() {
+            list.resize(filled);
+            done = true;
+        }
+        void add(std::string_view entry) {
+            if (filled < list.size())
+                list[filled].assign(entry);
+            else
+                list.emplace_back(entry);
+            ++filled;
+        }
+    } startList{t.StartList};
+    if (t.StartList.empty()) t.StartList.emplace_back();
+    t.StartList[0].assign(kRacerTextWidth, ' ');
     t.StartList.reserve(kMaxRacers + 1);
     BestTimes& lists = s_.best(course);
 
@@ -276,7 +339,10 @@ void Ranking::BuildRunList(Course course, int c, int liveFlag) {
                 SectionRanks(n, bib, 0, racer);
             view_.AddRosterLine(n, bib, c, racer);
         }
-        t.StartList.push_back(held ? held->entry : startEntry(racer));
+        if (held)
+            startList.add(held->entry);
+        else
+            startList.add(startEntry(racer));
 
         bool hasTotal, started, finished, statusCounted, entryCounted;
         double totalSecs;
@@ -303,9 +369,14 @@ void Ranking::BuildRunList(Course course, int c, int liveFlag) {
             if (statusCounted) ++counters_.StatusCount;
             if (entryCounted) ++counters_.EntryCount;
         }
-        lines.push_back(held ? held->runLine : runListLine(racer, finishKeyText(racer, s_.KeepDecimals)));
-        lineKeys.push_back(held ? held->lineKeys : FinishRankTable::keysOfRunLine(lines.back()));
-        lineCuts.push_back(held ? held->lineCut : RunLineCut::of(lines.back()));
+        if (linesFilled == lines.size()) lines.emplace_back();
+        std::string& line = lines[linesFilled++];
+        if (held)
+            line.assign(held->runLine);
+        else
+            line = runListLine(racer, finishKeyText(racer, s_.KeepDecimals));
+        lineKeys.push_back(held ? held->lineKeys : FinishRankTable::keysOfRunLine(line));
+        lineCuts.push_back(held ? held->lineCut : RunLineCut::of(line));
 
         const int start1 = held ? held->start1 : intOf(racer.Start1);
         for (size_t i = 1; i <= kBestListSize; ++i) {
@@ -322,6 +393,8 @@ void Ranking::BuildRunList(Course course, int c, int liveFlag) {
             if (!st) throw VexalError(errnum::DeviceIo, st.message(), "BuildRunList");
         }
     }
+    startList.finish();
+    lines.resize(linesFilled);
     if (!sectionRacers.empty() && !sect_.buildSorted(sectionRows)) {
         for (size_t i = 0; i < sectionRacers.size(); ++i)
             sectionRow(static_cast<int>(i) + 1, sectionRows[i].bib, 0, *sectionRacers[i]);
@@ -402,7 +475,8 @@ void Ranking::BuildRunList(Course course, int c, int liveFlag) {
         if (liveFlag != 0) view_.UpdateStandings(c, 0);
     } else {
         view_.ShowCourseHeaders("1", "1");
-        runLinesR_ = std::move(lines);
+        // The lines the Red course kept before go back to the build.
+        runLinesR_.swap(lines);
     }
 }
 
@@ -415,8 +489,11 @@ bool Ranking::readBuildRacers(RacerFileLease& file, const std::vector<int>& bibs
         if (bib < 1 || bib > kMaxRacers) return false;
         top = std::max(top, bib);
     }
+    // Room for every bib at once: a later build of higher bibs adds records
+    // without moving those held.
+    buildRacers_.reserve(kMaxRacers + 1);
     if (buildRacers_.size() <= static_cast<size_t>(top)) buildRacers_.resize(static_cast<size_t>(top) + 1);
-    std::vector<std::uint8_t> buf;
+    // One buffer for every build, never zeroed: only the bytes read are used.
     constexpr size_t kRec = RacerRec::kSize;
     for (size_t i = 0; i < bibs.size();) {
         // A run of consecutive bibs is one read.
@@ -424,8 +501,11 @@ bool Ranking::readBuildRacers(RacerFileLease& file, const std::vector<int>& bibs
         while (j < bibs.size() && bibs[j] == bibs[j - 1] + 1) ++j;
         const int first = bibs[i];
         const int count = static_cast<int>(j - i);
-        buf.resize(static_cast<size_t>(count) * kRec);
-        auto got = file.readRecords(first, count, buf.data());
+        if (readBufferSize_ < static_cast<size_t>(count) * kRec) {
+            readBufferSize_ = static_cast<size_t>(count) * kRec;
+            readBuffer_.reset(new std::uint8_t[readBufferSize_]);
+        }
+        auto got = file.readRecords(first, count, readBuffer_.get());
         if (!got) return false;
         for (int k = 0; k < count; ++k) {
             BuildRacer& r = buildRacers_[static_cast<size_t>(first + k)];
@@ -439,7 +519,7 @@ bool Ranking::readBuildRacers(RacerFileLease& file, const std::vector<int>& bibs
                 }
                 continue;
             }
-            const std::uint8_t* bytes = buf.data() + static_cast<size_t>(k) * kRec;
+            const std::uint8_t* bytes = readBuffer_.get() + static_cast<size_t>(k) * kRec;
             if (r.held && !r.blank && std::equal(bytes, bytes + kRec, r.bytes.begin())) continue;
             std::copy(bytes, bytes + kRec, r.bytes.begin());
             RacerFile::racerFromBytes(bytes, r.rec);
@@ -473,53 +553,120 @@ static double sectionValue(const RacerRec& racer, int column, bool run1, std::st
         text = trimmedView(racer.Total);
         if (!run1) {
             const std::string_view e2 = trimmedView(racer.E2Sec);
-            if (e2.empty() || SafeVal(e2) > 80000) text = e2;
+            if (e2.empty() || fieldValue(e2) > 80000) text = e2;
         }
     } else if (timeColumn) {
         text = trimmedView(racer.Sect[station].IntSec);
-        if (!run1 && !text.empty() && SafeVal(text) <= 80000) text = trimmedView(racer.SumSect[station].SumSec);
+        if (!run1 && !text.empty() && fieldValue(text) <= 80000) text = trimmedView(racer.SumSect[station].SumSec);
     } else {
         text = trimmedView(racer.Sect[station].TrapSpd);
     }
     if (timeColumn) {
-        if (text.empty()) return status.empty() ? timeKeyValue : TimeToSecs(text);
-        const double value = TimeToSecs(text);
+        if (text.empty()) return status.empty() ? timeKeyValue : 0.0;
+        const double value = fieldSecs(text);
         return status.empty() && value == 0 ? timeKeyValue : value;
     }
     if (text.empty()) return status.empty() ? speedKeyValue : SafeVal(text);
-    const double value = SafeVal(text);
+    const double value = fieldValue(text);
     return status.empty() && value == 0 ? speedKeyValue : value;
+}
+
+// The value of noValueKeyText(startPos) read as a time: 90000 and the
+// start position's last four digits.
+static double noValueKeyValue(int startPos) {
+    return 90000.0 + static_cast<double>(std::abs(startPos) % 10000);
+}
+
+static bool isAsciiText(std::string_view text) {
+    for (const char c : text)
+        if (static_cast<unsigned char>(c) >= 0x80) return false;
+    return true;
+}
+
+static bool equalsUpper(std::string_view text, std::string_view upper) {
+    if (text.size() != upper.size()) return false;
+    for (size_t i = 0; i < text.size(); ++i)
+        if ((text[i] >= 'a' && text[i] <= 'z' ? static_cast<char>(text[i] - 'a' + 'A') : text[i]) != upper[i])
+            return false;
+    return true;
 }
 
 void Ranking::workOut(BuildRacer& r) {
     const int context = s_.CurRun * 100 + s_.KeepDecimals;
     if (r.context == context) return;
     const RacerRec& racer = r.rec;
-    r.entry = startEntry(racer);
-    // runListLine with the start entry worked out once.
-    r.runLine = fitText(r.entry + startField(racer.Start1) + finishKeyText(racer, s_.KeepDecimals), kRunLineWidth);
-    r.lineKeys = FinishRankTable::keysOfRunLine(r.runLine);
-    r.lineCut = RunLineCut::of(r.runLine);
-    r.start1 = intOf(racer.Start1);
-    r.start2 = intOf(racer.Start2);
+    const std::string_view status1 = trimmedView(racer.Stat1);
+    const std::string_view total = trimmedView(racer.Total);
+    const std::optional<TimeUnits> totalUnits = total.empty() ? std::optional<TimeUnits>(0) : plainTimeUnits(total);
+    // TimeToSecs of the total (blank: 0).
+    const double totalValue = totalUnits ? fromUnits(*totalUnits) : TimeToSecs(total);
+    const std::string_view start1Text = trimmedView(racer.Start1);
+    r.start1 = static_cast<int>(fieldNumber(start1Text));
+    r.start2 = static_cast<int>(fieldNumber(trimmedView(racer.Start2)));
 
-    const std::string status1 = TrimStr(racer.Stat1);
-    const std::string total = TrimStr(racer.Total);
-    r.hasTotal = !total.empty() && TimeToSecs(total) != 0.0;
-    r.totalSecs = r.hasTotal ? TimeToSecs(total) : 0.0;
-    r.started = (status1.empty() && r.hasTotal) || (!status1.empty() && upperAscii(status1) != "DNS");
+    // The run line as runListLine writes it, the start entry its first 35
+    // characters.
+    std::string& line = r.runLine;
+    line.clear();
+    appendFitText(line, racer.Bib, 4);
+    line += ' ';
+    appendFitText(line, racer.Name, 30);
+    const size_t entryBytes = line.size();
+    appendRightText(line, start1Text, 3);
+    const bool out1 = !status1.empty() && status1 != "HND";
+    if (!out1 && totalValue != 0.0) {
+        constexpr TimeUnits kExact = 1000000000000000;  // 10^15
+        if (totalUnits && *totalUnits > -kExact && *totalUnits < kExact)
+            line += fixedNumberText(*totalUnits, kUnitDecimals, 5, s_.KeepDecimals);
+        else
+            line += secondsText(totalValue, s_.KeepDecimals);
+    } else {
+        const int last4 = std::abs(r.start1) % 10000;
+        line += '9';
+        for (int div = 1000; div >= 1; div /= 10) line += static_cast<char>('0' + last4 / div % 10);
+        line += ".00";
+    }
+    const bool ascii = isAsciiText(line);
+    if (ascii) {
+        if (line.size() > static_cast<size_t>(kRunLineWidth))
+            line.resize(kRunLineWidth);
+        else
+            line.append(static_cast<size_t>(kRunLineWidth) - line.size(), ' ');
+    } else {
+        line = fitText(line, kRunLineWidth);
+    }
+    r.entry.assign(line, 0, entryBytes);
+    if (ascii) {
+        // Bib in columns 1-4, start position in 36-38, key in 39-47.
+        const std::string_view view = line;
+        r.lineKeys.bib = static_cast<int>(fieldNumber(view.substr(0, 4)));
+        r.lineKeys.start = static_cast<int>(fieldNumber(view.substr(35, 3)));
+        r.lineKeys.key = fieldNumber(view.substr(38, 9));
+        r.lineCut.keyAt = 38;
+        r.lineCut.keyLength = 9;
+        r.lineCut.tieAt = 35;
+        r.lineCut.tieLength = 3;
+    } else {
+        r.lineKeys = FinishRankTable::keysOfRunLine(line);
+        r.lineCut = RunLineCut::of(line);
+    }
+
+    r.hasTotal = totalValue != 0.0;
+    r.totalSecs = r.hasTotal ? totalValue : 0.0;
+    r.started = (status1.empty() && r.hasTotal) || (!status1.empty() && !equalsUpper(status1, "DNS"));
     r.finished = status1.empty() && r.hasTotal;
-    r.statusCounted = isStatus(status1);
+    r.statusCounted = out1;
     r.entryCounted = status1.empty() || (s_.CurRun == 1 && status1 != "HND");
 
     // As intRankRecord and SectionRanks read him.
-    r.ranked = !isStatus(status1) && !(s_.CurRun == 2 && isStatus(TrimStr(racer.Stat2)));
+    const std::string_view status2 = trimmedView(racer.Stat2);
+    const bool out2 = !status2.empty() && status2 != "HND";
+    r.ranked = !out1 && !(s_.CurRun == 2 && out2);
     r.rankStart = s_.CurRun == 1 ? r.start1 : r.start2;
     const bool run1 = s_.CurRun == 1;
-    const std::string status = run1 ? status1 : TrimStr(racer.Stat2);
-    const std::string timeKey = noValueKeyText(run1 ? r.start1 : r.start2);
-    const double timeKeyValue = TimeToSecs(timeKey);
-    const double speedKeyValue = SafeVal("-" + timeKey);
+    const std::string_view status = run1 ? status1 : status2;
+    const double timeKeyValue = noValueKeyValue(run1 ? r.start1 : r.start2);
+    const double speedKeyValue = -timeKeyValue;
     for (int column = 2; column <= kFinishColumn; ++column) {
         const double value = sectionValue(racer, column, run1, status, timeKeyValue, speedKeyValue);
         r.value[static_cast<size_t>(column)] = value;

@@ -14,6 +14,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -201,6 +202,12 @@ private:
     std::vector<std::string> runLinesR_;
     std::string lastOutputFields_;
     std::vector<BuildRacer> buildRacers_;  // by bib
+    std::unique_ptr<std::uint8_t[]> readBuffer_;  // the records a build reads in one go
+    std::size_t readBufferSize_ = 0;
+    // A build's run lines with their keys and cuts, kept for the next build.
+    std::vector<std::string> buildLines_;
+    std::vector<FinishRankTable::LineKeys> buildLineKeys_;
+    std::vector<RunLineCut> buildLineCuts_;
     std::uint64_t builds_ = 0;
 };
 

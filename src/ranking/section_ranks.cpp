@@ -426,14 +426,28 @@ bool SectionRankTables::buildSorted(const std::vector<BuildRow>& rows) {
             return true;
         }
     }
+    // A kept build of the same racers in the same order: its columns' order
+    // is where the sort starts.
+    const std::array<std::vector<int>, kRankColumns>* hint = nullptr;
+    for (const BuildMemo& m : memos_) {
+        if (m.total == static_cast<int>(rows.size()) &&
+            std::equal(rows.begin(), rows.end(), m.bibs.begin(), [](const BuildRow& r, int bib) { return r.bib == bib; })) {
+            hint = &m.order;
+            break;
+        }
+    }
     bool rowZeroHeld = false;
-    if (!sortRows(rows, rowZeroHeld)) return false;
-    keepMemo(memos_[static_cast<size_t>(nextMemo_)], rows, rowZeroHeld);
+    if (!sortRows(rows, rowZeroHeld, hint)) return false;
+    BuildMemo& kept = memos_[static_cast<size_t>(nextMemo_)];
+    // The memo written may be the hint itself: sortRows is done with it.
+    keepMemo(kept, rows, rowZeroHeld);
+    kept.order = sortedOrder_;
     nextMemo_ = 1 - nextMemo_;
     return true;
 }
 
-bool SectionRankTables::sortRows(const std::vector<BuildRow>& rows, bool& rowZeroHeld) {
+bool SectionRankTables::sortRows(const std::vector<BuildRow>& rows, bool& rowZeroHeld,
+                                 const std::array<std::vector<int>, kRankColumns>* hint) {
     const int total = static_cast<int>(rows.size());
     if (total == 0) return true;
     {
@@ -453,15 +467,27 @@ bool SectionRankTables::sortRows(const std::vector<BuildRow>& rows, bool& rowZer
     // positions the racer added later (he ranks ahead of a row he equals).
     struct Column {
         std::vector<double> key;
+        std::vector<TimeUnits> units;  // each key in units
         std::vector<int> place;  // final position (0-based) of each racer
         std::vector<int> order;  // racers by final position
     };
     std::array<Column, kRankColumns> col;
+    // The sort reads its keys in place: the value in units (negated in the
+    // descending columns), the start position and the racer's index.
+    struct SortKey {
+        TimeUnits units;
+        int start, racer;
+    };
+    std::vector<SortKey> sortKeys(static_cast<size_t>(total)), hinted;
+    // The finish column's distinct values in units, ascending, and the one of
+    // each racer: the counts of racers added so far at each value.
+    std::vector<TimeUnits> finishUnits;
+    std::vector<int> finishValueOf;
     for (const int c : built) {
         Column& k = col[static_cast<size_t>(c)];
         const bool ascending = isTimeColumn(c);
         k.key.resize(static_cast<size_t>(total));
-        std::vector<TimeUnits> units(static_cast<size_t>(total));
+        k.units.resize(static_cast<size_t>(total));
         for (int i = 0; i < total; ++i) {
             const BuildRow& r = rows[static_cast<size_t>(i)];
             const double v = r.value[static_cast<size_t>(c)];
@@ -469,40 +495,96 @@ bool SectionRankTables::sortRows(const std::vector<BuildRow>& rows, bool& rowZer
             const double key =
                 v == 0.0 && r.ranked ? (ascending ? noValueKey(r.rankStart) : -noValueKey(r.rankStart)) : v;
             k.key[static_cast<size_t>(i)] = key;
-            units[static_cast<size_t>(i)] = toUnits(key);
+            const TimeUnits units = toUnits(key);
+            k.units[static_cast<size_t>(i)] = units;
+            sortKeys[static_cast<size_t>(i)] = {ascending ? units : -units, r.rankStart, i};
         }
+        // A strict order of all racers (the racer's index decides last), so
+        // any way of sorting gives the one same order.
+        auto before = [](const SortKey& a, const SortKey& b) {
+            if (a.units != b.units) return a.units < b.units;
+            if (a.start != b.start) return a.start > b.start;
+            return a.racer > b.racer;
+        };
+        // The order of the last build of the same racers, when known, is
+        // mostly right: put right by insertion, unless that takes too many
+        // steps.
+        bool sortedByHint = false;
+        if (hint && (*hint)[static_cast<size_t>(c)].size() == static_cast<size_t>(total)) {
+            const std::vector<int>& was = (*hint)[static_cast<size_t>(c)];
+            hinted.resize(static_cast<size_t>(total));
+            for (int pos = 0; pos < total; ++pos)
+                hinted[static_cast<size_t>(pos)] = sortKeys[static_cast<size_t>(was[static_cast<size_t>(pos)])];
+            long steps = 0;
+            const long limit = 8L * total + 64;
+            sortedByHint = true;
+            for (size_t i = 1; sortedByHint && i < hinted.size(); ++i) {
+                const SortKey x = hinted[i];
+                size_t j = i;
+                while (j > 0 && before(x, hinted[j - 1])) {
+                    hinted[j] = hinted[j - 1];
+                    --j;
+                    if (++steps > limit) break;
+                }
+                hinted[j] = x;
+                if (steps > limit) sortedByHint = false;
+            }
+            if (sortedByHint) sortKeys.swap(hinted);
+        }
+        if (!sortedByHint) std::sort(sortKeys.begin(), sortKeys.end(), before);
         k.order.resize(static_cast<size_t>(total));
-        for (int i = 0; i < total; ++i) k.order[static_cast<size_t>(i)] = i;
-        std::sort(k.order.begin(), k.order.end(), [&](int a, int b) {
-            const TimeUnits ua = units[static_cast<size_t>(a)], ub = units[static_cast<size_t>(b)];
-            if (ua != ub) return ascending ? ua < ub : ua > ub;
-            const int sa = rows[static_cast<size_t>(a)].rankStart, sb = rows[static_cast<size_t>(b)].rankStart;
-            if (sa != sb) return sa > sb;
-            return a > b;
-        });
         k.place.resize(static_cast<size_t>(total));
-        for (int pos = 0; pos < total; ++pos) k.place[static_cast<size_t>(k.order[static_cast<size_t>(pos)])] = pos;
+        for (int pos = 0; pos < total; ++pos) {
+            const int i = sortKeys[static_cast<size_t>(pos)].racer;
+            k.order[static_cast<size_t>(pos)] = i;
+            k.place[static_cast<size_t>(i)] = pos;
+        }
+        if (c == kFinishColumn) {
+            // An ascending column: its sorted units are its values in order.
+            finishValueOf.resize(static_cast<size_t>(total));
+            for (int pos = 0; pos < total; ++pos) {
+                const SortKey& sk = sortKeys[static_cast<size_t>(pos)];
+                if (finishUnits.empty() || finishUnits.back() != sk.units) finishUnits.push_back(sk.units);
+                finishValueOf[static_cast<size_t>(sk.racer)] = static_cast<int>(finishUnits.size()) - 1;
+            }
+        }
     }
+    std::vector<int> finishCounts(finishUnits.size(), 0);
+    // Racers added so far with the value, in units.
+    auto finishCountOf = [&](TimeUnits units) {
+        const auto at = std::lower_bound(finishUnits.begin(), finishUnits.end(), units);
+        return at != finishUnits.end() && *at == units ? finishCounts[static_cast<size_t>(at - finishUnits.begin())]
+                                                        : 0;
+    };
 
     // The racers added one by one, following only what decides the final
     // tables: each column's reference row, the reference its gaps were last
     // worked out against, and the finish column's moves.
     std::array<int, kRankColumns> refBib{}, refStart{};
     std::array<double, kRankColumns> refValue{}, refGap{}, lastRef{};
+    // refValue and lastRef in units, kept with them: what compares and
+    // gives gaps.
+    std::array<TimeUnits, kRankColumns> refUnits{}, lastRefUnits{};
     std::array<bool, kRankColumns> lastWithoutValue{};
     std::array<int, kRankColumns> lastRanked{};  // rows when the last racer ranked was added
-    for (int c = 0; c < kRankColumns; ++c) refValue[static_cast<size_t>(c)] = presetValue(c);
+    for (int c = 0; c < kRankColumns; ++c) {
+        refValue[static_cast<size_t>(c)] = presetValue(c);
+        refUnits[static_cast<size_t>(c)] = toUnits(presetValue(c));
+    }
     std::array<double, kRankColumns> ownGap{};
     struct FinishMove {
         int q, n, tied;
-        double leaderValue, ref;
+        TimeUnits leaderUnits, refUnits;
     };
     std::vector<FinishMove> moves;
-    std::map<TimeUnits, int> finishValues;
     bool finishRowZeroHeld = false;
     std::vector<PositionCounts> taken;
     taken.reserve(built.size());
     for (size_t b = 0; b < built.size(); ++b) taken.emplace_back(total);
+    // gapOf of two values in units.
+    auto gapUnits = [](bool ascending, TimeUnits value, TimeUnits ref) {
+        return fromUnits(ascending ? value - ref : ref - value);
+    };
 
     for (int t = 0; t < total; ++t) {
         const BuildRow& r = rows[static_cast<size_t>(t)];
@@ -512,6 +594,7 @@ bool SectionRankTables::sortRows(const std::vector<BuildRow>& rows, bool& rowZer
             const auto cu = static_cast<size_t>(c);
             const bool ascending = isTimeColumn(c);
             const double k = col[cu].key[static_cast<size_t>(t)];
+            const TimeUnits ku = col[cu].units[static_cast<size_t>(t)];
             if (!r.ranked) {
                 // Left on the row he is added as: the rows above keep their
                 // gaps, and the column stays in order only when that row is
@@ -519,17 +602,20 @@ bool SectionRankTables::sortRows(const std::vector<BuildRow>& rows, bool& rowZer
                 const int place = col[cu].place[static_cast<size_t>(t)];
                 if (taken[b].before(place) + 1 != n) return false;
                 taken[b].take(place);
-                if (c == kFinishColumn) ++finishValues[toUnits(k)];
+                if (c == kFinishColumn) ++finishCounts[static_cast<size_t>(finishValueOf[static_cast<size_t>(t)])];
                 continue;
             }
-            auto better = [ascending](double a, double x) {
-                const int cmp = compareTimes(a, x);
-                return ascending ? cmp < 0 : cmp > 0;
-            };
             double L = refValue[cu];
+            TimeUnits Lu = refUnits[cu];
             const bool initial = ascending ? (L == 90000.0) : (L == -90000.0 || L == 90001.0);
-            if (better(k, L) && initial) refValue[cu] = k;
-            if (better(k, L)) L = k;
+            if (ascending ? ku < Lu : ku > Lu) {
+                if (initial) {
+                    refValue[cu] = k;
+                    refUnits[cu] = ku;
+                }
+                L = k;
+                Lu = ku;
+            }
             const bool real = isRealKey(k);
             const int place = col[cu].place[static_cast<size_t>(t)];
             const int q = 1 + taken[b].before(place);
@@ -539,31 +625,33 @@ bool SectionRankTables::sortRows(const std::vector<BuildRow>& rows, bool& rowZer
             if (!real && q != n) return false;
             if (c != kFinishColumn) {
                 lastRef[cu] = refValue[cu];
+                lastRefUnits[cu] = refUnits[cu];
                 lastWithoutValue[cu] = !real;
                 lastRanked[cu] = n;
-                ownGap[cu] = real ? gapOf(c, k, refValue[cu]) : 0.0;
+                ownGap[cu] = real ? gapUnits(ascending, ku, refUnits[cu]) : 0.0;
                 continue;
             }
-            const double ref = refValue[cu];
+            const TimeUnits refU = refUnits[cu];
             if (real) {
                 int tied = 1;
                 if (q == 1) {
-                    auto it = finishValues.find(toUnits(L));
-                    tied += it == finishValues.end() ? 0 : it->second;
+                    tied += finishCountOf(Lu);
                     if (tied >= 2) {
                         refBib[cu] = r.bib;
                         refValue[cu] = L;
+                        refUnits[cu] = Lu;
                     }
                 }
-                ownGap[cu] = gapOf(c, k, q == 1 && tied >= 2 ? L : ref);
-                moves.push_back({q, n, tied, L, ref});
+                ownGap[cu] = gapUnits(ascending, ku, q == 1 && tied >= 2 ? Lu : refU);
+                moves.push_back({q, n, tied, Lu, refU});
             } else {
                 ownGap[cu] = 0.0;
             }
-            ++finishValues[toUnits(k)];
-            if (q == 1 && sameTime(k, L)) {
+            ++finishCounts[static_cast<size_t>(finishValueOf[static_cast<size_t>(t)])];
+            if (q == 1 && ku == Lu) {
                 refBib[cu] = r.bib;
                 refValue[cu] = k;
+                refUnits[cu] = ku;
                 refStart[cu] = r.rowStart;
                 finishRowZeroHeld = true;
             }
@@ -573,7 +661,10 @@ bool SectionRankTables::sortRows(const std::vector<BuildRow>& rows, bool& rowZer
                     const auto du = static_cast<size_t>(d);
                     refBib[du] = r.bib;
                     const double v = col[du].key[static_cast<size_t>(t)];
-                    if (std::fabs(v) < 90001.0) refValue[du] = v;
+                    if (std::fabs(v) < 90001.0) {
+                        refValue[du] = v;
+                        refUnits[du] = col[du].units[static_cast<size_t>(t)];
+                    }
                     refStart[du] = r.rowStart;
                     refGap[du] = ownGap[du];
                 }
@@ -606,12 +697,14 @@ bool SectionRankTables::sortRows(const std::vector<BuildRow>& rows, bool& rowZer
             const auto row = static_cast<size_t>(pos + 1);
             const BuildRow& r = rows[static_cast<size_t>(i)];
             INTRANK[cu][row] = r.bib;
-            setValue(cu, row, k.key[static_cast<size_t>(i)]);
+            INTTME[cu][row] = k.key[static_cast<size_t>(i)];
+            units_[cu][row] = k.units[static_cast<size_t>(i)];
             INTSTART[cu][row] = r.rowStart;
             INTPOS[cu][static_cast<size_t>(r.bib)] = static_cast<std::int16_t>(pos + 1);
         }
         INTRANK[cu][0] = refBib[cu];
-        setValue(cu, 0, refValue[cu]);
+        INTTME[cu][0] = refValue[cu];
+        units_[cu][0] = refUnits[cu];
         INTSTART[cu][0] = refStart[cu];
         INTGAP[cu][0] = refGap[cu];
         if (c != kFinishColumn) {
@@ -619,9 +712,10 @@ bool SectionRankTables::sortRows(const std::vector<BuildRow>& rows, bool& rowZer
             // own last row, and of that row too when he has a value; rows
             // added after the last of them keep none.
             const int current = lastWithoutValue[cu] ? lastRanked[cu] - 1 : lastRanked[cu];
+            const bool ascending = isTimeColumn(c);
             for (int row = 1; row <= total; ++row) {
                 INTGAP[cu][static_cast<size_t>(row)] =
-                    row <= current ? gapOf(c, INTTME[cu][static_cast<size_t>(row)], lastRef[cu]) : 0.0;
+                    row <= current ? gapUnits(ascending, units_[cu][static_cast<size_t>(row)], lastRefUnits[cu]) : 0.0;
             }
         } else {
             // A finish time works out the gaps of the rows from the one it
@@ -639,8 +733,8 @@ bool SectionRankTables::sortRows(const std::vector<BuildRow>& rows, bool& rowZer
             for (int row = 1; row <= total; ++row) INTGAP[cu][static_cast<size_t>(row)] = 0.0;
             for (auto m = moves.rbegin(); m != moves.rend(); ++m) {
                 for (int row = find(m->q); row <= m->n; row = find(row)) {
-                    const double ref = m->q == 1 && m->tied >= 2 && row <= m->tied ? m->leaderValue : m->ref;
-                    INTGAP[cu][static_cast<size_t>(row)] = gapOf(c, INTTME[cu][static_cast<size_t>(row)], ref);
+                    const TimeUnits ref = m->q == 1 && m->tied >= 2 && row <= m->tied ? m->leaderUnits : m->refUnits;
+                    INTGAP[cu][static_cast<size_t>(row)] = gapUnits(true, units_[cu][static_cast<size_t>(row)], ref);
                     next[static_cast<size_t>(row)] = row + 1;
                 }
             }
@@ -655,6 +749,8 @@ bool SectionRankTables::sortRows(const std::vector<BuildRow>& rows, bool& rowZer
     }
     count = total;
     rowZeroHeld = finishRowZeroHeld;
+    for (int c = 0; c < kRankColumns; ++c) sortedOrder_[static_cast<size_t>(c)].clear();
+    for (const int c : built) sortedOrder_[static_cast<size_t>(c)].swap(col[static_cast<size_t>(c)].order);
     return true;
 }
 

@@ -111,7 +111,13 @@ public:
 private:
     // buildSorted worked out afresh; rowZeroHeld tells whether it put the
     // finish reference on row 1.
-    bool sortRows(const std::vector<BuildRow>& rows, bool& rowZeroHeld);
+    // hint: the racers of each column by final position in a build of the
+    // same racers, where the sort of that column starts (none: nullptr).
+    bool sortRows(const std::vector<BuildRow>& rows, bool& rowZeroHeld,
+                  const std::array<std::vector<int>, kRankColumns>* hint);
+    // The racers of each built column by final position, as the last
+    // sortRows left them.
+    std::array<std::vector<int>, kRankColumns> sortedOrder_;
 
     // What a sorted build left in the tables, with the build it came from: a
     // build of the same racers with the same values (a category made
@@ -129,6 +135,7 @@ private:
         std::array<int, kRankColumns> gapsCurrent{}, sortedTo{};
         std::array<double, kRankColumns> gapsRef{};
         bool rowZeroHeld = false;
+        std::array<std::vector<int>, kRankColumns> order;  // racers by final position, by column
     };
     bool memoHolds(const BuildMemo& m, const std::vector<BuildRow>& rows) const;
     void keepMemo(BuildMemo& m, const std::vector<BuildRow>& rows, bool rowZeroHeld);

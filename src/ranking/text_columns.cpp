@@ -38,18 +38,34 @@ int charCount(std::string_view text) {
 }
 
 std::string fitText(std::string_view text, int width) {
-    if (width <= 0) return {};
-    std::string out(text.substr(0, byteOffset(text, static_cast<size_t>(width))));
-    const int have = charCount(out);
-    if (have < width) out.append(static_cast<size_t>(width - have), ' ');
+    std::string out;
+    appendFitText(out, text, width);
     return out;
 }
 
 std::string rightText(std::string_view text, int width) {
-    if (width <= 0) return {};
+    std::string out;
+    appendRightText(out, text, width);
+    return out;
+}
+
+void appendFitText(std::string& out, std::string_view text, int width) {
+    if (width <= 0) return;
+    const std::string_view kept = text.substr(0, byteOffset(text, static_cast<size_t>(width)));
+    out.append(kept);
+    const int have = charCount(kept);
+    if (have < width) out.append(static_cast<size_t>(width - have), ' ');
+}
+
+void appendRightText(std::string& out, std::string_view text, int width) {
+    if (width <= 0) return;
     const int have = charCount(text);
-    if (have >= width) return std::string(text.substr(byteOffset(text, static_cast<size_t>(have - width))));
-    return std::string(static_cast<size_t>(width - have), ' ') + std::string(text);
+    if (have >= width) {
+        out.append(text.substr(byteOffset(text, static_cast<size_t>(have - width))));
+        return;
+    }
+    out.append(static_cast<size_t>(width - have), ' ');
+    out.append(text);
 }
 
 std::string startField(std::string_view stored) {

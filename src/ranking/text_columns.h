@@ -18,6 +18,10 @@ std::string fitText(std::string_view text, int width);
 // The text right-aligned in width characters (cut to its last width characters).
 std::string rightText(std::string_view text, int width);
 
+// fitText and rightText appended to out.
+void appendFitText(std::string& out, std::string_view text, int width);
+void appendRightText(std::string& out, std::string_view text, int width);
+
 // A start position field as every writer stores it and every sorted line
 // compares it: the trimmed text right-aligned in three characters. A record
 // written left-aligned by an older import sorts the same way ("9" before "10").

@@ -204,6 +204,47 @@ TEST(SectionBuild, CategoryBuiltAgainEndsAsTheBuildRacerByRacer) {
     EXPECT_GT(sortedRounds, 20);
 }
 
+// A category built again after some of its racers' values changed starts
+// each column's sort from the order of its last build: whether few or all
+// values changed, the tables are those of adding the racers one by one.
+TEST(SectionBuild, CategoryBuiltAgainAfterChangesEndsAsTheBuildRacerByRacer) {
+    std::mt19937 rng(11);
+    int sortedBuilds = 0;
+    for (int round = 0; round < 24; ++round) {
+        SectionRankTables t;
+        useColumns(t, rng, round % 2 == 0);
+        const Plan plan{20 + static_cast<int>(rng() % 200), round % 3 == 0 ? 15 : 1000, 25, round % 4 != 1, false,
+                        false};
+        auto racers = draw(rng, plan, 1);
+        const auto others = draw(rng, plan, 500);
+        SectionRankTables one;
+        one.columnInUse = t.columnInUse;
+        if (addSorted(t, racers)) ++sortedBuilds; else addOneByOne(t, racers);
+        addOneByOne(one, racers);
+        for (int k = 0; k < 8; ++k) {
+            // 1, 2, 4 ... racers drawn anew; at the end all of them.
+            const int changed = k == 7 ? static_cast<int>(racers.size()) : 1 << k;
+            const auto fresh = draw(rng, plan, 1);
+            for (int i = 0; i < changed; ++i) {
+                const size_t at = k == 7 ? static_cast<size_t>(i) : rng() % racers.size();
+                racers[at].value = fresh[at].value;
+            }
+            if (k % 3 == 2) {
+                // Another category built in between.
+                if (!addSorted(t, others)) addOneByOne(t, others);
+                addOneByOne(one, others);
+            }
+            addOneByOne(one, racers);
+            if (addSorted(t, racers))
+                ++sortedBuilds;
+            else
+                addOneByOne(t, racers);
+            ASSERT_EQ(difference(one, t), "") << "round " << round << " change " << k;
+        }
+    }
+    EXPECT_GT(sortedBuilds, 150);
+}
+
 TEST(SectionBuild, RacersHandedBackWhenTheSortCannotFollowThem) {
     std::array<double, kRankColumns> none{};
     SectionRankTables t;
