@@ -229,7 +229,107 @@ std::vector<std::string> strNumTooLargeMessages(double value, double limit) {
             " " + numberText(limit) + " is Maximum - Results may be Incorrect"};
 }
 
+namespace {
+
+// STRNUM worked out in one buffer, without a text per step: the digits of
+// the value to 15 significant places, rounded half up to the decimals and
+// laid out in the field. Gives nothing where the buffer is too small (a
+// field or decimals beyond 64, a value of more than 300 digits), for a value
+// that is not a number or infinite, and for a value above the field's limit
+// that is to be reported: the general routine below does those.
+bool strNumInBuffer(double value, int width, int decimals, bool reportsTooLarge, std::string& text) {
+    const int w = width < 0 ? -width : width;
+    const int n = decimals > 0 ? decimals : 0;
+    if (w > 64 || n > 64 || !std::isfinite(value)) return false;
+    char sci[40];
+    const auto res = std::to_chars(sci, sci + sizeof sci, value, std::chars_format::scientific, 14);
+    if (res.ec != std::errc()) return false;
+    const char* p = sci;
+    bool negative = *p == '-';
+    if (negative) ++p;
+    char significant[24];
+    int count = 0;
+    for (; p < res.ptr && *p != 'e'; ++p)
+        if (isDigit(*p)) {
+            if (count == static_cast<int>(sizeof significant)) return false;
+            significant[count++] = *p;
+        }
+    if (p == res.ptr) return false;
+    ++p;
+    const bool exponentNegative = p < res.ptr && *p == '-';
+    if (p < res.ptr && (*p == '-' || *p == '+')) ++p;
+    int exponent = 0;
+    for (; p < res.ptr; ++p) exponent = exponent * 10 + (*p - '0');
+    if (exponentNegative) exponent = -exponent;
+
+    // The digits run: lead zeros, the significant digits, then zeros.
+    int pointPos = exponent + 1;
+    int lead = 0;
+    if (pointPos < 1) {
+        lead = 1 - pointPos;
+        pointPos = 1;
+    }
+    const int keep = pointPos + n;
+    if (keep > 400) return false;
+    auto digitAt = [&](int i) -> char {
+        i -= lead;
+        return i >= 0 && i < count ? significant[i] : '0';
+    };
+    char keptBuf[408];
+    char* kept = keptBuf + 1;  // room for a carry out of the first digit
+    for (int i = 0; i < keep; ++i) kept[i] = digitAt(i);
+    const int first = digitAt(keep) - '0';
+    bool beyondHalf = false;
+    for (int i = std::max(keep + 1, lead); i < lead + count && !beyondHalf; ++i) beyondHalf = digitAt(i) != '0';
+    // Toward plus infinity: a positive half goes up, a negative half stays.
+    const bool up = negative ? (first > 5 || (first == 5 && beyondHalf)) : first >= 5;
+    int keptLen = keep;
+    if (up) {
+        int k = keep - 1;
+        while (k >= 0 && kept[k] == '9') kept[k--] = '0';
+        if (k >= 0) {
+            ++kept[k];
+        } else {
+            *--kept = '1';
+            ++keptLen;
+        }
+    }
+    const char* frac = kept + keptLen - n;
+    const char* intDigits = kept;
+    int intLen = keptLen - n;
+    while (intLen > 0 && *intDigits == '0') {
+        ++intDigits;
+        --intLen;
+    }
+    bool zero = intLen == 0;
+    for (int i = 0; zero && i < n; ++i) zero = frac[i] == '0';
+    negative = negative && !zero;
+
+    const int wPrime = std::max(0, negative ? w - 1 : w);
+    if (!negative && intLen > wPrime && reportsTooLarge) return false;
+    if (intLen == 0) {
+        intDigits = "0";
+        intLen = 1;
+    }
+    char out[480];
+    char* o = out;
+    if (negative) *o++ = '-';
+    if (width >= 0) {
+        for (int i = intLen; i < wPrime; ++i) *o++ = '0';
+        for (int i = std::max(0, intLen - wPrime); i < intLen; ++i) *o++ = intDigits[i];
+    } else {
+        for (int i = 0; i < intLen; ++i) *o++ = intDigits[i];
+    }
+    if (decimals >= 0) *o++ = '.';
+    for (int i = 0; i < n; ++i) *o++ = frac[i];
+    text.assign(out, o);
+    return true;
+}
+
+}  // namespace
+
 std::string STRNUM(double value, int width, int decimals, const MessageSink& tooLarge) {
+    if (std::string text; strNumInBuffer(value, width, decimals, static_cast<bool>(tooLarge), text)) return text;
     const int w = width < 0 ? -width : width;
     const bool padded = width >= 0;
     const int n = decimals > 0 ? decimals : 0;

@@ -44,6 +44,20 @@ struct NewestFinisher {
     const RacerRec& racer() const;
 
     const Ranking* ranking = nullptr;  // reads the record
+
+    // Back to a finisher not found, his record not yet read.
+    void clear() {
+        found = false;
+        bib = 0;
+        bibText.clear();
+        displayBib.clear();
+        category = 0;
+        rankText.clear();
+        runText.clear();
+        ranking = nullptr;
+        record_.reset();
+    }
+
 private:
     mutable std::optional<RacerRec> record_;
 };
@@ -124,6 +138,23 @@ private:
     std::array<std::array<TimeCellsKey, 4>, 2> timeCells_;
     const RowMemo& memo(Course course, int r, const OnCourseEntry& e);
     std::array<std::array<RowMemo, 4>, 2> memos_;
+    // A row's title in the screen's language, kept once found (a missing
+    // text is asked for, and reported, on every tick as before).
+    struct TitleText {
+        bool known = false;
+        int language = 0;
+        std::string text;
+    };
+    const std::string& titleText(TitleText& kept, int id);
+    std::array<TitleText, 4> rowTitles_;
+    std::array<TitleText, 2> pulseTitles_;
+    // A row's rank title ("RNK 12 ") and rank text, kept for the rank they
+    // were made from.
+    struct RankTitle {
+        int rank = 0;
+        std::string rankText, title;
+    };
+    std::array<std::array<RankTitle, 4>, 2> rankTitles_;
 
     FinishRowParts p_;
 };

@@ -31,8 +31,28 @@ std::string_view trimmed(std::string_view text) {
 
 }  // namespace
 
+TimingSession::OnCourseClock TimingSession::onCourseClock(Course course) const {
+    const RaceSettings& race = p_.race;
+    OnCourseClock c;
+    c.now = units(pcSeconds());
+    c.best = units(race.best(course).BestTime[1]);
+    c.maxOn = units(race.MaxOnCourse);
+    c.interval = units(race.StartInterval);
+    return c;
+}
+
 void TimingSession::ShowOnCourseRow(Course course, int p, int q, int s, int& k, std::string& bibText,
                                     std::string& timeText, int& category) {
+    if (const OnCourseRowMemo* m = paintOnCourseRow(course, p, q, s, k, onCourseClock(course))) {
+        bibText = m->bib.text;
+        category = m->bib.category;
+        timeText = m->clockText;
+        if (course == Course::Blue && !m->boardBib.empty()) RunningBoardBib = m->boardBib;
+    }
+}
+
+const TimingSession::OnCourseRowMemo* TimingSession::paintOnCourseRow(Course course, int p, int q, int s, int& k,
+                                                                      const OnCourseClock& clock) {
     const bool blue = course == Course::Blue;
     const RaceSettings& race = p_.race;
     CourseTables& t = tables(course);
@@ -59,7 +79,8 @@ void TimingSession::ShowOnCourseRow(Course course, int p, int q, int s, int& k, 
     // worked out again only when the entry changed.
     OnCourseRowMemo& m = onCourseMemo_[blue ? 0 : 1].at(static_cast<std::size_t>(a));
     const bool speedsShown = race.RaceType < 3;
-    bool same = m.known && m.generation == rowBibs.generation() && m.racerText == e.RacerText &&
+    const std::uint64_t generation = rowBibs.generation();
+    bool same = m.known && m.generation == generation && m.racerText == e.RacerText &&
                 (!m.hasRacer || rowBibs.holds(m.bib));
     if (same && speedsShown) {
         same = m.intervalText == e.IntervalText;
@@ -77,48 +98,42 @@ void TimingSession::ShowOnCourseRow(Course course, int p, int q, int s, int& k, 
             m.speeds[n] = e.Speed[n];
             m.speedsShown[n] = trimmed(e.Speed[n]);
         }
-        m.generation = rowBibs.generation();
+        m.generation = generation;
         m.written = false;
         m.known = true;
     }
-    const std::uint64_t generation = rowBibs.generation();
     if (m.hasRacer) {
-        TimeUnits runUnits = toUnits(pcSeconds()) - toUnits(e.StartPcTime);
+        // His start on the PC clock in units, kept while it stays.
+        if (!m.startKnown || m.startPcTime != e.StartPcTime) {
+            m.startPcTime = e.StartPcTime;
+            m.startUnits = units(e.StartPcTime);
+            m.startKnown = true;
+        }
+        TimeUnits runUnits = clock.now - m.startUnits;
         // A start before midnight seen after it.
         if (runUnits < -43200 * kUnitsPerSecond) runUnits += 86400 * kUnitsPerSecond;
-        // The clock shows hundredths, its magnitude rounded: its text is
-        // worked out again only when what it shows changes.
-        const bool negative = runUnits < 0;
-        const TimeUnits shown = roundUnits(negative ? -runUnits : runUnits, 2);
-        if (!m.clockKnown || shown != m.clockShown || negative != m.clockNegative) {
+        // The clock's text is worked out again only when his time on course moved.
+        if (!m.clockKnown || runUnits != m.clockUnits) {
             m.clockText = unitsTimeText(runUnits, 2, 0);
-            m.clockShown = shown;
-            m.clockNegative = negative;
+            m.clockUnits = runUnits;
             m.clockKnown = true;
         }
         m.clockLabel.write(grid, generation, cells[2], m.clockText, colour::WindowText, colour::WindowBack, 0, zone);
-        bibText = m.bib.text;
-        category = m.bib.category;
-        // The clock's text holds no blanks.
-        timeText = m.clockText;
         fore = colour::Black;
         back = colour::TitleBlue;
         const std::int64_t tu = runUnits;
-        const std::int64_t best = units(race.best(course).BestTime[1]);
-        const std::int64_t maxOn = units(race.MaxOnCourse);
         if (race.DualType > 0) {
             back = colour::LightCyan;
         } else {
             if (k == 1) back = colour::LightCyan;
-            if (tu < best && tu > units(race.StartInterval)) back = colour::LightGreen;
-            if (tu > best && tu < maxOn) back = k == 1 ? colour::LightCyan : colour::TitleBlue;
+            if (tu < clock.best && tu > clock.interval) back = colour::LightGreen;
+            if (tu > clock.best && tu < clock.maxOn) back = k == 1 ? colour::LightCyan : colour::TitleBlue;
         }
-        if (tu > maxOn) back = colour::Red;
+        if (tu > clock.maxOn) back = colour::Red;
     } else {
         const Colour panel = blue ? grid.BlueBackColour : grid.RedBackColour;
         m.clockLabel.write(grid, generation, cells[2], BlankClock, colour::WindowText, panel, -1, zone);
     }
-    if (blue && !m.boardBib.empty()) RunningBoardBib = m.boardBib;
     m.racerLabel.write(grid, generation, cells[1], e.RacerText, fore, back, -1, zone);
     // The interval and the speeds stand as this row last wrote them while
     // its entry is the same (nothing else writes them).
@@ -149,6 +164,7 @@ void TimingSession::ShowOnCourseRow(Course course, int p, int q, int s, int& k, 
         m.cellLabels[0].write(grid, generation, cells[0], title, colour::WindowText, colour::WindowBack, 0, zone);
     }
     m.written = true;
+    return m.hasRacer ? &m : nullptr;
 }
 
 }  // namespace vexal
