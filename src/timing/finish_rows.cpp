@@ -72,10 +72,9 @@ const std::string& FinishRows::titleText(TitleText& kept, int id) {
 }
 
 const FinishRows::RowMemo& FinishRows::memo(Course course, int r, const OnCourseEntry& e) {
-    auto& courseMemos = memos_[static_cast<std::size_t>(courseIndex(course))];
-    RowMemo& m = courseMemos[static_cast<std::size_t>(r)];
-    if (m.known && m.generation == p_.bibs.generation() && m.racerText == e.RacerText &&
-        m.runText == e.RunText && m.speed == e.Speed[6] && (!m.hasRacer || p_.bibs.holds(m.shown)))
+    RowMemo& m = memos_[static_cast<std::size_t>(courseIndex(course))][static_cast<std::size_t>(r)];
+    if (m.known && m.generation == p_.bibs.generation() && sameText(m.racerText, e.RacerText) &&
+        sameText(m.runText, e.RunText) && sameText(m.speed, e.Speed[6]) && (!m.hasRacer || p_.bibs.holds(m.shown)))
         return m;
     m.known = false;
     m.racerText = e.RacerText;
@@ -85,23 +84,30 @@ const FinishRows::RowMemo& FinishRows::memo(Course course, int r, const OnCourse
     m.bibText = TrimStr(e.RacerText.substr(0, 4));
     m.bib = m.bibText.empty() ? 0 : static_cast<int>(LeadingNumber(m.bibText));
     m.shown = m.hasRacer ? p_.bibs.of(std::string_view(e.RacerText).substr(0, 4)) : RowBibTexts::Entry{};
-    // A finisher's run moves down a row when the next one finishes: what
-    // another row worked out of the same run text is taken as it is.
-    const RowMemo* moved = nullptr;
-    for (const RowMemo& o : courseMemos)
-        if (&o != &m && o.known && o.hasRacer && o.runText == e.RunText) moved = &o;
     if (!m.hasRacer) {
         m.runUnits = 0;
         m.noRun = false;
         m.runShown = TrimStr(e.RunText);
-    } else if (moved) {
-        m.runUnits = moved->runUnits;
-        m.noRun = moved->noRun;
-        m.runShown = moved->runShown;
     } else {
-        m.runUnits = units(TimeToSecs(e.RunText));
-        m.noRun = noRun(e.RunText);
-        m.runShown = TrimStr(e.RunText);
+        // A finisher's run moves down a row when the next one finishes:
+        // what was worked out of the same run text is taken as it is.
+        auto& runs = recentRuns_[static_cast<std::size_t>(courseIndex(course))];
+        const RunRead* read = nullptr;
+        for (const RunRead& k : runs.reads)
+            if (k.known && sameText(k.runText, e.RunText)) read = &k;
+        if (!read) {
+            RunRead& k = runs.reads[runs.next];
+            runs.next = (runs.next + 1) % runs.reads.size();
+            k.runText = e.RunText;
+            k.runUnits = units(TimeToSecs(e.RunText));
+            k.noRun = noRun(e.RunText);
+            k.runShown = TrimStr(e.RunText);
+            k.known = true;
+            read = &k;
+        }
+        m.runUnits = read->runUnits;
+        m.noRun = read->noRun;
+        m.runShown = read->runShown;
     }
     m.speedShown = TrimStr(e.Speed[6]);
     m.generation = p_.bibs.generation();
@@ -217,8 +223,8 @@ void FinishRows::paintRow(Course course, int r, NewestFinisher* newest) {
     const bool speedCell = race.TrapDistance[6] > 0 && cells[3] != 0;
     if (key.known && key.generation == generation && key.layout == p_.grid.layout() && key.entry == m.version &&
         key.run == race.CurRun && key.decimals == race.KeepDecimals && key.fore == timeFore &&
-        key.back == timeBack && key.speedCell == speedCell && key.trigger == race.StartTrigger &&
-        key.run1Text == e.Run1Text)
+        key.back == timeBack && key.speedCell == speedCell && sameText(key.trigger, race.StartTrigger) &&
+        sameText(key.run1Text, e.Run1Text))
         return;
     static const std::string none;
     if (race.CurRun == 2) {

@@ -98,7 +98,8 @@ private:
         int decimals = -1;
         bool known = false;
         bool holds(const char* k, const std::string& f, const std::string& s, const std::string& t, int d) const {
-            return known && decimals == d && first == f && second == s && trigger == t && kind == k;
+            return known && decimals == d && sameText(first, f) && sameText(second, s) && sameText(trigger, t) &&
+                   sameText(kind, k);
         }
     };
     std::array<std::array<std::array<TotalMemo, 7>, 4>, 2> totals_;
@@ -138,6 +139,19 @@ private:
     std::array<std::array<TimeCellsKey, 4>, 2> timeCells_;
     const RowMemo& memo(Course course, int r, const OnCourseEntry& e);
     std::array<std::array<RowMemo, 4>, 2> memos_;
+    // The run texts last read on each course, whatever their row: a run's
+    // time in units, whether it took place, and its trimmed text.
+    struct RunRead {
+        bool known = false;
+        std::string runText, runShown;
+        std::int64_t runUnits = 0;
+        bool noRun = false;
+    };
+    struct RecentRuns {
+        std::array<RunRead, 6> reads;
+        std::size_t next = 0;
+    };
+    std::array<RecentRuns, 2> recentRuns_;
     // A row's title in the screen's language, kept once found (a missing
     // text is asked for, and reported, on every tick as before).
     struct TitleText {

@@ -24,9 +24,10 @@ std::int64_t units(double seconds) {
 
 // The text without its leading and trailing blanks, in place.
 std::string_view trimmed(std::string_view text) {
-    const std::size_t first = text.find_first_not_of(' ');
-    if (first == std::string_view::npos) return {};
-    return text.substr(first, text.find_last_not_of(' ') - first + 1);
+    std::size_t first = 0, end = text.size();
+    while (first < end && text[first] == ' ') ++first;
+    while (end > first && text[end - 1] == ' ') --end;
+    return text.substr(first, end - first);
 }
 
 }  // namespace
@@ -80,11 +81,11 @@ const TimingSession::OnCourseRowMemo* TimingSession::paintOnCourseRow(Course cou
     OnCourseRowMemo& m = onCourseMemo_[blue ? 0 : 1].at(static_cast<std::size_t>(a));
     const bool speedsShown = race.RaceType < 3;
     const std::uint64_t generation = rowBibs.generation();
-    bool same = m.known && m.generation == generation && m.racerText == e.RacerText &&
+    bool same = m.known && m.generation == generation && sameText(m.racerText, e.RacerText) &&
                 (!m.hasRacer || rowBibs.holds(m.bib));
     if (same && speedsShown) {
-        same = m.intervalText == e.IntervalText;
-        for (std::size_t n = 0; same && n <= 5; ++n) same = m.speeds[n] == e.Speed[n];
+        same = sameText(m.intervalText, e.IntervalText);
+        for (std::size_t n = 0; same && n <= 5; ++n) same = sameText(m.speeds[n], e.Speed[n]);
     }
     if (!same) {
         m.known = false;
