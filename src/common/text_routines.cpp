@@ -1,9 +1,11 @@
 #include "common/text_routines.h"
 
 #include <algorithm>
+#include <array>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <limits>
 #include <system_error>
 
@@ -237,30 +239,105 @@ namespace {
 // field or decimals beyond 64, a value of more than 300 digits), for a value
 // that is not a number or infinite, and for a value above the field's limit
 // that is to be reported: the general routine below does those.
+// The value's 15 significant digits, correctly rounded (an exact half to
+// even), and the decimal exponent of the first, as the scientific text with
+// 14 decimals gives them, worked out in whole numbers. Gives nothing for a
+// value outside 1e-7 up to 1e15 in magnitude, for an exact half, and where
+// the compiler has no 128-bit integers: the text routine does those.
+bool significantDigits(double magnitude, char (&digits)[24], int& exponent) {
+#if defined(__SIZEOF_INT128__)
+    using Wide = unsigned __int128;
+    if (!(magnitude >= 1e-7 && magnitude < 1e15)) return false;
+    std::uint64_t bits = 0;
+    std::memcpy(&bits, &magnitude, sizeof bits);
+    const int biased = static_cast<int>(bits >> 52);
+    if (biased == 0) return false;
+    // magnitude = m * 2^-shift exactly, m below 2^53.
+    const std::uint64_t m = (bits & ((std::uint64_t{1} << 52) - 1)) | (std::uint64_t{1} << 52);
+    const int binary = biased - 1075;  // exponent of m's last bit
+    if (binary >= 0) return false;
+    const int shift = -binary;
+    if (shift > 120) return false;
+    // The decimal exponent, first from the binary one (floor(k log10 2)),
+    // then checked against the digits it gives.
+    int e10 = ((binary + 52) * 78913) >> 18;
+    static constexpr auto kPow10 = [] {
+        std::array<Wide, 23> t{};
+        Wide r = 1;
+        for (Wide& x : t) {
+            x = r;
+            r *= 10;
+        }
+        return t;
+    }();
+    auto pow10 = [](int p) { return kPow10[static_cast<std::size_t>(p)]; };
+    constexpr std::uint64_t low = 100000000000000;    // 10^14
+    constexpr std::uint64_t high = 1000000000000000;  // 10^15
+    for (int tries = 0; tries < 3; ++tries) {
+        const int p = 14 - e10;
+        if (p < 0 || p > 22) return false;
+        const Wide scaled = static_cast<Wide>(m) * pow10(p);
+        const Wide q = scaled >> shift;
+        if (q < low) {
+            --e10;
+            continue;
+        }
+        if (q >= high) {
+            ++e10;
+            continue;
+        }
+        const Wide rest = scaled - (q << shift);
+        const Wide half = static_cast<Wide>(1) << (shift - 1);
+        if (rest == half) return false;
+        std::uint64_t d = static_cast<std::uint64_t>(q) + (rest > half ? 1 : 0);
+        if (d == high) {
+            d = low;
+            ++e10;
+        }
+        for (int i = 14; i >= 0; --i) {
+            digits[i] = static_cast<char>('0' + d % 10);
+            d /= 10;
+        }
+        exponent = e10;
+        return true;
+    }
+    return false;
+#else
+    (void)magnitude;
+    (void)digits;
+    (void)exponent;
+    return false;
+#endif
+}
+
 bool strNumInBuffer(double value, int width, int decimals, bool reportsTooLarge, std::string& text) {
     const int w = width < 0 ? -width : width;
     const int n = decimals > 0 ? decimals : 0;
     if (w > 64 || n > 64 || !std::isfinite(value)) return false;
-    char sci[40];
-    const auto res = std::to_chars(sci, sci + sizeof sci, value, std::chars_format::scientific, 14);
-    if (res.ec != std::errc()) return false;
-    const char* p = sci;
-    bool negative = *p == '-';
-    if (negative) ++p;
+    bool negative = std::signbit(value);
     char significant[24];
     int count = 0;
-    for (; p < res.ptr && *p != 'e'; ++p)
-        if (isDigit(*p)) {
-            if (count == static_cast<int>(sizeof significant)) return false;
-            significant[count++] = *p;
-        }
-    if (p == res.ptr) return false;
-    ++p;
-    const bool exponentNegative = p < res.ptr && *p == '-';
-    if (p < res.ptr && (*p == '-' || *p == '+')) ++p;
     int exponent = 0;
-    for (; p < res.ptr; ++p) exponent = exponent * 10 + (*p - '0');
-    if (exponentNegative) exponent = -exponent;
+    if (significantDigits(std::fabs(value), significant, exponent)) {
+        count = 15;
+    } else {
+        char sci[40];
+        const auto res = std::to_chars(sci, sci + sizeof sci, value, std::chars_format::scientific, 14);
+        if (res.ec != std::errc()) return false;
+        const char* p = sci;
+        if (*p == '-') ++p;
+        for (; p < res.ptr && *p != 'e'; ++p)
+            if (isDigit(*p)) {
+                if (count == static_cast<int>(sizeof significant)) return false;
+                significant[count++] = *p;
+            }
+        if (p == res.ptr) return false;
+        ++p;
+        const bool exponentNegative = p < res.ptr && *p == '-';
+        if (p < res.ptr && (*p == '-' || *p == '+')) ++p;
+        for (; p < res.ptr; ++p) exponent = exponent * 10 + (*p - '0');
+        if (exponentNegative) exponent = -exponent;
+    }
 
     // The digits run: lead zeros, the significant digits, then zeros.
     int pointPos = exponent + 1;

@@ -125,6 +125,18 @@ TEST(StrNumBuffer, AgreesWithTheStringByStringRoutineOnEveryKindOfValue) {
         std::memcpy(&raw, &bits, sizeof raw);
         values.push_back(raw);
         values.push_back(std::ldexp(static_cast<double>(random() % 1000000), static_cast<int>(random() % 80) - 60));
+        // Every magnitude from far below a hundred-thousandth to beyond 10^15,
+        // powers of ten and the doubles next to them, and exact halves in
+        // the 16th digit.
+        const double magnitude = std::pow(10.0, static_cast<double>(random() % 2400) / 100.0 - 8.0);
+        values.push_back(magnitude);
+        values.push_back(-magnitude);
+        const double ten = std::pow(10.0, static_cast<double>(static_cast<int>(random() % 24) - 8));
+        values.push_back(ten);
+        values.push_back(std::nextafter(ten, 0.0));
+        values.push_back(std::nextafter(ten, 1e300));
+        values.push_back(static_cast<double>(random() % 900000000000000ULL + 100000000000000ULL) + 0.5);
+        values.push_back(static_cast<double>(random() % 90000000000000ULL + 10000000000000ULL) / 10.0 + 0.05);
     }
     const int widths[] = {-70, -9, -5, -2, -1, 0, 1, 2, 3, 5, 8, 12, 20, 64, 65};
     const int decimalsList[] = {-3, -1, 0, 1, 2, 3, 5, 9, 15, 20, 64, 66};
