@@ -62,6 +62,15 @@ const RacerRec& NewestFinisher::racer() const {
     return *record_;
 }
 
+void FinishRows::forgetOnNewGeneration() {
+    if (keptGeneration_ == p_.bibs.generation()) return;
+    keptGeneration_ = p_.bibs.generation();
+    rowTitles_ = {};
+    pulseTitles_ = {};
+    rankTitles_ = {};
+    recentRuns_ = {};
+}
+
 const std::string& FinishRows::titleText(TitleText& kept, int id) {
     const int language = p_.texts.LanguageNo();
     if (kept.known && kept.language == language) return kept.text;
@@ -127,6 +136,7 @@ void FinishRows::paintRow(Course course, int r, NewestFinisher* newest) {
     const std::string_view trigger = trimmedView(race.StartTrigger);
     const bool parallelStart = trigger == "S" || trigger == "T";
     const std::uint64_t generation = p_.bibs.generation();
+    forgetOnNewGeneration();
     auto& labels = rowLabels_[ci][static_cast<std::size_t>(r)];
 
     const Colour base = kFinishRowColour[static_cast<std::size_t>(r)];
@@ -261,6 +271,7 @@ void FinishRows::paintPulseRows(Course course) {
     const Zone zone = course == Course::Blue ? Zone::Blue : Zone::Red;
     const PanelRows& pr = p_.rows.panel[ci];
     const int count = p_.stacks.PulseStackCount[ci];
+    forgetOnNewGeneration();
     Colour fore = colour::WindowText;
     Colour back = colour::WindowBack;
     std::string_view title = titleText(pulseTitles_[ci], 5028);

@@ -169,6 +169,10 @@ private:
         std::string rankText, title;
     };
     std::array<std::array<RankTitle, 4>, 2> rankTitles_;
+    // The titles, rank titles and run texts above are worked out afresh
+    // whenever the bib texts are (after a command, a set-up).
+    void forgetOnNewGeneration();
+    std::uint64_t keptGeneration_ = 0;
 
     FinishRowParts p_;
 };

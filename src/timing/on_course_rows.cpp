@@ -88,17 +88,27 @@ const TimingSession::OnCourseRowMemo* TimingSession::paintOnCourseRow(Course cou
         for (std::size_t n = 0; same && n <= 5; ++n) same = sameText(m.speeds[n], e.Speed[n]);
     }
     if (!same) {
+        // What did not change of the entry (a racer given a speed keeps his
+        // text; a section's blank rows stay blank) is kept as worked out.
+        const bool sameRacer = m.known && m.generation == generation && sameText(m.racerText, e.RacerText) &&
+                               (!m.hasRacer || rowBibs.holds(m.bib));
         m.known = false;
-        m.racerText = e.RacerText;
-        m.hasRacer = !trimmed(e.RacerText).empty();
-        m.boardBib = trimmed(std::string_view(e.RacerText).substr(0, 4));
-        if (m.hasRacer) m.bib = rowBibs.of(std::string_view(e.RacerText).substr(0, 4));
-        m.intervalText = e.IntervalText;
-        m.intervalShown = trimmed(e.IntervalText);
+        if (!sameRacer) {
+            m.racerText = e.RacerText;
+            m.hasRacer = !trimmed(e.RacerText).empty();
+            m.boardBib = trimmed(std::string_view(e.RacerText).substr(0, 4));
+            if (m.hasRacer) m.bib = rowBibs.of(std::string_view(e.RacerText).substr(0, 4));
+        }
+        if (!m.textsKnown || !sameText(m.intervalText, e.IntervalText)) {
+            m.intervalText = e.IntervalText;
+            m.intervalShown = trimmed(e.IntervalText);
+        }
         for (std::size_t n = 0; n <= 5; ++n) {
+            if (m.textsKnown && sameText(m.speeds[n], e.Speed[n])) continue;
             m.speeds[n] = e.Speed[n];
             m.speedsShown[n] = trimmed(e.Speed[n]);
         }
+        m.textsKnown = true;
         m.generation = generation;
         m.written = false;
         m.known = true;

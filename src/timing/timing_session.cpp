@@ -532,6 +532,13 @@ void TimingSession::timerLinkLost(const std::string& cause) {
 void TimingSession::refresh() {
     if (recordsChanged_) {
         rowBibs.forget();
+        // What the rows keep besides is worked out afresh as well.
+        for (auto& course : onCourseMemo_)
+            for (OnCourseRowMemo& m : course) {
+                m.textsKnown = false;
+                m.startKnown = false;
+                m.clockKnown = false;
+            }
         recordsChanged_ = false;
     }
     grid.RunningTime.text = linkDown_ ? LinkClosedText : SyncedTimeOfDay(PulseLine, ResyncSwitch, 0);

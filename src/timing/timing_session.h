@@ -240,6 +240,8 @@ private:
         bool hasRacer = false;
         RowBibTexts::Entry bib;
         std::string boardBib;  // the trimmed bib field
+        // The interval and speed texts and their trimmed texts belong together.
+        bool textsKnown = false;
         std::string intervalShown;
         std::array<std::string, 6> speedsShown;
         // The interval, speeds and title were written as they are kept.
