@@ -812,21 +812,25 @@ bool IsRecRaceCode(std::string_view raceCode) {
 }
 
 std::string StripCrLf(std::string_view text) {
-    std::string out;
-    for (char c : text)
+    // A timer line passes here on every step: most hold neither character
+    // and are copied whole.
+    const std::size_t first = text.find_first_of("\r\n");
+    if (first == std::string_view::npos) return std::string(text);
+    std::string out(text.substr(0, first));
+    for (char c : text.substr(first))
         if (c != '\r' && c != '\n') out += c;
     return out;
 }
 
 std::string StripEolFlag(std::string_view text, int timerEol, int& found) {
-    std::string out;
     found = 0;
-    for (char c : text) {
-        if (static_cast<unsigned char>(c) == static_cast<unsigned>(timerEol & 0xFF) && timerEol >= 0 && timerEol < 256)
-            found = -1;
-        else
-            out += c;
-    }
+    const std::size_t first =
+        timerEol >= 0 && timerEol < 256 ? text.find(static_cast<char>(timerEol)) : std::string_view::npos;
+    if (first == std::string_view::npos) return std::string(text);
+    found = -1;
+    std::string out(text.substr(0, first));
+    for (char c : text.substr(first + 1))
+        if (c != static_cast<char>(timerEol)) out += c;
     return out;
 }
 
