@@ -532,21 +532,43 @@ std::string twoDigits(int n) {
 }
 
 double LeadingNumber(std::string_view text) {
-    // The common case, a whole number of a few digits among blanks (a bib, a
-    // start position), read at once.
+    // The common case, a number of at most 15 digits with or without a sign
+    // and a point among blanks (a bib, a start position, the seconds of a
+    // time), read at once: its digits as a whole number, divided by the
+    // power of ten of its decimals, is the double nearest to it, as the
+    // text reader gives. An exponent, "&H" / "&O" and longer numbers are
+    // read below.
     {
         std::int64_t whole = 0;
-        int digits = 0;
-        bool plain = true;
+        int digits = 0, decimals = 0;
+        bool negative = false, sign = false, point = false, plain = true;
         for (char c : text) {
             if (c == ' ' || c == '\t' || c == '\n') continue;
-            if (!isDigit(c) || ++digits > 15) {
-                plain = false;
+            if (isDigit(c)) {
+                if (++digits > 15) {
+                    plain = false;
+                    break;
+                }
+                whole = whole * 10 + (c - '0');
+                if (point) ++decimals;
+            } else if (c == '.' && !point) {
+                point = true;
+            } else if ((c == '+' || c == '-') && !sign && !point && digits == 0) {
+                negative = c == '-';
+                sign = true;
+            } else {
+                // The number ends here, unless an exponent or a radix follows.
+                if (upperChar(c) == 'E' || upperChar(c) == 'D' || (c == '&' && !sign && !point && digits == 0))
+                    plain = false;
                 break;
             }
-            whole = whole * 10 + (c - '0');
         }
-        if (plain) return static_cast<double>(whole);
+        if (plain && digits > 0) {
+            static constexpr double kTens[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                               1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+            const double value = static_cast<double>(whole) / kTens[decimals];
+            return negative ? -value : value;
+        }
     }
     std::string t;
     t.reserve(text.size());
