@@ -836,8 +836,9 @@ bool IsRecRaceCode(std::string_view raceCode) {
 std::string StripCrLf(std::string_view text) {
     // A timer line passes here on every step: most hold neither character
     // and are copied whole.
-    const std::size_t first = text.find_first_of("\r\n");
-    if (first == std::string_view::npos) return std::string(text);
+    std::size_t first = 0;
+    while (first < text.size() && text[first] != '\r' && text[first] != '\n') ++first;
+    if (first == text.size()) return std::string(text);
     std::string out(text.substr(0, first));
     for (char c : text.substr(first))
         if (c != '\r' && c != '\n') out += c;
