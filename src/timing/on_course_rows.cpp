@@ -113,7 +113,27 @@ const TimingSession::OnCourseRowMemo* TimingSession::paintOnCourseRow(Course cou
         m.written = false;
         m.known = true;
     }
+    // The section's last row is titled; the usual titles are written
+    // without building a text.
+    std::string built;
+    std::string_view title;
+    if (p == q) {
+        static constexpr std::string_view untitled = "        ";
+        static constexpr std::array<std::string_view, 6> nextAt{"NXT@IN1", "NXT@IN2", "NXT@IN3",
+                                                                "NXT@IN4", "NXT@IN5", "NXT@IN6"};
+        title = untitled;
+        if (race.IntCount == 0) title = built = std::to_string(q) + "th LST";
+        if (marker) {
+            if (s == t.IntCount)
+                title = "NXT@FIN";
+            else if (s >= 0 && s < static_cast<int>(nextAt.size()))
+                title = nextAt[static_cast<std::size_t>(s)];
+            else
+                title = built = "NXT@IN" + std::to_string(s + 1);
+        }
+    }
     if (m.hasRacer) {
+        m.blank.kept = false;
         // His start on the PC clock in units, kept while it stays.
         if (!m.startKnown || m.startPcTime != e.StartPcTime) {
             m.startPcTime = e.StartPcTime;
@@ -142,8 +162,21 @@ const TimingSession::OnCourseRowMemo* TimingSession::paintOnCourseRow(Course cou
         }
         if (tu > clock.maxOn) back = colour::Red;
     } else {
+        // A blank row painted from the same entry, colours, cells and title
+        // in this generation and layout is left as it stands: each of its
+        // labels holds what the writes below would ask for.
         const Colour panel = blue ? grid.BlueBackColour : grid.RedBackColour;
+        const OnCourseRowMemo::BlankPaint now{true,      grid.layout(), generation, back,     panel,
+                                              cells[0],  cells[1],      cells[2],   p == q,   title.data(),
+                                              title.size()};
+        if (same && m.written && m.blank == now) return nullptr;
         m.clockLabel.write(grid, generation, cells[2], BlankClock, colour::WindowText, panel, -1, zone);
+        // Only a title kept in the program and cells inside the table (a
+        // write to one outside records the fault every time) are kept.
+        const int labels = static_cast<int>(grid.cells(zone).size());
+        auto inside = [labels](int slot) { return slot >= 0 && slot < labels; };
+        m.blank = now;
+        m.blank.kept = built.empty() && inside(cells[1]) && inside(cells[2]) && (p != q || inside(cells[0]));
     }
     m.racerLabel.write(grid, generation, cells[1], e.RacerText, fore, back, -1, zone);
     // The interval and the speeds stand as this row last wrote them while
@@ -155,25 +188,8 @@ const TimingSession::OnCourseRowMemo* TimingSession::paintOnCourseRow(Course cou
             m.cellLabels[4 + n].write(grid, generation, cells[4 + n], m.speedsShown[n], colour::WindowText,
                                       colour::WindowBack, 0, zone);
     }
-    if (p == q) {
-        // The section's last row is titled; the usual titles are written
-        // without building a text.
-        static constexpr std::string_view untitled = "        ";
-        static constexpr std::array<std::string_view, 6> nextAt{"NXT@IN1", "NXT@IN2", "NXT@IN3",
-                                                                "NXT@IN4", "NXT@IN5", "NXT@IN6"};
-        std::string built;
-        std::string_view title = untitled;
-        if (race.IntCount == 0) title = built = std::to_string(q) + "th LST";
-        if (marker) {
-            if (s == t.IntCount)
-                title = "NXT@FIN";
-            else if (s >= 0 && s < static_cast<int>(nextAt.size()))
-                title = nextAt[static_cast<std::size_t>(s)];
-            else
-                title = built = "NXT@IN" + std::to_string(s + 1);
-        }
+    if (p == q)
         m.cellLabels[0].write(grid, generation, cells[0], title, colour::WindowText, colour::WindowBack, 0, zone);
-    }
     m.written = true;
     return m.hasRacer ? &m : nullptr;
 }

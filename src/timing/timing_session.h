@@ -257,6 +257,18 @@ private:
         TimeUnits clockUnits = 0;
         std::string clockText;
         KeptLabel clockLabel, racerLabel;
+        // What a blank row was last painted from (kept: it may be left as
+        // it stands when nothing of it changed).
+        struct BlankPaint {
+            bool kept = false;
+            std::uint64_t layout = 0, generation = 0;
+            Colour back = 0, panel = 0;
+            int titleCell = 0, racerCell = 0, clockCell = 0;
+            bool titled = false;
+            const char* title = nullptr;
+            std::size_t titleSize = 0;
+            bool operator==(const BlankPaint&) const = default;
+        } blank;
     };
     // By course and screen row.
     std::array<std::array<OnCourseRowMemo, 14>, 2> onCourseMemo_;
