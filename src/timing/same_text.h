@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <string>
 #include <string_view>
 
 namespace vexal {
@@ -34,6 +35,16 @@ inline bool sameText(std::string_view a, std::string_view b) noexcept {
     for (std::size_t i = 0; i < n; ++i)
         if (p[i] != q[i]) return false;
     return true;
+}
+
+// Sets a kept text to another: one of the same length (a running time that
+// moved on, a row that changed) is copied over in place.
+inline void keepText(std::string& kept, std::string_view text) {
+    if (kept.size() == text.size()) {
+        if (!text.empty()) std::memmove(kept.data(), text.data(), text.size());
+    } else {
+        kept.assign(text);
+    }
 }
 
 }  // namespace vexal

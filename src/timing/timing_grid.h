@@ -243,7 +243,7 @@ public:
         back_ = back;
         force_ = force;
         zone_ = zone;
-        text_.assign(text);
+        keepText(text_, text);
     }
 
 private:

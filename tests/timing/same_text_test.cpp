@@ -33,5 +33,15 @@ TEST(SameText, SeesADifferenceInAnyCharacterOfAnyLength) {
     }
 }
 
+TEST(SameText, AKeptTextTakesAnyOtherWholly) {
+    for (const std::string from : {"", "1:05.43", "59.99", "10:01:00.0", " 12 Fischer Anna                    "}) {
+        for (const std::string to : {"", "1:05.44", "x", " 12 Fischer Anna                    "}) {
+            std::string kept = from;
+            keepText(kept, to);
+            EXPECT_EQ(kept, to) << from;
+        }
+    }
+}
+
 }  // namespace
 }  // namespace vexal
