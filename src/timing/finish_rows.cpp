@@ -232,9 +232,8 @@ void FinishRows::paintRow(Course course, int r, NewestFinisher* newest) {
     TimeCellsKey& key = timeCells_[ci][static_cast<std::size_t>(r)];
     const bool speedCell = race.TrapDistance[6] > 0 && cells[3] != 0;
     if (key.known && key.generation == generation && key.layout == p_.grid.layout() && key.entry == m.version &&
-        key.run == race.CurRun && key.decimals == race.KeepDecimals && key.fore == timeFore &&
-        key.back == timeBack && key.speedCell == speedCell && sameText(key.trigger, race.StartTrigger) &&
-        sameText(key.run1Text, e.Run1Text))
+        key.run == race.CurRun && key.decimals == race.KeepDecimals && key.fore == timeFore && key.back == timeBack &&
+        key.speedCell == speedCell && sameText(key.trigger, race.StartTrigger) && sameText(key.run1Text, e.Run1Text))
         return;
     static const std::string none;
     if (race.CurRun == 2) {

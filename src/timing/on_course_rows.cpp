@@ -166,9 +166,8 @@ const TimingSession::OnCourseRowMemo* TimingSession::paintOnCourseRow(Course cou
         // in this generation and layout is left as it stands: each of its
         // labels holds what the writes below would ask for.
         const Colour panel = blue ? grid.BlueBackColour : grid.RedBackColour;
-        const OnCourseRowMemo::BlankPaint now{true,      grid.layout(), generation, back,     panel,
-                                              cells[0],  cells[1],      cells[2],   p == q,   title.data(),
-                                              title.size()};
+        const OnCourseRowMemo::BlankPaint now{true,     grid.layout(), generation, back,         panel,       cells[0],
+                                              cells[1], cells[2],      p == q,     title.data(), title.size()};
         if (same && m.written && m.blank == now) return nullptr;
         m.clockLabel.write(grid, generation, cells[2], BlankClock, colour::WindowText, panel, -1, zone);
         // Only a title kept in the program and cells inside the table (a

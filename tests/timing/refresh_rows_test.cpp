@@ -233,8 +233,8 @@ TEST(RefreshRows, SpeedTrapsGiveARacerOnCourseAndTheNewestFinisherTheirSpeeds) {
     // on the row of the racer who took it, and moves with him.
     SideBySide race(
         [](test::TempDir& dir) {
-            return test::writeRace(
-                dir, {.racers = 10, .intCount = 1, .raceType = 2, .traps = {{0, 10}, {1, 20}, {6, 20}}});
+            return test::writeRace(dir,
+                                   {.racers = 10, .intCount = 1, .raceType = 2, .traps = {{0, 10}, {1, 20}, {6, 20}}});
         },
         false);
     const std::int64_t s = kUnitsPerSecond;

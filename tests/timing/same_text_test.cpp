@@ -2,11 +2,11 @@
 // character, at any place of a text of any length the screen keeps, is seen;
 // equal texts are equal wherever they lie in memory.
 
+#include "timing/same_text.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
-
-#include "timing/same_text.h"
 
 namespace vexal {
 namespace {
