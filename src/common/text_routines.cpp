@@ -1,9 +1,11 @@
 #include "common/text_routines.h"
 
 #include <algorithm>
+#include <array>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <limits>
 #include <system_error>
 
@@ -229,7 +231,182 @@ std::vector<std::string> strNumTooLargeMessages(double value, double limit) {
             " " + numberText(limit) + " is Maximum - Results may be Incorrect"};
 }
 
+namespace {
+
+// STRNUM worked out in one buffer, without a text per step: the digits of
+// the value to 15 significant places, rounded half up to the decimals and
+// laid out in the field. Gives nothing where the buffer is too small (a
+// field or decimals beyond 64, a value of more than 300 digits), for a value
+// that is not a number or infinite, and for a value above the field's limit
+// that is to be reported: the general routine below does those.
+// The value's 15 significant digits, correctly rounded (an exact half to
+// even), and the decimal exponent of the first, as the scientific text with
+// 14 decimals gives them, worked out in whole numbers. Gives nothing for a
+// value outside 1e-7 up to 1e15 in magnitude, for an exact half, and where
+// the compiler has no 128-bit integers: the text routine does those.
+bool significantDigits(double magnitude, char (&digits)[24], int& exponent) {
+#if defined(__SIZEOF_INT128__)
+    using Wide = unsigned __int128;
+    if (!(magnitude >= 1e-7 && magnitude < 1e15)) return false;
+    std::uint64_t bits = 0;
+    std::memcpy(&bits, &magnitude, sizeof bits);
+    const int biased = static_cast<int>(bits >> 52);
+    if (biased == 0) return false;
+    // magnitude = m * 2^-shift exactly, m below 2^53.
+    const std::uint64_t m = (bits & ((std::uint64_t{1} << 52) - 1)) | (std::uint64_t{1} << 52);
+    const int binary = biased - 1075;  // exponent of m's last bit
+    if (binary >= 0) return false;
+    const int shift = -binary;
+    if (shift > 120) return false;
+    // The decimal exponent, first from the binary one (floor(k log10 2)),
+    // then checked against the digits it gives.
+    int e10 = ((binary + 52) * 78913) >> 18;
+    static constexpr auto kPow10 = [] {
+        std::array<Wide, 23> t{};
+        Wide r = 1;
+        for (Wide& x : t) {
+            x = r;
+            r *= 10;
+        }
+        return t;
+    }();
+    auto pow10 = [](int p) { return kPow10[static_cast<std::size_t>(p)]; };
+    constexpr std::uint64_t low = 100000000000000;    // 10^14
+    constexpr std::uint64_t high = 1000000000000000;  // 10^15
+    for (int tries = 0; tries < 3; ++tries) {
+        const int p = 14 - e10;
+        if (p < 0 || p > 22) return false;
+        const Wide scaled = static_cast<Wide>(m) * pow10(p);
+        const Wide q = scaled >> shift;
+        if (q < low) {
+            --e10;
+            continue;
+        }
+        if (q >= high) {
+            ++e10;
+            continue;
+        }
+        const Wide rest = scaled - (q << shift);
+        const Wide half = static_cast<Wide>(1) << (shift - 1);
+        if (rest == half) return false;
+        std::uint64_t d = static_cast<std::uint64_t>(q) + (rest > half ? 1 : 0);
+        if (d == high) {
+            d = low;
+            ++e10;
+        }
+        for (int i = 14; i >= 0; --i) {
+            digits[i] = static_cast<char>('0' + d % 10);
+            d /= 10;
+        }
+        exponent = e10;
+        return true;
+    }
+    return false;
+#else
+    (void)magnitude;
+    (void)digits;
+    (void)exponent;
+    return false;
+#endif
+}
+
+bool strNumInBuffer(double value, int width, int decimals, bool reportsTooLarge, std::string& text) {
+    const int w = width < 0 ? -width : width;
+    const int n = decimals > 0 ? decimals : 0;
+    if (w > 64 || n > 64 || !std::isfinite(value)) return false;
+    bool negative = std::signbit(value);
+    char significant[24];
+    int count = 0;
+    int exponent = 0;
+    if (significantDigits(std::fabs(value), significant, exponent)) {
+        count = 15;
+    } else {
+        char sci[40];
+        const auto res = std::to_chars(sci, sci + sizeof sci, value, std::chars_format::scientific, 14);
+        if (res.ec != std::errc()) return false;
+        const char* p = sci;
+        if (*p == '-') ++p;
+        for (; p < res.ptr && *p != 'e'; ++p)
+            if (isDigit(*p)) {
+                if (count == static_cast<int>(sizeof significant)) return false;
+                significant[count++] = *p;
+            }
+        if (p == res.ptr) return false;
+        ++p;
+        const bool exponentNegative = p < res.ptr && *p == '-';
+        if (p < res.ptr && (*p == '-' || *p == '+')) ++p;
+        for (; p < res.ptr; ++p) exponent = exponent * 10 + (*p - '0');
+        if (exponentNegative) exponent = -exponent;
+    }
+
+    // The digits run: lead zeros, the significant digits, then zeros.
+    int pointPos = exponent + 1;
+    int lead = 0;
+    if (pointPos < 1) {
+        lead = 1 - pointPos;
+        pointPos = 1;
+    }
+    const int keep = pointPos + n;
+    if (keep > 400) return false;
+    auto digitAt = [&](int i) -> char {
+        i -= lead;
+        return i >= 0 && i < count ? significant[i] : '0';
+    };
+    char keptBuf[408];
+    char* kept = keptBuf + 1;  // room for a carry out of the first digit
+    for (int i = 0; i < keep; ++i) kept[i] = digitAt(i);
+    const int first = digitAt(keep) - '0';
+    bool beyondHalf = false;
+    for (int i = std::max(keep + 1, lead); i < lead + count && !beyondHalf; ++i) beyondHalf = digitAt(i) != '0';
+    // Toward plus infinity: a positive half goes up, a negative half stays.
+    const bool up = negative ? (first > 5 || (first == 5 && beyondHalf)) : first >= 5;
+    int keptLen = keep;
+    if (up) {
+        int k = keep - 1;
+        while (k >= 0 && kept[k] == '9') kept[k--] = '0';
+        if (k >= 0) {
+            ++kept[k];
+        } else {
+            *--kept = '1';
+            ++keptLen;
+        }
+    }
+    const char* frac = kept + keptLen - n;
+    const char* intDigits = kept;
+    int intLen = keptLen - n;
+    while (intLen > 0 && *intDigits == '0') {
+        ++intDigits;
+        --intLen;
+    }
+    bool zero = intLen == 0;
+    for (int i = 0; zero && i < n; ++i) zero = frac[i] == '0';
+    negative = negative && !zero;
+
+    const int wPrime = std::max(0, negative ? w - 1 : w);
+    if (!negative && intLen > wPrime && reportsTooLarge) return false;
+    if (intLen == 0) {
+        intDigits = "0";
+        intLen = 1;
+    }
+    char out[480];
+    char* o = out;
+    if (negative) *o++ = '-';
+    if (width >= 0) {
+        for (int i = intLen; i < wPrime; ++i) *o++ = '0';
+        for (int i = std::max(0, intLen - wPrime); i < intLen; ++i) *o++ = intDigits[i];
+    } else {
+        for (int i = 0; i < intLen; ++i) *o++ = intDigits[i];
+    }
+    if (decimals >= 0) *o++ = '.';
+    for (int i = 0; i < n; ++i) *o++ = frac[i];
+    text.assign(out, o);
+    return true;
+}
+
+}  // namespace
+
 std::string STRNUM(double value, int width, int decimals, const MessageSink& tooLarge) {
+    if (std::string text; strNumInBuffer(value, width, decimals, static_cast<bool>(tooLarge), text)) return text;
     const int w = width < 0 ? -width : width;
     const bool padded = width >= 0;
     const int n = decimals > 0 ? decimals : 0;
@@ -355,21 +532,43 @@ std::string twoDigits(int n) {
 }
 
 double LeadingNumber(std::string_view text) {
-    // The common case, a whole number of a few digits among blanks (a bib, a
-    // start position), read at once.
+    // The common case, a number of at most 15 digits with or without a sign
+    // and a point among blanks (a bib, a start position, the seconds of a
+    // time), read at once: its digits as a whole number, divided by the
+    // power of ten of its decimals, is the double nearest to it, as the
+    // text reader gives. An exponent, "&H" / "&O" and longer numbers are
+    // read below.
     {
         std::int64_t whole = 0;
-        int digits = 0;
-        bool plain = true;
+        int digits = 0, decimals = 0;
+        bool negative = false, sign = false, point = false, plain = true;
         for (char c : text) {
             if (c == ' ' || c == '\t' || c == '\n') continue;
-            if (!isDigit(c) || ++digits > 15) {
-                plain = false;
+            if (isDigit(c)) {
+                if (++digits > 15) {
+                    plain = false;
+                    break;
+                }
+                whole = whole * 10 + (c - '0');
+                if (point) ++decimals;
+            } else if (c == '.' && !point) {
+                point = true;
+            } else if ((c == '+' || c == '-') && !sign && !point && digits == 0) {
+                negative = c == '-';
+                sign = true;
+            } else {
+                // The number ends here, unless an exponent or a radix follows.
+                if (upperChar(c) == 'E' || upperChar(c) == 'D' || (c == '&' && !sign && !point && digits == 0))
+                    plain = false;
                 break;
             }
-            whole = whole * 10 + (c - '0');
         }
-        if (plain) return static_cast<double>(whole);
+        if (plain && digits > 0) {
+            static constexpr double kTens[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                               1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+            const double value = static_cast<double>(whole) / kTens[decimals];
+            return negative ? -value : value;
+        }
     }
     std::string t;
     t.reserve(text.size());
@@ -635,21 +834,26 @@ bool IsRecRaceCode(std::string_view raceCode) {
 }
 
 std::string StripCrLf(std::string_view text) {
-    std::string out;
-    for (char c : text)
+    // A timer line passes here on every step: most hold neither character
+    // and are copied whole.
+    std::size_t first = 0;
+    while (first < text.size() && text[first] != '\r' && text[first] != '\n') ++first;
+    if (first == text.size()) return std::string(text);
+    std::string out(text.substr(0, first));
+    for (char c : text.substr(first))
         if (c != '\r' && c != '\n') out += c;
     return out;
 }
 
 std::string StripEolFlag(std::string_view text, int timerEol, int& found) {
-    std::string out;
     found = 0;
-    for (char c : text) {
-        if (static_cast<unsigned char>(c) == static_cast<unsigned>(timerEol & 0xFF) && timerEol >= 0 && timerEol < 256)
-            found = -1;
-        else
-            out += c;
-    }
+    const std::size_t first =
+        timerEol >= 0 && timerEol < 256 ? text.find(static_cast<char>(timerEol)) : std::string_view::npos;
+    if (first == std::string_view::npos) return std::string(text);
+    found = -1;
+    std::string out(text.substr(0, first));
+    for (char c : text.substr(first + 1))
+        if (c != static_cast<char>(timerEol)) out += c;
     return out;
 }
 

@@ -62,10 +62,28 @@ const RacerRec& NewestFinisher::racer() const {
     return *record_;
 }
 
+void FinishRows::forgetOnNewGeneration() {
+    if (keptGeneration_ == p_.bibs.generation()) return;
+    keptGeneration_ = p_.bibs.generation();
+    rowTitles_ = {};
+    pulseTitles_ = {};
+    rankTitles_ = {};
+    recentRuns_ = {};
+}
+
+const std::string& FinishRows::titleText(TitleText& kept, int id) {
+    const int language = p_.texts.LanguageNo();
+    if (kept.known && kept.language == language) return kept.text;
+    kept.known = p_.texts.hasText(id);
+    kept.language = language;
+    kept.text = p_.texts.ResText(id);
+    return kept.text;
+}
+
 const FinishRows::RowMemo& FinishRows::memo(Course course, int r, const OnCourseEntry& e) {
     RowMemo& m = memos_[static_cast<std::size_t>(courseIndex(course))][static_cast<std::size_t>(r)];
-    if (m.known && m.generation == p_.bibs.generation() && m.racerText == e.RacerText &&
-        m.runText == e.RunText && m.speed == e.Speed[6] && (!m.hasRacer || p_.bibs.holds(m.shown)))
+    if (m.known && m.generation == p_.bibs.generation() && sameText(m.racerText, e.RacerText) &&
+        sameText(m.runText, e.RunText) && sameText(m.speed, e.Speed[6]) && (!m.hasRacer || p_.bibs.holds(m.shown)))
         return m;
     m.known = false;
     m.racerText = e.RacerText;
@@ -75,9 +93,31 @@ const FinishRows::RowMemo& FinishRows::memo(Course course, int r, const OnCourse
     m.bibText = TrimStr(e.RacerText.substr(0, 4));
     m.bib = m.bibText.empty() ? 0 : static_cast<int>(LeadingNumber(m.bibText));
     m.shown = m.hasRacer ? p_.bibs.of(std::string_view(e.RacerText).substr(0, 4)) : RowBibTexts::Entry{};
-    m.runUnits = m.hasRacer ? units(TimeToSecs(e.RunText)) : 0;
-    m.noRun = m.hasRacer && noRun(e.RunText);
-    m.runShown = TrimStr(e.RunText);
+    if (!m.hasRacer) {
+        m.runUnits = 0;
+        m.noRun = false;
+        m.runShown = TrimStr(e.RunText);
+    } else {
+        // A finisher's run moves down a row when the next one finishes:
+        // what was worked out of the same run text is taken as it is.
+        auto& runs = recentRuns_[static_cast<std::size_t>(courseIndex(course))];
+        const RunRead* read = nullptr;
+        for (const RunRead& k : runs.reads)
+            if (k.known && sameText(k.runText, e.RunText)) read = &k;
+        if (!read) {
+            RunRead& k = runs.reads[runs.next];
+            runs.next = (runs.next + 1) % runs.reads.size();
+            k.runText = e.RunText;
+            k.runUnits = units(TimeToSecs(e.RunText));
+            k.noRun = noRun(e.RunText);
+            k.runShown = TrimStr(e.RunText);
+            k.known = true;
+            read = &k;
+        }
+        m.runUnits = read->runUnits;
+        m.noRun = read->noRun;
+        m.runShown = read->runShown;
+    }
     m.speedShown = TrimStr(e.Speed[6]);
     m.generation = p_.bibs.generation();
     m.known = true;
@@ -96,6 +136,7 @@ void FinishRows::paintRow(Course course, int r, NewestFinisher* newest) {
     const std::string_view trigger = trimmedView(race.StartTrigger);
     const bool parallelStart = trigger == "S" || trigger == "T";
     const std::uint64_t generation = p_.bibs.generation();
+    forgetOnNewGeneration();
     auto& labels = rowLabels_[ci][static_cast<std::size_t>(r)];
 
     const Colour base = kFinishRowColour[static_cast<std::size_t>(r)];
@@ -103,8 +144,8 @@ void FinishRows::paintRow(Course course, int r, NewestFinisher* newest) {
     Colour racerBack = base;
     Colour timeFore = colour::WindowText;
     Colour timeBack = blue ? p_.grid.BlueBackColour : p_.grid.RedBackColour;
-    std::string title = p_.texts.ResText(5024 + r);
-    if (newest) *newest = NewestFinisher{};
+    const std::string* title = &titleText(rowTitles_[static_cast<std::size_t>(r)], 5024 + r);
+    if (newest) newest->clear();
 
     const RowMemo& m = memo(course, r, e);
     if (m.hasRacer) {
@@ -144,7 +185,7 @@ void FinishRows::paintRow(Course course, int r, NewestFinisher* newest) {
         }
 
         const int category = m.shown.category;
-        std::string rankText;
+        const std::string* rankText = nullptr;
         if (!m.bibText.empty()) {
             const int bib = m.bib;
             const FinishRankTable& ranks = p_.ranking.finishRanks(course);
@@ -152,8 +193,14 @@ void FinishRows::paintRow(Course course, int r, NewestFinisher* newest) {
                 bib >= 0 && bib < FinishRankTable::kBibs ? ranks.RCRRANK[static_cast<std::size_t>(bib)] : 0;
             if (race.DualType < 2 && category == race.CurCat[ci] && rank > 0 &&
                 rank < static_cast<int>(ranks.RCRTME.size()) && ranks.RCRTME[static_cast<std::size_t>(rank)] < 90000) {
-                rankText = std::to_string(rank);
-                title = "RNK " + (rankText + "   ").substr(0, 3);
+                RankTitle& kept = rankTitles_[ci][static_cast<std::size_t>(r)];
+                if (kept.rank != rank || kept.title.empty()) {
+                    kept.rank = rank;
+                    kept.rankText = std::to_string(rank);
+                    kept.title = "RNK " + (kept.rankText + "   ").substr(0, 3);
+                }
+                rankText = &kept.rankText;
+                title = &kept.title;
             }
             if (newest) {
                 newest->found = true;
@@ -161,14 +208,14 @@ void FinishRows::paintRow(Course course, int r, NewestFinisher* newest) {
                 newest->bibText = m.bibText;
                 newest->displayBib = m.shown.text;
                 newest->category = category;
-                newest->rankText = rankText;
+                if (rankText) newest->rankText = *rankText;
                 newest->runText = m.runShown;
                 newest->ranking = &p_.ranking;
             }
         }
     }
 
-    labels[0].write(p_.grid, generation, cells[0], title, colour::WindowText, colour::WindowBack, 0, zone);
+    labels[0].write(p_.grid, generation, cells[0], *title, colour::WindowText, colour::WindowBack, 0, zone);
     labels[1].write(p_.grid, generation, cells[1], e.RacerText, racerFore, racerBack, r == 1 ? -1 : 0, zone);
 
     if (r == 1 && race.CurRun == 2) {
@@ -185,9 +232,8 @@ void FinishRows::paintRow(Course course, int r, NewestFinisher* newest) {
     TimeCellsKey& key = timeCells_[ci][static_cast<std::size_t>(r)];
     const bool speedCell = race.TrapDistance[6] > 0 && cells[3] != 0;
     if (key.known && key.generation == generation && key.layout == p_.grid.layout() && key.entry == m.version &&
-        key.run == race.CurRun && key.decimals == race.KeepDecimals && key.fore == timeFore &&
-        key.back == timeBack && key.speedCell == speedCell && key.trigger == race.StartTrigger &&
-        key.run1Text == e.Run1Text)
+        key.run == race.CurRun && key.decimals == race.KeepDecimals && key.fore == timeFore && key.back == timeBack &&
+        key.speedCell == speedCell && sameText(key.trigger, race.StartTrigger) && sameText(key.run1Text, e.Run1Text))
         return;
     static const std::string none;
     if (race.CurRun == 2) {
@@ -224,11 +270,14 @@ void FinishRows::paintPulseRows(Course course) {
     const Zone zone = course == Course::Blue ? Zone::Blue : Zone::Red;
     const PanelRows& pr = p_.rows.panel[ci];
     const int count = p_.stacks.PulseStackCount[ci];
+    forgetOnNewGeneration();
     Colour fore = colour::WindowText;
     Colour back = colour::WindowBack;
-    std::string title = p_.texts.ResText(5028);
+    std::string_view title = titleText(pulseTitles_[ci], 5028);
+    std::string counted;
     if (count > 0) {
-        title += " < " + std::to_string(count) + " >";
+        counted = std::string(title) + " < " + std::to_string(count) + " >";
+        title = counted;
         fore = colour::Yellow;
         back = colour::Red;
     }
@@ -236,8 +285,9 @@ void FinishRows::paintPulseRows(Course course) {
     auto& labels = pulseLabels_[ci];
     labels[0].write(p_.grid, generation, pr.PulseTitle, title, colour::WindowText, colour::WindowBack, 0, zone);
     const int shown = std::min<int>(p_.rows.StackRows, static_cast<int>(pr.PulseRows.size()) - 1);
+    std::string text;
     for (int i = 1; i <= shown; ++i) {
-        std::string text;
+        text.clear();
         if (i <= count) {
             text = p_.stacks.PulseStack[ci][static_cast<std::size_t>(i)].substr(0, 40);
             text.resize(40, ' ');

@@ -44,6 +44,20 @@ struct NewestFinisher {
     const RacerRec& racer() const;
 
     const Ranking* ranking = nullptr;  // reads the record
+
+    // Back to a finisher not found, his record not yet read.
+    void clear() {
+        found = false;
+        bib = 0;
+        bibText.clear();
+        displayBib.clear();
+        category = 0;
+        rankText.clear();
+        runText.clear();
+        ranking = nullptr;
+        record_.reset();
+    }
+
 private:
     mutable std::optional<RacerRec> record_;
 };
@@ -84,7 +98,8 @@ private:
         int decimals = -1;
         bool known = false;
         bool holds(const char* k, const std::string& f, const std::string& s, const std::string& t, int d) const {
-            return known && decimals == d && first == f && second == s && trigger == t && kind == k;
+            return known && decimals == d && sameText(first, f) && sameText(second, s) && sameText(trigger, t) &&
+                   sameText(kind, k);
         }
     };
     std::array<std::array<std::array<TotalMemo, 7>, 4>, 2> totals_;
@@ -124,6 +139,40 @@ private:
     std::array<std::array<TimeCellsKey, 4>, 2> timeCells_;
     const RowMemo& memo(Course course, int r, const OnCourseEntry& e);
     std::array<std::array<RowMemo, 4>, 2> memos_;
+    // The run texts last read on each course, whatever their row: a run's
+    // time in units, whether it took place, and its trimmed text.
+    struct RunRead {
+        bool known = false;
+        std::string runText, runShown;
+        std::int64_t runUnits = 0;
+        bool noRun = false;
+    };
+    struct RecentRuns {
+        std::array<RunRead, 6> reads;
+        std::size_t next = 0;
+    };
+    std::array<RecentRuns, 2> recentRuns_;
+    // A row's title in the screen's language, kept once found (a missing
+    // text is asked for, and reported, on every tick as before).
+    struct TitleText {
+        bool known = false;
+        int language = 0;
+        std::string text;
+    };
+    const std::string& titleText(TitleText& kept, int id);
+    std::array<TitleText, 4> rowTitles_;
+    std::array<TitleText, 2> pulseTitles_;
+    // A row's rank title ("RNK 12 ") and rank text, kept for the rank they
+    // were made from.
+    struct RankTitle {
+        int rank = 0;
+        std::string rankText, title;
+    };
+    std::array<std::array<RankTitle, 4>, 2> rankTitles_;
+    // The titles, rank titles and run texts above are worked out afresh
+    // whenever the bib texts are (after a command, a set-up).
+    void forgetOnNewGeneration();
+    std::uint64_t keptGeneration_ = 0;
 
     FinishRowParts p_;
 };

@@ -24,15 +24,36 @@ std::int64_t units(double seconds) {
 
 // The text without its leading and trailing blanks, in place.
 std::string_view trimmed(std::string_view text) {
-    const std::size_t first = text.find_first_not_of(' ');
-    if (first == std::string_view::npos) return {};
-    return text.substr(first, text.find_last_not_of(' ') - first + 1);
+    std::size_t first = 0, end = text.size();
+    while (first < end && text[first] == ' ') ++first;
+    while (end > first && text[end - 1] == ' ') --end;
+    return text.substr(first, end - first);
 }
 
 }  // namespace
 
+TimingSession::OnCourseClock TimingSession::onCourseClock(Course course) const {
+    const RaceSettings& race = p_.race;
+    OnCourseClock c;
+    c.now = units(pcSeconds());
+    c.best = units(race.best(course).BestTime[1]);
+    c.maxOn = units(race.MaxOnCourse);
+    c.interval = units(race.StartInterval);
+    return c;
+}
+
 void TimingSession::ShowOnCourseRow(Course course, int p, int q, int s, int& k, std::string& bibText,
                                     std::string& timeText, int& category) {
+    if (const OnCourseRowMemo* m = paintOnCourseRow(course, p, q, s, k, onCourseClock(course))) {
+        bibText = m->bib.text;
+        category = m->bib.category;
+        timeText = m->clockText;
+        if (course == Course::Blue && !m->boardBib.empty()) RunningBoardBib = m->boardBib;
+    }
+}
+
+const TimingSession::OnCourseRowMemo* TimingSession::paintOnCourseRow(Course course, int p, int q, int s, int& k,
+                                                                      const OnCourseClock& clock) {
     const bool blue = course == Course::Blue;
     const RaceSettings& race = p_.race;
     CourseTables& t = tables(course);
@@ -59,66 +80,103 @@ void TimingSession::ShowOnCourseRow(Course course, int p, int q, int s, int& k, 
     // worked out again only when the entry changed.
     OnCourseRowMemo& m = onCourseMemo_[blue ? 0 : 1].at(static_cast<std::size_t>(a));
     const bool speedsShown = race.RaceType < 3;
-    bool same = m.known && m.generation == rowBibs.generation() && m.racerText == e.RacerText &&
+    const std::uint64_t generation = rowBibs.generation();
+    bool same = m.known && m.generation == generation && sameText(m.racerText, e.RacerText) &&
                 (!m.hasRacer || rowBibs.holds(m.bib));
     if (same && speedsShown) {
-        same = m.intervalText == e.IntervalText;
-        for (std::size_t n = 0; same && n <= 5; ++n) same = m.speeds[n] == e.Speed[n];
+        same = sameText(m.intervalText, e.IntervalText);
+        for (std::size_t n = 0; same && n <= 5; ++n) same = sameText(m.speeds[n], e.Speed[n]);
     }
     if (!same) {
+        // What did not change of the entry (a racer given a speed keeps his
+        // text; a section's blank rows stay blank) is kept as worked out.
+        const bool sameRacer = m.known && m.generation == generation && sameText(m.racerText, e.RacerText) &&
+                               (!m.hasRacer || rowBibs.holds(m.bib));
         m.known = false;
-        m.racerText = e.RacerText;
-        m.hasRacer = !trimmed(e.RacerText).empty();
-        m.boardBib = trimmed(std::string_view(e.RacerText).substr(0, 4));
-        if (m.hasRacer) m.bib = rowBibs.of(std::string_view(e.RacerText).substr(0, 4));
-        m.intervalText = e.IntervalText;
-        m.intervalShown = trimmed(e.IntervalText);
+        if (!sameRacer) {
+            m.racerText = e.RacerText;
+            m.hasRacer = !trimmed(e.RacerText).empty();
+            m.boardBib = trimmed(std::string_view(e.RacerText).substr(0, 4));
+            if (m.hasRacer) m.bib = rowBibs.of(std::string_view(e.RacerText).substr(0, 4));
+        }
+        if (!m.textsKnown || !sameText(m.intervalText, e.IntervalText)) {
+            m.intervalText = e.IntervalText;
+            m.intervalShown = trimmed(e.IntervalText);
+        }
         for (std::size_t n = 0; n <= 5; ++n) {
+            if (m.textsKnown && sameText(m.speeds[n], e.Speed[n])) continue;
             m.speeds[n] = e.Speed[n];
             m.speedsShown[n] = trimmed(e.Speed[n]);
         }
-        m.generation = rowBibs.generation();
+        m.textsKnown = true;
+        m.generation = generation;
         m.written = false;
         m.known = true;
     }
-    const std::uint64_t generation = rowBibs.generation();
+    // The section's last row is titled; the usual titles are written
+    // without building a text.
+    std::string built;
+    std::string_view title;
+    if (p == q) {
+        static constexpr std::string_view untitled = "        ";
+        static constexpr std::array<std::string_view, 6> nextAt{"NXT@IN1", "NXT@IN2", "NXT@IN3",
+                                                                "NXT@IN4", "NXT@IN5", "NXT@IN6"};
+        title = untitled;
+        if (race.IntCount == 0) title = built = std::to_string(q) + "th LST";
+        if (marker) {
+            if (s == t.IntCount)
+                title = "NXT@FIN";
+            else if (s >= 0 && s < static_cast<int>(nextAt.size()))
+                title = nextAt[static_cast<std::size_t>(s)];
+            else
+                title = built = "NXT@IN" + std::to_string(s + 1);
+        }
+    }
     if (m.hasRacer) {
-        TimeUnits runUnits = toUnits(pcSeconds()) - toUnits(e.StartPcTime);
+        m.blank.kept = false;
+        // His start on the PC clock in units, kept while it stays.
+        if (!m.startKnown || m.startPcTime != e.StartPcTime) {
+            m.startPcTime = e.StartPcTime;
+            m.startUnits = units(e.StartPcTime);
+            m.startKnown = true;
+        }
+        TimeUnits runUnits = clock.now - m.startUnits;
         // A start before midnight seen after it.
         if (runUnits < -43200 * kUnitsPerSecond) runUnits += 86400 * kUnitsPerSecond;
-        // The clock shows hundredths, its magnitude rounded: its text is
-        // worked out again only when what it shows changes.
-        const bool negative = runUnits < 0;
-        const TimeUnits shown = roundUnits(negative ? -runUnits : runUnits, 2);
-        if (!m.clockKnown || shown != m.clockShown || negative != m.clockNegative) {
+        // The clock's text is worked out again only when his time on course moved.
+        if (!m.clockKnown || runUnits != m.clockUnits) {
             m.clockText = unitsTimeText(runUnits, 2, 0);
-            m.clockShown = shown;
-            m.clockNegative = negative;
+            m.clockUnits = runUnits;
             m.clockKnown = true;
         }
         m.clockLabel.write(grid, generation, cells[2], m.clockText, colour::WindowText, colour::WindowBack, 0, zone);
-        bibText = m.bib.text;
-        category = m.bib.category;
-        // The clock's text holds no blanks.
-        timeText = m.clockText;
         fore = colour::Black;
         back = colour::TitleBlue;
         const std::int64_t tu = runUnits;
-        const std::int64_t best = units(race.best(course).BestTime[1]);
-        const std::int64_t maxOn = units(race.MaxOnCourse);
         if (race.DualType > 0) {
             back = colour::LightCyan;
         } else {
             if (k == 1) back = colour::LightCyan;
-            if (tu < best && tu > units(race.StartInterval)) back = colour::LightGreen;
-            if (tu > best && tu < maxOn) back = k == 1 ? colour::LightCyan : colour::TitleBlue;
+            if (tu < clock.best && tu > clock.interval) back = colour::LightGreen;
+            if (tu > clock.best && tu < clock.maxOn) back = k == 1 ? colour::LightCyan : colour::TitleBlue;
         }
-        if (tu > maxOn) back = colour::Red;
+        if (tu > clock.maxOn) back = colour::Red;
     } else {
+        // A blank row painted from the same entry, colours, cells and title
+        // in this generation and layout is left as it stands: each of its
+        // labels holds what the writes below would ask for.
         const Colour panel = blue ? grid.BlueBackColour : grid.RedBackColour;
+        const OnCourseRowMemo::BlankPaint now{true,     grid.layout(), generation, back,         panel,       cells[0],
+                                              cells[1], cells[2],      p == q,     title.data(), title.size()};
+        if (same && m.written && m.blank == now) return nullptr;
         m.clockLabel.write(grid, generation, cells[2], BlankClock, colour::WindowText, panel, -1, zone);
+        // Only a title kept in the program and cells inside the table (a
+        // write to one outside records the fault every time) are kept.
+        const int labels = static_cast<int>(grid.cells(zone).size());
+        auto inside = [labels](int slot) { return slot >= 0 && slot < labels; };
+        m.blank = now;
+        m.blank.kept = built.empty() && inside(cells[1]) && inside(cells[2]) && (p != q || inside(cells[0]));
     }
-    if (blue && !m.boardBib.empty()) RunningBoardBib = m.boardBib;
     m.racerLabel.write(grid, generation, cells[1], e.RacerText, fore, back, -1, zone);
     // The interval and the speeds stand as this row last wrote them while
     // its entry is the same (nothing else writes them).
@@ -129,26 +187,10 @@ void TimingSession::ShowOnCourseRow(Course course, int p, int q, int s, int& k, 
             m.cellLabels[4 + n].write(grid, generation, cells[4 + n], m.speedsShown[n], colour::WindowText,
                                       colour::WindowBack, 0, zone);
     }
-    if (p == q) {
-        // The section's last row is titled; the usual titles are written
-        // without building a text.
-        static constexpr std::string_view untitled = "        ";
-        static constexpr std::array<std::string_view, 6> nextAt{"NXT@IN1", "NXT@IN2", "NXT@IN3",
-                                                                "NXT@IN4", "NXT@IN5", "NXT@IN6"};
-        std::string built;
-        std::string_view title = untitled;
-        if (race.IntCount == 0) title = built = std::to_string(q) + "th LST";
-        if (marker) {
-            if (s == t.IntCount)
-                title = "NXT@FIN";
-            else if (s >= 0 && s < static_cast<int>(nextAt.size()))
-                title = nextAt[static_cast<std::size_t>(s)];
-            else
-                title = built = "NXT@IN" + std::to_string(s + 1);
-        }
+    if (p == q)
         m.cellLabels[0].write(grid, generation, cells[0], title, colour::WindowText, colour::WindowBack, 0, zone);
-    }
     m.written = true;
+    return m.hasRacer ? &m : nullptr;
 }
 
 }  // namespace vexal

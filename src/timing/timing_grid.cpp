@@ -144,7 +144,7 @@ void TimingGrid::writeLabel(int slot, std::string_view text, Colour foreColour, 
     if (rec.LabelIndex < 0 || rec.LabelIndex >= static_cast<int>(labels.size())) return;
     ScreenLabel& l = labels[static_cast<std::size_t>(rec.LabelIndex)];
     const std::string_view shown = text.substr(0, static_cast<std::size_t>(std::max<int>(rec.Width, 0)));
-    if (l.text != shown) l.text.assign(shown);
+    if (!sameText(l.text, shown)) keepText(l.text, shown);
     if (foreColour != colour::WindowText || force) l.fore = foreColour;
     if (backColour != defaultBack(z) || force) l.back = backColour;
 }

@@ -17,6 +17,8 @@
 #include <utility>
 #include <vector>
 
+#include "timing/same_text.h"
+
 namespace vexal {
 
 using Colour = std::uint32_t;
@@ -228,7 +230,7 @@ public:
     void write(TimingGrid& grid, std::uint64_t generation, int slot, std::string_view text, Colour fore, Colour back,
                int force, Zone zone) {
         if (known_ && generation_ == generation && layout_ == grid.layout() && slot_ == slot && fore_ == fore &&
-            back_ == back && force_ == force && zone_ == zone && text_ == text)
+            back_ == back && force_ == force && zone_ == zone && sameText(text_, text))
             return;
         Colour panelBack = back;
         grid.WriteTimingLabel(slot, text, fore, panelBack, force, zone);
@@ -241,7 +243,7 @@ public:
         back_ = back;
         force_ = force;
         zone_ = zone;
-        text_.assign(text);
+        keepText(text_, text);
     }
 
 private:

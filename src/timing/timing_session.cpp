@@ -532,6 +532,13 @@ void TimingSession::timerLinkLost(const std::string& cause) {
 void TimingSession::refresh() {
     if (recordsChanged_) {
         rowBibs.forget();
+        // What the rows keep besides is worked out afresh as well.
+        for (auto& course : onCourseMemo_)
+            for (OnCourseRowMemo& m : course) {
+                m.textsKnown = false;
+                m.startKnown = false;
+                m.clockKnown = false;
+            }
         recordsChanged_ = false;
     }
     grid.RunningTime.text = linkDown_ ? LinkClosedText : SyncedTimeOfDay(PulseLine, ResyncSwitch, 0);
@@ -557,12 +564,19 @@ void TimingSession::refreshGate(Course course) {
     CourseTables& t = tables(course);
     const bool catOn = p_.race.CurCat[k] != 0;
     auto& g = GateRowText[k];
-    g[1] = (t.GatePos + 2 <= t.StartCount && catOn) ? t.OnDeckText : std::string();
-    g[2] = (t.GatePos + 1 <= t.StartCount && catOn) ? t.NextUpText : std::string();
+    // Each row's text is copied in place, without a text in between.
+    auto show = [](std::string& row, bool shown, const std::string& text) {
+        if (shown)
+            row = text;
+        else
+            row.clear();
+    };
+    show(g[1], t.GatePos + 2 <= t.StartCount && catOn, t.OnDeckText);
+    show(g[2], t.GatePos + 1 <= t.StartCount && catOn, t.NextUpText);
     // A ghost in the gate: his text begins (after blanks) with "000".
     const std::size_t first = t.InGateText.find_first_not_of(' ');
     const bool ghost = first != std::string::npos && t.InGateText.compare(first, 3, "000") == 0;
-    g[3] = (!catOn || (t.GatePos > t.StartCount && !ghost)) ? std::string() : t.InGateText;
+    show(g[3], !(!catOn || (t.GatePos > t.StartCount && !ghost)), t.InGateText);
     const PanelRows& pr = rows.panel[k];
     const Zone zone = course == Course::Blue ? Zone::Blue : Zone::Red;
     const std::uint64_t generation = rowBibs.generation();
@@ -589,19 +603,25 @@ void TimingSession::refreshGate(Course course) {
 
 void TimingSession::refreshOnCourse() {
     RunningBoardBib.clear();
-    std::string bibText, timeText;
-    int category = 0;
     const int ic = p_.race.IntCount;
     if (!twoCourses()) {
         static constexpr int rowsPerSection[] = {6, 6, 4, 3, 2, 2};
         const int k = rowsPerSection[std::clamp(ic, 0, 5)];
+        const OnCourseClock clock = onCourseClock(Course::Blue);
+        // The running racer furthest down the course: the last row that
+        // shows a racer, and the last that shows a bib for the board.
+        const OnCourseRowMemo* running = nullptr;
+        const OnCourseRowMemo* boardRacer = nullptr;
         // The live link follows the rows: the racer in the gate is due at
         // the start, each section hands its farthest racer to the next point.
         const bool liveChanged = live_->beginSections(tables(Course::Blue).InGateText.substr(0, 4));
         for (int sec = 0; sec <= std::clamp(ic, 0, 5); ++sec) {
             for (int n = 1; n <= k; ++n) {
                 int slot = n;
-                ShowOnCourseRow(Course::Blue, n, k, sec, slot, bibText, timeText, category);
+                if (const OnCourseRowMemo* m = paintOnCourseRow(Course::Blue, n, k, sec, slot, clock)) {
+                    running = m;
+                    if (!m->boardBib.empty()) boardRacer = m;
+                }
                 static const std::array<std::string, 7> columns{"INTVL", "SPD0", "SPD1", "SPD2",
                                                                 "SPD3",  "SPD4", "SPD5"};
                 if (p_.race.RaceType < 3)
@@ -610,17 +630,22 @@ void TimingSession::refreshOnCourse() {
             live_->LiveSectionPoint(sec);
         }
         live_->endSections(liveChanged);
-        if (!bibText.empty()) p_.finish.runningTimeToBoard(bibText, timeText, category);
+        if (boardRacer) RunningBoardBib = boardRacer->boardBib;
+        if (running && !running->bib.text.empty())
+            p_.finish.runningTimeToBoard(running->bib.text, running->clockText, running->bib.category);
     } else if (ic == 0) {
         for (Course c : {Course::Blue, Course::Red}) {
-            std::string b, t;
-            int cat = 0;
+            const OnCourseClock clock = onCourseClock(c);
+            const OnCourseRowMemo* running = nullptr;
             for (int n = 1; n <= 5; ++n) {
                 int slot = n;
-                ShowOnCourseRow(c, n, 5, 0, slot, b, t, cat);
+                if (const OnCourseRowMemo* m = paintOnCourseRow(c, n, 5, 0, slot, clock)) {
+                    running = m;
+                    if (c == Course::Blue && !m->boardBib.empty()) RunningBoardBib = m->boardBib;
+                }
             }
             // Each course's running racer, for its board line.
-            if (!b.empty()) p_.finish.runningRacer(c, b, t);
+            if (running && !running->bib.text.empty()) p_.finish.runningRacer(c, running->bib.text, running->clockText);
         }
     }
 }

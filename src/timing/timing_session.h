@@ -240,22 +240,49 @@ private:
         bool hasRacer = false;
         RowBibTexts::Entry bib;
         std::string boardBib;  // the trimmed bib field
+        // The interval and speed texts and their trimmed texts belong together.
+        bool textsKnown = false;
         std::string intervalShown;
         std::array<std::string, 6> speedsShown;
         // The interval, speeds and title were written as they are kept.
         bool written = false;
         // The row's title, interval and speed cells as last written.
         std::array<KeptLabel, 10> cellLabels;
-        // The running time as last worked out: its magnitude in units
-        // rounded to the hundredths it shows, its sign, and its text.
+        // His start on the PC clock, as the entry holds it and in units.
+        bool startKnown = false;
+        double startPcTime = 0;
+        TimeUnits startUnits = 0;
+        // The running time as last worked out, in units and as its text.
         bool clockKnown = false;
-        TimeUnits clockShown = 0;
-        bool clockNegative = false;
+        TimeUnits clockUnits = 0;
         std::string clockText;
         KeptLabel clockLabel, racerLabel;
+        // What a blank row was last painted from (kept: it may be left as
+        // it stands when nothing of it changed).
+        struct BlankPaint {
+            bool kept = false;
+            std::uint64_t layout = 0, generation = 0;
+            Colour back = 0, panel = 0;
+            int titleCell = 0, racerCell = 0, clockCell = 0;
+            bool titled = false;
+            const char* title = nullptr;
+            std::size_t titleSize = 0;
+            bool operator==(const BlankPaint&) const = default;
+        } blank;
     };
     // By course and screen row.
     std::array<std::array<OnCourseRowMemo, 14>, 2> onCourseMemo_;
+    // What every on-course row of a course works from in one refresh, in
+    // units: the PC clock, read once for all rows, and the times that
+    // colour a running time (the best run, the most time on course, the
+    // start interval).
+    struct OnCourseClock {
+        TimeUnits now = 0, best = 0, maxOn = 0, interval = 0;
+    };
+    OnCourseClock onCourseClock(Course course) const;
+    // ShowOnCourseRow against the refresh's clock; the row's memo when it
+    // shows a racer (his bib text, category and running time), else null.
+    const OnCourseRowMemo* paintOnCourseRow(Course course, int p, int q, int s, int& k, const OnCourseClock& clock);
     // The running time of day as last shown.
     struct TimeOfDayText {
         bool known = false;

@@ -227,6 +227,42 @@ TEST(RefreshRows, MoreRacersInASectionThanItHasRows) {
     EXPECT_EQ(race.kept().rig.blue.NumOnCourse(), 0);
 }
 
+TEST(RefreshRows, SpeedTrapsGiveARacerOnCourseAndTheNewestFinisherTheirSpeeds) {
+    // Racers 15 s apart pass a trap behind the start, the intermediate and
+    // a trap behind it, and the finish with its own trap: each speed shows
+    // on the row of the racer who took it, and moves with him.
+    SideBySide race(
+        [](test::TempDir& dir) {
+            return test::writeRace(dir,
+                                   {.racers = 10, .intCount = 1, .raceType = 2, .traps = {{0, 10}, {1, 20}, {6, 20}}});
+        },
+        false);
+    const std::int64_t s = kUnitsPerSecond;
+    const std::int64_t start = test::tod(10, 1, 0);
+    for (int i = 0; i < 6; ++i) {
+        const std::int64_t t = start + 15 * i * s;
+        race.line(bench::replayTimyLine("C0", t));
+        race.line(bench::replayTimyLine("D0", t + 50000 + 1000 * i));
+        race.runOn(3);
+    }
+    for (int i = 0; i < 6; ++i) {
+        const std::int64_t t = start + (60 + 15 * i) * s + 4321;
+        race.line(bench::replayTimyLine("C5", t));
+        race.line(bench::replayTimyLine("D1", t + 80000 + 2000 * i));
+        race.runOn(3);
+    }
+    for (int i = 0; i < 6; ++i) {
+        const std::int64_t t = start + (120 + 15 * i) * s + 8765;
+        race.line(bench::replayTimyLine("C1", t));
+        race.line(bench::replayTimyLine("D6", t + 85000 + 3000 * i));
+        race.runOn(3);
+    }
+    race.runOn(10);
+    EXPECT_EQ(race.kept().rig.blue.NumOnCourse(), 0);
+    EXPECT_FALSE(TrimStr(race.kept().rig.blue.LastFinishers[1].Speed[6]).empty()) << "the finish trap gave a speed";
+    EXPECT_NE(race.kept().shown().find("72.00"), std::string::npos) << "a speed of the first trap was shown";
+}
+
 TEST(RefreshRows, TwoCoursesWithTheirOwnFinishAndPulseRows) {
     // A parallel race: pairs start together on the Blue and the Red course
     // and finish apart; a stray finish on each course waits on its stack

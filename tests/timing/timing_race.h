@@ -72,6 +72,9 @@ struct RaceSpec {
     // A one-category race of these bibs, starting in this order (in place
     // of bibs 1..racers).
     std::vector<int> bibs{};
+    // Speed traps: trap n (0..6, 6 at the finish) with its length in
+    // metres, on channel "Dn".
+    std::vector<std::pair<int, double>> traps{};
 };
 
 // Units of a time of day.
@@ -109,6 +112,10 @@ inline std::string writeRace(TempDir& dir, const RaceSpec& spec) {
     }
     for (int n = 1; n <= spec.intCount; ++n)
         s.ChannelCodes[static_cast<std::size_t>(kChanInt1 + n - 1)] = "C" + std::to_string(4 + n) + " ";
+    for (const auto& [n, metres] : spec.traps) {
+        s.TrapDistance[static_cast<std::size_t>(n)] = metres;
+        s.ChannelCodes[static_cast<std::size_t>(kChanSpd0 + n)] = "D" + std::to_string(n) + " ";
+    }
     s.SyncOffset = 36000;
     s.SyncStamp = 36000;
     s.Cats.assign(static_cast<std::size_t>(cats + 1), CategorySettings{});

@@ -1,0 +1,50 @@
+#pragma once
+// Whether two texts are equal, compared a machine word at a time without a
+// library call. The timing screen checks every text it keeps against its
+// source on every tick (racer texts, run texts, speeds), and these texts are
+// short.
+
+#include <cstdint>
+#include <cstring>
+#include <string>
+#include <string_view>
+
+namespace vexal {
+
+inline bool sameText(std::string_view a, std::string_view b) noexcept {
+    const std::size_t n = a.size();
+    if (n != b.size()) return false;
+    const char* p = a.data();
+    const char* q = b.data();
+    auto word = [](const char* at) {
+        std::uint64_t w;
+        std::memcpy(&w, at, sizeof w);
+        return w;
+    };
+    auto half = [](const char* at) {
+        std::uint32_t w;
+        std::memcpy(&w, at, sizeof w);
+        return w;
+    };
+    if (n >= 8) {
+        for (std::size_t i = 0; i + 8 < n; i += 8)
+            if (word(p + i) != word(q + i)) return false;
+        return word(p + n - 8) == word(q + n - 8);
+    }
+    if (n >= 4) return half(p) == half(q) && half(p + n - 4) == half(q + n - 4);
+    for (std::size_t i = 0; i < n; ++i)
+        if (p[i] != q[i]) return false;
+    return true;
+}
+
+// Sets a kept text to another: one of the same length (a running time that
+// moved on, a row that changed) is copied over in place.
+inline void keepText(std::string& kept, std::string_view text) {
+    if (kept.size() == text.size()) {
+        if (!text.empty()) std::memmove(kept.data(), text.data(), text.size());
+    } else {
+        kept.assign(text);
+    }
+}
+
+}  // namespace vexal

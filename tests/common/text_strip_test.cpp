@@ -1,0 +1,49 @@
+// The line-end strippers copy a line without the characters they take out,
+// wherever those stand and however many there are; a line without any is
+// copied as it is.
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "common/text_routines.h"
+
+namespace vexal {
+namespace {
+
+TEST(StripLineEnds, TakeOutEveryOccurrenceAndKeepTheRest) {
+    struct Case {
+        std::string text, crLf;
+    } crLf[] = {{"", ""},         {"0001 C0  10:01:00.0000 00", "0001 C0  10:01:00.0000 00"},
+                {"\r\n", ""},     {"\r0001\n C0\r\r 10:01\n", "0001 C0 10:01"},
+                {"abc\r", "abc"}, {"\nabc", "abc"}};
+    for (const Case& c : crLf) EXPECT_EQ(StripCrLf(c.text), c.crLf) << c.text;
+
+    struct EolCase {
+        std::string text;
+        int eol;
+        std::string stripped;
+        int found;
+    } eols[] = {{"0001 C1 12:00:00.00\r", 13, "0001 C1 12:00:00.00", -1},
+                {"\x03"
+                 "ab\x03"
+                 "c\x03",
+                 3, "abc", -1},
+                {"abc", 3, "abc", 0},
+                {"", 13, "", 0},
+                {std::string("a\0b", 3), 0, "ab", -1},
+                {"a\xC8"
+                 "b\xC8",
+                 200, "ab", -1},
+                {"a\rb", -1, "a\rb", 0},
+                {"a\rb", 256 + 13, "a\rb", 0}};
+    for (const EolCase& c : eols) {
+        int found = 7;
+        EXPECT_EQ(StripEolFlag(c.text, c.eol, found), c.stripped) << c.eol;
+        EXPECT_EQ(found, c.found) << c.eol;
+        EXPECT_EQ(StripEol(c.text, c.eol), c.stripped) << c.eol;
+    }
+}
+
+}  // namespace
+}  // namespace vexal
