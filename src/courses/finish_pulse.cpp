@@ -4,6 +4,7 @@
 // stack, never lost.
 
 #include <algorithm>
+#include <optional>
 
 #include "common/error_state.h"
 #include "common/text_routines.h"
@@ -37,7 +38,8 @@ std::string PulseRoutines::FinishRacer(Course course, std::string& line, int& la
     CourseTables& t = tables(course);
     const int entryCat = s_.CurCat[ci];
 
-    unassigned = StripEol(StripCrLf(line), s_.TimerEol);
+    const std::string stripped = strippedLine(line);
+    unassigned = stripped;
     const double pulseTime = pulseSeconds(unassigned);
     std::string handed = line;
     bool switchBack = false;
@@ -65,7 +67,7 @@ std::string PulseRoutines::FinishRacer(Course course, std::string& line, int& la
     unassigned.clear();
     int point = 6, section = 0, slot = 0;
     if (ConfirmPulse(course, point, section, slot) == 0) {
-        handed = cleanLine(line);
+        handed = cutLine(stripped);
         return finishUp();
     }
     OnCourseEntry& entry = t.CourseTable[static_cast<size_t>(section)][static_cast<size_t>(slot)];
@@ -77,7 +79,7 @@ std::string PulseRoutines::FinishRacer(Course course, std::string& line, int& la
         return finishUp();
     }
     if (bib <= 0 || bib > kMaxBib) {
-        handed = cleanLine(line);
+        handed = cutLine(stripped);
         return finishUp();
     }
 
@@ -87,17 +89,18 @@ std::string PulseRoutines::FinishRacer(Course course, std::string& line, int& la
         switchBack = true;
     }
 
-    const std::string marked = cleanLine(line) + " " + text(5056) + " " + bibText;
+    const std::string marked = cutLine(stripped) + " " + text(5056) + " " + bibText;
     double start = entry.StartTime;
     const double finish = pulseTime;
 
     // Everything the finish needs is read before anything is written: a
     // racer that cannot be read leaves his partner as he was too.
-    RacerRec racer;
-    if (!readRacer(bib, racer)) {
-        handed = cleanLine(line);
+    std::optional<RacerRec> read;
+    if (!readRacer(bib, read)) {
+        handed = cutLine(stripped);
         return finishUp();
     }
+    RacerRec& racer = *read;
 
     // Parallel race started by one trigger: the run is the time behind the
     // partner; the first of a pair to finish starts his partner's clock.
@@ -143,10 +146,10 @@ std::string PulseRoutines::FinishRacer(Course course, std::string& line, int& la
     handed = marked;
     if (TrimStr(s_.StartTrigger) == "Y" && toUnits(run) == 0) return finishUp();
 
-    OnCourseEntry finished = entry;
-    finished.setRunText(runMins);
-    pushLastFinisher(course, lastFinishersCount, finished);
+    OnCourseEntry finished = std::move(entry);
     entry = t.blankEntry();
+    finished.setRunText(runMins);
+    pushLastFinisher(course, lastFinishersCount, std::move(finished));
     if (t.OnCourseCount[static_cast<size_t>(section)] > 0) --t.OnCourseCount[static_cast<size_t>(section)];
 
     double resultTime = 0;
