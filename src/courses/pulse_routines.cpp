@@ -39,16 +39,20 @@ std::string PulseRoutines::bibField(int bib) const {
 }
 
 std::string PulseRoutines::strippedLine(std::string_view line) const {
-    // StripEol(StripCrLf(line)) in one pass over the line.
+    // StripEol(StripCrLf(line)) in one pass: the characters up to the first
+    // one that goes are taken in one piece (a timer line has its end
+    // characters at its end only).
     const int eol = s_.TimerEol;
     const bool hasEol = eol >= 0 && eol < 256;
     const auto eolChar = static_cast<unsigned char>(eol & 0xFF);
-    std::string out;
-    out.reserve(line.size());
-    for (const char c : line) {
-        if (c == '\r' || c == '\n' || (hasEol && static_cast<unsigned char>(c) == eolChar)) continue;
-        out += c;
-    }
+    auto goes = [&](char c) {
+        return c == '\r' || c == '\n' || (hasEol && static_cast<unsigned char>(c) == eolChar);
+    };
+    std::size_t kept = 0;
+    while (kept < line.size() && !goes(line[kept])) ++kept;
+    std::string out(line.substr(0, kept));
+    for (std::size_t i = kept; i < line.size(); ++i)
+        if (!goes(line[i])) out += line[i];
     return out;
 }
 
