@@ -32,7 +32,11 @@ std::string OnCourseEntry::bibText() const {
 }
 
 int OnCourseEntry::bib() const {
-    return std::atoi(bibText().c_str());
+    // atoi skips the leading blanks itself and stops at the trailing ones:
+    // the first 4 characters are read as they stand, without a copy.
+    char field[5] = {};
+    RacerText.copy(field, 4);
+    return std::atoi(field);
 }
 
 void OnCourseEntry::setRacerText(const std::string& text) {

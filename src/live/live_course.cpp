@@ -328,7 +328,7 @@ void LiveLink::setPoint(int i, int p, bool start, std::string_view next, std::st
         if (std::llabs(d) >= NoGapUnits) {
             haveTimes = false;
         } else {
-            diffText = (d < 0 ? "-" : "+") + STRNUM(fromUnits(std::llabs(d)), -5, 3);
+            diffText = (d < 0 ? "-" : "+") + fixedNumberText(std::llabs(d), kUnitDecimals, -5, 3);
         }
     }
     const bool speedPoint = p >= 2 && p <= 14 && p % 2 == 0;
@@ -341,14 +341,14 @@ void LiveLink::setPoint(int i, int p, bool start, std::string_view next, std::st
             diffText.clear();
             rankText.clear();
         } else if (r.CurRun == 1) {
-            timeText = SecsToTime(t, 3, 1);
+            timeText = unitsTimeText(tu, 3, 1);
         } else {
             const std::string r1 = RankTimeText && static_cast<std::size_t>(bib) < RankTimeText->size()
                                        ? TrimStr((*RankTimeText)[static_cast<std::size_t>(bib)])
                                        : std::string();
             if (!r1.empty()) {
-                timeText = SecsToTime(fromUnits(tu - toUnits(SafeVal(r1))), 3, 1);
-                totalText = SecsToTime(t, 3, 1);
+                timeText = unitsTimeText(tu - toUnits(SafeVal(r1)), 3, 1);
+                totalText = unitsTimeText(tu, 3, 1);
             }
         }
     }
