@@ -4,6 +4,7 @@
 // stack, never lost.
 
 #include <algorithm>
+#include <cmath>
 #include <optional>
 
 #include "common/error_state.h"
@@ -27,6 +28,15 @@ constexpr double kNoRun1Seconds = 3600.0;
 
 bool startsWithD(const std::string& t) {
     return !t.empty() && t[0] == 'D';
+}
+
+// secondsText of a time, written from its whole units when it is a whole
+// number of units (a run time always is; a penalty time typed with more
+// decimals, or a time below zero, goes the long way).
+std::string runSecondsText(double seconds, int decimals) {
+    const TimeUnits units = toUnits(seconds);
+    if (std::signbit(seconds) || fromUnits(units) != seconds) return secondsText(seconds, decimals);
+    return fixedNumberText(units, kUnitDecimals, 5, decimals);
 }
 
 }  // namespace
@@ -140,7 +150,7 @@ std::string PulseRoutines::FinishRacer(Course course, std::string& line, int& la
         }
     }
     const int dec = s_.KeepDecimals;
-    const std::string runSecs = secondsText(run, dec);
+    const std::string runSecs = runSecondsText(run, dec);
     const std::string runMins = SecsToMinSec(run, dec);
 
     handed = marked;
@@ -180,8 +190,8 @@ std::string PulseRoutines::FinishRacer(Course course, std::string& line, int& la
         // The finish row and the log show the run-1 status where there is one.
         const bool showStatus = !run1Counts && !stat1.empty();
         t.LastFinishers[1].setRun1Text(showStatus ? stat1 : numberText(r1));
-        racer.Total = fitText(secondsText(total, dec), 9);
-        racer.TotalKey = fitText(secondsText(best, dec), 9);
+        racer.Total = fitText(runSecondsText(total, dec), 9);
+        racer.TotalKey = fitText(runSecondsText(best, dec), 9);
         loop_.LastTotalText[ci] = SecsToTime(total, dec, 0);
         resultTime = total;
         runLines.run1 =
