@@ -7,10 +7,11 @@ namespace vexal {
 
 namespace {
 
-std::string fixedText(const std::string& text, int width) {
-    std::string out = text.substr(0, std::min<size_t>(text.size(), static_cast<size_t>(width)));
-    out.resize(static_cast<size_t>(width), ' ');
-    return out;
+// Puts the text into a field of fixed width (padded with blanks or cut),
+// in place: the field keeps its storage.
+void setFixed(std::string& field, const std::string& text, int width) {
+    field.assign(text, 0, std::min<size_t>(text.size(), static_cast<size_t>(width)));
+    field.resize(static_cast<size_t>(width), ' ');
 }
 
 std::string trimmed(const std::string& s) {
@@ -31,23 +32,27 @@ std::string OnCourseEntry::bibText() const {
 }
 
 int OnCourseEntry::bib() const {
-    return std::atoi(bibText().c_str());
+    // atoi skips the leading blanks itself and stops at the trailing ones:
+    // the first 4 characters are read as they stand, without a copy.
+    char field[5] = {};
+    RacerText.copy(field, 4);
+    return std::atoi(field);
 }
 
 void OnCourseEntry::setRacerText(const std::string& text) {
-    RacerText = fixedText(text, kRacerTextWidth);
+    setFixed(RacerText, text, kRacerTextWidth);
 }
 void OnCourseEntry::setRunText(const std::string& text) {
-    RunText = fixedText(text, kRunTextWidth);
+    setFixed(RunText, text, kRunTextWidth);
 }
 void OnCourseEntry::setRun1Text(const std::string& text) {
-    Run1Text = fixedText(text, kRunTextWidth);
+    setFixed(Run1Text, text, kRunTextWidth);
 }
 void OnCourseEntry::setIntervalText(const std::string& text) {
-    IntervalText = fixedText(text, kRunTextWidth);
+    setFixed(IntervalText, text, kRunTextWidth);
 }
 void OnCourseEntry::setSpeed(int trap, const std::string& text) {
-    if (trap >= 0 && trap <= 6) Speed[static_cast<size_t>(trap)] = fixedText(text, kSpeedTextWidth);
+    if (trap >= 0 && trap <= 6) setFixed(Speed[static_cast<size_t>(trap)], text, kSpeedTextWidth);
 }
 
 void CourseTables::setUp(int intCount) {

@@ -4,6 +4,8 @@
 // stack, never lost.
 
 #include <algorithm>
+#include <cmath>
+#include <optional>
 
 #include "common/error_state.h"
 #include "common/text_routines.h"
@@ -28,6 +30,15 @@ bool startsWithD(const std::string& t) {
     return !t.empty() && t[0] == 'D';
 }
 
+// secondsText of a time, written from its whole units when it is a whole
+// number of units (a run time always is; a penalty time typed with more
+// decimals, or a time below zero, goes the long way).
+std::string runSecondsText(double seconds, int decimals) {
+    const TimeUnits units = toUnits(seconds);
+    if (std::signbit(seconds) || fromUnits(units) != seconds) return secondsText(seconds, decimals);
+    return fixedNumberText(units, kUnitDecimals, 5, decimals);
+}
+
 }  // namespace
 
 std::string PulseRoutines::FinishRacer(Course course, std::string& line, int& lastFinishersCount,
@@ -37,7 +48,8 @@ std::string PulseRoutines::FinishRacer(Course course, std::string& line, int& la
     CourseTables& t = tables(course);
     const int entryCat = s_.CurCat[ci];
 
-    unassigned = StripEol(StripCrLf(line), s_.TimerEol);
+    const std::string stripped = strippedLine(line);
+    unassigned = stripped;
     const double pulseTime = pulseSeconds(unassigned);
     std::string handed = line;
     bool switchBack = false;
@@ -65,7 +77,7 @@ std::string PulseRoutines::FinishRacer(Course course, std::string& line, int& la
     unassigned.clear();
     int point = 6, section = 0, slot = 0;
     if (ConfirmPulse(course, point, section, slot) == 0) {
-        handed = cleanLine(line);
+        handed = cutLine(stripped);
         return finishUp();
     }
     OnCourseEntry& entry = t.CourseTable[static_cast<size_t>(section)][static_cast<size_t>(slot)];
@@ -77,7 +89,7 @@ std::string PulseRoutines::FinishRacer(Course course, std::string& line, int& la
         return finishUp();
     }
     if (bib <= 0 || bib > kMaxBib) {
-        handed = cleanLine(line);
+        handed = cutLine(stripped);
         return finishUp();
     }
 
@@ -87,17 +99,18 @@ std::string PulseRoutines::FinishRacer(Course course, std::string& line, int& la
         switchBack = true;
     }
 
-    const std::string marked = cleanLine(line) + " " + text(5056) + " " + bibText;
+    const std::string marked = cutLine(stripped) + " " + text(5056) + " " + bibText;
     double start = entry.StartTime;
     const double finish = pulseTime;
 
     // Everything the finish needs is read before anything is written: a
     // racer that cannot be read leaves his partner as he was too.
-    RacerRec racer;
-    if (!readRacer(bib, racer)) {
-        handed = cleanLine(line);
+    std::optional<RacerRec> read;
+    if (!readRacer(bib, read)) {
+        handed = cutLine(stripped);
         return finishUp();
     }
+    RacerRec& racer = *read;
 
     // Parallel race started by one trigger: the run is the time behind the
     // partner; the first of a pair to finish starts his partner's clock.
@@ -137,16 +150,16 @@ std::string PulseRoutines::FinishRacer(Course course, std::string& line, int& la
         }
     }
     const int dec = s_.KeepDecimals;
-    const std::string runSecs = secondsText(run, dec);
+    const std::string runSecs = runSecondsText(run, dec);
     const std::string runMins = SecsToMinSec(run, dec);
 
     handed = marked;
     if (TrimStr(s_.StartTrigger) == "Y" && toUnits(run) == 0) return finishUp();
 
-    OnCourseEntry finished = entry;
-    finished.setRunText(runMins);
-    pushLastFinisher(course, lastFinishersCount, finished);
+    OnCourseEntry finished = std::move(entry);
     entry = t.blankEntry();
+    finished.setRunText(runMins);
+    pushLastFinisher(course, lastFinishersCount, std::move(finished));
     if (t.OnCourseCount[static_cast<size_t>(section)] > 0) --t.OnCourseCount[static_cast<size_t>(section)];
 
     double resultTime = 0;
@@ -177,8 +190,8 @@ std::string PulseRoutines::FinishRacer(Course course, std::string& line, int& la
         // The finish row and the log show the run-1 status where there is one.
         const bool showStatus = !run1Counts && !stat1.empty();
         t.LastFinishers[1].setRun1Text(showStatus ? stat1 : numberText(r1));
-        racer.Total = fitText(secondsText(total, dec), 9);
-        racer.TotalKey = fitText(secondsText(best, dec), 9);
+        racer.Total = fitText(runSecondsText(total, dec), 9);
+        racer.TotalKey = fitText(runSecondsText(best, dec), 9);
         loop_.LastTotalText[ci] = SecsToTime(total, dec, 0);
         resultTime = total;
         runLines.run1 =

@@ -2,6 +2,8 @@
 // there moves to the top of the next section, and his time at the point and
 // the time of the section before it go into his record and the running ranks.
 
+#include <optional>
+
 #include "common/text_routines.h"
 #include "common/time_routines.h"
 #include "common/time_units.h"
@@ -20,6 +22,13 @@ constexpr double kLongestSection = 900.0;
 
 bool blank(const std::string& t) {
     return TrimStr(t).empty();
+}
+
+// A time in units as the record's seconds fields hold it: two decimals in a
+// field of the given width (no leading zeros when it is below zero), as
+// STRNUM writes the same time in seconds.
+std::string secondsField(TimeUnits units, int width) {
+    return fixedNumberText(units, kUnitDecimals, width, 2);
 }
 
 }  // namespace
@@ -50,19 +59,24 @@ std::string PulseRoutines::IntermediatePulse(const std::string& line, int n) {
     // The ghost racer (and a blank slot) has no racer record: he moves down
     // the course like anyone, but nothing is read, written or ranked.
     const bool realRacer = bib >= 1 && bib <= kMaxBib;
-    RacerRec racer;
-    if (realRacer && !readRacer(bib, racer)) return logText;
-    std::string factor = realRacer ? racer.Factor : std::string(RacerRec::kNeutralFactor);
-    const double elapsed = RunTime(found.StartTime, tod, factor, s_);
-    const std::string secText = STRNUM(elapsed, 5, 2);
-    const std::string interval = SecsToTime(elapsed, 2, 0);
-    logText += " " + STRNUM(elapsed, -5, 2);
+    std::optional<RacerRec> read;
+    if (realRacer && !readRacer(bib, read)) return logText;
+    std::string factor = realRacer ? read->Factor : std::string(RacerRec::kNeutralFactor);
+    // The run time comes back as a whole number of units: its texts are
+    // written from those units.
+    const TimeUnits elapsedUnits = toUnits(RunTime(found.StartTime, tod, factor, s_));
+    const double elapsed = fromUnits(elapsedUnits);
+    const std::string secText = secondsField(elapsedUnits, 5);
+    const std::string interval = unitsTimeText(elapsedUnits, 2, 0);
+    logText += ' ';
+    logText += secondsField(elapsedUnits, -5);
 
-    // To the top of section n.
+    // To the top of section n: the entries below move down one slot.
     auto& sec = t.CourseTable[nu];
-    for (int j = t.OnCourseCount[nu] + 1; j >= 2; --j) sec[static_cast<size_t>(j)] = sec[static_cast<size_t>(j - 1)];
+    for (int j = t.OnCourseCount[nu] + 1; j >= 2; --j)
+        sec[static_cast<size_t>(j)] = std::move(sec[static_cast<size_t>(j - 1)]);
     ++t.OnCourseCount[nu];
-    sec[1] = t.CourseTable[static_cast<size_t>(section)][static_cast<size_t>(slot)];
+    sec[1] = std::move(t.CourseTable[static_cast<size_t>(section)][static_cast<size_t>(slot)]);
     t.CourseTable[static_cast<size_t>(section)][static_cast<size_t>(slot)] = t.blankEntry();
     --t.OnCourseCount[static_cast<size_t>(section)];
     sec[1].setIntervalText(interval);
@@ -74,6 +88,7 @@ std::string PulseRoutines::IntermediatePulse(const std::string& line, int n) {
 
     // The record (as read above): this point, the section above it, and in
     // run 2 both runs together.
+    RacerRec& racer = *read;
     TimingPoint& p = racer.Sect[nu];
     p.IntTod = tod;
     p.IntSec = secText;
@@ -81,8 +96,10 @@ std::string PulseRoutines::IntermediatePulse(const std::string& line, int n) {
     std::string previous;
     if (n >= 2) {
         previous = racer.Sect[nu - 1].IntSec;
-        if (!blank(previous) && compareTimes(timeDiff(elapsed, SafeVal(TrimStr(previous))), kLongestSection) < 0)
-            dif = STRNUM(timeDiff(elapsed, SafeVal(TrimStr(previous))), 4, 2);
+        if (!blank(previous)) {
+            const TimeUnits difUnits = elapsedUnits - toUnits(SafeVal(TrimStr(previous)));
+            if (difUnits < toUnits(kLongestSection)) dif = secondsField(difUnits, 4);
+        }
         p.IntDif = fitText(dif, 9);
     }
     double rankTime = -1;
@@ -93,18 +110,20 @@ std::string PulseRoutines::IntermediatePulse(const std::string& line, int n) {
         rankTime = elapsed;
     } else if (n == 1) {
         if (!blank(racer.E1Sec) && !blank(p.IntSec)) {
-            rankTime = fromUnits(toUnits(SafeVal(TrimStr(p.IntSec))) + toUnits(SafeVal(TrimStr(racer.E1Sec))));
-            sum.SumSec = STRNUM(rankTime, 5, 2);
+            const TimeUnits both = toUnits(SafeVal(TrimStr(p.IntSec))) + toUnits(SafeVal(TrimStr(racer.E1Sec)));
+            rankTime = fromUnits(both);
+            sum.SumSec = secondsField(both, 5);
         } else {
             sum.SumSec = std::string(9, ' ');
         }
     } else {
         const std::string run1Sec = racer.Run1Sect[nu].IntSec;
         if (!blank(dif) && !blank(previous) && !blank(run1Sec)) {
-            rankTime = fromUnits(toUnits(SafeVal(TrimStr(run1Sec))) + toUnits(elapsed));
-            sum.SumSec = STRNUM(rankTime, 5, 2);
+            const TimeUnits both = toUnits(SafeVal(TrimStr(run1Sec))) + elapsedUnits;
+            rankTime = fromUnits(both);
+            sum.SumSec = secondsField(both, 5);
             const double run1Dif = blank(racer.Run1Sect[nu].IntDif) ? 0.0 : SafeVal(TrimStr(racer.Run1Sect[nu].IntDif));
-            sum.SumDif = STRNUM(fromUnits(toUnits(run1Dif) + toUnits(SafeVal(TrimStr(p.IntDif)))), 4, 2);
+            sum.SumDif = secondsField(toUnits(run1Dif) + toUnits(SafeVal(TrimStr(p.IntDif))), 4);
         } else {
             sum.SumSec = std::string(9, ' ');
             sum.SumDif = std::string(9, ' ');

@@ -38,11 +38,32 @@ std::string PulseRoutines::bibField(int bib) const {
     return rightText(std::to_string(bib), 4);
 }
 
-std::string PulseRoutines::cleanLine(const std::string& line) const {
-    std::string out = StripEol(StripCrLf(line), s_.TimerEol);
-    if (s_.TimerLineLen > 0 && static_cast<int>(out.size()) > s_.TimerLineLen)
-        out.resize(static_cast<size_t>(s_.TimerLineLen));
+std::string PulseRoutines::strippedLine(std::string_view line) const {
+    // StripEol(StripCrLf(line)) in one pass: the characters up to the first
+    // one that goes are taken in one piece (a timer line has its end
+    // characters at its end only).
+    const int eol = s_.TimerEol;
+    const bool hasEol = eol >= 0 && eol < 256;
+    const auto eolChar = static_cast<unsigned char>(eol & 0xFF);
+    auto goes = [&](char c) {
+        return c == '\r' || c == '\n' || (hasEol && static_cast<unsigned char>(c) == eolChar);
+    };
+    std::size_t kept = 0;
+    while (kept < line.size() && !goes(line[kept])) ++kept;
+    std::string out(line.substr(0, kept));
+    for (std::size_t i = kept; i < line.size(); ++i)
+        if (!goes(line[i])) out += line[i];
     return out;
+}
+
+std::string PulseRoutines::cutLine(std::string stripped) const {
+    if (s_.TimerLineLen > 0 && static_cast<int>(stripped.size()) > s_.TimerLineLen)
+        stripped.resize(static_cast<size_t>(s_.TimerLineLen));
+    return stripped;
+}
+
+std::string PulseRoutines::cleanLine(const std::string& line) const {
+    return cutLine(strippedLine(line));
 }
 
 double PulseRoutines::pulseSeconds(const std::string& line) const {
@@ -67,12 +88,13 @@ bool PulseRoutines::readRacer(int bib, RacerRec& out) {
     return done;
 }
 
-bool PulseRoutines::visitRacer(int bib, const std::function<void(const RacerRec&)>& use) {
+bool PulseRoutines::readRacer(int bib, std::optional<RacerRec>& out) {
     bool done = false;
     boxes_.runGuarded(
         [&] {
-            ranking_.withRacer(bib, use);
-            done = true;
+            out.reset();
+            ranking_.withRacer(bib, [&](const RacerRec& r) { out.emplace(r); });
+            done = out.has_value();
         },
         "ReadRacerRec");
     return done;
@@ -133,12 +155,12 @@ void PulseRoutines::LogRunLines(const std::string& heading, RunLogLines& lines) 
     logLines(block);
 }
 
-void PulseRoutines::pushLastFinisher(Course course, int& count, const OnCourseEntry& entry) {
+void PulseRoutines::pushLastFinisher(Course course, int& count, OnCourseEntry entry) {
     CourseTables& t = tables(course);
     count = std::min(count + 1, kLastFinishersSize);
     for (int i = count - 1; i >= 1; --i)
-        t.LastFinishers[static_cast<size_t>(i + 1)] = t.LastFinishers[static_cast<size_t>(i)];
-    t.LastFinishers[1] = entry;
+        t.LastFinishers[static_cast<size_t>(i + 1)] = std::move(t.LastFinishers[static_cast<size_t>(i)]);
+    t.LastFinishers[1] = std::move(entry);
 }
 
 void PulseRoutines::refreshGate(Course course, bool ghost) {
@@ -148,8 +170,10 @@ void PulseRoutines::refreshGate(Course course, bool ghost) {
         t.NextUpText = gate_.UpcomingRacer(course, t.GatePos, 0);
         t.InGateText = gate_.UpcomingRacer(course, t.GatePos, -1);
     } else {
-        t.OnDeckText = gate_.UpcomingRacer(course, t.GatePos, 2);
-        t.NextUpText = gate_.UpcomingRacer(course, t.GatePos, 1);
+        // The racers next up and on deck come from one walk down the list.
+        std::string nextUp;
+        t.OnDeckText = gate_.UpcomingRacer(course, t.GatePos, 2, &nextUp);
+        t.NextUpText = std::move(nextUp);
         t.InGateText = gate_.UpcomingRacer(course, t.GatePos, 0);
     }
 }

@@ -11,7 +11,9 @@
 // the Blue course only.
 
 #include <functional>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "common/boxes.h"
@@ -138,6 +140,11 @@ public:
     // The pulse's line without CR, LF and the timer's end character, cut to
     // the timer's line length.
     std::string cleanLine(const std::string& line) const;
+    // The pulse's line without CR, LF and the timer's end character.
+    std::string strippedLine(std::string_view line) const;
+    // A stripped line cut to the timer's line length: cleanLine of the line
+    // it was stripped from.
+    std::string cutLine(std::string stripped) const;
     // The time of day (s) a timer line carries; the dispatched line's cut
     // is used when it is that line.
     double pulseSeconds(const std::string& line) const;
@@ -149,16 +156,16 @@ private:
     // Reads a racer under the error box; nothing when the read failed and the
     // operator chose to go on.
     bool readRacer(int bib, RacerRec& out);
-    // The racer handed to `use` as the pass keeps him, without a copy; false
-    // after an error (shown), as readRacer.
-    bool visitRacer(int bib, const std::function<void(const RacerRec&)>& use);
+    // The same, the racer copied straight into out (nothing when the read
+    // failed): no blank record made first only to be overwritten.
+    bool readRacer(int bib, std::optional<RacerRec>& out);
     bool writeRacer(int bib, const RacerRec& racer);
     void saveHeader(Course course);
     void buildRunList(Course course, int c);
     std::string text(int id) const;
     std::string bibField(int bib) const;
     // Pushes an entry onto the head of the course's last finishers.
-    void pushLastFinisher(Course course, int& count, const OnCourseEntry& entry);
+    void pushLastFinisher(Course course, int& count, OnCourseEntry entry);
     void refreshGate(Course course, bool ghost);
     // A yes/no question: true for "&Yes".
     bool askYes(const std::string& prompt);

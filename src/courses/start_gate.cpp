@@ -136,7 +136,7 @@ int StartGate::NextToStart(Course course, int p) {
     return t.StartCount + 1;
 }
 
-std::string StartGate::UpcomingRacer(Course course, int p, int n) {
+std::string StartGate::UpcomingRacer(Course course, int p, int n, std::string* first) {
     CourseTables& t = ranking_.tables(course);
     if (n < 0) {
         t.StartList[0] = ghostStartEntry();
@@ -161,8 +161,10 @@ std::string StartGate::UpcomingRacer(Course course, int p, int n) {
                 }
             }
         }
-        return ++found == n;
+        if (++found == 1 && first) *first = entry;
+        return found == n;
     };
+    if (first) first->clear();
     for (int i = std::max(p + 1, 1); i <= t.StartCount; ++i) {
         if (candidate(i)) return t.StartList[static_cast<size_t>(i)];
     }

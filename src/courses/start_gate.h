@@ -42,8 +42,10 @@ public:
     int NextToStart(Course course, int p);
     // n = 0: the entry at p ("" beyond the list); n >= 1: the n-th racer still
     // to start after p (wrapping, never p itself; "" with fewer); n < 0: the
-    // ghost entry, which is also stored in entry 0.
-    std::string UpcomingRacer(Course course, int p, int n);
+    // ghost entry, which is also stored in entry 0. first: for n >= 1, takes
+    // the first racer still to start after p (UpcomingRacer(p, 1)), found on
+    // the same walk.
+    std::string UpcomingRacer(Course course, int p, int n, std::string* first = nullptr);
     // The bib of the category whose run-1 start position is startPos; 0 (and
     // a message) when none.
     int BibAtStartPos(int category, int startPos);

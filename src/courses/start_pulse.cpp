@@ -2,6 +2,8 @@
 // first section of the course with the pulse's time of day, and the gate
 // moves on to the next racer.
 
+#include <optional>
+
 #include "common/error_state.h"
 #include "common/text_routines.h"
 #include "common/time_routines.h"
@@ -19,7 +21,7 @@ std::string PulseRoutines::StartPulse(Course course, std::string& line, int& sta
     const size_t ci = static_cast<size_t>(courseIndex(course));
     const bool blue = course == Course::Blue;
     CourseTables& t = tables(course);
-    const std::string cleaned = StripEol(StripCrLf(line), s_.TimerEol);
+    const std::string cleaned = strippedLine(line);
     const std::string todText = pulseTimeOfDay(cleaned);
     const double tod = pulseSeconds(cleaned);
     // The start on the PC clock: the timer's time less the timer-minus-PC offset.
@@ -43,9 +45,11 @@ std::string PulseRoutines::StartPulse(Course course, std::string& line, int& sta
     // gate is not where the timer's starts are (lines the timer sent while
     // its link was closed, or a gate moved by hand). The line is logged as
     // not given and the operator told.
+    // The racer read for this check is the one the start writes below: one
+    // read of him per start.
+    std::optional<RacerRec> racer;
     if (s_.RaceType <= 2 && !ghost && bib > 0 && bib <= kMaxBib && s_.CurRun > 0) {
-        std::int16_t finFlg = 0;
-        if (visitRacer(bib, [&](const RacerRec& r) { finFlg = r.FinFlg; }) && finFlg >= s_.CurRun) {
+        if (readRacer(bib, racer) && racer->FinFlg >= s_.CurRun) {
             const std::string note = "START NOT GIVEN - RACER " + std::to_string(bib) + " HAS FINISHED THIS RUN";
             boxes_.ShowMsg(0, note + "\r\n" + cleaned + "\r\nPut the racer who started in the gate.");
             return cleaned + " " + note;
@@ -65,7 +69,11 @@ std::string PulseRoutines::StartPulse(Course course, std::string& line, int& sta
             "PutPair");
     }
 
-    const std::string result = cleanLine(line) + " " + text(5051) + " " + bibText;
+    std::string result = cutLine(cleaned);
+    result += ' ';
+    result += text(5051);
+    result += ' ';
+    result += bibText;
     startedBib = ghost ? 0 : t.GatePos;
     loop_.LastStartTod[ci] = todText;
     t.NextStartDue = pcStart + s_.StartInterval;
@@ -76,7 +84,7 @@ std::string PulseRoutines::StartPulse(Course course, std::string& line, int& sta
     } else {
         const int count = ++t.OnCourseCount[0];
         auto& sec = t.CourseTable[0];
-        for (int a = count; a >= 2; --a) sec[static_cast<size_t>(a)] = sec[static_cast<size_t>(a - 1)];
+        for (int a = count; a >= 2; --a) sec[static_cast<size_t>(a)] = std::move(sec[static_cast<size_t>(a - 1)]);
         OnCourseEntry entry = t.blankEntry();
         // A ghost start always carries the ghost's entry, so that the finish
         // finds him by his bib text "000".
@@ -84,22 +92,21 @@ std::string PulseRoutines::StartPulse(Course course, std::string& line, int& sta
         entry.StartTime = tod;
         entry.StartPcTime = pcStart;
         if (bib > 0 && bib <= kMaxBib) {
-            RacerRec racer;
-            if (readRacer(bib, racer)) {
+            if (racer || readRacer(bib, racer)) {
                 if (s_.CurRun == 1) {
-                    if (blue) racer.Stat1 = std::string(3, ' ');
-                    racer.S1Tod = tod;
+                    if (blue) racer->Stat1 = std::string(3, ' ');
+                    racer->S1Tod = tod;
                 } else {
-                    if (blue) racer.Stat2 = std::string(3, ' ');
-                    racer.S2Tod = tod;
-                    const std::string e1 = TrimStr(racer.E1Sec);
-                    racer.E1Sec = fitText(e1, 9);
+                    if (blue) racer->Stat2 = std::string(3, ' ');
+                    racer->S2Tod = tod;
+                    const std::string e1 = TrimStr(racer->E1Sec);
+                    racer->E1Sec = fitText(e1, 9);
                     if (!e1.empty()) entry.setRun1Text(SecsToTime(SafeVal(e1), s_.KeepDecimals, 0));
                 }
-                writeRacer(bib, racer);
+                writeRacer(bib, *racer);
             }
         }
-        sec[1] = entry;
+        sec[1] = std::move(entry);
         if (count == t.MaxPerSection)
             boxes_.ShowMsg(0, replacePlaceholder(text(1295), "XnnnX", std::to_string(t.MaxPerSection)));
         startedBib = bib;

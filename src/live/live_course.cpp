@@ -35,11 +35,15 @@ constexpr std::int64_t NoTimeUnits = 99999LL * 1000;  // 999.99 s
 // ---- Sections ----
 
 std::string LiveLink::bibAt(int section, int slot) const {
+    return std::string(bibViewAt(section, slot));
+}
+
+std::string_view LiveLink::bibViewAt(int section, int slot) const {
     const CourseTables& t = p_.ranking.tables(Course::Blue);
     if (section < 0 || section >= static_cast<int>(t.CourseTable.size())) return {};
     const auto& row = t.CourseTable[static_cast<std::size_t>(section)];
     if (slot < 0 || slot >= static_cast<int>(row.size())) return {};
-    return TrimStr(row[static_cast<std::size_t>(slot)].RacerText.substr(0, 4));
+    return trimmed(std::string_view(row[static_cast<std::size_t>(slot)].RacerText).substr(0, 4));
 }
 
 bool LiveLink::IsLiveBibBlocked(std::string_view bibText) const {
@@ -73,7 +77,9 @@ void LiveLink::LivePointPassedImpl(int section, int slot, const std::string& col
     if (!gateOpen() || !currentCategorySent()) return;
     if (section < 0 || section >= static_cast<int>(LiveSections.size())) return;
     LiveSectionRec& sec = LiveSections[static_cast<std::size_t>(section)];
-    const std::string h = bibAt(section, slot);
+    // Asked for every column of every on-course row on each pass: the bib
+    // is read where the row holds it, copied only into what changes.
+    const std::string_view h = bibViewAt(section, slot);
     const bool interval = column == "INTVL";
     if (h.empty()) {
         if (slot == 1 && interval) sec = {LiveCarryBib, "", "", ""};
@@ -83,7 +89,7 @@ void LiveLink::LivePointPassedImpl(int section, int slot, const std::string& col
     if (slot == 1 && interval) sec = {LiveCarryBib, "", "", ""};
     if (h != sec.LastBib) {
         if (slot == 1)
-            sec = {LiveCarryBib, h, "", h};
+            sec = {LiveCarryBib, std::string(h), "", std::string(h)};
         else
             sec.LeadBib = h;
         return;
@@ -322,7 +328,7 @@ void LiveLink::setPoint(int i, int p, bool start, std::string_view next, std::st
         if (std::llabs(d) >= NoGapUnits) {
             haveTimes = false;
         } else {
-            diffText = (d < 0 ? "-" : "+") + STRNUM(fromUnits(std::llabs(d)), -5, 3);
+            diffText = (d < 0 ? "-" : "+") + fixedNumberText(std::llabs(d), kUnitDecimals, -5, 3);
         }
     }
     const bool speedPoint = p >= 2 && p <= 14 && p % 2 == 0;
@@ -335,14 +341,14 @@ void LiveLink::setPoint(int i, int p, bool start, std::string_view next, std::st
             diffText.clear();
             rankText.clear();
         } else if (r.CurRun == 1) {
-            timeText = SecsToTime(t, 3, 1);
+            timeText = unitsTimeText(tu, 3, 1);
         } else {
             const std::string r1 = RankTimeText && static_cast<std::size_t>(bib) < RankTimeText->size()
                                        ? TrimStr((*RankTimeText)[static_cast<std::size_t>(bib)])
                                        : std::string();
             if (!r1.empty()) {
-                timeText = SecsToTime(fromUnits(tu - toUnits(SafeVal(r1))), 3, 1);
-                totalText = SecsToTime(t, 3, 1);
+                timeText = unitsTimeText(tu - toUnits(SafeVal(r1)), 3, 1);
+                totalText = unitsTimeText(tu, 3, 1);
             }
         }
     }

@@ -219,16 +219,37 @@ std::string LiveLink::codexOf(int category) const {
     return r.cat(category).CatCodex;
 }
 
+namespace {
+
+// Whether the text, its blanks trimmed, is the word (in capitals) with its
+// ASCII letters in either case; asked on every pass while the link is open,
+// so nothing is copied.
+bool isWordAnyCase(std::string_view text, std::string_view word) {
+    const std::size_t first = text.find_first_not_of(' ');
+    if (first == std::string_view::npos) return word.empty();
+    text = text.substr(first, text.find_last_not_of(' ') - first + 1);
+    if (text.size() != word.size()) return false;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if ((c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c) != word[i]) return false;
+    }
+    return true;
+}
+
+}  // namespace
+
 bool LiveLink::codexSent(int category) const {
-    const std::string codex = upperAscii(TrimStr(codexOf(category)));
-    return !codex.empty() && codex != "NONE";
+    const RaceSettings& r = p_.race;
+    if (category < 1 || category > r.catTableBound()) return false;
+    const std::string& codex = r.cat(category).CatCodex;
+    return codex.find_first_not_of(' ') != std::string::npos && !isWordAnyCase(codex, "NONE");
 }
 
 bool LiveLink::currentCategorySent() const {
     const RaceSettings& r = p_.race;
     const int c = r.CurCat[0];
     if (!codexSent(c)) return false;
-    return upperAscii(TrimStr(r.cat(c).CatForerunner)) != "Y";
+    return !isWordAnyCase(r.cat(c).CatForerunner, "Y");
 }
 
 int LiveLink::categoryOf(int bib) const {

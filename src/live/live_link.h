@@ -278,6 +278,8 @@ private:
     std::string codexOf(int category) const;
     bool codexSent(int category) const;
     std::string bibAt(int section, int slot) const;
+    // The same as a view into the on-course entry (valid until the tables change).
+    std::string_view bibViewAt(int section, int slot) const;
     std::string text(int id) const { return p_.texts.ResText(id); }
     std::vector<StandingsEntry>* listOf(int bib);
     std::optional<RacerRec> readRacer(int bib) const;

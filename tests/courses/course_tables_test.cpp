@@ -40,6 +40,42 @@ void expectBlankAbove(const CourseTables& t, int section) {
             << "section " << section << " slot " << k;
 }
 
+// An entry's bib is the number in its first 4 characters, its texts keep
+// their widths whatever they are given, and a text set again over a longer
+// one leaves nothing of it behind.
+TEST(CourseTables, EntryBibAndFixedWidthTexts) {
+    const struct {
+        std::string text;
+        int bib;
+        std::string bibText;
+    } cases[] = {
+        {"   5 Racer", 5, "5"},     {" 000 Ghost Racer", 0, "000"}, {"", 0, ""},     {"12345 Racer", 1234, "1234"},
+        {"  -7 Racer", -7, "-7"},   {"\t 9  Racer", 9, "\t 9"},     {"12 3", 12, "12 3"}, {"  x1", 0, "x1"},
+        {std::string("1\0" "23", 4), 1, std::string("1\0" "23", 4)},
+    };
+    for (const auto& c : cases) {
+        OnCourseEntry e;
+        e.setRacerText(c.text);
+        EXPECT_EQ(e.RacerText.size(), 35u);
+        EXPECT_EQ(e.bib(), c.bib) << c.text;
+        EXPECT_EQ(e.bibText(), c.bibText) << c.text;
+    }
+    OnCourseEntry e;
+    e.setRunText(std::string(20, '9'));
+    EXPECT_EQ(e.RunText, std::string(12, '9'));
+    e.setRunText("1:05.43");
+    EXPECT_EQ(e.RunText, "1:05.43     ");
+    e.setSpeed(6, "123.4567");
+    EXPECT_EQ(e.Speed[6], "123.45");
+    e.setSpeed(6, "");
+    EXPECT_EQ(e.Speed[6], std::string(6, ' '));
+    e.setIntervalText(e.IntervalText);
+    EXPECT_EQ(e.IntervalText, std::string(12, ' '));
+    e.setRacerText("  42 " + std::string(40, 'N'));
+    e.setRacerText(e.RacerText.substr(0, 4));
+    EXPECT_EQ(e.RacerText, "  42" + std::string(31, ' '));
+}
+
 TEST(CourseTables, SetUpSizesBothCourses) {
     CourseTables blue(Course::Blue), red(Course::Red);
     blue.setUp(3);

@@ -38,6 +38,33 @@ protected:
     }
 };
 
+// A timer line loses its CR, LF and the timer's end character wherever they
+// stand, as StripCrLf then StripEol take them, and is then cut to the line
+// length: for end characters in and out of the byte range and lines with
+// none, some or only such characters.
+TEST_F(PulseLinesTest, ALineIsCleanedAsTheStripRoutinesCleanIt) {
+    const std::vector<std::string> lines = {"",
+                                            "\r\n",
+                                            " 0001 C0  10:00:00.0000 00",
+                                            " 0001 C0  10:00:00.0000 00\r\n",
+                                            "\n 0001 C0\r 10:00:00.0000\x03 00\x03\r",
+                                            "\x03\x03\x03",
+                                            std::string("ab\0cd\r", 6),
+                                            "\xff\xfe 12\n"};
+    for (const int eol : {-1, 0, 3, 13, 255, 256, 259}) {
+        for (const int length : {0, 8, 26, 40}) {
+            race.s.TimerEol = eol;
+            race.s.TimerLineLen = length;
+            for (const std::string& line : lines) {
+                std::string expected = StripEol(StripCrLf(line), eol);
+                EXPECT_EQ(race.pulses.strippedLine(line), expected) << eol << " " << length << " " << line;
+                if (length > 0 && static_cast<int>(expected.size()) > length) expected.resize(length);
+                EXPECT_EQ(race.pulses.cleanLine(line), expected) << eol << " " << length << " " << line;
+            }
+        }
+    }
+}
+
 TEST_F(PulseLinesTest, LineFromAChannelName) {
     useS4Layout();
     const double tod = 10 * 3600 + 0.5;

@@ -73,6 +73,23 @@ TEST_F(SectionsTest, IntermediateTimesSectionTimesAndRanks) {
     EXPECT_EQ(race.onCourse(), (std::vector<std::vector<int>>{{}, {2}, {}}));
 }
 
+// A race that keeps thousandths: the record, the row and the log show the
+// times at a point to hundredths, rounded half up, and the section time is
+// taken from the time above as the record holds it.
+TEST_F(SectionsTest, ThousandthsAtAPointAreShownRoundedHalfUp) {
+    race.s.KeepDecimals = 3;
+    race.start(t0);
+    EXPECT_EQ(race.split(1, t0 + 3012500), timy("C5", t0 + 3012500) + " Int1    1 30.13");
+    EXPECT_EQ(race.split(2, t0 + 5262500), timy("C6", t0 + 5262500) + " Int2    1 52.63");
+    const RacerRec r = race.read(1);
+    EXPECT_EQ(r.Sect[1].IntSec, "00030.13 ");
+    EXPECT_EQ(r.Sect[2].IntSec, "00052.63 ");
+    EXPECT_EQ(r.Sect[2].IntDif, "0022.50  ");  // 52.625 less 30.13: 22.495
+    EXPECT_EQ(r.SumSect[2].SumSec, "00052.63 ");
+    EXPECT_EQ(r.SumSect[2].SumDif, "0022.50  ");
+    EXPECT_EQ(TrimStr(race.blue.CourseTable[2][1].IntervalText), "52.63");
+}
+
 TEST_F(SectionsTest, IntermediateAcceptanceDelayAndSwitchedOffPoint) {
     race.start(t0);
     race.start(t0 + 1000000);

@@ -104,6 +104,30 @@ TEST_F(StartGateTest, UpcomingRacers) {
     EXPECT_EQ(ghostStartEntry().substr(0, 16), " 000 Ghost Racer");
 }
 
+// The second racer still to start and the first, from one walk, are the ones
+// asked for one by one: from every place in the list, with racers on course
+// and finished on either side of the gate, and with fewer than two left.
+TEST_F(StartGateTest, TheNextTwoRacersFromOneWalkAreTheOnesAskedForApart) {
+    auto both = [&](int p) {
+        std::string first = "stale";
+        const std::string second = gate.UpcomingRacer(Course::Blue, p, 2, &first);
+        EXPECT_EQ(first, gate.UpcomingRacer(Course::Blue, p, 1)) << "after " << p;
+        EXPECT_EQ(second, gate.UpcomingRacer(Course::Blue, p, 2)) << "after " << p;
+        return std::make_pair(bibOf(first), bibOf(second));
+    };
+    putOnCourse(3);
+    finish(4);
+    EXPECT_EQ(both(2), std::make_pair(5, 6));
+    EXPECT_EQ(both(5), std::make_pair(6, 1));  // wraps
+    for (int p = 0; p <= 7; ++p) both(p);
+    finish(1);
+    finish(6);
+    EXPECT_EQ(both(5), std::make_pair(2, -1));  // one racer left to start after 5
+    finish(2);
+    EXPECT_EQ(both(5), std::make_pair(-1, -1));
+    for (int p = 0; p <= 7; ++p) both(p);
+}
+
 // The bib's place is found wherever the list has changed since the last look:
 // turned round, entries swapped in place, cut short, grown, or built anew for
 // another category.

@@ -302,6 +302,36 @@ TEST_F(LiveStandings, TheOperatorsRosterTransmissionRefusesCategoriesWithoutName
     EXPECT_TRUE(live.LiveLinkOpen);
 }
 
+// A racer passing a point is followed only while the Blue course's category
+// is sent: a codex that is not "NONE" (in any case, blanks around it) and no
+// forerunners. The newest arrival of a section becomes its last and lead
+// racer with the carried racer next; a racer further down then leads.
+TEST_F(LiveStandings, APassedPointIsFollowedOnlyForACategoryThatIsSent) {
+    CourseTables& t = race.blue;
+    t.setUp(1);
+    t.CourseTable[1][1].setRacerText("   5 Racer5");
+    t.CourseTable[1][2].setRacerText("  12 Racer12");
+    t.OnCourseCount[1] = 2;
+    live.LiveCarryBib = "7";
+    const struct {
+        std::string codex, forerunner;
+        bool followed;
+    } cases[] = {
+        {"XY7100", "N", true},  {"XY7100", "", true},     {" xy7100 ", "n", true}, {"NONE", "N", false},
+        {" none ", "N", false}, {"NoNe", "N", false},     {"   ", "N", false},     {"", "N", false},
+        {"XY7100", "Y", false}, {"XY7100", " y ", false}, {"NONE1", "N", true},    {"XY7100", "YY", true},
+    };
+    for (const auto& c : cases) {
+        race.s.cat(1).CatCodex = c.codex;
+        race.s.cat(1).CatForerunner = c.forerunner;
+        live.LiveSections.assign(2, LiveSectionRec{});
+        live.LivePointPassed(1, 1, "INTVL");
+        live.LivePointPassed(1, 2, "INTVL");
+        const LiveSectionRec expected = c.followed ? LiveSectionRec{"7", "5", "", "12"} : LiveSectionRec{};
+        EXPECT_EQ(live.LiveSections[1], expected) << '"' << c.codex << "\" \"" << c.forerunner << '"';
+    }
+}
+
 TEST_F(LiveStandings, EachSectionPointCarriesTheTimeAndRankOfItsOwnColumn) {
     // Two intermediates with a speed trap after the first.
     race.useChannel(kChanInt1, "C2 ");
