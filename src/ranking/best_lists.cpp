@@ -46,6 +46,10 @@ int insertTop(BestTimes& l, double time, int startPos, const std::string& text) 
     return k;
 }
 
+int topListPlace(const BestTimes& l, double time, int startPos) {
+    return placeFor(l.TopTime, l.TopBib, time, startPos);
+}
+
 int removeBest(BestTimes& l, int startPos) {
     int removed = 0;
     for (int i = 1; i <= kBestListSize;) {

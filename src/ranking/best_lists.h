@@ -24,6 +24,8 @@ inline void ResetBestTimes(BestTimes& lists) {
 // (1..15), 0 when the time does not make the list.
 int insertBest(BestTimes& lists, double time, int startPos);
 int insertTop(BestTimes& lists, double time, int startPos, const std::string& text);
+// The entry insertTop would give the result (1..15), 0 when none; the lists stay.
+int topListPlace(const BestTimes& lists, double time, int startPos);
 
 // Takes every entry of a start position out of one list; the entries below
 // move up and entry 15 becomes empty. Returns how many were removed.

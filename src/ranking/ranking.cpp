@@ -23,8 +23,15 @@ namespace {
 constexpr int kMaxRacers = 999;
 constexpr int kRunLineWidth = 68;
 
+// Text without its leading and trailing blanks, as TrimStr gives it.
+std::string_view trimmedView(std::string_view text) {
+    const size_t start = text.find_first_not_of(' ');
+    if (start == std::string_view::npos) return {};
+    return text.substr(start, text.find_last_not_of(' ') - start + 1);
+}
+
 int intOf(const std::string& text) {
-    return static_cast<int>(LeadingNumber(TrimStr(text)));
+    return static_cast<int>(LeadingNumber(trimmedView(text)));
 }
 
 // The key text of a start position: "9", its last four digits, ".00".
@@ -33,7 +40,7 @@ std::string noValueKeyText(int startPos) {
     return "9" + digits.substr(digits.size() - 4) + ".00";
 }
 
-bool isStatus(const std::string& status) {
+bool isStatus(std::string_view status) {
     return !status.empty() && status != "HND";
 }
 
@@ -532,13 +539,6 @@ bool Ranking::readBuildRacers(RacerFileLease& file, const std::vector<int>& bibs
     return true;
 }
 
-// Text without its leading and trailing blanks, as TrimStr gives it.
-static std::string_view trimmedView(std::string_view text) {
-    const size_t start = text.find_first_not_of(' ');
-    if (start == std::string_view::npos) return {};
-    return text.substr(start, text.find_last_not_of(' ') - start + 1);
-}
-
 // A racer's value in one column of the section ranking: his time or speed
 // there, or, without one or when out with a status, the key that ranks him
 // below every racer who has one (timeKey and speedKey, with their values).
@@ -706,8 +706,8 @@ void Ranking::FinishRank(Course course, int bib, double time, const std::string&
 
 void Ranking::intRankRecord(int column, int bib, double value, const RacerRec& racer) {
     // A racer out of the run stays where he is; the hand-time mark keeps his time.
-    if (isStatus(TrimStr(racer.Stat1))) return;
-    if (s_.CurRun == 2 && isStatus(TrimStr(racer.Stat2))) return;
+    if (isStatus(trimmedView(racer.Stat1))) return;
+    if (s_.CurRun == 2 && isStatus(trimmedView(racer.Stat2))) return;
     const int start = intOf(s_.CurRun == 1 ? racer.Start1 : racer.Start2);
     sect_.rankValue(column, bib, value, start);
 }
@@ -790,7 +790,9 @@ void Ranking::StoreEditedTime(Course course, double runTime, double resultTime, 
     if (switched) step([&] { BuildRunList(course, cat, -1); });
 
     step([&] { insertBest(s_.best(course), runTime, startPos); });
-    const std::string text = topRankedText(bibText, nameText, resultTime);
+    // The text of the top list, made only for a time that takes an entry.
+    const std::string text =
+        topListPlace(s_.best(course), resultTime, startPos) != 0 ? topRankedText(bibText, nameText, resultTime) : "";
     step([&] { insertTop(s_.best(course), resultTime, startPos, text); });
     step([&] { saveHeader(course); });
     step([&] { FinishRank(course, bib, resultTime, ""); });
@@ -808,17 +810,18 @@ void Ranking::StoreEditedTime(Course course, double runTime, double resultTime, 
 
 std::string Ranking::RowBibText(const std::string& bibText, int& category) {
     // The ghost racer (" 000") has no record and no category: his row shows 000.
-    if (intOf(bibText) < 1) {
+    const int bib = intOf(bibText);
+    if (bib < 1) {
         category = 0;
         const std::string ghost = "    000";
         return ghost.substr(ghost.size() -
                             static_cast<size_t>(std::clamp(BibWidth(), 0, static_cast<int>(ghost.size()))));
     }
-    const FileStatus st = ReadRacerWith(s_, intOf(bibText), [&](const RacerRec& r) { category = intOf(r.Cat); });
+    const FileStatus st = ReadRacerWith(s_, bib, [&](const RacerRec& r) { category = intOf(r.Cat); });
     if (!st) throw VexalError(errnum::FileNotFound, st.message(), "ReadRacerRec");
     int pad = 0;
     if (category >= 1 && category <= s_.catTableBound()) pad = std::max<int>(0, s_.cat(category).CatBibPad);
-    const int shown = intOf(bibText) - pad;
+    const int shown = bib - pad;
     const std::string number = (shown >= 0 ? " " : "") + std::to_string(shown);
     const std::string padded = "    " + number;
     return padded.substr(padded.size() -

@@ -125,6 +125,24 @@ void SectionRankTables::computeGap(int column, int row) {
     INTGAP[cu][static_cast<size_t>(row)] = fromUnits(isTimeColumn(column) ? value - ref : ref - value);
 }
 
+void SectionRankTables::computeGaps(int column, int from, int to) {
+    if (column < 0 || column >= kRankColumns) return;
+    const auto cu = static_cast<size_t>(column);
+    from = std::max(from, 0);
+    to = std::min(to, static_cast<int>(INTRANK[cu].size()) - 1);
+    if (from > to) return;
+    // Each row's gap depends on its own value and the reference only, so the
+    // rows may be taken in any order.
+    const TimeUnits* units = units_[cu].data();
+    double* gaps = INTGAP[cu].data();
+    const TimeUnits ref = units[0];
+    if (isTimeColumn(column)) {
+        for (int r = from; r <= to; ++r) gaps[r] = fromUnits(units[r] - ref);
+    } else {
+        for (int r = from; r <= to; ++r) gaps[r] = fromUnits(ref - units[r]);
+    }
+}
+
 int SectionRankTables::FindBibRow(int column, int startPos) const {
     if (count < 1 || column < 0 || column >= kRankColumns) return 0;
     const int last = std::min(count, lastRow());
@@ -203,7 +221,7 @@ void SectionRankTables::rankValue(int c, int b, double v, int s) {
     // hold their gaps to the reference.
     if (c != kFinishColumn) {
         const int walked = first > 0 ? first - 1 : n - 1;
-        for (int i = current + 1; i <= walked; ++i) computeGap(c, i);
+        computeGaps(c, current + 1, walked);
         current = std::max(current, walked);
     }
     gapsRef_[cu] = walkRef;
@@ -225,10 +243,11 @@ void SectionRankTables::rankValue(int c, int b, double v, int s) {
         }
         // In the order the rows are taken, so a bib held twice ends on the
         // row he was moved to last.
-        auto point = [&](int row) {
-            const int movedBib = bibs[static_cast<size_t>(row)];
-            if (movedBib >= 0 && movedBib < kBibs)
-                INTPOS[cu][static_cast<size_t>(movedBib)] = static_cast<std::int16_t>(row);
+        const int* held = bibs.data();
+        std::int16_t* rowOfBib = INTPOS[cu].data();
+        auto point = [held, rowOfBib](int row) {
+            const auto movedBib = static_cast<unsigned>(held[row]);
+            if (movedBib < static_cast<unsigned>(kBibs)) rowOfBib[movedBib] = static_cast<std::int16_t>(row);
         };
         if (by > 0)
             for (int row = to + 1; row >= from + 1; --row) point(row);
@@ -240,7 +259,12 @@ void SectionRankTables::rankValue(int c, int b, double v, int s) {
     // computed again below are no longer current.
     if (!kReal) gapsChangedFrom(c, q < p ? q : (q > p && ascending ? q : std::min(p, q)));
     if (q < p) {
-        if (c == kFinishColumn) {
+        if (c == kFinishColumn && q != 1) {
+            // No moved row can make him the reference here (that takes row
+            // 1): the rows move together and the reference stays.
+            moveRows(q, p - 1, 1);
+            if (kReal) computeGaps(c, q + 1, p);
+        } else if (c == kFinishColumn) {
             // A row moved down that ties the leader's value makes him the
             // reference while the rows move.
             for (int j = p - 1; j >= q; --j) {
@@ -260,7 +284,7 @@ void SectionRankTables::rankValue(int c, int b, double v, int s) {
                 std::vector<double>& gaps = INTGAP[cu];
                 if (carried >= q)
                     std::copy_backward(gaps.begin() + q, gaps.begin() + carried + 1, gaps.begin() + carried + 2);
-                for (int j = p; j >= (carried >= q ? carried + 2 : q + 1); --j) computeGap(c, j);
+                computeGaps(c, carried >= q ? carried + 2 : q + 1, p);
             }
         }
     } else if (q > p) {
@@ -286,7 +310,7 @@ void SectionRankTables::rankValue(int c, int b, double v, int s) {
             copyValue(cu, 1, 0);
         }
         if (ascending || kReal)
-            for (int j = p; j <= q - 1; ++j) computeGap(c, j);
+            computeGaps(c, p, q - 1);
     }
 
     bibs[static_cast<size_t>(q)] = b;

@@ -153,6 +153,8 @@ private:
         units_[column][to] = units_[column][from];
     }
     void computeGap(int column, int row);
+    // computeGap for rows from..to (those that exist) against one reference.
+    void computeGaps(int column, int from, int to);
     bool rowExists(int column, int row) const;
     // Lowers the rows of a column whose gaps are known to be current.
     void gapsChangedFrom(int column, int row);

@@ -108,6 +108,17 @@ double SectionSpeed(int trap, const std::string& startText, const std::string& e
     return distance / fromUnits(d) * 3.6;
 }
 
+namespace {
+
+// toUnits(TextToSecs(text)): a plain time or number text read in whole
+// numbers, any other through TextToSecs.
+TimeUnits textUnits(std::string_view text) {
+    if (const auto units = plainTimeUnits(text)) return *units;
+    return toUnits(TextToSecs(text));
+}
+
+}  // namespace
+
 std::string TotalTime(const std::string& kind, const std::string& first, const std::string& second,
                       const RaceSettings& s) {
     const bool st = isSingleTriggerRace(s);
@@ -121,14 +132,14 @@ std::string TotalTime(const std::string& kind, const std::string& first, const s
         a = "1800.000";
     }
     if (!IsNumText(a, true, false)) return firstText;
-    const double av = TextToSecs(a);
-    double bv = 0;
+    const TimeUnits av = textUnits(a);
+    TimeUnits bv = 0;
     if (!secondText.empty()) {
         if (startsWithD(secondText)) secondText = "1800.000";
         if (!IsNumText(secondText, true, false)) return firstText;
-        bv = TextToSecs(secondText);
+        bv = textUnits(secondText);
     }
-    const TimeUnits total = toUnits(av) + toUnits(bv);
+    const TimeUnits total = av + bv;
     if (st && total >= 1800 * kUnitsPerSecond) return "DNF";
     return SecsToMinSec(fromUnits(total), s.KeepDecimals);
 }

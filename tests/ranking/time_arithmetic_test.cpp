@@ -153,6 +153,11 @@ TEST(TotalTime, RunAndTotalTextsOfTheFinishRows) {
         {"RN1", "30:00.00", "", "S", "DNF"},
         {"TOT", "1:02.34", "1:05.00", "Y", "2:07.34"},
         {"TOT", "00061.20", "00065.01", "Y", "2:06.21"},
+        // Five decimals, blanks, hours and plain seconds add up in whole units.
+        {"TOT", "59.99999", "0.00001", "Y", "1:00.00"},
+        {"TOT", " 1:00:05.5 ", "2.5", "Y", "60:08.00"},
+        {"TOT", "0.005", "0.004", "Y", "0:00.01"},
+        {"TOT", "1:02.34", "61.2x", "Y", "1:02.34"},
         {"RN2", "", "", "Y", ""},
         {"RN1", "HND", "", "Y", "HND"},
     };
