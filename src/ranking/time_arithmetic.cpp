@@ -112,7 +112,7 @@ namespace {
 
 // toUnits(TextToSecs(text)): a plain time or number text read in whole
 // numbers, any other through TextToSecs.
-TimeUnits textUnits(std::string_view text) {
+TimeUnits runTextUnits(std::string_view text) {
     if (const auto units = plainTimeUnits(text)) return *units;
     return toUnits(TextToSecs(text));
 }
@@ -132,12 +132,12 @@ std::string TotalTime(const std::string& kind, const std::string& first, const s
         a = "1800.000";
     }
     if (!IsNumText(a, true, false)) return firstText;
-    const TimeUnits av = textUnits(a);
+    const TimeUnits av = runTextUnits(a);
     TimeUnits bv = 0;
     if (!secondText.empty()) {
         if (startsWithD(secondText)) secondText = "1800.000";
         if (!IsNumText(secondText, true, false)) return firstText;
-        bv = textUnits(secondText);
+        bv = runTextUnits(secondText);
     }
     const TimeUnits total = av + bv;
     if (st && total >= 1800 * kUnitsPerSecond) return "DNF";
