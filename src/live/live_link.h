@@ -260,6 +260,7 @@ public:
     void LivePointPassed(int section, int slot, const std::string& column) override {
         LivePointPassedImpl(section, slot, column);
     }
+    bool takesPoints() const override { return gateOpen() && currentCategorySent(); }
     void LiveSectionPoint(int section) override;
     void endSections(bool changed) override;
     void heartbeat() override { SendHeartbeat(); }

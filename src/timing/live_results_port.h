@@ -38,6 +38,10 @@ public:
     virtual bool beginSections(const std::string& inGateBib) = 0;
     // One painted row of the Blue course ("INTVL", "SPD0".."SPD5").
     virtual void LivePointPassed(int section, int slot, const std::string& column) = 0;
+    // False when the rows' points would be passed over as they stand (the
+    // link closed, or its category not sent): LivePointPassed then changes
+    // nothing until a section point or the next tick.
+    virtual bool takesPoints() const = 0;
     // After the rows of one section.
     virtual void LiveSectionPoint(int section) = 0;
     // After every row: the ICONIC frame when the sections had changed.
@@ -65,6 +69,7 @@ public:
     void pollLink() override {}
     bool beginSections(const std::string&) override { return false; }
     void LivePointPassed(int, int, const std::string&) override {}
+    bool takesPoints() const override { return false; }
     void LiveSectionPoint(int) override {}
     void endSections(bool) override {}
     void heartbeat() override {}

@@ -616,6 +616,10 @@ void TimingSession::refreshOnCourse() {
         // the start, each section hands its farthest racer to the next point.
         const bool liveChanged = live_->beginSections(tables(Course::Blue).InGateText.substr(0, 4));
         for (int sec = 0; sec <= std::clamp(ic, 0, 5); ++sec) {
+            // Painting a row leaves the link as it is, and a point passed
+            // over leaves it as well: one question per section tells whether
+            // the link takes this section's points at all.
+            const bool points = p_.race.RaceType < 3 && live_->takesPoints();
             for (int n = 1; n <= k; ++n) {
                 int slot = n;
                 if (const OnCourseRowMemo* m = paintOnCourseRow(Course::Blue, n, k, sec, slot, clock)) {
@@ -624,7 +628,7 @@ void TimingSession::refreshOnCourse() {
                 }
                 static const std::array<std::string, 7> columns{"INTVL", "SPD0", "SPD1", "SPD2",
                                                                 "SPD3",  "SPD4", "SPD5"};
-                if (p_.race.RaceType < 3)
+                if (points)
                     for (const std::string& column : columns) live_->LivePointPassed(sec, slot, column);
             }
             live_->LiveSectionPoint(sec);

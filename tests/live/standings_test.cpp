@@ -325,11 +325,21 @@ TEST_F(LiveStandings, APassedPointIsFollowedOnlyForACategoryThatIsSent) {
         race.s.cat(1).CatCodex = c.codex;
         race.s.cat(1).CatForerunner = c.forerunner;
         live.LiveSections.assign(2, LiveSectionRec{});
+        // The timing loop asks once whether the points are taken at all.
+        EXPECT_EQ(live.takesPoints(), c.followed) << '"' << c.codex << "\" \"" << c.forerunner << '"';
         live.LivePointPassed(1, 1, "INTVL");
         live.LivePointPassed(1, 2, "INTVL");
         const LiveSectionRec expected = c.followed ? LiveSectionRec{"7", "5", "", "12"} : LiveSectionRec{};
         EXPECT_EQ(live.LiveSections[1], expected) << '"' << c.codex << "\" \"" << c.forerunner << '"';
     }
+    // A closed link takes no point of a category that is sent.
+    race.s.cat(1).CatCodex = "XY7100";
+    race.s.cat(1).CatForerunner = "N";
+    live.LiveLinkOpen = false;
+    EXPECT_FALSE(live.takesPoints());
+    live.LiveSections.assign(2, LiveSectionRec{});
+    live.LivePointPassed(1, 1, "INTVL");
+    EXPECT_EQ(live.LiveSections[1], LiveSectionRec{});
 }
 
 TEST_F(LiveStandings, EachSectionPointCarriesTheTimeAndRankOfItsOwnColumn) {
