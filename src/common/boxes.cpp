@@ -344,7 +344,7 @@ std::string Boxes::PickFromList(const std::string& prompt, const std::vector<std
     int preselect = defaultEntry > static_cast<int>(choices.size()) ? 0 : defaultEntry;
     std::optional<std::string> chosen = ui_.showListBox(prompt, choices, preselect);
     if (!chosen) return {};
-    if (TrimStr(*chosen).empty()) return " ";
+    if (TrimView(*chosen).empty()) return " ";
     return *chosen;
 }
 

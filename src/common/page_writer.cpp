@@ -35,7 +35,7 @@ std::string rule(int width) {
 // Int((w - length) / 2) blanks in front, as the page titles are centred; an
 // empty title is an empty line.
 std::string centred(std::string_view text, int width) {
-    return TrimStr(text).empty() ? std::string() : CenterText(text, width, 0);
+    return TrimView(text).empty() ? std::string() : CenterText(text, width, 0);
 }
 
 // A footer line is exactly the page width.
@@ -62,7 +62,7 @@ void ReportWriter::ReportLine(const ReportHeading& heading, std::string_view lin
                               int& count, const std::string& path) {
     if (page == 0) ReportPageLen = kFirstPageLen;
     if (count >= ReportPageLen || page == 0) {
-        const std::string givenPath = TrimStr(path).empty() ? std::string() : path;
+        const std::string givenPath = TrimView(path).empty() ? std::string() : path;
         if (page != 0) {
             ReportFooter(heading.subtitle, page, margin, width, count);
             ReportPageLen = kLaterPageLen;
@@ -79,7 +79,7 @@ void ReportWriter::ReportLine(const ReportHeading& heading, std::string_view lin
 void ReportWriter::OpenReport(const ReportHeading& heading, int page, int margin, int width, int& count,
                               const std::string& path) {
     if (page < 2) {
-        if (TrimStr(path).empty()) {
+        if (TrimView(path).empty()) {
             // No path: the file is named by the report kind, and the header
             // that OpenReportKind writes (race header lines, title, rule) is
             // the first page's header. A report whose race header cannot be
@@ -132,7 +132,7 @@ void ReportWriter::ReportFooter(std::string_view subtitle, int& page, int margin
     std::string lineA = PutRight("", ProgramTitle + " " + VersionText, width);
     std::string footer1 = PageLines.footer[0];
     footer1.erase(0, std::min(footer1.size(), footer1.find_first_not_of(' ')));
-    if (!TrimStr(footer1).empty()) lineA = PutField(lineA, footer1, 1, textLength(footer1));
+    if (!TrimView(footer1).empty()) lineA = PutField(lineA, footer1, 1, textLength(footer1));
 
     std::string lineB = PutRight("", ReportBaseName, width);
     const std::string& footer2 = PageLines.footer[1];

@@ -783,13 +783,16 @@ int textLength(std::string_view text) {
     return static_cast<int>(charCount(text));
 }
 
-std::string TrimStr(std::string_view text) {
-    // One pass from each end and one string: called for most fields a pass
-    // reads.
+std::string_view TrimView(std::string_view text) {
+    // One pass from each end: called for most fields a pass reads.
     std::size_t first = 0, last = text.size();
     while (first < last && text[first] == ' ') ++first;
     while (last > first && text[last - 1] == ' ') --last;
-    return std::string(text.substr(first, last - first));
+    return text.substr(first, last - first);
+}
+
+std::string TrimStr(std::string_view text) {
+    return std::string(TrimView(text));
 }
 
 std::string CenterText(std::string_view text, int width, int pad) {
@@ -863,7 +866,7 @@ std::string StripEol(std::string_view text, int timerEol) {
 }
 
 std::string StripHotKeys(std::string_view text) {
-    if (TrimStr(text).empty()) return std::string(text);
+    if (TrimView(text).empty()) return std::string(text);
     // " & " is a word; every other "&" marks a hot key.
     std::string out;
     for (size_t i = 0; i < text.size(); ++i) {

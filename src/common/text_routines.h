@@ -125,6 +125,7 @@ std::string PutRight(std::string_view line, std::string_view text, int width);
 // --- Small text routines ------------------------------------------------------
 
 std::string TrimStr(std::string_view text);                         // without leading and trailing blanks
+std::string_view TrimView(std::string_view text);                   // the same characters as TrimStr, without a copy
 std::string CenterText(std::string_view text, int width, int pad);  // trimmed, cut, centred; padded when pad != 0
 int CountOf(std::string_view text, std::string_view find);          // overlapping hits count
 bool IsNumText(std::string_view text, bool colonAllowed, bool innerMinusAllowed);

@@ -42,8 +42,8 @@ bool runSeconds(const std::string& text, double& out) {
 void CourseOps::AwardBye(Course course, int& lastFinishersCount) {
     CourseTables& t = tables(course);
     const std::string bibText = t.InGateText.substr(0, std::min<std::size_t>(4, t.InGateText.size()));
-    if (TrimStr(bibText).empty()) return;
-    const int b = static_cast<int>(LeadingNumber(TrimStr(bibText)));
+    if (TrimView(bibText).empty()) return;
+    const int b = static_cast<int>(LeadingNumber(TrimView(bibText)));
     if (b < 1 || b > kMaxBib) return;
     const int p = gate_.FindStartBib(course, b);
     if (p == 0) return;
@@ -102,7 +102,7 @@ void CourseOps::AwardBye(Course course, int& lastFinishersCount) {
     if (!run2) {
         log(fill(fill(fill(byeText, "XbbbX", bibText), "XrrrX", run), "XtttX", runText));
     } else {
-        const bool separate = TrimStr(race_.StartTrigger) == "Y";
+        const bool separate = TrimView(race_.StartTrigger) == "Y";
         const std::string run1Text = SecsToMinSec(run1, 2);
         if (separate)
             log(fill(fill(fill(byeText, "XbbbX", bibText), "XrrrX", run), "XtttX", run1Text));

@@ -29,7 +29,7 @@ constexpr int kMsgNoRacerForSameStart = 37;
 constexpr int kMsgNeverStarted = 40;
 
 int bibIn(const std::string& text) {
-    return static_cast<int>(LeadingNumber(TrimStr(text)));
+    return static_cast<int>(LeadingNumber(TrimView(text)));
 }
 
 std::string first4(const std::string& racerText) {
@@ -106,7 +106,7 @@ bool PulseRoutines::FalseFinish(Course course, int& lastFinishersCount, int& fin
     const std::size_t ci = static_cast<std::size_t>(courseIndex(course));
     CourseTables& t = tables(course);
     const OnCourseEntry head = t.LastFinishers[1];
-    if (TrimStr(head.RunText) == "DNS") {
+    if (TrimView(head.RunText) == "DNS") {
         boxes_.ShowMsg(kMsgUseInGate);
         return false;
     }
@@ -260,13 +260,13 @@ void PulseRoutines::SameFinish(Course course, int& countBlue, int& countRed, dou
     OnCourseEntry& entryA = t.CourseTable[static_cast<std::size_t>(section)][static_cast<std::size_t>(slot)];
 
     // A false finish kept his finish time: he may finish again with it.
-    if ((TrimStr(entryA.RunText) == "DNF" || fa > -1) &&
+    if ((TrimView(entryA.RunText) == "DNF" || fa > -1) &&
         askYes(replacePlaceholder(text(3189), "XrrrX", std::to_string(a)))) {
         std::string line = BuildPulseLine(blue ? "FINISH" : "FINISH RED", fa);
         lastFinishTime = 0;
         logLine(text(3248));
         const double t6 = racerA.Sect[6].TrapTod;
-        if (TrimStr(entryA.RunText) == "DNF") {
+        if (TrimView(entryA.RunText) == "DNF") {
             loop_.CommandBib = aText;
             DnsDnfRacer(course, "DNF", countBlue, countRed);
             return;
@@ -283,7 +283,7 @@ void PulseRoutines::SameFinish(Course course, int& countBlue, int& countRed, dou
     }
 
     const OnCourseEntry head = t.LastFinishers[1];
-    if (TrimStr(head.RacerText).empty()) {
+    if (TrimView(head.RacerText).empty()) {
         boxes_.ShowMsg(kMsgNoFinisherToCopy);
         return;
     }
@@ -302,7 +302,7 @@ void PulseRoutines::SameFinish(Course course, int& countBlue, int& countRed, dou
     double sa = entryA.StartTime;
     const double fb = finishTod(racerB, run);
     const std::string st = TrimStr(runStatus(racerB, run)).empty() ? std::string() : runStatus(racerB, run);
-    if (TrimStr(st) == "DNS") sa = -1;
+    if (TrimView(st) == "DNS") sa = -1;
 
     double rt = 0;
     std::string e, shown = st;
@@ -334,7 +334,7 @@ void PulseRoutines::SameFinish(Course course, int& countBlue, int& countRed, dou
     OnCourseEntry& top = t.LastFinishers[1];
     top = aside;
     top.setRunText(shown);
-    if (run == 2) top.setRun1Text(SecsToTime(SafeVal(TrimStr(racerA.E1Sec)), dec, 0));
+    if (run == 2) top.setRun1Text(SecsToTime(SafeVal(TrimView(racerA.E1Sec)), dec, 0));
 
     logLine(std::string(35, '.'));
     logLine(fillPlaceholders(text(3336), {{"XbbbX", bText}, {"XnnnX", TrimStr(aText)}}));
@@ -373,7 +373,7 @@ void PulseRoutines::SameFinish(Course course, int& countBlue, int& countRed, dou
         racerA.F2Tod = fb;
         racerA.E2Sec = fitText(e, 9);
         racerA.Stat2 = fitText(st, 3);
-        const double r1 = SafeVal(TrimStr(racerA.E1Sec));
+        const double r1 = SafeVal(TrimView(racerA.E1Sec));
         if (st.empty()) {
             total = r1 + rt;
             racerA.Total = fitText(STRNUM(total, 5, dec), 9);

@@ -27,7 +27,7 @@ constexpr int kMsgClosestToStart = 27;
 
 int PulseRoutines::commandOrAskedBib(int headerId) {
     if (!loop_.CommandBib.empty()) {
-        const int bib = static_cast<int>(LeadingNumber(TrimStr(loop_.CommandBib)));
+        const int bib = static_cast<int>(LeadingNumber(TrimView(loop_.CommandBib)));
         loop_.CommandBib.clear();
         return bib;
     }
@@ -38,7 +38,7 @@ int PulseRoutines::commandOrAskedBib(int headerId) {
 }
 
 std::string PulseRoutines::intervalFromRecord(int bib, int point) {
-    const double v = SafeVal(TrimStr(ranking_.RacerField(bib, "I" + std::to_string(point) + "SEC")));
+    const double v = SafeVal(TrimView(ranking_.RacerField(bib, "I" + std::to_string(point) + "SEC")));
     return v > 0 ? SecsToTime(v, 2, 0) : std::string();
 }
 
@@ -124,7 +124,7 @@ void PulseRoutines::MoveUphill(Course course, int& lastFinishersCount) {
         boxes_.ShowMsg(kMsgNeverStarted);
         return;
     }
-    if (TrimStr(s_.CurRun == 2 ? r.Stat2 : r.Stat1) == "DNS") {
+    if (TrimView(s_.CurRun == 2 ? r.Stat2 : r.Stat1) == "DNS") {
         boxes_.ShowMsg(kMsgUseInGate);
         return;
     }

@@ -17,12 +17,12 @@ namespace {
 constexpr double kEmptyBestTime = 99999.999;
 
 int bibOf(const std::string& text) {
-    return static_cast<int>(LeadingNumber(TrimStr(text)));
+    return static_cast<int>(LeadingNumber(TrimView(text)));
 }
 
 // The bib in the first four characters of a racer text.
 int racerTextBib(const std::string& racerText) {
-    return static_cast<int>(LeadingNumber(TrimStr(racerText.substr(0, 4))));
+    return static_cast<int>(LeadingNumber(TrimView(racerText.substr(0, 4))));
 }
 
 void resetPoint(TimingPoint& p) {

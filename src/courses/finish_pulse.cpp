@@ -83,7 +83,7 @@ std::string PulseRoutines::FinishRacer(Course course, std::string& line, int& la
     OnCourseEntry& entry = t.CourseTable[static_cast<size_t>(section)][static_cast<size_t>(slot)];
     const std::string bibText = std::string(charColumns(entry.RacerText, 1, 4));
     const int bib = entry.bib();
-    if (TrimStr(bibText) == "000") {
+    if (TrimView(bibText) == "000") {
         t.ONCOURSE(0, section, slot, OnCourseOp::Remove);
         handed.clear();
         return finishUp();
@@ -154,7 +154,7 @@ std::string PulseRoutines::FinishRacer(Course course, std::string& line, int& la
     const std::string runMins = SecsToMinSec(run, dec);
 
     handed = marked;
-    if (TrimStr(s_.StartTrigger) == "Y" && toUnits(run) == 0) return finishUp();
+    if (TrimView(s_.StartTrigger) == "Y" && toUnits(run) == 0) return finishUp();
 
     OnCourseEntry finished = std::move(entry);
     entry = t.blankEntry();
@@ -201,7 +201,7 @@ std::string PulseRoutines::FinishRacer(Course course, std::string& line, int& la
     }
     if (s_.CurRun == 1 || s_.CurRun == 2) {
         racer.FinFlg = s_.CurRun;
-        startPos = static_cast<int>(LeadingNumber(TrimStr(racer.Start1)));
+        startPos = static_cast<int>(LeadingNumber(TrimView(racer.Start1)));
     }
     if (s_.CurRun == 1) {
         runLines.run1 = fillPlaceholders(text(3170), {{"XbbbX", bibText}, {"XtttX", runMins}});

@@ -21,7 +21,7 @@ constexpr int kMsgAlreadyOnCourse = 31;
 constexpr int kMsgNoMoreBibs = 36;
 
 int entryBib(const std::string& entry) {
-    return static_cast<int>(LeadingNumber(TrimStr(std::string(charColumns(entry, 1, 4)))));
+    return static_cast<int>(LeadingNumber(TrimView(charColumns(entry, 1, 4))));
 }
 
 }  // namespace
@@ -112,8 +112,8 @@ void PulseRoutines::StartRacer(Course course, int& bib, int& lastFinishersCount,
     int c = 0;
     if (categoryMode) {
         std::string typed;
-        if (!TrimStr(categoryText).empty()) {
-            c = static_cast<int>(LeadingNumber(TrimStr(categoryText)));
+        if (!TrimView(categoryText).empty()) {
+            c = static_cast<int>(LeadingNumber(TrimView(categoryText)));
         } else {
             c = ops_.AskBibOrCat("", typed);
             if (c == -1) return;
@@ -153,7 +153,7 @@ void PulseRoutines::StartRacer(Course course, int& bib, int& lastFinishersCount,
                     ++s_.cat(cur).CatRacers;
                     RacerRec r;
                     if (b > kMaxBib || !readRacer(b, r)) continue;
-                    if (TrimStr(r.Name).empty()) {
+                    if (TrimView(r.Name).empty()) {
                         RacerRec fresh;
                         fresh.Start1 = rightText(std::to_string(s_.cat(cur).CatRacers), 3);
                         fresh.Cat = rightText(std::to_string(cur), 3);

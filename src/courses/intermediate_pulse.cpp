@@ -21,7 +21,7 @@ namespace {
 constexpr double kLongestSection = 900.0;
 
 bool blank(const std::string& t) {
-    return TrimStr(t).empty();
+    return TrimView(t).empty();
 }
 
 // A time in units as the record's seconds fields hold it: two decimals in a
@@ -97,7 +97,7 @@ std::string PulseRoutines::IntermediatePulse(const std::string& line, int n) {
     if (n >= 2) {
         previous = racer.Sect[nu - 1].IntSec;
         if (!blank(previous)) {
-            const TimeUnits difUnits = elapsedUnits - toUnits(SafeVal(TrimStr(previous)));
+            const TimeUnits difUnits = elapsedUnits - toUnits(SafeVal(TrimView(previous)));
             if (difUnits < toUnits(kLongestSection)) dif = secondsField(difUnits, 4);
         }
         p.IntDif = fitText(dif, 9);
@@ -110,7 +110,7 @@ std::string PulseRoutines::IntermediatePulse(const std::string& line, int n) {
         rankTime = elapsed;
     } else if (n == 1) {
         if (!blank(racer.E1Sec) && !blank(p.IntSec)) {
-            const TimeUnits both = toUnits(SafeVal(TrimStr(p.IntSec))) + toUnits(SafeVal(TrimStr(racer.E1Sec)));
+            const TimeUnits both = toUnits(SafeVal(TrimView(p.IntSec))) + toUnits(SafeVal(TrimView(racer.E1Sec)));
             rankTime = fromUnits(both);
             sum.SumSec = secondsField(both, 5);
         } else {
@@ -119,11 +119,11 @@ std::string PulseRoutines::IntermediatePulse(const std::string& line, int n) {
     } else {
         const std::string run1Sec = racer.Run1Sect[nu].IntSec;
         if (!blank(dif) && !blank(previous) && !blank(run1Sec)) {
-            const TimeUnits both = toUnits(SafeVal(TrimStr(run1Sec))) + elapsedUnits;
+            const TimeUnits both = toUnits(SafeVal(TrimView(run1Sec))) + elapsedUnits;
             rankTime = fromUnits(both);
             sum.SumSec = secondsField(both, 5);
-            const double run1Dif = blank(racer.Run1Sect[nu].IntDif) ? 0.0 : SafeVal(TrimStr(racer.Run1Sect[nu].IntDif));
-            sum.SumDif = secondsField(toUnits(run1Dif) + toUnits(SafeVal(TrimStr(p.IntDif))), 4);
+            const double run1Dif = blank(racer.Run1Sect[nu].IntDif) ? 0.0 : SafeVal(TrimView(racer.Run1Sect[nu].IntDif));
+            sum.SumDif = secondsField(toUnits(run1Dif) + toUnits(SafeVal(TrimView(p.IntDif))), 4);
         } else {
             sum.SumSec = std::string(9, ' ');
             sum.SumDif = std::string(9, ' ');

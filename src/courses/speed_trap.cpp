@@ -43,7 +43,7 @@ std::string PulseRoutines::SpeedPulse(Course course, const std::string& line, in
     }
     const std::string bibText = std::string(charColumns(entry->RacerText, 1, 4));
     const int bib = entry->bib();
-    if (!TrimStr(entry->Speed[nu]).empty()) return pulseLine;
+    if (!TrimView(entry->Speed[nu]).empty()) return pulseLine;
     entry->setSpeed(n, "");
 
     std::string label = n == 0 ? text(5053) : n == 6 ? text(5058) : spd + std::to_string(n);

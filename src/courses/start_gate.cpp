@@ -18,7 +18,7 @@ namespace {
 constexpr int kMaxIndexedBib = 9999;
 
 int entryBib(const std::string& entry) {
-    return static_cast<int>(LeadingNumber(TrimStr(std::string(charColumns(entry, 1, 4)))));
+    return static_cast<int>(LeadingNumber(TrimView(charColumns(entry, 1, 4))));
 }
 
 // The text without its leading and trailing blanks, as TrimStr cuts it.
@@ -182,7 +182,7 @@ int StartGate::BibAtStartPos(int category, int startPos) {
     for (int bib = NextCatBib(walk); bib != 0; bib = NextCatBib(walk)) {
         auto racer = file->GetRacerRec(bib);
         if (!racer) throw VexalError(errnum::InputPastEnd, racer.message(), "BibAtStartPos");
-        if (static_cast<int>(LeadingNumber(TrimStr(racer->Start1))) == startPos) return bib;
+        if (static_cast<int>(LeadingNumber(TrimView(racer->Start1))) == startPos) return bib;
     }
     file->close();
     boxes_.ShowMsg(0, replacePlaceholder(boxes_.texts().ResText(1271), "XsssX", std::to_string(startPos)));

@@ -118,7 +118,7 @@ void ClockSync::close() {
 
 bool ClockSync::Load() {
     status = text(devicetext::TransmitPulse) + " < " + TrimStr(race_.TimerIP) + ":" + TrimStr(race_.TimerPort) + " >";
-    if (!TrimStr(race_.TimerComPort).empty())
+    if (!TrimView(race_.TimerComPort).empty())
         status = text(devicetext::TransmitPulse) + " < " + TrimStr(race_.TimerComPort) + " >";
     statusRed = false;
     Link& serial = devices_.links().timerSerial;
@@ -176,7 +176,7 @@ void ClockSync::ReceiveSyncPulse() {
         keyboardPulseReady_ = false;
     }
     line = withoutLineEnds(DropTimerStatusLine(race_, line));
-    if (TrimStr(line).empty()) return;
+    if (TrimView(line).empty()) return;
 
     const std::string fixed = ReformatTimerLine(race_, line);
     const std::string timeText = PulseTimeOfDay(race_, fixed);

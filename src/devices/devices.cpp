@@ -90,7 +90,7 @@ std::string Devices::DeviceIO(const std::string& device, const std::string& text
 }
 
 bool Devices::boardOnTimerPort(const BoardCfg& board) const {
-    return timer_.TimerLink == "RS232" && !TrimStr(board.ComPort).empty() &&
+    return timer_.TimerLink == "RS232" && !TrimView(board.ComPort).empty() &&
            samePort(board.ComPort, timer_.TimerComPort) && links_.timerSerial.isOpen();
 }
 
@@ -173,7 +173,7 @@ std::string Devices::tcpRecv(Link& socket) {
     const LineRules rules = timerLineRules(0, true);
     // Lines that arrived before a connection broke are still handed out.
     pull(socket);
-    if (auto line = cutter(socket).nextLine(rules)) return *line;
+    if (auto line = cutter(socket).nextLine(rules)) return std::move(*line);
     switch (socket.state()) {
         case LinkState::Error: {
             const int answer =
@@ -190,7 +190,7 @@ std::string Devices::tcpRecv(Link& socket) {
                 return {};
             }
             pull(socket);
-            if (auto line = cutter(socket).nextLine(rules)) return *line;
+            if (auto line = cutter(socket).nextLine(rules)) return std::move(*line);
             return {};
         }
         case LinkState::Closed:
@@ -217,7 +217,7 @@ std::string Devices::CommPortIO(Link& serial, const std::string& text, const std
         // Lines that came in before the port failed are still handed out.
         if (command == "RECV") {
             pull(serial);
-            if (auto line = cutter(serial).nextLine(timerLineRules(flag, false))) return *line;
+            if (auto line = cutter(serial).nextLine(timerLineRules(flag, false))) return std::move(*line);
         }
         linkFailed(serial);
         return {};
@@ -281,7 +281,7 @@ std::string Devices::serialRecv(Link& serial, int flag) {
     LineCutter& lines = cutter(serial);
     pull(serial);
     if (rules.eol != 255) {
-        if (auto line = lines.nextLine(rules)) return *line;
+        if (auto line = lines.nextLine(rules)) return std::move(*line);
     }
     // Listen a little for the rest of a line (or, without a line end, for
     // whatever comes); a line still incomplete waits for a later call.
@@ -290,7 +290,7 @@ std::string Devices::serialRecv(Link& serial, int flag) {
         serial.waitForBytes(static_cast<int>(deadline - now));
         pull(serial);
         if (rules.eol != 255) {
-            if (auto line = lines.nextLine(rules)) return *line;
+            if (auto line = lines.nextLine(rules)) return std::move(*line);
         }
     }
     if (rules.eol == 255) return lines.takeAll(rules);

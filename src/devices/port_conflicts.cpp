@@ -17,7 +17,7 @@ std::string withPort(std::string text, const std::string& port) {
 }
 
 bool portsClash(const std::string& a, const std::string& b) {
-    return !TrimStr(a).empty() && samePort(a, b);
+    return !TrimView(a).empty() && samePort(a, b);
 }
 
 }  // namespace

@@ -14,7 +14,7 @@ PtbClockSet::PtbClockSet(RaceSettings& race, Devices& devices, const Clock& cloc
     : race_(race), devices_(devices), clock_(clock) {}
 
 bool PtbClockSet::tg605() const {
-    return TrimStr(race_.TimerModel) == "TG605";
+    return TrimView(race_.TimerModel) == "TG605";
 }
 
 bool PtbClockSet::Load() {

@@ -26,9 +26,9 @@ bool PulseTest::Load() {
     prompt = text(devicetext::TransmitPulse);
     heading = channelCaption = timeCaption = channel = timeOfDay = {};
     if (race_.TimerLink != "RS232") {
-        if (!TrimStr(race_.TimerIP).empty())
+        if (!TrimView(race_.TimerIP).empty())
             prompt += " < " + TrimStr(race_.TimerIP) + ":" + TrimStr(race_.TimerPort) + " >";
-    } else if (!TrimStr(race_.TimerComPort).empty()) {
+    } else if (!TrimView(race_.TimerComPort).empty()) {
         prompt += " < " + TrimStr(race_.TimerComPort) + " >";
     }
     Link& serial = devices_.links().timerSerial;
@@ -76,7 +76,7 @@ void PulseTest::TestTimerPulse() {
         line = readLine();
         if (devices_.CommsError > 0) return;
         line = DropTimerStatusLine(race_, line);
-        if (!TrimStr(line).empty()) break;
+        if (!TrimView(line).empty()) break;
         // The rest of a pulse may still be on its way.
         if (attempt >= 3) return;
         busyWait(250);

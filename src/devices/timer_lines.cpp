@@ -63,9 +63,9 @@ std::string PulseTimeOfDay(const RaceHeaderFields& timer, std::string_view line)
     // Two digits: "00" in front, the last two kept (a blank part gives 00, a
     // lone 7 gives 07).
     auto twoDigitsTo = [](std::string& out, std::string_view part) {
-        const std::string t = TrimStr(part);
+        const std::string_view t = TrimView(part);
         if (t.size() >= 2) {
-            out.append(t, t.size() - 2, 2);
+            out.append(t.substr(t.size() - 2, 2));
         } else {
             out.append(2 - t.size(), '0');
             out += t;
@@ -79,7 +79,15 @@ std::string PulseTimeOfDay(const RaceHeaderFields& timer, std::string_view line)
     out += ':';
     twoDigitsTo(out, columns(line, lay.SecStart, lay.SecLen));
     out += '.';
-    out += fraction(TrimStr(columns(line, lay.FracStart, lay.FracLen)), lay.FracLen);
+    // The decimals written straight after the point: as many as the layout
+    // has, the timer's digits first and zeros after them.
+    if (lay.FracLen > 0) {
+        const std::string_view digits = TrimView(columns(line, lay.FracStart, lay.FracLen));
+        const std::size_t want = static_cast<std::size_t>(lay.FracLen);
+        const std::size_t kept = std::min(digits.size(), want);
+        out.append(digits.substr(0, kept));
+        out.append(want - kept, '0');
+    }
     return out;
 }
 
@@ -126,8 +134,8 @@ TimerLineCut cutTimerLine(const RaceHeaderFields& timer, std::string line) {
 
 std::string FilterTimerLine(const RaceHeaderFields& timer, std::string_view line) {
     const auto& lay = timer.TimerLayout;
-    if (lay.FilterStart == 0 || TrimStr(line).empty()) return std::string(line);
-    if (TrimStr(columns(line, lay.FilterStart, lay.FilterLen)) == TrimStr(lay.FilterText)) return std::string(line);
+    if (lay.FilterStart == 0 || TrimView(line).empty()) return std::string(line);
+    if (TrimView(columns(line, lay.FilterStart, lay.FilterLen)) == TrimView(lay.FilterText)) return std::string(line);
     return {};
 }
 
@@ -142,7 +150,7 @@ std::string DropTimerStatusLine(const RaceHeaderFields& timer, std::string_view 
 }
 
 std::string ReformatTimerLine(const RaceHeaderFields& timer, std::string_view line) {
-    if (TrimStr(line).empty() || timer.TimerFieldSep == 0) return std::string(line);
+    if (timer.TimerFieldSep == 0 || TrimView(line).empty()) return std::string(line);
     const char sep = static_cast<char>(timer.TimerFieldSep);
     const auto& lay = timer.TimerLayout;
 

@@ -43,7 +43,7 @@ bool UnlistedTimerLayout::Load() {
     kept_ = {r.TimerModel,        r.TimerLink,   r.TimerIP,  r.TimerPort,
              r.TimerCommSettings, r.TimerMenuId, r.TimerEol, r.TimerLineLen};
     TOD_Visible(false);
-    if (!TrimStr(r.TimerCommSettings).empty() || !TrimStr(Protocol).empty()) {
+    if (!TrimView(r.TimerCommSettings).empty() || !TrimView(Protocol).empty()) {
         if (tcp()) {
             LinkText = IPAddr + ":" + IPPort;
             r.TimerLink = "TCPIP";
@@ -79,7 +79,7 @@ bool UnlistedTimerLayout::LearnTimerEol() {
                                          r.TimerEol == NoEol ? -1 : 0);
         if (devices_.CommsError > 0) return false;
         line = DropTimerStatusLine(r, line);
-        if (!TrimStr(line).empty()) break;
+        if (!TrimView(line).empty()) break;
         if (read < 4) Delay(0.25, clock_);
     }
     std::string visible = line;
@@ -150,7 +150,7 @@ void UnlistedTimerLayout::TOD_Visible(bool action) {
         OkayEnabled = false;
         return;
     }
-    bool filled = !TrimStr(Eol).empty();
+    bool filled = !TrimView(Eol).empty();
     for (int n = 1; n <= 5; ++n)
         filled = filled && !TrimStr(Col[static_cast<std::size_t>(n)]).empty() &&
                  !TrimStr(Len[static_cast<std::size_t>(n)]).empty();
@@ -195,7 +195,7 @@ void UnlistedTimerLayout::Cancel() {
 
 void UnlistedTimerLayout::Unload() {
     LearnEolMode = true;
-    if (TrimStr(race_.TimerModel) == "TG605")
+    if (TrimView(race_.TimerModel) == "TG605")
         devices_.DeviceIO("TIMER", socket_, devices_.links().timerSerial, std::string(1, XOFF), "SENDX");
     devices_.DeviceIO("TIMER", socket_, devices_.links().timerSerial, "", "CLOSE");
     LearnEolMode = false;

@@ -15,7 +15,7 @@ namespace {
 
 // The number a bib list part reads as; a part that is no number reads 0.
 int partValue(const std::string& part) {
-    const double v = LeadingNumber(TrimStr(part));
+    const double v = LeadingNumber(TrimView(part));
     if (!(v > -32768.0 && v < 32768.0)) return 0;
     return static_cast<int>(std::lround(v));
 }
@@ -155,7 +155,7 @@ void CatBibRange(const RaceSettings& race, int cat, int& lowest, int& highest) {
     int high = 0;
     while (!list.empty()) {
         std::string item = NextToken(list, ",");
-        if (TrimStr(item).empty()) continue;
+        if (TrimView(item).empty()) continue;
         const std::size_t dash = item.find('-');
         const int first = partValue(item.substr(0, dash));
         int second = dash == std::string::npos ? 0 : partValue(item.substr(dash + 1));

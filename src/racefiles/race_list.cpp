@@ -127,7 +127,7 @@ FileResult<std::optional<ChosenRace>> ChooseRace(RaceSettings& s, Boxes& boxes, 
     do {
         answer = boxes.PickFromList(boxes.texts().ResText(6227), choices, defaultChoice);
         if (answer.empty()) return std::optional<ChosenRace>();
-    } while (TrimStr(answer).empty());
+    } while (TrimView(answer).empty());
 
     const long number = leadingBibValue(TrimStr(answer).substr(0, 5));
     ChosenRace chosen;

@@ -108,7 +108,7 @@ bool ActivityPrinter::ChooseActivityOutput(const std::string& raceFilePath) {
         boxes_.ButtonBox(t.ResText(textNo), t.ResText(textid::MessageTitle), {}, t.OkayText);
     };
     sel_.PrinterName = boxes_.PickFromList(t.ResText(2711), sel_.PrinterList, sel_.DefaultPrinterNo);
-    if (TrimStr(sel_.PrinterName).empty()) {
+    if (TrimView(sel_.PrinterName).empty()) {
         printingOff(2724);
         return true;
     }

@@ -144,17 +144,17 @@ bool AnalysisTable::AnalysisLine(const std::string& letter, const std::string& n
                 const double d = run2 ? r.F2Tod - r.S2Tod : r.F1Tod - r.S1Tod;
                 if (d > 0) x = STRNUM(d, 4, 2);
             }
-            if (TrimStr(x).empty() || !(secondsOf(x) > 0)) {
+            if (TrimView(x).empty() || !(secondsOf(x) > 0)) {
                 x = kTimeError;
             } else {
                 const double fin = secondsOf(x);
                 const int last = util.race.IntCount;
                 const std::string y = last >= 1 && last <= 5 ? r.Sect[static_cast<std::size_t>(last)].IntSec : x;
-                if (TrimStr(y).empty() || !(secondsOf(y) > 0)) {
+                if (TrimView(y).empty() || !(secondsOf(y) > 0)) {
                     x = kTimeError;
                 } else {
                     x = STRNUM(fin - SafeVal(STRNUM(secondsOf(y), 4, 2)), 4, 2);
-                    if (TrimStr(x).empty() || !(SafeVal(x) > 0)) x = kNoIntervals;
+                    if (TrimView(x).empty() || !(SafeVal(x) > 0)) x = kNoIntervals;
                 }
             }
         } else {
@@ -166,7 +166,7 @@ bool AnalysisTable::AnalysisLine(const std::string& letter, const std::string& n
                 x = r.Sect[k].IntDif;
             else
                 x = number == "2" ? r.E2Sec : r.E1Sec;
-            if (TrimStr(x).empty() || !(secondsOf(x) > 0))
+            if (TrimView(x).empty() || !(secondsOf(x) > 0))
                 x = letter == "T" ? kSpeedError : kTimeError;
             else
                 x = STRNUM(secondsOf(x), 4, 2);
@@ -183,7 +183,7 @@ bool AnalysisTable::AnalysisLine(const std::string& letter, const std::string& n
     if (finish) RankOrder.assign(static_cast<std::size_t>(std::max(n, 0)) + 1, 0);
     for (int f = 1; f <= n; ++f) {
         const std::string& line = lines[static_cast<std::size_t>(f)];
-        const int j = static_cast<int>(LeadingNumber(TrimStr(charColumns(line, kIndexColumn, 5))));
+        const int j = static_cast<int>(LeadingNumber(TrimView(charColumns(line, kIndexColumn, 5))));
         if (j < 1 || j > n) {
             // The list and the table disagree: this report cannot go on.
             util.boxes.ShowMsg(0, "SETORDER " + util.boxes.texts().ResText(1285));

@@ -52,7 +52,7 @@ constexpr const char* kBlueTitle = " - BLUE COURSE";
 constexpr const char* kRedTitle = " - RED COURSE";
 
 int intOf(std::string_view text) {
-    return static_cast<int>(LeadingNumber(TrimStr(text)));
+    return static_cast<int>(LeadingNumber(TrimView(text)));
 }
 
 // The racer as stored: this report reads run 2 as it stands.
@@ -154,9 +154,9 @@ int FinishOrder::TotalOrBestReport(const std::string& run2Substitute, int& bestO
             } else {
                 key = t;
                 // Racers with only run 1 follow those with two runs, in run-1 order.
-                if (race.CurRun > 1 && TrimStr(r.E2Sec).empty() && stat2.empty() && stat1.empty() &&
-                    !TrimStr(r.E1Sec).empty()) {
-                    const double run1 = SafeVal(TrimStr(r.E1Sec));
+                if (race.CurRun > 1 && TrimView(r.E2Sec).empty() && stat2.empty() && stat1.empty() &&
+                    !TrimView(r.E1Sec).empty()) {
+                    const double run1 = SafeVal(TrimView(r.E1Sec));
                     key = STRNUM(bestOf ? std::min(run1, substitute) : run1 + substitute, 5, 2);
                 }
             }
@@ -408,7 +408,7 @@ void FinishOrder::FinishOrderReport() {
             paired ? fillPlaceholders(text(tid::HeadingRound), {{"XnnnX", std::to_string(race.ParRound)},
                                                                 {"XrrrX", std::to_string(race.CurRun)}})
                    : replacePlaceholder(text(tid::HeadingRun), "XrrrX", std::to_string(race.CurRun));
-        util.frame.heading.columns = std::string(TrimStr(race.StartTrigger) == "Y" ? " POS" : "") + " CAT BIB " +
+        util.frame.heading.columns = std::string(TrimView(race.StartTrigger) == "Y" ? " POS" : "") + " CAT BIB " +
                                      std::string(9, ' ') + "RACERS NAME" + std::string(10, ' ') + " NAT /CLUB" + " " +
                                      " RUN 1 " + "  " + " RUN 2 " + "  " + (bestOf ? "BEST OF" : " TOTAL ");
         if (pass == 0)

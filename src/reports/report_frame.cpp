@@ -148,7 +148,7 @@ int UtilityReports::AskReportTitle() {
                     return 0;
                 answer.clear();
             }
-            if (TrimStr(answer).empty()) {
+            if (TrimView(answer).empty()) {
                 boxes.ShowMsg(msg::RaceNameMustBeEntered);
                 continue;
             }
@@ -171,7 +171,7 @@ int UtilityReports::SetUtilityTitle(int textNo) {
         const int button = boxes.InputQuery(text(tid::ReportRaceTitle), "", 1.0, 50, 0, answer,
                                             text(textid::QueryTitle), text(textid::Okay));
         if (button == 0) return 0;
-        if (TrimStr(answer).empty()) {
+        if (TrimView(answer).empty()) {
             boxes.ShowMsg(msg::RaceNameMust);
             continue;
         }
@@ -208,7 +208,7 @@ int UtilityReports::AskCategoryList(int promptText, int warningText, int fileLin
             boxes.HideFlashMsg();
             return 0;
         }
-        const int c = static_cast<int>(std::lround(LeadingNumber(TrimStr(answer))));
+        const int c = static_cast<int>(std::lround(LeadingNumber(TrimView(answer))));
         if (c < 1 || c > race.NumCats) {
             boxes.ShowMsg(0, text(tid::NoSuchCategory));
             continue;
@@ -297,7 +297,7 @@ void UtilityReports::BuildStartOrder(int run) {
         const int bib = UtilBibs[static_cast<std::size_t>(i)];
         if (bib < 1) continue;
         const RacerRec r = reportRacer(bib);
-        const int p = static_cast<int>(LeadingNumber(TrimStr(run == 1 ? r.Start1 : r.Start2)));
+        const int p = static_cast<int>(LeadingNumber(TrimView(run == 1 ? r.Start1 : r.Start2)));
         // A start position beyond the list has no slot: that racer is left out.
         if (p > 0 && p <= UtilRacerCount && UtilStartOrder[static_cast<std::size_t>(p)] == 0) {
             UtilStartOrder[static_cast<std::size_t>(p)] = bib;
@@ -311,7 +311,7 @@ int UtilityReports::StartedBibAt(int p) {
     const int bib = UtilStartOrder[static_cast<std::size_t>(p)];
     if (bib == 0) return 0;
     const RacerRec r = reportRacer(bib);
-    return TrimStr(UtilRun == 1 ? r.Stat1 : r.Stat2).empty() ? p : 0;
+    return TrimView(UtilRun == 1 ? r.Stat1 : r.Stat2).empty() ? p : 0;
 }
 
 void UtilityReports::viewAndCopyOut() {

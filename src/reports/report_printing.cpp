@@ -104,8 +104,8 @@ bool PrintTextFile(const std::string& path, double fontSize, bool bold, bool und
         const int button = boxes.InputQuery(texts.ResText(tid::NumberOfCopies), "1", 4, 2, 0, answer,
                                             texts.ResText(tid::Query), texts.ResText(textid::Okay));
         if (button == 0) return false;
-        if (TrimStr(answer).empty()) continue;
-        const double value = LeadingNumber(TrimStr(answer));
+        if (TrimView(answer).empty()) continue;
+        const double value = LeadingNumber(TrimView(answer));
         if (!(value > 0)) return false;
         copies = static_cast<int>(std::lround(value));
         break;

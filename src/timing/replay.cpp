@@ -78,8 +78,8 @@ bool ReplayLink::waitForBytes(int timeoutMs) {
     return !arrived_.empty();
 }
 
-void ReplayLink::queue(const std::string& bytes, std::int64_t dueMsOfDay) {
-    queue_.push_back({bytes, dueMsOfDay});
+void ReplayLink::queue(std::string bytes, std::int64_t dueMsOfDay) {
+    queue_.push_back({std::move(bytes), dueMsOfDay});
 }
 
 void ReplayLink::deliverDue() {
@@ -262,19 +262,18 @@ struct ReplayItem {
 };
 
 std::vector<std::string> splitLines(const std::string& bytes) {
+    // Each line taken whole from between its line ends.
     std::vector<std::string> out;
-    std::string cur;
+    std::size_t from = 0;
     for (std::size_t i = 0; i < bytes.size(); ++i) {
         const char c = bytes[i];
         if (c == '\r' || c == '\n') {
+            out.emplace_back(bytes, from, i - from);
             if (c == '\r' && i + 1 < bytes.size() && bytes[i + 1] == '\n') ++i;
-            out.push_back(cur);
-            cur.clear();
-        } else {
-            cur += c;
+            from = i + 1;
         }
     }
-    if (!cur.empty()) out.push_back(cur);
+    if (from < bytes.size()) out.emplace_back(bytes, from, bytes.size() - from);
     return out;
 }
 
@@ -385,8 +384,11 @@ public:
                 // A line the clock cannot place (no time of day on it, a
                 // race clock that is no time of day) reaches the link at once.
                 const std::int64_t due = o_.linesPerTick > 0 || it.dueMs < 0 ? -1 : it.dueMs - offsetMs_;
-                rig_.timerLink.queue(it.text + std::string(1, rig_.eolChar()),
-                                     due < 0 ? -1 : (due % DayMs + DayMs) % DayMs);
+                std::string bytes;
+                bytes.reserve(it.text.size() + 1);
+                bytes += it.text;
+                bytes += rig_.eolChar();
+                rig_.timerLink.queue(std::move(bytes), due < 0 ? -1 : (due % DayMs + DayMs) % DayMs);
             }
         }
         const bool drained = drain();
@@ -440,8 +442,8 @@ private:
         std::vector<ReplayItem> items;
         std::vector<std::size_t> unplaced;  // lines before the first line with a time of day
         std::int64_t lastDue = -1;
-        for (const std::string& l : splitLines(bytes)) {
-            if (TrimStr(l).empty()) continue;
+        for (std::string& l : splitLines(bytes)) {
+            if (TrimView(l).empty()) continue;
             ReplayItem it;
             if (l[0] == '#') {
                 it.command = true;
@@ -450,8 +452,12 @@ private:
                 it.text = rest.substr(0, blank);
                 if (blank != std::string::npos) it.bib = TrimStr(rest.substr(blank + 1));
             } else {
-                it.text = l;
-                const std::int64_t units = timeOfDayUnits(PulseTimeOfDay(rig_.race, ReformatTimerLine(rig_.race, l)));
+                // A line of fixed columns is read where it stands; one of
+                // separated fields is laid out in columns first.
+                const std::int64_t units = timeOfDayUnits(
+                    rig_.race.TimerFieldSep == 0 ? PulseTimeOfDay(rig_.race, l)
+                                                 : PulseTimeOfDay(rig_.race, ReformatTimerLine(rig_.race, l)));
+                it.text = std::move(l);
                 // A line without a possible time of day comes with the line
                 // before it (or, at the start, with the first line that has one).
                 if (units > 0 && units < DayMs * 100) {

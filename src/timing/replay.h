@@ -62,7 +62,7 @@ public:
     int takeLineError() override { return LineEvent::None; }
 
     // Bytes that arrive when the clock reaches dueMsOfDay (-1: when released).
-    void queue(const std::string& bytes, std::int64_t dueMsOfDay = -1);
+    void queue(std::string bytes, std::int64_t dueMsOfDay = -1);
     // Moves every queued chunk that is due into the arrived bytes.
     void deliverDue();
     // Releases the next n chunks that wait for release.

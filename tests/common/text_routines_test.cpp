@@ -305,7 +305,13 @@ TEST(SmallTextRoutines, TrimCentreCount) {
     EXPECT_EQ(TrimStr("\ta\t"), "\ta\t");  // blanks only
     for (const auto& [text, trimmed] : std::vector<std::pair<std::string, std::string>>{
              {"", ""}, {"    ", ""}, {"x", "x"}, {" x", "x"}, {"x ", "x"}, {" 12 34 ", "12 34"}, {"  \t ", "\t"}})
+    {
         EXPECT_EQ(TrimStr(text), trimmed) << '"' << text << '"';
+        // The view is the same characters, inside the text it was cut from.
+        const std::string_view view = TrimView(text);
+        EXPECT_EQ(view, trimmed) << '"' << text << '"';
+        EXPECT_TRUE(view.empty() || (view.data() >= text.data() && view.data() + view.size() <= text.data() + text.size()));
+    }
     EXPECT_EQ(CenterText(" abc ", 10, 0), "   abc");
     EXPECT_EQ(CenterText("abc", 10, 1), "   abc    ");
     EXPECT_EQ(CenterText("abcdefgh", 4, 1), "abcd");
