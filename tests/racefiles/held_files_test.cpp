@@ -12,6 +12,7 @@
 
 #include "common/text_routines.h"
 #include "file_bytes.h"
+#include "race_folder_test.h"
 #include "racefiles/race_file.h"
 #include "racefiles/race_settings.h"
 #include "racefiles/racer_file.h"
@@ -31,17 +32,8 @@ std::string nameOf(const FileResult<RacerRec>& r) {
     return r.ok() ? TrimStr(r->Name) : "(" + r.message() + ")";
 }
 
-class HeldFilesTest : public ::testing::Test {
+class HeldFilesTest : public test::RaceFolderTest {
 protected:
-    test::TempDir dir;
-    RaceSettings race = [this] {
-        RaceSettings s;
-        s.RaceFilePath = dir.file("GS.cfg");
-        s.CurRun = 1;
-        return s;
-    }();
-    std::string vxl = racerFilePath(race.RaceFilePath);
-
     // Racers 1..n named "Racer <bib>".
     void fillRacers(int n) {
         for (int bib = 1; bib <= n; ++bib) ASSERT_TRUE(WriteRacerRec(race, bib, named("Racer " + std::to_string(bib))));

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "file_bytes.h"
+#include "race_folder_test.h"
 #include "racefiles/held_files.h"
 #include "racefiles/race_records.h"
 #include "racefiles/race_settings.h"
@@ -149,16 +150,7 @@ TEST(BestTimesCodec, AgreesWithTheFieldTable) {
     }
 }
 
-class RacerCodecFileTest : public ::testing::Test {
-protected:
-    test::TempDir dir;
-    RaceSettings race = [this] {
-        RaceSettings s;
-        s.RaceFilePath = dir.file("GS.cfg");
-        s.CurRun = 1;
-        return s;
-    }();
-    std::string vxl = racerFilePath(race.RaceFilePath);
+class RacerCodecFileTest : public test::RaceFolderTest {
 };
 
 // Racers with Windows-1252 letters written and read through the race's held

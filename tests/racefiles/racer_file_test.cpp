@@ -9,6 +9,7 @@
 #include <filesystem>
 
 #include "file_bytes.h"
+#include "race_folder_test.h"
 #include "racefiles/race_file.h"
 #include "racefiles/race_settings.h"
 #include "racefiles/record_io.h"
@@ -22,16 +23,7 @@ using test::putF64;
 using test::putI16;
 using test::putTxt;
 
-class RacerFileTest : public ::testing::Test {
-protected:
-    test::TempDir dir;
-    RaceSettings race = [this] {
-        RaceSettings s;
-        s.RaceFilePath = dir.file("GS.cfg");
-        s.CurRun = 1;
-        return s;
-    }();
-    std::string vxl = racerFilePath(race.RaceFilePath);
+class RacerFileTest : public test::RaceFolderTest {
 };
 
 TEST_F(RacerFileTest, PathReplacesOnlyTheFileNamesExtension) {
