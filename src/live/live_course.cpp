@@ -15,16 +15,8 @@ namespace vexal {
 
 namespace {
 
-// The text without its leading and trailing blanks, as TrimStr gives it,
-// without a copy.
-std::string_view trimmed(std::string_view text) {
-    const std::size_t start = text.find_first_not_of(' ');
-    if (start == std::string_view::npos) return {};
-    return text.substr(start, text.find_last_not_of(' ') - start + 1);
-}
-
 int bibValue(std::string_view text) {
-    return static_cast<int>(LeadingNumber(trimmed(text)));
+    return static_cast<int>(LeadingNumber(TrimView(text)));
 }
 
 constexpr std::int64_t NoGapUnits = 8000LL * 100000;
@@ -43,11 +35,11 @@ std::string_view LiveLink::bibViewAt(int section, int slot) const {
     if (section < 0 || section >= static_cast<int>(t.CourseTable.size())) return {};
     const auto& row = t.CourseTable[static_cast<std::size_t>(section)];
     if (slot < 0 || slot >= static_cast<int>(row.size())) return {};
-    return trimmed(std::string_view(row[static_cast<std::size_t>(slot)].RacerText).substr(0, 4));
+    return TrimView(std::string_view(row[static_cast<std::size_t>(slot)].RacerText).substr(0, 4));
 }
 
 bool LiveLink::IsLiveBibBlocked(std::string_view bibText) const {
-    const std::string_view t = trimmed(bibText);
+    const std::string_view t = TrimView(bibText);
     return !t.empty() && blocked(bibValue(t));
 }
 
@@ -224,7 +216,7 @@ void LiveLink::SetLiveCategory(int flag) {
 
 int LiveLink::LivePointNumber(std::string_view name) {
     // START, I0, S0, I1, S1 ... I6, S6, FINISH.
-    const std::string_view n = trimmed(name);
+    const std::string_view n = TrimView(name);
     if (n == "FINISH") return 15;
     if (n.size() == 2 && (n[0] == 'I' || n[0] == 'S') && n[1] >= '0' && n[1] <= '6')
         return 2 * (n[1] - '0') + (n[0] == 'I' ? 1 : 2);
@@ -253,7 +245,7 @@ void LiveLink::InitLivePointTags() {
 }
 
 int LiveLink::LiveSectionIndex(std::string_view name) const {
-    const std::string_view n = trimmed(name);
+    const std::string_view n = TrimView(name);
     if (n == "START") return IntPointMap[0];
     if (n == "FINISH") return IntPointMap[8];
     if (n.size() == 2 && (n[0] == 'I' || n[0] == 'S') && n[1] >= '0' && n[1] <= '6') {
@@ -282,12 +274,12 @@ bool LiveLink::TakeLiveChanged() {
 }
 
 void LiveLink::SetLivePoint(const std::string& name, const std::string& next, const std::string& last) {
-    setPoint(LiveSectionIndex(name), LivePointNumber(name), trimmed(name) == "START", next, last);
+    setPoint(LiveSectionIndex(name), LivePointNumber(name), TrimView(name) == "START", next, last);
 }
 
 void LiveLink::setPoint(int i, int p, bool start, std::string_view next, std::string_view last) {
     RaceSettings& r = p_.race;
-    std::string_view nextV = trimmed(next), lastV = trimmed(last);
+    std::string_view nextV = TrimView(next), lastV = TrimView(last);
     if (nextV.empty() && lastV.empty()) {
         if (i >= 0) LivePoints[static_cast<std::size_t>(i)].NextBib.clear();
         return;
@@ -417,10 +409,10 @@ void LiveLink::LiveSectionPoint(int s) {
 
 void LiveLink::LiveFinishPoint() {
     const OnCourseEntry& e = p_.ranking.tables(Course::Blue).LastFinishers[1];
-    std::string_view b = trimmed(std::string_view(e.RacerText).substr(0, 4));
+    std::string_view b = TrimView(std::string_view(e.RacerText).substr(0, 4));
     LivePoints[static_cast<std::size_t>(IntPointMap[8])].NextBib = LiveCarryBib;
     if (b.empty()) return;
-    const std::string_view first = trimmed(e.RunText);
+    const std::string_view first = TrimView(e.RunText);
     if (!first.empty() && first[0] == 'D') b = {};
     if (IsLiveBibBlocked(b)) b = {};
     setPoint(IntPointMap[8], 15, false, LiveCarryBib, b);
@@ -478,7 +470,7 @@ void LiveLink::timingSetUp() {
 }
 
 bool LiveLink::beginSections(const std::string& inGateBib) {
-    LiveCarryBib = trimmed(inGateBib);
+    LiveCarryBib = TrimView(inGateBib);
     return TakeLiveChanged();
 }
 

@@ -23,15 +23,8 @@ namespace {
 constexpr int kMaxRacers = 999;
 constexpr int kRunLineWidth = 68;
 
-// Text without its leading and trailing blanks, as TrimStr gives it.
-std::string_view trimmedView(std::string_view text) {
-    const size_t start = text.find_first_not_of(' ');
-    if (start == std::string_view::npos) return {};
-    return text.substr(start, text.find_last_not_of(' ') - start + 1);
-}
-
 int intOf(const std::string& text) {
-    return static_cast<int>(LeadingNumber(trimmedView(text)));
+    return static_cast<int>(LeadingNumber(TrimView(text)));
 }
 
 // The key text of a start position: "9", its last four digits, ".00".
@@ -550,16 +543,16 @@ static double sectionValue(const RacerRec& racer, int column, bool run1, std::st
     if (out) return timeColumn ? timeKeyValue : speedKeyValue;
     std::string_view text;
     if (column == kFinishColumn) {
-        text = trimmedView(racer.Total);
+        text = TrimView(racer.Total);
         if (!run1) {
-            const std::string_view e2 = trimmedView(racer.E2Sec);
+            const std::string_view e2 = TrimView(racer.E2Sec);
             if (e2.empty() || fieldValue(e2) > 80000) text = e2;
         }
     } else if (timeColumn) {
-        text = trimmedView(racer.Sect[station].IntSec);
-        if (!run1 && !text.empty() && fieldValue(text) <= 80000) text = trimmedView(racer.SumSect[station].SumSec);
+        text = TrimView(racer.Sect[station].IntSec);
+        if (!run1 && !text.empty() && fieldValue(text) <= 80000) text = TrimView(racer.SumSect[station].SumSec);
     } else {
-        text = trimmedView(racer.Sect[station].TrapSpd);
+        text = TrimView(racer.Sect[station].TrapSpd);
     }
     if (timeColumn) {
         if (text.empty()) return status.empty() ? timeKeyValue : 0.0;
@@ -595,14 +588,14 @@ void Ranking::workOut(BuildRacer& r) {
     const int context = s_.CurRun * 100 + s_.KeepDecimals;
     if (r.context == context) return;
     const RacerRec& racer = r.rec;
-    const std::string_view status1 = trimmedView(racer.Stat1);
-    const std::string_view total = trimmedView(racer.Total);
+    const std::string_view status1 = TrimView(racer.Stat1);
+    const std::string_view total = TrimView(racer.Total);
     const std::optional<TimeUnits> totalUnits = total.empty() ? std::optional<TimeUnits>(0) : plainTimeUnits(total);
     // TimeToSecs of the total (blank: 0).
     const double totalValue = totalUnits ? fromUnits(*totalUnits) : TimeToSecs(total);
-    const std::string_view start1Text = trimmedView(racer.Start1);
+    const std::string_view start1Text = TrimView(racer.Start1);
     r.start1 = static_cast<int>(fieldNumber(start1Text));
-    r.start2 = static_cast<int>(fieldNumber(trimmedView(racer.Start2)));
+    r.start2 = static_cast<int>(fieldNumber(TrimView(racer.Start2)));
 
     // The run line as runListLine writes it, the start entry its first 35
     // characters.
@@ -659,7 +652,7 @@ void Ranking::workOut(BuildRacer& r) {
     r.entryCounted = status1.empty() || (s_.CurRun == 1 && status1 != "HND");
 
     // As intRankRecord and SectionRanks read him.
-    const std::string_view status2 = trimmedView(racer.Stat2);
+    const std::string_view status2 = TrimView(racer.Stat2);
     const bool out2 = !status2.empty() && status2 != "HND";
     r.ranked = !out1 && !(s_.CurRun == 2 && out2);
     r.rankStart = s_.CurRun == 1 ? r.start1 : r.start2;
@@ -706,8 +699,8 @@ void Ranking::FinishRank(Course course, int bib, double time, const std::string&
 
 void Ranking::intRankRecord(int column, int bib, double value, const RacerRec& racer) {
     // A racer out of the run stays where he is; the hand-time mark keeps his time.
-    if (isStatus(trimmedView(racer.Stat1))) return;
-    if (s_.CurRun == 2 && isStatus(trimmedView(racer.Stat2))) return;
+    if (isStatus(TrimView(racer.Stat1))) return;
+    if (s_.CurRun == 2 && isStatus(TrimView(racer.Stat2))) return;
     const int start = intOf(s_.CurRun == 1 ? racer.Start1 : racer.Start2);
     sect_.rankValue(column, bib, value, start);
 }

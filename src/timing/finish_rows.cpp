@@ -17,13 +17,6 @@ std::int64_t units(double seconds) {
     return toUnits(seconds);
 }
 
-// The text without its leading and trailing blanks, in place.
-std::string_view trimmedView(std::string_view text) {
-    const std::size_t first = text.find_first_not_of(' ');
-    if (first == std::string_view::npos) return {};
-    return text.substr(first, text.find_last_not_of(' ') - first + 1);
-}
-
 // A run that did not take place is not flagged.
 bool noRun(const std::string& runText) {
     const std::string t = TrimStr(runText);
@@ -133,7 +126,7 @@ void FinishRows::paintRow(Course course, int r, NewestFinisher* newest) {
     CourseTables& t = p_.ranking.tables(course);
     const OnCourseEntry& e = t.LastFinishers[static_cast<std::size_t>(r)];
     const auto& cells = p_.rows.panel[ci].FinishRows[static_cast<std::size_t>(r)];
-    const std::string_view trigger = trimmedView(race.StartTrigger);
+    const std::string_view trigger = TrimView(race.StartTrigger);
     const bool parallelStart = trigger == "S" || trigger == "T";
     const std::uint64_t generation = p_.bibs.generation();
     forgetOnNewGeneration();

@@ -22,14 +22,6 @@ std::int64_t units(double seconds) {
     return toUnits(seconds);
 }
 
-// The text without its leading and trailing blanks, in place.
-std::string_view trimmed(std::string_view text) {
-    std::size_t first = 0, end = text.size();
-    while (first < end && text[first] == ' ') ++first;
-    while (end > first && text[end - 1] == ' ') --end;
-    return text.substr(first, end - first);
-}
-
 }  // namespace
 
 TimingSession::OnCourseClock TimingSession::onCourseClock(Course course) const {
@@ -95,18 +87,18 @@ const TimingSession::OnCourseRowMemo* TimingSession::paintOnCourseRow(Course cou
         m.known = false;
         if (!sameRacer) {
             m.racerText = e.RacerText;
-            m.hasRacer = !trimmed(e.RacerText).empty();
-            m.boardBib = trimmed(std::string_view(e.RacerText).substr(0, 4));
+            m.hasRacer = !TrimView(e.RacerText).empty();
+            m.boardBib = TrimView(std::string_view(e.RacerText).substr(0, 4));
             if (m.hasRacer) m.bib = rowBibs.of(std::string_view(e.RacerText).substr(0, 4));
         }
         if (!m.textsKnown || !sameText(m.intervalText, e.IntervalText)) {
             m.intervalText = e.IntervalText;
-            m.intervalShown = trimmed(e.IntervalText);
+            m.intervalShown = TrimView(e.IntervalText);
         }
         for (std::size_t n = 0; n <= 5; ++n) {
             if (m.textsKnown && sameText(m.speeds[n], e.Speed[n])) continue;
             m.speeds[n] = e.Speed[n];
-            m.speedsShown[n] = trimmed(e.Speed[n]);
+            m.speedsShown[n] = TrimView(e.Speed[n]);
         }
         m.textsKnown = true;
         m.generation = generation;
