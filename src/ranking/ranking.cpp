@@ -246,10 +246,8 @@ void Ranking::BuildRunList(Course course, int c, int liveFlag) {
     if (blue) counters_ = CategoryCounters{};
 
     if (TrimStr(s_.StartTrigger) == "Y" && s_.CurRun == 2) {
-        if (run2StartList)
-            run2StartList(course, c);
-        else
-            Run2StartList(*this, course, c);
+        // Run 2 of a race with separate starts is built from run 1.
+        Run2StartList(*this, course, c);
         return;
     }
 

@@ -81,11 +81,6 @@ public:
     // the layout has none).
     int BibWidth() const { return s_.RacerLoadCols.BibLen > 0 ? s_.RacerLoadCols.BibLen : 3; }
 
-    // Run 2 of a race with separate starts is built by the run-2 start list
-    // (Run2StartList); a caller may hand such builds to a hook of its own
-    // instead (course, category).
-    std::function<void(Course, int)> run2StartList;
-
     // --- Run-list build ---
     // Makes category c the course's current category: saves the previous one,
     // loads c with its lists, reads its racers in bib-list order and rebuilds

@@ -64,7 +64,6 @@ TEST(Byes, Run2ByeKeepsTheFirstRunAsTotal) {
     RacerRec r = race.read(1);
     r.E1Sec = "00051.250";
     race.writeRecord(1, r);
-    race.useRun2StartList();
     race.beginTiming(1);
     CourseOpsHooks hooks;
     hooks.logLine = [&](const std::string& l) { race.pulses.logLine(l); };

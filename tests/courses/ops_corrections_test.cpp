@@ -14,7 +14,6 @@ using test::todUnits;
 
 TEST(SameFinishRun2, TakingOverAStatusFilesNothingInTheBestLists) {
     PulseRace race{{"1-3"}, "Y", 2};
-    race.useRun2StartList();
     for (int b = 1; b <= 3; ++b) {
         RacerRec r = test::makeRacer({b, b});
         r.E1Sec = "00060.00 ";

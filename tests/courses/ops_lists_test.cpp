@@ -121,7 +121,6 @@ TEST(OpsRun2, UndoingARun2FinishFallsBackToTheFirstRun) {
         r.Stat2 = b == 3 ? "DNF" : "   ";
         race.writeRecord(b, r);
     }
-    race.useRun2StartList();
     race.beginTiming(1);
     CourseOps ops{race.s, *race.ranking, race.gate, race.loop, race.clock, race.texts};
     CategoryCounters& tally = race.ranking->counters();

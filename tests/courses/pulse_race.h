@@ -138,31 +138,19 @@ public:
         useChannel(static_cast<ChannelCode>(kChanSpd0 + n), "D" + std::to_string(n) + " ");
     }
 
-    // Run 2 of a race with separate starts: the start list in bib-list
-    // order, the finish ranks keyed by the run-1 results.
-    void useRun2StartList() {
-        ranking->run2StartList = [this](Course course, int c) {
-            CourseTables& t = ranking->tables(course);
-            t.StartList.assign(1, std::string(kRacerTextWidth, ' '));
-            std::vector<std::string> lines(1, std::string(68, ' '));
-            int n = 0;
-            BibListCursor walk = catBibWalk(s, c);
-            for (int b = NextCatBib(walk); b != 0; b = NextCatBib(walk)) {
-                const RacerRec r = read(b);
-                t.StartList.push_back(startEntry(r));
-                lines.push_back(runListLine(r, finishKeyText(r, s.KeepDecimals)));
-                ++n;
-            }
-            t.StartCount = n;
-            s.CurCat[static_cast<size_t>(courseIndex(course))] = static_cast<std::int16_t>(c);
-            SORTRSLT(lines, n, 39, 9, 36, 3, "A");
-            ranking->finishRanks(course).rebuildFromRunLines(lines, n);
-        };
-    }
-
     // Timing begins on category c: its run list, empty course tables, the
     // first racer in the gate.
     void beginTiming(int c, Course course = Course::Blue) {
+        // A race in run 2 had its run-1 build: the category's racer count
+        // is what that build left.
+        if (s.CurRun == 2 && s.cat(c).CatRacers == 0) {
+            int racers = 0;
+            BibListCursor walk = catBibWalk(s, c);
+            while (NextCatBib(walk) != 0) ++racers;
+            s.cat(c).CatRacers = static_cast<std::int16_t>(racers);
+            s.CurCat[static_cast<size_t>(courseIndex(course))] = static_cast<std::int16_t>(c);
+            EXPECT_TRUE(SaveRaceHdr(s, course).ok());
+        }
         ranking->BuildRunList(course, c);
         for (Course k : {Course::Blue, Course::Red}) ranking->tables(k).setUp(s.IntCount);
         openGate(course);

@@ -100,7 +100,6 @@ TEST_F(DnsDnfTest, GhostRacerCommands) {
 
 TEST_F(DnsDnfTest, Run2DnsLogLinesAndTotals) {
     PulseRace r2{{"9-12"}, "Y", 2};
-    r2.useRun2StartList();
     r2.write({10, 1});
     RacerRec rec = test::makeRacer({12, 2});
     rec.E1Sec = "00062.34 ";
@@ -117,6 +116,8 @@ TEST_F(DnsDnfTest, Run2DnsLogLinesAndTotals) {
     quick.Total = "46.93    ";
     quick.FinFlg = 1;
     r2.writeRecord(9, quick);
+    // Run 2 takes the racers out in run 1 too (the operator's choice).
+    r2.s.Run2IncludeDnx = 1;
     r2.beginTiming(1);
     r2.loop.FinisherTotalText1[0] = "2:01.00";
 
@@ -170,7 +171,6 @@ TEST_F(DnsDnfTest, PenalisedDnsOfASingleTriggerRaceIsStoredInSeconds) {
 
 TEST_F(DnsDnfTest, Run2FinisherWithoutARun1TimeCountsTheStatusTime) {
     PulseRace r2{{"1-3"}, "Y", 2};
-    r2.useRun2StartList();
     RacerRec a = test::makeRacer({1, 1});
     a.E1Sec = "00050.00 ";
     a.Total = "0:50.00  ";
@@ -183,6 +183,7 @@ TEST_F(DnsDnfTest, Run2FinisherWithoutARun1TimeCountsTheStatusTime) {
     RacerRec c = test::makeRacer({3, 3});  // no run-1 time at all
     c.FinFlg = 1;
     r2.writeRecord(3, c);
+    r2.s.Run2IncludeDnx = 1;  // the racer out in run 1 runs run 2 too
     r2.beginTiming(1);
 
     r2.start(t0);

@@ -247,7 +247,6 @@ TEST_F(GateTest, FinisherOfAnotherCategoryIsFiledInHisOwn) {
 
 TEST(Run2Gate, RacerPreparedForRun2KeepsHisRun1) {
     PulseRace race{{"1-3"}, "Y", 2};
-    race.useRun2StartList();
     for (int b = 1; b <= 3; ++b) {
         RacerRec r = test::makeRacer({b, b});
         r.E1Sec = "00061.23 ";

@@ -286,7 +286,6 @@ TEST_F(SectionsTest, GhostRacerMovesDownTheCourseWithoutARecord) {
 
 TEST(Run2Sections, BothRunsTogetherAtEveryPoint) {
     PulseRace race{{"1-3"}, "Y", 2, 2};
-    race.useRun2StartList();
     auto ran = [&](int bib, const char* run1, const char* atInt1, const char* atInt2, const char* dif2) {
         RacerRec r = test::makeRacer({bib, bib});
         r.E1Sec = run1;

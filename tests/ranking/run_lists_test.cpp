@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include "common/text_routines.h"
 #include "common/time_units.h"
 #include "racefiles/race_file.h"
 #include "ranking/race_folder.h"
@@ -129,17 +130,25 @@ TEST(BuildRunList, MoreThan999RacersAreCutWithAMessage) {
     EXPECT_NE(race.ui.lastBoxText().find("TOO MANY RACERS"), std::string::npos);
 }
 
-TEST(BuildRunList, RunTwoHandsSeparateStartsToTheRunTwoList) {
-    RaceFolder race({"1,2"}, "Y", 2);
-    race.write({1, 1});
-    int calls = 0;
-    race.ranking->run2StartList = [&](Course c, int cat) {
-        ++calls;
-        EXPECT_EQ(c, Course::Blue);
-        EXPECT_EQ(cat, 1);
-    };
+// Run 2 of a race with separate starts is the run-2 start list: the racers
+// done with run 1, in run-1 start order by default, each given his run-2
+// start position; one not done with run 1 is left out.
+TEST(BuildRunList, RunTwoOfSeparateStartsIsBuiltFromRunOne) {
+    RaceFolder race({"1-4"}, "Y", 2);
+    race.write({1, 3, "", 1, "00061.00", "", 1});
+    race.write({2, 1, "", 1, "00060.00", "", 1});
+    race.write({3, 2, "", 1, "00062.00", "", 1});
+    race.write({4, 4});
+    race.s.CurCat[0] = 1;
+    race.s.cat(1).CatRacers = 4;  // as the run-1 build left it
+    ASSERT_TRUE(SaveRaceHdr(race.s, Course::Blue).ok());
     race.ranking->BuildRunList(Course::Blue, 1);
-    EXPECT_EQ(calls, 1);
+    EXPECT_EQ(race.ranking->tables(Course::Blue).StartCount, 3);
+    EXPECT_EQ(race.startOrder(Course::Blue), (std::vector<int>{2, 3, 1}));
+    EXPECT_EQ(race.read(2).Start2, "  1");
+    EXPECT_EQ(race.read(3).Start2, "  2");
+    EXPECT_EQ(race.read(1).Start2, "  3");
+    EXPECT_EQ(TrimStr(race.read(4).Start2), "");
 }
 
 TEST(BuildRunList, RunTwoOfASingleTriggerRaceCopiesTheStartPositions) {
