@@ -12,7 +12,6 @@
 // builds it in.
 
 #include <cups/cups.h>
-#include <gtest/gtest.h>
 #include <grp.h>
 #include <pwd.h>
 #include <unistd.h>
@@ -49,9 +48,10 @@ inline std::string readAll(const std::string& path) {
     return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
-// A CUPS server of the test's own with the printers named, each writing its
-// jobs to a file of the temporary folder; the first is the default. Every
-// job's data stays in the spool (d<job>-001).
+// A CUPS server of the test's own with the printers named (none: a PC
+// without a printer), each writing its jobs to a file of the temporary
+// folder; the first is the default. Every job's data stays in the spool
+// (d<job>-001).
 class CupsServer {
 public:
     explicit CupsServer(const std::vector<std::string>& printers) {
