@@ -29,7 +29,6 @@ std::optional<PrinterChoice> QtReportPrinter::offerPdfFile(const std::string& do
 }
 
 std::optional<PrinterChoice> QtReportPrinter::choosePrinter(const std::string& document) {
-    if (chooseWithout) return chooseWithout();
     if (QPrinterInfo::availablePrinters().isEmpty()) return offerPdfFile(document);
     QPrinter printer(QPrinter::HighResolution);
     // The dialog starts at the printer chosen last (the program's current printer).
@@ -40,17 +39,18 @@ std::optional<PrinterChoice> QtReportPrinter::choosePrinter(const std::string& d
     dialog.setOption(QAbstractPrintDialog::PrintToFile, false);
     if (dialog.exec() != QDialog::Accepted) return std::nullopt;
     currentPrinter_ = printer.printerName();
-    return PrinterChoice{printer.printerName().toStdString(),
-                         printer.pageLayout().orientation() == QPageLayout::Landscape};
+    PrinterChoice choice;
+    choice.name = printer.printerName().toStdString();
+    choice.landscape = printer.pageLayout().orientation() == QPageLayout::Landscape;
+    return choice;
 }
 
 bool QtReportPrinter::printJob(const PrinterChoice& chosen, const std::vector<PrintPage>& pages, double fontSize,
                                bool bold, bool underline, std::string& error) {
-    ++jobs_;
     QPrinter printer(QPrinter::HighResolution);
-    if (pdfFileOfJob || !chosen.pdfFile.empty()) {
+    if (!chosen.pdfFile.empty()) {
         printer.setOutputFormat(QPrinter::PdfFormat);
-        printer.setOutputFileName(pdfFileOfJob ? pdfFileOfJob(jobs_) : QString::fromStdString(chosen.pdfFile));
+        printer.setOutputFileName(QString::fromStdString(chosen.pdfFile));
     } else {
         printer.setPrinterName(QString::fromStdString(chosen.name));
     }

@@ -7,7 +7,6 @@
 // beside the report instead.
 
 #include <QString>
-#include <functional>
 
 #include "reports/report_printing.h"
 
@@ -28,18 +27,10 @@ public:
     bool printJob(const PrinterChoice& printer, const std::vector<PrintPage>& pages, double fontSize, bool bold,
                   bool underline, std::string& error) override;
 
-    // Where the printer dialog is answered without a window (a test, or a
-    // printer chosen elsewhere); empty: the dialog is shown.
-    std::function<std::optional<PrinterChoice>()> chooseWithout;
-    // Jobs written as PDF files instead of going to a printer: the file of
-    // job n (counted from 1); empty: the chosen printer prints.
-    std::function<QString(int job)> pdfFileOfJob;
-
 private:
     Boxes& boxes_;
     QWidget* owner_;
     QString currentPrinter_;
-    int jobs_ = 0;
 };
 
 }  // namespace vexal

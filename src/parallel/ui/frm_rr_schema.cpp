@@ -10,7 +10,6 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTableWidget>
-#include <QTimer>
 #include <QVBoxLayout>
 
 namespace vexal {
@@ -158,7 +157,6 @@ void RRSchemaWindow::showLayout(RRLayout& layout) {
     frmRRSchema form(layout, main_);
     layout.Activate();
     form.syncFromModel();
-    if (onShown) QTimer::singleShot(0, &form, [this, &form] { onShown(form); });
     while (!layout.hidden) form.exec();
 }
 

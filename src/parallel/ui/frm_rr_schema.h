@@ -63,8 +63,6 @@ class RRSchemaWindow : public LayoutView {
 public:
     explicit RRSchemaWindow(QWidget* mainWindow) : main_(mainWindow) {}
     void showLayout(RRLayout& layout) override;
-    // Called with the form once it is shown (tests drive it from here).
-    std::function<void(frmRRSchema&)> onShown;
 
 private:
     QWidget* main_;

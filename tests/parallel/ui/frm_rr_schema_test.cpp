@@ -11,6 +11,8 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTableWidget>
+#include <QTimer>
+#include <functional>
 
 #include "common/boxes.h"
 #include "common/error_state.h"
@@ -38,6 +40,17 @@ struct FormFixture {
     }
 };
 
+// The operator's hands on the form the next showLayout shows: a zero-delay
+// timer, set before the call, runs once the form's own event loop does and
+// finds the form as the active modal window.
+void whenShown(std::function<void(frmRRSchema&)> act) {
+    QTimer::singleShot(0, [act = std::move(act)] {
+        auto* form = qobject_cast<frmRRSchema*>(QApplication::activeModalWidget());
+        ASSERT_NE(form, nullptr) << "no layout form is shown";
+        act(*form);
+    });
+}
+
 void addRow(frmRRSchema& form, int run, int course, const QString& position) {
     form.optRun(run)->click();
     form.optCrs(course)->click();
@@ -49,7 +62,7 @@ TEST(frmRRSchema, AnOperatorFillsEditsAndProcessesALayout) {
     FormFixture f;
     f.layout.NR = 4;
     bool checked = false;
-    f.window.onShown = [&](frmRRSchema& form) {
+    whenShown([&](frmRRSchema& form) {
         EXPECT_TRUE(form.isVisible());
         EXPECT_TRUE(form.txtRRPos()->isReadOnly());
         addRow(form, 3, 3, "1");
@@ -77,7 +90,7 @@ TEST(frmRRSchema, AnOperatorFillsEditsAndProcessesALayout) {
         }
         checked = true;
         form.cmdProcess()->click();
-    };
+    });
     f.window.showLayout(f.layout);
     EXPECT_TRUE(checked);
     EXPECT_FALSE(f.layout.CancelPending);
@@ -91,11 +104,11 @@ TEST(frmRRSchema, StandardLayoutShownAndEscapeCancels) {
     FormFixture f;
     f.layout.NR = 8;
     f.layout.FISLayout = true;
-    f.window.onShown = [&](frmRRSchema& form) {
+    whenShown([&](frmRRSchema& form) {
         EXPECT_EQ(form.flex()->rowCount(), 9);
         EXPECT_EQ(form.txtRRPos()->text(), "9");
         pressKey(&form, Qt::Key_Escape);
-    };
+    });
     f.window.showLayout(f.layout);
     EXPECT_TRUE(f.layout.CancelPending);
 }

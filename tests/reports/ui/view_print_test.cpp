@@ -1,14 +1,19 @@
 // The file viewer and printer as the operator uses it: a report shown in the
-// monospace report font, printed through the Print button to PDF files in
-// the number of copies asked for, one printed page per page of the report.
+// monospace report font, printed through the Print button and the printer
+// dialog to a printer of a CUPS server the test starts itself, in the number
+// of copies asked for, one printed page per page of the report.
 
 #include <gtest/gtest.h>
 
+#include <QComboBox>
+#include <QDialogButtonBox>
 #include <QFile>
 #include <QPlainTextEdit>
+#include <QPrintDialog>
 #include <QPrinterInfo>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QTimer>
 
 #include "common/error_state.h"
 #include "common/path_routines.h"
@@ -19,20 +24,61 @@
 #include "support/memory_settings.h"
 #include "support/scripted_ui.h"
 #include "support/temp_dir.h"
+#include "support_qt/cups_server.h"
 #include "support_qt/qt_app.h"
 
 namespace vexal::test {
 namespace {
 
-int pdfPages(const QString& file) {
-    QFile f(file);
-    if (!f.open(QIODevice::ReadOnly)) return -1;
-    const QString bytes = QString::fromLatin1(f.readAll());
-    return static_cast<int>(bytes.count(QRegularExpression(QStringLiteral("/Type\\s*/Page[^s]"))));
+// The pages of a PDF document (what Qt's print engine sends a printer).
+int pdfPages(const std::string& bytes) {
+    return static_cast<int>(
+        QString::fromLatin1(bytes.data(), static_cast<qsizetype>(bytes.size()))
+            .count(QRegularExpression(QStringLiteral("/Type\\s*/Page[^s]"))));
+}
+
+int pdfFilePages(const std::string& file) {
+    if (!QFile::exists(QString::fromStdString(file))) return -1;
+    return pdfPages(readAll(file));
+}
+
+QStringList printerNames() {
+    QStringList names;
+    for (const QPrinterInfo& info : QPrinterInfo::availablePrinters()) names << info.printerName();
+    names.sort();
+    return names;
+}
+
+// The operator's answer to the printer dialog the next Print opens: a
+// zero-delay timer, set before the click, runs once the dialog's own event
+// loop does, finds the dialog as the active modal window, picks the printer
+// from the dialog's list and presses Print. offered: the dialog's list.
+void answerPrintDialog(const QString& printer, QStringList* offered = nullptr) {
+    QTimer::singleShot(0, [printer, offered] {
+        auto* dialog = qobject_cast<QPrintDialog*>(QApplication::activeModalWidget());
+        ASSERT_NE(dialog, nullptr) << "no printer dialog is shown";
+        EXPECT_FALSE(dialog->testOption(QAbstractPrintDialog::PrintToFile));
+        EXPECT_FALSE(dialog->testOption(QAbstractPrintDialog::PrintPageRange));
+        EXPECT_FALSE(dialog->testOption(QAbstractPrintDialog::PrintSelection));
+        auto* list = dialog->findChild<QComboBox*>(QStringLiteral("printers"));
+        auto* buttons = dialog->findChild<QDialogButtonBox*>();
+        const int at = list ? list->findText(printer) : -1;
+        if (offered && list)
+            for (int k = 0; k < list->count(); ++k) *offered << list->itemText(k);
+        if (at < 0 || !buttons || !buttons->button(QDialogButtonBox::Ok)) {
+            ADD_FAILURE() << "the printer dialog has no printer " << printer.toStdString() << " or no Print button";
+            dialog->reject();
+            return;
+        }
+        list->setCurrentIndex(at);
+        buttons->button(QDialogButtonBox::Ok)->click();
+    });
 }
 
 struct ViewerFixture {
     QApplication& qt = testQtApp("test_reports_ui");
+    // The machine's printers: the first is the default.
+    CupsServer cups;
     TempDir dir;
     ScriptedUi ui;
     MemorySettings store;
@@ -44,12 +90,8 @@ struct ViewerFixture {
     frmViewPrint viewer{texts, boxes, printer, font};
     std::string report = dir.file("GS.ana");
 
-    ViewerFixture() {
+    explicit ViewerFixture(const std::vector<std::string>& printers = {"Desk", "Office"}) : cups(printers) {
         texts.LoadButtonTexts();
-        printer.chooseWithout = [] { return PrinterChoice{"PDF", false}; };
-        printer.pdfFileOfJob = [this](int job) {
-            return QString::fromStdString(dir.file("job" + std::to_string(job) + ".pdf"));
-        };
         // Three pages, each ended by a form feed as the page writer ends them,
         // one line struck out the typewriter way.
         std::string text;
@@ -84,42 +126,80 @@ TEST(ViewPrint, ShowsTheReportInTheReportFont) {
 
 TEST(ViewPrint, PrintMakesOneJobPerCopyAndOnePagePerFormFeed) {
     ViewerFixture f;
+    ASSERT_TRUE(f.cups.ready) << f.cups.error;
+    ASSERT_EQ(printerNames(), (QStringList{"Desk", "Office"}));
     f.viewer.showFile(f.report);
     f.ui.inputAnswers.push_back(InputBoxAnswer{1, "2"});
+    QStringList offered;
+    answerPrintDialog("Office", &offered);
     f.viewer.Command2->click();
-    for (int job = 1; job <= 2; ++job)
-        EXPECT_EQ(pdfPages(QString::fromStdString(f.dir.file("job" + std::to_string(job) + ".pdf"))), 3) << job;
-    EXPECT_FALSE(QFile::exists(QString::fromStdString(f.dir.file("job3.pdf"))));
+    offered.sort();
+    EXPECT_EQ(offered, (QStringList{"Desk", "Office"}));
+    ASSERT_EQ(f.ui.ofKind("input").size(), 1u) << "the copies are asked once the printer is chosen";
 
-    // Exit empties the viewer; Print then has nothing to print.
+    // Two jobs on the printer picked, none on the default; each job as sent
+    // is what reached the printer's device.
+    std::string why;
+    ASSERT_TRUE(f.cups.jobsPrinted("Office", 2, why)) << why;
+    EXPECT_TRUE(f.cups.jobsPrinted("Desk", 0, why)) << why;
+    const std::vector<std::string> jobs = f.cups.jobData();
+    ASSERT_EQ(jobs.size(), 2u);
+    for (std::size_t job = 0; job < jobs.size(); ++job) EXPECT_EQ(pdfPages(jobs[job]), 3) << "job " << job + 1;
+    EXPECT_EQ(readAll(f.cups.device("Office")), jobs.back());
+
+    // Exit empties the viewer; Print then has nothing to print and shows no
+    // printer dialog.
     f.viewer.Command1->click();
     EXPECT_TRUE(f.viewer.RichTextBox1->toPlainText().isEmpty());
     f.viewer.Command2->click();
     EXPECT_EQ(f.ui.lastBoxText(), ".");
-    EXPECT_FALSE(QFile::exists(QString::fromStdString(f.dir.file("job3.pdf"))));
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+    EXPECT_TRUE(f.cups.jobsPrinted("Office", 2, why)) << why;
+    EXPECT_EQ(f.cups.jobData().size(), 2u);
+}
+
+// The printer dialog cancelled: nothing is printed and no copies are asked.
+TEST(ViewPrint, ThePrinterDialogCancelledPrintsNothing) {
+    ViewerFixture f;
+    ASSERT_TRUE(f.cups.ready) << f.cups.error;
+    f.viewer.showFile(f.report);
+    QTimer::singleShot(0, [] {
+        auto* dialog = qobject_cast<QPrintDialog*>(QApplication::activeModalWidget());
+        ASSERT_NE(dialog, nullptr) << "no printer dialog is shown";
+        dialog->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Cancel)->click();
+    });
+    f.viewer.Command2->click();
+    EXPECT_TRUE(f.ui.ofKind("input").empty());
+    EXPECT_TRUE(f.cups.jobData().empty());
 }
 
 // The timing log has no form feeds: shown whole, and printed over as many
 // pages as its lines fill.
 TEST(ViewPrint, TheTimingLog) {
     ViewerFixture f;
+    ASSERT_TRUE(f.cups.ready) << f.cups.error;
     const std::string race = f.dir.file("GS.cfg");
     for (int k = 1; k <= 200; ++k)
         ASSERT_TRUE(LogLine(race, "C0  10:00:" + std::to_string(k % 60) + ".00 Strt " + std::to_string(k)).ok());
     f.viewer.showFile(timingLogPath(race));
     EXPECT_EQ(f.viewer.RichTextBox1->document()->blockCount(), 201);
     f.ui.inputAnswers.push_back(InputBoxAnswer{1, "1"});
+    answerPrintDialog("Desk");
     f.viewer.mnuPrint->trigger();
-    EXPECT_GT(pdfPages(QString::fromStdString(f.dir.file("job1.pdf"))), 1);
+    std::string why;
+    ASSERT_TRUE(f.cups.jobsPrinted("Desk", 1, why)) << why;
+    const std::vector<std::string> jobs = f.cups.jobData();
+    ASSERT_EQ(jobs.size(), 1u);
+    EXPECT_GT(pdfPages(jobs[0]), 1);
 }
 
-// A PC without a printer says so before anything is sent and offers the
-// report as a PDF file beside it; No prints nothing and asks no more.
+// A PC without a printer (its CUPS server has none) says so before anything
+// is sent and offers the report as a PDF file beside it; No prints nothing
+// and asks no more.
 TEST(ViewPrint, APcWithoutAPrinterOffersAPdfFileBesideTheReport) {
-    if (!QPrinterInfo::availablePrinters().isEmpty()) GTEST_SKIP() << "this PC has a printer";
-    ViewerFixture f;
-    f.printer.chooseWithout = {};
-    f.printer.pdfFileOfJob = {};
+    ViewerFixture f(std::vector<std::string>{});
+    ASSERT_TRUE(f.cups.ready) << f.cups.error;
+    ASSERT_TRUE(QPrinterInfo::availablePrinters().isEmpty()) << printerNames().join(", ").toStdString();
     const std::string pdf = ChangeExt(f.report, "pdf");
     f.ui.buttonAnswers = {0};  // the question shows "&No" alone: its cancel button reads "&Yes"
     f.ui.inputAnswers.push_back(InputBoxAnswer{1, "1", -1});
@@ -128,7 +208,7 @@ TEST(ViewPrint, APcWithoutAPrinterOffersAPdfFileBesideTheReport) {
     ASSERT_FALSE(asked.empty());
     EXPECT_NE(asked[0].text.find("no printer"), std::string::npos) << asked[0].text;
     EXPECT_NE(asked[0].text.find("GS.pdf"), std::string::npos) << asked[0].text;
-    EXPECT_EQ(pdfPages(QString::fromStdString(pdf)), 3);
+    EXPECT_EQ(pdfFilePages(pdf), 3);
 
     f.ui.shown.clear();
     f.ui.buttonAnswers = {1};  // No
