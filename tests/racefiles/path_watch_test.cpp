@@ -6,10 +6,19 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <thread>
 #include <vector>
+
+#if defined(__linux__)
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#endif
 
 #include "support/temp_dir.h"
 
@@ -90,6 +99,165 @@ TEST(PathWatchTest, ReportsAreTakenOnlyWhenAskedFor) {
     EXPECT_TRUE(watch.trusts(path, false));
     EXPECT_FALSE(watch.trusts(path, true));
     EXPECT_FALSE(watch.trusts(path, false));
+}
+
+// Who changes the race's folder between two passes: the timing thread
+// itself, another thread of the program, another program (a child process
+// renaming with the system's calls, or the shell's mv).
+struct Changer {
+    std::string who;
+    std::function<void(const fs::path& from, const fs::path& to)> rename;
+};
+
+std::vector<Changer> changers() {
+    return {
+        {"this thread", [](const fs::path& from, const fs::path& to) { fs::rename(from, to); }},
+        {"another thread",
+         [](const fs::path& from, const fs::path& to) {
+             std::thread t([&] { fs::rename(from, to); });
+             t.join();
+         }},
+        {"a child process",
+         [](const fs::path& from, const fs::path& to) {
+             const pid_t child = ::fork();
+             ASSERT_GE(child, 0);
+             if (child == 0) ::_exit(std::rename(from.c_str(), to.c_str()) == 0 ? 0 : 1);
+             int status = 0;
+             ASSERT_EQ(::waitpid(child, &status, 0), child);
+             ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+         }},
+        {"mv",
+         [](const fs::path& from, const fs::path& to) {
+             const std::string cmd = "mv -T '" + from.string() + "' '" + to.string() + "'";
+             ASSERT_EQ(std::system(cmd.c_str()), 0);
+         }},
+    };
+}
+
+// The reports are signalled to the thread that watches, which reads them only
+// after a signal: a pass that follows a change, whoever made it, sees it; a
+// pass with nothing changed reads nothing.
+TEST(PathWatchTest, EveryChangeBetweenTwoPassesIsSeenByTheNextWithoutAReadPerPass) {
+    struct Replacement {
+        std::string what;
+        // From where to where, in a folder that holds up/race/GS.VXL and
+        // up/race/GS.tmp.
+        std::string from, to;
+    };
+    const std::vector<Replacement> replacements = {
+        {"the file replaced", "up/race/GS.tmp", "up/race/GS.VXL"},
+        {"the file renamed", "up/race/GS.VXL", "up/race/GS.old"},
+        {"its folder renamed", "up/race", "up/race2"},
+        {"the folder above renamed", "up", "up2"},
+    };
+    for (const Changer& c : changers()) {
+        for (const Replacement& r : replacements) {
+            const std::string what = r.what + " by " + c.who;
+            TempDir dir;
+            fs::create_directories(dir.path() / "up" / "race");
+            const std::string path = (dir.path() / "up" / "race" / "GS.VXL").string();
+            TempDir::writeFile(path, "old");
+            TempDir::writeFile((dir.path() / "up" / "race" / "GS.tmp").string(), "new");
+            PathWatch watch;
+            ASSERT_TRUE(watch.watch(path)) << what;
+            ASSERT_TRUE(watch.signalled()) << what;
+            watch.lookedAt(path);
+            EXPECT_TRUE(watch.trusts(path, true)) << what;
+            // Passes with nothing changed: not one read.
+            const auto reads = watch.reportReads();
+            for (int pass = 0; pass < 5; ++pass) EXPECT_TRUE(watch.trusts(path, true)) << what;
+            EXPECT_EQ(watch.reportReads(), reads) << what;
+
+            c.rename(dir.path() / r.from, dir.path() / r.to);
+            EXPECT_FALSE(watch.trusts(path, true)) << what;
+            EXPECT_GT(watch.reportReads(), reads) << what;
+        }
+    }
+}
+
+TEST(PathWatchTest, AChangeThatDoesNotConcernThePathIsReadOnceAndLeavesTheTrust) {
+    TempDir dir;
+    const std::string path = dir.file("GS.VXL");
+    TempDir::writeFile(path, "old");
+    PathWatch watch;
+    ASSERT_TRUE(watch.watch(path));
+    ASSERT_TRUE(watch.signalled());
+    watch.lookedAt(path);
+    EXPECT_TRUE(watch.trusts(path, true));
+    const auto reads = watch.reportReads();
+    TempDir::writeFile(dir.file("GS.tmp"), "x");
+    EXPECT_TRUE(watch.trusts(path, true));
+    EXPECT_GT(watch.reportReads(), reads);
+    const auto after = watch.reportReads();
+    EXPECT_TRUE(watch.trusts(path, true));
+    EXPECT_EQ(watch.reportReads(), after);
+    // Not asked to take the reports: nothing read, a change is not seen yet.
+    fs::remove(path);
+    EXPECT_TRUE(watch.trusts(path, false));
+    EXPECT_EQ(watch.reportReads(), after);
+    EXPECT_FALSE(watch.trusts(path, true));
+}
+
+// The signals go to the thread that made the watch: any other thread reads
+// the reports every time it takes them.
+TEST(PathWatchTest, AnotherThreadReadsTheReportsEveryTime) {
+    TempDir dir;
+    const std::string path = dir.file("GS.VXL");
+    TempDir::writeFile(path, "old");
+    PathWatch watch;
+    ASSERT_TRUE(watch.watch(path));
+    watch.lookedAt(path);
+    EXPECT_TRUE(watch.trusts(path, true));
+    std::thread([&] {
+        const auto reads = watch.reportReads();
+        EXPECT_TRUE(watch.trusts(path, true));
+        EXPECT_TRUE(watch.trusts(path, true));
+        EXPECT_EQ(watch.reportReads(), reads + 2);
+        // A change made here is signalled to the other thread, and seen here.
+        fs::rename(path, dir.file("GS.old"));
+        EXPECT_FALSE(watch.trusts(path, true));
+    }).join();
+    EXPECT_FALSE(watch.trusts(path, true));
+
+    // A watch made in another thread: this one reads every time.
+    PathWatch made;
+    const std::string other = dir.file("other.log");
+    TempDir::writeFile(other, "");
+    std::thread([&] {
+        ASSERT_TRUE(made.watch(other));
+        made.lookedAt(other);
+    }).join();
+    const auto reads = made.reportReads();
+    EXPECT_TRUE(made.trusts(other, true));
+    EXPECT_TRUE(made.trusts(other, true));
+    EXPECT_EQ(made.reportReads(), reads + 2);
+    fs::remove(other);
+    EXPECT_FALSE(made.trusts(other, true));
+}
+
+// A child made by fork() that goes on with the parent's watch gets none of
+// its signals: it reads every time, and sees what changed.
+TEST(PathWatchTest, AForkedChildReadsTheReportsItself) {
+    TempDir dir;
+    const std::string path = dir.file("GS.VXL");
+    TempDir::writeFile(path, "old");
+    PathWatch watch;
+    ASSERT_TRUE(watch.watch(path));
+    watch.lookedAt(path);
+    EXPECT_TRUE(watch.trusts(path, true));
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        const auto reads = watch.reportReads();
+        bool right = watch.trusts(path, true) && watch.reportReads() == reads + 1;
+        TempDir::writeFile(dir.file("GS.tmp"), "new");
+        right = right && std::rename(dir.file("GS.tmp").c_str(), path.c_str()) == 0;
+        right = right && !watch.trusts(path, true);
+        ::_exit(right ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
 }
 
 #endif
