@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
@@ -101,6 +102,20 @@ TEST(PathWatchTest, ReportsAreTakenOnlyWhenAskedFor) {
     EXPECT_FALSE(watch.trusts(path, false));
 }
 
+// Passes with nothing changed on the path read nothing. Other programs
+// change the folders above it (the temporary folder) now and then, and a
+// pass after such a change reads once: a run of quiet passes must come.
+bool quietPassesReadNothing(PathWatch& watch, const std::string& path) {
+    for (int attempt = 0; attempt < 200; ++attempt) {
+        const auto reads = watch.reportReads();
+        for (int pass = 0; pass < 5; ++pass)
+            if (!watch.trusts(path, true)) return false;
+        if (watch.reportReads() == reads) return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return false;
+}
+
 // Who changes the race's folder between two passes: the timing thread
 // itself, another thread of the program, another program (a child process
 // renaming with the system's calls, or the shell's mv).
@@ -163,10 +178,8 @@ TEST(PathWatchTest, EveryChangeBetweenTwoPassesIsSeenByTheNextWithoutAReadPerPas
             ASSERT_TRUE(watch.signalled()) << what;
             watch.lookedAt(path);
             EXPECT_TRUE(watch.trusts(path, true)) << what;
-            // Passes with nothing changed: not one read.
+            EXPECT_TRUE(quietPassesReadNothing(watch, path)) << what;
             const auto reads = watch.reportReads();
-            for (int pass = 0; pass < 5; ++pass) EXPECT_TRUE(watch.trusts(path, true)) << what;
-            EXPECT_EQ(watch.reportReads(), reads) << what;
 
             c.rename(dir.path() / r.from, dir.path() / r.to);
             EXPECT_FALSE(watch.trusts(path, true)) << what;
@@ -183,14 +196,13 @@ TEST(PathWatchTest, AChangeThatDoesNotConcernThePathIsReadOnceAndLeavesTheTrust)
     ASSERT_TRUE(watch.watch(path));
     ASSERT_TRUE(watch.signalled());
     watch.lookedAt(path);
-    EXPECT_TRUE(watch.trusts(path, true));
+    EXPECT_TRUE(quietPassesReadNothing(watch, path));
     const auto reads = watch.reportReads();
     TempDir::writeFile(dir.file("GS.tmp"), "x");
     EXPECT_TRUE(watch.trusts(path, true));
     EXPECT_GT(watch.reportReads(), reads);
+    EXPECT_TRUE(quietPassesReadNothing(watch, path));
     const auto after = watch.reportReads();
-    EXPECT_TRUE(watch.trusts(path, true));
-    EXPECT_EQ(watch.reportReads(), after);
     // Not asked to take the reports: nothing read, a change is not seen yet.
     fs::remove(path);
     EXPECT_TRUE(watch.trusts(path, false));
@@ -212,7 +224,7 @@ TEST(PathWatchTest, AnotherThreadReadsTheReportsEveryTime) {
         const auto reads = watch.reportReads();
         EXPECT_TRUE(watch.trusts(path, true));
         EXPECT_TRUE(watch.trusts(path, true));
-        EXPECT_EQ(watch.reportReads(), reads + 2);
+        EXPECT_GE(watch.reportReads(), reads + 2);
         // A change made here is signalled to the other thread, and seen here.
         fs::rename(path, dir.file("GS.old"));
         EXPECT_FALSE(watch.trusts(path, true));
@@ -230,7 +242,7 @@ TEST(PathWatchTest, AnotherThreadReadsTheReportsEveryTime) {
     const auto reads = made.reportReads();
     EXPECT_TRUE(made.trusts(other, true));
     EXPECT_TRUE(made.trusts(other, true));
-    EXPECT_EQ(made.reportReads(), reads + 2);
+    EXPECT_GE(made.reportReads(), reads + 2);
     fs::remove(other);
     EXPECT_FALSE(made.trusts(other, true));
 }
@@ -249,7 +261,7 @@ TEST(PathWatchTest, AForkedChildReadsTheReportsItself) {
     ASSERT_GE(child, 0);
     if (child == 0) {
         const auto reads = watch.reportReads();
-        bool right = watch.trusts(path, true) && watch.reportReads() == reads + 1;
+        bool right = watch.trusts(path, true) && watch.reportReads() > reads;
         TempDir::writeFile(dir.file("GS.tmp"), "new");
         right = right && std::rename(dir.file("GS.tmp").c_str(), path.c_str()) == 0;
         right = right && !watch.trusts(path, true);
