@@ -5,7 +5,8 @@
 //   BM_ReplayTwoCategories  999 racers in two categories, the second started
 //                           while racers of the first are still on course
 //   BM_ReplaySystemCalls    the 999-racer run under strace -c (when strace
-//                           is there), set-up subtracted
+//                           is there), set-up subtracted; with the flushes
+//                           and without them
 // The counters are the replay driver's own figures, as vexal-replay prints
 // them: wall and processor microseconds per line from the first tick to the
 // end, the longest single tick, and the timing set-up (the session loaded
@@ -170,10 +171,10 @@ BENCHMARK(BM_ReplayTwoCategories)->Unit(benchmark::kMillisecond)->Iterations(3);
 #if defined(__unix__) && defined(VEXAL_REPLAY_PROGRAM)
 // The calls of a vexal-replay run counted by strace -c -f; -1 when strace
 // cannot be run.
-long systemCalls(const std::string& raceFile, const std::string& linesFile) {
+long systemCalls(const std::string& raceFile, const std::string& linesFile, const std::string& option = {}) {
     const std::string out = (std::filesystem::path(linesFile).parent_path() / "strace.txt").string();
     const std::string cmd = "strace -f -c -o '" + out + "' '" VEXAL_REPLAY_PROGRAM "' '" + raceFile + "' '" +
-                            linesFile + "' >/dev/null 2>&1";
+                            linesFile + "' " + option + " >/dev/null 2>&1";
     if (std::system(cmd.c_str()) != 0) return -1;
     std::istringstream in(readAll(out));
     long total = -1;
@@ -192,14 +193,16 @@ void BM_ReplaySystemCalls(benchmark::State& state) {
     RaceCopy& race = raceOf(999, 1);
     const std::string empty = (race.dir / "no-lines.txt").string();
     std::ofstream(empty, std::ios::binary).flush();
-    long full = -1, setUp = -1;
+    long full = -1, setUp = -1, unflushed = -1;
     for (auto _ : state) {
         race.restore();
         full = systemCalls(race.race.race, race.race.lines);
         race.restore();
+        unflushed = systemCalls(race.race.race, race.race.lines, "--leave-out-flushes");
+        race.restore();
         setUp = systemCalls(race.race.race, empty);
     }
-    if (full < 0 || setUp < 0) {
+    if (full < 0 || setUp < 0 || unflushed < 0) {
         state.SkipWithError("strace could not be run");
         return;
     }
@@ -207,6 +210,9 @@ void BM_ReplaySystemCalls(benchmark::State& state) {
     state.counters["syscalls_set_up"] = static_cast<double>(setUp);
     state.counters["syscalls_per_line"] =
         static_cast<double>(full - setUp) / static_cast<double>(race.race.lineCount);
+    // The same run with the flushes left out: the calls that read and write.
+    state.counters["syscalls_per_line_unflushed"] =
+        static_cast<double>(unflushed - setUp) / static_cast<double>(race.race.lineCount);
 }
 BENCHMARK(BM_ReplaySystemCalls)->Unit(benchmark::kMillisecond)->Iterations(1);
 #endif
