@@ -68,15 +68,16 @@ constexpr std::uint32_t kFolderEvents =
 // the start of the pass would not see such a change either. The same holds
 // for reports lost: the kernel queues an overflow report, which signals too.
 //
-// What could keep a signal from being counted is ruled out before signals
-// are used, and the watch falls back to a read every time: no real-time
-// signal free (each one taken is one whose disposition is the default, that
-// nothing else handles or ignores), the signal or SIGIO blocked in the
-// thread, SIGIO handled or ignored by something else (the kernel sends
-// SIGIO instead when the queue of real-time signals is full, and SIGIO would
-// end the process by default, so the handler takes it too when nothing
-// else does). A thread other than the one signalled, or a child process
-// after fork(), reads every time.
+// What could keep a signal from being counted is ruled out whenever a
+// watch is made, and the watch then falls back to a read every time: no
+// real-time signal free (the one taken is one whose disposition was the
+// default, that nothing else handles or ignores), SIGIO handled or ignored
+// by something else (the kernel sends SIGIO instead when the queue of
+// real-time signals is full, and SIGIO would end the process by default,
+// so the handler takes it too when nothing else does), either of them
+// handled by something else since, or blocked in the thread. The handlers
+// are set once for the process and never put back. A thread other than the
+// one signalled, or a child process after fork(), reads every time.
 std::atomic<unsigned> gSignals{0};
 static_assert(std::atomic<unsigned>::is_always_lock_free, "counted in a signal handler");
 
@@ -88,6 +89,12 @@ bool freeForUs(int sig) {
     struct sigaction now {};
     if (::sigaction(sig, nullptr, &now) != 0) return false;
     return !(now.sa_flags & SA_SIGINFO) && now.sa_handler == SIG_DFL;
+}
+
+bool handledByUs(int sig) {
+    struct sigaction now {};
+    return ::sigaction(sig, nullptr, &now) == 0 && (now.sa_flags & SA_SIGINFO) &&
+           now.sa_sigaction == countReportSignal;
 }
 
 bool handleWith(int sig) {
@@ -137,7 +144,8 @@ int reportSignal() {
 // Sets fd to signal the calling thread when a report is queued on it.
 bool signalReports(int fd) {
     const int sig = reportSignal();
-    if (sig == 0) return false;
+    // Still ours (nothing took the signals over since they were set up).
+    if (sig == 0 || !handledByUs(sig) || !handledByUs(SIGIO)) return false;
     sigset_t blocked;
     if (::pthread_sigmask(SIG_BLOCK, nullptr, &blocked) != 0 || ::sigismember(&blocked, sig) ||
         ::sigismember(&blocked, SIGIO))

@@ -15,6 +15,7 @@
 #include <vector>
 
 #if defined(__linux__)
+#include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -270,6 +271,89 @@ TEST(PathWatchTest, AForkedChildReadsTheReportsItself) {
     int status = 0;
     ASSERT_EQ(::waitpid(child, &status, 0), child);
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+}
+
+// Signals that something else of the program handles are left to it: the
+// children below run in a fresh run of this program, where no watch has set
+// up its signals yet.
+extern "C" void someoneElsesHandler(int) {}
+
+bool handledElsewhere(int sig) {
+    struct sigaction now {};
+    return ::sigaction(sig, nullptr, &now) == 0 && now.sa_handler == someoneElsesHandler;
+}
+
+void handleElsewhere(int sig) {
+    struct sigaction a {};
+    a.sa_handler = someoneElsesHandler;
+    ::sigemptyset(&a.sa_mask);
+    ASSERT_EQ(::sigaction(sig, &a, nullptr), 0);
+}
+
+// A file renamed over the path is seen by the next pass.
+void replacedAndSeen(PathWatch& watch, const TempDir& dir, const std::string& path) {
+    watch.lookedAt(path);
+    EXPECT_TRUE(watch.trusts(path, true));
+    TempDir::writeFile(dir.file("GS.tmp"), "new");
+    fs::rename(dir.file("GS.tmp"), path);
+    EXPECT_FALSE(watch.trusts(path, true));
+}
+
+TEST(PathWatchChild, DISABLED_TakesAFreeSignalOnly) {
+    handleElsewhere(SIGRTMAX);
+    handleElsewhere(SIGRTMAX - 1);
+    TempDir dir;
+    const std::string path = dir.file("GS.VXL");
+    TempDir::writeFile(path, "old");
+    for (int watchMade = 0; watchMade < 2; ++watchMade) {
+        PathWatch watch;
+        ASSERT_TRUE(watch.watch(path));
+        EXPECT_TRUE(watch.signalled());
+        replacedAndSeen(watch, dir, path);
+        watch.reset();
+        // Another's handlers untouched, and the one taken kept after the
+        // watch is closed.
+        EXPECT_TRUE(handledElsewhere(SIGRTMAX));
+        EXPECT_TRUE(handledElsewhere(SIGRTMAX - 1));
+        int taken = 0;
+        for (int sig = SIGRTMIN; sig <= SIGRTMAX - 2; ++sig) {
+            struct sigaction now {};
+            ASSERT_EQ(::sigaction(sig, nullptr, &now), 0);
+            if ((now.sa_flags & SA_SIGINFO) || now.sa_handler != SIG_DFL) ++taken;
+        }
+        EXPECT_EQ(taken, 1);
+    }
+}
+
+TEST(PathWatchChild, DISABLED_ReadsEveryTimeWhenSIGIOIsAnothers) {
+    handleElsewhere(SIGIO);
+    TempDir dir;
+    const std::string path = dir.file("GS.VXL");
+    TempDir::writeFile(path, "old");
+    PathWatch watch;
+    ASSERT_TRUE(watch.watch(path));
+    EXPECT_FALSE(watch.signalled());
+    EXPECT_TRUE(handledElsewhere(SIGIO));
+    watch.lookedAt(path);
+    const auto reads = watch.reportReads();
+    EXPECT_TRUE(watch.trusts(path, true));
+    EXPECT_TRUE(watch.trusts(path, true));
+    EXPECT_GE(watch.reportReads(), reads + 2);
+    replacedAndSeen(watch, dir, path);
+}
+
+TEST(PathWatchTest, SignalsThatSomethingElseHandlesAreLeftToIt) {
+    char self[4096];
+    const ssize_t n = ::readlink("/proc/self/exe", self, sizeof self - 1);
+    ASSERT_GT(n, 0);
+    self[n] = 0;
+    for (const char* child : {"TakesAFreeSignalOnly", "ReadsEveryTimeWhenSIGIOIsAnothers"}) {
+        TempDir dir;
+        const std::string out = dir.file("out.txt");
+        const std::string cmd = std::string("'") + self + "' --gtest_also_run_disabled_tests " +
+                                "--gtest_filter=PathWatchChild.DISABLED_" + child + " >'" + out + "' 2>&1";
+        EXPECT_EQ(std::system(cmd.c_str()), 0) << child << ":\n" << TempDir::readFile(out);
+    }
 }
 
 #endif
