@@ -4,7 +4,6 @@
 #include <array>
 #include <chrono>
 #include <cstdint>
-#include <ctime>
 #include <vector>
 
 #include "racefiles/path_watch.h"
@@ -16,17 +15,6 @@
 namespace vexal {
 
 namespace {
-
-// The processor time the process has used, in nanoseconds.
-std::int64_t processCpuNs() {
-#ifndef _WIN32
-    timespec t{};
-    ::clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
-    return static_cast<std::int64_t>(t.tv_sec) * 1'000'000'000 + t.tv_nsec;
-#else
-    return static_cast<std::int64_t>(std::clock()) * (1'000'000'000 / CLOCKS_PER_SEC);
-#endif
-}
 
 // What one timing pass knows of the racer file: the racers it read or wrote,
 // as the file holds them, and whole blocks of records read ahead. A pass sees
@@ -261,8 +249,10 @@ struct HeldRaceFiles::State {
     PathWatch watch;
     bool watchRead = false;
 
-    // The flushes' cost, when a measuring run asked for it.
+    // The flushes' cost, when a measuring run asked for it; the flushes
+    // left out by a measuring run.
     bool countFlushes = false;
+    bool leaveOutFlushes = false;
     PassFlushTimes flushTimes;
 
     void dropRacer() {
@@ -304,13 +294,14 @@ struct HeldRaceFiles::State {
         racers.forget();
         FileStatus synced;
         if (!racerWritten && !raceWritten && !logWritten) return synced;
+        if (leaveOutFlushes) {
+            racerWritten = raceWritten = logWritten = false;
+            if (countFlushes) ++flushTimes.flushes;
+            return synced;
+        }
         const bool counted = countFlushes;
         std::chrono::steady_clock::time_point wallBegan;
-        std::int64_t cpuBegan = 0;
-        if (counted) {
-            wallBegan = std::chrono::steady_clock::now();
-            cpuBegan = processCpuNs();
-        }
+        if (counted) wallBegan = std::chrono::steady_clock::now();
         auto sync = [&](bool& written, auto& file, auto drop) {
             if (!written) return;
             written = false;
@@ -324,7 +315,6 @@ struct HeldRaceFiles::State {
         sync(raceWritten, race, &State::dropRace);
         sync(logWritten, log, &State::dropLog);
         if (counted) {
-            flushTimes.cpuNs += processCpuNs() - cpuBegan;
             flushTimes.wallNs +=
                 std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now() - wallBegan)
                     .count();
@@ -474,6 +464,12 @@ void countPassFlushes(const RaceSettings& s) {
     HeldRaceFiles::State& st = HeldFilesAccess::state(s);
     std::lock_guard<std::recursive_mutex> g(st.lock);
     st.countFlushes = true;
+}
+
+void leaveOutPassFlushesForMeasuring(const RaceSettings& s) {
+    HeldRaceFiles::State& st = HeldFilesAccess::state(s);
+    std::lock_guard<std::recursive_mutex> g(st.lock);
+    st.leaveOutFlushes = true;
 }
 
 PassFlushTimes passFlushTimes(const RaceSettings& s) {

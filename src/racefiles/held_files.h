@@ -78,18 +78,27 @@ private:
     bool ended_ = false;
 };
 
-// What the flushes that end timing passes cost, counted from the moment a
+// What the flushes that end timing passes take, counted from the moment a
 // measuring run (the replay) asks for it on the race: how many passes ended
-// with a flush, and the wall and processor time (user and kernel, the whole
-// process's) spent in them. Reading the processor clock costs two system
-// calls per flush, so nothing is counted unless asked for.
+// with a flush (or, flushes left out, would have), and the wall time spent
+// in them (read from the steady clock, which costs no system call). Their
+// processor time is not read around each (reading the process's processor
+// clock is a system call, and a pair per flush would weigh on what is
+// measured): it is the difference between a run with the flushes and one
+// without them (below).
 struct PassFlushTimes {
     std::uint64_t flushes = 0;
     std::int64_t wallNs = 0;
-    std::int64_t cpuNs = 0;
 };
 void countPassFlushes(const RaceSettings& s);
 PassFlushTimes passFlushTimes(const RaceSettings& s);
+
+// For measuring runs alone (the replay and its benchmark; the program never
+// calls it): from now on the passes on this race end without their flush
+// to the disk. Every write still reaches the file (the system) when it is
+// made, as always; only the fdatasync is left out, so a run made so costs
+// what a run costs without its flushes.
+void leaveOutPassFlushesForMeasuring(const RaceSettings& s);
 
 // The race's held racer file for a walk over many racers, as RacerFile
 // offers it; other users of the race wait while it is out (the same thread

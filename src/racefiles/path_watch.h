@@ -7,7 +7,13 @@
 // renamed or replaced, or reports lost); then the caller looks again.
 // Where the system cannot report changes (another platform, no watch to be
 // had) nothing is ever trusted and the caller looks every time.
+//
+// Taking the reports need not cost a system call each time (Linux): the
+// descriptor that holds them signals the thread that made the watch when a
+// report arrives (see path_watch.cpp), and that thread reads it only after
+// such a signal. Any other thread reads it every time it asks.
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -33,6 +39,12 @@ public:
     // Forgets every path and closes the watch.
     void reset();
 
+    // Whether the reports are signalled to the thread that made the watch,
+    // so that it reads them only when there are some.
+    bool signalled() const { return signalled_; }
+    // How many times the reports were read (a system call each).
+    std::uint64_t reportReads() const { return reportReads_; }
+
 private:
     struct Folder {
         int wd = -1;
@@ -43,6 +55,7 @@ private:
         std::string path;
         bool trusted = false;
     };
+    bool reportsMayWait();
     void takeReports();
     bool addFolder(const std::string& folder, const std::string& name);
 
@@ -50,6 +63,12 @@ private:
     bool failed_ = false;
     std::vector<Folder> folders_;
     std::vector<Entry> entries_;
+    // Signalled reports: the thread they go to, and the count of signals
+    // when the reports were last read.
+    bool signalled_ = false;
+    std::uint64_t ownerThread_ = 0;
+    unsigned seenSignals_ = 0;
+    std::uint64_t reportReads_ = 0;
 };
 
 }  // namespace vexal

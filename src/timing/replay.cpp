@@ -193,24 +193,36 @@ void ReplaySettings::saveSetting(const std::string& section, const std::string& 
 
 std::string ReplaySummary::text() const {
     char buf[400];
-    std::snprintf(buf, sizeof buf,
-                  "lines=%llu dispatched=%llu commands=%llu ticks=%llu us_per_line=%.1f cpu_us_per_line=%.1f "
-                  "flushes=%llu flush_us_per_line=%.1f flush_cpu_us_per_line=%.1f us_per_line_unflushed=%.1f "
-                  "cpu_us_per_line_unflushed=%.1f worst_pass_us=%.0f worst_pass_unflushed_us=%.0f set_up_us=%.0f "
-                  "peak_kb=%ld",
-                  static_cast<unsigned long long>(lines), static_cast<unsigned long long>(dispatched),
-                  static_cast<unsigned long long>(commands), static_cast<unsigned long long>(ticks), usPerLine,
-                  cpuUsPerLine, static_cast<unsigned long long>(flushes), flushUsPerLine, flushCpuUsPerLine,
-                  usPerLineUnflushed(), cpuUsPerLineUnflushed(), worstPassUs, worstPassUnflushedUs, setUpUs, peakKb);
+    const auto l = [](std::uint64_t n) { return static_cast<unsigned long long>(n); };
+    // A run without its flushes names its figures so: they are no figures
+    // of the program as it runs.
+    const char* const unflushed = flushesLeftOut ? "_unflushed" : "";
+    int at = std::snprintf(buf, sizeof buf,
+                           "lines=%llu dispatched=%llu commands=%llu ticks=%llu us_per_line%s=%.1f "
+                           "cpu_us_per_line%s=%.1f ",
+                           l(lines), l(dispatched), l(commands), l(ticks), unflushed, usPerLine, unflushed,
+                           cpuUsPerLine);
+    if (flushesLeftOut)
+        at += std::snprintf(buf + at, sizeof buf - static_cast<std::size_t>(at), "flushes_left_out=%llu ",
+                            l(flushes));
+    else
+        at += std::snprintf(buf + at, sizeof buf - static_cast<std::size_t>(at),
+                            "flushes=%llu flush_us_per_line=%.1f ", l(flushes), flushUsPerLine);
+    std::snprintf(buf + at, sizeof buf - static_cast<std::size_t>(at),
+                  "worst_pass%s_us=%.0f set_up%s_us=%.0f peak_kb=%ld", unflushed, worstPassUs, unflushed, setUpUs,
+                  peakKb);
     return buf;
 }
 
 const char* const ReplayUsage =
-    "usage: vexal-replay RACE.cfg LINES.txt [--lines-per-tick N] [--no-start-keys]\n"
+    "usage: vexal-replay RACE.cfg LINES.txt [--lines-per-tick N] [--no-start-keys] [--leave-out-flushes]\n"
     "Times the race's current run from the timer lines of LINES.txt (one line each, as the timer sent it;\n"
     "a line \"#CODE [BIB]\" queues an operator command) and prints a summary line.\n"
     "  --lines-per-tick N  N lines reach the timer link every 100 ms tick (default: each at its time of day)\n"
     "  --no-start-keys     the courses are not opened (pulses stay ignored, finishes disarmed)\n"
+    "  --leave-out-flushes for measuring: the passes end without handing the files to the disk (every write\n"
+    "                      still reaches the files) and the figures are named *_unflushed; a run's\n"
+    "                      cpu_us_per_line less cpu_us_per_line_unflushed is the flushes' processor time\n"
     "Exit status: 0 timed to the end; 1 wrong arguments; 2 the race or the lines cannot be read;\n"
     "3 timing cannot start; 4 an error ended it; 5 timing ended with lines or commands not yet taken.\n";
 
@@ -224,6 +236,8 @@ bool parseReplayArguments(const std::vector<std::string>& args, ReplayOptions& o
         }
         if (a == "--no-start-keys") {
             o.startKeys = false;
+        } else if (a == "--leave-out-flushes") {
+            o.leaveOutFlushes = true;
         } else if (a == "--lines-per-tick") {
             if (i + 1 >= args.size()) {
                 error = "--lines-per-tick needs a number";
@@ -355,7 +369,9 @@ public:
         }
         clock_.setMsOfDay(start);
 
-        // The flushes that end the passes are counted apart from the rest.
+        // The flushes that end the passes are counted apart from the rest
+        // (or left out of the run).
+        if (o_.leaveOutFlushes) leaveOutPassFlushesForMeasuring(rig_.race);
         countPassFlushes(rig_.race);
         const PassFlushTimes flushesBefore = passFlushTimes(rig_.race);
         const auto began = std::chrono::steady_clock::now();
@@ -364,7 +380,7 @@ public:
         t.Load();
         tick();
         setUpUs_ = std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - began).count();
-        worstPassUs_ = worstPassUnflushedUs_ = 0;  // the set-up tick is counted apart
+        worstPassUs_ = 0;  // the set-up tick is counted apart
         if (t.SetUpFailed || !t.TimingActive) {
             err_ << "vexal-replay: timing cannot start\n";
             return 3;
@@ -412,14 +428,12 @@ public:
         const double cpuUs = static_cast<double>(std::clock() - cpuBegan) * 1e6 / CLOCKS_PER_SEC;
         summary.cpuUsPerLine = lines ? cpuUs / static_cast<double>(lines) : 0;
         const PassFlushTimes flushed = passFlushTimes(rig_.race);
+        summary.flushesLeftOut = o_.leaveOutFlushes;
         summary.flushes = flushed.flushes - flushesBefore.flushes;
-        if (lines) {
-            const auto perLine = [&](std::int64_t ns) { return static_cast<double>(ns) / 1e3 / static_cast<double>(lines); };
-            summary.flushUsPerLine = perLine(flushed.wallNs - flushesBefore.wallNs);
-            summary.flushCpuUsPerLine = perLine(flushed.cpuNs - flushesBefore.cpuNs);
-        }
+        if (lines)
+            summary.flushUsPerLine =
+                static_cast<double>(flushed.wallNs - flushesBefore.wallNs) / 1e3 / static_cast<double>(lines);
         summary.worstPassUs = worstPassUs_;
-        summary.worstPassUnflushedUs = worstPassUnflushedUs_;
         summary.setUpUs = setUpUs_;
 
         // Timing that ended before every line was taken is no whole run.
@@ -498,15 +512,11 @@ private:
             if (due > clock_.msOfDay() + 100) clock_.setMsOfDay(due);
         }
         rig_.timerLink.deliverDue();
-        const std::int64_t flushNsBefore = passFlushTimes(rig_.race).wallNs;
         const auto passBegan = std::chrono::steady_clock::now();
         rig_.session.Timer1();
         const double passUs =
             std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - passBegan).count();
         worstPassUs_ = std::max(worstPassUs_, passUs);
-        worstPassUnflushedUs_ = std::max(
-            worstPassUnflushedUs_,
-            passUs - static_cast<double>(passFlushTimes(rig_.race).wallNs - flushNsBefore) / 1e3);
         ++ticks_;
         const std::int64_t spent = clock_.monotonicMs() - startMonotonic;
         if (spent < 100) clock_.advanceMs(100 - spent);
@@ -563,7 +573,7 @@ private:
     TimingRig rig_;
     std::int64_t offsetMs_ = 0;
     std::uint64_t ticks_ = 0;
-    double worstPassUs_ = 0, worstPassUnflushedUs_ = 0;
+    double worstPassUs_ = 0;
     double setUpUs_ = 0;
     std::uint64_t notRun_ = 0;
 };

@@ -134,6 +134,10 @@ struct ReplayOptions {
     std::string linesFile;
     int linesPerTick = 0;  // 0: each line at its time of day
     bool startKeys = true;
+    // Measuring only: the passes end without their flush to the disk (every
+    // write still reaches the file when it is made), so the run costs what
+    // it costs without the flushes.
+    bool leaveOutFlushes = false;
     bool help = false;  // --help: the usage, nothing timed
 };
 
@@ -142,17 +146,18 @@ struct ReplaySummary {
     double usPerLine = 0;     // wall time from the first tick to the end, per line
     double cpuUsPerLine = 0;  // the process's processor time over the same span, per line
     // The flushes that end the passes which wrote (the files handed to the
-    // disk itself): how many, and their wall and processor time per line.
-    // Their processor time is the kernel's work of the flush, which depends
-    // on the disk (next to nothing on a RAM disk) and on what else waits to
-    // be written there; the figures without it are those of the program.
-    std::uint64_t flushes = 0;
+    // disk itself): how many, and their wall time per line. Their processor
+    // time is the kernel's work of the flush, which depends on the disk (next
+    // to nothing on a RAM disk) and on what else waits to be written there.
+    // It is not read around each flush (a read of the processor clock is a
+    // system call, a pair per flush would weigh on the figure it serves):
+    // a run with the flushes left out gives the processor time without them
+    // (cpu_us_per_line_unflushed), and the flushes' own is the difference
+    // with a run that makes them.
+    bool flushesLeftOut = false;
+    std::uint64_t flushes = 0;  // made, or left out
     double flushUsPerLine = 0;
-    double flushCpuUsPerLine = 0;
-    double usPerLineUnflushed() const { return usPerLine - flushUsPerLine; }
-    double cpuUsPerLineUnflushed() const { return cpuUsPerLine - flushCpuUsPerLine; }
     double worstPassUs = 0;   // the longest single tick of the timing loop
-    double worstPassUnflushedUs = 0;  // the same without the flush that ended it
     double setUpUs = 0;       // timing set-up: the session loaded and its first tick
     long peakKb = 0;
     std::string text() const;

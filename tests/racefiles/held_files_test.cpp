@@ -8,7 +8,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
+#include <functional>
+#include <thread>
 
 #include "common/text_routines.h"
 #include "file_bytes.h"
@@ -160,6 +163,42 @@ TEST_F(HeldFilesTest, EachPassTimesTheRacerFileThePathNamesThen) {
     std::filesystem::remove(vxl);
     RaceFilesPass pass(race);
     EXPECT_FALSE(ReadRacerRec(race, 1).ok());
+}
+
+// The same when another thread or another program replaces the racer file
+// (a fresh copy renamed over it) or moves the race's folder away and back
+// between two passes: the next pass reads the file the path names then.
+TEST_F(HeldFilesTest, APassSeesTheRacerFileReplacedByAnotherThreadOrProgram) {
+    const std::vector<std::pair<std::string, std::function<void(const std::string&)>>> shells = {
+        {"another thread", [](const std::string& cmd) { std::thread([&] { ASSERT_EQ(std::system(cmd.c_str()), 0); }).join(); }},
+        {"another program", [](const std::string& cmd) { ASSERT_EQ(std::system(cmd.c_str()), 0); }},
+    };
+    const std::string folder = std::filesystem::path(vxl).parent_path().string();
+    for (const auto& [who, run] : shells) {
+        fillRacers(3);
+        int pass = 0;
+        const auto nextPass = [&](const std::string& expected) {
+            RaceFilesPass p(race);
+            EXPECT_EQ(nameOf(ReadRacerRec(race, 2)), expected) << who << ", pass " << ++pass;
+            ASSERT_TRUE(WriteRacerRec(race, 3, named(expected + " 3")));
+            EXPECT_EQ(nameOnDisk(3), expected + " 3") << who << ", pass " << pass;
+        };
+        nextPass("Racer 2");
+        test::Bytes fresh(3 * 909);
+        for (int r = 0; r < 3; ++r) encodeRacerRec(named("Fresh"), fresh.data() + r * 909);
+        test::writeBytes(dir.file("fresh.VXL"), fresh);
+        run("mv -f '" + dir.file("fresh.VXL") + "' '" + vxl + "'");
+        nextPass("Fresh");
+        nextPass("Fresh");
+        // The folder moved away and another put in its place.
+        for (int r = 0; r < 3; ++r) encodeRacerRec(named("Moved"), fresh.data() + r * 909);
+        test::writeBytes(dir.file("fresh.VXL"), fresh);
+        run("cp -r '" + folder + "' '" + folder + ".copy' && mv -f '" + dir.file("fresh.VXL") + "' '" + folder +
+            ".copy/" + std::filesystem::path(vxl).filename().string() + "' && mv '" + folder + "' '" + folder +
+            ".old' && mv '" + folder + ".copy' '" + folder + "'");
+        nextPass("Moved");
+        std::filesystem::remove_all(folder + ".old");
+    }
 }
 
 TEST_F(HeldFilesTest, TheRaceFileFollowsTheFileOnDisk) {

@@ -88,25 +88,52 @@ TEST(Replay, AnIndividualRaceOfThirtyRacersFromTimyLines) {
     for (const auto& e : events) file += e.text + "\r\n";
     TempDir::writeFile(dir.file("lines.txt"), file);
 
+    // A copy of the race, to be timed again with the flushes left out.
+    TempDir unflushedDir;
+    for (const auto& f : std::filesystem::directory_iterator(dir.path()))
+        std::filesystem::copy(f.path(), unflushedDir.path() / f.path().filename(),
+                              std::filesystem::copy_options::recursive);
+
     std::ostringstream out, err;
     ASSERT_EQ(replayMain({raceFile, dir.file("lines.txt")}, out, err), 0) << err.str();
     const std::string summary = out.str();
     EXPECT_EQ(summary.substr(0, summary.find(" ticks=")), "lines=59 dispatched=59 commands=3");
     EXPECT_NE(summary.find(" us_per_line="), std::string::npos);
     EXPECT_EQ(std::count(summary.begin(), summary.end(), '\n'), 1);
-    // Every pass that took a line wrote, and ended with a flush counted
-    // apart; the figures without the flush are those with it less the flush.
-    auto figure = [&](const std::string& key) {
-        const auto at = summary.find(" " + key + "=");
-        return at == std::string::npos ? -1.0 : std::stod(summary.substr(at + key.size() + 2));
+    // Every pass that took a line wrote, and ended with a flush whose wall
+    // time is counted apart.
+    auto figure = [](const std::string& text, const std::string& key) {
+        const auto at = text.find(" " + key + "=");
+        return at == std::string::npos ? -1.0 : std::stod(text.substr(at + key.size() + 2));
     };
-    EXPECT_GE(figure("flushes"), 59);
-    EXPECT_LE(figure("flushes"), figure("ticks"));
-    EXPECT_GE(figure("flush_cpu_us_per_line"), 0);
-    EXPECT_NEAR(figure("cpu_us_per_line_unflushed"),
-                figure("cpu_us_per_line") - figure("flush_cpu_us_per_line"), 0.15);
-    EXPECT_NEAR(figure("us_per_line_unflushed"), figure("us_per_line") - figure("flush_us_per_line"), 0.15);
-    EXPECT_GE(figure("worst_pass_us"), figure("worst_pass_unflushed_us"));
+    EXPECT_GE(figure(summary, "flushes"), 59);
+    EXPECT_LE(figure(summary, "flushes"), figure(summary, "ticks"));
+    EXPECT_GE(figure(summary, "flush_us_per_line"), 0);
+    EXPECT_GE(figure(summary, "cpu_us_per_line"), 0);
+    EXPECT_EQ(summary.find("unflushed"), std::string::npos) << summary;
+
+    // Timed again with the flushes left out: the same passes, named as
+    // figures without the flushes, and every write in the same files.
+    std::ostringstream unflushedOut;
+    const std::string unflushedRace = (unflushedDir.path() / std::filesystem::path(raceFile).filename()).string();
+    ASSERT_EQ(replayMain({unflushedRace, unflushedDir.file("lines.txt"), "--leave-out-flushes"}, unflushedOut, err), 0)
+        << err.str();
+    const std::string unflushed = unflushedOut.str();
+    EXPECT_EQ(unflushed.substr(0, unflushed.find(" us_per_line_unflushed=")),
+              summary.substr(0, summary.find(" us_per_line=")));
+    EXPECT_EQ(figure(unflushed, "flushes_left_out"), figure(summary, "flushes"));
+    EXPECT_GE(figure(unflushed, "cpu_us_per_line_unflushed"), 0);
+    EXPECT_GE(figure(unflushed, "worst_pass_unflushed_us"), 0);
+    for (const char* key : {" flushes=", " cpu_us_per_line=", " us_per_line=", " flush_us_per_line="})
+        EXPECT_EQ(unflushed.find(key), std::string::npos) << key;
+    for (const auto& f : std::filesystem::directory_iterator(dir.path())) {
+        if (f.path().filename() == "lines.txt" || !f.is_regular_file()) continue;
+        const auto bytes = [](const std::filesystem::path& p) {
+            std::ifstream in(p, std::ios::binary);
+            return std::string(std::istreambuf_iterator<char>(in), {});
+        };
+        EXPECT_EQ(bytes(unflushedDir.path() / f.path().filename()), bytes(f.path())) << f.path().filename();
+    }
 
     // Every racer's record: start and finish times of day as the timer gave
     // them, the run time cut to the hundredth, the DNF.
