@@ -252,7 +252,8 @@ private:
         bool startKnown = false;
         double startPcTime = 0;
         TimeUnits startUnits = 0;
-        // The running time as last worked out, in units and as its text.
+        // The running time as last shown, rounded to its hundredths (as it
+        // is when negative), and its text.
         bool clockKnown = false;
         TimeUnits clockUnits = 0;
         std::string clockText;

@@ -41,6 +41,19 @@ TEST(SameText, AKeptTextTakesAnyOtherWholly) {
             EXPECT_EQ(kept, to) << from;
         }
     }
+    // Every length, copied over a text of the same length in place: each
+    // character of it lands, whichever way the words fall.
+    for (std::size_t n = 0; n <= 40; ++n) {
+        std::string to(n, ' ');
+        for (std::size_t i = 0; i < n; ++i) to[i] = static_cast<char>('a' + (i * 5) % 26);
+        std::string kept(n, '#');
+        const char* where = kept.data();
+        keepText(kept, to);
+        EXPECT_EQ(kept, to) << n;
+        EXPECT_EQ(kept.data(), where) << "copied in place: " << n;
+        keepText(kept, kept);
+        EXPECT_EQ(kept, to) << "itself: " << n;
+    }
 }
 
 }  // namespace
