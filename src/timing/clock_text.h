@@ -10,6 +10,13 @@
 
 namespace vexal {
 
+// A running time of zero or more rounded to the hundredths its text shows,
+// halves up as roundUnits rounds them.
+inline TimeUnits clockHundredths(TimeUnits units) {
+    constexpr TimeUnits hundredth = kUnitsPerSecond / 100;
+    return (units + hundredth / 2) / hundredth * hundredth;
+}
+
 // The text unitsTimeText(was, 2, 0) wrote ("ss.hh", "m:ss.hh",
 // "h:mm:ss.hh") made the text of now, both rounded to hundredths and not
 // negative, when now lies in the same minute as was: its seconds and

@@ -137,7 +137,7 @@ const TimingSession::OnCourseRowMemo* TimingSession::paintOnCourseRow(Course cou
         // A start before midnight seen after it.
         if (runUnits < -43200 * kUnitsPerSecond) runUnits += 86400 * kUnitsPerSecond;
         // The clock's text changes only when the hundredths it shows do.
-        const TimeUnits shown = runUnits >= 0 ? roundUnits(runUnits, 2) : runUnits;
+        const TimeUnits shown = runUnits >= 0 ? clockHundredths(runUnits) : runUnits;
         if (!m.clockKnown || shown != m.clockUnits) {
             if (!m.clockKnown || !advanceClockText(m.clockText, m.clockUnits, shown))
                 m.clockText = unitsTimeText(runUnits, 2, 0);

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "common/time_routines.h"
+#include "common/time_units.h"
 
 namespace vexal {
 namespace {
@@ -32,6 +33,21 @@ TEST(ClockText, MovedOnInPlaceReadsAsTheTextWrittenAnew) {
         // Back to the start of the minute.
         ASSERT_TRUE(advanceClockText(text, was, minute));
         EXPECT_EQ(text, unitsTimeText(minute, 2, 0));
+    }
+}
+
+TEST(ClockText, RoundedToHundredthsAsTheTimeRoutinesRoundThem) {
+    for (const TimeUnits base : {TimeUnits{0}, 59 * kUnitsPerSecond, 3599 * kUnitsPerSecond, 86399 * kUnitsPerSecond})
+        for (TimeUnits u = base; u < base + 3 * kHundredth; ++u) ASSERT_EQ(clockHundredths(u), roundUnits(u, 2)) << u;
+    // A text moved on from a time rounded so reads as one written anew from
+    // the time itself.
+    std::string text = unitsTimeText(0, 2, 0);
+    TimeUnits was = 0;
+    for (TimeUnits u = 0; u < 2 * kUnitsPerSecond; u += 37) {
+        const TimeUnits now = clockHundredths(u);
+        if (!advanceClockText(text, was, now)) text = unitsTimeText(u, 2, 0);
+        was = now;
+        ASSERT_EQ(text, unitsTimeText(u, 2, 0)) << u;
     }
 }
 
