@@ -88,7 +88,7 @@ const TimingSession::OnCourseRowMemo* TimingSession::paintOnCourseRow(Course cou
         m.known = false;
         if (!sameRacer) {
             m.racerText = e.RacerText;
-            m.hasRacer = !TrimView(e.RacerText).empty();
+            m.hasRacer = !blankText(e.RacerText);
             m.boardBib = TrimView(std::string_view(e.RacerText).substr(0, 4));
             if (m.hasRacer) m.bib = rowBibs.of(std::string_view(e.RacerText).substr(0, 4));
         }

@@ -37,6 +37,23 @@ inline bool sameText(std::string_view a, std::string_view b) noexcept {
     return true;
 }
 
+// Whether a text is all blanks (or empty), looked at a word at a time: a
+// free slot's racer text is 35 of them.
+inline bool blankText(std::string_view text) noexcept {
+    constexpr std::uint64_t blanks = 0x2020202020202020;
+    const std::size_t n = text.size();
+    const char* p = text.data();
+    std::size_t i = 0;
+    for (; i + 8 <= n; i += 8) {
+        std::uint64_t w;
+        std::memcpy(&w, p + i, sizeof w);
+        if (w != blanks) return false;
+    }
+    for (; i < n; ++i)
+        if (p[i] != ' ') return false;
+    return true;
+}
+
 // Sets a kept text to another: one of the same length (a running time that
 // moved on, a row that changed) is copied over in place, a short one a
 // word or two at a time without a library call.
