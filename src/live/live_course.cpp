@@ -279,7 +279,9 @@ void LiveLink::SetLivePoint(const std::string& name, const std::string& next, co
 
 void LiveLink::setPoint(int i, int p, bool start, std::string_view next, std::string_view last) {
     RaceSettings& r = p_.race;
-    std::string_view nextV = TrimView(next), lastV = TrimView(last);
+    // Nobody due and nobody passed (every empty section on every pass):
+    // the point's next racer is cleared without trimming anything.
+    std::string_view nextV = next.empty() ? next : TrimView(next), lastV = last.empty() ? last : TrimView(last);
     if (nextV.empty() && lastV.empty()) {
         if (i >= 0) LivePoints[static_cast<std::size_t>(i)].NextBib.clear();
         return;
@@ -391,15 +393,16 @@ void LiveLink::LiveSectionPoint(int s) {
     const int intNumber = s == 0 ? 0 : 2 * s + 1;
     const int trapIndex = SpeedPointMap[k];
     const int trapNumber = 2 * s + 2;
-    const bool trap = SpeedTrapUsed(p_.race, s);
     const LiveSectionRec& now = LiveSections[static_cast<std::size_t>(s)];
     if (now.NextBib.empty() && now.LastBib.empty() && now.TrapBib.empty()) {
-        // Nobody in or due at the section: nothing is worked out.
-        setPoint(intIndex, intNumber, s == 0, {}, {});
-        if (trap) setPoint(trapIndex, trapNumber, false, {}, {});
+        // Nobody in or due at the section: nothing is worked out, and its
+        // points (the speed trap's when it is used) have nobody due next.
+        if (intIndex >= 0) LivePoints[static_cast<std::size_t>(intIndex)].NextBib.clear();
+        if (trapIndex >= 0 && SpeedTrapUsed(p_.race, s)) LivePoints[static_cast<std::size_t>(trapIndex)].NextBib.clear();
         LiveCarryBib = now.LeadBib;
         return;
     }
+    const bool trap = SpeedTrapUsed(p_.race, s);
     // A copy: working a point out can build other categories' run lists.
     const LiveSectionRec sec = now;
     setPoint(intIndex, intNumber, s == 0, sec.NextBib, sec.LastBib);

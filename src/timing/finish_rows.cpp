@@ -82,7 +82,7 @@ const FinishRows::RowMemo& FinishRows::memo(Course course, int r, const OnCourse
     m.racerText = e.RacerText;
     m.runText = e.RunText;
     m.speed = e.Speed[6];
-    m.hasRacer = !TrimStr(e.RacerText).empty();
+    m.hasRacer = !blankText(e.RacerText);
     m.bibText = TrimStr(e.RacerText.substr(0, 4));
     m.bib = m.bibText.empty() ? 0 : static_cast<int>(LeadingNumber(m.bibText));
     m.shown = m.hasRacer ? p_.bibs.of(std::string_view(e.RacerText).substr(0, 4)) : RowBibTexts::Entry{};

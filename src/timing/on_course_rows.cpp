@@ -9,6 +9,7 @@
 #include "common/text_routines.h"
 #include "common/time_routines.h"
 #include "common/time_units.h"
+#include "timing/clock_text.h"
 #include "timing/timing_session.h"
 
 namespace vexal {
@@ -87,7 +88,7 @@ const TimingSession::OnCourseRowMemo* TimingSession::paintOnCourseRow(Course cou
         m.known = false;
         if (!sameRacer) {
             m.racerText = e.RacerText;
-            m.hasRacer = !TrimView(e.RacerText).empty();
+            m.hasRacer = !blankText(e.RacerText);
             m.boardBib = TrimView(std::string_view(e.RacerText).substr(0, 4));
             if (m.hasRacer) m.bib = rowBibs.of(std::string_view(e.RacerText).substr(0, 4));
         }
@@ -135,10 +136,12 @@ const TimingSession::OnCourseRowMemo* TimingSession::paintOnCourseRow(Course cou
         TimeUnits runUnits = clock.now - m.startUnits;
         // A start before midnight seen after it.
         if (runUnits < -43200 * kUnitsPerSecond) runUnits += 86400 * kUnitsPerSecond;
-        // The clock's text is worked out again only when his time on course moved.
-        if (!m.clockKnown || runUnits != m.clockUnits) {
-            m.clockText = unitsTimeText(runUnits, 2, 0);
-            m.clockUnits = runUnits;
+        // The clock's text changes only when the hundredths it shows do.
+        const TimeUnits shown = runUnits >= 0 ? clockHundredths(runUnits) : runUnits;
+        if (!m.clockKnown || shown != m.clockUnits) {
+            if (!m.clockKnown || !advanceClockText(m.clockText, m.clockUnits, shown))
+                m.clockText = unitsTimeText(runUnits, 2, 0);
+            m.clockUnits = shown;
             m.clockKnown = true;
         }
         m.clockLabel.write(grid, generation, cells[2], m.clockText, colour::WindowText, colour::WindowBack, 0, zone);

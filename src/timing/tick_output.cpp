@@ -32,7 +32,7 @@ void TickOutput::runningTimeToBoard(const std::string& bibText, const std::strin
         }
     }
     RunningTime[0] = fixedNumberText(t, kUnitDecimals, 5, 2);
-    if (p_.boards.BoardsOn == 0 || TrimStr(bibText).empty()) return;
+    if (p_.boards.BoardsOn == 0 || TrimView(bibText).empty()) return;
     p_.driver.SendDisplayBoards(1, "", "", "", category, bibText, RunningTime[0], race.TimerComPort, -1);
 }
 

@@ -45,6 +45,7 @@ std::optional<Zone> zoneFromKeyword(const std::string& keyword) {
 
 void TimingGrid::clearZones(bool twoCourses) {
     ++layout_;
+    ++shape_;
     twoCourses_ = twoCourses;
     BlueBackColour = twoCourses ? colour::DualBlue : colour::WindowBack;
     for (auto& t : tables_) t.assign(2, ScreenLabelRec{});
@@ -102,6 +103,7 @@ int TimingGrid::AddScreenLabel(const std::string& text, int row, int col, int wi
     // course headers.
     l.visible = *z != Zone::CourseInfo;
     labels.push_back(std::move(l));
+    ++shape_;
     return slot;
 }
 
@@ -125,28 +127,55 @@ void TimingGrid::WriteTimingLabel(int slot, const std::string& text, Colour fore
 
 void TimingGrid::WriteTimingLabel(int slot, std::string_view text, Colour foreColour, Colour& backColour, int force,
                                   Zone z) {
-    static constexpr const char* names[] = {"HDR", "BLU", "RED", "CRS"};
-    writeLabel(slot, text, foreColour, backColour, force, z, names[index(z)]);
+    writeZoneLabel(slot, text, foreColour, backColour, force, z);
 }
 
-void TimingGrid::writeLabel(int slot, std::string_view text, Colour foreColour, Colour& backColour, int force, Zone z,
-                            std::string_view zoneName) {
-    if (z == Zone::CourseInfo) return;
+void KeptLabel::writeAll(TimingGrid& grid, std::uint64_t generation, int slot, std::string_view text, Colour fore,
+                         Colour back, int force, Zone zone) {
+    Colour panelBack = back;
+    label_ = grid.writeZoneLabel(slot, text, fore, panelBack, force, zone);
+    // A slot outside the table is a fault, recorded on every write.
+    known_ = slot >= 0 && slot < static_cast<int>(grid.cells(zone).size());
+    if (label_) {
+        grid_ = &grid;
+        shape_ = grid.shape();
+        width_ = static_cast<std::size_t>(std::max<int>(grid.cells(zone)[static_cast<std::size_t>(slot)].Width, 0));
+    }
+    generation_ = generation;
+    layout_ = grid.layout();
+    slot_ = slot;
+    fore_ = fore;
+    back_ = back;
+    force_ = force;
+    zone_ = zone;
+    keepText(text_, text);
+}
+
+ScreenLabel* TimingGrid::writeZoneLabel(int slot, std::string_view text, Colour foreColour, Colour& backColour,
+                                        int force, Zone z) {
+    static constexpr const char* names[] = {"HDR", "BLU", "RED", "CRS"};
+    return writeLabel(slot, text, foreColour, backColour, force, z, names[index(z)]);
+}
+
+ScreenLabel* TimingGrid::writeLabel(int slot, std::string_view text, Colour foreColour, Colour& backColour, int force,
+                                    Zone z, std::string_view zoneName) {
+    if (z == Zone::CourseInfo) return nullptr;
     ++writes;
     if ((z == Zone::Blue || z == Zone::Red) && backColour == colour::WindowBack) backColour = defaultBack(z);
     const auto& table = tables_[index(z)];
     if (slot < 0 || slot >= static_cast<int>(table.size())) {
         lastError = "Subscript out of range: slot " + std::to_string(slot) + " of zone " + upperAscii(zoneName);
-        return;
+        return nullptr;
     }
     const ScreenLabelRec& rec = table[static_cast<std::size_t>(slot)];
     auto& labels = labels_[index(z)];
-    if (rec.LabelIndex < 0 || rec.LabelIndex >= static_cast<int>(labels.size())) return;
+    if (rec.LabelIndex < 0 || rec.LabelIndex >= static_cast<int>(labels.size())) return nullptr;
     ScreenLabel& l = labels[static_cast<std::size_t>(rec.LabelIndex)];
     const std::string_view shown = text.substr(0, static_cast<std::size_t>(std::max<int>(rec.Width, 0)));
     if (!sameText(l.text, shown)) keepText(l.text, shown);
     if (foreColour != colour::WindowText || force) l.fore = foreColour;
     if (backColour != defaultBack(z) || force) l.back = backColour;
+    return &l;
 }
 
 void TimingGrid::write(int slot, const std::string& text, Colour foreColour, Colour backColour, int force,

@@ -9,6 +9,7 @@
 // Colours are Windows colour values 0xBBGGRR; values with the top bit set
 // are the system colours (window background, window text, button text).
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <optional>
@@ -207,13 +208,27 @@ public:
     std::uint64_t layout() const { return layout_; }
 
 private:
+    friend class KeptLabel;
     static std::size_t index(Zone z) { return static_cast<std::size_t>(z); }
     Colour defaultBack(Zone z) const;
-    void writeLabel(int slot, std::string_view text, Colour foreColour, Colour& backColour, int force, Zone z,
-                    std::string_view zoneName);
+    // The label written, or null when nothing was.
+    ScreenLabel* writeLabel(int slot, std::string_view text, Colour foreColour, Colour& backColour, int force, Zone z,
+                            std::string_view zoneName);
+    ScreenLabel* writeZoneLabel(int slot, std::string_view text, Colour foreColour, Colour& backColour, int force,
+                                Zone z);
+    // A write that changes only the text of a label last written with the
+    // same colours and force: the label's place and width already known.
+    void retext(ScreenLabel& l, std::size_t width, std::string_view text) {
+        ++writes;
+        keepText(l.text, text.substr(0, width));
+    }
+    // Moves on whenever a label is added or the tables emptied: a label's
+    // address stays good until then.
+    std::uint64_t shape() const { return shape_; }
 
     bool twoCourses_ = false;
     std::uint64_t layout_ = 0;
+    std::uint64_t shape_ = 0;
     std::array<std::vector<ScreenLabelRec>, 4> tables_;
     std::array<std::vector<ScreenLabel>, 4> labels_;  // by LabelIndex; element 0 is the hidden template
 };
@@ -227,26 +242,28 @@ class KeptLabel {
 public:
     // Writes as TimingGrid::WriteTimingLabel does, unless the last write
     // through this label, in the same generation and layout, was the same.
+    // When only the text moved on (a running time), the label found by the
+    // last write takes the new text straight away: its colours already are
+    // what the write would set.
     void write(TimingGrid& grid, std::uint64_t generation, int slot, std::string_view text, Colour fore, Colour back,
                int force, Zone zone) {
         if (known_ && generation_ == generation && layout_ == grid.layout() && slot_ == slot && fore_ == fore &&
-            back_ == back && force_ == force && zone_ == zone && sameText(text_, text))
-            return;
-        Colour panelBack = back;
-        grid.WriteTimingLabel(slot, text, fore, panelBack, force, zone);
-        // A slot outside the table is a fault, recorded on every write.
-        known_ = slot >= 0 && slot < static_cast<int>(grid.cells(zone).size());
-        generation_ = generation;
-        layout_ = grid.layout();
-        slot_ = slot;
-        fore_ = fore;
-        back_ = back;
-        force_ = force;
-        zone_ = zone;
-        keepText(text_, text);
+            back_ == back && force_ == force && zone_ == zone) {
+            if (sameText(text_, text)) return;
+            if (label_ && grid_ == &grid && shape_ == grid.shape()) {
+                grid.retext(*label_, width_, text);
+                keepText(text_, text);
+                return;
+            }
+        }
+        writeAll(grid, generation, slot, text, fore, back, force, zone);
     }
 
 private:
+    // The write in full, through the grid.
+    void writeAll(TimingGrid& grid, std::uint64_t generation, int slot, std::string_view text, Colour fore,
+                  Colour back, int force, Zone zone);
+
     bool known_ = false;
     std::uint64_t generation_ = 0, layout_ = 0;
     int slot_ = 0;
@@ -254,6 +271,11 @@ private:
     int force_ = 0;
     Zone zone_ = Zone::Header;
     std::string text_;
+    // The label the last write found, while the grid's shape holds.
+    ScreenLabel* label_ = nullptr;
+    const TimingGrid* grid_ = nullptr;
+    std::uint64_t shape_ = 0;
+    std::size_t width_ = 0;
 };
 
 }  // namespace vexal

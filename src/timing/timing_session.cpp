@@ -10,6 +10,7 @@
 #include "racefiles/race_file.h"
 #include "racefiles/race_list.h"
 #include "racefiles/racer_file.h"
+#include "timing/clock_text.h"
 #include "timing/timing_commands.h"
 #include "ranking/text_columns.h"
 
@@ -539,6 +540,7 @@ void TimingSession::refresh() {
                 m.startKnown = false;
                 m.clockKnown = false;
             }
+        for (CountdownText& c : countdown_) c.known = false;
         recordsChanged_ = false;
     }
     grid.RunningTime.text = linkDown_ ? LinkClosedText : SyncedTimeOfDay(PulseLine, ResyncSwitch, 0);
@@ -585,8 +587,8 @@ void TimingSession::refreshGate(Course course) {
     labels[1].write(grid, generation, pr.NextUpRow, g[2], colour::WindowText, colour::WindowBack, 0, zone);
     labels[2].write(grid, generation, pr.InGateRow, g[3], colour::WindowText, colour::WindowBack, 0, zone);
 
-    // The countdown to the next start.
-    std::string due;
+    // The countdown to the next start, its text moved on from the last.
+    std::string_view due;
     if (!g[3].empty()) {
         const TimeUnits now = toUnits(pcSeconds());
         double& nextDue = t.NextStartDue;
@@ -596,7 +598,14 @@ void TimingSession::refreshGate(Course course) {
             nextDue = fromUnits(now + toUnits(p_.race.StartInterval));
             d = toUnits(nextDue) - now;
         }
-        due = unitsTimeText(d, 2, 0);
+        CountdownText& kept = countdown_[k];
+        const TimeUnits shown = d >= 0 ? clockHundredths(d) : d;
+        if (!kept.known || kept.shown != shown) {
+            if (!kept.known || !advanceClockText(kept.text, kept.shown, shown)) kept.text = unitsTimeText(d, 2, 0);
+            kept.shown = shown;
+            kept.known = true;
+        }
+        due = kept.text;
     }
     labels[3].write(grid, generation, pr.StartDueRow, due, colour::WindowText, colour::WindowBack, 0, zone);
 }

@@ -252,7 +252,8 @@ private:
         bool startKnown = false;
         double startPcTime = 0;
         TimeUnits startUnits = 0;
-        // The running time as last worked out, in units and as its text.
+        // The running time as last shown, rounded to its hundredths (as it
+        // is when negative), and its text.
         bool clockKnown = false;
         TimeUnits clockUnits = 0;
         std::string clockText;
@@ -292,6 +293,14 @@ private:
     } timeOfDay_;
     // The gate rows and the countdown of each course; the best times' rows.
     std::array<std::array<KeptLabel, 4>, 2> gateLabels_;
+    // Each course's countdown to the next start as last shown: rounded to
+    // its hundredths (as it is when negative), and its text.
+    struct CountdownText {
+        bool known = false;
+        TimeUnits shown = 0;
+        std::string text;
+    };
+    std::array<CountdownText, 2> countdown_;
     std::array<std::array<KeptLabel, 2>, 4> topLabels_;
 
     TimingParts p_;

@@ -263,6 +263,28 @@ TEST(RefreshRows, SpeedTrapsGiveARacerOnCourseAndTheNewestFinisherTheirSpeeds) {
     EXPECT_NE(race.kept().shown().find("72.00"), std::string::npos) << "a speed of the first trap was shown";
 }
 
+TEST(RefreshRows, ACountdownOverAMinuteRunsDownPastTheStartDue) {
+    // Starts due 100 s apart: the countdown to the next start runs down
+    // across a minute, below zero, and is set afresh once the start is more
+    // than two minutes late.
+    SideBySide race([](test::TempDir& dir) { return test::writeRace(dir, {.racers = 6, .raceType = 2}); }, false);
+    race.both([](Screen& s) { s.rig.race.StartInterval = 100; });
+    const std::int64_t s = kUnitsPerSecond;
+    const std::int64_t start = test::tod(10, 1, 0);
+    race.line(bench::replayTimyLine("C0", start));
+    race.runOn(30);
+    EXPECT_NE(race.kept().shown().find("\"1:3"), std::string::npos) << "a countdown over a minute";
+    race.jumpTo(start + 38 * s + 4321);
+    race.runOn(30);
+    race.jumpTo(start + 98 * s + 1234);
+    race.runOn(40);
+    EXPECT_NE(race.kept().shown().find("\"-0"), std::string::npos) << "a countdown past the start due";
+    race.jumpTo(start + 221 * s);
+    race.runOn(20);
+    race.line(bench::replayTimyLine("C0", start + 230 * s));
+    race.runOn(20);
+}
+
 TEST(RefreshRows, TwoCoursesWithTheirOwnFinishAndPulseRows) {
     // A parallel race: pairs start together on the Blue and the Red course
     // and finish apart; a stray finish on each course waits on its stack

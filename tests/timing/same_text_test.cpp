@@ -33,6 +33,22 @@ TEST(SameText, SeesADifferenceInAnyCharacterOfAnyLength) {
     }
 }
 
+TEST(SameText, ABlankTextIsOneWithNothingButBlanks) {
+    for (std::size_t n = 0; n <= 40; ++n) {
+        std::string t(n, ' ');
+        EXPECT_TRUE(blankText(t)) << n;
+        // Any one character that is not a blank, wherever it lies (a bib in
+        // the first four, a name's last letter).
+        for (std::size_t i = 0; i < n; ++i) {
+            for (const char c : {'7', '\t', '\0', 'A'}) {
+                t[i] = c;
+                EXPECT_FALSE(blankText(t)) << n << " at " << i;
+            }
+            t[i] = ' ';
+        }
+    }
+}
+
 TEST(SameText, AKeptTextTakesAnyOtherWholly) {
     for (const std::string from : {"", "1:05.43", "59.99", "10:01:00.0", " 12 Fischer Anna                    "}) {
         for (const std::string to : {"", "1:05.44", "x", " 12 Fischer Anna                    "}) {
@@ -40,6 +56,19 @@ TEST(SameText, AKeptTextTakesAnyOtherWholly) {
             keepText(kept, to);
             EXPECT_EQ(kept, to) << from;
         }
+    }
+    // Every length, copied over a text of the same length in place: each
+    // character of it lands, whichever way the words fall.
+    for (std::size_t n = 0; n <= 40; ++n) {
+        std::string to(n, ' ');
+        for (std::size_t i = 0; i < n; ++i) to[i] = static_cast<char>('a' + (i * 5) % 26);
+        std::string kept(n, '#');
+        const char* where = kept.data();
+        keepText(kept, to);
+        EXPECT_EQ(kept, to) << n;
+        EXPECT_EQ(kept.data(), where) << "copied in place: " << n;
+        keepText(kept, kept);
+        EXPECT_EQ(kept, to) << "itself: " << n;
     }
 }
 

@@ -53,6 +53,20 @@ TEST(TimingGrid, AKeptLabelLeavesOutOnlyTheWritesThatChangeNothing) {
     g.lastError.clear();
     beyond.write(g, 2, 9, "x", colour::WindowText, colour::WindowBack, 0, Zone::Blue);
     EXPECT_NE(g.lastError.find("slot 9"), std::string::npos);
+    // Only the text moved on: written, cut to the label's width, the colours
+    // left as the last write set them; a label added to the zone since
+    // (the table may have moved) is written in full.
+    kept.write(g, 2, s, "1:05.45", colour::Black, colour::LightCyan, 0, Zone::Blue);
+    kept.write(g, 2, s, "12:34:56.789012", colour::Black, colour::LightCyan, 0, Zone::Blue);
+    EXPECT_EQ(g.label(Zone::Blue, s)->text, "12:34:56.789");
+    EXPECT_EQ(g.label(Zone::Blue, s)->back, colour::LightCyan);
+    EXPECT_EQ(g.label(Zone::Blue, s)->fore, colour::Black);
+    const auto before = writes();
+    for (int i = 0; i < 40; ++i)
+        g.AddScreenLabel("", 3, 10, 5, "left", colour::WindowText, colour::WindowBack, 1, 8, "blu");
+    kept.write(g, 2, s, "1:05.46", colour::Black, colour::LightCyan, 0, Zone::Blue);
+    EXPECT_EQ(g.label(Zone::Blue, s)->text, "1:05.46");
+    EXPECT_EQ(writes(), before + 1);
 }
 
 TEST(TimingGrid, WriteTimingLabelRules) {
