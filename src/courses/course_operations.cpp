@@ -191,12 +191,14 @@ void CourseOps::ClearSectionTimes(Course course, int section, int slot) {
     // Points already blank (the usual case: he has not been further down
     // yet) leave the record as it is, unwritten.
     bool blank = true;
+    static const TimingPoint blankPoint{};
+    static const SumPoint blankSum{};
     ranking_.withRacer(b, [&](const RacerRec& r) {
         for (int k = section + 1; k <= 6 && blank; ++k) {
             if (k < 0) continue;
             const std::size_t kk = static_cast<std::size_t>(k);
-            blank = r.Sect[kk] == TimingPoint{} &&
-                    (race_.CurRun != 1 || (r.Run1Sect[kk] == TimingPoint{} && r.SumSect[kk] == SumPoint{}));
+            blank = r.Sect[kk] == blankPoint &&
+                    (race_.CurRun != 1 || (r.Run1Sect[kk] == blankPoint && r.SumSect[kk] == blankSum));
         }
     });
     if (blank) return;

@@ -5,7 +5,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <optional>
 
 #include "common/error_state.h"
 #include "common/text_routines.h"
@@ -105,8 +104,8 @@ std::string PulseRoutines::FinishRacer(Course course, std::string& line, int& la
 
     // Everything the finish needs is read before anything is written: a
     // racer that cannot be read leaves his partner as he was too.
-    std::optional<RacerRec> read;
-    if (!readRacer(bib, read)) {
+    RacerRec* read = pulseRacer(bib);
+    if (!read) {
         handed = cutLine(stripped);
         return finishUp();
     }
