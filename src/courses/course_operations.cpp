@@ -22,7 +22,25 @@ int bibOf(const std::string& text) {
 
 // The bib in the first four characters of a racer text.
 int racerTextBib(const std::string& racerText) {
-    return static_cast<int>(LeadingNumber(TrimView(racerText.substr(0, 4))));
+    return static_cast<int>(LeadingNumber(TrimView(std::string_view(racerText).substr(0, 4))));
+}
+
+// A text of n blanks, as a blank record holds it.
+bool isBlanks(const std::string& text, std::size_t n) {
+    if (text.size() != n) return false;
+    for (const char c : text)
+        if (c != ' ') return false;
+    return true;
+}
+
+// Whether a timing point (or the sums at one) is as a blank record holds it:
+// the same as comparing it with a blank one, without making one.
+bool isBlankPoint(const TimingPoint& p) {
+    return p.IntTod == -1.0 && p.TrapTod == -1.0 && isBlanks(p.IntSec, 9) && isBlanks(p.IntDif, 9) &&
+           isBlanks(p.TrapSpd, 6);
+}
+bool isBlankSum(const SumPoint& p) {
+    return isBlanks(p.SumSec, 9) && isBlanks(p.SumDif, 9);
 }
 
 void resetPoint(TimingPoint& p) {
@@ -191,14 +209,12 @@ void CourseOps::ClearSectionTimes(Course course, int section, int slot) {
     // Points already blank (the usual case: he has not been further down
     // yet) leave the record as it is, unwritten.
     bool blank = true;
-    static const TimingPoint blankPoint{};
-    static const SumPoint blankSum{};
     ranking_.withRacer(b, [&](const RacerRec& r) {
         for (int k = section + 1; k <= 6 && blank; ++k) {
             if (k < 0) continue;
             const std::size_t kk = static_cast<std::size_t>(k);
-            blank = r.Sect[kk] == blankPoint &&
-                    (race_.CurRun != 1 || (r.Run1Sect[kk] == blankPoint && r.SumSect[kk] == blankSum));
+            blank = isBlankPoint(r.Sect[kk]) &&
+                    (race_.CurRun != 1 || (isBlankPoint(r.Run1Sect[kk]) && isBlankSum(r.SumSect[kk])));
         }
     });
     if (blank) return;
