@@ -1,5 +1,6 @@
 #include "courses/course_operations.h"
 
+#include <functional>
 
 #include "common/text_routines.h"
 #include "common/time_units.h"
@@ -209,14 +210,15 @@ void CourseOps::ClearSectionTimes(Course course, int section, int slot) {
     // Points already blank (the usual case: he has not been further down
     // yet) leave the record as it is, unwritten.
     bool blank = true;
-    ranking_.withRacer(b, [&](const RacerRec& r) {
+    auto look = [&](const RacerRec& r) {
         for (int k = section + 1; k <= 6 && blank; ++k) {
             if (k < 0) continue;
             const std::size_t kk = static_cast<std::size_t>(k);
             blank = isBlankPoint(r.Sect[kk]) &&
                     (race_.CurRun != 1 || (isBlankPoint(r.Run1Sect[kk]) && isBlankSum(r.SumSect[kk])));
         }
-    });
+    };
+    ranking_.withRacer(b, std::ref(look));  // by reference: no copy of the lambda to the heap
     if (blank) return;
     RacerRec racer = ranking_.readRacer(b);
     for (int k = 0; k <= 6; ++k) {

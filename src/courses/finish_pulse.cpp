@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 
 #include "common/error_state.h"
 #include "common/text_routines.h"
@@ -211,8 +212,8 @@ std::string PulseRoutines::FinishRacer(Course course, std::string& line, int& la
 
     if (startPos > 0 || resultTime != 0) {
         std::string bibArg = bibText;
-        boxes_.runGuarded([&] { ranking_.StoreEditedTime(course, run, resultTime, startPos, bibArg, racer.Name); },
-                          "StoreEditedTime");
+        auto store = [&] { ranking_.StoreEditedTime(course, run, resultTime, startPos, bibArg, racer.Name); };
+        boxes_.runGuarded(std::ref(store), "StoreEditedTime");  // by reference: no copy of the lambda to the heap
     }
     saveHeader(course);
     if (!forced) lastFinishTime = pulseTime;

@@ -2,6 +2,8 @@
 // there moves to the top of the next section, and his time at the point and
 // the time of the section before it go into his record and the running ranks.
 
+#include <functional>
+
 #include "common/text_routines.h"
 #include "common/time_routines.h"
 #include "common/time_units.h"
@@ -137,7 +139,8 @@ std::string PulseRoutines::IntermediatePulse(const std::string& line, int n) {
     if (!writeRacer(bib, racer)) return logText;
 
     const int column = 2 * n + 1;
-    boxes_.runGuarded([&] { ranking_.IntRank(column, bib, rankTime >= 0 ? rankTime : 0.0); }, "IntRank", true);
+    auto rank = [&] { ranking_.IntRank(column, bib, rankTime >= 0 ? rankTime : 0.0); };
+    boxes_.runGuarded(std::ref(rank), "IntRank", true);  // by reference: no copy of the lambda to the heap
     if (rankTime >= 0) view_.setLiveChanged();
     ops_.ClearSectionTimes(Course::Blue, n, 1);
     return logText;

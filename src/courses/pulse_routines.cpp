@@ -1,6 +1,7 @@
 #include "courses/pulse_routines.h"
 
 #include <algorithm>
+#include <functional>
 
 #include "common/error_state.h"
 #include "common/text_routines.h"
@@ -62,15 +63,18 @@ std::string PulseRoutines::pulseTimeOfDay(const std::string& line) const {
     return PulseTimeOfDay(s_, line);
 }
 
+// The guarded steps of a pulse are handed over by reference (std::ref): a
+// lambda holding more than two references would otherwise be copied to the
+// heap by std::function on every call.
+
 bool PulseRoutines::readRacer(int bib, RacerRec& out) {
     bool done = false;
     // Copied once into the caller's racer from the one the pass keeps.
-    boxes_.runGuarded(
-        [&] {
-            ranking_.withRacer(bib, [&](const RacerRec& r) { out = r; });
-            done = true;
-        },
-        "ReadRacerRec");
+    auto read = [&] {
+        ranking_.withRacer(bib, [&](const RacerRec& r) { out = r; });
+        done = true;
+    };
+    boxes_.runGuarded(std::ref(read), "ReadRacerRec");
     return done;
 }
 
@@ -78,25 +82,23 @@ RacerRec* PulseRoutines::pulseRacer(int bib) {
     // Copied over the racer of the last pulse: his texts' room is reused,
     // nothing is allocated or freed per read.
     bool done = false;
-    boxes_.runGuarded(
-        [&] {
-            ranking_.withRacer(bib, [&](const RacerRec& r) {
-                copyRacerRec(r, pulseRacer_);
-                done = true;
-            });
-        },
-        "ReadRacerRec");
+    auto read = [&] {
+        ranking_.withRacer(bib, [&](const RacerRec& r) {
+            copyRacerRec(r, pulseRacer_);
+            done = true;
+        });
+    };
+    boxes_.runGuarded(std::ref(read), "ReadRacerRec");
     return done ? &pulseRacer_ : nullptr;
 }
 
 bool PulseRoutines::writeRacer(int bib, const RacerRec& racer) {
     bool done = false;
-    boxes_.runGuarded(
-        [&] {
-            ranking_.writeRacer(bib, racer);
-            done = true;
-        },
-        "WriteRacerRec");
+    auto write = [&] {
+        ranking_.writeRacer(bib, racer);
+        done = true;
+    };
+    boxes_.runGuarded(std::ref(write), "WriteRacerRec");
     return done;
 }
 
