@@ -1,5 +1,6 @@
 #include "courses/course_operations.h"
 
+#include <cstring>
 #include <functional>
 
 #include "common/text_routines.h"
@@ -26,22 +27,22 @@ int racerTextBib(const std::string& racerText) {
     return static_cast<int>(LeadingNumber(TrimView(std::string_view(racerText).substr(0, 4))));
 }
 
-// A text of n blanks, as a blank record holds it.
-bool isBlanks(const std::string& text, std::size_t n) {
-    if (text.size() != n) return false;
-    for (const char c : text)
-        if (c != ' ') return false;
-    return true;
+// A text of N blanks, as a blank record holds it (one compare of fixed size).
+template <std::size_t N>
+bool isBlanks(const std::string& text) {
+    static constexpr char kBlanks[] = "         ";
+    static_assert(N < sizeof kBlanks);
+    return text.size() == N && std::memcmp(text.data(), kBlanks, N) == 0;
 }
 
 // Whether a timing point (or the sums at one) is as a blank record holds it:
 // the same as comparing it with a blank one, without making one.
 bool isBlankPoint(const TimingPoint& p) {
-    return p.IntTod == -1.0 && p.TrapTod == -1.0 && isBlanks(p.IntSec, 9) && isBlanks(p.IntDif, 9) &&
-           isBlanks(p.TrapSpd, 6);
+    return p.IntTod == -1.0 && p.TrapTod == -1.0 && isBlanks<9>(p.IntSec) && isBlanks<9>(p.IntDif) &&
+           isBlanks<6>(p.TrapSpd);
 }
 bool isBlankSum(const SumPoint& p) {
-    return isBlanks(p.SumSec, 9) && isBlanks(p.SumDif, 9);
+    return isBlanks<9>(p.SumSec) && isBlanks<9>(p.SumDif);
 }
 
 void resetPoint(TimingPoint& p) {
