@@ -605,6 +605,35 @@ double LeadingNumber(std::string_view text) {
 
 double SafeVal(std::string_view text, int* errFlag) {
     if (errFlag) *errFlag = 0;
+    {
+        // The common case, a sign, at most 15 digits and a point between
+        // blanks (the seconds of a time in a record), read at once as
+        // LeadingNumber reads it: the same double as the text reader gives.
+        const std::string_view v = TrimView(text);
+        std::int64_t whole = 0;
+        int digits = 0, decimals = 0;
+        bool point = false, plain = true;
+        const bool negative = !v.empty() && v[0] == '-';
+        const std::size_t from = !v.empty() && (v[0] == '-' || v[0] == '+') ? 1 : 0;
+        for (std::size_t i = from; i < v.size() && plain; ++i) {
+            const char c = v[i];
+            if (isDigit(c)) {
+                plain = ++digits <= 15;
+                whole = whole * 10 + (c - '0');
+                if (point) ++decimals;
+            } else if (c == '.' && !point) {
+                point = true;
+            } else {
+                plain = false;
+            }
+        }
+        if (plain && digits > 0) {
+            static constexpr double kTens[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                               1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+            const double value = static_cast<double>(whole) / kTens[decimals];
+            return negative ? -value : value;
+        }
+    }
     std::string t = TrimStr(text);
     double value = 0;
     size_t i = 0;
@@ -783,14 +812,6 @@ int textLength(std::string_view text) {
     return static_cast<int>(charCount(text));
 }
 
-std::string_view TrimView(std::string_view text) {
-    // One pass from each end: called for most fields a pass reads.
-    std::size_t first = 0, last = text.size();
-    while (first < last && text[first] == ' ') ++first;
-    while (last > first && text[last - 1] == ' ') --last;
-    return text.substr(first, last - first);
-}
-
 std::string TrimStr(std::string_view text) {
     return std::string(TrimView(text));
 }
@@ -857,6 +878,20 @@ std::string StripEolFlag(std::string_view text, int timerEol, int& found) {
     std::string out(text.substr(0, first));
     for (char c : text.substr(first + 1))
         if (c != static_cast<char>(timerEol)) out += c;
+    return out;
+}
+
+std::string StripLineEnds(std::string_view text, int timerEol) {
+    // The characters up to the first one that goes are taken in one piece
+    // (a timer line has its end characters at its end only).
+    const bool hasEol = timerEol >= 0 && timerEol < 256;
+    const auto eolChar = static_cast<char>(timerEol & 0xFF);
+    auto goes = [&](char c) { return c == '\r' || c == '\n' || (hasEol && c == eolChar); };
+    std::size_t kept = 0;
+    while (kept < text.size() && !goes(text[kept])) ++kept;
+    std::string out(text.substr(0, kept));
+    for (std::size_t i = kept; i < text.size(); ++i)
+        if (!goes(text[i])) out += text[i];
     return out;
 }
 

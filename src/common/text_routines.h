@@ -125,7 +125,14 @@ std::string PutRight(std::string_view line, std::string_view text, int width);
 // --- Small text routines ------------------------------------------------------
 
 std::string TrimStr(std::string_view text);                         // without leading and trailing blanks
-std::string_view TrimView(std::string_view text);                   // the same characters as TrimStr, without a copy
+// The same characters as TrimStr, without a copy. Most fields a pass reads
+// go through here, so it is written out where it is called.
+inline std::string_view TrimView(std::string_view text) {
+    std::size_t first = 0, last = text.size();
+    while (first < last && text[first] == ' ') ++first;
+    while (last > first && text[last - 1] == ' ') --last;
+    return text.substr(first, last - first);
+}
 std::string CenterText(std::string_view text, int width, int pad);  // trimmed, cut, centred; padded when pad != 0
 int CountOf(std::string_view text, std::string_view find);          // overlapping hits count
 bool IsNumText(std::string_view text, bool colonAllowed, bool innerMinusAllowed);
@@ -133,6 +140,8 @@ bool IsRecRaceCode(std::string_view raceCode);  // "REC" or "ZEL" race codes
 std::string StripCrLf(std::string_view text);
 std::string StripEol(std::string_view text, int timerEol);                  // without any character of code timerEol
 std::string StripEolFlag(std::string_view text, int timerEol, int& found);  // found = -1 when one went, else 0
+// StripCrLf(StripEol(text, timerEol)) in one pass and one copy.
+std::string StripLineEnds(std::string_view text, int timerEol);
 std::string StripHotKeys(std::string_view text);                            // "&" marks and "A) ".."z) " marks removed
 std::string StripLeadZeros(std::string_view text);
 std::string StripTrailZeros(std::string_view text);

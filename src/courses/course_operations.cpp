@@ -1,5 +1,7 @@
 #include "courses/course_operations.h"
 
+#include <cstring>
+#include <functional>
 
 #include "common/text_routines.h"
 #include "common/time_units.h"
@@ -22,7 +24,25 @@ int bibOf(const std::string& text) {
 
 // The bib in the first four characters of a racer text.
 int racerTextBib(const std::string& racerText) {
-    return static_cast<int>(LeadingNumber(TrimView(racerText.substr(0, 4))));
+    return static_cast<int>(LeadingNumber(TrimView(std::string_view(racerText).substr(0, 4))));
+}
+
+// A text of N blanks, as a blank record holds it (one compare of fixed size).
+template <std::size_t N>
+bool isBlanks(const std::string& text) {
+    static constexpr char kBlanks[] = "         ";
+    static_assert(N < sizeof kBlanks);
+    return text.size() == N && std::memcmp(text.data(), kBlanks, N) == 0;
+}
+
+// Whether a timing point (or the sums at one) is as a blank record holds it:
+// the same as comparing it with a blank one, without making one.
+bool isBlankPoint(const TimingPoint& p) {
+    return p.IntTod == -1.0 && p.TrapTod == -1.0 && isBlanks<9>(p.IntSec) && isBlanks<9>(p.IntDif) &&
+           isBlanks<6>(p.TrapSpd);
+}
+bool isBlankSum(const SumPoint& p) {
+    return isBlanks<9>(p.SumSec) && isBlanks<9>(p.SumDif);
 }
 
 void resetPoint(TimingPoint& p) {
@@ -191,14 +211,15 @@ void CourseOps::ClearSectionTimes(Course course, int section, int slot) {
     // Points already blank (the usual case: he has not been further down
     // yet) leave the record as it is, unwritten.
     bool blank = true;
-    ranking_.withRacer(b, [&](const RacerRec& r) {
+    auto look = [&](const RacerRec& r) {
         for (int k = section + 1; k <= 6 && blank; ++k) {
             if (k < 0) continue;
             const std::size_t kk = static_cast<std::size_t>(k);
-            blank = r.Sect[kk] == TimingPoint{} &&
-                    (race_.CurRun != 1 || (r.Run1Sect[kk] == TimingPoint{} && r.SumSect[kk] == SumPoint{}));
+            blank = isBlankPoint(r.Sect[kk]) &&
+                    (race_.CurRun != 1 || (isBlankPoint(r.Run1Sect[kk]) && isBlankSum(r.SumSect[kk])));
         }
-    });
+    };
+    ranking_.withRacer(b, std::ref(look));  // by reference: no copy of the lambda to the heap
     if (blank) return;
     RacerRec racer = ranking_.readRacer(b);
     for (int k = 0; k <= 6; ++k) {

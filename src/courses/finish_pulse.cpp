@@ -5,7 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
-#include <optional>
+#include <functional>
 
 #include "common/error_state.h"
 #include "common/text_routines.h"
@@ -105,8 +105,8 @@ std::string PulseRoutines::FinishRacer(Course course, std::string& line, int& la
 
     // Everything the finish needs is read before anything is written: a
     // racer that cannot be read leaves his partner as he was too.
-    std::optional<RacerRec> read;
-    if (!readRacer(bib, read)) {
+    RacerRec* read = pulseRacer(bib);
+    if (!read) {
         handed = cutLine(stripped);
         return finishUp();
     }
@@ -212,8 +212,8 @@ std::string PulseRoutines::FinishRacer(Course course, std::string& line, int& la
 
     if (startPos > 0 || resultTime != 0) {
         std::string bibArg = bibText;
-        boxes_.runGuarded([&] { ranking_.StoreEditedTime(course, run, resultTime, startPos, bibArg, racer.Name); },
-                          "StoreEditedTime");
+        auto store = [&] { ranking_.StoreEditedTime(course, run, resultTime, startPos, bibArg, racer.Name); };
+        boxes_.runGuarded(std::ref(store), "StoreEditedTime");  // by reference: no copy of the lambda to the heap
     }
     saveHeader(course);
     if (!forced) lastFinishTime = pulseTime;

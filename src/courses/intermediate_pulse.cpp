@@ -2,7 +2,7 @@
 // there moves to the top of the next section, and his time at the point and
 // the time of the section before it go into his record and the running ranks.
 
-#include <optional>
+#include <functional>
 
 #include "common/text_routines.h"
 #include "common/time_routines.h"
@@ -54,13 +54,20 @@ std::string PulseRoutines::IntermediatePulse(const std::string& line, int n) {
         boxes_.ShowMsg(0, replacePlaceholder(text(3196), "XiiiX", std::to_string(n)));
         return pulseLine + " " + label + " " + bibText + " SKIPPED";
     }
-    std::string logText = pulseLine + " " + label + " " + bibText;
+    // Built in one piece, with room for the elapsed time added below.
+    std::string logText;
+    logText.reserve(pulseLine.size() + label.size() + bibText.size() + 16);
+    logText += pulseLine;
+    logText += ' ';
+    logText += label;
+    logText += ' ';
+    logText += bibText;
 
     // The ghost racer (and a blank slot) has no racer record: he moves down
     // the course like anyone, but nothing is read, written or ranked.
     const bool realRacer = bib >= 1 && bib <= kMaxBib;
-    std::optional<RacerRec> read;
-    if (realRacer && !readRacer(bib, read)) return logText;
+    RacerRec* read = realRacer ? pulseRacer(bib) : nullptr;
+    if (realRacer && !read) return logText;
     std::string factor = realRacer ? read->Factor : std::string(RacerRec::kNeutralFactor);
     // The run time comes back as a whole number of units: its texts are
     // written from those units.
@@ -132,7 +139,8 @@ std::string PulseRoutines::IntermediatePulse(const std::string& line, int n) {
     if (!writeRacer(bib, racer)) return logText;
 
     const int column = 2 * n + 1;
-    boxes_.runGuarded([&] { ranking_.IntRank(column, bib, rankTime >= 0 ? rankTime : 0.0); }, "IntRank", true);
+    auto rank = [&] { ranking_.IntRank(column, bib, rankTime >= 0 ? rankTime : 0.0); };
+    boxes_.runGuarded(std::ref(rank), "IntRank", true);  // by reference: no copy of the lambda to the heap
     if (rankTime >= 0) view_.setLiveChanged();
     ops_.ClearSectionTimes(Course::Blue, n, 1);
     return logText;

@@ -1,6 +1,7 @@
 #include "courses/pulse_routines.h"
 
 #include <algorithm>
+#include <functional>
 
 #include "common/error_state.h"
 #include "common/text_routines.h"
@@ -39,21 +40,7 @@ std::string PulseRoutines::bibField(int bib) const {
 }
 
 std::string PulseRoutines::strippedLine(std::string_view line) const {
-    // StripEol(StripCrLf(line)) in one pass: the characters up to the first
-    // one that goes are taken in one piece (a timer line has its end
-    // characters at its end only).
-    const int eol = s_.TimerEol;
-    const bool hasEol = eol >= 0 && eol < 256;
-    const auto eolChar = static_cast<unsigned char>(eol & 0xFF);
-    auto goes = [&](char c) {
-        return c == '\r' || c == '\n' || (hasEol && static_cast<unsigned char>(c) == eolChar);
-    };
-    std::size_t kept = 0;
-    while (kept < line.size() && !goes(line[kept])) ++kept;
-    std::string out(line.substr(0, kept));
-    for (std::size_t i = kept; i < line.size(); ++i)
-        if (!goes(line[i])) out += line[i];
-    return out;
+    return StripLineEnds(line, s_.TimerEol);
 }
 
 std::string PulseRoutines::cutLine(std::string stripped) const {
@@ -76,38 +63,42 @@ std::string PulseRoutines::pulseTimeOfDay(const std::string& line) const {
     return PulseTimeOfDay(s_, line);
 }
 
+// The guarded steps of a pulse are handed over by reference (std::ref): a
+// lambda holding more than two references would otherwise be copied to the
+// heap by std::function on every call.
+
 bool PulseRoutines::readRacer(int bib, RacerRec& out) {
     bool done = false;
     // Copied once into the caller's racer from the one the pass keeps.
-    boxes_.runGuarded(
-        [&] {
-            ranking_.withRacer(bib, [&](const RacerRec& r) { out = r; });
-            done = true;
-        },
-        "ReadRacerRec");
+    auto read = [&] {
+        ranking_.withRacer(bib, [&](const RacerRec& r) { out = r; });
+        done = true;
+    };
+    boxes_.runGuarded(std::ref(read), "ReadRacerRec");
     return done;
 }
 
-bool PulseRoutines::readRacer(int bib, std::optional<RacerRec>& out) {
+RacerRec* PulseRoutines::pulseRacer(int bib) {
+    // Copied over the racer of the last pulse: his texts' room is reused,
+    // nothing is allocated or freed per read.
     bool done = false;
-    boxes_.runGuarded(
-        [&] {
-            out.reset();
-            ranking_.withRacer(bib, [&](const RacerRec& r) { out.emplace(r); });
-            done = out.has_value();
-        },
-        "ReadRacerRec");
-    return done;
+    auto read = [&] {
+        ranking_.withRacer(bib, [&](const RacerRec& r) {
+            copyRacerRec(r, pulseRacer_);
+            done = true;
+        });
+    };
+    boxes_.runGuarded(std::ref(read), "ReadRacerRec");
+    return done ? &pulseRacer_ : nullptr;
 }
 
 bool PulseRoutines::writeRacer(int bib, const RacerRec& racer) {
     bool done = false;
-    boxes_.runGuarded(
-        [&] {
-            ranking_.writeRacer(bib, racer);
-            done = true;
-        },
-        "WriteRacerRec");
+    auto write = [&] {
+        ranking_.writeRacer(bib, racer);
+        done = true;
+    };
+    boxes_.runGuarded(std::ref(write), "WriteRacerRec");
     return done;
 }
 

@@ -156,9 +156,12 @@ private:
     // Reads a racer under the error box; nothing when the read failed and the
     // operator chose to go on.
     bool readRacer(int bib, RacerRec& out);
-    // The same, the racer copied straight into out (nothing when the read
-    // failed): no blank record made first only to be overwritten.
-    bool readRacer(int bib, std::optional<RacerRec>& out);
+    // The racer a pulse changes and writes back: read into this routines'
+    // own racer value, whose texts keep their room from one pulse to the
+    // next. Null when the read failed and the operator chose to go on. Good
+    // until the next call; nothing that runs between a pulse's read and its
+    // write reads through here.
+    RacerRec* pulseRacer(int bib);
     bool writeRacer(int bib, const RacerRec& racer);
     void saveHeader(Course course);
     void buildRunList(Course course, int c);
@@ -192,6 +195,8 @@ private:
     const Clock& clock_;
     // Modifier keys seen so far of a keyboard pulse ("17" Ctrl, "18" Alt).
     std::string keySequence_;
+    // What pulseRacer reads into.
+    RacerRec pulseRacer_;
 };
 
 }  // namespace vexal

@@ -1,11 +1,13 @@
 #include "courses/start_gate.h"
 
 #include <algorithm>
+#include <optional>
 #include <string_view>
 
 #include "common/error_state.h"
 #include "common/text_routines.h"
 #include "racefiles/cat_bibs.h"
+#include "racefiles/held_files.h"
 #include "racefiles/racer_file.h"
 #include "ranking/ranking.h"
 #include "ranking/text_columns.h"
@@ -36,12 +38,19 @@ std::string ghostStartEntry() {
 
 StartGate::StartGate(Ranking& ranking, Boxes& boxes) : ranking_(ranking), boxes_(boxes) {}
 
-bool StartGate::notDone(int bib) const {
+bool StartGate::notDone(int bib, std::optional<RacerFileLease>& walk) const {
     if (bib <= 0) return false;
     // Only his FinFlg is wanted: a walk past many racers decodes none of them.
-    auto finFlg = ReadRacerFinFlg(ranking_.settings(), bib);
+    // The same as ReadRacerFinFlg, the lease taken once for the walk.
+    const RaceSettings& s = ranking_.settings();
+    if (!walk) {
+        auto lease = leaseRacerFile(s, false);
+        if (!lease) throw VexalError(errnum::FileNotFound, lease.message(), "ReadRacerRec");
+        walk.emplace(std::move(*lease));
+    }
+    auto finFlg = walk->finFlg(bib);
     if (!finFlg) throw VexalError(errnum::FileNotFound, finFlg.message(), "ReadRacerRec");
-    return *finFlg < ranking_.settings().CurRun;
+    return *finFlg < s.CurRun;
 }
 
 void StartGate::indexList(const CourseTables& t, StartIndex& index) const {
@@ -89,11 +98,12 @@ int StartGate::NextRacerUp(Course course, int bib) {
     const int n = t.StartCount;
     const int pos = FindStartBib(course, bib);
     if (pos > 0) {
+        std::optional<RacerFileLease> walk;
         for (int i = pos + 1; i <= t.StartCount; ++i) {
-            if (notDone(entryBib(t.StartList[static_cast<size_t>(i)]))) return i;
+            if (notDone(entryBib(t.StartList[static_cast<size_t>(i)]), walk)) return i;
         }
         for (int i = 1; i <= pos - 1; ++i) {
-            if (notDone(entryBib(t.StartList[static_cast<size_t>(i)]))) return i;
+            if (notDone(entryBib(t.StartList[static_cast<size_t>(i)]), walk)) return i;
         }
     }
     return n + 1;
@@ -128,10 +138,11 @@ int StartGate::NextToStart(Course course, int p) {
         if (from > t.StartCount) from = 1;
     }
     next = static_cast<std::int16_t>(t.StartCount + 1);
+    std::optional<RacerFileLease> walk;
     for (int i = from; i <= t.StartCount; ++i) {
         const int bib = entryBib(t.StartList[static_cast<size_t>(i)]);
         if (bib <= 0) return 1;
-        if (notDone(bib) && t.ONCOURSE(bib, OnCourseOp::Check) == 0) return i;
+        if (notDone(bib, walk) && t.ONCOURSE(bib, OnCourseOp::Check) == 0) return i;
     }
     return t.StartCount + 1;
 }
@@ -147,10 +158,11 @@ std::string StartGate::UpcomingRacer(Course course, int p, int n, std::string* f
         return t.StartList[static_cast<size_t>(p)];
     }
     int found = 0;
+    std::optional<RacerFileLease> walk;
     auto candidate = [&](int i) {
         const std::string& entry = t.StartList[static_cast<size_t>(i)];
         const int bib = entryBib(entry);
-        if (!notDone(bib)) return false;
+        if (!notDone(bib, walk)) return false;
         if (t.NumOnCourse() >= 1) {
             // His bib text against each on-course racer's, as bibText() gives it.
             const std::string_view key = blanksTrimmed(charColumns(entry, 1, 4));

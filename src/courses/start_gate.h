@@ -10,12 +10,14 @@
 
 #include <array>
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "common/boxes.h"
 #include "courses/course.h"
 #include "courses/course_tables.h"
+#include "racefiles/held_files.h"
 
 namespace vexal {
 
@@ -51,7 +53,10 @@ public:
     int BibAtStartPos(int category, int startPos);
 
 private:
-    bool notDone(int bib) const;
+    // Whether the racer has still to finish the run (his FinFlg below it).
+    // A walk over the list reads through one lease of the racer file, taken
+    // at the first racer it asks about and kept in `walk` till it ends.
+    bool notDone(int bib, std::optional<RacerFileLease>& walk) const;
 
     // Where each bib stands in a course's start list, so that finding a bib
     // does not read every entry again. The index is built from the list on

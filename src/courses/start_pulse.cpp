@@ -2,8 +2,6 @@
 // first section of the course with the pulse's time of day, and the gate
 // moves on to the next racer.
 
-#include <optional>
-
 #include "common/error_state.h"
 #include "common/text_routines.h"
 #include "common/time_routines.h"
@@ -47,9 +45,10 @@ std::string PulseRoutines::StartPulse(Course course, std::string& line, int& sta
     // not given and the operator told.
     // The racer read for this check is the one the start writes below: one
     // read of him per start.
-    std::optional<RacerRec> racer;
+    RacerRec* racer = nullptr;
     if (s_.RaceType <= 2 && !ghost && bib > 0 && bib <= kMaxBib && s_.CurRun > 0) {
-        if (readRacer(bib, racer) && racer->FinFlg >= s_.CurRun) {
+        racer = pulseRacer(bib);
+        if (racer && racer->FinFlg >= s_.CurRun) {
             const std::string note = "START NOT GIVEN - RACER " + std::to_string(bib) + " HAS FINISHED THIS RUN";
             boxes_.ShowMsg(0, note + "\r\n" + cleaned + "\r\nPut the racer who started in the gate.");
             return cleaned + " " + note;
@@ -92,7 +91,7 @@ std::string PulseRoutines::StartPulse(Course course, std::string& line, int& sta
         entry.StartTime = tod;
         entry.StartPcTime = pcStart;
         if (bib > 0 && bib <= kMaxBib) {
-            if (racer || readRacer(bib, racer)) {
+            if (racer || (racer = pulseRacer(bib))) {
                 if (s_.CurRun == 1) {
                     if (blue) racer->Stat1 = std::string(3, ' ');
                     racer->S1Tod = tod;

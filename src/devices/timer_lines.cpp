@@ -49,11 +49,15 @@ std::string upper(std::string s) {
 }  // namespace
 
 std::string PulseChannel(const RaceHeaderFields& timer, std::string_view line) {
+    // Written in place: every timer line passes here. The field's first three
+    // characters, blanks making up a shorter one; "..." when the field's
+    // width (three at most) holds nothing but points.
     const auto& lay = timer.TimerLayout;
-    std::string code = std::string(columns(line, lay.ChanStart, lay.ChanLen)) + "   ";
-    code.resize(3);
+    const std::string_view field = columns(line, lay.ChanStart, lay.ChanLen);
+    std::string code(3, ' ');
+    for (std::size_t i = 0; i < 3 && i < field.size(); ++i) code[i] = field[i];
     const std::size_t len = static_cast<std::size_t>(std::max<int>(lay.ChanLen, 0));
-    if (code.substr(0, len) == std::string(len, '.')) return "...";
+    if (len <= 3 && code.find_first_not_of('.') >= len) return "...";
     return code;
 }
 

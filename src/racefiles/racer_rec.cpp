@@ -109,58 +109,59 @@ const FieldTable<RacerRec>& racerRecFields() {
 namespace {
 
 // Every field of the record in the order of the table above, handed to the
-// coder's text, dbl and int16 with its offset (and width): the codec of the
-// racer record is run for every pulse, and a call through each field's
-// accessor costs more than the field's bytes.
-template <class Rec, class Coder>
-void codeRacerFields(Rec& r, Coder& c) {
-    c.text(r.Start1, 0, 3);
-    c.text(r.Start2, 3, 3);
-    c.text(r.Cat, 6, 3);
-    c.text(r.Bib, 9, 4);
-    c.text(r.Name, 13, 30);
-    c.text(r.Card, 43, 7);
-    c.text(r.NatClb, 50, 5);
-    c.text(r.Club, 55, 5);
-    c.text(r.Birth, 60, 4);
-    c.text(r.CatText, 64, 3);
-    c.text(r.ParaClass, 67, 10);
-    c.text(r.Factor, 77, 10);
-    c.dbl(r.S1Tod, 87);
-    c.dbl(r.F1Tod, 95);
-    c.text(r.E1Sec, 103, 9);
-    c.text(r.H1Calc, 112, 1);
-    c.text(r.H1STod, 113, 12);
-    c.text(r.H1FTod, 125, 12);
-    c.dbl(r.S2Tod, 137);
-    c.dbl(r.F2Tod, 145);
-    c.text(r.E2Sec, 153, 9);
-    c.text(r.H2Calc, 162, 1);
-    c.text(r.H2STod, 163, 12);
-    c.text(r.H2FTod, 175, 12);
-    c.text(r.Total, 187, 9);
-    c.text(r.TotalKey, 196, 9);
-    auto point = [&c](auto& p, int base) {
-        c.dbl(p.IntTod, base);
-        c.text(p.IntSec, base + 8, 9);
-        c.text(p.IntDif, base + 17, 9);
-        c.dbl(p.TrapTod, base + 26);
-        c.text(p.TrapSpd, base + 34, 6);
+// coder's text, dbl and int16 with its offset (and width) and that field of
+// each record given: one record to code, or two to copy the first into the
+// second. The codec of the racer record is run for every pulse, and a call
+// through each field's accessor costs more than the field's bytes.
+template <class Coder, class... Rec>
+void codeRacerFields(Coder& c, Rec&... r) {
+    c.text(0, 3, r.Start1...);
+    c.text(3, 3, r.Start2...);
+    c.text(6, 3, r.Cat...);
+    c.text(9, 4, r.Bib...);
+    c.text(13, 30, r.Name...);
+    c.text(43, 7, r.Card...);
+    c.text(50, 5, r.NatClb...);
+    c.text(55, 5, r.Club...);
+    c.text(60, 4, r.Birth...);
+    c.text(64, 3, r.CatText...);
+    c.text(67, 10, r.ParaClass...);
+    c.text(77, 10, r.Factor...);
+    c.dbl(87, r.S1Tod...);
+    c.dbl(95, r.F1Tod...);
+    c.text(103, 9, r.E1Sec...);
+    c.text(112, 1, r.H1Calc...);
+    c.text(113, 12, r.H1STod...);
+    c.text(125, 12, r.H1FTod...);
+    c.dbl(137, r.S2Tod...);
+    c.dbl(145, r.F2Tod...);
+    c.text(153, 9, r.E2Sec...);
+    c.text(162, 1, r.H2Calc...);
+    c.text(163, 12, r.H2STod...);
+    c.text(175, 12, r.H2FTod...);
+    c.text(187, 9, r.Total...);
+    c.text(196, 9, r.TotalKey...);
+    auto point = [&c](int base, auto&... p) {
+        c.dbl(base, p.IntTod...);
+        c.text(base + 8, 9, p.IntSec...);
+        c.text(base + 17, 9, p.IntDif...);
+        c.dbl(base + 26, p.TrapTod...);
+        c.text(base + 34, 6, p.TrapSpd...);
     };
-    for (int k = 0; k < 7; ++k) point(r.Sect[static_cast<std::size_t>(k)], 205 + 40 * k);
-    for (int k = 0; k < 7; ++k) {
-        c.text(r.SumSect[static_cast<std::size_t>(k)].SumSec, 485 + 18 * k, 9);
-        c.text(r.SumSect[static_cast<std::size_t>(k)].SumDif, 494 + 18 * k, 9);
+    for (std::size_t k = 0; k < 7; ++k) point(205 + 40 * static_cast<int>(k), r.Sect[k]...);
+    for (std::size_t k = 0; k < 7; ++k) {
+        c.text(485 + 18 * static_cast<int>(k), 9, r.SumSect[k].SumSec...);
+        c.text(494 + 18 * static_cast<int>(k), 9, r.SumSect[k].SumDif...);
     }
-    for (int k = 0; k < 7; ++k) point(r.Run1Sect[static_cast<std::size_t>(k)], 611 + 40 * k);
-    c.text(r.Stat1, 891, 3);
-    c.text(r.Stat2, 894, 3);
-    c.text(r.Edit1, 897, 1);
-    c.text(r.Edit2, 898, 1);
-    c.int16(r.FinFlg, 899);
-    c.int16(r.FinPos, 901);
-    c.int16(r.Spare, 903);
-    c.text(r.Version, 905, 4);
+    for (std::size_t k = 0; k < 7; ++k) point(611 + 40 * static_cast<int>(k), r.Run1Sect[k]...);
+    c.text(891, 3, r.Stat1...);
+    c.text(894, 3, r.Stat2...);
+    c.text(897, 1, r.Edit1...);
+    c.text(898, 1, r.Edit2...);
+    c.int16(899, r.FinFlg...);
+    c.int16(901, r.FinPos...);
+    c.int16(903, r.Spare...);
+    c.text(905, 4, r.Version...);
 }
 
 // The numbers of the record, as rec:: reads and writes them, here where the
@@ -226,15 +227,15 @@ bool textsAreAscii(const std::uint8_t* bytes) {
 // the same value).
 struct AsciiDecoder {
     const std::uint8_t* bytes;
-    void text(std::string& v, int offset, int width) {
+    void text(int offset, int width, std::string& v) {
         const auto w = static_cast<std::size_t>(width);
         if (v.size() == w)
             std::memcpy(v.data(), bytes + offset, w);
         else
             v.assign(reinterpret_cast<const char*>(bytes + offset), w);
     }
-    void dbl(double& v, int offset) { v = doubleAt(bytes, offset); }
-    void int16(std::int16_t& v, int offset) { v = rec::getInt16(bytes, offset); }
+    void dbl(int offset, double& v) { v = doubleAt(bytes, offset); }
+    void int16(int offset, std::int16_t& v) { v = rec::getInt16(bytes, offset); }
 };
 
 // Field by field, for a record with a text outside ASCII: a text already of
@@ -242,7 +243,7 @@ struct AsciiDecoder {
 // through rec::.
 struct RacerDecoder {
     const std::uint8_t* bytes;
-    void text(std::string& v, int offset, int width) {
+    void text(int offset, int width, std::string& v) {
         const auto w = static_cast<std::size_t>(width);
         if (v.size() == w && rec::isAscii(bytes + offset, w)) {
             std::memcpy(v.data(), bytes + offset, w);
@@ -250,8 +251,8 @@ struct RacerDecoder {
         }
         rec::getTextInto(v, bytes, offset, width);
     }
-    void dbl(double& v, int offset) { v = doubleAt(bytes, offset); }
-    void int16(std::int16_t& v, int offset) { v = rec::getInt16(bytes, offset); }
+    void dbl(int offset, double& v) { v = doubleAt(bytes, offset); }
+    void int16(int offset, std::int16_t& v) { v = rec::getInt16(bytes, offset); }
 };
 
 // A text of its field's width copied as it is; one of another length goes
@@ -260,7 +261,7 @@ struct RacerDecoder {
 // record is then written again by RacerEncoder.
 struct CopyingEncoder {
     std::uint8_t* bytes;
-    void text(const std::string& v, int offset, int width) {
+    void text(int offset, int width, const std::string& v) {
         const auto w = static_cast<std::size_t>(width);
         if (v.size() == w) {
             std::memcpy(bytes + offset, v.data(), w);
@@ -268,13 +269,13 @@ struct CopyingEncoder {
         }
         rec::putText(bytes, offset, width, v);
     }
-    void dbl(double v, int offset) { putDoubleAt(bytes, offset, v); }
-    void int16(std::int16_t v, int offset) { rec::putInt16(bytes, offset, v); }
+    void dbl(int offset, double v) { putDoubleAt(bytes, offset, v); }
+    void int16(int offset, std::int16_t v) { rec::putInt16(bytes, offset, v); }
 };
 
 struct RacerEncoder {
     std::uint8_t* bytes;
-    void text(const std::string& v, int offset, int width) {
+    void text(int offset, int width, const std::string& v) {
         const auto w = static_cast<std::size_t>(width);
         if (v.size() == w && rec::isAscii(v.data(), w)) {
             std::memcpy(bytes + offset, v.data(), w);
@@ -282,8 +283,23 @@ struct RacerEncoder {
         }
         rec::putText(bytes, offset, width, v);
     }
-    void dbl(double v, int offset) { putDoubleAt(bytes, offset, v); }
-    void int16(std::int16_t v, int offset) { rec::putInt16(bytes, offset, v); }
+    void dbl(int offset, double v) { putDoubleAt(bytes, offset, v); }
+    void int16(int offset, std::int16_t v) { rec::putInt16(bytes, offset, v); }
+};
+
+// One racer's fields into another's: a text of its field's width goes into
+// the room a text of that width already has, in one fixed-size copy; any
+// other text is assigned.
+struct RacerCopier {
+    void text(int, int width, const std::string& from, std::string& to) {
+        const auto w = static_cast<std::size_t>(width);
+        if (from.size() == w && to.size() == w)
+            std::memcpy(to.data(), from.data(), w);
+        else
+            to = from;
+    }
+    void dbl(int, double from, double& to) { to = from; }
+    void int16(int, std::int16_t from, std::int16_t& to) { to = from; }
 };
 
 }  // namespace
@@ -291,11 +307,11 @@ struct RacerEncoder {
 void decodeRacerRec(const std::uint8_t* bytes, RacerRec& into) {
     if (textsAreAscii(bytes)) {
         AsciiDecoder d{bytes};
-        codeRacerFields(into, d);
+        codeRacerFields(d, into);
         return;
     }
     RacerDecoder d{bytes};
-    codeRacerFields(into, d);
+    codeRacerFields(d, into);
 }
 
 RacerRec decodeRacerRec(const std::uint8_t* bytes) {
@@ -304,12 +320,18 @@ RacerRec decodeRacerRec(const std::uint8_t* bytes) {
     return r;
 }
 
+void copyRacerRec(const RacerRec& from, RacerRec& into) {
+    if (&from == &into) return;
+    RacerCopier c;
+    codeRacerFields(c, from, into);
+}
+
 void encodeRacerRec(const RacerRec& racer, std::uint8_t* bytes) {
     CopyingEncoder copying{bytes};
-    codeRacerFields(racer, copying);
+    codeRacerFields(copying, racer);
     if (textsAreAscii(bytes)) return;
     RacerEncoder e{bytes};
-    codeRacerFields(racer, e);
+    codeRacerFields(e, racer);
 }
 
 bool factorIsNumber(std::string_view factor) {

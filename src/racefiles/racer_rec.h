@@ -102,6 +102,10 @@ RacerRec decodeRacerRec(const std::uint8_t* bytes);
 // the room its texts have).
 void decodeRacerRec(const std::uint8_t* bytes, RacerRec& into);
 void encodeRacerRec(const RacerRec& racer, std::uint8_t* bytes);
+// into = from, quicker: a text of its field's width is copied into the room
+// the same field of `into` already has (a racer read into the same value
+// pulse after pulse allocates nothing).
+void copyRacerRec(const RacerRec& from, RacerRec& into);
 
 // Sets a Factor that is not a plain number (blank, a comma, two points, a
 // letter, a minus sign after the first character) to "01.0000000"; a number,

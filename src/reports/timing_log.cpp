@@ -36,13 +36,23 @@ FileStatus notLogged(const std::string& path, const std::string& line, const Fil
 // so only a line with other characters is converted.
 void appendLogBytes(std::string& bytes, const std::string& text, int timerEol) {
     const std::size_t from = bytes.size();
-    bool ascii = true;
     if (text.empty()) bytes += ' ';
-    for (char ch : text) {
-        if (ch == '\n' || ch == '\r') continue;
-        if (timerEol > 0 && static_cast<unsigned char>(ch) == static_cast<unsigned>(timerEol)) continue;
-        ascii = ascii && static_cast<unsigned char>(ch) < 0x80;
-        bytes += ch;
+    // The characters between those that go are taken in whole pieces (most
+    // lines have none that go but the line end).
+    auto goes = [timerEol](char ch) {
+        return ch == '\n' || ch == '\r' ||
+               (timerEol > 0 && static_cast<unsigned char>(ch) == static_cast<unsigned>(timerEol));
+    };
+    bool ascii = true;
+    std::size_t i = 0;
+    while (i < text.size()) {
+        std::size_t j = i;
+        while (j < text.size() && !goes(text[j])) {
+            ascii = ascii && static_cast<unsigned char>(text[j]) < 0x80;
+            ++j;
+        }
+        bytes.append(text, i, j - i);
+        i = j + 1;
     }
     if (!ascii) {
         const std::string line = bytes.substr(from);

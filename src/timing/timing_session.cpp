@@ -28,10 +28,13 @@ constexpr int MsgRacerAtFinish = 30;
 // What the log and the flash box add to a timer line whose time cannot be used.
 constexpr const char* BadTimeNote = "... NO VALID TIME OF DAY";
 
-std::string fixedCode(const std::string& code) {
-    std::string c = code.substr(0, 3);
-    c.resize(3, ' ');
-    return c;
+// Whether a line's channel is the channel code: the code's first three
+// characters, blanks making up a shorter one.
+bool isChannel(std::string_view channel, std::string_view code) {
+    if (channel.size() != 3) return false;
+    for (std::size_t i = 0; i < 3; ++i)
+        if (channel[i] != (i < code.size() ? code[i] : ' ')) return false;
+    return true;
 }
 
 // RAII: the pass's busy flag is cleared whatever way the pass ends.
@@ -785,13 +788,14 @@ void TimingSession::dispatch(RunLogLines& runLines) {
         return;
     }
     std::erase(PulseLine, '\0');
-    const std::string inHand = PulseLine;
-    PulseLine = FilterTimerLine(s, PulseLine);
+    std::string filtered = FilterTimerLine(s, PulseLine);
     if (!p_.loop.KeyboardPulse.empty()) {
         // The keyboard's pulse goes first; the timer's line waits.
-        if (!PulseLine.empty()) holdLine(inHand);
+        if (!filtered.empty()) holdLine(PulseLine);
         PulseLine = p_.loop.KeyboardPulse;
         p_.loop.KeyboardPulse.clear();
+    } else {
+        PulseLine = std::move(filtered);
     }
     if (PulseLine.empty()) return;
     if (s.CurCat[0] == 0) {
@@ -807,7 +811,7 @@ void TimingSession::dispatch(RunLogLines& runLines) {
     // CR where its time should stand.
     // Cut once; the pulse routines read the cut of the same line.
     TimerLineCut& cut = p_.loop.cut;
-    cut = cutTimerLine(s, StripCrLf(StripEol(PulseLine, s.TimerEol)));
+    cut = cutTimerLine(s, StripLineEnds(PulseLine, s.TimerEol));
     struct CutDone {
         TimerLineCut& cut;
         ~CutDone() { cut.line.clear(); }
@@ -842,11 +846,11 @@ void TimingSession::dispatch(RunLogLines& runLines) {
         p_.boxes.HideFlashMsg();
         badLineShown_ = false;
     }
-    auto code = [&](ChannelCode c) { return fixedCode(s.ChannelCodes[static_cast<std::size_t>(c)]); };
+    auto code = [&](ChannelCode c) -> const std::string& { return s.ChannelCodes[static_cast<std::size_t>(c)]; };
     const bool ignoreBlue = IgnorePulses[0] != 0, ignoreRed = IgnorePulses[1] != 0;
     auto drop = [&] { PulseLine.clear(); };
 
-    if (channel == code(kChanStart)) {
+    if (isChannel(channel, code(kChanStart))) {
         if (ignoreBlue) return drop();
         ++counters_.dispatched;
         std::string line = PulseLine;
@@ -865,14 +869,14 @@ void TimingSession::dispatch(RunLogLines& runLines) {
         }
         return leftoverLog(runLines);
     }
-    if (channel == code(kChanStart2)) {
+    if (isChannel(channel, code(kChanStart2))) {
         if (ignoreRed) return drop();
         ++counters_.dispatched;
         std::string line = PulseLine;
         PulseLine = p_.pulses.StartPulse(Course::Red, line, StartedBib[1], LastStartTime[1]);
         return leftoverLog(runLines);
     }
-    if (channel == code(kChanSpd0)) {
+    if (isChannel(channel, code(kChanSpd0))) {
         if (ignoreBlue) return drop();
         ++counters_.dispatched;
         PulseLine = p_.pulses.SpeedPulse(Course::Blue, PulseLine, 0);
@@ -880,12 +884,12 @@ void TimingSession::dispatch(RunLogLines& runLines) {
     }
     if (channel == "   ") return drop();
     for (int n = 1; n <= 5; ++n) {
-        if (channel == code(static_cast<ChannelCode>(kChanInt1 + n - 1))) {
+        if (isChannel(channel, code(static_cast<ChannelCode>(kChanInt1 + n - 1)))) {
             ++counters_.dispatched;
             PulseLine = p_.pulses.IntermediatePulse(PulseLine, n);
             return leftoverLog(runLines);
         }
-        if (channel == code(static_cast<ChannelCode>(kChanSpd0 + n))) {
+        if (isChannel(channel, code(static_cast<ChannelCode>(kChanSpd0 + n)))) {
             ++counters_.dispatched;
             PulseLine = p_.pulses.SpeedPulse(Course::Blue, PulseLine, n);
             return leftoverLog(runLines);
@@ -893,7 +897,7 @@ void TimingSession::dispatch(RunLogLines& runLines) {
     }
     for (Course c : {Course::Blue, Course::Red}) {
         const bool blue = c == Course::Blue;
-        if (channel != code(blue ? kChanFinish : kChanFinish2)) continue;
+        if (!isChannel(channel, code(blue ? kChanFinish : kChanFinish2))) continue;
         if (blue ? ignoreBlue : ignoreRed) return drop();
         ++counters_.dispatched;
         const std::size_t k = blue ? 0 : 1;
@@ -907,7 +911,7 @@ void TimingSession::dispatch(RunLogLines& runLines) {
         LastFinishPulse[k] = handed;
         return leftoverLog(runLines);
     }
-    if (channel == code(kChanSpd6)) {
+    if (isChannel(channel, code(kChanSpd6))) {
         ++counters_.dispatched;
         PulseLine = p_.pulses.SpeedPulse(Course::Blue, PulseLine, 6);
         return leftoverLog(runLines);

@@ -1,8 +1,9 @@
-// LeadingNumber reads a plain number (sign, digits, a point) at once. Here it
-// is held against the reader it took the place of for such numbers, which
-// built a text without blanks and read its longest number prefix, over
-// texts of every shape: both must give the same double, to the last bit and
-// the sign of a zero.
+// LeadingNumber and SafeVal read a plain number (sign, digits, a point) at
+// once. Here they are held against the readers they took the place of for
+// such numbers (LeadingNumber's built a text without blanks and read its
+// longest number prefix; SafeVal's read the whole trimmed text), over texts
+// of every shape: both must give the same double, to the last bit and the
+// sign of a zero.
 
 #include <gtest/gtest.h>
 
@@ -176,6 +177,22 @@ TEST(LeadingNumberPlain, ReadsEveryTextAsThePrefixReaderDid) {
         const double expected = prefixReader(t);
         const double got = LeadingNumber(t);
         ASSERT_EQ(bitsOf(got), bitsOf(expected)) << "\"" << t << "\": " << got << ", was " << expected;
+    }
+
+    // SafeVal reads a plain number at once too: the whole text between
+    // blanks as the decimal reader reads it, or 0 and the flag raised. Texts
+    // with "&" (a radix) or "," (a decimal comma) take the long way whatever
+    // else they hold, and are left out here.
+    for (const std::string& t : texts) {
+        if (t.find_first_of("&,") != std::string::npos) continue;
+        const std::size_t first = t.find_first_not_of(' ');
+        const std::string trimmed = first == std::string::npos ? "" : t.substr(first, t.find_last_not_of(' ') - first + 1);
+        double expected = 0;
+        const bool read = readDecimal(trimmed, expected);
+        int flag = 7;
+        const double got = SafeVal(t, &flag);
+        ASSERT_EQ(bitsOf(got), bitsOf(read ? expected : 0.0)) << "\"" << t << "\": " << got << ", was " << expected;
+        ASSERT_EQ(flag, read ? 0 : 1) << "\"" << t << "\"";
     }
 }
 

@@ -43,6 +43,16 @@ TEST(StripLineEnds, TakeOutEveryOccurrenceAndKeepTheRest) {
         EXPECT_EQ(found, c.found) << c.eol;
         EXPECT_EQ(StripEol(c.text, c.eol), c.stripped) << c.eol;
     }
+
+    // Both at once: the same as one after the other, whatever the line and
+    // the timer's end character.
+    for (const Case& c : crLf)
+        for (int eol : {-1, 0, 3, 13, 10, int{'a'}, 200, 256 + 13})
+            EXPECT_EQ(StripLineEnds(c.text, eol), StripCrLf(StripEol(c.text, eol))) << c.text << " " << eol;
+    for (const EolCase& c : eols) {
+        for (const std::string& text : {c.text, c.text + "\r\n", "\r" + c.text})
+            EXPECT_EQ(StripLineEnds(text, c.eol), StripCrLf(StripEol(text, c.eol))) << c.eol;
+    }
 }
 
 }  // namespace

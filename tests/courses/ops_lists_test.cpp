@@ -192,6 +192,39 @@ TEST(OpsSections, ClearSectionTimesKeepsThePointsAboveHisSection) {
     EXPECT_EQ(test::TempDir::readFile(racerFilePath(race.s.RaceFilePath)), before);
 }
 
+// Any one value below his section, whichever field it is in, is cleared:
+// a point counts as blank only when every field of it is.
+TEST(OpsSections, ClearSectionTimesClearsAnyOneValueBelowHisSection) {
+    const std::pair<const char*, void (*)(RacerRec&)> cases[] = {
+        {"Sect IntTod", [](RacerRec& r) { r.Sect[4].IntTod = 36000; }},
+        {"Sect IntSec", [](RacerRec& r) { r.Sect[3].IntSec = "00010.00 "; }},
+        {"Sect IntDif", [](RacerRec& r) { r.Sect[5].IntDif = "        1"; }},
+        {"Sect TrapTod", [](RacerRec& r) { r.Sect[6].TrapTod = 0; }},
+        {"Sect TrapSpd", [](RacerRec& r) { r.Sect[6].TrapSpd = "    .1"; }},
+        {"Run1Sect TrapTod", [](RacerRec& r) { r.Run1Sect[3].TrapTod = 36000.5; }},
+        {"Run1Sect IntDif", [](RacerRec& r) { r.Run1Sect[4].IntDif = "0001.00  "; }},
+        {"SumSect SumSec", [](RacerRec& r) { r.SumSect[6].SumSec = "00010.00 "; }},
+        {"SumSect SumDif", [](RacerRec& r) { r.SumSect[3].SumDif = "0001.00  "; }},
+    };
+    for (const auto& [name, set] : cases) {
+        SCOPED_TRACE(name);
+        PulseRace race{{"1-5"}, "Y", 1, 3};
+        CourseOps ops{race.s, *race.ranking, race.gate, race.loop, race.clock, race.texts};
+        for (int b = 1; b <= 5; ++b) race.write({b, b, "Racer " + std::to_string(b)});
+        race.beginTiming(1);
+        const RacerRec before = race.read(1);
+        RacerRec r = before;
+        set(r);
+        race.writeRecord(1, r);
+        ASSERT_NE(race.read(1), before);
+        CourseTables& t = race.ranking->tables(Course::Blue);
+        t.CourseTable[2][1].setRacerText("   1 Racer 1");
+        t.OnCourseCount[2] = 1;
+        ops.ClearSectionTimes(Course::Blue, 2, 1);
+        EXPECT_EQ(race.read(1), before);
+    }
+}
+
 TEST(OpsSections, LastOnCourseIsTheEarliestArrivalOfTheHighestSection) {
     PulseRace race{{"1-5"}, "Y", 1, 2};
     CourseOps ops{race.s, *race.ranking, race.gate, race.loop, race.clock, race.texts};

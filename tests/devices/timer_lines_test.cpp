@@ -172,6 +172,28 @@ TEST(TimerLines, ChannelColumns) {
     EXPECT_EQ(PulseChannel(none, "anything"), "...");
     // A line shorter than the channel columns.
     EXPECT_EQ(PulseChannel(s4, "ab"), "   ");
+
+    // Any layout and line: the columns' first three characters, blanks
+    // making up fewer; "..." when the layout's width (three at most) holds
+    // points only.
+    RaceHeaderFields any;
+    for (const std::string line : {"", ".", "..", "....", " .. x", "C1", ".C1", "..C", "abcdef", ".. . ."}) {
+        for (int start = 0; start <= 3; ++start) {
+            for (int len = 0; len <= 5; ++len) {
+                any.TimerLayout.ChanStart = static_cast<std::int16_t>(start);
+                any.TimerLayout.ChanLen = static_cast<std::int16_t>(len);
+                const std::string field =
+                    start >= 1 && static_cast<std::size_t>(start) <= line.size()
+                        ? line.substr(static_cast<std::size_t>(start - 1), static_cast<std::size_t>(len))
+                        : std::string();
+                const std::string code = (field + "   ").substr(0, 3);
+                const bool points = len <= 3 && code.substr(0, static_cast<std::size_t>(len)) ==
+                                                    std::string(static_cast<std::size_t>(len), '.');
+                EXPECT_EQ(PulseChannel(any, line), points ? "..." : code)
+                    << "'" << line << "' " << start << " " << len;
+            }
+        }
+    }
 }
 
 TEST(TimerLines, TimeOfDayParts) {

@@ -121,6 +121,46 @@ TEST(RacerCodec, EveryByteValueRoundTrips) {
     }
 }
 
+// A racer copied into another is the racer copied from, every field of him,
+// whatever the racer copied over held: a blank record, another racer, texts
+// of their field's width, of other lengths, with letters outside ASCII, or
+// empty, and numbers of every kind.
+TEST(RacerCopy, IntoAnyRacerGivesTheRacerCopiedFrom) {
+    // Every number set apart from the timed racer's, every text of its width.
+    auto numbered = [](double base) {
+        RacerRec r = timedRacer();
+        int i = 0;
+        for (const auto& f : racerRecFields()) {
+            ++i;
+            if (f.kind == FieldKind::Double) f.dbl(r) = base + i * 0.25;
+            if (f.kind == FieldKind::Int16) f.int16(r) = static_cast<std::int16_t>(-i);
+        }
+        return r;
+    };
+    const std::string texts[] = {"", "x", "\xC3\xBC", std::string(40, 'w'), "ab\xC3\xBC"};
+    for (const auto& f : racerRecFields()) {
+        if (f.kind != FieldKind::Text) continue;
+        SCOPED_TRACE(f.name);
+        for (const std::string& text : texts) {
+            RacerRec from = numbered(100.0);
+            f.text(from) = text;
+            RacerRec odd = numbered(-5.0);
+            f.text(odd) = text + "z";
+            for (RacerRec into : {RacerRec(), timedRacer(), numbered(-1.0), odd}) {
+                copyRacerRec(from, into);
+                EXPECT_EQ(into, from) << text;
+                // And back over the same value, to a racer of field-width texts.
+                const RacerRec plain = numbered(7.5);
+                copyRacerRec(plain, into);
+                EXPECT_EQ(into, plain) << text;
+            }
+        }
+    }
+    RacerRec self = timedRacer();
+    copyRacerRec(self, self);
+    EXPECT_EQ(self, timedRacer());
+}
+
 // A course's best times, written field by field, lie where the field table
 // puts them, over the record's spare bytes as read.
 TEST(BestTimesCodec, AgreesWithTheFieldTable) {
