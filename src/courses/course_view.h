@@ -11,8 +11,9 @@
 namespace vexal {
 
 // A racer's record as its holder keeps it, made only when asked for. Its
-// stamp names the record: the holder never hands two different records
-// under one stamp (0 names none).
+// stamp names what a roster line of the current run reads of the record:
+// the holder never hands two records that differ there under one stamp,
+// nor one stamp in two runs (0 names none).
 class HeldRacerRec {
 public:
     virtual ~HeldRacerRec() = default;

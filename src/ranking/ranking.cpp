@@ -246,6 +246,17 @@ bool sameLineFields(const std::uint8_t* a, const std::uint8_t* b) {
     return true;
 }
 
+// Whether two racer records hold the same bytes in every field a roster
+// line reads: Start1, Name, Card, NatClb, Club, Birth, CatText, ParaClass
+// and Factor; in run 2 also Start2, E1Sec, E2Sec, Total, Stat1 and Stat2.
+bool sameRosterFields(const std::uint8_t* a, const std::uint8_t* b, bool run2) {
+    constexpr std::array<std::pair<int, int>, 6> ranges{{{0, 6}, {13, 87}, {103, 112}, {153, 162}, {187, 196}, {891, 897}}};
+    const size_t read = run2 ? ranges.size() : 2;
+    for (size_t i = 0; i < read; ++i)
+        if (!std::equal(a + ranges[i].first, a + ranges[i].second, b + ranges[i].first)) return false;
+    return true;
+}
+
 // A stamp no record held before had, in any build of any ranking.
 std::uint64_t newRecordStamp() {
     static std::uint64_t last = 0;
@@ -272,7 +283,7 @@ const RacerRec& Ranking::recordOf(const BuildRacer& r) {
 
 struct Ranking::HeldBuildRacer final : HeldRacerRec {
     HeldBuildRacer(Ranking& ranking, const BuildRacer& racer) : ranking_(ranking), racer_(racer) {
-        stamp = racer.stamp;
+        stamp = racer.rosterStamp;
     }
     const RacerRec& record() const override { return ranking_.recordOf(racer_); }
 
@@ -539,6 +550,9 @@ void Ranking::BuildRunList(Course course, int c, int liveFlag) {
 
 bool Ranking::readBuildRacers(RacerFileLease& file, const std::vector<int>& bibs) {
     ++builds_;
+    buildColumns_ = 0;
+    for (int column = 2; column <= kFinishColumn; ++column)
+        if (ChannelInUse(column)) buildColumns_ |= 1u << column;
     if (bibs.empty()) return true;
     for (const int bib : bibs) {
         // Bibs beyond the racer tables are read one by one, as before.
@@ -578,6 +592,7 @@ bool Ranking::readBuildRacers(RacerFileLease& file, const std::vector<int>& bibs
                 if (!(r.held && r.blank)) {
                     r.held = r.blank = true;
                     r.stamp = newRecordStamp();
+                    r.rosterStamp = 0;
                     r.finFlg = blankRacer().FinFlg;
                     r.context = r.lineContext = -1;
                 }
@@ -589,6 +604,7 @@ bool Ranking::readBuildRacers(RacerFileLease& file, const std::vector<int>& bibs
             // A pulse changes only the fields of its timing point: the run
             // line and what goes with it stay while these are unchanged.
             if (!(wasRead && sameLineFields(bytes, r.bytes.data()))) r.lineContext = -1;
+            if (!(wasRead && sameRosterFields(bytes, r.bytes.data(), r.rosterRun2))) r.rosterStamp = 0;
             std::copy(bytes, bytes + kRec, r.bytes.begin());
             r.held = true;
             r.blank = false;
@@ -597,6 +613,16 @@ bool Ranking::readBuildRacers(RacerFileLease& file, const std::vector<int>& bibs
             r.context = -1;
         }
         i = j;
+    }
+    // A roster stamp stands for the fields a roster line of one run reads:
+    // it is handed out in that run only.
+    const bool run2 = s_.CurRun == 2;
+    for (const int bib : bibs) {
+        BuildRacer& r = buildRacers_[static_cast<size_t>(bib)];
+        if (r.rosterStamp == 0 || r.rosterRun2 != run2) {
+            r.rosterStamp = newRecordStamp();
+            r.rosterRun2 = run2;
+        }
     }
     if (first && read.size() > bibs.size()) {
         // The build itself works out its own racers, each when it takes him.
@@ -664,7 +690,9 @@ static bool equalsUpper(std::string_view text, std::string_view upper) {
 
 void Ranking::workOut(BuildRacer& r) {
     const int context = s_.CurRun * 100 + s_.KeepDecimals;
-    if (r.context == context) return;
+    // The columns in use: the values of the others are never read.
+    const std::uint32_t columns = buildColumns_;
+    if (r.context == context && r.valueColumns == columns) return;
     const RacerRec& racer = recordOf(r);
     const std::string_view status1 = TrimView(racer.Stat1);
     if (r.lineContext != context) {
@@ -744,10 +772,11 @@ void Ranking::workOut(BuildRacer& r) {
     const double timeKeyValue = noValueKeyValue(run1 ? r.start1 : r.start2);
     const double speedKeyValue = -timeKeyValue;
     for (int column = 2; column <= kFinishColumn; ++column) {
-        const double value = sectionValue(racer, column, run1, status, timeKeyValue, speedKeyValue);
-        r.value[static_cast<size_t>(column)] = value;
+        r.value[static_cast<size_t>(column)] =
+            columns & (1u << column) ? sectionValue(racer, column, run1, status, timeKeyValue, speedKeyValue) : 0.0;
     }
     r.context = context;
+    r.valueColumns = columns;
 }
 
 SectionRankTables::BuildRow Ranking::buildRow(int bib, int flag, int n, const BuildRacer& r) const {

@@ -167,6 +167,10 @@ private:
         bool blank = false;  // the file ends before his record: the blank record
         std::uint64_t build = 0;  // the build that last read him
         std::uint64_t stamp = 0;  // names the record held (a new one for every other record)
+        // Names what a roster line of the run (rosterRun2: run 2) reads of
+        // the record: a new one when that changes, or in another run (0: none).
+        std::uint64_t rosterStamp = 0;
+        bool rosterRun2 = false;
         std::int16_t finFlg = 0;  // his FinFlg
         // Worked out from the record for the run and decimals in `context`;
         // the run line, the entry, their keys, start1, the total and the
@@ -182,7 +186,8 @@ private:
         bool started = false, finished = false, statusCounted = false, entryCounted = false;
         bool hasTotal = false;
         double totalSecs = 0;
-        std::array<double, kRankColumns> value{};
+        std::array<double, kRankColumns> value{};  // in the columns of valueColumns (bits), 0 in the others
+        std::uint32_t valueColumns = 0;
         std::string_view entry() const { return std::string_view(runLine).substr(0, entryBytes); }
     };
     // A build racer handed to the view: his record made when it asks.
@@ -225,6 +230,7 @@ private:
     std::vector<FinishRankTable::LineKeys> buildLineKeys_;
     std::vector<RunLineCut> buildLineCuts_;
     std::uint64_t builds_ = 0;
+    std::uint32_t buildColumns_ = 0;  // the rank columns in use in this build (bits)
 };
 
 }  // namespace vexal

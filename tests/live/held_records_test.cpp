@@ -199,6 +199,33 @@ TEST(HeldBuildRecords, BuildAsARankingThatReadsEveryRecordAfresh) {
     compare(1, "run 2");
     compare(2, "run 2, the other category");
     compare(1, "run 2 again");
+    // A run-2 time: the roster line of run 2 shows it.
+    r = race.read(3);
+    r.E2Sec = fitText("00062.50", 9);
+    race.writeRecord(3, r);
+    compare(1, "a run-2 time");
+
+    // Back in run 1 a run-2 field changes, which a run-1 roster line does
+    // not show; in run 2 again the line shows it.
+    race.s.CurRun = 1;
+    compare(1, "run 1 once more");
+    r = race.read(9);
+    r.E2Sec = fitText("00059.00", 9);
+    r.Stat2 = "DSQ";
+    race.writeRecord(9, r);
+    compare(1, "a run-2 field changed in run 1");
+    race.s.CurRun = 2;
+    compare(1, "run 2 with that field");
+
+    // A channel taken out of use, a speed at it changed meanwhile, and the
+    // channel put back.
+    race.useChannel(kChanSpd1, "   ");
+    r = race.read(5);
+    r.Sect[1].TrapSpd = fitText("91.2", 6);
+    race.writeRecord(5, r);
+    compare(1, "without the speed trap");
+    race.useChannel(kChanSpd1, "C3 ");
+    compare(1, "with the speed trap again");
 }
 
 }  // namespace
