@@ -1,6 +1,7 @@
 #include "ranking/ranking.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstdlib>
 #include <optional>
 #include <string_view>
@@ -259,7 +260,7 @@ bool sameRosterFields(const std::uint8_t* a, const std::uint8_t* b, bool run2) {
 
 // A stamp no record held before had, in any build of any ranking.
 std::uint64_t newRecordStamp() {
-    static std::uint64_t last = 0;
+    static std::atomic<std::uint64_t> last{0};
     return ++last;
 }
 

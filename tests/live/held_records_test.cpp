@@ -153,6 +153,14 @@ TEST(HeldBuildRecords, BuildAsARankingThatReadsEveryRecordAfresh) {
     withPoints.Sect[1].TrapSpd = fitText("88.4", 6);
     race.writeRecord(1, withPoints);
 
+    // Category 1's top list names racers 1, 4 and 6 (by start position):
+    // a build writes the texts of those who finished in the run.
+    race.s.CurCat[0] = 1;
+    race.s.best(Course::Blue).TopBib[1] = 1;
+    race.s.best(Course::Blue).TopBib[2] = 4;
+    race.s.best(Course::Blue).TopBib[3] = 6;
+    ASSERT_TRUE(SaveRaceHdr(race.s, Course::Blue).ok());
+
     LiveLink keptLive{LiveParts{race.s, *race.ranking, race.boxes, race.texts, race.clock}};
     Ranking kept(race.s, race.blue, race.red, race.boxes, keptLive, race.clock);
     auto compare = [&](int category, const std::string& step) {
@@ -164,6 +172,7 @@ TEST(HeldBuildRecords, BuildAsARankingThatReadsEveryRecordAfresh) {
         expectSameBuild(kept, keptLive, fresh, freshLive, step);
     };
     compare(1, "first build");
+    EXPECT_NE(kept.bestLists(Course::Blue).BestText[1].find("Anna Berg"), std::string::npos);
     compare(2, "the other category");
     compare(1, "again, nothing changed");
 
