@@ -3,11 +3,23 @@
 // results link, and the little they ask of them. The timing screen and the
 // live link implement it; NullCourseView stands in where neither runs.
 
+#include <cstdint>
 #include <string>
 
 #include "racefiles/racer_rec.h"
 
 namespace vexal {
+
+// A racer's record as its holder keeps it, made only when asked for. Its
+// stamp names what a roster line of the current run reads of the record:
+// the holder never hands two records that differ there under one stamp,
+// nor one stamp in two runs (0 names none).
+class HeldRacerRec {
+public:
+    virtual ~HeldRacerRec() = default;
+    virtual const RacerRec& record() const = 0;
+    std::uint64_t stamp = 0;
+};
 
 class CourseView {
 public:
@@ -33,6 +45,11 @@ public:
     virtual void SetLiveCategory(int flag) = 0;
     // Appends the racer as roster line n (line 1 clears the roster first).
     virtual void AddRosterLine(int line, int bib, int category, const RacerRec& racer) = 0;
+    // The same for a held racer: a view that keeps what it made of a racer
+    // may use it again while his stamp is the one it was made from.
+    virtual void AddHeldRosterLine(int line, int bib, int category, const HeldRacerRec& racer) {
+        AddRosterLine(line, bib, category, racer.record());
+    }
     // Rebuilds and sends the category's standings (bib 0: the whole category).
     virtual void UpdateStandings(int category, int bib) = 0;
     // The course sections changed since the live link last sent them.

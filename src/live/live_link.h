@@ -18,6 +18,7 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -165,12 +166,14 @@ public:
     // after a racer load, which never carries run times).
     std::string rosterLine(const RacerRec& racer, int bib, int category, bool operatorSend) const;
     // The line of each bib as the roster last took it, with what it was made
-    // from: a run-list build that lists an unchanged racer again reuses it.
+    // from (the racer's fields, or the stamp of his held record): a run-list
+    // build that lists an unchanged racer again reuses it.
     struct RosterMemo {
         bool known = false;
         int pad = 0;
         bool run2 = false;
-        std::array<std::string, 15> fields;
+        std::uint64_t stamp = 0;  // the held record the line was made from (0: none)
+        std::unique_ptr<std::array<std::string, 15>> fields;  // those it was made from (none: not known)
         std::string line;
     };
     std::vector<RosterMemo> rosterMemo;
@@ -230,6 +233,7 @@ public:
     int liveCategoryOf(int bib) const override;
     void SetLiveCategory(int flag) override;
     void AddRosterLine(int line, int bib, int category, const RacerRec& racer) override;
+    void AddHeldRosterLine(int line, int bib, int category, const HeldRacerRec& racer) override;
     void UpdateStandings(int category, int bib) override;
     // The same, posting the racers of decided with those values in place of
     // their records on file: results worked out (and written elsewhere) that

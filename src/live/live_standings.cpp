@@ -187,15 +187,48 @@ void LiveLink::AddRosterLine(int lineNo, int bib, int category, const RacerRec& 
     const std::size_t read = run2 ? fields.size() : 9;
     if (rosterMemo.size() < LiveBibTable.size()) rosterMemo.resize(LiveBibTable.size());
     RosterMemo& m = rosterMemo[static_cast<std::size_t>(bib)];
-    bool same = m.known && m.pad == pad && m.run2 == run2;
-    for (std::size_t i = 0; same && i < read; ++i) same = m.fields[i] == *fields[i];
+    // The line is known to stand for these fields, not for any held record.
+    m.stamp = 0;
+    bool same = m.known && m.fields && m.pad == pad && m.run2 == run2;
+    for (std::size_t i = 0; same && i < read; ++i) same = (*m.fields)[i] == *fields[i];
     if (!same) {
         m.line = rosterLine(racer, bib, category, false);
         m.known = true;
         m.pad = pad;
         m.run2 = run2;
-        for (std::size_t i = 0; i < read; ++i) m.fields[i] = *fields[i];
+        if (!m.fields) m.fields = std::make_unique<std::array<std::string, 15>>();
+        for (std::size_t i = 0; i < read; ++i) (*m.fields)[i] = *fields[i];
     }
+    LiveRosterText += m.line;
+}
+
+void LiveLink::AddHeldRosterLine(int lineNo, int bib, int category, const HeldRacerRec& racer) {
+    if (racer.stamp == 0 || bib < 0 || bib >= static_cast<int>(LiveBibTable.size())) {
+        AddRosterLine(lineNo, bib, category, racer.record());
+        return;
+    }
+    const RaceSettings& r = p_.race;
+    const int pad = std::max(0, category >= 1 && category <= r.catTableBound() ? int{r.cat(category).CatBibPad} : 0);
+    const bool run2 = r.CurRun == 2;
+    if (rosterMemo.size() < LiveBibTable.size()) rosterMemo.resize(LiveBibTable.size());
+    RosterMemo& m = rosterMemo[static_cast<std::size_t>(bib)];
+    if (lineNo == 1) LiveRosterText.clear();
+    LiveRosterText += '{';
+    LiveRosterText += std::to_string(lineNo + 9);
+    LiveRosterText += '}';
+    if (m.known && m.stamp == racer.stamp && m.pad == pad && m.run2 == run2) {
+        // The same record with the same pad and run: the line it made before.
+        LiveRosterText += m.line;
+        return;
+    }
+    m.line = rosterLine(racer.record(), bib, category, false);
+    m.known = true;
+    m.pad = pad;
+    m.run2 = run2;
+    m.stamp = racer.stamp;
+    // The fields are not kept: a line made from a record given whole makes
+    // its own again.
+    m.fields.reset();
     LiveRosterText += m.line;
 }
 

@@ -1,6 +1,7 @@
 #include "ranking/ranking.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstdlib>
 #include <optional>
 #include <string_view>
@@ -229,6 +230,69 @@ void Ranking::loadHeader(Course course, int c) {
     refreshChannels();
 }
 
+namespace {
+
+// Records read at a time: the buffer they go through stays small.
+constexpr int kReadChunk = 64;
+// Where FinFlg lies in a racer record.
+constexpr int kFinFlgAt = 899;
+
+// Whether two racer records hold the same bytes in every field the run
+// line, the start entry and the counters are worked out from: Start1, Bib,
+// Name, Total and Stat1.
+bool sameLineFields(const std::uint8_t* a, const std::uint8_t* b) {
+    constexpr std::array<std::pair<int, int>, 4> ranges{{{0, 3}, {9, 43}, {187, 196}, {891, 894}}};
+    for (const auto& [from, to] : ranges)
+        if (!std::equal(a + from, a + to, b + from)) return false;
+    return true;
+}
+
+// Whether two racer records hold the same bytes in every field a roster
+// line reads: Start1, Name, Card, NatClb, Club, Birth, CatText, ParaClass
+// and Factor; in run 2 also Start2, E1Sec, E2Sec, Total, Stat1 and Stat2.
+bool sameRosterFields(const std::uint8_t* a, const std::uint8_t* b, bool run2) {
+    constexpr std::array<std::pair<int, int>, 6> ranges{{{0, 6}, {13, 87}, {103, 112}, {153, 162}, {187, 196}, {891, 897}}};
+    const size_t read = run2 ? ranges.size() : 2;
+    for (size_t i = 0; i < read; ++i)
+        if (!std::equal(a + ranges[i].first, a + ranges[i].second, b + ranges[i].first)) return false;
+    return true;
+}
+
+// A stamp no record held before had, in any build of any ranking.
+std::uint64_t newRecordStamp() {
+    static std::atomic<std::uint64_t> last{0};
+    return ++last;
+}
+
+}  // namespace
+
+// The one blank record of a racer the file does not hold yet.
+static const RacerRec& blankRacer() {
+    static const RacerRec blank;
+    return blank;
+}
+
+const RacerRec& Ranking::recordOf(const BuildRacer& r) {
+    if (r.blank) return blankRacer();
+    if (decodedStamp_ != r.stamp) {
+        decodedStamp_ = 0;
+        RacerFile::racerFromBytes(r.bytes.data(), decoded_);
+        decodedStamp_ = r.stamp;
+    }
+    return decoded_;
+}
+
+struct Ranking::HeldBuildRacer final : HeldRacerRec {
+    HeldBuildRacer(Ranking& ranking, const BuildRacer& racer) : ranking_(ranking), racer_(racer) {
+        stamp = racer.rosterStamp;
+    }
+    const RacerRec& record() const override { return ranking_.recordOf(racer_); }
+
+private:
+    Ranking& ranking_;
+    const BuildRacer& racer_;
+};
+
 void Ranking::BuildRunList(Course course, int c, int liveFlag) {
     const size_t ci = static_cast<size_t>(courseIndex(course));
     const bool blue = course == Course::Blue;
@@ -327,20 +391,23 @@ void Ranking::BuildRunList(Course course, int c, int liveFlag) {
             if (!got) throw VexalError(errnum::InputPastEnd, got.message(), "BuildRunList");
             read.emplace(std::move(got.value()));
         }
-        const RacerRec& racer = held ? held->rec : *read;
+        // A racer read ahead is decoded only for what needs his whole record.
+        const RacerRec* racer = held ? nullptr : &*read;
         ++n;
         if (blue) {
             if (held) {
                 sectionRows.push_back(buildRow(bib, 0, n, *held));
                 sectionRacers.push_back(held);
-            } else
-                SectionRanks(n, bib, 0, racer);
-            view_.AddRosterLine(n, bib, c, racer);
+                view_.AddHeldRosterLine(n, bib, c, HeldBuildRacer(*this, *held));
+            } else {
+                SectionRanks(n, bib, 0, *racer);
+                view_.AddRosterLine(n, bib, c, *racer);
+            }
         }
         if (held)
-            startList.add(held->entry);
+            startList.add(held->entry());
         else
-            startList.add(startEntry(racer));
+            startList.add(startEntry(*racer));
 
         bool hasTotal, started, finished, statusCounted, entryCounted;
         double totalSecs;
@@ -352,8 +419,8 @@ void Ranking::BuildRunList(Course course, int c, int liveFlag) {
             statusCounted = held->statusCounted;
             entryCounted = held->entryCounted;
         } else {
-            const std::string status = TrimStr(racer.Stat1);
-            const std::string total = TrimStr(racer.Total);
+            const std::string status = TrimStr(racer->Stat1);
+            const std::string total = TrimStr(racer->Total);
             hasTotal = !total.empty() && TimeToSecs(total) != 0.0;
             totalSecs = hasTotal ? TimeToSecs(total) : 0.0;
             started = (status.empty() && hasTotal) || (!status.empty() && upperAscii(status) != "DNS");
@@ -372,19 +439,21 @@ void Ranking::BuildRunList(Course course, int c, int liveFlag) {
         if (held)
             line.assign(held->runLine);
         else
-            line = runListLine(racer, finishKeyText(racer, s_.KeepDecimals));
+            line = runListLine(*racer, finishKeyText(*racer, s_.KeepDecimals));
         lineKeys.push_back(held ? held->lineKeys : FinishRankTable::keysOfRunLine(line));
         lineCuts.push_back(held ? held->lineCut : RunLineCut::of(line));
 
-        const int start1 = held ? held->start1 : intOf(racer.Start1);
+        const int start1 = held ? held->start1 : intOf(racer->Start1);
+        const int finFlg = held ? held->finFlg : racer->FinFlg;
         for (size_t i = 1; i <= kBestListSize; ++i) {
-            if (lists.TopBib[i] == start1 && racer.FinFlg == s_.CurRun) {
-                lists.BestText[i] = topRankedText(racer.Bib, racer.Name, totalSecs);
+            if (lists.TopBib[i] == start1 && finFlg == s_.CurRun) {
+                const RacerRec& whole = held ? recordOf(*held) : *racer;
+                lists.BestText[i] = topRankedText(whole.Bib, whole.Name, totalSecs);
             }
         }
         if (s_.CurRun == 2 && singleTrigger) {
-            RacerRec changed = racer;
-            changed.Start2 = startField(racer.Start1);
+            RacerRec changed = held ? recordOf(*held) : *racer;
+            changed.Start2 = startField(changed.Start1);
             // The file now holds another record: the next build reads it again.
             if (held) held->held = false;
             auto st = file->PutRacerRec(bib, changed);
@@ -442,7 +511,7 @@ void Ranking::BuildRunList(Course course, int c, int liveFlag) {
                 }
                 for (int d = 1; d <= n; ++d) {
                     const int bib = order[static_cast<size_t>(d)];
-                    view_.AddRosterLine(d, bib, c, buildRacers_[static_cast<size_t>(bib)].rec);
+                    view_.AddHeldRosterLine(d, bib, c, HeldBuildRacer(*this, buildRacers_[static_cast<size_t>(bib)]));
                 }
             } else {
                 for (int d = 1; d <= n; ++d) {
@@ -480,52 +549,88 @@ void Ranking::BuildRunList(Course course, int c, int liveFlag) {
 
 bool Ranking::readBuildRacers(RacerFileLease& file, const std::vector<int>& bibs) {
     ++builds_;
+    buildColumns_ = 0;
+    for (int column = 2; column <= kFinishColumn; ++column)
+        if (ChannelInUse(column)) buildColumns_ |= 1u << column;
     if (bibs.empty()) return true;
-    int top = 0;
     for (const int bib : bibs) {
         // Bibs beyond the racer tables are read one by one, as before.
         if (bib < 1 || bib > kMaxRacers) return false;
-        top = std::max(top, bib);
     }
+    // The first build reads every racer the file holds and works them all
+    // out: a later build of another category finds its racers ready.
+    const bool first = buildRacers_.empty();
+    std::vector<int> read(bibs);
+    if (first) {
+        const int held = std::min(kMaxRacers, file.recordCount());
+        read.reserve(read.size() + static_cast<size_t>(std::max(held, 0)));
+        for (int bib = 1; bib <= held; ++bib) read.push_back(bib);
+    }
+    std::sort(read.begin(), read.end());
+    read.erase(std::unique(read.begin(), read.end()), read.end());
     // Room for every bib at once: a later build of higher bibs adds records
     // without moving those held.
     buildRacers_.reserve(kMaxRacers + 1);
-    if (buildRacers_.size() <= static_cast<size_t>(top)) buildRacers_.resize(static_cast<size_t>(top) + 1);
-    // One buffer for every build, never zeroed: only the bytes read are used.
+    if (buildRacers_.size() <= static_cast<size_t>(read.back())) buildRacers_.resize(static_cast<size_t>(read.back()) + 1);
+    // One small buffer for every build, never zeroed: only the bytes read are used.
     constexpr size_t kRec = RacerRec::kSize;
-    for (size_t i = 0; i < bibs.size();) {
-        // A run of consecutive bibs is one read.
+    if (!readBuffer_) readBuffer_.reset(new std::uint8_t[kReadChunk * kRec]);
+    for (size_t i = 0; i < read.size();) {
+        // A run of consecutive bibs is one read (of at most kReadChunk records).
         size_t j = i + 1;
-        while (j < bibs.size() && bibs[j] == bibs[j - 1] + 1) ++j;
-        const int first = bibs[i];
+        while (j < read.size() && read[j] == read[j - 1] + 1 && j - i < static_cast<size_t>(kReadChunk)) ++j;
+        const int firstBib = read[i];
         const int count = static_cast<int>(j - i);
-        if (readBufferSize_ < static_cast<size_t>(count) * kRec) {
-            readBufferSize_ = static_cast<size_t>(count) * kRec;
-            readBuffer_.reset(new std::uint8_t[readBufferSize_]);
-        }
-        auto got = file.readRecords(first, count, readBuffer_.get());
+        auto got = file.readRecords(firstBib, count, readBuffer_.get());
         if (!got) return false;
         for (int k = 0; k < count; ++k) {
-            BuildRacer& r = buildRacers_[static_cast<size_t>(first + k)];
+            BuildRacer& r = buildRacers_[static_cast<size_t>(firstBib + k)];
             r.build = builds_;
             if (k >= *got) {
                 // A record the file does not hold yet is a racer with no data.
                 if (!(r.held && r.blank)) {
-                    r.rec = RacerRec();
                     r.held = r.blank = true;
-                    r.context = -1;
+                    r.stamp = newRecordStamp();
+                    r.rosterStamp = 0;
+                    r.finFlg = blankRacer().FinFlg;
+                    r.context = r.lineContext = -1;
                 }
                 continue;
             }
             const std::uint8_t* bytes = readBuffer_.get() + static_cast<size_t>(k) * kRec;
-            if (r.held && !r.blank && std::equal(bytes, bytes + kRec, r.bytes.begin())) continue;
+            const bool wasRead = r.held && !r.blank;
+            if (wasRead && std::equal(bytes, bytes + kRec, r.bytes.begin())) continue;
+            // A pulse changes only the fields of its timing point: the run
+            // line and what goes with it stay while these are unchanged.
+            if (!(wasRead && sameLineFields(bytes, r.bytes.data()))) r.lineContext = -1;
+            if (!(wasRead && sameRosterFields(bytes, r.bytes.data(), r.rosterRun2))) r.rosterStamp = 0;
             std::copy(bytes, bytes + kRec, r.bytes.begin());
-            RacerFile::racerFromBytes(bytes, r.rec);
             r.held = true;
             r.blank = false;
+            r.stamp = newRecordStamp();
+            r.finFlg = rec::getInt16(bytes, kFinFlgAt);
             r.context = -1;
         }
         i = j;
+    }
+    // A roster stamp stands for the fields a roster line of one run reads:
+    // it is handed out in that run only.
+    const bool run2 = s_.CurRun == 2;
+    for (const int bib : bibs) {
+        BuildRacer& r = buildRacers_[static_cast<size_t>(bib)];
+        if (r.rosterStamp == 0 || r.rosterRun2 != run2) {
+            r.rosterStamp = newRecordStamp();
+            r.rosterRun2 = run2;
+        }
+    }
+    if (first && read.size() > bibs.size()) {
+        // The build itself works out its own racers, each when it takes him.
+        std::vector<char> built(buildRacers_.size(), 0);
+        for (const int bib : bibs) built[static_cast<size_t>(bib)] = 1;
+        for (const int bib : read) {
+            BuildRacer& r = buildRacers_[static_cast<size_t>(bib)];
+            if (r.held && !built[static_cast<size_t>(bib)]) workOut(r);
+        }
     }
     return true;
 }
@@ -584,72 +689,79 @@ static bool equalsUpper(std::string_view text, std::string_view upper) {
 
 void Ranking::workOut(BuildRacer& r) {
     const int context = s_.CurRun * 100 + s_.KeepDecimals;
-    if (r.context == context) return;
-    const RacerRec& racer = r.rec;
+    // The columns in use: the values of the others are never read.
+    const std::uint32_t columns = buildColumns_;
+    if (r.context == context && r.valueColumns == columns) return;
+    const RacerRec& racer = recordOf(r);
     const std::string_view status1 = TrimView(racer.Stat1);
-    const std::string_view total = TrimView(racer.Total);
-    const std::optional<TimeUnits> totalUnits = total.empty() ? std::optional<TimeUnits>(0) : plainTimeUnits(total);
-    // TimeToSecs of the total (blank: 0).
-    const double totalValue = totalUnits ? fromUnits(*totalUnits) : TimeToSecs(total);
-    const std::string_view start1Text = TrimView(racer.Start1);
-    r.start1 = static_cast<int>(fieldNumber(start1Text));
+    if (r.lineContext != context) {
+        const std::string_view total = TrimView(racer.Total);
+        const std::optional<TimeUnits> totalUnits =
+            total.empty() ? std::optional<TimeUnits>(0) : plainTimeUnits(total);
+        // TimeToSecs of the total (blank: 0).
+        const double totalValue = totalUnits ? fromUnits(*totalUnits) : TimeToSecs(total);
+        const std::string_view start1Text = TrimView(racer.Start1);
+        r.start1 = static_cast<int>(fieldNumber(start1Text));
+
+        // The run line as runListLine writes it, the start entry its first 35
+        // characters.
+        std::string& line = r.runLine;
+        line.clear();
+        appendFitText(line, racer.Bib, 4);
+        line += ' ';
+        appendFitText(line, racer.Name, 30);
+        const size_t entryBytes = line.size();
+        appendRightText(line, start1Text, 3);
+        const bool out1 = !status1.empty() && status1 != "HND";
+        if (!out1 && totalValue != 0.0) {
+            constexpr TimeUnits kExact = 1000000000000000;  // 10^15
+            if (totalUnits && *totalUnits > -kExact && *totalUnits < kExact)
+                line += fixedNumberText(*totalUnits, kUnitDecimals, 5, s_.KeepDecimals);
+            else
+                line += secondsText(totalValue, s_.KeepDecimals);
+        } else {
+            const int last4 = std::abs(r.start1) % 10000;
+            line += '9';
+            for (int div = 1000; div >= 1; div /= 10) line += static_cast<char>('0' + last4 / div % 10);
+            line += ".00";
+        }
+        const bool ascii = isAsciiText(line);
+        if (ascii) {
+            if (line.size() > static_cast<size_t>(kRunLineWidth))
+                line.resize(kRunLineWidth);
+            else
+                line.append(static_cast<size_t>(kRunLineWidth) - line.size(), ' ');
+        } else {
+            line = fitText(line, kRunLineWidth);
+        }
+        r.entryBytes = entryBytes;
+        if (ascii) {
+            // Bib in columns 1-4, start position in 36-38, key in 39-47.
+            const std::string_view view = line;
+            r.lineKeys.bib = static_cast<int>(fieldNumber(view.substr(0, 4)));
+            r.lineKeys.start = static_cast<int>(fieldNumber(view.substr(35, 3)));
+            r.lineKeys.key = fieldNumber(view.substr(38, 9));
+            r.lineCut.keyAt = 38;
+            r.lineCut.keyLength = 9;
+            r.lineCut.tieAt = 35;
+            r.lineCut.tieLength = 3;
+        } else {
+            r.lineKeys = FinishRankTable::keysOfRunLine(line);
+            r.lineCut = RunLineCut::of(line);
+        }
+
+        r.hasTotal = totalValue != 0.0;
+        r.totalSecs = r.hasTotal ? totalValue : 0.0;
+        r.started = (status1.empty() && r.hasTotal) || (!status1.empty() && !equalsUpper(status1, "DNS"));
+        r.finished = status1.empty() && r.hasTotal;
+        r.statusCounted = out1;
+        r.entryCounted = status1.empty() || (s_.CurRun == 1 && status1 != "HND");
+        r.lineContext = context;
+    }
     r.start2 = static_cast<int>(fieldNumber(TrimView(racer.Start2)));
 
-    // The run line as runListLine writes it, the start entry its first 35
-    // characters.
-    std::string& line = r.runLine;
-    line.clear();
-    appendFitText(line, racer.Bib, 4);
-    line += ' ';
-    appendFitText(line, racer.Name, 30);
-    const size_t entryBytes = line.size();
-    appendRightText(line, start1Text, 3);
-    const bool out1 = !status1.empty() && status1 != "HND";
-    if (!out1 && totalValue != 0.0) {
-        constexpr TimeUnits kExact = 1000000000000000;  // 10^15
-        if (totalUnits && *totalUnits > -kExact && *totalUnits < kExact)
-            line += fixedNumberText(*totalUnits, kUnitDecimals, 5, s_.KeepDecimals);
-        else
-            line += secondsText(totalValue, s_.KeepDecimals);
-    } else {
-        const int last4 = std::abs(r.start1) % 10000;
-        line += '9';
-        for (int div = 1000; div >= 1; div /= 10) line += static_cast<char>('0' + last4 / div % 10);
-        line += ".00";
-    }
-    const bool ascii = isAsciiText(line);
-    if (ascii) {
-        if (line.size() > static_cast<size_t>(kRunLineWidth))
-            line.resize(kRunLineWidth);
-        else
-            line.append(static_cast<size_t>(kRunLineWidth) - line.size(), ' ');
-    } else {
-        line = fitText(line, kRunLineWidth);
-    }
-    r.entry.assign(line, 0, entryBytes);
-    if (ascii) {
-        // Bib in columns 1-4, start position in 36-38, key in 39-47.
-        const std::string_view view = line;
-        r.lineKeys.bib = static_cast<int>(fieldNumber(view.substr(0, 4)));
-        r.lineKeys.start = static_cast<int>(fieldNumber(view.substr(35, 3)));
-        r.lineKeys.key = fieldNumber(view.substr(38, 9));
-        r.lineCut.keyAt = 38;
-        r.lineCut.keyLength = 9;
-        r.lineCut.tieAt = 35;
-        r.lineCut.tieLength = 3;
-    } else {
-        r.lineKeys = FinishRankTable::keysOfRunLine(line);
-        r.lineCut = RunLineCut::of(line);
-    }
-
-    r.hasTotal = totalValue != 0.0;
-    r.totalSecs = r.hasTotal ? totalValue : 0.0;
-    r.started = (status1.empty() && r.hasTotal) || (!status1.empty() && !equalsUpper(status1, "DNS"));
-    r.finished = status1.empty() && r.hasTotal;
-    r.statusCounted = out1;
-    r.entryCounted = status1.empty() || (s_.CurRun == 1 && status1 != "HND");
-
     // As intRankRecord and SectionRanks read him.
+    const bool out1 = r.statusCounted;
     const std::string_view status2 = TrimView(racer.Stat2);
     const bool out2 = !status2.empty() && status2 != "HND";
     r.ranked = !out1 && !(s_.CurRun == 2 && out2);
@@ -659,10 +771,11 @@ void Ranking::workOut(BuildRacer& r) {
     const double timeKeyValue = noValueKeyValue(run1 ? r.start1 : r.start2);
     const double speedKeyValue = -timeKeyValue;
     for (int column = 2; column <= kFinishColumn; ++column) {
-        const double value = sectionValue(racer, column, run1, status, timeKeyValue, speedKeyValue);
-        r.value[static_cast<size_t>(column)] = value;
+        r.value[static_cast<size_t>(column)] =
+            columns & (1u << column) ? sectionValue(racer, column, run1, status, timeKeyValue, speedKeyValue) : 0.0;
     }
     r.context = context;
+    r.valueColumns = columns;
 }
 
 SectionRankTables::BuildRow Ranking::buildRow(int bib, int flag, int n, const BuildRacer& r) const {

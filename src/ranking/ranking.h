@@ -150,19 +150,30 @@ public:
     void resetTables();
 
 private:
-    // What a run-list build takes from one racer: his record as the racer
-    // file held it at the last build that read him, kept with its bytes so
-    // the next build decodes and works out again only the racers whose
-    // record changed since.
+    // What a run-list build takes from one racer: the bytes of his record
+    // as the racer file held them at the last build that read him, and what
+    // the build works out of them, so the next build decodes and works out
+    // again only the racers whose record changed since. The record itself is
+    // decoded only when a build needs it (recordOf), into one record shared
+    // by all.
     struct BuildRacer {
         std::array<std::uint8_t, RacerRec::kSize> bytes{};
-        bool held = false;   // rec (and bytes) stand for the record in the file
+        bool held = false;   // bytes stand for the record in the file
+        bool blank = false;  // the file ends before his record: the blank record
         std::uint64_t build = 0;  // the build that last read him
-        bool blank = false;  // the file ends before his record
-        RacerRec rec;
-        // Worked out from rec for the run and decimals in `context`.
-        int context = -1;
-        std::string entry, runLine;
+        std::uint64_t stamp = 0;  // names the record held (a new one for every other record)
+        // Names what a roster line of the run (rosterRun2: run 2) reads of
+        // the record: a new one when that changes, or in another run (0: none).
+        std::uint64_t rosterStamp = 0;
+        bool rosterRun2 = false;
+        std::int16_t finFlg = 0;  // his FinFlg
+        // Worked out from the record for the run and decimals in `context`;
+        // the run line, the entry, their keys, start1, the total and the
+        // counters for those in `lineContext` (they read Start1, Bib, Name,
+        // Total and Stat1 only).
+        int context = -1, lineContext = -1;
+        std::string runLine;  // the run line; the start entry its first entryBytes bytes
+        std::size_t entryBytes = 0;
         FinishRankTable::LineKeys lineKeys;  // what the finish rank table reads from runLine
         RunLineCut lineCut;
         int start1 = 0, start2 = 0, rankStart = 0;
@@ -170,13 +181,21 @@ private:
         bool started = false, finished = false, statusCounted = false, entryCounted = false;
         bool hasTotal = false;
         double totalSecs = 0;
-        std::array<double, kRankColumns> value{};
+        std::array<double, kRankColumns> value{};  // in the columns of valueColumns (bits), 0 in the others
+        std::uint32_t valueColumns = 0;
+        std::string_view entry() const { return std::string_view(runLine).substr(0, entryBytes); }
     };
+    // A build racer handed to the view: his record made when it asks.
+    struct HeldBuildRacer;
     // Brings the build records of the bibs up to what the racer file holds,
     // reading each run of consecutive bibs in one go. False when the file
     // could not be read so: the build then reads racer by racer, as before.
     bool readBuildRacers(RacerFileLease& file, const std::vector<int>& bibs);
+    // Reads the records of the bibs (ascending) into their build records.
+    bool readBuildRecords(RacerFileLease& file, const std::vector<int>& bibs);
     void workOut(BuildRacer& r);
+    // The record a build racer holds, decoded (valid until the next call).
+    const RacerRec& recordOf(const BuildRacer& r);
     // Adds him as row n of every built column, as SectionRanks does.
     void sectionRow(int n, int bib, int flag, const BuildRacer& r);
     SectionRankTables::BuildRow buildRow(int bib, int flag, int n, const BuildRacer& r) const;
@@ -198,12 +217,15 @@ private:
     std::string lastOutputFields_;
     std::vector<BuildRacer> buildRacers_;  // by bib
     std::unique_ptr<std::uint8_t[]> readBuffer_;  // the records a build reads in one go
-    std::size_t readBufferSize_ = 0;
+    // The record last decoded for a build racer, with his stamp (0: none).
+    RacerRec decoded_;
+    std::uint64_t decodedStamp_ = 0;
     // A build's run lines with their keys and cuts, kept for the next build.
     std::vector<std::string> buildLines_;
     std::vector<FinishRankTable::LineKeys> buildLineKeys_;
     std::vector<RunLineCut> buildLineCuts_;
     std::uint64_t builds_ = 0;
+    std::uint32_t buildColumns_ = 0;  // the rank columns in use in this build (bits)
 };
 
 }  // namespace vexal

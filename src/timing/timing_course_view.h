@@ -29,6 +29,9 @@ public:
     void AddRosterLine(int line, int bib, int category, const RacerRec& racer) override {
         live_.AddRosterLine(line, bib, category, racer);
     }
+    void AddHeldRosterLine(int line, int bib, int category, const HeldRacerRec& racer) override {
+        live_.AddHeldRosterLine(line, bib, category, racer);
+    }
     void UpdateStandings(int category, int bib) override { live_.UpdateStandings(category, bib); }
     void setLiveChanged() override { live_.setLiveChanged(); }
     void LiveFalseStart(int section, int slot) override { live_.LiveFalseStart(section, slot); }
