@@ -8,6 +8,7 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdlib>
@@ -97,6 +98,10 @@ std::string VirtualSerialPair::read(int timeoutMs, int quietMs) const {
     return readFd(deviceFd_, timeoutMs, quietMs);
 }
 
+std::string VirtualSerialPair::readAtLeast(std::size_t bytes, int timeoutMs, int quietMs) const {
+    return readFd(deviceFd_, timeoutMs, quietMs, bytes);
+}
+
 bool writeAllFd(int fd, const std::string& bytes) {
     std::size_t done = 0;
     while (done < bytes.size()) {
@@ -111,8 +116,9 @@ bool writeAllFd(int fd, const std::string& bytes) {
     return true;
 }
 
-std::string readFd(int fd, int timeoutMs, int quietMs) {
+std::string readFd(int fd, int timeoutMs, int quietMs, std::size_t atLeast) {
     std::string out;
+    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
     int wait = timeoutMs;
     while (true) {
         pollfd p{fd, POLLIN, 0};
@@ -122,6 +128,10 @@ std::string readFd(int fd, int timeoutMs, int quietMs) {
         if (n <= 0) break;
         out.append(buf, static_cast<std::size_t>(n));
         wait = quietMs;
+        if (out.size() < atLeast) {
+            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(until - std::chrono::steady_clock::now());
+            wait = std::max<int>(0, static_cast<int>(left.count()));
+        }
     }
     return out;
 }

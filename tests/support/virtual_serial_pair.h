@@ -37,6 +37,10 @@ public:
     // Reads what the program sent, waiting at most timeoutMs for the first
     // byte and then until the line is quiet for quietMs.
     std::string read(int timeoutMs, int quietMs = DefaultQuietMs) const;
+    // Reads what the program sent until at least `bytes` bytes came (at most
+    // timeoutMs in all), then until the line is quiet for quietMs: a relay
+    // slowed by a busy machine may pass one write on in pieces.
+    std::string readAtLeast(std::size_t bytes, int timeoutMs, int quietMs = DefaultQuietMs) const;
 
 private:
     int pid_ = -1;
@@ -48,6 +52,6 @@ private:
 bool writeAllFd(int fd, const std::string& bytes);
 // Reads from a descriptor: waits at most timeoutMs for the first byte, then
 // until nothing comes for quietMs.
-std::string readFd(int fd, int timeoutMs, int quietMs = DefaultQuietMs);
+std::string readFd(int fd, int timeoutMs, int quietMs = DefaultQuietMs, std::size_t atLeast = 0);
 
 }  // namespace vexal::test

@@ -368,10 +368,12 @@ TEST(BoardTickPty, TheResultArrivesOnceAtTheBoardThenTheRunningTime) {
         race.clock.advanceMs(100);
     };
     for (int i = 0; i < 10; ++i) tick("10.00");
-    EXPECT_EQ(test::readable(pair.read(2000)), "008         0:10.0    <CR>007         0:52.31  1<CR>");
+    const std::string first = "008         0:10.0    \r007         0:52.31  1\r";
+    EXPECT_EQ(test::readable(pair.readAtLeast(first.size(), 5000)), test::readable(first));
     race.clock.advanceMs(2000);
     tick("13.00");
-    EXPECT_EQ(test::readable(pair.read(2000)), "008         0:13.0    <CR>");
+    const std::string second = "008         0:13.0    \r";
+    EXPECT_EQ(test::readable(pair.readAtLeast(second.size(), 5000)), test::readable(second));
 }
 
 }  // namespace
