@@ -119,48 +119,8 @@ std::string unitsTimeText(TimeUnits units, int decimals, int pad) {
 }
 
 TimeUnits timeTextUnits(std::string_view text) {
-    // Up to three fields of digits split by ":", the last with a "." and
-    // at most five decimals.
-    TimeUnits fields[3] = {0, 0, 0};
-    int count = 0;
-    std::size_t i = 0;
-    bool plain = !text.empty();
-    while (plain) {
-        int digits = 0;
-        TimeUnits value = 0;
-        while (i < text.size() && text[i] >= '0' && text[i] <= '9' && digits < 9) {
-            value = value * 10 + (text[i] - '0');
-            ++digits;
-            ++i;
-        }
-        if (digits == 0 || count == 3) {
-            plain = false;
-            break;
-        }
-        fields[count++] = value;
-        if (i < text.size() && text[i] == ':') {
-            ++i;
-            continue;
-        }
-        break;
-    }
-    TimeUnits fraction = 0;
-    if (plain && i < text.size() && text[i] == '.') {
-        ++i;
-        int decimals = 0;
-        while (i < text.size() && text[i] >= '0' && text[i] <= '9' && decimals < kUnitDecimals) {
-            fraction = fraction * 10 + (text[i] - '0');
-            ++decimals;
-            ++i;
-        }
-        for (int k = decimals; k < kUnitDecimals; ++k) fraction *= 10;
-    }
-    if (!plain || i != text.size()) return toUnits(TimeToSecs(text));
-    // One ":" reads minutes and seconds, two hours, minutes and seconds.
-    const TimeUnits seconds = fields[count - 1] * kUnitsPerSecond + fraction;
-    if (count == 1) return seconds;
-    if (count == 2) return fields[0] * kUnitsPerMinute + seconds;
-    return fields[0] * kUnitsPerHour + fields[1] * kUnitsPerMinute + seconds;
+    if (const auto units = plainTimeUnits(text)) return *units;
+    return toUnits(TimeToSecs(text));
 }
 
 std::string SecsToMinSec(double seconds, int decimals) {

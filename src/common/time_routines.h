@@ -25,9 +25,9 @@ std::string SecsToTime(double seconds, int decimals, int pad);
 // running times and countdowns of the timing screen come from here.
 std::string unitsTimeText(TimeUnits units, int decimals, int pad);
 
-// toUnits(TimeToSecs(text)), read in whole numbers when the text is a time
-// as unitsTimeText writes it without a sign ("05.43", "1:05.43",
-// "1:00:05.43", at most five decimals); any other text goes through
+// toUnits(TimeToSecs(text)), read in whole numbers by plainTimeUnits when
+// the text is a plain time (as unitsTimeText writes one without a sign:
+// "05.43", "1:05.43", "1:00:05.43"); any other text goes through
 // TimeToSecs.
 TimeUnits timeTextUnits(std::string_view text);
 
