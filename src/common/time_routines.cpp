@@ -1,6 +1,5 @@
 #include "common/time_routines.h"
 
-#include <charconv>
 #include <chrono>
 #include <cmath>
 #include <thread>
@@ -150,30 +149,8 @@ double TimeToSecs(std::string_view text) {
 
 namespace {
 
-std::string_view withoutBlanks(std::string_view text) {
-    std::size_t first = 0, last = text.size();
-    while (first < last && text[first] == ' ') ++first;
-    while (last > first && text[last - 1] == ' ') --last;
-    return text.substr(first, last - first);
-}
-
 bool isDigitChar(char c) {
     return c >= '0' && c <= '9';
-}
-
-// Digits with at most one "." after the first digit, and nothing else, read
-// as parseDecimal reads such a text: the same characters to from_chars.
-bool readPlainDecimal(std::string_view digits, double& value) {
-    if (digits.empty() || !isDigitChar(digits[0])) return false;
-    bool point = false;
-    for (const char c : digits) {
-        if (c == '.' && !point)
-            point = true;
-        else if (!isDigitChar(c))
-            return false;
-    }
-    const auto res = std::from_chars(digits.data(), digits.data() + digits.size(), value, std::chars_format::general);
-    return res.ec == std::errc() && res.ptr == digits.data() + digits.size();
 }
 
 }  // namespace
@@ -181,7 +158,7 @@ bool readPlainDecimal(std::string_view digits, double& value) {
 std::optional<TimeUnits> plainTimeUnits(std::string_view text) {
     // Six digits a field keep every part below 2^53 units, where the
     // double arithmetic of TimeToSecs is exact too.
-    const std::string_view t = withoutBlanks(text);
+    const std::string_view t = TrimView(text);
     TimeUnits fields[3] = {0, 0, 0};
     int count = 0;
     std::size_t i = 0;
@@ -222,37 +199,18 @@ std::optional<TimeUnits> plainTimeUnits(std::string_view text) {
 }
 
 double fieldSecs(std::string_view text) {
-    if (withoutBlanks(text).empty()) return 0.0;
+    if (TrimView(text).empty()) return 0.0;
     if (const auto units = plainTimeUnits(text)) return fromUnits(*units);
     return TimeToSecs(text);
 }
 
 double fieldValue(std::string_view text) {
-    // SafeVal trims the text and reads it whole: a sign, then digits.
-    std::string_view t = withoutBlanks(text);
-    bool negative = false;
-    if (!t.empty() && (t[0] == '-' || t[0] == '+')) {
-        negative = t[0] == '-';
-        t.remove_prefix(1);
-    }
-    double value = 0;
-    if (readPlainDecimal(t, value)) return negative ? -value : value;
+    // SafeVal reads the plain numbers these fields hold at once itself.
     return SafeVal(text);
 }
 
 double fieldNumber(std::string_view text) {
-    // LeadingNumber skips blanks, tabs and line feeds anywhere; a text that is
-    // then digits with at most one "." is read whole.
-    char buf[32];
-    std::size_t n = 0;
-    for (const char c : text) {
-        if (c == ' ' || c == '\t' || c == '\n') continue;
-        if (n == sizeof buf) return LeadingNumber(text);
-        buf[n++] = c;
-    }
-    if (n == 0) return 0.0;
-    double value = 0;
-    if (readPlainDecimal(std::string_view(buf, n), value)) return value;
+    // As does LeadingNumber.
     return LeadingNumber(text);
 }
 
