@@ -531,6 +531,21 @@ std::string twoDigits(int n) {
     return s.size() < 2 ? "0" + s : s;
 }
 
+namespace {
+
+// The number of a text of at most 15 digits, `decimals` of them after its
+// point: its digits as a whole number divided by the power of ten of its
+// decimals (both exact in a double) are the double nearest to it, as the
+// text reader gives.
+double plainNumber(std::int64_t whole, int decimals, bool negative) {
+    static constexpr double kTens[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                       1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+    const double value = static_cast<double>(whole) / kTens[decimals];
+    return negative ? -value : value;
+}
+
+}  // namespace
+
 double LeadingNumber(std::string_view text) {
     // The common case, a number of at most 15 digits with or without a sign
     // and a point among blanks (a bib, a start position, the seconds of a
@@ -563,12 +578,7 @@ double LeadingNumber(std::string_view text) {
                 break;
             }
         }
-        if (plain && digits > 0) {
-            static constexpr double kTens[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
-                                               1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
-            const double value = static_cast<double>(whole) / kTens[decimals];
-            return negative ? -value : value;
-        }
+        if (plain && digits > 0) return plainNumber(whole, decimals, negative);
     }
     std::string t;
     t.reserve(text.size());
@@ -627,12 +637,7 @@ double SafeVal(std::string_view text, int* errFlag) {
                 plain = false;
             }
         }
-        if (plain && digits > 0) {
-            static constexpr double kTens[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
-                                               1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
-            const double value = static_cast<double>(whole) / kTens[decimals];
-            return negative ? -value : value;
-        }
+        if (plain && digits > 0) return plainNumber(whole, decimals, negative);
     }
     std::string t = TrimStr(text);
     double value = 0;
