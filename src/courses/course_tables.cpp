@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <string_view>
+
+#include "common/text_routines.h"
 
 namespace vexal {
 
@@ -14,13 +17,6 @@ void setFixed(std::string& field, const std::string& text, int width) {
     field.resize(static_cast<size_t>(width), ' ');
 }
 
-std::string trimmed(const std::string& s) {
-    size_t b = s.find_first_not_of(' ');
-    if (b == std::string::npos) return {};
-    size_t e = s.find_last_not_of(' ');
-    return s.substr(b, e - b + 1);
-}
-
 }  // namespace
 
 bool OnCourseEntry::isFree() const {
@@ -28,7 +24,7 @@ bool OnCourseEntry::isFree() const {
 }
 
 std::string OnCourseEntry::bibText() const {
-    return trimmed(RacerText.substr(0, 4));
+    return TrimStr(std::string_view(RacerText).substr(0, 4));
 }
 
 int OnCourseEntry::bib() const {

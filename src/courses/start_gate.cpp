@@ -23,13 +23,6 @@ int entryBib(const std::string& entry) {
     return static_cast<int>(LeadingNumber(TrimView(charColumns(entry, 1, 4))));
 }
 
-// The text without its leading and trailing blanks, as TrimStr cuts it.
-std::string_view blanksTrimmed(std::string_view text) {
-    const std::size_t first = text.find_first_not_of(' ');
-    if (first == std::string_view::npos) return {};
-    return text.substr(first, text.find_last_not_of(' ') - first + 1);
-}
-
 }  // namespace
 
 std::string ghostStartEntry() {
@@ -165,11 +158,11 @@ std::string StartGate::UpcomingRacer(Course course, int p, int n, std::string* f
         if (!notDone(bib, walk)) return false;
         if (t.NumOnCourse() >= 1) {
             // His bib text against each on-course racer's, as bibText() gives it.
-            const std::string_view key = blanksTrimmed(charColumns(entry, 1, 4));
+            const std::string_view key = TrimView(charColumns(entry, 1, 4));
             for (int sec = 0; sec <= t.IntCount; ++sec) {
                 for (int k = 1; k <= t.OnCourseCount[static_cast<size_t>(sec)] && k <= t.MaxPerSection; ++k) {
                     const OnCourseEntry& e = t.CourseTable[static_cast<size_t>(sec)][static_cast<size_t>(k)];
-                    if (!e.isFree() && blanksTrimmed(std::string_view(e.RacerText).substr(0, 4)) == key) return false;
+                    if (!e.isFree() && TrimView(std::string_view(e.RacerText).substr(0, 4)) == key) return false;
                 }
             }
         }

@@ -40,12 +40,10 @@ const CategorySettings& RaceSettings::cat(int c) const {
 std::string joinSerialSettings(const std::string& comPort, const std::string& baud, const std::string& parity,
                                const std::string& dataBits, const std::string& stopBits) {
     // Built in one string: every save of the race header makes it again.
-    std::size_t first = 0, last = comPort.size();
-    while (first < last && comPort[first] == ' ') ++first;
-    while (last > first && comPort[last - 1] == ' ') --last;
+    const std::string_view port = TrimView(comPort);
     std::string joined;
-    joined.reserve(last - first + 6 + baud.size() + parity.size() + dataBits.size() + stopBits.size());
-    joined.append(comPort, first, last - first).append(": ").append(baud);
+    joined.reserve(port.size() + 6 + baud.size() + parity.size() + dataBits.size() + stopBits.size());
+    joined.append(port).append(": ").append(baud);
     joined.append(1, ',').append(parity).append(1, ',').append(dataBits).append(1, ',').append(stopBits);
     return joined;
 }

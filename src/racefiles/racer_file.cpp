@@ -233,9 +233,7 @@ FileStatus checkFilesForTiming(const RaceSettings& s) {
         const auto* text = reinterpret_cast<const char*>(record + catOffset);
         // Blanks around it do not count (a text outside ASCII has no blank
         // among its bytes but the space itself).
-        std::string_view cat(text, static_cast<std::size_t>(catWidth));
-        while (!cat.empty() && cat.front() == ' ') cat.remove_prefix(1);
-        while (!cat.empty() && cat.back() == ' ') cat.remove_suffix(1);
+        const std::string_view cat = TrimView(std::string_view(text, static_cast<std::size_t>(catWidth)));
         if (cat.empty() || cat == "0") continue;
         int number = 0;
         bool digits = true;
