@@ -11,7 +11,6 @@
 // the Blue course only.
 
 #include <functional>
-#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
