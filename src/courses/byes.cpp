@@ -43,7 +43,7 @@ void CourseOps::AwardBye(Course course, int& lastFinishersCount) {
     CourseTables& t = tables(course);
     const std::string bibText = t.InGateText.substr(0, std::min<std::size_t>(4, t.InGateText.size()));
     if (TrimView(bibText).empty()) return;
-    const int b = static_cast<int>(LeadingNumber(TrimView(bibText)));
+    const int b = static_cast<int>(LeadingNumber(bibText));
     if (b < 1 || b > kMaxBib) return;
     const int p = gate_.FindStartBib(course, b);
     if (p == 0) return;

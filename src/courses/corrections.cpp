@@ -29,7 +29,7 @@ constexpr int kMsgNoRacerForSameStart = 37;
 constexpr int kMsgNeverStarted = 40;
 
 int bibIn(const std::string& text) {
-    return static_cast<int>(LeadingNumber(TrimView(text)));
+    return static_cast<int>(LeadingNumber(text));
 }
 
 std::string first4(const std::string& racerText) {
@@ -334,7 +334,7 @@ void PulseRoutines::SameFinish(Course course, int& countBlue, int& countRed, dou
     OnCourseEntry& top = t.LastFinishers[1];
     top = aside;
     top.setRunText(shown);
-    if (run == 2) top.setRun1Text(SecsToTime(SafeVal(TrimView(racerA.E1Sec)), dec, 0));
+    if (run == 2) top.setRun1Text(SecsToTime(SafeVal(racerA.E1Sec), dec, 0));
 
     logLine(std::string(35, '.'));
     logLine(fillPlaceholders(text(3336), {{"XbbbX", bText}, {"XnnnX", TrimStr(aText)}}));
@@ -373,7 +373,7 @@ void PulseRoutines::SameFinish(Course course, int& countBlue, int& countRed, dou
         racerA.F2Tod = fb;
         racerA.E2Sec = fitText(e, 9);
         racerA.Stat2 = fitText(st, 3);
-        const double r1 = SafeVal(TrimView(racerA.E1Sec));
+        const double r1 = SafeVal(racerA.E1Sec);
         if (st.empty()) {
             total = r1 + rt;
             racerA.Total = fitText(STRNUM(total, 5, dec), 9);

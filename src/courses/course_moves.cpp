@@ -27,7 +27,7 @@ constexpr int kMsgClosestToStart = 27;
 
 int PulseRoutines::commandOrAskedBib(int headerId) {
     if (!loop_.CommandBib.empty()) {
-        const int bib = static_cast<int>(LeadingNumber(TrimView(loop_.CommandBib)));
+        const int bib = static_cast<int>(LeadingNumber(loop_.CommandBib));
         loop_.CommandBib.clear();
         return bib;
     }
@@ -38,7 +38,7 @@ int PulseRoutines::commandOrAskedBib(int headerId) {
 }
 
 std::string PulseRoutines::intervalFromRecord(int bib, int point) {
-    const double v = SafeVal(TrimView(ranking_.RacerField(bib, "I" + std::to_string(point) + "SEC")));
+    const double v = SafeVal(ranking_.RacerField(bib, "I" + std::to_string(point) + "SEC"));
     return v > 0 ? SecsToTime(v, 2, 0) : std::string();
 }
 

@@ -19,12 +19,12 @@ namespace {
 constexpr double kEmptyBestTime = 99999.999;
 
 int bibOf(const std::string& text) {
-    return static_cast<int>(LeadingNumber(TrimView(text)));
+    return static_cast<int>(LeadingNumber(text));
 }
 
 // The bib in the first four characters of a racer text.
 int racerTextBib(const std::string& racerText) {
-    return static_cast<int>(LeadingNumber(TrimView(std::string_view(racerText).substr(0, 4))));
+    return static_cast<int>(LeadingNumber(std::string_view(racerText).substr(0, 4)));
 }
 
 // A text of N blanks, as a blank record holds it (one compare of fixed size).

@@ -34,7 +34,7 @@ bool PulseRoutines::DnsDnfRacer(Course course, const std::string& kind, int& cou
 
     int bib = 0;
     if (!loop_.CommandBib.empty()) {
-        bib = static_cast<int>(LeadingNumber(TrimView(loop_.CommandBib)));
+        bib = static_cast<int>(LeadingNumber(loop_.CommandBib));
     } else {
         std::string typed;
         bib = ops_.AskBibOrCat(text(dns ? 3167 : 3168), typed);
@@ -186,7 +186,7 @@ bool PulseRoutines::DnsDnfRacer(Course course, const std::string& kind, int& cou
     } else {
         const std::string stat1 = TrimStr(racer.Stat1);
         // Run 1 as a minutes text ("0:46.93"), as every other run-1 line of the log.
-        const std::string run1 = stat1.empty() ? SecsToMinSec(SafeVal(TrimView(racer.E1Sec)), 2) : stat1;
+        const std::string run1 = stat1.empty() ? SecsToMinSec(SafeVal(racer.E1Sec), 2) : stat1;
         lines.run1 = fillPlaceholders(text(3170), {{"XbbbX", bibText}, {"XtttX", run1}});
         lines.run2 = std::string(8, ' ') + replacePlaceholder(text(3171), "XtttX", kind);
     }
@@ -194,7 +194,7 @@ bool PulseRoutines::DnsDnfRacer(Course course, const std::string& kind, int& cou
     switchBack();
     if (!dns) return true;
 
-    if (bib == static_cast<int>(LeadingNumber(TrimView(charColumns(t.InGateText, 1, 4)))))
+    if (bib == static_cast<int>(LeadingNumber(charColumns(t.InGateText, 1, 4))))
         t.GatePos = gate_.NextToStart(course, t.GatePos);
     refreshGate(course, false);
     ops_.ParallelDns(course, bib, countBlue, countRed);

@@ -201,7 +201,7 @@ std::string PulseRoutines::FinishRacer(Course course, std::string& line, int& la
     }
     if (s_.CurRun == 1 || s_.CurRun == 2) {
         racer.FinFlg = s_.CurRun;
-        startPos = static_cast<int>(LeadingNumber(TrimView(racer.Start1)));
+        startPos = static_cast<int>(LeadingNumber(racer.Start1));
     }
     if (s_.CurRun == 1) {
         runLines.run1 = fillPlaceholders(text(3170), {{"XbbbX", bibText}, {"XtttX", runMins}});

@@ -21,7 +21,7 @@ constexpr int kMsgAlreadyOnCourse = 31;
 constexpr int kMsgNoMoreBibs = 36;
 
 int entryBib(const std::string& entry) {
-    return static_cast<int>(LeadingNumber(TrimView(charColumns(entry, 1, 4))));
+    return static_cast<int>(LeadingNumber(charColumns(entry, 1, 4)));
 }
 
 }  // namespace
@@ -113,7 +113,7 @@ void PulseRoutines::StartRacer(Course course, int& bib, int& lastFinishersCount,
     if (categoryMode) {
         std::string typed;
         if (!TrimView(categoryText).empty()) {
-            c = static_cast<int>(LeadingNumber(TrimView(categoryText)));
+            c = static_cast<int>(LeadingNumber(categoryText));
         } else {
             c = ops_.AskBibOrCat("", typed);
             if (c == -1) return;

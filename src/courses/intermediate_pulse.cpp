@@ -104,7 +104,7 @@ std::string PulseRoutines::IntermediatePulse(const std::string& line, int n) {
     if (n >= 2) {
         previous = racer.Sect[nu - 1].IntSec;
         if (!blank(previous)) {
-            const TimeUnits difUnits = elapsedUnits - toUnits(SafeVal(TrimView(previous)));
+            const TimeUnits difUnits = elapsedUnits - toUnits(SafeVal(previous));
             if (difUnits < toUnits(kLongestSection)) dif = secondsField(difUnits, 4);
         }
         p.IntDif = fitText(dif, 9);
@@ -117,7 +117,7 @@ std::string PulseRoutines::IntermediatePulse(const std::string& line, int n) {
         rankTime = elapsed;
     } else if (n == 1) {
         if (!blank(racer.E1Sec) && !blank(p.IntSec)) {
-            const TimeUnits both = toUnits(SafeVal(TrimView(p.IntSec))) + toUnits(SafeVal(TrimView(racer.E1Sec)));
+            const TimeUnits both = toUnits(SafeVal(p.IntSec)) + toUnits(SafeVal(racer.E1Sec));
             rankTime = fromUnits(both);
             sum.SumSec = secondsField(both, 5);
         } else {
@@ -126,11 +126,11 @@ std::string PulseRoutines::IntermediatePulse(const std::string& line, int n) {
     } else {
         const std::string run1Sec = racer.Run1Sect[nu].IntSec;
         if (!blank(dif) && !blank(previous) && !blank(run1Sec)) {
-            const TimeUnits both = toUnits(SafeVal(TrimView(run1Sec))) + elapsedUnits;
+            const TimeUnits both = toUnits(SafeVal(run1Sec)) + elapsedUnits;
             rankTime = fromUnits(both);
             sum.SumSec = secondsField(both, 5);
-            const double run1Dif = blank(racer.Run1Sect[nu].IntDif) ? 0.0 : SafeVal(TrimView(racer.Run1Sect[nu].IntDif));
-            sum.SumDif = secondsField(toUnits(run1Dif) + toUnits(SafeVal(TrimView(p.IntDif))), 4);
+            const double run1Dif = blank(racer.Run1Sect[nu].IntDif) ? 0.0 : SafeVal(racer.Run1Sect[nu].IntDif);
+            sum.SumDif = secondsField(toUnits(run1Dif) + toUnits(SafeVal(p.IntDif)), 4);
         } else {
             sum.SumSec = std::string(9, ' ');
             sum.SumDif = std::string(9, ' ');

@@ -20,7 +20,7 @@ namespace {
 constexpr int kMaxIndexedBib = 9999;
 
 int entryBib(const std::string& entry) {
-    return static_cast<int>(LeadingNumber(TrimView(charColumns(entry, 1, 4))));
+    return static_cast<int>(LeadingNumber(charColumns(entry, 1, 4)));
 }
 
 }  // namespace
@@ -187,7 +187,7 @@ int StartGate::BibAtStartPos(int category, int startPos) {
     for (int bib = NextCatBib(walk); bib != 0; bib = NextCatBib(walk)) {
         auto racer = file->GetRacerRec(bib);
         if (!racer) throw VexalError(errnum::InputPastEnd, racer.message(), "BibAtStartPos");
-        if (static_cast<int>(LeadingNumber(TrimView(racer->Start1))) == startPos) return bib;
+        if (static_cast<int>(LeadingNumber(racer->Start1)) == startPos) return bib;
     }
     file->close();
     boxes_.ShowMsg(0, replacePlaceholder(boxes_.texts().ResText(1271), "XsssX", std::to_string(startPos)));

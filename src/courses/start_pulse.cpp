@@ -36,7 +36,7 @@ std::string PulseRoutines::StartPulse(Course course, std::string& line, int& sta
 
     const std::string bibText =
         ghost ? std::string("000") : std::string(charColumns(t.StartList[static_cast<size_t>(t.GatePos)], 1, 4));
-    const int bib = ghost ? 0 : static_cast<int>(LeadingNumber(TrimView(bibText)));
+    const int bib = ghost ? 0 : static_cast<int>(LeadingNumber(bibText));
 
     // A racer who has finished this run never takes another start in it (a
     // parallel racer starts once per heat): the

@@ -38,7 +38,7 @@ std::string TimerConfigForm::lengthText(double metres) {
 }
 
 double TimerConfigForm::lengthValue(int r) const {
-    return SafeVal(TrimView(TrapLen[static_cast<std::size_t>(r)]));
+    return SafeVal(TrapLen[static_cast<std::size_t>(r)]);
 }
 
 void TimerConfigForm::Load() {

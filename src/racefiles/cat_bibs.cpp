@@ -15,7 +15,7 @@ namespace {
 
 // The number a bib list part reads as; a part that is no number reads 0.
 int partValue(const std::string& part) {
-    const double v = LeadingNumber(TrimView(part));
+    const double v = LeadingNumber(part);
     if (!(v > -32768.0 && v < 32768.0)) return 0;
     return static_cast<int>(std::lround(v));
 }

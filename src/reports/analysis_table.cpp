@@ -183,7 +183,7 @@ bool AnalysisTable::AnalysisLine(const std::string& letter, const std::string& n
     if (finish) RankOrder.assign(static_cast<std::size_t>(std::max(n, 0)) + 1, 0);
     for (int f = 1; f <= n; ++f) {
         const std::string& line = lines[static_cast<std::size_t>(f)];
-        const int j = static_cast<int>(LeadingNumber(TrimView(charColumns(line, kIndexColumn, 5))));
+        const int j = static_cast<int>(LeadingNumber(charColumns(line, kIndexColumn, 5)));
         if (j < 1 || j > n) {
             // The list and the table disagree: this report cannot go on.
             util.boxes.ShowMsg(0, "SETORDER " + util.boxes.texts().ResText(1285));

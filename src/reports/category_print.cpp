@@ -11,7 +11,7 @@ namespace vexal {
 namespace {
 
 std::string timeCell(const std::string& seconds) {
-    double value = SafeVal(TrimView(seconds));
+    double value = SafeVal(seconds);
     if (value <= 0) return std::string(9, ' ');
     return PutRight("", SecsToMinSec(value, 2), 9);
 }

@@ -160,11 +160,11 @@ bool CompetitorAnalysis::AnalyzeCompetitors() {
     std::string minimumText, maximumText;
     if (race.IntCount > 0) {
         if (boxes.InputQuery(text(tid::Minimum), "", 4.0, 3, 0, minimumText, title) == 0) return true;
-        minimum = SafeVal(TrimView(minimumText));
+        minimum = SafeVal(minimumText);
         maximum = 0;
         while (maximum == 0) {
             if (boxes.InputQuery(text(tid::Maximum), "", 4.0, 3, 0, maximumText, title) == 0) return true;
-            maximum = SafeVal(TrimView(maximumText));
+            maximum = SafeVal(maximumText);
             if (maximum == 0 || maximum < minimum) {
                 boxes.ButtonBox(text(tid::MaximumAgain), text(textid::MessageTitle), {}, text(textid::Okay));
                 maximum = 0;

@@ -52,7 +52,7 @@ constexpr const char* kBlueTitle = " - BLUE COURSE";
 constexpr const char* kRedTitle = " - RED COURSE";
 
 int intOf(std::string_view text) {
-    return static_cast<int>(LeadingNumber(TrimView(text)));
+    return static_cast<int>(LeadingNumber(text));
 }
 
 // The racer as stored: this report reads run 2 as it stands.
@@ -156,7 +156,7 @@ int FinishOrder::TotalOrBestReport(const std::string& run2Substitute, int& bestO
                 // Racers with only run 1 follow those with two runs, in run-1 order.
                 if (race.CurRun > 1 && TrimView(r.E2Sec).empty() && stat2.empty() && stat1.empty() &&
                     !TrimView(r.E1Sec).empty()) {
-                    const double run1 = SafeVal(TrimView(r.E1Sec));
+                    const double run1 = SafeVal(r.E1Sec);
                     key = STRNUM(bestOf ? std::min(run1, substitute) : run1 + substitute, 5, 2);
                 }
             }

@@ -208,7 +208,7 @@ int UtilityReports::AskCategoryList(int promptText, int warningText, int fileLin
             boxes.HideFlashMsg();
             return 0;
         }
-        const int c = static_cast<int>(std::lround(LeadingNumber(TrimView(answer))));
+        const int c = static_cast<int>(std::lround(LeadingNumber(answer)));
         if (c < 1 || c > race.NumCats) {
             boxes.ShowMsg(0, text(tid::NoSuchCategory));
             continue;
@@ -297,7 +297,7 @@ void UtilityReports::BuildStartOrder(int run) {
         const int bib = UtilBibs[static_cast<std::size_t>(i)];
         if (bib < 1) continue;
         const RacerRec r = reportRacer(bib);
-        const int p = static_cast<int>(LeadingNumber(TrimView(run == 1 ? r.Start1 : r.Start2)));
+        const int p = static_cast<int>(LeadingNumber(run == 1 ? r.Start1 : r.Start2));
         // A start position beyond the list has no slot: that racer is left out.
         if (p > 0 && p <= UtilRacerCount && UtilStartOrder[static_cast<std::size_t>(p)] == 0) {
             UtilStartOrder[static_cast<std::size_t>(p)] = bib;

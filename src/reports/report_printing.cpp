@@ -105,7 +105,7 @@ bool PrintTextFile(const std::string& path, double fontSize, bool bold, bool und
                                             texts.ResText(tid::Query), texts.ResText(textid::Okay));
         if (button == 0) return false;
         if (TrimView(answer).empty()) continue;
-        const double value = LeadingNumber(TrimView(answer));
+        const double value = LeadingNumber(answer);
         if (!(value > 0)) return false;
         copies = static_cast<int>(std::lround(value));
         break;
