@@ -74,8 +74,9 @@ const TimingSession::OnCourseRowMemo* TimingSession::paintOnCourseRow(Course cou
     OnCourseRowMemo& m = onCourseMemo_[blue ? 0 : 1].at(static_cast<std::size_t>(a));
     const bool speedsShown = race.RaceType < 3;
     const std::uint64_t generation = rowBibs.generation();
-    bool same = m.known && m.generation == generation && sameText(m.racerText, e.RacerText) &&
-                (!m.hasRacer || rowBibs.holds(m.bib));
+    const bool sameRacer = m.known && m.generation == generation && sameText(m.racerText, e.RacerText) &&
+                           (!m.hasRacer || rowBibs.holds(m.bib));
+    bool same = sameRacer;
     if (same && speedsShown) {
         same = sameText(m.intervalText, e.IntervalText);
         for (std::size_t n = 0; same && n <= 5; ++n) same = sameText(m.speeds[n], e.Speed[n]);
@@ -83,8 +84,6 @@ const TimingSession::OnCourseRowMemo* TimingSession::paintOnCourseRow(Course cou
     if (!same) {
         // What did not change of the entry (a racer given a speed keeps his
         // text; a section's blank rows stay blank) is kept as worked out.
-        const bool sameRacer = m.known && m.generation == generation && sameText(m.racerText, e.RacerText) &&
-                               (!m.hasRacer || rowBibs.holds(m.bib));
         m.known = false;
         if (!sameRacer) {
             m.racerText = e.RacerText;
