@@ -91,16 +91,15 @@ const TimingSession::OnCourseRowMemo* TimingSession::paintOnCourseRow(Course cou
             m.boardBib = TrimView(std::string_view(e.RacerText).substr(0, 4));
             if (m.hasRacer) m.bib = rowBibs.of(std::string_view(e.RacerText).substr(0, 4));
         }
-        if (!m.textsKnown || !sameText(m.intervalText, e.IntervalText)) {
+        if (!sameText(m.intervalText, e.IntervalText)) {
             m.intervalText = e.IntervalText;
             m.intervalShown = TrimView(e.IntervalText);
         }
         for (std::size_t n = 0; n <= 5; ++n) {
-            if (m.textsKnown && sameText(m.speeds[n], e.Speed[n])) continue;
+            if (sameText(m.speeds[n], e.Speed[n])) continue;
             m.speeds[n] = e.Speed[n];
             m.speedsShown[n] = TrimView(e.Speed[n]);
         }
-        m.textsKnown = true;
         m.generation = generation;
         m.written = false;
         m.known = true;
@@ -127,10 +126,9 @@ const TimingSession::OnCourseRowMemo* TimingSession::paintOnCourseRow(Course cou
     if (m.hasRacer) {
         m.blank.kept = false;
         // His start on the PC clock in units, kept while it stays.
-        if (!m.startKnown || m.startPcTime != e.StartPcTime) {
+        if (m.startPcTime != e.StartPcTime) {
             m.startPcTime = e.StartPcTime;
             m.startUnits = units(e.StartPcTime);
-            m.startKnown = true;
         }
         TimeUnits runUnits = clock.now - m.startUnits;
         // A start before midnight seen after it.

@@ -538,11 +538,7 @@ void TimingSession::refresh() {
         rowBibs.forget();
         // What the rows keep besides is worked out afresh as well.
         for (auto& course : onCourseMemo_)
-            for (OnCourseRowMemo& m : course) {
-                m.textsKnown = false;
-                m.startKnown = false;
-                m.clockKnown = false;
-            }
+            for (OnCourseRowMemo& m : course) m.clockKnown = false;
         for (CountdownText& c : countdown_) c.known = false;
         recordsChanged_ = false;
     }
