@@ -13,10 +13,6 @@ namespace vexal {
 
 namespace {
 
-std::int64_t units(double seconds) {
-    return toUnits(seconds);
-}
-
 // A run that did not take place is not flagged.
 bool noRun(const std::string& runText) {
     const std::string t = TrimStr(runText);
@@ -101,7 +97,7 @@ const FinishRows::RowMemo& FinishRows::memo(Course course, int r, const OnCourse
             RunRead& k = runs.reads[runs.next];
             runs.next = (runs.next + 1) % runs.reads.size();
             k.runText = e.RunText;
-            k.runUnits = units(TimeToSecs(e.RunText));
+            k.runUnits = toUnits(TimeToSecs(e.RunText));
             k.noRun = noRun(e.RunText);
             k.runShown = TrimStr(e.RunText);
             k.known = true;
@@ -147,11 +143,11 @@ void FinishRows::paintRow(Course course, int r, NewestFinisher* newest) {
         const std::int64_t tu = m.runUnits;
         const BestTimes& best = race.best(course);
         for (std::size_t n = 1; n <= 3; ++n) {
-            if (tu == units(best.BestTime[n]) && !parallelStart) racerBack = timeBack = kBestColour[n];
+            if (tu == toUnits(best.BestTime[n]) && !parallelStart) racerBack = timeBack = kBestColour[n];
         }
-        const std::int64_t minOn = units(race.MinOnCourse);
+        const std::int64_t minOn = toUnits(race.MinOnCourse);
         if (r == 3 || trigger == "Y") {
-            if (tu < minOn || (r == 1 && tu > units(race.MaxOnCourse))) {
+            if (tu < minOn || (r == 1 && tu > toUnits(race.MaxOnCourse))) {
                 racerBack = timeBack = colour::Red;
                 timeFore = racerFore;
             }

@@ -19,19 +19,15 @@ namespace {
 // The running-time cell of a row without a racer.
 constexpr std::string_view BlankClock = "            ";
 
-std::int64_t units(double seconds) {
-    return toUnits(seconds);
-}
-
 }  // namespace
 
 TimingSession::OnCourseClock TimingSession::onCourseClock(Course course) const {
     const RaceSettings& race = p_.race;
     OnCourseClock c;
-    c.now = units(pcSeconds());
-    c.best = units(race.best(course).BestTime[1]);
-    c.maxOn = units(race.MaxOnCourse);
-    c.interval = units(race.StartInterval);
+    c.now = toUnits(pcSeconds());
+    c.best = toUnits(race.best(course).BestTime[1]);
+    c.maxOn = toUnits(race.MaxOnCourse);
+    c.interval = toUnits(race.StartInterval);
     return c;
 }
 
@@ -128,7 +124,7 @@ const TimingSession::OnCourseRowMemo* TimingSession::paintOnCourseRow(Course cou
         // His start on the PC clock in units, kept while it stays.
         if (m.startPcTime != e.StartPcTime) {
             m.startPcTime = e.StartPcTime;
-            m.startUnits = units(e.StartPcTime);
+            m.startUnits = toUnits(e.StartPcTime);
         }
         TimeUnits runUnits = clock.now - m.startUnits;
         // A start before midnight seen after it.
