@@ -28,11 +28,11 @@ const std::string& FinishRows::total(Course course, int r, int cell, const char*
     TotalMemo& m = totals_[ci][static_cast<std::size_t>(r)][static_cast<std::size_t>(cell)];
     if (m.holds(kind, first, second, race.StartTrigger, race.KeepDecimals)) return m.text;
     auto& recent = recentTotals_[ci];
-    for (const TotalMemo& k : recent) {
-        if (k.holds(kind, first, second, race.StartTrigger, race.KeepDecimals)) {
-            m = k;
-            return m.text;
-        }
+    if (const TotalMemo* k = recent.find([&](const TotalMemo& k) {
+            return k.holds(kind, first, second, race.StartTrigger, race.KeepDecimals);
+        })) {
+        m = *k;
+        return m.text;
     }
     m.kind = kind;
     m.first = first;
@@ -41,8 +41,7 @@ const std::string& FinishRows::total(Course course, int r, int cell, const char*
     m.decimals = race.KeepDecimals;
     m.text = TotalTime(kind, first, second, race);
     m.known = true;
-    recent[nextRecent_[ci]] = m;
-    nextRecent_[ci] = (nextRecent_[ci] + 1) % recent.size();
+    recent.take() = m;
     return m.text;
 }
 
@@ -90,12 +89,10 @@ const FinishRows::RowMemo& FinishRows::memo(Course course, int r, const OnCourse
         // A finisher's run moves down a row when the next one finishes:
         // what was worked out of the same run text is taken as it is.
         auto& runs = recentRuns_[static_cast<std::size_t>(courseIndex(course))];
-        const RunRead* read = nullptr;
-        for (const RunRead& k : runs.reads)
-            if (k.known && sameText(k.runText, e.RunText)) read = &k;
+        const RunRead* read =
+            runs.find([&](const RunRead& k) { return k.known && sameText(k.runText, e.RunText); });
         if (!read) {
-            RunRead& k = runs.reads[runs.next];
-            runs.next = (runs.next + 1) % runs.reads.size();
+            RunRead& k = runs.take();
             k.runText = e.RunText;
             k.runUnits = toUnits(TimeToSecs(e.RunText));
             k.noRun = noRun(e.RunText);
