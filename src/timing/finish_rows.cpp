@@ -13,10 +13,6 @@ namespace vexal {
 
 namespace {
 
-std::int64_t units(double seconds) {
-    return toUnits(seconds);
-}
-
 // A run that did not take place is not flagged.
 bool noRun(const std::string& runText) {
     const std::string t = TrimStr(runText);
@@ -32,11 +28,11 @@ const std::string& FinishRows::total(Course course, int r, int cell, const char*
     TotalMemo& m = totals_[ci][static_cast<std::size_t>(r)][static_cast<std::size_t>(cell)];
     if (m.holds(kind, first, second, race.StartTrigger, race.KeepDecimals)) return m.text;
     auto& recent = recentTotals_[ci];
-    for (const TotalMemo& k : recent) {
-        if (k.holds(kind, first, second, race.StartTrigger, race.KeepDecimals)) {
-            m = k;
-            return m.text;
-        }
+    if (const TotalMemo* k = recent.find([&](const TotalMemo& k) {
+            return k.holds(kind, first, second, race.StartTrigger, race.KeepDecimals);
+        })) {
+        m = *k;
+        return m.text;
     }
     m.kind = kind;
     m.first = first;
@@ -45,8 +41,7 @@ const std::string& FinishRows::total(Course course, int r, int cell, const char*
     m.decimals = race.KeepDecimals;
     m.text = TotalTime(kind, first, second, race);
     m.known = true;
-    recent[nextRecent_[ci]] = m;
-    nextRecent_[ci] = (nextRecent_[ci] + 1) % recent.size();
+    recent.take() = m;
     return m.text;
 }
 
@@ -94,14 +89,12 @@ const FinishRows::RowMemo& FinishRows::memo(Course course, int r, const OnCourse
         // A finisher's run moves down a row when the next one finishes:
         // what was worked out of the same run text is taken as it is.
         auto& runs = recentRuns_[static_cast<std::size_t>(courseIndex(course))];
-        const RunRead* read = nullptr;
-        for (const RunRead& k : runs.reads)
-            if (k.known && sameText(k.runText, e.RunText)) read = &k;
+        const RunRead* read =
+            runs.find([&](const RunRead& k) { return k.known && sameText(k.runText, e.RunText); });
         if (!read) {
-            RunRead& k = runs.reads[runs.next];
-            runs.next = (runs.next + 1) % runs.reads.size();
+            RunRead& k = runs.take();
             k.runText = e.RunText;
-            k.runUnits = units(TimeToSecs(e.RunText));
+            k.runUnits = toUnits(TimeToSecs(e.RunText));
             k.noRun = noRun(e.RunText);
             k.runShown = TrimStr(e.RunText);
             k.known = true;
@@ -147,11 +140,11 @@ void FinishRows::paintRow(Course course, int r, NewestFinisher* newest) {
         const std::int64_t tu = m.runUnits;
         const BestTimes& best = race.best(course);
         for (std::size_t n = 1; n <= 3; ++n) {
-            if (tu == units(best.BestTime[n]) && !parallelStart) racerBack = timeBack = kBestColour[n];
+            if (tu == toUnits(best.BestTime[n]) && !parallelStart) racerBack = timeBack = kBestColour[n];
         }
-        const std::int64_t minOn = units(race.MinOnCourse);
+        const std::int64_t minOn = toUnits(race.MinOnCourse);
         if (r == 3 || trigger == "Y") {
-            if (tu < minOn || (r == 1 && tu > units(race.MaxOnCourse))) {
+            if (tu < minOn || (r == 1 && tu > toUnits(race.MaxOnCourse))) {
                 racerBack = timeBack = colour::Red;
                 timeFore = racerFore;
             }

@@ -89,6 +89,26 @@ public:
     void paintPulseRows(Course course);
 
 private:
+    // The last few things worked out, whatever their row (a finisher's
+    // texts move down a row when the next one finishes): the oldest gives
+    // its place to the next one.
+    template <typename T, std::size_t N>
+    struct Recent {
+        std::array<T, N> kept{};
+        std::size_t next = 0;
+        // The one kept that matches, or null.
+        template <typename Match>
+        const T* find(const Match& matches) const {
+            for (const T& k : kept)
+                if (matches(k)) return &k;
+            return nullptr;
+        }
+        T& take() {
+            T& k = kept[next];
+            next = (next + 1) % N;
+            return k;
+        }
+    };
     // A total text of a finish row cell: worked out again only when what it
     // is worked out from has changed since the last tick.
     const std::string& total(Course course, int r, int cell, const char* kind, const std::string& first,
@@ -103,10 +123,8 @@ private:
         }
     };
     std::array<std::array<std::array<TotalMemo, 7>, 4>, 2> totals_;
-    // The totals last worked out on each course, whatever their row: a
-    // finisher's texts move down a row when the next one finishes.
-    std::array<std::array<TotalMemo, 12>, 2> recentTotals_;
-    std::array<std::size_t, 2> nextRecent_{};
+    // The totals last worked out on each course.
+    std::array<Recent<TotalMemo, 12>, 2> recentTotals_;
     // What each row's cells and each course's pulse rows were last written with.
     std::array<std::array<std::array<KeptLabel, 7>, 4>, 2> rowLabels_;
     std::array<std::array<KeptLabel, 8>, 2> pulseLabels_;
@@ -139,19 +157,15 @@ private:
     std::array<std::array<TimeCellsKey, 4>, 2> timeCells_;
     const RowMemo& memo(Course course, int r, const OnCourseEntry& e);
     std::array<std::array<RowMemo, 4>, 2> memos_;
-    // The run texts last read on each course, whatever their row: a run's
-    // time in units, whether it took place, and its trimmed text.
+    // The run texts last read on each course: a run's time in units,
+    // whether it took place, and its trimmed text.
     struct RunRead {
         bool known = false;
         std::string runText, runShown;
         std::int64_t runUnits = 0;
         bool noRun = false;
     };
-    struct RecentRuns {
-        std::array<RunRead, 6> reads;
-        std::size_t next = 0;
-    };
-    std::array<RecentRuns, 2> recentRuns_;
+    std::array<Recent<RunRead, 6>, 2> recentRuns_;
     // A row's title in the screen's language, kept once found (a missing
     // text is asked for, and reported, on every tick as before).
     struct TitleText {

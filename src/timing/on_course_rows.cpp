@@ -19,19 +19,15 @@ namespace {
 // The running-time cell of a row without a racer.
 constexpr std::string_view BlankClock = "            ";
 
-std::int64_t units(double seconds) {
-    return toUnits(seconds);
-}
-
 }  // namespace
 
 TimingSession::OnCourseClock TimingSession::onCourseClock(Course course) const {
     const RaceSettings& race = p_.race;
     OnCourseClock c;
-    c.now = units(pcSeconds());
-    c.best = units(race.best(course).BestTime[1]);
-    c.maxOn = units(race.MaxOnCourse);
-    c.interval = units(race.StartInterval);
+    c.now = toUnits(pcSeconds());
+    c.best = toUnits(race.best(course).BestTime[1]);
+    c.maxOn = toUnits(race.MaxOnCourse);
+    c.interval = toUnits(race.StartInterval);
     return c;
 }
 
@@ -74,8 +70,9 @@ const TimingSession::OnCourseRowMemo* TimingSession::paintOnCourseRow(Course cou
     OnCourseRowMemo& m = onCourseMemo_[blue ? 0 : 1].at(static_cast<std::size_t>(a));
     const bool speedsShown = race.RaceType < 3;
     const std::uint64_t generation = rowBibs.generation();
-    bool same = m.known && m.generation == generation && sameText(m.racerText, e.RacerText) &&
-                (!m.hasRacer || rowBibs.holds(m.bib));
+    const bool sameRacer = m.known && m.generation == generation && sameText(m.racerText, e.RacerText) &&
+                           (!m.hasRacer || rowBibs.holds(m.bib));
+    bool same = sameRacer;
     if (same && speedsShown) {
         same = sameText(m.intervalText, e.IntervalText);
         for (std::size_t n = 0; same && n <= 5; ++n) same = sameText(m.speeds[n], e.Speed[n]);
@@ -83,8 +80,6 @@ const TimingSession::OnCourseRowMemo* TimingSession::paintOnCourseRow(Course cou
     if (!same) {
         // What did not change of the entry (a racer given a speed keeps his
         // text; a section's blank rows stay blank) is kept as worked out.
-        const bool sameRacer = m.known && m.generation == generation && sameText(m.racerText, e.RacerText) &&
-                               (!m.hasRacer || rowBibs.holds(m.bib));
         m.known = false;
         if (!sameRacer) {
             m.racerText = e.RacerText;
@@ -92,16 +87,15 @@ const TimingSession::OnCourseRowMemo* TimingSession::paintOnCourseRow(Course cou
             m.boardBib = TrimView(std::string_view(e.RacerText).substr(0, 4));
             if (m.hasRacer) m.bib = rowBibs.of(std::string_view(e.RacerText).substr(0, 4));
         }
-        if (!m.textsKnown || !sameText(m.intervalText, e.IntervalText)) {
+        if (!sameText(m.intervalText, e.IntervalText)) {
             m.intervalText = e.IntervalText;
             m.intervalShown = TrimView(e.IntervalText);
         }
         for (std::size_t n = 0; n <= 5; ++n) {
-            if (m.textsKnown && sameText(m.speeds[n], e.Speed[n])) continue;
+            if (sameText(m.speeds[n], e.Speed[n])) continue;
             m.speeds[n] = e.Speed[n];
             m.speedsShown[n] = TrimView(e.Speed[n]);
         }
-        m.textsKnown = true;
         m.generation = generation;
         m.written = false;
         m.known = true;
@@ -128,10 +122,9 @@ const TimingSession::OnCourseRowMemo* TimingSession::paintOnCourseRow(Course cou
     if (m.hasRacer) {
         m.blank.kept = false;
         // His start on the PC clock in units, kept while it stays.
-        if (!m.startKnown || m.startPcTime != e.StartPcTime) {
+        if (m.startPcTime != e.StartPcTime) {
             m.startPcTime = e.StartPcTime;
-            m.startUnits = units(e.StartPcTime);
-            m.startKnown = true;
+            m.startUnits = toUnits(e.StartPcTime);
         }
         TimeUnits runUnits = clock.now - m.startUnits;
         // A start before midnight seen after it.

@@ -538,11 +538,7 @@ void TimingSession::refresh() {
         rowBibs.forget();
         // What the rows keep besides is worked out afresh as well.
         for (auto& course : onCourseMemo_)
-            for (OnCourseRowMemo& m : course) {
-                m.textsKnown = false;
-                m.startKnown = false;
-                m.clockKnown = false;
-            }
+            for (OnCourseRowMemo& m : course) m.clockKnown = false;
         for (CountdownText& c : countdown_) c.known = false;
         recordsChanged_ = false;
     }
@@ -579,9 +575,8 @@ void TimingSession::refreshGate(Course course) {
     show(g[1], t.GatePos + 2 <= t.StartCount && catOn, t.OnDeckText);
     show(g[2], t.GatePos + 1 <= t.StartCount && catOn, t.NextUpText);
     // A ghost in the gate: his text begins (after blanks) with "000".
-    const std::size_t first = t.InGateText.find_first_not_of(' ');
-    const bool ghost = first != std::string::npos && t.InGateText.compare(first, 3, "000") == 0;
-    show(g[3], !(!catOn || (t.GatePos > t.StartCount && !ghost)), t.InGateText);
+    const bool ghost = TrimView(t.InGateText).starts_with("000");
+    show(g[3], catOn && (t.GatePos <= t.StartCount || ghost), t.InGateText);
     const PanelRows& pr = rows.panel[k];
     const Zone zone = course == Course::Blue ? Zone::Blue : Zone::Red;
     const std::uint64_t generation = rowBibs.generation();

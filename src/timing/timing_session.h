@@ -240,16 +240,16 @@ private:
         bool hasRacer = false;
         RowBibTexts::Entry bib;
         std::string boardBib;  // the trimmed bib field
-        // The interval and speed texts and their trimmed texts belong together.
-        bool textsKnown = false;
+        // The interval and speed texts trimmed: each taken with the text
+        // above it (both empty at first).
         std::string intervalShown;
         std::array<std::string, 6> speedsShown;
         // The interval, speeds and title were written as they are kept.
         bool written = false;
         // The row's title, interval and speed cells as last written.
         std::array<KeptLabel, 10> cellLabels;
-        // His start on the PC clock, as the entry holds it and in units.
-        bool startKnown = false;
+        // His start on the PC clock, as the entry holds it and in units
+        // (both taken together, zero at first).
         double startPcTime = 0;
         TimeUnits startUnits = 0;
         // The running time as last shown, rounded to its hundredths (as it
