@@ -177,6 +177,12 @@ public:
         std::string line;
     };
     std::vector<RosterMemo> rosterMemo;
+    // Appends the head of roster line lineNo; line 1 clears the roster first.
+    void startRosterLine(int lineNo);
+    // The memo of a bib in the bib table. current: its line was made for the
+    // pad and run a line of the category takes now; when not, the memo is
+    // set to them and marked unknown until its line is made again.
+    RosterMemo& rosterMemoFor(int bib, int category, bool& current);
     bool TransmitRoster(int category);
     void SendRoster(int category);
     bool SendCurrentRoster();
