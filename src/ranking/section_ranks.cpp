@@ -17,6 +17,13 @@ double presetValue(int column) {
     return (column % 2 == 0 && column >= 2 && column <= 14) ? -90000.0 : 90000.0;
 }
 
+// A row's gap to the reference, both in units: behind it in a time column,
+// below it in a speed column. Every gap the tables hold is the double of its
+// whole units, so a gap that keeps its units keeps its bits too.
+double gapUnits(bool timeColumn, TimeUnits value, TimeUnits ref) {
+    return fromUnits(timeColumn ? value - ref : ref - value);
+}
+
 }  // namespace
 
 bool isTimeColumn(int column) {
@@ -118,11 +125,8 @@ int SectionRankTables::rowOf(int column, int bib) const {
 void SectionRankTables::computeGap(int column, int row) {
     if (!rowExists(column, row)) return;
     const auto cu = static_cast<size_t>(column);
-    const TimeUnits value = units_[cu][static_cast<size_t>(row)];
-    const TimeUnits ref = units_[cu][0];
-    // Every gap the tables hold is the double of its whole units (fromUnits),
-    // so a gap that keeps its units keeps its bits too.
-    INTGAP[cu][static_cast<size_t>(row)] = fromUnits(isTimeColumn(column) ? value - ref : ref - value);
+    INTGAP[cu][static_cast<size_t>(row)] =
+        gapUnits(isTimeColumn(column), units_[cu][static_cast<size_t>(row)], units_[cu][0]);
 }
 
 void SectionRankTables::computeGaps(int column, int from, int to) {
@@ -137,9 +141,9 @@ void SectionRankTables::computeGaps(int column, int from, int to) {
     double* gaps = INTGAP[cu].data();
     const TimeUnits ref = units[0];
     if (isTimeColumn(column)) {
-        for (int r = from; r <= to; ++r) gaps[r] = fromUnits(units[r] - ref);
+        for (int r = from; r <= to; ++r) gaps[r] = gapUnits(true, units[r], ref);
     } else {
-        for (int r = from; r <= to; ++r) gaps[r] = fromUnits(ref - units[r]);
+        for (int r = from; r <= to; ++r) gaps[r] = gapUnits(false, units[r], ref);
     }
 }
 
@@ -358,10 +362,6 @@ void SectionRankTables::rankValue(int c, int b, double v, int s) {
 namespace vexal {
 
 namespace {
-
-double gapOf(int column, double value, double ref) {
-    return isTimeColumn(column) ? timeDiff(value, ref) : timeDiff(ref, value);
-}
 
 // Counts of positions taken so far, by final position.
 class PositionCounts {
@@ -605,10 +605,6 @@ bool SectionRankTables::sortRows(const std::vector<BuildRow>& rows, bool& rowZer
     std::vector<PositionCounts> taken;
     taken.reserve(built.size());
     for (size_t b = 0; b < built.size(); ++b) taken.emplace_back(total);
-    // gapOf of two values in units.
-    auto gapUnits = [](bool ascending, TimeUnits value, TimeUnits ref) {
-        return fromUnits(ascending ? value - ref : ref - value);
-    };
 
     for (int t = 0; t < total; ++t) {
         const BuildRow& r = rows[static_cast<size_t>(t)];
