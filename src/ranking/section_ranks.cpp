@@ -461,17 +461,18 @@ bool SectionRankTables::buildSorted(const std::vector<BuildRow>& rows) {
         }
     }
     bool rowZeroHeld = false;
-    if (!sortRows(rows, rowZeroHeld, hint)) return false;
     BuildMemo& kept = memos_[static_cast<size_t>(nextMemo_)];
-    // The memo written may be the hint itself: sortRows is done with it.
+    // The memo written may be the hint itself: sortRows reads the hint
+    // before it writes the order, and a failed sort writes nothing.
+    if (!sortRows(rows, rowZeroHeld, hint, kept.order)) return false;
     keepMemo(kept, rows, rowZeroHeld);
-    kept.order = sortedOrder_;
     nextMemo_ = 1 - nextMemo_;
     return true;
 }
 
 bool SectionRankTables::sortRows(const std::vector<BuildRow>& rows, bool& rowZeroHeld,
-                                 const std::array<std::vector<int>, kRankColumns>* hint) {
+                                 const std::array<std::vector<int>, kRankColumns>* hint,
+                                 std::array<std::vector<int>, kRankColumns>& order) {
     const int total = static_cast<int>(rows.size());
     if (total == 0) return true;
     {
@@ -769,8 +770,8 @@ bool SectionRankTables::sortRows(const std::vector<BuildRow>& rows, bool& rowZer
     }
     count = total;
     rowZeroHeld = finishRowZeroHeld;
-    for (int c = 0; c < kRankColumns; ++c) sortedOrder_[static_cast<size_t>(c)].clear();
-    for (const int c : built) sortedOrder_[static_cast<size_t>(c)].swap(col[static_cast<size_t>(c)].order);
+    for (int c = 0; c < kRankColumns; ++c) order[static_cast<size_t>(c)].clear();
+    for (const int c : built) order[static_cast<size_t>(c)].swap(col[static_cast<size_t>(c)].order);
     return true;
 }
 
