@@ -35,9 +35,15 @@ std::string frameText(const std::string& text) {
 }
 
 std::string csvValue(const std::string& text) {
-    std::string out = frameText(text);
-    std::erase(out, ',');
+    std::string out;
+    out.reserve(text.size());
+    appendCsvValue(out, text);
     return out;
+}
+
+void appendCsvValue(std::string& out, std::string_view text) {
+    for (const char c : text)
+        if (c != '{' && c != '}' && c != '\r' && c != '\n' && c != ',') out += c;
 }
 
 // ---- Timing points in use ----

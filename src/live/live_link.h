@@ -59,6 +59,8 @@ inline constexpr int SendFailedFlash = 5407;  // the send-error flash
 std::string frameText(const std::string& text);
 // The same, also without ",": one value of a comma-separated line.
 std::string csvValue(const std::string& text);
+// csvValue(text) appended to out.
+void appendCsvValue(std::string& out, std::string_view text);
 
 // --- Timing points in use (from the channel codes) ---
 

@@ -81,21 +81,17 @@ std::string LiveLink::rosterHeading(const std::string& codex) const {
 
 namespace {
 
-// csvValue(text) appended: without frame braces, line ends and commas.
-void appendCsv(std::string& out, std::string_view text) {
-    for (const char c : text)
-        if (c != '{' && c != '}' && c != '\r' && c != '\n' && c != ',') out += c;
-}
-
 // csvValue(TrimStr(withoutNul(text))) appended: the blanks and NULs at
 // either end go too.
 void appendClean(std::string& out, std::string_view text) {
     std::size_t first = 0, last = text.size();
     while (first < last && (text[first] == ' ' || text[first] == '\0')) ++first;
     while (last > first && (text[last - 1] == ' ' || text[last - 1] == '\0')) --last;
-    for (std::size_t i = first; i < last; ++i) {
-        const char c = text[i];
-        if (c != '\0' && c != '{' && c != '}' && c != '\r' && c != '\n' && c != ',') out += c;
+    // The runs between the NULs left inside.
+    while (first < last) {
+        const std::size_t nul = std::min(text.find('\0', first), last);
+        appendCsvValue(out, text.substr(first, nul - first));
+        first = nul + 1;
     }
 }
 
@@ -154,11 +150,11 @@ std::string LiveLink::rosterLine(const RacerRec& racer, int bib, int category, b
     line += ',';
     if (!placeholder) appendClean(line, racer.Club);
     line += ',';
-    appendCsv(line, time1);
+    appendCsvValue(line, time1);
     line += ',';
-    appendCsv(line, time2);
+    appendCsvValue(line, time2);
     line += ',';
-    appendCsv(line, total);
+    appendCsvValue(line, total);
     line += ",,";
     appendClean(line, racer.ParaClass);
     line += ',';
