@@ -35,9 +35,15 @@ std::string frameText(const std::string& text) {
 }
 
 std::string csvValue(const std::string& text) {
-    std::string out = frameText(text);
-    std::erase(out, ',');
+    std::string out;
+    out.reserve(text.size());
+    appendCsvValue(out, text);
     return out;
+}
+
+void appendCsvValue(std::string& out, std::string_view text) {
+    for (const char c : text)
+        if (c != '{' && c != '}' && c != '\r' && c != '\n' && c != ',') out += c;
 }
 
 // ---- Timing points in use ----
@@ -225,9 +231,7 @@ namespace {
 // ASCII letters in either case; asked on every pass while the link is open,
 // so nothing is copied.
 bool isWordAnyCase(std::string_view text, std::string_view word) {
-    const std::size_t first = text.find_first_not_of(' ');
-    if (first == std::string_view::npos) return word.empty();
-    text = text.substr(first, text.find_last_not_of(' ') - first + 1);
+    text = TrimView(text);
     if (text.size() != word.size()) return false;
     for (std::size_t i = 0; i < text.size(); ++i) {
         const char c = text[i];

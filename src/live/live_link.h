@@ -59,6 +59,8 @@ inline constexpr int SendFailedFlash = 5407;  // the send-error flash
 std::string frameText(const std::string& text);
 // The same, also without ",": one value of a comma-separated line.
 std::string csvValue(const std::string& text);
+// csvValue(text) appended to out.
+void appendCsvValue(std::string& out, std::string_view text);
 
 // --- Timing points in use (from the channel codes) ---
 
@@ -177,6 +179,12 @@ public:
         std::string line;
     };
     std::vector<RosterMemo> rosterMemo;
+    // Appends the head of roster line lineNo; line 1 clears the roster first.
+    void startRosterLine(int lineNo);
+    // The memo of a bib in the bib table. current: its line was made for the
+    // pad and run a line of the category takes now; when not, the memo is
+    // set to them and marked unknown until its line is made again.
+    RosterMemo& rosterMemoFor(int bib, int category, bool& current);
     bool TransmitRoster(int category);
     void SendRoster(int category);
     bool SendCurrentRoster();

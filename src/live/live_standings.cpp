@@ -81,21 +81,17 @@ std::string LiveLink::rosterHeading(const std::string& codex) const {
 
 namespace {
 
-// csvValue(text) appended: without frame braces, line ends and commas.
-void appendCsv(std::string& out, std::string_view text) {
-    for (const char c : text)
-        if (c != '{' && c != '}' && c != '\r' && c != '\n' && c != ',') out += c;
-}
-
 // csvValue(TrimStr(withoutNul(text))) appended: the blanks and NULs at
 // either end go too.
 void appendClean(std::string& out, std::string_view text) {
     std::size_t first = 0, last = text.size();
     while (first < last && (text[first] == ' ' || text[first] == '\0')) ++first;
     while (last > first && (text[last - 1] == ' ' || text[last - 1] == '\0')) --last;
-    for (std::size_t i = first; i < last; ++i) {
-        const char c = text[i];
-        if (c != '\0' && c != '{' && c != '}' && c != '\r' && c != '\n' && c != ',') out += c;
+    // The runs between the NULs left inside.
+    while (first < last) {
+        const std::size_t nul = std::min(text.find('\0', first), last);
+        appendCsvValue(out, text.substr(first, nul - first));
+        first = nul + 1;
     }
 }
 
@@ -154,11 +150,11 @@ std::string LiveLink::rosterLine(const RacerRec& racer, int bib, int category, b
     line += ',';
     if (!placeholder) appendClean(line, racer.Club);
     line += ',';
-    appendCsv(line, time1);
+    appendCsvValue(line, time1);
     line += ',';
-    appendCsv(line, time2);
+    appendCsvValue(line, time2);
     line += ',';
-    appendCsv(line, total);
+    appendCsvValue(line, total);
     line += ",,";
     appendClean(line, racer.ParaClass);
     line += ',';
@@ -166,36 +162,51 @@ std::string LiveLink::rosterLine(const RacerRec& racer, int bib, int category, b
     return line;
 }
 
-void LiveLink::AddRosterLine(int lineNo, int bib, int category, const RacerRec& racer) {
+void LiveLink::startRosterLine(int lineNo) {
     if (lineNo == 1) LiveRosterText.clear();
     LiveRosterText += '{';
     LiveRosterText += std::to_string(lineNo + 9);
     LiveRosterText += '}';
+}
+
+LiveLink::RosterMemo& LiveLink::rosterMemoFor(int bib, int category, bool& current) {
+    // Everything rosterLine reads of the race.
+    const RaceSettings& r = p_.race;
+    const int pad = std::max(0, category >= 1 && category <= r.catTableBound() ? int{r.cat(category).CatBibPad} : 0);
+    const bool run2 = r.CurRun == 2;
+    if (rosterMemo.size() < LiveBibTable.size()) rosterMemo.resize(LiveBibTable.size());
+    RosterMemo& m = rosterMemo[static_cast<std::size_t>(bib)];
+    current = m.known && m.pad == pad && m.run2 == run2;
+    if (!current) {
+        m.known = false;
+        m.pad = pad;
+        m.run2 = run2;
+    }
+    return m;
+}
+
+void LiveLink::AddRosterLine(int lineNo, int bib, int category, const RacerRec& racer) {
+    startRosterLine(lineNo);
     if (bib < 0 || bib >= static_cast<int>(LiveBibTable.size())) {
         LiveRosterText += rosterLine(racer, bib, category, false);
         return;
     }
-    // Everything rosterLine reads of the racer and the race.
-    const RaceSettings& r = p_.race;
-    const int pad = std::max(0, category >= 1 && category <= r.catTableBound() ? int{r.cat(category).CatBibPad} : 0);
-    const bool run2 = r.CurRun == 2;
-    // The first nine are all a run-1 line reads; run 2 reads the rest too.
+    bool same = false;
+    RosterMemo& m = rosterMemoFor(bib, category, same);
+    // Everything rosterLine reads of the racer: the first nine are all a
+    // run-1 line reads; run 2 reads the rest too.
     const std::array<const std::string*, 15> fields{&racer.Start1,    &racer.Card,   &racer.CatText, &racer.Name,
                                                     &racer.Birth,     &racer.NatClb, &racer.Club,    &racer.ParaClass,
                                                     &racer.Factor,    &racer.Start2, &racer.Stat1,   &racer.Stat2,
                                                     &racer.E1Sec,     &racer.E2Sec,  &racer.Total};
-    const std::size_t read = run2 ? fields.size() : 9;
-    if (rosterMemo.size() < LiveBibTable.size()) rosterMemo.resize(LiveBibTable.size());
-    RosterMemo& m = rosterMemo[static_cast<std::size_t>(bib)];
+    const std::size_t read = m.run2 ? fields.size() : 9;
     // The line is known to stand for these fields, not for any held record.
     m.stamp = 0;
-    bool same = m.known && m.fields && m.pad == pad && m.run2 == run2;
+    same = same && m.fields;
     for (std::size_t i = 0; same && i < read; ++i) same = (*m.fields)[i] == *fields[i];
     if (!same) {
         m.line = rosterLine(racer, bib, category, false);
         m.known = true;
-        m.pad = pad;
-        m.run2 = run2;
         if (!m.fields) m.fields = std::make_unique<std::array<std::string, 15>>();
         for (std::size_t i = 0; i < read; ++i) (*m.fields)[i] = *fields[i];
     }
@@ -207,24 +218,16 @@ void LiveLink::AddHeldRosterLine(int lineNo, int bib, int category, const HeldRa
         AddRosterLine(lineNo, bib, category, racer.record());
         return;
     }
-    const RaceSettings& r = p_.race;
-    const int pad = std::max(0, category >= 1 && category <= r.catTableBound() ? int{r.cat(category).CatBibPad} : 0);
-    const bool run2 = r.CurRun == 2;
-    if (rosterMemo.size() < LiveBibTable.size()) rosterMemo.resize(LiveBibTable.size());
-    RosterMemo& m = rosterMemo[static_cast<std::size_t>(bib)];
-    if (lineNo == 1) LiveRosterText.clear();
-    LiveRosterText += '{';
-    LiveRosterText += std::to_string(lineNo + 9);
-    LiveRosterText += '}';
-    if (m.known && m.stamp == racer.stamp && m.pad == pad && m.run2 == run2) {
+    bool current = false;
+    RosterMemo& m = rosterMemoFor(bib, category, current);
+    startRosterLine(lineNo);
+    if (current && m.stamp == racer.stamp) {
         // The same record with the same pad and run: the line it made before.
         LiveRosterText += m.line;
         return;
     }
     m.line = rosterLine(racer.record(), bib, category, false);
     m.known = true;
-    m.pad = pad;
-    m.run2 = run2;
     m.stamp = racer.stamp;
     // The fields are not kept: a line made from a record given whole makes
     // its own again.

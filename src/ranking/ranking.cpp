@@ -11,6 +11,7 @@
 #include "common/time_routines.h"
 #include "racefiles/cat_bibs.h"
 #include "racefiles/race_file.h"
+#include "racefiles/record_codec.h"
 #include "ranking/best_lists.h"
 #include "ranking/result_sort.h"
 #include "ranking/run2_order.h"
@@ -673,12 +674,6 @@ static double noValueKeyValue(int startPos) {
     return 90000.0 + static_cast<double>(std::abs(startPos) % 10000);
 }
 
-static bool isAsciiText(std::string_view text) {
-    for (const char c : text)
-        if (static_cast<unsigned char>(c) >= 0x80) return false;
-    return true;
-}
-
 static bool equalsUpper(std::string_view text, std::string_view upper) {
     if (text.size() != upper.size()) return false;
     for (size_t i = 0; i < text.size(); ++i)
@@ -712,7 +707,7 @@ void Ranking::workOut(BuildRacer& r) {
         appendFitText(line, racer.Name, 30);
         const size_t entryBytes = line.size();
         appendRightText(line, start1Text, 3);
-        const bool out1 = !status1.empty() && status1 != "HND";
+        const bool out1 = isStatus(status1);
         if (!out1 && totalValue != 0.0) {
             constexpr TimeUnits kExact = 1000000000000000;  // 10^15
             if (totalUnits && *totalUnits > -kExact && *totalUnits < kExact)
@@ -725,7 +720,7 @@ void Ranking::workOut(BuildRacer& r) {
             for (int div = 1000; div >= 1; div /= 10) line += static_cast<char>('0' + last4 / div % 10);
             line += ".00";
         }
-        const bool ascii = isAsciiText(line);
+        const bool ascii = rec::isAscii(line.data(), line.size());
         if (ascii) {
             if (line.size() > static_cast<size_t>(kRunLineWidth))
                 line.resize(kRunLineWidth);
@@ -761,10 +756,8 @@ void Ranking::workOut(BuildRacer& r) {
     r.start2 = static_cast<int>(fieldNumber(TrimView(racer.Start2)));
 
     // As intRankRecord and SectionRanks read him.
-    const bool out1 = r.statusCounted;
     const std::string_view status2 = TrimView(racer.Stat2);
-    const bool out2 = !status2.empty() && status2 != "HND";
-    r.ranked = !out1 && !(s_.CurRun == 2 && out2);
+    r.ranked = !r.statusCounted && !(s_.CurRun == 2 && isStatus(status2));
     r.rankStart = s_.CurRun == 1 ? r.start1 : r.start2;
     const bool run1 = s_.CurRun == 1;
     const std::string_view status = run1 ? status1 : status2;

@@ -17,6 +17,13 @@ double presetValue(int column) {
     return (column % 2 == 0 && column >= 2 && column <= 14) ? -90000.0 : 90000.0;
 }
 
+// A row's gap to the reference, both in units: behind it in a time column,
+// below it in a speed column. Every gap the tables hold is the double of its
+// whole units, so a gap that keeps its units keeps its bits too.
+double gapUnits(bool timeColumn, TimeUnits value, TimeUnits ref) {
+    return fromUnits(timeColumn ? value - ref : ref - value);
+}
+
 }  // namespace
 
 bool isTimeColumn(int column) {
@@ -118,11 +125,8 @@ int SectionRankTables::rowOf(int column, int bib) const {
 void SectionRankTables::computeGap(int column, int row) {
     if (!rowExists(column, row)) return;
     const auto cu = static_cast<size_t>(column);
-    const TimeUnits value = units_[cu][static_cast<size_t>(row)];
-    const TimeUnits ref = units_[cu][0];
-    // Every gap the tables hold is the double of its whole units (fromUnits),
-    // so a gap that keeps its units keeps its bits too.
-    INTGAP[cu][static_cast<size_t>(row)] = fromUnits(isTimeColumn(column) ? value - ref : ref - value);
+    INTGAP[cu][static_cast<size_t>(row)] =
+        gapUnits(isTimeColumn(column), units_[cu][static_cast<size_t>(row)], units_[cu][0]);
 }
 
 void SectionRankTables::computeGaps(int column, int from, int to) {
@@ -137,9 +141,9 @@ void SectionRankTables::computeGaps(int column, int from, int to) {
     double* gaps = INTGAP[cu].data();
     const TimeUnits ref = units[0];
     if (isTimeColumn(column)) {
-        for (int r = from; r <= to; ++r) gaps[r] = fromUnits(units[r] - ref);
+        for (int r = from; r <= to; ++r) gaps[r] = gapUnits(true, units[r], ref);
     } else {
-        for (int r = from; r <= to; ++r) gaps[r] = fromUnits(ref - units[r]);
+        for (int r = from; r <= to; ++r) gaps[r] = gapUnits(false, units[r], ref);
     }
 }
 
@@ -359,10 +363,6 @@ namespace vexal {
 
 namespace {
 
-double gapOf(int column, double value, double ref) {
-    return isTimeColumn(column) ? timeDiff(value, ref) : timeDiff(ref, value);
-}
-
 // Counts of positions taken so far, by final position.
 class PositionCounts {
 public:
@@ -461,17 +461,18 @@ bool SectionRankTables::buildSorted(const std::vector<BuildRow>& rows) {
         }
     }
     bool rowZeroHeld = false;
-    if (!sortRows(rows, rowZeroHeld, hint)) return false;
     BuildMemo& kept = memos_[static_cast<size_t>(nextMemo_)];
-    // The memo written may be the hint itself: sortRows is done with it.
+    // The memo written may be the hint itself: sortRows reads the hint
+    // before it writes the order, and a failed sort writes nothing.
+    if (!sortRows(rows, rowZeroHeld, hint, kept.order)) return false;
     keepMemo(kept, rows, rowZeroHeld);
-    kept.order = sortedOrder_;
     nextMemo_ = 1 - nextMemo_;
     return true;
 }
 
 bool SectionRankTables::sortRows(const std::vector<BuildRow>& rows, bool& rowZeroHeld,
-                                 const std::array<std::vector<int>, kRankColumns>* hint) {
+                                 const std::array<std::vector<int>, kRankColumns>* hint,
+                                 std::array<std::vector<int>, kRankColumns>& order) {
     const int total = static_cast<int>(rows.size());
     if (total == 0) return true;
     {
@@ -605,10 +606,6 @@ bool SectionRankTables::sortRows(const std::vector<BuildRow>& rows, bool& rowZer
     std::vector<PositionCounts> taken;
     taken.reserve(built.size());
     for (size_t b = 0; b < built.size(); ++b) taken.emplace_back(total);
-    // gapOf of two values in units.
-    auto gapUnits = [](bool ascending, TimeUnits value, TimeUnits ref) {
-        return fromUnits(ascending ? value - ref : ref - value);
-    };
 
     for (int t = 0; t < total; ++t) {
         const BuildRow& r = rows[static_cast<size_t>(t)];
@@ -773,8 +770,8 @@ bool SectionRankTables::sortRows(const std::vector<BuildRow>& rows, bool& rowZer
     }
     count = total;
     rowZeroHeld = finishRowZeroHeld;
-    for (int c = 0; c < kRankColumns; ++c) sortedOrder_[static_cast<size_t>(c)].clear();
-    for (const int c : built) sortedOrder_[static_cast<size_t>(c)].swap(col[static_cast<size_t>(c)].order);
+    for (int c = 0; c < kRankColumns; ++c) order[static_cast<size_t>(c)].clear();
+    for (const int c : built) order[static_cast<size_t>(c)].swap(col[static_cast<size_t>(c)].order);
     return true;
 }
 

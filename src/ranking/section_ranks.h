@@ -113,11 +113,11 @@ private:
     // finish reference on row 1.
     // hint: the racers of each column by final position in a build of the
     // same racers, where the sort of that column starts (none: nullptr).
+    // order: set to the racers of each built column by final position (the
+    // other columns empty) when the sort succeeds.
     bool sortRows(const std::vector<BuildRow>& rows, bool& rowZeroHeld,
-                  const std::array<std::vector<int>, kRankColumns>* hint);
-    // The racers of each built column by final position, as the last
-    // sortRows left them.
-    std::array<std::vector<int>, kRankColumns> sortedOrder_;
+                  const std::array<std::vector<int>, kRankColumns>* hint,
+                  std::array<std::vector<int>, kRankColumns>& order);
 
     // What a sorted build left in the tables, with the build it came from: a
     // build of the same racers with the same values (a category made
