@@ -58,8 +58,7 @@ protected:
     void reopen() {
         const std::string path = settings().RaceFilePath;
         ASSERT_TRUE(race.rig.openRace(path).ok());
-        for (int c = 1; c <= settings().NumCats; ++c)
-            ASSERT_TRUE(LoadRaceHdr(settings(), c, Course::Blue, 36000).ok());
+        for (int c = 1; c <= settings().NumCats; ++c) ASSERT_TRUE(LoadRaceHdr(settings(), c, Course::Blue, 36000).ok());
         ASSERT_TRUE(LoadRaceHdr(settings(), 0, Course::Blue, 36000).ok());
         live().ResetLiveState();
     }
@@ -98,7 +97,8 @@ protected:
     static std::string standingsOf(const LiveManager& m, const std::string& codex) {
         std::string last;
         for (const std::string& f : m.frames("STANDINGS"))
-            if (f.find("{2}" + codex + "{") != std::string::npos || f.find("{2}" + codex + "{EOP}") != std::string::npos)
+            if (f.find("{2}" + codex + "{") != std::string::npos ||
+                f.find("{2}" + codex + "{EOP}") != std::string::npos)
                 last = f;
         return withoutTime(last);
     }
@@ -149,7 +149,11 @@ TEST_F(TwoCategoryLiveRace, EveryCategoryIsPostedAtTheStartOfTimingEvenWithTheMa
     race.pulse("C0", tod(10, 10, 0));
     LiveManager back(port);
     ASSERT_EQ(back.port(), port);
-    for (int i = 0; i < 60 && !live().LiveLinkOpen; ++i) race.tick();
+    // The events run between the ticks, as in the program.
+    for (int i = 0; i < 200 && !live().LiveLinkOpen; ++i) {
+        race.tick();
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    }
     ASSERT_TRUE(live().LiveLinkOpen);
     race.pulse("C1", tod(10, 11, 22));
     race.tick();
@@ -196,9 +200,8 @@ TEST_F(TwoCategoryLiveRace, ARacerOutOfBothRunsStandsInTheRunTwoStandings) {
     run2.hooks.askSmallNumber = [&op](int d, const std::string& p) { return op.number(d, p); };
     run2.hooks.resetLiveState = [this] { live().ResetLiveState(); };
     const std::string include = "Include ALL Category < ";
-    op.script = {{"FINISH ORDER", "Yes"},   {"SAME number", "Yes"},  {"ALL CATEGORIES", "0"},
-                 {include + "1 >", "Yes"},  {include + "2 >", "Yes"}, {"SETUP CORRECT", "Yes"},
-                 {"LAST CHANCE", "Yes"}};
+    op.script = {{"FINISH ORDER", "Yes"},  {"SAME number", "Yes"},   {"ALL CATEGORIES", "0"}, {include + "1 >", "Yes"},
+                 {include + "2 >", "Yes"}, {"SETUP CORRECT", "Yes"}, {"LAST CHANCE", "Yes"}};
     ASSERT_EQ(run2.Run2Order(), 0);
     ASSERT_TRUE(op.unexpected.empty()) << op.unexpected.front();
     {
