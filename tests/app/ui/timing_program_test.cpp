@@ -72,7 +72,9 @@ TEST(TimingProgram, AFailedBoardShowsOneBoxAndTimingGoesOn) {
     EXPECT_EQ(blue.NumOnCourse(), 1);
     EXPECT_NE(warningShown(), nullptr) << "the box is still up";
     EXPECT_EQ(TrimStr(t.program->timing.ranking.readRacer(1).E1Sec), "00061.23");
-    EXPECT_NE(test::gridText(session.grid).find("1:01.23"), std::string::npos) << test::gridText(session.grid);
+    // Shown on the timing screen by the next pass.
+    EXPECT_TRUE(waitUntil([&] { return vexal::gridText(session.grid).find("1:01.23") != std::string::npos; }))
+        << vexal::gridText(session.grid);
     EXPECT_TRUE(session.timerLinkOpen()) << "a board's failure does not end timing";
     EXPECT_TRUE(t.op.unexpected.empty()) << t.op.report();
 }
