@@ -398,8 +398,7 @@ void LiveLink::LiveSectionPoint(int s) {
         // Nobody in or due at the section: nothing is worked out, and its
         // points (the speed trap's when it is used) have nobody due next.
         if (intIndex >= 0) LivePoints[static_cast<std::size_t>(intIndex)].NextBib.clear();
-        if (trapIndex >= 0 && SpeedTrapUsed(p_.race, s))
-            LivePoints[static_cast<std::size_t>(trapIndex)].NextBib.clear();
+        if (trapIndex >= 0 && SpeedTrapUsed(p_.race, s)) LivePoints[static_cast<std::size_t>(trapIndex)].NextBib.clear();
         LiveCarryBib = now.LeadBib;
         return;
     }

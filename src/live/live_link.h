@@ -179,7 +179,7 @@ public:
         bool known = false;
         int pad = 0;
         bool run2 = false;
-        std::uint64_t stamp = 0;                              // the held record the line was made from (0: none)
+        std::uint64_t stamp = 0;  // the held record the line was made from (0: none)
         std::unique_ptr<std::array<std::string, 15>> fields;  // those it was made from (none: not known)
         std::string line;
     };

@@ -195,10 +195,10 @@ void LiveLink::AddRosterLine(int lineNo, int bib, int category, const RacerRec& 
     RosterMemo& m = rosterMemoFor(bib, category, same);
     // Everything rosterLine reads of the racer: the first nine are all a
     // run-1 line reads; run 2 reads the rest too.
-    const std::array<const std::string*, 15> fields{&racer.Start1, &racer.Card,   &racer.CatText, &racer.Name,
-                                                    &racer.Birth,  &racer.NatClb, &racer.Club,    &racer.ParaClass,
-                                                    &racer.Factor, &racer.Start2, &racer.Stat1,   &racer.Stat2,
-                                                    &racer.E1Sec,  &racer.E2Sec,  &racer.Total};
+    const std::array<const std::string*, 15> fields{&racer.Start1,    &racer.Card,   &racer.CatText, &racer.Name,
+                                                    &racer.Birth,     &racer.NatClb, &racer.Club,    &racer.ParaClass,
+                                                    &racer.Factor,    &racer.Start2, &racer.Stat1,   &racer.Stat2,
+                                                    &racer.E1Sec,     &racer.E2Sec,  &racer.Total};
     const std::size_t read = m.run2 ? fields.size() : 9;
     // The line is known to stand for these fields, not for any held record.
     m.stamp = 0;
@@ -472,7 +472,7 @@ bool LiveLink::postResult(std::string stat1, std::string stat2, std::string star
     const int dnq = DnqBib;
     if (bib == dnq) tot = t1;
     ResultRec = {fixed(status, 3), startField(start1), startField(start2), rightAligned(bib, 4),
-                 fixed(t1, 12),    fixed(t2, 12),      fixed(tot, 12)};
+                 fixed(t1, 12),    fixed(t2, 12),    fixed(tot, 12)};
     UpdateStandingsList("ADD", bib);
     return true;
 }
@@ -596,8 +596,8 @@ void LiveLink::seedStandings() {
         for (int b : bibs) {
             const std::optional<RacerRec> racer = readRacer(b);
             if (!racer) continue;
-            if (!PostLiveResult(racer->Stat1, racer->Stat2, racer->Start1, racer->Start2, b, racer->E1Sec, racer->E2Sec,
-                                racer->Total))
+            if (!PostLiveResult(racer->Stat1, racer->Stat2, racer->Start1, racer->Start2, b, racer->E1Sec,
+                                racer->E2Sec, racer->Total))
                 postRecordEntry(b, *racer);
         }
     }
@@ -641,13 +641,8 @@ bool LiveLink::postRecordEntry(int bib, const RacerRec& racer) {
         post = !status.empty() && (isDnx(status) || !t2.empty()) && (r.CurRun != 2 || flags.InStandingsRun2);
     }
     if (!post) return false;
-    ResultRec = {fixed(status, 3),
-                 startField(racer.Start1),
-                 startField(racer.Start2),
-                 rightAligned(bib, 4),
-                 fixed(t1, 12),
-                 fixed(t2, 12),
-                 fixed(tot, 12)};
+    ResultRec = {fixed(status, 3), startField(racer.Start1), startField(racer.Start2), rightAligned(bib, 4),
+                 fixed(t1, 12),    fixed(t2, 12),           fixed(tot, 12)};
     UpdateStandingsList("ADD", bib);
     return true;
 }

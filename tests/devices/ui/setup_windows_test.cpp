@@ -6,6 +6,7 @@
 // With VEXAL_SHOTS_DIR set, screenshots of the forms are saved there.
 
 #include <arpa/inet.h>
+#include "fixture_paths.h"
 #include <gtest/gtest.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
@@ -44,7 +45,6 @@
 #include "devices/ui/frm_timer_config.h"
 #include "devices/ui/frm_timer_tst.h"
 #include "devices/ui/timer_setup_windows.h"
-#include "fixture_paths.h"
 #include "platform/qt_clock.h"
 #include "platform/qt_link.h"
 #include "platform/qt_network_info.h"
@@ -55,13 +55,13 @@
 #include "reports/timing_log.h"
 #include "shell/menu_steps.h"
 #include "support/memory_settings.h"
-#include "support/menu_steps_text.h"
 #include "support/scripted_ui.h"
 #include "support/temp_dir.h"
-#include "support/timer_models.h"
 #include "support/timer_simulator.h"
 #include "support/virtual_serial_pair.h"
 #include "tcp_timer.h"
+#include "support/timer_models.h"
+#include "support/menu_steps_text.h"
 
 namespace vexal {
 namespace {

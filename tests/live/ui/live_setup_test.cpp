@@ -58,7 +58,8 @@ protected:
     void reopen() {
         const std::string path = settings().RaceFilePath;
         ASSERT_TRUE(race.rig.openRace(path).ok());
-        for (int c = 1; c <= settings().NumCats; ++c) ASSERT_TRUE(LoadRaceHdr(settings(), c, Course::Blue, 36000).ok());
+        for (int c = 1; c <= settings().NumCats; ++c)
+            ASSERT_TRUE(LoadRaceHdr(settings(), c, Course::Blue, 36000).ok());
         ASSERT_TRUE(LoadRaceHdr(settings(), 0, Course::Blue, 36000).ok());
         live().ResetLiveState();
     }
@@ -97,8 +98,7 @@ protected:
     static std::string standingsOf(const LiveManager& m, const std::string& codex) {
         std::string last;
         for (const std::string& f : m.frames("STANDINGS"))
-            if (f.find("{2}" + codex + "{") != std::string::npos ||
-                f.find("{2}" + codex + "{EOP}") != std::string::npos)
+            if (f.find("{2}" + codex + "{") != std::string::npos || f.find("{2}" + codex + "{EOP}") != std::string::npos)
                 last = f;
         return withoutTime(last);
     }
@@ -200,8 +200,9 @@ TEST_F(TwoCategoryLiveRace, ARacerOutOfBothRunsStandsInTheRunTwoStandings) {
     run2.hooks.askSmallNumber = [&op](int d, const std::string& p) { return op.number(d, p); };
     run2.hooks.resetLiveState = [this] { live().ResetLiveState(); };
     const std::string include = "Include ALL Category < ";
-    op.script = {{"FINISH ORDER", "Yes"},  {"SAME number", "Yes"},   {"ALL CATEGORIES", "0"}, {include + "1 >", "Yes"},
-                 {include + "2 >", "Yes"}, {"SETUP CORRECT", "Yes"}, {"LAST CHANCE", "Yes"}};
+    op.script = {{"FINISH ORDER", "Yes"},   {"SAME number", "Yes"},  {"ALL CATEGORIES", "0"},
+                 {include + "1 >", "Yes"},  {include + "2 >", "Yes"}, {"SETUP CORRECT", "Yes"},
+                 {"LAST CHANCE", "Yes"}};
     ASSERT_EQ(run2.Run2Order(), 0);
     ASSERT_TRUE(op.unexpected.empty()) << op.unexpected.front();
     {
