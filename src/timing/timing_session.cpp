@@ -488,7 +488,9 @@ bool TimingSession::resumeRunFromRecords() {
         onACourse.insert(onACourse.end(), cats.begin(), cats.end());
         CourseResume r;
         if (!run.resume(c, tables(c), cats, r)) return false;
-        LastStartTime[k] = r.lastStart;
+        // A racer back in the gate after a false start may start again at
+        // once, as after the false start itself.
+        LastStartTime[k] = r.gateBib != 0 && r.gateBib == r.lastStartBib ? 0 : r.lastStart;
         StartedBib[k] = r.lastStartBib;
         LastFinishTime[k] = r.lastFinish;
         LastFinishersCount[k] = r.lastFinishersCount;

@@ -343,8 +343,29 @@ TEST(RunContinued, TheOperatorSaysWhoIsOnCourseWhenAStartWasFalse) {
     EXPECT_EQ(rig.session.LastFinishersCount[0], 1);
     EXPECT_EQ(rig.blue.LastFinishers[1].bib(), 1);
     EXPECT_NEAR(rig.session.LastFinishTime[0], 36120, 1e-6);
-    EXPECT_NEAR(rig.session.LastStartTime[0], 36130, 1e-6);
     EXPECT_EQ(rig.session.StartedBib[0], 3);
+    // His start again, a second after the false one, is no bounce of the
+    // wand: he takes it, and the next finish is racer 2's.
+    EXPECT_EQ(rig.session.LastStartTime[0], 0);
+    clock.moved = [&] { rig.timerLink.deliverDue(); };
+    auto tick = [&] {
+        rig.session.Timer1();
+        clock.advanceMs(100);
+    };
+    for (const char* key : {"I", "A"}) {
+        rig.TimingCommand = key;
+        tick();
+    }
+    test::TimerSimulator timy("Timy");
+    for (auto [channel, at] : {std::pair{"C0", tod(10, 2, 11)}, std::pair{"C1", tod(10, 2, 40)}}) {
+        rig.timerLink.queue(timy.pulse(channel, at), 0);
+        rig.timerLink.deliverDue();
+        for (int i = 0; i < 10; ++i) tick();
+    }
+    EXPECT_EQ(racerOf(first.rig.race.RaceFilePath, 3).S1Tod, 36131.0);
+    EXPECT_EQ(racerOf(first.rig.race.RaceFilePath, 2).F1Tod, 36160.0);
+    EXPECT_EQ(rig.blue.NumOnCourse(), 1);
+    EXPECT_EQ(rig.blue.CourseTable[0][1].bib(), 3);
 }
 
 // Cancel at the question leaves timing unstarted and nothing on course.
