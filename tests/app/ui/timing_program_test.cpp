@@ -258,6 +258,8 @@ TEST(TimingProgram, ARunContinuedAfterTheTimersLinkDiedTimesTheRacersOnCourse) {
     }
     EXPECT_EQ(racer, 64);
     EXPECT_EQ(equal, 64);
+    // The timing log says who was put back.
+    EXPECT_NE(t.log().find("RUN CONTINUED - BACK ON COURSE (Blue course): 29 30"), std::string::npos) << t.log();
     EXPECT_TRUE(t.op.unexpected.empty()) << t.op.report();
 }
 
