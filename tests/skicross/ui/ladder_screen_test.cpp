@@ -39,7 +39,10 @@ QApplication& app() {
     static char name[] = "test";
     static char* argv[] = {name};
     // Never destroyed: Qt's devices outlive the test's static objects.
-    static QApplication* a = new QApplication(argc, argv);
+    // Another test of this program may have made it already.
+    static QApplication* a = qobject_cast<QApplication*>(QCoreApplication::instance())
+                                 ? qobject_cast<QApplication*>(QCoreApplication::instance())
+                                 : new QApplication(argc, argv);
     return *a;
 }
 
