@@ -267,6 +267,27 @@ TEST(EditorCommit, AChangedTotalOfARacerNotFinishedIsLoggedInMinutes) {
     }
 }
 
+// A run-2 status replaced by his times with the link closed, on the Blue
+// course: the two-run total kept for the screen's newest finisher stays as
+// it was (only the Red course's takes the edited total).
+TEST(EditorCommit, AReplacedRunTwoStatusLeavesTheBlueTotalForTheScreen) {
+    EditorRace race;
+    race.rig.race.CurRun = 2;
+    RacerRec r = ranBoth(race, true);
+    r.Stat2 = "DNF";
+    r.E2Sec = kNine;
+    r.Total = kNine;
+    race.write(4, r);
+    race.rig.loop.LastTotalText[0] = "kept";
+    race.edit(4, [&](RacerEditor& e) {
+        EditorRace::typeStatus(e, kStatus2Box, "");
+        EXPECT_TRUE(e.StatusReplaced);
+        e.Okay();
+    });
+    EXPECT_EQ(race.rig.loop.LastTotalText[0], "kept");
+    EXPECT_EQ(race.log().back(), "       Total Time: 124.7");
+}
+
 // Okay on a run-2 "DNQ" racer clears the live link's DNQ bib; Cancel keeps
 // it and writes and logs nothing, whatever was typed. Reaching a button
 // drops a pending return of the focus.
@@ -382,6 +403,9 @@ TEST_F(EditorCommitTimed, ARunTwoFinisherCorrectedKeepsHisTotalForTheScreen) {
               (std::vector<std::string>{"  4 -- Run 1 Time: 1:03.45", "       Run 2 Time: 1:02.50",
                                         "       Total Time: 2:05.95"}));
     EXPECT_EQ(race.racer(4).Total, "00125.95 ");
+    const BestTimes& best = race.rig.race.best(Course::Blue);
+    EXPECT_EQ(best.BestTime[1], 62.5);
+    EXPECT_EQ(best.BestBib[1], 4);  // his run-1 start position, in run 2 too
 }
 
 // --- On-course moves ---
