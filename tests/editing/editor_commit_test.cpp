@@ -249,6 +249,36 @@ TEST(EditorCommit, AChangedTotalOfARacerNotFinishedIsLoggedInMinutes) {
         EXPECT_EQ(race.log().back(), "234 -- Run 1 Time: 1:03.45");
     }
     {
+        SCOPED_TRACE("re-ranked once");
+        EditorRace race;
+        RacerRec r = ranBoth(race, false);
+        r.FinFlg = 0;
+        race.write(4, r);
+        const BestTimes& best = race.rig.race.best(Course::Blue);
+        const double none = best.BestTime[2];
+        for (const char* finish : {"10:01:05.45", "10:01:06.45"}) {
+            race.edit(4, [&](RacerEditor& e) {
+                EditorRace::typeTime(e, kFinish1Box, finish);
+                e.Okay();
+            });
+        }
+        EXPECT_EQ(best.BestTime[1], 66.45);
+        EXPECT_EQ(best.BestTime[2], none);
+    }
+    {
+        SCOPED_TRACE("a status takes his times: no time line");
+        EditorRace race;
+        RacerRec r = ranBoth(race, false);
+        r.FinFlg = 0;
+        race.write(4, r);
+        race.edit(4, [](RacerEditor& e) {
+            EditorRace::typeStatus(e, kStatus1Box, "DNF");
+            e.Okay();
+        });
+        for (const auto& line : race.log()) EXPECT_EQ(line.find("Time:"), std::string::npos) << line;
+        EXPECT_EQ(race.racer(4).Stat1, "DNF");
+    }
+    {
         SCOPED_TRACE("total unchanged");
         EditorRace race;
         RacerRec r = ranBoth(race, false);
@@ -442,6 +472,18 @@ TEST_F(EditorCommitTimed, PutOnCourseIsAskedOfAStartedRacerOffTheCourseOnly) {
         {"a finish", startOnFile(1, 36015, 36075, 0, "   "), 1, nullptr, 1, false, false},
         {"finished this run", startOnFile(1, 36015, -1, 1, "DNF"), 1, nullptr, 1, false, false},
         {"on course", [](EditorRace& r) { r.pulse(kStart, tod(10, 0, 15)); }, 1, nullptr, 1, false, true},
+        {"run 2, start on file, No",
+         [](EditorRace& r) {
+             r.rig.race.CurRun = 2;
+             RacerRec x = r.racer(1);
+             x.S1Tod = 35000;
+             x.F1Tod = 35060;
+             x.E1Sec = x.Total = x.TotalKey = "00060.00 ";
+             x.FinFlg = 1;
+             x.S2Tod = 36015;
+             r.write(1, x);
+         },
+         1, nullptr, 0, true, false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -549,6 +591,30 @@ TEST_F(EditorCommitTimed, AnUnchangedFinishMovesOnlyOnYesAndADisarmedFinishMoves
     });
     EXPECT_EQ(race.onCourse().front(), newest);
     EXPECT_TRUE(race.messages().empty());
+}
+
+// With an intermediate, the racer due next at the finish is the last of
+// section 1; a finish given to the racer below him in section 0 asks
+// nothing and finishes him, moved first to the end of section 1.
+TEST(EditorCommitSections, TheRacerDueNextIsTheLastOfTheLastSectionInUse) {
+    EditorRace race({.intCount = 1});
+    race.start();
+    race.openCourses();
+    race.pulse(kStart, tod(10, 0, 10));
+    race.pulse(kStart, tod(10, 0, 40));
+    race.pulse("C5", tod(10, 0, 50));
+    ASSERT_EQ(race.onCourse(), (std::vector<int>{2, 1}));
+    ASSERT_EQ(race.rig.ranking.tables(Course::Blue).OnCourseCount[1], 1);
+    race.clock.setMsOfDay(36200 * 1000);
+    race.ui.buttonAnswers = {1};
+    race.scripts.push_back([](RacerEditor& e) {
+        EditorRace::typeTime(e, kFinish1Box, "10:01:30.00");
+        e.Okay();
+    });
+    race.command("F7", "2");
+    EXPECT_TRUE(race.messages().empty());
+    EXPECT_EQ(race.onCourse(), std::vector<int>{1});
+    EXPECT_EQ(race.racer(2).F1Tod, 36090);
 }
 
 // A start corrected on course: the entry's start and its PC-clock reference
