@@ -263,6 +263,24 @@ TEST_F(FalseFinishTest, RefusalsChangeNothing) {
     EXPECT_EQ(race.onCourse(), before);
 }
 
+// The racer put back ranks at the finish as having no time: the racer he
+// had beaten leads again.
+TEST(FalseFinish, HeRanksAtTheFinishAsHavingNoTime) {
+    PulseRace race{{"1-9"}};
+    for (int b = 1; b <= 9; ++b) race.write({b, b});
+    race.beginTiming(1);
+    race.start(t0);
+    race.start(t0 + 1000000);
+    race.finish(t0 + 7000000);  // racer 1: 70 s
+    race.finish(t0 + 7500000);  // racer 2: 65 s
+    const SectionRankTables& ranks = race.ranking->sectionRanks();
+    ASSERT_EQ(ranks.rowOf(kFinishColumn, 2), 1);
+    int alarms = 0;
+    ASSERT_TRUE(race.pulses.FalseFinish(Course::Blue, race.values[0].lastFinishersCount, alarms));
+    EXPECT_EQ(ranks.rowOf(kFinishColumn, 1), 1);
+    EXPECT_NE(ranks.rowOf(kFinishColumn, 2), 1);
+}
+
 // The Red course: put back and logged the same, but no rank at the finish
 // and nothing to the live feed.
 TEST(FalseFinish, TheRedCourseSendsNothingLive) {
