@@ -82,6 +82,11 @@ TEST_F(SpeedTrapTest, AnIntermediateTrapWithoutASectionTimeKeepsItsTime) {
     const RacerRec r = race.read(1);
     EXPECT_DOUBLE_EQ(r.Sect[1].TrapTod, 36040);
     EXPECT_EQ(r.Sect[1].TrapSpd, std::string(6, ' '));
+    // A trap pulse at the very time of the intermediate: no section time.
+    race.start(t0 + 1000000);
+    race.split(1, t0 + 5000000);
+    EXPECT_EQ(race.speed(1, t0 + 5000000), timy("D1", t0 + 5000000) + " Spd1    2 ");
+    EXPECT_EQ(race.read(2).Sect[1].TrapSpd, std::string(6, ' '));
 }
 
 // A trap of no length with a valid section time gives speed 0.00.
