@@ -23,9 +23,14 @@ namespace vexal::test {
 class EditorServices : public RecordingServices {
 public:
     RacerEditor* editor = nullptr;
+    // The line the editor left for the loop's pass (empty: none).
+    std::string madeLine;
     bool runCommand(const std::string& code, std::string& line) override {
         commands.push_back(code);
-        if (code == "F7" && editor) editor->EditRacerFromTiming(&line);
+        if (code == "F7" && editor) {
+            editor->EditRacerFromTiming(&line);
+            madeLine = line;
+        }
         return false;
     }
 };

@@ -68,6 +68,24 @@ TEST_F(Corrections, AFalseStartPutsTheNewestStarterBackAndHisStartCanBeTakenAgai
     EXPECT_DOUBLE_EQ(race.racer(2).S1Tod, 36092);
 }
 
+// While the course ignores its pulses a false start does nothing; a false
+// finish still works.
+TEST_F(Corrections, AFalseStartWaitsWhileTheCourseIgnoresItsPulses) {
+    race.pulse("C0", tod(10, 1, 0));
+    race.pulse("C0", tod(10, 1, 30));
+    race.pulse("C1", tod(10, 2, 0));
+    race.session.IgnorePulses[0] = -1;
+    race.command("FS");
+    EXPECT_EQ(race.onCourse(), std::vector<int>{2});
+    EXPECT_EQ(gateBib(), "3");
+    race.command("FF");
+    EXPECT_EQ(race.onCourse(), (std::vector<int>{2, 1}));
+    race.session.IgnorePulses[0] = 0;
+    race.command("FS");
+    EXPECT_EQ(race.onCourse(), std::vector<int>{1});
+    EXPECT_EQ(gateBib(), "2");
+}
+
 // Racer 2 went with racer 1: he takes racer 1's place and start time on
 // course and keeps everything that is his own; racer 1 goes back to start.
 TEST_F(Corrections, ASameStartGivesTheRacerInTheGateTheNewestStartersStart) {
