@@ -5,6 +5,8 @@
 #include <stdexcept>
 
 #include "common/text_routines.h"
+#include "common/texts.h"
+#include "devices/timer_catalogue.h"
 #include "devices/timer_lines.h"
 
 namespace vexal {
@@ -61,10 +63,45 @@ void Devices::pause(Link& link, std::int64_t ms) {
     }
 }
 
+std::string Devices::timerName() const {
+    const std::string model = timerModel(timer_);
+    for (const TimerModelRow& row : timerCatalogue())
+        if (row.code == model) return TrimStr(StripHotKeys(notices_.text(row.textId)));
+    return model;
+}
+
+std::string Devices::timerPortText(const Link& link) const {
+    if (&link == &links_.timerSocket) return TrimStr(timer_.TimerIP) + ":" + TrimStr(timer_.TimerPort);
+    return TrimStr(timer_.TimerComPort);
+}
+
+std::string Devices::failureDetail(const Link& link) const {
+    const std::string why = TrimStr(link.errorText());
+    return notices_.text(devicetext::SystemSays) + " " +
+           (why.empty() ? notices_.text(devicetext::CommunicationsError) : why);
+}
+
 void Devices::linkFailed(Link& link) {
-    const std::string why = link.errorText();
-    notices_.showMsg(0, why.empty() ? notices_.text(devicetext::CommunicationsError) : why);
     CommsError = 1;
+    if (&link == &links_.displaySerial || &link == &links_.matrixSerial) {
+        // A board is a secondary device: its box is modeless, so the timing
+        // loop goes on taking pulses while it is up.
+        const bool first = &link == &links_.displaySerial;
+        const BoardCfg& board = first ? boards_.DspBoard : boards_.MtxBoard;
+        const std::string lost =
+            fillPlaceholders(notices_.text(devicetext::BoardLinkLost), {{"XdddX", notices_.text(first ? 2382 : 2383)},
+                                                                        {"XmmmX", TrimStr(board.Model)},
+                                                                        {"XpppX", TrimStr(board.ComPort)}});
+        notices_.showWarning(lost + "\r\n" + notices_.text(devicetext::BoardCableCause) + "\r\n\r\n" +
+                             failureDetail(link));
+        return;
+    }
+    // The timer (or a board sending through the timer's own port): while
+    // timing, the run stops and the operator is told how to go on with it.
+    const int id = TimerLinkOpen != 0 ? devicetext::TimerLinkLostTiming : devicetext::TimerLinkFailed;
+    const std::string lost =
+        fillPlaceholders(notices_.text(id), {{"XtttX", timerName()}, {"XpppX", timerPortText(link)}});
+    notices_.showMsg(0, lost + "\r\n\r\n" + failureDetail(link));
 }
 
 // ---- The device entry ----

@@ -45,6 +45,11 @@ inline constexpr int PtbSent = 3223;              // "PTB Sent"
 inline constexpr int OpeningTcp = 3314;           // "Opening TCPIP Communications with Timer"
 inline constexpr int TcpError = 3315;             // "TCPIP - Communications Error with Timer"
 inline constexpr int CableDisconnected = 6516;    // "TCPIP Error - Cable may have become disconnected"
+inline constexpr int BoardCableCause = 2725;      // "Possible cause - USB ro RS232 Cable not plugged in ..."
+inline constexpr int TimerLinkLostTiming = 7220;  // the timer's link lost while timing: what to do next
+inline constexpr int TimerLinkFailed = 7221;      // the timer's link failed outside timing
+inline constexpr int SystemSays = 7222;           // heads the system's own words about a failure
+inline constexpr int BoardLinkLost = 7223;        // a board's link failed: which board, on which port
 }  // namespace devicetext
 
 // Messages of the message table the serial routine shows.
@@ -129,7 +134,14 @@ private:
     std::string serialOpen(Link& serial, const std::string& text);
     std::string serialCollect(Link& serial, const std::string& text, const std::string& command, int flag);
     std::string serialRecv(Link& serial, int flag);
+    // Tells the operator which device on which port failed, with the
+    // system's own words, and sets CommsError.
     void linkFailed(Link& link);
+    // The timer's name as its menu entry reads ("ALGE Timy"), else its code.
+    std::string timerName() const;
+    // The timer's port: "COMn", or the address and port of a TCP timer.
+    std::string timerPortText(const Link& link) const;
+    std::string failureDetail(const Link& link) const;
     // Moves what has arrived on the link into its cutter; false on a link error.
     void pull(Link& link);
     bool anyWaiting(Link& link);

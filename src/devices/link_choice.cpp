@@ -42,15 +42,49 @@ std::string LinkChoice::ChooseComPort(const std::string& deviceName) {
     // the device its name opens.
     std::vector<std::string> choices;
     for (std::size_t i = 1; i < list.size(); ++i) choices.push_back(ports_.describePort(list[i]));
+    // A device the system does not list is reached by its path.
+    const std::string other = text(devicetext::OtherDevice);
+    choices.push_back(other);
     const std::string picked = TrimStr(boxes_.PickFromList(prompt, choices, -1));
     std::string choice;
-    for (std::size_t i = 0; i < choices.size() && choice.empty(); ++i)
+    for (std::size_t i = 0; i + 1 < choices.size() && choice.empty(); ++i)
         if (!picked.empty() && TrimStr(choices[i]) == picked) choice = list[i + 1];
-    // An entry that is not one of the lines read is taken by its name.
-    if (choice.empty()) choice = picked.substr(0, picked.find(' '));
+    if (choice.empty() && !picked.empty()) {
+        if (picked == TrimStr(other))
+            choice = askDevicePath();
+        else if (isDevicePath(picked))
+            choice = portForDevicePath(picked);
+        else
+            // An entry that is not one of the lines read is taken by its name.
+            choice = picked.substr(0, picked.find(' '));
+    }
     if (choice.empty() && reloadRaceSettings) reloadRaceSettings();
     if (!choice.empty()) ports_.keepPort(choice);
     return choice;
+}
+
+bool LinkChoice::isDevicePath(const std::string& text) {
+    const std::string t = TrimStr(text);
+    return !t.empty() && (t[0] == '/' || t[0] == '\\' || t.find(':') == 1);
+}
+
+std::string LinkChoice::portForDevicePath(const std::string& path) {
+    const std::string device = TrimStr(path);
+    std::string why;
+    const std::string name = ports_.nameForDevice(device, why);
+    if (name.empty()) {
+        boxes_.ShowMsg(0, fillPlaceholders(text(devicetext::DeviceRefused), {{"XfffX", device}}) + "\r\n" + why);
+    }
+    return name;
+}
+
+std::string LinkChoice::askDevicePath() {
+    std::string path;
+    if (boxes_.InputQuery(text(devicetext::TypeDevicePath), "/dev/", 1.0, 255, 0, path, text(textid::QueryTitle),
+                          text(textid::Okay)) == 0)
+        return {};
+    if (TrimStr(path).empty()) return {};
+    return portForDevicePath(path);
 }
 
 std::string LinkChoice::ChooseLink(const std::string& deviceName, std::string& comPort, std::string& ipAddress,

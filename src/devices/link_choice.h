@@ -19,6 +19,9 @@ inline constexpr int SelectProtocol = 3310;    // "Select Communication Protocol
 inline constexpr int EnterIpAddress = 3311;    // "Enter IP Address for Device"
 inline constexpr int EnterIpPort = 3312;       // "Enter PORT number for accessing Device"
 inline constexpr int IpAddressRefused = 3313;  // "Device IP Address must start with <XpppX> ... <XaaaX>"
+inline constexpr int OtherDevice = 7224;       // the port list's last entry: a device by its path
+inline constexpr int TypeDevicePath = 7225;    // asks for the device's path
+inline constexpr int DeviceRefused = 7226;     // "The device XfffX cannot be used as a serial port:"
 }  // namespace devicetext
 inline constexpr int MsgChooseComPort = 8;       // "Must Choose COM Port from List"
 inline constexpr int MsgIpAddressAndPort = 111;  // "Must Enter IP Address AND Port"
@@ -44,8 +47,18 @@ public:
     // empty). None found: the operator is told so and the answer is false.
     bool ListComPorts(std::vector<std::string>& portList);
     // The port the operator picks for the named device; "" when cancelled
-    // (the race settings are then read back).
+    // (the race settings are then read back). Besides the ports found, the
+    // operator may name any device by its path (typed, or picked as the
+    // list's last entry and typed then): it gets a COMn name of its own.
     std::string ChooseComPort(const std::string& deviceName);
+    // The COMn name for a device path ("" when it does not open: the
+    // operator is told which device and why).
+    std::string portForDevicePath(const std::string& path);
+    // Asks for a device's path and gives its COMn name; "" when cancelled
+    // or refused.
+    std::string askDevicePath();
+    // A text the operator typed where a port goes names a device by its path.
+    static bool isDevicePath(const std::string& text);
     // The device's link: "RS232", "TCPIP" or "" when none was chosen. With
     // ask 0 the link is RS-232 without a question. comPort, ipAddress and
     // tcpPort receive the choice (tcpPort also proposes the port).

@@ -1,5 +1,7 @@
 #include "devices/serial_form.h"
 
+#include <algorithm>
+
 #include "common/text_routines.h"
 #include "common/texts.h"
 #include "devices/link_choice.h"
@@ -83,6 +85,27 @@ void ComSettingsForm::leaveList(int list) {
     if (list < 0 || list >= ListCount) return;
     const int i = selected[list];
     Cur[list] = i >= 0 ? items[list][static_cast<std::size_t>(i)] : std::string();
+}
+
+bool ComSettingsForm::typePort(const std::string& text) {
+    const std::string typed = TrimStr(text);
+    if (typed.empty()) return false;
+    std::string name = upper(withoutBlanks(typed));
+    if (LinkChoice::isDevicePath(typed)) {
+        name = links_.portForDevicePath(typed);
+        if (name.empty()) return false;
+    }
+    std::vector<std::string>& ports = items[Port];
+    auto at = std::find(ports.begin(), ports.end(), name);
+    if (at == ports.end()) {
+        // Only a device by its path joins the list; an unknown name does not.
+        if (!LinkChoice::isDevicePath(typed)) return false;
+        ports.push_back(name);
+        at = ports.end() - 1;
+    }
+    selected[Port] = static_cast<int>(at - ports.begin());
+    Cur[Port] = name;
+    return true;
 }
 
 void ComSettingsForm::Okay() {

@@ -45,6 +45,12 @@ public:
     void select(int list, int index);
     // Leaving a list takes its selection as the current value.
     void leaveList(int list);
+    // The operator typed (or browsed to) a port: a name of the list, or the
+    // path of a device, listed by the system or not, which gets a COMn name
+    // of its own and joins the list. True when the port list's selection
+    // now holds it; a device that does not open is refused (the operator is
+    // told) and the selection stays.
+    bool typePort(const std::string& text);
     // Writes the values and the joined text into the device's settings.
     void Okay();
     void Exit() {}

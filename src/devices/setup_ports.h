@@ -22,6 +22,12 @@ public:
     // The operator chose the name: it keeps opening the device it opened in
     // the last scan, whatever the system lists later.
     virtual void keepPort(const std::string& comName) = 0;
+    // A device the operator typed the path of ("/dev/rfcomm0"), listed by
+    // the system or not: the COMn name that opens it from now on (a name
+    // that already does, else the first name that stands for no device),
+    // kept in the settings. Empty, with why, when it does not open as a
+    // serial port.
+    virtual std::string nameForDevice(const std::string& path, std::string& why) = 0;
 };
 
 class NetworkInfo {

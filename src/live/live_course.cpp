@@ -464,6 +464,7 @@ void LiveLink::connectForTiming() {
     LiveCarryBib.clear();
     if (r.DualType == 0) ClearLiveSections();
     if (r.CurCat[0] > 0) LiveLinkOpen = ConnectLiveLink();
+    timingPolls_ = true;
 }
 
 void LiveLink::timingSetUp() {

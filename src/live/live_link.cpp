@@ -109,6 +109,7 @@ LiveLink::Wait LiveLink::waitForConnection() {
 
 bool LiveLink::openSocket() {
     if (!socket_) return false;
+    reconnectSinceMs_.reset();
     socket_->close();
     socket_->connectTcp(TrimStr(p_.race.LivePcAddress), LivePort);
     if (waitForConnection() == Wait::Open) return true;
@@ -146,15 +147,36 @@ bool LiveLink::ConnectLiveLink() {
 bool LiveLink::PollLiveLink() {
     if (!p_.race.LiveLinkOn) return false;
     if (LiveLinkOpen) return true;
+    if (reconnectSinceMs_) {
+        // An attempt is under way: the timing loop never waits for it, each
+        // poll only looks at how far it has come.
+        const LinkState st = socket_->state();
+        if (st == LinkState::Open) {
+            reconnectSinceMs_.reset();
+            LivePollCount = 0;
+            LiveCommsError = 0;
+            p_.boxes.HideFlashMsg();
+            return true;
+        }
+        if (st == LinkState::Connecting && p_.clock.monotonicMs() - *reconnectSinceMs_ <= ConnectWaitMs) return false;
+        // Refused, dropped or not answered in time: given up, the count
+        // starts again.
+        reconnectSinceMs_.reset();
+        LivePollCount = 0;
+        socket_->close();
+        return false;
+    }
     if (++LivePollCount < PollsPerReconnect) return false;
     LivePollCount = 0;
-    if (!openSocket()) return false;
-    LiveCommsError = 0;
-    p_.boxes.HideFlashMsg();
-    return true;
+    if (!socket_) return false;
+    socket_->close();
+    socket_->connectTcp(TrimStr(p_.race.LivePcAddress), LivePort);
+    reconnectSinceMs_ = p_.clock.monotonicMs();
+    return false;
 }
 
 void LiveLink::CloseLiveLink() {
+    reconnectSinceMs_.reset();
     if (socket_) socket_->close();
     if (pump_) pump_->processEvents();
 }
@@ -176,8 +198,10 @@ std::string LiveLink::frameHead(const std::string& name, const std::string& code
 }
 
 void LiveLink::screenClosed() {
-    if (LiveLinkOpen) CloseLiveLink();
+    // A reconnection the polls left under way ends with the screen.
+    if (LiveLinkOpen || reconnecting()) CloseLiveLink();
     LiveLinkOpen = false;
+    timingPolls_ = false;
 }
 
 // ---- HEARTBEAT ----

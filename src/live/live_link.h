@@ -142,8 +142,13 @@ public:
     int LiveCommsError = 0;
     // Opens the link when the race uses it: true when it is (or was) open.
     bool ConnectLiveLink();
-    // Every timing tick: true while open; every 50th closed poll reconnects silently.
+    // Every timing tick: true while open. The 50th closed poll starts a
+    // silent reconnection and returns at once; the polls after it look at
+    // the connection until it is made (true), fails or has taken
+    // ConnectWaitMs, after which the count starts again.
     bool PollLiveLink();
+    // A reconnection by the polls is under way.
+    bool reconnecting() const { return reconnectSinceMs_.has_value(); }
     void CloseLiveLink();
     // Every 10 ms tick: at most one HEARTBEAT every 10 s (monotonic clock).
     void SendHeartbeat();
@@ -304,6 +309,11 @@ private:
     Link* socket_ = nullptr;
     EventPump* pump_ = nullptr;
     int LivePollCount = 0;
+    // When the polls' reconnection started (monotonic ms); none while no
+    // attempt is under way.
+    std::optional<std::int64_t> reconnectSinceMs_;
+    // The timing loop polls the link: a closed link is left to its polls.
+    bool timingPolls_ = false;
     // Monotonic time before which no HEARTBEAT goes out; none until the first.
     std::optional<std::int64_t> heartbeatDueMs_;
     // The last racer worked out per timing point, by category (0 none).

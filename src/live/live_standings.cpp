@@ -520,10 +520,11 @@ void LiveLink::UpdateStandings(int category, int bib, const std::map<int, RacerR
     }
     const bool wasOpen = LiveLinkOpen;
     if (!wasOpen) {
-        // One quiet attempt: a run-list build during timing is never held up
-        // by a box; with the manager unreachable nothing is posted and the
-        // timing loop's polls reconnect later.
-        if (!openSocket()) {
+        // One quiet attempt outside timing. While timing, a run-list build is
+        // never held up, neither by a box nor by a connection wait: a closed
+        // link is left to the timing loop's polls, which reconnect it. With
+        // the manager unreachable nothing is posted.
+        if (timingPolls_ || !openSocket()) {
             LiveCommsError = 1;
             showSendError();
             return;

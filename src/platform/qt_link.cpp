@@ -84,6 +84,7 @@ bool QtSerialLink::openSerial(const SerialSettings& s) {
     error_.clear();
     if (port_.isOpen()) port_.close();
     const std::string device = ports_.deviceFor(s.port);
+    device_ = device;
     port_.setPortName(QString::fromStdString(device));
     if (!port_.open(QIODevice::ReadWrite)) {
         // The operator is told which device the name opens and why it would not.
@@ -148,7 +149,12 @@ void QtSerialLink::close() {
 }
 
 std::string QtSerialLink::errorText() const {
-    return error_.empty() ? port_.errorString().toStdString() : error_;
+    if (!error_.empty()) return error_;
+    // The device the port's name was mapped to, so the operator can tell
+    // which plug it is.
+    const std::string& device = device_;
+    const std::string why = port_.errorString().toStdString();
+    return device.empty() ? why : device + ": " + why;
 }
 
 int QtSerialLink::takeLineError() {
@@ -188,7 +194,9 @@ void QtTcpLink::connectTcp(const std::string& host, int port) {
     socket_.connectToHost(QString::fromStdString(host), static_cast<quint16>(port));
 }
 
-LinkState QtTcpLink::state() const { return socketLinkState(socket_, active_); }
+LinkState QtTcpLink::state() const {
+    return socketLinkState(socket_, active_);
+}
 
 bool QtTcpLink::write(std::string_view bytes) {
     if (socket_.state() != QAbstractSocket::ConnectedState) return false;

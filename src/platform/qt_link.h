@@ -33,6 +33,7 @@ public:
 private:
     const SerialPortMap& ports_;
     mutable QSerialPort port_;
+    std::string device_;  // the device the port's COM name opened
     std::string error_;
     // The driver's error counts when last looked at: break, framing,
     // overrun, receive overflow, parity.

@@ -85,6 +85,43 @@ std::string QtPortScan::describePort(const std::string& comName) {
     return line;
 }
 
+std::string QtPortScan::nameForDevice(const std::string& path, std::string& why) {
+#ifdef Q_OS_WIN
+    const bool windows = true;
+#else
+    const bool windows = false;
+#endif
+    QSerialPort port;
+    port.setPortName(QString::fromStdString(path));
+    if (!port.open(QIODevice::ReadWrite)) {
+        why = port.errorString().toStdString();
+        return {};
+    }
+    port.close();
+    const std::vector<std::string> listed = SerialPortMap::systemPorts();
+    // A name that opens the device already keeps it: it is set down so that
+    // the system's list changing later cannot move it.
+    for (int n = 1; n <= 256; ++n) {
+        const std::string name = "COM" + std::to_string(n);
+        const std::string configured = settings_.getSetting(SerialPortMap::Section, name);
+        if (SerialPortMap::resolve(name, configured, listed, windows) != path) continue;
+        if (configured.empty()) settings_.saveSetting(SerialPortMap::Section, name, path);
+        return name;
+    }
+    // Otherwise the first name that stands for no device, set by hand or
+    // listed (on Windows every name stands for its own port: from the top).
+    for (int n = windows ? 256 : 1; windows ? n >= 1 : n <= 256; n += windows ? -1 : 1) {
+        const std::string name = "COM" + std::to_string(n);
+        if (!settings_.getSetting(SerialPortMap::Section, name).empty()) continue;
+        if (!windows && SerialPortMap::resolve(name, "", listed, false) != name) continue;
+        if (windows && QSerialPortInfo(QString::fromStdString(name)).isNull() == false) continue;
+        settings_.saveSetting(SerialPortMap::Section, name, path);
+        return name;
+    }
+    why = "every name COM1 to COM256 is taken";
+    return {};
+}
+
 void QtPortScan::keepPort(const std::string& comName) {
     const auto it = devices_.find(comName);
     // On Windows a name is its own device: nothing to keep.

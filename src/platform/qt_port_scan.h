@@ -20,6 +20,7 @@ public:
     std::vector<std::string> scanPorts() override;
     std::string describePort(const std::string& comName) override;
     void keepPort(const std::string& comName) override;
+    std::string nameForDevice(const std::string& path, std::string& why) override;
 
 private:
     SettingsStore& settings_;

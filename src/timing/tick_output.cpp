@@ -110,9 +110,11 @@ void TickOutput::boardStep(Course course, const NewestFinisher& newest) {
 
 void TickOutput::checkBoardFailure() {
     if (p_.links.commsError() != 1) return;
+    // The device layer has named the board, its port and the likely cause in
+    // a modeless box: a secondary device never holds the timing up, so no
+    // second, modal box follows here.
     p_.boards.BoardsOn = 0;
     p_.boardSwitch.ShowBoardStatus("Off", "", "");
-    p_.boxes.ButtonBox(text(2725), text(textid::MessageTitle), "", text(textid::Okay));
 }
 
 void TickOutput::liveStep(Course course, const NewestFinisher& newest) {

@@ -76,7 +76,6 @@ public:
 private:
     static std::size_t idx(Course c) { return static_cast<std::size_t>(courseIndex(c)); }
     void checkBoardFailure();
-    std::string text(int id) const { return p_.texts.ResText(id); }
 
     TickOutputParts p_;
 };

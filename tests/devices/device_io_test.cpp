@@ -176,7 +176,67 @@ TEST_F(DevicesTest, FailedPortGivesItsLinesThenStopsTiming) {
     EXPECT_EQ(dev.CommsError, 0);
     EXPECT_EQ(recv(), "");
     EXPECT_EQ(dev.CommsError, 1);
-    EXPECT_TRUE(notices.showed("msg 0 device unplugged"));
+    EXPECT_TRUE(notices.showed("msg 0 #7221\r\n\r\n#7222 device unplugged"));
+}
+
+// A link that fails names its device and port in words of our own, what the
+// operator does next, and the system's own words after them. The timer's
+// box stops timing; a board's box is modeless and holds nothing up.
+TEST_F(DevicesTest, AFailedLinkNamesItsDeviceAndPortWithTheSystemsWords) {
+    notices.texts = {{7220, "LOST XtttX on XpppX while timing"},
+                     {7221, "FAILED XtttX on XpppX"},
+                     {7222, "System:"},
+                     {7223, "BOARD XdddX (XmmmX) on XpppX"},
+                     {2445, "&e) ALGE - Timy"},
+                     {2382, "1st Display Board"},
+                     {2383, "2nd Display Board"},
+                     {2725, "Possible cause"}};
+    boards.DspBoard.Link = boards.MtxBoard.Link = "RS232";
+    boards.DspBoard.Model = "ALGE ";
+    boards.DspBoard.ComPort = "COM3";
+    boards.MtxBoard.Model = "OMEGA";
+    boards.MtxBoard.ComPort = "COM4";
+    struct Case {
+        const char* what;
+        ScriptedLink* link;
+        const char* device;
+        int timing;
+        std::string shown;
+    } cases[] = {
+        {"timer while timing", &timerSerial, "TIMER", 1,
+         "msg 0 LOST ALGE - Timy on COM1 while timing\r\n\r\nSystem: Inappropriate ioctl for device"},
+        {"timer outside timing", &timerSerial, "TIMER", 0,
+         "msg 0 FAILED ALGE - Timy on COM1\r\n\r\nSystem: Inappropriate ioctl for device"},
+        {"1st board", &display, "DISPLAY", 1,
+         "warning BOARD 1st Display Board (ALGE) on COM3\r\nPossible cause\r\n\r\nSystem: Inappropriate ioctl for "
+         "device"},
+        {"2nd board", &matrix, "MATRIX", 1,
+         "warning BOARD 2nd Display Board (OMEGA) on COM4\r\nPossible cause\r\n\r\nSystem: Inappropriate ioctl for "
+         "device"},
+    };
+    for (Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        dev.DeviceIO(c.device, "COM9: 9600,N,8,1" + std::string(SerialOpenSuffix), "OPEN");
+        ASSERT_EQ(dev.CommsError, 0);
+        dev.TimerLinkOpen = c.timing;
+        notices.shown.clear();
+        c.link->fail("Inappropriate ioctl for device");
+        dev.DeviceIO(c.device, "line", c.link == &timerSerial ? "RECV" : "SEND");
+        EXPECT_EQ(dev.CommsError, 1);
+        EXPECT_EQ(notices.shown, std::vector<std::string>{c.shown});
+        dev.DeviceIO(c.device, "", "CLOSE");
+    }
+    // A TCP timer is named by its address and port.
+    useTcp();
+    race.TimerIP = "192.168.1.20";
+    timerSocket.failText = "Connection reset by peer";
+    timerSocket.writeFails = true;
+    notices.shown.clear();
+    dev.TimerLinkOpen = 0;
+    dev.DeviceIO("TIMER", "x", "SEND");
+    ASSERT_FALSE(notices.shown.empty());
+    EXPECT_NE(notices.shown.back().find("on 192.168.1.20:7000"), std::string::npos) << notices.shown.back();
+    EXPECT_NE(notices.shown.back().find("System: Connection reset by peer"), std::string::npos);
 }
 
 TEST_F(DevicesTest, LearningALineEndPassesEverything) {
@@ -254,7 +314,7 @@ TEST_F(DevicesTest, WriteFailureRaisesCommsError) {
     timerSerial.failText.clear();
     dev.DeviceIO("TIMER", "x", "SENDX");
     EXPECT_EQ(dev.CommsError, 1);
-    EXPECT_TRUE(notices.showed("msg 0 #1188"));
+    EXPECT_TRUE(notices.showed("msg 0 #7221\r\n\r\n#7222 #1188"));
 }
 
 // ---- Boards ----

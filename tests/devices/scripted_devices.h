@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <deque>
 #include <functional>
+#include <map>
 #include <string>
 #include <utility>
 #include <vector>
@@ -136,7 +137,12 @@ public:
         shown;                      // "msg 7", "msg 0 <text>", "flash <text>", "hide", "box <prompt>", "warning <text>"
     std::deque<int> buttonAnswers;  // answers of the retry box; none queued = cancel
 
-    std::string text(int id) override { return "#" + std::to_string(id); }
+    // Texts a test gives; any other number reads "#id".
+    std::map<int, std::string> texts;
+    std::string text(int id) override {
+        const auto it = texts.find(id);
+        return it != texts.end() ? it->second : "#" + std::to_string(id);
+    }
     void showMsg(int msgNo, const std::string& text) override {
         shown.push_back("msg " + std::to_string(msgNo) + (text.empty() ? "" : " " + text));
     }

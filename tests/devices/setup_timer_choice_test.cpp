@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -79,7 +81,7 @@ TEST_F(TimerChoiceTest, ComPortPickedFromTheFoundPorts) {
     EXPECT_EQ(setup.links.ChooseComPort("Timy"), "COM3");
     const auto list = ui.ofKind("list");
     ASSERT_EQ(list.size(), 1u);
-    EXPECT_EQ(list[0].buttons, (std::vector<std::string>{"COM1", "COM3", "COM10"}));
+    EXPECT_EQ(list[0].buttons, (std::vector<std::string>{"COM1", "COM3", "COM10", texts.ResText(7224)}));
     EXPECT_EQ(list[0].defaultButton, -1);
     EXPECT_NE(list[0].text.find("SELECT COMM PORT TO USE for"), std::string::npos);
     EXPECT_NE(list[0].text.find("Timy"), std::string::npos);
@@ -94,12 +96,54 @@ TEST_F(TimerChoiceTest, PortListShowsTheDeviceEachNameOpens) {
     EXPECT_EQ(setup.links.ChooseComPort("Timy"), "COM3");
     const auto list = ui.ofKind("list");
     ASSERT_EQ(list.size(), 1u);
-    EXPECT_EQ(list[0].buttons,
-              (std::vector<std::string>{"COM1  /dev/ttyS0", "COM3  /dev/ttyUSB0  FTDI FT232R USB UART", "COM10"}));
+    EXPECT_EQ(list[0].buttons, (std::vector<std::string>{"COM1  /dev/ttyS0", "COM3  /dev/ttyUSB0  FTDI FT232R USB UART",
+                                                         "COM10", texts.ResText(7224)}));
     EXPECT_EQ(ports.kept, std::vector<std::string>{"COM3"});
     // Nothing chosen: nothing kept.
     EXPECT_EQ(setup.links.ChooseComPort("Timy"), "");
     EXPECT_EQ(ports.kept.size(), 1u);
+}
+
+// A device the system does not list is chosen by its path: typed in the
+// port list, or through its last entry and the path box. It gets a COMn name
+// of its own; a path that does not open is refused, naming the device.
+TEST_F(TimerChoiceTest, ADeviceIsChosenByItsPath) {
+    ports.ports = {"COM1"};
+    const std::string other = texts.ResText(7224);
+    struct Case {
+        const char* what;
+        std::optional<std::string> picked;
+        std::vector<InputBoxAnswer> typed;
+        std::string port;
+        std::string refused;  // the device named in the box, if any
+    } cases[] = {
+        {"path typed in the list", "/dev/rfcomm0", {}, "COM20", ""},
+        {"the list's last entry, then the path", other, {{1, " /tmp/ttyV1 "}}, "COM21", ""},
+        {"the same device again keeps its name", other, {{1, "/dev/rfcomm0"}}, "COM20", ""},
+        {"path box cancelled", other, {{0, "/dev/ttyX"}}, "", ""},
+        {"a device that does not open", "/dev/missing0", {}, "", "/dev/missing0"},
+        {"a listed port still by its line", "COM1", {}, "COM1", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ui.shown.clear();
+        ui.listAnswers = {c.picked};
+        ui.inputAnswers.assign(c.typed.begin(), c.typed.end());
+        EXPECT_EQ(setup.links.ChooseComPort("Timy"), c.port);
+        // The list offers the ports found and the device by its path, last.
+        const auto lists = ui.ofKind("list");
+        ASSERT_EQ(lists.size(), 1u);
+        ASSERT_FALSE(lists[0].buttons.empty());
+        EXPECT_EQ(lists[0].buttons.back(), other);
+        std::string boxes;
+        for (const auto& b : ui.shown) boxes += b.text;
+        if (c.refused.empty())
+            EXPECT_EQ(boxes.find("cannot be used"), std::string::npos) << boxes;
+        else
+            EXPECT_NE(boxes.find(c.refused + " cannot be used as a serial port:\nNo such file"), std::string::npos)
+                << boxes;
+    }
+    EXPECT_EQ(ports.named, (std::map<std::string, std::string>{{"COM20", "/dev/rfcomm0"}, {"COM21", "/tmp/ttyV1"}}));
 }
 
 TEST_F(TimerChoiceTest, CancelledPortPickDropsTheChoiceInMemory) {

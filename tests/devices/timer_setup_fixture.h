@@ -31,6 +31,20 @@ struct ScriptedPorts : PortScanner {
         return it == devices.end() ? name : name + "  " + it->second;
     }
     void keepPort(const std::string& name) override { kept.push_back(name); }
+    // Devices named by their paths: each opens under the next name from COM20
+    // (a path holding "missing" does not open).
+    std::map<std::string, std::string> named;
+    std::string nameForDevice(const std::string& path, std::string& why) override {
+        if (path.find("missing") != std::string::npos) {
+            why = "No such file or directory";
+            return {};
+        }
+        for (const auto& [name, device] : named)
+            if (device == path) return name;
+        const std::string name = "COM" + std::to_string(20 + named.size());
+        named[name] = path;
+        return name;
+    }
 };
 
 // The PC's own network address: none until a test gives one.

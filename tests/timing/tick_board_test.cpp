@@ -204,14 +204,15 @@ TEST_F(BoardTick, AnEmptyFinishListSendsAndFilesNothing) {
     EXPECT_EQ(race.ranking->RankTable().size(), before);
 }
 
-TEST_F(BoardTick, AFailingBoardIsSwitchedOffWithOneMessage) {
+// A board that fails is switched off; the loop itself shows no box (the
+// device layer's modeless box names the board), so nothing waits for the
+// operator and the ticks go on.
+TEST_F(BoardTick, AFailingBoardIsSwitchedOffWithoutABoxThatHoldsTiming) {
     links.failSend = true;
     const NewestFinisher f = finisher(7, "0:52.31");
     for (int i = 0; i < 3; ++i) tick(f);
     EXPECT_EQ(boards.BoardsOn, 0);
-    int shown = 0;
-    for (const auto& b : race.ui.shown) shown += b.text.find("Possible cause - USB") != std::string::npos;
-    EXPECT_EQ(shown, 1);
+    for (const auto& b : race.ui.shown) EXPECT_NE(b.kind, "button") << b.text;
     EXPECT_EQ(links.sent.size(), 1u);
     // The screen's switch reads OFF.
     EXPECT_EQ(boardSwitch.shown, std::vector<std::string>{"Off"});

@@ -2,6 +2,9 @@
 
 #include <QComboBox>
 #include <QEvent>
+#include <QFileDialog>
+#include <QKeyEvent>
+#include <QLineEdit>
 #include <QPushButton>
 
 #include "common/texts.h"
@@ -23,7 +26,9 @@ frmComSettings::frmComSettings(ComSettingsForm& form, const Texts& texts, QWidge
     for (int k = 0; k < ComSettingsForm::ListCount; ++k) {
         auto* c = new QComboBox(this);
         c->setObjectName(QString::fromLatin1(names[k]));
-        c->setEditable(false);
+        // The port may be typed: a device by its path.
+        c->setEditable(k == ComSettingsForm::Port);
+        if (k == ComSettingsForm::Port) c->setInsertPolicy(QComboBox::NoInsert);
         for (const auto& item : form_.items[static_cast<std::size_t>(k)]) c->addItem(qs(item));
         c->setCurrentIndex(form_.selected[static_cast<std::size_t>(k)]);
         c->setGeometry(x, 14, widths[k], 28);
@@ -32,6 +37,21 @@ frmComSettings::frmComSettings(ComSettingsForm& form, const Texts& texts, QWidge
         connect(c, &QComboBox::currentIndexChanged, this, [this, k](int index) { form_.select(k, index); });
         lists_[static_cast<std::size_t>(k)] = c;
     }
+    QComboBox* port = lists_[ComSettingsForm::Port];
+    port->lineEdit()->installEventFilter(this);
+    browse_ = new QPushButton(this);
+    browse_->setObjectName(QStringLiteral("cmdBrowse"));
+    browse_->setProperty(TextIdProperty, 7227);
+    browse_->setGeometry(12, 64, 110, 32);
+    browse_->setAutoDefault(false);
+    connect(browse_, &QPushButton::clicked, this, [this] {
+        const QString path =
+            QFileDialog::getOpenFileName(this, browse_->text().remove(QLatin1Char('&')), QStringLiteral("/dev"),
+                                         QString(), nullptr, QFileDialog::DontResolveSymlinks);
+        if (path.isEmpty()) return;
+        lists_[ComSettingsForm::Port]->setEditText(path);
+        takeTypedPort();
+    });
     ok_ = new QPushButton(this);
     ok_->setObjectName(QStringLiteral("cmdOkay"));
     ok_->setProperty(TextIdProperty, textid::Okay);
@@ -42,6 +62,7 @@ frmComSettings::frmComSettings(ComSettingsForm& form, const Texts& texts, QWidge
     exit_->setGeometry(346, 64, 110, 32);
     connect(ok_, &QPushButton::clicked, this, [this] {
         // The list that had the focus is left before the settings are taken.
+        takeTypedPort();
         for (int k = 0; k < ComSettingsForm::ListCount; ++k)
             if (lists_[static_cast<std::size_t>(k)]->hasFocus()) form_.leaveList(k);
         form_.Okay();
@@ -55,8 +76,40 @@ frmComSettings::frmComSettings(ComSettingsForm& form, const Texts& texts, QWidge
     setWindowTitle(qs(form_.caption));
 }
 
+void frmComSettings::showPorts() {
+    QComboBox* c = lists_[ComSettingsForm::Port];
+    const QSignalBlocker quiet(c);
+    c->clear();
+    for (const auto& item : form_.items[ComSettingsForm::Port]) c->addItem(qs(item));
+    c->setCurrentIndex(form_.selected[ComSettingsForm::Port]);
+}
+
+void frmComSettings::takeTypedPort() {
+    QComboBox* c = lists_[ComSettingsForm::Port];
+    const std::string typed = c->currentText().trimmed().toStdString();
+    const int shown = form_.selected[ComSettingsForm::Port];
+    // The entry the list shows is no typing.
+    if (typed.empty() || (shown >= 0 && c->itemText(shown).toStdString() == typed)) return;
+    form_.typePort(typed);
+    showPorts();
+}
+
 bool frmComSettings::eventFilter(QObject* watched, QEvent* event) {
-    if (event->type() == QEvent::FocusOut) {
+    // The typed port's field passes its focus and keys through the list.
+    QComboBox* port = lists_[ComSettingsForm::Port];
+    const bool typed = port && (watched == port || watched == port->lineEdit());
+    if (event->type() == QEvent::KeyPress && typed) {
+        // Enter takes the typed port; it does not close the form.
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            takeTypedPort();
+            return true;
+        }
+    }
+    if (event->type() == QEvent::FocusOut && typed) {
+        takeTypedPort();
+        form_.leaveList(ComSettingsForm::Port);
+    } else if (event->type() == QEvent::FocusOut) {
         for (int k = 0; k < ComSettingsForm::ListCount; ++k)
             if (lists_[static_cast<std::size_t>(k)] == watched) form_.leaveList(k);
     }

@@ -1,6 +1,7 @@
 #pragma once
 // frmComSettings: port, speed, parity, data bits and stop bits of a device
-// the program cannot preset, a modal view over ComSettingsForm.
+// the program cannot preset, a modal view over ComSettingsForm. The port may
+// also be typed, or browsed to, by the path of its device.
 
 #include <QDialog>
 #include <array>
@@ -21,6 +22,9 @@ public:
 
     QComboBox* list(int k) const { return lists_[static_cast<std::size_t>(k)]; }
     QPushButton* cmdOkay() const { return ok_; }
+    QPushButton* cmdBrowse() const { return browse_; }
+    // Takes what the port list's field holds as a typed port.
+    void takeTypedPort();
     QPushButton* cmdExit() const { return exit_; }
 
 protected:
@@ -29,7 +33,9 @@ protected:
 private:
     ComSettingsForm& form_;
     std::array<QComboBox*, 5> lists_{};
-    QPushButton *ok_ = nullptr, *exit_ = nullptr;
+    void showPorts();
+
+    QPushButton *ok_ = nullptr, *exit_ = nullptr, *browse_ = nullptr;
 };
 
 }  // namespace vexal

@@ -112,7 +112,11 @@ TEST(HostileManager, OneThatNeverReadsFailsTheLinkAndTimingGoesOn) {
     EXPECT_EQ(TrimStr(race.racer(1).E1Sec), "00065.50");
 
     // The polls of the timing loop connect it afresh, as after any failure.
-    for (int i = 0; i < 60 && !timed.live().LiveLinkOpen; ++i) race.tick();
+    // The events run between the ticks, as in the program.
+    for (int i = 0; i < 200 && !timed.live().LiveLinkOpen; ++i) {
+        race.tick();
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    }
     EXPECT_TRUE(timed.live().LiveLinkOpen);
     EXPECT_TRUE(timed.live().sendFrame("{0}HEARTBEAT{EOP}\r\n"));
     timed.live().screenClosed();

@@ -13,6 +13,7 @@
 #include "common/time_routines.h"
 #include "live/ui/live_manager.h"
 #include "racefiles/racer_file.h"
+#include "support/grid_text.h"
 #include "support/timer_simulator.h"
 
 namespace vexal::test {
@@ -22,11 +23,19 @@ bool socatMissing() {
     return !VirtualSerialPair::socatInstalled();
 }
 
-// The first board on its own serial port fails while a racer runs: the
-// boards go off, the operator is told the likely cause, and the screen's
-// switch says OFF, so that its click (which switches them back on) means
-// what it reads.
-TEST(TimingProgram, AFailedBoardShowsItsSwitchOff) {
+// The frmWarning the program shows, when one is up.
+frmWarning* warningShown() {
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* box = qobject_cast<frmWarning*>(w); box && box->isVisible()) return box;
+    return nullptr;
+}
+
+// The first board on its own serial port fails while a racer runs (its cable
+// is pulled): one box names the board and its port with the likely cause and
+// the system's words; the boards go off and the screen's switch says OFF, so
+// that its click (which switches them back on) means what it reads. The box
+// is modeless: pulses that come while it is up are taken and shown.
+TEST(TimingProgram, AFailedBoardShowsOneBoxAndTimingGoesOn) {
     if (socatMissing()) GTEST_SKIP() << "socat is not installed";
     TimingProgram t("test_app_ui");
     ASSERT_NO_FATAL_FAILURE(t.openRaceWithDisplayBoard({.racers = 5}));
@@ -38,6 +47,7 @@ TEST(TimingProgram, AFailedBoardShowsItsSwitchOff) {
 
     // ALT I: the course takes pulses; racer 1 starts and runs.
     ASSERT_NO_FATAL_FAILURE(t.takePulses());
+    ASSERT_NO_FATAL_FAILURE(t.armFinish());
     TimerSimulator timy("Timy");
     ASSERT_TRUE(t.pair->write(timy.pulse("C0", tod(10, 5, 0))));
     CourseTables& blue = t.program->timing.ranking.tables(Course::Blue);
@@ -46,14 +56,62 @@ TEST(TimingProgram, AFailedBoardShowsItsSwitchOff) {
     EXPECT_FALSE(board->read(5000).empty());
 
     // The board's cable is pulled.
-    t.op.okay("");  // the port's own words
-    t.op.okay("Possible cause - USB");
     board.reset();
-    ASSERT_TRUE(waitUntil([&] { return t.op.done(); })) << t.op.report();
-    EXPECT_TRUE(t.op.unexpected.empty()) << t.op.report();
+    ASSERT_TRUE(waitUntil([&] { return warningShown() != nullptr; })) << t.op.report();
+    const std::string shown = warningShown()->label()->text().toStdString();
+    EXPECT_NE(shown.find("1st Display Board (ALGE) on COM3"), std::string::npos) << shown;
+    EXPECT_NE(shown.find("Possible cause - USB"), std::string::npos) << shown;
+    EXPECT_NE(shown.find("The system reports: "), std::string::npos) << shown;
     EXPECT_EQ(t.app().boards.BoardsOn, 0);
     EXPECT_NE(session.grid.DisplayButton.text.find("= OFF"), std::string::npos) << session.grid.DisplayButton.text;
+
+    // With the box still up, racer 2 starts and racer 1 finishes: both taken.
+    ASSERT_TRUE(t.pair->write(timy.pulse("C0", tod(10, 5, 30))));
+    ASSERT_TRUE(t.pair->write(timy.pulse("C1", tod(10, 6, 1, 23))));
+    ASSERT_TRUE(waitUntil([&] { return t.program->timing.ranking.readRacer(1).F1Tod > 0; })) << t.log();
+    EXPECT_EQ(blue.NumOnCourse(), 1);
+    EXPECT_NE(warningShown(), nullptr) << "the box is still up";
+    EXPECT_EQ(TrimStr(t.program->timing.ranking.readRacer(1).E1Sec), "00061.23");
+    // Shown on the timing screen by the next pass.
+    EXPECT_TRUE(waitUntil([&] { return vexal::gridText(session.grid).find("1:01.23") != std::string::npos; }))
+        << vexal::gridText(session.grid);
     EXPECT_TRUE(session.timerLinkOpen()) << "a board's failure does not end timing";
+    EXPECT_TRUE(t.op.unexpected.empty()) << t.op.report();
+}
+
+// The timer's cable is pulled while timing: the box names the timer and its
+// port, says the link is lost and what the operator does next, with the
+// system's words after it; then timing ends with its usual questions.
+TEST(TimingProgram, ALostTimerLinkNamesTheTimerItsPortAndTheWayOn) {
+    if (socatMissing()) GTEST_SKIP() << "socat is not installed";
+    TimingProgram t("test_app_ui");
+    ASSERT_NO_FATAL_FAILURE(t.openRace({.racers = 5}));
+    ASSERT_NO_FATAL_FAILURE(t.startTiming());
+    ASSERT_NO_FATAL_FAILURE(t.takePulses());
+    TimerSimulator timy("Timy");
+    ASSERT_TRUE(t.pair->write(timy.pulse("C0", tod(10, 5, 0))));
+    CourseTables& blue = t.program->timing.ranking.tables(Course::Blue);
+    ASSERT_TRUE(waitUntil([&] { return blue.NumOnCourse() == 1; })) << t.op.report() << t.log();
+
+    std::string lostBox;
+    t.op.then("timer ALGE - Timy on COM1 is lost", [&](QWidget* w) {
+        lostBox = ScriptedOperator::textOf(w);
+        auto* box = qobject_cast<frmQueryBox*>(w);
+        for (int k : {1, 2, 3, 4, 0})
+            if (box && box->button(k) && !box->button(k)->isHidden()) return box->button(k)->click();
+    });
+    t.op.button("Dump Out results to File", NoButton);
+    t.op.okay("Racers still ON COURSE");
+    t.pair.reset();
+    ASSERT_TRUE(waitUntil([&] { return !t.app().neighbours.TimingActive && t.app().state.MenuActive; }))
+        << t.op.report();
+    EXPECT_TRUE(t.op.done()) << t.op.report();
+    EXPECT_NE(lostBox.find("Continue Run #"), std::string::npos) << lostBox;
+    EXPECT_NE(lostBox.find("The system reports: "), std::string::npos) << lostBox;
+    EXPECT_NE(lostBox.find(t.settings.getSetting(SerialPortMap::Section, "COM1", "")), std::string::npos)
+        << "the device the port opened: " << lostBox;
+    // The time taken before the loss stays on file.
+    EXPECT_GT(t.program->timing.ranking.readRacer(1).S1Tod, 0.0);
 }
 
 // Timing set-up starts from every default before it reads the race again:

@@ -273,6 +273,49 @@ TEST_F(SetupWindowsTest, PortsShowTheirDevicesAndAPortThatWillNotOpenSaysWhich) 
     EXPECT_NE(link.errorText().find("no such device"), std::string::npos) << link.errorText();
 }
 
+// A timer on a device the system does not list (a socat pty that no COM name
+// reaches): chosen from the timer panel by typing its path, it gets a COM name
+// kept in the settings with its device, and the timer's link opens it.
+TEST_F(SetupWindowsTest, ATimerOnADeviceTheSystemDoesNotListIsChosenByItsPath) {
+    if (!test::VirtualSerialPair::socatInstalled()) GTEST_SKIP() << "socat is not installed";
+    test::VirtualSerialPair unlisted(dir.path().string());
+    ASSERT_TRUE(unlisted.available());
+    for (const std::string& name : ports.scanPorts())
+        ASSERT_NE(ports.describePort(name).find(unlisted.programEnd()), 0u) << "the pty is not listed";
+
+    windows.showDevicePanel();
+    windows.devicePanel()->cmdFunc(1)->click();
+    ASSERT_NE(windows.timerPanel(), nullptr);
+    ui.listAnswers = {texts.ResText(7224)};
+    ui.inputAnswers = {{1, unlisted.programEnd()}};
+    windows.timerPanel()->cmdFunc(5)->click();  // Timy
+    EXPECT_TRUE(setup.TimerChoiceOk);
+    const std::string port = TrimStr(saved().TimerComPort);
+    ASSERT_EQ(port.rfind("COM", 0), 0u) << port;
+    EXPECT_EQ(settings.getSetting(SerialPortMap::Section, port), unlisted.programEnd());
+    EXPECT_EQ(TrimStr(saved().TimerCommSettings).rfind(port + ":", 0), 0u) << saved().TimerCommSettings;
+
+    // The timer's link opens that device: a line from the timer arrives.
+    devices.DeviceIO("TIMER", saved().TimerCommSettings + SerialOpenSuffix, "OPEN");
+    ASSERT_EQ(devices.CommsError, 0);
+    const std::string line = TimerSimulator("Timy").pulse("C0", todUnits(10, 15, 0, 12300));
+    ASSERT_TRUE(unlisted.write(line));
+    std::string got;
+    waitFor([&] {
+        if (got.empty()) got = devices.DeviceIO("TIMER", "", "RECV");
+        return !got.empty();
+    });
+    ASSERT_FALSE(got.empty());
+    EXPECT_EQ(got.substr(0, 12), line.substr(0, 12));
+    devices.DeviceIO("TIMER", "", "CLOSE");
+
+    // A path that is no serial device is refused and named.
+    ui.shown.clear();
+    std::string why;
+    EXPECT_EQ(ports.nameForDevice(dir.file("no-such-device"), why), "");
+    EXPECT_FALSE(why.empty());
+}
+
 TEST_F(SetupWindowsTest, NetworkAddressIsAnIpv4AddressOrNone) {
     const std::string a = network.localAddress();
     if (a.empty()) GTEST_SKIP() << "no network";
@@ -582,6 +625,52 @@ TEST_F(SetupWindowsTest, SerialSettingsFormWritesThePickedValues) {
     EXPECT_EQ(race.DspBoard.ComPort, "COM3");
     EXPECT_EQ(race.DspBoard.Baud, "9600");
     EXPECT_EQ(race.DspBoard.Settings.rfind("COM3: 9600,", 0), 0u);
+}
+
+// The serial settings form of an unlisted board: the port is typed as the
+// path of a device the system does not list. It joins the list under a COM
+// name kept with its device; a path that does not open is refused, named,
+// and the port stays as it was.
+TEST_F(SetupWindowsTest, SerialSettingsFormTakesATypedDevicePath) {
+    if (!pty()) GTEST_SKIP() << "no socat pty pair";
+    test::VirtualSerialPair unlisted(dir.path().string());
+    ASSERT_TRUE(unlisted.available());
+    ComSettingsForm& rules = setup.comSettings;
+    rules.ComSettingsDevice = "Display";
+    ASSERT_TRUE(rules.Load());
+    frmComSettings form(rules, texts);
+    form.show();
+    QApplication::setActiveWindow(&form);
+    QComboBox* port = form.list(0);
+    ASSERT_TRUE(port->isEditable());
+    ASSERT_NE(form.cmdBrowse(), nullptr);
+    EXPECT_EQ(form.cmdBrowse()->text(), QStringLiteral("&Browse..."));
+
+    // A path that opens no device: refused, and the port stays unchosen.
+    port->setFocus(Qt::TabFocusReason);
+    QApplication::processEvents();
+    port->lineEdit()->selectAll();
+    typeText(port->lineEdit(), QString::fromStdString(dir.file("no-such-device")));
+    pressKey(port->lineEdit(), Qt::Key_Return);
+    std::string told;
+    for (const auto& b : ui.shown) told += b.text;
+    EXPECT_NE(told.find(dir.file("no-such-device") + " cannot be used as a"), std::string::npos) << told;
+    EXPECT_EQ(rules.selected[ComSettingsForm::Port], -1);
+
+    // The pty's path, typed and left with Tab.
+    port->lineEdit()->selectAll();
+    pressKey(port->lineEdit(), Qt::Key_Delete);
+    typeText(port->lineEdit(), QString::fromStdString(unlisted.programEnd()));
+    form.list(1)->setFocus(Qt::TabFocusReason);
+    QApplication::processEvents();
+    const std::string name = port->currentText().toStdString();
+    ASSERT_EQ(name.rfind("COM", 0), 0u) << name;
+    EXPECT_EQ(settings.getSetting(SerialPortMap::Section, name), unlisted.programEnd());
+    form.list(1)->setCurrentIndex(6);
+    form.cmdOkay()->click();
+    EXPECT_TRUE(rules.ComSettingsOk);
+    EXPECT_EQ(race.DspBoard.ComPort, name);
+    EXPECT_EQ(race.DspBoard.Settings.rfind(name + ": 9600,", 0), 0u) << race.DspBoard.Settings;
 }
 
 TEST_F(SetupWindowsTest, ParallelChannelsFormShowsTheTriggerBanner) {

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <QWidget>
+#include <iostream>
 #include <regex>
 
 #include "common/text_routines.h"
@@ -175,7 +176,11 @@ TEST_F(LiveRace, ALostManagerIsReconnectedByThePollsAndTimingGoesOn) {
     LiveManager back(static_cast<quint16>(port));
     ASSERT_EQ(back.port(), port);
     race.pulse("C0", tod(10, 0, 10));
-    for (int i = 0; i < 50 && !live().LiveLinkOpen; ++i) race.tick();
+    // The events run between the ticks, as in the program.
+    for (int i = 0; i < 200 && !live().LiveLinkOpen; ++i) {
+        race.tick();
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    }
     ASSERT_TRUE(live().LiveLinkOpen);
     EXPECT_FALSE(race.ui.flashVisible);
     race.clock.advanceMs(10000);
@@ -186,8 +191,9 @@ TEST_F(LiveRace, ALostManagerIsReconnectedByThePollsAndTimingGoesOn) {
 }
 
 // While the link is taken to be closed, 49 polls go by without a connection
-// attempt and the 50th makes one; the count starts again after every
-// attempt, whether it connected or not.
+// attempt and the 50th starts one without waiting for it; the polls after it
+// find the connection made. The count starts again after every attempt,
+// whether it connected or not.
 TEST_F(LiveRace, EveryFiftiethClosedPollTriesToConnect) {
     startTiming();
     ASSERT_TRUE(live().LiveLinkOpen);
@@ -200,13 +206,25 @@ TEST_F(LiveRace, EveryFiftiethClosedPollTriesToConnect) {
             QCoreApplication::processEvents();
         }
     };
+    // Polls, with the events between them, until the attempt under way ends.
+    auto pollUntilSettled = [&] {
+        return waitFor([&] {
+            live().pollLink();
+            return !live().reconnecting();
+        });
+    };
     for (int attempt = 2; attempt <= 3; ++attempt) {
         live().LiveLinkOpen = false;  // as after a failed send
         polls(49);
         QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
         EXPECT_EQ(manager.connections, opened + attempt - 2) << "attempt " << attempt;
         EXPECT_FALSE(live().LiveLinkOpen);
-        polls(1);
+        EXPECT_FALSE(live().reconnecting());
+        live().pollLink();
+        // The 50th poll returns before the connection is made.
+        EXPECT_FALSE(live().LiveLinkOpen) << "attempt " << attempt;
+        EXPECT_TRUE(live().reconnecting()) << "attempt " << attempt;
+        ASSERT_TRUE(pollUntilSettled()) << "attempt " << attempt;
         EXPECT_TRUE(live().LiveLinkOpen) << "attempt " << attempt;
         EXPECT_TRUE(waitFor([&] { return manager.connections == opened + attempt - 1; })) << "attempt " << attempt;
     }
@@ -216,6 +234,7 @@ TEST_F(LiveRace, EveryFiftiethClosedPollTriesToConnect) {
     manager.stop();
     live().LiveLinkOpen = false;
     polls(50);
+    ASSERT_TRUE(pollUntilSettled());
     EXPECT_FALSE(live().LiveLinkOpen);
     LiveManager back(static_cast<quint16>(port));
     ASSERT_EQ(back.port(), port);
@@ -224,8 +243,83 @@ TEST_F(LiveRace, EveryFiftiethClosedPollTriesToConnect) {
     EXPECT_EQ(back.connections, 0);
     EXPECT_FALSE(live().LiveLinkOpen);
     polls(1);
+    ASSERT_TRUE(pollUntilSettled());
     EXPECT_TRUE(live().LiveLinkOpen);
     EXPECT_TRUE(waitFor([&] { return back.connections == 1; }));
+}
+
+// A manager PC that takes no connection (its queue of connections is full,
+// so the connection never completes) or is switched off: the timing loop's
+// reconnection never waits for it. Each pass returns while the connection
+// is still under way, gives it up once it has taken the connection wait, and
+// every pulse of the feed is taken meanwhile.
+TEST_F(LiveRace, AManagerThatTakesNoConnectionNeverHoldsTheTimingLoop) {
+    for (const bool switchedOff : {false, true}) {
+        SCOPED_TRACE(switchedOff ? "switched off" : "takes no connection");
+        test::TimingRace timed{test::RaceSpec{.racers = 5, .intCount = 1, .raceType = 2}};
+        test::DeafManager deaf;
+        if (!switchedOff && !deaf.full()) {
+            // The system answered every connection though none was accepted:
+            // this PC cannot play a manager whose queue is full.
+            std::cerr << "the queue of connections could not be filled: case left out\n";
+            continue;
+        }
+        RaceSettings& s = timed.rig.race;
+        // The race file keeps the live link off: the set-up's own attempt
+        // (the operator's box) is left out, the polls are the loop's.
+        s.LiveLinkOn = false;
+        s.LivePcAddress = "127.0.0.1";
+        s.cat(1).CatCodex = "XY7100";
+        ASSERT_TRUE(SaveRaceHdr(s, Course::Blue).ok());
+        QtLiveLink deafSocket;
+        LiveLink& link = timed.rig.core.live;
+        link.attach(&deafSocket, &pump);
+        link.LivePort = deaf.port();
+        if (switchedOff) {
+            // Nothing listens on the port any more.
+            link.LivePort = manager.port();
+            manager.stop();
+        }
+        timed.rig.race.NextStartPos[0] = 1;
+        timed.start();
+        timed.openCourses();
+        s.LiveLinkOn = true;
+        link.LiveLinkOpen = false;
+
+        // 49 passes, then the one that starts the attempt: it returns with
+        // the connection under way (or already refused).
+        for (int i = 0; i < 49; ++i) timed.tick();
+        EXPECT_FALSE(link.reconnecting());
+        timed.tick();
+        if (!switchedOff) {
+            EXPECT_TRUE(link.reconnecting());
+            EXPECT_EQ(deafSocket.state(), LinkState::Connecting);
+        }
+        // Pulses go on being taken while the attempt runs.
+        timed.pulse("C0", tod(10, 0, 30));
+        timed.pulse("C0", tod(10, 0, 40));
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        timed.clock.advanceMs(2100);
+        timed.tick();
+        EXPECT_FALSE(link.reconnecting());
+        EXPECT_FALSE(link.LiveLinkOpen);
+        EXPECT_EQ(deafSocket.state(), LinkState::Closed);
+        // The count starts again: the next attempt comes with the 50th poll.
+        for (int i = 0; i < 49; ++i) timed.tick();
+        EXPECT_FALSE(link.reconnecting());
+        timed.tick();
+        if (!switchedOff) {
+            EXPECT_TRUE(link.reconnecting());
+        }
+        timed.pulse("C1", tod(10, 1, 10));
+        EXPECT_EQ(timed.onCourse(), std::vector<int>{2});
+        EXPECT_GT(timed.racer(1).F1Tod, 0.0);
+        // A run-list build while the link is down waits for nothing either.
+        link.UpdateStandings(1, 0);
+        EXPECT_FALSE(link.LiveLinkOpen);
+        link.screenClosed();
+        EXPECT_FALSE(link.reconnecting());
+    }
 }
 
 // No HEARTBEAT for a category whose codex is "NONE" in any case and with

@@ -4,6 +4,12 @@
 // byte it receives, cut into frames at CR LF. Waits run the Qt events until
 // a condition holds, bounded so a fault fails instead of hanging.
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QTcpServer>
@@ -68,6 +74,47 @@ public:
 private:
     QTcpServer server_;
     std::vector<QTcpSocket*> sockets_;
+};
+
+// A manager PC that takes no connection: a socket on 127.0.0.1 that listens
+// with a queue of one and never accepts, its queue filled by connections of
+// its own. A further connection is never answered: it stays under way until
+// the one connecting gives up.
+class DeafManager {
+public:
+    DeafManager() {
+        listener_ = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in a{};
+        a.sin_family = AF_INET;
+        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        if (::bind(listener_, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0 || ::listen(listener_, 0) != 0) return;
+        socklen_t len = sizeof a;
+        ::getsockname(listener_, reinterpret_cast<sockaddr*>(&a), &len);
+        port_ = ntohs(a.sin_port);
+        // Connect until one is left waiting: the queue is full.
+        for (int i = 0; i < 16 && !full_; ++i) {
+            const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK, 0);
+            fillers_.push_back(fd);
+            ::connect(fd, reinterpret_cast<sockaddr*>(&a), sizeof a);
+            pollfd p{fd, POLLOUT, 0};
+            full_ = ::poll(&p, 1, 300) == 0;
+        }
+    }
+    ~DeafManager() {
+        for (int fd : fillers_) ::close(fd);
+        if (listener_ >= 0) ::close(listener_);
+    }
+    DeafManager(const DeafManager&) = delete;
+    DeafManager& operator=(const DeafManager&) = delete;
+    int port() const { return port_; }
+    // A connection to it is no longer answered.
+    bool full() const { return full_; }
+
+private:
+    int listener_ = -1;
+    int port_ = 0;
+    bool full_ = false;
+    std::vector<int> fillers_;
 };
 
 // Runs the events until done() or 5 s of real time.

@@ -149,7 +149,11 @@ TEST_F(TwoCategoryLiveRace, EveryCategoryIsPostedAtTheStartOfTimingEvenWithTheMa
     race.pulse("C0", tod(10, 10, 0));
     LiveManager back(port);
     ASSERT_EQ(back.port(), port);
-    for (int i = 0; i < 60 && !live().LiveLinkOpen; ++i) race.tick();
+    // The events run between the ticks, as in the program.
+    for (int i = 0; i < 200 && !live().LiveLinkOpen; ++i) {
+        race.tick();
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    }
     ASSERT_TRUE(live().LiveLinkOpen);
     race.pulse("C1", tod(10, 11, 22));
     race.tick();
