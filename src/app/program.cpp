@@ -312,9 +312,9 @@ void Program::wireReports() {
     };
     utilityReports.hooks.showAreaList = [this](const std::vector<std::string>& lines) { window.showPlanList(lines); };
     utilityReports.hooks.hideAreaList = [this] { window.hidePlanList(); };
-    // Each report takes the program's title, version and printer of the moment.
+    // Each report takes the program's name, version and printer of the moment.
     auto reportStart = [this] {
-        reportWriter.ProgramTitle = app.state.ProgramTitle;
+        reportWriter.ProgramName = app.texts.ResText(textid::ProgramName);
         reportWriter.VersionText = app.state.VersionText;
         utilityReports.PrinterName = app.state.PrinterName;
     };

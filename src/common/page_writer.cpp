@@ -129,7 +129,7 @@ void ReportWriter::ReportFooter(std::string_view subtitle, int& page, int margin
     writeLine(subtitle, margin);
     writeLine(rule(width), margin);
 
-    std::string lineA = PutRight("", ProgramTitle + " " + VersionText, width);
+    std::string lineA = PutRight("", ProgramName + " " + VersionText, width);
     std::string footer1 = PageLines.footer[0];
     footer1.erase(0, std::min(footer1.size(), footer1.find_first_not_of(' ')));
     if (!TrimView(footer1).empty()) lineA = PutField(lineA, footer1, 1, textLength(footer1));

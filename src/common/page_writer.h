@@ -77,7 +77,9 @@ public:
     int ReportNoHeader = 0;
     std::string ReportBaseName;
     ReportHeaderLines PageLines;  // PageHeaderLines and PageFooterLines
-    std::string ProgramTitle;     // left part of the version text in footer line A
+    // The program's name ("Vexal"), without the version the window caption
+    // carries: footer line A ends in the name, a blank and VersionText.
+    std::string ProgramName;
     std::string VersionText;
     std::string LiveCatId;  // current category codex; "REC"/"ZEL" turn RACERUFC into OFC
 

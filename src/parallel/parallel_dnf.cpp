@@ -82,6 +82,12 @@ int ParallelDnfRules::ParallelDnf(int& partnerSlot, int& course, int& bib, int& 
         if (cat >= 1 && cat <= race_.catTableBound()) {
             const CategorySettings& cs = race_.cat(cat);
             if (cs.CatPenaltyRuns == 2 || (cs.CatPenaltyRuns == 1 && !run2)) {
+                // The partner's start as his record holds it: with one start
+                // for both courses the first of a pair to finish keeps his
+                // finish there (his run is 0 and this racer's clock runs from
+                // it), so the made finish gives this racer exactly the
+                // penalty. The wand's start plus the penalty would give him
+                // the penalty less his partner's run.
                 time = fromUnits(toUnits(startTod(partner)) + toUnits(cs.CatPenaltyTime));
                 return partner;
             }

@@ -89,6 +89,11 @@ int ParallelRaces::AskFirstRoundSize(const std::string& raceName, const std::str
     }
 }
 
+namespace {
+// The penalty value's entry field: up to 9999.99 seconds.
+constexpr int kPenaltyFieldLength = 7;
+}  // namespace
+
 void ParallelRaces::AskParallelPenalty(const std::string& raceName, int& rule, double& time) {
     rule = 0;
     if (race.DualType < 2) return;
@@ -103,7 +108,9 @@ void ParallelRaces::AskParallelPenalty(const std::string& raceName, int& rule, d
     if (boxes.QueryButtons(head + replacePlaceholder(text(tid::Penalty), "XrrrX", "2"), title, no()) == yes()) rule = 2;
     for (;;) {
         std::string answer;
-        boxes.InputQuery(text(tid::PenaltyValue), "", 5.0, 4, 2, answer, title, text(textid::Okay));
+        // Room for four whole digits and two decimals: the 30 minutes a DNF
+        // counts when no penalty is set (1800) must be typeable here too.
+        boxes.InputQuery(text(tid::PenaltyValue), "", 5.0, kPenaltyFieldLength, 2, answer, title, text(textid::Okay));
         if (TrimStr(answer).empty()) continue;
         const double v = SafeVal(TrimStr(answer));
         if (v >= 0) {

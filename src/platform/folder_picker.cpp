@@ -16,6 +16,7 @@
 
 #include "common/boxes.h"
 #include "common/path_routines.h"
+#include "platform/file_patterns.h"
 #include "platform/qt_ui_boxes.h"
 
 namespace vexal {
@@ -75,6 +76,7 @@ frmDirGet::frmDirGet(Boxes& boxes, QWidget* owner) : QDialog(owner), boxes_(boxe
 
     auto* bottom = new QHBoxLayout;
     help_ = new QLabel(qs(texts.ResText(HelpText)), this);
+    help_->setTextFormat(Qt::PlainText);
     help_->setObjectName("lblHelp");
     help_->setWordWrap(true);
     QPalette hp = help_->palette();
@@ -127,9 +129,7 @@ QString frmDirGet::selectedPath() const {
 }
 
 void frmDirGet::setPattern(const QString& pattern) {
-    QStringList filters;
-    for (const QString& p : pattern.split(';', Qt::SkipEmptyParts)) filters << p.trimmed();
-    fileModel_->setNameFilters(filters);
+    fileModel_->setNameFilters(qtNamePatterns(pattern));
 }
 
 void frmDirGet::refresh() {

@@ -23,6 +23,7 @@ frmProgress::frmProgress(QWidget* owner) : QWidget(owner, Qt::Tool | Qt::Customi
     v->setContentsMargins(twipsToPixels(240, this), twipsToPixels(120, this), twipsToPixels(240, this),
                           twipsToPixels(120, this));
     label_ = new QLabel(this);
+    label_->setTextFormat(Qt::PlainText);
     label_->setObjectName("Label1");
     label_->setAlignment(Qt::AlignCenter);
     label_->setWordWrap(true);

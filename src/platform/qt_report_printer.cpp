@@ -6,12 +6,48 @@
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPrinterInfo>
+#include <cmath>
 
 #include "common/boxes.h"
 #include "common/path_routines.h"
 #include "common/texts.h"
 
 namespace vexal {
+
+namespace {
+
+// The lines and the widest line of the pages a form feed ended, at a font.
+bool reportPagesFit(const std::vector<PrintPage>& pages, const QSizeF& paper, QPaintDevice& device, const QFont& font) {
+    const QFontMetricsF metrics(font, &device);
+    for (const PrintPage& page : pages) {
+        if (!page.formFed) continue;
+        if (static_cast<double>(page.lines.size()) * metrics.lineSpacing() > paper.height()) return false;
+        for (const PrintLine& line : page.lines) {
+            QString text;
+            for (const PrintSegment& segment : line) text += QString::fromStdString(segment.text);
+            if (metrics.horizontalAdvance(text) > paper.width()) return false;
+        }
+    }
+    return true;
+}
+
+}  // namespace
+
+void fitReportPages(const std::vector<PrintPage>& pages, const QSizeF& paper, QPaintDevice& device, QFont& font) {
+    // A report's page is written to be one sheet: a page that runs past the
+    // paper at the chosen size would leave its footer alone on the next
+    // sheet. The type is made smaller, in small steps, until every such page
+    // fits; a page too long for any readable type runs on as before.
+    constexpr double smallest = 5;
+    QFont tried = font;
+    double size = font.pointSizeF();
+    while (!reportPagesFit(pages, paper, device, tried)) {
+        size = std::floor(size * 20 - 1) / 20;  // 0.05 point steps
+        if (size < smallest) return;
+        tried.setPointSizeF(size);
+    }
+    font = tried;
+}
 
 std::optional<PrinterChoice> QtReportPrinter::offerPdfFile(const std::string& document) {
     Texts& texts = boxes_.texts();
@@ -65,11 +101,13 @@ bool QtReportPrinter::printJob(const PrinterChoice& chosen, const std::vector<Pr
     QFont font(QStringLiteral("Courier New"));
     font.setStyleHint(QFont::Monospace);
     font.setFixedPitch(true);
-    font.setPointSizeF(fontSize > 0 ? fontSize : 11);
+    const double size = fontSize > 0 ? fontSize : 11;
+    font.setPointSizeF(size);
     font.setBold(bold);
     font.setUnderline(underline);
     const QRectF area = printer.pageLayout().paintRectPixels(printer.resolution());
     const double height = area.height();
+    fitReportPages(pages, area.size(), printer, font);
     // Lines start at the top left of the printable area: no margin is added.
     double y = 0;
     bool firstPage = true;

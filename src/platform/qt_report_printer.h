@@ -10,11 +10,18 @@
 
 #include "reports/report_printing.h"
 
+class QFont;
+class QPaintDevice;
+class QSizeF;
 class QWidget;
 
 namespace vexal {
 
 class Boxes;
+
+// Makes the font smaller, when needed, so that every page a form feed ended
+// fits the paper's printable area (height and width) on one sheet.
+void fitReportPages(const std::vector<PrintPage>& pages, const QSizeF& paper, QPaintDevice& device, QFont& font);
 
 class QtReportPrinter : public ReportPrinter {
 public:

@@ -56,6 +56,7 @@ void SetStatusPanel(QStatusBar* bar, int panel, const QString& text, int bevel, 
         const int width = twipsToPixels(12000 / count, bar);
         for (int n = 1; n <= count; ++n) {
             auto* l = new QLabel(text, bar);
+            l->setTextFormat(Qt::PlainText);
             l->setObjectName(panelName(n));
             l->setAlignment(Qt::AlignCenter);
             l->setFixedWidth(width);

@@ -84,6 +84,7 @@ std::vector<PrintPage> printPages(const std::string& text) {
         std::erase(line, kFormFeed);
         page.lines.push_back(printLine(line));
         if (endsPage) {
+            page.formFed = true;
             pages.push_back(std::move(page));
             page = PrintPage{};
         }

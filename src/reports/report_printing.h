@@ -33,9 +33,13 @@ struct PrintSegment {
 
 using PrintLine = std::vector<PrintSegment>;
 
-// One page: its lines in order.
+// One page: its lines in order. A page that a form feed ended is a page of
+// a paged report and goes on one sheet of paper; the text after the last
+// form feed (or a file without any, the timing log) runs on over as many
+// sheets as it fills.
 struct PrintPage {
     std::vector<PrintLine> lines;
+    bool formFed = false;
     bool operator==(const PrintPage&) const = default;
 };
 

@@ -37,7 +37,7 @@ void EditingWorkflow::install() {
 
 void EditingWorkflow::CalculateEet() {
     ReportWriter writer(app.settings, printerMarginQuestion(app.boxes), reportHeaderSource);
-    writer.ProgramTitle = app.state.ProgramTitle;
+    writer.ProgramName = app.texts.ResText(textid::ProgramName);
     writer.VersionText = app.state.VersionText;
     // The calculator asks and lists as the utility reports do, over a frame
     // of its own: its report never mixes with another report's settings.

@@ -817,7 +817,7 @@ void SkiCross::PrintFinishOrder(const std::string& ladderFile) {
     for (int i = 0; i < 5; ++i) heading.titles[static_cast<size_t>(i)] = textLine(i + 1);
     for (int i = 0; i < 3; ++i) writer.PageLines.footer[static_cast<size_t>(i)] = textLine(6 + i);
     writer.VersionText = VersionText;
-    writer.ProgramTitle = text(textid::ProgramName);
+    writer.ProgramName = text(textid::ProgramName);
     heading.subtitle = "LADDER FINISH ORDER REPORT";
     const std::string columns =
         std::string("Bib ") + CenterText("Nation", 12, 1) + " Cat " + CenterText("Name", 40, 1) + " Pos";

@@ -79,7 +79,7 @@ ReportHeading twoTitles() {
 }
 
 TEST_F(PageWriterTest, SixtyLinesFillTheFirstPageAtFiftySevenAndTheNextAtSixtyThree) {
-    writer.ProgramTitle = "Vexal";
+    writer.ProgramName = "Vexal";
     writer.VersionText = " 2.2.13";
     const ReportHeading h = twoTitles();
     const std::string path = dir.file("report.RPT");
@@ -172,7 +172,7 @@ TEST_F(PageWriterTest, AnEmptyMiddleTitleStaysAnEmptyLine) {
 }
 
 TEST_F(PageWriterTest, FooterCarriesTheFooterLinesTitleVersionAndBaseName) {
-    writer.ProgramTitle = "Vexal";
+    writer.ProgramName = "Vexal";
     writer.VersionText = " 2.2.13";
     writer.ReportBaseName = "Spring";
     writer.PageLines.footer = {"  Chief of Timing: A. Berg", "Referee: C. Dahl", "Weather: sunny", "not printed"};

@@ -4,7 +4,6 @@
 // VEXAL_UPDATE_GOLDEN=1 writes the files anew.
 
 #include <gtest/gtest.h>
-#include "fixture_paths.h"
 
 #include <cstdlib>
 #include <fstream>
@@ -12,6 +11,7 @@
 
 #include "common/error_state.h"
 #include "common/texts.h"
+#include "fixture_paths.h"
 #include "reports/competitor_analysis.h"
 #include "reports/finish_order.h"
 #include "reports/report_ports.h"
@@ -40,7 +40,7 @@ struct ReplayedRace : ReportPorts {
     ReplayedRace() {
         texts.LoadButtonTexts();
         texts.LoadMsgTable();
-        writer.ProgramTitle = "Vexal";
+        writer.ProgramName = "Vexal";
         writer.VersionText = " 2.2.13";
         raceFile = writeRace(dir, RaceSpec{8, 2, 2});
         TimerSimulator timy("Timy");

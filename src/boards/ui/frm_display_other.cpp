@@ -35,24 +35,30 @@ frmDisplayOther::frmDisplayOther(BoardCfg& board, int boardNo, Boxes& boxes, QWi
     setFont(mono);
 
     auto* comLabel = new QLabel(this);
+    comLabel->setTextFormat(Qt::PlainText);
     comLabel->setProperty(TextIdProperty, 3600);
     comLabel->setGeometry(12, 10, 260, 24);
     auto* com = new QLabel(qs(board_.Settings), this);
+    com->setTextFormat(Qt::PlainText);
     com->setObjectName(QStringLiteral("lblCom"));
     com->setGeometry(280, 10, 460, 24);
     auto* table = new QLabel(this);
+    table->setTextFormat(Qt::PlainText);
     table->setProperty(TextIdProperty, 3601);
     table->setGeometry(12, 40, 730, 24);
     for (int k = 0; k < 9; ++k) {
         auto* l = new QLabel(this);
+        l->setTextFormat(Qt::PlainText);
         l->setProperty(TextIdProperty, 3602 + k);
         l->setGeometry(12 + (k % 3) * 245, 68 + (k / 3) * 24, 240, 24);
     }
     auto* rules = new QLabel(qs(texts.ResText(3611) + "\n" + texts.ResText(3612) + "\n" + texts.ResText(3613)), this);
+    rules->setTextFormat(Qt::PlainText);
     rules->setGeometry(12, 142, 730, 60);
     for (int i = 1; i <= 12; ++i) {
         const int row = (i - 1) / 6, col = (i - 1) % 6;
         auto* l = new QLabel(QString(QChar('a' + i - 1)) + QStringLiteral("="), this);
+        l->setTextFormat(Qt::PlainText);
         l->setGeometry(12 + col * 120, 210 + row * 34, 30, 28);
         auto* f = new EntryField(this);
         f->setObjectName(QStringLiteral("AscChr%1").arg(i));
@@ -61,17 +67,20 @@ frmDisplayOther::frmDisplayOther(BoardCfg& board, int boardNo, Boxes& boxes, QWi
         codes_[static_cast<std::size_t>(i)] = f;
     }
     desc_ = new QLabel(qs(texts.ResText(2390)), this);
+    desc_->setTextFormat(Qt::PlainText);
     desc_->setObjectName(QStringLiteral("lblDesc"));
     desc_->setWordWrap(true);
     desc_->setGeometry(12, 290, 730, 150);
     auto* lenPrompt =
         new QLabel(QStringLiteral("Enter the maximum number of Characters the Display Board is expecting:"), this);
+    lenPrompt->setTextFormat(Qt::PlainText);
     lenPrompt->setGeometry(12, 290, 620, 28);
     width_ = new EntryField(this);
     width_->setObjectName(QStringLiteral("DspLen"));
     width_->setGeometry(640, 290, 60, 28);
     codeField(width_);
     auto* heading = new QLabel(QStringLiteral("TEMPLATE"), this);
+    heading->setTextFormat(Qt::PlainText);
     heading->setGeometry(12, 330, 200, 24);
     template_ = new QLineEdit(this);
     template_->setObjectName(QStringLiteral("Template"));

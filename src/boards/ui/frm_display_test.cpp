@@ -20,6 +20,7 @@ frmDisplayTest::frmDisplayTest(BoardTest& test, const Texts& texts, std::functio
     setProperty(TextIdProperty, 2372);
 
     auto* note = new QLabel(this);
+    note->setTextFormat(Qt::PlainText);
     note->setObjectName(QStringLiteral("lblNote"));
     note->setProperty(TextIdProperty, 2379);
     note->setStyleSheet(QStringLiteral("color: red"));
@@ -31,6 +32,7 @@ frmDisplayTest::frmDisplayTest(BoardTest& test, const Texts& texts, std::functio
     const FieldFormat formats[] = {{4, 3, 0}, {6.2, 8, 2}, {4, 2, 0}};
     for (int n = 0; n < 3; ++n) {
         auto* l = new QLabel(QString::fromStdString(texts.ResText(labels[n]) + ":"), this);
+        l->setTextFormat(Qt::PlainText);
         l->setObjectName(QStringLiteral("lblDsp%1").arg(n));
         l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
         l->setGeometry(8, tops[n], 90, 24);
@@ -45,6 +47,7 @@ frmDisplayTest::frmDisplayTest(BoardTest& test, const Texts& texts, std::functio
         fields_[n] = f;
         if (n > 0) {
             auto* hint = new QLabel(this);
+            hint->setTextFormat(Qt::PlainText);
             hint->setProperty(TextIdProperty, n == 1 ? 2376 : 2377);
             hint->setGeometry(104, tops[n] + 26, 120, 20);
             if (n == 2) hint->setVisible(test_.thumbWheelShown());

@@ -19,6 +19,7 @@ namespace {
 
 QLabel* label(QWidget* parent, int textId, int x, int y, int w) {
     auto* l = new QLabel(parent);
+    l->setTextFormat(Qt::PlainText);
     l->setProperty(TextIdProperty, textId);
     l->setGeometry(x, y, w, 24);
     return l;

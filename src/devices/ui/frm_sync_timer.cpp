@@ -22,12 +22,14 @@ frmSyncTimer::frmSyncTimer(ClockSync& sync, const Texts& texts, QWidget* parent)
     setProperty(TextIdProperty, devicetext::SyncCaption);
 
     status_ = new QLabel(this);
+    status_->setTextFormat(Qt::PlainText);
     status_->setObjectName(QStringLiteral("lblTimer0"));
     status_->setGeometry(12, 12, 596, 100);
     status_->setAlignment(Qt::AlignCenter);
     status_->setWordWrap(true);
     paintColour(status_, Qt::white, Qt::black);
     under_ = new QLabel(this);
+    under_->setTextFormat(Qt::PlainText);
     under_->setObjectName(QStringLiteral("lblTimer2"));
     under_->setProperty(TextIdProperty, 2503);
     under_->setGeometry(12, 130, 596, 60);

@@ -45,18 +45,22 @@ frmTimerCfgPar::frmTimerCfgPar(ParallelChannelsForm& form, Boxes& boxes, QWidget
         const int headings[2] = {2821, 2822};
         for (int k = 0; k < 2; ++k) {
             auto* t = new QLabel(stripped(texts, headings[k]), frame);
+            t->setTextFormat(Qt::PlainText);
             t->setObjectName(QStringLiteral("Title%1").arg(course * 3 + k + 1));
             t->setGeometry(16 + k * 150, 30, 130, 30);
             SetCtlFont(t, "Ms Sans Serif_Bold_14");
         }
         auto* start = new QLabel(stripped(texts, 2801), frame);
+        start->setTextFormat(Qt::PlainText);
         start->setGeometry(16, 80, 130, 32);
         SetCtlFont(start, "Ms Sans Serif_Bold_14");
         startCaption_[static_cast<std::size_t>(course)] = start;
         auto* finish = new QLabel(stripped(texts, 2807), frame);
+        finish->setTextFormat(Qt::PlainText);
         finish->setGeometry(16, 130, 130, 32);
         SetCtlFont(finish, "Ms Sans Serif_Bold_14");
         auto* name = new QLabel(stripped(texts, course == 0 ? 2841 : 2842), frame);
+        name->setTextFormat(Qt::PlainText);
         name->setGeometry(16, 196, 262, 32);
         name->setAlignment(Qt::AlignCenter);
         SetCtlFont(name, "Ms Sans Serif_Bold_14");
@@ -90,6 +94,7 @@ frmTimerCfgPar::frmTimerCfgPar(ParallelChannelsForm& form, Boxes& boxes, QWidget
     bannerFrame_->setFrameShape(QFrame::Box);
     paintColour(bannerFrame_, Qt::white, Qt::black);
     banner_ = new QLabel(bannerFrame_);
+    banner_->setTextFormat(Qt::PlainText);
     banner_->setObjectName(QStringLiteral("lblLocation5"));
     SetCtlFont(banner_, "Ms Sans Serif_Bold_14");
     bannerFrame_->setVisible(false);

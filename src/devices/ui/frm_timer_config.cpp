@@ -58,6 +58,7 @@ frmTimerConfig::frmTimerConfig(TimerConfigForm& form, Boxes& boxes, QWidget* par
     const int titleX[5] = {colLocation, colChannel, colTrap, colTrapChannel, colLength};
     for (int k = 0; k < 5; ++k) {
         auto* l = new QLabel(frame_);
+        l->setTextFormat(Qt::PlainText);
         l->setObjectName(QStringLiteral("Title%1").arg(k));
         l->setProperty(TextIdProperty, titleIds[k]);
         l->setGeometry(titleX[k], 26, k == 2 ? 226 : 110, 28);
@@ -95,12 +96,14 @@ frmTimerConfig::frmTimerConfig(TimerConfigForm& form, Boxes& boxes, QWidget* par
         const auto i = static_cast<std::size_t>(r);
         const int top = rowTop(r);
         location_[i] = new QLabel(frame_);
+        location_[i]->setTextFormat(Qt::PlainText);
         location_[i]->setObjectName(QStringLiteral("lblLocation%1").arg(r));
         location_[i]->setProperty(TextIdProperty, locationIds[r]);
         location_[i]->setGeometry(colLocation, top, 156, 32);
         channel_[i] = makeField(r, {0, 3, 0}, QStringLiteral("Channel%1").arg(r));
         channel_[i]->setGeometry(colChannel, top, 70, 32);
         trapLabel_[i] = new QLabel(frame_);
+        trapLabel_[i]->setTextFormat(Qt::PlainText);
         trapLabel_[i]->setObjectName(QStringLiteral("lblTrap%1").arg(r));
         trapLabel_[i]->setProperty(TextIdProperty, trapIds[r]);
         trapLabel_[i]->setGeometry(colTrap, top, 226, 32);
@@ -109,6 +112,7 @@ frmTimerConfig::frmTimerConfig(TimerConfigForm& form, Boxes& boxes, QWidget* par
         trapLen_[i] = makeField(LenFocus + r, {5, 6, 2}, QStringLiteral("TrapLen%1").arg(r));
         trapLen_[i]->setGeometry(colLength, top, 100, 32);
         units_[i] = new QLabel(QStringLiteral("m"), frame_);
+        units_[i]->setTextFormat(Qt::PlainText);
         units_[i]->setObjectName(QStringLiteral("Units%1").arg(r));
         units_[i]->setGeometry(colUnits, top, 24, 32);
     }

@@ -32,12 +32,15 @@ frmTimerOther::frmTimerOther(UnlistedTimerLayout& rules, Boxes& boxes, QWidget* 
     const QFont field(QStringLiteral("Courier New"), 12, QFont::Bold);
 
     auto* prompt = new QLabel(QStringLiteral("Communications Settings : "), this);
+    prompt->setTextFormat(Qt::PlainText);
     prompt->setGeometry(12, 10, 260, 24);
     link_ = new QLabel(qs(rules_.LinkText), this);
+    link_->setTextFormat(Qt::PlainText);
     link_->setObjectName(QStringLiteral("lblCom"));
     link_->setGeometry(272, 10, 470, 24);
     for (const auto& [text, y] : {std::pair{RulerTens, 44}, std::pair{RulerUnits, 68}}) {
         auto* ruler = new QLabel(QString::fromLatin1(text), this);
+        ruler->setTextFormat(Qt::PlainText);
         ruler->setFont(mono);
         ruler->setGeometry(12, y, 736, 24);
     }
@@ -47,6 +50,7 @@ frmTimerOther::frmTimerOther(UnlistedTimerLayout& rules, Boxes& boxes, QWidget* 
     pulse_->setGeometry(12 + QFontMetrics(mono).horizontalAdvance(QStringLiteral("   ")) - 4, 92, 700, 30);
     pulse_->setEnabled(false);
     auto* pulsePrompt = new QLabel(this);
+    pulsePrompt->setTextFormat(Qt::PlainText);
     pulsePrompt->setProperty(TextIdProperty, devicetext::TransmitAnyPulse);
     pulsePrompt->setGeometry(12, 128, 600, 24);
 
@@ -55,8 +59,10 @@ frmTimerOther::frmTimerOther(UnlistedTimerLayout& rules, Boxes& boxes, QWidget* 
     for (int n = 1; n <= 5; ++n) {
         const int y = 160 + (n - 1) * 40;
         auto* startLabel = new QLabel(QString::fromLatin1(names[n]) + QStringLiteral(" Start Column : "), this);
+        startLabel->setTextFormat(Qt::PlainText);
         startLabel->setGeometry(12, y, 330, 30);
         auto* lenLabel = new QLabel(QStringLiteral("Name LEN : "), this);
+        lenLabel->setTextFormat(Qt::PlainText);
         lenLabel->setGeometry(430, y, 140, 30);
         auto makeField = [&](const QString& name, int x) {
             auto* f = new EntryField(this);
@@ -74,6 +80,7 @@ frmTimerOther::frmTimerOther(UnlistedTimerLayout& rules, Boxes& boxes, QWidget* 
         entry_[e++] = len_[static_cast<std::size_t>(n)];
     }
     auto* eolLabel = new QLabel(QStringLiteral("End Of Line Character : "), this);
+    eolLabel->setTextFormat(Qt::PlainText);
     eolLabel->setGeometry(12, 362, 330, 30);
     eol_ = new EntryField(this);
     eol_->setObjectName(QStringLiteral("cEOL"));
@@ -81,6 +88,7 @@ frmTimerOther::frmTimerOther(UnlistedTimerLayout& rules, Boxes& boxes, QWidget* 
     eol_->setGeometry(350, 362, 60, 30);
     numberField(eol_);
     auto* ascii = new QLabel(QStringLiteral(" Ascii Value"), this);
+    ascii->setTextFormat(Qt::PlainText);
     ascii->setGeometry(412, 362, 200, 30);
     entry_[e++] = eolLabel;
     entry_[e++] = eol_;

@@ -36,6 +36,7 @@ frmTimerTst::frmTimerTst(PulseTest& test, const Texts& texts, QWidget* parent) :
     };
     for (int k = 0; k < 7; ++k) {
         auto* l = new QLabel(this);
+        l->setTextFormat(Qt::PlainText);
         l->setObjectName(QStringLiteral("lblTimer%1").arg(k));
         const Place& p = places[k];
         l->setGeometry(p.x, p.y, p.w, p.h);

@@ -81,6 +81,7 @@ frmEditRacer::frmEditRacer(RacerEditor& editor, const Texts& texts, Boxes& boxes
 
 void frmEditRacer::addLabel(int index, const QString& caption, int left, int top, int width) {
     auto* l = new QLabel(caption, frame_);
+    l->setTextFormat(Qt::PlainText);
     l->setGeometry(twipsRect(left, top, width, kBoxHeight));
     l->setObjectName(QString("lblEdit_%1").arg(index));
     labels_[static_cast<std::size_t>(index)] = l;
@@ -152,6 +153,7 @@ void frmEditRacer::buildControls(const Texts& texts) {
     // Read-outs on the window's own background.
     auto readout = [&](int index, int left, int top, int width, Qt::Alignment align = Qt::AlignLeft) {
         auto* l = new QLabel(frame_);
+        l->setTextFormat(Qt::PlainText);
         l->setObjectName(QString("lblTxt_%1").arg(index));
         l->setGeometry(twipsRect(left, top, width, kBoxHeight));
         l->setAutoFillBackground(true);

@@ -39,6 +39,7 @@ frmEETCalc::frmEETCalc(EetCalculator& calc, const Texts& texts, Boxes& boxes, QW
     // Column heads and the legend: bold labels.
     auto bold = [&](const std::string& text, int left, int top, int width, int height) {
         auto* l = new QLabel(QString::fromStdString(text), frame);
+        l->setTextFormat(Qt::PlainText);
         l->setGeometry(px(left), px(top), px(width), px(height));
         QFont f("Courier New", 10);
         f.setBold(true);
@@ -54,6 +55,7 @@ frmEETCalc::frmEETCalc(EetCalculator& calc, const Texts& texts, Boxes& boxes, QW
     bold(texts.ResText(6266) + "\n" + texts.ResText(6267), 8300, 3300, 1500, 700)->setObjectName("LegendToggle");
     auto label = [&](int left, int top, int width) {
         auto* l = new QLabel(frame);
+        l->setTextFormat(Qt::PlainText);
         l->setGeometry(px(left), px(top), px(width), px(400));
         l->setFont(small);
         return l;

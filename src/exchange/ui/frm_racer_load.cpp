@@ -46,8 +46,10 @@ frmRacerLoad::frmRacerLoad(RacerLoadWizard& wizard, const Texts& texts, Boxes* b
     const int descIds[] = {2611, 2612, 2613};
     for (int k = 0; k < 3; ++k) {
         titles_[k] = new QLabel(frames_[1]);
+        titles_[k]->setTextFormat(Qt::PlainText);
         titles_[k]->setObjectName(QString("lblTitle%1").arg(k));
         descs_[k] = new QLabel(frames_[1]);
+        descs_[k]->setTextFormat(Qt::PlainText);
         descs_[k]->setObjectName(QString("lblDesc%1").arg(k));
         descs_[k]->setProperty(TextIdProperty, descIds[k]);
         placeTwips(descs_[k], 170, 800 + 400 * k, 1500, 300);

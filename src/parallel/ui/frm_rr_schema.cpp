@@ -68,6 +68,7 @@ frmRRSchema::frmRRSchema(RRLayout& layout, QWidget* parent) : QDialog(parent), l
     top->addLayout(entry);
 
     auto* hint = new QLabel("Double Click to Edit once ALL Entries Made", this);
+    hint->setTextFormat(Qt::PlainText);
     hint->setStyleSheet("color: red");
     top->addWidget(hint);
 

@@ -39,6 +39,7 @@ frmCategory::frmCategory(RaceSetup& setup, QWidget* parent) : QDialog(parent), s
     const double promptPoints[6] = {13.5, 9.75, 13.5, 13.5, 9.75, 9.75};
     for (int k = 0; k < 6; ++k) {
         auto* l = new QLabel(this);
+        l->setTextFormat(Qt::PlainText);
         l->setObjectName(QStringLiteral("lblPrompt%1").arg(k));
         if (promptIds[k]) l->setProperty(TextIdProperty, promptIds[k]);
         l->setFont(sansSerif(promptPoints[k]));

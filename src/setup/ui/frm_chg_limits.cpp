@@ -40,6 +40,7 @@ frmChgLimits::frmChgLimits(LimitsForm& form, const Texts& texts, Boxes& boxes, Q
             continue;
         }
         auto* label = new QLabel(QString::fromStdString(row.label), frame);
+        label->setTextFormat(Qt::PlainText);
         label->setObjectName(QString("ParmQues_%1").arg(n));
         label->setGeometry(px(120), px(top), px(kLabelWidth), px(kRowStep));
         QFont bold = label->font();

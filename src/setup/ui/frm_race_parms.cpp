@@ -54,6 +54,7 @@ frmRaceParms::frmRaceParms(RaceSetup& setup, QWidget* parent) : QWidget(parent),
     for (int row = 0; row < RaceParmsForm::RowCount; ++row) {
         const ParmRow& r = form_.rows[static_cast<std::size_t>(row)];
         auto* label = new QLabel(frame_);
+        label->setTextFormat(Qt::PlainText);
         label->setObjectName(QStringLiteral("ParmQues%1").arg(row));
         label->setGeometry(px(120), px(r.top), px(4750), px(360));
         label->setPalette(high);

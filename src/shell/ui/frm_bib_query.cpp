@@ -46,6 +46,7 @@ frmBibQuery::frmBibQuery(const BibQueryTexts& t, QWidget* parent) : QDialog(pare
     inFrame->addLayout(top);
     auto* row = new QHBoxLayout;
     lblQuery = new QLabel(q(t.QueryPrompt), Frame1);
+    lblQuery->setTextFormat(Qt::PlainText);
     row->addWidget(lblQuery);
     // A bib or a category number: digits only, four at most, typed in
     // insert mode; a refused key beeps.
@@ -60,11 +61,13 @@ frmBibQuery::frmBibQuery(const BibQueryTexts& t, QWidget* parent) : QDialog(pare
     row->addStretch();
     inFrame->addLayout(row);
     lblFooter = new QLabel(q(t.QueryFooter), Frame1);
+    lblFooter->setTextFormat(Qt::PlainText);
     lblFooter->setAlignment(Qt::AlignCenter);
     lblFooter->installEventFilter(this);
     inFrame->addWidget(lblFooter);
     outer->addWidget(Frame1);
     lblTitle = new QLabel(q(t.QueryTitle), this);
+    lblTitle->setTextFormat(Qt::PlainText);
     lblTitle->setAlignment(Qt::AlignCenter);
     lblTitle->setStyleSheet("background: #FF0000; color: #FFFF00;");
     outer->addWidget(lblTitle);

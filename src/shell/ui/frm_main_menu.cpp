@@ -38,6 +38,7 @@ frmMainMenu::frmMainMenu(App& app, std::function<void(const std::function<void()
     setFont(f);
 
     SyncTimer = new QLabel(this);
+    SyncTimer->setTextFormat(Qt::PlainText);
     SyncTimer->setObjectName("SyncTimer");
     SyncTimer->setAlignment(Qt::AlignCenter);
     QFont clockFont = font();

@@ -23,6 +23,7 @@ double twipsPerPixel(const QWidget* w) {
 
 QLabel* boldLabel(const QString& text, double points, QWidget* parent) {
     auto* l = new QLabel(text, parent);
+    l->setTextFormat(Qt::PlainText);
     QFont f("Arial");
     f.setPointSizeF(points);
     f.setBold(true);
@@ -64,6 +65,7 @@ frmSplash::frmSplash(const SplashInfo& info, QWidget* parent)
     outer->addWidget(frame);
 
     imgLogo = new QLabel(frame);
+    imgLogo->setTextFormat(Qt::PlainText);
     imgLogo->setPixmap(logoPixmap(96));
     lblProductName = boldLabel(QString::fromStdString(info.productName), 32.25, frame);
     lblCompanyProduct = boldLabel(QString::fromStdString(info.company), 18, frame);

@@ -6,19 +6,24 @@
 #include <QRegularExpression>
 #include <QStringList>
 
+#include "platform/file_patterns.h"
 #include "platform/folder_picker.h"
 
 namespace vexal {
 
 QString qtFileFilter(const std::string& filter) {
     const QStringList parts = QString::fromStdString(filter).split('|');
+    // Brackets closing a description are for the eye only: the patterns
+    // after the "|" are what lists the files. Qt reads its patterns from those
+    // brackets, so they are written again from the patterns, blank-separated.
+    static const QRegularExpression shownPatterns(QStringLiteral("\\s*\\([^()]*\\)\\s*$"));
     QStringList entries;
     for (int i = 0; i < parts.size(); i += 2) {
         QString description = parts[i].trimmed();
-        const QString patterns = i + 1 < parts.size() ? parts[i + 1].trimmed() : QString();
-        if (!patterns.isEmpty() && !description.contains('(')) {
-            QString spaced = patterns;
-            description += " (" + spaced.replace(';', ' ') + ")";
+        const QStringList patterns = i + 1 < parts.size() ? qtNamePatterns(parts[i + 1]) : QStringList();
+        if (!patterns.isEmpty()) {
+            description.remove(shownPatterns);
+            description = (description.isEmpty() ? QString() : description + ' ') + '(' + patterns.join(' ') + ')';
         }
         if (!description.isEmpty()) entries << description;
     }

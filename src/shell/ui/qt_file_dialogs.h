@@ -13,9 +13,11 @@ namespace vexal {
 
 class Boxes;
 
-// "Vexal Race (*.cfg)|*.cfg|All (*.*)|*.*" as Qt writes a filter:
-// "Vexal Race (*.cfg);;All (*.*)". A description without its patterns in
-// brackets gets them.
+// A filter as the program writes it, description and pattern list pairs
+// joined by "|", as Qt writes it: "Ladders (*.Mrc,*.Frc)|*.Mrc;*.Frc|All
+// (*.*)|*.*" becomes "Ladders (*.Mrc *.Frc);;All (*)". The brackets Qt reads
+// its patterns from are always written from the pattern list, whatever the
+// description shows.
 QString qtFileFilter(const std::string& filter);
 
 class QtFileDialogs : public FileDialogPort {

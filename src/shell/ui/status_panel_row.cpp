@@ -15,6 +15,7 @@ namespace {
 class PanelLabel : public QLabel {
 public:
     PanelLabel(StatusPanelRow* row, int number) : QLabel(row), row_(row), number_(number) {
+        setTextFormat(Qt::PlainText);
         setAlignment(Qt::AlignCenter);
         setMargin(1);
         setAutoFillBackground(true);

@@ -69,7 +69,10 @@ private:
 
 class RowLabel : public QLabel {
 public:
-    RowLabel(int row, frmLDRMenu* screen, QWidget* parent) : QLabel(parent), row_(row), screen_(screen) {}
+    // A racer's name is shown as typed, never read as markup.
+    RowLabel(int row, frmLDRMenu* screen, QWidget* parent) : QLabel(parent), row_(row), screen_(screen) {
+        setTextFormat(Qt::PlainText);
+    }
 
 protected:
     void mousePressEvent(QMouseEvent* e) override {
@@ -128,6 +131,7 @@ frmHeats::frmHeats(SkiCross& sx, const Texts& texts, int top, int bottom, QWidge
     const char* titles[] = {"RANK", "BIB", "NAT", "CAT", "NAME", "POS", "STAT"};
     for (int c = 1; c <= 7; ++c) {
         auto* t = new QLabel(titles[c - 1], this);
+        t->setTextFormat(Qt::PlainText);
         t->setFont(ladderFont("Courier New", 10));
         t->setAlignment(Qt::AlignCenter);
         grid->addWidget(t, 0, c - 1);
@@ -138,6 +142,7 @@ frmHeats::frmHeats(SkiCross& sx, const Texts& texts, int top, int bottom, QWidge
         const int inHeat = (r - 1) % perHeat + 1;
         for (int c = 1; c <= 7; ++c) {
             auto* l = new QLabel(this);
+            l->setTextFormat(Qt::PlainText);
             l->setFont(ladderFont("Courier New", c == 6 ? 14 : 10));
             l->setAlignment(Qt::AlignCenter);
             l->setAutoFillBackground(true);
@@ -194,13 +199,16 @@ frmLDRMenu::frmLDRMenu(SkiCross& sx, const Texts& texts, QWidget* parent) : QWid
             place(b, 4728, i == 15 ? 2900 : 3800, 1182, 400);
     }
     LdrsLbl1 = new QLabel(Picture1);
+    LdrsLbl1->setTextFormat(Qt::PlainText);
     LdrsLbl1->setAlignment(Qt::AlignCenter);
     LdrsLbl1->setFont(ladderFont("Arial", 16));
     place(LdrsLbl1, 0, 150, 11820, 300);
     auto* small = new QLabel(t(7031), Picture1);
+    small->setTextFormat(Qt::PlainText);
     small->setAlignment(Qt::AlignCenter);
     place(small, 4728, 2650, 1182, 300);
     auto* big = new QLabel(t(7032), Picture1);
+    big->setTextFormat(Qt::PlainText);
     big->setAlignment(Qt::AlignCenter);
     place(big, 4728, 3550, 1182, 300);
     const int procLefts[] = {118, 1650, 3201, 4728};
@@ -220,6 +228,7 @@ frmLDRMenu::frmLDRMenu(SkiCross& sx, const Texts& texts, QWidget* parent) : QWid
     } notes[] = {{7028, 119, 3450, 4432, 400}, {7029, 6156, 3200, 5418, 495}, {7030, 6156, 3800, 5418, 495}};
     for (const auto& n : notes) {
         auto* l = new QLabel(t(n.id), Picture1);
+        l->setTextFormat(Qt::PlainText);
         l->setAlignment(Qt::AlignCenter);
         l->setWordWrap(true);
         l->setFont(ladderFont("Arial", 8));
@@ -236,6 +245,7 @@ frmLDRMenu::frmLDRMenu(SkiCross& sx, const Texts& texts, QWidget* parent) : QWid
     place(frames_[1], 6089, 1615, 5594, 3990);
     place(frames_[2], 5940, 570, 5940, 6840);
     lbl_Entry = new QLabel(frames_[0]);
+    lbl_Entry->setTextFormat(Qt::PlainText);
     lbl_Entry->setAlignment(Qt::AlignCenter);
     lbl_Entry->setFont(ladderFont("Arial", 12));
     place(lbl_Entry, 50, 120, 5450, 300);
@@ -243,6 +253,7 @@ frmLDRMenu::frmLDRMenu(SkiCross& sx, const Texts& texts, QWidget* parent) : QWid
     const int lefts[] = {0, 450, 850, 4620, 5100}, widths[] = {450, 450, 3850, 450, 450};
     for (int c = 1; c <= 5; ++c) {
         auto* l = new QLabel(titles[c - 1], frames_[1]);
+        l->setTextFormat(Qt::PlainText);
         l->setFont(ladderFont("Courier New", 10));
         l->setAlignment(Qt::AlignCenter);
         place(l, lefts[c - 1], 200, widths[c - 1], 400);
@@ -250,6 +261,7 @@ frmLDRMenu::frmLDRMenu(SkiCross& sx, const Texts& texts, QWidget* parent) : QWid
     const int rowLefts[] = {40, 450, 850, 4620, 5100}, rowWidths[] = {370, 370, 3740, 450, 450};
     for (int r = 1; r <= 4; ++r) {
         auto* back = new QLabel(frames_[1]);
+        back->setTextFormat(Qt::PlainText);
         back->setAutoFillBackground(true);
         rowColour_[static_cast<size_t>(r)] = back;
         place(back, 0, 650 + 700 * (r - 1), 5895, 400);

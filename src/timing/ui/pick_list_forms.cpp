@@ -103,6 +103,7 @@ frmPickList::frmPickList(PickLists& lists, QWidget* owner) : QDialog(owner), lis
     List1->setObjectName("List1");
     List1->setFont(listFont());
     lblNotes = new QLabel(this);
+    lblNotes->setTextFormat(Qt::PlainText);
     lblNotes->setObjectName("lblNotes");
     QFont notes = lblNotes->font();
     notes.setBold(true);

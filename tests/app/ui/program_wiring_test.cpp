@@ -5,10 +5,16 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QDialog>
+#include <QPushButton>
+#include <QTimer>
 #include <fstream>
 
 #include "app/program.h"
 #include "live/ui/live_manager.h"
+#include "platform/qt_ui_boxes.h"
+#include "platform/qt_ui_entry_field.h"
 #include "racefiles/race_file.h"
 #include "racefiles/racer_file.h"
 #include "reports/scripted_printer.h"
@@ -107,6 +113,35 @@ TEST(ProgramWiring, EveryHookOfTheCoreObjectsIsTheProgramsOwn) {
     // The EET calculator's backup timer file: its question and file dialog.
     EXPECT_TRUE(bool(p.editing.askDiscGender));
     EXPECT_TRUE(bool(p.editing.openFile));
+}
+
+// A report's footer ends in the program's name and its version, once: the
+// window caption (name and version) is not the name.
+TEST(ProgramWiring, ReportFootersTakeTheProgramsNameAndVersion) {
+    BuiltProgram b;
+    Program& p = *b.program;
+    p.app.state.ProgramTitle = "Vexal  v2.2.13";
+    p.app.state.VersionText = " 2.2.13";
+    // The finish order report of no race: a title typed, every other
+    // question left by its way out.
+    QTimer closer;
+    closer.setInterval(5);
+    QObject::connect(&closer, &QTimer::timeout, [] {
+        auto* box = qobject_cast<frmQueryBox*>(QApplication::activeModalWidget());
+        if (box && box->field() && box->request().prompt.find("Name of Race") != std::string::npos) {
+            box->field()->setText("GS");
+            box->button(1)->click();
+            return;
+        }
+        if (box && box->button(0) && !box->button(0)->isHidden())
+            box->button(0)->click();
+        else if (auto* d = qobject_cast<QDialog*>(QApplication::activeModalWidget()))
+            d->reject();
+    });
+    closer.start();
+    p.utilityMenu.hooks.finishOrderReport();
+    EXPECT_EQ(p.reportWriter.ProgramName, "Vexal");
+    EXPECT_EQ(p.reportWriter.VersionText, " 2.2.13");
 }
 
 // The hooks of the race, set-up, device and report workflows and of the

@@ -137,6 +137,33 @@ TEST(frmEditRacer, EscapeLeavesWithoutWriting) {
     EXPECT_TRUE(race.log().empty());
 }
 
+// A name holding markup is shown as the racer file holds it.
+TEST(frmEditRacer, TheNameIsShownAsTypedNeverAsMarkup) {
+    testQtApp("test_editing_ui");
+    auto owned = raceWithIntermediates();
+    EditorRace& race = *owned;
+    RacerRec r = race.racer(12);
+    r.Name = "<b>Bold</b> & <i>Co</i>";
+    r.Name.resize(30, ' ');
+    race.write(12, r);
+    bool shown = false;
+    race.editor.hooks.showForm = [&](RacerEditor& e) {
+        ASSERT_TRUE(e.FormLoad());
+        frmEditRacer form(e, race.rig.texts, race.rig.boxes);
+        form.show();
+        QApplication::processEvents();
+        shown = true;
+        QLabel* name = form.lblTxt(kNameReadout);
+        EXPECT_EQ(name->textFormat(), Qt::PlainText);
+        EXPECT_TRUE(name->text().contains("<b>Bold</b> & <i>Co</i>")) << name->text().toStdString();
+        for (QLabel* l : form.findChildren<QLabel*>())
+            EXPECT_EQ(l->textFormat(), Qt::PlainText) << l->objectName().toStdString();
+        pressKey(form.txtEdit(kStatus1Box), Qt::Key_Escape);
+    };
+    race.edit(12, {});
+    EXPECT_TRUE(shown);
+}
+
 // A racer who ran both runs (run 2 current, the link closed), with a run-2
 // status when given.
 std::unique_ptr<EditorRace> runTwoRace(const std::string& stat2 = "") {
@@ -213,7 +240,8 @@ TEST(frmEditRacer, AClickedBoxTakesTheCursorUnlessAStatusWasRefused) {
             // Digits typed now go where the cursor is.
             if (c.focusAfter == c.clicked && c.clicked != kStart2Box + 3) {
                 pressKey(form.txtEdit(c.clicked), Qt::Key_4, Qt::NoModifier, "4");
-                EXPECT_TRUE(form.txtEdit(c.clicked)->text().endsWith('4')) << form.txtEdit(c.clicked)->text().toStdString();
+                EXPECT_TRUE(form.txtEdit(c.clicked)->text().endsWith('4'))
+                    << form.txtEdit(c.clicked)->text().toStdString();
             }
             form.reject();
         };
@@ -230,7 +258,8 @@ TEST(frmEditRacer, NoControlCoversAnother) {
     race->rig.race.IntCount = 5;
     race->rig.race.ChannelCodes[kChanSpd0] = "C8 ";
     race->rig.race.ChannelCodes[kChanSpd6] = "C9 ";
-    for (int k = kChanSpd1; k <= kChanSpd5; ++k) race->rig.race.ChannelCodes[static_cast<std::size_t>(k)] = "D" + std::to_string(k % 10) + " ";
+    for (int k = kChanSpd1; k <= kChanSpd5; ++k)
+        race->rig.race.ChannelCodes[static_cast<std::size_t>(k)] = "D" + std::to_string(k % 10) + " ";
     race->ui.buttonAnswers = {2};  // the run-2 section data
     race->editor.hooks.showForm = [&](RacerEditor& e) {
         ASSERT_TRUE(e.FormLoad());

@@ -11,17 +11,25 @@
 #include <QPlainTextEdit>
 #include <QPrintDialog>
 #include <QPrinterInfo>
+#include <QProcess>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QTimer>
+#include <algorithm>
 
 #include "common/error_state.h"
 #include "common/path_routines.h"
 #include "platform/qt_report_printer.h"
+#include "racefiles/race_file.h"
+#include "racefiles/racer_file.h"
+#include "ranking/text_columns.h"
+#include "reports/competitor_analysis.h"
 #include "reports/report_printing.h"
 #include "reports/timing_log.h"
 #include "reports/ui/frm_view_print.h"
+#include "shell/version.h"
 #include "support/memory_settings.h"
+#include "support/scripted_clock.h"
 #include "support/scripted_ui.h"
 #include "support/temp_dir.h"
 #include "support_qt/cups_server.h"
@@ -41,6 +49,15 @@ int pdfFilePages(const std::string& file) {
     if (!QFile::exists(QString::fromStdString(file))) return -1;
     return pdfPages(readAll(file));
 }
+// The text of one page of a PDF file, as pdftotext reads it.
+QString pdfPageText(const std::string& pdf, int page) {
+    QProcess text;
+    text.start("pdftotext",
+               {"-layout", "-f", QString::number(page), "-l", QString::number(page), QString::fromStdString(pdf), "-"});
+    if (!text.waitForFinished(30000)) return {};
+    return QString::fromUtf8(text.readAllStandardOutput());
+}
+
 
 QStringList printerNames() {
     QStringList names;
@@ -215,6 +232,76 @@ TEST(ViewPrint, APcWithoutAPrinterOffersAPdfFileBesideTheReport) {
     EXPECT_FALSE(PrintTextFile(f.report, 11, false, false, f.printer, f.boxes));
     EXPECT_TRUE(f.ui.ofKind("input").empty()) << "no copies asked";
 }
+// The analysis of competitors of a race of 64 racers, as the utility writes
+// it, printed where there is no printer (a PDF file): every page of the
+// report is one sheet holding its own lines and its footer, and the footer
+// names the program and its version once.
+TEST(ViewPrint, TheAnalysisReportPrintsOnePageOfTheReportASheet) {
+    ViewerFixture f(std::vector<std::string>{});
+    ASSERT_TRUE(f.cups.ready) << f.cups.error;
+    ScriptedClock clock;
+    ReportWriter writer{f.store, [] { return true; }};
+    writer.ProgramName = f.texts.ResText(textid::ProgramName);
+    writer.VersionText = makeVersionText(2, 2, 13);
+    RaceSettings race;
+    race.RaceFilePath = f.dir.file("GS.cfg");
+    race.NumCats = 1;
+    race.CatsCreated = 1;
+    race.CurRun = 1;
+    race.TimerLayout.FracLen = 2;
+    race.Cats.assign(2, CategorySettings{});
+    race.cat(1).CatBibList = "1-64";
+    race.cat(1).CatRacers = 64;
+    race.CurCat[0] = 1;
+    ASSERT_TRUE(SaveRaceHdr(race, Course::Blue).ok());
+    for (int bib = 1; bib <= 64; ++bib) {
+        RacerRec r;
+        r.Bib = rightText(std::to_string(bib), 4);
+        r.Start1 = rightText(std::to_string(bib), 3);
+        r.Name = fitText("Racer " + std::to_string(bib), 30);
+        r.NatClb = "SUI  ";
+        r.S1Tod = 36000 + 60 * bib;
+        r.E1Sec = fitText("000" + std::to_string(60 + bib % 30) + ".25", 9);
+        ASSERT_TRUE(WriteRacerRec(race, bib, r).ok());
+    }
+    UtilityReports util{race, f.boxes, clock, writer};
+    std::string report;
+    util.hooks.viewReport = [&](const std::string& path) { report = path; };
+    util.hooks.showAreaList = [](const std::vector<std::string>&) {};
+    util.hooks.hideAreaList = [] {};
+    CompetitorAnalysis analysis{util};
+    // Category 1, no other; analyse; limits 10 and 120; statistics: Finish;
+    // by rank; go on; the title; no copy.
+    f.ui.inputAnswers = {InputBoxAnswer{1, "1"}, InputBoxAnswer{1, "10"}, InputBoxAnswer{1, "120"},
+                         InputBoxAnswer{1, "GS Men"}};
+    f.ui.buttonAnswers = {1, 1, 2, 1, 1};
+    f.ui.longMessageAnswers = {1};
+    ASSERT_TRUE(analysis.AnalyzeCompetitors()) << f.ui.lastBoxText();
+    ASSERT_FALSE(report.empty()) << f.ui.lastBoxText();
+    const std::string written = readAll(report);
+    const int reportPages = static_cast<int>(std::count(written.begin(), written.end(), '\f'));
+    ASSERT_GE(reportPages, 2) << "a report of more than one page";
+
+    // Printed at the report font the operator chose.
+    f.ui.shown.clear();
+    f.ui.buttonAnswers = {0};  // "&No" alone: its cancel button reads "&Yes"
+    f.ui.inputAnswers = {InputBoxAnswer{1, "1", -1}};
+    ASSERT_TRUE(PrintTextFile(report, 11, false, false, f.printer, f.boxes));
+    const std::string pdf = ChangeExt(report, "pdf");
+    ASSERT_EQ(pdfFilePages(pdf), reportPages);
+    int racersShown = 0;
+    for (int page = 1; page <= reportPages; ++page) {
+        const QString text = pdfPageText(pdf, page);
+        EXPECT_TRUE(text.contains("Vexal 2.2.13") || text.contains("Vexal  2.2.13")) << page << "\n"
+                                                                                     << text.toStdString();
+        EXPECT_FALSE(text.contains("v2.2.13")) << page;
+        const int racers = static_cast<int>(text.count(QRegularExpression("Racer \\d+")));
+        EXPECT_GT(racers, 0) << "page " << page << " holds no racer:\n" << text.toStdString();
+        racersShown += racers;
+    }
+    EXPECT_EQ(racersShown, 64);
+}
+
 
 }  // namespace
 }  // namespace vexal::test

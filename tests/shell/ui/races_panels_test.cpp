@@ -70,7 +70,7 @@ TEST(ChoicePanelForm, EnterTakesTheFocusedButtonOrElseTheFirstChoice) {
 
 TEST(QtFileFilter, DescriptionsAndPatternsBecomeQtFilters) {
     EXPECT_EQ(qtFileFilter("Vexal Race (*.cfg)|*.cfg"), "Vexal Race (*.cfg)");
-    EXPECT_EQ(qtFileFilter("Races|*.cfg;*.CFG|All (*.*)|*.*"), "Races (*.cfg *.CFG);;All (*.*)");
+    EXPECT_EQ(qtFileFilter("Races|*.cfg;*.CFG|All (*.*)|*.*"), "Races (*.cfg *.CFG);;All (*)");
 }
 
 }  // namespace

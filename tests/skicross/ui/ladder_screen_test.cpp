@@ -12,6 +12,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QDir>
+#include <QLabel>
 #include <QFile>
 #include <QMainWindow>
 #include <QMdiArea>
@@ -22,6 +23,7 @@
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTcpServer>
+#include <map>
 #include <QTextEdit>
 
 #include "skicross/ladder_fixture.h"
@@ -37,7 +39,10 @@ QApplication& app() {
     static char name[] = "test";
     static char* argv[] = {name};
     // Never destroyed: Qt's devices outlive the test's static objects.
-    static QApplication* a = new QApplication(argc, argv);
+    // Another test of this program may have made it already.
+    static QApplication* a = qobject_cast<QApplication*>(QCoreApplication::instance())
+                                 ? qobject_cast<QApplication*>(QCoreApplication::instance())
+                                 : new QApplication(argc, argv);
     return *a;
 }
 
@@ -165,6 +170,49 @@ TEST(LadderScreenTest, HeatsEnteredAndARoundProcessedThroughTheScreen) {
 }
 
 // In the main window the ladder screen's own menu takes the place of the
+// A name holding markup is a name: the entry panel and the heat-pair view
+// show it as typed, and so does every other label of the screen.
+TEST(LadderScreenTest, NamesAreShownAsTypedNeverAsMarkup) {
+    app();
+    LadderFixture f;
+    const std::string bold = "<b>Bold</b> Racer";
+    std::map<int, std::string> typed{{11, bold}};
+    for (int bib = 12; bib <= 26; ++bib) typed[bib] = "Smith & <i>Jones</i> " + std::to_string(bib);
+    f.openSixteen(typed);
+    frmLDRMenu form(f.sx, f.texts);
+    form.resize(1000, 640);
+    form.show();
+    form.refresh();
+    mouseClick(form.Heat(9), Qt::LeftButton);
+    ASSERT_FALSE(form.LdrEntryFrame(1)->isHidden());
+    bool boldShown = false;
+    for (int r = 1; r <= 4; ++r) {
+        const int bib = form.rowLabel(r, 2)->text().trimmed().toInt();
+        ASSERT_TRUE(typed.count(bib)) << r;
+        QLabel* name = form.rowLabel(r, 3);
+        EXPECT_EQ(name->textFormat(), Qt::PlainText) << r;
+        EXPECT_EQ(name->text().trimmed().toStdString(), typed[bib]) << r;
+        if (bib == 11) boldShown = true;
+    }
+    EXPECT_TRUE(boldShown) << "the racer of rank 1 rides in heat 9";
+    mouseClick(form.cmdCancel, Qt::LeftButton);
+
+    mousePress(form.Heat(10), Qt::RightButton);
+    ASSERT_NE(form.heatPairView(), nullptr);
+    bool seen = false;
+    for (int r = 1; r <= 8; ++r) {
+        QLabel* name = form.heatPairView()->cell(r, 5);
+        ASSERT_NE(name, nullptr);
+        EXPECT_EQ(name->textFormat(), Qt::PlainText) << r;
+        if (name->text().trimmed() == QString::fromStdString(bold)) seen = true;
+    }
+    EXPECT_TRUE(seen);
+    for (QLabel* l : form.heatPairView()->findChildren<QLabel*>())
+        EXPECT_EQ(l->textFormat(), Qt::PlainText) << l->text().toStdString();
+    mouseRelease(form.Heat(10), Qt::RightButton);
+    for (QLabel* l : form.findChildren<QLabel*>()) EXPECT_EQ(l->textFormat(), Qt::PlainText) << l->text().toStdString();
+}
+
 // main window's: the operator sees one "File" menu, and the main window's
 // menu is back when the screen goes.
 TEST(LadderScreenTest, OneFileMenuWhileTheScreenIsUp) {

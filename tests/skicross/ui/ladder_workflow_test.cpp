@@ -7,6 +7,15 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QFileSystemModel>
+#include <QLineEdit>
+#include <QListView>
+#include <QThread>
+#include <QTimer>
 #include <filesystem>
 
 #include "shell/app.h"
@@ -14,7 +23,9 @@
 #include "shell/races_fixture.h"
 #include "shell/shell_fixture.h"
 #include "shell/timing_workflow.h"
+#include "shell/ui/qt_file_dialogs.h"
 #include "skicross/ladder_fixture.h"
+#include "support_qt/qt_app.h"
 
 namespace vexal::test {
 namespace {
@@ -105,6 +116,98 @@ TEST(LadderWorkflowTest, APdfNoViewerShowsSaysWhereItWasWritten) {
     f.shell.accept = false;
     EXPECT_FALSE(ladders.skiCross.ports.openFile2View(pdf));
     EXPECT_NE(f.ui.lastBoxText().find(pdf), std::string::npos) << f.ui.lastBoxText();
+}
+
+// The files a file dialog lists in its folder, once its list has filled.
+QStringList listedFiles(QFileDialog* dialog, const QString& mustShow) {
+    auto* view = dialog->findChild<QListView*>(QStringLiteral("listView"));
+    QStringList names;
+    if (!view) return names;
+    QElapsedTimer t;
+    t.start();
+    while (t.elapsed() < 3000) {
+        QApplication::processEvents(QEventLoop::AllEvents, 10);
+        QThread::msleep(2);
+        names.clear();
+        const QModelIndex root = view->rootIndex();
+        for (int r = 0; r < view->model()->rowCount(root); ++r) {
+            const QModelIndex i = view->model()->index(r, 0, root);
+            if (!QFileInfo(i.data(QFileSystemModel::FilePathRole).toString()).isDir()) names << i.data().toString();
+        }
+        if (names.contains(mustShow) && t.elapsed() > 200) break;
+    }
+    names.sort();
+    return names;
+}
+
+// The operator opens a ski cross race whose ladders are not set up yet with
+// the program's own file dialogs: the ladder dialog lists the sibling
+// product's ladder files of both sides, and the one he picks is taken.
+TEST(LadderWorkflowTest, TheLadderDialogListsTheLadderFilesOfBothSides) {
+    if (!QApplication::instance()) testQtApp("test_skicross_ui");
+    ShellFixture f;
+    f.englishChosen();
+    QtFileDialogs dialogs(f.app->boxes, nullptr, f.dir.path().string());
+    RecordingConverter converter;
+    App& app = *f.app;
+    TimingWorkflow timing(app);
+    RaceWorkflow races(app, dialogs, timing.core);
+    f.services.races = &races;
+    LadderWorkflow ladders(app, races, dialogs, converter);
+    ladders.install();
+    ladders.showScreen = [] {};
+    ladders.hideScreen = [] {};
+
+    const std::string racePath = f.dir.file("SXMEN.cfg");
+    RacesFixture::writeRace(racePath, 1);
+    {
+        RaceSettings s;
+        s.RaceFilePath = racePath;
+        ASSERT_TRUE(LoadRaceHdr(s, 0, Course::Blue, 36000).ok());
+        s.Discipline = "SX";
+        ASSERT_TRUE(SaveRaceHdr(s, Course::Blue).ok());
+    }
+    const std::string input = f.dir.file("SXM08.Mrc");
+    std::vector<std::string> seeds;
+    SeedLadderSlots(seeds, 8, "M08");
+    for (int rank = 1; rank <= 8; ++rank) {
+        LadderRecord r;
+        r.Rank = std::to_string(rank);
+        r.Bib = std::to_string(rank);
+        r.Place = "0";
+        r.StartSlot = seeds[static_cast<size_t>(rank)];
+        WriteLadderRecord(input, std::stoi(r.StartSlot.substr(2, 2)) + 12, std::stoi(r.StartSlot.substr(5, 1)), r);
+    }
+    TempDir::writeFile(f.dir.file("SXF08.FRC"), std::string(56, ' '));
+    TempDir::writeFile(f.dir.file("notes.txt"), "x");
+
+    // Each file dialog: what it lists is kept, then the file is typed into
+    // its name field and Enter pressed.
+    std::vector<QStringList> listed;
+    std::vector<std::string> answers = {racePath, input};
+    QTimer operatorAtTheDialogs;
+    operatorAtTheDialogs.setInterval(10);
+    QObject::connect(&operatorAtTheDialogs, &QTimer::timeout, [&] {
+        auto* d = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        if (!d || !d->isVisible() || answers.empty()) return;
+        const std::string path = answers.front();
+        answers.erase(answers.begin());
+        listed.push_back(listedFiles(d, QFileInfo(QString::fromStdString(path)).fileName()));
+        auto* name = d->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+        ASSERT_NE(name, nullptr);
+        name->setText(QString::fromStdString(path));
+        pressKey(name, Qt::Key_Return);
+    });
+    operatorAtTheDialogs.start();
+    f.ui.buttonAnswers = {1};  // LADDER
+    app.services.RaceChoice("Open Race");
+    operatorAtTheDialogs.stop();
+
+    ASSERT_EQ(listed.size(), 2u) << f.ui.lastBoxText();
+    EXPECT_EQ(listed[0].join(", ").toStdString(), "SXMEN.cfg");
+    EXPECT_EQ(listed[1].join(", ").toStdString(), "SXF08.FRC, SXM08.Mrc");
+    EXPECT_EQ(ladders.skiCross.MensLadderFile, f.dir.file("SXM08.MLD"));
+    EXPECT_TRUE(app.neighbours.LadderMenuOpen);
 }
 
 }  // namespace
