@@ -23,8 +23,7 @@ using test::putF64;
 using test::putI16;
 using test::putTxt;
 
-class RacerFileTest : public test::RaceFolderTest {
-};
+class RacerFileTest : public test::RaceFolderTest {};
 
 TEST_F(RacerFileTest, PathReplacesOnlyTheFileNamesExtension) {
     EXPECT_EQ(racerFilePath("/races/my.club/GS.cfg"), "/races/my.club/GS.VXL");
@@ -388,6 +387,154 @@ INSTANTIATE_TEST_SUITE_P(EveryOlderVersion, RacerUpgradeTest,
                                                 : info.param == OldKind::V001 ? "V001"
                                                                               : "FirstVersion");
                          });
+
+// Every field of an older record, each with a value of its own, lands in its
+// own field of the current record: a field read from a neighbour's place shows.
+TEST_P(RacerUpgradeTest, EveryOldFieldLandsInItsOwnField) {
+    const OldKind k = GetParam();
+    const bool first = k == OldKind::First;
+    const std::size_t t = first ? 39 : 0;  // the first version has no card .. factor
+    Bytes b = test::spaces(oldSize(k));
+    putTxt(b, 0, "S1a");
+    putTxt(b, 3, "S2b");
+    putTxt(b, 6, "C3c");
+    putTxt(b, 9, "B4d7");
+    putTxt(b, 13, "Name Of The Racer");
+    if (first) {
+        putTxt(b, 43, "NAT5e");
+    } else {
+        putTxt(b, 43, "CARD7xx");
+        putTxt(b, 50, "NAT5e");
+        putTxt(b, 55, "CLB5f");
+        putTxt(b, 60, "2011");
+        putTxt(b, 64, "U14");
+        putTxt(b, 67, "LW6/8-2   ");
+        putTxt(b, 77, "00.7123456");
+    }
+    putF64(b, 87 - t, 36001.5);
+    putF64(b, 95 - t, 36062.25);
+    putTxt(b, 103 - t, "00060.75 ");
+    putTxt(b, 112 - t, "Y");
+    putTxt(b, 113 - t, "10:00:01.50 ");
+    putTxt(b, 125 - t, "10:01:02.25 ");
+    putF64(b, 137 - t, 39001.5);
+    putF64(b, 145 - t, 39059.0);
+    putTxt(b, 153 - t, "00057.50 ");
+    putTxt(b, 162 - t, "Z");
+    putTxt(b, 163 - t, "10:50:01.50 ");
+    putTxt(b, 175 - t, "10:50:59.00 ");
+    putTxt(b, 187 - t, "1:58.25  ");
+    const std::size_t sect = first ? 157 : 196;
+    for (std::size_t p = 0; p < 7; ++p) {
+        putF64(b, sect + 40 * p, 36010.0 + static_cast<double>(p));
+        putTxt(b, sect + 40 * p + 8, "0001" + std::to_string(p) + ".00 ");
+        putTxt(b, sect + 40 * p + 17, "002" + std::to_string(p) + ".00 ");
+        putF64(b, sect + 40 * p + 26, 36020.0 + static_cast<double>(p));
+        putTxt(b, sect + 40 * p + 34, "10" + std::to_string(p) + ".25");
+    }
+    const std::size_t stat = k == OldKind::V002 ? 882 : k == OldKind::V001 ? 476 : 437;
+    putTxt(b, stat, "DSQ");
+    putTxt(b, stat + 3, "DNF");
+    putTxt(b, stat + 6, "E");
+    putTxt(b, stat + 7, "H");
+    putI16(b, stat + 8, 2);
+    putI16(b, stat + 10, 417);
+    if (k == OldKind::V002) putTxt(b, 894, "V002");
+    if (k == OldKind::V001) putTxt(b, 488, "V001");
+    // A second racer after it, so that the asked record is not the last one.
+    Bytes file = b;
+    test::append(file, oldRacer(k, 2));
+    test::writeBytes(vxl, file);
+
+    auto r = ReadRacerRec(vxl, 1, 1);
+    ASSERT_TRUE(r.ok()) << r.message();
+    EXPECT_EQ(r->Start1, "S1a");
+    EXPECT_EQ(r->Start2, "S2b");
+    EXPECT_EQ(r->Cat, "C3c");
+    EXPECT_EQ(r->Bib, "B4d7");
+    EXPECT_EQ(r->Name, rec::fitText("Name Of The Racer", 30));
+    EXPECT_EQ(r->NatClb, "NAT5e");
+    EXPECT_EQ(r->Card, first ? "       " : "CARD7xx");
+    EXPECT_EQ(r->Club, first ? "     " : "CLB5f");
+    EXPECT_EQ(r->Birth, first ? "    " : "2011");
+    EXPECT_EQ(r->CatText, first ? "   " : "U14");
+    EXPECT_EQ(r->ParaClass, first ? std::string(10, ' ') : "LW6/8-2   ");
+    EXPECT_EQ(r->Factor, first ? "01.0000000" : "00.7123456");
+    EXPECT_EQ(r->S1Tod, 36001.5);
+    EXPECT_EQ(r->F1Tod, 36062.25);
+    EXPECT_EQ(r->E1Sec, "00060.75 ");
+    EXPECT_EQ(r->H1Calc, "Y");
+    EXPECT_EQ(r->H1STod, "10:00:01.50 ");
+    EXPECT_EQ(r->H1FTod, "10:01:02.25 ");
+    EXPECT_EQ(r->S2Tod, 39001.5);
+    EXPECT_EQ(r->F2Tod, 39059.0);
+    EXPECT_EQ(r->E2Sec, "00057.50 ");
+    EXPECT_EQ(r->H2Calc, "Z");
+    EXPECT_EQ(r->H2STod, "10:50:01.50 ");
+    EXPECT_EQ(r->H2FTod, "10:50:59.00 ");
+    EXPECT_EQ(r->Total, "1:58.25  ");
+    for (std::size_t p = 0; p < 7; ++p) {
+        SCOPED_TRACE(p);
+        EXPECT_EQ(r->Sect[p].IntTod, 36010.0 + static_cast<double>(p));
+        EXPECT_EQ(r->Sect[p].IntSec, "0001" + std::to_string(p) + ".00 ");
+        EXPECT_EQ(r->Sect[p].IntDif, "002" + std::to_string(p) + ".00  ");
+        EXPECT_EQ(r->Sect[p].TrapTod, 36020.0 + static_cast<double>(p));
+        EXPECT_EQ(r->Sect[p].TrapSpd, "10" + std::to_string(p) + ".25");
+        // Converted during run 1: no run-1 points apart, the combined values
+        // are the points themselves.
+        EXPECT_EQ(r->Run1Sect[p], TimingPoint());
+        EXPECT_EQ(r->SumSect[p].SumSec, r->Sect[p].IntSec);
+        EXPECT_EQ(r->SumSect[p].SumDif, r->Sect[p].IntDif);
+    }
+    EXPECT_EQ(r->Stat1, "DSQ");
+    EXPECT_EQ(r->Stat2, "DNF");
+    EXPECT_EQ(r->Edit1, "E");
+    EXPECT_EQ(r->Edit2, "H");
+    EXPECT_EQ(r->FinFlg, 2);
+    EXPECT_EQ(r->FinPos, 417);
+    // Both runs hold a time despite their statuses: the better one is the key.
+    EXPECT_EQ(r->TotalKey, "00057.50 ");
+    EXPECT_EQ(r->Spare, 0);
+    EXPECT_EQ(r->Version, "V003");
+    // Nothing of the first racer carries over to the second.
+    auto r2 = ReadRacerRec(vxl, 1, 2);
+    ASSERT_TRUE(r2.ok());
+    EXPECT_EQ(r2->Stat2, "   ");
+    EXPECT_EQ(r2->Edit2, " ");
+    EXPECT_EQ(r2->H2Calc, " ");
+    EXPECT_EQ(r2->Sect[0].IntTod, -1.0);
+}
+
+// The sort key of a converted racer is his better run; a run that failed
+// without a time counts as no time, in run 1 and in run 2 alike.
+TEST(RacerUpgrade, TheSortKeyIsTheBetterRunOfEitherRun) {
+    struct Case {
+        const char *e1, *e2, *s1, *s2, *key;
+    };
+    const Case cases[] = {
+        {"00061.23 ", "00059.99 ", "   ", "   ", "00059.99 "}, {"00058.00 ", "00059.99 ", "   ", "   ", "00058.00 "},
+        {"         ", "00050.00 ", "DNF", "   ", "00050.00 "}, {"00061.23 ", "         ", "   ", "DNF", "00061.23 "},
+        {"         ", "         ", "DNF", "DSQ", "00999.99 "}, {"         ", "         ", "DNS", "   ", "00999.99 "},
+    };
+    test::TempDir dir;
+    const std::string vxl = dir.file("X.VXL");
+    Bytes file;
+    for (const Case& c : cases) {
+        Bytes b = oldRacer(OldKind::V002, 1);
+        putTxt(b, 103, c.e1);
+        putTxt(b, 153, c.e2);
+        putTxt(b, 882, c.s1);
+        putTxt(b, 885, c.s2);
+        test::append(file, b);
+    }
+    test::writeBytes(vxl, file);
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        SCOPED_TRACE(i);
+        auto r = ReadRacerRec(vxl, 1, static_cast<int>(i) + 1);
+        ASSERT_TRUE(r.ok()) << r.message();
+        EXPECT_EQ(r->TotalKey, cases[i].key);
+    }
+}
 
 TEST(RacerUpgrade, V001IsFoundByItsOwnTag) {
     test::TempDir dir;

@@ -310,6 +310,164 @@ TEST(RaceChoiceOpen, StoredValuesTheLoadCorrectedAreToldOnce) {
     EXPECT_EQ(f.race.CurCat[1], 0);
 }
 
+// Opening reads the race whole from its file and writes its header back: the
+// speed traps of both ends, every category afresh (none left over from the
+// race open before), the Red course of a dual race.
+TEST(RaceChoiceOpen, OpeningReloadsTheWholeRaceAndWritesItsHeaderBack) {
+    struct Case {
+        double push, finish;
+        bool pushOn, finishOn;
+    };
+    for (const Case& c : {Case{10, 0, true, false}, Case{0, 25, false, true}}) {
+        SCOPED_TRACE(c.push);
+        ChoiceFixture f;
+        RacesFixture::writeRace(f.races + "A.cfg");
+        {
+            RaceSettings s;
+            s.RaceFilePath = f.races + "A.cfg";
+            for (int cat : {0, 1, 2, 0}) ASSERT_TRUE(LoadRaceHdr(s, cat, Course::Blue, 36000).ok());
+            s.TrapDistance[0] = c.push;
+            s.TrapDistance[6] = c.finish;
+            s.DualType = 1;
+            s.CurCat[1] = 2;
+            s.NextStartPos[1] = 7;  // the Red course is under way
+            s.CatsCreated = 0;
+            ASSERT_TRUE(SaveRaceHdr(s, Course::Red).ok());
+        }
+        // The race open before had more categories.
+        f.race.NumCats = 5;
+        f.race.Cats.resize(6);
+        f.race.cat(5).CatBibList = "900-999";
+        f.race.CatsCreated = 1;
+        f.chooser.state.PushStartActive = !c.pushOn;
+        f.chooser.state.FinishTrapActive = !c.finishOn;
+        f.dialogs.openAnswers = {f.races + "A.cfg"};
+        f.chooser.OpenRaceFile();
+
+        ASSERT_EQ(f.errors.ErrFlag, 0);
+        EXPECT_EQ(f.chooser.state.PushStartActive, c.pushOn);
+        EXPECT_EQ(f.chooser.state.FinishTrapActive, c.finishOn);
+        EXPECT_EQ(f.race.NumCats, 2);
+        EXPECT_EQ(f.race.Cats.size(), 3u);
+        EXPECT_EQ(f.race.cat(2).CatBibList, "11-20");
+        EXPECT_EQ(f.race.NextStartPos[1], 7);
+        EXPECT_EQ(f.race.CatsCreated, 1);
+        RaceSettings back;
+        back.RaceFilePath = f.races + "A.cfg";
+        ASSERT_TRUE(LoadRaceHdr(back, 0, Course::Blue, 36000).ok());
+        EXPECT_EQ(back.CatsCreated, 1) << "the header is written back";
+    }
+}
+
+// The race file always carries the extension "cfg", whatever was typed.
+TEST(RaceChoiceOpen, ANameTypedWithoutTheRaceExtensionOpensTheRaceFile) {
+    for (const char* typed : {"SL", "SL.txt"}) {
+        SCOPED_TRACE(typed);
+        ChoiceFixture f;
+        RacesFixture::writeRace(f.races + "SL.cfg");
+        f.dialogs.openAnswers = {f.races + typed};
+        f.chooser.OpenRaceFile();
+        EXPECT_EQ(f.errors.ErrFlag, 0);
+        EXPECT_EQ(f.race.RaceFilePath, f.races + "SL.cfg");
+        EXPECT_EQ(f.shownWith(f.text(3103)), 0);
+    }
+}
+
+// The TIME/LADDER question as the operator sees it, and the ladder it leads
+// to: its control file, the other genders' races, the screen; the menu state
+// is refreshed afterwards unless a ladder is active on the screen.
+TEST(RaceChoiceSkiCross, TheQuestionItsButtonsAndTheWayToTheLadderScreen) {
+    struct Case {
+        bool racesFound, ladderActive;
+        std::vector<std::string> after;
+    } cases[] = {{true, true, {"qualification", "screen"}},
+                 {true, false, {"qualification", "screen", "refresh"}},
+                 {false, false, {"qualification", "refresh"}}};
+    for (const auto& c : cases) {
+        ChoiceFixture f;
+        RacesFixture::writeRace(f.races + "SX.cfg");
+        f.setSkiCross(f.races + "SX.cfg", 1);
+        std::string control;
+        f.chooser.hooks.readLadderControl = [&](const std::string& path) {
+            control = path;
+            f.calls.push_back("control");
+        };
+        f.chooser.hooks.openQualificationRaces = [&](const std::string&) {
+            f.calls.push_back("qualification");
+            return c.racesFound;
+        };
+        f.chooser.hooks.showLadderScreen = [&] { f.calls.push_back("screen"); };
+        f.chooser.hooks.ladderActive = [&] { return c.ladderActive; };
+        f.dialogs.openAnswers = {f.races + "SX.cfg"};
+        f.answerButtons({1});
+        f.chooser.RaceChoice("Open Race");
+
+        const auto boxes = f.ui.ofKind("button");
+        ASSERT_EQ(boxes.size(), 1u);
+        EXPECT_EQ(boxes[0].text, f.text(2314) + "\n\n" + f.text(2315));
+        EXPECT_EQ(boxes[0].title, f.text(1100));
+        ASSERT_GE(boxes[0].buttons.size(), 2u);
+        EXPECT_EQ(boxes[0].buttons[0], f.text(2317));
+        EXPECT_EQ(boxes[0].buttons[1], f.text(2316));
+        EXPECT_EQ(control, f.races + "SX.cfg");
+        const auto at = std::find(f.calls.begin(), f.calls.end(), "control");
+        ASSERT_NE(at, f.calls.end());
+        EXPECT_EQ(std::vector<std::string>(at + 1, f.calls.end()), c.after);
+    }
+}
+
+// Nothing chosen in the open dialog: an ordinary race is read again, a ski
+// cross race stays as it is.
+TEST(RaceChoiceSkiCross, CancelInTheOpenDialogLeavesASkiCrossRaceAsItIs) {
+    ChoiceFixture f;
+    RacesFixture::writeRace(f.races + "SX.cfg", 1);
+    f.setSkiCross(f.races + "SX.cfg", 1);
+    f.openRace(f.races + "SX.cfg");
+    f.race.NumCats = 7;  // in memory only
+    f.chooser.OpenRaceFile();
+    EXPECT_EQ(f.errors.ErrFlag, 1);
+    EXPECT_EQ(f.race.NumCats, 7);
+    EXPECT_FALSE(f.called("live-reset"));
+}
+
+// A race the set-up built as a ski cross race from its defaults goes on to
+// its ladder, whether it was made as a new race or named by the ladder; only
+// the ladder's own making has the race-parameter form to close. Any other
+// race stops after its set-up.
+TEST(RaceChoiceSkiCross, ARaceBuiltAsSkiCrossGoesOnToItsLadderAnyOtherStops) {
+    struct Case {
+        bool ldr;
+        const char* discipline;
+        bool parmsUnloaded;
+        int ladderAsked;
+    } cases[] = {{false, "SX", false, 1}, {true, "SX", true, 1}, {false, "GS", false, 0}, {true, "GS", false, 0}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.ldr ? "Ldr " : "New ") + c.discipline);
+        ChoiceFixture f;
+        if (c.ldr)
+            f.race.RaceFilePath = f.races + "QMEN.cfg";
+        else
+            f.dialogs.saveAnswers = {f.races + "QMEN.cfg"};
+        f.chooser.hooks.newRace = [&] {
+            f.race.Discipline = c.discipline;
+            f.errors.ErrFlag = -1;
+            return true;
+        };
+        bool parmsUnloaded = false;
+        f.chooser.hooks.unloadRaceParms = [&] { parmsUnloaded = true; };
+        int ladderAsked = 0;
+        f.chooser.hooks.openQualificationRaces = [&](const std::string&) {
+            ++ladderAsked;
+            return false;
+        };
+        f.chooser.RaceChoice(c.ldr ? StripHotKeys(f.text(2318)) : StripHotKeys(f.text(2301)));
+        EXPECT_EQ(parmsUnloaded, c.parmsUnloaded);
+        EXPECT_EQ(ladderAsked, c.ladderAsked);
+        EXPECT_EQ(f.called("menu"), c.ladderAsked > 0);
+        EXPECT_EQ(f.ui.ofKind("button").size(), 0u);
+    }
+}
+
 TEST(RaceChoiceSkiCross, TheQuestionLeadsToTheLadderOnlyOnceARunWasTimed) {
     struct Case {
         int curRun;

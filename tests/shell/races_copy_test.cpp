@@ -66,6 +66,18 @@ TEST(RaceFileSet, CopyTakesEveryFileAndKeepsWhatTheTargetHolds) {
     for (const auto& name : filesIn(dir.path().string())) EXPECT_EQ(name.find(".copying"), std::string::npos) << name;
 }
 
+// A race holding every file of its set is copied whole, file by file in the
+// set's order, each under the new name with its own content.
+TEST(RaceFileSet, CopyTakesEveryFileOfAFullSetInOrder) {
+    TempDir dir;
+    for (const auto& ext : raceFileSetExtensions()) TempDir::writeFile(dir.file("GS." + ext), "content " + ext);
+    RaceCopyReport report = CopyRaceFiles(dir.file("GS.cfg"), dir.file("GS2.cfg"));
+    EXPECT_EQ(report.copied, raceFileSetExtensions());
+    EXPECT_TRUE(report.skipped.empty());
+    for (const auto& ext : raceFileSetExtensions())
+        EXPECT_EQ(TempDir::readFile(dir.file("GS2." + ext)), "content " + ext) << ext;
+}
+
 // Half a race is no copy: a file that cannot be written takes back the files
 // written before it, and the failure reaches the caller.
 TEST(RaceFileSet, AFailedCopyTakesBackTheFilesItWrote) {

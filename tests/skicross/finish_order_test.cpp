@@ -71,7 +71,8 @@ protected:
                 put(target, p, in[static_cast<size_t>(p - 1)],
                     p <= 2 ? up + std::to_string(p) : outKey + std::to_string(p));
         };
-        for (int k = 9; k <= 12; ++k) nextRound(k, 2 * (k - 9) + 1, 2 * (k - 9) + 2, "2_" + two(13 + (k - 9) / 2) + "_", "4_XX_");
+        for (int k = 9; k <= 12; ++k)
+            nextRound(k, 2 * (k - 9) + 1, 2 * (k - 9) + 2, "2_" + two(13 + (k - 9) / 2) + "_", "4_XX_");
         nextRound(13, 9, 10, "1_16_", "2_15_");
         nextRound(14, 11, 12, "1_16_", "2_15_");
         const auto s1 = heat(13), s2 = heat(14);
@@ -174,6 +175,40 @@ TEST_F(FinishOrder32, CarriedDnsInTheFinalAndPlacesBeyondFour) {
     EXPECT_EQ(t.at(3, rowOf(t, bib153)), " 1");
     EXPECT_EQ(TrimStr(slot(15, 3).FinalPlace), "7");
     EXPECT_EQ(TrimStr(slot(15, 4).FinalPlace), "8");
+}
+
+// A DNS racer goes behind the finishers of the round he went out in: the
+// last heat of round 2 is still round 2, the small final keeps its own place
+// after the final.
+TEST_F(FinishOrder32, DnsKeysFollowTheRoundOfTheirHeat) {
+    build();
+    const std::string outOfHeat12 = TrimStr(slot(12, 3).Bib), outOfSmallFinal = TrimStr(slot(15, 2).Bib);
+    change(12, 3, [](LadderRecord& r) { r.Stat = "DNS"; });
+    change(15, 2, [](LadderRecord& r) { r.Stat = "DNS"; });
+    FinishOrderTable t;
+    BuildFinishOrder(ladder, t);
+    EXPECT_EQ(t.at(9, rowOf(t, outOfHeat12)), "4_ZZ_4");
+    EXPECT_EQ(placeOf(outOfHeat12), "16");
+    EXPECT_EQ(t.at(9, rowOf(t, outOfSmallFinal)), "2_ZZ_4");
+    EXPECT_EQ(placeOf(outOfSmallFinal), "8");
+}
+
+// The position written back into a racer's latest slot: a place beyond 4 is
+// taken 4 down (5 becomes 1, 4 stays), and a position "0" takes the last two
+// characters of the overall place the slot held.
+TEST_F(FinishOrder32, PositionsWrittenBackAroundTheLimitOfFour) {
+    build();
+    change(15, 3, [](LadderRecord& r) { r.Place = "5"; });
+    change(15, 4, [](LadderRecord& r) { r.Place = "4"; });
+    change(16, 2, [](LadderRecord& r) {
+        r.Place = "0";
+        r.FinalPlace = "  3";
+    });
+    FinishOrderTable t;
+    BuildFinishOrder(ladder, t);
+    EXPECT_EQ(slot(15, 3).Place, " 1");
+    EXPECT_EQ(TrimStr(slot(15, 4).Place), "4");
+    EXPECT_EQ(slot(16, 2).Place, " 3");
 }
 
 }  // namespace
