@@ -20,7 +20,7 @@ public:
     explicit IniFile(const std::string& path, std::size_t maxBytes = kMaxBytes);
 
     // The largest INI file read unless the reader names its own limit.
-    static constexpr std::size_t kMaxBytes = 1u << 20;
+    static constexpr std::size_t kMaxBytes = 16u << 20;
 
     // Why the file that stands at the path could not be read ("" when it was
     // read or is missing).

@@ -1,4 +1,3 @@
-#include "common/guarded_files.h"
 #include "common/page_writer.h"
 
 #include <cmath>
@@ -7,6 +6,7 @@
 
 #include "common/boxes.h"
 #include "common/cp1252.h"
+#include "common/guarded_files.h"
 #include "common/path_routines.h"
 
 namespace vexal {

@@ -4,8 +4,8 @@
 #include <cstdio>
 #include <fstream>
 
-#include "common/guarded_files.h"
 #include "common/cp1252.h"
+#include "common/guarded_files.h"
 #include "common/path_routines.h"
 #include "common/text_routines.h"
 
@@ -105,8 +105,19 @@ void CheckImportHeader(const std::string& path, int& format, const std::string& 
     format = matches(heading1) || matches(heading2) ? importformat::StandardHeading : importformat::Comma;
 }
 
-bool CsvLineCut(const std::string& line, char quote) {
-    return std::count(line.begin(), line.end(), quote) % 2 != 0;
+bool CsvLineCut(const std::string& line, char delimiter, char quote) {
+    // Quotes pair up as CsvQuoteFix pairs them; the one left over is a
+    // quoted field never closed when it opens a field (a quote inside a
+    // name, O"Neil, stays a character of it).
+    for (std::size_t at = line.find(quote); at != std::string::npos;) {
+        const std::size_t close = line.find(quote, at + 1);
+        if (close == std::string::npos) {
+            const std::size_t before = at == 0 ? std::string::npos : line.find_last_not_of(' ', at - 1);
+            return before == std::string::npos || line[before] == delimiter;
+        }
+        at = line.find(quote, close + 1);
+    }
+    return false;
 }
 
 std::string CsvQuoteFix(const std::string& text, char delimiter, char replacement, char quote) {

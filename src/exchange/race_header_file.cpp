@@ -8,8 +8,8 @@
 #include <iterator>
 #include <stdexcept>
 
-#include "common/guarded_files.h"
 #include "common/cp1252.h"
+#include "common/guarded_files.h"
 #include "common/path_routines.h"
 #include "common/text_routines.h"
 #include "exchange/sibling_paths.h"

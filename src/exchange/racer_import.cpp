@@ -7,8 +7,8 @@
 #include <map>
 #include <vector>
 
-#include "common/guarded_files.h"
 #include "common/cp1252.h"
+#include "common/guarded_files.h"
 #include "common/path_routines.h"
 #include "common/text_routines.h"
 #include "exchange/gms_table.h"

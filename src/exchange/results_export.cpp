@@ -5,8 +5,8 @@
 #include <fstream>
 #include <iterator>
 
-#include "common/guarded_files.h"
 #include "common/cp1252.h"
+#include "common/guarded_files.h"
 #include "common/path_routines.h"
 #include "common/text_routines.h"
 #include "common/time_units.h"
@@ -347,8 +347,8 @@ int ResultsExport::UpdateSkelFile() {
     // the update is kept first.
     const std::string backup = companionFile(path, "RBK");
     if (std::string why; !guarded::copyReplacing(path, backup, why)) {
-        boxes_.ButtonBox("The backup \"" + backup + "\" cannot be written: " + why, t.ResText(textid::ErrorTitle),
-                         {}, t.OkayText);
+        boxes_.ButtonBox("The backup \"" + backup + "\" cannot be written: " + why, t.ResText(textid::ErrorTitle), {},
+                         t.OkayText);
         return 0;
     }
     std::string drive, folder;

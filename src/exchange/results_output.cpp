@@ -4,8 +4,8 @@
 #include <filesystem>
 #include <fstream>
 
-#include "common/guarded_files.h"
 #include "common/cp1252.h"
+#include "common/guarded_files.h"
 #include "common/path_routines.h"
 #include "common/text_routines.h"
 #include "common/time_units.h"

@@ -1,11 +1,11 @@
 #include "racefiles/record_io.h"
 
-#include "common/guarded_files.h"
-
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
 #include <system_error>
+
+#include "common/guarded_files.h"
 
 #ifndef _WIN32
 #include <sys/stat.h>

@@ -2,8 +2,8 @@
 
 #include <cstdio>
 
-#include "common/guarded_files.h"
 #include "common/cp1252.h"
+#include "common/guarded_files.h"
 #include "common/text_routines.h"
 #include "reports/timing_log.h"
 

@@ -113,6 +113,8 @@ void copyReplacing(const std::string& from, const std::string& to) {
 }
 
 constexpr std::size_t kLongestPath = 4096;
+// A control file holds a few lines: one far longer is no control file.
+constexpr std::size_t kMaxControlBytes = 1u << 20;
 
 // A path as a message shows it: a path too long for any system is cut.
 std::string shownPath(const std::string& path) {
@@ -181,13 +183,13 @@ std::string SkiCross::ReadLadderControl(const std::string& racePath, std::string
         boxes.ButtonBox(why, text(tid::ErrorTitle), {}, text(tid::Okay));
         return ControlRefused;
     };
-    if (const std::string why = guarded::whyNotReadable(control, IniFile::kMaxBytes); !why.empty()) return refuse(why);
+    if (const std::string why = guarded::whyNotReadable(control, kMaxControlBytes); !why.empty()) return refuse(why);
     if (FileExists(control) != 1) return {};
 
     // Each control file is read once, whatever is asked of it.
     std::map<std::string, IniFile> files;
     auto ini = [&files](const std::string& path) -> const IniFile& {
-        return files.try_emplace(path, path).first->second;
+        return files.try_emplace(path, path, kMaxControlBytes).first->second;
     };
     if (!ini(control).error().empty()) return refuse(ini(control).error());
     auto lines = ini(control).section("CONTROL FILES");

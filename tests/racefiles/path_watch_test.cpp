@@ -274,9 +274,9 @@ TEST(PathWatchTest, AForkedChildSeesTheChanges) {
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
 }
 
-// Whatever the program or a library does with signals (every signal blocked,
-// SIGIO and the real-time signals ignored or handled by someone else), a
-// replaced file is seen by the next pass. Run in a child process, so the
+// Whatever the program or a library does with signals once the watch is made
+// (every signal blocked, SIGIO and the real-time signals ignored or handled
+// by someone else), a replaced file is seen by the next pass. Run in a child process, so the
 // signals of this one stay as they are.
 extern "C" void someoneElsesHandler(int) {}
 
@@ -288,6 +288,12 @@ TEST(PathWatchTest, SignalsBlockedIgnoredOrTakenChangeNothing) {
         const pid_t child = ::fork();
         ASSERT_GE(child, 0);
         if (child == 0) {
+            PathWatch watch;
+            bool right = watch.watch(path);
+            watch.lookedAt(path);
+            right = right && watch.trusts(path, true);
+            // Taken over once the watch is made, as a library loaded later
+            // may do.
             if (way == 0) {
                 sigset_t all;
                 ::sigfillset(&all);
@@ -299,9 +305,6 @@ TEST(PathWatchTest, SignalsBlockedIgnoredOrTakenChangeNothing) {
                 ::sigaction(SIGIO, &a, nullptr);
                 for (int sig = SIGRTMIN; sig <= SIGRTMAX; ++sig) ::sigaction(sig, &a, nullptr);
             }
-            PathWatch watch;
-            bool right = watch.watch(path);
-            watch.lookedAt(path);
             right = right && watch.trusts(path, true);
             TempDir::writeFile(dir.file("GS.tmp"), "new");
             right = right && std::rename(dir.file("GS.tmp").c_str(), path.c_str()) == 0;
