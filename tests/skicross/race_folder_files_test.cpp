@@ -56,7 +56,7 @@ TEST(RaceFolderFilesTest, LinksPlantedAtEveryNameTheLadderWritesLeadNowhere) {
     f.sx.ShowLadderResults(ladder);
     f.sx.PrintLadder();
     EXPECT_EQ(TempDir::readFile(victim), kVictimText);
-    for (const std::string& name : {"SXM16.MLD", "SXM16.rpf", "SXM16-TMPLDRRPT.HTML"})
+    for (const char* name : {"SXM16.MLD", "SXM16.rpf", "SXM16-TMPLDRRPT.HTML"})
         EXPECT_FALSE(fs::is_symlink(f.dir.file(name))) << name;
     EXPECT_EQ(TempDir::readFile(ladder).size(), TempDir::readFile(f.dir.file("SXM16.Mrc")).size());
     EXPECT_NE(TempDir::readFile(f.dir.file("MENQ.ini")).find("[CONTROL FILES]"), std::string::npos);
