@@ -37,7 +37,8 @@ int CopyRaceFile(const std::string& source, const std::string& target, const std
     if (!existing.empty() && FileExists(existing) >= 1) return -1;
     const std::string to = ChangeExt(target, ext);
     // Through a temporary created anew, never through a link.
-    if (std::string why; !guarded::copyReplacing(from, to, why, ".copying")) throw std::runtime_error(why);
+    if (std::string why; !guarded::copyReplacing(from, to, why, ".copying"))
+        throw fs::filesystem_error(why, fsPath(to), std::make_error_code(std::errc::io_error));
     // An empty file of another spelling would stand beside the copy as a second file of one kind.
     if (!existing.empty() && existing != to) fs::remove(fsPath(existing));
     return 1;

@@ -109,7 +109,9 @@ bool sameFile(const std::string& a, const std::string& b) {
 // through a link), which then replaces it.
 void copyReplacing(const std::string& from, const std::string& to) {
     std::string error;
-    if (!guarded::copyReplacing(from, to, error)) throw std::runtime_error(error);
+    if (!guarded::copyReplacing(from, to, error))
+        throw std::filesystem::filesystem_error(error, std::filesystem::path(fileSystemPath(to)),
+                                                std::make_error_code(std::errc::io_error));
 }
 
 constexpr std::size_t kLongestPath = 4096;
