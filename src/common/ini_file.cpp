@@ -1,11 +1,8 @@
 #include "common/ini_file.h"
 
-#include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string_view>
-#include <system_error>
 
+#include "common/guarded_files.h"
 #include "common/path_routines.h"
 #include "common/text_routines.h"
 
@@ -31,10 +28,12 @@ std::string sectionName(std::string_view line) {
 
 }  // namespace
 
-IniFile::IniFile(const std::string& path) {
-    std::ifstream in(fileSystemPath(path), std::ios::binary);
-    if (!in) return;
-    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+IniFile::IniFile(const std::string& path, std::size_t maxBytes) {
+    bool missing = false;
+    error_ = guarded::whyNotReadable(path, maxBytes, &missing);
+    if (missing || !error_.empty()) return;
+    std::string bytes;
+    if (!guarded::readWhole(path, maxBytes, bytes, error_)) return;
     std::vector<std::string>* current = nullptr;
     std::size_t begin = 0;
     while (begin < bytes.size()) {
@@ -75,28 +74,13 @@ std::string IniFile::value(const std::string& section, const std::string& key, c
     return defaultValue;
 }
 
-bool writeIniLines(const std::string& path, const std::vector<std::string>& lines) {
-    const std::filesystem::path target(fileSystemPath(path));
-    std::filesystem::path temp = target;
-    temp += ".tmp~";
-    {
-        std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-        if (!out) return false;
-        for (const auto& line : lines) out << line << "\r\n";
-        out.flush();
-        if (!out) {
-            std::error_code ec;
-            std::filesystem::remove(temp, ec);
-            return false;
-        }
-    }
-    std::error_code ec;
-    std::filesystem::rename(temp, target, ec);
-    if (ec) {
-        std::filesystem::remove(temp, ec);
-        return false;
-    }
-    return true;
+bool writeIniLines(const std::string& path, const std::vector<std::string>& lines, std::string* error) {
+    std::string text;
+    for (const auto& line : lines) text += line + "\r\n";
+    std::string why;
+    if (guarded::replaceWith(path, text, why)) return true;
+    if (error) *error = why;
+    return false;
 }
 
 }  // namespace vexal

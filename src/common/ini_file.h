@@ -13,8 +13,18 @@ namespace vexal {
 // memory, however many are asked for.
 class IniFile {
 public:
-    // Reads the file; a missing or unreadable file reads as one without sections.
-    explicit IniFile(const std::string& path);
+    // Reads the file; a missing or unreadable file reads as one without
+    // sections. Only an ordinary file of at most maxBytes is read: anything
+    // else (a FIFO, a device, a folder, a file far too long for one) is
+    // refused at once, and error() says why.
+    explicit IniFile(const std::string& path, std::size_t maxBytes = kMaxBytes);
+
+    // The largest INI file read unless the reader names its own limit.
+    static constexpr std::size_t kMaxBytes = 16u << 20;
+
+    // Why the file that stands at the path could not be read ("" when it was
+    // read or is missing).
+    const std::string& error() const { return error_; }
 
     // The lines of a section as the Windows section reader gives them: every
     // non-empty line between "[section]" and the next section header, trimmed
@@ -28,10 +38,13 @@ public:
 
 private:
     std::map<std::string, std::vector<std::string>> sections_;  // by upper-cased name
+    std::string error_;
 };
 
 // Writes the file whole from its lines, each ended by CR LF, through a
-// temporary file that then replaces it; false when it could not be written.
-bool writeIniLines(const std::string& path, const std::vector<std::string>& lines);
+// temporary file that then replaces it (created anew, never through a link:
+// see guarded_files.h); false when it could not be written, with the reason
+// in *error when given.
+bool writeIniLines(const std::string& path, const std::vector<std::string>& lines, std::string* error = nullptr);
 
 }  // namespace vexal

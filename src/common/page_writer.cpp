@@ -6,6 +6,7 @@
 
 #include "common/boxes.h"
 #include "common/cp1252.h"
+#include "common/guarded_files.h"
 #include "common/path_routines.h"
 
 namespace vexal {
@@ -227,6 +228,9 @@ void ReportWriter::close() {
 
 void ReportWriter::openForOutput(const std::string& path) {
     file_.clear();
+    // Never through a link out of its folder, never a FIFO or a device.
+    if (std::string why; !guarded::mayOpen(path, guarded::OpenFor::Truncate, why))
+        throw std::runtime_error("The report file " + path + " cannot be written: " + why);
     file_.open(path, std::ios::out | std::ios::trunc | std::ios::binary);
     if (!file_.is_open()) throw std::runtime_error("The report file " + path + " cannot be written.");
 }

@@ -5,6 +5,7 @@
 #include <fstream>
 #include <system_error>
 
+#include "common/guarded_files.h"
 #include "common/text_routines.h"
 
 namespace fs = std::filesystem;
@@ -181,23 +182,28 @@ int FileExists(std::string_view path, int* errFlag) {
         setFlag(2);
         return 0;
     }
-    errno = 0;
-    std::ifstream in(p, std::ios::binary);
-    if (!in.is_open()) {
-        const int err = errno;
-        if (err == ENOENT || err == ENOTDIR) {
+    // Only an ordinary file counts, and it is looked at without waiting: a
+    // FIFO or a device (which an open could wait on, or read without end)
+    // is no file here, as a folder is not.
+    if (st.type() != fs::file_type::regular) {
+        setFlag(2);
+        return 0;
+    }
+    guarded::Opened opened = guarded::open(std::string(path), guarded::OpenFor::Read);
+    if (!opened) {
+        if (opened.missing) {
             setFlag(-1);
             return 0;
         }
-        if (err == EACCES || err == EPERM || err == EISDIR || ec == std::errc::permission_denied) {
-            setFlag(2);
-            return 0;
-        }
+        setFlag(2);
+        return 0;
+    }
+    guarded::closeFile(opened.fd);
+    const auto size = fs::file_size(p, ec);
+    if (ec) {
         setFlag(1);
         return -2;
     }
-    in.seekg(0, std::ios::end);
-    const auto size = in.tellg();
     return size > 0 ? 1 : -1;
 }
 

@@ -43,8 +43,9 @@ std::string SplitPathEx(std::string_view path, std::string& drive, std::string& 
 void MakePath(std::string_view path);
 
 // 1 the file exists and holds something, -1 it exists and is empty, 0 it is
-// missing or cannot be opened (*errFlag -1 missing, 2 access refused or a
-// folder's name), -2 any other failure (*errFlag 1). An empty path gives 0.
+// missing or cannot be opened (*errFlag -1 missing, 2 access refused, or no
+// ordinary file: a folder, a FIFO, a device), -2 any other failure (*errFlag
+// 1). An empty path gives 0. Nothing is waited on.
 int FileExists(std::string_view path, int* errFlag = nullptr);
 
 // Deletes the file when FileExists finds it; a failed delete throws

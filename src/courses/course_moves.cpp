@@ -4,7 +4,11 @@
 // with no section to go to is refused, so no racer is ever lost from the
 // course tables.
 
+#include <iomanip>
+#include <sstream>
+
 #include "common/text_routines.h"
+#include "common/texts.h"
 #include "common/time_routines.h"
 #include "courses/course_operations.h"
 #include "courses/pulse_routines.h"
@@ -22,19 +26,30 @@ constexpr int kMsgNeverStarted = 24;
 constexpr int kMsgUseInGate = 25;
 constexpr int kMsgDataNotKept = 26;
 constexpr int kMsgClosestToStart = 27;
+// The last racer record a racer file holds.
+constexpr int kLastRacerRecord = 32767;
 
 }  // namespace
 
 int PulseRoutines::commandOrAskedBib(int headerId) {
+    // A bib beyond the last racer record has no racer: it is said here, and
+    // the move is not made (0).
+    auto inRecords = [this](double bib) {
+        if (bib <= kLastRacerRecord) return static_cast<int>(bib);
+        std::ostringstream shown;
+        shown << std::fixed << std::setprecision(0) << bib;
+        boxes_.ShowMsg(0, replacePlaceholder(text(7261), "XbbbX", shown.str()));
+        return 0;
+    };
     if (!loop_.CommandBib.empty()) {
-        const int bib = static_cast<int>(LeadingNumber(loop_.CommandBib));
+        const double bib = LeadingNumber(loop_.CommandBib);
         loop_.CommandBib.clear();
-        return bib;
+        return inRecords(bib);
     }
     std::string typed;
     const int bib = ops_.AskBibOrCat(text(headerId), typed);
     loop_.QueryBibText = typed;
-    return bib;
+    return inRecords(bib);
 }
 
 std::string PulseRoutines::intervalFromRecord(int bib, int point) {

@@ -172,7 +172,8 @@ private:
     // A yes/no question: true for "&Yes".
     bool askYes(const std::string& prompt);
     bool askYesTitled(const std::string& prompt, const std::string& title);
-    // The command's bib from CommandBib (emptied), else asked under a heading.
+    // The command's bib from CommandBib (emptied), else asked under a heading;
+    // a bib beyond the racer records is said and gives 0.
     int commandOrAskedBib(int headerId);
     // A racer's elapsed time at a timing point from his record, as a run
     // text ("" when he has none).

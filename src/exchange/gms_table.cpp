@@ -41,6 +41,23 @@ private:
     bool ok_ = false;
 };
 
+// The table's own file is never opened through a link, and the files the
+// database writes beside it (its journal) are never links planted there: a
+// link at one of those names is removed before the database is opened.
+#ifdef SQLITE_OPEN_NOFOLLOW
+constexpr int kNoFollow = SQLITE_OPEN_NOFOLLOW;
+#else
+constexpr int kNoFollow = 0;
+#endif
+
+void dropPlantedLinks(const std::string& path) {
+    for (const char* beside : {"-journal", "-wal", "-shm"}) {
+        const std::filesystem::path p(fileSystemPath(path) + beside);
+        std::error_code ec;
+        if (std::filesystem::is_symlink(std::filesystem::symlink_status(p, ec))) std::filesystem::remove(p, ec);
+    }
+}
+
 }  // namespace
 
 const std::vector<std::pair<std::string, int>>& gmsColumns() {
@@ -109,8 +126,9 @@ FileStatus GmsTable::create(const std::string& path) {
     path_ = path;
     std::error_code ec;
     std::filesystem::remove(fileSystemPath(path), ec);
-    if (sqlite3_open_v2(fileSystemPath(path).c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) !=
-        SQLITE_OK) {
+    dropPlantedLinks(path);
+    if (sqlite3_open_v2(fileSystemPath(path).c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | kNoFollow,
+                        nullptr) != SQLITE_OK) {
         FileStatus st = failure("cannot be created");
         close();
         return st;
@@ -126,7 +144,8 @@ FileStatus GmsTable::create(const std::string& path) {
 FileStatus GmsTable::open(const std::string& path) {
     close();
     path_ = path;
-    if (sqlite3_open_v2(fileSystemPath(path).c_str(), &db_, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) {
+    dropPlantedLinks(path);
+    if (sqlite3_open_v2(fileSystemPath(path).c_str(), &db_, SQLITE_OPEN_READWRITE | kNoFollow, nullptr) != SQLITE_OK) {
         FileStatus st = failure("cannot be opened");
         close();
         return st;

@@ -1,8 +1,11 @@
 #include "exchange/import_text.h"
 
+#include <algorithm>
+#include <cstdio>
 #include <fstream>
 
 #include "common/cp1252.h"
+#include "common/guarded_files.h"
 #include "common/path_routines.h"
 #include "common/text_routines.h"
 
@@ -81,10 +84,14 @@ void CheckImportHeader(const std::string& path, int& format, const std::string& 
     if (ext == "RCR") return;
     format = importformat::Refused;
     if (ext != "CSV" && ext != "TXT") return;
-    std::ifstream in(fileSystemPath(path), std::ios::binary);
+    // Only an ordinary file is looked at (a FIFO is never waited on).
+    std::string why;
+    std::FILE* in = guarded::openStream(path, guarded::OpenFor::Read, why);
     if (!in) return;
     std::string first;
-    std::getline(in, first);
+    for (int c = std::fgetc(in); c != EOF && c != '\n' && first.size() < 65536; c = std::fgetc(in))
+        first += static_cast<char>(c);
+    std::fclose(in);
     if (!first.empty() && first.back() == '\r') first.pop_back();
     std::vector<std::string> fields = splitAtCommas(upperAscii(racerFileText(first)));
     size_t n = fields.size() == 14 ? 12 : fields.size();
@@ -96,6 +103,21 @@ void CheckImportHeader(const std::string& path, int& format, const std::string& 
         return true;
     };
     format = matches(heading1) || matches(heading2) ? importformat::StandardHeading : importformat::Comma;
+}
+
+bool CsvLineCut(const std::string& line, char delimiter, char quote) {
+    // Quotes pair up as CsvQuoteFix pairs them; the one left over is a
+    // quoted field never closed when it opens a field (a quote inside a
+    // name, O"Neil, stays a character of it).
+    for (std::size_t at = line.find(quote); at != std::string::npos;) {
+        const std::size_t close = line.find(quote, at + 1);
+        if (close == std::string::npos) {
+            const std::size_t before = at == 0 ? std::string::npos : line.find_last_not_of(' ', at - 1);
+            return before == std::string::npos || line[before] == delimiter;
+        }
+        at = line.find(quote, close + 1);
+    }
+    return false;
 }
 
 std::string CsvQuoteFix(const std::string& text, char delimiter, char replacement, char quote) {

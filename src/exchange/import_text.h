@@ -42,6 +42,9 @@ void CheckImportHeader(const std::string& path, int& format, const std::string& 
 // without a partner stays as it is; a text without quotes is unchanged.
 // Trailing blanks of a changed text are dropped.
 std::string CsvQuoteFix(const std::string& text, char delimiter = ',', char replacement = ' ', char quote = '"');
+// Whether a comma-separated line ends inside a quoted field (a quote that
+// opens a field and has no partner): the line was cut.
+bool CsvLineCut(const std::string& line, char delimiter = ',', char quote = '"');
 
 // Splits a line at every comma (quotes already handled by CsvQuoteFix).
 std::vector<std::string> splitAtCommas(const std::string& line);

@@ -9,6 +9,7 @@
 #include <stdexcept>
 
 #include "common/cp1252.h"
+#include "common/guarded_files.h"
 #include "common/path_routines.h"
 #include "common/text_routines.h"
 #include "exchange/sibling_paths.h"
@@ -47,19 +48,27 @@ std::string hdrFault(const std::string& bytes, int records, const std::string& d
 
 int ReadRaceHeaderFile(const std::string& path, RaceHeaderFileInfo& info) {
     const std::string found = companionFile(path, ExtOf(path).empty() ? "HDR" : ExtOf(path));
+    // A FIFO, a device or a folder of that name is refused at once.
+    if (const std::string why = guarded::whyNotReadable(found, UINT64_MAX); !why.empty())
+        throw std::runtime_error("The race header file \"" + found + "\" cannot be read: " + why);
     if (FileExists(found) != 1) return 0;
-    std::ifstream in(fileSystemPath(found), std::ios::binary);
-    if (!in) throw std::runtime_error("The race header file \"" + found + "\" cannot be read.");
     // Its length first: a file far too long for one is not read whole.
     std::error_code ec;
     const auto size = std::filesystem::file_size(fileSystemPath(found), ec);
     if (!ec && size > static_cast<std::uintmax_t>(MaxHdrRecords + 1) * HdrRecordSize)
         throw std::runtime_error("The race header file \"" + found + "\" is damaged: it holds " +
                                  std::to_string(size / HdrRecordSize) + " records, a race header file a dozen at most.");
-    std::string bytes(std::istreambuf_iterator<char>(in), {});
-    const int n = static_cast<int>(std::lround(static_cast<double>(bytes.size()) / HdrRecordSize));
+    std::string bytes, why;
+    if (!guarded::readWhole(found, static_cast<std::uint64_t>(MaxHdrRecords + 1) * HdrRecordSize, bytes, why))
+        throw std::runtime_error("The race header file \"" + found + "\" cannot be read: " + why);
+    // Records have no line end: a length that is no whole number of them
+    // is a file cut short (or grown by something else).
+    if (bytes.size() % HdrRecordSize != 0)
+        throw std::runtime_error("The race header file \"" + found + "\" is damaged: its length (" +
+                                 std::to_string(bytes.size()) + " bytes) is no whole number of " +
+                                 std::to_string(HdrRecordSize) + "-byte records.");
+    const int n = static_cast<int>(bytes.size() / HdrRecordSize);
     if (n == 0) return 0;
-    bytes.resize(static_cast<size_t>(n) * HdrRecordSize, ' ');
     auto record = [&](int i) {
         return cp1252ToUtf8(bytes.substr(static_cast<size_t>(i - 1) * HdrRecordSize, HdrRecordSize));
     };

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "common/cp1252.h"
+#include "common/guarded_files.h"
 #include "common/path_routines.h"
 #include "common/text_routines.h"
 #include "exchange/gms_table.h"
@@ -20,6 +21,10 @@
 namespace vexal {
 
 namespace {
+
+// The largest racer file read: far beyond the longest list of racers a
+// race can hold.
+constexpr std::uint64_t MaxImportBytes = 64ull << 20;
 
 // Where a role's value stands in a comma-separated line (0: nowhere).
 struct FieldNumbers {
@@ -166,6 +171,12 @@ void RacerImport::LoadRacers(std::string& folder, int category, int& format, con
         return;
     }
     const std::string path = *chosen;
+    // Only an ordinary file of a racer file's size is read: a FIFO, a device
+    // or a folder is refused at once, with its name.
+    if (const std::string why = guarded::whyNotReadable(path, MaxImportBytes); !why.empty()) {
+        okayBox(why, textid::ErrorTitle);
+        return;
+    }
     if (FileExists(path) == 1) {
         folder = FolderOf(path);
         settings_.saveSetting("Paths", "Out Path", folder);
@@ -186,10 +197,9 @@ void RacerImport::LoadRacers(std::string& folder, int category, int& format, con
     const int pad = cs ? std::max<int>(0, cs->CatBibPad) : 0;
     const RacerLoadCols layout = race_.RacerLoadCols;
 
-    std::ifstream in(fileSystemPath(path), std::ios::binary);
-    std::string bytes = in ? std::string(std::istreambuf_iterator<char>(in), {}) : std::string();
-    if (!in) {
-        okayBox("The racer file \"" + path + "\" cannot be read.", textid::ErrorTitle);
+    std::string bytes, whyNot;
+    if (!guarded::readWhole(path, MaxImportBytes, bytes, whyNot)) {
+        okayBox("The racer file \"" + path + "\" cannot be read: " + whyNot, textid::ErrorTitle);
         return;
     }
     int recordSize = 0, count = 0;
@@ -238,7 +248,7 @@ void RacerImport::LoadRacers(std::string& folder, int category, int& format, con
     FieldNumbers numbers;
     bool factorsRemoved = false;
     int loaded = 0;
-    BadLines noCategory, nulNames;
+    BadLines noCategory, nulNames, cutLines;
     int unfitNames = 0;
     // The racers' records as the load makes them, written once every line is
     // read: a load cancelled before then leaves the racer file as it was.
@@ -298,6 +308,12 @@ void RacerImport::LoadRacers(std::string& folder, int category, int& format, con
             } else {
                 std::string line = lines[i - 1];
                 if (line.empty()) continue;
+                // A quoted field that runs to the end of its line: the line
+                // was cut, and its fields cannot be told apart.
+                if (format != importformat::FixedColumns && CsvLineCut(line)) {
+                    cutLines.add(std::to_string(i));
+                    continue;
+                }
                 line = CsvQuoteFix(line);
                 if (format == importformat::FixedColumns) {
                     fixedLine = line;
@@ -450,6 +466,7 @@ void RacerImport::LoadRacers(std::string& folder, int category, int& format, con
     else if (noCategory.count > 1)
         boxes_.ShowMsg(0, noCategory.text(t.ResText(2513)));
     if (nulNames.count > 0) boxes_.ShowMsg(0, nulNames.text(t.ResText(2514)));
+    if (cutLines.count > 0) boxes_.ShowMsg(0, cutLines.text(t.ResText(7260)));
 
     if (loaded > 0) {
         std::string summary = replacePlaceholder(t.ResText(2507), "XcccX", std::to_string(loaded));

@@ -6,6 +6,7 @@
 #include <iterator>
 
 #include "common/cp1252.h"
+#include "common/guarded_files.h"
 #include "common/path_routines.h"
 #include "common/text_routines.h"
 #include "common/time_units.h"
@@ -130,6 +131,12 @@ bool ResultsExport::WriteResultsFile(std::string& fileName, const std::string& f
     const std::string shortName = SplitPathEx(fileName, drive, folder);
     boxes_.FlashMsg(1000, false, t.ResText(2927) + CrLf + replacePlaceholder(t.ResText(2928), "XfffX", shortName));
 
+    // Never through a link out of its folder, never a FIFO or a device.
+    if (std::string why; !guarded::mayOpen(fileName, guarded::OpenFor::Truncate, why)) {
+        boxes_.HideFlashMsg();
+        boxes_.ButtonBox(why, t.ResText(textid::ErrorTitle), {}, t.OkayText);
+        return false;
+    }
     std::ofstream out(fileSystemPath(fileName), std::ios::binary | std::ios::trunc);
     if (!out) {
         boxes_.HideFlashMsg();
@@ -339,15 +346,10 @@ int ResultsExport::UpdateSkelFile() {
     // The update writes into the sibling product's own file: its state before
     // the update is kept first.
     const std::string backup = companionFile(path, "RBK");
-    {
-        std::error_code ec;
-        std::filesystem::copy_file(fileSystemPath(path), fileSystemPath(backup),
-                                   std::filesystem::copy_options::overwrite_existing, ec);
-        if (ec) {
-            boxes_.ButtonBox("The backup \"" + backup + "\" cannot be written: " + ec.message(),
-                             t.ResText(textid::ErrorTitle), {}, t.OkayText);
-            return 0;
-        }
+    if (std::string why; !guarded::copyReplacing(path, backup, why)) {
+        boxes_.ButtonBox("The backup \"" + backup + "\" cannot be written: " + why, t.ResText(textid::ErrorTitle), {},
+                         t.OkayText);
+        return 0;
     }
     std::string drive, folder;
     message(replacePlaceholder(t.ResText(2938), "XfffX", SplitPathEx(backup, drive, folder)));
@@ -359,9 +361,9 @@ int ResultsExport::UpdateSkelFile() {
     }
     const SkelIndex& index = *indexed;
     std::string bytes;
-    {
-        std::ifstream in(fileSystemPath(path), std::ios::binary);
-        bytes.assign(std::istreambuf_iterator<char>(in), {});
+    if (std::string why; !guarded::readWhole(path, guarded::kMaxReadBytes, bytes, why)) {
+        boxes_.ButtonBox(why, t.ResText(textid::ErrorTitle), {}, t.OkayText);
+        return 0;
     }
     bool dirty = false;
     auto recordAt = [&](int recordNo) {

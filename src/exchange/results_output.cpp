@@ -5,6 +5,7 @@
 #include <fstream>
 
 #include "common/cp1252.h"
+#include "common/guarded_files.h"
 #include "common/path_routines.h"
 #include "common/text_routines.h"
 #include "common/time_units.h"
@@ -156,6 +157,11 @@ void ResultsOutput::gmsResults() {
     GmsTable table;
     if (FileStatus st = table.open(dbPath); !st) {
         boxes_.ButtonBox(st.message(), t.ResText(textid::ErrorTitle), {}, t.OkayText);
+        return;
+    }
+    // Never through a link out of its folder, never a FIFO or a device.
+    if (std::string why; !guarded::mayOpen(outPath, guarded::OpenFor::Truncate, why)) {
+        boxes_.ButtonBox(why, t.ResText(textid::ErrorTitle), {}, t.OkayText);
         return;
     }
     std::ofstream out(fileSystemPath(outPath), std::ios::binary | std::ios::trunc);

@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "common/guarded_files.h"
 #include "common/path_routines.h"
 #include "common/text_routines.h"
 
@@ -25,24 +26,9 @@ std::string companionFile(const std::string& path, const std::string& ext) {
 }
 
 FileStatus replaceFileBytes(const std::string& path, const std::string& bytes) {
-    const std::string fsPath = fileSystemPath(path);
-    const std::string temp = fsPath + ".tmp";
-    {
-        std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-        out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-        out.flush();
-        if (!out) {
-            std::error_code ec;
-            std::filesystem::remove(temp, ec);
-            return FileStatus::failure("\"" + path + "\" cannot be written.");
-        }
-    }
-    std::error_code ec;
-    std::filesystem::rename(temp, fsPath, ec);
-    if (ec) {
-        std::filesystem::remove(temp, ec);
-        return FileStatus::failure("\"" + path + "\" cannot be replaced.");
-    }
+    // Through a temporary created anew, never through a link.
+    std::string why;
+    if (!guarded::replaceWith(path, bytes, why, ".tmp")) return FileStatus::failure(why);
     return {};
 }
 

@@ -2,12 +2,14 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 
 #include "common/cp1252.h"
+#include "common/guarded_files.h"
 #include "common/path_routines.h"
 #include "common/text_routines.h"
 #include "exchange/sibling_paths.h"
@@ -75,11 +77,11 @@ bool isZero(const std::string& text) {
     return LeadingNumber(text) == 0;
 }
 
+// Only an ordinary file is read (a FIFO or a device is refused at once).
 std::string readAll(const std::string& path, bool& ok) {
-    std::ifstream in(fileSystemPath(path), std::ios::binary);
-    ok = static_cast<bool>(in);
-    if (!ok) return {};
-    return std::string(std::istreambuf_iterator<char>(in), {});
+    std::string bytes, why;
+    ok = guarded::readWhole(path, guarded::kMaxReadBytes, bytes, why);
+    return bytes;
 }
 
 }  // namespace
@@ -183,12 +185,14 @@ std::string FieldsToSkelRacer(SkelFields& fields) {
 
 int ReadSkelHdr(const std::string& path, std::string& record) {
     if (FileExists(path) != 1) return 0;
-    std::ifstream in(fileSystemPath(path), std::ios::binary);
+    std::string why;
+    std::FILE* in = guarded::openStream(path, guarded::OpenFor::Read, why);
     if (!in) return 0;
     std::string bytes(SkelRecordSize, ' ');
-    in.read(bytes.data(), SkelRecordSize);
+    const std::size_t got = std::fread(bytes.data(), 1, SkelRecordSize, in);
+    std::fclose(in);
     // A short file reads as much as it holds, the rest blank.
-    if (in.gcount() <= 0) return 0;
+    if (got == 0) return 0;
     record = bytes;
     return SkelRecordSize;
 }

@@ -2,18 +2,13 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <system_error>
 
 #if defined(__linux__)
-#include <fcntl.h>
-#include <pthread.h>
-#include <signal.h>
 #include <sys/inotify.h>
-#include <sys/syscall.h>
 #include <unistd.h>
 
-#include <atomic>
 #include <cerrno>
-#include <mutex>
 #endif
 
 namespace vexal {
@@ -24,13 +19,10 @@ PathWatch::~PathWatch() {
 
 void PathWatch::reset() {
 #if defined(__linux__)
-    // Closing the descriptor ends its signals; the handlers stay (they are
-    // the process's, set once, see below).
     if (fd_ >= 0) ::close(fd_);
 #endif
     fd_ = -1;
     failed_ = false;
-    signalled_ = false;
     folders_.clear();
     entries_.clear();
 }
@@ -39,138 +31,23 @@ void PathWatch::reset() {
 
 namespace {
 
-// Every change of a name in a folder, and the folder itself going.
-constexpr std::uint32_t kFolderEvents =
-    IN_CREATE | IN_DELETE | IN_MOVED_FROM | IN_MOVED_TO | IN_DELETE_SELF | IN_MOVE_SELF | IN_ONLYDIR;
-
-// Reports signalled instead of read at every pass.
-//
-// The descriptor of the watch is set to signal (O_ASYNC) one thread (the one
-// that made it, F_SETOWN_EX with F_OWNER_TID) with a real-time signal of its
-// own (F_SETSIG) whenever a report is queued on it. The handler only counts
-// the signal (one counter for every watch of the process: a signal for one
-// makes each read its reports once more, which costs a read and nothing
-// else). That thread reads the descriptor only when the count moved since
-// it last read; it takes the count before the read, so a report queued
-// during the read raises it again and the next pass reads once more.
-//
-// Why that is as safe as a read at every pass: the kernel sends the signal
-// from the very call that queues the report (the rename, the removal, the
-// creation), before that call returns, and a signal sent to a thread is
-// handled before the thread next returns to its own code from the kernel.
-// A timing pass is started by the event loop's wait for its timer (a
-// return from the kernel), so a change made before the pass began has been
-// counted by then, whoever made it: this thread (handled on the return of
-// its own call), another thread or another program. A change made while the
-// pass runs is seen at once if it makes the thread enter the kernel, and at
-// the latest when the kernel interrupts the thread to hand it the signal
-// (it does so at once when the thread runs on another processor); a read at
-// the start of the pass would not see such a change either. The same holds
-// for reports lost: the kernel queues an overflow report, which signals too.
-//
-// What could keep a signal from being counted is ruled out whenever a
-// watch is made, and the watch then falls back to a read every time: no
-// real-time signal free (the one taken is one whose disposition was the
-// default, that nothing else handles or ignores), SIGIO handled or ignored
-// by something else (the kernel sends SIGIO instead when the queue of
-// real-time signals is full, and SIGIO would end the process by default,
-// so the handler takes it too when nothing else does), either of them
-// handled by something else since, or blocked in the thread. The handlers
-// are set once for the process and never put back. A thread other than the
-// one signalled, or a child process after fork(), reads every time.
-std::atomic<unsigned> gSignals{0};
-static_assert(std::atomic<unsigned>::is_always_lock_free, "counted in a signal handler");
-
-extern "C" void countReportSignal(int, siginfo_t*, void*) {
-    gSignals.fetch_add(1, std::memory_order_relaxed);
-}
-
-bool freeForUs(int sig) {
-    struct sigaction now {};
-    if (::sigaction(sig, nullptr, &now) != 0) return false;
-    return !(now.sa_flags & SA_SIGINFO) && now.sa_handler == SIG_DFL;
-}
-
-bool handledByUs(int sig) {
-    struct sigaction now {};
-    return ::sigaction(sig, nullptr, &now) == 0 && (now.sa_flags & SA_SIGINFO) &&
-           now.sa_sigaction == countReportSignal;
-}
-
-bool handleWith(int sig) {
-    struct sigaction a {};
-    a.sa_sigaction = countReportSignal;
-    a.sa_flags = SA_SIGINFO | SA_RESTART;
-    ::sigemptyset(&a.sa_mask);
-    return ::sigaction(sig, &a, nullptr) == 0;
-}
-
-// Each thread's number for this process, never given to another thread
-// (thread ids of the system are reused); a child made by fork() gives its
-// thread a new one, since signals meant for the parent never reach it.
-std::atomic<std::uint64_t> gThreads{0};
-thread_local std::uint64_t tThread = 0;
-
-std::uint64_t thisThread() {
-    if (tThread == 0) tThread = gThreads.fetch_add(1, std::memory_order_relaxed) + 1;
-    return tThread;
-}
-
-extern "C" void renumberForkedThread() {
-    tThread = 0;
-}
-
-// The real-time signal that counts reports, set up once for the process;
-// 0 when none could be.
-int reportSignal() {
-    static int sig = 0;
-    static std::once_flag once;
-    std::call_once(once, [] {
-        // SIGIO belonging to something else: a full signal queue would go
-        // unnoticed.
-        if (!freeForUs(SIGIO)) return;
-        for (int s = SIGRTMAX; s >= SIGRTMIN; --s) {
-            if (!freeForUs(s)) continue;
-            if (!handleWith(s)) return;
-            if (!handleWith(SIGIO)) return;  // s stays ours, unused
-            ::pthread_atfork(nullptr, nullptr, renumberForkedThread);
-            sig = s;
-            return;
-        }
-    });
-    return sig;
-}
-
-// Sets fd to signal the calling thread when a report is queued on it.
-bool signalReports(int fd) {
-    const int sig = reportSignal();
-    // Still ours (nothing took the signals over since they were set up).
-    if (sig == 0 || !handledByUs(sig) || !handledByUs(SIGIO)) return false;
-    sigset_t blocked;
-    if (::pthread_sigmask(SIG_BLOCK, nullptr, &blocked) != 0 || ::sigismember(&blocked, sig) ||
-        ::sigismember(&blocked, SIGIO))
-        return false;
-    f_owner_ex owner{};
-    owner.type = F_OWNER_TID;
-    owner.pid = static_cast<pid_t>(::syscall(SYS_gettid));
-    if (::fcntl(fd, F_SETOWN_EX, &owner) != 0 || ::fcntl(fd, F_SETSIG, sig) != 0) return false;
-    const int flags = ::fcntl(fd, F_GETFL);
-    return flags >= 0 && ::fcntl(fd, F_SETFL, flags | O_ASYNC) == 0;
-}
+// The folder that holds a watched file: every change of a name in it, and
+// the folder itself going. Names that are no watched file are passed over
+// when the reports are read.
+constexpr std::uint32_t kHolderEvents =
+    IN_CREATE | IN_DELETE | IN_MOVED_FROM | IN_MOVED_TO | IN_DELETE_SELF | IN_MOVE_SELF | IN_ONLYDIR | IN_MASK_ADD;
+// A folder on the way to it: only the folder itself moved or removed (a
+// folder that holds the race's folder cannot be removed, and a name cannot
+// be put in its place without moving it first). Files made there report
+// nothing. Masks are added (IN_MASK_ADD), so a folder that is both holds
+// both.
+constexpr std::uint32_t kWayEvents = IN_DELETE_SELF | IN_MOVE_SELF | IN_ONLYDIR | IN_MASK_ADD;
 
 }  // namespace
 
-bool PathWatch::reportsMayWait() {
-    if (!signalled_ || thisThread() != ownerThread_) return true;
-    const unsigned now = gSignals.load(std::memory_order_acquire);
-    if (now == seenSignals_) return false;
-    seenSignals_ = now;
-    return true;
-}
-
 bool PathWatch::trusts(const std::string& path, bool readReports) {
     if (fd_ < 0) return false;
-    if (readReports && reportsMayWait()) takeReports();
+    if (readReports) takeReports();
     if (fd_ < 0) return false;
     for (const Entry& e : entries_)
         if (e.path == path) return e.trusted;
@@ -178,51 +55,65 @@ bool PathWatch::trusts(const std::string& path, bool readReports) {
 }
 
 bool PathWatch::addFolder(const std::string& folder, const std::string& name) {
-    const int wd = inotify_add_watch(fd_, folder.c_str(), kFolderEvents);
+    // A link on the way is not followed: the watch would report changes in
+    // the folder it leads to, not a change of the link itself. Such a path
+    // is not watched (the caller looks every time).
+    const int wd = inotify_add_watch(fd_, folder.c_str(), (name.empty() ? kWayEvents : kHolderEvents) | IN_DONT_FOLLOW);
     if (wd < 0) return false;
     // The same folder reached again (by another path or for another file)
     // gives the same watch.
     auto it = std::find_if(folders_.begin(), folders_.end(), [&](const Folder& f) { return f.wd == wd; });
     if (it == folders_.end()) it = folders_.insert(folders_.end(), Folder{wd, {}});
-    if (std::find(it->names.begin(), it->names.end(), name) == it->names.end()) it->names.push_back(name);
+    if (!name.empty() && std::find(it->names.begin(), it->names.end(), name) == it->names.end())
+        it->names.push_back(name);
     return true;
 }
 
-bool PathWatch::watch(const std::string& path) {
-    if (failed_ || path.size() < 2 || path.front() != '/' || path.back() == '/') return false;
-    // Only a plain absolute path: no "." or ".." or doubled separators.
-    if (std::filesystem::path(path).lexically_normal().generic_string() != path) return false;
+bool PathWatch::watch(const std::string& given) {
+    if (failed_ || given.empty() || given.back() == '/') return false;
     for (const Entry& e : entries_)
-        if (e.path == path) return true;
+        if (e.path == given) return e.watched;
+    // A path that cannot be watched is not tried again until the watch is made anew.
+    auto unwatchable = [&] {
+        entries_.push_back(Entry{given, false, false});
+        return false;
+    };
+    // A path relative to the working folder is watched where it leads (the
+    // program never changes its working folder).
+    std::string path = given;
+    if (path.front() != '/') {
+        std::error_code ec;
+        path = std::filesystem::absolute(std::filesystem::path(given), ec).lexically_normal().generic_string();
+        if (ec || path.empty() || path.front() != '/' || path.back() == '/') return unwatchable();
+    }
+    // Only a plain absolute path: no "." or ".." or doubled separators.
+    if (path.size() < 2 || std::filesystem::path(path).lexically_normal().generic_string() != path)
+        return unwatchable();
     if (fd_ < 0) {
         fd_ = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
         if (fd_ < 0) {
             failed_ = true;
             return false;
         }
-        // Signalled before anything is watched: no report comes unsignalled.
-        signalled_ = signalReports(fd_);
-        ownerThread_ = thisThread();
-        seenSignals_ = gSignals.load(std::memory_order_acquire);
     }
-    // Every folder on the way, each with the name that leads on.
-    std::string folder = "/";
-    std::size_t from = 1;
-    while (from < path.size()) {
-        std::size_t cut = path.find('/', from);
-        if (cut == std::string::npos) cut = path.size();
-        const std::string name = path.substr(from, cut - from);
-        if (!addFolder(folder, name)) return false;
-        folder = path.substr(0, cut);
-        from = cut + 1;
+    // Every folder on the way, down to the one that holds the file.
+    const std::size_t last = path.rfind('/');
+    const std::string holder = last == 0 ? std::string("/") : path.substr(0, last);
+    std::size_t cut = 0;
+    for (;;) {
+        const std::string folder = cut == 0 ? std::string("/") : path.substr(0, cut);
+        if (folder == holder) break;
+        if (!addFolder(folder, {})) return unwatchable();
+        cut = path.find('/', cut + 1);
     }
-    entries_.push_back(Entry{path, false});
+    if (!addFolder(holder, path.substr(last + 1))) return unwatchable();
+    entries_.push_back(Entry{given, false, true});
     return true;
 }
 
 void PathWatch::lookedAt(const std::string& path) {
     for (Entry& e : entries_)
-        if (e.path == path) e.trusted = true;
+        if (e.path == path) e.trusted = e.watched;
 }
 
 void PathWatch::takeReports() {
@@ -239,6 +130,7 @@ void PathWatch::takeReports() {
         for (ssize_t at = 0; at < n;) {
             const auto* ev = reinterpret_cast<const inotify_event*>(buf + at);
             at += static_cast<ssize_t>(sizeof(inotify_event) + ev->len);
+            ++reportsTaken_;
             // Reports lost, or a folder on the way gone or moved: every watch
             // is made again from the next look.
             if (ev->mask & (IN_Q_OVERFLOW | IN_IGNORED | IN_DELETE_SELF | IN_MOVE_SELF | IN_UNMOUNT)) {
@@ -265,9 +157,6 @@ bool PathWatch::watch(const std::string&) {
     return false;
 }
 void PathWatch::lookedAt(const std::string&) {}
-bool PathWatch::reportsMayWait() {
-    return true;
-}
 void PathWatch::takeReports() {}
 bool PathWatch::addFolder(const std::string&, const std::string&) {
     return false;

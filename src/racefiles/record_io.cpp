@@ -5,6 +5,8 @@
 #include <filesystem>
 #include <system_error>
 
+#include "common/guarded_files.h"
+
 #ifndef _WIN32
 #include <sys/stat.h>
 #include <unistd.h>
@@ -30,20 +32,6 @@ long long tellEnd(std::FILE* f) {
 }
 #endif
 
-// Held files stay open while the race is open: no program the race starts
-// (a browser, a printer's tool) inherits them.
-#ifdef _WIN32
-constexpr const char* kReadWrite = "r+bN";
-constexpr const char* kReadOnly = "rbN";
-constexpr const char* kCreate = "w+bN";
-constexpr const char* kAppend = "abN";
-#else
-constexpr const char* kReadWrite = "r+be";
-constexpr const char* kReadOnly = "rbe";
-constexpr const char* kCreate = "w+be";
-constexpr const char* kAppend = "abe";
-#endif
-
 FileStatus ioFailure(const std::string& what, const std::string& path) {
     return FileStatus::failure(what + " \"" + path + "\": " + systemErrorText());
 }
@@ -55,18 +43,17 @@ std::string systemErrorText() {
 }
 
 FileResult<BinaryFile> BinaryFile::open(const std::string& path, bool create, bool writable) {
+    // Never through a link out of the race's folder, never a FIFO or a
+    // device (see guarded_files.h).
     BinaryFile bf;
     bf.path_ = path;
-    errno = 0;
-    bf.f_ = std::fopen(path.c_str(), writable ? kReadWrite : kReadOnly);
-    if (!bf.f_ && errno == ENOENT && create && writable) {
-        bf.f_ = std::fopen(path.c_str(), kCreate);
-        if (!bf.f_) return ioFailure("Cannot create the file", path);
+    std::string error;
+    bf.f_ = guarded::openStream(path, writable ? guarded::OpenFor::ReadWrite : guarded::OpenFor::Read, error);
+    if (!bf.f_ && create && writable) {
+        bf.f_ = guarded::openStream(path, guarded::OpenFor::ReadWriteCreate, error);
+        if (!bf.f_) return FileStatus::failure(error);
     }
-    if (!bf.f_) {
-        if (errno == ENOENT) return FileStatus::failure("The file \"" + path + "\" does not exist.");
-        return ioFailure("Cannot open the file", path);
-    }
+    if (!bf.f_) return FileStatus::failure(error);
     bf.rememberIdentity();
     return bf;
 }
@@ -74,9 +61,9 @@ FileResult<BinaryFile> BinaryFile::open(const std::string& path, bool create, bo
 FileResult<BinaryFile> BinaryFile::openAppend(const std::string& path) {
     BinaryFile bf;
     bf.path_ = path;
-    errno = 0;
-    bf.f_ = std::fopen(path.c_str(), kAppend);
-    if (!bf.f_) return ioFailure("Cannot open the file", path);
+    std::string error;
+    bf.f_ = guarded::openStream(path, guarded::OpenFor::Append, error);
+    if (!bf.f_) return FileStatus::failure(error);
     bf.rememberIdentity();
     return bf;
 }
@@ -281,30 +268,10 @@ FileResult<std::vector<std::uint8_t>> readWholeFile(const std::string& path) {
 }
 
 FileStatus replaceFile(const std::string& path, const std::vector<std::uint8_t>& bytes) {
-    std::string tmp = path + ".writing";
-    {
-        errno = 0;
-        std::FILE* f = std::fopen(tmp.c_str(), "wb");
-        if (!f) return ioFailure("Cannot create the file", tmp);
-        bool ok = bytes.empty() || std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
-        ok = (std::fflush(f) == 0) && ok;
-        int err = errno;
-        ok = (std::fclose(f) == 0) && ok;
-        if (!ok) {
-            errno = err ? err : errno;
-            FileStatus failed = ioFailure("Cannot write the file", tmp);
-            std::error_code ec;
-            std::filesystem::remove(tmp, ec);
-            return failed;
-        }
-    }
-    std::error_code ec;
-    std::filesystem::rename(tmp, path, ec);
-    if (ec) {
-        std::string why = ec.message();
-        std::filesystem::remove(tmp, ec);
-        return FileStatus::failure("Cannot replace the file \"" + path + "\": " + why);
-    }
+    std::string error;
+    if (!guarded::replaceWith(path, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()), error,
+                              ".writing"))
+        return FileStatus::failure(error);
     return {};
 }
 

@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "common/cp1252.h"
+#include "common/guarded_files.h"
 #include "common/text_routines.h"
 #include "reports/timing_log.h"
 
@@ -92,7 +93,7 @@ void ActivityPrinter::NewActivityPage() {
 bool ActivityPrinter::ChooseActivityOutput(const std::string& raceFilePath) {
     Texts& t = boxes_.texts();
     // The log must take lines before timing starts: a missing log is created.
-    if (std::FILE* f = std::fopen(timingLogPath(raceFilePath).c_str(), "ab")) std::fclose(f);
+    if (std::string why; !guarded::appendTo(timingLogPath(raceFilePath), {}, why)) boxes_.ShowMsg(0, why);
     const std::string crlf2 = "\r\n\r\n";
     int answer = boxes_.ButtonBox(t.ResText(2714) + crlf2 + t.ResText(2715) + crlf2 + t.ResText(2716),
                                   t.ResText(textid::QueryTitle), t.ResText(2717), t.ResText(2718));

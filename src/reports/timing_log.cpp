@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "common/cp1252.h"
+#include "common/guarded_files.h"
 #include "common/path_routines.h"
 #include "common/text_routines.h"
 #include "racefiles/held_files.h"
@@ -16,8 +17,11 @@ namespace vexal {
 namespace {
 
 FileStatus writeBytes(const std::string& path, const char* mode, const std::string& bytes) {
-    std::FILE* f = std::fopen(path.c_str(), mode);
-    if (!f) return FileStatus::failure("The timing log \"" + path + "\" cannot be opened for writing.");
+    // Never through a link out of the race's folder (see guarded_files.h).
+    std::string why;
+    std::FILE* f = guarded::openStream(
+        path, std::string(mode).front() == 'a' ? guarded::OpenFor::Append : guarded::OpenFor::Truncate, why);
+    if (!f) return FileStatus::failure("The timing log \"" + path + "\" cannot be opened for writing: " + why);
     bool ok = bytes.empty() || std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
     ok = std::fclose(f) == 0 && ok;
     if (!ok) return FileStatus::failure("The timing log \"" + path + "\" could not be written.");

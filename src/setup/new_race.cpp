@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "common/guarded_files.h"
 #include "common/path_routines.h"
 #include "common/text_routines.h"
 #include "common/time_routines.h"
@@ -29,8 +30,10 @@ std::string rightAligned(long value, int width) {
 
 // Creates the racer file afresh with 999 blank records.
 FileStatus writeBlankRacerFile(const std::string& path) {
-    std::FILE* f = std::fopen(path.c_str(), "wb");
-    if (!f) return FileStatus::failure("The racer file \"" + path + "\" cannot be created.");
+    // Emptied through no link out of the race's folder (see guarded_files.h).
+    std::string why;
+    std::FILE* f = guarded::openStream(path, guarded::OpenFor::Truncate, why);
+    if (!f) return FileStatus::failure("The racer file \"" + path + "\" cannot be created: " + why);
     std::fclose(f);
     auto file = RacerFile::open(path, 0, true);
     if (!file) return file.status();

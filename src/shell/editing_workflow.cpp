@@ -1,7 +1,9 @@
 #include "shell/editing_workflow.h"
 
 #include <fstream>
+#include <sstream>
 
+#include "common/guarded_files.h"
 #include "common/page_writer.h"
 #include "common/path_routines.h"
 #include "common/text_routines.h"
@@ -56,12 +58,14 @@ void EditingWorkflow::CalculateEet() {
                                        t.ResText(2968) + " (*.*)|*.*";
             const auto path = openFile(t.ResText(6214), filter, FolderOf(app.race.RaceFilePath));
             if (!path || path->empty()) return std::nullopt;
-            std::ifstream in(*path, std::ios::binary);
-            if (!in) {
-                app.boxes.ShowMsg(0, "Cannot open " + *path);
+            // Only an ordinary file is read (a FIFO or a device is refused at once).
+            std::string bytes, why;
+            if (!guarded::readWhole(*path, guarded::kMaxReadBytes, bytes, why)) {
+                app.boxes.ShowMsg(0, why);
                 return std::nullopt;
             }
             std::vector<std::string> lines;
+            std::istringstream in(bytes);
             for (std::string line; std::getline(in, line);) lines.push_back(StripCrLf(line));
             return lines;
         };

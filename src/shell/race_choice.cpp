@@ -4,6 +4,7 @@
 #include <fstream>
 #include <system_error>
 
+#include "common/guarded_files.h"
 #include "common/path_routines.h"
 #include "common/text_routines.h"
 #include "racefiles/race_file.h"
@@ -252,7 +253,8 @@ void RaceChooser::discardNewRace() {
     }
     if (raceFileWasEmpty_ && !path.empty()) {
         // The race file was there, empty, before: it is left as it was found.
-        std::ofstream(fileSystemPath(path), std::ios::binary | std::ios::trunc);
+        std::string why;
+        if (!guarded::mayOpen(path, guarded::OpenFor::Truncate, why)) boxes.ShowMsg(0, why);
     }
     createdFiles_.clear();
     raceFileWasEmpty_ = false;

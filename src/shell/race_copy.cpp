@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <system_error>
 
+#include "common/guarded_files.h"
 #include "common/path_routines.h"
 #include "common/text_routines.h"
 #include "racefiles/race_file.h"
@@ -35,19 +36,11 @@ int CopyRaceFile(const std::string& source, const std::string& target, const std
     const std::string existing = findRaceSibling(target, ext);
     if (!existing.empty() && FileExists(existing) >= 1) return -1;
     const std::string to = ChangeExt(target, ext);
-    const fs::path finalPath = fsPath(to);
-    fs::path temp = finalPath;
-    temp += ".copying";
-    try {
-        fs::copy_file(fsPath(from), temp, fs::copy_options::overwrite_existing);
-        fs::rename(temp, finalPath);
-        // An empty file of another spelling would stand beside the copy as a second file of one kind.
-        if (!existing.empty() && existing != to) fs::remove(fsPath(existing));
-    } catch (...) {
-        std::error_code ec;
-        fs::remove(temp, ec);
-        throw;
-    }
+    // Through a temporary created anew, never through a link.
+    if (std::string why; !guarded::copyReplacing(from, to, why, ".copying"))
+        throw fs::filesystem_error(why, fsPath(to), std::make_error_code(std::errc::io_error));
+    // An empty file of another spelling would stand beside the copy as a second file of one kind.
+    if (!existing.empty() && existing != to) fs::remove(fsPath(existing));
     return 1;
 }
 

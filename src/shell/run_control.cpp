@@ -3,6 +3,7 @@
 #include <exception>
 #include <vector>
 
+#include "common/guarded_files.h"
 #include "common/path_routines.h"
 #include "common/text_routines.h"
 #include "racefiles/race_file.h"
@@ -58,10 +59,12 @@ void TimingLogFile::open(const std::string& raceFilePath) {
     // Every line of the race goes to one log: one spelled otherwise (a race
     // made on Windows) is appended to under the name it has.
     const std::string path = raceSiblingPath(raceFilePath, "log");
-    std::FILE* f = std::fopen(fileSystemPath(path).c_str(), "ab");
+    // Never through a link out of the race's folder (see guarded_files.h).
+    std::string why;
+    std::FILE* f = guarded::openStream(path, guarded::OpenFor::Append, why);
     if (!f)
-        throw VexalError(errnum::PathFileAccess, "The timing log \"" + path + "\" cannot be opened for appending.",
-                         "ChooseRun");
+        throw VexalError(errnum::PathFileAccess,
+                         "The timing log \"" + path + "\" cannot be opened for appending: " + why, "ChooseRun");
     file_ = f;
     path_ = path;
 }

@@ -5,6 +5,7 @@
 #include <stdexcept>
 
 #include "common/cp1252.h"
+#include "common/guarded_files.h"
 #include "common/path_routines.h"
 
 namespace vexal {
@@ -62,18 +63,19 @@ bool ReadLadderRecord(const std::string& path, int heat, int position, LadderRec
     if (!slot && !info && !text) return false;
 
     std::string bytes(LadderRecordLen, '\0');
-    const std::filesystem::path fsPath(fileSystemPath(path));
-    std::error_code ec;
-    if (std::filesystem::exists(fsPath, ec)) {
-        std::ifstream in(fsPath, std::ios::binary);
-        if (!in) throw std::runtime_error("Ladder file " + path + " cannot be read");
-        in.seekg(static_cast<std::streamoff>(n - 1) * LadderRecordLen);
-        if (in) {
-            in.read(bytes.data(), LadderRecordLen);
-            // A record past the end of the file was never written: NUL characters.
-            const auto got = in.gcount();
-            if (got < LadderRecordLen) std::fill(bytes.begin() + got, bytes.end(), '\0');
-        }
+    // A FIFO or a device is refused at once, never waited on.
+    std::string why;
+    if (std::FILE* in = guarded::openStream(path, guarded::OpenFor::Read, why)) {
+        std::size_t got = 0;
+        if (std::fseek(in, static_cast<long>(n - 1) * LadderRecordLen, SEEK_SET) == 0)
+            got = std::fread(bytes.data(), 1, LadderRecordLen, in);
+        const bool failed = std::ferror(in) != 0;
+        std::fclose(in);
+        if (failed) throw std::runtime_error("Ladder file " + path + " cannot be read");
+        // A record past the end of the file was never written: NUL characters.
+        std::fill(bytes.begin() + static_cast<long>(got), bytes.end(), '\0');
+    } else if (std::error_code ec; std::filesystem::exists(std::filesystem::path(fileSystemPath(path)), ec)) {
+        throw std::runtime_error("Ladder file " + path + " cannot be read: " + why);
     }
 
     if (slot) {
@@ -113,6 +115,8 @@ bool ReadLadderRecord(const std::string& path, int heat, int position, LadderRec
 std::string LadderFileFault(const std::string& path) {
     constexpr std::uintmax_t lastRecord = 214;
     const std::filesystem::path fsPath(fileSystemPath(path));
+    if (const std::string why = guarded::whyNotReadable(path, UINT64_MAX); !why.empty())
+        throw std::runtime_error("Ladder file " + path + " cannot be read: " + why);
     std::error_code ec;
     const auto size = std::filesystem::file_size(fsPath, ec);
     if (ec) throw std::runtime_error("Ladder file " + path + " cannot be read");
@@ -179,20 +183,14 @@ bool WriteLadderRecord(const std::string& path, int heat, int position, const La
         return false;
     }
 
-    const std::filesystem::path fsPath(fileSystemPath(path));
-    std::fstream io(fsPath, std::ios::binary | std::ios::in | std::ios::out);
-    if (!io) {
-        // A new ladder file.
-        std::ofstream create(fsPath, std::ios::binary | std::ios::app);
-        if (!create) throw std::runtime_error("Ladder file " + path + " cannot be written");
-        create.close();
-        io.open(fsPath, std::ios::binary | std::ios::in | std::ios::out);
-        if (!io) throw std::runtime_error("Ladder file " + path + " cannot be written");
-    }
-    io.seekp(static_cast<std::streamoff>(n - 1) * LadderRecordLen);
-    io.write(bytes.data(), LadderRecordLen);
-    io.flush();
-    if (!io) throw std::runtime_error("Ladder file " + path + " cannot be written");
+    // Never through a link out of the race's folder, never a FIFO or a device.
+    std::string why;
+    std::FILE* io = guarded::openStream(path, guarded::OpenFor::ReadWriteCreate, why);
+    if (!io) throw std::runtime_error("Ladder file " + path + " cannot be written: " + why);
+    const bool written = std::fseek(io, static_cast<long>(n - 1) * LadderRecordLen, SEEK_SET) == 0 &&
+                         std::fwrite(bytes.data(), 1, LadderRecordLen, io) == static_cast<std::size_t>(LadderRecordLen);
+    const bool closed = std::fclose(io) == 0;
+    if (!written || !closed) throw std::runtime_error("Ladder file " + path + " cannot be written");
     return true;
 }
 

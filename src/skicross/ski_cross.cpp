@@ -7,6 +7,7 @@
 #include <system_error>
 
 #include "common/cp1252.h"
+#include "common/guarded_files.h"
 #include "common/ini_file.h"
 #include "common/page_writer.h"
 #include "common/path_routines.h"
@@ -104,18 +105,22 @@ bool sameFile(const std::string& a, const std::string& b) {
     return std::filesystem::exists(ca, ec) && std::filesystem::equivalent(ca, cb, ec);
 }
 
-// Copies through a temporary file beside the target, which then replaces it.
+// Copies through a temporary file beside the target (created anew, never
+// through a link), which then replaces it.
 void copyReplacing(const std::string& from, const std::string& to) {
-    const std::filesystem::path target(fileSystemPath(to));
-    std::filesystem::path temp = target;
-    temp += ".tmp~";
-    std::filesystem::copy_file(fileSystemPath(from), temp, std::filesystem::copy_options::overwrite_existing);
-    std::error_code ec;
-    std::filesystem::rename(temp, target, ec);
-    if (ec) {
-        std::filesystem::remove(temp, ec);
-        throw std::filesystem::filesystem_error("copy", target, ec);
-    }
+    std::string error;
+    if (!guarded::copyReplacing(from, to, error))
+        throw std::filesystem::filesystem_error(error, std::filesystem::path(fileSystemPath(to)),
+                                                std::make_error_code(std::errc::io_error));
+}
+
+constexpr std::size_t kLongestPath = 4096;
+// A control file holds a few lines: one far longer is no control file.
+constexpr std::size_t kMaxControlBytes = 1u << 20;
+
+// A path as a message shows it: a path too long for any system is cut.
+std::string shownPath(const std::string& path) {
+    return path.size() > 200 ? path.substr(0, 200) + "..." : path;
 }
 
 // True when path names a file in folder (or a folder below it) once every
@@ -125,6 +130,9 @@ void copyReplacing(const std::string& from, const std::string& to) {
 // from anywhere.
 bool insideFolder(const std::string& path, const std::string& folder) {
     namespace fs = std::filesystem;
+    // No system takes a longer path; resolving a far longer one part by
+    // part would take time that grows with the square of its length.
+    if (path.size() > kLongestPath) return false;
     std::error_code ec;
     const fs::path p(fileSystemPath(TrimStr(path)));
     if (!p.is_absolute() || !p.has_filename()) return false;
@@ -171,13 +179,21 @@ std::string SkiCross::ReadLadderControl(const std::string& racePath, std::string
                                         std::string& otherControl) {
     if (TrimStr(racePath).empty()) return {};
     const std::string control = ChangeExt(racePath, "ini");
+    // A FIFO, a device or a folder in the control file's place, or a file
+    // far too long for one, is refused at once, with its name.
+    auto refuse = [this](const std::string& why) {
+        boxes.ButtonBox(why, text(tid::ErrorTitle), {}, text(tid::Okay));
+        return ControlRefused;
+    };
+    if (const std::string why = guarded::whyNotReadable(control, kMaxControlBytes); !why.empty()) return refuse(why);
     if (FileExists(control) != 1) return {};
 
     // Each control file is read once, whatever is asked of it.
     std::map<std::string, IniFile> files;
     auto ini = [&files](const std::string& path) -> const IniFile& {
-        return files.try_emplace(path, path).first->second;
+        return files.try_emplace(path, path, kMaxControlBytes).first->second;
     };
+    if (!ini(control).error().empty()) return refuse(ini(control).error());
     auto lines = ini(control).section("CONTROL FILES");
     if (lines.empty()) lines.push_back("UNKNOWN CONTROL");
     std::string own = ownControl, other = otherControl;
@@ -206,7 +222,7 @@ std::string SkiCross::ReadLadderControl(const std::string& racePath, std::string
     const std::string folder = FolderOf(fileSystemPath(control));
     std::vector<std::string> outside;
     auto check = [&](const std::string& path) {
-        if (!TrimStr(path).empty() && !insideFolder(path, folder)) outside.push_back(TrimStr(path));
+        if (!TrimStr(path).empty() && !insideFolder(path, folder)) outside.push_back(shownPath(TrimStr(path)));
     };
     auto ladderOf = [&ini](const std::string& file, const char* section) -> std::string {
         if (TrimStr(file).empty()) return {};
@@ -226,6 +242,9 @@ std::string SkiCross::ReadLadderControl(const std::string& racePath, std::string
         boxes.ButtonBox(prompt, text(tid::ErrorTitle), {}, text(tid::Okay));
         return ControlRefused;
     }
+    // The other control file that cannot be read (a FIFO, a device) is said.
+    for (const std::string& file : {own, other})
+        if (!TrimStr(file).empty() && !ini(file).error().empty()) return refuse(ini(file).error());
     ownControl = own;
     otherControl = other;
     if (ownControl.empty() && otherControl.empty()) return "N";
@@ -261,11 +280,12 @@ std::string SkiCross::ReadLadderControl(const std::string& racePath, std::string
 void SkiCross::WriteLadderControl(const std::string& firstControl, const std::string& secondControl) {
     const std::vector<std::string> lines = {"[CONTROL FILES]", firstControl,      secondControl,   "[MENS LADDER]",
                                             MensLadderFile,    "[LADIES LADDER]", LadiesLadderFile};
-    if (!writeIniLines(firstControl, lines))
-        throw std::runtime_error("The ladder control file " + firstControl + " cannot be written");
+    std::string why;
+    if (!writeIniLines(firstControl, lines, &why))
+        throw std::runtime_error("The ladder control file " + firstControl + " cannot be written: " + why);
     if (TrimStr(secondControl).empty()) return;
-    if (!writeIniLines(secondControl, lines))
-        throw std::runtime_error("The ladder control file " + secondControl + " cannot be written");
+    if (!writeIniLines(secondControl, lines, &why))
+        throw std::runtime_error("The ladder control file " + secondControl + " cannot be written: " + why);
 }
 
 bool SkiCross::OpenQualificationRaces(const std::string& gender) {
@@ -800,8 +820,10 @@ void SkiCross::ShowLadderResults(const std::string& ladderFile) {
     FinishOrderTable table;
     BuildFinishOrder(ladderFile, table);
     const std::string lines = finishOrderLines(ladderFile, table);
-    std::ofstream out(fileSystemPath(ChangeExt(ladderFile, "rpf")), std::ios::binary | std::ios::trunc);
-    out << utf8ToCp1252(lines);
+    const std::string rpf = ChangeExt(ladderFile, "rpf");
+    std::string error;
+    // The list is shown even when its file cannot be written; the failure is said.
+    if (!guarded::replaceWith(rpf, utf8ToCp1252(lines), error)) message(error);
     finishOrderText = lines;
     finishOrderVisible = true;
 }
@@ -891,13 +913,9 @@ bool SkiCross::makeLadderPdf(const std::string& base) {
 
     const std::string htmlPath = ChangeExt(base + "-TMPLDRRPT", "HTML");
     const std::string pdfPath = ChangeExt(base + "-LDRRPT", "pdf");
-    {
-        std::ofstream out(fileSystemPath(htmlPath), std::ios::binary | std::ios::trunc);
-        out << html << "\r\n";
-        if (!out) {
-            message(text(tid::PdfFailed) + LineEnd + htmlPath);
-            return false;
-        }
+    if (std::string why; !guarded::replaceWith(htmlPath, html + "\r\n", why)) {
+        message(text(tid::PdfFailed) + LineEnd + why);
+        return false;
     }
     std::string error = "no PDF converter";
     if (!ports.converter().convert(htmlPath, pdfPath, error)) {

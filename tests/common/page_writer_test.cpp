@@ -372,5 +372,27 @@ TEST(ReportFile, ThePrinterQuestionGoesThroughTheBoxes) {
     EXPECT_EQ(writer.ReportTopLines, 3);
 }
 
+#if defined(__linux__)
+// A report file that is a link out of the race folder: the report is not
+// written through it, and the refusal names it.
+TEST_F(PageWriterTest, AReportFileThatIsALinkOutOfTheFolderIsRefused) {
+    test::TempDir elsewhere;
+    const std::string victim = elsewhere.file(".bashrc");
+    test::TempDir::writeFile(victim, "export PATH=/usr/bin\n");
+    std::filesystem::create_symlink(victim, dir.file("Spring.CLC"));
+    writer.ReportBaseName = (dir.path() / "Spring").string();
+    writer.ReportKind = "RACECALC";
+    int count = 0;
+    try {
+        writer.OpenReportKind("EET Calculation", 1, 0, 80, count);
+        ADD_FAILURE() << "written through the link";
+    } catch (const std::runtime_error& e) {
+        EXPECT_NE(std::string(e.what()).find(dir.file("Spring.CLC")), std::string::npos) << e.what();
+    }
+    writer.close();
+    EXPECT_EQ(test::TempDir::readFile(victim), "export PATH=/usr/bin\n");
+}
+#endif
+
 }  // namespace
 }  // namespace vexal

@@ -210,6 +210,40 @@ TEST_F(SectionsTest, SpeedTraps) {
     EXPECT_EQ(race.read(3).Sect[0].TrapSpd, std::string(6, ' '));
 }
 
+// A move asked for a bib beyond the last racer record (typed after the
+// command, or asked for): said at once with the bib, and nothing moves; the
+// last record's bib is still looked for on course.
+TEST_F(SectionsTest, AMoveForABibBeyondTheRacerRecordsIsSaidAndNothingMoves) {
+    race.start(t0);
+    race.start(t0 + 2000000);
+    const auto before = race.onCourse();
+    for (const char* bib : {"32768", "99999", "4000000000"}) {
+        for (bool up : {true, false}) {
+            race.ui.shown.clear();
+            race.loop.CommandBib = bib;
+            if (up)
+                race.pulses.MoveUphill(Course::Blue, race.values[0].lastFinishersCount);
+            else
+                race.pulses.MoveDownhill(Course::Blue);
+            EXPECT_EQ(race.onCourse(), before) << bib;
+            ASSERT_EQ(race.ui.ofKind("button").size(), 1u) << bib;
+            EXPECT_EQ(race.ui.lastBoxText(), std::string("No racer has bib ") + bib + ": bibs go from 1 to 32767.");
+            EXPECT_TRUE(race.loop.CommandBib.empty());
+        }
+    }
+    race.ui.shown.clear();
+    race.ops.bibAnswers = {32768};
+    race.pulses.MoveUphill(Course::Blue, race.values[0].lastFinishersCount);
+    EXPECT_EQ(race.onCourse(), before);
+    EXPECT_EQ(race.ui.lastBoxText(), "No racer has bib 32768: bibs go from 1 to 32767.");
+    // Bib 32767 is a record: it is looked for on course, and is not there.
+    race.ui.shown.clear();
+    race.loop.CommandBib = "32767";
+    race.pulses.MoveDownhill(Course::Blue);
+    EXPECT_EQ(race.onCourse(), before);
+    EXPECT_EQ(race.ui.lastBoxText().find("No racer has bib"), std::string::npos) << race.ui.lastBoxText();
+}
+
 // The operator's corrections move racers on the Blue course; the live course
 // view is told each move: where the racer now stands, and whether he crossed
 // a timing point.

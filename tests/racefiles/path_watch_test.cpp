@@ -15,6 +15,7 @@
 #include <vector>
 
 #if defined(__linux__)
+#include <pthread.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -40,16 +41,16 @@ struct Change {
 
 TEST(PathWatchTest, TrustEndsWithEveryChangeThatCanConcernThePath) {
     const std::vector<Change> changes = {
-        {"another file created", [](const fs::path& d) { TempDir::writeFile((d / "up" / "race" / "other.txt").string(), "x"); },
-         false},
+        {"another file created",
+         [](const fs::path& d) { TempDir::writeFile((d / "up" / "race" / "other.txt").string(), "x"); }, false},
         {"another file removed",
          [](const fs::path& d) {
              TempDir::writeFile((d / "up" / "race" / "other.txt").string(), "x");
              fs::remove(d / "up" / "race" / "other.txt");
          },
          false},
-        {"the file written in place", [](const fs::path& d) { TempDir::writeFile((d / "up" / "race" / "GS.VXL").string(), "y"); },
-         false},
+        {"the file written in place",
+         [](const fs::path& d) { TempDir::writeFile((d / "up" / "race" / "GS.VXL").string(), "y"); }, false},
         {"a folder beside the race's created", [](const fs::path& d) { fs::create_directory(d / "beside"); }, false},
         {"replaced through a renamed copy",
          [](const fs::path& d) {
@@ -57,7 +58,8 @@ TEST(PathWatchTest, TrustEndsWithEveryChangeThatCanConcernThePath) {
              fs::rename(d / "up" / "race" / "GS.tmp", d / "up" / "race" / "GS.VXL");
          },
          true},
-        {"moved away", [](const fs::path& d) { fs::rename(d / "up" / "race" / "GS.VXL", d / "up" / "race" / "GS.old"); }, true},
+        {"moved away",
+         [](const fs::path& d) { fs::rename(d / "up" / "race" / "GS.VXL", d / "up" / "race" / "GS.old"); }, true},
         {"removed", [](const fs::path& d) { fs::remove(d / "up" / "race" / "GS.VXL"); }, true},
         {"its folder renamed", [](const fs::path& d) { fs::rename(d / "up" / "race", d / "up" / "race2"); }, true},
         {"the folder above renamed", [](const fs::path& d) { fs::rename(d / "up", d / "up2"); }, true},
@@ -80,8 +82,13 @@ TEST(PathWatchTest, TrustEndsWithEveryChangeThatCanConcernThePath) {
         EXPECT_TRUE(watch.trusts(path, true)) << c.what;
         c.make(dir.path());
         EXPECT_EQ(watch.trusts(path, true), !c.concernsThePath) << c.what;
-        // Looked at again, the path is trusted again.
-        if (fs::exists(path)) {
+        // Looked at again, the path is trusted again; a path that now goes
+        // through a link is not watched (the caller looks every time).
+        if (fs::is_symlink(dir.path() / "up")) {
+            EXPECT_FALSE(watch.watch(path)) << c.what;
+            watch.lookedAt(path);
+            EXPECT_FALSE(watch.trusts(path, true)) << c.what;
+        } else if (fs::exists(path)) {
             ASSERT_TRUE(watch.watch(path)) << c.what;
             watch.lookedAt(path);
             EXPECT_TRUE(watch.trusts(path, true)) << c.what << ", after a new look";
@@ -101,20 +108,6 @@ TEST(PathWatchTest, ReportsAreTakenOnlyWhenAskedFor) {
     EXPECT_TRUE(watch.trusts(path, false));
     EXPECT_FALSE(watch.trusts(path, true));
     EXPECT_FALSE(watch.trusts(path, false));
-}
-
-// Passes with nothing changed on the path read nothing. Other programs
-// change the folders above it (the temporary folder) now and then, and a
-// pass after such a change reads once: a run of quiet passes must come.
-bool quietPassesReadNothing(PathWatch& watch, const std::string& path) {
-    for (int attempt = 0; attempt < 200; ++attempt) {
-        const auto reads = watch.reportReads();
-        for (int pass = 0; pass < 5; ++pass)
-            if (!watch.trusts(path, true)) return false;
-        if (watch.reportReads() == reads) return true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-    return false;
 }
 
 // Who changes the race's folder between two passes: the timing thread
@@ -150,10 +143,8 @@ std::vector<Changer> changers() {
     };
 }
 
-// The reports are signalled to the thread that watches, which reads them only
-// after a signal: a pass that follows a change, whoever made it, sees it; a
-// pass with nothing changed reads nothing.
-TEST(PathWatchTest, EveryChangeBetweenTwoPassesIsSeenByTheNextWithoutAReadPerPass) {
+// Whoever changes the race's folder, the next pass sees it.
+TEST(PathWatchTest, EveryChangeBetweenTwoPassesIsSeenByTheNext) {
     struct Replacement {
         std::string what;
         // From where to where, in a folder that holds up/race/GS.VXL and
@@ -176,44 +167,63 @@ TEST(PathWatchTest, EveryChangeBetweenTwoPassesIsSeenByTheNextWithoutAReadPerPas
             TempDir::writeFile((dir.path() / "up" / "race" / "GS.tmp").string(), "new");
             PathWatch watch;
             ASSERT_TRUE(watch.watch(path)) << what;
-            ASSERT_TRUE(watch.signalled()) << what;
             watch.lookedAt(path);
             EXPECT_TRUE(watch.trusts(path, true)) << what;
-            EXPECT_TRUE(quietPassesReadNothing(watch, path)) << what;
-            const auto reads = watch.reportReads();
-
             c.rename(dir.path() / r.from, dir.path() / r.to);
             EXPECT_FALSE(watch.trusts(path, true)) << what;
-            EXPECT_GT(watch.reportReads(), reads) << what;
         }
     }
 }
 
-TEST(PathWatchTest, AChangeThatDoesNotConcernThePathIsReadOnceAndLeavesTheTrust) {
+// Files made, removed or renamed in the folders above the race's folder
+// (the system's temporary folder, a home folder) concern none of its files:
+// they give no report at all.
+TEST(PathWatchTest, FilesMadeInTheFoldersAboveGiveNoReport) {
+    TempDir dir;
+    fs::create_directories(dir.path() / "up" / "race");
+    const std::string path = (dir.path() / "up" / "race" / "GS.VXL").string();
+    TempDir::writeFile(path, "old");
+    PathWatch watch;
+    ASSERT_TRUE(watch.watch(path));
+    watch.lookedAt(path);
+    ASSERT_TRUE(watch.trusts(path, true));
+    const auto taken = watch.reportsTaken();
+    for (const fs::path& above : {dir.path(), dir.path() / "up"}) {
+        TempDir::writeFile((above / "churn.tmp").string(), "x");
+        fs::rename(above / "churn.tmp", above / "churn2.tmp");
+        fs::remove(above / "churn2.tmp");
+        fs::create_directory(above / "made");
+        fs::remove(above / "made");
+    }
+    EXPECT_TRUE(watch.trusts(path, true));
+    EXPECT_EQ(watch.reportsTaken(), taken);
+    // A file made beside the watched one is reported (and passed over).
+    TempDir::writeFile((dir.path() / "up" / "race" / "GS.tmp").string(), "x");
+    EXPECT_TRUE(watch.trusts(path, true));
+    EXPECT_GT(watch.reportsTaken(), taken);
+}
+
+TEST(PathWatchTest, AChangeThatDoesNotConcernThePathLeavesTheTrust) {
     TempDir dir;
     const std::string path = dir.file("GS.VXL");
     TempDir::writeFile(path, "old");
     PathWatch watch;
     ASSERT_TRUE(watch.watch(path));
-    ASSERT_TRUE(watch.signalled());
     watch.lookedAt(path);
-    EXPECT_TRUE(quietPassesReadNothing(watch, path));
-    const auto reads = watch.reportReads();
+    EXPECT_TRUE(watch.trusts(path, true));
     TempDir::writeFile(dir.file("GS.tmp"), "x");
     EXPECT_TRUE(watch.trusts(path, true));
-    EXPECT_GT(watch.reportReads(), reads);
-    EXPECT_TRUE(quietPassesReadNothing(watch, path));
-    const auto after = watch.reportReads();
     // Not asked to take the reports: nothing read, a change is not seen yet.
+    const auto reads = watch.reportReads();
     fs::remove(path);
     EXPECT_TRUE(watch.trusts(path, false));
-    EXPECT_EQ(watch.reportReads(), after);
+    EXPECT_EQ(watch.reportReads(), reads);
     EXPECT_FALSE(watch.trusts(path, true));
 }
 
-// The signals go to the thread that made the watch: any other thread reads
-// the reports every time it takes them.
-TEST(PathWatchTest, AnotherThreadReadsTheReportsEveryTime) {
+// The watch made by one thread serves any other, and a change made by one
+// is seen by the other.
+TEST(PathWatchTest, AnotherThreadSeesEveryChange) {
     TempDir dir;
     const std::string path = dir.file("GS.VXL");
     TempDir::writeFile(path, "old");
@@ -222,17 +232,12 @@ TEST(PathWatchTest, AnotherThreadReadsTheReportsEveryTime) {
     watch.lookedAt(path);
     EXPECT_TRUE(watch.trusts(path, true));
     std::thread([&] {
-        const auto reads = watch.reportReads();
         EXPECT_TRUE(watch.trusts(path, true));
-        EXPECT_TRUE(watch.trusts(path, true));
-        EXPECT_GE(watch.reportReads(), reads + 2);
-        // A change made here is signalled to the other thread, and seen here.
         fs::rename(path, dir.file("GS.old"));
         EXPECT_FALSE(watch.trusts(path, true));
     }).join();
     EXPECT_FALSE(watch.trusts(path, true));
 
-    // A watch made in another thread: this one reads every time.
     PathWatch made;
     const std::string other = dir.file("other.log");
     TempDir::writeFile(other, "");
@@ -240,17 +245,14 @@ TEST(PathWatchTest, AnotherThreadReadsTheReportsEveryTime) {
         ASSERT_TRUE(made.watch(other));
         made.lookedAt(other);
     }).join();
-    const auto reads = made.reportReads();
     EXPECT_TRUE(made.trusts(other, true));
-    EXPECT_TRUE(made.trusts(other, true));
-    EXPECT_GE(made.reportReads(), reads + 2);
     fs::remove(other);
     EXPECT_FALSE(made.trusts(other, true));
 }
 
-// A child made by fork() that goes on with the parent's watch gets none of
-// its signals: it reads every time, and sees what changed.
-TEST(PathWatchTest, AForkedChildReadsTheReportsItself) {
+// A child made by fork() that goes on with the parent's watch sees what
+// changed.
+TEST(PathWatchTest, AForkedChildSeesTheChanges) {
     TempDir dir;
     const std::string path = dir.file("GS.VXL");
     TempDir::writeFile(path, "old");
@@ -261,8 +263,7 @@ TEST(PathWatchTest, AForkedChildReadsTheReportsItself) {
     const pid_t child = ::fork();
     ASSERT_GE(child, 0);
     if (child == 0) {
-        const auto reads = watch.reportReads();
-        bool right = watch.trusts(path, true) && watch.reportReads() > reads;
+        bool right = watch.trusts(path, true);
         TempDir::writeFile(dir.file("GS.tmp"), "new");
         right = right && std::rename(dir.file("GS.tmp").c_str(), path.c_str()) == 0;
         right = right && !watch.trusts(path, true);
@@ -273,87 +274,71 @@ TEST(PathWatchTest, AForkedChildReadsTheReportsItself) {
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
 }
 
-// Signals that something else of the program handles are left to it: the
-// children below run in a fresh run of this program, where no watch has set
-// up its signals yet.
+// Whatever the program or a library does with signals once the watch is made
+// (every signal blocked, SIGIO and the real-time signals ignored or handled
+// by someone else), a replaced file is seen by the next pass. Run in a child process, so the
+// signals of this one stay as they are.
 extern "C" void someoneElsesHandler(int) {}
 
-bool handledElsewhere(int sig) {
-    struct sigaction now {};
-    return ::sigaction(sig, nullptr, &now) == 0 && now.sa_handler == someoneElsesHandler;
-}
-
-void handleElsewhere(int sig) {
-    struct sigaction a {};
-    a.sa_handler = someoneElsesHandler;
-    ::sigemptyset(&a.sa_mask);
-    ASSERT_EQ(::sigaction(sig, &a, nullptr), 0);
-}
-
-// A file renamed over the path is seen by the next pass.
-void replacedAndSeen(PathWatch& watch, const TempDir& dir, const std::string& path) {
-    watch.lookedAt(path);
-    EXPECT_TRUE(watch.trusts(path, true));
-    TempDir::writeFile(dir.file("GS.tmp"), "new");
-    fs::rename(dir.file("GS.tmp"), path);
-    EXPECT_FALSE(watch.trusts(path, true));
-}
-
-TEST(PathWatchChild, DISABLED_TakesAFreeSignalOnly) {
-    handleElsewhere(SIGRTMAX);
-    handleElsewhere(SIGRTMAX - 1);
-    TempDir dir;
-    const std::string path = dir.file("GS.VXL");
-    TempDir::writeFile(path, "old");
-    for (int watchMade = 0; watchMade < 2; ++watchMade) {
-        PathWatch watch;
-        ASSERT_TRUE(watch.watch(path));
-        EXPECT_TRUE(watch.signalled());
-        replacedAndSeen(watch, dir, path);
-        watch.reset();
-        // Another's handlers untouched, and the one taken kept after the
-        // watch is closed.
-        EXPECT_TRUE(handledElsewhere(SIGRTMAX));
-        EXPECT_TRUE(handledElsewhere(SIGRTMAX - 1));
-        int taken = 0;
-        for (int sig = SIGRTMIN; sig <= SIGRTMAX - 2; ++sig) {
-            struct sigaction now {};
-            ASSERT_EQ(::sigaction(sig, nullptr, &now), 0);
-            if ((now.sa_flags & SA_SIGINFO) || now.sa_handler != SIG_DFL) ++taken;
-        }
-        EXPECT_EQ(taken, 1);
-    }
-}
-
-TEST(PathWatchChild, DISABLED_ReadsEveryTimeWhenSIGIOIsAnothers) {
-    handleElsewhere(SIGIO);
-    TempDir dir;
-    const std::string path = dir.file("GS.VXL");
-    TempDir::writeFile(path, "old");
-    PathWatch watch;
-    ASSERT_TRUE(watch.watch(path));
-    EXPECT_FALSE(watch.signalled());
-    EXPECT_TRUE(handledElsewhere(SIGIO));
-    watch.lookedAt(path);
-    const auto reads = watch.reportReads();
-    EXPECT_TRUE(watch.trusts(path, true));
-    EXPECT_TRUE(watch.trusts(path, true));
-    EXPECT_GE(watch.reportReads(), reads + 2);
-    replacedAndSeen(watch, dir, path);
-}
-
-TEST(PathWatchTest, SignalsThatSomethingElseHandlesAreLeftToIt) {
-    char self[4096];
-    const ssize_t n = ::readlink("/proc/self/exe", self, sizeof self - 1);
-    ASSERT_GT(n, 0);
-    self[n] = 0;
-    for (const char* child : {"TakesAFreeSignalOnly", "ReadsEveryTimeWhenSIGIOIsAnothers"}) {
+TEST(PathWatchTest, SignalsBlockedIgnoredOrTakenChangeNothing) {
+    for (int way = 0; way < 3; ++way) {
         TempDir dir;
-        const std::string out = dir.file("out.txt");
-        const std::string cmd = std::string("'") + self + "' --gtest_also_run_disabled_tests " +
-                                "--gtest_filter=PathWatchChild.DISABLED_" + child + " >'" + out + "' 2>&1";
-        EXPECT_EQ(std::system(cmd.c_str()), 0) << child << ":\n" << TempDir::readFile(out);
+        const std::string path = dir.file("GS.VXL");
+        TempDir::writeFile(path, "old");
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            PathWatch watch;
+            bool right = watch.watch(path);
+            watch.lookedAt(path);
+            right = right && watch.trusts(path, true);
+            // Taken over once the watch is made, as a library loaded later
+            // may do.
+            if (way == 0) {
+                sigset_t all;
+                ::sigfillset(&all);
+                ::pthread_sigmask(SIG_BLOCK, &all, nullptr);
+            } else {
+                struct sigaction a {};
+                a.sa_handler = way == 1 ? SIG_IGN : someoneElsesHandler;
+                ::sigemptyset(&a.sa_mask);
+                ::sigaction(SIGIO, &a, nullptr);
+                for (int sig = SIGRTMIN; sig <= SIGRTMAX; ++sig) ::sigaction(sig, &a, nullptr);
+            }
+            right = right && watch.trusts(path, true);
+            TempDir::writeFile(dir.file("GS.tmp"), "new");
+            right = right && std::rename(dir.file("GS.tmp").c_str(), path.c_str()) == 0;
+            right = right && !watch.trusts(path, true);
+            ::_exit(right ? 0 : 1);
+        }
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "way " << way;
     }
+}
+
+// A path relative to the working folder is watched where it leads: a race
+// opened by a relative path still needs no look at the disk per pass.
+TEST(PathWatchTest, ARelativePathIsWatchedWhereItLeads) {
+    TempDir dir;
+    fs::create_directories(dir.path() / "race");
+    TempDir::writeFile((dir.path() / "race" / "GS.VXL").string(), "old");
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        bool right = ::chdir(dir.path().c_str()) == 0;
+        PathWatch watch;
+        const std::string path = "race/GS.VXL";
+        right = right && watch.watch(path);
+        watch.lookedAt(path);
+        right = right && watch.trusts(path, true);
+        right = right && std::rename("race/GS.VXL", "race/GS.old") == 0;
+        right = right && !watch.trusts(path, true);
+        ::_exit(right ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
 }
 
 #endif
@@ -361,7 +346,12 @@ TEST(PathWatchTest, SignalsThatSomethingElseHandlesAreLeftToIt) {
 TEST(PathWatchTest, APathItCannotWatchIsNeverTrusted) {
     TempDir dir;
     PathWatch watch;
-    for (const std::string& path : {std::string("GS.VXL"), dir.file("a/../GS.VXL"), dir.file("missing/GS.VXL")}) {
+    fs::create_directory(dir.path() / "real");
+    fs::create_directory_symlink(dir.path() / "real", dir.path() / "link");
+    TempDir::writeFile(dir.file("real/GS.VXL"), "x");
+    // A link on the way: the watch would see the folder it leads to, not
+    // the link itself being changed.
+    for (const std::string& path : {dir.file("a/../GS.VXL"), dir.file("missing/GS.VXL"), dir.file("link/GS.VXL")}) {
         watch.watch(path);
         watch.lookedAt(path);
         EXPECT_FALSE(watch.trusts(path, true)) << path;

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "common/boxes.h"
 #include "reports/activity_printer.h"
 #include "reports/timing_log.h"
@@ -184,6 +186,27 @@ TEST_F(ActivityPrintingTest, TheEditorsAuditBlock) {
               std::string(38, '*') +
                   "\r\n*** EDIT BIB 12 Lee\r\n*** RACER RUN 1 START TOD\r\n*** '10:15:20.12 ' to '10:15:20.15 '\r\n");
 }
+
+#if defined(__linux__)
+// A timing log that is a link out of the race folder (planted in an archive):
+// no line is written through it, by the log routines or when printing is
+// chosen; each refusal names the log.
+TEST_F(ActivityPrintingTest, ALogThatIsALinkOutOfTheFolderIsNeverWrittenThrough) {
+    TempDir elsewhere;
+    const std::string victim = elsewhere.file(".bashrc");
+    TempDir::writeFile(victim, "export PATH=/usr/bin\n");
+    std::filesystem::create_symlink(victim, dir.file("Cup.log"));
+    const FileStatus line = LogLine(race, "START  12  10:15:20.12");
+    EXPECT_FALSE(line.ok());
+    EXPECT_NE(line.message().find(dir.file("Cup.log")), std::string::npos) << line.message();
+    const FileStatus emptied = createEmptyTimingLog(race);
+    EXPECT_FALSE(emptied.ok());
+    EXPECT_NE(emptied.message().find(dir.file("Cup.log")), std::string::npos) << emptied.message();
+    activity.ChooseActivityOutput(race);
+    EXPECT_EQ(TempDir::readFile(victim), "export PATH=/usr/bin\n");
+    EXPECT_TRUE(std::filesystem::is_symlink(dir.file("Cup.log")));
+}
+#endif
 
 }  // namespace
 }  // namespace vexal::test

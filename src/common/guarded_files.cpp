@@ -1,0 +1,409 @@
+#include "common/guarded_files.h"
+
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <system_error>
+
+#include "common/path_routines.h"
+
+#ifndef _WIN32
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#else
+#include <fcntl.h>
+#include <io.h>
+#include <sys/stat.h>
+#endif
+
+namespace fs = std::filesystem;
+
+namespace vexal::guarded {
+
+namespace {
+
+std::string quoted(const std::string& path) {
+    return "\"" + path + "\"";
+}
+
+std::string sysText(int err) {
+    return std::strerror(err);
+}
+
+#ifndef _WIN32
+
+// What a file that is not an ordinary one is, in words.
+std::string kindOf(mode_t mode) {
+    if (S_ISDIR(mode)) return "a folder";
+    if (S_ISFIFO(mode)) return "a FIFO (named pipe)";
+    if (S_ISCHR(mode) || S_ISBLK(mode)) return "a device";
+    if (S_ISSOCK(mode)) return "a socket";
+    if (S_ISLNK(mode)) return "a symbolic link";
+    return "no ordinary file";
+}
+
+std::string notOrdinary(const std::string& path, mode_t mode) {
+    return "The file " + quoted(path) + " is " + kindOf(mode) + ", not an ordinary file: it is not used.";
+}
+
+int flagsFor(OpenFor how) {
+    switch (how) {
+        case OpenFor::Read:
+            return O_RDONLY;
+        case OpenFor::ReadWrite:
+            return O_RDWR;
+        case OpenFor::ReadWriteCreate:
+            return O_RDWR | O_CREAT;
+        case OpenFor::Append:
+            return O_WRONLY | O_APPEND | O_CREAT;
+        case OpenFor::Truncate:
+            return O_WRONLY | O_TRUNC | O_CREAT;
+    }
+    return O_RDONLY;
+}
+
+// Where the symbolic link at path leads, when it leads to a name in the
+// folder that holds it; "" when it leads anywhere else (or cannot be told).
+std::string targetInItsFolder(const std::string& path) {
+    std::error_code ec;
+    const fs::path p(path);
+    const fs::path folder = fs::canonical(p.parent_path().empty() ? fs::path(".") : p.parent_path(), ec);
+    if (ec) return {};
+    const fs::path target = fs::weakly_canonical(p, ec);
+    if (ec || target.parent_path() != folder) return {};
+    return target.string();
+}
+
+// Opens with the descriptor flags of a held or guarded file. A FIFO or a
+// device is never waited on (O_NONBLOCK until it is seen to be an ordinary
+// file).
+int openRaw(const std::string& path, int flags) {
+    for (;;) {
+        const int fd = ::open(path.c_str(), flags | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY | O_NONBLOCK, 0666);
+        if (fd >= 0 || errno != EINTR) return fd;
+    }
+}
+
+Opened finish(int fd, const std::string& path) {
+    Opened o;
+    struct stat st {};
+    if (::fstat(fd, &st) != 0) {
+        o.error = "Cannot open the file " + quoted(path) + ": " + sysText(errno);
+        ::close(fd);
+        return o;
+    }
+    if (!S_ISREG(st.st_mode)) {
+        o.error = notOrdinary(path, st.st_mode);
+        ::close(fd);
+        return o;
+    }
+    const int fl = ::fcntl(fd, F_GETFL);
+    if (fl < 0 || ::fcntl(fd, F_SETFL, fl & ~O_NONBLOCK) != 0) {
+        o.error = "Cannot open the file " + quoted(path) + ": " + sysText(errno);
+        ::close(fd);
+        return o;
+    }
+    o.fd = fd;
+    return o;
+}
+
+#endif
+
+bool writeAll(int fd, std::string_view bytes) {
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+#ifndef _WIN32
+        const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+        if (n < 0 && errno == EINTR) continue;
+#else
+        const int n = ::_write(fd, bytes.data() + done, static_cast<unsigned>(bytes.size() - done));
+#endif
+        if (n <= 0) return false;
+        done += static_cast<std::size_t>(n);
+    }
+    return true;
+}
+
+int closeFd(int fd) {
+#ifndef _WIN32
+    return ::close(fd);
+#else
+    return ::_close(fd);
+#endif
+}
+
+}  // namespace
+
+#ifndef _WIN32
+
+Opened open(const std::string& given, OpenFor how) {
+    const std::string path = fileSystemPath(given);
+    const int flags = flagsFor(how);
+    int fd = openRaw(path, flags);
+    if (fd < 0 && errno == ELOOP) {
+        // The name is a symbolic link. Reading follows it (the file read is
+        // checked for what it is); writing follows it only to a file beside
+        // it in the same folder.
+        std::string target;
+        if (how == OpenFor::Read) {
+            fd = ::open(path.c_str(), flags | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+        } else {
+            target = targetInItsFolder(path);
+            if (target.empty()) {
+                Opened o;
+                o.error = "The file " + quoted(given) +
+                          " is a symbolic link that leads out of its folder: nothing is written through it.";
+                return o;
+            }
+            fd = openRaw(target, flags);
+        }
+    }
+    if (fd < 0) {
+        const int err = errno;
+        Opened o;
+        o.missing = err == ENOENT;
+        if (err == ENXIO)
+            o.error = "The file " + quoted(given) +
+                      " is a FIFO (named pipe) or a device, not an ordinary file: it is not used.";
+        else if (err == EISDIR)
+            o.error = "The file " + quoted(given) + " is a folder, not an ordinary file: it is not used.";
+        else if (err == ENOENT && (flags & O_CREAT))
+            o.error = "Cannot create the file " + quoted(given) + ": " + sysText(err);
+        else if (err == ENOENT)
+            o.error = "The file " + quoted(given) + " does not exist.";
+        else
+            o.error = "Cannot open the file " + quoted(given) + ": " + sysText(err);
+        return o;
+    }
+    Opened o = finish(fd, given);
+    return o;
+}
+
+Opened createTemporary(const std::string& given) {
+    const std::string path = fileSystemPath(given);
+    Opened o;
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        const int fd = openRaw(path, O_WRONLY | O_CREAT | O_EXCL);
+        if (fd >= 0) return finish(fd, given);
+        if (errno == EINTR) continue;
+        if (errno != EEXIST) break;
+        // Left there before: a link is removed itself, never followed.
+        struct stat st {};
+        if (::lstat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) {
+            o.error = "Cannot create the temporary file " + quoted(given) + ": a folder of that name is in the way.";
+            return o;
+        }
+        if (::unlink(path.c_str()) != 0 && errno != ENOENT) break;
+    }
+    o.error = "Cannot create the temporary file " + quoted(given) + ": " + sysText(errno);
+    return o;
+}
+
+std::string whyNotReadable(const std::string& given, std::uint64_t maxBytes, bool* missing) {
+    if (missing) *missing = false;
+    struct stat st {};
+    if (::stat(fileSystemPath(given).c_str(), &st) != 0) {
+        if (errno == ENOENT || errno == ENOTDIR) {
+            if (missing) *missing = true;
+            return {};
+        }
+        return "Cannot read the file " + quoted(given) + ": " + sysText(errno);
+    }
+    if (!S_ISREG(st.st_mode)) return notOrdinary(given, st.st_mode);
+    if (static_cast<std::uint64_t>(st.st_size) > maxBytes)
+        return "The file " + quoted(given) + " holds " + std::to_string(st.st_size) + " bytes, more than the " +
+               std::to_string(maxBytes) + " it may hold: it is not read.";
+    return {};
+}
+
+#else
+
+Opened open(const std::string& path, OpenFor how) {
+    Opened o;
+    int flags = _O_BINARY | _O_NOINHERIT;
+    switch (how) {
+        case OpenFor::Read:
+            flags |= _O_RDONLY;
+            break;
+        case OpenFor::ReadWrite:
+            flags |= _O_RDWR;
+            break;
+        case OpenFor::ReadWriteCreate:
+            flags |= _O_RDWR | _O_CREAT;
+            break;
+        case OpenFor::Append:
+            flags |= _O_WRONLY | _O_APPEND | _O_CREAT;
+            break;
+        case OpenFor::Truncate:
+            flags |= _O_WRONLY | _O_TRUNC | _O_CREAT;
+            break;
+    }
+    o.fd = ::_wopen(fs::path(path).wstring().c_str(), flags, _S_IREAD | _S_IWRITE);
+    if (o.fd < 0) {
+        o.missing = errno == ENOENT;
+        o.error = o.missing ? "The file " + quoted(path) + " does not exist."
+                            : "Cannot open the file " + quoted(path) + ": " + sysText(errno);
+    }
+    return o;
+}
+
+Opened createTemporary(const std::string& path) {
+    std::error_code ec;
+    fs::remove(fs::path(path), ec);
+    Opened o;
+    o.fd = ::_wopen(fs::path(path).wstring().c_str(), _O_BINARY | _O_NOINHERIT | _O_WRONLY | _O_CREAT | _O_EXCL,
+                    _S_IREAD | _S_IWRITE);
+    if (o.fd < 0) o.error = "Cannot create the temporary file " + quoted(path) + ": " + sysText(errno);
+    return o;
+}
+
+std::string whyNotReadable(const std::string& path, std::uint64_t maxBytes, bool* missing) {
+    if (missing) *missing = false;
+    std::error_code ec;
+    const auto st = fs::status(fs::path(path), ec);
+    if (st.type() == fs::file_type::not_found) {
+        if (missing) *missing = true;
+        return {};
+    }
+    if (st.type() != fs::file_type::regular)
+        return "The file " + quoted(path) + " is not an ordinary file: it is not used.";
+    const auto size = fs::file_size(fs::path(path), ec);
+    if (!ec && size > maxBytes)
+        return "The file " + quoted(path) + " holds " + std::to_string(size) + " bytes, more than the " +
+               std::to_string(maxBytes) + " it may hold: it is not read.";
+    return {};
+}
+
+#endif
+
+bool mayOpen(const std::string& path, OpenFor how, std::string& error) {
+    Opened o = open(path, how);
+    if (!o) {
+        error = o.error;
+        return false;
+    }
+    closeFd(o.fd);
+    return true;
+}
+
+void closeFile(int fd) {
+    if (fd >= 0) closeFd(fd);
+}
+
+std::FILE* openStream(const std::string& path, OpenFor how, std::string& error) {
+    Opened o = open(path, how);
+    if (!o) {
+        error = o.error;
+        return nullptr;
+    }
+    const char* mode = "rb";
+    switch (how) {
+        case OpenFor::Read:
+            mode = "rb";
+            break;
+        case OpenFor::ReadWrite:
+        case OpenFor::ReadWriteCreate:
+            mode = "r+b";
+            break;
+        case OpenFor::Append:
+            mode = "ab";
+            break;
+        case OpenFor::Truncate:
+            mode = "wb";
+            break;
+    }
+#ifndef _WIN32
+    std::FILE* f = ::fdopen(o.fd, mode);
+#else
+    std::FILE* f = ::_fdopen(o.fd, mode);
+#endif
+    if (!f) {
+        error = "Cannot open the file \"" + path + "\": " + sysText(errno);
+        closeFd(o.fd);
+    }
+    return f;
+}
+
+bool readWhole(const std::string& path, std::uint64_t maxBytes, std::string& bytes, std::string& error) {
+    bytes.clear();
+    Opened o = open(path, OpenFor::Read);
+    if (!o) {
+        error = o.error;
+        return false;
+    }
+    for (;;) {
+        char buf[65536];
+#ifndef _WIN32
+        const ssize_t n = ::read(o.fd, buf, sizeof buf);
+        if (n < 0 && errno == EINTR) continue;
+#else
+        const int n = ::_read(o.fd, buf, sizeof buf);
+#endif
+        if (n < 0) {
+            error = "Cannot read the file \"" + path + "\": " + sysText(errno);
+            closeFd(o.fd);
+            return false;
+        }
+        if (n == 0) break;
+        if (bytes.size() + static_cast<std::size_t>(n) > maxBytes) {
+            error = "The file \"" + path + "\" holds more than the " + std::to_string(maxBytes) +
+                    " bytes it may hold: it is not read.";
+            closeFd(o.fd);
+            bytes.clear();
+            return false;
+        }
+        bytes.append(buf, static_cast<std::size_t>(n));
+    }
+    closeFd(o.fd);
+    return true;
+}
+
+bool replaceWith(const std::string& path, std::string_view bytes, std::string& error, std::string_view tempSuffix) {
+    const std::string temp = path + std::string(tempSuffix);
+    Opened o = createTemporary(temp);
+    if (!o) {
+        error = o.error;
+        return false;
+    }
+    const bool written = writeAll(o.fd, bytes);
+    const int err = errno;
+    const bool closed = closeFd(o.fd) == 0;
+    std::error_code ec;
+    if (!written || !closed) {
+        error = "Cannot write the file \"" + temp + "\": " + sysText(written ? errno : err);
+        fs::remove(fs::path(fileSystemPath(temp)), ec);
+        return false;
+    }
+    fs::rename(fs::path(fileSystemPath(temp)), fs::path(fileSystemPath(path)), ec);
+    if (ec) {
+        error = "Cannot replace the file \"" + path + "\": " + ec.message();
+        fs::remove(fs::path(fileSystemPath(temp)), ec);
+        return false;
+    }
+    return true;
+}
+
+bool appendTo(const std::string& path, std::string_view bytes, std::string& error) {
+    Opened o = open(path, OpenFor::Append);
+    if (!o) {
+        error = o.error;
+        return false;
+    }
+    const bool written = writeAll(o.fd, bytes);
+    const int err = errno;
+    const bool closed = closeFd(o.fd) == 0;
+    if (!written || !closed) {
+        error = "Cannot write to the file \"" + path + "\": " + sysText(written ? errno : err);
+        return false;
+    }
+    return true;
+}
+
+bool copyReplacing(const std::string& from, const std::string& to, std::string& error, std::string_view tempSuffix) {
+    std::string bytes;
+    if (!readWhole(from, UINT64_MAX, bytes, error)) return false;
+    return replaceWith(to, bytes, error, tempSuffix);
+}
+
+}  // namespace vexal::guarded

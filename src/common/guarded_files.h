@@ -1,0 +1,80 @@
+#pragma once
+// Opening the files of a race folder so that the folder cannot be turned
+// against its user. Race folders travel between machines as archives, and an
+// archive may carry symbolic links and odd files (FIFOs, devices) under the
+// names the program uses.
+//
+// - Writing never goes through a symbolic link that leads out of the folder
+//   the file is named in: such a link is refused with its name. A link to a
+//   file beside it in the same folder is followed.
+// - Temporary files are created exclusively and without following a link: a
+//   name left at the temporary's place (an earlier write cut short, or a
+//   planted link) is removed, never written through.
+// - Only an ordinary file is read or written: a FIFO, a device, a socket or
+//   a folder is refused at once, never waited on, and a reader takes a file
+//   only up to a size it names.
+//
+// Every refusal comes back as a text that names the file and says why.
+
+#include <cstdint>
+#include <cstdio>
+#include <string>
+#include <string_view>
+
+namespace vexal::guarded {
+
+enum class OpenFor {
+    Read,             // an existing file, for reading only
+    ReadWrite,        // an existing file, for reading and writing
+    ReadWriteCreate,  // for reading and writing, created empty when missing
+    Append,           // for appending, created when missing
+    Truncate,         // for writing, emptied first, created when missing
+};
+
+// An open file descriptor (-1 when the open failed: error says why, naming
+// the file; missing tells a file that is not there from other failures).
+struct Opened {
+    int fd = -1;
+    bool missing = false;
+    std::string error;
+    explicit operator bool() const { return fd >= 0; }
+};
+
+Opened open(const std::string& path, OpenFor how);
+// Closes a descriptor open() gave.
+void closeFile(int fd);
+// The same as a stdio stream ("b" modes, closed on exec); null with error set.
+std::FILE* openStream(const std::string& path, OpenFor how, std::string& error);
+
+// Whether path can be opened as `how` says (it is opened and closed again):
+// for a writer that streams into a file it opens itself, refused (with the
+// reason in error) where open() would refuse it.
+bool mayOpen(const std::string& path, OpenFor how, std::string& error);
+
+// Creates path as a new, empty file for writing: exclusively, never through a
+// link. Whatever stands at the name first (a file or a link) is removed.
+Opened createTemporary(const std::string& path);
+
+// Writes bytes as the whole content of path: into a temporary beside it
+// (path + tempSuffix), then renamed over it, so the file is never half
+// written and a link standing at path is replaced, not written through.
+bool replaceWith(const std::string& path, std::string_view bytes, std::string& error,
+                 std::string_view tempSuffix = ".tmp~");
+// Writes bytes at the end of path (created when missing).
+bool appendTo(const std::string& path, std::string_view bytes, std::string& error);
+// Copies the ordinary file from over to (through a temporary, as replaceWith).
+bool copyReplacing(const std::string& from, const std::string& to, std::string& error,
+                   std::string_view tempSuffix = ".tmp~");
+
+// Reads path whole when it is an ordinary file of at most maxBytes.
+bool readWhole(const std::string& path, std::uint64_t maxBytes, std::string& bytes, std::string& error);
+
+// Why path cannot be read as an ordinary file of at most maxBytes ("" when it
+// can, or when it is missing: missing is then set). Nothing waits: a FIFO
+// is refused without being opened.
+std::string whyNotReadable(const std::string& path, std::uint64_t maxBytes, bool* missing = nullptr);
+
+// The largest file a reader of a whole file takes unless it names its own.
+inline constexpr std::uint64_t kMaxReadBytes = 64ull << 20;
+
+}  // namespace vexal::guarded

@@ -1,0 +1,185 @@
+// A race folder unpacked from an archive may hold symbolic links and odd files
+// (FIFOs, devices, folders) under the names the program uses: no write goes
+// through a link out of the folder, no temporary file is written through a
+// link, and no reader waits on a FIFO or reads a device without end.
+
+#include "common/guarded_files.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "common/ini_file.h"
+#include "common/path_routines.h"
+#include "support/temp_dir.h"
+
+#if defined(__linux__)
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
+
+namespace vexal {
+namespace {
+
+namespace fs = std::filesystem;
+using test::TempDir;
+
+#if defined(__linux__)
+
+constexpr const char* kVictimText = "export PATH=/usr/bin\n";
+
+struct Planted {
+    TempDir race, elsewhere;
+    std::string victim = elsewhere.file(".bashrc");
+    Planted() { TempDir::writeFile(victim, kVictimText); }
+    // A link at name in the race folder that leads to the victim.
+    std::string linkOut(const std::string& name) {
+        fs::create_symlink(victim, race.file(name));
+        return race.file(name);
+    }
+    bool victimUntouched() const { return TempDir::readFile(victim) == kVictimText; }
+};
+
+TEST(GuardedFilesTest, NoWriteGoesThroughALinkOutOfTheFolder) {
+    using guarded::OpenFor;
+    for (OpenFor how : {OpenFor::ReadWrite, OpenFor::ReadWriteCreate, OpenFor::Append, OpenFor::Truncate}) {
+        Planted p;
+        const std::string path = p.linkOut("GS.VXL");
+        guarded::Opened o = guarded::open(path, how);
+        EXPECT_FALSE(o) << int(how);
+        EXPECT_NE(o.error.find(path), std::string::npos) << o.error;
+        EXPECT_NE(o.error.find("link that leads out of its folder"), std::string::npos) << o.error;
+        std::string error;
+        EXPECT_EQ(guarded::openStream(path, how, error), nullptr);
+        EXPECT_NE(error.find(path), std::string::npos) << error;
+        EXPECT_TRUE(p.victimUntouched()) << int(how);
+    }
+    // A link through ".." out of the folder, and one to nowhere outside.
+    Planted p;
+    fs::create_directory(p.race.file("sub"));
+    fs::create_symlink("../" + p.elsewhere.path().filename().string() + "/.bashrc", p.race.file("up.log"));
+    fs::create_symlink(p.elsewhere.file("new.log"), p.race.file("nowhere.log"));
+    std::string error;
+    EXPECT_FALSE(guarded::appendTo(p.race.file("up.log"), "line\r\n", error));
+    EXPECT_FALSE(guarded::appendTo(p.race.file("nowhere.log"), "line\r\n", error));
+    EXPECT_TRUE(p.victimUntouched());
+    EXPECT_FALSE(fs::exists(p.elsewhere.file("new.log")));
+}
+
+// A link to a file beside it in the same folder (a race made on Windows,
+// "GS.LOG" linked as "GS.log") is followed.
+TEST(GuardedFilesTest, ALinkToAFileInTheSameFolderIsFollowed) {
+    TempDir race;
+    TempDir::writeFile(race.file("GS.LOG"), "one\r\n");
+    fs::create_symlink("GS.LOG", race.file("GS.log"));
+    std::string error;
+    ASSERT_TRUE(guarded::appendTo(race.file("GS.log"), "two\r\n", error)) << error;
+    EXPECT_EQ(TempDir::readFile(race.file("GS.LOG")), "one\r\ntwo\r\n");
+    EXPECT_TRUE(fs::is_symlink(race.file("GS.log")));
+}
+
+// Temporaries are made anew: whatever stands at their name (a link planted
+// there, a file left by a write cut short) is removed, never written through,
+// and the file they replace is replaced, not written through when it is a link.
+TEST(GuardedFilesTest, TemporariesAreCreatedAnewAndNeverThroughALink) {
+    for (const std::string suffix : {".tmp~", ".writing", ".tmp", ".copying"}) {
+        Planted p;
+        const std::string target = p.race.file("MENQ.ini");
+        p.linkOut("MENQ.ini" + suffix);
+        std::string error;
+        ASSERT_TRUE(guarded::replaceWith(target, "[CONTROL FILES]\r\n", error, suffix)) << error;
+        EXPECT_TRUE(p.victimUntouched()) << suffix;
+        EXPECT_FALSE(fs::is_symlink(target)) << suffix;
+        EXPECT_EQ(TempDir::readFile(target), "[CONTROL FILES]\r\n");
+        EXPECT_FALSE(fs::exists(fs::symlink_status(p.race.file("MENQ.ini" + suffix)))) << suffix;
+    }
+    // The target itself a link out: the link is replaced, the victim kept.
+    Planted p;
+    const std::string target = p.linkOut("SXM16.MLD");
+    TempDir::writeFile(p.race.file("SXM16.Mrc"), std::string(11760, 'L'));
+    std::string error;
+    ASSERT_TRUE(guarded::copyReplacing(p.race.file("SXM16.Mrc"), target, error)) << error;
+    EXPECT_TRUE(p.victimUntouched());
+    EXPECT_FALSE(fs::is_symlink(target));
+    EXPECT_EQ(TempDir::readFile(target).size(), 11760u);
+    // A folder in the temporary's place stops the write, with its name.
+    fs::create_directory(p.race.file("GS.ini.tmp~"));
+    EXPECT_FALSE(guarded::replaceWith(p.race.file("GS.ini"), "x", error));
+    EXPECT_NE(error.find("GS.ini.tmp~"), std::string::npos) << error;
+}
+
+// The control file written through writeIniLines and a report opened by the
+// report writer: the names the program writes in a race folder.
+TEST(GuardedFilesTest, ControlFilesAreNeverWrittenThroughAPlantedLink) {
+    Planted p;
+    p.linkOut("MENQ.ini.tmp~");
+    std::string error;
+    ASSERT_TRUE(writeIniLines(p.race.file("MENQ.ini"), {"[CONTROL FILES]", "x"}, &error)) << error;
+    EXPECT_TRUE(p.victimUntouched());
+    EXPECT_EQ(TempDir::readFile(p.race.file("MENQ.ini")), "[CONTROL FILES]\r\nx\r\n");
+    // The control file itself a link out: replaced, not written through.
+    Planted q;
+    q.linkOut("LADQ.ini");
+    ASSERT_TRUE(writeIniLines(q.race.file("LADQ.ini"), {"[MENS LADDER]"}, &error)) << error;
+    EXPECT_TRUE(q.victimUntouched());
+    EXPECT_FALSE(fs::is_symlink(q.race.file("LADQ.ini")));
+}
+
+// What a reader is given in place of an ordinary file: it is refused with its
+// name and what it is, at once (a FIFO with no writer would otherwise wait
+// for one for good, a device be read until memory runs out).
+TEST(GuardedFilesTest, ReadersTakeOnlyAnOrdinaryFileOfASaneSize) {
+    TempDir dir;
+    const std::string fifo = dir.file("MENQ.ini");
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    fs::create_directory(dir.file("Racers.csv"));
+    TempDir::writeFile(dir.file("big.txt"), std::string(5000, 'x'));
+    fs::create_symlink("/dev/zero", dir.file("zero.csv"));
+    struct Case {
+        std::string path, says;
+    } cases[] = {
+        {fifo, "FIFO"},
+        {"/dev/zero", "device"},
+        {dir.file("zero.csv"), "device"},
+        {dir.file("Racers.csv"), "folder"},
+        {dir.file("big.txt"), "5000 bytes"},
+    };
+    for (const auto& c : cases) {
+        const std::string why = guarded::whyNotReadable(c.path, 4096);
+        EXPECT_NE(why.find(c.path), std::string::npos) << why;
+        EXPECT_NE(why.find(c.says), std::string::npos) << why;
+        std::string bytes, error;
+        EXPECT_FALSE(guarded::readWhole(c.path, 4096, bytes, error)) << c.path;
+        EXPECT_NE(error.find(c.path), std::string::npos) << error;
+        EXPECT_TRUE(bytes.empty());
+        if (c.says == "5000 bytes") continue;  // a limit of readers alone
+        EXPECT_FALSE(guarded::open(c.path, guarded::OpenFor::Read)) << c.path;
+        // Nor is anything written to it.
+        EXPECT_FALSE(guarded::open(c.path, guarded::OpenFor::Append)) << c.path;
+    }
+    // The file routines of the program see no file there; an INI file reads
+    // as empty and says why.
+    int flag = 0;
+    EXPECT_EQ(FileExists(fifo, &flag), 0);
+    EXPECT_EQ(flag, 2);
+    EXPECT_EQ(FileExists("/dev/zero"), 0);
+    IniFile ini(fifo);
+    EXPECT_TRUE(ini.section("CONTROL FILES").empty());
+    EXPECT_NE(ini.error().find("FIFO"), std::string::npos) << ini.error();
+    IniFile huge(dir.file("big.txt"), 4096);
+    EXPECT_NE(huge.error().find("5000 bytes"), std::string::npos) << huge.error();
+    // An ordinary file is read whole; a missing one is said to be missing.
+    std::string bytes, error;
+    EXPECT_TRUE(guarded::readWhole(dir.file("big.txt"), 5000, bytes, error)) << error;
+    EXPECT_EQ(bytes.size(), 5000u);
+    bool missing = false;
+    EXPECT_EQ(guarded::whyNotReadable(dir.file("none.csv"), 10, &missing), "");
+    EXPECT_TRUE(missing);
+}
+
+#endif
+
+}  // namespace
+}  // namespace vexal

@@ -1,0 +1,124 @@
+// A race folder unpacked from an archive may hold links, at the names of the
+// race's own files, to any file the user can write. The race file, the racer
+// file, the timing log and the temporaries of their replacement never write
+// through such a link: the file is refused with its name, and the file the
+// link leads to is never touched, whether the link was there when the race
+// was opened or put in place of a held file while it was open.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "common/path_routines.h"
+#include "common/text_routines.h"
+#include "race_folder_test.h"
+#include "racefiles/held_files.h"
+#include "racefiles/race_file.h"
+#include "racefiles/race_settings.h"
+#include "racefiles/racer_file.h"
+#include "racefiles/record_io.h"
+#include "support/temp_dir.h"
+
+namespace vexal {
+namespace {
+
+#if defined(__linux__)
+
+namespace fs = std::filesystem;
+using test::TempDir;
+
+constexpr const char* kVictimText = "export PATH=/usr/bin\n";
+
+class PlantedLinksTest : public test::RaceFolderTest {
+protected:
+    TempDir elsewhere;
+    std::string victim = elsewhere.file(".bashrc");
+    void SetUp() override { TempDir::writeFile(victim, kVictimText); }
+    void plant(const std::string& path) {
+        std::error_code ec;
+        fs::remove(path, ec);
+        fs::create_symlink(victim, path);
+    }
+    bool victimUntouched() const { return TempDir::readFile(victim) == kVictimText; }
+    std::string log() const { return ChangeExt(race.RaceFilePath, "log"); }
+    static RacerRec named(const std::string& name) {
+        RacerRec r;
+        r.Name = rec::fitText(name, 30);
+        return r;
+    }
+};
+
+// Each of the race's files a link out of the folder when the race is opened.
+TEST_F(PlantedLinksTest, EachRaceFileThatIsALinkOutIsRefusedWithItsName) {
+    struct Case {
+        std::string name, path;
+        std::function<FileStatus()> write;
+    };
+    const std::vector<Case> cases = {
+        {"race file", race.RaceFilePath, [&] { return SaveRaceHdr(race, Course::Blue); }},
+        {"racer file", vxl, [&] { return WriteRacerRec(race, 3, named("Ann Lee")); }},
+        {"timing log", log(), [&] { return appendRaceLog(race, "00:00:01.00 start 3\r\n"); }},
+        {"timing log by its path", log(), [&] { return appendHeldLog(race, log(), "line\r\n"); }},
+    };
+    for (const Case& c : cases) {
+        race.heldFiles.drop();
+        plant(c.path);
+        for (bool inPass : {false, true}) {
+            RaceFilesPass pass(race);
+            if (!inPass) pass.end();
+            const FileStatus st = c.write();
+            EXPECT_FALSE(st.ok()) << c.name;
+            EXPECT_NE(st.message().find(c.path), std::string::npos) << c.name << ": " << st.message();
+            EXPECT_NE(st.message().find("link"), std::string::npos) << c.name << ": " << st.message();
+        }
+        EXPECT_TRUE(victimUntouched()) << c.name;
+        fs::remove(c.path);
+    }
+}
+
+// A held file replaced by a link while the race is open: the next pass sees
+// the change, and the link is refused.
+TEST_F(PlantedLinksTest, AHeldFileReplacedByALinkOutIsRefusedAtTheNextPass) {
+    ASSERT_TRUE(SaveRaceHdr(race, Course::Blue).ok());
+    ASSERT_TRUE(WriteRacerRec(race, 1, named("First")).ok());
+    ASSERT_TRUE(appendRaceLog(race, "first\r\n").ok());
+    for (const std::string& path : {vxl, log()}) {
+        {
+            RaceFilesPass pass(race);
+            ASSERT_TRUE(WriteRacerRec(race, 1, named("First")).ok());
+            ASSERT_TRUE(appendRaceLog(race, "line\r\n").ok());
+        }
+        const std::string link = path + ".planted";
+        fs::create_symlink(victim, link);
+        fs::rename(link, path);
+        RaceFilesPass pass(race);
+        const FileStatus st = path == vxl ? WriteRacerRec(race, 2, named("Second")) : appendRaceLog(race, "more\r\n");
+        EXPECT_FALSE(st.ok()) << path;
+        EXPECT_NE(st.message().find(path), std::string::npos) << st.message();
+        EXPECT_TRUE(victimUntouched()) << path;
+        fs::remove(path);
+    }
+}
+
+// Files replaced whole go through a temporary made anew: a link planted at
+// the temporary's name is removed, never written through.
+TEST_F(PlantedLinksTest, AReplacementNeverWritesThroughALinkAtItsTemporary) {
+    const std::string target = dir.file("GS.LST");
+    plant(target + ".writing");
+    ASSERT_TRUE(fileio::replaceFile(target, std::vector<std::uint8_t>(100, 'A')).ok());
+    EXPECT_TRUE(victimUntouched());
+    EXPECT_EQ(TempDir::readFile(target), std::string(100, 'A'));
+    // A copy likewise.
+    plant(dir.file("GS.BAK.writing"));
+    ASSERT_TRUE(fileio::copyFile(target, dir.file("GS.BAK")).ok());
+    EXPECT_TRUE(victimUntouched());
+    EXPECT_EQ(TempDir::readFile(dir.file("GS.BAK")), std::string(100, 'A'));
+}
+
+#endif
+
+}  // namespace
+}  // namespace vexal

@@ -1,0 +1,147 @@
+// A ski cross race folder unpacked from an archive may hold links, at the
+// names the ladder writes, to any file the user can write, and odd files (a
+// FIFO) or absurd control files in the control file's place. Opening, saving
+// and printing the ladder never write through such a link; the odd control
+// file is refused at once with its name.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <stdexcept>
+#include <string>
+
+#include "common/ini_file.h"
+#include "ladder_fixture.h"
+
+#if defined(__linux__)
+#include <sys/stat.h>
+#endif
+
+namespace vexal::test {
+namespace {
+
+#if defined(__linux__)
+
+namespace fs = std::filesystem;
+
+constexpr const char* kVictimText = "export PATH=/usr/bin\n";
+
+bool said(const ScriptedUi& ui, const std::string& text) {
+    for (const auto& b : ui.shown)
+        if (b.text.find(text) != std::string::npos) return true;
+    return false;
+}
+
+// Every name the ladder writes in the race folder, planted as a link out
+// before the ladder is opened: each is replaced by the program's own file,
+// and the file the link led to is untouched.
+TEST(RaceFolderFilesTest, LinksPlantedAtEveryNameTheLadderWritesLeadNowhere) {
+    LadderFixture f;
+    TempDir elsewhere;
+    const std::string victim = elsewhere.file(".bashrc");
+    TempDir::writeFile(victim, kVictimText);
+    const std::vector<std::string> names = {
+        "MENQ.ini.tmp~",
+        "SXM16.MLD.tmp~",
+        "SXM16.MLD",
+        "SXM16.rpf",
+        "SXM16.rpf.tmp~",
+        "SXM16-TMPLDRRPT.HTML",
+        "SXM16-TMPLDRRPT.HTML.tmp~",
+    };
+    for (const auto& name : names) fs::create_symlink(victim, f.dir.file(name));
+
+    const std::string ladder = f.openSixteen();
+    ASSERT_EQ(ladder, f.dir.file("SXM16.MLD")) << f.ui.lastBoxText();
+    f.sx.ShowLadderResults(ladder);
+    f.sx.PrintLadder();
+    EXPECT_EQ(TempDir::readFile(victim), kVictimText);
+    for (const char* name : {"SXM16.MLD", "SXM16.rpf", "SXM16-TMPLDRRPT.HTML"})
+        EXPECT_FALSE(fs::is_symlink(f.dir.file(name))) << name;
+    EXPECT_EQ(TempDir::readFile(ladder).size(), TempDir::readFile(f.dir.file("SXM16.Mrc")).size());
+    EXPECT_NE(TempDir::readFile(f.dir.file("MENQ.ini")).find("[CONTROL FILES]"), std::string::npos);
+}
+
+// The ladder file put in place by a link out while the ladder is open: a heat
+// saved then is refused with the file's name, and nothing is written through.
+TEST(RaceFolderFilesTest, AnOpenLadderReplacedByALinkOutIsNotWrittenThrough) {
+    LadderFixture f;
+    TempDir elsewhere;
+    const std::string victim = elsewhere.file("victim.MLD");
+    const std::string ladder = f.openSixteen();
+    TempDir::writeFile(victim, TempDir::readFile(ladder));
+    const std::string before = TempDir::readFile(victim);
+    fs::remove(ladder);
+    fs::create_symlink(victim, ladder);
+    // The ladder form runs the save under its error guard, which shows what
+    // the save throws.
+    std::string refused;
+    try {
+        f.enterHeat(9, {{18, "1"}, {11, "2"}, {26, "3"}, {19, "DNS4"}});
+    } catch (const std::runtime_error& e) {
+        refused = e.what();
+    }
+    EXPECT_EQ(TempDir::readFile(victim), before);
+    EXPECT_NE(refused.find(ladder), std::string::npos) << refused;
+    EXPECT_NE(refused.find("link that leads out of its folder"), std::string::npos) << refused;
+}
+
+// A FIFO in the control file's place would hold the program for good; a
+// device or a folder is no control file either. Each is refused at once,
+// with its name, and nothing is written.
+TEST(RaceFolderFilesTest, AControlFileThatIsNoOrdinaryFileIsRefusedWithItsName) {
+    struct Case {
+        std::string says;
+        std::function<void(const std::string&)> make;
+    } cases[] = {
+        {"FIFO", [](const std::string& p) { ASSERT_EQ(::mkfifo(p.c_str(), 0600), 0); }},
+        {"folder", [](const std::string& p) { fs::create_directory(p); }},
+        {"device", [](const std::string& p) { fs::create_symlink("/dev/zero", p); }},
+    };
+    for (const auto& c : cases) {
+        LadderFixture f;
+        const std::string control = f.dir.file("MENQ.ini");
+        c.make(control);
+        std::string own = "kept", other = "kept";
+        EXPECT_EQ(f.sx.ReadLadderControl(f.race.RaceFilePath, own, other), SkiCross::ControlRefused) << c.says;
+        EXPECT_EQ(own, "kept");
+        EXPECT_TRUE(said(f.ui, control)) << f.ui.lastBoxText();
+        EXPECT_TRUE(said(f.ui, c.says)) << f.ui.lastBoxText();
+        f.ui.shown.clear();
+        EXPECT_FALSE(f.sx.OpenQualificationRaces("OTHER Genders")) << c.says;
+        EXPECT_TRUE(said(f.ui, control)) << c.says;
+        EXPECT_FALSE(fs::exists(f.dir.file("LADQ.ini"))) << c.says;
+    }
+    // The partner's control file a FIFO.
+    LadderFixture f;
+    const std::string partner = f.dir.file("LADQ.ini");
+    ASSERT_EQ(::mkfifo(partner.c_str(), 0600), 0);
+    ASSERT_TRUE(writeIniLines(f.dir.file("MENQ.ini"), {"[CONTROL FILES]", f.dir.file("MENQ.ini"), partner}));
+    std::string own, other;
+    EXPECT_EQ(f.sx.ReadLadderControl(f.race.RaceFilePath, own, other), SkiCross::ControlRefused);
+    EXPECT_TRUE(said(f.ui, partner)) << f.ui.lastBoxText();
+}
+
+// A control file naming a path of a megabyte, or itself of ten: refused
+// (no system takes such a path), the long path cut short in the message.
+TEST(RaceFolderFilesTest, AControlFileNamingAnAbsurdlyLongPathIsRefused) {
+    for (std::size_t length : {std::size_t(5000), std::size_t(1) << 20, std::size_t(10) << 20}) {
+        LadderFixture f;
+        const std::string control = f.dir.file("MENQ.ini");
+        std::string path = f.dir.path().string() + "/";
+        while (path.size() < length) path += "abcdefgh/";
+        path += "M16.MLD";
+        TempDir::writeFile(control, "[CONTROL FILES]\r\n" + control + "\r\n[MENS LADDER]\r\n" + path + "\r\n");
+        std::string own = "kept", other = "kept";
+        EXPECT_EQ(f.sx.ReadLadderControl(f.race.RaceFilePath, own, other), SkiCross::ControlRefused) << length;
+        EXPECT_EQ(f.sx.MensLadderFile, "") << length;
+        ASSERT_EQ(f.ui.shown.size(), 1u) << length;
+        EXPECT_NE(f.ui.shown[0].text.find(control), std::string::npos) << length;
+        EXPECT_LT(f.ui.shown[0].text.size(), 2000u) << length;
+    }
+}
+
+#endif
+
+}  // namespace
+}  // namespace vexal::test
