@@ -180,7 +180,10 @@ public:
         int pad = 0;
         bool run2 = false;
         std::uint64_t stamp = 0;  // the held record the line was made from (0: none)
-        std::unique_ptr<std::array<std::string, 15>> fields;  // those it was made from (none: not known)
+        // The texts of the record it was made from, as the run's roster
+        // fields keep them (when fieldsKnown).
+        std::vector<std::string> fields;
+        bool fieldsKnown = false;
         std::string line;
     };
     std::vector<RosterMemo> rosterMemo;

@@ -193,22 +193,16 @@ void LiveLink::AddRosterLine(int lineNo, int bib, int category, const RacerRec& 
     }
     bool same = false;
     RosterMemo& m = rosterMemoFor(bib, category, same);
-    // Everything rosterLine reads of the racer: the first nine are all a
-    // run-1 line reads; run 2 reads the rest too.
-    const std::array<const std::string*, 15> fields{&racer.Start1,    &racer.Card,   &racer.CatText, &racer.Name,
-                                                    &racer.Birth,     &racer.NatClb, &racer.Club,    &racer.ParaClass,
-                                                    &racer.Factor,    &racer.Start2, &racer.Stat1,   &racer.Stat2,
-                                                    &racer.E1Sec,     &racer.E2Sec,  &racer.Total};
-    const std::size_t read = m.run2 ? fields.size() : 9;
+    // Everything a roster line of the run reads of the racer.
+    static const RacerFieldSet run1Fields(racerfield::RosterRun1), run2Fields(racerfield::RosterRun2);
+    const RacerFieldSet& fields = m.run2 ? run2Fields : run1Fields;
     // The line is known to stand for these fields, not for any held record.
     m.stamp = 0;
-    same = same && m.fields;
-    for (std::size_t i = 0; same && i < read; ++i) same = (*m.fields)[i] == *fields[i];
-    if (!same) {
+    if (!(same && m.fieldsKnown && fields.sameTexts(racer, m.fields))) {
         m.line = rosterLine(racer, bib, category, false);
         m.known = true;
-        if (!m.fields) m.fields = std::make_unique<std::array<std::string, 15>>();
-        for (std::size_t i = 0; i < read; ++i) (*m.fields)[i] = *fields[i];
+        fields.keepTexts(racer, m.fields);
+        m.fieldsKnown = true;
     }
     LiveRosterText += m.line;
 }
@@ -231,7 +225,7 @@ void LiveLink::AddHeldRosterLine(int lineNo, int bib, int category, const HeldRa
     m.stamp = racer.stamp;
     // The fields are not kept: a line made from a record given whole makes
     // its own again.
-    m.fields.reset();
+    m.fieldsKnown = false;
     LiveRosterText += m.line;
 }
 

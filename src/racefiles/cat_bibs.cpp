@@ -61,43 +61,62 @@ void BibListCursor::restart() {
     CurBib = 0;
 }
 
+bool BibListCursor::nextItem(long& from, long& to) {
+    for (;;) {
+        if (ListPos < 1) return false;
+        auto start = static_cast<std::size_t>(ListPos - 1);
+        std::size_t comma = list_.find(',', start);
+        std::string item = list_.substr(start, comma == std::string::npos ? std::string::npos : comma - start);
+        ListPos = comma == std::string::npos ? 0 : static_cast<long long>(comma) + 2;
+        std::size_t dash = item.find('-');
+        if (dash == std::string::npos) {
+            if (item.empty()) continue;
+            from = to = leadingBibValue(item);
+            // A 0 is the ghost of a parallel round's heat (a bye): it
+            // keeps its heat's place, and the racers after it stay listed.
+            if (from == 0 && item.find_first_of("0123456789") != std::string::npos) continue;
+            return true;
+        }
+        // A range: the part before the first "-" and the part after it.
+        std::string first = item.substr(0, dash);
+        if (first.empty()) continue;
+        std::size_t dash2 = item.find('-', dash + 1);
+        std::string last = item.substr(dash + 1, dash2 == std::string::npos ? std::string::npos : dash2 - dash - 1);
+        if (last.empty()) last = first;
+        from = leadingBibValue(first);
+        to = leadingBibValue(last);
+        return true;
+    }
+}
+
 int BibListCursor::next() {
     for (;;) {
         if (Phase == 1) {
-            if (ListPos < 1) {
+            if (!nextItem(RangeFrom, RangeTo)) {
                 CurBib = 0;
                 return 0;
             }
-            auto start = static_cast<std::size_t>(ListPos - 1);
-            std::size_t comma = list_.find(',', start);
-            std::string item = list_.substr(start, comma == std::string::npos ? std::string::npos : comma - start);
-            ListPos = comma == std::string::npos ? 0 : static_cast<long long>(comma) + 2;
-            std::size_t dash = item.find('-');
-            if (dash == std::string::npos) {
-                if (item.empty()) continue;
-                CurBib = leadingBibValue(item);
-                // A 0 is the ghost of a parallel round's heat (a bye): it
-                // keeps its heat's place, and the racers after it stay listed.
-                if (CurBib == 0 && item.find_first_of("0123456789") != std::string::npos) continue;
-                return static_cast<int>(CurBib);
-            }
-            // A range: the part before the first "-" and the part after it.
-            std::string from = item.substr(0, dash);
-            if (from.empty()) continue;
-            std::size_t dash2 = item.find('-', dash + 1);
-            std::string to = item.substr(dash + 1, dash2 == std::string::npos ? std::string::npos : dash2 - dash - 1);
-            if (to.empty()) to = from;
-            RangeFrom = leadingBibValue(from);
-            RangeTo = leadingBibValue(to);
             CurBib = RangeFrom - 1;
             Phase = 3;
             continue;
         }
-        // Phase 3: step through the range.
+        // Phase 3: step through the range (a single bib is a range of one).
         ++CurBib;
         if (RangeFrom <= CurBib && CurBib <= RangeTo) return static_cast<int>(CurBib);
         Phase = 1;
     }
+}
+
+bool BibListCursor::gives(int bib) {
+    restart();
+    long from = 0, to = 0;
+    while (nextItem(from, to)) {
+        if (from > to) continue;  // a range that gives nothing
+        // A walk ends at the first bib below 1 it gives.
+        if (from < 1) return false;
+        if (from <= bib && bib <= to) return true;
+    }
+    return false;
 }
 
 BibListCursor catBibWalk(const RaceSettings& s, int cat) {
@@ -105,44 +124,13 @@ BibListCursor catBibWalk(const RaceSettings& s, int cat) {
     return BibListCursor(s.cat(cat).CatBibList);
 }
 
-namespace {
-
-// Each bib's category as the walks over the lists give it, worked out once
-// for the lists as they are and again whenever one of them changes: a pulse
-// asks for his racer's category without walking every list up to him.
-struct BibCategories {
-    std::vector<std::string> lists;    // the lists the table was built from, category 1 first
-    std::vector<std::uint16_t> ofBib;  // by bib (1..32767): the first category giving him, 0 none
-
-    bool builtFrom(const RaceSettings& s, int last) const {
-        if (static_cast<int>(lists.size()) != last) return false;
-        for (int c = 1; c <= last; ++c)
-            if (lists[static_cast<std::size_t>(c - 1)] != s.cat(c).CatBibList) return false;
-        return true;
-    }
-
-    void build(const RaceSettings& s, int last) {
-        lists.clear();
-        ofBib.assign(32768, 0);
-        for (int c = 1; c <= last; ++c) {
-            lists.push_back(s.cat(c).CatBibList);
-            BibListCursor walk = catBibWalk(s, c);
-            for (int b = walk.next(); b >= 1; b = walk.next()) {
-                std::uint16_t& known = ofBib[static_cast<std::size_t>(b)];
-                if (known == 0) known = static_cast<std::uint16_t>(c);
-            }
-        }
-    }
-};
-
-}  // namespace
-
 int CategoryOfBib(const RaceSettings& s, int bib) {
     const int last = std::min<int>(s.NumCats, s.catTableBound());
     if (bib < 1 || bib > 32767 || last < 1) return 0;
-    thread_local BibCategories table;
-    if (!table.builtFrom(s, last)) table.build(s, last);
-    return table.ofBib[static_cast<std::size_t>(bib)];
+    // Each list is read item by item: a range is looked at whole, not walked.
+    for (int c = 1; c <= last; ++c)
+        if (catBibWalk(s, c).gives(bib)) return c;
+    return 0;
 }
 
 void CatBibRange(const RaceSettings& race, int cat, int& lowest, int& highest) {

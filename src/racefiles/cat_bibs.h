@@ -19,8 +19,14 @@ public:
     int next();
     // Back to the start of the list.
     void restart();
+    // Whether a walk over the whole list, ended at the first bib below 1
+    // it gives, gives the bib (the walk starts again from the start).
+    bool gives(int bib);
 
 private:
+    // The next item of the list as a range of bibs (a single bib: from ==
+    // to); false at the list's end. Empty items and ghosts are stepped over.
+    bool nextItem(long& from, long& to);
     std::string list_;
     int Phase = 1;          // 1 take the next item, 3 step through a range
     long long ListPos = 1;  // 1-based position of the next item; below 1 when used up

@@ -56,10 +56,10 @@ public:
 
     // Racer n's FinFlg, read from his record's bytes without decoding him.
     FileResult<std::int16_t> finFlg(RacerFile& f, int n) {
-        if (const Kept* k = current(n)) return k->stale ? rec::getInt16(k->bytes.data(), kFinFlgOffset) : k->racer.FinFlg;
+        if (const Kept* k = current(n)) return k->stale ? finFlgOfRecord(k->bytes.data()) : k->racer.FinFlg;
         auto bytes = recordBytes(f, n);
         if (!bytes) return bytes.status();
-        return *bytes ? rec::getInt16(*bytes, kFinFlgOffset) : RacerRec().FinFlg;
+        return *bytes ? finFlgOfRecord(*bytes) : RacerRec().FinFlg;
     }
 
     FileResult<RacerRec> read(RacerFile& f, int n) {
@@ -95,7 +95,6 @@ public:
 private:
     static constexpr std::size_t kKept = 64;  // at most 255: slotOf_ holds their places
     static constexpr int kBibs = 32768;
-    static constexpr int kFinFlgOffset = 899;
     static constexpr int kBlockRecords = 16;
     static constexpr std::size_t kBlocks = 4;
 

@@ -16,6 +16,13 @@
 
 namespace vexal {
 
+// The race file's own way to the buffers of the records it read and wrote.
+struct RaceRecordBufferAccess {
+    static RaceHeader& header(RaceSettings& s) { return s.recordBuffers.header_; }
+    static CategoryRec& category(RaceSettings& s) { return s.recordBuffers.category_; }
+    static BestTimesRec& bestTimes(RaceSettings& s) { return s.recordBuffers.bestTimes_; }
+};
+
 namespace {
 
 using Bytes = std::vector<std::uint8_t>;
@@ -26,22 +33,6 @@ std::string trim(const std::string& t) {
     if (a == std::string::npos) return {};
     std::size_t b = t.find_last_not_of(' ');
     return t.substr(a, b - a + 1);
-}
-
-// Two doubles stored alike: == would take 0.0 for -0.0.
-bool sameBits(double a, double b) {
-    return std::bit_cast<std::uint64_t>(a) == std::bit_cast<std::uint64_t>(b);
-}
-
-// The header's values equal to the settings' own, numbers bit for bit.
-bool sameHeaderFields(const RaceHeaderFields& h, const RaceHeaderFields& s) {
-    if (!(h == s)) return false;
-    for (std::size_t k = 0; k < h.TrapDistance.size(); ++k)
-        if (!sameBits(h.TrapDistance[k], s.TrapDistance[k])) return false;
-    return sameBits(h.StartDelay, s.StartDelay) && sameBits(h.FinishDelay, s.FinishDelay) &&
-           sameBits(h.StartInterval, s.StartInterval) && sameBits(h.MaxOnCourse, s.MaxOnCourse) &&
-           sameBits(h.MinOnCourse, s.MinOnCourse) && sameBits(h.SyncOffset, s.SyncOffset) &&
-           sameBits(h.SyncStamp, s.SyncStamp);
 }
 
 std::string quoted(const std::string& path) {
@@ -525,8 +516,7 @@ FileResult<RaceLoadReport> LoadRaceHdr(RaceSettings& s, int cat, Course course, 
     const int dspMenuId = s.DspBoard.MenuId;
     const int mtxMenuId = s.MtxBoard.MenuId;
     const RacerLoadCols loadCols = s.RacerLoadCols;
-    s.headerBuffer = hdr;
-    s.headerEncoded = false;
+    RaceRecordBufferAccess::header(s) = hdr;
     static_cast<RaceHeaderFields&>(s) = hdr;
     s.CurCat = curCat;
     s.LiveLinkOn = hdr.LiveLinkOn == 1;
@@ -577,8 +567,7 @@ FileResult<RaceLoadReport> LoadRaceHdr(RaceSettings& s, int cat, Course course, 
         if (s.catTableBound() < s.NumCats) s.Cats.resize(static_cast<std::size_t>(s.NumCats) + 1);
         s.Best[static_cast<std::size_t>(ci)].reset();
         if (c > 0) {
-            s.categoryBuffer = catRec;
-            s.categoryEncoded = false;
+            RaceRecordBufferAccess::category(s) = catRec;
             CategorySettings& cs = s.cat(c);
             cs.CatRacers = catRec.CatRacers;
             cs.CatBibPad = catRec.CatBibPad;
@@ -591,8 +580,7 @@ FileResult<RaceLoadReport> LoadRaceHdr(RaceSettings& s, int cat, Course course, 
             s.PairRacers = catRec.PairRacers;
             s.Run2IncludeDnx = catRec.Run2IncludeDnx;
 
-            s.bestTimesBuffer = bestRec;
-            s.bestTimesEncoded = false;
+            RaceRecordBufferAccess::bestTimes(s) = bestRec;
             BestTimes& bt = s.Best[static_cast<std::size_t>(ci)];
             s.NextStartPos[static_cast<std::size_t>(ci)] = bestRec.NextStartPos;
             for (std::size_t k = 1; k <= 15; ++k) {
@@ -664,78 +652,46 @@ FileStatus SaveRaceHdr(RaceSettings& s, Course course) {
         return st;
     };
 
-    // Each record is encoded only when its values differ from those its
-    // buffer's bytes were encoded from: encoding the same values over the
-    // same bytes again would give the same bytes.
-    RaceHeader& h = s.headerBuffer;
-    const std::int16_t liveLinkOn = s.LiveLinkOn ? 1 : 0;
-    const bool headerSame = s.headerEncoded && h.LiveLinkOn == liveLinkOn && sameHeaderFields(h, s);
-    // The boards' worked-out fields follow from their own fields, and those
-    // last encoded were worked out before: header values equal to them,
-    // worked-out fields included, are worked out already.
-    if (headerSame)
-        s.TimerCommSettings =
-            joinSerialSettings(s.TimerComPort, s.TimerBaud, s.TimerParity, s.TimerDataBits, s.TimerStopBits);
-    else
-        refreshDerivedSettings(s);
-    if (!headerSame) {
-        static_cast<RaceHeaderFields&>(h) = s;
-        h.LivePcAddress = trim(s.LivePcAddress);
-        h.LiveLinkOn = liveLinkOn;
-        h.Version = kRaceFileVersion;
-        encodeRaceHeader(h, h.raw.data());
-        s.headerEncoded = true;
-    }
+    // Each record is encoded over the bytes of the last record of its kind
+    // read or written, which keep the spare and filler bytes.
+    RaceHeader& h = RaceRecordBufferAccess::header(s);
+    refreshDerivedSettings(s);
+    static_cast<RaceHeaderFields&>(h) = s;
+    h.LivePcAddress = trim(s.LivePcAddress);
+    h.LiveLinkOn = s.LiveLinkOn ? 1 : 0;
+    h.Version = kRaceFileVersion;
+    encodeRaceHeader(h, h.raw.data());
     if (auto st = write(1, h.raw.data()); !st) return st;
 
     if (withCategory) {
         const CategorySettings& cs = s.cat(c);
-        CategoryRec& cr = s.categoryBuffer;
-        const bool categorySame = s.categoryEncoded && cr.CatRacers == cs.CatRacers &&
-                                  cr.CatBibPad == cs.CatBibPad && cr.CatPenaltyRuns == cs.CatPenaltyRuns &&
-                                  sameBits(cr.CatPenaltyTime, cs.CatPenaltyTime) && cr.CatBibList == cs.CatBibList &&
-                                  cr.Run2Invert == s.Run2Invert && cr.Run2Reverse == s.Run2Reverse &&
-                                  cr.Run2ByFinish == s.Run2ByFinish && cr.PairRacers == s.PairRacers &&
-                                  cr.Run2IncludeDnx == s.Run2IncludeDnx;
-        if (!categorySame) {
-            cr.CatRacers = cs.CatRacers;
-            cr.CatBibPad = cs.CatBibPad;
-            cr.CatPenaltyRuns = cs.CatPenaltyRuns;
-            cr.CatPenaltyTime = cs.CatPenaltyTime;
-            cr.CatBibList = cs.CatBibList;
-            cr.Run2Invert = s.Run2Invert;
-            cr.Run2Reverse = s.Run2Reverse;
-            cr.Run2ByFinish = s.Run2ByFinish;
-            cr.PairRacers = s.PairRacers;
-            cr.Run2IncludeDnx = s.Run2IncludeDnx;
-            encodeCategoryRec(cr, cr.raw.data());
-            s.categoryEncoded = true;
-        }
+        CategoryRec& cr = RaceRecordBufferAccess::category(s);
+        cr.CatRacers = cs.CatRacers;
+        cr.CatBibPad = cs.CatBibPad;
+        cr.CatPenaltyRuns = cs.CatPenaltyRuns;
+        cr.CatPenaltyTime = cs.CatPenaltyTime;
+        cr.CatBibList = cs.CatBibList;
+        cr.Run2Invert = s.Run2Invert;
+        cr.Run2Reverse = s.Run2Reverse;
+        cr.Run2ByFinish = s.Run2ByFinish;
+        cr.PairRacers = s.PairRacers;
+        cr.Run2IncludeDnx = s.Run2IncludeDnx;
+        encodeCategoryRec(cr, cr.raw.data());
         if (auto st = write(categoryRecNo(c), cr.raw.data()); !st) return st;
 
-        BestTimesRec& br = s.bestTimesBuffer;
+        BestTimesRec& br = RaceRecordBufferAccess::bestTimes(s);
         const BestTimes& bt = s.Best[static_cast<std::size_t>(ci)];
-        const std::int16_t nextStartPos = s.NextStartPos[static_cast<std::size_t>(ci)];
-        bool bestSame = s.bestTimesEncoded && br.NextStartPos == nextStartPos &&
-                        br.BestTimesText == s.BestTimesText && br.CatCodex == cs.CatCodex &&
-                        br.CatForerunner == cs.CatForerunner;
-        for (std::size_t k = 1; bestSame && k <= 15; ++k)
-            bestSame = sameBits(br.BestTime[k], bt.BestTime[k]) && br.BestBib[k] == bt.BestBib[k] &&
-                       sameBits(br.TopTime[k], bt.TopTime[k]) && br.TopBib[k] == bt.TopBib[k];
-        if (!bestSame) {
-            br.NextStartPos = nextStartPos;
-            for (std::size_t k = 1; k <= 15; ++k) {
-                br.BestTime[k] = bt.BestTime[k];
-                br.BestBib[k] = bt.BestBib[k];
-                br.TopTime[k] = bt.TopTime[k];
-                br.TopBib[k] = bt.TopBib[k];
-            }
-            br.BestTimesText = s.BestTimesText;
-            br.CatCodex = cs.CatCodex;
-            br.CatForerunner = cs.CatForerunner;
-            encodeBestTimesRec(br, br.raw.data());
-            s.bestTimesEncoded = true;
+        br.NextStartPos = s.NextStartPos[static_cast<std::size_t>(ci)];
+        for (std::size_t k = 1; k <= 15; ++k) {
+            br.BestTime[k] = bt.BestTime[k];
+            br.BestBib[k] = bt.BestBib[k];
+            br.TopTime[k] = bt.TopTime[k];
+            br.TopBib[k] = bt.TopBib[k];
         }
+        br.BestTimesText = s.BestTimesText;
+        br.CatCodex = cs.CatCodex;
+        br.CatForerunner = cs.CatForerunner;
+        encodeBestTimesRec(br, br.raw.data());
         if (auto st = write(bestTimesRecNo(c, ci), br.raw.data()); !st) return st;
         // Until the Blue course has started, its best times also stand for the Red course.
         if (course == Course::Blue && br.NextStartPos == 0)

@@ -50,6 +50,21 @@ struct CategorySettings {
     bool operator==(const CategorySettings&) const = default;
 };
 
+// The last record of each kind read from or written to the race file:
+// their spare and filler bytes go back into the next record written of that
+// kind. Only the race file's own code reads and writes them.
+class RaceRecordBuffers {
+public:
+    // CatsCreated as the race file held it when last read or written.
+    std::int16_t storedCatsCreated() const { return header_.CatsCreated; }
+
+private:
+    friend struct RaceRecordBufferAccess;
+    RaceHeader header_;
+    CategoryRec category_;
+    BestTimesRec bestTimes_;
+};
+
 struct RaceSettings : RaceHeaderFields {
     // Path of the race file ("...cfg"); empty = no race open.
     std::string RaceFilePath;
@@ -89,15 +104,8 @@ struct RaceSettings : RaceHeaderFields {
     int PairedBib = 0;
     int ParRaceCount = 0;
 
-    // The last record of each kind read or written: their spare and filler
-    // bytes go back into the next record written of that kind.
-    RaceHeader headerBuffer;
-    CategoryRec categoryBuffer;
-    BestTimesRec bestTimesBuffer;
-    // Whether a buffer's bytes are the encoding of its values as they stand
-    // (set by a save, cleared when a read puts a record there): a save that
-    // finds the values unchanged need not encode them again.
-    bool headerEncoded = false, categoryEncoded = false, bestTimesEncoded = false;
+    // The records the race file last read or wrote.
+    RaceRecordBuffers recordBuffers;
 
     // Not a setting: the race's files held open while this race is open.
     mutable HeldRaceFiles heldFiles;

@@ -210,9 +210,8 @@ FileStatus checkFilesForTiming(const RaceSettings& s) {
                                    std::to_string(RacerRec::kSize) + " bytes. Nothing was timed.");
     // Only each racer's category is looked at, straight from his record's bytes.
     static const auto [catOffset, catWidth] = [] {
-        for (const auto& f : racerRecFields())
-            if (f.name == "Cat") return std::pair{f.offset, f.width};
-        return std::pair{0, 0};
+        const auto& f = racerRecField("Cat");
+        return std::pair{f.offset, f.width};
     }();
     // The records are read 111 at a time (nine reads), into room that is
     // not cleared first.

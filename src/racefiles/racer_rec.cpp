@@ -4,6 +4,7 @@
 #include <bit>
 #include <cstdint>
 #include <cstring>
+#include <stdexcept>
 #include <string_view>
 
 #include "common/text_routines.h"
@@ -12,6 +13,13 @@ namespace vexal {
 
 namespace {
 using R = RacerRec;
+
+// A text of the record itself, with what reads it besides the file.
+void addText(FieldTable<R>& t, const char* name, int offset, int width, std::string R::*member, unsigned uses) {
+    t.push_back(textField<R>(name, offset, width, [member](R& r) -> std::string& { return r.*member; }));
+    t.back().member = member;
+    t.back().uses = uses;
+}
 }  // namespace
 
 void ClearPointTimes(RacerRec& racer, int curRun) {
@@ -35,21 +43,22 @@ void addTimingPointFields(FieldTable<R>& t, const std::string& group, int k, int
 }
 
 void addRunTimeFields(FieldTable<R>& t, int at) {
-#define TXT(name, off, w) t.push_back(textField<R>(#name, off, w, [](R& r) -> std::string& { return r.name; }))
+    using namespace racerfield;
+#define TXT(name, off, w, uses) addText(t, #name, off, w, &R::name, uses)
 #define DBL(name, off) t.push_back(doubleField<R>(#name, off, [](R& r) -> double& { return r.name; }))
     DBL(S1Tod, at);
     DBL(F1Tod, at + 8);
-    TXT(E1Sec, at + 16, 9);
-    TXT(H1Calc, at + 25, 1);
-    TXT(H1STod, at + 26, 12);
-    TXT(H1FTod, at + 38, 12);
+    TXT(E1Sec, at + 16, 9, RosterRun2);
+    TXT(H1Calc, at + 25, 1, 0);
+    TXT(H1STod, at + 26, 12, 0);
+    TXT(H1FTod, at + 38, 12, 0);
     DBL(S2Tod, at + 50);
     DBL(F2Tod, at + 58);
-    TXT(E2Sec, at + 66, 9);
-    TXT(H2Calc, at + 75, 1);
-    TXT(H2STod, at + 76, 12);
-    TXT(H2FTod, at + 88, 12);
-    TXT(Total, at + 100, 9);
+    TXT(E2Sec, at + 66, 9, RosterRun2);
+    TXT(H2Calc, at + 75, 1, 0);
+    TXT(H2STod, at + 76, 12, 0);
+    TXT(H2FTod, at + 88, 12, 0);
+    TXT(Total, at + 100, 9, RunLine | RosterRun2);
 #undef TXT
 #undef DBL
 }
@@ -57,24 +66,24 @@ void addRunTimeFields(FieldTable<R>& t, int at) {
 namespace {
 
 FieldTable<R> buildTable() {
+    using namespace racerfield;
     FieldTable<R> t;
-#define TXT(name, off, w) t.push_back(textField<R>(#name, off, w, [](R& r) -> std::string& { return r.name; }))
-#define DBL(name, off) t.push_back(doubleField<R>(#name, off, [](R& r) -> double& { return r.name; }))
+#define TXT(name, off, w, uses) addText(t, #name, off, w, &R::name, uses)
 #define INT(name, off) t.push_back(int16Field<R>(#name, off, [](R& r) -> std::int16_t& { return r.name; }))
-    TXT(Start1, 0, 3);
-    TXT(Start2, 3, 3);
-    TXT(Cat, 6, 3);
-    TXT(Bib, 9, 4);
-    TXT(Name, 13, 30);
-    TXT(Card, 43, 7);
-    TXT(NatClb, 50, 5);
-    TXT(Club, 55, 5);
-    TXT(Birth, 60, 4);
-    TXT(CatText, 64, 3);
-    TXT(ParaClass, 67, 10);
-    TXT(Factor, 77, 10);
+    TXT(Start1, 0, 3, RunLine | RosterRun1);
+    TXT(Start2, 3, 3, RosterRun2);
+    TXT(Cat, 6, 3, 0);
+    TXT(Bib, 9, 4, RunLine);
+    TXT(Name, 13, 30, RunLine | RosterRun1 | RosterRun2);
+    TXT(Card, 43, 7, RosterRun1 | RosterRun2);
+    TXT(NatClb, 50, 5, RosterRun1 | RosterRun2);
+    TXT(Club, 55, 5, RosterRun1 | RosterRun2);
+    TXT(Birth, 60, 4, RosterRun1 | RosterRun2);
+    TXT(CatText, 64, 3, RosterRun1 | RosterRun2);
+    TXT(ParaClass, 67, 10, RosterRun1 | RosterRun2);
+    TXT(Factor, 77, 10, RosterRun1 | RosterRun2);
     addRunTimeFields(t, 87);
-    TXT(TotalKey, 196, 9);
+    TXT(TotalKey, 196, 9, 0);
     for (int k = 0; k < 7; ++k) addTimingPointFields(t, "Sect", k, 205 + 40 * k, false);
     for (int k = 0; k < 7; ++k) {
         auto idx = static_cast<std::size_t>(k);
@@ -85,16 +94,15 @@ FieldTable<R> buildTable() {
             textField<R>(n + "SumDif", 494 + 18 * k, 9, [idx](R& r) -> std::string& { return r.SumSect[idx].SumDif; }));
     }
     for (int k = 0; k < 7; ++k) addTimingPointFields(t, "Run1Sect", k, 611 + 40 * k, true);
-    TXT(Stat1, 891, 3);
-    TXT(Stat2, 894, 3);
-    TXT(Edit1, 897, 1);
-    TXT(Edit2, 898, 1);
+    TXT(Stat1, 891, 3, RunLine | RosterRun2);
+    TXT(Stat2, 894, 3, RosterRun2);
+    TXT(Edit1, 897, 1, 0);
+    TXT(Edit2, 898, 1, 0);
     INT(FinFlg, 899);
     INT(FinPos, 901);
     INT(Spare, 903);
-    TXT(Version, 905, 4);
+    TXT(Version, 905, 4, 0);
 #undef TXT
-#undef DBL
 #undef INT
     return t;
 }
@@ -104,6 +112,48 @@ FieldTable<R> buildTable() {
 const FieldTable<RacerRec>& racerRecFields() {
     static const FieldTable<RacerRec> table = buildTable();
     return table;
+}
+
+const FieldDef<RacerRec>& racerRecField(std::string_view name) {
+    for (const auto& f : racerRecFields())
+        if (f.name == name) return f;
+    throw std::logic_error("The racer record has no field " + std::string(name) + ".");
+}
+
+std::int16_t finFlgOfRecord(const std::uint8_t* bytes) {
+    static const int at = racerRecField("FinFlg").offset;
+    return rec::getInt16(bytes, at);
+}
+
+RacerFieldSet::RacerFieldSet(unsigned use) {
+    for (const auto& f : racerRecFields()) {
+        if ((f.uses & use) == 0) continue;
+        if (f.kind != FieldKind::Text || !f.member)
+            throw std::logic_error("The racer record's field " + f.name + " is read as a text of the record itself.");
+        texts_.push_back(f.member);
+        if (!spans_.empty() && spans_.back().second == f.offset)
+            spans_.back().second += f.width;
+        else
+            spans_.emplace_back(f.offset, f.offset + f.width);
+    }
+}
+
+bool RacerFieldSet::sameBytes(const std::uint8_t* a, const std::uint8_t* b) const {
+    for (const auto& [from, to] : spans_)
+        if (std::memcmp(a + from, b + from, static_cast<std::size_t>(to - from)) != 0) return false;
+    return true;
+}
+
+bool RacerFieldSet::sameTexts(const RacerRec& racer, const std::vector<std::string>& kept) const {
+    if (kept.size() != texts_.size()) return false;
+    for (std::size_t i = 0; i < texts_.size(); ++i)
+        if (racer.*texts_[i] != kept[i]) return false;
+    return true;
+}
+
+void RacerFieldSet::keepTexts(const RacerRec& racer, std::vector<std::string>& kept) const {
+    kept.resize(texts_.size());
+    for (std::size_t i = 0; i < texts_.size(); ++i) kept[i] = racer.*texts_[i];
 }
 
 namespace {

@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "racefiles/record_codec.h"
 
@@ -84,8 +86,44 @@ struct RacerRec {
 // those stay). The record is not read or written.
 void ClearPointTimes(RacerRec& racer, int curRun);
 
+// What reads a field of the racer record besides the file itself: the
+// bits of FieldDef::uses in the racer record's field table. Whatever keeps an
+// output made from a record keys on the fields of that output's use, taken
+// from the table: a field added to the table with its uses reaches every
+// output that reads it.
+namespace racerfield {
+// The run line, start entry and counters a run-list build works out.
+inline constexpr unsigned RunLine = 1;
+// A live-link roster line in run 1, and in run 2.
+inline constexpr unsigned RosterRun1 = 2;
+inline constexpr unsigned RosterRun2 = 4;
+}  // namespace racerfield
+
 // The field table of the current record.
 const FieldTable<RacerRec>& racerRecFields();
+// The field of that name in it; throws std::logic_error when there is none.
+const FieldDef<RacerRec>& racerRecField(std::string_view name);
+
+// A racer's FinFlg read from his record's bytes, without decoding him.
+std::int16_t finFlgOfRecord(const std::uint8_t* bytes);
+
+// The fields of the current record that one use (racerfield bits) reads,
+// from the table.
+class RacerFieldSet {
+public:
+    // Throws std::logic_error when a field of the use is not a text of the
+    // record itself (sameTexts and keepTexts only read those).
+    explicit RacerFieldSet(unsigned use);
+    // Whether two records' bytes are alike in every field of the set.
+    bool sameBytes(const std::uint8_t* a, const std::uint8_t* b) const;
+    // Whether the record's texts of the set are those keepTexts kept.
+    bool sameTexts(const RacerRec& racer, const std::vector<std::string>& kept) const;
+    void keepTexts(const RacerRec& racer, std::vector<std::string>& kept) const;
+
+private:
+    std::vector<std::pair<int, int>> spans_;  // [from, to) in the record's bytes, neighbours joined
+    std::vector<std::string RacerRec::*> texts_;
+};
 
 // Adds the run-time fields S1Tod .. Total, a block laid out alike in every
 // version of the racer file; at is S1Tod's offset.

@@ -55,6 +55,12 @@ struct FieldDef {
     std::function<std::string&(Rec&)> text;
     std::function<std::int16_t&(Rec&)> int16;
     std::function<double&(Rec&)> dbl;
+    // What reads the field besides the file, as bits the record type names
+    // (0: nothing else).
+    unsigned uses = 0;
+    // The member holding a text field of the record itself (not of a part
+    // of it); null for any other field.
+    std::string Rec::*member = nullptr;
 };
 
 template <class Rec>
@@ -62,19 +68,19 @@ using FieldTable = std::vector<FieldDef<Rec>>;
 
 template <class Rec>
 FieldDef<Rec> textField(std::string name, int offset, int width, std::function<std::string&(Rec&)> at) {
-    FieldDef<Rec> f{std::move(name), offset, width, FieldKind::Text, {}, {}, {}};
+    FieldDef<Rec> f{std::move(name), offset, width, FieldKind::Text, {}, {}, {}, 0, nullptr};
     f.text = std::move(at);
     return f;
 }
 template <class Rec>
 FieldDef<Rec> int16Field(std::string name, int offset, std::function<std::int16_t&(Rec&)> at) {
-    FieldDef<Rec> f{std::move(name), offset, 2, FieldKind::Int16, {}, {}, {}};
+    FieldDef<Rec> f{std::move(name), offset, 2, FieldKind::Int16, {}, {}, {}, 0, nullptr};
     f.int16 = std::move(at);
     return f;
 }
 template <class Rec>
 FieldDef<Rec> doubleField(std::string name, int offset, std::function<double&(Rec&)> at) {
-    FieldDef<Rec> f{std::move(name), offset, 8, FieldKind::Double, {}, {}, {}};
+    FieldDef<Rec> f{std::move(name), offset, 8, FieldKind::Double, {}, {}, {}, 0, nullptr};
     f.dbl = std::move(at);
     return f;
 }

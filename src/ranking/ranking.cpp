@@ -235,28 +235,18 @@ namespace {
 
 // Records read at a time: the buffer they go through stays small.
 constexpr int kReadChunk = 64;
-// Where FinFlg lies in a racer record.
-constexpr int kFinFlgAt = 899;
-
 // Whether two racer records hold the same bytes in every field the run
-// line, the start entry and the counters are worked out from: Start1, Bib,
-// Name, Total and Stat1.
+// line, the start entry and the counters are worked out from.
 bool sameLineFields(const std::uint8_t* a, const std::uint8_t* b) {
-    constexpr std::array<std::pair<int, int>, 4> ranges{{{0, 3}, {9, 43}, {187, 196}, {891, 894}}};
-    for (const auto& [from, to] : ranges)
-        if (!std::equal(a + from, a + to, b + from)) return false;
-    return true;
+    static const RacerFieldSet fields(racerfield::RunLine);
+    return fields.sameBytes(a, b);
 }
 
 // Whether two racer records hold the same bytes in every field a roster
-// line reads: Start1, Name, Card, NatClb, Club, Birth, CatText, ParaClass
-// and Factor; in run 2 also Start2, E1Sec, E2Sec, Total, Stat1 and Stat2.
+// line of the run reads.
 bool sameRosterFields(const std::uint8_t* a, const std::uint8_t* b, bool run2) {
-    constexpr std::array<std::pair<int, int>, 6> ranges{{{0, 6}, {13, 87}, {103, 112}, {153, 162}, {187, 196}, {891, 897}}};
-    const size_t read = run2 ? ranges.size() : 2;
-    for (size_t i = 0; i < read; ++i)
-        if (!std::equal(a + ranges[i].first, a + ranges[i].second, b + ranges[i].first)) return false;
-    return true;
+    static const RacerFieldSet run1Fields(racerfield::RosterRun1), run2Fields(racerfield::RosterRun2);
+    return (run2 ? run2Fields : run1Fields).sameBytes(a, b);
 }
 
 // A stamp no record held before had, in any build of any ranking.
@@ -609,7 +599,7 @@ bool Ranking::readBuildRacers(RacerFileLease& file, const std::vector<int>& bibs
             r.held = true;
             r.blank = false;
             r.stamp = newRecordStamp();
-            r.finFlg = rec::getInt16(bytes, kFinFlgAt);
+            r.finFlg = finFlgOfRecord(bytes);
             r.context = -1;
         }
         i = j;

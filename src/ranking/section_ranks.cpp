@@ -383,89 +383,25 @@ private:
 
 }  // namespace
 
-bool SectionRankTables::memoHolds(const BuildMemo& m, const std::vector<BuildRow>& rows) const {
-    if (m.total != static_cast<int>(rows.size()) || m.inUse != columnInUse) return false;
-    for (size_t i = 0; i < rows.size(); ++i) {
-        const BuildRow& r = rows[i];
-        if (r.bib != m.bibs[i] || r.rowStart != m.rowStarts[i] || r.rankStart != m.rankStarts[i] ||
-            static_cast<char>(r.ranked) != m.ranked[i] ||
-            std::memcmp(r.value, m.values[i].data(), sizeof(double) * kRankColumns) != 0)
-            return false;
-    }
-    return true;
-}
-
-void SectionRankTables::keepMemo(BuildMemo& m, const std::vector<BuildRow>& rows, bool rowZeroHeld) {
-    m.total = static_cast<int>(rows.size());
-    m.inUse = columnInUse;
-    m.bibs.clear();
-    m.rowStarts.clear();
-    m.rankStarts.clear();
-    m.ranked.clear();
-    m.values.resize(rows.size());
-    for (size_t i = 0; i < rows.size(); ++i) {
-        const BuildRow& r = rows[i];
-        m.bibs.push_back(r.bib);
-        m.rowStarts.push_back(r.rowStart);
-        m.rankStarts.push_back(r.rankStart);
-        m.ranked.push_back(static_cast<char>(r.ranked));
-        std::memcpy(m.values[i].data(), r.value, sizeof(double) * kRankColumns);
-    }
-    m.rank = INTRANK;
-    m.start = INTSTART;
-    m.tme = INTTME;
-    m.gap = INTGAP;
-    m.units = units_;
-    m.gapsCurrent = gapsCurrent_;
-    m.sortedTo = sortedTo_;
-    m.gapsRef = gapsRef_;
-    m.rowZeroHeld = rowZeroHeld;
-}
-
-void SectionRankTables::restoreMemo(const BuildMemo& m) {
-    // What sortRows writes, and only that.
-    for (int c = 0; c < kRankColumns; ++c) {
-        const auto cu = static_cast<size_t>(c);
-        INTRANK[cu] = m.rank[cu];
-        INTSTART[cu] = m.start[cu];
-        INTTME[cu] = m.tme[cu];
-        INTGAP[cu] = m.gap[cu];
-        units_[cu] = m.units[cu];
-        gapsCurrent_[cu] = m.gapsCurrent[cu];
-        sortedTo_[cu] = m.sortedTo[cu];
-        if (c < 2 || !ChannelInUse(c)) continue;
-        gapsRef_[cu] = m.gapsRef[cu];
-        for (int row = 1; row <= m.total; ++row)
-            INTPOS[cu][static_cast<size_t>(INTRANK[cu][static_cast<size_t>(row)])] = static_cast<std::int16_t>(row);
-        if (c == kFinishColumn && m.rowZeroHeld) INTPOS[cu][0] = 1;
-    }
-    count = m.total;
-}
-
 bool SectionRankTables::buildSorted(const std::vector<BuildRow>& rows) {
     if (rows.empty()) return true;
-    for (const BuildMemo& m : memos_) {
-        if (memoHolds(m, rows)) {
-            restoreMemo(m);
-            return true;
-        }
-    }
-    // A kept build of the same racers in the same order: its columns' order
-    // is where the sort starts.
+    // An earlier build of the same racers in the same order: its columns'
+    // order is where the sort starts (any order sorts to the same tables).
     const std::array<std::vector<int>, kRankColumns>* hint = nullptr;
-    for (const BuildMemo& m : memos_) {
-        if (m.total == static_cast<int>(rows.size()) &&
-            std::equal(rows.begin(), rows.end(), m.bibs.begin(), [](const BuildRow& r, int bib) { return r.bib == bib; })) {
+    for (const SortMemo& m : memos_) {
+        if (m.bibs.size() == rows.size() && std::equal(rows.begin(), rows.end(), m.bibs.begin(),
+                                                       [](const BuildRow& r, int bib) { return r.bib == bib; })) {
             hint = &m.order;
             break;
         }
     }
     bool rowZeroHeld = false;
-    BuildMemo& kept = memos_[static_cast<size_t>(nextMemo_)];
+    SortMemo& kept = memos_[static_cast<size_t>(nextMemo_)];
     // The memo written may be the hint itself: sortRows reads the hint
     // before it writes the order, and a failed sort writes nothing.
     if (!sortRows(rows, rowZeroHeld, hint, kept.order)) return false;
-    keepMemo(kept, rows, rowZeroHeld);
+    kept.bibs.clear();
+    for (const BuildRow& r : rows) kept.bibs.push_back(r.bib);
     nextMemo_ = 1 - nextMemo_;
     return true;
 }

@@ -119,28 +119,15 @@ private:
                   const std::array<std::vector<int>, kRankColumns>* hint,
                   std::array<std::vector<int>, kRankColumns>& order);
 
-    // What a sorted build left in the tables, with the build it came from: a
-    // build of the same racers with the same values (a category made
-    // current again, as the ranking of a racer of another category does)
-    // puts it back instead of sorting again.
-    struct BuildMemo {
-        int total = -1;
-        std::array<bool, kRankColumns> inUse{};
-        std::vector<int> bibs, rowStarts, rankStarts;
-        std::vector<char> ranked;
-        std::vector<std::array<double, kRankColumns>> values;
-        std::array<std::vector<int>, kRankColumns> rank, start;
-        std::array<std::vector<double>, kRankColumns> tme, gap;
-        std::array<std::vector<TimeUnits>, kRankColumns> units;
-        std::array<int, kRankColumns> gapsCurrent{}, sortedTo{};
-        std::array<double, kRankColumns> gapsRef{};
-        bool rowZeroHeld = false;
+    // The order each column of a sorted build ended in, with the racers of
+    // the build: the sort of the next build of the same racers starts from
+    // it (a category made current again, as the ranking of a racer of
+    // another category does).
+    struct SortMemo {
+        std::vector<int> bibs;
         std::array<std::vector<int>, kRankColumns> order;  // racers by final position, by column
     };
-    bool memoHolds(const BuildMemo& m, const std::vector<BuildRow>& rows) const;
-    void keepMemo(BuildMemo& m, const std::vector<BuildRow>& rows, bool rowZeroHeld);
-    void restoreMemo(const BuildMemo& m);
-    std::array<BuildMemo, 2> memos_;
+    std::array<SortMemo, 2> memos_;
     int nextMemo_ = 0;
 
     // A row's value, kept in INTTME and in whole units.

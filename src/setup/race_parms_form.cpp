@@ -172,7 +172,7 @@ void RaceParmsForm::gotFocus(int row) {
     ParmRow& r = rows[static_cast<std::size_t>(row)];
     PrevText = r.text;
     // The menu was used while the form stayed open: the row shows its stored answer again.
-    if (setup_.menuFree() && setup_.race.headerBuffer.CatsCreated > 0) {
+    if (setup_.menuFree() && setup_.race.recordBuffers.storedCatsCreated() > 0) {
         r.text = Answers[static_cast<std::size_t>(row)];
         PrevText = r.text;
         notify();

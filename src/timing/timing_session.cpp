@@ -618,13 +618,17 @@ void TimingSession::timerLinkLost(const std::string& cause) {
 
 // ---- Refresh ----
 
+void TimingSession::forgetKeptRows() {
+    rowBibs.forget();
+    // What the rows keep besides is worked out afresh as well.
+    for (auto& course : onCourseMemo_)
+        for (OnCourseRowMemo& m : course) m.clockKnown = false;
+    for (CountdownText& c : countdown_) c.known = false;
+}
+
 void TimingSession::refresh() {
     if (recordsChanged_) {
-        rowBibs.forget();
-        // What the rows keep besides is worked out afresh as well.
-        for (auto& course : onCourseMemo_)
-            for (OnCourseRowMemo& m : course) m.clockKnown = false;
-        for (CountdownText& c : countdown_) c.known = false;
+        forgetKeptRows();
         recordsChanged_ = false;
     }
     grid.RunningTime.text = linkDown_ ? LinkClosedText : SyncedTimeOfDay(PulseLine, ResyncSwitch, 0);

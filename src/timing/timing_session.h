@@ -184,6 +184,10 @@ public:
     // it shows of the course tables changed; only the running times and
     // the colours they decide are new on every tick.
     void recordsMayHaveChanged() { recordsChanged_ = true; }
+    // Everything the rows keep from tick to tick is forgotten at once: the
+    // next refresh reads every racer it shows and works every row out
+    // afresh, whatever it was told.
+    void forgetKeptRows();
 
     const TimingCounters& counters() const { return counters_; }
     // A timer line waits for the next pass.

@@ -96,6 +96,62 @@ TEST(HeldRosterLines, AreTheLinesOfTheWholeRecords) {
     EXPECT_EQ(none.decodes, 2);
 }
 
+// A field of a racer's record given another value of its kind: a text
+// filled with a letter of its own, a number moved on.
+void changeField(const FieldDef<RacerRec>& f, RacerRec& r, char letter) {
+    switch (f.kind) {
+        case FieldKind::Text:
+            f.text(r) = std::string(static_cast<std::size_t>(f.width), letter);
+            break;
+        case FieldKind::Int16:
+            ++f.int16(r);
+            break;
+        case FieldKind::Double:
+            f.dbl(r) = f.dbl(r) + 1.5;
+            break;
+    }
+}
+
+// A racer with a value in every field a roster line of either run shows.
+RacerRec rosterRacer() {
+    RacerRec r;
+    r.Start1 = "  4";
+    r.Start2 = "  9";
+    r.Name = fitText("Anna Berg", 30);
+    r.Card = fitText("5012", 7);
+    r.NatClb = fitText("SUI", 5);
+    r.Club = fitText("SC", 5);
+    r.Birth = "1999";
+    r.CatText = "U21";
+    r.ParaClass = fitText("LW2", 10);
+    r.Factor = "00.9000000";
+    r.E1Sec = fitText("00061.20", 9);
+    r.E2Sec = fitText("00062.35", 9);
+    r.Total = fitText("00123.55", 9);
+    return r;
+}
+
+TEST(HeldRosterLines, ARecordChangedInAnyOneFieldGivesTheLineOfTheNewRecord) {
+    // Every field of the record in turn, in both runs: the line the link
+    // keeps for the bib is the one a link that never saw him makes.
+    RaceFolder race({"1-8"});
+    race.s.cat(1).CatBibPad = 0;
+    for (const int run : {1, 2}) {
+        race.s.CurRun = static_cast<std::int16_t>(run);
+        for (const auto& f : racerRecFields()) {
+            SCOPED_TRACE("run " + std::to_string(run) + ", " + f.name);
+            LiveLink held{LiveParts{race.s, *race.ranking, race.boxes, race.texts, race.clock}};
+            RacerRec r = rosterRacer();
+            held.AddRosterLine(1, 3, 1, r);
+            changeField(f, r, '7');
+            held.AddRosterLine(1, 3, 1, r);
+            LiveLink fresh{LiveParts{race.s, *race.ranking, race.boxes, race.texts, race.clock}};
+            fresh.AddRosterLine(1, 3, 1, r);
+            EXPECT_EQ(held.LiveRosterText, fresh.LiveRosterText);
+        }
+    }
+}
+
 // What a build leaves, compared one by one.
 void expectSameBuild(Ranking& kept, LiveLink& keptLive, Ranking& fresh, LiveLink& freshLive, const std::string& step) {
     SCOPED_TRACE(step);
@@ -235,6 +291,50 @@ TEST(HeldBuildRecords, BuildAsARankingThatReadsEveryRecordAfresh) {
     compare(1, "without the speed trap");
     race.useChannel(kChanSpd1, "C3 ");
     compare(1, "with the speed trap again");
+}
+
+TEST(HeldBuildRecords, ARecordChangedInAnyOneFieldBuildsAsAfresh) {
+    // Every field of a racer's record changed alone in the file between
+    // two builds, in both runs: the build that keeps what it read before
+    // leaves what a ranking that reads everything afresh leaves, down to
+    // the roster lines the live link is given.
+    RaceFolder race({"1-6"}, "N");
+    race.useChannel(kChanInt1, "C2 ");
+    race.useChannel(kChanSpd1, "C3 ");
+    for (int bib = 1; bib <= 6; ++bib) {
+        RacerRec r = rosterRacer();
+        r.Bib = rightText(std::to_string(bib), 4);
+        r.Cat = "  1";
+        r.Start1 = rightText(std::to_string(bib), 3);
+        r.Start2 = rightText(std::to_string(7 - bib), 3);
+        r.Total = fitText("000" + std::to_string(60 + bib) + ".20", 9);
+        r.Sect[1].IntSec = fitText("000" + std::to_string(20 + bib) + ".10", 9);
+        r.Sect[1].TrapSpd = fitText(std::to_string(80 + bib) + ".4", 6);
+        r.FinFlg = 1;
+        race.writeRecord(bib, r);
+    }
+    race.s.CurCat[0] = 1;
+    ASSERT_TRUE(SaveRaceHdr(race.s, Course::Blue).ok());
+    LiveLink keptLive{LiveParts{race.s, *race.ranking, race.boxes, race.texts, race.clock}};
+    Ranking kept(race.s, race.blue, race.red, race.boxes, keptLive, race.clock);
+    char letter = 'A';
+    for (const int run : {1, 2}) {
+        race.s.CurRun = static_cast<std::int16_t>(run);
+        kept.BuildRunList(Course::Blue, 1);
+        for (const auto& f : racerRecFields()) {
+            if (f.name == "Version") continue;  // a record of another version is no racer of this file
+            RacerRec r = race.read(4);
+            changeField(f, r, letter);
+            letter = letter == 'Z' ? 'A' : static_cast<char>(letter + 1);
+            race.writeRecord(4, r);
+            kept.BuildRunList(Course::Blue, 1);
+            CourseTables blue{Course::Blue}, red{Course::Red};
+            LiveLink freshLive{LiveParts{race.s, *race.ranking, race.boxes, race.texts, race.clock}};
+            Ranking fresh(race.s, blue, red, race.boxes, freshLive, race.clock);
+            fresh.BuildRunList(Course::Blue, 1);
+            expectSameBuild(kept, keptLive, fresh, freshLive, "run " + std::to_string(run) + ", " + f.name);
+        }
+    }
 }
 
 }  // namespace

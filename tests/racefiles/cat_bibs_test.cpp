@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <random>
 
 #include "common/time_units.h"
 #include "file_bytes.h"
@@ -121,6 +122,38 @@ TEST(CategoryOfBib, FollowsTheListsAsTheyAreNow) {
     EXPECT_EQ(CategoryOfBib(wide, 32767), 1);
     EXPECT_EQ(CategoryOfBib(wide, 32768), 0);
     EXPECT_EQ(CategoryOfBib(wide, -3), 0);
+}
+
+TEST(CategoryOfBib, IsTheFirstCategoryWhoseWalkGivesTheBib) {
+    // Lists of every shape a list can take, damaged ones too: the category
+    // of a bib is the first whose walk gives him before it ends.
+    const std::vector<std::string> parts = {"1-10", "5",   "0",           "-3",     "7-2",  "12-12", "20-",
+                                            "x",    "",    " 8 ",         "3-9-30", "-",    "25-40", "0-4",
+                                            "abc",  "9.6", "32760-40000", "15,16",  "2 - 6"};
+    std::mt19937 random(11);
+    for (int round = 0; round < 300; ++round) {
+        std::vector<std::string> lists;
+        const int cats = 1 + static_cast<int>(random() % 4);
+        for (int c = 0; c < cats; ++c) {
+            std::string list;
+            const int items = static_cast<int>(random() % 5);
+            for (int i = 0; i < items; ++i) list += (i ? "," : "") + parts[random() % parts.size()];
+            lists.push_back(list);
+        }
+        const RaceSettings s = raceWithLists(lists);
+        for (const int bib : {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 12, 15, 16, 20, 25, 30, 33, 40, 32767}) {
+            int expected = 0;
+            for (int c = 1; c <= cats && expected == 0; ++c) {
+                BibListCursor walk = catBibWalk(s, c);
+                for (int b = walk.next(); b >= 1; b = walk.next())
+                    if (b == bib) {
+                        expected = c;
+                        break;
+                    }
+            }
+            ASSERT_EQ(CategoryOfBib(s, bib), expected) << "bib " << bib << " round " << round;
+        }
+    }
 }
 
 TEST(CatBibWalk, AWalkInsideAWalkLeavesBothWhole) {

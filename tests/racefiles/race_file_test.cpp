@@ -4,7 +4,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <functional>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "file_bytes.h"
 #include "support/temp_dir.h"
@@ -344,7 +349,6 @@ TEST_F(RaceFileTest, EachSaveWritesWhatChangedSinceTheLastOne) {
         ASSERT_TRUE(SaveRaceHdr(s, Course::Blue).ok()) << what;
         const Bytes saved = test::readBytes(path);
         RaceSettings fresh = s;  // a copy holds no file and knows no earlier save
-        fresh.headerEncoded = fresh.categoryEncoded = fresh.bestTimesEncoded = false;
         ASSERT_TRUE(SaveRaceHdr(fresh, Course::Blue).ok()) << what;
         EXPECT_EQ(test::readBytes(path), saved) << what;
         // The save was right; the next change starts from it.
@@ -398,6 +402,82 @@ TEST_F(RaceFileTest, EachSaveWritesWhatChangedSinceTheLastOne) {
     ASSERT_TRUE(LoadRaceHdr(back, 2, Course::Blue, 0).ok());
     EXPECT_EQ(back.StartInterval, 12.5);
     EXPECT_EQ(back.cat(2).CatRacers, 33);
+}
+
+// Each value of a category's record and of its best-times record changed
+// alone between two saves of the same settings is in the file afterwards:
+// the race loaded again holds it. Between them the steps change every field
+// of both records' tables.
+TEST_F(RaceFileTest, EachCategoryAndBestTimesValueChangedAloneIsSaved) {
+    RaceSettings s = makeRace(2);
+    s.CurCat = {1, 1};
+    ASSERT_TRUE(SaveRaceHdr(s, Course::Blue).ok());
+    CategorySettings& cat = s.cat(1);
+    BestTimes& best = s.best(Course::Blue);
+    const std::vector<std::pair<std::string, std::function<void()>>> steps = {
+        {"CatRacers", [&] { cat.CatRacers = 19; }},
+        {"CatBibPad", [&] { cat.CatBibPad = 100; }},
+        {"CatPenaltyRuns", [&] { cat.CatPenaltyRuns = 2; }},
+        {"CatPenaltyTime", [&] { cat.CatPenaltyTime = 3.25; }},
+        {"CatBibList", [&] { cat.CatBibList = "101-119"; }},
+        {"Run2Invert", [&] { s.Run2Invert = 15; }},
+        {"Run2Reverse", [&] { s.Run2Reverse = 1; }},
+        {"Run2ByFinish", [&] { s.Run2ByFinish = 1; }},
+        {"PairRacers", [&] { s.PairRacers = 1; }},
+        {"Run2IncludeDnx", [&] { s.Run2IncludeDnx = 1; }},
+        {"NextStartPos", [&] { s.NextStartPos[0] = 7; }},
+        {"BestTime", [&] { std::ranges::fill(best.BestTime, 61.5); }},
+        {"BestBib", [&] { std::ranges::fill(best.BestBib, std::int16_t{4}); }},
+        {"TopTime", [&] { std::ranges::fill(best.TopTime, 59.75); }},
+        {"TopBib", [&] { std::ranges::fill(best.TopBib, std::int16_t{9}); }},
+        {"BestTimesText", [&] { s.BestTimesText = "  1:01.50   "; }},
+        {"CatCodex", [&] { cat.CatCodex = "X9"; }},
+        {"CatForerunner", [&] { cat.CatForerunner = "Y"; }},
+    };
+    // Which bytes of category 1's two records each save changed.
+    std::vector<bool> changedCat(kRaceRecordSize), changedBest(kRaceRecordSize);
+    Bytes before = test::readBytes(path);
+    for (const auto& [name, change] : steps) {
+        SCOPED_TRACE(name);
+        change();
+        ASSERT_TRUE(SaveRaceHdr(s, Course::Blue).ok());
+        const Bytes after = test::readBytes(path);
+        for (int i = 0; i < kRaceRecordSize; ++i) {
+            const auto at = [&](int record) { return static_cast<std::size_t>((record - 1) * kRaceRecordSize + i); };
+            if (before[at(categoryRecNo(1))] != after[at(categoryRecNo(1))])
+                changedCat[static_cast<std::size_t>(i)] = true;
+            if (before[at(bestTimesRecNo(1, 0))] != after[at(bestTimesRecNo(1, 0))])
+                changedBest[static_cast<std::size_t>(i)] = true;
+        }
+        before = after;
+        RaceSettings l = freshSettings();
+        ASSERT_TRUE(LoadRaceHdr(l, 1, Course::Blue, 0).ok());
+        EXPECT_EQ(l.cat(1), cat);
+        EXPECT_EQ(l.Run2Invert, s.Run2Invert);
+        EXPECT_EQ(l.Run2Reverse, s.Run2Reverse);
+        EXPECT_EQ(l.Run2ByFinish, s.Run2ByFinish);
+        EXPECT_EQ(l.PairRacers, s.PairRacers);
+        EXPECT_EQ(l.Run2IncludeDnx, s.Run2IncludeDnx);
+        EXPECT_EQ(l.NextStartPos[0], s.NextStartPos[0]);
+        const BestTimes& b = l.best(Course::Blue);
+        for (std::size_t k = 1; k <= 15; ++k) {
+            EXPECT_EQ(b.BestTime[k], best.BestTime[k]) << k;
+            EXPECT_EQ(b.BestBib[k], best.BestBib[k]) << k;
+            EXPECT_EQ(b.TopTime[k], best.TopTime[k]) << k;
+            EXPECT_EQ(b.TopBib[k], best.TopBib[k]) << k;
+        }
+        EXPECT_EQ(l.BestTimesText, s.BestTimesText);
+    }
+    // A field of either record that no step changed is a value the steps
+    // above do not yet try.
+    for (const auto& f : categoryRecFields())
+        EXPECT_TRUE(std::any_of(changedCat.begin() + f.offset, changedCat.begin() + f.offset + f.width,
+                                [](bool b) { return b; }))
+            << f.name << " was never changed";
+    for (const auto& f : bestTimesRecFields())
+        EXPECT_TRUE(std::any_of(changedBest.begin() + f.offset, changedBest.begin() + f.offset + f.width,
+                                [](bool b) { return b; }))
+            << f.name << " was never changed";
 }
 
 TEST_F(RaceFileTest, EveryHeaderSettingSurvivesSaveAndLoad) {

@@ -3,9 +3,8 @@
 // shows, sends to the board and posts to the live link exactly what a
 // screen that works every row out afresh on every tick does, after every
 // single tick. Two whole timing paths (rows, finish side, board output,
-// live port) take the same lines side by side; the second is told before
-// each tick that racer records may have changed, so it reads every racer
-// it shows again.
+// live port) take the same lines side by side; the second forgets before
+// each tick whatever its rows keep, so it reads every racer it shows again.
 
 #include <gtest/gtest.h>
 
@@ -52,7 +51,10 @@ struct Screen : test::TickScreenRig {
     }
 
     void tick() override {
-        if (afresh) session.recordsMayHaveChanged();
+        // Straight to what the rows keep, not through the notice the
+        // program gives when records may have changed: the screen that is
+        // checked must not be the one that checks it.
+        if (afresh) session.forgetKeptRows();
         TickScreenRig::tick();
     }
     bool waiting() {
