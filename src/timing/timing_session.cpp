@@ -550,7 +550,7 @@ void TimingSession::refresh() {
         const std::uint64_t generation = rowBibs.generation();
         for (std::size_t i = 1; i <= 3; ++i) {
             const std::string_view t = b.BestText[i];
-            topLabels_[i][0].write(grid, generation, rows.TopRow[i], t.substr(0, 35), colour::WindowText,
+            topLabels_[i][0].write(grid, generation, rows.TopRow[i], leadingColumns(t, 35), colour::WindowText,
                                    colour::WindowBack, 0, Zone::Blue);
             topLabels_[i][1].write(grid, generation, rows.TopTimeRow[i], t.size() >= 12 ? t.substr(t.size() - 12) : t,
                                    colour::WindowText, colour::WindowBack, 0, Zone::Blue);
