@@ -288,7 +288,7 @@ void paintLabel(Cells& cells, const ScreenLabel& l, int formRow, int formCol, in
                 int clipRows, int clipCols) {
     if (!l.visible || width <= 0) return;
     // No label is wider than the screen: the characters that can show fit.
-    std::array<char32_t, 2 * GridColumns> text{};
+    std::array<char32_t, 2 * GridColumns> text;
     const int most = std::min(width, static_cast<int>(text.size()));
     int len = 0;
     for (std::size_t at = 0; at < l.text.size() && len < most;) text[static_cast<std::size_t>(len++)] = nextChar(l.text, at);

@@ -157,7 +157,7 @@ std::string TimingSession::SyncedTimeOfDay(const std::string& line, int& check, 
         SaveRaceHdr(s, Course::Blue);
     }
     check = 1;
-    const TimeUnits c = wrapToDay(toUnits(now) - toUnits(s.SyncStamp) + toUnits(s.SyncOffset));
+    const TimeUnits c = syncedUnits(toUnits(now));
     // The text changes only when the tenths it shows do.
     const TimeUnits shown = roundUnits(c, 1);
     if (!timeOfDay_.known || timeOfDay_.shown != shown || timeOfDay_.hourPad != hourPad) {
@@ -167,6 +167,22 @@ std::string TimingSession::SyncedTimeOfDay(const std::string& line, int& check, 
         timeOfDay_.known = true;
     }
     return timeOfDay_.text;
+}
+
+TimeUnits TimingSession::syncedUnits(TimeUnits pc) const {
+    return wrapToDay(pc - toUnits(p_.race.SyncStamp) + toUnits(p_.race.SyncOffset));
+}
+
+int TimingSession::msUntilTimeOfDayMoves() const {
+    const RaceSettings& s = p_.race;
+    if (linkDown_ || !(s.SyncOffset > 0) || s.TimerLayout.ChanStart + s.TimerLayout.ChanLen == 0) return 100;
+    const TimeUnits now = toUnits(pcSeconds());
+    const TimeUnits shown = roundUnits(syncedUnits(now), 1);
+    // The PC clock moves in whole milliseconds: the first one that shows
+    // another tenth.
+    for (int ms = 1; ms < 100; ++ms)
+        if (roundUnits(syncedUnits(now + ms * 100), 1) != shown) return ms;
+    return 100;
 }
 
 // ---- Direct actions ----

@@ -157,6 +157,30 @@ TEST(TimingGrid, ALetterTakesOneCellWhateverItsBytes) {
     EXPECT_EQ(g.label(Zone::Blue, s)->text, "ÉÉÉÉÉÉÉÉÉÉÉÉ");
 }
 
+// The screen's heartbeat comes when the time of day it shows moves on a
+// tenth, not before and not later: one millisecond earlier the text is the
+// same, at the time named it has moved on.
+TEST(TimingScreenClock, TheHeartbeatComesWhenTheTimeOfDayShownMoves) {
+    TimingRace race;
+    race.start();
+    for (const int ms : {3, 44, 45, 49, 50, 51, 99, 100}) {
+        const std::int64_t at = 36000000 + 7 * 1000 + ms;
+        race.clock.setMsOfDay(at);
+        race.session.TimerHeartBeat();
+        const std::string shown = race.session.grid.RunningTime.text;
+        ASSERT_NE(TrimStr(shown), "") << "the clocks are synchronised";
+        const int wait = race.session.msUntilTimeOfDayMoves();
+        ASSERT_GE(wait, 1);
+        ASSERT_LE(wait, 100);
+        race.clock.setMsOfDay(at + wait - 1);
+        race.session.TimerHeartBeat();
+        EXPECT_EQ(race.session.grid.RunningTime.text, shown) << ms << " + " << wait - 1;
+        race.clock.setMsOfDay(at + wait);
+        race.session.TimerHeartBeat();
+        EXPECT_NE(race.session.grid.RunningTime.text, shown) << ms << " + " << wait;
+    }
+}
+
 TEST(TimingGrid, ZoneTablesKeepSlotsInCreationOrderWithAnEmptyRecordAfter) {
     TimingGrid g;
     EXPECT_EQ(g.AddScreenLabel("a", 1, 1, 5, "CENTRE", 0, 0, 1, 8, "header"), 1);

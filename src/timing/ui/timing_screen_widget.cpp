@@ -323,7 +323,8 @@ frmTimeMenu::frmTimeMenu(TimingSession& session, ScreenInput* input, QWidget* pa
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(screen_);
     timer1_.setInterval(100);
-    heartBeat_.setInterval(10);
+    heartBeat_.setSingleShot(true);
+    heartBeat_.setTimerType(Qt::PreciseTimer);
     connect(&timer1_, &QTimer::timeout, this, [this] { tick(); });
     connect(&heartBeat_, &QTimer::timeout, this, [this] { heartBeat(); });
     watchParent();
@@ -367,11 +368,13 @@ void frmTimeMenu::leaveHandler() {
 void frmTimeMenu::start() {
     session_.Load();
     timer1_.start();
-    heartBeat_.start();
+    beating_ = true;
+    heartBeat_.start(session_.msUntilTimeOfDayMoves());
 }
 
 void frmTimeMenu::stop() {
     timer1_.stop();
+    beating_ = false;
     heartBeat_.stop();
 }
 
@@ -386,6 +389,7 @@ void frmTimeMenu::heartBeat() {
     HandlerScope scope(this);
     session_.TimerHeartBeat();
     screen_->showChanges();
+    if (beating_) heartBeat_.start(session_.msUntilTimeOfDayMoves());
 }
 
 }  // namespace vexal

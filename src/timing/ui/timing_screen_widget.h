@@ -88,14 +88,17 @@ public:
     frmTimeMenu(TimingSession& session, ScreenInput* input = nullptr, QWidget* parent = nullptr);
 
     TimingScreenWidget* screen() const { return screen_; }
-    // Loads the session and starts Timer1 (100 ms) and TimerHeartBeat (10 ms).
+    // Loads the session and starts Timer1 (100 ms) and the heartbeat.
     void start();
     // Stops both timers (the screen unloads).
     void stop();
     // One 100 ms tick, as Timer1 does, and the cells it changed repainted.
     void tick();
     // One heartbeat, as TimerHeartBeat does (the time of day moves on), and
-    // the cells it changed repainted.
+    // the cells it changed repainted. While the form runs, the next beat
+    // comes when the time of day shown moves on a tenth of a second: on a
+    // quiet screen nothing else moves between ticks, and a laptop woken
+    // ten times a second instead of a hundred lasts longer on its battery.
     void heartBeat();
 
     // A key, a mouse event or a tick may leave timing, whose questions run
@@ -121,6 +124,7 @@ private:
     TimingScreenWidget* screen_;
     QTimer timer1_;
     QTimer heartBeat_;
+    bool beating_ = false;
 };
 
 }  // namespace vexal
