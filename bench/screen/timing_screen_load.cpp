@@ -280,7 +280,8 @@ CellDiff compareCells(const QImage& a, const QImage& b, const std::vector<std::s
             const bool sameModel = k < modelA.size() && k < modelB.size() && modelA[k] == modelB[k];
             if (sameModel) ++d.differingWithSameModel;
             if (d.where.size() < 40)
-                d.where.push_back((k < modelA.size() ? modelA[k] : "?") + " | " + (k < modelB.size() ? modelB[k] : "?"));
+                d.where.push_back((k < modelA.size() ? modelA[k] : "?") + " | " +
+                                  (k < modelB.size() ? modelB[k] : "?"));
         }
     return d;
 }
@@ -307,8 +308,8 @@ int compare(const QString& dir, const QString& other) {
             return 2;
         }
         const auto otherCells = readCells(other + "/cells.txt");
-        for (const auto& [name, a, b] : {std::tuple{"painted afresh", model, otherModel},
-                                         std::tuple{"as shown", shown, otherShown}}) {
+        for (const auto& [name, a, b] :
+             {std::tuple{"painted afresh", model, otherModel}, std::tuple{"as shown", shown, otherShown}}) {
             const CellDiff d = compareCells(a, b, cells, otherCells, visible.intersected(readVisible(other)));
             std::printf("%s against %s, %s: %d of %d cells differ, %d of them with the same grid content\n",
                         qPrintable(dir), qPrintable(other), name, d.differing, d.compared, d.differingWithSameModel);

@@ -291,7 +291,8 @@ void paintLabel(Cells& cells, const ScreenLabel& l, int formRow, int formCol, in
     std::array<char32_t, 2 * GridColumns> text;
     const int most = std::min(width, static_cast<int>(text.size()));
     int len = 0;
-    for (std::size_t at = 0; at < l.text.size() && len < most;) text[static_cast<std::size_t>(len++)] = nextChar(l.text, at);
+    for (std::size_t at = 0; at < l.text.size() && len < most;)
+        text[static_cast<std::size_t>(len++)] = nextChar(l.text, at);
     int lead = 0;
     if (l.align == Align::Right) lead = width - len;
     if (l.align == Align::Centre) lead = (width - len) / 2;

@@ -105,7 +105,8 @@ TEST(TimingGrid, WriteTimingLabelRules) {
 // The characters of a painted row from a column on, as UTF-8.
 std::string cellsText(const GridCells& cells, int row, int col, int width) {
     std::string out;
-    for (int c = col; c < col + width; ++c) appendCell(out, cells[static_cast<std::size_t>(row - 1)][static_cast<std::size_t>(c - 1)].ch);
+    for (int c = col; c < col + width; ++c)
+        appendCell(out, cells[static_cast<std::size_t>(row - 1)][static_cast<std::size_t>(c - 1)].ch);
     return out;
 }
 
@@ -140,7 +141,8 @@ TEST(TimingGrid, ALetterTakesOneCellWhateverItsBytes) {
         EXPECT_EQ(cellsText(cells, row, 20, c.width), c.shown) << c.text;
         // The cells on either side keep the panel's colour: the label is as wide as it was made.
         EXPECT_EQ(cells[static_cast<std::size_t>(row - 1)][18].back, colour::WindowBack) << c.text;
-        EXPECT_EQ(cells[static_cast<std::size_t>(row - 1)][static_cast<std::size_t>(19 + c.width)].back, colour::WindowBack)
+        EXPECT_EQ(cells[static_cast<std::size_t>(row - 1)][static_cast<std::size_t>(19 + c.width)].back,
+                  colour::WindowBack)
             << c.text;
     }
 

@@ -17,12 +17,12 @@
 #include "editing/ui/frm_edit_racer.h"
 #include "exchange/racer_import.h"
 #include "platform/qt_ui_entry_field.h"
+#include "ranking/text_columns.h"
 #include "shell/main_window_layout.h"
 #include "shell/ui/frm_bib_query.h"
-#include "ranking/text_columns.h"
+#include "support/grid_text.h"
 #include "support/timer_simulator.h"
 #include "support_qt/timing_program.h"
-#include "support/grid_text.h"
 
 namespace vexal::test {
 namespace {
@@ -98,7 +98,9 @@ TEST(TimingScreenShows, AccentedNamesFromTheImportOneLetterACell) {
     ASSERT_TRUE(waitUntil([&] { return t.op.done(); })) << t.op.report();
     ASSERT_EQ(TrimStr(ReadRacerRec(t.app().race, 2)->Name), names[1]);
     // What the screen shows of racer n: bib, blank, name, in 35 columns.
-    auto entry = [&](int n) { return fitText(rightText(std::to_string(n), 4) + " " + names[static_cast<std::size_t>(n - 1)], 35); };
+    auto entry = [&](int n) {
+        return fitText(rightText(std::to_string(n), 4) + " " + names[static_cast<std::size_t>(n - 1)], 35);
+    };
 
     ASSERT_NO_FATAL_FAILURE(t.startTiming());
     ASSERT_NO_FATAL_FAILURE(t.takePulses());

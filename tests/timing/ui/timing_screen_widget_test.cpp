@@ -27,10 +27,10 @@
 #include <set>
 
 #include "platform/qt_link.h"
+#include "support/grid_text.h"
 #include "support/scripted_ui.h"
 #include "support_qt/qt_app.h"
 #include "timing/timing_race.h"
-#include "support/grid_text.h"
 
 namespace vexal {
 namespace {
@@ -352,9 +352,10 @@ std::set<std::pair<int, int>> changedSpans(const GridCells& before, const GridCe
 std::vector<std::pair<int, int>> staleCells(TimingScreenWidget* w) {
     QWidget* top = w->window();
     const QPoint at = w->mapTo(top, QPoint(0, 0));
-    const QImage shown =
-        top->screen()->grabWindow(top->winId(), at.x(), at.y(), w->width(), w->height()).toImage().convertToFormat(
-            QImage::Format_RGB32);
+    const QImage shown = top->screen()
+                             ->grabWindow(top->winId(), at.x(), at.y(), w->width(), w->height())
+                             .toImage()
+                             .convertToFormat(QImage::Format_RGB32);
     const QImage fresh = w->grab().toImage().convertToFormat(QImage::Format_RGB32);
     std::vector<std::pair<int, int>> out;
     if (shown.size() != fresh.size()) return {{0, 0}};
