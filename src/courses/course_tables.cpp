@@ -5,16 +5,20 @@
 #include <string_view>
 
 #include "common/text_routines.h"
+#include "ranking/text_columns.h"
 
 namespace vexal {
 
 namespace {
 
-// Puts the text into a field of fixed width (padded with blanks or cut),
-// in place: the field keeps its storage.
+// Puts the text into a field of fixed width in characters (padded with
+// blanks or cut, never inside an accented letter), in place: the field
+// keeps its storage.
 void setFixed(std::string& field, const std::string& text, int width) {
-    field.assign(text, 0, std::min<size_t>(text.size(), static_cast<size_t>(width)));
-    field.resize(static_cast<size_t>(width), ' ');
+    const std::string_view kept = charColumns(text, 1, width);
+    field.assign(kept);
+    const int have = charCount(kept);
+    if (have < width) field.append(static_cast<std::size_t>(width - have), ' ');
 }
 
 }  // namespace

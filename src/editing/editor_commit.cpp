@@ -157,7 +157,7 @@ void RacerEditor::rerank() {
         if (timing) {
             CourseTables& t = core_.ranking.tables(c);
             OnCourseEntry e;
-            e.setRacerText((BibText + " " + NameText).substr(0, kRacerTextWidth));
+            e.setRacerText(BibText + " " + NameText);
             e.StartTime = TimeToSecs(TrimStr(runStart(run)));
             e.setRun1Text(run == 1 ? std::string() : Run1Text);
             std::string timeText = run == 1 ? Run1Text : Run2Text;

@@ -171,7 +171,7 @@ ScreenLabel* TimingGrid::writeLabel(int slot, std::string_view text, Colour fore
     auto& labels = labels_[index(z)];
     if (rec.LabelIndex < 0 || rec.LabelIndex >= static_cast<int>(labels.size())) return nullptr;
     ScreenLabel& l = labels[static_cast<std::size_t>(rec.LabelIndex)];
-    const std::string_view shown = text.substr(0, static_cast<std::size_t>(std::max<int>(rec.Width, 0)));
+    const std::string_view shown = leadingColumns(text, static_cast<std::size_t>(std::max<int>(rec.Width, 0)));
     if (!sameText(l.text, shown)) keepText(l.text, shown);
     if (foreColour != colour::WindowText || force) l.fore = foreColour;
     if (backColour != defaultBack(z) || force) l.back = backColour;
@@ -264,15 +264,35 @@ std::optional<Zone> TimingGrid::panelAt(int row, int col) const {
 
 namespace {
 
-using Cells = std::array<std::array<GridCell, GridColumns>, GridRows>;
+using Cells = GridCells;
+
+// The next character of a UTF-8 text from byte i on (i moves past it); a
+// byte that starts no character, or a sequence cut short, shows as '?'.
+char32_t nextChar(std::string_view text, std::size_t& i) {
+    const auto lead = static_cast<unsigned char>(text[i++]);
+    if (lead < 0x80) return lead;
+    int more = lead >= 0xF0 ? 3 : lead >= 0xE0 ? 2 : lead >= 0xC0 ? 1 : -1;
+    if (more < 0 || lead > 0xF4) return U'?';
+    char32_t c = lead & (0x3F >> more);
+    for (; more > 0; --more) {
+        if (i >= text.size() || (static_cast<unsigned char>(text[i]) & 0xC0) != 0x80) return U'?';
+        c = (c << 6) | (static_cast<unsigned char>(text[i++]) & 0x3F);
+    }
+    return c;
+}
 
 // Paints one label's cells: its back colour over its width, the text placed
-// by its alignment, clipped to the container.
+// by its alignment, clipped to the container. Width and alignment count
+// characters: one cell each.
 void paintLabel(Cells& cells, const ScreenLabel& l, int formRow, int formCol, int width, int clipRow0, int clipCol0,
                 int clipRows, int clipCols) {
     if (!l.visible || width <= 0) return;
-    const std::string text = l.text.substr(0, static_cast<std::size_t>(width));
-    const int len = static_cast<int>(text.size());
+    // No label is wider than the screen: the characters that can show fit.
+    std::array<char32_t, 2 * GridColumns> text;
+    const int most = std::min(width, static_cast<int>(text.size()));
+    int len = 0;
+    for (std::size_t at = 0; at < l.text.size() && len < most;)
+        text[static_cast<std::size_t>(len++)] = nextChar(l.text, at);
     int lead = 0;
     if (l.align == Align::Right) lead = width - len;
     if (l.align == Align::Centre) lead = (width - len) / 2;
@@ -282,9 +302,9 @@ void paintLabel(Cells& cells, const ScreenLabel& l, int formRow, int formCol, in
         if (r < 1 || r > GridRows || c < 1 || c > GridColumns) continue;
         GridCell& cell = cells[static_cast<std::size_t>(r - 1)][static_cast<std::size_t>(c - 1)];
         const int ti = i - lead;
-        char ch = (ti >= 0 && ti < len) ? text[static_cast<std::size_t>(ti)] : ' ';
-        cell.bar = ch == CourseMarkChar;
-        if (static_cast<unsigned char>(ch) < 32) ch = ' ';
+        char32_t ch = (ti >= 0 && ti < len) ? text[static_cast<std::size_t>(ti)] : U' ';
+        cell.bar = ch == static_cast<char32_t>(CourseMarkChar);
+        if (ch < 32 || (ch >= 0x7F && ch < 0xA0)) ch = U' ';
         cell.ch = ch;
         cell.fore = l.fore;
         cell.back = l.back;
@@ -305,7 +325,7 @@ Cells TimingGrid::paint() const {
         for (std::size_t s = 1; s + 1 < table.size(); ++s) {
             const ScreenLabelRec& rec = table[s];
             if (rec.LabelIndex < 1 || rec.LabelIndex >= static_cast<int>(labels.size())) continue;
-            ScreenLabel l = labels[static_cast<std::size_t>(rec.LabelIndex)];
+            const ScreenLabel& l = labels[static_cast<std::size_t>(rec.LabelIndex)];
             if (z == Zone::CourseInfo) {
                 // The frame: blank on the window background, its text on top when shown.
                 ScreenLabel frame;

@@ -18,6 +18,7 @@
 #include <utility>
 #include <vector>
 
+#include "ranking/text_columns.h"
 #include "timing/same_text.h"
 
 namespace vexal {
@@ -76,16 +77,27 @@ struct ScreenLabel {
     int fontSize = 8;
 };
 
-// One painted cell of the grid.
+// One painted cell of the grid: one character of a label's text (texts
+// are UTF-8: an accented letter is one cell, whatever its bytes).
 struct GridCell {
-    char ch = ' ';
+    char32_t ch = U' ';
     Colour fore = colour::WindowText;
     Colour back = colour::ButtonFace;
     int fontSize = 8;
     // A course-information mark (character 18): drawn as a bar across the
     // cell in the fore colour, so the active course's panel is marked.
     bool bar = false;
+    bool operator==(const GridCell&) const = default;
 };
+
+// The grid as painted: rows, then columns, both from 0.
+using GridCells = std::array<std::array<GridCell, GridColumns>, GridRows>;
+
+// The part of a text that a label of `width` columns shows: its first
+// `width` characters, never a part of one.
+inline std::string_view leadingColumns(std::string_view text, std::size_t width) {
+    return text.size() <= width ? text : charColumns(text, 1, static_cast<int>(width));
+}
 
 // The character a course-information frame is filled with; painted as a bar.
 inline constexpr char CourseMarkChar = '\x12';
@@ -128,7 +140,7 @@ public:
                        Colour foreColour, Colour backColour, int height, int fontSize, const std::string& zone);
 
     // The one writer of run-time labels. The text is cut to the label's
-    // width; a colour is set only when it differs from the zone's default
+    // width in characters; a colour is set only when it differs from the zone's default
     // (window text; the zone's back colour) or when force is set, so a label
     // keeps a highlight until a later write asks for another. A panel write
     // with the window background gets the panel colour, also in backColour.
@@ -171,7 +183,7 @@ public:
     // --- Painting and hit-testing ---
     // The grid as painted: form labels first, then the panels with their
     // labels, then the banners; a later label covers an earlier one.
-    std::array<std::array<GridCell, GridColumns>, GridRows> paint() const;
+    GridCells paint() const;
     // Every visible label, one line each: zone, slot, form row and column,
     // width, fore and back colour (hex) and the text in quotes.
     std::string dumpLabels() const;
@@ -220,7 +232,7 @@ private:
     // same colours and force: the label's place and width already known.
     void retext(ScreenLabel& l, std::size_t width, std::string_view text) {
         ++writes;
-        keepText(l.text, text.substr(0, width));
+        keepText(l.text, leadingColumns(text, width));
     }
     // Moves on whenever a label is added or the tables emptied: a label's
     // address stays good until then.

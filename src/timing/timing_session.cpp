@@ -159,7 +159,7 @@ std::string TimingSession::SyncedTimeOfDay(const std::string& line, int& check, 
         SaveRaceHdr(s, Course::Blue);
     }
     check = 1;
-    const TimeUnits c = wrapToDay(toUnits(now) - toUnits(s.SyncStamp) + toUnits(s.SyncOffset));
+    const TimeUnits c = syncedUnits(toUnits(now));
     // The text changes only when the tenths it shows do.
     const TimeUnits shown = roundUnits(c, 1);
     if (!timeOfDay_.known || timeOfDay_.shown != shown || timeOfDay_.hourPad != hourPad) {
@@ -169,6 +169,22 @@ std::string TimingSession::SyncedTimeOfDay(const std::string& line, int& check, 
         timeOfDay_.known = true;
     }
     return timeOfDay_.text;
+}
+
+TimeUnits TimingSession::syncedUnits(TimeUnits pc) const {
+    return wrapToDay(pc - toUnits(p_.race.SyncStamp) + toUnits(p_.race.SyncOffset));
+}
+
+int TimingSession::msUntilTimeOfDayMoves() const {
+    const RaceSettings& s = p_.race;
+    if (linkDown_ || !(s.SyncOffset > 0) || s.TimerLayout.ChanStart + s.TimerLayout.ChanLen == 0) return 100;
+    const TimeUnits now = toUnits(pcSeconds());
+    const TimeUnits shown = roundUnits(syncedUnits(now), 1);
+    // The PC clock moves in whole milliseconds: the first one that shows
+    // another tenth.
+    for (int ms = 1; ms < 100; ++ms)
+        if (roundUnits(syncedUnits(now + ms * 100), 1) != shown) return ms;
+    return 100;
 }
 
 // ---- Direct actions ----
@@ -639,7 +655,7 @@ void TimingSession::refresh() {
         const std::uint64_t generation = rowBibs.generation();
         for (std::size_t i = 1; i <= 3; ++i) {
             const std::string_view t = b.BestText[i];
-            topLabels_[i][0].write(grid, generation, rows.TopRow[i], t.substr(0, 35), colour::WindowText,
+            topLabels_[i][0].write(grid, generation, rows.TopRow[i], leadingColumns(t, 35), colour::WindowText,
                                    colour::WindowBack, 0, Zone::Blue);
             topLabels_[i][1].write(grid, generation, rows.TopTimeRow[i], t.size() >= 12 ? t.substr(t.size() - 12) : t,
                                    colour::WindowText, colour::WindowBack, 0, Zone::Blue);

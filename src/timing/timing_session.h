@@ -82,8 +82,12 @@ public:
     void Unload();
     // The 100 ms tick: the set-up on the first, a pass on every later one.
     void Timer1();
-    // The 10 ms tick: the running time of day.
+    // The heartbeat: the running time of day.
     void TimerHeartBeat();
+    // Milliseconds (1 to 100) until the running time of day shown moves on
+    // a tenth of a second; 100 while it shows no clock. The screen beats
+    // then: nothing else it shows moves between two ticks.
+    int msUntilTimeOfDayMoves() const;
 
     // --- The set-up and the pass ---
     // Prepares one timing run; true when it failed or the operator cancelled.
@@ -236,6 +240,8 @@ private:
     void writeHeadings();
     void showBanners();
     double pcSeconds() const;
+    // The time of day the screen shows at a PC time (both in units).
+    TimeUnits syncedUnits(TimeUnits pc) const;
     std::string text(int id) const { return p_.texts.ResText(id); }
     bool yes(const std::string& answer) const { return answer == p_.texts.YesText; }
     CourseTables& tables(Course c) { return p_.ranking.tables(c); }

@@ -74,6 +74,15 @@ TEST(CourseTables, EntryBibAndFixedWidthTexts) {
     e.setRacerText("  42 " + std::string(40, 'N'));
     e.setRacerText(e.RacerText.substr(0, 4));
     EXPECT_EQ(e.RacerText, "  42" + std::string(31, ' '));
+    // A name's accented letters count one column each: the text keeps its
+    // 35 characters and is never cut inside a letter.
+    e.setRacerText("   2 ABPLANALP Zoë Élodie Åsa Ünals");
+    EXPECT_EQ(e.RacerText, "   2 ABPLANALP Zoë Élodie Åsa Ünals");
+    e.setRacerText("   2 ABPLANALP Zoë Élodie Åsa Ünalsky");
+    EXPECT_EQ(e.RacerText, "   2 ABPLANALP Zoë Élodie Åsa Ünals");
+    e.setRacerText("   3 Åsa");
+    EXPECT_EQ(e.RacerText, "   3 Åsa" + std::string(27, ' '));
+    EXPECT_EQ(e.bib(), 3);
 }
 
 TEST(CourseTables, SetUpSizesBothCourses) {

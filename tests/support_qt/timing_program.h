@@ -127,6 +127,14 @@ public:
         });
     }
     bool done() const { return steps.empty(); }
+    // Stops and starts looking at the windows (a measurement of the
+    // program's own load leaves the operator's look out).
+    void look(bool on) {
+        if (on)
+            timer_.start();
+        else
+            timer_.stop();
+    }
     // What a modal window says: a box's prompt, or a window's title and labels.
     static std::string textOf(QWidget* w) {
         if (auto* box = qobject_cast<frmQueryBox*>(w)) return box->request().prompt;
@@ -249,6 +257,13 @@ struct TimingProgram : ProgramRig {
             edit(s);
             ASSERT_TRUE(SaveRaceHdr(s, Course::Blue).ok());
         }
+        ASSERT_NO_FATAL_FAILURE(openRaceFile(racePath));
+    }
+
+    // A race file already written opened from the race choice panel of the
+    // started program.
+    void openRaceFile(const std::string& path) {
+        racePath = path;
         clickPanel(1, 1);
         ASSERT_TRUE(waitUntil([&] { return window().panel() != nullptr; }));
         auto* races = qobject_cast<ChoicePanelForm*>(window().panel());

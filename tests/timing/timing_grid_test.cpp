@@ -102,6 +102,87 @@ TEST(TimingGrid, WriteTimingLabelRules) {
     EXPECT_EQ(gridText(g), before);
 }
 
+// The characters of a painted row from a column on, as UTF-8.
+std::string cellsText(const GridCells& cells, int row, int col, int width) {
+    std::string out;
+    for (int c = col; c < col + width; ++c)
+        appendCell(out, cells[static_cast<std::size_t>(row - 1)][static_cast<std::size_t>(c - 1)].ch);
+    return out;
+}
+
+// A text is UTF-8: an accented letter takes one cell whatever its bytes, so
+// the width cuts and the alignments count characters, and what follows a
+// name stays in its column. A write is cut to the label's width in
+// characters, never inside a letter, through the full write and through a
+// kept label's write of a new text alike.
+TEST(TimingGrid, ALetterTakesOneCellWhateverItsBytes) {
+    struct Case {
+        const char* text;
+        const char* align;
+        int width;
+        const char* shown;  // the label's cells
+    };
+    const Case cases[] = {
+        {"ABAD Jérôme", "left", 14, "ABAD Jérôme   "},
+        {"ABPLANALP Zoë", "right", 15, "  ABPLANALP Zoë"},
+        {"Åsa", "centre", 9, "   Åsa   "},
+        {"ÜBERSAX Åsa Élodie", "left", 11, "ÜBERSAX Åsa"},
+        // A cut sequence or a byte that starts no letter shows as '?'.
+        {"ab\xC3", "left", 4, "ab? "},
+        {"\xA9x", "left", 3, "?x "},
+    };
+    for (const Case& c : cases) {
+        TimingGrid g;
+        g.reset(false);
+        const int s = g.AddScreenLabel("", 5, 20, c.width, c.align, colour::WindowText, colour::LightCyan, 1, 8, "blu");
+        g.write(s, c.text, colour::WindowText, colour::LightCyan, -1, Zone::Blue);
+        const auto cells = g.paint();
+        const int row = 5 + g.origin(Zone::Blue).first;
+        EXPECT_EQ(cellsText(cells, row, 20, c.width), c.shown) << c.text;
+        // The cells on either side keep the panel's colour: the label is as wide as it was made.
+        EXPECT_EQ(cells[static_cast<std::size_t>(row - 1)][18].back, colour::WindowBack) << c.text;
+        EXPECT_EQ(cells[static_cast<std::size_t>(row - 1)][static_cast<std::size_t>(19 + c.width)].back,
+                  colour::WindowBack)
+            << c.text;
+    }
+
+    TimingGrid g;
+    g.reset(false);
+    const int s = g.AddScreenLabel("", 5, 20, 12, "left", colour::WindowText, colour::WindowBack, 1, 8, "blu");
+    g.write(s, "KÄRNÄ Øystein Åsa", colour::WindowText, colour::WindowBack, 0, Zone::Blue);
+    EXPECT_EQ(g.label(Zone::Blue, s)->text, "KÄRNÄ Øystei");
+    KeptLabel kept;
+    kept.write(g, 1, s, "ABAD Jérôme", colour::Black, colour::LightCyan, 0, Zone::Blue);
+    kept.write(g, 1, s, "ABPLANALP Zoë Élodie", colour::Black, colour::LightCyan, 0, Zone::Blue);
+    EXPECT_EQ(g.label(Zone::Blue, s)->text, "ABPLANALP Zo");
+    kept.write(g, 1, s, "ÉÉÉÉÉÉÉÉÉÉÉÉÉÉ", colour::Black, colour::LightCyan, 0, Zone::Blue);
+    EXPECT_EQ(g.label(Zone::Blue, s)->text, "ÉÉÉÉÉÉÉÉÉÉÉÉ");
+}
+
+// The screen's heartbeat comes when the time of day it shows moves on a
+// tenth, not before and not later: one millisecond earlier the text is the
+// same, at the time named it has moved on.
+TEST(TimingScreenClock, TheHeartbeatComesWhenTheTimeOfDayShownMoves) {
+    TimingRace race;
+    race.start();
+    for (const int ms : {3, 44, 45, 49, 50, 51, 99, 100}) {
+        const std::int64_t at = 36000000 + 7 * 1000 + ms;
+        race.clock.setMsOfDay(at);
+        race.session.TimerHeartBeat();
+        const std::string shown = race.session.grid.RunningTime.text;
+        ASSERT_NE(TrimStr(shown), "") << "the clocks are synchronised";
+        const int wait = race.session.msUntilTimeOfDayMoves();
+        ASSERT_GE(wait, 1);
+        ASSERT_LE(wait, 100);
+        race.clock.setMsOfDay(at + wait - 1);
+        race.session.TimerHeartBeat();
+        EXPECT_EQ(race.session.grid.RunningTime.text, shown) << ms << " + " << wait - 1;
+        race.clock.setMsOfDay(at + wait);
+        race.session.TimerHeartBeat();
+        EXPECT_NE(race.session.grid.RunningTime.text, shown) << ms << " + " << wait;
+    }
+}
+
 TEST(TimingGrid, ZoneTablesKeepSlotsInCreationOrderWithAnEmptyRecordAfter) {
     TimingGrid g;
     EXPECT_EQ(g.AddScreenLabel("a", 1, 1, 5, "CENTRE", 0, 0, 1, 8, "header"), 1);

@@ -50,7 +50,8 @@ QFont screenFont(int pixelHeight) {
 
 }  // namespace
 
-TimingScreenWidget::TimingScreenWidget(const TimingGrid& grid, QWidget* parent) : QWidget(parent), grid_(grid) {
+TimingScreenWidget::TimingScreenWidget(const TimingGrid& grid, QWidget* parent)
+    : QWidget(parent), grid_(grid), shown_(grid.paint()) {
     setFocusPolicy(Qt::StrongFocus);
     // A drag that was released is dropped by the next move over a row.
     setMouseTracking(true);
@@ -68,18 +69,60 @@ std::pair<int, int> TimingScreenWidget::cellAt(const QPoint& p) const {
     return {static_cast<int>(p.y() / rh) + 1, static_cast<int>(p.x() / cw) + 1};
 }
 
-void TimingScreenWidget::paintEvent(QPaintEvent*) {
-    QPainter painter(this);
-    const auto cells = grid_.paint();
+void TimingScreenWidget::showChanges() {
+    const GridCells now = grid_.paint();
     const double cw = static_cast<double>(width()) / GridColumns;
     const double rh = static_cast<double>(height()) / GridRows;
-    QFont normal = screenFont(static_cast<int>(rh * 0.72));
-    QFont big = screenFont(static_cast<int>(rh * 0.9));
+    for (int r = 0; r < GridRows; ++r) {
+        const auto& was = shown_[static_cast<std::size_t>(r)];
+        const auto& is = now[static_cast<std::size_t>(r)];
+        if (was == is) continue;
+        int first = 0, last = GridColumns - 1;
+        while (was[static_cast<std::size_t>(first)] == is[static_cast<std::size_t>(first)]) ++first;
+        while (was[static_cast<std::size_t>(last)] == is[static_cast<std::size_t>(last)]) --last;
+        // The cell edges of the painting, so the rectangle covers the cells whole.
+        const int left = static_cast<int>(first * cw), right = static_cast<int>((last + 1) * cw);
+        const int top = static_cast<int>(r * rh), bottom = static_cast<int>((r + 1) * rh);
+        update(left, top, right - left, bottom - top);
+    }
+    shown_ = now;
+}
+
+void TimingScreenWidget::fitFonts(double rowHeight) {
+    if (rowHeight == fontHeight_) return;
+    fontHeight_ = rowHeight;
+    normal_ = screenFont(static_cast<int>(rowHeight * 0.72));
+    big_ = screenFont(static_cast<int>(rowHeight * 0.9));
+}
+
+void TimingScreenWidget::paintEvent(QPaintEvent* e) {
+    QPainter painter(this);
+    // The grid as it is now: a cell changed since the last showChanges is
+    // asked for again at the next one, so nothing stays stale.
+    const GridCells cells = grid_.paint();
+    const double cw = static_cast<double>(width()) / GridColumns;
+    const double rh = static_cast<double>(height()) / GridRows;
+    fitFonts(rh);
+    // Only the cells the repaint asks for, each once.
+    std::array<std::array<bool, GridColumns>, GridRows> wanted{};
+    for (const QRect& box : e->region()) {
+        const int r0 = std::clamp(static_cast<int>(box.top() / rh), 0, GridRows - 1);
+        const int r1 = std::clamp(static_cast<int>(box.bottom() / rh), 0, GridRows - 1);
+        const int c0 = std::clamp(static_cast<int>(box.left() / cw), 0, GridColumns - 1);
+        const int c1 = std::clamp(static_cast<int>(box.right() / cw), 0, GridColumns - 1);
+        for (int r = r0; r <= r1; ++r)
+            for (int c = c0; c <= c1; ++c) wanted[static_cast<std::size_t>(r)][static_cast<std::size_t>(c)] = true;
+    }
     // Characters are drawn one by one at their grid column so every label
-    // lines up whatever the font's own advance.
+    // lines up whatever the font's own advance. Font and pen are set only
+    // when they change from the cell before.
+    const QFont* font = nullptr;
+    Colour pen = 0;
+    bool penSet = false;
     for (int r = 0; r < GridRows; ++r) {
         const int top = static_cast<int>(r * rh), bottom = static_cast<int>((r + 1) * rh);
         for (int c = 0; c < GridColumns; ++c) {
+            if (!wanted[static_cast<std::size_t>(r)][static_cast<std::size_t>(c)]) continue;
             const GridCell& cell = cells[static_cast<std::size_t>(r)][static_cast<std::size_t>(c)];
             const int left = static_cast<int>(c * cw), right = static_cast<int>((c + 1) * cw);
             const QRect box(left, top, right - left, bottom - top);
@@ -89,10 +132,15 @@ void TimingScreenWidget::paintEvent(QPaintEvent*) {
                 const int h = std::max(2, (bottom - top) / 3);
                 painter.fillRect(QRect(left, top + (bottom - top - h) / 2, right - left, h), qtColour(cell.fore));
             }
-            if (cell.ch == ' ') continue;
-            painter.setFont(cell.fontSize >= 12 ? big : normal);
-            painter.setPen(qtColour(cell.fore));
-            painter.drawText(box, Qt::AlignCenter, QString(QChar::fromLatin1(cell.ch)));
+            if (cell.ch == U' ') continue;
+            const QFont* want = cell.fontSize >= 12 ? &big_ : &normal_;
+            if (font != want) painter.setFont(*(font = want));
+            if (!penSet || pen != cell.fore) {
+                painter.setPen(qtColour(cell.fore));
+                pen = cell.fore;
+                penSet = true;
+            }
+            painter.drawText(box, Qt::AlignCenter, QString::fromUcs4(&cell.ch, 1));
         }
     }
 }
@@ -193,7 +241,7 @@ void TimingScreenWidget::keyPressEvent(QKeyEvent* e) {
     else if (!(m & Qt::AltModifier) && !e->text().isEmpty() && e->text().at(0).unicode() < 256)
         ch = e->text().at(0).unicode();
     if (ch) input_->keyPress(ch);
-    update();
+    showChanges();
 }
 
 void TimingScreenWidget::keyReleaseEvent(QKeyEvent* e) {
@@ -221,14 +269,14 @@ void TimingScreenWidget::mousePressEvent(QMouseEvent* e) {
     if (!input_) return;
     const auto [row, col] = cellAt(e->position().toPoint());
     input_->mouseDown(row, col, buttonOf(e));
-    update();
+    showChanges();
 }
 
 void TimingScreenWidget::mouseReleaseEvent(QMouseEvent* e) {
     if (!input_) return;
     const auto [row, col] = cellAt(e->position().toPoint());
     input_->mouseUp(row, col, buttonOf(e));
-    update();
+    showChanges();
 }
 
 void TimingScreenWidget::mouseMoveEvent(QMouseEvent* e) {
@@ -241,7 +289,7 @@ void TimingScreenWidget::mouseDoubleClickEvent(QMouseEvent* e) {
     if (!input_) return;
     const auto [row, col] = cellAt(e->position().toPoint());
     input_->doubleClick(row, col, buttonOf(e));
-    update();
+    showChanges();
 }
 
 bool TimingScreenWidget::showPopUp(PopUp menu, const std::string& itemCaption) {
@@ -275,13 +323,10 @@ frmTimeMenu::frmTimeMenu(TimingSession& session, ScreenInput* input, QWidget* pa
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(screen_);
     timer1_.setInterval(100);
-    heartBeat_.setInterval(10);
+    heartBeat_.setSingleShot(true);
+    heartBeat_.setTimerType(Qt::PreciseTimer);
     connect(&timer1_, &QTimer::timeout, this, [this] { tick(); });
-    connect(&heartBeat_, &QTimer::timeout, this, [this] {
-        HandlerScope scope(this);
-        session_.TimerHeartBeat();
-        screen_->update();
-    });
+    connect(&heartBeat_, &QTimer::timeout, this, [this] { heartBeat(); });
     watchParent();
 }
 
@@ -323,11 +368,13 @@ void frmTimeMenu::leaveHandler() {
 void frmTimeMenu::start() {
     session_.Load();
     timer1_.start();
-    heartBeat_.start();
+    beating_ = true;
+    heartBeat_.start(session_.msUntilTimeOfDayMoves());
 }
 
 void frmTimeMenu::stop() {
     timer1_.stop();
+    beating_ = false;
     heartBeat_.stop();
 }
 
@@ -335,7 +382,14 @@ void frmTimeMenu::tick() {
     HandlerScope scope(this);
     session_.Timer1();
     if (!session_.TimingActive) stop();
-    screen_->update();
+    screen_->showChanges();
+}
+
+void frmTimeMenu::heartBeat() {
+    HandlerScope scope(this);
+    session_.TimerHeartBeat();
+    screen_->showChanges();
+    if (beating_) heartBeat_.start(session_.msUntilTimeOfDayMoves());
 }
 
 }  // namespace vexal

@@ -3,7 +3,14 @@
 // (114 x 28 fixed-pitch cells, each label in its colours) and turns keys and
 // mouse presses into plain events for the screen's owner. The timing form
 // frmTimeMenu holds it with the two timers that drive the session.
+//
+// The screen is repainted where it changed, not as a whole: after each
+// heartbeat, tick, key or click the widget compares the grid with what it
+// last showed and asks for the changed cells of each row alone. A quiet
+// screen then costs next to nothing (at a race the laptop runs on its
+// battery), and a pulse repaints the rows it changed.
 
+#include <QFont>
 #include <QPointer>
 #include <QTimer>
 #include <QWidget>
@@ -23,6 +30,11 @@ class TimingScreenWidget : public QWidget, public ScreenInputView {
 public:
     explicit TimingScreenWidget(const TimingGrid& grid, QWidget* parent = nullptr);
     ~TimingScreenWidget() override;
+
+    // Asks for a repaint of every cell whose character, colours or mark
+    // differ from what the screen showed at the last call: each row's
+    // changed cells, from its first to its last, as one rectangle.
+    void showChanges();
 
     // The rules the events go to; none: the screen only paints.
     void setInput(ScreenInput* input);
@@ -58,8 +70,14 @@ protected:
 
 private:
     static int buttonOf(const QMouseEvent* e);
+    // The two fonts of a cell height, made again only when it changes.
+    void fitFonts(double rowHeight);
     const TimingGrid& grid_;
     ScreenInput* input_ = nullptr;
+    // The grid as the last showChanges saw it.
+    GridCells shown_;
+    double fontHeight_ = -1;
+    QFont normal_, big_;
 };
 
 // The timing form: the screen widget and the session's two timers.
@@ -70,12 +88,18 @@ public:
     frmTimeMenu(TimingSession& session, ScreenInput* input = nullptr, QWidget* parent = nullptr);
 
     TimingScreenWidget* screen() const { return screen_; }
-    // Loads the session and starts Timer1 (100 ms) and TimerHeartBeat (10 ms).
+    // Loads the session and starts Timer1 (100 ms) and the heartbeat.
     void start();
     // Stops both timers (the screen unloads).
     void stop();
-    // One 100 ms tick and one repaint, as Timer1 does.
+    // One 100 ms tick, as Timer1 does, and the cells it changed repainted.
     void tick();
+    // One heartbeat, as TimerHeartBeat does (the time of day moves on), and
+    // the cells it changed repainted. While the form runs, the next beat
+    // comes when the time of day shown moves on a tenth of a second: on a
+    // quiet screen nothing else moves between ticks, and a laptop woken
+    // ten times a second instead of a hundred lasts longer on its battery.
+    void heartBeat();
 
     // A key, a mouse event or a tick may leave timing, whose questions run
     // nested event loops that would delete this form (and its sub-window)
@@ -100,6 +124,7 @@ private:
     TimingScreenWidget* screen_;
     QTimer timer1_;
     QTimer heartBeat_;
+    bool beating_ = false;
 };
 
 }  // namespace vexal

@@ -15,12 +15,14 @@
 #include "common/text_routines.h"
 #include "editing/racer_editor.h"
 #include "editing/ui/frm_edit_racer.h"
+#include "exchange/racer_import.h"
 #include "platform/qt_ui_entry_field.h"
+#include "ranking/text_columns.h"
 #include "shell/main_window_layout.h"
 #include "shell/ui/frm_bib_query.h"
+#include "support/grid_text.h"
 #include "support/timer_simulator.h"
 #include "support_qt/timing_program.h"
-#include "support/grid_text.h"
 
 namespace vexal::test {
 namespace {
@@ -55,6 +57,78 @@ std::vector<std::pair<std::string, std::string>> topThree(TimingProgram& t) {
         out.emplace_back(racer ? TrimStr(racer->text) : "?", time ? TrimStr(time->text) : "?");
     }
     return out;
+}
+
+// How many rows of the screen show the text in the cells from a column on,
+// one character a cell.
+int rowsShowing(const TimingGrid& grid, const std::string& text, int col) {
+    const QList<uint> want = QString::fromStdString(text).toUcs4();
+    const auto cells = grid.paint();
+    int rows = 0;
+    for (const auto& row : cells) {
+        bool same = col - 1 + want.size() <= GridColumns;
+        for (qsizetype i = 0; same && i < want.size(); ++i)
+            same = row[static_cast<std::size_t>(col - 1 + i)].ch == static_cast<char32_t>(want[i]);
+        rows += same ? 1 : 0;
+    }
+    return rows;
+}
+
+// Racers named with accented letters come through the racer import (a
+// UTF-8 file) and are timed: the timing screen shows each name as the
+// editor and the reports do, one letter a cell, in the gate, on course, in
+// the finish list and in the top three, so the columns that follow stay in
+// place. The second name fills its 30 characters, so a text cut by its
+// bytes would lose its last letters.
+TEST(TimingScreenShows, AccentedNamesFromTheImportOneLetterACell) {
+    if (socatMissing()) GTEST_SKIP() << "socat is not installed";
+    TimingProgram t("test_app_ui");
+    ASSERT_NO_FATAL_FAILURE(t.openRace({.racers = 4}));
+    const std::vector<std::string> names{"ABAD Jérôme", "ABPLANALP Zoë Élodie Åsa Ünals", "ÜBERSAX Åsa",
+                                         "KÄRNÄ Øystein"};
+    std::string csv;
+    for (std::size_t i = 0; i < names.size(); ++i) csv += std::to_string(i + 1) + "," + names[i] + "\r\n";
+    const std::string file = t.dir.file("racers.csv");
+    TempDir::writeFile(file, csv);
+    t.op.file(file);
+    t.op.okay("Racers Names were Loaded");
+    std::string folder = t.dir.path().string();
+    int format = importformat::Comma;
+    t.program->racerImport.LoadRacers(folder, 1, format, {"2", "1"});
+    ASSERT_TRUE(waitUntil([&] { return t.op.done(); })) << t.op.report();
+    ASSERT_EQ(TrimStr(ReadRacerRec(t.app().race, 2)->Name), names[1]);
+    // What the screen shows of racer n: bib, blank, name, in 35 columns.
+    auto entry = [&](int n) {
+        return fitText(rightText(std::to_string(n), 4) + " " + names[static_cast<std::size_t>(n - 1)], 35);
+    };
+
+    ASSERT_NO_FATAL_FAILURE(t.startTiming());
+    ASSERT_NO_FATAL_FAILURE(t.takePulses());
+    ASSERT_NO_FATAL_FAILURE(t.armFinish());
+    TimerSimulator timy("Timy");
+    ASSERT_TRUE(t.pair->write(timy.pulse("C0", tod(10, 5, 0)) + timy.pulse("C0", tod(10, 5, 30)) +
+                              timy.pulse("C1", tod(10, 6, 0, 50))));
+    auto finished = [&](int bib) {
+        auto r = ReadRacerRec(t.app().race, bib);
+        return r.ok() && r->F1Tod > 0;
+    };
+    ASSERT_TRUE(waitUntil([&] { return finished(1) && rowsShowing(t.session().grid, entry(1), 66) == 1; }))
+        << gridText(t.session().grid);
+    const TimingGrid& grid = t.session().grid;
+    // Racer 1 in the finish list and first of the top three, racer 2 on
+    // course, racer 3 in the gate, racer 4 next up.
+    EXPECT_EQ(rowsShowing(grid, entry(1), 10), 1) << gridText(grid);
+    EXPECT_EQ(rowsShowing(grid, entry(2), 10), 1) << gridText(grid);
+    EXPECT_EQ(rowsShowing(grid, entry(3), 10), 1) << gridText(grid);
+    EXPECT_EQ(rowsShowing(grid, entry(4), 10), 1) << gridText(grid);
+
+    ASSERT_TRUE(t.pair->write(timy.pulse("C1", tod(10, 6, 31, 20))));
+    ASSERT_TRUE(waitUntil([&] { return finished(2) && rowsShowing(grid, entry(2), 66) == 1; })) << gridText(grid);
+    EXPECT_EQ(rowsShowing(grid, entry(1), 66), 1) << gridText(grid);
+    EXPECT_EQ(rowsShowing(grid, entry(2), 10), 1) << "the finish list" << gridText(grid);
+    EXPECT_EQ(gridText(grid).find("Ã"), std::string::npos) << gridText(grid);
+    saveShot(t.program->timeMenu(), "accented-names.png");
+    EXPECT_TRUE(t.op.unexpected.empty()) << t.op.report();
 }
 
 // Three racers timed from the timer's lines; the fastest is disqualified in

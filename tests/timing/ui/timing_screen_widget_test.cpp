@@ -18,15 +18,19 @@
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QPaintEvent>
+#include <QScreen>
 #include <QTcpServer>
 #include <QTcpSocket>
+#include <QThread>
 #include <QTimer>
+#include <set>
 
 #include "platform/qt_link.h"
+#include "support/grid_text.h"
 #include "support/scripted_ui.h"
 #include "support_qt/qt_app.h"
 #include "timing/timing_race.h"
-#include "support/grid_text.h"
 
 namespace vexal {
 namespace {
@@ -295,6 +299,178 @@ TEST(TimingScreenMarks, TheActiveCourseIsMarkedAndMovesWithTheArrowKeys) {
     test::pressKey(form.screen(), Qt::Key_Left);
     EXPECT_EQ(race.rig.loop.ActiveCourse, 1);
     EXPECT_EQ(marked(20), 3);
+}
+
+// Runs the events until the screen's repaints are done.
+void settle() {
+    for (int i = 0; i < 4; ++i) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        QCoreApplication::sendPostedEvents();
+        QThread::msleep(2);
+    }
+}
+
+// The cells (row, column from 1) the screen was asked to paint: every cell
+// whose centre lies in the region of one of its paint events.
+class PaintedCells : public QObject {
+public:
+    explicit PaintedCells(TimingScreenWidget* w) : w_(w) { w->installEventFilter(this); }
+    std::set<std::pair<int, int>> cells;
+    bool eventFilter(QObject* o, QEvent* e) override {
+        if (o == w_ && e->type() == QEvent::Paint) {
+            const QRegion region = static_cast<QPaintEvent*>(e)->region();
+            for (int r = 1; r <= GridRows; ++r)
+                for (int c = 1; c <= GridColumns; ++c)
+                    if (region.contains(w_->cellCentre(r, c))) cells.insert({r, c});
+        }
+        return false;
+    }
+
+private:
+    TimingScreenWidget* w_;
+};
+
+// The cells a repaint has to cover between two states of the grid: in
+// each row, from its first changed cell to its last.
+std::set<std::pair<int, int>> changedSpans(const GridCells& before, const GridCells& after) {
+    std::set<std::pair<int, int>> out;
+    for (int r = 0; r < GridRows; ++r) {
+        int first = -1, last = -1;
+        for (int c = 0; c < GridColumns; ++c)
+            if (!(before[static_cast<std::size_t>(r)][static_cast<std::size_t>(c)] ==
+                  after[static_cast<std::size_t>(r)][static_cast<std::size_t>(c)])) {
+                if (first < 0) first = c;
+                last = c;
+            }
+        for (int c = first; first >= 0 && c <= last; ++c) out.insert({r + 1, c + 1});
+    }
+    return out;
+}
+
+// The cells whose pixels differ between what the screen shows (its window's
+// picture as last painted) and the grid as it is now, painted afresh.
+std::vector<std::pair<int, int>> staleCells(TimingScreenWidget* w) {
+    QWidget* top = w->window();
+    const QPoint at = w->mapTo(top, QPoint(0, 0));
+    const QImage shown = top->screen()
+                             ->grabWindow(top->winId(), at.x(), at.y(), w->width(), w->height())
+                             .toImage()
+                             .convertToFormat(QImage::Format_RGB32);
+    const QImage fresh = w->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    std::vector<std::pair<int, int>> out;
+    if (shown.size() != fresh.size()) return {{0, 0}};
+    const double cw = static_cast<double>(w->width()) / GridColumns;
+    const double rh = static_cast<double>(w->height()) / GridRows;
+    for (int r = 0; r < GridRows; ++r)
+        for (int c = 0; c < GridColumns; ++c) {
+            bool same = true;
+            for (int y = static_cast<int>(r * rh); same && y < static_cast<int>((r + 1) * rh); ++y)
+                for (int x = static_cast<int>(c * cw); same && x < static_cast<int>((c + 1) * cw); ++x)
+                    same = shown.pixel(x, y) == fresh.pixel(x, y);
+            if (!same) out.push_back({r + 1, c + 1});
+        }
+    return out;
+}
+
+// A quiet screen is not painted again: heartbeats within the same tenth of
+// a second paint nothing, the time of day moving on paints its own cells,
+// a racer's start paints the rows it changed, each row from its first
+// changed cell to its last, and the running clock on course moves on.
+TEST(TimingScreenPaint, OnlyTheCellsThatChangedArePainted) {
+    app();
+    test::TimingRace race(RaceSpec{30});
+    frmTimeMenu form(race.session);
+    form.resize(1140, 560);
+    form.show();
+    race.start();
+    race.openCourses();
+    form.tick();
+    settle();
+    PaintedCells painted(form.screen());
+    TimingGrid& grid = race.session.grid;
+
+    for (int i = 0; i < 10; ++i) form.heartBeat();
+    settle();
+    EXPECT_TRUE(painted.cells.empty()) << painted.cells.size() << " cells painted on a quiet screen";
+
+    GridCells before = grid.paint();
+    race.clock.advanceMs(100);
+    form.heartBeat();
+    settle();
+    const FormPlace clock = grid.runningTimePlace();
+    EXPECT_FALSE(painted.cells.empty()) << "the time of day moved on";
+    EXPECT_EQ(painted.cells, changedSpans(before, grid.paint()));
+    for (const auto& [row, col] : painted.cells) {
+        EXPECT_EQ(row, clock.row);
+        EXPECT_TRUE(col >= clock.col && col < clock.col + clock.width) << col;
+    }
+
+    // A racer starts: the pulse's rows, not the screen.
+    painted.cells.clear();
+    before = grid.paint();
+    race.arrive("C0", race.clock.msOfDay() * 100);
+    for (int i = 0; i < 20 && race.onCourse().empty(); ++i) form.tick();
+    ASSERT_EQ(race.onCourse(), std::vector<int>{1});
+    form.tick();  // the rows as the pass after the pulse paints them
+    settle();
+    const auto spans = changedSpans(before, grid.paint());
+    EXPECT_EQ(painted.cells, spans);
+    EXPECT_LT(spans.size(), static_cast<std::size_t>(GridRows * GridColumns / 3));
+    std::set<int> rows;
+    for (const auto& cell : spans) rows.insert(cell.first);
+    EXPECT_GE(rows.size(), 3u) << "the gate rows and the course row\n" << gridText(grid);
+
+    // A tenth of a second later the racer's clock has moved on: its cells are painted.
+    painted.cells.clear();
+    before = grid.paint();
+    race.clock.advanceMs(100);
+    form.tick();
+    settle();
+    EXPECT_FALSE(painted.cells.empty());
+    EXPECT_EQ(painted.cells, changedSpans(before, grid.paint()));
+}
+
+// What the screen shows is the grid as it is: a label written, a pulse
+// taken, the course switched, and every cell on the screen's picture is
+// the grid painted afresh. A write the screen has not looked at yet shows
+// stale until the next heartbeat, which repaints it.
+TEST(TimingScreenPaint, AChangedCellIsRepaintedNothingStaleShown) {
+    app();
+    test::TimingRace race(RaceSpec{10, 0, 3, 1});
+    RecordingCommands commands;
+    ScreenInput input(race.rig.core, commands);
+    frmTimeMenu form(race.session, &input);
+    form.resize(1140, 560);
+    form.show();
+    race.start();
+    input.reset(true);
+    race.openCourses();
+    form.tick();
+    settle();
+    TimingScreenWidget* w = form.screen();
+    EXPECT_EQ(staleCells(w), (std::vector<std::pair<int, int>>{}));
+
+    TimingGrid& grid = race.session.grid;
+    const int slot = race.session.rows.panel[0].InGateRow;
+    grid.write(slot, "CHANGED", colour::Yellow, colour::Red, -1, Zone::Blue);
+    settle();
+    EXPECT_FALSE(staleCells(w).empty()) << "the picture still shows the gate row as it was";
+    form.heartBeat();
+    settle();
+    EXPECT_EQ(staleCells(w), (std::vector<std::pair<int, int>>{}));
+
+    race.arrive("C0", race.clock.msOfDay() * 100);
+    for (int i = 0; i < 20 && race.onCourse().empty(); ++i) {
+        form.tick();
+        race.clock.advanceMs(100);
+    }
+    ASSERT_FALSE(race.onCourse().empty());
+    settle();
+    EXPECT_EQ(staleCells(w), (std::vector<std::pair<int, int>>{}));
+    test::pressKey(w, Qt::Key_Right);
+    settle();
+    EXPECT_EQ(race.rig.loop.ActiveCourse, 2);
+    EXPECT_EQ(staleCells(w), (std::vector<std::pair<int, int>>{}));
 }
 
 // The screen and its rules end in either order: the one left behind keeps
