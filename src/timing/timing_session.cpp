@@ -10,9 +10,9 @@
 #include "racefiles/race_file.h"
 #include "racefiles/race_list.h"
 #include "racefiles/racer_file.h"
+#include "ranking/text_columns.h"
 #include "timing/clock_text.h"
 #include "timing/timing_commands.h"
-#include "ranking/text_columns.h"
 
 namespace vexal {
 
@@ -701,6 +701,9 @@ bool TimingSession::runCommands() {
         return false;
     }
     if (code == "F6" && assign_) {
+        // In a two-course race the operator names the course whose stack
+        // the line comes from; cancelled, nothing more is done.
+        if (commands_ && !commands_->ChooseCourse(0)) return false;
         giveStackedPulse();
         return false;
     }
