@@ -24,6 +24,7 @@ constexpr std::int64_t FreshReadMs = 250;
 
 // "RACER ALREADY AT FINISH"
 constexpr int MsgRacerAtFinish = 30;
+constexpr int MsgNoStackedPulse = 7300;
 
 // What the log and the flash box add to a timer line whose time cannot be used.
 constexpr const char* BadTimeNote = "... NO VALID TIME OF DAY";
@@ -755,7 +756,7 @@ void TimingSession::giveStackedPulse() {
         if (racer.ok() && p_.race.CurRun > 0 && racer.value().FinFlg >= p_.race.CurRun)
             p_.boxes.ShowMsg(MsgRacerAtFinish);
         else
-            p_.boxes.ShowMsg(0, "There is no stacked finish pulse to give to racer " + std::to_string(bib) + ".");
+            p_.boxes.ShowMsg(0, replacePlaceholder(text(MsgNoStackedPulse), "XbbbX", std::to_string(bib)));
         return;
     }
     const Course course = loop.ActiveCourse == 2 ? Course::Red : Course::Blue;
