@@ -386,6 +386,36 @@ TEST_F(Corrections, StatusesAreCountedOnlyWhenGivenAndF9DoesNotForceTheNextFinis
     EXPECT_EQ(e1(1), "00001.00");
 }
 
+// F4 and F9 count a status and hold it for the course's board only when it
+// was given. F9 with a timer line in hand gives the DNF at once; the line
+// waits for the next pass and is dispatched there.
+TEST_F(Corrections, AStatusGivenIsCountedAndHeldForTheBoardAndF9GivesItWithALineInHand) {
+    CategoryCounters& tally = race.rig.ranking.counters();
+    auto& held = race.rig.core.output.HeldBoardTime;
+    const int statuses = tally.StatusCount;
+    race.command("F4");  // the bib query left with Escape
+    EXPECT_EQ(held[0], "");
+    race.command("F4", "5");
+    EXPECT_EQ(held[0], "DNS");
+    EXPECT_EQ(tally.StatusCount, statuses + 1);
+    race.command("F4", "5");  // already at the finish: refused
+    EXPECT_EQ(tally.StatusCount, statuses + 1);
+
+    race.pulse("C0", tod(10, 1, 0));
+    race.pulse("C0", tod(10, 1, 30));
+    held[0].clear();
+    race.arrive("C1", tod(10, 2, 0));
+    race.rig.bibAnswers = {2};
+    race.command("F9");
+    EXPECT_EQ(TrimStr(race.racer(2).Stat1), "DNF");
+    EXPECT_EQ(held[0], "DNF");
+    EXPECT_EQ(tally.StatusCount, statuses + 2);
+    EXPECT_EQ(race.onCourse(), std::vector<int>{1});
+    EXPECT_TRUE(race.session.hasHeldLine());
+    race.drain();
+    EXPECT_EQ(e1(1), "00060.00");
+}
+
 TEST_F(Corrections, BestTimesAndTopRankedListsAreLogged) {
     race.pulse("C0", tod(10, 1, 0));
     race.pulse("C1", tod(10, 2, 3, 45));
