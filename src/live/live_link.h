@@ -174,7 +174,7 @@ public:
         bool known = false;
         int pad = 0;
         bool run2 = false;
-        std::uint64_t stamp = 0;  // the held record the line was made from (0: none)
+        std::uint64_t stamp = 0;                              // the held record the line was made from (0: none)
         std::unique_ptr<std::array<std::string, 15>> fields;  // those it was made from (none: not known)
         std::string line;
     };
@@ -226,8 +226,6 @@ public:
     int LiveSectionIndex(std::string_view name) const;
     static std::string IntermediatePointName(int s) { return s == 0 ? "START" : "I" + std::to_string(s); }
     static std::string SpeedPointName(int s) { return "S" + std::to_string(s); }
-    void SetLivePoint(const std::string& name, const std::string& next, const std::string& last);
-    void ClearLivePointNext(const std::string& name, int keep);
     bool IsBibInLiveCategory(const std::string& bibText) const;
     bool TakeLiveChanged();
     void LiveFinishPoint();
@@ -296,8 +294,9 @@ private:
     std::string text(int id) const { return p_.texts.ResText(id); }
     std::vector<StandingsEntry>* listOf(int bib);
     std::optional<RacerRec> readRacer(int bib) const;
-    // SetLivePoint for the point at index i of LivePoints, numbered p
-    // (LivePointNumber); start: the point is the START.
+    // The racer due next at and the racer who last passed the point at
+    // index i of LivePoints, numbered p (LivePointNumber); start: the point
+    // is the START.
     void setPoint(int i, int p, bool start, std::string_view next, std::string_view last);
 
     LiveParts p_;

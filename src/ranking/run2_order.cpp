@@ -25,7 +25,6 @@ namespace vexal {
 
 namespace {
 
-constexpr const char* LineEnd = "\r\n";
 constexpr int kZoneWidth = 14;
 constexpr int kRunLineWidth = 68;
 // Where a run-2 line keeps its racer's entry of the build (never compared).
