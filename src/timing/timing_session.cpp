@@ -1,5 +1,6 @@
 #include "timing/timing_session.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "common/text_routines.h"
@@ -12,6 +13,7 @@
 #include "racefiles/racer_file.h"
 #include "ranking/text_columns.h"
 #include "timing/clock_text.h"
+#include "timing/run_in_progress.h"
 #include "timing/timing_commands.h"
 
 namespace vexal {
@@ -368,6 +370,7 @@ std::vector<std::function<bool()>> TimingSession::setUpSteps() {
             if (s.CurCat[0] > 0) p_.ranking.BuildRunList(Course::Blue, s.CurCat[0], -1);
             return false;
         });
+        steps.emplace_back([this] { return !resumeRunFromRecords(); });
         steps.emplace_back([this] {
             positionFirstGate();
             return false;
@@ -379,6 +382,7 @@ std::vector<std::function<bool()>> TimingSession::setUpSteps() {
         });
     } else {
         steps.emplace_back([this] { return !p_.services.LoadNextParRace(rows.ParRaceNameSlot); });
+        steps.emplace_back([this] { return !resumeRunFromRecords(); });
     }
     const bool connectAfterSync = two;
 
@@ -411,6 +415,8 @@ std::vector<std::function<bool()>> TimingSession::setUpSteps() {
     steps.emplace_back([this] {
         showBanners();
         p_.pulses.logLine(text(2719));
+        if (!resumeLog_.empty()) p_.pulses.logLines(resumeLog_);
+        resumeLog_.clear();
         return false;
     });
     steps.emplace_back([this] {
@@ -438,8 +444,10 @@ void TimingSession::positionFirstGate() {
             static_cast<int>(SafeVal(TrimStr(t.StartList[static_cast<std::size_t>(s.NextStartPos[0])].substr(0, 4))));
         auto r = ReadRacerRec(s, bib);
         // A disqualified racer does not start again; nor does one who has
-        // finished this run (a start position saved before his finish).
-        if (r.ok() && (TrimStr(r.value().Stat1) == "DSQ" || (s.CurRun > 0 && r.value().FinFlg >= s.CurRun)))
+        // finished this run (a start position saved before his finish), nor
+        // one who is on course (a start position saved before his start).
+        if (r.ok() && (TrimStr(r.value().Stat1) == "DSQ" || (s.CurRun > 0 && r.value().FinFlg >= s.CurRun) ||
+                       t.ONCOURSE(bib, OnCourseOp::Check) > 0))
             t.GatePos = p_.gate.NextToStart(Course::Blue, t.GatePos);
     }
     if (t.GatePos <= t.StartCount && t.GatePos >= 1) {
@@ -454,6 +462,83 @@ void TimingSession::positionFirstGate() {
         t.InGateText = t.NextUpText;
         t.NextUpText.clear();
     }
+    gateAfterResume(Course::Blue);
+}
+
+bool TimingSession::resumeRunFromRecords() {
+    RaceSettings& s = p_.race;
+    resumeLog_.clear();
+    if (s.CurRun != 1 && s.CurRun != 2) return true;
+    resumeGateBib_ = {0, 0};
+    RunInProgress run(s, p_.boxes, p_.texts);
+    const bool two = twoCourses();
+    std::vector<int> everyCategory;
+    for (int c = 1; c <= s.NumCats; ++c) everyCategory.push_back(c);
+    std::vector<int> onACourse;
+    for (Course c : {Course::Blue, Course::Red}) {
+        const std::size_t k = static_cast<std::size_t>(courseIndex(c));
+        if (c == Course::Red && !two) break;
+        // A race on one course runs every category on it; a race on two
+        // runs each course's own.
+        std::vector<int> cats = everyCategory;
+        if (two) {
+            const int cat = s.CurCat[k];
+            if (cat <= 0 || std::find(onACourse.begin(), onACourse.end(), cat) != onACourse.end()) continue;
+            cats = {cat};
+        }
+        onACourse.insert(onACourse.end(), cats.begin(), cats.end());
+        CourseResume r;
+        if (!run.resume(c, tables(c), cats, r)) return false;
+        // A racer back in the gate after a false start may start again at
+        // once, as after the false start itself.
+        LastStartTime[k] = r.gateBib != 0 && r.gateBib == r.lastStartBib ? 0 : r.lastStart;
+        StartedBib[k] = r.lastStartBib;
+        LastFinishTime[k] = r.lastFinish;
+        LastFinishersCount[k] = r.lastFinishersCount;
+        if (r.lastStartBib > 0) p_.loop.LastStartTod[k] = SecsToTime(r.lastStart, s.TimerLayout.FracLen, 1);
+        resumeGateBib_[k] = r.gateBib;
+        if (!r.takenUp.empty()) {
+            std::string line = replacePlaceholder(text(7211), "XcccX", text(c == Course::Blue ? 7205 : 7206));
+            for (int bib : r.takenUp) line += " " + std::to_string(bib);
+            resumeLog_.push_back(line);
+            if (two) regateAfterResume(c);
+        }
+        if (two) gateAfterResume(c);
+    }
+    if (two) {
+        std::vector<int> others;
+        for (int c : everyCategory)
+            if (std::find(onACourse.begin(), onACourse.end(), c) == onACourse.end()) others.push_back(c);
+        run.tellUnplaced(others);
+    }
+    return true;
+}
+
+void TimingSession::regateAfterResume(Course course) {
+    CourseTables& t = tables(course);
+    if (t.GatePos < 1 || t.GatePos > t.StartCount || t.GatePos >= static_cast<int>(t.StartList.size())) return;
+    const int bib = static_cast<int>(SafeVal(TrimStr(t.StartList[static_cast<std::size_t>(t.GatePos)].substr(0, 4))));
+    if (t.ONCOURSE(bib, OnCourseOp::Check) > 0) {
+        t.NextUpText.clear();
+        t.GatePos = p_.gate.NextToStart(course, t.GatePos);
+    }
+    t.OnDeckText = p_.gate.UpcomingRacer(course, t.GatePos, 2);
+    t.NextUpText = p_.gate.UpcomingRacer(course, t.GatePos, 1);
+    t.InGateText = p_.gate.UpcomingRacer(course, t.GatePos, 0);
+}
+
+void TimingSession::gateAfterResume(Course course) {
+    const std::size_t k = static_cast<std::size_t>(courseIndex(course));
+    const int bib = resumeGateBib_[k];
+    resumeGateBib_[k] = 0;
+    if (bib <= 0) return;
+    CourseTables& t = tables(course);
+    const int pos = p_.gate.FindStartBib(course, bib);
+    if (pos < 1) return;
+    t.GatePos = pos;
+    t.OnDeckText = p_.gate.UpcomingRacer(course, pos, 2);
+    t.NextUpText = p_.gate.UpcomingRacer(course, pos, 1);
+    t.InGateText = p_.gate.UpcomingRacer(course, pos, 0);
 }
 
 // ---- One pass ----

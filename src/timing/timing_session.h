@@ -197,6 +197,15 @@ private:
     std::vector<std::function<bool()>> setUpSteps();
     // The saved start position's racer in the gate of a single-course race.
     void positionFirstGate();
+    // A run continued: the racers the records show on course go back on
+    // their courses, with each course's newest start and finish and its last
+    // finishers; the operator confirms who is on course. False when he
+    // cancelled.
+    bool resumeRunFromRecords();
+    // The gate of a course moved past a racer put back on course.
+    void regateAfterResume(Course course);
+    // The racer the operator said stands in the gate again, put there.
+    void gateAfterResume(Course course);
     void refresh();
     // The command phase; true when the pass ends after it.
     bool runCommands();
@@ -223,6 +232,12 @@ private:
     bool twoCourses() const { return p_.race.DualType > 0; }
 
     bool recordsChanged_ = true;
+    // Timing-log lines of the racers put back on course, written once the
+    // log's output is chosen.
+    std::vector<std::string> resumeLog_;
+    // By course: the racer with a start in the records whom the operator
+    // said is not on course (he stands in the gate again); 0 none.
+    std::array<int, 2> resumeGateBib_{};
 
     // What an on-course row showed of its entry, apart from the running
     // time and the colours that time alone changes.

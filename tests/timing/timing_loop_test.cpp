@@ -444,9 +444,13 @@ TEST(TimingLoop, EachSessionAndEachRaceStartsWithEmptyTables) {
         for (int bib = racers + 1; bib <= 12; ++bib) EXPECT_EQ(ranks.RCRRANK[static_cast<std::size_t>(bib)], 0) << bib;
         EXPECT_TRUE(race.session.LiveRankTime.empty());
     };
-    // A second session of the same race.
+    // A second session of the same race: the two racers still on course
+    // (their records show a start and no finish) are confirmed and put back;
+    // what no record holds starts empty.
+    race.ui.buttonAnswers.push_back(1);
     race.start();
     expectEmpty(12);
+    EXPECT_EQ(race.onCourse(), (std::vector<int>{3, 2}));
     race.session.Unload();
 
     // Another race, opened in the same program run.

@@ -170,6 +170,99 @@ TEST(TimingProgram, BibEntriesTypedAheadOnTheTimerAreNormalTraffic) {
     EXPECT_TRUE(t.op.unexpected.empty()) << t.op.report();
 }
 
+// The timer's cable dies with two racers on course: the link closes, the
+// operator leaves the run, plugs the timer in again (a new serial pair on
+// the same port), synchronises and chooses "Continue Run" through the
+// menus. The racers the records show on course are put back after he
+// confirms them, and the rest of the recording gives every racer, those two
+// among them, the timer's own run time.
+TEST(TimingProgram, ARunContinuedAfterTheTimersLinkDiedTimesTheRacersOnCourse) {
+    if (socatMissing()) GTEST_SKIP() << "socat is not installed";
+    TimingProgram t("test_app_ui");
+    ASSERT_NO_FATAL_FAILURE(t.openRace({.racers = 64, .maxOnCourse = 300}));
+    ASSERT_NO_FATAL_FAILURE(t.startTiming());
+    ASSERT_NO_FATAL_FAILURE(t.takePulses());
+    ASSERT_NO_FATAL_FAILURE(t.armFinish());
+    t.op.button("Turn OFF These Warnings", YesButton);
+    t.op.button("Print Warnings to Printer Only", NoButton);
+    const std::string recording = timyRecording();
+    ASSERT_FALSE(recording.empty());
+    // Up to and including the timer's start of its bib 34, the 30th start:
+    // the 29th and 30th racers on course.
+    const std::size_t cut = recording.find('\r', recording.find(" 0034 C0  10:21:33.2646")) + 1;
+    ASSERT_GT(cut, 0u);
+    int startsBefore = 0;
+    for (std::size_t at = recording.find(" C0 "); at < cut; at = recording.find(" C0 ", at + 1)) ++startsBefore;
+    ASSERT_EQ(startsBefore, 30);
+    ASSERT_TRUE(t.pair->write(recording.substr(0, cut)));
+    auto started = [&](int racer) {
+        auto r = ReadRacerRec(t.app().race, racer);
+        return r.ok() && r->S1Tod > 0;
+    };
+    auto finished = [&](int racer) {
+        auto r = ReadRacerRec(t.app().race, racer);
+        return r.ok() && r->F1Tod > 0;
+    };
+    CourseTables& blue = t.program->timing.ranking.tables(Course::Blue);
+    ASSERT_TRUE(waitUntil([&] { return started(30) && finished(28); }, 60000)) << t.op.report() << t.log();
+    ASSERT_EQ(blue.NumOnCourse(), 2);
+
+    // The cable dies: the link closes, the exit questions follow, and with
+    // racers on course the operator may leave only because the link failed.
+    t.op.okay("");
+    t.op.button("Dump Out results to File", NoButton);
+    t.op.okay("Racers still ON COURSE");
+    t.pair.reset();
+    ASSERT_TRUE(waitUntil([&] { return !t.app().neighbours.TimingActive && t.app().state.MenuActive; }))
+        << t.op.report() << t.log();
+    EXPECT_TRUE(t.op.done()) << t.op.report();
+
+    // The timer on the port again, the clocks synchronised, "Continue Run":
+    // the racers on course are confirmed.
+    std::filesystem::create_directories(t.dir.path() / "again");
+    t.pair = std::make_unique<VirtualSerialPair>((t.dir.path() / "again").string());
+    ASSERT_TRUE(t.pair->available());
+    t.settings.saveSetting(SerialPortMap::Section, "COM1", t.pair->programEnd());
+    ASSERT_NO_FATAL_FAILURE(t.synchronise());
+    std::string confirmed;
+    t.op.button("Continue Run", 2);  // Yes
+    t.op.then("CONTINUED", [&](QWidget* w) {
+        auto* box = qobject_cast<frmQueryBox*>(w);
+        if (!box) return;
+        confirmed = box->request().prompt;
+        box->button(1)->click();  // Yes: all of them are on course
+    });
+    t.op.button("Activity to Log File Output", 1);
+    t.clickPanel(1, 9);
+    ASSERT_TRUE(waitUntil([&] { return t.program->timeMenu() != nullptr && t.app().neighbours.TimingActive; }))
+        << t.op.report();
+    ASSERT_TRUE(waitUntil([&] { return t.session().timerLinkOpen(); })) << t.op.report();
+    ASSERT_TRUE(t.op.done()) << t.op.report();
+    EXPECT_NE(confirmed.find("Bib 29 "), std::string::npos) << confirmed;
+    EXPECT_NE(confirmed.find("Bib 30 "), std::string::npos) << confirmed;
+    EXPECT_EQ(blue.NumOnCourse(), 2);
+    EXPECT_EQ(TrimStr(blue.InGateText.substr(0, 4)), "31");
+    ASSERT_NO_FATAL_FAILURE(t.takePulses());
+    ASSERT_NO_FATAL_FAILURE(t.armFinish());
+
+    // The rest of the recording.
+    ASSERT_TRUE(t.pair->write(recording.substr(cut)));
+    ASSERT_TRUE(waitUntil([&] { return finished(64); }, 120000)) << t.op.report() << t.log();
+    int racer = 0, equal = 0;
+    for (std::size_t at = recording.find(" RT "); at != std::string::npos; at = recording.find(" RT ", at + 1)) {
+        ++racer;
+        const double timerTime = TimeToSecs(recording.substr(at + 5, 11));
+        const double stored = LeadingNumber(ReadRacerRec(t.app().race, racer)->E1Sec);
+        if (std::abs(stored - timerTime) < 1e-9) ++equal;
+        EXPECT_NEAR(stored, timerTime, 1e-9) << "racer " << racer;
+    }
+    EXPECT_EQ(racer, 64);
+    EXPECT_EQ(equal, 64);
+    // The timing log says who was put back.
+    EXPECT_NE(t.log().find("RUN CONTINUED - BACK ON COURSE (Blue course): 29 30"), std::string::npos) << t.log();
+    EXPECT_TRUE(t.op.unexpected.empty()) << t.op.report();
+}
+
 // Lines without a time of day from a Timy that is not in its backup program
 // close the link: the operator hears the alarm and reads the cause, the log
 // says so, and the screen left up shows the link closed. Timing started

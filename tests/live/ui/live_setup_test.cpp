@@ -157,9 +157,11 @@ TEST_F(TwoCategoryLiveRace, EveryCategoryIsPostedAtTheStartOfTimingEvenWithTheMa
     EXPECT_EQ(standingsOf(back, "XY7101"),
               "{0}STANDINGS{1}T{2}XY7101{10}1,3,00:01:22.000,,00:01:22.000,,{11}2,1,00:01:23.450,,00:01:23.450,+1.450,"
               "{12}3,2,00:01:24.010,,00:01:24.010,+2.010,{EOP}");
-    // Nothing of category 2 has gone out in this session yet; its list
-    // already holds its results on file.
-    EXPECT_TRUE(standingsOf(back, "XY7102").empty());
+    // Category 2's newest finisher is back in the last finishers from the
+    // records and goes out again once the manager is back: its list holds
+    // its results on file.
+    EXPECT_EQ(standingsOf(back, "XY7102"),
+              "{0}STANDINGS{1}T{2}XY7102{10}1,4,00:01:21.000,,00:01:21.000,,{11}2,5,00:01:25.500,,00:01:25.500,+4.500,{EOP}");
     ASSERT_EQ(live().StandingsLists[2].size(), 3u);
     EXPECT_EQ(TrimStr(live().StandingsLists[2][1][3]), "4");
     EXPECT_EQ(TrimStr(live().StandingsLists[2][2][3]), "5");

@@ -1,0 +1,309 @@
+#include "timing/run_in_progress.h"
+
+#include <algorithm>
+#include <set>
+#include <stdexcept>
+
+#include "common/text_routines.h"
+#include "common/time_routines.h"
+#include "common/time_units.h"
+#include "devices/timer_settings.h"
+#include "racefiles/cat_bibs.h"
+#include "racefiles/racer_file.h"
+#include "ranking/ranking.h"
+#include "ranking/text_columns.h"
+
+namespace vexal {
+
+namespace {
+
+// The racers to put back, asked about and named.
+constexpr int TxtConfirmHead = 7200;  // the racers of the course, listed
+constexpr int TxtConfirmAsk = 7201;   // all on course? Yes / No: racer by racer
+constexpr int TxtRacerAsk = 7202;     // one racer: on course?
+constexpr int TxtNoRoom = 7203;       // not put back: the section is full
+constexpr int TxtNoCourse = 7204;     // not put back: his category is on neither course
+constexpr int TxtBlueCourse = 7205;
+constexpr int TxtRedCourse = 7206;
+constexpr int TxtListLine = 7207;      // one racer of the list
+constexpr int TxtSectionStart = 7208;  // "start" as a racer's last point
+constexpr int TxtSectionInt = 7209;    // "intermediate XiiX" as a racer's last point
+constexpr int TxtLeftOffNote = 7210;   // what a racer left off course can be given
+constexpr int TxtQueryTitle = 1100;
+
+constexpr double DaySeconds = 86400.0;
+
+double startOf(const RacerRec& r, int run) {
+    return run == 1 ? r.S1Tod : r.S2Tod;
+}
+double finishOf(const RacerRec& r, int run) {
+    return run == 1 ? r.F1Tod : r.F2Tod;
+}
+const std::string& runTextOf(const RacerRec& r, int run) {
+    return run == 1 ? r.E1Sec : r.E2Sec;
+}
+const std::string& statusOf(const RacerRec& r, int run) {
+    return run == 1 ? r.Stat1 : r.Stat2;
+}
+
+// Times of day sorted as they happened: a run timed across midnight has its
+// times after midnight counted a day later.
+struct DayOrder {
+    bool wraps = false;
+    explicit DayOrder(const std::vector<double>& times) {
+        if (times.empty()) return;
+        const auto [lo, hi] = std::minmax_element(times.begin(), times.end());
+        wraps = *hi - *lo > DaySeconds / 2;
+    }
+    TimeUnits key(double t) const { return toUnits(wraps && t < DaySeconds / 2 ? t + DaySeconds : t); }
+};
+
+bool startsWithD(const std::string& t) {
+    const std::string s = TrimStr(t);
+    return !s.empty() && s[0] == 'D';
+}
+
+}  // namespace
+
+bool RunInProgress::startedUnfinished(const RacerRec& r, int run) {
+    if (run != 1 && run != 2) return false;
+    return startOf(r, run) >= 0 && finishOf(r, run) < 0 && r.FinFlg < run && TrimStr(runTextOf(r, run)).empty() &&
+           TrimStr(statusOf(r, run)).empty();
+}
+
+bool RunInProgress::finishedWithTime(const RacerRec& r, int run) {
+    if (run != 1 && run != 2) return false;
+    return r.FinFlg >= run && finishOf(r, run) >= 0 && startOf(r, run) >= 0 && !TrimStr(runTextOf(r, run)).empty();
+}
+
+std::vector<RunInProgress::Found> RunInProgress::collect(const std::vector<int>& categories,
+                                                         bool (*test)(const RacerRec&, int)) {
+    std::vector<Found> out;
+    std::set<int> seen;
+    for (int c : categories) {
+        if (c < 1 || c > s_.NumCats) continue;
+        BibListCursor walk = catBibWalk(s_, c);
+        for (int bib = NextCatBib(walk); bib > 0; bib = NextCatBib(walk)) {
+            if (bib > kRacerFileRecords || !seen.insert(bib).second) continue;
+            auto r = ReadRacerRec(s_, bib);
+            if (!r.ok()) throw std::runtime_error(r.message());
+            if (!test(r.value(), s_.CurRun)) continue;
+            Found f;
+            f.bib = bib;
+            f.rec = r.value();
+            f.arrival = startOf(f.rec, s_.CurRun);
+            out.push_back(std::move(f));
+        }
+    }
+    return out;
+}
+
+std::string RunInProgress::todText(double seconds) const {
+    return TrimStr(SecsToTime(seconds, 2, 1));
+}
+
+OnCourseEntry RunInProgress::onCourseEntry(const Found& f) const {
+    OnCourseEntry e;
+    const RacerRec& r = f.rec;
+    e.setRacerText(startEntry(r));
+    e.StartTime = startOf(r, s_.CurRun);
+    e.StartPcTime = e.StartTime - (s_.SyncOffset > 0 ? syncDiff(s_) : 0.0);
+    if (s_.CurRun == 2) {
+        const std::string e1 = TrimStr(r.E1Sec);
+        if (!e1.empty()) e.setRun1Text(SecsToTime(SafeVal(e1), s_.KeepDecimals, 0));
+    }
+    if (f.section >= 1) {
+        const std::string at = TrimStr(r.Sect[static_cast<std::size_t>(f.section)].IntSec);
+        if (!at.empty()) e.setIntervalText(unitsTimeText(toUnits(SafeVal(at)), 2, 0));
+    }
+    for (int n = 0; n <= std::min(f.section, 5); ++n) {
+        const std::string speed = TrimStr(r.Sect[static_cast<std::size_t>(n)].TrapSpd);
+        if (!speed.empty()) e.setSpeed(n, rightText(speed, kSpeedTextWidth));
+    }
+    return e;
+}
+
+bool RunInProgress::confirm(Course course, std::vector<Found>& found, std::vector<int>& leftOff, int& gateBib) {
+    // Listed in the order the pulses take them: the racer expected next at
+    // the finish first.
+    std::vector<double> arrivals;
+    for (const Found& f : found) arrivals.push_back(f.arrival);
+    const DayOrder order(arrivals);
+    std::vector<const Found*> shown;
+    for (const Found& f : found) shown.push_back(&f);
+    std::stable_sort(shown.begin(), shown.end(), [&](const Found* a, const Found* b) {
+        if (a->section != b->section) return a->section > b->section;
+        return order.key(a->arrival) < order.key(b->arrival);
+    });
+    std::string list;
+    for (const Found* it : shown) {
+        const std::string point = it->section == 0
+                                      ? text(TxtSectionStart)
+                                      : replacePlaceholder(text(TxtSectionInt), "XiiX", std::to_string(it->section));
+        list += "\r\n" + fillPlaceholders(
+                             text(TxtListLine),
+                             {{"XbbbX", std::to_string(it->bib)}, {"XpppX", point}, {"XtttX", todText(it->arrival)}});
+    }
+    const std::string courseName = text(course == Course::Blue ? TxtBlueCourse : TxtRedCourse);
+    const std::string head =
+        fillPlaceholders(text(TxtConfirmHead), {{"XcccX", courseName}, {"XrrrX", std::to_string(s_.CurRun)}});
+    const std::string prompt = head + "\r\n" + list + "\r\n\r\n" + text(TxtConfirmAsk);
+    const std::string title = text(TxtQueryTitle);
+    const int all = boxes_.ButtonBox(prompt, title, texts_.YesText, texts_.NoText, {}, {}, texts_.CancelText, 1);
+    if (all == 0) return false;
+    if (all == 1) return true;
+    std::vector<Found> kept;
+    std::vector<double> starts;
+    for (const Found& f : found) starts.push_back(startOf(f.rec, s_.CurRun));
+    const DayOrder startOrder(starts);
+    TimeUnits newest = 0;
+    for (Found& f : found) {
+        const std::string ask = fillPlaceholders(
+            text(TxtRacerAsk),
+            {{"XbbbX", std::to_string(f.bib)}, {"XtttX", todText(startOf(f.rec, s_.CurRun))}, {"XcccX", courseName}});
+        const int answer = boxes_.ButtonBox(ask, title, texts_.YesText, texts_.NoText, {}, {}, texts_.CancelText, 1);
+        if (answer == 0) return false;
+        if (answer == 1)
+            kept.push_back(std::move(f));
+        else {
+            leftOff.push_back(f.bib);
+            const TimeUnits started = startOrder.key(startOf(f.rec, s_.CurRun));
+            if (gateBib == 0 || started > newest) {
+                gateBib = f.bib;
+                newest = started;
+            }
+        }
+    }
+    found = std::move(kept);
+    return true;
+}
+
+bool RunInProgress::resume(Course course, CourseTables& t, const std::vector<int>& categories, CourseResume& out) {
+    out = CourseResume{};
+    const int run = s_.CurRun;
+    if (run != 1 && run != 2) return true;
+    const bool blue = course == Course::Blue;
+
+    // The course's newest start and finish, and its last finishers.
+    std::vector<Found> finished = collect(categories, &RunInProgress::finishedWithTime);
+    std::vector<Found> onCourse = collect(categories, &RunInProgress::startedUnfinished);
+    {
+        std::vector<double> times;
+        for (const Found& f : finished) times.push_back(finishOf(f.rec, run));
+        for (const Found& f : finished) times.push_back(startOf(f.rec, run));
+        for (const Found& f : onCourse) times.push_back(startOf(f.rec, run));
+        const DayOrder order(times);
+        TimeUnits newestStart = 0;
+        auto consider = [&](const Found& f) {
+            const double st = startOf(f.rec, run);
+            if (out.lastStartBib == 0 || order.key(st) > newestStart) {
+                newestStart = order.key(st);
+                out.lastStart = st;
+                out.lastStartBib = f.bib;
+            }
+        };
+        for (const Found& f : finished) consider(f);
+        for (const Found& f : onCourse) consider(f);
+        std::stable_sort(finished.begin(), finished.end(), [&](const Found& a, const Found& b) {
+            return order.key(finishOf(a.rec, run)) > order.key(finishOf(b.rec, run));
+        });
+        if (!finished.empty()) out.lastFinish = finishOf(finished.front().rec, run);
+        // Newest in entry 1, as the finish pushes them.
+        const int n = std::min<int>(static_cast<int>(finished.size()), kLastFinishersSize);
+        for (int i = 0; i < n; ++i) {
+            const Found& f = finished[static_cast<std::size_t>(i)];
+            OnCourseEntry e = onCourseEntry(f);
+            e.setIntervalText("");
+            for (int k = 0; k <= 5; ++k) e.setSpeed(k, "");
+            const double runSecs = SafeVal(TrimStr(runTextOf(f.rec, run)));
+            e.setRunText(SecsToMinSec(runSecs, s_.KeepDecimals));
+            if (run == 2) {
+                const std::string e1 = TrimStr(f.rec.E1Sec);
+                const std::string stat1 = TrimStr(f.rec.Stat1);
+                const bool run1Counts = !startsWithD(stat1) && !e1.empty() && IsNumText(e1, false, false);
+                e.setRun1Text(!run1Counts && !stat1.empty() ? stat1 : numberText(run1Counts ? SafeVal(e1) : 3600.0));
+            }
+            const std::string speed = TrimStr(f.rec.Sect[6].TrapSpd);
+            if (!speed.empty()) e.setSpeed(6, rightText(speed, kSpeedTextWidth));
+            t.LastFinishers[static_cast<std::size_t>(i + 1)] = std::move(e);
+        }
+        out.lastFinishersCount = n;
+    }
+    if (onCourse.empty()) return true;
+
+    // Each racer's section: the last intermediate his record has a time at
+    // (only the Blue course has intermediates).
+    for (Found& f : onCourse) {
+        if (!blue) continue;
+        for (int n = std::min(t.IntCount, 5); n >= 1; --n) {
+            const double at = f.rec.Sect[static_cast<std::size_t>(n)].IntTod;
+            if (at >= 0) {
+                f.section = n;
+                f.arrival = at;
+                break;
+            }
+        }
+    }
+    {
+        std::vector<double> times;
+        for (const Found& f : onCourse) times.push_back(startOf(f.rec, run));
+        const DayOrder order(times);
+        std::stable_sort(onCourse.begin(), onCourse.end(), [&](const Found& a, const Found& b) {
+            return order.key(startOf(a.rec, run)) < order.key(startOf(b.rec, run));
+        });
+    }
+    if (!confirm(course, onCourse, out.leftOff, out.gateBib)) return false;
+
+    // Into each section in the order the racers reached it: the earliest
+    // arrival in the section's last slot, the one expected next downhill,
+    // the newest in slot 1. A section holds no more than its slots: the
+    // newest arrivals beyond them are named, not put back.
+    std::vector<double> arrivals;
+    for (const Found& f : onCourse) arrivals.push_back(f.arrival);
+    const DayOrder order(arrivals);
+    std::vector<int> noRoom;
+    std::set<int> placed;
+    for (int sec = 0; sec <= t.IntCount && sec < static_cast<int>(t.CourseTable.size()); ++sec) {
+        std::vector<const Found*> in;
+        for (const Found& f : onCourse)
+            if (f.section == sec) in.push_back(&f);
+        std::stable_sort(in.begin(), in.end(),
+                         [&](const Found* a, const Found* b) { return order.key(a->arrival) < order.key(b->arrival); });
+        const int room = std::max(0, t.MaxPerSection);
+        const int m = std::min<int>(static_cast<int>(in.size()), room);
+        const std::size_t su = static_cast<std::size_t>(sec);
+        for (int i = 0; i < static_cast<int>(in.size()); ++i) {
+            const Found& f = *in[static_cast<std::size_t>(i)];
+            if (i >= m) {
+                noRoom.push_back(f.bib);
+                continue;
+            }
+            t.CourseTable[su][static_cast<std::size_t>(m - i)] = onCourseEntry(f);
+            placed.insert(f.bib);
+        }
+        t.OnCourseCount[su] = m;
+    }
+    for (const Found& f : onCourse) {
+        if (placed.count(f.bib))
+            out.takenUp.push_back(f.bib);
+        else
+            out.leftOff.push_back(f.bib);
+    }
+    for (int bib : noRoom) {
+        boxes_.ShowMsg(
+            0, replacePlaceholder(text(TxtNoRoom), "XbbbX", std::to_string(bib)) + "\r\n" + text(TxtLeftOffNote));
+    }
+    return true;
+}
+
+std::vector<int> RunInProgress::tellUnplaced(const std::vector<int>& categories) {
+    std::vector<int> bibs;
+    for (const Found& f : collect(categories, &RunInProgress::startedUnfinished)) {
+        bibs.push_back(f.bib);
+        boxes_.ShowMsg(
+            0, replacePlaceholder(text(TxtNoCourse), "XbbbX", std::to_string(f.bib)) + "\r\n" + text(TxtLeftOffNote));
+    }
+    return bibs;
+}
+
+}  // namespace vexal

@@ -1,0 +1,92 @@
+#pragma once
+// A run continued after a lost timer link, a program end or a kill goes on
+// from the racer records, never from empty course tables: every racer whose
+// record shows a start in this run, no finish, no run time and no status is
+// put back on his course, in the section his intermediate times put him in
+// and in the order he reached it, so that the next pulse of each timing
+// point goes to the racer it went to before timing stopped. The course's
+// newest start and finish and its last finishers come back from the
+// records too.
+//
+// What the records cannot settle is asked: a racer's record keeps its start
+// time after a false start (he stands in the gate again), and after a
+// finished racer was put back in the gate; such a racer looks like one on
+// course. The operator sees the racers to be put back and confirms them, or
+// says racer by racer who is on course. A racer who cannot be put back (his
+// section is full, or his category runs on neither course) is named, never
+// left out silently.
+
+#include <string>
+#include <vector>
+
+#include "common/boxes.h"
+#include "common/texts.h"
+#include "courses/course.h"
+#include "courses/course_tables.h"
+#include "racefiles/race_settings.h"
+#include "racefiles/racer_rec.h"
+
+namespace vexal {
+
+// What the records give back for one course.
+struct CourseResume {
+    // The newest start of this run on the course (time of day, s) and its
+    // racer; 0 when nobody has started.
+    double lastStart = 0;
+    int lastStartBib = 0;
+    // The newest finish of this run on the course; 0 when nobody finished.
+    double lastFinish = 0;
+    // Entries of the course's LastFinishers rebuilt from the records.
+    int lastFinishersCount = 0;
+    // Put back on course, in start order.
+    std::vector<int> takenUp;
+    // Started and not finished, but not put back (the operator's answer,
+    // or no room in the section), in start order.
+    std::vector<int> leftOff;
+    // Of the racers the operator said are not on course, the one who started
+    // last: he stands in the start gate again (his start was false, or he
+    // was put back in the gate to run again). 0: none.
+    int gateBib = 0;
+};
+
+class RunInProgress {
+public:
+    RunInProgress(RaceSettings& race, Boxes& boxes, Texts& texts) : s_(race), boxes_(boxes), texts_(texts) {}
+
+    // Rebuilds the course's tables from the records of the racers of the
+    // given categories; the tables must be freshly set up. False when the
+    // operator cancelled (nothing is put on course then).
+    bool resume(Course course, CourseTables& t, const std::vector<int>& categories, CourseResume& out);
+
+    // Racers of these categories who started in this run and have no finish
+    // and no status: in a race on two courses they belong to neither course
+    // in timing now. They are named to the operator; their bibs come back.
+    std::vector<int> tellUnplaced(const std::vector<int>& categories);
+
+    // Whether the record shows a start in the current run and neither a
+    // finish, a run time nor a status of it.
+    static bool startedUnfinished(const RacerRec& r, int run);
+    // Whether the record shows a finish of the current run with a run time.
+    static bool finishedWithTime(const RacerRec& r, int run);
+
+private:
+    struct Found {
+        int bib = 0;
+        RacerRec rec;
+        int section = 0;
+        double arrival = 0;  // start, or time at the racer's last intermediate
+    };
+    // The racers of the categories whose records pass the test, each once.
+    std::vector<Found> collect(const std::vector<int>& categories, bool (*test)(const RacerRec&, int));
+    // The operator's choice of who goes back on course; false on cancel.
+    bool confirm(Course course, std::vector<Found>& found, std::vector<int>& leftOff, int& gateBib);
+    OnCourseEntry onCourseEntry(const Found& f) const;
+    std::string text(int id) const { return texts_.ResText(id); }
+    std::string todText(double seconds) const;
+
+    RaceSettings& s_;
+    Boxes& boxes_;
+    Texts& texts_;
+};
+
+}  // namespace vexal
