@@ -14,6 +14,9 @@
 
 namespace vexal {
 
+// The line end of every message, log line and file the program writes.
+inline constexpr const char* LineEnd = "\r\n";
+
 // Receives a text that the operator must see (shown by the caller in the
 // literal-text message box). Empty: the text is dropped.
 using MessageSink = std::function<void(const std::string& text)>;
@@ -124,7 +127,7 @@ std::string PutRight(std::string_view line, std::string_view text, int width);
 
 // --- Small text routines ------------------------------------------------------
 
-std::string TrimStr(std::string_view text);                         // without leading and trailing blanks
+std::string TrimStr(std::string_view text);  // without leading and trailing blanks
 // The same characters as TrimStr, without a copy. Most fields a pass reads
 // go through here, so it is written out where it is called.
 inline std::string_view TrimView(std::string_view text) {
@@ -142,7 +145,7 @@ std::string StripEol(std::string_view text, int timerEol);                  // w
 std::string StripEolFlag(std::string_view text, int timerEol, int& found);  // found = -1 when one went, else 0
 // StripCrLf(StripEol(text, timerEol)) in one pass and one copy.
 std::string StripLineEnds(std::string_view text, int timerEol);
-std::string StripHotKeys(std::string_view text);                            // "&" marks and "A) ".."z) " marks removed
+std::string StripHotKeys(std::string_view text);  // "&" marks and "A) ".."z) " marks removed
 std::string StripLeadZeros(std::string_view text);
 std::string StripTrailZeros(std::string_view text);
 // The text without the extension of its file name (from the last "." of the

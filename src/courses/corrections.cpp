@@ -218,8 +218,10 @@ void PulseRoutines::SameStart(Course course, int& startedBib, double& lastStartT
     }
     if (a > 0) {
         for (int n = 1; n <= section; ++n) {
+            // A point he was moved past by hand holds no time of day (-1):
+            // no timer line stands for it.
             const std::string tod = TrimStr(ranking_.RacerField(a, "I" + std::to_string(n) + "TOD"));
-            if (tod.empty()) continue;
+            if (tod.empty() || SafeVal(tod) < 0) continue;
             const std::string name = text(5054) + " " + std::to_string(n);
             const std::string secs = TrimStr(ranking_.RacerField(a, "I" + std::to_string(n) + "SEC"));
             logLine(BuildPulseLine(name, TimeToSecs(tod)) + " " + name + " " + aText + " " +

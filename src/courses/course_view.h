@@ -1,7 +1,7 @@
 #pragma once
 // What the ranking and the course tables tell the timing screen and the live
 // results link, and the little they ask of them. The timing screen and the
-// live link implement it; NullCourseView stands in where neither runs.
+// live link implement it.
 
 #include <cstdint>
 #include <string>
@@ -56,21 +56,6 @@ public:
     virtual void setLiveChanged() = 0;
     // Refreshes the live view of one section of the Blue course.
     virtual void LiveFalseStart(int section, int slot) = 0;
-};
-
-// A view that shows nothing and knows no live categories.
-class NullCourseView : public CourseView {
-public:
-    bool timerLinkOpen() const override { return false; }
-    bool timingActive() const override { return false; }
-    void writeCategoryHeaders(const std::string&) override {}
-    void ShowCourseHeaders(const std::string&, const std::string&) override {}
-    int liveCategoryOf(int) const override { return 0; }
-    void SetLiveCategory(int) override {}
-    void AddRosterLine(int, int, int, const RacerRec&) override {}
-    void UpdateStandings(int, int) override {}
-    void setLiveChanged() override {}
-    void LiveFalseStart(int, int) override {}
 };
 
 }  // namespace vexal

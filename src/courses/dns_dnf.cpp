@@ -185,8 +185,8 @@ bool PulseRoutines::DnsDnfRacer(Course course, const std::string& kind, int& cou
         lines.run1 = fillPlaceholders(text(3170), {{"XbbbX", bibText}, {"XtttX", kind}});
     } else {
         const std::string stat1 = TrimStr(racer.Stat1);
-        // Run 1 as a minutes text ("0:46.93"), as every other run-1 line of the log.
-        const std::string run1 = stat1.empty() ? SecsToMinSec(SafeVal(racer.E1Sec), 2) : stat1;
+        // Run 1 as a clock text without empty places ("46.93", "1:02.34").
+        const std::string run1 = stat1.empty() ? SecsToTime(SafeVal(racer.E1Sec), 2, 0) : stat1;
         lines.run1 = fillPlaceholders(text(3170), {{"XbbbX", bibText}, {"XtttX", run1}});
         lines.run2 = std::string(8, ' ') + replacePlaceholder(text(3171), "XtttX", kind);
     }

@@ -34,7 +34,7 @@ StartGate::StartGate(Ranking& ranking, Boxes& boxes) : ranking_(ranking), boxes_
 bool StartGate::notDone(int bib, std::optional<RacerFileLease>& walk) const {
     if (bib <= 0) return false;
     // Only his FinFlg is wanted: a walk past many racers decodes none of them.
-    // The same as ReadRacerFinFlg, the lease taken once for the walk.
+    // The lease is taken once for the walk.
     const RaceSettings& s = ranking_.settings();
     if (!walk) {
         auto lease = leaseRacerFile(s, false);

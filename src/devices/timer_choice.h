@@ -43,7 +43,6 @@ inline constexpr int StartsByT = 3265;         // "Trigger both Course Starts by
 inline constexpr int TriggerRequired = 1302;   // "Start Trigger method required - Please re-enter"
 }  // namespace devicetext
 inline constexpr int MsgIllegalChoice = 4;  // "ILLEGAL CHOICE - TRY AGAIN"
-inline constexpr int MsgNotYetImplemented = 106;
 
 // What the timer set-up needs of the program's windows. Every hook may be
 // left empty; a missing window hook stands for a window not built yet.

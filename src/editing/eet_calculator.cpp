@@ -16,7 +16,6 @@ namespace vexal {
 
 namespace {
 
-constexpr const char* LineEnd = "\r\n";
 const char* const kZeroStart = "00:00:00.000";
 
 namespace tid {

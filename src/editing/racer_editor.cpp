@@ -477,9 +477,9 @@ void RacerEditor::statusRule1(int& focus) {
     if (t.size() != 3 || !isOneOf(t, {"DNS", "DNF", "DSQ", "NPS"})) {
         focus = 1;
         if (t == "HND") return;
+        // The typed text stays in the box for the operator to correct; the
+        // status kept is still the one before.
         showText(3504);
-        // The box shows again what will be stored.
-        Box[0] = Stat1Text;
         return;
     }
     if (t == OrigStat1 && run == 2 && OrigSecs[5] != 0) {
@@ -560,7 +560,6 @@ void RacerEditor::statusRule2(int& focus) {
     if (!isOneOf(t, {"DNS", "DNF", "DSQ", "DNQ", "NPS"})) {
         if (t == "HND") return;
         showText(3504);
-        Box[1] = Stat2Text;
         return;
     }
     if (!linkOpen()) {

@@ -156,9 +156,10 @@ bool ResultsExport::WriteResultsFile(std::string& fileName, const std::string& f
     while (true) {
         std::string answer;
         if (boxes_.InputQuery(t.ResText(2929), "", 2.0, 4, 0, answer, t.ResText(textid::QueryTitle), t.OkayText) == 0) {
+            // Cancelled: the export ends with what it wrote, without the
+            // closing warning.
             boxes_.HideFlashMsg();
             out.close();
-            if (warning) boxes_.ButtonBox(t.ResText(2971), t.ResText(textid::QueryTitle), {}, t.OkayText);
             return result;
         }
         const double value = LeadingNumber(answer);
@@ -272,8 +273,10 @@ bool ResultsExport::WriteResultsFile(std::string& fileName, const std::string& f
                 templ += ",";
                 if (field == 1 && !blank(bibText)) templ += CsvField(bibText, delimiter, "R", 0);
             }
-            if (!line.empty() && line.back() == ',') line.pop_back();
+            // The line is measured with its last delimiter: a lone value of
+            // one character is a value.
             if (line.size() <= templ.size()) warning = true;
+            if (!line.empty() && line.back() == ',') line.pop_back();
             out << utf8ToCp1252(line) << CrLf;
             ++lines;
             if (writeBack) {

@@ -255,11 +255,6 @@ int LiveLink::LiveSectionIndex(std::string_view name) const {
     return 0;
 }
 
-void LiveLink::ClearLivePointNext(const std::string& name, int keep) {
-    const int i = LiveSectionIndex(name);
-    if (i >= 0 && keep == 0) LivePoints[static_cast<std::size_t>(i)].NextBib.clear();
-}
-
 bool LiveLink::IsBibInLiveCategory(const std::string& bibText) const {
     const std::string t = TrimStr(bibText);
     if (t.empty() || !IsNumText(t, false, false)) return true;
@@ -271,10 +266,6 @@ bool LiveLink::TakeLiveChanged() {
     const bool was = LiveChanged;
     LiveChanged = false;
     return was;
-}
-
-void LiveLink::SetLivePoint(const std::string& name, const std::string& next, const std::string& last) {
-    setPoint(LiveSectionIndex(name), LivePointNumber(name), TrimView(name) == "START", next, last);
 }
 
 void LiveLink::setPoint(int i, int p, bool start, std::string_view next, std::string_view last) {
@@ -398,7 +389,8 @@ void LiveLink::LiveSectionPoint(int s) {
         // Nobody in or due at the section: nothing is worked out, and its
         // points (the speed trap's when it is used) have nobody due next.
         if (intIndex >= 0) LivePoints[static_cast<std::size_t>(intIndex)].NextBib.clear();
-        if (trapIndex >= 0 && SpeedTrapUsed(p_.race, s)) LivePoints[static_cast<std::size_t>(trapIndex)].NextBib.clear();
+        if (trapIndex >= 0 && SpeedTrapUsed(p_.race, s))
+            LivePoints[static_cast<std::size_t>(trapIndex)].NextBib.clear();
         LiveCarryBib = now.LeadBib;
         return;
     }

@@ -15,7 +15,6 @@ namespace vexal {
 
 namespace {
 
-constexpr const char* LineEnd = "\r\n";
 constexpr std::size_t BibListMaxLen = 1254;
 constexpr int kHighestBib = 999;
 

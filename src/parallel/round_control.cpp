@@ -8,7 +8,6 @@ namespace vexal {
 
 namespace {
 
-constexpr const char* LineEnd = "\r\n";
 
 namespace tid {
 constexpr int StartButton = 2152;

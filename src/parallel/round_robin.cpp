@@ -19,7 +19,6 @@ namespace vexal {
 
 namespace {
 
-constexpr const char* LineEnd = "\r\n";
 
 namespace tid {
 constexpr int Confirm = 3282;

@@ -406,14 +406,6 @@ FileStatus ReadRacerWith(const RaceSettings& s, int bib, const std::function<voi
     return file->withRacer(bib, use);
 }
 
-FileResult<std::int16_t> ReadRacerFinFlg(const RaceSettings& s, int bib) {
-    if (s.RaceFilePath.empty()) return FileStatus::failure("No race is open.");
-    if (bib < 1) return FileStatus::failure("There is no racer with bib " + std::to_string(bib) + ".");
-    auto file = leaseRacerFile(s, false);
-    if (!file) return file.status();
-    return file->finFlg(bib);
-}
-
 FileStatus WriteRacerRec(const RaceSettings& s, int bib, const RacerRec& racer) {
     if (bib == 0) return {};
     if (s.RaceFilePath.empty()) return FileStatus::failure("No race is open.");

@@ -75,9 +75,6 @@ FileResult<RacerRec> ReadRacerRec(const RaceSettings& s, int bib);
 // ReadRacerRec handing the racer to `use` instead of returning a copy: for
 // readers that want a field or two of many racers every tick.
 FileStatus ReadRacerWith(const RaceSettings& s, int bib, const std::function<void(const RacerRec&)>& use);
-// A racer's FinFlg alone, as ReadRacerRec would give it: for walks that ask
-// only whether racers are done with the run.
-FileResult<std::int16_t> ReadRacerFinFlg(const RaceSettings& s, int bib);
 // Writes one racer; bib 0 does nothing at all. Creates the racer file when missing.
 FileStatus WriteRacerRec(const RaceSettings& s, int bib, const RacerRec& racer);
 

@@ -25,7 +25,6 @@ namespace vexal {
 
 namespace {
 
-constexpr const char* LineEnd = "\r\n";
 constexpr int kZoneWidth = 14;
 constexpr int kRunLineWidth = 68;
 // Where a run-2 line keeps its racer's entry of the build (never compared).
@@ -38,6 +37,7 @@ constexpr const char* kStatusSortTimeRed = "3600.00";
 namespace tid {
 constexpr int InvertDual = 2159;
 constexpr int RacerNamed = 2144;
+constexpr int BackupLacksCategory = 7301;
 constexpr int AllFinish = 3133;
 constexpr int SameN = 3134;
 constexpr int AllStart = 3135;
@@ -448,8 +448,8 @@ void Run2Setup::restoreBackup(int blueBefore, int redBefore) {
             race.cat(c).CatPenaltyTime = b.penaltyTime;
             race.cat(c).CatPenaltyRuns = b.penaltyRuns;
         } else {
-            boxes.ShowMsg(0, "The run-2 backup holds no settings of category " + std::to_string(c) +
-                                 "; its run-2 settings stay as they are now.");
+            boxes.ShowMsg(
+                0, replacePlaceholder(boxes.texts().ResText(tid::BackupLacksCategory), "XcccX", std::to_string(c)));
         }
         race.CurRun = 1;
         save();

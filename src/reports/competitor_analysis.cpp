@@ -12,7 +12,6 @@ namespace vexal {
 
 namespace {
 
-constexpr const char* LineEnd = "\r\n";
 
 namespace tid {
 constexpr int Prompt = 6401;

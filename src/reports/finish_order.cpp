@@ -21,7 +21,6 @@ namespace vexal {
 
 namespace {
 
-constexpr const char* LineEnd = "\r\n";
 constexpr int kRunLineWidth = 68;
 constexpr double kNoPairTime = 999.999;
 // A time of 1800 s or more in a paired-start race is no valid time.

@@ -16,7 +16,6 @@ namespace vexal {
 
 namespace {
 
-constexpr const char* LineEnd = "\r\n";
 constexpr int kMaxCategories = 99;
 // The product banner under the first title line.
 constexpr const char* kBanner = "V E X A L   R A C E   T I M I N G";

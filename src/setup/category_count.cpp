@@ -15,7 +15,6 @@ namespace vexal {
 
 namespace {
 
-constexpr const char* LineEnd = "\r\n";
 
 std::string rightAligned(const std::string& text, std::size_t width) {
     const std::string t = TrimStr(text);

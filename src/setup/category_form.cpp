@@ -11,7 +11,6 @@ namespace vexal {
 
 namespace {
 
-constexpr const char* LineEnd = "\r\n";
 constexpr std::size_t MaxBibListLength = 1254;
 constexpr int HighestBib = 999;
 

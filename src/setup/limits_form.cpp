@@ -164,8 +164,10 @@ bool LimitsForm::Okay() {
             }
             if (!printing) {
                 if (t_.printerIndex) *t_.printerIndex = -1;
+                // Only the printer is given up: every line still lands
+                // whole in the timing log, which is appended to line by line
+                // and has nothing to close here.
                 logOnly = true;
-                if (t_.closeLog) t_.closeLog();
             }
         }
     }

@@ -40,8 +40,6 @@ struct LimitsTargets {
     std::function<bool()> boardsConfigured;
     // Makes a printer current: its index, -1 when there is none of that name.
     std::function<int(const std::string& name)> selectPrinter;
-    // Closes the timing log when printing is given up.
-    std::function<void()> closeLog;
     // 1 when a typed codex is not valid (the message is shown).
     std::function<int(const std::string& codex)> checkCodex;
 };

@@ -19,7 +19,6 @@ namespace vexal {
 
 namespace {
 
-constexpr const char* LineEnd = "\r\n";
 constexpr int BlankRacerRecords = 999;
 constexpr int kMaxParallelRaces = 49;
 

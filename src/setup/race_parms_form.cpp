@@ -13,7 +13,6 @@ namespace vexal {
 
 namespace {
 
-constexpr const char* LineEnd = "\r\n";
 
 // Rows with a drop-down list; the others are formatted text fields.
 bool isListRow(int row) {

@@ -14,7 +14,6 @@ namespace vexal {
 
 namespace {
 
-constexpr const char* LineEnd = "\r\n";
 
 // Clears a flag when the scope ends, also when an abort unwinds it.
 struct FlagGuard {

@@ -91,9 +91,6 @@ inline constexpr int PaddedRace = 3257;
 inline constexpr int ForerunnerRace = 3258;
 }  // namespace setupText
 
-// The message-table entry "NOT YET IMPLEMENTED".
-inline constexpr int MsgNotYetImplemented = 106;
-
 // The text of id; a text that the operator's set and the English set both
 // lack gives the set-up's own English wording instead of the missing-text box.
 std::string setupResText(const Texts& texts, int id);

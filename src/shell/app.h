@@ -55,7 +55,6 @@ struct ShellState : PrinterSelection {
     std::string ProgramTitle;   // "Vexal  v2.2.13"
     std::string AppFolder;
     std::string HomeFolder;  // the program's home folder ("Vexal Path")
-    std::string LineEnd;
     int StatusPanelCount = 0;
     bool FitFormsOn = false;
     int RunFileMsgId = 0;

@@ -14,10 +14,8 @@ namespace vexal {
 
 namespace {
 
-constexpr const char* LineEnd = "\r\n";
 constexpr const char* RaceFilter = "Vexal Race (*.cfg)|*.cfg";
 constexpr const char* RacePathKey = "Race Path";
-constexpr int MsgNotYetImplemented = 106;
 
 namespace tid {
 constexpr int NewRace = 2301;

@@ -94,9 +94,6 @@ public:
     // and, while the workflow steps are free, the step enabling and the focus.
     void panelButton(int i);
 
-    // The files the last SaveRaceAs created (the race file), by exact name.
-    const std::vector<std::string>& createdFiles() const { return createdFiles_; }
-
 private:
     std::string text(int id) const;
     std::string hotKeyFree(int id) const;
@@ -114,6 +111,8 @@ private:
     bool newRaceBranch(bool askFile, bool unloadParms);
     double pcClockSecs() const;
 
+    // The files the last SaveRaceAs created (the race file), by exact name:
+    // a new race given up takes them away again.
     std::vector<std::string> createdFiles_;
     // The race file of the last SaveRaceAs existed (empty) before it was written.
     bool raceFileWasEmpty_ = false;

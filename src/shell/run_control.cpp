@@ -14,8 +14,6 @@ namespace vexal {
 
 namespace {
 
-constexpr const char* LineEnd = "\r\n";
-constexpr int MsgNotYetImplemented = 106;
 
 namespace msg {
 constexpr int UnknownChannel = 14;

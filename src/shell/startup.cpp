@@ -122,7 +122,6 @@ StartupResult App::Main() {
 
     bool updateTaken = false;
     ok = runStep([&] { texts.CheckLanguage(textid::ProgramName); }) && runStep([&] {
-             state.LineEnd = "\r\n";
              state.RunFileMsgId = 1254;
          }) &&
          runStep([&] { services.ResetAllDefaults(); }) && runStep([&] {

@@ -22,7 +22,6 @@ namespace vexal {
 
 namespace {
 
-constexpr const char* LineEnd = "\r\n";
 
 namespace tid {
 constexpr int QueryTitle = 1100;

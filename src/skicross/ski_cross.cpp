@@ -20,7 +20,6 @@ namespace vexal {
 namespace {
 
 constexpr const char* Paths = "Paths";
-constexpr const char* LineEnd = "\r\n";
 
 namespace tid {
 constexpr int Okay = 1082;

@@ -31,16 +31,6 @@ TimingSession::OnCourseClock TimingSession::onCourseClock(Course course) const {
     return c;
 }
 
-void TimingSession::ShowOnCourseRow(Course course, int p, int q, int s, int& k, std::string& bibText,
-                                    std::string& timeText, int& category) {
-    if (const OnCourseRowMemo* m = paintOnCourseRow(course, p, q, s, k, onCourseClock(course))) {
-        bibText = m->bib.text;
-        category = m->bib.category;
-        timeText = m->clockText;
-        if (course == Course::Blue && !m->boardBib.empty()) RunningBoardBib = m->boardBib;
-    }
-}
-
 const TimingSession::OnCourseRowMemo* TimingSession::paintOnCourseRow(Course course, int p, int q, int s, int& k,
                                                                       const OnCourseClock& clock) {
     const bool blue = course == Course::Blue;

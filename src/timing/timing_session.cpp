@@ -11,10 +11,10 @@
 #include "racefiles/race_file.h"
 #include "racefiles/race_list.h"
 #include "racefiles/racer_file.h"
+#include "ranking/text_columns.h"
 #include "timing/clock_text.h"
 #include "timing/run_in_progress.h"
 #include "timing/timing_commands.h"
-#include "ranking/text_columns.h"
 
 namespace vexal {
 
@@ -26,6 +26,7 @@ constexpr std::int64_t FreshReadMs = 250;
 
 // "RACER ALREADY AT FINISH"
 constexpr int MsgRacerAtFinish = 30;
+constexpr int MsgNoStackedPulse = 7300;
 
 // What the log and the flash box add to a timer line whose time cannot be used.
 constexpr const char* BadTimeNote = "... NO VALID TIME OF DAY";
@@ -806,6 +807,9 @@ bool TimingSession::runCommands() {
         return false;
     }
     if (code == "F6" && assign_) {
+        // In a two-course race the operator names the course whose stack
+        // the line comes from; cancelled, nothing more is done.
+        if (commands_ && !commands_->ChooseCourse(0)) return false;
         giveStackedPulse();
         return false;
     }
@@ -857,7 +861,7 @@ void TimingSession::giveStackedPulse() {
         if (racer.ok() && p_.race.CurRun > 0 && racer.value().FinFlg >= p_.race.CurRun)
             p_.boxes.ShowMsg(MsgRacerAtFinish);
         else
-            p_.boxes.ShowMsg(0, "There is no stacked finish pulse to give to racer " + std::to_string(bib) + ".");
+            p_.boxes.ShowMsg(0, replacePlaceholder(text(MsgNoStackedPulse), "XbbbX", std::to_string(bib)));
         return;
     }
     const Course course = loop.ActiveCourse == 2 ? Course::Red : Course::Blue;

@@ -199,12 +199,6 @@ public:
     // True while a set-up or a pass runs.
     bool busy() const { return setUpRunning_ || TimingBusy != 0; }
 
-    // Paints the on-course row p of q of section s with the racer in slot k
-    // of the course's table (k may become the section's last slot: the racer
-    // due next). The outputs are set only when the slot holds a racer.
-    void ShowOnCourseRow(Course course, int p, int q, int s, int& k, std::string& bibText, std::string& timeText,
-                         int& category);
-
 private:
     // The set-up's steps in order; a step returns true when the set-up ends
     // there.
@@ -306,8 +300,10 @@ private:
         TimeUnits now = 0, best = 0, maxOn = 0, interval = 0;
     };
     OnCourseClock onCourseClock(Course course) const;
-    // ShowOnCourseRow against the refresh's clock; the row's memo when it
-    // shows a racer (his bib text, category and running time), else null.
+    // Paints the on-course row p of q of section s with the racer in slot k
+    // of the course's table (k may become the section's last slot: the racer
+    // due next), against the refresh's clock; the row's memo when it shows a
+    // racer (his bib text, category and running time), else null.
     const OnCourseRowMemo* paintOnCourseRow(Course course, int p, int q, int s, int& k, const OnCourseClock& clock);
     // The running time of day as last shown.
     struct TimeOfDayText {

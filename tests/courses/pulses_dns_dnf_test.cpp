@@ -110,7 +110,7 @@ TEST_F(DnsDnfTest, Run2DnsLogLinesAndTotals) {
     out.Stat1 = "DNF";
     out.FinFlg = 1;
     r2.writeRecord(11, out);
-    // A run 1 under a minute is logged as minutes too: 0:46.93.
+    // A run 1 under a minute is logged without the minutes: 46.93.
     RacerRec quick = test::makeRacer({9, 4});
     quick.E1Sec = "00046.93 ";
     quick.Total = "46.93    ";
@@ -138,7 +138,10 @@ TEST_F(DnsDnfTest, Run2DnsLogLinesAndTotals) {
     r2.dnsDnf("DNS", "9");
     const std::vector<std::string> log = r2.log();
     ASSERT_GE(log.size(), 2u);
-    EXPECT_EQ(log[log.size() - 2], "   9 -- Run 1 Time: 0:46.93");
+    EXPECT_EQ(log[log.size() - 2], "   9 -- Run 1 Time: 46.93");
+    // The finish row's run 1 is his time; a racer out in run 1 shows the
+    // status that ended it, not an empty time.
+    EXPECT_EQ(TrimStr(r2.blue.LastFinishers[1].Run1Text), "46.93");
 }
 
 TEST_F(DnsDnfTest, PenalisedDnsOfASingleTriggerRaceIsStoredInSeconds) {

@@ -102,7 +102,7 @@ TEST(RacerEditorStatus, ARunOneStatusWithTheLinkClosedBlanksTheTimesAndIsLoggedO
     EXPECT_EQ(r.S1Tod, 36010);
 }
 
-TEST(RacerEditorStatus, InvalidStatusesAreRefusedAndTheBoxShowsWhatIsKept) {
+TEST(RacerEditorStatus, InvalidStatusesAreRefusedAndAnInvalidTextStaysInTheBox) {
     struct Case {
         int box;
         const char* typed;
@@ -110,8 +110,13 @@ TEST(RacerEditorStatus, InvalidStatusesAreRefusedAndTheBoxShowsWhatIsKept) {
         const char* message;  // "" for none
         const char* boxAfter;
     } cases[] = {
-        {0, "XX", false, "ONLY DNS, DNF, DSQ or '   ' are Valid", ""},
-        {0, "DNQ", false, "ONLY DNS, DNF, DSQ or '   ' are Valid", ""},
+        // Refused as invalid, the typed text stays for the operator to
+        // correct; what is stored stays as it was.
+        {0, "XX", false, "ONLY DNS, DNF, DSQ or '   ' are Valid", "XX"},
+        {0, "DNQ", false, "ONLY DNS, DNF, DSQ or '   ' are Valid", "DNQ"},
+        {0, "DNQ", true, "ONLY DNS, DNF, DSQ or '   ' are Valid", "DNQ"},
+        {1, "XX", false, "ONLY DNS, DNF, DSQ or '   ' are Valid", "XX"},
+        {1, "HND", false, "", "HND"},
         {0, "HND", false, "", "HND"},
         {0, "DSQ", true, "DSQ and DNQ Racers from Setup Screen - Leave Timing Screen", ""},
         {0, "DNS", true, "Use Proper Function Keys to Set Status to DNS or Edit in Setup Screen", ""},
@@ -147,8 +152,8 @@ TEST(RacerEditorStatus, RunTwoStatusRulesWithTheLinkClosed) {
         int box;                              // the status box left
         const char* typed;
         const char *run1Readout, *totalReadout;
-        int refocus;     // the box the focus returns to
-        int finFlg;      // the finish flag the commit writes
+        int refocus;  // the box the focus returns to
+        int finFlg;   // the finish flag the commit writes
     } cases[] = {
         {"penalty run 1", "DNF", "", "", "00065.32", 0, "DNF", "060:00.00", "61:05.32", 0, 1},
         {"run-2 status cleared", "", "00060.00", "", "00065.32", 1, "", "1:00.00", "2:05.32", 10, 1},

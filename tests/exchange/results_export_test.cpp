@@ -165,6 +165,83 @@ TEST_F(ExportTest, LinesWithoutTimesWarnAndCancellingTheFirstCategoryLeavesAnEmp
     EXPECT_FALSE(exporter.WriteResultsFile(name, "1,6", ",", ""));
 }
 
+// The warning counts a line as it is built, with the delimiter after its
+// last value: one field 8 holding "H" is a value, an empty one is not.
+TEST_F(ExportTest, TheNoTimesWarningComesOnlyForALineWithNoValueBeyondTheBib) {
+    struct Case {
+        const char* edit1;
+        const char* line;
+        bool warns;
+    } cases[] = {{"H", "H", false}, {" ", "", true}};
+    for (const auto& c : cases) {
+        race.CurRun = 1;
+        race.cat(2).CatRacers = 1;
+        race.cat(2).CatBibList = "101";
+        RacerRec r;
+        r.Bib = " 101";
+        r.Name = PutField("", "Ed It", 1, 30);
+        r.S1Tod = 36000;
+        r.F1Tod = 36050;
+        r.E1Sec = "00050.00 ";
+        r.Edit1 = c.edit1;
+        ASSERT_TRUE(WriteRacerRec(race, 101, r).ok());
+        ui.shown.clear();
+        savedAs = dir.file("edit.csv");
+        category("2");
+        ui.buttonAnswers = {1};
+        std::string name = "VexalOut";
+        ASSERT_TRUE(exporter.WriteResultsFile(name, "8", ",", "")) << c.edit1;
+        EXPECT_EQ(fileLines(savedAs), (Lines{c.line})) << c.edit1;
+        EXPECT_EQ(ui.messages().size(), c.warns ? 1u : 0u) << c.edit1;
+    }
+}
+
+// Cancel at a later category question ends the export with what was
+// written and no warning, though a line without times went out.
+TEST_F(ExportTest, CancelAtALaterCategoryQuestionReturnsWithoutTheWarning) {
+    race.CurRun = 1;
+    savedAs = dir.file("bibs.csv");
+    category("1");
+    ui.buttonAnswers = {0};  // another category; then the question is cancelled
+    std::string name = "VexalOut";
+    EXPECT_TRUE(exporter.WriteResultsFile(name, "1,6", ",", ""));
+    EXPECT_EQ(fileLines(savedAs), (Lines{"   1,", "   2,DNF", "   3,", "   4,", "   5,"}));
+    EXPECT_TRUE(ui.messages().empty());
+}
+
+// A racer timed by hand or given an equivalent time has no times of day to
+// work a run from: his stored run time is written, and for a para racer
+// that time holds his factor; an electronically timed racer's run is worked
+// from his times of day without it.
+TEST_F(ExportTest, HandAndEquivalentRunsAreWrittenAsStoredWithTheirFactor) {
+    race.CurRun = 1;
+    race.ParaEvent = "1";
+    race.cat(2).CatRacers = 2;
+    struct Case {
+        int bib;
+        double s1, f1;
+        const char* e1;
+        const char* hand;
+        const char* written;
+    } cases[] = {{101, 36000, 36100, "00090.00", " ", "   1,100.00"}, {102, 36000, -1, "00090.00", "H", "   2,90.00"}};
+    for (const auto& c : cases) {
+        RacerRec r;
+        r.Bib = PutRight("", std::to_string(c.bib), 4);
+        r.Factor = "00.9000000";
+        r.S1Tod = c.s1;
+        r.F1Tod = c.f1;
+        r.E1Sec = PutField("", c.e1, 1, 9);
+        r.H1Calc = c.hand;
+        ASSERT_TRUE(WriteRacerRec(race, c.bib, r).ok());
+    }
+    savedAs = dir.file("para.csv");
+    category("2");
+    ui.buttonAnswers = {1};
+    std::string name = "VexalOut";
+    ASSERT_TRUE(exporter.WriteResultsFile(name, "1,5", ",", ""));
+    EXPECT_EQ(fileLines(savedAs), (Lines{cases[0].written, cases[1].written}));
+}
+
 TEST(SkelBestRunFieldTest, TheBetterRunOrTheOnlyOne) {
     struct Case {
         std::string run1, run2, time;

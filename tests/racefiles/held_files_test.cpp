@@ -138,7 +138,10 @@ TEST_F(HeldFilesTest, AWalkOverManyRacersInOnePassReadsEveryWriteBack) {
         for (int k = 0; k < 200; ++k) {
             const int bib = ((step > 0 ? k * step : 199 + k * step) % 200 + 200) % 200 + 1;
             ASSERT_EQ(nameOf(ReadRacerRec(race, bib)), expected(bib)) << step;
-            ASSERT_EQ(ReadRacerFinFlg(race, bib).value(), ReadRacerRec(race, bib).value().FinFlg);
+            const std::int16_t finFlg = ReadRacerRec(race, bib).value().FinFlg;
+            auto lease = leaseRacerFile(race, false);
+            ASSERT_TRUE(lease.ok());
+            ASSERT_EQ(lease.value().finFlg(bib).value(), finFlg);
         }
     }
 }
@@ -170,7 +173,8 @@ TEST_F(HeldFilesTest, EachPassTimesTheRacerFileThePathNamesThen) {
 // between two passes: the next pass reads the file the path names then.
 TEST_F(HeldFilesTest, APassSeesTheRacerFileReplacedByAnotherThreadOrProgram) {
     const std::vector<std::pair<std::string, std::function<void(const std::string&)>>> shells = {
-        {"another thread", [](const std::string& cmd) { std::thread([&] { ASSERT_EQ(std::system(cmd.c_str()), 0); }).join(); }},
+        {"another thread",
+         [](const std::string& cmd) { std::thread([&] { ASSERT_EQ(std::system(cmd.c_str()), 0); }).join(); }},
         {"another program", [](const std::string& cmd) { ASSERT_EQ(std::system(cmd.c_str()), 0); }},
     };
     const std::string folder = std::filesystem::path(vxl).parent_path().string();
@@ -242,7 +246,9 @@ TEST_F(HeldFilesTest, ASaveWritesWhatTheFileOnDiskLacks) {
     race.TimerModel = "ALG4 ";
     ASSERT_TRUE(SaveRaceHdr(race, Course::Blue));
     const test::Bytes saved = test::readBytes(race.RaceFilePath);
-    auto model = [&] { return test::txtAt(test::readBytes(race.RaceFilePath), 0, 1280).find("TIMY") != std::string::npos; };
+    auto model = [&] {
+        return test::txtAt(test::readBytes(race.RaceFilePath), 0, 1280).find("TIMY") != std::string::npos;
+    };
     {
         RaceFilesPass pass(race);
         ASSERT_TRUE(SaveRaceHdr(race, Course::Blue));

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <map>
 #include <set>
 
@@ -352,6 +353,34 @@ TEST(Run2Order, CancelOrRejectionLeavesRunOneExactlyAsItWas) {
         EXPECT_FALSE(std::filesystem::exists(catFilePath(race.s.RaceFilePath)));
         EXPECT_EQ(race.liveResets, 0);
     }
+}
+
+// A backup that lost a category's line (cut short on disk): rejecting the
+// plan puts back the categories it holds and says which one it cannot.
+TEST(Run2Order, ABackupWithoutACategorysLineSaysSoAndKeepsWhatIsStored) {
+    Run2Race race;
+    race.openForRun2();
+    race.setup.hooks.showPlan = [&](const std::vector<std::string>&) {
+        const std::string path = catFilePath(race.s.RaceFilePath);
+        std::string bytes = TempDir::readFile(path);
+        bytes = bytes.substr(0, bytes.find("\r\n", bytes.find("\r\n") + 2) + 2);
+        std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
+    };
+    race.op.script = {
+        {"FINISH ORDER", "Yes"},
+        {"SAME number", "Yes"},
+        {"ALL CATEGORIES", "30"},
+        {kInclude + "1 >", "No"},
+        {kInclude + "2 >", "No"},
+        {kInclude + "3 >", "Yes"},
+        {"SETUP CORRECT", "No"},
+        {"The run-2 backup holds no settings of category 3; its run-2 settings stay as they are now.", "Okay"}};
+    EXPECT_EQ(race.setup.Run2Order(), 1);
+    EXPECT_TRUE(race.op.unexpected.empty()) << race.op.unexpected.front();
+    EXPECT_TRUE(race.op.script.empty());
+    EXPECT_EQ(race.settingsOf(1), (Stored{0, 9, 1, 1}));
+    EXPECT_EQ(race.settingsOf(2), (Stored{1, 0, 0, 0}));
+    EXPECT_EQ(race.settingsOf(3), (Stored{1, 30, 0, 1}));
 }
 
 TEST(Run2Order, BackupLinesStandInPrintZonesAndReadBack) {

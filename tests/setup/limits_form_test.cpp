@@ -22,7 +22,6 @@ protected:
     bool pushTrap = true, finishTrap = false;
     std::array<char, 8> sectionOn{'Y', 'Y', 'Y', 'Y', 'Y', 'Y', 'Y', 'Y'};
     bool withBoards = false;
-    int logsClosed = 0;
 
     void writeRace(int raceType, int dualType, int intCount) {
         race.RaceFilePath = dir.file("limits.cfg");
@@ -58,7 +57,6 @@ protected:
         t.sectionOn = &sectionOn;
         t.boardsConfigured = [this] { return withBoards; };
         t.selectPrinter = [](const std::string& name) { return name == "Laser" ? 0 : -1; };
-        t.closeLog = [this] { ++logsClosed; };
         t.checkCodex = [](const std::string&) { return 0; };
         return LimitsForm(race, boards, settings, boxes, t);
     }
@@ -205,7 +203,6 @@ TEST_F(LimitsFormTest, PrintingTurnedOnAsksThePrinterAndGivesUpOnAnUnknownOne) {
     ASSERT_TRUE(g.Okay());
     EXPECT_TRUE(logOnly);
     EXPECT_EQ(printerIndex, -1);
-    EXPECT_EQ(logsClosed, 1);
 }
 
 }  // namespace

@@ -20,10 +20,11 @@
 #include "ranking/run2_order.h"
 #include "ranking/time_arithmetic.h"
 #include "shell/race_workflow.h"
-#include "shell/timing_workflow.h"
 #include "shell/races_fixture.h"
 #include "shell/setup_workflow.h"
 #include "shell/shell_fixture.h"
+#include "shell/timing_workflow.h"
+#include "support/null_course_view.h"
 #include "timing/replay.h"
 #include "timing/timing_race.h"
 
@@ -243,7 +244,8 @@ TEST(RunTwo, InRunOneStartOrderAfterTheRacersCameFromACommaSeparatedFile) {
     Run2Program p;
     {
         std::string csvText;
-        for (int bib = 1; bib <= kRacers; ++bib) csvText += std::to_string(bib) + ",Skier " + std::to_string(bib) + "\r\n";
+        for (int bib = 1; bib <= kRacers; ++bib)
+            csvText += std::to_string(bib) + ",Skier " + std::to_string(bib) + "\r\n";
         TempDir::writeFile(p.dir.file("racers.csv"), csvText);
         RaceSettings s = p.stored(1);
         ImportServices services;

@@ -141,7 +141,6 @@ TEST(Startup, RunsInOrderAndEndsInTheMainWindowWithOnlyRaceChoiceAndExitEnabled)
     EXPECT_EQ(f.app->state.VersionNumber, "2.2.13");
     EXPECT_EQ(f.app->state.VersionText, " 2.2.13");
     EXPECT_EQ(f.app->state.ProgramTitle, "Vexal  v2.2.13");
-    EXPECT_EQ(f.app->state.LineEnd, "\r\n");
     EXPECT_EQ(f.app->state.RunFileMsgId, 1254);
     EXPECT_EQ(f.app->state.BestTextWidth, 48);
     EXPECT_EQ(f.app->state.StartAtBibNo, 1);

@@ -340,6 +340,28 @@ TEST(CorrectionsSections, ASameStartTakesTheTimingPointsTheStarterPassed) {
     EXPECT_EQ(TrimStr(race.racer(2).E1Sec), "00070.00");
 }
 
+// The newest starter was moved past intermediate 1 by hand (F5): he has no
+// time there, so a same start logs no timing-point line for it, while the
+// racer taking his start takes his section all the same.
+TEST(CorrectionsSections, ASameStartLogsNoTimingPointTheStarterHasNoTimeFor) {
+    TimingRace race({.racers = 10, .intCount = 1});
+    race.start();
+    race.openCourses();
+    race.pulse("C0", tod(10, 1, 0));
+    race.ui.buttonAnswers = {1};
+    race.command("F5", "1");
+    ASSERT_EQ(race.rig.blue.CourseTable[1][1].bib(), 1);
+    ASSERT_LT(race.racer(1).Sect[1].IntTod, 0);
+    race.ui.buttonAnswers = {1};
+    race.command("SS");
+    ASSERT_EQ(race.rig.blue.CourseTable[1][1].bib(), 2);
+    for (const auto& l : race.log()) {
+        EXPECT_EQ(l.find("Int 1"), std::string::npos) << l;
+        EXPECT_EQ(l.find("00:00:01"), std::string::npos) << l;
+    }
+    EXPECT_TRUE(logHas(race.log(), "Racer    2 Assigned previous start"));
+}
+
 // The bib list: a bib picked for the gate goes in without a question; its
 // category button and a category picked put that category's next racer in.
 TEST_F(Corrections, TheBibListPutsAPickedBibOrACategorysNextRacerInTheGate) {
@@ -380,6 +402,36 @@ TEST_F(Corrections, StatusesAreCountedOnlyWhenGivenAndF9DoesNotForceTheNextFinis
     // The held finish line came inside the acceptance delay of no one: the
     // racer is finished by it, but a bounce after it is not forced in.
     EXPECT_EQ(e1(1), "00001.00");
+}
+
+// F4 and F9 count a status and hold it for the course's board only when it
+// was given. F9 with a timer line in hand gives the DNF at once; the line
+// waits for the next pass and is dispatched there.
+TEST_F(Corrections, AStatusGivenIsCountedAndHeldForTheBoardAndF9GivesItWithALineInHand) {
+    CategoryCounters& tally = race.rig.ranking.counters();
+    auto& held = race.rig.core.output.HeldBoardTime;
+    const int statuses = tally.StatusCount;
+    race.command("F4");  // the bib query left with Escape
+    EXPECT_EQ(held[0], "");
+    race.command("F4", "5");
+    EXPECT_EQ(held[0], "DNS");
+    EXPECT_EQ(tally.StatusCount, statuses + 1);
+    race.command("F4", "5");  // already at the finish: refused
+    EXPECT_EQ(tally.StatusCount, statuses + 1);
+
+    race.pulse("C0", tod(10, 1, 0));
+    race.pulse("C0", tod(10, 1, 30));
+    held[0].clear();
+    race.arrive("C1", tod(10, 2, 0));
+    race.rig.bibAnswers = {2};
+    race.command("F9");
+    EXPECT_EQ(TrimStr(race.racer(2).Stat1), "DNF");
+    EXPECT_EQ(held[0], "DNF");
+    EXPECT_EQ(tally.StatusCount, statuses + 2);
+    EXPECT_EQ(race.onCourse(), std::vector<int>{1});
+    EXPECT_TRUE(race.session.hasHeldLine());
+    race.drain();
+    EXPECT_EQ(e1(1), "00060.00");
 }
 
 TEST_F(Corrections, BestTimesAndTopRankedListsAreLogged) {
@@ -487,6 +539,38 @@ TEST(TwoCourseCommands, AFalseStartOnTheRedCourse) {
     EXPECT_EQ(TrimStr(race.rig.red.InGateText.substr(0, 4)), "5");
     EXPECT_EQ(race.onCourse(Course::Blue), std::vector<int>{1});
     EXPECT_DOUBLE_EQ(race.racer(5).S1Tod, 36060.5);
+}
+
+// F6 in a two-course race asks the course first: cancelled, nothing more
+// (no pick list, the stack stays); answered Red, the line is picked from
+// the Red stack and given to the Red racer, though Blue was active.
+TEST(TwoCourseCommands, F6AsksTheCourseAndCancelledDoesNothing) {
+    TimingRace race({.racers = 4, .raceType = 3, .dualType = 1});
+    race.start();
+    race.openCourses();
+    race.pulse("C3", tod(10, 1, 0));  // Red racer 5 starts
+    race.rig.loop.ActiveCourse = 2;
+    race.command("A");  // the Red finish disarmed: his finish is stacked
+    race.pulse("C4", tod(10, 2, 0, 25));
+    race.command("A");
+    ASSERT_EQ(race.rig.stacks.count(Course::Red), 1);
+    race.rig.loop.ActiveCourse = 1;
+
+    race.ui.shown.clear();
+    race.ui.buttonAnswers = {0};
+    race.command("F6");
+    EXPECT_EQ(race.ui.ofKind("button").size(), 1u) << "the course is asked";
+    EXPECT_TRUE(race.ui.ofKind("list").empty()) << "cancelled: no pick list";
+    EXPECT_EQ(race.rig.stacks.count(Course::Red), 1);
+    EXPECT_EQ(race.rig.loop.ActiveCourse, 1);
+
+    race.ui.buttonAnswers = {1};  // "&Red"
+    race.ui.listAnswers = {race.rig.stacks.lines(Course::Red)[0]};
+    race.rig.bibAnswers = {5};
+    race.command("F6");
+    EXPECT_EQ(race.rig.stacks.count(Course::Red), 0);
+    EXPECT_TRUE(race.onCourse(Course::Red).empty());
+    EXPECT_EQ(TrimStr(race.racer(5).E1Sec), "00060.25");
 }
 
 TEST(ParallelDns, WithNoRoundRunningTheDnsStandsWithoutAQuestion) {

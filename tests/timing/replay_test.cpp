@@ -17,6 +17,7 @@
 #include "racefiles/race_list.h"
 #include "ranking/ranking.h"
 #include "support/memory_settings.h"
+#include "support/null_course_view.h"
 #include "timing/timing_race.h"
 
 namespace vexal {
@@ -163,7 +164,7 @@ TEST(Replay, AnIndividualRaceOfThirtyRacersFromTimyLines) {
     ErrorState errors;
     Texts texts{ui, store};
     Boxes boxes{ui, texts, errors};
-    NullCourseView view;
+    test::NullCourseView view;
     CourseTables blue{Course::Blue}, red{Course::Red};
     Ranking ranking(s, blue, red, boxes, view, clock);
     ranking.BuildRunList(Course::Blue, 1, 0);

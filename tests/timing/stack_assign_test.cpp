@@ -119,7 +119,7 @@ TEST(StackAssign, TheOldLineIsOfferedToTheOtherCourseOnlyWhileItHasARacerOnIt) {
         race.rig.loop.ActiveCourse = 1;
         race.ui.listAnswers = {race.rig.stacks.lines(Course::Blue)[0]};
         race.rig.bibAnswers = {1};
-        race.ui.buttonAnswers = {1};  // yes, if asked
+        race.ui.buttonAnswers = {2, 1};  // the Blue course; yes, if asked
         race.command("F6");
         race.tick();
         EXPECT_EQ(TrimStr(race.racer(1).E1Sec), "00055.00");

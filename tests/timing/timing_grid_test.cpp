@@ -7,10 +7,9 @@
 #include <gtest/gtest.h>
 
 #include "common/text_routines.h"
-
+#include "support/grid_text.h"
 #include "timing/screen_layout.h"
 #include "timing/timing_race.h"
-#include "support/grid_text.h"
 
 namespace vexal {
 namespace {
@@ -235,7 +234,8 @@ TEST(ScreenLayout, NoLabelCoversAnother) {
         SCOPED_TRACE(c.name);
         TimingRace race(c.spec);
         RaceSettings& s = race.rig.race;
-        for (int k : {kChanSpd0, kChanSpd1, kChanSpd6}) s.ChannelCodes[static_cast<std::size_t>(k)] = "S" + std::to_string(k);
+        for (int k : {kChanSpd0, kChanSpd1, kChanSpd6})
+            s.ChannelCodes[static_cast<std::size_t>(k)] = "S" + std::to_string(k);
         TimingGrid g;
         ScreenRows rows;
         LayoutHooks hooks;
@@ -279,7 +279,8 @@ TEST(ScreenLayout, TheActiveCourseIsMarkedOnItsPanel) {
         const auto cells = race.session.grid.paint();
         int bars = 0;
         for (int row : {8, 15, 21})
-            for (int c = col; c < col + 56; ++c) bars += cells[static_cast<std::size_t>(row - 1)][static_cast<std::size_t>(c - 1)].bar;
+            for (int c = col; c < col + 56; ++c)
+                bars += cells[static_cast<std::size_t>(row - 1)][static_cast<std::size_t>(c - 1)].bar;
         return bars;
     };
     EXPECT_EQ(marked(1), 3 * 56);
@@ -326,7 +327,9 @@ TEST(ScreenLayout, RowMapAndRowListByRaceKind) {
 
 // Colours of the racer cell by time on course: light cyan in the newest
 // slot, light blue further down, light green past the start interval while
-// below the best time, red past the longest time on course.
+// below the best time, red past the longest time on course. The rows are
+// painted by a pass of the loop, whose clock reads a little later than the
+// starts are set from: the cases stand a tenth of a second off each limit.
 TEST(OnCourseRows, ColoursByTimeOnCourse) {
     struct Case {
         double run;
@@ -338,7 +341,7 @@ TEST(OnCourseRows, ColoursByTimeOnCourse) {
         {20.0, 99999.999, 1, colour::LightCyan},  {20.0, 99999.999, 2, colour::TitleBlue},
         {45.0, 99999.999, 2, colour::LightGreen}, {71.0, 99999.999, 1, colour::Red},
         {58.0, 58.0, 1, colour::LightCyan},       {58.0, 58.0, 2, colour::TitleBlue},
-        {58.01, 58.0, 2, colour::TitleBlue},      {57.99, 58.0, 2, colour::LightGreen},
+        {58.1, 58.0, 2, colour::TitleBlue},       {57.9, 58.0, 2, colour::LightGreen},
     };
     for (const Case& c : cases) {
         TimingRace race(RaceSpec{30, 0, 1, 0, 70});
@@ -352,13 +355,10 @@ TEST(OnCourseRows, ColoursByTimeOnCourse) {
             e.StartPcTime = now - c.run;
         }
         t.OnCourseCount[0] = c.slot;
-        int slot = c.slot;
-        std::string bib, time;
-        int cat = 0;
-        race.session.ShowOnCourseRow(Course::Blue, c.slot, 6, 0, slot, bib, time, cat);
+        race.tick();
         const int label = race.session.rows.panel[0].OnCourseRows[static_cast<std::size_t>(2 * c.slot - 1)][1];
         EXPECT_EQ(race.session.grid.label(Zone::Blue, label)->back, c.want) << c.run << " s in slot " << c.slot;
-        EXPECT_EQ(bib, test::rightField(c.slot, 3));
+        EXPECT_EQ(race.session.grid.label(Zone::Blue, label)->text.substr(0, 4), test::rightField(c.slot, 4));
     }
 }
 
@@ -366,26 +366,30 @@ TEST(OnCourseRows, TheLastRowShowsTheRacerDueNext) {
     TimingRace race(RaceSpec{30, 1, 2});
     race.start();
     CourseTables& t = race.rig.blue;
+    const ScreenRows& rows = race.session.rows;
+    auto rowCell = [&](int section, int row, int cell) {
+        const int a = rows.CourseRowMap.at(static_cast<std::size_t>(section)).at(static_cast<std::size_t>(row));
+        return race.session.grid.label(Zone::Blue, rows.panel[0].OnCourseRows[static_cast<std::size_t>(a)][cell]);
+    };
+    // Three racers in six rows: no marker, the last row is empty.
     for (int k = 1; k <= 3; ++k)
         t.CourseTable[1][static_cast<std::size_t>(k)].setRacerText(test::rightField(k, 4) + " R");
     t.OnCourseCount[1] = 3;
-    std::string bib, time;
-    int cat = 0;
-    int slot = 6;
-    race.session.ShowOnCourseRow(Course::Blue, 6, 6, 1, slot, bib, time, cat);
-    EXPECT_EQ(slot, 6) << "three racers in six rows: no marker";
-    t.OnCourseCount[1] = 3;
-    slot = 2;
-    race.session.ShowOnCourseRow(Course::Blue, 2, 2, 1, slot, bib, time, cat);
-    EXPECT_EQ(slot, 3);
-    const int title = race.session.rows.panel[0].OnCourseRows[8][0];
-    EXPECT_EQ(race.session.grid.label(Zone::Blue, title)->text, "NXT@FIN");
-    slot = 2;
-    t.OnCourseCount[0] = 3;
-    for (int k = 1; k <= 3; ++k)
+    race.tick();
+    EXPECT_EQ(TrimStr(rowCell(1, 6, 1)->text), "");
+    EXPECT_NE(rowCell(1, 6, 0)->text, "NXT@FIN");
+    // Eight racers in six rows: the last row shows the eighth, due next at the finish.
+    for (int k = 4; k <= 8; ++k)
+        t.CourseTable[1][static_cast<std::size_t>(k)].setRacerText(test::rightField(k, 4) + " R");
+    t.OnCourseCount[1] = 8;
+    for (int k = 1; k <= 8; ++k)
         t.CourseTable[0][static_cast<std::size_t>(k)].setRacerText(test::rightField(10 + k, 4) + " R");
-    race.session.ShowOnCourseRow(Course::Blue, 2, 2, 0, slot, bib, time, cat);
-    EXPECT_EQ(race.session.grid.label(Zone::Blue, race.session.rows.panel[0].OnCourseRows[2][0])->text, "NXT@IN1");
+    t.OnCourseCount[0] = 8;
+    race.tick();
+    EXPECT_EQ(rowCell(1, 6, 0)->text, "NXT@FIN");
+    EXPECT_EQ(rowCell(1, 6, 1)->text.substr(0, 4), "   8");
+    EXPECT_EQ(rowCell(0, 6, 0)->text, "NXT@IN1");
+    EXPECT_EQ(rowCell(0, 6, 1)->text.substr(0, 4), "  18");
 }
 
 }  // namespace

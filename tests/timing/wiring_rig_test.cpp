@@ -81,6 +81,11 @@ TEST(RigWiring, F6WithNothingStackedOrNothingPickedChangesNothing) {
     race.command("F6");
     EXPECT_EQ(race.onCourse(), std::vector<int>{1});
     EXPECT_TRUE(race.ui.listAnswers.empty());
+    // Nothing chosen but a racer on course named: said, nothing given.
+    race.session.ChosenPulse.clear();
+    race.command("F6", "1");
+    EXPECT_EQ(race.ui.lastBoxText(), "There is no stacked finish pulse to give to racer 1.");
+    EXPECT_EQ(race.onCourse(), std::vector<int>{1});
 
     race.command("A");
     race.pulse("C1", tod(10, 2, 12, 34));
