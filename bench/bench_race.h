@@ -23,6 +23,7 @@
 #include "racefiles/record_io.h"
 #include "ranking/ranking.h"
 #include "ranking/text_columns.h"
+#include "support/null_course_view.h"
 
 namespace vexal {
 
@@ -109,21 +110,6 @@ public:
     std::int64_t monotonicMs() const override { return 0; }
 };
 
-// No timing screen and no live link: the view shows nothing.
-class QuietCourseView : public CourseView {
-public:
-    bool timerLinkOpen() const override { return false; }
-    bool timingActive() const override { return false; }
-    void writeCategoryHeaders(const std::string&) override {}
-    void ShowCourseHeaders(const std::string&, const std::string&) override {}
-    int liveCategoryOf(int) const override { return 0; }
-    void SetLiveCategory(int) override {}
-    void AddRosterLine(int, int, int, const RacerRec&) override {}
-    void UpdateStandings(int, int) override {}
-    void setLiveChanged() override {}
-    void LiveFalseStart(int, int) override {}
-};
-
 // A race in a temporary folder of its own (removed again at the end) with
 // what its ranking works with. The caller fills in the race settings and
 // writes the race and racer files, then opens the ranking.
@@ -135,7 +121,7 @@ struct BenchRace {
     ErrorState errors;
     Texts texts{ui, store};
     Boxes boxes{ui, texts, errors};
-    QuietCourseView view;
+    test::NullCourseView view;  // no timing screen and no live link
     RaceSettings s;
     CourseTables blue{Course::Blue};
     CourseTables red{Course::Red};

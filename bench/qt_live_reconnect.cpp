@@ -11,22 +11,18 @@
 // started. Timing must never wait for the manager: a pass stays far below
 // the 100 ms tick whatever the manager does.
 
-#include <arpa/inet.h>
 #include <benchmark/benchmark.h>
-#include <netinet/in.h>
-#include <poll.h>
-#include <sys/socket.h>
-#include <unistd.h>
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <algorithm>
 #include <chrono>
 #include <memory>
-#include <vector>
+#include <optional>
 
 #include "bench_race.h"
 #include "live/live_link.h"
+#include "live/ui/live_manager.h"
 #include "platform/qt_link.h"
 
 namespace {
@@ -57,47 +53,13 @@ QCoreApplication& qtApp() {
     return app;
 }
 
-// A manager on 127.0.0.1: deaf (listens with a full queue and never
-// accepts) or switched off (its port closed again).
-class Manager {
-public:
-    explicit Manager(bool switchedOff) {
-        listener_ = ::socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in a{};
-        a.sin_family = AF_INET;
-        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        ::bind(listener_, reinterpret_cast<sockaddr*>(&a), sizeof a);
-        ::listen(listener_, 0);
-        socklen_t len = sizeof a;
-        ::getsockname(listener_, reinterpret_cast<sockaddr*>(&a), &len);
-        port_ = ntohs(a.sin_port);
-        if (switchedOff) {
-            ::close(listener_);
-            listener_ = -1;
-            return;
-        }
-        for (int i = 0; i < 16 && !full_; ++i) {
-            const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK, 0);
-            fillers_.push_back(fd);
-            ::connect(fd, reinterpret_cast<sockaddr*>(&a), sizeof a);
-            pollfd p{fd, POLLOUT, 0};
-            full_ = ::poll(&p, 1, 300) == 0;
-        }
-    }
-    ~Manager() {
-        for (int fd : fillers_) ::close(fd);
-        if (listener_ >= 0) ::close(listener_);
-    }
-    Manager(const Manager&) = delete;
-    Manager& operator=(const Manager&) = delete;
-    int port() const { return port_; }
-
-private:
-    int listener_ = -1;
-    int port_ = 0;
-    bool full_ = false;
-    std::vector<int> fillers_;
-};
+// A manager that is switched off: the port it listened on, closed again.
+int switchedOffPort() {
+    test::LiveManager manager;
+    const int port = manager.port();
+    manager.stop();
+    return port;
+}
 
 void LivePassesWithoutManager(benchmark::State& state) {
     qtApp();
@@ -107,7 +69,10 @@ void LivePassesWithoutManager(benchmark::State& state) {
     double longest = 0;
     int attempts = 0;
     for (auto _ : state) {
-        Manager manager(switchedOff);
+        // The deaf manager listens with its queue of connections full.
+        std::optional<test::DeafManager> deaf;
+        if (!switchedOff) deaf.emplace();
+        const int port = switchedOff ? switchedOffPort() : deaf->port();
         BenchRace race("live");
         oneCategoryRace(race.s, race.dir, 1, "1-10");
         race.s.Cats[1].CatCodex = "XY7100";
@@ -117,7 +82,7 @@ void LivePassesWithoutManager(benchmark::State& state) {
         QtLiveLink socket;
         QtPump pump;
         live.attach(&socket, &pump);
-        live.LivePort = manager.port();
+        live.LivePort = port;
         race.s.LivePcAddress = "127.0.0.1";
         // Timing under way with the link down (the set-up's own attempt and
         // its box are not a pass).
