@@ -274,11 +274,125 @@ TEST(FinishOrderReport, TheFinalRoundMarksPlacesOneToFour) {
                " 0:20.000 " + fitText(total, 8) + " " + mark;
     };
     EXPECT_EQ(f.linesWith("Racer "), (std::vector<std::string>{
-                                          pairLine(1, 1, "0:20.000", "0:40.000", "-4-"),
-                                          pairLine(2, 3, "0:19.500", "0:39.500", "-3-"),
-                                          pairLine(1, 2, "0:19.000", "0:39.000", "-1-"),
-                                          pairLine(2, 4, "DNF", "", "-2-"),
-                                      }));
+                                         pairLine(1, 1, "0:20.000", "0:40.000", "-4-"),
+                                         pairLine(2, 3, "0:19.500", "0:39.500", "-3-"),
+                                         pairLine(1, 2, "0:19.000", "0:39.000", "-1-"),
+                                         pairLine(2, 4, "DNF", "", "-2-"),
+                                     }));
+}
+
+// The keys of the list in order: a time, "00000.000" for no usable time, or
+// a status key, each with the racer's bib.
+std::vector<std::pair<int, std::string>> listKeys(const FinishOrder& report, int count) {
+    std::vector<std::pair<int, std::string>> keys;
+    for (int i = 1; i <= count; ++i) {
+        const std::string& entry = report.RunLines[static_cast<std::size_t>(i)];
+        keys.emplace_back(static_cast<int>(SafeVal(entry.substr(0, 4))), TrimStr(entry.substr(10)));
+    }
+    return keys;
+}
+
+// A racer with no time and no status stays in the list of a race whose two
+// courses start together, keyed as having no usable time; a single list
+// leaves him out. Racers with a time or a status keep their own keys.
+TEST(FinishOrderReport, ARacerWithoutTimeOrStatusIsListedOnlyWhenBothCoursesStartTogether) {
+    const std::vector<std::pair<int, std::string>> timed = {{1, "00061.00"}, {3, "E2DNF"}, {4, "E1DSQ"}};
+    struct Case {
+        std::string trigger;
+        std::vector<std::pair<int, std::string>> keys;
+    };
+    const std::vector<Case> cases = {
+        {"S", {{1, "00061.00"}, {2, "00000.000"}, {3, "E2DNF"}, {4, "E1DSQ"}}},
+        {"T", {{1, "00061.00"}, {2, "00000.000"}, {3, "E2DNF"}, {4, "E1DSQ"}}},
+        {"Y", {{1, "00061.00"}, {4, "E1DSQ"}, {3, "E2DNF"}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.trigger);
+        FinishOrderRace f({"1-4"}, 0, c.trigger);
+        f.race.CurRun = 1;
+        f.save({{1, 1, 1, "00061.00", "", "00061.00"},
+                {2, 2, 1, "", "", ""},
+                {3, 3, 1, "", "", "", "DNF"},
+                {4, 4, 1, "00062.00", "", "", "", "DSQ"}});
+        f.util.UtilCats = {0, 1};
+        f.util.UtilCatCount = 1;
+        f.ui.buttonAnswers = {2};  // the total
+        int bestOf = 0;
+        const int count = f.report.TotalOrBestReport("01800.00", bestOf);
+        EXPECT_EQ(count, static_cast<int>(c.keys.size()));
+        EXPECT_EQ(listKeys(f.report, count), c.keys);
+    }
+}
+
+// From run 2 on, a racer with run 1 only follows the racers with two runs:
+// by his run-1 time plus the 1800 s substitute in the total ordering, by the
+// smaller of his run-1 time and 1800 s in the best-of ordering. In run 1 his
+// total is his key.
+TEST(FinishOrderReport, ARacerWithRunOneOnlyIsKeyedByOrderingAndRun) {
+    struct Case {
+        int curRun;
+        int button;  // 1: best of, 2: total
+        std::string e1;
+        std::string key;
+    };
+    const std::vector<Case> cases = {
+        {2, 1, "00061.00", "00061.00"}, {2, 1, "01799.99", "01799.99"}, {2, 1, "01850.00", "01800.00"},
+        {2, 2, "00061.00", "01861.00"}, {2, 2, "01850.00", "03650.00"}, {1, 1, "00061.00", "00061.00"},
+        {1, 2, "00061.00", "00061.00"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.curRun) + " " + std::to_string(c.button) + " " + c.e1);
+        FinishOrderRace f({"1-1"}, 0);
+        f.race.CurRun = static_cast<std::int16_t>(c.curRun);
+        f.save({{1, 1, 1, c.e1, "", c.e1}});
+        f.util.UtilCats = {0, 1};
+        f.util.UtilCatCount = 1;
+        f.ui.buttonAnswers = {c.button};
+        int bestOf = 0;
+        ASSERT_EQ(f.report.TotalOrBestReport("01800.00", bestOf), 1);
+        EXPECT_EQ(bestOf, c.button == 1 ? -1 : 0);
+        EXPECT_EQ(listKeys(f.report, 1), (std::vector<std::pair<int, std::string>>{{1, c.key}}));
+    }
+}
+
+// In run 2 a paired racer without a run-2 time, or with a run-2 status
+// beginning with D, loses the pair whatever his total; in run 1 his missing
+// run 2 does not count against him, nor does a run-2 status of another kind.
+TEST(FinishOrderReport, APairedRacerWithoutAValidRunTwoLosesFromRunTwoOn) {
+    struct Case {
+        int curRun;
+        std::string e2, stat2;
+        std::string markA, markB;
+    };
+    const std::vector<Case> cases = {
+        {2, "00020.000", "", "WIN", ""},    {2, "", "", "", "WIN"},
+        {2, "", "DSQ", "", "WIN"},          {2, "", "DNF", "", "WIN"},
+        {2, "00020.000", "DSQ", "", "WIN"}, {1, "", "", "WIN", ""},
+        {1, "", "DSQ", "WIN", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.curRun) + " '" + c.e2 + "' '" + c.stat2 + "'");
+        FinishOrderRace f({"1-1", "2-2"}, 0, "S");
+        f.race.RaceType = 3;
+        f.race.DualType = 1;
+        f.race.ParRound = 2;
+        f.race.KeepDecimals = 3;
+        f.race.CurRun = static_cast<std::int16_t>(c.curRun);
+        f.save(
+            {{1, 1, 1, "00019.000", c.e2, "00019.000", "", c.stat2}, {2, 1, 2, "00020.000", "00020.000", "00040.000"}});
+        f.report.hooks.chooseRace = [] { return ParallelRaceChoice{1, 2, "Final"}; };
+        // Both together: Yes; the total; bib pads: No; no copy.
+        f.ui.buttonAnswers = {2, 2, 0, 1};
+        f.report.FinishOrderReport();
+        const auto a = f.linesWith("Racer 1 ");
+        const auto b = f.linesWith("Racer 2 ");
+        ASSERT_EQ(a.size(), 1u);
+        ASSERT_EQ(b.size(), 1u);
+        // The mark stands one blank after the 8-character total column.
+        auto markOf = [](const std::string& l) { return TrimStr(l.substr(4 + 68 + 8)); };
+        EXPECT_EQ(markOf(a[0]), c.markA) << a[0];
+        EXPECT_EQ(markOf(b[0]), c.markB) << b[0];
+    }
 }
 
 TEST(FinishOrderReport, TheCopyOut) {
