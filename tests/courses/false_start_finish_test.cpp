@@ -9,16 +9,11 @@
 namespace vexal {
 namespace {
 
+using test::boxTexts;
 using test::PulseRace;
 using test::todUnits;
 
 const std::int64_t t0 = todUnits(10, 0, 0);
-
-std::vector<std::string> boxTexts(const PulseRace& race) {
-    std::vector<std::string> out;
-    for (const auto& b : race.ui.ofKind("button")) out.push_back(b.text);
-    return out;
-}
 
 std::string gateRow(const std::string& text) {
     return TrimStr(text.substr(0, std::min<std::size_t>(4, text.size())));

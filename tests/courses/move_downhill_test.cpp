@@ -10,16 +10,11 @@
 namespace vexal {
 namespace {
 
+using test::boxTexts;
 using test::PulseRace;
 using test::todUnits;
 
 const std::int64_t t0 = todUnits(10, 0, 0);
-
-std::vector<std::string> boxTexts(const PulseRace& race) {
-    std::vector<std::string> out;
-    for (const auto& b : race.ui.ofKind("button")) out.push_back(b.text);
-    return out;
-}
 
 // The bell of a move made.
 int dings(const PulseRace& race) {

@@ -24,8 +24,8 @@
 #include "ranking/race_folder.h"
 #include "ranking/result_sort.h"
 #include "reports/timing_log.h"
-#include "support/timer_simulator.h"
 #include "support/timer_models.h"
+#include "support/timer_simulator.h"
 
 namespace vexal::test {
 
@@ -235,6 +235,13 @@ public:
 // A Timy line without its line end, as a log line starts.
 inline std::string timyText(const PulseRace& race, const std::string& channel, std::int64_t units) {
     return race.timy.pulseText(channel, units);
+}
+
+// The texts of the button boxes the race put to the operator, in order.
+inline std::vector<std::string> boxTexts(const PulseRace& race) {
+    std::vector<std::string> out;
+    for (const auto& b : race.ui.ofKind("button")) out.push_back(b.text);
+    return out;
 }
 
 }  // namespace vexal::test
