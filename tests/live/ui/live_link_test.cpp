@@ -190,6 +190,24 @@ TEST_F(LiveRace, ALostManagerIsReconnectedByThePollsAndTimingGoesOn) {
     EXPECT_EQ(race.onCourse(), std::vector<int>{101});
 }
 
+// Leaving the timing screen closes the connection to the manager: the
+// manager sees it go, and no HEARTBEAT follows.
+TEST_F(LiveRace, LeavingTimingClosesTheConnection) {
+    startTiming();
+    ASSERT_TRUE(live().LiveLinkOpen);
+    ASSERT_TRUE(waitFor([&] { return manager.connections == 1; }));
+    race.session.TimerHeartBeat();
+    ASSERT_TRUE(waitFor([&] { return manager.frames("HEARTBEAT").size() == 1; }));
+    race.session.Unload();
+    EXPECT_FALSE(live().LiveLinkOpen);
+    EXPECT_TRUE(waitFor([&] { return manager.closed == 1; }));
+    race.clock.advanceMs(10000);
+    live().SendHeartbeat();
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    EXPECT_EQ(manager.frames("HEARTBEAT").size(), 1u);
+    EXPECT_FALSE(race.ui.flashVisible);
+}
+
 // While the link is taken to be closed, 49 polls go by without a connection
 // attempt and the 50th starts one without waiting for it; the polls after it
 // find the connection made. The count starts again after every attempt,
