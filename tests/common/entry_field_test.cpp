@@ -83,6 +83,8 @@ const KeyCase keyCases[] = {
     {"signed_minus_overtypes_first_digit", {3, 6, 1}, "12", 0, "-", 1, "-2", 1, 0, 0},
     {"signed_minus_steps_past_minus", {3, 6, 1}, "-12", 0, "-", 0, "-12", 1, 2, 0},
     {"signed_point_without_decimals_beeps", {3, 4, 0}, "12", -1, ".", 0, "12", -1, 2, 0},
+    {"signed_minus_second_place_beeps", {3, 6, 1}, "12", 1, "-", 0, "12", 1, 2, 0},
+    {"signed_second_point_beeps", {3, 6, 1}, "1.2", 0, ".", 0, "1.2", 0, 2, 0},
     // Minutes and seconds, two minute digits.
     {"minutes_seconds_typed", {6.2, 8, 2}, "", 0, "1:23.45", 0, "1:23.45", 7, 0, 0},
     {"minutes_75_colon_6", {6.2, 8, 0}, "", 0, "75:6", 0, "75:6", 4, 0, 0},
@@ -157,6 +159,15 @@ const KeyCase keyCases[] = {
     // A point at the first colon, or between two colons side by side, beeps.
     {"hms_point_at_first_colon_beeps", {7.2, 9, 1}, "12:34:56", 2, ".", 0, "12:34:56", 2, 2, 0},
     {"hms_point_between_joined_colons_beeps", {7.2, 9, 1}, "1::05", 2, ".", 0, "1::05", 2, 2, 0},
+    // Letters in number and time fields beep.
+    {"decimal_letter_beeps", {5, 6, 2}, "1", -1, "a", 0, "1", 1, 2, 0},
+    {"minutes_letter_beeps", {6.2, 8, 0}, "1:2", -1, "x", 0, "1:2", 3, 2, 0},
+    {"hm_letter_beeps", {8, 5, 0}, "1", -1, "h", 0, "1", 1, 2, 0},
+    // Both sides of the hours of a clock field and of the seconds of a time of day.
+    {"hm_hours_23", {8, 5, 0}, "", 0, "23", 0, "23", 2, 0, 0},
+    {"hm_hours_24_message", {8, 5, 0}, "2", -1, "4", 0, "2", 1, 0, 1},
+    {"hms_seconds_59", {7.2, 9, 0}, "1:05:5", -1, "9", 0, "1:05:59", 7, 0, 0},
+    {"hms_seconds_60_message", {7.2, 9, 0}, "1:05:6", -1, "0", 0, "1:05:6", 6, 0, 1},
 };
 
 INSTANTIATE_TEST_SUITE_P(Pictures, KeyFilterTest, ::testing::ValuesIn(keyCases),

@@ -640,6 +640,15 @@ TEST_F(LiveStandings, HeartbeatsNeedACategoryAndAnOpenLink) {
     race.s.CurCat[0] = 1;
     live.SendHeartbeat();
     ASSERT_EQ(link.frames.size(), 1u);
+    // 9.999 s after it nothing goes out; at 10 s the next one does.
+    for (const int ms : {9999, 1, 9999, 1}) {
+        const std::size_t before = link.frames.size();
+        race.clock.advanceMs(ms);
+        live.SendHeartbeat();
+        live.SendHeartbeat();
+        EXPECT_EQ(link.frames.size(), before + (ms == 1 ? 1u : 0u)) << ms;
+    }
+    ASSERT_EQ(link.frames.size(), 3u);
     race.clock.advanceMs(10000);
     link.drop();
     live.SendHeartbeat();
@@ -652,17 +661,17 @@ TEST_F(LiveStandings, HeartbeatsNeedACategoryAndAnOpenLink) {
         live.LiveLinkOpen = live.PollLiveLink();
     }
     EXPECT_EQ(race.ui.ofKind("flash").size(), 1u);
-    EXPECT_EQ(link.frames.size(), 1u);
+    EXPECT_EQ(link.frames.size(), 3u);
     link.refuse = false;
     for (int i = 0; i < 60 && !live.LiveLinkOpen; ++i) live.LiveLinkOpen = live.PollLiveLink();
     ASSERT_TRUE(live.LiveLinkOpen);
     live.SendHeartbeat();
-    EXPECT_EQ(link.frames.size(), 2u);
+    EXPECT_EQ(link.frames.size(), 4u);
     // Timing set up afresh within the 10 s: the first beat goes out at once.
     race.clock.advanceMs(5000);
     live.connectForTiming();
     live.SendHeartbeat();
-    EXPECT_EQ(link.frames.size(), 3u);
+    EXPECT_EQ(link.frames.size(), 5u);
 }
 
 TEST_F(LiveStandings, TheOperatorsRosterTransmissionRefusesCategoriesWithoutNames) {
