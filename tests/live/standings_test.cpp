@@ -269,6 +269,77 @@ TEST_F(LiveStandings, EachTimingPointRemembersItsOwnLastRacerUntilTheLiveStateRe
     live.LiveSectionPoint(0);
     EXPECT_EQ(live.LivePoints[0].LastBib, "5");
     EXPECT_EQ(live.LivePoints[s0].LastBib, "5");
+    live.InitLivePointTags();
+    live.connectForTiming();
+    live.LiveSections.assign(1, LiveSectionRec{"7", "5", "5", "5"});
+    live.LiveSectionPoint(0);
+    EXPECT_EQ(live.LivePoints[0].LastBib, "5");
+}
+
+// The points in use are numbered in course order: the start 0, then each
+// section's intermediate and its speed trap as far as they have channels
+// (a missing intermediate leaves no gap), the finish 15; with every channel
+// S0 1, I1 2, S1 3 ... I5 10, S5 11, I6 12, S6 13.
+TEST_F(LiveStandings, ThePointsInUseAreNumberedInCourseOrder) {
+    const struct {
+        std::vector<ChannelCode> channels;
+        std::vector<std::pair<std::string, int>> indexes;
+    } cases[] = {
+        {{kChanSpd0, kChanInt1, kChanSpd1, kChanInt2, kChanSpd2, kChanInt3, kChanSpd3, kChanInt4, kChanSpd4, kChanInt5,
+          kChanSpd5, kChanSpd6},
+         {{"START", 0},
+          {"S0", 1},
+          {"I1", 2},
+          {"S1", 3},
+          {"I2", 4},
+          {"S2", 5},
+          {"I3", 6},
+          {"S3", 7},
+          {"I4", 8},
+          {"S4", 9},
+          {"I5", 10},
+          {"S5", 11},
+          {"I6", 12},
+          {"S6", 13},
+          {"FINISH", 15},
+          {"I0", -1}}},
+        {{kChanInt1, kChanInt2}, {{"I1", 1}, {"I2", 2}, {"S1", -1}, {"S0", -1}, {"I3", -1}, {"FINISH", 15}}},
+        {{kChanSpd0, kChanInt2, kChanSpd2}, {{"S0", 1}, {"I1", -1}, {"I2", 2}, {"S2", 3}, {"FINISH", 15}}},
+    };
+    for (const auto& c : cases) {
+        for (std::size_t ch = kChanInt1; ch <= kChanSpd6; ++ch) race.s.ChannelCodes[ch] = "   ";
+        for (ChannelCode ch : c.channels) race.s.ChannelCodes[static_cast<std::size_t>(ch)] = "C9 ";
+        live.InitLivePointTags();
+        for (const auto& [name, index] : c.indexes) EXPECT_EQ(live.LiveSectionIndex(name), index) << name;
+        for (int i = 0; i < 16; ++i)
+            EXPECT_EQ(live.LivePoints[static_cast<std::size_t>(i)].Tag, "{" + std::to_string(i + 10) + "}");
+    }
+}
+
+// A section hands on the racer farthest down it: the next section's point
+// (or the finish) is due to receive him. A section with nobody in it or due
+// leaves its points with nobody due. A section whose speed trap has taken
+// nobody yet leaves the trap's point as it was.
+TEST_F(LiveStandings, ASectionHandsOnItsLeadRacer) {
+    race.useChannel(kChanInt1, "C2 ");
+    race.useChannel(kChanSpd1, "C3 ");
+    live.MapLivePoints();
+    const auto i1 = static_cast<std::size_t>(live.LiveSectionIndex("I1"));
+    const auto s1 = static_cast<std::size_t>(live.LiveSectionIndex("S1"));
+    live.LiveSections.assign(2, LiveSectionRec{});
+    live.LiveSections[1] = {"6", "5", "", "7"};
+    live.LiveSectionPoint(1);
+    EXPECT_EQ(live.LiveCarryBib, "7");
+    EXPECT_EQ(live.LivePoints[i1].NextBib, "6");
+    EXPECT_EQ(live.LivePoints[i1].LastBib, "5");
+    EXPECT_EQ(live.LivePoints[s1].LastBib, "");
+
+    live.LivePoints[s1].NextBib = "8";
+    live.LiveSections[1] = {"", "", "", "9"};
+    live.LiveSectionPoint(1);
+    EXPECT_EQ(live.LiveCarryBib, "9");
+    EXPECT_EQ(live.LivePoints[i1].NextBib, "");
+    EXPECT_EQ(live.LivePoints[s1].NextBib, "");
 }
 
 // What a point shows of the racer who last passed it, from the ranking's

@@ -190,6 +190,27 @@ TEST_F(LiveRace, ALostManagerIsReconnectedByThePollsAndTimingGoesOn) {
     EXPECT_EQ(race.onCourse(), std::vector<int>{101});
 }
 
+// The ICONIC frame goes out on the tick after a change on the course only:
+// ticks with nothing new send none.
+TEST_F(LiveRace, IconicGoesOutOnlyAfterAChangeOnTheCourse) {
+    startTiming();
+    ASSERT_TRUE(live().LiveLinkOpen);
+    race.pulse("C0", tod(10, 0, 10));
+    race.tick();
+    ASSERT_TRUE(waitFor([&] { return !manager.frames("ICONIC").empty(); }));
+    for (int i = 0; i < 3; ++i) race.tick();
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    const std::size_t sent = manager.frames("ICONIC").size();
+    for (int i = 0; i < 5; ++i) {
+        race.tick();
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    }
+    EXPECT_EQ(manager.frames("ICONIC").size(), sent);
+    race.pulse("C5", tod(10, 0, 50, 12));
+    race.tick();
+    EXPECT_TRUE(waitFor([&] { return manager.frames("ICONIC").size() > sent; }));
+}
+
 // Leaving the timing screen closes the connection to the manager: the
 // manager sees it go, and no HEARTBEAT follows.
 TEST_F(LiveRace, LeavingTimingClosesTheConnection) {
