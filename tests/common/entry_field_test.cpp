@@ -396,6 +396,13 @@ TEST(MapConsoleKeyTest, KeySequences) {
         EXPECT_EQ(MapConsoleKey(key, 7, 0, 1, 1, 1, 99), c.code);
         EXPECT_EQ(key.empty(), c.emptied || c.key.empty());
     }
+    // Each key sequence gives its own code.
+    const std::pair<std::string, int> own[] = {
+        {"\t", 5}, {std::string("\0\x0F", 2), 2}, {std::string("\0I", 2), 3}, {std::string("\0Q", 2), 4}, {"\x1b", 99}};
+    for (const auto& [sequence, code] : own) {
+        std::string key = sequence;
+        EXPECT_EQ(MapConsoleKey(key, 7, 5, 2, 3, 4, 99), code);
+    }
 }
 
 }  // namespace
