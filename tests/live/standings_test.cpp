@@ -478,6 +478,32 @@ TEST_F(LiveStandings, APointShowsTimeRankAndDifferenceWithinTheirLimits) {
     }
 }
 
+// A racer of another category at a point (left on the course when the
+// course moved on to the next category) is worked out in his own category's
+// lists; the Blue course is left on its category, with its counts.
+TEST_F(LiveStandings, AnotherCategorysRacerAtAPointLeavesTheCourseOnItsCategory) {
+    race.s.cat(1).CatRacers = 20;
+    race.s.cat(2).CatRacers = 20;
+    race.s.cat(2).CatCodex = "AB2100";
+    race.useChannel(kChanInt1, "C2 ");
+    racer(5, "");
+    racer(6, "", "DNS");
+    racer(25, "");
+    race.ranking->BuildRunList(Course::Blue, 1, 0);
+    const CategoryCounters before = race.ranking->counters();
+    live.LiveBibTable[5].Category = 1;
+    live.LiveBibTable[25].Category = 2;
+    live.MapLivePoints();
+    live.LiveSections.assign(2, LiveSectionRec{});
+    live.LiveSections[1] = {"5", "25", "", "25"};
+    live.LiveSectionPoint(1);
+    EXPECT_EQ(live.LivePoints[static_cast<std::size_t>(live.LiveSectionIndex("I1"))].LastBib, "25");
+    EXPECT_EQ(race.s.CurCat[0], 1);
+    EXPECT_EQ(race.ranking->counters().EntryCount, before.EntryCount);
+    EXPECT_EQ(race.ranking->counters().StatusCount, before.StatusCount);
+    EXPECT_EQ(live.LiveCatId, "XY7100");
+}
+
 // The finish point: the racer farthest down the last section is due next;
 // the newest finisher is the one who last passed, unless he did not finish
 // or was disqualified (his time text starts with "D") or his category is
