@@ -638,6 +638,23 @@ TEST_F(LiveStandings, ALinkTheRaceDoesNotUseIsNeverOpened) {
     EXPECT_FALSE(race.ui.flashVisible);
 }
 
+// A socket that cannot be asked to connect at all is said in one box (the
+// three texts, one Okay button) and the send-error flash; nothing else is
+// tried.
+TEST_F(LiveStandings, ASocketThatCannotConnectIsSaidInOneBox) {
+    LiveLink bare{LiveParts{race.s, *race.ranking, race.boxes, race.texts, race.clock}};
+    race.ui.shown.clear();
+    EXPECT_FALSE(bare.ConnectLiveLink());
+    ASSERT_EQ(race.ui.ofKind("button").size(), 1u);
+    const test::ShownBox box = race.ui.ofKind("button")[0];
+    // The box shows each CR LF as a line end.
+    EXPECT_EQ(box.text, race.texts.ResText(5404) + "\n" + race.texts.ResText(5405) + "\n\n" + race.texts.ResText(5406));
+    EXPECT_EQ(box.title, race.texts.ResText(1100));
+    EXPECT_EQ(box.buttons.size(), 5u);
+    EXPECT_EQ(box.buttons[1], "&Okay");
+    EXPECT_TRUE(race.ui.flashVisible);
+}
+
 // While the link is closed, the 50th poll starts a connection and returns;
 // the polls after it look at it: answered, the link is open and the flash
 // goes; not answered within 2 s, it is closed and given up. Either way the
