@@ -638,6 +638,22 @@ TEST_F(LiveStandings, ALinkTheRaceDoesNotUseIsNeverOpened) {
     EXPECT_FALSE(race.ui.flashVisible);
 }
 
+// A manager that cannot be reached when the link is opened is said once,
+// in the message that names it, and the send-error flash stays up.
+TEST_F(LiveStandings, AnUnreachableManagerIsSaidOnceAndFlashed) {
+    live.CloseLiveLink();
+    live.LiveLinkOpen = false;
+    link.refuse = true;
+    race.ui.shown.clear();
+    EXPECT_FALSE(live.ConnectLiveLink());
+    int said = 0;
+    for (const auto& b : race.ui.shown)
+        if (b.kind != "flash" && b.text.find("TCPIP - Communications Error with") != std::string::npos) ++said;
+    EXPECT_EQ(said, 1);
+    EXPECT_TRUE(race.ui.flashVisible);
+    EXPECT_EQ(race.ui.ofKind("flash").size(), 1u);
+}
+
 // A socket that cannot be asked to connect at all is said in one box (the
 // three texts, one Okay button) and the send-error flash; nothing else is
 // tried.
