@@ -146,6 +146,12 @@ TEST_F(LiveRace, FinishesSendRosterAndStandingsAndRacersOnCourseGoOutAsIconic) {
     const std::string roster = manager.frames("ROSTER").back();
     EXPECT_NE(roster.find("{11}2,2,54002,U21,Lea Moser,"), std::string::npos) << roster;
     EXPECT_NE(roster.find("{12}3,3,54003,U21,EvaHuber,"), std::string::npos) << roster;
+    // The finish point shows the newest finisher, counted in his category,
+    // with his time, rank and time behind.
+    ASSERT_TRUE(waitFor([&] {
+        const auto iconic = manager.frames("ICONIC");
+        return !iconic.empty() && iconic.back().find(",2,00:01:24.010,,2,+0.560,{EOP}") != std::string::npos;
+    })) << manager.frames("ICONIC").back();
     // The counters of the heartbeat follow the race.
     race.session.TimerHeartBeat();
     ASSERT_TRUE(waitFor([&] { return !manager.frames("HEARTBEAT").empty(); }));
