@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <filesystem>
 
 #include "file_bytes.h"
@@ -288,6 +289,130 @@ TEST_P(RaceUpgradeTest, CategoryRecordsAreCarriedOverOrBlank) {
         EXPECT_EQ(s.best(Course::Blue).BestTime[1], 44.5);
         EXPECT_EQ(s.cat(2).CatCodex, "LATE");
     }
+}
+
+// Record 1 of an older file whose every byte is a different-looking printable
+// character (never "V", so no tag appears by chance), with the numbers that
+// make it a race file set: no categories, run 1, nobody current. The two old
+// numbers that become spare texts are 12.5 and 7 where the layout has them.
+Bytes speckledHeader(V v) {
+    Bytes b(recSize(v));
+    std::uint32_t x = 2463534242u + static_cast<std::uint32_t>(v);
+    for (auto& byte : b) {
+        x ^= x << 13;
+        x ^= x >> 17;
+        x ^= x << 5;
+        byte = static_cast<std::uint8_t>(0x21 + x % 0x5D);
+        if (byte == 'V') byte = 'W';
+    }
+    if (early(v)) {
+        const std::size_t d = v == V::Unversioned ? 0 : 40;
+        putI16(b, 82, 2);   // RaceType
+        putI16(b, 84, 1);   // DualType
+        putI16(b, 112, 0);  // NumCats
+        putI16(b, 114, 1);  // CurRun
+        putI16(b, 116, 0);  // CurCat
+        putI16(b, 118, 0);
+        if (v != V::V005) {
+            putF64(b, 355 + d, 12.5);
+            putI16(b, 363 + d, 7);
+        }
+    } else {
+        putI16(b, 107, 2);
+        putI16(b, 109, 1);
+        putI16(b, 137, 0);
+        putI16(b, 139, 1);
+        putI16(b, 141, 0);
+        putI16(b, 143, 0);
+    }
+    if (v != V::Unversioned) putTxt(b, recSize(v) == 768 ? 764 : 1276, tagOf(v));
+    return b;
+}
+
+// The current record 1 an older record 1 becomes, worked out byte by byte
+// from where each old field stands and where it goes.
+Bytes convertedHeader(V v, const Bytes& old) {
+    Bytes h = test::spaces(1280);
+    auto move = [&](std::size_t from, std::size_t width, std::size_t to) {
+        std::memcpy(h.data() + to, old.data() + from, width);
+    };
+    if (early(v)) {
+        // Bytes 0-273, alike in every early layout.
+        const std::size_t common[][3] = {
+            {0, 5, 0},     {5, 2, 5},      {7, 5, 32},     {12, 1, 37},    {13, 1, 38},   {14, 1, 39},   {15, 5, 40},
+            {20, 6, 45},   {26, 2, 51},    {28, 32, 53},   {60, 2, 85},    {62, 2, 87},   {64, 2, 89},   {66, 8, 91},
+            {74, 8, 99},   {82, 2, 107},   {84, 2, 109},   {86, 8, 111},   {94, 8, 119},  {102, 8, 127}, {110, 2, 135},
+            {112, 2, 137}, {114, 2, 139},  {116, 2, 141},  {118, 2, 143},  {120, 2, 145}, {122, 8, 147}, {130, 8, 155},
+            {138, 2, 163}, {140, 56, 165}, {196, 48, 221}, {244, 10, 269}, {254, 5, 279}, {259, 5, 309}, {264, 1, 314},
+            {265, 1, 315}, {266, 1, 316},  {267, 5, 317},  {272, 2, 322},
+        };
+        for (const auto& m : common) move(m[0], m[1], m[2]);
+        // From byte 274 on the unversioned layout stands 40 bytes earlier.
+        const bool unv = v == V::Unversioned;
+        const std::size_t d = unv ? 0 : 40;
+        move(274, unv ? 40 : 80, 324);
+        const std::size_t later[][3] = {
+            {314, 36, 404}, {350, 1, 440}, {351, 1, 441}, {352, 1, 442}, {353, 2, 443}, {365, 2, 455}, {367, 2, 457},
+            {369, 2, 459},  {371, 5, 461}, {376, 5, 491}, {381, 1, 496}, {382, 1, 497}, {383, 1, 498}, {384, 5, 499},
+        };
+        for (const auto& m : later) move(m[0] + d, m[1], m[2]);
+        if (v == V::V005) {
+            move(395, 8, 445);
+            move(403, 2, 453);
+        } else {
+            putTxt(h, 445, "12.5    ");
+            putTxt(h, 453, "7 ");
+        }
+        for (std::size_t link : {7u, 284u, 466u}) putTxt(h, link, "RS232");
+        putI16(h, 504, 0);
+        if (v == V::V002 || v == V::V003) {
+            move(429, 2, 504);
+            move(431, 15, 506);
+        }
+        if (v == V::V004 || v == V::V005) {
+            move(429, 2, 504);
+            move(431, 255, 506);
+            move(686, 1, 761);
+        }
+        if (v == V::V003) move(763, 1, 761);
+        if (v <= V::V002) putTxt(h, 761, "Y");
+    } else {
+        move(0, 762, 0);  // laid out as today up to ParmsConfirmed
+        if (v >= V::V007) move(762, 1, 762);
+        if (v >= V::V008) move(763, 3, 763);
+    }
+    if (v <= V::V006) putTxt(h, 762, "0");
+    if (v <= V::V007) putTxt(h, 763, "SL2");
+    putTxt(h, 766, "NO");
+    putI16(h, 768, 0);
+    putTxt(h, 1276, "V010");
+    return h;
+}
+
+// Offsets of the current record 1 where two records differ, as ranges.
+std::string differingBytes(const Bytes& got, const Bytes& want) {
+    std::string out;
+    for (std::size_t i = 0; i < want.size(); ++i) {
+        if (i < got.size() && got[i] == want[i]) continue;
+        std::size_t j = i;
+        while (j + 1 < want.size() && (j + 1 >= got.size() || got[j + 1] != want[j + 1])) ++j;
+        out += std::to_string(i) + (j > i ? "-" + std::to_string(j) : "") + " ";
+        i = j;
+    }
+    return out;
+}
+
+TEST_P(RaceUpgradeTest, EveryByteOfTheHeaderGoesWhereItsFieldStandsToday) {
+    const V v = GetParam();
+    const Bytes old = speckledHeader(v);
+    test::writeBytes(path, old);
+    RaceSettings s;
+    s.RaceFilePath = path;
+    auto r = LoadRaceHdr(s, 0, Course::Blue, 0);
+    ASSERT_TRUE(r.ok()) << r.message();
+    const Bytes now = test::readBytes(path);
+    ASSERT_EQ(now.size(), 1280u);
+    EXPECT_EQ(differingBytes(now, convertedHeader(v, old)), "");
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryOlderVersion, RaceUpgradeTest,
