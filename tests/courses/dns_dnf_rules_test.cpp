@@ -263,27 +263,31 @@ TEST(DnsDnfRules, CommandsThatEndWithoutAChange) {
 }
 
 TEST(DnsDnfRules, ABibOfAnotherCategoryIsGivenHisStatusInHisOwnCategory) {
-    // A race started by one trigger: category 2 penalises a DNS of run 1
-    // with 90 s, category 1 does not. Category 1 is being timed.
-    for (int bib : {10, 1}) {
-        SCOPED_TRACE("bib " + std::to_string(bib));
-        PulseRace race{{"1-4", "10,11"}, "T"};
-        race.s.Cats[2].CatPenaltyRuns = 1;
-        race.s.Cats[2].CatPenaltyTime = 90;
-        race.s.CurCat[0] = 2;  // saved with its category record
-        ASSERT_TRUE(SaveRaceHdr(race.s, Course::Blue).ok());
-        for (int b = 1; b <= 4; ++b) race.write({b, b});
-        race.write({10, 1, "", 2});
-        race.write({11, 2, "", 2});
-        race.beginTiming(1);
-        race.ui.buttonAnswers = {1};  // "&Yes": DNS anyway
-        race.dnsDnf("DNS", std::to_string(bib));
-        const bool penalised = bib == 10;
-        EXPECT_EQ(TrimStr(race.blue.LastFinishers[1].RunText), penalised ? "1:30.000" : "DNS");
-        EXPECT_EQ(TrimStr(race.read(bib).E1Sec), penalised ? "00090.000" : "DNS");
-        EXPECT_EQ(race.ops.boards.back().category, penalised ? 2 : 1);
-        EXPECT_EQ(race.s.CurCat[0], 1);
-        EXPECT_EQ(race.startOrder(Course::Blue), (std::vector<int>{1, 2, 3, 4}));
+    // Category 2 penalises a DNS of run 1 with 90 s, category 1 does not;
+    // category 1 is being timed. Only a race started by one trigger gives
+    // the penalty.
+    for (const std::string trigger : {"T", "Y"}) {
+        for (int bib : {10, 1}) {
+            SCOPED_TRACE(trigger + " bib " + std::to_string(bib));
+            PulseRace race{{"1-4", "10,11"}, trigger};
+            race.s.Cats[2].CatPenaltyRuns = 1;
+            race.s.Cats[2].CatPenaltyTime = 90;
+            race.s.CurCat[0] = 2;  // saved with its category record
+            ASSERT_TRUE(SaveRaceHdr(race.s, Course::Blue).ok());
+            for (int b = 1; b <= 4; ++b) race.write({b, b});
+            race.write({10, 1, "", 2});
+            race.write({11, 2, "", 2});
+            race.beginTiming(1);
+            race.ui.buttonAnswers = {1};  // "&Yes": DNS anyway
+            race.dnsDnf("DNS", std::to_string(bib));
+            const bool single = trigger == "T";
+            const bool penalised = single && bib == 10;
+            EXPECT_EQ(TrimStr(race.blue.LastFinishers[1].RunText), penalised ? "1:30.000" : "DNS");
+            EXPECT_EQ(TrimStr(race.read(bib).E1Sec), penalised ? "00090.000" : single ? "DNS" : "");
+            EXPECT_EQ(race.ops.boards.back().category, bib == 10 ? 2 : 1);
+            EXPECT_EQ(race.s.CurCat[0], 1);
+            EXPECT_EQ(race.startOrder(Course::Blue), (std::vector<int>{1, 2, 3, 4}));
+        }
     }
 }
 
