@@ -56,9 +56,14 @@ TEST(DnsDnfRules, TheRecordTheHeadEntryTheBoardsAndTheLogOfEachKindInEachRun) {
             }
             const RacerRec before = race.read(1);
             OnCourseEntry onCourse;
-            for (int k = 1; k <= race.blue.OnCourseCount[1]; ++k)
-                if (race.blue.CourseTable[1][static_cast<size_t>(k)].bib() == 1)
+            int slot = 0;
+            for (int k = 1; k <= race.blue.OnCourseCount[1]; ++k) {
+                if (race.blue.CourseTable[1][static_cast<size_t>(k)].bib() == 1) {
                     onCourse = race.blue.CourseTable[1][static_cast<size_t>(k)];
+                    slot = k;
+                }
+            }
+            const std::size_t clearedBefore = race.ops.clearedSections.size();
             const std::size_t logBefore = dnf ? race.log().size() : 0;  // nothing logged yet before a DNS
             race.values[0].lastFinishersCount = 0;
 
@@ -103,7 +108,9 @@ TEST(DnsDnfRules, TheRecordTheHeadEntryTheBoardsAndTheLogOfEachKindInEachRun) {
                 EXPECT_DOUBLE_EQ(head.StartPcTime, onCourse.StartPcTime);
                 EXPECT_EQ(head.IntervalText, onCourse.IntervalText);
                 EXPECT_EQ(race.onCourse(), (std::vector<std::vector<int>>{{}, {2}}));
-                EXPECT_EQ(race.ops.clearedSections.back().first, 1);
+                // The times below his section, which he never passed, are cleared.
+                ASSERT_EQ(race.ops.clearedSections.size(), clearedBefore + 1);
+                EXPECT_EQ(race.ops.clearedSections.back(), (std::pair<int, int>{1, slot}));
                 EXPECT_EQ(race.live.removed, (std::vector<std::pair<int, std::string>>{{1, "1"}}));
                 // Without his time at intermediate 1 he follows bib 2 there.
                 EXPECT_EQ(race.ranking->sectionRanks().rowOf(3, 2), 1);
