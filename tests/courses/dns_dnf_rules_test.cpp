@@ -159,15 +159,25 @@ TEST(DnsDnfRules, AFullListOfLastFinishersDropsItsOldestEntry) {
     EXPECT_EQ(race.read(1).Stat1, "DNS");
 }
 
-// Racers 1 and 2 on both courses of a parallel race, each course's gate open.
-void openBothCourses(PulseRace& race) {
+// Racers 1 and 2 on both courses of a parallel race, each course's gate
+// open; in run 2 both ran run 1.
+void openBothCourses(PulseRace& race, int run) {
     race.s.RaceType = 3;
     race.s.DualType = 2;
     ASSERT_TRUE(SaveRaceHdr(race.s, Course::Blue).ok());
-    for (int b = 1; b <= 2; ++b) race.write({b, b});
+    for (int b = 1; b <= 2; ++b) {
+        RacerRec r = test::makeRacer({b, b});
+        if (run == 2) {
+            r.E1Sec = "00030.00 ";
+            r.Total = "30.00    ";
+            r.FinFlg = 1;
+        }
+        race.writeRecord(b, r);
+    }
     race.beginTiming(1);
     race.ranking->BuildRunList(Course::Red, 1);
     race.openGate(Course::Red);
+    race.loop.FinisherTotalText1 = {"1:01.00", "1:02.00"};
 }
 
 TEST(DnsDnfRules, EachCourseRoutineActsOnlyWhileItsCourseIsActive) {
@@ -178,31 +188,40 @@ TEST(DnsDnfRules, EachCourseRoutineActsOnlyWhileItsCourseIsActive) {
     };
     const Case cases[] = {
         {Course::Blue, 1, true}, {Course::Blue, 2, false}, {Course::Red, 2, true}, {Course::Red, 1, false}};
-    for (const Case& c : cases) {
-        const bool blue = c.routine == Course::Blue;
-        SCOPED_TRACE(std::string(blue ? "Blue" : "Red") + " routine, active course " + std::to_string(c.active));
-        PulseRace race{{"1-2"}};
-        ASSERT_NO_FATAL_FAILURE(openBothCourses(race));
-        race.loop.CommandBib = "1";
-        race.loop.ActiveCourse = c.active;
-        const bool given = race.pulses.DnsDnfRacer(c.routine, "DNS", race.values[0].lastFinishersCount,
-                                                   race.values[1].lastFinishersCount);
-        EXPECT_EQ(given, c.acts);
-        EXPECT_EQ(race.read(1).Stat1, c.acts ? "DNS" : "   ");
-        // Only the acting course's list and count take the entry.
-        const int blueCount = c.acts && blue ? 1 : 0, redCount = c.acts && !blue ? 1 : 0;
-        EXPECT_EQ(race.values[0].lastFinishersCount, blueCount);
-        EXPECT_EQ(race.values[1].lastFinishersCount, redCount);
-        EXPECT_EQ(race.blue.LastFinishers[1].bib(), blueCount ? 1 : 0);
-        EXPECT_EQ(race.red.LastFinishers[1].bib(), redCount ? 1 : 0);
-        if (c.acts) {
-            ASSERT_EQ(race.ops.boards.size(), 1u);
-            EXPECT_EQ(race.ops.boards[0].course, blue ? 1 : 2);
-            EXPECT_EQ(race.inGateBib(c.routine), "2");
-            EXPECT_EQ(race.ops.parallelDns, std::vector<int>{1});
-        } else {
-            EXPECT_TRUE(race.ops.boards.empty());
-            EXPECT_EQ(race.loop.CommandBib, "1") << "the command is left for the other course";
+    for (int run : {1, 2}) {
+        for (const Case& c : cases) {
+            const bool blue = c.routine == Course::Blue;
+            SCOPED_TRACE(std::string(blue ? "Blue" : "Red") + " routine, active course " + std::to_string(c.active) +
+                         ", run " + std::to_string(run));
+            PulseRace race{{"1-2"}, "Y", run};
+            ASSERT_NO_FATAL_FAILURE(openBothCourses(race, run));
+            race.loop.CommandBib = "1";
+            race.loop.ActiveCourse = c.active;
+            const bool given = race.pulses.DnsDnfRacer(c.routine, "DNS", race.values[0].lastFinishersCount,
+                                                       race.values[1].lastFinishersCount);
+            EXPECT_EQ(given, c.acts);
+            const RacerRec r = race.read(1);
+            EXPECT_EQ(run == 1 ? r.Stat1 : r.Stat2, c.acts ? "DNS" : "   ");
+            // Only the acting course's list, count and totals take the entry.
+            const bool blueActs = c.acts && blue, redActs = c.acts && !blue;
+            EXPECT_EQ(race.values[0].lastFinishersCount, blueActs ? 1 : 0);
+            EXPECT_EQ(race.values[1].lastFinishersCount, redActs ? 1 : 0);
+            EXPECT_EQ(race.blue.LastFinishers[1].bib(), blueActs ? 1 : 0);
+            EXPECT_EQ(race.red.LastFinishers[1].bib(), redActs ? 1 : 0);
+            const bool blueMoved = blueActs && run == 2, redMoved = redActs && run == 2;
+            EXPECT_EQ(race.loop.FinisherTotalText1[0], blueMoved ? "" : "1:01.00");
+            EXPECT_EQ(race.loop.FinisherTotalText2[0], blueMoved ? "1:01.00" : "");
+            EXPECT_EQ(race.loop.FinisherTotalText1[1], redMoved ? "" : "1:02.00");
+            EXPECT_EQ(race.loop.FinisherTotalText2[1], redMoved ? "1:02.00" : "");
+            if (c.acts) {
+                ASSERT_EQ(race.ops.boards.size(), 1u);
+                EXPECT_EQ(race.ops.boards[0].course, blue ? 1 : 2);
+                EXPECT_EQ(race.inGateBib(c.routine), "2");
+                EXPECT_EQ(race.ops.parallelDns, std::vector<int>{1});
+            } else {
+                EXPECT_TRUE(race.ops.boards.empty());
+                EXPECT_EQ(race.loop.CommandBib, "1") << "the command is left for the other course";
+            }
         }
     }
 }
