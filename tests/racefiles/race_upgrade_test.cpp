@@ -132,7 +132,7 @@ Bytes oldCategory(bool v3, int c) {
     if (!v3) putTxt(b, 1258, "TAILTAILTA");  // the last 10 characters of a V004 list are dropped
     putI16(b, base, 1);
     putI16(b, base + 2, 10 + c);
-    putI16(b, base + 4, 1);
+    putI16(b, base + 4, 3);
     putI16(b, base + 6, 8);
     if (v3)
         putTxt(b, 762, "XXXXXX");
@@ -269,7 +269,9 @@ TEST_P(RaceUpgradeTest, CategoryRecordsAreCarriedOverOrBlank) {
         EXPECT_EQ(c2.CatRacers, 22);
         EXPECT_EQ(c2.CatBibPad, 2);
         EXPECT_EQ(c2.CatBibList, "201-220");
+        EXPECT_EQ(s.Run2Invert, 1);
         EXPECT_EQ(s.Run2Reverse, 12);
+        EXPECT_EQ(s.Run2ByFinish, 3);
         EXPECT_EQ(s.PairRacers, 8);
         EXPECT_EQ(c2.CatPenaltyTime, 0);
         EXPECT_EQ(c2.CatPenaltyRuns, 0);
@@ -430,7 +432,9 @@ protected:
 };
 
 TEST_F(RaceUpgradeDetail, V003BestTimesGetTheNewSlotsEmpty) {
-    test::writeBytes(path, oldFile(V::V003, 2));
+    Bytes f = oldFile(V::V003, 2);
+    putTxt(f, 768 + 753, "Z");  // the last character of category 1's 750-character bib list
+    test::writeBytes(path, f);
     ASSERT_TRUE(UpgradeRaceFile(path).ok());
     Bytes now = test::readBytes(path);
     ASSERT_EQ(now.size(), 7u * 1280);
@@ -441,6 +445,8 @@ TEST_F(RaceUpgradeDetail, V003BestTimesGetTheNewSlotsEmpty) {
             EXPECT_EQ(b.NextStartPos, 5 + course);
             for (std::size_t k = 1; k <= 10; ++k) {
                 EXPECT_EQ(b.BestTime[k], 50.0 + static_cast<double>(k - 1) + c + 0.01 * course);
+                EXPECT_EQ(b.BestBib[k], static_cast<int>(k));
+                EXPECT_EQ(b.TopTime[k], 60.0 + static_cast<double>(k - 1));
                 EXPECT_EQ(b.TopBib[k], 20 + static_cast<int>(k) - 1);
             }
             for (std::size_t k = 11; k <= 15; ++k) {
@@ -456,20 +462,32 @@ TEST_F(RaceUpgradeDetail, V003BestTimesGetTheNewSlotsEmpty) {
         CategoryRec cat = decodeCategoryRec(test::record(now, 3 * c - 1, 1280).data());
         EXPECT_EQ(cat.CatBibList.substr(0, 7), std::to_string(100 * c + 1) + "-" + std::to_string(100 * c + 20));
         EXPECT_EQ(cat.CatBibList.size(), 1254u);
+        EXPECT_EQ(cat.CatBibList.substr(749, 2), c == 1 ? "Z " : "  ");
     }
 }
 
 TEST_F(RaceUpgradeDetail, V004KeepsAllFifteenPairsAndCutsTheBibList) {
-    test::writeBytes(path, oldFile(V::V004, 1));
+    Bytes f = oldFile(V::V004, 1);
+    putTxt(f, 1280 + 1257, "Y");  // the last character kept of the 1264
+    test::writeBytes(path, f);
     ASSERT_TRUE(UpgradeRaceFile(path).ok());
     Bytes now = test::readBytes(path);
     BestTimesRec b = decodeBestTimesRec(test::record(now, 4, 1280).data());
-    EXPECT_EQ(b.BestTime[15], 50.0 + 14 + 1 + 0.01);
-    EXPECT_EQ(b.TopBib[15], 34);
+    EXPECT_EQ(b.NextStartPos, 6);
+    // Every pair of both lists in its own place.
+    for (std::size_t k = 1; k <= 15; ++k) {
+        EXPECT_EQ(b.BestTime[k], 50.0 + static_cast<double>(k - 1) + 1 + 0.01) << k;
+        EXPECT_EQ(b.BestBib[k], static_cast<int>(k)) << k;
+        EXPECT_EQ(b.TopTime[k], 60.0 + static_cast<double>(k - 1)) << k;
+        EXPECT_EQ(b.TopBib[k], 19 + static_cast<int>(k)) << k;
+    }
+    EXPECT_EQ(b.BestTimesText, "BTTEXT      ");
+    EXPECT_EQ(b.CatForerunner, "Y");
+    EXPECT_EQ(test::txtAt(Bytes(b.raw.begin(), b.raw.end()), 302, 11), "spare-texts");
     EXPECT_EQ(b.CatCodex, "U16L1     ");
     EXPECT_EQ(test::txtAt(now, 3 * 1280 + 415, 865), std::string(865, ' '));
     CategoryRec cat = decodeCategoryRec(test::record(now, 2, 1280).data());
-    EXPECT_EQ(cat.CatBibList.substr(1250), "    ");  // "TAILTAILTA" began at 1258: dropped
+    EXPECT_EQ(cat.CatBibList.substr(1250), "   Y");  // "TAILTAILTA" began at 1258: dropped
     EXPECT_EQ(cat.CatPenaltyTime, 0);
 }
 
