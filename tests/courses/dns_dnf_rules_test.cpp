@@ -146,6 +146,46 @@ TEST(DnsDnfRules, TheRecordTheHeadEntryTheBoardsAndTheLogOfEachKindInEachRun) {
     }
 }
 
+TEST(DnsDnfRules, TimesLeftFromAFalseStartOrAFalseFinishAreReplacedByTheStatus) {
+    const std::int64_t t0 = todUnits(10, 0, 0);
+    for (int run : {1, 2}) {
+        SCOPED_TRACE("run " + std::to_string(run));
+        // A false start leaves his start time in the record; a DNS sets it
+        // to none, the head entry shows the run-1 start his record holds.
+        {
+            PulseRace race{{"1-4", "10"}, "Y", run};
+            setUpRace(race, run);
+            race.start(t0);
+            double lastStart = t0 / 100000.0;
+            ASSERT_TRUE(race.pulses.FalseStart(Course::Blue, lastStart));
+            const RacerRec before = race.read(1);
+            ASSERT_DOUBLE_EQ(run == 1 ? before.S1Tod : before.S2Tod, 36000);
+            race.dnsDnf("DNS", "1");
+            const RacerRec r = race.read(1);
+            EXPECT_DOUBLE_EQ(run == 1 ? r.S1Tod : r.S2Tod, -1);
+            EXPECT_DOUBLE_EQ(run == 1 ? r.F1Tod : r.F2Tod, -1);
+            EXPECT_DOUBLE_EQ(race.blue.LastFinishers[1].StartTime, before.S1Tod);
+        }
+        // A false finish leaves his finish time in the record; a DNF sets
+        // it to none and keeps his start.
+        {
+            PulseRace race{{"1-4", "10"}, "Y", run};
+            setUpRace(race, run);
+            race.start(t0);
+            race.finish(t0 + 6000000);
+            int alarms = 0;
+            ASSERT_TRUE(race.pulses.FalseFinish(Course::Blue, race.values[0].lastFinishersCount, alarms));
+            const RacerRec before = race.read(1);
+            ASSERT_DOUBLE_EQ(run == 1 ? before.F1Tod : before.F2Tod, 36060);
+            race.dnsDnf("DNF", "1");
+            const RacerRec r = race.read(1);
+            EXPECT_DOUBLE_EQ(run == 1 ? r.S1Tod : r.S2Tod, 36000);
+            EXPECT_DOUBLE_EQ(run == 1 ? r.F1Tod : r.F2Tod, -1);
+            EXPECT_EQ(run == 1 ? r.Stat1 : r.Stat2, "DNF");
+        }
+    }
+}
+
 TEST(DnsDnfRules, AFullListOfLastFinishersDropsItsOldestEntry) {
     PulseRace race{{"1-4"}};
     setUpRace(race, 1);
