@@ -175,6 +175,12 @@ TEST(DnsDnfRules, TimesLeftFromAFalseStartOrAFalseFinishAreReplacedByTheStatus) 
             race.finish(t0 + 6000000);
             int alarms = 0;
             ASSERT_TRUE(race.pulses.FalseFinish(Course::Blue, race.values[0].lastFinishersCount, alarms));
+            ASSERT_EQ(race.ops.bestAndRank.back(), (std::pair<std::string, std::string>{"   1", "FINI"}));
+            // What the best-list update of the false finish does to his record
+            // (a course operation this rig records): not done with the run.
+            RacerRec undone = race.read(1);
+            undone.FinFlg = static_cast<std::int16_t>(run - 1);
+            race.writeRecord(1, undone);
             const RacerRec before = race.read(1);
             ASSERT_DOUBLE_EQ(run == 1 ? before.F1Tod : before.F2Tod, 36060);
             race.dnsDnf("DNF", "1");
