@@ -12,6 +12,7 @@
 
 #include "common/text_routines.h"
 #include "racefiles/pairing_file.h"
+#include "racefiles/race_file.h"
 #include "ranking/text_columns.h"
 #include "timing/timing_race.h"
 
@@ -63,6 +64,8 @@ struct CommandCase {
     const char* bib;
     std::deque<int> answersAfterTheCourse;
     std::function<void(TimingRace&)> onRed;
+    // Run on the Red course first (a false finish before its reversal).
+    const char* before = nullptr;
 };
 
 std::vector<CommandCase> redCases() {
@@ -134,6 +137,16 @@ std::vector<CommandCase> redCases() {
          }},
         {"F1", "12", {}, [red](TimingRace& r) { EXPECT_EQ(gateOf(red(r)), "12"); }},
         {"G", "", {}, [red](TimingRace& r) { EXPECT_EQ(gateOf(red(r)), "000"); }},
+        // Racer 8's false finish reversed: he finishes again with his kept time.
+        {"SF",
+         "",
+         {1},
+         [](TimingRace& r) {
+             EXPECT_EQ(r.racer(8).FinFlg, 1);
+             EXPECT_DOUBLE_EQ(r.racer(8).F1Tod, 36190.5);
+             EXPECT_EQ(r.session.LastFinishersCount[1], 2);
+         },
+         "FF"},
     };
 }
 
@@ -143,6 +156,10 @@ TEST(TwoCourseCommands, EachCommandAsksTheCourseAndCancelChangesNothing) {
         SCOPED_TRACE(c.code);
         TimingRace race({.racers = 6, .raceType = 3, .dualType = 1});
         redHeat(race);
+        if (c.before) {
+            race.ui.buttonAnswers = {1};
+            race.command(c.before);
+        }
         const std::string blue = courseState(race, Course::Blue, 1, 6), red = courseState(race, Course::Red, 7, 12);
         const int statuses = race.rig.ranking.counters().StatusCount;
         race.ui.shown.clear();
@@ -155,7 +172,7 @@ TEST(TwoCourseCommands, EachCommandAsksTheCourseAndCancelChangesNothing) {
         EXPECT_EQ(asked[0].buttons.size() >= 2 ? asked[0].buttons[0] + asked[0].buttons[1] : "", "&Red&Blue");
         EXPECT_EQ(courseState(race, Course::Blue, 1, 6), blue);
         EXPECT_EQ(courseState(race, Course::Red, 7, 12), red);
-        EXPECT_EQ(race.rig.loop.ActiveCourse, 1);
+        EXPECT_EQ(race.rig.loop.ActiveCourse, c.before ? 2 : 1) << "the course stays as it was";
         EXPECT_EQ(race.rig.ranking.counters().StatusCount, statuses);
         EXPECT_EQ(race.rig.core.output.HeldBoardTime[0] + race.rig.core.output.HeldBoardTime[1], "");
     }
@@ -168,6 +185,10 @@ TEST(TwoCourseCommands, EachCommandActsOnTheCourseAnsweredAndLeavesTheOtherAlone
         SCOPED_TRACE(c.code);
         TimingRace race({.racers = 6, .raceType = 3, .dualType = 1});
         redHeat(race);
+        if (c.before) {
+            race.ui.buttonAnswers = {1};
+            race.command(c.before);
+        }
         const std::string blue = courseState(race, Course::Blue, 1, 6);
         race.ui.buttonAnswers = {1};  // "&Red"
         for (int a : c.answersAfterTheCourse) race.ui.buttonAnswers.push_back(a);
@@ -185,6 +206,10 @@ TEST(TwoCourseCommands, WhereTheScreenNamesTheCourseOnlyTheGhostRacerAsks) {
         SCOPED_TRACE(c.code);
         TimingRace race({.racers = 6, .raceType = 3, .dualType = 1});
         redHeat(race);
+        if (c.before) {
+            race.ui.buttonAnswers = {1};
+            race.command(c.before);
+        }
         race.rig.loop.CourseFromScreen = 1;
         race.rig.loop.ActiveCourse = 2;
         race.ui.shown.clear();
@@ -345,6 +370,9 @@ TEST(SameStartReversal, AFalseStarterStartsAgainWithHisKeptTimeAndHisTrapTimeRep
     EXPECT_DOUBLE_EQ(again.S1Tod, 36090);
     EXPECT_DOUBLE_EQ(again.Sect[0].IntTod, 36091.2);
     EXPECT_EQ(TrimStr(again.Sect[0].TrapSpd), TrimStr(started.Sect[0].TrapSpd));
+    EXPECT_EQ(TrimStr(race.rig.blue.CourseTable[0][1].Speed[0]), TrimStr(started.Sect[0].TrapSpd))
+        << "the replayed trap time gives the racer on course his speed again";
+    EXPECT_FALSE(TrimStr(started.Sect[0].TrapSpd).empty());
     const auto log = race.log();
     ASSERT_GE(log.size(), before + 3);
     EXPECT_EQ(log[before], "*** REVERSE False Start ***");
@@ -431,6 +459,10 @@ TEST(SameStartLog, TheLinesLoggedAndTheRunTakenOver) {
     EXPECT_DOUBLE_EQ(a.F1Tod, 36100.05);
     EXPECT_EQ(race.session.StartedBib[0], 2);
     EXPECT_EQ(gateOf(race.rig.blue), "3") << "the next racer after racer 2";
+    RaceSettings saved;
+    saved.RaceFilePath = race.rig.race.RaceFilePath;
+    ASSERT_TRUE(LoadRaceHdr(saved, 1, Course::Blue, 36000).ok());
+    EXPECT_EQ(saved.NextStartPos[0], 3) << "the gate's place is saved with the race";
     EXPECT_EQ(race.onCourse(), std::vector<int>{2});
 }
 
@@ -455,6 +487,88 @@ TEST(SameStartRefused, NobodyOnCourseOrNobodyInTheGate) {
     EXPECT_TRUE(race.ui.shown.empty());
     EXPECT_EQ(race.log().size(), logged);
     EXPECT_EQ(race.onCourse(), (std::vector<int>{2, 1}));
+}
+
+// The ghost racer in the Red gate takes racer 10's place and start; no
+// record is written, racer 10's stays as it was.
+TEST(SameStartGhost, TheGhostInTheGateTakesTheStartWithoutARecord) {
+    TimingRace race({.racers = 6, .raceType = 3, .dualType = 1});
+    redHeat(race);
+    race.ui.buttonAnswers = {1};
+    race.command("G");
+    ASSERT_EQ(gateOf(race.rig.red), "000");
+    const RacerRec ten = race.racer(10), eleven = race.racer(11);
+    race.ui.shown.clear();
+    race.ui.buttonAnswers = {1, 1};
+    race.command("SS");
+    const auto asked = race.ui.ofKind("button");
+    ASSERT_EQ(asked.size(), 2u);
+    EXPECT_NE(asked[1].text.find("START RACER 000 with SAME START time as Racer   10"), std::string::npos)
+        << asked[1].text;
+    EXPECT_EQ(race.onCourse(Course::Red), (std::vector<int>{0, 9}));
+    EXPECT_EQ(TrimStr(race.rig.red.CourseTable[0][1].RacerText.substr(0, 4)), "000");
+    EXPECT_DOUBLE_EQ(race.rig.red.CourseTable[0][1].StartTime, 36150.5);
+    EXPECT_EQ(race.racer(10), ten);
+    EXPECT_EQ(race.racer(11), eleven);
+}
+
+// The ghost racer started newest: racer 11 takes his place and start on
+// course, but there is nothing of the ghost's to take into his record.
+TEST(SameStartGhost, TheGhostOnCourseGivesHisStartAndNothingElse) {
+    TimingRace race({.racers = 6, .raceType = 3, .dualType = 1});
+    redHeat(race);
+    race.ui.buttonAnswers = {1};
+    race.command("G");
+    race.pulse("C3", tod(10, 3, 30, 50));
+    ASSERT_EQ(race.onCourse(Course::Red), (std::vector<int>{0, 10, 9}));
+    ASSERT_EQ(gateOf(race.rig.red), "11");
+    const RacerRec eleven = race.racer(11);
+    race.ui.shown.clear();
+    race.ui.buttonAnswers = {1, 1};
+    race.command("SS");
+    const auto asked = race.ui.ofKind("button");
+    ASSERT_FALSE(asked.empty());
+    EXPECT_EQ(
+        asked.back().text,
+        "START RACER   11 with SAME START time as Racer  000\n\nNote: Racer  000 will be placed back in the start!");
+    EXPECT_EQ(race.onCourse(Course::Red), (std::vector<int>{11, 10, 9}));
+    EXPECT_DOUBLE_EQ(race.rig.red.CourseTable[0][1].StartTime, 36210.5);
+    EXPECT_EQ(race.racer(11), eleven);
+}
+
+// A stacked Blue finish dropped on a Red racer: the Red racer takes it, the
+// line leaves the Blue stack it came from, and the Blue course is active again.
+TEST(StackedLineDropped, OnARacerOfTheOtherCourseItLeavesTheStackItCameFrom) {
+    TimingRace race({.racers = 6, .raceType = 3, .dualType = 1});
+    redHeat(race);
+    race.rig.loop.ActiveCourse = 1;
+    race.command("A");  // the Blue finish disarmed: the next Blue finish is stacked
+    race.pulse("C1", tod(10, 4, 0, 25));
+    ASSERT_EQ(race.rig.stacks.count(Course::Blue), 1);
+    race.rig.loop.ActiveCourse = 1;
+    race.rig.loop.CourseFromScreen = 1;
+    race.session.ChosenPulse = race.rig.stacks.lines(Course::Blue)[0];
+    race.command("F6", "10");
+    EXPECT_DOUBLE_EQ(race.racer(10).F1Tod, 36240.25);
+    EXPECT_EQ(race.onCourse(Course::Red), std::vector<int>{9});
+    EXPECT_EQ(race.rig.stacks.count(Course::Blue), 0);
+    EXPECT_EQ(race.rig.stacks.count(Course::Red), 0);
+    EXPECT_EQ(race.rig.loop.ActiveCourse, 1);
+    EXPECT_TRUE(race.rig.loop.CommandBib.empty());
+}
+
+// The bib list's DNS: the racer picked is given his DNS there and then.
+TEST(BibList, APickedDnsIsGiven) {
+    TimingRace race({.racers = 6});
+    race.start();
+    race.openCourses();
+    race.services.onBibList = [&] {
+        race.rig.loop.CommandBib = "3";
+        race.rig.TimingCommand = "F4";
+    };
+    race.command("GB");
+    EXPECT_EQ(TrimStr(race.racer(3).Stat1), "DNS");
+    EXPECT_EQ(race.rig.core.output.HeldBoardTime[0], "DNS");
 }
 
 }  // namespace
