@@ -333,7 +333,8 @@ TEST(CorrectionsSections, ASameStartTakesTheTimingPointsTheStarterPassed) {
     EXPECT_EQ(a.Bib, "   2");
     bool logged = false;
     for (const auto& l : race.log())
-        logged = logged || (l.find("Int 1    2") != std::string::npos && l.ends_with(" 40.00"));
+        logged = logged || (l.starts_with(race.rig.pulses.BuildPulseLine("Int 1", 36100)) &&
+                            l.find(" Int 1    2 ") != std::string::npos && l.ends_with(" 40.00"));
     EXPECT_TRUE(logged);
     // Racer 2 finishes from there with racer 1's start.
     race.pulse("C1", tod(10, 2, 10));

@@ -382,6 +382,37 @@ TEST(SameStartReversal, AFalseStarterStartsAgainWithHisKeptTimeAndHisTrapTimeRep
     EXPECT_EQ(race.session.StartedBib[0], 2);
 }
 
+// The push-start trap time is replayed only while the trap is in use and
+// the racer has a time there: switched off since, or never passed, the
+// reversal logs its two lines and nothing more.
+TEST(SameStartReversal, TheTrapTimeIsReplayedOnlyWhileTheTrapIsInUseAndHeHasOne) {
+    struct Case {
+        const char* what;
+        bool trapPulse;
+        bool trapOnAtReversal;
+        bool replayed;
+    } cases[] = {
+        {"in use", true, true, true}, {"switched off", true, false, false}, {"never passed", false, true, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TimingRace race({.racers = 6, .raceType = 2, .traps = {{0, 10}}});
+        race.start();
+        race.openCourses();
+        race.pulse("C0", tod(10, 1, 0));
+        race.pulse("C0", tod(10, 1, 30));
+        if (c.trapPulse) race.pulse("D0", tod(10, 1, 31, 20));
+        race.command("FS");
+        if (!c.trapOnAtReversal) race.rig.race.TrapDistance[0] = 0;
+        const std::size_t before = race.log().size();
+        race.ui.buttonAnswers = {1};
+        race.command("SS");
+        ASSERT_EQ(race.onCourse(), (std::vector<int>{2, 1}));
+        const auto log = race.log();
+        EXPECT_EQ(countOf({log.begin() + static_cast<std::ptrdiff_t>(before), log.end()}, "SpdS"), c.replayed ? 1 : 0);
+        EXPECT_EQ(log.size(), before + (c.replayed ? 4 : 2));
+    }
+}
+
 // The reversal is offered only while the kept start is later than the last
 // start on the course plus the start delay (5 s): racer 3 started at
 // 10:01:25.00 after racer 2's false start at 10:01:30 leaves no reversal;
