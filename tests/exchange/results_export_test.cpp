@@ -568,6 +568,12 @@ TEST_F(ExportPathTest, TheDialogTheCategoryQuestionAndAppendedCategories) {
               "CSV File (*.csv)|*.csv|Any File (*.*)|*.*|" +
                   dir.file("Spring  M Run1.dat"));
     EXPECT_EQ(fileLines(savedAs), (Lines{"MS 1,12-10-2026,   1,70.00,,,,,"}));
+    // A file that cannot be written is said, with its name, and nothing is asked.
+    savedAs = dir.file("no such folder/out.csv");
+    const size_t askedBefore = ui.questions().size();
+    output.Okay(outputoption::ChosenFields);
+    EXPECT_EQ(ui.questions().size(), askedBefore);
+    EXPECT_NE(ui.messages().back().find("no such folder"), std::string::npos) << ui.messages().back();
     // A name chosen without its extension gets the one of its kind.
     savedAs = dir.file("plain");
     category("2");
