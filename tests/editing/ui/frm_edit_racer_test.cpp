@@ -294,7 +294,8 @@ TEST(frmEditRacer, NoControlCoversAnother) {
 // read-outs it recomputes or clears, where the cursor goes next, whether the
 // run-1 status opens again, and what Okay stores and logs. Tab leads on to
 // the next box and back: a run-1 status given during run 2 passes the run-2
-// status, whose rule works run 2 out again over the run 1 just cleared.
+// status, whose rule works run 2 out again over the run 1 just cleared, but
+// gives no total of run 2 alone.
 TEST(frmEditRacer, EachStatusRuleThroughTheForm) {
     testQtApp("test_editing_ui");
     const std::string nine(9, ' ');
@@ -326,7 +327,7 @@ TEST(frmEditRacer, EachStatusRuleThroughTheForm) {
         {"run 1: NPS given", 1, false, "", "", true, false, 1, kStatus1Box, "NPS", "", "NPS", kStatus1Box, nine, nine,
          nine, true, "NPS", "", 1, "RUN 1 STATUS '   ' to 'NPS'"},
         {"run 2: DSQ given for run 1", 2, false, "", "", true, true, 2, kStatus1Box, "DSQ", "", "DSQ", kStatus1Box, nine,
-         "1:30.50", "1:30.50", true, "DSQ", "", 2, "RUN 1 STATUS '   ' to 'DSQ'"},
+         "1:30.50", nine, true, "DSQ", "", 2, "RUN 1 STATUS '   ' to 'DSQ'"},
         {"run 1: DNF taken away, run 1 worked out again", 1, false, "DNF", "", true, false, 1, kStatus1Box, "", "", "",
          kStart1Box, "1:31.27", "", "1:31.27", true, "", "", 1, "RUN 1 STATUS 'DNF' to '   '"},
         {"run 2: DNF taken away, both runs worked out again", 2, false, "DNF", "", true, true, 2, kStatus1Box, "", "", "",
@@ -423,6 +424,7 @@ TEST(frmEditRacer, EachStatusRuleThroughTheForm) {
             EXPECT_EQ(TrimStr(after.Stat1), c.stored1);
             EXPECT_EQ(TrimStr(after.Stat2), c.stored2);
             EXPECT_EQ(after.FinFlg, c.storedFlag);
+            EXPECT_EQ(after.Total.empty() || TrimStr(after.Total).empty(), c.total == nine || c.total.empty());
         } else {
             EXPECT_EQ(after, r);
         }
