@@ -543,7 +543,10 @@ void RacerEditor::statusRule2(int& focus) {
         if (blank(Run2Text) && !Run1Text.empty() && !blank(S2TodText) && !blank(F2TodText)) {
             const double r2 = runTime(S2TodText, F2TodText);
             Run2Text = runText(r2);
-            TotalText = runText(fromUnits(toUnits(r2) + toUnits(TimeToSecs(TrimStr(Run1Text)))));
+            // Run 1 cleared by a run-1 status gives no total: run 2 alone
+            // would rank him ahead of every racer with both runs.
+            TotalText =
+                blank(Run1Text) ? kNine : runText(fromUnits(toUnits(r2) + toUnits(TimeToSecs(TrimStr(Run1Text)))));
             Readout[kRun2Readout] = Run2Text;
             Readout[kTotalReadout] = TotalText;
             StatusReplaced = false;

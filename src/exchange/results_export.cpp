@@ -119,9 +119,13 @@ bool ResultsExport::WriteResultsFile(std::string& fileName, const std::string& f
     Texts& t = boxes_.texts();
     const bool other = fileName == "VexalOut";
     const std::string datEntry = t.ResText(2924) + " (*.dat)|*.dat";
+    const std::string txtEntry = t.ResText(2967) + " (*.txt)|*.txt";
     const std::string csvEntry = t.ResText(2969) + " (*.csv)|*.csv";
-    const std::string filter = (other ? csvEntry + "|" + datEntry : datEntry + "|" + csvEntry) + "|" + t.ResText(2967) +
-                               " (*.txt)|*.txt|" + t.ResText(2968) + " (*.*)|*.*";
+    const std::string anyEntry = t.ResText(2968) + " (*.*)|*.*";
+    // The dialog starts on its first entry: a file of chosen fields starts on
+    // the CSV entry.
+    const std::string filter = other ? csvEntry + "|" + datEntry + "|" + txtEntry + "|" + anyEntry
+                                     : datEntry + "|" + txtEntry + "|" + csvEntry + "|" + anyEntry;
     std::optional<std::string> chosen =
         services_.saveFile ? services_.saveFile(t.ResText(2923), filter, fileName) : std::nullopt;
     if (!chosen || chosen->empty()) return false;

@@ -177,9 +177,13 @@ TEST(RacerEditorStatus, RunTwoStatusRulesWithTheLinkClosed) {
         // A run-2 status leaves no total.
         r.Total = total > 0 && TrimStr(c.stat2).empty() ? STRNUM(total, 5, 2) : kNine;
         r.FinFlg = 1;
+        const bool handRun1 = TrimStr(c.stat1) == "HND";
+        if (handRun1) r.H2Calc = "H";
         race.write(9, r);
         race.edit(9, [&](RacerEditor& e) {
             EditorRace::typeStatus(e, c.box, c.typed);
+            // With run 1 timed by hand, run 2 loses its hand mark with its status.
+            if (handRun1) EXPECT_EQ(e.H2CalcText, " ");
             EXPECT_EQ(e.Readout[kRun1Readout], c.run1Readout);
             EXPECT_EQ(e.Readout[kTotalReadout], c.totalReadout);
             EXPECT_EQ(e.TotalText, std::string(c.totalReadout));

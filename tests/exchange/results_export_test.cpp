@@ -5,11 +5,16 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <filesystem>
+#include <functional>
 #include <random>
 
 #include "common/cp1252.h"
+#include "exchange/results_output.h"
 #include "import_fixture.h"
 #include "skel_records.h"
+#include "support/scripted_clock.h"
 
 namespace vexal::test {
 namespace {
@@ -32,11 +37,13 @@ protected:
     std::string savedAs;
     std::vector<int> standings;
     std::map<int, RacerRec> postedLive;  // what the live standings were given as decided
+    std::vector<std::string> dialogs;    // each save dialog: title, filter and proposed name
     ResultsExport exporter{race, boxes, exportServices()};
 
     ExportServices exportServices() {
         ExportServices s;
-        s.saveFile = [this](const std::string&, const std::string&, const std::string&) {
+        s.saveFile = [this](const std::string& title, const std::string& filter, const std::string& proposed) {
+            dialogs.push_back(title + "|" + filter + "|" + proposed);
             return savedAs.empty() ? std::nullopt : std::optional<std::string>(savedAs);
         };
         s.openFile = [this](const std::string&, const std::string&, const std::string&) {
@@ -217,13 +224,22 @@ TEST_F(ExportTest, HandAndEquivalentRunsAreWrittenAsStoredWithTheirFactor) {
     race.CurRun = 1;
     race.ParaEvent = "1";
     race.cat(2).CatRacers = 2;
+    race.cat(2).CatBibList = "101-104";
+    race.cat(2).CatRacers = 4;
+    // A hand time may also replace an electronic run whose times of day
+    // are both there: the hand mark or the status "HND" says so.
     struct Case {
         int bib;
         double s1, f1;
         const char* e1;
         const char* hand;
+        const char* status;
         const char* written;
-    } cases[] = {{101, 36000, 36100, "00090.00", " ", "   1,100.00"}, {102, 36000, -1, "00090.00", "H", "   2,90.00"}};
+    } cases[] = {{101, 36000, 36100, "00090.00", " ", "", "   1,100.00"},
+                 {102, 36000, -1, "00090.00", "H", "", "   2,90.00"},
+                 {103, 36000, 36100, "00090.00", "H", "", "   3,90.00"},
+                 {104, 36000, 36100, "00090.00", " ", "HND", "   4,90.00"}};
+    Lines expected;
     for (const auto& c : cases) {
         RacerRec r;
         r.Bib = PutRight("", std::to_string(c.bib), 4);
@@ -232,14 +248,338 @@ TEST_F(ExportTest, HandAndEquivalentRunsAreWrittenAsStoredWithTheirFactor) {
         r.F1Tod = c.f1;
         r.E1Sec = PutField("", c.e1, 1, 9);
         r.H1Calc = c.hand;
+        r.Stat1 = PutField("", c.status, 1, 3);
         ASSERT_TRUE(WriteRacerRec(race, c.bib, r).ok());
+        expected.push_back(c.written);
     }
     savedAs = dir.file("para.csv");
     category("2");
     ui.buttonAnswers = {1};
     std::string name = "VexalOut";
     ASSERT_TRUE(exporter.WriteResultsFile(name, "1,5", ",", ""));
-    EXPECT_EQ(fileLines(savedAs), (Lines{cases[0].written, cases[1].written}));
+    EXPECT_EQ(fileLines(savedAs), expected);
+}
+
+// The exports as the operator makes them: the results output form's choices,
+// a file of chosen fields with the fields he typed, and the run file.
+class ExportPathTest : public ExportTest {
+protected:
+    ScriptedClock clock;
+    ResultsOutput output{race, boxes, exporter, clock};
+
+    void SetUp() override {
+        ExportTest::SetUp();
+        clock.current = {2026, 12, 10, 15, 30, 0, 0};
+        race.cat(2).CatRacers = 1;
+        race.cat(2).CatBibList = "101";
+    }
+    // The racer of bib 101 (category 2, pad 100) as timing left him.
+    void racer101(const std::function<void(RacerRec&)>& fill) {
+        RacerRec r;
+        r.Bib = " 101";
+        r.Start1 = "  1";
+        r.Name = PutField("", "Ann Bee", 1, 30);
+        fill(r);
+        ASSERT_TRUE(WriteRacerRec(race, 101, r).ok());
+    }
+    // "Other Ascii File Formats" with the fields typed; the lines written, or
+    // none when no "Output Complete" came.
+    Lines chosenFields(const std::string& list) {
+        savedAs = dir.file("fields.csv");
+        std::filesystem::remove(savedAs);
+        output.askOutputFields = [list] { return list; };
+        const size_t before = ui.messages().size();
+        output.Okay(outputoption::ChosenFields);
+        const Lines m = ui.messages();
+        if (m.size() == before || m.back() != "Output Complete") return {};
+        return fileLines(savedAs);
+    }
+};
+
+// Every result field comes from its own source, in the order the operator
+// typed: the run times worked from the times of day, the bib without the
+// category's pad, the nation cut to five characters, both start positions,
+// both edit marks and the time-or-status fields of both runs.
+TEST_F(ExportPathTest, EachResultFieldIsWrittenFromItsSourceInTheOrderTyped) {
+    race.CurRun = 2;
+    race.Run2IncludeDnx = 1;
+    race.cat(2).CatRacers = 2;
+    race.cat(2).CatBibList = "101-102";
+    racer101([](RacerRec& r) {
+        r.Start1 = "  3";
+        r.Start2 = " 14";
+        r.NatClb = "CAN-QC";
+        r.S1Tod = 36000;
+        r.F1Tod = 36061.5;
+        r.E1Sec = "00061.49 ";  // the times of day say 61.50
+        r.Edit1 = "*";
+        r.S2Tod = 40000;
+        r.F2Tod = 40059.25;
+        r.E2Sec = "00059.25 ";
+        r.Edit2 = "H";
+        r.Total = "00120.74 ";
+    });
+    RacerRec b;
+    b.Bib = " 102";
+    b.Start1 = " 12";
+    b.Start2 = "  2";
+    b.Name = PutField("", "Cy Dee", 1, 30);
+    b.NatClb = "USA  ";
+    b.S1Tod = 36100;
+    b.Stat1 = "DSQ";
+    b.E1Sec = "03600.00 ";
+    b.Stat2 = "DNF";
+    b.Edit2 = "*";
+    b.Total = std::string(9, ' ');
+    ASSERT_TRUE(WriteRacerRec(race, 102, b).ok());
+    category("2");
+    ui.buttonAnswers = {1};
+    EXPECT_EQ(chosenFields("14,13,12,11,10,9,8,7,6,5,4,3,2,1"),
+              (Lines{"120.75,H,59.25,,59.25, 14,*,61.50,,61.50,  3,CAN-Q,Ann Bee,   1",
+                     ",*,DNF,DNF,,  2,,DSQ,DSQ,, 12,USA,Cy Dee,   2"}));
+    EXPECT_TRUE(ui.ofKind("button").size() == 1u) << "no run-2 question: both racers have a run-2 result";
+}
+
+// A run-1 time field of 3600 s or more is no run-1 time: nothing is written
+// for run 1, and run 2 goes only when non-finishers take part in run 2; a
+// run-1 status beginning with "D" or "N" takes run 2 away the same way.
+TEST_F(ExportPathTest, NoRunOneTimeOrARunOneStatusTakesRunTwoAwayUnlessNonFinishersRunIt) {
+    struct Case {
+        const char* what;
+        const char *e1, *stat1;
+        double f1;
+        int include;
+        const char* line;  // fields 5, 6, 10, 11, 14
+    } cases[] = {
+        {"3599.99 s is a run", "03599.99", "", 39599.99, 0, "3599.99,,60.00,,3659.99"},
+        {"3600 s is none", "03600.00", "DNF", -1, 0, ",DNF,,,"},
+        {"3600 s is none, non-finishers run", "03600.00", "DNF", -1, 1, ",DNF,60.00,,"},
+        {"no gate passed", "", "NPS", -1, 0, ",NPS,,,60.00"},
+        {"no gate passed, non-finishers run", "", "NPS", -1, 1, ",NPS,60.00,,60.00"},
+        {"did not finish", "", "DNF", -1, 0, ",DNF,,,60.00"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        race.CurRun = 2;
+        race.Run2IncludeDnx = static_cast<std::int16_t>(c.include);
+        racer101([&](RacerRec& r) {
+            r.S1Tod = 36000;
+            r.F1Tod = c.f1;
+            r.E1Sec = PutField("", c.e1, 1, 9);
+            r.Stat1 = PutField("", c.stat1, 1, 3);
+            r.S2Tod = 40000;
+            r.F2Tod = 40060;
+            r.E2Sec = "00060.00 ";
+            r.Total = std::string(9, ' ');
+        });
+        category("2");
+        ui.buttonAnswers = {1};
+        EXPECT_EQ(chosenFields("5,6,10,11,14"), (Lines{c.line}));
+    }
+}
+
+// Racers of run 2 with neither a run-2 time nor a run-2 status bring one
+// question per export; its answer serves every later racer and category.
+// "NONE" gives nobody a status; "DNQ" and "DNS" are written and stored with
+// the total cleared. A racer out of run 1 or with a run-2 status, and any
+// racer during run 1, is not asked about.
+TEST_F(ExportPathTest, TheRunTwoStatusQuestionComesOnceAndItsAnswerIsWrittenAndStored) {
+    struct Case {
+        const char* what;
+        int run;
+        const char *stat1, *stat2;
+        int answer;  // 0: no question expected
+        const char *line, *stored2;
+    } cases[] = {
+        {"NONE", 2, "", "", 1, "   1,65.00,,,65.00", ""},
+        {"DNQ", 2, "", "", 2, "   1,65.00,,DNQ,65.00", "DNQ"},
+        {"DNS", 2, "", "", 3, "   1,65.00,,DNS,65.00", "DNS"},
+        {"run 1", 1, "", "", 0, "   1,65.00,,,65.00", ""},
+        {"a run-1 status", 2, "DSQ", "", 0, "   1,65.00,DSQ,,65.00", ""},
+        {"a run-2 status", 2, "", "DNF", 0, "   1,65.00,,DNF,65.00", "DNF"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        race.CurRun = c.run;
+        race.Run2IncludeDnx = 1;
+        racer101([&](RacerRec& r) {
+            r.S1Tod = 36000;
+            r.F1Tod = 36065;
+            r.E1Sec = "00065.00 ";
+            r.Stat1 = PutField("", c.stat1, 1, 3);
+            r.Stat2 = PutField("", c.stat2, 1, 3);
+            r.Total = "00065.00 ";
+        });
+        const size_t asked = ui.questions().size();
+        category("2");
+        ui.buttonAnswers.clear();
+        if (c.answer) ui.buttonAnswers.push_back(c.answer);
+        ui.buttonAnswers.push_back(1);  // no further category
+        EXPECT_EQ(chosenFields("1,5,6,11,14"), (Lines{c.line}));
+        const Lines all = ui.questions();
+        const Lines q(all.begin() + static_cast<std::ptrdiff_t>(asked), all.end());
+        ASSERT_EQ(q.size(), c.answer ? 3u : 2u);
+        if (c.answer)
+            EXPECT_EQ(q[1],
+                      "RACERS have been encountered WITHOUT Run 2 Times or No Run 2 Status\n\n"
+                      "Please indicate what Status they should be given.");
+        const RacerRec r = racer(101);
+        EXPECT_EQ(TrimStr(r.Stat2), c.stored2);
+        EXPECT_EQ(r.Total, c.answer >= 2 ? std::string(9, ' ') : std::string("00065.00 "));
+    }
+
+    // One answer for the whole export: category 1 is asked about (bib 5),
+    // category 2 is given the same status without a question.
+    race.CurRun = 2;
+    race.Run2IncludeDnx = 0;
+    racer101([](RacerRec& r) {
+        r.S1Tod = 36000;
+        r.F1Tod = 36065;
+        r.E1Sec = "00065.00 ";
+        r.Total = "00065.00 ";
+    });
+    const size_t asked = ui.questions().size();
+    category("1");
+    category("2");
+    ui.buttonAnswers = {2, 0, 1};  // DNQ; another category; no more
+    const Lines lines = chosenFields("1,11");
+    EXPECT_EQ(lines, (Lines{"   1,", "   2,", "   3,", "   4,DSQ", "   5,DNQ", "   1,DNQ"}));
+    EXPECT_EQ(ui.questions().size() - asked, 5u);  // category, status, another, category, another
+    EXPECT_EQ(TrimStr(racer(101).Stat2), "DNQ");
+}
+
+// Cancel at the run-2 status question deletes the file, also when a category
+// was written into it before, and the export is not complete.
+TEST_F(ExportPathTest, CancelAtTheRunTwoQuestionDeletesTheFileEvenAfterACategory) {
+    race.CurRun = 2;
+    racer101([](RacerRec& r) {
+        r.S1Tod = 36000;
+        r.F1Tod = 36065;
+        r.E1Sec = "00065.00 ";
+        r.S2Tod = 40000;
+        r.F2Tod = 40060;
+        r.E2Sec = "00060.00 ";
+    });
+    category("2");
+    category("1");
+    ui.buttonAnswers = {0, 0};  // another category; the run-2 question cancelled at bib 5
+    EXPECT_EQ(chosenFields("1,5"), Lines{});
+    EXPECT_FALSE(std::filesystem::exists(savedAs));
+    EXPECT_FALSE(ui.flashVisible);
+    EXPECT_EQ(TrimStr(racer(5).Stat2), "");
+    // The run file likewise: nothing is left and nothing is said complete.
+    ui.shown.clear();
+    savedAs = dir.file("Spring  M Run2.dat");
+    ui.inputAnswers.push_back(InputBoxAnswer{1, "S", -1});
+    category("1");
+    ui.buttonAnswers = {3, 2, 0};  // Male, confirmed; the run-2 question cancelled
+    output.Okay(outputoption::RunFile);
+    EXPECT_FALSE(std::filesystem::exists(savedAs));
+    EXPECT_TRUE(ui.messages().empty());
+}
+
+// Which racers get a line: in run 1 one with a run-1 time, total or status;
+// in run 2 also one with only a run-2 status; with no run started, everybody.
+TEST_F(ExportPathTest, ARacerWithNothingToShowForTheRunIsLeftOut) {
+    struct Case {
+        const char* what;
+        int run;
+        const char *e1, *stat1, *stat2;
+        bool written;
+    } cases[] = {
+        {"run 1, nothing", 1, "", "", "", false},
+        {"run 1, a run-1 status", 1, "", "DNS", "", true},
+        {"run 1, a run-2 status only", 1, "", "", "DNS", false},
+        {"run 2, nothing", 2, "03600.00", "", "", false},
+        {"run 2, a run-2 status only", 2, "03600.00", "", "DNS", true},
+        {"no run started", 0, "", "", "", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        race.CurRun = c.run;
+        race.Run2IncludeDnx = 1;
+        racer101([&](RacerRec& r) {
+            r.E1Sec = PutField("", c.e1, 1, 9);
+            r.Stat1 = PutField("", c.stat1, 1, 3);
+            r.Stat2 = PutField("", c.stat2, 1, 3);
+        });
+        category("2");
+        ui.buttonAnswers = {1};
+        const size_t before = ui.messages().size();
+        output.askOutputFields = [] { return std::string("1,2,6,11"); };
+        savedAs = dir.file("who.csv");
+        output.Okay(outputoption::ChosenFields);
+        const std::string line = "   1,Ann Bee," + std::string(c.stat1) + "," + c.stat2;
+        EXPECT_EQ(fileLines(savedAs), c.written ? Lines{line} : Lines{});
+        // A file without lines is no output.
+        EXPECT_EQ(ui.messages().size() > before && ui.messages().back() == "Output Complete", c.written);
+    }
+}
+
+// The save dialog, the category question and its limits, the flash message
+// naming the file, and the categories appended into one file in the order
+// asked, each followed by its live standings.
+TEST_F(ExportPathTest, TheDialogTheCategoryQuestionAndAppendedCategories) {
+    race.CurRun = 1;
+    racer101([](RacerRec& r) {
+        r.S1Tod = 36000;
+        r.F1Tod = 36070;
+        r.E1Sec = "00070.00 ";
+    });
+    for (const char* typed : {"0", "", "4", "2", "3", "1"}) category(typed);
+    ui.buttonAnswers = {0, 0, 1};  // another category twice, then no more
+    EXPECT_EQ(chosenFields("1,5"),
+              (Lines{"   1,70.00", "   1,65.10", "   2,", "   3,70.55", "   4,68.00", "   5,65.00"}));
+    const Lines q = ui.questions();
+    EXPECT_EQ(std::count(q.begin(), q.end(), "Please Enter Category Number to Dump Out"), 6);
+    EXPECT_EQ(std::count(q.begin(), q.end(), "CATEGORY OUTPUT! -- APPEND ANOTHER CATEGORY"), 3);
+    const Lines m = ui.messages();
+    EXPECT_EQ(std::count(m.begin(), m.end(), "No Such Category"), 3);  // 0, nothing, 4
+    EXPECT_EQ(standings, (std::vector<int>{2, 3, 1}));
+    const auto flashes = ui.ofKind("flash");
+    ASSERT_EQ(flashes.size(), 1u);
+    EXPECT_EQ(flashes[0].text,
+              "DO NOT OUTPUT  M A L E  and  F E M A L E  CATEGORIES TOGETHER\n"
+              "OUTPUT FILE NAME WILL BE  < fields.csv >");
+    EXPECT_FALSE(ui.flashVisible);
+    EXPECT_EQ(dialogs.back(),
+              "Save Vexal Output File|CSV File (*.csv)|*.csv|Vexal Output File (*.dat)|*.dat|"
+              "Text File (*.txt)|*.txt|Any File (*.*)|*.*|VexalOut");
+
+    // Cancel at the first category question: an empty file, no output, the
+    // flash message gone.
+    EXPECT_EQ(chosenFields("1,5"), Lines{});
+    EXPECT_EQ(TempDir::readFile(savedAs), "");
+    EXPECT_FALSE(ui.flashVisible);
+    // Cancel in the save dialog: no file and no question.
+    const size_t asked = ui.questions().size();
+    savedAs.clear();
+    output.askOutputFields = [] { return std::string("1,5"); };
+    output.Okay(outputoption::ChosenFields);
+    EXPECT_EQ(ui.questions().size(), asked);
+    // The run file is proposed as a ".dat" file first.
+    savedAs = dir.file("Spring  M Run1.dat");
+    ui.inputAnswers.push_back(InputBoxAnswer{1, "S", -1});
+    category("2");
+    ui.buttonAnswers = {3, 2, 1};
+    output.Okay(outputoption::RunFile);
+    EXPECT_EQ(dialogs.back(),
+              "Save Vexal Output File|Vexal Output File (*.dat)|*.dat|Text File (*.txt)|*.txt|"
+              "CSV File (*.csv)|*.csv|Any File (*.*)|*.*|" +
+                  dir.file("Spring  M Run1.dat"));
+    EXPECT_EQ(fileLines(savedAs), (Lines{"MS 1,12-10-2026,   1,70.00,,,,,"}));
+    // A file that cannot be written is said, with its name, and nothing is asked.
+    savedAs = dir.file("no such folder/out.csv");
+    const size_t askedBefore = ui.questions().size();
+    output.Okay(outputoption::ChosenFields);
+    EXPECT_EQ(ui.questions().size(), askedBefore);
+    EXPECT_NE(ui.messages().back().find("no such folder"), std::string::npos) << ui.messages().back();
+    // A name chosen without its extension gets the one of its kind.
+    savedAs = dir.file("plain");
+    category("2");
+    ui.buttonAnswers = {1};
+    output.Okay(outputoption::ChosenFields);
+    EXPECT_EQ(fileLines(dir.file("plain.csv")), (Lines{"   1,70.00"}));
 }
 
 TEST(SkelBestRunFieldTest, TheBetterRunOrTheOnlyOne) {

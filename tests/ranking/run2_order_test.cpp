@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -87,6 +88,7 @@ struct Run2Race : RaceFolder {
         s.Run2IncludeDnx = static_cast<std::int16_t>(st.include);
         s.cat(c).CatRacers = c == 1 ? 6 : c == 2 ? 3 : 2;
         s.cat(c).CatPenaltyTime = c == 1 ? 12.5 : 0;
+        s.cat(c).CatPenaltyRuns = static_cast<std::int16_t>(c == 1 ? 2 : 0);
         s.NextStartPos = {static_cast<std::int16_t>(nextStart), 0};
         s.best(Course::Blue).reset();
         if (best > 0) {
@@ -280,6 +282,156 @@ TEST(Run2Order, EveryWayOfOrderingStoresItsSettingsAndPlan) {
     }
 }
 
+// Each question offers its buttons in its own order under its own title, each
+// number box offers its own default, and while the questions run every saved
+// header still says run 1.
+TEST(Run2Order, EachQuestionOffersItsButtonsAndEachNumberItsDefault) {
+    struct Case {
+        const char* name;
+        int dualType;
+        std::vector<Say> script;
+        std::vector<std::pair<std::string, std::string>> boxes;  // a piece of the prompt: title and buttons
+        std::vector<std::pair<std::string, int>> defaults;       // the number boxes: prompt and default
+    };
+    const std::string query = "Vexal Query|";
+    const std::vector<Case> cases = {
+        {"all finish order, the same number",
+         0,
+         {{"FINISH ORDER", "Yes"},
+          {"SAME number", "Yes"},
+          {"ALL CATEGORIES", "12"},
+          {kInclude + "1 >", "No"},
+          {kInclude + "2 >", "No"},
+          {kInclude + "3 >", "No"},
+          {"SETUP CORRECT", "Yes"},
+          {"LAST CHANCE", "Yes"}},
+         {{"Sort ALL Categories in 'RUN 1' FINISH ORDER", query + "&No|&Yes|&Cancel"},
+          {"REVERSE the SAME number", query + "&No|&Yes|&Cancel"},
+          {kInclude + "1 >", query + "&Yes|&No|&Cancel"},
+          {"IS 'RUN 2' SETUP CORRECT", query + "&No|&Yes"},
+          {"LAST CHANCE - IS SETUP FOR 'RUN 2' OKAY", query + "&No|&Yes"}},
+         {{"REVERSE HOW MANY RACERS FOR ALL CATEGORIES", 30}}},
+        {"all finish order, a number per category",
+         0,
+         {{"FINISH ORDER", "Yes"},
+          {"SAME number", "No"},
+          {kInclude + "1 >", "No"},
+          {"FOR CATEGORY 1", "5"},
+          {kInclude + "2 >", "No"},
+          {"FOR CATEGORY 2", "7"},
+          {kInclude + "3 >", "No"},
+          {"FOR CATEGORY 3", "9"},
+          {"SETUP CORRECT", "Yes"},
+          {"LAST CHANCE", "Yes"}},
+         {},
+         {{"REVERSE HOW MANY RACERS FOR CATEGORY 1", 0},
+          {"REVERSE HOW MANY RACERS FOR CATEGORY 2", 5},
+          {"REVERSE HOW MANY RACERS FOR CATEGORY 3", 7}}},
+        {"category by category",
+         0,
+         {{"FINISH ORDER", "No"},
+          {"START ORDER", "No"},
+          {"SORT Category 1", "Yes"},
+          {"FOR CATEGORY 1", "30"},
+          {"SORT Category 2", "No"},
+          {"INVERT Category 2", "No"},
+          {kInclude + "2 >", "No"},
+          {"SORT Category 3", "Yes"},
+          {"FOR CATEGORY 3", "8"},
+          {"SETUP CORRECT", "Yes"},
+          {"LAST CHANCE", "Yes"}},
+         {{"Sort ALL Categories in 'RUN 1' START ORDER", query + "&Yes|&No|&Cancel"},
+          {"SORT Category 1 in 'RUN 1' FINISH ORDER", query + "&No|&Yes|&Cancel"},
+          {"INVERT Category 2 'RUN 1' START ORDER for 'RUN 2'", query + "&Yes|&No|&Cancel"}},
+         {{"REVERSE HOW MANY RACERS FOR CATEGORY 1", 30}, {"REVERSE HOW MANY RACERS FOR CATEGORY 3", 30}}},
+        {"all start order",
+         0,
+         {{"FINISH ORDER", "No"},
+          {"START ORDER", "Yes"},
+          {"INVERT 'ALL'", "No"},
+          {"INVERT Category 1", "No"},
+          {kInclude + "1 >", "No"},
+          {"INVERT Category 2", "No"},
+          {kInclude + "2 >", "No"},
+          {"INVERT Category 3", "No"},
+          {kInclude + "3 >", "No"},
+          {"SETUP CORRECT", "Yes"},
+          {"LAST CHANCE", "Yes"}},
+         {{"INVERT 'ALL' Category 'RUN 1' START ORDER'S for 'RUN 2'", query + "&Yes|&No|&Cancel"}},
+         {}},
+        {"two courses started in turn",
+         3,
+         {{"FINISH ORDER", "Yes"},
+          {"SAME number", "Yes"},
+          {"ALL CATEGORIES", "30"},
+          {"Do you wish to INVERT Racers Run 1 Start Order for Run 2", "No"},
+          {kInclude + "1 >", "No"},
+          {kInclude + "2 >", "No"},
+          {kInclude + "3 >", "No"},
+          {"SETUP CORRECT", "Yes"},
+          {"LAST CHANCE", "Yes"}},
+         {{"Do you wish to INVERT Racers Run 1 Start Order for Run 2", "Vexal Message|&Yes|&No|&Cancel"}},
+         {{"REVERSE HOW MANY RACERS FOR ALL CATEGORIES", 30}}},
+        {"two courses of type 2: no inversion question",
+         2,
+         {{"FINISH ORDER", "Yes"},
+          {"SAME number", "Yes"},
+          {"ALL CATEGORIES", "30"},
+          {kInclude + "1 >", "No"},
+          {kInclude + "2 >", "No"},
+          {kInclude + "3 >", "No"},
+          {"SETUP CORRECT", "Yes"},
+          {"LAST CHANCE", "Yes"}},
+         {},
+         {{"REVERSE HOW MANY RACERS FOR ALL CATEGORIES", 30}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Run2Race race;
+        race.s.DualType = static_cast<std::int16_t>(c.dualType);
+        ASSERT_TRUE(SaveRaceHdr(race.s, Course::Blue).ok());
+        race.openForRun2();
+        std::vector<int> runsSaved;
+        race.setup.hooks.askSmallNumber = [&](int d, const std::string& p) {
+            runsSaved.push_back(race.stored(0).CurRun);
+            return race.op.number(d, p);
+        };
+        race.setup.hooks.showPlan = [&](const std::vector<std::string>&) {
+            for (int cat = 0; cat <= 3; ++cat) runsSaved.push_back(race.stored(cat).CurRun);
+        };
+        race.op.script.assign(c.script.begin(), c.script.end());
+        ASSERT_EQ(race.setup.Run2Order(), 0);
+        EXPECT_TRUE(race.op.unexpected.empty()) << race.op.unexpected.front();
+        for (const auto& [piece, expected] : c.boxes) {
+            std::string seen = "not asked";
+            for (const ShownBox& b : race.op.shown) {
+                if (CaptionOperator::squeezed(b.text).find(CaptionOperator::squeezed(piece)) == std::string::npos)
+                    continue;
+                seen = b.title;
+                for (const std::string& caption : b.buttons)
+                    if (!caption.empty()) seen += "|" + caption;
+                break;
+            }
+            EXPECT_EQ(seen, expected) << piece;
+        }
+        EXPECT_EQ(race.op.numberDefaults, c.defaults);
+        // The category of the inclusion question stands between blanks.
+        // (The box breaks the long prompt into lines.)
+        for (const ShownBox& b : race.op.shown) {
+            if (b.text.rfind("Include ALL", 0) != 0) continue;
+            std::string prompt = b.text;
+            std::replace(prompt.begin(), prompt.end(), '\n', ' ');
+            bool exact = false;
+            for (int cat = 1; cat <= 3; ++cat)
+                exact = exact || prompt == "Include ALL Category < " + std::to_string(cat) +
+                                               " >  Racers from 'RUN 1' whether they DNSd, DNFd, NPS or DSQd?";
+            EXPECT_TRUE(exact) << prompt;
+        }
+        EXPECT_EQ(runsSaved, std::vector<int>(runsSaved.size(), 1));
+        EXPECT_FALSE(runsSaved.empty());
+    }
+}
+
 TEST(Run2Order, TheBackupHoldsEveryCategoryWhileThePlanIsShown) {
     Run2Race race;
     race.openForRun2();
@@ -289,7 +441,7 @@ TEST(Run2Order, TheBackupHoldsEveryCategoryWhileThePlanIsShown) {
     ASSERT_EQ(race.setup.Run2Order(), 0);
     // Category, next start Blue and Red, reversed, inverted, by finish,
     // with non-finishers, penalty time and runs: as before the questions.
-    const std::string expected = catFileLine(Run2Backup{1, 7, 0, 9, 1, 0, 1, 12.5, 0}) +
+    const std::string expected = catFileLine(Run2Backup{1, 7, 0, 9, 1, 0, 1, 12.5, 2}) +
                                  catFileLine(Run2Backup{2, 4, 0, 0, 0, 1, 0, 0, 0}) +
                                  catFileLine(Run2Backup{3, 0, 0, 0, 0, 0, 0, 0, 0});
     EXPECT_EQ(race.backupDuringPlan, expected);
@@ -301,6 +453,18 @@ TEST(Run2Order, TheBackupHoldsEveryCategoryWhileThePlanIsShown) {
 TEST(Run2Order, CancelOrRejectionLeavesRunOneExactlyAsItWas) {
     const std::vector<std::pair<const char*, std::vector<Say>>> cases = {
         {"cancel at the first question", {{"FINISH ORDER", "Cancel"}}},
+        {"cancel at the all-start question", {{"FINISH ORDER", "No"}, {"START ORDER", "Cancel"}}},
+        {"cancel at the same-number question", {{"FINISH ORDER", "Yes"}, {"SAME number", "Cancel"}}},
+        {"number box for all categories closed",
+         {{"FINISH ORDER", "Yes"}, {"SAME number", "Yes"}, {"ALL CATEGORIES", "Cancel"}}},
+        {"cancel at a category's finish order after one was answered",
+         {{"FINISH ORDER", "No"},
+          {"START ORDER", "No"},
+          {"SORT Category 1", "Yes"},
+          {"FOR CATEGORY 1", "20"},
+          {"SORT Category 2", "Cancel"}}},
+        {"cancel at the all-inversion question",
+         {{"FINISH ORDER", "No"}, {"START ORDER", "Yes"}, {"INVERT 'ALL'", "Cancel"}}},
         {"cancel at the third category",
          {{"FINISH ORDER", "Yes"},
           {"SAME number", "Yes"},

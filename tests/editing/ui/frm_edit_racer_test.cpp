@@ -101,6 +101,9 @@ TEST(frmEditRacer, ShowsTheRowsOfTheRaceAndStoresATypedFinish) {
         typeInto(form.txtEdit(kFinish1Box + 2), "32");
         typeInto(form.txtEdit(kFinish1Box + 3), "5");
         pressKey(form.txtEdit(kFinish1Box + 3), Qt::Key_Tab);
+        for (int i = 0; i < 5; ++i) QApplication::processEvents();
+        // A time of day left without a refusal sends the cursor nowhere back.
+        for (int k = 0; k < 4; ++k) EXPECT_FALSE(form.txtEdit(kFinish1Box + k)->hasFocus()) << k;
         form.cmdOkay()->setFocus(Qt::TabFocusReason);
         QApplication::processEvents();
         EXPECT_EQ(form.lblTxt(kRun1Readout)->text(), "1:32.50");
@@ -284,6 +287,153 @@ TEST(frmEditRacer, NoControlCoversAnother) {
         form.reject();
     };
     race->edit(12, {});
+}
+
+// The status boxes as the operator leaves them with Tab: what each run's
+// status rule takes, refuses or puts back, the message it shows, the
+// read-outs it recomputes or clears, where the cursor goes next, whether the
+// run-1 status opens again, and what Okay stores and logs. Tab leads on to
+// the next box and back: a run-1 status given during run 2 passes the run-2
+// status, whose rule works run 2 out again over the run 1 just cleared, but
+// gives no total of run 2 alone.
+TEST(frmEditRacer, EachStatusRuleThroughTheForm) {
+    testQtApp("test_editing_ui");
+    const std::string nine(9, ' ');
+    struct Case {
+        const char* what;
+        int run;
+        bool link;
+        const char *stat1, *stat2;  // as stored
+        bool finished1, ran2;       // run-1 finish time of day; run-2 times of day and time
+        int finFlg;
+        int box;
+        const char* typed;
+        const char* message;  // "" none
+        const char* boxAfter;
+        int focusAfter;
+        std::string run1, run2, total;  // the read-outs
+        bool status1Open;               // the run-1 status box can be changed
+        // Stored by Okay (link closed; the link open ends with Cancel).
+        const char *stored1, *stored2;
+        int storedFlag;
+        const char* audit;  // the status block logged, "" none
+    };
+    // clang-format off
+    const Case cases[] = {
+        {"run 1: DNF given", 1, false, "", "", true, false, 1, kStatus1Box, "DNF", "", "DNF", kStatus1Box, nine, nine,
+         nine, true, "DNF", "", 1, "RUN 1 STATUS '   ' to 'DNF'"},
+        {"run 1: DNS given to a racer not yet started", 1, false, "", "", false, false, 0, kStatus1Box, "DNS", "", "DNS",
+         kStatus1Box, nine, nine, nine, true, "DNS", "", 1, "RUN 1 STATUS '   ' to 'DNS'"},
+        {"run 1: NPS given", 1, false, "", "", true, false, 1, kStatus1Box, "NPS", "", "NPS", kStatus1Box, nine, nine,
+         nine, true, "NPS", "", 1, "RUN 1 STATUS '   ' to 'NPS'"},
+        {"run 2: DSQ given for run 1", 2, false, "", "", true, true, 2, kStatus1Box, "DSQ", "", "DSQ", kStatus1Box, nine,
+         "1:30.50", nine, true, "DSQ", "", 2, "RUN 1 STATUS '   ' to 'DSQ'"},
+        {"run 1: DNF taken away, run 1 worked out again", 1, false, "DNF", "", true, false, 1, kStatus1Box, "", "", "",
+         kStart1Box, "1:31.27", "", "1:31.27", true, "", "", 1, "RUN 1 STATUS 'DNF' to '   '"},
+        {"run 2: DNF taken away, both runs worked out again", 2, false, "DNF", "", true, true, 2, kStatus1Box, "", "", "",
+         kStatus2Box, "1:31.27", "1:30.50", "3:01.77", true, "", "", 2, "RUN 1 STATUS 'DNF' to '   '"},
+        {"run 1: DNF taken away without a finish", 1, false, "DNF", "", false, false, 1, kStatus1Box, "", "", "",
+         kStart1Box, "", "", "", true, "", "", 1, "RUN 1 STATUS 'DNF' to '   '"},
+        {"run 1: DNQ is no run-1 status", 1, false, "", "", true, false, 1, kStatus1Box, "DNQ",
+         "ONLY DNS, DNF, DSQ or '   ' are Valid", "DNQ", kStatus1Box, "1:31.27", "", "1:31.27", true, "", "", 1, ""},
+        {"run 1: HND changes nothing", 1, false, "", "", true, false, 1, kStatus1Box, "HND", "", "HND", kStatus1Box,
+         "1:31.27", "", "1:31.27", true, "", "", 1, ""},
+        {"timing run 1: a DNF given before the finish stays", 1, true, "DNF", "", false, false, 0, kStatus1Box, "",
+         "Use Proper Function Keys to Set Status to DNF or Edit in Setup Screen", "DNF", kStatus1Box, "", "", "", true,
+         "", "", 0, ""},
+        {"timing run 1: no status stays none", 1, true, "", "", false, false, 0, kStatus1Box, "", "", "", kStart1Box, "",
+         "", "", true, "", "", 0, ""},
+        {"timing run 1: DNF only by its key", 1, true, "", "", false, false, 0, kStatus1Box, "DNF",
+         "Use Proper Function Keys to Set Status to DNF or Edit in Setup Screen", "", kStatus1Box, "", "", "", true, "",
+         "", 0, ""},
+        {"timing run 1: NPS only from the set-up", 1, true, "", "", false, false, 0, kStatus1Box, "NPS",
+         "DSQ and DNQ Racers from Setup Screen - Leave Timing Screen", "", kStatus1Box, "", "", "", true, "", "", 0, ""},
+        {"timing run 1: a status kept", 1, true, "DNS", "", false, false, 0, kStatus1Box, "DNS", "", "DNS", kStatus1Box,
+         "", "", "", true, "", "", 0, ""},
+        {"run 2: DNQ for a racer who ran run 1", 2, false, "", "", true, false, 1, kStatus2Box, "DNQ", "", "DNQ",
+         kStatus2Box, "1:31.27", nine, nine, true, "", "DNQ", 2, "RUN 2 STATUS '   ' to 'DNQ'"},
+        {"run 2: no total, no run-2 status taken", 2, false, "DNF", "", false, false, 1, kStatus2Box, "DNS", "", "",
+         kStatus2Box, nine, nine, nine, true, "DNF", "", 1, ""},
+        {"run 2: DNF replaced by the run-2 time", 2, false, "", "DNF", true, true, 2, kStatus2Box, "", "", "", kStart2Box,
+         "1:31.27", "1:30.50", "3:01.77", true, "", "", 2, "RUN 2 STATUS 'DNF' to '   '"},
+        {"run 2: XX is no status", 2, false, "", "", true, true, 2, kStatus2Box, "XX",
+         "ONLY DNS, DNF, DSQ or '   ' are Valid", "XX", kStatus2Box, "1:31.27", "1:30.50", "3:01.77", true, "", "", 2,
+         ""},
+        {"timing run 2: DNS only by its key", 2, true, "", "", true, false, 1, kStatus2Box, "DNS",
+         "Use Proper Function Keys to Set Status to DNS or Edit in Setup Screen", "", kStatus2Box, "1:31.27", "",
+         "1:31.27", false, "", "", 1, ""},
+        {"timing run 2: DNQ only from the set-up", 2, true, "", "", true, false, 1, kStatus2Box, "DNQ",
+         "DSQ and DNQ Racers from Setup Screen - Leave Timing Screen", "", kStatus2Box, "1:31.27", "", "1:31.27", false,
+         "", "", 1, ""},
+        {"timing run 2: a DNF taken away leaves run 1 shut", 2, true, "", "DNF", true, false, 1, kStatus2Box, "", "", "",
+         kStart2Box, "1:31.27", "1:30.50", "3:01.77", false, "", "", 1, "RUN 2 STATUS 'DNF' to '   '"},
+    };
+    // clang-format on
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto race = std::make_unique<EditorRace>(RaceSpec{.racers = 20});
+        RacerRec r = race->racer(12);
+        const bool time1 = c.finished1 && !*c.stat1;
+        const bool time2 = c.ran2 && !*c.stat2;
+        r.S1Tod = 36000;
+        r.F1Tod = c.finished1 ? 36091.27 : -1;
+        r.E1Sec = time1 ? "00091.27 " : nine;
+        r.Stat1 = fitText(c.stat1, 3);
+        if (c.ran2 || *c.stat2) {
+            r.S2Tod = 39000;
+            r.F2Tod = 39090.5;
+        }
+        r.E2Sec = time2 ? "00090.50 " : nine;
+        r.Stat2 = fitText(c.stat2, 3);
+        r.Total = *c.stat2 ? nine : time1 && time2 ? "00181.77 " : time1 ? "00091.27 " : nine;
+        r.FinFlg = static_cast<std::int16_t>(c.finFlg);
+        race->write(12, r);
+        race->rig.race.CurRun = c.run;
+        race->rig.devices.TimerLinkOpen = c.link ? 1 : 0;
+        race->clock.setMsOfDay(40000 * 1000);
+        bool shown = false;
+        race->editor.hooks.showForm = [&](RacerEditor& e) {
+            ASSERT_TRUE(e.FormLoad());
+            frmEditRacer form(e, race->rig.texts, race->rig.boxes);
+            form.show();
+            form.activateWindow();
+            QApplication::setActiveWindow(&form);
+            settle();
+            shown = true;
+            EntryField* box = form.txtEdit(c.box);
+            typeInto(box, c.typed);
+            pressKey(box, Qt::Key_Tab);
+            settle();
+            EXPECT_EQ(race->messages(),
+                      c.message[0] ? std::vector<std::string>{c.message} : std::vector<std::string>{});
+            EXPECT_EQ(box->text().toStdString(), c.boxAfter);
+            EXPECT_EQ(focusedBox(form), c.focusAfter);
+            EXPECT_EQ(form.lblTxt(kRun1Readout)->text().toStdString(), c.run1);
+            EXPECT_EQ(form.lblTxt(kRun2Readout)->text().toStdString(), c.run2);
+            EXPECT_EQ(form.lblTxt(kTotalReadout)->text().toStdString(), c.total);
+            EXPECT_EQ(form.txtEdit(kStatus1Box)->isEnabled(), c.status1Open);
+            if (c.link)
+                form.reject();
+            else
+                form.cmdOkay()->click();
+        };
+        race->edit(12, {});
+        ASSERT_TRUE(shown);
+        const RacerRec after = race->racer(12);
+        if (!c.link) {
+            EXPECT_EQ(TrimStr(after.Stat1), c.stored1);
+            EXPECT_EQ(TrimStr(after.Stat2), c.stored2);
+            EXPECT_EQ(after.FinFlg, c.storedFlag);
+            EXPECT_EQ(after.Total.empty() || TrimStr(after.Total).empty(), c.total == nine || c.total.empty());
+        } else {
+            EXPECT_EQ(after, r);
+        }
+        std::string audit;
+        const auto log = race->log();
+        for (std::size_t k = 0; k + 1 < log.size(); ++k)
+            if (log[k].rfind("*** RACER ", 0) == 0) audit += log[k].substr(10) + " " + log[k + 1].substr(4);
+        EXPECT_EQ(audit, c.audit);
+    }
 }
 
 }  // namespace
