@@ -67,6 +67,48 @@ ExportServices Program::makeExportServices() {
     return services;
 }
 
+TimerSetupForms Program::makeTimerSetupForms() {
+    TimerSetupForms forms;
+    // The board menus of the device choice: the set-up names the board's
+    // model in the menu's frame (wireBoards); leaving goes back to the device
+    // choice.
+    forms.showBoardMenu = [this](int board) {
+        auto* menu =
+            new frmDisplays(boardSetup, board == 1 ? app.boards.DspBoard : app.boards.MtxBoard, board, app.texts);
+        boardMenu_ = menu;
+        window.showPanel(menu);
+    };
+    // The channels of a two-course race and the timer's channel configuration.
+    forms.showParallelChannels = [this](ParallelChannelsForm& form) { timerWindows.showParallelChannels(form); };
+    forms.showTimerConfig = [this](TimerConfigForm& form) { timerWindows.showTimerConfig(form); };
+    // An unlisted timer is learned from its lines on its own window.
+    forms.unlistedTimerForm = [this](const std::string& protocol) {
+        UnlistedTimerLayout rules(app.race, app.devices, *app.links.TstSock, app.clock);
+        rules.Protocol = protocol;
+        rules.IPAddr = timers.OtherTimerIP;
+        rules.IPPort = timers.OtherTimerPort;
+        if (!rules.Load() && protocol == "TCPIP") {
+            rules.Cancel();
+            rules.Unload();
+            return false;
+        }
+        frmTimerOther dialog(rules, app.boxes, &window);
+        dialog.exec();
+        return dialog.accepted();
+    };
+
+    // A precision time base of the 605 family: its clock is set from the PC.
+    forms.ptbClockSet = [this] {
+        PtbClockSet rules(app.race, app.devices, app.clock);
+        rules.saveRaceHdr = [this] { SaveRaceHdr(app.race, Course::Blue); };
+        if (!rules.Load()) return false;
+        frmSyncTime dialog(rules, app.texts, &window);
+        dialog.exec();
+        return dialog.pulseReceived();
+    };
+    return forms;
+}
+
 Program::Program(ProgramPorts p)
     : services(*this),
       ports(p.settings),
@@ -74,13 +116,16 @@ Program::Program(ProgramPorts p)
       window((p.ui.setTexts(&app.texts), app)),
       dialogs(app.boxes, &window, p.environment.documentsFolder),
       timing(app),
-      races(app, dialogs, timing.core),
+      // A new race goes on to its set-up; a ski cross race to its ladder.
+      races(app, dialogs, timing.core,
+            RaceChoiceSteps{[this] { return setup.setup.NewRace(); },
+                            [this](const std::string& gender) { return ladders.openQualificationRaces(gender); }}),
       pickListView(timing.pickLists, &window),
       setup(app, races),
       setupWindows(&window, window.mdiArea()),
       portScan(p.settings),
       timers(app.race, app.boards, app.devices, app.deviceNotices, app.boxes, app.clock, portScan, network,
-             *app.links.TSock),
+             *app.links.TSock, makeTimerSetupForms()),
       timerWindows(timers, app.texts, &window, window.mdiArea()),
       editing(app, timing),
       limits(app, timing),
@@ -194,31 +239,6 @@ void Program::wireTimerSetup() {
     };
     timerWindows.hostPanel = [this](QWidget* panel) { window.showPanel(panel); };
     timerWindows.install();
-    // An unlisted timer is learned from its lines on its own window.
-    timers.hooks.unlistedTimerForm = [this](const std::string& protocol) {
-        UnlistedTimerLayout rules(app.race, app.devices, *app.links.TstSock, app.clock);
-        rules.Protocol = protocol;
-        rules.IPAddr = timers.OtherTimerIP;
-        rules.IPPort = timers.OtherTimerPort;
-        if (!rules.Load() && protocol == "TCPIP") {
-            rules.Cancel();
-            rules.Unload();
-            return false;
-        }
-        frmTimerOther dialog(rules, app.boxes, &window);
-        dialog.exec();
-        return dialog.accepted();
-    };
-
-    // A precision time base of the 605 family: its clock is set from the PC.
-    timers.hooks.ptbClockSet = [this] {
-        PtbClockSet rules(app.race, app.devices, app.clock);
-        rules.saveRaceHdr = [this] { SaveRaceHdr(app.race, Course::Blue); };
-        if (!rules.Load()) return false;
-        frmSyncTime dialog(rules, app.texts, &window);
-        dialog.exec();
-        return dialog.pulseReceived();
-    };
 }
 
 void Program::wireBoards() {
@@ -253,14 +273,6 @@ void Program::wireBoards() {
         frmDisplayTest dialog(
             test, app.texts, [todOn] { return todOn; }, &window);
         dialog.exec();
-    };
-    // The board menus of the device choice: the set-up names the board's
-    // model in the menu's frame; leaving goes back to the device choice.
-    timers.hooks.showBoardMenu = [this](int board) {
-        auto* menu =
-            new frmDisplays(boardSetup, board == 1 ? app.boards.DspBoard : app.boards.MtxBoard, board, app.texts);
-        boardMenu_ = menu;
-        window.showPanel(menu);
     };
     boardSetup.hooks.setFrameCaption = [this](const std::string& caption) {
         if (boardMenu_) boardMenu_->setFrameCaption(QString::fromStdString(caption));

@@ -144,6 +144,9 @@ private:
     // import and the output are built over them, which keep copies.
     ImportServices makeImportServices();
     ExportServices makeExportServices();
+    // The timer set-up's windows, built later than the set-up itself: each is
+    // looked up when it is shown.
+    TimerSetupForms makeTimerSetupForms();
     QPointer<frmTimeMenu> timeMenu_;
     QPointer<frmEditRacer> editorForm_;
     QPointer<frmRacerLoad> loadForm_;

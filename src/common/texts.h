@@ -59,9 +59,6 @@ inline constexpr int Yes = 2142;
 inline constexpr int No = 2143;
 }  // namespace textid
 
-// The message-table entry "NOT YET IMPLEMENTED" (ShowMsg's number).
-inline constexpr int MsgNotYetImplemented = 106;
-
 class Texts {
 public:
     static constexpr int MsgCount = 120;  // entries of the message table

@@ -1,5 +1,6 @@
 #include "devices/timer_choice.h"
 
+#include "common/required.h"
 #include "common/text_routines.h"
 #include "common/texts.h"
 #include "devices/port_conflicts.h"
@@ -22,7 +23,7 @@ std::string blankCode() {
 
 TimerSetup::TimerSetup(RaceSettings& race_, BoardSettings& boards, Devices& devices, DeviceNotices& notices,
                        Boxes& boxes, Clock& clock, PortScanner& ports, NetworkInfo& network, Link& formSocket,
-                       TimerSetupHooks hooks_)
+                       TimerSetupForms forms, TimerSetupHooks hooks_)
     : race(race_),
       hooks(std::move(hooks_)),
       links(boxes, ports, network),
@@ -31,6 +32,11 @@ TimerSetup::TimerSetup(RaceSettings& race_, BoardSettings& boards, Devices& devi
       parallelChannels(race_, boxes),
       clockSync(race_, devices, formSocket, boxes, clock),
       pulseTest(race_, devices, formSocket, boxes, clock),
+      forms_{required(std::move(forms.showBoardMenu), "showBoardMenu"),
+             required(std::move(forms.showParallelChannels), "showParallelChannels"),
+             required(std::move(forms.showTimerConfig), "showTimerConfig"),
+             required(std::move(forms.unlistedTimerForm), "unlistedTimerForm"),
+             required(std::move(forms.ptbClockSet), "ptbClockSet")},
       boards_(boards),
       devices_(devices),
       notices_(notices),
@@ -177,17 +183,9 @@ bool TimerSetup::chooseModel(int textId, bool show) {
     if (show && hooks.setTimerPanelCaption) hooks.setTimerPanelCaption(panelCaption());
 
     const std::string model = timerModel(race);
-    if ((model == "TG605" || model == "CP605") && PtbVersion.rfind("605", 0) == 0) {
-        bool opened = true;
-        if (hooks.ptbClockSet) {
-            opened = hooks.ptbClockSet();
-        } else {
-            notYetImplemented();
-        }
-        if (!opened) {
-            TimerChoiceOk = false;
-            return false;
-        }
+    if ((model == "TG605" || model == "CP605") && PtbVersion.rfind("605", 0) == 0 && !forms_.ptbClockSet()) {
+        TimerChoiceOk = false;
+        return false;
     }
     return true;
 }
@@ -239,14 +237,9 @@ bool TimerSetup::chooseUnlisted(bool show) {
         accepted = true;
     }
     if (accepted) {
-        if (hooks.unlistedTimerForm) {
-            OtherTimerIP = ipAddress;
-            OtherTimerPort = tcpPort;
-            accepted = hooks.unlistedTimerForm(link);
-        } else {
-            notYetImplemented();
-            accepted = false;
-        }
+        OtherTimerIP = ipAddress;
+        OtherTimerPort = tcpPort;
+        accepted = forms_.unlistedTimerForm(link);
     }
     if (accepted) {
         race.TimerModel = "OTHER";
@@ -288,12 +281,7 @@ void TimerSetup::DeviceChoice(const std::string& entry) {
     if (entry == caption(devicetext::ChooseTimer)) {
         if (hooks.showTimerPanel) hooks.showTimerPanel();
     } else if (entry == caption(devicetext::ChooseDisplay) || entry == caption(devicetext::ChooseMatrix)) {
-        const int board = entry == caption(devicetext::ChooseDisplay) ? 1 : 2;
-        if (hooks.showBoardMenu) {
-            hooks.showBoardMenu(board);
-        } else {
-            notYetImplemented();
-        }
+        forms_.showBoardMenu(entry == caption(devicetext::ChooseDisplay) ? 1 : 2);
     } else if (entry == caption(devicetext::ExitDeviceChoice)) {
         if (hooks.returnToMainMenu) hooks.returnToMainMenu();
     }
@@ -348,24 +336,14 @@ bool TimerSetup::ConfigTimer() {
 
     if (twoCourses) {
         parallelChannels.Load();
-        if (hooks.showParallelChannels) {
-            hooks.showParallelChannels(parallelChannels);
-        } else {
-            notYetImplemented();
-            parallelChannels.ParChannelsCancelled = true;
-        }
+        forms_.showParallelChannels(parallelChannels);
         if (parallelChannels.ParChannelsCancelled) restore();
         return !parallelChannels.ParChannelsCancelled;
     }
 
     if (hooks.menuActive && hooks.menuActive() && hooks.unloadMainMenu) hooks.unloadMainMenu();
     timerConfig.Load();
-    if (hooks.showTimerConfig) {
-        hooks.showTimerConfig(timerConfig);
-    } else {
-        notYetImplemented();
-        timerConfig.Cancel();
-    }
+    forms_.showTimerConfig(timerConfig);
     return true;
 }
 

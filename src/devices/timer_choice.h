@@ -44,8 +44,24 @@ inline constexpr int TriggerRequired = 1302;   // "Start Trigger method required
 }  // namespace devicetext
 inline constexpr int MsgIllegalChoice = 4;  // "ILLEGAL CHOICE - TRY AGAIN"
 
-// What the timer set-up needs of the program's windows. Every hook may be
-// left empty; a missing window hook stands for a window not built yet.
+// The windows the timer set-up cannot go on without: the program always
+// gives every one of them.
+struct TimerSetupForms {
+    // The board menus of the device choice: 1 the first board, 2 the second.
+    std::function<void(int board)> showBoardMenu;
+    // Modal: returns when the form has closed (ParChannelsCancelled tells how).
+    std::function<void(ParallelChannelsForm&)> showParallelChannels;
+    // frmTimerConfig: a child of the main window that stays until Okay or Cancel.
+    std::function<void(TimerConfigForm&)> showTimerConfig;
+    // The unlisted timer's line layout form, over an open link ("RS232" or
+    // "TCPIP"): true when it was left with Okay.
+    std::function<bool(const std::string& protocol)> unlistedTimerForm;
+    // The clock set of the precision time base: false when its link could not be opened.
+    std::function<bool()> ptbClockSet;
+};
+
+// What the timer set-up may ask of the program's windows. Every hook may be
+// left empty: the step then goes on without it.
 struct TimerSetupHooks {
     // Main window and main menu.
     std::function<void()> refreshMenuState;
@@ -56,20 +72,10 @@ struct TimerSetupHooks {
     std::function<void()> showTimerPanel;
     std::function<void()> showDevicePanel;
     std::function<void(const std::string&)> setTimerPanelCaption;
-    // The board menus of the device choice: 1 the first board, 2 the second.
-    std::function<void(int board)> showBoardMenu;
     // Modal forms, shown over their rules and returning when they close.
     std::function<void(ComSettingsForm&)> showComSettings;
-    std::function<void(ParallelChannelsForm&)> showParallelChannels;
     std::function<void(PulseTest&, const std::string& caption)> showPulseTest;
     std::function<void(ClockSync&, const std::string& caption)> showSyncTimer;
-    // frmTimerConfig: a child of the main window that stays until Okay or Cancel.
-    std::function<void(TimerConfigForm&)> showTimerConfig;
-    // The unlisted timer's line layout form, over an open link ("RS232" or
-    // "TCPIP"): true when it was left with Okay.
-    std::function<bool(const std::string& protocol)> unlistedTimerForm;
-    // The clock set of the precision time base: false when its link could not be opened.
-    std::function<bool()> ptbClockSet;
     // The timing log of the open race.
     std::function<void(const std::string&)> logLine;
     // The open-file dialog for the race file the synchronisation is copied into.
@@ -80,8 +86,10 @@ struct TimerSetupHooks {
 
 class TimerSetup {
 public:
+    // Every one of forms must be given.
     TimerSetup(RaceSettings& race, BoardSettings& boards, Devices& devices, DeviceNotices& notices, Boxes& boxes,
-               Clock& clock, PortScanner& ports, NetworkInfo& network, Link& formSocket, TimerSetupHooks hooks = {});
+               Clock& clock, PortScanner& ports, NetworkInfo& network, Link& formSocket, TimerSetupForms forms,
+               TimerSetupHooks hooks = {});
 
     RaceSettings& race;
     TimerSetupHooks hooks;
@@ -128,8 +136,8 @@ private:
     void pulseTestEntry();
     void checkNewerTimeBase();
     std::string panelCaption() const;
-    void notYetImplemented() { boxes_.ShowMsg(MsgNotYetImplemented); }
 
+    TimerSetupForms forms_;
     BoardSettings& boards_;
     Devices& devices_;
     DeviceNotices& notices_;

@@ -207,7 +207,7 @@ bool RaceParmsForm::ParmsChangeCats(int races) {
         flags.NextStartBib = 0;
         flags.NewRaceOpen = true;
         flags.CatBrowse = false;
-        const int defined = setup_.hooks.setupParallelRace ? setup_.hooks.setupParallelRace(races) : -1;
+        const int defined = setup_.setupParallelRace(races);
         if (defined != 0) result = false;
         flags.NewRaceOpen = false;
         race.CatsCreated = 1;

@@ -318,13 +318,7 @@ bool RaceSetup::NewRace() {
                     }
                     parms.ShowParmQuestion(12, text(setupText::NumParRaces), countAnswer, false);
                     s.CatsCreated = 0;
-                    int defined = -1;
-                    if (hooks.setupParallelRace) {
-                        defined = hooks.setupParallelRace(races);
-                    } else {
-                        boxes.ShowMsg(MsgNotYetImplemented);
-                    }
-                    if (defined != 0) return abandon();
+                    if (setupParallelRace(races) != 0) return abandon();
                     s.CatsCreated = 1;
                     step = 13;
                     break;

@@ -4,6 +4,7 @@
 #include <exception>
 
 #include "common/path_routines.h"
+#include "common/required.h"
 #include "common/text_routines.h"
 #include "common/time_routines.h"
 #include "racefiles/cat_bibs.h"
@@ -24,13 +25,21 @@ struct FlagGuard {
 
 }  // namespace
 
-RaceSetup::RaceSetup(RaceSettings& race_, Boxes& boxes_, const Clock& clock_, SetupView& view, SetupHooks hooks_)
-    : RaceSetup(race_, boxes_, clock_, std::move(hooks_)) {
+RaceSetup::RaceSetup(RaceSettings& race_, Boxes& boxes_, const Clock& clock_, SetupView& view,
+                     ParallelRaceSetup setupParallelRace_, SetupHooks hooks_)
+    : RaceSetup(race_, boxes_, clock_, std::move(setupParallelRace_), std::move(hooks_)) {
     view_ = &view;
 }
 
-RaceSetup::RaceSetup(RaceSettings& race_, Boxes& boxes_, const Clock& clock_, SetupHooks hooks_)
-    : race(race_), boxes(boxes_), clock(clock_), hooks(std::move(hooks_)), parms(*this), catForm(*this) {}
+RaceSetup::RaceSetup(RaceSettings& race_, Boxes& boxes_, const Clock& clock_, ParallelRaceSetup setupParallelRace_,
+                     SetupHooks hooks_)
+    : race(race_),
+      boxes(boxes_),
+      clock(clock_),
+      hooks(std::move(hooks_)),
+      setupParallelRace(required(std::move(setupParallelRace_), "setupParallelRace")),
+      parms(*this),
+      catForm(*this) {}
 
 std::string RaceSetup::text(int id) const {
     return setupResText(boxes.texts(), id);

@@ -29,10 +29,13 @@ struct SetupFlags {
 
 class RaceSetup {
 public:
-    RaceSetup(RaceSettings& race, Boxes& boxes, const Clock& clock, SetupView& view, SetupHooks hooks = {});
+    // setupParallelRace must be given.
+    RaceSetup(RaceSettings& race, Boxes& boxes, const Clock& clock, SetupView& view,
+              ParallelRaceSetup setupParallelRace, SetupHooks hooks = {});
     // Without windows until setView() gives them: until then frmRaceParms
     // is not shown and a category form closes at once, as if by Esc.
-    RaceSetup(RaceSettings& race, Boxes& boxes, const Clock& clock, SetupHooks hooks = {});
+    RaceSetup(RaceSettings& race, Boxes& boxes, const Clock& clock, ParallelRaceSetup setupParallelRace,
+              SetupHooks hooks = {});
     RaceSetup(const RaceSetup&) = delete;
     RaceSetup& operator=(const RaceSetup&) = delete;
 
@@ -42,6 +45,8 @@ public:
     SetupView& view() { return view_ ? *view_ : noWindows_; }
     void setView(SetupView* view) { view_ = view; }
     SetupHooks hooks;
+    // The parallel races of a new race are defined on the parallel races' own forms.
+    const ParallelRaceSetup setupParallelRace;
     SetupFlags flags;
     RaceParmsForm parms;
     CategoryForm catForm;

@@ -48,9 +48,10 @@ struct SetupHooks {
     // The rest of the full reset: course tables, pulse stacks, rank tables,
     // and the boards' defaults (SetDeviceDefaults).
     std::function<void()> resetNeighbours;
-    // Defines the parallel races of a new race: 0 when they were defined.
-    // Empty: the operator is told "NOT YET IMPLEMENTED" and nothing is defined.
-    std::function<int(int races)> setupParallelRace;
 };
+
+// Defines the parallel races of a new race (their number given): 0 when they
+// were defined. The program always gives it to the set-up.
+using ParallelRaceSetup = std::function<int(int races)>;
 
 }  // namespace vexal

@@ -6,6 +6,7 @@
 
 #include "common/guarded_files.h"
 #include "common/path_routines.h"
+#include "common/required.h"
 #include "common/text_routines.h"
 #include "racefiles/race_file.h"
 #include "shell/race_copy.h"
@@ -53,8 +54,15 @@ bool isSkiCross(const RaceSettings& race) {
 }  // namespace
 
 RaceChooser::RaceChooser(RaceSettings& race_, Boxes& boxes_, SettingsStore& settings_, const Clock& clock_,
-                         Pickers& pickers_, RaceChoiceHooks hooks_)
-    : race(race_), boxes(boxes_), settings(settings_), clock(clock_), pickers(pickers_), hooks(std::move(hooks_)) {}
+                         Pickers& pickers_, RaceChoiceSteps steps, RaceChoiceHooks hooks_)
+    : race(race_),
+      boxes(boxes_),
+      settings(settings_),
+      clock(clock_),
+      pickers(pickers_),
+      hooks(std::move(hooks_)),
+      steps_{required(std::move(steps.newRace), "newRace"),
+             required(std::move(steps.openQualificationRaces), "openQualificationRaces")} {}
 
 std::string RaceChooser::text(int id) const {
     return boxes.texts().ResText(id);
@@ -169,12 +177,7 @@ void RaceChooser::RaceChoice(const std::string& caption) {
     }
 
     if (hooks.readLadderControl) hooks.readLadderControl(race.RaceFilePath);
-    bool shown = false;
-    if (hooks.openQualificationRaces)
-        shown = hooks.openQualificationRaces("OTHER Genders");
-    else
-        boxes.ShowMsg(MsgNotYetImplemented);
-    if (shown) {
+    if (steps_.openQualificationRaces("OTHER Genders")) {
         if (hooks.showLadderScreen) hooks.showLadderScreen();
         if (!(hooks.ladderActive && hooks.ladderActive())) refresh();
     } else {
@@ -216,14 +219,7 @@ bool RaceChooser::newRaceBranch(bool askFile, bool unloadParms) {
     if (errors.ErrFlag != 0 || race.RaceFilePath.empty()) return false;
     refresh();
 
-    bool completed = true;
-    if (hooks.newRace) {
-        completed = hooks.newRace();
-    } else {
-        // Without the set-up wizard the race keeps the default header just written.
-        boxes.ShowMsg(MsgNotYetImplemented);
-    }
-    if (!completed) {
+    if (!steps_.newRace()) {
         discardNewRace();
         refresh();
         return false;

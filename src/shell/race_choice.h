@@ -17,9 +17,18 @@
 
 namespace vexal {
 
-// What the race choice needs of the rest of the program. Every hook may be
-// left empty: an empty window hook does nothing; an empty newRace tells the
-// operator "NOT YET IMPLEMENTED" and keeps the race with its default header.
+// The steps a race choice hands a race on to; the program always gives both.
+struct RaceChoiceSteps {
+    // The new-race set-up for the race file just created: true when the race
+    // was set up; false when the operator gave up.
+    std::function<bool()> newRace;
+    // The qualification races of a ski cross ladder whose control file was
+    // just read ("OTHER Genders"): true when the ladder screen is to be shown.
+    std::function<bool(const std::string& text)> openQualificationRaces;
+};
+
+// What the race choice may ask of the rest of the program. Every hook may be
+// left empty: an empty window hook does nothing.
 struct RaceChoiceHooks {
     // The step enabling (skipped by the shell while the ladder screen is loaded).
     std::function<void()> refreshMenuState;
@@ -35,9 +44,6 @@ struct RaceChoiceHooks {
 
     // Every race and device default, before a new race.
     std::function<void()> resetAllDefaults;
-    // The new-race set-up for the race file just created: true when the race
-    // was set up; false when the operator gave up.
-    std::function<bool()> newRace;
     // Deletes, each by its exact name, the files the set-up created.
     std::function<void()> discardNewRace;
     // Clears every live-results table.
@@ -46,7 +52,6 @@ struct RaceChoiceHooks {
     // Ski cross ladders: readLadderControl forgets the ladder files of the
     // race chosen before and reads those the race's control file names.
     std::function<void(const std::string& racePath)> readLadderControl;
-    std::function<bool(const std::string& text)> openQualificationRaces;
     std::function<void()> showLadderScreen;
     std::function<bool()> ladderActive;  // the Ladies or the Mens ladder is loaded
 };
@@ -63,8 +68,9 @@ struct OpenedRaceState {
 
 class RaceChooser {
 public:
+    // Both steps must be given.
     RaceChooser(RaceSettings& race, Boxes& boxes, SettingsStore& settings, const Clock& clock, Pickers& pickers,
-                RaceChoiceHooks hooks = {});
+                RaceChoiceSteps steps, RaceChoiceHooks hooks = {});
     RaceChooser(const RaceChooser&) = delete;
     RaceChooser& operator=(const RaceChooser&) = delete;
 
@@ -95,6 +101,8 @@ public:
     void panelButton(int i);
 
 private:
+    RaceChoiceSteps steps_;
+
     std::string text(int id) const;
     std::string hotKeyFree(int id) const;
     void refresh();

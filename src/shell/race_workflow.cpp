@@ -4,12 +4,18 @@
 
 namespace vexal {
 
-RaceWorkflow::RaceWorkflow(App& app_, FileDialogPort& dialogs_, TimingCore& timing)
+RaceWorkflow::RaceWorkflow(App& app_, FileDialogPort& dialogs_, TimingCore& timing, RaceChoiceSteps steps)
     : app(app_),
       dialogs(dialogs_),
       pickers(app_.boxes, app_.settings, dialogs_),
-      chooser(app_.race, app_.boxes, app_.settings, app_.clock, pickers),
-      runs(app_.race, app_.boxes, app_.clock),
+      chooser(app_.race, app_.boxes, app_.settings, app_.clock, pickers, std::move(steps)),
+      // A file error inside the round control ends it without timing.
+      runs(app_.race, app_.boxes, app_.clock,
+           [this] {
+               bool goOn = false;
+               app.boxes.runGuarded([&] { goOn = parallel.RoundControl(); }, "RoundControl");
+               return goOn;
+           }),
       bibQuery(app_.boxes, app_.race),
       parallel(app_.race, app_.boxes, app_.clock, timing) {
     auto refresh = [this] { app.refreshUnlessLadder(); };
@@ -39,12 +45,6 @@ RaceWorkflow::RaceWorkflow(App& app_, FileDialogPort& dialogs_, TimingCore& timi
     r.closeTimer = [this] { app.devices.CloseTimer(); };
     r.numOnCourse = [this, &timing] {
         return timing.blue.NumOnCourse() + (app.race.DualType > 0 ? timing.red.NumOnCourse() : 0);
-    };
-    // A file error inside the round control ends it without timing.
-    r.roundControl = [this] {
-        bool goOn = false;
-        app.boxes.runGuarded([&] { goOn = parallel.RoundControl(); }, "RoundControl");
-        return goOn;
     };
 
     ParallelHooks& p = parallel.hooks;

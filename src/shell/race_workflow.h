@@ -20,8 +20,9 @@ class RaceWorkflow {
 public:
     // dialogs: the program's file dialogs (the Qt ones, or a test's script);
     // timing: the courses run control asks who is still on course when
-    // timing is left, and whose run lines a round robin start empties.
-    RaceWorkflow(App& app, FileDialogPort& dialogs, TimingCore& timing);
+    // timing is left, and whose run lines a round robin start empties;
+    // steps: the new-race set-up and the ski cross ladder a chosen race goes on to.
+    RaceWorkflow(App& app, FileDialogPort& dialogs, TimingCore& timing, RaceChoiceSteps steps);
     RaceWorkflow(const RaceWorkflow&) = delete;
     RaceWorkflow& operator=(const RaceWorkflow&) = delete;
 

@@ -5,6 +5,7 @@
 
 #include "common/guarded_files.h"
 #include "common/path_routines.h"
+#include "common/required.h"
 #include "common/text_routines.h"
 #include "racefiles/race_file.h"
 #include "racefiles/race_list.h"
@@ -75,8 +76,14 @@ void TimingLogFile::close() {
 
 // ---- Run control ----
 
-RunControl::RunControl(RaceSettings& race_, Boxes& boxes_, const Clock& clock_, RunControlHooks hooks_)
-    : race(race_), boxes(boxes_), clock(clock_), hooks(std::move(hooks_)), run2(race_, boxes_, clock_) {}
+RunControl::RunControl(RaceSettings& race_, Boxes& boxes_, const Clock& clock_, RoundControl roundControl,
+                       RunControlHooks hooks_)
+    : race(race_),
+      boxes(boxes_),
+      clock(clock_),
+      hooks(std::move(hooks_)),
+      run2(race_, boxes_, clock_),
+      roundControl_(required(std::move(roundControl), "roundControl")) {}
 
 std::string RunControl::text(int id) const {
     return boxes.texts().ResText(id);
@@ -126,14 +133,7 @@ bool RunControl::ChooseRun() {
         return endWithoutTiming();
     }
 
-    bool roundsAgreed = true;
-    if (hooks.roundControl) {
-        roundsAgreed = hooks.roundControl();
-    } else if (race.DualType > 0) {
-        boxes.ShowMsg(MsgNotYetImplemented);
-        roundsAgreed = false;
-    }
-    if (!roundsAgreed) return endWithoutTiming();
+    if (!roundControl_()) return endWithoutTiming();
 
     bool newRun = true;
     bool askNewRun = true;

@@ -40,16 +40,12 @@ private:
     std::string path_;
 };
 
-// What run control needs of the rest of the program. Every hook may be left
-// empty: the menu hooks then do nothing, the parallel-race round control
-// tells the operator "NOT YET IMPLEMENTED" (a race that is not parallel needs
-// no round control), the run-2 start order is run control's own, no racer
-// counts as on course and the timer link as sound.
+// What run control may ask of the rest of the program. Every hook may be
+// left empty: the menu hooks then do nothing, the run-2 start order is run
+// control's own, no racer counts as on course and the timer link as sound.
 struct RunControlHooks {
     std::function<void()> refreshMenuState;
     std::function<void()> focusMainWindow;
-    // The parallel-race round control: false when the operator ended it without timing.
-    std::function<bool()> roundControl;
     // Run 2's start order in place of run control's own (Run2Setup): 0 set,
     // otherwise cancelled. Empty in the program: run control's own is used.
     std::function<int()> run2Order;
@@ -60,9 +56,16 @@ struct RunControlHooks {
     std::function<void()> closeTimer;
 };
 
+// The parallel races' round control, asked before every run is timed: false
+// when the operator ended it without timing (a race that is not parallel has
+// no rounds to settle and goes on).
+using RoundControl = std::function<bool()>;
+
 class RunControl {
 public:
-    RunControl(RaceSettings& race, Boxes& boxes, const Clock& clock, RunControlHooks hooks = {});
+    // roundControl must be given.
+    RunControl(RaceSettings& race, Boxes& boxes, const Clock& clock, RoundControl roundControl,
+               RunControlHooks hooks = {});
     RunControl(const RunControl&) = delete;
     RunControl& operator=(const RunControl&) = delete;
 
@@ -90,6 +93,8 @@ public:
     bool copyRace();
 
 private:
+    RoundControl roundControl_;
+
     std::string text(int id) const;
     bool endWithoutTiming();
     bool startOrderQuestions();

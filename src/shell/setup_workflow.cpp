@@ -20,7 +20,15 @@ MenuSteps toMenuSteps(const StepFlags& flags) {
 }  // namespace
 
 SetupWorkflow::SetupWorkflow(App& app_, RaceWorkflow& races_)
-    : app(app_), races(races_), setup(app_.race, app_.boxes, app_.clock) {
+    : app(app_),
+      races(races_),
+      // The parallel races of a new race, entered on the set-up's own forms; a
+      // file error ends their set-up as not defined.
+      setup(app_.race, app_.boxes, app_.clock, [this](int count) {
+          int result = -1;
+          app.boxes.runGuarded([&] { result = races.parallel.SetupParallelRace(count); }, "SetupParallelRace");
+          return result;
+      }) {
     SetupHooks& h = setup.hooks;
     h.menuFree = [this] { return app.state.CommandsEnabled; };
     h.setMenuFree = [this](bool free) { app.state.CommandsEnabled = free; };
@@ -33,23 +41,17 @@ SetupWorkflow::SetupWorkflow(App& app_, RaceWorkflow& races_)
     h.timingActive = [this] { return app.neighbours.TimingActive; };
     // The boards go back to their defaults with the rest of the race.
     h.resetNeighbours = [this] { app.boards.SetDeviceDefaults(app.settings); };
-    // The parallel races of a new race, entered on the set-up's own forms.
+    // The parallel races' set-up enters each race on the set-up's own forms.
     ParallelHooks& p = races.parallel.hooks;
     p.showCategoryEntry = [this](int cat, const std::string& name) {
         setup.ShowCategoryEntry(std::to_string(cat), true, name);
     };
     p.askCategoryParms = [this](int cat) { setup.AskCategoryParms(cat, true); };
     p.viewCategoryBibs = [this] { setup.ViewCategoryBibs(); };
-    h.setupParallelRace = [this](int count) {
-        int result = -1;
-        app.boxes.runGuarded([&] { result = races.parallel.SetupParallelRace(count); }, "SetupParallelRace");
-        return result;
-    };
 }
 
 void SetupWorkflow::install() {
     RaceChoiceHooks& h = races.chooser.hooks;
-    h.newRace = [this] { return setup.NewRace(); };
     h.discardNewRace = [this] { setup.discardNewRace(); };
     h.unloadRaceParms = [this] { setup.parms.Unload(); };
     races.runs.run2.hooks.askSmallNumber = [this](int defaultValue, const std::string& prompt) {

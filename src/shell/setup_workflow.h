@@ -20,7 +20,9 @@ public:
     RaceWorkflow& races;
     RaceSetup setup;
 
-    // Gives the race choice its new-race hooks and run 2 its number question.
+    // Gives the race choice the rest of its new-race hooks (the set-up itself,
+    // setup.NewRace(), is given where the race choice is built) and run 2 its
+    // number question.
     void install();
 };
 

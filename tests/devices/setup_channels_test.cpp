@@ -266,7 +266,7 @@ TEST_F(ChannelsTest, ConfigTimerOpensTheIndividualForm) {
     setup.hooks.menuActive = [&] { return menuUp; };
     setup.hooks.unloadMainMenu = [&] { menuUp = false; };
     bool shown = false;
-    setup.hooks.showTimerConfig = [&](TimerConfigForm&) { shown = true; };
+    showTimerConfig = [&](TimerConfigForm&) { shown = true; };
     EXPECT_TRUE(setup.ConfigTimer());
     EXPECT_TRUE(shown);
     EXPECT_FALSE(menuUp);  // the form takes the main menu's place
@@ -291,7 +291,7 @@ protected:
 
 TEST_F(ParallelTest, SingleStartWand) {
     answer({1});  // Yes
-    setup.hooks.showParallelChannels = [&](ParallelChannelsForm& f) {
+    showParallelChannels = [&](ParallelChannelsForm& f) {
         EXPECT_EQ(f.banner, "Both Starts Triggered by Channel");
         EXPECT_FALSE(f.fieldShown[1]);
         EXPECT_EQ(f.Channel[2], "C0");  // the common start field holds the former start code
@@ -311,7 +311,7 @@ TEST_F(ParallelTest, SingleStartWand) {
 TEST_F(ParallelTest, StartsTypedOnTheKeyboard) {
     race.TimerLayout.ChanLen = 2;
     answer({2, 2});  // No, then Yes
-    setup.hooks.showParallelChannels = [&](ParallelChannelsForm& f) {
+    showParallelChannels = [&](ParallelChannelsForm& f) {
         EXPECT_FALSE(f.fieldShown[1]);
         EXPECT_FALSE(f.fieldShown[2]);
         EXPECT_TRUE(f.Okay());
@@ -333,7 +333,7 @@ TEST_F(ParallelTest, SeparateStartsAndDuplicates) {
 
     race.ParRound = 1;  // the qualification race first: no question
     ui.shown.clear();
-    setup.hooks.showParallelChannels = [&](ParallelChannelsForm& f) {
+    showParallelChannels = [&](ParallelChannelsForm& f) {
         f.channelChanged(4, "C0");
         f.channelLostFocus(4);
         EXPECT_EQ(f.focusRequest, 4);
@@ -349,7 +349,7 @@ TEST_F(ParallelTest, SeparateStartsAndDuplicates) {
 TEST_F(ParallelTest, CancelledFormRestoresTriggerAndStartCodes) {
     const std::string before = test::TempDir::readFile(race.RaceFilePath);
     answer({1});  // single start wand moves START into START2
-    setup.hooks.showParallelChannels = [&](ParallelChannelsForm& f) { f.Cancel(); };
+    showParallelChannels = [&](ParallelChannelsForm& f) { f.Cancel(); };
     EXPECT_FALSE(setup.ConfigTimer());
     EXPECT_EQ(race.StartTrigger, "Y");
     EXPECT_EQ(race.ChannelCodes[kChanStart], "C0 ");

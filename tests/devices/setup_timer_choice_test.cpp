@@ -285,7 +285,7 @@ TEST_F(TimerChoiceTest, PrecisionTimeBaseVersions) {
     std::string panel;
     setup.hooks.setTimerPanelCaption = [&](const std::string& c) { panel = c; };
     int clockSets = 0;
-    setup.hooks.ptbClockSet = [&] {
+    ptbClockSet = [&] {
         ++clockSets;
         return true;
     };
@@ -320,7 +320,7 @@ TEST_F(TimerChoiceTest, VersionCheckAnswers) {
         {{"\x06X"}, "TG605"},
         {{"x", "x", "x"}, "TG605"},
     };
-    setup.hooks.ptbClockSet = [] { return true; };
+    ptbClockSet = [] { return true; };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.model + " after " + std::to_string(c.replies.size()));
         std::size_t next = 0;
@@ -401,7 +401,7 @@ TEST_F(TimerChoiceTest, UnlistedTimerOverSerialTakesTheSerialSettings) {
         for (int k = 0; k < ComSettingsForm::ListCount; ++k) form.leaveList(k);
         form.Okay();
     };
-    setup.hooks.unlistedTimerForm = [&](const std::string& p) {
+    unlistedTimerForm = [&](const std::string& p) {
         protocol = p;
         race.TimerLayout.ChanStart = 4;
         return true;
@@ -422,7 +422,7 @@ TEST_F(TimerChoiceTest, UnlistedTimerOverTcpSkipsTheSerialSettings) {
     int serialForms = 0;
     setup.hooks.showComSettings = [&](ComSettingsForm&) { ++serialForms; };
     std::string protocol;
-    setup.hooks.unlistedTimerForm = [&](const std::string& p) {
+    unlistedTimerForm = [&](const std::string& p) {
         protocol = p;
         return true;
     };
@@ -436,7 +436,8 @@ TEST_F(TimerChoiceTest, UnlistedTimerOverTcpSkipsTheSerialSettings) {
 }
 
 TEST_F(TimerChoiceTest, UnlistedTimerLeftHalfWayStoresNothing) {
-    // Without the layout form the choice cannot complete: the operator is told.
+    // The serial settings were taken, then the layout form was left with
+    // Cancel: the choice does not complete and none of it is stored.
     ui.buttonAnswers = {2};
     ui.listAnswers = {"COM3"};
     setup.hooks.showComSettings = [&](ComSettingsForm& form) {
@@ -444,9 +445,14 @@ TEST_F(TimerChoiceTest, UnlistedTimerLeftHalfWayStoresNothing) {
         form.leaveList(ComSettingsForm::Speed);
         form.Okay();
     };
+    int layoutForms = 0;
+    unlistedTimerForm = [&](const std::string&) {
+        ++layoutForms;
+        return false;
+    };
     setup.TimerChoice(caption(2467), 0);
+    EXPECT_EQ(layoutForms, 1);
     EXPECT_FALSE(setup.TimerChoiceOk);
-    EXPECT_TRUE(showed("NOT YET IMPLEMENTED"));
     EXPECT_EQ(TrimStr(race.TimerBaud), "");
     EXPECT_EQ(TrimStr(race.TimerComPort), "");
     EXPECT_EQ(timerModel(race), "NONE");
@@ -482,7 +488,7 @@ TEST_F(TimerChoiceTest, TcpTimerSharesNoSerialPort) {
 
 // ---- Device choice ----
 
-TEST_F(TimerChoiceTest, DeviceChoiceOpensPanelsAndBoardStandIns) {
+TEST_F(TimerChoiceTest, DeviceChoiceOpensPanelsAndBoardMenus) {
     std::vector<std::string> calls;
     setup.hooks.showTimerPanel = [&] { calls.push_back("timers"); };
     setup.hooks.returnToMainMenu = [&] { calls.push_back("menu"); };
@@ -494,10 +500,8 @@ TEST_F(TimerChoiceTest, DeviceChoiceOpensPanelsAndBoardStandIns) {
     setup.TimerChoice(caption(2469), 0);
     setup.DeviceChoice(caption(2424));
     EXPECT_EQ(calls, (std::vector<std::string>{"timers", "devices", "menu"}));
-    int notYet = 0;
-    for (const auto& b : ui.ofKind("button"))
-        if (b.text == "NOT YET IMPLEMENTED") ++notYet;
-    EXPECT_EQ(notYet, 2);
+    EXPECT_EQ(boardMenus, (std::vector<int>{1, 2}));
+    EXPECT_TRUE(ui.ofKind("button").empty());
 }
 
 }  // namespace

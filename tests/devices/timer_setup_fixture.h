@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -79,7 +80,29 @@ protected:
     Devices devices{DeviceLinks{serial, socket, display, matrix}, race, boards, clock, clock, notices};
     ScriptedPorts ports;
     ScriptedNetwork network;
-    TimerSetup setup{race, boards, devices, notices, boxes, clock, ports, network, formSocket};
+    // The windows the program gives the set-up, as each test scripts them: by
+    // default the board menus are only noted, the channel forms are left
+    // with Cancel, the unlisted timer's form too, and the time base's clock
+    // is set.
+    std::vector<int> boardMenus;
+    std::function<void(ParallelChannelsForm&)> showParallelChannels = [](ParallelChannelsForm& f) { f.Cancel(); };
+    std::function<void(TimerConfigForm&)> showTimerConfig = [](TimerConfigForm& f) { f.Cancel(); };
+    std::function<bool(const std::string&)> unlistedTimerForm = [](const std::string&) { return false; };
+    std::function<bool()> ptbClockSet = [] { return true; };
+    TimerSetup setup{race,
+                     boards,
+                     devices,
+                     notices,
+                     boxes,
+                     clock,
+                     ports,
+                     network,
+                     formSocket,
+                     TimerSetupForms{[this](int board) { boardMenus.push_back(board); },
+                                     [this](ParallelChannelsForm& f) { showParallelChannels(f); },
+                                     [this](TimerConfigForm& f) { showTimerConfig(f); },
+                                     [this](const std::string& protocol) { return unlistedTimerForm(protocol); },
+                                     [this] { return ptbClockSet(); }}};
 
     // A receive event of the timer's port, passed on to the routine waiting
     // for lines as the synchronisation or pulse test window does.

@@ -240,7 +240,12 @@ TEST_F(NewRaceTest, EscOnACategoryAsksNothingAgainAndDropsTheUnfinishedCategorie
     EXPECT_EQ(vxl.text(FileView::at(21, RacerSize, 13), 30), std::string(30, ' '));
 }
 
-TEST_F(NewRaceTest, ParallelRaceAsksAgainForANumberOfRacesTheListCanHoldAndStopsAtTheStandIn) {
+TEST_F(NewRaceTest, ParallelRaceAsksAgainForANumberOfRacesTheListCanHoldAndStopsWhenNoneIsDefined) {
+    std::vector<int> asked;
+    setupParallelRace = [&](int races) {
+        asked.push_back(races);
+        return -1;  // the operator left the races' set-up
+    };
     chooseNewRace("PSL.cfg");
     TempDir::writeFile(dir.file("PSL.PRS"), "old pairs");
     ui.pick("SL");
@@ -256,11 +261,11 @@ TEST_F(NewRaceTest, ParallelRaceAsksAgainForANumberOfRacesTheListCanHoldAndStops
 
     EXPECT_FALSE(setup.NewRace()) << "no parallel race was defined: nothing is reported as created";
     const auto msgs = ui.messages();
-    ASSERT_EQ(msgs.size(), 4u);
+    ASSERT_EQ(msgs.size(), 3u);
     EXPECT_EQ(msgs[0], "Entry can not be Blank");
     EXPECT_EQ(msgs[1], "Entry must be Greater than 0");
     EXPECT_EQ(msgs[2], "A Vexal race file can hold at most 49 Parallel Races - Please enter fewer Races");
-    EXPECT_EQ(msgs[3], "NOT YET IMPLEMENTED");
+    EXPECT_EQ(asked, std::vector<int>{2});
     EXPECT_EQ(race.DualType, 1);
     EXPECT_EQ(race.ParRound, -1);
     EXPECT_FALSE(fs::exists(dir.file("PSL.PRS")));
@@ -269,7 +274,7 @@ TEST_F(NewRaceTest, ParallelRaceAsksAgainForANumberOfRacesTheListCanHoldAndStops
 
 TEST_F(NewRaceTest, ParallelRaceDefinedByItsSetUpIsATwoCourseRace) {
     int asked = 0;
-    setup.hooks.setupParallelRace = [&](int races) {
+    setupParallelRace = [&](int races) {
         asked = races;
         race.NumCats = static_cast<std::int16_t>(2 * races);
         setup.resetCategories(race.NumCats);

@@ -229,7 +229,7 @@ namespace {
 class ReviewTest : public SetupTest {
 protected:
     void dualRace(int dualTypeEntry) {
-        setup.hooks.setupParallelRace = [this](int races) {
+        setupParallelRace = [this](int races) {
             race.NumCats = static_cast<std::int16_t>(2 * races);
             setup.resetCategories(race.NumCats);
             for (int c = 1; c <= race.NumCats; ++c) {
@@ -278,7 +278,7 @@ TEST_F(ReviewTest, ChangingToOrFromRoundRobinAsksAndForcesTheRacesAgain) {
 }
 
 TEST_F(ReviewTest, OneDisplayBoardIsIgnoredForAParallelRace) {
-    setup.hooks.setupParallelRace = [](int) { return 0; };
+    setupParallelRace = [](int) { return 0; };
     chooseNewRace("BRD.cfg");
     race.DspBoard.Width = 16;
     race.DspBoard.CourseBoards = 1;

@@ -81,7 +81,10 @@ protected:
     int refreshes = 0;
     int captionsCleared = 0;
     TempDir dir;
-    RaceSetup setup{race, boxes, clock, view, hooks()};
+    // The parallel races' set-up the program gives, as each test scripts it:
+    // by default the operator leaves it with no race defined.
+    std::function<int(int)> setupParallelRace = [](int) { return -1; };
+    RaceSetup setup{race, boxes, clock, view, [this](int races) { return setupParallelRace(races); }, hooks()};
 
     SetupHooks hooks() {
         SetupHooks h;

@@ -20,7 +20,7 @@ TEST(LimitsWorkflow, TheTimingLoopsF3OpensTheLimitsOfTheOpenRace) {
     ASSERT_EQ(f.app->Main(), StartupResult::Running);
     ScriptedDialogs dialogs;
     TimingWorkflow timing(*f.app);
-    RaceWorkflow races(*f.app, dialogs, timing.core);
+    RaceWorkflow races(*f.app, dialogs, timing.core, stepsWithoutWizard());
     f.services.races = &races;
     f.services.timing = &timing;
     timing.install();

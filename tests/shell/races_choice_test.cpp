@@ -26,7 +26,7 @@ struct ChoiceFixture : RacesFixture {
     bool called(const std::string& word) const { return std::find(calls.begin(), calls.end(), word) != calls.end(); }
     // A minimal set-up: one category, written as the wizard finishes a race.
     void setUpOneCategory() {
-        chooser.hooks.newRace = [this] {
+        newRace = [this] {
             race.NumCats = 1;
             race.CatsCreated = 1;
             race.Cats.resize(2);
@@ -62,11 +62,14 @@ TEST(RaceChoiceNew, CreatesTheRaceFileAndRunsTheSetUp) {
     EXPECT_TRUE(f.called("refresh"));
 }
 
-TEST(RaceChoiceNew, WithoutTheWizardTheRaceKeepsItsDefaultHeader) {
+TEST(RaceChoiceNew, ASetUpThatChangesNothingLeavesTheRaceWithItsDefaultHeader) {
     ChoiceFixture f;
+    int setUps = 0;
+    f.newRace = [&] { return ++setUps > 0; };
     f.dialogs.saveAnswers = {f.races + "SL.cfg"};
     f.chooser.RaceChoice("New Race");
-    EXPECT_EQ(f.shownWith(f.messageText(106)), 1);
+    EXPECT_EQ(setUps, 1);
+    EXPECT_EQ(f.ui.ofKind("button").size(), 0u);
     EXPECT_EQ(f.race.RaceFilePath, f.races + "SL.cfg");
     EXPECT_EQ(FileExists(f.races + "SL.cfg"), 1);
 }
@@ -79,7 +82,7 @@ TEST(RaceChoiceNew, CancelledSetUpDeletesOnlyWhatThisChoiceCreated) {
     TempDir::writeFile(f.races + "GS.Men.log", "log of GS.Men");
     const auto before = filesIn(f.races);
     bool discardCalled = false;
-    f.chooser.hooks.newRace = [&] {
+    f.newRace = [&] {
         EXPECT_EQ(FileExists(f.race.RaceFilePath), 1);  // the race file exists while the wizard runs
         return false;
     };
@@ -98,7 +101,7 @@ TEST(RaceChoiceNew, CancelledSetUpDeletesOnlyWhatThisChoiceCreated) {
 TEST(RaceChoiceNew, CancelledSetUpLeavesAnEmptyRaceFileThatWasThereBefore) {
     ChoiceFixture f;
     TempDir::writeFile(f.races + "DH.cfg", "");
-    f.chooser.hooks.newRace = [] { return false; };
+    f.newRace = [] { return false; };
     f.dialogs.saveAnswers = {f.races + "DH.cfg"};
     f.chooser.RaceChoice("New Race");
     EXPECT_EQ(FileExists(f.races + "DH.cfg"), -1);
@@ -121,7 +124,7 @@ TEST(RaceChoiceNew, ARaceFileThatCannotBeWrittenLeavesThePreviousRaceCurrent) {
     RacesFixture::writeRace(f.races + "A.cfg");
     f.openRace(f.races + "A.cfg");
     bool setUpRan = false;
-    f.chooser.hooks.newRace = [&] { return setUpRan = true; };
+    f.newRace = [&] { return setUpRan = true; };
     f.dialogs.saveAnswers = {f.dir.file("gone") + "/X.cfg"};  // a folder that does not exist
     f.answerButtons({0});                                     // the error box: Ignore
     f.chooser.RaceChoice("New Race");
@@ -392,7 +395,7 @@ TEST(RaceChoiceSkiCross, TheQuestionItsButtonsAndTheWayToTheLadderScreen) {
             control = path;
             f.calls.push_back("control");
         };
-        f.chooser.hooks.openQualificationRaces = [&](const std::string&) {
+        f.openQualificationRaces = [&](const std::string&) {
             f.calls.push_back("qualification");
             return c.racesFound;
         };
@@ -448,7 +451,7 @@ TEST(RaceChoiceSkiCross, ARaceBuiltAsSkiCrossGoesOnToItsLadderAnyOtherStops) {
             f.race.RaceFilePath = f.races + "QMEN.cfg";
         else
             f.dialogs.saveAnswers = {f.races + "QMEN.cfg"};
-        f.chooser.hooks.newRace = [&] {
+        f.newRace = [&] {
             f.race.Discipline = c.discipline;
             f.errors.ErrFlag = -1;
             return true;
@@ -456,7 +459,7 @@ TEST(RaceChoiceSkiCross, ARaceBuiltAsSkiCrossGoesOnToItsLadderAnyOtherStops) {
         bool parmsUnloaded = false;
         f.chooser.hooks.unloadRaceParms = [&] { parmsUnloaded = true; };
         int ladderAsked = 0;
-        f.chooser.hooks.openQualificationRaces = [&](const std::string&) {
+        f.openQualificationRaces = [&](const std::string&) {
             ++ladderAsked;
             return false;
         };
@@ -480,7 +483,7 @@ TEST(RaceChoiceSkiCross, TheQuestionLeadsToTheLadderOnlyOnceARunWasTimed) {
         RacesFixture::writeRace(f.races + "SX.cfg");
         f.setSkiCross(f.races + "SX.cfg", c.curRun);
         std::string opened;
-        f.chooser.hooks.openQualificationRaces = [&](const std::string& text) {
+        f.openQualificationRaces = [&](const std::string& text) {
             opened = text;
             return true;
         };
@@ -512,7 +515,7 @@ TEST(RaceChoiceSkiCross, CancelPutsBackThePreviousRaceWithItsSettings) {
 TEST(RaceChoiceSkiCross, ALadderRaceBuiltFromDefaultsGoesStraightToTheLadder) {
     ChoiceFixture f;
     f.race.RaceFilePath = f.races + "QMEN.cfg";  // named by the ladder; not there yet
-    f.chooser.hooks.newRace = [&] {
+    f.newRace = [&] {
         f.race.Discipline = "SX";
         f.errors.ErrFlag = -1;
         return true;
@@ -520,7 +523,7 @@ TEST(RaceChoiceSkiCross, ALadderRaceBuiltFromDefaultsGoesStraightToTheLadder) {
     bool parmsUnloaded = false;
     f.chooser.hooks.unloadRaceParms = [&] { parmsUnloaded = true; };
     int ladderAsked = 0;
-    f.chooser.hooks.openQualificationRaces = [&](const std::string&) {
+    f.openQualificationRaces = [&](const std::string&) {
         ++ladderAsked;
         return false;
     };
@@ -533,6 +536,38 @@ TEST(RaceChoiceSkiCross, ALadderRaceBuiltFromDefaultsGoesStraightToTheLadder) {
     back.RaceFilePath = f.races + "QMEN.cfg";
     ASSERT_TRUE(LoadRaceHdr(back, 0, Course::Blue, 36000).ok());
     EXPECT_EQ(back.CurRun, 1);
+}
+
+// The steps the race choice and run control cannot go on without are
+// refused where they are built, each named, rather than leaving a choice
+// that later does nothing.
+TEST(RaceChoiceSteps, AMissingStepIsRefusedWhereItsObjectIsBuilt) {
+    RacesFixture f;
+    auto refusal = [](const auto& build) -> std::string {
+        try {
+            build();
+        } catch (const std::invalid_argument& e) {
+            return e.what();
+        }
+        return "built";
+    };
+    const auto ladder = [](const std::string&) { return false; };
+    EXPECT_EQ(refusal([&] {
+                  RaceChooser c(f.race, f.boxes, f.settings, f.clock, f.pickers, RaceChoiceSteps{{}, ladder});
+              }),
+              "The collaborator newRace was not given.");
+    EXPECT_EQ(
+        refusal([&] {
+            RaceChooser c(f.race, f.boxes, f.settings, f.clock, f.pickers, RaceChoiceSteps{[] { return true; }, {}});
+        }),
+        "The collaborator openQualificationRaces was not given.");
+    EXPECT_EQ(refusal([&] {
+                  RaceChooser c(f.race, f.boxes, f.settings, f.clock, f.pickers,
+                                RaceChoiceSteps{[] { return true; }, ladder});
+              }),
+              "built");
+    EXPECT_EQ(refusal([&] { RunControl r(f.race, f.boxes, f.clock, RoundControl{}); }),
+              "The collaborator roundControl was not given.");
 }
 
 TEST(RaceChoicePanel, ButtonsActAsTheirChoicesAndTheCaptionFollows) {

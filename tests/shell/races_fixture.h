@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <deque>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -19,6 +20,7 @@
 #include "racefiles/racer_file.h"
 #include "shell/pickers.h"
 #include "shell/race_choice.h"
+#include "shell/race_choice_steps.h"
 #include "shell/run_control.h"
 #include "support/memory_settings.h"
 #include "support/scripted_clock.h"
@@ -71,8 +73,20 @@ struct RacesFixture {
     Boxes boxes{ui, texts, errors};
     RaceSettings race;
     Pickers pickers{boxes, settings, dialogs};
-    RaceChooser chooser{race, boxes, settings, clock, pickers};
-    RunControl runs{race, boxes, clock};
+    // What the program gives the race choice and run control, as each test
+    // scripts it: by default a set-up that ends without changing the race,
+    // no ladder to open and no parallel rounds to settle.
+    std::function<bool()> newRace = [] { return true; };
+    std::function<bool(const std::string&)> openQualificationRaces = [](const std::string&) { return false; };
+    std::function<bool()> roundControl = [] { return true; };
+    RaceChooser chooser{race,
+                        boxes,
+                        settings,
+                        clock,
+                        pickers,
+                        RaceChoiceSteps{[this] { return newRace(); },
+                                        [this](const std::string& text) { return openQualificationRaces(text); }}};
+    RunControl runs{race, boxes, clock, [this] { return roundControl(); }};
 
     RacesFixture() {
         texts.LoadButtonTexts();

@@ -217,7 +217,7 @@ TEST(StartOrder, ParallelRacesAreAskedOncePerRaceAndTheirCoursesCanBeSwitched) {
     ASSERT_TRUE(SaveRaceHdr(f.race, Course::Blue).ok());
     const std::string list = raceListPath(f.path);
     ASSERT_TRUE(writeRaceList(list, {{1, "Ladies", 1, 2}, {2, "Men", 3, 4}, {3, "Juniors", 5, 6}}).ok());
-    f.runs.hooks.roundControl = [] { return true; };
+    f.roundControl = [] { return true; };
 
     f.answerButtons({2, 1, 1});  // no copy, start run 1, invert for race: Yes
     f.answerButtons({1, 0, 1});  // Ladies Yes, Men No, Juniors Yes

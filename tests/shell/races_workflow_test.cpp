@@ -24,7 +24,7 @@ struct WorkflowFixture : ShellFixture {
         ui.shown.clear();
         view.calls.clear();
         timing = std::make_unique<TimingWorkflow>(*app);
-        flow = std::make_unique<RaceWorkflow>(*app, dialogs, timing->core);
+        flow = std::make_unique<RaceWorkflow>(*app, dialogs, timing->core, stepsWithoutWizard());
         services.races = flow.get();
     }
     void answer(std::initializer_list<int> answers) {

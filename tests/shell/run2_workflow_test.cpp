@@ -83,7 +83,9 @@ struct Run2Program : ShellFixture {
         EXPECT_EQ(app->Main(), StartupResult::Running);
         app->setView(&plans);
         timing = std::make_unique<TimingWorkflow>(*app);
-        races = std::make_unique<RaceWorkflow>(*app, dialogs, timing->core);
+        races = std::make_unique<RaceWorkflow>(
+            *app, dialogs, timing->core,
+            RaceChoiceSteps{[this] { return setup->setup.NewRace(); }, [](const std::string&) { return false; }});
         services.races = races.get();
         setup = std::make_unique<SetupWorkflow>(*app, *races);
         setup->install();

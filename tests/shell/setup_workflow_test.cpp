@@ -31,17 +31,13 @@ struct SetupWorkflowFixture : ShellFixture {
         EXPECT_EQ(app->Main(), StartupResult::Running);
         ui.shown.clear();
         timing = std::make_unique<TimingWorkflow>(*app);
-        races = std::make_unique<RaceWorkflow>(*app, dialogs, timing->core);
+        races = std::make_unique<RaceWorkflow>(
+            *app, dialogs, timing->core,
+            RaceChoiceSteps{[this] { return setup->setup.NewRace(); }, [](const std::string&) { return false; }});
         services.races = races.get();
         setup = std::make_unique<SetupWorkflow>(*app, *races);
         setup->install();
         services.setup = setup.get();
-    }
-    int notYetImplementedShown() const {
-        int n = 0;
-        for (const auto& b : ui.shown)
-            if (b.text.find("NOT YET IMPLEMENTED") != std::string::npos) ++n;
-        return n;
     }
 };
 
@@ -56,8 +52,7 @@ TEST(SetupWorkflow, ANewRaceGivenUpInTheWizardLeavesOnlyOtherRacesFiles) {
     f.ui.buttonAnswers.push_back(0);                // Cancel on the number of runs
     f.app->RaceEntry(1);
 
-    EXPECT_EQ(f.notYetImplementedShown(), 0) << "the wizard took the new race";
-    EXPECT_GE(f.ui.ofKind("list").size(), 1u);
+    EXPECT_GE(f.ui.ofKind("list").size(), 1u) << "the wizard took the new race";
     EXPECT_FALSE(fs::exists(club + "DH.cfg"));
     EXPECT_FALSE(fs::exists(club + "DH.VXL"));
     EXPECT_FALSE(fs::exists(club + "DH.log"));
@@ -69,8 +64,9 @@ TEST(SetupWorkflow, TheFullResetAndTheCategoryListAreTheSetUps) {
     f.app->race.StartDelay = 77;
     f.app->services.ResetAllDefaults();
     EXPECT_EQ(f.app->race.StartDelay, 5.0) << "the full reset brought the defaults back";
+    f.setup->setup.catForm.Cat = "7";
     f.app->services.ViewCategoryBibs();
-    EXPECT_EQ(f.notYetImplementedShown(), 0);
+    EXPECT_EQ(f.setup->setup.catForm.Cat, "1") << "the category list starts at the first category";
 }
 
 TEST(SetupWorkflow, AParallelRaceIsDefinedInTheWizardAndItsRoundsStartFromRunControl) {
@@ -89,7 +85,6 @@ TEST(SetupWorkflow, AParallelRaceIsDefinedInTheWizardAndItsRoundsStartFromRunCon
         f.ui.inputAnswers.push_back(InputBoxAnswer{1, a});
     f.app->RaceEntry(1);
 
-    EXPECT_EQ(f.notYetImplementedShown(), 0);
     const std::string path = club + "PSL.cfg";
     auto races = readRaceList(raceListPath(path));
     ASSERT_TRUE(races.ok()) << races.message();
@@ -110,7 +105,6 @@ TEST(SetupWorkflow, AParallelRaceIsDefinedInTheWizardAndItsRoundsStartFromRunCon
     f.ui.shown.clear();
     for (int b : {1, 2, 1, 2}) f.ui.buttonAnswers.push_back(b);
     EXPECT_TRUE(f.app->services.ChooseRun());
-    EXPECT_EQ(f.notYetImplementedShown(), 0);
     int roundBoxes = 0;
     for (const auto& b : f.ui.shown)
         if (b.text.find("ROUND ROBIN - 4 Racers - Run 0") != std::string::npos) ++roundBoxes;

@@ -44,7 +44,7 @@ struct TimingWorkflowFixture : ShellFixture {
         EXPECT_EQ(app->Main(), StartupResult::Running);
         ui.shown.clear();
         timing = std::make_unique<TimingWorkflow>(*app);
-        races = std::make_unique<RaceWorkflow>(*app, dialogs, timing->core);
+        races = std::make_unique<RaceWorkflow>(*app, dialogs, timing->core, stepsWithoutWizard());
         services.races = races.get();
         services.timing = timing.get();
         timing->install();

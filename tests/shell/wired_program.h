@@ -56,7 +56,7 @@ struct WiredProgram {
         app->setView(&view);
         EXPECT_EQ(app->Main(), StartupResult::Running);
         timing = std::make_unique<TimingWorkflow>(*app);
-        races = std::make_unique<RaceWorkflow>(*app, dialogs, timing->core);
+        races = std::make_unique<RaceWorkflow>(*app, dialogs, timing->core, stepsWithoutWizard());
         services.races = races.get();
         services.timing = timing.get();
         timing->install();

@@ -73,6 +73,19 @@ void TimerSetupWindows::showTimerPanel() {
     child(timers_);
 }
 
+void TimerSetupWindows::showParallelChannels(ParallelChannelsForm& form) {
+    frmTimerCfgPar dialog(form, setup_.boxes(), main_);
+    if (beforeModal) beforeModal(&dialog);
+    dialog.exec();
+}
+
+void TimerSetupWindows::showTimerConfig(TimerConfigForm& form) {
+    closeChild(config_);
+    config_ = new frmTimerConfig(form, setup_.boxes());
+    config_->setWindowTitle(stripped(texts_, 2800));
+    child(config_);
+}
+
 void TimerSetupWindows::install() {
     TimerSetupHooks& h = setup_.hooks;
     h.showDevicePanel = [this] { showDevicePanel(); };
@@ -91,11 +104,6 @@ void TimerSetupWindows::install() {
         if (beforeModal) beforeModal(&dialog);
         dialog.exec();
     };
-    h.showParallelChannels = [this](ParallelChannelsForm& form) {
-        frmTimerCfgPar dialog(form, setup_.boxes(), main_);
-        if (beforeModal) beforeModal(&dialog);
-        dialog.exec();
-    };
     h.showPulseTest = [this](PulseTest& test, const std::string& caption) {
         frmTimerTst dialog(test, texts_, main_);
         dialog.setWindowTitle(qs(caption));
@@ -107,12 +115,6 @@ void TimerSetupWindows::install() {
         dialog.setWindowTitle(qs(caption));
         if (beforeModal) beforeModal(&dialog);
         dialog.exec();
-    };
-    h.showTimerConfig = [this](TimerConfigForm& form) {
-        closeChild(config_);
-        config_ = new frmTimerConfig(form, setup_.boxes());
-        config_->setWindowTitle(stripped(texts_, 2800));
-        child(config_);
     };
     h.pickRaceFile = [this](const std::string& title, const std::string& folder) {
         const QString path =

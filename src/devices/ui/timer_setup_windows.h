@@ -15,6 +15,8 @@ namespace vexal {
 
 class Texts;
 class TimerSetup;
+class ParallelChannelsForm;
+class TimerConfigForm;
 class frmDevices;
 class frmTimers;
 class frmTimerConfig;
@@ -25,8 +27,14 @@ public:
     ~TimerSetupWindows();
 
     // Sets the window hooks of the set-up; the shell's own hooks (main
-    // menu, menu state, log) are left as they are.
+    // menu, menu state, log) are left as they are. The two forms below are
+    // given to the set-up where it is built.
     void install();
+
+    // frmTimerCfgPar, modal over the main window.
+    void showParallelChannels(ParallelChannelsForm& form);
+    // frmTimerConfig: a child of the main window until Okay or Cancel closes it.
+    void showTimerConfig(TimerConfigForm& form);
 
     // "Choose &Devices": the device choice panel takes the main menu's place.
     void showDevicePanel();

@@ -89,14 +89,15 @@ void LadderWorkflow::install() {
         std::string own, other;
         skiCross.ReadLadderControl(racePath, own, other);
     };
-    h.openQualificationRaces = [this](const std::string& gender) {
-        bool ready = false;
-        app.boxes.runGuarded([&] { ready = skiCross.OpenQualificationRaces(gender); }, "OpenQualificationRaces");
-        syncFlags();
-        return ready;
-    };
     h.showLadderScreen = [this] { ShowLadderScreen(); };
     h.ladderActive = [this] { return skiCross.MensActive || skiCross.LadiesActive; };
+}
+
+bool LadderWorkflow::openQualificationRaces(const std::string& gender) {
+    bool ready = false;
+    app.boxes.runGuarded([&] { ready = skiCross.OpenQualificationRaces(gender); }, "OpenQualificationRaces");
+    syncFlags();
+    return ready;
 }
 
 void LadderWorkflow::syncFlags() {

@@ -34,9 +34,14 @@ public:
     std::function<void()> showScreen;
     std::function<void()> hideScreen;
 
-    // Gives the race choice the ladder: its control file, the qualification
-    // races and the ladder screen.
+    // Gives the race choice the ladder: its control file and the ladder
+    // screen (the qualification races, openQualificationRaces(), are given
+    // where the race choice is built).
     void install();
+    // The qualification races of the ladder whose control file was read: true
+    // when they are open and the ladder screen is to be shown. A file error
+    // is shown and gives false.
+    bool openQualificationRaces(const std::string& gender);
     // The shell's copies of the ladder flags follow the ladder's.
     void syncFlags();
     // The screen is up: the main menu goes, with its function-key bars.

@@ -50,7 +50,6 @@ TEST(ProgramWiring, EveryHookOfTheCoreObjectsIsTheProgramsOwn) {
     const RunControlHooks& r = p.races.runs.hooks;
     EXPECT_EQ(emptyOf({{"refreshMenuState", bool(r.refreshMenuState)},
                        {"focusMainWindow", bool(r.focusMainWindow)},
-                       {"roundControl", bool(r.roundControl)},
                        {"run2Order", bool(r.run2Order)},
                        {"numOnCourse", bool(r.numOnCourse)},
                        {"commsError", bool(r.commsError)},
@@ -146,7 +145,8 @@ TEST(ProgramWiring, ReportFootersTakeTheProgramsNameAndVersion) {
 
 // The hooks of the race, set-up, device and report workflows and of the
 // windows the workflows open: each one the program leaves empty is named
-// here with the reason it stays empty.
+// here with the reason it stays empty. (The collaborators the workflows
+// cannot go on without are given where they are built, and checked there.)
 TEST(ProgramWiring, EveryHookOfTheWorkflowsIsTheProgramsOwn) {
     BuiltProgram b;
     Program& p = *b.program;
@@ -159,11 +159,9 @@ TEST(ProgramWiring, EveryHookOfTheWorkflowsIsTheProgramsOwn) {
                        {"commandsEnabled", bool(c.commandsEnabled)},
                        {"focusMainWindow", bool(c.focusMainWindow)},
                        {"resetAllDefaults", bool(c.resetAllDefaults)},
-                       {"newRace", bool(c.newRace)},
                        {"discardNewRace", bool(c.discardNewRace)},
                        {"resetLiveState", bool(c.resetLiveState)},
                        {"readLadderControl", bool(c.readLadderControl)},
-                       {"openQualificationRaces", bool(c.openQualificationRaces)},
                        {"showLadderScreen", bool(c.showLadderScreen)},
                        {"ladderActive", bool(c.ladderActive)}}),
               std::vector<std::string>{});
@@ -187,8 +185,7 @@ TEST(ProgramWiring, EveryHookOfTheWorkflowsIsTheProgramsOwn) {
                        {"refreshMenuState", bool(s.refreshMenuState)},
                        {"clearRaceCaption", bool(s.clearRaceCaption)},
                        {"timingActive", bool(s.timingActive)},
-                       {"resetNeighbours", bool(s.resetNeighbours)},
-                       {"setupParallelRace", bool(s.setupParallelRace)}}),
+                       {"resetNeighbours", bool(s.resetNeighbours)}}),
               std::vector<std::string>{});
 
     const TimerSetupHooks& t = p.timers.hooks;
@@ -199,14 +196,9 @@ TEST(ProgramWiring, EveryHookOfTheWorkflowsIsTheProgramsOwn) {
                        {"showTimerPanel", bool(t.showTimerPanel)},
                        {"showDevicePanel", bool(t.showDevicePanel)},
                        {"setTimerPanelCaption", bool(t.setTimerPanelCaption)},
-                       {"showBoardMenu", bool(t.showBoardMenu)},
                        {"showComSettings", bool(t.showComSettings)},
-                       {"showParallelChannels", bool(t.showParallelChannels)},
                        {"showPulseTest", bool(t.showPulseTest)},
                        {"showSyncTimer", bool(t.showSyncTimer)},
-                       {"showTimerConfig", bool(t.showTimerConfig)},
-                       {"unlistedTimerForm", bool(t.unlistedTimerForm)},
-                       {"ptbClockSet", bool(t.ptbClockSet)},
                        {"logLine", bool(t.logLine)},
                        {"pickRaceFile", bool(t.pickRaceFile)},
                        {"showMenuClock", bool(t.showMenuClock)}}),

@@ -181,7 +181,28 @@ protected:
     Devices devices{DeviceLinks{timerSerial, timerSocket, display, matrix}, race, boards, clock, clock, notices};
     QtPortScan ports{settings};
     QtNetworkInfo network;
-    TimerSetup setup{race, boards, devices, notices, boxes, clock, ports, network, formSocket};
+    // The channel forms are these windows'; the board menus, the unlisted
+    // timer's form and the time base's clock set are not part of these tests.
+    TimerSetup setup{race,
+                     boards,
+                     devices,
+                     notices,
+                     boxes,
+                     clock,
+                     ports,
+                     network,
+                     formSocket,
+                     TimerSetupForms{[](int) { ADD_FAILURE() << "a board menu was opened"; },
+                                     [this](ParallelChannelsForm& f) { windows.showParallelChannels(f); },
+                                     [this](TimerConfigForm& f) { windows.showTimerConfig(f); },
+                                     [](const std::string&) {
+                                         ADD_FAILURE() << "the unlisted timer's form was opened";
+                                         return false;
+                                     },
+                                     [] {
+                                         ADD_FAILURE() << "the time base's clock set was opened";
+                                         return false;
+                                     }}};
     TimerSetupWindows windows{setup, texts, nullptr};
     std::unique_ptr<test::VirtualSerialPair> pair;
     int menus = 0;

@@ -105,7 +105,8 @@ protected:
     QMainWindow main;
     QMdiArea* mdi = new QMdiArea(&main);
     SetupWindows windows{&main, mdi};
-    RaceSetup setup{race, boxes, clock, windows};
+    // No parallel race is defined in these windows' tests.
+    RaceSetup setup{race, boxes, clock, windows, [](int) { return -1; }};
     CategoryDriver driver{windows};
     TempDir dir;
 

@@ -14,9 +14,10 @@
 
 #include "platform/qt_ui_port.h"
 #include "shell/app.h"
+#include "shell/race_choice_steps.h"
 #include "shell/race_workflow.h"
-#include "shell/timing_workflow.h"
 #include "shell/shell_fixture.h"
+#include "shell/timing_workflow.h"
 #include "shell/ui/frm_choice_panels.h"
 #include "shell/ui/frm_main.h"
 #include "shell/ui/frm_main_menu.h"
@@ -306,7 +307,7 @@ TEST(MainWindow, RacePanelOpensOnF1AndItsExitReturnsToTheMenu) {
     MainWindowFixture f;
     NoDialogs dialogs;
     TimingWorkflow timing(f.app);
-    RaceWorkflow races(f.app, dialogs, timing.core);
+    RaceWorkflow races(f.app, dialogs, timing.core, stepsWithoutWizard());
     f.services.races = &races;
     frmRaces* panel = nullptr;
     f.services.on.RaceChoicePanel = [&] {

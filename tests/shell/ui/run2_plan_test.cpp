@@ -45,7 +45,7 @@ TEST(RunTwoWindows, ThePlanStandsOnTheMainMenuWhileTheOperatorConfirmsIt) {
     ASSERT_EQ(app.Main(), StartupResult::Running);
     ScriptedDialogs dialogs;
     TimingWorkflow timing(app);
-    RaceWorkflow races(app, dialogs, timing.core);
+    RaceWorkflow races(app, dialogs, timing.core, stepsWithoutWizard());
     services.races = &races;
 
     // A race of two categories after run 1.
