@@ -169,7 +169,8 @@ QRect TimingScreenWidget::placeRect(const FormPlace& place) const {
     // The cell edges of the painting, so neighbours share an edge and never overlap.
     const double cw = static_cast<double>(width()) / GridColumns;
     const double rh = static_cast<double>(height()) / GridRows;
-    const int left = static_cast<int>((place.col - 1) * cw), right = static_cast<int>((place.col - 1 + place.width) * cw);
+    const int left = static_cast<int>((place.col - 1) * cw),
+              right = static_cast<int>((place.col - 1 + place.width) * cw);
     const int top = static_cast<int>((place.row - 1) * rh), bottom = static_cast<int>(place.row * rh);
     return {left, top, right - left, bottom - top};
 }
@@ -322,11 +323,9 @@ frmTimeMenu::frmTimeMenu(TimingSession& session, ScreenInput* input, QWidget* pa
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(screen_);
-    timer1_.setInterval(100);
-    heartBeat_.setSingleShot(true);
-    heartBeat_.setTimerType(Qt::PreciseTimer);
-    connect(&timer1_, &QTimer::timeout, this, [this] { tick(); });
-    connect(&heartBeat_, &QTimer::timeout, this, [this] { heartBeat(); });
+    beat_.setSingleShot(true);
+    beat_.setTimerType(Qt::PreciseTimer);
+    connect(&beat_, &QTimer::timeout, this, [this] { beat(); });
     watchParent();
 }
 
@@ -367,15 +366,14 @@ void frmTimeMenu::leaveHandler() {
 
 void frmTimeMenu::start() {
     session_.Load();
-    timer1_.start();
     beating_ = true;
-    heartBeat_.start(session_.msUntilTimeOfDayMoves());
+    lastTick_.invalidate();
+    beat_.start(session_.msUntilTimeOfDayMoves());
 }
 
 void frmTimeMenu::stop() {
-    timer1_.stop();
     beating_ = false;
-    heartBeat_.stop();
+    beat_.stop();
 }
 
 void frmTimeMenu::tick() {
@@ -389,7 +387,19 @@ void frmTimeMenu::heartBeat() {
     HandlerScope scope(this);
     session_.TimerHeartBeat();
     screen_->showChanges();
-    if (beating_) heartBeat_.start(session_.msUntilTimeOfDayMoves());
+}
+
+void frmTimeMenu::beat() {
+    HandlerScope scope(this);
+    session_.TimerHeartBeat();
+    // The next beat is set before the pass, whose questions run the events.
+    if (beating_) beat_.start(session_.msUntilTimeOfDayMoves());
+    if (!lastTick_.isValid() || lastTick_.elapsed() >= MinTickGapMs) {
+        lastTick_.start();
+        tick();
+    } else {
+        screen_->showChanges();
+    }
 }
 
 }  // namespace vexal

@@ -10,6 +10,7 @@
 // screen then costs next to nothing (at a race the laptop runs on its
 // battery), and a pulse repaints the rows it changed.
 
+#include <QElapsedTimer>
 #include <QFont>
 #include <QPointer>
 #include <QTimer>
@@ -88,17 +89,16 @@ public:
     frmTimeMenu(TimingSession& session, ScreenInput* input = nullptr, QWidget* parent = nullptr);
 
     TimingScreenWidget* screen() const { return screen_; }
-    // Loads the session and starts Timer1 (100 ms) and the heartbeat.
+    // Loads the session and starts the form's timer, which beats the heart
+    // and ticks.
     void start();
-    // Stops both timers (the screen unloads).
+    // Stops the timer (the screen unloads).
     void stop();
-    // One 100 ms tick, as Timer1 does, and the cells it changed repainted.
+    // One tick, as Timer1 does (a pass of the timing loop), and the cells it
+    // changed repainted.
     void tick();
     // One heartbeat, as TimerHeartBeat does (the time of day moves on), and
-    // the cells it changed repainted. While the form runs, the next beat
-    // comes when the time of day shown moves on a tenth of a second: on a
-    // quiet screen nothing else moves between ticks, and a laptop woken
-    // ten times a second instead of a hundred lasts longer on its battery.
+    // the cells it changed repainted.
     void heartBeat();
 
     // A key, a mouse event or a tick may leave timing, whose questions run
@@ -122,8 +122,17 @@ private:
     QPointer<QObject> deleteWaiting_;
     QPointer<QWidget> watched_;
     TimingScreenWidget* screen_;
-    QTimer timer1_;
-    QTimer heartBeat_;
+    // The form's one timer. It comes when the time of day shown moves on a
+    // tenth of a second, which it does every 100 ms: each time it beats the
+    // heart and, unless the last tick began less than half a tick ago, ticks.
+    // The two thus come together, and the screen is woken and painted once
+    // a tenth rather than once for each (at a race the laptop runs on its
+    // battery). A question a pass asks runs the events: the beats go on and
+    // the ticks among them find the loop busy, as Timer1's would.
+    void beat();
+    static constexpr int MinTickGapMs = 50;
+    QTimer beat_;
+    QElapsedTimer lastTick_;
     bool beating_ = false;
 };
 
