@@ -9,8 +9,8 @@
 #include "devices/devices.h"
 #include "devices/timer_catalogue.h"
 #include "scripted_devices.h"
-#include "support/timer_simulator.h"
 #include "support/timer_models.h"
+#include "support/timer_simulator.h"
 
 namespace vexal {
 namespace {

@@ -369,7 +369,8 @@ TEST(TimingLoop, ElevenLinesWithoutATimeInARowFromATimyCloseTheLink) {
                       std::string::npos);
             EXPECT_NE(race.ui.lastBoxText().find("without a time of day"), std::string::npos);
             // The cause stands on a line of its own, under an empty one.
-            EXPECT_NE(race.ui.lastBoxText().find("in Timy\n\nThe timer link is closed:\nmore than ten lines"), std::string::npos)
+            EXPECT_NE(race.ui.lastBoxText().find("in Timy\n\nThe timer link is closed:\nmore than ten lines"),
+                      std::string::npos)
                 << race.ui.lastBoxText();
             const auto sounds = race.ui.ofKind("sound");
             EXPECT_TRUE(std::any_of(sounds.begin(), sounds.end(),

@@ -12,10 +12,12 @@
 
 #include <QElapsedTimer>
 #include <QFont>
+#include <QImage>
 #include <QPointer>
 #include <QTimer>
 #include <QWidget>
 #include <functional>
+#include <unordered_map>
 
 #include "timing/screen_input.h"
 #include "timing/timing_grid.h"
@@ -54,6 +56,10 @@ public:
     void setPointer(Pointer pointer) override;
     void inputGone() override;
 
+    // Paints one cell (its background, bar and character) into a box, as
+    // the screen shows it.
+    void paintCell(QPainter& painter, const QRect& box, const GridCell& cell) const;
+
     // The Windows key code of a Qt key (0 for a key the screen has no use for).
     static int windowsKeyCode(int qtKey);
 
@@ -73,12 +79,26 @@ private:
     static int buttonOf(const QMouseEvent* e);
     // The two fonts of a cell height, made again only when it changes.
     void fitFonts(double rowHeight);
+    // Everything a cell's picture depends on.
+    struct CellLook {
+        GridCell cell;
+        int width = 0, height = 0;
+        bool operator==(const CellLook&) const = default;
+    };
+    struct CellLookHash {
+        std::size_t operator()(const CellLook& k) const noexcept;
+    };
     const TimingGrid& grid_;
     ScreenInput* input_ = nullptr;
     // The grid as the last showChanges saw it.
     GridCells shown_;
     double fontHeight_ = -1;
     QFont normal_, big_;
+    // Each cell look painted once, as paintCell paints it, in the format of
+    // the picture the screen paints into; a cell is then copied, not laid
+    // out and drawn afresh. Emptied when the fonts or that format change.
+    std::unordered_map<CellLook, QImage, CellLookHash> looks_;
+    QImage::Format looksFormat_ = QImage::Format_Invalid;
 };
 
 // The timing form: the screen widget and the session's two timers.

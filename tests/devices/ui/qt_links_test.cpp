@@ -5,7 +5,6 @@
 // and in order.
 
 #include <arpa/inet.h>
-#include "fixture_paths.h"
 #include <gtest/gtest.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
@@ -25,15 +24,16 @@
 #include "devices/devices.h"
 #include "devices/timer_catalogue.h"
 #include "devices/timer_lines.h"
+#include "fixture_paths.h"
 #include "platform/qt_clock.h"
 #include "platform/qt_link.h"
 #include "platform/serial_port_map.h"
 #include "support/memory_settings.h"
 #include "support/temp_dir.h"
+#include "support/timer_models.h"
 #include "support/timer_simulator.h"
 #include "support/virtual_serial_pair.h"
 #include "tcp_timer.h"
-#include "support/timer_models.h"
 
 namespace vexal {
 namespace {
