@@ -101,7 +101,7 @@ private:
     QImage::Format looksFormat_ = QImage::Format_Invalid;
 };
 
-// The timing form: the screen widget and the session's two timers.
+// The timing form: the screen widget and the timer that drives the session.
 class frmTimeMenu : public QWidget {
     Q_OBJECT
 public:
