@@ -126,6 +126,15 @@ std::string Devices::DeviceIO(const std::string& device, const std::string& text
     return DeviceIO(device, links_.timerSocket, links_.timerSerial, text, operation, flag);
 }
 
+std::string Devices::TimerLineForPass() {
+    struct Listening {
+        bool& idle;
+        ~Listening() { idle = true; }
+    } restore{listenWhenIdle_};
+    listenWhenIdle_ = false;
+    return DeviceIO("TIMER", "", "RECV");
+}
+
 bool Devices::boardOnTimerPort(const BoardCfg& board) const {
     return timer_.TimerLink == "RS232" && !TrimView(board.ComPort).empty() &&
            samePort(board.ComPort, timer_.TimerComPort) && links_.timerSerial.isOpen();
@@ -320,6 +329,7 @@ std::string Devices::serialRecv(Link& serial, int flag) {
     if (rules.eol != 255) {
         if (auto line = lines.nextLine(rules)) return std::move(*line);
     }
+    if (!listenWhenIdle_ && lines.empty()) return {};
     // Listen a little for the rest of a line (or, without a line end, for
     // whatever comes); a line still incomplete waits for a later call.
     const std::int64_t deadline = clock_.monotonicMs() + CollectMs;

@@ -87,6 +87,12 @@ public:
     // is neither opened nor closed on its own.
     std::string DeviceIO(const std::string& device, const std::string& text, const std::string& operation,
                          int flag = 0);
+    // The timing pass's read of the timer: one line or "", as "RECV" gives
+    // it, except that a serial port with no byte of a line waiting is not
+    // listened to. The next tick's pass takes what arrives meanwhile, so
+    // between ticks the program sleeps until the port or the tick wakes it;
+    // a line already begun is listened for as "RECV" does.
+    std::string TimerLineForPass();
     bool boardOnTimerPort(const BoardCfg& board) const;
 
     // One operation on one serial port.
@@ -163,6 +169,9 @@ private:
     DeviceNotices& notices_;
     std::map<const Link*, LineCutter> cutters_;
     bool consumeReplies_ = false;
+    // False while the timing pass reads: a serial read with nothing waiting
+    // returns at once.
+    bool listenWhenIdle_ = true;
 };
 
 }  // namespace vexal

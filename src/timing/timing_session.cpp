@@ -584,7 +584,7 @@ void TimingSession::TimingLoop() {
         lineFresh_ = false;
     } else {
         while (true) {
-            PulseLine = p_.devices.DeviceIO("TIMER", "", "RECV");
+            PulseLine = p_.devices.TimerLineForPass();
             if (p_.devices.CommsError > 0) {
                 shutdownAfterLinkError();
                 return;

@@ -9,8 +9,8 @@
 #include "devices/devices.h"
 #include "devices/timer_catalogue.h"
 #include "scripted_devices.h"
-#include "support/timer_simulator.h"
 #include "support/timer_models.h"
+#include "support/timer_simulator.h"
 
 namespace vexal {
 namespace {
@@ -138,6 +138,50 @@ TEST_F(DevicesTest, SerialLineArrivingDuringTheCallIsTaken) {
     EXPECT_EQ(recv(), "");
     EXPECT_GE(clock.monotonic - idle, 10);
     EXPECT_LE(clock.monotonic - idle, 20);
+}
+
+// The timing pass's read: with nothing of a line waiting it does not listen
+// (the program sleeps until the port or the next tick wakes it), and what
+// arrives meanwhile is the next pass's; a line already begun is listened for
+// as any read does, and nothing is lost or taken twice either way.
+TEST_F(DevicesTest, ThePassReadListensOnlyForALineBegun) {
+    openSerial();
+    test::TimerSimulator timy("Timy");
+    const std::string a = timy.pulse("C0", test::todUnits(10, 4, 55, 65130));
+    const std::string b = timy.pulse("C1", test::todUnits(10, 5, 55, 41130));
+
+    // Idle: no wait, and a line due in 5 ms is not waited for.
+    timerSerial.deliver(a, 5);
+    std::int64_t at = clock.monotonic;
+    EXPECT_EQ(dev.TimerLineForPass(), "");
+    EXPECT_EQ(clock.monotonic, at) << "the pass waited with nothing waiting";
+    EXPECT_EQ(dev.CommsError, 0);
+    // It arrived while the loop idled: the next pass takes it, whole.
+    clock.advanceMs(100);
+    EXPECT_EQ(dev.TimerLineForPass(), a);
+    EXPECT_EQ(dev.TimerLineForPass(), "");
+
+    // Half a line waiting: the rest, 5 ms behind, is listened for.
+    timerSerial.deliver(b.substr(0, 9));
+    timerSerial.deliver(b.substr(9) + a, 5);
+    at = clock.monotonic;
+    EXPECT_EQ(dev.TimerLineForPass(), b);
+    EXPECT_GE(clock.monotonic - at, 5);
+    EXPECT_LE(clock.monotonic - at, 10);
+    EXPECT_EQ(dev.TimerLineForPass(), a);
+
+    // Half a line whose rest comes too late for this pass: it waits whole
+    // for a later one.
+    timerSerial.deliver(b.substr(0, 9));
+    timerSerial.deliver(b.substr(9), 50);
+    EXPECT_EQ(dev.TimerLineForPass(), "");
+    clock.advanceMs(100);
+    EXPECT_EQ(dev.TimerLineForPass(), b);
+
+    // Any other read still listens with nothing waiting.
+    at = clock.monotonic;
+    EXPECT_EQ(recv(), "");
+    EXPECT_GE(clock.monotonic - at, 10);
 }
 
 TEST_F(DevicesTest, SerialLineEndRules) {

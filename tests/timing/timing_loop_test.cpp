@@ -54,6 +54,36 @@ TEST(TimingLoop, TwoLinesArrivingTogetherAreTakenOnePerTick) {
     EXPECT_EQ(race.session.counters().linesRead, 2u);
 }
 
+// An idle pass does not sit waiting on the timer's port; a line that arrives
+// between two passes, whole or in two pieces, is taken by the next pass
+// after it is whole.
+TEST(TimingLoop, ALineArrivingWhileTheLoopIdlesIsTakenByTheNextPass) {
+    TimingRace race;
+    race.start();
+    race.openCourses();
+    const std::int64_t at = race.clock.monotonicMs();
+    race.session.Timer1();
+    EXPECT_EQ(race.clock.monotonicMs(), at) << "an idle pass waited";
+    EXPECT_EQ(race.session.counters().linesRead, 0u);
+
+    const std::int64_t now = race.clock.msOfDay();
+    race.rig.timerLink.queue(race.timy.pulse("C0", tod(10, 1, 0)), now + 30);
+    race.tick();
+    EXPECT_TRUE(race.onCourse().empty());
+    race.tick();
+    EXPECT_EQ(race.onCourse(), std::vector<int>{1});
+
+    const std::string line = race.timy.pulse("C0", tod(10, 1, 30));
+    race.rig.timerLink.queue(line.substr(0, 8), race.clock.msOfDay() + 30);
+    race.rig.timerLink.queue(line.substr(8), race.clock.msOfDay() + 130);
+    race.tick();
+    race.tick();
+    EXPECT_EQ(race.onCourse(), std::vector<int>{1}) << "half a line is no pulse";
+    race.tick();
+    EXPECT_EQ(race.onCourse(), (std::vector<int>{2, 1}));
+    EXPECT_EQ(race.session.counters().linesRead, 2u);
+}
+
 // A command that ends the pass, or takes the pass's line for its own, must
 // not lose the timer line read in that pass: it is dispatched in the next.
 struct HeldCase {
@@ -339,7 +369,8 @@ TEST(TimingLoop, ElevenLinesWithoutATimeInARowFromATimyCloseTheLink) {
                       std::string::npos);
             EXPECT_NE(race.ui.lastBoxText().find("without a time of day"), std::string::npos);
             // The cause stands on a line of its own, under an empty one.
-            EXPECT_NE(race.ui.lastBoxText().find("in Timy\n\nThe timer link is closed:\nmore than ten lines"), std::string::npos)
+            EXPECT_NE(race.ui.lastBoxText().find("in Timy\n\nThe timer link is closed:\nmore than ten lines"),
+                      std::string::npos)
                 << race.ui.lastBoxText();
             const auto sounds = race.ui.ofKind("sound");
             EXPECT_TRUE(std::any_of(sounds.begin(), sounds.end(),

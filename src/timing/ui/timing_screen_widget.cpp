@@ -5,6 +5,7 @@
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QPaintEngine>
 #include <QPainter>
 #include <QVBoxLayout>
 
@@ -93,6 +94,31 @@ void TimingScreenWidget::fitFonts(double rowHeight) {
     fontHeight_ = rowHeight;
     normal_ = screenFont(static_cast<int>(rowHeight * 0.72));
     big_ = screenFont(static_cast<int>(rowHeight * 0.9));
+    looks_.clear();
+}
+
+std::size_t TimingScreenWidget::CellLookHash::operator()(const CellLook& k) const noexcept {
+    std::size_t h = k.cell.ch;
+    for (const std::size_t v : {static_cast<std::size_t>(k.cell.fore), static_cast<std::size_t>(k.cell.back),
+                                static_cast<std::size_t>(k.cell.fontSize), static_cast<std::size_t>(k.cell.bar),
+                                static_cast<std::size_t>(k.width), static_cast<std::size_t>(k.height)})
+        h = h * 1000003u ^ v;
+    return h;
+}
+
+void TimingScreenWidget::paintCell(QPainter& painter, const QRect& box, const GridCell& cell) const {
+    painter.fillRect(box, qtColour(cell.back));
+    if (cell.bar) {
+        // The active course's mark: a bar through the middle of the cell.
+        const int h = std::max(2, box.height() / 3);
+        painter.fillRect(QRect(box.left(), box.top() + (box.height() - h) / 2, box.width(), h), qtColour(cell.fore));
+    }
+    if (cell.ch == U' ') return;
+    // Each character is drawn alone, centred in its cell, so every label
+    // lines up whatever the font's own advance.
+    painter.setFont(cell.fontSize >= 12 ? big_ : normal_);
+    painter.setPen(qtColour(cell.fore));
+    painter.drawText(box, Qt::AlignCenter, QString::fromUcs4(&cell.ch, 1));
 }
 
 void TimingScreenWidget::paintEvent(QPaintEvent* e) {
@@ -113,12 +139,19 @@ void TimingScreenWidget::paintEvent(QPaintEvent* e) {
         for (int r = r0; r <= r1; ++r)
             for (int c = c0; c <= c1; ++c) wanted[static_cast<std::size_t>(r)][static_cast<std::size_t>(c)] = true;
     }
-    // Characters are drawn one by one at their grid column so every label
-    // lines up whatever the font's own advance. Font and pen are set only
-    // when they change from the cell before.
-    const QFont* font = nullptr;
-    Colour pen = 0;
-    bool penSet = false;
+    // Cell pictures are copied only onto a plain picture of one pixel a
+    // point; anywhere else (a scaled display, a printer) each cell is drawn.
+    // (The device painted on, not the widget the painter was opened on.)
+    const QPaintDevice* device = painter.paintEngine() ? painter.paintEngine()->paintDevice() : nullptr;
+    const bool copied = device && device->devType() == QInternal::Image && device->devicePixelRatio() == 1.0 &&
+                        painter.transform().type() <= QTransform::TxTranslate;
+    if (copied) {
+        const QImage::Format format = static_cast<const QImage*>(device)->format();
+        if (format != looksFormat_) looks_.clear();
+        looksFormat_ = format;
+        // A screen that runs for days meets few looks; a bound keeps it so.
+        if (looks_.size() > 8192) looks_.clear();
+    }
     for (int r = 0; r < GridRows; ++r) {
         const int top = static_cast<int>(r * rh), bottom = static_cast<int>((r + 1) * rh);
         for (int c = 0; c < GridColumns; ++c) {
@@ -126,21 +159,20 @@ void TimingScreenWidget::paintEvent(QPaintEvent* e) {
             const GridCell& cell = cells[static_cast<std::size_t>(r)][static_cast<std::size_t>(c)];
             const int left = static_cast<int>(c * cw), right = static_cast<int>((c + 1) * cw);
             const QRect box(left, top, right - left, bottom - top);
-            painter.fillRect(box, qtColour(cell.back));
-            if (cell.bar) {
-                // The active course's mark: a bar through the middle of the cell.
-                const int h = std::max(2, (bottom - top) / 3);
-                painter.fillRect(QRect(left, top + (bottom - top - h) / 2, right - left, h), qtColour(cell.fore));
+            if (!copied) {
+                paintCell(painter, box, cell);
+                continue;
             }
-            if (cell.ch == U' ') continue;
-            const QFont* want = cell.fontSize >= 12 ? &big_ : &normal_;
-            if (font != want) painter.setFont(*(font = want));
-            if (!penSet || pen != cell.fore) {
-                painter.setPen(qtColour(cell.fore));
-                pen = cell.fore;
-                penSet = true;
+            const CellLook key{cell, box.width(), box.height()};
+            auto it = looks_.find(key);
+            if (it == looks_.end()) {
+                QImage look(box.size(), looksFormat_);
+                QPainter p(&look);
+                paintCell(p, QRect(QPoint(0, 0), box.size()), cell);
+                p.end();
+                it = looks_.emplace(key, std::move(look)).first;
             }
-            painter.drawText(box, Qt::AlignCenter, QString::fromUcs4(&cell.ch, 1));
+            painter.drawImage(box.topLeft(), it->second);
         }
     }
 }
@@ -169,7 +201,8 @@ QRect TimingScreenWidget::placeRect(const FormPlace& place) const {
     // The cell edges of the painting, so neighbours share an edge and never overlap.
     const double cw = static_cast<double>(width()) / GridColumns;
     const double rh = static_cast<double>(height()) / GridRows;
-    const int left = static_cast<int>((place.col - 1) * cw), right = static_cast<int>((place.col - 1 + place.width) * cw);
+    const int left = static_cast<int>((place.col - 1) * cw),
+              right = static_cast<int>((place.col - 1 + place.width) * cw);
     const int top = static_cast<int>((place.row - 1) * rh), bottom = static_cast<int>(place.row * rh);
     return {left, top, right - left, bottom - top};
 }
@@ -322,11 +355,9 @@ frmTimeMenu::frmTimeMenu(TimingSession& session, ScreenInput* input, QWidget* pa
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(screen_);
-    timer1_.setInterval(100);
-    heartBeat_.setSingleShot(true);
-    heartBeat_.setTimerType(Qt::PreciseTimer);
-    connect(&timer1_, &QTimer::timeout, this, [this] { tick(); });
-    connect(&heartBeat_, &QTimer::timeout, this, [this] { heartBeat(); });
+    beat_.setSingleShot(true);
+    beat_.setTimerType(Qt::PreciseTimer);
+    connect(&beat_, &QTimer::timeout, this, [this] { beat(); });
     watchParent();
 }
 
@@ -367,15 +398,14 @@ void frmTimeMenu::leaveHandler() {
 
 void frmTimeMenu::start() {
     session_.Load();
-    timer1_.start();
     beating_ = true;
-    heartBeat_.start(session_.msUntilTimeOfDayMoves());
+    lastTick_.invalidate();
+    beat_.start(session_.msUntilTimeOfDayMoves());
 }
 
 void frmTimeMenu::stop() {
-    timer1_.stop();
     beating_ = false;
-    heartBeat_.stop();
+    beat_.stop();
 }
 
 void frmTimeMenu::tick() {
@@ -389,7 +419,19 @@ void frmTimeMenu::heartBeat() {
     HandlerScope scope(this);
     session_.TimerHeartBeat();
     screen_->showChanges();
-    if (beating_) heartBeat_.start(session_.msUntilTimeOfDayMoves());
+}
+
+void frmTimeMenu::beat() {
+    HandlerScope scope(this);
+    session_.TimerHeartBeat();
+    // The next beat is set before the pass, whose questions run the events.
+    if (beating_) beat_.start(session_.msUntilTimeOfDayMoves());
+    if (!lastTick_.isValid() || lastTick_.elapsed() >= MinTickGapMs) {
+        lastTick_.start();
+        tick();
+    } else {
+        screen_->showChanges();
+    }
 }
 
 }  // namespace vexal

@@ -10,11 +10,14 @@
 // screen then costs next to nothing (at a race the laptop runs on its
 // battery), and a pulse repaints the rows it changed.
 
+#include <QElapsedTimer>
 #include <QFont>
+#include <QImage>
 #include <QPointer>
 #include <QTimer>
 #include <QWidget>
 #include <functional>
+#include <unordered_map>
 
 #include "timing/screen_input.h"
 #include "timing/timing_grid.h"
@@ -53,6 +56,10 @@ public:
     void setPointer(Pointer pointer) override;
     void inputGone() override;
 
+    // Paints one cell (its background, bar and character) into a box, as
+    // the screen shows it.
+    void paintCell(QPainter& painter, const QRect& box, const GridCell& cell) const;
+
     // The Windows key code of a Qt key (0 for a key the screen has no use for).
     static int windowsKeyCode(int qtKey);
 
@@ -72,15 +79,29 @@ private:
     static int buttonOf(const QMouseEvent* e);
     // The two fonts of a cell height, made again only when it changes.
     void fitFonts(double rowHeight);
+    // Everything a cell's picture depends on.
+    struct CellLook {
+        GridCell cell;
+        int width = 0, height = 0;
+        bool operator==(const CellLook&) const = default;
+    };
+    struct CellLookHash {
+        std::size_t operator()(const CellLook& k) const noexcept;
+    };
     const TimingGrid& grid_;
     ScreenInput* input_ = nullptr;
     // The grid as the last showChanges saw it.
     GridCells shown_;
     double fontHeight_ = -1;
     QFont normal_, big_;
+    // Each cell look painted once, as paintCell paints it, in the format of
+    // the picture the screen paints into; a cell is then copied, not laid
+    // out and drawn afresh. Emptied when the fonts or that format change.
+    std::unordered_map<CellLook, QImage, CellLookHash> looks_;
+    QImage::Format looksFormat_ = QImage::Format_Invalid;
 };
 
-// The timing form: the screen widget and the session's two timers.
+// The timing form: the screen widget and the timer that drives the session.
 class frmTimeMenu : public QWidget {
     Q_OBJECT
 public:
@@ -88,17 +109,16 @@ public:
     frmTimeMenu(TimingSession& session, ScreenInput* input = nullptr, QWidget* parent = nullptr);
 
     TimingScreenWidget* screen() const { return screen_; }
-    // Loads the session and starts Timer1 (100 ms) and the heartbeat.
+    // Loads the session and starts the form's timer, which beats the heart
+    // and ticks.
     void start();
-    // Stops both timers (the screen unloads).
+    // Stops the timer (the screen unloads).
     void stop();
-    // One 100 ms tick, as Timer1 does, and the cells it changed repainted.
+    // One tick, as Timer1 does (a pass of the timing loop), and the cells it
+    // changed repainted.
     void tick();
     // One heartbeat, as TimerHeartBeat does (the time of day moves on), and
-    // the cells it changed repainted. While the form runs, the next beat
-    // comes when the time of day shown moves on a tenth of a second: on a
-    // quiet screen nothing else moves between ticks, and a laptop woken
-    // ten times a second instead of a hundred lasts longer on its battery.
+    // the cells it changed repainted.
     void heartBeat();
 
     // A key, a mouse event or a tick may leave timing, whose questions run
@@ -122,8 +142,17 @@ private:
     QPointer<QObject> deleteWaiting_;
     QPointer<QWidget> watched_;
     TimingScreenWidget* screen_;
-    QTimer timer1_;
-    QTimer heartBeat_;
+    // The form's one timer. It comes when the time of day shown moves on a
+    // tenth of a second, which it does every 100 ms: each time it beats the
+    // heart and, unless the last tick began less than half a tick ago, ticks.
+    // The two thus come together, and the screen is woken and painted once
+    // a tenth rather than once for each (at a race the laptop runs on its
+    // battery). A question a pass asks runs the events: the beats go on and
+    // the ticks among them find the loop busy, as Timer1's would.
+    void beat();
+    static constexpr int MinTickGapMs = 50;
+    QTimer beat_;
+    QElapsedTimer lastTick_;
     bool beating_ = false;
 };
 

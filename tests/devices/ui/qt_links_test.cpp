@@ -5,7 +5,6 @@
 // and in order.
 
 #include <arpa/inet.h>
-#include "fixture_paths.h"
 #include <gtest/gtest.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
@@ -14,6 +13,8 @@
 
 #include <QCoreApplication>
 #include <chrono>
+#include <cstdlib>
+#include <ctime>
 #include <memory>
 #include <string>
 #include <thread>
@@ -23,15 +24,16 @@
 #include "devices/devices.h"
 #include "devices/timer_catalogue.h"
 #include "devices/timer_lines.h"
+#include "fixture_paths.h"
 #include "platform/qt_clock.h"
 #include "platform/qt_link.h"
 #include "platform/serial_port_map.h"
 #include "support/memory_settings.h"
 #include "support/temp_dir.h"
+#include "support/timer_models.h"
 #include "support/timer_simulator.h"
 #include "support/virtual_serial_pair.h"
 #include "tcp_timer.h"
-#include "support/timer_models.h"
 
 namespace vexal {
 namespace {
@@ -261,6 +263,43 @@ TEST(SerialPortMapRule, ComNamesBecomeDevices) {
     EXPECT_EQ(SerialPortMap::resolve("COM3", "", listed, false), "COM3");
     EXPECT_EQ(SerialPortMap::resolve("COM3", "", listed, true), "COM3");
     EXPECT_EQ(SerialPortMap::resolve("COM0", "", listed, false), "COM0");
+}
+
+// ---- The PC clock ----
+
+// The clock reads the local time as the PC's zone says it, and the operator
+// who sets another zone in the middle of the day (the PC came from abroad)
+// sees it within a second, though the zone is not looked at on every read.
+TEST(QtClockRule, TheLocalTimeFollowsAChangeOfTheTimeZone) {
+    const char* const before = std::getenv("TZ");
+    const std::string kept = before ? before : "";
+    auto utcHourNow = [] {
+        const std::time_t t = std::time(nullptr);
+        std::tm utc{};
+        gmtime_r(&t, &utc);
+        return utc.tm_hour;
+    };
+    QtClock clock;
+    for (const auto& [zone, hoursAhead] : {std::pair{"UTC0", 0}, std::pair{"<+05>-5", 5}, std::pair{"<-03>3", 21}}) {
+        SCOPED_TRACE(zone);
+        setenv("TZ", zone, 1);
+        // A cap for a test that would otherwise hang, not a speed goal.
+        QElapsedTimer waited;
+        waited.start();
+        int hour = -1, want = -2;
+        while (waited.elapsed() < 3000) {
+            want = (utcHourNow() + hoursAhead) % 24;
+            hour = clock.now().hour;
+            if (hour == want) break;
+            sleepMs(20);
+        }
+        EXPECT_EQ(hour, want);
+    }
+    if (before)
+        setenv("TZ", kept.c_str(), 1);
+    else
+        unsetenv("TZ");
+    tzset();
 }
 
 // ---- TCP ----

@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QBackingStore>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QImage>
@@ -19,6 +20,7 @@
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPaintEvent>
+#include <QPainter>
 #include <QScreen>
 #include <QTcpServer>
 #include <QTcpSocket>
@@ -471,6 +473,97 @@ TEST(TimingScreenPaint, AChangedCellIsRepaintedNothingStaleShown) {
     settle();
     EXPECT_EQ(race.rig.loop.ActiveCourse, 2);
     EXPECT_EQ(staleCells(w), (std::vector<std::pair<int, int>>{}));
+}
+
+// The screen's picture with every cell drawn afresh (its background, mark
+// and character), in the format of the picture the screen paints into.
+QImage drawnAfresh(TimingScreenWidget& w, const GridCells& cells) {
+    const auto* store = dynamic_cast<const QImage*>(w.backingStore()->paintDevice());
+    QImage out(w.size(), store ? store->format() : QImage::Format_RGB32);
+    QPainter p(&out);
+    const double cw = static_cast<double>(w.width()) / GridColumns;
+    const double rh = static_cast<double>(w.height()) / GridRows;
+    for (int r = 0; r < GridRows; ++r)
+        for (int c = 0; c < GridColumns; ++c) {
+            const int left = static_cast<int>(c * cw), top = static_cast<int>(r * rh);
+            const QRect box(left, top, static_cast<int>((c + 1) * cw) - left, static_cast<int>((r + 1) * rh) - top);
+            w.paintCell(p, box, cells[static_cast<std::size_t>(r)][static_cast<std::size_t>(c)]);
+        }
+    return out;
+}
+
+// The cells (row, column from 1) whose pixels differ between two pictures.
+std::vector<std::pair<int, int>> differingCells(const QImage& a, const QImage& b) {
+    const QImage x = a.convertToFormat(QImage::Format_RGB32), y = b.convertToFormat(QImage::Format_RGB32);
+    if (x.size() != y.size()) return {{0, 0}};
+    const double cw = static_cast<double>(x.width()) / GridColumns;
+    const double rh = static_cast<double>(x.height()) / GridRows;
+    std::vector<std::pair<int, int>> out;
+    for (int r = 0; r < GridRows; ++r)
+        for (int c = 0; c < GridColumns; ++c) {
+            bool same = true;
+            for (int py = static_cast<int>(r * rh); same && py < static_cast<int>((r + 1) * rh); ++py)
+                for (int px = static_cast<int>(c * cw); same && px < static_cast<int>((c + 1) * cw); ++px)
+                    same = x.pixel(px, py) == y.pixel(px, py);
+            if (!same) out.push_back({r + 1, c + 1});
+        }
+    return out;
+}
+
+// A cell on the screen is a copy of its look, painted once; it must equal
+// the cell drawn afresh pixel for pixel: every character the grid can hold,
+// in both font sizes, on colours and with the course mark, at a size whose
+// cells are not all of one width.
+TEST(TimingScreenPaint, ACellCopiedFromItsLookEqualsTheCellDrawnAfresh) {
+    app();
+    TimingGrid grid;
+    grid.reset(false);
+    // Every character from the blank to the end of Latin-1 (the names of
+    // racers), as the grid takes it (UTF-8), and the course mark.
+    std::vector<std::string> chars;
+    for (int ch = 32; ch < 256; ++ch)
+        if (ch < 0x7F)
+            chars.push_back(std::string(1, static_cast<char>(ch)));
+        else if (ch >= 0xA0)
+            chars.push_back({static_cast<char>(0xC0 | (ch >> 6)), static_cast<char>(0x80 | (ch & 0x3F))});
+    chars.push_back("\x12");
+    // The characters from the n-th on, then all of them again.
+    auto from = [&](std::size_t n) {
+        std::string text;
+        for (std::size_t i = 0; i < 2 * chars.size(); ++i) text += chars[(n + i) % chars.size()];
+        return text;
+    };
+    const Colour fores[] = {colour::WindowText, colour::Yellow, colour::Black};
+    const Colour backs[] = {colour::WindowBack, colour::Red, colour::DualRed};
+    for (int row = 1; row <= GridRows; ++row) {
+        const std::size_t k = static_cast<std::size_t>(row);
+        const int slot = grid.AddScreenLabel(from(k * 57), row, 1, GridColumns, "LEFT", fores[k % 3],
+                                             backs[(k / 3) % 3], 1, row % 2 ? 8 : 12, "HDR");
+        ASSERT_GT(slot, 0);
+    }
+    for (const QSize size : {QSize(1140, 560), QSize(1283, 757)}) {
+        SCOPED_TRACE(std::to_string(size.width()) + "x" + std::to_string(size.height()));
+        TimingScreenWidget w(grid);
+        w.resize(size);
+        w.show();
+        settle();
+        QWidget* top = w.window();
+        auto shown = [&] { return top->screen()->grabWindow(top->winId(), 0, 0, w.width(), w.height()).toImage(); };
+        EXPECT_EQ(differingCells(shown(), drawnAfresh(w, grid.paint())), (std::vector<std::pair<int, int>>{}));
+        // Written again in other colours: looks painted before and new ones.
+        grid.write(1, from(20), colour::Yellow, colour::Red, 1, Zone::Header);
+        w.showChanges();
+        settle();
+        EXPECT_EQ(differingCells(shown(), drawnAfresh(w, grid.paint())), (std::vector<std::pair<int, int>>{}));
+    }
+    int marks = 0, big = 0;
+    for (const auto& row : grid.paint())
+        for (const GridCell& c : row) {
+            marks += c.bar;
+            big += c.fontSize >= 12;
+        }
+    EXPECT_GT(marks, 0);
+    EXPECT_GT(big, 0);
 }
 
 // The screen and its rules end in either order: the one left behind keeps
