@@ -13,15 +13,21 @@
 
 #include "common/text_routines.h"
 #include "common/time_routines.h"
+#include "common/time_units.h"
 #include "editing/racer_editor.h"
+#include "racefiles/race_list.h"
 #include "timing/timing_race.h"
 
 namespace vexal::test {
 
 // The services of the race: the timing loop's F7 command opens the editor
-// with the line in hand, as the program's timing workflow does.
+// with the line in hand, as the program's timing workflow does, and a
+// two-course race is put on its courses from the race's parallel race list
+// by the session, as the program does (in run 2 each category runs on the
+// other course).
 class EditorServices : public RecordingServices {
 public:
+    bool LoadNextParRace(int nameSlot) override { return RigServices::LoadNextParRace(nameSlot); }
     RacerEditor* editor = nullptr;
     // The line the editor left for the loop's pass (empty: none).
     std::string madeLine;
@@ -55,8 +61,14 @@ public:
     explicit EditorRace(const RaceSpec& spec = {}) {
         clock.setMsOfDay(10 * 3600 * 1000);
         clock.moved = [this] { rig.timerLink.deliverDue(); };
-        const auto opened = rig.openRace(writeRace(dir, spec));
+        const std::string raceFile = writeRace(dir, spec);
+        const auto opened = rig.openRace(raceFile);
         EXPECT_TRUE(opened.ok()) << opened.message();
+        services.session = &rig.session;
+        if (spec.dualType > 0) {
+            // One heat: category 1 on the Blue course, category 2 on the Red.
+            EXPECT_TRUE(writeRaceList(raceListPath(raceFile), {{1, kHeat, 1, 2}}).ok());
+        }
         services.editor = &editor;
         editor.hooks.askBib = [this](const std::string&) {
             if (bibs.empty()) return 0;
@@ -138,15 +150,35 @@ public:
     }
 
     // --- Timing ---
+    // The heat of a two-course race, as the race list names it.
+    static constexpr const char* kHeat = "Heat 1";
+
+    // Starts timing as the run control leaves it: the race header saved with
+    // the run the test set (the set-up of a two-course race reads it back),
+    // and in a two-course race the operator picks the heat from the race list.
     void start() {
+        rig.saveHeaders();
+        if (rig.race.DualType > 0) ui.listAnswers.push_back(std::string("1    ") + kHeat);
         session.Load();
         tick();
         ASSERT_TRUE(session.TimingActive);
         ASSERT_FALSE(session.SetUpFailed);
     }
+    // The operator's keys: pulses taken and the finish armed on each course
+    // (the ignore key moves on to the other course), the Blue course active.
     void openCourses() {
-        command("I");
+        if (rig.race.DualType == 0) {
+            command("I");
+            command("A");
+            return;
+        }
+        session.SelectBlueCourse();
+        command("I");  // Blue, then Red active
+        command("I");  // Red, then Blue active
         command("A");
+        session.SelectRedCourse();
+        command("A");
+        session.SelectBlueCourse();
     }
     void tick() {
         rig.session.Timer1();
@@ -157,6 +189,10 @@ public:
         rig.loop.CommandBib = bib;
         tick();
     }
+    // A timer line arrives at its own time of day. The PC clock is moved on to
+    // it, never back: a line stamped before the PC clock sets the timer's
+    // clock back, as the program follows the timer (the first start line of
+    // the session, and any start line half a second off, re-synchronise it).
     void pulse(const std::string& channel, std::int64_t units) {
         const std::int64_t ms = units / 100;
         if (clock.msOfDay() < ms) clock.setMsOfDay(ms);
@@ -167,9 +203,12 @@ public:
              ++i)
             tick();
     }
-    std::vector<int> onCourse() {
+    // The timer's time of day now, as the program works it from the PC clock
+    // and the last synchronisation (what the timing screen shows), in seconds.
+    double timerClock() const { return timerTimeOfDay(rig.pcSeconds(), rig.race.SyncStamp, rig.race.SyncOffset); }
+    std::vector<int> onCourse(Course c = Course::Blue) {
         std::vector<int> out;
-        CourseTables& t = rig.ranking.tables(Course::Blue);
+        CourseTables& t = rig.ranking.tables(c);
         for (int s = 0; s <= t.IntCount; ++s)
             for (int k = 1; k <= t.OnCourseCount[static_cast<std::size_t>(s)]; ++k)
                 out.push_back(t.CourseTable[static_cast<std::size_t>(s)][static_cast<std::size_t>(k)].bib());

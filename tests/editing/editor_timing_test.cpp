@@ -5,6 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
 #include "editing/editor_race.h"
 #include "ranking/text_columns.h"
 
@@ -160,6 +164,107 @@ TEST_F(EditorTiming, OpenedFromTheMenuWhileTheLoopRunsTheEditorWritesOnlyItsOwnR
     const RacerRec two = race.racer(2);
     EXPECT_EQ(two.F1Tod, 36105);
     EXPECT_EQ(two.E1Sec, "00065.00 ");
+}
+
+// --- A parallel race ---
+
+// 6501 hundredths: "1:05.01".
+std::string minutes(long long hundredths) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%lld:%02lld.%02lld", hundredths / 6000, hundredths / 100 % 60, hundredths % 100);
+    return text;
+}
+long long hundredthsOf(const std::string& seconds) {
+    return std::llround(LeadingNumber(seconds) * 100);
+}
+
+// A finish typed after the fact is earlier than the timer's clock: the
+// racer due next on either course of a parallel race is finished with it on
+// his course's finish channel, and his run lines follow that finish line
+// in the timing log; so is a finish equal to the timer's clock. A finish
+// later than the timer's clock, by one hundredth, is refused with "Time
+// Greater then Time on Timer" and moves nothing. Both courses, both runs
+// (in run 2 each category runs on the other course).
+TEST(EditorParallel, AFinishTypedAfterTheFactIsTakenOnEitherCourseOneLaterThanTheTimerIsRefused) {
+    struct Typed {
+        const char* name;
+        long long fromClock;  // hundredths from the timer's clock as the form reads it
+        bool taken;
+    };
+    const Typed typed[] = {{"after the fact", -4500, true}, {"the timer's clock", 0, true}, {"ahead of it", 1, false}};
+    for (const int run : {1, 2}) {
+        for (const Course course : {Course::Blue, Course::Red}) {
+            for (const Typed& t : typed) {
+                const bool red = course == Course::Red;
+                SCOPED_TRACE(std::string("run ") + std::to_string(run) + (red ? " Red, " : " Blue, ") + t.name);
+                EditorRace race({.racers = 4, .raceType = 3, .dualType = 1});
+                if (run == 2) {
+                    // Everybody ran run 1 (1:00.00 and his bib in hundredths) and runs run 2 in his run-1 place.
+                    for (int bib = 1; bib <= 8; ++bib) {
+                        race.finished(bib, 35000, 35060 + bib / 100.0);
+                        RacerRec r = race.racer(bib);
+                        r.Start2 = r.Start1;
+                        race.write(bib, r);
+                    }
+                    race.rig.race.CurRun = 2;
+                }
+                race.start();
+                race.openCourses();
+                race.pulse("C0", tod(10, 0, 10));
+                race.pulse("C3", tod(10, 0, 11));
+                const std::vector<int> started = race.onCourse(course);
+                ASSERT_EQ(started.size(), 1u);
+                const int bib = started.front();
+                // Category 1 (bibs 1-4) runs on the Blue course in run 1, on the Red in run 2.
+                EXPECT_EQ(bib <= 4, red == (run == 2)) << bib;
+                race.clock.setMsOfDay(36120 * 1000);
+
+                race.ui.buttonAnswers = {1};  // "Place Racer in FINISH": Yes
+                const std::size_t logged = race.log().size();
+                long long finishTyped = 0;  // hundredths of the day
+                race.scripts.push_back([&](RacerEditor& e) {
+                    finishTyped = std::llround(race.timerClock() * 100) + t.fromClock;
+                    EditorRace::typeTime(e, run == 1 ? kFinish1Box : kFinish2Box,
+                                         SecsToTime(static_cast<double>(finishTyped) / 100, 2, 1));
+                    e.Okay();
+                });
+                race.command("F7", std::to_string(bib));
+                const RacerRec r = race.racer(bib);
+                const double finish = run == 1 ? r.F1Tod : r.F2Tod;
+                const auto log = race.logSince(logged);
+                const std::string code = red ? "C4" : "C1";
+                const auto finishLine = std::find_if(log.begin(), log.end(), [&](const std::string& l) {
+                    return l.find(code) != std::string::npos && l.find(" Fini ") != std::string::npos;
+                });
+                if (!t.taken) {
+                    EXPECT_EQ(race.messages(), std::vector<std::string>{"Time Greater then Time on Timer"});
+                    EXPECT_EQ(race.onCourse(course), started);
+                    EXPECT_EQ(finish, -1);
+                    EXPECT_EQ(finishLine, log.end());
+                    continue;
+                }
+                EXPECT_EQ(race.messages(), std::vector<std::string>{"Place Racer in FINISH"});
+                EXPECT_TRUE(race.onCourse(course).empty());
+                EXPECT_EQ(std::llround(finish * 100), finishTyped);
+                const long long runTime = finishTyped - (red ? 3601100 : 3601000);
+                EXPECT_EQ(hundredthsOf(run == 1 ? r.E1Sec : r.E2Sec), runTime);
+                ASSERT_NE(finishLine, log.end());
+                EXPECT_EQ(std::stoi(finishLine->substr(finishLine->size() - 4)), bib) << *finishLine;
+                const std::string bibText = std::string(4 - std::to_string(bib).size(), ' ') + std::to_string(bib);
+                std::vector<std::string> runLines{bibText + " -- Run 1 Time: " + minutes(runTime)};
+                if (run == 2) {
+                    const long long run1 = 6000 + bib;
+                    runLines = {bibText + " -- Run 1 Time: " + minutes(run1), "        Run 2 Time: " + minutes(runTime),
+                                "        Total Time: " + minutes(run1 + runTime)};
+                }
+                const auto after = static_cast<std::size_t>(finishLine - log.begin()) + 1;
+                ASSERT_GE(log.size(), after + runLines.size());
+                EXPECT_EQ(std::vector<std::string>(log.begin() + static_cast<std::ptrdiff_t>(after),
+                                                   log.begin() + static_cast<std::ptrdiff_t>(after + runLines.size())),
+                          runLines);
+            }
+        }
+    }
 }
 
 }  // namespace

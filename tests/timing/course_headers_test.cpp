@@ -3,8 +3,14 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstdio>
+#include <sstream>
+
 #include "common/text_routines.h"
 #include "racefiles/race_list.h"
+#include "ranking/run2_order.h"
+#include "timing/replay.h"
 #include "timing/timing_race.h"
 
 namespace vexal {
@@ -30,6 +36,107 @@ TEST(ParallelRace, TheChosenRaceGoesOnBothCoursesWithItsNameInTheHeader) {
     race.ui.listAnswers = {std::nullopt};
     EXPECT_FALSE(race.session.LoadNextParRace(race.session.rows.ParRaceNameSlot));
     EXPECT_EQ(race.rig.race.CurCat[0], 2);
+}
+
+// One heat of a parallel race (category 1 of bibs 1-3 against category 2
+// of bibs 4-6) timed through vexal-replay in both runs: the heat is picked
+// from the race list, START2 (C3) starts and FINISH2 (C4) finishes the
+// Red course. In run 2 each category runs on the other course, so the
+// timer's Red lines time category 1, and each finish's run lines (run 1,
+// run 2, total) follow its finish line in the timing log.
+TEST(ParallelRace, InRunTwoEachCategoryIsTimedOnTheOtherCourseAndItsLinesFollowItsFinish) {
+    test::TempDir dir;
+    const std::string raceFile = test::writeRace(dir, {.racers = 3, .raceType = 3, .dualType = 1});
+    ASSERT_TRUE(writeRaceList(raceListPath(raceFile), {{1, "Heat 1", 1, 2}}).ok());
+    const test::TimerSimulator timy("Timy");
+    // The k-th pair of a run starts at 30 s steps, Blue a second ahead; Blue
+    // runs take 60 s + k/100, Red ones 70 s + k/100.
+    auto runLines = [&](int hour) {
+        std::string lines;
+        auto at = [&](int k, int s, int hundredths) {
+            return test::tod(hour, 0, 0) + (30 * k + s) * 100000LL + hundredths * 1000;
+        };
+        for (int k = 0; k < 3; ++k) {
+            lines += timy.pulseText("C0", at(k, 0, 0)) + "\r\n";
+            lines += timy.pulseText("C3", at(k, 1, 0)) + "\r\n";
+        }
+        for (int k = 0; k < 3; ++k) {
+            lines += timy.pulseText("C1", at(k, 60, k)) + "\r\n";
+            lines += timy.pulseText("C4", at(k, 71, k)) + "\r\n";
+        }
+        return lines;
+    };
+    auto replay = [&](const std::string& lines) {
+        test::TempDir::writeFile(dir.file("lines.txt"), lines);
+        std::ostringstream out, err;
+        ASSERT_EQ(replayMain({raceFile, dir.file("lines.txt"), "--lines-per-tick", "1"}, out, err), 0) << err.str();
+    };
+    RaceSettings s;
+    s.RaceFilePath = raceFile;
+    auto racer = [&](int bib) {
+        auto r = ReadRacerRec(s, bib);
+        EXPECT_TRUE(r.ok()) << r.message();
+        return r.ok() ? r.value() : RacerRec{};
+    };
+    // 7001 hundredths: "1:10.01".
+    auto minutes = [](long long h) {
+        char text[32];
+        std::snprintf(text, sizeof text, "%lld:%02lld.%02lld", h / 6000, h / 100 % 60, h % 100);
+        return std::string(text);
+    };
+    // A run time of the racer's record in hundredths.
+    auto hundredths = [](const std::string& e) { return std::llround(LeadingNumber(e) * 100); };
+
+    replay(runLines(10));
+    for (int bib = 1; bib <= 6; ++bib) {
+        EXPECT_EQ(hundredths(racer(bib).E1Sec), bib <= 3 ? 6000 + bib - 1 : 7000 + bib - 4) << bib;
+    }
+
+    // Run 2, as the run control leaves it: each racer in his run-1 place.
+    ASSERT_TRUE(LoadRaceHdr(s, 0, Course::Blue, 36000).ok());
+    s.CurRun = 2;
+    s.NextStartPos = {1, 1};
+    ASSERT_TRUE(SaveRaceHdr(s, Course::Blue).ok());
+    for (int c : {1, 2}) Run2Prep(s, c);
+    for (int bib = 1; bib <= 6; ++bib) {
+        RacerRec r = racer(bib);
+        r.Start2 = r.Start1;
+        ASSERT_TRUE(WriteRacerRec(s, bib, r).ok());
+    }
+    const std::size_t logged = test::TempDir::readFile(timingLogPath(raceFile)).size();
+    replay(runLines(11));
+    for (int bib = 1; bib <= 6; ++bib) {
+        const RacerRec r = racer(bib);
+        EXPECT_EQ(r.FinFlg, 2) << bib;
+        // Category 1 on the Red course, category 2 on the Blue.
+        const long long run2 = hundredths(r.E2Sec);
+        const long long course = bib <= 3 ? 7000 : 6000;
+        EXPECT_TRUE(run2 >= course && run2 <= course + 2) << bib << ": " << r.E2Sec;
+        EXPECT_EQ(hundredths(r.Total), hundredths(r.E1Sec) + run2) << bib;
+    }
+    // Each Red finish line names a category-1 racer, and his three run lines follow it.
+    const std::string bytes = test::TempDir::readFile(timingLogPath(raceFile)).substr(logged);
+    std::vector<std::string> log;
+    for (std::size_t from = 0, at = bytes.find("\r\n"); at != std::string::npos;
+         from = at + 2, at = bytes.find("\r\n", from))
+        log.push_back(bytes.substr(from, at - from));
+    int redFinishes = 0;
+    for (std::size_t i = 0; i < log.size(); ++i) {
+        if (log[i].find("C4") == std::string::npos || log[i].find("Fini") == std::string::npos) continue;
+        ++redFinishes;
+        const int bib = std::stoi(log[i].substr(log[i].size() - 4));
+        ASSERT_TRUE(bib >= 1 && bib <= 3) << log[i];
+        ASSERT_LT(i + 3, log.size());
+        const RacerRec r = racer(bib);
+        const long long run1 = hundredths(r.E1Sec), run2 = hundredths(r.E2Sec);
+        const std::string bibText = std::string(4 - std::to_string(bib).size(), ' ') + std::to_string(bib);
+        EXPECT_EQ(std::vector<std::string>(log.begin() + static_cast<std::ptrdiff_t>(i) + 1,
+                                           log.begin() + static_cast<std::ptrdiff_t>(i) + 4),
+                  (std::vector<std::string>{bibText + " -- Run 1 Time: " + minutes(run1),
+                                            "        Run 2 Time: " + minutes(run2),
+                                            "        Total Time: " + minutes(run1 + run2)}));
+    }
+    EXPECT_EQ(redFinishes, 3);
 }
 
 class BoardServices : public test::RecordingServices {

@@ -6,7 +6,6 @@
 // commands). Lines are queued on the timer link and taken one per tick.
 
 #include <gtest/gtest.h>
-#include "fixture_paths.h"
 
 #include <fstream>
 #include <map>
@@ -18,15 +17,16 @@
 #include "courses/course_tables.h"
 #include "devices/timer_catalogue.h"
 #include "devices/timer_lines.h"
+#include "fixture_paths.h"
 #include "racefiles/race_file.h"
 #include "racefiles/racer_file.h"
 #include "ranking/race_folder.h"
 #include "reports/timing_log.h"
 #include "support/scripted_ui.h"
 #include "support/temp_dir.h"
+#include "support/timer_models.h"
 #include "support/timer_simulator.h"
 #include "timing/timing_rig.h"
-#include "support/timer_models.h"
 
 namespace vexal::test {
 
@@ -125,6 +125,10 @@ inline std::string writeRace(TempDir& dir, const RaceSpec& spec) {
         const int from = (c - 1) * spec.racers + 1;
         s.Cats[static_cast<std::size_t>(c)].CatBibList =
             !bibList.empty() ? bibList : std::to_string(from) + "-" + std::to_string(from + spec.racers - 1);
+        // As many racers as the list holds, as building the run-1 list leaves
+        // it (run 2's list holds no more).
+        s.Cats[static_cast<std::size_t>(c)].CatRacers =
+            static_cast<std::int16_t>(!spec.bibs.empty() ? static_cast<int>(spec.bibs.size()) : spec.racers);
         s.Cats[static_cast<std::size_t>(c)].CatCodex = "NONE";
         s.Cats[static_cast<std::size_t>(c)].CatForerunner = "N";
     }
