@@ -214,15 +214,6 @@ void LiveLink::SetLiveCategory(int flag) {
 
 // ---- Timing points ----
 
-int LiveLink::LivePointNumber(std::string_view name) {
-    // START, I0, S0, I1, S1 ... I6, S6, FINISH.
-    const std::string_view n = TrimView(name);
-    if (n == "FINISH") return 15;
-    if (n.size() == 2 && (n[0] == 'I' || n[0] == 'S') && n[1] >= '0' && n[1] <= '6')
-        return 2 * (n[1] - '0') + (n[0] == 'I' ? 1 : 2);
-    return 0;
-}
-
 void LiveLink::MapLivePoints() {
     IntPointMap.fill(-1);
     SpeedPointMap.fill(-1);

@@ -230,12 +230,9 @@ public:
     std::array<int, 9> SpeedPointMap{};
     void MapLivePoints();
     void InitLivePointTags();
-    static int LivePointNumber(std::string_view name);
     int LiveSectionIndex(std::string_view name) const;
     static std::string IntermediatePointName(int s) { return s == 0 ? "START" : "I" + std::to_string(s); }
     static std::string SpeedPointName(int s) { return "S" + std::to_string(s); }
-    void SetLivePoint(const std::string& name, const std::string& next, const std::string& last);
-    void ClearLivePointNext(const std::string& name, int keep);
     bool IsBibInLiveCategory(const std::string& bibText) const;
     bool TakeLiveChanged();
     void LiveFinishPoint();
@@ -304,8 +301,9 @@ private:
     std::string text(int id) const { return p_.texts.ResText(id); }
     std::vector<StandingsEntry>* listOf(int bib);
     std::optional<RacerRec> readRacer(int bib) const;
-    // SetLivePoint for the point at index i of LivePoints, numbered p
-    // (LivePointNumber); start: the point is the START.
+    // Works out the point at index i of LivePoints from ranking column p
+    // (START 0, I<n> 2n + 1, S<n> 2n + 2, FINISH 15); start: the point is
+    // the START.
     void setPoint(int i, int p, bool start, std::string_view next, std::string_view last);
 
     LiveParts p_;

@@ -44,7 +44,10 @@ void ScreenInput::pointer(Pointer p) {
 }
 
 void ScreenInput::reset(bool twoCourses) {
-    CourseFromScreen = twoCourses ? 1 : 0;
+    // A two-course race: the course the commands act on is the one marked on
+    // the screen, and the commands take it without asking (the ghost racer
+    // still asks).
+    core_.loop.CourseFromScreen = twoCourses ? 1 : 0;
     DragActive = {};
     DragReleased = {};
     DragSource = {};
@@ -93,7 +96,7 @@ void ScreenInput::HandleTimingKey(int keyCode, int shift, int altFlag) {
             commands_.CommandFromKey(caption(functionKeyTexts[keyCode - vk::F1]));
         else if (keyCode == vk::A)
             commands_.CommandFromKey(caption(4016));
-        else if ((keyCode == vk::Left || keyCode == vk::Right) && race.DualType > 0 && CourseFromScreen == 1) {
+        else if ((keyCode == vk::Left || keyCode == vk::Right) && race.DualType > 0 && loop.CourseFromScreen == 1) {
             // Either arrow flips the active course.
             loop.ActiveCourse = loop.ActiveCourse == 1 ? 2 : 1;
             core_.session.showCourseHeaders("1", "1");

@@ -111,8 +111,6 @@ public:
 
     // The pop-up's racer while it is open ("000" the ghost racer).
     std::string MenuBib;
-    // A two-course race: the active course is chosen on the screen.
-    int CourseFromScreen = 0;
     // The drag of each panel: begun, its button released, where it began.
     std::array<int, 2> DragActive{}, DragReleased{}, DragSource{};
 

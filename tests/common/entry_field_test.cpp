@@ -83,6 +83,8 @@ const KeyCase keyCases[] = {
     {"signed_minus_overtypes_first_digit", {3, 6, 1}, "12", 0, "-", 1, "-2", 1, 0, 0},
     {"signed_minus_steps_past_minus", {3, 6, 1}, "-12", 0, "-", 0, "-12", 1, 2, 0},
     {"signed_point_without_decimals_beeps", {3, 4, 0}, "12", -1, ".", 0, "12", -1, 2, 0},
+    {"signed_minus_second_place_beeps", {3, 6, 1}, "12", 1, "-", 0, "12", 1, 2, 0},
+    {"signed_second_point_beeps", {3, 6, 1}, "1.2", 0, ".", 0, "1.2", 0, 2, 0},
     // Minutes and seconds, two minute digits.
     {"minutes_seconds_typed", {6.2, 8, 2}, "", 0, "1:23.45", 0, "1:23.45", 7, 0, 0},
     {"minutes_75_colon_6", {6.2, 8, 0}, "", 0, "75:6", 0, "75:6", 4, 0, 0},
@@ -125,6 +127,47 @@ const KeyCase keyCases[] = {
     {"loose_number_drops_letters_silently", {2, 8, 0}, "", 0, "1-a.2-", 0, "1-.2-", 5, 0, 0},
     {"unchecked_field", {-1, 2, 0}, "", 0, "abc", 0, "abc", 3, 0, 0},
     {"del_key_clears", {5, 6, 2}, "12.5", 2, "\x7f", 0, "", 0, 0, 0},
+    // Overtype at the last character of each part overwrites it.
+    {"whole_overtype_last_digit", {4, 4, 0}, "1234", 3, "9", 1, "1239", 4, 0, 0},
+    {"decimal_overtype_last_decimal", {5, 6, 2}, "12.34", 4, "9", 1, "12.39", 5, 0, 0},
+    // Overtype with the caret on the point inserts before it.
+    {"decimal_overtype_at_point_inserts", {5, 6, 2}, "12.34", 2, "5", 1, "125.34", 3, 0, 0},
+    // A colon typed over a digit of a minutes field: the seconds are the
+    // digits after the one it replaces.
+    {"minutes_colon_overtypes_digit", {6.2, 8, 0}, "1234", 1, ":", 1, "1:34", 2, 0, 0},
+    {"minutes_colon_overtypes_digit_60_message", {6.2, 8, 0}, "1260", 1, ":", 1, "1260", 1, 0, 1},
+    // A "/" left in the text counts as the colon when ":" is typed.
+    {"minutes_slash_in_text_is_the_colon", {6.2, 8, 0}, "1/2", 1, ":", 0, "1/2", 2, 2, 0},
+    {"minutes_point_at_the_colon_beeps", {6.2, 8, 1}, "1:23", 1, ".", 0, "1:23", 1, 2, 0},
+    {"minutes_colon_after_the_point_beeps", {6.2, 8, 1}, "1.5", 2, ":", 0, "1.5", 2, 2, 0},
+    {"minutes_colon_first_with_a_colon_message", {6.2, 8, 0}, "1:23", 0, ":", 0, "1:23", 0, 0, 1},
+    // The colon's last place in an hours field: position d + 4.
+    {"hms_colon_last_place", {7.2, 9, 0}, "12345", -1, ":", 0, "12345:", 6, 0, 0},
+    {"hms_colon_past_last_place_message", {7.2, 9, 0}, "123456", -1, ":", 0, "123456", 6, 0, 1},
+    {"hms1_colon_last_place", {7.1, 9, 0}, "1234", -1, ":", 0, "1234:", 5, 0, 0},
+    {"hms1_colon_past_last_place_message", {7.1, 9, 0}, "12345", -1, ":", 0, "12345", 5, 0, 1},
+    // The second colon: the hours at most 10^d - 1, the minutes before it
+    // (its last digit aside) at most 59.
+    {"hms1_second_colon_hours_9", {7.1, 9, 0}, "9:345", 4, ":", 0, "9:34:5", 5, 0, 0},
+    {"hms1_second_colon_hours_10_message", {7.1, 9, 0}, "10:34", 4, ":", 0, "10:34", 4, 0, 1},
+    {"hms_second_colon_minutes_59", {7.2, 9, 0}, "12:595", 5, ":", 0, "12:59:5", 6, 0, 0},
+    {"hms_second_colon_minutes_60_message", {7.2, 9, 0}, "12:605", 5, ":", 0, "12:605", 5, 0, 1},
+    // Next to the only colon, or at the first of two, a colon beeps.
+    {"hms_colon_next_to_colon_beeps", {7.2, 9, 0}, "12:34", 3, ":", 0, "12:34", 3, 2, 0},
+    {"hms_colon_at_first_colon_insert_beeps", {7.2, 9, 0}, "12:34:56", 2, ":", 0, "12:34:56", 2, 2, 0},
+    {"hms_colon_at_first_colon_overtype_silent", {7.2, 9, 0}, "12:34:56", 2, ":", 1, "12:34:56", 2, 0, 0},
+    // A point at the first colon, or between two colons side by side, beeps.
+    {"hms_point_at_first_colon_beeps", {7.2, 9, 1}, "12:34:56", 2, ".", 0, "12:34:56", 2, 2, 0},
+    {"hms_point_between_joined_colons_beeps", {7.2, 9, 1}, "1::05", 2, ".", 0, "1::05", 2, 2, 0},
+    // Letters in number and time fields beep.
+    {"decimal_letter_beeps", {5, 6, 2}, "1", -1, "a", 0, "1", 1, 2, 0},
+    {"minutes_letter_beeps", {6.2, 8, 0}, "1:2", -1, "x", 0, "1:2", 3, 2, 0},
+    {"hm_letter_beeps", {8, 5, 0}, "1", -1, "h", 0, "1", 1, 2, 0},
+    // Both sides of the hours of a clock field and of the seconds of a time of day.
+    {"hm_hours_23", {8, 5, 0}, "", 0, "23", 0, "23", 2, 0, 0},
+    {"hm_hours_24_message", {8, 5, 0}, "2", -1, "4", 0, "2", 1, 0, 1},
+    {"hms_seconds_59", {7.2, 9, 0}, "1:05:5", -1, "9", 0, "1:05:59", 7, 0, 0},
+    {"hms_seconds_60_message", {7.2, 9, 0}, "1:05:6", -1, "0", 0, "1:05:6", 6, 0, 1},
 };
 
 INSTANTIATE_TEST_SUITE_P(Pictures, KeyFilterTest, ::testing::ValuesIn(keyCases),
@@ -172,11 +215,26 @@ TEST(KeyFilterTest, EnterAndEscReportToTheForm) {
         int result;
         bool message;
     } cases[] = {
-        {{5, 6, 2}, "999.99", 1, false},    {{4, 4, 0}, "", 1, false},
-        {{8, 5, 0}, "12:30", 1, false},     {{8, 5, 0}, "25:00", 0, true},  // a default text beyond the format
-        {{8, 5, 0}, "23:59", 1, false},     {{8, 5, 0}, "24:00", 0, true},  // hours end at 23
-        {{8, 5, 0}, "12:75", 0, true},      {{5, 6, 2}, "1234.5", 0, true},
-        {{6.2, 8, 2}, "1:05.50", 1, false}, {{1, 10, 0}, "anything", 1, false},
+        {{5, 6, 2}, "999.99", 1, false},
+        {{4, 4, 0}, "", 1, false},
+        {{8, 5, 0}, "12:30", 1, false},
+        {{8, 5, 0}, "25:00", 0, true},  // a default text beyond the format
+        {{8, 5, 0}, "23:59", 1, false},
+        {{8, 5, 0}, "24:00", 0, true},  // hours end at 23
+        {{8, 5, 0}, "12:75", 0, true},
+        {{5, 6, 2}, "1234.5", 0, true},
+        {{6.2, 8, 2}, "1:05.50", 1, false},
+        {{1, 10, 0}, "anything", 1, false},
+        // Both sides of each limit: the integer part at most 10^W - 1 by
+        // its absolute value, the fraction at most 10^decimals - 1.
+        {{3, 6, 1}, "-9999.9", 1, false},
+        {{3, 6, 1}, "-10000.0", 0, true},
+        {{5, 6, 2}, "999.99", 1, false},
+        {{5, 6, 2}, "1000", 0, true},
+        {{5, 6, 2}, "1.99", 1, false},
+        {{5, 6, 2}, "1.100", 0, true},
+        {{8, 5, 0}, "12:59", 1, false},
+        {{8, 5, 0}, "12:60", 0, true},
     };
     for (const auto& c : cases) {
         KeyPressOutcome o = FieldKeyPress({c.text, 0, 0}, keys::Enter, c.format, 0);
@@ -311,6 +369,10 @@ TEST(FieldOverMaxTest, WouldBeTexts) {
     EXPECT_FALSE(FieldOverMax("25", 23, '1', 1, false));  // 15
     EXPECT_TRUE(FieldOverMax("", 0, '1', 1, false));
     EXPECT_FALSE(FieldOverMax("34", 59, '1', 2, false));  // 31
+    EXPECT_FALSE(FieldOverMax("34", 59, '9', 3, false));  // 39, the last character overwritten
+    EXPECT_TRUE(FieldOverMax("34", 59, '9', 3, true));    // 349
+    EXPECT_FALSE(FieldOverMax("50", 59, '9', 2, false));  // 59
+    EXPECT_TRUE(FieldOverMax("50", 59, '9', 2, true));    // 590
 }
 
 TEST(MapConsoleKeyTest, KeySequences) {
@@ -333,6 +395,13 @@ TEST(MapConsoleKeyTest, KeySequences) {
         std::string key = c.key;
         EXPECT_EQ(MapConsoleKey(key, 7, 0, 1, 1, 1, 99), c.code);
         EXPECT_EQ(key.empty(), c.emptied || c.key.empty());
+    }
+    // Each key sequence gives its own code.
+    const std::pair<std::string, int> own[] = {
+        {"\t", 5}, {std::string("\0\x0F", 2), 2}, {std::string("\0I", 2), 3}, {std::string("\0Q", 2), 4}, {"\x1b", 99}};
+    for (const auto& [sequence, code] : own) {
+        std::string key = sequence;
+        EXPECT_EQ(MapConsoleKey(key, 7, 5, 2, 3, 4, 99), code);
     }
 }
 

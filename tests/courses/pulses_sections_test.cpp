@@ -291,6 +291,22 @@ TEST_F(SectionsTest, EachCorrectionTellsTheLiveCourseViewWhereTheRacerNowStands)
     EXPECT_EQ(sections, std::vector<std::string>{"ENTER 2 2"});
 }
 
+// The newest starter has passed intermediate 1: the racer who takes his
+// start takes his place there, and that section is the one refreshed.
+TEST_F(SectionsTest, ASameStartRefreshesTheSectionWhereTheStartWasTaken) {
+    race.start(t0);
+    race.ops.bibAnswers = {1};
+    race.ui.buttonAnswers = {1};
+    race.pulses.MoveDownhill(Course::Blue);
+    ASSERT_EQ(race.onCourse(), (std::vector<std::vector<int>>{{}, {1}, {}}));
+    auto& sections = race.live.sections;
+    sections.clear();
+    race.ui.buttonAnswers = {1};
+    race.pulses.SameStart(Course::Blue, race.values[0].startedBib, race.values[0].lastStartTime);
+    EXPECT_EQ(race.onCourse(), (std::vector<std::vector<int>>{{}, {2}, {}}));
+    EXPECT_EQ(sections, std::vector<std::string>{"REFRESH 1"});
+}
+
 TEST_F(SectionsTest, GhostRacerMovesDownTheCourseWithoutARecord) {
     int bib = kGhostGateBib;
     std::string none;

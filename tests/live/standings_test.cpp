@@ -10,19 +10,24 @@
 namespace vexal {
 namespace {
 
-// A socket to the manager that connects at once (unless refused) and keeps
-// every frame written to it.
+// A socket to the manager that connects at once (unless refused, or held
+// under way until answered) and keeps every frame written to it.
 class KeptLink : public Link {
 public:
     bool refuse = false;
+    bool hold = false;
     std::vector<std::string> frames;
     int connects = 0;
 
     bool openSerial(const SerialSettings&) override { return false; }
     void connectTcp(const std::string&, int) override {
         ++connects;
-        state_ = refuse ? LinkState::Error : LinkState::Open;
+        state_ = refuse ? LinkState::Error : hold ? LinkState::Connecting : LinkState::Open;
     }
+    // The manager answers the connection under way.
+    void answer() { state_ = LinkState::Open; }
+    // The manager goes away.
+    void drop() { state_ = LinkState::Error; }
     LinkState state() const override { return state_; }
     bool write(std::string_view bytes) override {
         if (state_ != LinkState::Open) return false;
@@ -264,6 +269,539 @@ TEST_F(LiveStandings, EachTimingPointRemembersItsOwnLastRacerUntilTheLiveStateRe
     live.LiveSectionPoint(0);
     EXPECT_EQ(live.LivePoints[0].LastBib, "5");
     EXPECT_EQ(live.LivePoints[s0].LastBib, "5");
+    live.InitLivePointTags();
+    live.connectForTiming();
+    live.LiveSections.assign(1, LiveSectionRec{"7", "5", "5", "5"});
+    live.LiveSectionPoint(0);
+    EXPECT_EQ(live.LivePoints[0].LastBib, "5");
+}
+
+// The points in use are numbered in course order: the start 0, then each
+// section's intermediate and its speed trap as far as they have channels
+// (a missing intermediate leaves no gap), the finish 15; with every channel
+// S0 1, I1 2, S1 3 ... I5 10, S5 11, I6 12, S6 13.
+TEST_F(LiveStandings, ThePointsInUseAreNumberedInCourseOrder) {
+    const struct {
+        std::vector<ChannelCode> channels;
+        std::vector<std::pair<std::string, int>> indexes;
+    } cases[] = {
+        {{kChanSpd0, kChanInt1, kChanSpd1, kChanInt2, kChanSpd2, kChanInt3, kChanSpd3, kChanInt4, kChanSpd4, kChanInt5,
+          kChanSpd5, kChanSpd6},
+         {{"START", 0},
+          {"S0", 1},
+          {"I1", 2},
+          {"S1", 3},
+          {"I2", 4},
+          {"S2", 5},
+          {"I3", 6},
+          {"S3", 7},
+          {"I4", 8},
+          {"S4", 9},
+          {"I5", 10},
+          {"S5", 11},
+          {"I6", 12},
+          {"S6", 13},
+          {"FINISH", 15},
+          {"I0", -1}}},
+        {{kChanInt1, kChanInt2}, {{"I1", 1}, {"I2", 2}, {"S1", -1}, {"S0", -1}, {"I3", -1}, {"FINISH", 15}}},
+        {{kChanSpd0, kChanInt2, kChanSpd2}, {{"S0", 1}, {"I1", -1}, {"I2", 2}, {"S2", 3}, {"FINISH", 15}}},
+    };
+    for (const auto& c : cases) {
+        for (std::size_t ch = kChanInt1; ch <= kChanSpd6; ++ch) race.s.ChannelCodes[ch] = "   ";
+        for (ChannelCode ch : c.channels) race.s.ChannelCodes[static_cast<std::size_t>(ch)] = "C9 ";
+        live.InitLivePointTags();
+        for (const auto& [name, index] : c.indexes) EXPECT_EQ(live.LiveSectionIndex(name), index) << name;
+        for (int i = 0; i < 16; ++i)
+            EXPECT_EQ(live.LivePoints[static_cast<std::size_t>(i)].Tag, "{" + std::to_string(i + 10) + "}");
+    }
+}
+
+// A section hands on the racer farthest down it: the next section's point
+// (or the finish) is due to receive him. A section with nobody in it or due
+// leaves its points with nobody due. A section whose speed trap has taken
+// nobody yet leaves the trap's point as it was.
+TEST_F(LiveStandings, ASectionHandsOnItsLeadRacer) {
+    race.useChannel(kChanInt1, "C2 ");
+    race.useChannel(kChanSpd1, "C3 ");
+    live.MapLivePoints();
+    const auto i1 = static_cast<std::size_t>(live.LiveSectionIndex("I1"));
+    const auto s1 = static_cast<std::size_t>(live.LiveSectionIndex("S1"));
+    live.LiveSections.assign(2, LiveSectionRec{});
+    live.LiveSections[1] = {"6", "5", "", "7"};
+    live.LiveSectionPoint(1);
+    EXPECT_EQ(live.LiveCarryBib, "7");
+    EXPECT_EQ(live.LivePoints[i1].NextBib, "6");
+    EXPECT_EQ(live.LivePoints[i1].LastBib, "5");
+    EXPECT_EQ(live.LivePoints[s1].LastBib, "");
+
+    live.LivePoints[s1].NextBib = "8";
+    live.LiveSections[1] = {"", "", "", "9"};
+    live.LiveSectionPoint(1);
+    EXPECT_EQ(live.LiveCarryBib, "9");
+    EXPECT_EQ(live.LivePoints[i1].NextBib, "");
+    EXPECT_EQ(live.LivePoints[s1].NextBib, "");
+}
+
+// What a point shows of the racer who last passed it, from the ranking's
+// value, row and gap at the point, both sides of each limit: a gap of 8000 s
+// or more and a time of 999.99 s or more blank the time, rank and
+// difference; a difference of 0 shows nothing. Run 2 shows the point time
+// less the racer's run-1 time, and the point time as the total while his
+// record holds a total. A speed trap shows the speed above 0 (even beyond
+// 999.99), its rank, and never a difference or total.
+TEST_F(LiveStandings, APointShowsTimeRankAndDifferenceWithinTheirLimits) {
+    race.useChannel(kChanInt1, "C2 ");
+    race.useChannel(kChanSpd1, "C3 ");
+    live.MapLivePoints();
+    constexpr int I1 = 3, S1 = 4;  // ranking columns of the points
+    std::vector<std::string> run1Times(1000), ranks(1000), behind(1000);
+    live.RankTimeText = &run1Times;
+    live.RankText = &ranks;
+    live.RankBehindText = &behind;
+    const struct Case {
+        const char* name;
+        int run;
+        double time, gap;
+        int row;
+        double speed;
+        const char* run1;
+        const char* total;    // the racer's total on file
+        LivePointRec i1, s1;  // Time, Total, Rank, Diff (Tag, NextBib, LastBib unused)
+    } cases[] = {
+        {"run 1", 1, 12.34, 0.5, 2, 0, "", "", {"", "", "", "00:00:12.340", "", "2", "+0.500"}, {}},
+        {"run 1 leader", 1, 12.34, 0, 1, 0, "", "", {"", "", "", "00:00:12.340", "", "1", ""}, {}},
+        {"run 1 ahead", 1, 12.34, -0.25, 1, 0, "", "", {"", "", "", "00:00:12.340", "", "1", "-0.250"}, {}},
+        {"gap below 8000", 1, 12.34, 7999.99, 2, 0, "", "", {"", "", "", "00:00:12.340", "", "2", "+7999.990"}, {}},
+        {"gap 8000", 1, 12.34, 8000, 2, 0, "", "", {}, {}},
+        {"gap -8000", 1, 12.34, -8000, 2, 0, "", "", {}, {}},
+        {"time 999.98", 1, 999.98, 1, 2, 0, "", "", {"", "", "", "00:16:39.980", "", "2", "+1.000"}, {}},
+        {"time 999.99", 1, 999.99, 1, 2, 0, "", "", {}, {}},
+        {"time 0", 1, 0, 1, 2, 0, "", "", {}, {}},
+        {"time 0.01", 1, 0.01, 1, 2, 0, "", "", {"", "", "", "00:00:00.010", "", "2", "+1.000"}, {}},
+        {"run 2",
+         2,
+         50.5,
+         0.75,
+         3,
+         0,
+         "45.25",
+         "95.75",
+         {"", "", "", "00:00:05.250", "00:00:50.500", "3", "+0.750"},
+         {}},
+        {"run 2 no total on file",
+         2,
+         50.5,
+         0.75,
+         3,
+         0,
+         "45.25",
+         "",
+         {"", "", "", "00:00:05.250", "", "3", "+0.750"},
+         {}},
+        {"run 2 no run-1 time", 2, 50.5, 0.75, 3, 0, "", "95.75", {}, {}},
+        {"speed",
+         1,
+         12.34,
+         0.5,
+         2,
+         88.5,
+         "",
+         "",
+         {"", "", "", "00:00:12.340", "", "2", "+0.500"},
+         {"", "", "", "88.500", "", "2", ""}},
+        {"speed run 2",
+         2,
+         50.5,
+         0.5,
+         2,
+         88.5,
+         "45.25",
+         "95.75",
+         {"", "", "", "00:00:05.250", "00:00:50.500", "2", "+0.500"},
+         {"", "", "", "88.500", "", "2", ""}},
+        {"speed 1000",
+         1,
+         12.34,
+         0.5,
+         2,
+         1000,
+         "",
+         "",
+         {"", "", "", "00:00:12.340", "", "2", "+0.500"},
+         {"", "", "", "1000.000", "", "", ""}},
+        {"speed 0", 1, 12.34, 0.5, 2, 0.0, "", "", {"", "", "", "00:00:12.340", "", "2", "+0.500"}, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        race.s.CurRun = static_cast<std::int16_t>(c.run);
+        racer(5, "45.25", "", "", "", c.total);
+        run1Times[5] = c.run1;
+        SectionRankTables& t = race.ranking->sectionRanks();
+        t.prepareRow(3);
+        t.setRow(I1, c.row, 5, 1, c.time);
+        t.INTGAP[I1][static_cast<std::size_t>(c.row)] = c.gap;
+        t.setRow(S1, c.row, 5, 1, c.speed);
+        t.INTGAP[S1][static_cast<std::size_t>(c.row)] = 1.5;
+        live.ResetLiveState();
+        live.LiveSections.assign(2, LiveSectionRec{});
+        live.LiveSections[1] = {"6", "5", "5", "5"};
+        live.LiveSectionPoint(1);
+        for (const auto& [name, want] : {std::pair{"I1", c.i1}, std::pair{"S1", c.s1}}) {
+            const LivePointRec& pt = live.LivePoints[static_cast<std::size_t>(live.LiveSectionIndex(name))];
+            EXPECT_EQ(pt.LastBib, "5") << name;
+            EXPECT_EQ(pt.NextBib, name == std::string("I1") ? "6" : "") << name;
+            EXPECT_EQ(pt.PointTime, want.PointTime) << name;
+            EXPECT_EQ(pt.PointTotal, want.PointTotal) << name;
+            EXPECT_EQ(pt.PointRank, want.PointRank) << name;
+            EXPECT_EQ(pt.PointDiff, want.PointDiff) << name;
+        }
+    }
+
+    // The start shows, in run 2 only, the run-1 rank and time behind of the
+    // racer due next there, never a time of its own.
+    ranks[7] = "4";
+    behind[7] = "+1.23";
+    for (int run : {1, 2}) {
+        SCOPED_TRACE(run);
+        race.s.CurRun = static_cast<std::int16_t>(run);
+        live.ResetLiveState();
+        live.LiveSections.assign(2, LiveSectionRec{});
+        live.LiveSections[0] = {"7", "5", "", "5"};
+        live.LiveSectionPoint(0);
+        const LivePointRec& start = live.LivePoints[0];
+        EXPECT_EQ(start.NextBib, "7");
+        EXPECT_EQ(start.LastBib, "5");
+        EXPECT_EQ(start.PointTime, "");
+        EXPECT_EQ(start.PointTotal, "");
+        EXPECT_EQ(start.PointRank, run == 2 ? "4" : "");
+        EXPECT_EQ(start.PointDiff, run == 2 ? "+1.23" : "");
+    }
+}
+
+// A racer of another category at a point (left on the course when the
+// course moved on to the next category) is worked out in his own category's
+// lists; the Blue course is left on its category, with its counts.
+TEST_F(LiveStandings, AnotherCategorysRacerAtAPointLeavesTheCourseOnItsCategory) {
+    race.s.cat(1).CatRacers = 20;
+    race.s.cat(2).CatRacers = 20;
+    race.s.cat(2).CatCodex = "AB2100";
+    race.useChannel(kChanInt1, "C2 ");
+    racer(5, "");
+    racer(6, "", "DNS");
+    racer(25, "");
+    race.ranking->BuildRunList(Course::Blue, 1, 0);
+    const CategoryCounters before = race.ranking->counters();
+    live.LiveBibTable[5].Category = 1;
+    live.LiveBibTable[25].Category = 2;
+    live.MapLivePoints();
+    live.LiveSections.assign(2, LiveSectionRec{});
+    live.LiveSections[1] = {"5", "25", "", "25"};
+    live.LiveSectionPoint(1);
+    EXPECT_EQ(live.LivePoints[static_cast<std::size_t>(live.LiveSectionIndex("I1"))].LastBib, "25");
+    EXPECT_EQ(race.s.CurCat[0], 1);
+    EXPECT_EQ(race.ranking->counters().EntryCount, before.EntryCount);
+    EXPECT_EQ(race.ranking->counters().StatusCount, before.StatusCount);
+    EXPECT_EQ(live.LiveCatId, "XY7100");
+}
+
+// The finish point: the racer farthest down the last section is due next;
+// the newest finisher is the one who last passed, unless he did not finish
+// or was disqualified (his time text starts with "D") or his category is
+// not sent.
+TEST_F(LiveStandings, TheFinishPointTakesTheNewestFinisherWithATime) {
+    race.s.cat(1).CatRacers = 20;
+    race.s.cat(2).CatRacers = 20;
+    live.UpdateStandings(2, 0);  // marks the bibs of the category not sent
+    ASSERT_TRUE(live.blocked(21));
+    const struct {
+        const char* racerText;
+        const char* runText;
+        const char* last;
+    } cases[] = {
+        {"  12 Racer12", "  1:02.34   ", "12"}, {"  13 Racer13", "DNF         ", ""},
+        {"  14 Racer14", "DSQ         ", ""},   {"  21 Racer21", "  1:02.34   ", ""},
+        {"            ", "            ", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.racerText);
+        live.ResetLiveState();
+        live.UpdateStandings(2, 0);
+        race.blue.LastFinishers[1].setRacerText(c.racerText);
+        race.blue.LastFinishers[1].RunText = c.runText;
+        race.blue.LastFinishers[2].setRacerText("  11 Racer11");
+        live.LiveCarryBib = "9";
+        live.LiveFinishPoint();
+        const LivePointRec& finish = live.LivePoints[15];
+        EXPECT_EQ(finish.NextBib, "9");
+        EXPECT_EQ(finish.LastBib, c.last);
+    }
+}
+
+// The ICONIC frame carries, point by point, the racers of the Blue course's
+// category only, each counted inside his category: a racer of another
+// category due next is sent as nothing; one who last passed is sent as
+// nothing and his point's times are forgotten. A category not sent (codex
+// empty or "none" in any case, forerunners) or the on-course switch off
+// sends no frame, and the change stays to be sent.
+TEST_F(LiveStandings, TheIconicFrameCarriesOnlyTheCurrentCategorysRacers) {
+    race.s.cat(1).CatBibPad = 0;
+    race.s.cat(2).CatCodex = "AB2100";
+    race.s.cat(2).CatBibPad = 20;
+    for (int b : {5, 6}) live.LiveBibTable[static_cast<std::size_t>(b)].Category = 1;
+    for (int b : {21, 22}) live.LiveBibTable[static_cast<std::size_t>(b)].Category = 2;
+    auto fill = [&] {
+        live.InitLivePointTags();
+        live.LivePoints[0] = {"{10}", "6", "5", "", "", "", ""};
+        live.LivePoints[1] = {"{11}", "21", "22", "00:00:12.340", "00:00:50.500", "1", "+0.500"};
+        live.LivePoints[2] = {"{12}", "22", "5", "00:00:13.000", "00:00:51.000", "2", "+0.660"};
+        live.LivePoints[15] = {"{25}", "6", "21", "00:01:02.000", "", "1", ""};
+    };
+    fill();
+    live.LiveChanged = true;
+    link.frames.clear();
+    const std::string sent = live.SendIconic("");
+    ASSERT_EQ(link.timeless().size(), 1u);
+    std::string body = "{10}6,5,,,,,{11},,,,,,{12},5,00:00:13.000,00:00:51.000,2,+0.660,";
+    for (int tag = 13; tag <= 24; ++tag) body += "{" + std::to_string(tag) + "},,,,,,";
+    body += "{25}6,,,,,,";
+    EXPECT_EQ(link.timeless()[0], "{0}ICONIC{1}{2}XY7100" + body + "{EOP}\r\n");
+    EXPECT_EQ(sent, link.frames[0]);
+    EXPECT_FALSE(live.LiveChanged);
+    // The other category's racer who last passed leaves no times behind.
+    EXPECT_EQ(live.LivePoints[1].PointTime, "");
+    EXPECT_EQ(live.LivePoints[1].PointRank, "");
+    EXPECT_EQ(live.LivePoints[1].PointDiff, "");
+    EXPECT_EQ(live.LivePoints[1].PointTotal, "");
+    EXPECT_EQ(live.LivePoints[2].PointTime, "00:00:13.000");
+    // Counted inside the category: with the other category on the course,
+    // 22 is its number 2.
+    race.s.CurCat[0] = 2;
+    fill();
+    link.frames.clear();
+    live.SendIconic("");
+    ASSERT_EQ(link.timeless().size(), 1u);
+    EXPECT_EQ(link.timeless()[0].rfind(
+                  "{0}ICONIC{1}{2}AB2100{10},,,,,,{11}1,2,00:00:12.340,00:00:50.500,1,+0.500,{12}2,,", 0),
+              0u)
+        << link.timeless()[0];
+    race.s.CurCat[0] = 1;
+
+    const struct {
+        const char *codex, *forerunner;
+        bool onCourse, open, sends;
+    } cases[] = {
+        {"XY7100", "N", true, true, true},   {"", "N", true, true, false},         {"   ", "N", true, true, false},
+        {"NONE", "N", true, true, false},    {" none ", "N", true, true, false},   {"NoNe", "N", true, true, false},
+        {"XY7100", "Y", true, true, false},  {"XY7100", " y ", true, true, false}, {"XY7100", "N", false, true, false},
+        {"XY7100", "N", true, false, false},
+    };
+    bool onCourse = true;
+    live.sendOnCourseInfo = [&] { return onCourse; };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string("\"") + c.codex + "\" \"" + c.forerunner + "\"" +
+                     (c.onCourse ? "" : " on-course off") + (c.open ? "" : " closed"));
+        race.s.cat(1).CatCodex = c.codex;
+        race.s.cat(1).CatForerunner = c.forerunner;
+        onCourse = c.onCourse;
+        live.LiveLinkOpen = c.open;
+        live.LiveChanged = true;
+        link.frames.clear();
+        race.ui.shown.clear();
+        EXPECT_EQ(live.SendIconic("").empty(), !c.sends);
+        EXPECT_EQ(link.frames.size(), c.sends ? 1u : 0u);
+        EXPECT_EQ(live.LiveChanged, !c.sends);
+        EXPECT_FALSE(race.ui.flashVisible);
+        // The timing loop keeps a change it could not send for later.
+        live.LiveChanged = false;
+        live.endSections(true);
+        EXPECT_EQ(live.LiveChanged, !c.sends);
+    }
+}
+
+// A race that does not use the live link never opens it: no connection, no
+// box, no flash, however often it is polled. An open link is taken as open
+// without touching the socket.
+TEST_F(LiveStandings, ALinkTheRaceDoesNotUseIsNeverOpened) {
+    ASSERT_TRUE(live.LiveLinkOpen);
+    const int connects = link.connects;
+    EXPECT_TRUE(live.ConnectLiveLink());
+    EXPECT_TRUE(live.PollLiveLink());
+    EXPECT_EQ(link.connects, connects);
+
+    race.s.LiveLinkOn = false;
+    live.LiveLinkOpen = false;
+    race.ui.shown.clear();
+    EXPECT_FALSE(live.ConnectLiveLink());
+    for (int i = 0; i < 120; ++i) EXPECT_FALSE(live.PollLiveLink());
+    EXPECT_EQ(link.connects, connects);
+    EXPECT_TRUE(race.ui.shown.empty());
+    EXPECT_FALSE(race.ui.flashVisible);
+}
+
+// A manager that cannot be reached when the link is opened is said once,
+// in the message that names it, and the send-error flash stays up.
+TEST_F(LiveStandings, AnUnreachableManagerIsSaidOnceAndFlashed) {
+    live.CloseLiveLink();
+    live.LiveLinkOpen = false;
+    link.refuse = true;
+    race.ui.shown.clear();
+    EXPECT_FALSE(live.ConnectLiveLink());
+    int said = 0;
+    for (const auto& b : race.ui.shown)
+        if (b.kind != "flash" && b.text.find("TCPIP - Communications Error with") != std::string::npos) ++said;
+    EXPECT_EQ(said, 1);
+    EXPECT_TRUE(race.ui.flashVisible);
+    EXPECT_EQ(race.ui.ofKind("flash").size(), 1u);
+}
+
+// A socket that cannot be asked to connect at all is said in one box (the
+// three texts, one Okay button) and the send-error flash; nothing else is
+// tried.
+TEST_F(LiveStandings, ASocketThatCannotConnectIsSaidInOneBox) {
+    LiveLink bare{LiveParts{race.s, *race.ranking, race.boxes, race.texts, race.clock}};
+    race.ui.shown.clear();
+    EXPECT_FALSE(bare.ConnectLiveLink());
+    ASSERT_EQ(race.ui.ofKind("button").size(), 1u);
+    const test::ShownBox box = race.ui.ofKind("button")[0];
+    // The box shows each CR LF as a line end.
+    EXPECT_EQ(box.text, race.texts.ResText(5404) + "\n" + race.texts.ResText(5405) + "\n\n" + race.texts.ResText(5406));
+    EXPECT_EQ(box.title, race.texts.ResText(1100));
+    EXPECT_EQ(box.buttons.size(), 5u);
+    EXPECT_EQ(box.buttons[1], "&Okay");
+    EXPECT_TRUE(race.ui.flashVisible);
+}
+
+// While the link is closed, the 50th poll starts a connection and returns;
+// the polls after it look at it: answered, the link is open and the flash
+// goes; not answered within 2 s, it is closed and given up. Either way the
+// next attempt comes with the 50th poll after it.
+TEST_F(LiveStandings, TheFiftiethClosedPollConnectsAndWaitsTwoSecondsAtMost) {
+    link.hold = true;
+    auto closedPolls = [&](int n) {
+        for (int i = 0; i < n; ++i) EXPECT_FALSE(live.PollLiveLink()) << i;
+    };
+    for (const bool answered : {false, true, false}) {
+        SCOPED_TRACE(answered ? "answered" : "not answered");
+        live.LiveLinkOpen = false;
+        race.boxes.FlashMsg(0, false, "Connection Failed", 0, 0, "L", "");
+        const int connects = link.connects;
+        closedPolls(49);
+        EXPECT_EQ(link.connects, connects);
+        EXPECT_FALSE(live.reconnecting());
+        closedPolls(1);
+        EXPECT_EQ(link.connects, connects + 1);
+        EXPECT_TRUE(live.reconnecting());
+        race.clock.advanceMs(2000);
+        closedPolls(1);
+        EXPECT_TRUE(live.reconnecting());
+        if (answered) {
+            link.answer();
+            live.LiveLinkOpen = live.PollLiveLink();
+            EXPECT_TRUE(live.LiveLinkOpen);
+            EXPECT_FALSE(race.ui.flashVisible);
+            EXPECT_EQ(link.state(), LinkState::Open);
+        } else {
+            race.clock.advanceMs(1);
+            closedPolls(1);
+            EXPECT_FALSE(live.reconnecting());
+            EXPECT_EQ(link.state(), LinkState::Closed);
+            EXPECT_TRUE(race.ui.flashVisible);
+        }
+        EXPECT_FALSE(live.reconnecting());
+        // The count starts again from the attempt.
+        if (answered) live.LiveLinkOpen = false;
+        closedPolls(49);
+        EXPECT_EQ(link.connects, connects + 1);
+        closedPolls(1);
+        EXPECT_EQ(link.connects, connects + 2);
+        live.CloseLiveLink();
+    }
+    // Refused at once: the poll after the attempt gives it up.
+    link.hold = false;
+    link.refuse = true;
+    live.LiveLinkOpen = false;
+    closedPolls(50);
+    closedPolls(1);
+    EXPECT_FALSE(live.reconnecting());
+    EXPECT_EQ(link.state(), LinkState::Closed);
+}
+
+// One HEARTBEAT line: each value cut to its piece (codex 10 characters,
+// counts 3 digits, version 7 characters), every blank taken out.
+TEST_F(LiveStandings, TheHeartbeatCutsEachValueToItsPiece) {
+    race.s.Discipline = "GS";
+    race.s.RunsInRace = "2";
+    race.s.CurRun = 2;
+    race.useChannel(kChanSpd0, "C7 ");
+    race.useChannel(kChanInt1, "C2 ");
+    const struct {
+        const char *codex, *version;
+        int started, finished, entries;
+        const char* values;  // {2} to {9}
+    } cases[] = {
+        {"XY7100", "3.1.4", 12, 10, 45, "{2}XY7100{3}GS{4}2{5}2{6}12{7}10{8}45{9}3.1.4"},
+        {"ABCDEFGHIJ", "1234567", 999, 999, 999, "{2}ABCDEFGHIJ{3}GS{4}2{5}2{6}999{7}999{8}999{9}1234567"},
+        {"ABCDEFGHIJK", "12345678", 1234, 5678, 9012, "{2}ABCDEFGHIJ{3}GS{4}2{5}2{6}123{7}567{8}901{9}1234567"},
+        {" AB CD ", "3 1 4", 1, 0, 7, "{2}ABCD{3}GS{4}2{5}2{6}1{7}0{8}7{9}314"},
+        {"", "", 0, 0, 0, "{2}{3}GS{4}2{5}2{6}0{7}0{8}0{9}"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.codex);
+        race.s.cat(1).CatCodex = c.codex;
+        live.VersionNumber = c.version;
+        CategoryCounters& n = race.ranking->counters();
+        n.StartedCount = c.started;
+        n.FinishedCount = c.finished;
+        n.EntryCount = c.entries;
+        EXPECT_EQ(live.heartbeatFrame("14:03:27.1230"),
+                  std::string("{0}HEARTBEAT{1}14:03:27.1230") + c.values +
+                      "{10}START{11}S0{12}I1{13}{14}{15}{16}{17}{18}{19}{20}{21}{22}{23}{24}{25}FINISH{EOP}\r\n");
+    }
+}
+
+// A HEARTBEAT goes out only for a current Blue category that is sent, at
+// most one every 10 s. A failed send shows the flash once and marks the link
+// closed: the beats after it send nothing and show nothing until the polls
+// have the link back; a new timing set-up sends one at once.
+TEST_F(LiveStandings, HeartbeatsNeedACategoryAndAnOpenLink) {
+    race.s.CurCat[0] = 0;
+    live.SendHeartbeat();
+    EXPECT_TRUE(link.frames.empty());
+    race.s.CurCat[0] = 1;
+    live.SendHeartbeat();
+    ASSERT_EQ(link.frames.size(), 1u);
+    // 9.999 s after it nothing goes out; at 10 s the next one does.
+    for (const int ms : {9999, 1, 9999, 1}) {
+        const std::size_t before = link.frames.size();
+        race.clock.advanceMs(ms);
+        live.SendHeartbeat();
+        live.SendHeartbeat();
+        EXPECT_EQ(link.frames.size(), before + (ms == 1 ? 1u : 0u)) << ms;
+    }
+    ASSERT_EQ(link.frames.size(), 3u);
+    race.clock.advanceMs(10000);
+    link.drop();
+    live.SendHeartbeat();
+    EXPECT_FALSE(live.LiveLinkOpen);
+    EXPECT_EQ(race.ui.ofKind("flash").size(), 1u);
+    link.refuse = true;
+    for (int i = 0; i < 30; ++i) {
+        race.clock.advanceMs(10000);
+        live.SendHeartbeat();
+        live.LiveLinkOpen = live.PollLiveLink();
+    }
+    EXPECT_EQ(race.ui.ofKind("flash").size(), 1u);
+    EXPECT_EQ(link.frames.size(), 3u);
+    link.refuse = false;
+    for (int i = 0; i < 60 && !live.LiveLinkOpen; ++i) live.LiveLinkOpen = live.PollLiveLink();
+    ASSERT_TRUE(live.LiveLinkOpen);
+    live.SendHeartbeat();
+    EXPECT_EQ(link.frames.size(), 4u);
+    // Timing set up afresh within the 10 s: the first beat goes out at once.
+    race.clock.advanceMs(5000);
+    live.connectForTiming();
+    live.SendHeartbeat();
+    EXPECT_EQ(link.frames.size(), 5u);
 }
 
 TEST_F(LiveStandings, TheOperatorsRosterTransmissionRefusesCategoriesWithoutNames) {

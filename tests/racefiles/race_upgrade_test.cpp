@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <filesystem>
 
 #include "file_bytes.h"
@@ -131,7 +132,7 @@ Bytes oldCategory(bool v3, int c) {
     if (!v3) putTxt(b, 1258, "TAILTAILTA");  // the last 10 characters of a V004 list are dropped
     putI16(b, base, 1);
     putI16(b, base + 2, 10 + c);
-    putI16(b, base + 4, 1);
+    putI16(b, base + 4, 3);
     putI16(b, base + 6, 8);
     if (v3)
         putTxt(b, 762, "XXXXXX");
@@ -268,7 +269,9 @@ TEST_P(RaceUpgradeTest, CategoryRecordsAreCarriedOverOrBlank) {
         EXPECT_EQ(c2.CatRacers, 22);
         EXPECT_EQ(c2.CatBibPad, 2);
         EXPECT_EQ(c2.CatBibList, "201-220");
+        EXPECT_EQ(s.Run2Invert, 1);
         EXPECT_EQ(s.Run2Reverse, 12);
+        EXPECT_EQ(s.Run2ByFinish, 3);
         EXPECT_EQ(s.PairRacers, 8);
         EXPECT_EQ(c2.CatPenaltyTime, 0);
         EXPECT_EQ(c2.CatPenaltyRuns, 0);
@@ -290,6 +293,130 @@ TEST_P(RaceUpgradeTest, CategoryRecordsAreCarriedOverOrBlank) {
     }
 }
 
+// Record 1 of an older file whose every byte is a different-looking printable
+// character (never "V", so no tag appears by chance), with the numbers that
+// make it a race file set: no categories, run 1, nobody current. The two old
+// numbers that become spare texts are 12.5 and 7 where the layout has them.
+Bytes speckledHeader(V v) {
+    Bytes b(recSize(v));
+    std::uint32_t x = 2463534242u + static_cast<std::uint32_t>(v);
+    for (auto& byte : b) {
+        x ^= x << 13;
+        x ^= x >> 17;
+        x ^= x << 5;
+        byte = static_cast<std::uint8_t>(0x21 + x % 0x5D);
+        if (byte == 'V') byte = 'W';
+    }
+    if (early(v)) {
+        const std::size_t d = v == V::Unversioned ? 0 : 40;
+        putI16(b, 82, 2);   // RaceType
+        putI16(b, 84, 1);   // DualType
+        putI16(b, 112, 0);  // NumCats
+        putI16(b, 114, 1);  // CurRun
+        putI16(b, 116, 0);  // CurCat
+        putI16(b, 118, 0);
+        if (v != V::V005) {
+            putF64(b, 355 + d, 12.5);
+            putI16(b, 363 + d, 7);
+        }
+    } else {
+        putI16(b, 107, 2);
+        putI16(b, 109, 1);
+        putI16(b, 137, 0);
+        putI16(b, 139, 1);
+        putI16(b, 141, 0);
+        putI16(b, 143, 0);
+    }
+    if (v != V::Unversioned) putTxt(b, recSize(v) == 768 ? 764 : 1276, tagOf(v));
+    return b;
+}
+
+// The current record 1 an older record 1 becomes, worked out byte by byte
+// from where each old field stands and where it goes.
+Bytes convertedHeader(V v, const Bytes& old) {
+    Bytes h = test::spaces(1280);
+    auto move = [&](std::size_t from, std::size_t width, std::size_t to) {
+        std::memcpy(h.data() + to, old.data() + from, width);
+    };
+    if (early(v)) {
+        // Bytes 0-273, alike in every early layout.
+        const std::size_t common[][3] = {
+            {0, 5, 0},     {5, 2, 5},      {7, 5, 32},     {12, 1, 37},    {13, 1, 38},   {14, 1, 39},   {15, 5, 40},
+            {20, 6, 45},   {26, 2, 51},    {28, 32, 53},   {60, 2, 85},    {62, 2, 87},   {64, 2, 89},   {66, 8, 91},
+            {74, 8, 99},   {82, 2, 107},   {84, 2, 109},   {86, 8, 111},   {94, 8, 119},  {102, 8, 127}, {110, 2, 135},
+            {112, 2, 137}, {114, 2, 139},  {116, 2, 141},  {118, 2, 143},  {120, 2, 145}, {122, 8, 147}, {130, 8, 155},
+            {138, 2, 163}, {140, 56, 165}, {196, 48, 221}, {244, 10, 269}, {254, 5, 279}, {259, 5, 309}, {264, 1, 314},
+            {265, 1, 315}, {266, 1, 316},  {267, 5, 317},  {272, 2, 322},
+        };
+        for (const auto& m : common) move(m[0], m[1], m[2]);
+        // From byte 274 on the unversioned layout stands 40 bytes earlier.
+        const bool unv = v == V::Unversioned;
+        const std::size_t d = unv ? 0 : 40;
+        move(274, unv ? 40 : 80, 324);
+        const std::size_t later[][3] = {
+            {314, 36, 404}, {350, 1, 440}, {351, 1, 441}, {352, 1, 442}, {353, 2, 443}, {365, 2, 455}, {367, 2, 457},
+            {369, 2, 459},  {371, 5, 461}, {376, 5, 491}, {381, 1, 496}, {382, 1, 497}, {383, 1, 498}, {384, 5, 499},
+        };
+        for (const auto& m : later) move(m[0] + d, m[1], m[2]);
+        if (v == V::V005) {
+            move(395, 8, 445);
+            move(403, 2, 453);
+        } else {
+            putTxt(h, 445, "12.5    ");
+            putTxt(h, 453, "7 ");
+        }
+        for (std::size_t link : {7u, 284u, 466u}) putTxt(h, link, "RS232");
+        putI16(h, 504, 0);
+        if (v == V::V002 || v == V::V003) {
+            move(429, 2, 504);
+            move(431, 15, 506);
+        }
+        if (v == V::V004 || v == V::V005) {
+            move(429, 2, 504);
+            move(431, 255, 506);
+            move(686, 1, 761);
+        }
+        if (v == V::V003) move(763, 1, 761);
+        if (v <= V::V002) putTxt(h, 761, "Y");
+    } else {
+        move(0, 762, 0);  // laid out as today up to ParmsConfirmed
+        if (v >= V::V007) move(762, 1, 762);
+        if (v >= V::V008) move(763, 3, 763);
+    }
+    if (v <= V::V006) putTxt(h, 762, "0");
+    if (v <= V::V007) putTxt(h, 763, "SL2");
+    putTxt(h, 766, "NO");
+    putI16(h, 768, 0);
+    putTxt(h, 1276, "V010");
+    return h;
+}
+
+// Offsets of the current record 1 where two records differ, as ranges.
+std::string differingBytes(const Bytes& got, const Bytes& want) {
+    std::string out;
+    for (std::size_t i = 0; i < want.size(); ++i) {
+        if (i < got.size() && got[i] == want[i]) continue;
+        std::size_t j = i;
+        while (j + 1 < want.size() && (j + 1 >= got.size() || got[j + 1] != want[j + 1])) ++j;
+        out += std::to_string(i) + (j > i ? "-" + std::to_string(j) : "") + " ";
+        i = j;
+    }
+    return out;
+}
+
+TEST_P(RaceUpgradeTest, EveryByteOfTheHeaderGoesWhereItsFieldStandsToday) {
+    const V v = GetParam();
+    const Bytes old = speckledHeader(v);
+    test::writeBytes(path, old);
+    RaceSettings s;
+    s.RaceFilePath = path;
+    auto r = LoadRaceHdr(s, 0, Course::Blue, 0);
+    ASSERT_TRUE(r.ok()) << r.message();
+    const Bytes now = test::readBytes(path);
+    ASSERT_EQ(now.size(), 1280u);
+    EXPECT_EQ(differingBytes(now, convertedHeader(v, old)), "");
+}
+
 INSTANTIATE_TEST_SUITE_P(EveryOlderVersion, RaceUpgradeTest,
                          ::testing::Values(V::Unversioned, V::V001, V::V002, V::V003, V::V004, V::V005, V::V006,
                                            V::V007, V::V008, V::V009),
@@ -305,7 +432,9 @@ protected:
 };
 
 TEST_F(RaceUpgradeDetail, V003BestTimesGetTheNewSlotsEmpty) {
-    test::writeBytes(path, oldFile(V::V003, 2));
+    Bytes f = oldFile(V::V003, 2);
+    putTxt(f, 768 + 753, "Z");  // the last character of category 1's 750-character bib list
+    test::writeBytes(path, f);
     ASSERT_TRUE(UpgradeRaceFile(path).ok());
     Bytes now = test::readBytes(path);
     ASSERT_EQ(now.size(), 7u * 1280);
@@ -316,6 +445,8 @@ TEST_F(RaceUpgradeDetail, V003BestTimesGetTheNewSlotsEmpty) {
             EXPECT_EQ(b.NextStartPos, 5 + course);
             for (std::size_t k = 1; k <= 10; ++k) {
                 EXPECT_EQ(b.BestTime[k], 50.0 + static_cast<double>(k - 1) + c + 0.01 * course);
+                EXPECT_EQ(b.BestBib[k], static_cast<int>(k));
+                EXPECT_EQ(b.TopTime[k], 60.0 + static_cast<double>(k - 1));
                 EXPECT_EQ(b.TopBib[k], 20 + static_cast<int>(k) - 1);
             }
             for (std::size_t k = 11; k <= 15; ++k) {
@@ -331,20 +462,32 @@ TEST_F(RaceUpgradeDetail, V003BestTimesGetTheNewSlotsEmpty) {
         CategoryRec cat = decodeCategoryRec(test::record(now, 3 * c - 1, 1280).data());
         EXPECT_EQ(cat.CatBibList.substr(0, 7), std::to_string(100 * c + 1) + "-" + std::to_string(100 * c + 20));
         EXPECT_EQ(cat.CatBibList.size(), 1254u);
+        EXPECT_EQ(cat.CatBibList.substr(749, 2), c == 1 ? "Z " : "  ");
     }
 }
 
 TEST_F(RaceUpgradeDetail, V004KeepsAllFifteenPairsAndCutsTheBibList) {
-    test::writeBytes(path, oldFile(V::V004, 1));
+    Bytes f = oldFile(V::V004, 1);
+    putTxt(f, 1280 + 1257, "Y");  // the last character kept of the 1264
+    test::writeBytes(path, f);
     ASSERT_TRUE(UpgradeRaceFile(path).ok());
     Bytes now = test::readBytes(path);
     BestTimesRec b = decodeBestTimesRec(test::record(now, 4, 1280).data());
-    EXPECT_EQ(b.BestTime[15], 50.0 + 14 + 1 + 0.01);
-    EXPECT_EQ(b.TopBib[15], 34);
+    EXPECT_EQ(b.NextStartPos, 6);
+    // Every pair of both lists in its own place.
+    for (std::size_t k = 1; k <= 15; ++k) {
+        EXPECT_EQ(b.BestTime[k], 50.0 + static_cast<double>(k - 1) + 1 + 0.01) << k;
+        EXPECT_EQ(b.BestBib[k], static_cast<int>(k)) << k;
+        EXPECT_EQ(b.TopTime[k], 60.0 + static_cast<double>(k - 1)) << k;
+        EXPECT_EQ(b.TopBib[k], 19 + static_cast<int>(k)) << k;
+    }
+    EXPECT_EQ(b.BestTimesText, "BTTEXT      ");
+    EXPECT_EQ(b.CatForerunner, "Y");
+    EXPECT_EQ(test::txtAt(Bytes(b.raw.begin(), b.raw.end()), 302, 11), "spare-texts");
     EXPECT_EQ(b.CatCodex, "U16L1     ");
     EXPECT_EQ(test::txtAt(now, 3 * 1280 + 415, 865), std::string(865, ' '));
     CategoryRec cat = decodeCategoryRec(test::record(now, 2, 1280).data());
-    EXPECT_EQ(cat.CatBibList.substr(1250), "    ");  // "TAILTAILTA" began at 1258: dropped
+    EXPECT_EQ(cat.CatBibList.substr(1250), "   Y");  // "TAILTAILTA" began at 1258: dropped
     EXPECT_EQ(cat.CatPenaltyTime, 0);
 }
 

@@ -125,6 +125,35 @@ TEST(SectionRanks, MovesWithinTheColumn) {
     EXPECT_EQ(order(t, kInt1), (std::vector<int>{105, 103, 104, 102, 101}));
 }
 
+TEST(SectionRanks, TheFirstValueOfEveryColumnBecomesItsReference) {
+    // Every built column (2..15) in use, racers 1..3 without values.
+    for (int c = 2; c <= kFinish; ++c) {
+        SCOPED_TRACE("column " + std::to_string(c));
+        const bool ascending = isTimeColumn(c);
+        EXPECT_EQ(ascending, c % 2 == 1) << "times rank ascending, speeds descending";
+        SectionRankTables t;
+        t.columnInUse[static_cast<size_t>(c)] = true;
+        for (int s = 1; s <= 3; ++s) {
+            t.prepareRow(s);
+            t.count = s;
+            t.setRow(c, s, 100 + s, s, ascending ? 90000.0 + s : -(90000.0 + s));
+            t.rankValue(c, 100 + s, 0, s);
+        }
+        EXPECT_EQ(t.INTTME[static_cast<size_t>(c)][0], ascending ? 90000.0 : -90000.0);
+        t.rankValue(c, 102, 50.0, 2);
+        EXPECT_EQ(t.rowOf(c, 102), 1);
+        EXPECT_DOUBLE_EQ(t.INTTME[static_cast<size_t>(c)][0], 50.0);
+        EXPECT_DOUBLE_EQ(t.INTGAP[static_cast<size_t>(c)][1], 0.0);
+        // A better value later leads the column; the reference stays unless
+        // he leads the finish.
+        t.rankValue(c, 103, ascending ? 40.0 : 60.0, 3);
+        EXPECT_EQ(t.rowOf(c, 103), 1);
+        EXPECT_DOUBLE_EQ(t.INTTME[static_cast<size_t>(c)][0], c == kFinish ? 40.0 : 50.0);
+        // The row he passed keeps the gap worked out as it moved.
+        EXPECT_DOUBLE_EQ(t.INTGAP[static_cast<size_t>(c)][2], 0.0);
+    }
+}
+
 TEST(SectionRanks, ARacerWithoutARowIsNotRanked) {
     SectionRankTables t = category(3);
     t.INTPOS[kInt1][500] = 2;  // stale entry of another category

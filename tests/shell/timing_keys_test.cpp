@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include "racefiles/pairing_file.h"
+#include "racefiles/race_list.h"
 #include "shell/wired_program.h"
 #include "timing/screen_input.h"
 
@@ -142,6 +144,42 @@ TEST(TimingKeys, CtrlAndAltThenFOrSMakeAPulseFromTheClockAndNothingElseDoes) {
     p.tick();
     EXPECT_TRUE(loop.KeyboardPulse.empty());
     EXPECT_EQ(p.timing->ranking.tables(Course::Blue).NumOnCourse(), 1);
+}
+
+// On two courses the course marked on the screen is the one the commands
+// act on: the arrow moves the mark, a key's command takes that course without
+// asking; only the ghost racer (Ctrl+G) still asks the course.
+TEST(TimingKeys, OnTwoCoursesTheCommandsTakeTheMarkedCourseAndOnlyTheGhostRacerAsks) {
+    WiredProgram p;
+    const std::string path = writeRace(p.dir, {.racers = 4, .raceType = 3, .dualType = 1});
+    ASSERT_TRUE(writeRaceList(raceListPath(path), {{1, "Duals", 1, 2}}).ok());
+    ASSERT_TRUE(createPairingFile(pairingFilePath(path)).ok());
+    p.ui.listAnswers.push_back(std::string("1    Duals"));  // the race put on both courses
+    ASSERT_NO_FATAL_FAILURE(p.startTiming(path));
+    ScreenInput& input = p.timing->input;
+    PulseLoopState& loop = p.timing->core.loop;
+    auto courseQuestions = [&] {
+        int n = 0;
+        for (const auto& b : p.ui.ofKind("button")) n += b.text.find("SELECT COURSE") != std::string::npos;
+        return n;
+    };
+    p.timing->session.SelectBlueCourse();
+    play(input, {down(vk::Right)});
+    ASSERT_EQ(loop.ActiveCourse, 2);
+    const int asked = courseQuestions();
+    play(input, {down(vk::F1 + 3)});  // F4: the bib asked, left with Escape
+    ASSERT_EQ(p.app->neighbours.TimingCommand, "F4");
+    p.tick();
+    EXPECT_EQ(courseQuestions(), asked);
+    EXPECT_FALSE(p.ui.ofKind("input").empty()) << "the bib is asked on the marked course";
+
+    loop.ActiveCourse = 2;
+    p.ui.buttonAnswers = {0};
+    play(input, {down(vk::Ctrl, 2), down('G', 2), typed(7), up(vk::Ctrl)});
+    ASSERT_EQ(p.app->neighbours.TimingCommand, "G");
+    p.tick();
+    EXPECT_EQ(courseQuestions(), asked + 1);
+    EXPECT_EQ(loop.ActiveCourse, 2);
 }
 
 TEST(TimingKeys, EscapeAndF10AskToLeaveTiming) {

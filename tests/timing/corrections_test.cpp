@@ -333,7 +333,8 @@ TEST(CorrectionsSections, ASameStartTakesTheTimingPointsTheStarterPassed) {
     EXPECT_EQ(a.Bib, "   2");
     bool logged = false;
     for (const auto& l : race.log())
-        logged = logged || (l.find("Int 1    2") != std::string::npos && l.find("40.00") != std::string::npos);
+        logged = logged || (l.starts_with(race.rig.pulses.BuildPulseLine("Int 1", 36100)) &&
+                            l.find(" Int 1    2 ") != std::string::npos && l.ends_with(" 40.00"));
     EXPECT_TRUE(logged);
     // Racer 2 finishes from there with racer 1's start.
     race.pulse("C1", tod(10, 2, 10));
@@ -523,6 +524,54 @@ TEST(ParallelDnf, AFinishHandedBackForThePartnerIsForcedThrough) {
     EXPECT_EQ(race.racer(6).FinFlg, 1) << "the partner's finish went in despite the delay";
     EXPECT_DOUBLE_EQ(race.racer(6).F1Tod, 36120.1);
     EXPECT_EQ(race.rig.loop.ForcePulse, 0) << "spent";
+}
+
+// Racer 1's DNF is still due after his partner's finish went in: the next
+// pass without a timer line gives it on the course he is on, where the
+// screen marks that course. A pass that reads a timer line lets it wait;
+// when that line finishes him, the DNF due is dropped.
+TEST(ParallelDnf, TheDnfStillDueIsGivenInThePassWithoutATimerLine) {
+    for (const bool finishLineFirst : {false, true}) {
+        SCOPED_TRACE(finishLineFirst);
+        TimingRace race({.racers = 4, .raceType = 3, .dualType = 1});
+        race.start();
+        race.openCourses();
+        race.pulse("C0", tod(10, 1, 0));
+        race.pulse("C3", tod(10, 1, 0));
+        race.pulse("C4", tod(10, 2, 0));
+        race.pulse("C3", tod(10, 2, 0, 10));
+        race.rig.race.StartTrigger = "S";
+        ASSERT_TRUE(createPairingFile(pairingFilePath(race.rig.race.RaceFilePath)).ok());
+        int paired = 0;
+        ASSERT_TRUE(PutPair(pairingFilePath(race.rig.race.RaceFilePath), 1, 6, paired).ok());
+        race.ui.buttonAnswers = {2, 0, 0};
+        race.rig.bibAnswers = {1};
+        race.rig.TimingCommand = "F9";
+        race.rig.loop.CommandBib.clear();
+        race.tick();
+        ASSERT_EQ(race.racer(6).FinFlg, 1);
+        ASSERT_EQ(race.session.PendingDnfBib, 1);
+        race.rig.loop.CourseFromScreen = 1;
+        race.rig.loop.ActiveCourse = 2;
+        race.ui.shown.clear();
+        if (finishLineFirst) {
+            race.arrive("C1", tod(10, 2, 30));
+            race.tick();
+            EXPECT_EQ(TrimStr(race.racer(1).Stat1), "") << "the line's pass gives no DNF";
+            EXPECT_EQ(race.racer(1).FinFlg, 1);
+            race.tick();
+            EXPECT_EQ(race.session.PendingDnfBib, 0) << "no longer on a course: dropped";
+            EXPECT_EQ(TrimStr(race.racer(1).Stat1), "");
+        } else {
+            race.tick();
+            EXPECT_EQ(TrimStr(race.racer(1).Stat1), "DNF");
+            EXPECT_EQ(race.session.PendingDnfBib, 0);
+            EXPECT_EQ(race.rig.loop.ActiveCourse, 1) << "the DNF's course";
+            EXPECT_EQ(race.rig.core.output.HeldBoardTime[0], "DNF");
+            EXPECT_TRUE(race.rig.loop.CommandBib.empty());
+        }
+        EXPECT_TRUE(race.rig.TimingCommand.empty());
+    }
 }
 
 // A correction on the Red course of a parallel race: the operator names the

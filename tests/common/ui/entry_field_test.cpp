@@ -131,6 +131,43 @@ TEST_F(EntryFieldTest, EditingKeys) {
     EXPECT_EQ(field.text(), "123.45");
 }
 
+// Backspace right after the point and Delete right before it join the two
+// parts of a number: refused with two beeps when the joined number passes
+// the field's limit (10^W - 1; the seconds of a time at most 59), on both
+// sides of each limit. Backspace looks at every number and time kind,
+// Delete only at times and at the codes 3 and 5: in an hours-and-minutes
+// field Delete takes the separator out where Backspace refuses.
+TEST_F(EntryFieldTest, BackspaceAndDeleteKeepTheLimitsOnEitherSideOfThePoint) {
+    const struct {
+        double code;
+        int length, decimals;
+        QString text, joined;
+        bool backspaceRefused, deleteRefused;
+    } cases[] = {
+        {5, 6, 2, "99.9", "999", false, false},          {5, 6, 2, "100.0", "1000", true, true},
+        {3, 6, 1, "-999.9", "-9999", false, false},      {3, 6, 1, "-1000.0", "-10000", true, true},
+        {6.2, 8, 1, "1:5.9", "1:59", false, false},      {6.2, 8, 1, "1:6.0", "1:60", true, true},
+        {6.2, 8, 1, "12:5.9", "12:59", false, false},    {6.2, 8, 1, "999.9", "9999", false, false},
+        {6.2, 8, 1, "1000.0", "10000", true, true},      {7.2, 11, 1, "1:01:5.9", "1:01:59", false, false},
+        {7.2, 11, 1, "1:01:6.0", "1:01:60", true, true}, {7.1, 10, 1, "99999.9", "999999", false, false},
+        {7.1, 10, 1, "100000.0", "1000000", true, true}, {8, 5, 0, "1:2", "12", false, false},
+        {8, 5, 0, "12:34", "1234", true, false},         {2, 8, 2, "123.45", "12345", false, false},
+    };
+    for (const auto& c : cases) {
+        const int point = static_cast<int>(c.text.indexOf(c.code == 8 ? ':' : '.'));
+        SCOPED_TRACE(c.text.toStdString() + " code " + std::to_string(c.code));
+        setUp(c.code, c.length, c.decimals, c.text, point + 1);
+        pressKey(&field, Qt::Key_Backspace);
+        EXPECT_EQ(field.text(), c.backspaceRefused ? c.text : c.joined) << "Backspace";
+        EXPECT_EQ(beeps, c.backspaceRefused ? 2 : 0) << "Backspace";
+        setUp(c.code, c.length, c.decimals, c.text, point);
+        pressKey(&field, Qt::Key_Delete);
+        EXPECT_EQ(field.text(), c.deleteRefused ? c.text : c.joined) << "Delete";
+        EXPECT_EQ(beeps, c.deleteRefused ? 2 : 0) << "Delete";
+        EXPECT_TRUE(messages.empty());
+    }
+}
+
 TEST_F(EntryFieldTest, InsertTogglesOvertypeAndTheCaret) {
     setUp(4, 4, 0, "1234", 0, 0);
     int changes = 0;

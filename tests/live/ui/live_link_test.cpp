@@ -146,6 +146,12 @@ TEST_F(LiveRace, FinishesSendRosterAndStandingsAndRacersOnCourseGoOutAsIconic) {
     const std::string roster = manager.frames("ROSTER").back();
     EXPECT_NE(roster.find("{11}2,2,54002,U21,Lea Moser,"), std::string::npos) << roster;
     EXPECT_NE(roster.find("{12}3,3,54003,U21,EvaHuber,"), std::string::npos) << roster;
+    // The finish point shows the newest finisher, counted in his category,
+    // with his time, rank and time behind.
+    ASSERT_TRUE(waitFor([&] {
+        const auto iconic = manager.frames("ICONIC");
+        return !iconic.empty() && iconic.back().find(",2,00:01:24.010,,2,+0.560,{EOP}") != std::string::npos;
+    })) << manager.frames("ICONIC").back();
     // The counters of the heartbeat follow the race.
     race.session.TimerHeartBeat();
     ASSERT_TRUE(waitFor([&] { return !manager.frames("HEARTBEAT").empty(); }));
@@ -188,6 +194,45 @@ TEST_F(LiveRace, ALostManagerIsReconnectedByThePollsAndTimingGoesOn) {
     ASSERT_TRUE(waitFor([&] { return back.frames("HEARTBEAT").size() == 1; }));
     // The start taken while the link was down is on the course.
     EXPECT_EQ(race.onCourse(), std::vector<int>{101});
+}
+
+// The ICONIC frame goes out on the tick after a change on the course only:
+// ticks with nothing new send none.
+TEST_F(LiveRace, IconicGoesOutOnlyAfterAChangeOnTheCourse) {
+    startTiming();
+    ASSERT_TRUE(live().LiveLinkOpen);
+    race.pulse("C0", tod(10, 0, 10));
+    race.tick();
+    ASSERT_TRUE(waitFor([&] { return !manager.frames("ICONIC").empty(); }));
+    for (int i = 0; i < 3; ++i) race.tick();
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    const std::size_t sent = manager.frames("ICONIC").size();
+    for (int i = 0; i < 5; ++i) {
+        race.tick();
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    }
+    EXPECT_EQ(manager.frames("ICONIC").size(), sent);
+    race.pulse("C5", tod(10, 0, 50, 12));
+    race.tick();
+    EXPECT_TRUE(waitFor([&] { return manager.frames("ICONIC").size() > sent; }));
+}
+
+// Leaving the timing screen closes the connection to the manager: the
+// manager sees it go, and no HEARTBEAT follows.
+TEST_F(LiveRace, LeavingTimingClosesTheConnection) {
+    startTiming();
+    ASSERT_TRUE(live().LiveLinkOpen);
+    ASSERT_TRUE(waitFor([&] { return manager.connections == 1; }));
+    race.session.TimerHeartBeat();
+    ASSERT_TRUE(waitFor([&] { return manager.frames("HEARTBEAT").size() == 1; }));
+    race.session.Unload();
+    EXPECT_FALSE(live().LiveLinkOpen);
+    EXPECT_TRUE(waitFor([&] { return manager.closed == 1; }));
+    race.clock.advanceMs(10000);
+    live().SendHeartbeat();
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    EXPECT_EQ(manager.frames("HEARTBEAT").size(), 1u);
+    EXPECT_FALSE(race.ui.flashVisible);
 }
 
 // While the link is taken to be closed, 49 polls go by without a connection

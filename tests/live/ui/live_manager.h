@@ -33,6 +33,7 @@ public:
                 sockets_.push_back(s);
                 ++connections;
                 QObject::connect(s, &QTcpSocket::readyRead, [this, s] { bytes += s->readAll().toStdString(); });
+                QObject::connect(s, &QTcpSocket::disconnected, [this] { ++closed; });
             }
         });
         return server_.listen(QHostAddress::LocalHost, port);
@@ -70,6 +71,7 @@ public:
 
     std::string bytes;
     int connections = 0;
+    int closed = 0;  // connections the program closed
 
 private:
     QTcpServer server_;

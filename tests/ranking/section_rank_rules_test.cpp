@@ -1,0 +1,123 @@
+// The running ranks' rules as the program reaches them through the ranking:
+// which racers a new value moves (his run's statuses), the start position of
+// the current run that breaks a tie, and the columns a racer's values are
+// taken from when he is sent back up the course.
+
+#include <gtest/gtest.h>
+
+#include "ranking/race_folder.h"
+
+namespace vexal {
+namespace {
+
+using test::RaceFolder;
+using test::RacerSpec;
+
+constexpr int kInt1 = 3;
+
+// Every timing point of the course in use: speed trap 0, intermediates 1-5
+// with their traps, trap 6 and the finish.
+void useEveryPoint(RaceFolder& race) {
+    for (int c = kChanInt1; c <= kChanSpd6; ++c)
+        race.s.ChannelCodes[static_cast<size_t>(c)] = "D" + std::to_string(c) + " ";
+    race.useChannel(kChanFinish, "C1 ");
+}
+
+TEST(SectionRankRules, SentBackFromAStationHeLosesHisValuesFromItOnButNeverHisFinish) {
+    // Bib 2 holds a value at every point: he leads every column.
+    struct Case {
+        int station;
+        int firstColumnLost;  // 0: none
+    };
+    const Case cases[] = {{0, 2}, {1, 3}, {2, 5}, {3, 7}, {4, 9}, {5, 11}, {6, 13}, {7, 0}, {-1, 0}};
+    for (const Case& c : cases) {
+        RaceFolder race{{"1-3"}};
+        for (int b = 1; b <= 3; ++b) race.write({b, b});
+        useEveryPoint(race);
+        RacerRec r = race.read(2);
+        for (size_t st = 0; st <= 6; ++st) {
+            r.Sect[st].IntSec = "000" + std::to_string(20 + st) + ".00 ";
+            r.Sect[st].TrapSpd = " 8" + std::to_string(st) + ".00";
+        }
+        r.Total = "00061.00 ";
+        r.E1Sec = "00061.00 ";
+        r.FinFlg = 1;
+        race.writeRecord(2, r);
+        race.ranking->BuildRunList(Course::Blue, 1);
+        const SectionRankTables& t = race.ranking->sectionRanks();
+        for (int col = 2; col <= kFinishColumn; ++col) ASSERT_EQ(t.rowOf(col, 2), 1) << col;
+
+        race.ranking->RankFromStation(2, c.station);
+        for (int col = 2; col <= kFinishColumn; ++col) {
+            const bool lost = c.firstColumnLost > 0 && col >= c.firstColumnLost && col <= 14;
+            // Without a value he follows the racers before him in start order.
+            EXPECT_EQ(t.rowOf(col, 2), lost ? 2 : 1) << "station " << c.station << " column " << col;
+        }
+    }
+}
+
+TEST(SectionRankRules, ARacerOutOfTheRunKeepsHisRowInBothRuns) {
+    struct Case {
+        int run;
+        const char* stat1;
+        const char* stat2;
+        bool ranked;
+    };
+    const Case cases[] = {
+        {1, "", "", true},    {1, "DNF", "", false}, {1, "DSQ", "", false}, {1, "HND", "", true},
+        {1, "", "DNS", true},  // a run-2 status means nothing in run 1
+        {2, "", "", true},    {2, "", "DNF", false}, {2, "DNF", "", false}, {2, "", "HND", true},
+    };
+    for (const Case& c : cases) {
+        RaceFolder race{{"1-4"}, "Y", c.run};
+        for (int b = 1; b <= 4; ++b) race.write({b, b, "", 1, c.run == 2 ? "00060.00" : "", "", c.run == 2 ? 1 : 0});
+        race.useChannel(kChanInt1, "C2 ");
+        race.s.Run2IncludeDnx = 1;  // a racer out in run 1 runs run 2 too
+        race.s.CurCat[0] = 1;
+        race.s.cat(1).CatRacers = 4;
+        ASSERT_TRUE(SaveRaceHdr(race.s, Course::Blue).ok());
+        race.ranking->BuildRunList(Course::Blue, 1);
+        RacerRec r = race.read(3);
+        r.Stat1 = fitText(c.stat1, 3);
+        r.Stat2 = fitText(c.stat2, 3);
+        race.writeRecord(3, r);
+        const SectionRankTables& t = race.ranking->sectionRanks();
+        const int before = t.rowOf(kInt1, 3);
+        ASSERT_GT(before, 1);
+        race.ranking->IntRank(kInt1, 3, 20.00);
+        EXPECT_EQ(t.rowOf(kInt1, 3), c.ranked ? 1 : before)
+            << "run " << c.run << " stat1 '" << c.stat1 << "' stat2 '" << c.stat2 << "'";
+    }
+}
+
+TEST(SectionRankRules, EqualValuesGoToTheLaterStartPositionOfTheCurrentRun) {
+    // Bibs 1-4 start run 1 in bib order and run 2 in the order of their
+    // run-1 times, the other way round.
+    for (int run : {1, 2}) {
+        RaceFolder race{{"1-4"}, "Y", run};
+        for (int b = 1; b <= 4; ++b)
+            race.write({b, b, "", 1, run == 2 ? "000" + std::to_string(64 - b) + ".00" : "", "", run == 2 ? 1 : 0});
+        race.useChannel(kChanInt1, "C2 ");
+        race.s.Run2ByFinish = 1;
+        race.s.CurCat[0] = 1;
+        race.s.cat(1).CatRacers = 4;
+        ASSERT_TRUE(SaveRaceHdr(race.s, Course::Blue).ok());
+        race.ranking->BuildRunList(Course::Blue, 1);
+        if (run == 2) ASSERT_EQ(race.startOrder(Course::Blue), (std::vector<int>{4, 3, 2, 1}));
+        const int later = run == 1 ? 3 : 2;  // of bibs 2 and 3, the later start in this run
+        const int earlier = 5 - later;
+        const SectionRankTables& t = race.ranking->sectionRanks();
+        // In either order of arrival the later starter heads the equal times.
+        for (int first : {2, 3}) {
+            race.ranking->BuildRunList(Course::Blue, 1);
+            race.ranking->IntRank(kInt1, first, 20.00);
+            race.ranking->IntRank(kInt1, 5 - first, 20.00);
+            EXPECT_EQ(t.rowOf(kInt1, later), 1) << "run " << run << " first " << first;
+            EXPECT_EQ(t.rowOf(kInt1, earlier), 2) << "run " << run << " first " << first;
+            EXPECT_EQ(t.INTSTART[kInt1][1], 3) << "run " << run;
+        }
+    }
+}
+
+}  // namespace
+}  // namespace vexal
