@@ -10,45 +10,71 @@ using H = RaceHeader;
 using C = CategoryRec;
 using B = BestTimesRec;
 
-void addBoard(FieldTable<H>& t, bool second) {
-    auto bd = [second](H& h) -> BoardCfg& { return second ? h.MtxBoard : h.DspBoard; };
-    std::string n = second ? "MtxBoard." : "DspBoard.";
-    int model = second ? 461 : 279;
-    t.push_back(textField<H>(n + "Model", model, 5, [bd](H& h) -> std::string& { return bd(h).Model; }));
-    t.push_back(textField<H>(n + "Link", model + 5, 5, [bd](H& h) -> std::string& { return bd(h).Link; }));
-    t.push_back(textField<H>(n + "IpAddress", model + 10, 15, [bd](H& h) -> std::string& { return bd(h).IpAddress; }));
-    t.push_back(textField<H>(n + "IpPort", model + 25, 5, [bd](H& h) -> std::string& { return bd(h).IpPort; }));
-    t.push_back(textField<H>(n + "Baud", model + 30, 5, [bd](H& h) -> std::string& { return bd(h).Baud; }));
-    t.push_back(textField<H>(n + "Parity", model + 35, 1, [bd](H& h) -> std::string& { return bd(h).Parity; }));
-    t.push_back(textField<H>(n + "DataBits", model + 36, 1, [bd](H& h) -> std::string& { return bd(h).DataBits; }));
-    t.push_back(textField<H>(n + "StopBits", model + 37, 1, [bd](H& h) -> std::string& { return bd(h).StopBits; }));
-    t.push_back(textField<H>(n + "ComPort", model + 38, 5, [bd](H& h) -> std::string& { return bd(h).ComPort; }));
-    int option = second ? 766 : 459;
-    int width = second ? 768 : 322;
-    int templ = second ? 770 : 324;
-    int codes = second ? 850 : 404;
-    int addr = second ? 886 : 441;
-    t.push_back(textField<H>(n + "Option", option, 2, [bd](H& h) -> std::string& { return bd(h).Option; }));
-    t.push_back(int16Field<H>(n + "Width", width, [bd](H& h) -> std::int16_t& { return bd(h).Width; }));
-    t.push_back(textField<H>(n + "Template", templ, 80, [bd](H& h) -> std::string& { return bd(h).Template; }));
+// The layouts of the three records, each written once: their field tables
+// and their codecs are both made from them (see record_codec.h).
+
+#define TXT(name, off, w) \
+    d.text(               \
+        #name, off, w, [](auto& r) -> auto& { return r.name; })
+#define DBL(name, off) \
+    d.dbl(             \
+        #name, off, [](auto& r) -> auto& { return r.name; })
+#define INT(name, off) \
+    d.int16(           \
+        #name, off, [](auto& r) -> auto& { return r.name; })
+
+// One scoreboard's fields: the first board (DspBoard), or the second (MtxBoard).
+template <class D>
+void describeBoard(D& d, bool second) {
+    const auto bd = second ? &H::MtxBoard : &H::DspBoard;
+    const int model = second ? 461 : 279;
+    d.group(second ? "MtxBoard" : "DspBoard");
+    d.text(
+        "Model", model, 5, [bd](auto& h) -> auto& { return (h.*bd).Model; });
+    d.text(
+        "Link", model + 5, 5, [bd](auto& h) -> auto& { return (h.*bd).Link; });
+    d.text(
+        "IpAddress", model + 10, 15, [bd](auto& h) -> auto& { return (h.*bd).IpAddress; });
+    d.text(
+        "IpPort", model + 25, 5, [bd](auto& h) -> auto& { return (h.*bd).IpPort; });
+    d.text(
+        "Baud", model + 30, 5, [bd](auto& h) -> auto& { return (h.*bd).Baud; });
+    d.text(
+        "Parity", model + 35, 1, [bd](auto& h) -> auto& { return (h.*bd).Parity; });
+    d.text(
+        "DataBits", model + 36, 1, [bd](auto& h) -> auto& { return (h.*bd).DataBits; });
+    d.text(
+        "StopBits", model + 37, 1, [bd](auto& h) -> auto& { return (h.*bd).StopBits; });
+    d.text(
+        "ComPort", model + 38, 5, [bd](auto& h) -> auto& { return (h.*bd).ComPort; });
+    const int option = second ? 766 : 459;
+    const int width = second ? 768 : 322;
+    const int templ = second ? 770 : 324;
+    const int codes = second ? 850 : 404;
+    const int addr = second ? 886 : 441;
+    d.text(
+        "Option", option, 2, [bd](auto& h) -> auto& { return (h.*bd).Option; });
+    d.int16(
+        "Width", width, [bd](auto& h) -> auto& { return (h.*bd).Width; });
+    d.text(
+        "Template", templ, 80, [bd](auto& h) -> auto& { return (h.*bd).Template; });
     for (int k = 1; k <= 12; ++k) {
-        auto i = static_cast<std::size_t>(k);
-        t.push_back(textField<H>(n + "Codes(" + std::to_string(k) + ")", codes + 3 * (k - 1), 3,
-                                 [bd, i](H& h) -> std::string& { return bd(h).Codes[i]; }));
+        const auto i = static_cast<std::size_t>(k);
+        d.text(
+            FieldName("Codes", k), codes + 3 * (k - 1), 3, [ bd, i ](auto& h) -> auto& { return (h.*bd).Codes[i]; });
     }
     for (int k = 1; k <= 2; ++k) {
-        auto i = static_cast<std::size_t>(k);
-        t.push_back(textField<H>(n + "BoardAddr(" + std::to_string(k) + ")", addr + k - 1, 1,
-                                 [bd, i](H& h) -> std::string& { return bd(h).BoardAddr[i]; }));
+        const auto i = static_cast<std::size_t>(k);
+        d.text(
+            FieldName("BoardAddr", k), addr + k - 1, 1, [ bd, i ](auto& h) -> auto& { return (h.*bd).BoardAddr[i]; });
     }
+    d.group();
 }
 
-}  // namespace
-
-void addTimerToLoadColumnFields(FieldTable<H>& t, int at) {
-#define TXT(name, off, w) t.push_back(textField<H>(#name, off, w, [](H& h) -> std::string& { return h.name; }))
-#define DBL(name, off) t.push_back(doubleField<H>(#name, off, [](H& h) -> double& { return h.name; }))
-#define INT(name, off) t.push_back(int16Field<H>(#name, off, [](H& h) -> std::int16_t& { return h.name; }))
+// TimerBaud .. RacerLoadCols.ClubStart, a block laid out alike in every
+// version of the race file; at is TimerBaud's offset.
+template <class D>
+void describeTimerToLoadColumns(D& d, int at) {
     TXT(TimerBaud, at, 5);
     TXT(TimerParity, at + 5, 1);
     TXT(TimerDataBits, at + 6, 1);
@@ -94,46 +120,38 @@ void addTimerToLoadColumnFields(FieldTable<H>& t, int at) {
     DBL(SyncStamp, at + 123);
     INT(IntCount, at + 131);
     for (int k = 0; k < 7; ++k) {
-        auto i = static_cast<std::size_t>(k);
-        t.push_back(doubleField<H>("TrapDistance(" + std::to_string(k) + ")", at + 133 + 8 * k,
-                                   [i](H& h) -> double& { return h.TrapDistance[i]; }));
+        const auto i = static_cast<std::size_t>(k);
+        d.dbl(
+            FieldName("TrapDistance", k), at + 133 + 8 * k, [i](auto& h) -> auto& { return h.TrapDistance[i]; });
     }
     for (int k = 0; k < kChannelCodeCount; ++k) {
-        auto i = static_cast<std::size_t>(k);
-        t.push_back(textField<H>("ChannelCodes(" + std::to_string(k) + ")", at + 189 + 3 * k, 3,
-                                 [i](H& h) -> std::string& { return h.ChannelCodes[i]; }));
+        const auto i = static_cast<std::size_t>(k);
+        d.text(
+            FieldName("ChannelCodes", k), at + 189 + 3 * k, 3, [i](auto& h) -> auto& { return h.ChannelCodes[i]; });
     }
     INT(RacerLoadCols.NameStart, at + 237);
     INT(RacerLoadCols.NameLen, at + 239);
     INT(RacerLoadCols.BibStart, at + 241);
     INT(RacerLoadCols.FourthStart, at + 243);
     INT(RacerLoadCols.ClubStart, at + 245);
-#undef TXT
-#undef DBL
-#undef INT
 }
 
-namespace {
-
-FieldTable<H> buildHeaderTable() {
-    FieldTable<H> t;
-#define TXT(name, off, w) t.push_back(textField<H>(#name, off, w, [](H& h) -> std::string& { return h.name; }))
-#define DBL(name, off) t.push_back(doubleField<H>(#name, off, [](H& h) -> double& { return h.name; }))
-#define INT(name, off) t.push_back(int16Field<H>(#name, off, [](H& h) -> std::int16_t& { return h.name; }))
+template <class D>
+void describeRaceHeader(D& d) {
     TXT(TimerModel, 0, 5);
     INT(TimerMenuId, 5);
     TXT(TimerLink, 7, 5);
     TXT(TimerIP, 12, 15);
     TXT(TimerPort, 27, 5);
-    addTimerToLoadColumnFields(t, 32);
-    addBoard(t, false);
+    describeTimerToLoadColumns(d, 32);
+    describeBoard(d, false);
     TXT(StartTrigger, 440, 1);
     INT(ParRound, 443);
     TXT(Spare445, 445, 8);
     TXT(Spare453, 453, 2);
     INT(MaxParRound, 455);
     INT(StartKind, 457);
-    addBoard(t, true);
+    describeBoard(d, true);
     INT(LiveLinkOn, 504);
     TXT(LivePcAddress, 506, 255);
     TXT(ParmsConfirmed, 761, 1);
@@ -141,17 +159,10 @@ FieldTable<H> buildHeaderTable() {
     TXT(Discipline, 763, 2);
     TXT(RunsInRace, 765, 1);
     TXT(Version, 1276, 4);
-#undef TXT
-#undef DBL
-#undef INT
-    return t;
 }
 
-FieldTable<C> buildCategoryTable() {
-    FieldTable<C> t;
-#define TXT(name, off, w) t.push_back(textField<C>(#name, off, w, [](C& c) -> std::string& { return c.name; }))
-#define DBL(name, off) t.push_back(doubleField<C>(#name, off, [](C& c) -> double& { return c.name; }))
-#define INT(name, off) t.push_back(int16Field<C>(#name, off, [](C& c) -> std::int16_t& { return c.name; }))
+template <class D>
+void describeCategoryRec(D& d) {
     INT(CatRacers, 0);
     INT(CatBibPad, 2);
     TXT(CatBibList, 4, 1254);
@@ -162,36 +173,58 @@ FieldTable<C> buildCategoryTable() {
     INT(Run2ByFinish, 1272);
     INT(PairRacers, 1274);
     INT(Run2IncludeDnx, 1276);
+}
+
+template <class D>
+void describeBestTimesRec(D& d) {
+    INT(NextStartPos, 0);
+    for (int k = 1; k <= 15; ++k) {
+        const auto i = static_cast<std::size_t>(k);
+        d.dbl(
+            FieldName("BestTime", k), 2 + 10 * (k - 1), [i](auto& b) -> auto& { return b.BestTime[i]; });
+        d.int16(
+            FieldName("BestBib", k), 10 + 10 * (k - 1), [i](auto& b) -> auto& { return b.BestBib[i]; });
+    }
+    for (int k = 1; k <= 15; ++k) {
+        const auto i = static_cast<std::size_t>(k);
+        d.dbl(
+            FieldName("TopTime", k), 152 + 10 * (k - 1), [i](auto& b) -> auto& { return b.TopTime[i]; });
+        d.int16(
+            FieldName("TopBib", k), 160 + 10 * (k - 1), [i](auto& b) -> auto& { return b.TopBib[i]; });
+    }
+    TXT(BestTimesText, 392, 12);
+    TXT(CatCodex, 404, 10);
+    TXT(CatForerunner, 414, 1);
+}
+
 #undef TXT
 #undef DBL
 #undef INT
+
+template <class Rec, class Describe>
+FieldTable<Rec> tableOf(Describe describe) {
+    FieldTable<Rec> t;
+    FieldTableBuilder<Rec> b(t);
+    describe(b);
     return t;
 }
 
-FieldTable<B> buildBestTimesTable() {
-    FieldTable<B> t;
-    t.push_back(int16Field<B>("NextStartPos", 0, [](B& b) -> std::int16_t& { return b.NextStartPos; }));
-    for (int k = 1; k <= 15; ++k) {
-        auto i = static_cast<std::size_t>(k);
-        std::string n = "(" + std::to_string(k) + ")";
-        t.push_back(doubleField<B>("BestTime" + n, 2 + 10 * (k - 1), [i](B& b) -> double& { return b.BestTime[i]; }));
-        t.push_back(
-            int16Field<B>("BestBib" + n, 10 + 10 * (k - 1), [i](B& b) -> std::int16_t& { return b.BestBib[i]; }));
-    }
-    for (int k = 1; k <= 15; ++k) {
-        auto i = static_cast<std::size_t>(k);
-        std::string n = "(" + std::to_string(k) + ")";
-        t.push_back(doubleField<B>("TopTime" + n, 152 + 10 * (k - 1), [i](B& b) -> double& { return b.TopTime[i]; }));
-        t.push_back(
-            int16Field<B>("TopBib" + n, 160 + 10 * (k - 1), [i](B& b) -> std::int16_t& { return b.TopBib[i]; }));
-    }
-    t.push_back(textField<B>("BestTimesText", 392, 12, [](B& b) -> std::string& { return b.BestTimesText; }));
-    t.push_back(textField<B>("CatCodex", 404, 10, [](B& b) -> std::string& { return b.CatCodex; }));
-    t.push_back(textField<B>("CatForerunner", 414, 1, [](B& b) -> std::string& { return b.CatForerunner; }));
-    return t;
+// Each record's fields from its value over `bytes`, with every call made
+// for a field compiled into the one loop over them: a course's header and
+// best times are saved with every start and finish.
+template <class Rec, class Describe>
+[[gnu::flatten]] void encodeRecord(const Rec& r, std::uint8_t* bytes, Describe describe) {
+    if (bytes != r.raw.data()) std::memcpy(bytes, r.raw.data(), kRaceRecordSize);
+    FieldEncoding<Rec> e{r, bytes};
+    describe(e);
 }
 
 }  // namespace
+
+void addTimerToLoadColumnFields(FieldTable<H>& t, int at) {
+    FieldTableBuilder<H> b(t);
+    describeTimerToLoadColumns(b, at);
+}
 
 RaceHeader::RaceHeader() {
     raw.fill(' ');
@@ -222,15 +255,15 @@ BestTimesRec::BestTimesRec() {
 }
 
 const FieldTable<RaceHeader>& raceHeaderFields() {
-    static const FieldTable<RaceHeader> table = buildHeaderTable();
+    static const FieldTable<RaceHeader> table = tableOf<H>([](auto& d) { describeRaceHeader(d); });
     return table;
 }
 const FieldTable<CategoryRec>& categoryRecFields() {
-    static const FieldTable<CategoryRec> table = buildCategoryTable();
+    static const FieldTable<CategoryRec> table = tableOf<C>([](auto& d) { describeCategoryRec(d); });
     return table;
 }
 const FieldTable<BestTimesRec>& bestTimesRecFields() {
-    static const FieldTable<BestTimesRec> table = buildBestTimesTable();
+    static const FieldTable<BestTimesRec> table = tableOf<B>([](auto& d) { describeBestTimesRec(d); });
     return table;
 }
 
@@ -242,8 +275,7 @@ RaceHeader decodeRaceHeader(const std::uint8_t* bytes) {
 }
 
 void encodeRaceHeader(const RaceHeader& hdr, std::uint8_t* bytes) {
-    if (bytes != hdr.raw.data()) std::memcpy(bytes, hdr.raw.data(), kRaceRecordSize);
-    encodeFields(raceHeaderFields(), hdr, bytes);
+    encodeRecord(hdr, bytes, [](auto& d) { describeRaceHeader(d); });
 }
 
 CategoryRec decodeCategoryRec(const std::uint8_t* bytes) {
@@ -254,8 +286,7 @@ CategoryRec decodeCategoryRec(const std::uint8_t* bytes) {
 }
 
 void encodeCategoryRec(const CategoryRec& cat, std::uint8_t* bytes) {
-    if (bytes != cat.raw.data()) std::memcpy(bytes, cat.raw.data(), kRaceRecordSize);
-    encodeFields(categoryRecFields(), cat, bytes);
+    encodeRecord(cat, bytes, [](auto& d) { describeCategoryRec(d); });
 }
 
 BestTimesRec decodeBestTimesRec(const std::uint8_t* bytes) {
@@ -265,21 +296,8 @@ BestTimesRec decodeBestTimesRec(const std::uint8_t* bytes) {
     return b;
 }
 
-// Laid out as bestTimesRecFields() lays it out, field by field without the
-// table's accessors: a course's best times are saved with every finish.
 void encodeBestTimesRec(const BestTimesRec& best, std::uint8_t* bytes) {
-    if (bytes != best.raw.data()) std::memcpy(bytes, best.raw.data(), kRaceRecordSize);
-    rec::putInt16(bytes, 0, best.NextStartPos);
-    for (std::size_t k = 1; k <= 15; ++k) {
-        const int at = 10 * static_cast<int>(k - 1);
-        rec::putDouble(bytes, 2 + at, best.BestTime[k]);
-        rec::putInt16(bytes, 10 + at, best.BestBib[k]);
-        rec::putDouble(bytes, 152 + at, best.TopTime[k]);
-        rec::putInt16(bytes, 160 + at, best.TopBib[k]);
-    }
-    rec::putText(bytes, 392, 12, best.BestTimesText);
-    rec::putText(bytes, 404, 10, best.CatCodex);
-    rec::putText(bytes, 414, 1, best.CatForerunner);
+    encodeRecord(best, bytes, [](auto& d) { describeBestTimesRec(d); });
 }
 
 }  // namespace vexal

@@ -14,12 +14,82 @@ namespace vexal {
 namespace {
 using R = RacerRec;
 
-// A text of the record itself, with what reads it besides the file.
-void addText(FieldTable<R>& t, const char* name, int offset, int width, std::string R::*member, unsigned uses) {
-    t.push_back(textField<R>(name, offset, width, [member](R& r) -> std::string& { return r.*member; }));
-    t.back().member = member;
-    t.back().uses = uses;
+// The layout of the current racer record, written once: its field table
+// and its codec below are both made from it (see record_codec.h).
+
+// The five fields of timing point k of Sect (of Run1Sect when run1),
+// standing at base.
+template <class D>
+void describeTimingPoint(D& d, const char* group, int k, int base, bool run1) {
+    const auto i = static_cast<std::size_t>(k);
+    const auto points = run1 ? &R::Run1Sect : &R::Sect;
+    d.group(group, k);
+    d.dbl("IntTod", base + 0, elementMember(points, i, &TimingPoint::IntTod));
+    d.text("IntSec", base + 8, 9, elementMember(points, i, &TimingPoint::IntSec));
+    d.text("IntDif", base + 17, 9, elementMember(points, i, &TimingPoint::IntDif));
+    d.dbl("TrapTod", base + 26, elementMember(points, i, &TimingPoint::TrapTod));
+    d.text("TrapSpd", base + 34, 6, elementMember(points, i, &TimingPoint::TrapSpd));
+    d.group();
 }
+
+// S1Tod .. Total, a block laid out alike in every version of the racer file;
+// at is S1Tod's offset.
+template <class D>
+void describeRunTimes(D& d, int at) {
+    using namespace racerfield;
+    d.dbl("S1Tod", at, &R::S1Tod);
+    d.dbl("F1Tod", at + 8, &R::F1Tod);
+    d.text("E1Sec", at + 16, 9, &R::E1Sec, RosterRun2);
+    d.text("H1Calc", at + 25, 1, &R::H1Calc);
+    d.text("H1STod", at + 26, 12, &R::H1STod);
+    d.text("H1FTod", at + 38, 12, &R::H1FTod);
+    d.dbl("S2Tod", at + 50, &R::S2Tod);
+    d.dbl("F2Tod", at + 58, &R::F2Tod);
+    d.text("E2Sec", at + 66, 9, &R::E2Sec, RosterRun2);
+    d.text("H2Calc", at + 75, 1, &R::H2Calc);
+    d.text("H2STod", at + 76, 12, &R::H2STod);
+    d.text("H2FTod", at + 88, 12, &R::H2FTod);
+    d.text("Total", at + 100, 9, &R::Total, RunLine | RosterRun2);
+}
+
+// The whole current record, with what reads each of its own texts besides
+// the file (racerfield bits).
+template <class D>
+void describeRacerRec(D& d) {
+    using namespace racerfield;
+    d.text("Start1", 0, 3, &R::Start1, RunLine | RosterRun1);
+    d.text("Start2", 3, 3, &R::Start2, RosterRun2);
+    d.text("Cat", 6, 3, &R::Cat);
+    d.text("Bib", 9, 4, &R::Bib, RunLine);
+    d.text("Name", 13, 30, &R::Name, RunLine | RosterRun1 | RosterRun2);
+    d.text("Card", 43, 7, &R::Card, RosterRun1 | RosterRun2);
+    d.text("NatClb", 50, 5, &R::NatClb, RosterRun1 | RosterRun2);
+    d.text("Club", 55, 5, &R::Club, RosterRun1 | RosterRun2);
+    d.text("Birth", 60, 4, &R::Birth, RosterRun1 | RosterRun2);
+    d.text("CatText", 64, 3, &R::CatText, RosterRun1 | RosterRun2);
+    d.text("ParaClass", 67, 10, &R::ParaClass, RosterRun1 | RosterRun2);
+    d.text("Factor", 77, 10, &R::Factor, RosterRun1 | RosterRun2);
+    describeRunTimes(d, 87);
+    d.text("TotalKey", 196, 9, &R::TotalKey);
+    for (int k = 0; k < 7; ++k) describeTimingPoint(d, "Sect", k, 205 + 40 * k, false);
+    for (int k = 0; k < 7; ++k) {
+        const auto i = static_cast<std::size_t>(k);
+        d.group("SumSect", k);
+        d.text("SumSec", 485 + 18 * k, 9, elementMember(&R::SumSect, i, &SumPoint::SumSec));
+        d.text("SumDif", 494 + 18 * k, 9, elementMember(&R::SumSect, i, &SumPoint::SumDif));
+        d.group();
+    }
+    for (int k = 0; k < 7; ++k) describeTimingPoint(d, "Run1Sect", k, 611 + 40 * k, true);
+    d.text("Stat1", 891, 3, &R::Stat1, RunLine | RosterRun2);
+    d.text("Stat2", 894, 3, &R::Stat2, RosterRun2);
+    d.text("Edit1", 897, 1, &R::Edit1);
+    d.text("Edit2", 898, 1, &R::Edit2);
+    d.int16("FinFlg", 899, &R::FinFlg);
+    d.int16("FinPos", 901, &R::FinPos);
+    d.int16("Spare", 903, &R::Spare);
+    d.text("Version", 905, 4, &R::Version);
+}
+
 }  // namespace
 
 void ClearPointTimes(RacerRec& racer, int curRun) {
@@ -31,79 +101,21 @@ void ClearPointTimes(RacerRec& racer, int curRun) {
 }
 
 void addTimingPointFields(FieldTable<R>& t, const std::string& group, int k, int base, bool run1) {
-    auto pt = [k, run1](R& r) -> TimingPoint& {
-        return run1 ? r.Run1Sect[static_cast<std::size_t>(k)] : r.Sect[static_cast<std::size_t>(k)];
-    };
-    std::string n = group + "(" + std::to_string(k) + ").";
-    t.push_back(doubleField<R>(n + "IntTod", base + 0, [pt](R& r) -> double& { return pt(r).IntTod; }));
-    t.push_back(textField<R>(n + "IntSec", base + 8, 9, [pt](R& r) -> std::string& { return pt(r).IntSec; }));
-    t.push_back(textField<R>(n + "IntDif", base + 17, 9, [pt](R& r) -> std::string& { return pt(r).IntDif; }));
-    t.push_back(doubleField<R>(n + "TrapTod", base + 26, [pt](R& r) -> double& { return pt(r).TrapTod; }));
-    t.push_back(textField<R>(n + "TrapSpd", base + 34, 6, [pt](R& r) -> std::string& { return pt(r).TrapSpd; }));
+    FieldTableBuilder<R> b(t);
+    describeTimingPoint(b, group.c_str(), k, base, run1);
 }
 
 void addRunTimeFields(FieldTable<R>& t, int at) {
-    using namespace racerfield;
-#define TXT(name, off, w, uses) addText(t, #name, off, w, &R::name, uses)
-#define DBL(name, off) t.push_back(doubleField<R>(#name, off, [](R& r) -> double& { return r.name; }))
-    DBL(S1Tod, at);
-    DBL(F1Tod, at + 8);
-    TXT(E1Sec, at + 16, 9, RosterRun2);
-    TXT(H1Calc, at + 25, 1, 0);
-    TXT(H1STod, at + 26, 12, 0);
-    TXT(H1FTod, at + 38, 12, 0);
-    DBL(S2Tod, at + 50);
-    DBL(F2Tod, at + 58);
-    TXT(E2Sec, at + 66, 9, RosterRun2);
-    TXT(H2Calc, at + 75, 1, 0);
-    TXT(H2STod, at + 76, 12, 0);
-    TXT(H2FTod, at + 88, 12, 0);
-    TXT(Total, at + 100, 9, RunLine | RosterRun2);
-#undef TXT
-#undef DBL
+    FieldTableBuilder<R> b(t);
+    describeRunTimes(b, at);
 }
 
 namespace {
 
 FieldTable<R> buildTable() {
-    using namespace racerfield;
     FieldTable<R> t;
-#define TXT(name, off, w, uses) addText(t, #name, off, w, &R::name, uses)
-#define INT(name, off) t.push_back(int16Field<R>(#name, off, [](R& r) -> std::int16_t& { return r.name; }))
-    TXT(Start1, 0, 3, RunLine | RosterRun1);
-    TXT(Start2, 3, 3, RosterRun2);
-    TXT(Cat, 6, 3, 0);
-    TXT(Bib, 9, 4, RunLine);
-    TXT(Name, 13, 30, RunLine | RosterRun1 | RosterRun2);
-    TXT(Card, 43, 7, RosterRun1 | RosterRun2);
-    TXT(NatClb, 50, 5, RosterRun1 | RosterRun2);
-    TXT(Club, 55, 5, RosterRun1 | RosterRun2);
-    TXT(Birth, 60, 4, RosterRun1 | RosterRun2);
-    TXT(CatText, 64, 3, RosterRun1 | RosterRun2);
-    TXT(ParaClass, 67, 10, RosterRun1 | RosterRun2);
-    TXT(Factor, 77, 10, RosterRun1 | RosterRun2);
-    addRunTimeFields(t, 87);
-    TXT(TotalKey, 196, 9, 0);
-    for (int k = 0; k < 7; ++k) addTimingPointFields(t, "Sect", k, 205 + 40 * k, false);
-    for (int k = 0; k < 7; ++k) {
-        auto idx = static_cast<std::size_t>(k);
-        std::string n = "SumSect(" + std::to_string(k) + ").";
-        t.push_back(
-            textField<R>(n + "SumSec", 485 + 18 * k, 9, [idx](R& r) -> std::string& { return r.SumSect[idx].SumSec; }));
-        t.push_back(
-            textField<R>(n + "SumDif", 494 + 18 * k, 9, [idx](R& r) -> std::string& { return r.SumSect[idx].SumDif; }));
-    }
-    for (int k = 0; k < 7; ++k) addTimingPointFields(t, "Run1Sect", k, 611 + 40 * k, true);
-    TXT(Stat1, 891, 3, RunLine | RosterRun2);
-    TXT(Stat2, 894, 3, RosterRun2);
-    TXT(Edit1, 897, 1, 0);
-    TXT(Edit2, 898, 1, 0);
-    INT(FinFlg, 899);
-    INT(FinPos, 901);
-    INT(Spare, 903);
-    TXT(Version, 905, 4, 0);
-#undef TXT
-#undef INT
+    FieldTableBuilder<R> b(t);
+    describeRacerRec(b);
     return t;
 }
 
@@ -158,60 +170,58 @@ void RacerFieldSet::keepTexts(const RacerRec& racer, std::vector<std::string>& k
 
 namespace {
 
-// Every field of the record in the order of the table above, handed to the
+// Every field of the record, as its layout names them, handed to the
 // coder's text, dbl and int16 with its offset (and width) and that field of
 // each record given: one record to code, or two to copy the first into the
 // second. The codec of the racer record is run for every pulse, and a call
 // through each field's accessor costs more than the field's bytes.
 template <class Coder, class... Rec>
-void codeRacerFields(Coder& c, Rec&... r) {
-    c.text(0, 3, r.Start1...);
-    c.text(3, 3, r.Start2...);
-    c.text(6, 3, r.Cat...);
-    c.text(9, 4, r.Bib...);
-    c.text(13, 30, r.Name...);
-    c.text(43, 7, r.Card...);
-    c.text(50, 5, r.NatClb...);
-    c.text(55, 5, r.Club...);
-    c.text(60, 4, r.Birth...);
-    c.text(64, 3, r.CatText...);
-    c.text(67, 10, r.ParaClass...);
-    c.text(77, 10, r.Factor...);
-    c.dbl(87, r.S1Tod...);
-    c.dbl(95, r.F1Tod...);
-    c.text(103, 9, r.E1Sec...);
-    c.text(112, 1, r.H1Calc...);
-    c.text(113, 12, r.H1STod...);
-    c.text(125, 12, r.H1FTod...);
-    c.dbl(137, r.S2Tod...);
-    c.dbl(145, r.F2Tod...);
-    c.text(153, 9, r.E2Sec...);
-    c.text(162, 1, r.H2Calc...);
-    c.text(163, 12, r.H2STod...);
-    c.text(175, 12, r.H2FTod...);
-    c.text(187, 9, r.Total...);
-    c.text(196, 9, r.TotalKey...);
-    auto point = [&c](int base, auto&... p) {
-        c.dbl(base, p.IntTod...);
-        c.text(base + 8, 9, p.IntSec...);
-        c.text(base + 17, 9, p.IntDif...);
-        c.dbl(base + 26, p.TrapTod...);
-        c.text(base + 34, 6, p.TrapSpd...);
-    };
-    for (std::size_t k = 0; k < 7; ++k) point(205 + 40 * static_cast<int>(k), r.Sect[k]...);
-    for (std::size_t k = 0; k < 7; ++k) {
-        c.text(485 + 18 * static_cast<int>(k), 9, r.SumSect[k].SumSec...);
-        c.text(494 + 18 * static_cast<int>(k), 9, r.SumSect[k].SumDif...);
+struct RacerCoding;
+// One record coded.
+template <class Coder, class Rec>
+struct RacerCoding<Coder, Rec> {
+    Coder& c;
+    Rec& r;
+    void group(const char* = nullptr, int = -1) {}
+    template <class Get>
+    void text(FieldName, int offset, int width, Get get, unsigned = 0) {
+        c.text(offset, width, fieldOf(get, r));
     }
-    for (std::size_t k = 0; k < 7; ++k) point(611 + 40 * static_cast<int>(k), r.Run1Sect[k]...);
-    c.text(891, 3, r.Stat1...);
-    c.text(894, 3, r.Stat2...);
-    c.text(897, 1, r.Edit1...);
-    c.text(898, 1, r.Edit2...);
-    c.int16(899, r.FinFlg...);
-    c.int16(901, r.FinPos...);
-    c.int16(903, r.Spare...);
-    c.text(905, 4, r.Version...);
+    template <class Get>
+    void dbl(FieldName, int offset, Get get) {
+        c.dbl(offset, fieldOf(get, r));
+    }
+    template <class Get>
+    void int16(FieldName, int offset, Get get) {
+        c.int16(offset, fieldOf(get, r));
+    }
+};
+// One record copied into another.
+template <class Coder, class From, class Into>
+struct RacerCoding<Coder, From, Into> {
+    Coder& c;
+    From& from;
+    Into& into;
+    void group(const char* = nullptr, int = -1) {}
+    template <class Get>
+    void text(FieldName, int offset, int width, Get get, unsigned = 0) {
+        c.text(offset, width, fieldOf(get, from), fieldOf(get, into));
+    }
+    template <class Get>
+    void dbl(FieldName, int offset, Get get) {
+        c.dbl(offset, fieldOf(get, from), fieldOf(get, into));
+    }
+    template <class Get>
+    void int16(FieldName, int offset, Get get) {
+        c.int16(offset, fieldOf(get, from), fieldOf(get, into));
+    }
+};
+
+// Every call made for a field is compiled into the one loop over them.
+template <class Coder, class... Rec>
+[[gnu::flatten]] void codeRacerFields(Coder& c, Rec&... r) {
+    RacerCoding<Coder, Rec...> d{c, r...};
+    describeRacerRec(d);
 }
 
 // The numbers of the record, as rec:: reads and writes them, here where the
@@ -245,8 +255,7 @@ const TextWords& textHighBits() {
     static const TextWords words = [] {
         std::array<std::uint8_t, RacerRec::kSize> bits{};
         for (const auto& f : racerRecFields())
-            if (f.kind == FieldKind::Text)
-                std::memset(bits.data() + f.offset, 0x80, static_cast<std::size_t>(f.width));
+            if (f.kind == FieldKind::Text) std::memset(bits.data() + f.offset, 0x80, static_cast<std::size_t>(f.width));
         TextWords w{};
         std::memcpy(w.data(), bits.data(), kTailAt);
         std::memcpy(&w[kWholeWords], bits.data() + kTailAt, 8);

@@ -133,8 +133,9 @@ void addRunTimeFields(FieldTable<RacerRec>& t, int at);
 // the point standing at base.
 void addTimingPointFields(FieldTable<RacerRec>& t, const std::string& group, int k, int base, bool run1);
 
-// Codec of the current record: exactly RacerRec::kSize bytes.
-// They lay the fields out as racerRecFields() does, without going through it.
+// Codec of the current record: exactly RacerRec::kSize bytes. Made from the
+// same layout as racerRecFields(), with the members reached directly instead
+// of through the table's accessors.
 RacerRec decodeRacerRec(const std::uint8_t* bytes);
 // The same into a racer value already there (every field is set, reusing
 // the room its texts have).

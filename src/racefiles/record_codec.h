@@ -13,9 +13,11 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <functional>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <vector>
 
 namespace vexal {
@@ -122,5 +124,133 @@ void encodeFields(const FieldTable<Rec>& table, const Rec& rec, std::uint8_t* by
         }
     }
 }
+
+// A record type's layout is written once, as a function template that names
+// each field to a visitor d, in the order of the record:
+//   d.text(name, offset, width, get [, uses]), d.int16(name, offset, get),
+//   d.dbl(name, offset, get), and d.group(prefix [, index]) before the fields
+//   of a part of the record ("Sect", 3: the names "Sect(3).IntTod" ...; no
+//   prefix: the record's own fields again).
+// `get` is a member pointer of the record or a generic lambda handing out the
+// member of the record it is given. From that one function come the record's
+// FieldTable (FieldTableBuilder) and its codecs (FieldEncoding, FieldDecoding,
+// or a codec of its own), compiled with the members reached directly: a record
+// coded for every pulse costs no call through an accessor per field.
+
+// A member of one element of an array the record holds (Sect(3).IntTod:
+// member IntTod of element 3 of Sect).
+template <class Array, class Rec, class T, class Elem>
+struct ElementMember {
+    Array Rec::*array;
+    std::size_t index;
+    T Elem::*member;
+};
+template <class Array, class Rec, class T, class Elem>
+ElementMember<Array, Rec, T, Elem> elementMember(Array Rec::*array, std::size_t index, T Elem::*member) {
+    return {array, index, member};
+}
+template <class T>
+struct IsElementMember : std::false_type {};
+template <class Array, class Rec, class T, class Elem>
+struct IsElementMember<ElementMember<Array, Rec, T, Elem>> : std::true_type {};
+
+// The member `get` hands out of the record r.
+template <class Get, class Rec>
+decltype(auto) fieldOf(const Get& get, Rec& r) {
+    if constexpr (std::is_member_object_pointer_v<Get>)
+        return (r.*get);
+    else if constexpr (IsElementMember<Get>::value)
+        return ((r.*get.array)[get.index].*get.member);
+    else
+        return get(r);
+}
+
+// A field's name: a name, or a name and its index ("BestTime", 3: "BestTime(3)").
+struct FieldName {
+    const char* name;
+    int index = -1;
+    FieldName(const char* n) : name(n) {}  // NOLINT: names are written as plain strings
+    FieldName(const char* n, int k) : name(n), index(k) {}
+};
+
+// The FieldTable of a record made from its layout function.
+template <class Rec>
+class FieldTableBuilder {
+public:
+    explicit FieldTableBuilder(FieldTable<Rec>& t) : t_(t) {}
+
+    void group(const char* prefix = nullptr, int index = -1) {
+        prefix_ = prefix ? std::string(prefix) + suffix(index) + "." : std::string();
+    }
+    template <class Get>
+    void text(FieldName n, int offset, int width, Get get, unsigned uses = 0) {
+        t_.push_back(
+            textField<Rec>(nameOf(n), offset, width, [get](Rec& r) -> std::string& { return fieldOf(get, r); }));
+        t_.back().uses = uses;
+        if constexpr (std::is_same_v<Get, std::string Rec::*>) t_.back().member = get;
+    }
+    template <class Get>
+    void int16(FieldName n, int offset, Get get) {
+        t_.push_back(int16Field<Rec>(nameOf(n), offset, [get](Rec& r) -> std::int16_t& { return fieldOf(get, r); }));
+    }
+    template <class Get>
+    void dbl(FieldName n, int offset, Get get) {
+        t_.push_back(doubleField<Rec>(nameOf(n), offset, [get](Rec& r) -> double& { return fieldOf(get, r); }));
+    }
+
+private:
+    static std::string suffix(int index) { return index >= 0 ? "(" + std::to_string(index) + ")" : std::string(); }
+    std::string nameOf(FieldName n) const { return prefix_ + n.name + suffix(n.index); }
+    FieldTable<Rec>& t_;
+    std::string prefix_;
+};
+
+// Writes every field a layout function names from `rec` over `bytes`, as
+// encodeFields does with the table made from it.
+template <class Rec>
+struct FieldEncoding {
+    const Rec& rec;
+    std::uint8_t* bytes;
+    void group(const char* = nullptr, int = -1) {}
+    template <class Get>
+    void text(FieldName, int offset, int width, Get get, unsigned = 0) {
+        const std::string& v = fieldOf(get, rec);
+        // A text of its field's width in plain ASCII (as record values hold
+        // them) is its bytes as they are.
+        if (v.size() == static_cast<std::size_t>(width) && rec::isAscii(v.data(), v.size()))
+            std::memcpy(bytes + offset, v.data(), v.size());
+        else
+            rec::putText(bytes, offset, width, v);
+    }
+    template <class Get>
+    void int16(FieldName, int offset, Get get) {
+        rec::putInt16(bytes, offset, fieldOf(get, rec));
+    }
+    template <class Get>
+    void dbl(FieldName, int offset, Get get) {
+        rec::putDouble(bytes, offset, fieldOf(get, rec));
+    }
+};
+
+// Reads every field a layout function names from `bytes` into `rec`, as
+// decodeFields does with the table made from it.
+template <class Rec>
+struct FieldDecoding {
+    Rec& rec;
+    const std::uint8_t* bytes;
+    void group(const char* = nullptr, int = -1) {}
+    template <class Get>
+    void text(FieldName, int offset, int width, Get get, unsigned = 0) {
+        rec::getTextInto(fieldOf(get, rec), bytes, offset, width);
+    }
+    template <class Get>
+    void int16(FieldName, int offset, Get get) {
+        fieldOf(get, rec) = rec::getInt16(bytes, offset);
+    }
+    template <class Get>
+    void dbl(FieldName, int offset, Get get) {
+        fieldOf(get, rec) = rec::getDouble(bytes, offset);
+    }
+};
 
 }  // namespace vexal

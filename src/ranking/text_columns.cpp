@@ -1,5 +1,7 @@
 #include "ranking/text_columns.h"
 
+#include <algorithm>
+
 #include "common/text_routines.h"
 
 namespace vexal {
@@ -12,6 +14,12 @@ bool isContinuation(char c) {
 
 // Byte offset of character index n (0-based), or text.size() past the end.
 size_t byteOffset(std::string_view text, size_t n) {
+    // Plain ASCII up to and with the byte after the n-th character (the
+    // labels and lines shown every tick): each character is one byte.
+    const size_t ascii = std::min(text.size(), n + 1);
+    size_t k = 0;
+    while (k < ascii && static_cast<unsigned char>(text[k]) < 0x80) ++k;
+    if (k == ascii) return std::min(text.size(), n);
     size_t i = 0;
     while (n > 0 && i < text.size()) {
         ++i;

@@ -1,14 +1,17 @@
 #include "timing/run_in_progress.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <set>
 #include <stdexcept>
+#include <utility>
 
 #include "common/text_routines.h"
 #include "common/time_routines.h"
 #include "common/time_units.h"
 #include "devices/timer_settings.h"
 #include "racefiles/cat_bibs.h"
+#include "racefiles/held_files.h"
 #include "racefiles/racer_file.h"
 #include "ranking/ranking.h"
 #include "ranking/text_columns.h"
@@ -76,26 +79,70 @@ bool RunInProgress::finishedWithTime(const RacerRec& r, int run) {
     return r.FinFlg >= run && finishOf(r, run) >= 0 && startOf(r, run) >= 0 && !TrimStr(runTextOf(r, run)).empty();
 }
 
-std::vector<RunInProgress::Found> RunInProgress::collect(const std::vector<int>& categories,
-                                                         bool (*test)(const RacerRec&, int)) {
-    std::vector<Found> out;
-    std::set<int> seen;
+void RunInProgress::collect(const std::vector<int>& categories, std::vector<Found>* finished,
+                            std::vector<Found>* onCourse) {
+    // The racers of the categories, each once, in the order of their
+    // categories' bib lists: each list comes back in that order.
+    std::vector<int> order(static_cast<std::size_t>(kRacerFileRecords) + 1, 0);
+    int wanted = 0, lastBib = 0;
     for (int c : categories) {
         if (c < 1 || c > s_.NumCats) continue;
         BibListCursor walk = catBibWalk(s_, c);
         for (int bib = NextCatBib(walk); bib > 0; bib = NextCatBib(walk)) {
-            if (bib > kRacerFileRecords || !seen.insert(bib).second) continue;
-            auto r = ReadRacerRec(s_, bib);
-            if (!r.ok()) throw std::runtime_error(r.message());
-            if (!test(r.value(), s_.CurRun)) continue;
-            Found f;
-            f.bib = bib;
-            f.rec = r.value();
-            f.arrival = startOf(f.rec, s_.CurRun);
-            out.push_back(std::move(f));
+            if (bib > kRacerFileRecords || order[static_cast<std::size_t>(bib)] != 0) continue;
+            order[static_cast<std::size_t>(bib)] = ++wanted;
+            lastBib = std::max(lastBib, bib);
         }
     }
-    return out;
+    if (wanted == 0) return;
+
+    // One read of the racer file, a block of records at a time, for both
+    // lists. Every record written reaches the file when it is written, so
+    // the file holds each racer as the timing pass knows him.
+    auto lease = leaseRacerFile(s_, false);
+    if (!lease) throw std::runtime_error(lease.message());
+    const int run = s_.CurRun;
+    // A racer with no start in this run is in neither list: his start time
+    // is read from the bytes, and only a racer who started is decoded.
+    static const int s1At = racerRecField("S1Tod").offset, s2At = racerRecField("S2Tod").offset;
+    const int startAt = run == 1 ? s1At : s2At;
+    constexpr int kBlock = 64;
+    std::vector<std::uint8_t> block(static_cast<std::size_t>(kBlock) * RacerRec::kSize);
+    RacerRec racer;
+    std::vector<std::pair<int, Found>> gotFinished, gotOnCourse;
+    for (int first = 1; first <= lastBib; first += kBlock) {
+        const int count = std::min(kBlock, lastBib - first + 1);
+        bool any = false;
+        for (int bib = first; bib < first + count && !any; ++bib) any = order[static_cast<std::size_t>(bib)] != 0;
+        if (!any) continue;
+        auto got = lease->readRecords(first, count, block.data());
+        if (!got) throw std::runtime_error(got.message());
+        // A record the file does not hold yet is a racer with no data: no start.
+        for (int k = 0; k < *got; ++k) {
+            const int bib = first + k;
+            const int at = order[static_cast<std::size_t>(bib)];
+            if (at == 0) continue;
+            const std::uint8_t* bytes = block.data() + static_cast<std::size_t>(k) * RacerRec::kSize;
+            if (!(rec::getDouble(bytes, startAt) >= 0)) continue;
+            RacerFile::racerFromBytes(bytes, racer);
+            const bool isFinished = finished && finishedWithTime(racer, run);
+            const bool isOnCourse = onCourse && startedUnfinished(racer, run);
+            if (!isFinished && !isOnCourse) continue;
+            Found f;
+            f.bib = bib;
+            f.rec = racer;
+            f.arrival = startOf(f.rec, run);
+            (isFinished ? gotFinished : gotOnCourse).emplace_back(at, std::move(f));
+        }
+    }
+    lease->close();
+    auto hand = [](std::vector<std::pair<int, Found>>& got, std::vector<Found>* out) {
+        if (!out) return;
+        std::sort(got.begin(), got.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+        for (auto& [at, f] : got) out->push_back(std::move(f));
+    };
+    hand(gotFinished, finished);
+    hand(gotOnCourse, onCourse);
 }
 
 std::string RunInProgress::todText(double seconds) const {
@@ -185,8 +232,8 @@ bool RunInProgress::resume(Course course, CourseTables& t, const std::vector<int
     const bool blue = course == Course::Blue;
 
     // The course's newest start and finish, and its last finishers.
-    std::vector<Found> finished = collect(categories, &RunInProgress::finishedWithTime);
-    std::vector<Found> onCourse = collect(categories, &RunInProgress::startedUnfinished);
+    std::vector<Found> finished, onCourse;
+    collect(categories, &finished, &onCourse);
     {
         std::vector<double> times;
         for (const Found& f : finished) times.push_back(finishOf(f.rec, run));
@@ -298,7 +345,9 @@ bool RunInProgress::resume(Course course, CourseTables& t, const std::vector<int
 
 std::vector<int> RunInProgress::tellUnplaced(const std::vector<int>& categories) {
     std::vector<int> bibs;
-    for (const Found& f : collect(categories, &RunInProgress::startedUnfinished)) {
+    std::vector<Found> onCourse;
+    collect(categories, nullptr, &onCourse);
+    for (const Found& f : onCourse) {
         bibs.push_back(f.bib);
         boxes_.ShowMsg(
             0, replacePlaceholder(text(TxtNoCourse), "XbbbX", std::to_string(f.bib)) + "\r\n" + text(TxtLeftOffNote));

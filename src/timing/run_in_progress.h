@@ -76,8 +76,11 @@ private:
         int section = 0;
         double arrival = 0;  // start, or time at the racer's last intermediate
     };
-    // The racers of the categories whose records pass the test, each once.
-    std::vector<Found> collect(const std::vector<int>& categories, bool (*test)(const RacerRec&, int));
+    // The racers of the categories, each once, whose records show a finish
+    // of this run with a run time (into finished) or a start and nothing
+    // after it (into onCourse), from one read of their records; a null list
+    // is not wanted.
+    void collect(const std::vector<int>& categories, std::vector<Found>* finished, std::vector<Found>* onCourse);
     // The operator's choice of who goes back on course; false on cancel.
     bool confirm(Course course, std::vector<Found>& found, std::vector<int>& leftOff, int& gateBib);
     OnCourseEntry onCourseEntry(const Found& f) const;

@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "common/text_routines.h"
 #include "common/time_units.h"
 #include "racefiles/race_file.h"
@@ -52,6 +55,35 @@ TEST(BuildRunList, FinishKeyTextReadsBothStoredTotalForms) {
     EXPECT_EQ(charColumns(line, 1, 4), "  12");
     EXPECT_EQ(charColumns(line, 36, 3), "  3");
     EXPECT_EQ(charColumns(line, 39, 9), "00083.45 ");
+}
+
+// Columns count characters: a letter of two bytes anywhere before, at or
+// just after the cut, and a stray continuation byte right after it, which
+// goes with the character before it.
+TEST(TextColumns, ColumnsCountCharactersWhereverALetterOfTwoBytesStands) {
+    const std::string u = "\xC3\xBC";  // ü
+    struct Case {
+        std::string text;
+        int start, length;
+        std::string want;
+    };
+    const std::vector<Case> cases = {
+        {"abcdef", 1, 3, "abc"},
+        {u + "bcdef", 1, 3, u + "bc"},
+        {"ab" + u + "def", 1, 3, "ab" + u},
+        {"abc" + u + "ef", 1, 3, "abc"},
+        {"abc" + u + "ef", 4, 2, u + "e"},
+        {"abc\x80"
+         "def",
+         1, 3, "abc\x80"},
+        {"ab", 1, 3, "ab"},
+        {"abc", 1, 3, "abc"},
+        {"abc", 4, 1, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(charColumns(c.text, c.start, c.length), c.want);
+    }
 }
 
 TEST(BuildRunList, RedCourseKeysMinutesTotalsAsSeconds) {
