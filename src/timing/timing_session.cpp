@@ -874,6 +874,9 @@ void TimingSession::giveStackedPulse() {
     // the course active before; a refused line stays on its stack.
     const Course stackCourse = switched ? (course == Course::Blue ? Course::Red : Course::Blue) : course;
     if (made && switched) stacks_->ClearStack(stackCourse, ChosenPulse);
+    // A timer line read in this pass is not taken with the stacked one: it
+    // waits for the next pass rather than being lost.
+    holdLine(PulseLine);
     PulseLine.clear();
     if (twoCourses()) {
         if (stackCourse == Course::Blue)

@@ -588,6 +588,55 @@ TEST(StackedLineDropped, OnARacerOfTheOtherCourseItLeavesTheStackItCameFrom) {
     EXPECT_TRUE(race.rig.loop.CommandBib.empty());
 }
 
+// A stacked finish dropped on a racer in the pass that read a start line:
+// bib 0 gives nothing and the start is taken in that same pass; a racer's
+// bib gives him the stacked finish, and the line in hand is not taken with
+// it. On each course of a parallel race.
+TEST(StackedLineDropped, ABibBelowOneGivesNothingAndTheLineInHandIsTakenAtOnce) {
+    struct Case {
+        Course course;
+        const char* bib;
+        bool given;
+    } cases[] = {
+        {Course::Blue, "0", false}, {Course::Blue, "1", true}, {Course::Red, "0", false}, {Course::Red, "7", true}};
+    for (const Case& c : cases) {
+        const bool red = c.course == Course::Red;
+        SCOPED_TRACE(std::string(red ? "Red " : "Blue ") + c.bib);
+        TimingRace race({.racers = 6, .raceType = 3, .dualType = 1});
+        race.start();
+        race.openCourses();
+        const int first = red ? 7 : 1;
+        race.pulse(red ? "C3" : "C0", tod(10, 1, 0));
+        race.rig.loop.ActiveCourse = red ? 2 : 1;
+        race.command("A");  // disarmed: the finish is stacked
+        race.pulse(red ? "C4" : "C1", tod(10, 2, 0, 50));
+        ASSERT_EQ(race.rig.stacks.count(c.course), 1);
+        race.rig.loop.ActiveCourse = red ? 2 : 1;
+        race.command("A");
+        race.rig.loop.ActiveCourse = red ? 2 : 1;
+        race.rig.loop.CourseFromScreen = 1;
+        race.session.ChosenPulse = race.rig.stacks.lines(c.course)[0];
+        race.arrive(red ? "C3" : "C0", tod(10, 2, 30));
+        const std::size_t logged = race.log().size();
+        race.ui.shown.clear();
+        race.command("F6", c.bib);
+        if (c.given) {
+            EXPECT_DOUBLE_EQ(race.racer(first).F1Tod, 36120.5);
+            EXPECT_EQ(race.rig.stacks.count(c.course), 0);
+            EXPECT_TRUE(race.onCourse(c.course).empty()) << "the start in hand is not taken in this pass";
+        } else {
+            EXPECT_EQ(race.racer(first).FinFlg, 0);
+            EXPECT_EQ(race.rig.stacks.count(c.course), 1);
+            EXPECT_EQ(race.onCourse(c.course), (std::vector<int>{first + 1, first})) << "the start taken at once";
+            EXPECT_TRUE(race.ui.shown.empty()) << "nothing said";
+            EXPECT_EQ(race.log().size(), logged + 1) << "only the start is logged";
+        }
+        race.tick();
+        race.tick();
+        EXPECT_EQ(race.onCourse(c.course).size(), c.given ? 1u : 2u);
+    }
+}
+
 // The bib list's DNS: the racer picked is given his DNS there and then.
 TEST(BibList, APickedDnsIsGiven) {
     TimingRace race({.racers = 6});
