@@ -178,6 +178,28 @@ TEST(TwoCourseCommands, EachCommandAsksTheCourseAndCancelChangesNothing) {
     }
 }
 
+// In Gate cancelled at the course question still ends the pass: a start
+// read in that pass is taken by the next one, on either course.
+TEST(TwoCourseCommands, InGateCancelledStillEndsThePassAndTheLineInHandWaits) {
+    for (Course course : {Course::Blue, Course::Red}) {
+        const bool red = course == Course::Red;
+        SCOPED_TRACE(red ? "Red" : "Blue");
+        TimingRace race({.racers = 6, .raceType = 3, .dualType = 1});
+        race.start();
+        race.openCourses();
+        const std::string gates = gateOf(race.rig.blue) + "/" + gateOf(race.rig.red);
+        race.arrive(red ? "C3" : "C0", tod(10, 1, 0));
+        race.ui.buttonAnswers = {0};
+        race.command("F1", "3");
+        EXPECT_TRUE(race.onCourse(course).empty()) << "not taken in the pass of the command";
+        EXPECT_TRUE(race.session.hasHeldLine());
+        EXPECT_EQ(gateOf(race.rig.blue) + "/" + gateOf(race.rig.red), gates);
+        race.tick();
+        EXPECT_EQ(race.onCourse(course), std::vector<int>{red ? 7 : 1});
+        EXPECT_TRUE(race.onCourse(red ? Course::Blue : Course::Red).empty());
+    }
+}
+
 // "&Red" asked from the Blue course: the command acts on the Red course with
 // the Red course's own counts and times; the Blue course stays as it was.
 TEST(TwoCourseCommands, EachCommandActsOnTheCourseAnsweredAndLeavesTheOtherAlone) {
