@@ -200,6 +200,53 @@ TEST(TwoCourseCommands, InGateCancelledStillEndsThePassAndTheLineInHandWaits) {
     }
 }
 
+// A false finish, a moved finish and a finish taken again act on the kept
+// values of the course answered only: its newest finisher is new again for
+// the live link, its last finish time is the finish taken again; the other
+// course keeps its own.
+TEST(TwoCourseCommands, FinishCorrectionsKeepTheValuesOfTheCourseAnsweredApart) {
+    struct Case {
+        const char* code;
+        std::deque<int> answersAfterTheCourse;
+        const char* before;
+    } cases[] = {{"FF", {}, nullptr}, {"WF", {1}, nullptr}, {"SF", {1}, "FF"}};
+    for (const Case& c : cases) {
+        for (Course course : {Course::Blue, Course::Red}) {
+            const bool red = course == Course::Red;
+            const std::size_t k = red ? 1 : 0, other = 1 - k;
+            SCOPED_TRACE(std::string(c.code) + (red ? " Red" : " Blue"));
+            TimingRace race({.racers = 6, .raceType = 3, .dualType = 1});
+            race.start();
+            race.openCourses();
+            race.pulse("C0", tod(10, 1, 0));
+            race.pulse("C3", tod(10, 1, 10));
+            race.pulse("C1", tod(10, 2, 0, 50));
+            race.pulse("C4", tod(10, 2, 20, 50));
+            const double finish = red ? 36140.5 : 36120.5;
+            const int courseButton = red ? 1 : 2;
+            if (c.before) {
+                race.ui.buttonAnswers = {courseButton};
+                race.command(c.before);
+            }
+            auto& out = race.rig.core.output;
+            race.session.LastFinishTime[other] = 12345;
+            out.LiveLastBib = {"   1", "   7"};
+            const std::string otherBib = out.LiveLastBib[other];
+            race.ui.buttonAnswers = {courseButton};
+            for (int a : c.answersAfterTheCourse) race.ui.buttonAnswers.push_back(a);
+            race.command(c.code);
+            EXPECT_DOUBLE_EQ(race.session.LastFinishTime[other], 12345);
+            if (std::string(c.code) == "SF") {
+                EXPECT_DOUBLE_EQ(race.racer(red ? 7 : 1).F1Tod, finish);
+                EXPECT_DOUBLE_EQ(race.session.LastFinishTime[k], finish);
+            } else {
+                EXPECT_EQ(out.LiveLastBib[k], "");
+                EXPECT_EQ(out.LiveLastBib[other], otherBib);
+            }
+        }
+    }
+}
+
 // "&Red" asked from the Blue course: the command acts on the Red course with
 // the Red course's own counts and times; the Blue course stays as it was.
 TEST(TwoCourseCommands, EachCommandActsOnTheCourseAnsweredAndLeavesTheOtherAlone) {
