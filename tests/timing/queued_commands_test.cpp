@@ -247,6 +247,37 @@ TEST(TwoCourseCommands, FinishCorrectionsKeepTheValuesOfTheCourseAnsweredApart) 
     }
 }
 
+// A DNS or DNF given on one course of a parallel race counts among that
+// course's finishers only, and its board holds the status.
+TEST(TwoCourseCommands, AStatusCountsAmongTheFinishersOfItsOwnCourse) {
+    struct Case {
+        const char* code;
+        const char* status;
+        int blueBib, redBib;
+    } cases[] = {{"F4", "DNS", 2, 8}, {"F9", "DNF", 1, 7}};
+    for (const Case& c : cases) {
+        for (Course course : {Course::Blue, Course::Red}) {
+            const bool red = course == Course::Red;
+            const std::size_t k = red ? 1 : 0, other = 1 - k;
+            SCOPED_TRACE(std::string(c.code) + (red ? " Red" : " Blue"));
+            TimingRace race({.racers = 6, .raceType = 3, .dualType = 1});
+            race.start();
+            race.openCourses();
+            race.pulse("C0", tod(10, 1, 0));
+            race.pulse("C3", tod(10, 1, 10));
+            const auto counts = race.session.LastFinishersCount;
+            const int bib = red ? c.redBib : c.blueBib;
+            race.ui.buttonAnswers = {red ? 1 : 2};
+            race.command(c.code, std::to_string(bib));
+            EXPECT_EQ(TrimStr(race.racer(bib).Stat1), c.status);
+            EXPECT_EQ(race.session.LastFinishersCount[k], counts[k] + 1);
+            EXPECT_EQ(race.session.LastFinishersCount[other], counts[other]);
+            EXPECT_EQ(race.rig.core.output.HeldBoardTime[k], c.status);
+            EXPECT_EQ(race.rig.core.output.HeldBoardTime[other], "");
+        }
+    }
+}
+
 // "&Red" asked from the Blue course: the command acts on the Red course with
 // the Red course's own counts and times; the Blue course stays as it was.
 TEST(TwoCourseCommands, EachCommandActsOnTheCourseAnsweredAndLeavesTheOtherAlone) {
