@@ -453,6 +453,7 @@ TEST_F(EditorCommitTimed, PutOnCourseIsAskedOfAStartedRacerOffTheCourseOnly) {
         int answer;              // 1 Yes, 0 No
         bool asked;
         bool onCourse;
+        bool statusCleared = false;  // the run-1 status box emptied first
     };
     auto startOnFile = [](int bib, double start, double finish, int finFlg, const char* status) {
         return [=](EditorRace& race) {
@@ -471,6 +472,9 @@ TEST_F(EditorCommitTimed, PutOnCourseIsAskedOfAStartedRacerOffTheCourseOnly) {
         {"no start", nullptr, 1, nullptr, 1, false, false},
         {"a finish", startOnFile(1, 36015, 36075, 0, "   "), 1, nullptr, 1, false, false},
         {"finished this run", startOnFile(1, 36015, -1, 1, "DNF"), 1, nullptr, 1, false, false},
+        // Without a finish there is no run time to work out again: he still
+        // counts as finished this run and is not offered back to the course.
+        {"finished this run, DNF taken away", startOnFile(1, 36015, -1, 1, "DNF"), 1, nullptr, 1, false, false, true},
         {"on course", [](EditorRace& r) { r.pulse(kStart, tod(10, 0, 15)); }, 1, nullptr, 1, false, true},
         {"run 2, start on file, No",
          [](EditorRace& r) {
@@ -495,6 +499,7 @@ TEST_F(EditorCommitTimed, PutOnCourseIsAskedOfAStartedRacerOffTheCourseOnly) {
         race.ui.buttonAnswers = {c.answer};
         const std::size_t logged = race.log().size();
         race.scripts.push_back([&](RacerEditor& e) {
+            if (c.statusCleared) EditorRace::typeStatus(e, kStatus1Box, "");
             if (c.typedStart) EditorRace::typeTime(e, kStart1Box, c.typedStart);
             e.Okay();
         });

@@ -261,6 +261,75 @@ TEST(RacerEditorStatus, WithTheLinkOpenOnlyAFinishersDnfCanBeTakenAway) {
     EXPECT_EQ(after.E1Sec, "00062.50 ");
 }
 
+// Clearing statuses works the run times out again only from what is known:
+// run 2 needs both its times of day, a start alone gives no run-2 time. A
+// run-2 status still standing holds the run-1 rule back: cleared run 1 first,
+// nothing is worked out (and run 2, cleared next, has no run-1 time to add
+// to); cleared run 2 first, leaving run 1 works out both runs and the total.
+// Only a stored status beginning with D counts as replaced by the run-2
+// time (an NPS taken away does not). A finisher whose DNF is taken away stays
+// "finished this run" (the commit then files him as this run's finisher)
+// until his run time has been worked out again.
+TEST(RacerEditorStatus, ClearedStatusesWorkOutOnlyTheTimesThatAreKnown) {
+    struct Case {
+        const char* what;
+        bool link;
+        int run;
+        const char *stat1, *stat2;  // as stored
+        bool finish1, start2, finish2;
+        std::vector<int> cleared;  // the status boxes emptied, in this order
+        const char *run1, *run2, *total;
+        int finishedThisRun;
+        bool replaced;
+        int audits;  // status blocks logged
+    };
+    // clang-format off
+    const Case cases[] = {
+        {"run 2: only its start known", false, 2, "DNF", "", true, true, false, {0}, "1:00.00", "", "1:00.00", 0, false, 1},
+        {"run 2: both its times known", false, 2, "DNF", "", true, true, true, {0}, "1:00.00", "1:05.32", "2:05.32", 0, false, 1},
+        {"run-2 DNF cleared, only its start known", false, 2, "", "DNF", true, true, false, {1}, "1:00.00", "", "", 1, false, 0},
+        {"run-2 DNF cleared", false, 2, "", "DNF", true, true, true, {1}, "1:00.00", "1:05.32", "2:05.32", 1, true, 1},
+        {"run-2 NPS cleared", false, 2, "", "NPS", true, true, true, {1}, "1:00.00", "1:05.32", "2:05.32", 1, false, 0},
+        {"both DNF cleared, run 1 first", false, 2, "DNF", "DNF", true, true, true, {0, 1}, "", "", "", 1, false, 1},
+        {"both DNF cleared, run 2 first", false, 2, "DNF", "DNF", true, true, true, {1, 0}, "1:00.00", "1:05.32", "2:05.32", 0, false, 1},
+        {"timing: a finisher's DNF taken away", true, 1, "DNF", "", true, false, false, {0}, "1:00.00", "", "1:00.00", 0, false, 1},
+        {"timing: a DNF taken away without a finish", true, 1, "DNF", "", false, false, false, {0}, "", "", "", 1, false, 1},
+    };
+    // clang-format on
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EditorRace race;
+        race.rig.race.CurRun = c.run;
+        RacerRec r = race.racer(9);
+        r.S1Tod = 36000;
+        r.F1Tod = c.finish1 ? 36060 : -1;
+        r.E1Sec = c.finish1 && !*c.stat1 ? "00060.00 " : kNine;
+        r.Stat1 = fitText(c.stat1, 3);
+        r.S2Tod = c.start2 ? 39600 : -1;
+        r.F2Tod = c.finish2 ? 39665.32 : -1;
+        r.E2Sec = c.finish2 && !*c.stat1 && !*c.stat2 ? "00065.32 " : kNine;
+        r.Stat2 = fitText(c.stat2, 3);
+        r.Total = *c.stat1 || *c.stat2 ? kNine : c.finish2 ? "00125.32 " : "00060.00 ";
+        r.FinFlg = static_cast<std::int16_t>(c.run);
+        race.write(9, r);
+        race.rig.devices.TimerLinkOpen = c.link ? 1 : 0;
+        race.clock.setMsOfDay(40000 * 1000);
+        race.edit(9, [&](RacerEditor& e) {
+            for (int box : c.cleared) EditorRace::typeStatus(e, box, "");
+            EXPECT_EQ(e.Readout[kRun1Readout], c.run1);
+            EXPECT_EQ(e.Readout[kRun2Readout], c.run2);
+            EXPECT_EQ(e.Readout[kTotalReadout], c.total);
+            EXPECT_EQ(e.FinishedThisRun, c.finishedThisRun);
+            EXPECT_EQ(e.StatusReplaced, c.replaced);
+            e.Cancel();
+        });
+        int audits = 0;
+        for (const auto& line : race.log())
+            if (line.rfind("*** RACER RUN ", 0) == 0) ++audits;
+        EXPECT_EQ(audits, c.audits);
+    }
+}
+
 TEST(RacerEditorTimes, RefusedTimesOfDayGoBackToTheirOpeningValue) {
     EditorRace race;
     race.finished(5, 36010, 36071.23);

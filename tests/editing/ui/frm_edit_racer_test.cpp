@@ -356,6 +356,8 @@ TEST(frmEditRacer, EachStatusRuleThroughTheForm) {
          kStatus2Box, nine, nine, nine, true, "DNF", "", 1, ""},
         {"run 2: DNF replaced by the run-2 time", 2, false, "", "DNF", true, true, 2, kStatus2Box, "", "", "", kStart2Box,
          "1:31.27", "1:30.50", "3:01.77", true, "", "", 2, "RUN 2 STATUS 'DNF' to '   '"},
+        {"run 2: NPS replaced by the run-2 time, not logged", 2, false, "", "NPS", true, true, 2, kStatus2Box, "", "", "",
+         kStart2Box, "1:31.27", "1:30.50", "3:01.77", true, "", "", 2, ""},
         {"run 2: XX is no status", 2, false, "", "", true, true, 2, kStatus2Box, "XX",
          "ONLY DNS, DNF, DSQ or '   ' are Valid", "XX", kStatus2Box, "1:31.27", "1:30.50", "3:01.77", true, "", "", 2,
          ""},
