@@ -44,6 +44,15 @@ std::string courseState(TimingRace& race, Course c, int firstBib, int lastBib) {
     return o.str();
 }
 
+// A parallel race with both courses open and the first racer of each started:
+// Blue racer 1 at 10:01:00, Red racer 7 at 10:01:10.
+void startBothCourses(TimingRace& race) {
+    race.start();
+    race.openCourses();
+    race.pulse("C0", tod(10, 1, 0));
+    race.pulse("C3", tod(10, 1, 10));
+}
+
 // A parallel race: Blue racer 1 on course, racer 2 in the gate; on Red
 // racers 7 to 10 started, 7 and 8 finished, 10 and 9 on course, 11 in the
 // gate.
@@ -216,10 +225,7 @@ TEST(TwoCourseCommands, FinishCorrectionsKeepTheValuesOfTheCourseAnsweredApart) 
             const std::size_t k = red ? 1 : 0, other = 1 - k;
             SCOPED_TRACE(std::string(c.code) + (red ? " Red" : " Blue"));
             TimingRace race({.racers = 6, .raceType = 3, .dualType = 1});
-            race.start();
-            race.openCourses();
-            race.pulse("C0", tod(10, 1, 0));
-            race.pulse("C3", tod(10, 1, 10));
+            startBothCourses(race);
             race.pulse("C1", tod(10, 2, 0, 50));
             race.pulse("C4", tod(10, 2, 20, 50));
             const double finish = red ? 36140.5 : 36120.5;
@@ -261,10 +267,7 @@ TEST(TwoCourseCommands, AStatusCountsAmongTheFinishersOfItsOwnCourse) {
             const std::size_t k = red ? 1 : 0, other = 1 - k;
             SCOPED_TRACE(std::string(c.code) + (red ? " Red" : " Blue"));
             TimingRace race({.racers = 6, .raceType = 3, .dualType = 1});
-            race.start();
-            race.openCourses();
-            race.pulse("C0", tod(10, 1, 0));
-            race.pulse("C3", tod(10, 1, 10));
+            startBothCourses(race);
             const auto counts = race.session.LastFinishersCount;
             const int bib = red ? c.redBib : c.blueBib;
             race.ui.buttonAnswers = {red ? 1 : 2};
