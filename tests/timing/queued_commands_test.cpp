@@ -159,16 +159,21 @@ std::vector<CommandCase> redCases() {
     };
 }
 
+// The Red heat with the command the case needs first (given on Red).
+void redHeatBefore(TimingRace& race, const CommandCase& c) {
+    redHeat(race);
+    if (c.before) {
+        race.ui.buttonAnswers = {1};
+        race.command(c.before);
+    }
+}
+
 // Cancel at the course question: nothing changes on either course.
 TEST(TwoCourseCommands, EachCommandAsksTheCourseAndCancelChangesNothing) {
     for (const CommandCase& c : redCases()) {
         SCOPED_TRACE(c.code);
         TimingRace race({.racers = 6, .raceType = 3, .dualType = 1});
-        redHeat(race);
-        if (c.before) {
-            race.ui.buttonAnswers = {1};
-            race.command(c.before);
-        }
+        redHeatBefore(race, c);
         const std::string blue = courseState(race, Course::Blue, 1, 6), red = courseState(race, Course::Red, 7, 12);
         const int statuses = race.rig.ranking.counters().StatusCount;
         race.ui.shown.clear();
@@ -287,11 +292,7 @@ TEST(TwoCourseCommands, EachCommandActsOnTheCourseAnsweredAndLeavesTheOtherAlone
     for (const CommandCase& c : redCases()) {
         SCOPED_TRACE(c.code);
         TimingRace race({.racers = 6, .raceType = 3, .dualType = 1});
-        redHeat(race);
-        if (c.before) {
-            race.ui.buttonAnswers = {1};
-            race.command(c.before);
-        }
+        redHeatBefore(race, c);
         const std::string blue = courseState(race, Course::Blue, 1, 6);
         race.ui.buttonAnswers = {1};  // "&Red"
         for (int a : c.answersAfterTheCourse) race.ui.buttonAnswers.push_back(a);
@@ -308,11 +309,7 @@ TEST(TwoCourseCommands, WhereTheScreenNamesTheCourseOnlyTheGhostRacerAsks) {
     for (const CommandCase& c : redCases()) {
         SCOPED_TRACE(c.code);
         TimingRace race({.racers = 6, .raceType = 3, .dualType = 1});
-        redHeat(race);
-        if (c.before) {
-            race.ui.buttonAnswers = {1};
-            race.command(c.before);
-        }
+        redHeatBefore(race, c);
         race.rig.loop.CourseFromScreen = 1;
         race.rig.loop.ActiveCourse = 2;
         race.ui.shown.clear();
