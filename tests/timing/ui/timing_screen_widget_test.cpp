@@ -349,6 +349,24 @@ std::set<std::pair<int, int>> changedSpans(const GridCells& before, const GridCe
     return out;
 }
 
+// The cells (row, column from 1) whose pixels differ between two pictures.
+std::vector<std::pair<int, int>> differingCells(const QImage& a, const QImage& b) {
+    const QImage x = a.convertToFormat(QImage::Format_RGB32), y = b.convertToFormat(QImage::Format_RGB32);
+    if (x.size() != y.size()) return {{0, 0}};
+    const double cw = static_cast<double>(x.width()) / GridColumns;
+    const double rh = static_cast<double>(x.height()) / GridRows;
+    std::vector<std::pair<int, int>> out;
+    for (int r = 0; r < GridRows; ++r)
+        for (int c = 0; c < GridColumns; ++c) {
+            bool same = true;
+            for (int py = static_cast<int>(r * rh); same && py < static_cast<int>((r + 1) * rh); ++py)
+                for (int px = static_cast<int>(c * cw); same && px < static_cast<int>((c + 1) * cw); ++px)
+                    same = x.pixel(px, py) == y.pixel(px, py);
+            if (!same) out.push_back({r + 1, c + 1});
+        }
+    return out;
+}
+
 // The cells whose pixels differ between what the screen shows (its window's
 // picture as last painted) and the grid as it is now, painted afresh.
 std::vector<std::pair<int, int>> staleCells(TimingScreenWidget* w) {
@@ -358,20 +376,7 @@ std::vector<std::pair<int, int>> staleCells(TimingScreenWidget* w) {
                              ->grabWindow(top->winId(), at.x(), at.y(), w->width(), w->height())
                              .toImage()
                              .convertToFormat(QImage::Format_RGB32);
-    const QImage fresh = w->grab().toImage().convertToFormat(QImage::Format_RGB32);
-    std::vector<std::pair<int, int>> out;
-    if (shown.size() != fresh.size()) return {{0, 0}};
-    const double cw = static_cast<double>(w->width()) / GridColumns;
-    const double rh = static_cast<double>(w->height()) / GridRows;
-    for (int r = 0; r < GridRows; ++r)
-        for (int c = 0; c < GridColumns; ++c) {
-            bool same = true;
-            for (int y = static_cast<int>(r * rh); same && y < static_cast<int>((r + 1) * rh); ++y)
-                for (int x = static_cast<int>(c * cw); same && x < static_cast<int>((c + 1) * cw); ++x)
-                    same = shown.pixel(x, y) == fresh.pixel(x, y);
-            if (!same) out.push_back({r + 1, c + 1});
-        }
-    return out;
+    return differingCells(shown, w->grab().toImage());
 }
 
 // A quiet screen is not painted again: heartbeats within the same tenth of
@@ -488,24 +493,6 @@ QImage drawnAfresh(TimingScreenWidget& w, const GridCells& cells) {
             const int left = static_cast<int>(c * cw), top = static_cast<int>(r * rh);
             const QRect box(left, top, static_cast<int>((c + 1) * cw) - left, static_cast<int>((r + 1) * rh) - top);
             w.paintCell(p, box, cells[static_cast<std::size_t>(r)][static_cast<std::size_t>(c)]);
-        }
-    return out;
-}
-
-// The cells (row, column from 1) whose pixels differ between two pictures.
-std::vector<std::pair<int, int>> differingCells(const QImage& a, const QImage& b) {
-    const QImage x = a.convertToFormat(QImage::Format_RGB32), y = b.convertToFormat(QImage::Format_RGB32);
-    if (x.size() != y.size()) return {{0, 0}};
-    const double cw = static_cast<double>(x.width()) / GridColumns;
-    const double rh = static_cast<double>(x.height()) / GridRows;
-    std::vector<std::pair<int, int>> out;
-    for (int r = 0; r < GridRows; ++r)
-        for (int c = 0; c < GridColumns; ++c) {
-            bool same = true;
-            for (int py = static_cast<int>(r * rh); same && py < static_cast<int>((r + 1) * rh); ++py)
-                for (int px = static_cast<int>(c * cw); same && px < static_cast<int>((c + 1) * cw); ++px)
-                    same = x.pixel(px, py) == y.pixel(px, py);
-            if (!same) out.push_back({r + 1, c + 1});
         }
     return out;
 }
