@@ -359,6 +359,19 @@ bool readWhole(const std::string& path, std::uint64_t maxBytes, std::string& byt
     return true;
 }
 
+namespace {
+// Writes every byte and closes the file: 0, or the error of the first step
+// that failed (a failed write's own, not the close's after it).
+int writeAndClose(int fd, std::string_view bytes) {
+    const bool written = writeAll(fd, bytes);
+    const int writeErr = errno;
+    const bool closed = closeFd(fd) == 0;
+    if (!written) return writeErr ? writeErr : EIO;
+    if (!closed) return errno ? errno : EIO;
+    return 0;
+}
+}  // namespace
+
 bool replaceWith(const std::string& path, std::string_view bytes, std::string& error, std::string_view tempSuffix) {
     const std::string temp = path + std::string(tempSuffix);
     Opened o = createTemporary(temp);
@@ -366,12 +379,9 @@ bool replaceWith(const std::string& path, std::string_view bytes, std::string& e
         error = o.error;
         return false;
     }
-    const bool written = writeAll(o.fd, bytes);
-    const int err = errno;
-    const bool closed = closeFd(o.fd) == 0;
     std::error_code ec;
-    if (!written || !closed) {
-        error = "Cannot write the file \"" + temp + "\": " + sysText(written ? errno : err);
+    if (const int err = writeAndClose(o.fd, bytes)) {
+        error = "Cannot write the file \"" + temp + "\": " + sysText(err);
         fs::remove(fs::path(fileSystemPath(temp)), ec);
         return false;
     }
@@ -390,11 +400,8 @@ bool appendTo(const std::string& path, std::string_view bytes, std::string& erro
         error = o.error;
         return false;
     }
-    const bool written = writeAll(o.fd, bytes);
-    const int err = errno;
-    const bool closed = closeFd(o.fd) == 0;
-    if (!written || !closed) {
-        error = "Cannot write to the file \"" + path + "\": " + sysText(written ? errno : err);
+    if (const int err = writeAndClose(o.fd, bytes)) {
+        error = "Cannot write to the file \"" + path + "\": " + sysText(err);
         return false;
     }
     return true;
