@@ -118,7 +118,7 @@ long peakKb() {
 void replay(benchmark::State& state, int racers, int categories) {
     RaceCopy& race = raceOf(racers, categories);
     ReplaySummary last, lastUnflushed;
-    double cpu = 0, wall = 0, worst = 0, setUp = 0, flushWall = 0, cpuUnflushed = 0, wallUnflushed = 0,
+    double cpu = 0, wall = 0, worst = 0, setUp = 0, setUpCpu = 0, flushWall = 0, cpuUnflushed = 0, wallUnflushed = 0,
            worstUnflushed = 0;
     int runs = 0;
     for (auto _ : state) {
@@ -139,6 +139,7 @@ void replay(benchmark::State& state, int racers, int categories) {
         flushWall += last.flushUsPerLine;
         worst = std::max(worst, last.worstPassUs);
         setUp += last.setUpUs;
+        setUpCpu += last.setUpCpuUs;
         cpuUnflushed += lastUnflushed.cpuUsPerLine;
         wallUnflushed += lastUnflushed.usPerLine;
         worstUnflushed = std::max(worstUnflushed, lastUnflushed.worstPassUs);
@@ -155,6 +156,7 @@ void replay(benchmark::State& state, int racers, int categories) {
     state.counters["worst_pass_us"] = worst;
     state.counters["worst_pass_unflushed_us"] = worstUnflushed;
     state.counters["set_up_us"] = mean(setUp);
+    state.counters["set_up_cpu_us"] = mean(setUpCpu);
     state.counters["peak_kb"] = static_cast<double>(peakKb());
 }
 

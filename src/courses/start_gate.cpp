@@ -31,19 +31,40 @@ std::string ghostStartEntry() {
 
 StartGate::StartGate(Ranking& ranking, Boxes& boxes) : ranking_(ranking), boxes_(boxes) {}
 
-bool StartGate::notDone(int bib, std::optional<RacerFileLease>& walk) const {
+bool StartGate::notDone(int bib, Walk& walk) const {
     if (bib <= 0) return false;
     // Only his FinFlg is wanted: a walk past many racers decodes none of them.
-    // The lease is taken once for the walk.
     const RaceSettings& s = ranking_.settings();
-    if (!walk) {
+    if (!walk.lease) {
         auto lease = leaseRacerFile(s, false);
         if (!lease) throw VexalError(errnum::FileNotFound, lease.message(), "ReadRacerRec");
-        walk.emplace(std::move(*lease));
+        walk.lease.emplace(std::move(*lease));
     }
-    auto finFlg = walk->finFlg(bib);
-    if (!finFlg) throw VexalError(errnum::FileNotFound, finFlg.message(), "ReadRacerRec");
-    return *finFlg < s.CurRun;
+    constexpr int kAskedOneByOne = 16;
+    if (++walk.asked <= kAskedOneByOne || bib > kMaxIndexedBib) {
+        auto finFlg = walk.lease->finFlg(bib);
+        if (!finFlg) throw VexalError(errnum::FileNotFound, finFlg.message(), "ReadRacerRec");
+        return *finFlg < s.CurRun;
+    }
+    constexpr int kBlock = 64;
+    const std::size_t block = static_cast<std::size_t>((bib - 1) / kBlock);
+    if (walk.blockRead.size() <= block) {
+        walk.blockRead.resize(block + 1, false);
+        walk.flags.resize((block + 1) * kBlock + 1, 0);
+    }
+    if (!walk.blockRead[block]) {
+        walk.bytes.resize(static_cast<std::size_t>(kBlock) * RacerRec::kSize);
+        const int first = static_cast<int>(block) * kBlock + 1;
+        auto got = walk.lease->readRecords(first, kBlock, walk.bytes.data());
+        if (!got) throw VexalError(errnum::FileNotFound, got.message(), "ReadRacerRec");
+        // A record the file does not hold yet is a racer with no data.
+        for (int k = 0; k < kBlock; ++k)
+            walk.flags[static_cast<std::size_t>(first + k)] =
+                k < *got ? finFlgOfRecord(walk.bytes.data() + static_cast<std::size_t>(k) * RacerRec::kSize)
+                         : RacerRec().FinFlg;
+        walk.blockRead[block] = true;
+    }
+    return walk.flags[static_cast<std::size_t>(bib)] < s.CurRun;
 }
 
 void StartGate::indexList(const CourseTables& t, StartIndex& index) const {
@@ -91,7 +112,7 @@ int StartGate::NextRacerUp(Course course, int bib) {
     const int n = t.StartCount;
     const int pos = FindStartBib(course, bib);
     if (pos > 0) {
-        std::optional<RacerFileLease> walk;
+        Walk walk;
         for (int i = pos + 1; i <= t.StartCount; ++i) {
             if (notDone(entryBib(t.StartList[static_cast<size_t>(i)]), walk)) return i;
         }
@@ -131,7 +152,7 @@ int StartGate::NextToStart(Course course, int p) {
         if (from > t.StartCount) from = 1;
     }
     next = static_cast<std::int16_t>(t.StartCount + 1);
-    std::optional<RacerFileLease> walk;
+    Walk walk;
     for (int i = from; i <= t.StartCount; ++i) {
         const int bib = entryBib(t.StartList[static_cast<size_t>(i)]);
         if (bib <= 0) return 1;
@@ -151,7 +172,7 @@ std::string StartGate::UpcomingRacer(Course course, int p, int n, std::string* f
         return t.StartList[static_cast<size_t>(p)];
     }
     int found = 0;
-    std::optional<RacerFileLease> walk;
+    Walk walk;
     auto candidate = [&](int i) {
         const std::string& entry = t.StartList[static_cast<size_t>(i)];
         const int bib = entryBib(entry);

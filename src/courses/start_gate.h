@@ -10,6 +10,7 @@
 
 #include <array>
 #include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
@@ -53,10 +54,22 @@ public:
     int BibAtStartPos(int category, int startPos);
 
 private:
+    // A walk over the start list: one lease of the racer file, taken at the
+    // first racer it asks about and kept till the walk ends. The first few
+    // racers are asked as the file gives them (inside a timing pass: as the
+    // pass knows them); a walk that goes on past them, over racers who are
+    // done (a run continued near its end), reads the flags a block of
+    // records at a time and decodes no record.
+    struct Walk {
+        std::optional<RacerFileLease> lease;
+        int asked = 0;
+        // FinFlg by bib from the blocks read; which blocks were read.
+        std::vector<std::int16_t> flags;
+        std::vector<bool> blockRead;
+        std::vector<std::uint8_t> bytes;
+    };
     // Whether the racer has still to finish the run (his FinFlg below it).
-    // A walk over the list reads through one lease of the racer file, taken
-    // at the first racer it asks about and kept in `walk` till it ends.
-    bool notDone(int bib, std::optional<RacerFileLease>& walk) const;
+    bool notDone(int bib, Walk& walk) const;
 
     // Where each bib stands in a course's start list, so that finding a bib
     // does not read every entry again. The index is built from the list on

@@ -209,8 +209,8 @@ std::string ReplaySummary::text() const {
         at += std::snprintf(buf + at, sizeof buf - static_cast<std::size_t>(at),
                             "flushes=%llu flush_us_per_line=%.1f ", l(flushes), flushUsPerLine);
     std::snprintf(buf + at, sizeof buf - static_cast<std::size_t>(at),
-                  "worst_pass%s_us=%.0f set_up%s_us=%.0f peak_kb=%ld", unflushed, worstPassUs, unflushed, setUpUs,
-                  peakKb);
+                  "worst_pass%s_us=%.0f set_up%s_us=%.0f set_up_cpu%s_us=%.0f peak_kb=%ld", unflushed, worstPassUs,
+                  unflushed, setUpUs, unflushed, setUpCpuUs, peakKb);
     return buf;
 }
 
@@ -223,6 +223,8 @@ const char* const ReplayUsage =
     "  --leave-out-flushes for measuring: the passes end without handing the files to the disk (every write\n"
     "                      still reaches the files) and the figures are named *_unflushed; a run's\n"
     "                      cpu_us_per_line less cpu_us_per_line_unflushed is the flushes' processor time\n"
+    "The per-line figures begin after the timing set-up, whose own time is set_up_us (wall) and\n"
+    "set_up_cpu_us (processor).\n"
     "Exit status: 0 timed to the end; 1 wrong arguments; 2 the race or the lines cannot be read;\n"
     "3 timing cannot start; 4 an error ended it; 5 timing ended with lines or commands not yet taken.\n";
 
@@ -379,7 +381,11 @@ public:
         TimingSession& t = rig_.session;
         t.Load();
         tick();
-        setUpUs_ = std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - began).count();
+        // The set-up is counted apart from the lines that follow it.
+        const auto setUpEnded = std::chrono::steady_clock::now();
+        const std::clock_t cpuSetUpEnded = std::clock();
+        setUpUs_ = std::chrono::duration<double, std::micro>(setUpEnded - began).count();
+        setUpCpuUs_ = static_cast<double>(cpuSetUpEnded - cpuBegan) * 1e6 / CLOCKS_PER_SEC;
         worstPassUs_ = 0;  // the set-up tick is counted apart
         if (t.SetUpFailed || !t.TimingActive) {
             err_ << "vexal-replay: timing cannot start\n";
@@ -419,13 +425,14 @@ public:
             rig_.saveHeaders();
             t.Unload();
         }
-        const auto took = std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - began).count();
+        const auto took =
+            std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - setUpEnded).count();
         summary.lines = lines;
         summary.dispatched = t.counters().dispatched;
         summary.commands = t.counters().commands;
         summary.ticks = ticks_;
         summary.usPerLine = lines ? took / static_cast<double>(lines) : 0;
-        const double cpuUs = static_cast<double>(std::clock() - cpuBegan) * 1e6 / CLOCKS_PER_SEC;
+        const double cpuUs = static_cast<double>(std::clock() - cpuSetUpEnded) * 1e6 / CLOCKS_PER_SEC;
         summary.cpuUsPerLine = lines ? cpuUs / static_cast<double>(lines) : 0;
         const PassFlushTimes flushed = passFlushTimes(rig_.race);
         summary.flushesLeftOut = o_.leaveOutFlushes;
@@ -435,6 +442,7 @@ public:
                 static_cast<double>(flushed.wallNs - flushesBefore.wallNs) / 1e3 / static_cast<double>(lines);
         summary.worstPassUs = worstPassUs_;
         summary.setUpUs = setUpUs_;
+        summary.setUpCpuUs = setUpCpuUs_;
 
         // Timing that ended before every line was taken is no whole run.
         const std::size_t unread = rig_.timerLink.queued() + (rig_.devices.pendingBytes(rig_.timerLink) > 0) +
@@ -575,6 +583,7 @@ private:
     std::uint64_t ticks_ = 0;
     double worstPassUs_ = 0;
     double setUpUs_ = 0;
+    double setUpCpuUs_ = 0;
     std::uint64_t notRun_ = 0;
 };
 

@@ -143,8 +143,10 @@ struct ReplayOptions {
 
 struct ReplaySummary {
     std::uint64_t lines = 0, dispatched = 0, commands = 0, ticks = 0;
-    double usPerLine = 0;     // wall time from the first tick to the end, per line
-    double cpuUsPerLine = 0;  // the process's processor time over the same span, per line
+    // Wall time from the end of the timing set-up to the end, per line.
+    double usPerLine = 0;
+    // The process's processor time over the same span, per line.
+    double cpuUsPerLine = 0;
     // The flushes that end the passes which wrote (the files handed to the
     // disk itself): how many, and their wall time per line. Their processor
     // time is the kernel's work of the flush, which depends on the disk (next
@@ -158,7 +160,10 @@ struct ReplaySummary {
     std::uint64_t flushes = 0;  // made, or left out
     double flushUsPerLine = 0;
     double worstPassUs = 0;   // the longest single tick of the timing loop
-    double setUpUs = 0;       // timing set-up: the session loaded and its first tick
+    // The timing set-up (the session loaded and its first tick), apart from
+    // the lines: its wall time and the process's processor time.
+    double setUpUs = 0;
+    double setUpCpuUs = 0;
     long peakKb = 0;
     std::string text() const;
 };

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <memory>
 #include <set>
 #include <stdexcept>
 #include <utility>
@@ -15,6 +16,7 @@
 #include "racefiles/racer_file.h"
 #include "ranking/ranking.h"
 #include "ranking/text_columns.h"
+#include "ranking/time_arithmetic.h"
 
 namespace vexal {
 
@@ -108,38 +110,46 @@ void RunInProgress::collect(const std::vector<int>& categories, std::vector<Foun
     const int startAt = run == 1 ? s1At : s2At;
     constexpr int kBlock = 64;
     std::vector<std::uint8_t> block(static_cast<std::size_t>(kBlock) * RacerRec::kSize);
-    RacerRec racer;
-    std::vector<std::pair<int, Found>> gotFinished, gotOnCourse;
+    // Each racer wanted is decoded once, into a record of his own that no
+    // sort or list moves again.
+    std::unique_ptr<RacerRec> racer;
+    // Each list in the order of the bib lists: a racer's place there and
+    // where he was read.
+    std::vector<Found> got;
+    got.reserve(static_cast<std::size_t>(wanted));
+    std::vector<std::pair<int, std::size_t>> gotFinished, gotOnCourse;
     for (int first = 1; first <= lastBib; first += kBlock) {
         const int count = std::min(kBlock, lastBib - first + 1);
         bool any = false;
         for (int bib = first; bib < first + count && !any; ++bib) any = order[static_cast<std::size_t>(bib)] != 0;
         if (!any) continue;
-        auto got = lease->readRecords(first, count, block.data());
-        if (!got) throw std::runtime_error(got.message());
+        auto read = lease->readRecords(first, count, block.data());
+        if (!read) throw std::runtime_error(read.message());
         // A record the file does not hold yet is a racer with no data: no start.
-        for (int k = 0; k < *got; ++k) {
+        for (int k = 0; k < *read; ++k) {
             const int bib = first + k;
             const int at = order[static_cast<std::size_t>(bib)];
             if (at == 0) continue;
             const std::uint8_t* bytes = block.data() + static_cast<std::size_t>(k) * RacerRec::kSize;
             if (!(rec::getDouble(bytes, startAt) >= 0)) continue;
-            RacerFile::racerFromBytes(bytes, racer);
-            const bool isFinished = finished && finishedWithTime(racer, run);
-            const bool isOnCourse = onCourse && startedUnfinished(racer, run);
+            if (!racer) racer = std::make_unique<RacerRec>();
+            RacerFile::racerFromBytes(bytes, *racer);
+            const bool isFinished = finished && finishedWithTime(*racer, run);
+            const bool isOnCourse = onCourse && startedUnfinished(*racer, run);
             if (!isFinished && !isOnCourse) continue;
-            Found f;
+            (isFinished ? gotFinished : gotOnCourse).emplace_back(at, got.size());
+            Found& f = got.emplace_back();
             f.bib = bib;
-            f.rec = racer;
-            f.arrival = startOf(f.rec, run);
-            (isFinished ? gotFinished : gotOnCourse).emplace_back(at, std::move(f));
+            f.rec = std::move(racer);
+            f.arrival = startOf(*f.rec, run);
         }
     }
     lease->close();
-    auto hand = [](std::vector<std::pair<int, Found>>& got, std::vector<Found>* out) {
+    auto hand = [&](std::vector<std::pair<int, std::size_t>>& places, std::vector<Found>* out) {
         if (!out) return;
-        std::sort(got.begin(), got.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
-        for (auto& [at, f] : got) out->push_back(std::move(f));
+        std::sort(places.begin(), places.end());
+        out->reserve(out->size() + places.size());
+        for (const auto& [at, i] : places) out->push_back(std::move(got[i]));
     };
     hand(gotFinished, finished);
     hand(gotOnCourse, onCourse);
@@ -151,7 +161,7 @@ std::string RunInProgress::todText(double seconds) const {
 
 OnCourseEntry RunInProgress::onCourseEntry(const Found& f) const {
     OnCourseEntry e;
-    const RacerRec& r = f.rec;
+    const RacerRec& r = *f.rec;
     e.setRacerText(startEntry(r));
     e.StartTime = startOf(r, s_.CurRun);
     e.StartPcTime = e.StartTime - (s_.SyncOffset > 0 ? syncDiff(s_) : 0.0);
@@ -201,20 +211,20 @@ bool RunInProgress::confirm(Course course, std::vector<Found>& found, std::vecto
     if (all == 1) return true;
     std::vector<Found> kept;
     std::vector<double> starts;
-    for (const Found& f : found) starts.push_back(startOf(f.rec, s_.CurRun));
+    for (const Found& f : found) starts.push_back(startOf(*f.rec, s_.CurRun));
     const DayOrder startOrder(starts);
     TimeUnits newest = 0;
     for (Found& f : found) {
         const std::string ask = fillPlaceholders(
             text(TxtRacerAsk),
-            {{"XbbbX", std::to_string(f.bib)}, {"XtttX", todText(startOf(f.rec, s_.CurRun))}, {"XcccX", courseName}});
+            {{"XbbbX", std::to_string(f.bib)}, {"XtttX", todText(startOf(*f.rec, s_.CurRun))}, {"XcccX", courseName}});
         const int answer = boxes_.ButtonBox(ask, title, texts_.YesText, texts_.NoText, {}, {}, texts_.CancelText, 1);
         if (answer == 0) return false;
         if (answer == 1)
             kept.push_back(std::move(f));
         else {
             leftOff.push_back(f.bib);
-            const TimeUnits started = startOrder.key(startOf(f.rec, s_.CurRun));
+            const TimeUnits started = startOrder.key(startOf(*f.rec, s_.CurRun));
             if (gateBib == 0 || started > newest) {
                 gateBib = f.bib;
                 newest = started;
@@ -225,65 +235,120 @@ bool RunInProgress::confirm(Course course, std::vector<Found>& found, std::vecto
     return true;
 }
 
+bool RunInProgress::penaltyFinish(const RaceSettings& s, const RacerRec& r, int run) {
+    if (!isSingleTriggerRace(s) || !finishedWithTime(r, run)) return false;
+    // The DNF decision gives the penalty of the Blue course's category.
+    const int cat = s.CurCat[0];
+    if (cat < 1 || cat > s.catTableBound()) return false;
+    const CategorySettings& cs = s.cat(cat);
+    if (cs.CatPenaltyRuns < run || !(cs.CatPenaltyTime > 0)) return false;
+    constexpr TimeUnits day = static_cast<TimeUnits>(DaySeconds) * kUnitsPerSecond;
+    TimeUnits took = toUnits(finishOf(r, run)) - toUnits(startOf(r, run));
+    if (took < 0) took += day;
+    return took == toUnits(cs.CatPenaltyTime);
+}
+
 bool RunInProgress::resume(Course course, CourseTables& t, const std::vector<int>& categories, CourseResume& out) {
     out = CourseResume{};
     const int run = s_.CurRun;
     if (run != 1 && run != 2) return true;
     const bool blue = course == Course::Blue;
+    CourseMemory& memory = out.memory;
 
     // The course's newest start and finish, and its last finishers.
     std::vector<Found> finished, onCourse;
     collect(categories, &finished, &onCourse);
+    double lastStart = 0;
+    int lastStartBib = 0;
     {
         std::vector<double> times;
-        for (const Found& f : finished) times.push_back(finishOf(f.rec, run));
-        for (const Found& f : finished) times.push_back(startOf(f.rec, run));
-        for (const Found& f : onCourse) times.push_back(startOf(f.rec, run));
+        for (const Found& f : finished) times.push_back(finishOf(*f.rec, run));
+        for (const Found& f : finished) times.push_back(startOf(*f.rec, run));
+        for (const Found& f : onCourse) times.push_back(startOf(*f.rec, run));
         const DayOrder order(times);
         TimeUnits newestStart = 0;
         auto consider = [&](const Found& f) {
-            const double st = startOf(f.rec, run);
-            if (out.lastStartBib == 0 || order.key(st) > newestStart) {
+            const double st = startOf(*f.rec, run);
+            if (lastStartBib == 0 || order.key(st) > newestStart) {
                 newestStart = order.key(st);
-                out.lastStart = st;
-                out.lastStartBib = f.bib;
+                lastStart = st;
+                lastStartBib = f.bib;
             }
         };
         for (const Found& f : finished) consider(f);
         for (const Found& f : onCourse) consider(f);
-        std::stable_sort(finished.begin(), finished.end(), [&](const Found& a, const Found& b) {
-            return order.key(finishOf(a.rec, run)) > order.key(finishOf(b.rec, run));
+
+        // The finishers in the order the course took them, newest first. A
+        // penalty finish was taken when the operator gave the DNF, after his
+        // partner's finish (his start): it stands there, ahead of the
+        // partner, not at its time of day up to the penalty later. Only a
+        // finish pulse of the timer is the course's last finish.
+        struct Taken {
+            TimeUnits at = 0;
+            bool made = false;
+            const Found* f = nullptr;
+        };
+        std::vector<Taken> taken;
+        taken.reserve(finished.size());
+        TimeUnits newestPulse = 0;
+        bool anyPulse = false;
+        for (const Found& f : finished) {
+            const bool made = penaltyFinish(s_, *f.rec, run);
+            const double at = made ? startOf(*f.rec, run) : finishOf(*f.rec, run);
+            taken.push_back({order.key(at), made, &f});
+            if (!made && (!anyPulse || order.key(at) > newestPulse)) {
+                anyPulse = true;
+                newestPulse = order.key(at);
+                memory.lastFinishTime = finishOf(*f.rec, run);
+            }
+        }
+        const int n = std::min<int>(static_cast<int>(taken.size()), kLastFinishersSize);
+        std::partial_sort(taken.begin(), taken.begin() + n, taken.end(), [](const Taken& a, const Taken& b) {
+            if (a.at != b.at) return a.at > b.at;
+            if (a.made != b.made) return a.made;
+            return a.f < b.f;  // as the records were listed
         });
-        if (!finished.empty()) out.lastFinish = finishOf(finished.front().rec, run);
         // Newest in entry 1, as the finish pushes them.
-        const int n = std::min<int>(static_cast<int>(finished.size()), kLastFinishersSize);
         for (int i = 0; i < n; ++i) {
-            const Found& f = finished[static_cast<std::size_t>(i)];
+            const Found& f = *taken[static_cast<std::size_t>(i)].f;
             OnCourseEntry e = onCourseEntry(f);
             e.setIntervalText("");
             for (int k = 0; k <= 5; ++k) e.setSpeed(k, "");
-            const double runSecs = SafeVal(TrimStr(runTextOf(f.rec, run)));
+            const double runSecs = SafeVal(TrimStr(runTextOf(*f.rec, run)));
             e.setRunText(SecsToMinSec(runSecs, s_.KeepDecimals));
             if (run == 2) {
-                const std::string e1 = TrimStr(f.rec.E1Sec);
-                const std::string stat1 = TrimStr(f.rec.Stat1);
+                const std::string e1 = TrimStr(f.rec->E1Sec);
+                const std::string stat1 = TrimStr(f.rec->Stat1);
                 const bool run1Counts = !startsWithD(stat1) && !e1.empty() && IsNumText(e1, false, false);
                 e.setRun1Text(!run1Counts && !stat1.empty() ? stat1 : numberText(run1Counts ? SafeVal(e1) : 3600.0));
             }
-            const std::string speed = TrimStr(f.rec.Sect[6].TrapSpd);
+            const std::string speed = TrimStr(f.rec->Sect[6].TrapSpd);
             if (!speed.empty()) e.setSpeed(6, rightText(speed, kSpeedTextWidth));
             t.LastFinishers[static_cast<std::size_t>(i + 1)] = std::move(e);
         }
-        out.lastFinishersCount = n;
+        memory.lastFinishersCount = n;
     }
-    if (onCourse.empty()) return true;
+    // The newest start, as the start pulse keeps it: its racer and the time
+    // of day.
+    auto keepLastStart = [&] {
+        if (lastStartBib <= 0) return;
+        memory.startedBib = lastStartBib;
+        // A racer back in the gate after a false start may start again at
+        // once, as after the false start itself.
+        memory.lastStartTime = memory.gateBib == lastStartBib ? 0 : lastStart;
+        memory.lastStartTod = SecsToTime(lastStart, s_.TimerLayout.FracLen, 1);
+    };
+    if (onCourse.empty()) {
+        keepLastStart();
+        return true;
+    }
 
     // Each racer's section: the last intermediate his record has a time at
     // (only the Blue course has intermediates).
     for (Found& f : onCourse) {
         if (!blue) continue;
         for (int n = std::min(t.IntCount, 5); n >= 1; --n) {
-            const double at = f.rec.Sect[static_cast<std::size_t>(n)].IntTod;
+            const double at = f.rec->Sect[static_cast<std::size_t>(n)].IntTod;
             if (at >= 0) {
                 f.section = n;
                 f.arrival = at;
@@ -293,13 +358,20 @@ bool RunInProgress::resume(Course course, CourseTables& t, const std::vector<int
     }
     {
         std::vector<double> times;
-        for (const Found& f : onCourse) times.push_back(startOf(f.rec, run));
+        for (const Found& f : onCourse) times.push_back(startOf(*f.rec, run));
         const DayOrder order(times);
-        std::stable_sort(onCourse.begin(), onCourse.end(), [&](const Found& a, const Found& b) {
-            return order.key(startOf(a.rec, run)) < order.key(startOf(b.rec, run));
-        });
+        std::vector<std::pair<TimeUnits, std::size_t>> byStart;
+        byStart.reserve(onCourse.size());
+        for (std::size_t i = 0; i < onCourse.size(); ++i)
+            byStart.emplace_back(order.key(startOf(*onCourse[i].rec, run)), i);
+        std::sort(byStart.begin(), byStart.end());
+        std::vector<Found> sorted;
+        sorted.reserve(onCourse.size());
+        for (const auto& [at, i] : byStart) sorted.push_back(std::move(onCourse[i]));
+        onCourse = std::move(sorted);
     }
-    if (!confirm(course, onCourse, out.leftOff, out.gateBib)) return false;
+    if (!confirm(course, onCourse, out.leftOff, memory.gateBib)) return false;
+    keepLastStart();
 
     // Into each section in the order the racers reached it: the earliest
     // arrival in the section's last slot, the one expected next downhill,

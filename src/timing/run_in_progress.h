@@ -6,7 +6,10 @@
 // and in the order he reached it, so that the next pulse of each timing
 // point goes to the racer it went to before timing stopped. The course's
 // newest start and finish and its last finishers come back from the
-// records too.
+// records too, as timing kept them: the last finish is the newest finish
+// pulse of the timer, never a finish the program made (a parallel DNF's
+// penalty finish lies up to the penalty ahead of the clock), and the last
+// finishers stand in the order the course took them.
 //
 // What the records cannot settle is asked: a racer's record keeps its start
 // time after a false start (he stands in the gate again), and after a
@@ -16,6 +19,7 @@
 // section is full, or his category runs on neither course) is named, never
 // left out silently.
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -25,28 +29,21 @@
 #include "courses/course_tables.h"
 #include "racefiles/race_settings.h"
 #include "racefiles/racer_rec.h"
+#include "timing/course_memory.h"
 
 namespace vexal {
 
 // What the records give back for one course.
 struct CourseResume {
-    // The newest start of this run on the course (time of day, s) and its
-    // racer; 0 when nobody has started.
-    double lastStart = 0;
-    int lastStartBib = 0;
-    // The newest finish of this run on the course; 0 when nobody finished.
-    double lastFinish = 0;
-    // Entries of the course's LastFinishers rebuilt from the records.
-    int lastFinishersCount = 0;
+    // The course's memory as the records leave it: the newest start and its
+    // racer, the newest finish pulse, the last finishers rebuilt, and the
+    // racer who stands in the gate again.
+    CourseMemory memory;
     // Put back on course, in start order.
     std::vector<int> takenUp;
     // Started and not finished, but not put back (the operator's answer,
     // or no room in the section), in start order.
     std::vector<int> leftOff;
-    // Of the racers the operator said are not on course, the one who started
-    // last: he stands in the start gate again (his start was false, or he
-    // was put back in the gate to run again). 0: none.
-    int gateBib = 0;
 };
 
 class RunInProgress {
@@ -68,11 +65,15 @@ public:
     static bool startedUnfinished(const RacerRec& r, int run);
     // Whether the record shows a finish of the current run with a run time.
     static bool finishedWithTime(const RacerRec& r, int run);
+    // Whether the finished record's finish is the one a DNF in a parallel
+    // heat gives: the penalty time after his start (his partner's finish).
+    // No timer pulse stands for it.
+    static bool penaltyFinish(const RaceSettings& s, const RacerRec& r, int run);
 
 private:
     struct Found {
         int bib = 0;
-        RacerRec rec;
+        std::unique_ptr<RacerRec> rec;  // never null once found
         int section = 0;
         double arrival = 0;  // start, or time at the racer's last intermediate
     };

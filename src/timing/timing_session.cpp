@@ -354,14 +354,10 @@ std::vector<std::function<bool()>> TimingSession::setUpSteps() {
     // earlier run.
     steps.emplace_back([this, pc] {
         for (std::size_t k = 0; k < 2; ++k) {
-            LastFinishTime[k] = 0;
-            LastStartTime[k] = 0;
+            takeCourseMemory(k == 0 ? Course::Blue : Course::Red, CourseMemory{});
             UnassignedLine[k].clear();
-            LastFinishersCount[k] = 0;
             LastFinishPulse[k].clear();
             FinishAlarmCount[k] = 0;
-            StartedBib[k] = 0;
-            p_.loop.LastStartTod[k].clear();
             p_.loop.LastTotalText[k].clear();
             p_.loop.FinisherTotalText1[k].clear();
             p_.loop.FinisherTotalText2[k].clear();
@@ -505,14 +501,7 @@ bool TimingSession::resumeRunFromRecords() {
         onACourse.insert(onACourse.end(), cats.begin(), cats.end());
         CourseResume r;
         if (!run.resume(c, tables(c), cats, r)) return false;
-        // A racer back in the gate after a false start may start again at
-        // once, as after the false start itself.
-        LastStartTime[k] = r.gateBib != 0 && r.gateBib == r.lastStartBib ? 0 : r.lastStart;
-        StartedBib[k] = r.lastStartBib;
-        LastFinishTime[k] = r.lastFinish;
-        LastFinishersCount[k] = r.lastFinishersCount;
-        if (r.lastStartBib > 0) p_.loop.LastStartTod[k] = SecsToTime(r.lastStart, s.TimerLayout.FracLen, 1);
-        resumeGateBib_[k] = r.gateBib;
+        takeCourseMemory(c, r.memory);
         if (!r.takenUp.empty()) {
             std::string line = replacePlaceholder(text(7211), "XcccX", text(c == Course::Blue ? 7205 : 7206));
             for (int bib : r.takenUp) line += " " + std::to_string(bib);
@@ -555,6 +544,35 @@ void TimingSession::gateAfterResume(Course course) {
     t.OnDeckText = p_.gate.UpcomingRacer(course, pos, 2);
     t.NextUpText = p_.gate.UpcomingRacer(course, pos, 1);
     t.InGateText = p_.gate.UpcomingRacer(course, pos, 0);
+}
+
+CourseMemory TimingSession::courseMemory(Course course) const {
+    const std::size_t k = static_cast<std::size_t>(courseIndex(course));
+    const CourseTables& t = p_.ranking.tables(course);
+    CourseMemory m;
+    m.lastStartTime = LastStartTime[k];
+    m.startedBib = StartedBib[k];
+    m.lastStartTod = p_.loop.LastStartTod[k];
+    m.lastFinishTime = LastFinishTime[k];
+    m.lastFinishersCount = LastFinishersCount[k];
+    // The racer the next start goes to.
+    m.gateBib = resumeGateBib_[k];
+    if (m.gateBib == 0 && t.GatePos >= 1 && t.GatePos <= t.StartCount &&
+        t.GatePos < static_cast<int>(t.StartList.size()))
+        m.gateBib =
+            static_cast<int>(LeadingNumber(TrimStr(t.StartList[static_cast<std::size_t>(t.GatePos)].substr(0, 4))));
+    return m;
+}
+
+void TimingSession::takeCourseMemory(Course course, const CourseMemory& m) {
+    const std::size_t k = static_cast<std::size_t>(courseIndex(course));
+    LastStartTime[k] = m.lastStartTime;
+    StartedBib[k] = m.startedBib;
+    p_.loop.LastStartTod[k] = m.lastStartTod;
+    LastFinishTime[k] = m.lastFinishTime;
+    LastFinishersCount[k] = m.lastFinishersCount;
+    // The racer named in the gate goes there once the gate is set up.
+    resumeGateBib_[k] = m.gateBib;
 }
 
 // ---- One pass ----

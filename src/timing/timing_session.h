@@ -31,6 +31,7 @@
 #include "devices/devices.h"
 #include "racefiles/race_settings.h"
 #include "ranking/ranking.h"
+#include "timing/course_memory.h"
 #include "timing/live_results_port.h"
 #include "timing/pulse_stacks.h"
 #include "timing/row_bib_texts.h"
@@ -193,6 +194,10 @@ public:
     // afresh, whatever it was told.
     void forgetKeptRows();
 
+    // What the course keeps from pulse to pulse outside its tables, as it
+    // stands now.
+    CourseMemory courseMemory(Course course) const;
+
     const TimingCounters& counters() const { return counters_; }
     // A timer line waits for the next pass.
     bool hasHeldLine() const { return !heldLine_.empty(); }
@@ -210,6 +215,9 @@ private:
     // finishers; the operator confirms who is on course. False when he
     // cancelled.
     bool resumeRunFromRecords();
+    // The course's memory replaced whole: empty for a fresh run, rebuilt
+    // from the records for a continued one.
+    void takeCourseMemory(Course course, const CourseMemory& memory);
     // The gate of a course moved past a racer put back on course.
     void regateAfterResume(Course course);
     // The racer the operator said stands in the gate again, put there.

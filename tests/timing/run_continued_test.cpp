@@ -15,6 +15,8 @@
 
 #include "common/text_routines.h"
 #include "racefiles/cat_bibs.h"
+#include "racefiles/pairing_file.h"
+#include "racefiles/race_file.h"
 #include "racefiles/race_list.h"
 #include "racefiles/racer_file.h"
 #include "ranking/run2_order.h"
@@ -294,6 +296,91 @@ TEST(RunContinued, AParallelHeatCutAtEveryLineTimesBothCourses) {
             EXPECT_EQ(static_cast<std::int64_t>(std::llround(LeadingNumber(r.E1Sec) * 100)),
                       (HeatRun::finish(bib) - HeatRun::start(bib)) / 1000)
                 << "bib " << bib;
+        }
+    }
+}
+
+// ---- A parallel run continued after a penalty DNF ----
+
+// One start wand for both courses (C0), Blue finishes on C1, Red ones on C2,
+// and the set penalty of 30 minutes for a DNF in run 1. Heat 1 (1 and 5):
+// the partner of the racer who does not finish comes in, and F9 gives that
+// racer the penalty finish, half an hour ahead of the timer. Heats 2 to 4
+// follow; heat 3 is on course when timing stops.
+struct PenaltyHeats {
+    int dnfBib;  // 1 on the Blue course, 5 on the Red one
+    std::int64_t partnerFinish = tod(10, 2, 0, 50);
+    int partner() const { return dnfBib == 1 ? 5 : 1; }
+    std::vector<std::string> lines() const {
+        test::TimerSimulator timy("Timy");
+        const auto line = [&](const char* channel, std::int64_t at) { return timy.pulseText(channel, at); };
+        return {
+            line("C0", tod(10, 1, 0)),
+            line(dnfBib == 1 ? "C2" : "C1", partnerFinish),
+            "#F9 " + std::to_string(dnfBib),
+            line("C0", tod(10, 2, 30)),
+            line("C1", tod(10, 3, 30)),
+            line("C2", tod(10, 3, 31, 25)),
+            line("C0", tod(10, 4, 0)),
+            // The cut falls here: racers 3 and 7 on course.
+            line("C2", tod(10, 5, 0, 40)),
+            line("C1", tod(10, 5, 2, 10)),
+            line("C0", tod(10, 5, 30)),
+            line("C1", tod(10, 6, 30)),
+            line("C2", tod(10, 6, 30, 70)),
+        };
+    }
+    static constexpr std::size_t cut = 7;
+
+    static std::string writeRace(TempDir& dir) {
+        const std::string raceFile = test::writeRace(dir, RaceSpec{.racers = 4, .raceType = 3, .dualType = 1});
+        RaceSettings s;
+        s.RaceFilePath = raceFile;
+        EXPECT_TRUE(LoadRaceHdr(s, 0, Course::Blue, 36000).ok());
+        s.StartTrigger = "S";
+        s.ChannelCodes[kChanStart2] = "   ";
+        s.ChannelCodes[kChanFinish2] = "C2 ";
+        s.cat(1).CatPenaltyRuns = 1;
+        s.cat(1).CatPenaltyTime = 1800;
+        s.CurCat[0] = 1;
+        EXPECT_TRUE(SaveRaceHdr(s, Course::Blue).ok());
+        EXPECT_TRUE(writeRaceList(raceListPath(raceFile), {{1, "Heat 1", 1, 2}}).ok());
+        EXPECT_TRUE(createPairingFile(pairingFilePath(raceFile)).ok());
+        return raceFile;
+    }
+};
+
+// Cut while heat 3 is on course, after a penalty DNF on either course: the
+// continued run takes every later finish of both courses as the run timed
+// in one go does. The penalty finish lies half an hour ahead of the timer
+// and is no finish pulse: the acceptance delay of the course's next finish
+// is measured from its last real one.
+TEST(RunContinued, AParallelRunCutAfterAPenaltyDnfTakesTheRealFinishesOfBothCourses) {
+    for (const int dnfBib : {1, 5}) {
+        SCOPED_TRACE("DNF of " + std::to_string(dnfBib));
+        const PenaltyHeats heats{dnfBib};
+        const std::vector<std::string> lines = heats.lines();
+        TempDir whole;
+        const std::string wholeRace = PenaltyHeats::writeRace(whole);
+        TempDir::writeFile(whole.file("all.txt"), joined(lines, 0, lines.size()));
+        std::ostringstream out, err;
+        ASSERT_EQ(replayMain({wholeRace, whole.file("all.txt"), "--lines-per-tick", "1"}, out, err), 0) << err.str();
+        // The run in one go: the penalty, then each heat's finishes.
+        ASSERT_DOUBLE_EQ(racerOf(wholeRace, dnfBib).F1Tod, 36120.5 + 1800);
+        ASSERT_EQ(LeadingNumber(racerOf(wholeRace, dnfBib).E1Sec), 1800);
+        ASSERT_DOUBLE_EQ(racerOf(wholeRace, 3).F1Tod, 36302.1);
+        ASSERT_DOUBLE_EQ(racerOf(wholeRace, 7).F1Tod, 36300.4);
+
+        TempDir dir;
+        const std::string raceFile = PenaltyHeats::writeRace(dir);
+        const Halves h = replayInTwo(dir, raceFile, lines, PenaltyHeats::cut);
+        EXPECT_NE(h.secondErr.find("Bib 3 "), std::string::npos) << h.secondErr;
+        EXPECT_NE(h.secondErr.find("Bib 7 "), std::string::npos) << h.secondErr;
+        for (int bib = 1; bib <= 8; ++bib) {
+            const RacerRec once = racerOf(wholeRace, bib), twice = racerOf(raceFile, bib);
+            EXPECT_EQ(twice.FinFlg, 1) << "bib " << bib;
+            EXPECT_EQ(twice.E1Sec, once.E1Sec) << "bib " << bib;
+            EXPECT_EQ(twice.F1Tod, once.F1Tod) << "bib " << bib;
         }
     }
 }

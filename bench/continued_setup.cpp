@@ -1,0 +1,145 @@
+// The timing set-up of a run continued from the racer records against a
+// fresh one, on the replay benchmarks' race of 999 racers (one category,
+// five intermediates): the session loaded and its first tick, through the
+// timing path vexal-replay and the program use.
+//   BM_SetUpFresh               nobody has started
+//   BM_SetUpContinuedFinished   every racer finished (the run continued at its end)
+//   BM_SetUpContinuedHalfOnCourse  the first half finished, the second half
+//                               started and on course (the sections take what
+//                               they hold; the rest are named to the operator,
+//                               who answers every question Yes)
+// The goal is in instructions, which a loaded machine does not change:
+//   valgrind --tool=callgrind --toggle-collect='vexal::TimingSession::Timer1()' \
+//     bench_continued_setup --benchmark_filter=BM_SetUpContinuedFinished --benchmark_min_time=0.001
+// counts the set-up alone: the first tick of one session (one iteration:
+// --benchmark_min_time=0.001).
+
+#include <benchmark/benchmark.h>
+
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <sstream>
+#include <string>
+
+#include "bench_race.h"
+#include "racefiles/race_file.h"
+#include "racefiles/racer_file.h"
+#include "replay_race.h"
+#include "reports/timing_log.h"
+#include "timing/timing_rig.h"
+
+namespace {
+
+using namespace vexal;
+
+enum class Field { Fresh, Finished, HalfOnCourse };
+
+constexpr int kRacers = 999;
+
+std::string readAll(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream b;
+    b << in.rdbuf();
+    return b.str();
+}
+
+// The race written once in the state asked for, and put back as it was
+// before every set-up.
+struct SetUpRace {
+    std::filesystem::path dir;
+    bench::ReplayRace race;
+    std::string raceBytes, racerBytes;
+
+    explicit SetUpRace(Field field) {
+        dir = std::filesystem::temp_directory_path() /
+              ("vexal-bench-continued-" + std::to_string(static_cast<int>(field)) + "-" +
+               std::to_string(std::random_device{}()));
+        race = bench::writeReplayRace(dir, bench::ReplayRacePlan{kRacers, 5, 1});
+        RaceSettings s;
+        s.RaceFilePath = race.race;
+        LoadRaceHdr(s, 0, Course::Blue, 36000);
+        // Racer i started 10 s after racer i - 1 and passed a point every 9 s.
+        const int finishedUpTo = field == Field::Fresh ? 0 : field == Field::Finished ? kRacers : kRacers / 2;
+        const int startedUpTo = field == Field::Fresh ? 0 : kRacers;
+        for (int bib = 1; bib <= startedUpTo; ++bib) {
+            RacerRec r = ReadRacerRec(s, bib).value();
+            const double start = 36060.0 + 10.0 * (bib - 1) + (bib % 97) / 1000.0;
+            r.S1Tod = start;
+            if (bib <= finishedUpTo) {
+                r.F1Tod = start + 55.37;
+                r.E1Sec = "00055.37 ";
+                r.Total = r.E1Sec;
+                r.TotalKey = r.E1Sec;
+                r.FinFlg = 1;
+            } else {
+                // On course: past as many intermediates as his start allows.
+                for (int k = 1; k <= 5 && k <= (kRacers - bib) % 6; ++k)
+                    r.Sect[static_cast<std::size_t>(k)].IntTod = start + 9.0 * k;
+            }
+            WriteRacerRec(s, bib, r);
+        }
+        s.NextStartPos[0] = static_cast<std::int16_t>(startedUpTo + 1);
+        SaveRaceHdr(s, Course::Blue);
+        s.heldFiles.drop();
+        raceBytes = readAll(race.race);
+        racerBytes = readAll(raceSiblingPath(race.race, "VXL"));
+    }
+    ~SetUpRace() {
+        std::error_code ec;
+        std::filesystem::remove_all(dir, ec);
+    }
+    void restore() const {
+        std::ofstream(race.race, std::ios::binary) << raceBytes;
+        std::ofstream(raceSiblingPath(race.race, "VXL"), std::ios::binary) << racerBytes;
+        createEmptyTimingLog(race.race);
+    }
+};
+
+void setUp(benchmark::State& state, Field field) {
+    SetUpRace race(field);
+    int onCourse = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        race.restore();
+        BenchUi ui;
+        ui.yes = true;
+        ReplayClock clock;
+        clock.setMsOfDay((36060 + 10 * kRacers + 120) * 1000LL);
+        auto rig = std::make_unique<TimingRig>(ui, clock);
+        if (!rig->openRace(race.race.race).ok()) {
+            state.SkipWithError("the race cannot be opened");
+            return;
+        }
+        state.ResumeTiming();
+        rig->session.Load();
+        rig->session.Timer1();
+        state.PauseTiming();
+        if (rig->session.SetUpFailed || !rig->session.TimingActive) {
+            state.SkipWithError("timing could not be set up");
+            return;
+        }
+        onCourse = rig->blue.NumOnCourse();
+        rig->session.Unload();
+        rig.reset();
+        state.ResumeTiming();
+    }
+    state.counters["on_course"] = onCourse;
+}
+
+void BM_SetUpFresh(benchmark::State& state) {
+    setUp(state, Field::Fresh);
+}
+BENCHMARK(BM_SetUpFresh)->Unit(benchmark::kMillisecond);
+
+void BM_SetUpContinuedFinished(benchmark::State& state) {
+    setUp(state, Field::Finished);
+}
+BENCHMARK(BM_SetUpContinuedFinished)->Unit(benchmark::kMillisecond);
+
+void BM_SetUpContinuedHalfOnCourse(benchmark::State& state) {
+    setUp(state, Field::HalfOnCourse);
+}
+BENCHMARK(BM_SetUpContinuedHalfOnCourse)->Unit(benchmark::kMillisecond);
+
+}  // namespace
