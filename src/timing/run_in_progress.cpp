@@ -280,9 +280,9 @@ bool RunInProgress::resume(Course course, CourseTables& t, const std::vector<int
 
         // The finishers in the order the course took them, newest first. A
         // penalty finish was taken when the operator gave the DNF, after his
-        // partner's finish (his start): it stands there, ahead of the
-        // partner, not at its time of day up to the penalty later. Only a
-        // finish pulse of the timer is the course's last finish.
+        // partner's finish (his start): it stands there, not at its time of
+        // day up to the penalty later. Only a finish pulse of the timer is
+        // the course's last finish.
         struct Taken {
             TimeUnits at = 0;
             bool made = false;
@@ -305,7 +305,6 @@ bool RunInProgress::resume(Course course, CourseTables& t, const std::vector<int
         const int n = std::min<int>(static_cast<int>(taken.size()), kLastFinishersSize);
         std::partial_sort(taken.begin(), taken.begin() + n, taken.end(), [](const Taken& a, const Taken& b) {
             if (a.at != b.at) return a.at > b.at;
-            if (a.made != b.made) return a.made;
             return a.f < b.f;  // as the records were listed
         });
         // Newest in entry 1, as the finish pushes them.
