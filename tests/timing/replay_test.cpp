@@ -111,6 +111,9 @@ TEST(Replay, AnIndividualRaceOfThirtyRacersFromTimyLines) {
     EXPECT_LE(figure(summary, "flushes"), figure(summary, "ticks"));
     EXPECT_GE(figure(summary, "flush_us_per_line"), 0);
     EXPECT_GE(figure(summary, "cpu_us_per_line"), 0);
+    // The timing set-up is counted apart from the lines, its processor time too.
+    EXPECT_GE(figure(summary, "set_up_us"), 0);
+    EXPECT_GE(figure(summary, "set_up_cpu_us"), 0);
     EXPECT_EQ(summary.find("unflushed"), std::string::npos) << summary;
 
     // Timed again with the flushes left out: the same passes, named as
@@ -125,6 +128,7 @@ TEST(Replay, AnIndividualRaceOfThirtyRacersFromTimyLines) {
     EXPECT_EQ(figure(unflushed, "flushes_left_out"), figure(summary, "flushes"));
     EXPECT_GE(figure(unflushed, "cpu_us_per_line_unflushed"), 0);
     EXPECT_GE(figure(unflushed, "worst_pass_unflushed_us"), 0);
+    EXPECT_GE(figure(unflushed, "set_up_cpu_unflushed_us"), 0);
     for (const char* key : {" flushes=", " cpu_us_per_line=", " us_per_line=", " flush_us_per_line="})
         EXPECT_EQ(unflushed.find(key), std::string::npos) << key;
     for (const auto& f : std::filesystem::directory_iterator(dir.path())) {
