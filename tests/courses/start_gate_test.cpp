@@ -8,9 +8,9 @@
 #include <functional>
 #include <vector>
 
-#include "ranking/text_columns.h"
-
+#include "racefiles/held_files.h"
 #include "ranking/race_folder.h"
+#include "ranking/text_columns.h"
 
 namespace vexal {
 namespace {
@@ -144,7 +144,8 @@ TEST_F(StartGateTest, FindStartBibFollowsEveryChangeOfTheList) {
         {"turned round", [&] { std::reverse(t.StartList.begin() + 1, t.StartList.end()); }},
         {"two swapped", [&] { std::swap(t.StartList[2], t.StartList[5]); }},
         {"cut short", [&] { t.StartCount = 3; }},
-        {"grown", [&] {
+        {"grown",
+         [&] {
              t.StartList.push_back(entry(7));
              t.StartCount = 7;
          }},
@@ -164,6 +165,70 @@ TEST_F(StartGateTest, BibAtStartPosition) {
     EXPECT_EQ(gate.BibAtStartPos(1, 5), 5);
     EXPECT_EQ(gate.BibAtStartPos(1, 9), 0);
     EXPECT_NE(race.ui.lastBoxText().find("9"), std::string::npos);
+}
+
+// A long walk over racers who are done (a run continued near its end) reads
+// the flags a block of records at a time once it is past its first racers:
+// the racer due next is the same whoever reads him, across the blocks'
+// edges, wrapping, and inside a timing pass that has just written a finish.
+class LongStartList : public ::testing::Test {
+protected:
+    // One category of 150 racers in bib order, every one finished but those
+    // a case leaves to run.
+    RaceFolder race{{"1-150"}};
+    StartGate gate{*race.ranking, race.boxes};
+
+    void SetUp() override {
+        for (int b = 1; b <= 150; ++b) race.write({b, b});
+        race.ranking->BuildRunList(Course::Blue, 1);
+        race.blue.setUp(0);
+    }
+    void setFinished(int bib, bool finished) {
+        RacerRec r = race.read(bib);
+        r.FinFlg = finished ? 1 : 0;
+        race.writeRecord(bib, r);
+    }
+    static int bibOf(const std::string& entry) { return entry.empty() ? -1 : std::stoi(entry.substr(0, 4)); }
+};
+
+TEST_F(LongStartList, TheNextRacerDueIsFoundPastManyFinishedRacers) {
+    struct Case {
+        const char* name;
+        std::vector<int> toRun;
+        int after;
+        int due;  // position (= bib); 151: nobody
+    } cases[] = {
+        {"the next one", {3}, 2, 3},
+        {"past the first block's end", {70}, 1, 70},
+        {"the last of the first block", {64}, 1, 64},
+        {"the first of the second block", {65}, 1, 65},
+        {"at the end of the list", {150}, 1, 150},
+        {"wrapping to the top", {130}, 140, 130},
+        {"the nearer of two", {20, 100}, 30, 100},
+        {"nobody left", {}, 10, 151},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (int b = 1; b <= 150; ++b) setFinished(b, std::find(c.toRun.begin(), c.toRun.end(), b) == c.toRun.end());
+        EXPECT_EQ(gate.NextRacerUp(Course::Blue, c.after), c.due);
+        {
+            // The same inside a timing pass.
+            RaceFilesPass pass(race.s);
+            EXPECT_EQ(gate.NextRacerUp(Course::Blue, c.after), c.due);
+            // A finish written in the pass counts at once.
+            if (!c.toRun.empty()) {
+                setFinished(c.due, true);
+                const int next = c.toRun.size() > 1 ? (c.due == c.toRun[0] ? c.toRun[1] : c.toRun[0]) : 151;
+                EXPECT_EQ(gate.NextRacerUp(Course::Blue, c.after), next);
+            }
+        }
+        if (!c.toRun.empty()) {
+            // And after it, with his finish taken away again.
+            setFinished(c.due, false);
+            EXPECT_EQ(gate.NextRacerUp(Course::Blue, c.after), c.due);
+        }
+        EXPECT_EQ(bibOf(gate.UpcomingRacer(Course::Blue, c.after, 1)), c.toRun.empty() ? -1 : c.due);
+    }
 }
 
 }  // namespace
