@@ -15,12 +15,16 @@
 // --benchmark_min_time=0.001).
 
 #include <benchmark/benchmark.h>
+#include <sys/resource.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <random>
 #include <sstream>
 #include <string>
+#include <utility>
 
 #include "bench_race.h"
 #include "racefiles/race_file.h"
@@ -96,9 +100,20 @@ struct SetUpRace {
     }
 };
 
+// The process's user and system processor time, in microseconds.
+std::pair<double, double> processorUs() {
+    rusage u{};
+    getrusage(RUSAGE_SELF, &u);
+    const auto us = [](const timeval& t) {
+        return static_cast<double>(t.tv_sec) * 1e6 + static_cast<double>(t.tv_usec);
+    };
+    return {us(u.ru_utime), us(u.ru_stime)};
+}
+
 void setUp(benchmark::State& state, Field field) {
     SetUpRace race(field);
     int onCourse = 0;
+    double user = 0, system = 0;
     for (auto _ : state) {
         state.PauseTiming();
         race.restore();
@@ -112,9 +127,13 @@ void setUp(benchmark::State& state, Field field) {
             return;
         }
         state.ResumeTiming();
+        const auto before = processorUs();
         rig->session.Load();
         rig->session.Timer1();
+        const auto after = processorUs();
         state.PauseTiming();
+        user += after.first - before.first;
+        system += after.second - before.second;
         if (rig->session.SetUpFailed || !rig->session.TimingActive) {
             state.SkipWithError("timing could not be set up");
             return;
@@ -125,6 +144,11 @@ void setUp(benchmark::State& state, Field field) {
         state.ResumeTiming();
     }
     state.counters["on_course"] = onCourse;
+    // The set-up's processor time split: the system's part is the kernel's
+    // work for the reads of the race's files.
+    const double n = static_cast<double>(std::max<std::int64_t>(state.iterations(), 1));
+    state.counters["user_us"] = user / n;
+    state.counters["system_us"] = system / n;
 }
 
 void BM_SetUpFresh(benchmark::State& state) {

@@ -140,8 +140,10 @@ void RunInProgress::collect(const std::vector<int>& categories, std::vector<Foun
             (isFinished ? gotFinished : gotOnCourse).emplace_back(at, got.size());
             Found& f = got.emplace_back();
             f.bib = bib;
-            f.rec = std::move(racer);
-            f.arrival = startOf(*f.rec, run);
+            f.start = f.arrival = startOf(*racer, run);
+            f.finish = finishOf(*racer, run);
+            f.made = isFinished && penaltyFinish(s_, *racer, run);
+            if (isOnCourse) f.rec = std::move(racer);
         }
     }
     lease->close();
@@ -262,13 +264,13 @@ bool RunInProgress::resume(Course course, CourseTables& t, const std::vector<int
     int lastStartBib = 0;
     {
         std::vector<double> times;
-        for (const Found& f : finished) times.push_back(finishOf(*f.rec, run));
-        for (const Found& f : finished) times.push_back(startOf(*f.rec, run));
-        for (const Found& f : onCourse) times.push_back(startOf(*f.rec, run));
+        for (const Found& f : finished) times.push_back(f.finish);
+        for (const Found& f : finished) times.push_back(f.start);
+        for (const Found& f : onCourse) times.push_back(f.start);
         const DayOrder order(times);
         TimeUnits newestStart = 0;
         auto consider = [&](const Found& f) {
-            const double st = startOf(*f.rec, run);
+            const double st = f.start;
             if (lastStartBib == 0 || order.key(st) > newestStart) {
                 newestStart = order.key(st);
                 lastStart = st;
@@ -285,21 +287,19 @@ bool RunInProgress::resume(Course course, CourseTables& t, const std::vector<int
         // the course's last finish.
         struct Taken {
             TimeUnits at = 0;
-            bool made = false;
-            const Found* f = nullptr;
+            Found* f = nullptr;
         };
         std::vector<Taken> taken;
         taken.reserve(finished.size());
         TimeUnits newestPulse = 0;
         bool anyPulse = false;
-        for (const Found& f : finished) {
-            const bool made = penaltyFinish(s_, *f.rec, run);
-            const double at = made ? startOf(*f.rec, run) : finishOf(*f.rec, run);
-            taken.push_back({order.key(at), made, &f});
-            if (!made && (!anyPulse || order.key(at) > newestPulse)) {
+        for (Found& f : finished) {
+            const double at = f.made ? f.start : f.finish;
+            taken.push_back({order.key(at), &f});
+            if (!f.made && (!anyPulse || order.key(at) > newestPulse)) {
                 anyPulse = true;
                 newestPulse = order.key(at);
-                memory.lastFinishTime = finishOf(*f.rec, run);
+                memory.lastFinishTime = f.finish;
             }
         }
         const int n = std::min<int>(static_cast<int>(taken.size()), kLastFinishersSize);
@@ -309,7 +309,10 @@ bool RunInProgress::resume(Course course, CourseTables& t, const std::vector<int
         });
         // Newest in entry 1, as the finish pushes them.
         for (int i = 0; i < n; ++i) {
-            const Found& f = *taken[static_cast<std::size_t>(i)].f;
+            Found& f = *taken[static_cast<std::size_t>(i)].f;
+            auto read = ReadRacerRec(s_, f.bib);
+            if (!read) throw std::runtime_error(read.message());
+            f.rec = std::make_unique<RacerRec>(std::move(read.value()));
             OnCourseEntry e = onCourseEntry(f);
             e.setIntervalText("");
             for (int k = 0; k <= 5; ++k) e.setSpeed(k, "");

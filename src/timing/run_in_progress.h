@@ -73,7 +73,11 @@ public:
 private:
     struct Found {
         int bib = 0;
-        std::unique_ptr<RacerRec> rec;  // never null once found
+        // His record: a racer on course keeps it; a finisher's is read again
+        // only when he is one of the last finishers shown.
+        std::unique_ptr<RacerRec> rec;
+        double start = 0, finish = 0;  // of this run
+        bool made = false;             // his finish is a penalty finish
         int section = 0;
         double arrival = 0;  // start, or time at the racer's last intermediate
     };
