@@ -150,9 +150,9 @@ TEST(EetCalculator, HandTimesOfTenReferencesGiveTheRacerHisTime) {
 // direction, and the total key is the better of the two runs.
 TEST(EetCalculator, AnEetBesideAHandTimedOtherRunTotalsBothRuns) {
     struct Case {
-        int run;                         // the run the EET is worked out for
-        const char* otherTime;           // the other run, an earlier EET
-        const char *eet, *total, *key;   // the racer's record afterwards
+        int run;                        // the run the EET is worked out for
+        const char* otherTime;          // the other run, an earlier EET
+        const char *eet, *total, *key;  // the racer's record afterwards
     } cases[] = {
         {2, "00060.00 ", "00061.47 ", "00121.47 ", "00060.00 "},
         {1, "00062.00 ", "00061.47 ", "00123.47 ", "00061.47 "},
@@ -341,12 +341,60 @@ TEST(EetCalculator, RowsRefuseARepeatedBibAndAStartAfterTheFinish) {
     calc.StartLeft(1, "10:01:00");
     EXPECT_EQ(t.race.ui.lastBoxText(), "ERROR - Finish Time > Start Time");
     EXPECT_TRUE(calc.rows[1].secondary.empty());
-    // A cleared backup-timer calculation keeps its zero starts.
-    calc.EetCalcType = "S";
-    t.race.ui.inputAnswers = {};
-    calc.ClearAll();
-    EXPECT_FALSE(calc.closed);
-    EXPECT_EQ(calc.rows[4].start, "00:00:00.000");
+}
+
+// The start fields of the rows: a backup timer's typed run times stand
+// against 00:00:00.000 when the calculator opens, and Clear All blanks
+// every row, giving zero starts again only when the backup timer's file
+// was loaded. A typed backup calculation cleared once stores a blank start.
+TEST(EetCalculator, StartsOfTheRowsAtOpeningAndAfterClearAll) {
+    struct Case {
+        const char* name;
+        int kind;   // 1 hand, 2 backup timer
+        bool file;  // the backup timer's run file loaded
+        const char *opened, *cleared, *storedStart;
+    } cases[] = {
+        {"hand times", 1, false, "", "", "10:00:00.000"},
+        {"backup times typed", 2, false, "00:00:00.000", "", "            "},
+        {"backup timer file", 2, true, "00:00:00.000", "00:00:00.000", "00:00:00.000"},
+    };
+    for (const auto& c : cases) {
+        EetRig t;
+        t.run1Finished(15);
+        t.answerOpening("1", c.kind, "15");
+        if (c.file) t.race.ui.buttonAnswers.push_back(1);  // "Do You Have a Secondary Timer File": Yes
+        EetCalculatorHooks hooks;
+        hooks.askDiscGender = [] { return std::string("MGS"); };
+        hooks.secondaryFileLines = [] {
+            std::vector<std::string> lines;
+            for (int bib = 1; bib <= 30; ++bib)
+                lines.push_back("MGS1,01-01-2000," + std::to_string(bib) + "," + std::to_string(60 + bib) + ",,,,,");
+            return std::optional<std::vector<std::string>>(lines);
+        };
+        EetCalculator calc(t.util, hooks);
+        ASSERT_TRUE(calc.Load()) << c.name;
+        ASSERT_EQ(calc.SecondaryFileLoaded, c.file) << c.name;
+        for (int row = 1; row <= 10; ++row)
+            EXPECT_EQ(calc.rows[static_cast<std::size_t>(row)].start, c.opened) << c.name;
+        t.race.ui.inputAnswers = {};
+        calc.ClearAll();
+        ASSERT_FALSE(calc.closed) << c.name;
+        for (int row = 1; row <= 10; ++row)
+            EXPECT_EQ(calc.rows[static_cast<std::size_t>(row)].start, c.cleared) << c.name;
+        if (!c.file) {
+            // The rows typed again after the clear.
+            for (int row = 0; row <= 10; ++row) {
+                const std::size_t r = static_cast<std::size_t>(row);
+                const std::string net = row == 0 ? "62" : TrimStr(calc.rows[r].primary);
+                calc.FinishLeft(row, c.kind == 1 ? tod(36000 + TimeToSecs(net)) : net);
+                if (c.kind == 1) calc.StartLeft(row, "10:00:00");
+            }
+        }
+        ASSERT_TRUE(calc.okayEnabled) << c.name;
+        t.race.ui.buttonAnswers = {0, 0};  // Apply: Yes; another EET: No
+        calc.Apply();
+        EXPECT_EQ(t.race.racer(15).H1STod, c.storedStart) << c.name;
+    }
 }
 
 }  // namespace
