@@ -201,8 +201,7 @@ int Boxes::showBox(const ButtonBoxRequest& request) {
     const bool refused = ui_.boxOpen();
     int answer = ui_.showButtonBox(request);
     if (answer < 0 || answer > 4) answer = 0;
-    if (refused && answer == 0)
-        answer = safeAnswer(request, texts_.ResText(textid::Yes), texts_.ResText(textid::No));
+    if (refused && answer == 0) answer = safeAnswer(request, texts_.ResText(textid::Yes), texts_.ResText(textid::No));
     return answer;
 }
 
@@ -346,6 +345,15 @@ std::string Boxes::PickFromList(const std::string& prompt, const std::vector<std
     if (!chosen) return {};
     if (TrimView(*chosen).empty()) return " ";
     return *chosen;
+}
+
+std::vector<std::string> fieldTooLargeMessages(const Texts& texts, double value, double limit) {
+    return {texts.ResText(textid::MsgTableBase + 2) + " <" + numberText(value) + ">",
+            " " + numberText(limit) + " " + texts.ResText(textid::MsgTableBase + 3)};
+}
+
+void Boxes::FieldTooLarge(double value, double limit) {
+    for (const std::string& message : fieldTooLargeMessages(texts_, value, limit)) ShowMsg(0, message);
 }
 
 void Boxes::ShowMsg(int msgNo, const std::string& text) {

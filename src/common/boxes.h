@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "common/error_state.h"
+#include "common/text_routines.h"
 #include "common/texts.h"
 #include "common/ui_port.h"
 
@@ -58,6 +59,10 @@ struct AllowedAnswers {
     int dropped = 0;        // answers past the tenth (other than the last) that were left out
 };
 AllowedAnswers parseAllowedAnswers(const std::string& allowed);
+
+// The two messages of a number too large for its field (message table
+// entries 2 and 3): the value, then the largest value the field holds.
+std::vector<std::string> fieldTooLargeMessages(const Texts& texts, double value, double limit);
 
 // ---- The boxes ----
 
@@ -110,6 +115,14 @@ public:
     void FlashMsg(int topOffset, bool flag, const std::string& text, int a = 0, int b = 0,
                   const std::string& alignment = "L", const std::string& title = {}, const std::string& owner = {});
     void HideFlashMsg();
+    // A number too large for its field: both messages, one after the other,
+    // each in the message box with the exclamation sound. The number is
+    // still written, so the operator must know it may be wrong.
+    void FieldTooLarge(double value, double limit);
+    // The sink that tells the operator so, for STRNUM and StrNumRight.
+    FieldLimitSink fieldLimit() {
+        return [this](double value, double limit) { FieldTooLarge(value, limit); };
+    }
     // The warning window; an empty text removes it; dropped while a box is open.
     void ShowWarning(const std::string& text);
     // The long-message window (lines ended by CR LF): 0 Cancel, 1 Finish, 2 Next.

@@ -226,11 +226,6 @@ std::string_view charSub(std::string_view text, size_t start, size_t count = std
 
 // --- Numbers -----------------------------------------------------------------
 
-std::vector<std::string> strNumTooLargeMessages(double value, double limit) {
-    return {"STRNUM - Value is large than allowed in field <" + numberText(value) + ">",
-            " " + numberText(limit) + " is Maximum - Results may be Incorrect"};
-}
-
 namespace {
 
 // STRNUM worked out in one buffer, without a text per step: the digits of
@@ -405,7 +400,7 @@ bool strNumInBuffer(double value, int width, int decimals, bool reportsTooLarge,
 
 }  // namespace
 
-std::string STRNUM(double value, int width, int decimals, const MessageSink& tooLarge) {
+std::string STRNUM(double value, int width, int decimals, const FieldLimitSink& tooLarge) {
     if (std::string text; strNumInBuffer(value, width, decimals, static_cast<bool>(tooLarge), text)) return text;
     const int w = width < 0 ? -width : width;
     const bool padded = width >= 0;
@@ -421,7 +416,7 @@ std::string STRNUM(double value, int width, int decimals, const MessageSink& too
             double limitValue = 0, rounded = 0;
             parseDecimal(limit, limitValue);
             parseDecimal(rangeText(r), rounded);
-            for (const auto& message : strNumTooLargeMessages(rounded, limitValue)) tooLarge(message);
+            tooLarge(rounded, limitValue);
         }
     }
 
@@ -442,16 +437,7 @@ std::string STRNUM(double value, int width, int decimals, const MessageSink& too
 
 namespace {
 
-constexpr std::uint64_t kPowersOf10[] = {1,
-                                          10,
-                                          100,
-                                          1000,
-                                          10000,
-                                          100000,
-                                          1000000,
-                                          10000000,
-                                          100000000,
-                                          1000000000};
+constexpr std::uint64_t kPowersOf10[] = {1, 10, 100, 1000, 10000, 100000, 1000000, 10000000, 100000000, 1000000000};
 
 // The decimal digits of n, at least minDigits of them (leading zeros), put
 // at out; returns the end.
@@ -518,7 +504,7 @@ std::string fixedNumberText(std::int64_t scaled, int scale, int width, int decim
     return std::string(buf, out);
 }
 
-std::string StrNumRight(double value, int width, int decimals, const MessageSink& tooLarge) {
+std::string StrNumRight(double value, int width, int decimals, const FieldLimitSink& tooLarge) {
     const int w = width < 0 ? -width : width;
     const int fieldLen = std::max(0, decimals != 0 ? w + decimals + 1 : w);
     std::string text = STRNUM(value, -w, decimals != 0 ? decimals : -1, tooLarge);
@@ -953,7 +939,7 @@ std::string ProperCase(std::string_view text) {
             c = upperChar(c);
             raise = false;
         }
-        if (c == '-' || c == '.' || c == ' ' || c == '\\' || c == '/') raise = true;
+        if (c == '-' || c == '.' || c == ' ' || c == '\\') raise = true;
     }
     return t;
 }

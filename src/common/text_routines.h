@@ -17,18 +17,21 @@ namespace vexal {
 // The line end of every message, log line and file the program writes.
 inline constexpr const char* LineEnd = "\r\n";
 
-// Receives a text that the operator must see (shown by the caller in the
-// literal-text message box). Empty: the text is dropped.
-using MessageSink = std::function<void(const std::string& text)>;
+// Told of a number too large for its fixed-width field: the value as
+// rounded to the field's decimals and the largest value the field holds. The
+// operator's boxes give one that shows the two numbered messages
+// (Boxes::fieldLimit); empty: nobody is told.
+using FieldLimitSink = std::function<void(double value, double limit)>;
 
 // --- Numbers ---------------------------------------------------------------
 
 // The fixed-width number text. width < 0: no leading zeros; decimals > 0:
 // point and that many digits, 0: point alone, < 0: no point. Rounds half up
 // (toward plus infinity) in decimal, so 1.005 gives 1.01 and -1.235 gives
-// -1.23. A value above the field's limit is reported to tooLarge with two
-// messages and still written, losing its leading digits when width >= 0.
-std::string STRNUM(double value, int width, int decimals, const MessageSink& tooLarge = {});
+// -1.23. A value above the field's limit is reported to tooLarge and still
+// written, losing its leading digits when width >= 0. Every digit of the
+// value counts (15 significant): a time is never changed by being written.
+std::string STRNUM(double value, int width, int decimals, const FieldLimitSink& tooLarge = {});
 
 // STRNUM of scaled / 10^scale, worked out in whole numbers: the same text as
 // STRNUM gives that value for every scaled below 10^15 in magnitude and scale
@@ -38,14 +41,11 @@ std::string fixedNumberText(std::int64_t scaled, int scale, int width, int decim
 
 // The number right-aligned in a field of |width| + decimals + 1 blanks
 // (|width| when decimals is 0), without leading zeros.
-std::string StrNumRight(double value, int width, int decimals, const MessageSink& tooLarge = {});
+std::string StrNumRight(double value, int width, int decimals, const FieldLimitSink& tooLarge = {});
 
 // A whole number in at least two digits: 7 gives "07", 12 gives "12" (dates,
 // clock fields, heat numbers).
 std::string twoDigits(int n);
-
-// The two messages STRNUM reports for a value above a field's limit.
-std::vector<std::string> strNumTooLargeMessages(double value, double limit);
 
 // Reads the leading number of a text: blanks, tabs and line feeds anywhere are
 // skipped, then sign, digits with one ".", an exponent ("E" or "D"), or "&H" /
@@ -152,6 +152,9 @@ std::string StripTrailZeros(std::string_view text);
 // file name on; a "." in a folder name or the leading "." of a hidden name
 // starts none); the whole text when the file name has no extension.
 std::string TextBeforeDot(std::string_view text);
+// The text trimmed and in lower case, its first letter raised (after a
+// leading "&", the one after it), and the letter after each "-", ".", blank
+// or "\"; a "/" raises nothing ("JEAN/PAUL" gives "Jean/paul").
 std::string ProperCase(std::string_view text);
 // Index (from 0) of the first entry equal to text ignoring case, -1 when none.
 int ComboFind(const std::vector<std::string>& entries, std::string_view text);

@@ -68,8 +68,8 @@ EetReferences PickEetReferences(int p, int positions, const std::function<bool(i
     return r;
 }
 
-std::string eetSecondaryText(double net) {
-    return STRNUM(net, -5, 3);
+std::string eetSecondaryText(double net, const FieldLimitSink& tooLarge) {
+    return STRNUM(net, -5, 3, tooLarge);
 }
 
 std::string eetDiffText(double primary, double net) {
@@ -100,9 +100,12 @@ EetComputation ComputeEet(const std::array<EetRow, 11>& rows, EetResult& out) {
     return EetComputation::Done;
 }
 
-void ApplyEet(RacerRec& r, int run, const EetResult& result, const EetRow& racerRow, const RaceSettings& race) {
+void ApplyEet(RacerRec& r, int run, const EetResult& result, const EetRow& racerRow, const RaceSettings& race,
+              const FieldLimitSink& tooLarge) {
     const int kd = race.KeepDecimals;
-    const std::string eetText = fitText(secondsText(result.eet, kd), 9);
+    // The seconds text every run time and total is stored as.
+    auto stored = [&](double seconds) { return fitText(STRNUM(seconds, 5, kd, tooLarge), 9); };
+    const std::string eetText = stored(result.eet);
     // The other run counts in the total when it has a time and no status;
     // "HND" marks a hand-timed run (an earlier EET), which counts as a time.
     auto otherRun = [](const std::string& time, const std::string& status) {
@@ -116,7 +119,7 @@ void ApplyEet(RacerRec& r, int run, const EetResult& result, const EetRow& racer
         r.Edit2 = "H";
         r.E2Sec = eetText;
         r.Stat2 = "HND";
-        r.Total = fitText(secondsText(fromUnits(toUnits(result.eet) + otherRun(r.E1Sec, r.Stat1)), kd), 9);
+        r.Total = stored(fromUnits(toUnits(result.eet) + otherRun(r.E1Sec, r.Stat1)));
     } else {
         r.H1Calc = "*";
         r.H1STod = fitText(racerRow.start, 12);
@@ -124,7 +127,7 @@ void ApplyEet(RacerRec& r, int run, const EetResult& result, const EetRow& racer
         r.Edit1 = "H";
         r.E1Sec = eetText;
         r.Stat1 = "HND";
-        r.Total = fitText(secondsText(fromUnits(toUnits(result.eet) + otherRun(r.E2Sec, r.Stat2)), kd), 9);
+        r.Total = stored(fromUnits(toUnits(result.eet) + otherRun(r.E2Sec, r.Stat2)));
     }
     r.TotalKey = fitText(BetterRunTime(r.E1Sec, r.E2Sec, r.Stat1, r.Stat2), 9);
 }

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "common/text_routines.h"
 #include "racefiles/race_settings.h"
 #include "racefiles/racer_rec.h"
 
@@ -41,8 +42,9 @@ struct EetReferences {
 EetReferences PickEetReferences(int p, int positions, const std::function<bool(int position)>& usable);
 
 // The row texts of a secondary time and difference: finish and start are
-// times of day (or a backup run time against "00:00:00.000").
-std::string eetSecondaryText(double net);
+// times of day (or a backup run time against "00:00:00.000"). A net time
+// too large for its field is told to tooLarge.
+std::string eetSecondaryText(double net, const FieldLimitSink& tooLarge);
 std::string eetDiffText(double primary, double net);
 
 // The result of one computation.
@@ -61,8 +63,10 @@ EetComputation ComputeEet(const std::array<EetRow, 11>& rows, EetResult& out);
 // Stores the EET as the racer's run time of run: the hand times, the hand
 // mark "*", the edit mark "H", the status "HND", the total of both runs
 // (the other run's time counts when it has one and no status) and the
-// better-run key.
-void ApplyEet(RacerRec& racer, int run, const EetResult& result, const EetRow& racerRow, const RaceSettings& race);
+// better-run key. A time too large for its field is told to tooLarge and
+// stored as the field holds it.
+void ApplyEet(RacerRec& racer, int run, const EetResult& result, const EetRow& racerRow, const RaceSettings& race,
+              const FieldLimitSink& tooLarge);
 
 // F8 in a finish or start field: a time with ":" becomes plain seconds
 // (62.500), anything else a clock time (1:02.500).

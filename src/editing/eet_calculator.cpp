@@ -74,6 +74,10 @@ bool EetCalculator::Load() {
         return false;
     }
     ClearEetRows();
+    // Typed backup run times stand against a zero start; a loaded file
+    // brings each row's own start with its finish.
+    if (EetCalcType == "S")
+        for (EetRow& r : rows) r.start = SecondaryFileLoaded ? std::string() : kZeroStart;
     EetBibText = AskEetBib("");
     if (EetBibText.empty()) {
         closed = true;
@@ -129,8 +133,9 @@ bool EetCalculator::PrepareEet() {
 
 void EetCalculator::ClearEetRows() {
     rows = {};
-    // A backup timer's rows always start at zero, after a clear as at opening.
-    if (EetCalcType == "S")
+    // Rows filled from the backup timer's file start at zero; typed rows
+    // are blank, their start fields included.
+    if (SecondaryFileLoaded)
         for (EetRow& r : rows) r.start = kZeroStart;
     result = {};
     okayEnabled = false;
@@ -250,7 +255,7 @@ bool EetCalculator::CheckReferenceBib(int row) {
         rw.finish = TrimStr(finish);
         rw.start = TrimStr(EetRun == 2 ? r.H2STod : r.H1STod);
         const double net = fromUnits(toUnits(TimeToSecs(rw.finish)) - toUnits(TimeToSecs(rw.start)));
-        rw.secondary = eetSecondaryText(net);
+        rw.secondary = eetSecondaryText(net, boxes_.fieldLimit());
         if (row > 0) rw.diff = eetDiffText(SafeVal(TrimStr(time)), net);
         ComputeEet();
     }
@@ -267,7 +272,7 @@ void EetCalculator::FinishLeft(int row, const std::string& typed) {
     const double finish = TimeToSecs(TrimStr(typed));
     rw.finish = SecsToTime(finish, 3, 1);
     if (EetCalcType != "S") return;
-    rw.secondary = eetSecondaryText(finish);
+    rw.secondary = eetSecondaryText(finish, boxes_.fieldLimit());
     if (row > 0) rw.diff = eetDiffText(TimeToSecs(TrimStr(rw.primary)), finish);
     ComputeEet();
 }
@@ -288,7 +293,7 @@ void EetCalculator::StartLeft(int row, const std::string& typed) {
     }
     rw.start = SecsToTime(start, 3, 1);
     const double net = fromUnits(toUnits(finish) - toUnits(start));
-    rw.secondary = eetSecondaryText(net);
+    rw.secondary = eetSecondaryText(net, boxes_.fieldLimit());
     if (row > 0) rw.diff = eetDiffText(TimeToSecs(TrimStr(rw.primary)), net);
     ComputeEet();
 }
@@ -323,7 +328,7 @@ void EetCalculator::Apply() {
     PrintBuffer.insert(PrintBuffer.end(), block.begin(), block.end());
     RacerRec r;
     if (readRacer(bib, r)) {
-        ApplyEet(r, EetRun, result, rows[0], race_);
+        ApplyEet(r, EetRun, result, rows[0], race_, boxes_.fieldLimit());
         boxes_.runGuarded(
             [&] {
                 const FileStatus st = WriteRacerRec(race_, bib, r);

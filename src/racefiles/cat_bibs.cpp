@@ -82,6 +82,9 @@ bool BibListCursor::nextItem(long& from, long& to) {
         if (first.empty()) continue;
         std::size_t dash2 = item.find('-', dash + 1);
         std::string last = item.substr(dash + 1, dash2 == std::string::npos ? std::string::npos : dash2 - dash - 1);
+        // The part after the last dash ends the item: blanks after it are
+        // no bib ("5- " is bib 5 alone).
+        if (dash2 == std::string::npos) last = TrimStr(last);
         if (last.empty()) last = first;
         from = leadingBibValue(first);
         to = leadingBibValue(last);

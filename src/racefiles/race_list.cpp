@@ -15,7 +15,8 @@ namespace vexal {
 
 namespace {
 
-constexpr int kMaxListed = 99;  // two columns per category; races are chosen by two digits
+constexpr int kMaxCategory = 99;  // two columns per category
+constexpr int kMaxRace = 99999;   // five columns for the race number, all read back
 
 std::string trim(const std::string& t) {
     std::size_t a = t.find_first_not_of(' ');
@@ -36,16 +37,16 @@ std::string raceListPath(const std::string& raceFilePath) {
 }
 
 FileResult<std::string> formatRaceListLine(const RaceListEntry& e) {
-    if (e.number < 1 || e.number > kMaxListed)
+    if (e.number < 1 || e.number > kMaxRace)
         return FileResult<std::string>::failure("Parallel race " + std::to_string(e.number) +
                                                 " cannot be kept in the race list: at most " +
-                                                std::to_string(kMaxListed) + " races can be listed.");
+                                                std::to_string(kMaxRace) + " races can be listed.");
     for (int c : {e.blueCat, e.redCat})
-        if (c < 1 || c > kMaxListed)
+        if (c < 1 || c > kMaxCategory)
             return FileResult<std::string>::failure("Parallel race " + std::to_string(e.number) + " (" + e.name +
                                                     ") cannot be kept in the race list: its category " +
                                                     std::to_string(c) + " is not between 1 and " +
-                                                    std::to_string(kMaxListed) + ".");
+                                                    std::to_string(kMaxCategory) + ".");
     std::string number = std::to_string(e.number);
     return number + rec::blanks(5 - static_cast<int>(number.size())) + rec::fitText(e.name, 45) +
            twoColumns(e.blueCat) + twoColumns(e.redCat);
@@ -129,6 +130,7 @@ FileResult<std::optional<ChosenRace>> ChooseRace(RaceSettings& s, Boxes& boxes, 
         if (answer.empty()) return std::optional<ChosenRace>();
     } while (TrimView(answer).empty());
 
+    // The whole number column: race 100 is not race 10.
     const long number = leadingBibValue(TrimStr(answer).substr(0, 5));
     ChosenRace chosen;
     if (number >= 1 && number <= static_cast<long>(races->size())) {

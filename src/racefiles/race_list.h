@@ -26,7 +26,8 @@ struct RaceListEntry {
 std::string raceListPath(const std::string& raceFilePath);
 
 // One line of the list (54 characters, no line end); a failure when the entry
-// cannot be kept in it (a category outside 1..99, a race number above 99).
+// cannot be kept in it (a category outside 1..99, a race number outside
+// 1..99999, which is what the five columns of the number hold).
 FileResult<std::string> formatRaceListLine(const RaceListEntry& entry);
 // Reads one line as a reader of the list does: name trimmed, categories from their two columns.
 RaceListEntry parseRaceListLine(const std::string& line, int number);

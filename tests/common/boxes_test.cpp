@@ -350,6 +350,29 @@ TEST_F(BoxesTest, ShowMsgByNumberAndText) {
     }
 }
 
+TEST_F(BoxesTest, ANumberTooLargeForItsFieldIsToldInTheOperatorsLanguage) {
+    // Both messages, each in the message box after the exclamation sound;
+    // the number is still written, its leading digits lost.
+    EXPECT_EQ(STRNUM(123.45, 2, 2, boxes.fieldLimit()), "23.45");
+    ASSERT_EQ(ui.shown.size(), 4u);
+    EXPECT_EQ(ui.shown[0].kind, "sound");
+    EXPECT_EQ(ui.shown[1].text, "STRNUM - Value is large than allowed in field <123.45>");
+    EXPECT_EQ(ui.shown[1].title, "Vexal Message");
+    EXPECT_EQ(ui.shown[2].kind, "sound");
+    EXPECT_EQ(ui.shown[3].text, "99.99 is Maximum - Results may be Incorrect");
+    ui.shown.clear();
+    EXPECT_EQ(STRNUM(99.99, 2, 2, boxes.fieldLimit()), "99.99");
+    EXPECT_TRUE(ui.shown.empty());
+
+    // The words are the numbered texts of the chosen language's set.
+    TextSet set0 = builtInTextSets().at(0);
+    set0[1202] = "VALEUR TROP GRANDE";
+    set0[1203] = "EST LE MAXIMUM";
+    Texts own(ui, settings, {{0, set0}});
+    EXPECT_EQ(fieldTooLargeMessages(own, 1000, 999),
+              (std::vector<std::string>{"VALEUR TROP GRANDE <1000>", " 999 EST LE MAXIMUM"}));
+}
+
 TEST(FlashLinesTest, CutAt65Characters) {
     struct Case {
         std::string text;

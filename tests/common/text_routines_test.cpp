@@ -58,22 +58,36 @@ TEST(StrNum, KeepsEveryDigitOfALongNumber) {
 }
 
 TEST(StrNum, ReportsAValueAboveTheFieldLimitAndStillWritesIt) {
-    std::vector<std::string> shown;
-    MessageSink sink = [&](const std::string& t) { shown.push_back(t); };
-
-    EXPECT_EQ(STRNUM(99.994, 2, 2, sink), "99.99");
-    EXPECT_TRUE(shown.empty());
-
-    EXPECT_EQ(STRNUM(99.996, 2, 2, sink), "00.00");
-    ASSERT_EQ(shown.size(), 2u);
-    EXPECT_EQ(shown[0], "STRNUM - Value is large than allowed in field <100>");
-    EXPECT_EQ(shown[1], " 99.99 is Maximum - Results may be Incorrect");
-
-    shown.clear();
-    EXPECT_EQ(STRNUM(-123.4, 2, 1, sink), "-3.4");  // negative values are never reported
-    EXPECT_TRUE(shown.empty());
-    EXPECT_EQ(STRNUM(1234, -2, -1, sink), "1234");  // no padding: nothing is cut, but it is reported
-    EXPECT_EQ(shown.size(), 2u);
+    // The limit on both sides, for each kind of field: the value as rounded
+    // to the field's decimals and the largest value the field holds.
+    struct Case {
+        double value;
+        int width, decimals;
+        const char* text;
+        bool told;
+        double rounded, limit;
+    } cases[] = {
+        {99.994, 2, 2, "99.99", false, 0, 0},
+        {99.996, 2, 2, "00.00", true, 100, 99.99},
+        {123.45, 2, 2, "23.45", true, 123.45, 99.99},
+        {99999.994, 5, 2, "99999.99", false, 0, 0},
+        {100000, 5, 3, "00000.000", true, 100000, 99999.999},
+        {999, 3, -1, "999", false, 0, 0},
+        {1000, 3, -1, "000", true, 1000, 999},
+        {1234, -2, -1, "1234", true, 1234, 99},  // no padding: nothing is cut, but it is told
+        {-123.4, 2, 1, "-3.4", false, 0, 0},     // negative values are never told
+        {1.5, 0, 2, ".50", true, 1.5, 0.99},
+    };
+    for (const auto& c : cases) {
+        std::vector<std::pair<double, double>> told;
+        const FieldLimitSink sink = [&](double value, double limit) { told.emplace_back(value, limit); };
+        EXPECT_EQ(STRNUM(c.value, c.width, c.decimals, sink), c.text) << c.value;
+        ASSERT_EQ(told.size(), c.told ? 1u : 0u) << c.value;
+        if (c.told) {
+            EXPECT_DOUBLE_EQ(told[0].first, c.rounded) << c.value;
+            EXPECT_DOUBLE_EQ(told[0].second, c.limit) << c.value;
+        }
+    }
 }
 
 // A PC set up for a decimal comma and "." grouping.
@@ -304,13 +318,13 @@ TEST(SmallTextRoutines, TrimCentreCount) {
     EXPECT_EQ(TrimStr("  a b  "), "a b");
     EXPECT_EQ(TrimStr("\ta\t"), "\ta\t");  // blanks only
     for (const auto& [text, trimmed] : std::vector<std::pair<std::string, std::string>>{
-             {"", ""}, {"    ", ""}, {"x", "x"}, {" x", "x"}, {"x ", "x"}, {" 12 34 ", "12 34"}, {"  \t ", "\t"}})
-    {
+             {"", ""}, {"    ", ""}, {"x", "x"}, {" x", "x"}, {"x ", "x"}, {" 12 34 ", "12 34"}, {"  \t ", "\t"}}) {
         EXPECT_EQ(TrimStr(text), trimmed) << '"' << text << '"';
         // The view is the same characters, inside the text it was cut from.
         const std::string_view view = TrimView(text);
         EXPECT_EQ(view, trimmed) << '"' << text << '"';
-        EXPECT_TRUE(view.empty() || (view.data() >= text.data() && view.data() + view.size() <= text.data() + text.size()));
+        EXPECT_TRUE(view.empty() ||
+                    (view.data() >= text.data() && view.data() + view.size() <= text.data() + text.size()));
     }
     EXPECT_EQ(CenterText(" abc ", 10, 0), "   abc");
     EXPECT_EQ(CenterText("abc", 10, 1), "   abc    ");
@@ -362,6 +376,8 @@ TEST(SmallTextRoutines, CaseAndCodes) {
     EXPECT_EQ(ProperCase("JEAN-PIERRE o'neil"), "Jean-Pierre O'neil");
     EXPECT_EQ(ProperCase("  &time race "), "&Time Race");
     EXPECT_EQ(ProperCase("c:\\timing\\races\\down hill.cfg"), "C:\\Timing\\Races\\Down Hill.Cfg");
+    EXPECT_EQ(ProperCase("JEAN/PAUL ST.CLAIR"), "Jean/paul St.Clair");  // only "-", ".", blank and "\\" raise
+    EXPECT_EQ(ProperCase("a-&b c&d"), "A-&B C&d");
     EXPECT_TRUE(IsRecRaceCode(" rec1"));
     EXPECT_TRUE(IsRecRaceCode("ZEL"));
     EXPECT_FALSE(IsRecRaceCode("RE"));

@@ -162,15 +162,14 @@ TEST(StrNumBuffer, ATooLargeValueIsReportedAndWrittenAsBefore) {
     struct Case {
         double value;
         int width, decimals;
-        std::size_t messages;
-    } cases[] = {{100.0, 2, 2, 2},  {99.996, 2, 2, 2}, {1234, -2, -1, 2}, {5.5, 0, 1, 2},
+        std::size_t reports;
+    } cases[] = {{100.0, 2, 2, 1},  {99.996, 2, 2, 1}, {1234, -2, -1, 1}, {5.5, 0, 1, 1},
                  {-123.4, 2, 1, 0}, {99.994, 2, 2, 0}, {12.5, 5, 3, 0}};
     for (const Case& c : cases) {
-        std::vector<std::string> shown;
-        const std::string text =
-            STRNUM(c.value, c.width, c.decimals, [&](const std::string& m) { shown.push_back(m); });
+        std::size_t reports = 0;
+        const std::string text = STRNUM(c.value, c.width, c.decimals, [&](double, double) { ++reports; });
         EXPECT_EQ(text, stringByStringStrNum(c.value, c.width, c.decimals)) << c.value;
-        EXPECT_EQ(shown.size(), c.messages) << c.value;
+        EXPECT_EQ(reports, c.reports) << c.value;
     }
 }
 

@@ -1,5 +1,4 @@
 #include "common/time_routines.h"
-#include "fixture_paths.h"
 
 #include <gtest/gtest.h>
 
@@ -12,6 +11,7 @@
 
 #include "common/text_routines.h"
 #include "common/time_units.h"
+#include "fixture_paths.h"
 #include "support/scripted_clock.h"
 
 namespace vexal {
@@ -147,6 +147,12 @@ TEST(SecsToTime, FormatsEveryRange) {
         {12.99996, 5, 0, "12.99996"},
         {45296.12345, 4, 0, "12:34:56.1235"},
         {1.005, 2, 0, "01.01"},
+        // Halves that lie just below themselves in binary round up all the
+        // same: 0.285 s is 00.29, as 0.125 s is 00.13.
+        {0.285, 2, 0, "00.29"},
+        {0.125, 2, 0, "00.13"},
+        {2.675, 2, 0, "02.68"},
+        {61.015, 2, 0, "1:01.02"},
         {-0.001, 2, 0, "-00.00"},
         {600, 1, 0, "10:00.0"},
     };

@@ -119,6 +119,11 @@ TEST_F(PulseLinesTest, KeyboardPulses) {
         {{18, 17, 83}, true, "C0 "},    // Alt, Ctrl, S: a start
         {{17, 88, 18, 70}, false, ""},  // another key breaks the sequence
         {{117, 118, 70}, false, ""},    // F6 and F7 are no Ctrl and Alt
+        // Ctrl+F7, then Ctrl+F (a false finish): no finish is made up from the clock.
+        {{17, 118, 70}, false, ""},
+        {{118, 17, 83}, false, ""},
+        {{17, 18, 170}, false, ""},  // whole key codes: 170 is no F, 183 no S
+        {{17, 18, 183}, false, ""},
         {{70}, false, ""},
     };
     for (const Case& c : cases) {

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <deque>
 #include <filesystem>
 
 #include "editing/eet_rig.h"
@@ -150,9 +151,9 @@ TEST(EetCalculator, HandTimesOfTenReferencesGiveTheRacerHisTime) {
 // direction, and the total key is the better of the two runs.
 TEST(EetCalculator, AnEetBesideAHandTimedOtherRunTotalsBothRuns) {
     struct Case {
-        int run;                         // the run the EET is worked out for
-        const char* otherTime;           // the other run, an earlier EET
-        const char *eet, *total, *key;   // the racer's record afterwards
+        int run;                        // the run the EET is worked out for
+        const char* otherTime;          // the other run, an earlier EET
+        const char *eet, *total, *key;  // the racer's record afterwards
     } cases[] = {
         {2, "00060.00 ", "00061.47 ", "00121.47 ", "00060.00 "},
         {1, "00062.00 ", "00061.47 ", "00123.47 ", "00061.47 "},
@@ -341,12 +342,289 @@ TEST(EetCalculator, RowsRefuseARepeatedBibAndAStartAfterTheFinish) {
     calc.StartLeft(1, "10:01:00");
     EXPECT_EQ(t.race.ui.lastBoxText(), "ERROR - Finish Time > Start Time");
     EXPECT_TRUE(calc.rows[1].secondary.empty());
-    // A cleared backup-timer calculation keeps its zero starts.
-    calc.EetCalcType = "S";
-    t.race.ui.inputAnswers = {};
-    calc.ClearAll();
-    EXPECT_FALSE(calc.closed);
-    EXPECT_EQ(calc.rows[4].start, "00:00:00.000");
+}
+
+// The start fields of the rows: a backup timer's typed run times stand
+// against 00:00:00.000 when the calculator opens, and Clear All blanks
+// every row, giving zero starts again only when the backup timer's file
+// was loaded. A typed backup calculation cleared once stores a blank start.
+TEST(EetCalculator, StartsOfTheRowsAtOpeningAndAfterClearAll) {
+    struct Case {
+        const char* name;
+        int kind;   // 1 hand, 2 backup timer
+        bool file;  // the backup timer's run file loaded
+        const char *opened, *cleared, *storedStart;
+    } cases[] = {
+        {"hand times", 1, false, "", "", "10:00:00.000"},
+        {"backup times typed", 2, false, "00:00:00.000", "", "            "},
+        {"backup timer file", 2, true, "00:00:00.000", "00:00:00.000", "00:00:00.000"},
+    };
+    for (const auto& c : cases) {
+        EetRig t;
+        t.run1Finished(15);
+        t.answerOpening("1", c.kind, "15");
+        if (c.file) t.race.ui.buttonAnswers.push_back(1);  // "Do You Have a Secondary Timer File": Yes
+        EetCalculatorHooks hooks;
+        hooks.askDiscGender = [] { return std::string("MGS"); };
+        hooks.secondaryFileLines = [] {
+            std::vector<std::string> lines;
+            for (int bib = 1; bib <= 30; ++bib)
+                lines.push_back("MGS1,01-01-2000," + std::to_string(bib) + "," + std::to_string(60 + bib) + ",,,,,");
+            return std::optional<std::vector<std::string>>(lines);
+        };
+        EetCalculator calc(t.util, hooks);
+        ASSERT_TRUE(calc.Load()) << c.name;
+        ASSERT_EQ(calc.SecondaryFileLoaded, c.file) << c.name;
+        for (int row = 1; row <= 10; ++row)
+            EXPECT_EQ(calc.rows[static_cast<std::size_t>(row)].start, c.opened) << c.name;
+        t.race.ui.inputAnswers = {};
+        calc.ClearAll();
+        ASSERT_FALSE(calc.closed) << c.name;
+        for (int row = 1; row <= 10; ++row)
+            EXPECT_EQ(calc.rows[static_cast<std::size_t>(row)].start, c.cleared) << c.name;
+        if (!c.file) {
+            // The rows typed again after the clear.
+            for (int row = 0; row <= 10; ++row) {
+                const std::size_t r = static_cast<std::size_t>(row);
+                const std::string net = row == 0 ? "62" : TrimStr(calc.rows[r].primary);
+                calc.FinishLeft(row, c.kind == 1 ? tod(36000 + TimeToSecs(net)) : net);
+                if (c.kind == 1) calc.StartLeft(row, "10:00:00");
+            }
+        }
+        ASSERT_TRUE(calc.okayEnabled) << c.name;
+        t.race.ui.buttonAnswers = {0, 0};  // Apply: Yes; another EET: No
+        calc.Apply();
+        EXPECT_EQ(t.race.racer(15).H1STod, c.storedStart) << c.name;
+    }
+}
+
+// Both runs of a race in its second run: every racer but 15 timed in both,
+// run 1 in 60 s plus his bib in hundredths, run 2 in 61 s plus them, in bib
+// order in both runs.
+void bothRunsTimed(EetRig& t) {
+    t.settingsOfRace.CurRun = 2;
+    for (int bib = 1; bib <= 30; ++bib) {
+        RacerRec r = t.race.racer(bib);
+        r.Start1 = rightText(std::to_string(bib), 3);
+        r.Start2 = rightText(std::to_string(bib), 3);
+        if (bib != 15) {
+            r.S1Tod = 36000 + 30 * bib;
+            r.F1Tod = r.S1Tod + 60 + bib / 100.0;
+            r.E1Sec = STRNUM(60 + bib / 100.0, 5, 2);
+            r.S2Tod = 40000 + 30 * bib;
+            r.F2Tod = r.S2Tod + 61 + bib / 100.0;
+            r.E2Sec = STRNUM(61 + bib / 100.0, 5, 2);
+        }
+        t.race.write(bib, r);
+    }
+}
+
+// The racer's bib is asked until it is one of the category's; a racer with
+// a run time is taken only when the operator says so.
+TEST(EetCalculator, TheRacersBibIsOneOfTheCategoryAndATimedRacerIsAskedAbout) {
+    struct Case {
+        const char* name;
+        int untimed;                    // the racer without a run-1 time (0: none)
+        std::vector<std::string> bibs;  // typed in turn
+        std::deque<int> answers;        // after the opening's: messages and the time question
+        const char* taken;
+        std::vector<std::string> said;  // what the boxes said after the first bib question
+    } cases[] = {
+        {"another category, then a timed racer refused, then the racer",
+         15,
+         {"45", "12", "15"},
+         {0, 1},
+         "15",
+         {"Bib Not in Category 1", "Calculate the EET for Bib #", "Racer's Time Seems Valid - Calculate EET Anyway",
+          "Calculate the EET for Bib #"}},
+        {"a timed racer taken all the same", 0, {"12"}, {0}, "12", {"Racer's Time Seems Valid - Calculate EET Anyway"}},
+    };
+    for (const auto& c : cases) {
+        EetRig t;
+        t.run1Finished(c.untimed);
+        t.answerOpening("1", 1, c.bibs[0]);
+        for (std::size_t i = 1; i < c.bibs.size(); ++i) t.race.ui.inputAnswers.push_back(InputBoxAnswer{1, c.bibs[i]});
+        for (int a : c.answers) t.race.ui.buttonAnswers.push_back(a);
+        EetCalculator calc(t.util);
+        ASSERT_TRUE(calc.Load()) << c.name;
+        EXPECT_EQ(calc.EetBibText, c.taken) << c.name;
+        std::vector<std::string> said;
+        bool asked = false;
+        for (const auto& b : t.race.ui.shown) {
+            if (b.kind == "flash" || b.kind == "sound") continue;
+            if (asked) said.push_back(b.text);
+            asked = asked || b.text == "Calculate the EET for Bib #";
+        }
+        EXPECT_EQ(said, c.said) << c.name;
+    }
+}
+
+// A reference typed into a row is refused for a status, a hand mark or no
+// time in the run of the calculation, and only in that run.
+TEST(EetCalculator, AReferenceIsRefusedForWhatHisRecordHoldsInTheRunOfTheCalculation) {
+    struct Case {
+        int run;
+        int bib;
+        std::string RacerRec::*field;
+        const char* value;
+        const char* said;  // "" when the bib is taken
+    } cases[] = {
+        {1, 25, &RacerRec::Stat1, "DNF", "Racer's Status is DNF - Can NOT be Used"},
+        {1, 25, &RacerRec::H1Calc, "*", "Racer has a Hand Time - Can NOT be Used"},
+        {1, 25, &RacerRec::E1Sec, "", "Bib has NO Primary Time"},
+        {1, 25, &RacerRec::Stat2, "DSQ", ""},
+        {1, 25, &RacerRec::H2Calc, "*", ""},
+        {1, 25, &RacerRec::E2Sec, "", ""},
+        {2, 25, &RacerRec::Stat2, "DSQ", "Racer's Status is DSQ - Can NOT be Used"},
+        {2, 25, &RacerRec::H2Calc, "*", "Racer has a Hand Time - Can NOT be Used"},
+        {2, 25, &RacerRec::E2Sec, "", "Bib has NO Primary Time"},
+        {2, 25, &RacerRec::Stat1, "DNF", ""},
+        {2, 25, &RacerRec::H1Calc, "*", ""},
+        {2, 25, &RacerRec::E1Sec, "", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.run) + " " + c.value + " " + c.said);
+        EetRig t;
+        bothRunsTimed(t);
+        t.race.ui.inputAnswers = {InputBoxAnswer{1, "Club Race"}, InputBoxAnswer{1, "1"}, InputBoxAnswer{1, "15"}};
+        t.race.ui.buttonAnswers = {1, c.run, 1};  // category 1 is right; the run; hand times
+        EetCalculator calc(t.util);
+        ASSERT_TRUE(calc.Load());
+        RacerRec r = t.race.racer(c.bib);
+        r.*(c.field) = fitText(c.value, (r.*(c.field)).size());
+        t.race.write(c.bib, r);
+        const std::size_t seen = t.race.ui.shown.size();
+        calc.rows[3].bib = std::to_string(c.bib);
+        EXPECT_EQ(calc.CheckReferenceBib(3), *c.said == 0);
+        if (*c.said) {
+            EXPECT_EQ(t.race.ui.lastBoxText(), c.said);
+        } else {
+            EXPECT_EQ(t.race.ui.shown.size(), seen);
+            EXPECT_EQ(calc.rows[3].primary, c.run == 1 ? "60.250" : "61.250");
+        }
+    }
+}
+
+// A backup timer's run file fills every row at opening, in run 1 and run 2:
+// each row's net time is its finish less its start, the difference its
+// electronic time less that, and the EET is shown at once. A racer the file
+// does not time and who has no backup time of his own closes the calculator.
+TEST(EetCalculator, ABackupTimersFileFillsTheRowsOfEitherRun) {
+    struct Case {
+        const char* name;
+        int run;
+        bool racerInFile;
+        const char* racerFinish;  // his own stored backup times ("" none)
+        const char* racerStart;
+        const char* secondary;  // the racer's net time shown; "" the calculator closes
+        const char* eet;
+    } cases[] = {
+        {"run 1", 1, true, "", "", "62.000", "1:02.10"},
+        {"run 2", 2, true, "", "", "62.000", "1:02.10"},
+        {"run 1, the racer's own earlier times", 1, false, "10:01:03.500", "10:00:00.250", "63.250", "1:03.35"},
+        {"run 2, no time for the racer", 2, false, "", "", "", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EetRig t;
+        bothRunsTimed(t);
+        if (*c.racerFinish) {
+            RacerRec r = t.race.racer(15);
+            (c.run == 2 ? r.H2FTod : r.H1FTod) = c.racerFinish;
+            (c.run == 2 ? r.H2STod : r.H1STod) = c.racerStart;
+            t.race.write(15, r);
+        }
+        t.race.ui.inputAnswers = {InputBoxAnswer{1, "Club Race"}, InputBoxAnswer{1, "1"}, InputBoxAnswer{1, "15"}};
+        t.race.ui.buttonAnswers = {1, c.run, 2, 1};  // category 1; the run; backup timer; a file: Yes
+        EetCalculatorHooks hooks;
+        hooks.askDiscGender = [] { return std::string("MGS"); };
+        hooks.secondaryFileLines = [&c] {
+            // Each reference 0.10 s short of his electronic time in the run;
+            // the other run's fields hold times that must not be taken.
+            std::vector<std::string> lines;
+            for (int bib = 1; bib <= 30; ++bib) {
+                if (bib == 15 && !c.racerInFile) continue;
+                const double mine = bib == 15 ? 62 : (c.run == 1 ? 60 : 61) + bib / 100.0 - 0.1;
+                const std::string t1 = STRNUM(c.run == 1 ? mine : 99, -3, 3);
+                const std::string t2 = STRNUM(c.run == 2 ? mine : 99, -3, 3);
+                lines.push_back("MGS" + std::to_string(c.run) + ",01-01-2000," + std::to_string(bib) + "," + t1 +
+                                ",,," + t2 + ",,");
+            }
+            return std::optional<std::vector<std::string>>(lines);
+        };
+        EetCalculator calc(t.util, hooks);
+        if (!*c.secondary) {
+            EXPECT_FALSE(calc.Load());
+            EXPECT_TRUE(calc.closed);
+            EXPECT_EQ(t.race.ui.lastBoxText(), "ERROR - Secondary File has no Time for Racer Bib# 15");
+            continue;
+        }
+        ASSERT_TRUE(calc.Load());
+        EXPECT_TRUE(calc.SecondaryFileLoaded);
+        EXPECT_EQ(calc.rows[0].secondary, c.secondary);
+        EXPECT_EQ(calc.rows[1].bib, "10");
+        EXPECT_EQ(calc.rows[1].finish, c.run == 1 ? "00:01:00.000" : "00:01:01.000");
+        EXPECT_EQ(calc.rows[1].start, "00:00:00.000");
+        EXPECT_EQ(calc.rows[1].diff, "0.10");
+        EXPECT_TRUE(calc.okayEnabled);
+        EXPECT_EQ(calc.result.CalcPrim, c.eet);
+    }
+}
+
+// Backup run times typed by the operator: the difference is the electronic
+// time less the typed one; a finish left blank is asked for; the racer's own
+// time missing when the ten differences are complete is said.
+TEST(EetCalculator, TypedBackupTimesGiveTheDifferencesAndTheEet) {
+    EetRig t;
+    t.run1Finished(15);
+    t.answerOpening("1", 2, "15");
+    EetCalculator calc(t.util);
+    ASSERT_TRUE(calc.Load());
+    ASSERT_EQ(calc.EetCalcType, "S");
+    calc.FinishLeft(1, "");
+    EXPECT_EQ(t.race.ui.lastBoxText(), "Entry can not be blank - Enter Secondary Time");
+    EXPECT_EQ(calc.rows[1].finish, "");
+    for (int row = 1; row <= 10; ++row) {
+        const double primary = TimeToSecs(calc.rows[static_cast<std::size_t>(row)].primary);
+        calc.FinishLeft(row, STRNUM(primary - (row <= 5 ? 0.05 : 0.04), -3, 3));
+    }
+    EXPECT_EQ(calc.rows[1].diff, "0.05");
+    EXPECT_EQ(calc.rows[10].diff, "0.04");
+    EXPECT_FALSE(calc.okayEnabled);
+    EXPECT_EQ(t.race.ui.lastBoxText(), "ERROR - Must Enter EET Bib Hand or Secondary Timer Times");
+    calc.FinishLeft(0, "1:02");
+    EXPECT_EQ(calc.rows[0].secondary, "62.000");
+    ASSERT_TRUE(calc.okayEnabled);
+    EXPECT_EQ(calc.result.CalcPrim, "1:02.05");
+    // A hand finish left blank is no backup time: nothing is said.
+    const std::size_t seen = t.race.ui.shown.size();
+    calc.EetCalcType = "H";
+    calc.FinishLeft(2, "");
+    EXPECT_EQ(t.race.ui.shown.size(), seen);
+}
+
+// The backup timer's file counts as loaded when it gave two racers or more
+// their times; with one, every row is typed as without a file.
+TEST(EetCalculator, ABackupFileOfOneLineLeavesTheRowsToBeTyped) {
+    for (const int lines : {1, 2}) {
+        SCOPED_TRACE(lines);
+        EetRig t;
+        t.run1Finished(15);
+        t.answerOpening("1", 2, "15");
+        t.race.ui.buttonAnswers.push_back(1);  // "Do You Have a Secondary Timer File": Yes
+        EetCalculatorHooks hooks;
+        hooks.askDiscGender = [] { return std::string("MGS"); };
+        hooks.secondaryFileLines = [lines] {
+            std::vector<std::string> l = {"MGS1,01-01-2000,15,62,,,,,", "MGS1,01-01-2000,10,60,,,,,"};
+            l.resize(static_cast<std::size_t>(lines));
+            return std::optional<std::vector<std::string>>(l);
+        };
+        EetCalculator calc(t.util, hooks);
+        ASSERT_TRUE(calc.Load());
+        EXPECT_EQ(calc.SecondaryFileLoaded, lines > 1);
+        // Loaded: the racer's row comes from his record; typed: it waits.
+        EXPECT_EQ(calc.rows[0].secondary, lines > 1 ? "62.000" : "");
+    }
 }
 
 }  // namespace

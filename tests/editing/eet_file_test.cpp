@@ -62,6 +62,48 @@ TEST(EetSecondaryFile, TheFirstLineMustBeTheRaceAsked) {
     EXPECT_EQ(race.racer(5).H1FTod, std::string(12, ' '));
 }
 
+// Each line's run digit chooses its time and status fields (4 and 5 for run
+// 1, 7 and 8 for run 2) and the run's hand fields it writes; its bib is the
+// category's own number, the bib pad added.
+TEST(EetSecondaryFile, TheRunDigitAndTheBibPadChooseWhatEachLineWrites) {
+    struct Case {
+        const char* line;
+        int run;
+        int bib;  // the racer written
+        const char *finish, *otherFinish;
+    } cases[] = {
+        {"MGS1,12-12-2026,5,62.5,,,71.25,DNF,", 1, 105, "00:01:02.500", "            "},
+        {"MGS2,12-12-2026,5,62.5,DNF,,71.25,,", 2, 105, "00:01:11.250", "            "},
+        {"MGS2,12-12-2026,7,62.5,,,71.25,DSQ,", 2, 0, "", ""},  // run 2 disqualified: nothing
+        {"MGS1,12-12-2026,9,3725.125,,,,,", 1, 109, "01:02:05.125", "            "},
+    };
+    for (const auto& c : cases) {
+        EditorRace race;
+        RaceSettings& s = race.rig.race;
+        s.NumCats = 2;
+        s.Cats.resize(3);
+        s.cat(2).CatBibList = "101-110";
+        s.cat(2).CatBibPad = 100;
+        std::vector<RacerRec> before;
+        for (int bib : {5, 7, 9, 105, 107, 109}) before.push_back(race.racer(bib));
+        const int applied =
+            LoadSecondaryFile({c.line}, {"M", "GS", std::to_string(c.run), "12-12-2026"}, 2, s, race.rig.boxes);
+        EXPECT_EQ(applied, c.bib ? 1 : 0) << c.line;
+        std::size_t k = 0;
+        for (int bib : {5, 7, 9, 105, 107, 109}) {
+            const RacerRec r = race.racer(bib);
+            if (bib != c.bib) {
+                EXPECT_EQ(r, before[k]) << c.line << " bib " << bib;
+            } else {
+                EXPECT_EQ(c.run == 1 ? r.H1FTod : r.H2FTod, c.finish) << c.line;
+                EXPECT_EQ(c.run == 1 ? r.H1STod : r.H2STod, "00:00:00.000") << c.line;
+                EXPECT_EQ(c.run == 1 ? r.H2FTod : r.H1FTod, c.otherFinish) << c.line;
+            }
+            ++k;
+        }
+    }
+}
+
 TEST(EetReportFile, TwoBlocksAPageInTheFileOfTheCurrentRun) {
     EditorRace race;
     race.rig.race.CurRun = 2;

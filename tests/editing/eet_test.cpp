@@ -70,7 +70,8 @@ TEST(EetComputation, TheMeanIsRoundedOnceAndTheValueShownIsTheValueApplied) {
         {"hand, a half up", repeated("0.05", "0.04"), "59.870", "00.45", "0.05", "59.92", 59.92},
         {"hand, a negative half", repeated("-0.05", "-0.04"), "61.000", "-00.45", "-0.05", "1:00.95", 60.95},
         {"backup 1/1000", repeated("0.02", "0.02"), "61.237", "00.20", "0.02", "1:01.26", 61.26},
-        {"backup 1/10000", repeated("-0.01", "-0.01"), eetSecondaryText(75.4321), "-00.10", "-0.01", "1:15.42", 75.42},
+        {"backup 1/10000", repeated("-0.01", "-0.01"), eetSecondaryText(75.4321, {}), "-00.10", "-0.01", "1:15.42",
+         75.42},
         {"a negative mean over a second", repeated("-1.23", "-1.23"), "62.000", "-12.30", "-1.23", "1:00.77", 60.77},
         {"a mean below a half", repeated("0.01", "0.00"), "60.000", "00.05", "0.01", "1:00.01", 60.01},
     };
@@ -85,7 +86,7 @@ TEST(EetComputation, TheMeanIsRoundedOnceAndTheValueShownIsTheValueApplied) {
     EXPECT_EQ(eetDiffText(61.37, 61.2345), "0.14");
     EXPECT_EQ(toggleTimeText("00:01:02.500"), "62.500");
     EXPECT_EQ(toggleTimeText("62.5"), "1:02.500");
-    EXPECT_EQ(eetSecondaryText(61.2345), "61.235");
+    EXPECT_EQ(eetSecondaryText(61.2345, {}), "61.235");
 
     EetResult r;
     auto rows = rowsWith(repeated("0.05", "0.04"), "59.870");
@@ -120,7 +121,7 @@ TEST(EetApply, TheTotalCountsTheOtherRunsTime) {
         EetRow racer;
         racer.finish = "10:06:01.470";
         racer.start = "10:05:00.000";
-        ApplyEet(r, c.run, result, racer, race);
+        ApplyEet(r, c.run, result, racer, race, {});
         EXPECT_EQ(r.Total, c.total) << c.name;
         EXPECT_EQ(r.TotalKey, c.key) << c.name;
         const bool one = c.run == 1;

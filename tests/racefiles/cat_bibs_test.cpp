@@ -44,6 +44,10 @@ TEST(CatBibWalk, ListsGiveTheirBibsInOrder) {
         {",1-100,", span(1, 100)},
         {"1-75,80", v80},
         {"5-", {5}},
+        {"5- ,7", {5, 7}},  // blanks after the dash: still bib 5 alone
+        {"5-  ", {5}},      // the list's last item
+        {"5- -9,7", {7}},   // a blank middle part is no last bib: nothing
+        {"2- 4 ,7", {2, 3, 4, 7}},
         {"-7,9", {9}},
         {"10-5", {}},
         {"10-5,6", {6}},
@@ -230,10 +234,35 @@ TEST(RaceList, AListThatDoesNotFitIsRefusedAndNothingWritten) {
         EXPECT_NE(st.message().find("category"), std::string::npos) << st.message();
         EXPECT_EQ(test::TempDir::readFile(par), before);
     }
-    std::vector<RaceListEntry> hundred;
-    for (int i = 1; i <= 100; ++i) hundred.push_back({i, "R", 1, 2});
-    EXPECT_FALSE(writeRaceList(par, hundred).ok());
-    EXPECT_EQ(test::TempDir::readFile(par), before);
+}
+
+TEST(RaceList, TheRaceNumberTakesItsFiveColumns) {
+    // Race numbers on both sides of 99 and of the column's limit.
+    struct Case {
+        int number;
+        const char* columns;  // "" when refused
+    } cases[] = {{1, "1    "},     {99, "99   "}, {100, "100  "}, {12345, "12345"},
+                 {99999, "99999"}, {100000, ""},  {0, ""}};
+    for (const auto& c : cases) {
+        auto line = formatRaceListLine({c.number, "R", 1, 2});
+        EXPECT_EQ(line.ok(), *c.columns != 0) << c.number;
+        if (line.ok()) {
+            EXPECT_EQ(line->substr(0, 5), c.columns) << c.number;
+            EXPECT_EQ(line->size(), 54u);
+            EXPECT_EQ(parseRaceListLine(*line, c.number).blueCat, 1);
+        }
+    }
+    // A list of more than 99 races is written whole.
+    test::TempDir dir;
+    std::string par = dir.file("Par.PAR");
+    std::vector<RaceListEntry> races;
+    for (int i = 1; i <= 120; ++i) races.push_back({i, "R" + std::to_string(i), 1, 2});
+    ASSERT_TRUE(writeRaceList(par, races).ok());
+    auto back = readRaceList(par);
+    ASSERT_TRUE(back.ok());
+    ASSERT_EQ(back->size(), 120u);
+    EXPECT_EQ((*back)[99].name, "R100");
+    EXPECT_EQ(test::TempDir::readFile(par).substr(99 * 56, 9), "100  R100");
 }
 
 TEST(BetterRunTimeTest, SmallerRunWinsATieKeepsRunOne) {

@@ -66,6 +66,23 @@ TEST_F(ChooseRaceTest, RacesOutOfTheRoundAreEmptyEntriesThatAskAgain) {
     EXPECT_EQ(s.PairRacers, 16);
 }
 
+TEST_F(ChooseRaceTest, TheWholeNumberOfTheChosenEntryNamesTheRace) {
+    // Races 10 and 100 are told apart: the chosen entry's number column is
+    // read whole, not its first two characters.
+    std::vector<RaceListEntry> races;
+    for (int i = 1; i <= 100; ++i)
+        races.push_back({i, "Race " + std::to_string(i), i == 100 ? 5 : 1, i == 100 ? 6 : 2});
+    ASSERT_TRUE(writeRaceList(raceListPath(s.RaceFilePath), races).ok());
+    for (const char* chosen : {"100  Race 100", "10   Race 10"}) {
+        ui.listAnswers = {std::string(chosen)};
+        auto r = ChooseRace(s, boxes, 0);
+        ASSERT_TRUE(r.ok()) << r.message();
+        ASSERT_TRUE(r->has_value());
+        EXPECT_EQ((*r)->name, std::string(chosen).substr(5)) << chosen;
+    }
+    EXPECT_EQ(ui.ofKind("list").back().buttons.size(), 100u);
+}
+
 TEST_F(ChooseRaceTest, CancelAndBrokenLines) {
     ui.listAnswers = {std::nullopt};
     auto cancelled = ChooseRace(s, boxes, 0);

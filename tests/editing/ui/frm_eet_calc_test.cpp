@@ -80,5 +80,65 @@ TEST(frmEETCalc, HandTimesTypedInTheRowsGiveTheEet) {
     EXPECT_TRUE(form.cmdOkay()->isEnabled());
 }
 
+// A backup run time typed as a time of day past 27:46:40 makes a net time and
+// an EET wider than their fields: the operator is told in numbered messages
+// when he leaves the field and again when the EET is stored, as the field
+// holds it.
+TEST(frmEETCalc, ATimeTooLargeForItsFieldIsToldWhereTheOperatorTypesAndStoresIt) {
+    testQtApp("test_editing_ui");
+    EetRig t;
+    for (int bib = 1; bib <= 30; ++bib)
+        if (bib != 15) t.race.finished(bib, 36000 + 30 * bib, 36000 + 30 * bib + 60);
+    t.answerOpening("1", 2, "15");
+    EetCalculator calc(t.util);
+    ASSERT_TRUE(calc.Load());
+    EditorRace& race = t.race;
+    frmEETCalc form(calc, race.rig.texts, race.rig.boxes);
+    form.show();
+    QApplication::setActiveWindow(&form);
+    QApplication::processEvents();
+    auto messagesAfter = [&](std::size_t from) {
+        std::vector<std::string> out;
+        for (std::size_t i = from; i < race.ui.shown.size(); ++i)
+            if (race.ui.shown[i].kind == "button" && race.ui.shown[i].title == "Vexal Message")
+                out.push_back(race.ui.shown[i].text);
+        return out;
+    };
+
+    // A run time of 99999.999 s still fits; one more second does not.
+    std::size_t seen = race.ui.shown.size();
+    typeTime(form.HandFinish(0), "27:46:39.999");
+    form.Bib(1)->setFocus();
+    QApplication::processEvents();
+    EXPECT_EQ(form.Secondary(0)->text(), "99999.999");
+    EXPECT_TRUE(messagesAfter(seen).empty());
+    seen = race.ui.shown.size();
+    typeTime(form.HandFinish(0), "28:00:00");
+    form.Bib(1)->setFocus();
+    QApplication::processEvents();
+    EXPECT_EQ(form.Secondary(0)->text(), "100800.000");
+    EXPECT_EQ(messagesAfter(seen), (std::vector<std::string>{"STRNUM - Value is large than allowed in field <100800>",
+                                                             "99999.999 is Maximum - Results may be Incorrect"}));
+
+    // Every reference's backup time equals his electronic one.
+    for (int row = 1; row <= 10; ++row) typeTime(form.HandFinish(row), "1:00");
+    form.Bib(1)->setFocus();
+    QApplication::processEvents();
+    ASSERT_TRUE(form.cmdOkay()->isEnabled());
+    EXPECT_EQ(form.CalcPrim()->text(), "28:00:00.00");
+
+    // Apply (Yes), then no other EET: run time and total are each told.
+    seen = race.ui.shown.size();
+    form.cmdOkay()->click();
+    QApplication::processEvents();
+    const std::vector<std::string> told = {"STRNUM - Value is large than allowed in field <100800>",
+                                           "99999.99 is Maximum - Results may be Incorrect"};
+    EXPECT_EQ(messagesAfter(seen), (std::vector<std::string>{told[0], told[1], told[0], told[1]}));
+    const RacerRec r = race.racer(15);
+    EXPECT_EQ(r.E1Sec, "00800.00 ");
+    EXPECT_EQ(r.Total, "00800.00 ");
+    EXPECT_EQ(r.Stat1, "HND");
+}
+
 }  // namespace
 }  // namespace vexal::test
