@@ -573,5 +573,21 @@ TEST(TickScreen, TheLiveLinkIsToldTheGateAndTheSectionsEveryTick) {
     }
 }
 
+// Beyond the end of the start list the IN GATE row shows nothing, unless
+// the ghost racer "000" stands in the gate: he is shown there.
+TEST(TickScreen, PastTheEndOfTheListOnlyTheGhostIsShownInTheGate) {
+    TickRace race({.racers = 2, .raceType = 3, .dualType = 1});
+    race.pulse("C3", tod(10, 1, 0));
+    race.pulse("C3", tod(10, 1, 30));
+    const PanelRows& red = race.session.rows.panel[1];
+    ASSERT_GT(race.rig.red.GatePos, race.rig.red.StartCount);
+    EXPECT_EQ(TrimStr(race.label(red.InGateRow, Zone::Red).text), "");
+    race.ui.buttonAnswers = {1};  // the ghost racer asks the course: "&Red"
+    race.command("G");
+    race.tick();
+    ASSERT_EQ(TrimStr(race.rig.red.InGateText).substr(0, 3), "000");
+    EXPECT_EQ(TrimStr(race.label(red.InGateRow, Zone::Red).text).substr(0, 3), "000");
+}
+
 }  // namespace
 }  // namespace vexal
