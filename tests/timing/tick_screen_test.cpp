@@ -491,10 +491,12 @@ TEST(TickScreen, TheCountdownStartsAgainOnlyBeyondItsCoursesLimit) {
     };
     const std::vector<Case> cases{
         {"Blue, 120.00 s past", 0, Zone::Blue, 120000, true},
+        {"Blue, 120.01 s past", 0, Zone::Blue, 120010, true},
         {"Blue, 120.02 s past", 0, Zone::Blue, 120020, false},
+        {"Blue of two, 120.01 s past", 1, Zone::Blue, 120010, true},
         {"Blue of two, 120.02 s past", 1, Zone::Blue, 120020, false},
         {"Red, 120.02 s past", 1, Zone::Red, 120020, true},
-        {"Red, 3600.00 s past", 1, Zone::Red, 3600000, true},
+        {"Red, 3600.01 s past", 1, Zone::Red, 3600010, true},
         {"Red, 3600.02 s past", 1, Zone::Red, 3600020, false},
     };
     for (const Case& c : cases) {
