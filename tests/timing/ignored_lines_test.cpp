@@ -211,5 +211,29 @@ TEST(StrayLines, LinesWaitingWhenTheQuestionsCloseAreTakenAtOnce) {
     EXPECT_TRUE(race.onCourse().empty());
 }
 
+// The recorded Timy run arriving all at once, as a backlog: its first "RT"
+// line asks the two questions; once the operator has answered, the rest of
+// the recording is taken at once, and every racer's run time is the
+// timer's own.
+TEST(StrayLines, ARecordedRunWaitingBehindTheQuestionsIsTimedWholeOnceTheyAreAnswered) {
+    const std::string bytes = test::timyRecording();
+    const auto recorded = test::recordingLines(bytes);
+    ASSERT_EQ(recorded.size(), 260u) << "fixture missing";
+    const test::RecordedRun run = test::recordedRun(recorded);
+    TimingRace race(RaceSpec{.maxOnCourse = 300, .bibs = run.starters});
+    race.start();
+    race.openCourses();
+    race.ui.buttonAnswers = {0, 1};  // warnings off; not to the printer
+    race.rig.timerLink.queue(bytes, 0);
+    race.rig.timerLink.deliverDue();
+    for (int i = 0; i < 12; ++i) race.tick();
+    EXPECT_EQ(race.session.counters().linesRead, 260u);
+    EXPECT_EQ(race.ui.ofKind("button").size(), 2u);
+    for (int bib : run.starters) {
+        const RacerRec r = race.racer(bib);
+        EXPECT_EQ(r.E1Sec, STRNUM(run.timerRunTime.at(bib), 5, 2) + " ") << "bib " << bib;
+    }
+}
+
 }  // namespace
 }  // namespace vexal
