@@ -49,8 +49,8 @@ std::string PulseRoutines::StartPulse(Course course, std::string& line, int& sta
     if (s_.RaceType <= 2 && !ghost && bib > 0 && bib <= kMaxBib && s_.CurRun > 0) {
         racer = pulseRacer(bib);
         if (racer && racer->FinFlg >= s_.CurRun) {
-            const std::string note = "START NOT GIVEN - RACER " + std::to_string(bib) + " HAS FINISHED THIS RUN";
-            boxes_.ShowMsg(0, note + "\r\n" + cleaned + "\r\nPut the racer who started in the gate.");
+            const std::string note = replacePlaceholder(text(7411), "XbbbX", std::to_string(bib));
+            boxes_.ShowMsg(0, note + "\r\n" + cleaned + "\r\n" + text(7412));
             return cleaned + " " + note;
         }
     }

@@ -332,4 +332,12 @@ bool isTimyBibEntry(std::string_view line) {
     return std::all_of(line.begin() + 1, line.end(), [](char c) { return c >= '0' && c <= '9'; });
 }
 
+bool timerClearedLine(const RaceHeaderFields& timer, std::string_view line) {
+    const std::string model = timerModel(timer);
+    if (model != "Timy" && model != "T8001") return false;
+    // A line end left in front by a CR LF timer is not the mark.
+    while (!line.empty() && (line.front() == '\n' || line.front() == '\r')) line.remove_prefix(1);
+    return !line.empty() && (line.front() == 'c' || line.front() == 'd');
+}
+
 }  // namespace vexal

@@ -79,6 +79,13 @@ bool timeOfDayComplete(const RaceHeaderFields& timer, std::string_view line);
 // next racer. It carries no time of day and is the timer's normal traffic.
 bool isTimyBibEntry(std::string_view line);
 
+// Whether an ALGE timer of the Timy's layout (Timy, TdC 8001) marks the
+// line, in its first column, as a time its operator cleared ("c") or
+// disqualified ("d"). Such a line repeats a time already sent and is never
+// a new pulse. Its other marks ("?" no valid bib, "m" from memory, "i" typed
+// in by hand, "n" a bib entry) leave the time a pulse.
+bool timerClearedLine(const RaceHeaderFields& timer, std::string_view line);
+
 // Whole units per second.
 inline constexpr std::int64_t UnitsPerSecond = kUnitsPerSecond;
 

@@ -24,6 +24,10 @@ struct CourseMemory {
     double lastFinishTime = 0;
     // Entries of the course's last finishers.
     int lastFinishersCount = 0;
+    // The time of day (s) of the newest start the operator took back as
+    // false; 0 none. A start line not later than it is that start again, not
+    // the restart.
+    double falseStartTime = 0;
     // The racer in the start gate. A continued run names here the racer
     // whose record holds a start but who stands in the gate again (his start
     // was false); 0 leaves the gate where the start list puts it.

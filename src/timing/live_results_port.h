@@ -46,6 +46,13 @@ public:
     virtual void LiveSectionPoint(int section) = 0;
     // After every row: the ICONIC frame when the sections had changed.
     virtual void endSections(bool changed) = 0;
+    // Every tick, after the gate rows: the racer in the Blue (or only)
+    // course's gate ("" none) is the one due at the start.
+    virtual void LiveRacerAtStart(const std::string& bibText) = 0;
+    // The finish point: the newest Blue finisher and the racer due next.
+    virtual void LiveFinishPoint() = 0;
+    // The sections changed: the next ICONIC frame goes out.
+    virtual void setLiveChanged() = 0;
     // The 10 ms tick (at most one HEARTBEAT every 10 s).
     virtual void heartbeat() = 0;
     // The timing screen closes: the link is closed.
@@ -72,6 +79,9 @@ public:
     bool takesPoints() const override { return false; }
     void LiveSectionPoint(int) override {}
     void endSections(bool) override {}
+    void LiveRacerAtStart(const std::string&) override {}
+    void LiveFinishPoint() override {}
+    void setLiveChanged() override {}
     void heartbeat() override {}
     void screenClosed() override {}
 };

@@ -338,6 +338,9 @@ bool RunInProgress::resume(Course course, CourseTables& t, const std::vector<int
         // A racer back in the gate after a false start may start again at
         // once, as after the false start itself.
         memory.lastStartTime = memory.gateBib == lastStartBib ? 0 : lastStart;
+        // His recorded start is the false one: the same start coming in
+        // again is not taken for his restart.
+        memory.falseStartTime = memory.gateBib == lastStartBib ? lastStart : 0;
         memory.lastStartTod = SecsToTime(lastStart, s_.TimerLayout.FracLen, 1);
     };
     if (onCourse.empty()) {

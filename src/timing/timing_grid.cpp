@@ -234,7 +234,9 @@ bool TimingGrid::panelVisible(Zone z) const {
 
 TimingGrid::BannerPlace TimingGrid::bannerPlace(int course, bool arm) const {
     const auto [r0, c0] = origin(course == 0 ? Zone::Blue : Zone::Red);
-    const int row = arm ? (twoCourses_ ? 13 : 18) : (twoCourses_ ? 7 : 6);
+    // The ignore banner stands on the title row of the on-course rows: a
+    // racer on course, the newest starter above all, is never hidden under it.
+    const int row = arm ? (twoCourses_ ? 13 : 18) : (twoCourses_ ? 6 : 5);
     const int width = arm ? 56 : (twoCourses_ ? 56 : 114);
     return {row + r0, 1 + c0, width};
 }

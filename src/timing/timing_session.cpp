@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "common/ini_file.h"
 #include "common/text_routines.h"
 #include "common/time_routines.h"
 #include "common/time_units.h"
@@ -28,8 +29,33 @@ constexpr std::int64_t FreshReadMs = 250;
 constexpr int MsgRacerAtFinish = 30;
 constexpr int MsgNoStackedPulse = 7300;
 
-// What the log and the flash box add to a timer line whose time cannot be used.
-constexpr const char* BadTimeNote = "... NO VALID TIME OF DAY";
+// A pass that lasted this long was held by a box: the lines that waited in
+// the link meanwhile are taken at once.
+constexpr std::int64_t HeldPassMs = 1000;
+// The most lines taken at once after a box.
+constexpr int MaxCatchUpLines = 2000;
+
+// Texts of the loop's own notes.
+constexpr int TxtIgnoredNote = 7400;         // "... IGNORED - THE COURSE IGNORED ITS PULSES (ALT I)"
+constexpr int TxtResumedIgnoring = 7401;     // racers back on course, pulses ignored until Alt I
+constexpr int TxtResumedIgnoringTwo = 7402;  // the same on one course of two ("XcccX")
+constexpr int TxtClearedNote = 7403;         // "... CLEARED ON THE TIMER - NOT A PULSE"
+constexpr int TxtBeforeFalseStart = 7404;    // "... START NOT TAKEN - NOT LATER THAN THE FALSE START AT XtttX"
+constexpr int TxtBadTimeNote = 7405;         // "... NO VALID TIME OF DAY"
+constexpr int TxtLinkClosed = 7406;          // "** TIMER LINK CLOSED - XcccX **"
+constexpr int TxtLinkFailed = 7407;
+constexpr int TxtNoTimeLines = 7408;
+constexpr int TxtLinkClosedBox = 7409;  // "The timer link is closed:"
+constexpr int TxtCourseName[2] = {7205, 7206};
+constexpr int TxtAnswerNotKept = 7410;
+constexpr int TxtTakeBeforeFalseStart = 7413;
+
+// Where the race keeps the operator's answer about lines of unconfigured
+// channels: the timing settings file beside its race file, which holds
+// nothing else.
+constexpr const char* RaceIniExt = "ini";
+constexpr const char* StraySection = "Timing";
+constexpr const char* StrayKey = "UnconfiguredChannelLines";
 
 // Whether a line's channel is the channel code: the code's first three
 // characters, blanks making up a shorter one.
@@ -231,12 +257,16 @@ void TimingSession::writeHeadings() {
 }
 
 void TimingSession::toggleIgnore() {
+    // Once a course takes its pulses its banner says again what it always says.
+    const bool two = twoCourses();
     if (p_.loop.ActiveCourse == 1) {
+        grid.IgnoreBanner[0].text = text(two ? 3301 : 3115);
         IgnorePulses[0] = IgnorePulses[0] ? 0 : -1;
         p_.boxes.ui().playSound("Ding");
         SelectRedCourse();
         if (!IgnorePulses[0]) writeHeadings();
     } else {
+        grid.IgnoreBanner[1].text = text(3401);
         IgnorePulses[1] = IgnorePulses[1] ? 0 : -1;
         p_.boxes.ui().playSound("Ding");
         SelectBlueCourse();
@@ -413,7 +443,9 @@ std::vector<std::function<bool()>> TimingSession::setUpSteps() {
         ResyncSwitch = 1;
         // StrayLineMode is not reset here: the operator's answer about lines of
         // unconfigured channels holds for the race (opening a race resets it),
-        // so a later timing session of the same race does not ask again.
+        // and the race keeps it, so that neither a later timing session nor
+        // the program started again asks again.
+        loadStrayAnswer();
         return false;
     });
     // The live link: polled, points numbered, the results on file posted.
@@ -425,6 +457,17 @@ std::vector<std::function<bool()>> TimingSession::setUpSteps() {
     });
     steps.emplace_back([this] { return !p_.services.ChooseActivityOutput(); });
     steps.emplace_back([this] {
+        // Racers on course now were put back by the continued run: their
+        // finishes are not taken until the operator lets the pulses in,
+        // which the banner of their course says.
+        for (std::size_t k = 0; k < 2; ++k) {
+            const Course c = k == 0 ? Course::Blue : Course::Red;
+            if (k == 1 && !twoCourses()) break;
+            if (tables(c).NumOnCourse() <= 0) continue;
+            grid.IgnoreBanner[k].text =
+                twoCourses() ? replacePlaceholder(text(TxtResumedIgnoringTwo), "XcccX", text(TxtCourseName[k]))
+                             : text(TxtResumedIgnoring);
+        }
         showBanners();
         p_.pulses.logLine(text(2719));
         if (!resumeLog_.empty()) p_.pulses.logLines(resumeLog_);
@@ -555,6 +598,7 @@ CourseMemory TimingSession::courseMemory(Course course) const {
     m.lastStartTod = p_.loop.LastStartTod[k];
     m.lastFinishTime = LastFinishTime[k];
     m.lastFinishersCount = LastFinishersCount[k];
+    m.falseStartTime = FalseStartTime[k];
     // The racer the next start goes to.
     m.gateBib = resumeGateBib_[k];
     if (m.gateBib == 0 && t.GatePos >= 1 && t.GatePos <= t.StartCount &&
@@ -571,6 +615,7 @@ void TimingSession::takeCourseMemory(Course course, const CourseMemory& m) {
     p_.loop.LastStartTod[k] = m.lastStartTod;
     LastFinishTime[k] = m.lastFinishTime;
     LastFinishersCount[k] = m.lastFinishersCount;
+    FalseStartTime[k] = m.falseStartTime;
     // The racer named in the gate goes there once the gate is set up.
     resumeGateBib_[k] = m.gateBib;
 }
@@ -600,21 +645,8 @@ void TimingSession::TimingLoop() {
         PulseLine = heldLine_;
         heldLine_.clear();
         lineFresh_ = false;
-    } else {
-        while (true) {
-            PulseLine = p_.devices.TimerLineForPass();
-            if (p_.devices.CommsError > 0) {
-                shutdownAfterLinkError();
-                return;
-            }
-            PulseLine = DropTimerStatusLine(s, PulseLine);
-            PulseLine = ReformatTimerLine(s, PulseLine);
-            // A battery warning is read past in the same pass.
-            if (p_.devices.CheckTimerBattery(PulseLine) >= 1) continue;
-            break;
-        }
-        lineFresh_ = !PulseLine.empty();
-        if (!PulseLine.empty()) ++counters_.linesRead;
+    } else if (!readTimerLine()) {
+        return;
     }
 
     // A closed live link reconnects now and then; it never stops timing.
@@ -629,15 +661,60 @@ void TimingSession::TimingLoop() {
         p_.boxes.runGuarded([&] { pushStacks(); }, "TimingLoop");
     }
     p_.TimingCommand.clear();
+    // A pass that a box held for a second or more (or that asked the
+    // operator itself) takes what waited in the link meanwhile.
+    if (p_.clock.monotonicMs() - nowMs >= HeldPassMs) boxHeldPass_ = true;
+    if (boxHeldPass_) catchUpAfterBox();
     // What the pass wrote is on the disk before the next pass reads a line.
     if (const FileStatus flushed = pass.end(); !flushed) p_.boxes.ShowMsg(0, flushed.message());
+}
+
+bool TimingSession::readTimerLine() {
+    RaceSettings& s = p_.race;
+    while (true) {
+        PulseLine = p_.devices.TimerLineForPass();
+        if (p_.devices.CommsError > 0) {
+            shutdownAfterLinkError();
+            return false;
+        }
+        PulseLine = DropTimerStatusLine(s, PulseLine);
+        PulseLine = ReformatTimerLine(s, PulseLine);
+        // A battery warning is read past in the same pass.
+        if (p_.devices.CheckTimerBattery(PulseLine) >= 1) continue;
+        break;
+    }
+    lineFresh_ = !PulseLine.empty();
+    if (!PulseLine.empty()) ++counters_.linesRead;
+    return true;
+}
+
+void TimingSession::catchUpAfterBox() {
+    // Each line is dispatched as a pass would dispatch it, in the order the
+    // timer sent them, until the link holds no more; a link that keeps
+    // sending is not followed for ever.
+    boxHeldPass_ = false;
+    for (int n = 0; n < MaxCatchUpLines; ++n) {
+        if (!TimingActive || linkDown_) break;
+        if (!heldLine_.empty()) {
+            PulseLine = heldLine_;
+            heldLine_.clear();
+            lineFresh_ = false;
+        } else if (!readTimerLine()) {
+            break;
+        }
+        if (PulseLine.empty()) break;
+        RunLogLines runLines;
+        p_.boxes.runGuarded([&] { dispatch(runLines); }, "TimingLoop");
+        p_.boxes.runGuarded([&] { pushStacks(); }, "TimingLoop");
+    }
+    boxHeldPass_ = false;
 }
 
 void TimingSession::shutdownAfterLinkError() {
     p_.devices.TimerSessionCommands("CLOSE");
     p_.host.closeOpenFiles();
     // The device layer has told the operator why.
-    timerLinkLost("the timer link failed");
+    timerLinkLost(text(TxtLinkFailed));
     p_.host.exitTimingRace(false);
 }
 
@@ -648,7 +725,7 @@ void TimingSession::timerLinkLost(const std::string& cause) {
     linkDown_ = true;
     grid.RunningTime.text = LinkClosedText;
     p_.boxes.ui().playSound("Windows XP Critical Stop");
-    p_.pulses.logLine("** TIMER LINK CLOSED - " + cause + " **");
+    p_.pulses.logLine(replacePlaceholder(text(TxtLinkClosed), "XcccX", cause));
 }
 
 // ---- Refresh ----
@@ -668,6 +745,9 @@ void TimingSession::refresh() {
     }
     grid.RunningTime.text = linkDown_ ? LinkClosedText : SyncedTimeOfDay(PulseLine, ResyncSwitch, 0);
     refreshGate(Course::Blue);
+    // The live link learns every tick who stands in the Blue gate, not only
+    // when a racer is put there: a start moves the gate on as well.
+    live_->LiveRacerAtStart(TrimStr(leadingColumns(GateRowText[0][3], 4)));
     if (twoCourses()) refreshGate(Course::Red);
     if (!twoCourses()) {
         const BestTimes& b = p_.race.best(Course::Blue);
@@ -769,6 +849,11 @@ void TimingSession::refreshOnCourse() {
         if (running && !running->bib.text.empty())
             p_.finish.runningTimeToBoard(running->bib.text, running->clockText, running->bib.category);
     } else if (ic == 0) {
+        // The live link follows the Blue course: the racer in the gate is
+        // due at the start, the start section's racers and the finish are
+        // told after the Blue rows. The sections' change stays for an ICONIC
+        // frame, which a two-course race does not send from here.
+        if (live_->beginSections(tables(Course::Blue).InGateText.substr(0, 4))) live_->setLiveChanged();
         for (Course c : {Course::Blue, Course::Red}) {
             const OnCourseClock clock = onCourseClock(c);
             const OnCourseRowMemo* running = nullptr;
@@ -781,6 +866,10 @@ void TimingSession::refreshOnCourse() {
             }
             // Each course's running racer, for its board line.
             if (running && !running->bib.text.empty()) p_.finish.runningRacer(c, running->bib.text, running->clockText);
+            if (c == Course::Blue) {
+                live_->LiveSectionPoint(0);
+                live_->LiveFinishPoint();
+            }
         }
     }
 }
@@ -832,8 +921,14 @@ bool TimingSession::runCommands() {
         return false;
     }
     std::string line = PulseLine;
+    // A command that takes back a course's newest start (a false start)
+    // clears its last start time: that start's time is kept, so that the
+    // same start coming in again is not taken for the restart.
+    const std::array<double, 2> startsBefore = LastStartTime;
     const bool ends =
         commands_ ? commands_->run(code, line) == AfterCommand::EndPass : p_.services.runCommand(code, line);
+    for (std::size_t k = 0; k < 2; ++k)
+        if (startsBefore[k] > 0 && !(LastStartTime[k] > 0)) FalseStartTime[k] = startsBefore[k];
     if (ends) {
         holdLine(PulseLine);
         PulseLine.clear();
@@ -909,7 +1004,13 @@ void TimingSession::giveStackedPulse() {
 void TimingSession::dispatch(RunLogLines& runLines) {
     RaceSettings& s = p_.race;
     if (!twoCourses() && IgnorePulses[0]) {
+        // The line is not taken (a keyboard pulse waits on), but a line that
+        // carries a time is kept in the log.
+        std::string line = PulseLine;
         PulseLine.clear();
+        std::erase(line, '\0');
+        line = StripLineEnds(FilterTimerLine(s, line), s.TimerEol);
+        if (line.size() >= 5 && cutTimerLine(s, line).units > 0) logIgnored(line);
         return;
     }
     std::erase(PulseLine, '\0');
@@ -958,11 +1059,18 @@ void TimingSession::dispatch(RunLogLines& runLines) {
     // Only lines without a time that come one after another tell of a Timy
     // sending no times at all; its bib entries between pulses do not.
     ZeroTimeLines = 0;
+    if (timerClearedLine(s, fields)) {
+        // The timer's operator cleared this time: the log keeps it, no
+        // racer takes it.
+        ++counters_.dispatched;
+        PulseLine = fields + " " + text(TxtClearedNote);
+        return leftoverLog(runLines);
+    }
     if (units <= 0 || !possibleTimeOfDay(tod) || !complete) {
         // A time cut short, garbled or that no clock shows (25:61:61) is no
         // pulse: the operator sees the line and the log keeps it.
         ++counters_.dispatched;
-        PulseLine = fields + " " + BadTimeNote;
+        PulseLine = fields + " " + text(TxtBadTimeNote);
         p_.boxes.FlashMsg(-1, false, " " + PulseLine + " ", 0, 0, "L", " ");
         badLineShown_ = true;
         return leftoverLog(runLines);
@@ -974,9 +1082,15 @@ void TimingSession::dispatch(RunLogLines& runLines) {
     auto code = [&](ChannelCode c) -> const std::string& { return s.ChannelCodes[static_cast<std::size_t>(c)]; };
     const bool ignoreBlue = IgnorePulses[0] != 0, ignoreRed = IgnorePulses[1] != 0;
     auto drop = [&] { PulseLine.clear(); };
+    // A line its course does not take now: dropped, and kept in the log.
+    auto ignored = [&] {
+        logIgnored(fields);
+        PulseLine.clear();
+    };
 
     if (isChannel(channel, code(kChanStart))) {
-        if (ignoreBlue) return drop();
+        if (ignoreBlue) return ignored();
+        if (startBeforeFalseStart(0, cut, runLines)) return;
         ++counters_.dispatched;
         std::string line = PulseLine;
         PulseLine = p_.pulses.StartPulse(Course::Blue, line, StartedBib[0], LastStartTime[0]);
@@ -985,6 +1099,7 @@ void TimingSession::dispatch(RunLogLines& runLines) {
             // One start for both courses: the Red racer starts with the same
             // time of day, paired with the Blue racer just started.
             p_.pulses.LogRunLines(PulseLine, runLines);
+            // The Blue course took the line: it is not lost.
             if (ignoreRed) return drop();
             const int saved = StartedBib[1];
             StartedBib[1] = StartedBib[0];
@@ -995,14 +1110,15 @@ void TimingSession::dispatch(RunLogLines& runLines) {
         return leftoverLog(runLines);
     }
     if (isChannel(channel, code(kChanStart2))) {
-        if (ignoreRed) return drop();
+        if (ignoreRed) return ignored();
+        if (startBeforeFalseStart(1, cut, runLines)) return;
         ++counters_.dispatched;
         std::string line = PulseLine;
         PulseLine = p_.pulses.StartPulse(Course::Red, line, StartedBib[1], LastStartTime[1]);
         return leftoverLog(runLines);
     }
     if (isChannel(channel, code(kChanSpd0))) {
-        if (ignoreBlue) return drop();
+        if (ignoreBlue) return ignored();
         ++counters_.dispatched;
         PulseLine = p_.pulses.SpeedPulse(Course::Blue, PulseLine, 0);
         return leftoverLog(runLines);
@@ -1023,7 +1139,7 @@ void TimingSession::dispatch(RunLogLines& runLines) {
     for (Course c : {Course::Blue, Course::Red}) {
         const bool blue = c == Course::Blue;
         if (!isChannel(channel, code(blue ? kChanFinish : kChanFinish2))) continue;
-        if (blue ? ignoreBlue : ignoreRed) return drop();
+        if (blue ? ignoreBlue : ignoreRed) return ignored();
         ++counters_.dispatched;
         const std::size_t k = blue ? 0 : 1;
         std::string line = PulseLine;
@@ -1052,6 +1168,34 @@ void TimingSession::dispatch(RunLogLines& runLines) {
     leftoverLog(runLines);
 }
 
+void TimingSession::logIgnored(const std::string& fields) {
+    p_.pulses.logLine(fields + " " + text(TxtIgnoredNote));
+}
+
+bool TimingSession::startBeforeFalseStart(std::size_t k, const TimerLineCut& cut, RunLogLines& runLines) {
+    const double falseStart = FalseStartTime[k];
+    if (!(falseStart > 0)) return false;
+    // Not later: at the false start's own time or up to half a day before
+    // it (a race timed across midnight keeps its restarts).
+    const TimeUnits d = toUnits(falseStart) - toUnits(cut.seconds);
+    if (d < 0 || d >= toUnits(43200.0)) return false;
+    // Such a line is the false start again (a copy the timer sent, a line
+    // that waited): the operator alone may take it, and is asked; the
+    // answer he gives by Enter or by closing the box is No.
+    const int fracLen = p_.race.TimerLayout.FracLen;
+    const std::string prompt = replacePlaceholder(
+        replacePlaceholder(text(TxtTakeBeforeFalseStart), "XtttX", SecsToTime(cut.seconds, fracLen, 1)), "XfffX",
+        SecsToTime(falseStart, fracLen, 1));
+    const int answer = p_.boxes.ButtonBox(prompt, text(1100), p_.texts.YesText, "", "", "", p_.texts.NoText, 0);
+    boxHeldPass_ = true;
+    if (answer == 1) return false;
+    ++counters_.dispatched;
+    PulseLine =
+        cut.line + " " + replacePlaceholder(text(TxtBeforeFalseStart), "XtttX", SecsToTime(falseStart, fracLen, 1));
+    leftoverLog(runLines);
+    return true;
+}
+
 bool TimingSession::strayLine() {
     if (StrayLineMode == 1) return false;
     if (StrayLineMode == 2) {
@@ -1063,20 +1207,42 @@ bool TimingSession::strayLine() {
     if (yes(b.QueryButtons(text(6225), text(1100), p_.texts.NoText))) StrayLineMode = 1;
     if (yes(b.QueryButtons(text(6226), text(1100), p_.texts.NoText))) StrayLineMode = 2;
     b.HideFlashMsg();
+    // The questions held the pass; the answer holds for the race.
+    boxHeldPass_ = true;
+    if (StrayLineMode != 0) saveStrayAnswer();
     return true;
+}
+
+void TimingSession::loadStrayAnswer() {
+    const std::string& race = p_.race.RaceFilePath;
+    if (race.empty()) return;
+    const IniFile ini(raceSiblingPath(race, RaceIniExt));
+    const std::string v = TrimStr(ini.value(StraySection, StrayKey));
+    if (v == "1" || v == "2") StrayLineMode = v == "1" ? 1 : 2;
+}
+
+void TimingSession::saveStrayAnswer() {
+    const std::string& race = p_.race.RaceFilePath;
+    if (race.empty()) return;
+    const std::string path = raceSiblingPath(race, RaceIniExt);
+    const std::vector<std::string> lines{std::string("[") + StraySection + "]",
+                                         std::string(StrayKey) + "=" + std::to_string(StrayLineMode)};
+    std::string error;
+    if (!writeIniLines(path, lines, &error)) p_.boxes.ShowMsg(0, text(TxtAnswerNotKept) + "\r\n" + error);
 }
 
 void TimingSession::zeroTimeRule() {
     ++ZeroTimeLines;
     if (ZeroTimeLines <= 10 || TrimStr(p_.race.TimerModel) != "Timy") return;
-    ZeroTimeLines = 0;
-    // Said before the exit questions, so that the operator knows why they
-    // come and that timing goes on without the timer if he stays.
-    const std::string cause = "more than ten lines in a row came without a time of day";
+    // The link is closed and the log says why; then the exit command runs
+    // with its questions, and the box tells the operator what to do.
+    const std::string cause = text(TxtNoTimeLines);
     p_.devices.DeviceIO("TIMER", "", "CLOSE");
     timerLinkLost(cause);
-    p_.boxes.ButtonBox(text(1275) + "\r\n\r\nThe timer link is closed:\r\n" + cause + ".", text(1100), "", text(1082));
     p_.host.exitTimingRace(false);
+    p_.boxes.ButtonBox(text(1275) + "\r\n\r\n" + text(TxtLinkClosedBox) + "\r\n" + cause + ".", text(1100), "",
+                       text(1082));
+    ZeroTimeLines = 0;
 }
 
 void TimingSession::leftoverLog(RunLogLines& runLines) {

@@ -168,6 +168,11 @@ public:
     std::int32_t ZeroTimeLines = 0;
     std::array<int, 2> StartedBib{};
     std::array<double, 2> LastStartTime{};
+    // By course: the time of day of the start last taken back as a false
+    // start (0 none). A start line not later than it is that start again
+    // (the timer's cleared copy of it, a line that waited in the link) and
+    // never the racer's restart.
+    std::array<double, 2> FalseStartTime{};
     std::array<double, 2> LastFinishTime{};
     std::array<std::string, 2> UnassignedLine;
     std::array<int, 2> LastFinishersCount{};
@@ -236,6 +241,22 @@ private:
     // timing starts again.
     void timerLinkLost(const std::string& cause);
     bool strayLine();
+    // The operator's answer about lines of unconfigured channels, kept with
+    // the race: read when timing starts, written when he answers.
+    void loadStrayAnswer();
+    void saveStrayAnswer();
+    // The line was read while its course ignores pulses: the timing log
+    // keeps it, marked as ignored, so that it can be given back by hand.
+    void logIgnored(const std::string& fields);
+    // A start on the course not later than its last false start: logged as
+    // not taken and shown; true when the line was such a start.
+    bool startBeforeFalseStart(std::size_t k, const TimerLineCut& cut, RunLogLines& runLines);
+    // Reads at most one line from the timer into PulseLine (a battery line
+    // is read past); false when the link failed and timing was shut down.
+    bool readTimerLine();
+    // Lines that waited in the link while a box held the pass are dispatched
+    // at once, one after the other, not one a tick.
+    void catchUpAfterBox();
     void holdLine(const std::string& line);
     void refreshGate(Course course);
     void refreshOnCourse();
@@ -344,6 +365,9 @@ private:
     bool setUpRunning_ = false;
     // A line without a usable time is shown in the flash box until the next pulse.
     bool badLineShown_ = false;
+    // A box held the pass (the questions about an unconfigured channel):
+    // what waited in the link meanwhile is taken before the pass ends.
+    bool boxHeldPass_ = false;
     bool linkDown_ = false;
     StackAssignment* assign_ = nullptr;
     PulseStacks* stacks_ = nullptr;

@@ -25,10 +25,10 @@
 #include "shell/races_fixture.h"
 #include "shell/shell_fixture.h"
 #include "shell/wired_program.h"
+#include "support/menu_steps_text.h"
 #include "support/timer_simulator.h"
 #include "timing/replay.h"
 #include "timing/timing_race.h"
-#include "support/menu_steps_text.h"
 
 namespace vexal::test {
 namespace {
@@ -282,6 +282,23 @@ TEST(TimingWorkflow, LeavingTimingWithARacerOnCourseIsRefusedWithTheQuestion) {
     p.ui.buttonAnswers = {1, 0};  // no dump; leave (the cancel key answers yes)
     p.app->DoMenuCommand(p.app->hotKeyFree(ExitTimingTextId));
     EXPECT_FALSE(p.app->neighbours.TimingActive);
+}
+
+// A Timy that sends no times at all: on the eleventh line without a time the
+// link is closed and the exit command runs with its questions; the box that
+// tells the operator to use the timer's backup program follows them.
+TEST(TimingWorkflow, ATimySendingNoTimesLeavesTimingThenSaysToUseItsBackupProgram) {
+    WiredProgram p;
+    ASSERT_NO_FATAL_FAILURE(p.startTiming(writeRace(p.dir, {.racers = 10})));
+    p.ui.shown.clear();
+    p.ui.buttonAnswers = {1, 0};  // the exit: no results dump; leave (the cancel key answers yes)
+    for (int i = 0; i < 11; ++i) p.pulse("C0", 0);
+    EXPECT_FALSE(p.app->neighbours.TimingActive);
+    const auto boxes = p.ui.ofKind("button");
+    ASSERT_GE(boxes.size(), 2u);
+    EXPECT_NE(boxes.back().text.find("Must Use BACKUP Program NOT PC TIMER Program in Timy"), std::string::npos)
+        << boxes.back().text;
+    EXPECT_EQ(boxes.front().text.find("Must Use BACKUP"), std::string::npos) << "the exit asks first";
 }
 
 // A side-by-side parallel race started by one wand, with the set penalty of

@@ -34,6 +34,25 @@ public:
         calls.push_back(mode + " " + std::to_string(bib));
     }
     void SendStandings(int bib) override { calls.push_back("STANDINGS " + std::to_string(bib)); }
+
+    // The course sections as the on-course rows tell them, one text per
+    // call: "GATE 4" (the racer in the Blue gate), "BEGIN 4", "SECTION 0",
+    // "FINISH", "END 1" (with the change flag), "CHANGED".
+    std::vector<std::string> sections;
+    // What beginSections answers (the sections changed since the last
+    // ICONIC frame).
+    bool sectionsChanged = false;
+    void LiveRacerAtStart(const std::string& bib) override { sections.push_back("GATE " + bib); }
+    bool beginSections(const std::string& inGateBib) override {
+        std::string bib = inGateBib;
+        bib.erase(0, bib.find_first_not_of(' '));
+        sections.push_back("BEGIN " + bib);
+        return sectionsChanged;
+    }
+    void LiveSectionPoint(int section) override { sections.push_back("SECTION " + std::to_string(section)); }
+    void LiveFinishPoint() override { sections.push_back("FINISH"); }
+    void endSections(bool changed) override { sections.push_back(std::string("END ") + (changed ? "1" : "0")); }
+    void setLiveChanged() override { sections.push_back("CHANGED"); }
 };
 
 }  // namespace vexal

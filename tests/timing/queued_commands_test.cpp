@@ -531,6 +531,8 @@ TEST(SameStartReversal, OfferedOnlyWhileTheKeptStartIsPastTheLastStartAndTheDela
         race.pulse("C0", tod(10, 1, 30));
         race.command("FS");
         race.command("F1", "3");
+        // A start before the false start is asked about: the operator takes it.
+        race.ui.buttonAnswers = {1};
         race.pulse("C0", tod(10, 1, 24, c.hundredths));
         ASSERT_DOUBLE_EQ(race.racer(3).S1Tod, 36084 + c.hundredths / 100.0);
         race.command("F1", "2");

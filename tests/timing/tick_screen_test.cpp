@@ -8,6 +8,9 @@
 #include "boards/board_models.h"
 #include "common/text_routines.h"
 #include "courses/course_operations.h"
+#include "racefiles/cat_bibs.h"
+#include "ranking/run2_order.h"
+#include "support/grid_text.h"
 #include "support/recording_live_results.h"
 #include "timing/finish_rows.h"
 #include "timing/pulse_stacks.h"
@@ -409,6 +412,184 @@ TEST_P(OldFinishLine, GoesBehindTheOtherStacksLinesUnlessThatStackIsFull) {
 
 INSTANTIATE_TEST_SUITE_P(RedStack, OldFinishLine, ::testing::Values(3, 19, 20),
                          [](const auto& info) { return "Holding" + std::to_string(info.param); });
+
+// Run 2 of the race: the header set to run 2 as the run control leaves it
+// (run-2 settings of category 1, each racer's run-2 start position his
+// run-1 one), timing loaded again with the courses open.
+void goToRunTwo(TickRace& race) {
+    race.session.Unload();
+    RaceSettings s;
+    s.RaceFilePath = race.rig.race.RaceFilePath;
+    ASSERT_TRUE(LoadRaceHdr(s, 0, Course::Blue, 36000).ok());
+    s.CurRun = 2;
+    s.NextStartPos[0] = 1;
+    ASSERT_TRUE(SaveRaceHdr(s, Course::Blue).ok());
+    Run2Prep(s, 1);
+    BibListCursor walk = catBibWalk(s, 1);
+    for (int bib = NextCatBib(walk); bib > 0; bib = NextCatBib(walk)) {
+        RacerRec r = ReadRacerRec(s, bib).value();
+        r.Start2 = r.Start1;
+        ASSERT_TRUE(WriteRacerRec(s, bib, r).ok());
+    }
+    ASSERT_TRUE(race.rig.openRace(s.RaceFilePath).ok());
+    race.session.Load();
+    race.tick();
+    ASSERT_TRUE(race.session.TimingActive);
+    race.command("I");
+    race.command("A");
+}
+
+// The three time cells of a finish row by run: in run 1 RN1 carries the
+// run and RN2 nothing; in run 2 RN1 carries run 1's time, RN2 run 2's and
+// TOT their sum, in the newest finisher's row and the one below it.
+TEST(TickScreen, RunTwoShowsRunOneRunTwoAndTheirSumInTheirOwnCells) {
+    TickRace race({.racers = 2});
+    race.pulse("C0", tod(10, 1, 0));
+    race.pulse("C0", tod(10, 1, 30));
+    race.pulse("C1", tod(10, 2, 1, 3));   // racer 1: 61.03
+    race.pulse("C1", tod(10, 2, 25, 7));  // racer 2: 55.07
+    EXPECT_EQ(race.textAt(race.finishRow(1)[4]), "0:55.07");
+    EXPECT_EQ(race.textAt(race.finishRow(1)[5]), "");
+    EXPECT_EQ(race.textAt(race.finishRow(1)[6]), "0:55.07");
+
+    goToRunTwo(race);
+    ASSERT_EQ(race.rig.race.CurRun, 2);
+    race.pulse("C0", tod(10, 10, 0));
+    race.pulse("C0", tod(10, 10, 30));
+    race.pulse("C1", tod(10, 10, 58, 20));  // the first starter: 58.20
+    race.pulse("C1", tod(10, 11, 30, 4));   // the second: 60.04
+    struct Row {
+        int row;
+        const char* rn1;
+        const char* rn2;
+        const char* tot;
+    };
+    const std::string first = TrimStr(race.label(race.finishRow(2)[1]).text).substr(0, 1);
+    const bool racer1First = first == "1";
+    const Row rows[] = {
+        {1, racer1First ? "0:55.07" : "1:01.03", "1:00.04", racer1First ? "1:55.11" : "2:01.07"},
+        {2, racer1First ? "1:01.03" : "0:55.07", "0:58.20", racer1First ? "1:59.23" : "1:53.27"},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.row);
+        EXPECT_EQ(race.textAt(race.finishRow(r.row)[4]), r.rn1);
+        EXPECT_EQ(race.textAt(race.finishRow(r.row)[5]), r.rn2);
+        EXPECT_EQ(race.textAt(race.finishRow(r.row)[6]), r.tot);
+    }
+}
+
+// The countdown to the next start is taken afresh from the start interval
+// once it lies too far from now: past 120.01 s on the Blue (or only)
+// course, past 3600.01 s on the Red one; up to the limit it counts on.
+TEST(TickScreen, TheCountdownStartsAgainOnlyBeyondItsCoursesLimit) {
+    struct Case {
+        const char* name;
+        int dualType;
+        Zone zone;
+        std::int64_t pastMs;
+        bool negative;
+    };
+    const std::vector<Case> cases{
+        {"Blue, 120.00 s past", 0, Zone::Blue, 120000, true},
+        {"Blue, 120.01 s past", 0, Zone::Blue, 120010, true},
+        {"Blue, 120.02 s past", 0, Zone::Blue, 120020, false},
+        {"Blue of two, 120.01 s past", 1, Zone::Blue, 120010, true},
+        {"Blue of two, 120.02 s past", 1, Zone::Blue, 120020, false},
+        {"Red, 120.02 s past", 1, Zone::Red, 120020, true},
+        {"Red, 3600.01 s past", 1, Zone::Red, 3600010, true},
+        {"Red, 3600.02 s past", 1, Zone::Red, 3600020, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TickRace race({.racers = 4, .raceType = c.dualType ? 3 : 1, .dualType = c.dualType});
+        const std::size_t k = c.zone == Zone::Blue ? 0 : 1;
+        CourseTables& t = race.rig.ranking.tables(k == 0 ? Course::Blue : Course::Red);
+        // Due when timing started, at 10:00:00.
+        ASSERT_DOUBLE_EQ(t.NextStartDue, 36000);
+        race.clock.setMsOfDay(36000000 + c.pastMs);
+        race.session.Timer1();
+        const std::string shown = TrimStr(race.label(race.session.rows.panel[k].StartDueRow, c.zone).text);
+        ASSERT_FALSE(shown.empty());
+        EXPECT_EQ(shown[0] == '-', c.negative) << shown;
+        if (!c.negative) EXPECT_EQ(shown, "30.00");
+    }
+}
+
+// Each section of the only course shows as many racers as its rows (6, 6,
+// 4, 3, 2 and 2 rows for 0 to 5 intermediates); with one racer more in the
+// start section its last row shows the racer due next at the next point,
+// and the racer before him is not shown.
+TEST(TickScreen, EachSectionShowsItsRowsAndTheRacerDueNextOnItsLast) {
+    const int rowsPerSection[] = {6, 6, 4, 3, 2, 2};
+    for (int ic = 0; ic <= 5; ++ic) {
+        SCOPED_TRACE(ic);
+        const int k = rowsPerSection[ic];
+        TickRace race({.racers = k + 1, .intCount = ic, .raceType = ic > 0 ? 2 : 1});
+        for (int n = 0; n <= k; ++n) race.pulse("C0", tod(10, 1, 10 * n));
+        const std::string screen = gridText(race.session.grid);
+        EXPECT_NE(screen.find(ic == 0 ? "NXT@FIN" : "NXT@IN1"), std::string::npos) << screen;
+        EXPECT_NE(screen.find("Racer 1 "), std::string::npos) << "the racer due next";
+        EXPECT_EQ(screen.find("Racer 2 "), std::string::npos) << "hidden behind him" << screen;
+        for (int bib = 3; bib <= k + 1; ++bib)
+            EXPECT_NE(screen.find("Racer " + std::to_string(bib) + " "), std::string::npos) << bib;
+    }
+}
+
+// The live link on every tick: who stands in the Blue gate, then the
+// sections of the Blue course in order. The only course tells every
+// section and the ICONIC frame's change; on two courses the start section
+// and the finish are told each tick, and the sections' change is kept.
+TEST(TickScreen, TheLiveLinkIsToldTheGateAndTheSectionsEveryTick) {
+    struct Case {
+        const char* name;
+        int intCount;
+        int dualType;
+        bool changed;
+        std::vector<std::string> told;
+    };
+    const std::vector<Case> cases{
+        {"no intermediate", 0, 0, false, {"GATE 2", "BEGIN 2", "SECTION 0", "END 0"}},
+        {"three intermediates, changed",
+         3,
+         0,
+         true,
+         {"GATE 2", "BEGIN 2", "SECTION 0", "SECTION 1", "SECTION 2", "SECTION 3", "END 1"}},
+        {"two courses", 0, 1, false, {"GATE 2", "BEGIN 2", "SECTION 0", "FINISH"}},
+        {"two courses, changed", 0, 1, true, {"GATE 2", "BEGIN 2", "CHANGED", "SECTION 0", "FINISH"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TickRace race({.racers = 4,
+                       .intCount = c.intCount,
+                       .raceType = c.dualType ? 3 : (c.intCount ? 2 : 1),
+                       .dualType = c.dualType});
+        race.pulse("C0", tod(10, 1, 0));
+        race.session.attachLive(race.live);
+        race.live.sectionsChanged = c.changed;
+        race.tick();
+        EXPECT_EQ(race.live.sections, c.told);
+        // Again on the next tick, though nothing moved.
+        race.live.sections.clear();
+        race.tick();
+        EXPECT_EQ(race.live.sections, c.told);
+    }
+}
+
+// Beyond the end of the start list the IN GATE row shows nothing, unless
+// the ghost racer "000" stands in the gate: he is shown there.
+TEST(TickScreen, PastTheEndOfTheListOnlyTheGhostIsShownInTheGate) {
+    TickRace race({.racers = 2, .raceType = 3, .dualType = 1});
+    race.pulse("C3", tod(10, 1, 0));
+    race.pulse("C3", tod(10, 1, 30));
+    const PanelRows& red = race.session.rows.panel[1];
+    ASSERT_GT(race.rig.red.GatePos, race.rig.red.StartCount);
+    EXPECT_EQ(TrimStr(race.label(red.InGateRow, Zone::Red).text), "");
+    race.ui.buttonAnswers = {1};  // the ghost racer asks the course: "&Red"
+    race.command("G");
+    race.tick();
+    ASSERT_EQ(TrimStr(race.rig.red.InGateText).substr(0, 3), "000");
+    EXPECT_EQ(TrimStr(race.label(red.InGateRow, Zone::Red).text).substr(0, 3), "000");
+}
 
 }  // namespace
 }  // namespace vexal

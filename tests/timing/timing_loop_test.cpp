@@ -557,3 +557,80 @@ TEST(RunningTimeOfDay, BlanksUntilSynchronisedAndWrapsAtMidnight) {
 
 }  // namespace
 }  // namespace vexal
+
+namespace vexal {
+namespace {
+
+using test::RaceSpec;
+using test::TimingRace;
+using test::tod;
+
+// The dispatch's length limits. A line shorter than five characters (its
+// line end counted) is dropped before it is read; one of five goes on and,
+// carrying no time, counts among the lines without a time that close a
+// Timy's link.
+TEST(DispatchRules, LinesShorterThanFiveCharactersAreDroppedBeforeTheyAreRead) {
+    struct Case {
+        const char* line;
+        int exits;
+    };
+    for (const Case& c : {Case{"ABC\r", 0}, Case{"ABCD\r", 1}}) {
+        SCOPED_TRACE(c.line);
+        TimingRace race;
+        race.start();
+        race.openCourses();
+        for (int i = 0; i < 11; ++i) race.rig.timerLink.queue(c.line, 0);
+        race.drain();
+        EXPECT_EQ(race.rig.host.exits, c.exits);
+    }
+}
+
+// A finish inside the acceptance delay comes back from the finish routine
+// unchanged and is logged. Made from the PC clock (no line end), it is not
+// stacked when it is longer than eleven characters once trimmed; a shorter
+// one (a TG502's ten) is stacked as well.
+TEST(DispatchRules, AKeyboardFinishInsideTheDelayIsLoggedWhenLongerThanElevenElseStacked) {
+    struct Case {
+        const char* timer;
+        const char* start;
+        const char* finish;
+        bool stacked;
+    };
+    for (const Case& c :
+         {Case{"TG502", "0", "1", true}, Case{"TG650", "0", "1", false}, Case{"Timy", "C0 ", "C1 ", false}}) {
+        SCOPED_TRACE(c.timer);
+        TimingRace race({.racers = 4, .timer = c.timer, .startCode = c.start, .finishCode = c.finish});
+        race.start();
+        race.openCourses();
+        race.pulse(TrimStr(c.start), tod(10, 1, 0));
+        race.pulse(TrimStr(c.start), tod(10, 1, 30));
+        race.pulse(TrimStr(c.finish), tod(10, 2, 0));
+        ASSERT_EQ(race.onCourse(), std::vector<int>{2});
+        const std::string made = race.rig.pulses.BuildPulseLine("FINISH", 36120.1);
+        ASSERT_EQ(TrimStr(made).size() > 11, !c.stacked) << made;
+        const std::size_t logged = race.log().size();
+        race.rig.loop.KeyboardPulse = made;
+        race.tick();
+        EXPECT_EQ(race.onCourse(), std::vector<int>{2}) << "inside the delay: nobody finishes";
+        EXPECT_EQ(race.rig.stacks.count(Course::Blue), c.stacked ? 1 : 0);
+        EXPECT_EQ(race.log().size(), logged + 1) << "logged either way";
+    }
+}
+
+// A line whose channel holds only dots is no pulse: it is logged with a
+// point added, and nobody takes it.
+TEST(DispatchRules, ADottedChannelIsLoggedWithAPointAdded) {
+    TimingRace race;
+    race.start();
+    race.openCourses();
+    race.pulse("C0", tod(10, 1, 0));
+    race.pulse("...", tod(10, 1, 40));
+    const std::string last = race.log().back();
+    EXPECT_NE(last.find("..  10:01:40.0000"), std::string::npos) << last;
+    EXPECT_EQ(last.back(), '.') << last;
+    EXPECT_EQ(race.onCourse(), std::vector<int>{1});
+    EXPECT_EQ(race.rig.stacks.count(Course::Blue), 0);
+}
+
+}  // namespace
+}  // namespace vexal

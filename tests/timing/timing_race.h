@@ -75,6 +75,10 @@ struct RaceSpec {
     // Speed traps: trap n (0..6, 6 at the finish) with its length in
     // metres, on channel "Dn".
     std::vector<std::pair<int, double>> traps{};
+    // The timer's model and the codes of its start and finish channels.
+    std::string timer = "Timy";
+    std::string startCode = "C0 ";
+    std::string finishCode = "C1 ";
 };
 
 // Units of a time of day.
@@ -97,15 +101,15 @@ inline std::string writeRace(TempDir& dir, const RaceSpec& spec) {
     s.CurRun = 1;
     s.StartTrigger = "Y";
     s.ParaEvent = spec.dualType > 0 ? "Y" : "0";
-    applyTimerModel(s, *findTimerModel("Timy"));
+    applyTimerModel(s, *findTimerModel(spec.timer));
     s.TimerComPort = "COM1 ";
     s.StartDelay = 5.0;
     s.FinishDelay = 0.3;
     s.StartInterval = 30;
     s.MaxOnCourse = spec.maxOnCourse;
     s.IntCount = static_cast<std::int16_t>(spec.intCount);
-    s.ChannelCodes[kChanStart] = "C0 ";
-    s.ChannelCodes[kChanFinish] = "C1 ";
+    s.ChannelCodes[kChanStart] = spec.startCode;
+    s.ChannelCodes[kChanFinish] = spec.finishCode;
     if (spec.dualType > 0) {
         s.ChannelCodes[kChanStart2] = "C3 ";
         s.ChannelCodes[kChanFinish2] = "C4 ";
@@ -236,10 +240,10 @@ public:
     ReplayClock clock;
     RecordingServices services;
     TimingRig rig{ui, clock, &services};
-    TimerSimulator timy{"Timy"};
+    TimerSimulator timy;
     TimingSession& session = rig.session;
 
-    explicit TimingRace(const RaceSpec& spec = {}) {
+    explicit TimingRace(const RaceSpec& spec = {}) : timy(spec.timer) {
         clock.setMsOfDay(10 * 3600 * 1000);
         clock.moved = [this] { rig.timerLink.deliverDue(); };
         const std::string path = writeRace(dir, spec);

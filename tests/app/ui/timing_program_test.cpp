@@ -341,10 +341,11 @@ TEST(TimingProgram, ALinkClosedByLinesWithoutATimeIsSaidLoudly) {
     };
     ASSERT_TRUE(waitUntil([&] { return finished(1); })) << t.op.report() << t.log();
 
-    // The box names the cause; the exit questions follow, and the operator stays.
-    t.op.okay("The timer link is closed");
+    // The exit questions come first, and the operator stays; then the box
+    // names the cause.
     t.op.button("Dump Out results to File", NoButton);
     t.op.button("Exit Run", NoButton);
+    t.op.okay("The timer link is closed");
     std::string zeroLines;
     for (int i = 0; i < 11; ++i) zeroLines += timy.pulse("C0", 0);
     ASSERT_TRUE(t.pair->write(zeroLines));

@@ -64,11 +64,11 @@
 #include "shell/ui/frm_main_menu.h"
 #include "shell/ui/shell_ui_helpers.h"
 #include "support/memory_settings.h"
+#include "support/menu_steps_text.h"
 #include "support/temp_dir.h"
 #include "support/timer_simulator.h"
 #include "support/virtual_serial_pair.h"
 #include "support_qt/timing_program.h"
-#include "support/menu_steps_text.h"
 
 namespace vexal::test {
 namespace {
@@ -828,9 +828,14 @@ TEST(OperatorWalk, ATwoRunRaceOfLoadedRacersGoesOnThroughALostTimerLink) {
             ReadRacerRec(w.app().race, run2[static_cast<std::size_t>(i)].bib).value();
 
     // The timer's clock is lost (a power cut at the finish): its lines come
-    // with no time of day. After ten the link closes, said loudly: a box that
-    // names the cause, then the exit questions; Esc on "Exit Run" keeps the
-    // operator in the run.
+    // with no time of day. After ten the link closes, said loudly: the exit
+    // questions (Esc on "Exit Run" keeps the operator in the run), then a box
+    // that names the cause.
+    w.op.button("Dump Out results to File", No);
+    w.op.then("Exit Run", [](QWidget* d) {
+        saveShot(d, "29-link-closed-exit-run.png");
+        pressKey(d, Qt::Key_Escape);
+    });
     w.op.then("The timer link is closed", [](QWidget* d) {
         saveShot(d, "29-link-closed-box.png");
         auto* box = qobject_cast<frmQueryBox*>(d);
@@ -841,11 +846,6 @@ TEST(OperatorWalk, ATwoRunRaceOfLoadedRacersGoesOnThroughALostTimerLink) {
                   "more than ten lines in a row came without a time of day.");
         for (int k : {1, 2, 3, 4, 0})
             if (box && box->button(k) && !box->button(k)->isHidden()) return box->button(k)->click();
-    });
-    w.op.button("Dump Out results to File", No);
-    w.op.then("Exit Run", [](QWidget* d) {
-        saveShot(d, "29-link-closed-exit-run.png");
-        pressKey(d, Qt::Key_Escape);
     });
     std::string noTime;
     for (int i = 0; i < 11; ++i) noTime += timyPulse(run2[20].bib, i % 2 ? "C1" : "C0", 0);
