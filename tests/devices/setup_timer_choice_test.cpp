@@ -464,6 +464,39 @@ TEST_F(TimerChoiceTest, VersionCheckAnswers) {
     }
 }
 
+// A precision time base of version 605 or 606 has its clock set as it is
+// chosen: the choice goes through only when that window did (its link
+// opened and a pulse came back); the 705 is not asked, nor any other model.
+TEST_F(TimerChoiceTest, TheTimeBasesClockSetDecidesWhetherTheChoiceGoesThrough) {
+    struct Case {
+        const char* what;
+        int textId;
+        std::vector<int> buttons;  // the version question; the Split Master's
+        bool clockSetOk;
+        int clockSets;
+        bool choiceOk;
+    } cases[] = {
+        {"605, clock set", 2453, {3}, true, 1, true},
+        {"605, clock set failed or left", 2453, {3}, false, 1, false},
+        {"606, clock set failed or left", 2453, {2}, false, 1, false},
+        {"705", 2453, {1}, false, 0, true},
+        {"Timy", 2445, {}, false, 0, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        int clockSets = 0;
+        ptbClockSet = [&] {
+            ++clockSets;
+            return c.clockSetOk;
+        };
+        ui.buttonAnswers.assign(c.buttons.begin(), c.buttons.end());
+        ui.listAnswers = {"COM1"};
+        setup.TimerChoice(caption(c.textId), 0);
+        EXPECT_EQ(clockSets, c.clockSets);
+        EXPECT_EQ(setup.TimerChoiceOk, c.choiceOk);
+    }
+}
+
 TEST_F(TimerChoiceTest, CancelledVersionQuestionKeepsThePreviousTimer) {
     ui.listAnswers = {"COM2"};
     setup.TimerChoice(caption(2445), 0);  // Timy on COM2
