@@ -171,5 +171,82 @@ TEST_F(BoardSetupTest, AnHl980ForEachCourseAsksBothBoardValuesUntilTheyDiffer) {
     EXPECT_EQ(got.CourseBoards, 2);
 }
 
+// A board of a model marked for it cannot share the serial port of an older
+// or newer precision time base at 9600 baud: it ends as no board, without a
+// message. Another speed, another port, another timer or a model not marked
+// (RTNM, OMEGA, TimeTech) keeps the board. Both boards alike.
+TEST_F(BoardSetupTest, ABoardOnThePortOfAPrecisionTimeBaseAt9600IsNoBoard) {
+    struct Case {
+        const char* what;
+        int board;
+        int entry;  // 1..10: the model's place in its menu
+        std::vector<int> buttons;
+        std::vector<const char*> typedAnswers;
+        const char* timer;
+        const char* timerPort;
+        bool kept;
+    } cases[] = {
+        {"ALGE at 9600 on a TG605's port", 1, 1, {1}, {}, "TG605", "COM3", false},
+        {"ALGE at 2400 on a TG605's port", 1, 1, {2}, {}, "TG605", "COM3", true},
+        {"ALGE at 9600 on a CP605's port", 1, 1, {1}, {}, "CP605", "COM3", false},
+        {"ALGE at 9600 on a Timy's port", 1, 1, {1}, {}, "Timy ", "COM3", true},
+        {"ALGE at 9600 beside a TG605 on COM1", 1, 1, {1}, {}, "TG605", "COM1", true},
+        {"HL990 on a TG605's port", 1, 8, {}, {}, "TG605", "COM3", false},
+        {"SMART at 9600 on a TG605's port", 1, 10, {3}, {}, "TG605", "COM3", false},
+        {"RTNM at 9600 on a TG605's port", 1, 4, {1}, {}, "TG605", "COM3", true},
+        {"OMEGA on a TG605's port", 1, 5, {}, {}, "TG605", "COM3", true},
+        {"2nd board: ALGE at 9600 on a TG605's port", 2, 1, {1}, {}, "TG605", "COM3", false},
+        {"2nd board: ALGE at 2400 on a TG605's port", 2, 1, {2}, {}, "TG605", "COM3", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        race.TimerModel = c.timer;
+        race.TimerComPort = c.timerPort;
+        ui.buttonAnswers.assign(c.buttons.begin(), c.buttons.end());
+        for (const char* t : c.typedAnswers) ui.inputAnswers.push_back(InputBoxAnswer{1, t});
+        const int base = c.board == 1 ? 2340 : 1940;
+        ui.shown.clear();
+        setup.ChooseBoard(c.board, entry(base + c.entry), true);
+        const BoardCfg& b = c.board == 1 ? boards.DspBoard : boards.MtxBoard;
+        EXPECT_EQ(TrimStr(b.Model) != "NONE", c.kept) << b.Model;
+        EXPECT_EQ(b.Width > 0, c.kept);
+        const std::string prefix = c.board == 1 ? "1st Display  < " : "2nd Display  < ";
+        if (!c.kept) {
+            EXPECT_EQ(caption, prefix + entry(base + 27) + " >");
+            EXPECT_EQ(ui.ofKind("button").size(), c.buttons.size()) << "a message besides the speed question";
+        } else {
+            EXPECT_EQ(caption, prefix + entry(base + c.entry) + " >");
+        }
+        RaceSettings r;
+        r.RaceFilePath = race.RaceFilePath;
+        ASSERT_TRUE(LoadRaceHdr(r, 0, Course::Blue, 0).ok());
+        EXPECT_EQ((c.board == 1 ? r.DspBoard : r.MtxBoard).Model, b.Model);
+    }
+}
+
+// Only OMEGA and TimeTech boards set the print option back to "NO"; every
+// other model keeps the option the board had.
+TEST_F(BoardSetupTest, OnlyOmegaAndTimeTechSetThePrintOptionToNo) {
+    struct Case {
+        int id;
+        std::vector<int> buttons;
+        std::vector<const char*> typedAnswers;
+        const char* option;
+    } cases[] = {
+        {2345, {}, {}, "NO"}, {2349, {}, {"3"}, "NO"}, {2341, {1}, {}, "LP"},
+        {2346, {}, {}, "LP"}, {2350, {1}, {}, "LP"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.id);
+        boards.DspBoard.Option = "LP";
+        ui.buttonAnswers.assign(c.buttons.begin(), c.buttons.end());
+        for (const char* t : c.typedAnswers) ui.inputAnswers.push_back(InputBoxAnswer{1, t});
+        setup.ChooseBoard(1, entry(c.id), true);
+        ASSERT_NE(TrimStr(boards.DspBoard.Model), "NONE");
+        EXPECT_EQ(boards.DspBoard.Option, c.option);
+        EXPECT_EQ(stored().Option, c.option);
+    }
+}
+
 }  // namespace
 }  // namespace vexal

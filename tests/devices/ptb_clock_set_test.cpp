@@ -10,8 +10,8 @@
 #include "common/text_routines.h"
 #include "devices/timer_catalogue.h"
 #include "scripted_devices.h"
-#include "timer_setup_fixture.h"
 #include "support/timer_models.h"
+#include "timer_setup_fixture.h"
 
 namespace vexal {
 namespace {
@@ -90,6 +90,29 @@ TEST_F(PtbClockSetTest, ACp605IsSetWithCommandPAndAnOpenLinkStaysOpen) {
     EXPECT_EQ(serial.writes.front(), Devices::TimerFrame("P", "d1225241345"));
     form.Unload();
     EXPECT_EQ(serial.closes, 0);
+}
+
+// Whether the clock was set is judged on the time base's own answer: lines
+// that were waiting before the transmission are thrown away, never taken
+// for it.
+TEST_F(PtbClockSetTest, OnlyTheTimeBasesOwnAnswerCountsAsItsReply) {
+    struct Case {
+        bool answers;
+        int waiting;  // lines the time base sent before the transmission
+        const char* reply;
+    } cases[] = {
+        {true, 0, "OK"}, {true, 2, "OK"}, {false, 0, ""}, {false, 1, ""}, {false, 2, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.answers ? "answers" : "silent") + ", waiting " + std::to_string(c.waiting));
+        serial.onWrite = [&](const std::string& bytes) {
+            if (c.answers && bytes.back() == '\r') serial.deliver("OK\r", 5);
+        };
+        ASSERT_NO_FATAL_FAILURE(fill());
+        for (int k = 0; k < c.waiting; ++k) serial.deliver("10:14:5" + std::to_string(k) + ".000 old\r");
+        EXPECT_EQ(TrimStr(StripCrLf(form.Transmit())), c.reply);
+        form.Unload();
+    }
 }
 
 }  // namespace

@@ -100,5 +100,108 @@ TEST(BoardSettings, CourseBoardsFromTheAddresses) {
     }
 }
 
+// Clearing a board makes that board alone no board: its model, width,
+// codes, template, serial text and port go and its print option is "NO"
+// again; its link, speed, framing and course addresses stay, and the other
+// board is not touched.
+TEST(BoardSettings, ClearingOneBoardLeavesTheOtherAsItWas) {
+    for (const int which : {1, 2}) {
+        SCOPED_TRACE(which == 1 ? "1st board" : "2nd board");
+        RaceSettings race;
+        BoardSettings boards(race);
+        for (BoardCfg* b : {&race.DspBoard, &race.MtxBoard}) {
+            b->Model = "ALGE ";
+            b->Width = 16;
+            b->Template = "BBB  MM:SS.HH";
+            b->Codes[1] = "13";
+            b->Codes[12] = "02";
+            b->ComPort = "COM4";
+            b->Settings = "COM4: 9600,E,7,1";
+            b->Option = "LP";
+            b->Link = "RS232";
+            b->Baud = "9600";
+            b->Parity = "E";
+            b->DataBits = "7";
+            b->StopBits = "1";
+            b->BoardAddr[1] = "A";
+            b->BoardAddr[2] = "B";
+        }
+        const BoardCfg before = race.DspBoard;
+        int saves = 0;
+        if (which == 1)
+            boards.ClearDisplay1([&] { ++saves; });
+        else
+            boards.ClearDisplay2([&] { ++saves; });
+        const BoardCfg& cleared = which == 1 ? race.DspBoard : race.MtxBoard;
+        const BoardCfg& other = which == 1 ? race.MtxBoard : race.DspBoard;
+        EXPECT_EQ(saves, 1);
+        EXPECT_EQ(other, before);
+        EXPECT_EQ(cleared.Model, "NONE ");
+        EXPECT_EQ(cleared.Width, 0);
+        for (int k = 1; k <= 12; ++k) EXPECT_EQ(cleared.Codes[static_cast<std::size_t>(k)], "") << k;
+        EXPECT_EQ(cleared.Template, "");
+        EXPECT_EQ(cleared.Settings, "");
+        EXPECT_EQ(cleared.ComPort, "");
+        EXPECT_EQ(cleared.Option, "NO");
+        EXPECT_EQ(cleared.Link, "RS232");
+        EXPECT_EQ(cleared.Baud, "9600");
+        EXPECT_EQ(cleared.Parity, "E");
+        EXPECT_EQ(cleared.DataBits, "7");
+        EXPECT_EQ(cleared.StopBits, "1");
+        EXPECT_EQ(cleared.BoardAddr[1], "A");
+        EXPECT_EQ(cleared.BoardAddr[2], "B");
+    }
+}
+
+// The reset makes both boards no board on COM2, each at its own speed, with
+// nothing left of a board set up before.
+TEST(BoardSettings, TheResetLeavesNothingOfEitherBoard) {
+    test::MemorySettings store;
+    RaceSettings race;
+    BoardSettings boards(race);
+    for (BoardCfg* b : {&race.DspBoard, &race.MtxBoard}) {
+        b->Model = "HL980";
+        b->Link = "TCPIP";
+        b->IpAddress = "192.168.1.30";
+        b->IpPort = "7001";
+        b->Parity = "E";
+        b->DataBits = "7";
+        b->StopBits = "2";
+        b->ComPort = "COM7";
+        b->Option = "LL";
+        b->Width = 24;
+        b->Template = "BBB NNNNNNNNNN MM:SS.HH";
+        b->Codes[3] = "02";
+        b->CourseBoards = 2;
+        b->BoardAddr[1] = "A";
+        b->BoardAddr[2] = "B";
+    }
+    boards.SetDeviceDefaults(store);
+    struct Board {
+        const BoardCfg& cfg;
+        const char* baud;
+    } both[] = {{race.DspBoard, "2400 "}, {race.MtxBoard, "9600 "}};
+    for (const Board& b : both) {
+        SCOPED_TRACE(b.baud);
+        EXPECT_EQ(b.cfg.Model, "NONE ");
+        EXPECT_EQ(b.cfg.Baud, b.baud);
+        EXPECT_EQ(b.cfg.Link, "");
+        EXPECT_EQ(b.cfg.IpAddress, "");
+        EXPECT_EQ(b.cfg.IpPort, "");
+        EXPECT_EQ(b.cfg.Parity, "N");
+        EXPECT_EQ(b.cfg.DataBits, "8");
+        EXPECT_EQ(b.cfg.StopBits, "1");
+        EXPECT_EQ(b.cfg.ComPort, "COM2");
+        EXPECT_EQ(b.cfg.Settings, std::string("COM2: ") + b.baud + ",N,8,1");
+        EXPECT_EQ(b.cfg.Option, "NO");
+        EXPECT_EQ(b.cfg.Width, 0);
+        EXPECT_EQ(b.cfg.Template, "");
+        for (int k = 1; k <= 12; ++k) EXPECT_EQ(b.cfg.Codes[static_cast<std::size_t>(k)], "") << k;
+        EXPECT_EQ(b.cfg.CourseBoards, 0);
+        EXPECT_EQ(b.cfg.BoardAddr[1], "");
+        EXPECT_EQ(b.cfg.BoardAddr[2], "");
+    }
+}
+
 }  // namespace
 }  // namespace vexal

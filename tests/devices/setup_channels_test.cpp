@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "common/boxes.h"
@@ -17,8 +18,8 @@
 #include "support/memory_settings.h"
 #include "support/scripted_ui.h"
 #include "support/temp_dir.h"
-#include "timer_setup_fixture.h"
 #include "support/timer_models.h"
+#include "timer_setup_fixture.h"
 
 namespace vexal {
 namespace {
@@ -241,6 +242,76 @@ TEST_F(ChannelsTest, RaceWithoutIntervalsDropsItsHiddenIntervalCodes) {
         EXPECT_EQ(s.ChannelCodes[kChanInt1 + k], "   ");
         EXPECT_EQ(s.ChannelCodes[kChanSpd1 + k], "   ");
         EXPECT_DOUBLE_EQ(s.TrapDistance[static_cast<std::size_t>(k + 1)], 0);
+    }
+}
+
+// The interval rows are the individual start's with intermediate timing
+// alone: any other race type, or a wave or mass start, shows them disabled
+// and empty, and its Okay counts no interval.
+TEST_F(ChannelsTest, IntervalRowsOnlyForAnIndividualStartWithIntermediates) {
+    struct Case {
+        int raceType, startKind;
+        bool rows;
+    } cases[] = {
+        {2, 0, true}, {2, 1, false}, {2, 2, false}, {1, 0, false}, {1, 1, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE("race type " + std::to_string(c.raceType) + ", start kind " + std::to_string(c.startKind));
+        race.RaceType = static_cast<std::int16_t>(c.raceType);
+        race.StartKind = static_cast<std::int16_t>(c.startKind);
+        race.ChannelCodes[kChanStart] = "C0 ";
+        race.ChannelCodes[kChanFinish] = "C1 ";
+        race.ChannelCodes[kChanInt1] = "C2 ";
+        race.ChannelCodes[kChanSpd1] = "C5 ";
+        race.TrapDistance[1] = 20;
+        race.IntCount = 1;
+        form.Load();
+        EXPECT_EQ(form.intervalRowsEnabled, c.rows);
+        EXPECT_EQ(form.Channel[1], c.rows ? "C2" : "");
+        EXPECT_EQ(form.Channel[11], c.rows ? "C5" : "");
+        EXPECT_EQ(form.TrapLen[1], c.rows ? "20.00" : "");
+        ASSERT_TRUE(form.Okay());
+        const RaceSettings s = saved();
+        EXPECT_EQ(s.IntCount, c.rows ? 1 : 0);
+        EXPECT_EQ(s.ChannelCodes[kChanInt1], c.rows ? "C2 " : "   ");
+        EXPECT_EQ(s.ChannelCodes[kChanFinish], "C1 ");
+    }
+}
+
+// Each end trap's flag follows its own length: the trap after the start and
+// the trap after the finish, one without the other.
+TEST_F(ChannelsTest, EachEndTrapFlagFollowsItsOwnTrap) {
+    struct Case {
+        const char *startLen, *finishLen;  // nullptr: the trap stays disabled
+        bool push, finish;
+    } cases[] = {
+        {nullptr, nullptr, false, false},
+        {"12.5", nullptr, true, false},
+        {nullptr, "20", false, true},
+        {"12.5", "20", true, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.startLen ? c.startLen : "-") + " / " + (c.finishLen ? c.finishLen : "-"));
+        for (auto& code : race.ChannelCodes) code = "   ";
+        race.TrapDistance = {};
+        setup.traps = {!c.push, !c.finish};
+        form.Load();
+        type(form, 0, "c0");
+        type(form, 6, "c1");
+        for (const auto& [row, len, code] : {std::tuple{0, c.startLen, "c8"}, std::tuple{6, c.finishLen, "c9"}}) {
+            if (!len) continue;
+            form.cmdTrap(row);
+            type(form, row + TimerConfigForm::TrapField, code);
+            form.trapLenGotFocus(row);
+            form.trapLenChanged(row, len);
+            form.trapLenLostFocus(row);
+        }
+        ASSERT_TRUE(form.Okay()) << ::testing::PrintToString(messages());
+        EXPECT_EQ(setup.traps.PushStartActive, c.push);
+        EXPECT_EQ(setup.traps.FinishTrapActive, c.finish);
+        const RaceSettings s = saved();
+        EXPECT_EQ(s.TrapDistance[0] > 0, c.push);
+        EXPECT_EQ(s.TrapDistance[6] > 0, c.finish);
     }
 }
 

@@ -5,29 +5,32 @@
 // pulse test's channel and time of every pulse.
 
 #include <gtest/gtest.h>
-#include "fixture_paths.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "common/boxes.h"
 #include "common/text_routines.h"
+#include "devices/ptb_clock_set.h"
 #include "devices/timer_catalogue.h"
 #include "devices/timer_choice.h"
+#include "devices/unlisted_timer_layout.h"
+#include "fixture_paths.h"
 #include "racefiles/race_file.h"
 #include "reports/timing_log.h"
 #include "scripted_devices.h"
 #include "support/memory_settings.h"
 #include "support/scripted_ui.h"
 #include "support/temp_dir.h"
+#include "support/timer_models.h"
 #include "support/timer_simulator.h"
 #include "timer_setup_fixture.h"
-#include "support/timer_models.h"
 
 namespace vexal {
 namespace {
@@ -359,7 +362,7 @@ TEST_F(SyncCopyTest, AFailedSaveOfTheOpenRaceIsToldAndNothingIsCopied) {
     const std::string before = test::TempDir::readFile(other.RaceFilePath);
     std::filesystem::remove(race.RaceFilePath);
     std::filesystem::create_directory(race.RaceFilePath);  // no longer a file that takes the save
-    ui.buttonAnswers = {1};  // Yes
+    ui.buttonAnswers = {1};                                // Yes
     picks = {other.RaceFilePath};
     sync.Exit();
     EXPECT_TRUE(titles.empty());
@@ -550,6 +553,103 @@ TEST_F(SyncTest, PulseTestEntryShowsTheModelInItsCaption) {
     title.clear();
     setup.TimerChoice(StripHotKeys(texts.ResText(2468)), 0);
     EXPECT_EQ(title, "");
+}
+
+// The test window judges a line on its first 50 characters: the time base's
+// battery mark in column 50 is seen, one in column 51 is not.
+TEST_F(SyncTest, PulseTestJudgesALineOnItsFirstFiftyCharacters) {
+    useModel("TG605");
+    ASSERT_TRUE(pulses.Load());
+    struct Case {
+        std::size_t column;
+        bool warned;
+    } cases[] = {{31, true}, {50, true}, {51, false}, {70, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE("B in column " + std::to_string(c.column));
+        std::string line = TimerSimulator("TG605").pulseText("C0", todUnits(10, 0, 0));
+        ASSERT_LT(line.size(), c.column);
+        line.resize(c.column - 1, ' ');
+        line += 'B';
+        const std::size_t before = messages().size();
+        serial.deliver(line + "\r");
+        timerReceive();
+        EXPECT_EQ(pulses.channel, "C0 ");
+        EXPECT_EQ(messages().size() - before, c.warned ? 1u : 0u);
+    }
+    pulses.Unload();
+}
+
+// Lines without a time tell only of a Timy in its PC program: eleven of
+// them from any other timer close neither window and say nothing.
+TEST_F(SyncTest, OnlyATimyIsToldItRunsTheWrongProgram) {
+    struct Case {
+        const char* model;
+        bool warned;
+    } cases[] = {{"Timy", true}, {"T8001", false}, {"TG605", false}, {"COMET", false}};
+    for (const bool testWindow : {false, true}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(testWindow ? "pulse test: " : "synchronisation: ") + c.model);
+            useModel(c.model);
+            closes = 0;
+            int testCloses = 0;
+            pulses.closeWindow = [&] {
+                ++testCloses;
+                pulses.Unload();
+            };
+            pulses.linesWithoutTime = sync.linesWithoutTime = 0;
+            ASSERT_TRUE(testWindow ? pulses.Load() : open());
+            const std::size_t boxesBefore = messages().size();
+            for (int k = 0; k < 11; ++k) {
+                serial.deliver(TimerSimulator(c.model).pulse("C0", 0));
+                timerReceive();
+            }
+            EXPECT_EQ((testWindow ? testCloses : closes) == 1, c.warned);
+            EXPECT_EQ(messages().size() > boxesBefore, c.warned);
+            sync.Unload();
+            pulses.Unload();
+        }
+    }
+}
+
+// The windows that listen to the older precision time base tell it so as
+// they open and close: XON as the synchronisation, clock-set and pulse-test
+// windows open; XOFF as the synchronisation, pulse-test and unlisted-timer
+// windows close, XON as the clock-set window closes. The newer time base and
+// every other timer hear nothing of it.
+TEST_F(SyncTest, TheOlderTimeBaseHearsItsListenersOpenAndClose) {
+    PtbClockSet clockSet{race, devices, clock};
+    UnlistedTimerLayout unlisted{race, devices, formSocket, clock};
+    unlisted.Protocol = "RS232";
+    struct Window {
+        const char* name;
+        std::function<bool()> open;
+        std::function<void()> close;
+        std::string onOpen, onClose;  // what the older time base is sent
+    };
+    const Window windows[] = {
+        {"synchronisation", [&] { return open(); }, [&] { sync.Unload(); }, "\x11", "\x13"},
+        {"clock set", [&] { return clockSet.Load(); }, [&] { clockSet.Unload(); }, "\x11", "\x11"},
+        {"pulse test", [&] { return pulses.Load(); }, [&] { pulses.Unload(); }, "\x11", "\x13"},
+        {"unlisted timer", [&] { return unlisted.Load(); }, [&] { unlisted.Unload(); }, "", "\x13"},
+    };
+    for (const std::string model : {"TG605", "CP605", "Timy"}) {
+        for (const Window& w : windows) {
+            SCOPED_TRACE(model + ", " + w.name);
+            applyTimerModel(race, *findTimerModel(model == "Timy" ? "Timy" : "TG605"),
+                            {.newerTimeBase = model == "CP605"});
+            race.TimerComPort = "COM1";
+            refreshDerivedSettings(race);
+            ASSERT_EQ(timerModel(race), model);
+            serial.written.clear();
+            ASSERT_TRUE(w.open());
+            const bool older = model == "TG605";
+            EXPECT_EQ(serial.written, older ? w.onOpen : "");
+            serial.written.clear();
+            w.close();
+            EXPECT_EQ(serial.written, older ? w.onClose : "");
+            EXPECT_FALSE(serial.isOpen());
+        }
+    }
 }
 
 }  // namespace

@@ -227,6 +227,53 @@ TEST_F(TimerChoiceTest, CancellingTheLinkQuestionSaysNothingButCancellingAnAnswe
     EXPECT_EQ(boxesShown().back(), "button: Must Choose COM Port from List");
 }
 
+// What the link choice leaves in the caller's serial port, address and TCP
+// port, for every way it can end: a serial link never keeps a TCP port.
+TEST_F(TimerChoiceTest, TheLinkChoiceLeavesTheCallersValuesByHowItEnded) {
+    struct Case {
+        const char* what;
+        int ask;
+        std::vector<int> buttons;
+        std::vector<std::optional<std::string>> picks;
+        std::vector<InputBoxAnswer> typed;
+        std::string link, com, ip, port;
+    } cases[] = {
+        {"RS-232 without the question", 0, {}, {"COM3"}, {}, "RS232", "COM3", "10.0.0.9", ""},
+        {"RS-232 asked", 1, {2}, {"COM3"}, {}, "RS232", "COM3", "10.0.0.9", ""},
+        {"TCP/IP", 1, {1}, {}, {{1, "192.168.1.20"}, {1, "7001"}}, "TCPIP", "", "192.168.1.20", "7001"},
+        {"no port picked", 1, {2}, {}, {}, "", "", "10.0.0.9", ""},
+        {"no port picked, not asked", 0, {}, {}, {}, "", "", "10.0.0.9", ""},
+        {"question cancelled", 1, {0}, {}, {}, "", "COM1", "10.0.0.9", "9999"},
+        {"address cancelled", 1, {1}, {}, {{0, "192.168.1.20"}}, "", "COM1", "10.0.0.9", "9999"},
+        {"address refused", 1, {1}, {}, {{1, "10.0.0.5"}}, "", "COM1", "10.0.0.9", "9999"},
+        {"port cancelled", 1, {1}, {}, {{1, "192.168.1.20"}, {0, "7001"}}, "", "COM1", "10.0.0.9", "9999"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ui.buttonAnswers.assign(c.buttons.begin(), c.buttons.end());
+        ui.listAnswers.assign(c.picks.begin(), c.picks.end());
+        ui.inputAnswers.assign(c.typed.begin(), c.typed.end());
+        std::string com = "COM1", ip = "10.0.0.9", port = "9999";
+        EXPECT_EQ(setup.links.ChooseLink("TG540", com, ip, port, c.ask), c.link);
+        EXPECT_EQ(com, c.com);
+        EXPECT_EQ(ip, c.ip);
+        EXPECT_EQ(port, c.port);
+    }
+    // Through the timer choice: a timer moved from TCP/IP to a serial port
+    // keeps no TCP address or port in the race file.
+    ui.buttonAnswers = {1};
+    ui.inputAnswers = {{1, "192.168.1.20"}, {1, "7000"}};
+    setup.TimerChoice(caption(2452), 0);
+    ASSERT_EQ(fileText(7, 5), "TCPIP");
+    ui.buttonAnswers = {2};
+    ui.listAnswers = {"COM3"};
+    setup.TimerChoice(caption(2452), 0);
+    EXPECT_EQ(fileText(7, 5), "RS232");
+    EXPECT_EQ(fileText(12, 15), std::string(15, ' '));
+    EXPECT_EQ(fileText(27, 5), "     ");
+    EXPECT_EQ(fileText(40, 5), "COM3 ");
+}
+
 // ---- Every listed model ----
 
 TEST_F(TimerChoiceTest, EveryListedModelLandsInTheRaceFile) {
@@ -257,6 +304,83 @@ TEST_F(TimerChoiceTest, EveryListedModelLandsInTheRaceFile) {
         EXPECT_EQ(fileInt(89), row.lineLen);
         EXPECT_EQ(TrimStr(race.TimerCommSettings),
                   "COM3: " + std::to_string(row.baud) + ",N," + std::to_string(row.dataBits) + ",1");
+    }
+}
+
+// What each listed timer writes, as the timer's own manual gives it, reaches
+// the race file when the operator picks the model: serial speed and data
+// bits (parity N, one stop bit), the columns of channel and time of day, the
+// line end and the line length. The values are the timers', written out
+// here, so a slip in the program's own table shows.
+TEST_F(TimerChoiceTest, EachListedTimerStoresItsOwnLineLayout) {
+    struct Model {
+        int textId;
+        const char* code;
+        int button;  // the answer to the model's own question (0 none)
+        int baud, bits;
+        int chanStart, chanLen, hour, minute, second, fracStart, fracLen;
+        int eol, lineLen;
+    } models[] = {
+        {2441, "S4232", 0, 4800, 8, 6, 3, 10, 13, 16, 19, 3, 10, 23},
+        {2442, "S4PRT", 0, 2400, 8, 6, 3, 10, 13, 16, 19, 3, 13, 23},
+        {2443, "S3PRT", 0, 2400, 7, 6, 3, 10, 13, 16, 19, 3, 13, 23},
+        {2444, "COMET", 0, 2400, 8, 7, 2, 10, 13, 16, 19, 3, 13, 21},
+        {2445, "Timy ", 0, 9600, 8, 7, 2, 11, 14, 17, 20, 4, 13, 26},
+        {2446, "T8001", 0, 9600, 8, 7, 2, 11, 14, 17, 20, 4, 13, 24},
+        {2447, "RTME2", 0, 1200, 8, 12, 3, 21, 23, 25, 27, 3, 13, 30},
+        {2448, "S1000", 0, 9600, 8, 1, 1, 5, 8, 11, 14, 3, 10, 25},
+        {2449, "TG502", 0, 2400, 8, 5, 1, 6, 8, 10, 12, 3, 13, 14},
+        {2450, "TG505", 0, 1200, 8, 5, 1, 6, 8, 10, 12, 3, 141, 14},
+        {2451, "TG520", 0, 9600, 8, 14, 1, 16, 19, 22, 25, 3, 13, 27},
+        {2452, "TG540", 2, 9600, 8, 15, 1, 17, 20, 23, 26, 4, 10, 42},  // RS232
+        {2453, "TG605", 1, 9600, 8, 14, 2, 16, 19, 22, 25, 3, 13, 30},  // version 705
+        {2453, "TG605", 3, 9600, 8, 13, 2, 16, 19, 22, 25, 3, 13, 30},  // version 605, no newer base answers
+        {2453, "TG605", 2, 9600, 8, 13, 2, 16, 19, 22, 25, 3, 13, 30},  // version 606
+        {2454, "TG650", 0, 9600, 8, 12, 1, 14, 17, 20, 23, 3, 13, 27},  // not wireless
+        {2454, "TG650", 1, 9600, 8, 3, 3, 14, 17, 20, 23, 3, 13, 27},   // wireless
+        {2455, "TTECH", 0, 9600, 8, 14, 3, 17, 20, 23, 26, 3, 13, 30},
+    };
+    for (const Model& m : models) {
+        SCOPED_TRACE(std::string(m.code) + " answer " + std::to_string(m.button));
+        ui.buttonAnswers.clear();
+        if (m.button) ui.buttonAnswers.push_back(m.button);
+        ui.listAnswers = {"COM10"};
+        setup.TimerChoice(caption(m.textId), 0);
+        ASSERT_TRUE(setup.TimerChoiceOk);
+
+        RaceSettings stored;
+        stored.RaceFilePath = race.RaceFilePath;
+        ASSERT_TRUE(LoadRaceHdr(stored, 0, Course::Blue, 0.0).ok());
+        EXPECT_EQ(stored.TimerModel, m.code);
+        EXPECT_EQ(stored.TimerMenuId, m.textId);
+        EXPECT_EQ(stored.TimerLink, "RS232");
+        EXPECT_EQ(TrimStr(stored.TimerComPort), "COM10");
+        EXPECT_EQ(TrimStr(stored.TimerCommSettings),
+                  "COM10: " + std::to_string(m.baud) + ",N," + std::to_string(m.bits) + ",1");
+        const TimerLineLayout& lay = stored.TimerLayout;
+        EXPECT_EQ(lay.ChanStart, m.chanStart);
+        EXPECT_EQ(lay.ChanLen, m.chanLen);
+        EXPECT_EQ(lay.HourStart, m.hour);
+        EXPECT_EQ(lay.MinStart, m.minute);
+        EXPECT_EQ(lay.SecStart, m.second);
+        EXPECT_EQ(lay.HourLen, 2);
+        EXPECT_EQ(lay.MinLen, 2);
+        EXPECT_EQ(lay.SecLen, 2);
+        EXPECT_EQ(lay.FracStart, m.fracStart);
+        EXPECT_EQ(lay.FracLen, m.fracLen);
+        EXPECT_EQ(stored.TimerEol, m.eol);
+        EXPECT_EQ(stored.TimerLineLen, m.lineLen);
+        // Only the SRT 1000 sends fields cut by Tabs: channel in field 5, a
+        // filter letter "s" in field 6 at column 3, the time of day in field 7.
+        const bool tabs = std::string(m.code) == "S1000";
+        EXPECT_EQ(stored.TimerFieldSep, tabs ? 9 : 0);
+        EXPECT_EQ(lay.ChanField, tabs ? 5 : 0);
+        EXPECT_EQ(lay.TodField, tabs ? 7 : 0);
+        EXPECT_EQ(lay.FilterField, tabs ? 6 : 0);
+        EXPECT_EQ(lay.FilterStart, tabs ? 3 : 0);
+        EXPECT_EQ(lay.FilterLen, tabs ? 1 : 0);
+        EXPECT_EQ(TrimStr(lay.FilterText), tabs ? "s" : "");
+        EXPECT_EQ(lay.HourField + lay.MinField + lay.SecField + lay.FracField, 0);
     }
 }
 
@@ -337,6 +461,39 @@ TEST_F(TimerChoiceTest, VersionCheckAnswers) {
         EXPECT_EQ(timerModel(race), c.model);
         EXPECT_EQ(questions, static_cast<int>(c.replies.size()));
         EXPECT_FALSE(ui.flashVisible);
+    }
+}
+
+// A precision time base of version 605 or 606 has its clock set as it is
+// chosen: the choice goes through only when that window did (its link
+// opened and a pulse came back); the 705 is not asked, nor any other model.
+TEST_F(TimerChoiceTest, TheTimeBasesClockSetDecidesWhetherTheChoiceGoesThrough) {
+    struct Case {
+        const char* what;
+        int textId;
+        std::vector<int> buttons;  // the version question; the Split Master's
+        bool clockSetOk;
+        int clockSets;
+        bool choiceOk;
+    } cases[] = {
+        {"605, clock set", 2453, {3}, true, 1, true},
+        {"605, clock set failed or left", 2453, {3}, false, 1, false},
+        {"606, clock set failed or left", 2453, {2}, false, 1, false},
+        {"705", 2453, {1}, false, 0, true},
+        {"Timy", 2445, {}, false, 0, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        int clockSets = 0;
+        ptbClockSet = [&] {
+            ++clockSets;
+            return c.clockSetOk;
+        };
+        ui.buttonAnswers.assign(c.buttons.begin(), c.buttons.end());
+        ui.listAnswers = {"COM1"};
+        setup.TimerChoice(caption(c.textId), 0);
+        EXPECT_EQ(clockSets, c.clockSets);
+        EXPECT_EQ(setup.TimerChoiceOk, c.choiceOk);
     }
 }
 

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "common/text_routines.h"
 #include "scripted_devices.h"
 #include "timer_setup_fixture.h"
@@ -118,6 +120,88 @@ TEST_F(UnlistedTimerTest, CancelPutsBackTheTimerAsItWasBeforeTheWindow) {
     EXPECT_EQ(race.TimerEol, 13);
     EXPECT_EQ(race.TimerLineLen, 30);
     EXPECT_EQ(TrimStr(race.TimerLink), "");
+}
+
+// A line's end character is its last character when that is a control
+// character (codes 1 to 31); a line ending in anything else has none (255)
+// and keeps the line length as it was.
+TEST_F(UnlistedTimerTest, ALineEndsInItsLastCharacterOnlyWhenThatIsAControlCharacter) {
+    struct Case {
+        const char* what;
+        std::string end;
+        int eol, lineLen;
+    } cases[] = {
+        {"CR", "\r", 13, 21},        {"LF", "\n", 10, 21},   {"CR LF", "\r\n", 10, 22},      {"code 1", "\x01", 1, 21},
+        {"code 31", "\x1f", 31, 21}, {"EOT", "\x04", 4, 21}, {"a blank (32)", " ", 255, 30}, {"a letter", "x", 255, 30},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        race.TimerLayout = TimerLineLayout{};
+        race.TimerEol = 13;
+        race.TimerLineLen = 30;
+        form.Protocol = "RS232";
+        ASSERT_TRUE(form.Load());
+        ASSERT_EQ(race.TimerEol, 255);
+        serial.deliver("C0  10:00:10.00  0001" + c.end);
+        ASSERT_TRUE(form.LearnTimerEol());
+        EXPECT_EQ(race.TimerEol, c.eol);
+        EXPECT_EQ(race.TimerLineLen, c.lineLen);
+        EXPECT_EQ(form.Eol, std::to_string(c.eol));
+        EXPECT_EQ(form.EolEnabled, c.eol != 255);
+        EXPECT_EQ(form.Pulse.substr(0, 22), "C0  10:00:10.00  0001" + std::string(c.eol == 255 ? c.end : " "));
+        form.Unload();
+    }
+}
+
+// Okay is offered once all ten columns and widths and the end character are
+// filled, not before; emptying one afterwards does not take it back.
+TEST_F(UnlistedTimerTest, OkayIsOfferedOnceEveryFieldIsFilled) {
+    form.Protocol = "RS232";
+    ASSERT_TRUE(form.Load());
+    serial.deliver(Line);
+    ASSERT_TRUE(form.LearnTimerEol());
+    for (int blank = 0; blank <= 10; ++blank) {
+        SCOPED_TRACE("blank field " + std::to_string(blank));
+        form.TOD_Visible(false);
+        form.Col = {"", "1", "5", "8", "11", "14"};
+        form.Len = {"", "3", "2", "2", "2", "2"};
+        form.Eol = "13";
+        if (blank == 0)
+            form.Eol = " ";
+        else if (blank <= 5)
+            form.Col[static_cast<std::size_t>(blank)] = "";
+        else
+            form.Len[static_cast<std::size_t>(blank - 5)] = "";
+        form.TOD_Visible(true);
+        EXPECT_FALSE(form.OkayEnabled);
+    }
+    form.Col[1] = "1";
+    form.Len[5] = "2";
+    form.Eol = "13";
+    form.TOD_Visible(true);
+    EXPECT_TRUE(form.OkayEnabled);
+    form.Col[3] = "";
+    form.TOD_Visible(true);
+    EXPECT_TRUE(form.OkayEnabled);
+}
+
+// Cancel puts back the end character and the line length in force before
+// the window opened, whatever the lines taught meanwhile.
+TEST_F(UnlistedTimerTest, CancelPutsBackTheLineEndWhateverTheLinesTaught) {
+    for (const std::string end : {"\n", "\r", "x"}) {
+        SCOPED_TRACE("line ending in code " + std::to_string(static_cast<int>(end[0])));
+        race.TimerLayout = TimerLineLayout{};
+        race.TimerEol = 13;
+        race.TimerLineLen = 30;
+        form.Protocol = "RS232";
+        ASSERT_TRUE(form.Load());
+        serial.deliver("C0  10:00:10.00  0001" + end);
+        ASSERT_TRUE(form.LearnTimerEol());
+        form.Cancel();
+        form.Unload();
+        EXPECT_EQ(race.TimerEol, 13);
+        EXPECT_EQ(race.TimerLineLen, 30);
+    }
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include <QGroupBox>
 #include <QPushButton>
 #include <QWidget>
+#include <string>
 
 #include "boards/board_setup.h"
 #include "common/text_routines.h"
@@ -73,6 +74,31 @@ TEST_F(FrmDisplaysTest, TheSecondBoardsOtherButtonSetsAnUnlistedSecondBoard) {
     EXPECT_EQ(boards.MtxBoard.Model, "OTHER");
     EXPECT_EQ(menu.frameCaption(), "2nd Display  < Other 2nd Display Board >");
     EXPECT_TRUE(ui.ofKind("button").empty()) << ui.lastBoxText();
+}
+
+// The menu's title names the board's model by its own menu entry, on both
+// menus; any code that is not a model's reads "NONE " (two blanks before the
+// bracket).
+TEST_F(FrmDisplaysTest, TheTitleNamesEveryModelByItsEntry) {
+    const struct {
+        const char* model;
+        int entry;  // 0: no model
+    } cases[] = {
+        {"ALGE ", 1}, {"ALGEA", 2}, {"DLINE", 3},  {"RTNM ", 4},  {"OMEGA", 5}, {"HL970", 6}, {"HL980", 7},
+        {"HL990", 8}, {"TTECH", 9}, {"SMART", 10}, {"OTHER", 26}, {"NONE ", 0}, {"", 0},      {"ALGE", 0},
+    };
+    for (const int board : {1, 2}) {
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::to_string(board) + ": '" + c.model + "'");
+            BoardCfg& record = board == 1 ? boards.DspBoard : boards.MtxBoard;
+            record.Model = c.model;
+            frmDisplays menu(setup, record, board, texts);
+            const std::string word = board == 1 ? "1st Display" : "2nd Display";
+            const std::string model =
+                c.entry ? StripHotKeys(texts.ResText((board == 1 ? 2340 : 1940) + c.entry)) : std::string("NONE ");
+            EXPECT_EQ(menu.frameCaption().toStdString(), word + " < " + model + " >");
+        }
+    }
 }
 
 }  // namespace
