@@ -425,14 +425,15 @@ void RacerImport::LoadRacers(std::string& folder, int category, int& format, con
             }
             if (!fitsRacerFile(TrimStr(w.name))) ++unfitNames;
 
-            RacerRec r;
-            if (const auto it = pending.find(w.bib); it != pending.end()) {
-                r = it->second;
-            } else {
+            // The racer's pending record is changed where it lies: a file
+            // naming the same racers over and over copies no record.
+            auto at = pending.find(w.bib);
+            if (at == pending.end()) {
                 auto read = ReadRacerRec(race_, w.bib);
                 if (!read) throw ReadError{read.message()};
-                r = *read;
+                at = pending.emplace(w.bib, std::move(*read)).first;
             }
+            RacerRec& r = at->second;
             loadedBibs.insert(w.bib);
             loaded = static_cast<int>(loadedBibs.size());
             r.Start1 = startField(r.Start1);
@@ -459,7 +460,6 @@ void RacerImport::LoadRacers(std::string& folder, int category, int& format, con
             r.ParaClass = PutField("", w.cls, 1, 10);
             r.Factor = PutField("", TrimStr(w.factor), 1, 10);
             normaliseFactor(r);
-            pending[w.bib] = r;
             if (gms) gmsStep([&] { return table.storeRow(fields); });
         }
     } catch (const ReadError& e) {
