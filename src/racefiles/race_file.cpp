@@ -448,7 +448,7 @@ FileResult<std::string> UpgradeRaceFile(const std::string& path) {
 }
 
 std::string categoryRecordFault(const CategoryRec& cat) {
-    if (cat.CatRacers < 0 || cat.CatRacers > kRacerFileRecords)
+    if (cat.CatRacers < 0 || cat.CatRacers > kRacerFileLastRecord)
         return "it gives " + std::to_string(cat.CatRacers) + " racers";
     if (cat.CatPenaltyRuns < 0 || cat.CatPenaltyRuns > 2)
         return "it gives " + std::to_string(cat.CatPenaltyRuns) + " penalty runs";

@@ -140,11 +140,11 @@ FileResult<RacerFileVersion> versionOf(fileio::BinaryFile& f) {
     // One record per bib a racer can wear: a longer file is no racer file
     // this program wrote, and is never read whole.
     auto capped = [&](RacerFileVersion v, int recordSize) -> FileResult<RacerFileVersion> {
-        const long long most = static_cast<long long>(kRacerFileRecords) * recordSize;
+        const long long most = static_cast<long long>(kRacerFileLastRecord) * recordSize;
         if (n > most)
             return FileStatus::failure("The racer file " + quoted(f.path()) + " holds " + std::to_string(n) +
-                                       " bytes, more than the " + std::to_string(most) + " of its " +
-                                       std::to_string(kRacerFileRecords) + " racers: it is not read.");
+                                       " bytes, more than the " + std::to_string(most) + " of the " +
+                                       std::to_string(kRacerFileLastRecord) + " racers its bibs can reach: it is not read.");
         return v;
     };
     if (tagAt(head, 905, RacerRec::kVersion)) return capped(RacerFileVersion::V003, RacerRec::kSize);

@@ -194,7 +194,7 @@ TEST(PlantedFolderReplay, ARaceOrRacerFileLongerThanItsFormatHoldsIsRefusedUnrea
         {"V002 racer file", written::RacerFile, 894, "V002", 898ull * 2391520, "OLD"},
         // Just past the last record a format can hold.
         {"V010 race file one record too long", written::RaceFile, 1276, "V010", 1280ull * (3 * 10922 + 2), "V009"},
-        {"V003 racer file one record too long", written::RacerFile, 905, "V003", 909ull * 1000, "OLD"},
+        {"V003 racer file one record too long", written::RacerFile, 905, "V003", 909ull * 32768, "OLD"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -217,12 +217,15 @@ TEST(PlantedFolderReplay, ARaceOrRacerFileLongerThanItsFormatHoldsIsRefusedUnrea
         EXPECT_FALSE(fs::exists(ChangeExt(at, c.backupExt)));
     }
     // The largest file of each format is still taken: a race file of every
-    // category a race can have is read as one.
+    // category a race can have, a racer file of every bib.
     TempDir dir;
     const std::string raceFile = test::writeRace(dir, RaceSpec{3});
     fs::resize_file(raceFile, 1280ull * (3 * 10922 + 1));
     auto version = detectRaceFileVersion(raceFile);
     EXPECT_TRUE(version.ok()) << version.message();
+    fs::resize_file(racerFilePath(raceFile), 909ull * 32767);
+    auto racerVersion = detectRacerFileVersion(racerFilePath(raceFile));
+    EXPECT_TRUE(racerVersion.ok()) << racerVersion.message();
 }
 
 // A race file whose category records were blanked (zeros, or 0xFF bytes as
