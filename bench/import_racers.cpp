@@ -121,8 +121,24 @@ void BM_ImportStandardHeading(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * 999);
 }
 
+// A file of a few racers repeated line after line (an export appended to
+// itself, 60 MB of 20 bibs): each line is read, each racer written once.
+void BM_ImportTwentyRacersRepeated(benchmark::State& state) {
+    ImportFixture fx;
+    const auto lines = static_cast<int>(state.range(0));
+    std::string text;
+    for (int k = 0; k < lines; ++k) {
+        const int bib = k % 20 + 1;
+        text += std::to_string(bib) + ",\"" + name(bib) + ", Jr\",SKI\r\n";
+    }
+    fx.chosen = fx.write("racers.csv", text);
+    for (auto _ : state) fx.load(3);
+    state.SetItemsProcessed(state.iterations() * lines);
+}
+
 }  // namespace
 
+BENCHMARK(BM_ImportTwentyRacersRepeated)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ImportFixedColumns)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ImportCommaFieldNumbers)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ImportStandardHeading)->Unit(benchmark::kMillisecond);

@@ -63,16 +63,25 @@ int flagsFor(OpenFor how) {
     return O_RDONLY;
 }
 
-// Where the symbolic link at path leads, when it leads to a name in the
-// folder that holds it; "" when it leads anywhere else (or cannot be told).
-std::string targetInItsFolder(const std::string& path) {
+// Where the symbolic link at path leads, as the link itself says it.
+std::string linkTarget(const std::string& path) {
     std::error_code ec;
-    const fs::path p(path);
-    const fs::path folder = fs::canonical(p.parent_path().empty() ? fs::path(".") : p.parent_path(), ec);
-    if (ec) return {};
-    const fs::path target = fs::weakly_canonical(p, ec);
-    if (ec || target.parent_path() != folder) return {};
-    return target.string();
+    const fs::path target = fs::read_symlink(fs::path(path), ec);
+    return ec ? std::string("(cannot be read)") : target.string();
+}
+
+// Writing never goes through a symbolic link, wherever it leads: a link to a
+// file beside it would put one file's bytes into another (the timing log
+// appended to the racer file).
+std::string linkRefused(const std::string& given, const std::string& path) {
+    return "The file " + quoted(given) + " is a symbolic link to " + quoted(linkTarget(path)) +
+           ": nothing is written through a link. Remove the link and put the file itself under this name.";
+}
+
+std::string hardLinkRefused(const std::string& given, unsigned long long links) {
+    return "The file " + quoted(given) + " has " + std::to_string(links) +
+           " names (hard links): writing it would change it under its other names too, so nothing is written "
+           "to it. Remove the other names, or copy the file and put the copy under this name.";
 }
 
 // Opens with the descriptor flags of a held or guarded file. A FIFO or a
@@ -139,25 +148,20 @@ int closeFd(int fd) {
 
 Opened open(const std::string& given, OpenFor how) {
     const std::string path = fileSystemPath(given);
-    const int flags = flagsFor(how);
+    const bool writing = how != OpenFor::Read;
+    // A file is emptied only once it is seen to be an ordinary file with no
+    // other name: never a FIFO, a device or another name of a file.
+    const int flags = flagsFor(how) & ~O_TRUNC;
     int fd = openRaw(path, flags);
     if (fd < 0 && errno == ELOOP) {
         // The name is a symbolic link. Reading follows it (the file read is
-        // checked for what it is); writing follows it only to a file beside
-        // it in the same folder.
-        std::string target;
-        if (how == OpenFor::Read) {
-            fd = ::open(path.c_str(), flags | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
-        } else {
-            target = targetInItsFolder(path);
-            if (target.empty()) {
-                Opened o;
-                o.error = "The file " + quoted(given) +
-                          " is a symbolic link that leads out of its folder: nothing is written through it.";
-                return o;
-            }
-            fd = openRaw(target, flags);
+        // checked for what it is); writing never does.
+        if (writing) {
+            Opened o;
+            o.error = linkRefused(given, path);
+            return o;
         }
+        fd = ::open(path.c_str(), flags | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
     }
     if (fd < 0) {
         const int err = errno;
@@ -177,6 +181,19 @@ Opened open(const std::string& given, OpenFor how) {
         return o;
     }
     Opened o = finish(fd, given);
+    if (!o || !writing) return o;
+    struct stat st {};
+    if (::fstat(o.fd, &st) != 0) {
+        o.error = "Cannot open the file " + quoted(given) + ": " + sysText(errno);
+    } else if (st.st_nlink > 1) {
+        o.error = hardLinkRefused(given, static_cast<unsigned long long>(st.st_nlink));
+    } else if (how == OpenFor::Truncate && ::ftruncate(o.fd, 0) != 0) {
+        o.error = "Cannot empty the file " + quoted(given) + ": " + sysText(errno);
+    } else {
+        return o;
+    }
+    ::close(o.fd);
+    o.fd = -1;
     return o;
 }
 
@@ -411,6 +428,61 @@ bool copyReplacing(const std::string& from, const std::string& to, std::string& 
     std::string bytes;
     if (!readWhole(from, UINT64_MAX, bytes, error)) return false;
     return replaceWith(to, bytes, error, tempSuffix);
+}
+
+bool OutFile::Buffer::drain() {
+    const std::string_view pending(pbase(), static_cast<std::size_t>(pptr() - pbase()));
+    setp(space, space + sizeof space);
+    return fd >= 0 && writeAll(fd, pending);
+}
+
+OutFile::Buffer::int_type OutFile::Buffer::overflow(int_type ch) {
+    if (!drain()) return traits_type::eof();
+    if (!traits_type::eq_int_type(ch, traits_type::eof())) {
+        *pptr() = traits_type::to_char_type(ch);
+        pbump(1);
+    }
+    return traits_type::not_eof(ch);
+}
+
+OutFile::OutFile() : std::ostream(nullptr) {
+    rdbuf(&buf_);
+    setstate(std::ios::badbit);
+}
+
+OutFile::OutFile(const std::string& path, OpenFor how) : OutFile() {
+    open(path, how);
+}
+
+OutFile::~OutFile() {
+    close();
+}
+
+bool OutFile::open(const std::string& path, OpenFor how) {
+    close();
+    path_ = path;
+    error_.clear();
+    Opened o = guarded::open(path, how);
+    if (!o) {
+        error_ = o.error;
+        setstate(std::ios::badbit);
+        return false;
+    }
+    buf_.fd = o.fd;
+    clear();
+    return true;
+}
+
+bool OutFile::close() {
+    if (buf_.fd < 0) return error_.empty();
+    const bool drained = buf_.drain();
+    const int writeErr = errno;
+    const bool closed = closeFd(buf_.fd) == 0;
+    buf_.fd = -1;
+    if ((!drained || !closed || bad() || fail()) && error_.empty())
+        error_ = "Cannot write the file \"" + path_ + "\": " + sysText(!drained ? writeErr : errno);
+    setstate(std::ios::badbit);
+    return error_.empty();
 }
 
 }  // namespace vexal::guarded

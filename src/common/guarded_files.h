@@ -4,9 +4,13 @@
 // archive may carry symbolic links and odd files (FIFOs, devices) under the
 // names the program uses.
 //
-// - Writing never goes through a symbolic link that leads out of the folder
-//   the file is named in: such a link is refused with its name. A link to a
-//   file beside it in the same folder is followed.
+// - Writing never goes through a symbolic link, wherever it leads (out of
+//   the folder, or to another of the race's own files beside it): the link
+//   is refused with its name and its target. A file replaced whole through a
+//   temporary replaces the link itself.
+// - A file written in place (appended to, rewritten, emptied) has no other
+//   name: a file with more than one hard link is refused with its name, so
+//   its bytes under another name never change.
 // - Temporary files are created exclusively and without following a link: a
 //   name left at the temporary's place (an earlier write cut short, or a
 //   planted link) is removed, never written through.
@@ -15,9 +19,14 @@
 //   only up to a size it names.
 //
 // Every refusal comes back as a text that names the file and says why.
+//
+// This is the one way the program opens a file for writing; a check of the
+// sources (tests/check_guarded_writes.cmake) keeps it so.
 
 #include <cstdint>
 #include <cstdio>
+#include <ostream>
+#include <streambuf>
 #include <string>
 #include <string_view>
 
@@ -73,6 +82,37 @@ bool readWhole(const std::string& path, std::uint64_t maxBytes, std::string& byt
 // can, or when it is missing: missing is then set). Nothing waits: a FIFO
 // is refused without being opened.
 std::string whyNotReadable(const std::string& path, std::uint64_t maxBytes, bool* missing = nullptr);
+
+// A text or byte stream written through one guarded descriptor, opened once:
+// nothing can be swapped in between a check and the writing. Failing to open
+// leaves the stream bad, with error() naming the file and why.
+class OutFile : public std::ostream {
+public:
+    OutFile();
+    explicit OutFile(const std::string& path, OpenFor how = OpenFor::Truncate);
+    ~OutFile() override;
+    OutFile(const OutFile&) = delete;
+    OutFile& operator=(const OutFile&) = delete;
+
+    bool open(const std::string& path, OpenFor how = OpenFor::Truncate);
+    bool is_open() const { return buf_.fd >= 0; }
+    // Writes what is buffered and closes: false (error() says why) when any
+    // byte written since the open did not reach the file.
+    bool close();
+    const std::string& error() const { return error_; }
+
+private:
+    struct Buffer : std::streambuf {
+        int fd = -1;
+        char space[8192];
+        Buffer() { setp(space, space + sizeof space); }
+        bool drain();
+        int_type overflow(int_type ch) override;
+        int sync() override { return drain() ? 0 : -1; }
+    };
+    Buffer buf_;
+    std::string path_, error_;
+};
 
 // The largest file a reader of a whole file takes unless it names its own.
 inline constexpr std::uint64_t kMaxReadBytes = 64ull << 20;

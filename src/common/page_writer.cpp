@@ -223,16 +223,14 @@ std::string ReportWriter::extensionOfKind(std::string_view kind, std::string_vie
 }
 
 void ReportWriter::close() {
-    if (file_.is_open()) file_.close();
+    if (file_.is_open() && !file_.close())
+        throw std::runtime_error("The report file " + ReportPath + " cannot be written: " + file_.error());
 }
 
 void ReportWriter::openForOutput(const std::string& path) {
-    file_.clear();
-    // Never through a link out of its folder, never a FIFO or a device.
-    if (std::string why; !guarded::mayOpen(path, guarded::OpenFor::Truncate, why))
-        throw std::runtime_error("The report file " + path + " cannot be written: " + why);
-    file_.open(path, std::ios::out | std::ios::trunc | std::ios::binary);
-    if (!file_.is_open()) throw std::runtime_error("The report file " + path + " cannot be written.");
+    // Never through a link, never a FIFO or a device (see guarded_files.h).
+    if (!file_.open(path, guarded::OpenFor::Truncate))
+        throw std::runtime_error("The report file " + path + " cannot be written: " + file_.error());
 }
 
 void ReportWriter::writeLine(std::string_view text, int margin) {

@@ -12,11 +12,11 @@
 // standing right after the third on the same line.
 
 #include <array>
-#include <fstream>
 #include <functional>
 #include <string>
 #include <string_view>
 
+#include "common/guarded_files.h"
 #include "common/settings_store.h"
 #include "common/text_routines.h"
 
@@ -121,7 +121,7 @@ private:
     const SettingsStore& settings_;
     PrinterMarginQuestion askPrinterMargins_;
     ReportHeaderSource* headerSource_;
-    std::ofstream file_;
+    guarded::OutFile file_;
 };
 
 }  // namespace vexal

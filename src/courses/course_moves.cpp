@@ -31,25 +31,56 @@ constexpr int kLastRacerRecord = 32767;
 
 }  // namespace
 
+namespace {
+
+// The bib a command names, read as a whole number: a sign and the digits
+// before anything else (blanks skipped). The digits are kept as typed, so a
+// number too long for any bib is shown as it was typed, never rounded.
+struct CommandBibText {
+    bool negative = false;
+    std::string digits;  // without leading zeros; "" when none
+};
+
+CommandBibText commandBibText(const std::string& text) {
+    CommandBibText out;
+    bool sign = false, any = false;
+    for (char c : text) {
+        if (c == ' ' || c == '\t') continue;
+        if ((c == '+' || c == '-') && !sign && !any) {
+            sign = true;
+            out.negative = c == '-';
+        } else if (c >= '0' && c <= '9') {
+            any = true;
+            if (!(out.digits.empty() && c == '0')) out.digits += c;
+        } else {
+            break;
+        }
+    }
+    return out;
+}
+
+}  // namespace
+
 int PulseRoutines::commandOrAskedBib(int headerId) {
     // A bib beyond the last racer record has no racer: it is said here, and
     // the move is not made (0).
-    auto inRecords = [this](double bib) {
-        if (bib <= kLastRacerRecord) return static_cast<int>(bib);
-        std::ostringstream shown;
-        shown << std::fixed << std::setprecision(0) << bib;
-        boxes_.ShowMsg(0, replacePlaceholder(text(7261), "XbbbX", shown.str()));
+    auto noRacer = [this](const std::string& shown) {
+        boxes_.ShowMsg(0, replacePlaceholder(text(7261), "XbbbX", shown));
         return 0;
     };
     if (!loop_.CommandBib.empty()) {
-        const double bib = LeadingNumber(loop_.CommandBib);
+        const CommandBibText bib = commandBibText(loop_.CommandBib);
         loop_.CommandBib.clear();
-        return inRecords(bib);
+        if (bib.digits.size() > 5 || (!bib.digits.empty() && std::stoi(bib.digits) > kLastRacerRecord))
+            return noRacer((bib.negative ? "-" : "") + bib.digits);
+        const int value = bib.digits.empty() ? 0 : std::stoi(bib.digits);
+        return bib.negative ? -value : value;
     }
     std::string typed;
     const int bib = ops_.AskBibOrCat(text(headerId), typed);
     loop_.QueryBibText = typed;
-    return inRecords(bib);
+    if (bib > kLastRacerRecord) return noRacer(std::to_string(bib));
+    return bib;
 }
 
 std::string PulseRoutines::intervalFromRecord(int bib, int point) {

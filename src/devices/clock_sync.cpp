@@ -3,7 +3,6 @@
 #include <cstdint>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <utility>
 #include <vector>
 
@@ -12,6 +11,7 @@
 #include "devices/timer_lines.h"
 #include "devices/timer_settings.h"
 #include "racefiles/race_file.h"
+#include "racefiles/record_io.h"
 
 namespace vexal {
 
@@ -74,6 +74,9 @@ std::string takeTimerLine(const RaceSettings& race, const std::function<std::str
 }
 
 FileStatus copySynchronisation(double syncOffset, double syncStamp, const std::string& to) {
+    // The chosen race file is written in place: a link or a second name at
+    // it is refused before anything is read or converted.
+    if (auto f = fileio::BinaryFile::open(to, false, true); !f) return f.status();
     auto version = detectRaceFileVersion(to);
     if (!version) return version.status();
     if (*version != RaceFileVersion::V010) {
@@ -81,20 +84,17 @@ FileStatus copySynchronisation(double syncOffset, double syncStamp, const std::s
         if (!upgraded) return upgraded.status();
     }
     // Little-endian doubles, SyncOffset then SyncStamp, as the header holds them.
-    char bytes[SyncBytesCount];
+    std::uint8_t bytes[SyncBytesCount];
     for (int k = 0; k < 2; ++k) {
         std::uint64_t bits;
         const double value = k == 0 ? syncOffset : syncStamp;
         std::memcpy(&bits, &value, sizeof bits);
-        for (int i = 0; i < 8; ++i) bytes[8 * k + i] = static_cast<char>((bits >> (8 * i)) & 0xFF);
+        for (int i = 0; i < 8; ++i) bytes[8 * k + i] = static_cast<std::uint8_t>((bits >> (8 * i)) & 0xFF);
     }
-    std::fstream out(to, std::ios::binary | std::ios::in | std::ios::out);
-    if (!out) return FileStatus::failure("The race file " + to + " cannot be written.");
-    out.seekp(SyncBytesOffset);
-    out.write(bytes, SyncBytesCount);
-    out.flush();
-    if (!out) return FileStatus::failure("The race file " + to + " cannot be written.");
-    return {};
+    auto out = fileio::BinaryFile::open(to, false, true);
+    if (!out) return out.status();
+    if (auto st = out->writeAt(SyncBytesOffset, bytes, SyncBytesCount); !st) return st;
+    return out->close();
 }
 
 ClockSync::ClockSync(RaceSettings& race, Devices& devices, Link& socket, Boxes& boxes, Clock& clock)

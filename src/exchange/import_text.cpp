@@ -89,10 +89,10 @@ void CheckImportHeader(const std::string& path, int& format, const std::string& 
     std::FILE* in = guarded::openStream(path, guarded::OpenFor::Read, why);
     if (!in) return;
     std::string first;
-    for (int c = std::fgetc(in); c != EOF && c != '\n' && first.size() < 65536; c = std::fgetc(in))
+    // The first line ends at CR LF, LF or a CR alone.
+    for (int c = std::fgetc(in); c != EOF && c != '\n' && c != '\r' && first.size() < 65536; c = std::fgetc(in))
         first += static_cast<char>(c);
     std::fclose(in);
-    if (!first.empty() && first.back() == '\r') first.pop_back();
     std::vector<std::string> fields = splitAtCommas(upperAscii(racerFileText(first)));
     size_t n = fields.size() == 14 ? 12 : fields.size();
     auto matches = [&](const std::string& heading) {

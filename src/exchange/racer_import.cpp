@@ -5,6 +5,7 @@
 #include <fstream>
 #include <iterator>
 #include <map>
+#include <set>
 #include <vector>
 
 #include "common/cp1252.h"
@@ -84,19 +85,34 @@ std::string columnsOf(const std::string& line, int start, int len) {
     return out;
 }
 
-// The lines of a racer file's text (already UTF-8).
+// The lines of a racer file's text (already UTF-8): a line ends at CR LF,
+// at LF or at a CR alone (files saved by old Mac programs).
 std::vector<std::string> textLines(const std::string& text) {
     std::vector<std::string> lines;
     size_t start = 0;
     while (start < text.size()) {
-        size_t nl = text.find('\n', start);
-        std::string line = text.substr(start, nl == std::string::npos ? std::string::npos : nl - start);
-        if (!line.empty() && line.back() == '\r') line.pop_back();
-        lines.push_back(std::move(line));
-        if (nl == std::string::npos) break;
-        start = nl + 1;
+        const size_t end = text.find_first_of("\r\n", start);
+        lines.push_back(text.substr(start, end == std::string::npos ? std::string::npos : end - start));
+        if (end == std::string::npos) break;
+        start = end + 1;
+        if (text[end] == '\r' && start < text.size() && text[start] == '\n') ++start;
     }
     return lines;
+}
+
+// Whether the bytes are UTF-16 text: a byte-order mark, or a NUL as every
+// other byte of the first characters (text of Latin letters and digits).
+bool isUtf16(std::string_view bytes) {
+    if (bytes.size() >= 2 && ((bytes[0] == '\xFF' && bytes[1] == '\xFE') || (bytes[0] == '\xFE' && bytes[1] == '\xFF')))
+        return true;
+    const std::size_t n = std::min<std::size_t>(bytes.size(), 64) & ~std::size_t{1};
+    if (n < 4) return false;
+    for (std::size_t parity : {0u, 1u}) {
+        bool all = true;
+        for (std::size_t i = parity; i < n && all; i += 2) all = bytes[i] == '\0' && bytes[i + 1 - 2 * parity] != '\0';
+        if (all) return true;
+    }
+    return false;
 }
 
 // Lines of one kind of fault, told in one box at the end of the load.
@@ -221,6 +237,10 @@ void RacerImport::LoadRacers(std::string& folder, int category, int& format, con
         count = static_cast<int>(std::lround(static_cast<double>(bytes.size()) / recordSize));
     } else {
         // Saved as UTF-8 (with or without its mark) or as Windows-1252.
+        if (isUtf16(bytes)) {
+            okayBox(replacePlaceholder(t.ResText(7650), "XfffX", path), textid::ErrorTitle);
+            return;
+        }
         lines = textLines(racerFileText(bytes));
         count = static_cast<int>(lines.size());
     }
@@ -247,7 +267,9 @@ void RacerImport::LoadRacers(std::string& folder, int category, int& format, con
 
     FieldNumbers numbers;
     bool factorsRemoved = false;
+    // Racers loaded: each bib once, however many of the file's lines name it.
     int loaded = 0;
+    std::set<int> loadedBibs;
     BadLines noCategory, nulNames, cutLines;
     int unfitNames = 0;
     // The racers' records as the load makes them, written once every line is
@@ -403,15 +425,17 @@ void RacerImport::LoadRacers(std::string& folder, int category, int& format, con
             }
             if (!fitsRacerFile(TrimStr(w.name))) ++unfitNames;
 
-            RacerRec r;
-            if (const auto it = pending.find(w.bib); it != pending.end()) {
-                r = it->second;
-            } else {
+            // The racer's pending record is changed where it lies: a file
+            // naming the same racers over and over copies no record.
+            auto at = pending.find(w.bib);
+            if (at == pending.end()) {
                 auto read = ReadRacerRec(race_, w.bib);
                 if (!read) throw ReadError{read.message()};
-                r = *read;
+                at = pending.emplace(w.bib, std::move(*read)).first;
             }
-            ++loaded;
+            RacerRec& r = at->second;
+            loadedBibs.insert(w.bib);
+            loaded = static_cast<int>(loadedBibs.size());
             r.Start1 = startField(r.Start1);
             r.Name = PutField("", TrimStr(w.name), 1, 30);
             r.Card = PutField("", w.card, 1, 7);
@@ -436,7 +460,6 @@ void RacerImport::LoadRacers(std::string& folder, int category, int& format, con
             r.ParaClass = PutField("", w.cls, 1, 10);
             r.Factor = PutField("", TrimStr(w.factor), 1, 10);
             normaliseFactor(r);
-            pending[w.bib] = r;
             if (gms) gmsStep([&] { return table.storeRow(fields); });
         }
     } catch (const ReadError& e) {

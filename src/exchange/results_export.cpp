@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <fstream>
 #include <iterator>
 
 #include "common/cp1252.h"
@@ -135,16 +134,11 @@ bool ResultsExport::WriteResultsFile(std::string& fileName, const std::string& f
     const std::string shortName = SplitPathEx(fileName, drive, folder);
     boxes_.FlashMsg(1000, false, t.ResText(2927) + CrLf + replacePlaceholder(t.ResText(2928), "XfffX", shortName));
 
-    // Never through a link out of its folder, never a FIFO or a device.
-    if (std::string why; !guarded::mayOpen(fileName, guarded::OpenFor::Truncate, why)) {
-        boxes_.HideFlashMsg();
-        boxes_.ButtonBox(why, t.ResText(textid::ErrorTitle), {}, t.OkayText);
-        return false;
-    }
-    std::ofstream out(fileSystemPath(fileName), std::ios::binary | std::ios::trunc);
+    // Opened once, never through a link, a FIFO or a device (see guarded_files.h).
+    guarded::OutFile out(fileName);
     if (!out) {
         boxes_.HideFlashMsg();
-        boxes_.ButtonBox("\"" + fileName + "\" cannot be written.", t.ResText(textid::ErrorTitle), {}, t.OkayText);
+        boxes_.ButtonBox(out.error(), t.ResText(textid::ErrorTitle), {}, t.OkayText);
         return false;
     }
     int lines = 0;
@@ -152,7 +146,10 @@ bool ResultsExport::WriteResultsFile(std::string& fileName, const std::string& f
     std::string run2Answer;
     auto finish = [&] {
         boxes_.HideFlashMsg();
-        out.close();
+        if (!out.close()) {
+            boxes_.ButtonBox(out.error(), t.ResText(textid::ErrorTitle), {}, t.OkayText);
+            return false;
+        }
         if (warning) boxes_.ButtonBox(t.ResText(2971), t.ResText(textid::QueryTitle), {}, t.OkayText);
         return lines > 0 && result;
     };
@@ -163,7 +160,10 @@ bool ResultsExport::WriteResultsFile(std::string& fileName, const std::string& f
             // Cancelled: the export ends with what it wrote, without the
             // closing warning.
             boxes_.HideFlashMsg();
-            out.close();
+            if (!out.close()) {
+                boxes_.ButtonBox(out.error(), t.ResText(textid::ErrorTitle), {}, t.OkayText);
+                return false;
+            }
             return result;
         }
         const double value = LeadingNumber(answer);

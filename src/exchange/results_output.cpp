@@ -2,7 +2,6 @@
 
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
 
 #include "common/cp1252.h"
 #include "common/guarded_files.h"
@@ -159,14 +158,10 @@ void ResultsOutput::gmsResults() {
         boxes_.ButtonBox(st.message(), t.ResText(textid::ErrorTitle), {}, t.OkayText);
         return;
     }
-    // Never through a link out of its folder, never a FIFO or a device.
-    if (std::string why; !guarded::mayOpen(outPath, guarded::OpenFor::Truncate, why)) {
-        boxes_.ButtonBox(why, t.ResText(textid::ErrorTitle), {}, t.OkayText);
-        return;
-    }
-    std::ofstream out(fileSystemPath(outPath), std::ios::binary | std::ios::trunc);
+    // Opened once, never through a link, a FIFO or a device (see guarded_files.h).
+    guarded::OutFile out(outPath);
     if (!out) {
-        boxes_.ButtonBox("\"" + outPath + "\" cannot be written.", t.ResText(textid::ErrorTitle), {}, t.OkayText);
+        boxes_.ButtonBox(out.error(), t.ResText(textid::ErrorTitle), {}, t.OkayText);
         return;
     }
     // The six columns, by the table's column names.
@@ -223,7 +218,10 @@ void ResultsOutput::gmsResults() {
         out << utf8ToCp1252(line) << CrLf;
     }
     table.close();
-    out.close();
+    if (!out.close()) {
+        boxes_.ButtonBox(out.error(), t.ResText(textid::ErrorTitle), {}, t.OkayText);
+        return;
+    }
     // The category's live standings go out again, every racer under his own bib.
     if (exporter_.services().updateStandings) exporter_.services().updateStandings(category, {});
     complete();

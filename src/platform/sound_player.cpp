@@ -9,7 +9,11 @@
 #include <QtEndian>
 #include <algorithm>
 #include <cmath>
+#include <string>
+#include <string_view>
 #include <vector>
+
+#include "common/guarded_files.h"
 
 namespace vexal {
 
@@ -160,13 +164,10 @@ QString SoundPlayer::soundFile(const std::string& name) {
     if (!info.exists() && def) {
         // Written once; a file the operator put there instead is kept.
         QDir().mkpath(folder_);
-        QFile f(path + QStringLiteral(".part"));
-        if (f.open(QIODevice::WriteOnly) && f.write(synthesise(n)) > 0 && f.flush()) {
-            f.close();
-            QFile::rename(f.fileName(), path);
-        } else {
-            f.remove();
-        }
+        const QByteArray wav = synthesise(n);
+        std::string why;
+        guarded::replaceWith(path.toStdString(),
+                             std::string_view(wav.constData(), static_cast<std::size_t>(wav.size())), why, ".part");
         info.refresh();
     }
     if (!info.exists() || info.size() <= 0) return {};

@@ -387,7 +387,7 @@ struct HeldFilesAccess {
             auto f = fileio::BinaryFile::open(path, forWriting, true);
             bool writable = true;
             // A race file that may only be read can still be loaded.
-            if (!f && !forWriting && fileio::fileExists(path)) {
+            if (!f && !forWriting && !fileio::nothingAt(path)) {
                 f = fileio::BinaryFile::open(path, false, false);
                 writable = false;
             }

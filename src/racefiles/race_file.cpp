@@ -12,6 +12,7 @@
 #include "common/cp1252.h"
 #include "common/path_routines.h"
 #include "common/text_routines.h"
+#include "racefiles/racer_file.h"
 #include "racefiles/record_io.h"
 
 namespace vexal {
@@ -336,24 +337,34 @@ FileResult<RaceFileVersion> versionOf(fileio::BinaryFile& f) {
                                    " bytes) is not a whole number of " + std::to_string(recSize) + "-byte records.");
     };
     if (n == 0) return FileStatus::failure("The race file " + quoted(path) + " is empty.");
+    // The header and three records for each category a race can have: a
+    // longer file is no race file, and is never read whole.
+    auto capped = [&](RaceFileVersion v) -> FileResult<RaceFileVersion> {
+        const long long most = static_cast<long long>(recordSizeOf(v)) * (1 + 3LL * kMaxRaceCategories);
+        if (n > most)
+            return FileStatus::failure("The race file " + quoted(path) + " holds " + std::to_string(n) +
+                                       " bytes, more than the " + std::to_string(most) +
+                                       " of a race's header and categories: it is not read.");
+        return v;
+    };
 
     std::string tag1280 = tagAt(head, 1276);
     std::string tag768 = tagAt(head, 764);
     if (tag1280 == kRaceFileVersion) {
         if (n % kRaceRecordSize != 0) return notWhole(kRaceRecordSize);
-        return RaceFileVersion::V010;
+        return capped(RaceFileVersion::V010);
     }
     for (auto v : {RaceFileVersion::V001, RaceFileVersion::V002, RaceFileVersion::V003}) {
         if (tag768 == versionTag(v)) {
             if (n % kOldRecordSize != 0) return notWhole(kOldRecordSize);
-            return v;
+            return capped(v);
         }
     }
     for (int k = 4; k <= 9; ++k) {
         auto v = static_cast<RaceFileVersion>(k);
         if (tag1280 == versionTag(v)) {
             if (n % kRaceRecordSize != 0) return notWhole(kRaceRecordSize);
-            return v;
+            return capped(v);
         }
     }
     for (const std::string& tag : {tag1280, tag768}) {
@@ -365,7 +376,7 @@ FileResult<RaceFileVersion> versionOf(fileio::BinaryFile& f) {
             return FileStatus::failure("The race file " + quoted(path) + " carries an unknown version (" + tag +
                                        ") and cannot be opened.");
     }
-    if (n % kOldRecordSize == 0 && looksLikeUnversionedHeader(head)) return RaceFileVersion::Unversioned;
+    if (n % kOldRecordSize == 0 && looksLikeUnversionedHeader(head)) return capped(RaceFileVersion::Unversioned);
     return FileStatus::failure("The file " + quoted(path) + " is not a race file.");
 }
 
@@ -373,7 +384,8 @@ FileResult<RaceFileVersion> versionOf(fileio::BinaryFile& f) {
 
 FileResult<RaceFileVersion> detectRaceFileVersion(const std::string& path) {
     auto f = fileio::BinaryFile::open(path, false, false);
-    if (!f) return FileStatus::failure("The race file " + quoted(path) + " does not exist.");
+    if (!f && fileio::nothingAt(path)) return FileStatus::failure("The race file " + quoted(path) + " does not exist.");
+    if (!f) return f.status();
     return versionOf(*f);
 }
 
@@ -435,13 +447,26 @@ FileResult<std::string> UpgradeRaceFile(const std::string& path) {
     return backup;
 }
 
+std::string categoryRecordFault(const CategoryRec& cat) {
+    if (cat.CatRacers < 0 || cat.CatRacers > kRacerFileLastRecord)
+        return "it gives " + std::to_string(cat.CatRacers) + " racers";
+    if (cat.CatPenaltyRuns < 0 || cat.CatPenaltyRuns > 2)
+        return "it gives " + std::to_string(cat.CatPenaltyRuns) + " penalty runs";
+    if (!std::isfinite(cat.CatPenaltyTime) || cat.CatPenaltyTime < 0) return "its penalty time is no time";
+    for (char ch : cat.CatBibList) {
+        const auto b = static_cast<unsigned char>(ch);
+        if (b < 0x20 || b > 0x7E) return "its bib list holds bytes no form writes";
+    }
+    return {};
+}
+
 FileResult<RaceLoadReport> LoadRaceHdr(RaceSettings& s, int cat, Course course, double pcClockSecs) {
     const std::string path = s.RaceFilePath;
     if (path.empty()) return FileStatus::failure("No race is open.");
     RaceLoadReport report;
     auto held = [&]() -> FileResult<RaceFileLease> {
         auto lease = leaseRaceFile(s, false);
-        if (!lease && !fileio::fileExists(path))
+        if (!lease && fileio::nothingAt(path))
             return FileStatus::failure("The race file " + quoted(path) + " does not exist.");
         return lease;
     };
@@ -503,6 +528,10 @@ FileResult<RaceLoadReport> LoadRaceHdr(RaceSettings& s, int cat, Course course, 
             return gotCat.status();
         }
         if (*gotCat) catRec = decodeCategoryRec(buf.data());
+        if (const std::string fault = categoryRecordFault(catRec); !fault.empty())
+            return FileStatus::failure("The race file " + quoted(path) + " is damaged: the record of category " +
+                                       std::to_string(c) + " cannot have been written by the program (" + fault +
+                                       "). The file is left as it is.");
         auto gotBest = readRecord(*f, bestTimesRecNo(c, ci), buf.data());
         if (!gotBest) {
             lease->failed();

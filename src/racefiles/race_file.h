@@ -49,6 +49,12 @@ FileResult<RaceFileVersion> detectRaceFileVersion(const std::string& path);
 // is handed back). A current file is left as it is.
 FileResult<std::string> UpgradeRaceFile(const std::string& path);
 
+// Why the category record cannot have been written by the program (its
+// racer count, penalty runs or penalty time out of every range a form allows,
+// its bib list holding other than printable characters): "" when it can. A
+// record blanked with zeros or 0xFF bytes is refused by this, never timed.
+std::string categoryRecordFault(const CategoryRec& cat);
+
 // The existing files of path's folder whose names equal path's file name
 // ignoring letter case, sorted by name; each keeps path's folder text.
 std::vector<std::string> spellingsOf(const std::string& path);

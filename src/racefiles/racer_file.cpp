@@ -11,6 +11,7 @@
 
 #include "common/text_routines.h"
 #include "common/time_units.h"
+#include "common/written_names.h"
 #include "racefiles/race_file.h"
 #include "racefiles/race_settings.h"
 #include "racefiles/record_io.h"
@@ -122,7 +123,7 @@ RacerRec convertRacer(RacerFileVersion v, const std::uint8_t* b, int curRun) {
 }  // namespace
 
 std::string racerFilePath(const std::string& raceFilePath) {
-    return raceSiblingPath(raceFilePath, "VXL");
+    return raceSiblingPath(raceFilePath, std::string(written::RacerFile.ext));
 }
 
 namespace {
@@ -136,10 +137,20 @@ FileResult<RacerFileVersion> versionOf(fileio::BinaryFile& f) {
     auto got = f.readAt(0, head.data(), head.size());
     if (!got) return got.status();
     const long long n = *size;
-    if (tagAt(head, 905, RacerRec::kVersion)) return RacerFileVersion::V003;
-    if (tagAt(head, 894, "V002") && n % kV002Size == 0) return RacerFileVersion::V002;
-    if (tagAt(head, 488, "V001") && n % kV001Size == 0) return RacerFileVersion::V001;
-    if (n % kFirstSize == 0 && looksLikeFirstVersion(head)) return RacerFileVersion::First;
+    // One record per bib a racer can wear: a longer file is no racer file
+    // this program wrote, and is never read whole.
+    auto capped = [&](RacerFileVersion v, int recordSize) -> FileResult<RacerFileVersion> {
+        const long long most = static_cast<long long>(kRacerFileLastRecord) * recordSize;
+        if (n > most)
+            return FileStatus::failure("The racer file " + quoted(f.path()) + " holds " + std::to_string(n) +
+                                       " bytes, more than the " + std::to_string(most) + " of the " +
+                                       std::to_string(kRacerFileLastRecord) + " racers its bibs can reach: it is not read.");
+        return v;
+    };
+    if (tagAt(head, 905, RacerRec::kVersion)) return capped(RacerFileVersion::V003, RacerRec::kSize);
+    if (tagAt(head, 894, "V002") && n % kV002Size == 0) return capped(RacerFileVersion::V002, kV002Size);
+    if (tagAt(head, 488, "V001") && n % kV001Size == 0) return capped(RacerFileVersion::V001, kV001Size);
+    if (n % kFirstSize == 0 && looksLikeFirstVersion(head)) return capped(RacerFileVersion::First, kFirstSize);
     return FileStatus::failure("The file " + quoted(f.path()) +
                                " is not a racer file of any version this program reads; it was left as it is.");
 }
@@ -148,7 +159,9 @@ FileResult<RacerFileVersion> versionOf(fileio::BinaryFile& f) {
 
 FileResult<RacerFileVersion> detectRacerFileVersion(const std::string& racerPath) {
     auto f = fileio::BinaryFile::open(racerPath, false, false);
-    if (!f) return FileStatus::failure("The racer file " + quoted(racerPath) + " does not exist.");
+    if (!f && fileio::nothingAt(racerPath))
+        return FileStatus::failure("The racer file " + quoted(racerPath) + " does not exist.");
+    if (!f) return f.status();
     return versionOf(*f);
 }
 
@@ -182,7 +195,9 @@ FileStatus checkFilesForTiming(const RaceSettings& s) {
     const std::string& racePath = s.RaceFilePath;
     {
         auto f = fileio::BinaryFile::open(racePath, false, false);
-        if (!f) return FileStatus::failure("The race file " + quoted(racePath) + " does not exist.");
+        if (!f && fileio::nothingAt(racePath))
+            return FileStatus::failure("The race file " + quoted(racePath) + " does not exist.");
+        if (!f) return f.status();
         auto size = f->size();
         if (!size) return size.status();
         // Each category's record and its best times come after the header.
@@ -191,10 +206,26 @@ FileStatus checkFilesForTiming(const RaceSettings& s) {
             return FileStatus::failure("The race file " + quoted(racePath) + " is damaged: it holds " +
                                        std::to_string(*size) + " bytes, not the records of its " +
                                        std::to_string(s.NumCats) + " categories. Nothing was timed.");
+        // Every category record as a form wrote it: one blanked (zeros, 0xFF)
+        // would leave its racers without a pulse.
+        std::vector<std::uint8_t> record(kRaceRecordSize);
+        for (int c = 1; c <= s.NumCats; ++c) {
+            auto got =
+                f->readAt(static_cast<long long>(categoryRecNo(c) - 1) * kRaceRecordSize, record.data(), record.size());
+            if (!got) return got.status();
+            const std::string fault = categoryRecordFault(decodeCategoryRec(record.data()));
+            if (!fault.empty())
+                return FileStatus::failure("The race file " + quoted(racePath) +
+                                           " is damaged: the record of category " + std::to_string(c) +
+                                           " cannot have been written by the program (" + fault +
+                                           "). Nothing was timed and the file is left as it is.");
+        }
     }
     const std::string path = racerFilePath(racePath);
     auto bf = fileio::BinaryFile::open(path, false, false);
-    if (!bf) return FileStatus::failure("The racer file " + quoted(path) + " does not exist. Nothing was timed.");
+    if (!bf && fileio::nothingAt(path))
+        return FileStatus::failure("The racer file " + quoted(path) + " does not exist. Nothing was timed.");
+    if (!bf) return FileStatus::failure(bf.status().message() + " Nothing was timed.");
     auto version = versionOf(*bf);
     if (!version) return version.status();
     if (*version != RacerFileVersion::V003) {
@@ -254,7 +285,7 @@ FileStatus checkFilesForTiming(const RaceSettings& s) {
 FileResult<RacerFile> RacerFile::open(const std::string& racerPath, int curRun, bool create) {
     auto bf = fileio::BinaryFile::open(racerPath, create);
     if (!bf) {
-        if (!create && !fileio::fileExists(racerPath))
+        if (!create && fileio::nothingAt(racerPath))
             return FileStatus::failure("The racer file " + quoted(racerPath) + " does not exist.");
         return bf.status();
     }

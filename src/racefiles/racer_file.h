@@ -88,6 +88,8 @@ FileResult<RacerFileVersion> detectRacerFileVersion(const std::string& racerPath
 
 // Racers a racer file holds: one record per possible bib.
 inline constexpr int kRacerFileRecords = 999;
+// The last record a racer file can hold: a bib is 16-bit, 1..32767.
+inline constexpr int kRacerFileLastRecord = 32767;
 
 // Whether the race's files can be timed before anything is written to them:
 // the race file holds the records of every category, the racer file holds

@@ -227,10 +227,12 @@ FileStatus BinaryFile::syncData() {
 
 bool BinaryFile::isStillAt(const std::string& path) const {
 #ifndef _WIN32
+    // The name itself, not where a link at it leads: a link or a second name
+    // put at the path since makes the caller reopen, and the open refuses it.
     struct stat named {};
-    if (ino_ == 0 || ::stat(path.c_str(), &named) != 0) return false;
+    if (ino_ == 0 || ::lstat(path.c_str(), &named) != 0) return false;
     return static_cast<unsigned long long>(named.st_dev) == dev_ &&
-           static_cast<unsigned long long>(named.st_ino) == ino_;
+           static_cast<unsigned long long>(named.st_ino) == ino_ && named.st_nlink == 1;
 #else
     (void)path;
     return false;  // no cheap identity check here: the caller reopens
@@ -253,6 +255,12 @@ FileStatus BinaryFile::close() {
 bool fileExists(const std::string& path) {
     std::error_code ec;
     return std::filesystem::is_regular_file(path, ec);
+}
+
+bool nothingAt(const std::string& path) {
+    std::error_code ec;
+    return std::filesystem::symlink_status(std::filesystem::path(path), ec).type() ==
+           std::filesystem::file_type::not_found;
 }
 
 FileResult<std::vector<std::uint8_t>> readWholeFile(const std::string& path) {

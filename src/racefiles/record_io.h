@@ -55,6 +55,9 @@ private:
 };
 
 bool fileExists(const std::string& path);
+// Whether no name at all stands at path (not a file, a link, a FIFO, a
+// device or a folder): only then is a file said not to exist.
+bool nothingAt(const std::string& path);
 FileResult<std::vector<std::uint8_t>> readWholeFile(const std::string& path);
 // Writes the bytes to a temporary file beside `path`, then renames it over `path`.
 FileStatus replaceFile(const std::string& path, const std::vector<std::uint8_t>& bytes);

@@ -7,6 +7,7 @@
 #include "common/guarded_files.h"
 #include "common/path_routines.h"
 #include "common/text_routines.h"
+#include "common/written_names.h"
 #include "racefiles/held_files.h"
 #include "racefiles/race_file.h"
 #include "racefiles/race_settings.h"
@@ -69,7 +70,7 @@ void appendLogBytes(std::string& bytes, const std::string& text, int timerEol) {
 }  // namespace
 
 std::string timingLogPath(const std::string& raceFilePath) {
-    return raceSiblingPath(raceFilePath, "log");
+    return raceSiblingPath(raceFilePath, std::string(written::TimingLog.ext));
 }
 
 FileStatus createEmptyTimingLog(const std::string& raceFilePath) {

@@ -8,6 +8,7 @@
 #include "common/path_routines.h"
 #include "common/required.h"
 #include "common/text_routines.h"
+#include "common/written_names.h"
 #include "racefiles/race_file.h"
 #include "shell/race_copy.h"
 
@@ -268,7 +269,7 @@ void RaceChooser::SaveRaceAs() {
 
     // A race file always carries the extension "cfg"; an empty race file of
     // that name in another letter case is taken over under this spelling.
-    std::string path = ChangeExt(answer, "cfg");
+    std::string path = ChangeExt(answer, std::string(written::RaceFile.ext));
     const std::string existing = findFileAnyCase(path);
     if (!existing.empty() && existing != path) {
         std::error_code ec;

@@ -7,6 +7,7 @@
 #include "common/path_routines.h"
 #include "common/required.h"
 #include "common/text_routines.h"
+#include "common/written_names.h"
 #include "racefiles/race_file.h"
 #include "racefiles/race_list.h"
 #include "shell/race_copy.h"
@@ -57,7 +58,7 @@ void TimingLogFile::open(const std::string& raceFilePath) {
     close();
     // Every line of the race goes to one log: one spelled otherwise (a race
     // made on Windows) is appended to under the name it has.
-    const std::string path = raceSiblingPath(raceFilePath, "log");
+    const std::string path = raceSiblingPath(raceFilePath, std::string(written::TimingLog.ext));
     // Never through a link out of the race's folder (see guarded_files.h).
     std::string why;
     std::FILE* f = guarded::openStream(path, guarded::OpenFor::Append, why);

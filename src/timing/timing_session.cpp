@@ -336,7 +336,8 @@ std::vector<std::function<bool()>> TimingSession::setUpSteps() {
             two ? std::vector<Course>{Course::Blue, Course::Red} : std::vector<Course>{Course::Blue};
         for (Course course : courses) {
             load(0, course);
-            if (!SaveRaceHdr(s, course).ok()) throw std::runtime_error("The race file cannot be written");
+            if (auto st = SaveRaceHdr(s, course); !st.ok())
+                throw std::runtime_error("The race file \"" + s.RaceFilePath + "\" cannot be written: " + st.message());
             for (int c = 1; c <= s.NumCats; ++c) load(c, course);
             load(0, course);
         }

@@ -50,7 +50,7 @@ TEST(GuardedFilesTest, NoWriteGoesThroughALinkOutOfTheFolder) {
         guarded::Opened o = guarded::open(path, how);
         EXPECT_FALSE(o) << int(how);
         EXPECT_NE(o.error.find(path), std::string::npos) << o.error;
-        EXPECT_NE(o.error.find("link that leads out of its folder"), std::string::npos) << o.error;
+        EXPECT_NE(o.error.find("is a symbolic link to \"" + p.victim + "\""), std::string::npos) << o.error;
         std::string error;
         EXPECT_EQ(guarded::openStream(path, how, error), nullptr);
         EXPECT_NE(error.find(path), std::string::npos) << error;
@@ -68,16 +68,104 @@ TEST(GuardedFilesTest, NoWriteGoesThroughALinkOutOfTheFolder) {
     EXPECT_FALSE(fs::exists(p.elsewhere.file("new.log")));
 }
 
-// A link to a file beside it in the same folder (a race made on Windows,
-// "GS.LOG" linked as "GS.log") is followed.
-TEST(GuardedFilesTest, ALinkToAFileInTheSameFolderIsFollowed) {
+// A link to a file beside it in the same folder is refused as any link is:
+// "GS.log" linked to the racer file would put the timing log's lines into
+// the racers' records. The message names the link, where it leads and what
+// to do; the file beside keeps its bytes.
+TEST(GuardedFilesTest, ALinkToAFileInTheSameFolderIsRefusedNamingItsTarget) {
+    using guarded::OpenFor;
+    for (OpenFor how : {OpenFor::ReadWrite, OpenFor::ReadWriteCreate, OpenFor::Append, OpenFor::Truncate}) {
+        TempDir race;
+        TempDir::writeFile(race.file("GS.VXL"), "racers\r\n");
+        fs::create_symlink("GS.VXL", race.file("GS.log"));
+        guarded::Opened o = guarded::open(race.file("GS.log"), how);
+        EXPECT_FALSE(o) << int(how);
+        EXPECT_NE(o.error.find("\"" + race.file("GS.log") + "\" is a symbolic link to \"GS.VXL\""), std::string::npos)
+            << o.error;
+        EXPECT_NE(o.error.find("Remove the link"), std::string::npos) << o.error;
+        EXPECT_EQ(TempDir::readFile(race.file("GS.VXL")), "racers\r\n") << int(how);
+    }
+    // Read, it is followed (the file read is checked for what it is).
     TempDir race;
     TempDir::writeFile(race.file("GS.LOG"), "one\r\n");
     fs::create_symlink("GS.LOG", race.file("GS.log"));
+    std::string bytes, error;
+    ASSERT_TRUE(guarded::readWhole(race.file("GS.log"), 100, bytes, error)) << error;
+    EXPECT_EQ(bytes, "one\r\n");
+    EXPECT_FALSE(guarded::appendTo(race.file("GS.log"), "two\r\n", error));
+    EXPECT_EQ(TempDir::readFile(race.file("GS.LOG")), "one\r\n");
+    // Replaced whole, the link itself is replaced.
+    ASSERT_TRUE(guarded::replaceWith(race.file("GS.log"), "new\r\n", error)) << error;
+    EXPECT_FALSE(fs::is_symlink(race.file("GS.log")));
+    EXPECT_EQ(TempDir::readFile(race.file("GS.log")), "new\r\n");
+    EXPECT_EQ(TempDir::readFile(race.file("GS.LOG")), "one\r\n");
+}
+
+// A file written in place that has a second name (a hard link, in the folder
+// or anywhere else on the disk) is refused with its name: neither name's
+// bytes change, not even emptied by an open that would empty it. One name
+// alone is written as always, and a file replaced whole through a temporary
+// leaves the other name's bytes as they were.
+TEST(GuardedFilesTest, AFileWithASecondNameIsNeverWrittenInPlace) {
+    using guarded::OpenFor;
+    for (OpenFor how : {OpenFor::ReadWrite, OpenFor::ReadWriteCreate, OpenFor::Append, OpenFor::Truncate}) {
+        Planted p;
+        const std::string path = p.race.file("GS.cfg");
+        fs::create_hard_link(p.victim, path);
+        guarded::Opened o = guarded::open(path, how);
+        EXPECT_FALSE(o) << int(how);
+        EXPECT_NE(o.error.find("\"" + path + "\" has 2 names (hard links)"), std::string::npos) << o.error;
+        std::string error;
+        EXPECT_FALSE(guarded::OutFile(path, how)) << int(how);
+        EXPECT_EQ(guarded::openStream(path, how, error), nullptr);
+        EXPECT_TRUE(p.victimUntouched()) << int(how);
+        // The second name gone, the file is its own again.
+        fs::remove(p.victim);
+        o = guarded::open(path, how);
+        EXPECT_TRUE(o) << o.error;
+        guarded::closeFile(o.fd);
+    }
+    Planted p;
+    const std::string path = p.race.file("GS.log");
+    fs::create_hard_link(p.victim, path);
     std::string error;
-    ASSERT_TRUE(guarded::appendTo(race.file("GS.log"), "two\r\n", error)) << error;
-    EXPECT_EQ(TempDir::readFile(race.file("GS.LOG")), "one\r\ntwo\r\n");
-    EXPECT_TRUE(fs::is_symlink(race.file("GS.log")));
+    ASSERT_TRUE(guarded::replaceWith(path, "new\r\n", error)) << error;
+    EXPECT_TRUE(p.victimUntouched());
+    EXPECT_EQ(TempDir::readFile(path), "new\r\n");
+}
+
+// A stream opened once and written through its own descriptor: what the
+// open refuses it refuses with the same words, what it writes reaches the
+// file whole.
+TEST(GuardedFilesTest, AnOutFileWritesThroughTheDescriptorItOpened) {
+    Planted p;
+    const std::string link = p.linkOut("results.csv");
+    guarded::OutFile refused(link);
+    EXPECT_FALSE(refused);
+    EXPECT_FALSE(refused.is_open());
+    EXPECT_NE(refused.error().find(link), std::string::npos) << refused.error();
+    refused << "never";
+    EXPECT_FALSE(refused.close());
+    EXPECT_TRUE(p.victimUntouched());
+
+    TempDir dir;
+    const std::string path = dir.file("results.csv");
+    TempDir::writeFile(path, std::string(50000, 'x'));
+    guarded::OutFile out(path);
+    ASSERT_TRUE(out) << out.error();
+    // More than one buffer's worth, to be drained more than once.
+    std::string expected;
+    for (int i = 0; i < 3000; ++i) {
+        const std::string line = "bib " + std::to_string(i) + ",1:02.34\r\n";
+        out << line;
+        expected += line;
+    }
+    // Swapped for a link after the open: the bytes still go to the file opened.
+    fs::rename(path, dir.file("opened.csv"));
+    fs::create_symlink(p.victim, path);
+    EXPECT_TRUE(out.close()) << out.error();
+    EXPECT_EQ(TempDir::readFile(dir.file("opened.csv")), expected);
+    EXPECT_TRUE(p.victimUntouched());
 }
 
 // Temporaries are made anew: whatever stands at their name (a link planted
@@ -156,8 +244,10 @@ TEST(GuardedFilesTest, ReadersTakeOnlyAnOrdinaryFileOfASaneSize) {
         EXPECT_TRUE(bytes.empty());
         if (c.says == "5000 bytes") continue;  // a limit of readers alone
         EXPECT_FALSE(guarded::open(c.path, guarded::OpenFor::Read)) << c.path;
-        // Nor is anything written to it.
-        EXPECT_FALSE(guarded::open(c.path, guarded::OpenFor::Append)) << c.path;
+        // Nor is anything written to it, however it would be opened.
+        for (guarded::OpenFor how : {guarded::OpenFor::ReadWrite, guarded::OpenFor::ReadWriteCreate,
+                                     guarded::OpenFor::Append, guarded::OpenFor::Truncate})
+            EXPECT_FALSE(guarded::open(c.path, how)) << c.path << " " << int(how);
     }
     // The file routines of the program see no file there; an INI file reads
     // as empty and says why.

@@ -1,8 +1,10 @@
 #include "common/page_writer.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <filesystem>
+#include <functional>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -391,6 +393,62 @@ TEST_F(PageWriterTest, AReportFileThatIsALinkOutOfTheFolderIsRefused) {
     }
     writer.close();
     EXPECT_EQ(test::TempDir::readFile(victim), "export PATH=/usr/bin\n");
+}
+
+// The report file emptied and written in place: a link to the race's own
+// file beside it, a second name of a file elsewhere, a FIFO or a folder at
+// its name is refused with the name, and no file's bytes change (a report
+// once emptied the file under its other name).
+TEST_F(PageWriterTest, AReportNeverEmptiesOrWritesAFileUnderAnotherName) {
+    namespace fs = std::filesystem;
+    const std::string report = dir.file("Spring.CLC");
+    const std::string kept = "V010 race file bytes";
+    test::TempDir elsewhere;
+    struct Case {
+        const char* name;
+        std::function<std::string()> plant;  // the victim ("" none)
+    };
+    const std::vector<Case> cases = {
+        {"link to a file beside it",
+         [&] {
+             test::TempDir::writeFile(dir.file("Spring.cfg"), kept);
+             fs::create_symlink("Spring.cfg", report);
+             return dir.file("Spring.cfg");
+         }},
+        {"hard link",
+         [&] {
+             test::TempDir::writeFile(elsewhere.file("results.txt"), kept);
+             fs::create_hard_link(elsewhere.file("results.txt"), report);
+             return elsewhere.file("results.txt");
+         }},
+        {"FIFO",
+         [&] {
+             EXPECT_EQ(::mkfifo(report.c_str(), 0600), 0);
+             return std::string();
+         }},
+        {"folder",
+         [&] {
+             fs::create_directory(report);
+             return std::string();
+         }},
+    };
+    writer.ReportBaseName = (dir.path() / "Spring").string();
+    for (const Case& c : cases) {
+        fs::remove_all(report);
+        const std::string victim = c.plant();
+        writer.ReportKind = "RACECALC";
+        int count = 0;
+        try {
+            writer.OpenReportKind("EET Calculation", 1, 0, 80, count);
+            ADD_FAILURE() << c.name << ": written";
+        } catch (const std::runtime_error& e) {
+            EXPECT_NE(std::string(e.what()).find(report), std::string::npos) << c.name << ": " << e.what();
+        }
+        writer.close();
+        if (!victim.empty()) {
+            EXPECT_EQ(test::TempDir::readFile(victim), kept) << c.name;
+        }
+    }
 }
 #endif
 

@@ -15,6 +15,8 @@
 #include <string>
 #include <vector>
 
+#include <sys/stat.h>
+
 #include "common/boxes.h"
 #include "common/text_routines.h"
 #include "devices/ptb_clock_set.h"
@@ -404,6 +406,73 @@ TEST_F(SyncCopyTest, OlderRaceFileIsUpgradedFirst) {
     EXPECT_EQ(after.substr(147, 16), fileBytes().substr(147, 16));
     EXPECT_TRUE(std::filesystem::exists(raceSiblingPath(other.RaceFilePath, "V009")));
     EXPECT_EQ(messages().back(), "Syncronization has been moved to file < ladies.cfg >");
+}
+
+// The race file chosen to take the synchronisation is written in place:
+// whatever stands at its name instead of a file of its own (a link out of
+// the folder, a link to a race file beside it, a second name of a race file
+// elsewhere, a FIFO, a folder) is refused with its name, and every file it
+// leads to keeps its bytes.
+TEST_F(SyncCopyTest, NothingIsWrittenThroughWhatStandsAtTheChosenName) {
+    namespace fs = std::filesystem;
+    const std::string bytes = test::TempDir::readFile(other.RaceFilePath);
+    struct Case {
+        const char* name;
+        std::function<std::string(const std::string& at)> plant;  // the victim ("" none)
+    };
+    test::TempDir elsewhere;
+    const std::vector<Case> cases = {
+        {"link out",
+         [&](const std::string& at) {
+             const std::string victim = elsewhere.file("out.cfg");
+             test::TempDir::writeFile(victim, bytes);
+             fs::create_symlink(victim, at);
+             return victim;
+         }},
+        {"link to a race file beside it",
+         [&](const std::string& at) {
+             test::TempDir::writeFile(dir.file("beside.cfg"), bytes);
+             fs::create_symlink("beside.cfg", at);
+             return dir.file("beside.cfg");
+         }},
+        {"hard link",
+         [&](const std::string& at) {
+             const std::string victim = elsewhere.file("second.cfg");
+             test::TempDir::writeFile(victim, bytes);
+             fs::create_hard_link(victim, at);
+             return victim;
+         }},
+        {"FIFO",
+         [&](const std::string& at) {
+             EXPECT_EQ(::mkfifo(at.c_str(), 0600), 0);
+             return std::string();
+         }},
+        {"folder",
+         [&](const std::string& at) {
+             fs::create_directory(at);
+             return std::string();
+         }},
+    };
+    std::vector<std::string> planted, victims;
+    for (std::size_t k = 0; k < cases.size(); ++k) {
+        planted.push_back(dir.file("planted" + std::to_string(k) + ".cfg"));
+        victims.push_back(cases[k].plant(planted.back()));
+    }
+    ui.buttonAnswers = {1};  // Yes
+    picks = planted;         // each refused in turn, then the dialog is cancelled
+    sync.Exit();
+    EXPECT_EQ(titles.size(), planted.size() + 1);
+    const auto shown = messages();
+    for (const auto& m : shown) EXPECT_EQ(m.find("has been moved"), std::string::npos) << m;
+    for (std::size_t k = 0; k < cases.size(); ++k) {
+        bool named = false;
+        for (const auto& m : shown) named = named || m.find(planted[k]) != std::string::npos;
+        EXPECT_TRUE(named) << cases[k].name;
+        if (!victims[k].empty()) {
+            EXPECT_EQ(test::TempDir::readFile(victims[k]), bytes) << cases[k].name;
+        }
+    }
+    EXPECT_EQ(fs::symlink_status(planted[3]).type(), fs::file_type::fifo);
 }
 
 TEST_F(SyncCopyTest, DeclinedCopyWritesNothing) {

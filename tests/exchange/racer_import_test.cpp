@@ -218,7 +218,7 @@ TEST_F(ImportTest, GmsFileGoesIntoTheRacersAndTheCategorysTable) {
     EXPECT_EQ(ui.questions(), (Lines{"Is this a Special Olympics GMS File"}));
     EXPECT_EQ(identity(racer(7)), fields("SMITH Mary-Ann", "", "", "GBR", "", ""));
     EXPECT_EQ(identity(racer(9)), fields("Plainname", "", "", "USA", "", ""));
-    EXPECT_EQ(ui.messages(), (Lines{"3 Racers Names were Loaded"}));
+    EXPECT_EQ(ui.messages(), (Lines{"2 Racers Names were Loaded"}));  // racer 7 twice is one racer
     EXPECT_EQ(import.GmsDbPath, dir.file("Spring-C1.GMS"));
 
     ASSERT_EQ(gmsRowCount(dir.file("Spring-C1.GMS")), 2);
@@ -303,6 +303,61 @@ TEST_F(ImportTest, Utf8FilesWithAndWithoutTheirMarkAreConverted) {
     EXPECT_EQ(racer(7).S1Tod, 36000.5) << "the times stay";
 }
 
+// A file's lines end as the program that saved it ends them: CR LF, LF, or
+// a CR alone (old Mac programs). Every racer is loaded whichever it is, and
+// the summary counts racers, not lines.
+TEST_F(ImportTest, EveryLineEndLoadsEveryRacer) {
+    const std::vector<std::string> lines = {"Pos,Bib,Card,Cat,Name,Birth,Team,Club", "1,5,1,U16,Ann Lee,1990,CAN,SKI",
+                                            "2,6,2,U16,Bo Lind,1991,SWE,ARE", "3,8,3,U16,Cy Dee,1992,USA,SUN"};
+    for (const std::string end : {"\r\n", "\n", "\r"}) {
+        for (int bib : {5, 6, 8}) ASSERT_TRUE(WriteRacerRec(race, bib, RacerRec()).ok());
+        std::string bytes;
+        for (const auto& l : lines) bytes += l + end;
+        ui.shown.clear();
+        ASSERT_EQ(load(file("racers.csv", bytes), 1, 3), 3) << int(end.size());
+        EXPECT_EQ(TrimStr(racer(5).Name), "Ann Lee");
+        EXPECT_EQ(TrimStr(racer(6).Name), "Bo Lind");
+        EXPECT_EQ(TrimStr(racer(8).Name), "Cy Dee");
+        EXPECT_EQ(ui.messages(), (Lines{"3 Racers Names were Loaded"})) << int(end.size());
+    }
+    // The same racers over and over: each is loaded once, the last line of
+    // his the one kept, and counted once.
+    std::string bytes = lines[0] + "\r\n";
+    for (int round = 1; round <= 500; ++round)
+        for (const auto& l : {lines[1], lines[2], lines[3]})
+            bytes += (round == 500 ? l : l.substr(0, l.rfind(',')) + ",OLD") + "\r\n";
+    ui.shown.clear();
+    ASSERT_EQ(load(file("racers.csv", bytes), 1, 3), 3);
+    EXPECT_EQ(ui.messages(), (Lines{"3 Racers Names were Loaded"}));
+    EXPECT_EQ(racer(8).Club, "SUN  ");
+}
+
+// A file saved as UTF-16 (a spreadsheet's "Unicode text"): the operator is
+// told what it is and how to save it, and nothing is loaded.
+TEST_F(ImportTest, AUtf16FileIsNamedAsSuchAndNothingIsLoaded) {
+    const std::string text = "Pos,Bib,Card,Cat,Name,Birth,Team,Club\r\n1,5,1,U16,Ann Lee,1990,CAN,SKI\r\n";
+    auto utf16 = [&](bool little, bool mark) {
+        std::string out = mark ? (little ? std::string("\xFF\xFE") : std::string("\xFE\xFF")) : std::string();
+        for (char c : text) out += little ? std::string{c, '\0'} : std::string{'\0', c};
+        return out;
+    };
+    const std::string racers = racerFilePath(race.RaceFilePath);
+    const std::string before = TempDir::readFile(racers);
+    for (bool little : {true, false}) {
+        for (bool mark : {true, false}) {
+            ui.shown.clear();
+            const std::string path = file("racers.csv", utf16(little, mark));
+            load(path, 1, 3);
+            ASSERT_EQ(ui.messages().size(), 1u) << little << mark;
+            const std::string said = ui.messages()[0];
+            EXPECT_NE(said.find(path), std::string::npos) << said;
+            EXPECT_NE(said.find("UTF-16"), std::string::npos) << said;
+            EXPECT_NE(said.find("CSV UTF-8"), std::string::npos) << said;
+            EXPECT_EQ(TempDir::readFile(racers), before);
+        }
+    }
+}
+
 // Files that hold no racer, and lines that cannot be loaded: each is said,
 // many bad lines in one box, and the racer file keeps what it held.
 TEST_F(ImportTest, EmptyFilesAndBadLinesAreSaidOnce) {
@@ -382,7 +437,7 @@ TEST_F(ImportTest, ALongFileShowsProgressAndCancelLeavesTheRacerFileAsItWas) {
     EXPECT_EQ(progress.shown.back(), lines);
     EXPECT_EQ(TrimStr(racer(20).Name), "Racer 24999");
     EXPECT_EQ(racer(7).S1Tod, 36000.5);
-    EXPECT_EQ(ui.messages(), (Lines{"25000 Racers Names were Loaded"}));
+    EXPECT_EQ(ui.messages(), (Lines{"20 Racers Names were Loaded"}));  // racers, not lines
 
     // A short file shows none.
     progress = ScriptedProgress();

@@ -4,6 +4,7 @@
 #include "exchange/results_export.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -170,6 +171,67 @@ TEST_F(ExportTest, LinesWithoutTimesWarnAndCancellingTheFirstCategoryLeavesAnEmp
     EXPECT_EQ(TempDir::readFile(savedAs), "");
     savedAs.clear();
     EXPECT_FALSE(exporter.WriteResultsFile(name, "1,6", ",", ""));
+}
+
+// The file chosen in the save dialog is emptied and written through the one
+// descriptor opened for it: a link at its name (out of the folder or to the
+// race's own racer file beside it), a second name of a file elsewhere, a
+// FIFO or a folder is refused, named in the box, and nothing it leads to
+// changes.
+TEST_F(ExportTest, TheChosenFileIsNeverWrittenThroughALinkOrASecondName) {
+    namespace fs = std::filesystem;
+    race.CurRun = 1;
+    TempDir elsewhere;
+    const std::string kept = "export PATH=/usr/bin\n";
+    struct Case {
+        const char* name;
+        std::function<std::string(const std::string& at)> plant;  // the victim ("" none)
+    };
+    const std::vector<Case> cases = {
+        {"link out",
+         [&](const std::string& at) {
+             TempDir::writeFile(elsewhere.file(".bashrc"), kept);
+             fs::create_symlink(elsewhere.file(".bashrc"), at);
+             return elsewhere.file(".bashrc");
+         }},
+        {"link to a file beside it",
+         [&](const std::string& at) {
+             TempDir::writeFile(dir.file("beside.VXL"), kept);
+             fs::create_symlink("beside.VXL", at);
+             return dir.file("beside.VXL");
+         }},
+        {"hard link",
+         [&](const std::string& at) {
+             TempDir::writeFile(elsewhere.file("second"), kept);
+             fs::create_hard_link(elsewhere.file("second"), at);
+             return elsewhere.file("second");
+         }},
+        {"FIFO",
+         [&](const std::string& at) {
+             EXPECT_EQ(::mkfifo(at.c_str(), 0600), 0);
+             return std::string();
+         }},
+        {"folder",
+         [&](const std::string& at) {
+             fs::create_directory(at);
+             return std::string();
+         }},
+    };
+    for (std::size_t k = 0; k < cases.size(); ++k) {
+        savedAs = dir.file("planted" + std::to_string(k) + ".csv");
+        const std::string victim = cases[k].plant(savedAs);
+        ui.shown.clear();
+        category("1");
+        std::string name = "VexalOut";
+        EXPECT_FALSE(exporter.WriteResultsFile(name, "1,6", ",", "")) << cases[k].name;
+        bool named = false;
+        for (const auto& m : ui.messages()) named = named || m.find(savedAs) != std::string::npos;
+        EXPECT_TRUE(named) << cases[k].name;
+        if (!victim.empty()) {
+            EXPECT_EQ(TempDir::readFile(victim), kept) << cases[k].name;
+        }
+        ui.inputAnswers.clear();
+    }
 }
 
 // The warning counts a line as it is built, with the delimiter after its

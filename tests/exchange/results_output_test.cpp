@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "import_fixture.h"
 #include "support/scripted_clock.h"
 
@@ -150,6 +152,33 @@ TEST_F(OutputTest, GmsResultsOfACategoryFromItsTableAndTheRacersTimes) {
     EXPECT_EQ(ui.messages().at(ui.messages().size() - 2), "Bib < 8 > Not found in original GMS Import - Skipping Bib");
     EXPECT_EQ(ui.messages().back(), "Output Complete");
     EXPECT_EQ(standingsSent, std::vector<int>{1}) << "the category's live standings follow the output";
+
+    // The same file again, now a second name of a file elsewhere, then a link
+    // to the race's racer file beside it: each refused with its name, neither
+    // file it leads to changed, nothing said to be complete.
+    TempDir elsewhere;
+    const std::string kept = "export PATH=/usr/bin\n";
+    TempDir::writeFile(elsewhere.file("second"), kept);
+    const std::string racers = racerFilePath(race.RaceFilePath);
+    const std::string racerBytes = TempDir::readFile(racers);
+    for (const bool hard : {true, false}) {
+        std::filesystem::remove(savedAs);
+        if (hard)
+            std::filesystem::create_hard_link(elsewhere.file("second"), savedAs);
+        else
+            std::filesystem::create_symlink(std::filesystem::path(racers).filename(), savedAs);
+        ui.shown.clear();
+        ui.buttonAnswers = {2, 1};
+        input("3");
+        input("1");
+        output.Okay(outputoption::Gms);
+        bool named = false;
+        for (const auto& said : ui.messages()) named = named || said.find(savedAs) != std::string::npos;
+        EXPECT_TRUE(named) << hard;
+        for (const auto& said : ui.messages()) EXPECT_NE(said, "Output Complete") << hard;
+        EXPECT_EQ(TempDir::readFile(elsewhere.file("second")), kept);
+        EXPECT_EQ(TempDir::readFile(racers), racerBytes);
+    }
 }
 
 }  // namespace

@@ -103,6 +103,66 @@ TEST_F(PlantedLinksTest, AHeldFileReplacedByALinkOutIsRefusedAtTheNextPass) {
     }
 }
 
+// A held file swapped while the race is open for a link to a file beside it,
+// a second name of a file elsewhere, or given a second name itself: the next
+// pass sees the change and the write is refused with the file's name; the
+// file elsewhere keeps its bytes.
+TEST_F(PlantedLinksTest, AHeldFileSwappedOrGivenASecondNameIsRefusedAtTheNextPass) {
+    enum class Swap { LinkBeside, HardLinkSwappedIn, SecondNameAdded };
+    ASSERT_TRUE(SaveRaceHdr(race, Course::Blue).ok());
+    ASSERT_TRUE(WriteRacerRec(race, 1, named("First")).ok());
+    ASSERT_TRUE(appendRaceLog(race, "first\r\n").ok());
+    struct Held {
+        const char* name;
+        std::string path;
+        std::function<FileStatus()> write;
+    };
+    const std::vector<Held> held = {
+        {"race file", race.RaceFilePath, [&] { return SaveRaceHdr(race, Course::Blue); }},
+        {"racer file", vxl, [&] { return WriteRacerRec(race, 2, named("Second")); }},
+        {"timing log", log(), [&] { return appendRaceLog(race, "more\r\n"); }},
+    };
+    for (const Held& h : held) {
+        for (Swap swap : {Swap::LinkBeside, Swap::HardLinkSwappedIn, Swap::SecondNameAdded}) {
+            SCOPED_TRACE(std::string(h.name) + " " + std::to_string(int(swap)));
+            {
+                RaceFilesPass pass(race);
+                ASSERT_TRUE(h.write().ok());
+            }
+            const std::string bytes = TempDir::readFile(h.path);
+            const std::string other = swap == Swap::LinkBeside ? dir.file("beside.bin") : elsewhere.file("second.bin");
+            switch (swap) {
+                case Swap::LinkBeside:
+                    fs::rename(h.path, other);
+                    fs::create_symlink("beside.bin", h.path);
+                    break;
+                case Swap::HardLinkSwappedIn:
+                    fs::rename(h.path, other);
+                    fs::create_hard_link(other, h.path + ".planted");
+                    fs::rename(h.path + ".planted", h.path);
+                    break;
+                case Swap::SecondNameAdded:
+                    fs::create_hard_link(h.path, other);
+                    break;
+            }
+            {
+                RaceFilesPass pass(race);
+                const FileStatus st = h.write();
+                EXPECT_FALSE(st.ok());
+                EXPECT_NE(st.message().find(h.path), std::string::npos) << st.message();
+            }
+            EXPECT_EQ(TempDir::readFile(other), bytes);
+            // The file put back as it was, on its own.
+            if (swap == Swap::SecondNameAdded) {
+                fs::remove(other);
+            } else {
+                fs::remove(h.path);
+                fs::rename(other, h.path);
+            }
+        }
+    }
+}
+
 // Files replaced whole go through a temporary made anew: a link planted at
 // the temporary's name is removed, never written through.
 TEST_F(PlantedLinksTest, AReplacementNeverWritesThroughALinkAtItsTemporary) {

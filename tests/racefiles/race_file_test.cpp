@@ -52,6 +52,54 @@ protected:
     }
 };
 
+// A category record is taken only as a form could have written it: each
+// number inside its range (both sides of each limit tried), the bib list of
+// printable characters. One that is not is refused naming its category, and
+// the race file stays as it was; the other categories load as always.
+TEST_F(RaceFileTest, ACategoryRecordNoFormWroteIsRefusedNamingItsCategory) {
+    struct Case {
+        const char* name;
+        std::function<void(Bytes& record)> change;
+        bool taken;
+    };
+    const std::vector<Case> cases = {
+        {"as saved", [](Bytes&) {}, true},
+        {"no racers", [](Bytes& r) { test::putI16(r, 0, 0); }, true},
+        {"every bib a racer", [](Bytes& r) { test::putI16(r, 0, 32767); }, true},
+        {"racers below none", [](Bytes& r) { test::putI16(r, 0, -1); }, false},
+        {"racers far below none", [](Bytes& r) { test::putI16(r, 0, -32768); }, false},
+        {"two penalty runs", [](Bytes& r) { test::putI16(r, 1266, 2); }, true},
+        {"three penalty runs", [](Bytes& r) { test::putI16(r, 1266, 3); }, false},
+        {"penalty runs below none", [](Bytes& r) { test::putI16(r, 1266, -1); }, false},
+        {"a penalty time", [](Bytes& r) { test::putF64(r, 1258, 0.5); }, true},
+        {"a penalty time below none", [](Bytes& r) { test::putF64(r, 1258, -0.01); }, false},
+        {"a bib list with a tilde", [](Bytes& r) { test::putTxt(r, 4, "101-120~"); }, true},
+        {"a bib list with a NUL", [](Bytes& r) { r[10] = 0; }, false},
+        {"a bib list with a DEL", [](Bytes& r) { r[10] = 0x7F; }, false},
+        {"zeros", [](Bytes& r) { std::fill(r.begin(), r.end(), 0); }, false},
+        {"0xFF bytes", [](Bytes& r) { std::fill(r.begin(), r.end(), 0xFF); }, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        makeRace(3);
+        Bytes file = test::readBytes(path);
+        Bytes record(file.begin() + (categoryRecNo(2) - 1) * 1280, file.begin() + categoryRecNo(2) * 1280);
+        c.change(record);
+        std::copy(record.begin(), record.end(), file.begin() + (categoryRecNo(2) - 1) * 1280);
+        test::writeBytes(path, file);
+        RaceSettings s = freshSettings();
+        auto r = LoadRaceHdr(s, 2, Course::Blue, 0);
+        EXPECT_EQ(r.ok(), c.taken) << r.message();
+        if (!c.taken) {
+            EXPECT_NE(r.message().find("the record of category 2 "), std::string::npos) << r.message();
+            EXPECT_NE(r.message().find(path), std::string::npos) << r.message();
+        }
+        EXPECT_EQ(test::readBytes(path), file);
+        RaceSettings other = freshSettings();
+        EXPECT_TRUE(LoadRaceHdr(other, 3, Course::Blue, 0).ok());
+    }
+}
+
 TEST_F(RaceFileTest, SavedRaceHasWholeRecordsAndLoadsBack) {
     RaceSettings s = makeRace(3);
     EXPECT_EQ(std::filesystem::file_size(path), test::raceFileSize(3));

@@ -169,9 +169,16 @@ Bytes oldFile(V v, int numCats) {
         bool v3 = v <= V::V003;
         if (v == V::V003 || v == V::V004 || v == V::V008) {
             test::append(f, oldCategory(v3, c));
+        } else if (v3) {
+            test::append(f, Bytes(recSize(v), static_cast<std::uint8_t>('k')));  // never read
         } else {
-            Bytes filler(recSize(v), static_cast<std::uint8_t>('k'));
-            test::append(f, filler);
+            // Later versions keep the category in the current layout.
+            CategoryRec cur;
+            cur.CatRacers = static_cast<std::int16_t>(10 + c);
+            cur.CatBibList = rec::fitText(std::to_string(100 * c + 1) + "-" + std::to_string(100 * c + 10 + c), 1254);
+            Bytes one(1280);
+            encodeCategoryRec(cur, one.data());
+            test::append(f, one);
         }
         for (int course = 0; course < 2; ++course) {
             if (v == V::V003 || v == V::V004) {

@@ -230,7 +230,12 @@ protected:
     static constexpr int kCats = 12;
     void SetUp() override {
         race.NumCats = kCats;
-        test::writeBytes(race.RaceFilePath, Bytes(test::raceFileSize(kCats), 0));
+        // The categories as the category form leaves them when nothing was entered.
+        Bytes raceBytes(test::raceFileSize(kCats), 0);
+        for (int c = 1; c <= kCats; ++c)
+            encodeCategoryRec(CategoryRec(),
+                              raceBytes.data() + static_cast<std::size_t>(categoryRecNo(c) - 1) * kRaceRecordSize);
+        test::writeBytes(race.RaceFilePath, raceBytes);
         Bytes all;
         for (int bib = 1; bib <= kRacerFileRecords; ++bib) {
             RacerRec r = timedRacer();

@@ -83,7 +83,36 @@ TEST(RaceFolderFilesTest, AnOpenLadderReplacedByALinkOutIsNotWrittenThrough) {
     }
     EXPECT_EQ(TempDir::readFile(victim), before);
     EXPECT_NE(refused.find(ladder), std::string::npos) << refused;
-    EXPECT_NE(refused.find("link that leads out of its folder"), std::string::npos) << refused;
+    EXPECT_NE(refused.find("is a symbolic link to \"" + victim + "\""), std::string::npos) << refused;
+}
+
+// The ladder file written in place, heat by heat: a link to a file beside
+// it in the folder or a second name of a file elsewhere put at its name while
+// the ladder is open is refused with the ladder's name, and the other file
+// keeps its bytes.
+TEST(RaceFolderFilesTest, AnOpenLadderWithALinkBesideItOrASecondNameIsNotWritten) {
+    for (const bool hard : {false, true}) {
+        SCOPED_TRACE(hard ? "hard link" : "link beside it");
+        LadderFixture f;
+        TempDir elsewhere;
+        const std::string ladder = f.openSixteen();
+        const std::string victim = hard ? elsewhere.file("second.MLD") : f.dir.file("copy.MLD");
+        TempDir::writeFile(victim, TempDir::readFile(ladder));
+        const std::string before = TempDir::readFile(victim);
+        fs::remove(ladder);
+        if (hard)
+            fs::create_hard_link(victim, ladder);
+        else
+            fs::create_symlink("copy.MLD", ladder);
+        std::string refused;
+        try {
+            f.enterHeat(9, {{18, "1"}, {11, "2"}, {26, "3"}, {19, "DNS4"}});
+        } catch (const std::runtime_error& e) {
+            refused = e.what();
+        }
+        EXPECT_EQ(TempDir::readFile(victim), before);
+        EXPECT_NE(refused.find(ladder), std::string::npos) << refused;
+    }
 }
 
 // A FIFO in the control file's place would hold the program for good; a

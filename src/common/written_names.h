@@ -1,0 +1,24 @@
+#pragma once
+// The files the program writes beside a race file, each by its extension.
+// The writers take their file's extension from here, and the tests plant a
+// link, a second name, a FIFO and a folder at every name this list holds: a
+// file added here is tried with the others.
+
+#include <array>
+#include <string_view>
+
+namespace vexal::written {
+
+struct Name {
+    std::string_view what;  // in words, as messages name it
+    std::string_view ext;   // the extension beside the race file's name
+};
+
+inline constexpr Name RaceFile{"race file", "cfg"};
+inline constexpr Name RacerFile{"racer file", "VXL"};
+inline constexpr Name TimingLog{"timing log", "log"};
+
+// Every name a race's timing writes, appends to or holds open for writing.
+inline constexpr std::array BesideTheRace{RaceFile, RacerFile, TimingLog};
+
+}  // namespace vexal::written
