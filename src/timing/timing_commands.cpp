@@ -173,10 +173,10 @@ bool TimingCommands::DnfOnCourse(int& resultCode, std::string& finishLine) {
     if (TrimStr(p_.race.StartTrigger) == "Y" || p_.race.RaceType != 3) return true;
 
     if (loop.CommandBib.empty()) {
+        // A question left with Esc answers no racer: he is on no course.
         std::string typed;
         const int answer = p_.ops.AskBibOrCat(text(3168), typed);
         loop.QueryBibText = typed;
-        if (answer < 0) return false;
         loop.CommandBib = TrimStr(typed) == "000" ? std::string("000") : std::to_string(answer);
     }
     int bib = static_cast<int>(LeadingNumber(TrimStr(loop.CommandBib)));
