@@ -79,6 +79,8 @@ TEST(SameFinishRules, TheRacerOnCourseTakesTheFinishAtTheRacesDecimalsOnEitherCo
         {"Red run 1, 3 decimals", Course::Red, 1, 3, 30500, "00035.305", "00035.305", "00035.305", ""},
         {"Blue run 2, 2 decimals", Course::Blue, 2, 2, 30000, "00035.30", "00096.30", "00035.30", "1:01.00"},
         {"Red run 2, 3 decimals", Course::Red, 2, 3, 30500, "00035.305", "00096.305", "00035.305", "1:01.000"},
+        {"Red run 2, run 1 the better", Course::Red, 2, 2, 3030000, "00065.30", "00126.30", "00061.00", "1:01.00"},
+        {"Blue run 2, run 1 the better", Course::Blue, 2, 2, 3030000, "00065.30", "00126.30", "00061.00", "1:01.00"},
     };
     for (const TakeOverCase& c : cases) {
         SCOPED_TRACE(c.what);
