@@ -96,6 +96,7 @@ TEST(ParallelDnsRules, EachRaceAndAnswerLeavesItsHeatOnEitherCourse) {
             SCOPED_TRACE(name(c.heat));
             switch (c.heat) {
                 case Heat::Stands:
+                    EXPECT_EQ(race.ui.ofKind("button").size(), c.asked ? 2u : 1u) << "nothing asked after it";
                     EXPECT_EQ(TrimStr(race.racer(bib).Stat1), "DNS");
                     EXPECT_EQ(ownGate, std::to_string(next));
                     EXPECT_EQ(otherGate, std::to_string(opponent));
