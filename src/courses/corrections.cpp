@@ -417,18 +417,22 @@ void PulseRoutines::MoveFinish(Course course, int& lastFinishersCount, double& l
     const std::string q = replacePlaceholder(text(3338), "XfffX", f) + "\r\n\r\n" +
                           fillPlaceholders(text(3339), {{"XbbbX", b}, {"XfffX", f}});
     if (!askYesTitled(q, text(1101))) return;
-    loop_.CommandBib = b;
+    // The bib asked for is this move's own: nothing of it is left behind for
+    // the next command, whatever the move does.
+    const int refinished = bibIn(b);
     const double when = lastFinishTime;
     if (!(when > -1)) return;
     std::string line = BuildPulseLine(course == Course::Blue ? "FINISH" : "FINISH RED", when);
-    // F must be back on course before B takes his finish: a refused false
-    // finish stops the move, so no finish is given twice.
-    if (!FalseFinish(course, lastFinishersCount, finishAlarmCount)) return;
+    // A "DNS" at the head of the finishers holds no finish pulse: the false
+    // finish refuses it with its message, and the racer before still takes
+    // the last finish. Any other refusal leaves F finished with that pulse,
+    // and it is not given to a second racer.
+    const bool headIsDns = TrimView(t.LastFinishers[1].RunText) == "DNS";
+    if (!FalseFinish(course, lastFinishersCount, finishAlarmCount) && !headIsDns) return;
     logLine(text(3248));
     std::string heading;
     RunLogLines lines;
-    RefinishRacer(course, lastFinishersCount, f, bibIn(loop_.CommandBib), line, heading, lines, lastFinishTime);
-    loop_.CommandBib.clear();
+    RefinishRacer(course, lastFinishersCount, f, refinished, line, heading, lines, lastFinishTime);
 }
 
 bool PulseRoutines::RefinishRacer(Course course, int& count, const std::string& movedFrom, int bib, std::string& line,

@@ -101,13 +101,15 @@ void PulseRoutines::MoveUphill(Course course, int& lastFinishersCount) {
         }
         auto& sec = t.CourseTable[static_cast<std::size_t>(s)];
         if (n > 1) {
-            // He changes places with the racer who arrived after him.
-            std::swap(sec[static_cast<std::size_t>(n)], sec[static_cast<std::size_t>(n - 1)]);
-            saveHeader(course);
+            // He changes places with the racer who arrived after him. The
+            // live course view is told first, while he still stands in his
+            // old slot: it finds the pair by where they stood.
             if (blue) {
                 live_.LiveSectionReorder(s, n, "UP", false);
                 view_.setLiveChanged();
             }
+            std::swap(sec[static_cast<std::size_t>(n)], sec[static_cast<std::size_t>(n - 1)]);
+            saveHeader(course);
         } else {
             int target = 0;
             for (int o = s - 1; o >= 0; --o) {

@@ -77,18 +77,8 @@ std::string PulseRoutines::BuildPulseLine(const std::string& name, double timeOf
     put(minutes, lay.MinStart, lay.MinLen);
     put(seconds, lay.SecStart, lay.SecLen);
     put(fraction, lay.FracStart, lay.FracLen);
-    // The timer's own separators stand in the one-column gaps between the
-    // time's parts ("10:00:00.500"), so a built line reads in the timing log
-    // as the timer's lines do. Lines cut by a field separator keep their gaps.
-    auto separate = [&](int endStart, int endLen, int nextStart, int nextLen, char sep) {
-        if (s_.TimerFieldSep != 0 || endStart <= 0 || endLen <= 0 || nextStart <= 0 || nextLen <= 0) return;
-        const int gap = endStart + endLen;  // 1-based column after the part
-        if (nextStart != gap + 1 || gap > static_cast<int>(line.size())) return;
-        if (line[static_cast<size_t>(gap - 1)] == ' ') line[static_cast<size_t>(gap - 1)] = sep;
-    };
-    separate(lay.HourStart, lay.HourLen, lay.MinStart, lay.MinLen, ':');
-    separate(lay.MinStart, lay.MinLen, lay.SecStart, lay.SecLen, ':');
-    separate(lay.SecStart, lay.SecLen, lay.FracStart, lay.FracLen, '.');
+    // The columns between the time's parts stay blank, whatever the timer
+    // itself puts there: the line is read by its columns alone.
 
     const std::string upper = upperAscii(name);
     for (const auto& c : kChannelNames) {

@@ -35,6 +35,13 @@ AfterCommand TimingCommands::run(const std::string& code, std::string& line) {
     PulseLoopState& loop = p_.loop;
     TimingSession& session = p_.session;
     auto& counts = session.LastFinishersCount;
+    // A command takes only the bib that came with it or that it asked for:
+    // whatever it leaves behind (a refused bib, a key's command queued with
+    // none) is dropped with it, never handed to the next command.
+    struct DropBib {
+        std::string& bib;
+        ~DropBib() { bib.clear(); }
+    } dropBib{loop.CommandBib};
 
     if (code == "F1") {
         // The pass ends whatever the answer: the line in hand waits.
@@ -166,10 +173,10 @@ bool TimingCommands::DnfOnCourse(int& resultCode, std::string& finishLine) {
     if (TrimStr(p_.race.StartTrigger) == "Y" || p_.race.RaceType != 3) return true;
 
     if (loop.CommandBib.empty()) {
+        // A question left with Esc answers no racer: he is on no course.
         std::string typed;
         const int answer = p_.ops.AskBibOrCat(text(3168), typed);
         loop.QueryBibText = typed;
-        if (answer < 0) return false;
         loop.CommandBib = TrimStr(typed) == "000" ? std::string("000") : std::to_string(answer);
     }
     int bib = static_cast<int>(LeadingNumber(TrimStr(loop.CommandBib)));
@@ -321,7 +328,8 @@ void TimingCommands::giveStatus(const std::string& kind) {
 void TimingCommands::logBestTimes() {
     const RaceSettings& s = p_.race;
     const BestTimes* best = logBestListHeading(
-        p_, fillPlaceholders(text(2536), {{"XrrrX", std::to_string(s.CurRun)}, {"XcccX", std::to_string(s.CurCat[0])}}));
+        p_,
+        fillPlaceholders(text(2536), {{"XrrrX", std::to_string(s.CurRun)}, {"XcccX", std::to_string(s.CurCat[0])}}));
     if (!best) return;
     const BestTimes& b = *best;
     for (int i = 1; i <= kBestListSize; ++i) {
@@ -343,7 +351,8 @@ void TimingCommands::logBestTimes() {
 
 void TimingCommands::logTopRanked() {
     const RaceSettings& s = p_.race;
-    const BestTimes* best = logBestListHeading(p_, replacePlaceholder(text(2538), "XcccX", std::to_string(s.CurCat[0])));
+    const BestTimes* best =
+        logBestListHeading(p_, replacePlaceholder(text(2538), "XcccX", std::to_string(s.CurCat[0])));
     if (!best) return;
     const BestTimes& b = *best;
     for (int i = 1; i <= kBestListSize; ++i)

@@ -68,7 +68,7 @@ TEST_F(PulseLinesTest, ALineIsCleanedAsTheStripRoutinesCleanIt) {
 TEST_F(PulseLinesTest, LineFromAChannelName) {
     useS4Layout();
     const double tod = 10 * 3600 + 0.5;
-    EXPECT_EQ(race.pulses.BuildPulseLine("START", tod), "     B00 10:00:00.500  ");
+    EXPECT_EQ(race.pulses.BuildPulseLine("START", tod), "     B00 10 00 00 500  ");
     struct Case {
         const char* name;
         const char* code;
@@ -82,21 +82,21 @@ TEST_F(PulseLinesTest, LineFromAChannelName) {
     for (const Case& c : cases) {
         const std::string line = race.pulses.BuildPulseLine(c.name, tod);
         EXPECT_EQ(line.substr(5, 3), c.code) << c.name;
-        EXPECT_EQ(line.substr(9), "10:00:00.500  ") << c.name;
+        EXPECT_EQ(line.substr(9), "10 00 00 500  ") << c.name;
     }
     EXPECT_TRUE(race.ui.shown.empty());
 
     // Names that are not channels: the line keeps the time, the channel stays blank.
     for (const char* bad : {"FINISH2", "INT  3", "GATE"}) {
         race.ui.shown.clear();
-        EXPECT_EQ(race.pulses.BuildPulseLine(bad, tod), "         10:00:00.500  ") << bad;
+        EXPECT_EQ(race.pulses.BuildPulseLine(bad, tod), "         10 00 00 500  ") << bad;
         EXPECT_EQ(race.ui.lastBoxText(), "Program Error - Wrong Channel Name") << bad;
     }
 
     // Rounded half up to the timer's decimals; no fraction without decimals.
-    EXPECT_EQ(race.pulses.BuildPulseLine("FINISH", 9 * 3600 + 5 * 60 + 3.1255).substr(9), "09:05:03.126  ");
+    EXPECT_EQ(race.pulses.BuildPulseLine("FINISH", 9 * 3600 + 5 * 60 + 3.1255).substr(9), "09 05 03 126  ");
     race.s.TimerLayout.FracLen = 0;
-    EXPECT_EQ(race.pulses.BuildPulseLine("FINISH", 9 * 3600 + 5 * 60 + 3.1255), "     B99 09:05:03      ");
+    EXPECT_EQ(race.pulses.BuildPulseLine("FINISH", 9 * 3600 + 5 * 60 + 3.1255), "     B99 09 05 03      ");
 }
 
 TEST_F(PulseLinesTest, BuiltLineTravelsTheRoadOfATimerLine) {

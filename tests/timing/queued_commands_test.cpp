@@ -476,9 +476,9 @@ TEST(SameStartReversal, AFalseStarterStartsAgainWithHisKeptTimeAndHisTrapTimeRep
     const auto log = race.log();
     ASSERT_GE(log.size(), before + 3);
     EXPECT_EQ(log[before], "*** REVERSE False Start ***");
-    EXPECT_NE(log[before + 1].find("10:01:30"), std::string::npos) << log[before + 1];
+    EXPECT_NE(log[before + 1].find("10 01 30"), std::string::npos) << log[before + 1];
     EXPECT_NE(log[before + 1].find("   2"), std::string::npos) << log[before + 1];
-    EXPECT_NE(log[before + 2].find("10:01:31.2"), std::string::npos) << log[before + 2];
+    EXPECT_NE(log[before + 2].find("10 01 31 2"), std::string::npos) << log[before + 2];
     EXPECT_EQ(race.session.StartedBib[0], 2);
 }
 

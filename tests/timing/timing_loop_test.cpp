@@ -437,9 +437,10 @@ TEST(TimingLoop, StartFromThePcClockAcrossMidnight) {
         race.command("T");
         // The pass itself takes a few milliseconds of the PC clock.
         EXPECT_NEAR(race.racer(1).S1Tod, static_cast<double>(c.expected) / 100000, 0.03);
-        // The line made carries the time in the timer's columns, with the
-        // timer's separators: "00:00:05".
-        const std::string shown = SecsToTime(static_cast<double>(c.expected) / 100000, 4, 1).substr(0, 8);
+        // The line made carries the time in the timer's columns, blanks
+        // between its parts: "00 00 05".
+        std::string shown = SecsToTime(static_cast<double>(c.expected) / 100000, 4, 1).substr(0, 8);
+        std::replace(shown.begin(), shown.end(), ':', ' ');
         bool logged = false;
         for (const auto& l : race.log()) logged = logged || l.find(shown) != std::string::npos;
         EXPECT_TRUE(logged) << shown;

@@ -1,0 +1,79 @@
+// F9 (did not finish) before the partner rules of a heat: which races ask
+// for the racer's course at all, and what a bib on no course, or no bib,
+// leaves behind.
+
+#include <gtest/gtest.h>
+
+#include "common/text_routines.h"
+#include "timing/timing_race.h"
+
+namespace vexal::test {
+namespace {
+
+int boxesWith(const ScriptedUi& ui, const std::string& words) {
+    int n = 0;
+    for (const auto& b : ui.shown) n += b.text.find(words) != std::string::npos;
+    return n;
+}
+
+// One start for both courses: the racer's course is looked up. A bib on no
+// course, or the question left with Esc (no racer named), is told with
+// "Racer NOT on ANY Course"; nothing changes, and the answer is not left for
+// the next command: F8 right after it asks its own bib.
+TEST(DnfOnCourse, ABibOnNoCourseOrNoBibIsToldAndLeftForNoLaterCommand) {
+    struct Case {
+        const char* what;
+        std::vector<int> answers;
+    } cases[] = {{"bib 7, on no course", {7}}, {"the question left with Esc", {}}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TimingRace race({.racers = 4, .raceType = 3, .dualType = 1});
+        race.start();
+        race.openCourses();
+        race.pulse("C3", tod(10, 1, 0));  // Red racer 5 starts
+        ASSERT_EQ(race.onCourse(Course::Red), std::vector<int>{5});
+        race.rig.race.StartTrigger = "S";
+        race.ui.shown.clear();
+        race.ui.buttonAnswers = {2};  // asked from the Blue course
+        race.rig.bibAnswers = c.answers;
+        race.command("F9");
+        EXPECT_EQ(boxesWith(race.ui, "Racer NOT on ANY Course"), 1);
+        EXPECT_TRUE(race.rig.loop.CommandBib.empty());
+        EXPECT_EQ(race.onCourse(Course::Red), std::vector<int>{5});
+        EXPECT_EQ(TrimStr(race.racer(5).Stat1), "");
+        EXPECT_EQ(race.session.PendingDnfBib, 0);
+
+        // F8 asks for its bib; left unanswered, nothing moves.
+        race.ui.buttonAnswers = {1};  // the Red course
+        race.rig.bibAnswers = {};
+        race.rig.TimingCommand = "F8";
+        race.tick();
+        EXPECT_EQ(race.onCourse(Course::Red), std::vector<int>{5});
+    }
+}
+
+// A race of one course has no partner rules, whatever its start trigger
+// field holds (a race file from before the field was written holds a
+// blank): F9 gives the plain DNF of the racer named.
+TEST(DnfOnCourse, OneCourseGivesThePlainDnfWhateverItsTriggerField) {
+    for (const char* trigger : {"Y", " ", "S"}) {
+        SCOPED_TRACE(std::string("trigger \"") + trigger + "\"");
+        TimingRace race;
+        race.start();
+        race.openCourses();
+        race.pulse("C0", tod(10, 1, 0));
+        race.pulse("C0", tod(10, 1, 30));
+        race.rig.race.StartTrigger = trigger;
+        race.ui.shown.clear();
+        race.rig.bibAnswers = {1};
+        race.command("F9");
+        EXPECT_EQ(TrimStr(race.racer(1).Stat1), "DNF");
+        EXPECT_EQ(race.onCourse(), std::vector<int>{2});
+        EXPECT_EQ(race.racer(2).FinFlg, 0) << "no finish handed to anyone";
+        EXPECT_EQ(boxesWith(race.ui, "Racer NOT on ANY Course"), 0);
+        EXPECT_EQ(race.ui.ofKind("button").size(), 0u) << "no course and no heat question";
+    }
+}
+
+}  // namespace
+}  // namespace vexal::test
