@@ -56,12 +56,25 @@ TEST(TimingProgram, AFailedBoardShowsOneBoxAndTimingGoesOn) {
     EXPECT_FALSE(board->read(5000).empty());
 
     // The board's cable is pulled.
+    const std::string device = board->programEnd();
     board.reset();
     ASSERT_TRUE(waitUntil([&] { return warningShown() != nullptr; })) << t.op.report();
     const std::string shown = warningShown()->label()->text().toStdString();
-    EXPECT_NE(shown.find("1st Display Board (ALGE) on COM3"), std::string::npos) << shown;
+    // The board is named by the device the operator gave its port.
+    EXPECT_NE(shown.find("1st Display Board (ALGE) on " + device + " failed"), std::string::npos) << shown;
     EXPECT_NE(shown.find("Possible cause - USB"), std::string::npos) << shown;
     EXPECT_NE(shown.find("The system reports: "), std::string::npos) << shown;
+    // Every line of the box shows: the label is as tall as its wrapped text
+    // needs at its width, and lies inside the box.
+    frmWarning* box = warningShown();
+    QLabel* label = box->label();
+    const QRect inside = label->contentsRect();
+    const QRect needed = QFontMetrics(label->font())
+                             .boundingRect(QRect(0, 0, inside.width(), 1 << 20),
+                                           static_cast<int>(label->alignment()) | Qt::TextWordWrap, label->text());
+    EXPECT_GE(inside.height(), needed.height()) << shown;
+    EXPECT_LE(needed.width(), inside.width());
+    EXPECT_TRUE(box->rect().contains(label->geometry())) << label->geometry().height() << " in " << box->height();
     EXPECT_EQ(t.app().boards.BoardsOn, 0);
     EXPECT_NE(session.grid.DisplayButton.text.find("= OFF"), std::string::npos) << session.grid.DisplayButton.text;
 
