@@ -91,10 +91,10 @@ void Devices::linkFailed(Link& link) {
         // The board's device as the operator gave it: the path behind its
         // COMn name where there is one.
         const std::string device = TrimStr(link.deviceName());
-        const std::string lost =
-            fillPlaceholders(notices_.text(devicetext::BoardLinkLost), {{"XdddX", notices_.text(first ? 2382 : 2383)},
-                                                                        {"XmmmX", TrimStr(board.Model)},
-                                                                        {"XpppX", device.empty() ? TrimStr(board.ComPort) : device}});
+        const std::string lost = fillPlaceholders(notices_.text(devicetext::BoardLinkLost),
+                                                  {{"XdddX", notices_.text(first ? 2382 : 2383)},
+                                                   {"XmmmX", TrimStr(board.Model)},
+                                                   {"XpppX", device.empty() ? TrimStr(board.ComPort) : device}});
         notices_.showWarning(lost + "\r\n" + notices_.text(devicetext::BoardCableCause) + "\r\n\r\n" +
                              failureDetail(link));
         return;

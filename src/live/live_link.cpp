@@ -120,7 +120,9 @@ bool LiveLink::openSocket() {
 }
 
 void LiveLink::showSendError() {
-    p_.boxes.FlashMsg(0, false, text(livetext::SendFailedFlash), 0, 0, "L", "");
+    // Below the timing screen's first row, which says whether the boards are
+    // on: a lost manager never hides a board that went off.
+    p_.boxes.FlashMsg(SendErrorFlashTop, false, text(livetext::SendFailedFlash), 0, 0, "L", "");
 }
 
 bool LiveLink::ConnectLiveLink() {

@@ -54,6 +54,9 @@ inline constexpr int TimingContinues = 5406;
 inline constexpr int SendFailedFlash = 5407;  // the send-error flash
 }  // namespace livetext
 
+// Twips from the main window's top to the send-error flash.
+inline constexpr int SendErrorFlashTop = 2500;
+
 // --- Frame texts ---
 
 // The text without "{", "}", CR and LF: it cannot open a field or end a frame.

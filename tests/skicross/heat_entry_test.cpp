@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <map>
 
 #include "ladder_fixture.h"
 
@@ -50,50 +51,80 @@ void place(LadderFixture& f, const std::vector<std::pair<int, int>>& places) {
 }
 
 // A racer carried into the final as DNS shows as an empty "??" row with its
-// row number as place. Saved, the Mens ladder gives it its bib back and puts
-// it behind every finisher (place 8, still DNS); the Ladies ladder keeps the
-// row empty and writes its slot back as it was with the row's number as
-// place. A heat before the finals writes the empty slot back with the row's
+// row number as place, and so does an empty slot. Saved, the Mens ladder
+// gives such a row its slot's bib back: an empty slot becomes DNS behind
+// every finisher (place 8, 7 ... from the last slot up), a DNS racer
+// behind the empty slots, still DNS. The Ladies ladder keeps the row empty
+// and writes its slot back as it was, with the number of its row as place.
+// A heat before the finals writes an empty row's slot back with the row's
 // place in both ladders.
-TEST(HeatEntry, AnEmptyRowOfTheMensAndTheLadiesLadder) {
+TEST(HeatEntry, EmptyRowsOfTheMensAndTheLadiesLadder) {
+    struct Expect {
+        int slot;
+        const char* bib;
+        const char* place;
+        const char* stat;
+    };
     struct Case {
         bool ladies;
         int heat;
-        Slot carried;  // slot 4
-        const char* place;
-        const char* stat;
+        std::vector<Slot> slots;  // 1..4
+        std::vector<Expect> empty;
     } cases[] = {
-        {false, 16, {"4", "14", "DNS"}, " 8", "DNS"}, {true, 16, {"4", "14", "DNS"}, " 4", "DNS"},
-        {false, 16, {"??", "19", "DNS"}, " 8", "DNS"}, {true, 16, {"??", "19", "DNS"}, " 4", "DNS"},
-        {false, 14, {"??", "19", "DNS"}, " 4", "DNS"}, {true, 14, {"??", "19", "DNS"}, " 4", "DNS"},
+        {false, 16, {{"1", "11", ""}, {"2", "12", ""}, {"3", "13", ""}, {"4", "14", "DNS"}}, {{4, "14", " 8", "DNS"}}},
+        {true, 16, {{"1", "11", ""}, {"2", "12", ""}, {"3", "13", ""}, {"4", "14", "DNS"}}, {{4, "14", "row", "DNS"}}},
+        {false, 16, {{"1", "11", ""}, {"2", "12", ""}, {"3", "13", ""}, {"??", "19", "DNS"}}, {{4, "19", " 8", "DNS"}}},
+        {true, 16, {{"1", "11", ""}, {"2", "12", ""}, {"3", "13", ""}, {"??", "19", "DNS"}}, {{4, "19", "row", "DNS"}}},
+        {false,
+         16,
+         {{"1", "11", ""}, {"2", "12", ""}, {"??", "", ""}, {"3", "13", "DNS"}},
+         {{3, "", " 8", "DNS"}, {4, "13", " 7", "DNS"}}},
+        {true,
+         16,
+         {{"1", "11", ""}, {"2", "12", ""}, {"??", "", ""}, {"3", "13", "DNS"}},
+         {{3, "", "row", ""}, {4, "13", "row", "DNS"}}},
+        {false, 13, {{"??", "19", "DNS"}, {"1", "11", ""}, {"2", "12", ""}, {"3", "13", ""}}, {{1, "19", " 4", "DNS"}}},
+        {true, 13, {{"??", "19", "DNS"}, {"1", "11", ""}, {"2", "12", ""}, {"3", "13", ""}}, {{1, "19", "row", "DNS"}}},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(std::string(c.ladies ? "Ladies" : "Mens") + " heat " + std::to_string(c.heat) + " rank " +
-                     c.carried.rank);
+        SCOPED_TRACE(std::string(c.ladies ? "Ladies" : "Mens") + " heat " + std::to_string(c.heat) + " empty slot " +
+                     std::to_string(c.empty.front().slot));
         LadderFixture f;
         const std::string ladder = opened(f, c.ladies);
-        writeHeat(ladder, c.heat, {{"1", "11", ""}, {"2", "12", ""}, {"3", "13", ""}, c.carried});
+        writeHeat(ladder, c.heat, c.slots);
         f.sx.ShowLadder(c.ladies);
         f.sx.OpenHeat(c.heat);
         ASSERT_TRUE(f.sx.HeatEntryOpen);
-        const EntryRow& empty = f.sx.entryRows[4];
-        EXPECT_EQ(empty.rank, "??");
-        EXPECT_EQ(empty.bib, c.heat > 14 || std::string(c.carried.rank) == "??" ? "" : c.carried.bib);
-        EXPECT_EQ(empty.pos, "4");
-        ASSERT_NO_FATAL_FAILURE(place(f, {{1, 1}, {2, 2}, {3, 3}}));
+        const int racers = 4 - static_cast<int>(c.empty.size());
+        for (int r = racers + 1; r <= 4; ++r) {
+            const EntryRow& empty = f.sx.entryRows[static_cast<size_t>(r)];
+            EXPECT_EQ(empty.rank, "??");
+            EXPECT_EQ(empty.bib, "");
+            EXPECT_EQ(empty.pos, std::to_string(r));
+        }
+        // The row each slot shows in.
+        std::map<int, int> rowOf;
+        for (int r = 1; r <= 4; ++r) rowOf[f.sx.entryRows[static_cast<size_t>(r)].slot] = r;
+        for (int r = 1; r <= racers; ++r) ASSERT_NO_FATAL_FAILURE(place(f, {{r, r}}));
         f.sx.SaveHeat();
         ASSERT_FALSE(f.sx.HeatEntryOpen) << f.ui.lastBoxText();
 
-        LadderRecord r;
-        ReadLadderRecord(ladder, c.heat, 4, r);
-        EXPECT_EQ(TrimStr(r.Bib), c.carried.bib);
-        EXPECT_EQ(r.Place, c.place);
-        EXPECT_EQ(r.Stat, c.stat);
-        for (int s = 1; s <= 3; ++s) {
-            ReadLadderRecord(ladder, c.heat, s, r);
-            EXPECT_EQ(TrimStr(r.Bib), std::to_string(10 + s));
-            EXPECT_EQ(TrimStr(r.Place), std::to_string(s));
-            EXPECT_EQ(TrimStr(r.Stat), "");
+        LadderRecord rec;
+        for (const Expect& e : c.empty) {
+            ReadLadderRecord(ladder, c.heat, e.slot, rec);
+            EXPECT_EQ(TrimStr(rec.Bib), e.bib) << "slot " << e.slot;
+            // "row": the number of the row the slot showed in.
+            const std::string place = std::string(e.place) == "row" ? " " + std::to_string(rowOf[e.slot]) : e.place;
+            EXPECT_EQ(rec.Place, place) << "slot " << e.slot;
+            EXPECT_EQ(rec.Stat, e.stat) << "slot " << e.slot;
+        }
+        // The racers keep their places and no status.
+        for (int s = 1; s <= 4; ++s) {
+            ReadLadderRecord(ladder, c.heat, s, rec);
+            const int bib = static_cast<int>(LeadingNumber(TrimStr(rec.Bib)));
+            if (bib < 11 || bib > 13 || TrimStr(rec.Stat) == "DNS") continue;
+            EXPECT_EQ(TrimStr(rec.Place), std::to_string(bib - 10)) << "slot " << s;
+            EXPECT_EQ(TrimStr(rec.Stat), "") << "slot " << s;
         }
         EXPECT_TRUE((c.ladies ? f.sx.Ladies : f.sx.Mens).entered[static_cast<size_t>(c.heat)]);
     }
@@ -162,6 +193,37 @@ TEST(HeatEntry, AnEmptyHeatOfALaterRoundIsNotSaved) {
             EXPECT_EQ(TempDir::readFile(ladder), before) << heat;
             EXPECT_FALSE((ladies ? f.sx.Ladies : f.sx.Mens).entered[static_cast<size_t>(heat)]);
         }
+    }
+}
+
+// An empty row counts as placed only with a place beyond those of the rows
+// above it: cleared ("0") or given a place the racers above already cover,
+// Save refuses the heat and writes nothing.
+TEST(HeatEntry, AnEmptyRowNeedsAPlaceBehindTheRacersAboveIt) {
+    struct Case {
+        bool ladies;
+        int emptyRowPlace;  // 0: cleared
+        bool saved;
+    } cases[] = {{false, 0, false}, {true, 0, false}, {false, 1, false},
+                 {true, 1, false},  {false, 4, true}, {true, 4, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.ladies ? "Ladies" : "Mens") + " empty row at " + std::to_string(c.emptyRowPlace));
+        LadderFixture f;
+        const std::string ladder = opened(f, c.ladies);
+        writeHeat(ladder, 13, {{"??", "", ""}, {"1", "11", ""}, {"4", "14", ""}, {"5", "15", ""}});
+        f.sx.ShowLadder(c.ladies);
+        const std::string before = TempDir::readFile(ladder);
+        f.sx.OpenHeat(13);
+        ASSERT_EQ(f.sx.entryRows[4].rank, "??");
+        f.sx.SelectedEntryRow = 4;
+        f.sx.ClearRow();
+        ASSERT_NO_FATAL_FAILURE(place(f, {{1, 2}, {2, 3}, {3, c.emptyRowPlace == 1 ? 4 : 1}}));
+        if (c.emptyRowPlace > 0) ASSERT_NO_FATAL_FAILURE(place(f, {{4, c.emptyRowPlace == 1 ? 1 : 4}}));
+        f.ui.shown.clear();
+        f.sx.SaveHeat();
+        EXPECT_EQ(f.sx.HeatEntryOpen, !c.saved);
+        EXPECT_EQ(shown(f.ui, "All Positions must have values greater than 0"), !c.saved);
+        if (!c.saved) EXPECT_EQ(TempDir::readFile(ladder), before);
     }
 }
 

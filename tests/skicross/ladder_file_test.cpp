@@ -194,7 +194,8 @@ TEST(LadderSeedingTest, EveryRankOfEveryFieldHasItsSlot) {
         for (const Heat& h : built) {
             if (h.prefix[0] != field.prefix) continue;
             for (int p = 1; p <= 4; ++p)
-                EXPECT_EQ(LadderSeedTables(h.ranks[p - 1], field.heats), std::string(h.prefix) + "_" + std::to_string(p))
+                EXPECT_EQ(LadderSeedTables(h.ranks[p - 1], field.heats),
+                          std::string(h.prefix) + "_" + std::to_string(p))
                     << "rank " << h.ranks[p - 1];
         }
         EXPECT_EQ(seen, field.size);

@@ -92,6 +92,55 @@ TEST(TimingProgram, AFailedBoardShowsOneBoxAndTimingGoesOn) {
     EXPECT_TRUE(t.op.unexpected.empty()) << t.op.report();
 }
 
+// The board's cable is pulled and the operator closes its box. He clicks
+// the switch to put the boards on again while the cable is still out: he
+// is told once that the port cannot be opened, the switch reads OFF at once
+// with the boards off, and no tick tries (and tells) again.
+TEST(TimingProgram, ABoardSwitchedOnWhileStillUnpluggedIsToldOnceAndStaysOff) {
+    if (socatMissing()) GTEST_SKIP() << "socat is not installed";
+    TimingProgram t("test_app_ui");
+    ASSERT_NO_FATAL_FAILURE(t.openRaceWithDisplayBoard({.racers = 5}));
+    ASSERT_NO_FATAL_FAILURE(t.startTiming());
+    TimingSession& session = t.session();
+    ASSERT_NO_FATAL_FAILURE(t.takePulses());
+    ASSERT_NO_FATAL_FAILURE(t.armFinish());
+    TimerSimulator timy("Timy");
+    ASSERT_TRUE(t.pair->write(timy.pulse("C0", tod(10, 5, 0))));
+    CourseTables& blue = t.program->timing.ranking.tables(Course::Blue);
+    ASSERT_TRUE(waitUntil([&] { return blue.NumOnCourse() == 1; })) << t.op.report() << t.log();
+    const std::string device = t.board->programEnd();
+    t.board.reset();
+    ASSERT_TRUE(waitUntil([&] { return warningShown() != nullptr; })) << t.op.report();
+    warningShown()->close();
+    ASSERT_TRUE(waitUntil([&] { return warningShown() == nullptr; }));
+    ASSERT_EQ(t.app().boards.BoardsOn, 0);
+
+    // The switch clicked on the screen: the port cannot be opened, he is
+    // told so once.
+    t.op.okay("Cannot open " + device);
+    TimingScreenWidget* screen = t.screen();
+    const QPoint at = screen->placeRect(TimingGrid::DisplayButtonPlace).center();
+    QMouseEvent press(QEvent::MouseButtonPress, at, screen->mapToGlobal(at), Qt::LeftButton, Qt::LeftButton,
+                      Qt::NoModifier);
+    QApplication::sendEvent(screen, &press);
+    QMouseEvent release(QEvent::MouseButtonRelease, at, screen->mapToGlobal(at), Qt::LeftButton, Qt::NoButton,
+                        Qt::NoModifier);
+    QApplication::sendEvent(screen, &release);
+    ASSERT_TRUE(waitUntil([&] { return t.op.done(); })) << t.op.report();
+    EXPECT_EQ(t.app().boards.BoardsOn, 0);
+    EXPECT_NE(session.grid.DisplayButton.text.find("= OFF"), std::string::npos) << session.grid.DisplayButton.text;
+
+    // Racer 1 finishes, racer 2 starts: the box does not come back.
+    ASSERT_TRUE(t.pair->write(timy.pulse("C1", tod(10, 6, 1, 23)) + timy.pulse("C0", tod(10, 6, 30))));
+    ASSERT_TRUE(waitUntil([&] { return t.program->timing.ranking.readRacer(2).S1Tod > 0; })) << t.log();
+    ASSERT_TRUE(waitUntil([&] { return blue.NumOnCourse() == 1 && t.program->timing.ranking.readRacer(1).F1Tod > 0; }))
+        << t.log();
+    EXPECT_EQ(warningShown(), nullptr) << "told again";
+    EXPECT_EQ(t.app().boards.BoardsOn, 0);
+    EXPECT_NE(session.grid.DisplayButton.text.find("= OFF"), std::string::npos) << session.grid.DisplayButton.text;
+    EXPECT_TRUE(t.op.unexpected.empty()) << t.op.report();
+}
+
 // The timer's cable is pulled while timing: the box names the timer and its
 // port, says the link is lost and what the operator does next, with the
 // system's words after it; then timing ends with its usual questions.

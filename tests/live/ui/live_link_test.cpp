@@ -172,7 +172,12 @@ TEST_F(LiveRace, NamesGoOutInTheWindowsCodePage) {
     race.tick();
     ASSERT_TRUE(waitFor([&] { return !manager.frames("ROSTER").empty(); })) << manager.bytes;
     const std::string roster = manager.frames("ROSTER").back();
-    EXPECT_NE(roster.find("{11}2,2,54002,U21,J\xFC" "rg \xD6" "berli-?\xF3" "d?,"), std::string::npos) << roster;
+    EXPECT_NE(roster.find("{11}2,2,54002,U21,J\xFC"
+                          "rg \xD6"
+                          "berli-?\xF3"
+                          "d?,"),
+              std::string::npos)
+        << roster;
     EXPECT_EQ(manager.bytes.find("\xC3"), std::string::npos);
 }
 

@@ -7,13 +7,12 @@
 // print-outs as PDFs.
 
 #include <gtest/gtest.h>
-#include "fixture_paths.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QDir>
-#include <QLabel>
 #include <QFile>
+#include <QLabel>
 #include <QMainWindow>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -22,12 +21,13 @@
 #include <QMouseEvent>
 #include <QProcess>
 #include <QPushButton>
-#include <QStyle>
 #include <QRegularExpression>
+#include <QStyle>
 #include <QTcpServer>
-#include <map>
 #include <QTextEdit>
+#include <map>
 
+#include "fixture_paths.h"
 #include "skicross/ladder_fixture.h"
 #include "skicross/qualification_race.h"
 #include "skicross/ui/frm_ldr_menu.h"
@@ -128,7 +128,7 @@ void enterThroughPanel(frmLDRMenu& form, SkiCross& sx, const std::vector<int>& p
 // its frame and margin.
 ::testing::AssertionResult showsWhole(const QWidget* w, const QString& caption) {
     const QString text = qobject_cast<const QPushButton*>(w) ? qobject_cast<const QPushButton*>(w)->text()
-                                                              : qobject_cast<const QLabel*>(w)->text();
+                                                             : qobject_cast<const QLabel*>(w)->text();
     if (QString(text).replace('\n', ' ') != caption)
         return ::testing::AssertionFailure() << "shows \"" << text.toStdString() << "\"";
     const QFontMetrics fm(w->font());
