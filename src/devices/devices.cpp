@@ -88,10 +88,13 @@ void Devices::linkFailed(Link& link) {
         // loop goes on taking pulses while it is up.
         const bool first = &link == &links_.displaySerial;
         const BoardCfg& board = first ? boards_.DspBoard : boards_.MtxBoard;
-        const std::string lost =
-            fillPlaceholders(notices_.text(devicetext::BoardLinkLost), {{"XdddX", notices_.text(first ? 2382 : 2383)},
-                                                                        {"XmmmX", TrimStr(board.Model)},
-                                                                        {"XpppX", TrimStr(board.ComPort)}});
+        // The board's device as the operator gave it: the path behind its
+        // COMn name where there is one.
+        const std::string device = TrimStr(link.deviceName());
+        const std::string lost = fillPlaceholders(notices_.text(devicetext::BoardLinkLost),
+                                                  {{"XdddX", notices_.text(first ? 2382 : 2383)},
+                                                   {"XmmmX", TrimStr(board.Model)},
+                                                   {"XpppX", device.empty() ? TrimStr(board.ComPort) : device}});
         notices_.showWarning(lost + "\r\n" + notices_.text(devicetext::BoardCableCause) + "\r\n\r\n" +
                              failureDetail(link));
         return;

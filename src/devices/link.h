@@ -41,6 +41,9 @@ public:
 
     virtual void close() = 0;
     virtual std::string errorText() const = 0;
+    // The device a serial port's "COMn" name opened (the path the operator
+    // gave it, such as /dev/ttyUSB0); empty when none is known.
+    virtual std::string deviceName() const { return {}; }
 
     // The first line error the serial port saw since the last call, as its
     // event code (LineEvent); None when there was none. A TCP link has none.

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 
+#include "common/cp1252.h"
 #include "common/text_routines.h"
 #include "common/time_routines.h"
 #include "racefiles/cat_bibs.h"
@@ -119,7 +120,9 @@ bool LiveLink::openSocket() {
 }
 
 void LiveLink::showSendError() {
-    p_.boxes.FlashMsg(0, false, text(livetext::SendFailedFlash), 0, 0, "L", "");
+    // Below the timing screen's first row, which says whether the boards are
+    // on: a lost manager never hides a board that went off.
+    p_.boxes.FlashMsg(SendErrorFlashTop, false, text(livetext::SendFailedFlash), 0, 0, "L", "");
 }
 
 bool LiveLink::ConnectLiveLink() {
@@ -181,8 +184,15 @@ void LiveLink::CloseLiveLink() {
     if (pump_) pump_->processEvents();
 }
 
+std::string frameBytes(std::string_view frame) {
+    return utf8ToCp1252(frame);
+}
+
 bool LiveLink::sendFrame(const std::string& frame) {
-    bool sent = socket_ && socket_->state() == LinkState::Open && socket_->write(frame);
+    // The manager reads one byte per character, in the Windows code page
+    // of a Western PC, as the race files are written: "Müller" goes out as
+    // the 6 bytes of that code page, never as the 7 of UTF-8.
+    bool sent = socket_ && socket_->state() == LinkState::Open && socket_->write(frameBytes(frame));
     if (pump_) pump_->processEvents();
     // A manager that went away shows on the socket once the events ran.
     if (sent && socket_->state() != LinkState::Open) sent = false;

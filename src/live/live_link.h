@@ -20,6 +20,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -53,6 +54,9 @@ inline constexpr int TimingContinues = 5406;
 inline constexpr int SendFailedFlash = 5407;  // the send-error flash
 }  // namespace livetext
 
+// Twips from the main window's top to the send-error flash.
+inline constexpr int SendErrorFlashTop = 2500;
+
 // --- Frame texts ---
 
 // The text without "{", "}", CR and LF: it cannot open a field or end a frame.
@@ -61,6 +65,9 @@ std::string frameText(const std::string& text);
 std::string csvValue(const std::string& text);
 // csvValue(text) appended to out.
 void appendCsvValue(std::string& out, std::string_view text);
+// A frame as the manager reads it: one byte per character of the Windows
+// code page (1252) the race files use; a character it cannot hold is "?".
+std::string frameBytes(std::string_view frame);
 
 // --- Timing points in use (from the channel codes) ---
 
@@ -269,10 +276,18 @@ public:
                         const std::string& start2, int bib, const std::string& e1Sec, const std::string& e2Sec,
                         const std::string& total) override;
     void UpdateStandingsList(const std::string& command, int bib) override;
+    // Sends the standings of the bib's category; while the link is closed
+    // (or when the send fails) the category waits for the link instead.
     void SendStandings(int bib) override;
+    // The categories whose standings wait for the link, by number.
+    const std::set<int>& standingsDue() const { return standingsDue_; }
+    // The whole current standings of every waiting category, once the link
+    // is open.
+    void sendDueStandings();
     void connectForTiming() override;
     void timingSetUp() override;
-    void pollLink() override { LiveLinkOpen = PollLiveLink(); }
+    // A link that has come back sends the standings that waited for it.
+    void pollLink() override;
     bool beginSections(const std::string& inGateBib) override;
     void LivePointPassed(int section, int slot, const std::string& column) override {
         LivePointPassedImpl(section, slot, column);
@@ -319,6 +334,10 @@ private:
     std::optional<std::int64_t> heartbeatDueMs_;
     // The last racer worked out per timing point, by category (0 none).
     std::vector<std::array<int, 16>> LastPointBib;
+    // Categories whose standings changed while the link was closed.
+    std::set<int> standingsDue_;
+    // Builds and sends the STANDINGS frame of a category (its roster first).
+    bool sendStandingsOf(int category);
 };
 
 }  // namespace vexal

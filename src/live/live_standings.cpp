@@ -400,6 +400,8 @@ void LiveLink::StandingsListCommand(std::vector<StandingsEntry>& list, const std
 bool LiveLink::PostLiveResult(const std::string& stat1, const std::string& stat2, const std::string& start1,
                               const std::string& start2, int bib, const std::string& e1Sec, const std::string& e2Sec,
                               const std::string& total) {
+    // A race that does not use the link keeps no standings.
+    if (!p_.race.LiveLinkOn) return false;
     return postResult(stat1, stat2, start1, start2, rightAligned(bib, 4), StripLeadZeros(TrimStr(e1Sec)),
                       StripLeadZeros(TrimStr(e2Sec)), StripLeadZeros(TrimStr(total)));
 }
@@ -474,11 +476,48 @@ bool LiveLink::postResult(std::string stat1, std::string stat2, std::string star
 void LiveLink::SendStandings(int bib) {
     const int c = categoryOf(bib);
     LiveCatId = codexOf(c);
+    if (c < 1 || blocked(bib)) {
+        StandingsBody.clear();
+        UpdateStandingsList("BLD", bib);
+        return;
+    }
+    if (!LiveLinkOpen) {
+        // The list holds the result; the whole of it goes out when the
+        // link is back, so nobody who finished meanwhile is left out.
+        standingsDue_.insert(c);
+        return;
+    }
+    if (!sendStandingsOf(c)) standingsDue_.insert(c);
+}
+
+bool LiveLink::sendStandingsOf(int category) {
+    LiveCatId = codexOf(category);
     SendCurrentRoster();
     StandingsBody.clear();
-    UpdateStandingsList("BLD", bib);
-    if (c < 1 || blocked(bib)) return;
-    sendFrame(frameHead("STANDINGS", TrimStr(LiveCatId)) + StandingsBody + "{EOP}\r\n");
+    auto found = StandingsLists.find(category);
+    if (found != StandingsLists.end()) StandingsListCommand(found->second, "BLD", 0);
+    return sendFrame(frameHead("STANDINGS", TrimStr(LiveCatId)) + StandingsBody + "{EOP}\r\n");
+}
+
+void LiveLink::pollLink() {
+    LiveLinkOpen = PollLiveLink();
+    if (LiveLinkOpen) sendDueStandings();
+}
+
+void LiveLink::sendDueStandings() {
+    while (LiveLinkOpen && !standingsDue_.empty()) {
+        const int c = *standingsDue_.begin();
+        standingsDue_.erase(standingsDue_.begin());
+        if (!codexSent(c)) continue;
+        auto found = StandingsLists.find(c);
+        if (found == StandingsLists.end() || found->second.size() < 2) continue;
+        // Sorted afresh: the list may have changed since its last sort.
+        StandingsListCommand(found->second, "SRT", 0);
+        if (!sendStandingsOf(c)) {
+            standingsDue_.insert(c);
+            return;
+        }
+    }
 }
 
 void LiveLink::UpdateStandings(int category, int bib) {
@@ -513,12 +552,17 @@ void LiveLink::UpdateStandings(int category, int bib, const std::map<int, RacerR
         return;
     }
     const bool wasOpen = LiveLinkOpen;
-    if (!wasOpen) {
-        // One quiet attempt outside timing. While timing, a run-list build is
-        // never held up, neither by a box nor by a connection wait: a closed
-        // link is left to the timing loop's polls, which reconnect it. With
-        // the manager unreachable nothing is posted.
-        if (timingPolls_ || !openSocket()) {
+    // While timing, a run-list build is never held up, neither by a box nor
+    // by a connection wait: a closed link is left to the timing loop's
+    // polls, which reconnect it, and the list made here waits for them.
+    const bool waitForPolls = !wasOpen && timingPolls_;
+    if (waitForPolls) {
+        LiveCommsError = 1;
+        showSendError();
+    } else if (!wasOpen) {
+        // One quiet attempt outside timing. With the manager unreachable
+        // nothing is posted.
+        if (!openSocket()) {
             LiveCommsError = 1;
             showSendError();
             return;
@@ -542,10 +586,11 @@ void LiveLink::UpdateStandings(int category, int bib, const std::map<int, RacerR
             lastPosted = b;
     }
     // An empty category sends nothing.
-    if (lastPosted > 0 && LiveLinkOpen) {
+    if (lastPosted > 0 && (LiveLinkOpen || waitForPolls)) {
         UpdateStandingsList("SRT", lastPosted);
         SendStandings(lastPosted);
     }
+    if (waitForPolls) return;
     // A link the timing loop holds open stays open; one opened here closes.
     if (!wasOpen) {
         CloseLiveLink();
@@ -554,6 +599,7 @@ void LiveLink::UpdateStandings(int category, int bib, const std::map<int, RacerR
 }
 
 void LiveLink::ResetLiveState() {
+    standingsDue_.clear();
     LiveRosterText.clear();
     StandingsBody.clear();
     LiveChanged = false;

@@ -27,6 +27,7 @@ public:
     bool waitForBytes(int timeoutMs) override;
     void close() override;
     std::string errorText() const override;
+    std::string deviceName() const override { return device_; }
     // From the driver's counts of line errors (Linux); none elsewhere.
     int takeLineError() override;
 

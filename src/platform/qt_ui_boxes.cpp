@@ -5,6 +5,7 @@
 #include <QComboBox>
 #include <QFontDatabase>
 #include <QFontInfo>
+#include <QFontMetrics>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -442,6 +443,30 @@ frmWarning::frmWarning(QWidget* owner) : QWidget(owner, Qt::Tool | Qt::WindowClo
 
 void frmWarning::setText(const std::string& text) {
     label_->setText(qs(text));
+    fitText();
+}
+
+void frmWarning::fitText() {
+    // The wrapped lines need more height at the box's width than the label's
+    // own size hint gives: the box grows to hold them all, so neither the
+    // first line (the board) nor the last (the system's words) is cut off.
+    QLayout* l = layout();
+    l->activate();
+    const int w = std::max(width(), minimumWidth());
+    int h = std::max(l->hasHeightForWidth() ? l->totalHeightForWidth(w) : l->totalSizeHint().height(), minimumHeight());
+    // The layout's estimate may fall a line short: grown until the label
+    // holds the text as its font wraps it.
+    for (int i = 0; i < 8; ++i) {
+        resize(w, h);
+        l->setGeometry(rect());
+        const QRect inside = label_->contentsRect();
+        const int need = QFontMetrics(label_->font())
+                             .boundingRect(QRect(0, 0, inside.width(), 1 << 20),
+                                           static_cast<int>(label_->alignment()) | Qt::TextWordWrap, label_->text())
+                             .height();
+        if (inside.height() >= need) break;
+        h += need - inside.height();
+    }
 }
 
 // ---- frmLongMsg ----

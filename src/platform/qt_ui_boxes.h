@@ -150,6 +150,8 @@ class frmWarning : public QWidget {
 public:
     explicit frmWarning(QWidget* owner = nullptr);
     void setText(const std::string& text);
+    // Makes the box tall enough for every wrapped line of its text.
+    void fitText();
     QLabel* label() const { return label_; }
 
 private:

@@ -174,7 +174,11 @@ void QtUiPort::showWarning(const std::string& text) {
     }
     warning_->setText(text);
     if (QWidget* owner = boxOwner()) FitForm(owner, warning_);
+    // The fitted font needs its own height, and so does the width the box
+    // has once it is up.
+    warning_->fitText();
     warning_->show();
+    warning_->fitText();
     warning_->raise();
     warning_->repaint();
 }

@@ -957,7 +957,11 @@ void SkiCross::OpenHeat(int index) {
     }
     SortByColumns(rows, "1-A");
     entryRows.assign(static_cast<size_t>(rph) + 1, EntryRow{});
-    const bool saved = ladderNumber(rows.at(4, 1)) > 0;
+    // A heat whose first row holds a place text (" 0" for a heat seeded from
+    // the ladder input and not yet run, or its saved results) holds each
+    // row's own place, 0 for none, so places can be given in any order. A
+    // heat without place texts holds the row numbers.
+    const bool placeTexts = !TrimStr(rows.at(4, 1)).empty();
     for (int r = 1; r <= rph; ++r) {
         EntryRow& e = entryRows[static_cast<size_t>(r)];
         e.slot = std::stoi(rows.at(7, r));
@@ -966,10 +970,9 @@ void SkiCross::OpenHeat(int index) {
         e.name = rows.at(3, r);
         e.pos = TrimStr(rows.at(4, r));
         e.stat = TrimStr(rows.at(5, r));
+        // An empty slot takes the place of its row.
         if (e.rank.find('?') != std::string::npos) e.pos = std::to_string(r);
-        const int p = ladderNumber(e.pos);
-        EntryPositions[static_cast<size_t>(r)] = saved && p > 0 ? p : r;
-        if (!saved && e.rank.find('?') == std::string::npos) e.pos = TrimStr(rows.at(4, r));
+        EntryPositions[static_cast<size_t>(r)] = placeTexts && !e.pos.empty() ? ladderNumber(e.pos) : r;
     }
     HeatEntryOpen = true;
     EntryHeat = index;
@@ -1087,12 +1090,29 @@ void SkiCross::SaveHeat() {
             dnsPlace[static_cast<size_t>(s)] = s;
     }
     std::vector<bool> saved(static_cast<size_t>(n) + 1, false);
+    auto clean = [](LadderRecord& x) {
+        for (std::string* field :
+             {&x.Rank, &x.Bib, &x.Place, &x.Stat, &x.Colour, &x.FinalPlace, &x.StartSlot, &x.HeatSlot, &x.NextSlot})
+            *field = stripNul(*field);
+    };
     for (int t = 1; t <= n; ++t) {
         const EntryRow& e = entryRows[static_cast<size_t>(t)];
         // Each row goes back into the slot it was read from, whatever its
         // place in the rank order shown.
         int slot = e.slot;
         const std::string bib = TrimStr(stripNul(e.bib));
+        if (ladies && bib.empty() && e.rank.find('?') != std::string::npos) {
+            // The Ladies ladder keeps an empty row empty: it matches no
+            // racer, and an empty slot ("??") is written back as it was with
+            // the row's number as its place.
+            if (upper(TrimStr(e.rank)) != "??" || slot < 1 || slot > n) continue;
+            LadderRecord& x = f[static_cast<size_t>(slot)];
+            clean(x);
+            x.Place = std::to_string(t);
+            WriteLadderRecord(file, h, slot, x);
+            saved[static_cast<size_t>(slot)] = true;
+            continue;
+        }
         if (!bib.empty()) {
             for (int s = 1; s <= n; ++s) {
                 if (ladderNumber(stripNul(f[static_cast<size_t>(s)].Bib)) == ladderNumber(bib)) {
@@ -1103,14 +1123,14 @@ void SkiCross::SaveHeat() {
         }
         if (slot < 1 || slot > n) continue;
         LadderRecord& x = f[static_cast<size_t>(slot)];
-        for (std::string* field :
-             {&x.Rank, &x.Bib, &x.Place, &x.Stat, &x.Colour, &x.FinalPlace, &x.StartSlot, &x.HeatSlot, &x.NextSlot})
-            *field = stripNul(*field);
+        clean(x);
         x.Place = stripNul(e.pos);
         if (upper(TrimStr(x.Stat)) != "DNS") x.Stat = stripNul(e.stat);
         if (h > 14) {
-            // A racer carried into the finals as DNS stays DNS and behind every finisher.
-            if (upper(TrimStr(x.Rank)) == "??") x.Stat = "DNS";
+            // In the finals an empty slot of the Mens ladder is a racer
+            // carried on as DNS; the Ladies ladder gives it no status. A DNS
+            // racer stays behind every finisher.
+            if (upper(TrimStr(x.Rank)) == "??") x.Stat = ladies ? "" : "DNS";
             if (upper(TrimStr(x.Stat)) == "DNS") x.Place = std::to_string(dnsPlace[static_cast<size_t>(slot)]);
         }
         WriteLadderRecord(file, h, slot, x);

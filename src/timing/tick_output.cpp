@@ -121,7 +121,9 @@ void TickOutput::liveStep(Course course, const NewestFinisher& newest) {
     // Results of the Red course are not posted.
     if (course != Course::Blue) return;
     const std::size_t ci = idx(course);
-    if (!p_.live.linkOpen() || !newest.found || TrimStr(newest.displayBib).empty()) return;
+    // Posted whatever the link does: a racer who finishes while the manager
+    // is away is in the standings that go out once it is back.
+    if (!newest.found || TrimStr(newest.displayBib).empty()) return;
     if (newest.bibText == LiveLastBib[ci]) return;
     LiveLastBib[ci] = newest.bibText;
     if (newest.bibText.empty() || p_.live.blocked(newest.bib)) return;

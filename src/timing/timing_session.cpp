@@ -1308,8 +1308,12 @@ void TimingSession::ShowBoardStatus(const std::string& state, const std::string&
             const bool ok = p_.services.blankBoards(1, false);
             if (!ok && SetUpPending) p_.boards.ClearDisplay1([this] { SaveRaceHdr(p_.race, Course::Blue); });
             p_.boards.BoardsOn = 0;
-        } else if (p_.boards.BoardsOn == 1) {
-            p_.services.blankBoards(1, true);
+        } else if (p_.boards.BoardsOn == 1 && !p_.services.blankBoards(1, true)) {
+            // A board that cannot be reached has said so in its own box: the
+            // boards go off and the switch reads OFF, so no tick tries (and
+            // tells) again until the operator switches them on.
+            p_.boards.BoardsOn = 0;
+            grid.DisplayButton.text = TrimStr(name + " = " + upperAscii(std::string("Off")));
         }
     }
     p_.devices.CommsError = 0;

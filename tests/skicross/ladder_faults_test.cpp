@@ -114,8 +114,8 @@ TEST(LadderFaultsTest, PlacesAndClosestToFinishRules) {
     LadderFixture f;
     f.openSixteen();
     f.sx.OpenHeat(9);
-    // A fresh heat: rows hold places 1-4.
-    EXPECT_EQ(f.sx.EntryPositions, (std::vector<int>{0, 1, 2, 3, 4}));
+    // A heat seeded from the ladder input holds no place yet.
+    EXPECT_EQ(f.sx.EntryPositions, (std::vector<int>{0, 0, 0, 0, 0}));
     struct Step {
         int row;
         const char* kind;
@@ -124,6 +124,7 @@ TEST(LadderFaultsTest, PlacesAndClosestToFinishRules) {
         bool ok;
         const char* message;
     } steps[] = {
+        {2, "POS", 2, false, true, ""},
         {1, "POS", 2, false, false, "Position <2> already assigned to another Racer"},
         {1, "POS", 1, false, true, ""},
         {4, "DNF", 0, false, false, "Please choose Closest to finish first"},

@@ -149,5 +149,58 @@ TEST(LadderSeedingTest, BuildTableDiffersOnlyInPositions) {
     EXPECT_THROW(LadderSeedTables(17, "04"), std::out_of_range);
 }
 
+// Every entry of both seed tables: for each heat of the first round, the
+// qualification ranks in its positions 1-4, for fields of 32, 16 and 8.
+// SeedLadderSlots gives each rank its slot; LadderSeedTables gives the slot
+// of one rank for the ladder built from a qualification race, with the
+// positions inside some heats in another order.
+TEST(LadderSeedingTest, EveryRankOfEveryFieldHasItsSlot) {
+    struct Heat {
+        const char* prefix;
+        int ranks[4];
+    };
+    const Heat serpentine[] = {
+        {"8_01", {1, 16, 17, 32}}, {"8_02", {8, 9, 24, 25}},  {"8_03", {5, 12, 21, 28}}, {"8_04", {4, 13, 20, 29}},
+        {"8_05", {3, 14, 19, 30}}, {"8_06", {6, 11, 22, 27}}, {"8_07", {7, 10, 23, 26}}, {"8_08", {2, 15, 18, 31}},
+        {"4_01", {1, 8, 9, 16}},   {"4_02", {4, 5, 12, 13}},  {"4_03", {3, 6, 11, 14}},  {"4_04", {2, 7, 10, 15}},
+        {"2_01", {1, 4, 5, 8}},    {"2_02", {2, 3, 6, 7}},
+    };
+    const Heat built[] = {
+        {"8_01", {1, 16, 17, 32}}, {"8_02", {9, 25, 24, 8}},  {"8_03", {5, 12, 21, 28}}, {"8_04", {4, 13, 29, 20}},
+        {"8_05", {14, 3, 19, 30}}, {"8_06", {6, 22, 27, 11}}, {"8_07", {7, 10, 23, 26}}, {"8_08", {2, 18, 15, 31}},
+        {"4_01", {1, 8, 9, 16}},   {"4_02", {4, 5, 12, 13}},  {"4_03", {6, 11, 3, 14}},  {"4_04", {10, 7, 2, 15}},
+        {"2_01", {1, 4, 5, 8}},    {"2_02", {2, 3, 6, 7}},
+    };
+    struct Field {
+        int size;
+        const char* fieldText;
+        const char* heats;
+        char prefix;
+    } fields[] = {{32, "M32", "08", '8'}, {16, "F16", "04", '4'}, {8, "M08", "02", '2'}};
+    for (const Field& field : fields) {
+        SCOPED_TRACE(field.fieldText);
+        std::vector<std::string> slots;
+        SeedLadderSlots(slots, field.size, field.fieldText);
+        ASSERT_EQ(slots.size(), static_cast<size_t>(field.size) + 1);
+        EXPECT_EQ(slots[0], "");
+        EXPECT_EQ(LadderSeedTables(0, field.heats), "");
+        int seen = 0;
+        for (const Heat& h : serpentine) {
+            if (h.prefix[0] != field.prefix) continue;
+            for (int p = 1; p <= 4; ++p, ++seen)
+                EXPECT_EQ(slots[static_cast<size_t>(h.ranks[p - 1])], std::string(h.prefix) + "_" + std::to_string(p))
+                    << "rank " << h.ranks[p - 1];
+        }
+        for (const Heat& h : built) {
+            if (h.prefix[0] != field.prefix) continue;
+            for (int p = 1; p <= 4; ++p)
+                EXPECT_EQ(LadderSeedTables(h.ranks[p - 1], field.heats),
+                          std::string(h.prefix) + "_" + std::to_string(p))
+                    << "rank " << h.ranks[p - 1];
+        }
+        EXPECT_EQ(seen, field.size);
+    }
+}
+
 }  // namespace
 }  // namespace vexal::test

@@ -168,6 +168,23 @@ struct LadderFixture {
         return sx.MensLadderFile;
     }
 
+    // Opens the Mens ladder of a 16-racer input, then the Ladies ladder of
+    // another one as the race choice does for the other gender (the Ladies
+    // race made beside the Mens race); the Ladies ladder is shown.
+    std::string openLadiesSixteen() {
+        openSixteen();
+        const std::string ladiesRace = dir.file("LADQ.cfg");
+        TempDir::writeFile(ladiesRace, std::string(1280, ' '));
+        const std::string input = dir.file("SXF16.Frc");
+        writeSixteenInput(input);
+        openAnswers = {ladiesRace, input};
+        ui.buttonAnswers = {1};  // Yes: different genders
+        EXPECT_TRUE(sx.OpenQualificationRaces("Ladies"));
+        sx.ShowLadder(true);
+        EXPECT_TRUE(sx.LadiesActive);
+        return sx.LadiesLadderFile;
+    }
+
     // Enters a heat: places[i] is the result of the racer with bib bibs[i]:
     // "1".."4" a place, "DNS4" a DNS at place 4, "DNF4" closest to finish at 4.
     void enterHeat(int heat, const std::vector<std::pair<int, std::string>>& results) {

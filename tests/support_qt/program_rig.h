@@ -38,6 +38,7 @@ public:
     bool waitForBytes(int timeoutMs) override { return link_->waitForBytes(timeoutMs); }
     void close() override { link_->close(); }
     std::string errorText() const override { return link_->errorText(); }
+    std::string deviceName() const override { return link_->deviceName(); }
     int takeLineError() override {
         const int real = link_->takeLineError();
         return real != LineEvent::None ? real : std::exchange(lineError, LineEvent::None);

@@ -241,7 +241,8 @@ TEST(TwoCourseCommands, FinishCorrectionsKeepTheValuesOfTheCourseAnsweredApart) 
             }
             auto& out = race.rig.core.output;
             race.session.LastFinishTime[other] = 12345;
-            out.LiveLastBib = {"   1", "   7"};
+            // As the ticks keep them: each course's newest finisher.
+            out.LiveLastBib = {"1", "7"};
             const std::string otherBib = out.LiveLastBib[other];
             race.ui.buttonAnswers = {courseButton};
             for (int a : c.answersAfterTheCourse) race.ui.buttonAnswers.push_back(a);

@@ -276,6 +276,20 @@ TEST_F(BoardTick, LivePostsEachNewBlueFinisherOnce) {
     EXPECT_EQ(live.calls.size(), 1u);
 }
 
+// The live link closed or open, a new finisher is posted all the same: the
+// link keeps what it cannot send until it is back.
+TEST_F(BoardTick, LivePostsANewFinisherWhateverTheLinkDoes) {
+    boards.BoardsOn = 0;
+    for (bool open : {false, true}) {
+        live.open = open;
+        live.calls.clear();
+        out.forgetLiveBib(Course::Blue);
+        tick(finisher(7, "0:52.31"));
+        tick(finisher(7, "0:52.31"));
+        EXPECT_EQ(live.calls, (std::vector<std::string>{"POST 7", "SRT 7", "STANDINGS 7"})) << open;
+    }
+}
+
 TEST_F(BoardTick, RunningTimeInRun2AddsTheFirstRun) {
     race.s.CurRun = 2;
     boards.DspRun1andRun2 = "Y";

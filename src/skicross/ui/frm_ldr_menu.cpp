@@ -8,6 +8,7 @@
 #include <QMenuBar>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QStyle>
 #include <QTextEdit>
 #include <QVBoxLayout>
 #include <exception>
@@ -19,6 +20,58 @@ namespace vexal {
 namespace {
 
 constexpr double DesignWidth = 13335, DesignHeight = 8550;
+
+// The caption broken at the blank nearest its middle, in two lines; the
+// caption itself when it has no blank.
+QString twoLines(const QString& caption) {
+    const qsizetype mid = caption.size() / 2;
+    qsizetype best = -1;
+    for (qsizetype i = 0; i < caption.size(); ++i)
+        if (caption[i] == ' ' && (best < 0 || std::abs(i - mid) < std::abs(best - mid))) best = i;
+    if (best < 0) return caption;
+    QString t = caption;
+    t[best] = '\n';
+    return t;
+}
+
+// Whether the text in the font fits inside the control: a label's contents,
+// a button's face inside its frame and margin.
+bool captionFits(const QWidget* w, const QFont& f, const QString& text) {
+    QSize room = w->contentsRect().size();
+    if (qobject_cast<const QPushButton*>(w)) {
+        const int m = w->style()->pixelMetric(QStyle::PM_ButtonMargin, nullptr, w) +
+                      2 * w->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, w);
+        room = QSize(w->width() - m, w->height() - m);
+    }
+    const QRect need = QFontMetrics(f).boundingRect(QRect(0, 0, 1 << 20, 1 << 20), Qt::AlignLeft | Qt::AlignTop, text);
+    return need.width() <= room.width() && need.height() <= room.height();
+}
+
+void setCaption(QWidget* w, const QString& text) {
+    if (auto* b = qobject_cast<QPushButton*>(w))
+        b->setText(text);
+    else if (auto* l = qobject_cast<QLabel*>(w))
+        l->setText(text);
+}
+
+// Shows the caption whole: in its design font when it fits the control, else
+// (a button) in two lines, else in a smaller font.
+void fitCaption(QWidget* w, const QString& caption, double designPt) {
+    const bool button = qobject_cast<QPushButton*>(w) != nullptr;
+    QFont f = w->font();
+    for (double pt = designPt; pt >= 5.0; pt -= 0.5) {
+        f.setPointSizeF(pt);
+        for (const QString& text : {caption, button ? twoLines(caption) : caption}) {
+            if (captionFits(w, f, text)) {
+                w->setFont(f);
+                setCaption(w, text);
+                return;
+            }
+        }
+    }
+    w->setFont(f);
+    setCaption(w, button ? twoLines(caption) : caption);
+}
 
 // Back colours of a heat's rows 1-4 (and 5, 6): by row after the rank sort.
 QColor rowColour(int row) {
@@ -216,6 +269,7 @@ frmLDRMenu::frmLDRMenu(SkiCross& sx, const Texts& texts, QWidget* parent) : QWid
         auto* b = new QPushButton(t(7033), Picture1);
         b->setFont(ladderFont("Arial", 8));
         proc_[static_cast<size_t>(r)] = b;
+        captions_[b] = {b->text(), 8};
         place(b, procLefts[r - 1], 6700, 1182, 600);
         connect(b, &QPushButton::clicked, this, [this, r] { run([this, r] { sx_.ProcessRound(r); }); });
     }
@@ -256,6 +310,8 @@ frmLDRMenu::frmLDRMenu(SkiCross& sx, const Texts& texts, QWidget* parent) : QWid
         l->setTextFormat(Qt::PlainText);
         l->setFont(ladderFont("Courier New", 10));
         l->setAlignment(Qt::AlignCenter);
+        headings_[static_cast<size_t>(c)] = l;
+        captions_[l] = {l->text(), 10};
         place(l, lefts[c - 1], 200, widths[c - 1], 400);
     }
     const int rowLefts[] = {40, 450, 850, 4620, 5100}, rowWidths[] = {370, 370, 3740, 450, 450};
@@ -299,6 +355,7 @@ frmLDRMenu::frmLDRMenu(SkiCross& sx, const Texts& texts, QWidget* parent) : QWid
 void frmLDRMenu::place(QWidget* w, int left, int top, int width, int height) {
     design_[w] = QRect(left, top, width, height);
     w->setGeometry(QRect(left / 15, top / 15, width / 15, height / 15));
+    if (auto it = captions_.find(w); it != captions_.end()) fitCaption(w, it->second.first, it->second.second);
 }
 
 void frmLDRMenu::resizeEvent(QResizeEvent* event) {
@@ -310,6 +367,7 @@ void frmLDRMenu::resizeEvent(QResizeEvent* event) {
     const double s = std::max(0.03, std::min(canvas_->width() / DesignWidth, canvas_->height() / DesignHeight));
     for (auto& [w, r] : design_)
         w->setGeometry(QRect(int(r.left() * s), int(r.top() * s), int(r.width() * s), int(r.height() * s)));
+    for (auto& [w, caption] : captions_) fitCaption(w, caption.first, caption.second);
     static_cast<BracketCanvas*>(Picture1)->scale = s;
     Picture1->update();
 }

@@ -63,6 +63,7 @@ public:
     QWidget* Picture1 = nullptr;
     QFrame* LdrEntryFrame(int i) const { return frames_[static_cast<size_t>(i)]; }
     QLabel* rowLabel(int row, int column) const;  // column 1 rank, 2 bib, 3 name, 4 pos, 5 stat
+    QLabel* heading(int column) const { return headings_[static_cast<size_t>(column)]; }  // the same columns
     QMenu* mnuResults = nullptr;
     QMenuBar* menuBar = nullptr;
     // Menu actions by text id (7016, 7017, 7035..7038, 7127, 2410).
@@ -105,6 +106,10 @@ private:
     std::array<QLabel*, 7> rowColour_{};
     std::map<int, QAction*> actions_;
     std::map<QWidget*, QRect> design_;
+    std::array<QLabel*, 6> headings_{};
+    // Controls whose caption is fitted to their size: the caption and its
+    // design point size.
+    std::map<QWidget*, std::pair<QString, double>> captions_;
     frmHeats* pairView_ = nullptr;
 };
 

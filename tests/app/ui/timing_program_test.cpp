@@ -56,12 +56,25 @@ TEST(TimingProgram, AFailedBoardShowsOneBoxAndTimingGoesOn) {
     EXPECT_FALSE(board->read(5000).empty());
 
     // The board's cable is pulled.
+    const std::string device = board->programEnd();
     board.reset();
     ASSERT_TRUE(waitUntil([&] { return warningShown() != nullptr; })) << t.op.report();
     const std::string shown = warningShown()->label()->text().toStdString();
-    EXPECT_NE(shown.find("1st Display Board (ALGE) on COM3"), std::string::npos) << shown;
+    // The board is named by the device the operator gave its port.
+    EXPECT_NE(shown.find("1st Display Board (ALGE) on " + device + " failed"), std::string::npos) << shown;
     EXPECT_NE(shown.find("Possible cause - USB"), std::string::npos) << shown;
     EXPECT_NE(shown.find("The system reports: "), std::string::npos) << shown;
+    // Every line of the box shows: the label is as tall as its wrapped text
+    // needs at its width, and lies inside the box.
+    frmWarning* box = warningShown();
+    QLabel* label = box->label();
+    const QRect inside = label->contentsRect();
+    const QRect needed = QFontMetrics(label->font())
+                             .boundingRect(QRect(0, 0, inside.width(), 1 << 20),
+                                           static_cast<int>(label->alignment()) | Qt::TextWordWrap, label->text());
+    EXPECT_GE(inside.height(), needed.height()) << shown;
+    EXPECT_LE(needed.width(), inside.width());
+    EXPECT_TRUE(box->rect().contains(label->geometry())) << label->geometry().height() << " in " << box->height();
     EXPECT_EQ(t.app().boards.BoardsOn, 0);
     EXPECT_NE(session.grid.DisplayButton.text.find("= OFF"), std::string::npos) << session.grid.DisplayButton.text;
 
@@ -76,6 +89,55 @@ TEST(TimingProgram, AFailedBoardShowsOneBoxAndTimingGoesOn) {
     EXPECT_TRUE(waitUntil([&] { return vexal::gridText(session.grid).find("1:01.23") != std::string::npos; }))
         << vexal::gridText(session.grid);
     EXPECT_TRUE(session.timerLinkOpen()) << "a board's failure does not end timing";
+    EXPECT_TRUE(t.op.unexpected.empty()) << t.op.report();
+}
+
+// The board's cable is pulled and the operator closes its box. He clicks
+// the switch to put the boards on again while the cable is still out: he
+// is told once that the port cannot be opened, the switch reads OFF at once
+// with the boards off, and no tick tries (and tells) again.
+TEST(TimingProgram, ABoardSwitchedOnWhileStillUnpluggedIsToldOnceAndStaysOff) {
+    if (socatMissing()) GTEST_SKIP() << "socat is not installed";
+    TimingProgram t("test_app_ui");
+    ASSERT_NO_FATAL_FAILURE(t.openRaceWithDisplayBoard({.racers = 5}));
+    ASSERT_NO_FATAL_FAILURE(t.startTiming());
+    TimingSession& session = t.session();
+    ASSERT_NO_FATAL_FAILURE(t.takePulses());
+    ASSERT_NO_FATAL_FAILURE(t.armFinish());
+    TimerSimulator timy("Timy");
+    ASSERT_TRUE(t.pair->write(timy.pulse("C0", tod(10, 5, 0))));
+    CourseTables& blue = t.program->timing.ranking.tables(Course::Blue);
+    ASSERT_TRUE(waitUntil([&] { return blue.NumOnCourse() == 1; })) << t.op.report() << t.log();
+    const std::string device = t.board->programEnd();
+    t.board.reset();
+    ASSERT_TRUE(waitUntil([&] { return warningShown() != nullptr; })) << t.op.report();
+    warningShown()->close();
+    ASSERT_TRUE(waitUntil([&] { return warningShown() == nullptr; }));
+    ASSERT_EQ(t.app().boards.BoardsOn, 0);
+
+    // The switch clicked on the screen: the port cannot be opened, he is
+    // told so once.
+    t.op.okay("Cannot open " + device);
+    TimingScreenWidget* screen = t.screen();
+    const QPoint at = screen->placeRect(TimingGrid::DisplayButtonPlace).center();
+    QMouseEvent press(QEvent::MouseButtonPress, at, screen->mapToGlobal(at), Qt::LeftButton, Qt::LeftButton,
+                      Qt::NoModifier);
+    QApplication::sendEvent(screen, &press);
+    QMouseEvent release(QEvent::MouseButtonRelease, at, screen->mapToGlobal(at), Qt::LeftButton, Qt::NoButton,
+                        Qt::NoModifier);
+    QApplication::sendEvent(screen, &release);
+    ASSERT_TRUE(waitUntil([&] { return t.op.done(); })) << t.op.report();
+    EXPECT_EQ(t.app().boards.BoardsOn, 0);
+    EXPECT_NE(session.grid.DisplayButton.text.find("= OFF"), std::string::npos) << session.grid.DisplayButton.text;
+
+    // Racer 1 finishes, racer 2 starts: the box does not come back.
+    ASSERT_TRUE(t.pair->write(timy.pulse("C1", tod(10, 6, 1, 23)) + timy.pulse("C0", tod(10, 6, 30))));
+    ASSERT_TRUE(waitUntil([&] { return t.program->timing.ranking.readRacer(2).S1Tod > 0; })) << t.log();
+    ASSERT_TRUE(waitUntil([&] { return blue.NumOnCourse() == 1 && t.program->timing.ranking.readRacer(1).F1Tod > 0; }))
+        << t.log();
+    EXPECT_EQ(warningShown(), nullptr) << "told again";
+    EXPECT_EQ(t.app().boards.BoardsOn, 0);
+    EXPECT_NE(session.grid.DisplayButton.text.find("= OFF"), std::string::npos) << session.grid.DisplayButton.text;
     EXPECT_TRUE(t.op.unexpected.empty()) << t.op.report();
 }
 

@@ -158,6 +158,29 @@ TEST_F(LiveRace, FinishesSendRosterAndStandingsAndRacersOnCourseGoOutAsIconic) {
     EXPECT_NE(manager.frames("HEARTBEAT").back().find("{6}2{7}2{8}5"), std::string::npos);
 }
 
+// The manager reads one byte per character in the Windows code page the
+// race files use: a name with umlauts goes out in those bytes, not in
+// UTF-8, and a letter that code page lacks goes out as "?".
+TEST_F(LiveRace, NamesGoOutInTheWindowsCodePage) {
+    RacerRec r = ReadRacerRec(race.rig.race, 102).value();
+    r.Name = "J\u00fcrg \u00d6berli-\u0141\u00f3d\u017a";
+    EXPECT_TRUE(WriteRacerRec(race.rig.race, 102, r).ok());
+    startTiming();
+    ASSERT_TRUE(live().LiveLinkOpen);
+    race.pulse("C0", tod(10, 0, 10));
+    race.pulse("C1", tod(10, 1, 33, 45));
+    race.tick();
+    ASSERT_TRUE(waitFor([&] { return !manager.frames("ROSTER").empty(); })) << manager.bytes;
+    const std::string roster = manager.frames("ROSTER").back();
+    EXPECT_NE(roster.find("{11}2,2,54002,U21,J\xFC"
+                          "rg \xD6"
+                          "berli-?\xF3"
+                          "d?,"),
+              std::string::npos)
+        << roster;
+    EXPECT_EQ(manager.bytes.find("\xC3"), std::string::npos);
+}
+
 TEST_F(LiveRace, ALostManagerIsReconnectedByThePollsAndTimingGoesOn) {
     startTiming();
     ASSERT_TRUE(live().LiveLinkOpen);

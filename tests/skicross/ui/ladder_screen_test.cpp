@@ -7,13 +7,12 @@
 // print-outs as PDFs.
 
 #include <gtest/gtest.h>
-#include "fixture_paths.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QDir>
-#include <QLabel>
 #include <QFile>
+#include <QLabel>
 #include <QMainWindow>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -21,11 +20,14 @@
 #include <QMenuBar>
 #include <QMouseEvent>
 #include <QProcess>
+#include <QPushButton>
 #include <QRegularExpression>
+#include <QStyle>
 #include <QTcpServer>
-#include <map>
 #include <QTextEdit>
+#include <map>
 
+#include "fixture_paths.h"
 #include "skicross/ladder_fixture.h"
 #include "skicross/qualification_race.h"
 #include "skicross/ui/frm_ldr_menu.h"
@@ -119,6 +121,92 @@ void enterThroughPanel(frmLDRMenu& form, SkiCross& sx, const std::vector<int>& p
     }
     form.mnuResults->hide();
     mouseClick(form.cmdSave, Qt::LeftButton);
+}
+
+// Whether a control shows the whole of its caption, every line of it, by
+// the metrics of its own font: a label inside its contents, a button inside
+// its frame and margin.
+::testing::AssertionResult showsWhole(const QWidget* w, const QString& caption) {
+    const QString text = qobject_cast<const QPushButton*>(w) ? qobject_cast<const QPushButton*>(w)->text()
+                                                             : qobject_cast<const QLabel*>(w)->text();
+    if (QString(text).replace('\n', ' ') != caption)
+        return ::testing::AssertionFailure() << "shows \"" << text.toStdString() << "\"";
+    const QFontMetrics fm(w->font());
+    QSize room = w->contentsRect().size();
+    if (qobject_cast<const QPushButton*>(w)) {
+        const int m = w->style()->pixelMetric(QStyle::PM_ButtonMargin, nullptr, w) +
+                      2 * w->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, w);
+        room = QSize(w->width() - m, w->height() - m);
+    }
+    const QStringList lines = text.split('\n');
+    int widest = 0;
+    for (const QString& l : lines) widest = std::max(widest, fm.horizontalAdvance(l));
+    const int high = fm.height() * static_cast<int>(lines.size());
+    if (widest > room.width() || high > room.height())
+        return ::testing::AssertionFailure() << "\"" << text.toStdString() << "\" needs " << widest << "x" << high
+                                             << " in " << room.width() << "x" << room.height();
+    return ::testing::AssertionSuccess();
+}
+
+// The entry panel's column headings and the Process Round buttons show
+// their whole caption at any size of the screen.
+TEST(LadderScreenTest, HeadingsAndProcessRoundButtonsShowTheirWholeCaption) {
+    app();
+    LadderFixture f;
+    f.openSixteen();
+    frmLDRMenu form(f.sx, f.texts);
+    form.show();
+    for (QSize size : {QSize(1000, 640), QSize(1400, 900), QSize(800, 520), QSize(1920, 1080)}) {
+        SCOPED_TRACE(std::to_string(size.width()) + "x" + std::to_string(size.height()));
+        form.resize(size);
+        QApplication::processEvents();
+        form.refresh();
+        mouseClick(form.Heat(9), Qt::LeftButton);
+        ASSERT_FALSE(form.LdrEntryFrame(1)->isHidden());
+        const char* headings[] = {"RANK", "BIB", "NAME", "POS", "STAT"};
+        for (int c = 1; c <= 5; ++c) EXPECT_TRUE(showsWhole(form.heading(c), headings[c - 1])) << c;
+        for (int r = 1; r <= 4; ++r) EXPECT_TRUE(showsWhole(form.cmdProc(r), "Process Round")) << r;
+        mouseClick(form.cmdCancel, Qt::LeftButton);
+    }
+}
+
+// A heat seeded from the ladder input is entered in any order through the
+// rows' labels and the pop-up: "2nd" on the first row is taken, the place
+// cell shows what was chosen, and Save writes it.
+TEST(LadderScreenTest, PlacesAreChosenInAnyOrderAndShownAsChosen) {
+    app();
+    LadderFixture f;
+    const std::string ladder = f.openSixteen();
+    frmLDRMenu form(f.sx, f.texts);
+    form.resize(1000, 640);
+    form.show();
+    form.refresh();
+    mouseClick(form.Heat(9), Qt::LeftButton);
+    ASSERT_FALSE(form.LdrEntryFrame(1)->isHidden());
+    std::vector<std::string> bibs;
+    for (int r = 1; r <= 4; ++r) {
+        EXPECT_EQ(form.rowLabel(r, 4)->text(), "0") << r;
+        bibs.push_back(form.rowLabel(r, 2)->text().trimmed().toStdString());
+    }
+    const char* names[] = {"", "1st", "2nd", "3rd", "4th"};
+    const int chosen[] = {0, 2, 4, 1, 3};
+    for (int r = 1; r <= 4; ++r) {
+        mouseClick(form.rowLabel(r, 3), Qt::LeftButton);
+        f.ui.shown.clear();
+        findAction(form.mnuResults, names[chosen[r]])->trigger();
+        EXPECT_TRUE(f.ui.shown.empty()) << f.ui.lastBoxText();
+        EXPECT_EQ(form.rowLabel(r, 4)->text().toStdString(), std::to_string(chosen[r])) << r;
+    }
+    form.mnuResults->hide();
+    mouseClick(form.cmdSave, Qt::LeftButton);
+    ASSERT_TRUE(form.LdrEntryFrame(1)->isHidden()) << f.ui.lastBoxText();
+    for (int s = 1; s <= 4; ++s) {
+        LadderRecord rec;
+        ReadLadderRecord(ladder, 9, s, rec);
+        const auto row = std::find(bibs.begin(), bibs.end(), TrimStr(rec.Bib)) - bibs.begin() + 1;
+        ASSERT_LE(row, 4) << s;
+        EXPECT_EQ(TrimStr(rec.Place), std::to_string(chosen[row])) << "slot " << s;
+    }
 }
 
 TEST(LadderScreenTest, HeatsEnteredAndARoundProcessedThroughTheScreen) {
