@@ -13,6 +13,7 @@
 #include "common/text_routines.h"
 #include "common/time_units.h"
 #include "support/scripted_clock.h"
+#include "support/strip_eol.h"
 
 namespace vexal {
 namespace {
