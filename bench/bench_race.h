@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <map>
 #include <memory>
+#include <stdexcept>
 #include <string>
 
 #include "common/boxes.h"
@@ -18,6 +19,7 @@
 #include "common/ui_port.h"
 #include "courses/course_tables.h"
 #include "courses/course_view.h"
+#include "racefiles/file_result.h"
 #include "racefiles/race_settings.h"
 #include "racefiles/racer_rec.h"
 #include "racefiles/record_io.h"
@@ -26,6 +28,12 @@
 #include "support/null_course_view.h"
 
 namespace vexal {
+
+// A race a benchmark cannot write is no race to measure: the write's failure
+// ends the benchmark with its message.
+inline void mustWrite(const FileStatus& st) {
+    if (!st) throw std::runtime_error(st.message());
+}
 
 // A new folder under the system's temporary folder, named by the benchmark.
 inline std::filesystem::path benchFolder(const std::string& tag) {

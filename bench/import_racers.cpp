@@ -68,7 +68,7 @@ struct ImportFixture {
         race.cat(1).CatCodex = "NAT";
         race.RacerLoadCols = {1, 40, 45, 3, 63, 3, 50, 5};
         auto f = RacerFile::open((dir / "Bench.VXL").string(), 1, true);
-        for (int bib = 1; bib <= 999; ++bib) f->PutRacerRec(bib, RacerRec());
+        for (int bib = 1; bib <= 999; ++bib) mustWrite(f->PutRacerRec(bib, RacerRec()));
     }
     ~ImportFixture() {
         std::error_code ec;

@@ -32,12 +32,12 @@ struct FinishWrites {
 
     FinishWrites() {
         oneCategoryRace(s, dir, 1, "1-999");
-        SaveRaceHdr(s, Course::Blue);
+        mustWrite(SaveRaceHdr(s, Course::Blue));
         racer.Bib = "   1";
         racer.Name = "Racer 1";
         racer.Name.resize(30, ' ');
-        for (int bib = 1; bib <= 999; ++bib) WriteRacerRec(s, bib, racer);
-        createEmptyTimingLog(s.RaceFilePath);
+        for (int bib = 1; bib <= 999; ++bib) mustWrite(WriteRacerRec(s, bib, racer));
+        mustWrite(createEmptyTimingLog(s.RaceFilePath));
     }
     ~FinishWrites() {
         s.heldFiles.drop();
@@ -46,10 +46,10 @@ struct FinishWrites {
     }
     void write(int n) {
         racer.F1Tod = 36000 + n;
-        WriteRacerRec(s, 1 + n % 999, racer);
-        SaveRaceHdr(s, Course::Blue);
-        LogLine(s, "   1 C1 10:01:05.50 Fini 1");
-        LogLine(s, "   1   Run 1   1:05.50");
+        mustWrite(WriteRacerRec(s, 1 + n % 999, racer));
+        mustWrite(SaveRaceHdr(s, Course::Blue));
+        mustWrite(LogLine(s, "   1 C1 10:01:05.50 Fini 1"));
+        mustWrite(LogLine(s, "   1   Run 1   1:05.50"));
     }
 };
 

@@ -10,6 +10,8 @@
 #include <random>
 #include <string>
 
+#include "bench_race.h"
+
 namespace {
 
 using namespace vexal;
@@ -23,7 +25,7 @@ struct RacerFileFixture {
         std::filesystem::create_directories(dir);
         vxl = (dir / "Bench.VXL").string();
         auto f = RacerFile::open(vxl, 1, true);
-        for (int bib = 1; bib <= 999; ++bib) f->PutRacerRec(bib, racer(bib));
+        for (int bib = 1; bib <= 999; ++bib) mustWrite(f->PutRacerRec(bib, racer(bib)));
     }
     ~RacerFileFixture() {
         std::error_code ec;

@@ -30,8 +30,8 @@ struct OneCategoryRace : BenchRace {
     explicit OneCategoryRace(int racers) : BenchRace("ranking"), n(racers) {
         oneCategoryRace(s, dir, 2, n > 1 ? "1-" + std::to_string(n - 1) + "," + std::to_string(n) : "1");
         s.ChannelCodes[kChanInt1] = "C2 ";
-        SaveRaceHdr(s, Course::Blue);
-        for (int bib = 1; bib <= n; ++bib) WriteRacerRec(s, bib, benchRacer(bib, bib, 1));
+        mustWrite(SaveRaceHdr(s, Course::Blue));
+        for (int bib = 1; bib <= n; ++bib) mustWrite(WriteRacerRec(s, bib, benchRacer(bib, bib, 1)));
         openRanking();
     }
 
@@ -42,10 +42,10 @@ struct OneCategoryRace : BenchRace {
             RacerRec r = file->GetRacerRec(bib).value();
             r.E1Sec = r.Total = r.TotalKey = std::string(9, ' ');
             r.FinFlg = 0;
-            file->PutRacerRec(bib, r);
+            mustWrite(file->PutRacerRec(bib, r));
         }
         s.best(Course::Blue).reset();
-        SaveRaceHdr(s, Course::Blue);
+        mustWrite(SaveRaceHdr(s, Course::Blue));
     }
 
     // Finishes one racer as the finish pulse files him.
@@ -110,7 +110,7 @@ struct TwoCategoryRace : BenchRace {
         for (int k = 0; k < 5; ++k) s.ChannelCodes[static_cast<size_t>(kChanInt1 + k)] = "C" + std::to_string(2 + k) + " ";
         for (int c = 2; c >= 1; --c) {
             s.CurCat[0] = static_cast<std::int16_t>(c);
-            SaveRaceHdr(s, Course::Blue);
+            mustWrite(SaveRaceHdr(s, Course::Blue));
         }
         std::mt19937 rng(7);
         for (int bib = 1; bib <= 2 * n; ++bib) {
@@ -130,7 +130,7 @@ struct TwoCategoryRace : BenchRace {
                 r.TotalKey = r.E1Sec;
                 r.FinFlg = 1;
             }
-            WriteRacerRec(s, bib, r);
+            mustWrite(WriteRacerRec(s, bib, r));
         }
         openRanking();
         ranking->BuildRunList(Course::Blue, 2);

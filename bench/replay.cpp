@@ -43,6 +43,7 @@
 #include <string>
 #include <vector>
 
+#include "bench_race.h"
 #include "replay_race.h"
 #include "racefiles/race_file.h"
 #include "reports/timing_log.h"
@@ -94,7 +95,7 @@ struct RaceCopy {
     void restore() const {
         std::ofstream(race.race, std::ios::binary) << raceBytes;
         std::ofstream(raceSiblingPath(race.race, "VXL"), std::ios::binary) << racerBytes;
-        createEmptyTimingLog(race.race);
+        mustWrite(createEmptyTimingLog(race.race));
     }
 };
 

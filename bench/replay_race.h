@@ -15,6 +15,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -62,6 +63,10 @@ inline ReplayRace writeReplayRace(const std::filesystem::path& dir, const Replay
     const bool split = plan.categories == 2;
     const int firstOfSecond = split ? n / 2 + 1 : n + 1;
 
+    // A race that cannot be written is no race to measure.
+    auto must = [](const FileStatus& st) {
+        if (!st) throw std::runtime_error(st.message());
+    };
     RaceSettings s;
     s.RaceFilePath = out.race;
     s.RaceType = 2;
@@ -94,11 +99,11 @@ inline ReplayRace writeReplayRace(const std::filesystem::path& dir, const Replay
     for (int c = s.NumCats; c >= 1; --c) {
         s.CurCat[0] = static_cast<std::int16_t>(c);
         s.NextStartPos[0] = 1;
-        SaveRaceHdr(s, Course::Blue);
+        must(SaveRaceHdr(s, Course::Blue));
     }
     // The racer file holds a record for every possible bib; those beyond the
     // field stay blank.
-    for (int bib = n + 1; bib <= 999; ++bib) WriteRacerRec(s, bib, RacerRec{});
+    for (int bib = n + 1; bib <= 999; ++bib) must(WriteRacerRec(s, bib, RacerRec{}));
     for (int bib = 1; bib <= n; ++bib) {
         const bool second = bib >= firstOfSecond;
         RacerRec r;
@@ -107,9 +112,9 @@ inline ReplayRace writeReplayRace(const std::filesystem::path& dir, const Replay
         r.Cat = replayBibField(second ? 2 : 1, 3);
         r.Name = "Racer " + std::to_string(bib);
         r.Name.resize(30, ' ');
-        WriteRacerRec(s, bib, r);
+        must(WriteRacerRec(s, bib, r));
     }
-    createEmptyTimingLog(out.race);
+    must(createEmptyTimingLog(out.race));
 
     struct Event {
         std::int64_t at;

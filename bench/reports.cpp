@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "bench_race.h"
 #include "common/boxes.h"
 #include "common/error_state.h"
 #include "common/page_writer.h"
@@ -83,7 +84,7 @@ struct ReportBench {
         race.cat(1).CatBibList = "1-" + std::to_string(n);
         race.cat(1).CatRacers = static_cast<std::int16_t>(n);
         race.CurCat[0] = 1;
-        SaveRaceHdr(race, Course::Blue);
+        mustWrite(SaveRaceHdr(race, Course::Blue));
         for (int bib = 1; bib <= n; ++bib) {
             RacerRec r;
             r.Bib = rightText(std::to_string(bib), 4);
@@ -104,7 +105,7 @@ struct ReportBench {
             r.Total = r.TotalKey = r.E1Sec;
             r.F1Tod = r.S1Tod + 72.0 * pace;
             r.FinFlg = 1;
-            WriteRacerRec(race, bib, r);
+            mustWrite(WriteRacerRec(race, bib, r));
         }
     }
     ~ReportBench() {

@@ -37,7 +37,7 @@ struct Run2Bench : BenchRace {
         s.ChannelCodes[kChanStart] = "C0 ";
         s.Cats[1].CatRacers = static_cast<std::int16_t>(n);
         s.NextStartPos[0] = static_cast<std::int16_t>(n);
-        SaveRaceHdr(s, Course::Blue);
+        mustWrite(SaveRaceHdr(s, Course::Blue));
         // Run 1: times spread over the field, every 25th racer out with a status.
         for (int bib = 1; bib <= n; ++bib) {
             RacerRec r = benchRacer(bib, bib, 1);
@@ -50,7 +50,7 @@ struct Run2Bench : BenchRace {
                 r.Total = fitText(SecsToMinSec(t, 2), 9);
                 r.TotalKey = r.E1Sec;
             }
-            WriteRacerRec(s, bib, r);
+            mustWrite(WriteRacerRec(s, bib, r));
         }
         raceBytes = fileio::readWholeFile(s.RaceFilePath).value();
         racerBytes = fileio::readWholeFile(racerFilePath(s.RaceFilePath)).value();
@@ -61,9 +61,9 @@ struct Run2Bench : BenchRace {
 
     // The race as run 1 left it, opened with run control about to start run 2.
     void backToRunOne() {
-        fileio::replaceFile(s.RaceFilePath, raceBytes);
-        fileio::replaceFile(racerFilePath(s.RaceFilePath), racerBytes);
-        LoadRaceHdr(s, 0, Course::Blue, 36000);
+        mustWrite(fileio::replaceFile(s.RaceFilePath, raceBytes));
+        mustWrite(fileio::replaceFile(racerFilePath(s.RaceFilePath), racerBytes));
+        mustWrite(LoadRaceHdr(s, 0, Course::Blue, 36000).status());
         s.CurRun = 2;
     }
 };

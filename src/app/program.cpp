@@ -100,7 +100,7 @@ TimerSetupForms Program::makeTimerSetupForms() {
     // A precision time base of the 605 family: its clock is set from the PC.
     forms.ptbClockSet = [this] {
         PtbClockSet rules(app.race, app.devices, app.clock);
-        rules.saveRaceHdr = [this] { SaveRaceHdr(app.race, Course::Blue); };
+        rules.saveRaceHdr = [this] { timers.saveRaceHdr(); };
         if (!rules.Load()) return false;
         frmSyncTime dialog(rules, app.texts, &window);
         dialog.exec();
@@ -133,9 +133,9 @@ Program::Program(ProgramPorts p)
       importProgress(app.texts, app.errors),
       racerImport(app.race, app.boxes, app.settings, importServices, importProgress),
       exportServices(makeExportServices()),
-      resultsExport(app.race, app.boxes, exportServices),
+      resultsExport(app.race, app.boxes, lastRaceHeader, exportServices),
       reportPrinter(app.boxes, &window),
-      raceHeaderLines(app.boxes),
+      raceHeaderLines(app.boxes, lastRaceHeader),
       reportWriter(p.settings, printerMarginQuestion(app.boxes), &raceHeaderLines),
       utilityReports(app.race, app.boxes, app.clock, reportWriter),
       finishOrder(utilityReports),
@@ -248,12 +248,10 @@ void Program::wireBoards() {
         return timers.links.ChooseLink(device, comPort, ip, tcpPort, 0).empty() ? std::string() : comPort;
     };
     boardSetup.hooks.checkPortConflicts = [this] {
-        CheckPortConflicts(app.race, app.boards, app.deviceNotices, [this] { SaveRaceHdr(app.race, Course::Blue); });
+        CheckPortConflicts(app.race, app.boards, app.deviceNotices, [this] { timers.saveRaceHdr(); });
     };
-    boardSetup.hooks.saveRaceHdr = [this] { SaveRaceHdr(app.race, Course::Blue); };
-    boardSetup.hooks.reloadRaceHdr = [this] {
-        LoadRaceHdr(app.race, 0, Course::Blue, static_cast<double>(app.clock.now().msOfDay()) / 1000.0);
-    };
+    boardSetup.hooks.saveRaceHdr = [this] { timers.saveRaceHdr(); };
+    boardSetup.hooks.reloadRaceHdr = [this] { timers.reloadRaceHdr(); };
     boardSetup.hooks.otherBoard = [this](int board) {
         // The board's serial settings first; only after their Okay the template.
         timers.comSettings.ComSettingsDevice = board == 1 ? "Display" : "Matrix";
@@ -350,7 +348,6 @@ void Program::wireLadders() {
     ladders.install();
     ladders.showScreen = [this] {
         auto* form = new frmLDRMenu(ladders.skiCross, app.texts);
-        form->afterCommand = [this] { ladders.syncFlags(); };
         form->guard = [this](const std::function<void()>& call) { window.guard(call); };
         form->onExitLadder = [this] { ladders.leaveLadderScreen(); };
         form->onExitProgram = [this] { window.closeMainWindow(); };

@@ -104,6 +104,9 @@ public:
     ImportProgressWindow importProgress;
     RacerImport racerImport;
     ExportServices exportServices;
+    // The sibling race's header file read last, by the results update or a
+    // report's pages: its discipline marks a ski cross race on closing.
+    RaceHeaderFileInfo lastRaceHeader;
     ResultsExport resultsExport;
     // The report viewer (reports and the timing log) and the utility menu
     // with the reports it starts.

@@ -112,7 +112,22 @@ void ProgramServices::EditRaceParameters() {
 
 void ProgramServices::TimerChoice(const std::string& caption, int show) {
     p_.timers.TimerChoice(caption, show);
-    p_.app.neighbours.ChoiceConfirmed = p_.timers.TimerChoiceOk;
+}
+
+bool ProgramServices::TimerChoiceConfirmed() {
+    return p_.timers.TimerChoiceOk;
+}
+
+bool ProgramServices::LadderScreenUp() {
+    return p_.ladders.skiCross.LadderScreenUp;
+}
+
+bool ProgramServices::LadderLoaded() {
+    return p_.ladders.skiCross.MensActive || p_.ladders.skiCross.LadiesActive;
+}
+
+std::string ProgramServices::LastRaceHeaderDiscipline() {
+    return p_.lastRaceHeader.HdrDiscipline;
 }
 
 void ProgramServices::ChooseDisplayBoard(const std::string& caption, int show) {

@@ -39,6 +39,10 @@ public:
     void TimerChoice(const std::string& caption, int show) override;
     void ChooseDisplayBoard(const std::string& caption, int show) override;
     void ChooseMatrixBoard(const std::string& caption, int show) override;
+    bool TimerChoiceConfirmed() override;
+    bool LadderScreenUp() override;
+    bool LadderLoaded() override;
+    std::string LastRaceHeaderDiscipline() override;
     void ResetAllDefaults() override;
     std::string SyncedTimeOfDay() override;
     void FeedBoardTimeOfDay(bool todModel) override;

@@ -161,8 +161,7 @@ bool BoardDriver::handleBoardError() {
     // for ever.
     const int answer = boxes_.ButtonBox(texts.ResText(1290) + "\r\n" + reason, texts.ResText(1100), texts.ResText(2012),
                                         texts.ResText(1082));
-    const bool escape = hooks_.escapePending && hooks_.escapePending();
-    if (answer == 1 && !escape) return true;
+    if (answer == 1) return true;
     boards_.BoardsOn = 0;
     if (hooks_.timerLinkOpen && hooks_.timerLinkOpen()) SwitchBoardsOff();
     return false;

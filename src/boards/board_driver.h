@@ -64,11 +64,7 @@ private:
 struct BoardDriverHooks {
     std::function<bool()> timingActive;   // the timing screen is loaded
     std::function<bool()> timerLinkOpen;  // the timer's link is open
-    // The operator's pending command is Escape. Empty in the program: Esc on
-    // the timing screen is a key of its own and never becomes a pending
-    // command, so a board result is never cut short by it.
-    std::function<bool()> escapePending;
-    std::function<int()> bibWidth;  // racer import's bib width (3 when empty)
+    std::function<int()> bibWidth;        // racer import's bib width (3 when empty)
     // The driver's 0.1 s pause before a result (a wait that runs no events).
     // Empty: Delay on the driver's clock.
     std::function<void(std::int64_t ms)> pause;

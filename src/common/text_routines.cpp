@@ -886,11 +886,6 @@ std::string StripLineEnds(std::string_view text, int timerEol) {
     return out;
 }
 
-std::string StripEol(std::string_view text, int timerEol) {
-    int found = 0;
-    return StripEolFlag(text, timerEol, found);
-}
-
 std::string StripHotKeys(std::string_view text) {
     if (TrimView(text).empty()) return std::string(text);
     // " & " is a word; every other "&" marks a hot key.

@@ -103,12 +103,17 @@ bool PulseRoutines::writeRacer(int bib, const RacerRec& racer) {
 }
 
 void PulseRoutines::saveHeader(Course course) {
-    boxes_.runGuarded(
+    std::string failure;
+    const Boxes::Outcome outcome = boxes_.runGuarded(
         [&] {
             auto st = SaveRaceHdr(s_, course);
+            failure = st.message();
             if (!st) throw VexalError(errnum::DeviceIo, st.message(), "SaveRaceHdr");
         },
         "SaveRaceHdr");
+    if (outcome == Boxes::Outcome::Ignored)
+        logLine(std::string("*** RACE HEADER NOT SAVED (") + (course == Course::Red ? "RED" : "BLUE") +
+                "): " + failure);
 }
 
 void PulseRoutines::buildRunList(Course course, int c) {

@@ -150,6 +150,11 @@ public:
     // The same as PulseTimeOfDay writes it.
     std::string pulseTimeOfDay(const std::string& line) const;
 
+    // Saves the course's race header under the error box. A save the
+    // operator goes on without is written to the timing log, so the log says
+    // which course memory the race file may lack.
+    void saveHeader(Course course);
+
 private:
     CourseTables& tables(Course c);
     // Reads a racer under the error box; nothing when the read failed and the
@@ -162,7 +167,6 @@ private:
     // write reads through here.
     RacerRec* pulseRacer(int bib);
     bool writeRacer(int bib, const RacerRec& racer);
-    void saveHeader(Course course);
     void buildRunList(Course course, int c);
     std::string text(int id) const;
     std::string bibField(int bib) const;

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "common/boxes.h"
+#include "devices/devices.h"
 #include "racefiles/race_settings.h"
 
 namespace vexal {
@@ -22,12 +23,6 @@ inline constexpr int MsgIntervalSkipped = 12;  // "Intervals Can Not be Skipped"
 // A channel code as the race file holds it: trimmed, cut to three
 // characters and filled out with blanks ("C1" -> "C1 ").
 std::string channelCodeField(const std::string& text);
-
-// Whether the speed traps after the start and after the finish are in use.
-struct TrapFlags {
-    bool PushStartActive = false;
-    bool FinishTrapActive = false;
-};
 
 class TimerConfigForm {
 public:

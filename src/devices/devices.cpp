@@ -447,10 +447,9 @@ bool Devices::repeatUntilSilent(const std::string& text) {
     for (int sends = 1;; ++sends) {
         const std::string reply = DeviceIO("TIMER", text, "SENDX");
         if (reply.empty() || CommsError > 0) break;
-        // The timer still answers: go on unless the operator stops it or the
-        // repeats have run too long for a timer that will never fall silent.
-        if ((printModeCancel && printModeCancel()) || sends >= PrintModeMaxRepeats ||
-            clock_.monotonicMs() - start >= PrintModeMaxMs) {
+        // The timer still answers: go on unless the repeats have run too long
+        // for a timer that will never fall silent.
+        if (sends >= PrintModeMaxRepeats || clock_.monotonicMs() - start >= PrintModeMaxMs) {
             stopped = true;
             break;
         }

@@ -59,6 +59,14 @@ inline constexpr int MsgUnknownCommString = 7;  // "UNKNOWN COMM DEFINITION STRI
 // What every serial open appends to the stored settings text.
 inline constexpr const char* SerialOpenSuffix = ",DS0,CS0,CD0,RB8992";
 
+// Whether the speed traps after the start and after the finish are in use:
+// set from the race's trap lengths when a race is opened and when the
+// timer's channels are stored, switched by the operator in the race limits.
+struct TrapFlags {
+    bool PushStartActive = false;
+    bool FinishTrapActive = false;
+};
+
 class Devices {
 public:
     Devices(DeviceLinks links, RaceSettings& race, BoardSettings& boards, Clock& clock, EventPump& pump,
@@ -71,6 +79,8 @@ public:
     int TimerLinkOpen = 0;
     // Battery lines of the precision time base seen in this run.
     int BatteryWarnCount = 0;
+    // The speed traps at the start and the finish in use.
+    TrapFlags traps;
 
     // The one device entry. device: "TIMER", "DISPLAY", "MATRIX" (any case);
     // operation: "OPEN", "SEND", "SENDX", "SENDACK", "RECV", "CLOSE". A
@@ -119,9 +129,8 @@ public:
     // the clocks are synchronised), as every pulse while timing must.
     std::string PcClockPulse(const std::string& role, bool timerTime);
 
-    // The print-mode repeats end when this answers true (the operator's
-    // Escape) or after PrintModeMaxRepeats sends or PrintModeMaxMs.
-    std::function<bool()> printModeCancel;
+    // The print-mode repeats end when the timer falls silent, or after
+    // PrintModeMaxRepeats sends or PrintModeMaxMs.
     static constexpr int PrintModeMaxRepeats = 50;
     static constexpr std::int64_t PrintModeMaxMs = 10000;
 

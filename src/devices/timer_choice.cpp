@@ -28,7 +28,7 @@ TimerSetup::TimerSetup(RaceSettings& race_, BoardSettings& boards, Devices& devi
       hooks(std::move(hooks_)),
       links(boxes, ports, network),
       comSettings(race_, links, boxes.texts()),
-      timerConfig(race_, traps, boxes),
+      timerConfig(race_, devices.traps, boxes),
       parallelChannels(race_, boxes),
       clockSync(race_, devices, formSocket, boxes, clock),
       pulseTest(race_, devices, formSocket, boxes, clock),

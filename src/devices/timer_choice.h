@@ -96,12 +96,11 @@ public:
     LinkChoice links;
 
     // The last timer choice went through (nothing cancelled on the way).
-    bool TimerChoiceOk = true;
+    bool TimerChoiceOk = false;
     // The address and port chosen for an unlisted timer on TCP, for its window.
     std::string OtherTimerIP, OtherTimerPort;
     // The precision time base's version: "605", "605n" (the newer base) or "705".
     std::string PtbVersion;
-    TrapFlags traps;
 
     // The forms' rules, alive while the program runs.
     ComSettingsForm comSettings;

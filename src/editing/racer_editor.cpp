@@ -116,25 +116,6 @@ std::string RacerEditor::joinBoxes(int first) const {
     return JoinTimeFields(b(0), b(1), b(2), b(3), race_.TimerLayout.FracLen);
 }
 
-bool RacerEditor::AnyIntermediateUsed() const {
-    for (int c : {kChanSpd0, kChanInt1, kChanInt2, kChanInt3, kChanInt4, kChanInt5, kChanSpd6})
-        if (!blank(race_.ChannelCodes[static_cast<std::size_t>(c)])) return true;
-    return false;
-}
-
-std::string RacerEditor::CourseOfCategory(int category) const {
-    if (!twoCourses()) return "BLU";
-    auto list = readRaceList(raceListPath(race_.RaceFilePath));
-    if (!list) return "BLU";
-    for (const auto& e : *list) {
-        int blue = e.blueCat, red = e.redCat;
-        if (race_.CurRun == 2) std::swap(blue, red);
-        if (blue == category) return "BLU";
-        if (red == category) return "RED";
-    }
-    return "BLU";
-}
-
 // ---- Opening ----
 
 void RacerEditor::EditRacerFromTiming(std::string* lineInHand) {
@@ -169,7 +150,7 @@ void RacerEditor::EditRacerFromTiming(std::string* lineInHand) {
     }
     Bib2Edit = bib;
     EditRuns = race_.CurRun;
-    if (race_.CurRun == 2 && core_.parts.devices.TimerLinkOpen == 0 && AnyIntermediateUsed()) {
+    if (race_.CurRun == 2 && core_.parts.devices.TimerLinkOpen == 0 && AnyIntermediateUsed(race_)) {
         const int answer = b.ButtonBox(text(5301), text(1100), text(6205), text(6206));
         if (answer == 0) return;
         EditRuns = answer == 1 ? 1 : 2;
@@ -215,7 +196,20 @@ bool RacerEditor::FormLoad() {
         unloaded_ = true;
         return false;
     }
-    EditCourse = CourseOfCategory(RacerCat);
+    // A two-course race without its race list cannot tell the racer's
+    // course: the editor does not open rather than guess the Blue one.
+    const bool courseKnown =
+        b.runGuarded(
+            [&] {
+                auto onCourse = CourseOfCategory(race_, RacerCat);
+                if (!onCourse) throw VexalError(errnum::PathFileAccess, onCourse.message(), "CourseOfCategory");
+                EditCourse = *onCourse;
+            },
+            "frmEditRacer") == Boxes::Outcome::Done;
+    if (!courseKnown) {
+        unloaded_ = true;
+        return false;
+    }
     const std::size_t k = courseSlot();
     if (RacerCat != race_.CurCat[k]) {
         CatSwitched = 1;
@@ -993,13 +987,19 @@ void RacerEditor::LogTimeEdits(int skip) {
     }
 }
 
+std::vector<std::string> editAuditLines(int fracLen, const std::string& bib, const std::string& name,
+                                        const std::string& run, const std::string& field, const std::string& oldText,
+                                        const std::string& newText) {
+    const int width = field == "STATUS" ? 3 : std::max(12, fracLen + 9);
+    return {std::string(38, '*'), "*** EDIT BIB " + bib + " " + name, "*** RACER RUN " + run + " " + field,
+            "*** '" + fitText(oldText, width) + "' to '" + fitText(newText, width) + "'"};
+}
+
 void RacerEditor::LogEdit(const std::string& run, const std::string& field, const std::string& oldText,
                           const std::string& newText) {
-    const int width = field == "STATUS" ? 3 : std::max(12, race_.TimerLayout.FracLen + 9);
-    logLine(std::string(38, '*'));
-    logLine("*** EDIT BIB " + BibText + " " + NameText);
-    logLine("*** RACER RUN " + run + " " + field);
-    logLine("*** '" + fitText(oldText, width) + "' to '" + fitText(newText, width) + "'");
+    for (const std::string& line :
+         editAuditLines(race_.TimerLayout.FracLen, BibText, NameText, run, field, oldText, newText))
+        logLine(line);
 }
 
 // ---- Leaving the form ----

@@ -20,6 +20,7 @@
 #include <array>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "editing/editor_rows.h"
 #include "racefiles/racer_rec.h"
@@ -28,6 +29,14 @@
 namespace vexal {
 
 class RacerEditor;
+
+// The four audit lines of one racer field changed in the editor: a row of 38
+// asterisks, "*** EDIT BIB " bib and name, "*** RACER RUN " run and field,
+// and "*** '" old "' to '" new "'", both values padded or cut to the width:
+// 3 for the field "STATUS", else the timer's fraction digits + 9, at least 12.
+std::vector<std::string> editAuditLines(int fracLen, const std::string& bib, const std::string& name,
+                                        const std::string& run, const std::string& field, const std::string& oldText,
+                                        const std::string& newText);
 
 // What the editor hands to the program around it.
 struct RacerEditorHooks {
@@ -134,9 +143,7 @@ public:
     const RacerRec& racer() const { return racer_; }
     // A timer channel has a code (SPD0, INT1..5, SPD6): the run-2 question
     // about which run's section data to edit.
-    bool AnyIntermediateUsed() const;
     // The course a category runs on in the current run: "BLU" or "RED".
-    std::string CourseOfCategory(int category) const;
 
     // --- Record mapping (exposed for the tests of the rows) ---
     void LoadIntermediates();

@@ -95,14 +95,6 @@ int ReadRaceHeaderFile(const std::string& path, RaceHeaderFileInfo& info) {
     return -1;
 }
 
-int SetTestHeader(ReportHeaderLines& lines) {
-    lines.header = {"Alpine Canada Alpin", "SX TEST RACE", "MENS RAce", "", ""};
-    lines.footer[0] = "Test Footer 1";
-    lines.footer[1] = "Test Footer 2";
-    lines.footer[2] = "Test Footer 3";
-    return 0;
-}
-
 bool RaceHeaderLinesSource::readReportHeader(const std::string& headerPath, ReportHeaderLines& lines) {
     last.lines = lines;
     int read = 0;

@@ -27,17 +27,15 @@ struct RaceHeaderFileInfo {
 // changes nothing in info.
 int ReadRaceHeaderFile(const std::string& path, RaceHeaderFileInfo& info);
 
-// The fixed test lines of reports without a sibling race; 0.
-int SetTestHeader(ReportHeaderLines& lines);
-
 // The page writer's header lines from a race's header file: text 2934 when
 // there is none.
 class RaceHeaderLinesSource : public ReportHeaderSource {
 public:
-    explicit RaceHeaderLinesSource(Boxes& boxes) : boxes_(boxes) {}
+    // last: the program's one record of the race header file read last.
+    RaceHeaderLinesSource(Boxes& boxes, RaceHeaderFileInfo& last) : last(last), boxes_(boxes) {}
     bool readReportHeader(const std::string& headerPath, ReportHeaderLines& lines) override;
     // The discipline and gender of the last file read.
-    RaceHeaderFileInfo last;
+    RaceHeaderFileInfo& last;
 
 private:
     Boxes& boxes_;

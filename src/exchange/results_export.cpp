@@ -73,8 +73,8 @@ void SkelBestRunField(SkelFields& f, const std::string& timeText, int code) {
         f[22] = SafeVal(time) < SafeVal(other) ? time : other;
 }
 
-ResultsExport::ResultsExport(RaceSettings& race, Boxes& boxes, ExportServices services)
-    : race_(race), boxes_(boxes), services_(std::move(services)) {}
+ResultsExport::ResultsExport(RaceSettings& race, Boxes& boxes, RaceHeaderFileInfo& header_, ExportServices services)
+    : header(header_), race_(race), boxes_(boxes), services_(std::move(services)) {}
 
 std::string ResultsExport::AskDiscGender() {
     Texts& t = boxes_.texts();

@@ -52,7 +52,8 @@ void SkelBestRunField(SkelFields& fields, const std::string& timeText, int code)
 
 class ResultsExport {
 public:
-    ResultsExport(RaceSettings& race, Boxes& boxes, ExportServices services);
+    // header: the program's one record of the race header file read last.
+    ResultsExport(RaceSettings& race, Boxes& boxes, RaceHeaderFileInfo& header, ExportServices services);
     const ExportServices& services() const { return services_; }
 
     // The discipline-gender-run code ("MS 1"), "" when the operator cancelled.
@@ -69,8 +70,8 @@ public:
     // refused, cancelled, nothing updated or racers still lack times.
     int UpdateSkelFile();
 
-    // The race header file read by the last update.
-    RaceHeaderFileInfo header;
+    // The race header file read last (by an update or a report's pages).
+    RaceHeaderFileInfo& header;
 
 private:
     RaceSettings& race_;

@@ -235,17 +235,6 @@ void LiveLink::InitLivePointTags() {
     }
 }
 
-int LiveLink::LiveSectionIndex(std::string_view name) const {
-    const std::string_view n = TrimView(name);
-    if (n == "START") return IntPointMap[0];
-    if (n == "FINISH") return IntPointMap[8];
-    if (n.size() == 2 && (n[0] == 'I' || n[0] == 'S') && n[1] >= '0' && n[1] <= '6') {
-        const std::size_t k = static_cast<std::size_t>(n[1] - '0' + 1);
-        return n[0] == 'I' ? IntPointMap[k] : SpeedPointMap[k];
-    }
-    return 0;
-}
-
 bool LiveLink::IsBibInLiveCategory(const std::string& bibText) const {
     const std::string t = TrimStr(bibText);
     if (t.empty() || !IsNumText(t, false, false)) return true;

@@ -69,12 +69,6 @@ bool SpeedTrapUsed(const RaceSettings& race, int n) {
     return channelSet(race, kChanSpd0 + n);
 }
 
-bool AnyIntermediateUsed(const RaceSettings& race) {
-    for (int n = 0; n <= 6; ++n)
-        if (IntermediateUsed(race, n)) return true;
-    return false;
-}
-
 std::vector<std::string> heartbeatPointNames(const RaceSettings& race) {
     std::vector<std::string> names;
     for (int n = 0; n <= 6; ++n) {

@@ -76,7 +76,6 @@ std::string frameBytes(std::string_view frame);
 bool IntermediateUsed(const RaceSettings& race, int n);
 // The speed trap after location n (SPD0..SPD6) has a channel.
 bool SpeedTrapUsed(const RaceSettings& race, int n);
-bool AnyIntermediateUsed(const RaceSettings& race);
 // The names of the timing points the HEARTBEAT lists: "S0", "I1", "S1" ...
 std::vector<std::string> heartbeatPointNames(const RaceSettings& race);
 
@@ -237,7 +236,6 @@ public:
     std::array<int, 9> SpeedPointMap{};
     void MapLivePoints();
     void InitLivePointTags();
-    int LiveSectionIndex(std::string_view name) const;
     static std::string IntermediatePointName(int s) { return s == 0 ? "START" : "I" + std::to_string(s); }
     static std::string SpeedPointName(int s) { return "S" + std::to_string(s); }
     bool IsBibInLiveCategory(const std::string& bibText) const;

@@ -71,7 +71,6 @@ int QtUiPort::runModal(QDialog* box) {
 void QtUiPort::refuse(const ButtonBoxRequest& request) {
     if (request.icon != BoxIcon::Error) return;
     deferred_.push_back(request);
-    if (refusedHook_) refusedHook_(request);
 }
 
 void QtUiPort::showDeferredErrors() {

@@ -45,9 +45,6 @@ public:
     // (sound files in the cache folder) on the first sound. Empty in the program.
     void setSoundPlayer(SoundPlayer* player) { sound_ = player; }
 
-    // Called with every error box refused because a box was open. Empty in the
-    // program: the refused box is shown as soon as the open one closes.
-    void setRefusedErrorHook(std::function<void(const ButtonBoxRequest&)> hook) { refusedHook_ = std::move(hook); }
     // Error boxes refused while a box was open, still waiting to be shown.
     const std::deque<ButtonBoxRequest>& deferredErrors() const { return deferred_; }
 
@@ -92,7 +89,6 @@ private:
     QPointer<frmFlashMsg> flash_;
     QPointer<frmWarning> warning_;
     std::deque<ButtonBoxRequest> deferred_;
-    std::function<void(const ButtonBoxRequest&)> refusedHook_;
     bool showingDeferred_ = false;
 };
 

@@ -9,7 +9,7 @@
 
 namespace vexal {
 
-class FileStatus {
+class [[nodiscard]] FileStatus {
 public:
     FileStatus() = default;  // success
     static FileStatus failure(std::string message) {
@@ -28,7 +28,7 @@ private:
 };
 
 template <class T>
-class FileResult {
+class [[nodiscard]] FileResult {
 public:
     FileResult(const T& value) : value_(value) {}        // NOLINT: implicit on purpose
     FileResult(T&& value) : value_(std::move(value)) {}  // NOLINT: implicit on purpose

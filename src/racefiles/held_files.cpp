@@ -415,16 +415,6 @@ struct HeldFilesAccess {
         return appendHeld(st, bytes);
     }
 
-    static FileStatus appendLog(const RaceSettings& s, const std::string& path, const std::string& bytes) {
-        HeldRaceFiles::State& st = state(s);
-        std::lock_guard<std::recursive_mutex> g(st.lock);
-        if (!st.log || !stillAt(st, *st.log, path, st.logChecked)) {
-            st.dropLog();
-            if (FileStatus opened = openLog(st, path); !opened) return opened;
-        }
-        return appendHeld(st, bytes);
-    }
-
     static FileStatus openLog(HeldRaceFiles::State& st, const std::string& path) {
         auto f = fileio::BinaryFile::openAppend(path);
         if (!f) return f.status();
@@ -616,10 +606,6 @@ FileResult<RaceFileLease> leaseRaceFile(const RaceSettings& s, bool forWriting) 
 }
 
 // ---- The timing log ----
-
-FileStatus appendHeldLog(const RaceSettings& s, const std::string& logPath, const std::string& bytes) {
-    return HeldFilesAccess::appendLog(s, logPath, bytes);
-}
 
 FileStatus appendRaceLog(const RaceSettings& s, const std::string& bytes) {
     if (s.RaceFilePath.empty()) return FileStatus::failure("No race is open.");

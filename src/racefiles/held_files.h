@@ -178,11 +178,9 @@ private:
 // opened for reading only.
 FileResult<RaceFileLease> leaseRaceFile(const RaceSettings& s, bool forWriting);
 
-// Appends bytes to the file at logPath (the race's timing log), held open
-// for appending; a missing file is created.
-FileStatus appendHeldLog(const RaceSettings& s, const std::string& logPath, const std::string& bytes);
-// The same on the timing log beside the race file (extension "log", found
-// whatever its letter case when it is opened).
+// Appends bytes to the timing log beside the race file (extension "log",
+// found whatever its letter case when it is opened), held open for
+// appending; a missing file is created.
 FileStatus appendRaceLog(const RaceSettings& s, const std::string& bytes);
 
 }  // namespace vexal

@@ -55,4 +55,10 @@ void refreshDerivedSettings(RaceSettings& s) {
     refreshDerivedFields(s.MtxBoard);
 }
 
+bool AnyIntermediateUsed(const RaceSettings& race) {
+    for (int c : {kChanSpd0, kChanInt1, kChanInt2, kChanInt3, kChanInt4, kChanInt5, kChanSpd6})
+        if (!TrimStr(race.ChannelCodes[static_cast<std::size_t>(c)]).empty()) return true;
+    return false;
+}
+
 }  // namespace vexal

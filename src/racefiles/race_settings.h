@@ -118,6 +118,11 @@ void refreshDerivedSettings(RaceSettings& s);
 // fields they follow from, as loading and saving the race do.
 void refreshDerivedFields(BoardCfg& board);
 
+// A section point between start and finish has a timer code (the first
+// speed trap, an intermediate or the last speed trap): the race holds
+// section data.
+bool AnyIntermediateUsed(const RaceSettings& race);
+
 // Joined serial settings text: trimmed port, ": ", baud, ",", parity, ",", data bits, ",", stop bits.
 std::string joinSerialSettings(const std::string& comPort, const std::string& baud, const std::string& parity,
                                const std::string& dataBits, const std::string& stopBits);

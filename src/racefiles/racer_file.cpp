@@ -292,7 +292,7 @@ FileResult<RacerFile> RacerFile::open(const std::string& racerPath, int curRun, 
     auto version = versionOf(*bf);
     if (!version) return version.status();
     if (*version != RacerFileVersion::V003 && *version != RacerFileVersion::Empty) {
-        bf->close();
+        if (auto closed = bf->close(); !closed) return closed;
         if (auto st = UpgradeRacerFile(racerPath, curRun); !st) return st;
         bf = fileio::BinaryFile::open(racerPath, false);
         if (!bf) return bf.status();

@@ -134,14 +134,4 @@ FileStatus ActivityPrinter::LogLines(const RaceSettings& race, const std::vector
     return vexal::LogLines(race, texts, timerEol);
 }
 
-FileStatus ActivityPrinter::LogEdit(const std::string& raceFilePath, int timerEol, int fracLen, const std::string& bib,
-                                    const std::string& name, const std::string& run, const std::string& field,
-                                    const std::string& oldText, const std::string& newValue) {
-    for (const std::string& line : editAuditLines(fracLen, bib, name, run, field, oldText, newValue)) {
-        FileStatus st = LogLine(raceFilePath, line, timerEol);
-        if (!st) return st;
-    }
-    return {};
-}
-
 }  // namespace vexal

@@ -70,10 +70,6 @@ public:
     // Several lines, each echoed to the printer as LogLine does, appended to
     // the open race's log in one write.
     FileStatus LogLines(const RaceSettings& race, const std::vector<std::string>& texts, int timerEol);
-    // The audit block of one edited racer field (see editAuditLines).
-    FileStatus LogEdit(const std::string& raceFilePath, int timerEol, int fracLen, const std::string& bib,
-                       const std::string& name, const std::string& run, const std::string& field,
-                       const std::string& oldText, const std::string& newValue);
 
 private:
     Boxes& boxes_;

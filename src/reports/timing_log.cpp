@@ -127,13 +127,4 @@ std::string cleanLogText(const std::string& text, int timerEol) {
     return clean;
 }
 
-std::vector<std::string> editAuditLines(int fracLen, const std::string& bib, const std::string& name,
-                                        const std::string& run, const std::string& field, const std::string& oldText,
-                                        const std::string& newValue) {
-    int width = field == "STATUS" ? 3 : std::max(fracLen + 9, 12);
-    auto fit = [width](const std::string& v) { return PutField("", v, 1, width); };
-    return {std::string(38, '*'), "*** EDIT BIB " + bib + " " + name, "*** RACER RUN " + run + " " + field,
-            "*** '" + fit(oldText) + "' to '" + fit(newValue) + "'"};
-}
-
 }  // namespace vexal

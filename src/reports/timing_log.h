@@ -37,12 +37,4 @@ FileStatus LogLines(const RaceSettings& s, const std::vector<std::string>& texts
 // carriage returns and the timer's end-of-line character (timerEol > 0) go.
 std::string cleanLogText(const std::string& text, int timerEol);
 
-// The four audit lines of one racer field changed in the editor: a row of 38
-// asterisks, "*** EDIT BIB " bib and name, "*** RACER RUN " run and field,
-// and "*** '" old "' to '" new "'", both values padded or cut to the width:
-// 3 for the field "STATUS", else the timer's fraction digits + 9, at least 12.
-std::vector<std::string> editAuditLines(int fracLen, const std::string& bib, const std::string& name,
-                                        const std::string& run, const std::string& field, const std::string& oldText,
-                                        const std::string& newValue);
-
 }  // namespace vexal

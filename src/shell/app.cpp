@@ -72,7 +72,7 @@ void App::ApplyMenuState() {
 }
 
 void App::refreshUnlessLadder() {
-    if (!neighbours.LadderMenuOpen) RefreshMenuState();
+    if (!services.LadderScreenUp()) RefreshMenuState();
 }
 
 void App::returnToMainMenu() {
@@ -127,7 +127,8 @@ void App::EditRaceParametersEntry() {
 void App::TimerEntry(int textId) {
     refreshUnlessLadder();
     services.TimerChoice(hotKeyFree(textId), 0);
-    if (neighbours.ChoiceConfirmed && TrimStr(race.TimerModel) != "NONE") services.TimerChoice(hotKeyFree(2468), 0);
+    if (services.TimerChoiceConfirmed() && TrimStr(race.TimerModel) != "NONE")
+        services.TimerChoice(hotKeyFree(2468), 0);
     refreshUnlessLadder();
     focusBack();
 }
@@ -142,7 +143,7 @@ void App::TimerTestEntry() {
 void App::DisplayEntry(int textId) {
     refreshUnlessLadder();
     services.ChooseDisplayBoard(hotKeyFree(textId), 0);
-    if (neighbours.ChoiceConfirmed && TrimStr(race.DspBoard.Model) != "NONE")
+    if (services.TimerChoiceConfirmed() && TrimStr(race.DspBoard.Model) != "NONE")
         services.ChooseDisplayBoard(hotKeyFree(2368), 0);
     refreshUnlessLadder();
     focusBack();
@@ -170,7 +171,7 @@ void App::NoDisplayEntry() {
 void App::MatrixEntry(int textId) {
     refreshUnlessLadder();
     services.ChooseMatrixBoard(hotKeyFree(textId), 0);
-    if (neighbours.ChoiceConfirmed && TrimStr(race.MtxBoard.Model) != "NONE")
+    if (services.TimerChoiceConfirmed() && TrimStr(race.MtxBoard.Model) != "NONE")
         services.ChooseMatrixBoard(hotKeyFree(1968), 0);
     refreshUnlessLadder();
     focusBack();

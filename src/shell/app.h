@@ -74,22 +74,18 @@ struct ShellState : PrinterSelection {
     std::string ReportPath;  // the file the report viewer shows
 };
 
-// State of subsystems not yet part of the program that the shell reads or
-// writes. Each field moves to its subsystem's object when that is built.
+// State the shell shares with the timing screen, the synchronisation and the
+// racer editor, which set it while the shell reads it between their steps.
+// What another subsystem owns (the timer choice's outcome, the ladder
+// screen and its ladders, the race header file read last) the shell asks
+// through its services and keeps no copy of.
 struct NeighbourState {
     // Timing loop: the one pending operator command.
     std::string TimingCommand;
     // Timing screen.
     bool TimingActive = false;
     // Timer choice.
-    bool ChoiceConfirmed = false;
     std::string SyncChannel;  // the code the synchronisation waits for
-    // Ski cross ladder screen.
-    bool LadderMenuOpen = false;
-    bool LadiesActive = false;
-    bool MensActive = false;
-    // Racer import: the sibling race header's discipline last read.
-    std::string HdrDiscipline;
     // Racer editor.
     bool EditorOpen = false;
 };

@@ -16,11 +16,6 @@ void LimitsWorkflow::install() {
 
 void LimitsWorkflow::ShowChangeLimits() {
     RaceSettings& race = app.race;
-    if (trapsOf_ != race.RaceFilePath) {
-        trapsOf_ = race.RaceFilePath;
-        pushTrapOn = race.TrapDistance[0] > 0;
-        finishTrapOn = race.TrapDistance[6] > 0;
-    }
     ShellState& st = app.state;
     bool logOnly = st.PrinterIndex < 0;
     LimitsTargets t;
@@ -30,8 +25,8 @@ void LimitsWorkflow::ShowChangeLimits() {
     t.printers = st.PrinterList;
     t.defaultPrinterNo = st.DefaultPrinterNo;
     t.sendOnCourseInfo = &st.SendOnCourseInfo;
-    t.pushTrapOn = &pushTrapOn;
-    t.finishTrapOn = &finishTrapOn;
+    t.pushTrapOn = &app.devices.traps.PushStartActive;
+    t.finishTrapOn = &app.devices.traps.FinishTrapActive;
     t.sectionOn = &timing.core.blue.SectionOn;
     t.boardsConfigured = [this] { return timing.core.driver.BoardsConfigured(); };
     t.selectPrinter = [this](const std::string& name) { return app.activity.SelectPrinter(name); };

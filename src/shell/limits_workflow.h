@@ -21,11 +21,6 @@ public:
 
     App& app;
     TimingWorkflow& timing;
-    // The speed traps at the start and the finish are in use; set from the
-    // race's trap distances whenever another race is timed.
-    bool pushTrapOn = false;
-    bool finishTrapOn = false;
-
     // The window side: shows the form modally until OK stored it or the
     // operator cancelled. Empty in headless use (cancelled at once).
     std::function<void(LimitsForm&)> showForm;
@@ -36,9 +31,6 @@ public:
     void ShowChangeLimits();
     // Gives the timing loop its F3 command.
     void install();
-
-private:
-    std::string trapsOf_;
 };
 
 }  // namespace vexal

@@ -15,10 +15,6 @@ namespace {
 constexpr int MsgBadName = 117;     // "Names CAN NOT contain Commas, Periods, ..."
 constexpr int MsgFileExists = 119;  // "FILE ALREADY EXISTS - TRY AGAIN"
 
-bool hasDriveLetter(const std::string& p) {
-    return p.size() >= 2 && std::isalpha(static_cast<unsigned char>(p[0])) && p[1] == ':';
-}
-
 // "\\" folded to "\" (a dialog joining a folder that ends in "\" with "\name").
 std::string foldDoubledBackslashes(std::string p) {
     for (std::size_t at = p.find("\\\\"); at != std::string::npos; at = p.find("\\\\", at)) p.erase(at, 1);
@@ -53,43 +49,13 @@ std::string filterExtension(const std::string& filter) {
     return ext;
 }
 
-std::string HomeFolder(const std::string& path) {
-    std::string t = TrimStr(path);
-    if (t.empty()) t = "c:\\Vexal\\*.*";
-    if (hasDriveLetter(t)) {
-        for (char& c : t)
-            if (c == '/') c = '\\';
-        const std::string drive = lowerAscii(t.substr(0, 2));
-        std::string rest = t.substr(2);
-        const std::size_t lastSep = rest.rfind('\\');
-        const std::string lastPart = lastSep == std::string::npos ? rest : rest.substr(lastSep + 1);
-        std::string folder;
-        if (lastPart.find('.') == std::string::npos) {
-            folder = rest;
-            if (folder.empty() || folder.back() != '\\') folder += '\\';
-        } else {
-            folder = lastSep == std::string::npos ? std::string() : rest.substr(0, lastSep + 1);
-        }
-        folder = upperAscii(folder);
-        const std::size_t at = folder.find("VEXAL");
-        if (at != std::string::npos) return drive + ProperCase(folder.substr(0, at + 5) + "\\");
-        return drive + "\\Vexal\\";
-    }
-    // A path of a file system without drives: letters kept, "/" separators.
-    for (char& c : t)
-        if (c == '\\') c = '/';
-    const std::size_t lastSep = t.rfind('/');
-    const std::string lastPart = lastSep == std::string::npos ? t : t.substr(lastSep + 1);
-    std::string folder;
-    if (lastPart.find('.') == std::string::npos) {
-        folder = t;
-        if (folder.back() != '/') folder += '/';
-    } else {
-        folder = lastSep == std::string::npos ? std::string() : t.substr(0, lastSep + 1);
-    }
-    const std::size_t at = upperAscii(folder).find("VEXAL");
-    if (at != std::string::npos) return folder.substr(0, at + 5) + "/";
-    return "/Vexal/";
+std::string HomeFolder(const std::string& namedFolder, const std::string& documentsFolder) {
+    auto withSeparator = [](std::string folder) {
+        if (!folder.empty() && folder.back() != '/' && folder.back() != '\\') folder += '/';
+        return folder;
+    };
+    const std::string named = TrimStr(namedFolder);
+    return withSeparator(named.empty() ? withSeparator(documentsFolder) + "Vexal" : named);
 }
 
 Pickers::Pickers(Boxes& boxes, SettingsStore& settings, FileDialogPort& dialogs)

@@ -33,12 +33,10 @@ public:
 // when it names none.
 std::string filterExtension(const std::string& filter);
 
-// The program's home folder derived from a path, ending in a separator. A
-// Windows path with a drive: "d:\Apps\Vexal\Races\x.cfg" gives "d:\Apps\Vexal\",
-// a path whose folders hold no "Vexal" its drive and "\Vexal\", an empty path
-// "c:\Vexal\". A path without a drive (Linux) keeps its letters and "/"
-// separators: "/home/ann/Vexal/Races/x.cfg" gives "/home/ann/Vexal/".
-std::string HomeFolder(const std::string& path);
+// The program's home folder, ending in a separator: the folder the settings
+// name ("Vexal Path") as it is written, or, when they name none, "Vexal" in
+// the operator's documents folder.
+std::string HomeFolder(const std::string& namedFolder, const std::string& documentsFolder);
 
 class Pickers {
 public:

@@ -91,10 +91,6 @@ std::string ScaledSizeText(int size, float factor) {
     return std::to_string(static_cast<long>(std::nearbyint(scaled)));
 }
 
-int ParmListIndex(const std::vector<std::string>& list, const std::string& text) {
-    return ComboFind(list, text);
-}
-
 void RefocusRacerEdit(RefocusRequest& request, const std::function<bool(int field)>& focusField) {
     if (!request.RefocusPending) return;
     if (focusField) focusField(request.RefocusField);

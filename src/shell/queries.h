@@ -61,9 +61,6 @@ private:
 // (halves to even), as text: 8 and 1.5 give "13".
 std::string ScaledSizeText(int size, float factor);
 
-// The index of the first list entry equal to text ignoring case; -1 when none.
-int ParmListIndex(const std::vector<std::string>& list, const std::string& text);
-
 // The racer editor's wish to have its focus put back on one of its fields.
 struct RefocusRequest {
     bool RefocusPending = false;

@@ -55,12 +55,13 @@ bool isSkiCross(const RaceSettings& race) {
 }  // namespace
 
 RaceChooser::RaceChooser(RaceSettings& race_, Boxes& boxes_, SettingsStore& settings_, const Clock& clock_,
-                         Pickers& pickers_, RaceChoiceSteps steps, RaceChoiceHooks hooks_)
+                         Pickers& pickers_, TrapFlags& traps_, RaceChoiceSteps steps, RaceChoiceHooks hooks_)
     : race(race_),
       boxes(boxes_),
       settings(settings_),
       clock(clock_),
       pickers(pickers_),
+      traps(traps_),
       hooks(std::move(hooks_)),
       steps_{required(std::move(steps.newRace), "newRace"),
              required(std::move(steps.openQualificationRaces), "openQualificationRaces")} {}
@@ -131,6 +132,7 @@ void RaceChooser::RaceChoice(const std::string& caption) {
     // path and settings of one race together.
     const RaceSettings before = race;
     const OpenedRaceState stateBefore = state;
+    const TrapFlags trapsBefore = traps;
     bool askSkiCross = false;
     bool ladder = false;
     if (errors.ErrFlag == 0) {
@@ -162,6 +164,7 @@ void RaceChooser::RaceChoice(const std::string& caption) {
         if (answer == 0) {
             race = before;
             state = stateBefore;
+            traps = trapsBefore;
             backToMainMenu();
             return;
         }
@@ -393,8 +396,8 @@ void RaceChooser::OpenRaceFile() {
         return;
     }
     if (race.SyncOffset > 0 || race.SyncStamp > 0) state.SyncDiff = race.SyncOffset - race.SyncStamp;
-    state.PushStartActive = race.TrapDistance[0] > 0;
-    state.FinishTrapActive = race.TrapDistance[6] > 0;
+    traps.PushStartActive = race.TrapDistance[0] > 0;
+    traps.FinishTrapActive = race.TrapDistance[6] > 0;
     if (hooks.resetLiveState) hooks.resetLiveState();
     // Stored values the load had to correct are told once the race is open.
     if (!warnings.empty()) {

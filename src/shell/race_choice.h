@@ -12,6 +12,7 @@
 #include "common/boxes.h"
 #include "common/clock.h"
 #include "common/settings_store.h"
+#include "devices/devices.h"
 #include "racefiles/race_settings.h"
 #include "shell/pickers.h"
 
@@ -59,9 +60,7 @@ struct RaceChoiceHooks {
 // Settings the race choice derives when a race is opened; they move to the
 // timer devices' object when that is built.
 struct OpenedRaceState {
-    double SyncDiff = 0;            // timer clock minus PC clock after a synchronisation
-    bool PushStartActive = false;   // the push-start speed trap is in use
-    bool FinishTrapActive = false;  // the finish speed trap is in use
+    double SyncDiff = 0;  // timer clock minus PC clock after a synchronisation
     // The ski cross ladder files are the ladder's own: readLadderControl
     // starts them afresh from the race's control file.
 };
@@ -69,8 +68,9 @@ struct OpenedRaceState {
 class RaceChooser {
 public:
     // Both steps must be given.
+    // traps: the devices' speed-trap flags, which an opened race sets.
     RaceChooser(RaceSettings& race, Boxes& boxes, SettingsStore& settings, const Clock& clock, Pickers& pickers,
-                RaceChoiceSteps steps, RaceChoiceHooks hooks = {});
+                TrapFlags& traps, RaceChoiceSteps steps, RaceChoiceHooks hooks = {});
     RaceChooser(const RaceChooser&) = delete;
     RaceChooser& operator=(const RaceChooser&) = delete;
 
@@ -79,6 +79,7 @@ public:
     SettingsStore& settings;
     const Clock& clock;
     Pickers& pickers;
+    TrapFlags& traps;
     RaceChoiceHooks hooks;
     OpenedRaceState state;
 

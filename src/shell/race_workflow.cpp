@@ -8,7 +8,7 @@ RaceWorkflow::RaceWorkflow(App& app_, FileDialogPort& dialogs_, TimingCore& timi
     : app(app_),
       dialogs(dialogs_),
       pickers(app_.boxes, app_.settings, dialogs_),
-      chooser(app_.race, app_.boxes, app_.settings, app_.clock, pickers, std::move(steps)),
+      chooser(app_.race, app_.boxes, app_.settings, app_.clock, pickers, app_.devices.traps, std::move(steps)),
       // A file error inside the round control ends it without timing.
       runs(app_.race, app_.boxes, app_.clock,
            [this] {
@@ -36,7 +36,7 @@ RaceWorkflow::RaceWorkflow(App& app_, FileDialogPort& dialogs_, TimingCore& timi
         app.race = RaceSettings{};
         app.services.ResetAllDefaults();
     };
-    h.ladderActive = [this] { return app.neighbours.LadiesActive || app.neighbours.MensActive; };
+    h.ladderActive = [this] { return app.services.LadderLoaded(); };
 
     RunControlHooks& r = runs.hooks;
     r.refreshMenuState = refresh;

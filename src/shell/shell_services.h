@@ -51,6 +51,17 @@ public:
     virtual void TimerChoice(const std::string& caption, int show) = 0;
     virtual void ChooseDisplayBoard(const std::string& caption, int show) = 0;
     virtual void ChooseMatrixBoard(const std::string& caption, int show) = 0;
+    // The last timer choice went through (the operator did not cancel it);
+    // the device entries then run the device's test.
+    virtual bool TimerChoiceConfirmed() = 0;
+
+    // The ski cross ladder screen stands in the main menu's place.
+    virtual bool LadderScreenUp() = 0;
+    // A ladder (Ladies or Mens) is loaded on the ladder screen.
+    virtual bool LadderLoaded() = 0;
+    // The discipline of the sibling race's header file read last, as written
+    // ("SX" a ski cross race); "" while none has been read.
+    virtual std::string LastRaceHeaderDiscipline() = 0;
 
     // Every race and device setting back to its default (start-up, a new
     // race, the timing set-up).

@@ -7,19 +7,11 @@
 #include "common/text_routines.h"
 #include "racefiles/race_file.h"
 #include "shell/app.h"
+#include "shell/pickers.h"
 #include "shell/update_check.h"
 #include "shell/version.h"
 
 namespace vexal {
-
-namespace {
-
-std::string withTrailingSeparator(std::string folder) {
-    if (!folder.empty() && folder.back() != '/' && folder.back() != '\\') folder += '/';
-    return folder;
-}
-
-}  // namespace
 
 bool App::runStep(const std::function<void()>& step) {
     // The error box answers Retry (run again), Ignore (go on) or Abort, which
@@ -35,9 +27,7 @@ bool App::runStep(const std::function<void()>& step) {
 // The home folder is the one the settings name ("Vexal Path"), or "Vexal"
 // under the operator's documents folder; races go to its "Races" folder.
 void App::chooseFolders() {
-    std::string stored = TrimStr(settings.getSetting("Paths", "Vexal Path"));
-    std::string home =
-        withTrailingSeparator(stored.empty() ? withTrailingSeparator(environment.documentsFolder) + "Vexal" : stored);
+    const std::string home = HomeFolder(settings.getSetting("Paths", "Vexal Path"), environment.documentsFolder);
     std::string races = home + "Races/";
     std::error_code ec;
     if (std::filesystem::is_directory(races, ec)) {
@@ -174,8 +164,9 @@ bool App::QueryUnload() {
     };
     if (!sureToExit()) return false;
 
-    bool skiCross = TrimStr(race.Discipline) == "SX" || TrimStr(neighbours.HdrDiscipline) == "SX";
-    if (skiCross && (neighbours.LadiesActive || neighbours.MensActive)) return true;
+    // A ski cross race with a ladder on the ladder screen closes at once.
+    const bool skiCross = TrimStr(race.Discipline) == "SX" || TrimStr(services.LastRaceHeaderDiscipline()) == "SX";
+    if (skiCross && services.LadderLoaded()) return true;
 
     bool allow = sureToExit();
     // With no race open there is no timing log to view.

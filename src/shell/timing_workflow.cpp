@@ -77,7 +77,7 @@ void TimingWorkflow::FeedBoardTimeOfDay(bool todModel) {
         // timing screen's switch does; the timer's flag is left clear.
         app.devices.CommsError = 0;
         app.boards.BoardsOn = 0;
-        app.boards.ClearDisplay1([this] { SaveRaceHdr(app.race, Course::Blue); });
+        app.boards.ClearDisplay1([this] { core.pulses.saveHeader(Course::Blue); });
     }
 }
 

@@ -178,13 +178,6 @@ SXHeat* SXLadder::heat(int number) {
     return &heats_[static_cast<size_t>(number)];
 }
 
-bool SXLadder::CheckHeatNumbering(int round8, int round4, int round2, int round1) const {
-    const bool two = round2 != 0 && round1 != 0 && round1 - round2 >= 2;
-    const bool three = round4 != 0 && two && round2 - round4 >= 4;
-    const bool four = round8 != 0 && three && round4 - round8 >= 8;
-    return two || three || four;
-}
-
 void SXLadder::AddRacer(const std::string& slotId, const std::string& name, const std::string& bib,
                         const std::string& stat, const std::string& rank, const std::string& div,
                         const std::string& nat, int place) {

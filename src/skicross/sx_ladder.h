@@ -66,7 +66,6 @@ public:
     SXHeat* heat(int number);
     const SXHeat* heat(int number) const { return const_cast<SXLadder*>(this)->heat(number); }
 
-    bool CheckHeatNumbering(int round8, int round4, int round2, int round1) const;
     // By slot id "R_HH_P" (HH the ladder's heat number).
     void AddRacer(const std::string& slotId, const std::string& name, const std::string& bib, const std::string& stat,
                   const std::string& rank, const std::string& div, const std::string& nat, int place);

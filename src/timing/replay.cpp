@@ -422,7 +422,8 @@ public:
             tick();
         const bool active = t.TimingActive != 0;
         if (active) {
-            rig_.saveHeaders();
+            if (const FileStatus saved = rig_.saveHeaders(); !saved)
+                err_ << "vexal-replay: the race header was not saved: " << saved.message() << "\n";
             t.Unload();
         }
         const auto took =

@@ -1,7 +1,5 @@
 #include "timing/timing_core.h"
 
-#include "racefiles/race_file.h"
-
 namespace vexal {
 
 TimingCore::TimingCore(TimingCoreParts p)
@@ -14,9 +12,7 @@ TimingCore::TimingCore(TimingCoreParts p)
       boardLinks(parts.devices),
       boardView(parts.race),
       driver(parts.boards, boardView, boardLinks, parts.clock, parts.boxes,
-             BoardDriverHooks{[this] { return session.TimingActive != 0; },
-                              [this] { return session.timerLinkOpen(); },
-                              {},
+             BoardDriverHooks{[this] { return session.TimingActive != 0; }, [this] { return session.timerLinkOpen(); },
                               [this] { return ranking.BibWidth(); },
                               [this](std::int64_t ms) { parts.desk.pauseBeforeResult(ms); }}),
       output({parts.race, parts.boards, driver, boardLinks, ranking, loop, live, parts.clock, parts.boxes, parts.texts,
@@ -27,7 +23,7 @@ TimingCore::TimingCore(TimingCoreParts p)
           parts.race, ranking, gate, pulses, loop, parts.devices, parts.boards, parts.boxes, parts.texts, parts.clock,
           parts.host, parts.services, parts.finishSide ? *parts.finishSide : services, parts.TimingCommand}),
       assign({parts.race, ranking, pulses, ops, loop, parts.boxes, parts.texts, stacks, session.LastFinishersCount,
-              session.LastFinishTime, session.UnassignedLine, [this](Course c) { SaveRaceHdr(parts.race, c); },
+              session.LastFinishTime, session.UnassignedLine, [this](Course c) { pulses.saveHeader(c); },
               [this](const std::string& name) { parts.desk.playSound(name); },
               [this](const std::vector<std::string>& lines, const std::string& caption, const std::string& notes,
                      const std::string& clearCaption) {
@@ -37,7 +33,7 @@ TimingCore::TimingCore(TimingCoreParts p)
                 parts.services, parts.TimingCommand}) {
     CourseOpsHooks& h = ops.hooks;
     h.logLine = [this](const std::string& text) { pulses.logLine(text); };
-    h.saveHeader = [this](Course c) { SaveRaceHdr(parts.race, c); };
+    h.saveHeader = [this](Course c) { pulses.saveHeader(c); };
     h.sendDisplayBoards = [this](int course, const std::string& row, const std::string& time, int category) {
         driver.SendDisplayBoards(course, row, time, "", category, "", "", parts.race.TimerComPort, -1);
     };

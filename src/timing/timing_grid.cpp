@@ -1,8 +1,6 @@
 #include "timing/timing_grid.h"
 
 #include <algorithm>
-#include <cstdio>
-#include <sstream>
 #include <string_view>
 
 #include "common/text_routines.h"
@@ -360,49 +358,6 @@ Cells TimingGrid::paint() const {
     }
     if (twoCourses_) paintZone(Zone::CourseInfo);
     return cells;
-}
-
-std::string TimingGrid::dumpLabels() const {
-    std::ostringstream out;
-    const char* names[] = {"HDR", "BLU", "RED", "CRS"};
-    for (Zone z : {Zone::Header, Zone::Blue, Zone::Red, Zone::CourseInfo}) {
-        const auto [r0, c0] = origin(z);
-        for (int s = 1; s <= labelCount(z); ++s) {
-            const ScreenLabel* l = label(z, s);
-            if (!l || !l->visible || l->text.empty()) continue;
-            const ScreenLabelRec& rec = tables_[index(z)][static_cast<std::size_t>(s)];
-            char buf[96];
-            std::snprintf(buf, sizeof buf, "%s %3d r%02d c%03d w%03d %08X %08X ", names[index(z)], s, rec.Row + r0,
-                          rec.Col + c0, static_cast<int>(rec.Width), static_cast<unsigned>(l->fore),
-                          static_cast<unsigned>(l->back));
-            out << buf << '"' << l->text << "\"\n";
-        }
-    }
-    return out.str();
-}
-
-std::vector<std::pair<std::string, FormPlace>> TimingGrid::placedLabels() const {
-    std::vector<std::pair<std::string, FormPlace>> out;
-    const char* names[] = {"HDR", "BLU", "RED", "CRS"};
-    for (Zone z : {Zone::Header, Zone::Blue, Zone::Red, Zone::CourseInfo}) {
-        if (!panelVisible(z) || (z == Zone::CourseInfo && !twoCourses_)) continue;
-        const auto [r0, c0] = origin(z);
-        const int right = c0 + containerWidth(z);
-        for (int s = 1; s <= labelCount(z); ++s) {
-            const ScreenLabel* l = label(z, s);
-            if (!l || (!l->visible && z != Zone::CourseInfo)) continue;
-            const ScreenLabelRec& rec = tables_[index(z)][static_cast<std::size_t>(s)];
-            FormPlace at{rec.Row + r0, rec.Col + c0, rec.Width};
-            at.width = std::min(at.width, right - at.col + 1);
-            if (at.width <= 0 || rec.Row > containerHeight(z)) continue;
-            std::string name = std::string(names[index(z)]) + " " + std::to_string(s);
-            if (z != Zone::CourseInfo) name += " \"" + l->text + "\"";
-            out.emplace_back(name, at);
-        }
-    }
-    out.emplace_back("RunningTime", runningTimePlace());
-    if (DisplayButton.visible) out.emplace_back("cmdDisplay \"" + DisplayButton.text + "\"", DisplayButtonPlace);
-    return out;
 }
 
 std::optional<LabelHit> TimingGrid::hitTest(int row, int col) const {

@@ -184,14 +184,6 @@ public:
     // The grid as painted: form labels first, then the panels with their
     // labels, then the banners; a later label covers an earlier one.
     GridCells paint() const;
-    // Every visible label, one line each: zone, slot, form row and column,
-    // width, fore and back colour (hex) and the text in quotes.
-    std::string dumpLabels() const;
-    // Every visible label, course-information frame and fixed control as
-    // placed on the form (clipped to its container), with a name for
-    // messages. The ignore and arm banners, which cover a row on purpose
-    // while shown, are left out.
-    std::vector<std::pair<std::string, FormPlace>> placedLabels() const;
     // The topmost run-time label under a grid cell (row and column from 1).
     std::optional<LabelHit> hitTest(int row, int col) const;
 

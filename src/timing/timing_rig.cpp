@@ -73,9 +73,9 @@ FileStatus TimingRig::openRace(const std::string& raceFile) {
     return FileStatus{};
 }
 
-void TimingRig::saveHeaders() {
-    SaveRaceHdr(race, Course::Blue);
-    if (race.DualType > 0) SaveRaceHdr(race, Course::Red);
+FileStatus TimingRig::saveHeaders() {
+    if (FileStatus blue = SaveRaceHdr(race, Course::Blue); !blue || race.DualType == 0) return blue;
+    return SaveRaceHdr(race, Course::Red);
 }
 
 char TimingRig::eolChar() const {

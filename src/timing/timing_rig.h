@@ -115,8 +115,9 @@ public:
                           const std::string& clearCaption) override;
     void pauseBeforeResult(std::int64_t ms) override;
 
-    // Saves the race header of each course, as leaving timing does.
-    void saveHeaders();
+    // Saves the race header of each course, as leaving timing does; the
+    // first failure.
+    FileStatus saveHeaders();
     // The timer model's end-of-line character.
     char eolChar() const;
 };

@@ -183,7 +183,7 @@ std::string TimingSession::SyncedTimeOfDay(const std::string& line, int& check, 
             ClockOffset = d;
             ResyncPending = 0;
         }
-        SaveRaceHdr(s, Course::Blue);
+        p_.pulses.saveHeader(Course::Blue);
     }
     check = 1;
     const TimeUnits c = syncedUnits(toUnits(now));
@@ -1306,7 +1306,7 @@ void TimingSession::ShowBoardStatus(const std::string& state, const std::string&
         if (p_.boards.BoardsOn == 0) {
             p_.boards.BoardsOn = 1;
             const bool ok = p_.services.blankBoards(1, false);
-            if (!ok && SetUpPending) p_.boards.ClearDisplay1([this] { SaveRaceHdr(p_.race, Course::Blue); });
+            if (!ok && SetUpPending) p_.boards.ClearDisplay1([this] { p_.pulses.saveHeader(Course::Blue); });
             p_.boards.BoardsOn = 0;
         } else if (p_.boards.BoardsOn == 1 && !p_.services.blankBoards(1, true)) {
             // A board that cannot be reached has said so in its own box: the

@@ -120,14 +120,12 @@ protected:
     RecordingLinks links;
     bool timing = false;
     bool timerOpen = false;
-    bool escape = false;
     BoardDriver driver{boards, race, links, clock, boxes, hooks()};
 
     BoardDriverHooks hooks() {
         BoardDriverHooks h;
         h.timingActive = [this] { return timing; };
         h.timerLinkOpen = [this] { return timerOpen; };
-        h.escapePending = [this] { return escape; };
         h.pause = [this](std::int64_t ms) { clock.advanceMs(ms); };
         return h;
     }
@@ -391,17 +389,6 @@ TEST_F(BoardDriverTest, ABadTemplateCodeIsShownOnceAndTurnsTheBoardsOff) {
     EXPECT_EQ(boards.BoardsOn, 0);
     EXPECT_EQ(links.commsError(), 1);
     EXPECT_TRUE(links.sent(1).empty());
-}
-
-TEST_F(BoardDriverTest, PendingEscapeEndsTheRetry) {
-    first(listedBoard("ALGE "));
-    links.throwOnOpen[1] = {64, -1};
-    escape = true;
-    ui.buttonAnswers = {1, 1, 1};
-    result(1, "7", "1:23.45");
-    EXPECT_EQ(ui.ofKind("button").size(), 1u);
-    EXPECT_EQ(boards.BoardsOn, 0);
-    EXPECT_EQ(links.commsError(), 1);
 }
 
 TEST_F(BoardDriverTest, TimeOfDayTexts) {

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "support/strip_eol.h"
+
 namespace vexal {
 namespace {
 

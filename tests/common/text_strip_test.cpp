@@ -7,6 +7,7 @@
 #include <string>
 
 #include "common/text_routines.h"
+#include "support/strip_eol.h"
 
 namespace vexal {
 namespace {

@@ -13,6 +13,7 @@
 #include "common/time_units.h"
 #include "fixture_paths.h"
 #include "support/scripted_clock.h"
+#include "support/strip_eol.h"
 
 namespace vexal {
 namespace {

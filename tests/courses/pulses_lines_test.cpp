@@ -6,6 +6,7 @@
 
 #include "courses/pulse_race.h"
 #include "devices/timer_lines.h"
+#include "support/strip_eol.h"
 
 namespace vexal {
 namespace {

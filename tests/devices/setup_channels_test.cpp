@@ -70,7 +70,7 @@ TEST_F(ChannelsTest, NewRaceShowsEmptyFieldsAndHiddenEndTraps) {
     EXPECT_EQ(s.IntCount, 0);
     EXPECT_EQ(s.ChannelCodes[kChanStart], "   ");
     EXPECT_EQ(menus, 1);
-    EXPECT_FALSE(setup.traps.PushStartActive);
+    EXPECT_FALSE(devices.traps.PushStartActive);
 }
 
 TEST_F(ChannelsTest, OkayStoresCodesLengthsAndTrapFlags) {
@@ -100,8 +100,8 @@ TEST_F(ChannelsTest, OkayStoresCodesLengthsAndTrapFlags) {
     EXPECT_EQ(s.IntCount, 2);
     EXPECT_DOUBLE_EQ(s.TrapDistance[0], 12.5);
     EXPECT_DOUBLE_EQ(s.TrapDistance[6], 999.99);
-    EXPECT_TRUE(setup.traps.PushStartActive);
-    EXPECT_TRUE(setup.traps.FinishTrapActive);
+    EXPECT_TRUE(devices.traps.PushStartActive);
+    EXPECT_TRUE(devices.traps.FinishTrapActive);
 
     // Opened again, the trap rows show because their codes are set.
     form.Load();

@@ -157,7 +157,7 @@ public:
     // the run the test set (the set-up of a two-course race reads it back),
     // and in a two-course race the operator picks the heat from the race list.
     void start() {
-        rig.saveHeaders();
+        ASSERT_TRUE(rig.saveHeaders().ok());
         if (rig.race.DualType > 0) ui.listAnswers.push_back(std::string("1    ") + kHeat);
         session.Load();
         tick();

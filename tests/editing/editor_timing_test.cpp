@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <filesystem>
 
 #include "editing/editor_race.h"
 #include "ranking/text_columns.h"
@@ -176,6 +177,25 @@ std::string minutes(long long hundredths) {
 }
 long long hundredthsOf(const std::string& seconds) {
     return std::llround(LeadingNumber(seconds) * 100);
+}
+
+// A two-course race whose race list cannot be read cannot tell which course
+// a racer runs on: the error box says why and the editor does not open,
+// rather than edit a Red racer as a Blue one.
+TEST(EditorParallel, WithoutItsRaceListTheEditorDoesNotOpen) {
+    EditorRace race({.racers = 4, .raceType = 3, .dualType = 1});
+    std::filesystem::remove(raceListPath(race.rig.race.RaceFilePath));
+    const RacerRec before = race.racer(5);
+    race.edit(5, [](RacerEditor& e) {
+        EditorRace::typeStatus(e, 0, "DNF");
+        e.Okay();
+    });
+    EXPECT_FALSE(race.formLoaded);
+    bool shown = false;
+    for (const auto& b : race.ui.ofKind("button"))
+        shown = shown || b.text.find("CourseOfCategory") != std::string::npos;
+    EXPECT_TRUE(shown) << race.ui.lastBoxText();
+    EXPECT_EQ(race.racer(5).Stat1, before.Stat1);
 }
 
 // A finish typed after the fact is earlier than the timer's clock: the

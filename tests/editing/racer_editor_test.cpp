@@ -81,6 +81,25 @@ TEST(RacerEditorOpening, LaysTheFormOutForTheRaceAndShowsTheRacersTimes) {
     EXPECT_EQ(race.editor.DnqBib, 4);  // Cancel keeps him marked
 }
 
+TEST(RacerEditorAudit, EachChangedFieldIsFourLinesItsValuesFittedToTheTimersFraction) {
+    struct Case {
+        int fracLen;
+        std::string field, oldText, newText, last;
+    };
+    const std::vector<Case> cases = {
+        {2, "START TOD", "10:15:20.12", "10:15:20.15", "*** '10:15:20.12 ' to '10:15:20.15 '"},
+        {3, "STATUS", "DNF", "", "*** 'DNF' to '   '"},
+        {4, "FINISH TOD", "10:15:20.1234", "10:15:20.12345", "*** '10:15:20.1234' to '10:15:20.1234'"},
+        {2, "TIME", "a much longer old text", "1", "*** 'a much longe' to '1           '"},
+    };
+    for (const auto& c : cases) {
+        const auto lines = editAuditLines(c.fracLen, "12", "Lee", "1", c.field, c.oldText, c.newText);
+        EXPECT_EQ(lines, (std::vector<std::string>{std::string(38, '*'), "*** EDIT BIB 12 Lee",
+                                                   "*** RACER RUN 1 " + c.field, c.last}))
+            << c.field;
+    }
+}
+
 TEST(RacerEditorStatus, ARunOneStatusWithTheLinkClosedBlanksTheTimesAndIsLoggedOnce) {
     EditorRace race;
     race.finished(5, 36010, 36071.23);

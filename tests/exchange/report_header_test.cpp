@@ -11,7 +11,8 @@ namespace vexal::test {
 namespace {
 
 TEST_F(ImportTest, ReportPagesTakeTheirHeaderAndFooterLinesFromTheRaceHeaderFile) {
-    RaceHeaderLinesSource source(boxes);
+    RaceHeaderFileInfo lastHeader;
+    RaceHeaderLinesSource source(boxes, lastHeader);
     ReportWriter writer(settings, {}, &source);
     writer.ReportBaseName = dir.file("Spring");
     writer.ReportKind = "RACERLST";

@@ -39,7 +39,8 @@ protected:
     std::vector<int> standings;
     std::map<int, RacerRec> postedLive;  // what the live standings were given as decided
     std::vector<std::string> dialogs;    // each save dialog: title, filter and proposed name
-    ResultsExport exporter{race, boxes, exportServices()};
+    RaceHeaderFileInfo lastHeader;
+    ResultsExport exporter{race, boxes, lastHeader, exportServices()};
 
     ExportServices exportServices() {
         ExportServices s;

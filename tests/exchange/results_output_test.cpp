@@ -21,7 +21,8 @@ protected:
     std::string savedAs;
     std::vector<std::string> proposals;
     std::vector<int> standingsSent;  // the categories whose live standings were refreshed
-    ResultsExport exporter{race, boxes, services()};
+    RaceHeaderFileInfo lastHeader;
+    ResultsExport exporter{race, boxes, lastHeader, services()};
     ResultsOutput output{race, boxes, exporter, clock};
 
     ExportServices services() {

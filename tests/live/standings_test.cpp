@@ -6,6 +6,7 @@
 
 #include "live/live_link.h"
 #include "ranking/race_folder.h"
+#include "support/live_section_index.h"
 
 namespace vexal {
 namespace {
@@ -254,7 +255,7 @@ TEST_F(LiveStandings, EachTimingPointRemembersItsOwnLastRacerUntilTheLiveStateRe
     live.MapLivePoints();
     live.LiveSections.assign(1, LiveSectionRec{"7", "5", "5", "5"});
     live.LiveSectionPoint(0);
-    const auto s0 = static_cast<std::size_t>(live.LiveSectionIndex("S0"));
+    const auto s0 = static_cast<std::size_t>(liveSectionIndex(live, "S0"));
     EXPECT_EQ(live.LivePoints[0].NextBib, "7");
     EXPECT_EQ(live.LivePoints[0].LastBib, "5");
     EXPECT_EQ(live.LivePoints[s0].LastBib, "5");
@@ -310,7 +311,7 @@ TEST_F(LiveStandings, ThePointsInUseAreNumberedInCourseOrder) {
         for (std::size_t ch = kChanInt1; ch <= kChanSpd6; ++ch) race.s.ChannelCodes[ch] = "   ";
         for (ChannelCode ch : c.channels) race.s.ChannelCodes[static_cast<std::size_t>(ch)] = "C9 ";
         live.InitLivePointTags();
-        for (const auto& [name, index] : c.indexes) EXPECT_EQ(live.LiveSectionIndex(name), index) << name;
+        for (const auto& [name, index] : c.indexes) EXPECT_EQ(liveSectionIndex(live, name), index) << name;
         for (int i = 0; i < 16; ++i)
             EXPECT_EQ(live.LivePoints[static_cast<std::size_t>(i)].Tag, "{" + std::to_string(i + 10) + "}");
     }
@@ -324,8 +325,8 @@ TEST_F(LiveStandings, ASectionHandsOnItsLeadRacer) {
     race.useChannel(kChanInt1, "C2 ");
     race.useChannel(kChanSpd1, "C3 ");
     live.MapLivePoints();
-    const auto i1 = static_cast<std::size_t>(live.LiveSectionIndex("I1"));
-    const auto s1 = static_cast<std::size_t>(live.LiveSectionIndex("S1"));
+    const auto i1 = static_cast<std::size_t>(liveSectionIndex(live, "I1"));
+    const auto s1 = static_cast<std::size_t>(liveSectionIndex(live, "S1"));
     live.LiveSections.assign(2, LiveSectionRec{});
     live.LiveSections[1] = {"6", "5", "", "7"};
     live.LiveSectionPoint(1);
@@ -447,7 +448,7 @@ TEST_F(LiveStandings, APointShowsTimeRankAndDifferenceWithinTheirLimits) {
         live.LiveSections[1] = {"6", "5", "5", "5"};
         live.LiveSectionPoint(1);
         for (const auto& [name, want] : {std::pair{"I1", c.i1}, std::pair{"S1", c.s1}}) {
-            const LivePointRec& pt = live.LivePoints[static_cast<std::size_t>(live.LiveSectionIndex(name))];
+            const LivePointRec& pt = live.LivePoints[static_cast<std::size_t>(liveSectionIndex(live, name))];
             EXPECT_EQ(pt.LastBib, "5") << name;
             EXPECT_EQ(pt.NextBib, name == std::string("I1") ? "6" : "") << name;
             EXPECT_EQ(pt.PointTime, want.PointTime) << name;
@@ -497,7 +498,7 @@ TEST_F(LiveStandings, AnotherCategorysRacerAtAPointLeavesTheCourseOnItsCategory)
     live.LiveSections.assign(2, LiveSectionRec{});
     live.LiveSections[1] = {"5", "25", "", "25"};
     live.LiveSectionPoint(1);
-    EXPECT_EQ(live.LivePoints[static_cast<std::size_t>(live.LiveSectionIndex("I1"))].LastBib, "25");
+    EXPECT_EQ(live.LivePoints[static_cast<std::size_t>(liveSectionIndex(live, "I1"))].LastBib, "25");
     EXPECT_EQ(race.s.CurCat[0], 1);
     EXPECT_EQ(race.ranking->counters().EntryCount, before.EntryCount);
     EXPECT_EQ(race.ranking->counters().StatusCount, before.StatusCount);
@@ -899,7 +900,7 @@ TEST_F(LiveStandings, EachSectionPointCarriesTheTimeAndRankOfItsOwnColumn) {
     live.LiveSectionPoint(1);
     live.LiveSectionPoint(2);
     const auto at = [&](const std::string& name) {
-        return live.LivePoints[static_cast<std::size_t>(live.LiveSectionIndex(name))];
+        return live.LivePoints[static_cast<std::size_t>(liveSectionIndex(live, name))];
     };
     const struct {
         std::string name, next, last, time, rank, diff;

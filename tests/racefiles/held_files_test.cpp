@@ -279,21 +279,21 @@ TEST_F(HeldFilesTest, ASaveWritesWhatTheFileOnDiskLacks) {
 }
 
 TEST_F(HeldFilesTest, TheTimingLogTakesEveryLineAtItsEndWhoeverElseWrites) {
-    const std::string log = dir.file("GS.log");
-    ASSERT_TRUE(appendHeldLog(race, log, "one\r\n"));
+    const std::string log = raceSiblingPath(race.RaceFilePath, "log");
+    ASSERT_TRUE(appendRaceLog(race, "one\r\n"));
     // Another writer appends, or empties the log: the next line follows.
     test::TempDir::writeFile(log, test::TempDir::readFile(log) + "other\r\n");
-    ASSERT_TRUE(appendHeldLog(race, log, "two\r\n"));
+    ASSERT_TRUE(appendRaceLog(race, "two\r\n"));
     EXPECT_EQ(test::TempDir::readFile(log), "one\r\nother\r\ntwo\r\n");
     test::TempDir::writeFile(log, "");
     {
         RaceFilesPass pass(race);
-        ASSERT_TRUE(appendHeldLog(race, log, "three\r\n"));
+        ASSERT_TRUE(appendRaceLog(race, "three\r\n"));
         EXPECT_EQ(test::TempDir::readFile(log), "three\r\n");
     }
     // Moved away: the lines go to a new log at the race's path.
     std::filesystem::rename(log, dir.file("kept.log"));
-    ASSERT_TRUE(appendHeldLog(race, log, "four\r\n"));
+    ASSERT_TRUE(appendRaceLog(race, "four\r\n"));
     EXPECT_EQ(test::TempDir::readFile(log), "four\r\n");
     EXPECT_EQ(test::TempDir::readFile(dir.file("kept.log")), "three\r\n");
 }

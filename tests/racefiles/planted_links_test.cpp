@@ -61,14 +61,13 @@ TEST_F(PlantedLinksTest, EachRaceFileThatIsALinkOutIsRefusedWithItsName) {
         {"race file", race.RaceFilePath, [&] { return SaveRaceHdr(race, Course::Blue); }},
         {"racer file", vxl, [&] { return WriteRacerRec(race, 3, named("Ann Lee")); }},
         {"timing log", log(), [&] { return appendRaceLog(race, "00:00:01.00 start 3\r\n"); }},
-        {"timing log by its path", log(), [&] { return appendHeldLog(race, log(), "line\r\n"); }},
     };
     for (const Case& c : cases) {
         race.heldFiles.drop();
         plant(c.path);
         for (bool inPass : {false, true}) {
             RaceFilesPass pass(race);
-            if (!inPass) pass.end();
+            if (!inPass) EXPECT_TRUE(pass.end().ok()) << c.name;
             const FileStatus st = c.write();
             EXPECT_FALSE(st.ok()) << c.name;
             EXPECT_NE(st.message().find(c.path), std::string::npos) << c.name << ": " << st.message();

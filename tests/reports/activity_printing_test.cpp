@@ -1,5 +1,5 @@
 // The timing log with activity printing: the printer choice at the start of
-// timing, each logged line as one raw job, the editor's audit block.
+// timing, each logged line as one raw job.
 
 #include <gtest/gtest.h>
 
@@ -162,29 +162,6 @@ TEST_F(ActivityPrintingTest, TheStartOfTimingQuestionAndItsWaysOut) {
 
     // Cancel: timing does not start.
     EXPECT_FALSE(activity.ChooseActivityOutput(race));
-}
-
-TEST_F(ActivityPrintingTest, TheEditorsAuditBlock) {
-    struct Case {
-        int fracLen;
-        std::string field, oldText, newText, last;
-    };
-    const std::vector<Case> cases = {
-        {2, "START TOD", "10:15:20.12", "10:15:20.15", "*** '10:15:20.12 ' to '10:15:20.15 '"},
-        {3, "STATUS", "DNF", "", "*** 'DNF' to '   '"},
-        {4, "FINISH TOD", "10:15:20.1234", "10:15:20.12345", "*** '10:15:20.1234' to '10:15:20.1234'"},
-        {2, "TIME", "a much longer old text", "1", "*** 'a much longe' to '1           '"},
-    };
-    for (const auto& c : cases) {
-        auto lines = editAuditLines(c.fracLen, "12", "Lee", "1", c.field, c.oldText, c.newText);
-        EXPECT_EQ(lines, (Lines{std::string(38, '*'), "*** EDIT BIB 12 Lee", "*** RACER RUN 1 " + c.field, c.last}))
-            << c.field;
-    }
-    sel.LogOnly = -1;
-    ASSERT_TRUE(activity.LogEdit(race, 0, 2, "12", "Lee", "1", "START TOD", "10:15:20.12", "10:15:20.15").ok());
-    EXPECT_EQ(log(),
-              std::string(38, '*') +
-                  "\r\n*** EDIT BIB 12 Lee\r\n*** RACER RUN 1 START TOD\r\n*** '10:15:20.12 ' to '10:15:20.15 '\r\n");
 }
 
 #if defined(__linux__)

@@ -3,6 +3,7 @@
 
 #include <filesystem>
 
+#include "common/text_routines.h"
 #include "file_view.h"
 #include "setup_fixture.h"
 
@@ -63,6 +64,25 @@ TEST_F(RaceParmsFormTest, MenuOpeningShowsEveryRowOfAnIndividualRace) {
     EXPECT_EQ(form.rows[4].format.code, 6.1);
     EXPECT_EQ(form.rows[5].format.length, 9);
     EXPECT_EQ(form.rows[12].format.length, 2);
+}
+
+// A list row finds an answer among its entries whatever its letter case and
+// surrounding blanks; an answer no entry holds, or a row that is no row, is -1.
+TEST_F(RaceParmsFormTest, AListRowFindsItsAnswerIgnoringCase) {
+    openIndividual();
+    int lists = 0;
+    for (int row = 0; row < RaceParmsForm::RowCount; ++row) {
+        const auto& entries = form.rows[static_cast<std::size_t>(row)].entries;
+        lists += entries.empty() ? 0 : 1;
+        for (std::size_t k = 0; k < entries.size(); ++k) {
+            const std::string entry = TrimStr(entries[k]);
+            for (const std::string& typed : {lowerAscii(entry), upperAscii(entry), " " + entry + "  "})
+                EXPECT_EQ(form.ParmListIndex(row, typed), static_cast<int>(k)) << "row " << row << " '" << typed << "'";
+        }
+        EXPECT_EQ(form.ParmListIndex(row, "Not an entry"), -1) << row;
+    }
+    EXPECT_GE(lists, 3);
+    for (int row : {-1, RaceParmsForm::RowCount}) EXPECT_EQ(form.ParmListIndex(row, "Yes"), -1) << row;
 }
 
 TEST_F(RaceParmsFormTest, DualRaceShowsTheRaceCountAndNoLiveRows) {

@@ -261,8 +261,8 @@ TEST(RaceChoiceOpen, SynchronisationAndSpeedTrapsAreTakenFromTheRace) {
     f.dialogs.openAnswers = {f.races + "A.cfg"};
     f.chooser.OpenRaceFile();
     EXPECT_DOUBLE_EQ(f.chooser.state.SyncDiff, 0.25);
-    EXPECT_FALSE(f.chooser.state.PushStartActive);
-    EXPECT_TRUE(f.chooser.state.FinishTrapActive);
+    EXPECT_FALSE(f.traps.PushStartActive);
+    EXPECT_TRUE(f.traps.FinishTrapActive);
 
     // A race never synchronised leaves the correction as it was.
     RacesFixture::writeRace(f.races + "B.cfg");
@@ -342,14 +342,14 @@ TEST(RaceChoiceOpen, OpeningReloadsTheWholeRaceAndWritesItsHeaderBack) {
         f.race.Cats.resize(6);
         f.race.cat(5).CatBibList = "900-999";
         f.race.CatsCreated = 1;
-        f.chooser.state.PushStartActive = !c.pushOn;
-        f.chooser.state.FinishTrapActive = !c.finishOn;
+        f.traps.PushStartActive = !c.pushOn;
+        f.traps.FinishTrapActive = !c.finishOn;
         f.dialogs.openAnswers = {f.races + "A.cfg"};
         f.chooser.OpenRaceFile();
 
         ASSERT_EQ(f.errors.ErrFlag, 0);
-        EXPECT_EQ(f.chooser.state.PushStartActive, c.pushOn);
-        EXPECT_EQ(f.chooser.state.FinishTrapActive, c.finishOn);
+        EXPECT_EQ(f.traps.PushStartActive, c.pushOn);
+        EXPECT_EQ(f.traps.FinishTrapActive, c.finishOn);
         EXPECT_EQ(f.race.NumCats, 2);
         EXPECT_EQ(f.race.Cats.size(), 3u);
         EXPECT_EQ(f.race.cat(2).CatBibList, "11-20");
@@ -553,16 +553,16 @@ TEST(RaceChoiceSteps, AMissingStepIsRefusedWhereItsObjectIsBuilt) {
     };
     const auto ladder = [](const std::string&) { return false; };
     EXPECT_EQ(refusal([&] {
-                  RaceChooser c(f.race, f.boxes, f.settings, f.clock, f.pickers, RaceChoiceSteps{{}, ladder});
+                  RaceChooser c(f.race, f.boxes, f.settings, f.clock, f.pickers, f.traps, RaceChoiceSteps{{}, ladder});
               }),
               "The collaborator newRace was not given.");
-    EXPECT_EQ(
-        refusal([&] {
-            RaceChooser c(f.race, f.boxes, f.settings, f.clock, f.pickers, RaceChoiceSteps{[] { return true; }, {}});
-        }),
-        "The collaborator openQualificationRaces was not given.");
     EXPECT_EQ(refusal([&] {
-                  RaceChooser c(f.race, f.boxes, f.settings, f.clock, f.pickers,
+                  RaceChooser c(f.race, f.boxes, f.settings, f.clock, f.pickers, f.traps,
+                                RaceChoiceSteps{[] { return true; }, {}});
+              }),
+              "The collaborator openQualificationRaces was not given.");
+    EXPECT_EQ(refusal([&] {
+                  RaceChooser c(f.race, f.boxes, f.settings, f.clock, f.pickers, f.traps,
                                 RaceChoiceSteps{[] { return true; }, ladder});
               }),
               "built");

@@ -187,19 +187,20 @@ TEST(PickFolder, StoresOnlyAChangedFolderAndStartsAtTheRootWhenTheStoredOneIsGon
     EXPECT_EQ(f.settings.getSetting("Paths", "Skel Outputs"), f.dir.file("gone/"));
 }
 
-TEST(HomeFolder, DerivesTheHomeFolderFromAPath) {
+TEST(HomeFolder, TheFolderTheSettingsNameWithItsCaseElseVexalInTheDocumentsFolder) {
     struct Case {
-        const char* path;
+        const char* named;
+        const char* documents;
         const char* home;
     } cases[] = {
-        {"", "c:\\Vexal\\"},
-        {"D:\\APPS\\VEXAL\\RACES\\GS.cfg", "d:\\Apps\\Vexal\\"},
-        {"d:/apps/vexal/races/gs.cfg", "d:\\Apps\\Vexal\\"},
-        {"E:\\Timing\\Races", "e:\\Vexal\\"},
-        {"/home/ann/Vexal/Races/GS.cfg", "/home/ann/Vexal/"},
-        {"/srv/timing", "/Vexal/"},
+        {"", "/home/ann/Documents", "/home/ann/Documents/Vexal/"},
+        {"  ", "/home/ann/Documents/", "/home/ann/Documents/Vexal/"},
+        {"/srv/Timing/MyVexal", "/home/ann/Documents", "/srv/Timing/MyVexal/"},
+        {" /srv/Timing/MyVexal/ ", "/home/ann/Documents", "/srv/Timing/MyVexal/"},
+        {"D:\\Apps\\VEXAL\\", "C:\\Users\\ann\\Documents", "D:\\Apps\\VEXAL\\"},
+        {"", "C:\\Users\\ann\\Documents\\", "C:\\Users\\ann\\Documents\\Vexal/"},
     };
-    for (const auto& c : cases) EXPECT_EQ(HomeFolder(c.path), c.home) << c.path;
+    for (const auto& c : cases) EXPECT_EQ(HomeFolder(c.named, c.documents), c.home) << c.named;
 }
 
 TEST(FilterExtension, TakesTheFirstPatternsExtension) {

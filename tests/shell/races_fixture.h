@@ -79,11 +79,13 @@ struct RacesFixture {
     std::function<bool()> newRace = [] { return true; };
     std::function<bool(const std::string&)> openQualificationRaces = [](const std::string&) { return false; };
     std::function<bool()> roundControl = [] { return true; };
+    TrapFlags traps;
     RaceChooser chooser{race,
                         boxes,
                         settings,
                         clock,
                         pickers,
+                        traps,
                         RaceChoiceSteps{[this] { return newRace(); },
                                         [this](const std::string& text) { return openQualificationRaces(text); }}};
     RunControl runs{race, boxes, clock, [this] { return roundControl(); }};

@@ -92,14 +92,11 @@ TEST(AskBibOrCat, WithoutAQueryFormAsksInTheTypedAnswerBox) {
     EXPECT_EQ(query.AskBibOrCat(""), -1);  // the box closed
 }
 
-TEST(SmallRoutines, ScaledSizesParameterListsAndRefocus) {
+TEST(SmallRoutines, ScaledSizesAndRefocus) {
     EXPECT_EQ(ScaledSizeText(8, 1.5F), "13");
     EXPECT_EQ(ScaledSizeText(10, 1.0F), "11");
     EXPECT_EQ(ScaledSizeText(7, 0.25F), "2");  // 2.5: halves go to the even number
     EXPECT_EQ(ScaledSizeText(9, 0.5F), "5");   // 5.25
-
-    EXPECT_EQ(ParmListIndex({"NO", "MAYBE", "YES"}, "yes"), 2);
-    EXPECT_EQ(ParmListIndex({"NO"}, "YES"), -1);
 
     RefocusRequest r{true, 10};
     int focused = -1;

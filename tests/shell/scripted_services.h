@@ -37,6 +37,8 @@ public:
         std::function<std::string()> SyncedTimeOfDay;
         std::function<void(bool)> FeedBoardTimeOfDay;
         std::function<void()> RefocusRacerEdit, BlankFirstBoard;
+        std::function<bool()> TimerChoiceConfirmed, LadderScreenUp, LadderLoaded;
+        std::function<std::string()> LastRaceHeaderDiscipline;
     } on;
 
     // The program's workflows a test built over the App.
@@ -117,6 +119,13 @@ public:
     void TimerChoice(const std::string& caption, int show) override {
         calls.push_back("TimerChoice");
         if (on.TimerChoice) on.TimerChoice(caption, show);
+    }
+    // No timer chosen, no ladder, no race header read, unless scripted.
+    bool TimerChoiceConfirmed() override { return on.TimerChoiceConfirmed && on.TimerChoiceConfirmed(); }
+    bool LadderScreenUp() override { return on.LadderScreenUp && on.LadderScreenUp(); }
+    bool LadderLoaded() override { return on.LadderLoaded && on.LadderLoaded(); }
+    std::string LastRaceHeaderDiscipline() override {
+        return on.LastRaceHeaderDiscipline ? on.LastRaceHeaderDiscipline() : std::string();
     }
     void ChooseDisplayBoard(const std::string& caption, int show) override {
         calls.push_back("ChooseDisplayBoard");

@@ -216,7 +216,7 @@ TEST_P(Closing, AsksAndDecides) {
     f.services.on.UnloadTimingScreen = [&] { f.app->neighbours.TimingActive = false; };
     if (c.skiCrossLadder) {
         f.app->race.Discipline = "SX";
-        f.app->neighbours.MensActive = true;
+        f.services.on.LadderLoaded = [] { return true; };
     }
     if (c.raceOpen) f.app->race.RaceFilePath = f.dir.file("GS.cfg");
     f.ui.buttonAnswers.assign(c.answers.begin(), c.answers.end());

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "common/text_routines.h"
 #include "racefiles/pairing_file.h"
 #include "timing/timing_race.h"
@@ -470,6 +472,29 @@ TEST(ParallelDns, TheOpponentGetsAByeAndThePairIsWritten) {
     auto pair = readPairedBib(pairingFilePath(race.rig.race.RaceFilePath), 1);
     if (pair.ok()) paired = pair.value();
     EXPECT_EQ(paired, 5);
+}
+
+// The header saves the core hands to its course operations (byes,
+// corrections) and to the pulse stacks are the pulse routines' own: a race
+// file that refuses the write is said in the error box and, the operator
+// going on, written to the timing log.
+TEST(HeaderSaves, ARaceFileThatRefusesTheWriteIsShownAndLogged) {
+    TimingRace race({.racers = 4, .raceType = 3, .dualType = 1});
+    race.start();
+    // A folder stands where the race file was: nothing can be written there.
+    const std::string path = race.rig.race.RaceFilePath;
+    race.rig.race.heldFiles.drop();
+    std::filesystem::remove(path);
+    std::filesystem::create_directory(path);
+    race.ui.buttonAnswers = {};  // each error box closed: Ignore
+    race.rig.core.ops.hooks.saveHeader(Course::Red);
+    race.rig.core.ops.hooks.saveHeader(Course::Blue);
+    std::string boxes;
+    for (const auto& b : race.ui.ofKind("button")) boxes += b.text + "\n";
+    EXPECT_NE(boxes.find("SaveRaceHdr"), std::string::npos) << boxes;
+    const auto log = race.log();
+    EXPECT_TRUE(logHas(log, "*** RACE HEADER NOT SAVED (RED)"));
+    EXPECT_TRUE(logHas(log, "*** RACE HEADER NOT SAVED (BLUE)"));
 }
 
 // The other answers: the DNS'd racer's gate takes the ghost to race the

@@ -16,6 +16,7 @@
 #include "boards/board_models.h"
 #include "common/text_routines.h"
 #include "courses/course_operations.h"
+#include "support/grid_text.h"
 #include "support/recording_live_results.h"
 #include "timing/race_board_view.h"
 #include "timing/tick_services.h"
@@ -65,7 +66,7 @@ struct Screen : test::TickScreenRig {
     // What the operator, the board and the live link were shown.
     std::string shown() const {
         std::ostringstream o;
-        o << session.grid.dumpLabels() << "clock " << session.grid.RunningTime.text << "\nboard "
+        o << dumpLabels(session.grid) << "clock " << session.grid.RunningTime.text << "\nboard "
           << rig.displayLink.written << "\nlive";
         for (const std::string& c : live.calls) o << ' ' << c;
         return o.str();

@@ -402,7 +402,7 @@ TEST(RunContinued, TheOperatorSaysWhoIsOnCourseWhenAStartWasFalse) {
     // Racer 3's start was false: he goes back into the gate, his start kept.
     ASSERT_TRUE(first.rig.pulses.FalseStart(Course::Blue, first.session.LastStartTime[0]));
     ASSERT_EQ(first.onCourse(), (std::vector<int>{2}));
-    first.rig.saveHeaders();
+    ASSERT_TRUE(first.rig.saveHeaders().ok());
     first.session.Unload();
 
     // Timing again: the records show 2 and 3 started and unfinished.
@@ -461,7 +461,7 @@ TEST(RunContinued, CancelAtTheQuestionStartsNoTiming) {
     first.start();
     first.openCourses();
     first.pulse("C0", tod(10, 1, 0));
-    first.rig.saveHeaders();
+    ASSERT_TRUE(first.rig.saveHeaders().ok());
     first.session.Unload();
 
     test::ScriptedUi ui;

@@ -59,10 +59,9 @@ protected:
     BoardSettings boards{race.s};
     RecordingLinks links;
     RaceBoardView view{race.s};
-    BoardDriver driver{
-        boards,     view,
-        links,      race.clock,
-        race.boxes, BoardDriverHooks{{}, {}, {}, {}, [this](std::int64_t ms) { race.clock.advanceMs(ms); }}};
+    BoardDriver driver{boards,     view,
+                       links,      race.clock,
+                       race.boxes, BoardDriverHooks{{}, {}, {}, [this](std::int64_t ms) { race.clock.advanceMs(ms); }}};
     RecordingLiveResults live;
     RecordingSwitch boardSwitch{links};
     TickOutput out{
@@ -359,9 +358,9 @@ TEST(BoardTickPty, TheResultArrivesOnceAtTheBoardThenTheRunningTime) {
     boards.DspDelay = 2;
     PtyLinks links{pair.programEnd()};
     RaceBoardView view{race.s};
-    BoardDriver driver{
-        boards,     view,       links,
-        race.clock, race.boxes, BoardDriverHooks{{}, {}, {}, {}, [&](std::int64_t ms) { race.clock.advanceMs(ms); }}};
+    BoardDriver driver{boards,     view,
+                       links,      race.clock,
+                       race.boxes, BoardDriverHooks{{}, {}, {}, [&](std::int64_t ms) { race.clock.advanceMs(ms); }}};
     RecordingLiveResults live;
     RecordingSwitch boardSwitch{links};
     TickOutput out{

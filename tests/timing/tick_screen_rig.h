@@ -30,7 +30,7 @@ struct TickScreenRig {
     RaceBoardView boardRace{rig.race};
     BoardDriver driver{rig.boards, boardRace,
                        links,      clock,
-                       rig.boxes,  BoardDriverHooks{{}, {}, {}, {}, [this](std::int64_t ms) { clock.advanceMs(ms); }}};
+                       rig.boxes,  BoardDriverHooks{{}, {}, {}, [this](std::int64_t ms) { clock.advanceMs(ms); }}};
     RecordingLiveResults live;
     TickOutput output{
         {rig.race, rig.boards, driver, links, rig.ranking, rig.loop, live, clock, rig.boxes, rig.texts, session}};

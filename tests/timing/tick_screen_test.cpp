@@ -64,7 +64,7 @@ public:
                             session.LastFinishersCount,
                             session.LastFinishTime,
                             session.UnassignedLine,
-                            [this](Course c) { SaveRaceHdr(rig.race, c); },
+                            [this](Course c) { rig.pulses.saveHeader(c); },
                             {}}};
 
     explicit TickRace(const RaceSpec& spec = {}) {

@@ -247,7 +247,7 @@ TEST(ScreenLayout, NoLabelCoversAnother) {
         buildTimingScreen(g, rows, s, race.rig.texts, hooks);
         // The time labels get their longest texts.
         for (const PanelRows& p : rows.panel) g.write(p.StartDueRow, "-1:59.99");
-        const auto placed = g.placedLabels();
+        const auto placed = placedLabels(g);
         ASSERT_GT(placed.size(), 60u);
         for (std::size_t i = 0; i < placed.size(); ++i) {
             const FormPlace& a = placed[i].second;

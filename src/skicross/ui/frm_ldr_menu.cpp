@@ -465,7 +465,6 @@ void frmLDRMenu::run(const std::function<void()>& command) {
     else
         reported();
     refresh();
-    if (afterCommand) afterCommand();
 }
 
 void frmLDRMenu::chooseRow(int row) {

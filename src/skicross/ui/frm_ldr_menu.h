@@ -41,8 +41,6 @@ class frmLDRMenu : public QWidget {
 public:
     frmLDRMenu(SkiCross& sx, const Texts& texts, QWidget* parent = nullptr);
 
-    // Called after every command (the program keeps its own flags in step).
-    std::function<void()> afterCommand;
     // "Exit Ladder Processing" (after the core) and "Exit Vexal".
     std::function<void()> onExitLadder;
     std::function<void()> onExitProgram;

@@ -54,7 +54,9 @@ void LadderWorkflow::closeActivity() {
 }
 
 void LadderWorkflow::logLine(const std::string& line) {
-    app.activity.LogLine(app.race.RaceFilePath, line, 0);
+    // A line the log refuses is told: the ladder goes on without it.
+    if (const FileStatus logged = app.activity.LogLine(app.race.RaceFilePath, line, 0); !logged)
+        app.boxes.ShowMsg(0, logged.message());
 }
 
 bool LadderWorkflow::openFile2View(const std::string& path) {
@@ -96,14 +98,7 @@ void LadderWorkflow::install() {
 bool LadderWorkflow::openQualificationRaces(const std::string& gender) {
     bool ready = false;
     app.boxes.runGuarded([&] { ready = skiCross.OpenQualificationRaces(gender); }, "OpenQualificationRaces");
-    syncFlags();
     return ready;
-}
-
-void LadderWorkflow::syncFlags() {
-    app.neighbours.LadderMenuOpen = skiCross.LadderScreenUp;
-    app.neighbours.LadiesActive = skiCross.LadiesActive;
-    app.neighbours.MensActive = skiCross.MensActive;
 }
 
 void LadderWorkflow::ShowLadderScreen() {
@@ -115,12 +110,10 @@ void LadderWorkflow::ShowLadderScreen() {
     app.state.MenuActive = false;
     skiCross.ShowLadderScreen();
     screenUp_ = true;
-    syncFlags();
     if (showScreen) showScreen();
 }
 
 void LadderWorkflow::leaveLadderScreen() {
-    syncFlags();
     if (hideScreen) hideScreen();
     screenUp_ = false;
     if (app.view()) app.view()->showMenuBars(true);

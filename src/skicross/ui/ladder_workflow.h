@@ -42,8 +42,6 @@ public:
     // when they are open and the ladder screen is to be shown. A file error
     // is shown and gives false.
     bool openQualificationRaces(const std::string& gender);
-    // The shell's copies of the ladder flags follow the ladder's.
-    void syncFlags();
     // The screen is up: the main menu goes, with its function-key bars.
     void ShowLadderScreen();
     // "Exit Ladder Processing": the screen goes and the main menu comes back.

@@ -423,14 +423,12 @@ void frmTimeMenu::heartBeat() {
 
 void frmTimeMenu::beat() {
     HandlerScope scope(this);
-    session_.TimerHeartBeat();
+    heartBeat();
     // The next beat is set before the pass, whose questions run the events.
     if (beating_) beat_.start(session_.msUntilTimeOfDayMoves());
     if (!lastTick_.isValid() || lastTick_.elapsed() >= MinTickGapMs) {
         lastTick_.start();
         tick();
-    } else {
-        screen_->showChanges();
     }
 }
 

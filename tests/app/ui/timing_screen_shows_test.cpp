@@ -219,7 +219,7 @@ TEST(TimingScreenShows, EveryLabelInAPlaceOfItsOwnAtTheDefaultSize) {
     ASSERT_NE(screen, nullptr);
     screen->repaint();
 
-    const auto placed = s.grid.placedLabels();
+    const auto placed = placedLabels(s.grid);
     ASSERT_GT(placed.size(), 100u);
     const QRect inside = screen->rect();
     for (std::size_t i = 0; i < placed.size(); ++i) {

@@ -30,8 +30,8 @@ protected:
         race.RaceFilePath = dir.file("race.cfg");
         EXPECT_TRUE(SaveRaceHdr(race, Course::Blue).ok());
         setup.hooks.chooseComPort = [](const std::string&) { return std::string("COM3"); };
-        setup.hooks.saveRaceHdr = [this] { SaveRaceHdr(race, Course::Blue); };
-        setup.hooks.reloadRaceHdr = [this] { LoadRaceHdr(race, 0, Course::Blue, 0); };
+        setup.hooks.saveRaceHdr = [this] { EXPECT_TRUE(SaveRaceHdr(race, Course::Blue).ok()); };
+        setup.hooks.reloadRaceHdr = [this] { EXPECT_TRUE(LoadRaceHdr(race, 0, Course::Blue, 0).ok()); };
         setup.hooks.otherBoard = [](int) { return true; };
         setup.hooks.leaveMenu = [this] { ++left; };
     }

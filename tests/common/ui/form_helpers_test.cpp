@@ -1,4 +1,4 @@
-// Form translation, fonts and fitting, status panels and the progress window.
+// Form translation, fonts and fitting, and the progress window.
 
 #include <gtest/gtest.h>
 
@@ -9,7 +9,6 @@
 #include <QMenuBar>
 #include <QProgressBar>
 #include <QPushButton>
-#include <QStatusBar>
 #include <QTabWidget>
 #include <QToolBar>
 #include <QTreeWidget>
@@ -18,7 +17,6 @@
 #include "platform/progress_window.h"
 #include "platform/qt_ui_form_fit.h"
 #include "platform/qt_ui_port.h"
-#include "platform/qt_ui_status_panels.h"
 #include "platform/translate_form.h"
 #include "qt_test_helpers.h"
 #include "support/scripted_ui.h"
@@ -164,35 +162,6 @@ TEST_F(FormHelpersTest, FitFormScalesFontsOncePerLoadAndCentres) {
     owner.resize(1600, 1200);
     FitForm(&owner, &form);
     EXPECT_EQ(label->font().pointSize(), roundHalfEven(9.75 * scale));
-}
-
-TEST_F(FormHelpersTest, StatusPanels) {
-    QStatusBar bar;
-    SetStatusPanel(&bar, 0, "", 1, 10);
-    for (int n = 1; n <= 10; ++n) {
-        QLabel* p = statusPanel(&bar, n);
-        ASSERT_NE(p, nullptr);
-        EXPECT_EQ(p->width(), twipsToPixels(1200, &bar));
-        EXPECT_EQ(p->frameShadow(), QFrame::Sunken);
-        EXPECT_EQ(p->text(), "");
-    }
-    EXPECT_EQ(statusPanel(&bar, 11), nullptr);
-    SetStatusPanel(&bar, 3, "F3 Sync", 2);
-    EXPECT_EQ(statusPanel(&bar, 3)->text(), "F3 Sync");
-    EXPECT_EQ(statusPanel(&bar, 3)->frameShadow(), QFrame::Raised);
-    EXPECT_EQ(statusPanel(&bar, 4)->text(), "");
-
-    bar.show();
-    SetStatusPanel(&bar, -1, "Busy", 0);
-    EXPECT_EQ(bar.currentMessage(), "Busy");
-    EXPECT_FALSE(statusPanel(&bar, 1)->isVisible());
-    SetStatusPanel(&bar, 1, "Ready", 1);
-    EXPECT_EQ(bar.currentMessage(), "");
-    EXPECT_TRUE(statusPanel(&bar, 1)->isVisible());
-    // Made again: the same ten panels, no more.
-    SetStatusPanel(&bar, 0, "x", 0, 10);
-    EXPECT_EQ(statusPanel(&bar, 10)->text(), "x");
-    EXPECT_EQ(statusPanel(&bar, 11), nullptr);
 }
 
 TEST_F(FormHelpersTest, ProgressWindowShowsTextAndBar) {

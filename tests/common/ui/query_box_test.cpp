@@ -273,12 +273,12 @@ TEST_F(QueryBoxTest, BoxAskedWhileABoxIsOpenLeavesTheOpenBoxToItsCaller) {
 
 TEST_F(QueryBoxTest, ErrorRefusedWhileABoxIsOpenIsLoggedAndShownAfterwards) {
     std::vector<std::string> logged;
-    port.setRefusedErrorHook([&](const ButtonBoxRequest& r) { logged.push_back(r.prompt); });
     int answer = -1;
     script.then([&](QDialog* d) {
         core.errors.record(57, "Device I/O error", "TComm");
         answer = boxes.ErrorReport();
         EXPECT_EQ(port.deferredErrors().size(), 1u);
+        for (const ButtonBoxRequest& r : port.deferredErrors()) logged.push_back(r.prompt);
         asBox(d)->button(1)->click();
     });
     std::string deferredPrompt;

@@ -19,7 +19,8 @@ class FrmVexalOutputTest : public ImportTest {
 protected:
     ScriptedClock clock;
     std::string savedAs;
-    ResultsExport exporter{race, boxes, [this] {
+    RaceHeaderFileInfo lastHeader;
+    ResultsExport exporter{race, boxes, lastHeader, [this] {
                                ExportServices s;
                                s.saveFile = [this](const std::string&, const std::string&, const std::string&) {
                                    return std::optional<std::string>(savedAs);

@@ -84,7 +84,7 @@ protected:
     }
     void stopTiming() {
         race.session.Unload();
-        race.rig.saveHeaders();
+        ASSERT_TRUE(race.rig.saveHeaders().ok());
     }
     // F1 with a bib: the racer into the gate (a racer of another category
     // takes the course to his category: the question is answered Yes).

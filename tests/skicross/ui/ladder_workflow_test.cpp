@@ -45,6 +45,8 @@ TEST(LadderWorkflowTest, RaceChoiceOpensTheLadderScreenAndItsExitGivesTheMenuBac
     LadderWorkflow ladders(app, races, dialogs, converter);
     ladderFlow = &ladders;
     ladders.install();
+    f.services.on.LadderScreenUp = [&] { return ladders.skiCross.LadderScreenUp; };
+    f.services.on.LadderLoaded = [&] { return ladders.skiCross.MensActive || ladders.skiCross.LadiesActive; };
     int screens = 0;
     ladders.showScreen = [&] { ++screens; };
     ladders.hideScreen = [&] { --screens; };
@@ -77,7 +79,7 @@ TEST(LadderWorkflowTest, RaceChoiceOpensTheLadderScreenAndItsExitGivesTheMenuBac
     app.services.RaceChoice("Open Race");
 
     EXPECT_EQ(screens, 1) << f.ui.lastBoxText();
-    EXPECT_TRUE(app.neighbours.LadderMenuOpen);
+    EXPECT_TRUE(ladders.skiCross.LadderScreenUp);
     const std::string ladder = f.dir.file("SXM08.MLD");
     EXPECT_EQ(ladders.skiCross.MensLadderFile, ladder);
     EXPECT_TRUE(std::filesystem::exists(ladder));
@@ -88,16 +90,15 @@ TEST(LadderWorkflowTest, RaceChoiceOpensTheLadderScreenAndItsExitGivesTheMenuBac
     // The Mens ladder on the screen; the shell knows a ladder is active.
     f.ui.buttonAnswers = {1};  // activity to the log file only
     ladders.skiCross.ShowLadder(false);
-    ladders.syncFlags();
-    EXPECT_TRUE(app.neighbours.MensActive);
+    EXPECT_TRUE(app.services.LadderLoaded());
     EXPECT_TRUE(ladders.skiCross.heatEnabled(13));
     EXPECT_FALSE(ladders.skiCross.heatEnabled(9));
 
     ladders.skiCross.ExitLadder();
     ladders.leaveLadderScreen();
     EXPECT_EQ(screens, 0);
-    EXPECT_FALSE(app.neighbours.LadderMenuOpen);
-    EXPECT_FALSE(app.neighbours.MensActive);
+    EXPECT_FALSE(ladders.skiCross.LadderScreenUp);
+    EXPECT_FALSE(app.services.LadderLoaded());
     EXPECT_TRUE(app.state.MenuActive);
 }
 
@@ -218,7 +219,7 @@ TEST(LadderWorkflowTest, TheLadderDialogListsTheLadderFilesOfBothSides) {
     EXPECT_EQ(listed[0].join(", ").toStdString(), "SXMEN.cfg");
     EXPECT_EQ(listed[1].join(", ").toStdString(), "SXF08.FRC, SXM08.Mrc");
     EXPECT_EQ(ladders.skiCross.MensLadderFile, f.dir.file("SXM08.MLD"));
-    EXPECT_TRUE(app.neighbours.LadderMenuOpen);
+    EXPECT_TRUE(ladders.skiCross.LadderScreenUp);
 }
 
 }  // namespace

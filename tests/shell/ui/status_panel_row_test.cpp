@@ -1,0 +1,94 @@
+// The rows of panels along the bottom of the main window: what a panel
+// shows, its bevel, and the command a click on it reports.
+
+#include "shell/ui/status_panel_row.h"
+
+#include <gtest/gtest.h>
+
+#include <QMouseEvent>
+
+#include "shell/ui/shell_ui_helpers.h"
+
+namespace vexal::test {
+namespace {
+
+QFrame::Shadow shadowOf(const QLabel* p) {
+    return p->frameShadow();
+}
+
+TEST(StatusPanelRow, EachPanelTakesItsTextAndBevelAndAllTakeOneWhenNoneIsNamed) {
+    shellQtApp();
+    StatusPanelRow row;
+    row.resize(1000, 30);
+    row.SetupPanels(10);
+    ASSERT_EQ(row.panelCount(), 10);
+    for (int n = 1; n <= 10; ++n) {
+        ASSERT_NE(row.panel(n), nullptr) << n;
+        EXPECT_EQ(row.panelText(n), "") << n;
+        EXPECT_EQ(shadowOf(row.panel(n)), QFrame::Sunken) << n;
+        EXPECT_TRUE(row.panelEnabled(n)) << n;
+    }
+    for (int n : {0, -1, 11}) EXPECT_EQ(row.panel(n), nullptr) << n;
+
+    struct Case {
+        int n;
+        const char* text;
+        StatusPanelRow::Bevel bevel;
+        QFrame::Shape shape;
+        QFrame::Shadow shadow;
+    } cases[] = {
+        {3, "F3 Sync", StatusPanelRow::Bevel::Raised, QFrame::Panel, QFrame::Raised},
+        {1, "Ready", StatusPanelRow::Bevel::Inset, QFrame::Panel, QFrame::Sunken},
+        {10, "Last", StatusPanelRow::Bevel::None, QFrame::NoFrame, QFrame::Plain},
+    };
+    for (const Case& c : cases) {
+        row.SetStatusPanel(c.n, c.text, c.bevel);
+        EXPECT_EQ(row.panelText(c.n), c.text);
+        EXPECT_EQ(row.panel(c.n)->frameShape(), c.shape) << c.text;
+        if (c.shape != QFrame::NoFrame) EXPECT_EQ(shadowOf(row.panel(c.n)), c.shadow) << c.text;
+    }
+    // Its neighbours keep theirs; a panel past the last changes nothing.
+    EXPECT_EQ(row.panelText(2), "");
+    EXPECT_EQ(row.panelText(4), "");
+    row.SetStatusPanel(11, "Gone", StatusPanelRow::Bevel::Raised);
+    for (int n = 1; n <= 10; ++n) EXPECT_NE(row.panelText(n), "Gone") << n;
+
+    // No panel named: every panel takes the text and the bevel.
+    row.SetStatusPanel(0, "x", StatusPanelRow::Bevel::Raised);
+    for (int n = 1; n <= 10; ++n) {
+        EXPECT_EQ(row.panelText(n), "x") << n;
+        EXPECT_EQ(shadowOf(row.panel(n)), QFrame::Raised) << n;
+    }
+    // Made again: the same ten panels, no more, empty and inset.
+    row.SetupPanels(10);
+    EXPECT_EQ(row.panelCount(), 10);
+    EXPECT_EQ(row.panelText(10), "");
+    EXPECT_EQ(row.panel(11), nullptr);
+}
+
+TEST(StatusPanelRow, AClickReportsAnEnabledPanelsNumberAndText) {
+    shellQtApp();
+    StatusPanelRow row;
+    row.resize(800, 30);
+    row.SetupPanels(4);
+    row.SetStatusPanel(2, "F2", StatusPanelRow::Bevel::Raised);
+    std::vector<std::pair<int, QString>> clicked;
+    QObject::connect(&row, &StatusPanelRow::panelClicked,
+                     [&](int n, const QString& text) { clicked.emplace_back(n, text); });
+    auto press = [&](int n) {
+        QLabel* p = row.panel(n);
+        const QPoint at = p->rect().center();
+        QMouseEvent e(QEvent::MouseButtonPress, at, p->mapToGlobal(at), Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(p, &e);
+    };
+    press(2);
+    row.setPanelEnabled(2, false);
+    EXPECT_FALSE(row.panelEnabled(2));
+    press(2);
+    ASSERT_EQ(clicked.size(), 1u);
+    EXPECT_EQ(clicked[0].first, 2);
+    EXPECT_EQ(clicked[0].second, "F2");
+}
+
+}  // namespace
+}  // namespace vexal::test
