@@ -294,7 +294,7 @@ TEST_F(ChannelsTest, EachEndTrapFlagFollowsItsOwnTrap) {
         SCOPED_TRACE(std::string(c.startLen ? c.startLen : "-") + " / " + (c.finishLen ? c.finishLen : "-"));
         for (auto& code : race.ChannelCodes) code = "   ";
         race.TrapDistance = {};
-        setup.traps = {!c.push, !c.finish};
+        devices.traps = {!c.push, !c.finish};
         form.Load();
         type(form, 0, "c0");
         type(form, 6, "c1");
@@ -307,8 +307,8 @@ TEST_F(ChannelsTest, EachEndTrapFlagFollowsItsOwnTrap) {
             form.trapLenLostFocus(row);
         }
         ASSERT_TRUE(form.Okay()) << ::testing::PrintToString(messages());
-        EXPECT_EQ(setup.traps.PushStartActive, c.push);
-        EXPECT_EQ(setup.traps.FinishTrapActive, c.finish);
+        EXPECT_EQ(devices.traps.PushStartActive, c.push);
+        EXPECT_EQ(devices.traps.FinishTrapActive, c.finish);
         const RaceSettings s = saved();
         EXPECT_EQ(s.TrapDistance[0] > 0, c.push);
         EXPECT_EQ(s.TrapDistance[6] > 0, c.finish);
