@@ -889,8 +889,10 @@ void RacerEditor::LoadIntermediates() {
 void RacerEditor::StoreIntermediates() {
     RacerRec& r = racer_;
     const int kd = race_.KeepDecimals;
+    // A time too wide for its field is still written, so the operator is told.
+    const FieldLimitSink tooLarge = core_.parts.boxes.fieldLimit();
     auto secText = [&](const std::string& t) {
-        return blank(t) ? kNine : fitText(STRNUM(TimeToSecs(TrimStr(t)), 5, kd), 9);
+        return blank(t) ? kNine : fitText(STRNUM(TimeToSecs(TrimStr(t)), 5, kd, tooLarge), 9);
     };
     auto storeEnd = [&](int k) {
         const std::size_t s = static_cast<std::size_t>(k);
@@ -919,8 +921,9 @@ void RacerEditor::StoreIntermediates() {
         for (std::size_t k = 0; k <= 5; ++k) r.SumSect[k] = {r.Sect[k].IntSec, r.Sect[k].IntDif};
     } else {
         r.SumSect[0] = {r.Sect[0].IntSec, r.Sect[0].IntDif};
-        auto sum = [](const std::string& a, const std::string& b, int width) {
-            return fitText(STRNUM(fromUnits(toUnits(SafeVal(TrimStr(a))) + toUnits(SafeVal(TrimStr(b)))), width, 2), 9);
+        auto sum = [&](const std::string& a, const std::string& b, int width) {
+            return fitText(
+                STRNUM(fromUnits(toUnits(SafeVal(TrimStr(a))) + toUnits(SafeVal(TrimStr(b)))), width, 2, tooLarge), 9);
         };
         for (std::size_t k = 1; k <= 5; ++k) {
             const TimingPoint& one = r.Run1Sect[k];
@@ -1035,8 +1038,10 @@ bool RacerEditor::nothingToCommit() const {
 void RacerEditor::fillRecord() {
     RacerRec& r = racer_;
     const int kd = race_.KeepDecimals;
+    // A time too wide for its field is still written, so the operator is told.
+    const FieldLimitSink tooLarge = core_.parts.boxes.fieldLimit();
     auto secs = [&](const std::string& t) {
-        return blank(t) ? kNine : fitText(STRNUM(TimeToSecs(TrimStr(t)), 5, kd), 9);
+        return blank(t) ? kNine : fitText(STRNUM(TimeToSecs(TrimStr(t)), 5, kd, tooLarge), 9);
     };
     r.Start1 = rightText(TrimStr(Start1Text), 3);
     r.Start2 = rightText(TrimStr(Start2Text), 3);

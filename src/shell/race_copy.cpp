@@ -21,8 +21,10 @@ fs::path fsPath(const std::string& path) {
 }  // namespace
 
 const std::vector<std::string>& raceFileSetExtensions() {
+    // "ini" keeps the timing screen's answers for the race (lines of
+    // channels the race does not use): a copy times as its race did.
     static const std::vector<std::string> exts = {"cfg", "VXL", "log", "PAR", "PRS", "GMS", "CAT",
-                                                  "EET", "RPT", "OLD", "QFY", "TMP", "ANA"};
+                                                  "EET", "RPT", "OLD", "QFY", "TMP", "ANA", "ini"};
     return exts;
 }
 

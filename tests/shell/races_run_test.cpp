@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include "common/text_routines.h"
+#include "racefiles/race_file.h"
 #include "racefiles/race_list.h"
 #include "reports/timing_log.h"
 #include "shell/race_copy.h"
@@ -165,6 +167,34 @@ TEST(RaceCopy, CopiesTheWholeFileSetUnderANewNameAndRefusesNamesInUse) {
     EXPECT_EQ(TempDir::readFile(f.races + "OLD.cfg"), oldBytes);
     EXPECT_FALSE(fileThere(f.races + "GS.2.cfg"));
     EXPECT_EQ(f.race.RaceFilePath, f.path);  // the copy is a race of its own
+}
+
+// The timing screen's answer about lines of channels the race does not use
+// lives beside the race: the copy takes it along under its own name, found
+// whatever the case of its extension, and a race without one copies none.
+TEST(RaceCopy, TheTimingAnswersOfTheRaceGoWithTheCopy) {
+    struct Case {
+        const char* what;
+        const char* file;  // the source's answer file, "" none
+    };
+    const Case cases[] = {{"as the timing screen writes it", "GS.ini"}, {"another spelling", "gs.INI"}, {"none", ""}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        RunFixture f(0);
+        const std::string answers = "[Timing]\r\nUnconfiguredChannelLines=2\r\n";
+        if (*c.file) TempDir::writeFile(f.races + c.file, answers);
+        f.answerButtons({1});  // copy: Yes
+        f.typeAnswer("GS2");
+        f.answerButtons({0});  // the new-run question: Cancel
+        EXPECT_FALSE(f.runs.ChooseRun());
+        ASSERT_TRUE(fileThere(f.races + "GS2.cfg"));
+        if (*c.file) {
+            EXPECT_EQ(TempDir::readFile(raceSiblingPath(f.races + "GS2.cfg", "ini")), answers);
+            EXPECT_EQ(TempDir::readFile(f.races + c.file), answers);  // the race keeps its own
+        } else {
+            for (const auto& name : filesIn(f.races)) EXPECT_NE(upperAscii(name), "GS2.INI");
+        }
+    }
 }
 
 TEST(RaceCopy, AnEmptyNameEndsRunControlWithoutACopy) {

@@ -173,6 +173,110 @@ TEST(FalseStartLines, OnlyAStartLaterThanTheFalseStartIsARestartOnEitherCourse) 
     }
 }
 
+// The program stopped after a false start and the run continued: the racer
+// is back in the gate and his recorded start is the false one. A line of
+// that start coming in again (the timer sending it twice, a backlog read
+// after the restart) is asked about and, answered with Enter, not taken;
+// his real restart is his, and every later racer keeps his own start. A
+// line a ten-thousandth after the false start is his restart at once.
+TEST(FalseStartLines, AContinuedRunStillKnowsTheFalseStart) {
+    struct Case {
+        const char* name;
+        const char* again;  // the start line that comes in after the run continued
+        bool asked;
+        std::vector<double> starts;  // racers 2..5 (-1: not started)
+        std::vector<int> onCourse;
+    };
+    const std::vector<Case> cases{
+        {"the false start again", "10:01:30.1234", true, {36122.5, 36150.01, 36180, -1}, {4, 3, 2, 1}},
+        {"a second before it", "10:01:29.1234", true, {36122.5, 36150.01, 36180, -1}, {4, 3, 2, 1}},
+        {"a ten-thousandth later", "10:01:30.1235", false, {36090.1235, 36122.5, 36150.01, 36180}, {5, 4, 3, 2, 1}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TimingRace first({.racers = 8});
+        first.start();
+        first.openCourses();
+        auto send = [](TimingRig& rig, const std::string& line) {
+            rig.timerLink.queue(line, 0);
+            rig.timerLink.deliverDue();
+        };
+        first.clock.setMsOfDay(36060000);
+        send(first.rig, timyLine(' ', 1, "C0", "10:01:00.0000"));
+        first.drain();
+        first.clock.setMsOfDay(36090000);
+        send(first.rig, timyLine(' ', 2, "C0", "10:01:30.1234"));
+        first.drain();
+        first.command("FS");  // Ctrl+S: racer 2 went early
+        first.drain();
+        ASSERT_EQ(first.onCourse(), std::vector<int>{1});
+        first.rig.saveHeaders();
+        first.session.Unload();
+
+        // Timing again on the race: racer 1 is on course, racer 2 is not.
+        test::ScriptedUi ui;
+        ReplayClock clock;
+        clock.setMsOfDay(36100000);
+        TimingRig rig(ui, clock);
+        ASSERT_TRUE(rig.openRace(first.rig.race.RaceFilePath).ok());
+        ui.buttonAnswers = {2, 1, 2};  // asked racer by racer: 1 is on course, 2 is not
+        rig.session.Load();
+        rig.session.Timer1();
+        ASSERT_FALSE(rig.session.SetUpFailed) << ui.lastBoxText();
+        ASSERT_EQ(rig.blue.NumOnCourse(), 1);
+        ASSERT_EQ(TrimStr(rig.blue.InGateText.substr(0, 4)), "2");
+        EXPECT_GT(rig.session.courseMemory(Course::Blue).falseStartTime, 0);
+        clock.moved = [&] { rig.timerLink.deliverDue(); };
+        auto tick = [&] {
+            rig.session.Timer1();
+            clock.advanceMs(100);
+        };
+        auto drain = [&] {
+            for (int i = 0; i < 1000 && (!rig.timerLink.drained() || rig.devices.pendingBytes(rig.timerLink) > 0 ||
+                                         rig.session.hasHeldLine());
+                 ++i)
+                tick();
+        };
+        for (const char* key : {"I", "A"}) {
+            rig.TimingCommand = key;
+            tick();
+        }
+        const std::size_t boxesBefore = ui.ofKind("button").size();
+        send(rig, timyLine(' ', 2, "C0", c.again));  // the answer by Enter: No
+        drain();
+        const auto boxes = ui.ofKind("button");
+        EXPECT_EQ(boxes.size() - boxesBefore, c.asked ? 1u : 0u);
+        if (c.asked && boxes.size() > boxesBefore) {
+            EXPECT_NE(boxes.back().text.find("not later than the false start at 10:01:30"), std::string::npos)
+                << boxes.back().text;
+        }
+        // His real restart, then the next racers.
+        const std::pair<std::int64_t, const char*> lines[] = {
+            {36122000, "10:02:02.5000"}, {36150000, "10:02:30.0100"}, {36180000, "10:03:00.0000"}};
+        int number = 3;
+        for (const auto& [ms, time] : lines) {
+            clock.setMsOfDay(ms);
+            send(rig, timyLine(' ', number++, "C0", time));
+            drain();
+        }
+        const std::string& raceFile = first.rig.race.RaceFilePath;
+        EXPECT_DOUBLE_EQ(first.racer(1).S1Tod, 36060);
+        auto startOf = [&](int bib) {
+            auto r = ReadRacerRec(rig.race, bib);
+            EXPECT_TRUE(r.ok()) << raceFile;
+            return r.ok() ? r.value().S1Tod : 0;
+        };
+        for (int bib = 2; bib <= 5; ++bib)
+            EXPECT_NEAR(startOf(bib), c.starts[static_cast<std::size_t>(bib - 2)], 1e-9) << "racer " << bib;
+        std::vector<int> onCourse;
+        for (int k = 1; k <= rig.blue.OnCourseCount[0]; ++k)
+            onCourse.push_back(rig.blue.CourseTable[0][static_cast<std::size_t>(k)].bib());
+        EXPECT_EQ(onCourse, c.onCourse);
+        const bool noted = logCount(first.log(), "NOT LATER THAN THE FALSE START AT 10:01:30") == 1;
+        EXPECT_EQ(noted, c.asked);
+    }
+}
+
 // The marks of the Timy's first column: "c" (cleared) and "d"
 // (disqualified) lines are logged and never taken; a blank, "?" (no valid
 // bib), "m" (from memory) or "i" (typed in) leaves the time a pulse. Models

@@ -438,5 +438,154 @@ TEST(frmEditRacer, EachStatusRuleThroughTheForm) {
     }
 }
 
+// A para racer's factor can carry a run time past the widest time a record
+// holds (99999.99 s). A finish typed in the form that makes a run time just
+// inside the limit is stored without a word; one beyond it is still stored,
+// but the operator is told for each field it does not fit: the run time and
+// the total, in run 1 and in run 2 (where the total adds run 1's time).
+TEST(frmEditRacer, ARunTimeTooWideForItsFieldIsToldWhenStored) {
+    testQtApp("test_editing_ui");
+    struct Case {
+        const char* what;
+        int run;
+        const char* factor;
+        const char* finish;             // typed: hours, minutes, seconds, hundredths
+        const char* storedRun;          // the run's time as stored
+        const char* storedTotal;        // the total as stored
+        std::vector<const char*> told;  // the values too wide, in the order told
+    };
+    // Run 1 starts at 10:00:00, run 2 at 10:50:00; run 1 of a run-2 case
+    // lasted a hundredth, 1.00 s with the factor.
+    const Case cases[] = {
+        {"run 1 just inside", 1, "99.99999", "10:16:40.00", "99999.99 ", "99999.99 ", {}},
+        {"run 1 beyond", 1, "100", "10:16:40.00", "00000.00 ", "00000.00 ", {"100000", "100000"}},
+        {"run 2 just inside", 2, "99.99999", "11:06:39.99", "99998.99 ", "99999.99 ", {}},
+        {"run 2 fits, the total beyond", 2, "99.99999", "11:06:40.00", "99999.99 ", "00000.99 ", {"100000.99"}},
+        {"run 2 beyond", 2, "100", "11:06:40.00", "00000.00 ", "00001.00 ", {"100000", "100001"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto race = std::make_unique<EditorRace>(RaceSpec{.racers = 20});
+        race->rig.race.ParaEvent = "1";
+        race->rig.race.CurRun = c.run;
+        RacerRec r = race->racer(12);
+        r.Factor = fitText(c.factor, 10);
+        r.S1Tod = 36000;
+        if (c.run == 2) {
+            r.F1Tod = 36000.01;
+            r.E1Sec = "00001.00 ";
+            r.Total = "00001.00 ";
+            r.FinFlg = 1;
+            r.S2Tod = 39000;
+        }
+        race->write(12, r);
+        race->clock.setMsOfDay(43000 * 1000);
+        bool shown = false;
+        race->editor.hooks.showForm = [&](RacerEditor& e) {
+            ASSERT_TRUE(e.FormLoad());
+            frmEditRacer form(e, race->rig.texts, race->rig.boxes);
+            form.show();
+            form.activateWindow();
+            QApplication::setActiveWindow(&form);
+            settle();
+            shown = true;
+            const int finish = c.run == 1 ? kFinish1Box : kFinish2Box;
+            const auto parts = splitTimeText(c.finish);
+            for (int k = 0; k < 4; ++k)
+                typeInto(form.txtEdit(finish + k), QString::fromStdString(parts[static_cast<std::size_t>(k)]));
+            pressKey(form.txtEdit(finish + 3), Qt::Key_Tab);
+            settle();
+            EXPECT_TRUE(race->messages().empty());  // nothing told before the store
+            form.cmdOkay()->click();
+            settle();
+        };
+        race->edit(12, {});
+        ASSERT_TRUE(shown);
+        std::vector<std::string> expected;
+        for (const char* value : c.told) {
+            expected.push_back(std::string("STRNUM - Value is large than allowed in field <") + value + ">");
+            expected.push_back("99999.99 is Maximum - Results may be Incorrect");
+        }
+        EXPECT_EQ(race->messages(), expected);
+        const RacerRec after = race->racer(12);
+        EXPECT_EQ(c.run == 1 ? after.E1Sec : after.E2Sec, c.storedRun);
+        EXPECT_EQ(after.Total, c.storedTotal);
+    }
+}
+
+// The same for a time at an intermediate: its own time, and in run 2 the
+// time over both runs the section ranks read (run 1's time added).
+TEST(frmEditRacer, AnIntermediateTimeTooWideForItsFieldIsToldWhenStored) {
+    testQtApp("test_editing_ui");
+    struct Case {
+        const char* what;
+        int run;
+        const char* factor;
+        const char* typed;       // intermediate 1, typed
+        const char* storedTime;  // its time as stored
+        const char* storedBoth;  // its time over both runs as stored
+        std::vector<const char*> told;
+    };
+    const Case cases[] = {
+        {"run 1 just inside", 1, "99.99999", "10:16:40.00", "99999.99 ", "99999.99 ", {}},
+        {"run 1 beyond", 1, "100", "10:16:40.00", "00000.00 ", "00000.00 ", {"100000"}},
+        {"run 2 just inside", 2, "99.99999", "11:06:39.99", "99998.99 ", "99999.99 ", {}},
+        {"run 2 fits, both runs beyond", 2, "99.99999", "11:06:40.00", "99999.99 ", "00000.99 ", {"100000.99"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto race = std::make_unique<EditorRace>(RaceSpec{.racers = 20, .intCount = 1});
+        race->rig.race.ParaEvent = "1";
+        race->rig.race.CurRun = c.run;
+        RacerRec r = race->racer(12);
+        r.Factor = fitText(c.factor, 10);
+        r.S1Tod = 36000;
+        if (c.run == 2) {
+            r.F1Tod = 36000.01;
+            r.E1Sec = "00001.00 ";
+            r.Total = "00001.00 ";
+            r.FinFlg = 1;
+            r.S2Tod = 39000;
+        }
+        race->write(12, r);
+        race->clock.setMsOfDay(43000 * 1000);
+        if (c.run == 2) race->ui.buttonAnswers = {2};  // the intermediates of run 2
+        std::size_t asked = 0;                         // boxes before the form
+        bool shown = false;
+        race->editor.hooks.showForm = [&](RacerEditor& e) {
+            ASSERT_TRUE(e.FormLoad());
+            frmEditRacer form(e, race->rig.texts, race->rig.boxes);
+            form.show();
+            form.activateWindow();
+            QApplication::setActiveWindow(&form);
+            settle();
+            shown = true;
+            asked = race->messages().size();
+            EXPECT_EQ(asked, c.run == 2 ? 1u : 0u);
+            const auto parts = splitTimeText(c.typed);
+            for (int k = 0; k < 4; ++k)
+                typeInto(form.txtEdit(intervalBox(1) + k), QString::fromStdString(parts[static_cast<std::size_t>(k)]));
+            pressKey(form.txtEdit(intervalBox(1) + 3), Qt::Key_Tab);
+            settle();
+            EXPECT_EQ(race->messages().size(), asked);
+            form.cmdOkay()->click();
+            settle();
+        };
+        race->edit(12, {});
+        ASSERT_TRUE(shown);
+        std::vector<std::string> expected;
+        for (const char* value : c.told) {
+            expected.push_back(std::string("STRNUM - Value is large than allowed in field <") + value + ">");
+            expected.push_back("99999.99 is Maximum - Results may be Incorrect");
+        }
+        const auto messages = race->messages();
+        EXPECT_EQ(std::vector<std::string>(messages.begin() + static_cast<std::ptrdiff_t>(asked), messages.end()),
+                  expected);
+        const RacerRec after = race->racer(12);
+        EXPECT_EQ(after.Sect[1].IntSec, c.storedTime);
+        EXPECT_EQ(after.SumSect[1].SumSec, c.storedBoth);
+    }
+}
+
 }  // namespace
 }  // namespace vexal::test
