@@ -58,6 +58,8 @@ public:
     bool waitForBytes(int timeoutMs) override;
     void close() override { state_ = LinkState::Closed; }
     std::string errorText() const override { return errorText_; }
+    // A recording stands behind the link, not a device.
+    std::string deviceName() const override { return {}; }
     // A recording holds the lines as they arrived, without line errors.
     int takeLineError() override { return LineEvent::None; }
 
@@ -157,8 +159,8 @@ struct ReplaySummary {
     bool flushesLeftOut = false;
     std::uint64_t flushes = 0;  // made, or left out
     double flushUsPerLine = 0;
-    double worstPassUs = 0;   // the longest single tick of the timing loop
-    double setUpUs = 0;       // timing set-up: the session loaded and its first tick
+    double worstPassUs = 0;  // the longest single tick of the timing loop
+    double setUpUs = 0;      // timing set-up: the session loaded and its first tick
     long peakKb = 0;
     std::string text() const;
 };
