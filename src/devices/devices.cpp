@@ -95,6 +95,7 @@ void Devices::linkFailed(Link& link) {
                                                   {{"XdddX", notices_.text(first ? 2382 : 2383)},
                                                    {"XmmmX", TrimStr(board.Model)},
                                                    {"XpppX", device.empty() ? TrimStr(board.ComPort) : device}});
+        BoardLost = lost;
         notices_.showWarning(lost + "\r\n" + notices_.text(devicetext::BoardCableCause) + "\r\n\r\n" +
                              failureDetail(link));
         return;
@@ -319,6 +320,10 @@ std::string Devices::serialOpen(Link& serial, const std::string& text) {
     }
     cutter(serial).clear();
     if (!serial.openSerial(*parsed.settings)) {
+        if (BoardOpenAsLost != 0 && (&serial == &links_.displaySerial || &serial == &links_.matrixSerial)) {
+            linkFailed(serial);
+            return {};
+        }
         notices_.showMsg(0, serial.errorText() + "< " + parsed.settings->port + " >");
         CommsError = 1;
     }

@@ -81,6 +81,13 @@ public:
     int BatteryWarnCount = 0;
     // The speed traps at the start and the finish in use.
     TrapFlags traps;
+    // 1 while the timing screen is set up: a board's port that will not open
+    // is told in the board's own modeless box, as a board lost while timing
+    // is, so the set-up goes on without the board.
+    int BoardOpenAsLost = 0;
+    // What the last board failure box said first (the board, its model and
+    // its device), for the timing log.
+    std::string BoardLost;
 
     // The one device entry. device: "TIMER", "DISPLAY", "MATRIX" (any case);
     // operation: "OPEN", "SEND", "SENDX", "SENDACK", "RECV", "CLOSE". A

@@ -41,9 +41,11 @@ public:
 
     virtual void close() = 0;
     virtual std::string errorText() const = 0;
-    // The device a serial port's "COMn" name opened (the path the operator
-    // gave it, such as /dev/ttyUSB0); empty when none is known.
-    virtual std::string deviceName() const { return {}; }
+    // The device behind the link, as the operator is told of it: the path a
+    // serial port's "COMn" name opened (such as /dev/ttyUSB0), the host and
+    // port of a TCP connection; empty when none is known. Every link answers
+    // for itself: one that wraps another forwards it.
+    virtual std::string deviceName() const = 0;
 
     // The first line error the serial port saw since the last call, as its
     // event code (LineEvent); None when there was none. A TCP link has none.

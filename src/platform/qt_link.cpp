@@ -191,6 +191,7 @@ bool QtTcpLink::openSerial(const SerialSettings&) {
 void QtTcpLink::connectTcp(const std::string& host, int port) {
     socket_.abort();
     active_ = true;
+    peer_ = host + ":" + std::to_string(port);
     socket_.connectToHost(QString::fromStdString(host), static_cast<quint16>(port));
 }
 
@@ -255,6 +256,7 @@ bool QtLiveLink::openSerial(const SerialSettings&) {
 void QtLiveLink::connectTcp(const std::string& host, int port) {
     socket_.abort();
     active_ = true;
+    peer_ = host + ":" + std::to_string(port);
     overrun_ = false;
     socket_.connectToHost(QString::fromStdString(host), static_cast<quint16>(port));
 }

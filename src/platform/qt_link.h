@@ -65,11 +65,14 @@ public:
     bool waitForBytes(int timeoutMs) override;
     void close() override;
     std::string errorText() const override;
+    // The host and port the connection was asked for.
+    std::string deviceName() const override { return peer_; }
     int takeLineError() override { return LineEvent::None; }
 
 private:
     mutable QTcpSocket socket_;
     bool active_ = false;  // a connection was asked for and not closed by us
+    std::string peer_;
 };
 
 // The live-results link to the federation's manager PC. Nothing it does may
@@ -96,12 +99,15 @@ public:
     bool waitForBytes(int timeoutMs) override;
     void close() override;
     std::string errorText() const override;
+    // The manager's host and port the connection was asked for.
+    std::string deviceName() const override { return peer_; }
     int takeLineError() override { return LineEvent::None; }
 
 private:
     void dropReceived() const;
 
     mutable QTcpSocket socket_;
+    std::string peer_;
     bool active_ = false;   // a connection was asked for and not closed by us
     bool overrun_ = false;  // the manager stopped taking frames
 };

@@ -19,6 +19,7 @@ public:
     bool waitForBytes(int) override { return false; }
     void close() override {}
     std::string errorText() const override { return "no such link"; }
+    std::string deviceName() const override { return {}; }  // no device stands behind it
     int takeLineError() override { return LineEvent::None; }
 };
 

@@ -376,7 +376,14 @@ std::vector<std::function<bool()>> TimingSession::setUpSteps() {
             if (state == "On" && p_.devices.CommsError == 1) ShowBoardStatus("Off", "", "");
         };
         if (hooks.boardsConfigured) p_.boards.BoardsOn = 1;
+        // A board that will not open says so in its own box and stays off;
+        // the timing goes on without it.
+        p_.devices.BoardLost.clear();
+        p_.devices.BoardOpenAsLost = 1;
         buildTimingScreen(grid, rows, s, p_.texts, hooks);
+        p_.devices.BoardOpenAsLost = 0;
+        boardLostLog_.clear();
+        if (!p_.devices.BoardLost.empty()) boardLostLog_ = "** " + p_.devices.BoardLost + " **";
         return false;
     });
 
@@ -471,6 +478,8 @@ std::vector<std::function<bool()>> TimingSession::setUpSteps() {
         }
         showBanners();
         p_.pulses.logLine(text(2719));
+        if (!boardLostLog_.empty()) p_.pulses.logLine(boardLostLog_);
+        boardLostLog_.clear();
         if (!resumeLog_.empty()) p_.pulses.logLines(resumeLog_);
         resumeLog_.clear();
         return false;

@@ -274,6 +274,9 @@ private:
     // Timing-log lines of the racers put back on course, written once the
     // log's output is chosen.
     std::vector<std::string> resumeLog_;
+    // The board failure the set-up told the operator of, logged with the
+    // banner once the log's output is chosen.
+    std::string boardLostLog_;
     // By course: the racer with a start in the records whom the operator
     // said is not on course (he stands in the gate again); 0 none.
     std::array<int, 2> resumeGateBib_{};

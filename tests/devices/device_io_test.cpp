@@ -283,6 +283,52 @@ TEST_F(DevicesTest, AFailedLinkNamesItsDeviceAndPortWithTheSystemsWords) {
     EXPECT_NE(notices.shown.back().find("System: Connection reset by peer"), std::string::npos);
 }
 
+// A board's port that will not open while the timing screen is set up is
+// told as a lost board is: in its own modeless box naming the device its
+// port opens (its COMn name when the link knows none), kept for the log. At
+// any other time, and for the timer always, the operator answers the box.
+TEST_F(DevicesTest, ABoardThatWillNotOpenForTimingIsToldInItsOwnBox) {
+    notices.texts = {{7222, "System:"},
+                     {7223, "BOARD XdddX (XmmmX) on XpppX"},
+                     {2382, "1st Display Board"},
+                     {2383, "2nd Display Board"},
+                     {2725, "Possible cause"}};
+    boards.DspBoard.Link = boards.MtxBoard.Link = "RS232";
+    boards.DspBoard.Model = "ALGE ";
+    boards.DspBoard.ComPort = "COM3";
+    boards.MtxBoard.Model = "OMEGA";
+    boards.MtxBoard.ComPort = "COM4";
+    display.device = "/dev/ttyUSB1";
+    struct Case {
+        const char* what;
+        ScriptedLink* link;
+        const char* device;
+        int settingUp;
+        std::string shown;
+    } cases[] = {
+        {"1st board, set-up", &display, "DISPLAY", 1,
+         "warning BOARD 1st Display Board (ALGE) on /dev/ttyUSB1\r\nPossible cause\r\n\r\nSystem: gone"},
+        {"2nd board, set-up, no device known", &matrix, "MATRIX", 1,
+         "warning BOARD 2nd Display Board (OMEGA) on COM4\r\nPossible cause\r\n\r\nSystem: gone"},
+        {"1st board, switched on", &display, "DISPLAY", 0, "msg 0 gone< COM9 >"},
+        {"timer, set-up", &timerSerial, "TIMER", 1, "msg 0 gone< COM9 >"},
+    };
+    for (Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        c.link->openFails = true;
+        c.link->failText = "gone";
+        notices.shown.clear();
+        dev.BoardLost.clear();
+        dev.BoardOpenAsLost = c.settingUp;
+        dev.DeviceIO(c.device, "COM9: 9600,N,8,1" + std::string(SerialOpenSuffix), "OPEN");
+        EXPECT_EQ(dev.CommsError, 1);
+        EXPECT_EQ(notices.shown, std::vector<std::string>{c.shown});
+        const bool boardBox = c.shown.starts_with("warning");
+        EXPECT_EQ(dev.BoardLost, boardBox ? c.shown.substr(8, c.shown.find('\r') - 8) : "");
+        c.link->openFails = false;
+    }
+}
+
 TEST_F(DevicesTest, LearningALineEndPassesEverything) {
     race.TimerEol = 0;
     openSerial();

@@ -28,6 +28,7 @@ public:
     int connectDelayMs = 20;  // a TCP connection comes up after this
     LinkState connectOutcome = LinkState::Open;
     bool writeFails = false;
+    std::string device;  // what deviceName() answers
     // Called with every write: the device's answer, if any, is queued here.
     std::function<void(const std::string&)> onWrite;
 
@@ -103,6 +104,8 @@ public:
         scheduled_.clear();
     }
     std::string errorText() const override { return failText; }
+    // The device the test says stands behind the port.
+    std::string deviceName() const override { return device; }
     // The port sees a line error (a LineEvent code), reported once.
     int lineError = LineEvent::None;
     int takeLineError() override { return std::exchange(lineError, LineEvent::None); }

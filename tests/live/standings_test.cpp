@@ -39,6 +39,7 @@ public:
     bool waitForBytes(int) override { return false; }
     void close() override { state_ = LinkState::Closed; }
     std::string errorText() const override { return {}; }
+    std::string deviceName() const override { return "manager"; }
     int takeLineError() override { return LineEvent::None; }
 
     // The frames written, with the time of day cut out.

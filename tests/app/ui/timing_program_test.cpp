@@ -141,6 +141,47 @@ TEST(TimingProgram, ABoardSwitchedOnWhileStillUnpluggedIsToldOnceAndStaysOff) {
     EXPECT_TRUE(t.op.unexpected.empty()) << t.op.report();
 }
 
+// The board's cable is out before the operator starts timing: opening the
+// board for the timing screen fails. He is told once, in the board's own
+// box naming the device its port opens; the boards are off and the switch
+// reads OFF, the failure is logged, and the timer's pulses are timed.
+TEST(TimingProgram, ABoardUnpluggedBeforeTimingIsToldOnceAndTimingGoesOn) {
+    if (socatMissing()) GTEST_SKIP() << "socat is not installed";
+    TimingProgram t("test_app_ui");
+    ASSERT_NO_FATAL_FAILURE(t.openRaceWithDisplayBoard({.racers = 5}));
+    ASSERT_NO_FATAL_FAILURE(t.synchronise());
+    const std::string device = t.board->programEnd();
+    t.board.reset();
+    ASSERT_NO_FATAL_FAILURE(t.timeRace());
+    TimingSession& session = t.session();
+    ASSERT_TRUE(waitUntil([&] { return warningShown() != nullptr; })) << t.op.report();
+    const std::string shown = warningShown()->label()->text().toStdString();
+    EXPECT_NE(shown.find("1st Display Board (ALGE) on " + device + " failed"), std::string::npos) << shown;
+    EXPECT_NE(shown.find("Possible cause - USB"), std::string::npos) << shown;
+    EXPECT_NE(shown.find("The system reports: "), std::string::npos) << shown;
+    EXPECT_EQ(t.app().boards.BoardsOn, 0);
+    EXPECT_NE(session.grid.DisplayButton.text.find("= OFF"), std::string::npos) << session.grid.DisplayButton.text;
+    EXPECT_NE(t.log().find(device), std::string::npos) << "the failure is logged: " << t.log();
+
+    // The box closed, racer 1 runs and finishes: no box comes back, the
+    // switch still reads OFF, and his time is taken.
+    warningShown()->close();
+    ASSERT_TRUE(waitUntil([&] { return warningShown() == nullptr; }));
+    ASSERT_NO_FATAL_FAILURE(t.takePulses());
+    ASSERT_NO_FATAL_FAILURE(t.armFinish());
+    TimerSimulator timy("Timy");
+    ASSERT_TRUE(t.pair->write(timy.pulse("C0", tod(10, 5, 0)) + timy.pulse("C1", tod(10, 6, 1, 23))));
+    ASSERT_TRUE(waitUntil([&] { return t.program->timing.ranking.readRacer(1).F1Tod > 0; })) << t.log();
+    EXPECT_EQ(TrimStr(t.program->timing.ranking.readRacer(1).E1Sec), "00061.23");
+    EXPECT_TRUE(waitUntil([&] { return vexal::gridText(session.grid).find("1:01.23") != std::string::npos; }))
+        << vexal::gridText(session.grid);
+    EXPECT_EQ(warningShown(), nullptr) << "told again";
+    EXPECT_EQ(t.app().boards.BoardsOn, 0);
+    EXPECT_NE(session.grid.DisplayButton.text.find("= OFF"), std::string::npos) << session.grid.DisplayButton.text;
+    EXPECT_TRUE(session.timerLinkOpen());
+    EXPECT_TRUE(t.op.unexpected.empty()) << t.op.report();
+}
+
 // The timer's cable is pulled while timing: the box names the timer and its
 // port, says the link is lost and what the operator does next, with the
 // system's words after it; then timing ends with its usual questions.

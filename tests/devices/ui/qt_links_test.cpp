@@ -393,6 +393,21 @@ TEST_F(TcpTimerTest, DroppedConnectionIsMadeAgainWithAnEmptyBuffer) {
     EXPECT_EQ(got[0], l2);
 }
 
+// Each link names the device behind it: a serial port the path its COMn
+// name opens, a TCP link the host and port it connects to, whether the
+// connection came up or not.
+TEST_F(TcpTimerTest, EveryLinkNamesItsDevice) {
+    connect();
+    EXPECT_EQ(timerSocket.deviceName(), "127.0.0.1:" + race.TimerPort);
+    timer.stopListening();
+    QtLiveLink live;
+    live.connectTcp("127.0.0.1", 9);
+    EXPECT_EQ(live.deviceName(), "127.0.0.1:9");
+    settings.saveSetting(SerialPortMap::Section, "COM7", (dir.path() / "no-such-port").string());
+    EXPECT_FALSE(display.openSerial(*parseSerialSettings("COM7: 9600,N,8,1").settings));
+    EXPECT_EQ(display.deviceName(), (dir.path() / "no-such-port").string());
+}
+
 TEST_F(TcpTimerTest, RefusedConnectionRaisesCommsError) {
     timer.stopListening();
     devices.DeviceIO("TIMER", "", "OPEN");
