@@ -58,6 +58,8 @@ public:
     bool waitForBytes(int timeoutMs) override;
     void close() override { state_ = LinkState::Closed; }
     std::string errorText() const override { return errorText_; }
+    // A recording stands behind the link, not a device.
+    std::string deviceName() const override { return {}; }
     // A recording holds the lines as they arrived, without line errors.
     int takeLineError() override { return LineEvent::None; }
 
