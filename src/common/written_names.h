@@ -17,6 +17,9 @@ struct Name {
 inline constexpr Name RaceFile{"race file", "cfg"};
 inline constexpr Name RacerFile{"racer file", "VXL"};
 inline constexpr Name TimingLog{"timing log", "log"};
+// The operator's answers the timing keeps with the race (lines of channels the
+// race does not use); replaced whole through a temporary when answered.
+inline constexpr Name TimingAnswers{"timing answers", "ini"};
 
 // Every name a race's timing writes, appends to or holds open for writing.
 inline constexpr std::array BesideTheRace{RaceFile, RacerFile, TimingLog};

@@ -6,6 +6,7 @@
 #include "common/guarded_files.h"
 #include "common/path_routines.h"
 #include "common/text_routines.h"
+#include "common/written_names.h"
 #include "racefiles/race_file.h"
 
 namespace vexal {
@@ -21,10 +22,11 @@ fs::path fsPath(const std::string& path) {
 }  // namespace
 
 const std::vector<std::string>& raceFileSetExtensions() {
-    // "ini" keeps the timing screen's answers for the race (lines of
+    // The timing answers keep the timing screen's answers for the race (lines of
     // channels the race does not use): a copy times as its race did.
-    static const std::vector<std::string> exts = {"cfg", "VXL", "log", "PAR", "PRS", "GMS", "CAT",
-                                                  "EET", "RPT", "OLD", "QFY", "TMP", "ANA", "ini"};
+    static const std::vector<std::string> exts = {
+        "cfg", "VXL", "log", "PAR", "PRS", "GMS", "CAT",
+        "EET", "RPT", "OLD", "QFY", "TMP", "ANA", std::string(written::TimingAnswers.ext)};
     return exts;
 }
 

@@ -7,6 +7,7 @@
 #include "common/text_routines.h"
 #include "common/time_routines.h"
 #include "common/time_units.h"
+#include "common/written_names.h"
 #include "devices/timer_lines.h"
 #include "racefiles/cat_bibs.h"
 #include "racefiles/race_file.h"
@@ -53,7 +54,6 @@ constexpr int TxtTakeBeforeFalseStart = 7413;
 // Where the race keeps the operator's answer about lines of unconfigured
 // channels: the timing settings file beside its race file, which holds
 // nothing else.
-constexpr const char* RaceIniExt = "ini";
 constexpr const char* StraySection = "Timing";
 constexpr const char* StrayKey = "UnconfiguredChannelLines";
 
@@ -1226,7 +1226,7 @@ bool TimingSession::strayLine() {
 void TimingSession::loadStrayAnswer() {
     const std::string& race = p_.race.RaceFilePath;
     if (race.empty()) return;
-    const IniFile ini(raceSiblingPath(race, RaceIniExt));
+    const IniFile ini(raceSiblingPath(race, std::string(written::TimingAnswers.ext)));
     const std::string v = TrimStr(ini.value(StraySection, StrayKey));
     if (v == "1" || v == "2") StrayLineMode = v == "1" ? 1 : 2;
 }
@@ -1234,7 +1234,7 @@ void TimingSession::loadStrayAnswer() {
 void TimingSession::saveStrayAnswer() {
     const std::string& race = p_.race.RaceFilePath;
     if (race.empty()) return;
-    const std::string path = raceSiblingPath(race, RaceIniExt);
+    const std::string path = raceSiblingPath(race, std::string(written::TimingAnswers.ext));
     const std::vector<std::string> lines{std::string("[") + StraySection + "]",
                                          std::string(StrayKey) + "=" + std::to_string(StrayLineMode)};
     std::string error;

@@ -199,16 +199,7 @@ public:
     }
 
     // The timing log, line by line.
-    std::vector<std::string> log() const {
-        const std::string bytes = TempDir::readFile(timingLogPath(s.RaceFilePath));
-        std::vector<std::string> out;
-        std::size_t from = 0;
-        for (std::size_t at = bytes.find("\r\n"); at != std::string::npos; at = bytes.find("\r\n", from)) {
-            out.push_back(bytes.substr(from, at - from));
-            from = at + 2;
-        }
-        return out;
-    }
+    std::vector<std::string> log() const { return TempDir::readLines(timingLogPath(s.RaceFilePath)); }
 
     // Bibs on course, section by section, slot by slot.
     std::vector<std::vector<int>> onCourse(Course course = Course::Blue) {

@@ -128,16 +128,7 @@ public:
         write(bib, r);
     }
 
-    std::vector<std::string> log() const {
-        const std::string bytes = TempDir::readFile(timingLogPath(rig.race.RaceFilePath));
-        std::vector<std::string> out;
-        std::size_t from = 0;
-        for (std::size_t at = bytes.find("\r\n"); at != std::string::npos; at = bytes.find("\r\n", from)) {
-            out.push_back(bytes.substr(from, at - from));
-            from = at + 2;
-        }
-        return out;
-    }
+    std::vector<std::string> log() const { return TempDir::readLines(timingLogPath(rig.race.RaceFilePath)); }
     // The lines logged since n lines were there.
     std::vector<std::string> logSince(std::size_t n) const {
         auto all = log();

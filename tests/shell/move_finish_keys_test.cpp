@@ -18,14 +18,7 @@ namespace vexal::test {
 namespace {
 
 std::vector<std::string> timingLog(const std::string& racePath) {
-    const std::string bytes = TempDir::readFile(timingLogPath(racePath));
-    std::vector<std::string> out;
-    std::size_t from = 0;
-    for (std::size_t at = bytes.find("\r\n"); at != std::string::npos; at = bytes.find("\r\n", from)) {
-        out.push_back(bytes.substr(from, at - from));
-        from = at + 2;
-    }
-    return out;
+    return TempDir::readLines(timingLogPath(racePath));
 }
 
 int logLinesWith(const std::vector<std::string>& log, const std::string& what) {

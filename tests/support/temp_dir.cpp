@@ -41,4 +41,15 @@ std::string TempDir::readFile(const std::string& path) {
     return ss.str();
 }
 
+std::vector<std::string> TempDir::readLines(const std::string& path) {
+    const std::string bytes = readFile(path);
+    std::vector<std::string> out;
+    std::size_t from = 0;
+    for (std::size_t at = bytes.find("\r\n"); at != std::string::npos; at = bytes.find("\r\n", from)) {
+        out.push_back(bytes.substr(from, at - from));
+        from = at + 2;
+    }
+    return out;
+}
+
 }  // namespace vexal::test

@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <string>
+#include <vector>
 
 namespace vexal::test {
 
@@ -20,6 +21,9 @@ public:
 
     static void writeFile(const std::string& path, const std::string& bytes);
     static std::string readFile(const std::string& path);
+    // The file's lines that end in CR LF, without it; a last line still
+    // being written (no CR LF yet) is left out.
+    static std::vector<std::string> readLines(const std::string& path);
 
 private:
     std::filesystem::path path_;

@@ -299,16 +299,7 @@ public:
             tick();
     }
 
-    std::vector<std::string> log() const {
-        const std::string bytes = TempDir::readFile(timingLogPath(rig.race.RaceFilePath));
-        std::vector<std::string> out;
-        std::size_t from = 0;
-        for (std::size_t at = bytes.find("\r\n"); at != std::string::npos; at = bytes.find("\r\n", from)) {
-            out.push_back(bytes.substr(from, at - from));
-            from = at + 2;
-        }
-        return out;
-    }
+    std::vector<std::string> log() const { return TempDir::readLines(timingLogPath(rig.race.RaceFilePath)); }
     RacerRec racer(int bib) {
         auto r = ReadRacerRec(rig.race, bib);
         EXPECT_TRUE(r.ok()) << r.message();
