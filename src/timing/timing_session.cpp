@@ -145,6 +145,15 @@ void TimingSession::Timer1() {
     }
     if (TimingBusy || !TimingActive) return;
     TimingLoop();
+    if (TimingActive) logBoardLost();
+}
+
+void TimingSession::logBoardLost() {
+    // A board lost at the set-up waits here until the log is chosen; one
+    // lost while timing is written after the pass that saw it.
+    if (p_.devices.BoardLost.empty()) return;
+    p_.pulses.logLine("** " + p_.devices.BoardLost + " **");
+    p_.devices.BoardLost.clear();
 }
 
 void TimingSession::TimerHeartBeat() {
@@ -382,8 +391,6 @@ std::vector<std::function<bool()>> TimingSession::setUpSteps() {
         p_.devices.BoardOpenAsLost = 1;
         buildTimingScreen(grid, rows, s, p_.texts, hooks);
         p_.devices.BoardOpenAsLost = 0;
-        boardLostLog_.clear();
-        if (!p_.devices.BoardLost.empty()) boardLostLog_ = "** " + p_.devices.BoardLost + " **";
         return false;
     });
 
@@ -478,8 +485,7 @@ std::vector<std::function<bool()>> TimingSession::setUpSteps() {
         }
         showBanners();
         p_.pulses.logLine(text(2719));
-        if (!boardLostLog_.empty()) p_.pulses.logLine(boardLostLog_);
-        boardLostLog_.clear();
+        logBoardLost();
         if (!resumeLog_.empty()) p_.pulses.logLines(resumeLog_);
         resumeLog_.clear();
         return false;

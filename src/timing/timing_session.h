@@ -258,6 +258,9 @@ private:
     // at once, one after the other, not one a tick.
     void catchUpAfterBox();
     void holdLine(const std::string& line);
+    // The board failure the devices told the operator of, written to the
+    // timing log once.
+    void logBoardLost();
     void refreshGate(Course course);
     void refreshOnCourse();
     void writeHeadings();
@@ -274,9 +277,6 @@ private:
     // Timing-log lines of the racers put back on course, written once the
     // log's output is chosen.
     std::vector<std::string> resumeLog_;
-    // The board failure the set-up told the operator of, logged with the
-    // banner once the log's output is chosen.
-    std::string boardLostLog_;
     // By course: the racer with a start in the records whom the operator
     // said is not on course (he stands in the gate again); 0 none.
     std::array<int, 2> resumeGateBib_{};

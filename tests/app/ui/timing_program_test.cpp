@@ -77,6 +77,9 @@ TEST(TimingProgram, AFailedBoardShowsOneBoxAndTimingGoesOn) {
     EXPECT_TRUE(box->rect().contains(label->geometry())) << label->geometry().height() << " in " << box->height();
     EXPECT_EQ(t.app().boards.BoardsOn, 0);
     EXPECT_NE(session.grid.DisplayButton.text.find("= OFF"), std::string::npos) << session.grid.DisplayButton.text;
+    // The failure is in the timing log too, once.
+    const std::string logged = "1st Display Board (ALGE) on " + device + " failed";
+    EXPECT_TRUE(waitUntil([&] { return t.log().find(logged) != std::string::npos; })) << t.log();
 
     // With the box still up, racer 2 starts and racer 1 finishes: both taken.
     ASSERT_TRUE(t.pair->write(timy.pulse("C0", tod(10, 5, 30))));
@@ -89,6 +92,8 @@ TEST(TimingProgram, AFailedBoardShowsOneBoxAndTimingGoesOn) {
     EXPECT_TRUE(waitUntil([&] { return vexal::gridText(session.grid).find("1:01.23") != std::string::npos; }))
         << vexal::gridText(session.grid);
     EXPECT_TRUE(session.timerLinkOpen()) << "a board's failure does not end timing";
+    const std::string log = t.log();
+    EXPECT_EQ(log.find(logged), log.rfind(logged)) << log;
     EXPECT_TRUE(t.op.unexpected.empty()) << t.op.report();
 }
 
