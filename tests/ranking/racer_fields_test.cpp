@@ -85,5 +85,77 @@ TEST_F(RacerFields, LooseNumbersAreAcceptedAsTyped) {
     EXPECT_EQ(race.ranking->AskOutputFields(), "1.5,7x");
 }
 
+// Each run-1 keyword has a run-2 twin and each timing-point keyword runs
+// from point 0 to point 6: every field below holds its own value, so a
+// keyword that reads its twin's field, or a point off by one, is seen.
+TEST(RacerFieldTwins, EachKeywordReadsItsOwnField) {
+    RaceFolder race{{"101-104,105"}};
+    RacerRec r = test::makeRacer({105, 3, "Beta Bravo", 2, "00123.45", "DNF", 1});
+    r.Start2 = " 11";
+    r.NatClb = " SUI ";
+    r.E1Sec = "00061.23 ";
+    r.E2Sec = "00062.34 ";
+    r.H1Calc = "Y";
+    r.H2Calc = "N";
+    r.H1STod = " 10:00:00.1";
+    r.H1FTod = " 10:01:01.3";
+    r.H2STod = " 13:00:00.2";
+    r.H2FTod = " 13:01:02.5";
+    r.Stat2 = "DSQ";
+    r.Edit1 = "E";
+    r.Edit2 = "M";
+    r.S2Tod = 46800.2;
+    r.F2Tod = 46862.54;
+    for (std::size_t n = 0; n <= 6; ++n) {
+        const std::string d = std::to_string(n);
+        r.Sect[n].IntTod = 36010.0 + static_cast<double>(n);
+        r.Sect[n].IntSec = " 0001" + d + ".1" + d;
+        r.Sect[n].IntDif = " 0000" + d + ".2" + d;
+        r.Sect[n].TrapTod = 36020.5 + static_cast<double>(n);
+        r.Sect[n].TrapSpd = " 8" + d + ".3" + d;
+    }
+    race.writeRecord(105, r);
+    struct Case {
+        const char* keyword;
+        const char* want;
+    };
+    const Case cases[] = {
+        {"START1", "3"},          {"START2", "11"},         {"CAT", "2"},
+        {"NATCLB", "SUI"},        {"E1SEC", "00061.23"},    {"E2SEC", "00062.34"},
+        {"H1CALC", "Y"},          {"H2CALC", "N"},          {"H1STOD", "10:00:00.1"},
+        {"H1FTOD", "10:01:01.3"}, {"H2STOD", "13:00:00.2"}, {"H2FTOD", "13:01:02.5"},
+        {"S2TOD", "46800.2"},     {"F2TOD", "46862.54"},    {"TOTAL", "00123.45"},
+        {"STAT1", "DNF"},         {"STAT2", "DSQ"},         {"EDIT1", "E"},
+        {"EDIT2", "M"},           {"I0TOD", "36010"},       {"I6TOD", "36016"},
+        {"I0SEC", "00010.10"},    {"I6SEC", "00016.16"},    {"I0DIF", "00000.20"},
+        {"I6DIF", "00006.26"},    {"T0TOD", "36020.5"},     {"T6TOD", "36026.5"},
+        {"T0SPD", "80.30"},       {"T6SPD", "86.36"},       {"I2SEC", "00012.12"},
+        {"T4SPD", "84.34"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(race.ranking->RacerField(105, c.keyword), c.want) << c.keyword;
+    EXPECT_TRUE(race.ui.shown.empty());
+    // Past point 6, or a keyword of the right length but not in the table.
+    for (const char* unknown : {"I7TOD", "T7SPD", "I3SPD", "T3SEC", "T3DIF", "S3TOD", "STAT3"})
+        EXPECT_EQ(race.ranking->RacerField(105, unknown), "") << unknown;
+    EXPECT_EQ(race.ui.ofKind("button").size(), 7u);
+}
+
+// Field numbers run from 1 to 14: both ends are taken, the numbers just
+// outside are refused and the question asked again.
+TEST_F(RacerFields, FieldNumbersRunFromOneToFourteen) {
+    struct Case {
+        const char* typed;
+        bool accepted;
+    };
+    const Case cases[] = {{"1", true},  {"14", true},  {" 14,1", true},  {"1,2,3,4,5,6,7,8,9,10,11,12,13,14", true},
+                          {"0", false}, {"15", false}, {"14,15", false}, {"-1", false}};
+    for (const Case& c : cases) {
+        race.ui.shown.clear();
+        race.ui.inputAnswers = {typed(c.typed), InputBoxAnswer{0, ""}};
+        EXPECT_EQ(race.ranking->AskOutputFields(), c.accepted ? std::string(c.typed) : std::string()) << c.typed;
+        EXPECT_EQ(race.ui.ofKind("input").size(), c.accepted ? 1u : 2u) << c.typed;
+    }
+}
+
 }  // namespace
 }  // namespace vexal

@@ -392,5 +392,82 @@ TEST(OnCourseRows, TheLastRowShowsTheRacerDueNext) {
     EXPECT_EQ(rowCell(0, 6, 1)->text.substr(0, 4), "  18");
 }
 
+// The last row takes the racer due next only when the section holds more
+// racers than its rows: six racers in six rows keep the plain title, a
+// seventh moves the last row down to him.
+TEST(OnCourseRows, TheMarkerNeedsMoreRacersThanRows) {
+    struct Case {
+        int racers;
+        const char* title;
+        const char* bib;
+    };
+    const Case cases[] = {{5, "        ", "    "}, {6, "        ", "   6"}, {7, "NXT@FIN", "   7"}};
+    for (const Case& c : cases) {
+        TimingRace race(RaceSpec{30, 1, 2});
+        race.start();
+        CourseTables& t = race.rig.blue;
+        for (int k = 1; k <= c.racers; ++k)
+            t.CourseTable[1][static_cast<std::size_t>(k)].setRacerText(test::rightField(k, 4) + " R");
+        t.OnCourseCount[1] = c.racers;
+        race.tick();
+        const ScreenRows& rows = race.session.rows;
+        const int a = rows.CourseRowMap[1][6];
+        const auto* title =
+            race.session.grid.label(Zone::Blue, rows.panel[0].OnCourseRows[static_cast<std::size_t>(a)][0]);
+        const auto* racer =
+            race.session.grid.label(Zone::Blue, rows.panel[0].OnCourseRows[static_cast<std::size_t>(a)][1]);
+        EXPECT_EQ(title->text, c.title) << c.racers << " racers";
+        EXPECT_EQ(racer->text.substr(0, 4), c.bib) << c.racers << " racers";
+    }
+}
+
+// A two-course race: every racer is light cyan on either course until his
+// time on course passes the longest allowed, then red; an empty row is
+// painted in its course's colour; the interval column is not written.
+TEST(OnCourseRows, TwoCoursesColourByTheLimitOnly) {
+    struct Case {
+        Course course;
+        double run;
+        int slot;
+        Colour want;
+    };
+    const Case cases[] = {
+        {Course::Blue, 20.0, 2, colour::LightCyan}, {Course::Blue, 45.0, 2, colour::LightCyan},
+        {Course::Blue, 69.9, 1, colour::LightCyan}, {Course::Blue, 70.1, 2, colour::Red},
+        {Course::Red, 20.0, 2, colour::LightCyan},  {Course::Red, 45.0, 2, colour::LightCyan},
+        {Course::Red, 69.9, 1, colour::LightCyan},  {Course::Red, 70.1, 2, colour::Red},
+    };
+    for (const Case& c : cases) {
+        TimingRace race(RaceSpec{10, 0, 3, 1, 70});
+        race.start();
+        const bool blue = c.course == Course::Blue;
+        const Zone zone = blue ? Zone::Blue : Zone::Red;
+        CourseTables& t = blue ? race.rig.blue : race.rig.red;
+        race.rig.race.best(c.course).BestTime[1] = 58.0;
+        const double now = static_cast<double>(race.clock.msOfDay()) / 1000.0;
+        for (int k = 1; k <= c.slot; ++k) {
+            OnCourseEntry& e = t.CourseTable[0][static_cast<std::size_t>(k)];
+            e.setRacerText(test::rightField(k, 4) + " Racer " + std::to_string(k));
+            e.StartPcTime = now - c.run;
+            e.IntervalText = "   0:12.34  ";
+        }
+        t.OnCourseCount[0] = c.slot;
+        race.tick();
+        const ScreenRows& rows = race.session.rows;
+        const auto& panel = rows.panel[blue ? 0 : 1].OnCourseRows;
+        const auto cell = [&](int p, int column) {
+            return race.session.grid.label(
+                zone, panel[static_cast<std::size_t>(rows.CourseRowMap[0][static_cast<std::size_t>(p)])][column]);
+        };
+        EXPECT_EQ(cell(c.slot, 1)->back, c.want) << c.run << " s in slot " << c.slot << (blue ? " Blue" : " Red");
+        EXPECT_EQ(cell(c.slot, 1)->text.substr(0, 4), test::rightField(c.slot, 4));
+        if (const auto* interval = cell(c.slot, 3)) EXPECT_EQ(TrimStr(interval->text), "");
+        // The next row is empty: its clock cell stands on the course colour.
+        const Colour courseColour = blue ? race.session.grid.BlueBackColour : race.session.grid.RedBackColour;
+        EXPECT_EQ(cell(c.slot + 1, 2)->back, courseColour) << (blue ? "Blue" : "Red");
+        if (!blue) EXPECT_EQ(cell(c.slot + 1, 1)->back, race.session.grid.RedBackColour) << "Red";
+    }
+}
+
 }  // namespace
 }  // namespace vexal
