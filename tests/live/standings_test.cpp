@@ -1203,5 +1203,80 @@ TEST_F(LiveSectionCorrections, AMoveOnTheCourseMirrorsBothSectionsItTouches) {
     }
 }
 
+// Run 2 lines of the timing loop carry the run times as the manager shows
+// them: a run-1 "D" status stands in Time1 (and Total until run 2 gives a
+// time or a "D" status), any other run-1 status leaves the three empty, and
+// run 1 sends them empty whatever the record holds. The position is that of
+// the run being timed.
+TEST_F(LiveStandings, RunTwoRosterLinesCarryTheRunTimesAndStatuses) {
+    const struct {
+        int run;
+        std::string stat1, e1, stat2, e2, total, times;
+    } cases[] = {
+        {2, "", "83.45", "", "85.1", "168.55", "00:01:23.45,00:01:25.10,00:02:48.55"},
+        {2, "", "83.45", "", "", "", "00:01:23.45,,00:01:23.45"},
+        {2, "", "83.45", "DNF", "", "", "00:01:23.45,DNF,"},
+        {2, "", "83.45", "NPS", "", "", "00:01:23.45,,00:01:23.45"},
+        {2, "", "", "", "", "", ",,"},
+        {2, "DNF", "", "", "85.1", "", "DNF,00:01:25.10,"},
+        {2, "DSQ", "", "DNF", "", "", "DSQ,DNF,"},
+        {2, "DNF", "", "", "", "", "DNF,,DNF"},
+        {2, "DNS", "", "NPS", "", "", "DNS,,DNS"},
+        {2, "HND", "83.45", "", "85.1", "168.55", ",,"},
+        {1, "", "83.45", "", "85.1", "168.55", ",,"},
+        {1, "DNF", "", "", "", "", ",,"},
+    };
+    for (const auto& c : cases) {
+        RacerRec r = test::makeRacer(test::RacerSpec(3, 2, "Anna Berg", 1));
+        r.Start2 = "7";
+        r.Stat1 = c.stat1;
+        r.E1Sec = c.e1;
+        r.Stat2 = c.stat2;
+        r.E2Sec = c.e2;
+        r.Total = c.total;
+        race.s.CurRun = static_cast<std::int16_t>(c.run);
+        live.AddRosterLine(1, 3, 1, r);
+        const std::string pos = c.run == 2 ? "7" : "2";
+        EXPECT_EQ(live.LiveRosterText, "{10}" + pos + ",3,,,Anna Berg,,,," + c.times + ",,,01.0000000")
+            << "run " << c.run << " \"" << c.stat1 << "\" \"" << c.stat2 << "\"";
+        // The operator's transmission sends no run times.
+        EXPECT_EQ(live.rosterLine(r, 3, 1, true), "2,3,,,Anna Berg,,,,,,,,,01.0000000");
+    }
+}
+
+// The speed-trap racer of a section is its newest arrival once he has a
+// speed at that section's own trap: the column's digit must be the section
+// and the trap must be in use.
+TEST_F(LiveStandings, ASectionsTrapRacerNeedsASpeedAtItsOwnTrap) {
+    race.useChannel(kChanInt1, "C2 ");
+    race.useChannel(kChanSpd1, "C3 ");
+    race.useChannel(kChanInt2, "C4 ");
+    race.s.IntCount = 2;
+    CourseTables& t = race.blue;
+    t.setUp(2);
+    live.LiveCarryBib = "7";
+    const struct {
+        int section;
+        std::string column;
+        int speedAt;  // the trap holding his speed, -1 for none
+        std::string trap;
+    } cases[] = {
+        {1, "SPD1", 1, "5"}, {1, "SPD1", -1, ""}, {1, "SPD1", 2, ""}, {1, "SPD2", 2, ""},
+        {1, "SPD0", 0, ""},  {2, "SPD2", 2, ""},  {2, "SPD1", 1, ""}, {1, "INTVL", 1, ""},
+    };
+    for (const auto& c : cases) {
+        const auto s = static_cast<std::size_t>(c.section);
+        for (auto& row : t.CourseTable) row[1].setRacerText("");
+        t.CourseTable[s][1].setRacerText("   5 Racer5");
+        for (std::size_t d = 0; d < t.CourseTable[s][1].Speed.size(); ++d)
+            t.CourseTable[s][1].Speed[d] = static_cast<int>(d) == c.speedAt ? "88.50" : "";
+        live.LiveSections.assign(3, LiveSectionRec{});
+        live.LivePointPassed(c.section, 1, "INTVL");
+        live.LivePointPassed(c.section, 1, c.column);
+        EXPECT_EQ(live.LiveSections[s], (LiveSectionRec{"7", "5", c.trap, "5"}))
+            << "section " << c.section << " " << c.column << " speed at " << c.speedAt;
+    }
+}
+
 }  // namespace
 }  // namespace vexal
