@@ -1278,5 +1278,33 @@ TEST_F(LiveStandings, ASectionsTrapRacerNeedsASpeedAtItsOwnTrap) {
     }
 }
 
+// A racer made up by the parallel-race set-up ("Racer " with a capital R and
+// a blank) sends no card, category, team or club; the timing loop keeps his
+// year of birth, the operator's transmission leaves it out. Other names keep
+// every field.
+TEST_F(LiveStandings, AMadeUpRacerSendsOnlyHisNameAndPlace) {
+    const std::string full = "5412,U21,NAME,1999,IRL,SC";
+    const struct {
+        std::string name;
+        bool madeUp;
+    } cases[] = {
+        {"Racer 12", true}, {"The Racer 2", true}, {"racer 12", false}, {"Racer12", false}, {"RACER 12", false},
+    };
+    for (const auto& c : cases) {
+        RacerRec r = test::makeRacer(test::RacerSpec(12, 4, c.name, 1));
+        r.Card = "5412   ";
+        r.CatText = "U21";
+        r.Birth = "1999";
+        r.NatClb = "IRL  ";
+        r.Club = "SC   ";
+        for (const bool operatorSend : {false, true}) {
+            std::string fields = c.madeUp ? (operatorSend ? ",,NAME,,," : ",,NAME,1999,,") : full;
+            fields.replace(fields.find("NAME"), 4, c.name);
+            EXPECT_EQ(live.rosterLine(r, 12, 1, operatorSend), "4,12," + fields + ",,,,,,01.0000000")
+                << c.name << (operatorSend ? " by the operator" : " in the timing loop");
+        }
+    }
+}
+
 }  // namespace
 }  // namespace vexal
