@@ -920,5 +920,391 @@ TEST_F(LiveStandings, EachSectionPointCarriesTheTimeAndRankOfItsOwnColumn) {
     }
 }
 
+// The heading names the team column "Team" only for a codex that begins
+// with "NAT" in capitals at its first character; every other codex reads
+// "NAT" there. The roster of the timing loop goes out only on an open link
+// with on-course information on, for a category with a codex that is not
+// "NONE", while the Blue course is not timing forerunners; the current
+// roster is asked for on a closed link too and sends nothing.
+TEST_F(LiveStandings, TheRosterHeadingAndTheRosterOfTheTimingLoop) {
+    const std::string team = "Pos,Bib,Card,Cat,Name,Birth,Team,Club,Time1,Time2,Total,Points,Class,Factor";
+    const std::string nat = "Pos,Bib,Card,Cat,Name,Birth,NAT,Club,Time1,Time2,Total,Points,Class,Factor";
+    const struct {
+        std::string codex, heading;
+    } headings[] = {
+        {"NAT123", team}, {"NAT", team},   {"XNAT12", nat}, {"XY7NAT", nat},
+        {"nat123", nat},  {"Nat123", nat}, {" NAT12", nat}, {"XY7100", nat},
+    };
+    for (const auto& c : headings) EXPECT_EQ(live.rosterHeading(c.codex), c.heading) << '"' << c.codex << '"';
+
+    RacerRec r = test::makeRacer(test::RacerSpec(3, 2, "Anna Berg", 1));
+    live.AddRosterLine(1, 3, 1, r);
+    const std::string line = "{10}2,3,,,Anna Berg,,,,,,,,,01.0000000";
+    bool onCourse = true;
+    live.sendOnCourseInfo = [&] { return onCourse; };
+    const struct {
+        std::string what, codex, forerunner;
+        bool open, onCourse, sent;
+    } cases[] = {
+        {"sent", "XY7100", "N", true, true, true},
+        {"team heading", "NAT123", "N", true, true, true},
+        {"link closed", "XY7100", "N", false, true, false},
+        {"on-course information off", "XY7100", "N", true, false, false},
+        {"no codex", "  ", "N", true, true, false},
+        {"codex none", " None ", "N", true, true, false},
+        {"forerunners", "XY7100", "Y", true, true, false},
+    };
+    for (const auto& c : cases) {
+        race.s.cat(1).CatCodex = c.codex;
+        race.s.cat(1).CatForerunner = c.forerunner;
+        live.LiveLinkOpen = c.open;
+        onCourse = c.onCourse;
+        link.frames.clear();
+        EXPECT_TRUE(live.SendCurrentRoster()) << c.what;
+        if (!c.sent) {
+            EXPECT_TRUE(link.frames.empty()) << c.what;
+            continue;
+        }
+        ASSERT_EQ(link.timeless().size(), 1u) << c.what;
+        EXPECT_EQ(link.timeless()[0],
+                  "{0}ROSTER{1}{2}" + c.codex + "{3}" + (c.codex == "NAT123" ? team : nat) + line + "{EOP}\r\n")
+            << c.what;
+    }
+}
+
+// The corrections on the course keep the section picture right until the
+// next repaint. A bib of a category that is not sent (blocked) is passed
+// over where a racer is looked for and stops the routines that take it as
+// their racer. Fields: next due, last arrived, speed-trap racer, lead.
+class LiveSectionCorrections : public LiveStandings {
+protected:
+    LiveSectionCorrections() {
+        race.s.IntCount = 2;
+        race.blue.setUp(2);
+        live.LiveSections.assign(3, LiveSectionRec{});
+        // Bib 25 is of the category that is not sent.
+        live.LiveBibTable[25].Blocked = 1;
+    }
+    // The section's racers, newest first (slot 1 up).
+    void section(int s, const std::vector<std::string>& bibs) {
+        CourseTables& t = race.blue;
+        for (int n = 1; n <= t.MaxPerSection; ++n) {
+            const std::size_t i = static_cast<std::size_t>(n - 1);
+            t.CourseTable[static_cast<std::size_t>(s)][static_cast<std::size_t>(n)].setRacerText(
+                i < bibs.size() && !bibs[i].empty() ? std::string(4 - bibs[i].size(), ' ') + bibs[i] + " Racer" : "");
+        }
+        t.OnCourseCount[static_cast<std::size_t>(s)] = static_cast<int>(bibs.size());
+    }
+    void gate(const std::string& bib) { race.blue.InGateText = std::string(4 - bib.size(), ' ') + bib + " Racer"; }
+};
+
+TEST_F(LiveSectionCorrections, AFalseFinishPutsTheRacerBackAsTheSectionsLead) {
+    const struct {
+        std::string what;
+        LiveSectionRec before;
+        std::string bib;
+        LiveSectionRec after;
+    } cases[] = {
+        {"section with a last racer", {"9", "8", "8", "7"}, "5", {"9", "8", "8", "5"}},
+        {"empty section", {"9", "", "", ""}, "5", {"9", "5", "", "5"}},
+        {"bib of a category not sent", {"9", "8", "8", "7"}, "25", {"9", "8", "8", "7"}},
+    };
+    for (const auto& c : cases) {
+        live.LiveSections[2] = c.before;
+        live.LiveSectionEnter(2, c.bib);
+        EXPECT_EQ(live.LiveSections[2], c.after) << c.what;
+    }
+    live.LiveLinkOpen = false;
+    live.LiveSections[2] = {"9", "", "", ""};
+    live.LiveSectionEnter(2, "5");
+    EXPECT_EQ(live.LiveSections[2], (LiveSectionRec{"9", "", "", ""}));
+}
+
+TEST_F(LiveSectionCorrections, ADnfTakesTheNewestAndFarthestRacersSentAfresh) {
+    const struct {
+        std::string what;
+        std::vector<std::string> racers;  // left in the section, newest first
+        std::string bib;
+        LiveSectionRec after;
+        bool changed;
+    } cases[] = {
+        {"racers left", {"12", "11", "10"}, "9", {"N", "12", "T", "10"}, true},
+        {"newest not sent", {"25", "11", "10"}, "9", {"N", "11", "T", "10"}, true},
+        {"farthest not sent", {"12", "11", "25"}, "9", {"N", "12", "T", "11"}, true},
+        {"only one not sent", {"25"}, "9", {"N", "", "T", ""}, true},
+        {"section emptied", {}, "9", {"N", "", "T", ""}, true},
+        {"bib not sent", {"12", "11"}, "25", {"N", "L", "T", "D"}, false},
+    };
+    for (const auto& c : cases) {
+        section(1, c.racers);
+        live.LiveSections[1] = {"N", "L", "T", "D"};
+        live.LiveChanged = false;
+        live.LiveSectionRemove(1, c.bib);
+        EXPECT_EQ(live.LiveSections[1], c.after) << c.what;
+        EXPECT_EQ(live.LiveChanged, c.changed) << c.what;
+    }
+}
+
+TEST_F(LiveSectionCorrections, AFalseStartInTheStartSectionLooksAtTheGateAndTheSlotLeft) {
+    const struct {
+        std::string what;
+        std::string inGate;
+        std::vector<std::string> racers;
+        int slot;
+        LiveSectionRec after;
+    } cases[] = {
+        {"slot 1 refilled", "8", {"7", "6"}, 1, {"8", "7", "T", "6"}},
+        {"slot 1 emptied", "8", {}, 1, {"8", "", "", ""}},
+        {"gate racer not sent keeps the next", "25", {"7", "6"}, 1, {"N", "7", "T", "6"}},
+        {"slot 1 racer not sent takes the lead", "8", {"25", "6"}, 1, {"8", "D", "T", "6"}},
+        {"slot 1 racer is the one in the gate", "8", {"8"}, 1, {"8", "", "T", "8"}},
+        {"slot 2 takes the newest", "8", {"7", "6"}, 2, {"8", "7", "T", "6"}},
+        {"slot 2, newest not sent", "8", {"25", "6"}, 2, {"8", "L", "T", "6"}},
+        {"slot 3 emptied", "8", {"7", "5"}, 3, {"8", "", "", ""}},
+    };
+    for (const auto& c : cases) {
+        gate(c.inGate);
+        section(0, c.racers);
+        live.LiveSections[0] = {"N", "L", "T", "D"};
+        live.LiveChanged = false;
+        live.LiveFalseStart(0, c.slot);
+        EXPECT_EQ(live.LiveSections[0], c.after) << c.what;
+        EXPECT_TRUE(live.LiveChanged) << c.what;
+    }
+    // A middle section is blanked, the last one kept; both raise the change.
+    for (const auto& [s, after] : {std::pair{1, LiveSectionRec{}}, std::pair{2, LiveSectionRec{"N", "L", "T", "D"}}}) {
+        live.LiveSections[static_cast<std::size_t>(s)] = {"N", "L", "T", "D"};
+        live.LiveChanged = false;
+        live.LiveFalseStart(s, 1);
+        EXPECT_EQ(live.LiveSections[static_cast<std::size_t>(s)], after) << "section " << s;
+        EXPECT_TRUE(live.LiveChanged) << "section " << s;
+    }
+}
+
+TEST_F(LiveSectionCorrections, ASameStartMakesTheNewestArrivalLast) {
+    gate("8");
+    section(1, {"7", "6"});
+    const struct {
+        std::string what;
+        LiveSectionRec before, after;
+    } cases[] = {
+        {"one racer was last and lead", {"N", "5", "T", "5"}, {"8", "7", "", "7"}},
+        {"another racer leads", {"N", "5", "T", "4"}, {"8", "7", "", "4"}},
+    };
+    for (const auto& c : cases) {
+        live.LiveSections[1] = c.before;
+        live.LiveChanged = false;
+        live.LiveSectionRefresh(1);
+        EXPECT_EQ(live.LiveSections[1], c.after) << c.what;
+        EXPECT_TRUE(live.LiveChanged) << c.what;
+    }
+}
+
+TEST_F(LiveSectionCorrections, AMoveOnTheCourseMirrorsBothSectionsItTouches) {
+    race.useChannel(kChanSpd1, "C3 ");
+    const struct {
+        std::string what;
+        std::vector<std::string> above, below;  // sections 1 and 2 after the move, newest first
+        int slot;
+        std::string direction;
+        bool crossed;
+        LiveSectionRec afterAbove, afterBelow;
+        bool changed;
+    } cases[] = {
+        // Over Take across intermediate 2: racer 6 left section 1.
+        {"down across, others behind",
+         {"7"},
+         {"6", "5"},
+         1,
+         "DOWN",
+         true,
+         {"N1", "L1", "T1", "7"},
+         {"7", "6", "", "D2"},
+         true},
+        {"down across, alone below", {"7"}, {"6"}, 1, "DOWN", true, {"N1", "L1", "T1", "7"}, {"7", "6", "", "6"}, true},
+        {"down across, section above emptied",
+         {},
+         {"6"},
+         1,
+         "DOWN",
+         true,
+         {"N1", "", "", ""},
+         {"", "6", "", "6"},
+         true},
+        // Move Racer Up back above intermediate 2: racer L2 left section 2.
+        {"up across, racers left",
+         {"7", "L2"},
+         {"5"},
+         1,
+         "UP",
+         true,
+         {"N1", "L1", "T1", "L2"},
+         {"L2", "5", "5", "D2"},
+         true},
+        {"up across, section emptied",
+         {"7", "L2"},
+         {},
+         1,
+         "UP",
+         true,
+         {"N1", "L1", "T1", "L2"},
+         {"L2", "", "", ""},
+         true},
+        // Overtaking inside section 2.
+        {"down inside", {}, {"6", "D2"}, 1, "DOWN", false, {"N1", "L1", "T1", "D1"}, {"N2", "6", "T2", "D2"}, true},
+        {"down inside, racer was lead",
+         {},
+         {"D2", "5"},
+         1,
+         "DOWN",
+         false,
+         {"N1", "L1", "T1", "D1"},
+         {"N2", "D2", "T2", "5"},
+         true},
+        {"up inside", {}, {"6", "5", "4"}, 2, "UP", false, {"N1", "L1", "T1", "D1"}, {"N2", "5", "T2", "D2"}, true},
+        {"up inside, racer was lead",
+         {},
+         {"6", "D2"},
+         2,
+         "UP",
+         false,
+         {"N1", "L1", "T1", "D1"},
+         {"N2", "D2", "T2", "6"},
+         true},
+        {"other racer not sent",
+         {},
+         {"25", "5"},
+         2,
+         "UP",
+         false,
+         {"N1", "L1", "T1", "D1"},
+         {"N2", "L2", "T2", "D2"},
+         false},
+        {"moved racer not sent",
+         {},
+         {"25", "5"},
+         1,
+         "DOWN",
+         false,
+         {"N1", "L1", "T1", "D1"},
+         {"N2", "L2", "T2", "D2"},
+         false},
+    };
+    for (const auto& c : cases) {
+        section(1, c.above);
+        section(2, c.below);
+        live.LiveSections[1] = {"N1", "L1", "T1", "D1"};
+        live.LiveSections[2] = {"N2", "L2", "T2", "D2"};
+        live.LiveChanged = false;
+        live.LiveSectionReorder(2, c.slot, c.direction, c.crossed);
+        EXPECT_EQ(live.LiveSections[1], c.afterAbove) << c.what;
+        EXPECT_EQ(live.LiveSections[2], c.afterBelow) << c.what;
+        EXPECT_EQ(live.LiveChanged, c.changed) << c.what;
+    }
+}
+
+// Run 2 lines of the timing loop carry the run times as the manager shows
+// them: a run-1 "D" status stands in Time1 (and Total until run 2 gives a
+// time or a "D" status), any other run-1 status leaves the three empty, and
+// run 1 sends them empty whatever the record holds. The position is that of
+// the run being timed.
+TEST_F(LiveStandings, RunTwoRosterLinesCarryTheRunTimesAndStatuses) {
+    const struct {
+        int run;
+        std::string stat1, e1, stat2, e2, total, times;
+    } cases[] = {
+        {2, "", "83.45", "", "85.1", "168.55", "00:01:23.45,00:01:25.10,00:02:48.55"},
+        {2, "", "83.45", "", "", "", "00:01:23.45,,00:01:23.45"},
+        {2, "", "83.45", "DNF", "", "", "00:01:23.45,DNF,"},
+        {2, "", "83.45", "NPS", "", "", "00:01:23.45,,00:01:23.45"},
+        {2, "", "", "", "", "", ",,"},
+        {2, "DNF", "", "", "85.1", "", "DNF,00:01:25.10,"},
+        {2, "DSQ", "", "DNF", "", "", "DSQ,DNF,"},
+        {2, "DNF", "", "", "", "", "DNF,,DNF"},
+        {2, "DNS", "", "NPS", "", "", "DNS,,DNS"},
+        {2, "HND", "83.45", "", "85.1", "168.55", ",,"},
+        {1, "", "83.45", "", "85.1", "168.55", ",,"},
+        {1, "DNF", "", "", "", "", ",,"},
+    };
+    for (const auto& c : cases) {
+        RacerRec r = test::makeRacer(test::RacerSpec(3, 2, "Anna Berg", 1));
+        r.Start2 = "7";
+        r.Stat1 = c.stat1;
+        r.E1Sec = c.e1;
+        r.Stat2 = c.stat2;
+        r.E2Sec = c.e2;
+        r.Total = c.total;
+        race.s.CurRun = static_cast<std::int16_t>(c.run);
+        live.AddRosterLine(1, 3, 1, r);
+        const std::string pos = c.run == 2 ? "7" : "2";
+        EXPECT_EQ(live.LiveRosterText, "{10}" + pos + ",3,,,Anna Berg,,,," + c.times + ",,,01.0000000")
+            << "run " << c.run << " \"" << c.stat1 << "\" \"" << c.stat2 << "\"";
+        // The operator's transmission sends no run times.
+        EXPECT_EQ(live.rosterLine(r, 3, 1, true), "2,3,,,Anna Berg,,,,,,,,,01.0000000");
+    }
+}
+
+// The speed-trap racer of a section is its newest arrival once he has a
+// speed at that section's own trap: the column's digit must be the section
+// and the trap must be in use.
+TEST_F(LiveStandings, ASectionsTrapRacerNeedsASpeedAtItsOwnTrap) {
+    race.useChannel(kChanInt1, "C2 ");
+    race.useChannel(kChanSpd1, "C3 ");
+    race.useChannel(kChanInt2, "C4 ");
+    race.s.IntCount = 2;
+    CourseTables& t = race.blue;
+    t.setUp(2);
+    live.LiveCarryBib = "7";
+    const struct {
+        int section;
+        std::string column;
+        int speedAt;  // the trap holding his speed, -1 for none
+        std::string trap;
+    } cases[] = {
+        {1, "SPD1", 1, "5"}, {1, "SPD1", -1, ""}, {1, "SPD1", 2, ""}, {1, "SPD2", 2, ""},
+        {1, "SPD0", 0, ""},  {2, "SPD2", 2, ""},  {2, "SPD1", 1, ""}, {1, "INTVL", 1, ""},
+    };
+    for (const auto& c : cases) {
+        const auto s = static_cast<std::size_t>(c.section);
+        for (auto& row : t.CourseTable) row[1].setRacerText("");
+        t.CourseTable[s][1].setRacerText("   5 Racer5");
+        for (std::size_t d = 0; d < t.CourseTable[s][1].Speed.size(); ++d)
+            t.CourseTable[s][1].Speed[d] = static_cast<int>(d) == c.speedAt ? "88.50" : "";
+        live.LiveSections.assign(3, LiveSectionRec{});
+        live.LivePointPassed(c.section, 1, "INTVL");
+        live.LivePointPassed(c.section, 1, c.column);
+        EXPECT_EQ(live.LiveSections[s], (LiveSectionRec{"7", "5", c.trap, "5"}))
+            << "section " << c.section << " " << c.column << " speed at " << c.speedAt;
+    }
+}
+
+// A racer made up by the parallel-race set-up ("Racer " with a capital R and
+// a blank) sends no card, category, team or club; the timing loop keeps his
+// year of birth, the operator's transmission leaves it out. Other names keep
+// every field.
+TEST_F(LiveStandings, AMadeUpRacerSendsOnlyHisNameAndPlace) {
+    const std::string full = "5412,U21,NAME,1999,IRL,SC";
+    const struct {
+        std::string name;
+        bool madeUp;
+    } cases[] = {
+        {"Racer 12", true}, {"The Racer 2", true}, {"racer 12", false}, {"Racer12", false}, {"RACER 12", false},
+    };
+    for (const auto& c : cases) {
+        RacerRec r = test::makeRacer(test::RacerSpec(12, 4, c.name, 1));
+        r.Card = "5412   ";
+        r.CatText = "U21";
+        r.Birth = "1999";
+        r.NatClb = "IRL  ";
+        r.Club = "SC   ";
+        for (const bool operatorSend : {false, true}) {
+            std::string fields = c.madeUp ? (operatorSend ? ",,NAME,,," : ",,NAME,1999,,") : full;
+            fields.replace(fields.find("NAME"), 4, c.name);
+            EXPECT_EQ(live.rosterLine(r, 12, 1, operatorSend), "4,12," + fields + ",,,,,,01.0000000")
+                << c.name << (operatorSend ? " by the operator" : " in the timing loop");
+        }
+    }
+}
+
 }  // namespace
 }  // namespace vexal
