@@ -219,5 +219,43 @@ INSTANTIATE_TEST_SUITE_P(Boards, FrmDisplayTestDone,
                          ::testing::Values(DoneCase{"RTNM ", false, true, 1}, DoneCase{"RTNM ", true, true, 0},
                                            DoneCase{"RTNM ", false, false, 0}, DoneCase{"ALGE ", false, true, 0}));
 
+// Enter moves on from the time to Send only once bib and time are typed,
+// otherwise back to the bib; an ALGEA board always goes on to the thumb
+// wheel, and from there to Send only when all three are typed.
+struct EnterCase {
+    std::string model;
+    std::string bib, time, wheel;
+    int enterIn;  // field index
+    int focusTo;  // field index, or 3 for Send
+};
+
+class FrmDisplayTestEnter : public FrmDisplayTest, public ::testing::WithParamInterface<EnterCase> {};
+
+TEST_P(FrmDisplayTestEnter, EnterMovesOnOnlyWhenTheEntriesAreTyped) {
+    const EnterCase& c = GetParam();
+    form.reset();
+    boards.DspBoard = test::listedBoard(c.model);
+    refreshDerivedFields(boards.DspBoard);
+    tester->Load(1, true);
+    form = std::make_unique<frmDisplayTest>(*tester, texts);
+    form->show();
+    form->txtDsp(0)->setText(QString::fromStdString(c.bib));
+    form->txtDsp(1)->setText(QString::fromStdString(c.time));
+    form->txtDsp(2)->setText(QString::fromStdString(c.wheel));
+    form->txtDsp(c.enterIn)->setFocus();
+    test::pressKey(form->txtDsp(c.enterIn), Qt::Key_Return);
+    QWidget* want = c.focusTo == 3 ? static_cast<QWidget*>(form->cmdSend()) : form->txtDsp(c.focusTo);
+    EXPECT_EQ(form->focusWidget(), want) << c.model << " bib '" << c.bib << "' time '" << c.time << "'";
+    EXPECT_TRUE(links.sent.empty()) << "Enter sends nothing by itself";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Fields, FrmDisplayTestEnter,
+    ::testing::Values(EnterCase{"ALGE ", "12", "1:02.34", "", 1, 3}, EnterCase{"ALGE ", "", "1:02.34", "", 1, 0},
+                      EnterCase{"ALGE ", "12", "", "", 1, 0}, EnterCase{"DLINE", "12", "1:02.34", "", 1, 3},
+                      EnterCase{"ALGEA", "12", "1:02.34", "", 1, 2}, EnterCase{"ALGEA", "", "", "", 1, 2},
+                      EnterCase{"ALGEA", "12", "1:02.34", "3", 2, 3}, EnterCase{"ALGEA", "12", "1:02.34", "", 2, 0},
+                      EnterCase{"ALGEA", "", "1:02.34", "3", 2, 0}, EnterCase{"ALGEA", "12", "", "3", 0, 1}));
+
 }  // namespace
 }  // namespace vexal
