@@ -257,5 +257,36 @@ INSTANTIATE_TEST_SUITE_P(
                       EnterCase{"ALGEA", "12", "1:02.34", "3", 2, 3}, EnterCase{"ALGEA", "12", "1:02.34", "", 2, 0},
                       EnterCase{"ALGEA", "", "1:02.34", "3", 2, 0}, EnterCase{"ALGEA", "12", "", "3", 0, 1}));
 
+// The 1st board's test starts from the board settings as saved in the race
+// file; the 2nd board's test keeps the settings in memory and reads the 2nd
+// board's own model.
+TEST_F(FrmDisplayTest, OnlyTheFirstBoardsTestStartsFromTheSavedSettings) {
+    const BoardCfg saved = boards.DspBoard;
+    int reloads = 0;
+    tester->reloadRaceHdr = [&] {
+        ++reloads;
+        boards.DspBoard = saved;
+    };
+    boards.MtxBoard = test::listedBoard("ALGEA");
+    refreshDerivedFields(boards.MtxBoard);
+    struct Case {
+        int board;
+        bool reloaded;
+        bool thumbWheel;
+    };
+    for (const Case& c : {Case{1, true, false}, Case{2, false, true}}) {
+        form.reset();
+        reloads = 0;
+        boards.DspBoard.Template = "BBB M:SS.DD changed in memory";
+        tester->Load(c.board, true);
+        EXPECT_EQ(reloads, c.reloaded ? 1 : 0) << "board " << c.board;
+        EXPECT_EQ(boards.DspBoard.Template == saved.Template, c.reloaded) << "board " << c.board;
+        EXPECT_EQ(boards.BoardTestActive, -1);
+        form = std::make_unique<frmDisplayTest>(*tester, texts);
+        form->show();
+        EXPECT_EQ(form->txtDsp(2)->isVisible(), c.thumbWheel) << "board " << c.board;
+    }
+}
+
 }  // namespace
 }  // namespace vexal
