@@ -99,6 +99,14 @@ frmDisplayOther::frmDisplayOther(BoardCfg& board, int boardNo, Boxes& boxes, QWi
     cancel_->setProperty(TextIdProperty, textid::Cancel);
     cancel_->setGeometry(600, 470, 140, 36);
     TranslateForm(this, texts);
+    // The codes, then Next, then the length and the template, then Okay and
+    // Cancel: Enter in the last code reaches Next on either page.
+    QWidget* order[] = {next_, width_, template_, okay_, cancel_};
+    QWidget* previous = AscChr(12);
+    for (QWidget* w : order) {
+        setTabOrder(previous, w);
+        previous = w;
+    }
 
     // A board without serial settings starts without codes.
     if (TrimStr(board_.Settings).empty()) {
@@ -134,7 +142,7 @@ void frmDisplayOther::okay() {
     if (!check.ok()) {
         boxes_.ShowMsg(0, check.message);
         if (check.field == TemplateField::Code) {
-            if (!pageOne_) Parms_Visible(true);
+            // The codes show on both pages: the template stays in sight.
             AscChr(check.codeIndex)->setFocus();
         } else {
             if (pageOne_) Parms_Visible(false);

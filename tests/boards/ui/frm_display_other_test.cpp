@@ -52,7 +52,8 @@ TEST_F(FrmDisplayOtherTest, OkayStoresOnlyATemplateWhoseLettersHaveCodes) {
     form.DspLen()->setText("15");
     form.cmdOkay()->click();
     EXPECT_EQ(ui.lastBoxText(), "Template contains the letter 'b' that has no ascii value assigned");
-    EXPECT_TRUE(form.pageOne()) << "back to the codes";
+    EXPECT_FALSE(form.pageOne()) << "the codes show beside the template";
+    EXPECT_EQ(form.focusWidget(), form.AscChr(2));
     EXPECT_EQ(TrimStr(board.Template), "BBB         M:SS.DD RRa");
 
     form.AscChr(2)->setText("300");
@@ -104,6 +105,87 @@ TEST_F(FrmDisplayOtherTest, CancelStoresNothingAndABoardWithoutSettingsStartsWit
     frmDisplayOther form(board, 2, boxes);
     EXPECT_EQ(board.Codes[1], "");
     EXPECT_EQ(form.AscChr(1)->text(), "");
+}
+
+// Only the lower-case letters a to l stand for a control character: Okay
+// refuses a template that uses one of them without its code, naming the first
+// such letter and putting the caret in its code; the upper-case field letters
+// and the letters after l need no code. The template is stored exactly as
+// typed, and the codes of letters it does not use are stored too, trimmed.
+struct TemplateCase {
+    std::string templ;
+    std::vector<std::pair<int, std::string>> codes;  // letter index 1..12, code typed
+    int refusedLetter;                               // 0 stored, otherwise the letter reported
+};
+
+class FrmDisplayOtherTemplates : public FrmDisplayOtherTest, public ::testing::WithParamInterface<TemplateCase> {};
+
+TEST_P(FrmDisplayOtherTemplates, OkayRefusesOnlyAControlLetterWithoutItsCode) {
+    const TemplateCase& c = GetParam();
+    frmDisplayOther form(board, 1, boxes);
+    form.show();
+    for (int i = 1; i <= 12; ++i) form.AscChr(i)->clear();
+    for (const auto& [i, code] : c.codes) form.AscChr(i)->setText(QString::fromStdString(code));
+    form.cmdNext()->click();
+    EXPECT_EQ(form.focusWidget(), form.DspLen()) << "Next puts the caret in the length";
+    form.DspLen()->setText("23");
+    form.Template()->setText(QString::fromStdString(c.templ));
+    form.cmdOkay()->click();
+    if (c.refusedLetter != 0) {
+        const char letter = static_cast<char>('a' + c.refusedLetter - 1);
+        EXPECT_EQ(ui.lastBoxText(),
+                  std::string("Template contains the letter '") + letter + "' that has no ascii value assigned");
+        EXPECT_EQ(form.focusWidget(), form.AscChr(c.refusedLetter));
+        EXPECT_TRUE(form.isVisible());
+        EXPECT_FALSE(form.pageOne()) << "the template stays in sight";
+        EXPECT_EQ(board.Template, "BBB         M:SS.DD RRa") << "nothing stored";
+        EXPECT_EQ(board.Codes[1], "13");
+        EXPECT_EQ(board.Width, 23);
+        return;
+    }
+    EXPECT_FALSE(form.isVisible()) << ui.lastBoxText();
+    EXPECT_EQ(board.Template, c.templ);
+    EXPECT_EQ(board.Width, 23);
+    for (int i = 1; i <= 12; ++i) {
+        std::string want;
+        for (const auto& [k, code] : c.codes)
+            if (k == i) want = TrimStr(code);
+        EXPECT_EQ(board.Codes[static_cast<std::size_t>(i)], want) << "code of " << char('a' + i - 1);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Letters, FrmDisplayOtherTemplates,
+                         ::testing::Values(TemplateCase{"BBB         M:SS.DD RRa", {}, 1},
+                                           TemplateCase{"BBB         M:SS.DD RRa", {{1, "13"}}, 0},
+                                           TemplateCase{"JBBB A NNN H:MM:SS.DD R", {}, 0},
+                                           TemplateCase{"BBB M:SS.DD kb", {{1, "13"}}, 2},
+                                           TemplateCase{"BBB M:SS.DD kb", {{2, "2"}}, 11},
+                                           TemplateCase{"BBB M:SS.DD l", {{1, "13"}, {11, "10"}}, 12},
+                                           TemplateCase{"BBB M:SS.DD l", {{12, " 10 "}, {5, " 7"}}, 0},
+                                           TemplateCase{"BBB M:SS.DD mz", {}, 0},
+                                           TemplateCase{"  BBB M:SS.DD a  ", {{1, "13"}}, 0}));
+
+// Enter in a code or length field moves on in the window's order: from the
+// last code to Next, from the length to the template; Back returns the caret
+// to the first code.
+TEST_F(FrmDisplayOtherTest, EnterMovesInTheWindowsOrder) {
+    frmDisplayOther form(board, 1, boxes);
+    form.show();
+    form.AscChr(12)->setFocus();
+    test::pressKey(form.AscChr(12), Qt::Key_Return);
+    EXPECT_EQ(form.focusWidget(), form.cmdNext()) << "page 1";
+    form.cmdNext()->click();
+    form.AscChr(12)->setFocus();
+    test::pressKey(form.AscChr(12), Qt::Key_Return);
+    EXPECT_EQ(form.focusWidget(), form.cmdNext()) << "page 2";
+    form.DspLen()->setFocus();
+    test::pressKey(form.DspLen(), Qt::Key_Return);
+    EXPECT_EQ(form.focusWidget(), form.Template());
+    form.cmdNext()->click();
+    EXPECT_TRUE(form.pageOne());
+    EXPECT_EQ(form.cmdNext()->text(), "Next");
+    EXPECT_FALSE(form.cmdOkay()->isVisible());
+    EXPECT_EQ(form.focusWidget(), form.AscChr(1));
 }
 
 }  // namespace

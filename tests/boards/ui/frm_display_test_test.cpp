@@ -114,5 +114,179 @@ TEST_F(FrmDisplayTest, TheFieldsRefuseWhatTheirFormatsRefuse) {
     EXPECT_TRUE(form->isVisible());
 }
 
+// Which boards ask the operator for the course: a TAG or D-LINE/ALGE board
+// with a board for each course asks on Send; only the TAG board takes the
+// course's board value into column 2 of its template, and only the TAG board
+// is asked again on Blank. A board for both courses is never asked.
+struct CourseCase {
+    std::string model;
+    int courseBoards;
+    int answer;  // 1 Blue, 2 Red, 0 closed without an answer
+    bool sendAsks;
+    bool sent;
+    std::string lineStart;  // what the sent line starts with, "" to skip
+    bool templateTakesAddress;
+    bool blankAsks;
+};
+
+class FrmDisplayTestCourses : public FrmDisplayTest, public ::testing::WithParamInterface<CourseCase> {};
+
+TEST_P(FrmDisplayTestCourses, SendAndBlankAskTheCourseOfABoardForEachCourse) {
+    const CourseCase& c = GetParam();
+    form.reset();
+    boards.DspBoard = test::listedBoard(c.model);
+    // One board value is one board for both courses; two are a board each.
+    boards.DspBoard.BoardAddr[1] = "4";
+    boards.DspBoard.BoardAddr[2] = c.courseBoards == 2 ? "5" : "";
+    if (c.model == "DLINE") boards.DspBoard.Template = "J" + boards.DspBoard.Template;
+    refreshDerivedFields(boards.DspBoard);
+    ASSERT_EQ(boards.DspBoard.CourseBoards, c.courseBoards);
+    const std::string templ = boards.DspBoard.Template;
+    tester->Load(1, true);
+    form = std::make_unique<frmDisplayTest>(*tester, texts);
+    form->show();
+
+    ui.buttonAnswers = {c.answer};
+    form->txtDsp(0)->setText("12");
+    form->txtDsp(1)->setText("1:02.34");
+    form->cmdSend()->click();
+    const auto asked = ui.ofKind("button");
+    ASSERT_EQ(asked.size(), c.sendAsks ? 1u : 0u) << c.model;
+    if (c.sendAsks) {
+        EXPECT_EQ(asked[0].text, "Indicate which Course Display Board is being Tested");
+        EXPECT_EQ(asked[0].buttons[0], "&Blue");
+        EXPECT_EQ(asked[0].buttons[1], "&Red");
+    }
+    ASSERT_EQ(links.sent.size(), c.sent ? 1u : 0u) << c.model;
+    if (c.sent && !c.lineStart.empty()) {
+        EXPECT_EQ(links.sent[0].substr(0, c.lineStart.size()), c.lineStart);
+    }
+    std::string expected = templ;
+    if (c.templateTakesAddress) expected[1] = c.answer == 2 ? '5' : '4';
+    EXPECT_EQ(boards.DspBoard.Template, expected) << c.model;
+    EXPECT_EQ(boards.BoardsOn, 0);
+    EXPECT_EQ(form->focusWidget(), form->txtDsp(0));
+
+    ui.shown.clear();
+    links.sent.clear();
+    ui.buttonAnswers = {c.answer};
+    form->cmdBlank()->click();
+    EXPECT_EQ(ui.ofKind("button").size(), c.blankAsks ? 1u : 0u) << c.model;
+    EXPECT_EQ(boards.BoardsOn, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Boards, FrmDisplayTestCourses,
+                         ::testing::Values(CourseCase{"HL980", 2, 2, true, true, "", true, true},
+                                           CourseCase{"HL970", 2, 1, true, true, "", true, true},
+                                           CourseCase{"HL980", 1, 2, false, true, "", false, false},
+                                           CourseCase{"HL980", 2, 0, true, false, "", false, true},
+                                           CourseCase{"DLINE", 2, 2, true, true, "5012", false, false},
+                                           CourseCase{"DLINE", 2, 1, true, true, "4012", false, false},
+                                           CourseCase{"DLINE", 1, 2, false, true, "", false, false},
+                                           CourseCase{"DLINE", 2, 0, true, false, "", false, false},
+                                           CourseCase{"ALGE ", 2, 2, true, true, "", false, false},
+                                           CourseCase{"ALGEA", 2, 2, true, true, "", false, false},
+                                           CourseCase{"RTNM ", 2, 2, false, true, "", false, false}));
+
+// Done blanks the board and switches the boards off, except for an RTNM
+// board tested from the main menu while the time of day is on the board.
+struct DoneCase {
+    std::string model;
+    bool fromChoiceForm;
+    bool todOn;
+    int boardsOnAfter;
+};
+
+class FrmDisplayTestDone : public FrmDisplayTest, public ::testing::WithParamInterface<DoneCase> {};
+
+TEST_P(FrmDisplayTestDone, DoneLeavesTheTimeOfDayOnOnlyForAnRtnmBoardFromTheMainMenu) {
+    const DoneCase& c = GetParam();
+    form.reset();
+    boards.DspBoard = test::listedBoard(c.model);
+    refreshDerivedFields(boards.DspBoard);
+    tester->Load(1, c.fromChoiceForm);
+    const bool tod = c.todOn;
+    form = std::make_unique<frmDisplayTest>(*tester, texts, [tod] { return tod; });
+    form->show();
+    form->cmdExit()->click();
+    EXPECT_EQ(links.sent.size(), 1u) << "Done blanks the board";
+    EXPECT_EQ(boards.BoardsOn, c.boardsOnAfter);
+    EXPECT_EQ(boards.BoardTestActive, 0);
+    EXPECT_FALSE(form->isVisible());
+}
+
+INSTANTIATE_TEST_SUITE_P(Boards, FrmDisplayTestDone,
+                         ::testing::Values(DoneCase{"RTNM ", false, true, 1}, DoneCase{"RTNM ", true, true, 0},
+                                           DoneCase{"RTNM ", false, false, 0}, DoneCase{"ALGE ", false, true, 0}));
+
+// Enter moves on from the time to Send only once bib and time are typed,
+// otherwise back to the bib; an ALGEA board always goes on to the thumb
+// wheel, and from there to Send only when all three are typed.
+struct EnterCase {
+    std::string model;
+    std::string bib, time, wheel;
+    int enterIn;  // field index
+    int focusTo;  // field index, or 3 for Send
+};
+
+class FrmDisplayTestEnter : public FrmDisplayTest, public ::testing::WithParamInterface<EnterCase> {};
+
+TEST_P(FrmDisplayTestEnter, EnterMovesOnOnlyWhenTheEntriesAreTyped) {
+    const EnterCase& c = GetParam();
+    form.reset();
+    boards.DspBoard = test::listedBoard(c.model);
+    refreshDerivedFields(boards.DspBoard);
+    tester->Load(1, true);
+    form = std::make_unique<frmDisplayTest>(*tester, texts);
+    form->show();
+    form->txtDsp(0)->setText(QString::fromStdString(c.bib));
+    form->txtDsp(1)->setText(QString::fromStdString(c.time));
+    form->txtDsp(2)->setText(QString::fromStdString(c.wheel));
+    form->txtDsp(c.enterIn)->setFocus();
+    test::pressKey(form->txtDsp(c.enterIn), Qt::Key_Return);
+    QWidget* want = c.focusTo == 3 ? static_cast<QWidget*>(form->cmdSend()) : form->txtDsp(c.focusTo);
+    EXPECT_EQ(form->focusWidget(), want) << c.model << " bib '" << c.bib << "' time '" << c.time << "'";
+    EXPECT_TRUE(links.sent.empty()) << "Enter sends nothing by itself";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Fields, FrmDisplayTestEnter,
+    ::testing::Values(EnterCase{"ALGE ", "12", "1:02.34", "", 1, 3}, EnterCase{"ALGE ", "", "1:02.34", "", 1, 0},
+                      EnterCase{"ALGE ", "12", "", "", 1, 0}, EnterCase{"DLINE", "12", "1:02.34", "", 1, 3},
+                      EnterCase{"ALGEA", "12", "1:02.34", "", 1, 2}, EnterCase{"ALGEA", "", "", "", 1, 2},
+                      EnterCase{"ALGEA", "12", "1:02.34", "3", 2, 3}, EnterCase{"ALGEA", "12", "1:02.34", "", 2, 0},
+                      EnterCase{"ALGEA", "", "1:02.34", "3", 2, 0}, EnterCase{"ALGEA", "12", "", "3", 0, 1}));
+
+// The 1st board's test starts from the board settings as saved in the race
+// file; the 2nd board's test keeps the settings in memory and reads the 2nd
+// board's own model.
+TEST_F(FrmDisplayTest, OnlyTheFirstBoardsTestStartsFromTheSavedSettings) {
+    const BoardCfg saved = boards.DspBoard;
+    int reloads = 0;
+    tester->reloadRaceHdr = [&] {
+        ++reloads;
+        boards.DspBoard = saved;
+    };
+    boards.MtxBoard = test::listedBoard("ALGEA");
+    refreshDerivedFields(boards.MtxBoard);
+    struct Case {
+        int board;
+        bool reloaded;
+        bool thumbWheel;
+    };
+    for (const Case& c : {Case{1, true, false}, Case{2, false, true}}) {
+        form.reset();
+        reloads = 0;
+        boards.DspBoard.Template = "BBB M:SS.DD changed in memory";
+        tester->Load(c.board, true);
+        EXPECT_EQ(reloads, c.reloaded ? 1 : 0) << "board " << c.board;
+        EXPECT_EQ(boards.DspBoard.Template == saved.Template, c.reloaded) << "board " << c.board;
+        EXPECT_EQ(boards.BoardTestActive, -1);
+        form = std::make_unique<frmDisplayTest>(*tester, texts);
+        form->show();
+        EXPECT_EQ(form->txtDsp(2)->isVisible(), c.thumbWheel) << "board " << c.board;
+    }
+}
+
 }  // namespace
 }  // namespace vexal
