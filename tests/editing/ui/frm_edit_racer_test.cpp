@@ -438,6 +438,26 @@ TEST(frmEditRacer, EachStatusRuleThroughTheForm) {
     }
 }
 
+// Racer 12 of a para race, with the given factor, started in the run: at
+// 10:00:00 in run 1, at 10:50:00 in run 2 after a run 1 of 1.00 s. The
+// clock stands at 11:56:40.
+void paraRacerStarted(EditorRace& race, int run, const char* factor) {
+    race.rig.race.ParaEvent = "1";
+    race.rig.race.CurRun = run;
+    RacerRec r = race.racer(12);
+    r.Factor = fitText(factor, 10);
+    r.S1Tod = 36000;
+    if (run == 2) {
+        r.F1Tod = 36000.01;
+        r.E1Sec = "00001.00 ";
+        r.Total = "00001.00 ";
+        r.FinFlg = 1;
+        r.S2Tod = 39000;
+    }
+    race.write(12, r);
+    race.clock.setMsOfDay(43000 * 1000);
+}
+
 // A para racer's factor can carry a run time past the widest time a record
 // holds (99999.99 s). A finish typed in the form that makes a run time just
 // inside the limit is stored without a word; one beyond it is still stored,
@@ -466,20 +486,7 @@ TEST(frmEditRacer, ARunTimeTooWideForItsFieldIsToldWhenStored) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         auto race = std::make_unique<EditorRace>(RaceSpec{.racers = 20});
-        race->rig.race.ParaEvent = "1";
-        race->rig.race.CurRun = c.run;
-        RacerRec r = race->racer(12);
-        r.Factor = fitText(c.factor, 10);
-        r.S1Tod = 36000;
-        if (c.run == 2) {
-            r.F1Tod = 36000.01;
-            r.E1Sec = "00001.00 ";
-            r.Total = "00001.00 ";
-            r.FinFlg = 1;
-            r.S2Tod = 39000;
-        }
-        race->write(12, r);
-        race->clock.setMsOfDay(43000 * 1000);
+        paraRacerStarted(*race, c.run, c.factor);
         bool shown = false;
         race->editor.hooks.showForm = [&](RacerEditor& e) {
             ASSERT_TRUE(e.FormLoad());
@@ -535,20 +542,7 @@ TEST(frmEditRacer, AnIntermediateTimeTooWideForItsFieldIsToldWhenStored) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         auto race = std::make_unique<EditorRace>(RaceSpec{.racers = 20, .intCount = 1});
-        race->rig.race.ParaEvent = "1";
-        race->rig.race.CurRun = c.run;
-        RacerRec r = race->racer(12);
-        r.Factor = fitText(c.factor, 10);
-        r.S1Tod = 36000;
-        if (c.run == 2) {
-            r.F1Tod = 36000.01;
-            r.E1Sec = "00001.00 ";
-            r.Total = "00001.00 ";
-            r.FinFlg = 1;
-            r.S2Tod = 39000;
-        }
-        race->write(12, r);
-        race->clock.setMsOfDay(43000 * 1000);
+        paraRacerStarted(*race, c.run, c.factor);
         if (c.run == 2) race->ui.buttonAnswers = {2};  // the intermediates of run 2
         std::size_t asked = 0;                         // boxes before the form
         bool shown = false;
