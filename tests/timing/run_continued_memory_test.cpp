@@ -178,21 +178,7 @@ TEST(RunContinuedMemory, ParallelHeatsWithAPenaltyDnfOnEachCourseCutAfterEveryLi
                                          // Heat 4: both in, Red first.
                                          line("C0", 5, 30), line("C2", 6, 29, 10), line("C1", 6, 30, 70)};
     TempDir dir;
-    const std::string raceFile = test::writeRace(dir, RaceSpec{.racers = 4, .raceType = 3, .dualType = 1});
-    {
-        RaceSettings s;
-        s.RaceFilePath = raceFile;
-        ASSERT_TRUE(LoadRaceHdr(s, 0, Course::Blue, 36000).ok());
-        s.StartTrigger = "S";
-        s.ChannelCodes[kChanStart2] = "   ";
-        s.ChannelCodes[kChanFinish2] = "C2 ";
-        s.cat(1).CatPenaltyRuns = 1;
-        s.cat(1).CatPenaltyTime = 1800;
-        s.CurCat[0] = 1;
-        ASSERT_TRUE(SaveRaceHdr(s, Course::Blue).ok());
-        ASSERT_TRUE(writeRaceList(raceListPath(raceFile), {{1, "Heat 1", 1, 2}}).ok());
-        ASSERT_TRUE(createPairingFile(pairingFilePath(raceFile)).ok());
-    }
+    const std::string raceFile = writeOneWandPenaltyRace(dir);
     int withRacersOnCourse = 0;
     everyCutKeepsTheCourses(raceFile, lines, 2, false, withRacersOnCourse);
     EXPECT_GE(withRacersOnCourse, 4);

@@ -332,22 +332,7 @@ struct PenaltyHeats {
     }
     static constexpr std::size_t cut = 7;
 
-    static std::string writeRace(TempDir& dir) {
-        const std::string raceFile = test::writeRace(dir, RaceSpec{.racers = 4, .raceType = 3, .dualType = 1});
-        RaceSettings s;
-        s.RaceFilePath = raceFile;
-        EXPECT_TRUE(LoadRaceHdr(s, 0, Course::Blue, 36000).ok());
-        s.StartTrigger = "S";
-        s.ChannelCodes[kChanStart2] = "   ";
-        s.ChannelCodes[kChanFinish2] = "C2 ";
-        s.cat(1).CatPenaltyRuns = 1;
-        s.cat(1).CatPenaltyTime = 1800;
-        s.CurCat[0] = 1;
-        EXPECT_TRUE(SaveRaceHdr(s, Course::Blue).ok());
-        EXPECT_TRUE(writeRaceList(raceListPath(raceFile), {{1, "Heat 1", 1, 2}}).ok());
-        EXPECT_TRUE(createPairingFile(pairingFilePath(raceFile)).ok());
-        return raceFile;
-    }
+    static std::string writeRace(TempDir& dir) { return writeOneWandPenaltyRace(dir); }
 };
 
 // Cut while heat 3 is on course, after a penalty DNF on either course: the

@@ -18,7 +18,9 @@
 #include "devices/timer_catalogue.h"
 #include "devices/timer_lines.h"
 #include "fixture_paths.h"
+#include "racefiles/pairing_file.h"
 #include "racefiles/race_file.h"
+#include "racefiles/race_list.h"
 #include "racefiles/racer_file.h"
 #include "ranking/race_folder.h"
 #include "reports/timing_log.h"
@@ -169,6 +171,26 @@ inline std::string writeRace(TempDir& dir, const RaceSpec& spec) {
     }
     EXPECT_TRUE(createEmptyTimingLog(s.RaceFilePath).ok());
     return s.RaceFilePath;
+}
+
+// A parallel race of 4 racers started by one wand (C0) for both courses,
+// Blue finishing on C1 and Red on C2, whose category gives a DNF the
+// partner's finish plus 1800 s in run 1; its race list holds one heat.
+inline std::string writeOneWandPenaltyRace(TempDir& dir) {
+    const std::string raceFile = writeRace(dir, RaceSpec{.racers = 4, .raceType = 3, .dualType = 1});
+    RaceSettings s;
+    s.RaceFilePath = raceFile;
+    EXPECT_TRUE(LoadRaceHdr(s, 0, Course::Blue, 36000).ok());
+    s.StartTrigger = "S";
+    s.ChannelCodes[kChanStart2] = "   ";
+    s.ChannelCodes[kChanFinish2] = "C2 ";
+    s.cat(1).CatPenaltyRuns = 1;
+    s.cat(1).CatPenaltyTime = 1800;
+    s.CurCat[0] = 1;
+    EXPECT_TRUE(SaveRaceHdr(s, Course::Blue).ok());
+    EXPECT_TRUE(writeRaceList(raceListPath(raceFile), {{1, "Heat 1", 1, 2}}).ok());
+    EXPECT_TRUE(createPairingFile(pairingFilePath(raceFile)).ok());
+    return raceFile;
 }
 
 // The bytes an ALGE timer sent during one run of a real race (CR-ended
