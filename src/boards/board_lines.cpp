@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "common/boxes.h"
 #include "common/error_state.h"
@@ -335,8 +336,21 @@ std::string AskMatrixHourFormat(Boxes& boxes, const BoardCfg& board, int startKi
     });
 }
 
+namespace {
+// The text of id with each marker replaced by its value.
+std::string filledText(const Texts& texts, int id, std::initializer_list<std::pair<const char*, std::string>> values) {
+    std::string text = texts.ResText(id);
+    for (const auto& [marker, value] : values) {
+        for (size_t at = text.find(marker); at != std::string::npos; at = text.find(marker, at + value.size())) {
+            text.replace(at, std::strlen(marker), value);
+        }
+    }
+    return text;
+}
+}  // namespace
+
 TemplateCheck checkBoardTemplate(const std::array<std::string, 13>& codes, const std::string& widthText,
-                                 const std::string& templ, const std::string& missingCodeText) {
+                                 const std::string& templ, const Texts& texts) {
     TemplateCheck check;
     for (int i = 1; i <= 12; ++i) {
         const char letter = static_cast<char>('a' + i - 1);
@@ -346,18 +360,13 @@ TemplateCheck checkBoardTemplate(const std::array<std::string, 13>& codes, const
             if (contains(templ, std::string(1, letter))) {
                 check.field = TemplateField::Code;
                 check.codeIndex = i;
-                std::string text = missingCodeText;
-                for (size_t at = text.find("XaaaX"); at != std::string::npos; at = text.find("XaaaX", at + 1)) {
-                    text.replace(at, 5, std::string(1, letter));
-                }
-                check.message = text;
+                check.message = filledText(texts, 1273, {{"XaaaX", std::string(1, letter)}});
                 return check;
             }
         } else if (!wholeCode(code, value) || value > 255) {
             check.field = TemplateField::Code;
             check.codeIndex = i;
-            check.message = "The code of the letter '" + std::string(1, letter) + "' (" + code +
-                            ") must be a whole number from 0 to 255";
+            check.message = filledText(texts, 7651, {{"XaaaX", std::string(1, letter)}, {"XcccX", code}});
             return check;
         }
     }
@@ -368,12 +377,12 @@ TemplateCheck checkBoardTemplate(const std::array<std::string, 13>& codes, const
     if (widthOk) width = std::stol(w);
     if (!widthOk || width < 1 || width > MaxBoardWidth) {
         check.field = TemplateField::Width;
-        check.message = "The number of characters the board expects must be a whole number from 1 to 80";
+        check.message = texts.ResText(7652);
         return check;
     }
     if (static_cast<int>(templ.size()) > MaxTemplateLength) {
         check.field = TemplateField::Template;
-        check.message = "The template may hold at most 80 characters (it holds " + std::to_string(templ.size()) + ")";
+        check.message = filledText(texts, 7653, {{"XnnnX", std::to_string(templ.size())}});
         return check;
     }
     return check;

@@ -11,6 +11,7 @@
 #include <string_view>
 
 #include "boards/board_settings.h"
+#include "common/texts.h"
 
 namespace vexal {
 
@@ -100,9 +101,8 @@ struct TemplateCheck {
 // model: a control letter used in the template needs a code; every code that
 // is not blank is a whole number 0..255; the width is a whole number 1..80;
 // the template holds at most 80 characters. The first fault found is
-// reported. missingCodeText is the message for a letter without a code, with
-// "XaaaX" standing for the letter.
+// reported, in the operator's language.
 TemplateCheck checkBoardTemplate(const std::array<std::string, 13>& codes, const std::string& widthText,
-                                 const std::string& templ, const std::string& missingCodeText);
+                                 const std::string& templ, const Texts& texts);
 
 }  // namespace vexal

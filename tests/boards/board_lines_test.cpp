@@ -3,7 +3,6 @@
 // width. One table runs over every model.
 
 #include "boards/board_lines.h"
-#include "fixture_paths.h"
 
 #include <gtest/gtest.h>
 
@@ -13,6 +12,9 @@
 
 #include "board_models.h"
 #include "common/error_state.h"
+#include "fixture_paths.h"
+#include "support/memory_settings.h"
+#include "support/scripted_ui.h"
 
 namespace vexal {
 namespace {
@@ -334,7 +336,9 @@ TEST(HourForm, AsksOnlyWhenItMatters) {
 
 // What the template form refuses before anything is stored.
 TEST(TemplateCheck, RefusesWhatABoardCannotTake) {
-    const std::string missing = "Template contains the letter 'XaaaX' that has no ascii value assigned";
+    test::ScriptedUi ui;
+    test::MemorySettings settings;
+    const Texts texts{ui, settings};
     auto codes = [](std::initializer_list<std::pair<int, const char*>> set) {
         std::array<std::string, 13> c{};
         for (auto [i, v] : set) c[static_cast<size_t>(i)] = v;
@@ -349,22 +353,27 @@ TEST(TemplateCheck, RefusesWhatABoardCannotTake) {
     };
     const Case cases[] = {
         {codes({{1, "13"}}), "23", "BBB         M:SS.DD RRa", TemplateField::None, 0, ""},
-        {codes({}), "23", "BBB         M:SS.DD RRa", TemplateField::Code, 1, "letter 'a' that"},
+        {codes({}), "23", "BBB         M:SS.DD RRa", TemplateField::Code, 1,
+         "Template contains the letter 'a' that has no ascii value assigned"},
         {codes({}), "5", "AAAAA", TemplateField::None, 0, ""},                    // A needs no code
         {codes({{1, "13"}}), "5", "ab k", TemplateField::Code, 2, "letter 'b'"},  // first missing only
-        {codes({{1, "999"}}), "5", "BBBa", TemplateField::Code, 1, "0 to 255"},
+        {codes({{1, "999"}}), "5", "BBBa", TemplateField::Code, 1,
+         "The code of the letter 'a' (999) must be a whole number from 0 to 255"},
+        {codes({{1, "256"}}), "5", "BBBa", TemplateField::Code, 1, "(256) must be a whole number from 0 to 255"},
         {codes({{3, "x"}}), "5", "BBB", TemplateField::Code, 3, "'c' (x)"},  // unused codes checked too
         {codes({{1, "1.5"}}), "5", "a", TemplateField::Code, 1, "whole number"},
         {codes({{1, "255"}, {2, "0"}}), "80", "ab", TemplateField::None, 0, ""},
-        {codes({}), "0", "BBB", TemplateField::Width, 0, "1 to 80"},
+        {codes({}), "0", "BBB", TemplateField::Width, 0,
+         "The number of characters the board expects must be a whole number from 1 to 80"},
         {codes({}), "81", "BBB", TemplateField::Width, 0, "1 to 80"},
         {codes({}), "", "BBB", TemplateField::Width, 0, "1 to 80"},
         {codes({}), "2x", "BBB", TemplateField::Width, 0, "1 to 80"},
-        {codes({}), "80", std::string(81, 'B'), TemplateField::Template, 0, "at most 80"},
+        {codes({}), "80", std::string(81, 'B'), TemplateField::Template, 0,
+         "The template may hold at most 80 characters (it holds 81)"},
         {codes({}), "80", std::string(80, 'B'), TemplateField::None, 0, ""},
     };
     for (const Case& c : cases) {
-        const TemplateCheck check = checkBoardTemplate(c.codes, c.width, c.templ, missing);
+        const TemplateCheck check = checkBoardTemplate(c.codes, c.width, c.templ, texts);
         EXPECT_EQ(check.field, c.field) << c.templ << " / " << c.width;
         EXPECT_EQ(check.codeIndex, c.codeIndex) << c.templ;
         if (c.messagePart.empty()) {

@@ -138,7 +138,7 @@ void frmDisplayOther::okay() {
     for (int i = 1; i <= 12; ++i) codes[static_cast<std::size_t>(i)] = TrimStr(AscChr(i)->text().toStdString());
     const std::string templ = template_->text().toStdString();
     const TemplateCheck check =
-        checkBoardTemplate(codes, width_->text().toStdString(), templ, boxes_.texts().ResText(1273));
+        checkBoardTemplate(codes, width_->text().toStdString(), templ, boxes_.texts());
     if (!check.ok()) {
         boxes_.ShowMsg(0, check.message);
         if (check.field == TemplateField::Code) {
