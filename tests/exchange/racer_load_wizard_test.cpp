@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 
 #include "common/path_routines.h"
@@ -126,6 +127,26 @@ TEST_F(WizardTest, GmsGoesStraightToTheCategoryQuestion) {
     EXPECT_EQ(TrimStr(racer(7).Name), "LEE Ann");
     EXPECT_EQ(TrimStr(racer(7).Club), "CAN");
     EXPECT_GE(view.hides, 2);
+}
+
+// The race has three categories: 3 is loaded, 4 is no such category.
+TEST_F(WizardTest, TheLastCategoryIsLoadedAndTheNextRefused) {
+    wizard.option = 1;
+    wizard.Okay();
+    wizard.option = 1;
+    wizard.Okay();
+    wizard.entries[1] = "2";
+    wizard.entries[2] = "1";
+    chosenFile = file("c3.csv", "22,Lee Ann,SKI\r\n");
+    answer("4");
+    answer("3");
+    wizard.Okay();
+    const Lines shown = ui.messages();
+    ASSERT_FALSE(shown.empty());
+    EXPECT_EQ(shown.front(), "No Such Category");
+    EXPECT_EQ(std::count(shown.begin(), shown.end(), "No Such Category"), 1);
+    EXPECT_EQ(dialogFolders.size(), 1u);  // one file chosen: for category 3
+    EXPECT_EQ(TrimStr(racer(22).Name), "Lee Ann");
 }
 
 // The form stays in sight behind the category question of the sibling file
