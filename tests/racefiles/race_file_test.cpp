@@ -326,6 +326,23 @@ TEST_F(RaceFileTest, SaveWritesOnlyTheRecordsItOwns) {
     EXPECT_EQ(test::f64At(test::record(started, 7, 1280), 2), 44.25);
 }
 
+// A race without categories saves its header alone, whatever current
+// category either course still names.
+TEST_F(RaceFileTest, ARaceWithoutCategoriesSavesItsHeaderOnly) {
+    RaceSettings s = freshSettings();
+    s.NumCats = 0;
+    s.CurCat = {1, 2};
+    s.TimerModel = "ALG4 ";
+    for (Course course : {Course::Blue, Course::Red}) {
+        auto saved = SaveRaceHdr(s, course);
+        ASSERT_TRUE(saved.ok()) << saved.message();
+        EXPECT_EQ(std::filesystem::file_size(path), 1280u);
+    }
+    RaceSettings l = freshSettings();
+    ASSERT_TRUE(LoadRaceHdr(l, 0, Course::Blue, 0).ok());
+    EXPECT_EQ(l.TimerModel, "ALG4 ");
+}
+
 TEST_F(RaceFileTest, SavingALaterCategoryFillsTheGapWithBlankRecords) {
     RaceSettings s = freshSettings();
     s.NumCats = 3;
