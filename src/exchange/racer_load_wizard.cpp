@@ -93,7 +93,7 @@ void RacerLoadWizard::Okay() {
                 showPage(wizardpage::AsciiFormat);
                 return;
             }
-            categoryLoop(settings_.getSetting("Paths", "Out Path", ""), importformat::Sibling, true, false);
+            categoryLoop(settings_.getSetting("Paths", "Out Path", ""), importformat::Sibling, true, Hiding::None);
             break;
         case wizardpage::AsciiFormat:
             showPage(option == 0 ? wizardpage::FixedColumns : wizardpage::FieldNumbers);
@@ -107,20 +107,20 @@ void RacerLoadWizard::Okay() {
             l.ClubStart = static_cast<std::int16_t>(LeadingNumber(entries[3]));
             l.NameLen = static_cast<std::int16_t>(LeadingNumber(entries[4]));
             saveHeader();
-            categoryLoop(FirstTextFolder, importformat::FixedColumns, false, false);
+            categoryLoop(FirstTextFolder, importformat::FixedColumns, false, Hiding::None);
             break;
         }
         case wizardpage::FieldNumbers:
             if (option != 1) return;
             if (!checked({2611, 2612, 2613})) return;
-            categoryLoop(FirstTextFolder, importformat::Comma, false, false);
+            categoryLoop(FirstTextFolder, importformat::Comma, false, Hiding::BeforeQuestion);
             break;
         case wizardpage::Gms:
             if (option != 2) return;
             LayoutText = {"", "9", "13", "5", "", "", ""};
             entries = LayoutText;
             if (!checked({2611, 2612, 2613})) return;
-            categoryLoop(FirstTextFolder, importformat::Comma, false, true);
+            categoryLoop(FirstTextFolder, importformat::Comma, false, Hiding::BeforeAndAfter);
             break;
         default:
             return;
@@ -128,10 +128,12 @@ void RacerLoadWizard::Okay() {
     unload();
 }
 
-void RacerLoadWizard::categoryLoop(std::string folder, int format, bool sibling, bool hideAfterLoad) {
+void RacerLoadWizard::categoryLoop(std::string folder, int format, bool sibling, Hiding hiding) {
     Texts& t = boxes_.texts();
     while (true) {
-        if (!sibling && view_) view_->setFormVisible(false);
+        // The fixed-column page stays in sight behind the question, as the
+        // sibling file's choice does; the field-number and GMS loads hide it.
+        if (hiding != Hiding::None && view_) view_->setFormVisible(false);
         std::string answer;
         int button =
             boxes_.InputQuery(t.ResText(2722), "", 4.0, 2, 0, answer, t.ResText(textid::QueryTitle), t.OkayText);
@@ -159,7 +161,7 @@ void RacerLoadWizard::categoryLoop(std::string folder, int format, bool sibling,
             code = importformat::Sibling;
         }
         import_.LoadRacers(folder, category, code, {entries[1], entries[2], entries[3]});
-        if (hideAfterLoad && view_) view_->setFormVisible(false);
+        if (hiding == Hiding::BeforeAndAfter && view_) view_->setFormVisible(false);
         if (sibling && code == importformat::Refused) return;
     }
 }

@@ -69,7 +69,10 @@ public:
     bool unloaded() const { return unloaded_; }
 
 private:
-    void categoryLoop(std::string folder, int format, bool sibling, bool hideAfterLoad);
+    // How the form stands while the categories are asked: visible, hidden
+    // before each question, or hidden again after each load too.
+    enum class Hiding { None, BeforeQuestion, BeforeAndAfter };
+    void categoryLoop(std::string folder, int format, bool sibling, Hiding hiding);
     void saveHeader();
     void unload();
 

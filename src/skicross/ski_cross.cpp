@@ -828,7 +828,7 @@ void SkiCross::ShowLadderResults(const std::string& ladderFile) {
 }
 
 void SkiCross::PrintFinishOrder(const std::string& ladderFile) {
-    ReportWriter writer(settings, [] { return true; });
+    ReportWriter writer(settings, printerMarginQuestion(boxes));
     ReportHeading heading;
     auto textLine = [&](int line) {
         LadderRecord r;

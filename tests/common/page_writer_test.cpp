@@ -321,6 +321,25 @@ TEST(ReportKinds, ExtensionTable) {
     EXPECT_FLOAT_EQ(writer.ReportFontSize, 8);  // wider than 104 columns
 }
 
+// A report wider than 104 columns is printed in 8 points; up to 104 the
+// kind's own font size stands.
+TEST(ReportKinds, OnlyAReportWiderThan104ColumnsTakesTheSmallFont) {
+    test::TempDir dir;
+    test::MemorySettings settings;
+    for (const char* key : {"SzeFnt", "TopPge", "LftMrg", "PgeOrn", "FntBld"})
+        settings.saveSetting("Settings", std::string("CLC") + key, key == std::string("SzeFnt") ? "11" : "0");
+    for (const auto& [width, font] : {std::pair{104, 11.0f}, {105, 8.0f}, {80, 11.0f}}) {
+        ReportWriter writer(settings, {});
+        writer.ReportBaseName = dir.file("Spring");
+        writer.ReportKind = "RACECALC";
+        writer.LiveCatId = "";
+        int count = 0;
+        writer.OpenReportKind("", 0, 0, width, count);
+        writer.close();
+        EXPECT_FLOAT_EQ(writer.ReportFontSize, font) << width;
+    }
+}
+
 TEST(PageSettings, ReadsAllFiveKeysOrNothing) {
     test::MemorySettings settings;
     ReportWriter writer(settings, {});

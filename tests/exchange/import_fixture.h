@@ -45,13 +45,15 @@ protected:
     RaceSettings race;
     std::string chosenFile;  // what the file dialog answers ("" = cancelled)
     std::vector<std::string> dialogTitles;
+    std::vector<std::string> dialogFolders;  // the folder each file dialog opened at
     ScriptedProgress progress;
     RacerImport import{race, boxes, settings, services(), progress};
 
     ImportServices services() {
         ImportServices s;
-        s.openFile = [this](const std::string& title, const std::string&, const std::string&) {
+        s.openFile = [this](const std::string& title, const std::string&, const std::string& folder) {
             dialogTitles.push_back(title);
+            dialogFolders.push_back(folder);
             return chosenFile.empty() ? std::nullopt : std::optional<std::string>(chosenFile);
         };
         return s;

@@ -234,6 +234,102 @@ TEST_F(ImportTest, GmsFileGoesIntoTheRacersAndTheCategorysTable) {
     EXPECT_EQ(row[26], "1");
 }
 
+// What SQLite itself says of a GMS database: rows of the first query column
+// joined by "|" for each row.
+std::vector<std::string> gmsQuery(const std::string& path, const std::string& sql) {
+    std::vector<std::string> out;
+    sqlite3* db = nullptr;
+    if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+        sqlite3_stmt* st = nullptr;
+        if (sqlite3_prepare_v2(db, sql.c_str(), -1, &st, nullptr) == SQLITE_OK) {
+            while (sqlite3_step(st) == SQLITE_ROW) {
+                std::string row;
+                for (int k = 0; k < sqlite3_column_count(st); ++k) {
+                    const unsigned char* t = sqlite3_column_text(st, k);
+                    row += (k ? "|" : "") + (t ? std::string(reinterpret_cast<const char*>(t)) : "NULL");
+                }
+                out.push_back(row);
+            }
+        }
+        sqlite3_finalize(st);
+    }
+    sqlite3_close(db);
+    return out;
+}
+
+// The table the GMS result file is written from: 27 text columns in the
+// file's order with their sizes, a unique and required Bib under the index
+// PrimaryKey, and the indexes Name and Final Score. Another table name makes
+// nothing.
+TEST(GmsTableTest, TheTableHoldsTheTwentySevenColumnsAndItsThreeIndexes) {
+    TempDir dir;
+    const std::string path = gmsDbPath(dir.file("Spring.cfg"), 3);
+    EXPECT_EQ(path, dir.file("Spring-C3.GMS"));
+    GmsTable table;
+    ASSERT_TRUE(table.create(path).ok());
+    table.close();
+    const std::vector<std::string> expected = {
+        "EventName|VARCHAR(60)|0",
+        "Sport|VARCHAR(20)|0",
+        "Entrant|VARCHAR(20)|0",
+        "Event Shortcut|VARCHAR(10)|0",
+        "DelegationAbbrev|VARCHAR(10)|0",
+        "Scratched|VARCHAR(5)|0",
+        "Wheelchair|VARCHAR(5)|0",
+        "NonPlayer|VARCHAR(5)|0",
+        "Name|VARCHAR(40)|0",
+        "Gender|VARCHAR(1)|0",
+        "DOB|VARCHAR(10)|0",
+        "Type|VARCHAR(20)|0",
+        "Bib|VARCHAR(3)|1",
+        "Alternate|VARCHAR(5)|0",
+        "Delegation|VARCHAR(30)|0",
+        "Age|VARCHAR(3)|0",
+        "Age Group|VARCHAR(7)|0",
+        "Qualifying Score|VARCHAR(8)|0",
+        "Prel Div|VARCHAR(8)|0",
+        "Prel Run #1|VARCHAR(8)|0",
+        "Prel Run #2|VARCHAR(8)|0",
+        "Preliminary Score|VARCHAR(8)|0",
+        "Fin Div|VARCHAR(8)|0",
+        "Fin Run #1|VARCHAR(8)|0",
+        "Fin Run #2|VARCHAR(8)|0",
+        "Final Score|VARCHAR(8)|0",
+        "Place|VARCHAR(3)|0",
+    };
+    EXPECT_EQ(gmsQuery(path, "SELECT name, type, \"notnull\" FROM pragma_table_info('OLYMPICS_GMS') ORDER BY cid"),
+              expected);
+    EXPECT_EQ(gmsQuery(path,
+                       "SELECT il.name, il.\"unique\", ii.name FROM pragma_index_list('OLYMPICS_GMS') il,"
+                       " pragma_index_info(il.name) ii ORDER BY il.name"),
+              (std::vector<std::string>{"Final Score|0|Final Score", "Name|0|Name", "PrimaryKey|1|Bib"}));
+
+    GmsTable other;
+    ASSERT_TRUE(other.create(dir.file("Other.GMS")).ok());
+    EXPECT_FALSE(CreateGmsTable(other, "RESULTS"));
+    other.close();
+    EXPECT_EQ(gmsQuery(dir.file("Other.GMS"), "SELECT name FROM sqlite_master WHERE name = 'RESULTS'"),
+              std::vector<std::string>{});
+}
+
+// A line shorter than the table leaves the columns past its last field
+// without a value; its empty fields hold one blank.
+TEST(GmsTableTest, AShortLineLeavesTheLaterColumnsWithoutValue) {
+    TempDir dir;
+    GmsTable table;
+    ASSERT_TRUE(table.create(dir.file("Spring-C1.GMS")).ok());
+    std::vector<std::string> line(20);
+    line[0] = "Giant Slalom";
+    line[8] = "Smith  ann";
+    line[12] = "7";
+    line[19] = "1:02.3";
+    ASSERT_TRUE(table.storeRow(line).ok());
+    table.close();
+    EXPECT_EQ(gmsQuery(dir.file("Spring-C1.GMS"),
+                       "SELECT EventName, Sport, Name, Bib, \"Prel Run #1\", \"Prel Run #2\", Place FROM OLYMPICS_GMS"),
+              (std::vector<std::string>{"Giant Slalom| |Smith  ann|7|1:02.3|NULL|NULL"}));
+}
+
 TEST_F(ImportTest, GmsLinesThatDoNotFitEndTheLoadThroughTheErrorBox) {
     std::vector<std::string> heading(27);
     heading[8] = "Name";
@@ -371,8 +467,8 @@ TEST_F(ImportTest, EmptyFilesAndBadLinesAreSaidOnce) {
         {"an empty CSV", "empty.csv", "", 3},
         {"a CSV of blank lines", "blank.csv", "\r\n  \r\n", 3},
         {"a CSV of only its mark", "mark.csv", "\xEF\xBB\xBF", 3},
-        {"a sibling file shorter than one record", "short.rcr", currentRecord({"Lee Ann", "1", "SKI", "7"}).substr(0, 100),
-         1},
+        {"a sibling file shorter than one record", "short.rcr",
+         currentRecord({"Lee Ann", "1", "SKI", "7"}).substr(0, 100), 1},
         {"an empty fixed-column file", "empty.txt", "", 2},
     };
     for (const auto& e : empties) {

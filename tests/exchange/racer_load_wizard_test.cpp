@@ -4,6 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <filesystem>
+
+#include "common/path_routines.h"
 #include "import_fixture.h"
 #include "racefiles/race_file.h"
 
@@ -123,6 +127,122 @@ TEST_F(WizardTest, GmsGoesStraightToTheCategoryQuestion) {
     EXPECT_EQ(TrimStr(racer(7).Name), "LEE Ann");
     EXPECT_EQ(TrimStr(racer(7).Club), "CAN");
     EXPECT_GE(view.hides, 2);
+}
+
+// The race has three categories: 3 is loaded, 4 is no such category.
+TEST_F(WizardTest, TheLastCategoryIsLoadedAndTheNextRefused) {
+    wizard.option = 1;
+    wizard.Okay();
+    wizard.option = 1;
+    wizard.Okay();
+    wizard.entries[1] = "2";
+    wizard.entries[2] = "1";
+    chosenFile = file("c3.csv", "22,Lee Ann,SKI\r\n");
+    answer("4");
+    answer("3");
+    wizard.Okay();
+    const Lines shown = ui.messages();
+    ASSERT_FALSE(shown.empty());
+    EXPECT_EQ(shown.front(), "No Such Category");
+    EXPECT_EQ(std::count(shown.begin(), shown.end(), "No Such Category"), 1);
+    EXPECT_EQ(dialogFolders.size(), 1u);  // one file chosen: for category 3
+    EXPECT_EQ(TrimStr(racer(22).Name), "Lee Ann");
+}
+
+// The form stays in sight behind the category question of the sibling file
+// and of fixed columns; the field-number load hides it before each question,
+// the GMS load after each load as well.
+TEST_F(WizardTest, TheFormHidesOnlyForFieldNumbersAndGms) {
+    struct Case {
+        const char* name;
+        std::vector<int> options;  // the option set at each Okay
+        int hides;
+    } cases[] = {
+        {"sibling race file", {0}, 0},
+        {"fixed columns", {1, 0, 0}, 0},
+        {"field numbers", {1, 1, 1}, 2},
+        {"GMS", {2}, 3},
+    };
+    for (const Case& c : cases) {
+        RacerLoadWizard w{race, boxes, settings, import};
+        RecordingView v;
+        v.wizard = &w;
+        w.setView(&v);
+        w.Activate();
+        for (std::size_t k = 0; k < c.options.size(); ++k) {
+            w.option = c.options[k];
+            if (w.WizardPage == wizardpage::FieldNumbers) {
+                w.entries[1] = "2";
+                w.entries[2] = "1";
+            }
+            if (k + 1 == c.options.size()) {
+                chosenFile = file("none.csv", "\r\n");
+                answer("2");  // one category, then Exit
+            }
+            w.Okay();
+        }
+        EXPECT_TRUE(v.unloaded) << c.name;
+        EXPECT_EQ(v.hides, c.hides) << c.name;
+    }
+}
+
+// The first category's file dialog opens at "c:\" (the sibling file at the
+// folder of the last racer file); each later one where the previous file
+// was picked.
+TEST_F(WizardTest, EachLaterCategoryOpensWhereThePreviousFileWasPicked) {
+    wizard.option = 1;
+    wizard.Okay();
+    wizard.option = 1;
+    wizard.Okay();
+    wizard.entries[1] = "2";
+    wizard.entries[2] = "1";
+    std::filesystem::create_directory(dir.path() / "lists");
+    chosenFile = (dir.path() / "lists" / "a.csv").string();
+    TempDir::writeFile(chosenFile, "7,Lee Ann,SKI\r\n");
+    answer("1");
+    answer("2");
+    wizard.Okay();
+    ASSERT_EQ(dialogFolders.size(), 2u);
+    EXPECT_EQ(dialogFolders[0], "c:\\");
+    EXPECT_EQ(dialogFolders[1], FolderOf(chosenFile));
+    EXPECT_NE(dialogFolders[1], dialogFolders[0]);
+}
+
+// Start columns of name and bib and the name's length must be given and
+// above 0; an empty club column is "no club column".
+TEST_F(WizardTest, EveryStartAndLengthEntryOfTheFixedColumnPageIsChecked) {
+    wizard.option = 1;
+    wizard.Okay();
+    wizard.option = 0;
+    wizard.Okay();
+    struct Case {
+        int entry;
+        std::string value, message;
+    } cases[] = {
+        {1, "", "< Racers Name > Field can not be zero length"},
+        {1, "0", "< Racers Name > Field value must be greater than 0"},
+        {2, "  ", "< Bib Number > Field can not be zero length"},
+        {2, "0", "< Bib Number > Field value must be greater than 0"},
+        {4, "", "< Field Length > Field can not be zero length"},
+        {4, "0", "< Field Length > Field value must be greater than 0"},
+    };
+    const auto good = wizard.entries;
+    for (const Case& c : cases) {
+        wizard.entries = good;
+        wizard.entries[static_cast<std::size_t>(c.entry)] = c.value;
+        wizard.Okay();
+        ASSERT_FALSE(ui.messages().empty()) << c.entry << " '" << c.value << "'";
+        EXPECT_EQ(ui.messages().back(), c.message);
+        EXPECT_FALSE(view.unloaded);
+        EXPECT_TRUE(ui.ofKind("input").empty());
+    }
+    wizard.entries = good;
+    wizard.entries[3] = " ";
+    wizard.entries[1] = "1";
+    wizard.Okay();  // Exit at the question
+    EXPECT_TRUE(view.unloaded);
+    EXPECT_EQ(ui.ofKind("input").size(), 1u);
+    EXPECT_EQ(race.RacerLoadCols.ClubStart, 0);
 }
 
 }  // namespace

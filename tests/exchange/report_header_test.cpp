@@ -34,5 +34,81 @@ TEST_F(ImportTest, ReportPagesTakeTheirHeaderAndFooterLinesFromTheRaceHeaderFile
     EXPECT_FALSE(std::filesystem::exists(dir.file("Spring.HDR")));
 }
 
+// The records before the first "XXX" record are the page header lines, the
+// ones after it the footer lines; without one the last record is the data
+// line and a header line as well. The data line gives the discipline
+// (characters 47-48, as written) and the gender (49). Lines a file does not
+// supply keep what they held; lines beyond five header and four footer lines
+// are left out.
+TEST(RaceHeaderFileTest, RecordsBeforeAndAfterTheDataLineAreHeaderAndFooterLines) {
+    auto rec = [](const std::string& t) { return PutField("", t, 1, 65); };
+    auto data = [](const std::string& disc, const std::string& gender) {
+        return "XXX" + PutField("", "Spring Cup", 1, 43) + disc + gender + "NAT" + "1000.00" + std::string(6, ' ');
+    };
+    struct Case {
+        const char* name;
+        std::string file;
+        std::array<std::string, 5> header;
+        std::array<std::string, 4> footer;
+        std::string disc, gender;
+    };
+    const std::string o = "old";
+    const Case cases[] = {
+        {"title, data, footer",
+         rec("SPRING CUP") + data("GS", "M") + rec("TD: Ruiz"),
+         {rec("SPRING CUP"), o, o, o, o},
+         {rec("TD: Ruiz"), o, o, o},
+         "GS",
+         "M"},
+        {"a title beginning XX",
+         rec("XX-LARGE CUP") + data("SL", "F"),
+         {rec("XX-LARGE CUP"), o, o, o, o},
+         {o, o, o, o},
+         "SL",
+         "F"},
+        {"the data line first",
+         data(" S", "F") + rec("Jury") + rec("Timing"),
+         {o, o, o, o, o},
+         {rec("Jury"), rec("Timing"), o, o},
+         " S",
+         "F"},
+        {"no data line",
+         rec("CUP") + rec("Ladies") + rec(std::string(46, ' ') + "ACb"),
+         {rec("CUP"), rec("Ladies"), rec(std::string(46, ' ') + "ACb"), o, o},
+         {o, o, o, o},
+         "AC",
+         "b"},
+        {"more lines than the pages hold",
+         rec("h1") + rec("h2") + rec("h3") + rec("h4") + rec("h5") + rec("h6") + data("SX", "B") + rec("f1") +
+             rec("f2") + rec("f3") + rec("f4") + rec("f5"),
+         {rec("h1"), rec("h2"), rec("h3"), rec("h4"), rec("h5")},
+         {rec("f1"), rec("f2"), rec("f3"), rec("f4")},
+         "SX",
+         "B"},
+    };
+    for (const Case& c : cases) {
+        TempDir dir;
+        TempDir::writeFile(dir.file("Cup.HDR"), c.file);
+        RaceHeaderFileInfo info;
+        info.lines.header.fill(o);
+        info.lines.footer.fill(o);
+        info.HdrDiscipline = "??";
+        EXPECT_EQ(ReadRaceHeaderFile(dir.file("Cup.HDR"), info), -1) << c.name;
+        EXPECT_EQ(info.lines.header, c.header) << c.name;
+        EXPECT_EQ(info.lines.footer, c.footer) << c.name;
+        EXPECT_EQ(info.HdrDiscipline, c.disc) << c.name;
+        EXPECT_EQ(info.HdrGender, c.gender) << c.name;
+    }
+
+    // A missing or empty file changes nothing and gives 0.
+    TempDir dir;
+    RaceHeaderFileInfo info;
+    info.HdrDiscipline = "SX";
+    EXPECT_EQ(ReadRaceHeaderFile(dir.file("None.HDR"), info), 0);
+    TempDir::writeFile(dir.file("Empty.HDR"), "");
+    EXPECT_EQ(ReadRaceHeaderFile(dir.file("Empty.HDR"), info), 0);
+    EXPECT_EQ(info.HdrDiscipline, "SX");
+}
+
 }  // namespace
 }  // namespace vexal::test

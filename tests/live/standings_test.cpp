@@ -229,6 +229,51 @@ TEST_F(LiveStandings, TimingPointsInUseFollowTheChannelCodes) {
     EXPECT_FALSE(IntermediateUsed(s, 7));
 }
 
+// Location n of the course is in use when its timer channel has a code: SPD0
+// for 0, INT1..INT5 for 1..5, SPD6 for 6; its speed trap is SPDn. Each
+// channel is tried alone, with blanks around its code.
+TEST(TimingPoints, EachChannelAloneMakesOnlyItsOwnLocationsUsed) {
+    auto intermediateOf = [](int ch) {
+        if (ch == kChanSpd0) return 0;
+        if (ch >= kChanInt1 && ch <= kChanInt5) return ch - kChanInt1 + 1;
+        if (ch == kChanSpd6) return 6;
+        return -1;
+    };
+    for (int ch = 0; ch < kChannelCodeCount; ++ch) {
+        RaceSettings s;
+        s.ChannelCodes[static_cast<std::size_t>(ch)] = " C ";
+        for (int n = -1; n <= 7; ++n) {
+            EXPECT_EQ(IntermediateUsed(s, n), intermediateOf(ch) >= 0 && n == intermediateOf(ch))
+                << "channel " << ch << ", location " << n;
+            EXPECT_EQ(SpeedTrapUsed(s, n), ch >= kChanSpd0 && ch <= kChanSpd6 && n == ch - kChanSpd0)
+                << "channel " << ch << ", location " << n;
+        }
+        // The speed traps between the intermediates are no intermediates,
+        // nor are the starts and finishes.
+        EXPECT_EQ(AnyIntermediateUsed(s), intermediateOf(ch) >= 0) << "channel " << ch;
+    }
+    RaceSettings blank;
+    blank.ChannelCodes[kChanInt3] = "   ";
+    EXPECT_FALSE(IntermediateUsed(blank, 3));
+    EXPECT_FALSE(AnyIntermediateUsed(blank));
+}
+
+// The number inside the category follows the category the live table gives
+// the bib; only a bib the table does not place is found by the bib lists.
+TEST_F(LiveStandings, TheLiveTablesCategoryCountsBeforeTheBibLists) {
+    race.s.cat(1).CatBibPad = 0;
+    race.s.cat(2).CatBibPad = 20;
+    EXPECT_EQ(live.LiveBibNumber("25"), "5");  // by the bib lists: category 2
+    live.LiveBibTable[25].Category = 1;
+    EXPECT_EQ(live.LiveBibNumber("25"), "25");
+    live.LiveBibTable[5].Category = 2;
+    EXPECT_EQ(live.LiveBibNumber(" 5 "), "-15");
+    EXPECT_EQ(live.LiveBibNumber("20"), "20");  // table 0: the bib lists say category 1
+    // A base bib not yet entered (-1) counts as none: the bib is not moved by one.
+    race.s.cat(1).CatBibPad = -1;
+    EXPECT_EQ(live.LiveBibNumber("20"), "20");
+}
+
 TEST_F(LiveStandings, BibsAreCountedInsideTheirCategory) {
     race.s.cat(1).CatBibList = "100-120";
     race.s.cat(1).CatBibPad = 100;

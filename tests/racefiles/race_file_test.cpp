@@ -326,6 +326,23 @@ TEST_F(RaceFileTest, SaveWritesOnlyTheRecordsItOwns) {
     EXPECT_EQ(test::f64At(test::record(started, 7, 1280), 2), 44.25);
 }
 
+// A race without categories saves its header alone, whatever current
+// category either course still names.
+TEST_F(RaceFileTest, ARaceWithoutCategoriesSavesItsHeaderOnly) {
+    RaceSettings s = freshSettings();
+    s.NumCats = 0;
+    s.CurCat = {1, 2};
+    s.TimerModel = "ALG4 ";
+    for (Course course : {Course::Blue, Course::Red}) {
+        auto saved = SaveRaceHdr(s, course);
+        ASSERT_TRUE(saved.ok()) << saved.message();
+        EXPECT_EQ(std::filesystem::file_size(path), 1280u);
+    }
+    RaceSettings l = freshSettings();
+    ASSERT_TRUE(LoadRaceHdr(l, 0, Course::Blue, 0).ok());
+    EXPECT_EQ(l.TimerModel, "ALG4 ");
+}
+
 TEST_F(RaceFileTest, SavingALaterCategoryFillsTheGapWithBlankRecords) {
     RaceSettings s = freshSettings();
     s.NumCats = 3;
@@ -564,6 +581,114 @@ TEST_F(RaceFileTest, EveryHeaderSettingSurvivesSaveAndLoad) {
     EXPECT_EQ(l.TimerLayout.FracLen, s.TimerLayout.FracLen);
     EXPECT_EQ(l.MtxBoard.Codes[12], s.MtxBoard.Codes[12]);
     EXPECT_EQ(l.ChannelCodes[kChanFinish2], s.ChannelCodes[kChanFinish2]);
+}
+
+// Addresses, ports, speeds, the board codes and addresses, the start trigger
+// and the live PC's address come back without their blanks; every other text
+// comes back as the file holds it, blanks and padding included.
+TEST_F(RaceFileTest, LoadTrimsAddressesSpeedsAndCodesAndTakesOtherTextsAsStored) {
+    RaceSettings s = makeRace(1);
+    s.TimerIP = " 10.0.0.7";
+    s.TimerPort = " 7001";
+    s.TimerBaud = " 9600";
+    for (BoardCfg* b : {&s.DspBoard, &s.MtxBoard}) {
+        b->IpAddress = " 10.0.0.8";
+        b->IpPort = " 23";
+        b->Baud = " 2400";
+        for (std::size_t k = 1; k <= 12; ++k) b->Codes[k] = " 7";
+        b->BoardAddr[1] = " ";
+        b->BoardAddr[2] = "B";
+        b->Model = " SWI";
+        b->Link = " TCP";
+        b->ComPort = " COM3";
+        b->Option = " Y";
+        b->Template = " JBBB";
+    }
+    s.StartTrigger = " ";
+    s.TimerModel = " AL4";
+    s.TimerLink = " TCP";
+    s.TimerComPort = " COM2";
+    s.TimerLayout.FilterText = " F";
+    s.ChannelCodes[kChanStart] = " C0";
+    s.Discipline = " S";
+    ASSERT_TRUE(SaveRaceHdr(s, Course::Blue).ok());
+
+    RaceSettings l = freshSettings();
+    ASSERT_TRUE(LoadRaceHdr(l, 0, Course::Blue, 0).ok());
+    EXPECT_EQ(l.TimerIP, "10.0.0.7");
+    EXPECT_EQ(l.TimerPort, "7001");
+    EXPECT_EQ(l.TimerBaud, "9600");
+    EXPECT_EQ(l.StartTrigger, "");
+    for (const BoardCfg* b : {&l.DspBoard, &l.MtxBoard}) {
+        EXPECT_EQ(b->IpAddress, "10.0.0.8");
+        EXPECT_EQ(b->IpPort, "23");
+        EXPECT_EQ(b->Baud, "2400");
+        for (std::size_t k = 1; k <= 12; ++k) EXPECT_EQ(b->Codes[k], "7") << k;
+        EXPECT_EQ(b->BoardAddr[1], "");
+        EXPECT_EQ(b->BoardAddr[2], "B");
+        EXPECT_EQ(b->Model, " SWI ");
+        EXPECT_EQ(b->Link, " TCP ");
+        EXPECT_EQ(b->ComPort, " COM3");
+        EXPECT_EQ(b->Option, " Y");
+        EXPECT_EQ(b->Template, " JBBB" + std::string(75, ' '));
+    }
+    EXPECT_EQ(l.TimerModel, " AL4 ");
+    EXPECT_EQ(l.TimerLink, " TCP ");
+    EXPECT_EQ(l.TimerComPort, " COM2");
+    EXPECT_EQ(l.TimerLayout.FilterText, " F");
+    EXPECT_EQ(l.ChannelCodes[kChanStart], " C0");
+    EXPECT_EQ(l.Discipline, " S");
+    // The settings texts are joined from the trimmed port and the speed as loaded.
+    EXPECT_EQ(l.TimerCommSettings.substr(0, 10), "COM2: 9600");
+    EXPECT_EQ(l.DspBoard.Settings.substr(0, 10), "COM3: 2400");
+}
+
+// The live link is on only when the file holds 1; the live PC's address is
+// stored without its leading blanks.
+TEST_F(RaceFileTest, TheLiveLinkIsOnOnlyWhenTheFileHoldsOne) {
+    RaceSettings s = makeRace(1);
+    s.LivePcAddress = "  192.168.1.20";
+    s.LiveLinkOn = true;
+    ASSERT_TRUE(SaveRaceHdr(s, Course::Blue).ok());
+    Bytes b = test::readBytes(path);
+    EXPECT_EQ(test::txtAt(b, 506, 14), "192.168.1.20  ");
+    EXPECT_EQ(test::i16At(b, 504), 1);
+    for (const auto& [stored, on] : {std::pair{1, true}, {0, false}, {-1, false}, {2, false}}) {
+        test::putI16(b, 504, stored);
+        test::writeBytes(path, b);
+        RaceSettings l = freshSettings();
+        l.LiveLinkOn = !on;
+        ASSERT_TRUE(LoadRaceHdr(l, 0, Course::Blue, 0).ok());
+        EXPECT_EQ(l.LiveLinkOn, on) << stored;
+        EXPECT_EQ(l.LivePcAddress, "192.168.1.20");
+    }
+    s.LiveLinkOn = false;
+    ASSERT_TRUE(SaveRaceHdr(s, Course::Blue).ok());
+    EXPECT_EQ(test::i16At(test::readBytes(path), 504), 0);
+}
+
+// A race of one category opened afresh (tables not yet created) starts from
+// empty tables: nothing of another race's first category survives, whether
+// or not the race has a current category to read.
+TEST_F(RaceFileTest, AFreshLoadOfAOneCategoryRaceEmptiesTheTables) {
+    RaceSettings w = freshSettings();
+    w.NumCats = 1;
+    w.CatsCreated = 1;
+    w.Cats.resize(2);
+    w.CurCat = {0, 0};
+    ASSERT_TRUE(SaveRaceHdr(w, Course::Blue).ok());
+    RaceSettings other = freshSettings();
+    other.Cats.resize(3);
+    other.Cats[1] = CategorySettings{12, 100, 2, 5.5, "101-112", "C9", "Y"};
+    ASSERT_TRUE(LoadRaceHdr(other, 0, Course::Blue, 0).ok());
+    EXPECT_EQ(other.catTableBound(), 1);
+    EXPECT_EQ(other.Cats[1], CategorySettings{});
+    EXPECT_EQ(other.CatsCreated, 1);
+
+    // Created already: the same load keeps what the tables hold.
+    other.Cats[1].CatCodex = "KEPT";
+    ASSERT_TRUE(LoadRaceHdr(other, 0, Course::Blue, 0).ok());
+    EXPECT_EQ(other.Cats[1].CatCodex, "KEPT");
 }
 
 TEST(CountCharTest, CountsOneCharacterExactly) {

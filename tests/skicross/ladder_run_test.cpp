@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 
 #include "ladder_fixture.h"
@@ -112,9 +113,19 @@ TEST(LadderRunTest, SixteenRacersFromInputToFinishOrder) {
     // The finish-order report, then the copy to another folder.
     const auto copyDir = f.dir.path() / "copy";
     std::filesystem::create_directory(copyDir);
-    f.ui.buttonAnswers = {0};  // the copy question: Yes (the cancel button of a "&No" box)
+    // The printer question, then the copy question: Yes to both (the cancel
+    // button of a "&No" box).
+    f.ui.buttonAnswers = {0, 0};
     f.saveAnswers.push_back((copyDir / "SXM16.ord").string());
     f.sx.PrintFinishOrderCmd();
+    std::vector<std::string> asked;
+    for (const auto& box : f.ui.ofKind("button")) asked.push_back(box.text);
+    // The box breaks the long question after "page".
+    const auto printer = std::find(asked.begin(), asked.end(),
+                                   "Does your printer automatically leave space at the top and bottom of the page\n"
+                                   "that can not be printed on");
+    ASSERT_NE(printer, asked.end());
+    EXPECT_NE(std::find(printer, asked.end(), "Copy Report to Diskette or Memory Stick"), asked.end());
     ASSERT_EQ(f.viewed, std::vector<std::string>{f.dir.file("SXM16.ord")});
     const std::string report = TempDir::readFile(f.dir.file("SXM16.ord"));
     EXPECT_NE(report.find("LADDER FINISH ORDER REPORT"), std::string::npos);

@@ -8,6 +8,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
+#include <filesystem>
 
 #include "exchange/import_fixture.h"
 #include "platform/qt_ui_entry_field.h"
@@ -75,6 +76,34 @@ TEST_F(FrmRacerLoadTest, FixedColumnPagesDownToALoadedRacer) {
     EXPECT_TRUE(wizard.unloaded());
     EXPECT_EQ(TrimStr(racer(7).Name), "Lee Ann");
     EXPECT_EQ(race.RacerLoadCols.NameStart, 3);
+}
+
+// GMS chosen on the first page: no layout page, straight to the category
+// question; the racer's name reshaped and his line kept in the category's table.
+TEST_F(FrmRacerLoadTest, GmsFromTheFirstPageDownToALoadedRacer) {
+    frmRacerLoad form(wizard, texts, &boxes);
+    form.show();
+    std::vector<std::string> heading(27), line(27);
+    heading[8] = "Name";
+    heading[12] = "Bib";
+    line[8] = "\"Lee, ann\"";
+    line[12] = "7";
+    line[4] = "CAN";
+    chosenFile = file("gms.csv", csv(heading) + "\r\n" + csv(line) + "\r\n");
+    ui.inputAnswers.push_back(InputBoxAnswer{1, "1", -1});
+    ui.buttonAnswers = {1};  // yes, a GMS file
+    form.OptFileFormat(2)->click();
+    form.cmdOkay()->click();
+    EXPECT_FALSE(form.dspFrame(1)->isVisible());
+    EXPECT_FALSE(form.isVisible());
+    EXPECT_TRUE(wizard.unloaded());
+    // Category 1, the GMS question, then Exit.
+    EXPECT_EQ(ui.questions(),
+              (std::vector<std::string>{"Load Racers for Category ( 0 = Exit )", "Is this a Special Olympics GMS File",
+                                        "Load Racers for Category ( 0 = Exit )"}));
+    EXPECT_EQ(TrimStr(racer(7).Name), "LEE Ann");
+    EXPECT_EQ(import.GmsDbPath, dir.file("Spring-C1.GMS"));
+    EXPECT_TRUE(std::filesystem::exists(dir.file("Spring-C1.GMS")));
 }
 
 TEST_F(FrmRacerLoadTest, CancelClosesTheWizard) {

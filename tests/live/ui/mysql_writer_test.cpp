@@ -10,6 +10,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -265,6 +266,70 @@ TEST_F(MySqlWriter, WritesARaceItsResultsAndRacersOnCourseWithNamesHoldingQuotes
               (std::vector<std::string>{"101|12.34|45.67|88.1|1:20.00|1|"}));
     w.RemoveRacerOnCourse("R1", 101);
     EXPECT_EQ(db_->rows("SELECT Bib, Status FROM RacerOnCourse"), (std::vector<std::string>{"101|delete"}));
+}
+
+// Every value lands in its own column: a race's thirteen texts and dates, a
+// result's identity (the times, later start positions and statuses it is
+// given are left to the updates), and each update its one column, marking
+// the row changed and stamping it with the time of the statement.
+TEST_F(MySqlWriter, EachWriteFillsItsOwnColumnsAndOnlyThose) {
+    VexalMySqlconnection w(writeConfig(goodConfig()), "127.0.0.1");
+    ASSERT_TRUE(w.ResultsDbOpen()) << w.lastError();
+    const QRegularExpression stamp("^\\d{4}/\\d{2}/\\d{2} \\d{2}:\\d{2}:\\d{2}$");
+
+    ASSERT_EQ(w.AddRace("C7", "Name", "Event", "Desc", QDate(2026, 2, 1), QDate(2026, 2, 3), "09:30", "12:45", "Loc",
+                        "Cat", "SL", "Notes", "Stat"),
+              0);
+    EXPECT_EQ(
+        db_->rows("SELECT raceid, racetimerun2, location, eventname, category, eventdate, racetype, racetime,"
+                  " Description, Status, racename, approvalStatus, Racedate, notes FROM races WHERE raceid='C7'"),
+        (std::vector<std::string>{"C7|12:45|Loc|Event|Cat|2026/02/01|SL|09:30|Desc|Stat|Name|1|2026/02/03|Notes"}));
+    const auto raceStamp = db_->rows("SELECT modifydate FROM races WHERE raceid='C7'");
+    ASSERT_EQ(raceStamp.size(), 1u);
+    EXPECT_TRUE(stamp.match(QString::fromStdString(raceStamp[0])).hasMatch()) << raceStamp[0];
+
+    ASSERT_EQ(w.AddRaceResults("C7", 5, "Comp", "NOR", "CLB", "1:00.00", "1:01.00", 3, 4, 2, "DNF", "DSQ"), 0);
+    const QString result =
+        "SELECT raceid, bibnum, Competitor, Nation, Club, startpos, approvalStatus, finishtimerun1,"
+        " finishtimerun2, statusrun1, statusrun2, TransmitStatus FROM raceresults"
+        " WHERE raceid='C7'";
+    EXPECT_EQ(db_->rows(result), (std::vector<std::string>{"C7|5|Comp|NOR|CLB|3|1|||||1"}));
+
+    struct Update {
+        const char* name;
+        int (VexalMySqlconnection::*write)(const std::string&, int, const std::string&);
+        const char* expected;
+    } updates[] = {
+        {"finish time run 1", &VexalMySqlconnection::UpdateFinishTimeRun1, "C7|5|Comp|NOR|CLB|3|1|58.10||||0"},
+        {"finish time run 2", &VexalMySqlconnection::UpdateFinishTimeRun2, "C7|5|Comp|NOR|CLB|3|1|58.10|58.20|||0"},
+        {"status run 1", &VexalMySqlconnection::UpdateStatusRun1, "C7|5|Comp|NOR|CLB|3|1|58.10|58.20|DNS||0"},
+        {"status run 2", &VexalMySqlconnection::UpdateStatusRun2, "C7|5|Comp|NOR|CLB|3|1|58.10|58.20|DNS|DSQ|0"},
+    };
+    const char* values[] = {"58.10", "58.20", "DNS", "DSQ"};
+    int k = 0;
+    for (const Update& u : updates) {
+        db_->rows("UPDATE raceresults SET TransmitStatus = 1, modifydate = NULL");
+        EXPECT_EQ((w.*u.write)("C7", 5, values[k++]), 0) << u.name;
+        EXPECT_EQ(db_->rows(result), (std::vector<std::string>{u.expected})) << u.name;
+        const auto changed = db_->rows("SELECT modifydate FROM raceresults WHERE raceid='C7'");
+        ASSERT_EQ(changed.size(), 1u);
+        EXPECT_TRUE(stamp.match(QString::fromStdString(changed[0])).hasMatch()) << u.name << ": " << changed[0];
+        // Another racer's row is no match.
+        EXPECT_EQ((w.*u.write)("C7", 6, "X"), 0) << u.name;
+        EXPECT_EQ(db_->rows(result), (std::vector<std::string>{u.expected})) << u.name;
+    }
+
+    // A racer on course: every interval and speed in its own column.
+    w.LoadRacerOnCourse("C7", 5, 2, {"11.1", "22.2", "33.3", "44.4", "55.5"},
+                        {"60.0", "61.1", "62.2", "63.3", "64.4", "65.5"}, "1:10.00");
+    EXPECT_EQ(db_->rows("SELECT RaceID, Bib, Interval1, Interval2, Interval3, Interval4, Interval5, Speed0, Speed1,"
+                        " Speed2, Speed3, Speed4, Speed5, FinishTime, Timeout, Status FROM RacerOnCourse"
+                        " WHERE RaceID='C7'"),
+              (std::vector<std::string>{"C7|5|11.1|22.2|33.3|44.4|55.5|60.0|61.1|62.2|63.3|64.4|65.5|1:10.00|2|"}));
+    // The other tests of the server see none of this race.
+    for (const char* table : {"races", "raceresults"})
+        db_->rows(QString("DELETE FROM %1 WHERE raceid='C7'").arg(table));
+    db_->rows("DELETE FROM RacerOnCourse WHERE RaceID='C7'");
 }
 
 TEST_F(MySqlWriter, ASettingsFileOthersCanReadIsRefusedAndNothingIsWritten) {
