@@ -81,6 +81,9 @@ TEST(LadderFromRaceTest, RacersGoIntoTheirSeededSlotsAndEmptySeedsFillTheField) 
     };
     std::vector<QualRacer> noSlots = seededRacers(8, "02");
     for (QualRacer& r : noSlots) r.slot = "~~~~~~~~";
+    // Too few for a field: the empty seeds' own slots decide no field size.
+    std::vector<QualRacer> fiveNoSlots = seededRacers(5, "02");
+    for (QualRacer& r : fiveNoSlots) r.slot = "~~~~~~~~";
     std::vector<QualRacer> withLeftOut = seededRacers(5, "02");
     withLeftOut.insert(withLeftOut.begin() + 2, {"deleted Record", "40", "6", "2_02_3"});
     withLeftOut.push_back({"Racer without bib", "", "7", "2_02_4"});
@@ -94,6 +97,8 @@ TEST(LadderFromRaceTest, RacersGoIntoTheirSeededSlotsAndEmptySeedsFillTheField) 
         {"a deleted racer and one without a bib", "SX", withLeftOut, {}, true, "M08", expectedSlots(5, 8), {}},
         {"8 racers without a slot", "SX", noSlots, {2}, false, "M16", {}, {question, NoResults}, false},
         {"8 racers without a slot, question cancelled", "SX", noSlots, {0}, false, "", {}, {question}},
+        {"5 racers without a slot", "SX", fiveNoSlots, {3}, false, "M32", {}, {question, NoResults}, false},
+        {"5 racers without a slot, question cancelled", "SX", fiveNoSlots, {0}, false, "", {}, {question}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
