@@ -106,6 +106,21 @@ TEST(LadderPrintOutTest, TheFieldsFirstRoundChoosesTheTemplate) {
     }
 }
 
+// "Print Ladder" prints the ladder on the screen, Ladies or Mens, beside its
+// own ladder file.
+TEST(LadderPrintOutTest, EachGenderPrintsItsOwnLadder) {
+    PrintFixture f;
+    f.openLadiesSixteen();
+    f.print();
+    EXPECT_EQ(f.converter.html, f.dir.file("SXF16-TMPLDRRPT.HTML"));
+    EXPECT_EQ(f.converter.pdf, f.dir.file("SXF16-LDRRPT.pdf"));
+    f.sx.ShowLadder(false);
+    ASSERT_TRUE(f.sx.MensActive);
+    f.print();
+    EXPECT_EQ(f.converter.html, f.dir.file("SXM16-TMPLDRRPT.HTML"));
+    EXPECT_EQ(f.opened, (std::vector<std::string>{f.dir.file("SXF16-LDRRPT.pdf"), f.dir.file("SXM16-LDRRPT.pdf")}));
+}
+
 TEST(LadderPrintOutTest, TheFinalsPrintTheirFinishersAndTheSemiFinalsTheirFirstTwo) {
     PrintFixture f;
     f.openField(8);  // heat 13: bibs 11, 14, 15, 18; heat 14: 12, 13, 16, 17
