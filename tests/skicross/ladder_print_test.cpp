@@ -159,37 +159,47 @@ TEST(LadderPrintOutTest, TheFinalsPrintTheirFinishersAndTheSemiFinalsTheirFirstT
 // racer of the heat, however high he was seeded: the print names the heat's
 // winner first.
 TEST(LadderPrintOutTest, ADnsInTheFinalsFinishesBehindEveryFinisher) {
-    PrintFixture f;
-    f.openField(8);  // heat 13: bibs 11, 14, 15, 18; heat 14: 12, 13, 16, 17
-    f.enterHeat(13, {{11, "1"}, {14, "2"}, {15, "3"}, {18, "4"}});
-    f.enterHeat(14, {{13, "1"}, {12, "2"}, {16, "3"}, {17, "4"}});
-    f.sx.ProcessRound(3);
-    // The best seeded racer of each final does not start.
-    f.enterHeat(16, {{12, "1"}, {13, "2"}, {14, "3"}, {11, "DNS4"}});
-    f.enterHeat(15, {{16, "1"}, {18, "2"}, {17, "3"}, {15, "DNS4"}});
-    for (auto [heat, bib] : {std::pair{16, 11}, {15, 15}}) {
-        SCOPED_TRACE(heat);
-        for (int s = 1; s <= 4; ++s) {
-            LadderRecord r;
-            ReadLadderRecord(f.sx.MensLadderFile, heat, s, r);
-            if (TrimStr(r.Bib) != std::to_string(bib)) continue;
-            EXPECT_EQ(r.Stat, "DNS");
-            EXPECT_EQ(r.Place, " 8");
+    for (const bool ladies : {false, true}) {
+        SCOPED_TRACE(ladies ? "Ladies" : "Mens");
+        PrintFixture f;
+        // A ladder of 8: heat 13 holds bibs 11, 14, 15, 18; heat 14 12, 13, 16, 17.
+        const std::string input = f.dir.file(ladies ? "SXF08.Frc" : "SXM08.Mrc");
+        writeLadderInput(input, 8);
+        f.openAnswers.push_back(input);
+        ASSERT_TRUE(f.sx.OpenQualificationRaces("OTHER Genders"));
+        f.sx.ShowLadderScreen();
+        f.sx.ShowLadder(ladies);
+        const std::string ladder = ladies ? f.sx.LadiesLadderFile : f.sx.MensLadderFile;
+        f.enterHeat(13, {{11, "1"}, {14, "2"}, {15, "3"}, {18, "4"}});
+        f.enterHeat(14, {{13, "1"}, {12, "2"}, {16, "3"}, {17, "4"}});
+        f.sx.ProcessRound(3);
+        // The best seeded racer of each final does not start.
+        f.enterHeat(16, {{12, "1"}, {13, "2"}, {14, "3"}, {11, "DNS4"}});
+        f.enterHeat(15, {{16, "1"}, {18, "2"}, {17, "3"}, {15, "DNS4"}});
+        for (auto [heat, bib] : {std::pair{16, 11}, {15, 15}}) {
+            SCOPED_TRACE(heat);
+            for (int s = 1; s <= 4; ++s) {
+                LadderRecord r;
+                ReadLadderRecord(ladder, heat, s, r);
+                if (TrimStr(r.Bib) != std::to_string(bib)) continue;
+                EXPECT_EQ(r.Stat, "DNS");
+                EXPECT_EQ(r.Place, " 8");
+            }
         }
+        f.sx.ProcessRound(4);
+        ASSERT_TRUE(f.sx.active().complete);
+        auto page = f.print();
+        auto finisher = [&](int k, const char* heat) {
+            const std::string id = std::to_string(k) + "_" + heat + "}";
+            return page["{FinishBIB" + id + "/{FinishName" + id + "/{FinishRank" + id];
+        };
+        EXPECT_EQ(finisher(1, "1_16"), "12/Racer 12/1");
+        EXPECT_EQ(finisher(3, "1_16"), "14/Racer 14/3");
+        EXPECT_EQ(finisher(1, "1_15"), "16/Racer 16/5");
+        EXPECT_EQ(finisher(3, "1_15"), "17/Racer 17/7");
+        EXPECT_EQ(finisher(4, "1_15").substr(0, 3), "15/");
+        EXPECT_EQ(finisher(4, "1_16").substr(0, 3), "11/");
     }
-    f.sx.ProcessRound(4);
-    ASSERT_TRUE(f.sx.Mens.complete);
-    auto page = f.print();
-    auto finisher = [&](int k, const char* heat) {
-        const std::string id = std::to_string(k) + "_" + heat + "}";
-        return page["{FinishBIB" + id + "/{FinishName" + id + "/{FinishRank" + id];
-    };
-    EXPECT_EQ(finisher(1, "1_16"), "12/Racer 12/1");
-    EXPECT_EQ(finisher(3, "1_16"), "14/Racer 14/3");
-    EXPECT_EQ(finisher(1, "1_15"), "16/Racer 16/5");
-    EXPECT_EQ(finisher(3, "1_15"), "17/Racer 17/7");
-    EXPECT_EQ(finisher(4, "1_15").substr(0, 3), "15/");
-    EXPECT_EQ(finisher(4, "1_16").substr(0, 3), "11/");
 }
 
 TEST(LadderPrintOutTest, TheInputsTextLinesNumberTheHeatsOfEachRound) {
