@@ -286,6 +286,19 @@ TEST(LadderFromRaceTest, ARaceFileThatCannotBeReadIsToldAndNothingChanges) {
     }
 }
 
+// The print from memory carries the race's page lines, the program's
+// version and the race's name, each in its own place of the page.
+TEST(LadderFromRaceTest, ThePrintFromMemoryCarriesPageLinesVersionAndRaceName) {
+    RaceFixture f;
+    f.writeRace(seededRacers(5, "02"));
+    f.sx.programFolder = f.dir.path().string();
+    std::filesystem::create_directories(f.dir.path() / "SXRpt");
+    TempDir::writeFile(f.dir.file("SXRpt/8-4.html"), "{HDR1}|{HDR2}|{HDR5}|{FT1}|{FT3}|{VERSION}|{VERSION2}|{HEAT13}");
+    ASSERT_TRUE(f.sx.PrintLadderMemory()) << f.ui.lastBoxText();
+    EXPECT_EQ(TempDir::readFile(f.converter.html),
+              "Ski Federation|SX QUALIFICATION|13 Dec 2026|Jury: Ruiz|Snow: hard| 2.2.13|QUAL|13\r\n");
+}
+
 TEST(LadderFromRaceTest, ThePrintFromMemoryWritesOnlyItsPageAndPdf) {
     RaceFixture f;
     f.writeRace(seededRacers(12, "04"));
