@@ -611,6 +611,19 @@ TEST(LadderScreenTest, ALadiesLadderRacedToItsFinishOrderAndTheMensLadderMissing
     EXPECT_EQ(f.logLines.front(), "");
     EXPECT_EQ(f.logLines[1], "** Ladder MODE **");
     EXPECT_EQ(std::count(f.logLines.begin(), f.logLines.end(), "** Ladder MODE **"), 1);
+
+    // Left and opened again: the ladder read from its file shows the
+    // Process Round buttons of its entered rounds.
+    form.action(7127)->trigger();
+    f.sx.ShowLadderScreen();
+    form.refresh();
+    EXPECT_TRUE(form.cmdProc(4)->isHidden());
+    form.action(7016)->trigger();
+    EXPECT_TRUE(form.cmdProc(1)->isHidden());
+    EXPECT_TRUE(form.cmdProc(2)->isHidden());
+    EXPECT_FALSE(form.cmdProc(3)->isHidden());
+    EXPECT_FALSE(form.cmdProc(4)->isHidden());
+    EXPECT_FALSE(form.LdrEntryFrame(2)->isHidden());
 }
 
 // The finals held together: the small final above the final; a racer with
