@@ -22,7 +22,6 @@ namespace vexal {
 
 namespace {
 
-
 namespace tid {
 constexpr int QueryTitle = 1100;
 constexpr int FieldSizeQuestion = 7049;
@@ -116,8 +115,12 @@ bool SkiCross::BuildLadderFromRace(bool inMemory, std::string& ladderName) {
         }
     };
     std::vector<LadderRow> rows;
+    // The seeded slot of the last record read, whether its racer is in the
+    // field or left out.
+    std::string lastSlot;
     for (const std::string& record : *records) {
         const SkelFields f = SkelRacerToFields(record);
+        lastSlot = f[SkelLadderSlotField];
         if (upperAscii(TrimStr(f[SkelNameField])) == SkelDeletedName || TrimStr(f[SkelBibField]).empty()) continue;
         LadderRow r;
         r.name = TrimStr(f[SkelNameField]);
@@ -140,12 +143,14 @@ bool SkiCross::BuildLadderFromRace(bool inMemory, std::string& ladderName) {
     else
         field = n < 8 ? 8 : n > 8 && n < 16 ? 16 : n > 16 && n < 32 ? 32 : 0;
     const std::string table = field == 8 ? "02" : field == 16 ? "04" : field == 32 ? "08" : "";
+    // The empty seeds' own slots decide nothing: a field whose racers name
+    // no slot is still asked for.
     if (!table.empty()) {
         for (int s = n + 1; s <= field; ++s) {
             LadderRow r;
             r.rank = "????";
             r.slot = LadderSeedTables(s, table);
-            decide(r.slot);
+            decide(lastSlot);
             rows.push_back(r);
         }
     }

@@ -154,11 +154,7 @@ bool insideFolder(const std::string& path, const std::string& folder) {
 
 SkiCross::SkiCross(RaceSettings& race_, Boxes& boxes_, SettingsStore& settings_, SkiCrossPorts& ports_,
                    std::string programFolder_)
-    : race(race_),
-      boxes(boxes_),
-      settings(settings_),
-      ports(ports_),
-      programFolder(std::move(programFolder_)) {}
+    : race(race_), boxes(boxes_), settings(settings_), ports(ports_), programFolder(std::move(programFolder_)) {}
 
 std::string SkiCross::text(int id) const {
     return boxes.texts().ResText(id);
@@ -506,8 +502,9 @@ bool SkiCross::LoadLadderInput(const std::string& raceFolder, const std::string&
 bool SkiCross::SaveLadderOutput(const std::string& ladderFile) {
     const std::string folder = settings.getSetting(Paths, "Out Path", "c:\\");
     const std::string filter = text(tid::LadderFileFilter) + " (*.MdL or *.FdL)|*.MdL;*.FdL";
-    auto answer = ports.saveFile(text(tid::SaveOutputTitle), filter,
-                                 folderWithSlash(folder) + ChangeExt(fileNameOf(ladderFile), LadiesActive ? "FdL" : "MdL"));
+    auto answer =
+        ports.saveFile(text(tid::SaveOutputTitle), filter,
+                       folderWithSlash(folder) + ChangeExt(fileNameOf(ladderFile), LadiesActive ? "FdL" : "MdL"));
     if (!answer || answer->empty()) return false;
     const std::string chosen = *answer;
     // The ladder file itself is never the target: replacing it would lose the ladder.
@@ -1041,8 +1038,8 @@ bool SkiCross::ResultCommand(const std::string& kind, int place, bool closest) {
     EntryRow& e = entryRows[static_cast<size_t>(row)];
     e.pos = std::to_string(place);
     e.stat = kind == "POS" ? std::string() : kind;
-    ports.logLine(std::string(LadiesActive ? "Ladies " : "Mens   ") + entryTitle + ": Bib= " + e.bib + " POS= " + e.pos +
-                  " " + e.stat);
+    ports.logLine(std::string(LadiesActive ? "Ladies " : "Mens   ") + entryTitle + ": Bib= " + e.bib +
+                  " POS= " + e.pos + " " + e.stat);
     return true;
 }
 
@@ -1078,13 +1075,25 @@ void SkiCross::SaveHeat() {
     const std::string file = activeFile();
     std::vector<LadderRecord> f(static_cast<size_t>(n) + 1);
     for (int s = 1; s <= n; ++s) ReadLadderRecord(file, h, s, f[static_cast<size_t>(s)]);
+    // A racer given DNS now counts as one carried on as DNS: he finishes
+    // behind every racer of the heat, never at his slot's number, which a
+    // finisher may hold.
+    auto givenDns = [&](const LadderRecord& x) {
+        const std::string bib = TrimStr(stripNul(x.Bib));
+        if (bib.empty()) return false;
+        for (int r = 1; r <= n; ++r) {
+            const EntryRow& e = entryRows[static_cast<size_t>(r)];
+            if (ladderNumber(stripNul(e.bib)) == ladderNumber(bib) && upper(TrimStr(e.stat)) == "DNS") return true;
+        }
+        return false;
+    };
     std::vector<int> dnsPlace(static_cast<size_t>(n) + 1, 0);
     int next = 9;
     for (int s = n; s >= 1; --s)
         if (TrimStr(stripNul(f[static_cast<size_t>(s)].Bib)).empty()) dnsPlace[static_cast<size_t>(s)] = --next;
     for (int s = n; s >= 1; --s) {
         const LadderRecord& x = f[static_cast<size_t>(s)];
-        if (TrimStr(stripNul(x.Stat)) == "DNS")
+        if (TrimStr(stripNul(x.Stat)) == "DNS" || givenDns(x))
             dnsPlace[static_cast<size_t>(s)] = --next;
         else if (!TrimStr(stripNul(x.Bib)).empty())
             dnsPlace[static_cast<size_t>(s)] = s;

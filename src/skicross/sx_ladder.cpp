@@ -185,8 +185,9 @@ void SXLadder::AddRacer(const std::string& slotId, const std::string& name, cons
     const int set = ladderNumber(NextToken(rest, "_"));
     const int h = ladderNumber(NextToken(rest, "_"));
     const int position = ladderNumber(rest);
+    // The heat must lie in the set the id names: "8_09_1" names no heat.
     int target = 0;
-    if (set == 8 || set == 4 || set == 2)
+    if ((set == 8 && h >= 1 && h <= 8) || (set == 4 && h >= 9 && h <= 12) || (set == 2 && h >= 13 && h <= 14))
         target = h;
     else if (set == 1)
         target = h == 15 ? 15 : 16;

@@ -85,6 +85,25 @@ TEST(LadderFileTest, InformationAndTextRecordsAndRefusals) {
     EXPECT_EQ(untouched.Rank, "keep");
 }
 
+// The division sits right-aligned in the record's last two columns and is
+// read back from the three before the end.
+TEST(LadderFileTest, TheDivisionKeepsItsLastTwoCharacters) {
+    TempDir dir;
+    const std::string file = dir.file("M16.MLD");
+    for (auto [written, stored, read] : {std::tuple{"J", " J", "J"}, {"JR", "JR", "JR"}, {" U16 ", "16", "16"}}) {
+        SCOPED_TRACE(written);
+        LadderRecord info;
+        info.Name = "Ann";
+        info.Division = written;
+        ASSERT_TRUE(WriteLadderRecord(file, LadderInfoHeat, 12, info));
+        EXPECT_EQ(TempDir::readFile(file).substr(111 * 56 + 53), std::string(" ") + stored);
+        LadderRecord back;
+        ASSERT_TRUE(ReadLadderRecord(file, LadderInfoHeat, 12, back));
+        EXPECT_EQ(back.Division, read);
+        EXPECT_EQ(back.Name, "Ann");
+    }
+}
+
 TEST(LadderFileTest, ReadingAMissingFileCreatesNothing) {
     TempDir dir;
     const std::string file = dir.file("M32.MLD");

@@ -81,6 +81,9 @@ TEST(LadderFromRaceTest, RacersGoIntoTheirSeededSlotsAndEmptySeedsFillTheField) 
     };
     std::vector<QualRacer> noSlots = seededRacers(8, "02");
     for (QualRacer& r : noSlots) r.slot = "~~~~~~~~";
+    // Too few for a field: the empty seeds' own slots decide no field size.
+    std::vector<QualRacer> fiveNoSlots = seededRacers(5, "02");
+    for (QualRacer& r : fiveNoSlots) r.slot = "~~~~~~~~";
     std::vector<QualRacer> withLeftOut = seededRacers(5, "02");
     withLeftOut.insert(withLeftOut.begin() + 2, {"deleted Record", "40", "6", "2_02_3"});
     withLeftOut.push_back({"Racer without bib", "", "7", "2_02_4"});
@@ -94,6 +97,8 @@ TEST(LadderFromRaceTest, RacersGoIntoTheirSeededSlotsAndEmptySeedsFillTheField) 
         {"a deleted racer and one without a bib", "SX", withLeftOut, {}, true, "M08", expectedSlots(5, 8), {}},
         {"8 racers without a slot", "SX", noSlots, {2}, false, "M16", {}, {question, NoResults}, false},
         {"8 racers without a slot, question cancelled", "SX", noSlots, {0}, false, "", {}, {question}},
+        {"5 racers without a slot", "SX", fiveNoSlots, {3}, false, "M32", {}, {question, NoResults}, false},
+        {"5 racers without a slot, question cancelled", "SX", fiveNoSlots, {0}, false, "", {}, {question}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -279,6 +284,19 @@ TEST(LadderFromRaceTest, ARaceFileThatCannotBeReadIsToldAndNothingChanges) {
         EXPECT_EQ(f.files(), before);
         if (c.exists) EXPECT_EQ(TempDir::readFile(f.base + ".rcr"), c.bytes);
     }
+}
+
+// The print from memory carries the race's page lines, the program's
+// version and the race's name, each in its own place of the page.
+TEST(LadderFromRaceTest, ThePrintFromMemoryCarriesPageLinesVersionAndRaceName) {
+    RaceFixture f;
+    f.writeRace(seededRacers(5, "02"));
+    f.sx.programFolder = f.dir.path().string();
+    std::filesystem::create_directories(f.dir.path() / "SXRpt");
+    TempDir::writeFile(f.dir.file("SXRpt/8-4.html"), "{HDR1}|{HDR2}|{HDR5}|{FT1}|{FT3}|{VERSION}|{VERSION2}|{HEAT13}");
+    ASSERT_TRUE(f.sx.PrintLadderMemory()) << f.ui.lastBoxText();
+    EXPECT_EQ(TempDir::readFile(f.converter.html),
+              "Ski Federation|SX QUALIFICATION|13 Dec 2026|Jury: Ruiz|Snow: hard| 2.2.13|QUAL|13\r\n");
 }
 
 TEST(LadderFromRaceTest, ThePrintFromMemoryWritesOnlyItsPageAndPdf) {

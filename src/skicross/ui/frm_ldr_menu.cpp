@@ -259,10 +259,12 @@ frmLDRMenu::frmLDRMenu(SkiCross& sx, const Texts& texts, QWidget* parent) : QWid
     auto* small = new QLabel(t(7031), Picture1);
     small->setTextFormat(Qt::PlainText);
     small->setAlignment(Qt::AlignCenter);
+    small->setFont(ladderFont("MS Sans Serif", 8));
     place(small, 4728, 2650, 1182, 300);
     auto* big = new QLabel(t(7032), Picture1);
     big->setTextFormat(Qt::PlainText);
     big->setAlignment(Qt::AlignCenter);
+    big->setFont(ladderFont("MS Sans Serif", 8));
     place(big, 4728, 3550, 1182, 300);
     const int procLefts[] = {118, 1650, 3201, 4728};
     for (int r = 1; r <= 4; ++r) {
@@ -345,7 +347,11 @@ frmLDRMenu::frmLDRMenu(SkiCross& sx, const Texts& texts, QWidget* parent) : QWid
     cmdPrintFinOrd = new QPushButton(t(7048), frames_[2]);
     cmdPrintFinOrd->setFont(ladderFont("Arial", 10));
     place(cmdPrintFinOrd, 130, 6175, 5650, 600);
-    connect(cmdPrintFinOrd, &QPushButton::clicked, this, [this] { run([this] { sx_.PrintFinishOrderCmd(); }); });
+    // The report's viewer comes up over the screen; the screen comes back to the front after it.
+    connect(cmdPrintFinOrd, &QPushButton::clicked, this, [this] {
+        run([this] { sx_.PrintFinishOrderCmd(); });
+        raise();
+    });
 
     buildMenus();
     buildResultsMenu();

@@ -78,7 +78,8 @@ PdfPages pdfPages(const std::string& pdf) {
 
 // Every word of the print-out that must be there.
 void expectShown(const QString& words, const std::vector<std::string>& shown) {
-    for (const auto& w : shown) EXPECT_TRUE(words.contains(QString::fromStdString(w))) << w << "\n" << words.toStdString();
+    for (const auto& w : shown)
+        EXPECT_TRUE(words.contains(QString::fromStdString(w))) << w << "\n" << words.toStdString();
 }
 
 void sendMouse(QWidget* w, QEvent::Type type, Qt::MouseButton button) {
@@ -368,8 +369,9 @@ TEST(LadderScreenTest, PrintOutBecomesAPdfThroughTheConverter) {
     // Header, every heat of every round with its racers' bibs, names,
     // nations and places, the finish order and the footer.
     const QString words = pdfText(pdf);
-    std::vector<std::string> shown = {"Ski Federation", "SX TEST RACE", "MENS RACE", "12 Dec 2026", "Footer 1",
-                                      "Footer 2", "Footer 3", "Vexal 2.2.13", "SUI/GR", img, script};
+    std::vector<std::string> shown = {
+        "Ski Federation", "SX TEST RACE", "MENS RACE", "12 Dec 2026", "Footer 1", "Footer 2",
+        "Footer 3",       "Vexal 2.2.13", "SUI/GR",    img,           script};
     for (int bib = 11; bib <= 25; ++bib)
         if (bib != 19) shown.push_back("Racer " + std::to_string(bib));
     for (int heat = 9; heat <= 14; ++heat) shown.push_back("Heat " + std::to_string(heat));
@@ -377,8 +379,9 @@ TEST(LadderScreenTest, PrintOutBecomesAPdfThroughTheConverter) {
     expectShown(words, shown);
     // Each racer's row: rank, bib, name, nation and place in one line; the
     // winner of the big final is first of the finish order.
-    for (const char* row : {R"(\b2\s+12\s+Racer 12\s+SUI/GR\s+1\b)", R"(\?\?\?\?\s+19\s+<img src=file:///etc/passwd>\s+SUI/GR\s+DNS)",
-                            R"(\b1\s+13\s+Racer 13\b)"})
+    for (const char* row :
+         {R"(\b2\s+12\s+Racer 12\s+SUI/GR\s+1\b)", R"(\?\?\?\?\s+19\s+<img src=file:///etc/passwd>\s+SUI/GR\s+DNS)",
+          R"(\b1\s+13\s+Racer 13\b)"})
         EXPECT_TRUE(words.contains(QRegularExpression(row))) << row << "\n" << words.toStdString();
     EXPECT_FALSE(words.contains("root:")) << "no file of the PC is read into the page";
 
@@ -425,8 +428,8 @@ TEST(LadderMemoryPrintTest, TheLadderOfAQualificationRaceBecomesAPdf) {
     EXPECT_EQ(pages.pages, 1);
     EXPECT_GT(pages.width, pages.height) << pages.width << " x " << pages.height;
     const QString words = pdfText(pdf);
-    std::vector<std::string> shown = {"SX QUALIFICATION", "SUI/GR", "Jury: Ruiz", "Timing: Vexal", "Snow: hard",
-                                      "<script>alert(1)</script>"};
+    std::vector<std::string> shown = {"SX QUALIFICATION", "SUI/GR",     "Jury: Ruiz",
+                                      "Timing: Vexal",    "Snow: hard", "<script>alert(1)</script>"};
     for (int bib = 21; bib <= 32; ++bib)
         if (bib != 25) shown.push_back("Racer " + std::to_string(bib));
     expectShown(words, shown);
@@ -484,13 +487,15 @@ TEST(LadderPdfConverterTest, ThePageReadsOnlyTheTemplatesFolder) {
     QTcpServer web;
     ASSERT_TRUE(web.listen(QHostAddress::LocalHost, 0));
     const std::string html = race + "/page.HTML";
-    TempDir::writeFile(html, "<html><head><link rel=\"stylesheet\" href=\"CSS/in.css\">"
-                             "<link rel=\"stylesheet\" href=\"file://" + dir.file("out.css") +
-                                 "\"><link rel=\"stylesheet\" href=\"beside.css\">"
-                                 "<link rel=\"stylesheet\" href=\"http://127.0.0.1:" +
-                                 std::to_string(web.serverPort()) +
-                                 "/net.css\"></head><body><p class=\"in\">In</p><p class=\"out\">Out</p>"
-                                 "<p class=\"beside\">Beside</p><img src=\"file:///etc/passwd\"></body></html>");
+    TempDir::writeFile(html,
+                       "<html><head><link rel=\"stylesheet\" href=\"CSS/in.css\">"
+                       "<link rel=\"stylesheet\" href=\"file://" +
+                           dir.file("out.css") +
+                           "\"><link rel=\"stylesheet\" href=\"beside.css\">"
+                           "<link rel=\"stylesheet\" href=\"http://127.0.0.1:" +
+                           std::to_string(web.serverPort()) +
+                           "/net.css\"></head><body><p class=\"in\">In</p><p class=\"out\">Out</p>"
+                           "<p class=\"beside\">Beside</p><img src=\"file:///etc/passwd\"></body></html>");
     WeasyPrintConverter converter(templates);
     std::string error;
     ASSERT_TRUE(converter.convert(html, race + "/page.pdf", error)) << error;
@@ -515,6 +520,141 @@ TEST(LadderPdfConverterTest, AFailedConversionLeavesNoPdfAndSaysWhy) {
     EXPECT_NE(error.find("status 1"), std::string::npos) << error;
     EXPECT_NE(error.find("missing.html"), std::string::npos) << error;
     EXPECT_FALSE(QFile::exists(QString::fromStdString(pdf)));
+}
+
+}  // namespace
+}  // namespace vexal::test
+
+namespace vexal::test {
+namespace {
+
+// Each field enables the heats from its first round on: heats 1-8 for 32
+// racers only, heats 9-12 for 16 and 32, the semi-finals and finals always;
+// heats 1 and 2 show together.
+TEST(LadderScreenTest, EachFieldEnablesTheHeatsFromItsFirstRoundOn) {
+    app();
+    for (int field : {8, 16, 32}) {
+        SCOPED_TRACE(field);
+        LadderFixture f;
+        f.openField(field);
+        frmLDRMenu form(f.sx, f.texts);
+        form.resize(1000, 640);
+        form.show();
+        form.refresh();
+        for (int h = 1; h <= 16; ++h) {
+            const bool enabled = h >= 13 || (h >= 9 && field >= 16) || field == 32;
+            EXPECT_EQ(form.Heat(h)->isEnabled(), enabled) << h;
+            EXPECT_FALSE(form.Heat(h)->isHidden()) << h;
+        }
+        if (field != 32) continue;
+        // Heats 1 and 2 are one pair, whichever is held.
+        for (int h : {1, 2}) {
+            mousePress(form.Heat(h), Qt::RightButton);
+            ASSERT_NE(form.heatPairView(), nullptr) << h;
+            EXPECT_EQ(form.heatPairView()->windowTitle(), "Heat A (01) and Heat B (02)");
+            mouseRelease(form.Heat(h), Qt::RightButton);
+        }
+    }
+}
+
+// A Ladies ladder of 8 alone: raced through the screen to its finish order;
+// "Process Mens Race" without a Mens ladder is told and hides the finish
+// order, "Process Ladies Race" brings it back; the timing log is chosen
+// once, for the first ladder shown.
+TEST(LadderScreenTest, ALadiesLadderRacedToItsFinishOrderAndTheMensLadderMissing) {
+    app();
+    LadderFixture f;
+    const std::string input = f.dir.file("SXF08.Frc");
+    writeLadderInput(input, 8);
+    f.openAnswers.push_back(input);
+    ASSERT_TRUE(f.sx.OpenQualificationRaces("OTHER Genders"));
+    ASSERT_EQ(f.sx.LadiesLadderFile, f.dir.file("SXF08.FLD"));
+    ASSERT_TRUE(f.sx.MensLadderFile.empty());
+    f.sx.ShowLadderScreen();
+    frmLDRMenu form(f.sx, f.texts);
+    form.resize(1000, 640);
+    form.show();
+    EXPECT_TRUE(form.Picture1->isHidden());
+    form.action(7016)->trigger();
+    EXPECT_FALSE(form.Picture1->isHidden());
+    EXPECT_EQ(form.LdrsLbl1->text(), "Ladies Race - 8 Racers");
+    ASSERT_TRUE(f.sx.LadiesActive);
+
+    for (int heat : {13, 14}) {
+        EXPECT_TRUE(form.cmdProc(3)->isHidden());
+        mouseClick(form.Heat(heat), Qt::LeftButton);
+        enterThroughPanel(form, f.sx, {1, 2, 3, 4});
+        ASSERT_TRUE(form.LdrEntryFrame(1)->isHidden()) << f.ui.lastBoxText();
+    }
+    ASSERT_FALSE(form.cmdProc(3)->isHidden());
+    mouseClick(form.cmdProc(3), Qt::LeftButton);
+    for (int heat : {15, 16}) {
+        EXPECT_TRUE(form.cmdProc(4)->isHidden());
+        mouseClick(form.Heat(heat), Qt::LeftButton);
+        enterThroughPanel(form, f.sx, {1, 2, 3, 4});
+        ASSERT_TRUE(form.LdrEntryFrame(1)->isHidden()) << f.ui.lastBoxText();
+    }
+    ASSERT_FALSE(form.cmdProc(4)->isHidden());
+    mouseClick(form.cmdProc(4), Qt::LeftButton);
+    EXPECT_TRUE(f.sx.Ladies.complete);
+    EXPECT_FALSE(form.LdrEntryFrame(2)->isHidden());
+    EXPECT_TRUE(form.lstFinOrd->toPlainText().startsWith(" 11 SUI   M   Racer 11"))
+        << form.lstFinOrd->toPlainText().toStdString();
+
+    f.ui.shown.clear();
+    form.action(7017)->trigger();
+    EXPECT_EQ(f.ui.lastBoxText(), "Skelvane Mens Ladder File must be Loaded before processing can begin.");
+    EXPECT_TRUE(form.LdrEntryFrame(2)->isHidden());
+    form.action(7016)->trigger();
+    EXPECT_FALSE(form.LdrEntryFrame(2)->isHidden());
+    EXPECT_EQ(f.activityQuestions, 1);
+    EXPECT_EQ(f.logLines.front(), "");
+    EXPECT_EQ(f.logLines[1], "** Ladder MODE **");
+    EXPECT_EQ(std::count(f.logLines.begin(), f.logLines.end(), "** Ladder MODE **"), 1);
+
+    // Left and opened again: the ladder read from its file shows the
+    // Process Round buttons of its entered rounds.
+    form.action(7127)->trigger();
+    f.sx.ShowLadderScreen();
+    form.refresh();
+    EXPECT_TRUE(form.cmdProc(4)->isHidden());
+    form.action(7016)->trigger();
+    EXPECT_TRUE(form.cmdProc(1)->isHidden());
+    EXPECT_TRUE(form.cmdProc(2)->isHidden());
+    EXPECT_FALSE(form.cmdProc(3)->isHidden());
+    EXPECT_FALSE(form.cmdProc(4)->isHidden());
+    EXPECT_FALSE(form.LdrEntryFrame(2)->isHidden());
+}
+
+// The finals held together: the small final above the final; a racer with
+// DNS in the small final shows as an empty slot with its row's place, and a
+// DNF shows no status.
+TEST(LadderScreenTest, TheHeatPairViewOfTheFinalsAndOfTheFirstPair) {
+    app();
+    LadderFixture f;
+    f.openField(8);  // heat 13: bibs 11, 14, 15, 18; heat 14: 12, 13, 16, 17
+    f.enterHeat(13, {{11, "1"}, {14, "2"}, {15, "3"}, {18, "4"}});
+    f.enterHeat(14, {{12, "1"}, {13, "2"}, {16, "3"}, {17, "4"}});
+    f.sx.ProcessRound(3);
+    f.enterHeat(15, {{16, "DNF1"}, {15, "DNS2"}, {18, "3"}, {17, "4"}});
+    frmLDRMenu form(f.sx, f.texts);
+    form.resize(1000, 640);
+    form.show();
+    form.refresh();
+    mousePress(form.Heat(16), Qt::RightButton);
+    ASSERT_NE(form.heatPairView(), nullptr);
+    EXPECT_EQ(form.heatPairView()->windowTitle(), "Heat O (15) and Heat P (16)");
+    std::vector<std::string> top;
+    for (int r = 1; r <= 4; ++r) {
+        std::string row;
+        for (int c : {1, 2, 6, 7}) row += form.heatPairView()->cell(r, c)->text().toStdString() + "/";
+        top.push_back(row);
+    }
+    // By rank: 5 (bib 15, DNS), 6 (16, DNF), 7 (17), 8 (18).
+    EXPECT_EQ(top, (std::vector<std::string>{"6/16/1//", "7/17/4//", "8/18/3//", "??//4//"}));
+    EXPECT_EQ(form.heatPairView()->cell(5, 2)->text(), "11");
+    mouseRelease(form.Heat(16), Qt::RightButton);
+    EXPECT_EQ(form.heatPairView(), nullptr);
 }
 
 }  // namespace
