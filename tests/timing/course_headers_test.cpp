@@ -229,6 +229,29 @@ TEST(BoardButton, NamesTheBoardsInUse) {
     }
 }
 
+// Leaving timing blanks the first course's board when the boards are on,
+// and sends nothing when they are off.
+TEST(BoardButton, LeavingTimingBlanksTheBoardsThatAreOn) {
+    for (const bool on : {true, false}) {
+        SCOPED_TRACE(on);
+        TimingRace race;
+        BoardServices boards;
+        TimingRig rig(race.ui, race.clock, &boards);
+        ASSERT_TRUE(rig.openRace(race.rig.race.RaceFilePath).ok());
+        rig.session.Load();
+        rig.session.Timer1();
+        if (!on) rig.session.DisplayButtonClick();
+        ASSERT_EQ(rig.boards.BoardsOn, on ? 1 : 0);
+        boards.blanks.clear();
+        rig.session.Unload();
+        using Blanks = std::vector<std::pair<int, bool>>;
+        const Blanks sent = on ? Blanks{{1, false}} : Blanks{};
+        EXPECT_EQ(boards.blanks, sent);
+        EXPECT_EQ(rig.boards.BoardsOn, 0);
+        EXPECT_FALSE(rig.session.TimingActive);
+    }
+}
+
 // A board that fails its blank line while timing is switched off all the
 // same; the race keeps it in its settings for the next time.
 TEST(BoardButton, ABoardFailingAtASwitchOffWhileTimingStaysInTheRace) {
