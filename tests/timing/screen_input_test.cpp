@@ -451,6 +451,81 @@ TEST(ScreenInputMouse, TheBannersStopIgnoringAndArmTheirCourseAndPressesChooseTh
     EXPECT_EQ(h.commandBib(), "0");
 }
 
+// On two courses each course-information frame, category line and panel
+// chooses its own course: odd frames and the left line Blue, even frames
+// and the right line Red, whichever course was active before.
+TEST(ScreenInputMouse, EachFrameAndCategoryLineChoosesItsOwnCourse) {
+    Hands h({.racers = 10, .raceType = 3, .dualType = 1});
+    TimingSession& s = h.session;
+    int& active = h.race.rig.loop.ActiveCourse;
+    auto at = [&](Zone z, int slot) {
+        const ScreenLabelRec& rec = s.grid.cells(z)[static_cast<std::size_t>(slot)];
+        const auto [r0, c0] = s.grid.origin(z);
+        return std::pair{rec.Row + r0, rec.Col + c0 + 2};
+    };
+    struct Case {
+        const char* what;
+        Zone zone;
+        int slot;
+        int course;
+    };
+    std::vector<Case> cases;
+    for (int n = 1; n <= 6; ++n) cases.push_back({"a course-information frame", Zone::CourseInfo, n, n % 2 == 1 ? 1 : 2});
+    cases.push_back({"the Blue category line", Zone::Header, s.rows.CatHeaderRow, 1});
+    cases.push_back({"the Red category line", Zone::Header, s.rows.CatHeaderRowR, 2});
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.what) + " " + std::to_string(c.slot));
+        for (const int before : {1, 2}) {
+            active = before;
+            const auto [row, col] = at(c.zone, c.slot);
+            h.input.mouseDown(row, col, LeftButton);
+            h.input.mouseUp(row, col, LeftButton);
+            EXPECT_EQ(active, c.course);
+        }
+    }
+    // The Red line's double-click: the Red category's next racer.
+    active = 1;
+    h.clearCommand();
+    const auto [row, col] = at(Zone::Header, s.rows.CatHeaderRowR);
+    h.input.doubleClick(row, col, LeftButton);
+    EXPECT_EQ(active, 2);
+    EXPECT_EQ(h.command(), "F1");
+    EXPECT_EQ(h.commandBib(), "0");
+}
+
+// The ghost racer has no record to edit: EDIT on his finish row queues
+// nothing, while DNF on his on-course row is queued without a question.
+TEST(ScreenInputMouse, TheGhostRacersPopUpsAskNothingAndEditNothing) {
+    Hands h({.racers = 20});
+    timeFiveRacers(h);
+    const PanelRows& p = h.panel();
+    struct Case {
+        const char* what;
+        int slot;
+        PopUp popUp;
+        std::string code, bib;
+    };
+    const Case cases[] = {
+        {"EDIT", p.FinishRows[1][1], PopUp::EDIT, "", "keep"},
+        {"DNF", p.RowList[3], PopUp::DNF, "F9", "000"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        h.session.grid.write(c.slot, " 000 Ghost Racer");
+        h.clearCommand();
+        h.view.shown.clear();
+        h.view.choose = {true};
+        h.race.ui.shown.clear();
+        h.press(0, c.slot, RightButton);
+        h.release(0, c.slot, RightButton);
+        ASSERT_EQ(h.view.shown.size(), 1u);
+        EXPECT_EQ(h.view.shown[0].first, c.popUp);
+        EXPECT_EQ(h.command(), c.code);
+        EXPECT_EQ(h.commandBib(), c.bib);
+        EXPECT_TRUE(h.questions().empty());
+    }
+}
+
 TEST(ScreenInputMouse, NeighbourRowWalksTheRowListByItsStride) {
     Hands h({.racers = 10});
     const auto& list = h.panel().RowList;
