@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <tuple>
+
 #include "common/text_routines.h"
 #include "support/grid_text.h"
 #include "timing/screen_layout.h"
@@ -99,6 +101,21 @@ TEST(TimingGrid, WriteTimingLabelRules) {
     const std::string before = gridText(g);
     g.write(0, "hidden");
     EXPECT_EQ(gridText(g), before);
+
+    // Each panel's window background is its own colour: forced, a Blue label
+    // and a Red label take their panels' colours, a header label the window's.
+    const int red = g.AddScreenLabel("", 2, 10, 6, "left", colour::Black, colour::LightCyan, 1, 8, "RED");
+    const int hdr = g.AddScreenLabel("", 2, 10, 6, "left", colour::Black, colour::LightCyan, 1, 8, "HDR");
+    const std::tuple<Zone, int, const char*, Colour> panels[] = {{Zone::Blue, s, "BLU", colour::DualBlue},
+                                                                 {Zone::Red, red, "RED", colour::DualRed},
+                                                                 {Zone::Header, hdr, "HDR", colour::WindowBack}};
+    for (const auto& [zone, slot, name, panelColour] : panels) {
+        SCOPED_TRACE(name);
+        back = colour::WindowBack;
+        g.WriteTimingLabel(slot, "p", colour::WindowText, back, -1, name);
+        EXPECT_EQ(back, panelColour);
+        EXPECT_EQ(g.label(zone, slot)->back, panelColour);
+    }
 }
 
 // The characters of a painted row from a column on, as UTF-8.
