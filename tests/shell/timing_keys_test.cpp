@@ -75,7 +75,9 @@ TEST(TimingKeys, EachKeySequenceStoresItsCommand) {
         {"A typed: key and character store it once", {down(A), typed('a'), up(A)}, "A"},
         {"Shift+A: the character alone", {down(vk::Shift, 1), down(A, 1), typed('A')}, "A"},
         {"b typed", {down('B'), typed('b')}, "B"},
+        {"B typed", {down(vk::Shift, 1), down('B', 1), typed('B')}, "B"},
         {"R typed", {down(vk::Shift, 1), down('R', 1), typed('R')}, "R"},
+        {"r typed", {down('R'), typed('r')}, "R"},
         {"t typed without the keyboard start trigger", {down('T'), typed('t')}, ""},
         {"F typed alone", {down(F), typed('f')}, ""},
         {"Shift+F: move finish", {down(vk::Shift, 1), down(F, 1), typed('F')}, "WF"},
@@ -101,6 +103,16 @@ TEST(TimingKeys, EachKeySequenceStoresItsCommand) {
         // Leave every modifier released for the next case.
         play(input, {up(vk::Alt), up(vk::Ctrl)});
     }
+
+    // With the keyboard start trigger, T in either case is its command.
+    const std::string trigger = p.app->race.StartTrigger;
+    p.app->race.StartTrigger = "T";
+    for (const int ch : {'t', 'T'}) {
+        p.app->neighbours.TimingCommand.clear();
+        play(input, {down('T', ch == 'T' ? 1 : 0), typed(ch)});
+        EXPECT_EQ(p.app->neighbours.TimingCommand, "T") << static_cast<char>(ch);
+    }
+    p.app->race.StartTrigger = trigger;
 
     // After Alt+S the dispatcher forgets Alt: a second S with Alt still held does nothing.
     p.app->neighbours.TimingCommand.clear();

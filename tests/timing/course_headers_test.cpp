@@ -38,6 +38,42 @@ TEST(ParallelRace, TheChosenRaceGoesOnBothCoursesWithItsNameInTheHeader) {
     EXPECT_EQ(race.rig.race.CurCat[0], 2);
 }
 
+// The two category lines of a two-course screen: "1" stands for each
+// course's current category and the run; "0" is shown as it is, in run 1.
+TEST(ParallelRace, TheCategoryLinesShowEachCoursesCategoryAndTheRun) {
+    TimingRace race(RaceSpec{10, 0, 3, 1});
+    race.start();
+    RaceSettings& s = race.rig.race;
+    s.CurRun = 2;
+    s.CurCat = {3, 4};
+    const auto& rows = race.session.rows;
+    auto line = [&](int slot) { return race.session.grid.label(Zone::Header, slot)->text; };
+    race.session.showCourseHeaders("1", "1");
+    EXPECT_EQ(line(rows.CatHeaderRow), "Category 3 Run 2");
+    EXPECT_EQ(line(rows.CatHeaderRowR), "Category 4 Run 2");
+    race.session.showCourseHeaders("0", "0");
+    EXPECT_EQ(line(rows.CatHeaderRow), "Category 0 Run 1");
+    EXPECT_EQ(line(rows.CatHeaderRowR), "Category 0 Run 1");
+}
+
+// A course whose start list comes out empty counts half the round's racers,
+// a half to the even number: 7 gives 4, 5 gives 2, 6 gives 3.
+TEST(ParallelRace, ACourseWithAnEmptyStartListCountsHalfTheRound) {
+    for (const auto& [round, half] : {std::pair{7, 4}, std::pair{5, 2}, std::pair{6, 3}}) {
+        SCOPED_TRACE(round);
+        TimingRace race(RaceSpec{10, 0, 3, 1});
+        race.start();
+        ASSERT_TRUE(writeRaceList(raceListPath(race.rig.race.RaceFilePath), {RaceListEntry{1, "Final", 1, 2}}).ok());
+        // Run 2 before anybody finished run 1: both start lists are empty.
+        race.rig.race.CurRun = 2;
+        race.rig.race.ParRound = static_cast<std::int16_t>(round);
+        race.ui.listAnswers = {std::string("1    Final")};
+        ASSERT_TRUE(race.session.LoadNextParRace(race.session.rows.ParRaceNameSlot));
+        EXPECT_EQ(race.rig.blue.StartCount, half);
+        EXPECT_EQ(race.rig.red.StartCount, half);
+    }
+}
+
 // One heat of a parallel race (category 1 of bibs 1-3 against category 2
 // of bibs 4-6) timed through vexal-replay in both runs: the heat is picked
 // from the race list, START2 (C3) starts and FINISH2 (C4) finishes the
@@ -146,9 +182,11 @@ public:
     std::vector<std::pair<int, bool>> blanks;
     bool boardsConfigured() override { return configured; }
     int boardsInUse() override { return inUse; }
+    // A board that does not take the blank line.
+    bool fails = false;
     bool blankBoards(int course, bool on) override {
         blanks.emplace_back(course, on);
-        return true;
+        return !fails;
     }
 };
 
@@ -175,6 +213,63 @@ TEST(BoardButton, ShowsWhichBoardsAndSwitchesThem) {
     EXPECT_EQ(rig.session.grid.DisplayButton.text, "2nd Display Board = OFF");
 }
 
+// The button names the boards in use: the first alone, the second alone, or both.
+TEST(BoardButton, NamesTheBoardsInUse) {
+    const std::pair<int, const char*> cases[] = {
+        {1, "1st Display Board = ON"}, {2, "2nd Display Board = ON"}, {3, "1st and 2nd Display Boards = ON"}};
+    for (const auto& [inUse, caption] : cases) {
+        TimingRace race;
+        BoardServices boards;
+        boards.inUse = inUse;
+        TimingRig rig(race.ui, race.clock, &boards);
+        ASSERT_TRUE(rig.openRace(race.rig.race.RaceFilePath).ok());
+        rig.session.Load();
+        rig.session.Timer1();
+        EXPECT_EQ(rig.session.grid.DisplayButton.text, caption);
+    }
+}
+
+// Leaving timing blanks the first course's board when the boards are on,
+// and sends nothing when they are off.
+TEST(BoardButton, LeavingTimingBlanksTheBoardsThatAreOn) {
+    for (const bool on : {true, false}) {
+        SCOPED_TRACE(on);
+        TimingRace race;
+        BoardServices boards;
+        TimingRig rig(race.ui, race.clock, &boards);
+        ASSERT_TRUE(rig.openRace(race.rig.race.RaceFilePath).ok());
+        rig.session.Load();
+        rig.session.Timer1();
+        if (!on) rig.session.DisplayButtonClick();
+        ASSERT_EQ(rig.boards.BoardsOn, on ? 1 : 0);
+        boards.blanks.clear();
+        rig.session.Unload();
+        using Blanks = std::vector<std::pair<int, bool>>;
+        const Blanks sent = on ? Blanks{{1, false}} : Blanks{};
+        EXPECT_EQ(boards.blanks, sent);
+        EXPECT_EQ(rig.boards.BoardsOn, 0);
+        EXPECT_FALSE(rig.session.TimingActive);
+    }
+}
+
+// A board that fails its blank line while timing is switched off all the
+// same; the race keeps it in its settings for the next time.
+TEST(BoardButton, ABoardFailingAtASwitchOffWhileTimingStaysInTheRace) {
+    TimingRace race;
+    BoardServices boards;
+    TimingRig rig(race.ui, race.clock, &boards);
+    ASSERT_TRUE(rig.openRace(race.rig.race.RaceFilePath).ok());
+    rig.session.Load();
+    rig.session.Timer1();
+    ASSERT_EQ(rig.boards.BoardsOn, 1);
+    rig.boards.DspBoard.Model = "ALGE ";
+    boards.fails = true;
+    rig.session.DisplayButtonClick();
+    EXPECT_EQ(rig.boards.BoardsOn, 0);
+    EXPECT_EQ(rig.boards.DspBoard.Model, "ALGE ");
+    EXPECT_EQ(rig.devices.CommsError, 0) << "the timing goes on";
+}
+
 TEST(RankTable, RanksAndGapsByCategoryForTheLiveResults) {
     TimingRace race(RaceSpec{4, 0, 1});
     RaceSettings& s = race.rig.race;
@@ -198,6 +293,37 @@ TEST(RankTable, RanksAndGapsByCategoryForTheLiveResults) {
     EXPECT_EQ(race.session.LiveRankText[3], "3");
     EXPECT_EQ(race.session.LiveRankText[4], "");
     EXPECT_EQ(race.session.LiveRankTime[4], "");
+}
+
+// A category whose best row has a status or no time ranks none of its
+// racers; the next category is ranked from 1 again.
+TEST(RankTable, ACategoryLedByAStatusRanksNobodyAndTheNextStartsFromOne) {
+    TimingRace race(RaceSpec{3, 0, 3, 1});  // category 1: bibs 1-3, category 2: bibs 4-6
+    RaceSettings& s = race.rig.race;
+    s.LiveLinkOn = true;
+    auto setRun1 = [&](int bib, const std::string& e1, const std::string& stat) {
+        RacerRec r = race.racer(bib);
+        r.E1Sec = e1;
+        r.Stat1 = stat;
+        ASSERT_TRUE(WriteRacerRec(s, bib, r).ok());
+    };
+    setRun1(1, "00059.00 ", "DNF");
+    setRun1(2, "00061.00 ", "DSQ");
+    setRun1(3, "         ", "   ");
+    setRun1(4, "00070.50 ", "   ");
+    setRun1(5, "00069.00 ", "   ");
+    setRun1(6, "00071.25 ", "DNF");
+    race.session.BuildRankTable();
+    for (int bib : {1, 2, 3}) {
+        SCOPED_TRACE(bib);
+        EXPECT_EQ(race.session.LiveRankText[static_cast<std::size_t>(bib)], "");
+        EXPECT_EQ(race.session.LiveGapText[static_cast<std::size_t>(bib)], "");
+        EXPECT_EQ(race.session.LiveRankTime[static_cast<std::size_t>(bib)], "");
+    }
+    EXPECT_EQ(race.session.LiveRankText[5], "1");
+    EXPECT_EQ(race.session.LiveRankText[4], "2");
+    EXPECT_EQ(race.session.LiveGapText[4], "+1.500");
+    EXPECT_EQ(race.session.LiveRankText[6], "3");
 }
 
 }  // namespace

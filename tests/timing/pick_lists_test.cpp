@@ -83,6 +83,34 @@ TEST(PickLists, AChoiceLeavesTheBibOrCategoryAndTheInGateCommand) {
     EXPECT_NE(l.race.ui.lastBoxText().find("Racer 23 DID NOT START Correct?"), std::string::npos);
 }
 
+// On two courses the category and bib lists are the active course's: its
+// category preselected, its start list, its racer in the gate.
+TEST(PickLists, OnTwoCoursesTheListsAreTheActiveCourses) {
+    Lists l({.racers = 6, .raceType = 3, .dualType = 1});
+    const RaceSettings& s = l.race.rig.race;
+    ASSERT_NE(s.CurCat[0], s.CurCat[1]);
+    std::vector<std::string> shown[2];
+    for (int k : {1, 2}) {
+        SCOPED_TRACE(k);
+        l.race.rig.loop.ActiveCourse = k;
+        const auto cats = l.lists.catEntries();
+        ASSERT_EQ(cats.size(), 2u);
+        const int picked = l.lists.catSelected(cats);
+        ASSERT_GE(picked, 0);
+        EXPECT_EQ(TrimStr(entryValue(cats[static_cast<std::size_t>(picked)])),
+                  std::to_string(s.CurCat[static_cast<std::size_t>(k - 1)]));
+        const CourseTables& t = l.race.rig.ranking.tables(k == 1 ? Course::Blue : Course::Red);
+        const auto bibs = l.lists.bibListEntries();
+        ASSERT_FALSE(bibs.empty());
+        EXPECT_EQ(bibs, bibEntries(t.StartList, t.StartCount));
+        const int gate = l.lists.bibSelected(bibs);
+        ASSERT_GE(gate, 0);
+        EXPECT_EQ(TrimStr(entryValue(bibs[static_cast<std::size_t>(gate)])), TrimStr(t.InGateText.substr(0, 4)));
+        shown[k - 1] = bibs;
+    }
+    EXPECT_NE(shown[0], shown[1]) << "each course lists its own racers";
+}
+
 // A view that records the key sent after the list closed.
 struct KeyView : PickListView {
     std::vector<int> keys;

@@ -215,6 +215,160 @@ TEST(ScreenInputDrops, EachPairOfRowsQueuesItsCommandOnOneCourse) {
     EXPECT_EQ(h.race.onCourse(), (std::vector<int>{5, 4, 3}));
 }
 
+// The drops' limits: rows far down the course, the older finishers, the
+// start trigger of the stacked-pulse assignment to older finishers, and
+// rows that show no racer.
+TEST(ScreenInputDrops, TheLimitsOfEachPairOfRows) {
+    Hands h({.racers = 20});
+    // Racers 1..8 start 20 s apart; 1, 2 and 3 finish (3 the newest); one
+    // stray finish waits on the stack. On course, newest first: 8, 7, 6, 5, 4.
+    for (int i = 0; i < 8; ++i) h.race.pulse("C0", tod(10, 1, 20 * i));
+    for (int i = 0; i < 3; ++i) h.race.pulse("C1", tod(10, 4, 10 * i, 7));
+    h.race.rig.loop.FinishArmed[0] = 0;
+    h.race.pulse("C1", tod(10, 4, 40, 12));
+    h.race.rig.loop.FinishArmed[0] = 1;
+    h.race.tick();
+    const PanelRows& p = h.panel();
+    ASSERT_EQ(h.bib(0, p.RowList[9]), "4");
+    ASSERT_EQ(h.bib(0, p.FinishRows[1][1]), "3");
+    ASSERT_EQ(h.bib(0, p.FinishRows[2][1]), "2");
+    ASSERT_EQ(h.bib(0, p.FinishRows[3][1]), "1");
+    ASSERT_EQ(h.bib(0, p.NextUpRow), "10");
+    ASSERT_EQ(h.race.rig.stacks.count(Course::Blue), 1);
+
+    struct Case {
+        const char* what;
+        int source, target;
+        std::string blank;  // "source" or "target": that row shows no racer
+        std::string trigger;
+        std::vector<int> answers;
+        std::string code, bib;
+        int questions;
+    };
+    const std::vector<Case> cases = {
+        {"NEXT UP onto the fifth racer down: overtake", p.NextUpRow, p.RowList[9], "", "Y", {}, "F5", "10", 0},
+        {"an older finisher onto a racer on course", p.FinishRows[2][1], p.RowList[3], "", "Y", {}, "", "keep", 0},
+        {"the newest finisher onto the third last", p.FinishRows[1][1], p.FinishRows[3][1], "", "Y", {}, "", "keep", 0},
+        {"the stacked pulse onto an older finisher, start trigger Y",
+         p.PulseRows[1],
+         p.FinishRows[3][1],
+         "",
+         "Y",
+         {Yes},
+         "F6",
+         "1",
+         1},
+        {"the stacked pulse onto an older finisher, another trigger",
+         p.PulseRows[1],
+         p.FinishRows[3][1],
+         "",
+         "N",
+         {Yes},
+         "",
+         "keep",
+         0},
+        {"an empty NEXT UP into the gate", p.NextUpRow, p.InGateRow, "source", "Y", {Yes}, "", "keep", 0},
+        {"an empty first row back to the gate: false start",
+         p.RowList[1],
+         p.InGateRow,
+         "source",
+         "Y",
+         {},
+         "FS",
+         "keep",
+         0},
+        {"an empty newest finisher onto a racer: false finish",
+         p.FinishRows[1][1],
+         p.RowList[3],
+         "source",
+         "Y",
+         {},
+         "FF",
+         "keep",
+         0},
+        {"an empty gate onto the newest finisher: still asked",
+         p.InGateRow,
+         p.FinishRows[1][1],
+         "source",
+         "Y",
+         {Yes},
+         "F4",
+         "",
+         1},
+        {"a finisher onto an empty newest finisher's row",
+         p.FinishRows[2][1],
+         p.FinishRows[1][1],
+         "target",
+         "Y",
+         {},
+         "",
+         "keep",
+         0},
+        {"the newest finisher onto an empty second last: no moved finish",
+         p.FinishRows[1][1],
+         p.FinishRows[2][1],
+         "target",
+         "Y",
+         {},
+         "",
+         "keep",
+         0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (!c.blank.empty()) h.session.grid.write(c.blank == "source" ? c.source : c.target, "");
+        h.race.rig.race.StartTrigger = c.trigger;
+        h.clearCommand();
+        h.race.ui.shown.clear();
+        h.race.ui.buttonAnswers.assign(c.answers.begin(), c.answers.end());
+        h.drag(0, c.source, 0, c.target);
+        EXPECT_EQ(h.command(), c.code);
+        EXPECT_EQ(h.commandBib(), c.bib);
+        EXPECT_EQ(h.questions().size(), static_cast<std::size_t>(c.questions));
+        EXPECT_FALSE(h.input.DragActive[0]);
+        // The rows shown again as the loop paints them.
+        h.race.rig.race.StartTrigger = "Y";
+        h.clearCommand();
+        h.race.tick();
+    }
+}
+
+// The false-finish drop keeps the racer's finish line on his course's
+// stack only when the other course holds two or more racers more; on
+// either course, with the line of its own finish channel.
+TEST(ScreenInputDrops, AFalseFinishKeepsTheLineOnlyWhenTheOtherCourseIsTwoAhead) {
+    for (const int here : {0, 1}) {
+        for (const int ahead : {1, 2}) {
+            SCOPED_TRACE(std::string(here == 0 ? "Blue" : "Red") + ", ahead by " + std::to_string(ahead));
+            Hands h({.racers = 10, .raceType = 3, .dualType = 1});
+            const std::string start = here == 0 ? "C0" : "C3", finish = here == 0 ? "C1" : "C4";
+            const std::string otherStart = here == 0 ? "C3" : "C0";
+            h.race.pulse(start, tod(10, 1, 0));
+            h.race.pulse(start, tod(10, 1, 30));
+            h.race.pulse(finish, tod(10, 2, 0, 50));
+            for (int i = 0; i < 1 + ahead; ++i) h.race.pulse(otherStart, tod(10, 1, 10 * i));
+            h.race.tick();
+            const Course c = here == 0 ? Course::Blue : Course::Red;
+            const PanelRows& p = h.panel(here);
+            ASSERT_EQ(h.bib(here, p.FinishRows[1][1]), here == 0 ? "1" : "11");
+            const int before = h.race.rig.stacks.count(c);
+            h.clearCommand();
+            h.race.ui.shown.clear();
+            h.race.ui.buttonAnswers = {Yes, 1};
+            h.drag(here, p.FinishRows[1][1], here, p.RowList[2]);
+            EXPECT_EQ(h.command(), "FF");
+            EXPECT_EQ(h.questions().size(), ahead >= 2 ? 2u : 1u);
+            ASSERT_EQ(h.race.rig.stacks.count(c), before + (ahead >= 2 ? 1 : 0));
+            if (ahead >= 2) {
+                const std::string kept =
+                    h.race.rig.stacks.PulseStack[static_cast<std::size_t>(here)][static_cast<std::size_t>(before + 1)];
+                EXPECT_EQ(TrimStr(kept),
+                          TrimStr(h.race.rig.pulses.BuildPulseLine(here == 0 ? "Finish Blue" : "Finish Red", 36120.5)));
+            }
+        }
+    }
+}
+
 TEST(ScreenInputDrops, ADragReleasedOffTheRowsWaitsForTheNextRowTheMouseCrosses) {
     Hands h({.racers = 20});
     timeFiveRacers(h);
@@ -451,6 +605,82 @@ TEST(ScreenInputMouse, TheBannersStopIgnoringAndArmTheirCourseAndPressesChooseTh
     EXPECT_EQ(h.commandBib(), "0");
 }
 
+// On two courses each course-information frame, category line and panel
+// chooses its own course: odd frames and the left line Blue, even frames
+// and the right line Red, whichever course was active before.
+TEST(ScreenInputMouse, EachFrameAndCategoryLineChoosesItsOwnCourse) {
+    Hands h({.racers = 10, .raceType = 3, .dualType = 1});
+    TimingSession& s = h.session;
+    int& active = h.race.rig.loop.ActiveCourse;
+    auto at = [&](Zone z, int slot) {
+        const ScreenLabelRec& rec = s.grid.cells(z)[static_cast<std::size_t>(slot)];
+        const auto [r0, c0] = s.grid.origin(z);
+        return std::pair{rec.Row + r0, rec.Col + c0 + 2};
+    };
+    struct Case {
+        const char* what;
+        Zone zone;
+        int slot;
+        int course;
+    };
+    std::vector<Case> cases;
+    for (int n = 1; n <= 6; ++n)
+        cases.push_back({"a course-information frame", Zone::CourseInfo, n, n % 2 == 1 ? 1 : 2});
+    cases.push_back({"the Blue category line", Zone::Header, s.rows.CatHeaderRow, 1});
+    cases.push_back({"the Red category line", Zone::Header, s.rows.CatHeaderRowR, 2});
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.what) + " " + std::to_string(c.slot));
+        for (const int before : {1, 2}) {
+            active = before;
+            const auto [row, col] = at(c.zone, c.slot);
+            h.input.mouseDown(row, col, LeftButton);
+            h.input.mouseUp(row, col, LeftButton);
+            EXPECT_EQ(active, c.course);
+        }
+    }
+    // The Red line's double-click: the Red category's next racer.
+    active = 1;
+    h.clearCommand();
+    const auto [row, col] = at(Zone::Header, s.rows.CatHeaderRowR);
+    h.input.doubleClick(row, col, LeftButton);
+    EXPECT_EQ(active, 2);
+    EXPECT_EQ(h.command(), "F1");
+    EXPECT_EQ(h.commandBib(), "0");
+}
+
+// The ghost racer has no record to edit: EDIT on his finish row queues
+// nothing, while DNF on his on-course row is queued without a question.
+TEST(ScreenInputMouse, TheGhostRacersPopUpsAskNothingAndEditNothing) {
+    Hands h({.racers = 20});
+    timeFiveRacers(h);
+    const PanelRows& p = h.panel();
+    struct Case {
+        const char* what;
+        int slot;
+        PopUp popUp;
+        std::string code, bib;
+    };
+    const Case cases[] = {
+        {"EDIT", p.FinishRows[1][1], PopUp::EDIT, "", "keep"},
+        {"DNF", p.RowList[3], PopUp::DNF, "F9", "000"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        h.session.grid.write(c.slot, " 000 Ghost Racer");
+        h.clearCommand();
+        h.view.shown.clear();
+        h.view.choose = {true};
+        h.race.ui.shown.clear();
+        h.press(0, c.slot, RightButton);
+        h.release(0, c.slot, RightButton);
+        ASSERT_EQ(h.view.shown.size(), 1u);
+        EXPECT_EQ(h.view.shown[0].first, c.popUp);
+        EXPECT_EQ(h.command(), c.code);
+        EXPECT_EQ(h.commandBib(), c.bib);
+        EXPECT_TRUE(h.questions().empty());
+    }
+}
+
 TEST(ScreenInputMouse, NeighbourRowWalksTheRowListByItsStride) {
     Hands h({.racers = 10});
     const auto& list = h.panel().RowList;
@@ -460,6 +690,14 @@ TEST(ScreenInputMouse, NeighbourRowWalksTheRowListByItsStride) {
     EXPECT_EQ(h.input.NeighbourRow(0, list[11], 2), 12) << "kept within the list";
     EXPECT_EQ(h.input.NeighbourRow(0, h.panel().InGateRow, 2), 2) << "no on-course row: 0 + step";
     EXPECT_EQ(h.input.NeighbourRow(0, h.panel().InGateRow, -1), 0);
+
+    // Two courses: the racer rows follow each other, on either panel.
+    Hands two({.racers = 10, .raceType = 3, .dualType = 1});
+    for (int k : {0, 1}) {
+        const auto& rows = two.panel(k).RowList;
+        EXPECT_EQ(two.input.NeighbourRow(k, rows[2], -1), 1);
+        EXPECT_EQ(two.input.NeighbourRow(k, rows[2], 1), 3);
+    }
 }
 
 }  // namespace

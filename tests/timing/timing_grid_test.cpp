@@ -6,6 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <tuple>
+
 #include "common/text_routines.h"
 #include "support/grid_text.h"
 #include "timing/screen_layout.h"
@@ -99,6 +102,21 @@ TEST(TimingGrid, WriteTimingLabelRules) {
     const std::string before = gridText(g);
     g.write(0, "hidden");
     EXPECT_EQ(gridText(g), before);
+
+    // Each panel's window background is its own colour: forced, a Blue label
+    // and a Red label take their panels' colours, a header label the window's.
+    const int red = g.AddScreenLabel("", 2, 10, 6, "left", colour::Black, colour::LightCyan, 1, 8, "RED");
+    const int hdr = g.AddScreenLabel("", 2, 10, 6, "left", colour::Black, colour::LightCyan, 1, 8, "HDR");
+    const std::tuple<Zone, int, const char*, Colour> panels[] = {{Zone::Blue, s, "BLU", colour::DualBlue},
+                                                                 {Zone::Red, red, "RED", colour::DualRed},
+                                                                 {Zone::Header, hdr, "HDR", colour::WindowBack}};
+    for (const auto& [zone, slot, name, panelColour] : panels) {
+        SCOPED_TRACE(name);
+        back = colour::WindowBack;
+        g.WriteTimingLabel(slot, "p", colour::WindowText, back, -1, name);
+        EXPECT_EQ(back, panelColour);
+        EXPECT_EQ(g.label(zone, slot)->back, panelColour);
+    }
 }
 
 // The characters of a painted row from a column on, as UTF-8.
@@ -466,6 +484,69 @@ TEST(OnCourseRows, TwoCoursesColourByTheLimitOnly) {
         const Colour courseColour = blue ? race.session.grid.BlueBackColour : race.session.grid.RedBackColour;
         EXPECT_EQ(cell(c.slot + 1, 2)->back, courseColour) << (blue ? "Blue" : "Red");
         if (!blue) EXPECT_EQ(cell(c.slot + 1, 1)->back, race.session.grid.RedBackColour) << "Red";
+    }
+}
+
+// The column headings name the channels in use: INTERVAL with
+// intermediates or a trap at the start, SPEEDn for each trap 0..5, and
+// SPEED in each finish pair with a trap at the finish; a heading of a
+// channel not in use stays blank.
+TEST(ScreenLayout, TheHeadingsNameTheChannelsInUse) {
+    struct Case {
+        const char* what;
+        RaceSpec spec;
+        bool interval;
+        std::vector<int> speeds;  // traps 0..5 headed
+        bool finishSpeed;
+    };
+    const Case cases[] = {
+        {"no intermediate, no trap", RaceSpec{10, 0, 1}, false, {}, false},
+        {"two intermediates", RaceSpec{10, 2, 2}, true, {}, false},
+        {"a trap at the start", RaceSpec{.racers = 10, .raceType = 2, .traps = {{0, 40}}}, true, {0}, false},
+        {"traps 3 and 5", RaceSpec{.racers = 10, .raceType = 2, .traps = {{3, 40}, {5, 40}}}, false, {3, 5}, false},
+        {"a trap at the finish", RaceSpec{.racers = 10, .raceType = 2, .traps = {{6, 50}}}, false, {}, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TimingRace race(c.spec);
+        race.start();
+        const PanelRows& p = race.session.rows.panel[0];
+        auto text = [&](int slot) { return TrimStr(race.session.grid.label(Zone::Blue, slot)->text); };
+        EXPECT_EQ(text(p.OnCourseRows[0][3]), c.interval ? "INTERVAL" : "");
+        for (int k = 0; k <= 5; ++k) {
+            const bool headed = std::find(c.speeds.begin(), c.speeds.end(), k) != c.speeds.end();
+            EXPECT_EQ(text(p.OnCourseRows[0][static_cast<std::size_t>(4 + k)]),
+                      headed ? "SPEED" + std::to_string(k) : std::string())
+                << k;
+        }
+        for (int i = 1; i <= 3; ++i)
+            EXPECT_EQ(text(p.FinishRows[static_cast<std::size_t>(i)][2]), c.finishSpeed ? "SPEED" : "") << i;
+    }
+}
+
+// The colours of the rows: the gate rows and finish pairs in their own
+// colours, every title on its panel's colour, on either course.
+TEST(ScreenLayout, TheRowsColoursOnEitherPanel) {
+    for (const int dualType : {0, 1}) {
+        SCOPED_TRACE(dualType);
+        TimingRace race(RaceSpec{10, 0, dualType ? 3 : 1, dualType});
+        race.start();
+        const TimingGrid& g = race.session.grid;
+        for (int k = 0; k <= dualType; ++k) {
+            SCOPED_TRACE(k);
+            const Zone z = k == 0 ? Zone::Blue : Zone::Red;
+            const Colour panel = k == 0 ? (dualType ? colour::DualBlue : colour::WindowBack) : colour::DualRed;
+            const PanelRows& p = race.session.rows.panel[static_cast<std::size_t>(k)];
+            auto back = [&](int slot) { return g.label(z, slot)->back; };
+            for (int slot : {p.OnDeckTitle, p.NextUpTitle, p.InGateTitle, p.FinishRows[1][0], p.FinishRows[2][0]})
+                EXPECT_EQ(back(slot), panel);
+            EXPECT_EQ(back(p.OnDeckRow), colour::LightOrange);
+            EXPECT_EQ(back(p.NextUpRow), colour::LightYellow);
+            EXPECT_EQ(back(p.InGateRow), colour::LightCyan);
+            EXPECT_EQ(back(p.FinishRows[1][1]), colour::LightCyan);
+            EXPECT_EQ(back(p.FinishRows[2][1]), colour::TitleBlue);
+            if (!dualType) EXPECT_EQ(back(p.FinishRows[3][1]), colour::LightViolet);
+        }
     }
 }
 

@@ -41,6 +41,30 @@ TEST(TimingLoop, SetUpWritesTheRaceModeLineAndLeavesCoursesIgnoringAndDisarmed) 
     EXPECT_FALSE(race.session.grid.ArmBanner[0].visible);
 }
 
+// On two courses the set-up leaves both courses ignoring their pulses with
+// both finishes disarmed, and each course shows its own two banners.
+TEST(TimingLoop, OnTwoCoursesBothCoursesStartIgnoringAndDisarmedUnderTheirOwnBanners) {
+    TimingRace race(RaceSpec{10, 0, 3, 1});
+    race.start();
+    const TimingGrid& g = race.session.grid;
+    for (int k = 0; k < 2; ++k) {
+        SCOPED_TRACE(k);
+        EXPECT_NE(race.session.IgnorePulses[static_cast<std::size_t>(k)], 0);
+        EXPECT_EQ(race.rig.loop.FinishArmed[static_cast<std::size_t>(k)], 0);
+        EXPECT_TRUE(g.IgnoreBanner[static_cast<std::size_t>(k)].visible);
+        EXPECT_TRUE(g.ArmBanner[static_cast<std::size_t>(k)].visible);
+    }
+    EXPECT_EQ(g.IgnoreBanner[0].text, "Blue Course Ignore Pulses --- ALT I");
+    EXPECT_EQ(g.ArmBanner[0].text, "Blue Finish Disarmed - Type 'A' to ARM");
+    EXPECT_EQ(g.IgnoreBanner[1].text, "Red Course Ignore Pulses --- ALT I");
+    EXPECT_EQ(g.ArmBanner[1].text, "Red Finish Disarmed - Type 'A' to ARM");
+    // A start on either course is not taken until that course takes its pulses.
+    race.pulse("C0", tod(10, 1, 0));
+    race.pulse("C3", tod(10, 1, 1));
+    EXPECT_TRUE(race.onCourse(Course::Blue).empty());
+    EXPECT_TRUE(race.onCourse(Course::Red).empty());
+}
+
 TEST(TimingLoop, TwoLinesArrivingTogetherAreTakenOnePerTick) {
     TimingRace race;
     race.start();
@@ -539,6 +563,53 @@ TEST(RunningTimeOfDay, ResynchronisesOnDriftButNotFromABacklog) {
     race.arrive("C0", tod(10, 6, 43));
     race.tick();
     EXPECT_NEAR(s.SyncOffset - s.SyncStamp, 2.9, 0.05);
+}
+
+// The correction is renewed from half a second of drift, either way, and
+// kept below it; the lines that check it are the start channel's, or the
+// finish channel's when starts are triggered from the keyboard.
+TEST(RunningTimeOfDay, ADriftOfHalfASecondEitherWayRenewsTheCorrection) {
+    struct Step {
+        const char* what;
+        int pcSecond;         // of 10:00, the PC clock when the line is read
+        const char* channel;  // "C0" start, "C1" finish
+        int lineHundredths;   // of 10:00, the line's time of day
+        double offset;        // the correction afterwards
+    };
+    struct Case {
+        const char* trigger;
+        std::vector<Step> steps;
+    };
+    const Case cases[] = {
+        {"Y",
+         {{"the first line after the set-up", 60, "C0", 6200, 2.0},
+          {"0.49 s ahead: kept", 90, "C0", 9249, 2.0},
+          {"0.50 s ahead: renewed", 120, "C0", 12250, 2.5},
+          {"0.49 s behind: kept", 150, "C0", 15201, 2.5},
+          {"0.50 s behind: renewed", 180, "C0", 18200, 2.0},
+          {"a finish line says nothing of the clocks", 210, "C1", 21500, 2.0}}},
+        {"T",
+         {{"the first finish line after the set-up", 60, "C1", 6200, 2.0},
+          {"a finish 0.50 s ahead: renewed", 90, "C1", 9250, 2.5},
+          {"a start line says nothing of the clocks", 120, "C0", 13000, 2.5}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.trigger);
+        TimingRace race;
+        RaceSettings& s = race.rig.race;
+        s.StartTrigger = c.trigger;
+        ASSERT_TRUE(SaveRaceHdr(s, Course::Blue).ok());
+        race.start();
+        ASSERT_EQ(s.StartTrigger, c.trigger);
+        race.openCourses();
+        for (const Step& st : c.steps) {
+            SCOPED_TRACE(st.what);
+            race.clock.setMsOfDay(36000000 + st.pcSecond * 1000);
+            race.arrive(st.channel, tod(10, 0, 0) + st.lineHundredths * 1000LL);
+            race.tick();
+            EXPECT_NEAR(s.SyncOffset - s.SyncStamp, st.offset, 1e-6);
+        }
+    }
 }
 
 TEST(RunningTimeOfDay, BlanksUntilSynchronisedAndWrapsAtMidnight) {

@@ -214,6 +214,18 @@ void frmMain::showMenuBars(bool visible) {
 }
 
 void frmMain::showTimingBars(bool visible) {
+    if (visible) {
+        // With intermediates F5 moves a racer down to the next section: its
+        // panel reads "Move. Down" in place of "Over Take".
+        const bool sections = app_.race.IntCount > 0;
+        const auto& panels = timingPanels();
+        for (std::size_t k = 0; k < panels.size(); ++k) {
+            if (panels[k].keyName != "F5") continue;
+            const int n = static_cast<int>(k) + 1;
+            StatusBar(3)->SetStatusPanel(n, text(sections ? 4117 : 4108), StatusPanelRow::Bevel::Inset);
+            StatusBar(4)->SetStatusPanel(n, text(sections ? 4217 : 4208), StatusPanelRow::Bevel::Inset);
+        }
+    }
     for (int k = 2; k <= 4; ++k) StatusBar(k)->setVisible(visible);
 }
 

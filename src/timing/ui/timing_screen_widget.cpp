@@ -266,12 +266,16 @@ void TimingScreenWidget::keyPressEvent(QKeyEvent* e) {
         (m & Qt::ShiftModifier ? 1 : 0) | (m & Qt::ControlModifier ? 2 : 0) | (m & Qt::AltModifier ? 4 : 0);
     const int key = windowsKeyCode(e->key());
     // The key itself first, then the character it types. A Ctrl letter types
-    // its control character; Alt letters type none.
+    // its control character; Alt letters type none, and neither do Ctrl and
+    // Alt together: Ctrl+Alt+S is the start made from the PC clock, never
+    // the false start that Ctrl+S types.
     input_->keyDown(key, shift);
     int ch = 0;
-    if ((m & Qt::ControlModifier) && key >= 'A' && key <= 'Z')
+    if (m & Qt::AltModifier)
+        ch = 0;
+    else if ((m & Qt::ControlModifier) && key >= 'A' && key <= 'Z')
         ch = key - 'A' + 1;
-    else if (!(m & Qt::AltModifier) && !e->text().isEmpty() && e->text().at(0).unicode() < 256)
+    else if (!(m & Qt::ControlModifier) && !e->text().isEmpty() && e->text().at(0).unicode() < 256)
         ch = e->text().at(0).unicode();
     if (ch) input_->keyPress(ch);
     showChanges();

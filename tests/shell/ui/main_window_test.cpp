@@ -14,6 +14,7 @@
 
 #include "platform/qt_ui_port.h"
 #include "shell/app.h"
+#include "shell/dispatcher.h"
 #include "shell/race_choice_steps.h"
 #include "shell/race_workflow.h"
 #include "shell/shell_fixture.h"
@@ -106,6 +107,22 @@ std::vector<std::string> panelTexts(const StatusPanelRow* bar) {
     std::vector<std::string> out;
     for (int n = 1; n <= bar->panelCount(); ++n) out.push_back(bar->panelText(n).toStdString());
     return out;
+}
+
+// While timing, the F5 panel names what the key does: "Over Take", or with
+// intermediates "Move. Down"; a click on it is still the F5 command.
+TEST(MainWindow, TheF5PanelReadsMoveDownInARaceWithIntermediates) {
+    for (const int intCount : {0, 2}) {
+        SCOPED_TRACE(intCount);
+        MainWindowFixture f;
+        f.app.race.IntCount = static_cast<std::int16_t>(intCount);
+        f.window.showTimingBars(true);
+        EXPECT_EQ(panelTexts(f.window.StatusBar(2))[7], "F5");
+        EXPECT_EQ(panelTexts(f.window.StatusBar(3))[7], intCount ? "Move." : "Over");
+        EXPECT_EQ(panelTexts(f.window.StatusBar(4))[7], intCount ? "Down" : "Take");
+        EXPECT_EQ(commandIdForKey(f.app.texts, "T" + panelTexts(f.window.StatusBar(3))[7]), 4008);
+        f.window.showTimingBars(false);
+    }
 }
 
 TEST(MainWindow, StartsInMenuModeWithItsBarsAndMenu) {

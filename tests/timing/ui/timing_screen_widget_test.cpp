@@ -303,6 +303,73 @@ TEST(TimingScreenMarks, TheActiveCourseIsMarkedAndMovesWithTheArrowKeys) {
     EXPECT_EQ(marked(20), 3);
 }
 
+// The keys as the operator presses them on the screen, modifiers first and
+// each released at the end: Ctrl with a letter types its control character
+// (the false start, false finish and ghost racer commands); Ctrl and Alt
+// together with F or S type none, so the pulse they make from the PC clock
+// comes with no command. On Windows Ctrl+Alt+S types nothing either.
+TEST(TimingScreenKeys, CtrlLettersTypeTheirCommandAndCtrlAltLettersOnlyMakeAPulse) {
+    app();
+    test::TimingRace race(RaceSpec{10, 0, 3, 1});
+    RecordingCommands commands;
+    ScreenInput input(race.rig.core, commands);
+    frmTimeMenu form(race.session, &input);
+    form.resize(1140, 560);
+    form.show();
+    race.start();
+    input.reset(true);
+    TimingScreenWidget* w = form.screen();
+    auto press = [&](int key, Qt::KeyboardModifiers mods, const QString& text = {}) {
+        QKeyEvent e(QEvent::KeyPress, key, mods, text);
+        QApplication::sendEvent(w, &e);
+    };
+    auto release = [&](int key, Qt::KeyboardModifiers mods) {
+        QKeyEvent e(QEvent::KeyRelease, key, mods);
+        QApplication::sendEvent(w, &e);
+    };
+    struct Case {
+        const char* what;
+        bool alt;
+        int key;
+        QString text;  // what the platform reports as typed
+        std::vector<std::string> menu;
+        const char* channel;  // of the pulse made, "" for none
+    };
+    const Case cases[] = {
+        {"Ctrl+S", false, Qt::Key_S, QString(QChar(19)), {"False Start"}, ""},
+        {"Ctrl+F", false, Qt::Key_F, QString(QChar(6)), {"False Finish"}, ""},
+        {"Ctrl+G", false, Qt::Key_G, QString(QChar(7)), {"Ghost Racer on Course"}, ""},
+        {"Ctrl+Alt+S", true, Qt::Key_S, QString(QChar(19)), {}, "C0"},
+        {"Ctrl+Alt+F", true, Qt::Key_F, QString(QChar(6)), {}, "C1"},
+        {"Ctrl+Alt+S reported with no text", true, Qt::Key_S, {}, {}, "C0"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        commands.menu.clear();
+        commands.fromKey.clear();
+        race.rig.loop.KeyboardPulse.clear();
+        Qt::KeyboardModifiers mods = Qt::ControlModifier;
+        press(Qt::Key_Control, mods);
+        if (c.alt) {
+            mods |= Qt::AltModifier;
+            press(Qt::Key_Alt, mods);
+        }
+        press(c.key, mods, c.text);
+        release(c.key, mods);
+        if (c.alt) release(Qt::Key_Alt, Qt::ControlModifier);
+        release(Qt::Key_Control, Qt::NoModifier);
+        EXPECT_EQ(commands.menu, c.menu);
+        EXPECT_TRUE(commands.fromKey.empty());
+        const std::string& pulse = race.rig.loop.KeyboardPulse;
+        if (*c.channel)
+            EXPECT_NE(pulse.find(c.channel), std::string::npos) << pulse;
+        else
+            EXPECT_TRUE(pulse.empty()) << pulse;
+        EXPECT_EQ(race.rig.loop.CtrlHeld, 0);
+        EXPECT_EQ(race.rig.loop.AltHeld, 0);
+    }
+}
+
 // Runs the events until the screen's repaints are done.
 void settle() {
     for (int i = 0; i < 4; ++i) {
