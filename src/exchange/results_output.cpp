@@ -191,9 +191,11 @@ void ResultsOutput::gmsResults() {
     out << header << CrLf;
     const CategorySettings& cs = race_.cat(category);
     BibListCursor walk = catBibWalk(race_, category);
+    bool anyRacer = false;
     for (int k = 0; k < cs.CatRacers; ++k) {
         int bib = NextCatBib(walk);
         if (bib == 0) break;
+        anyRacer = true;
         auto read = ReadRacerRec(race_, bib);
         if (!read) {
             boxes_.ButtonBox(read.message(), t.ResText(textid::ErrorTitle), {}, t.OkayText);
@@ -222,8 +224,9 @@ void ResultsOutput::gmsResults() {
         boxes_.ButtonBox(out.error(), t.ResText(textid::ErrorTitle), {}, t.OkayText);
         return;
     }
-    // The category's live standings go out again, every racer under his own bib.
-    if (exporter_.services().updateStandings) exporter_.services().updateStandings(category, {});
+    // The category's live standings go out again, every racer under his own
+    // bib; a category without racers has none to send.
+    if (anyRacer && exporter_.services().updateStandings) exporter_.services().updateStandings(category, {});
     complete();
 }
 

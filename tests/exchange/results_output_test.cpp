@@ -182,5 +182,63 @@ TEST_F(OutputTest, GmsResultsOfACategoryFromItsTableAndTheRacersTimes) {
     }
 }
 
+// Final times of run 2 for a padded category: the final columns, the run-2
+// file name, the table searched by the bib less the pad, the category asked
+// until it is one of the race's; a category without racers gives the
+// header alone and no standings.
+TEST_F(OutputTest, GmsFinalTimesOfRunTwoForAPaddedCategory) {
+    std::vector<std::string> heading(27), line(27);
+    heading[8] = "Name";
+    heading[12] = "Bib";
+    line[2] = "E-1007";
+    line[3] = "GS-3";
+    line[8] = "Lee  Ann";
+    line[11] = "Athlete";
+    line[12] = "7";
+    line[14] = "Canada";
+    line[18] = "D4";
+    line[22] = "F2";
+    race.cat(1).CatBibPad = 100;
+    race.cat(1).CatBibList = "101-120";
+    ui.buttonAnswers = {1};
+    ASSERT_EQ(load(file("gms.csv", csv(heading) + "\r\n" + csv(line) + "\r\n"), 1, 3, {"9", "13", "5"}), 3);
+    RacerRec r = racer(107);
+    r.E1Sec = "00065.10 ";
+    r.E2Sec = "00066.25 ";
+    r.Stat1 = r.Stat2 = "   ";
+    ASSERT_TRUE(WriteRacerRec(race, 107, r).ok());
+    race.cat(1).CatBibList = "107";
+    race.cat(1).CatRacers = 1;
+    race.CurRun = 2;
+
+    ui.buttonAnswers = {1, 1};  // Final; event confirmed
+    input("5");
+    input("0");
+    input("4");  // the race has three categories
+    input("1");
+    savedAs = dir.file("Spring Final Run 2.csv");
+    const size_t before = ui.messages().size();
+    output.Okay(outputoption::Gms);
+    EXPECT_EQ(proposals.back(), "Spring Final Run 2.csv");
+    const Lines m = ui.messages();
+    ASSERT_GE(m.size(), before + 3);
+    EXPECT_EQ(m[before], "No Such Category");
+    EXPECT_EQ(m[before + 1], "No Such Category");
+    EXPECT_EQ(m.back(), "Output Complete");
+    EXPECT_EQ(lines(savedAs),
+              (Lines{"EXISTID,EVT_1C,GAM_TYP,GAM_DEL,EVT_5FD,EVT_5FS", "E-1007,GS-3,Athlete,Canada,F2,  131.35"}));
+    EXPECT_EQ(standingsSent, std::vector<int>{1});
+
+    // No racer in the category: the header alone, and no standings to refresh.
+    race.cat(1).CatRacers = 0;
+    ui.buttonAnswers = {1, 1};
+    input("5");
+    input("1");
+    output.Okay(outputoption::Gms);
+    EXPECT_EQ(lines(savedAs), (Lines{"EXISTID,EVT_1C,GAM_TYP,GAM_DEL,EVT_5FD,EVT_5FS"}));
+    EXPECT_EQ(ui.messages().back(), "Output Complete");
+    EXPECT_EQ(standingsSent, std::vector<int>{1});
+}
+
 }  // namespace
 }  // namespace vexal::test
