@@ -43,8 +43,9 @@ std::string ResultsOutput::gmsScore(const RacerRec& r, int curRun) {
     const TimeUnits run1 = startsWithD(r.Stat1) ? hour : toUnits(SafeVal(TrimStr(r.E1Sec)));
     TimeUnits score = run1;
     if (curRun == 2) {
-        const bool bothD = startsWithD(r.Stat1) && startsWithD(r.Stat2);
-        score += bothD ? hour : toUnits(SafeVal(TrimStr(r.E2Sec)));
+        // A run 2 not completed counts the hour as run 1 does, so that a
+        // racer out in run 2 never scores better than one who finished it.
+        score += startsWithD(r.Stat2) ? hour : toUnits(SafeVal(TrimStr(r.E2Sec)));
     }
     return StrNumRight(fromUnits(score), 5, 2);
 }

@@ -90,9 +90,15 @@ TEST(GmsScoreTest, RunsWithADStatusCountAnHour) {
         std::string score;
     };
     const std::vector<Case> cases = {
-        {"00065.10", "", "", "", 1, "   65.10"},    {"", "DNF", "", "", 1, " 3600.00"},
-        {"", "DNS", "", "DNS", 2, " 7200.00"},      {"00065.10", "", "00066.25", "", 2, "  131.35"},
+        {"00065.10", "", "", "", 1, "   65.10"},
+        {"", "DNF", "", "", 1, " 3600.00"},
+        {"", "DNS", "", "DNS", 2, " 7200.00"},
+        {"00065.10", "", "00066.25", "", 2, "  131.35"},
         {"", "DSQ", "00066.25", "", 2, " 3666.25"},
+        // A run 2 not completed counts the hour too, whatever run 1 was: a
+        // racer out in run 2 never scores better than one who finished it.
+        {"00065.10", "", "", "DNF", 2, " 3665.10"},
+        {"00065.10", "", "00012.00", "DSQ", 2, " 3665.10"},
     };
     for (const auto& c : cases) {
         RacerRec r;
@@ -211,10 +217,11 @@ TEST_F(OutputTest, GmsFinalTimesOfRunTwoForAPaddedCategory) {
     race.cat(1).CatRacers = 1;
     race.CurRun = 2;
 
-    ui.buttonAnswers = {1, 1};  // Final; event confirmed
+    ui.buttonAnswers = {1, 1, 1};  // Final; event confirmed; no GMS data for category 2: Okay, asked again
     input("5");
     input("0");
-    input("4");  // the race has three categories
+    input(std::to_string(race.NumCats + 1));
+    input("2");
     input("1");
     savedAs = dir.file("Spring Final Run 2.csv");
     const size_t before = ui.messages().size();
@@ -225,6 +232,10 @@ TEST_F(OutputTest, GmsFinalTimesOfRunTwoForAPaddedCategory) {
     EXPECT_EQ(m[before], "No Such Category");
     EXPECT_EQ(m[before + 1], "No Such Category");
     EXPECT_EQ(m.back(), "Output Complete");
+    int noData = 0;
+    for (const auto& q : ui.questions())
+        noData += q == "There is no GMS data for this category - Re-enter Category Number";
+    EXPECT_EQ(noData, 1);
     EXPECT_EQ(lines(savedAs),
               (Lines{"EXISTID,EVT_1C,GAM_TYP,GAM_DEL,EVT_5FD,EVT_5FS", "E-1007,GS-3,Athlete,Canada,F2,  131.35"}));
     EXPECT_EQ(standingsSent, std::vector<int>{1});
