@@ -56,6 +56,7 @@ protected:
         for (size_t at = 0; at < bytes.size();) {
             size_t end = bytes.find("\r\n", at);
             out.push_back(bytes.substr(at, end - at));
+            if (end == std::string::npos) break;  // a last line without its line end
             at = end + 2;
         }
         return out;
