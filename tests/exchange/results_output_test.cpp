@@ -227,6 +227,7 @@ TEST_F(OutputTest, GmsFinalTimesOfRunTwoForAPaddedCategory) {
     savedAs = dir.file("Spring Final Run 2.csv");
     const size_t before = ui.messages().size();
     output.Okay(outputoption::Gms);
+    ASSERT_FALSE(proposals.empty()) << "no file was offered";
     EXPECT_EQ(proposals.back(), "Spring Final Run 2.csv");
     const Lines m = ui.messages();
     ASSERT_GE(m.size(), before + 3);
