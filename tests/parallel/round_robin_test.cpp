@@ -212,6 +212,8 @@ TEST(StartRoundRobin, WhoQualifiesByTheStatusesOfBothRunsAndTheTotal) {
         {"", "DNF", "95.12", false},
         {"", "HND", "60.00", true},
         {"DSQ", "", "", false},
+        {"HND", "", "0:59.00", true},  // a total under a minute, as run 1 keeps it
+        {"DNF", "HND", "0:45.10", true},
     };
     const int n = static_cast<int>(std::size(cases));
     ParallelFixture f(3);
@@ -244,7 +246,7 @@ TEST(StartRoundRobin, WhoQualifiesByTheStatusesOfBothRunsAndTheTotal) {
             EXPECT_EQ(r, before[static_cast<std::size_t>(bib - 1)]);
         }
     }
-    EXPECT_EQ(placed, 6);
+    EXPECT_EQ(placed, 8);
     EXPECT_EQ(f.stored().ParRound, 16);
 }
 
