@@ -186,6 +186,8 @@ int ParallelRaces::SetupParallelRace(int& races) {
                 for (std::size_t k = 0; k < bibs.size(); k += 2) {
                     if (k + 1 >= bibs.size()) {
                         redBibs.push_back(bibs[k]);  // a lone last racer has no partner and no position
+                        // He too must fit the list, or he would be cut off it when stored.
+                        tooLarge = joinBibs(redBibs).size() > BibListMaxLen;
                         break;
                     }
                     const int a = bibs[k];

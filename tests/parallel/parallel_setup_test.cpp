@@ -245,6 +245,29 @@ TEST(SetupParallelRace, AQualificationFirstRaceAsksNoPenaltyAndStaysInItsFirstRo
     }
 }
 
+// A race whose Red list only outgrows a category's bib list with its lone
+// last racer is too large to split as well: the racer would be cut off the
+// stored list. The race is then entered again, as two races.
+TEST(SetupParallelRace, ALoneLastRacerThatOverfillsTheRedListMakesTheRaceTooLarge) {
+    ParallelFixture f(1);
+    std::vector<std::string> lists = {"100-726", "100-200", "300-400"};
+    std::size_t entry = 0;
+    f.par.hooks.showCategoryEntry = [&](int cat, const std::string&) {
+        f.race.cat(cat).CatBibList = entry < lists.size() ? lists[entry] : "";
+        ++entry;
+    };
+    f.typed({"Open", "Open A", "Open B"});
+    int races = 1;
+    ASSERT_EQ(f.par.SetupParallelRace(races), 0);
+    EXPECT_EQ(races, 2);
+    EXPECT_EQ(f.shownWith("RACE TO LARGE TO SPLIT"), 1);
+    EXPECT_EQ(f.raceListLines(), (std::vector<std::string>{listLine(1, "Open A", 1, 2), listLine(2, "Open B", 3, 4)}));
+    for (int c = 1; c <= 4; ++c) EXPECT_LE(f.stored(c).cat(c).CatBibList.size(), 1254u) << c;
+    EXPECT_EQ(TrimStr(f.racer(199).Cat), "1");
+    EXPECT_EQ(TrimStr(f.racer(200).Cat), "2");
+    EXPECT_EQ(TrimStr(f.racer(400).Cat), "4") << "the lone racer of the second race";
+}
+
 TEST(AskFirstRoundSize, OnlyPowersOfTwoFromFourTo512) {
     ParallelFixture f(2);
     f.typed({"2", "6", "1", "1024", "", "512"});
