@@ -43,8 +43,9 @@ std::string ResultsOutput::gmsScore(const RacerRec& r, int curRun) {
     const TimeUnits run1 = startsWithD(r.Stat1) ? hour : toUnits(SafeVal(TrimStr(r.E1Sec)));
     TimeUnits score = run1;
     if (curRun == 2) {
-        const bool bothD = startsWithD(r.Stat1) && startsWithD(r.Stat2);
-        score += bothD ? hour : toUnits(SafeVal(TrimStr(r.E2Sec)));
+        // A run 2 not completed counts the hour as run 1 does, so that a
+        // racer out in run 2 never scores better than one who finished it.
+        score += startsWithD(r.Stat2) ? hour : toUnits(SafeVal(TrimStr(r.E2Sec)));
     }
     return StrNumRight(fromUnits(score), 5, 2);
 }
@@ -191,9 +192,11 @@ void ResultsOutput::gmsResults() {
     out << header << CrLf;
     const CategorySettings& cs = race_.cat(category);
     BibListCursor walk = catBibWalk(race_, category);
+    bool anyRacer = false;
     for (int k = 0; k < cs.CatRacers; ++k) {
         int bib = NextCatBib(walk);
         if (bib == 0) break;
+        anyRacer = true;
         auto read = ReadRacerRec(race_, bib);
         if (!read) {
             boxes_.ButtonBox(read.message(), t.ResText(textid::ErrorTitle), {}, t.OkayText);
@@ -222,8 +225,9 @@ void ResultsOutput::gmsResults() {
         boxes_.ButtonBox(out.error(), t.ResText(textid::ErrorTitle), {}, t.OkayText);
         return;
     }
-    // The category's live standings go out again, every racer under his own bib.
-    if (exporter_.services().updateStandings) exporter_.services().updateStandings(category, {});
+    // The category's live standings go out again, every racer under his own
+    // bib; a category without racers has none to send.
+    if (anyRacer && exporter_.services().updateStandings) exporter_.services().updateStandings(category, {});
     complete();
 }
 

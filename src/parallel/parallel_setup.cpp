@@ -31,6 +31,8 @@ constexpr int BibForPosition = 3262;
 constexpr int FirstRoundSize = 3263;
 constexpr int InRaceNamed = 3266;
 constexpr int AboveZero = 2202;
+constexpr int TooManyRaces = 7820;
+constexpr int BibOutOfRange = 7821;
 }  // namespace tid
 
 namespace msg {
@@ -44,11 +46,6 @@ void emptyCategory(CategorySettings& c) {
     c = CategorySettings{};
     c.CatBibPad = -1;
     c.CatForerunner = "N";
-}
-
-std::string tooManyRaces() {
-    return "A Vexal race file can hold at most " + std::to_string(kMaxParallelRaces) +
-           " Parallel Races - Please enter fewer Races";
 }
 
 }  // namespace
@@ -122,7 +119,7 @@ void ParallelRaces::AskParallelPenalty(const std::string& raceName, int& rule, d
 int ParallelRaces::SetupParallelRace(int& races) {
     if (races <= 0) return -1;
     if (races > kMaxParallelRaces) {
-        boxes.ShowMsg(0, tooManyRaces());
+        boxes.ShowMsg(0, replacePlaceholder(text(tid::TooManyRaces), "XnnnX", std::to_string(kMaxParallelRaces)));
         return -1;
     }
     const std::string title = text(textid::QueryTitle);
@@ -189,6 +186,8 @@ int ParallelRaces::SetupParallelRace(int& races) {
                 for (std::size_t k = 0; k < bibs.size(); k += 2) {
                     if (k + 1 >= bibs.size()) {
                         redBibs.push_back(bibs[k]);  // a lone last racer has no partner and no position
+                        // He too must fit the list, or he would be cut off it when stored.
+                        tooLarge = joinBibs(redBibs).size() > BibListMaxLen;
                         break;
                     }
                     const int a = bibs[k];
@@ -219,7 +218,8 @@ int ParallelRaces::SetupParallelRace(int& races) {
                     boxes.ShowMsg(0, m);
                 ++races;
                 if (races > kMaxParallelRaces) {
-                    boxes.ShowMsg(0, tooManyRaces());
+                    boxes.ShowMsg(
+                        0, replacePlaceholder(text(tid::TooManyRaces), "XnnnX", std::to_string(kMaxParallelRaces)));
                     return cancelled();
                 }
                 race.NumCats = static_cast<std::int16_t>(2 * races);
@@ -272,7 +272,7 @@ int ParallelRaces::SetupParallelRace(int& races) {
                         const int last = positions > 1 ? v + pad : v + n - 1 + pad;
                         if (last > kHighestBib) {
                             boxes.ShowMsg(
-                                0, "Bib numbers run from 1 to " + std::to_string(kHighestBib) + " - Please re-enter");
+                                0, replacePlaceholder(text(tid::BibOutOfRange), "XbbbX", std::to_string(kHighestBib)));
                             continue;
                         }
                         given.push_back(TrimStr(answer));

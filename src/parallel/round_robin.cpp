@@ -19,7 +19,6 @@ namespace vexal {
 
 namespace {
 
-
 namespace tid {
 constexpr int Confirm = 3282;
 constexpr int SameLayout = 6603;
@@ -104,7 +103,10 @@ std::vector<std::string> sortedBy(std::vector<std::string> list, int keyColumn) 
 
 bool qualifies(const RacerRec& racer) {
     const std::string s1 = TrimStr(racer.Stat1), s2 = TrimStr(racer.Stat2);
-    const bool timed = LeadingNumber(TrimStr(racer.Total)) > 0;
+    // The total as a time: after run 1 it is kept as minutes and seconds,
+    // so a total under a minute begins with "0:".
+    const std::string total = TrimStr(racer.Total);
+    const bool timed = isTimeText(total) && TimeToSecs(total) > 0;
     if (s1.empty() && s2.empty()) return true;
     if (s1 == "HND") return (s2.empty() || s2 == "HND") && timed;
     return s2 == "HND" && timed;
@@ -188,8 +190,8 @@ bool ParallelRaces::StartRoundRobin() {
             for (int n = 0, bib = walk.next(); n < race.cat(c).CatRacers && bib != 0; ++n, bib = walk.next()) {
                 const RacerRec racer = readRacer(bib);
                 if (!qualifies(racer)) continue;
-                const std::string line =
-                    qualifierLine(bib, startField(racer.Start1), keyOf(racer.Total), keyOf(racer.E1Sec), keyOf(racer.E2Sec));
+                const std::string line = qualifierLine(bib, startField(racer.Start1), keyOf(racer.Total),
+                                                       keyOf(racer.E1Sec), keyOf(racer.E2Sec));
                 all.push_back(line);
                 byCourse[k].push_back(line);
             }

@@ -18,10 +18,9 @@ constexpr int MustContain = 1313;
 constexpr int CannotAdd = 1314;
 constexpr int Saved = 6601;
 constexpr int Loaded = 6602;
+constexpr int BadFinishingPosition = 7822;
+constexpr int BadFinishingPositionInRow = 7823;
 }  // namespace tid
-
-constexpr const char* kBadFinishingPosition =
-    "The Finished In Position must be a whole number of 1 or more - Please re-enter";
 
 int cellNumber(const std::string& t) {
     return static_cast<int>(LeadingNumber(TrimStr(t)));
@@ -75,7 +74,7 @@ void RRLayout::AddToLayout() {
     }
     // A place filled by "no position" would take no racer: refused here.
     if (!validFinishingPosition(txtFinPos)) {
-        boxes_.ShowMsg(0, kBadFinishingPosition);
+        boxes_.ShowMsg(0, text(tid::BadFinishingPosition));
         return;
     }
     LayoutRow row;
@@ -115,8 +114,7 @@ void RRLayout::Process() {
     // A loaded file may hold any text as a finishing position.
     for (std::size_t k = 0; k < rows.size(); ++k) {
         if (!validFinishingPosition(rows[k][7])) {
-            boxes_.ShowMsg(0,
-                           std::string(kBadFinishingPosition) + " (Round Robin Position " + TrimStr(rows[k][0]) + ")");
+            boxes_.ShowMsg(0, replacePlaceholder(text(tid::BadFinishingPositionInRow), "XpppX", TrimStr(rows[k][0])));
             return;
         }
     }

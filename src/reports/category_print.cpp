@@ -10,9 +10,12 @@ namespace vexal {
 
 namespace {
 
-std::string timeCell(const std::string& seconds) {
-    double value = SafeVal(seconds);
-    if (value <= 0) return std::string(9, ' ');
+// A stored time: seconds ("00085.34") or, for a total after run 1, minutes
+// and seconds ("1:25.34").
+std::string timeCell(const std::string& stored) {
+    const std::string t = TrimStr(stored);
+    const double value = t.empty() ? 0 : TimeToSecs(t);
+    if (!(value > 0)) return std::string(9, ' ');
     return PutRight("", SecsToMinSec(value, 2), 9);
 }
 

@@ -56,6 +56,7 @@ protected:
         for (size_t at = 0; at < bytes.size();) {
             size_t end = bytes.find("\r\n", at);
             out.push_back(bytes.substr(at, end - at));
+            if (end == std::string::npos) break;  // a last line without its line end
             at = end + 2;
         }
         return out;
@@ -90,9 +91,15 @@ TEST(GmsScoreTest, RunsWithADStatusCountAnHour) {
         std::string score;
     };
     const std::vector<Case> cases = {
-        {"00065.10", "", "", "", 1, "   65.10"},    {"", "DNF", "", "", 1, " 3600.00"},
-        {"", "DNS", "", "DNS", 2, " 7200.00"},      {"00065.10", "", "00066.25", "", 2, "  131.35"},
+        {"00065.10", "", "", "", 1, "   65.10"},
+        {"", "DNF", "", "", 1, " 3600.00"},
+        {"", "DNS", "", "DNS", 2, " 7200.00"},
+        {"00065.10", "", "00066.25", "", 2, "  131.35"},
         {"", "DSQ", "00066.25", "", 2, " 3666.25"},
+        // A run 2 not completed counts the hour too, whatever run 1 was: a
+        // racer out in run 2 never scores better than one who finished it.
+        {"00065.10", "", "", "DNF", 2, " 3665.10"},
+        {"00065.10", "", "00012.00", "DSQ", 2, " 3665.10"},
     };
     for (const auto& c : cases) {
         RacerRec r;
@@ -180,6 +187,70 @@ TEST_F(OutputTest, GmsResultsOfACategoryFromItsTableAndTheRacersTimes) {
         EXPECT_EQ(TempDir::readFile(elsewhere.file("second")), kept);
         EXPECT_EQ(TempDir::readFile(racers), racerBytes);
     }
+}
+
+// Final times of run 2 for a padded category: the final columns, the run-2
+// file name, the table searched by the bib less the pad, the category asked
+// until it is one of the race's; a category without racers gives the
+// header alone and no standings.
+TEST_F(OutputTest, GmsFinalTimesOfRunTwoForAPaddedCategory) {
+    std::vector<std::string> heading(27), line(27);
+    heading[8] = "Name";
+    heading[12] = "Bib";
+    line[2] = "E-1007";
+    line[3] = "GS-3";
+    line[8] = "Lee  Ann";
+    line[11] = "Athlete";
+    line[12] = "7";
+    line[14] = "Canada";
+    line[18] = "D4";
+    line[22] = "F2";
+    race.cat(1).CatBibPad = 100;
+    race.cat(1).CatBibList = "101-120";
+    ui.buttonAnswers = {1};
+    ASSERT_EQ(load(file("gms.csv", csv(heading) + "\r\n" + csv(line) + "\r\n"), 1, 3, {"9", "13", "5"}), 3);
+    RacerRec r = racer(107);
+    r.E1Sec = "00065.10 ";
+    r.E2Sec = "00066.25 ";
+    r.Stat1 = r.Stat2 = "   ";
+    ASSERT_TRUE(WriteRacerRec(race, 107, r).ok());
+    race.cat(1).CatBibList = "107";
+    race.cat(1).CatRacers = 1;
+    race.CurRun = 2;
+
+    ui.buttonAnswers = {1, 1, 1};  // Final; event confirmed; no GMS data for category 2: Okay, asked again
+    input("5");
+    input("0");
+    input(std::to_string(race.NumCats + 1));
+    input("2");
+    input("1");
+    savedAs = dir.file("Spring Final Run 2.csv");
+    const size_t before = ui.messages().size();
+    output.Okay(outputoption::Gms);
+    ASSERT_FALSE(proposals.empty()) << "no file was offered";
+    EXPECT_EQ(proposals.back(), "Spring Final Run 2.csv");
+    const Lines m = ui.messages();
+    ASSERT_GE(m.size(), before + 3);
+    EXPECT_EQ(m[before], "No Such Category");
+    EXPECT_EQ(m[before + 1], "No Such Category");
+    EXPECT_EQ(m.back(), "Output Complete");
+    int noData = 0;
+    for (const auto& q : ui.questions())
+        noData += q == "There is no GMS data for this category - Re-enter Category Number";
+    EXPECT_EQ(noData, 1);
+    EXPECT_EQ(lines(savedAs),
+              (Lines{"EXISTID,EVT_1C,GAM_TYP,GAM_DEL,EVT_5FD,EVT_5FS", "E-1007,GS-3,Athlete,Canada,F2,  131.35"}));
+    EXPECT_EQ(standingsSent, std::vector<int>{1});
+
+    // No racer in the category: the header alone, and no standings to refresh.
+    race.cat(1).CatRacers = 0;
+    ui.buttonAnswers = {1, 1};
+    input("5");
+    input("1");
+    output.Okay(outputoption::Gms);
+    EXPECT_EQ(lines(savedAs), (Lines{"EXISTID,EVT_1C,GAM_TYP,GAM_DEL,EVT_5FD,EVT_5FS"}));
+    EXPECT_EQ(ui.messages().back(), "Output Complete");
+    EXPECT_EQ(standingsSent, std::vector<int>{1});
 }
 
 }  // namespace

@@ -169,6 +169,105 @@ TEST(SetupParallelRace, CancelledOrRefusedSetUpsDefineNothing) {
     }
 }
 
+TEST(SetupParallelRace, EveryBracketRaceHasItsOwnSizePadAndPenaltyAndTheRoundIsTheLargest) {
+    ParallelFixture f(2);
+    std::vector<int> parms;
+    f.par.hooks.askCategoryParms = [&](int cat) { parms.push_back(cat); };
+    // Men: 16 racers, bibs 1-16. Ladies: 8 racers padded by 100. The larger
+    // race comes first, so the round is not simply the last race's size.
+    f.typed({"Men", "16", "Ladies", "8", "100", "2.5"});
+    f.buttons({1, 1, 2, 1, 0, 1, 1});  // Men: no pad, bibs = positions; Ladies: pad, bibs - pad = positions;
+                                       // Men: no set penalty; Ladies: run 1 only, 2.5 s
+    int races = 2;
+    ASSERT_EQ(f.par.SetupParallelRace(races), 0);
+    EXPECT_TRUE(f.scriptUsedUp());
+    EXPECT_EQ(parms, (std::vector<int>{1, 3}));
+    EXPECT_EQ(f.raceListLines(), (std::vector<std::string>{listLine(1, "Men", 1, 2), listLine(2, "Ladies", 3, 4)}));
+    EXPECT_EQ(f.stored().ParRound, 16);
+    EXPECT_GE(f.stored().MaxParRound, 16);
+    const struct {
+        int cat, racers, pad, rule;
+        double time;
+        const char* raceName;
+    } cats[] = {
+        {1, 8, 0, 1, 1800.0, "Men"},
+        {2, 8, 0, 1, 1800.0, "Men"},
+        {3, 4, 100, 1, 2.5, "Ladies"},
+        {4, 4, 100, 1, 2.5, "Ladies"},
+    };
+    for (const auto& c : cats) {
+        const RaceSettings s = f.stored(c.cat);
+        EXPECT_EQ(s.cat(c.cat).CatRacers, c.racers) << c.cat;
+        EXPECT_EQ(s.cat(c.cat).CatBibPad, c.pad) << c.cat;
+        EXPECT_EQ(s.cat(c.cat).CatPenaltyRuns, c.rule) << c.cat;
+        EXPECT_DOUBLE_EQ(s.cat(c.cat).CatPenaltyTime, c.time) << c.cat;
+    }
+    EXPECT_EQ(TrimStr(f.racer(105).Cat), "3");
+    EXPECT_EQ(TrimStr(f.racer(105).Start1), "5");
+    // Each race's penalty question names its own race.
+    int menPenalty = 0, ladiesPenalty = 0;
+    for (const auto& box : f.ui.ofKind("button")) {
+        const std::string& q = box.text;
+        if (q.find(f.text(3255).substr(0, 20)) == std::string::npos) continue;
+        menPenalty += q.find("< Men >") != std::string::npos;
+        ladiesPenalty += q.find("< Ladies >") != std::string::npos;
+    }
+    EXPECT_EQ(menPenalty, 1);
+    EXPECT_EQ(ladiesPenalty, 2);
+}
+
+TEST(SetupParallelRace, TheNextBracketRaceOffersThePreviousFirstRoundSize) {
+    ParallelFixture f(2);
+    f.typed({"Men", "16", "Ladies"});
+    f.buttons({1, 1});
+    int races = 2;
+    EXPECT_EQ(f.par.SetupParallelRace(races), -1);  // the second size is left unanswered
+    EXPECT_NE(f.ui.lastInput.box.prompt.find("< Ladies >"), std::string::npos);
+    EXPECT_EQ(f.ui.lastInput.defaultText, "16");
+}
+
+TEST(SetupParallelRace, AQualificationFirstRaceAsksNoPenaltyAndStaysInItsFirstRound) {
+    ParallelFixture f(3);
+    ASSERT_EQ(f.race.ParRound, 1);
+    f.par.hooks.showCategoryEntry = [&](int cat, const std::string&) { f.race.cat(cat).CatBibList = "1-10"; };
+    f.typed({"Open"});
+    int races = 1;
+    ASSERT_EQ(f.par.SetupParallelRace(races), 0);
+    EXPECT_TRUE(f.ui.ofKind("button").empty()) << "no penalty question";
+    const RaceSettings hdr = f.stored();
+    EXPECT_EQ(hdr.ParRound, 1);
+    for (int c = 1; c <= 2; ++c) {
+        const RaceSettings s = f.stored(c);
+        EXPECT_EQ(s.cat(c).CatRacers, 5);
+        EXPECT_EQ(s.cat(c).CatPenaltyRuns, 0);
+        EXPECT_DOUBLE_EQ(s.cat(c).CatPenaltyTime, 0.0);
+        EXPECT_EQ(s.PairRacers, 10);
+    }
+}
+
+// A race whose Red list only outgrows a category's bib list with its lone
+// last racer is too large to split as well: the racer would be cut off the
+// stored list. The race is then entered again, as two races.
+TEST(SetupParallelRace, ALoneLastRacerThatOverfillsTheRedListMakesTheRaceTooLarge) {
+    ParallelFixture f(1);
+    std::vector<std::string> lists = {"100-726", "100-200", "300-400"};
+    std::size_t entry = 0;
+    f.par.hooks.showCategoryEntry = [&](int cat, const std::string&) {
+        f.race.cat(cat).CatBibList = entry < lists.size() ? lists[entry] : "";
+        ++entry;
+    };
+    f.typed({"Open", "Open A", "Open B"});
+    int races = 1;
+    ASSERT_EQ(f.par.SetupParallelRace(races), 0);
+    EXPECT_EQ(races, 2);
+    EXPECT_EQ(f.shownWith("RACE TO LARGE TO SPLIT"), 1);
+    EXPECT_EQ(f.raceListLines(), (std::vector<std::string>{listLine(1, "Open A", 1, 2), listLine(2, "Open B", 3, 4)}));
+    for (int c = 1; c <= 4; ++c) EXPECT_LE(f.stored(c).cat(c).CatBibList.size(), 1254u) << c;
+    EXPECT_EQ(TrimStr(f.racer(199).Cat), "1");
+    EXPECT_EQ(TrimStr(f.racer(200).Cat), "2");
+    EXPECT_EQ(TrimStr(f.racer(400).Cat), "4") << "the lone racer of the second race";
+}
+
 TEST(AskFirstRoundSize, OnlyPowersOfTwoFromFourTo512) {
     ParallelFixture f(2);
     f.typed({"2", "6", "1", "1024", "", "512"});

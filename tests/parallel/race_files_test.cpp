@@ -29,5 +29,52 @@ TEST(CourseOfCategory, BlueCategoryOnBlueInRunOneAndOnRedInRunTwo) {
     }
 }
 
+TEST(RaceList, EachCategoryIsReadFromItsOwnTwoColumns) {
+    // Lines as stored: number (5), name (45), Blue (2), Red (2).
+    auto line = [](const std::string& head, const std::string& cats) {
+        return head + std::string(50 - head.size(), ' ') + cats;
+    };
+    const struct {
+        std::string text;
+        int blue, red;
+        const char* name;
+    } cases[] = {
+        {line("1    Men", " 1 2"), 1, 2, "Men"},
+        {line("5    Juniors", " 910"), 9, 10, "Juniors"},
+        {line("12   Masters 60+", "2423"), 24, 23, "Masters 60+"},  // the fields of a race switched for run 1
+        {line("49   Last", "9798"), 97, 98, "Last"},
+        {line("2    No categories", "    "), 0, 0, "No categories"},
+        {line("3    Blue only", " 7"), 7, 0, "Blue only"},
+        {"4    Short", 0, 0, "Short"},
+    };
+    for (const auto& c : cases) {
+        const RaceListEntry e = parseRaceListLine(c.text, 1);
+        EXPECT_EQ(e.blueCat, c.blue) << c.text;
+        EXPECT_EQ(e.redCat, c.red) << c.text;
+        EXPECT_EQ(e.name, c.name) << c.text;
+    }
+    // The same lines through the file, as the set-up and the run control read it.
+    ParallelFixture f(1);
+    std::string file;
+    for (const auto& c : cases) file += c.text + "\r\n";
+    TempDir::writeFile(raceListPath(f.race.RaceFilePath), file);
+    auto back = readRaceList(raceListPath(f.race.RaceFilePath));
+    ASSERT_TRUE(back.ok());
+    ASSERT_EQ(back->size(), std::size(cases));
+    for (std::size_t i = 0; i < back->size(); ++i) {
+        EXPECT_EQ((*back)[i].number, static_cast<int>(i) + 1);
+        EXPECT_EQ((*back)[i].blueCat, cases[i].blue) << cases[i].text;
+        EXPECT_EQ((*back)[i].redCat, cases[i].red) << cases[i].text;
+    }
+    // Run 2 puts each race's two categories on the other course.
+    f.race.CurRun = 2;
+    EXPECT_EQ(*CourseOfCategory(f.race, 10), "BLU");
+    EXPECT_EQ(*CourseOfCategory(f.race, 23), "BLU");
+    EXPECT_EQ(*CourseOfCategory(f.race, 24), "RED");
+    f.race.CurRun = 1;
+    EXPECT_EQ(*CourseOfCategory(f.race, 98), "RED");
+    EXPECT_EQ(*CourseOfCategory(f.race, 97), "BLU");
+}
+
 }  // namespace
 }  // namespace vexal::test

@@ -131,7 +131,8 @@ TEST(StartRoundRobin, TiedQualifiersInTheSameOrderWhicheverWayStartsAreStored) {
         std::vector<int> byPlace(9, 0);
         for (int bib = 1; bib <= 10; ++bib) {
             const int place = static_cast<int>(SafeVal(TrimStr(f.racer(bib).Start1)));
-            if (place >= 1 && place <= 8 && TrimStr(f.racer(bib).Total).empty()) byPlace[static_cast<size_t>(place)] = bib;
+            if (place >= 1 && place <= 8 && TrimStr(f.racer(bib).Total).empty())
+                byPlace[static_cast<size_t>(place)] = bib;
         }
         orders.push_back(byPlace);
     }
@@ -189,6 +190,108 @@ TEST(StartRoundRobin, AnEditedLayoutAndGhostsForMissingPlaces) {
     EXPECT_EQ(f.shownWith("TIED"), 0);
     EXPECT_EQ(f.stored(1).cat(1).CatBibList, "6,5");
     EXPECT_EQ(f.stored(2).cat(2).CatBibList, "2,4");
+}
+
+TEST(StartRoundRobin, WhoQualifiesByTheStatusesOfBothRunsAndTheTotal) {
+    const struct {
+        const char* stat1;
+        const char* stat2;
+        const char* total;
+        bool qualifies;
+    } cases[] = {
+        {"", "", "", true},             // no status: in, even without a time
+        {"", "", "1:02.00", true},      //
+        {"HND", "", "95.12", true},     // a hand time in run 1
+        {"HND", "HND", "95.12", true},  // hand times in both runs
+        {"HND", "", "", false},         // a hand time needs a total
+        {"HND", "", "0.00", false},     //
+        {"HND", "DNF", "95.12", false},
+        {"DNF", "HND", "95.12", true},  // run 1 given a time, run 2 by hand
+        {"DNF", "HND", "", false},
+        {"DNF", "", "95.12", false},
+        {"", "DNF", "95.12", false},
+        {"", "HND", "60.00", true},
+        {"DSQ", "", "", false},
+        {"HND", "", "0:59.00", true},  // a total under a minute, as run 1 keeps it
+        {"DNF", "HND", "0:45.10", true},
+    };
+    const int n = static_cast<int>(std::size(cases));
+    ParallelFixture f(3);
+    qualificationRace(f, n, {});
+    std::vector<RacerRec> before;
+    for (int bib = 1; bib <= n; ++bib) {
+        const auto& c = cases[bib - 1];
+        RacerRec r = f.racer(bib);
+        r.Stat1 = rec::fitText(c.stat1, 3);
+        r.Stat2 = rec::fitText(c.stat2, 3);
+        r.Total = rec::fitText(c.total, 9);
+        ASSERT_TRUE(WriteRacerRec(f.race, bib, r).ok());
+        before.push_back(r);
+    }
+    // Room for every qualifier: a round of 16 by total on both courses.
+    f.buttons({2, 1, 0});
+    f.typed({"16"});
+    ASSERT_TRUE(f.par.StartRoundRobin());
+    int placed = 0;
+    for (int bib = 1; bib <= n; ++bib) {
+        const auto& c = cases[bib - 1];
+        const RacerRec r = f.racer(bib);
+        SCOPED_TRACE(std::string(c.stat1) + "/" + c.stat2 + "/" + c.total);
+        if (c.qualifies) {
+            ++placed;
+            EXPECT_EQ(r.Stat1, "   ");
+            EXPECT_EQ(r.Total, rec::blanks(9));
+            EXPECT_EQ(r.FinPos, 1000);
+        } else {
+            EXPECT_EQ(r, before[static_cast<std::size_t>(bib - 1)]);
+        }
+    }
+    EXPECT_EQ(placed, 8);
+    EXPECT_EQ(f.stored().ParRound, 16);
+}
+
+TEST(StartRoundRobin, EachLayoutRowTakesItsTimeAndItsCourse) {
+    // Bibs 1..8: the Blue category holds 2, 4, 6, 8 and the Red 1, 3, 5, 7.
+    // Run 1 is fastest for the low bibs, run 2 for the high ones, and the
+    // totals rank 5, 3, 8, 1, 6, 2, 7, 4.
+    ParallelFixture f(3);
+    qualificationRace(f, 8, {});
+    const int totalRank[9] = {0, 4, 6, 2, 8, 1, 5, 7, 3};
+    for (int bib = 1; bib <= 8; ++bib) {
+        RacerRec r = f.racer(bib);
+        r.E1Sec = STRNUM(20.0 + bib, 5, 2);
+        r.E2Sec = STRNUM(40.0 - bib, 5, 2);
+        r.Total = rec::fitText(STRNUM(50.0 + totalRank[bib], 2, 2), 9);
+        ASSERT_TRUE(WriteRacerRec(f.race, bib, r).ok());
+    }
+    ASSERT_EQ(f.stored(1).cat(1).CatBibList, "2,4,6,8");
+    const struct {
+        int run, course, position;
+        int bib;  // who takes the place
+    } rows[] = {
+        {2, 1, 1, 8},  // run 2 on Blue: 8, 6, 4, 2
+        {1, 2, 1, 1},  // run 1 on Red: 1, 3, 5, 7
+        {3, 3, 1, 5},  // total on both: 5, 3, 8, 1 ...
+        {2, 2, 2, 3},  // run 2 on Red: 7, 5, 3, 1; 5 is taken, so 3
+    };
+    ScriptedLayout view;
+    view.fill = [&](RRLayout& l) {
+        for (const auto& row : rows) {
+            l.optRun = row.run;
+            l.optCrs = row.course;
+            l.txtFinPos = std::to_string(row.position);
+            l.AddToLayout();
+        }
+    };
+    f.par.setLayoutView(&view);
+    f.buttons({2, 2, 0});
+    f.typed({"4"});
+    ASSERT_TRUE(f.par.StartRoundRobin());
+    for (std::size_t p = 0; p < std::size(rows); ++p) {
+        EXPECT_EQ(TrimStr(f.racer(rows[p].bib).Start1), std::to_string(p + 1)) << "bib " << rows[p].bib;
+        EXPECT_EQ(f.racer(rows[p].bib).Total, rec::blanks(9)) << "bib " << rows[p].bib;
+    }
+    for (int bib : {2, 4, 6, 7}) EXPECT_NE(TrimStr(f.racer(bib).Total), "") << bib << " keeps his qualification";
 }
 
 TEST(StartRoundRobin, DeclinedOrCancelledChangesNoRacer) {

@@ -162,6 +162,18 @@ TEST_F(ActivityPrintingTest, TheStartOfTimingQuestionAndItsWaysOut) {
 
     // Cancel: timing does not start.
     EXPECT_FALSE(activity.ChooseActivityOutput(race));
+
+    // The printer list opens on the PC's default printer, wherever it stands.
+    printer.defaultName = "Timing Desk";
+    activity.ListPrinters();
+    ASSERT_EQ(sel.DefaultPrinterNo, 2);
+    ui.shown.clear();
+    ui.buttonAnswers = {2};
+    ui.listAnswers = {"Timing Desk"};
+    ASSERT_TRUE(activity.ChooseActivityOutput(race));
+    EXPECT_EQ(ui.ofKind("list").at(0).defaultButton, 2);
+    EXPECT_EQ(sel.PrinterIndex, 1);
+    EXPECT_EQ(sel.LogOnly, 0);
 }
 
 #if defined(__linux__)

@@ -139,6 +139,49 @@ TEST(AnalysisTable, ValuesRanksAndTheFinishOrder) {
     EXPECT_EQ(f.row(1).DifRank[4], "   ");
 }
 
+// Equal values in time and speed columns go to the later run-1 starter
+// first, whatever the bibs; a finish not after the last intermediate has no
+// interval ("NIL"); in run 2 a racer out of run 1 and still without a run-2
+// time or status is left blank, not marked missed.
+TEST(AnalysisTable, TiesByStartNoIntervalAndRunTwoBlanks) {
+    AnalysisRace f;
+    f.race.cat(1).CatBibList = "1-3";
+    f.race.cat(1).CatRacers = 3;
+    ASSERT_TRUE(SaveRaceHdr(f.race, Course::Blue).ok());
+    f.racer(1, "00061.00", "", {{{"", "", " 45.0"}, {"00020.00", "", ""}, {"00040.00", "", ""}, {}, {}, {}, {}}});
+    f.racer(2, "00040.50", "", {{{"", "", " 45.0"}, {"00020.00", "", ""}, {"00041.00", "", ""}, {}, {}, {}, {}}});
+    f.racer(3, "", "DNF", {{{"", "", " 44.0"}, {"00021.00", "", ""}, {"00042.00", "", ""}, {}, {}, {}, {}}});
+    // Start positions the other way round from the bibs: bib 1 starts last.
+    for (int bib = 1; bib <= 3; ++bib) {
+        RacerRec r = ReadRacerRec(f.race, bib).value();
+        r.Start1 = rightText(std::to_string(4 - bib), 3);
+        r.S2Tod = 37000 + bib;
+        ASSERT_TRUE(WriteRacerRec(f.race, bib, r).ok());
+    }
+    ASSERT_NO_FATAL_FAILURE(f.build());
+    EXPECT_EQ(f.row(1).IntRank[1], "1  ");
+    EXPECT_EQ(f.row(2).IntRank[1], "2  ");
+    EXPECT_EQ(f.row(3).IntRank[1], "3  ");
+    EXPECT_EQ(f.row(1).PushRank, "1  ");
+    EXPECT_EQ(f.row(2).PushRank, "2  ");
+    EXPECT_EQ(f.row(3).PushRank, "3  ");
+    EXPECT_EQ(f.row(2).FinDif, "0:00.00");
+    EXPECT_EQ(f.row(2).FinDifRank, "NIL");
+    EXPECT_EQ(f.row(1).FinDif, "0:21.00");
+    EXPECT_EQ(f.row(1).FinDifRank, "1  ");
+    EXPECT_EQ(f.row(3).FinDifRank, "DNF");
+
+    // Run 2: nobody has a run-2 time yet.
+    f.util.UtilRun = 2;
+    f.util.LoadSelectedRacers();
+    f.table.FillAnalysisTable();
+    ASSERT_TRUE(f.table.AnalysisLine("E", "2"));
+    EXPECT_EQ(f.row(3).Fin, "       ") << "out of run 1, no run-2 status";
+    EXPECT_EQ(f.row(3).FinRank, "???");
+    EXPECT_EQ(f.row(1).Fin, "MISSED ");
+    EXPECT_EQ(f.row(1).FinRank, "???");
+}
+
 TEST(AnalysisTable, IntervalChecksAndLegends) {
     AnalysisRace f;
     struct Case {
@@ -150,6 +193,9 @@ TEST(AnalysisTable, IntervalChecksAndLegends) {
         {"0:35.20", 10, 60, ""},
         {"0:08.10", 10, 60, "  < 10 Secs"},
         {"1:05.00", 10, 60, "  > 60 Secs"},
+        {"0:10.00", 10, 60, ""},  // both limits are allowed
+        {"1:00.00", 10, 60, ""},
+        {"1:00.01", 10, 60, "  > 60 Secs"},
         {"0:08.10", 12.5, 60, "  < 12.5 Secs"},
         {"0:00.20", 0.5, 60, "  < .5 Secs"},
         {"MISSED ", 10, 60, ""},
@@ -160,7 +206,7 @@ TEST(AnalysisTable, IntervalChecksAndLegends) {
     int chords = 0;
     for (const auto& b : f.ui.shown)
         if (b.kind == "sound" && b.text == "Chord") ++chords;
-    EXPECT_EQ(chords, 4);
+    EXPECT_EQ(chords, 5);
 
     const std::vector<std::string> legends = {
         "ANALYSIS FOR RUN <1> ONLY",

@@ -46,6 +46,9 @@ TEST(CategoryListLineTest, CellsShowTimesStatusesOrBlanks) {
         {racer(12, "Ngata-Müller Wiremu Christopherson", "00085.34", "DNF"),
          " 49    12    12  Ngata-Müller Wiremu Christoph     DNF   " + std::string(22, ' ')},
         {racer(3, "", "", ""), " 58     3     3" + std::string(64, ' ')},
+        // After run 1 the total is kept as minutes and seconds.
+        {racer(8, "Lee Ann", "00083.45", "", "", "1:23.45"),
+         " 53     8     8  Lee Ann" + std::string(22, ' ') + "    1:23.45" + std::string(11, ' ') + "    1:23.45"},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(catListLine(c.r), c.line);

@@ -161,6 +161,40 @@ TEST(ReportFrame, RacersNotStartedInRunTwoAreReadSoAndLeftAlone) {
     EXPECT_EQ(f.util.reportRacer(5).Stat2, "   ");
 }
 
+// A racer without a run-2 start reads as not started: the intermediate and
+// speed-trap values of points 1 to 5 go, with the gaps of points 2 to 5; the
+// start (point 0), point 6 and the gap at point 1 are kept.
+TEST(ReportFrame, ANotStartedRunTwoClearsTheIntermediatePointsOnly) {
+    FrameFixture f;
+    RacerRec waiting = ReadRacerRec(f.race, 5).value();
+    for (std::size_t k = 0; k < waiting.Sect.size(); ++k) {
+        TimingPoint& p = waiting.Sect[k];
+        p.IntTod = 36100 + static_cast<double>(k);
+        p.TrapTod = 36200 + static_cast<double>(k);
+        p.IntSec = rec::fitText("00010.0" + std::to_string(k), 9);
+        p.IntDif = rec::fitText("00001.0" + std::to_string(k), 9);
+        p.TrapSpd = rec::fitText("88.0" + std::to_string(k), 6);
+    }
+    waiting.F2Tod = 36300;
+    waiting.E2Sec = rec::fitText("00045.00", 9);
+    ASSERT_TRUE(WriteRacerRec(f.race, 5, waiting).ok());
+    f.choose({1});
+    f.util.UtilRun = 2;
+    const RacerRec read = f.util.reportRacer(5);
+    EXPECT_DOUBLE_EQ(read.F2Tod, -1);
+    EXPECT_EQ(read.E2Sec, rec::blanks(9));
+    for (std::size_t k = 0; k < read.Sect.size(); ++k) {
+        const bool cleared = k >= 1 && k <= 5;
+        const TimingPoint& was = waiting.Sect[k];
+        const TimingPoint& p = read.Sect[k];
+        EXPECT_DOUBLE_EQ(p.IntTod, cleared ? -1 : was.IntTod) << k;
+        EXPECT_DOUBLE_EQ(p.TrapTod, cleared ? -1 : was.TrapTod) << k;
+        EXPECT_EQ(p.IntSec, cleared ? rec::blanks(9) : was.IntSec) << k;
+        EXPECT_EQ(p.TrapSpd, cleared ? rec::blanks(6) : was.TrapSpd) << k;
+        EXPECT_EQ(p.IntDif, k >= 2 && k <= 5 ? rec::blanks(9) : was.IntDif) << k;
+    }
+}
+
 TEST(ReportFrame, SettingsAndPathOfEachKind) {
     struct Case {
         std::string kind, printer, suffix;

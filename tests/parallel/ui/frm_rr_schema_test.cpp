@@ -19,6 +19,7 @@
 #include "common/texts.h"
 #include "support/memory_settings.h"
 #include "support/scripted_ui.h"
+#include "support/temp_dir.h"
 #include "support_qt/qt_app.h"
 
 namespace vexal::test {
@@ -98,6 +99,63 @@ TEST(frmRRSchema, AnOperatorFillsEditsAndProcessesALayout) {
     EXPECT_EQ(f.layout.cell(1), (RoundRobinCell{false, false, true, false, false, true, 1}));
     EXPECT_EQ(f.layout.cell(2), (RoundRobinCell{true, false, false, false, true, false, 3}));
     EXPECT_EQ(f.layout.cell(3), (RoundRobinCell{false, true, false, false, true, false, 2}));
+}
+
+// Editing needs every row; Process needs exactly the rows of the round robin,
+// never more; an edit writes over the selected row's columns 1-7 only.
+TEST(frmRRSchema, ALayoutIsEditedOnlyWhenCompleteAndProcessedOnlyWhenExact) {
+    FormFixture f;
+    TempDir dir;
+    const std::string five = dir.file("five.Lot");
+    TempDir::writeFile(five,
+                       "1,0,0,1,0,0,1,1\r\n2,0,0,1,0,0,1,2\r\n3,0,0,1,0,0,1,3\r\n4,0,0,1,0,0,1,4\r\n"
+                       "5,0,0,1,0,0,1,5\r\n");
+    f.layout.chooseFile = [&](const std::string&) { return std::optional<std::string>(five); };
+    f.layout.NR = 4;
+    bool checked = false;
+    whenShown([&](frmRRSchema& form) {
+        addRow(form, 3, 3, "1");
+        addRow(form, 1, 1, "2");
+        addRow(form, 2, 2, "3");
+        // One row short: a double click loads nothing and the next Add adds row 4.
+        form.flex()->setCurrentCell(0, 0);
+        emit form.flex()->cellDoubleClicked(0, 0);
+        EXPECT_EQ(form.txtFinPos()->text(), "");
+        EXPECT_EQ(form.txtRRPos()->text(), "4");
+        addRow(form, 1, 2, "4");
+        EXPECT_EQ(form.flex()->rowCount(), 5);
+        EXPECT_EQ(form.flex()->item(3, 0)->text(), "4");
+
+        // Complete: row 2 is brought up, row 3 then selected; Add writes row 3's
+        // columns 1-7 and leaves its position.
+        form.flex()->setCurrentCell(1, 0);
+        emit form.flex()->cellDoubleClicked(1, 0);
+        EXPECT_EQ(form.txtRRPos()->text(), "2");
+        EXPECT_TRUE(form.optCrs(1)->isChecked());
+        form.flex()->setCurrentCell(2, 0);
+        addRow(form, 3, 1, "7");
+        const char* row3[8] = {"3", "0", "0", "1", "1", "0", "0", "7"};
+        for (int c = 0; c < 8; ++c) EXPECT_EQ(form.flex()->item(2, c)->text(), row3[c]) << c;
+        EXPECT_EQ(form.flex()->item(1, 0)->text(), "2");
+        EXPECT_EQ(form.flex()->item(1, 7)->text(), "2");
+
+        // A file of five rows for a round of four: loaded, but neither
+        // processed nor saved.
+        form.cmdLoad()->click();
+        EXPECT_EQ(form.flex()->rowCount(), 6);
+        form.cmdProcess()->click();
+        EXPECT_TRUE(form.isVisible());
+        form.cmdSave()->click();
+        EXPECT_EQ(f.ui.lastBoxText(), "Layout must contain 4 Records");
+        form.cmdClear()->click();
+        EXPECT_EQ(form.flex()->rowCount(), 1);
+        EXPECT_EQ(form.txtRRPos()->text(), "1");
+        checked = true;
+        form.cmdCancel()->click();
+    });
+    f.window.showLayout(f.layout);
+    EXPECT_TRUE(checked);
+    EXPECT_TRUE(f.layout.CancelPending);
 }
 
 TEST(frmRRSchema, StandardLayoutShownAndEscapeCancels) {

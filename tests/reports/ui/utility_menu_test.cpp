@@ -16,6 +16,11 @@
 namespace vexal::test {
 namespace {
 
+// Twips as the form lays them out.
+int px(int twips) {
+    return twips * 96 / 1440;
+}
+
 struct MenuFixture {
     QApplication& qt = testQtApp("test_reports_ui");
     ScriptedUi ui;
@@ -84,6 +89,41 @@ TEST(UtilityMenu, CancelOrNoChoiceStartsNothing) {
     EXPECT_TRUE(f.ran.empty());
     EXPECT_EQ(f.refreshes, 2);
     EXPECT_TRUE(f.ui.shown.empty());
+}
+
+TEST(UtilityMenu, AnAnalysisThatIsMadeSaysNothing) {
+    MenuFixture f;
+    f.menu.hooks.analyzeCompetitors = [&f] {
+        f.ran.push_back("analysis");
+        return -1;
+    };
+    f.use(1, true);
+    EXPECT_EQ(f.ran, (std::vector<std::string>{"analysis"}));
+    EXPECT_TRUE(f.ui.shown.empty());
+    EXPECT_EQ(f.refreshes, 1);
+}
+
+// Over the main window the menu opens a quarter higher than centred, and
+// keeps that top for every later opening.
+TEST(UtilityMenu, TheFirstOpeningSitsAQuarterHigherThanCentred) {
+    MenuFixture f;
+    QWidget main;
+    main.setGeometry(0, 0, 1200, 900);
+    main.show();
+    QDialog centred(&main);
+    centred.setFixedSize(px(4740), px(3255));
+    centred.show();
+    const int centredTop = centred.y();
+    centred.hide();
+    ASSERT_GT(centredTop, 100);
+    frmUtilityMenu first(f.menu, f.texts, &main);
+    first.show();
+    EXPECT_EQ(f.menu.rememberedTop, centredTop * 3 / 4);
+    EXPECT_EQ(first.y(), centredTop * 3 / 4);
+    first.hide();
+    frmUtilityMenu again(f.menu, f.texts, &main);
+    again.show();
+    EXPECT_EQ(again.y(), centredTop * 3 / 4);
 }
 
 TEST(UtilityMenu, LaterOpeningsTakeTheFirstRaisedTop) {

@@ -40,9 +40,8 @@ namespace {
 
 // The pages of a PDF document (what Qt's print engine sends a printer).
 int pdfPages(const std::string& bytes) {
-    return static_cast<int>(
-        QString::fromLatin1(bytes.data(), static_cast<qsizetype>(bytes.size()))
-            .count(QRegularExpression(QStringLiteral("/Type\\s*/Page[^s]"))));
+    return static_cast<int>(QString::fromLatin1(bytes.data(), static_cast<qsizetype>(bytes.size()))
+                                .count(QRegularExpression(QStringLiteral("/Type\\s*/Page[^s]"))));
 }
 
 int pdfFilePages(const std::string& file) {
@@ -57,7 +56,6 @@ QString pdfPageText(const std::string& pdf, int page) {
     if (!text.waitForFinished(30000)) return {};
     return QString::fromUtf8(text.readAllStandardOutput());
 }
-
 
 QStringList printerNames() {
     QStringList names;
@@ -173,6 +171,31 @@ TEST(ViewPrint, PrintMakesOneJobPerCopyAndOnePagePerFormFeed) {
     EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
     EXPECT_TRUE(f.cups.jobsPrinted("Office", 2, why)) << why;
     EXPECT_EQ(f.cups.jobData().size(), 2u);
+}
+
+// The report font's size is the printed size too: a timing log of 200 lines
+// (too long to be fitted to one sheet) takes about four sheets at 11 points
+// and three times as many at 40.
+TEST(ViewPrint, PrintUsesTheReportFontSize) {
+    std::vector<int> sheets;
+    for (double size : {11.0, 40.0}) {
+        ViewerFixture f;
+        ASSERT_TRUE(f.cups.ready) << f.cups.error;
+        const std::string race = f.dir.file("GS.cfg");
+        for (int k = 1; k <= 200; ++k)
+            ASSERT_TRUE(LogLine(race, "C0  10:00:" + std::to_string(k % 60) + ".00 Strt " + std::to_string(k)).ok());
+        f.font.ReportFontSize = size;
+        f.viewer.showFile(timingLogPath(race));
+        f.ui.inputAnswers.push_back(InputBoxAnswer{1, "1"});
+        answerPrintDialog("Desk");
+        f.viewer.Command2->click();
+        std::string why;
+        ASSERT_TRUE(f.cups.jobsPrinted("Desk", 1, why)) << why;
+        const std::vector<std::string> jobs = f.cups.jobData();
+        ASSERT_EQ(jobs.size(), 1u);
+        sheets.push_back(pdfPages(jobs[0]));
+    }
+    EXPECT_GT(sheets[1], 2 * sheets[0]) << sheets[0] << " and " << sheets[1] << " sheets";
 }
 
 // The printer dialog cancelled: nothing is printed and no copies are asked.
@@ -301,7 +324,6 @@ TEST(ViewPrint, TheAnalysisReportPrintsOnePageOfTheReportASheet) {
     }
     EXPECT_EQ(racersShown, 64);
 }
-
 
 }  // namespace
 }  // namespace vexal::test
