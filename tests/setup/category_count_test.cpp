@@ -73,6 +73,48 @@ TEST_F(CategoryCountTest, AnEmptyCategoryIsSqueezedOutAndItsRacersFollowTheirCat
     EXPECT_EQ(stored.cat(4).CatRacers, 2);
 }
 
+// The operator leaves category 2 by picking category 4 on the form and
+// finishes that one: its questions are asked and the entry goes on with
+// category 5, never back to 3 and 4.
+TEST_F(CategoryCountTest, AfterAPickedCategoryTheEntryGoesOnWithTheOneAfterIt) {
+    openRace();
+    auto done = [](CategoryForm& f) { f.Done(); };
+    auto pickFour = [](CategoryForm& f) {
+        f.pick(4);
+        addRanges({{41, 42}})(f);
+    };
+    view.categoryScripts = {done, pickFour, done};
+    ui.button(0);           // category 1: forerunner? "&No"
+    ui.button(0);           //   sure it is NOT a forerunner? "&Yes"
+    scriptPlainCategory();  // category 4
+    form.gotFocus(12);
+    form.setText(12, "5");
+    form.leaveRow(12);
+
+    EXPECT_EQ(view.categoryHeadings, (std::vector<std::string>{"For Category 1", "For Category 2", "For Category 5"}));
+    EXPECT_EQ(race.NumCats, 4);
+    EXPECT_EQ(form.rows[12].text, "4");
+    EXPECT_EQ(TrimStr(race.cat(4).CatBibList), ",41-42,");
+    EXPECT_EQ(race.cat(4).CatForerunner, "N");
+    EXPECT_EQ(race.cat(4).CatBibPad, 0);
+    EXPECT_EQ(racer(41).Cat, "  4");
+}
+
+// A dual race whose number of races is changed and the change refused shows
+// its races again as two categories a race.
+TEST_F(CategoryCountTest, ARefusedChangeOfTheRacesShowsTheirNumberAgain) {
+    for (const auto& [cats, shown] : std::vector<std::pair<int, std::string>>{{4, "2"}, {3, "1.5"}}) {
+        SCOPED_TRACE(cats);
+        race.RaceType = 3;
+        race.DualType = 1;
+        categories(std::vector<std::string>(static_cast<std::size_t>(cats), ",1-2,"));
+        ui.button(1);  // "&No": the races stay
+        EXPECT_TRUE(form.ParmsChangeCats(5));
+        EXPECT_EQ(form.rows[12].text, shown);
+        EXPECT_EQ(race.NumCats, cats);
+    }
+}
+
 TEST_F(CategoryCountTest, OnceARunIsChosenTheNumberStays) {
     openRace();
     race.CurRun = 1;

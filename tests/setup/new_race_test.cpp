@@ -264,7 +264,8 @@ TEST_F(NewRaceTest, ParallelRaceAsksAgainForANumberOfRacesTheListCanHoldAndStops
     ASSERT_EQ(msgs.size(), 3u);
     EXPECT_EQ(msgs[0], "Entry can not be Blank");
     EXPECT_EQ(msgs[1], "Entry must be Greater than 0");
-    EXPECT_EQ(msgs[2], "A Vexal race file can hold at most 49 Parallel Races - Please enter fewer Races");
+    // A numbered text, as every message the operator sees.
+    EXPECT_EQ(msgs[2], "A race file holds at most 49 Parallel Races - enter fewer Races");
     EXPECT_EQ(asked, std::vector<int>{2});
     EXPECT_EQ(race.DualType, 1);
     EXPECT_EQ(race.ParRound, -1);
