@@ -373,6 +373,89 @@ TEST(RacerEditorTimes, RefusedTimesOfDayGoBackToTheirOpeningValue) {
     EXPECT_TRUE(race.log().empty());
 }
 
+// While the race is timed the timer reads 10:05:00: a time of day a minute
+// later is refused in each group the operator can reach, run 1 and run 2,
+// and goes back to the value it had; a start takes the keyboard back to its
+// hour box, a finish leaves it where the operator went.
+TEST(RacerEditorTimes, ATimeLaterThanTheTimersClockIsRefusedInEveryGroupOfEitherRun) {
+    struct Case {
+        int run;
+        int box;
+        const std::string RacerEditor::*member;
+        const char* opening;
+        int refocus;  // the box the keyboard goes back to, -1 none
+    } cases[] = {
+        {1, kStart1Box, &RacerEditor::S1TodText, "10:00:10.0000", kStart1Box},
+        {1, kFinish1Box, &RacerEditor::F1TodText, "10:01:11.2300", -1},
+        {2, kStart2Box, &RacerEditor::S2TodText, "10:03:00.0000", kStart2Box},
+        {2, kFinish2Box, &RacerEditor::F2TodText, "10:04:00.5000", -1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE("run " + std::to_string(c.run) + ", box " + std::to_string(c.box));
+        EditorRace race;
+        race.finished(5, 36010, 36071.23);
+        RacerRec r = race.racer(5);
+        r.S2Tod = 36180;
+        r.F2Tod = 36240.5;
+        race.write(5, r);
+        race.rig.race.CurRun = static_cast<std::int16_t>(c.run);
+        race.rig.devices.TimerLinkOpen = 1;
+        race.clock.setMsOfDay(36300 * 1000);  // the timer reads 10:05:00
+        race.edit(5, [&](RacerEditor& e) {
+            e.RefocusRacerEdit();  // the opening's own return to the status box
+            EditorRace::typeTime(e, c.box, "10:06:00.00");
+            EXPECT_EQ(e.*c.member, c.opening);
+            EXPECT_EQ(e.RefocusRacerEdit(), c.refocus);
+            // One a hundredth earlier than the clock is taken.
+            EditorRace::typeTime(e, c.box, "10:04:59.99");
+            EXPECT_EQ(e.*c.member, "10:04:59.9900");
+            e.Cancel();
+        });
+        EXPECT_EQ(race.messages(), std::vector<std::string>{"Time Greater then Time on Timer"});
+    }
+}
+
+// A finish not after its start: with a finish at opening and no status it
+// is refused and the opening finish comes back, in run 1 (all four boxes
+// filled) and in run 2 (emptied boxes too); a run-1 finish emptied under a
+// start trigger "Y" is no time and no message, and a finish with none at
+// opening stays as typed.
+TEST(RacerEditorTimes, AFinishNotAfterItsStartInEitherRun) {
+    struct Case {
+        const char* name;
+        int run;
+        bool finishAtOpening;
+        const char* typed;  // empty: the four boxes emptied
+        const char* after;  // the finish afterwards
+        bool refused;
+    } cases[] = {
+        {"run 1 typed before the start", 1, true, "10:00:05.00", "10:01:11.2300", true},
+        {"run 1 emptied", 1, true, "", "", false},
+        {"run 2 typed before the start", 2, true, "10:02:59.00", "10:04:00.5000", true},
+        {"run 2 emptied", 2, true, "", "10:04:00.5000", true},
+        {"run 2 without a finish at opening", 2, false, "10:02:59.00", "10:02:59.0000", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EditorRace race;
+        race.rig.race.StartTrigger = "Y";
+        race.finished(5, 36010, 36071.23);
+        RacerRec r = race.racer(5);
+        r.S2Tod = 36180;
+        r.F2Tod = c.finishAtOpening ? 36240.5 : -1;
+        race.write(5, r);
+        race.rig.race.CurRun = static_cast<std::int16_t>(c.run);
+        const int box = c.run == 1 ? kFinish1Box : kFinish2Box;
+        race.edit(5, [&](RacerEditor& e) {
+            EditorRace::typeTime(e, box, c.typed);
+            EXPECT_EQ(c.run == 1 ? e.F1TodText : e.F2TodText, c.after);
+            e.Cancel();
+        });
+        EXPECT_EQ(race.messages(),
+                  c.refused ? std::vector<std::string>{"Finish Time <= Start Time"} : std::vector<std::string>{});
+    }
+}
+
 TEST(RacerEditorTimes, OneChangeAtATimeAndNoBlankStartOnCourseWhileTimed) {
     EditorRace race;
     race.finished(5, 36010, 36071.23);
@@ -534,6 +617,50 @@ TEST(RacerEditorSections, RunOneRowsEditedDuringRunTwoLeaveRunTwosRowsAlone) {
     EXPECT_EQ(after.SumSect[1].SumSec, "00110.00 ");
     EXPECT_EQ(after.SumSect[2].SumSec, "00101.00 ");
     EXPECT_EQ(after.SumSect[2].SumDif, "0052.00  ");
+}
+
+// The section rows show one run. A run-2 start left while they show run 2
+// refreshes their elapsed times from it; while they show run 1 it leaves
+// them alone. A speed-trap time of day cleared keeps the speed shown until
+// the interval row is left.
+TEST(RacerEditorSections, TheRunTwoStartRefreshesOnlyTheRowsOfRunTwo) {
+    for (const int editRuns : {1, 2}) {
+        SCOPED_TRACE("rows of run " + std::to_string(editRuns));
+        EditorRace race({.racers = 10, .intCount = 1, .raceType = 2});
+        race.rig.race.ChannelCodes[kChanSpd1] = "C8 ";
+        race.rig.race.TrapDistance[1] = 20;
+        RacerRec r = race.racer(3);
+        r.S1Tod = 36000;
+        r.F1Tod = 36090;
+        r.E1Sec = "00090.00 ";
+        r.Run1Sect[1].IntTod = 36030;
+        r.Run1Sect[1].IntSec = "00030.00 ";
+        r.S2Tod = 40000;
+        r.Sect[1].IntTod = 40020;
+        r.Sect[1].IntSec = "00020.00 ";
+        r.Sect[1].TrapTod = 40021;
+        r.Sect[1].TrapSpd = "72.00 ";
+        r.FinFlg = 1;
+        race.write(3, r);
+        race.rig.race.CurRun = 2;
+        race.ui.buttonAnswers = {editRuns};
+        race.edit(3, [&](RacerEditor& e) {
+            const auto elapsed = static_cast<std::size_t>(elapsedReadout(1));
+            const auto speed = static_cast<std::size_t>(speedReadout(1));
+            EXPECT_EQ(e.Readout[elapsed], editRuns == 1 ? "0:30.00" : "0:20.00");
+            EditorRace::typeTime(e, kStart2Box, "11:06:50.00");
+            EXPECT_EQ(e.Readout[elapsed], editRuns == 1 ? "0:30.00" : "0:10.00");
+            EXPECT_EQ(e.IntSecText[1], editRuns == 1 ? "0:30.00" : "0:10.00");
+            if (editRuns == 2) {
+                EXPECT_EQ(e.Readout[speed], "72.00");
+                EditorRace::typeTime(e, sectionTrapBox(1), "");
+                EXPECT_EQ(e.Readout[speed], "72.00");
+                EditorRace::typeTime(e, intervalBox(1), "11:07:00.00");
+                EXPECT_EQ(e.Readout[speed], "");
+            }
+            e.Cancel();
+        });
+    }
 }
 
 TEST(RacerEditorAudit, ChangedTimesAreLoggedOnceEachWithTheTimersWidth) {
