@@ -201,6 +201,8 @@ bool RaceParmsForm::ParmsChangeCats(int races) {
         race.NumCats = 0;
         race.CurCat = {0, 0};
         race.PairRacers = 0;
+        // The races are new: no round of the old ones is theirs.
+        race.MaxParRound = 0;
         if (race.DualType == 1) race.ParRound = -1;
         if (race.DualType == 2) race.ParRound = 0;
         if (race.DualType == 3) race.ParRound = 1;

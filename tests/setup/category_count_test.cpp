@@ -115,6 +115,66 @@ TEST_F(CategoryCountTest, ARefusedChangeOfTheRacesShowsTheirNumberAgain) {
     }
 }
 
+// Row 12 of an individual race left from the menu: 0 is refused, a smaller
+// number waits for OK, and the same number written otherwise is no change.
+TEST_F(CategoryCountTest, ZeroIsRefusedAndASmallerNumberWaitsForOk) {
+    struct Case {
+        const char* typed;
+        std::vector<std::string> messages;
+    } cases[] = {{"0", {"Entry must be Greater than 0"}}, {"2", {}}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        openRace();
+        ui.shown.clear();
+        form.gotFocus(12);
+        form.setText(12, c.typed);
+        form.leaveRow(12);
+        EXPECT_EQ(ui.messages(), c.messages);
+        EXPECT_EQ(race.NumCats, 3);
+        EXPECT_EQ(view.categoryOpenings, 0);
+    }
+    // During a new race's review the same number written otherwise opens nothing.
+    openRace();
+    setup.flags.NewRaceOpen = true;
+    form.gotFocus(12);
+    form.setText(12, "03");
+    form.leaveRow(12);
+    EXPECT_EQ(view.categoryOpenings, 0);
+    EXPECT_EQ(race.NumCats, 3);
+}
+
+// The parallel races defined again: each dual type starts again at its first
+// round, and a last race whose first category has no bibs closes the form.
+TEST_F(CategoryCountTest, RacesDefinedAgainStartAtTheFirstRoundOfTheirType) {
+    struct Case {
+        int dualType;
+        int parRound;
+        bool lastRaceHasBibs;
+    } cases[] = {{1, -1, true}, {2, 0, true}, {3, 1, true}, {1, -1, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.dualType) + (c.lastRaceHasBibs ? "" : ", last race without bibs"));
+        race.RaceType = 3;
+        race.DualType = static_cast<std::int16_t>(c.dualType);
+        race.ParRound = 5;
+        race.MaxParRound = 5;
+        categories({",1,", ",2,"});
+        setup.flags.ForceRaceReentry = true;
+        setupParallelRace = [&](int races) {
+            EXPECT_EQ(race.ParRound, c.parRound);
+            EXPECT_TRUE(setup.flags.NewRaceOpen);
+            categories(std::vector<std::string>(static_cast<std::size_t>(2 * races), ",1-2,"));
+            if (!c.lastRaceHasBibs) race.cat(2 * races - 1).CatBibList.clear();
+            return 0;
+        };
+        EXPECT_EQ(form.ParmsChangeCats(2), c.lastRaceHasBibs);
+        EXPECT_EQ(race.NumCats, 4);
+        EXPECT_EQ(race.MaxParRound, 0);
+        EXPECT_EQ(race.CatsCreated, 1);
+        EXPECT_FALSE(setup.flags.NewRaceOpen);
+        EXPECT_FALSE(setup.flags.ForceRaceReentry);
+    }
+}
+
 TEST_F(CategoryCountTest, OnceARunIsChosenTheNumberStays) {
     openRace();
     race.CurRun = 1;
