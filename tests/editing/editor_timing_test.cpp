@@ -288,6 +288,37 @@ TEST(EditorParallel, AFinishTypedAfterTheFactIsTakenOnEitherCourseOneLaterThanTh
     }
 }
 
+// A racer on course, on either course of a parallel race, cannot have his
+// start emptied while timed: "Start Time of Day can not be blank" and the
+// start he had.
+TEST(EditorParallel, TheStartOfARacerOnEitherCourseCannotBeEmptied) {
+    for (const Course course : {Course::Blue, Course::Red}) {
+        const bool red = course == Course::Red;
+        SCOPED_TRACE(red ? "Red" : "Blue");
+        EditorRace race({.racers = 4, .raceType = 3, .dualType = 1});
+        race.start();
+        race.openCourses();
+        race.pulse("C0", tod(10, 0, 10));
+        race.pulse("C3", tod(10, 0, 11));
+        const std::vector<int> started = race.onCourse(course);
+        ASSERT_EQ(started.size(), 1u);
+        const int bib = started.front();
+        std::string opening;
+        race.scripts.push_back([&](RacerEditor& e) {
+            opening = e.S1TodText;
+            EditorRace::typeTime(e, kStart1Box, "");
+            EXPECT_EQ(e.S1TodText, opening);
+            EXPECT_EQ(e.Box[kStart1Box], "10");
+            e.Okay();
+        });
+        race.command("F7", std::to_string(bib));
+        EXPECT_EQ(opening, red ? "10:00:11.0000" : "10:00:10.0000");
+        EXPECT_EQ(race.messages(), std::vector<std::string>{"Start Time of Day can not be blank"});
+        EXPECT_EQ(race.onCourse(course), started);
+        EXPECT_EQ(race.racer(bib).S1Tod, red ? 36011 : 36010);
+    }
+}
+
 // The recorded Timy run fed whole while the race is timed. Opened on each
 // of the 64 racers, the editor shows his start and finish at the timer's
 // four decimals as recorded and his run time as the timer's own "RT" line
