@@ -234,6 +234,8 @@ TEST_F(LimitsFormTest, EachRaceShowsTheRowsOfWhatItHas) {
         {"individual, no current category", 1, 0, 0, 1, 0, true, false, 0, 0, {0, 1, 2, 3, 4, 5, 8}},
         {"side by side", 3, 1, 2, 2, 1, true, true, 20, 20, {0, 1, 2, 3, 4, 5, 6, 9, 10, 11, 12}},
         {"round robin", 3, 2, 2, 1, 1, true, false, 20, 20, {0, 1, 2, 3, 4, 5, 6, 13, 15, 16}},
+        // Without a current category a set penalty would go to no category's record.
+        {"round robin, no current category", 3, 2, 0, 1, 0, false, false, 0, 0, {0, 1, 2, 3, 4, 5}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
