@@ -580,6 +580,55 @@ TEST(RacerEditorTimes, AFinishNotAfterTheStartIsRefused) {
     EXPECT_EQ(race.racer(5).E1Sec, "00061.23 ");
 }
 
+// Run 2 current, the racer ran 1:00.00 and 1:01.00 (his stored run-2 time
+// a stale 1:39.00). A start left recomputes by the statuses: without any,
+// run 1, run 2 and the total; a hand-timed run 2 keeps its total; a run-1
+// status blanks run 1 and the total; a run-2 start of a racer whose run 1
+// was cleared by his status leaves no total.
+TEST(RacerEditorTimes, AStartLeftRecomputesTheRunsAndTheTotalByTheStatuses) {
+    struct Case {
+        const char* name;
+        const char* stat1;
+        const char* stat2;
+        const char* e1sec;
+        int box;
+        const char* typed;
+        const char* run1;
+        const char* run2;
+        const char* total;
+    } cases[] = {
+        {"no status", "", "", "00060.00 ", kStart1Box, "10:00:11.00", "0:59.00", "1:01.00", "2:00.00"},
+        {"run 2 hand-timed", "", "HND", "00060.00 ", kStart1Box, "10:00:11.00", "0:59.00", "1:39.00", "2:01.00"},
+        {"run-1 status", "DNF", "", "00060.00 ", kStart1Box, "10:00:11.00", "         ", "1:39.00", "         "},
+        {"run 1 cleared by its status", "DNS", "", "", kStart2Box, "11:06:41.00", "", "1:39.00", "         "},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EditorRace race;
+        race.rig.race.CurRun = 2;
+        race.rig.race.StartTrigger = "Y";
+        RacerRec r = race.racer(5);
+        r.S1Tod = 36010;
+        r.F1Tod = 36070;
+        r.E1Sec = fitText(c.e1sec, 9);
+        r.S2Tod = 40000;
+        r.F2Tod = 40061;
+        r.E2Sec = "00099.00 ";
+        r.Total = "00121.00 ";
+        r.Stat1 = fitText(c.stat1, 3);
+        r.Stat2 = fitText(c.stat2, 3);
+        r.FinFlg = 2;
+        race.write(5, r);
+        race.edit(5, [&](RacerEditor& e) {
+            EditorRace::typeTime(e, c.box, c.typed);
+            EXPECT_EQ(e.Readout[kRun1Readout], c.run1);
+            EXPECT_EQ(e.Readout[kRun2Readout], c.run2);
+            EXPECT_EQ(e.Readout[kTotalReadout], c.total);
+            e.Cancel();
+        });
+    }
+}
+
 TEST(RacerEditorTimes, RunTwoGetsThePenaltyRunOneOfItsStartTrigger) {
     struct Case {
         const char* trigger;
