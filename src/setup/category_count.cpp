@@ -15,7 +15,6 @@ namespace vexal {
 
 namespace {
 
-
 std::string rightAligned(const std::string& text, std::size_t width) {
     const std::string t = TrimStr(text);
     return t.size() >= width ? t.substr(t.size() - width) : std::string(width - t.size(), ' ') + t;
@@ -88,8 +87,9 @@ void RaceParmsForm::reenterCategories(int n) {
     race.NumCats = static_cast<std::int16_t>(n);
     grow(n);
     for (int i = 1; i <= race.NumCats; ++i) {
-        int cat = i;
-        setup_.SetCategory(cat, "");
+        // The operator may pick another category on the form: the entry goes
+        // on after the one he finished, not back to the one he left.
+        setup_.SetCategory(i, "");
         if (n > race.NumCats) race.NumCats = static_cast<std::int16_t>(n);
         grow(race.NumCats);
         if (flags.LastCatEntered <= race.NumCats) {
@@ -194,13 +194,15 @@ bool RaceParmsForm::ParmsChangeCats(int races) {
             yes = answer == texts.ResText(textid::Yes);
         }
         if (!yes) {
-            rows[12].text = std::to_string(race.NumCats / 2);
+            rows[12].text = parallelRaceCount(race.NumCats);
             return true;
         }
         race.CatsCreated = 0;
         race.NumCats = 0;
         race.CurCat = {0, 0};
         race.PairRacers = 0;
+        // The races are new: no round of the old ones is theirs.
+        race.MaxParRound = 0;
         if (race.DualType == 1) race.ParRound = -1;
         if (race.DualType == 2) race.ParRound = 0;
         if (race.DualType == 3) race.ParRound = 1;

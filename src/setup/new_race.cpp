@@ -311,8 +311,8 @@ bool RaceSetup::NewRace() {
                         if (races < 1) boxes.ShowMsg(0, text(setupText::AboveZero));
                         // The race list names categories 1..99: two a race.
                         if (races > kMaxParallelRaces) {
-                            boxes.ShowMsg(0, "A Vexal race file can hold at most " + std::to_string(kMaxParallelRaces) +
-                                                 " Parallel Races - Please enter fewer Races");
+                            boxes.ShowMsg(0, replacePlaceholder(text(setupText::TooManyParRaces), "XnnnX",
+                                                                std::to_string(kMaxParallelRaces)));
                             races = 0;
                         }
                     }

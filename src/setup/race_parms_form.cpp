@@ -13,7 +13,6 @@ namespace vexal {
 
 namespace {
 
-
 // Rows with a drop-down list; the others are formatted text fields.
 bool isListRow(int row) {
     return row <= 3 || row == 9 || row == 10;
@@ -22,14 +21,13 @@ bool isListRow(int row) {
 constexpr int RowTops[RaceParmsForm::RowCount] = {700,  1095, 300,  1500, 1900, 2300, 2700,
                                                   3100, 3500, 3900, 4300, 4700, 5100};
 
-// The number of parallel races of n categories: two categories make one race.
-std::string halfText(int n) {
+}  // namespace
+
+std::string parallelRaceCount(int n) {
     std::string whole = std::to_string(n / 2);
     if (n % 2 == 0) return whole;
     return (n / 2 == 0 ? std::string() : whole) + ".5";
 }
-
-}  // namespace
 
 RaceParmsForm::RaceParmsForm(RaceSetup& setup) : setup_(setup) {
     for (int r = 0; r < RowCount; ++r) {
@@ -150,7 +148,7 @@ void RaceParmsForm::Load() {
         show(11, setupText::LiveAddress, TrimStr(race.LivePcAddress), false);
     }
     if (race.RaceType == 3)
-        show(12, setupText::NumParRaces, halfText(race.NumCats), false);
+        show(12, setupText::NumParRaces, parallelRaceCount(race.NumCats), false);
     else if (race.RaceType == 1 || race.RaceType == 2)
         show(12, setupText::NumCategories, std::to_string(race.NumCats), false);
     buttonsVisible = true;

@@ -18,6 +18,10 @@ namespace vexal {
 
 class RaceSetup;
 
+// Row 12 of a dual race: the number of parallel races of n categories, two
+// categories a race ("1.5" for three).
+std::string parallelRaceCount(int n);
+
 struct ParmRow {
     bool isList = false;
     int top = 0;  // twips: the answer control's top in the frame

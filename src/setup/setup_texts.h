@@ -79,6 +79,7 @@ inline constexpr int InStartOrder = 2728;
 inline constexpr int Add = 2014;
 inline constexpr int Done = 2015;
 inline constexpr int TwoBoardsRequired = 3105;
+inline constexpr int TooManyParRaces = 7800;
 inline constexpr int BoardIgnored = 3106;
 inline constexpr int ClearCategory = 3107;
 inline constexpr int CatNotBlank = 3109;

@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
+#include <map>
 
 #include "editing/editor_race.h"
 #include "ranking/text_columns.h"
@@ -285,6 +286,98 @@ TEST(EditorParallel, AFinishTypedAfterTheFactIsTakenOnEitherCourseOneLaterThanTh
             }
         }
     }
+}
+
+// A racer on course, on either course of a parallel race, cannot have his
+// start emptied while timed: "Start Time of Day can not be blank" and the
+// start he had.
+TEST(EditorParallel, TheStartOfARacerOnEitherCourseCannotBeEmptied) {
+    for (const Course course : {Course::Blue, Course::Red}) {
+        const bool red = course == Course::Red;
+        SCOPED_TRACE(red ? "Red" : "Blue");
+        EditorRace race({.racers = 4, .raceType = 3, .dualType = 1});
+        race.start();
+        race.openCourses();
+        race.pulse("C0", tod(10, 0, 10));
+        race.pulse("C3", tod(10, 0, 11));
+        const std::vector<int> started = race.onCourse(course);
+        ASSERT_EQ(started.size(), 1u);
+        const int bib = started.front();
+        std::string opening;
+        race.scripts.push_back([&](RacerEditor& e) {
+            opening = e.S1TodText;
+            EditorRace::typeTime(e, kStart1Box, "");
+            EXPECT_EQ(e.S1TodText, opening);
+            EXPECT_EQ(e.Box[kStart1Box], "10");
+            e.Okay();
+        });
+        race.command("F7", std::to_string(bib));
+        EXPECT_EQ(opening, red ? "10:00:11.0000" : "10:00:10.0000");
+        EXPECT_EQ(race.messages(), std::vector<std::string>{"Start Time of Day can not be blank"});
+        EXPECT_EQ(race.onCourse(course), started);
+        EXPECT_EQ(race.racer(bib).S1Tod, red ? 36011 : 36010);
+    }
+}
+
+// The recorded Timy run fed whole while the race is timed. Opened on each
+// of the 64 racers, the editor shows his start and finish at the timer's
+// four decimals as recorded and his run time as the timer's own "RT" line
+// gives it. A finish corrected a hundredth earlier (before the timer's
+// clock) is stored with the run time a hundredth shorter; one later than
+// the timer's clock is refused and the racer keeps his time.
+TEST(EditorRecording, TheRecordedRunShowsAsTheTimerSentItAndTakesACorrectedFinish) {
+    const auto lines = recordingLines(timyRecording());
+    ASSERT_EQ(lines.size(), 260u) << "fixture missing";
+    const RecordedRun run = recordedRun(lines);
+    std::map<int, std::string> startText, finishText;
+    for (const auto& l : lines) {
+        if (recordingLineMs(l) < 0) continue;
+        const int bib = std::stoi(l.substr(1, 4));
+        const std::string channel = l.substr(6, 2);
+        if (channel == kStart) startText[bib] = l.substr(10, 13);
+        if (channel == kFinish) finishText[bib] = l.substr(10, 13);
+    }
+    EditorRace race(RaceSpec{.maxOnCourse = 300, .bibs = run.starters});
+    race.start();
+    race.openCourses();
+    race.ui.buttonAnswers = {0, 1};  // warnings off; not to the printer
+    // Each line at its own time of day, as the timer sent it.
+    for (const auto& l : lines) {
+        const std::int64_t ms = recordingLineMs(l);
+        if (ms > race.clock.msOfDay()) race.clock.setMsOfDay(ms);
+        race.rig.timerLink.queue(l + "\r", 0);
+        race.rig.timerLink.deliverDue();
+        race.tick();
+    }
+    for (int i = 0; i < 12; ++i) race.tick();
+    ASSERT_EQ(race.session.counters().linesRead, 260u);
+    ASSERT_EQ(run.starters.size(), 64u);
+
+    for (const int bib : run.starters) {
+        SCOPED_TRACE("bib " + std::to_string(bib));
+        race.edit(bib, [&](RacerEditor& e) {
+            EXPECT_EQ(e.S1TodText, startText.at(bib));
+            EXPECT_EQ(e.F1TodText, finishText.at(bib));
+            EXPECT_EQ(e.Readout[kRun1Readout], SecsToMinSec(run.timerRunTime.at(bib), 2));
+            e.Cancel();
+        });
+    }
+
+    const int bib = run.starters[10];
+    const double rt = run.timerRunTime.at(bib);
+    const double finish = TimeToSecs(finishText.at(bib));
+    race.edit(bib, [&](RacerEditor& e) {
+        EditorRace::typeTime(e, kFinish1Box, SecsToTime(race.timerClock() + 1, 2, 1));
+        EXPECT_EQ(e.F1TodText, finishText.at(bib));
+        EditorRace::typeTime(e, kFinish1Box, SecsToTime(finish - 0.01, 4, 1));
+        EXPECT_EQ(e.F1TodText, SecsToTime(finish - 0.01, 4, 1));
+        e.Okay();
+    });
+    EXPECT_EQ(race.messages().back(), "Time Greater then Time on Timer");
+    EXPECT_EQ(race.messages().size(), 3u);
+    const RacerRec r = race.racer(bib);
+    EXPECT_NEAR(r.F1Tod, finish - 0.01, 1e-6);
+    EXPECT_EQ(r.E1Sec, STRNUM(rt - 0.01, 5, 2) + " ");
 }
 
 }  // namespace

@@ -81,6 +81,63 @@ TEST(RacerEditorOpening, LaysTheFormOutForTheRaceAndShowsTheRacersTimes) {
     EXPECT_EQ(race.editor.DnqBib, 4);  // Cancel keeps him marked
 }
 
+// The bottom of the form goes with the intermediates not in use, the row of
+// column heads too when there is none.
+TEST(RacerEditorOpening, TheFormIsCutByTheIntermediatesNotInUse) {
+    for (const auto& [intCount, shrink] : std::vector<std::pair<int, int>>{{0, 3000}, {1, 2000}, {2, 1500}, {5, 0}}) {
+        SCOPED_TRACE(intCount);
+        EditorRace race({.racers = 4, .intCount = intCount, .raceType = intCount > 0 ? 2 : 1});
+        race.edit(2, [&](RacerEditor& e) {
+            EXPECT_EQ(e.LayoutShrink, shrink);
+            e.Cancel();
+        });
+    }
+}
+
+// A hand-timed run keeps its start: its hour box is left as it is on focus,
+// run 1 by the run-1 status, run 2 by the run-2 status.
+TEST(RacerEditorOpening, TheStartHourOfAHandTimedRunIsLeftAsItIsOnFocus) {
+    EditorRace race;
+    race.rig.race.CurRun = 2;
+    race.edit(2, [](RacerEditor& e) {
+        for (const int run : {1, 2}) {
+            const int status = run == 1 ? kStatus1Box : kStatus2Box;
+            const int hour = run == 1 ? kStart1Box : kStart2Box;
+            const int other = run == 1 ? kStart2Box : kStart1Box;
+            e.setBox(status, "HND");
+            EXPECT_EQ(e.GotFocus(hour, "09"), "09") << run;
+            EXPECT_EQ(e.GotFocus(other, "09"), "9") << run;
+            e.setBox(status, "");
+            EXPECT_EQ(e.GotFocus(hour, "09"), "9") << run;
+        }
+        e.Cancel();
+    });
+}
+
+// A racer of another category than the course's current one: while he is
+// edited the course's category is his, and leaving the editor, by Cancel or
+// by Okay, gives the course its own back.
+TEST(RacerEditorOpening, TheCourseHasTheRacersCategoryOnlyWhileHeIsEdited) {
+    for (const bool okay : {false, true}) {
+        SCOPED_TRACE(okay ? "Okay" : "Cancel");
+        EditorRace race({.racers = 10});
+        RaceSettings& s = race.rig.race;
+        s.Cats.push_back(s.cat(1));
+        s.cat(1).CatBibList = ",1-5,";
+        s.cat(2).CatBibList = ",6-10,";
+        s.NumCats = 2;
+        s.CurCat[0] = 1;
+        race.edit(8, [&](RacerEditor& e) {
+            EXPECT_EQ(s.CurCat[0], 2);
+            if (okay)
+                e.Okay();
+            else
+                e.Cancel();
+        });
+        EXPECT_EQ(s.CurCat[0], 1);
+    }
+}
+
 TEST(RacerEditorAudit, EachChangedFieldIsFourLinesItsValuesFittedToTheTimersFraction) {
     struct Case {
         int fracLen;
@@ -373,6 +430,89 @@ TEST(RacerEditorTimes, RefusedTimesOfDayGoBackToTheirOpeningValue) {
     EXPECT_TRUE(race.log().empty());
 }
 
+// While the race is timed the timer reads 10:05:00: a time of day a minute
+// later is refused in each group the operator can reach, run 1 and run 2,
+// and goes back to the value it had; a start takes the keyboard back to its
+// hour box, a finish leaves it where the operator went.
+TEST(RacerEditorTimes, ATimeLaterThanTheTimersClockIsRefusedInEveryGroupOfEitherRun) {
+    struct Case {
+        int run;
+        int box;
+        const std::string RacerEditor::*member;
+        const char* opening;
+        int refocus;  // the box the keyboard goes back to, -1 none
+    } cases[] = {
+        {1, kStart1Box, &RacerEditor::S1TodText, "10:00:10.0000", kStart1Box},
+        {1, kFinish1Box, &RacerEditor::F1TodText, "10:01:11.2300", -1},
+        {2, kStart2Box, &RacerEditor::S2TodText, "10:03:00.0000", kStart2Box},
+        {2, kFinish2Box, &RacerEditor::F2TodText, "10:04:00.5000", -1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE("run " + std::to_string(c.run) + ", box " + std::to_string(c.box));
+        EditorRace race;
+        race.finished(5, 36010, 36071.23);
+        RacerRec r = race.racer(5);
+        r.S2Tod = 36180;
+        r.F2Tod = 36240.5;
+        race.write(5, r);
+        race.rig.race.CurRun = static_cast<std::int16_t>(c.run);
+        race.rig.devices.TimerLinkOpen = 1;
+        race.clock.setMsOfDay(36300 * 1000);  // the timer reads 10:05:00
+        race.edit(5, [&](RacerEditor& e) {
+            e.RefocusRacerEdit();  // the opening's own return to the status box
+            EditorRace::typeTime(e, c.box, "10:06:00.00");
+            EXPECT_EQ(e.*c.member, c.opening);
+            EXPECT_EQ(e.RefocusRacerEdit(), c.refocus);
+            // One a hundredth earlier than the clock is taken.
+            EditorRace::typeTime(e, c.box, "10:04:59.99");
+            EXPECT_EQ(e.*c.member, "10:04:59.9900");
+            e.Cancel();
+        });
+        EXPECT_EQ(race.messages(), std::vector<std::string>{"Time Greater then Time on Timer"});
+    }
+}
+
+// A finish not after its start: with a finish at opening and no status it
+// is refused and the opening finish comes back, in run 1 (all four boxes
+// filled) and in run 2 (emptied boxes too); a run-1 finish emptied under a
+// start trigger "Y" is no time and no message, and a finish with none at
+// opening stays as typed.
+TEST(RacerEditorTimes, AFinishNotAfterItsStartInEitherRun) {
+    struct Case {
+        const char* name;
+        int run;
+        bool finishAtOpening;
+        const char* typed;  // empty: the four boxes emptied
+        const char* after;  // the finish afterwards
+        bool refused;
+    } cases[] = {
+        {"run 1 typed before the start", 1, true, "10:00:05.00", "10:01:11.2300", true},
+        {"run 1 emptied", 1, true, "", "", false},
+        {"run 2 typed before the start", 2, true, "10:02:59.00", "10:04:00.5000", true},
+        {"run 2 emptied", 2, true, "", "10:04:00.5000", true},
+        {"run 2 without a finish at opening", 2, false, "10:02:59.00", "10:02:59.0000", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EditorRace race;
+        race.rig.race.StartTrigger = "Y";
+        race.finished(5, 36010, 36071.23);
+        RacerRec r = race.racer(5);
+        r.S2Tod = 36180;
+        r.F2Tod = c.finishAtOpening ? 36240.5 : -1;
+        race.write(5, r);
+        race.rig.race.CurRun = static_cast<std::int16_t>(c.run);
+        const int box = c.run == 1 ? kFinish1Box : kFinish2Box;
+        race.edit(5, [&](RacerEditor& e) {
+            EditorRace::typeTime(e, box, c.typed);
+            EXPECT_EQ(c.run == 1 ? e.F1TodText : e.F2TodText, c.after);
+            e.Cancel();
+        });
+        EXPECT_EQ(race.messages(),
+                  c.refused ? std::vector<std::string>{"Finish Time <= Start Time"} : std::vector<std::string>{});
+    }
+}
+
 TEST(RacerEditorTimes, OneChangeAtATimeAndNoBlankStartOnCourseWhileTimed) {
     EditorRace race;
     race.finished(5, 36010, 36071.23);
@@ -438,6 +578,55 @@ TEST(RacerEditorTimes, AFinishNotAfterTheStartIsRefused) {
     });
     EXPECT_EQ(race.messages(), std::vector<std::string>{"Finish Time <= Start Time"});
     EXPECT_EQ(race.racer(5).E1Sec, "00061.23 ");
+}
+
+// Run 2 current, the racer ran 1:00.00 and 1:01.00 (his stored run-2 time
+// a stale 1:39.00). A start left recomputes by the statuses: without any,
+// run 1, run 2 and the total; a hand-timed run 2 keeps its total; a run-1
+// status blanks run 1 and the total; a run-2 start of a racer whose run 1
+// was cleared by his status leaves no total.
+TEST(RacerEditorTimes, AStartLeftRecomputesTheRunsAndTheTotalByTheStatuses) {
+    struct Case {
+        const char* name;
+        const char* stat1;
+        const char* stat2;
+        const char* e1sec;
+        int box;
+        const char* typed;
+        const char* run1;
+        const char* run2;
+        const char* total;
+    } cases[] = {
+        {"no status", "", "", "00060.00 ", kStart1Box, "10:00:11.00", "0:59.00", "1:01.00", "2:00.00"},
+        {"run 2 hand-timed", "", "HND", "00060.00 ", kStart1Box, "10:00:11.00", "0:59.00", "1:39.00", "2:01.00"},
+        {"run-1 status", "DNF", "", "00060.00 ", kStart1Box, "10:00:11.00", "         ", "1:39.00", "         "},
+        {"run 1 cleared by its status", "DNS", "", "", kStart2Box, "11:06:41.00", "", "1:39.00", "         "},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EditorRace race;
+        race.rig.race.CurRun = 2;
+        race.rig.race.StartTrigger = "Y";
+        RacerRec r = race.racer(5);
+        r.S1Tod = 36010;
+        r.F1Tod = 36070;
+        r.E1Sec = fitText(c.e1sec, 9);
+        r.S2Tod = 40000;
+        r.F2Tod = 40061;
+        r.E2Sec = "00099.00 ";
+        r.Total = "00121.00 ";
+        r.Stat1 = fitText(c.stat1, 3);
+        r.Stat2 = fitText(c.stat2, 3);
+        r.FinFlg = 2;
+        race.write(5, r);
+        race.edit(5, [&](RacerEditor& e) {
+            EditorRace::typeTime(e, c.box, c.typed);
+            EXPECT_EQ(e.Readout[kRun1Readout], c.run1);
+            EXPECT_EQ(e.Readout[kRun2Readout], c.run2);
+            EXPECT_EQ(e.Readout[kTotalReadout], c.total);
+            e.Cancel();
+        });
+    }
 }
 
 TEST(RacerEditorTimes, RunTwoGetsThePenaltyRunOneOfItsStartTrigger) {
@@ -536,6 +725,97 @@ TEST(RacerEditorSections, RunOneRowsEditedDuringRunTwoLeaveRunTwosRowsAlone) {
     EXPECT_EQ(after.SumSect[2].SumDif, "0052.00  ");
 }
 
+// The section rows show one run. A run-2 start left while they show run 2
+// refreshes their elapsed times from it; while they show run 1 it leaves
+// them alone. A speed-trap time of day cleared keeps the speed shown until
+// the interval row is left.
+TEST(RacerEditorSections, TheRunTwoStartRefreshesOnlyTheRowsOfRunTwo) {
+    for (const int editRuns : {1, 2}) {
+        SCOPED_TRACE("rows of run " + std::to_string(editRuns));
+        EditorRace race({.racers = 10, .intCount = 1, .raceType = 2});
+        race.rig.race.ChannelCodes[kChanSpd1] = "C8 ";
+        race.rig.race.TrapDistance[1] = 20;
+        RacerRec r = race.racer(3);
+        r.S1Tod = 36000;
+        r.F1Tod = 36090;
+        r.E1Sec = "00090.00 ";
+        r.Run1Sect[1].IntTod = 36030;
+        r.Run1Sect[1].IntSec = "00030.00 ";
+        r.S2Tod = 40000;
+        r.Sect[1].IntTod = 40020;
+        r.Sect[1].IntSec = "00020.00 ";
+        r.Sect[1].TrapTod = 40021;
+        r.Sect[1].TrapSpd = "72.00 ";
+        r.FinFlg = 1;
+        race.write(3, r);
+        race.rig.race.CurRun = 2;
+        race.ui.buttonAnswers = {editRuns};
+        race.edit(3, [&](RacerEditor& e) {
+            const auto elapsed = static_cast<std::size_t>(elapsedReadout(1));
+            const auto speed = static_cast<std::size_t>(speedReadout(1));
+            EXPECT_EQ(e.Readout[elapsed], editRuns == 1 ? "0:30.00" : "0:20.00");
+            EditorRace::typeTime(e, kStart2Box, "11:06:50.00");
+            EXPECT_EQ(e.Readout[elapsed], editRuns == 1 ? "0:30.00" : "0:10.00");
+            EXPECT_EQ(e.IntSecText[1], editRuns == 1 ? "0:30.00" : "0:10.00");
+            if (editRuns == 2) {
+                EXPECT_EQ(e.Readout[speed], "72.00");
+                EditorRace::typeTime(e, sectionTrapBox(1), "");
+                EXPECT_EQ(e.Readout[speed], "72.00");
+                EditorRace::typeTime(e, intervalBox(1), "11:07:00.00");
+                EXPECT_EQ(e.Readout[speed], "");
+            }
+            e.Cancel();
+        });
+    }
+}
+
+// Opening and Okay without a change rewrite every shown row through its
+// text: a time of day at the timer's decimals, an elapsed or difference time
+// at the race's, the speed in its six characters, "-1" left in the elapsed
+// text of a shown speed-trap row; a row not shown keeps its record values,
+// and during run 1 the texts over both runs repeat every section's own.
+TEST(RacerEditorSections, OkayRewritesTheShownRowsAndOnlyThose) {
+    EditorRace race({.racers = 10, .intCount = 2, .raceType = 2});
+    race.rig.race.ChannelCodes[kChanSpd0] = "   ";  // no start speed trap
+    race.rig.race.ChannelCodes[kChanSpd1] = "C8 ";
+    race.rig.race.ChannelCodes[kChanSpd6] = "C9 ";
+    race.rig.race.KeepDecimals = 2;
+    race.finished(3, 36000, 36090);
+    RacerRec r = race.racer(3);
+    r.Sect[0].IntTod = 36001;
+    r.Sect[0].IntSec = "00001.00 ";
+    r.Sect[1].IntTod = 36030.123456;
+    r.Sect[1].IntSec = "00083.456";
+    r.Sect[1].TrapTod = 36031;
+    r.Sect[1].TrapSpd = "123.45";
+    r.Sect[2].IntDif = "00030.25 ";
+    r.Sect[5].IntSec = "00050.00 ";
+    r.Sect[5].IntDif = "00011.00 ";
+    for (auto& both : r.SumSect) both = {"00999.00 ", "0999.00  "};
+    race.write(3, r);
+    race.edit(3, [](RacerEditor& e) {
+        EXPECT_EQ(e.Readout[static_cast<std::size_t>(differenceReadout(2))], "0:30.25");
+        EXPECT_EQ(e.Readout[static_cast<std::size_t>(speedReadout(1))], "123.45");
+        e.Okay();
+    });
+    const RacerRec after = race.racer(3);
+    EXPECT_EQ(after.Sect[0].IntTod, 36001);  // its row is not shown
+    EXPECT_EQ(after.Sect[0].IntSec, "00001.00 ");
+    EXPECT_NEAR(after.Sect[1].IntTod, 36030.1235, 1e-6);
+    EXPECT_EQ(after.Sect[1].IntSec, "00083.46 ");
+    EXPECT_EQ(after.Sect[1].TrapSpd, "123.45");
+    EXPECT_EQ(after.Sect[2].IntTod, -1);
+    EXPECT_EQ(after.Sect[2].IntSec, kNine);
+    EXPECT_EQ(after.Sect[2].IntDif, "00030.25 ");
+    EXPECT_EQ(after.Sect[6].IntSec, "-1       ");
+    EXPECT_EQ(after.Sect[6].TrapTod, -1);
+    EXPECT_EQ(after.Sect[5].IntSec, "00050.00 ");  // beyond the race's intermediates
+    for (std::size_t k = 0; k <= 6; ++k) {
+        EXPECT_EQ(after.SumSect[k].SumSec, after.Sect[k].IntSec) << k;
+        EXPECT_EQ(after.SumSect[k].SumDif, after.Sect[k].IntDif) << k;
+    }
+}
+
 TEST(RacerEditorAudit, ChangedTimesAreLoggedOnceEachWithTheTimersWidth) {
     EditorRace race;
     race.rig.race.CurRun = 2;
@@ -573,6 +853,86 @@ TEST(RacerEditorAudit, ChangedTimesAreLoggedOnceEachWithTheTimersWidth) {
     EXPECT_EQ(after.E2Sec, "00062.00 ");
     EXPECT_EQ(after.Total, "00121.50 ");
     EXPECT_EQ(after.TotalKey, "00059.50 ");
+}
+
+// Each changed time is logged once, when a box of another time group is
+// left or at Okay, in the order run-1 start, run-1 finish, run-2 start,
+// run-2 finish; run 2's two fields are "TIME". A time changed back writes
+// nothing, and when it changes again it is logged again.
+TEST(RacerEditorAudit, EveryChangedTimeInRowOrderAndAReturnedOneAgainWhenItChangesAgain) {
+    auto twoRuns = [](EditorRace& race) {
+        race.rig.race.CurRun = 2;
+        RacerRec r = race.racer(5);
+        r.S1Tod = 36010;
+        r.F1Tod = 36070;
+        r.E1Sec = "00060.00 ";
+        r.S2Tod = 40000;
+        r.F2Tod = 40061;
+        r.E2Sec = "00061.00 ";
+        r.Total = "00121.00 ";
+        r.FinFlg = 2;
+        race.write(5, r);
+    };
+    const std::string stars(38, '*');
+    const std::string bib = "*** EDIT BIB    5 " + nameField(5);
+    {
+        SCOPED_TRACE("all four changed");
+        EditorRace race;
+        twoRuns(race);
+        race.edit(5, [](RacerEditor& e) {
+            EditorRace::typeTime(e, kStart1Box, "10:00:11.00");
+            EditorRace::typeTime(e, kFinish1Box, "10:01:11.00");
+            EditorRace::typeTime(e, kStart2Box, "11:06:41.00");
+            EditorRace::typeTime(e, kFinish2Box, "11:07:42.00");
+            e.Okay();
+        });
+        const std::vector<std::string> expected = {
+            stars, bib, "*** RACER RUN 1 START TOD",  "*** '10:00:10.0000' to '10:00:11.0000'",
+            stars, bib, "*** RACER RUN 1 FINISH TOD", "*** '10:01:10.0000' to '10:01:11.0000'",
+            stars, bib, "*** RACER RUN 2 TIME",       "*** '11:06:40.0000' to '11:06:41.0000'",
+            stars, bib, "*** RACER RUN 2 TIME",       "*** '11:07:41.0000' to '11:07:42.0000'",
+        };
+        EXPECT_EQ(race.log(), expected);
+    }
+    {
+        SCOPED_TRACE("changed, back, changed again");
+        EditorRace race;
+        twoRuns(race);
+        race.edit(5, [](RacerEditor& e) {
+            EditorRace::typeTime(e, kStart1Box, "10:00:11.00");
+            EditorRace::typeTime(e, kFinish1Box, "10:01:10.00");
+            EditorRace::typeTime(e, kStart1Box, "10:00:10.00");
+            EditorRace::typeTime(e, kFinish1Box, "10:01:10.00");
+            EditorRace::typeTime(e, kStart1Box, "10:00:12.00");
+            EditorRace::typeTime(e, kFinish1Box, "10:01:10.00");
+            e.Cancel();
+        });
+        const std::vector<std::string> expected = {
+            stars, bib, "*** RACER RUN 1 START TOD", "*** '10:00:10.0000' to '10:00:11.0000'",
+            stars, bib, "*** RACER RUN 1 START TOD", "*** '10:00:10.0000' to '10:00:12.0000'",
+        };
+        EXPECT_EQ(race.log(), expected);
+    }
+}
+
+// While timed, a start changed and changed back leaves no change pending:
+// the finish can be changed next.
+TEST(RacerEditorTimes, AChangeTakenBackLeavesTheOtherGroupsFree) {
+    EditorRace race;
+    race.finished(5, 36010, 36071.23);
+    race.rig.devices.TimerLinkOpen = 1;
+    race.clock.setMsOfDay(36300 * 1000);
+    race.edit(5, [](RacerEditor& e) {
+        EditorRace::typeTime(e, kStart1Box, "10:00:11.00");
+        EXPECT_EQ(e.PendingGroup, 3);
+        EditorRace::typeTime(e, kStart1Box, "10:00:10.00");
+        EXPECT_EQ(e.PendingGroup, 0);
+        EditorRace::typeTime(e, kFinish1Box, "10:01:12.00");
+        EXPECT_EQ(e.F1TodText, "10:01:12.0000");
+        EXPECT_EQ(e.PendingGroup, 4);
+        e.Cancel();
+    });
+    EXPECT_TRUE(race.messages().empty());
 }
 
 TEST(RacerEditorCommit, AChangedTotalIsReRankedInTheBestListsAndLogged) {

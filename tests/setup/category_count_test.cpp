@@ -73,6 +73,108 @@ TEST_F(CategoryCountTest, AnEmptyCategoryIsSqueezedOutAndItsRacersFollowTheirCat
     EXPECT_EQ(stored.cat(4).CatRacers, 2);
 }
 
+// The operator leaves category 2 by picking category 4 on the form and
+// finishes that one: its questions are asked and the entry goes on with
+// category 5, never back to 3 and 4.
+TEST_F(CategoryCountTest, AfterAPickedCategoryTheEntryGoesOnWithTheOneAfterIt) {
+    openRace();
+    auto done = [](CategoryForm& f) { f.Done(); };
+    auto pickFour = [](CategoryForm& f) {
+        f.pick(4);
+        addRanges({{41, 42}})(f);
+    };
+    view.categoryScripts = {done, pickFour, done};
+    ui.button(0);           // category 1: forerunner? "&No"
+    ui.button(0);           //   sure it is NOT a forerunner? "&Yes"
+    scriptPlainCategory();  // category 4
+    form.gotFocus(12);
+    form.setText(12, "5");
+    form.leaveRow(12);
+
+    EXPECT_EQ(view.categoryHeadings, (std::vector<std::string>{"For Category 1", "For Category 2", "For Category 5"}));
+    EXPECT_EQ(race.NumCats, 4);
+    EXPECT_EQ(form.rows[12].text, "4");
+    EXPECT_EQ(TrimStr(race.cat(4).CatBibList), ",41-42,");
+    EXPECT_EQ(race.cat(4).CatForerunner, "N");
+    EXPECT_EQ(race.cat(4).CatBibPad, 0);
+    EXPECT_EQ(racer(41).Cat, "  4");
+}
+
+// A dual race whose number of races is changed and the change refused shows
+// its races again as two categories a race.
+TEST_F(CategoryCountTest, ARefusedChangeOfTheRacesShowsTheirNumberAgain) {
+    for (const auto& [cats, shown] : std::vector<std::pair<int, std::string>>{{4, "2"}, {3, "1.5"}}) {
+        SCOPED_TRACE(cats);
+        race.RaceType = 3;
+        race.DualType = 1;
+        categories(std::vector<std::string>(static_cast<std::size_t>(cats), ",1-2,"));
+        ui.button(1);  // "&No": the races stay
+        EXPECT_TRUE(form.ParmsChangeCats(5));
+        EXPECT_EQ(form.rows[12].text, shown);
+        EXPECT_EQ(race.NumCats, cats);
+    }
+}
+
+// Row 12 of an individual race left from the menu: 0 is refused, a smaller
+// number waits for OK, and the same number written otherwise is no change.
+TEST_F(CategoryCountTest, ZeroIsRefusedAndASmallerNumberWaitsForOk) {
+    struct Case {
+        const char* typed;
+        std::vector<std::string> messages;
+    } cases[] = {{"0", {"Entry must be Greater than 0"}}, {"2", {}}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        openRace();
+        ui.shown.clear();
+        form.gotFocus(12);
+        form.setText(12, c.typed);
+        form.leaveRow(12);
+        EXPECT_EQ(ui.messages(), c.messages);
+        EXPECT_EQ(race.NumCats, 3);
+        EXPECT_EQ(view.categoryOpenings, 0);
+    }
+    // During a new race's review the same number written otherwise opens nothing.
+    openRace();
+    setup.flags.NewRaceOpen = true;
+    form.gotFocus(12);
+    form.setText(12, "03");
+    form.leaveRow(12);
+    EXPECT_EQ(view.categoryOpenings, 0);
+    EXPECT_EQ(race.NumCats, 3);
+}
+
+// The parallel races defined again: each dual type starts again at its first
+// round, and a last race whose first category has no bibs closes the form.
+TEST_F(CategoryCountTest, RacesDefinedAgainStartAtTheFirstRoundOfTheirType) {
+    struct Case {
+        int dualType;
+        int parRound;
+        bool lastRaceHasBibs;
+    } cases[] = {{1, -1, true}, {2, 0, true}, {3, 1, true}, {1, -1, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.dualType) + (c.lastRaceHasBibs ? "" : ", last race without bibs"));
+        race.RaceType = 3;
+        race.DualType = static_cast<std::int16_t>(c.dualType);
+        race.ParRound = 5;
+        race.MaxParRound = 5;
+        categories({",1,", ",2,"});
+        setup.flags.ForceRaceReentry = true;
+        setupParallelRace = [&](int races) {
+            EXPECT_EQ(race.ParRound, c.parRound);
+            EXPECT_TRUE(setup.flags.NewRaceOpen);
+            categories(std::vector<std::string>(static_cast<std::size_t>(2 * races), ",1-2,"));
+            if (!c.lastRaceHasBibs) race.cat(2 * races - 1).CatBibList.clear();
+            return 0;
+        };
+        EXPECT_EQ(form.ParmsChangeCats(2), c.lastRaceHasBibs);
+        EXPECT_EQ(race.NumCats, 4);
+        EXPECT_EQ(race.MaxParRound, 0);
+        EXPECT_EQ(race.CatsCreated, 1);
+        EXPECT_FALSE(setup.flags.NewRaceOpen);
+        EXPECT_FALSE(setup.flags.ForceRaceReentry);
+    }
+}
+
 TEST_F(CategoryCountTest, OnceARunIsChosenTheNumberStays) {
     openRace();
     race.CurRun = 1;

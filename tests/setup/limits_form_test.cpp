@@ -205,5 +205,95 @@ TEST_F(LimitsFormTest, PrintingTurnedOnAsksThePrinterAndGivesUpOnAnUnknownOne) {
     EXPECT_EQ(printerIndex, -1);
 }
 
+// Which rows a race shows: the live link's rows for an individual race with
+// the link in use and a current category, the boards' rows with a board
+// (the run-2 ones in run 2 only), a speed trap's row when it has a length,
+// one row per intermediate of an individual race, and the set penalty only
+// in a round robin.
+TEST_F(LimitsFormTest, EachRaceShowsTheRowsOfWhatItHas) {
+    struct Case {
+        const char* name;
+        int raceType, dualType, intCount, curRun, category;
+        bool live, boards;
+        double trap0, trap6;
+        std::vector<int> shown;
+    } cases[] = {
+        {"individual, everything", 2, 0, 5, 2, 1, true, true, 20, 20, {0,  1,  2,  3,  4,  5,  6,  7,  8,  9,
+                                                                       10, 11, 12, 13, 14, 15, 16, 17, 18, 19}},
+        {"individual, run 1, finish trap, two intermediates",
+         2,
+         0,
+         2,
+         1,
+         1,
+         false,
+         true,
+         0,
+         20,
+         {0, 1, 2, 3, 4, 5, 6, 9, 10, 14, 15, 16}},
+        {"individual, no current category", 1, 0, 0, 1, 0, true, false, 0, 0, {0, 1, 2, 3, 4, 5, 8}},
+        {"side by side", 3, 1, 2, 2, 1, true, true, 20, 20, {0, 1, 2, 3, 4, 5, 6, 9, 10, 11, 12}},
+        {"round robin", 3, 2, 2, 1, 1, true, false, 20, 20, {0, 1, 2, 3, 4, 5, 6, 13, 15, 16}},
+        // Without a current category a set penalty would go to no category's record.
+        {"round robin, no current category", 3, 2, 0, 1, 0, false, false, 0, 0, {0, 1, 2, 3, 4, 5}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        writeRace(c.raceType, c.dualType, c.intCount);
+        race.CurRun = static_cast<std::int16_t>(c.curRun);
+        race.CurCat[0] = static_cast<std::int16_t>(c.category);
+        race.LiveLinkOn = c.live;
+        race.TrapDistance[0] = c.trap0;
+        race.TrapDistance[6] = c.trap6;
+        withBoards = c.boards;
+        LimitsForm f = form();
+        f.Load();
+        std::vector<int> shown;
+        for (int n = 0; n < kLimitRows; ++n)
+            if (f.rows[static_cast<std::size_t>(n)].shown) shown.push_back(n);
+        EXPECT_EQ(shown, c.shown);
+    }
+}
+
+// In run 1 the boards' run-2 options are neither shown nor written; the
+// run-2 penalty of a round robin makes the penalty both runs'; a codex
+// "NONE" is taken without the check, any other is checked.
+TEST_F(LimitsFormTest, RunTwoOptionsPenaltyRunsAndTheCodexCheck) {
+    writeRace(1, 0, 0);
+    withBoards = true;
+    LimitsForm f = form();
+    f.Load();
+    ASSERT_TRUE(f.Okay());
+    EXPECT_EQ(settings.getSetting("Settings", "DisplayRun1andRun2", "unset"), "unset");
+    EXPECT_EQ(settings.getSetting("Settings", "DisplayBestOf", "unset"), "unset");
+    EXPECT_EQ(settings.getSetting("Settings", "DisplayDelay", "unset"), "15");
+
+    writeRace(3, 2, 0);
+    LimitsForm g = form();
+    g.Load();
+    g.choose(13, false);
+    g.choose(15, true);
+    g.rows[16].text = "3";
+    ASSERT_TRUE(g.Okay());
+    EXPECT_EQ(stored().cat(1).CatPenaltyRuns, 2);
+    EXPECT_EQ(stored().cat(1).CatPenaltyTime, 3);
+
+    writeRace(1, 0, 0);
+    race.LiveLinkOn = true;
+    std::vector<std::string> checked;
+    LimitsTargets t;
+    t.checkCodex = [&](const std::string& codex) {
+        checked.push_back(codex);
+        return 1;
+    };
+    LimitsForm h(race, boards, settings, boxes, t);
+    h.Load();
+    h.rows[7].text = "NONE";
+    EXPECT_TRUE(h.LeaveField(7));
+    h.rows[7].text = "NAT";
+    EXPECT_FALSE(h.LeaveField(7));
+    EXPECT_EQ(checked, std::vector<std::string>{"NAT"});
+}
+
 }  // namespace
 }  // namespace vexal::test

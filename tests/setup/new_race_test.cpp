@@ -18,6 +18,7 @@ constexpr std::size_t RacerSize = 909;
 class NewRaceTest : public SetupTest {};
 
 TEST_F(NewRaceTest, IndividualRaceOfOneRunWritesHeaderCategoriesRacersAndAnEmptyLog) {
+    race.LivePcAddress = "10.0.0.9";  // the race open before
     chooseNewRace("GS.cfg");
     scriptIndividualRace("GS", 1, 3);
     view.categoryScripts = {addRanges({{1, 20}, {31, 40}}), addRanges({{21, 30}}), addRanges({{101, 110}})};
@@ -28,6 +29,7 @@ TEST_F(NewRaceTest, IndividualRaceOfOneRunWritesHeaderCategoriesRacersAndAnEmpty
     EXPECT_EQ(race.NumCats, 3);
     EXPECT_EQ(race.RaceType, 1);
     EXPECT_EQ(race.RunsInRace, "1");
+    EXPECT_EQ(race.LivePcAddress, "") << "no live-timing manager: no address";
     EXPECT_TRUE(setup.flags.NewRaceOpen) << "the race is confirmed only by OK on the review";
     EXPECT_EQ(view.categoryOpenings, 3);
     EXPECT_TRUE(ui.buttonAnswers.empty() && ui.inputAnswers.empty() && ui.listAnswers.empty());
@@ -264,7 +266,8 @@ TEST_F(NewRaceTest, ParallelRaceAsksAgainForANumberOfRacesTheListCanHoldAndStops
     ASSERT_EQ(msgs.size(), 3u);
     EXPECT_EQ(msgs[0], "Entry can not be Blank");
     EXPECT_EQ(msgs[1], "Entry must be Greater than 0");
-    EXPECT_EQ(msgs[2], "A Vexal race file can hold at most 49 Parallel Races - Please enter fewer Races");
+    // A numbered text, as every message the operator sees.
+    EXPECT_EQ(msgs[2], "A race file holds at most 49 Parallel Races - enter fewer Races");
     EXPECT_EQ(asked, std::vector<int>{2});
     EXPECT_EQ(race.DualType, 1);
     EXPECT_EQ(race.ParRound, -1);

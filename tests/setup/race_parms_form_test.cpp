@@ -102,6 +102,34 @@ TEST_F(RaceParmsFormTest, DualRaceShowsTheRaceCountAndNoLiveRows) {
     EXPECT_EQ(form.rows[12].text, "1.5");
 }
 
+// OK on a dual race opened from the menu once a run was chosen: the
+// para-event row is locked, each dual type gives its round (the round robin
+// the race's last round), and the race is confirmed as a parallel race.
+TEST_F(RaceParmsFormTest, OkOnADualRaceGivesEachTypeItsRound) {
+    struct Case {
+        int dualType;
+        int parRound;
+    } cases[] = {{1, -1}, {2, 4}, {3, 1}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.dualType);
+        savedRace("PAR" + std::to_string(c.dualType) + ".cfg", {",2,", ",1,"});
+        race.RaceType = 3;
+        race.DualType = static_cast<std::int16_t>(c.dualType);
+        race.MaxParRound = 4;
+        race.ParRound = 2;
+        race.CurRun = 1;
+        race.Discipline = "SL";
+        ASSERT_TRUE(SaveRaceHdr(race, Course::Blue).ok());
+        setup.EditRaceParameters();
+        EXPECT_TRUE(form.rows[3].locked);
+        ASSERT_TRUE(form.Ok());
+        EXPECT_EQ(race.ParRound, c.parRound);
+        EXPECT_EQ(race.CatsCreated, 2);
+        FileView cfg(race.RaceFilePath);
+        EXPECT_EQ(cfg.i16(135), 2);
+    }
+}
+
 TEST_F(RaceParmsFormTest, RefusedOkKeepsTheFormOpenAndStoresNothing) {
     struct Case {
         const char* name;

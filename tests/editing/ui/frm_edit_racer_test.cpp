@@ -120,6 +120,39 @@ TEST(frmEditRacer, ShowsTheRowsOfTheRaceAndStoresATypedFinish) {
     EXPECT_EQ(r.Sect[2].TrapSpd, "90.00 ");
 }
 
+// While the race is timed the timer reads 10:05:00. The operator types
+// minute 6 into racer 12's start (10:00:00) and presses Tab: the start is
+// refused, its boxes show 10:00:00 again, the keyboard is back in its hour
+// box, and nothing is written.
+TEST(frmEditRacer, AStartLaterThanTheTimersClockIsRefusedAndTheKeyboardGoesBackToIt) {
+    testQtApp("test_editing_ui");
+    auto owned = raceWithIntermediates();
+    EditorRace& race = *owned;
+    race.rig.devices.TimerLinkOpen = 1;
+    race.clock.setMsOfDay(36300 * 1000);
+    bool shown = false;
+    race.editor.hooks.showForm = [&](RacerEditor& e) {
+        ASSERT_TRUE(e.FormLoad());
+        frmEditRacer form(e, race.rig.texts, race.rig.boxes);
+        form.show();
+        form.activateWindow();
+        QApplication::setActiveWindow(&form);
+        QApplication::processEvents();
+        shown = true;
+        typeInto(form.txtEdit(kStart1Box + 1), "6");
+        pressKey(form.txtEdit(kStart1Box + 1), Qt::Key_Tab);
+        for (int i = 0; i < 5; ++i) QApplication::processEvents();
+        EXPECT_TRUE(form.txtEdit(kStart1Box)->hasFocus());
+        EXPECT_EQ(form.txtEdit(kStart1Box + 1)->text(), "00");
+        EXPECT_EQ(e.S1TodText, "10:00:00.0000");
+        form.cmdCancel()->click();
+    };
+    race.edit(12, {});
+    ASSERT_TRUE(shown);
+    EXPECT_EQ(race.messages(), std::vector<std::string>{"Time Greater then Time on Timer"});
+    EXPECT_EQ(race.racer(12).S1Tod, 36000);
+}
+
 TEST(frmEditRacer, EscapeLeavesWithoutWriting) {
     testQtApp("test_editing_ui");
     auto owned = raceWithIntermediates();

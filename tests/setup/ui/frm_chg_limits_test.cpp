@@ -82,5 +82,75 @@ TEST(frmChgLimits, ATypedIntervalIsNormalisedAndStored) {
     EXPECT_EQ(sectionOn[2], 'N');
 }
 
+// An individual race with the live link: the codex typed into the current
+// category's row is checked when the operator leaves it; a refused codex
+// takes the keyboard back to its box, "NONE" is taken unchecked, and OK
+// stores the codex.
+TEST(frmChgLimits, ARefusedCodexTakesTheKeyboardBackToItsBox) {
+    testQtApp("test_setup_ui");
+    ScriptedUi ui;
+    MemorySettings settings;
+    Texts texts{ui, settings};
+    texts.LoadButtonTexts();
+    ErrorState errors;
+    Boxes boxes{ui, texts, errors};
+    TempDir dir;
+    RaceSettings race;
+    race.RaceFilePath = dir.file("codex.cfg");
+    race.RaceType = 1;
+    race.LiveLinkOn = true;
+    race.NumCats = 1;
+    race.Cats.resize(2);
+    race.cat(1).CatBibList = "1-20";
+    race.cat(1).CatForerunner = "N";
+    race.cat(1).CatCodex = "1234";
+    race.CurCat[0] = 1;
+    race.StartInterval = 30;
+    race.MaxOnCourse = 70;
+    race.MinOnCourse = 20;
+    race.StartDelay = 5;
+    race.FinishDelay = 0.3;
+    ASSERT_TRUE(SaveRaceHdr(race, Course::Blue).ok());
+    BoardSettings boards;
+    bool logOnly = true;
+    bool sendOnCourse = true;
+    std::vector<std::string> checked;
+    LimitsTargets t;
+    t.logOnly = &logOnly;
+    t.sendOnCourseInfo = &sendOnCourse;
+    t.boardsConfigured = [] { return false; };
+    t.checkCodex = [&](const std::string& codex) {
+        checked.push_back(codex);
+        return codex == "2345" ? 0 : 1;
+    };
+    LimitsForm form(race, boards, settings, boxes, t);
+    form.Load();
+    frmChgLimits dialog(form, texts, boxes);
+    dialog.show();
+    QApplication::setActiveWindow(&dialog);
+    QApplication::processEvents();
+
+    EntryField* codex = dialog.ParmAns(7);
+    ASSERT_NE(codex, nullptr);
+    auto typeAndLeave = [&](const QString& text) {
+        codex->setFocus();
+        QApplication::processEvents();
+        codex->clear();
+        for (QChar c : text) pressKey(codex, c.unicode(), Qt::NoModifier, QString(c));
+        dialog.ParmAns(0)->setFocus();
+        for (int i = 0; i < 3; ++i) QApplication::processEvents();
+    };
+    typeAndLeave("NAT");
+    EXPECT_TRUE(codex->hasFocus());
+    typeAndLeave("NONE");
+    EXPECT_FALSE(codex->hasFocus());
+    typeAndLeave("2345");
+    EXPECT_FALSE(codex->hasFocus());
+    EXPECT_EQ(checked, (std::vector<std::string>{"NAT", "2345"}));
+    dialog.cmdOkay()->click();
+    EXPECT_EQ(dialog.result(), QDialog::Accepted);
+    EXPECT_EQ(race.cat(1).CatCodex, "2345");
+}
+
 }  // namespace
 }  // namespace vexal::test
