@@ -38,10 +38,13 @@ frmDevices::frmDevices(TimerSetup& setup, const Texts& texts, QWidget* parent)
     : QWidget(parent), setup_(setup), texts_(texts) {
     setObjectName(QStringLiteral("frmDevices"));
     paintColour(this, Qt::white, Qt::black);
-    auto* layout = new QVBoxLayout(this);
-    layout->addStretch();
+    auto* outer = new QVBoxLayout(this);
+    // The buttons stand in a frame that says what the panel chooses.
+    frame_ = new QGroupBox(this);
+    frame_->setObjectName(QStringLiteral("Frame1"));
+    auto* layout = new QVBoxLayout(frame_);
     for (int k = 1; k <= 4; ++k) {
-        auto* b = new QPushButton(this);
+        auto* b = new QPushButton(frame_);
         b->setObjectName(QStringLiteral("cmdFunc%1").arg(k));
         b->setProperty(TextIdProperty, devicetext::DeviceMenuBase + k);
         b->setMinimumSize(420, 44);
@@ -50,9 +53,16 @@ frmDevices::frmDevices(TimerSetup& setup, const Texts& texts, QWidget* parent)
         connect(b, &QPushButton::clicked, this, [this, id] { setup_.DeviceChoice(setup_.caption(id)); });
         buttons_[k] = b;
     }
-    layout->addStretch();
+    outer->addStretch();
+    outer->addWidget(frame_, 0, Qt::AlignHCenter);
+    outer->addStretch();
     TranslateForm(this, texts);
     for (const auto& [k, b] : buttons_) captionWithoutMark(b);
+    frame_->setTitle(qs(StripHotKeys(texts.ResText(devicetext::ChooseDevices))));
+}
+
+QString frmDevices::frameCaption() const {
+    return frame_->title();
 }
 
 void frmDevices::keyPressEvent(QKeyEvent* event) {
@@ -92,9 +102,21 @@ frmTimers::frmTimers(TimerSetup& setup, const Texts& texts, QWidget* parent)
     outer->addStretch();
     TranslateForm(this, texts);
     for (const auto& [k, b] : buttons_) captionWithoutMark(b);
-    setFrameCaption(qs(setup_.race.TimerMenuId > 0 ? StripHotKeys(texts.ResText(devicetext::ChooseTimer)) + "  < " +
-                                                         setup_.caption(setup_.race.TimerMenuId) + " >"
-                                                   : StripHotKeys(texts.ResText(devicetext::ChooseTimer))));
+    // A panel opened with a timer already chosen says which one is active.
+    std::string caption = StripHotKeys(texts.ResText(devicetext::ChooseTimer));
+    if (setup_.race.TimerMenuId > 0)
+        caption = replacePlaceholder(texts.ResText(devicetext::ActiveTimerModel), "XtttX",
+                                     setup_.caption(setup_.race.TimerMenuId));
+    setFrameCaption(qs(caption));
+}
+
+void frmTimers::keyPressEvent(QKeyEvent* event) {
+    // Esc leaves the panel as its exit button does.
+    if (event->key() == Qt::Key_Escape) {
+        setup_.TimerChoice(setup_.caption(devicetext::ExitTimerChoice), 1);
+        return;
+    }
+    QWidget::keyPressEvent(event);
 }
 
 void frmTimers::setFrameCaption(const QString& caption) {

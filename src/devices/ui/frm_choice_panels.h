@@ -21,6 +21,7 @@ class frmDevices : public QWidget {
 public:
     frmDevices(TimerSetup& setup, const Texts& texts, QWidget* parent = nullptr);
     QPushButton* cmdFunc(int k) const { return buttons_.at(k); }
+    QString frameCaption() const;
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
@@ -29,6 +30,7 @@ private:
     TimerSetup& setup_;
     const Texts& texts_;
     std::map<int, QPushButton*> buttons_;
+    QGroupBox* frame_ = nullptr;
 };
 
 class frmTimers : public QWidget {
@@ -38,6 +40,9 @@ public:
     QPushButton* cmdFunc(int k) const { return buttons_.at(k); }
     void setFrameCaption(const QString& caption);
     QString frameCaption() const;
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     TimerSetup& setup_;

@@ -6,7 +6,6 @@
 // With VEXAL_SHOTS_DIR set, screenshots of the forms are saved there.
 
 #include <arpa/inet.h>
-#include "fixture_paths.h"
 #include <gtest/gtest.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
@@ -45,6 +44,7 @@
 #include "devices/ui/frm_timer_config.h"
 #include "devices/ui/frm_timer_tst.h"
 #include "devices/ui/timer_setup_windows.h"
+#include "fixture_paths.h"
 #include "platform/qt_clock.h"
 #include "platform/qt_link.h"
 #include "platform/qt_network_info.h"
@@ -55,13 +55,13 @@
 #include "reports/timing_log.h"
 #include "shell/menu_steps.h"
 #include "support/memory_settings.h"
+#include "support/menu_steps_text.h"
 #include "support/scripted_ui.h"
 #include "support/temp_dir.h"
+#include "support/timer_models.h"
 #include "support/timer_simulator.h"
 #include "support/virtual_serial_pair.h"
 #include "tcp_timer.h"
-#include "support/timer_models.h"
-#include "support/menu_steps_text.h"
 
 namespace vexal {
 namespace {
@@ -238,7 +238,9 @@ TEST_F(SetupWindowsTest, NoTwoButtonsOfAPanelShareAnAccelerator) {
     windows.devicePanel()->cmdFunc(1)->click();
     ASSERT_NE(windows.timerPanel(), nullptr);
     frmTimers* timers = windows.timerPanel();
-    EXPECT_EQ(timers->frameCaption().toStdString(), "Choose Timer  < " + StripHotKeys(texts.ResText(2450)) + " >");
+    // Opened on a chosen timer, the panel names it: the entry loses its
+    // letter and one blank, so two blanks follow the "<".
+    EXPECT_EQ(timers->frameCaption().toStdString(), "Active Timer <  TAG HEURER - CHRONOPRINTER 505 >");
     ASSERT_EQ(timers->findChildren<QPushButton*>().size(), 18);
     EXPECT_EQ(sharedAccelerators({timers}), "");
     for (auto* b : timers->findChildren<QPushButton*>()) {
@@ -255,6 +257,30 @@ TEST_F(SetupWindowsTest, NoTwoButtonsOfAPanelShareAnAccelerator) {
     EXPECT_EQ(sharedAccelerators({&devices}), "");
     EXPECT_EQ(devices.cmdFunc(1)->text().toStdString(), "Choose Timer");
     EXPECT_EQ(devices.cmdFunc(1)->shortcut(), QKeySequence(Qt::ALT | Qt::Key_T));
+}
+
+// The device panel's frame says what it chooses; the timer panel's says
+// "Choose Timer" until a timer is chosen. Esc leaves either panel as its exit
+// button does: the timer panel goes back to the device panel, the device
+// panel back to the main menu.
+TEST_F(SetupWindowsTest, ThePanelsFramesAndEscapeLeaveEachPanelByItsExit) {
+    windows.showDevicePanel();
+    ASSERT_NE(windows.devicePanel(), nullptr);
+    EXPECT_EQ(windows.devicePanel()->frameCaption().toStdString(), "Choose Devices");
+    windows.devicePanel()->cmdFunc(1)->click();
+    ASSERT_NE(windows.timerPanel(), nullptr);
+    QPointer<frmTimers> timers = windows.timerPanel();
+    EXPECT_EQ(timers->frameCaption().toStdString(), "Choose Timer");
+
+    pressKey(timers, Qt::Key_Escape);
+    QApplication::processEvents();
+    ASSERT_NE(windows.devicePanel(), nullptr) << "Esc on the timer panel comes back to the device panel";
+    EXPECT_TRUE(timers.isNull() || !timers->isVisible());
+    EXPECT_EQ(menus, 0);
+    EXPECT_EQ(race.TimerMenuId, 0) << "leaving chooses no timer";
+
+    pressKey(windows.devicePanel(), Qt::Key_Escape);
+    EXPECT_EQ(menus, 1);
 }
 
 TEST_F(SetupWindowsTest, PortScanListsTheFreePtyAndNotOneInUse) {
