@@ -466,3 +466,80 @@ TEST(MainMenu, NoDisplayBoardSwitchesTheFirstBoardOffInTheRaceFile) {
 
 }  // namespace
 }  // namespace vexal::test
+
+namespace vexal::test {
+namespace {
+
+// The device entries of the main menu: the choice runs first, and the
+// device's test follows only when the timer choice went through and the
+// device chosen is not "NONE". Each board is tested on its own model: the
+// first board's entry looks at the first board, the second's at the second.
+TEST(MainMenu, ADeviceEntryRunsItsTestOnlyAfterAConfirmedChoiceOfARealDevice) {
+    struct Case {
+        const char* entry;
+        bool confirmed;
+        const char* timer;
+        const char* first;
+        const char* second;
+        std::vector<std::string> asked;
+    };
+    const std::vector<Case> cases = {
+        {"timer", true, "TIMY ", "NONE ", "NONE ", {"TIMER", "TEST TIMER PULSE"}},
+        {"timer", false, "TIMY ", "HL970", "ALGE ", {"TIMER"}},
+        {"timer", true, "NONE ", "HL970", "ALGE ", {"TIMER"}},
+        {"first", true, "TIMY ", "HL970", "NONE ", {"FIRST", "TEST DISPLAY BOARD"}},
+        {"first", false, "TIMY ", "HL970", "ALGE ", {"FIRST"}},
+        {"first", true, "TIMY ", "NONE ", "ALGE ", {"FIRST"}},
+        {"second", true, "TIMY ", "NONE ", "ALGE ", {"SECOND", "TEST 2nd Display Board"}},
+        {"second", false, "TIMY ", "HL970", "ALGE ", {"SECOND"}},
+        {"second", true, "TIMY ", "HL970", "NONE ", {"SECOND"}},
+    };
+    for (const auto& c : cases) {
+        DispatchFixture f;
+        std::vector<std::string> asked;
+        auto record = [&](const std::string& caption, int show) {
+            asked.push_back(caption);
+            EXPECT_EQ(show, 0) << "the menu shows no choice panel";
+        };
+        f.services.on.TimerChoice = record;
+        f.services.on.ChooseDisplayBoard = record;
+        f.services.on.ChooseMatrixBoard = record;
+        f.services.on.TimerChoiceConfirmed = [&] { return c.confirmed; };
+        f.app->race.TimerModel = c.timer;
+        f.app->race.DspBoard.Model = c.first;
+        f.app->race.MtxBoard.Model = c.second;
+        std::vector<std::string> expected = c.asked;
+        const std::string entry = c.entry;
+        if (entry == "timer") {
+            f.app->TimerEntry(2443);
+            expected[0] = StripHotKeys(f.app->texts.ResText(2443));
+        } else if (entry == "first") {
+            f.app->DisplayEntry(2341);
+            expected[0] = StripHotKeys(f.app->texts.ResText(2341));
+        } else {
+            f.app->MatrixEntry(1941);
+            expected[0] = StripHotKeys(f.app->texts.ResText(1941));
+        }
+        EXPECT_EQ(asked, expected) << c.entry << " confirmed " << c.confirmed << " " << c.timer << "/" << c.first << "/"
+                                   << c.second;
+        EXPECT_EQ(f.view.calls.back(), "focus");
+    }
+}
+
+// The time-of-day button says what the board does now: off after blanking
+// it, on when the clock feeds it again.
+TEST(MainMenu, TheTimeOfDayButtonSaysWhetherTheBoardShowsTheTime) {
+    DispatchFixture f;
+    int blanked = 0;
+    f.services.on.BlankFirstBoard = [&] { ++blanked; };
+    f.app->boards.BoardsOn = 0;
+    EXPECT_EQ(f.app->TodButtonClick(), "Display TOD On");
+    EXPECT_EQ(f.app->boards.BoardsOn, 1);
+    EXPECT_EQ(blanked, 0);
+    EXPECT_EQ(f.app->TodButtonClick(), "Display TOD Off");
+    EXPECT_EQ(f.app->boards.BoardsOn, 0);
+    EXPECT_EQ(blanked, 1);
+}
+
+}  // namespace
+}  // namespace vexal::test
