@@ -234,7 +234,7 @@ TEST(MainWindow, TimingBarsTakeTheScaledFontSizeInWholePoints) {
     const double twipsPerPixel = 1440.0 / f.window.logicalDpiY();
     struct Case {
         double heightTwips;
-        int timingPoints;  // 8 x scale + 0.75, to the nearest whole point
+        int timingPoints;   // 8 x scale + 0.75, to the nearest whole point
         double menuPoints;  // 8 x scale
     } cases[] = {{13500, 13, 12}, {9000, 9, 8}, {7200, 7, 6.4}};
     for (const auto& c : cases) {
@@ -264,6 +264,26 @@ TEST(MainWindow, ExitQuestionsEndTheProgramOrKeepItRunning) {
         EXPECT_EQ(f.answers.prompts.size(), 3u);
         EXPECT_EQ(f.answers.prompts.back(), "Do You Wish to View and/or Print the Log File");
     }
+}
+
+// In the main menu the function keys run their steps only on their own:
+// with Shift, Ctrl or Alt held none of F1..F10 does anything, not even the
+// exit. Esc asks to exit whatever else is held.
+TEST(MainWindow, FunctionKeysWithAModifierHeldDoNothingAndEscAlwaysAsksToExit) {
+    MainWindowFixture f;
+    f.openSynchronisedRace();
+    for (Qt::KeyboardModifier mod : {Qt::ShiftModifier, Qt::ControlModifier, Qt::AltModifier})
+        for (int k = Qt::Key_F1; k <= Qt::Key_F10; ++k) {
+            f.key(k, mod);
+            ASSERT_NE(f.window.mainMenu(), nullptr) << "F" << (k - Qt::Key_F1 + 1) << " with " << mod;
+        }
+    EXPECT_TRUE(f.ran.empty());
+    EXPECT_TRUE(f.answers.prompts.empty()) << "no exit question";
+
+    f.answers.answers = {0};
+    f.key(Qt::Key_Escape, Qt::ShiftModifier);
+    EXPECT_EQ(f.answers.prompts, std::vector<std::string>{"Are You Sure You Wish to Exit Vexal"});
+    EXPECT_TRUE(f.window.isVisible());
 }
 
 TEST(MainWindow, AChoicePanelTakesTheMenusPlaceUntilTheMenuComesBack) {
