@@ -543,3 +543,44 @@ TEST(MainMenu, TheTimeOfDayButtonSaysWhetherTheBoardShowsTheTime) {
 
 }  // namespace
 }  // namespace vexal::test
+
+namespace vexal::test {
+namespace {
+
+// Leaving timing writes each course's settings back to the race file before
+// run control asks anything: the Blue course's always, the Red course's in a
+// race on two courses. What was written stays even when the operator then
+// stays in timing.
+TEST(Dispatcher, LeavingTimingWritesBackTheSettingsOfEachCourseOfTheRace) {
+    for (int dualType : {0, 1}) {
+        DispatchFixture f;
+        RaceSettings& race = f.app->race;
+        race.RaceType = dualType > 0 ? 3 : 1;
+        race.DualType = static_cast<std::int16_t>(dualType);
+        race.NumCats = 2;
+        race.Cats.resize(3);
+        race.cat(1).CatBibList = ",1-20,";
+        race.cat(2).CatBibList = ",21-40,";
+        race.CurCat = {1, 2};
+        ASSERT_TRUE(SaveRaceHdr(race, Course::Blue).ok());
+        ASSERT_TRUE(SaveRaceHdr(race, Course::Red).ok());
+        // Timing moved both courses on; only memory knows it yet.
+        race.NextStartPos = {7, 9};
+        f.services.on.ChooseRun = [] { return true; };
+        f.press("F9");
+        f.exitRunAnswer = 0;  // stay in timing
+        EXPECT_EQ(f.press("TF10"), "exit-timing");
+
+        auto stored = [&](int cat, Course course) {
+            RaceSettings s;
+            s.RaceFilePath = race.RaceFilePath;
+            EXPECT_TRUE(LoadRaceHdr(s, cat, course, 0).ok());
+            return s.NextStartPos[course == Course::Blue ? 0 : 1];
+        };
+        EXPECT_EQ(stored(1, Course::Blue), 7) << dualType;
+        EXPECT_EQ(stored(2, Course::Red), dualType > 0 ? 9 : 0) << dualType;
+    }
+}
+
+}  // namespace
+}  // namespace vexal::test
