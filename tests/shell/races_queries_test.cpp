@@ -26,6 +26,7 @@ TEST(BibQueryTexts, HeaderDecidesKindPromptAndFooter) {
         {"ASSIGN FINISH PULSE TO", 1, "BIB QUERY", "Enter Bib #", "<ESC> or 0 = Exit"},
         {"ASSIGN FINISH PULSE TO", 0, "BIB QUERY", "Enter Bib #", "<ESC> or 0 = Exit"},
         {"DID NOT START", 0, "BIB QUERY", "Enter Bib #", ""},
+        {"F", 0, "BIB QUERY", "Enter Bib #", ""},  // any header at all asks for a bib
         {"DID NOT FINISH", 1, "BIB QUERY", "Enter Bib #", ""},
     };
     for (const auto& c : cases) {
