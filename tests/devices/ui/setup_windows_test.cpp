@@ -192,7 +192,10 @@ protected:
                      ports,
                      network,
                      formSocket,
-                     TimerSetupForms{[](int) { ADD_FAILURE() << "a board menu was opened"; },
+                     TimerSetupForms{[this](int board) {
+                                         if (!boardMenusExpected) ADD_FAILURE() << "a board menu was opened";
+                                         boardMenus.push_back(board);
+                                     },
                                      [this](ParallelChannelsForm& f) { windows.showParallelChannels(f); },
                                      [this](TimerConfigForm& f) { windows.showTimerConfig(f); },
                                      [](const std::string&) {
@@ -206,6 +209,9 @@ protected:
     TimerSetupWindows windows{setup, texts, nullptr};
     std::unique_ptr<test::VirtualSerialPair> pair;
     int menus = 0;
+    // The board menus the device panel opened (1 the first board, 2 the second).
+    std::vector<int> boardMenus;
+    bool boardMenusExpected = false;
 };
 
 // The accelerators of a form's buttons and frames that more than one of them
@@ -281,6 +287,14 @@ TEST_F(SetupWindowsTest, ThePanelsFramesAndEscapeLeaveEachPanelByItsExit) {
 
     pressKey(windows.devicePanel(), Qt::Key_Escape);
     EXPECT_EQ(menus, 1);
+
+    // The board buttons open each its own board's menu.
+    boardMenusExpected = true;
+    windows.showDevicePanel();
+    windows.devicePanel()->cmdFunc(2)->click();
+    windows.showDevicePanel();
+    windows.devicePanel()->cmdFunc(3)->click();
+    EXPECT_EQ(boardMenus, (std::vector<int>{1, 2}));
 }
 
 TEST_F(SetupWindowsTest, PortScanListsTheFreePtyAndNotOneInUse) {
