@@ -90,7 +90,12 @@ frmTimers::frmTimers(TimerSetup& setup, const Texts& texts, QWidget* parent)
         b->setProperty(TextIdProperty, id);
         b->setMinimumSize(340, 34);
         b->setStyleSheet(QStringLiteral("text-align: left; padding-left: 8px;"));
-        grid->addWidget(b, slot % 9, slot / 9);
+        // Models 1-9 down the left column, the rest and the unlisted timer
+        // down the right; the pulse test and the exit span both, below them.
+        if (k >= 28)
+            grid->addWidget(b, 9 + (k - 28), 0, 1, 2);
+        else
+            grid->addWidget(b, slot % 9, slot / 9);
         ++slot;
         connect(b, &QPushButton::clicked, this, [this, id] { setup_.TimerChoice(setup_.caption(id), 1); });
         buttons_[k] = b;

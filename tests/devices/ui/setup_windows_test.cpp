@@ -20,6 +20,7 @@
 #include <QKeyEvent>
 #include <QKeySequence>
 #include <QLabel>
+#include <QLayout>
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
@@ -277,6 +278,20 @@ TEST_F(SetupWindowsTest, ThePanelsFramesAndEscapeLeaveEachPanelByItsExit) {
     ASSERT_NE(windows.timerPanel(), nullptr);
     QPointer<frmTimers> timers = windows.timerPanel();
     EXPECT_EQ(timers->frameCaption().toStdString(), "Choose Timer");
+    // Models 1-9 down the left column, the others and the unlisted timer on
+    // the right; the pulse test, then the exit, below both.
+    timers->resize(900, 600);
+    timers->layout()->activate();
+    for (QLayout* l : timers->findChildren<QLayout*>()) l->activate();
+    auto at = [&](int k) { return timers->cmdFunc(k)->geometry(); };
+    EXPECT_EQ(at(9).x(), at(1).x());
+    EXPECT_GT(at(9).y(), at(1).y());
+    EXPECT_GT(at(10).x(), at(1).x());
+    EXPECT_EQ(at(27).x(), at(10).x());
+    EXPECT_GT(at(28).y(), at(9).y());
+    EXPECT_GT(at(28).y(), at(27).y());
+    EXPECT_GT(at(29).y(), at(28).y());
+    EXPECT_GT(at(28).width(), at(27).right() - at(1).x() - 20) << "across both columns";
 
     pressKey(timers, Qt::Key_Escape);
     QApplication::processEvents();
