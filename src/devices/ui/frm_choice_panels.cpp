@@ -5,6 +5,7 @@
 #include <QKeyEvent>
 #include <QKeySequence>
 #include <QLabel>
+#include <QMenu>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -59,6 +60,16 @@ frmDevices::frmDevices(TimerSetup& setup, const Texts& texts, QWidget* parent)
     TranslateForm(this, texts);
     for (const auto& [k, b] : buttons_) captionWithoutMark(b);
     frame_->setTitle(qs(StripHotKeys(texts.ResText(devicetext::ChooseDevices))));
+
+    // The same choices in the panel's menu, which the main window shows in
+    // its menu bar while the panel is up: the devices, then the exit.
+    menu = new QMenu(frame_->title(), this);
+    menu->setObjectName(QStringLiteral("PanelMenu"));
+    for (int k = 1; k <= 4; ++k) {
+        if (k == 4) menu->addSeparator();
+        QPushButton* b = buttons_[k];
+        menu->addAction(qs(texts.ResText(devicetext::DeviceMenuBase + k)), b, [b] { b->click(); });
+    }
 }
 
 QString frmDevices::frameCaption() const {
@@ -113,6 +124,17 @@ frmTimers::frmTimers(TimerSetup& setup, const Texts& texts, QWidget* parent)
         caption = replacePlaceholder(texts.ResText(devicetext::ActiveTimerModel), "XtttX",
                                      setup_.caption(setup_.race.TimerMenuId));
     setFrameCaption(qs(caption));
+
+    // The panel's menu: the models and the unlisted timer, the pulse test,
+    // then the exit, each doing what its button does.
+    menu = new QMenu(frame_->title(), this);
+    menu->setObjectName(QStringLiteral("PanelMenu"));
+    for (int k = 1; k <= 29; ++k) {
+        if (!buttons_.count(k)) continue;
+        if (k == 28 || k == 29) menu->addSeparator();
+        QPushButton* b = buttons_[k];
+        menu->addAction(qs(texts.ResText(devicetext::TimerMenuBase + k)), b, [b] { b->click(); });
+    }
 }
 
 void frmTimers::keyPressEvent(QKeyEvent* event) {

@@ -9,6 +9,7 @@
 
 class QGroupBox;
 class QLabel;
+class QMenu;
 class QPushButton;
 
 namespace vexal {
@@ -21,6 +22,8 @@ class frmDevices : public QWidget {
 public:
     frmDevices(TimerSetup& setup, const Texts& texts, QWidget* parent = nullptr);
     QPushButton* cmdFunc(int k) const { return buttons_.at(k); }
+    // The panel's menu ("PanelMenu"): one entry per button.
+    QMenu* menu = nullptr;
     QString frameCaption() const;
 
 protected:
@@ -38,6 +41,8 @@ class frmTimers : public QWidget {
 public:
     frmTimers(TimerSetup& setup, const Texts& texts, QWidget* parent = nullptr);
     QPushButton* cmdFunc(int k) const { return buttons_.at(k); }
+    // The panel's menu ("PanelMenu"): one entry per button.
+    QMenu* menu = nullptr;
     void setFrameCaption(const QString& caption);
     QString frameCaption() const;
 

@@ -12,6 +12,7 @@
 #include <unistd.h>
 
 #include <QAbstractButton>
+#include <QAction>
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
@@ -22,6 +23,7 @@
 #include <QLabel>
 #include <QLayout>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPointer>
 #include <QPushButton>
 #include <QThread>
@@ -302,6 +304,29 @@ TEST_F(SetupWindowsTest, ThePanelsFramesAndEscapeLeaveEachPanelByItsExit) {
 
     pressKey(windows.devicePanel(), Qt::Key_Escape);
     EXPECT_EQ(menus, 1);
+
+    // The panels' menus hold the same choices and do what the buttons do.
+    windows.showDevicePanel();
+    ASSERT_NE(windows.devicePanel()->menu, nullptr);
+    QStringList entries;
+    for (QAction* a : windows.devicePanel()->menu->actions())
+        entries << (a->isSeparator() ? QStringLiteral("-") : a->text());
+    EXPECT_EQ(entries.join('|').toStdString(),
+              "Choose &Timer|Choose &1st Display Board|Choose &2nd Display Board|-|E&xit Device Choice");
+    windows.devicePanel()->menu->actions().first()->trigger();
+    ASSERT_NE(windows.timerPanel(), nullptr);
+    QList<QAction*> timerEntries = windows.timerPanel()->menu->actions();
+    ASSERT_EQ(timerEntries.size(), 20);  // 15 models, the unlisted timer, the test and the exit, two lines
+    EXPECT_EQ(timerEntries[15]->text().toStdString(), "&z)  OTHER TIMER SETUP");
+    EXPECT_TRUE(timerEntries[16]->isSeparator());
+    EXPECT_EQ(timerEntries[17]->text().toStdString(), "&TEST TIMER PULSE");
+    EXPECT_TRUE(timerEntries[18]->isSeparator());
+    EXPECT_EQ(timerEntries[19]->text().toStdString(), "E&XIT TIMER CHOICE");
+    const int menusBefore = menus;
+    timerEntries[19]->trigger();  // back to the device panel
+    ASSERT_NE(windows.devicePanel(), nullptr);
+    windows.devicePanel()->menu->actions().last()->trigger();
+    EXPECT_EQ(menus, menusBefore + 1);
 
     // The board buttons open each its own board's menu.
     boardMenusExpected = true;

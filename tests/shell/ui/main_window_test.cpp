@@ -8,6 +8,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMdiArea>
+#include <QMenu>
 #include <QMenuBar>
 #include <QMouseEvent>
 #include <QPointer>
@@ -322,6 +323,25 @@ public:
         return std::nullopt;
     }
 };
+
+// A panel of another subsystem (the device and timer choices) brings its
+// own menu: the menu bar shows it while the panel is up, and the main
+// menu's menus come back with the main menu.
+TEST(MainWindow, APanelsOwnMenuStandsInTheMenuBarWhileThePanelIsUp) {
+    MainWindowFixture f;
+    auto* panel = new QWidget;
+    auto* own = new QMenu(QStringLiteral("Choose Devices"), panel);
+    own->setObjectName(QStringLiteral("PanelMenu"));
+    own->addAction(QStringLiteral("Choose &Timer"));
+    f.window.unloadMainMenu();
+    f.window.showPanel(panel);
+    ASSERT_EQ(f.window.menuBar()->actions().size(), 1);
+    EXPECT_EQ(f.window.menuBar()->actions()[0]->menu(), own);
+    f.app.returnToMainMenu();
+    QApplication::processEvents();
+    ASSERT_EQ(f.window.menuBar()->actions().size(), 3);
+    EXPECT_EQ(f.window.menuBar()->actions()[0]->text().toStdString(), "&File");
+}
 
 TEST(MainWindow, RacePanelOpensOnF1AndItsExitReturnsToTheMenu) {
     MainWindowFixture f;
