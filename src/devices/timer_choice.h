@@ -24,6 +24,7 @@
 namespace vexal {
 
 namespace devicetext {
+inline constexpr int ChooseDevices = 2402;     // "Choose &Devices": the device panel's frame
 inline constexpr int DeviceMenuBase = 2420;    // 2421..2424: the device choice's entries
 inline constexpr int ChooseTimer = 2421;       // "Choose &Timer"
 inline constexpr int ChooseDisplay = 2422;     // "Choose &1st Display Board"
@@ -34,6 +35,7 @@ inline constexpr int TimerMenuBase = 2440;     // 2441..2455 models, 2467 unlist
 inline constexpr int UnlistedTimer = 2467;     // "&z)  OTHER TIMER SETUP"
 inline constexpr int TestTimerPulse = 2468;    // "&TEST TIMER PULSE"
 inline constexpr int ExitTimerChoice = 2469;   // "E&XIT TIMER CHOICE"
+inline constexpr int ActiveTimerModel = 2471;  // "Active Timer < XtttX >": the timer panel opened on a chosen timer
 inline constexpr int PtbVersion = 2472;        // "TIMER IS PTB ( 605 / 606 / 705 )"
 inline constexpr int CheckingPtb = 3198;       // "Checking for PTB 605/606 Version"
 inline constexpr int SettingPtb = 3199;        // "Setting PTB Parameters - Please Wait"

@@ -91,10 +91,4 @@ std::string ScaledSizeText(int size, float factor) {
     return std::to_string(static_cast<long>(std::nearbyint(scaled)));
 }
 
-void RefocusRacerEdit(RefocusRequest& request, const std::function<bool(int field)>& focusField) {
-    if (!request.RefocusPending) return;
-    if (focusField) focusField(request.RefocusField);
-    request.RefocusPending = false;
-}
-
 }  // namespace vexal

@@ -1,8 +1,6 @@
 #pragma once
 // Small shared questions and sums around categories and bibs: the bib or
-// category number asked for a timing command, the lowest and highest bib of
-// a category's bib list, a scaled font size, an answer found in a parameter
-// list, and putting the racer editor's focus back.
+// category number asked for a timing command and a scaled font size.
 
 #include <functional>
 #include <optional>
@@ -60,14 +58,5 @@ private:
 // A font size times a factor plus 0.75, rounded to the nearest whole number
 // (halves to even), as text: 8 and 1.5 give "13".
 std::string ScaledSizeText(int size, float factor);
-
-// The racer editor's wish to have its focus put back on one of its fields.
-struct RefocusRequest {
-    bool RefocusPending = false;
-    int RefocusField = 0;  // 0, 1, 2 or 10
-};
-// Puts the focus on the requested field (focusField answers false when the
-// editor or the field cannot take it) and clears the request either way.
-void RefocusRacerEdit(RefocusRequest& request, const std::function<bool(int field)>& focusField);
 
 }  // namespace vexal

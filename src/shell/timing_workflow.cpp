@@ -13,16 +13,8 @@ namespace vexal {
 TimingWorkflow::TimingWorkflow(App& app_)
     : app(app_),
       bibQuery(app_.boxes, app_.race),
-      core(TimingCoreParts{app_.race,
-                           app_.devices,
-                           app_.boards,
-                           app_.boxes,
-                           app_.texts,
-                           app_.clock,
-                           *this,
-                           *this,
-                           app_.neighbours.TimingCommand,
-                           *this}) {
+      core(TimingCoreParts{app_.race, app_.devices, app_.boards, app_.boxes, app_.texts, app_.clock, *this, *this,
+                           app_.neighbours.TimingCommand, *this}) {
     // Every timing log line also goes to the activity printer when one was chosen.
     core.pulses.writeLog = [this](const RaceSettings& race, const std::vector<std::string>& texts, int timerEol) {
         return app.activity.LogLines(race, texts, timerEol);
@@ -66,13 +58,16 @@ std::string TimingWorkflow::SyncedTimeOfDay() {
 }
 
 void TimingWorkflow::FeedBoardTimeOfDay(bool todModel) {
-    // Between races the main menu's clock shows the time of day on a first
-    // board that can show it, while the boards are on.
-    if (!todModel || app.boards.BoardsOn != 1) return;
-    const std::string tod = TrimStr(SyncedTimeOfDay());
-    if (tod.empty()) return;
-    core.driver.SendDisplayBoards(1, "", "", "", 0, "998", tod, app.race.TimerComPort, -1);
-    if (app.devices.CommsError == 1) {
+    // Between races the main menu's clock goes to the boards as the time of
+    // day (bib 998): a first board that shows it gets it while the boards
+    // are on, its port kept open; otherwise the line is offered each tick and
+    // the driver decides what goes out (nothing while the boards are off, and
+    // only a board of a time-of-day model shows it), the ports closed again.
+    // Before the clocks are synchronised the time is blank, and so is a
+    // board that showed an earlier time.
+    if (todModel && app.boards.BoardsOn != 1) return;
+    core.driver.SendDisplayBoards(1, "", "", "", 0, "998", SyncedTimeOfDay(), app.race.TimerComPort, todModel ? -1 : 0);
+    if (app.devices.CommsError > 0) {
         // A board that cannot be reached is set to no board, as the
         // timing screen's switch does; the timer's flag is left clear.
         app.devices.CommsError = 0;

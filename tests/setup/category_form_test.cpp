@@ -144,7 +144,8 @@ TEST_F(CategoryFormTest, TheListTakesExactly1254Characters) {
             EXPECT_EQ(race.cat(1).CatBibList, c.list + "500-510,");
             EXPECT_EQ(race.cat(1).CatBibList.size(), 1254u);
         } else {
-            EXPECT_EQ(ui.messages(), std::vector<std::string>{"Maximum Number of Bibs in this Category has been reached"});
+            EXPECT_EQ(ui.messages(),
+                      std::vector<std::string>{"Maximum Number of Bibs in this Category has been reached"});
             EXPECT_EQ(race.cat(1).CatBibList, c.list);
         }
         form.Escape();
@@ -288,6 +289,39 @@ TEST_F(CategoryFormTest, ShortCategoryTablesGrowAndTheNewCategoryIsWritten) {
     EXPECT_EQ(race.cat(2).CatBibList, ",21-30,");
     EXPECT_EQ(std::filesystem::file_size(race.RaceFilePath), 1280u + 3u * 3840u);
     EXPECT_TRUE(form.EmptyCatSeen);
+}
+
+}  // namespace
+}  // namespace vexal::test
+
+namespace vexal::test {
+namespace {
+
+// A parallel race's category is entered starting at the bib the set-up
+// hands on; with none handed on (below 1) the form offers the bib after the
+// category before, as for any category.
+TEST_F(CategoryFormTest, AParallelRacesCategoryStartsAtTheBibHandedOnOrElseAfterTheCategoryBefore) {
+    struct Case {
+        int nextStartBib;
+        const char* offered;
+    };
+    for (const Case& c : {Case{57, "57"}, Case{1, "1"}, Case{0, "21"}, Case{-3, "21"}}) {
+        categories({",1-20,", ""});
+        setup.flags.NextStartBib = c.nextStartBib;
+        std::string offered = "none";
+        bool parallel = false;
+        std::string raceName = "none";
+        view.categoryScripts.push_back([&](CategoryForm& f) {
+            offered = f.entry[0];
+            parallel = f.ParRace;
+            raceName = f.RaceName;
+        });
+        setup.ShowCategoryEntry(" 2 ", true, "  Blue 1  ");
+        EXPECT_EQ(offered, c.offered) << c.nextStartBib;
+        EXPECT_TRUE(parallel);
+        EXPECT_EQ(raceName, "Blue 1");
+        EXPECT_EQ(form.Cat, "2");
+    }
 }
 
 }  // namespace

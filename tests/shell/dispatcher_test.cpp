@@ -466,3 +466,121 @@ TEST(MainMenu, NoDisplayBoardSwitchesTheFirstBoardOffInTheRaceFile) {
 
 }  // namespace
 }  // namespace vexal::test
+
+namespace vexal::test {
+namespace {
+
+// The device entries of the main menu: the choice runs first, and the
+// device's test follows only when the timer choice went through and the
+// device chosen is not "NONE". Each board is tested on its own model: the
+// first board's entry looks at the first board, the second's at the second.
+TEST(MainMenu, ADeviceEntryRunsItsTestOnlyAfterAConfirmedChoiceOfARealDevice) {
+    struct Case {
+        const char* entry;
+        bool confirmed;
+        const char* timer;
+        const char* first;
+        const char* second;
+        std::vector<std::string> asked;
+    };
+    const std::vector<Case> cases = {
+        {"timer", true, "TIMY ", "NONE ", "NONE ", {"TIMER", "TEST TIMER PULSE"}},
+        {"timer", false, "TIMY ", "HL970", "ALGE ", {"TIMER"}},
+        {"timer", true, "NONE ", "HL970", "ALGE ", {"TIMER"}},
+        {"first", true, "TIMY ", "HL970", "NONE ", {"FIRST", "TEST DISPLAY BOARD"}},
+        {"first", false, "TIMY ", "HL970", "ALGE ", {"FIRST"}},
+        {"first", true, "TIMY ", "NONE ", "ALGE ", {"FIRST"}},
+        {"second", true, "TIMY ", "NONE ", "ALGE ", {"SECOND", "TEST 2nd Display Board"}},
+        {"second", false, "TIMY ", "HL970", "ALGE ", {"SECOND"}},
+        {"second", true, "TIMY ", "HL970", "NONE ", {"SECOND"}},
+    };
+    for (const auto& c : cases) {
+        DispatchFixture f;
+        std::vector<std::string> asked;
+        auto record = [&](const std::string& caption, int show) {
+            asked.push_back(caption);
+            EXPECT_EQ(show, 0) << "the menu shows no choice panel";
+        };
+        f.services.on.TimerChoice = record;
+        f.services.on.ChooseDisplayBoard = record;
+        f.services.on.ChooseMatrixBoard = record;
+        f.services.on.TimerChoiceConfirmed = [&] { return c.confirmed; };
+        f.app->race.TimerModel = c.timer;
+        f.app->race.DspBoard.Model = c.first;
+        f.app->race.MtxBoard.Model = c.second;
+        std::vector<std::string> expected = c.asked;
+        const std::string entry = c.entry;
+        if (entry == "timer") {
+            f.app->TimerEntry(2443);
+            expected[0] = StripHotKeys(f.app->texts.ResText(2443));
+        } else if (entry == "first") {
+            f.app->DisplayEntry(2341);
+            expected[0] = StripHotKeys(f.app->texts.ResText(2341));
+        } else {
+            f.app->MatrixEntry(1941);
+            expected[0] = StripHotKeys(f.app->texts.ResText(1941));
+        }
+        EXPECT_EQ(asked, expected) << c.entry << " confirmed " << c.confirmed << " " << c.timer << "/" << c.first << "/"
+                                   << c.second;
+        EXPECT_EQ(f.view.calls.back(), "focus");
+    }
+}
+
+// The time-of-day button says what the board does now: off after blanking
+// it, on when the clock feeds it again.
+TEST(MainMenu, TheTimeOfDayButtonSaysWhetherTheBoardShowsTheTime) {
+    DispatchFixture f;
+    int blanked = 0;
+    f.services.on.BlankFirstBoard = [&] { ++blanked; };
+    f.app->boards.BoardsOn = 0;
+    EXPECT_EQ(f.app->TodButtonClick(), "Display TOD On");
+    EXPECT_EQ(f.app->boards.BoardsOn, 1);
+    EXPECT_EQ(blanked, 0);
+    EXPECT_EQ(f.app->TodButtonClick(), "Display TOD Off");
+    EXPECT_EQ(f.app->boards.BoardsOn, 0);
+    EXPECT_EQ(blanked, 1);
+}
+
+}  // namespace
+}  // namespace vexal::test
+
+namespace vexal::test {
+namespace {
+
+// Leaving timing writes each course's settings back to the race file before
+// run control asks anything: the Blue course's always, the Red course's in a
+// race on two courses. What was written stays even when the operator then
+// stays in timing.
+TEST(Dispatcher, LeavingTimingWritesBackTheSettingsOfEachCourseOfTheRace) {
+    for (int dualType : {0, 1}) {
+        DispatchFixture f;
+        RaceSettings& race = f.app->race;
+        race.RaceType = dualType > 0 ? 3 : 1;
+        race.DualType = static_cast<std::int16_t>(dualType);
+        race.NumCats = 2;
+        race.Cats.resize(3);
+        race.cat(1).CatBibList = ",1-20,";
+        race.cat(2).CatBibList = ",21-40,";
+        race.CurCat = {1, 2};
+        ASSERT_TRUE(SaveRaceHdr(race, Course::Blue).ok());
+        ASSERT_TRUE(SaveRaceHdr(race, Course::Red).ok());
+        // Timing moved both courses on; only memory knows it yet.
+        race.NextStartPos = {7, 9};
+        f.services.on.ChooseRun = [] { return true; };
+        f.press("F9");
+        f.exitRunAnswer = 0;  // stay in timing
+        EXPECT_EQ(f.press("TF10"), "exit-timing");
+
+        auto stored = [&](int cat, Course course) {
+            RaceSettings s;
+            s.RaceFilePath = race.RaceFilePath;
+            EXPECT_TRUE(LoadRaceHdr(s, cat, course, 0).ok());
+            return s.NextStartPos[course == Course::Blue ? 0 : 1];
+        };
+        EXPECT_EQ(stored(1, Course::Blue), 7) << dualType;
+        EXPECT_EQ(stored(2, Course::Red), dualType > 0 ? 9 : 0) << dualType;
+    }
+}
+
+}  // namespace
+}  // namespace vexal::test

@@ -181,6 +181,13 @@ TEST(PickFolder, StoresOnlyAChangedFolderAndStartsAtTheRootWhenTheStoredOneIsGon
     EXPECT_EQ(f.pickers.PickFolder("t", "*.pdf", "Skel Outputs"), other);
     EXPECT_EQ(f.settings.getSetting("Paths", "Skel Outputs"), other);
 
+    // The same folder, stored with blanks around it, is no change: the
+    // stored text stays as it was.
+    f.settings.saveSetting("Paths", "Skel Outputs", " " + other + " ");
+    f.dialogs.folderAnswers = {other};
+    EXPECT_EQ(f.pickers.PickFolder("t", "*.pdf", "Skel Outputs"), other);
+    EXPECT_EQ(f.settings.getSetting("Paths", "Skel Outputs"), " " + other + " ");
+
     f.settings.saveSetting("Paths", "Skel Outputs", f.dir.file("gone/"));
     EXPECT_EQ(f.pickers.PickFolder("t", "*.pdf", "Skel Outputs"), "");  // cancelled
     EXPECT_EQ(f.dialogs.folderStarts.back(), "/");

@@ -1,5 +1,5 @@
 // The bib and category query, scaled font sizes,
-// parameter lists, the editor's refocus, and the device and timer panels.
+// parameter lists, and the device and timer panels.
 
 #include <gtest/gtest.h>
 
@@ -26,6 +26,7 @@ TEST(BibQueryTexts, HeaderDecidesKindPromptAndFooter) {
         {"ASSIGN FINISH PULSE TO", 1, "BIB QUERY", "Enter Bib #", "<ESC> or 0 = Exit"},
         {"ASSIGN FINISH PULSE TO", 0, "BIB QUERY", "Enter Bib #", "<ESC> or 0 = Exit"},
         {"DID NOT START", 0, "BIB QUERY", "Enter Bib #", ""},
+        {"F", 0, "BIB QUERY", "Enter Bib #", ""},  // any header at all asks for a bib
         {"DID NOT FINISH", 1, "BIB QUERY", "Enter Bib #", ""},
     };
     for (const auto& c : cases) {
@@ -92,23 +93,11 @@ TEST(AskBibOrCat, WithoutAQueryFormAsksInTheTypedAnswerBox) {
     EXPECT_EQ(query.AskBibOrCat(""), -1);  // the box closed
 }
 
-TEST(SmallRoutines, ScaledSizesAndRefocus) {
+TEST(SmallRoutines, ScaledSizes) {
     EXPECT_EQ(ScaledSizeText(8, 1.5F), "13");
     EXPECT_EQ(ScaledSizeText(10, 1.0F), "11");
     EXPECT_EQ(ScaledSizeText(7, 0.25F), "2");  // 2.5: halves go to the even number
     EXPECT_EQ(ScaledSizeText(9, 0.5F), "5");   // 5.25
-
-    RefocusRequest r{true, 10};
-    int focused = -1;
-    RefocusRacerEdit(r, [&](int field) {
-        focused = field;
-        return false;  // the editor cannot take the focus: cleared all the same
-    });
-    EXPECT_EQ(focused, 10);
-    EXPECT_FALSE(r.RefocusPending);
-    focused = -1;
-    RefocusRacerEdit(r, [&](int field) { return focused = field, true; });
-    EXPECT_EQ(focused, -1);
 }
 
 TEST(ChoicePanels, TheRacePanelAndItsPlaceOnTheMainWindow) {

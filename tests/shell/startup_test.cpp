@@ -146,6 +146,13 @@ TEST(Startup, RunsInOrderAndEndsInTheMainWindowWithOnlyRaceChoiceAndExitEnabled)
     EXPECT_EQ(f.app->state.StartAtBibNo, 1);
     EXPECT_EQ(f.app->state.BlueBackColour, 0xFFC0C0u);
     EXPECT_EQ(f.app->state.RedBackColour, 0xC0C0FFu);
+    EXPECT_TRUE(f.app->state.SendOnCourseInfo) << "racers on course go to the live results";
+    EXPECT_TRUE(f.app->state.FitFormsOn);
+    EXPECT_EQ(f.app->state.StatusPanelCount, 10);
+    ASSERT_EQ(f.app->state.RankTable.size(), 1u);
+    EXPECT_EQ(f.app->state.RankTable[0].size(), 4u);
+    EXPECT_EQ(f.app->state.AppFolder, f.app->environment.programFolder);
+    EXPECT_FALSE(f.app->state.AppFolder.empty());
     EXPECT_EQ(f.app->texts.msgEntry(106), "NOT YET IMPLEMENTED");
 
     // The splash names the platform the program runs on, not a list of Windows versions.
@@ -223,6 +230,16 @@ TEST_P(Closing, AsksAndDecides) {
     EXPECT_EQ(f.app->QueryUnload(), c.allowed);
     EXPECT_EQ(static_cast<int>(f.boxesWith("Are You Sure You Wish to Exit Vexal").size()), c.exitQuestions);
     EXPECT_EQ(f.boxesWith("Do You Wish to View and/or Print the Log File").size(), c.logOffered ? 1u : 0u);
+    // Both are questions: the title says so, and "&Yes" stands alone with "&No" to cancel,
+    // the log offer the other way round.
+    for (const auto& b : f.boxesWith("Are You Sure You Wish to Exit Vexal")) {
+        EXPECT_EQ(b.title, "Vexal Query");
+        EXPECT_TRUE(hasButton(b, "&Yes"));
+    }
+    for (const auto& b : f.boxesWith("Do You Wish to View and/or Print the Log File")) {
+        EXPECT_EQ(b.title, "Vexal Query");
+        EXPECT_TRUE(hasButton(b, "&No"));
+    }
     EXPECT_EQ(runQuestions, c.timing ? 1 : 0);
     EXPECT_EQ(f.app->neighbours.TimingActive, c.timing && c.leaveRun == 0);
 }

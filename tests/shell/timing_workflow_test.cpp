@@ -445,5 +445,77 @@ TEST(TimingWorkflow, TheMainMenuClockShowsTheTimeOfDayOnAFirstBoardThatShowsItUn
     }
 }
 
+// Between races the clock is offered to the boards whatever the first
+// board's model: a first board that shows no time of day gets nothing, a
+// second board of a time-of-day model shows it while the boards are on, and
+// with the boards off nothing goes out. Before the clocks are synchronised
+// an RTNM first board is blanked rather than left on an old time.
+TEST(TimingWorkflow, TheMainMenuClockReachesASecondBoardOfATimeOfDayModelBehindAnyFirstBoard) {
+    WiredProgram p;
+    const std::string path = writeRace(p.dir, {.racers = 10});
+    {
+        RaceSettings s;
+        s.RaceFilePath = path;
+        ASSERT_TRUE(LoadRaceHdr(s, 0, Course::Blue, 36000).ok());
+        s.DspBoard = listedBoard("ALGE ");
+        s.DspBoard.ComPort = "COM2 ";
+        s.MtxBoard = listedBoard("HL970", 48);
+        s.MtxBoard.ComPort = "COM4 ";
+        for (BoardCfg* b : {&s.DspBoard, &s.MtxBoard}) {
+            b->Parity = "N";
+            b->DataBits = "8";
+            b->StopBits = "1";
+            refreshDerivedFields(*b);
+        }
+        ASSERT_TRUE(SaveRaceHdr(s, Course::Blue).ok());
+    }
+    p.dialogs.openAnswers = {path};
+    p.app->RaceEntry(2);
+    ASSERT_FALSE(p.app->firstBoardShowsTimeOfDay());
+    ASSERT_GT(p.app->race.SyncOffset, 0);
+
+    p.clock.setMsOfDay((10 * 3600 + 5 * 60 + 7) * 1000);
+    p.app->boards.BoardsOn = 0;
+    p.app->MenuClockTick();
+    EXPECT_EQ(p.matrix->written, "") << "boards off";
+    p.app->boards.BoardsOn = 1;
+    p.app->MenuClockTick();
+    EXPECT_EQ(readable(p.matrix->written),
+              readable(bytes("<STX>13    10:0<LF><STX>235:07    <LF><STX>33        <LF><STX>43        <LF>")));
+    EXPECT_EQ(p.display->written, "") << "an ALGE board shows no time of day";
+    EXPECT_EQ(p.app->boards.BoardsOn, 1);
+    EXPECT_EQ(TrimStr(p.app->race.DspBoard.Model), "ALGE");
+}
+
+TEST(TimingWorkflow, AnRtnmBoardIsBlankedByTheMenuClockWhileTheClocksAreNotSynchronised) {
+    WiredProgram p;
+    const std::string path = writeRace(p.dir, {.racers = 10});
+    {
+        RaceSettings s;
+        s.RaceFilePath = path;
+        ASSERT_TRUE(LoadRaceHdr(s, 0, Course::Blue, 36000).ok());
+        s.DspBoard = listedBoard("RTNM ");
+        s.DspBoard.ComPort = "COM2 ";
+        s.DspBoard.Parity = "N";
+        s.DspBoard.DataBits = "8";
+        s.DspBoard.StopBits = "1";
+        refreshDerivedFields(s.DspBoard);
+        ASSERT_TRUE(SaveRaceHdr(s, Course::Blue).ok());
+    }
+    p.dialogs.openAnswers = {path};
+    p.app->RaceEntry(2);
+    p.clock.setMsOfDay((10 * 3600 + 5 * 60 + 7) * 1000);
+    p.app->boards.BoardsOn = 1;
+    p.app->MenuClockTick();
+    ASSERT_NE(p.display->written.find("10:05:07"), std::string::npos);
+
+    // A new synchronisation is begun and not finished: no time to show.
+    p.display->written.clear();
+    p.app->race.SyncOffset = 0;
+    p.clock.advanceMs(1000);
+    p.app->MenuClockTick();
+    EXPECT_EQ(readable(p.display->written), readable(std::string(64, ' ') + "\r"));
+}
+
 }  // namespace
 }  // namespace vexal::test

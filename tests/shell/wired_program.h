@@ -11,10 +11,10 @@
 #include "shell/races_fixture.h"
 #include "shell/shell_fixture.h"
 #include "shell/timing_workflow.h"
+#include "support/menu_steps_text.h"
 #include "support/timer_simulator.h"
 #include "timing/replay.h"
 #include "timing/timing_race.h"
-#include "support/menu_steps_text.h"
 
 namespace vexal::test {
 
@@ -31,6 +31,7 @@ struct WiredProgram {
     ScriptedDialogs dialogs;
     ReplayLink* timer = nullptr;
     ReplayLink* display = nullptr;
+    ReplayLink* matrix = nullptr;  // the second board's port
     TimerSimulator timy{"Timy"};
     std::unique_ptr<App> app;
     std::unique_ptr<TimingWorkflow> timing;
@@ -51,6 +52,9 @@ struct WiredProgram {
         auto board = std::make_unique<ReplayLink>(clock);
         display = board.get();
         links.DComm = std::move(board);
+        auto second = std::make_unique<ReplayLink>(clock);
+        matrix = second.get();
+        links.MComm = std::move(second);
         clock.moved = [this] { timer->deliverDue(); };
         app = std::make_unique<App>(ui, settings, clock, clock, http, shell, services, env, std::move(links));
         app->setView(&view);

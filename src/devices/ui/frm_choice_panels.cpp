@@ -5,6 +5,7 @@
 #include <QKeyEvent>
 #include <QKeySequence>
 #include <QLabel>
+#include <QMenu>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -38,10 +39,13 @@ frmDevices::frmDevices(TimerSetup& setup, const Texts& texts, QWidget* parent)
     : QWidget(parent), setup_(setup), texts_(texts) {
     setObjectName(QStringLiteral("frmDevices"));
     paintColour(this, Qt::white, Qt::black);
-    auto* layout = new QVBoxLayout(this);
-    layout->addStretch();
+    auto* outer = new QVBoxLayout(this);
+    // The buttons stand in a frame that says what the panel chooses.
+    frame_ = new QGroupBox(this);
+    frame_->setObjectName(QStringLiteral("Frame1"));
+    auto* layout = new QVBoxLayout(frame_);
     for (int k = 1; k <= 4; ++k) {
-        auto* b = new QPushButton(this);
+        auto* b = new QPushButton(frame_);
         b->setObjectName(QStringLiteral("cmdFunc%1").arg(k));
         b->setProperty(TextIdProperty, devicetext::DeviceMenuBase + k);
         b->setMinimumSize(420, 44);
@@ -50,9 +54,26 @@ frmDevices::frmDevices(TimerSetup& setup, const Texts& texts, QWidget* parent)
         connect(b, &QPushButton::clicked, this, [this, id] { setup_.DeviceChoice(setup_.caption(id)); });
         buttons_[k] = b;
     }
-    layout->addStretch();
+    outer->addStretch();
+    outer->addWidget(frame_, 0, Qt::AlignHCenter);
+    outer->addStretch();
     TranslateForm(this, texts);
     for (const auto& [k, b] : buttons_) captionWithoutMark(b);
+    frame_->setTitle(qs(StripHotKeys(texts.ResText(devicetext::ChooseDevices))));
+
+    // The same choices in the panel's menu, which the main window shows in
+    // its menu bar while the panel is up: the devices, then the exit.
+    menu = new QMenu(frame_->title(), this);
+    menu->setObjectName(QStringLiteral("PanelMenu"));
+    for (int k = 1; k <= 4; ++k) {
+        if (k == 4) menu->addSeparator();
+        QPushButton* b = buttons_[k];
+        menu->addAction(qs(texts.ResText(devicetext::DeviceMenuBase + k)), b, [b] { b->click(); });
+    }
+}
+
+QString frmDevices::frameCaption() const {
+    return frame_->title();
 }
 
 void frmDevices::keyPressEvent(QKeyEvent* event) {
@@ -80,7 +101,12 @@ frmTimers::frmTimers(TimerSetup& setup, const Texts& texts, QWidget* parent)
         b->setProperty(TextIdProperty, id);
         b->setMinimumSize(340, 34);
         b->setStyleSheet(QStringLiteral("text-align: left; padding-left: 8px;"));
-        grid->addWidget(b, slot % 9, slot / 9);
+        // Models 1-9 down the left column, the rest and the unlisted timer
+        // down the right; the pulse test and the exit span both, below them.
+        if (k >= 28)
+            grid->addWidget(b, 9 + (k - 28), 0, 1, 2);
+        else
+            grid->addWidget(b, slot % 9, slot / 9);
         ++slot;
         connect(b, &QPushButton::clicked, this, [this, id] { setup_.TimerChoice(setup_.caption(id), 1); });
         buttons_[k] = b;
@@ -92,9 +118,32 @@ frmTimers::frmTimers(TimerSetup& setup, const Texts& texts, QWidget* parent)
     outer->addStretch();
     TranslateForm(this, texts);
     for (const auto& [k, b] : buttons_) captionWithoutMark(b);
-    setFrameCaption(qs(setup_.race.TimerMenuId > 0 ? StripHotKeys(texts.ResText(devicetext::ChooseTimer)) + "  < " +
-                                                         setup_.caption(setup_.race.TimerMenuId) + " >"
-                                                   : StripHotKeys(texts.ResText(devicetext::ChooseTimer))));
+    // A panel opened with a timer already chosen says which one is active.
+    std::string caption = StripHotKeys(texts.ResText(devicetext::ChooseTimer));
+    if (setup_.race.TimerMenuId > 0)
+        caption = replacePlaceholder(texts.ResText(devicetext::ActiveTimerModel), "XtttX",
+                                     setup_.caption(setup_.race.TimerMenuId));
+    setFrameCaption(qs(caption));
+
+    // The panel's menu: the models and the unlisted timer, the pulse test,
+    // then the exit, each doing what its button does.
+    menu = new QMenu(frame_->title(), this);
+    menu->setObjectName(QStringLiteral("PanelMenu"));
+    for (int k = 1; k <= 29; ++k) {
+        if (!buttons_.count(k)) continue;
+        if (k == 28 || k == 29) menu->addSeparator();
+        QPushButton* b = buttons_[k];
+        menu->addAction(qs(texts.ResText(devicetext::TimerMenuBase + k)), b, [b] { b->click(); });
+    }
+}
+
+void frmTimers::keyPressEvent(QKeyEvent* event) {
+    // Esc leaves the panel as its exit button does.
+    if (event->key() == Qt::Key_Escape) {
+        setup_.TimerChoice(setup_.caption(devicetext::ExitTimerChoice), 1);
+        return;
+    }
+    QWidget::keyPressEvent(event);
 }
 
 void frmTimers::setFrameCaption(const QString& caption) {

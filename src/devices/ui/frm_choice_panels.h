@@ -9,6 +9,7 @@
 
 class QGroupBox;
 class QLabel;
+class QMenu;
 class QPushButton;
 
 namespace vexal {
@@ -21,6 +22,9 @@ class frmDevices : public QWidget {
 public:
     frmDevices(TimerSetup& setup, const Texts& texts, QWidget* parent = nullptr);
     QPushButton* cmdFunc(int k) const { return buttons_.at(k); }
+    // The panel's menu ("PanelMenu"): one entry per button.
+    QMenu* menu = nullptr;
+    QString frameCaption() const;
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
@@ -29,6 +33,7 @@ private:
     TimerSetup& setup_;
     const Texts& texts_;
     std::map<int, QPushButton*> buttons_;
+    QGroupBox* frame_ = nullptr;
 };
 
 class frmTimers : public QWidget {
@@ -36,8 +41,13 @@ class frmTimers : public QWidget {
 public:
     frmTimers(TimerSetup& setup, const Texts& texts, QWidget* parent = nullptr);
     QPushButton* cmdFunc(int k) const { return buttons_.at(k); }
+    // The panel's menu ("PanelMenu"): one entry per button.
+    QMenu* menu = nullptr;
     void setFrameCaption(const QString& caption);
     QString frameCaption() const;
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     TimerSetup& setup_;

@@ -7,6 +7,7 @@
 #include <QListWidget>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QMenu>
 #include <QMenuBar>
 #include <QScreen>
 #include <QThread>
@@ -25,6 +26,11 @@
 namespace vexal {
 
 namespace {
+// The menu a panel of another subsystem brings along for the menu bar.
+QMenu* panelMenu(QWidget* panel) {
+    return panel ? panel->findChild<QMenu*>(QStringLiteral("PanelMenu"), Qt::FindDirectChildrenOnly) : nullptr;
+}
+
 double twipsPerPixel(const QWidget* w) {
     double dpi = w->logicalDpiY();
     return 1440.0 / (dpi > 0 ? dpi : 96.0);
@@ -162,6 +168,9 @@ void frmMain::showPanel(QWidget* panel) {
         menuBar()->clear();
         choice->menu->setTitle(choice->Frame1->title());
         menuBar()->addMenu(choice->menu);
+    } else if (QMenu* own = panelMenu(panel)) {
+        menuBar()->clear();
+        menuBar()->addMenu(own);
     }
     panel->setFocus();
 }
@@ -171,7 +180,7 @@ void frmMain::closePanel() {
     // The panel may be closing from inside one of its own button handlers.
     QMdiSubWindow* w = panelWindow_;
     panelWindow_ = nullptr;
-    if (qobject_cast<ChoicePanelForm*>(w->widget())) menuBar()->clear();
+    if (qobject_cast<ChoicePanelForm*>(w->widget()) || panelMenu(w->widget())) menuBar()->clear();
     w->hide();
     mdi_->removeSubWindow(w);
     w->deleteLater();

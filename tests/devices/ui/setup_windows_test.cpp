@@ -6,13 +6,13 @@
 // With VEXAL_SHOTS_DIR set, screenshots of the forms are saved there.
 
 #include <arpa/inet.h>
-#include "fixture_paths.h"
 #include <gtest/gtest.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
 #include <QAbstractButton>
+#include <QAction>
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
@@ -21,7 +21,9 @@
 #include <QKeyEvent>
 #include <QKeySequence>
 #include <QLabel>
+#include <QLayout>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPointer>
 #include <QPushButton>
 #include <QThread>
@@ -45,6 +47,7 @@
 #include "devices/ui/frm_timer_config.h"
 #include "devices/ui/frm_timer_tst.h"
 #include "devices/ui/timer_setup_windows.h"
+#include "fixture_paths.h"
 #include "platform/qt_clock.h"
 #include "platform/qt_link.h"
 #include "platform/qt_network_info.h"
@@ -55,13 +58,13 @@
 #include "reports/timing_log.h"
 #include "shell/menu_steps.h"
 #include "support/memory_settings.h"
+#include "support/menu_steps_text.h"
 #include "support/scripted_ui.h"
 #include "support/temp_dir.h"
+#include "support/timer_models.h"
 #include "support/timer_simulator.h"
 #include "support/virtual_serial_pair.h"
 #include "tcp_timer.h"
-#include "support/timer_models.h"
-#include "support/menu_steps_text.h"
 
 namespace vexal {
 namespace {
@@ -192,7 +195,10 @@ protected:
                      ports,
                      network,
                      formSocket,
-                     TimerSetupForms{[](int) { ADD_FAILURE() << "a board menu was opened"; },
+                     TimerSetupForms{[this](int board) {
+                                         if (!boardMenusExpected) ADD_FAILURE() << "a board menu was opened";
+                                         boardMenus.push_back(board);
+                                     },
                                      [this](ParallelChannelsForm& f) { windows.showParallelChannels(f); },
                                      [this](TimerConfigForm& f) { windows.showTimerConfig(f); },
                                      [](const std::string&) {
@@ -206,6 +212,9 @@ protected:
     TimerSetupWindows windows{setup, texts, nullptr};
     std::unique_ptr<test::VirtualSerialPair> pair;
     int menus = 0;
+    // The board menus the device panel opened (1 the first board, 2 the second).
+    std::vector<int> boardMenus;
+    bool boardMenusExpected = false;
 };
 
 // The accelerators of a form's buttons and frames that more than one of them
@@ -238,7 +247,9 @@ TEST_F(SetupWindowsTest, NoTwoButtonsOfAPanelShareAnAccelerator) {
     windows.devicePanel()->cmdFunc(1)->click();
     ASSERT_NE(windows.timerPanel(), nullptr);
     frmTimers* timers = windows.timerPanel();
-    EXPECT_EQ(timers->frameCaption().toStdString(), "Choose Timer  < " + StripHotKeys(texts.ResText(2450)) + " >");
+    // Opened on a chosen timer, the panel names it: the entry loses its
+    // letter and one blank, so two blanks follow the "<".
+    EXPECT_EQ(timers->frameCaption().toStdString(), "Active Timer <  TAG HEURER - CHRONOPRINTER 505 >");
     ASSERT_EQ(timers->findChildren<QPushButton*>().size(), 18);
     EXPECT_EQ(sharedAccelerators({timers}), "");
     for (auto* b : timers->findChildren<QPushButton*>()) {
@@ -255,6 +266,75 @@ TEST_F(SetupWindowsTest, NoTwoButtonsOfAPanelShareAnAccelerator) {
     EXPECT_EQ(sharedAccelerators({&devices}), "");
     EXPECT_EQ(devices.cmdFunc(1)->text().toStdString(), "Choose Timer");
     EXPECT_EQ(devices.cmdFunc(1)->shortcut(), QKeySequence(Qt::ALT | Qt::Key_T));
+}
+
+// The device panel's frame says what it chooses; the timer panel's says
+// "Choose Timer" until a timer is chosen. Esc leaves either panel as its exit
+// button does: the timer panel goes back to the device panel, the device
+// panel back to the main menu.
+TEST_F(SetupWindowsTest, ThePanelsFramesAndEscapeLeaveEachPanelByItsExit) {
+    windows.showDevicePanel();
+    ASSERT_NE(windows.devicePanel(), nullptr);
+    EXPECT_EQ(windows.devicePanel()->frameCaption().toStdString(), "Choose Devices");
+    windows.devicePanel()->cmdFunc(1)->click();
+    ASSERT_NE(windows.timerPanel(), nullptr);
+    QPointer<frmTimers> timers = windows.timerPanel();
+    EXPECT_EQ(timers->frameCaption().toStdString(), "Choose Timer");
+    // Models 1-9 down the left column, the others and the unlisted timer on
+    // the right; the pulse test, then the exit, below both.
+    timers->resize(900, 600);
+    timers->layout()->activate();
+    for (QLayout* l : timers->findChildren<QLayout*>()) l->activate();
+    auto at = [&](int k) { return timers->cmdFunc(k)->geometry(); };
+    EXPECT_EQ(at(9).x(), at(1).x());
+    EXPECT_GT(at(9).y(), at(1).y());
+    EXPECT_GT(at(10).x(), at(1).x());
+    EXPECT_EQ(at(27).x(), at(10).x());
+    EXPECT_GT(at(28).y(), at(9).y());
+    EXPECT_GT(at(28).y(), at(27).y());
+    EXPECT_GT(at(29).y(), at(28).y());
+    EXPECT_GT(at(28).width(), at(27).right() - at(1).x() - 20) << "across both columns";
+
+    pressKey(timers, Qt::Key_Escape);
+    QApplication::processEvents();
+    ASSERT_NE(windows.devicePanel(), nullptr) << "Esc on the timer panel comes back to the device panel";
+    EXPECT_TRUE(timers.isNull() || !timers->isVisible());
+    EXPECT_EQ(menus, 0);
+    EXPECT_EQ(race.TimerMenuId, 0) << "leaving chooses no timer";
+
+    pressKey(windows.devicePanel(), Qt::Key_Escape);
+    EXPECT_EQ(menus, 1);
+
+    // The panels' menus hold the same choices and do what the buttons do.
+    windows.showDevicePanel();
+    ASSERT_NE(windows.devicePanel()->menu, nullptr);
+    QStringList entries;
+    for (QAction* a : windows.devicePanel()->menu->actions())
+        entries << (a->isSeparator() ? QStringLiteral("-") : a->text());
+    EXPECT_EQ(entries.join('|').toStdString(),
+              "Choose &Timer|Choose &1st Display Board|Choose &2nd Display Board|-|E&xit Device Choice");
+    windows.devicePanel()->menu->actions().first()->trigger();
+    ASSERT_NE(windows.timerPanel(), nullptr);
+    QList<QAction*> timerEntries = windows.timerPanel()->menu->actions();
+    ASSERT_EQ(timerEntries.size(), 20);  // 15 models, the unlisted timer, the test and the exit, two lines
+    EXPECT_EQ(timerEntries[15]->text().toStdString(), "&z)  OTHER TIMER SETUP");
+    EXPECT_TRUE(timerEntries[16]->isSeparator());
+    EXPECT_EQ(timerEntries[17]->text().toStdString(), "&TEST TIMER PULSE");
+    EXPECT_TRUE(timerEntries[18]->isSeparator());
+    EXPECT_EQ(timerEntries[19]->text().toStdString(), "E&XIT TIMER CHOICE");
+    const int menusBefore = menus;
+    timerEntries[19]->trigger();  // back to the device panel
+    ASSERT_NE(windows.devicePanel(), nullptr);
+    windows.devicePanel()->menu->actions().last()->trigger();
+    EXPECT_EQ(menus, menusBefore + 1);
+
+    // The board buttons open each its own board's menu.
+    boardMenusExpected = true;
+    windows.showDevicePanel();
+    windows.devicePanel()->cmdFunc(2)->click();
+    windows.showDevicePanel();
+    windows.devicePanel()->cmdFunc(3)->click();
+    EXPECT_EQ(boardMenus, (std::vector<int>{1, 2}));
 }
 
 TEST_F(SetupWindowsTest, PortScanListsTheFreePtyAndNotOneInUse) {

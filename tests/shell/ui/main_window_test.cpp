@@ -8,6 +8,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMdiArea>
+#include <QMenu>
 #include <QMenuBar>
 #include <QMouseEvent>
 #include <QPointer>
@@ -251,7 +252,7 @@ TEST(MainWindow, TimingBarsTakeTheScaledFontSizeInWholePoints) {
     const double twipsPerPixel = 1440.0 / f.window.logicalDpiY();
     struct Case {
         double heightTwips;
-        int timingPoints;  // 8 x scale + 0.75, to the nearest whole point
+        int timingPoints;   // 8 x scale + 0.75, to the nearest whole point
         double menuPoints;  // 8 x scale
     } cases[] = {{13500, 13, 12}, {9000, 9, 8}, {7200, 7, 6.4}};
     for (const auto& c : cases) {
@@ -281,6 +282,26 @@ TEST(MainWindow, ExitQuestionsEndTheProgramOrKeepItRunning) {
         EXPECT_EQ(f.answers.prompts.size(), 3u);
         EXPECT_EQ(f.answers.prompts.back(), "Do You Wish to View and/or Print the Log File");
     }
+}
+
+// In the main menu the function keys run their steps only on their own:
+// with Shift, Ctrl or Alt held none of F1..F10 does anything, not even the
+// exit. Esc asks to exit whatever else is held.
+TEST(MainWindow, FunctionKeysWithAModifierHeldDoNothingAndEscAlwaysAsksToExit) {
+    MainWindowFixture f;
+    f.openSynchronisedRace();
+    for (Qt::KeyboardModifier mod : {Qt::ShiftModifier, Qt::ControlModifier, Qt::AltModifier})
+        for (int k = Qt::Key_F1; k <= Qt::Key_F10; ++k) {
+            f.key(k, mod);
+            ASSERT_NE(f.window.mainMenu(), nullptr) << "F" << (k - Qt::Key_F1 + 1) << " with " << mod;
+        }
+    EXPECT_TRUE(f.ran.empty());
+    EXPECT_TRUE(f.answers.prompts.empty()) << "no exit question";
+
+    f.answers.answers = {0};
+    f.key(Qt::Key_Escape, Qt::ShiftModifier);
+    EXPECT_EQ(f.answers.prompts, std::vector<std::string>{"Are You Sure You Wish to Exit Vexal"});
+    EXPECT_TRUE(f.window.isVisible());
 }
 
 TEST(MainWindow, AChoicePanelTakesTheMenusPlaceUntilTheMenuComesBack) {
@@ -319,6 +340,25 @@ public:
         return std::nullopt;
     }
 };
+
+// A panel of another subsystem (the device and timer choices) brings its
+// own menu: the menu bar shows it while the panel is up, and the main
+// menu's menus come back with the main menu.
+TEST(MainWindow, APanelsOwnMenuStandsInTheMenuBarWhileThePanelIsUp) {
+    MainWindowFixture f;
+    auto* panel = new QWidget;
+    auto* own = new QMenu(QStringLiteral("Choose Devices"), panel);
+    own->setObjectName(QStringLiteral("PanelMenu"));
+    own->addAction(QStringLiteral("Choose &Timer"));
+    f.window.unloadMainMenu();
+    f.window.showPanel(panel);
+    ASSERT_EQ(f.window.menuBar()->actions().size(), 1);
+    EXPECT_EQ(f.window.menuBar()->actions()[0]->menu(), own);
+    f.app.returnToMainMenu();
+    QApplication::processEvents();
+    ASSERT_EQ(f.window.menuBar()->actions().size(), 3);
+    EXPECT_EQ(f.window.menuBar()->actions()[0]->text().toStdString(), "&File");
+}
 
 TEST(MainWindow, RacePanelOpensOnF1AndItsExitReturnsToTheMenu) {
     MainWindowFixture f;
