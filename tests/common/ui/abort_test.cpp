@@ -5,6 +5,7 @@
 // Each case runs in a process of its own: the program really ends there.
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <QTimer>
 #include <cstdio>
@@ -27,14 +28,15 @@ TEST(AbortFromATimerTick, EndsTheEventLoopAndNoLaterTickRuns) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     const AbortCase cases[] = {
         // Abort: the loop returns 1 after the failing tick, and no tick comes after it.
-        {"Abort", Qt::Key_A, "a", "loop=1 ticks=2 ending=1 log=line 1; after=0"},
+        {"Abort", Qt::Key_A, "a", "loop=1 ticks=2 ending=1 log=line 1; after=0 boxes=1 exit=&No"},
         // Ignore: the tick goes on past the failed write, timing goes on.
-        {"Ignore", Qt::Key_I, "i", "loop=0 ticks=3 ending=0 log=line 1;line 3; after=0"},
+        {"Ignore", Qt::Key_I, "i", "loop=0 ticks=3 ending=0 log=line 1;line 3; after=0 boxes=2 exit=&No"},
     };
     for (const AbortCase& c : cases) {
         SCOPED_TRACE(c.name);
         EXPECT_EXIT(
             {
+                alarm(30);  // a box nobody can answer must not hold the test for ever
                 QtApplication& app = qtApp();
                 // As the program: a closed box is not the program's last window.
                 app.setQuitOnLastWindowClosed(false);
@@ -67,8 +69,13 @@ TEST(AbortFromATimerTick, EndsTheEventLoopAndNoLaterTickRuns) {
                 });
                 steady.start();
                 const int loop = app.exec();
-                std::fprintf(stderr, "loop=%d ticks=%d ending=%d log=%s after=%d\n", loop, ticks, app.ending() ? 1 : 0,
-                             log.c_str(), afterAbort);
+                // What the program's objects may still ask as they close:
+                // after Abort no box shows, and a question answers its safe
+                // choice at once.
+                const std::string exitRun = core.boxes.QueryButtons("Exit Run", "Vexal Query", core.texts.NoText);
+                std::fprintf(stderr, "loop=%d ticks=%d ending=%d log=%s after=%d boxes=%d exit=%s\n", loop, ticks,
+                             app.ending() ? 1 : 0, log.c_str(), afterAbort, static_cast<int>(script.seen.size()),
+                             exitRun.c_str());
                 std::fflush(stderr);
                 std::_Exit(0);
             },
