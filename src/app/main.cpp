@@ -8,13 +8,14 @@
 
 #include "app/program.h"
 #include "common/texts.h"
+#include "platform/qt_application.h"
 #include "platform/qt_http_client.h"
 #include "platform/qt_link.h"
 #include "platform/qt_settings_store.h"
 #include "platform/qt_shell.h"
 
 int main(int argc, char* argv[]) {
-    QApplication qapp(argc, argv);
+    vexal::QtApplication qapp(argc, argv);
     // The program's title names its settings; text 1000 of the English set.
     const auto& sets = vexal::builtInTextSets();
     QString title = "Vexal";
@@ -41,5 +42,7 @@ int main(int argc, char* argv[]) {
     vexal::QtLinkMaker links;
     vexal::Program program({ui, settings, clock, http, shell, env, links});
     if (program.app.Main() == vexal::StartupResult::Ended) return 0;
+    // Abort chosen in a box the start-up showed: the program ends here.
+    if (qapp.ending()) return vexal::QtApplication::AbortedExitCode;
     return qapp.exec();
 }

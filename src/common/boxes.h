@@ -130,8 +130,8 @@ public:
 
     // The error box for the current error state: 4 Retry, 5 Ignore (also for
     // a box that could not be shown). Retry is the default button, so a stray
-    // Enter never ends the program. Abort throws ProgramAborted: the loop
-    // ends and each open file is closed by its owner as the program goes.
+    // Enter never ends the program. Abort throws ProgramAborted: the event
+    // loops end and each open file is closed by its owner as the program goes.
     int ErrorReport();
     // The message the error box shows (three lines cut by a carriage return).
     std::string errorMessage() const;

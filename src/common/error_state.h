@@ -45,9 +45,10 @@ private:
     std::string source_;
 };
 
-// Thrown by the error box when the operator chose Abort, after the abort hook
-// has closed the open files. Only the program's top level catches it (and
-// ends the program); nothing else may swallow it.
+// Thrown by the error box when the operator chose Abort. Only the program's
+// top level catches it (the main window's handlers, the start-up, and the
+// application wherever an event is handed out) and ends the program; nothing
+// else may swallow it.
 class ProgramAborted : public std::exception {
 public:
     const char* what() const noexcept override { return "program aborted by the operator"; }

@@ -18,6 +18,7 @@
 #include "common/path_routines.h"
 #include "platform/file_patterns.h"
 #include "platform/qt_ui_boxes.h"
+#include "platform/qt_ui_form_fit.h"
 
 namespace vexal {
 
@@ -171,6 +172,9 @@ std::string frmDirGet::pick(Boxes& boxes, QWidget* owner, const QString& caption
     if (!caption.isEmpty()) picker.setWindowTitle(caption);
     picker.setPattern(pattern);
     picker.setSelectedPath(startFolder);
+    // Over the main window it is fitted like the boxes: its fonts follow the
+    // main window's size and it stands in the middle of it.
+    if (owner && owner->isVisible()) FitForm(owner, &picker);
     picker.exec();
     return picker.path();
 }

@@ -17,6 +17,7 @@
 #include <QStyle>
 #include <QVBoxLayout>
 
+#include "common/boxes.h"
 #include "platform/qt_ui_entry_field.h"
 
 namespace vexal {
@@ -381,9 +382,16 @@ frmFlashMsg::frmFlashMsg(const FlashRequest& request, QWidget* owner)
         l->setAlignment(align | Qt::AlignVCenter);
         l->setMinimumWidth(lineWidth);
         l->setContentsMargins(twipsToPixels(120, this), 0, twipsToPixels(120, this), 0);
+        // One line every 300 twips, as the box is drawn.
+        l->setMinimumHeight(twipsToPixels(300, this));
         v->addWidget(l);
         lines_.push_back(l);
     }
+    // The box is 300 twips a line and 600 more high; room its own parts do
+    // not take stays empty under the last line.
+    const int designHeight = twipsToPixels(flashBoxHeight(static_cast<int>(request.lines.size())), this);
+    const int missing = designHeight - v->sizeHint().height();
+    if (missing > 0) v->addSpacing(missing);
     connect(exit_, &QPushButton::clicked, this, [this] {
         emit closedByOperator();
         close();

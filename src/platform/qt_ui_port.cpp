@@ -6,6 +6,7 @@
 #include <QWidget>
 
 #include "common/texts.h"
+#include "platform/qt_application.h"
 #include "platform/qt_ui_form_fit.h"
 #include "platform/sound_player.h"
 
@@ -35,6 +36,18 @@ void QtUiPort::setTexts(const Texts* texts) {
     take(textid::EntryError, texts_.entryError);
     if (!texts->ProgramTitle.empty()) texts_.programTitle = texts->ProgramTitle;
 }
+
+namespace {
+
+// The operator has ended the program with Abort: no box is shown any more,
+// since nobody is left to answer it (nor could, the keys no longer reach
+// the windows). Each one answers at once as a box that cannot be shown.
+bool programEnding() {
+    const auto* app = dynamic_cast<const QtApplication*>(QCoreApplication::instance());
+    return app && app->ending();
+}
+
+}  // namespace
 
 QWidget* QtUiPort::boxOwner() const {
     if (mainWindow_ && mainWindow_->isVisible()) return mainWindow_;
@@ -74,7 +87,7 @@ void QtUiPort::refuse(const ButtonBoxRequest& request) {
 }
 
 void QtUiPort::showDeferredErrors() {
-    if (showingDeferred_) return;
+    if (showingDeferred_ || programEnding()) return;
     showingDeferred_ = true;
     while (!deferred_.empty() && !openBox_) {
         ButtonBoxRequest r = deferred_.front();
@@ -92,6 +105,7 @@ void QtUiPort::showDeferredErrors() {
 }
 
 int QtUiPort::showButtonBox(const ButtonBoxRequest& request) {
+    if (programEnding()) return safeAnswer(request, texts_.yes, texts_.no);
     if (openBox_) {
         refuse(request);
         return 0;
@@ -102,7 +116,7 @@ int QtUiPort::showButtonBox(const ButtonBoxRequest& request) {
 }
 
 InputBoxAnswer QtUiPort::showInputBox(const InputBoxRequest& request) {
-    if (openBox_) return InputBoxAnswer{0, request.defaultText, -1};
+    if (openBox_ || programEnding()) return InputBoxAnswer{0, request.defaultText, -1};
     frmQueryBox box(request, texts_, boxOwner());
     box.setFieldFeedback(
         [this](const std::string& picture) {
@@ -119,20 +133,21 @@ InputBoxAnswer QtUiPort::showInputBox(const InputBoxRequest& request) {
 
 std::optional<std::string> QtUiPort::showListBox(const std::string& prompt, const std::vector<std::string>& choices,
                                                  int defaultIndex) {
-    if (openBox_) return std::nullopt;
+    if (openBox_ || programEnding()) return std::nullopt;
     frmQueryList box(prompt, choices, defaultIndex, texts_, nullptr);
     runModal(&box);
     return box.choice();
 }
 
 int QtUiPort::showLongMessage(const std::vector<std::string>& lines) {
-    if (openBox_) return 0;
+    if (openBox_ || programEnding()) return 0;
     frmLongMsg box(lines, texts_, boxOwner());
     runModal(&box);
     return box.answer();
 }
 
 void QtUiPort::showPlainMessage(const std::string& title, const std::string& text) {
+    if (programEnding()) return;
     // The plain message box is not the query box: it shows even over an open
     // query box, which keeps waiting for its own answer underneath.
     frmQueryBox box(plainMessageRequest(title, text), boxOwner());

@@ -5,9 +5,8 @@
 // Only one modal box is open at a time. A box asked for while one is open
 // (a timer tick of the timing loop, the main menu's clock) gets no answer at
 // once and leaves the open box as it is: its texts, its buttons and its
-// caller. An error box refused this way is not lost: it is handed to the
-// refused-error hook (the timing log writes it when a log is open) and shown
-// as a message once the open box has closed.
+// caller. An error box refused this way answers Ignore but is not lost: it
+// is kept and shown as a message once the open box has closed.
 
 #include <QObject>
 #include <QPointer>

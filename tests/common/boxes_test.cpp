@@ -297,6 +297,29 @@ TEST_F(BoxesTest, AskAllowedCutsALongPrompt) {
     EXPECT_EQ(ui.lastInput.box.prompt, std::string(70, 'p'));
 }
 
+// The prompt and the field share one line: when the prompt's length, the
+// field's width and 4 come to more than 76, the prompt keeps its first
+// 72 - width characters.
+TEST_F(BoxesTest, AskAllowedCutsThePromptOnlyPastTheLine) {
+    struct Case {
+        size_t length;
+        const char* allowed;
+        size_t shown;
+    } cases[] = {
+        {71, "Y/N", 71},    // 71 + 1 + 4 = 76: kept whole
+        {72, "Y/N", 71},    // 77: cut to 72 - 1
+        {70, "AB/CD", 70},  // 70 + 2 + 4 = 76: kept whole
+        {71, "AB/CD", 70},  // 77: cut to 72 - 2
+        {40, "YES/NO", 40},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.length) + " " + c.allowed);
+        ui.inputAnswers = {InputBoxAnswer{0, ""}};
+        boxes.AskAllowed(std::string(c.length, 'p'), c.allowed);
+        EXPECT_EQ(ui.lastInput.box.prompt, std::string(c.shown, 'p'));
+    }
+}
+
 TEST_F(BoxesTest, AskAllowedDropsAnswersPastTheTenth) {
     ui.inputAnswers = {InputBoxAnswer{1, "13"}};
     ui.buttonAnswers = {2, 2};

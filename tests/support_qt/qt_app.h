@@ -1,20 +1,22 @@
 #pragma once
-// The one QApplication of a widget test program (offscreen unless the
-// environment names a platform) and key presses that reach the widgets
-// without a window manager. Header-only: each widget test program builds
+// The one application of a widget test program, of the program's own class
+// (offscreen unless the environment names a platform), and key presses that
+// reach the widgets without a window manager. Header-only: each widget test program builds
 // it in, so the Qt-free test support library stays free of Qt.
 
 #include <QApplication>
-#include <QPointer>
 #include <QKeyEvent>
+#include <QPointer>
 #include <QString>
 #include <string>
+
+#include "platform/qt_application.h"
 
 namespace vexal::test {
 
 // Made on the first call, under programName as its argv[0], and kept for
 // the rest of the program.
-inline QApplication& testQtApp(const char* programName) {
+inline QtApplication& testQtApp(const char* programName) {
     static std::string name = programName;
     static int argc = 1;
     static char* argv[] = {name.data(), nullptr};
@@ -26,7 +28,7 @@ inline QApplication& testQtApp(const char* programName) {
                 return;
             if (previous) previous(type, context, msg);
         });
-    static QApplication* app = new QApplication(argc, argv);
+    static QtApplication* app = new QtApplication(argc, argv);
     return *app;
 }
 

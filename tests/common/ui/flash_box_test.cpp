@@ -48,6 +48,8 @@ TEST_F(FlashBoxTest, ShowsTheCutLinesUnderItsTitle) {
     EXPECT_EQ(port.flashBox()->titleLabel()->text(), "Timer");
     QStringList lines = shownLines();
     ASSERT_EQ(lines.size(), 3);
+    // 300 twips a line and 600 more: three lines 1500 twips high.
+    EXPECT_GE(port.flashBox()->height(), twipsToPixels(1500, port.flashBox()));
     for (const auto& l : lines) EXPECT_LE(l.size(), 65);
     for (QLabel* l : port.flashBox()->lineLabels()) {
         EXPECT_TRUE(l->alignment() & Qt::AlignHCenter);
@@ -62,6 +64,7 @@ TEST_F(FlashBoxTest, ShowsTheCutLinesUnderItsTitle) {
     EXPECT_EQ(port.flashBox()->titleLabel()->text(), "Message");
     lines = shownLines();
     ASSERT_EQ(lines.size(), 22);
+    EXPECT_GE(port.flashBox()->height(), twipsToPixels(7200, port.flashBox()));
     EXPECT_EQ(lines.front(), "line 1");
     EXPECT_EQ(lines.back(), "line 22");
     EXPECT_TRUE(port.flashBox()->lineLabels()[0]->alignment() & Qt::AlignLeft);

@@ -11,10 +11,12 @@
 #include <QListView>
 #include <QToolButton>
 #include <QTreeView>
+#include <cmath>
 #include <filesystem>
 
 #include "box_script.h"
 #include "platform/qt_ui_entry_field.h"
+#include "platform/qt_ui_form_fit.h"
 #include "qt_test_helpers.h"
 #include "support/temp_dir.h"
 
@@ -105,6 +107,36 @@ TEST_F(FolderPickerTest, OkayGivesTheFolderCancelAndClosingGiveNothing) {
         });
         EXPECT_EQ(frmDirGet::pick(core.boxes, nullptr, "Race Folder", root + "/Races", "*.cfg"), c.expected);
     }
+}
+
+// Over a main window 13500 twips high (1.5 times the 9000 the forms'
+// fonts are drawn for) the picker's fonts grow by half, rounded to whole
+// points, and it stands in the middle of the main window.
+TEST_F(FolderPickerTest, ShownOverTheMainWindowItIsFittedAndCentredOnIt) {
+    QWidget main;
+    main.setObjectName("frmMain");
+    const int dpi = main.logicalDpiY();
+    main.show();
+    // Its height counts the frame, as the window system gives it.
+    const int frame = main.frameGeometry().height() - main.height();
+    main.setGeometry(30, 20, 18000 * dpi / 1440, 13500 * dpi / 1440 - frame);
+    ASSERT_EQ(main.frameGeometry().height(), 13500 * dpi / 1440);
+    const double design = QApplication::font().pointSizeF();
+    ASSERT_GT(design, 0);
+    bool seen = false;
+    QTimer::singleShot(0, [&] {
+        auto* p = qobject_cast<frmDirGet*>(QApplication::activeModalWidget());
+        ASSERT_NE(p, nullptr);
+        seen = true;
+        EXPECT_TRUE(isFormFitted(p));
+        EXPECT_EQ(p->okayButton()->font().pointSize(), static_cast<int>(std::nearbyint(design * 1.5)));
+        EXPECT_EQ(p->helpLabel()->font().pointSize(), static_cast<int>(std::nearbyint(design * 1.5)));
+        EXPECT_NEAR(p->frameGeometry().center().x(), main.frameGeometry().center().x(), 2);
+        EXPECT_NEAR(p->frameGeometry().center().y(), main.frameGeometry().center().y(), 2);
+        p->cancelButton()->click();
+    });
+    EXPECT_EQ(frmDirGet::pick(core.boxes, &main, "Race Folder", root + "/Races", "*.cfg"), "");
+    EXPECT_TRUE(seen);
 }
 
 TEST_F(FolderPickerTest, NewFolderIsCreatedUnderTheSelectedOneAndSelected) {

@@ -164,6 +164,40 @@ TEST_F(FormHelpersTest, FitFormScalesFontsOncePerLoadAndCentres) {
     EXPECT_EQ(label->font().pointSize(), roundHalfEven(9.75 * scale));
 }
 
+// The forms' fonts are drawn for a main window 9000 twips high: over the
+// main window of another height each font takes the ratio, rounded to
+// whole points (a half to the even number).
+TEST_F(FormHelpersTest, FittedFontsFollowTheMainWindowsHeightAgainst9000Twips) {
+    struct Case {
+        int ownerTwips;  // the main window's height
+        double design;   // a control's design size
+        int fitted;      // its size once fitted
+    };
+    const Case cases[] = {
+        {9000, 10, 10},  {9000, 9.75, 10},  // the reference height: only rounded
+        {8500, 10, 9},   {8500, 12, 11},    // the designed main window: smaller by 8500/9000
+        {13500, 10, 15}, {13500, 9, 14},    // 1.5 times: 13.5 goes to the even 14
+        {4500, 9, 4},    {4500, 11, 6},     // half: 4.5 goes to 4, 5.5 to 6
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.ownerTwips) + " twips, " + std::to_string(c.design) + " points");
+        QWidget owner;
+        const int dpi = owner.logicalDpiY();
+        owner.show();
+        // The main window's height counts its frame, as the window system gives it.
+        const int frame = owner.frameGeometry().height() - owner.height();
+        owner.setGeometry(10, 10, 12000 * dpi / 1440, c.ownerTwips * dpi / 1440 - frame);
+        ASSERT_EQ(owner.frameGeometry().height(), c.ownerTwips * dpi / 1440);
+        QDialog form;
+        auto* label = new QLabel("Prompt", &form);
+        QFont f = label->font();
+        f.setPointSizeF(c.design);
+        label->setFont(f);
+        FitForm(&owner, &form);
+        EXPECT_EQ(label->font().pointSize(), c.fitted);
+    }
+}
+
 TEST_F(FormHelpersTest, ProgressWindowShowsTextAndBar) {
     core.errors.ErrFlag = 1;
     ProgressWindow progress(core.texts, core.errors);

@@ -20,7 +20,7 @@
 
 namespace vexal::test {
 
-inline QApplication& qtApp() {
+inline QtApplication& qtApp() {
     return testQtApp("test_common_ui");
 }
 

@@ -1,0 +1,87 @@
+// Abort in the error box ends the program whichever handler asked for the
+// box: a timer tick as the timing loop's, not only the main window's own
+// handlers. The loops end, main() returns with the program's objects still
+// able to close their files, and no later tick acts for the operator.
+// Each case runs in a process of its own: the program really ends there.
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <QTimer>
+#include <cstdio>
+#include <cstdlib>
+
+#include "box_script.h"
+#include "qt_test_helpers.h"
+
+namespace vexal::test {
+namespace {
+
+struct AbortCase {
+    const char* name;
+    int key;  // the key the operator presses in the error box
+    const char* text;
+    const char* outcome;  // what the process writes when its event loop returns
+};
+
+TEST(AbortFromATimerTick, EndsTheEventLoopAndNoLaterTickRuns) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    const AbortCase cases[] = {
+        // Abort: the loop returns 1 after the failing tick, and no tick comes after it.
+        {"Abort", Qt::Key_A, "a", "loop=1 ticks=2 ending=1 log=line 1; after=0 boxes=1 exit=&No"},
+        // Ignore: the tick goes on past the failed write, timing goes on.
+        {"Ignore", Qt::Key_I, "i", "loop=0 ticks=3 ending=0 log=line 1;line 3; after=0 boxes=2 exit=&No"},
+    };
+    for (const AbortCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EXIT(
+            {
+                alarm(30);  // a box nobody can answer must not hold the test for ever
+                QtApplication& app = qtApp();
+                // As the program: a closed box is not the program's last window.
+                app.setQuitOnLastWindowClosed(false);
+                QtUiPort port;
+                CoreBoxes core{port};
+                BoxScript script{port};
+                script.then([&c](QDialog* d) { pressKey(focusIn(d), c.key, {}, QString::fromLatin1(c.text)); });
+                std::string log;
+                int ticks = 0;
+                QTimer tick;
+                tick.setInterval(5);
+                QObject::connect(&tick, &QTimer::timeout, [&] {
+                    ++ticks;
+                    core.boxes.runGuarded(
+                        [&] {
+                            if (ticks == 2) throw VexalError(errnum::DiskFull, "Disk full", "Vexal");
+                            log += "line " + std::to_string(ticks) + ";";
+                        },
+                        "TimingLoop");
+                    if (ticks == 3) QCoreApplication::exit(0);
+                });
+                tick.start();
+                // Another window's timer, running all along: once Abort is
+                // chosen it must not act again.
+                int afterAbort = 0;
+                QTimer steady;
+                steady.setInterval(0);
+                QObject::connect(&steady, &QTimer::timeout, [&] {
+                    if (app.ending()) ++afterAbort;
+                });
+                steady.start();
+                const int loop = app.exec();
+                // What the program's objects may still ask as they close:
+                // after Abort no box shows, and a question answers its safe
+                // choice at once.
+                const std::string exitRun = core.boxes.QueryButtons("Exit Run", "Vexal Query", core.texts.NoText);
+                std::fprintf(stderr, "loop=%d ticks=%d ending=%d log=%s after=%d boxes=%d exit=%s\n", loop, ticks,
+                             app.ending() ? 1 : 0, log.c_str(), afterAbort, static_cast<int>(script.seen.size()),
+                             exitRun.c_str());
+                std::fflush(stderr);
+                std::_Exit(0);
+            },
+            ::testing::ExitedWithCode(0), c.outcome);
+    }
+}
+
+}  // namespace
+}  // namespace vexal::test
