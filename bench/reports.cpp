@@ -20,6 +20,7 @@
 #include "ranking/time_arithmetic.h"
 #include "reports/competitor_analysis.h"
 #include "reports/finish_order.h"
+#include "support/fixed_header.h"
 #include "timing/replay.h"
 
 namespace vexal {
@@ -62,7 +63,8 @@ struct ReportBench {
     ErrorState errors;
     Texts texts{ui, store};
     Boxes boxes{ui, texts, errors};
-    ReportWriter writer{store, [] { return true; }};
+    test::FixedHeader raceHeader;
+    ReportWriter writer{store, [] { return true; }, raceHeader};
     RaceSettings race;
     UtilityReports util{race, boxes, clock, writer};
 

@@ -127,7 +127,8 @@ Program::Program(ProgramPorts p)
       timers(app.race, app.boards, app.devices, app.deviceNotices, app.boxes, app.clock, portScan, network,
              *app.links.TSock, makeTimerSetupForms()),
       timerWindows(timers, app.texts, &window, window.mdiArea()),
-      editing(app, timing),
+      raceHeaderLines(app.boxes, lastRaceHeader),
+      editing(app, timing, raceHeaderLines),
       limits(app, timing),
       importServices(makeImportServices()),
       importProgress(app.texts, app.errors),
@@ -135,15 +136,14 @@ Program::Program(ProgramPorts p)
       exportServices(makeExportServices()),
       resultsExport(app.race, app.boxes, lastRaceHeader, exportServices),
       reportPrinter(app.boxes, &window),
-      raceHeaderLines(app.boxes, lastRaceHeader),
-      reportWriter(p.settings, printerMarginQuestion(app.boxes), &raceHeaderLines),
+      reportWriter(p.settings, printerMarginQuestion(app.boxes), raceHeaderLines),
       utilityReports(app.race, app.boxes, app.clock, reportWriter),
       finishOrder(utilityReports),
       utilityMenu(app.boxes),
       analysis(utilityReports),
       layoutWindow(&window),
       pdfConverter(p.environment.programFolder + "/SXRpt"),
-      ladders(app, races, dialogs, pdfConverter),
+      ladders(app, races, dialogs, pdfConverter, raceHeaderLines),
       boardSetup(app.race, app.boards, app.boxes) {
     p.ui.setMainWindow(&window);
     importProgress.setMainWindow(&window);
@@ -282,7 +282,6 @@ void Program::wireEditing() {
     // The racer editor: "Edit Racers" and the timing screen's F7 open it
     // modally over the main window.
     editing.install();
-    editing.reportHeaderSource = &raceHeaderLines;
     editing.showForm = [this](RacerEditor& e) {
         if (!e.FormLoad()) return;
         frmEditRacer form(e, app.texts, app.boxes, &window);

@@ -93,6 +93,12 @@ public:
     QtNetworkInfo network;
     TimerSetup timers;
     TimerSetupWindows timerWindows;
+    // The sibling race's header file read last, by the results update or a
+    // report's pages: its discipline marks a ski cross race on closing.
+    RaceHeaderFileInfo lastRaceHeader;
+    // Report pages take their header and footer lines from the race header
+    // file: the utility reports, the EET calculator's and the ladder's.
+    RaceHeaderLinesSource raceHeaderLines;
     // The racer editor ("Edit Racers", the timing screen's F7) and the EET.
     EditingWorkflow editing;
     // The race limits: the timing screen's "Change Limits" (F3).
@@ -104,16 +110,11 @@ public:
     ImportProgressWindow importProgress;
     RacerImport racerImport;
     ExportServices exportServices;
-    // The sibling race's header file read last, by the results update or a
-    // report's pages: its discipline marks a ski cross race on closing.
-    RaceHeaderFileInfo lastRaceHeader;
     ResultsExport resultsExport;
     // The report viewer (reports and the timing log) and the utility menu
     // with the reports it starts.
     QtReportPrinter reportPrinter;
     ReportFontSettings reportFont;
-    // Report pages take their header and footer lines from the race header file.
-    RaceHeaderLinesSource raceHeaderLines;
     ReportWriter reportWriter;
     UtilityReports utilityReports;
     FinishOrder finishOrder;

@@ -56,7 +56,7 @@ PrinterMarginQuestion printerMarginQuestion(Boxes& boxes) {
 }
 
 ReportWriter::ReportWriter(const SettingsStore& settings, PrinterMarginQuestion askPrinterMargins,
-                           ReportHeaderSource* headerSource)
+                           ReportHeaderSource& headerSource)
     : settings_(settings), askPrinterMargins_(std::move(askPrinterMargins)), headerSource_(headerSource) {}
 
 void ReportWriter::ReportLine(const ReportHeading& heading, std::string_view line, int& page, int margin, int width,
@@ -91,7 +91,7 @@ void ReportWriter::OpenReport(const ReportHeading& heading, int page, int margin
             return;
         }
         ReportPath = path;
-        if (askPrinterMargins_ && !askPrinterMargins_()) ReportTopLines = 3;
+        if (!askPrinterMargins_()) ReportTopLines = 3;
         close();
         openForOutput(ReportPath);
     }
@@ -170,7 +170,7 @@ int ReportWriter::OpenReportKind(std::string_view title, int mode, int margin, i
     if (ReportNoHeader != 0) return 0;
     count = 3;
     if (mode == 1) {
-        if (headerSource_ && !headerSource_->readReportHeader(ChangeExt(ReportBaseName, "HDR"), PageLines)) {
+        if (!headerSource_.readReportHeader(ChangeExt(ReportBaseName, "HDR"), PageLines)) {
             close();
             KillFile(ReportPath);
             return 1;

@@ -46,7 +46,8 @@ struct ReportHeading {
 
 // Asked when a report is opened with a path: true when the printer leaves its
 // own space at the top and bottom of the page. Answering false puts 3 empty
-// lines at the top of every page.
+// lines at the top of every page. A writer whose reports never go to a
+// printer by path gives a fixed answer.
 using PrinterMarginQuestion = std::function<bool()>;
 
 class Boxes;
@@ -56,13 +57,13 @@ PrinterMarginQuestion printerMarginQuestion(Boxes& boxes);
 class ReportWriter {
 public:
     // settings: the per-user store, section "Settings", keys such as
-    // "CLCSzeFnt". headerSource may be null until the race-header code exists;
-    // the header lines then stay as the caller set them.
+    // "CLCSzeFnt". headerSource: where a report opened by kind takes the race
+    // header and footer lines from.
     ReportWriter(const SettingsStore& settings, PrinterMarginQuestion askPrinterMargins,
-                 ReportHeaderSource* headerSource = nullptr);
+                 ReportHeaderSource& headerSource);
 
-    // Where the race header and footer lines come from (null: none).
-    ReportHeaderSource* headerSource() const { return headerSource_; }
+    // Where the race header and footer lines come from.
+    ReportHeaderSource& headerSource() const { return headerSource_; }
 
     // Report state, set by the report code before the first line.
     std::string ReportPath;
@@ -120,7 +121,7 @@ private:
 
     const SettingsStore& settings_;
     PrinterMarginQuestion askPrinterMargins_;
-    ReportHeaderSource* headerSource_;
+    ReportHeaderSource& headerSource_;
     guarded::OutFile file_;
 };
 

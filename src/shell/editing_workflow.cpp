@@ -12,8 +12,8 @@
 
 namespace vexal {
 
-EditingWorkflow::EditingWorkflow(App& app_, TimingWorkflow& timing_)
-    : app(app_), timing(timing_), editor(timing_.core) {
+EditingWorkflow::EditingWorkflow(App& app_, TimingWorkflow& timing_, ReportHeaderSource& reportHeader)
+    : app(app_), timing(timing_), editor(timing_.core), reportHeader_(reportHeader) {
     editor.hooks.askBib = [this](const std::string& header) { return timing.bibQuery.AskBibOrCat(header); };
     editor.hooks.showForm = [this](RacerEditor& e) {
         app.neighbours.EditorOpen = true;
@@ -38,7 +38,7 @@ void EditingWorkflow::install() {
 }
 
 void EditingWorkflow::CalculateEet() {
-    ReportWriter writer(app.settings, printerMarginQuestion(app.boxes), reportHeaderSource);
+    ReportWriter writer(app.settings, printerMarginQuestion(app.boxes), reportHeader_);
     writer.ProgramName = app.texts.ResText(textid::ProgramName);
     writer.VersionText = app.state.VersionText;
     // The calculator asks and lists as the utility reports do, over a frame

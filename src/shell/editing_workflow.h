@@ -14,11 +14,14 @@
 namespace vexal {
 
 class App;
+class ReportHeaderSource;
 class TimingWorkflow;
 
 class EditingWorkflow {
 public:
-    EditingWorkflow(App& app, TimingWorkflow& timing);
+    // reportHeader: where the EET calculator's report pages take their race
+    // header and footer lines (the race header file).
+    EditingWorkflow(App& app, TimingWorkflow& timing, ReportHeaderSource& reportHeader);
     EditingWorkflow(const EditingWorkflow&) = delete;
     EditingWorkflow& operator=(const EditingWorkflow&) = delete;
 
@@ -30,9 +33,6 @@ public:
     // closed. Empty in headless use (the form is cancelled at once).
     std::function<void(RacerEditor&)> showForm;
     // The EET calculator's window, shown modally over a loaded calculator.
-    // Where report pages take their race header and footer lines (the race
-    // header file); null leaves them blank.
-    ReportHeaderSource* reportHeaderSource = nullptr;
     std::function<void(EetCalculator&)> showEetForm;
 
     // The backup timer's run file of the EET calculator: the discipline and
@@ -48,6 +48,11 @@ public:
 
     // Gives the timing loop its F7 command.
     void install();
+
+    ReportHeaderSource& reportHeader() const { return reportHeader_; }
+
+private:
+    ReportHeaderSource& reportHeader_;
 };
 
 }  // namespace vexal

@@ -153,8 +153,13 @@ bool insideFolder(const std::string& path, const std::string& folder) {
 }  // namespace
 
 SkiCross::SkiCross(RaceSettings& race_, Boxes& boxes_, SettingsStore& settings_, SkiCrossPorts& ports_,
-                   std::string programFolder_)
-    : race(race_), boxes(boxes_), settings(settings_), ports(ports_), programFolder(std::move(programFolder_)) {}
+                   ReportHeaderSource& reportHeader_, std::string programFolder_)
+    : race(race_),
+      boxes(boxes_),
+      settings(settings_),
+      ports(ports_),
+      reportHeader(reportHeader_),
+      programFolder(std::move(programFolder_)) {}
 
 std::string SkiCross::text(int id) const {
     return boxes.texts().ResText(id);
@@ -825,7 +830,7 @@ void SkiCross::ShowLadderResults(const std::string& ladderFile) {
 }
 
 void SkiCross::PrintFinishOrder(const std::string& ladderFile) {
-    ReportWriter writer(settings, printerMarginQuestion(boxes));
+    ReportWriter writer(settings, printerMarginQuestion(boxes), reportHeader);
     ReportHeading heading;
     auto textLine = [&](int line) {
         LadderRecord r;

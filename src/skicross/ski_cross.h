@@ -84,14 +84,19 @@ struct EntryRow {
     std::string rank, bib, name, pos, stat;
 };
 
+class ReportHeaderSource;
+
 class SkiCross {
 public:
-    SkiCross(RaceSettings& race, Boxes& boxes, SettingsStore& settings, SkiCrossPorts& ports, std::string programFolder);
+    SkiCross(RaceSettings& race, Boxes& boxes, SettingsStore& settings, SkiCrossPorts& ports,
+             ReportHeaderSource& reportHeader, std::string programFolder);
 
     RaceSettings& race;
     Boxes& boxes;
     SettingsStore& settings;
     SkiCrossPorts& ports;
+    // The race header file's lines, for the finish-order print-out's writer.
+    ReportHeaderSource& reportHeader;
     std::string programFolder;
     std::string VersionText;
 

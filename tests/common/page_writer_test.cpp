@@ -12,6 +12,7 @@
 #include "common/boxes.h"
 #include "common/error_state.h"
 #include "common/texts.h"
+#include "support/fixed_header.h"
 #include "support/memory_settings.h"
 #include "support/scripted_ui.h"
 #include "support/temp_dir.h"
@@ -54,10 +55,13 @@ struct PageWriterTest : ::testing::Test {
     test::MemorySettings settings;
     bool printerLeavesSpace = true;
     int questions = 0;
-    ReportWriter writer{settings, [this] {
+    test::FixedHeader raceHeader;  // a race header file with empty lines
+    ReportWriter writer{settings,
+                        [this] {
                             ++questions;
                             return printerLeavesSpace;
-                        }};
+                        },
+                        raceHeader};
 
     // Writes n body lines and the last footer as a report does, then closes.
     std::string writeReport(const ReportHeading& h, int n, int margin, const std::string& path, int* pageOut = nullptr,
@@ -205,7 +209,7 @@ TEST_F(PageWriterTest, FooterCarriesTheFooterLinesTitleVersionAndBaseName) {
     EXPECT_EQ(wide.find(std::string(81, 'x')), std::string::npos);
 }
 
-TEST_F(PageWriterTest, NoHeaderSourceLeavesTheRaceHeaderLinesEmpty) {
+TEST_F(PageWriterTest, AnEmptyRaceHeaderFileLeavesTheRaceHeaderLinesEmpty) {
     writer.ReportBaseName = (dir.path() / "Spring").string();
     writer.ReportKind = "RACECALC";
     int count = 0;
@@ -219,23 +223,20 @@ TEST_F(PageWriterTest, NoHeaderSourceLeavesTheRaceHeaderLinesEmpty) {
     EXPECT_NE(text.find(centre("EET Calculation") + "\r\n" + kRule + "\r\n"), std::string::npos);
 }
 
-struct FixedHeader : ReportHeaderSource {
-    bool ok = true;
-    std::string askedFor;
-    bool readReportHeader(const std::string& headerPath, ReportHeaderLines& lines) override {
-        askedFor = headerPath;
-        if (!ok) return false;
-        lines.header = {"Alpine Federation", "Spring Cup", " Ladies ", "", "12 March"};
-        lines.footer = {"TD: Ruiz", "", "", ""};
-        return true;
-    }
-};
+ReportHeaderLines springCupLines() {
+    ReportHeaderLines lines;
+    lines.header = {"Alpine Federation", "Spring Cup", " Ladies ", "", "12 March"};
+    lines.footer = {"TD: Ruiz", "", "", ""};
+    return lines;
+}
 
 TEST(ReportKinds, NameTheFileAndWriteTheRaceHeader) {
     test::TempDir dir;
     test::MemorySettings settings;
-    FixedHeader source;
-    ReportWriter writer(settings, {}, &source);
+    test::FixedHeader source;
+    source.lines = springCupLines();
+    ReportWriter writer(
+        settings, [] { return true; }, source);
     fs::create_directory(dir.path() / "My.Races");
     writer.ReportBaseName = (dir.path() / "My.Races" / "Spring").string();
     writer.ReportKind = "RACERSMF-x";
@@ -258,9 +259,10 @@ TEST(ReportKinds, NameTheFileAndWriteTheRaceHeader) {
 TEST(ReportKinds, AnUnreadableRaceHeaderRemovesTheReportFile) {
     test::TempDir dir;
     test::MemorySettings settings;
-    FixedHeader source;
+    test::FixedHeader source;
     source.ok = false;
-    ReportWriter writer(settings, {}, &source);
+    ReportWriter writer(
+        settings, [] { return true; }, source);
     writer.ReportBaseName = dir.file("Spring");
     writer.ReportKind = "RACERLST";
     int count = 0;
@@ -277,9 +279,11 @@ TEST(ReportKinds, AnUnreadableRaceHeaderRemovesTheReportFile) {
 TEST(ReportKinds, KindsWithoutHeaderWriteOnlyTheTopLines) {
     test::TempDir dir;
     test::MemorySettings settings;
+    test::FixedHeader raceHeader;
     for (const char* key : {"LBLSzeFnt", "LBLTopPge", "LBLLftMrg", "LBLPgeOrn", "LBLFntBld"})
         settings.saveSetting("Settings", key, "2");
-    ReportWriter writer(settings, {});
+    ReportWriter writer(
+        settings, [] { return true; }, raceHeader);
     writer.ReportBaseName = dir.file("Spring");
     writer.ReportKind = "RACERLBL";
     int count = 0;
@@ -310,7 +314,9 @@ TEST(ReportKinds, ExtensionTable) {
     }
     test::TempDir dir;
     test::MemorySettings settings;
-    ReportWriter writer(settings, {});
+    test::FixedHeader raceHeader;
+    ReportWriter writer(
+        settings, [] { return true; }, raceHeader);
     writer.ReportBaseName = dir.file("Spring");
     writer.ReportKind = "RACERSLT(T)";
     int count = 0;
@@ -326,10 +332,12 @@ TEST(ReportKinds, ExtensionTable) {
 TEST(ReportKinds, OnlyAReportWiderThan104ColumnsTakesTheSmallFont) {
     test::TempDir dir;
     test::MemorySettings settings;
+    test::FixedHeader raceHeader;
     for (const char* key : {"SzeFnt", "TopPge", "LftMrg", "PgeOrn", "FntBld"})
         settings.saveSetting("Settings", std::string("CLC") + key, key == std::string("SzeFnt") ? "11" : "0");
     for (const auto& [width, font] : {std::pair{104, 11.0f}, {105, 8.0f}, {80, 11.0f}}) {
-        ReportWriter writer(settings, {});
+        ReportWriter writer(
+            settings, [] { return true; }, raceHeader);
         writer.ReportBaseName = dir.file("Spring");
         writer.ReportKind = "RACECALC";
         writer.LiveCatId = "";
@@ -342,7 +350,9 @@ TEST(ReportKinds, OnlyAReportWiderThan104ColumnsTakesTheSmallFont) {
 
 TEST(PageSettings, ReadsAllFiveKeysOrNothing) {
     test::MemorySettings settings;
-    ReportWriter writer(settings, {});
+    test::FixedHeader raceHeader;
+    ReportWriter writer(
+        settings, [] { return true; }, raceHeader);
     settings.saveSetting("Settings", "CLCSzeFnt", "9.5");
     settings.saveSetting("Settings", "CLCTopPge", "2.6");
     settings.saveSetting("Settings", "CLCLftMrg", "0.75");
@@ -369,7 +379,9 @@ TEST(PageSettings, ReadsAllFiveKeysOrNothing) {
 TEST(ReportFile, AFolderThatDoesNotExistIsReported) {
     test::TempDir dir;
     test::MemorySettings settings;
-    ReportWriter writer(settings, {});
+    test::FixedHeader raceHeader;
+    ReportWriter writer(
+        settings, [] { return true; }, raceHeader);
     int page = 0, count = 0;
     EXPECT_THROW(writer.ReportLine(ReportHeading{}, "x", page, 0, 80, count, dir.file("none/r.RPT")),
                  std::runtime_error);
@@ -379,11 +391,12 @@ TEST(ReportFile, ThePrinterQuestionGoesThroughTheBoxes) {
     test::TempDir dir;
     test::ScriptedUi ui;
     test::MemorySettings settings;
+    test::FixedHeader raceHeader;
     Texts texts(ui, settings);
     texts.LoadButtonTexts();
     ErrorState errors;
     Boxes boxes(ui, texts, errors);
-    ReportWriter writer(settings, printerMarginQuestion(boxes));
+    ReportWriter writer(settings, printerMarginQuestion(boxes), raceHeader);
     ui.buttonAnswers.push_back(1);  // the lone "&No" button
     int page = 0, count = 0;
     writer.ReportLine(ReportHeading{}, "x", page, 0, 80, count, dir.file("r.RPT"));

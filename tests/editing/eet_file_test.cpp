@@ -7,6 +7,7 @@
 #include "editing/editor_race.h"
 #include "editing/eet.h"
 #include "reports/report_frame.h"
+#include "support/fixed_header.h"
 #include "support/memory_settings.h"
 
 namespace vexal::test {
@@ -120,7 +121,9 @@ TEST(EetReportFile, TwoBlocksAPageInTheFileOfTheCurrentRun) {
         buffer.insert(buffer.end(), block.begin(), block.end());
     }
     MemorySettings settings;
-    ReportWriter writer(settings, [] { return true; });
+    FixedHeader raceHeader;
+    ReportWriter writer(
+        settings, [] { return true; }, raceHeader);
     UtilityReports util(race.rig.race, race.rig.boxes, race.clock, writer);
     ReportHeading& heading = util.frame.heading;
     heading.titles[0] = "Club Race";

@@ -11,6 +11,7 @@
 #include "editing/editor_race.h"
 #include "editing/eet_calculator.h"
 #include "reports/report_frame.h"
+#include "support/fixed_header.h"
 #include "support/memory_settings.h"
 
 namespace vexal::test {
@@ -19,7 +20,8 @@ struct EetRig {
     EditorRace race;
     RaceSettings& settingsOfRace = race.rig.race;
     MemorySettings settings;
-    ReportWriter writer{settings, [] { return true; }};
+    FixedHeader raceHeader;
+    ReportWriter writer{settings, [] { return true; }, raceHeader};
     UtilityReports util{race.rig.race, race.rig.boxes, race.clock, writer};
     std::vector<std::string> viewed;
 

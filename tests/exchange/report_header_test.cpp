@@ -13,7 +13,8 @@ namespace {
 TEST_F(ImportTest, ReportPagesTakeTheirHeaderAndFooterLinesFromTheRaceHeaderFile) {
     RaceHeaderFileInfo lastHeader;
     RaceHeaderLinesSource source(boxes, lastHeader);
-    ReportWriter writer(settings, {}, &source);
+    ReportWriter writer(
+        settings, [] { return true; }, source);
     writer.ReportBaseName = dir.file("Spring");
     writer.ReportKind = "RACERLST";
     // Written by the sibling product on Windows: the extension in small letters.

@@ -10,6 +10,7 @@
 #include "shell/races_fixture.h"
 #include "shell/shell_fixture.h"
 #include "shell/timing_workflow.h"
+#include "support/fixed_header.h"
 
 namespace vexal::test {
 namespace {
@@ -18,6 +19,7 @@ struct EditingFixture : ShellFixture {
     ScriptedDialogs dialogs;
     std::unique_ptr<TimingWorkflow> timing;
     std::unique_ptr<RaceWorkflow> races;
+    FixedHeader raceHeader;
     std::unique_ptr<EditingWorkflow> editing;
     std::vector<int> opened;  // bibs the form was shown for
 
@@ -29,7 +31,7 @@ struct EditingFixture : ShellFixture {
         services.races = races.get();
         services.timing = timing.get();
         timing->install();
-        editing = std::make_unique<EditingWorkflow>(*app, *timing);
+        editing = std::make_unique<EditingWorkflow>(*app, *timing, raceHeader);
         editing->install();
         services.editing = editing.get();
         editing->showForm = [this](RacerEditor& e) {

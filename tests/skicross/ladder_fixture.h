@@ -17,6 +17,7 @@
 #include "racefiles/race_settings.h"
 #include "skicross/ladder_file.h"
 #include "skicross/ski_cross.h"
+#include "support/fixed_header.h"
 #include "support/memory_settings.h"
 #include "support/scripted_ui.h"
 #include "support/temp_dir.h"
@@ -137,9 +138,10 @@ struct LadderFixture {
             return a;
         }
     } ports{*this};
+    FixedHeader raceHeader;
     SkiCross sx;
 
-    LadderFixture() : sx(race, boxes, settings, ports, VEXAL_FIXTURE_DIR "/../../resources") {
+    LadderFixture() : sx(race, boxes, settings, ports, raceHeader, VEXAL_FIXTURE_DIR "/../../resources") {
         race.Discipline = "SX";
         race.RaceFilePath = dir.file("MENQ.cfg");
         TempDir::writeFile(race.RaceFilePath, std::string(1280, ' '));

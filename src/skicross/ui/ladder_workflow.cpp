@@ -9,11 +9,12 @@ namespace {
 constexpr int LdrRace = 2318;  // "Ldr Race"
 }
 
-LadderWorkflow::LadderWorkflow(App& app_, RaceWorkflow& races_, FileDialogPort& dialogs, PdfConverter& converter)
+LadderWorkflow::LadderWorkflow(App& app_, RaceWorkflow& races_, FileDialogPort& dialogs, PdfConverter& converter,
+                               ReportHeaderSource& reportHeader)
     : app(app_),
       races(races_),
       progress(app_.texts, app_.errors),
-      skiCross(app_.race, app_.boxes, app_.settings, *this, app_.environment.programFolder),
+      skiCross(app_.race, app_.boxes, app_.settings, *this, reportHeader, app_.environment.programFolder),
       dialogs_(dialogs),
       converter_(converter) {}
 

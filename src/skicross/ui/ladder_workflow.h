@@ -19,7 +19,8 @@ class RaceWorkflow;
 
 class LadderWorkflow : public SkiCrossPorts {
 public:
-    LadderWorkflow(App& app, RaceWorkflow& races, FileDialogPort& dialogs, PdfConverter& converter);
+    LadderWorkflow(App& app, RaceWorkflow& races, FileDialogPort& dialogs, PdfConverter& converter,
+                   ReportHeaderSource& reportHeader);
     LadderWorkflow(const LadderWorkflow&) = delete;
     LadderWorkflow& operator=(const LadderWorkflow&) = delete;
 

@@ -75,9 +75,11 @@ TEST(ProgramWiring, EveryHookOfTheCoreObjectsIsTheProgramsOwn) {
     ASSERT_TRUE(bool(core.driver.hooks().bibWidth));
     p.app.race.RacerLoadCols.BibLen = 4;
     EXPECT_EQ(core.driver.hooks().bibWidth(), 4);
-    // Report pages take their header and footer lines from the race header file.
-    EXPECT_EQ(p.reportWriter.headerSource(), &p.raceHeaderLines);
-    EXPECT_EQ(p.editing.reportHeaderSource, &p.raceHeaderLines);
+    // Report pages take their header and footer lines from the race header
+    // file: the utility reports', the EET calculator's and the ladder's.
+    EXPECT_EQ(&p.reportWriter.headerSource(), &p.raceHeaderLines);
+    EXPECT_EQ(&p.editing.reportHeader(), &p.raceHeaderLines);
+    EXPECT_EQ(&p.ladders.skiCross.reportHeader, &p.raceHeaderLines);
     // Bibs are asked in the program's query box.
     EXPECT_TRUE(p.timing.bibQuery.hasBox());
     EXPECT_TRUE(p.races.bibQuery.hasBox());

@@ -28,6 +28,7 @@
 #include "reports/timing_log.h"
 #include "reports/ui/frm_view_print.h"
 #include "shell/version.h"
+#include "support/fixed_header.h"
 #include "support/memory_settings.h"
 #include "support/scripted_clock.h"
 #include "support/scripted_ui.h"
@@ -263,7 +264,8 @@ TEST(ViewPrint, TheAnalysisReportPrintsOnePageOfTheReportASheet) {
     ViewerFixture f(std::vector<std::string>{});
     ASSERT_TRUE(f.cups.ready) << f.cups.error;
     ScriptedClock clock;
-    ReportWriter writer{f.store, [] { return true; }};
+    FixedHeader raceHeader;
+    ReportWriter writer{f.store, [] { return true; }, raceHeader};
     writer.ProgramName = f.texts.ResText(textid::ProgramName);
     writer.VersionText = makeVersionText(2, 2, 13);
     RaceSettings race;

@@ -25,6 +25,7 @@
 #include "shell/timing_workflow.h"
 #include "shell/ui/qt_file_dialogs.h"
 #include "skicross/ladder_fixture.h"
+#include "support/fixed_header.h"
 #include "support_qt/qt_app.h"
 
 namespace vexal::test {
@@ -35,6 +36,7 @@ TEST(LadderWorkflowTest, RaceChoiceOpensTheLadderScreenAndItsExitGivesTheMenuBac
     f.englishChosen();
     ScriptedDialogs dialogs;
     RecordingConverter converter;
+    FixedHeader raceHeader;
     App& app = *f.app;
     TimingWorkflow timing(app);
     LadderWorkflow* ladderFlow = nullptr;
@@ -42,7 +44,7 @@ TEST(LadderWorkflowTest, RaceChoiceOpensTheLadderScreenAndItsExitGivesTheMenuBac
                            return ladderFlow->openQualificationRaces(text);
                        }));
     f.services.races = &races;
-    LadderWorkflow ladders(app, races, dialogs, converter);
+    LadderWorkflow ladders(app, races, dialogs, converter, raceHeader);
     ladderFlow = &ladders;
     ladders.install();
     f.services.on.LadderScreenUp = [&] { return ladders.skiCross.LadderScreenUp; };
@@ -109,13 +111,14 @@ TEST(LadderWorkflowTest, APdfNoViewerShowsSaysWhereItWasWritten) {
     f.englishChosen();
     ScriptedDialogs dialogs;
     RecordingConverter converter;
+    FixedHeader raceHeader;
     App& app = *f.app;
     TimingWorkflow timing(app);
     LadderWorkflow* ladderFlow = nullptr;
     RaceWorkflow races(app, dialogs, timing.core, stepsWithoutWizard([&](const std::string& text) {
                            return ladderFlow->openQualificationRaces(text);
                        }));
-    LadderWorkflow ladders(app, races, dialogs, converter);
+    LadderWorkflow ladders(app, races, dialogs, converter, raceHeader);
     ladderFlow = &ladders;
     const std::string pdf = f.dir.file("SXMEN-LDRRPT.pdf");
     f.shell.accept = true;
@@ -157,6 +160,7 @@ TEST(LadderWorkflowTest, TheLadderDialogListsTheLadderFilesOfBothSides) {
     f.englishChosen();
     QtFileDialogs dialogs(f.app->boxes, nullptr, f.dir.path().string());
     RecordingConverter converter;
+    FixedHeader raceHeader;
     App& app = *f.app;
     TimingWorkflow timing(app);
     LadderWorkflow* ladderFlow = nullptr;
@@ -164,7 +168,7 @@ TEST(LadderWorkflowTest, TheLadderDialogListsTheLadderFilesOfBothSides) {
                            return ladderFlow->openQualificationRaces(text);
                        }));
     f.services.races = &races;
-    LadderWorkflow ladders(app, races, dialogs, converter);
+    LadderWorkflow ladders(app, races, dialogs, converter, raceHeader);
     ladderFlow = &ladders;
     ladders.install();
     ladders.showScreen = [] {};
