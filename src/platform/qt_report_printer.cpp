@@ -52,10 +52,7 @@ void fitReportPages(const std::vector<PrintPage>& pages, const QSizeF& paper, QP
 std::optional<PrinterChoice> QtReportPrinter::offerPdfFile(const std::string& document) {
     Texts& texts = boxes_.texts();
     const std::string pdf = ChangeExt(document, "pdf");
-    const std::string question =
-        "There is no printer on this PC: nothing can be printed.\r\n\r\n"
-        "Write the report to a PDF file instead?\r\n" +
-        pdf;
+    const std::string question = texts.ResText(7654) + "\r\n\r\n" + texts.ResText(7655) + "\r\n" + pdf;
     if (boxes_.QueryButtons(question, texts.ResText(textid::QueryTitle), texts.NoText) != texts.YesText)
         return std::nullopt;
     PrinterChoice choice;
@@ -95,7 +92,7 @@ bool QtReportPrinter::printJob(const PrinterChoice& chosen, const std::vector<Pr
 
     QPainter painter;
     if (!painter.begin(&printer)) {
-        error = "The print job could not be started.";
+        error = boxes_.texts().ResText(7657);
         return false;
     }
     QFont font(QStringLiteral("Courier New"));
@@ -136,7 +133,7 @@ bool QtReportPrinter::printJob(const PrinterChoice& chosen, const std::vector<Pr
         }
     }
     if (!painter.end()) {
-        error = "The print job could not be finished.";
+        error = boxes_.texts().ResText(7658);
         return false;
     }
     return true;

@@ -15,7 +15,7 @@ namespace vexal {
 
 bool App::runStep(const std::function<void()>& step) {
     // The error box answers Retry (run again), Ignore (go on) or Abort, which
-    // throws ProgramAborted after the abort hook has closed the files.
+    // throws ProgramAborted: the program then ends and closes its files.
     try {
         boxes.runGuarded(step, "Vexal Main");
     } catch (const ProgramAborted&) {

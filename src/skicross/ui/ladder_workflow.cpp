@@ -64,7 +64,7 @@ bool LadderWorkflow::openFile2View(const std::string& path) {
     if (app.shell.openFile(path)) return true;
     // No program on this PC shows PDF files: the operator is told where
     // the ladder's PDF is, to open or print it from there.
-    app.boxes.ShowMsg(0, "No PDF viewer could show the ladder. Its PDF file was written to:\r\n" + path);
+    app.boxes.ShowMsg(0, app.texts.ResText(7656) + "\r\n" + path);
     return false;
 }
 

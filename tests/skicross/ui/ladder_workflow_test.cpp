@@ -127,6 +127,8 @@ TEST(LadderWorkflowTest, APdfNoViewerShowsSaysWhereItWasWritten) {
     f.shell.accept = false;
     EXPECT_FALSE(ladders.skiCross.ports.openFile2View(pdf));
     EXPECT_NE(f.ui.lastBoxText().find(pdf), std::string::npos) << f.ui.lastBoxText();
+    EXPECT_EQ(f.ui.lastBoxText().rfind("No PDF viewer could show the ladder. Its PDF file was written to:", 0), 0u)
+        << f.ui.lastBoxText();
 }
 
 // The files a file dialog lists in its folder, once its list has filled.
