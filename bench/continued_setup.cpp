@@ -139,7 +139,7 @@ void setUp(benchmark::State& state, Field field) {
         state.PauseTiming();
         user += after.first - before.first;
         system += after.second - before.second;
-        if (rig->session.SetUpFailed || !rig->session.TimingActive) {
+        if (rig->session.setUpFailed() || !rig->session.TimingActive) {
             state.SkipWithError("timing could not be set up");
             return;
         }

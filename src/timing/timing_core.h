@@ -33,6 +33,8 @@
 #include "timing/timing_commands.h"
 #include "timing/timing_course_view.h"
 #include "timing/timing_ports.h"
+#include "timing/timing_run_state.h"
+#include "timing/timing_screen.h"
 #include "timing/timing_session.h"
 
 namespace vexal {
@@ -74,6 +76,8 @@ public:
                               const std::string& notes);
 
     TimingCoreParts parts;
+    // The finish side the screen refreshes: the caller's, else the core's own.
+    FinishSide& finishSide() { return parts.finishSide ? *parts.finishSide : services; }
     CourseTables blue{Course::Blue};
     CourseTables red{Course::Red};
     // The live results link: the live part of the course view, the pulse
@@ -90,11 +94,14 @@ public:
     RaceBoardView boardView;
     BoardDriver driver;
     TickOutput output;
+    // What the run keeps from pulse to pulse, and the screen.
+    TimingRunState run;
+    TimingScreen screen;
     TickServices services;
-    TimingSession session;
     StackAssignment assign;
     // The operator's queued commands.
     TimingCommands commands;
+    TimingSession session;
 };
 
 }  // namespace vexal

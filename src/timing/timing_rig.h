@@ -101,6 +101,7 @@ public:
     PulseRoutines& pulses = core.pulses;
     PulseStacks& stacks = core.stacks;
     TimingSession& session = core.session;
+    TimingRunState& run = core.run;
 
     // Opens a race file as the program does (an older file is upgraded
     // first); a failure comes back with its message and leaves nothing open.

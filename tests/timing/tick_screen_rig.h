@@ -34,10 +34,10 @@ struct TickScreenRig {
     RecordingLiveResults live;
     TickOutput output{
         {rig.race, rig.boards, driver, links, rig.ranking, rig.loop, live, clock, rig.boxes, rig.texts, session}};
-    TickServices services{{rig.race, rig.ranking, rig.loop, ops, stacks, output, rig.texts, {}}};
+    TickServices services{
+        {rig.race, rig.ranking, rig.loop, ops, stacks, output, rig.texts, rig.core.screen, rig.run, {}}};
 
     TickScreenRig() {
-        services.attach(session);
         clock.moved = [this] { rig.timerLink.deliverDue(); };
     }
 

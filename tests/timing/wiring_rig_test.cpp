@@ -82,7 +82,7 @@ TEST(RigWiring, F6WithNothingStackedOrNothingPickedChangesNothing) {
     EXPECT_EQ(race.onCourse(), std::vector<int>{1});
     EXPECT_TRUE(race.ui.listAnswers.empty());
     // Nothing chosen but a racer on course named: said, nothing given.
-    race.session.ChosenPulse.clear();
+    race.run.ChosenPulse.clear();
     race.command("F6", "1");
     EXPECT_EQ(race.ui.lastBoxText(), "There is no stacked finish pulse to give to racer 1.");
     EXPECT_EQ(race.onCourse(), std::vector<int>{1});
@@ -109,7 +109,7 @@ TEST(RigWiring, AStackedLineDroppedOnARacerIsHisWithoutThePickList) {
     ASSERT_EQ(race.rig.stacks.count(Course::Blue), 1);
 
     // Dropped on racer 2 (not the one the finish expects next).
-    race.session.ChosenPulse = race.rig.stacks.lines(Course::Blue)[0];
+    race.run.ChosenPulse = race.rig.stacks.lines(Course::Blue)[0];
     race.command("F6", "2");
     race.tick();
     EXPECT_EQ(race.rig.stacks.count(Course::Blue), 0);
