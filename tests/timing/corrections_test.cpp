@@ -497,6 +497,36 @@ TEST(HeaderSaves, ARaceFileThatRefusesTheWriteIsShownAndLogged) {
     EXPECT_TRUE(logHas(log, "*** RACE HEADER NOT SAVED (BLUE)"));
 }
 
+// Inside a timing pass: each course's start saves its course's header. A
+// race file that refuses the write is said in the error box, the start is
+// still taken, and the operator going on, the failure is in the timing log.
+TEST(HeaderSaves, AHeaderTheRaceFileRefusesInsideAPassIsShownAndLogged) {
+    TimingRace race({.racers = 8, .raceType = 3, .dualType = 1});
+    race.start();
+    race.openCourses();
+    const std::string path = race.rig.race.RaceFilePath;
+    race.rig.race.heldFiles.drop();
+    std::filesystem::remove(path);
+    std::filesystem::create_directory(path);
+    race.ui.buttonAnswers = {};  // each error box closed: Ignore
+    const std::size_t shownBefore = race.ui.ofKind("button").size();
+    auto inGate = [](const CourseTables& t) {
+        return static_cast<int>(LeadingNumber(TrimStr(t.InGateText.substr(0, 4))));
+    };
+    const int blueGate = inGate(race.rig.blue), redGate = inGate(race.rig.red);
+    race.pulse("C0", tod(10, 1, 0));
+    race.pulse("C3", tod(10, 1, 5));
+    std::string boxes;
+    const auto shown = race.ui.ofKind("button");
+    for (std::size_t i = shownBefore; i < shown.size(); ++i) boxes += shown[i].text + "\n";
+    EXPECT_NE(boxes.find("SaveRaceHdr"), std::string::npos) << boxes;
+    const auto log = race.log();
+    EXPECT_TRUE(logHas(log, "*** RACE HEADER NOT SAVED (BLUE)"));
+    EXPECT_TRUE(logHas(log, "*** RACE HEADER NOT SAVED (RED)"));
+    EXPECT_EQ(race.onCourse(Course::Blue), std::vector<int>{blueGate});
+    EXPECT_EQ(race.onCourse(Course::Red), std::vector<int>{redGate});
+}
+
 // The other answers: the DNS'd racer's gate takes the ghost to race the
 // opponent (the pair is written), or the DNS is reversed (nothing written).
 TEST(ParallelDns, TheGhostRacesTheOpponentOrTheDnsIsReversed) {
