@@ -54,9 +54,6 @@ struct TimingCoreParts {
     std::string& TimingCommand;
     // The sounds, the bib query, the stacked-pulse pick and the board pause.
     TimingDesk& desk;
-    // A caller that builds the finish side itself (rows, stacks, board and
-    // live output over its own links) hands it here; null: the core's own.
-    FinishSide* finishSide = nullptr;
 };
 
 // The core keeps the Blue course's run lines (its finish rank table) that a
@@ -76,8 +73,6 @@ public:
                               const std::string& notes);
 
     TimingCoreParts parts;
-    // The finish side the screen refreshes: the caller's, else the core's own.
-    FinishSide& finishSide() { return parts.finishSide ? *parts.finishSide : services; }
     CourseTables blue{Course::Blue};
     CourseTables red{Course::Red};
     // The live results link: the live part of the course view, the pulse

@@ -24,49 +24,24 @@ namespace {
 using test::RaceSpec;
 using test::tod;
 
-class NoBoardLinks : public BoardLinks {
-public:
-    void open(int, const std::string&) override {}
-    void send(int, const std::string&, bool) override {}
-    void close(int) override {}
-    int commsError() const override { return 0; }
-    void setCommsError(int) override {}
-};
-
-// A race timed with the real finish side: stacks, finish rows, board and live output.
+// A race timed with the core's own finish side: stacks, finish rows, board and live output.
 class TickRace {
 public:
     test::TempDir dir;
     test::ScriptedUi ui;
     ReplayClock clock;
     test::RecordingServices rest;
-    TimingRig rig{ui, clock, &rest, nullptr, nullptr, &services};
+    TimingRig rig{ui, clock, &rest};
     TimingSession& session = rig.session;
     TimingRunState& run = rig.run;
     test::TimerSimulator timy{"Timy"};
-    PulseStacks stacks;
-    CourseOps ops{rig.race, rig.ranking, rig.gate, rig.loop, clock, rig.texts};
-    NoBoardLinks links;
-    test::NoRacers boardRace{1};
-    BoardDriver driver{rig.boards, boardRace, links, clock, rig.boxes};
+    // The core's own finish side: its stacks, rows, board and live output.
+    PulseStacks& stacks = rig.stacks;
+    CourseOps& ops = rig.ops;
+    TickServices& services = rig.core.services;
+    StackAssignment& assign = rig.core.assign;
+    // A live port that records what the screen's refresh tells it.
     RecordingLiveResults live;
-    TickOutput output{
-        {rig.race, rig.boards, driver, links, rig.ranking, rig.loop, live, clock, rig.boxes, rig.texts, session}};
-    TickServices services{{rig.race, rig.ranking, rig.loop, ops, stacks, output, rig.texts, rig.core.screen, rig.run,
-                           [this](const std::string& s) { rig.ui.playSound(s); }}};
-    StackAssignment assign{{rig.race,
-                            rig.ranking,
-                            rig.pulses,
-                            ops,
-                            rig.loop,
-                            rig.boxes,
-                            rig.texts,
-                            stacks,
-                            rig.run.LastFinishersCount,
-                            rig.run.LastFinishTime,
-                            rig.run.UnassignedLine,
-                            [this](Course c) { rig.pulses.saveHeader(c); },
-                            {}}};
 
     explicit TickRace(const RaceSpec& spec = {}) {
         clock.setMsOfDay(10 * 3600 * 1000);

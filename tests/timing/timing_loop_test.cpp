@@ -214,31 +214,42 @@ TEST(TimingLoop, ATickDuringTheSetUpOrAPassDoesNothing) {
             return true;
         }
     } nesting;
-    // A box inside the finish side's refresh runs events too.
-    struct NestingFinish : FinishSide {
+    // A box inside a pass runs events too: each question the pass asks
+    // brings the next tick while it is open.
+    struct NestingUi : test::ScriptedUi {
         TimingSession* session = nullptr;
-        int refreshes = 0;
-        void seedLiveStandings() override {}
-        void refreshFinishSide() override {
-            ++refreshes;
-            session->Timer1();
+        int nestedTicks = 0;
+        int showButtonBox(const ButtonBoxRequest& request) override {
+            if (session) {
+                ++nestedTicks;
+                session->Timer1();
+            }
+            return ScriptedUi::showButtonBox(request);
         }
-        void runningTimeToBoard(const std::string&, const std::string&, int) override {}
-        void runningRacer(Course, const std::string&, const std::string&) override {}
-        void pushUnassigned(Course, const std::string&) override {}
-    } finish;
+    } ui;
     nesting.nested = &nestedSetUps;
-    TimingRig rig(race.ui, race.clock, &nesting, nullptr, nullptr, &finish);
+    TimingRig rig(ui, race.clock, &nesting);
     nesting.session = &rig.session;
-    finish.session = &rig.session;
     ASSERT_TRUE(rig.openRace(race.rig.race.RaceFilePath).ok());
     rig.session.Load();
     rig.session.Timer1();
     EXPECT_EQ(nestedSetUps, 1);
     EXPECT_FALSE(rig.session.setUpPending());
-    // The pass of that first tick ran once; the tick inside it did nothing.
     EXPECT_EQ(rig.session.counters().passes, 1u);
-    EXPECT_EQ(finish.refreshes, 1);
+    // The course takes its pulses (ALT I); then a line of a channel no
+    // course uses: the pass asks the operator twice.
+    rig.TimingCommand = "I";
+    rig.session.Timer1();
+    ASSERT_EQ(rig.run.IgnorePulses[0], 0);
+    ui.session = &rig.session;
+    ui.buttonAnswers = {1, 1};
+    rig.timerLink.queue(race.timy.pulse("C9", tod(10, 1, 0)), 0);
+    rig.timerLink.deliverDue();
+    const std::uint64_t before = rig.session.counters().passes;
+    rig.session.Timer1();
+    EXPECT_EQ(ui.nestedTicks, 2);
+    // The pass of that tick ran once; the ticks inside it did nothing.
+    EXPECT_EQ(rig.session.counters().passes, before + 1);
 }
 
 TEST(TimingLoop, SetUpRefusals) {
