@@ -13,10 +13,12 @@
 //     bench_continued_setup --benchmark_filter=BM_SetUpContinuedFinished --benchmark_min_time=0.001
 // counts the set-up alone: the first tick of one session (one iteration:
 // --benchmark_min_time=0.001). Measured so, 999 racers: fresh 14.9M; all
-// finished 20.1M (117.4M before the continued set-up stopped sorting and
-// holding whole records); half on course 33.2M, of which about 8.4M are the
-// operator's boxes (the list of 499 racers, and 451 racers named one by one
-// because their sections are full). The counters user_us and system_us
+// finished 20.2M (117.4M before the continued set-up stopped sorting and
+// holding whole records); half on course 29.6M, 1.98 times the fresh one
+// (33.3M before the boxes cut their prompts into lines without copying
+// them, or looking up every character); the operator's boxes (the list of
+// 499 racers, and 451 racers named one by one because their sections are
+// full) take about 4.7M of it. The counters user_us and system_us
 // split each set-up's processor time.
 
 #include <benchmark/benchmark.h>
@@ -139,7 +141,7 @@ void setUp(benchmark::State& state, Field field) {
         state.PauseTiming();
         user += after.first - before.first;
         system += after.second - before.second;
-        if (rig->session.SetUpFailed || !rig->session.TimingActive) {
+        if (rig->session.setUpFailed() || !rig->session.TimingActive) {
             state.SkipWithError("timing could not be set up");
             return;
         }

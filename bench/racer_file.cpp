@@ -11,6 +11,7 @@
 #include <string>
 
 #include "bench_race.h"
+#include "racefiles/racer_file_by_path.h"
 
 namespace {
 

@@ -170,7 +170,7 @@ void Program::wireRaces() {
     races.chooser.hooks.resetLiveState = [this] {
         timing.core.live.ResetLiveState();
         // The answer about lines of unconfigured channels belongs to the race.
-        timing.session.StrayLineMode = 0;
+        timing.session.forgetStrayAnswer();
     };
     // Run 2 of the same race forgets the live results only.
     races.runs.run2.hooks.resetLiveState = [this] { timing.core.live.ResetLiveState(); };

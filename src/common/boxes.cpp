@@ -1,6 +1,7 @@
 #include "common/boxes.h"
 
 #include <algorithm>
+#include <string_view>
 
 #include "common/text_routines.h"
 
@@ -12,6 +13,19 @@ namespace {
 // quotes does not cut, and the last piece loses its trailing blanks.
 std::vector<std::string> cutAtCarriageReturns(const std::string& text) {
     std::vector<std::string> pieces;
+    if (text.find('"') == std::string::npos) {
+        // Without a double quote nothing holds a CR together: each piece runs
+        // to its CR, and the last one, after the last CR, loses its trailing
+        // blanks, as the field reader cuts them.
+        std::size_t from = 0;
+        for (std::size_t cr = text.find('\r'); cr != std::string::npos; cr = text.find('\r', from)) {
+            pieces.emplace_back(text, from, cr - from);
+            from = cr + 1;
+        }
+        const std::size_t end = text.find_last_not_of(' ');
+        pieces.emplace_back(end == std::string::npos || end < from ? std::string() : text.substr(from, end + 1 - from));
+        return pieces;
+    }
     std::string delimiter = "\r";
     int position = 0;
     while (position != -1) pieces.push_back(NextField(position, text, delimiter, ""));
@@ -19,8 +33,14 @@ std::vector<std::string> cutAtCarriageReturns(const std::string& text) {
 }
 
 std::string withoutChars(std::string s, const char* chars) {
+    // Each character is looked for among the few given, without a search
+    // call for every character of a long prompt.
     s.erase(std::remove_if(s.begin(), s.end(),
-                           [&](char c) { return std::string_view(chars).find(c) != std::string_view::npos; }),
+                           [&](char c) {
+                               for (const char* p = chars; *p; ++p)
+                                   if (*p == c) return true;
+                               return false;
+                           }),
             s.end());
     return s;
 }
@@ -38,36 +58,42 @@ BoxIcon iconForTitle(const Texts& texts, const std::string& title) {
 std::vector<std::string> wrapPrompt(const std::string& prompt) {
     std::vector<std::string> lines;
     if (prompt.empty()) return lines;
-    for (std::string piece : cutAtCarriageReturns(prompt)) {
+    std::vector<std::string> pieces = cutAtCarriageReturns(prompt);
+    lines.reserve(pieces.size() + prompt.size() / PromptWidth);
+    for (std::string& piece : pieces) {
         if (piece.empty()) continue;
         // A piece made only of a line feed still counts: it is the empty line
         // between two lines ended by CR LF.
-        piece = withoutChars(piece, "\r\n");
-        while (piece.size() > PromptWidth) {
+        if (piece.find('\n') != std::string::npos || piece.find('\r') != std::string::npos)
+            piece = withoutChars(piece, "\r\n");
+        // The lines are cut from the piece in place: a long prompt (a list
+        // of racers) is not copied again for every line.
+        std::string_view rest = piece;
+        while (rest.size() > PromptWidth) {
             size_t lineEnd, restStart;
-            if (piece[PromptWidth - 1] == ' ' || piece[PromptWidth] == ' ') {
+            if (rest[PromptWidth - 1] == ' ' || rest[PromptWidth] == ' ') {
                 lineEnd = PromptWidth;
                 restStart = PromptWidth;
             } else {
-                size_t blank = piece.rfind(' ', PromptWidth - 1);
-                if (blank == std::string::npos) {
+                size_t blank = rest.rfind(' ', PromptWidth - 1);
+                if (blank == std::string_view::npos) {
                     lineEnd = restStart = PromptWidth;
                 } else {
                     lineEnd = blank;
                     restStart = blank + 1;
                 }
             }
-            std::string line = piece.substr(0, lineEnd);
-            std::string rest = piece.substr(restStart);
+            std::string_view line = rest.substr(0, lineEnd);
+            std::string_view next = rest.substr(restStart);
             // The blank at the break ends the line; it is not carried over.
             if (lineEnd == PromptWidth && line.back() == ' ')
-                line.pop_back();
-            else if (restStart == PromptWidth && !rest.empty() && rest.front() == ' ')
-                rest.erase(0, 1);
-            lines.push_back(line);
-            piece = rest;
+                line.remove_suffix(1);
+            else if (restStart == PromptWidth && !next.empty() && next.front() == ' ')
+                next.remove_prefix(1);
+            lines.emplace_back(line);
+            rest = next;
         }
-        lines.push_back(piece);
+        lines.emplace_back(rest);
     }
     return lines;
 }
@@ -122,7 +148,10 @@ ButtonBoxRequest layoutButtonBox(const Texts& texts, const std::string& prompt, 
 
     std::vector<std::string> lines = wrapPrompt(prompt.empty() ? texts.ResText(textid::DepressOkay) : prompt);
     r.lineCount = std::max<int>(1, static_cast<int>(lines.size()));
-    for (size_t i = 0; i < lines.size(); ++i) r.prompt += (i ? "\n" : "") + lines[i];
+    for (size_t i = 0; i < lines.size(); ++i) {
+        if (i) r.prompt += '\n';
+        r.prompt += lines[i];
+    }
     return r;
 }
 
@@ -307,7 +336,10 @@ int Boxes::InputQuery(const std::string& prompt, const std::string& defaultText,
 
     std::vector<std::string> lines = wrapPrompt(prompt.empty() ? texts_.ResText(textid::DepressOkay) : prompt);
     r.box.lineCount = std::max<int>(1, static_cast<int>(lines.size()));
-    for (size_t i = 0; i < lines.size(); ++i) r.box.prompt += (i ? "\n" : "") + lines[i];
+    for (size_t i = 0; i < lines.size(); ++i) {
+        if (i) r.box.prompt += '\n';
+        r.box.prompt += lines[i];
+    }
 
     r.defaultText = defaultText;
     r.formatCode = formatCode;

@@ -860,18 +860,6 @@ std::string StripCrLf(std::string_view text) {
     return out;
 }
 
-std::string StripEolFlag(std::string_view text, int timerEol, int& found) {
-    found = 0;
-    const std::size_t first =
-        timerEol >= 0 && timerEol < 256 ? text.find(static_cast<char>(timerEol)) : std::string_view::npos;
-    if (first == std::string_view::npos) return std::string(text);
-    found = -1;
-    std::string out(text.substr(0, first));
-    for (char c : text.substr(first + 1))
-        if (c != static_cast<char>(timerEol)) out += c;
-    return out;
-}
-
 std::string StripLineEnds(std::string_view text, int timerEol) {
     // The characters up to the first one that goes are taken in one piece
     // (a timer line has its end characters at its end only).

@@ -141,7 +141,6 @@ int CountOf(std::string_view text, std::string_view find);          // overlappi
 bool IsNumText(std::string_view text, bool colonAllowed, bool innerMinusAllowed);
 bool IsRecRaceCode(std::string_view raceCode);  // "REC" or "ZEL" race codes
 std::string StripCrLf(std::string_view text);
-std::string StripEolFlag(std::string_view text, int timerEol, int& found);  // found = -1 when one went, else 0
 // StripCrLf(StripEol(text, timerEol)) in one pass and one copy.
 std::string StripLineEnds(std::string_view text, int timerEol);
 std::string StripHotKeys(std::string_view text);  // "&" marks and "A) ".."z) " marks removed

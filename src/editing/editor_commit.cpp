@@ -99,7 +99,7 @@ void RacerEditor::onCourseMoves() {
             if (entryBib(t.InGateText) != Bib2Edit) {
                 int work = Bib2Edit;
                 std::string categoryText;
-                core_.pulses.StartRacer(c, work, core_.session.LastFinishersCount[k], categoryText);
+                core_.pulses.StartRacer(c, work, core_.run.LastFinishersCount[k], categoryText);
                 if (CatSwitched) CatSwitched = 0;
             }
             // Only the edited racer may be started with his edited time:
@@ -124,7 +124,7 @@ void RacerEditor::onCourseMoves() {
         } else {
             // He finished this run before: his listed finish goes; the
             // re-ranking lists him again at the top.
-            core_.ops.RemoveFromLastFinishers(c, BibText, core_.session.LastFinishersCount[k]);
+            core_.ops.RemoveFromLastFinishers(c, BibText, core_.run.LastFinishersCount[k]);
         }
     }
     madeLine_ = line;
@@ -149,7 +149,7 @@ void RacerEditor::rerank() {
         // A start or finish line waits for the loop: it files the racer itself.
         if (!madeLine_.empty()) return;
         core_.ops.UpdateBestAndRank(c, BibText, mode);
-        int& count = core_.session.LastFinishersCount[k];
+        int& count = core_.run.LastFinishersCount[k];
         // His own earlier entry goes, wherever it stands, so he is listed
         // once and nobody else drops off the list.
         if (timing) core_.ops.RemoveFromLastFinishers(c, BibText, count);

@@ -394,31 +394,11 @@ FileStatus RacerFile::syncData() {
     return file_->syncData();
 }
 
-void RacerFile::close() {
-    file_.reset();
-}
-
 FileStatus RacerFile::closeChecked() {
     if (!file_) return {};
     FileStatus st = file_->close();
     file_.reset();
     return st;
-}
-
-FileResult<RacerRec> ReadRacerRec(const std::string& racerPath, int curRun, int bib) {
-    if (bib < 1) return FileStatus::failure("There is no racer with bib " + std::to_string(bib) + ".");
-    auto f = RacerFile::open(racerPath, curRun, false);
-    if (!f) return f.status();
-    return f->GetRacerRec(bib);
-}
-
-FileStatus WriteRacerRec(const std::string& racerPath, int curRun, int bib, const RacerRec& racer) {
-    if (bib == 0) return {};
-    if (bib < 0) return FileStatus::failure("There is no racer with bib " + std::to_string(bib) + ".");
-    auto f = RacerFile::open(racerPath, curRun, true);
-    if (!f) return f.status();
-    if (auto st = f->PutRacerRec(bib, racer); !st) return st;
-    return f->closeChecked();
 }
 
 FileResult<RacerRec> ReadRacerRec(const RaceSettings& s, int bib) {

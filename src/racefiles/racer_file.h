@@ -57,7 +57,6 @@ public:
     const std::string& path() const { return path_; }
     // Closes the file; a failure to write what was still buffered is reported.
     FileStatus closeChecked();
-    void close();
 
 private:
     RacerFile() = default;
@@ -77,10 +76,6 @@ FileResult<RacerRec> ReadRacerRec(const RaceSettings& s, int bib);
 FileStatus ReadRacerWith(const RaceSettings& s, int bib, const std::function<void(const RacerRec&)>& use);
 // Writes one racer; bib 0 does nothing at all. Creates the racer file when missing.
 FileStatus WriteRacerRec(const RaceSettings& s, int bib, const RacerRec& racer);
-
-// The same on a racer file by path.
-FileResult<RacerRec> ReadRacerRec(const std::string& racerPath, int curRun, int bib);
-FileStatus WriteRacerRec(const std::string& racerPath, int curRun, int bib, const RacerRec& racer);
 
 // The file's version, from record 1 and the file size; a failure when it is
 // none of them (records cut short, no known tag).

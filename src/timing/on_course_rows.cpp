@@ -10,7 +10,7 @@
 #include "common/time_routines.h"
 #include "common/time_units.h"
 #include "timing/clock_text.h"
-#include "timing/timing_session.h"
+#include "timing/timing_screen.h"
 
 namespace vexal {
 
@@ -21,7 +21,7 @@ constexpr std::string_view BlankClock = "            ";
 
 }  // namespace
 
-TimingSession::OnCourseClock TimingSession::onCourseClock(Course course) const {
+TimingScreen::OnCourseClock TimingScreen::onCourseClock(Course course) const {
     const RaceSettings& race = p_.race;
     OnCourseClock c;
     c.now = toUnits(pcSeconds());
@@ -31,8 +31,8 @@ TimingSession::OnCourseClock TimingSession::onCourseClock(Course course) const {
     return c;
 }
 
-const TimingSession::OnCourseRowMemo* TimingSession::paintOnCourseRow(Course course, int p, int q, int s, int& k,
-                                                                      const OnCourseClock& clock) {
+const TimingScreen::OnCourseRowMemo* TimingScreen::paintOnCourseRow(Course course, int p, int q, int s, int& k,
+                                                                    const OnCourseClock& clock) {
     const bool blue = course == Course::Blue;
     const RaceSettings& race = p_.race;
     CourseTables& t = tables(course);
@@ -59,9 +59,9 @@ const TimingSession::OnCourseRowMemo* TimingSession::paintOnCourseRow(Course cou
     // worked out again only when the entry changed.
     OnCourseRowMemo& m = onCourseMemo_[blue ? 0 : 1].at(static_cast<std::size_t>(a));
     const bool speedsShown = race.RaceType < 3;
-    const std::uint64_t generation = rowBibs.generation();
+    const std::uint64_t generation = rowBibs_.generation();
     const bool sameRacer = m.known && m.generation == generation && sameText(m.racerText, e.RacerText) &&
-                           (!m.hasRacer || rowBibs.holds(m.bib));
+                           (!m.hasRacer || rowBibs_.holds(m.bib));
     bool same = sameRacer;
     if (same && speedsShown) {
         same = sameText(m.intervalText, e.IntervalText);
@@ -75,7 +75,7 @@ const TimingSession::OnCourseRowMemo* TimingSession::paintOnCourseRow(Course cou
             m.racerText = e.RacerText;
             m.hasRacer = !blankText(e.RacerText);
             m.boardBib = TrimView(std::string_view(e.RacerText).substr(0, 4));
-            if (m.hasRacer) m.bib = rowBibs.of(std::string_view(e.RacerText).substr(0, 4));
+            if (m.hasRacer) m.bib = rowBibs_.of(std::string_view(e.RacerText).substr(0, 4));
         }
         if (!sameText(m.intervalText, e.IntervalText)) {
             m.intervalText = e.IntervalText;

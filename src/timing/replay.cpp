@@ -1,10 +1,10 @@
 #include "timing/replay.h"
 
-#include <chrono>
 #include <algorithm>
+#include <chrono>
 #include <cmath>
-#include <ctime>
 #include <cstdio>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -197,17 +197,16 @@ std::string ReplaySummary::text() const {
     // A run without its flushes names its figures so: they are no figures
     // of the program as it runs.
     const char* const unflushed = flushesLeftOut ? "_unflushed" : "";
-    int at = std::snprintf(buf, sizeof buf,
-                           "lines=%llu dispatched=%llu commands=%llu ticks=%llu us_per_line%s=%.1f "
-                           "cpu_us_per_line%s=%.1f ",
-                           l(lines), l(dispatched), l(commands), l(ticks), unflushed, usPerLine, unflushed,
-                           cpuUsPerLine);
+    int at =
+        std::snprintf(buf, sizeof buf,
+                      "lines=%llu dispatched=%llu commands=%llu ticks=%llu us_per_line%s=%.1f "
+                      "cpu_us_per_line%s=%.1f ",
+                      l(lines), l(dispatched), l(commands), l(ticks), unflushed, usPerLine, unflushed, cpuUsPerLine);
     if (flushesLeftOut)
-        at += std::snprintf(buf + at, sizeof buf - static_cast<std::size_t>(at), "flushes_left_out=%llu ",
-                            l(flushes));
+        at += std::snprintf(buf + at, sizeof buf - static_cast<std::size_t>(at), "flushes_left_out=%llu ", l(flushes));
     else
-        at += std::snprintf(buf + at, sizeof buf - static_cast<std::size_t>(at),
-                            "flushes=%llu flush_us_per_line=%.1f ", l(flushes), flushUsPerLine);
+        at += std::snprintf(buf + at, sizeof buf - static_cast<std::size_t>(at), "flushes=%llu flush_us_per_line=%.1f ",
+                            l(flushes), flushUsPerLine);
     std::snprintf(buf + at, sizeof buf - static_cast<std::size_t>(at),
                   "worst_pass%s_us=%.0f set_up%s_us=%.0f set_up_cpu%s_us=%.0f peak_kb=%ld", unflushed, worstPassUs,
                   unflushed, setUpUs, unflushed, setUpCpuUs, peakKb);
@@ -387,7 +386,7 @@ public:
         setUpUs_ = std::chrono::duration<double, std::micro>(setUpEnded - began).count();
         setUpCpuUs_ = static_cast<double>(cpuSetUpEnded - cpuBegan) * 1e6 / CLOCKS_PER_SEC;
         worstPassUs_ = 0;  // the set-up tick is counted apart
-        if (t.SetUpFailed || !t.TimingActive) {
+        if (t.setUpFailed() || !t.TimingActive) {
             err_ << "vexal-replay: timing cannot start\n";
             return 3;
         }

@@ -232,8 +232,8 @@ void ScreenInput::click(const ScreenTarget& t) {
         case Kind::IgnoreBanner: {
             // The banner stops the course ignoring pulses; the other course is left active.
             const std::size_t k = static_cast<std::size_t>(t.course);
-            if (!session.IgnorePulses[k]) break;
-            session.IgnorePulses[k] = 0;
+            if (!core_.run.IgnorePulses[k]) break;
+            core_.run.IgnorePulses[k] = 0;
             selectCourse(t.course);
             session.grid.IgnoreBanner[k].visible = false;
             core_.parts.boxes.ui().playSound("Ding");
@@ -242,7 +242,7 @@ void ScreenInput::click(const ScreenTarget& t) {
         }
         case Kind::ArmBanner: {
             const std::size_t k = static_cast<std::size_t>(t.course);
-            if (session.IgnorePulses[k] != 0 || core_.loop.FinishArmed[k] != 0) break;
+            if (core_.run.IgnorePulses[k] != 0 || core_.loop.FinishArmed[k] != 0) break;
             selectCourse(t.course);
             core_.loop.FinishArmed[k] = 1;
             session.grid.ArmBanner[k].visible = false;
@@ -345,14 +345,14 @@ void ScreenInput::popUpItem(PopUp menu) {
         return;
     }
     // The loop waits while the operator answers.
-    session.TimingBusy = -1;
+    session.holdPasses(true);
     const bool dns = menu == PopUp::DNS;
     if (MenuBib != "000" && !ask(dns ? 3190 : 3191, MenuBib)) {
-        session.TimingBusy = 0;
+        session.holdPasses(false);
         return;
     }
     queue(dns ? "F4" : "F9", MenuBib);
-    session.TimingBusy = 0;
+    session.holdPasses(false);
 }
 
 void ScreenInput::exitTimingMenu() {
@@ -456,7 +456,7 @@ void ScreenInput::dragStart(int course, int slot) {
         core_.session.showCourseHeaders("1", "1");
         DragActive[k] = -1;
         DragSource[k] = slot;
-        pointer(core_.session.IgnorePulses[k] ? Pointer::NoDrop : Pointer::Drag);
+        pointer(core_.run.IgnorePulses[k] ? Pointer::NoDrop : Pointer::Drag);
     } else if (isPulseRow(course, slot)) {
         core_.session.showCourseHeaders("1", "1");
         DragActive[k] = -1;
@@ -482,13 +482,13 @@ void ScreenInput::endDrop(int course) {
     DragReleased[k] = 0;
     DragActive[k] = 0;
     pointer(Pointer::Default);
-    core_.session.TimingBusy = 0;
+    core_.session.holdPasses(false);
 }
 
 void ScreenInput::dropOnPanel(int course, int target) {
     TimingSession& session = core_.session;
     const RaceSettings& race = core_.parts.race;
-    session.TimingBusy = -1;
+    session.holdPasses(true);
     const PanelRows& pr = session.rows.panel[static_cast<std::size_t>(course)];
     const int source = DragSource[static_cast<std::size_t>(course)];
     const std::string sourceBib = labelBib(course, source);
@@ -556,29 +556,27 @@ void ScreenInput::dropOnPanel(int course, int target) {
         if (pulseSource) {
             if (race.StartTrigger == "Y") assignPulse(course, source, targetBib);
         } else if (source == newest && target == pr.FinishRows[2][1]) {
-            session.ChosenPulse = targetBib.empty() ? std::string() : labelText(course, source);
-            if (!session.ChosenPulse.empty()) queue("WF");
+            core_.run.ChosenPulse = targetBib.empty() ? std::string() : labelText(course, source);
+            if (!core_.run.ChosenPulse.empty()) queue("WF");
         }
     }
     endDrop(course);
 }
 
 void ScreenInput::assignPulse(int course, int source, const std::string& targetBib) {
-    TimingSession& session = core_.session;
-    session.ChosenPulse = targetBib.empty() ? std::string() : pulseRowLine(course, source);
-    if (TrimStr(session.ChosenPulse).empty()) {
-        session.ChosenPulse.clear();
+    core_.run.ChosenPulse = targetBib.empty() ? std::string() : pulseRowLine(course, source);
+    if (TrimStr(core_.run.ChosenPulse).empty()) {
+        core_.run.ChosenPulse.clear();
         return;
     }
     const int question = course == 1 ? 3404 : (core_.parts.race.DualType != 0 ? 3304 : 3316);
-    if (ask(question, targetBib, false, session.ChosenPulse))
+    if (ask(question, targetBib, false, core_.run.ChosenPulse))
         queue("F6", targetBib);
     else
-        session.ChosenPulse.clear();
+        core_.run.ChosenPulse.clear();
 }
 
 void ScreenInput::falseFinishDrop(int course, const std::string& sourceBib) {
-    TimingSession& session = core_.session;
     if (sourceBib.empty()) {
         queue("FF");
         return;
@@ -589,20 +587,20 @@ void ScreenInput::falseFinishDrop(int course, const std::string& sourceBib) {
     if (counts(there) - counts(here) >= 2) {
         // The other course is well ahead: the finish line is kept on this
         // course's stack, behind the lines already there.
-        session.ChosenPulse = finishLineOf(course, sourceBib, course == 0 ? "Finish Blue" : "Finish Red");
+        core_.run.ChosenPulse = finishLineOf(course, sourceBib, course == 0 ? "Finish Blue" : "Finish Red");
         if (ask(3294, TrimStr(sourceBib), true)) {
             const std::size_t k = static_cast<std::size_t>(course);
             int& count = core_.stacks.PulseStackCount[k];
             // A full stack takes no more: the drop ends with nothing queued.
             if (count >= kStackSize) return;
-            if (!session.ChosenPulse.empty()) {
+            if (!core_.run.ChosenPulse.empty()) {
                 ++count;
-                std::string line = session.ChosenPulse;
+                std::string line = core_.run.ChosenPulse;
                 line.resize(kStackLineWidth, ' ');
                 core_.stacks.PulseStack[k][static_cast<std::size_t>(count)] = line;
             }
         } else {
-            session.ChosenPulse.clear();
+            core_.run.ChosenPulse.clear();
         }
     }
     queue("FF");
@@ -611,7 +609,7 @@ void ScreenInput::falseFinishDrop(int course, const std::string& sourceBib) {
 void ScreenInput::dropAcross(int targetCourse, int target) {
     TimingSession& session = core_.session;
     const int from = 1 - targetCourse;
-    session.TimingBusy = -1;
+    session.holdPasses(true);
     const PanelRows& pr = session.rows.panel[static_cast<std::size_t>(targetCourse)];
     const int source = DragSource[static_cast<std::size_t>(from)];
     const std::string sourceBib = labelBib(from, source);
@@ -622,16 +620,16 @@ void ScreenInput::dropAcross(int targetCourse, int target) {
     for (int p = F; p <= F + 4; ++p)
         onCourse = onCourse || (target > 0 && pr.RowList[static_cast<std::size_t>(p)] == target);
     if (onCourse && target == bottom) {
-        session.ChosenPulse = labelText(from, source);
+        core_.run.ChosenPulse = labelText(from, source);
         // A racer row (its caption starts with his bib) is no stacked line:
         // his own finish of this run is given instead.
-        if (!TrimStr(session.ChosenPulse).empty() && LeadingNumber(session.ChosenPulse) == LeadingNumber(sourceBib))
-            session.ChosenPulse.clear();
-        if (session.ChosenPulse.empty())
-            session.ChosenPulse = finishLineOf(from, sourceBib, targetCourse == 0 ? "FINISH BLUE" : "FINISH RED");
+        if (!TrimStr(core_.run.ChosenPulse).empty() && LeadingNumber(core_.run.ChosenPulse) == LeadingNumber(sourceBib))
+            core_.run.ChosenPulse.clear();
+        if (core_.run.ChosenPulse.empty())
+            core_.run.ChosenPulse = finishLineOf(from, sourceBib, targetCourse == 0 ? "FINISH BLUE" : "FINISH RED");
         else
-            session.ChosenPulse = pulseRowLine(from, source);
-        if (!session.ChosenPulse.empty()) queue("F6", targetBib);
+            core_.run.ChosenPulse = pulseRowLine(from, source);
+        if (!core_.run.ChosenPulse.empty()) queue("F6", targetBib);
     }
     endDrop(from);
 }

@@ -6,11 +6,10 @@
 
 namespace vexal {
 
-void TickServices::attach(TimingSession& session) {
-    session_ = &session;
-    rows_.emplace(FinishRowParts{session.grid, session.rows, p_.race, p_.ranking, p_.loop, p_.ops, p_.stacks, p_.texts,
-                                 session.rowBibs, session.FinishAlarmCount, p_.playSound});
-}
+TickServices::TickServices(TickServiceParts parts)
+    : p_(std::move(parts)),
+      rows_(FinishRowParts{p_.screen.grid, p_.screen.rows, p_.race, p_.ranking, p_.loop, p_.ops, p_.stacks, p_.texts,
+                           p_.screen.rowBibs(), p_.run.FinishAlarmCount, p_.playSound}) {}
 
 void TickServices::seedLiveStandings() {
     // Timing starts: the newest finishers count as new to the live link.
@@ -19,9 +18,8 @@ void TickServices::seedLiveStandings() {
 }
 
 void TickServices::refreshFinishSide() {
-    if (!rows_) return;
     const bool two = p_.race.DualType > 0;
-    FinishRows& rows = *rows_;
+    FinishRows& rows = rows_;
     rows.paintRow(Course::Blue, 1, &newest[0]);
     p_.output.boardStep(Course::Blue, newest[0]);
     p_.output.liveStep(Course::Blue, newest[0]);
@@ -39,7 +37,7 @@ void TickServices::refreshFinishSide() {
 }
 
 void TickServices::runningTimeToBoard(const std::string& bibText, const std::string& timeText, int category) {
-    p_.output.runningTimeToBoard(bibText, timeText, category, session_ ? session_->RunningBoardBib : bibText);
+    p_.output.runningTimeToBoard(bibText, timeText, category, p_.screen.runningBoardBib());
 }
 
 void TickServices::runningRacer(Course course, const std::string& bibText, const std::string& timeText) {

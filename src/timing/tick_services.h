@@ -6,13 +6,13 @@
 // the stacks.
 
 #include <memory>
-#include <optional>
 
 #include "timing/finish_rows.h"
 #include "timing/pulse_stacks.h"
 #include "timing/tick_output.h"
 #include "timing/timing_ports.h"
-#include "timing/timing_session.h"
+#include "timing/timing_run_state.h"
+#include "timing/timing_screen.h"
 
 namespace vexal {
 
@@ -24,16 +24,15 @@ struct TickServiceParts {
     PulseStacks& stacks;
     TickOutput& output;
     const Texts& texts;
+    // The screen the rows are painted on, and the run's finish alarms.
+    TimingScreen& screen;
+    TimingRunState& run;
     std::function<void(const std::string& name)> playSound;
 };
 
 class TickServices : public FinishSide {
 public:
-    explicit TickServices(TickServiceParts parts) : p_(std::move(parts)) {}
-
-    // The session whose screen the rows are painted on; before this nothing
-    // is painted.
-    void attach(TimingSession& session);
+    explicit TickServices(TickServiceParts parts);
 
     void refreshFinishSide() override;
     void runningTimeToBoard(const std::string& bibText, const std::string& timeText, int category) override;
@@ -48,8 +47,7 @@ public:
 
 private:
     TickServiceParts p_;
-    TimingSession* session_ = nullptr;
-    std::optional<FinishRows> rows_;
+    FinishRows rows_;
 };
 
 }  // namespace vexal

@@ -8,7 +8,6 @@
 #include "racefiles/race_file.h"
 #include "ranking/best_lists.h"
 #include "ranking/text_columns.h"
-#include "timing/timing_session.h"
 
 namespace vexal {
 
@@ -33,8 +32,8 @@ const BestTimes* logBestListHeading(TimingCommandParts& p, const std::string& he
 
 AfterCommand TimingCommands::run(const std::string& code, std::string& line) {
     PulseLoopState& loop = p_.loop;
-    TimingSession& session = p_.session;
-    auto& counts = session.LastFinishersCount;
+    TimingRunState& run = p_.run;
+    auto& counts = run.LastFinishersCount;
     // A command takes only the bib that came with it or that it asked for:
     // whatever it leaves behind (a refused bib, a key's command queued with
     // none) is dropped with it, never handed to the next command.
@@ -69,7 +68,7 @@ AfterCommand TimingCommands::run(const std::string& code, std::string& line) {
         // The DNF is given now; a timer line in hand waits for the next pass
         // rather than being taken as the DNF's finish or dropped.
         line.clear();
-        int resultCode = session.PendingDnfBib;
+        int resultCode = run.PendingDnfBib;
         std::string finishLine;
         if (DnfOnCourse(resultCode, finishLine)) {
             giveStatus("DNF");
@@ -78,7 +77,7 @@ AfterCommand TimingCommands::run(const std::string& code, std::string& line) {
             // delay; a DNF still due waits for a pass without a line.
             line = finishLine;
             loop.ForcePulse = -1;
-            session.PendingDnfBib = resultCode > 0 ? resultCode : 0;
+            run.PendingDnfBib = resultCode > 0 ? resultCode : 0;
         }
         return AfterCommand::Dispatch;
     }
@@ -89,16 +88,16 @@ AfterCommand TimingCommands::run(const std::string& code, std::string& line) {
         if (code == "FF") {
             // The newest finisher is new again once he finishes.
             p_.output.forgetLiveBib(c);
-            p_.pulses.FalseFinish(c, counts[k], session.FinishAlarmCount[k]);
+            p_.pulses.FalseFinish(c, counts[k], run.FinishAlarmCount[k]);
         } else if (code == "FS") {
-            if (!session.IgnorePulses[k]) p_.pulses.FalseStart(c, session.LastStartTime[k]);
+            if (!run.IgnorePulses[k]) p_.pulses.FalseStart(c, run.LastStartTime[k]);
         } else if (code == "SS") {
-            if (!session.IgnorePulses[k]) p_.pulses.SameStart(c, session.StartedBib[k], session.LastStartTime[k]);
+            if (!run.IgnorePulses[k]) p_.pulses.SameStart(c, run.StartedBib[k], run.LastStartTime[k]);
         } else if (code == "SF") {
-            p_.pulses.SameFinish(c, counts[0], counts[1], session.LastFinishTime[k], session.LastFinishPulse[k]);
+            p_.pulses.SameFinish(c, counts[0], counts[1], run.LastFinishTime[k], run.LastFinishPulse[k]);
         } else {
             p_.output.forgetLiveBib(c);
-            p_.pulses.MoveFinish(c, counts[k], session.LastFinishTime[k], session.FinishAlarmCount[k]);
+            p_.pulses.MoveFinish(c, counts[k], run.LastFinishTime[k], run.FinishAlarmCount[k]);
         }
         return AfterCommand::Dispatch;
     }
@@ -134,9 +133,9 @@ bool TimingCommands::ChooseCourse(int force) {
     if (p_.loop.CourseFromScreen == 1 && force == 0) return true;
     const int button = p_.boxes.ButtonBox(text(3285), text(1100), text(3406), text(3306));
     if (button == 1) {
-        p_.session.SelectRedCourse();
+        p_.screen.SelectRedCourse();
     } else if (button == 2) {
-        p_.session.SelectBlueCourse();
+        p_.screen.SelectBlueCourse();
     } else {
         return false;
     }
@@ -157,10 +156,10 @@ void TimingCommands::InsertInGate(Course course, std::string& categoryText) {
     }
     if (bib < 0) return;
     if (twoCourses() && bib == 0) {
-        p_.services.LoadNextParRace(p_.session.rows.ParRaceNameSlot);
+        p_.services.LoadNextParRace(p_.screen.rows.ParRaceNameSlot);
         return;
     }
-    auto& counts = p_.session.LastFinishersCount;
+    auto& counts = p_.run.LastFinishersCount;
     p_.pulses.StartRacer(course, bib, counts[static_cast<std::size_t>(courseIndex(course))], categoryText);
     // The live results follow the Blue course to the racer's category.
     if (course == Course::Blue && bib > 0) p_.view.SetLiveCategory(-1);
@@ -193,10 +192,10 @@ bool TimingCommands::DnfOnCourse(int& resultCode, std::string& finishLine) {
 
     loop.CommandBib.clear();
     if (c == 1)
-        p_.session.SelectBlueCourse();
+        p_.screen.SelectBlueCourse();
     else
-        p_.session.SelectRedCourse();
-    p_.session.showCourseHeaders("1", "1");
+        p_.screen.SelectRedCourse();
+    p_.screen.showCourseHeaders("1", "1");
     int partner = p_.ops.GetPairedBib(bib);
     const int partnerSlot = (c == 1 ? red : blue).ONCOURSE(partner, OnCourseOp::Check);
     double finishTime = -1;
@@ -204,9 +203,9 @@ bool TimingCommands::DnfOnCourse(int& resultCode, std::string& finishLine) {
     resultCode = partnerDecision(course, bib, partner, partnerSlot, finishTime);
     if (course != loop.ActiveCourse) {
         if (course == 1)
-            p_.session.SelectBlueCourse();
+            p_.screen.SelectBlueCourse();
         else
-            p_.session.SelectRedCourse();
+            p_.screen.SelectRedCourse();
     }
     if (resultCode == kDnfRefused) return false;
     if (resultCode < 0) return true;
@@ -241,7 +240,7 @@ void TimingCommands::setNewestFinisher(int course, double startTod, const std::s
 }
 
 void TimingCommands::showCourseHeaders() {
-    p_.session.showCourseHeaders("1", "1");
+    p_.screen.showCourseHeaders("1", "1");
 }
 
 void TimingCommands::ParallelDns(Course course, int bib, int& countBlue, int& countRed) {
@@ -256,11 +255,11 @@ void TimingCommands::ParallelDns(Course course, int bib, int& countBlue, int& co
     const Course other = otherCourse(course);
     auto makeActive = [&](Course c) {
         if (c == Course::Blue)
-            p_.session.SelectBlueCourse();
+            p_.screen.SelectBlueCourse();
         else
-            p_.session.SelectRedCourse();
+            p_.screen.SelectRedCourse();
         p_.loop.ActiveCourse = c == Course::Blue ? 1 : 2;
-        p_.session.showCourseHeaders("1", "1");
+        p_.screen.showCourseHeaders("1", "1");
     };
     makeActive(course);
     const std::string gateBib = TrimStr(p_.ranking.tables(other).InGateText.substr(0, 4));
@@ -310,7 +309,7 @@ void TimingCommands::ParallelDns(Course course, int bib, int& countBlue, int& co
 }
 
 void TimingCommands::giveStatus(const std::string& kind) {
-    auto& counts = p_.session.LastFinishersCount;
+    auto& counts = p_.run.LastFinishersCount;
     // The racer's course is the one he is on, when the screen named him.
     if (twoCourses() && !TrimStr(p_.loop.CommandBib).empty()) {
         const int bib = static_cast<int>(SafeVal(TrimStr(p_.loop.CommandBib)));

@@ -21,10 +21,10 @@
 #include "ranking/ranking.h"
 #include "timing/tick_output.h"
 #include "timing/timing_ports.h"
+#include "timing/timing_run_state.h"
+#include "timing/timing_screen.h"
 
 namespace vexal {
-
-class TimingSession;
 
 struct TimingCommandParts {
     RaceSettings& race;
@@ -37,7 +37,8 @@ struct TimingCommandParts {
     TickOutput& output;
     Boxes& boxes;
     const Texts& texts;
-    TimingSession& session;
+    TimingRunState& run;
+    TimingScreen& screen;
     TimingServices& services;
     std::string& TimingCommand;
 };

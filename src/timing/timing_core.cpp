@@ -17,20 +17,40 @@ TimingCore::TimingCore(TimingCoreParts p)
                               [this](std::int64_t ms) { parts.desk.pauseBeforeResult(ms); }}),
       output({parts.race, parts.boards, driver, boardLinks, ranking, loop, live, parts.clock, parts.boxes, parts.texts,
               session}),
-      services({parts.race, ranking, loop, ops, stacks, output, parts.texts,
+      screen(TimingScreenParts{parts.race, ranking, pulses, loop, parts.devices, parts.texts, parts.clock, services,
+                               live, run}),
+      services({parts.race, ranking, loop, ops, stacks, output, parts.texts, screen, run,
                 [this](const std::string& name) { parts.desk.playSound(name); }}),
-      session(TimingParts{
-          parts.race, ranking, gate, pulses, loop, parts.devices, parts.boards, parts.boxes, parts.texts, parts.clock,
-          parts.host, parts.services, parts.finishSide ? *parts.finishSide : services, parts.TimingCommand}),
-      assign({parts.race, ranking, pulses, ops, loop, parts.boxes, parts.texts, stacks, session.LastFinishersCount,
-              session.LastFinishTime, session.UnassignedLine, [this](Course c) { pulses.saveHeader(c); },
+      assign({parts.race, ranking, pulses, ops, loop, parts.boxes, parts.texts, stacks, run.LastFinishersCount,
+              run.LastFinishTime, run.UnassignedLine, [this](Course c) { pulses.saveHeader(c); },
               [this](const std::string& name) { parts.desk.playSound(name); },
               [this](const std::vector<std::string>& lines, const std::string& caption, const std::string& notes,
                      const std::string& clearCaption) {
                   return parts.desk.pickPulse(lines, caption, notes, clearCaption);
               }}),
-      commands({parts.race, ranking, pulses, ops, gate, view, loop, output, parts.boxes, parts.texts, session,
-                parts.services, parts.TimingCommand}) {
+      commands({parts.race, ranking, pulses, ops, gate, view, loop, output, parts.boxes, parts.texts, run, screen,
+                parts.services, parts.TimingCommand}),
+      session(TimingParts{parts.race,
+                          ranking,
+                          gate,
+                          pulses,
+                          loop,
+                          parts.devices,
+                          parts.boards,
+                          parts.boxes,
+                          parts.texts,
+                          parts.clock,
+                          parts.host,
+                          parts.services,
+                          services,
+                          live,
+                          run,
+                          screen,
+                          commands,
+                          assign,
+                          stacks,
+                          parts.TimingCommand,
+                          [this] { reset(); }}) {
     CourseOpsHooks& h = ops.hooks;
     h.logLine = [this](const std::string& text) { pulses.logLine(text); };
     h.saveHeader = [this](Course c) { pulses.saveHeader(c); };
@@ -40,20 +60,13 @@ TimingCore::TimingCore(TimingCoreParts p)
     h.askBibOrCat = [this](const std::string& header, std::string& queryText) {
         return parts.desk.askBibOrCat(header, queryText);
     };
-    session.resetTables = [this] { reset(); };
     h.parallelDns = [this](Course c, int bib, int& countBlue, int& countRed) {
         commands.ParallelDns(c, bib, countBlue, countRed);
     };
     view.attach(session);
-    session.attachCommands(commands);
-    session.attachLive(live);
-    live.RankTimeText = &session.LiveRankTime;
-    live.RankText = &session.LiveRankText;
-    live.RankBehindText = &session.LiveGapText;
-    if (!parts.finishSide) {
-        services.attach(session);
-        session.attachStacks(assign, stacks);
-    }
+    live.RankTimeText = &session.liveRanks().time;
+    live.RankText = &session.liveRanks().rank;
+    live.RankBehindText = &session.liveRanks().gap;
 }
 
 void TimingCore::clearRunLines() {

@@ -33,6 +33,8 @@
 #include "timing/timing_commands.h"
 #include "timing/timing_course_view.h"
 #include "timing/timing_ports.h"
+#include "timing/timing_run_state.h"
+#include "timing/timing_screen.h"
 #include "timing/timing_session.h"
 
 namespace vexal {
@@ -52,9 +54,6 @@ struct TimingCoreParts {
     std::string& TimingCommand;
     // The sounds, the bib query, the stacked-pulse pick and the board pause.
     TimingDesk& desk;
-    // A caller that builds the finish side itself (rows, stacks, board and
-    // live output over its own links) hands it here; null: the core's own.
-    FinishSide* finishSide = nullptr;
 };
 
 // The core keeps the Blue course's run lines (its finish rank table) that a
@@ -90,11 +89,14 @@ public:
     RaceBoardView boardView;
     BoardDriver driver;
     TickOutput output;
+    // What the run keeps from pulse to pulse, and the screen.
+    TimingRunState run;
+    TimingScreen screen;
     TickServices services;
-    TimingSession session;
     StackAssignment assign;
     // The operator's queued commands.
     TimingCommands commands;
+    TimingSession session;
 };
 
 }  // namespace vexal

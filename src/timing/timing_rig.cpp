@@ -4,8 +4,7 @@
 
 namespace vexal {
 
-TimingRig::TimingRig(UiPort& ui_, ReplayClock& clock_, TimingServices* services, Link* timerSocket, EventPump* pump,
-                     FinishSide* finishSide)
+TimingRig::TimingRig(UiPort& ui_, ReplayClock& clock_, TimingServices* services, Link* timerSocket, EventPump* pump)
     : ui(ui_),
       clock(clock_),
       texts(ui_, store),
@@ -18,17 +17,8 @@ TimingRig::TimingRig(UiPort& ui_, ReplayClock& clock_, TimingServices* services,
       devices(DeviceLinks{timerLink, timerSocket ? *timerSocket : timerLink, displayLink, matrixLink}, race, boards,
               clock_, pump ? *pump : clock_, notices),
       host([this](bool) { session.Unload(); }),
-      core(TimingCoreParts{race,
-                           devices,
-                           boards,
-                           boxes,
-                           texts,
-                           clock_,
-                           host,
-                           services ? *services : ownServices,
-                           TimingCommand,
-                           *this,
-                           finishSide}) {
+      core(TimingCoreParts{race, devices, boards, boxes, texts, clock_, host, services ? *services : ownServices,
+                           TimingCommand, *this}) {
     texts.LoadButtonTexts();
     texts.LoadMsgTable();
     ownServices.session = &session;

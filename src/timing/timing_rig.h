@@ -66,11 +66,9 @@ class TimingRig : public TimingDesk {
 public:
     // timerSocket: the timer's TCP link (default the replay link, which then
     // stands for the serial port too); pump: what runs events during device
-    // waits (default the replay clock's step); finishSide: a finish side
-    // (rows, stacks, board output) the caller builds itself, in place of the
-    // core's own.
+    // waits (default the replay clock's step).
     TimingRig(UiPort& ui, ReplayClock& clock, TimingServices* services = nullptr, Link* timerSocket = nullptr,
-              EventPump* pump = nullptr, FinishSide* finishSide = nullptr);
+              EventPump* pump = nullptr);
 
     UiPort& ui;
     ReplayClock& clock;
@@ -101,6 +99,7 @@ public:
     PulseRoutines& pulses = core.pulses;
     PulseStacks& stacks = core.stacks;
     TimingSession& session = core.session;
+    TimingRunState& run = core.run;
 
     // Opens a race file as the program does (an older file is upgraded
     // first); a failure comes back with its message and leaves nothing open.

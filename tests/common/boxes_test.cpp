@@ -175,6 +175,10 @@ TEST(WrapPromptTest, LinesOfTheBox) {
         {"a\r", {1}},               // a CR at the end: no extra line
         {"one\rtwo\rthree", {3, 3, 5}},
         {"\"a\rb\"", {4}},  // a CR inside quotes does not cut (and is not shown)
+        // Only the last line loses its trailing blanks, with or without quotes.
+        {"ab  \rcd  ", {4, 2}},
+        {"\"q\" ab  \rcd  ", {8, 2}},
+        {"ab\r   ", {2}},
         {std::string(80, 'x') + " " + std::string(10, 'y'), {80, 10}},  // the blank at the break goes
     };
     for (const auto& c : cases) {

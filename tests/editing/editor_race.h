@@ -52,6 +52,7 @@ public:
     TimingRig rig{ui, clock, &services};
     TimerSimulator timy{"Timy"};
     TimingSession& session = rig.session;
+    TimingRunState& run = rig.run;
     RacerEditor editor{rig.core};
     std::deque<int> bibs;        // answers of the bib query
     std::deque<Script> scripts;  // one per opening of the form
@@ -153,7 +154,7 @@ public:
         session.Load();
         tick();
         ASSERT_TRUE(session.TimingActive);
-        ASSERT_FALSE(session.SetUpFailed);
+        ASSERT_FALSE(session.setUpFailed());
     }
     // The operator's keys: pulses taken and the finish armed on each course
     // (the ignore key moves on to the other course), the Blue course active.

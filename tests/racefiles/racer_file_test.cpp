@@ -12,6 +12,7 @@
 #include "race_folder_test.h"
 #include "racefiles/race_file.h"
 #include "racefiles/race_settings.h"
+#include "racefiles/racer_file_by_path.h"
 #include "racefiles/record_io.h"
 #include "support/temp_dir.h"
 
@@ -111,7 +112,7 @@ TEST_F(RacerFileTest, WriteTouchesOnlyItsRecord) {
         r.Bib = std::to_string(bib);
         ASSERT_TRUE(f->PutRacerRec(bib, r).ok());
     }
-    f->close();
+    ASSERT_TRUE(f->closeChecked().ok());
     Bytes before = test::readBytes(vxl);
     RacerRec c;
     c.Name = "Changed";

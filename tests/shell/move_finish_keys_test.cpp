@@ -61,12 +61,12 @@ TEST(MoveFinishKeys, ARefusedFalseFinishStillMovesTheFinishAndLeavesNoBibForTheN
             // The Red course takes its pulses and is armed, and is the course
             // marked on the screen.
             session.SelectRedCourse();
-            if (session.IgnorePulses[k]) p.command("I");
+            if (p.timing->core.run.IgnorePulses[k]) p.command("I");
             session.SelectRedCourse();
             if (!loop.FinishArmed[k]) p.command("A");
             session.SelectRedCourse();
         }
-        ASSERT_FALSE(session.IgnorePulses[k]);
+        ASSERT_FALSE(p.timing->core.run.IgnorePulses[k]);
         ASSERT_TRUE(loop.FinishArmed[k]);
         CourseTables& t = p.timing->ranking.tables(c.red ? Course::Red : Course::Blue);
         auto record = [&](int bib) {

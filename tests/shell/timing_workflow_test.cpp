@@ -337,10 +337,10 @@ TEST(TimingWorkflow, ADnfInAParallelHeatWhosePartnerFinishedGivesTheSetPenaltyIn
         };
         const auto k = static_cast<std::size_t>(c - 1);
         select();
-        if (p.timing->session.IgnorePulses[k]) p.command("I");
+        if (p.timing->core.run.IgnorePulses[k]) p.command("I");
         select();
         if (!p.timing->core.loop.FinishArmed[k]) p.command("A");
-        ASSERT_FALSE(p.timing->session.IgnorePulses[k]) << c;
+        ASSERT_FALSE(p.timing->core.run.IgnorePulses[k]) << c;
         ASSERT_TRUE(p.timing->core.loop.FinishArmed[k]) << c;
     }
     p.timing->session.SelectBlueCourse();

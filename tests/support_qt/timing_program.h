@@ -283,7 +283,7 @@ struct TimingProgram : ProgramRig {
         pressKey(s, Qt::Key_I, Qt::AltModifier, "i");
         QKeyEvent altUp(QEvent::KeyRelease, Qt::Key_Alt, Qt::NoModifier);
         QApplication::sendEvent(s, &altUp);
-        ASSERT_TRUE(waitUntil([&] { return session().IgnorePulses[0] == 0; }));
+        ASSERT_TRUE(waitUntil([&] { return program->timing.core.run.IgnorePulses[0] == 0; }));
     }
 
     // A: the finish is armed.

@@ -76,13 +76,13 @@ TEST_F(Corrections, AFalseStartWaitsWhileTheCourseIgnoresItsPulses) {
     race.pulse("C0", tod(10, 1, 0));
     race.pulse("C0", tod(10, 1, 30));
     race.pulse("C1", tod(10, 2, 0));
-    race.session.IgnorePulses[0] = -1;
+    race.run.IgnorePulses[0] = -1;
     race.command("FS");
     EXPECT_EQ(race.onCourse(), std::vector<int>{2});
     EXPECT_EQ(gateBib(), "3");
     race.command("FF");
     EXPECT_EQ(race.onCourse(), (std::vector<int>{2, 1}));
-    race.session.IgnorePulses[0] = 0;
+    race.run.IgnorePulses[0] = 0;
     race.command("FS");
     EXPECT_EQ(race.onCourse(), std::vector<int>{1});
     EXPECT_EQ(gateBib(), "2");
@@ -128,7 +128,7 @@ TEST_F(Corrections, AFalseFinishPutsHimBackOnCourseAndASameFinishCanRestoreIt) {
     EXPECT_EQ(race.racer(1).FinFlg, 0);
     EXPECT_DOUBLE_EQ(race.racer(1).F1Tod, 36123.45) << "his finish time stays for a same finish";
     EXPECT_EQ(best().BestBib[1], 0);
-    EXPECT_EQ(race.session.LastFinishersCount[0], 0);
+    EXPECT_EQ(race.run.LastFinishersCount[0], 0);
     EXPECT_TRUE(logHas(race.log(), "False Finish    1"));
 
     race.ui.buttonAnswers = {1};
@@ -170,7 +170,7 @@ TEST_P(SameFinish, TheRacerOnCourseTakesTheNewestFinishAndTheFinisherGoesBack) {
     EXPECT_DOUBLE_EQ(b.S1Tod, 36060) << "his start stays";
     EXPECT_EQ(race.onCourse(), std::vector<int>{1});
     EXPECT_EQ(headFinisher(), 2);
-    EXPECT_EQ(race.session.LastFinishersCount[0], 1);
+    EXPECT_EQ(race.run.LastFinishersCount[0], 1);
     EXPECT_EQ(best().BestBib[1], 2);
     EXPECT_EQ(best().BestBib[2], 0) << "racer 1 left the best times";
     EXPECT_EQ(race.rig.ranking.counters().FinishedCount, finished);
@@ -213,7 +213,7 @@ TEST_F(Corrections, AMovedFinishGoesToTheFinisherBeforeWithTheLastFinishTime) {
     EXPECT_EQ(e1(2), "");
     EXPECT_EQ(race.onCourse(), std::vector<int>{2});
     EXPECT_EQ(headFinisher(), 1);
-    EXPECT_EQ(race.session.LastFinishersCount[0], 1);
+    EXPECT_EQ(race.run.LastFinishersCount[0], 1);
     EXPECT_EQ(best().BestBib[1], 1);
     EXPECT_EQ(best().BestBib[2], 0);
     const auto log = race.log();
@@ -239,7 +239,7 @@ TEST(CorrectionsFullCourse, AMovedFinishIsRefusedWhenTheNewestFinisherCannotGoBa
     EXPECT_NE(race.ui.lastBoxText().find("MAXIMUM OF 10 RACERS ON COURSE"), std::string::npos);
     EXPECT_EQ(TrimStr(race.racer(1).E1Sec), "00060.00");
     EXPECT_EQ(TrimStr(race.racer(2).E1Sec), "00040.00");
-    EXPECT_EQ(race.session.LastFinishersCount[0], 2);
+    EXPECT_EQ(race.run.LastFinishersCount[0], 2);
     EXPECT_EQ(race.rig.blue.NumOnCourse(), 10);
 }
 
@@ -313,7 +313,7 @@ TEST(CorrectionsSections, AFinisherMovedUpIsRefusedWhenTheSectionHeWouldGoToIsFu
     EXPECT_EQ(t.OnCourseCount[0], 1);
     EXPECT_EQ(t.OnCourseCount[1], 0);
     EXPECT_EQ(TrimStr(race.racer(1).E1Sec), "00070.00");
-    EXPECT_EQ(race.session.LastFinishersCount[0], 1);
+    EXPECT_EQ(race.run.LastFinishersCount[0], 1);
 }
 
 // The newest starter has passed intermediate 1: the racer who takes his
@@ -497,6 +497,36 @@ TEST(HeaderSaves, ARaceFileThatRefusesTheWriteIsShownAndLogged) {
     EXPECT_TRUE(logHas(log, "*** RACE HEADER NOT SAVED (BLUE)"));
 }
 
+// Inside a timing pass: each course's start saves its course's header. A
+// race file that refuses the write is said in the error box, the start is
+// still taken, and the operator going on, the failure is in the timing log.
+TEST(HeaderSaves, AHeaderTheRaceFileRefusesInsideAPassIsShownAndLogged) {
+    TimingRace race({.racers = 8, .raceType = 3, .dualType = 1});
+    race.start();
+    race.openCourses();
+    const std::string path = race.rig.race.RaceFilePath;
+    race.rig.race.heldFiles.drop();
+    std::filesystem::remove(path);
+    std::filesystem::create_directory(path);
+    race.ui.buttonAnswers = {};  // each error box closed: Ignore
+    const std::size_t shownBefore = race.ui.ofKind("button").size();
+    auto inGate = [](const CourseTables& t) {
+        return static_cast<int>(LeadingNumber(TrimStr(t.InGateText.substr(0, 4))));
+    };
+    const int blueGate = inGate(race.rig.blue), redGate = inGate(race.rig.red);
+    race.pulse("C0", tod(10, 1, 0));
+    race.pulse("C3", tod(10, 1, 5));
+    std::string boxes;
+    const auto shown = race.ui.ofKind("button");
+    for (std::size_t i = shownBefore; i < shown.size(); ++i) boxes += shown[i].text + "\n";
+    EXPECT_NE(boxes.find("SaveRaceHdr"), std::string::npos) << boxes;
+    const auto log = race.log();
+    EXPECT_TRUE(logHas(log, "*** RACE HEADER NOT SAVED (BLUE)"));
+    EXPECT_TRUE(logHas(log, "*** RACE HEADER NOT SAVED (RED)"));
+    EXPECT_EQ(race.onCourse(Course::Blue), std::vector<int>{blueGate});
+    EXPECT_EQ(race.onCourse(Course::Red), std::vector<int>{redGate});
+}
+
 // The other answers: the DNS'd racer's gate takes the ghost to race the
 // opponent (the pair is written), or the DNS is reversed (nothing written).
 TEST(ParallelDns, TheGhostRacesTheOpponentOrTheDnsIsReversed) {
@@ -575,7 +605,7 @@ TEST(ParallelDnf, TheDnfStillDueIsGivenInThePassWithoutATimerLine) {
         race.rig.loop.CommandBib.clear();
         race.tick();
         ASSERT_EQ(race.racer(6).FinFlg, 1);
-        ASSERT_EQ(race.session.PendingDnfBib, 1);
+        ASSERT_EQ(race.run.PendingDnfBib, 1);
         race.rig.loop.CourseFromScreen = 1;
         race.rig.loop.ActiveCourse = 2;
         race.ui.shown.clear();
@@ -585,12 +615,12 @@ TEST(ParallelDnf, TheDnfStillDueIsGivenInThePassWithoutATimerLine) {
             EXPECT_EQ(TrimStr(race.racer(1).Stat1), "") << "the line's pass gives no DNF";
             EXPECT_EQ(race.racer(1).FinFlg, 1);
             race.tick();
-            EXPECT_EQ(race.session.PendingDnfBib, 0) << "no longer on a course: dropped";
+            EXPECT_EQ(race.run.PendingDnfBib, 0) << "no longer on a course: dropped";
             EXPECT_EQ(TrimStr(race.racer(1).Stat1), "");
         } else {
             race.tick();
             EXPECT_EQ(TrimStr(race.racer(1).Stat1), "DNF");
-            EXPECT_EQ(race.session.PendingDnfBib, 0);
+            EXPECT_EQ(race.run.PendingDnfBib, 0);
             EXPECT_EQ(race.rig.loop.ActiveCourse, 1) << "the DNF's course";
             EXPECT_EQ(race.rig.core.output.HeldBoardTime[0], "DNF");
             EXPECT_TRUE(race.rig.loop.CommandBib.empty());

@@ -285,14 +285,14 @@ TEST(RankTable, RanksAndGapsByCategoryForTheLiveResults) {
     setRun1(3, "00059.29 ", "DNF");
     setRun1(4, "         ", "   ");
     race.session.BuildRankTable();
-    EXPECT_EQ(race.session.LiveRankText[2], "1");
-    EXPECT_EQ(race.session.LiveGapText[2], "");
-    EXPECT_EQ(race.session.LiveRankText[1], "2");
-    EXPECT_EQ(race.session.LiveGapText[1], "+3.030");
+    EXPECT_EQ(race.session.liveRanks().rank[2], "1");
+    EXPECT_EQ(race.session.liveRanks().gap[2], "");
+    EXPECT_EQ(race.session.liveRanks().rank[1], "2");
+    EXPECT_EQ(race.session.liveRanks().gap[1], "+3.030");
     // A DNF with a time ranks after every racer without a status.
-    EXPECT_EQ(race.session.LiveRankText[3], "3");
-    EXPECT_EQ(race.session.LiveRankText[4], "");
-    EXPECT_EQ(race.session.LiveRankTime[4], "");
+    EXPECT_EQ(race.session.liveRanks().rank[3], "3");
+    EXPECT_EQ(race.session.liveRanks().rank[4], "");
+    EXPECT_EQ(race.session.liveRanks().time[4], "");
 }
 
 // A category whose best row has a status or no time ranks none of its

@@ -222,7 +222,7 @@ TEST(FalseStartLines, AContinuedRunStillKnowsTheFalseStart) {
         ui.buttonAnswers = {2, 1, 2};  // asked racer by racer: 1 is on course, 2 is not
         rig.session.Load();
         rig.session.Timer1();
-        ASSERT_FALSE(rig.session.SetUpFailed) << ui.lastBoxText();
+        ASSERT_FALSE(rig.session.setUpFailed()) << ui.lastBoxText();
         ASSERT_EQ(rig.blue.NumOnCourse(), 1);
         ASSERT_EQ(TrimStr(rig.blue.InGateText.substr(0, 4)), "2");
         EXPECT_GT(rig.session.courseMemory(Course::Blue).falseStartTime, 0);

@@ -167,14 +167,14 @@ TEST(StrayLines, TheAnswerIsKeptWithTheRaceAcrossAProgramRestart) {
         race.openCourses();
         race.ui.buttonAnswers = c.answers;
         race.pulse("RT", tod(0, 0, 59, 76));
-        ASSERT_EQ(race.session.StrayLineMode, c.mode);
+        ASSERT_EQ(race.session.strayLineAnswer(), c.mode);
         race.session.Unload();
         // The program started again: the race opened afresh.
         ASSERT_TRUE(race.rig.openRace(race.rig.race.RaceFilePath).ok());
-        race.session.StrayLineMode = 0;
+        race.session.forgetStrayAnswer();
         race.start();
         race.openCourses();
-        EXPECT_EQ(race.session.StrayLineMode, c.mode);
+        EXPECT_EQ(race.session.strayLineAnswer(), c.mode);
         const std::size_t asked = race.ui.ofKind("button").size();
         const std::size_t logged = race.log().size();
         race.ui.buttonAnswers = {1, 1};

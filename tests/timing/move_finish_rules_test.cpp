@@ -52,8 +52,8 @@ TEST(MoveFinishRules, TheFinisherBeforeTakesTheLastFinishOnEitherCourse) {
         EXPECT_EQ(TrimStr(race.racer(f).E1Sec), "");
         EXPECT_EQ(race.onCourse(course), std::vector<int>{f});
         EXPECT_EQ(race.rig.ranking.tables(course).LastFinishers[1].bib(), b);
-        EXPECT_EQ(race.session.LastFinishersCount[k], 1);
-        EXPECT_EQ(race.session.LastFinishersCount[1 - k], 0);
+        EXPECT_EQ(race.run.LastFinishersCount[k], 1);
+        EXPECT_EQ(race.run.LastFinishersCount[1 - k], 0);
         EXPECT_EQ(race.rig.loop.FinishArmed[k], c.armed ? 1 : 0);
         EXPECT_EQ(race.rig.loop.FinishArmed[1 - k], otherArmed);
         const auto log = race.log();
@@ -87,7 +87,7 @@ TEST(MoveFinishRules, WithOneFinisherNothingHappens) {
         race.command("WF");
         EXPECT_EQ(race.ui.ofKind("button").size(), 1u) << "only the course was asked";
         EXPECT_EQ(TrimStr(race.racer(red ? 5 : 1).E1Sec), "00060.00");
-        EXPECT_EQ(race.session.LastFinishersCount[red ? 1 : 0], 1);
+        EXPECT_EQ(race.run.LastFinishersCount[red ? 1 : 0], 1);
     }
 }
 

@@ -35,7 +35,7 @@ std::string courseState(TimingRace& race, Course c, int firstBib, int lastBib) {
     std::ostringstream o;
     for (int b : race.onCourse(c)) o << b << ",";
     const CourseTables& t = race.rig.ranking.tables(c);
-    o << "|gate " << gateOf(t) << "|fin " << race.session.LastFinishersCount[static_cast<std::size_t>(courseIndex(c))];
+    o << "|gate " << gateOf(t) << "|fin " << race.run.LastFinishersCount[static_cast<std::size_t>(courseIndex(c))];
     for (int b = firstBib; b <= lastBib; ++b) {
         const RacerRec r = race.racer(b);
         o << "|" << b << ":" << r.S1Tod << "/" << r.F1Tod << "/" << TrimStr(r.E1Sec) << "/" << TrimStr(r.Stat1) << "/"
@@ -85,7 +85,7 @@ std::vector<CommandCase> redCases() {
          {},
          [](TimingRace& r) {
              EXPECT_EQ(r.onCourse(Course::Red), (std::vector<int>{10, 9, 8}));
-             EXPECT_EQ(r.session.LastFinishersCount[1], 1);
+             EXPECT_EQ(r.run.LastFinishersCount[1], 1);
          }},
         {"FS",
          "",
@@ -126,7 +126,7 @@ std::vector<CommandCase> redCases() {
          {},
          [](TimingRace& r) {
              EXPECT_EQ(r.racer(8).FinFlg, 0);
-             EXPECT_EQ(r.session.LastFinishersCount[1], 1);
+             EXPECT_EQ(r.run.LastFinishersCount[1], 1);
          }},
         {"F4",
          "11",
@@ -153,7 +153,7 @@ std::vector<CommandCase> redCases() {
          [](TimingRace& r) {
              EXPECT_EQ(r.racer(8).FinFlg, 1);
              EXPECT_DOUBLE_EQ(r.racer(8).F1Tod, 36190.5);
-             EXPECT_EQ(r.session.LastFinishersCount[1], 2);
+             EXPECT_EQ(r.run.LastFinishersCount[1], 2);
          },
          "FF"},
     };
@@ -240,17 +240,17 @@ TEST(TwoCourseCommands, FinishCorrectionsKeepTheValuesOfTheCourseAnsweredApart) 
                 race.command(c.before);
             }
             auto& out = race.rig.core.output;
-            race.session.LastFinishTime[other] = 12345;
+            race.run.LastFinishTime[other] = 12345;
             // As the ticks keep them: each course's newest finisher.
             out.LiveLastBib = {"1", "7"};
             const std::string otherBib = out.LiveLastBib[other];
             race.ui.buttonAnswers = {courseButton};
             for (int a : c.answersAfterTheCourse) race.ui.buttonAnswers.push_back(a);
             race.command(c.code);
-            EXPECT_DOUBLE_EQ(race.session.LastFinishTime[other], 12345);
+            EXPECT_DOUBLE_EQ(race.run.LastFinishTime[other], 12345);
             if (std::string(c.code) == "SF") {
                 EXPECT_DOUBLE_EQ(race.racer(red ? 7 : 1).F1Tod, finish);
-                EXPECT_DOUBLE_EQ(race.session.LastFinishTime[k], finish);
+                EXPECT_DOUBLE_EQ(race.run.LastFinishTime[k], finish);
             } else {
                 EXPECT_EQ(out.LiveLastBib[k], "");
                 EXPECT_EQ(out.LiveLastBib[other], otherBib);
@@ -274,13 +274,13 @@ TEST(TwoCourseCommands, AStatusCountsAmongTheFinishersOfItsOwnCourse) {
             SCOPED_TRACE(std::string(c.code) + (red ? " Red" : " Blue"));
             TimingRace race({.racers = 6, .raceType = 3, .dualType = 1});
             startBothCourses(race);
-            const auto counts = race.session.LastFinishersCount;
+            const auto counts = race.run.LastFinishersCount;
             const int bib = red ? c.redBib : c.blueBib;
             race.ui.buttonAnswers = {red ? 1 : 2};
             race.command(c.code, std::to_string(bib));
             EXPECT_EQ(TrimStr(race.racer(bib).Stat1), c.status);
-            EXPECT_EQ(race.session.LastFinishersCount[k], counts[k] + 1);
-            EXPECT_EQ(race.session.LastFinishersCount[other], counts[other]);
+            EXPECT_EQ(race.run.LastFinishersCount[k], counts[k] + 1);
+            EXPECT_EQ(race.run.LastFinishersCount[other], counts[other]);
             EXPECT_EQ(race.rig.core.output.HeldBoardTime[k], c.status);
             EXPECT_EQ(race.rig.core.output.HeldBoardTime[other], "");
         }
@@ -350,8 +350,8 @@ TEST(TwoCourseCommands, ArmAndIgnoreActOnTheActiveCourseAndIgnoreMovesToTheOther
         EXPECT_EQ(loop.ActiveCourse, k + 1) << "arming keeps the course";
 
         race.command("I");  // now ignoring, the other course active
-        EXPECT_NE(race.session.IgnorePulses[static_cast<std::size_t>(k)], 0);
-        EXPECT_EQ(race.session.IgnorePulses[static_cast<std::size_t>(other)], 0);
+        EXPECT_NE(race.run.IgnorePulses[static_cast<std::size_t>(k)], 0);
+        EXPECT_EQ(race.run.IgnorePulses[static_cast<std::size_t>(other)], 0);
         EXPECT_TRUE(grid.IgnoreBanner[static_cast<std::size_t>(k)].visible);
         EXPECT_FALSE(grid.IgnoreBanner[static_cast<std::size_t>(other)].visible);
         EXPECT_EQ(loop.ActiveCourse, other + 1);
@@ -364,7 +364,7 @@ TEST(TwoCourseCommands, ArmAndIgnoreActOnTheActiveCourseAndIgnoreMovesToTheOther
         EXPECT_EQ(dings(), sounds);
 
         race.command("I");  // takes pulses again
-        EXPECT_EQ(race.session.IgnorePulses[static_cast<std::size_t>(k)], 0);
+        EXPECT_EQ(race.run.IgnorePulses[static_cast<std::size_t>(k)], 0);
         EXPECT_FALSE(grid.IgnoreBanner[static_cast<std::size_t>(k)].visible);
         EXPECT_EQ(loop.ActiveCourse, other + 1);
         loop.ActiveCourse = k + 1;
@@ -383,12 +383,12 @@ TEST(OneCourseCommands, TakingPulsesAgainWritesTheHeadingsOfThePointsInUse) {
     race.start();
     race.openCourses();
     race.command("I");
-    EXPECT_NE(race.session.IgnorePulses[0], 0);
+    EXPECT_NE(race.run.IgnorePulses[0], 0);
     EXPECT_EQ(race.rig.loop.ActiveCourse, 1);
     const auto& heads = race.session.rows.panel[0].OnCourseRows[0];
     for (int n = 3; n <= 9; ++n) race.session.grid.write(heads[static_cast<std::size_t>(n)], "x");
     race.command("I");
-    EXPECT_EQ(race.session.IgnorePulses[0], 0);
+    EXPECT_EQ(race.run.IgnorePulses[0], 0);
     EXPECT_EQ(race.rig.loop.ActiveCourse, 1);
     auto head = [&](int n) {
         const ScreenLabel* l = race.session.grid.label(Zone::Blue, heads[static_cast<std::size_t>(n)]);
@@ -480,7 +480,7 @@ TEST(SameStartReversal, AFalseStarterStartsAgainWithHisKeptTimeAndHisTrapTimeRep
     EXPECT_NE(log[before + 1].find("10 01 30"), std::string::npos) << log[before + 1];
     EXPECT_NE(log[before + 1].find("   2"), std::string::npos) << log[before + 1];
     EXPECT_NE(log[before + 2].find("10 01 31 2"), std::string::npos) << log[before + 2];
-    EXPECT_EQ(race.session.StartedBib[0], 2);
+    EXPECT_EQ(race.run.StartedBib[0], 2);
 }
 
 // The push-start trap time is replayed only while the trap is in use and
@@ -591,7 +591,7 @@ TEST(SameStartLog, TheLinesLoggedAndTheRunTakenOver) {
     const RacerRec a = race.racer(2);
     EXPECT_DOUBLE_EQ(a.S1Tod, 36060);
     EXPECT_DOUBLE_EQ(a.F1Tod, 36100.05);
-    EXPECT_EQ(race.session.StartedBib[0], 2);
+    EXPECT_EQ(race.run.StartedBib[0], 2);
     EXPECT_EQ(gateOf(race.rig.blue), "3") << "the next racer after racer 2";
     RaceSettings saved;
     saved.RaceFilePath = race.rig.race.RaceFilePath;
@@ -681,7 +681,7 @@ TEST(StackedLineDropped, OnARacerOfTheOtherCourseItLeavesTheStackItCameFrom) {
     ASSERT_EQ(race.rig.stacks.count(Course::Blue), 1);
     race.rig.loop.ActiveCourse = 1;
     race.rig.loop.CourseFromScreen = 1;
-    race.session.ChosenPulse = race.rig.stacks.lines(Course::Blue)[0];
+    race.run.ChosenPulse = race.rig.stacks.lines(Course::Blue)[0];
     race.command("F6", "10");
     EXPECT_DOUBLE_EQ(race.racer(10).F1Tod, 36240.25);
     EXPECT_EQ(race.onCourse(Course::Red), std::vector<int>{9});
@@ -718,7 +718,7 @@ TEST(StackedLineDropped, ABibBelowOneGivesNothingAndTheLineInHandIsTakenAtOnce) 
         race.command("A");
         race.rig.loop.ActiveCourse = red ? 2 : 1;
         race.rig.loop.CourseFromScreen = 1;
-        race.session.ChosenPulse = race.rig.stacks.lines(c.course)[0];
+        race.run.ChosenPulse = race.rig.stacks.lines(c.course)[0];
         race.arrive(red ? "C3" : "C0", tod(10, 2, 30));
         const std::size_t logged = race.log().size();
         race.ui.shown.clear();

@@ -3,7 +3,7 @@
 // shows, sends to the board and posts to the live link exactly what a
 // screen that works every row out afresh on every tick does, after every
 // single tick. Two whole timing paths (rows, finish side, board output,
-// live port) take the same lines side by side; the second forgets before
+// live link) take the same lines side by side; the second forgets before
 // each tick whatever its rows keep, so it reads every racer it shows again.
 
 #include <gtest/gtest.h>
@@ -19,19 +19,17 @@
 #include "support/grid_text.h"
 #include "support/recording_live_results.h"
 #include "timing/race_board_view.h"
-#include "timing/tick_services.h"
 #include "timing/tick_screen_rig.h"
+#include "timing/tick_services.h"
 #include "timing/timing_race.h"
 
 namespace vexal {
 namespace {
 
-// One timing screen with its finish side, a display board and a live port.
+// One timing screen with its finish side, a display board and the live link.
 struct Screen : test::TickScreenRig {
     // Every row worked out afresh on every tick.
     bool afresh = false;
-
-    Screen() { live.open = true; }
 
     void open(const std::string& raceFile, bool bestOf) {
         openWithBoard(raceFile);
@@ -68,7 +66,7 @@ struct Screen : test::TickScreenRig {
         std::ostringstream o;
         o << dumpLabels(session.grid) << "clock " << session.grid.RunningTime.text << "\nboard "
           << rig.displayLink.written << "\nlive";
-        for (const std::string& c : live.calls) o << ' ' << c;
+        for (const std::string& f : liveSocket.frames) o << ' ' << f;
         return o.str();
     }
 };
@@ -148,8 +146,7 @@ private:
 TEST(RefreshRows, ARecordedRunShowsTheSameAsRowsWorkedOutAfreshOnEveryTick) {
     const auto lines = test::recordingLines(test::timyRecording());
     ASSERT_EQ(lines.size(), 260u) << "fixture missing";
-    SideBySide race([](test::TempDir& dir) { return test::writeRace(dir, {.racers = 70, .maxOnCourse = 300}); },
-                    false);
+    SideBySide race([](test::TempDir& dir) { return test::writeRace(dir, {.racers = 70, .maxOnCourse = 300}); }, false);
     for (std::size_t i = 0; i < lines.size(); ++i) {
         race.line(lines[i]);
         // A category's bib pad changed in the middle of the run: every row
@@ -158,14 +155,15 @@ TEST(RefreshRows, ARecordedRunShowsTheSameAsRowsWorkedOutAfreshOnEveryTick) {
     }
     race.runOn(200);
     EXPECT_NE(race.kept().rig.displayLink.written, "") << "the board was sent the finishers";
-    EXPECT_FALSE(race.kept().live.calls.empty()) << "the live link was given the finishers";
+    EXPECT_FALSE(race.kept().liveSocket.frames.empty()) << "the live link was given the finishers";
 }
 
 // The bib of a racer on the Blue course, the newest starter; 0 when none.
 int aRacerOnCourse(const Screen& s) {
     for (const auto& section : s.rig.blue.CourseTable)
         for (const OnCourseEntry& e : section)
-            if (!TrimStr(e.RacerText).empty()) return static_cast<int>(LeadingNumber(TrimStr(e.RacerText.substr(0, 4))));
+            if (!TrimStr(e.RacerText).empty())
+                return static_cast<int>(LeadingNumber(TrimStr(e.RacerText.substr(0, 4))));
     return 0;
 }
 
@@ -209,9 +207,8 @@ TEST(RefreshRows, IntermediatesTwoCategoriesAndARacerMovedToAnotherCategory) {
     }
     race.runOn(1300);
     EXPECT_GT(race.ticks(), 400);
-    EXPECT_FALSE(race.kept().live.calls.empty());
+    EXPECT_FALSE(race.kept().liveSocket.frames.empty());
 }
-
 
 TEST(RefreshRows, MoreRacersInASectionThanItHasRows) {
     // Eight racers (as many as a section holds) start six seconds apart on
@@ -292,8 +289,9 @@ TEST(RefreshRows, TwoCoursesWithTheirOwnFinishAndPulseRows) {
     // A parallel race: pairs start together on the Blue and the Red course
     // and finish apart; a stray finish on each course waits on its stack
     // while the next pair runs.
-    SideBySide race([](test::TempDir& dir) { return test::writeRace(dir, {.racers = 8, .raceType = 3, .dualType = 1}); },
-                    false, true);
+    SideBySide race(
+        [](test::TempDir& dir) { return test::writeRace(dir, {.racers = 8, .raceType = 3, .dualType = 1}); }, false,
+        true);
     ASSERT_TRUE(race.kept().session.grid.twoCourses());
     const std::int64_t s = kUnitsPerSecond;
     const std::int64_t start = test::tod(10, 1, 0);

@@ -385,7 +385,7 @@ TEST(RunContinued, TheOperatorSaysWhoIsOnCourseWhenAStartWasFalse) {
     first.pulse("C0", tod(10, 2, 10));  // racer 3 starts
     ASSERT_EQ(first.onCourse(), (std::vector<int>{3, 2}));
     // Racer 3's start was false: he goes back into the gate, his start kept.
-    ASSERT_TRUE(first.rig.pulses.FalseStart(Course::Blue, first.session.LastStartTime[0]));
+    ASSERT_TRUE(first.rig.pulses.FalseStart(Course::Blue, first.run.LastStartTime[0]));
     ASSERT_EQ(first.onCourse(), (std::vector<int>{2}));
     ASSERT_TRUE(first.rig.saveHeaders().ok());
     first.session.Unload();
@@ -400,7 +400,7 @@ TEST(RunContinued, TheOperatorSaysWhoIsOnCourseWhenAStartWasFalse) {
     ui.buttonAnswers = {2, 1, 2};
     rig.session.Load();
     rig.session.Timer1();
-    ASSERT_FALSE(rig.session.SetUpFailed) << ui.lastBoxText();
+    ASSERT_FALSE(rig.session.setUpFailed()) << ui.lastBoxText();
     const auto asked = ui.ofKind("button");
     ASSERT_GE(asked.size(), 3u);
     EXPECT_NE(asked[0].text.find("Bib 2 "), std::string::npos) << asked[0].text;
@@ -412,13 +412,13 @@ TEST(RunContinued, TheOperatorSaysWhoIsOnCourseWhenAStartWasFalse) {
     // Racer 3 is in the gate again.
     EXPECT_EQ(TrimStr(rig.blue.InGateText.substr(0, 4)), "3");
     // The last finishers and the last start come back from the records.
-    EXPECT_EQ(rig.session.LastFinishersCount[0], 1);
+    EXPECT_EQ(rig.run.LastFinishersCount[0], 1);
     EXPECT_EQ(rig.blue.LastFinishers[1].bib(), 1);
-    EXPECT_NEAR(rig.session.LastFinishTime[0], 36120, 1e-6);
-    EXPECT_EQ(rig.session.StartedBib[0], 3);
+    EXPECT_NEAR(rig.run.LastFinishTime[0], 36120, 1e-6);
+    EXPECT_EQ(rig.run.StartedBib[0], 3);
     // His start again, a second after the false one, is no bounce of the
     // wand: he takes it, and the next finish is racer 2's.
-    EXPECT_EQ(rig.session.LastStartTime[0], 0);
+    EXPECT_EQ(rig.run.LastStartTime[0], 0);
     clock.moved = [&] { rig.timerLink.deliverDue(); };
     auto tick = [&] {
         rig.session.Timer1();
@@ -456,7 +456,7 @@ TEST(RunContinued, CancelAtTheQuestionStartsNoTiming) {
     ui.buttonAnswers = {0};
     rig.session.Load();
     rig.session.Timer1();
-    EXPECT_TRUE(rig.session.SetUpFailed);
+    EXPECT_TRUE(rig.session.setUpFailed());
     EXPECT_EQ(rig.blue.NumOnCourse(), 0);
     EXPECT_EQ(racerOf(first.rig.race.RaceFilePath, 1).S1Tod, 36060.0);
 }

@@ -53,6 +53,7 @@ struct Hands {
     ScriptedView view;
     ScreenInput input{race.rig.core, commands};
     TimingSession& session = race.session;
+    TimingRunState& run = race.run;
 
     explicit Hands(const RaceSpec& spec) : race(spec) {
         input.setView(&view);
@@ -108,7 +109,7 @@ struct Hands {
     void clearCommand() {
         race.rig.TimingCommand.clear();
         race.rig.loop.CommandBib = "keep";
-        session.ChosenPulse.clear();
+        run.ChosenPulse.clear();
     }
     std::string command() const { return race.rig.TimingCommand; }
     std::string commandBib() const { return race.rig.loop.CommandBib; }
@@ -195,7 +196,7 @@ TEST(ScreenInputDrops, EachPairOfRowsQueuesItsCommandOnOneCourse) {
         EXPECT_EQ(h.commandBib(), c.bib);
         EXPECT_EQ(h.questions().size(), static_cast<std::size_t>(c.questions));
         EXPECT_FALSE(h.input.DragActive[0]) << "every drop ends the drag";
-        EXPECT_EQ(h.session.TimingBusy, 0);
+        EXPECT_FALSE(h.session.TimingBusy());
         EXPECT_EQ(h.view.pointer, Pointer::Default);
     }
     // The assignment asks with the whole stacked line above the question,
@@ -204,13 +205,13 @@ TEST(ScreenInputDrops, EachPairOfRowsQueuesItsCommandOnOneCourse) {
     h.race.ui.shown.clear();
     h.race.ui.buttonAnswers = {Yes};
     h.drag(0, p.PulseRows[1], 0, second);
-    EXPECT_EQ(h.session.ChosenPulse, stacked);
+    EXPECT_EQ(h.run.ChosenPulse, stacked);
     ASSERT_EQ(h.questions().size(), 1u);
     EXPECT_NE(h.questions()[0].find("ASSIGN Pulse to Racer  <  4  >"), std::string::npos) << h.questions()[0];
     // The moved finish carries the newest finisher's row.
     h.clearCommand();
     h.drag(0, p.FinishRows[1][1], 0, p.FinishRows[2][1]);
-    EXPECT_EQ(TrimStr(h.session.ChosenPulse.substr(0, 4)), "2");
+    EXPECT_EQ(TrimStr(h.run.ChosenPulse.substr(0, 4)), "2");
     // Nothing changed on the course: drops only queue.
     EXPECT_EQ(h.race.onCourse(), (std::vector<int>{5, 4, 3}));
 }
@@ -391,7 +392,7 @@ TEST(ScreenInputDrops, ADragReleasedOffTheRowsWaitsForTheNextRowTheMouseCrosses)
     EXPECT_FALSE(h.input.DragActive[0]);
 
     // While the course ignores pulses the drag shows the no-drop pointer.
-    h.session.IgnorePulses[0] = -1;
+    h.run.IgnorePulses[0] = -1;
     h.press(0, p.InGateRow);
     EXPECT_EQ(h.view.pointer, Pointer::NoDrop);
     h.release(0, p.InGateRow);
@@ -427,7 +428,7 @@ TEST(ScreenInputDrops, AFalseFinishWhileTheOtherCourseIsAheadKeepsTheFinishOnThe
     h.drag(0, p.FinishRows[1][1], 0, p.RowList[2]);
     EXPECT_EQ(h.command(), "");
     EXPECT_EQ(h.race.rig.stacks.count(Course::Blue), kStackSize);
-    EXPECT_EQ(h.session.TimingBusy, 0);
+    EXPECT_FALSE(h.session.TimingBusy());
 }
 
 TEST(ScreenInputDrops, ARedRacerDroppedOnTheBlueBottomRowGivesHisFinishOfTheRunBeingTimed) {
@@ -451,7 +452,7 @@ TEST(ScreenInputDrops, ARedRacerDroppedOnTheBlueBottomRowGivesHisFinishOfTheRunB
         EXPECT_EQ(h.command(), "F6");
         EXPECT_EQ(h.commandBib(), "1");
         const double finish = run == 1 ? r.F1Tod : r.F2Tod;
-        EXPECT_EQ(h.session.ChosenPulse, h.race.rig.pulses.BuildPulseLine("FINISH BLUE", finish));
+        EXPECT_EQ(h.run.ChosenPulse, h.race.rig.pulses.BuildPulseLine("FINISH BLUE", finish));
         EXPECT_FALSE(h.input.DragActive[1]);
 
         // A Red row dropped on any other Blue row queues nothing, and the drag is over.
@@ -534,7 +535,7 @@ TEST(ScreenInputMouse, RightClicksShowThePopUpOfTheRowAndItsItemQueuesTheCommand
         EXPECT_EQ(h.command(), c.code);
         EXPECT_EQ(h.commandBib(), c.bib);
         EXPECT_EQ(h.input.MenuBib, "") << "the pop-up's racer is forgotten once it closed";
-        EXPECT_EQ(h.session.TimingBusy, 0);
+        EXPECT_FALSE(h.session.TimingBusy());
     }
     // The DNS question names the racer.
     h.view.choose = {true};
@@ -555,7 +556,7 @@ TEST(ScreenInputMouse, TheBannersStopIgnoringAndArmTheirCourseAndPressesChooseTh
     Hands h({.racers = 10, .raceType = 3, .dualType = 1});
     TimingSession& s = h.session;
     // Start over: both courses ignore pulses with their finishes disarmed.
-    s.IgnorePulses = {-1, -1};
+    h.run.IgnorePulses = {-1, -1};
     h.race.rig.loop.FinishArmed = {0, 0};
     for (int k = 0; k < 2; ++k) {
         s.grid.IgnoreBanner[static_cast<std::size_t>(k)].visible = true;
@@ -575,12 +576,12 @@ TEST(ScreenInputMouse, TheBannersStopIgnoringAndArmTheirCourseAndPressesChooseTh
     EXPECT_EQ(h.race.rig.loop.FinishArmed[0], 0);
     // Blue's ignore banner: Blue takes pulses, Red is left active.
     clickBanner(0, false);
-    EXPECT_EQ(s.IgnorePulses[0], 0);
+    EXPECT_EQ(h.run.IgnorePulses[0], 0);
     EXPECT_FALSE(s.grid.IgnoreBanner[0].visible);
     EXPECT_EQ(h.race.rig.loop.ActiveCourse, 2);
     // Red's ignore banner leaves Blue active.
     clickBanner(1, false);
-    EXPECT_EQ(s.IgnorePulses[1], 0);
+    EXPECT_EQ(h.run.IgnorePulses[1], 0);
     EXPECT_EQ(h.race.rig.loop.ActiveCourse, 1);
     // Red's arm banner arms Red and makes it active.
     clickBanner(1, true);

@@ -1,14 +1,14 @@
-// One timing screen with its real finish side, a display board on the
-// timer's devices and a recording live port, built over the timing rig the
-// way the program builds them: for tests that replay whole races tick by
-// tick and look at what the screen, the board and the live link were given.
+// One timing screen with the rig's own finish side, a display board on the
+// timer's devices and the live link on a socket that keeps every frame: for
+// tests that replay whole races tick by tick and look at what the screen,
+// the board and the live link were given.
 #pragma once
 
 #include <string>
 
 #include "boards/board_models.h"
 #include "courses/course_operations.h"
-#include "support/recording_live_results.h"
+#include "support/kept_link.h"
 #include "timing/race_board_view.h"
 #include "timing/tick_services.h"
 #include "timing/timing_race.h"
@@ -20,25 +20,17 @@ struct TickScreenRig {
     ScriptedUi ui;
     ReplayClock clock;
     RecordingServices rest;
-    // The session paints through the finish side below, built over the
-    // board driver and live port of this rig.
-    TimingRig rig{ui, clock, &rest, nullptr, nullptr, &services};
+    // The live link's socket to the manager, which keeps every frame sent.
+    KeptLink liveSocket;
+    // The rig's own finish side, board driver and live link, as the program
+    // has them.
+    TimingRig rig{ui, clock, &rest};
     TimingSession& session = rig.session;
-    PulseStacks stacks;
-    CourseOps ops{rig.race, rig.ranking, rig.gate, rig.loop, clock, rig.texts};
-    DeviceBoardLinks<Devices> links{rig.devices};
-    RaceBoardView boardRace{rig.race};
-    BoardDriver driver{rig.boards, boardRace,
-                       links,      clock,
-                       rig.boxes,  BoardDriverHooks{{}, {}, {}, [this](std::int64_t ms) { clock.advanceMs(ms); }}};
-    RecordingLiveResults live;
-    TickOutput output{
-        {rig.race, rig.boards, driver, links, rig.ranking, rig.loop, live, clock, rig.boxes, rig.texts, session}};
-    TickServices services{{rig.race, rig.ranking, rig.loop, ops, stacks, output, rig.texts, {}}};
+    PulseStacks& stacks = rig.stacks;
 
     TickScreenRig() {
-        services.attach(session);
         clock.moved = [this] { rig.timerLink.deliverDue(); };
+        rig.core.live.attach(&liveSocket, nullptr);
     }
 
     // The race opened at 10:00 and timing loaded, ALT I and A given, and an
@@ -46,6 +38,11 @@ struct TickScreenRig {
     void openWithBoard(const std::string& raceFile) {
         clock.setMsOfDay(10 * 3600 * 1000);
         ASSERT_TRUE(rig.openRace(raceFile).ok());
+        // The race posts its results to a live manager on this machine.
+        rig.race.LiveLinkOn = true;
+        rig.race.LivePcAddress = "127.0.0.1";
+        for (int c = 1; c <= rig.race.NumCats; ++c) rig.race.cat(c).CatCodex = "XY7100";
+        ASSERT_TRUE(rig.saveHeaders().ok());
         session.Load();
         tick();
         ASSERT_TRUE(session.TimingActive);

@@ -24,51 +24,26 @@ namespace {
 using test::RaceSpec;
 using test::tod;
 
-class NoBoardLinks : public BoardLinks {
-public:
-    void open(int, const std::string&) override {}
-    void send(int, const std::string&, bool) override {}
-    void close(int) override {}
-    int commsError() const override { return 0; }
-    void setCommsError(int) override {}
-};
-
-// A race timed with the real finish side: stacks, finish rows, board and live output.
+// A race timed with the core's own finish side: stacks, finish rows, board and live output.
 class TickRace {
 public:
     test::TempDir dir;
     test::ScriptedUi ui;
     ReplayClock clock;
     test::RecordingServices rest;
-    TimingRig rig{ui, clock, &rest, nullptr, nullptr, &services};
+    TimingRig rig{ui, clock, &rest};
     TimingSession& session = rig.session;
+    TimingRunState& run = rig.run;
     test::TimerSimulator timy{"Timy"};
-    PulseStacks stacks;
-    CourseOps ops{rig.race, rig.ranking, rig.gate, rig.loop, clock, rig.texts};
-    NoBoardLinks links;
-    test::NoRacers boardRace{1};
-    BoardDriver driver{rig.boards, boardRace, links, clock, rig.boxes};
+    // The core's own finish side: its stacks, rows, board and live output.
+    PulseStacks& stacks = rig.stacks;
+    CourseOps& ops = rig.ops;
+    TickServices& services = rig.core.services;
+    StackAssignment& assign = rig.core.assign;
+    // A live port that records what the screen's refresh tells it.
     RecordingLiveResults live;
-    TickOutput output{
-        {rig.race, rig.boards, driver, links, rig.ranking, rig.loop, live, clock, rig.boxes, rig.texts, session}};
-    TickServices services{{rig.race, rig.ranking, rig.loop, ops, stacks, output, rig.texts,
-                           [this](const std::string& s) { rig.ui.playSound(s); }}};
-    StackAssignment assign{{rig.race,
-                            rig.ranking,
-                            rig.pulses,
-                            ops,
-                            rig.loop,
-                            rig.boxes,
-                            rig.texts,
-                            stacks,
-                            session.LastFinishersCount,
-                            session.LastFinishTime,
-                            session.UnassignedLine,
-                            [this](Course c) { rig.pulses.saveHeader(c); },
-                            {}}};
 
     explicit TickRace(const RaceSpec& spec = {}) {
-        services.attach(session);
         clock.setMsOfDay(10 * 3600 * 1000);
         clock.moved = [this] { rig.timerLink.deliverDue(); };
         EXPECT_TRUE(rig.openRace(test::writeRace(dir, spec)).ok());
@@ -189,7 +164,7 @@ TEST(TickScreen, ShortRunIsRedWithTwoAlarmsAndAStatusIsNotFlagged) {
     int alarms = 0;
     for (const auto& b : race.ui.ofKind("sound")) alarms += b.text == "Windows XP Critical Stop";
     EXPECT_EQ(alarms, 2);
-    EXPECT_EQ(race.session.FinishAlarmCount[0], 2);
+    EXPECT_EQ(race.run.FinishAlarmCount[0], 2);
 }
 
 // Colours of a finish row by its run, with MinOnCourse 45 s and MaxOnCourse
@@ -284,7 +259,7 @@ TEST(TickScreen, AStackedPulseGivenToARacer) {
     EXPECT_EQ(race.stacks.count(Course::Blue), 0);
     EXPECT_EQ(TrimStr(ReadRacerRec(race.rig.race, 2).value().E1Sec), "00070.00");
     EXPECT_EQ(race.rig.blue.NumOnCourse(), 1);
-    EXPECT_EQ(race.session.LastFinishersCount[0], 1);
+    EXPECT_EQ(race.run.LastFinishersCount[0], 1);
     race.tick();
     EXPECT_EQ(race.textAt(race.finishRow(1)[4]), "1:10.00");
     EXPECT_EQ(race.label(race.blue().PulseTitle).text, "UNASSIGNED FINISH PULSES");
@@ -293,7 +268,7 @@ TEST(TickScreen, AStackedPulseGivenToARacer) {
     const std::string second = stackAt(tod(10, 2, 35));
     EXPECT_TRUE(race.assign.AssignStackPulse(Course::Blue, 2, second, inHand, lines));
     EXPECT_EQ(TrimStr(ReadRacerRec(race.rig.race, 2).value().E1Sec), "00065.00");
-    EXPECT_EQ(race.session.LastFinishersCount[0], 1);
+    EXPECT_EQ(race.run.LastFinishersCount[0], 1);
     EXPECT_EQ(race.rig.blue.NumOnCourse(), 1);
     EXPECT_EQ(race.stacks.count(Course::Blue), 0);
 
@@ -345,9 +320,9 @@ TEST(TickScreen, PickingAStackedPulseAsksForTheBib) {
                             race.rig.boxes,
                             race.rig.texts,
                             race.stacks,
-                            race.session.LastFinishersCount,
-                            race.session.LastFinishTime,
-                            race.session.UnassignedLine,
+                            race.run.LastFinishersCount,
+                            race.run.LastFinishTime,
+                            race.run.UnassignedLine,
                             {},
                             [&](const std::string& s) { sounds.push_back(s); },
                             [&](const std::vector<std::string>& lines, const std::string& caption, const std::string&,
@@ -564,13 +539,26 @@ TEST(TickScreen, TheLiveLinkIsToldTheGateAndTheSectionsEveryTick) {
                        .raceType = c.dualType ? 3 : (c.intCount ? 2 : 1),
                        .dualType = c.dualType});
         race.pulse("C0", tod(10, 1, 0));
-        race.session.attachLive(race.live);
+        // The screen refreshed as the session refreshes it on every tick,
+        // over the race as it stands, telling a recording live port.
+        struct NoFinishSide : FinishSide {
+            void refreshFinishSide() override {}
+            void runningTimeToBoard(const std::string&, const std::string&, int) override {}
+            void runningRacer(Course, const std::string&, const std::string&) override {}
+            void pushUnassigned(Course, const std::string&) override {}
+            void seedLiveStandings() override {}
+        } noFinish;
+        TimingRig& rig = race.rig;
+        TimingScreen screen{{rig.race, rig.ranking, rig.pulses, rig.loop, rig.devices, rig.texts, race.clock, noFinish,
+                             race.live, rig.run}};
+        LayoutHooks hooks;
+        screen.build(hooks);
         race.live.sectionsChanged = c.changed;
-        race.tick();
+        screen.refresh("", false);
         EXPECT_EQ(race.live.sections, c.told);
         // Again on the next tick, though nothing moved.
         race.live.sections.clear();
-        race.tick();
+        screen.refresh("", false);
         EXPECT_EQ(race.live.sections, c.told);
     }
 }

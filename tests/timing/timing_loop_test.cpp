@@ -28,7 +28,7 @@ TEST(TimingLoop, SetUpWritesTheRaceModeLineAndLeavesCoursesIgnoringAndDisarmed) 
     TimingRace race;
     race.start();
     EXPECT_EQ(race.log().back(), "** RACE MODE **");
-    EXPECT_NE(race.session.IgnorePulses[0], 0);
+    EXPECT_NE(race.run.IgnorePulses[0], 0);
     EXPECT_EQ(race.rig.loop.FinishArmed[0], 0);
     EXPECT_TRUE(race.session.grid.IgnoreBanner[0].visible);
     EXPECT_TRUE(race.session.grid.ArmBanner[0].visible);
@@ -217,11 +217,11 @@ TEST(TimingLoop, DnfCommandGivesTheStatusAndTakesTheRacerOff) {
 TEST(TimingLoop, BothCoursesLastFinishTimesStartFromZero) {
     TimingRace race;
     race.start();
-    race.session.LastFinishTime = {36500, 36500};
-    race.session.SetUpPending = -1;
+    race.run.LastFinishTime = {36500, 36500};
+    race.session.Load();
     race.tick();
-    EXPECT_EQ(race.session.LastFinishTime[0], 0);
-    EXPECT_EQ(race.session.LastFinishTime[1], 0);
+    EXPECT_EQ(race.run.LastFinishTime[0], 0);
+    EXPECT_EQ(race.run.LastFinishTime[1], 0);
 }
 
 TEST(TimingLoop, ATickDuringTheSetUpOrAPassDoesNothing) {
@@ -238,31 +238,42 @@ TEST(TimingLoop, ATickDuringTheSetUpOrAPassDoesNothing) {
             return true;
         }
     } nesting;
-    // A box inside the finish side's refresh runs events too.
-    struct NestingFinish : FinishSide {
+    // A box inside a pass runs events too: each question the pass asks
+    // brings the next tick while it is open.
+    struct NestingUi : test::ScriptedUi {
         TimingSession* session = nullptr;
-        int refreshes = 0;
-        void seedLiveStandings() override {}
-        void refreshFinishSide() override {
-            ++refreshes;
-            session->Timer1();
+        int nestedTicks = 0;
+        int showButtonBox(const ButtonBoxRequest& request) override {
+            if (session) {
+                ++nestedTicks;
+                session->Timer1();
+            }
+            return ScriptedUi::showButtonBox(request);
         }
-        void runningTimeToBoard(const std::string&, const std::string&, int) override {}
-        void runningRacer(Course, const std::string&, const std::string&) override {}
-        void pushUnassigned(Course, const std::string&) override {}
-    } finish;
+    } ui;
     nesting.nested = &nestedSetUps;
-    TimingRig rig(race.ui, race.clock, &nesting, nullptr, nullptr, &finish);
+    TimingRig rig(ui, race.clock, &nesting);
     nesting.session = &rig.session;
-    finish.session = &rig.session;
     ASSERT_TRUE(rig.openRace(race.rig.race.RaceFilePath).ok());
     rig.session.Load();
     rig.session.Timer1();
     EXPECT_EQ(nestedSetUps, 1);
-    EXPECT_FALSE(rig.session.SetUpPending);
-    // The pass of that first tick ran once; the tick inside it did nothing.
+    EXPECT_FALSE(rig.session.setUpPending());
     EXPECT_EQ(rig.session.counters().passes, 1u);
-    EXPECT_EQ(finish.refreshes, 1);
+    // The course takes its pulses (ALT I); then a line of a channel no
+    // course uses: the pass asks the operator twice.
+    rig.TimingCommand = "I";
+    rig.session.Timer1();
+    ASSERT_EQ(rig.run.IgnorePulses[0], 0);
+    ui.session = &rig.session;
+    ui.buttonAnswers = {1, 1};
+    rig.timerLink.queue(race.timy.pulse("C9", tod(10, 1, 0)), 0);
+    rig.timerLink.deliverDue();
+    const std::uint64_t before = rig.session.counters().passes;
+    rig.session.Timer1();
+    EXPECT_EQ(ui.nestedTicks, 2);
+    // The pass of that tick ran once; the ticks inside it did nothing.
+    EXPECT_EQ(rig.session.counters().passes, before + 1);
 }
 
 TEST(TimingLoop, SetUpRefusals) {
@@ -273,7 +284,7 @@ TEST(TimingLoop, SetUpRefusals) {
         ASSERT_TRUE(SaveRaceHdr(race.rig.race, Course::Blue).ok());
         race.session.Load();
         race.tick();
-        EXPECT_TRUE(race.session.SetUpFailed);
+        EXPECT_TRUE(race.session.setUpFailed());
         EXPECT_EQ(race.rig.host.exits, 1);
         EXPECT_TRUE(race.rig.host.lastWithoutQuestions);
         EXPECT_EQ(race.ui.lastBoxText(), "MUST SYNC PC TO TIMER");
@@ -289,7 +300,7 @@ TEST(TimingLoop, SetUpRefusals) {
         ASSERT_TRUE(rig.openRace(race.rig.race.RaceFilePath).ok());
         rig.session.Load();
         rig.session.Timer1();
-        EXPECT_TRUE(rig.session.SetUpFailed);
+        EXPECT_TRUE(rig.session.setUpFailed());
     }
 }
 
@@ -315,14 +326,21 @@ TEST(TimingLoop, StrayLinesByMode) {
     race.pulse("C9", tod(10, 1, 0));
     EXPECT_EQ(race.ui.ofKind("button").size(), 2u);
     EXPECT_EQ(race.log().size(), before + 1);
-    EXPECT_EQ(race.session.StrayLineMode, 0);
-    // Mode 2 logs with a note, mode 1 drops.
-    race.session.StrayLineMode = 2;
+    EXPECT_EQ(race.session.strayLineAnswer(), 0);
+    // Mode 2 logs with a note, mode 1 drops. The questions come again only
+    // once the answer is forgotten (as opening the race forgets it).
+    race.session.forgetStrayAnswer();
+    race.ui.buttonAnswers = {1, 0};  // warnings stay on: No; printer only: Yes
     race.pulse("C9", tod(10, 1, 1));
-    EXPECT_NE(race.log().back().find("... UNCONFIGURED - CHANNEL"), std::string::npos);
-    race.session.StrayLineMode = 1;
-    const std::size_t logged = race.log().size();
+    ASSERT_EQ(race.session.strayLineAnswer(), 2);
     race.pulse("C9", tod(10, 1, 2));
+    EXPECT_NE(race.log().back().find("... UNCONFIGURED - CHANNEL"), std::string::npos);
+    race.session.forgetStrayAnswer();
+    race.ui.buttonAnswers = {0, 1};  // "Turn OFF These Warnings": Yes
+    race.pulse("C9", tod(10, 1, 3));
+    ASSERT_EQ(race.session.strayLineAnswer(), 1);
+    const std::size_t logged = race.log().size();
+    race.pulse("C9", tod(10, 1, 4));
     EXPECT_EQ(race.log().size(), logged);
 }
 
@@ -334,10 +352,10 @@ TEST(TimingLoop, WarningsTurnedOffStayOffInTheNextTimingSession) {
     race.openCourses();
     race.ui.buttonAnswers = {0, 1};  // "Turn OFF These Warnings": Yes (its cancel button); printer only: No
     race.pulse("C9", tod(10, 1, 0));
-    EXPECT_EQ(race.session.StrayLineMode, 1);
+    EXPECT_EQ(race.session.strayLineAnswer(), 1);
     race.session.Unload();
     race.start();
-    EXPECT_EQ(race.session.StrayLineMode, 1);
+    EXPECT_EQ(race.session.strayLineAnswer(), 1);
     race.openCourses();
     const std::size_t asked = race.ui.ofKind("button").size();
     race.pulse("C9", tod(10, 2, 0));
@@ -498,7 +516,7 @@ TEST(TimingLoop, EachSessionAndEachRaceStartsWithEmptyTables) {
         EXPECT_EQ(ranks.count, racers);
         // Bibs that only the earlier race had hold no row.
         for (int bib = racers + 1; bib <= 12; ++bib) EXPECT_EQ(ranks.RCRRANK[static_cast<std::size_t>(bib)], 0) << bib;
-        EXPECT_TRUE(race.session.LiveRankTime.empty());
+        EXPECT_TRUE(race.session.liveRanks().time.empty());
     };
     // A second session of the same race: the two racers still on course
     // (their records show a start and no finish) are confirmed and put back;

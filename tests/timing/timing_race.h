@@ -264,6 +264,7 @@ public:
     TimingRig rig{ui, clock, &services};
     TimerSimulator timy;
     TimingSession& session = rig.session;
+    TimingRunState& run = rig.run;
 
     explicit TimingRace(const RaceSpec& spec = {}) : timy(spec.timer) {
         clock.setMsOfDay(10 * 3600 * 1000);
@@ -281,7 +282,7 @@ public:
         session.Load();
         tick();
         ASSERT_TRUE(session.TimingActive);
-        ASSERT_FALSE(session.SetUpFailed);
+        ASSERT_FALSE(session.setUpFailed());
     }
     // The operator's keys: pulses taken, finishes armed.
     void openCourses() {

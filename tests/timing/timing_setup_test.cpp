@@ -76,7 +76,7 @@ TEST(TimingSetUp, ATimerLinkThatDoesNotOpenEndsTheSetUp) {
         const std::size_t logged = race.log().size();
         race.session.Load();
         race.tick();
-        EXPECT_TRUE(race.session.SetUpFailed);
+        EXPECT_TRUE(race.session.setUpFailed());
         EXPECT_EQ(race.rig.host.exits, 1);
         EXPECT_TRUE(race.rig.host.lastWithoutQuestions);
         EXPECT_EQ(race.ui.lastBoxText(), "Communications Error - Timing Execution Terminating");
@@ -96,7 +96,7 @@ TEST(TimingSetUp, TheLiveLinkIsConnectedBeforeTheClockIsChecked) {
     ASSERT_TRUE(SaveRaceHdr(race.rig.race, Course::Blue).ok());
     race.session.Load();
     race.tick();
-    EXPECT_TRUE(race.session.SetUpFailed);
+    EXPECT_TRUE(race.session.setUpFailed());
     const std::string connectFailed = race.rig.texts.ResText(5404);
     int connectAt = -1, syncAt = -1;
     for (std::size_t i = 0; i < race.ui.shown.size(); ++i) {
@@ -131,7 +131,7 @@ TEST(TimingSetUp, TheErrorBoxRetriesTheFailingStepOrGoesOnWithTheNext) {
         race.ui.buttonAnswers = {answer};
         rig.session.Load();
         rig.session.Timer1();
-        EXPECT_FALSE(rig.session.SetUpFailed);
+        EXPECT_FALSE(rig.session.setUpFailed());
         EXPECT_TRUE(rig.session.TimingActive);
         EXPECT_EQ(services.resets, 1);
         EXPECT_EQ(services.asked, answer == Retry ? 2 : 1);

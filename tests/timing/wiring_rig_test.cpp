@@ -82,7 +82,7 @@ TEST(RigWiring, F6WithNothingStackedOrNothingPickedChangesNothing) {
     EXPECT_EQ(race.onCourse(), std::vector<int>{1});
     EXPECT_TRUE(race.ui.listAnswers.empty());
     // Nothing chosen but a racer on course named: said, nothing given.
-    race.session.ChosenPulse.clear();
+    race.run.ChosenPulse.clear();
     race.command("F6", "1");
     EXPECT_EQ(race.ui.lastBoxText(), "There is no stacked finish pulse to give to racer 1.");
     EXPECT_EQ(race.onCourse(), std::vector<int>{1});
@@ -109,7 +109,7 @@ TEST(RigWiring, AStackedLineDroppedOnARacerIsHisWithoutThePickList) {
     ASSERT_EQ(race.rig.stacks.count(Course::Blue), 1);
 
     // Dropped on racer 2 (not the one the finish expects next).
-    race.session.ChosenPulse = race.rig.stacks.lines(Course::Blue)[0];
+    race.run.ChosenPulse = race.rig.stacks.lines(Course::Blue)[0];
     race.command("F6", "2");
     race.tick();
     EXPECT_EQ(race.rig.stacks.count(Course::Blue), 0);
@@ -135,32 +135,22 @@ public:
 };
 
 TEST(RigWiring, ATwoCourseRaceNamesEachCoursesRunningRacer) {
-    test::TimingRace made({.racers = 10, .raceType = 3, .dualType = 1});
-    test::RecordingServices services;
+    test::TimingRace race({.racers = 10, .raceType = 3, .dualType = 1});
+    race.start();
+    race.openCourses();
+    race.clock.setMsOfDay((10 * 3600 + 60) * 1000);
+    race.pulse("C0", tod(10, 1, 0));
+    race.pulse("C3", tod(10, 1, 0, 50));
+    race.clock.setMsOfDay((10 * 3600 + 60 + 12) * 1000);
+    // The screen refreshed as the session refreshes it, over the race as it
+    // stands, naming the running racers to a recording finish side.
     RunningRecorder finish;
-    TimingRig rig(made.ui, made.clock, &services, nullptr, nullptr, &finish);
-    ASSERT_TRUE(rig.openRace(made.rig.race.RaceFilePath).ok());
-    services.onParRace = [&] { test::parallelCategoriesInGates(rig); };
-    auto tick = [&] {
-        rig.session.Timer1();
-        made.clock.advanceMs(100);
-    };
-    rig.session.Load();
-    tick();
-    ASSERT_TRUE(rig.session.TimingActive);
-    for (int c = 1; c <= 2; ++c) {
-        rig.loop.ActiveCourse = c;
-        rig.TimingCommand = "I";
-        tick();
-    }
-    made.clock.setMsOfDay((10 * 3600 + 60) * 1000);
-    rig.timerLink.queue(made.timy.pulse("C0", tod(10, 1, 0)), 0);
-    rig.timerLink.queue(made.timy.pulse("C3", tod(10, 1, 0, 50)), 0);
-    rig.timerLink.deliverDue();
-    for (int i = 0; i < 20; ++i) tick();
-    made.clock.setMsOfDay((10 * 3600 + 60 + 12) * 1000);
-    finish.running.clear();
-    tick();
+    TimingRig& rig = race.rig;
+    TimingScreen screen{{rig.race, rig.ranking, rig.pulses, rig.loop, rig.devices, rig.texts, race.clock, finish,
+                         rig.core.live, rig.run}};
+    LayoutHooks hooks;
+    screen.build(hooks);
+    screen.refresh("", false);
     ASSERT_EQ(finish.running.size(), 2u) << ::testing::PrintToString(finish.running);
     // About 12 s on the Blue course, 11.5 s on the Red.
     EXPECT_EQ(finish.running[0].substr(0, 7), "B 1 12.");

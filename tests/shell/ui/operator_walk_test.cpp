@@ -379,7 +379,7 @@ TEST(OperatorWalk, ANewRaceTimedFromTheTimersLinesWithTheProgramsWindows) {
     // a click stores the panel's code. (Stopping and starting the timing
     // form would load the screen again, and its set-up would run a second
     // time under the questions that follow.)
-    session.TimingBusy = -1;
+    session.holdPasses(true);
     const std::vector<std::pair<int, std::string>> panels = {{1, "I"},   {2, "FS"},  {3, "F1"},  {4, "F2"},  {5, "F3"},
                                                              {6, "F4"},  {7, "SS"},  {8, "F5"},  {9, "F6"},  {10, "F7"},
                                                              {11, "F9"}, {12, "SF"}, {13, "WF"}, {14, "FF"}, {16, "A"}};
@@ -389,7 +389,7 @@ TEST(OperatorWalk, ANewRaceTimedFromTheTimersLinesWithTheProgramsWindows) {
         EXPECT_EQ(w.app().neighbours.TimingCommand, code) << "panel " << panel;
     }
     w.app().neighbours.TimingCommand.clear();
-    session.TimingBusy = 0;
+    session.holdPasses(false);
 
     // The window closed by its title bar while timing asks what F10 asks.
     // Esc on each Yes/No box answers its safe choice: no results out, and
@@ -734,7 +734,7 @@ TEST(OperatorWalk, ATwoRunRaceOfLoadedRacersGoesOnThroughALostTimerLink) {
         pressKey(screen, Qt::Key_I, Qt::AltModifier, "i");
         QKeyEvent altUp(QEvent::KeyRelease, Qt::Key_Alt, Qt::NoModifier);
         QApplication::sendEvent(screen, &altUp);
-        ASSERT_TRUE(waitFor([&] { return session.IgnorePulses[0] == 0; }));
+        ASSERT_TRUE(waitFor([&] { return w.program->timing.core.run.IgnorePulses[0] == 0; }));
         pressKey(screen, Qt::Key_A, Qt::NoModifier, "a");
         ASSERT_TRUE(waitFor([&] { return w.program->timing.core.loop.FinishArmed[0] != 0; }));
     }
@@ -924,7 +924,7 @@ TEST(OperatorWalk, ATwoRunRaceOfLoadedRacersGoesOnThroughALostTimerLink) {
         pressKey(screen, Qt::Key_I, Qt::AltModifier, "i");
         QKeyEvent altUp(QEvent::KeyRelease, Qt::Key_Alt, Qt::NoModifier);
         QApplication::sendEvent(screen, &altUp);
-        ASSERT_TRUE(waitFor([&] { return session.IgnorePulses[0] == 0; }));
+        ASSERT_TRUE(waitFor([&] { return w.program->timing.core.run.IgnorePulses[0] == 0; }));
         pressKey(screen, Qt::Key_A, Qt::NoModifier, "a");
         ASSERT_TRUE(waitFor([&] { return w.program->timing.core.loop.FinishArmed[0] != 0; }));
     }

@@ -1,0 +1,466 @@
+#include "timing/run_set_up.h"
+
+#include <algorithm>
+#include <cmath>
+#include <stdexcept>
+
+#include "common/text_routines.h"
+#include "common/time_routines.h"
+#include "common/time_units.h"
+#include "racefiles/cat_bibs.h"
+#include "racefiles/race_file.h"
+#include "racefiles/race_list.h"
+#include "racefiles/racer_file.h"
+#include "ranking/text_columns.h"
+#include "timing/run_in_progress.h"
+
+namespace vexal {
+
+namespace {
+
+// Texts of the set-up's own notes.
+constexpr int TxtResumedIgnoring = 7401;     // racers back on course, pulses ignored until Alt I
+constexpr int TxtResumedIgnoringTwo = 7402;  // the same on one course of two ("XcccX")
+constexpr int TxtCourseName[2] = {7205, 7206};
+
+}  // namespace
+
+double RunSetUp::pcSeconds() const {
+    return static_cast<double>(p_.clock.now().msOfDay()) / 1000.0;
+}
+
+// ---- The set-up ----
+
+bool RunSetUp::StartTimingSession() {
+    p_.screen.recordsMayHaveChanged();
+    // Each step runs under the error box: Retry runs the failing step again,
+    // Ignore goes on with the next one. A step that ends the set-up (a
+    // refusal, or the operator's cancel) makes it fail.
+    for (const auto& step : setUpSteps()) {
+        bool ends = false;
+        p_.boxes.runGuarded([&] { ends = step(); }, "StartTimingSession");
+        if (ends) return true;
+    }
+    return false;
+}
+
+std::vector<std::function<bool()>> RunSetUp::setUpSteps() {
+    const bool two = twoCourses();
+    // The PC clock when timing starts: the race is read and the next start
+    // falls due from this moment.
+    const double pc = pcSeconds();
+    std::vector<std::function<bool()>> steps;
+
+    // Damaged files are refused before anything is written to them.
+    steps.emplace_back([this] {
+        RaceSettings& s = p_.race;
+        if (auto checked = checkFilesForTiming(s); !checked.ok()) {
+            p_.boxes.ShowMsg(0, checked.message());
+            return true;
+        }
+        return false;
+    });
+
+    // A fresh start: the tables first, then every setting; then the race is
+    // reloaded, every category's settings and the saved current one.
+    steps.emplace_back([this, two, pc] {
+        RaceSettings& s = p_.race;
+        liveRanks_ = LiveRankTable{};
+        p_.resetTables();
+        p_.services.ResetAllDefaults();
+        auto load = [&](int c, Course course) {
+            auto r = LoadRaceHdr(s, c, course, pc);
+            if (!r.ok()) throw std::runtime_error(r.message());
+        };
+        const std::vector<Course> courses =
+            two ? std::vector<Course>{Course::Blue, Course::Red} : std::vector<Course>{Course::Blue};
+        for (Course course : courses) {
+            load(0, course);
+            if (auto st = SaveRaceHdr(s, course); !st.ok())
+                throw std::runtime_error("The race file \"" + s.RaceFilePath + "\" cannot be written: " + st.message());
+            for (int c = 1; c <= s.NumCats; ++c) load(c, course);
+            load(0, course);
+        }
+        return false;
+    });
+
+    // Open the timer.
+    steps.emplace_back([this] {
+        RaceSettings& s = p_.race;
+        p_.devices.DeviceIO("TIMER", s.TimerCommSettings + SerialOpenSuffix, "OPEN");
+        if (p_.devices.CommsError > 0) {
+            p_.boxes.ShowMsg(0, text(3114));
+            return true;
+        }
+        return false;
+    });
+    steps.emplace_back([this] {
+        p_.devices.TimerSessionCommands("OPEN");
+        return false;
+    });
+
+    // Empty course tables; the row map of the race kind; the screen.
+    steps.emplace_back([this] {
+        RaceSettings& s = p_.race;
+        for (Course c : {Course::Blue, Course::Red}) tables(c).setUp(s.IntCount);
+        return false;
+    });
+    steps.emplace_back([this] {
+        LayoutHooks hooks;
+        hooks.boardsConfigured = p_.services.boardsConfigured();
+        hooks.ShowBoardStatus = [this](const std::string& state) {
+            if (state == "On" && p_.boards.BoardsOn != 1) return;
+            p_.boardSwitch.ShowBoardStatus(state, "", "");
+            if (state == "On" && p_.devices.CommsError == 1) p_.boardSwitch.ShowBoardStatus("Off", "", "");
+        };
+        if (hooks.boardsConfigured) p_.boards.BoardsOn = 1;
+        // A board that will not open says so in its own box and stays off;
+        // the timing goes on without it.
+        p_.devices.BoardLost.clear();
+        p_.devices.BoardOpenAsLost = 1;
+        p_.screen.build(hooks);
+        p_.devices.BoardOpenAsLost = 0;
+        return false;
+    });
+
+    // The run state. Both courses' last finish times start from 0, so the
+    // acceptance delay of the first finish never reaches back into an
+    // earlier run.
+    steps.emplace_back([this, pc] {
+        for (std::size_t k = 0; k < 2; ++k) {
+            takeCourseMemory(k == 0 ? Course::Blue : Course::Red, CourseMemory{});
+            p_.run.UnassignedLine[k].clear();
+            p_.run.LastFinishPulse[k].clear();
+            p_.run.FinishAlarmCount[k] = 0;
+            p_.loop.LastTotalText[k].clear();
+            p_.loop.FinisherTotalText1[k].clear();
+            p_.loop.FinisherTotalText2[k].clear();
+            CourseTables& t = tables(k == 0 ? Course::Blue : Course::Red);
+            t.NextStartDue = pc;
+            t.OnDeckText.clear();
+            t.NextUpText.clear();
+            t.InGateText.clear();
+        }
+        p_.loop.FinishArmed = {0, 0};
+        p_.run.IgnorePulses = {-1, -1};
+        p_.run.PendingDnfBib = 0;
+        return false;
+    });
+
+    // Start the courses: the first racer in the gate. A single-course race
+    // connects the live link first, before the clock is checked.
+    if (!two) {
+        steps.emplace_back([this] {
+            RaceSettings& s = p_.race;
+            p_.live.connectForTiming();
+            if (s.CurCat[0] > 0) p_.ranking.BuildRunList(Course::Blue, s.CurCat[0], -1);
+            return false;
+        });
+        steps.emplace_back([this] { return !resumeRunFromRecords(); });
+        steps.emplace_back([this] {
+            positionFirstGate();
+            return false;
+        });
+        steps.emplace_back([this] {
+            RaceSettings& s = p_.race;
+            if (s.CurRun == 2) BuildRankTable();
+            return false;
+        });
+    } else {
+        steps.emplace_back([this] { return !p_.services.LoadNextParRace(p_.screen.rows.ParRaceNameSlot); });
+        steps.emplace_back([this] { return !resumeRunFromRecords(); });
+    }
+    const bool connectAfterSync = two;
+
+    steps.emplace_back([this] {
+        RaceSettings& s = p_.race;
+        if (!(s.SyncOffset > 0)) {
+            p_.boxes.ShowMsg(0, text(1281));
+            return true;
+        }
+        return false;
+    });
+    steps.emplace_back([this] {
+        p_.devices.TimerLinkOpen = 1;
+        p_.run.linkDown = false;
+        p_.run.FinishAlarmCount = {0, 0};
+        // StrayLineMode is not reset here: the operator's answer about lines of
+        // unconfigured channels holds for the race (opening a race resets it),
+        // and the race keeps it, so that neither a later timing session nor
+        // the program started again asks again.
+        p_.pass.loadStrayAnswer();
+        return false;
+    });
+    // The live link: polled, points numbered, the results on file posted.
+    steps.emplace_back([this, connectAfterSync] {
+        if (connectAfterSync) p_.live.connectForTiming();
+        p_.live.timingSetUp();
+        p_.finish.seedLiveStandings();
+        return false;
+    });
+    steps.emplace_back([this] { return !p_.services.ChooseActivityOutput(); });
+    steps.emplace_back([this] {
+        // Racers on course now were put back by the continued run: their
+        // finishes are not taken until the operator lets the pulses in,
+        // which the banner of their course says.
+        for (std::size_t k = 0; k < 2; ++k) {
+            const Course c = k == 0 ? Course::Blue : Course::Red;
+            if (k == 1 && !twoCourses()) break;
+            if (tables(c).NumOnCourse() <= 0) continue;
+            p_.screen.grid.IgnoreBanner[k].text =
+                twoCourses() ? replacePlaceholder(text(TxtResumedIgnoringTwo), "XcccX", text(TxtCourseName[k]))
+                             : text(TxtResumedIgnoring);
+        }
+        p_.screen.showBanners();
+        p_.pulses.logLine(text(2719));
+        p_.pass.logBoardLost();
+        if (!resumeLog_.empty()) p_.pulses.logLines(resumeLog_);
+        resumeLog_.clear();
+        return false;
+    });
+    steps.emplace_back([this] {
+        p_.pass.start();
+        p_.loop.CommandBib.clear();
+        p_.loop.ForcePulse = 0;
+        p_.screen.startClock();
+        return false;
+    });
+    return steps;
+}
+
+void RunSetUp::positionFirstGate() {
+    RaceSettings& s = p_.race;
+    CourseTables& t = tables(Course::Blue);
+    if (s.NextStartPos[0] <= 0) return;
+    t.GatePos = s.NextStartPos[0];
+    if (s.NextStartPos[0] > t.StartCount) {
+        t.GatePos = p_.gate.NextToStart(Course::Blue, t.GatePos);
+    } else {
+        const int bib =
+            static_cast<int>(SafeVal(TrimStr(t.StartList[static_cast<std::size_t>(s.NextStartPos[0])].substr(0, 4))));
+        auto r = ReadRacerRec(s, bib);
+        // A disqualified racer does not start again; nor does one who has
+        // finished this run (a start position saved before his finish), nor
+        // one who is on course (a start position saved before his start).
+        if (r.ok() && (TrimStr(r.value().Stat1) == "DSQ" || (s.CurRun > 0 && r.value().FinFlg >= s.CurRun) ||
+                       t.ONCOURSE(bib, OnCourseOp::Check) > 0))
+            t.GatePos = p_.gate.NextToStart(Course::Blue, t.GatePos);
+    }
+    if (t.GatePos <= t.StartCount && t.GatePos >= 1) {
+        const int bib =
+            static_cast<int>(SafeVal(TrimStr(t.StartList[static_cast<std::size_t>(t.GatePos)].substr(0, 4))));
+        if (p_.gate.NextRacerUp(Course::Blue, bib) > t.StartCount) t.GatePos = t.StartCount;
+    }
+    t.OnDeckText = p_.gate.UpcomingRacer(Course::Blue, t.GatePos, 2);
+    t.NextUpText = p_.gate.UpcomingRacer(Course::Blue, t.GatePos, 1);
+    t.InGateText = p_.gate.UpcomingRacer(Course::Blue, t.GatePos, 0);
+    if (t.GatePos == t.StartCount) {
+        t.InGateText = t.NextUpText;
+        t.NextUpText.clear();
+    }
+    gateAfterResume(Course::Blue);
+}
+
+bool RunSetUp::resumeRunFromRecords() {
+    RaceSettings& s = p_.race;
+    resumeLog_.clear();
+    if (s.CurRun != 1 && s.CurRun != 2) return true;
+    resumeGateBib_ = {0, 0};
+    RunInProgress run(s, p_.boxes, p_.texts);
+    const bool two = twoCourses();
+    std::vector<int> everyCategory;
+    for (int c = 1; c <= s.NumCats; ++c) everyCategory.push_back(c);
+    std::vector<int> onACourse;
+    for (Course c : {Course::Blue, Course::Red}) {
+        const std::size_t k = static_cast<std::size_t>(courseIndex(c));
+        if (c == Course::Red && !two) break;
+        // A race on one course runs every category on it; a race on two
+        // runs each course's own.
+        std::vector<int> cats = everyCategory;
+        if (two) {
+            const int cat = s.CurCat[k];
+            if (cat <= 0 || std::find(onACourse.begin(), onACourse.end(), cat) != onACourse.end()) continue;
+            cats = {cat};
+        }
+        onACourse.insert(onACourse.end(), cats.begin(), cats.end());
+        CourseResume r;
+        if (!run.resume(c, tables(c), cats, r)) return false;
+        takeCourseMemory(c, r.memory);
+        if (!r.takenUp.empty()) {
+            std::string line = replacePlaceholder(text(7211), "XcccX", text(c == Course::Blue ? 7205 : 7206));
+            for (int bib : r.takenUp) line += " " + std::to_string(bib);
+            resumeLog_.push_back(line);
+            if (two) regateAfterResume(c);
+        }
+        if (two) gateAfterResume(c);
+    }
+    if (two) {
+        std::vector<int> others;
+        for (int c : everyCategory)
+            if (std::find(onACourse.begin(), onACourse.end(), c) == onACourse.end()) others.push_back(c);
+        run.tellUnplaced(others);
+    }
+    return true;
+}
+
+void RunSetUp::regateAfterResume(Course course) {
+    CourseTables& t = tables(course);
+    if (t.GatePos < 1 || t.GatePos > t.StartCount || t.GatePos >= static_cast<int>(t.StartList.size())) return;
+    const int bib = static_cast<int>(SafeVal(TrimStr(t.StartList[static_cast<std::size_t>(t.GatePos)].substr(0, 4))));
+    if (t.ONCOURSE(bib, OnCourseOp::Check) > 0) {
+        t.NextUpText.clear();
+        t.GatePos = p_.gate.NextToStart(course, t.GatePos);
+    }
+    t.OnDeckText = p_.gate.UpcomingRacer(course, t.GatePos, 2);
+    t.NextUpText = p_.gate.UpcomingRacer(course, t.GatePos, 1);
+    t.InGateText = p_.gate.UpcomingRacer(course, t.GatePos, 0);
+}
+
+void RunSetUp::gateAfterResume(Course course) {
+    const std::size_t k = static_cast<std::size_t>(courseIndex(course));
+    const int bib = resumeGateBib_[k];
+    resumeGateBib_[k] = 0;
+    if (bib <= 0) return;
+    CourseTables& t = tables(course);
+    const int pos = p_.gate.FindStartBib(course, bib);
+    if (pos < 1) return;
+    t.GatePos = pos;
+    t.OnDeckText = p_.gate.UpcomingRacer(course, pos, 2);
+    t.NextUpText = p_.gate.UpcomingRacer(course, pos, 1);
+    t.InGateText = p_.gate.UpcomingRacer(course, pos, 0);
+}
+
+CourseMemory RunSetUp::courseMemory(Course course) const {
+    const std::size_t k = static_cast<std::size_t>(courseIndex(course));
+    const CourseTables& t = p_.ranking.tables(course);
+    CourseMemory m;
+    m.lastStartTime = p_.run.LastStartTime[k];
+    m.startedBib = p_.run.StartedBib[k];
+    m.lastStartTod = p_.loop.LastStartTod[k];
+    m.lastFinishTime = p_.run.LastFinishTime[k];
+    m.lastFinishersCount = p_.run.LastFinishersCount[k];
+    m.falseStartTime = p_.run.FalseStartTime[k];
+    // The racer the next start goes to.
+    m.gateBib = resumeGateBib_[k];
+    if (m.gateBib == 0 && t.GatePos >= 1 && t.GatePos <= t.StartCount &&
+        t.GatePos < static_cast<int>(t.StartList.size()))
+        m.gateBib =
+            static_cast<int>(LeadingNumber(TrimStr(t.StartList[static_cast<std::size_t>(t.GatePos)].substr(0, 4))));
+    return m;
+}
+
+void RunSetUp::takeCourseMemory(Course course, const CourseMemory& m) {
+    const std::size_t k = static_cast<std::size_t>(courseIndex(course));
+    p_.run.LastStartTime[k] = m.lastStartTime;
+    p_.run.StartedBib[k] = m.startedBib;
+    p_.loop.LastStartTod[k] = m.lastStartTod;
+    p_.run.LastFinishTime[k] = m.lastFinishTime;
+    p_.run.LastFinishersCount[k] = m.lastFinishersCount;
+    p_.run.FalseStartTime[k] = m.falseStartTime;
+    // The racer named in the gate goes there once the gate is set up.
+    resumeGateBib_[k] = m.gateBib;
+}
+
+// ---- Parallel race, rank table ----
+
+bool RunSetUp::LoadNextParRace(int nameSlot) {
+    p_.screen.recordsMayHaveChanged();
+    RaceSettings& s = p_.race;
+    auto chosen = ChooseRace(s, p_.boxes, pcSeconds());
+    if (!chosen.ok()) {
+        p_.boxes.ShowMsg(0, chosen.message());
+        return false;
+    }
+    if (!chosen.value()) return false;
+    const ChosenRace race = *chosen.value();
+    p_.screen.grid.write(nameSlot, race.name, colour::WindowText, colour::WindowBack, 0, "HDR");
+    std::array<int, 2> cats{race.blueCat, race.redCat};
+    if (s.CurRun == 2) std::swap(cats[0], cats[1]);
+    for (Course c : {Course::Blue, Course::Red}) {
+        const std::size_t k = static_cast<std::size_t>(courseIndex(c));
+        p_.ranking.BuildRunList(c, cats[k], -1);
+        CourseTables& t = tables(c);
+        if (s.NextStartPos[k] == 0) s.NextStartPos[k] = 1;
+        t.GatePos = s.NextStartPos[k];
+        if (t.StartCount == 0) t.StartCount = static_cast<int>(std::nearbyint(s.ParRound / 2.0));
+        if (s.NextStartPos[k] > t.StartCount && t.StartCount != 0) t.GatePos = p_.gate.NextToStart(c, t.GatePos);
+        if (t.GatePos >= 1 && t.GatePos <= t.StartCount && t.GatePos < static_cast<int>(t.StartList.size())) {
+            const int bib =
+                static_cast<int>(SafeVal(TrimStr(t.StartList[static_cast<std::size_t>(t.GatePos)].substr(0, 4))));
+            if (p_.gate.NextRacerUp(c, bib) > t.StartCount) t.GatePos = t.StartCount;
+        }
+        t.OnDeckText = p_.gate.UpcomingRacer(c, t.GatePos, 2);
+        t.NextUpText = p_.gate.UpcomingRacer(c, t.GatePos, 1);
+        t.InGateText = p_.gate.UpcomingRacer(c, t.GatePos, 0);
+    }
+    return true;
+}
+
+void RunSetUp::BuildRankTable() {
+    RaceSettings& s = p_.race;
+    if (!s.LiveLinkOn) return;
+    liveRanks_.time.assign(1000, {});
+    liveRanks_.rank.assign(1000, {});
+    liveRanks_.gap.assign(1000, {});
+    struct Row {
+        std::string status;
+        int cat;
+        std::string start1;
+        int bib;
+        std::string time;
+    };
+    std::vector<Row> table;
+    for (int c = 1; c <= s.NumCats; ++c) {
+        BibListCursor walk = catBibWalk(s, c);
+        for (int bib = NextCatBib(walk); bib > 0; bib = NextCatBib(walk)) {
+            auto r = ReadRacerRec(s, bib);
+            if (!r.ok()) continue;
+            const RacerRec& rec = r.value();
+            std::string status = "AOK";
+            if (!rec.Stat1.empty() && rec.Stat1[0] == 'D')
+                status = rec.Stat1.substr(0, 3);
+            else if (TrimStr(rec.E1Sec).empty())
+                status = "HNR";
+            table.push_back({status, c, startField(rec.Start1), bib, rec.E1Sec});
+        }
+    }
+    // Category, then status, then run-1 time text ascending, then start position descending.
+    std::stable_sort(table.begin(), table.end(), [](const Row& a, const Row& b) {
+        if (a.cat != b.cat) return a.cat < b.cat;
+        if (a.status != b.status) return a.status < b.status;
+        if (a.time != b.time) return a.time < b.time;
+        return a.start1 > b.start1;
+    });
+    std::string leader;
+    int rank = 0;
+    for (std::size_t i = 0; i < table.size(); ++i) {
+        const Row& row = table[i];
+        std::string t = row.time, rankText, gap;
+        if (i == 0 || row.cat != table[i - 1].cat) {
+            leader = TrimStr(t);
+            rank = 1;
+            if (row.status[0] == 'D' || leader.empty()) {
+                leader.clear();
+                t.clear();
+            } else {
+                rankText = "1";
+            }
+        } else if (leader.empty()) {
+            t.clear();
+        } else if (!TrimStr(t).empty()) {
+            ++rank;
+            rankText = std::to_string(rank);
+            const std::int64_t behind = toUnits(SafeVal(TrimStr(t))) - toUnits(SafeVal(leader));
+            gap = "+" + STRNUM(fromUnits(behind), -5, 3);
+        } else {
+            t.clear();
+        }
+        const std::size_t b = static_cast<std::size_t>(row.bib);
+        if (b >= liveRanks_.time.size()) continue;
+        liveRanks_.time[b] = t;
+        liveRanks_.rank[b] = rankText;
+        liveRanks_.gap[b] = gap;
+    }
+}
+
+}  // namespace vexal

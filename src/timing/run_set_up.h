@@ -1,0 +1,120 @@
+#pragma once
+// The set-up of one timing run, on the first tick after the screen loads:
+// the race's files checked and reloaded, the timer opened, the screen of the
+// race kind built, each course started afresh with the first racer in its
+// gate, or, when the run is continued, with the racers the records show on
+// course put back and each course's memory rebuilt from the records; then
+// the live link, the activity output and the timing log. A parallel race
+// loads the next race of its list onto both courses here too.
+
+#include <array>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "boards/board_settings.h"
+#include "common/boxes.h"
+#include "common/clock.h"
+#include "common/texts.h"
+#include "courses/pulse_routines.h"
+#include "courses/start_gate.h"
+#include "devices/devices.h"
+#include "racefiles/race_settings.h"
+#include "ranking/ranking.h"
+#include "timing/course_memory.h"
+#include "timing/live_results_port.h"
+#include "timing/timing_pass.h"
+#include "timing/timing_ports.h"
+#include "timing/timing_run_state.h"
+#include "timing/timing_screen.h"
+
+namespace vexal {
+
+// What the set-up works with; it outlives the set-up.
+struct RunSetUpParts {
+    RaceSettings& race;
+    Ranking& ranking;
+    StartGate& gate;
+    PulseRoutines& pulses;
+    PulseLoopState& loop;
+    Devices& devices;
+    BoardSettings& boards;
+    Boxes& boxes;
+    Texts& texts;
+    const Clock& clock;
+    TimingServices& services;
+    FinishSide& finish;
+    LiveResultsPort& live;
+    TimingRunState& run;
+    TimingScreen& screen;
+    TimingPass& pass;
+    // The board button the screen's layout shows.
+    BoardSwitchView& boardSwitch;
+    // The tables that outlive one timing session (stacks, start lists, rank
+    // tables) start afresh; run before the race is reloaded.
+    std::function<void()> resetTables;
+};
+
+// Each racer's run-1 rank in his category and his time behind its fastest,
+// by bib, for the live results.
+struct LiveRankTable {
+    std::vector<std::string> time, rank, gap;
+};
+
+class RunSetUp {
+public:
+    explicit RunSetUp(RunSetUpParts parts) : p_(std::move(parts)) {}
+    RunSetUp(const RunSetUp&) = delete;
+    RunSetUp& operator=(const RunSetUp&) = delete;
+
+    // Prepares one timing run; true when it failed or the operator cancelled.
+    bool StartTimingSession();
+
+    // The operator picks the next race of the parallel race list; it is put
+    // on both courses (in run 2 each racer runs on the other course) with
+    // the first racers in the gates. False when he picks none.
+    bool LoadNextParRace(int nameSlot);
+
+    // For the live results: each racer's run-1 rank in his category and his
+    // time behind its fastest, by bib.
+    void BuildRankTable();
+    const LiveRankTable& liveRanks() const { return liveRanks_; }
+
+    // What the course keeps from pulse to pulse outside its tables, as it
+    // stands now.
+    CourseMemory courseMemory(Course course) const;
+
+private:
+    // The set-up's steps in order; a step returns true when the set-up ends
+    // there.
+    std::vector<std::function<bool()>> setUpSteps();
+    // The saved start position's racer in the gate of a single-course race.
+    void positionFirstGate();
+    // A run continued: the racers the records show on course go back on
+    // their courses, with each course's newest start and finish and its last
+    // finishers; the operator confirms who is on course. False when he
+    // cancelled.
+    bool resumeRunFromRecords();
+    // The course's memory replaced whole: empty for a fresh run, rebuilt
+    // from the records for a continued one.
+    void takeCourseMemory(Course course, const CourseMemory& memory);
+    // The gate of a course moved past a racer put back on course.
+    void regateAfterResume(Course course);
+    // The racer the operator said stands in the gate again, put there.
+    void gateAfterResume(Course course);
+    double pcSeconds() const;
+    std::string text(int id) const { return p_.texts.ResText(id); }
+    CourseTables& tables(Course c) { return p_.ranking.tables(c); }
+    bool twoCourses() const { return p_.race.DualType > 0; }
+
+    RunSetUpParts p_;
+    LiveRankTable liveRanks_;
+    // Timing-log lines of the racers put back on course, written once the
+    // log's output is chosen.
+    std::vector<std::string> resumeLog_;
+    // By course: the racer with a start in the records whom the operator
+    // said is not on course (he stands in the gate again); 0 none.
+    std::array<int, 2> resumeGateBib_{};
+};
+
+}  // namespace vexal
