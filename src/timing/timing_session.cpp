@@ -89,17 +89,29 @@ void TimingSession::ShowBoardStatus(const std::string& state, const std::string&
     grid.DisplayButton.text = TrimStr(name + " = " + upperAscii(state) + " " + extra);
     grid.DisplayButton.visible = any;
     if (any && p_.devices.CommsError == 0) {
+        // A board with an address for each course is blanked on both.
+        const bool perCourse = p_.boards.DspBoard.CourseBoards > 1;
         if (p_.boards.BoardsOn == 0) {
             p_.boards.BoardsOn = 1;
-            const bool ok = p_.services.blankBoards(1, false);
-            if (!ok && setUpPending_) p_.boards.ClearDisplay1([this] { p_.pulses.saveHeader(Course::Blue); });
+            const std::string model = TrimStr(p_.boards.DspBoard.Model);
+            if (perCourse && (model == "HL980" || model == "HL970")) {
+                p_.services.blankBoards(1, false);
+                p_.services.blankBoards(2, false);
+            } else {
+                const bool ok = p_.services.blankBoards(1, false);
+                if (!ok && setUpPending_) p_.boards.ClearDisplay1([this] { p_.pulses.saveHeader(Course::Blue); });
+            }
             p_.boards.BoardsOn = 0;
-        } else if (p_.boards.BoardsOn == 1 && !p_.services.blankBoards(1, true)) {
-            // A board that cannot be reached has said so in its own box: the
-            // boards go off and the switch reads OFF, so no tick tries (and
-            // tells) again until the operator switches them on.
-            p_.boards.BoardsOn = 0;
-            grid.DisplayButton.text = TrimStr(name + " = " + upperAscii(std::string("Off")));
+        } else if (p_.boards.BoardsOn == 1) {
+            if (!p_.services.blankBoards(1, true)) {
+                // A board that cannot be reached has said so in its own box:
+                // the boards go off and the switch reads OFF, so no tick tries
+                // (and tells) again until the operator switches them on.
+                p_.boards.BoardsOn = 0;
+                grid.DisplayButton.text = TrimStr(name + " = " + upperAscii(std::string("Off")));
+            } else if (perCourse) {
+                p_.services.blankBoards(2, false);
+            }
         }
     }
     p_.devices.CommsError = 0;

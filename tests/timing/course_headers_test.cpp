@@ -229,6 +229,44 @@ TEST(BoardButton, NamesTheBoardsInUse) {
     }
 }
 
+// A board with an address for each course is blanked on both courses when
+// the boards go off, and the second course's board is blanked after the
+// first when they come on. Only the per-course models blank both when off.
+TEST(BoardButton, APerCourseBoardIsBlankedOnBothCourses) {
+    using Blanks = std::vector<std::pair<int, bool>>;
+    struct Case {
+        const char* model;
+        int courseBoards;
+        Blanks off, on;
+    };
+    const Case cases[] = {
+        {"HL980", 2, {{1, false}, {2, false}}, {{1, true}, {2, false}}},
+        {"HL970", 2, {{1, false}, {2, false}}, {{1, true}, {2, false}}},
+        {"ALGE ", 2, {{1, false}}, {{1, true}, {2, false}}},
+        {"HL980", 1, {{1, false}}, {{1, true}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.model) + " " + std::to_string(c.courseBoards));
+        TimingRace race;
+        BoardServices boards;
+        TimingRig rig(race.ui, race.clock, &boards);
+        ASSERT_TRUE(rig.openRace(race.rig.race.RaceFilePath).ok());
+        rig.session.Load();
+        rig.session.Timer1();
+        ASSERT_EQ(rig.boards.BoardsOn, 1);
+        rig.boards.DspBoard.Model = c.model;
+        rig.boards.DspBoard.CourseBoards = static_cast<std::int16_t>(c.courseBoards);
+        boards.blanks.clear();
+        rig.session.DisplayButtonClick();
+        EXPECT_EQ(boards.blanks, c.off);
+        EXPECT_EQ(rig.boards.BoardsOn, 0);
+        boards.blanks.clear();
+        rig.session.DisplayButtonClick();
+        EXPECT_EQ(boards.blanks, c.on);
+        EXPECT_EQ(rig.boards.BoardsOn, 1);
+    }
+}
+
 // Leaving timing blanks the first course's board when the boards are on,
 // and sends nothing when they are off.
 TEST(BoardButton, LeavingTimingBlanksTheBoardsThatAreOn) {
@@ -316,14 +354,14 @@ TEST(RankTable, ACategoryLedByAStatusRanksNobodyAndTheNextStartsFromOne) {
     race.session.BuildRankTable();
     for (int bib : {1, 2, 3}) {
         SCOPED_TRACE(bib);
-        EXPECT_EQ(race.session.LiveRankText[static_cast<std::size_t>(bib)], "");
-        EXPECT_EQ(race.session.LiveGapText[static_cast<std::size_t>(bib)], "");
-        EXPECT_EQ(race.session.LiveRankTime[static_cast<std::size_t>(bib)], "");
+        EXPECT_EQ(race.session.liveRanks().rank[static_cast<std::size_t>(bib)], "");
+        EXPECT_EQ(race.session.liveRanks().gap[static_cast<std::size_t>(bib)], "");
+        EXPECT_EQ(race.session.liveRanks().time[static_cast<std::size_t>(bib)], "");
     }
-    EXPECT_EQ(race.session.LiveRankText[5], "1");
-    EXPECT_EQ(race.session.LiveRankText[4], "2");
-    EXPECT_EQ(race.session.LiveGapText[4], "+1.500");
-    EXPECT_EQ(race.session.LiveRankText[6], "3");
+    EXPECT_EQ(race.session.liveRanks().rank[5], "1");
+    EXPECT_EQ(race.session.liveRanks().rank[4], "2");
+    EXPECT_EQ(race.session.liveRanks().gap[4], "+1.500");
+    EXPECT_EQ(race.session.liveRanks().rank[6], "3");
 }
 
 }  // namespace

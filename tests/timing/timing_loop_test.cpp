@@ -49,7 +49,7 @@ TEST(TimingLoop, OnTwoCoursesBothCoursesStartIgnoringAndDisarmedUnderTheirOwnBan
     const TimingGrid& g = race.session.grid;
     for (int k = 0; k < 2; ++k) {
         SCOPED_TRACE(k);
-        EXPECT_NE(race.session.IgnorePulses[static_cast<std::size_t>(k)], 0);
+        EXPECT_NE(race.run.IgnorePulses[static_cast<std::size_t>(k)], 0);
         EXPECT_EQ(race.rig.loop.FinishArmed[static_cast<std::size_t>(k)], 0);
         EXPECT_TRUE(g.IgnoreBanner[static_cast<std::size_t>(k)].visible);
         EXPECT_TRUE(g.ArmBanner[static_cast<std::size_t>(k)].visible);
