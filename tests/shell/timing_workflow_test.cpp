@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <optional>
 #include <sstream>
 
 #include "boards/board_models.h"
@@ -188,21 +189,35 @@ TEST(TimingWorkflow, AFinishPulseReachesTheFinishRowsAndAStrayOneTheStack) {
     EXPECT_EQ(p.blueText(blue.PulseTitle), "UNASSIGNED FINISH PULSES < 1 >");
 }
 
+// A race of ten racers whose first board (and second, when given) is a
+// listed model on a serial port at 8N1, as the board set-up stores it.
+std::string writeRaceWithBoards(TempDir& dir, BoardCfg first, std::optional<BoardCfg> second = std::nullopt) {
+    const std::string path = writeRace(dir, {.racers = 10});
+    RaceSettings s;
+    s.RaceFilePath = path;
+    EXPECT_TRUE(LoadRaceHdr(s, 0, Course::Blue, 36000).ok());
+    s.DspBoard = std::move(first);
+    if (second) s.MtxBoard = std::move(*second);
+    for (BoardCfg* b : {&s.DspBoard, &s.MtxBoard}) {
+        if (TrimStr(b->ComPort).empty()) continue;
+        b->Parity = "N";
+        b->DataBits = "8";
+        b->StopBits = "1";
+        refreshDerivedFields(*b);
+    }
+    EXPECT_TRUE(SaveRaceHdr(s, Course::Blue).ok());
+    return path;
+}
+
+BoardCfg boardOn(const std::string& model, const std::string& port, int hl980Width = 48) {
+    BoardCfg b = listedBoard(model, hl980Width);
+    b.ComPort = port;
+    return b;
+}
+
 TEST(TimingWorkflow, WithADisplayBoardTheButtonShowsItOnAndEachFinisherGoesToIt) {
     WiredProgram p;
-    const std::string path = writeRace(p.dir, {.racers = 10});
-    {
-        RaceSettings s;
-        s.RaceFilePath = path;
-        ASSERT_TRUE(LoadRaceHdr(s, 0, Course::Blue, 36000).ok());
-        s.DspBoard = listedBoard("ALGE ");
-        s.DspBoard.ComPort = "COM2 ";
-        s.DspBoard.Parity = "N";
-        s.DspBoard.DataBits = "8";
-        s.DspBoard.StopBits = "1";
-        refreshDerivedFields(s.DspBoard);
-        ASSERT_TRUE(SaveRaceHdr(s, Course::Blue).ok());
-    }
+    const std::string path = writeRaceWithBoards(p.dir, boardOn("ALGE ", "COM2 "));
     ASSERT_NO_FATAL_FAILURE(p.startTiming(path));
     EXPECT_EQ(p.app->boards.BoardsOn, 1);
     EXPECT_TRUE(p.timing->session.grid.DisplayButton.visible);
@@ -402,19 +417,7 @@ TEST(TimingWorkflow, TheMainMenuClockShowsTheTimeOfDayOnAFirstBoardThatShowsItUn
     };
     for (const auto& c : cases) {
         WiredProgram p;
-        const std::string path = writeRace(p.dir, {.racers = 10});
-        {
-            RaceSettings s;
-            s.RaceFilePath = path;
-            ASSERT_TRUE(LoadRaceHdr(s, 0, Course::Blue, 36000).ok());
-            s.DspBoard = listedBoard(c.model, c.hl980Width);
-            s.DspBoard.ComPort = "COM2 ";
-            s.DspBoard.Parity = "N";
-            s.DspBoard.DataBits = "8";
-            s.DspBoard.StopBits = "1";
-            refreshDerivedFields(s.DspBoard);
-            ASSERT_TRUE(SaveRaceHdr(s, Course::Blue).ok());
-        }
+        const std::string path = writeRaceWithBoards(p.dir, boardOn(c.model, "COM2 ", c.hl980Width));
         p.dialogs.openAnswers = {path};
         p.app->RaceEntry(2);
         ASSERT_TRUE(p.app->firstBoardShowsTimeOfDay());
@@ -452,23 +455,7 @@ TEST(TimingWorkflow, TheMainMenuClockShowsTheTimeOfDayOnAFirstBoardThatShowsItUn
 // an RTNM first board is blanked rather than left on an old time.
 TEST(TimingWorkflow, TheMainMenuClockReachesASecondBoardOfATimeOfDayModelBehindAnyFirstBoard) {
     WiredProgram p;
-    const std::string path = writeRace(p.dir, {.racers = 10});
-    {
-        RaceSettings s;
-        s.RaceFilePath = path;
-        ASSERT_TRUE(LoadRaceHdr(s, 0, Course::Blue, 36000).ok());
-        s.DspBoard = listedBoard("ALGE ");
-        s.DspBoard.ComPort = "COM2 ";
-        s.MtxBoard = listedBoard("HL970", 48);
-        s.MtxBoard.ComPort = "COM4 ";
-        for (BoardCfg* b : {&s.DspBoard, &s.MtxBoard}) {
-            b->Parity = "N";
-            b->DataBits = "8";
-            b->StopBits = "1";
-            refreshDerivedFields(*b);
-        }
-        ASSERT_TRUE(SaveRaceHdr(s, Course::Blue).ok());
-    }
+    const std::string path = writeRaceWithBoards(p.dir, boardOn("ALGE ", "COM2 "), boardOn("HL970", "COM4 "));
     p.dialogs.openAnswers = {path};
     p.app->RaceEntry(2);
     ASSERT_FALSE(p.app->firstBoardShowsTimeOfDay());
@@ -489,19 +476,7 @@ TEST(TimingWorkflow, TheMainMenuClockReachesASecondBoardOfATimeOfDayModelBehindA
 
 TEST(TimingWorkflow, AnRtnmBoardIsBlankedByTheMenuClockWhileTheClocksAreNotSynchronised) {
     WiredProgram p;
-    const std::string path = writeRace(p.dir, {.racers = 10});
-    {
-        RaceSettings s;
-        s.RaceFilePath = path;
-        ASSERT_TRUE(LoadRaceHdr(s, 0, Course::Blue, 36000).ok());
-        s.DspBoard = listedBoard("RTNM ");
-        s.DspBoard.ComPort = "COM2 ";
-        s.DspBoard.Parity = "N";
-        s.DspBoard.DataBits = "8";
-        s.DspBoard.StopBits = "1";
-        refreshDerivedFields(s.DspBoard);
-        ASSERT_TRUE(SaveRaceHdr(s, Course::Blue).ok());
-    }
+    const std::string path = writeRaceWithBoards(p.dir, boardOn("RTNM ", "COM2 "));
     p.dialogs.openAnswers = {path};
     p.app->RaceEntry(2);
     p.clock.setMsOfDay((10 * 3600 + 5 * 60 + 7) * 1000);
