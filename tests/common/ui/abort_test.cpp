@@ -56,7 +56,12 @@ TEST(AbortFromATimerTick, EndsTheEventLoopAndNoLaterTickRuns) {
                             log += "line " + std::to_string(ticks) + ";";
                         },
                         "TimingLoop");
-                    if (ticks == 3) QCoreApplication::exit(0);
+                    if (ticks == 3) {
+                        // Ticks already due may still be handed out before
+                        // the loop returns: the test's own timer stops here.
+                        tick.stop();
+                        QCoreApplication::exit(0);
+                    }
                 });
                 tick.start();
                 // Another window's timer, running all along: once Abort is
