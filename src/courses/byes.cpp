@@ -145,7 +145,6 @@ bool CourseOps::ParallelWinner(const std::string& courseText, int& second) {
 }
 
 int CourseOps::GetPairedBib(int bib) const {
-    if (hooks.pairedBib) return hooks.pairedBib(bib);
     const auto pair = readPairedBib(pairingFilePath(race_.RaceFilePath), bib);
     return pair.ok() ? pair.value() : 0;
 }

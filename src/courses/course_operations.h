@@ -38,9 +38,6 @@ struct CourseOpsHooks {
     std::function<void(const std::string& text)> logLine;
     // The course's race header saved (its category's lists included).
     std::function<void(Course course)> saveHeader;
-    // The partner of a bib in the parallel race's pairing file (0 = none).
-    // Empty: read from the race's pairing file.
-    std::function<int(int bib)> pairedBib;
 };
 
 class CourseOps : public CourseOperations {

@@ -67,7 +67,7 @@ int roundHalfEven(double v) {
 
 }  // namespace
 
-FinishOrder::FinishOrder(UtilityReports& util_, FinishOrderHooks hooks_) : util(util_), hooks(std::move(hooks_)) {}
+FinishOrder::FinishOrder(UtilityReports& util_) : util(util_) {}
 
 std::string FinishOrder::text(int id) const {
     return util.boxes.texts().ResText(id);
@@ -356,17 +356,12 @@ void FinishOrder::FinishOrderReport() {
         }
     }
 
-    std::optional<ParallelRaceChoice> parallel;
+    std::optional<ChosenRace> parallel;
     int pairCount = 0;
     if (mode != 0) {
-        if (hooks.chooseRace) {
-            parallel = hooks.chooseRace();
-        } else {
-            auto chosen = ChooseRace(race, util.boxes, static_cast<double>(util.clock.now().msOfDay()) / 1000.0);
-            if (!chosen) throw VexalError(errnum::FileNotFound, chosen.message(), "FinishOrderReport");
-            if (chosen.value())
-                parallel = ParallelRaceChoice{chosen.value()->blueCat, chosen.value()->redCat, chosen.value()->name};
-        }
+        auto chosen = ChooseRace(race, util.boxes, static_cast<double>(util.clock.now().msOfDay()) / 1000.0);
+        if (!chosen) throw VexalError(errnum::FileNotFound, chosen.message(), "FinishOrderReport");
+        parallel = chosen.value();
         if (!parallel) return;
         util.UtilCats[1] = parallel->blueCat;
         util.UtilCatCount = 1;
@@ -379,7 +374,8 @@ void FinishOrder::FinishOrderReport() {
         titleBlock(mode == 1 ? parallel->name : parallel->name + kBlueTitle);
     } else {
         if (util.AskReportTitle() == 0) return;
-        if (util.AskCategoryList(tid::Prompt, tid::Warning, tid::FileLine, raceSiblingPath(race.RaceFilePath, "RPT")) == 0)
+        if (util.AskCategoryList(tid::Prompt, tid::Warning, tid::FileLine, raceSiblingPath(race.RaceFilePath, "RPT")) ==
+            0)
             return;
     }
 

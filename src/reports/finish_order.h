@@ -7,8 +7,6 @@
 // the report viewer, and copied elsewhere on request. The title "TOPFIX"
 // rebuilds the current category's top-ranked table from the report.
 
-#include <functional>
-#include <optional>
 #include <string>
 #include <vector>
 
@@ -16,25 +14,11 @@
 
 namespace vexal {
 
-// A parallel race of the race list: its two categories and its name.
-struct ParallelRaceChoice {
-    int blueCat = 0;
-    int redCat = 0;
-    std::string name;
-};
-
-struct FinishOrderHooks {
-    // The parallel race the operator picks from the race list; nothing when
-    // he picks none. Empty: the race list's own choice.
-    std::function<std::optional<ParallelRaceChoice>()> chooseRace;
-};
-
 class FinishOrder {
 public:
-    FinishOrder(UtilityReports& util, FinishOrderHooks hooks = {});
+    explicit FinishOrder(UtilityReports& util);
 
     UtilityReports& util;
-    FinishOrderHooks hooks;
     // The report's racer list (entries 1..), as TotalOrBestReport built it.
     std::vector<std::string> RunLines;
 

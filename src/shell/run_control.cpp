@@ -16,7 +16,6 @@ namespace vexal {
 
 namespace {
 
-
 namespace msg {
 constexpr int UnknownChannel = 14;
 constexpr int TwoRunsMax = 15;
@@ -193,7 +192,7 @@ bool RunControl::ChooseRun() {
             saveHeader();
             if (race.StartKind == 0 && !startOrderQuestions()) return endWithoutTiming();
         } else if (race.CurRun == 2) {
-            const int cancelled = hooks.run2Order ? hooks.run2Order() : run2.Run2Order();
+            const int cancelled = run2.Run2Order();
             if (cancelled != 0) {
                 // Run 2 did not start: the race stays in run 1 as stored.
                 race.CurRun = runBefore;

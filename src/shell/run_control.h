@@ -41,14 +41,11 @@ private:
 };
 
 // What run control may ask of the rest of the program. Every hook may be
-// left empty: the menu hooks then do nothing, the run-2 start order is run
-// control's own, no racer counts as on course and the timer link as sound.
+// left empty: the menu hooks then do nothing, no racer counts as on course
+// and the timer link as sound.
 struct RunControlHooks {
     std::function<void()> refreshMenuState;
     std::function<void()> focusMainWindow;
-    // Run 2's start order in place of run control's own (Run2Setup): 0 set,
-    // otherwise cancelled. Empty in the program: run control's own is used.
-    std::function<int()> run2Order;
     // Racers on both courses.
     std::function<int()> numOnCourse;
     // The timer link's error flag (1 after a link error).

@@ -27,8 +27,9 @@ public:
     App& app;
     // The bib query of the pulse routines, asked in the common typed-answer box.
     BibQuery bibQuery;
-    // The board driver's short pause before a result; empty: a plain wait on
-    // the App's clock. Empty in the program: that wait is the program's pause.
+    // The board driver's short pause before a result; empty (the program): a
+    // plain wait on the App's clock. Set only where that clock stands still
+    // until it is moved on, and the wait would never end.
     std::function<void(std::int64_t ms)> boardPause;
     TimingCore core;
     Ranking& ranking = core.ranking;

@@ -84,20 +84,21 @@ TEST(Byes, Run2ByeKeepsTheFirstRunAsTotal) {
     EXPECT_EQ(log.back(), "        Total Time: 051.250");
 }
 
-// The newest finishers of the two courses, set straight into the lists.
+// The newest finishers of the two courses, set straight into the lists; bibs 1
+// and 6 paired in the race's pairing file, made as the parallel set-up makes
+// it and filled as a start on both courses fills it.
 class WinnerTest : public ::testing::Test {
 protected:
     PulseRace race{{"1-5", "6-10"}, "S"};
-    int lookups = 0;
-    CourseOps ops{race.s, *race.ranking, race.gate, race.loop, race.clock, race.texts, hooks()};
+    CourseOps ops{race.s, *race.ranking, race.gate, race.loop, race.clock, race.texts};
 
-    CourseOpsHooks hooks() {
-        CourseOpsHooks h;
-        h.pairedBib = [this](int bib) {
-            ++lookups;
-            return bib == 1 ? 6 : bib == 6 ? 1 : 0;
-        };
-        return h;
+    void SetUp() override {
+        const std::string path = pairingFilePath(race.s.RaceFilePath);
+        ASSERT_TRUE(createPairingFile(path).ok());
+        int paired = 0;
+        ASSERT_TRUE(PutPair(path, 6, 1, paired).ok());
+        ASSERT_EQ(readPairedBib(path, 1).value(), 6);
+        ASSERT_EQ(readPairedBib(path, 6).value(), 1);
     }
     void newest(Course c, const std::string& racer, const std::string& run, const std::string& run1 = {}) {
         OnCourseEntry& e = race.ranking->tables(c).LastFinishers[1];
@@ -148,11 +149,13 @@ TEST_F(WinnerTest, Run2AddsTheFirstRunAndSeparateStartsHaveNoWinner) {
     EXPECT_EQ(winners(), std::make_pair(false, false));
 }
 
-TEST_F(WinnerTest, ABlankNewestFinisherIsNoWinnerAndNoPairingIsRead) {
+TEST_F(WinnerTest, ABlankNewestFinisherIsNoWinner) {
     newest(Course::Blue, "   1 A", "50.000");
     newest(Course::Red, "", "");
     EXPECT_EQ(winners(), std::make_pair(false, false));
-    EXPECT_EQ(lookups, 0);
+    newest(Course::Blue, "", "");
+    newest(Course::Red, "   6 F", "50.000");
+    EXPECT_EQ(winners(), std::make_pair(false, false));
 }
 
 TEST(Winner, PartnersComeFromTheRacesPairingFile) {

@@ -15,6 +15,7 @@
 #include "common/texts.h"
 #include "common/time_routines.h"
 #include "racefiles/race_file.h"
+#include "racefiles/race_list.h"
 #include "racefiles/racer_file.h"
 #include "ranking/text_columns.h"
 #include "ranking/time_arithmetic.h"
@@ -84,6 +85,23 @@ struct FinishOrderRace : ReportPorts {
             out.push_back(l);
         }
         return out;
+    }
+    // Categories 1 (Blue) and 2 (Red) raced as the race list's only parallel
+    // race, the list written as the parallel set-up writes it, the pair's
+    // field counted in the Blue category; the operator picks that race when
+    // the report asks for one.
+    void pickParallelRace(const std::string& name) {
+        ASSERT_TRUE(writeRaceList(raceListPath(race.RaceFilePath), {RaceListEntry{1, name, 1, 2}}).ok());
+        race.CurCat[0] = 1;
+        race.PairRacers = static_cast<std::int16_t>(race.cat(1).CatRacers + race.cat(2).CatRacers);
+        ASSERT_TRUE(SaveRaceHdr(race, Course::Blue).ok());
+        ui.listAnswers.push_back("1    " + fitText(name, 45));
+    }
+    // The parallel races the report offered the operator.
+    std::vector<std::string> racesOffered() const {
+        for (const auto& b : ui.shown)
+            if (b.kind == "list") return b.buttons;
+        return {};
     }
     // The report lines that hold text, in order.
     std::vector<std::string> linesWith(const std::string& text) const {
@@ -200,7 +218,7 @@ TEST(FinishOrderReport, TwoCategoriesOfAParallelRaceFollowEachOther) {
             {2, 2, 1, "00029.00", "00031.00", "00060.00"},
             {3, 1, 2, "00032.00", "00031.00", "00063.00"},
             {4, 2, 2, "00033.00", "00031.00", "00064.00"}});
-    f.report.hooks.chooseRace = [] { return ParallelRaceChoice{1, 2, "Team Final"}; };
+    ASSERT_NO_FATAL_FAILURE(f.pickParallelRace("Team Final"));
     // Both categories together: No; the total twice; no copy.
     f.ui.buttonAnswers = {1, 2, 2, 1};
     f.report.FinishOrderReport();
@@ -235,10 +253,11 @@ TEST(FinishOrderReport, PairsOfARoundWithTheirMarks) {
             {3, 1, 2, "00021.000", "00020.000", "00041.000"},
             {4, 2, 2, "00019.000", "00020.000", "00039.000"},
             {5, 3, 2, "00019.500", "00020.000", "00039.500"}});
-    f.report.hooks.chooseRace = [] { return ParallelRaceChoice{1, 2, "Round of 4"}; };
+    ASSERT_NO_FATAL_FAILURE(f.pickParallelRace("Round of 4"));
     // Both together: Yes; the total; bib pads: No; no copy.
     f.ui.buttonAnswers = {2, 2, 0, 1};
     f.report.FinishOrderReport();
+    EXPECT_EQ(f.racesOffered(), std::vector<std::string>{"1    " + fitText("Round of 4", 45)});
     ASSERT_EQ(f.linesWith("Racer 1").size(), 1u);
     EXPECT_NE(f.linesWith("Racer 1")[0].find("0:40.500 WIN"), std::string::npos) << f.linesWith("Racer 1")[0];
     EXPECT_EQ(TrimStr(f.linesWith("Racer 3")[0]).substr(TrimStr(f.linesWith("Racer 3")[0]).size() - 8), "0:41.000");
@@ -263,7 +282,7 @@ TEST(FinishOrderReport, TheFinalRoundMarksPlacesOneToFour) {
             {2, 2, 1, "00019.000", "00020.000", "00039.000"},
             {3, 1, 2, "00019.500", "00020.000", "00039.500"},
             {4, 2, 2, "01800.000", "00020.000", "01820.000"}});
-    f.report.hooks.chooseRace = [] { return ParallelRaceChoice{1, 2, "Final"}; };
+    ASSERT_NO_FATAL_FAILURE(f.pickParallelRace("Final"));
     // Both together: Yes; the total; bib pads: No; no copy.
     f.ui.buttonAnswers = {2, 2, 0, 1};
     f.report.FinishOrderReport();
@@ -380,7 +399,7 @@ TEST(FinishOrderReport, APairedRacerWithoutAValidRunTwoLosesFromRunTwoOn) {
         f.race.CurRun = static_cast<std::int16_t>(c.curRun);
         f.save(
             {{1, 1, 1, "00019.000", c.e2, "00019.000", "", c.stat2}, {2, 1, 2, "00020.000", "00020.000", "00040.000"}});
-        f.report.hooks.chooseRace = [] { return ParallelRaceChoice{1, 2, "Final"}; };
+        ASSERT_NO_FATAL_FAILURE(f.pickParallelRace("Final"));
         // Both together: Yes; the total; bib pads: No; no copy.
         f.ui.buttonAnswers = {2, 2, 0, 1};
         f.report.FinishOrderReport();

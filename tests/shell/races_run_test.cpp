@@ -20,18 +20,12 @@ namespace {
 struct RunFixture : RacesFixture {
     std::string races;
     std::string path;
-    int run2OrderCalls = 0;
-    int run2OrderAnswer = 0;
 
     explicit RunFixture(int curRun = 0) {
         races = folder("Races");
         path = races + "GS.cfg";
         writeRace(path, curRun);
         openRace(path);
-        runs.hooks.run2Order = [this] {
-            ++run2OrderCalls;
-            return run2OrderAnswer;
-        };
     }
     int storedRun() const {
         RaceSettings s;
@@ -94,7 +88,10 @@ TEST(ChooseRun, AnswersToTheRunQuestions) {
         {"cancel the copy question", 0, {0}, false, 0, 0},
         {"cannot go back: No", 1, {1, 1, 2, 1}, false, 1, 0},
         {"DSQ question: No", 1, {1, 1, 2, 0, 1}, false, 1, 0},
-        {"run 2 starts", 1, {1, 1, 2, 0, 0}, true, 2, 0},
+        // Run 2's start order: both categories by run 1's finish, without
+        // their DNF/DSQ racers; the plan confirmed twice.
+        {"run 2 starts", 1, {1, 1, 2, 0, 0, 2, 2, 0, 0}, true, 2, 0},
+        {"run 2's plan rejected at the last chance", 1, {1, 1, 2, 0, 0, 2, 2, 0, 1}, false, 1, 0},
     };
     for (const auto& c : cases) {
         RunFixture f(c.curRun);
@@ -111,13 +108,19 @@ TEST(ChooseRun, AnswersToTheRunQuestions) {
 TEST(ChooseRun, CancelledRunTwoStartOrderLeavesTheRaceInRunOne) {
     RunFixture f(1);
     f.race.best(Course::Blue).BestTime[1] = 61.25;
-    f.run2OrderAnswer = 1;
-    f.answerButtons({1, 1, 2, 0, 0});
+    // Run 2 asked for; Cancel on the first category's start-order question.
+    f.answerButtons({1, 1, 2, 0, 0, 1, 0});
     EXPECT_FALSE(f.runs.ChooseRun());
-    EXPECT_EQ(f.run2OrderCalls, 1);
+    EXPECT_EQ(f.shownWith("Include"), 2);
+    EXPECT_TRUE(f.ui.buttonAnswers.empty());
     EXPECT_EQ(f.race.CurRun, 1);
     EXPECT_EQ(f.storedRun(), 1);
     EXPECT_DOUBLE_EQ(f.race.best(Course::Blue).BestTime[1], 61.25);
+    // The first category's answer is undone with the rest.
+    RaceSettings s;
+    s.RaceFilePath = f.path;
+    ASSERT_TRUE(LoadRaceHdr(s, 1, Course::Blue, 36000).ok());
+    EXPECT_EQ(s.Run2IncludeDnx, 0);
 }
 
 TEST(ChooseRun, RefusesARaceWithoutChannelCodesOrCategories) {

@@ -492,5 +492,34 @@ TEST(TimingWorkflow, AnRtnmBoardIsBlankedByTheMenuClockWhileTheClocksAreNotSynch
     EXPECT_EQ(readable(p.display->written), readable(std::string(64, ' ') + "\r"));
 }
 
+// Before each result a board is sent, the program waits 100 ms on its own
+// clock, without running events: a clock that runs by itself, as the PC's
+// does, is read until the wait has passed.
+TEST(TimingWorkflow, TheProgramsPauseBeforeABoardResultWaitsOnItsClock) {
+    struct RunningClock : ScriptedClock {
+        mutable std::int64_t readings = 0;
+        std::int64_t monotonicMs() const override { return monotonic + readings++; }
+    };
+    ShellFixture f;
+    f.englishChosen();
+    RunningClock clock;
+    AppEnvironment env;
+    env.programFolder = (f.dir.path() / "bin").string();
+    env.documentsFolder = (f.dir.path() / "Documents").string();
+    env.platformName = "Test OS 1.0";
+    App app(f.ui, f.settings, clock, clock, f.http, f.shell, f.services, env);
+    TimingWorkflow timing(app);
+    ASSERT_FALSE(timing.boardPause);
+    for (const std::int64_t ms : {std::int64_t{0}, std::int64_t{100}}) {
+        SCOPED_TRACE(ms);
+        const std::int64_t start = clock.monotonicMs();
+        timing.pauseBeforeResult(ms);
+        const std::int64_t waited = clock.monotonicMs() - start;
+        EXPECT_GT(waited, ms);
+        EXPECT_LE(waited, ms + 3);
+    }
+    EXPECT_EQ(clock.pumpCalls, 0);
+}
+
 }  // namespace
 }  // namespace vexal::test

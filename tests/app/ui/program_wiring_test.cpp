@@ -46,15 +46,14 @@ TEST(ProgramWiring, EveryHookOfTheCoreObjectsIsTheProgramsOwn) {
     // The shell's services are the program's own.
     EXPECT_EQ(&p.app.services, static_cast<ShellServices*>(&p.services));
 
-    // Run control: run 2's start order is run control's own; its hook only overrides it in tests.
+    // Run control.
     const RunControlHooks& r = p.races.runs.hooks;
     EXPECT_EQ(emptyOf({{"refreshMenuState", bool(r.refreshMenuState)},
                        {"focusMainWindow", bool(r.focusMainWindow)},
-                       {"run2Order", bool(r.run2Order)},
                        {"numOnCourse", bool(r.numOnCourse)},
                        {"commsError", bool(r.commsError)},
                        {"closeTimer", bool(r.closeTimer)}}),
-              (std::vector<std::string>{"run2Order"}));
+              std::vector<std::string>{});
 
     // The timing core: its services, host and queries are the program's.
     TimingCore& core = p.timing.core;
