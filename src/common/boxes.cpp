@@ -301,10 +301,6 @@ void Boxes::OkayBox(const std::string& message) {
     ButtonBox(message, texts_.ResText(textid::MessageTitle), {}, texts_.ResText(textid::Okay));
 }
 
-void Boxes::OkayBox(int textNo) {
-    OkayBox(texts_.ResText(textNo));
-}
-
 int Boxes::InputQuery(const std::string& prompt, const std::string& defaultText, double formatCode, int length,
                       int decimals, std::string& answer, const std::string& title, const std::string& c1,
                       const std::string& c2, const std::string& c3, const std::string& c4) {

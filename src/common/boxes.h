@@ -93,7 +93,6 @@ public:
                              const std::string& c5 = {});
     // A message with one Okay button, titled "Vexal Message".
     void OkayBox(const std::string& message);
-    void OkayBox(int textNo);
 
     // The typed-answer box. Returns 1..4 or 0; answer receives the field's
     // text whichever button closed the box (unchanged when no box was shown).

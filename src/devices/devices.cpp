@@ -517,8 +517,4 @@ void Devices::CloseTimer() {
     TimerLinkOpen = 0;
 }
 
-std::string Devices::PcClockPulse(const std::string& role, bool timerTime) {
-    return vexal::PcClockPulse(timer_, role, clock_.now(), timerTime);
-}
-
 }  // namespace vexal

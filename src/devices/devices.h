@@ -131,11 +131,6 @@ public:
     // Ends the timing session: boards off, closing commands, link closed.
     void CloseTimer();
 
-    // A line in the timer's layout for a pulse made from the PC clock;
-    // timerTime: carry the timer's time (the PC clock moved by SyncDiff while
-    // the clocks are synchronised), as every pulse while timing must.
-    std::string PcClockPulse(const std::string& role, bool timerTime);
-
     // The print-mode repeats end when the timer falls silent, or after
     // PrintModeMaxRepeats sends or PrintModeMaxMs.
     static constexpr int PrintModeMaxRepeats = 50;

@@ -81,13 +81,6 @@ void ProgressWindow::setCancellable(int captionNo) {
     cancelCaption_ = captionNo;
 }
 
-void ProgressWindow::advance() {
-    if (!window_) return;
-    QProgressBar* bar = window_->bar();
-    if (bar->value() < bar->maximum()) bar->setValue(bar->value() + 1);
-    window_->repaint();
-}
-
 void ProgressWindow::close() {
     if (window_) {
         window_->hide();

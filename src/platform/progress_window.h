@@ -43,8 +43,6 @@ public:
     // number's text followed by a blank and extra ("NONE", in any case, for
     // no extra text).
     void ShowProgress(int value, int maximum, int textNo, const std::string& extra);
-    // Moves the bar on by one finished item.
-    void advance();
     void close();
 
     // A job that can be cancelled: the window shows a Cancel button (caption

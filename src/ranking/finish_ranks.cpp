@@ -58,11 +58,6 @@ int FinishRankTable::rowOf(int bib) const {
     return RCRBIB[static_cast<size_t>(p)] == bib ? p : 0;
 }
 
-double FinishRankTable::keyOf(int bib) const {
-    const int p = rowOf(bib);
-    return p > 0 ? RCRTME[static_cast<size_t>(p)] : 0.0;
-}
-
 void FinishRankTable::rank(int bib, double time, int startPos) {
     const int n = count;
     if (n < 1) return;

@@ -79,8 +79,6 @@ struct FinishRankTable {
 
     // Row of the bib when the table holds him there, else 0.
     int rowOf(int bib) const;
-    // The key on the bib's row; only meaningful when rowOf(bib) > 0.
-    double keyOf(int bib) const;
 
 private:
     // Rows 1..sortedTo_ are known to stand in the order rule (the key

@@ -25,12 +25,6 @@ struct FlagGuard {
 
 }  // namespace
 
-RaceSetup::RaceSetup(RaceSettings& race_, Boxes& boxes_, const Clock& clock_, SetupView& view,
-                     ParallelRaceSetup setupParallelRace_, SetupHooks hooks_)
-    : RaceSetup(race_, boxes_, clock_, std::move(setupParallelRace_), std::move(hooks_)) {
-    view_ = &view;
-}
-
 RaceSetup::RaceSetup(RaceSettings& race_, Boxes& boxes_, const Clock& clock_, ParallelRaceSetup setupParallelRace_,
                      SetupHooks hooks_)
     : race(race_),

@@ -29,11 +29,9 @@ struct SetupFlags {
 
 class RaceSetup {
 public:
-    // setupParallelRace must be given.
-    RaceSetup(RaceSettings& race, Boxes& boxes, const Clock& clock, SetupView& view,
-              ParallelRaceSetup setupParallelRace, SetupHooks hooks = {});
-    // Without windows until setView() gives them: until then frmRaceParms
-    // is not shown and a category form closes at once, as if by Esc.
+    // setupParallelRace must be given. Without windows until setView() gives
+    // them: until then frmRaceParms is not shown and a category form closes at
+    // once, as if by Esc.
     RaceSetup(RaceSettings& race, Boxes& boxes, const Clock& clock, ParallelRaceSetup setupParallelRace,
               SetupHooks hooks = {});
     RaceSetup(const RaceSetup&) = delete;

@@ -141,7 +141,7 @@ TEST_F(BoxesTest, QueryButtonsYesNoShowsNoLeftmostWithFocus) {
 }
 
 TEST_F(BoxesTest, OkayBoxHasOneOkayButton) {
-    boxes.OkayBox(1255);
+    boxes.OkayBox(texts.ResText(1255));
     const auto& r = ui.lastButtonBox;
     EXPECT_EQ(r.prompt, "Skelvane will not recognize this file name.");
     EXPECT_EQ(r.title, "Vexal Message");

@@ -5,6 +5,7 @@
 
 #include "courses/course_operations.h"
 #include "courses/pulse_race.h"
+#include "support/finish_key.h"
 
 namespace vexal {
 namespace {
@@ -61,7 +62,7 @@ TEST_F(OpsTest, UndoingAFinishTakesTheRacerOutOfEveryListAndHisRecord) {
     // He ranks behind every finisher now.
     const FinishRankTable& ranks = race.ranking->finishRanks(Course::Blue);
     EXPECT_GT(ranks.RCRRANK[1], ranks.RCRRANK[3]);
-    EXPECT_FALSE(isRealKey(ranks.keyOf(1)));
+    EXPECT_FALSE(isRealKey(finishKeyOf(ranks, 1)));
 }
 
 TEST_F(OpsTest, BestAndRankModesTouchOnlyTheirList) {

@@ -8,6 +8,7 @@
 
 #include "devices/devices.h"
 #include "devices/timer_catalogue.h"
+#include "devices/timer_lines.h"
 #include "scripted_devices.h"
 #include "support/timer_models.h"
 #include "support/timer_simulator.h"
@@ -718,8 +719,8 @@ TEST_F(DevicesTest, KeyboardPulseCarriesTimerTime) {
     clock.setTimeOfDay(14, 0, 0, 0);
     race.SyncOffset = 50000.0;
     race.SyncStamp = 50000.0 - 1.5;  // timer 1.5 s ahead
-    EXPECT_EQ(dev.PcClockPulse("Finish", true).substr(6, 17), "C1  14 00 01     ");
-    EXPECT_EQ(dev.PcClockPulse("Finish", false).substr(6, 17), "C1  14 00 00     ");
+    EXPECT_EQ(PcClockPulse(dev.race(), "Finish", clock.now(), true).substr(6, 17), "C1  14 00 01     ");
+    EXPECT_EQ(PcClockPulse(dev.race(), "Finish", clock.now(), false).substr(6, 17), "C1  14 00 00     ");
 }
 
 }  // namespace

@@ -14,6 +14,7 @@
 #include "live/live_link.h"
 #include "racefiles/race_file.h"
 #include "ranking/race_folder.h"
+#include "support/finish_key.h"
 
 namespace vexal {
 namespace {
@@ -164,7 +165,8 @@ void expectSameBuild(Ranking& kept, LiveLink& keptLive, Ranking& fresh, LiveLink
     ASSERT_EQ(fa.count, fb.count);
     for (int r = 1; r <= fa.count; ++r) {
         EXPECT_EQ(fa.RCRBIB[static_cast<size_t>(r)], fb.RCRBIB[static_cast<size_t>(r)]) << "row " << r;
-        EXPECT_EQ(fa.keyOf(fa.RCRBIB[static_cast<size_t>(r)]), fb.keyOf(fb.RCRBIB[static_cast<size_t>(r)]));
+        EXPECT_EQ(finishKeyOf(fa, fa.RCRBIB[static_cast<size_t>(r)]),
+                  finishKeyOf(fb, fb.RCRBIB[static_cast<size_t>(r)]));
     }
     const SectionRankTables& sa = kept.sectionRanks();
     const SectionRankTables& sb = fresh.sectionRanks();

@@ -9,6 +9,7 @@
 #include "common/time_units.h"
 #include "racefiles/race_file.h"
 #include "ranking/race_folder.h"
+#include "support/finish_key.h"
 
 namespace vexal {
 namespace {
@@ -63,12 +64,12 @@ TEST(BuildRecords, AnotherRunOrOtherDecimalsWorkEveryRacerOutAgain) {
     race.write({1, 1, "", 1, "00061.234", "", 1});
     race.write({2, 2, "", 1, "", "", 0});
     race.ranking->BuildRunList(Course::Blue, 1);
-    EXPECT_EQ(toUnits(race.ranking->finishRanks(Course::Blue).keyOf(1)), toUnits(61.23));
+    EXPECT_EQ(toUnits(finishKeyOf(race.ranking->finishRanks(Course::Blue), 1)), toUnits(61.23));
     // A single-trigger race keeps three decimals.
     race.s.StartTrigger = "S";
     race.ranking->BuildRunList(Course::Blue, 1);
     ASSERT_EQ(race.s.KeepDecimals, 3);
-    EXPECT_EQ(toUnits(race.ranking->finishRanks(Course::Blue).keyOf(1)), toUnits(61.234));
+    EXPECT_EQ(toUnits(finishKeyOf(race.ranking->finishRanks(Course::Blue), 1)), toUnits(61.234));
 
     // Run 2 ranks run-2 start positions: racer 2 starts first.
     RacerRec one = race.read(1), two = race.read(2);

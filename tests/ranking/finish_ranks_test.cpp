@@ -10,6 +10,7 @@
 
 #include "common/time_units.h"
 #include "ranking/text_columns.h"
+#include "support/finish_key.h"
 
 namespace vexal {
 namespace {
@@ -92,7 +93,7 @@ TEST(FinishRank, FinishesTiesAndTakenAwayTimes) {
     // Time taken away: into the no-value block by start position.
     t.rank(103, 0, 3);
     EXPECT_EQ(order(t), (std::vector<int>{105, 101, 102, 103, 104}));
-    EXPECT_DOUBLE_EQ(t.keyOf(103), 90003.0);
+    EXPECT_DOUBLE_EQ(finishKeyOf(t, 103), 90003.0);
     // A key that grows past every row lands on the last row.
     t.rank(105, 99999.0, 5);
     EXPECT_EQ(order(t), (std::vector<int>{101, 102, 103, 104, 105}));

@@ -10,6 +10,7 @@
 #include "common/time_units.h"
 #include "racefiles/race_file.h"
 #include "ranking/race_folder.h"
+#include "support/finish_key.h"
 
 namespace vexal {
 namespace {
@@ -30,8 +31,8 @@ TEST(BuildRunList, KeysAndCountersOfEveryKindOfRacer) {
     EXPECT_EQ(race.startOrder(Course::Blue), (std::vector<int>{11, 12, 13, 14, 15}));
     EXPECT_EQ(race.finishOrder(Course::Blue), (std::vector<int>{15, 11, 12, 13, 14}));
     const FinishRankTable& t = race.ranking->finishRanks(Course::Blue);
-    EXPECT_EQ(toUnits(t.keyOf(11)), toUnits(61.23));
-    EXPECT_EQ(t.keyOf(12), 90002.0);
+    EXPECT_EQ(toUnits(finishKeyOf(t, 11)), toUnits(61.23));
+    EXPECT_EQ(finishKeyOf(t, 12), 90002.0);
     const CategoryCounters& k = race.ranking->counters();
     EXPECT_EQ(k.StartedCount, 3);   // 11, 13 (DNF), 15 (HND)
     EXPECT_EQ(k.FinishedCount, 1);  // 11
@@ -95,7 +96,7 @@ TEST(BuildRunList, RedCourseKeysMinutesTotalsAsSeconds) {
     race.ranking->BuildRunList(Course::Red, 1);
     EXPECT_EQ(race.s.CurCat[1], 1);
     EXPECT_EQ(race.finishOrder(Course::Red), (std::vector<int>{2, 1, 3}));
-    EXPECT_EQ(toUnits(race.ranking->finishRanks(Course::Red).keyOf(1)), toUnits(83.45));
+    EXPECT_EQ(toUnits(finishKeyOf(race.ranking->finishRanks(Course::Red), 1)), toUnits(83.45));
     // A 70 s finish belongs between them.
     race.ranking->FinishRank(Course::Red, 3, 70.0);
     EXPECT_EQ(race.finishOrder(Course::Red), (std::vector<int>{2, 3, 1}));
@@ -112,7 +113,7 @@ TEST(BuildRunList, SingleTriggerRaceKeysKeepThreeDecimalsOnBothCourses) {
     for (Course c : {Course::Blue, Course::Red}) {
         race.ranking->BuildRunList(c, 1);
         EXPECT_EQ(race.finishOrder(c), (std::vector<int>{1, 2})) << courseIndex(c);
-        EXPECT_EQ(toUnits(race.ranking->finishRanks(c).keyOf(1)), toUnits(61.231));
+        EXPECT_EQ(toUnits(finishKeyOf(race.ranking->finishRanks(c), 1)), toUnits(61.231));
         // Re-ranking with the stored result, as a finish does, moves nobody.
         race.ranking->FinishRank(c, 2, 61.234);
         race.ranking->FinishRank(c, 1, 61.231);

@@ -16,6 +16,7 @@
 #include "common/time_routines.h"
 #include "ranking/race_folder.h"
 #include "ranking/time_arithmetic.h"
+#include "support/finish_key.h"
 
 namespace vexal {
 namespace {
@@ -111,7 +112,7 @@ void expectBuildAsTheRecordsRead(RaceFolder& race) {
         const std::string line = runListLine(r, finishKeyText(r, decimals));
         expected.push_back(line);
         EXPECT_EQ(race.red.StartList[static_cast<size_t>(bib)], startEntry(r)) << "bib " << bib;
-        EXPECT_EQ(bits(finish.keyOf(bib)), bits(FinishRankTable::keysOfRunLine(line).key)) << "bib " << bib;
+        EXPECT_EQ(bits(finishKeyOf(finish, bib)), bits(FinishRankTable::keysOfRunLine(line).key)) << "bib " << bib;
         EXPECT_GT(finish.rowOf(bib), 0) << "bib " << bib;
     }
     // The finish table's rows in the order rule: key ascending, among equal

@@ -84,7 +84,9 @@ protected:
     // The parallel races' set-up the program gives, as each test scripts it:
     // by default the operator leaves it with no race defined.
     std::function<int(int)> setupParallelRace = [](int) { return -1; };
-    RaceSetup setup{race, boxes, clock, view, [this](int races) { return setupParallelRace(races); }, hooks()};
+    RaceSetup setup{race, boxes, clock, [this](int races) { return setupParallelRace(races); }, hooks()};
+
+    SetupTest() { setup.setView(&view); }
 
     SetupHooks hooks() {
         SetupHooks h;

@@ -19,6 +19,7 @@
 #include "platform/qt_ui_port.h"
 #include "platform/translate_form.h"
 #include "qt_test_helpers.h"
+#include "support/progress_steps.h"
 #include "support/scripted_ui.h"
 
 namespace vexal::test {
@@ -210,16 +211,16 @@ TEST_F(FormHelpersTest, ProgressWindowShowsTextAndBar) {
     EXPECT_EQ(progress.window()->bar()->minimum(), 0);
     EXPECT_EQ(progress.window()->bar()->maximum(), 12);
     EXPECT_EQ(progress.window()->bar()->value(), 0);
-    progress.advance();
-    progress.advance();
+    advanceProgress(progress);
+    advanceProgress(progress);
     EXPECT_EQ(progress.window()->bar()->value(), 2);
     progress.ShowProgress(0, 12, 2615, "U12 Girls");
     EXPECT_EQ(progress.window()->label()->text(), "Category U12 Girls");
-    for (int i = 0; i < 20; ++i) progress.advance();
+    for (int i = 0; i < 20; ++i) advanceProgress(progress);
     EXPECT_EQ(progress.window()->bar()->value(), 12);
     progress.close();
     EXPECT_EQ(progress.window(), nullptr);
-    progress.advance();  // closed: harmless
+    advanceProgress(progress);  // closed: harmless
 }
 
 }  // namespace

@@ -24,6 +24,7 @@
 #include "platform/qt_ui_entry_field.h"
 #include "platform/qt_ui_form_fit.h"
 #include "qt_test_helpers.h"
+#include "support/progress_steps.h"
 #include "support/temp_dir.h"
 
 namespace vexal::test {
@@ -146,7 +147,7 @@ TEST(ScreenshotTest, QueryBoxFlashBoxAndFolderPicker) {
     ProgressWindow progress(core.texts, core.errors);
     progress.setMainWindow(&main);
     progress.ShowProgress(0, 12, 2615, "U14 Girls");
-    for (int i = 0; i < 5; ++i) progress.advance();
+    for (int i = 0; i < 5; ++i) advanceProgress(progress);
     save({&main, progress.window()}, dir + "/progress.png");
     progress.close();
 

@@ -106,12 +106,13 @@ protected:
     QMdiArea* mdi = new QMdiArea(&main);
     SetupWindows windows{&main, mdi};
     // No parallel race is defined in these windows' tests.
-    RaceSetup setup{race, boxes, clock, windows, [](int) { return -1; }};
+    RaceSetup setup{race, boxes, clock, [](int) { return -1; }};
     CategoryDriver driver{windows};
     TempDir dir;
 
     void SetUp() override {
         texts.LoadButtonTexts();
+        setup.setView(&windows);
         main.setCentralWidget(mdi);
         main.resize(1100, 760);
         main.show();
