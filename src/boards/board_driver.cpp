@@ -121,11 +121,7 @@ void BoardDriver::SendDisplayBoards(int course, const std::string& bib, std::str
             if (!state_.HoldUntilMs) state_.HoldUntilMs = now;
             if (now < *state_.HoldUntilMs) return;
         }
-        if (hooks_.pause) {
-            hooks_.pause(kResultPauseMs);
-        } else {
-            Delay(kResultPauseMs / 1000.0, clock_);
-        }
+        hooks_.pause(kResultPauseMs);
         if (TrimStr(key).empty()) return;
         state_.LastText[static_cast<size_t>(course)] = key;
         state_.HoldUntilMs = clock_.monotonicMs() + toUnits(boards_.DspDelay) / 100;

@@ -65,8 +65,8 @@ struct BoardDriverHooks {
     std::function<bool()> timingActive;   // the timing screen is loaded
     std::function<bool()> timerLinkOpen;  // the timer's link is open
     std::function<int()> bibWidth;        // racer import's bib width (3 when empty)
-    // The driver's 0.1 s pause before a result (a wait that runs no events).
-    // Empty: Delay on the driver's clock.
+    // The driver's 0.1 s pause before a result (a wait that runs no events):
+    // the program's one pause, which the timing desk owns.
     std::function<void(std::int64_t ms)> pause;
 };
 
