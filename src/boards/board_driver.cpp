@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <stdexcept>
 
 #include "boards/board_lines.h"
 #include "common/boxes.h"
@@ -47,7 +48,10 @@ std::string mid(const std::string& text, size_t from, size_t count) {
 
 BoardDriver::BoardDriver(BoardSettings& boards, const BoardRaceView& race, BoardLinks& links, const Clock& clock,
                          Boxes& boxes, BoardDriverHooks hooks)
-    : boards_(boards), race_(race), links_(links), clock_(clock), boxes_(boxes), hooks_(std::move(hooks)) {}
+    : boards_(boards), race_(race), links_(links), clock_(clock), boxes_(boxes), hooks_(std::move(hooks)) {
+    if (!hooks_.timingActive || !hooks_.timerLinkOpen || !hooks_.bibWidth || !hooks_.pause)
+        throw std::invalid_argument("The board driver is built without one of what it reads of the program");
+}
 
 const BoardCfg& BoardDriver::boardCfg(int board) const {
     return board == DisplayBoard ? boards_.DspBoard : boards_.MtxBoard;
@@ -159,7 +163,7 @@ bool BoardDriver::handleBoardError() {
                                         texts.ResText(1082));
     if (answer == 1) return true;
     boards_.BoardsOn = 0;
-    if (hooks_.timerLinkOpen && hooks_.timerLinkOpen()) SwitchBoardsOff();
+    if (hooks_.timerLinkOpen()) SwitchBoardsOff();
     return false;
 }
 
@@ -208,7 +212,7 @@ std::string BoardDriver::resultRules(const BoardCfg& board, int course, std::str
     switch (board.Width) {
         case 12:
             if (line.find("0:00.00") != std::string::npos || line.find("0:00:00") != std::string::npos) {
-                const bool timing = hooks_.timingActive && hooks_.timingActive();
+                const bool timing = hooks_.timingActive();
                 if (board.CourseBoards > 0 && timing) {
                     line = std::string(1, STX) + address + (race_.dualType() >= 3 ? "3 WINNER " : "3        ") + LF;
                 } else {
@@ -314,7 +318,7 @@ bool BoardDriver::sendOnce(int course, const std::string& bib, const std::string
         const std::string showBib = !TrimStr(bib).empty() ? bib : !TrimStr(onCourseBib).empty() ? onCourseBib : "";
         std::string racerName;
         std::string foundBib;
-        const int bibWidth = hooks_.bibWidth ? hooks_.bibWidth() : 3;
+        const int bibWidth = hooks_.bibWidth();
         const std::string testName = boxes_.texts().ResText(2372);
         if (!guarded([&] {
                 foundBib = DisplayTestText(race_, boards_, bibWidth, testName, showBib, racerName, category);

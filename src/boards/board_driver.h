@@ -61,6 +61,7 @@ private:
 };
 
 // What the driver reads of other parts of the program, each while it runs.
+// Every one is given: the driver is built with all four.
 struct BoardDriverHooks {
     std::function<bool()> timingActive;   // the timing screen is loaded
     std::function<bool()> timerLinkOpen;  // the timer's link is open

@@ -15,6 +15,7 @@
 #include "common/error_state.h"
 #include "common/text_routines.h"
 #include "common/texts.h"
+#include "support/board_hooks.h"
 #include "support/memory_settings.h"
 #include "support/scripted_clock.h"
 #include "support/scripted_ui.h"
@@ -123,10 +124,9 @@ protected:
     BoardDriver driver{boards, race, links, clock, boxes, hooks()};
 
     BoardDriverHooks hooks() {
-        BoardDriverHooks h;
+        BoardDriverHooks h = test::boardHooks(clock);
         h.timingActive = [this] { return timing; };
         h.timerLinkOpen = [this] { return timerOpen; };
-        h.pause = [this](std::int64_t ms) { clock.advanceMs(ms); };
         return h;
     }
 

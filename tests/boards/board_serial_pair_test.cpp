@@ -16,6 +16,7 @@
 #include "common/boxes.h"
 #include "common/error_state.h"
 #include "common/texts.h"
+#include "support/board_hooks.h"
 #include "support/memory_settings.h"
 #include "support/scripted_clock.h"
 #include "support/scripted_ui.h"
@@ -104,9 +105,7 @@ protected:
         boards.MtxBoard.ComPort = "COM4";
         refreshDerivedFields(boards.DspBoard);
         refreshDerivedFields(boards.MtxBoard);
-        BoardDriverHooks hooks;
-        hooks.pause = [this](std::int64_t ms) { clock.advanceMs(ms); };
-        driver = std::make_unique<BoardDriver>(boards, race, links, clock, boxes, hooks);
+        driver = std::make_unique<BoardDriver>(boards, race, links, clock, boxes, test::boardHooks(clock));
     }
 };
 

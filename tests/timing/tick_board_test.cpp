@@ -12,6 +12,7 @@
 #include "common/text_routines.h"
 #include "ranking/race_folder.h"
 #include "ranking/ranking.h"
+#include "support/board_hooks.h"
 #include "support/recording_live_results.h"
 #include "support/virtual_serial_pair.h"
 #include "timing/race_board_view.h"
@@ -61,7 +62,7 @@ protected:
     RaceBoardView view{race.s};
     BoardDriver driver{boards,     view,
                        links,      race.clock,
-                       race.boxes, BoardDriverHooks{{}, {}, {}, [this](std::int64_t ms) { race.clock.advanceMs(ms); }}};
+                       race.boxes, test::boardHooks(race.clock)};
     RecordingLiveResults live;
     RecordingSwitch boardSwitch{links};
     TickOutput out{
@@ -360,7 +361,7 @@ TEST(BoardTickPty, TheResultArrivesOnceAtTheBoardThenTheRunningTime) {
     RaceBoardView view{race.s};
     BoardDriver driver{boards,     view,
                        links,      race.clock,
-                       race.boxes, BoardDriverHooks{{}, {}, {}, [&](std::int64_t ms) { race.clock.advanceMs(ms); }}};
+                       race.boxes, test::boardHooks(race.clock)};
     RecordingLiveResults live;
     RecordingSwitch boardSwitch{links};
     TickOutput out{

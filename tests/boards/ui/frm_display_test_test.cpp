@@ -14,6 +14,7 @@
 #include "boards/board_models.h"
 #include "boards/board_test.h"
 #include "platform/qt_ui_entry_field.h"
+#include "support/board_hooks.h"
 #include "support/memory_settings.h"
 #include "support/scripted_clock.h"
 #include "support/scripted_ui.h"
@@ -44,8 +45,7 @@ protected:
         boards.DspBoard = test::listedBoard("ALGE ");
         refreshDerivedFields(boards.DspBoard);
         boards.MtxBoard.Model = "NONE ";
-        hooks.pause = [this](std::int64_t ms) { clock.advanceMs(ms); };
-        driver = std::make_unique<BoardDriver>(boards, race, links, clock, boxes, hooks);
+        driver = std::make_unique<BoardDriver>(boards, race, links, clock, boxes, test::boardHooks(clock));
         tester = std::make_unique<BoardTest>(boards, *driver, boxes, timerPort);
         tester->Load(1, true);
         form = std::make_unique<frmDisplayTest>(*tester, texts);
@@ -61,7 +61,6 @@ protected:
     BoardSettings boards;
     test::NoRacers race;
     KeptLinks links;
-    BoardDriverHooks hooks;
     const std::string timerPort = "COM1";
     std::unique_ptr<BoardDriver> driver;
     std::unique_ptr<BoardTest> tester;
