@@ -69,6 +69,14 @@ std::unique_ptr<EditorRace> raceWithIntermediates() {
     return race;
 }
 
+// The form shown and active, as the editor opens it over the main window.
+void showActive(QWidget& form) {
+    form.show();
+    form.activateWindow();
+    QApplication::setActiveWindow(&form);
+    QApplication::processEvents();
+}
+
 TEST(frmEditRacer, ShowsTheRowsOfTheRaceAndStoresATypedFinish) {
     testQtApp("test_editing_ui");
     auto owned = raceWithIntermediates();
@@ -78,10 +86,7 @@ TEST(frmEditRacer, ShowsTheRowsOfTheRaceAndStoresATypedFinish) {
     race.editor.hooks.showForm = [&](RacerEditor& e) {
         ASSERT_TRUE(e.FormLoad());
         frmEditRacer form(e, race.rig.texts, race.rig.boxes);
-        form.show();
-        form.activateWindow();
-        QApplication::setActiveWindow(&form);
-        QApplication::processEvents();
+        showActive(form);
         shown = true;
 
         EXPECT_TRUE(form.txtEdit(intervalBox(3))->isVisible());
@@ -134,10 +139,7 @@ TEST(frmEditRacer, AStartLaterThanTheTimersClockIsRefusedAndTheKeyboardGoesBackT
     race.editor.hooks.showForm = [&](RacerEditor& e) {
         ASSERT_TRUE(e.FormLoad());
         frmEditRacer form(e, race.rig.texts, race.rig.boxes);
-        form.show();
-        form.activateWindow();
-        QApplication::setActiveWindow(&form);
-        QApplication::processEvents();
+        showActive(form);
         shown = true;
         typeInto(form.txtEdit(kStart1Box + 1), "6");
         pressKey(form.txtEdit(kStart1Box + 1), Qt::Key_Tab);
