@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "common/boxes.h"
+#include "common/cp1252.h"
 #include "common/error_state.h"
 #include "common/text_routines.h"
 #include "common/time_routines.h"
@@ -47,6 +48,14 @@ std::string leftAligned(std::string_view text, int n) {
     return firstChars(s, n);
 }
 
+// A name or affiliation in n places of the board: its first n characters, one
+// byte each, blank-padded. A board counts places, not UTF-8 bytes, so an
+// accented name never spills half a letter onto the next display.
+std::string textField(std::string_view text, int n) {
+    if (n <= 0) return {};
+    return leftAligned(singleByteText(text, static_cast<size_t>(n)), n);
+}
+
 // ALGE, ALGEA, DLINE and RTNM boards show the bib with leading zeros.
 bool zeroPaddedBib(std::string_view model) {
     return contains(model, "DLINE") || contains(model, "ALGE") || contains(model, "RTNM");
@@ -61,8 +70,8 @@ bool isTagModel(std::string_view model) {
 }
 
 std::string bibField(const BoardCfg& board, const std::string& bib, int nB) {
-    if (zeroPaddedBib(board.Model)) return rightAligned(TrimStr(bib), nB, '0');
-    return rightAligned(bib, nB, ' ');
+    if (zeroPaddedBib(board.Model)) return rightAligned(TrimStr(singleByteText(bib)), nB, '0');
+    return rightAligned(singleByteText(bib), nB, ' ');
 }
 
 // The two digits of a time group: the last n of them.
@@ -77,7 +86,7 @@ std::string statusLine(const BoardCfg& board, int course, const std::string& bib
     const std::string& model = board.Model;
     if (contains(model, "RTNM")) {
         return bibField(board, bib, n.B) + std::string(9, ' ') + (dns ? " D:NS.  " : " D:NF.  ") + "  " +
-               leftAligned(name, 40) + leftAligned(affiliation, 5) + CR;
+               textField(name, 40) + textField(affiliation, 5) + CR;
     }
     if (addressedModel(model)) {
         return bibField(board, bib, n.B) + std::string(9, ' ') + (dns ? "D:NS.  " : "D:NF.  ") + "   " + CR;
@@ -85,7 +94,7 @@ std::string statusLine(const BoardCfg& board, int course, const std::string& bib
     if (isTagModel(model)) return BuildTagFrame(board, course, bib, time, rank, name, "");
     if (model == "OMEGA") {
         std::string line{SOH, DC4, 'S', '0', '2', STX, BS};
-        line += bib;
+        line += singleByteText(bib);
         line += STX;
         line += dns ? "   DN:5 .   " : "   DN:F .   ";
         line += EOT;
@@ -185,22 +194,25 @@ std::string BuildBoardLine(const BoardCfg& board, int course, const std::string&
             }
         }
         if (n.R > 0) {
-            fR = rankText;
+            fR = singleByteText(rankText);
             if (LeadingNumber(fR) >= std::pow(10.0, n.R)) fR = " ";
             fR = rightAligned(fR, n.R, ' ');
         }
-        if (n.N > 0) fN = leftAligned(name, n.N);
-        if (n.A > 0) fA = leftAligned(affiliation, n.A);
+        if (n.N > 0) fN = textField(name, n.N);
+        if (n.A > 0) fA = textField(affiliation, n.A);
 
         TemplateLetterCounts used;
         auto take = [](const std::string& field, int& k) -> std::string {
             const int at = k++;
             return at < static_cast<int>(field.size()) ? std::string(1, field[static_cast<size_t>(at)]) : std::string();
         };
-        const int walk = std::min<int>(board.Width, static_cast<int>(board.Template.size()));
+        // The template's own characters go out as the board's bytes too, so
+        // its places are counted in those.
+        const std::string templ = singleByteText(board.Template);
+        const int walk = std::min<int>(board.Width, static_cast<int>(templ.size()));
         line.reserve(static_cast<size_t>(std::max(walk, 0)) + 1);
         for (int i = 0; i < walk; ++i) {
-            const char c = board.Template[static_cast<size_t>(i)];
+            const char c = templ[static_cast<size_t>(i)];
             switch (c) {
                 case 'B':
                     line += take(fB, used.B);
@@ -242,7 +254,7 @@ std::string BuildBoardLine(const BoardCfg& board, int course, const std::string&
     // front of every line.
     if (addressedModel(board.Model) && n.J > 0 && board.CourseBoards > 0 && course >= 1 && course <= 2 &&
         course <= board.CourseBoards) {
-        line.insert(0, board.BoardAddr[static_cast<size_t>(course)]);
+        line.insert(0, singleByteText(board.BoardAddr[static_cast<size_t>(course)]));
     }
     if (board.Width <= 0) return {};
     if (static_cast<int>(line.size()) > board.Width) line.resize(static_cast<size_t>(board.Width));
@@ -252,10 +264,10 @@ std::string BuildBoardLine(const BoardCfg& board, int course, const std::string&
 std::string BuildTagFrame(const BoardCfg& board, int course, const std::string& bib, const std::string& time,
                           const std::string& rank, const std::string& name, const std::string& affiliation) {
     const int nB = countTemplateLetters(board.Template).B;
-    const std::string bibText = rightAligned(bib, nB, ' ');
-    std::string status = upperAscii(TrimStr(time));
+    const std::string bibText = rightAligned(singleByteText(bib), nB, ' ');
+    std::string status = singleByteText(upperAscii(TrimStr(time)));
     if (status == "DNS" || status == "DNF" || status == "DSQ") status = status.substr(0, 1) + ":" + status.substr(1);
-    const std::string name16 = leftAligned(name, 16);
+    const std::string name16 = textField(name, 16);
     const std::string blank8(8, ' ');
 
     auto row = [](const char* address, const std::string& content) {

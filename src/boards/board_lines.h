@@ -45,8 +45,9 @@ char controlCharacter(std::string_view codeText, char letter);
 // One line for a board (the 1st board's lines are built on DspBoard, the
 // 2nd board's on MtxBoard). course 1 Blue, 2 Red
 // selects the board address. time is a time text, or "DNS"/"DNF" (the status
-// line of the model) or "VEXAL" (the model's blank frame). The line is at
-// most Width characters long and may be empty.
+// line of the model) or "VEXAL" (the model's blank frame). The texts are
+// UTF-8; the line is the board's Windows-1252 bytes, one per place, at most
+// Width of them, and may be empty.
 std::string BuildBoardLine(const BoardCfg& board, int course, const std::string& bib, const std::string& time,
                            const std::string& rank, const std::string& name, const std::string& affiliation);
 

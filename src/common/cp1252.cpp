@@ -1,5 +1,6 @@
 #include "common/cp1252.h"
 
+#include <algorithm>
 #include <cstdint>
 
 namespace vexal {
@@ -87,10 +88,10 @@ std::string cp1252ToUtf8(std::string_view bytes) {
     return out;
 }
 
-std::string utf8ToCp1252(std::string_view utf8) {
+std::string singleByteText(std::string_view utf8, std::size_t maxChars) {
     std::string out;
-    out.reserve(utf8.size());
-    for (std::size_t i = 0; i < utf8.size();) {
+    out.reserve(std::min(utf8.size(), maxChars));
+    for (std::size_t i = 0; i < utf8.size() && out.size() < maxChars;) {
         long cp = nextCodePoint(utf8, i);
         out += static_cast<char>(cp < 0 ? '?' : byteFor(static_cast<char32_t>(cp)));
     }

@@ -12,9 +12,14 @@ namespace vexal {
 // Windows-1252 bytes to UTF-8.
 std::string cp1252ToUtf8(std::string_view bytes);
 
-// UTF-8 to Windows-1252 bytes: one byte per character; a character 1252 cannot
-// hold, and every malformed UTF-8 sequence, becomes '?'.
-std::string utf8ToCp1252(std::string_view utf8);
+// Text for a single-byte peer: a race file, a board, a live frame, the timing
+// log, a printer, a file another program reads. The first maxChars characters
+// of the UTF-8 text (all of it by default), each as its one Windows-1252 byte;
+// a character 1252 cannot hold, and every malformed UTF-8 sequence, becomes
+// '?'. Every text that leaves the program for such a peer is cut and
+// converted here, so a field of N places never receives half a character
+// and every peer gets the same byte for the same character.
+std::string singleByteText(std::string_view utf8, std::size_t maxChars = std::string_view::npos);
 
 // Characters in a UTF-8 text (what a one-byte-per-character field needs).
 std::size_t utf8Length(std::string_view utf8);

@@ -238,7 +238,7 @@ void ReportWriter::writeLine(std::string_view text, int margin) {
     if (!text.empty() && margin >= 2) file_ << std::string(static_cast<size_t>(margin - 1), ' ');
     // Report files are single-byte Windows-1252 text like every file of the
     // program; the columns were counted in characters, so they stay aligned.
-    file_ << utf8ToCp1252(text) << "\r\n";
+    file_ << singleByteText(text) << "\r\n";
     if (!file_) throw std::runtime_error("The report file " + ReportPath + " cannot be written.");
 }
 

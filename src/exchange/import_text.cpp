@@ -76,7 +76,7 @@ std::string racerFileText(std::string_view bytes) {
 }
 
 bool fitsRacerFile(std::string_view utf8) {
-    return cp1252ToUtf8(utf8ToCp1252(utf8)) == utf8;
+    return cp1252ToUtf8(singleByteText(utf8)) == utf8;
 }
 
 void CheckImportHeader(const std::string& path, int& format, const std::string& heading1, const std::string& heading2) {

@@ -281,7 +281,7 @@ bool ResultsExport::WriteResultsFile(std::string& fileName, const std::string& f
             // one character is a value.
             if (line.size() <= templ.size()) warning = true;
             if (!line.empty() && line.back() == ',') line.pop_back();
-            out << utf8ToCp1252(line) << CrLf;
+            out << singleByteText(line) << CrLf;
             ++lines;
             if (writeBack) {
                 r.Stat2 = PutField("", s2, 1, 3);

@@ -218,7 +218,7 @@ void ResultsOutput::gmsResults() {
                 value = (**row)[positions[c]].value_or("");
             line += (c ? "," : "") + value;
         }
-        out << utf8ToCp1252(line) << CrLf;
+        out << singleByteText(line) << CrLf;
     }
     table.close();
     if (!out.close()) {

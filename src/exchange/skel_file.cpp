@@ -69,8 +69,7 @@ void putText(std::string& record, const SkelField& f, const std::string& text) {
         fitted = std::string(f.bytes - len, ' ') + text;
     else
         fitted = PutField("", text, 1, f.bytes);
-    std::string bytes = utf8ToCp1252(fitted);
-    record.replace(f.offset, f.bytes, bytes.substr(0, f.bytes));
+    record.replace(f.offset, f.bytes, singleByteText(fitted, static_cast<std::size_t>(f.bytes)));
 }
 
 bool isZero(const std::string& text) {

@@ -179,7 +179,7 @@ void LiveLink::CloseLiveLink() {
 }
 
 std::string frameBytes(std::string_view frame) {
-    return utf8ToCp1252(frame);
+    return singleByteText(frame);
 }
 
 bool LiveLink::sendFrame(const std::string& frame) {

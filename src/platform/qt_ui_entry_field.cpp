@@ -72,7 +72,7 @@ std::string EntryField::fieldText() const {
 FieldEdit EntryField::fieldEdit() const {
     // The filter counts one byte per character, as the race files hold them.
     FieldEdit f;
-    f.text = utf8ToCp1252(text().toStdString());
+    f.text = singleByteText(text().toStdString());
     if (hasSelectedText()) {
         f.selStart = selectionStart();
         f.selLength = static_cast<int>(selectedText().size());
@@ -120,7 +120,7 @@ bool EntryField::typeKey(int keyAscii) {
 
 void EntryField::pasteText(const QString& pasted) {
     if (pasted.isEmpty()) return;
-    KeyPressOutcome outcome = FieldPaste(fieldEdit(), utf8ToCp1252(pasted.toStdString()), format_, overtype_);
+    KeyPressOutcome outcome = FieldPaste(fieldEdit(), singleByteText(pasted.toStdString()), format_, overtype_);
     applyField(outcome.field);
     refuse(outcome.beeps, outcome.formatMessage, outcome.picture);
 }
@@ -180,7 +180,7 @@ void EntryField::keyPressEvent(QKeyEvent* event) {
     const QString typed = event->text();
     if (mods == Qt::NoModifier && !typed.isEmpty() && typed.at(0).unicode() >= 32) {
         for (QChar ch : typed) {
-            std::string bytes = utf8ToCp1252(QString(ch).toStdString());
+            std::string bytes = singleByteText(QString(ch).toStdString());
             int code = bytes.empty() ? '?' : static_cast<unsigned char>(bytes[0]);
             if (code > 127) {
                 // Accented letters pass unchecked, even into a full field.

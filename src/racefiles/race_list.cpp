@@ -71,7 +71,7 @@ FileStatus writeRaceList(const std::string& path, const std::vector<RaceListEntr
         e.number = static_cast<int>(i) + 1;  // a race's number is its line
         auto line = formatRaceListLine(e);
         if (!line) return FileStatus::failure(line.message() + " The race list was not written.");
-        text += utf8ToCp1252(*line) + "\r\n";
+        text += singleByteText(*line) + "\r\n";
     }
     return fileio::replaceFile(path, std::vector<std::uint8_t>(text.begin(), text.end()));
 }

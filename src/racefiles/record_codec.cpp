@@ -52,8 +52,8 @@ void putText(std::uint8_t* bytes, int offset, int width, std::string_view utf8) 
         std::memset(bytes + offset + n, ' ', w - n);
         return;
     }
-    std::string single = utf8ToCp1252(utf8);
-    single.resize(static_cast<std::size_t>(width), ' ');
+    std::string single = singleByteText(utf8, w);
+    single.resize(w, ' ');
     std::memcpy(bytes + offset, single.data(), static_cast<std::size_t>(width));
 }
 
@@ -92,7 +92,7 @@ void putDouble(std::uint8_t* bytes, int offset, double value) {
 
 std::string fitText(std::string_view utf8, int width) {
     // Through the single-byte form so that the width counts characters.
-    std::string single = utf8ToCp1252(utf8);
+    std::string single = singleByteText(utf8, static_cast<std::size_t>(width));
     single.resize(static_cast<std::size_t>(width), ' ');
     return cp1252ToUtf8(single);
 }

@@ -79,7 +79,7 @@ void ActivityPrinter::PrintRaw(const std::string& text) {
         notRecognised();
         return;
     }
-    if (!printer_->printRawJob(current_, "Vexal", utf8ToCp1252(withoutControls(text)) + "\r\n")) notRecognised();
+    if (!printer_->printRawJob(current_, "Vexal", singleByteText(withoutControls(text)) + "\r\n")) notRecognised();
 }
 
 void ActivityPrinter::PrintActivityLine(const std::string& text) {

@@ -52,7 +52,7 @@ int roundHalfEven(double v) {
 
 std::string CenterLine(const std::string& text, int limit) {
     // Counted in the report file's single-byte characters.
-    std::string bytes = utf8ToCp1252(text);
+    std::string bytes = singleByteText(text);
     if (static_cast<int>(bytes.size()) > limit) bytes.resize(80);
     const std::string t = cp1252ToUtf8(bytes);
     const int n = roundHalfEven((80.0 - static_cast<double>(bytes.size())) / 2.0);

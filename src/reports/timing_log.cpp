@@ -62,7 +62,7 @@ void appendLogBytes(std::string& bytes, const std::string& text, int timerEol) {
     if (!ascii) {
         const std::string line = bytes.substr(from);
         bytes.resize(from);
-        bytes += utf8ToCp1252(line);
+        bytes += singleByteText(line);
     }
     bytes += "\r\n";
 }
@@ -84,7 +84,7 @@ FileStatus LogLine(const std::string& raceFilePath, const std::string& text, int
     const std::string line = cleanLogText(text, timerEol);
     auto f = fileio::BinaryFile::openAppend(path);
     if (!f) return notLogged(path, line, f.status());
-    if (FileStatus st = f->append(utf8ToCp1252(line) + "\r\n"); !st) return notLogged(path, line, st);
+    if (FileStatus st = f->append(singleByteText(line) + "\r\n"); !st) return notLogged(path, line, st);
     if (FileStatus st = f->close(); !st) return notLogged(path, line, st);
     return {};
 }
@@ -109,8 +109,7 @@ FileStatus LogLines(const RaceSettings& s, const std::vector<std::string>& texts
         std::string shown;
         for (const std::string& text : texts) shown += (shown.empty() ? "" : " / ") + cleanLogText(text, timerEol);
         return FileStatus::failure("The timing log \"" + timingLogPath(s.RaceFilePath) + "\" could not be written (" +
-                                   st.message() +
-                                   "). These lines are missing from it: " + shown);
+                                   st.message() + "). These lines are missing from it: " + shown);
     }
     return {};
 }

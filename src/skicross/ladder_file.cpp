@@ -37,13 +37,13 @@ int ladderRecordNumber(int heat, int position) {
 }
 
 std::string rightAligned(std::string_view value, int width) {
-    std::string v = utf8ToCp1252(TrimStr(value));
+    std::string v = singleByteText(TrimStr(value));
     if (static_cast<int>(v.size()) < width) v.insert(0, static_cast<size_t>(width) - v.size(), ' ');
     return cp1252ToUtf8(lastChars(v, static_cast<size_t>(width)));
 }
 
 std::string leftAligned(std::string_view value, int width) {
-    std::string v = utf8ToCp1252(TrimStr(value));
+    std::string v = singleByteText(TrimStr(value), static_cast<size_t>(width));
     v.resize(static_cast<size_t>(width), ' ');
     return cp1252ToUtf8(v);
 }
@@ -141,7 +141,8 @@ std::string LadderFileFault(const std::string& path) {
         if (n > 96 || rec.find_first_not_of('\0') == std::string::npos) continue;
         slotSeen = true;
         auto numberOrBlank = [&](int column, int width, bool rank) {
-            const std::string v = TrimStr(stripNul(rec.substr(static_cast<size_t>(column - 1), static_cast<size_t>(width))));
+            const std::string v =
+                TrimStr(stripNul(rec.substr(static_cast<size_t>(column - 1), static_cast<size_t>(width))));
             if (rank && v.find('?') != std::string::npos) return true;
             return v.find_first_not_of("0123456789") == std::string::npos;
         };
@@ -158,10 +159,10 @@ bool WriteLadderRecord(const std::string& path, int heat, int position, const La
     const int n = ladderRecordNumber(heat, position);
     std::string bytes(LadderRecordLen, ' ');
     auto right = [&](int column, int width, const std::string& v) {
-        overlay(bytes, column, utf8ToCp1252(rightAligned(v, width)));
+        overlay(bytes, column, singleByteText(rightAligned(v, width)));
     };
     auto left = [&](int column, int width, const std::string& v) {
-        overlay(bytes, column, utf8ToCp1252(leftAligned(v, width)));
+        overlay(bytes, column, singleByteText(leftAligned(v, width)));
     };
     if (n >= 1 && n <= 96) {
         right(1, 2, rec.Rank);

@@ -824,7 +824,7 @@ void SkiCross::ShowLadderResults(const std::string& ladderFile) {
     const std::string rpf = ChangeExt(ladderFile, "rpf");
     std::string error;
     // The list is shown even when its file cannot be written; the failure is said.
-    if (!guarded::replaceWith(rpf, utf8ToCp1252(lines), error)) message(error);
+    if (!guarded::replaceWith(rpf, singleByteText(lines), error)) message(error);
     finishOrderText = lines;
     finishOrderVisible = true;
 }

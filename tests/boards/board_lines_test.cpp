@@ -192,6 +192,9 @@ TEST(BoardLineTemplate, FieldsAndWalk) {
         {"M:SS.DD  ", 4, "1:23.45", "", "1:23"},  // walked to the width only
         {"M:SS", 10, "1:23.45", "", "1:23"},      // short template: short line
         {"xyz-M", 5, "1:23.45", "", "xyz-1"},     // other characters as they are
+        // A template's own characters go out as single bytes, one place each.
+        {"M:SS\u00b0", 5, "1:23.45", "", "1:23\xB0"},
+        {"\u00c9:M:SS", 4, "1:23.45", "", "\xC9:1:"},
     };
     for (const Case& c : cases) {
         BoardCfg b = listedBoard("SMART");
@@ -200,6 +203,24 @@ TEST(BoardLineTemplate, FieldsAndWalk) {
         refreshDerivedFields(b);
         EXPECT_EQ(BuildBoardLine(b, 1, "1", c.time, c.rank, "", ""), c.expected) << c.templ << " " << c.time;
     }
+}
+
+// Names and affiliations take their first characters, one byte each, and the
+// board's width counts places, not UTF-8 bytes.
+TEST(BoardLineTemplate, NameAndAffiliationPlacesHoldCharacters) {
+    BoardCfg b = listedBoard("OTHER");
+    b.Template = "NNNNN|AAA|";
+    b.Width = 10;
+    refreshDerivedFields(b);
+    EXPECT_EQ(BuildBoardLine(b, 1, "1", "1:00", "", "Ren\u00e9e M\u00fcller", "\u00d6SV"),
+              "Ren\xE9"
+              "e|\xD6SV|");
+    EXPECT_EQ(BuildBoardLine(b, 1, "1", "1:00", "", "\u00c5sa", "S\u00e1"), "\xC5sa  |S\xE1 |");
+    // The blank frame and the status lines are built the same way.
+    BoardCfg rtnm = listedBoard("RTNM ");
+    const std::string line = BuildBoardLine(rtnm, 1, "7", "DNS", "", "\u00c9mile", "\u00d6SV");
+    EXPECT_EQ(line.size(), 68u);
+    EXPECT_EQ(line.substr(22, 46), "\xC9mile" + repeat(' ', 35) + "\xD6SV  \r");
 }
 
 TEST(BoardLineTemplate, ControlLetters) {

@@ -10,24 +10,49 @@ namespace {
 TEST(Cp1252, EveryByteRoundTrips) {
     std::string all;
     for (int b = 0; b < 256; ++b) all += static_cast<char>(b);
-    EXPECT_EQ(utf8ToCp1252(cp1252ToUtf8(all)), all);
+    EXPECT_EQ(singleByteText(cp1252ToUtf8(all)), all);
     EXPECT_EQ(utf8Length(cp1252ToUtf8(all)), 256u);
 }
 
 TEST(Cp1252, KnownCharacters) {
     EXPECT_EQ(cp1252ToUtf8("Z\xFCrich \x80 \x96"), "Zürich € –");
-    EXPECT_EQ(utf8ToCp1252("Zürich € – Œ"), "Z\xFCrich \x80 \x96 \x8C");
+    EXPECT_EQ(singleByteText("Zürich € – Œ"), "Z\xFCrich \x80 \x96 \x8C");
 }
 
 TEST(Cp1252, UnmappableAndMalformedBecomeQuestionMarks) {
-    EXPECT_EQ(utf8ToCp1252("Łódź"), "?\xF3\x64\x3F");
-    EXPECT_EQ(utf8ToCp1252("日本"), "??");
-    EXPECT_EQ(utf8ToCp1252("a\xC3"), "a?");  // cut sequence
-    EXPECT_EQ(utf8ToCp1252("a\xFF"
-                           "b"),
-              "a?b");                          // not UTF-8 at all
-    EXPECT_EQ(utf8ToCp1252("\xC0\x80"), "?");  // overlong NUL
-    EXPECT_EQ(utf8ToCp1252("😀"), "?");
+    EXPECT_EQ(singleByteText("Łódź"), "?\xF3\x64\x3F");
+    EXPECT_EQ(singleByteText("日本"), "??");
+    EXPECT_EQ(singleByteText("a\xC3"), "a?");  // cut sequence
+    EXPECT_EQ(singleByteText("a\xFF"
+                             "b"),
+              "a?b");                            // not UTF-8 at all
+    EXPECT_EQ(singleByteText("\xC0\x80"), "?");  // overlong NUL
+    EXPECT_EQ(singleByteText("😀"), "?");
+}
+
+// A peer's field of n places takes the first n characters, whatever their
+// UTF-8 length: never half a letter, never a character more or less.
+TEST(Cp1252, CutByCharactersBeforeTheBytesLeave) {
+    const struct {
+        const char* text;
+        std::size_t places;
+        std::string bytes;
+    } cases[] = {
+        {"Jos\u00e9 N\u00fa\u00f1ez", 6, "Jos\xE9 N"},      // the cut falls right after a 2-byte letter
+        {"Jos\u00e9 N\u00fa\u00f1ez", 7, "Jos\xE9 N\xFA"},  // and on one
+        {"Jos\u00e9", 4, "Jos\xE9"},                        // exactly as long as the field
+        {"Jos\u00e9", 3, "Jos"},                            // one place short
+        {"Jos\u00e9", 40, "Jos\xE9"},                       // shorter: nothing is added
+        {"\u20ac\u2013\u0152x", 3, "\x80\x96\x8C"},         // 3-byte characters count one place each
+        {"\u65e5\u672c\u8a9e", 2, "??"},                    // so do characters 1252 lacks
+        {"a\xC3"
+         "b\xFF"
+         "cd",
+         4, "a?b?"},  // and malformed bytes
+        {"\u00e9", 0, ""},
+        {"", 5, ""},
+    };
+    for (const auto& c : cases) EXPECT_EQ(singleByteText(c.text, c.places), c.bytes) << c.text << " in " << c.places;
 }
 
 }  // namespace

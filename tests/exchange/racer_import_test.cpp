@@ -56,7 +56,7 @@ TEST_F(ImportTest, FixedColumnFileByTheRacerLoadLayout) {
                        ::vexal::test::flat("Bo Lind", "45", "ABC") +  // in no category
                        ::vexal::test::flat("Cy Dee", "105", "ABC");   // another category's racer
     // Racer files are Windows-1252.
-    ASSERT_EQ(load(file("racers.txt", utf8ToCp1252(flat)), 1, 2), 2);
+    ASSERT_EQ(load(file("racers.txt", singleByteText(flat)), 1, 2), 2);
     EXPECT_EQ(identity(racer(7)), fields("Lee Ann", "", "", "SKI", "", ""));
     EXPECT_EQ(identity(racer(9)), fields("Ngata-Müller Wiremu Christophe", "", "", "", "", ""));
     EXPECT_EQ(identity(racer(8)), identity(RacerRec()));

@@ -12,7 +12,7 @@ namespace vexal::test {
 
 // A text laid into a record at offset: left-set, or right-set in width.
 inline void putText(std::string& record, int offset, int width, const std::string& text, bool right = false) {
-    std::string t = utf8ToCp1252(text);
+    std::string t = singleByteText(text);
     std::string fitted = right && static_cast<int>(t.size()) < width ? std::string(width - t.size(), ' ') + t : t;
     fitted.resize(width, ' ');
     record.replace(offset, width, fitted);

@@ -60,9 +60,7 @@ protected:
     BoardSettings boards{race.s};
     RecordingLinks links;
     RaceBoardView view{race.s};
-    BoardDriver driver{boards,     view,
-                       links,      race.clock,
-                       race.boxes, test::boardHooks(race.clock)};
+    BoardDriver driver{boards, view, links, race.clock, race.boxes, test::boardHooks(race.clock)};
     RecordingLiveResults live;
     RecordingSwitch boardSwitch{links};
     TickOutput out{
@@ -359,9 +357,7 @@ TEST(BoardTickPty, TheResultArrivesOnceAtTheBoardThenTheRunningTime) {
     boards.DspDelay = 2;
     PtyLinks links{pair.programEnd()};
     RaceBoardView view{race.s};
-    BoardDriver driver{boards,     view,
-                       links,      race.clock,
-                       race.boxes, test::boardHooks(race.clock)};
+    BoardDriver driver{boards, view, links, race.clock, race.boxes, test::boardHooks(race.clock)};
     RecordingLiveResults live;
     RecordingSwitch boardSwitch{links};
     TickOutput out{
@@ -390,6 +386,98 @@ TEST(BoardTickPty, TheResultArrivesOnceAtTheBoardThenTheRunningTime) {
     const std::string second = "008         0:13.0    \r";
     EXPECT_EQ(test::readable(pair.readAtLeast(second.size(), 5000)), test::readable(second));
 }
+
+// Racers with accented names on every board that shows names, read at the
+// board's end of a real serial pair: the board's places take the first
+// characters of the name as single bytes, never its UTF-8 bytes (which would
+// put half a letter on one display and the rest on the next).
+struct NamedBoardCase {
+    const char* label;
+    BoardCfg board;
+    std::string result;  // racer 7 finishes in 0:52.31, rank 1
+    std::string dnf;     // racer 7 is given DNF; empty: the model shows no status line
+};
+
+void PrintTo(const NamedBoardCase& c, std::ostream* os) {
+    *os << c.label;
+}
+
+class BoardTickNames : public ::testing::TestWithParam<NamedBoardCase> {};
+
+TEST_P(BoardTickNames, TheNameGoesOutCutByCharactersInSingleBytes) {
+    if (!test::VirtualSerialPair::socatInstalled()) GTEST_SKIP() << "socat is not installed";
+    const NamedBoardCase& c = GetParam();
+    test::RaceFolder race{{"1-20"}};
+    test::VirtualSerialPair pair(race.dir.path());
+    ASSERT_TRUE(pair.available());
+    race.texts.LoadButtonTexts();
+    race.s.TimerComPort = "COM1 ";
+    race.s.DspBoard = c.board;
+    race.s.CurCat = {1, 0};
+    // Twenty characters, eight of them outside ASCII, in the racer file's
+    // single-byte form on disk and UTF-8 in memory.
+    race.write({7, 7, "Zo\u00eb \u00c6r\u00f8sk\u00f8bing-N\u00fa\u00f1ez"});
+    PulseLoopState loop;
+    BoardSettings boards{race.s};
+    boards.BoardsOn = 1;
+    boards.DspDelay = 2;
+    PtyLinks links{pair.programEnd()};
+    RaceBoardView view{race.s};
+    BoardDriver driver{boards, view, links, race.clock, race.boxes, test::boardHooks(race.clock)};
+    RecordingLiveResults live;
+    RecordingSwitch boardSwitch{links};
+    TickOutput out{
+        {race.s, boards, driver, links, *race.ranking, loop, live, race.clock, race.boxes, race.texts, boardSwitch}};
+
+    NewestFinisher f;
+    f.found = true;
+    f.bib = 7;
+    f.bibText = "7";
+    f.displayBib = "  7";
+    f.category = 1;
+    f.rankText = "1";
+    f.runText = "0:52.31";
+    f.ranking = &*race.ranking;
+    out.boardStep(Course::Blue, f);
+    out.endTick();
+    EXPECT_EQ(test::readable(pair.readAtLeast(c.result.size(), 5000)), test::readable(c.result));
+
+    if (c.dnf.empty()) return;
+    race.clock.advanceMs(3000);
+    f.runText = "DNF";
+    f.rankText.clear();
+    out.boardStep(Course::Blue, f);
+    out.endTick();
+    EXPECT_EQ(test::readable(pair.readAtLeast(c.dnf.size(), 5000)), test::readable(c.dnf));
+}
+
+const std::string kNameFirst8 = "Zo\xEB \xC6r\xF8s";  // Zoë Ærøs
+const std::string kNameNext8 =
+    "k\xF8"
+    "bing-N";  // købing-N
+const std::string kNameAll = kNameFirst8 + kNameNext8 +
+                             "\xFA\xF1"
+                             "ez";
+
+INSTANTIATE_TEST_SUITE_P(
+    EveryModelShowingNames, BoardTickNames,
+    ::testing::Values(
+        NamedBoardCase{"RTNM", test::listedBoard("RTNM "),
+                       "007" + test::repeat(' ', 8) + "00:52.31  1" + kNameAll + test::repeat(' ', 25) + "\r",
+                       "007" + test::repeat(' ', 9) + " D:NF.    " + kNameAll + test::repeat(' ', 25) + "\r"},
+        NamedBoardCase{"HL970", test::listedBoard("HL970"),
+                       test::bytes("<STX>13") + kNameFirst8 + test::bytes("<LF><STX>23") + kNameNext8 +
+                           test::bytes("<LF><STX>33  7 0:52<LF><STX>43.31    1<LF>"),
+                       test::bytes("<STX>13") + kNameFirst8 + test::bytes("<LF><STX>23") + kNameNext8 +
+                           test::bytes("<LF><STX>33  7 D:NF<LF><STX>43        <LF>")},
+        NamedBoardCase{"HL980", test::listedBoard("HL980", 48),
+                       test::bytes("<STX>13") + kNameFirst8 + test::bytes("<LF><STX>23") + kNameNext8 +
+                           test::bytes("<LF><STX>33  7 0:52<LF><STX>43.31    1<LF>"),
+                       test::bytes("<STX>13") + kNameFirst8 + test::bytes("<LF><STX>23") + kNameNext8 +
+                           test::bytes("<LF><STX>33  7 D:NF<LF><STX>43        <LF>")},
+        NamedBoardCase{"OTHER", test::listedBoard("OTHER"),
+                       test::bytes("<ESC>   7 00:00:52.31  1 ") + kNameFirst8 + "k\xF8" + test::bytes("    <CR>"), ""}),
+    [](const ::testing::TestParamInfo<NamedBoardCase>& i) { return std::string(i.param.label); });
 
 }  // namespace
 }  // namespace vexal
