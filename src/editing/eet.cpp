@@ -32,8 +32,13 @@ double secondsOf(const std::string& text) {
     return TimeToSecs(TrimStr(text));
 }
 
+// The trimmed text right-aligned in a report column of width; a wider text
+// keeps every character (the line grows) rather than losing its leading
+// digits, which would turn 10:00.00 into 0:00.00.
 std::string right(const std::string& text, int width) {
-    return rightText(TrimStr(text), width);
+    const std::string t = TrimStr(text);
+    if (textLength(t) >= width) return t;
+    return rightText(t, width);
 }
 
 std::string pad80(const std::string& line) {
@@ -100,18 +105,30 @@ EetComputation ComputeEet(const std::array<EetRow, 11>& rows, EetResult& out) {
     return EetComputation::Done;
 }
 
-void ApplyEet(RacerRec& r, int run, const EetResult& result, const EetRow& racerRow, const RaceSettings& race,
+bool ApplyEet(RacerRec& r, int run, const EetResult& result, const EetRow& racerRow, const RaceSettings& race,
               const FieldLimitSink& tooLarge) {
     const int kd = race.KeepDecimals;
     // The seconds text every run time and total is stored as.
     auto stored = [&](double seconds) { return fitText(STRNUM(seconds, 5, kd, tooLarge), 9); };
-    const std::string eetText = stored(result.eet);
     // The other run counts in the total when it has a time and no status;
     // "HND" marks a hand-timed run (an earlier EET), which counts as a time.
     auto otherRun = [](const std::string& time, const std::string& status) {
         const bool timed = blank(status) || TrimStr(status) == "HND";
         return !blank(time) && timed ? toUnits(secondsOf(time)) : TimeUnits{0};
     };
+    // An EET holds four whole digits: a hand start and finish a day apart
+    // (00:00:00.000 against 23:59:59.990) would otherwise store a run of
+    // 24 hours with HND and put the racer at the head of run 2's order.
+    const TimeUnits eetUnits = roundUnits(toUnits(result.eet), 2);
+    const TimeUnits totalUnits = eetUnits + (run == 2 ? otherRun(r.E1Sec, r.Stat1) : otherRun(r.E2Sec, r.Stat2));
+    const TimeUnits limit = roundUnits(toUnits(EetLimitSeconds), 2);
+    for (TimeUnits value : {eetUnits, totalUnits}) {
+        if (value > limit || -value > limit) {
+            if (tooLarge) tooLarge(fromUnits(value), EetLimitSeconds);
+            return false;
+        }
+    }
+    const std::string eetText = stored(result.eet);
     if (run == 2) {
         r.H2Calc = "*";
         r.H2STod = fitText(racerRow.start, 12);
@@ -119,7 +136,7 @@ void ApplyEet(RacerRec& r, int run, const EetResult& result, const EetRow& racer
         r.Edit2 = "H";
         r.E2Sec = eetText;
         r.Stat2 = "HND";
-        r.Total = stored(fromUnits(toUnits(result.eet) + otherRun(r.E1Sec, r.Stat1)));
+        r.Total = stored(fromUnits(totalUnits));
     } else {
         r.H1Calc = "*";
         r.H1STod = fitText(racerRow.start, 12);
@@ -127,9 +144,10 @@ void ApplyEet(RacerRec& r, int run, const EetResult& result, const EetRow& racer
         r.Edit1 = "H";
         r.E1Sec = eetText;
         r.Stat1 = "HND";
-        r.Total = stored(fromUnits(toUnits(result.eet) + otherRun(r.E2Sec, r.Stat2)));
+        r.Total = stored(fromUnits(totalUnits));
     }
     r.TotalKey = fitText(BetterRunTime(r.E1Sec, r.E2Sec, r.Stat1, r.Stat2), 9);
+    return true;
 }
 
 std::string toggleTimeText(const std::string& text) {

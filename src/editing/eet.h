@@ -63,16 +63,22 @@ EetComputation ComputeEet(const std::array<EetRow, 11>& rows, EetResult& out);
 // Stores the EET as the racer's run time of run: the hand times, the hand
 // mark "*", the edit mark "H", the status "HND", the total of both runs
 // (the other run's time counts when it has one and no status) and the
-// better-run key. A time too large for its field is told to tooLarge and
-// stored as the field holds it.
-void ApplyEet(RacerRec& racer, int run, const EetResult& result, const EetRow& racerRow, const RaceSettings& race,
+// better-run key. An EET, or the total it makes, of 10000 s or more (four
+// whole digits) is no run time a hand calculation can give: it is told to
+// tooLarge, nothing of the racer changes and false comes back.
+bool ApplyEet(RacerRec& racer, int run, const EetResult& result, const EetRow& racerRow, const RaceSettings& race,
               const FieldLimitSink& tooLarge);
+
+// The largest EET and total ApplyEet stores, in seconds.
+inline constexpr double EetLimitSeconds = 9999.99;
 
 // F8 in a finish or start field: a time with ":" becomes plain seconds
 // (62.500), anything else a clock time (1:02.500).
 std::string toggleTimeText(const std::string& text);
 
-// The 70-column report line of one reference row.
+// The 70-column report line of one reference row. A text wider than its
+// column is written whole and moves the rest of the line to the right: a
+// report never shows a time with its leading digits cut off.
 std::string FormatEetLine(const EetRow& row);
 // The 20 lines (80 columns each) of one applied EET's block of the report;
 // header is the block's title ("Calculation for Bib# '12'").

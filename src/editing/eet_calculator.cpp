@@ -34,6 +34,7 @@ constexpr int Secondary = 6211;
 constexpr int HaveFile = 6212;
 constexpr int Columns = 6273;
 constexpr int OutputFileLine = 2928;
+constexpr int NotApplied = 7700;  // "... too long for a run time - nothing was stored ..."
 }  // namespace tid
 
 bool blank(const std::string& t) {
@@ -324,11 +325,17 @@ void EetCalculator::Apply() {
     if (boxes_.QueryButtons(withMark(6270, "XbbbX", EetBibText), text(textid::QueryTitle), tx.NoText) != tx.YesText)
         return;
     const int bib = bibOf(rows[0].bib);
+    RacerRec r;
+    const bool found = readRacer(bib, r);
+    if (found && !ApplyEet(r, EetRun, result, rows[0], race_, boxes_.fieldLimit())) {
+        // Told, and nothing stored or reported: the rows stay as they are so
+        // the operator can correct the hand times and apply again.
+        boxes_.ShowMsg(0, withMark(tid::NotApplied, "XtttX", TrimStr(result.CalcPrim)));
+        return;
+    }
     const auto block = eetReportBlock(rows, result, withMark(6264, "XbbbX", rows[0].bib));
     PrintBuffer.insert(PrintBuffer.end(), block.begin(), block.end());
-    RacerRec r;
-    if (readRacer(bib, r)) {
-        ApplyEet(r, EetRun, result, rows[0], race_, boxes_.fieldLimit());
+    if (found) {
         boxes_.runGuarded(
             [&] {
                 const FileStatus st = WriteRacerRec(race_, bib, r);

@@ -136,6 +136,82 @@ TEST(EetApply, TheTotalCountsTheOtherRunsTime) {
     }
 }
 
+// An EET and the total it makes hold four whole digits: from 10000 s the
+// racer is left as he was and the value is told, on either run.
+TEST(EetApply, TenThousandSecondsOrMoreIsToldAndChangesNothing) {
+    RaceSettings race;
+    struct Case {
+        const char* name;
+        int run;
+        const char* otherTime;  // the other run's stored time
+        double eet;
+        const char* stored;  // the stored run time, or nullptr when refused
+        double told;         // the value told (0: nothing told)
+    } cases[] = {
+        {"run 1 just below", 1, "", 9999.99, "09999.99 ", 0},
+        {"run 1 at the limit", 1, "", 10000.00, nullptr, 10000.00},
+        {"run 1, hand times a day apart", 1, "", 86400.01, nullptr, 86400.01},
+        {"run 2 just below", 2, "", 9999.99, "09999.99 ", 0},
+        {"run 2 at the limit", 2, "", 10000.00, nullptr, 10000.00},
+        {"run 2 whose total stays below", 2, "00060.00", 9939.99, "09939.99 ", 0},
+        {"run 2 whose total reaches the limit", 2, "00060.00", 9940.00, nullptr, 10000.00},
+        {"run 1 whose total reaches the limit", 1, "00060.00", 9940.00, nullptr, 10000.00},
+        {"a negative EET of the limit's size", 1, "", -10000.00, nullptr, -10000.00},
+    };
+    for (const auto& c : cases) {
+        RacerRec r;
+        (c.run == 1 ? r.E2Sec : r.E1Sec) = fitText(c.otherTime, 9);
+        const RacerRec before = r;
+        EetResult result;
+        result.eet = c.eet;
+        EetRow racer;
+        racer.finish = "23:59:59.990";
+        racer.start = "00:00:00.000";
+        std::vector<std::pair<double, double>> told;
+        const bool applied =
+            ApplyEet(r, c.run, result, racer, race, [&](double v, double limit) { told.emplace_back(v, limit); });
+        if (c.stored) {
+            EXPECT_TRUE(applied) << c.name;
+            EXPECT_TRUE(told.empty()) << c.name;
+            EXPECT_EQ(c.run == 1 ? r.E1Sec : r.E2Sec, c.stored) << c.name;
+            EXPECT_EQ(c.run == 1 ? r.Stat1 : r.Stat2, "HND") << c.name;
+            continue;
+        }
+        EXPECT_FALSE(applied) << c.name;
+        ASSERT_EQ(told.size(), 1u) << c.name;
+        EXPECT_DOUBLE_EQ(told[0].first, c.told) << c.name;
+        EXPECT_DOUBLE_EQ(told[0].second, 9999.99) << c.name;
+        EXPECT_EQ(r.E1Sec, before.E1Sec) << c.name;
+        EXPECT_EQ(r.E2Sec, before.E2Sec) << c.name;
+        EXPECT_EQ(r.Stat1, before.Stat1) << c.name;
+        EXPECT_EQ(r.Stat2, before.Stat2) << c.name;
+        EXPECT_EQ(r.Total, before.Total) << c.name;
+        EXPECT_EQ(r.H1Calc, before.H1Calc) << c.name;
+        EXPECT_EQ(r.H2Calc, before.H2Calc) << c.name;
+        EXPECT_EQ(r.H1FTod, before.H1FTod) << c.name;
+    }
+}
+
+// Times wider than their report columns (runs of 1000 s and more, an EET of
+// ten minutes and more) are written whole: the line grows instead of losing
+// the leading digits.
+TEST(EetReport, ATimeWiderThanItsColumnIsWrittenWhole) {
+    auto rows = rowsWith(repeated("0.10", "0.10"), "612.340");
+    rows[1].primary = "1000.120";
+    rows[1].secondary = "1000.020";
+    EetResult r;
+    ASSERT_EQ(ComputeEet(rows, r), EetComputation::Done);
+    EXPECT_EQ(r.CalcPrim, "10:12.44");
+    const auto lines = eetReportBlock(rows, r, "Calculation for Bib# '5'");
+    auto t = [](const std::string& l) {
+        const auto end = l.find_last_not_of(' ');
+        return end == std::string::npos ? std::string() : l.substr(0, end + 1);
+    };
+    EXPECT_EQ(t(lines[5]), "BIB#  11 = 1000.120 - (10:01:00.000 - 10:00:00.000 = 1000.020) =   0.10");
+    EXPECT_EQ(t(lines[6]), "BIB#  12 =  60.120 - (10:01:00.000 - 10:00:00.000 =  60.000) =   0.10");
+    EXPECT_EQ(t(lines[19]), "       5 = 10:05:59.870 - 10:05:00.000 = 612.340  +    0.10  = 10:12.44");
+}
+
 TEST(EetReport, TheBlockOfAnAppliedTimeLineByLine) {
     auto rows = rowsWith(repeated("0.05", "0.04"), "59.870");
     rows[1].bib = "7";

@@ -10,6 +10,7 @@
 #include <QDir>
 #include <QLabel>
 #include <QPushButton>
+#include <algorithm>
 
 #include "editing/eet_rig.h"
 #include "platform/qt_ui_entry_field.h"
@@ -82,9 +83,8 @@ TEST(frmEETCalc, HandTimesTypedInTheRowsGiveTheEet) {
 
 // A backup run time typed as a time of day past 27:46:40 makes a net time and
 // an EET wider than their fields: the operator is told in numbered messages
-// when he leaves the field and again when the EET is stored, as the field
-// holds it.
-TEST(frmEETCalc, ATimeTooLargeForItsFieldIsToldWhereTheOperatorTypesAndStoresIt) {
+// when he leaves the field, and Apply tells him again and stores nothing.
+TEST(frmEETCalc, ATimeTooLargeForItsFieldIsToldWhereTheOperatorTypesAndIsNotStored) {
     testQtApp("test_editing_ui");
     EetRig t;
     for (int bib = 1; bib <= 30; ++bib)
@@ -127,17 +127,102 @@ TEST(frmEETCalc, ATimeTooLargeForItsFieldIsToldWhereTheOperatorTypesAndStoresIt)
     ASSERT_TRUE(form.cmdOkay()->isEnabled());
     EXPECT_EQ(form.CalcPrim()->text(), "28:00:00.00");
 
-    // Apply (Yes), then no other EET: run time and total are each told.
+    // Apply (Yes): the EET is told once, with what became of it; the racer's
+    // record is as it was, nothing is reported and the form stays for a
+    // correction.
+    const RacerRec before = race.racer(15);
     seen = race.ui.shown.size();
     form.cmdOkay()->click();
     QApplication::processEvents();
-    const std::vector<std::string> told = {"STRNUM - Value is large than allowed in field <100800>",
-                                           "99999.99 is Maximum - Results may be Incorrect"};
-    EXPECT_EQ(messagesAfter(seen), (std::vector<std::string>{told[0], told[1], told[0], told[1]}));
+    EXPECT_EQ(messagesAfter(seen),
+              (std::vector<std::string>{"STRNUM - Value is large than allowed in field <100800>",
+                                        "9999.99 is Maximum - Results may be Incorrect",
+                                        "An EET of 28:00:00.00 is too long for a run time - nothing was stored. Check "
+                                        "the\nracer's hand times and apply again."}));
     const RacerRec r = race.racer(15);
-    EXPECT_EQ(r.E1Sec, "00800.00 ");
-    EXPECT_EQ(r.Total, "00800.00 ");
-    EXPECT_EQ(r.Stat1, "HND");
+    EXPECT_EQ(r.E1Sec, before.E1Sec);
+    EXPECT_EQ(r.Total, before.Total);
+    EXPECT_EQ(r.Stat1, before.Stat1);
+    EXPECT_EQ(r.H1Calc, before.H1Calc);
+    EXPECT_TRUE(t.viewed.empty());
+    EXPECT_TRUE(form.isVisible());
+    EXPECT_TRUE(form.cmdOkay()->isEnabled());
+}
+
+// Hand times a day apart (start 00:00:00.000, finish 23:59:59.990) give an
+// EET of 24 hours: refused, as is the first EET of 10000 s. The operator
+// corrects the start to an EET of 9999.99 s and it is stored, and the
+// report shows every digit of the racer's times.
+TEST(frmEETCalc, AnEetOf10000SecondsOrMoreIsRefusedAndOneBelowIsStored) {
+    testQtApp("test_editing_ui");
+    EetRig t;
+    for (int bib = 1; bib <= 30; ++bib)
+        if (bib != 15) t.race.finished(bib, 36000 + 30 * bib, 36000 + 30 * bib + 60);
+    t.answerOpening("1", 1, "15");
+    EetCalculator calc(t.util);
+    ASSERT_TRUE(calc.Load());
+    EditorRace& race = t.race;
+    frmEETCalc form(calc, race.rig.texts, race.rig.boxes);
+    form.show();
+    QApplication::setActiveWindow(&form);
+    QApplication::processEvents();
+    auto leave = [&] {
+        form.Bib(1)->setFocus();
+        QApplication::processEvents();
+        QApplication::processEvents();
+    };
+    // Every reference's hand time equals his electronic 60.000: the EET is
+    // the racer's own hand net time.
+    for (int row = 1; row <= 10; ++row) {
+        typeTime(form.HandFinish(row), "10:01:00");
+        typeTime(form.HandStart(row), "10:00:00");
+    }
+    typeTime(form.HandFinish(0), "23:59:59.99");
+    const RacerRec before = race.racer(15);
+
+    const struct {
+        const char* start;
+        const char* eet;
+        bool stored;
+    } cases[] = {
+        {"0:00:00", "23:59:59.99", false},     // 86399.99 s
+        {"21:13:19.99", "2:46:40.00", false},  // 10000.00 s
+        {"21:13:20", "2:46:39.99", true},      // 9999.99 s
+    };
+    for (const auto& c : cases) {
+        typeTime(form.HandStart(0), c.start);
+        leave();
+        ASSERT_EQ(form.CalcPrim()->text().toStdString(), c.eet) << c.start;
+        ASSERT_TRUE(form.cmdOkay()->isEnabled()) << c.start;
+        const std::size_t seen = race.ui.shown.size();
+        form.cmdOkay()->click();
+        QApplication::processEvents();
+        const RacerRec r = race.racer(15);
+        if (!c.stored) {
+            std::string told = race.ui.lastBoxText();
+            std::replace(told.begin(), told.end(), '\n', ' ');  // as the box wraps it
+            EXPECT_EQ(told, std::string("An EET of ") + c.eet +
+                                " is too long for a run time - nothing was stored. Check the racer's hand times and "
+                                "apply again.");
+            EXPECT_GT(race.ui.shown.size(), seen + 2) << "the field's limit is told first";
+            EXPECT_EQ(r.E1Sec, before.E1Sec) << c.start;
+            EXPECT_EQ(r.Stat1, before.Stat1) << c.start;
+            EXPECT_EQ(r.Total, before.Total) << c.start;
+            EXPECT_TRUE(form.isVisible()) << c.start;
+            continue;
+        }
+        EXPECT_EQ(r.E1Sec, "09999.99 ");
+        EXPECT_EQ(r.Total, "09999.99 ");
+        EXPECT_EQ(r.Stat1, "HND");
+    }
+    // Not another EET: the report holds the one applied block, the racer's
+    // line whole.
+    ASSERT_EQ(t.viewed.size(), 1u);
+    const std::string report = TempDir::readFile(t.viewed[0]);
+    EXPECT_NE(report.find("      15 = 23:59:59.990 - 21:13:20.000 = 9999.990  +    0.00  = 2:46:39.99"),
+              std::string::npos)
+        << report;
+    EXPECT_EQ(report.find("Calculation for Bib# '15'"), report.rfind("Calculation for Bib# '15'"));
 }
 
 }  // namespace
