@@ -117,12 +117,14 @@ void ClockSync::close() {
 }
 
 bool ClockSync::Load() {
-    status = text(devicetext::TransmitPulse) + " < " + TrimStr(race_.TimerIP) + ":" + TrimStr(race_.TimerPort) + " >";
-    if (!TrimView(race_.TimerComPort).empty())
-        status = text(devicetext::TransmitPulse) + " < " + TrimStr(race_.TimerComPort) + " >";
     statusRed = false;
     Link& serial = devices_.links().timerSerial;
     devices_.DeviceIO("TIMER", socket_, serial, race_.TimerCommSettings + SerialOpenSuffix, "OPEN");
+    // The port as the operator chose it, once open: a timer on a typed path
+    // is named by that path.
+    status = text(devicetext::TransmitPulse) + " < " + TrimStr(race_.TimerIP) + ":" + TrimStr(race_.TimerPort) + " >";
+    if (!TrimView(race_.TimerComPort).empty())
+        status = text(devicetext::TransmitPulse) + " < " + serialPortShown(serial, race_.TimerComPort) + " >";
     if (devices_.CommsError >= 1) {
         race_.TimerModel = "NONE ";
         race_.TimerMenuId = 0;

@@ -70,9 +70,14 @@ std::string Devices::timerName() const {
     return model;
 }
 
+std::string serialPortShown(const Link& serial, std::string_view comPort) {
+    const std::string device = TrimStr(serial.deviceName());
+    return device.empty() ? TrimStr(comPort) : device;
+}
+
 std::string Devices::timerPortText(const Link& link) const {
     if (&link == &links_.timerSocket) return TrimStr(timer_.TimerIP) + ":" + TrimStr(timer_.TimerPort);
-    return TrimStr(timer_.TimerComPort);
+    return serialPortShown(link, timer_.TimerComPort);
 }
 
 std::string Devices::failureDetail(const Link& link) const {
@@ -88,13 +93,10 @@ void Devices::linkFailed(Link& link) {
         // loop goes on taking pulses while it is up.
         const bool first = &link == &links_.displaySerial;
         const BoardCfg& board = first ? boards_.DspBoard : boards_.MtxBoard;
-        // The board's device as the operator gave it: the path behind its
-        // COMn name where there is one.
-        const std::string device = TrimStr(link.deviceName());
         const std::string lost = fillPlaceholders(notices_.text(devicetext::BoardLinkLost),
                                                   {{"XdddX", notices_.text(first ? 2382 : 2383)},
                                                    {"XmmmX", TrimStr(board.Model)},
-                                                   {"XpppX", device.empty() ? TrimStr(board.ComPort) : device}});
+                                                   {"XpppX", serialPortShown(link, board.ComPort)}});
         BoardLost = lost;
         notices_.showWarning(lost + "\r\n" + notices_.text(devicetext::BoardCableCause) + "\r\n\r\n" +
                              failureDetail(link));

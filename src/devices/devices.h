@@ -156,7 +156,8 @@ private:
     void linkFailed(Link& link);
     // The timer's name as its menu entry reads ("ALGE Timy"), else its code.
     std::string timerName() const;
-    // The timer's port: "COMn", or the address and port of a TCP timer.
+    // The timer's port: the serial device it opened (serialPortShown), or
+    // the address and port of a TCP timer.
     std::string timerPortText(const Link& link) const;
     std::string failureDetail(const Link& link) const;
     // Moves what has arrived on the link into its cutter; false on a link error.

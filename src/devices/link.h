@@ -52,6 +52,12 @@ public:
     virtual int takeLineError() = 0;
 };
 
+// A serial port as the operator is told of it: the device its "COMn" name
+// opened (a path typed for an unlisted adapter or a pty shows as that path,
+// never as the COM name it is filed under), or the COM name while the link
+// knows no device.
+std::string serialPortShown(const Link& serial, std::string_view comPort);
+
 // The line errors of a serial port, by the event codes the operator's
 // messages are numbered by.
 namespace LineEvent {

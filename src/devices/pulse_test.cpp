@@ -23,16 +23,18 @@ Link& PulseTest::timerLink() {
 }
 
 bool PulseTest::Load() {
-    prompt = text(devicetext::TransmitPulse);
     heading = channelCaption = timeCaption = channel = timeOfDay = {};
+    Link& serial = devices_.links().timerSerial;
+    devices_.DeviceIO("TIMER", socket_, serial, race_.TimerCommSettings + SerialOpenSuffix, "OPEN");
+    // The port as the operator chose it, once open: a timer on a typed path
+    // is named by that path.
+    prompt = text(devicetext::TransmitPulse);
     if (race_.TimerLink != "RS232") {
         if (!TrimView(race_.TimerIP).empty())
             prompt += " < " + TrimStr(race_.TimerIP) + ":" + TrimStr(race_.TimerPort) + " >";
     } else if (!TrimView(race_.TimerComPort).empty()) {
-        prompt += " < " + TrimStr(race_.TimerComPort) + " >";
+        prompt += " < " + serialPortShown(serial, race_.TimerComPort) + " >";
     }
-    Link& serial = devices_.links().timerSerial;
-    devices_.DeviceIO("TIMER", socket_, serial, race_.TimerCommSettings + SerialOpenSuffix, "OPEN");
     if (devices_.CommsError > 0) return false;
     if (timerModel(race_) == "TG605" && race_.TimerLink == "RS232")
         devices_.DeviceIO("TIMER", socket_, serial, std::string(1, XON), "SENDX");

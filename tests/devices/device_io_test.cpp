@@ -271,6 +271,18 @@ TEST_F(DevicesTest, AFailedLinkNamesItsDeviceAndPortWithTheSystemsWords) {
         EXPECT_EQ(notices.shown, std::vector<std::string>{c.shown});
         dev.DeviceIO(c.device, "", "CLOSE");
     }
+    // A timer on a path the operator typed is named by that path.
+    timerSerial.device = "/dev/pts/7";
+    dev.DeviceIO("TIMER", "COM9: 9600,N,8,1" + std::string(SerialOpenSuffix), "OPEN");
+    ASSERT_EQ(dev.CommsError, 0);
+    dev.TimerLinkOpen = 1;
+    notices.shown.clear();
+    timerSerial.fail("Input/output error");
+    dev.DeviceIO("TIMER", "", "RECV");
+    EXPECT_EQ(notices.shown, std::vector<std::string>{"msg 0 LOST ALGE - Timy on /dev/pts/7 while timing\r\n\r\n"
+                                                      "System: Input/output error"});
+    dev.DeviceIO("TIMER", "", "CLOSE");
+    timerSerial.device.clear();
     // A TCP timer is named by its address and port.
     useTcp();
     race.TimerIP = "192.168.1.20";

@@ -5,6 +5,7 @@
 // pulse test's channel and time of every pulse.
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <cmath>
@@ -14,8 +15,6 @@
 #include <functional>
 #include <string>
 #include <vector>
-
-#include <sys/stat.h>
 
 #include "common/boxes.h"
 #include "common/text_routines.h"
@@ -484,6 +483,18 @@ TEST_F(SyncCopyTest, DeclinedCopyWritesNothing) {
 }
 
 // ---- The pulse test ----
+
+// A timer chosen by typing its device's path (an unlisted USB adapter, a pty)
+// is filed under a COM name; the sync screen and the pulse test name it by
+// the path the operator typed, the COM name only while no device is known.
+TEST_F(SyncTest, ATimerOnATypedPathIsNamedByItsPath) {
+    serial.device = "/dev/pts/7";
+    ASSERT_TRUE(open());
+    EXPECT_EQ(sync.status, "PLEASE TRANSMIT TIMER PULSE < /dev/pts/7 >");
+    sync.Exit();
+    ASSERT_TRUE(pulses.Load());
+    EXPECT_EQ(pulses.prompt, "PLEASE TRANSMIT TIMER PULSE < /dev/pts/7 >");
+}
 
 TEST_F(SyncTest, PulseTestShowsEveryPulsesChannelAndTime) {
     ASSERT_TRUE(pulses.Load());

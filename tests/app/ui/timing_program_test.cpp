@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 
 #include "boards/board_models.h"
@@ -187,9 +188,10 @@ TEST(TimingProgram, ABoardUnpluggedBeforeTimingIsToldOnceAndTimingGoesOn) {
     EXPECT_TRUE(t.op.unexpected.empty()) << t.op.report();
 }
 
-// The timer's cable is pulled while timing: the box names the timer and its
-// port, says the link is lost and what the operator does next, with the
-// system's words after it; then timing ends with its usual questions.
+// The timer's cable is pulled while timing: the box names the timer and the
+// device its port opened (the path behind the COM name), says the link is
+// lost and what the operator does next, with the system's words after it;
+// then timing ends with its usual questions.
 TEST(TimingProgram, ALostTimerLinkNamesTheTimerItsPortAndTheWayOn) {
     if (socatMissing()) GTEST_SKIP() << "socat is not installed";
     TimingProgram t("test_app_ui");
@@ -202,7 +204,8 @@ TEST(TimingProgram, ALostTimerLinkNamesTheTimerItsPortAndTheWayOn) {
     ASSERT_TRUE(waitUntil([&] { return blue.NumOnCourse() == 1; })) << t.op.report() << t.log();
 
     std::string lostBox;
-    t.op.then("timer ALGE - Timy on COM1 is lost", [&](QWidget* w) {
+    const std::string device = t.pair->programEnd();
+    t.op.then("is lost: no pulse can reach", [&](QWidget* w) {
         lostBox = ScriptedOperator::textOf(w);
         auto* box = qobject_cast<frmQueryBox*>(w);
         for (int k : {1, 2, 3, 4, 0})
@@ -216,6 +219,11 @@ TEST(TimingProgram, ALostTimerLinkNamesTheTimerItsPortAndTheWayOn) {
     EXPECT_TRUE(t.op.done()) << t.op.report();
     EXPECT_NE(lostBox.find("Continue Run #"), std::string::npos) << lostBox;
     EXPECT_NE(lostBox.find("The system reports: "), std::string::npos) << lostBox;
+    // Named by the device the operator's port opened, not by its COM name.
+    std::string unwrapped = lostBox;
+    std::replace(unwrapped.begin(), unwrapped.end(), '\n', ' ');
+    EXPECT_NE(unwrapped.find("The link to the timer ALGE - Timy on " + device + " is lost"), std::string::npos)
+        << lostBox;
     EXPECT_NE(lostBox.find(t.settings.getSetting(SerialPortMap::Section, "COM1", "")), std::string::npos)
         << "the device the port opened: " << lostBox;
     // The time taken before the loss stays on file.

@@ -410,6 +410,22 @@ TEST_F(SetupWindowsTest, ATimerOnADeviceTheSystemDoesNotListIsChosenByItsPath) {
     EXPECT_EQ(got.substr(0, 12), line.substr(0, 12));
     devices.DeviceIO("TIMER", "", "CLOSE");
 
+    // The synchronisation window names the timer's port by the path typed,
+    // not by the COM name it is filed under.
+    std::string status;
+    windows.beforeModal = [&](QWidget* w) {
+        auto* sync = qobject_cast<frmSyncTimer*>(w);
+        if (!sync) return;
+        QTimer::singleShot(0, sync, [&, sync] {
+            if (auto* label = sync->findChild<QLabel*>(QStringLiteral("lblTimer0")))
+                status = label->text().toStdString();
+            sync->Command1()->click();
+        });
+    };
+    setup.SyncTimer("C0", StripHotKeys(texts.ResText(2705)) + "  < Timy >");
+    EXPECT_EQ(status, "PLEASE TRANSMIT TIMER PULSE < " + unlisted.programEnd() + " >");
+    windows.beforeModal = {};
+
     // A path that is no serial device is refused and named.
     ui.shown.clear();
     std::string why;
