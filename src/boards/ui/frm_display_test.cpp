@@ -1,5 +1,6 @@
 #include "boards/ui/frm_display_test.h"
 
+#include <QCloseEvent>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
@@ -76,10 +77,19 @@ frmDisplayTest::frmDisplayTest(BoardTest& test, const Texts& texts, std::functio
         fields_[0]->setFocus();
     });
     connect(blank_, &QPushButton::clicked, this, [this] { test_.Blank(); });
-    connect(done_, &QPushButton::clicked, this, [this] {
-        test_.Done(todDisplayOn_ && todDisplayOn_());
-        done(QDialog::Accepted);
-    });
+    connect(done_, &QPushButton::clicked, this, [this] { finish(); });
+}
+
+void frmDisplayTest::finish() {
+    test_.Done(todDisplayOn_ && todDisplayOn_());
+    done(QDialog::Accepted);
+}
+
+void frmDisplayTest::closeEvent(QCloseEvent* event) {
+    // The window manager may give the window an X: it ends the test as Done
+    // does, never leaving the test running behind a window that stays.
+    if (isVisible()) finish();
+    event->accept();
 }
 
 void frmDisplayTest::enterIn(int n) {

@@ -1,7 +1,8 @@
 #pragma once
 // frmDisplayTest (and its twin for the 2nd board): the board test window
 // over BoardTest. A bib and a time are typed and sent, the board can be
-// blanked, and Done closes the window (Escape does not).
+// blanked, and Done, or the window's X, ends the test and closes the window
+// (Escape does not).
 
 #include <QDialog>
 #include <functional>
@@ -30,9 +31,13 @@ public:
 
 protected:
     void reject() override {}
+    void closeEvent(QCloseEvent* event) override;
 
 private:
     void enterIn(int n);
+    // Done: the board is blanked and switched off as the test leaves it,
+    // and the window closes.
+    void finish();
 
     BoardTest& test_;
     std::function<bool()> todDisplayOn_;

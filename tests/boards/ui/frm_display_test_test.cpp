@@ -189,11 +189,13 @@ INSTANTIATE_TEST_SUITE_P(Boards, FrmDisplayTestCourses,
 
 // Done blanks the board and switches the boards off, except for an RTNM
 // board tested from the main menu while the time of day is on the board.
+// The window's X ends the test the same way.
 struct DoneCase {
     std::string model;
     bool fromChoiceForm;
     bool todOn;
     int boardsOnAfter;
+    bool byWindowX = false;
 };
 
 class FrmDisplayTestDone : public FrmDisplayTest, public ::testing::WithParamInterface<DoneCase> {};
@@ -207,7 +209,10 @@ TEST_P(FrmDisplayTestDone, DoneLeavesTheTimeOfDayOnOnlyForAnRtnmBoardFromTheMain
     const bool tod = c.todOn;
     form = std::make_unique<frmDisplayTest>(*tester, texts, [tod] { return tod; });
     form->show();
-    form->cmdExit()->click();
+    if (c.byWindowX)
+        form->close();
+    else
+        form->cmdExit()->click();
     EXPECT_EQ(links.sent.size(), 1u) << "Done blanks the board";
     EXPECT_EQ(boards.BoardsOn, c.boardsOnAfter);
     EXPECT_EQ(boards.BoardTestActive, 0);
@@ -216,7 +221,9 @@ TEST_P(FrmDisplayTestDone, DoneLeavesTheTimeOfDayOnOnlyForAnRtnmBoardFromTheMain
 
 INSTANTIATE_TEST_SUITE_P(Boards, FrmDisplayTestDone,
                          ::testing::Values(DoneCase{"RTNM ", false, true, 1}, DoneCase{"RTNM ", true, true, 0},
-                                           DoneCase{"RTNM ", false, false, 0}, DoneCase{"ALGE ", false, true, 0}));
+                                           DoneCase{"RTNM ", false, false, 0}, DoneCase{"ALGE ", false, true, 0},
+                                           DoneCase{"RTNM ", false, true, 1, true},
+                                           DoneCase{"ALGE ", false, true, 0, true}));
 
 // Enter moves on from the time to Send only once bib and time are typed,
 // otherwise back to the bib; an ALGEA board always goes on to the thumb
