@@ -70,6 +70,11 @@ struct InputBoxAnswer {
     int overtypeMode = -1;  // the overtype state when the box closed; -1: unchanged
 };
 
+// A top offset past the foot of any window: the flash box stands at its
+// owner's bottom right corner, over the timing keys' legend, where it hides
+// no row of the timing screen.
+inline constexpr int FlashAtFoot = 1'000'000;
+
 // A flash box: a modeless notice that stays until replaced or hidden.
 struct FlashRequest {
     int topOffset = 1000;            // twips below the owner's top

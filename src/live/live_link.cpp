@@ -114,8 +114,8 @@ bool LiveLink::openSocket() {
 }
 
 void LiveLink::showSendError() {
-    // Below the timing screen's first row, which says whether the boards are
-    // on: a lost manager never hides a board that went off.
+    // At the window's foot: a lost manager hides none of the timing screen,
+    // not the board switch, the top three or a course row.
     p_.boxes.FlashMsg(SendErrorFlashTop, false, text(livetext::SendFailedFlash), 0, 0, "L", "");
 }
 

@@ -54,8 +54,10 @@ inline constexpr int TimingContinues = 5406;
 inline constexpr int SendFailedFlash = 5407;  // the send-error flash
 }  // namespace livetext
 
-// Twips from the main window's top to the send-error flash.
-inline constexpr int SendErrorFlashTop = 2500;
+// Where the send-error flash stands: at the main window's foot, clear of the
+// board switch, the top three, the category lines and every course row the
+// operator times by; its own X takes it away.
+inline constexpr int SendErrorFlashTop = FlashAtFoot;
 
 // --- Frame texts ---
 

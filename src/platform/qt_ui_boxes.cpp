@@ -16,6 +16,7 @@
 #include <QScreen>
 #include <QStyle>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "common/boxes.h"
 #include "platform/qt_ui_entry_field.h"
@@ -412,11 +413,18 @@ void frmFlashMsg::placeOver(const QWidget* owner, int topOffset) {
     if (!owner) {
         if (QScreen* s = QGuiApplication::primaryScreen()) {
             QRect r = s->availableGeometry();
-            move(r.left() + (r.width() - width()) / 2, r.top() + twipsToPixels(topOffset, this));
+            if (topOffset >= FlashAtFoot)
+                move(r.right() + 1 - width(), r.bottom() + 1 - height());
+            else
+                move(r.left() + (r.width() - width()) / 2, r.top() + twipsToPixels(topOffset, this));
         }
         return;
     }
     QRect g = owner->frameGeometry();
+    if (topOffset >= FlashAtFoot) {
+        move(g.right() + 1 - frameGeometry().width(), g.bottom() + 1 - frameGeometry().height());
+        return;
+    }
     move(g.left() + (g.width() - width()) / 2, g.top() + twipsToPixels(topOffset, owner));
 }
 
@@ -447,6 +455,21 @@ frmWarning::frmWarning(QWidget* owner) : QWidget(owner, Qt::Tool | Qt::WindowClo
     label_->setAlignment(Qt::AlignCenter);
     v->addWidget(label_);
     setMinimumSize(twipsToPixels(4365, this), twipsToPixels(1470, this));
+}
+
+void frmWarning::placeAtFoot(const QWidget* owner) {
+    if (!owner) return;
+    // As wide as half the window, so a long text takes few lines, and set on
+    // the window's foot at the left, over the timing keys' legend: the box
+    // hides neither the board switch nor a course row the operator times by.
+    const QRect g = owner->frameGeometry();
+    const int w = std::max(minimumWidth(), g.width());
+    if (width() != w) {
+        resize(w, height());
+        fitText();
+    }
+    const QRect f = frameGeometry();
+    move(g.left(), g.bottom() + 1 - f.height());
 }
 
 void frmWarning::setText(const std::string& text) {

@@ -152,6 +152,9 @@ public:
     void setText(const std::string& text);
     // Makes the box tall enough for every wrapped line of its text.
     void fitText();
+    // Widens the box to half the owner's width and sets it on the owner's
+    // bottom left corner.
+    void placeAtFoot(const QWidget* owner);
     QLabel* label() const { return label_; }
 
 private:

@@ -193,6 +193,7 @@ void QtUiPort::showWarning(const std::string& text) {
     warning_->fitText();
     warning_->show();
     warning_->fitText();
+    warning_->placeAtFoot(boxOwner());
     warning_->raise();
     warning_->repaint();
 }

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QPointer>
 #include <filesystem>
 
 #include "boards/board_models.h"
@@ -89,8 +90,7 @@ struct LiveProgram : TimingProgram {
         op.button("Dump Out results to File", NoButton);
         op.button("Exit Run", YesButton);
         pressKey(screen(), Qt::Key_F10);
-        ASSERT_TRUE(waitUntil([&] { return !app().neighbours.TimingActive && app().state.MenuActive; }))
-            << op.report();
+        ASSERT_TRUE(waitUntil([&] { return !app().neighbours.TimingActive && app().state.MenuActive; })) << op.report();
     }
 
     TimerSimulator timy{"Timy"};
@@ -207,8 +207,9 @@ TEST(LiveStandingsProgram, RacersWhoFinishWhileTheManagerIsAwayAreInTheStandings
 }
 
 // Timing starts with the manager PC away and a display board on: the
-// send-error flash stays clear of the screen's first row, where the switch
-// says whether the boards are on.
+// send-error flash stands at the window's foot, clear of every row of the
+// timing screen (the switch that says whether the boards are on, the top
+// three, the category lines), and its X takes it away.
 TEST(LiveStandingsProgram, TheLostManagersFlashLeavesTheBoardSwitchInSight) {
     if (!VirtualSerialPair::socatInstalled()) GTEST_SKIP() << "socat is not installed";
     LiveProgram t;
@@ -254,6 +255,17 @@ TEST(LiveStandingsProgram, TheLostManagersFlashLeavesTheBoardSwitchInSight) {
     EXPECT_FALSE(flash->frameGeometry().intersects(onScreen))
         << "flash " << flash->frameGeometry().y() << "+" << flash->frameGeometry().height() << ", switch "
         << onScreen.y() << "+" << onScreen.height();
+    // Over the keys' legend and the screen's last row, which no layout uses.
+    const QRect lastRow = screen->placeRect({28, 1, 114});
+    const int usedRowsEnd = screen->mapToGlobal(lastRow.topLeft()).y();
+    EXPECT_GE(flash->frameGeometry().top(), usedRowsEnd)
+        << "flash " << flash->frameGeometry().y() << "+" << flash->frameGeometry().height() << ", row 28 at "
+        << usedRowsEnd;
+    EXPECT_EQ(flash->frameGeometry().bottom(), t.window().frameGeometry().bottom());
+    QPointer<frmFlashMsg> kept(flash);
+    flash->exitButton()->click();
+    QApplication::processEvents();
+    EXPECT_TRUE(kept.isNull() || !kept->isVisible());
     EXPECT_TRUE(t.op.unexpected.empty()) << t.op.report();
 }
 

@@ -76,6 +76,18 @@ TEST(TimingProgram, AFailedBoardShowsOneBoxAndTimingGoesOn) {
     EXPECT_GE(inside.height(), needed.height()) << shown;
     EXPECT_LE(needed.width(), inside.width());
     EXPECT_TRUE(box->rect().contains(label->geometry())) << label->geometry().height() << " in " << box->height();
+    // The box stands across the window's foot, over the keys' legend: it
+    // hides none of the rows the operator times by (the gate, the course,
+    // the top three, the last finishers' titles) nor the switch that puts
+    // the boards on again.
+    TimingScreenWidget* screen = t.screen();
+    ASSERT_NE(screen, nullptr);
+    const QRect finishTitle = screen->placeRect({21, 1, 114});
+    const int clearBelow = screen->mapToGlobal(finishTitle.bottomLeft()).y();
+    EXPECT_GT(box->frameGeometry().top(), clearBelow)
+        << "box " << box->frameGeometry().y() << "+" << box->frameGeometry().height() << ", finish title ends at "
+        << clearBelow;
+    EXPECT_EQ(box->frameGeometry().bottom(), t.window().frameGeometry().bottom());
     EXPECT_EQ(t.app().boards.BoardsOn, 0);
     EXPECT_NE(session.grid.DisplayButton.text.find("= OFF"), std::string::npos) << session.grid.DisplayButton.text;
     // The failure is in the timing log too, once.
