@@ -389,6 +389,10 @@ bool RacerFile::isStillAt(const std::string& racerPath) const {
     return file_ && racerPath == path_ && file_->isStillAt(racerPath);
 }
 
+bool RacerFile::hasOneName() const {
+    return file_ && file_->hasOneName();
+}
+
 FileStatus RacerFile::syncData() {
     if (!file_) return FileStatus::failure("The racer file \"" + path_ + "\" is not open.");
     return file_->syncData();

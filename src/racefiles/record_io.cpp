@@ -239,6 +239,15 @@ bool BinaryFile::isStillAt(const std::string& path) const {
 #endif
 }
 
+bool BinaryFile::hasOneName() const {
+#ifndef _WIN32
+    struct stat held {};
+    return f_ && ::fstat(fileno(f_), &held) == 0 && held.st_nlink == 1;
+#else
+    return false;  // no cheap look here: the caller reopens, and the open checks
+#endif
+}
+
 FileStatus BinaryFile::flush() {
     if (std::fflush(f_) != 0) return ioFailure("Cannot write to", path_);
     return {};

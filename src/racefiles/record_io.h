@@ -41,6 +41,10 @@ public:
     // Whether `path` still names this open file (not replaced, moved or
     // removed since it was opened). False when that cannot be told cheaply.
     bool isStillAt(const std::string& path) const;
+    // Whether the open file has no name but its own (asked of the open
+    // descriptor, which costs no look at any folder): a second hard link
+    // given to it anywhere, even after it was opened, makes this false.
+    bool hasOneName() const;
     FileStatus close();
     bool isOpen() const { return f_ != nullptr; }
     const std::string& path() const { return path_; }
