@@ -234,6 +234,19 @@ std::string whyNotReadable(const std::string& given, std::uint64_t maxBytes, boo
     return {};
 }
 
+std::string whyNotWritableInPlace(const std::string& given) {
+    const std::string path = fileSystemPath(given);
+    struct stat st {};
+    if (::lstat(path.c_str(), &st) != 0) {
+        if (errno == ENOENT) return {};
+        return "Cannot open the file " + quoted(given) + ": " + sysText(errno);
+    }
+    if (S_ISLNK(st.st_mode)) return linkRefused(given, path);
+    if (!S_ISREG(st.st_mode)) return notOrdinary(given, st.st_mode);
+    if (st.st_nlink > 1) return hardLinkRefused(given, static_cast<unsigned long long>(st.st_nlink));
+    return {};
+}
+
 #else
 
 Opened open(const std::string& path, OpenFor how) {
@@ -289,6 +302,17 @@ std::string whyNotReadable(const std::string& path, std::uint64_t maxBytes, bool
     if (!ec && size > maxBytes)
         return "The file " + quoted(path) + " holds " + std::to_string(size) + " bytes, more than the " +
                std::to_string(maxBytes) + " it may hold: it is not read.";
+    return {};
+}
+
+std::string whyNotWritableInPlace(const std::string& path) {
+    std::error_code ec;
+    const auto st = fs::symlink_status(fs::path(path), ec);
+    if (st.type() == fs::file_type::not_found) return {};
+    if (st.type() != fs::file_type::regular)
+        return "The file " + quoted(path) + " is not an ordinary file: it is not used.";
+    if (fs::hard_link_count(fs::path(path), ec) > 1)
+        return "The file " + quoted(path) + " has more than one name (hard links): nothing is written to it.";
     return {};
 }
 

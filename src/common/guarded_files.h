@@ -83,6 +83,13 @@ bool readWhole(const std::string& path, std::uint64_t maxBytes, std::string& byt
 // is refused without being opened.
 std::string whyNotReadable(const std::string& path, std::uint64_t maxBytes, bool* missing = nullptr);
 
+// Why a file another library opens by its name (a database and the
+// journal files it keeps beside it) must not be let near path: a symbolic
+// link, anything but an ordinary file (a FIFO would be waited on for ever),
+// or an ordinary file with a second name. "" when path is such a file with
+// one name, or when nothing stands there. Nothing is opened, nothing waits.
+std::string whyNotWritableInPlace(const std::string& path);
+
 // A text or byte stream written through one guarded descriptor, opened once:
 // nothing can be swapped in between a check and the writing. Failing to open
 // leaves the stream bad, with error() naming the file and why.

@@ -4,6 +4,10 @@
 
 #include <gtest/gtest.h>
 #include <sqlite3.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
 
 #include "common/cp1252.h"
 #include "exchange/gms_table.h"
@@ -310,6 +314,70 @@ TEST(GmsTableTest, TheTableHoldsTheTwentySevenColumnsAndItsThreeIndexes) {
     other.close();
     EXPECT_EQ(gmsQuery(dir.file("Other.GMS"), "SELECT name FROM sqlite_master WHERE name = 'RESULTS'"),
               std::vector<std::string>{});
+}
+
+// Each name SQLite opens for a GMS table (the table's file, its journal, its
+// write-ahead log and its shared memory) planted with a FIFO, a symbolic link
+// or a second name of a file elsewhere: opening the table is refused with the
+// planted file's name before SQLite opens anything, so nothing waits on the
+// FIFO and the file elsewhere keeps its bytes. A new table (the racer load)
+// replaces a planted table file but refuses a planted journal name.
+TEST(GmsTableTest, ANameBesideTheTableThatIsNoOrdinaryFileOfItsOwnRefusesTheTable) {
+    // A FIFO waited on would hold the test for ever: it ends it instead.
+    ::alarm(60);
+    TempDir dir, elsewhere;
+    const std::string path = dir.file("Spring-C1.GMS");
+    const std::string victim = elsewhere.file("victim");
+    const std::string kept = "export PATH=/usr/bin\n";
+    enum class Kind { Fifo, Symlink, HardLink };
+    for (const char* beside : {"", "-journal", "-wal", "-shm"}) {
+        for (Kind kind : {Kind::Fifo, Kind::Symlink, Kind::HardLink}) {
+            const std::string planted = path + beside;
+            SCOPED_TRACE(planted + " kind " + std::to_string(int(kind)));
+            TempDir::writeFile(victim, kept);
+            {
+                GmsTable table;
+                ASSERT_TRUE(table.create(path).ok());
+                std::vector<std::string> line(13);
+                line[12] = "7";
+                ASSERT_TRUE(table.storeRow(line).ok());
+            }
+            std::error_code ec;
+            std::filesystem::remove(planted, ec);
+            switch (kind) {
+                case Kind::Fifo:
+                    ASSERT_EQ(::mkfifo(planted.c_str(), 0600), 0);
+                    break;
+                case Kind::Symlink:
+                    std::filesystem::create_symlink(victim, planted);
+                    break;
+                case Kind::HardLink:
+                    std::filesystem::create_hard_link(victim, planted);
+                    break;
+            }
+            GmsTable table;
+            const FileStatus opened = table.open(path);
+            EXPECT_FALSE(opened.ok());
+            EXPECT_FALSE(table.isOpen());
+            EXPECT_NE(opened.message().find("\"" + planted + "\""), std::string::npos) << opened.message();
+            EXPECT_FALSE(table.rowOfBib("7").ok());
+
+            const FileStatus created = table.create(path);
+            if (std::string(beside).empty()) {
+                // The planted name itself goes; the file it led to stays as it was.
+                EXPECT_TRUE(created.ok()) << created.message();
+                EXPECT_TRUE(std::filesystem::is_regular_file(std::filesystem::symlink_status(path)));
+                EXPECT_EQ(std::filesystem::hard_link_count(path), 1u);
+            } else {
+                EXPECT_FALSE(created.ok());
+                EXPECT_NE(created.message().find("\"" + planted + "\""), std::string::npos) << created.message();
+            }
+            table.close();
+            EXPECT_EQ(TempDir::readFile(victim), kept);
+            std::filesystem::remove(planted, ec);
+        }
+    }
+    ::alarm(0);
 }
 
 // A line shorter than the table leaves the columns past its last field
