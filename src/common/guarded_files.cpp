@@ -166,6 +166,7 @@ Opened open(const std::string& given, OpenFor how) {
     if (fd < 0) {
         const int err = errno;
         Opened o;
+        o.err = err;
         o.missing = err == ENOENT;
         if (err == ENXIO)
             o.error = "The file " + quoted(given) +
@@ -271,6 +272,7 @@ Opened open(const std::string& path, OpenFor how) {
     }
     o.fd = ::_wopen(fs::path(path).wstring().c_str(), flags, _S_IREAD | _S_IWRITE);
     if (o.fd < 0) {
+        o.err = errno;
         o.missing = errno == ENOENT;
         o.error = o.missing ? "The file " + quoted(path) + " does not exist."
                             : "Cannot open the file " + quoted(path) + ": " + sysText(errno);

@@ -45,6 +45,8 @@ enum class OpenFor {
 struct Opened {
     int fd = -1;
     bool missing = false;
+    // The system's error number of a failed open (0 when a check of ours refused it).
+    int err = 0;
     std::string error;
     explicit operator bool() const { return fd >= 0; }
 };
