@@ -238,6 +238,34 @@ TEST_F(ImportTest, GmsFileGoesIntoTheRacersAndTheCategorysTable) {
     EXPECT_EQ(row[26], "1");
 }
 
+// A NUL in a line of a racer file (a damaged file) is no character of any
+// field: the line is left out and said with its line number, whichever field
+// the NUL stands in, and every other racer keeps his own fields. Quotes are
+// read as CSV writes them: a doubled quote inside a quoted field is one
+// quote of the name, a comma inside it stays in the field.
+TEST_F(ImportTest, ALineHoldingANulIsSaidByItsLineAndDoubledQuotesAreOneQuote) {
+    const std::string heading = "Pos,Bib,Card,Cat,Name,Birth,Team,Club,Time1,Time2,Total,Points,Class,Factor";
+    std::string text = heading + "\r\n";
+    text += "1,1,,,Ann Lee,1991,CAN,SKI\r\n";
+    text += std::string("2,2,,,Bo") + '\0' + "Ng,1990,USA,ALP\r\n";  // in the name
+    text += std::string("3,3,") + '\0' + ",,Cy Dee,1989,GBR,RUN\r\n";  // in the card
+    text += std::string("4,4,,,Di Eck,1988,FRA,") + '\0' + "\r\n";  // in the club, at the end
+    text += "5,5,,,\"Lee \"\"Al\"\" Ann\",1987,ITA,SNO\r\n";
+    text += "6,6,,,\"\"\"Ed\"\", Fay\",1986,AUT,ICE\r\n";
+    text += "7,7,,,Gus O\"Hara,1985,SUI,WIN\r\n";
+    ASSERT_EQ(load(file("nul.csv", text), 1, 3), 3);
+    EXPECT_EQ(identity(racer(1)), fields("Ann Lee", "", "CAN", "SKI", "1991", ""));
+    for (int bib : {2, 3, 4}) EXPECT_EQ(TrimStr(racer(bib).Name), "") << bib;
+    EXPECT_EQ(identity(racer(5)), fields("Lee \"Al\" Ann", "", "ITA", "SNO", "1987", ""));
+    EXPECT_EQ(identity(racer(6)), fields("\"Ed\"  Fay", "", "AUT", "ICE", "1986", ""));
+    EXPECT_EQ(identity(racer(7)), fields("Gus O\"Hara", "", "SUI", "WIN", "1985", ""));
+    Lines said = ui.messages();
+    ASSERT_EQ(said.size(), 2u) << ::testing::PrintToString(said);
+    std::replace(said[0].begin(), said[0].end(), '\n', ' ');
+    EXPECT_EQ(said[0], "3 lines hold a NUL character (the file is damaged) and were not loaded - the lines: 3, 4, 5");
+    EXPECT_EQ(said[1], "4 Racers Names were Loaded");
+}
+
 // What SQLite itself says of a GMS database: rows of the first query column
 // joined by "|" for each row.
 std::vector<std::string> gmsQuery(const std::string& path, const std::string& sql) {
@@ -550,7 +578,9 @@ TEST_F(ImportTest, EmptyFilesAndBadLinesAreSaidOnce) {
     }
 
     // 2,000 lines of bibs in no category and two names with NUL characters:
-    // one box for each kind, with the first bibs, then the racers loaded.
+    // one box for each kind (the bibs of the first, the lines of the second:
+    // a line holding a NUL is damaged whichever field the NUL is in), then
+    // the racers loaded.
     std::string text = "3,Ann Lee,SKI\r\n";
     for (int i = 0; i < 2000; ++i) text += std::to_string(200 + i) + ",Nobody,XXX\r\n";
     text += std::string("4,Bo\0b,SKI\r\n", 12) + std::string("9,\0\0\0,SKI\r\n", 11) + "8,Cy Dee,SKI\r\n";
@@ -558,7 +588,7 @@ TEST_F(ImportTest, EmptyFilesAndBadLinesAreSaidOnce) {
     ASSERT_EQ(load(file("bad.csv", text), 1, 3, {"2", "1", "3"}), 3);
     EXPECT_EQ(flat(ui.messages()),
               (Lines{"2000 lines have bibs in No Category - the first bibs: 200, 201, 202, 203, 204 ...",
-                     "2 lines have a name holding NUL characters and were not loaded - the first bibs: 4, 9",
+                     "2 lines hold a NUL character (the file is damaged) and were not loaded - the lines: 2002, 2003",
                      "2 Racers Names were Loaded"}));
     EXPECT_EQ(TrimStr(racer(3).Name), "Ann Lee");
     EXPECT_EQ(TrimStr(racer(8).Name), "Cy Dee");
