@@ -73,7 +73,9 @@ bool replaceWith(const std::string& path, std::string_view bytes, std::string& e
                  std::string_view tempSuffix = ".tmp~");
 // Writes bytes at the end of path (created when missing).
 bool appendTo(const std::string& path, std::string_view bytes, std::string& error);
-// Copies the ordinary file from over to (through a temporary, as replaceWith).
+// Copies the ordinary file from over to (through a temporary, as replaceWith),
+// a piece at a time: a file of any size takes one piece's memory, and the
+// holes of a sparse file stay holes.
 bool copyReplacing(const std::string& from, const std::string& to, std::string& error,
                    std::string_view tempSuffix = ".tmp~");
 

@@ -1,8 +1,9 @@
 #pragma once
-// Runs a piece of a test in a forked child whose process has been changed in
-// a way the test process must not be: every file handle used up (an open
-// fails with EMFILE, whoever runs the test, root too), or the user changed to
-// one without any privilege. The piece returns what it found wrong ("" when
+// Runs a piece of a test in a forked child: one whose process has been
+// changed in a way the test process must not be (every file handle used up,
+// so an open fails with EMFILE whoever runs the test, root too; or the user
+// changed to one without any privilege), or one whose memory is measured
+// apart (getrusage(RUSAGE_CHILDREN) once it has ended). The piece returns what it found wrong ("" when
 // nothing); the parent gets that text back, or why the child did not end.
 
 #include <fcntl.h>
@@ -17,6 +18,7 @@
 namespace vexal::test {
 
 enum class ChildState {
+    AsItIs,            // nothing changed: a piece whose memory is measured apart
     NoFileHandleLeft,  // RLIMIT_NOFILE lowered, then every free descriptor taken
     Unprivileged,      // the user "nobody" (65534) when run as root; as is otherwise
 };
@@ -38,7 +40,7 @@ inline std::string inChild(ChildState state, const std::function<std::string()>&
             while (found.empty() && ::fcntl(0, F_DUPFD_CLOEXEC, 0) >= 0) {
             }
             if (found.empty() && errno != EMFILE) found = "the descriptors did not run out";
-        } else if (::geteuid() == 0) {
+        } else if (state == ChildState::Unprivileged && ::geteuid() == 0) {
             if (::setgid(65534) != 0 || ::setuid(65534) != 0) found = "cannot become nobody";
         }
         if (found.empty()) found = piece();
