@@ -21,6 +21,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <cstdio>
 #endif
 
@@ -323,12 +324,38 @@ TEST(GuardedFilesTest, ACopyTakesOnePieceOfMemoryWhateverTheFileSize) {
     EXPECT_EQ(bytesAt(size / 2, 4), std::string(4, '\0'));
     EXPECT_FALSE(fs::exists(copy + ".copying"));
 
+    // A file that ends in a hole: the copy has its length, and the hole.
+    const std::string list = dir.file("GS.PAR");
+    TempDir::writeFile(list, "1    Men\r\n");
+    fs::resize_file(list, size / 2);
+    std::string error;
+    ASSERT_TRUE(guarded::copyReplacing(list, dir.file("DH.PAR"), error)) << error;
+    ASSERT_EQ(fs::file_size(dir.file("DH.PAR")), size / 2);
+    ASSERT_EQ(::stat(dir.file("DH.PAR").c_str(), &st), 0);
+    EXPECT_LT(static_cast<std::uint64_t>(st.st_blocks) * 512, 64ull << 20) << "bytes taken on the disk";
+    EXPECT_EQ(TempDir::readFile(dir.file("DH.PAR")).substr(0, 10), "1    Men\r\n");
+
+    // A copy the disk cannot take whole (here: files of this process may not
+    // grow past 1 MB) fails with the temporary's name and leaves the target
+    // as it was, with no temporary beside it.
+    TempDir::writeFile(dir.file("target.log"), "kept");
+    const std::string refused = test::inChild(test::ChildState::AsItIs, [&] {
+        ::signal(SIGXFSZ, SIG_IGN);
+        rlimit lim{1 << 20, 1 << 20};
+        if (::setrlimit(RLIMIT_FSIZE, &lim) != 0) return std::string("no file size limit");
+        std::string why;
+        if (guarded::copyReplacing(huge, dir.file("target.log"), why, ".copying")) return std::string("copied");
+        return why;
+    });
+    EXPECT_NE(refused.find("\"" + dir.file("target.log.copying") + "\""), std::string::npos) << refused;
+    EXPECT_EQ(TempDir::readFile(dir.file("target.log")), "kept");
+    EXPECT_FALSE(fs::exists(dir.file("target.log.copying")));
+
     // Bytes on both sides of a piece's border, a hole between, a hole at the end.
     std::string small(3 * 65536 + 17, '\0');
     for (std::size_t k = 0; k < 70000; ++k) small[k] = static_cast<char>('a' + k % 26);
     for (std::size_t k = 131000; k < 131100; ++k) small[k] = 'Z';
     TempDir::writeFile(dir.file("small.PAR"), small);
-    std::string error;
     ASSERT_TRUE(guarded::copyReplacing(dir.file("small.PAR"), dir.file("copy.PAR"), error)) << error;
     EXPECT_TRUE(TempDir::readFile(dir.file("copy.PAR")) == small);
 }

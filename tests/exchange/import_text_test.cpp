@@ -36,6 +36,8 @@ TEST(CsvQuoteFixTest, CommasInsideQuotesBecomeBlanksAndOnlyPairedQuotesGo) {
         {"7,Lee \"Al\" Ann,CAN", "7,Lee \"Al\" Ann,CAN"},
         // A field opened by a quote after blanks.
         {"7, \"Lee, A\",CAN", "7, Lee  A,CAN"},
+        // A quoted field never closed (a cut line) keeps its rest as it is.
+        {"7,\"Lee, A\",\"Bo, C", "7,Lee  A,\"Bo, C"},
     };
     for (const auto& c : cases) EXPECT_EQ(CsvQuoteFix(c.in), c.out) << c.in;
 }
