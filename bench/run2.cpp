@@ -52,8 +52,8 @@ struct Run2Bench : BenchRace {
             }
             mustWrite(WriteRacerRec(s, bib, r));
         }
-        raceBytes = fileio::readWholeFile(s.RaceFilePath).value();
-        racerBytes = fileio::readWholeFile(racerFilePath(s.RaceFilePath)).value();
+        raceBytes = fileio::readWholeFile(s.RaceFilePath, 64ull << 20).value();
+        racerBytes = fileio::readWholeFile(racerFilePath(s.RaceFilePath), 64ull << 20).value();
         openRanking();
         setup = std::make_unique<Run2Setup>(s, boxes, clock);
         setup->hooks.askSmallNumber = [](int, const std::string&) { return 30; };

@@ -1,5 +1,6 @@
 #include "common/guarded_files.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
@@ -166,6 +167,7 @@ Opened open(const std::string& given, OpenFor how) {
     if (fd < 0) {
         const int err = errno;
         Opened o;
+        o.err = err;
         o.missing = err == ENOENT;
         if (err == ENXIO)
             o.error = "The file " + quoted(given) +
@@ -234,6 +236,19 @@ std::string whyNotReadable(const std::string& given, std::uint64_t maxBytes, boo
     return {};
 }
 
+std::string whyNotWritableInPlace(const std::string& given) {
+    const std::string path = fileSystemPath(given);
+    struct stat st {};
+    if (::lstat(path.c_str(), &st) != 0) {
+        if (errno == ENOENT) return {};
+        return "Cannot open the file " + quoted(given) + ": " + sysText(errno);
+    }
+    if (S_ISLNK(st.st_mode)) return linkRefused(given, path);
+    if (!S_ISREG(st.st_mode)) return notOrdinary(given, st.st_mode);
+    if (st.st_nlink > 1) return hardLinkRefused(given, static_cast<unsigned long long>(st.st_nlink));
+    return {};
+}
+
 #else
 
 Opened open(const std::string& path, OpenFor how) {
@@ -258,6 +273,7 @@ Opened open(const std::string& path, OpenFor how) {
     }
     o.fd = ::_wopen(fs::path(path).wstring().c_str(), flags, _S_IREAD | _S_IWRITE);
     if (o.fd < 0) {
+        o.err = errno;
         o.missing = errno == ENOENT;
         o.error = o.missing ? "The file " + quoted(path) + " does not exist."
                             : "Cannot open the file " + quoted(path) + ": " + sysText(errno);
@@ -289,6 +305,17 @@ std::string whyNotReadable(const std::string& path, std::uint64_t maxBytes, bool
     if (!ec && size > maxBytes)
         return "The file " + quoted(path) + " holds " + std::to_string(size) + " bytes, more than the " +
                std::to_string(maxBytes) + " it may hold: it is not read.";
+    return {};
+}
+
+std::string whyNotWritableInPlace(const std::string& path) {
+    std::error_code ec;
+    const auto st = fs::symlink_status(fs::path(path), ec);
+    if (st.type() == fs::file_type::not_found) return {};
+    if (st.type() != fs::file_type::regular)
+        return "The file " + quoted(path) + " is not an ordinary file: it is not used.";
+    if (fs::hard_link_count(fs::path(path), ec) > 1)
+        return "The file " + quoted(path) + " has more than one name (hard links): nothing is written to it.";
     return {};
 }
 
@@ -349,6 +376,16 @@ bool readWhole(const std::string& path, std::uint64_t maxBytes, std::string& byt
         error = o.error;
         return false;
     }
+#ifndef _WIN32
+    // Told by its size before a byte is read: a file far too large (a sparse
+    // file of gigabytes) is refused at once.
+    if (struct stat st {}; ::fstat(o.fd, &st) == 0 && static_cast<std::uint64_t>(st.st_size) > maxBytes) {
+        error = "The file \"" + path + "\" holds " + std::to_string(st.st_size) + " bytes, more than the " +
+                std::to_string(maxBytes) + " it may hold: it is not read.";
+        closeFd(o.fd);
+        return false;
+    }
+#endif
     for (;;) {
         char buf[65536];
 #ifndef _WIN32
@@ -424,10 +461,111 @@ bool appendTo(const std::string& path, std::string_view bytes, std::string& erro
     return true;
 }
 
+namespace {
+
+// Copies what is left of `in` into `out` a piece at a time; 0, or the error
+// of the step that failed (readFailed says which side). Where the system
+// tells the holes of a sparse file (SEEK_DATA), they are passed over and left
+// holes in the copy: a file mostly empty is copied in the time its bytes take.
+int copyPieces(int in, int out, bool& readFailed) {
+    char buf[65536];
+    readFailed = false;
+#ifndef _WIN32
+    struct stat st {};
+    if (::fstat(in, &st) != 0) {
+        readFailed = true;
+        return errno;
+    }
+    const off_t size = st.st_size;
+    off_t end = size;
+    off_t at = 0;
+    bool holesKnown = true;
+    while (at < end) {
+        off_t data = holesKnown ? ::lseek(in, at, SEEK_DATA) : at;
+        if (data < 0) {
+            if (errno == ENXIO) break;  // nothing but a hole up to the end
+            holesKnown = false;         // holes not told here: every byte is read
+            data = at;
+        }
+        off_t hole = holesKnown ? ::lseek(in, data, SEEK_HOLE) : size;
+        if (hole < 0) hole = size;
+        for (at = data; at < hole && at < end;) {
+            const std::size_t want = static_cast<std::size_t>(std::min<off_t>(sizeof buf, std::min(hole, end) - at));
+            const ssize_t n = ::pread(in, buf, want, at);
+            if (n < 0 && errno == EINTR) continue;
+            if (n < 0) {
+                readFailed = true;
+                return errno;
+            }
+            if (n == 0) {
+                end = at;  // cut short meanwhile: the copy ends where the file now ends
+                break;
+            }
+            std::size_t done = 0;
+            while (done < static_cast<std::size_t>(n)) {
+                const ssize_t w =
+                    ::pwrite(out, buf + done, static_cast<std::size_t>(n) - done, at + static_cast<off_t>(done));
+                if (w < 0 && errno == EINTR) continue;
+                if (w <= 0) return w == 0 ? ENOSPC : errno;
+                done += static_cast<std::size_t>(w);
+            }
+            at += n;
+        }
+        if (end < size) break;
+        at = std::max(at, hole);
+    }
+    // A hole at the end is length alone.
+    while (::ftruncate(out, end) != 0) {
+        if (errno != EINTR) return errno;
+    }
+    return 0;
+#else
+    for (;;) {
+        const int n = ::_read(in, buf, sizeof buf);
+        if (n < 0) {
+            readFailed = true;
+            return errno;
+        }
+        if (n == 0) return 0;
+        if (!writeAll(out, std::string_view(buf, static_cast<std::size_t>(n)))) return errno ? errno : EIO;
+    }
+#endif
+}
+
+}  // namespace
+
 bool copyReplacing(const std::string& from, const std::string& to, std::string& error, std::string_view tempSuffix) {
-    std::string bytes;
-    if (!readWhole(from, UINT64_MAX, bytes, error)) return false;
-    return replaceWith(to, bytes, error, tempSuffix);
+    Opened in = open(from, OpenFor::Read);
+    if (!in) {
+        error = in.error;
+        return false;
+    }
+    const std::string temp = to + std::string(tempSuffix);
+    Opened out = createTemporary(temp);
+    if (!out) {
+        closeFd(in.fd);
+        error = out.error;
+        return false;
+    }
+    bool readFailed = false;
+    const int copyErr = copyPieces(in.fd, out.fd, readFailed);
+    closeFd(in.fd);
+    const bool closed = closeFd(out.fd) == 0;
+    const int closeErr = errno;
+    std::error_code ec;
+    if (copyErr || !closed) {
+        error = readFailed ? "Cannot read the file \"" + from + "\": " + sysText(copyErr)
+                           : "Cannot write the file \"" + temp + "\": " + sysText(copyErr ? copyErr : closeErr);
+        fs::remove(fs::path(fileSystemPath(temp)), ec);
+        return false;
+    }
+    fs::rename(fs::path(fileSystemPath(temp)), fs::path(fileSystemPath(to)), ec);
+    if (ec) {
+        error = "Cannot replace the file \"" + to + "\": " + ec.message();
+        fs::remove(fs::path(fileSystemPath(temp)), ec);
+        return false;
+    }
+    return true;
 }
 
 bool OutFile::Buffer::drain() {

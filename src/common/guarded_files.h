@@ -45,6 +45,8 @@ enum class OpenFor {
 struct Opened {
     int fd = -1;
     bool missing = false;
+    // The system's error number of a failed open (0 when a check of ours refused it).
+    int err = 0;
     std::string error;
     explicit operator bool() const { return fd >= 0; }
 };
@@ -71,7 +73,9 @@ bool replaceWith(const std::string& path, std::string_view bytes, std::string& e
                  std::string_view tempSuffix = ".tmp~");
 // Writes bytes at the end of path (created when missing).
 bool appendTo(const std::string& path, std::string_view bytes, std::string& error);
-// Copies the ordinary file from over to (through a temporary, as replaceWith).
+// Copies the ordinary file from over to (through a temporary, as replaceWith),
+// a piece at a time: a file of any size takes one piece's memory, and the
+// holes of a sparse file stay holes.
 bool copyReplacing(const std::string& from, const std::string& to, std::string& error,
                    std::string_view tempSuffix = ".tmp~");
 
@@ -82,6 +86,13 @@ bool readWhole(const std::string& path, std::uint64_t maxBytes, std::string& byt
 // can, or when it is missing: missing is then set). Nothing waits: a FIFO
 // is refused without being opened.
 std::string whyNotReadable(const std::string& path, std::uint64_t maxBytes, bool* missing = nullptr);
+
+// Why a file another library opens by its name (a database and the
+// journal files it keeps beside it) must not be let near path: a symbolic
+// link, anything but an ordinary file (a FIFO would be waited on for ever),
+// or an ordinary file with a second name. "" when path is such a file with
+// one name, or when nothing stands there. Nothing is opened, nothing waits.
+std::string whyNotWritableInPlace(const std::string& path);
 
 // A text or byte stream written through one guarded descriptor, opened once:
 // nothing can be swapped in between a check and the writing. Failing to open

@@ -165,18 +165,33 @@ void MakePath(std::string_view path) {
     }
 }
 
-int FileExists(std::string_view path, int* errFlag) {
+int FileExists(std::string_view path, int* errFlag, std::string* why) {
     if (path.empty()) return 0;
     auto setFlag = [&](int v) {
         if (errFlag) *errFlag = v;
     };
     setFlag(0);
+    // Missing (0, -1) and refused (0, 2) are findings; anything else is a
+    // failure to look (-2, 1), reported with the file's name.
+    auto failed = [&](const std::string& error) {
+        setFlag(1);
+        if (why) *why = error;
+        return -2;
+    };
+    auto refused = [](int err) { return err == EACCES || err == EPERM; };
     const fs::path p = toFsPath(path);
     std::error_code ec;
     const fs::file_status st = fs::status(p, ec);
     if (st.type() == fs::file_type::not_found) {
         setFlag(-1);
         return 0;
+    }
+    if (st.type() == fs::file_type::none) {
+        if (refused(ec.value())) {
+            setFlag(2);
+            return 0;
+        }
+        return failed("Cannot look at the file \"" + std::string(path) + "\": " + ec.message());
     }
     if (st.type() == fs::file_type::directory) {
         setFlag(2);
@@ -195,15 +210,15 @@ int FileExists(std::string_view path, int* errFlag) {
             setFlag(-1);
             return 0;
         }
-        setFlag(2);
-        return 0;
+        if (refused(opened.err)) {
+            setFlag(2);
+            return 0;
+        }
+        return failed(opened.error);
     }
     guarded::closeFile(opened.fd);
     const auto size = fs::file_size(p, ec);
-    if (ec) {
-        setFlag(1);
-        return -2;
-    }
+    if (ec) return failed("Cannot read the size of the file \"" + std::string(path) + "\": " + ec.message());
     return size > 0 ? 1 : -1;
 }
 

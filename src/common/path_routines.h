@@ -43,10 +43,12 @@ std::string SplitPathEx(std::string_view path, std::string& drive, std::string& 
 void MakePath(std::string_view path);
 
 // 1 the file exists and holds something, -1 it exists and is empty, 0 it is
-// missing or cannot be opened (*errFlag -1 missing, 2 access refused, or no
-// ordinary file: a folder, a FIFO, a device), -2 any other failure (*errFlag
-// 1). An empty path gives 0. Nothing is waited on.
-int FileExists(std::string_view path, int* errFlag = nullptr);
+// missing or refused (*errFlag -1 missing, 2 access refused, or no ordinary
+// file: a folder, a FIFO, a device), -2 any other failure (*errFlag 1; *why
+// names the file and says what the system reported): a file that may well be
+// there but cannot be opened now (no file handle left, a read error) is never
+// said to be missing. An empty path gives 0. Nothing is waited on.
+int FileExists(std::string_view path, int* errFlag = nullptr, std::string* why = nullptr);
 
 // Deletes the file when FileExists finds it; a failed delete throws
 // std::filesystem::filesystem_error.

@@ -4,6 +4,7 @@
 
 #include <filesystem>
 
+#include "common/guarded_files.h"
 #include "common/path_routines.h"
 #include "common/text_routines.h"
 
@@ -41,21 +42,23 @@ private:
     bool ok_ = false;
 };
 
-// The table's own file is never opened through a link, and the files the
-// database writes beside it (its journal) are never links planted there: a
-// link at one of those names is removed before the database is opened.
+// SQLite opens the table's file and the journal files it keeps beside it by
+// their names, and looks for a journal left by a crash before anything else:
+// a FIFO there would hold the program for ever, a link or a second name would
+// have the table's pages written into another file. Each of those names is
+// looked at before SQLite opens anything; one that is not an ordinary file
+// with no other name (or nothing at all) refuses the table, with its name.
 #ifdef SQLITE_OPEN_NOFOLLOW
 constexpr int kNoFollow = SQLITE_OPEN_NOFOLLOW;
 #else
 constexpr int kNoFollow = 0;
 #endif
 
-void dropPlantedLinks(const std::string& path) {
-    for (const char* beside : {"-journal", "-wal", "-shm"}) {
-        const std::filesystem::path p(fileSystemPath(path) + beside);
-        std::error_code ec;
-        if (std::filesystem::is_symlink(std::filesystem::symlink_status(p, ec))) std::filesystem::remove(p, ec);
-    }
+FileStatus refusedNames(const std::string& path) {
+    for (const char* beside : {"", "-journal", "-wal", "-shm"})
+        if (std::string why = guarded::whyNotWritableInPlace(path + beside); !why.empty())
+            return FileStatus::failure("GMS database \"" + path + "\" is not opened: " + why);
+    return {};
 }
 
 }  // namespace
@@ -124,9 +127,11 @@ FileStatus GmsTable::exec(const std::string& sql) {
 FileStatus GmsTable::create(const std::string& path) {
     close();
     path_ = path;
+    // The database that was there goes, whatever it was (removing a name
+    // never touches the file another name leads to).
     std::error_code ec;
     std::filesystem::remove(fileSystemPath(path), ec);
-    dropPlantedLinks(path);
+    if (FileStatus refused = refusedNames(path); !refused) return refused;
     if (sqlite3_open_v2(fileSystemPath(path).c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | kNoFollow,
                         nullptr) != SQLITE_OK) {
         FileStatus st = failure("cannot be created");
@@ -144,7 +149,7 @@ FileStatus GmsTable::create(const std::string& path) {
 FileStatus GmsTable::open(const std::string& path) {
     close();
     path_ = path;
-    dropPlantedLinks(path);
+    if (FileStatus refused = refusedNames(path); !refused) return refused;
     if (sqlite3_open_v2(fileSystemPath(path).c_str(), &db_, SQLITE_OPEN_READWRITE | kNoFollow, nullptr) != SQLITE_OK) {
         FileStatus st = failure("cannot be opened");
         close();

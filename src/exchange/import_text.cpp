@@ -105,42 +105,76 @@ void CheckImportHeader(const std::string& path, int& format, const std::string& 
     format = matches(heading1) || matches(heading2) ? importformat::StandardHeading : importformat::Comma;
 }
 
-bool CsvLineCut(const std::string& line, char delimiter, char quote) {
-    // Quotes pair up as CsvQuoteFix pairs them; the one left over is a
-    // quoted field never closed when it opens a field (a quote inside a
-    // name, O"Neil, stays a character of it).
-    for (std::size_t at = line.find(quote); at != std::string::npos;) {
-        const std::size_t close = line.find(quote, at + 1);
-        if (close == std::string::npos) {
-            const std::size_t before = at == 0 ? std::string::npos : line.find_last_not_of(' ', at - 1);
-            return before == std::string::npos || line[before] == delimiter;
+namespace {
+
+// Reads the quotes of a comma-separated line as CSV has them: a field that
+// opens with a quote (blanks before it are passed over) runs to the quote
+// that closes it, a doubled quote inside it is one quote character, and a
+// delimiter inside it becomes the replacement, so the line still splits at
+// its delimiters into the same fields. A quote anywhere else (O"Neil) is a
+// character of its field. cut: a quoted field runs to the end of the line.
+std::string readCsvQuotes(const std::string& s, char delimiter, char replacement, char quote, bool& changed,
+                          bool& cut) {
+    std::string out;
+    out.reserve(s.size());
+    changed = cut = false;
+    bool fieldStart = true;
+    for (std::size_t i = 0; i < s.size(); ++i) {
+        const char c = s[i];
+        if (c == delimiter) {
+            out += c;
+            fieldStart = true;
+            continue;
         }
-        at = line.find(quote, close + 1);
+        if (c != quote || !fieldStart) {
+            out += c;
+            if (c != ' ') fieldStart = false;
+            continue;
+        }
+        // A quoted field: blanks before its quote are kept.
+        fieldStart = false;
+        std::string inside;
+        std::size_t k = i + 1;
+        bool closed = false;
+        for (; k < s.size(); ++k) {
+            if (s[k] == quote) {
+                if (k + 1 < s.size() && s[k + 1] == quote) {
+                    inside += quote;
+                    ++k;
+                    continue;
+                }
+                closed = true;
+                break;
+            }
+            inside += s[k] == delimiter ? replacement : s[k];
+        }
+        if (!closed) {
+            // Never closed: the line was cut; the rest stays as it is.
+            cut = true;
+            out.append(s, i, std::string::npos);
+            return out;
+        }
+        out += inside;
+        changed = true;
+        i = k;
     }
-    return false;
+    return out;
+}
+
+}  // namespace
+
+bool CsvLineCut(const std::string& line, char delimiter, char quote) {
+    bool changed = false, cut = false;
+    readCsvQuotes(line, delimiter, ' ', quote, changed, cut);
+    return cut;
 }
 
 std::string CsvQuoteFix(const std::string& text, char delimiter, char replacement, char quote) {
     if (text.find(quote) == std::string::npos) return text;
     std::string s = text;
     while (!s.empty() && s.back() == ' ') s.pop_back();
-    std::string out;
-    out.reserve(s.size());
-    bool changed = false;
-    for (size_t i = 0; i < s.size(); ++i) {
-        if (s[i] != quote) {
-            out += s[i];
-            continue;
-        }
-        size_t close = s.find(quote, i + 1);
-        if (close == std::string::npos) {
-            out += s[i];  // a quote without a partner stays
-            continue;
-        }
-        for (size_t k = i + 1; k < close; ++k) out += s[k] == delimiter ? replacement : s[k];
-        i = close;
-        changed = true;
-    }
+    bool changed = false, cut = false;
+    std::string out = readCsvQuotes(s, delimiter, replacement, quote, changed, cut);
     return changed ? out : text;
 }
 

@@ -37,13 +37,15 @@ bool fitsRacerFile(std::string_view utf8);
 // and every other file (or one that cannot be read) Refused.
 void CheckImportHeader(const std::string& path, int& format, const std::string& heading1, const std::string& heading2);
 
-// Keeps quoted fields whole: within each pair of quote characters every
-// delimiter becomes the replacement, and the pair of quotes goes. A quote
-// without a partner stays as it is; a text without quotes is unchanged.
-// Trailing blanks of a changed text are dropped.
+// Keeps quoted fields whole, reading quotes as CSV writes them: a field
+// that opens with a quote (after blanks, if any) runs to its closing quote,
+// and the pair goes; inside it every delimiter becomes the replacement and a
+// doubled quote is one quote character ("Lee ""Al"" Ann" -> Lee "Al" Ann). A
+// quote inside an unquoted field (O"Neil) is a character of it; a text
+// without quotes is unchanged. Trailing blanks of a changed text are dropped.
 std::string CsvQuoteFix(const std::string& text, char delimiter = ',', char replacement = ' ', char quote = '"');
-// Whether a comma-separated line ends inside a quoted field (a quote that
-// opens a field and has no partner): the line was cut.
+// Whether a comma-separated line ends inside a quoted field (a field opened
+// by a quote and never closed, as CsvQuoteFix reads them): the line was cut.
 bool CsvLineCut(const std::string& line, char delimiter = ',', char quote = '"');
 
 // Splits a line at every comma (quotes already handled by CsvQuoteFix).

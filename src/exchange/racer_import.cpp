@@ -270,7 +270,7 @@ void RacerImport::LoadRacers(std::string& folder, int category, int& format, con
     // Racers loaded: each bib once, however many of the file's lines name it.
     int loaded = 0;
     std::set<int> loadedBibs;
-    BadLines noCategory, nulNames, cutLines;
+    BadLines noCategory, nulNames, cutLines, nulLines;
     int unfitNames = 0;
     // The racers' records as the load makes them, written once every line is
     // read: a load cancelled before then leaves the racer file as it was.
@@ -330,6 +330,12 @@ void RacerImport::LoadRacers(std::string& folder, int category, int& format, con
             } else {
                 std::string line = lines[i - 1];
                 if (line.empty()) continue;
+                // A NUL is no character of a racer file's text: the line is
+                // damaged, and which of its fields it belongs to cannot be told.
+                if (line.find('\0') != std::string::npos) {
+                    nulLines.add(std::to_string(i));
+                    continue;
+                }
                 // A quoted field that runs to the end of its line: the line
                 // was cut, and its fields cannot be told apart.
                 if (format != importformat::FixedColumns && CsvLineCut(line)) {
@@ -490,6 +496,7 @@ void RacerImport::LoadRacers(std::string& folder, int category, int& format, con
         boxes_.ShowMsg(0, noCategory.text(t.ResText(2513)));
     if (nulNames.count > 0) boxes_.ShowMsg(0, nulNames.text(t.ResText(2514)));
     if (cutLines.count > 0) boxes_.ShowMsg(0, cutLines.text(t.ResText(7260)));
+    if (nulLines.count > 0) boxes_.ShowMsg(0, nulLines.text(t.ResText(7262)));
 
     if (loaded > 0) {
         std::string summary = replacePlaceholder(t.ResText(2507), "XcccX", std::to_string(loaded));

@@ -1,6 +1,7 @@
 #include "parallel/rr_layout.h"
 
 #include <algorithm>
+#include <cstdint>
 
 #include "common/boxes.h"
 #include "common/error_state.h"
@@ -10,6 +11,10 @@
 namespace vexal {
 
 namespace {
+
+// A layout holds a row of eight short cells for each place of a round robin:
+// a few kilobytes. A larger file is no layout and is never read whole.
+constexpr std::uint64_t kMaxLayoutFileBytes = 1ull << 20;
 
 namespace tid {
 constexpr int SaveTitle = 2310;
@@ -165,7 +170,7 @@ void RRLayout::LoadFile() {
     std::string all;
     const auto outcome = boxes_.runGuarded(
         [&] {
-            auto bytes = fileio::readWholeFile(*path);
+            auto bytes = fileio::readWholeFile(*path, kMaxLayoutFileBytes);
             if (!bytes) throw VexalError(errnum::PathFileAccess, bytes.message(), "frmRRSchema");
             all.assign(bytes->begin(), bytes->end());
         },

@@ -339,9 +339,12 @@ void HeldRaceFiles::drop() {
 struct HeldFilesAccess {
     static HeldRaceFiles::State& state(const RaceSettings& s) { return *s.heldFiles.state_; }
 
-    // Whether a held file is still the one its path names: once per pass,
-    // or every time outside a pass. The disk is looked at only when the
-    // path's watch cannot vouch for it.
+    // Whether a held file is still the one its path names, with no other
+    // name: once per pass, or every time outside a pass. The folder is
+    // looked at only when the path's watch cannot vouch for it; the watch
+    // sees names come and go in the race's folder, not a second name given
+    // to the file from another folder (or beside it, under a name it does
+    // not watch), so the held file's own link count is asked every time.
     template <class File>
     static bool stillAt(HeldRaceFiles::State& st, const File& f, const std::string& path, bool& checked) {
         if (f.path() != path) return false;
@@ -352,6 +355,8 @@ struct HeldFilesAccess {
             const bool watched = st.watch.watch(path);
             if (!f.isStillAt(path)) return false;
             if (watched) st.watch.lookedAt(path);
+        } else if (!f.hasOneName()) {
+            return false;
         }
         checked = st.passes > 0;
         return true;

@@ -9,7 +9,11 @@
 // disk is no longer the one held (replaced through a temporary file, moved,
 // removed), and dropped after any failure, so the next use opens it afresh.
 // Where the system reports changes of names in the race's folder (Linux), the
-// disk is looked at only after such a report; elsewhere at every check.
+// folder is looked at only after such a report; elsewhere at every check.
+// The held file's own link count is asked at every check all the same: a
+// second name given to it (beside it, in another folder) is no change in
+// the folder's names the system would report, and a file with a second name
+// is never written (see guarded_files.h).
 // Every write reaches the file (the system) before it returns: nothing waits
 // in memory for a later flush, so a program killed at any moment loses no
 // record it has written; a timing pass that wrote ends by flushing them to

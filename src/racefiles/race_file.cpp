@@ -394,10 +394,10 @@ FileResult<std::string> UpgradeRaceFile(const std::string& path) {
     if (!version) return version.status();
     const RaceFileVersion v = *version;
     if (v == RaceFileVersion::V010) return std::string();
-    auto file = fileio::readWholeFile(path);
+    const int oldSize = recordSizeOf(v);
+    auto file = fileio::readWholeFile(path, static_cast<std::uint64_t>(oldSize) * (1 + 3ull * kMaxRaceCategories));
     if (!file) return file.status();
     const Bytes& old = *file;
-    const int oldSize = recordSizeOf(v);
 
     RaceHeader hdr = convertHeader(v, old);
     const int numCats = hdr.NumCats;

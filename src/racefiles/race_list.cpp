@@ -1,5 +1,6 @@
 #include "racefiles/race_list.h"
 
+#include <cstdint>
 #include <vector>
 
 #include "common/boxes.h"
@@ -17,6 +18,9 @@ namespace {
 
 constexpr int kMaxCategory = 99;  // two columns per category
 constexpr int kMaxRace = 99999;   // five columns for the race number, all read back
+// A line is 54 columns and its line end; a list edited by hand may carry
+// blanks after them. A longer file is no race list and is never read whole.
+constexpr std::uint64_t kMaxRaceListBytes = static_cast<std::uint64_t>(kMaxRace) * 128;
 
 std::string trim(const std::string& t) {
     std::size_t a = t.find_first_not_of(' ');
@@ -77,7 +81,7 @@ FileStatus writeRaceList(const std::string& path, const std::vector<RaceListEntr
 }
 
 FileResult<std::vector<RaceListEntry>> readRaceList(const std::string& path) {
-    auto bytes = fileio::readWholeFile(path);
+    auto bytes = fileio::readWholeFile(path, kMaxRaceListBytes);
     if (!bytes) return bytes.status();
     std::vector<RaceListEntry> races;
     std::string all(bytes->begin(), bytes->end());

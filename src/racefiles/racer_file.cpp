@@ -170,9 +170,9 @@ FileStatus UpgradeRacerFile(const std::string& racerPath, int curRun) {
     if (!version) return version.status();
     const RacerFileVersion v = *version;
     if (v == RacerFileVersion::V003 || v == RacerFileVersion::Empty) return {};
-    auto file = fileio::readWholeFile(racerPath);
-    if (!file) return file.status();
     const int oldSize = oldRecordSize(v);
+    auto file = fileio::readWholeFile(racerPath, static_cast<std::uint64_t>(kRacerFileLastRecord) * oldSize);
+    if (!file) return file.status();
     const std::size_t count = file->size() / static_cast<std::size_t>(oldSize);
     Bytes image(count * RacerRec::kSize);
     for (std::size_t r = 0; r < count; ++r) {
@@ -387,6 +387,10 @@ int RacerFile::recordCount() const {
 
 bool RacerFile::isStillAt(const std::string& racerPath) const {
     return file_ && racerPath == path_ && file_->isStillAt(racerPath);
+}
+
+bool RacerFile::hasOneName() const {
+    return file_ && file_->hasOneName();
 }
 
 FileStatus RacerFile::syncData() {

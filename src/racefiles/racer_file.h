@@ -52,6 +52,8 @@ public:
     int recordCount() const;  // whole records in the file
     // Whether racerPath still names the file this handle holds.
     bool isStillAt(const std::string& racerPath) const;
+    // Whether the open file has no other name (see BinaryFile::hasOneName).
+    bool hasOneName() const;
     // Hands the records written to the disk itself (see BinaryFile::syncData).
     FileStatus syncData();
     const std::string& path() const { return path_; }

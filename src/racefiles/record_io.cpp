@@ -239,6 +239,15 @@ bool BinaryFile::isStillAt(const std::string& path) const {
 #endif
 }
 
+bool BinaryFile::hasOneName() const {
+#ifndef _WIN32
+    struct stat held {};
+    return f_ && ::fstat(fileno(f_), &held) == 0 && held.st_nlink == 1;
+#else
+    return false;  // no cheap look here: the caller reopens, and the open checks
+#endif
+}
+
 FileStatus BinaryFile::flush() {
     if (std::fflush(f_) != 0) return ioFailure("Cannot write to", path_);
     return {};
@@ -263,11 +272,14 @@ bool nothingAt(const std::string& path) {
            std::filesystem::file_type::not_found;
 }
 
-FileResult<std::vector<std::uint8_t>> readWholeFile(const std::string& path) {
+FileResult<std::vector<std::uint8_t>> readWholeFile(const std::string& path, std::uint64_t maxBytes) {
     auto f = BinaryFile::open(path, false, false);
     if (!f) return f.status();
     auto n = f->size();
     if (!n) return n.status();
+    if (*n < 0 || static_cast<std::uint64_t>(*n) > maxBytes)
+        return FileStatus::failure("The file \"" + path + "\" holds " + std::to_string(*n) + " bytes, more than the " +
+                                   std::to_string(maxBytes) + " it may hold: it is not read.");
     std::vector<std::uint8_t> bytes(static_cast<std::size_t>(*n));
     auto got = f->readAt(0, bytes.data(), bytes.size());
     if (!got) return got.status();
@@ -284,9 +296,9 @@ FileStatus replaceFile(const std::string& path, const std::vector<std::uint8_t>&
 }
 
 FileStatus copyFile(const std::string& from, const std::string& to) {
-    auto bytes = readWholeFile(from);
-    if (!bytes) return bytes.status();
-    return replaceFile(to, *bytes);
+    std::string error;
+    if (!guarded::copyReplacing(from, to, error, ".writing")) return FileStatus::failure(error);
+    return {};
 }
 
 }  // namespace vexal::fileio

@@ -41,6 +41,10 @@ public:
     // Whether `path` still names this open file (not replaced, moved or
     // removed since it was opened). False when that cannot be told cheaply.
     bool isStillAt(const std::string& path) const;
+    // Whether the open file has no name but its own (asked of the open
+    // descriptor, which costs no look at any folder): a second hard link
+    // given to it anywhere, even after it was opened, makes this false.
+    bool hasOneName() const;
     FileStatus close();
     bool isOpen() const { return f_ != nullptr; }
     const std::string& path() const { return path_; }
@@ -58,10 +62,14 @@ bool fileExists(const std::string& path);
 // Whether no name at all stands at path (not a file, a link, a FIFO, a
 // device or a folder): only then is a file said not to exist.
 bool nothingAt(const std::string& path);
-FileResult<std::vector<std::uint8_t>> readWholeFile(const std::string& path);
+// Reads an ordinary file whole when it holds at most maxBytes (what its
+// format can hold); a larger one is refused with its name and size before a
+// byte of it is read.
+FileResult<std::vector<std::uint8_t>> readWholeFile(const std::string& path, std::uint64_t maxBytes);
 // Writes the bytes to a temporary file beside `path`, then renames it over `path`.
 FileStatus replaceFile(const std::string& path, const std::vector<std::uint8_t>& bytes);
-// Copies a file (replacing the target) through a temporary file.
+// Copies a file (replacing the target) through a temporary file, a piece at
+// a time: a file of any size takes no more memory than one piece.
 FileStatus copyFile(const std::string& from, const std::string& to);
 // The text of the last system error.
 std::string systemErrorText();

@@ -14,6 +14,7 @@
 #include "common/time_routines.h"
 #include "racefiles/cat_bibs.h"
 #include "racefiles/race_file.h"
+#include "racefiles/race_records.h"
 #include "racefiles/racer_file.h"
 #include "racefiles/record_io.h"
 #include "ranking/best_lists.h"
@@ -24,6 +25,10 @@
 namespace vexal {
 
 namespace {
+
+// The run-2 backup holds one line of nine numbers for each category a race
+// can have. A larger file is no backup and is never read whole.
+constexpr std::uint64_t kMaxRun2BackupBytes = static_cast<std::uint64_t>(kMaxRaceCategories) * 256;
 
 constexpr int kZoneWidth = 14;
 constexpr int kRunLineWidth = 68;
@@ -424,7 +429,7 @@ void Run2Setup::restoreBackup(int blueBefore, int redBefore) {
     std::vector<std::string> lines;
     boxes.runGuarded(
         [&] {
-            auto bytes = fileio::readWholeFile(path);
+            auto bytes = fileio::readWholeFile(path, kMaxRun2BackupBytes);
             if (!bytes)
                 throw VexalError(errnum::FileNotFound,
                                  "The run-2 backup \"" + path + "\" cannot be read. " + bytes.message(), "Run2Order");

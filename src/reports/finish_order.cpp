@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "common/error_state.h"
+#include "common/guarded_files.h"
 #include "common/path_routines.h"
 #include "common/text_routines.h"
 #include "common/texts.h"
@@ -433,11 +434,11 @@ void FinishOrder::FinishOrderReport() {
         if (pass == 1) {
             // The second category begins on its own page 1 in the same report:
             // its pages follow the first category's, which are kept here.
-            auto bytes = fileio::readWholeFile(util.writer.ReportPath);
+            auto bytes = fileio::readWholeFile(util.writer.ReportPath, guarded::kMaxReadBytes);
             if (!bytes) throw VexalError(errnum::FileNotFound, bytes.message(), "FinishOrderReport");
             firstPass.assign(bytes.value().begin(), bytes.value().end());
         } else if (pass == 2) {
-            auto bytes = fileio::readWholeFile(util.writer.ReportPath);
+            auto bytes = fileio::readWholeFile(util.writer.ReportPath, guarded::kMaxReadBytes);
             if (!bytes) throw VexalError(errnum::FileNotFound, bytes.message(), "FinishOrderReport");
             std::string whole = firstPass;
             whole.append(bytes.value().begin(), bytes.value().end());

@@ -4,6 +4,7 @@
 
 #include "common/cp1252.h"
 #include "common/error_state.h"
+#include "common/guarded_files.h"
 #include "common/text_routines.h"
 #include "common/texts.h"
 #include "racefiles/record_io.h"
@@ -116,7 +117,7 @@ bool PrintTextFile(const std::string& path, double fontSize, bool bold, bool und
     bool read = false;
     boxes.runGuarded(
         [&] {
-            auto bytes = fileio::readWholeFile(path);
+            auto bytes = fileio::readWholeFile(path, guarded::kMaxReadBytes);
             if (!bytes)
                 throw VexalError(errnum::FileNotFound, "\"" + path + "\" cannot be read. " + bytes.message(),
                                  "PrintTextFile");

@@ -359,7 +359,15 @@ void RaceChooser::OpenRaceFile() {
 
     // A race made on Windows may spell its files in any case.
     std::string existing = findFileAnyCase(wanted);
-    const int found = existing.empty() ? 0 : FileExists(existing);
+    std::string whyNot;
+    const int found = existing.empty() ? 0 : FileExists(existing, nullptr, &whyNot);
+    if (found == -2) {
+        // The race file is there but cannot be opened now (no file handle
+        // left, a read error): said as it is, never as a missing race.
+        errorOkay(whyNot);
+        errors.ErrFlag = 1;
+        return;
+    }
     if (found == -1) {
         // An empty race file (a write cut short) is reported; its racer file,
         // log and the rest of the race stay as they are.

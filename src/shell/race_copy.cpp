@@ -36,9 +36,18 @@ std::string findRaceSibling(const std::string& racePath, const std::string& ext)
 
 int CopyRaceFile(const std::string& source, const std::string& target, const std::string& ext) {
     const std::string from = findRaceSibling(source, ext);
-    if (from.empty() || FileExists(from) <= 0) return 0;
+    // A file that is there but cannot be looked at now (no file handle
+    // left, a read error) stops the copy with its reason: a source is never
+    // taken for missing, a target never for empty.
+    auto lookAt = [](const std::string& path) {
+        std::string why;
+        const int found = FileExists(path, nullptr, &why);
+        if (found == -2) throw fs::filesystem_error(why, fsPath(path), std::make_error_code(std::errc::io_error));
+        return found;
+    };
+    if (from.empty() || lookAt(from) <= 0) return 0;
     const std::string existing = findRaceSibling(target, ext);
-    if (!existing.empty() && FileExists(existing) >= 1) return -1;
+    if (!existing.empty() && lookAt(existing) >= 1) return -1;
     const std::string to = ChangeExt(target, ext);
     // Through a temporary created anew, never through a link.
     if (std::string why; !guarded::copyReplacing(from, to, why, ".copying"))

@@ -30,7 +30,8 @@ struct RaceCopyReport {
 
 // Copies one file of the set: the source's sibling (any case) onto the
 // target's sibling in the program's spelling, only when the source exists
-// and is not empty and the target is missing or empty. The copy is written
+// and is not empty and the target is missing or empty (a source or a target
+// that cannot be looked at is a failure). The copy is written
 // beside the target and renamed into place, so a failed copy leaves no half
 // file. Failures throw std::filesystem::filesystem_error. Returns 1 copied,
 // 0 nothing to copy, -1 kept an existing target.

@@ -10,6 +10,7 @@
 #include "common/written_names.h"
 #include "racefiles/race_file.h"
 #include "racefiles/race_list.h"
+#include "racefiles/record_io.h"
 #include "shell/race_copy.h"
 
 namespace vexal {
@@ -259,7 +260,14 @@ bool RunControl::startOrderQuestions() {
     const std::string listPath = raceListPath(race.RaceFilePath);
     if (parallel) {
         auto read = readRaceList(listPath);
-        if (read) races = read.value();
+        if (read) {
+            races = read.value();
+        } else if (!fileio::nothingAt(listPath)) {
+            // A race list that is there but cannot be read (damaged, far too
+            // large) is said, and the run is not set up on half its races.
+            boxes.ButtonBox(read.message(), text(textid::ErrorTitle), {}, text(textid::Okay));
+            return false;
+        }
         race.ParRaceCount = static_cast<int>(races.size());
     }
 

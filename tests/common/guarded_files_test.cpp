@@ -13,11 +13,16 @@
 
 #include "common/ini_file.h"
 #include "common/path_routines.h"
+#include "support/in_child.h"
 #include "support/temp_dir.h"
 
 #if defined(__linux__)
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include <csignal>
+#include <cstdio>
 #endif
 
 namespace vexal {
@@ -267,6 +272,92 @@ TEST(GuardedFilesTest, ReadersTakeOnlyAnOrdinaryFileOfASaneSize) {
     bool missing = false;
     EXPECT_EQ(guarded::whyNotReadable(dir.file("none.csv"), 10, &missing), "");
     EXPECT_TRUE(missing);
+}
+
+// A file of gigabytes (a sparse timing log) is copied a piece at a time: the
+// copying process never holds more than a few pieces, the copy has the same
+// length and the same bytes where the file holds any, and its holes stay
+// holes (nothing like 2 GB is written). A smaller file with bytes around the
+// pieces' borders is copied byte for byte.
+TEST(GuardedFilesTest, ACopyTakesOnePieceOfMemoryWhateverTheFileSize) {
+    TempDir dir;
+    const std::string huge = dir.file("GS.log");
+    const std::uint64_t size = 2ull << 30;
+    {
+        guarded::OutFile out(huge);
+        out << "first line\r\n";
+        ASSERT_TRUE(out.close()) << out.error();
+    }
+    fs::resize_file(huge, size);
+    {
+        // The last bytes of the file, written at its end.
+        FILE* f = std::fopen(huge.c_str(), "r+b");
+        ASSERT_NE(f, nullptr);
+        ASSERT_EQ(::fseeko(f, static_cast<off_t>(size - 6), SEEK_SET), 0);
+        ASSERT_EQ(std::fwrite("last\r\n", 1, 6, f), 6u);
+        std::fclose(f);
+    }
+    const std::string copy = dir.file("DH.log");
+    const std::string found = test::inChild(test::ChildState::AsItIs, [&] {
+        std::string error;
+        return guarded::copyReplacing(huge, copy, error, ".copying") ? std::string() : error;
+    });
+    EXPECT_EQ(found, "");
+    rusage children{};
+    ASSERT_EQ(::getrusage(RUSAGE_CHILDREN, &children), 0);
+    EXPECT_LT(children.ru_maxrss, 256L * 1024) << "kilobytes held by the copying process";
+    ASSERT_EQ(fs::file_size(copy), size);
+    struct stat st {};
+    ASSERT_EQ(::stat(copy.c_str(), &st), 0);
+    EXPECT_LT(static_cast<std::uint64_t>(st.st_blocks) * 512, 64ull << 20) << "bytes taken on the disk";
+    auto bytesAt = [&](std::uint64_t at, std::size_t n) {
+        std::string b(n, '\0');
+        FILE* f = std::fopen(copy.c_str(), "rb");
+        if (!f) return std::string("(cannot be read)");
+        ::fseeko(f, static_cast<off_t>(at), SEEK_SET);
+        b.resize(std::fread(b.data(), 1, n, f));
+        std::fclose(f);
+        return b;
+    };
+    EXPECT_EQ(bytesAt(0, 12), "first line\r\n");
+    EXPECT_EQ(bytesAt(size - 6, 6), "last\r\n");
+    EXPECT_EQ(bytesAt(size / 2, 4), std::string(4, '\0'));
+    EXPECT_FALSE(fs::exists(copy + ".copying"));
+
+    // A file that ends in a hole: the copy has its length, and the hole.
+    const std::string list = dir.file("GS.PAR");
+    TempDir::writeFile(list, "1    Men\r\n");
+    fs::resize_file(list, size / 2);
+    std::string error;
+    ASSERT_TRUE(guarded::copyReplacing(list, dir.file("DH.PAR"), error)) << error;
+    ASSERT_EQ(fs::file_size(dir.file("DH.PAR")), size / 2);
+    ASSERT_EQ(::stat(dir.file("DH.PAR").c_str(), &st), 0);
+    EXPECT_LT(static_cast<std::uint64_t>(st.st_blocks) * 512, 64ull << 20) << "bytes taken on the disk";
+    EXPECT_EQ(TempDir::readFile(dir.file("DH.PAR")).substr(0, 10), "1    Men\r\n");
+
+    // A copy the disk cannot take whole (here: files of this process may not
+    // grow past 1 MB) fails with the temporary's name and leaves the target
+    // as it was, with no temporary beside it.
+    TempDir::writeFile(dir.file("target.log"), "kept");
+    const std::string refused = test::inChild(test::ChildState::AsItIs, [&] {
+        ::signal(SIGXFSZ, SIG_IGN);
+        rlimit lim{1 << 20, 1 << 20};
+        if (::setrlimit(RLIMIT_FSIZE, &lim) != 0) return std::string("no file size limit");
+        std::string why;
+        if (guarded::copyReplacing(huge, dir.file("target.log"), why, ".copying")) return std::string("copied");
+        return why;
+    });
+    EXPECT_NE(refused.find("\"" + dir.file("target.log.copying") + "\""), std::string::npos) << refused;
+    EXPECT_EQ(TempDir::readFile(dir.file("target.log")), "kept");
+    EXPECT_FALSE(fs::exists(dir.file("target.log.copying")));
+
+    // Bytes on both sides of a piece's border, a hole between, a hole at the end.
+    std::string small(3 * 65536 + 17, '\0');
+    for (std::size_t k = 0; k < 70000; ++k) small[k] = static_cast<char>('a' + k % 26);
+    for (std::size_t k = 131000; k < 131100; ++k) small[k] = 'Z';
+    TempDir::writeFile(dir.file("small.PAR"), small);
+    ASSERT_TRUE(guarded::copyReplacing(dir.file("small.PAR"), dir.file("copy.PAR"), error)) << error;
+    EXPECT_TRUE(TempDir::readFile(dir.file("copy.PAR")) == small);
 }
 
 #endif

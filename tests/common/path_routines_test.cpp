@@ -4,7 +4,9 @@
 
 #include <filesystem>
 #include <string>
+#include <vector>
 
+#include "support/in_child.h"
 #include "support/temp_dir.h"
 
 #ifndef _WIN32
@@ -165,6 +167,60 @@ TEST(FileExists, TellsEmptyMissingAndFolder) {
     }
 #endif
 }
+
+#ifndef _WIN32
+// Missing and refused are findings (0); a file that is there but cannot be
+// looked at now is a failure (-2, ErrFlag 1) that names the file, never
+// "missing". Each case runs where it really fails, root or not: the refused
+// file by a user without privilege, the failed open with every file handle
+// of the process used up.
+TEST(FileExists, ARefusedFileIsZeroAndAFileThatCannotBeOpenedIsNeverMissing) {
+    test::TempDir dir;
+    fs::permissions(dir.path(), fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                                    fs::perms::others_read | fs::perms::others_exec);
+    const std::string full = dir.file("race.cfg");
+    const std::string closed = dir.file("closed.cfg");
+    test::TempDir::writeFile(full, "header");
+    test::TempDir::writeFile(closed, "header");
+    fs::permissions(closed, fs::perms::none);
+    fs::create_directory(dir.path() / "shut");
+    test::TempDir::writeFile(dir.file("shut/race.cfg"), "header");
+    fs::permissions(dir.path() / "shut", fs::perms::none);
+    fs::create_symlink("loop.cfg", dir.file("loop.cfg"));
+
+    struct Case {
+        const char* what;
+        test::ChildState state;
+        std::string path;
+        int result, flag;
+    };
+    const std::vector<Case> cases = {
+        {"readable", test::ChildState::Unprivileged, full, 1, 0},
+        {"refused file", test::ChildState::Unprivileged, closed, 0, 2},
+        {"refused folder on the way", test::ChildState::Unprivileged, dir.file("shut/race.cfg"), 0, 2},
+        {"a file as a folder", test::ChildState::Unprivileged, full + "/race.cfg", 0, -1},
+        {"no file handle left", test::ChildState::NoFileHandleLeft, full, -2, 1},
+        {"no file handle left, missing file", test::ChildState::NoFileHandleLeft, dir.file("none.cfg"), 0, -1},
+        {"a link that leads to itself", test::ChildState::Unprivileged, dir.file("loop.cfg"), -2, 1},
+    };
+    for (const Case& c : cases) {
+        const std::string found = test::inChild(c.state, [&] {
+            int flag = 99;
+            std::string why;
+            const int result = FileExists(c.path, &flag, &why);
+            std::string wrong;
+            if (result != c.result || flag != c.flag)
+                wrong += "gave " + std::to_string(result) + " with ErrFlag " + std::to_string(flag) + "; ";
+            if (c.result == -2 && why.find("\"" + c.path + "\"") == std::string::npos)
+                wrong += "the reason does not name the file: " + why;
+            if (c.result != -2 && !why.empty()) wrong += "a reason for no failure: " + why;
+            return wrong;
+        });
+        EXPECT_EQ(found, "") << c.what;
+    }
+    fs::permissions(dir.path() / "shut", fs::perms::owner_all);
+}
+#endif
 
 TEST(KillFile, DeletesOnlyFilesItFinds) {
     test::TempDir dir;

@@ -135,6 +135,12 @@ TEST(CsvLineCutTest, OnlyAFieldOpenedByAQuoteAndNeverClosedIsCut) {
         {"12,O\"Neil Pat,ABC", false},
         {"4,Bo", false},
         {"3,\"Ann\",O\"Neil", false},
+        // A doubled quote inside a quoted field neither closes nor opens it.
+        {"3,\"Lee \"\"Al\"\" Ann\",SKI", false},
+        {"3,\"Lee \"\"Al\"\" Ann,SKI", true},
+        {"3,\"\"\"Al\"\"\"", false},
+        {"3,\"\"\"Al\"\"", true},
+        {"3,\"\",SKI", false},
     };
     for (const auto& c : cases) EXPECT_EQ(CsvLineCut(c.line), c.cut) << c.line;
 }

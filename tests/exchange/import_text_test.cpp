@@ -27,6 +27,17 @@ TEST(CsvQuoteFixTest, CommasInsideQuotesBecomeBlanksAndOnlyPairedQuotesGo) {
         // A quote without a partner stays.
         {"7,O\"Neil,CAN", "7,O\"Neil,CAN"},
         {"7,\"Lee, A\",O\"Neil  ", "7,Lee  A,O\"Neil"},
+        // Inside a quoted field a doubled quote is one quote character.
+        {"7,\"Lee \"\"Al\"\" Ann\",CAN", "7,Lee \"Al\" Ann,CAN"},
+        {"7,\"\"\"Al\"\"\",CAN", "7,\"Al\",CAN"},
+        {"7,\"\"\"Ed\"\", Fay\",AUT", "7,\"Ed\"  Fay,AUT"},
+        {"7,\"\",CAN", "7,,CAN"},  // an empty quoted field
+        // A quote inside an unquoted field is a character of it, paired or not.
+        {"7,Lee \"Al\" Ann,CAN", "7,Lee \"Al\" Ann,CAN"},
+        // A field opened by a quote after blanks.
+        {"7, \"Lee, A\",CAN", "7, Lee  A,CAN"},
+        // A quoted field never closed (a cut line) keeps its rest as it is.
+        {"7,\"Lee, A\",\"Bo, C", "7,Lee  A,\"Bo, C"},
     };
     for (const auto& c : cases) EXPECT_EQ(CsvQuoteFix(c.in), c.out) << c.in;
 }

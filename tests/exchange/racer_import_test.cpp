@@ -4,6 +4,10 @@
 
 #include <gtest/gtest.h>
 #include <sqlite3.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
 
 #include "common/cp1252.h"
 #include "exchange/gms_table.h"
@@ -234,6 +238,34 @@ TEST_F(ImportTest, GmsFileGoesIntoTheRacersAndTheCategorysTable) {
     EXPECT_EQ(row[26], "1");
 }
 
+// A NUL in a line of a racer file (a damaged file) is no character of any
+// field: the line is left out and said with its line number, whichever field
+// the NUL stands in, and every other racer keeps his own fields. Quotes are
+// read as CSV writes them: a doubled quote inside a quoted field is one
+// quote of the name, a comma inside it stays in the field.
+TEST_F(ImportTest, ALineHoldingANulIsSaidByItsLineAndDoubledQuotesAreOneQuote) {
+    const std::string heading = "Pos,Bib,Card,Cat,Name,Birth,Team,Club,Time1,Time2,Total,Points,Class,Factor";
+    std::string text = heading + "\r\n";
+    text += "1,1,,,Ann Lee,1991,CAN,SKI\r\n";
+    text += std::string("2,2,,,Bo") + '\0' + "Ng,1990,USA,ALP\r\n";  // in the name
+    text += std::string("3,3,") + '\0' + ",,Cy Dee,1989,GBR,RUN\r\n";  // in the card
+    text += std::string("4,4,,,Di Eck,1988,FRA,") + '\0' + "\r\n";  // in the club, at the end
+    text += "5,5,,,\"Lee \"\"Al\"\" Ann\",1987,ITA,SNO\r\n";
+    text += "6,6,,,\"\"\"Ed\"\", Fay\",1986,AUT,ICE\r\n";
+    text += "7,7,,,Gus O\"Hara,1985,SUI,WIN\r\n";
+    ASSERT_EQ(load(file("nul.csv", text), 1, 3), 3);
+    EXPECT_EQ(identity(racer(1)), fields("Ann Lee", "", "CAN", "SKI", "1991", ""));
+    for (int bib : {2, 3, 4}) EXPECT_EQ(TrimStr(racer(bib).Name), "") << bib;
+    EXPECT_EQ(identity(racer(5)), fields("Lee \"Al\" Ann", "", "ITA", "SNO", "1987", ""));
+    EXPECT_EQ(identity(racer(6)), fields("\"Ed\"  Fay", "", "AUT", "ICE", "1986", ""));
+    EXPECT_EQ(identity(racer(7)), fields("Gus O\"Hara", "", "SUI", "WIN", "1985", ""));
+    Lines said = ui.messages();
+    ASSERT_EQ(said.size(), 2u) << ::testing::PrintToString(said);
+    std::replace(said[0].begin(), said[0].end(), '\n', ' ');
+    EXPECT_EQ(said[0], "3 lines hold a NUL character (the file is damaged) and were not loaded - the lines: 3, 4, 5");
+    EXPECT_EQ(said[1], "4 Racers Names were Loaded");
+}
+
 // What SQLite itself says of a GMS database: rows of the first query column
 // joined by "|" for each row.
 std::vector<std::string> gmsQuery(const std::string& path, const std::string& sql) {
@@ -310,6 +342,70 @@ TEST(GmsTableTest, TheTableHoldsTheTwentySevenColumnsAndItsThreeIndexes) {
     other.close();
     EXPECT_EQ(gmsQuery(dir.file("Other.GMS"), "SELECT name FROM sqlite_master WHERE name = 'RESULTS'"),
               std::vector<std::string>{});
+}
+
+// Each name SQLite opens for a GMS table (the table's file, its journal, its
+// write-ahead log and its shared memory) planted with a FIFO, a symbolic link
+// or a second name of a file elsewhere: opening the table is refused with the
+// planted file's name before SQLite opens anything, so nothing waits on the
+// FIFO and the file elsewhere keeps its bytes. A new table (the racer load)
+// replaces a planted table file but refuses a planted journal name.
+TEST(GmsTableTest, ANameBesideTheTableThatIsNoOrdinaryFileOfItsOwnRefusesTheTable) {
+    // A FIFO waited on would hold the test for ever: it ends it instead.
+    ::alarm(60);
+    TempDir dir, elsewhere;
+    const std::string path = dir.file("Spring-C1.GMS");
+    const std::string victim = elsewhere.file("victim");
+    const std::string kept = "export PATH=/usr/bin\n";
+    enum class Kind { Fifo, Symlink, HardLink };
+    for (const char* beside : {"", "-journal", "-wal", "-shm"}) {
+        for (Kind kind : {Kind::Fifo, Kind::Symlink, Kind::HardLink}) {
+            const std::string planted = path + beside;
+            SCOPED_TRACE(planted + " kind " + std::to_string(int(kind)));
+            TempDir::writeFile(victim, kept);
+            {
+                GmsTable table;
+                ASSERT_TRUE(table.create(path).ok());
+                std::vector<std::string> line(13);
+                line[12] = "7";
+                ASSERT_TRUE(table.storeRow(line).ok());
+            }
+            std::error_code ec;
+            std::filesystem::remove(planted, ec);
+            switch (kind) {
+                case Kind::Fifo:
+                    ASSERT_EQ(::mkfifo(planted.c_str(), 0600), 0);
+                    break;
+                case Kind::Symlink:
+                    std::filesystem::create_symlink(victim, planted);
+                    break;
+                case Kind::HardLink:
+                    std::filesystem::create_hard_link(victim, planted);
+                    break;
+            }
+            GmsTable table;
+            const FileStatus opened = table.open(path);
+            EXPECT_FALSE(opened.ok());
+            EXPECT_FALSE(table.isOpen());
+            EXPECT_NE(opened.message().find("\"" + planted + "\""), std::string::npos) << opened.message();
+            EXPECT_FALSE(table.rowOfBib("7").ok());
+
+            const FileStatus created = table.create(path);
+            if (std::string(beside).empty()) {
+                // The planted name itself goes; the file it led to stays as it was.
+                EXPECT_TRUE(created.ok()) << created.message();
+                EXPECT_TRUE(std::filesystem::is_regular_file(std::filesystem::symlink_status(path)));
+                EXPECT_EQ(std::filesystem::hard_link_count(path), 1u);
+            } else {
+                EXPECT_FALSE(created.ok());
+                EXPECT_NE(created.message().find("\"" + planted + "\""), std::string::npos) << created.message();
+            }
+            table.close();
+            EXPECT_EQ(TempDir::readFile(victim), kept);
+            std::filesystem::remove(planted, ec);
+        }
+    }
+    ::alarm(0);
 }
 
 // A line shorter than the table leaves the columns past its last field
@@ -482,7 +578,9 @@ TEST_F(ImportTest, EmptyFilesAndBadLinesAreSaidOnce) {
     }
 
     // 2,000 lines of bibs in no category and two names with NUL characters:
-    // one box for each kind, with the first bibs, then the racers loaded.
+    // one box for each kind (the bibs of the first, the lines of the second:
+    // a line holding a NUL is damaged whichever field the NUL is in), then
+    // the racers loaded.
     std::string text = "3,Ann Lee,SKI\r\n";
     for (int i = 0; i < 2000; ++i) text += std::to_string(200 + i) + ",Nobody,XXX\r\n";
     text += std::string("4,Bo\0b,SKI\r\n", 12) + std::string("9,\0\0\0,SKI\r\n", 11) + "8,Cy Dee,SKI\r\n";
@@ -490,7 +588,7 @@ TEST_F(ImportTest, EmptyFilesAndBadLinesAreSaidOnce) {
     ASSERT_EQ(load(file("bad.csv", text), 1, 3, {"2", "1", "3"}), 3);
     EXPECT_EQ(flat(ui.messages()),
               (Lines{"2000 lines have bibs in No Category - the first bibs: 200, 201, 202, 203, 204 ...",
-                     "2 lines have a name holding NUL characters and were not loaded - the first bibs: 4, 9",
+                     "2 lines hold a NUL character (the file is damaged) and were not loaded - the lines: 2002, 2003",
                      "2 Racers Names were Loaded"}));
     EXPECT_EQ(TrimStr(racer(3).Name), "Ann Lee");
     EXPECT_EQ(TrimStr(racer(8).Name), "Cy Dee");

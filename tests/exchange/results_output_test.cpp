@@ -5,6 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <filesystem>
 
 #include "import_fixture.h"
@@ -187,6 +190,48 @@ TEST_F(OutputTest, GmsResultsOfACategoryFromItsTableAndTheRacersTimes) {
         EXPECT_EQ(TempDir::readFile(elsewhere.file("second")), kept);
         EXPECT_EQ(TempDir::readFile(racers), racerBytes);
     }
+}
+
+// The category's GMS table given a second name of a file elsewhere, or a FIFO
+// planted at its journal's name: the output is refused in an error box that
+// names the file, nothing waits on the FIFO, and nothing is said complete.
+TEST_F(OutputTest, AGmsTableWithASecondNameOrAFifoAtItsJournalIsRefusedByName) {
+    ::alarm(60);  // a FIFO waited on ends the test instead of holding it
+    std::vector<std::string> heading(27), line(27);
+    heading[8] = "Name";
+    heading[12] = "Bib";
+    line[8] = "Lee  Ann";
+    line[12] = "7";
+    race.cat(1).CatBibList = "1-20";
+    ui.buttonAnswers = {1};
+    ASSERT_EQ(load(file("gms.csv", csv(heading) + "\r\n" + csv(line) + "\r\n"), 1, 3, {"9", "13", "5"}), 3);
+    race.cat(1).CatBibList = "7";
+    race.cat(1).CatRacers = 1;
+    const std::string table = dir.file("Spring-C1.GMS");
+    TempDir elsewhere;
+    const std::string second = elsewhere.file("second");
+    std::filesystem::create_hard_link(table, second);
+    const std::string secondBytes = TempDir::readFile(second);
+    for (const std::string& planted : {table, table + "-journal"}) {
+        SCOPED_TRACE(planted);
+        if (planted != table) {
+            std::filesystem::remove(second);
+            ASSERT_EQ(::mkfifo(planted.c_str(), 0600), 0);
+        }
+        ui.shown.clear();
+        ui.buttonAnswers = {2, 1};  // Preliminary; event confirmed
+        input("3");
+        input("1");
+        savedAs = dir.file("Spring Prelim Run 1.csv");
+        output.Okay(outputoption::Gms);
+        bool named = false;
+        for (const auto& said : ui.messages()) named = named || said.find("\"" + planted + "\"") != std::string::npos;
+        EXPECT_TRUE(named) << ::testing::PrintToString(ui.messages());
+        for (const auto& said : ui.messages()) EXPECT_NE(said, "Output Complete");
+        EXPECT_FALSE(std::filesystem::exists(savedAs));
+        if (planted == table) EXPECT_EQ(TempDir::readFile(second), secondBytes);
+    }
+    ::alarm(0);
 }
 
 // Final times of run 2 for a padded category: the final columns, the run-2

@@ -1,5 +1,9 @@
 // The course of a parallel race's category in each run, from the race list.
 
+#include <unistd.h>
+
+#include <filesystem>
+
 #include "parallel_fixture.h"
 
 namespace vexal::test {
@@ -27,6 +31,34 @@ TEST(CourseOfCategory, BlueCategoryOnBlueInRunOneAndOnRedInRunTwo) {
         ASSERT_TRUE(course.ok());
         EXPECT_EQ(*course, c.course) << "run " << c.run << " category " << c.cat;
     }
+}
+
+// A race list is read whole only up to what a list of every race number can
+// hold (a line of 128 bytes for each of 99999 races): one byte more, or a
+// sparse file of 2 GB, is refused at once with the file's name and size, and
+// so is the course of a category asked from it.
+TEST(RaceList, AListLargerThanAnyListIsRefusedByNameAtOnce) {
+    ::alarm(60);  // a list read whole would hold the test: it ends it instead
+    ParallelFixture f(1);
+    f.race.DualType = 1;
+    const std::string list = raceListPath(f.race.RaceFilePath);
+    const std::uint64_t most = 99999ull * 128;
+    for (const std::uint64_t size : {most, most + 1, std::uint64_t{2} << 30}) {
+        SCOPED_TRACE(size);
+        ASSERT_TRUE(writeRaceList(list, {{1, "Men", 1, 2}}).ok());
+        std::filesystem::resize_file(list, size);
+        auto races = readRaceList(list);
+        auto course = CourseOfCategory(f.race, 2);
+        if (size == most) {
+            ASSERT_TRUE(races.ok()) << races.message();
+            EXPECT_EQ(races->front().name, "Men");
+            EXPECT_EQ(course.value(), "RED");
+            continue;
+        }
+        for (const std::string& said : {races.message(), course.message()})
+            EXPECT_NE(said.find("\"" + list + "\" holds " + std::to_string(size) + " bytes"), std::string::npos) << said;
+    }
+    ::alarm(0);
 }
 
 TEST(RaceList, EachCategoryIsReadFromItsOwnTwoColumns) {

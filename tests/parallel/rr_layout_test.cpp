@@ -1,6 +1,10 @@
 // The rules of the round-robin layout form: the standard layout, rows added
 // and edited by hand, and layouts saved to and loaded from layout files.
 
+#include <unistd.h>
+
+#include <filesystem>
+
 #include "parallel_fixture.h"
 
 namespace vexal::test {
@@ -87,6 +91,22 @@ TEST(RRLayout, RowsAddedAndEditedByHand) {
     EXPECT_EQ(f.form.rows.size(), 8u);
     f.form.Process();
     EXPECT_TRUE(f.form.hidden);
+}
+
+// A layout file far larger than any layout (a sparse file of 2 GB) is not
+// read: the error box names it and its size at once, and the grid stays empty.
+TEST(RRLayout, ALayoutFileLargerThanAnyLayoutIsRefusedByNameAtOnce) {
+    ::alarm(60);  // a file read whole would hold the test: it ends it instead
+    LayoutFixture f;
+    const std::string file = f.dir.file("huge.Lot");
+    TempDir::writeFile(file, "1,0,0,1,0,0,1,1\r\n");
+    std::filesystem::resize_file(file, 2ull << 30);
+    f.files.push_back(file);
+    f.form.LoadFile();
+    EXPECT_EQ(f.shownWith("\"" + file + "\" holds 2147483648 bytes"), 1);
+    EXPECT_TRUE(f.form.rows.empty());
+    EXPECT_EQ(f.shownWith("Layout File Loaded"), 0);
+    ::alarm(0);
 }
 
 TEST(RRLayout, SavedAndLoadedLayoutFiles) {

@@ -162,6 +162,56 @@ TEST_F(PlantedLinksTest, AHeldFileSwappedOrGivenASecondNameIsRefusedAtTheNextPas
     }
 }
 
+// A second name given to a held file after many passes have written it (the
+// folder's watch vouches for its path by then): beside it, in a folder inside
+// the race's folder or in another folder. Every later pass that writes is
+// refused with the file's name and the second name keeps the bytes it had;
+// once the second name is gone, the next pass writes again.
+TEST_F(PlantedLinksTest, ASecondNameGivenAfterManyPassesIsRefusedAtEveryLaterPass) {
+    ASSERT_TRUE(SaveRaceHdr(race, Course::Blue).ok());
+    ASSERT_TRUE(WriteRacerRec(race, 1, named("First")).ok());
+    ASSERT_TRUE(appendRaceLog(race, "first\r\n").ok());
+    fs::create_directory(dir.file("sub"));
+    struct Held {
+        const char* name;
+        std::string path;
+        std::function<FileStatus(int)> write;
+    };
+    const std::vector<Held> held = {
+        {"race file", race.RaceFilePath, [&](int) { return SaveRaceHdr(race, Course::Blue); }},
+        {"racer file", vxl, [&](int k) { return WriteRacerRec(race, 1 + k % 5, named("Pass " + std::to_string(k))); }},
+        {"timing log", log(), [&](int k) { return appendRaceLog(race, "line " + std::to_string(k) + "\r\n"); }},
+    };
+    const std::vector<std::pair<const char*, std::string>> seconds = {
+        {"beside", dir.file("second")},
+        {"subfolder", dir.file("sub/second")},
+        {"elsewhere", elsewhere.file("second")},
+    };
+    for (const Held& h : held) {
+        for (const auto& [where, second] : seconds) {
+            SCOPED_TRACE(std::string(h.name) + ", second name " + where);
+            for (int k = 0; k < 5; ++k) {
+                RaceFilesPass pass(race);
+                ASSERT_TRUE(h.write(k).ok());
+                ASSERT_TRUE(pass.end().ok());
+            }
+            fs::create_hard_link(h.path, second);
+            const std::string bytes = TempDir::readFile(second);
+            for (int k = 5; k < 10; ++k) {
+                RaceFilesPass pass(race);
+                const FileStatus st = h.write(k);
+                EXPECT_FALSE(st.ok()) << "pass " << k;
+                EXPECT_NE(st.message().find(h.path), std::string::npos) << st.message();
+                EXPECT_NE(st.message().find("names"), std::string::npos) << st.message();
+            }
+            EXPECT_EQ(TempDir::readFile(second), bytes);
+            fs::remove(second);
+            RaceFilesPass pass(race);
+            EXPECT_TRUE(h.write(10).ok());
+        }
+    }
+}
+
 // Files replaced whole go through a temporary made anew: a link planted at
 // the temporary's name is removed, never written through.
 TEST_F(PlantedLinksTest, AReplacementNeverWritesThroughALinkAtItsTemporary) {

@@ -6,6 +6,7 @@
 #include "ranking/run2_order.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -545,6 +546,32 @@ TEST(Run2Order, ABackupWithoutACategorysLineSaysSoAndKeepsWhatIsStored) {
     EXPECT_EQ(race.settingsOf(1), (Stored{0, 9, 1, 1}));
     EXPECT_EQ(race.settingsOf(2), (Stored{1, 0, 0, 0}));
     EXPECT_EQ(race.settingsOf(3), (Stored{1, 30, 0, 1}));
+}
+
+// A backup grown far past what it can hold (a sparse file of 2 GB) is not
+// read when the plan is rejected: the error box names it and its size at
+// once, and each category then says it has no settings from it.
+TEST(Run2Order, ABackupLargerThanAnyBackupIsRefusedByNameAtOnce) {
+    ::alarm(60);  // a backup read whole would hold the test: it ends it instead
+    Run2Race race;
+    race.openForRun2();
+    const std::string path = catFilePath(race.s.RaceFilePath);
+    race.setup.hooks.showPlan = [&](const std::vector<std::string>&) { std::filesystem::resize_file(path, 2ull << 30); };
+    race.op.script = {{"FINISH ORDER", "Yes"},
+                      {"SAME number", "Yes"},
+                      {"ALL CATEGORIES", "30"},
+                      {kInclude + "1 >", "No"},
+                      {kInclude + "2 >", "No"},
+                      {kInclude + "3 >", "Yes"},
+                      {"SETUP CORRECT", "No"},
+                      {"\"" + path + "\" holds 2147483648 bytes", "Ignore"},
+                      {"holds no settings of category 1", "Okay"},
+                      {"holds no settings of category 2", "Okay"},
+                      {"holds no settings of category 3", "Okay"}};
+    EXPECT_EQ(race.setup.Run2Order(), 1);
+    EXPECT_TRUE(race.op.unexpected.empty()) << race.op.unexpected.front();
+    EXPECT_TRUE(race.op.script.empty());
+    ::alarm(0);
 }
 
 TEST(Run2Order, BackupLinesStandInPrintZonesAndReadBack) {

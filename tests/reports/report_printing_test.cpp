@@ -5,6 +5,9 @@
 #include "reports/report_printing.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
 
 #include "common/error_state.h"
 #include "common/texts.h"
@@ -146,6 +149,19 @@ TEST(PrintTextFile, FailuresGoToTheErrorBox) {
         EXPECT_FALSE(PrintTextFile(f.dir.file("missing.txt"), 11, false, false, f.printer, f.boxes));
         EXPECT_TRUE(f.printer.jobs.empty());
         EXPECT_NE(f.boxes.errorMessage().find("missing.txt"), std::string::npos);
+    }
+    {
+        // A report far larger than any report (a sparse file of 2 GB) is
+        // refused with its name and size at once, not read.
+        ::alarm(60);  // a file read whole would hold the test: it ends it instead
+        PrintFixture f;
+        f.copies({"1"});
+        std::filesystem::resize_file(f.path, 2ull << 30);
+        EXPECT_FALSE(PrintTextFile(f.path, 11, false, false, f.printer, f.boxes));
+        EXPECT_TRUE(f.printer.jobs.empty());
+        EXPECT_NE(f.boxes.errorMessage().find("\"" + f.path + "\" holds 2147483648 bytes"), std::string::npos)
+            << f.boxes.errorMessage();
+        ::alarm(0);
     }
     PrintFixture f;
     f.printer.fail = true;

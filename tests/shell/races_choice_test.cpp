@@ -6,6 +6,7 @@
 #include "reports/timing_log.h"
 #include "shell/race_copy.h"
 #include "shell/races_fixture.h"
+#include "support/in_child.h"
 
 namespace vexal::test {
 namespace {
@@ -207,6 +208,27 @@ TEST(RaceChoiceOpen, AMissingRaceFileSaysSo) {
     EXPECT_EQ(f.errors.ErrFlag, 1);
     EXPECT_EQ(f.shownWith(f.text(3103)), 1);
     EXPECT_FALSE(fileThere(f.races + "NONE.cfg"));
+}
+
+// A race file that is there but cannot be opened now (no file handle left)
+// is said so with its name and the system's reason, never "File Does Not
+// Exist"; the race that was open stays open.
+TEST(RaceChoiceOpen, ARaceFileThatCannotBeOpenedNowIsNotSaidToBeMissing) {
+    ChoiceFixture f;
+    RacesFixture::writeRace(f.races + "A.cfg");
+    f.openRace(f.races + "A.cfg");
+    RacesFixture::writeRace(f.races + "GS.cfg");
+    f.dialogs.openAnswers = {f.races + "GS.cfg"};
+    const std::string found = inChild(ChildState::NoFileHandleLeft, [&] {
+        f.chooser.OpenRaceFile();
+        std::string wrong;
+        if (f.errors.ErrFlag != 1) wrong += "ErrFlag " + std::to_string(f.errors.ErrFlag) + "; ";
+        if (f.shownWith(f.text(3103)) != 0) wrong += "said to be missing; ";
+        if (f.shownWith("\"" + f.races + "GS.cfg\"") != 1) wrong += "the file is not named; ";
+        if (f.race.RaceFilePath != f.races + "A.cfg") wrong += "the open race changed; ";
+        return wrong;
+    });
+    EXPECT_EQ(found, "");
 }
 
 TEST(RaceChoiceOpen, IgnoreOnAFailedOpenKeepsThePreviousRaceAndWritesNothing) {

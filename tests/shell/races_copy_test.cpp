@@ -7,6 +7,7 @@
 
 #include "shell/race_copy.h"
 #include "shell/races_fixture.h"
+#include "support/in_child.h"
 
 namespace vexal::test {
 namespace {
@@ -95,6 +96,29 @@ TEST(RaceFileSet, AFailedCopyTakesBackTheFilesItWrote) {
     EXPECT_FALSE(fileThere(dir.file("GS2.ANA")));
     EXPECT_EQ(TempDir::readFile(dir.file("GS2.log")), "kept");
     EXPECT_EQ(TempDir::readFile(dir.file("GS.cfg")), "race");
+}
+
+// With no file handle left, the race's files cannot be looked at: the copy
+// fails with the name of the first file, nothing is taken for missing or
+// empty, and the target's files keep what they hold.
+TEST(RaceFileSet, ACopyThatCannotLookAtItsFilesFailsByNameAndChangesNothing) {
+    TempDir dir;
+    TempDir::writeFile(dir.file("GS.cfg"), "race");
+    TempDir::writeFile(dir.file("GS.VXL"), "racers");
+    TempDir::writeFile(dir.file("GS2.cfg"), "kept");
+    const std::string found = inChild(ChildState::NoFileHandleLeft, [&]() -> std::string {
+        try {
+            CopyRaceFiles(dir.file("GS.cfg"), dir.file("GS2.cfg"));
+        } catch (const std::filesystem::filesystem_error& e) {
+            if (std::string(e.what()).find(dir.file("GS.cfg")) == std::string::npos)
+                return std::string("the failure does not name the file: ") + e.what();
+            return "";
+        }
+        return "the copy did not fail";
+    });
+    EXPECT_EQ(found, "");
+    EXPECT_EQ(TempDir::readFile(dir.file("GS2.cfg")), "kept");
+    EXPECT_FALSE(fileThere(dir.file("GS2.VXL")));
 }
 
 TEST(RaceFileSet, ARaceSetIsInUseOnlyWhenOneOfItsFilesHoldsSomething) {

@@ -3,6 +3,11 @@
 // held open while timing, and the questions on leaving timing.
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
 
 #include "common/text_routines.h"
 #include "racefiles/race_file.h"
@@ -10,6 +15,7 @@
 #include "reports/timing_log.h"
 #include "shell/race_copy.h"
 #include "shell/races_fixture.h"
+#include "support/in_child.h"
 
 namespace vexal::test {
 namespace {
@@ -200,6 +206,33 @@ TEST(RaceCopy, TheTimingAnswersOfTheRaceGoWithTheCopy) {
     }
 }
 
+// A race whose timing log has grown to gigabytes (here a sparse file) is
+// copied through the run questions a piece at a time: the copying process
+// holds a few pieces, not the log, and the copy's log has the log's length
+// and its lines.
+TEST(RaceCopy, AHugeTimingLogIsCopiedWithoutBeingHeldInMemory) {
+    RunFixture f(0);
+    const std::uint64_t size = 2ull << 30;
+    TempDir::writeFile(f.races + "GS.log", "set-up line\r\n");
+    std::filesystem::resize_file(f.races + "GS.log", size);
+    f.answerButtons({1});  // copy: Yes
+    f.typeAnswer("GS2");
+    f.answerButtons({0});  // the new-run question: Cancel
+    const std::string found = inChild(ChildState::AsItIs, [&] {
+        f.runs.ChooseRun();
+        return fileThere(f.races + "GS2.cfg") ? std::string() : std::string("no copy was made");
+    });
+    EXPECT_EQ(found, "");
+    rusage children{};
+    ASSERT_EQ(::getrusage(RUSAGE_CHILDREN, &children), 0);
+    EXPECT_LT(children.ru_maxrss, 256L * 1024) << "kilobytes held by the copying process";
+    ASSERT_TRUE(fileThere(f.races + "GS2.log"));
+    EXPECT_EQ(std::filesystem::file_size(f.races + "GS2.log"), size);
+    std::string head(13, '\0');
+    std::ifstream(f.races + "GS2.log", std::ios::binary).read(head.data(), 13);
+    EXPECT_EQ(head, "set-up line\r\n");
+}
+
 TEST(RaceCopy, AnEmptyNameEndsRunControlWithoutACopy) {
     RunFixture f(0);
     f.answerButtons({1});
@@ -267,6 +300,26 @@ TEST(StartOrder, ParallelRacesAreAskedOncePerRaceAndTheirCoursesCanBeSwitched) {
     ASSERT_TRUE(back.ok());
     EXPECT_EQ(back.value(), (std::vector<RaceListEntry>{{1, "Ladies", 2, 1}, {2, "Men", 3, 4}, {3, "Juniors", 5, 6}}));
     EXPECT_EQ(f.race.ParRaceCount, 3);
+}
+
+// A parallel race whose race list is far larger than any list can be (a
+// sparse file of 2 GB): the run's set-up says so with the file's name at
+// once, and no run starts on a list it could not read.
+TEST(StartOrder, ARaceListLargerThanAnyListIsRefusedByNameAtOnce) {
+    ::alarm(60);  // a list read whole would hold the test: it ends it instead
+    RunFixture f(0);
+    f.race.DualType = 1;
+    ASSERT_TRUE(SaveRaceHdr(f.race, Course::Blue).ok());
+    const std::string list = raceListPath(f.path);
+    ASSERT_TRUE(writeRaceList(list, {{1, "Ladies", 1, 2}}).ok());
+    std::filesystem::resize_file(list, 2ull << 30);
+    f.roundControl = [] { return true; };
+    f.answerButtons({2, 1});  // no copy, start run 1
+    f.answerButtons({1});     // the error box: Okay
+    EXPECT_FALSE(f.runs.ChooseRun());
+    EXPECT_EQ(f.shownWith("\"" + list + "\" holds 2147483648 bytes"), 1);
+    EXPECT_EQ(f.shownWith("INVERT START ORDER"), 0);
+    ::alarm(0);
 }
 
 TEST(ExitRun, AnswersToTheExitQuestions) {

@@ -10,6 +10,7 @@
 
 #include "common/cp1252.h"
 #include "common/error_state.h"
+#include "common/guarded_files.h"
 #include "common/text_routines.h"
 #include "racefiles/record_io.h"
 
@@ -71,7 +72,7 @@ void frmViewPrint::showFile(const std::string& path) {
     font.setFixedPitch(true);
     font.setPointSizeF(font_.ReportFontSize);
     RichTextBox1->setFont(font);
-    auto bytes = fileio::readWholeFile(path);
+    auto bytes = fileio::readWholeFile(path, guarded::kMaxReadBytes);
     if (!bytes)
         throw VexalError(errnum::FileNotFound, "\"" + path + "\" cannot be read. " + bytes.message(), "frmViewPrint");
     const std::string text =

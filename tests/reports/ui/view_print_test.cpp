@@ -15,7 +15,9 @@
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QTimer>
+#include <unistd.h>
 #include <algorithm>
+#include <filesystem>
 
 #include "common/error_state.h"
 #include "common/path_routines.h"
@@ -138,6 +140,27 @@ TEST(ViewPrint, ShowsTheReportInTheReportFont) {
     g.viewer.showFile(g.report);
     EXPECT_EQ(g.viewer.RichTextBox1->font().pointSizeF(), 9);
     EXPECT_THROW(g.viewer.showFile(g.dir.file("missing.log")), VexalError);
+}
+
+// A report far larger than any report (a sparse file of 2 GB) is not read
+// into the viewer: the failure names it and its size at once, and the
+// report shown before stays shown.
+TEST(ViewPrint, AReportLargerThanAnyReportIsRefusedByNameAtOnce) {
+    ::alarm(60);  // a file read whole would hold the test: it ends it instead
+    ViewerFixture f;
+    f.viewer.showFile(f.report);
+    const std::string huge = f.dir.file("huge.ANA");
+    TempDir::writeFile(huge, "Page 1\r\n");
+    std::filesystem::resize_file(huge, 2ull << 30);
+    try {
+        f.viewer.showFile(huge);
+        ADD_FAILURE() << "the report was read";
+    } catch (const VexalError& e) {
+        EXPECT_NE(std::string(e.what()).find("\"" + huge + "\" holds 2147483648 bytes"), std::string::npos) << e.what();
+    }
+    EXPECT_EQ(f.viewer.loadedFile(), f.report);
+    EXPECT_TRUE(f.viewer.RichTextBox1->toPlainText().startsWith("Page 1 line 1"));
+    ::alarm(0);
 }
 
 TEST(ViewPrint, PrintMakesOneJobPerCopyAndOnePagePerFormFeed) {
