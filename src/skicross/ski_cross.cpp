@@ -856,11 +856,11 @@ void SkiCross::PrintFinishOrder(const std::string& ladderFile) {
     boxes.runGuarded(
         [&] {
             for (int i = 1; i <= table.lastRow(); ++i) {
-                if (TrimStr(table.at(6, i)).empty()) continue;
+                int infoBib = 0;
+                if (!finishOrderRowListed(table, i, infoBib)) continue;
                 const std::string bib = TrimStr(table.at(2, i));
                 LadderRecord info;
-                if (IsNumText(bib, false, false) && ladderNumber(bib) >= 1 && ladderNumber(bib) <= 99)
-                    ReadLadderRecord(ladderFile, LadderInfoHeat, ladderNumber(bib), info);
+                if (infoBib > 0) ReadLadderRecord(ladderFile, LadderInfoHeat, infoBib, info);
                 std::string line(65, ' ');
                 line = PutField(line, bib, 1, 3);
                 line = PutField(line, stripNul(info.Nation), 5, 12);
