@@ -211,9 +211,11 @@ void frmMain::unloadMainMenu() {
     if (!menuWindow_) return;
     QMdiSubWindow* w = menuWindow_;
     menuWindow_ = nullptr;
+    // The menu may be going from inside one of its own entries (File, New
+    // Race that ends on the ladder screen): it goes once that entry is over.
     w->hide();
     mdi_->removeSubWindow(w);
-    delete w;
+    w->deleteLater();
     menuBar()->clear();
 }
 

@@ -118,6 +118,10 @@ void LadderWorkflow::leaveLadderScreen() {
     if (hideScreen) hideScreen();
     screenUp_ = false;
     if (app.view()) app.view()->showMenuBars(true);
+    // The main menu comes back with its steps free: the ladder race's
+    // parameter form, made by the wizard before the ladder, held them, and
+    // nothing holds them once the ladder screen is left.
+    app.state.CommandsEnabled = true;
     app.returnToMainMenu();
 }
 
