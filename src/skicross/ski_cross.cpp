@@ -325,8 +325,8 @@ bool SkiCross::OpenQualificationRaces(const std::string& gender) {
     } else if (way == Way::AskOther) {
         std::string chosen;
         for (;;) {
-            auto answer = ports.openFile(fillPlaceholders(text(tid::OpenQualification), {{"XgggX", gender}}),
-                                         "Vexal Race (*.cfg)|*.cfg", settings.getSetting(Paths, "Race Path"));
+            auto answer = ports.openRaceFile(fillPlaceholders(text(tid::OpenQualification), {{"XgggX", gender}}),
+                                             "Vexal Race (*.cfg)|*.cfg", settings.getSetting(Paths, "Race Path"));
             chosen = answer ? *answer : std::string();
             if (chosen.empty() || !sameFile(chosen, race.RaceFilePath)) break;
             message(text(tid::SameFile));
@@ -357,6 +357,12 @@ bool SkiCross::OpenQualificationRaces(const std::string& gender) {
             race = before;
             if (MensLadderFile.empty()) MensLadderFile = mens;
             if (LadiesLadderFile.empty()) LadiesLadderFile = ladies;
+            // The operator left the new-race wizard: there is no race to pair
+            // with, and no control file may name one.
+            if (FileExists(chosen) != 1) {
+                if (!MensActive && !LadiesActive) refresh();
+                return false;
+            }
         }
         const std::string kept = ownControl;
         if (ReadLadderControl(chosen, ownControl, otherControl) == ControlRefused) return false;

@@ -12,6 +12,9 @@
 #include <QAction>
 #include <QApplication>
 #include <QDialog>
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
@@ -20,6 +23,7 @@
 #include <QTest>
 #include <QTextEdit>
 
+#include "common/path_routines.h"
 #include "shell/ui/frm_choice_panels.h"
 #include "shell/ui/frm_main_menu.h"
 #include "skicross/ladder_fixture.h"
@@ -40,10 +44,16 @@ struct LadderWalk {
         rig.chooseLanguage();
         p = &rig.build();
         p->window.endProgram = [](int) {};
+        // The font of every message box's prompt, as the box is shown.
+        QObject::connect(&rig.ui, &QtUiPort::boxShown, [this](QDialog* box) {
+            if (auto* prompt = box->findChild<QLabel*>("Prompt"))
+                promptFonts.emplace_back(prompt->text().left(40).toStdString(), prompt->font().pointSizeF());
+        });
         ASSERT_EQ(p->app.Main(), StartupResult::Running);
         p->window.resize(1280, 760);
         QApplication::processEvents();
     }
+    std::vector<std::pair<std::string, double>> promptFonts;
     std::string report() const { return op.report(); }
 
     void clickPanel(int bar, int n) {
@@ -75,6 +85,20 @@ struct LadderWalk {
         op.button("LADDER", 1);
         op.file(input);
         op.okay(std::string(gender) + " Ladder Loaded");
+    }
+
+    // F1 Choose Race, New Race: the Mens race made as a ladder race from its
+    // input, on the ladder screen.
+    void makeMensRace(const std::string& mensInput) {
+        clickPanel(1, 1);
+        ASSERT_TRUE(waitUntil([&] { return p->window.panel() != nullptr; }));
+        auto* races = qobject_cast<ChoicePanelForm*>(p->window.panel());
+        ASSERT_NE(races, nullptr);
+        answerLadderRace(rig.dir.file("SXMEN.cfg"), mensInput, "Mens");
+        races->press(1);
+        ASSERT_TRUE(waitUntil([&] { return op.done(); })) << report();
+        QApplication::processEvents();
+        ASSERT_NE(screen(), nullptr) << report();
     }
 
     // A heat's results through the entry panel: the racer of row r gets place r.
@@ -110,17 +134,8 @@ TEST(LadderWalk, BothLaddersRunFromTheRaceChoiceTheLadderScreenAndTheFileMenu) {
     writeLadderInput(mensInput, 8);
     writeLadderInput(ladiesInput, 8);
 
-    // F1 Choose Race, New Race: the Mens race made as a ladder race.
-    w.clickPanel(1, 1);
-    ASSERT_TRUE(waitUntil([&] { return p.window.panel() != nullptr; }));
-    auto* races = qobject_cast<ChoicePanelForm*>(p.window.panel());
-    ASSERT_NE(races, nullptr);
-    w.answerLadderRace(w.rig.dir.file("SXMEN.cfg"), mensInput, "Mens");
-    races->press(1);
-    ASSERT_TRUE(waitUntil([&] { return w.op.done(); })) << w.report();
-    QApplication::processEvents();
+    ASSERT_NO_FATAL_FAILURE(w.makeMensRace(mensInput));
     frmLDRMenu* screen = w.screen();
-    ASSERT_NE(screen, nullptr) << w.report();
     EXPECT_EQ(p.app.race.RaceFilePath, w.rig.dir.file("SXMEN.cfg"));
     EXPECT_TRUE(p.window.windowTitle().endsWith(" - SXMEN")) << p.window.windowTitle().toStdString();
 
@@ -175,7 +190,7 @@ TEST(LadderWalk, BothLaddersRunFromTheRaceChoiceTheLadderScreenAndTheFileMenu) {
         else
             w.clickPanel(1, 1);
         ASSERT_TRUE(waitUntil([&] { return p.window.panel() != nullptr; })) << "nothing came up";
-        races = qobject_cast<ChoicePanelForm*>(p.window.panel());
+        auto* races = qobject_cast<ChoicePanelForm*>(p.window.panel());
         ASSERT_NE(races, nullptr);
         races->press(3);
         QApplication::processEvents();
@@ -202,6 +217,96 @@ TEST(LadderWalk, BothLaddersRunFromTheRaceChoiceTheLadderScreenAndTheFileMenu) {
     EXPECT_EQ(screen->LdrsLbl1->text(), "Ladies Race - 8 Racers");
     screen->action(7127)->trigger();
     EXPECT_TRUE(waitUntil([&] { return w.screen() == nullptr; }));
+    EXPECT_TRUE(w.op.unexpected.empty()) << w.report();
+    // Every box in the same font, by the main window's height, before and
+    // after the ladder screen.
+    ASSERT_FALSE(w.promptFonts.empty());
+    for (const auto& [prompt, size] : w.promptFonts) EXPECT_EQ(size, w.promptFonts.front().second) << prompt;
+}
+
+// The Ladies race is asked for from the ladder screen ("Load Skelvane
+// Ladies Ladder File") under a name that does not exist yet: it is made
+// through the race choice's new-race wizard, as a ladder race with its
+// ladder input, and paired with the Mens race, whose ladder screen stays up.
+// Leaving the wizard makes no race and pairs nothing.
+TEST(LadderWalk, TheOtherQualificationRaceIsMadeFromTheLadderScreen) {
+    LadderWalk w;
+    ASSERT_NO_FATAL_FAILURE(w.start());
+    Program& p = *w.p;
+    const std::string mensInput = w.rig.dir.file("SXM08.Mrc");
+    const std::string ladiesInput = w.rig.dir.file("SXF08.Frc");
+    writeLadderInput(mensInput, 8);
+    writeLadderInput(ladiesInput, 8);
+    ASSERT_NO_FATAL_FAILURE(w.makeMensRace(mensInput));
+    frmLDRMenu* screen = w.screen();
+    const std::string mensRace = w.rig.dir.file("SXMEN.cfg");
+    const std::string mensControl = w.rig.dir.file("SXMEN.ini");
+    const std::string mensLadder = w.rig.dir.file("SXM08.MLD");
+    const std::string before = TempDir::readFile(mensControl);
+
+    // A new name, then the wizard left at its first question.
+    w.op.file(w.rig.dir.file("SXGONE.cfg"));
+    w.op.button("EACH OF THESE FILES CONTAINS A DIFFERENT GENDER", 1);
+    w.op.then("Set Race Discipline as", [](QWidget* d) {
+        if (auto* dialog = qobject_cast<QDialog*>(d)) dialog->reject();
+    });
+    screen->action(7035)->trigger();
+    ASSERT_TRUE(waitUntil([&] { return w.op.done(); })) << w.report();
+    QApplication::processEvents();
+    EXPECT_EQ(FileExists(w.rig.dir.file("SXGONE.cfg")), 0);
+    EXPECT_EQ(TempDir::readFile(mensControl), before);
+    EXPECT_TRUE(p.ladders.skiCross.LadiesLadderFile.empty());
+    EXPECT_EQ(p.app.race.RaceFilePath, mensRace);
+    EXPECT_EQ(w.screen(), screen);
+
+    // The Ladies race made under its new name, with its ladder input.
+    const std::string ladiesRace = w.rig.dir.file("SXLAD.cfg");
+    w.op.file(ladiesRace);
+    w.op.button("EACH OF THESE FILES CONTAINS A DIFFERENT GENDER", 1);
+    w.op.pick("Set Race Discipline as", "SX");
+    w.op.button("How Many Runs", 1);
+    w.op.button("LADDER", 1);
+    w.op.then("Load Skelvane LADDER", [&](QWidget* d) {
+        auto* files = qobject_cast<QFileDialog*>(d);
+        auto* name = files ? files->findChild<QLineEdit*>("fileNameEdit") : nullptr;
+        if (!name) return;
+        name->setText(QString::fromStdString(ladiesInput));
+        pressKey(name, Qt::Key_Return);
+    });
+    w.op.okay("Ladies Ladder Loaded");
+    screen->action(7035)->trigger();
+    ASSERT_TRUE(waitUntil([&] { return w.op.done(); })) << w.report();
+    QApplication::processEvents();
+    EXPECT_TRUE(w.op.unexpected.empty()) << w.report();
+    ASSERT_EQ(FileExists(ladiesRace), 1);
+
+    // The Mens race is still the one open, on its ladder screen.
+    EXPECT_EQ(p.app.race.RaceFilePath, mensRace);
+    EXPECT_EQ(p.app.race.Discipline, "SX");
+    EXPECT_TRUE(p.window.windowTitle().endsWith(" - SXMEN")) << p.window.windowTitle().toStdString();
+    EXPECT_EQ(w.screen(), screen);
+    EXPECT_EQ(p.window.mainMenu(), nullptr);
+    EXPECT_FALSE(p.window.StatusBar(0)->isVisible());
+    EXPECT_FALSE(p.app.state.MenuActive);
+
+    // Both control files name both races and both ladders.
+    const std::string ladiesControl = w.rig.dir.file("SXLAD.ini");
+    const std::string ladiesLadder = w.rig.dir.file("SXF08.FLD");
+    const std::string control = "[CONTROL FILES]\r\n" + mensControl + "\r\n" + ladiesControl +
+                                "\r\n[MENS LADDER]\r\n" + mensLadder + "\r\n[LADIES LADDER]\r\n" + ladiesLadder +
+                                "\r\n";
+    EXPECT_EQ(TempDir::readFile(mensControl), control);
+    EXPECT_EQ(TempDir::readFile(ladiesControl), control);
+    EXPECT_EQ(TempDir::readFile(ladiesLadder), TempDir::readFile(ladiesInput));
+
+    // The Ladies ladder on the screen, then the Mens ladder again.
+    w.op.button("Activity to Log File Output", 1);
+    screen->action(7016)->trigger();
+    EXPECT_TRUE(p.ladders.skiCross.LadiesActive) << w.report();
+    EXPECT_EQ(screen->LdrsLbl1->text(), "Ladies Race - 8 Racers");
+    screen->action(7017)->trigger();
+    EXPECT_TRUE(p.ladders.skiCross.MensActive) << w.report();
+    EXPECT_EQ(screen->LdrsLbl1->text(), "Mens Race - 8 Racers");
     EXPECT_TRUE(w.op.unexpected.empty()) << w.report();
 }
 
