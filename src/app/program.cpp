@@ -363,6 +363,9 @@ void Program::wireLadders() {
         ladderWindow_ = nullptr;
         w->hide();
         window.mdiArea()->removeSubWindow(w);
+        // Kept by the main window, hidden, until it goes.
+        w->setParent(&window);
+        w->hide();
         w->deleteLater();
     };
 }

@@ -66,14 +66,27 @@ struct LadderWalk {
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         return p->window.findChild<frmLDRMenu*>();
     }
-    // A menu entry of the main window's menu bar, by its menu's and its own caption.
-    QAction* menuEntry(const QString& menu, const QString& entry) {
-        for (QAction* m : p->window.menuBar()->actions()) {
+    // An entry of a menu bar's menu chosen with the mouse, as the operator
+    // chooses it: the menu's title clicked, then the entry in the menu that
+    // drops down. False when the menu or the entry is not there.
+    static bool chooseFromMenu(QMenuBar* bar, const QString& menu, const QString& entry) {
+        for (QAction* m : bar->actions()) {
             if (!m->menu() || m->text().remove('&') != menu) continue;
-            for (QAction* a : m->menu()->actions())
-                if (a->text().remove('&') == entry) return a;
+            QTest::mouseClick(bar, Qt::LeftButton, Qt::NoModifier, bar->actionGeometry(m).center());
+            if (!waitUntil([&] { return m->menu()->isVisible(); }, 5000)) return false;
+            for (QAction* a : m->menu()->actions()) {
+                if (a->text().remove('&') != entry) continue;
+                QTest::mouseClick(m->menu(), Qt::LeftButton, Qt::NoModifier, m->menu()->actionGeometry(a).center());
+                return true;
+            }
+            m->menu()->hide();
         }
-        return nullptr;
+        return false;
+    }
+
+    // A command standing in the menu bar itself, clicked.
+    static void clickInBar(QMenuBar* bar, int textId, frmLDRMenu* screen) {
+        QTest::mouseClick(bar, Qt::LeftButton, Qt::NoModifier, bar->actionGeometry(screen->action(textId)).center());
     }
 
     // The wizard's questions for a ski cross ladder race: discipline SX, one
@@ -141,7 +154,7 @@ TEST(LadderWalk, BothLaddersRunFromTheRaceChoiceTheLadderScreenAndTheFileMenu) {
 
     // "Process Mens Race": the activity to the log only.
     w.op.button("Activity to Log File Output", 1);
-    screen->action(7017)->trigger();
+    w.clickInBar(screen->menuBar, 7017, screen);
     ASSERT_TRUE(p.ladders.skiCross.MensActive) << w.report();
     for (int heat : {13, 14}) ASSERT_NO_FATAL_FAILURE(w.enterHeat(screen, heat));
     QTest::mouseClick(screen->cmdProc(3), Qt::LeftButton);
@@ -169,12 +182,12 @@ TEST(LadderWalk, BothLaddersRunFromTheRaceChoiceTheLadderScreenAndTheFileMenu) {
     w.op.then("Open Ladies Qualification Run file", [](QWidget* d) {
         if (auto* dialog = qobject_cast<QDialog*>(d)) dialog->reject();
     });
-    screen->action(7035)->trigger();
+    ASSERT_TRUE(w.chooseFromMenu(screen->menuBar, "File", "Load Skelvane Ladies Ladder File"));
     ASSERT_TRUE(waitUntil([&] { return w.op.done(); })) << w.report();
     EXPECT_TRUE(p.ladders.skiCross.LadiesLadderFile.empty());
 
     // "Exit Ladder Processing": the main menu is back with its steps.
-    screen->action(7127)->trigger();
+    ASSERT_TRUE(w.chooseFromMenu(screen->menuBar, "File", "Exit Ladder Processing"));
     QApplication::processEvents();
     EXPECT_FALSE(p.ladders.screenUp());
     EXPECT_TRUE(waitUntil([&] { return w.screen() == nullptr; }));
@@ -199,10 +212,8 @@ TEST(LadderWalk, BothLaddersRunFromTheRaceChoiceTheLadderScreenAndTheFileMenu) {
     }
 
     // File, New Race: the Ladies race made as a ladder race.
-    QAction* newRace = w.menuEntry("File", "New Race");
-    ASSERT_NE(newRace, nullptr);
     w.answerLadderRace(w.rig.dir.file("SXLAD.cfg"), ladiesInput, "Ladies");
-    newRace->trigger();
+    ASSERT_TRUE(w.chooseFromMenu(p.window.menuBar(), "File", "New Race"));
     ASSERT_TRUE(waitUntil([&] { return w.op.done(); })) << w.report();
     QApplication::processEvents();
     screen = w.screen();
@@ -212,10 +223,10 @@ TEST(LadderWalk, BothLaddersRunFromTheRaceChoiceTheLadderScreenAndTheFileMenu) {
     EXPECT_TRUE(p.window.windowTitle().endsWith(" - SXLAD")) << p.window.windowTitle().toStdString();
 
     w.op.button("Activity to Log File Output", 1);
-    screen->action(7016)->trigger();
+    w.clickInBar(screen->menuBar, 7016, screen);
     EXPECT_TRUE(p.ladders.skiCross.LadiesActive) << w.report();
     EXPECT_EQ(screen->LdrsLbl1->text(), "Ladies Race - 8 Racers");
-    screen->action(7127)->trigger();
+    ASSERT_TRUE(w.chooseFromMenu(screen->menuBar, "File", "Exit Ladder Processing"));
     EXPECT_TRUE(waitUntil([&] { return w.screen() == nullptr; }));
     EXPECT_TRUE(w.op.unexpected.empty()) << w.report();
     // Every box in the same font, by the main window's height, before and
@@ -250,7 +261,7 @@ TEST(LadderWalk, TheOtherQualificationRaceIsMadeFromTheLadderScreen) {
     w.op.then("Set Race Discipline as", [](QWidget* d) {
         if (auto* dialog = qobject_cast<QDialog*>(d)) dialog->reject();
     });
-    screen->action(7035)->trigger();
+    ASSERT_TRUE(w.chooseFromMenu(screen->menuBar, "File", "Load Skelvane Ladies Ladder File"));
     ASSERT_TRUE(waitUntil([&] { return w.op.done(); })) << w.report();
     QApplication::processEvents();
     EXPECT_EQ(FileExists(w.rig.dir.file("SXGONE.cfg")), 0);
@@ -274,7 +285,7 @@ TEST(LadderWalk, TheOtherQualificationRaceIsMadeFromTheLadderScreen) {
         pressKey(name, Qt::Key_Return);
     });
     w.op.okay("Ladies Ladder Loaded");
-    screen->action(7035)->trigger();
+    ASSERT_TRUE(w.chooseFromMenu(screen->menuBar, "File", "Load Skelvane Ladies Ladder File"));
     ASSERT_TRUE(waitUntil([&] { return w.op.done(); })) << w.report();
     QApplication::processEvents();
     EXPECT_TRUE(w.op.unexpected.empty()) << w.report();
@@ -301,10 +312,10 @@ TEST(LadderWalk, TheOtherQualificationRaceIsMadeFromTheLadderScreen) {
 
     // The Ladies ladder on the screen, then the Mens ladder again.
     w.op.button("Activity to Log File Output", 1);
-    screen->action(7016)->trigger();
+    w.clickInBar(screen->menuBar, 7016, screen);
     EXPECT_TRUE(p.ladders.skiCross.LadiesActive) << w.report();
     EXPECT_EQ(screen->LdrsLbl1->text(), "Ladies Race - 8 Racers");
-    screen->action(7017)->trigger();
+    w.clickInBar(screen->menuBar, 7017, screen);
     EXPECT_TRUE(p.ladders.skiCross.MensActive) << w.report();
     EXPECT_EQ(screen->LdrsLbl1->text(), "Mens Race - 8 Racers");
     EXPECT_TRUE(w.op.unexpected.empty()) << w.report();

@@ -12,6 +12,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMainWindow>
 #include <QMdiArea>
@@ -728,6 +729,36 @@ TEST(LadderScreenTest, AnEmptySeedGetsNoPlaceInTheFinishOrder) {
     EXPECT_EQ(racerLines, 7) << ord;
     // No data line without a racer: one that holds nothing but a place.
     EXPECT_FALSE(QRegularExpression(R"(\n\s+\d+\s*\r?\n)").match(QString::fromStdString(ord)).hasMatch()) << ord;
+}
+
+}  // namespace
+}  // namespace vexal::test
+
+namespace vexal::test {
+namespace {
+
+// The heat-pair view closed by its own key (Esc) while the right button is
+// still held, or released away from the heat: the screen forgets it, and a
+// later resize or press of a heat works on no view that is gone.
+TEST(LadderScreenTest, AHeatPairViewClosedByItselfIsForgotten) {
+    app();
+    LadderFixture f;
+    f.openField(8);
+    frmLDRMenu form(f.sx, f.texts);
+    form.resize(1000, 640);
+    form.show();
+    mousePress(form.Heat(13), Qt::RightButton);
+    ASSERT_NE(form.heatPairView(), nullptr);
+    QKeyEvent esc(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+    QApplication::sendEvent(form.heatPairView(), &esc);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(form.heatPairView(), nullptr);
+    form.resize(1100, 700);
+    QApplication::processEvents();
+    mousePress(form.Heat(14), Qt::RightButton);
+    ASSERT_NE(form.heatPairView(), nullptr);
+    mouseRelease(form.Heat(14), Qt::RightButton);
+    EXPECT_EQ(form.heatPairView(), nullptr);
 }
 
 }  // namespace
