@@ -345,20 +345,28 @@ void Program::wireReports() {
 
 void Program::wireLadders() {
     ladders.install();
+    // The ladder screen lives in the main window from its showing to its
+    // closing, owned by its frame there; the program only looks at it. It
+    // closes from inside its own menu, so it goes once that command is over.
     ladders.showScreen = [this] {
+        if (ladderWindow_) return;
         auto* form = new frmLDRMenu(ladders.skiCross, app.texts);
         form->guard = [this](const std::function<void()>& call) { window.guard(call); };
         form->onExitLadder = [this] { ladders.leaveLadderScreen(); };
         form->onExitProgram = [this] { window.closeMainWindow(); };
-        QMdiSubWindow* sub = window.mdiArea()->addSubWindow(form, Qt::FramelessWindowHint);
-        sub->setAttribute(Qt::WA_DeleteOnClose);
-        sub->showMaximized();
-        ladderScreen_ = form;
+        ladderWindow_ = window.mdiArea()->addSubWindow(form, Qt::FramelessWindowHint);
+        ladderWindow_->showMaximized();
     };
     ladders.hideScreen = [this] {
-        if (!ladderScreen_) return;
-        if (auto* sub = qobject_cast<QMdiSubWindow*>(ladderScreen_->parentWidget())) sub->close();
-        ladderScreen_ = nullptr;
+        if (!ladderWindow_) return;
+        QMdiSubWindow* w = ladderWindow_;
+        ladderWindow_ = nullptr;
+        w->hide();
+        window.mdiArea()->removeSubWindow(w);
+        // Kept by the main window, hidden, until it goes.
+        w->setParent(&window);
+        w->hide();
+        w->deleteLater();
     };
 }
 

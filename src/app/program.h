@@ -4,6 +4,7 @@
 // to the App and to each other. main() builds one; a test builds one the
 // same way (offscreen, over test settings).
 
+#include <QMdiSubWindow>
 #include <QPointer>
 #include <memory>
 
@@ -154,7 +155,8 @@ private:
     QPointer<frmTimeMenu> timeMenu_;
     QPointer<frmEditRacer> editorForm_;
     QPointer<frmRacerLoad> loadForm_;
-    QPointer<frmLDRMenu> ladderScreen_;
+    // The ladder screen's frame in the main window while the screen is up.
+    QPointer<QMdiSubWindow> ladderWindow_;
     QPointer<frmDisplays> boardMenu_;
 };
 

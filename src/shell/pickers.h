@@ -23,6 +23,11 @@ public:
                                                     const std::string& initialFolder) = 0;
     virtual std::optional<std::string> openFileName(const std::string& title, const std::string& filter,
                                                     const std::string& initialFolder) = 0;
+    // An open dialog that also takes the name of a file not made yet (a
+    // race to be created under that name): the chosen path, nullopt when the
+    // operator cancelled.
+    virtual std::optional<std::string> openOrNewFileName(const std::string& title, const std::string& filter,
+                                                         const std::string& initialFolder) = 0;
     // The folder picker (tree, files matching pattern, new folder): the chosen
     // folder, nullopt when cancelled or closed.
     virtual std::optional<std::string> pickFolder(const std::string& title, const std::string& pattern,

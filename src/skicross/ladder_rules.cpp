@@ -323,15 +323,26 @@ void BuildFinishOrder(const std::string& ladderFile, FinishOrderTable& table) {
     SortByColumns(table, "6-A");
 }
 
+bool finishOrderRowListed(const FinishOrderTable& table, int row, int& infoBib) {
+    infoBib = 0;
+    if (TrimStr(table.at(6, row)).empty()) return false;
+    const std::string rank = TrimStr(table.at(1, row));
+    const std::string bib = TrimStr(table.at(2, row));
+    // An empty slot took a place to close the count: it is no racer.
+    if (rank.empty() || (!IsNumText(rank, false, false) && bib.empty())) return false;
+    // Every reader and writer keys a racer's name and nation by his bib.
+    if (IsNumText(bib, false, false) && ladderNumber(bib) >= 1 && ladderNumber(bib) <= 99) infoBib = ladderNumber(bib);
+    return true;
+}
+
 std::string finishOrderLines(const std::string& ladderFile, const FinishOrderTable& table) {
     std::string out;
     for (int i = 1; i <= table.lastRow(); ++i) {
-        if (TrimStr(table.at(6, i)).empty()) continue;
-        const std::string bib = TrimStr(table.at(2, i));
+        int infoBib = 0;
+        if (!finishOrderRowListed(table, i, infoBib)) continue;
         LadderRecord info;
-        // Every reader and writer keys a racer's name and nation by his bib.
-        if (IsNumText(bib, false, false) && ladderNumber(bib) >= 1 && ladderNumber(bib) <= 99)
-            ReadLadderRecord(ladderFile, LadderInfoHeat, ladderNumber(bib), info);
+        if (infoBib > 0) ReadLadderRecord(ladderFile, LadderInfoHeat, infoBib, info);
+        const std::string bib = TrimStr(table.at(2, i));
         const std::string nation = stripNul(info.Nation);
         std::string line(50, ' ');
         line = PutField(line, rightAligned(bib, 3), 1, 3);

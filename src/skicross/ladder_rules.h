@@ -56,6 +56,13 @@ std::string RankOfSeedSlot(const std::string& ladderFile, const std::string& slo
 // Builds the order and writes each racer's overall place into the file.
 void BuildFinishOrder(const std::string& ladderFile, FinishOrderTable& table);
 
+// Whether a row of the built order is a placed racer to list or print: it
+// has an overall place, and it is not a slot without a racer (no rank, or a
+// rank that is no number, such as an empty "??" slot, with no bib).
+// infoBib: the bib whose racer-information record names him (1..99), 0 for
+// none.
+bool finishOrderRowListed(const FinishOrderTable& table, int row, int& infoBib);
+
 // The finish order's 50-column lines (bib, nation, division, name, place),
 // each racer's name and nation read from the record of his bib.
 std::string finishOrderLines(const std::string& ladderFile, const FinishOrderTable& table);

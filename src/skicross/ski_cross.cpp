@@ -325,8 +325,8 @@ bool SkiCross::OpenQualificationRaces(const std::string& gender) {
     } else if (way == Way::AskOther) {
         std::string chosen;
         for (;;) {
-            auto answer = ports.openFile(fillPlaceholders(text(tid::OpenQualification), {{"XgggX", gender}}),
-                                         "Vexal Race (*.cfg)|*.cfg", settings.getSetting(Paths, "Race Path"));
+            auto answer = ports.openRaceFile(fillPlaceholders(text(tid::OpenQualification), {{"XgggX", gender}}),
+                                             "Vexal Race (*.cfg)|*.cfg", settings.getSetting(Paths, "Race Path"));
             chosen = answer ? *answer : std::string();
             if (chosen.empty() || !sameFile(chosen, race.RaceFilePath)) break;
             message(text(tid::SameFile));
@@ -357,6 +357,12 @@ bool SkiCross::OpenQualificationRaces(const std::string& gender) {
             race = before;
             if (MensLadderFile.empty()) MensLadderFile = mens;
             if (LadiesLadderFile.empty()) LadiesLadderFile = ladies;
+            // The operator left the new-race wizard: there is no race to pair
+            // with, and no control file may name one.
+            if (FileExists(chosen) != 1) {
+                if (!MensActive && !LadiesActive) refresh();
+                return false;
+            }
         }
         const std::string kept = ownControl;
         if (ReadLadderControl(chosen, ownControl, otherControl) == ControlRefused) return false;
@@ -856,11 +862,11 @@ void SkiCross::PrintFinishOrder(const std::string& ladderFile) {
     boxes.runGuarded(
         [&] {
             for (int i = 1; i <= table.lastRow(); ++i) {
-                if (TrimStr(table.at(6, i)).empty()) continue;
+                int infoBib = 0;
+                if (!finishOrderRowListed(table, i, infoBib)) continue;
                 const std::string bib = TrimStr(table.at(2, i));
                 LadderRecord info;
-                if (IsNumText(bib, false, false) && ladderNumber(bib) >= 1 && ladderNumber(bib) <= 99)
-                    ReadLadderRecord(ladderFile, LadderInfoHeat, ladderNumber(bib), info);
+                if (infoBib > 0) ReadLadderRecord(ladderFile, LadderInfoHeat, infoBib, info);
                 std::string line(65, ' ');
                 line = PutField(line, bib, 1, 3);
                 line = PutField(line, stripNul(info.Nation), 5, 12);

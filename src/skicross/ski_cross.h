@@ -54,6 +54,10 @@ public:
                                                 const std::string& folder) = 0;
     virtual std::optional<std::string> saveFile(const std::string& title, const std::string& filter,
                                                 const std::string& folder) = 0;
+    // The other qualification race: an open dialog that also takes the
+    // name of a race not made yet.
+    virtual std::optional<std::string> openRaceFile(const std::string& title, const std::string& filter,
+                                                    const std::string& folder) = 0;
     virtual void refreshMenuState() = 0;
     // Creates a missing qualification race (the race choice's "Ldr Race"
     // for RaceFilePath), after the ladder screen and the main menu are unloaded.

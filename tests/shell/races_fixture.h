@@ -47,6 +47,10 @@ public:
         openStarts.push_back(initialFolder);
         return next(openAnswers);
     }
+    std::optional<std::string> openOrNewFileName(const std::string& title, const std::string& filter,
+                                                 const std::string& initialFolder) override {
+        return openFileName(title, filter, initialFolder);
+    }
     std::optional<std::string> pickFolder(const std::string&, const std::string&,
                                           const std::string& startFolder) override {
         folderStarts.push_back(startFolder);

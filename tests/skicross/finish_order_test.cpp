@@ -213,3 +213,34 @@ TEST_F(FinishOrder32, PositionsWrittenBackAroundTheLimitOfFour) {
 
 }  // namespace
 }  // namespace vexal::test
+
+namespace vexal::test {
+namespace {
+
+// Which rows of a built order are racers to list: a row needs an overall
+// place and a racer; an empty "??" slot (no bib) took a place only to close
+// the count. A seed with a rank but no bib is listed, without a name.
+TEST(FinishOrderRows, ARowIsListedWhenItHoldsAPlacedRacer) {
+    struct Case {
+        const char *rank, *bib, *place;
+        bool listed;
+        int infoBib;
+    } cases[] = {
+        {" 7", " 17", "  3", true, 17},  {" 7", " 17", "   ", false, 0}, {"??", "", " 16", false, 0},
+        {"", " 17", "  3", false, 0},    {"??", " 19", "  9", true, 19}, {"28", "", " 31", true, 0},
+        {" 7", "150", "  3", true, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.rank) + "|" + c.bib + "|" + c.place);
+        FinishOrderTable t(9, 1);
+        t.at(1, 1) = c.rank;
+        t.at(2, 1) = c.bib;
+        t.at(6, 1) = c.place;
+        int infoBib = -1;
+        EXPECT_EQ(finishOrderRowListed(t, 1, infoBib), c.listed);
+        EXPECT_EQ(infoBib, c.infoBib);
+    }
+}
+
+}  // namespace
+}  // namespace vexal::test

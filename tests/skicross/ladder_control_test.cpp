@@ -237,5 +237,23 @@ TEST(LadderControlTest, AMissingPartnerRaceIsMadeThroughTheRaceChoice) {
     EXPECT_TRUE(std::filesystem::exists(f.dir.file("LADQ.ini")));
 }
 
+// The operator leaves the new-race wizard: no race was made, so none is
+// paired: no control file names it, and no ladder input is asked for.
+TEST(LadderControlTest, APartnerRaceNotMadeIsNotPaired) {
+    LadderFixture f;
+    f.openSixteen();
+    const std::string control = TempDir::readFile(f.dir.file("MENQ.ini"));
+    int made = 0;
+    f.createQualificationRace = [&] { ++made; };
+    f.openAnswers = {f.dir.file("LADQ.cfg"), f.dir.file("SXF16.Frc")};
+    f.ui.buttonAnswers = {1};
+    EXPECT_FALSE(f.sx.OpenQualificationRaces("Ladies"));
+    EXPECT_EQ(made, 1);
+    EXPECT_EQ(f.openAnswers.size(), 1u);
+    EXPECT_FALSE(std::filesystem::exists(f.dir.file("LADQ.ini")));
+    EXPECT_EQ(TempDir::readFile(f.dir.file("MENQ.ini")), control);
+    EXPECT_EQ(f.race.RaceFilePath, f.dir.file("MENQ.cfg"));
+}
+
 }  // namespace
 }  // namespace vexal::test

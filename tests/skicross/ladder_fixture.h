@@ -105,6 +105,11 @@ struct LadderFixture {
         std::optional<std::string> saveFile(const std::string&, const std::string&, const std::string&) override {
             return next(f.saveAnswers);
         }
+        // The other qualification race comes from the same answers as any file.
+        std::optional<std::string> openRaceFile(const std::string&, const std::string&,
+                                                const std::string&) override {
+            return next(f.openAnswers);
+        }
         void refreshMenuState() override {}
         void createQualificationRace() override {
             if (f.createQualificationRace) f.createQualificationRace();

@@ -211,9 +211,15 @@ void frmMain::unloadMainMenu() {
     if (!menuWindow_) return;
     QMdiSubWindow* w = menuWindow_;
     menuWindow_ = nullptr;
+    // The menu may be going from inside one of its own entries (File, New
+    // Race that ends on the ladder screen): it goes once that entry is over.
+    // Until then the main window keeps it, hidden, so it never outlives the
+    // window (its clock would tick into a window that is gone).
     w->hide();
     mdi_->removeSubWindow(w);
-    delete w;
+    w->setParent(this);
+    w->hide();
+    w->deleteLater();
     menuBar()->clear();
 }
 

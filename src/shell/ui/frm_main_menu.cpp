@@ -65,7 +65,12 @@ frmMainMenu::frmMainMenu(App& app, std::function<void(const std::function<void()
 }
 
 frmMainMenu::~frmMainMenu() {
-    if (bar_) bar_->clear();
+    // Only the menu's own entries leave the bar: the menu goes after its
+    // unloading, when a panel or the ladder screen may have put its own there.
+    if (!bar_) return;
+    bar_->removeAction(mnuFile->menuAction());
+    bar_->removeAction(mnuCfg->menuAction());
+    bar_->removeAction(mnuViewLog);
 }
 
 QString frmMainMenu::text(int id) const {

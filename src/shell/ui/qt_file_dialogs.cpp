@@ -76,6 +76,25 @@ std::optional<std::string> QtFileDialogs::openFileName(const std::string& title,
     return chosen.toStdString();
 }
 
+std::optional<std::string> QtFileDialogs::openOrNewFileName(const std::string& title, const std::string& filter,
+                                                            const std::string& initialFolder) {
+    QFileDialog dialog(owner_, QString::fromStdString(title));
+    dialog.setAcceptMode(QFileDialog::AcceptOpen);
+    // A name typed for a file that is not there yet is taken as it is.
+    dialog.setFileMode(QFileDialog::AnyFile);
+    dialog.setNameFilter(qtFileFilter(filter));
+    const QString start = startIn(initialFolder);
+    if (QFileInfo(start).isDir())
+        dialog.setDirectory(start);
+    else
+        dialog.selectFile(start);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
+    const QString chosen = dialog.selectedFiles().front();
+    if (chosen.isEmpty()) return std::nullopt;
+    remember(chosen);
+    return chosen.toStdString();
+}
+
 std::optional<std::string> QtFileDialogs::pickFolder(const std::string& title, const std::string& pattern,
                                                      const std::string& startFolder) {
     const std::string chosen = frmDirGet::pick(boxes_, owner_, QString::fromStdString(title),

@@ -32,6 +32,8 @@ public:
                                             const std::string& initialFolder) override;
     std::optional<std::string> openFileName(const std::string& title, const std::string& filter,
                                             const std::string& initialFolder) override;
+    std::optional<std::string> openOrNewFileName(const std::string& title, const std::string& filter,
+                                                 const std::string& initialFolder) override;
     std::optional<std::string> pickFolder(const std::string& title, const std::string& pattern,
                                           const std::string& startFolder) override;
 

@@ -413,9 +413,17 @@ void frmLDRMenu::buildMenus() {
     add(file, 7037, [this] { sx_.SkelOut(1); });
     add(file, 7038, [this] { sx_.SkelOut(2); });
     file->addSeparator();
-    add(file, 7127, [this] {
-        sx_.ExitLadder();
-        if (onExitLadder) onExitLadder();
+    // Leaving closes this screen: the program takes it down once the
+    // screen's own command is over, never from inside it.
+    QAction* exitLadder = file->addAction(t(7127));
+    actions_[7127] = exitLadder;
+    connect(exitLadder, &QAction::triggered, this, [this] {
+        run([this] { sx_.ExitLadder(); });
+        if (!onExitLadder) return;
+        if (guard)
+            guard(onExitLadder);
+        else
+            onExitLadder();
     });
     file->addSeparator();
     add(file, 2410, [this] {

@@ -108,7 +108,9 @@ private:
     // Controls whose caption is fitted to their size: the caption and its
     // design point size.
     std::map<QWidget*, std::pair<QString, double>> captions_;
-    frmHeats* pairView_ = nullptr;
+    // The heat-pair view while it is up; it closes itself (Esc) as well as
+    // on the button's release, and is gone then.
+    QPointer<frmHeats> pairView_;
 };
 
 }  // namespace vexal

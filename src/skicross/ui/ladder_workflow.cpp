@@ -28,6 +28,11 @@ std::optional<std::string> LadderWorkflow::saveFile(const std::string& title, co
     return dialogs_.saveFileName(title, filter, folder);
 }
 
+std::optional<std::string> LadderWorkflow::openRaceFile(const std::string& title, const std::string& filter,
+                                                        const std::string& folder) {
+    return dialogs_.openOrNewFileName(title, filter, folder);
+}
+
 void LadderWorkflow::refreshMenuState() {
     app.RefreshMenuState();
 }
@@ -36,6 +41,10 @@ void LadderWorkflow::createQualificationRace() {
     if (app.view() && !screenUp_) app.view()->unloadMainMenu();
     app.state.MenuActive = false;
     races.chooser.RaceChoice(app.hotKeyFree(LdrRace));
+    // The race is made from the ladder screen, which stays up for the
+    // operator to go on with: the new race's own road back to the main
+    // menu leaves it in front, without the main menu or its step bars.
+    if (screenUp_) keepLadderScreen();
 }
 
 void LadderWorkflow::viewReport(const std::string& path) {
@@ -103,21 +112,29 @@ bool LadderWorkflow::openQualificationRaces(const std::string& gender) {
 }
 
 void LadderWorkflow::ShowLadderScreen() {
+    keepLadderScreen();
     if (screenUp_) return;
+    skiCross.ShowLadderScreen();
+    screenUp_ = true;
+    if (showScreen) showScreen();
+}
+
+void LadderWorkflow::keepLadderScreen() {
     if (app.view()) {
         app.view()->unloadMainMenu();
         app.view()->showMenuBars(false);
     }
     app.state.MenuActive = false;
-    skiCross.ShowLadderScreen();
-    screenUp_ = true;
-    if (showScreen) showScreen();
 }
 
 void LadderWorkflow::leaveLadderScreen() {
     if (hideScreen) hideScreen();
     screenUp_ = false;
     if (app.view()) app.view()->showMenuBars(true);
+    // The main menu comes back with its steps free: the ladder race's
+    // parameter form, made by the wizard before the ladder, held them, and
+    // nothing holds them once the ladder screen is left.
+    app.state.CommandsEnabled = true;
     app.returnToMainMenu();
 }
 

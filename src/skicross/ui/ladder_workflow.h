@@ -54,6 +54,8 @@ public:
                                         const std::string& folder) override;
     std::optional<std::string> saveFile(const std::string& title, const std::string& filter,
                                         const std::string& folder) override;
+    std::optional<std::string> openRaceFile(const std::string& title, const std::string& filter,
+                                            const std::string& folder) override;
     void refreshMenuState() override;
     // A qualification race the ladder names but that does not exist yet is
     // made through the race choice, as the operator makes any race.
@@ -71,6 +73,8 @@ public:
     void closeProgress() override;
 
 private:
+    // The ladder screen holds the main window: no main menu, no step bars.
+    void keepLadderScreen();
     FileDialogPort& dialogs_;
     PdfConverter& converter_;
     bool screenUp_ = false;

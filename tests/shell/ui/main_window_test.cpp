@@ -336,6 +336,10 @@ public:
     std::optional<std::string> openFileName(const std::string&, const std::string&, const std::string&) override {
         return std::nullopt;
     }
+    std::optional<std::string> openOrNewFileName(const std::string&, const std::string&,
+                                                 const std::string&) override {
+        return std::nullopt;
+    }
     std::optional<std::string> pickFolder(const std::string&, const std::string&, const std::string&) override {
         return std::nullopt;
     }

@@ -12,6 +12,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMainWindow>
 #include <QMdiArea>
@@ -25,6 +26,7 @@
 #include <QStyle>
 #include <QTcpServer>
 #include <QTextEdit>
+#include <algorithm>
 #include <map>
 
 #include "fixture_paths.h"
@@ -654,6 +656,108 @@ TEST(LadderScreenTest, TheHeatPairViewOfTheFinalsAndOfTheFirstPair) {
     EXPECT_EQ(top, (std::vector<std::string>{"6/16/1//", "7/17/4//", "8/18/3//", "??//4//"}));
     EXPECT_EQ(form.heatPairView()->cell(5, 2)->text(), "11");
     mouseRelease(form.Heat(16), Qt::RightButton);
+    EXPECT_EQ(form.heatPairView(), nullptr);
+}
+
+}  // namespace
+}  // namespace vexal::test
+
+namespace vexal::test {
+namespace {
+
+// A Ladies ladder whose field has an empty seed (no racer, rank "??") raced
+// to its finish order: the seed takes no place on the screen, in the finish
+// order file beside the ladder, or in the printed finish-order report; every
+// racer keeps his place.
+TEST(LadderScreenTest, AnEmptySeedGetsNoPlaceInTheFinishOrder) {
+    app();
+    LadderFixture f;
+    const std::string input = f.dir.file("SXF08.Frc");
+    writeLadderInput(input, 8);
+    // Rank 8 has no racer: the seed is empty.
+    for (int heat : {13, 14})
+        for (int pos = 1; pos <= 4; ++pos) {
+            LadderRecord r;
+            ReadLadderRecord(input, heat, pos, r);
+            if (TrimStr(r.Rank) != "8") continue;
+            r.Rank = "??";
+            r.Bib.clear();
+            WriteLadderRecord(input, heat, pos, r);
+        }
+    f.openAnswers.push_back(input);
+    ASSERT_TRUE(f.sx.OpenQualificationRaces("OTHER Genders"));
+    f.sx.ShowLadderScreen();
+    frmLDRMenu form(f.sx, f.texts);
+    form.resize(1000, 640);
+    form.show();
+    form.action(7016)->trigger();
+    ASSERT_TRUE(f.sx.LadiesActive);
+    for (int heat : {13, 14}) {
+        mouseClick(form.Heat(heat), Qt::LeftButton);
+        enterThroughPanel(form, f.sx, {1, 2, 3, 4});
+        ASSERT_TRUE(form.LdrEntryFrame(1)->isHidden()) << f.ui.lastBoxText();
+    }
+    mouseClick(form.cmdProc(3), Qt::LeftButton);
+    for (int heat : {15, 16}) {
+        mouseClick(form.Heat(heat), Qt::LeftButton);
+        enterThroughPanel(form, f.sx, {1, 2, 3, 4});
+        ASSERT_TRUE(form.LdrEntryFrame(1)->isHidden()) << f.ui.lastBoxText();
+    }
+    mouseClick(form.cmdProc(4), Qt::LeftButton);
+    ASSERT_TRUE(f.sx.Ladies.complete) << f.ui.lastBoxText();
+
+    // Seven racers, places 1 to 7, each line with its bib and name.
+    const QStringList lines = form.lstFinOrd->toPlainText().split('\n', Qt::SkipEmptyParts);
+    EXPECT_EQ(lines.size(), 7) << form.lstFinOrd->toPlainText().toStdString();
+    for (int i = 0; i < lines.size(); ++i) {
+        SCOPED_TRACE(lines[i].toStdString());
+        EXPECT_FALSE(lines[i].left(3).trimmed().isEmpty());
+        EXPECT_TRUE(lines[i].contains("Racer "));
+        EXPECT_EQ(lines[i].right(2).trimmed(), QString::number(i + 1));
+    }
+    const std::string rpf = TempDir::readFile(f.dir.file("SXF08.rpf"));
+    EXPECT_EQ(std::count(rpf.begin(), rpf.end(), '\n'), 7) << rpf;
+    EXPECT_EQ(rpf.find(" 8\r\n"), std::string::npos) << rpf;
+
+    // The printed report: the printer and copy questions answered No.
+    f.ui.buttonAnswers = {1, 1};
+    mouseClick(form.cmdPrintFinOrd, Qt::LeftButton);
+    const std::string ord = TempDir::readFile(f.dir.file("SXF08.ord"));
+    int racerLines = 0;
+    for (const char* bib : {"11", "12", "13", "14", "15", "16", "17"})
+        racerLines += ord.find(std::string(bib) + "  SUI/GR       M   Racer " + bib) != std::string::npos;
+    EXPECT_EQ(racerLines, 7) << ord;
+    // No data line without a racer: one that holds nothing but a place.
+    EXPECT_FALSE(QRegularExpression(R"(\n\s+\d+\s*\r?\n)").match(QString::fromStdString(ord)).hasMatch()) << ord;
+}
+
+}  // namespace
+}  // namespace vexal::test
+
+namespace vexal::test {
+namespace {
+
+// The heat-pair view closed by its own key (Esc) while the right button is
+// still held, or released away from the heat: the screen forgets it, and a
+// later resize or press of a heat works on no view that is gone.
+TEST(LadderScreenTest, AHeatPairViewClosedByItselfIsForgotten) {
+    app();
+    LadderFixture f;
+    f.openField(8);
+    frmLDRMenu form(f.sx, f.texts);
+    form.resize(1000, 640);
+    form.show();
+    mousePress(form.Heat(13), Qt::RightButton);
+    ASSERT_NE(form.heatPairView(), nullptr);
+    QKeyEvent esc(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+    QApplication::sendEvent(form.heatPairView(), &esc);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(form.heatPairView(), nullptr);
+    form.resize(1100, 700);
+    QApplication::processEvents();
+    mousePress(form.Heat(14), Qt::RightButton);
+    ASSERT_NE(form.heatPairView(), nullptr);
+    mouseRelease(form.Heat(14), Qt::RightButton);
     EXPECT_EQ(form.heatPairView(), nullptr);
 }
 
