@@ -60,5 +60,24 @@ TEST(ContinuedRows, EachRacerPutBackShowsTheRowTimingShowed) {
     }
 }
 
+// The fewest racers a category can hold: one, on course, is put back; so
+// is each of two.
+TEST(ContinuedRows, EveryRacerOnCourseIsPutBackInTheSmallestCategories) {
+    for (const int racers : {1, 2}) {
+        SCOPED_TRACE(racers);
+        TimingRace race({.racers = racers});
+        race.start();
+        race.openCourses();
+        for (int i = 0; i < racers; ++i) race.pulse("C0", tod(10, 1, 30 * i));
+        const std::vector<int> onCourse = race.onCourse();
+        ASSERT_EQ(static_cast<int>(onCourse.size()), racers);
+        ASSERT_TRUE(race.rig.saveHeaders().ok());
+        race.session.Unload();
+        race.ui.buttonAnswers = {1};  // "Are ALL of them on course?" Yes
+        race.start();
+        EXPECT_EQ(race.onCourse(), onCourse);
+    }
+}
+
 }  // namespace
 }  // namespace vexal
