@@ -79,5 +79,29 @@ TEST(ContinuedRows, EveryRacerOnCourseIsPutBackInTheSmallestCategories) {
     }
 }
 
+// Racers said not to be on course go back to the start; the gate holds the
+// one of them who started last, whatever his place in the bib list. Racer 3
+// was put in the gate before racer 2, so the bib order (2, 3) and the start
+// order (3, 2) differ.
+TEST(ContinuedRows, TheGateHoldsTheRacerLeftOffWhoStartedLast) {
+    TimingRace race({.racers = 5});
+    race.start();
+    race.openCourses();
+    race.pulse("C0", tod(10, 1, 0));
+    race.command("F1", "3");
+    race.pulse("C0", tod(10, 1, 30));
+    race.command("F1", "2");
+    race.pulse("C0", tod(10, 2, 0));
+    ASSERT_EQ(race.onCourse(), (std::vector<int>{2, 3, 1}));
+    ASSERT_TRUE(race.rig.saveHeaders().ok());
+    race.session.Unload();
+
+    // No: asked racer by racer; 1 is on course, 2 and 3 are not.
+    race.ui.buttonAnswers = {2, 1, 2, 2};
+    race.start();
+    EXPECT_EQ(race.onCourse(), std::vector<int>{1});
+    EXPECT_EQ(TrimStr(race.rig.blue.InGateText.substr(0, 4)), "2");
+}
+
 }  // namespace
 }  // namespace vexal
