@@ -37,6 +37,7 @@ TEST(ContinuedRows, EachRacerPutBackShowsTheRowTimingShowed) {
     race.pulse("C6", tod(10, 2, 5, 32));   // racer 1: intermediate 2 after 1:05.32
     race.pulse("C5", tod(10, 2, 11, 7));   // racer 2: intermediate 1 after 31.07
     race.pulse("C0", tod(10, 2, 20));      // racer 3 in the start section
+    race.pulse("D0", tod(10, 2, 21, 10));  // through the start trap
     const std::vector<OnCourseEntry> before = rows(race);
     ASSERT_EQ(before.size(), 3u);
     // Racer 3 in the start section, 2 past intermediate 1, 1 past intermediate 2.
@@ -46,8 +47,16 @@ TEST(ContinuedRows, EachRacerPutBackShowsTheRowTimingShowed) {
     ASSERT_TRUE(race.rig.saveHeaders().ok());
     race.session.Unload();
 
+    race.ui.shown.clear();
     race.ui.buttonAnswers = {1};  // "Are ALL of them on course?" Yes
     race.start();
+    // Each racer's last point: a trap time is no point of the course.
+    const auto asked = race.ui.ofKind("button");
+    ASSERT_FALSE(asked.empty());
+    for (const char* point : {"Bib 3  last point: start at 10:02:20.00",
+                              "Bib 2  last point: intermediate 1 at 10:02:11.07",
+                              "Bib 1  last point: intermediate 2 at 10:02:05.32"})
+        EXPECT_NE(asked[0].text.find(point), std::string::npos) << point << "\n" << asked[0].text;
     const std::vector<OnCourseEntry> after = rows(race);
     ASSERT_EQ(after.size(), before.size());
     for (std::size_t i = 0; i < before.size(); ++i) {
