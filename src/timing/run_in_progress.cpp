@@ -174,6 +174,10 @@ OnCourseEntry RunInProgress::onCourseEntry(const Found& f) const {
     if (f.section >= 1) {
         const std::string at = TrimStr(r.Sect[static_cast<std::size_t>(f.section)].IntSec);
         if (!at.empty()) e.setIntervalText(unitsTimeText(toUnits(SafeVal(at)), 2, 0));
+    } else if (const std::string trap = TrimStr(r.Sect[0].IntSec); !trap.empty()) {
+        // In the start section the row shows the time to the start trap, as
+        // the trap wrote it.
+        e.setIntervalText(trap);
     }
     for (int n = 0; n <= std::min(f.section, 5); ++n) {
         const std::string speed = TrimStr(r.Sect[static_cast<std::size_t>(n)].TrapSpd);

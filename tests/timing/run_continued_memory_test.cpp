@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <sstream>
 
 #include "common/text_routines.h"
@@ -121,8 +122,12 @@ std::string copyRace(const std::string& raceFile, TempDir& to) {
 
 // Times the lines in one go and, after each, continues the run on a copy
 // of the race: each course's state must be the same in both.
+// gateAfter, when given, names the racer in the Blue gate after each line
+// (0: nobody left to start), as the start list says independently of the
+// course memory.
 void everyCutKeepsTheCourses(const std::string& raceFile, const std::vector<std::string>& lines, int courses,
-                             bool wandStartKept, int& cutsWithRacersOnCourse) {
+                             bool wandStartKept, int& cutsWithRacersOnCourse,
+                             const std::function<int(std::size_t)>& gateAfter = {}) {
     Timing whole(raceFile, 10 * 3600 * 1000);
     ASSERT_TRUE(whole.rig.session.TimingActive) << whole.said.str();
     whole.openCourses();
@@ -142,6 +147,7 @@ void everyCutKeepsTheCourses(const std::string& raceFile, const std::vector<std:
                 once.memory.lastStartTod = again.memory.lastStartTod = "";
             }
             EXPECT_EQ(again, once) << (c == 0 ? "Blue" : "Red") << "\n" << continued.said.str();
+            if (c == 0 && gateAfter) EXPECT_EQ(once.memory.gateBib, gateAfter(i)) << "the racer in the gate";
             anyOnCourse = anyOnCourse || !once.onCourse.empty();
         }
         if (anyOnCourse) ++cutsWithRacersOnCourse;
@@ -157,7 +163,14 @@ TEST(RunContinuedMemory, TheRecordingCutAfterEveryLineKeepsTheCourseAsTimingHadI
     TempDir dir;
     const std::string raceFile = test::writeRace(dir, RaceSpec{.maxOnCourse = 300, .bibs = run.starters});
     int withRacersOnCourse = 0;
-    everyCutKeepsTheCourses(raceFile, lines, 1, true, withRacersOnCourse);
+    // The gate holds the next racer of the start order, none after the last.
+    std::vector<int> gate;
+    std::size_t started = 0;
+    for (const auto& l : lines) {
+        if (l.size() >= 23 && l.substr(6, 2) == "C0") ++started;
+        gate.push_back(started < run.starters.size() ? run.starters[started] : 0);
+    }
+    everyCutKeepsTheCourses(raceFile, lines, 1, true, withRacersOnCourse, [&](std::size_t i) { return gate[i]; });
     EXPECT_GT(withRacersOnCourse, 100);
 }
 

@@ -494,5 +494,44 @@ TEST(RunContinued, WhichRecordsShowARacerOnCourse) {
     }
 }
 
+// The newest finisher, his finish time and the count of last finishers come
+// back from the records in run 1 and in run 2 alike.
+TEST(RunContinued, TheLastFinisherComesBackInEitherRun) {
+    for (const int runNo : {1, 2}) {
+        SCOPED_TRACE("run " + std::to_string(runNo));
+        test::TimingRace race(RaceSpec{.racers = 4});
+        race.start();
+        race.openCourses();
+        if (runNo == 2) {
+            for (int i = 0; i < 4; ++i) race.pulse("C0", tod(10, 1, 30 * i));
+            for (int i = 0; i < 4; ++i) race.pulse("C1", tod(10, 4, 30 * i, 10 * i));
+            ASSERT_TRUE(race.onCourse().empty());
+            ASSERT_TRUE(race.rig.saveHeaders().ok());
+            race.session.Unload();
+            makeRunTwo(race.rig.race.RaceFilePath);
+            ASSERT_TRUE(race.rig.openRace(race.rig.race.RaceFilePath).ok());
+            race.start();
+            race.openCourses();
+            ASSERT_EQ(race.rig.race.CurRun, 2);
+        }
+        race.pulse("C0", tod(11, 1, 0));
+        race.pulse("C0", tod(11, 1, 30));
+        const std::vector<int> both = race.onCourse();
+        ASSERT_EQ(both.size(), 2u);
+        race.pulse("C1", tod(11, 2, 0, 25));
+        ASSERT_EQ(race.onCourse(), std::vector<int>{both[0]});
+        const int finisher = both[1];
+        ASSERT_TRUE(race.rig.saveHeaders().ok());
+        race.session.Unload();
+
+        race.ui.buttonAnswers = {1};  // "Are ALL of them on course?" Yes
+        race.start();
+        EXPECT_EQ(race.onCourse(), std::vector<int>{both[0]});
+        EXPECT_EQ(race.run.LastFinishersCount[0], 1);
+        EXPECT_EQ(race.rig.blue.LastFinishers[1].bib(), finisher);
+        EXPECT_NEAR(race.run.LastFinishTime[0], 39720.25, 1e-6);
+    }
+}
+
 }  // namespace
 }  // namespace vexal

@@ -21,25 +21,34 @@ int gateBib(const std::string& text) {
 }
 
 // The saved start position puts its racer in the gate, unless he was
-// disqualified in run 1: then the next racer to start is in the gate.
+// disqualified in run 1, has finished this run (a position saved before his
+// finish) or is on course (a position saved before his start): then the next
+// racer to start is in the gate.
 TEST(TimingSetUp, TheSavedGatePositionPassesADisqualifiedRacer) {
     struct Case {
         const char* name;
         const char* stat1;
+        int finFlg;
+        double startTod;  // run-1 start; -1 none
         int inGate;
     };
-    for (const Case& c : {Case{"not disqualified", "   ", 3}, Case{"disqualified", "DSQ", 4}}) {
+    for (const Case& c : {Case{"not disqualified", "   ", 0, -1, 3}, Case{"disqualified", "DSQ", 0, -1, 4},
+                          Case{"finished this run", "   ", 1, -1, 4}, Case{"on course", "   ", 0, 36060, 4}}) {
         SCOPED_TRACE(c.name);
         TimingRace race({.racers = 5});
         race.rig.race.NextStartPos[0] = 3;
         ASSERT_TRUE(SaveRaceHdr(race.rig.race, Course::Blue).ok());
         RacerRec r = race.racer(3);
         r.Stat1 = c.stat1;
+        r.FinFlg = static_cast<std::int16_t>(c.finFlg);
+        r.S1Tod = c.startTod;
         ASSERT_TRUE(WriteRacerRec(race.rig.race, 3, r).ok());
+        race.ui.buttonAnswers = {1};  // a racer on course: "Are ALL of them on course?" Yes
         race.start();
         const CourseTables& t = race.rig.ranking.tables(Course::Blue);
         EXPECT_EQ(gateBib(t.InGateText), c.inGate);
         EXPECT_EQ(gateBib(t.NextUpText), c.inGate + 1);
+        EXPECT_EQ(t.NumOnCourse(), c.startTod > 0 ? 1 : 0);
     }
 }
 

@@ -1,0 +1,116 @@
+// A run continued with racers on course puts each of them back with the row
+// timing showed: his start entry, his time at the last intermediate passed,
+// his trap speeds and, in run 2, his run-1 time. The row is compared slot
+// by slot with the one the session that never stopped had.
+
+#include <gtest/gtest.h>
+
+#include "common/text_routines.h"
+#include "racefiles/race_file.h"
+#include "timing/timing_race.h"
+
+namespace vexal {
+namespace {
+
+using test::RaceSpec;
+using test::TimingRace;
+using test::tod;
+
+std::vector<OnCourseEntry> rows(TimingRace& race) {
+    std::vector<OnCourseEntry> out;
+    CourseTables& t = race.rig.ranking.tables(Course::Blue);
+    for (int s = 0; s <= t.IntCount; ++s)
+        for (int k = 1; k <= t.OnCourseCount[static_cast<std::size_t>(s)]; ++k)
+            out.push_back(t.CourseTable[static_cast<std::size_t>(s)][static_cast<std::size_t>(k)]);
+    return out;
+}
+
+TEST(ContinuedRows, EachRacerPutBackShowsTheRowTimingShowed) {
+    TimingRace race({.racers = 4, .intCount = 2, .raceType = 2, .traps = {{0, 10}, {1, 20}}});
+    race.start();
+    race.openCourses();
+    race.pulse("C0", tod(10, 1, 0));
+    race.pulse("D0", tod(10, 1, 1, 25));
+    race.pulse("C5", tod(10, 1, 30, 12));  // racer 1: intermediate 1 after 30.12
+    race.pulse("D1", tod(10, 1, 31, 0));
+    race.pulse("C0", tod(10, 1, 40));
+    race.pulse("C6", tod(10, 2, 5, 32));   // racer 1: intermediate 2 after 1:05.32
+    race.pulse("C5", tod(10, 2, 11, 7));   // racer 2: intermediate 1 after 31.07
+    race.pulse("C0", tod(10, 2, 20));      // racer 3 in the start section
+    race.pulse("D0", tod(10, 2, 21, 10));  // through the start trap
+    const std::vector<OnCourseEntry> before = rows(race);
+    ASSERT_EQ(before.size(), 3u);
+    // Racer 3 in the start section, 2 past intermediate 1, 1 past intermediate 2.
+    EXPECT_EQ(TrimStr(before[1].IntervalText), "31.07");
+    EXPECT_EQ(TrimStr(before[2].IntervalText), "1:05.32");
+    EXPECT_NE(TrimStr(before[2].Speed[1]), "");
+    ASSERT_TRUE(race.rig.saveHeaders().ok());
+    race.session.Unload();
+
+    race.ui.shown.clear();
+    race.ui.buttonAnswers = {1};  // "Are ALL of them on course?" Yes
+    race.start();
+    // Each racer's last point: a trap time is no point of the course.
+    const auto asked = race.ui.ofKind("button");
+    ASSERT_FALSE(asked.empty());
+    for (const char* point : {"Bib 3  last point: start at 10:02:20.00",
+                              "Bib 2  last point: intermediate 1 at 10:02:11.07",
+                              "Bib 1  last point: intermediate 2 at 10:02:05.32"})
+        EXPECT_NE(asked[0].text.find(point), std::string::npos) << point << "\n" << asked[0].text;
+    const std::vector<OnCourseEntry> after = rows(race);
+    ASSERT_EQ(after.size(), before.size());
+    for (std::size_t i = 0; i < before.size(); ++i) {
+        SCOPED_TRACE(before[i].RacerText);
+        EXPECT_EQ(after[i].RacerText, before[i].RacerText);
+        EXPECT_EQ(after[i].IntervalText, before[i].IntervalText);
+        EXPECT_EQ(after[i].Run1Text, before[i].Run1Text);
+        EXPECT_EQ(after[i].Speed, before[i].Speed);
+        EXPECT_DOUBLE_EQ(after[i].StartTime, before[i].StartTime);
+    }
+}
+
+// The fewest racers a category can hold: one, on course, is put back; so
+// is each of two.
+TEST(ContinuedRows, EveryRacerOnCourseIsPutBackInTheSmallestCategories) {
+    for (const int racers : {1, 2}) {
+        SCOPED_TRACE(racers);
+        TimingRace race({.racers = racers});
+        race.start();
+        race.openCourses();
+        for (int i = 0; i < racers; ++i) race.pulse("C0", tod(10, 1, 30 * i));
+        const std::vector<int> onCourse = race.onCourse();
+        ASSERT_EQ(static_cast<int>(onCourse.size()), racers);
+        ASSERT_TRUE(race.rig.saveHeaders().ok());
+        race.session.Unload();
+        race.ui.buttonAnswers = {1};  // "Are ALL of them on course?" Yes
+        race.start();
+        EXPECT_EQ(race.onCourse(), onCourse);
+    }
+}
+
+// Racers said not to be on course go back to the start; the gate holds the
+// one of them who started last, whatever his place in the bib list. Racer 3
+// was put in the gate before racer 2, so the bib order (2, 3) and the start
+// order (3, 2) differ.
+TEST(ContinuedRows, TheGateHoldsTheRacerLeftOffWhoStartedLast) {
+    TimingRace race({.racers = 5});
+    race.start();
+    race.openCourses();
+    race.pulse("C0", tod(10, 1, 0));
+    race.command("F1", "3");
+    race.pulse("C0", tod(10, 1, 30));
+    race.command("F1", "2");
+    race.pulse("C0", tod(10, 2, 0));
+    ASSERT_EQ(race.onCourse(), (std::vector<int>{2, 3, 1}));
+    ASSERT_TRUE(race.rig.saveHeaders().ok());
+    race.session.Unload();
+
+    // No: asked racer by racer; 1 is on course, 2 and 3 are not.
+    race.ui.buttonAnswers = {2, 1, 2, 2};
+    race.start();
+    EXPECT_EQ(race.onCourse(), std::vector<int>{1});
+    EXPECT_EQ(TrimStr(race.rig.blue.InGateText.substr(0, 4)), "2");
+}
+
+}  // namespace
+}  // namespace vexal
