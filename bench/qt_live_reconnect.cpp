@@ -24,8 +24,12 @@
 #include "live/live_link.h"
 #include "live/ui/live_manager.h"
 #include "platform/qt_link.h"
+#include "support/live_timing_side.h"
 
 namespace {
+
+// The timing beside the live link: on-course information goes out, no run-1 ranks.
+const vexal::test::LiveSide kTimingSide;
 
 using namespace vexal;
 
@@ -78,7 +82,7 @@ void LivePassesWithoutManager(benchmark::State& state) {
         race.s.Cats[1].CatCodex = "XY7100";
         race.openRanking();
         SteadyClock clock;
-        LiveLink live(LiveParts{race.s, *race.ranking, race.boxes, race.texts, clock});
+        LiveLink live(LiveParts{race.s, *race.ranking, race.boxes, race.texts, clock, kTimingSide});
         QtLiveLink socket;
         QtPump pump;
         live.attach(&socket, &pump);

@@ -47,11 +47,8 @@ std::string mid(const std::string& text, size_t from, size_t count) {
 }  // namespace
 
 BoardDriver::BoardDriver(BoardSettings& boards, const BoardRaceView& race, BoardLinks& links, const Clock& clock,
-                         Boxes& boxes, BoardDriverHooks hooks)
-    : boards_(boards), race_(race), links_(links), clock_(clock), boxes_(boxes), hooks_(std::move(hooks)) {
-    if (!hooks_.timingActive || !hooks_.timerLinkOpen || !hooks_.bibWidth || !hooks_.pause)
-        throw std::invalid_argument("The board driver is built without one of what it reads of the program");
-}
+                         Boxes& boxes, BoardDriverHooks& hooks)
+    : boards_(boards), race_(race), links_(links), clock_(clock), boxes_(boxes), hooks_(hooks) {}
 
 const BoardCfg& BoardDriver::boardCfg(int board) const {
     return board == DisplayBoard ? boards_.DspBoard : boards_.MtxBoard;

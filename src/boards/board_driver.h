@@ -61,14 +61,15 @@ private:
 };
 
 // What the driver reads of other parts of the program, each while it runs.
-// Every one is given: the driver is built with all four.
-struct BoardDriverHooks {
-    std::function<bool()> timingActive;   // the timing screen is loaded
-    std::function<bool()> timerLinkOpen;  // the timer's link is open
-    std::function<int()> bibWidth;        // racer import's bib width (3 when empty)
+class BoardDriverHooks {
+public:
+    virtual ~BoardDriverHooks() = default;
+    virtual bool timingActive() const = 0;   // the timing screen is loaded
+    virtual bool timerLinkOpen() const = 0;  // the timer's link is open
+    virtual int bibWidth() const = 0;        // racer import's bib width (3 when empty)
     // The driver's 0.1 s pause before a result (a wait that runs no events):
     // the program's one pause, which the timing desk owns.
-    std::function<void(std::int64_t ms)> pause;
+    virtual void pause(std::int64_t ms) = 0;
 };
 
 // BoardsInUse's answer.
@@ -81,7 +82,7 @@ struct BoardsInUseInfo {
 class BoardDriver {
 public:
     BoardDriver(BoardSettings& boards, const BoardRaceView& race, BoardLinks& links, const Clock& clock, Boxes& boxes,
-                BoardDriverHooks hooks = {});
+                BoardDriverHooks& hooks);
 
     const BoardDriverHooks& hooks() const { return hooks_; }
 
@@ -138,7 +139,7 @@ private:
     BoardLinks& links_;
     const Clock& clock_;
     Boxes& boxes_;
-    BoardDriverHooks hooks_;
+    BoardDriverHooks& hooks_;
     SendState state_;
 };
 

@@ -934,6 +934,11 @@ int ComboFind(const std::vector<std::string>& entries, std::string_view text) {
     return -1;
 }
 
+bool startsWithD(std::string_view status) {
+    const std::string_view t = TrimView(status);
+    return !t.empty() && upperChar(t.front()) == 'D';
+}
+
 std::string upperAscii(std::string_view text) {
     std::string out(text);
     for (char& c : out) c = upperChar(c);

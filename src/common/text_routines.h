@@ -136,6 +136,10 @@ inline std::string_view TrimView(std::string_view text) {
     while (last > first && text[last - 1] == ' ') --last;
     return text.substr(first, last - first);
 }
+// Whether a run status says the run was not completed ("DNS", "DNF", "DSQ",
+// "DNQ" all begin with D): blanks around it and the letter's case do not
+// count. A run time shown in a status's place reads the same way.
+bool startsWithD(std::string_view status);
 std::string CenterText(std::string_view text, int width, int pad);  // trimmed, cut, centred; padded when pad != 0
 int CountOf(std::string_view text, std::string_view find);          // overlapping hits count
 bool IsNumText(std::string_view text, bool colonAllowed, bool innerMinusAllowed);

@@ -112,7 +112,7 @@ void CourseOps::AwardBye(Course course, int& lastFinishersCount) {
         log(fill(fill(texts_.ResText(3293), "XbbbX", "    "), "XtttX",
                  separate ? SecsToMinSec(total, 2) : STRNUM(total, 3, 3)));
     }
-    if (hooks.saveHeader) hooks.saveHeader(course);
+    hooks_.saveHeader(course);
 }
 
 bool CourseOps::ParallelWinner(const std::string& courseText, int& second) {

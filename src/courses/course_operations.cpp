@@ -53,11 +53,6 @@ void resetPoint(TimingPoint& p) {
     p.TrapSpd = std::string(6, ' ');
 }
 
-bool startsWithD(const std::string& status) {
-    const std::string t = upperAscii(TrimStr(status));
-    return !t.empty() && t[0] == 'D';
-}
-
 }  // namespace
 
 int firstNumberIn(const std::string& text) {
@@ -68,8 +63,8 @@ int firstNumberIn(const std::string& text) {
 }
 
 CourseOps::CourseOps(RaceSettings& race, Ranking& ranking, StartGate& gate, PulseLoopState& loop, const Clock& clock,
-                     const Texts& texts, CourseOpsHooks h)
-    : hooks(std::move(h)), race_(race), ranking_(ranking), gate_(gate), loop_(loop), clock_(clock), texts_(texts) {}
+                     const Texts& texts, CourseOpsHooks& hooks)
+    : race_(race), ranking_(ranking), gate_(gate), loop_(loop), clock_(clock), texts_(texts), hooks_(hooks) {}
 
 CourseTables& CourseOps::tables(Course c) {
     return ranking_.tables(c);
@@ -89,25 +84,25 @@ double CourseOps::timerNow() const {
 }
 
 void CourseOps::log(const std::string& text) {
-    if (hooks.logLine) hooks.logLine(text);
+    hooks_.logLine(text);
 }
 
 // ---- Hand-ons ----
 
 int CourseOps::AskBibOrCat(const std::string& header, std::string& queryText) {
-    return hooks.askBibOrCat ? hooks.askBibOrCat(header, queryText) : -1;
+    return hooks_.askBibOrCat(header, queryText);
 }
 
 void CourseOps::ParallelDns(Course course, int bib, int& countBlue, int& countRed) {
-    if (hooks.parallelDns) hooks.parallelDns(course, bib, countBlue, countRed);
+    hooks_.parallelDns(course, bib, countBlue, countRed);
 }
 
 void CourseOps::SetCategory(int category, const std::string& startAtBib) {
-    if (hooks.setCategory) hooks.setCategory(category, startAtBib);
+    hooks_.setCategory(category, startAtBib);
 }
 
 void CourseOps::SendDisplayBoards(int course, const std::string& rowText, const std::string& timeText, int category) {
-    if (hooks.sendDisplayBoards) hooks.sendDisplayBoards(course, rowText, timeText, category);
+    hooks_.sendDisplayBoards(course, rowText, timeText, category);
 }
 
 // ---- Best lists ----

@@ -10,40 +10,45 @@
 // services; what belongs to other parts (the bib query, the category form,
 // the parallel DNS decision, the boards) is handed to hooks.
 
-#include <functional>
 #include <string>
 
 #include "common/clock.h"
 #include "common/texts.h"
 #include "courses/course.h"
-#include "courses/course_tables.h"
 #include "courses/pulse_ports.h"
 #include "racefiles/race_settings.h"
 #include "racefiles/racer_rec.h"
+#include "ranking/course_tables.h"
 
 namespace vexal {
 
 class Ranking;
 class StartGate;
 
-// What CourseOps hands on to other parts of the program. Empty hooks do
-// nothing (the bib query answers Escape).
-struct CourseOpsHooks {
-    std::function<int(const std::string& header, std::string& queryText)> askBibOrCat;
-    std::function<void(int category, const std::string& startAtBib)> setCategory;
-    std::function<void(Course course, int bib, int& countBlue, int& countRed)> parallelDns;
-    std::function<void(int course, const std::string& rowText, const std::string& timeText, int category)>
-        sendDisplayBoards;
+// What CourseOps hands on to other parts of the program: the timing core
+// answers each of them with the program's own routine.
+class CourseOpsHooks {
+public:
+    virtual ~CourseOpsHooks() = default;
+    // The operator's bib (or category) query: the number typed, -1 when left
+    // without an answer.
+    virtual int askBibOrCat(const std::string& header, std::string& queryText) = 0;
+    // The category form for a category a bib of no category is added to,
+    // the bib offered first.
+    virtual void setCategory(int category, const std::string& startAtBib) = 0;
+    virtual void parallelDns(Course course, int bib, int& countBlue, int& countRed) = 0;
+    virtual void sendDisplayBoards(int course, const std::string& rowText, const std::string& timeText,
+                                   int category) = 0;
     // One line appended to the race's timing log.
-    std::function<void(const std::string& text)> logLine;
+    virtual void logLine(const std::string& text) = 0;
     // The course's race header saved (its category's lists included).
-    std::function<void(Course course)> saveHeader;
+    virtual void saveHeader(Course course) = 0;
 };
 
 class CourseOps : public CourseOperations {
 public:
     CourseOps(RaceSettings& race, Ranking& ranking, StartGate& gate, PulseLoopState& loop, const Clock& clock,
-              const Texts& texts, CourseOpsHooks hooks = {});
+              const Texts& texts, CourseOpsHooks& hooks);
 
     // --- CourseOperations ---
     int AskBibOrCat(const std::string& header, std::string& queryText) override;
@@ -74,8 +79,6 @@ public:
     // The partner of a bib in the parallel race's pairing (0 = none).
     int GetPairedBib(int bib) const;
 
-    CourseOpsHooks hooks;
-
 private:
     CourseTables& tables(Course c);
     std::string& finishTotal1(Course c);
@@ -90,6 +93,7 @@ private:
     PulseLoopState& loop_;
     const Clock& clock_;
     const Texts& texts_;
+    CourseOpsHooks& hooks_;
 };
 
 // The number in the first run of digits of a text (0 when it holds none).

@@ -26,10 +26,6 @@ namespace {
 // total, as the result sort keys such racers: behind every real total.
 constexpr double kNoRun1Seconds = 3600.0;
 
-bool startsWithD(const std::string& t) {
-    return !t.empty() && t[0] == 'D';
-}
-
 // secondsText of a time, written from its whole units when it is a whole
 // number of units (a run time always is; a penalty time typed with more
 // decimals, or a time below zero, goes the long way).

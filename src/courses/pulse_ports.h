@@ -7,11 +7,24 @@
 
 #include <array>
 #include <string>
+#include <vector>
 
 #include "courses/course.h"
 #include "devices/timer_lines.h"
+#include "racefiles/file_result.h"
+#include "racefiles/race_settings.h"
 
 namespace vexal {
+
+// Where the timing log's lines go (the race, the texts, the timer's end
+// character): the race's log, and in the program also the activity output,
+// which prints them when the operator chose a printer. The lines given
+// together land in the log in one write.
+class TimingLogWriter {
+public:
+    virtual ~TimingLogWriter() = default;
+    virtual FileStatus writeLog(const RaceSettings& race, const std::vector<std::string>& texts, int timerEol) = 0;
+};
 
 // The state of the timing loop that the pulse routines read and change.
 // Per-course values are indexed by courseIndex(course).

@@ -16,7 +16,8 @@
 namespace vexal {
 
 PulseRoutines::PulseRoutines(RaceSettings& settings, Ranking& ranking, StartGate& gate, Boxes& boxes, CourseView& view,
-                             PulseLiveLink& live, CourseOperations& ops, PulseLoopState& loop, const Clock& clock)
+                             PulseLiveLink& live, CourseOperations& ops, PulseLoopState& loop, const Clock& clock,
+                             TimingLogWriter& log)
     : s_(settings),
       ranking_(ranking),
       gate_(gate),
@@ -25,7 +26,8 @@ PulseRoutines::PulseRoutines(RaceSettings& settings, Ranking& ranking, StartGate
       live_(live),
       ops_(ops),
       loop_(loop),
-      clock_(clock) {}
+      clock_(clock),
+      log_(log) {}
 
 CourseTables& PulseRoutines::tables(Course c) {
     return ranking_.tables(c);
@@ -127,7 +129,7 @@ void PulseRoutines::logLine(const std::string& line) {
 void PulseRoutines::logLines(const std::vector<std::string>& lines) {
     boxes_.runGuarded(
         [&] {
-            auto st = writeLog ? writeLog(s_, lines, s_.TimerEol) : LogLines(s_, lines, s_.TimerEol);
+            auto st = log_.writeLog(s_, lines, s_.TimerEol);
             if (!st) throw VexalError(errnum::DeviceIo, st.message(), "LogLine");
         },
         "LogLine");

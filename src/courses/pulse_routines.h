@@ -18,13 +18,13 @@
 #include "common/boxes.h"
 #include "common/clock.h"
 #include "courses/course.h"
-#include "courses/course_tables.h"
-#include "courses/course_view.h"
 #include "courses/pulse_ports.h"
 #include "courses/start_gate.h"
 #include "racefiles/file_result.h"
 #include "racefiles/race_settings.h"
 #include "racefiles/racer_rec.h"
+#include "ranking/course_tables.h"
+#include "ranking/course_view.h"
 
 namespace vexal {
 
@@ -44,7 +44,8 @@ inline constexpr int kGhostGateBib = 1000;
 class PulseRoutines {
 public:
     PulseRoutines(RaceSettings& settings, Ranking& ranking, StartGate& gate, Boxes& boxes, CourseView& view,
-                  PulseLiveLink& live, CourseOperations& ops, PulseLoopState& loop, const Clock& clock);
+                  PulseLiveLink& live, CourseOperations& ops, PulseLoopState& loop, const Clock& clock,
+                  TimingLogWriter& log);
 
     // --- Start gate ---
     // Puts a racer into the course's start gate: bib 0 takes the first racer
@@ -130,11 +131,6 @@ public:
     void logLine(const std::string& text);
     // Appends lines to the race's timing log in one write.
     void logLines(const std::vector<std::string>& lines);
-    // Where log lines go (the race, the texts, the timer's end character):
-    // the program's activity output, which also prints them when the
-    // operator chose a printer. Empty: the log file alone. The lines given
-    // together land in the log in one write.
-    std::function<FileStatus(const RaceSettings& race, const std::vector<std::string>& texts, int timerEol)> writeLog;
 
     // The pulse's line without CR, LF and the timer's end character, cut to
     // the timer's line length.
@@ -197,6 +193,7 @@ private:
     CourseOperations& ops_;
     PulseLoopState& loop_;
     const Clock& clock_;
+    TimingLogWriter& log_;
     // Modifier keys seen so far of a keyboard pulse ("17" Ctrl, "18" Alt).
     std::string keySequence_;
     // What pulseRacer reads into.

@@ -17,8 +17,8 @@
 
 #include "common/boxes.h"
 #include "courses/course.h"
-#include "courses/course_tables.h"
 #include "racefiles/held_files.h"
+#include "ranking/course_tables.h"
 
 namespace vexal {
 

@@ -34,10 +34,6 @@ bool isOneOf(const std::string& t, std::initializer_list<const char*> list) {
     return false;
 }
 
-bool startsWithD(const std::string& status) {
-    return status.size() == 3 && status[0] == 'D';
-}
-
 // Seconds of a time-of-day text for the record: -1 for none.
 double todOf(const std::string& text) {
     return blank(text) ? -1.0 : TimeToSecs(TrimStr(text));

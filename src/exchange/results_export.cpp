@@ -28,11 +28,6 @@ double storedSeconds(const std::string& text) {
 
 }  // namespace
 
-bool startsWithD(const std::string& status) {
-    const std::string t = TrimStr(status);
-    return !t.empty() && t[0] == 'D';
-}
-
 double exportRunTime(const RacerRec& r, int run, const RaceSettings& race) {
     const bool first = run == 1;
     const double start = first ? r.S1Tod : r.S2Tod;

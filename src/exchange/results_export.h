@@ -39,9 +39,6 @@ struct ExportServices {
 // time. 0 when there is none.
 double exportRunTime(const RacerRec& racer, int run, const RaceSettings& race);
 
-// A run status that counts the run as not completed: "DNS", "DNF", "DSQ", "DNQ".
-bool startsWithD(const std::string& status);
-
 // The bib as the sibling product knows it: without the category's pad,
 // right-aligned in 4 characters.
 std::string unpaddedBibText(int bib, int pad);

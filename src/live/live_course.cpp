@@ -308,8 +308,9 @@ void LiveLink::setPoint(int i, int p, bool start, std::string_view next, std::st
         } else if (r.CurRun == 1) {
             timeText = unitsTimeText(tu, 3, 1);
         } else {
-            const std::string r1 = RankTimeText && static_cast<std::size_t>(bib) < RankTimeText->size()
-                                       ? TrimStr((*RankTimeText)[static_cast<std::size_t>(bib)])
+            const std::vector<std::string>& runOneTimes = p_.timing.runOneTimes();
+            const std::string r1 = static_cast<std::size_t>(bib) < runOneTimes.size()
+                                       ? TrimStr(runOneTimes[static_cast<std::size_t>(bib)])
                                        : std::string();
             if (!r1.empty()) {
                 timeText = unitsTimeText(tu - toUnits(SafeVal(r1)), 3, 1);
@@ -349,8 +350,10 @@ void LiveLink::setPoint(int i, int p, bool start, std::string_view next, std::st
         pt.PointDiff.clear();
         if (r.CurRun == 2 && start && !nextT.empty()) {
             const std::size_t nb = static_cast<std::size_t>(std::max(0, bibValue(nextT)));
-            if (RankText && nb < RankText->size()) pt.PointRank = (*RankText)[nb];
-            if (RankBehindText && nb < RankBehindText->size()) pt.PointDiff = (*RankBehindText)[nb];
+            const std::vector<std::string>& runOneRanks = p_.timing.runOneRanks();
+            const std::vector<std::string>& runOneBehind = p_.timing.runOneBehind();
+            if (nb < runOneRanks.size()) pt.PointRank = runOneRanks[nb];
+            if (nb < runOneBehind.size()) pt.PointDiff = runOneBehind[nb];
         }
     }
     if (other) p_.ranking.BuildRunList(Course::Blue, cur, 0);

@@ -29,12 +29,12 @@
 #include "common/boxes.h"
 #include "common/clock.h"
 #include "common/texts.h"
-#include "courses/course_view.h"
 #include "courses/pulse_ports.h"
 #include "devices/link.h"
+#include "live/live_results_port.h"
 #include "racefiles/race_settings.h"
 #include "racefiles/racer_rec.h"
-#include "timing/live_results_port.h"
+#include "ranking/course_view.h"
 
 namespace vexal {
 
@@ -108,12 +108,27 @@ struct LiveResultRec {
 // One entry of a standings list: columns 1..7 (0 unused).
 using StandingsEntry = std::array<std::string, 8>;
 
+// What the live link reads of the timing it runs beside.
+class LiveTimingSide {
+public:
+    virtual ~LiveTimingSide() = default;
+    // On-course information (sections, points, roster) goes out: the
+    // operator's setting, which the limits form changes.
+    virtual bool sendOnCourseInfo() const = 0;
+    // Each racer's run-1 time, rank and time behind, by bib (the timing
+    // screen's rank table); the START point shows them in run 2.
+    virtual const std::vector<std::string>& runOneTimes() const = 0;
+    virtual const std::vector<std::string>& runOneRanks() const = 0;
+    virtual const std::vector<std::string>& runOneBehind() const = 0;
+};
+
 struct LiveParts {
     RaceSettings& race;
     Ranking& ranking;
     Boxes& boxes;
     const Texts& texts;
     const Clock& clock;
+    const LiveTimingSide& timing;
 };
 
 class LiveLink : public CourseView, public PulseLiveLink, public LiveResultsPort {
@@ -130,16 +145,9 @@ public:
     int LivePort = 8888;
     // Sent in the HEARTBEAT ("2.2.13").
     std::string VersionNumber;
-    // On-course information (sections, points, roster) goes out.
-    std::function<bool()> sendOnCourseInfo;
     // The bib whose DNQ the racer editor is committing, 0 otherwise: the
     // editor sets and clears it.
     int DnqBib = 0;
-    // Each racer's run-1 time, rank and time behind, by bib (the timing
-    // screen's rank table); the START point shows them in run 2.
-    const std::vector<std::string>* RankTimeText = nullptr;
-    const std::vector<std::string>* RankText = nullptr;
-    const std::vector<std::string>* RankBehindText = nullptr;
     // Hides (false) and shows again (true) the racer-load form around the
     // operator's roster transmission.
     std::function<void(bool)> showRacerLoadForm;
@@ -304,7 +312,7 @@ private:
     // Closes the socket and connects it afresh; true once connected.
     bool openSocket();
     void showSendError();
-    bool onCourseInfo() const { return !sendOnCourseInfo || sendOnCourseInfo(); }
+    bool onCourseInfo() const { return p_.timing.sendOnCourseInfo(); }
     bool gateOpen() const { return LiveLinkOpen && onCourseInfo(); }
     // The Blue course's current category is sent (codex set, not forerunners).
     bool currentCategorySent() const;

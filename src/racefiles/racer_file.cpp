@@ -24,9 +24,8 @@ using Bytes = std::vector<std::uint8_t>;
 constexpr int kV002Size = 898;
 constexpr int kV001Size = 492;
 constexpr int kFirstSize = 449;
-// Where a current record holds its Factor and its version tag.
-constexpr int kFactorOffset = 77;
-constexpr int kVersionOffset = 905;
+// Where a current record holds its Factor, from its layout.
+constexpr int kFactorAt = racerlayout::extent().factorAt;
 
 std::string quoted(const std::string& path) {
     return "\"" + path + "\"";
@@ -147,7 +146,7 @@ FileResult<RacerFileVersion> versionOf(fileio::BinaryFile& f) {
                                        std::to_string(kRacerFileLastRecord) + " racers its bibs can reach: it is not read.");
         return v;
     };
-    if (tagAt(head, 905, RacerRec::kVersion)) return capped(RacerFileVersion::V003, RacerRec::kSize);
+    if (tagAt(head, RacerRec::kVersionAt, RacerRec::kVersion)) return capped(RacerFileVersion::V003, RacerRec::kSize);
     if (tagAt(head, 894, "V002") && n % kV002Size == 0) return capped(RacerFileVersion::V002, kV002Size);
     if (tagAt(head, 488, "V001") && n % kV001Size == 0) return capped(RacerFileVersion::V001, kV001Size);
     if (n % kFirstSize == 0 && looksLikeFirstVersion(head)) return capped(RacerFileVersion::First, kFirstSize);
@@ -373,8 +372,8 @@ FileStatus RacerFile::PutRacerRec(int n, const RacerRec& racer, std::uint8_t* wr
     // stand there even when the write then fails).
     std::uint8_t* out = written ? written : buf;
     encodeRacerRec(racer, out);
-    std::memcpy(out + kVersionOffset, RacerRec::kVersion, 4);
-    if (!factorIsNumber(racer.Factor)) std::memcpy(out + kFactorOffset, RacerRec::kNeutralFactor, 10);
+    std::memcpy(out + RacerRec::kVersionAt, RacerRec::kVersion, 4);
+    if (!factorIsNumber(racer.Factor)) std::memcpy(out + kFactorAt, RacerRec::kNeutralFactor, 10);
     if (auto st = file_->writeAt(static_cast<long long>(n - 1) * RacerRec::kSize, out, RacerRec::kSize); !st) return st;
     size_ = std::max(size_, static_cast<long long>(n) * RacerRec::kSize);
     // Handed to the system at once, so a failure is reported for this racer.

@@ -13,83 +13,9 @@ namespace vexal {
 
 namespace {
 using R = RacerRec;
-
-// The layout of the current racer record, written once: its field table
-// and its codec below are both made from it (see record_codec.h).
-
-// The five fields of timing point k of Sect (of Run1Sect when run1),
-// standing at base.
-template <class D>
-void describeTimingPoint(D& d, const char* group, int k, int base, bool run1) {
-    const auto i = static_cast<std::size_t>(k);
-    const auto points = run1 ? &R::Run1Sect : &R::Sect;
-    d.group(group, k);
-    d.dbl("IntTod", base + 0, elementMember(points, i, &TimingPoint::IntTod));
-    d.text("IntSec", base + 8, 9, elementMember(points, i, &TimingPoint::IntSec));
-    d.text("IntDif", base + 17, 9, elementMember(points, i, &TimingPoint::IntDif));
-    d.dbl("TrapTod", base + 26, elementMember(points, i, &TimingPoint::TrapTod));
-    d.text("TrapSpd", base + 34, 6, elementMember(points, i, &TimingPoint::TrapSpd));
-    d.group();
-}
-
-// S1Tod .. Total, a block laid out alike in every version of the racer file;
-// at is S1Tod's offset.
-template <class D>
-void describeRunTimes(D& d, int at) {
-    using namespace racerfield;
-    d.dbl("S1Tod", at, &R::S1Tod);
-    d.dbl("F1Tod", at + 8, &R::F1Tod);
-    d.text("E1Sec", at + 16, 9, &R::E1Sec, RosterRun2);
-    d.text("H1Calc", at + 25, 1, &R::H1Calc);
-    d.text("H1STod", at + 26, 12, &R::H1STod);
-    d.text("H1FTod", at + 38, 12, &R::H1FTod);
-    d.dbl("S2Tod", at + 50, &R::S2Tod);
-    d.dbl("F2Tod", at + 58, &R::F2Tod);
-    d.text("E2Sec", at + 66, 9, &R::E2Sec, RosterRun2);
-    d.text("H2Calc", at + 75, 1, &R::H2Calc);
-    d.text("H2STod", at + 76, 12, &R::H2STod);
-    d.text("H2FTod", at + 88, 12, &R::H2FTod);
-    d.text("Total", at + 100, 9, &R::Total, RunLine | RosterRun2);
-}
-
-// The whole current record, with what reads each of its own texts besides
-// the file (racerfield bits).
-template <class D>
-void describeRacerRec(D& d) {
-    using namespace racerfield;
-    d.text("Start1", 0, 3, &R::Start1, RunLine | RosterRun1);
-    d.text("Start2", 3, 3, &R::Start2, RosterRun2);
-    d.text("Cat", 6, 3, &R::Cat);
-    d.text("Bib", 9, 4, &R::Bib, RunLine);
-    d.text("Name", 13, 30, &R::Name, RunLine | RosterRun1 | RosterRun2);
-    d.text("Card", 43, 7, &R::Card, RosterRun1 | RosterRun2);
-    d.text("NatClb", 50, 5, &R::NatClb, RosterRun1 | RosterRun2);
-    d.text("Club", 55, 5, &R::Club, RosterRun1 | RosterRun2);
-    d.text("Birth", 60, 4, &R::Birth, RosterRun1 | RosterRun2);
-    d.text("CatText", 64, 3, &R::CatText, RosterRun1 | RosterRun2);
-    d.text("ParaClass", 67, 10, &R::ParaClass, RosterRun1 | RosterRun2);
-    d.text("Factor", 77, 10, &R::Factor, RosterRun1 | RosterRun2);
-    describeRunTimes(d, 87);
-    d.text("TotalKey", 196, 9, &R::TotalKey);
-    for (int k = 0; k < 7; ++k) describeTimingPoint(d, "Sect", k, 205 + 40 * k, false);
-    for (int k = 0; k < 7; ++k) {
-        const auto i = static_cast<std::size_t>(k);
-        d.group("SumSect", k);
-        d.text("SumSec", 485 + 18 * k, 9, elementMember(&R::SumSect, i, &SumPoint::SumSec));
-        d.text("SumDif", 494 + 18 * k, 9, elementMember(&R::SumSect, i, &SumPoint::SumDif));
-        d.group();
-    }
-    for (int k = 0; k < 7; ++k) describeTimingPoint(d, "Run1Sect", k, 611 + 40 * k, true);
-    d.text("Stat1", 891, 3, &R::Stat1, RunLine | RosterRun2);
-    d.text("Stat2", 894, 3, &R::Stat2, RosterRun2);
-    d.text("Edit1", 897, 1, &R::Edit1);
-    d.text("Edit2", 898, 1, &R::Edit2);
-    d.int16("FinFlg", 899, &R::FinFlg);
-    d.int16("FinPos", 901, &R::FinPos);
-    d.int16("Spare", 903, &R::Spare);
-    d.text("Version", 905, 4, &R::Version);
-}
-
+using racerlayout::describeRacerRec;
+using racerlayout::describeRunTimes;
+using racerlayout::describeTimingPoint;
 }  // namespace
 
 void ClearPointTimes(RacerRec& racer, int curRun) {
@@ -245,11 +171,13 @@ void putDoubleAt(std::uint8_t* bytes, int offset, double value) {
 
 // Where the record's texts stand: the high bit of each of their bytes, eight
 // bytes to a word, made from the field table once. The words cover the
-// record's first 896 bytes, then its last eight twice over (from 896 and
-// from 901). The numbers between the texts may hold any bytes.
-constexpr std::size_t kWholeWords = RacerRec::kSize / 16 * 2;
-constexpr std::size_t kTailAt = kWholeWords * 8, kLastAt = RacerRec::kSize - 8;
-using TextWords = std::array<std::uint64_t, kWholeWords + 2>;
+// record's whole eight-byte words, then its last eight bytes (which overlap
+// the last whole word when the size is not a multiple of eight). The numbers
+// between the texts may hold any bytes.
+static_assert(RacerRec::kSize >= 8, "The ASCII look reads the record eight bytes at a time");
+constexpr std::size_t kWholeWords = static_cast<std::size_t>(RacerRec::kSize) / 8;
+constexpr std::size_t kLastAt = static_cast<std::size_t>(RacerRec::kSize) - 8;
+using TextWords = std::array<std::uint64_t, kWholeWords + 1>;
 
 const TextWords& textHighBits() {
     static const TextWords words = [] {
@@ -257,9 +185,8 @@ const TextWords& textHighBits() {
         for (const auto& f : racerRecFields())
             if (f.kind == FieldKind::Text) std::memset(bits.data() + f.offset, 0x80, static_cast<std::size_t>(f.width));
         TextWords w{};
-        std::memcpy(w.data(), bits.data(), kTailAt);
-        std::memcpy(&w[kWholeWords], bits.data() + kTailAt, 8);
-        std::memcpy(&w[kWholeWords + 1], bits.data() + kLastAt, 8);
+        std::memcpy(w.data(), bits.data(), kWholeWords * 8);
+        std::memcpy(&w[kWholeWords], bits.data() + kLastAt, 8);
         return w;
     }();
     return words;
@@ -275,10 +202,9 @@ bool textsAreAscii(const std::uint8_t* bytes) {
         std::memcpy(&w, bytes + 8 * i, sizeof w);
         seen |= w & hi[i];
     }
-    std::uint64_t tail, last;
-    std::memcpy(&tail, bytes + kTailAt, sizeof tail);
+    std::uint64_t last;
     std::memcpy(&last, bytes + kLastAt, sizeof last);
-    return (seen | (tail & hi[kWholeWords]) | (last & hi[kWholeWords + 1])) == 0;
+    return (seen | (last & hi[kWholeWords])) == 0;
 }
 
 // Texts of a record whose texts are all ASCII: each a plain copy, into the

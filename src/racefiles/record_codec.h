@@ -146,7 +146,7 @@ struct ElementMember {
     T Elem::*member;
 };
 template <class Array, class Rec, class T, class Elem>
-ElementMember<Array, Rec, T, Elem> elementMember(Array Rec::*array, std::size_t index, T Elem::*member) {
+constexpr ElementMember<Array, Rec, T, Elem> elementMember(Array Rec::*array, std::size_t index, T Elem::*member) {
     return {array, index, member};
 }
 template <class T>
@@ -169,8 +169,8 @@ decltype(auto) fieldOf(const Get& get, Rec& r) {
 struct FieldName {
     const char* name;
     int index = -1;
-    FieldName(const char* n) : name(n) {}  // NOLINT: names are written as plain strings
-    FieldName(const char* n, int k) : name(n), index(k) {}
+    constexpr FieldName(const char* n) : name(n) {}  // NOLINT: names are written as plain strings
+    constexpr FieldName(const char* n, int k) : name(n), index(k) {}
 };
 
 // The FieldTable of a record made from its layout function.

@@ -261,11 +261,6 @@ FileStatus BinaryFile::close() {
     return {};
 }
 
-bool fileExists(const std::string& path) {
-    std::error_code ec;
-    return std::filesystem::is_regular_file(path, ec);
-}
-
 bool nothingAt(const std::string& path) {
     std::error_code ec;
     return std::filesystem::symlink_status(std::filesystem::path(path), ec).type() ==

@@ -58,7 +58,6 @@ private:
     unsigned long long dev_ = 0, ino_ = 0;
 };
 
-bool fileExists(const std::string& path);
 // Whether no name at all stands at path (not a file, a link, a FIFO, a
 // device or a folder): only then is a file said not to exist.
 bool nothingAt(const std::string& path);

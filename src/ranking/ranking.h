@@ -21,13 +21,12 @@
 
 #include "common/boxes.h"
 #include "common/clock.h"
-#include "courses/course.h"
-#include "courses/course_tables.h"
-#include "courses/course_view.h"
-#include "racefiles/race_settings.h"
 #include "racefiles/held_files.h"
+#include "racefiles/race_settings.h"
 #include "racefiles/racer_file.h"
 #include "racefiles/racer_rec.h"
+#include "ranking/course_tables.h"
+#include "ranking/course_view.h"
 #include "ranking/finish_ranks.h"
 #include "ranking/section_ranks.h"
 

@@ -20,10 +20,6 @@ long long floorDiv(long long a, long long b) {
     return q;
 }
 
-bool startsWithD(const std::string& text) {
-    return !text.empty() && text[0] == 'D';
-}
-
 }  // namespace
 
 double sameOrNextDay(double timeOfDay, double reference) {

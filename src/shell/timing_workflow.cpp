@@ -14,26 +14,17 @@ TimingWorkflow::TimingWorkflow(App& app_)
     : app(app_),
       bibQuery(app_.boxes, app_.race),
       core(TimingCoreParts{app_.race, app_.devices, app_.boards, app_.boxes, app_.texts, app_.clock, *this, *this,
-                           app_.neighbours.TimingCommand, *this}) {
-    // Every timing log line also goes to the activity printer when one was chosen.
-    core.pulses.writeLog = [this](const RaceSettings& race, const std::vector<std::string>& texts, int timerEol) {
-        return app.activity.LogLines(race, texts, timerEol);
-    };
+                           app_.neighbours.TimingCommand, *this, app_.state.SendOnCourseInfo}) {
     app.clearAltHeld = [this] { core.loop.AltHeld = 0; };
     commands["F2"] = [this](std::string&) {
         printCategoryList();
         return false;
-    };
-    // A bib of no category is added in the program's category form.
-    core.ops.hooks.setCategory = [this](int category, const std::string& startAtBib) {
-        app.services.SetCategory(category, startAtBib);
     };
 }
 
 void TimingWorkflow::install() {
     // The live results link goes out through the main window's live socket.
     core.live.attach(app.links.LTSock.get(), &app.pump);
-    core.live.sendOnCourseInfo = [this] { return app.state.SendOnCourseInfo; };
 }
 
 void TimingWorkflow::LoadTimingScreen() {
@@ -124,6 +115,15 @@ void TimingWorkflow::pauseBeforeResult(std::int64_t ms) {
         boardPause(ms);
     else
         Delay(static_cast<double>(ms) / 1000.0, app.clock);
+}
+
+FileStatus TimingWorkflow::writeLog(const RaceSettings& race, const std::vector<std::string>& texts, int timerEol) {
+    // Every timing log line also goes to the activity printer when one was chosen.
+    return app.activity.LogLines(race, texts, timerEol);
+}
+
+void TimingWorkflow::setCategory(int category, const std::string& startAtBib) {
+    app.services.SetCategory(category, startAtBib);
 }
 
 void TimingWorkflow::CommandFromKey(const std::string& caption) {

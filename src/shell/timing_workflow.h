@@ -68,12 +68,14 @@ public:
     // line in hand; true ends the pass.
     std::map<std::string, std::function<bool(std::string& line)>> commands;
 
-    // TimingDesk: the App's sounds and the common bib query.
+    // TimingDesk: the App's sounds, the common bib query and the program's
+    // category form.
     void playSound(const std::string& name) override;
     int askBibOrCat(const std::string& header, std::string& queryText) override;
     std::string pickPulse(const std::vector<std::string>& lines, const std::string& caption, const std::string& notes,
                           const std::string& clearCaption) override;
     void pauseBeforeResult(std::int64_t ms) override;
+    void setCategory(int category, const std::string& startAtBib) override;
 
     // ScreenCommands
     void CommandFromKey(const std::string& caption) override;
@@ -97,6 +99,8 @@ public:
     // The bib and category lists of the timing screen.
     void ShowBibList() override { pickLists.ShowBibList(); }
     void ShowCatList() override { pickLists.ShowCatList(); }
+    // The timing log, and the activity output when the operator chose one.
+    FileStatus writeLog(const RaceSettings& race, const std::vector<std::string>& texts, int timerEol) override;
 
 private:
     bool pickListWindows_ = false;

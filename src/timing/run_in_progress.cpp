@@ -63,11 +63,6 @@ struct DayOrder {
     TimeUnits key(double t) const { return toUnits(wraps && t < DaySeconds / 2 ? t + DaySeconds : t); }
 };
 
-bool startsWithD(const std::string& t) {
-    const std::string s = TrimStr(t);
-    return !s.empty() && s[0] == 'D';
-}
-
 }  // namespace
 
 bool RunInProgress::startedUnfinished(const RacerRec& r, int run) {

@@ -26,9 +26,9 @@
 #include "common/boxes.h"
 #include "common/texts.h"
 #include "courses/course.h"
-#include "courses/course_tables.h"
 #include "racefiles/race_settings.h"
 #include "racefiles/racer_rec.h"
+#include "ranking/course_tables.h"
 #include "timing/course_memory.h"
 
 namespace vexal {

@@ -19,9 +19,9 @@
 #include "common/texts.h"
 #include "courses/course.h"
 #include "courses/pulse_ports.h"
+#include "live/live_results_port.h"
 #include "racefiles/race_settings.h"
 #include "timing/finish_rows.h"
-#include "timing/live_results_port.h"
 #include "timing/timing_ports.h"
 
 namespace vexal {

@@ -4,21 +4,18 @@ namespace vexal {
 
 TimingCore::TimingCore(TimingCoreParts p)
     : parts(std::move(p)),
-      live(LiveParts{parts.race, ranking, parts.boxes, parts.texts, parts.clock}),
-      ranking(parts.race, blue, red, parts.boxes, view, parts.clock),
+      ranking(parts.race, blue, red, parts.boxes, *this, parts.clock),
+      live(LiveParts{parts.race, ranking, parts.boxes, parts.texts, parts.clock, *this}),
       gate(ranking, parts.boxes),
-      ops(parts.race, ranking, gate, loop, parts.clock, parts.texts),
-      pulses(parts.race, ranking, gate, parts.boxes, view, live, ops, loop, parts.clock),
+      ops(parts.race, ranking, gate, loop, parts.clock, parts.texts, *this),
+      pulses(parts.race, ranking, gate, parts.boxes, *this, live, ops, loop, parts.clock, parts.services),
       boardLinks(parts.devices),
       boardView(parts.race),
-      driver(parts.boards, boardView, boardLinks, parts.clock, parts.boxes,
-             BoardDriverHooks{[this] { return session.TimingActive != 0; }, [this] { return session.timerLinkOpen(); },
-                              [this] { return ranking.BibWidth(); },
-                              [this](std::int64_t ms) { parts.desk.pauseBeforeResult(ms); }}),
+      driver(parts.boards, boardView, boardLinks, parts.clock, parts.boxes, *this),
       output({parts.race, parts.boards, driver, boardLinks, ranking, loop, live, parts.clock, parts.boxes, parts.texts,
-              session}),
-      screen(TimingScreenParts{parts.race, ranking, pulses, loop, parts.devices, parts.texts, parts.clock, services,
-                               live, run}),
+              *this}),
+      screen(TimingScreenParts{parts.race, ranking, pulses, loop, parts.devices, parts.texts, parts.clock, *this, live,
+                               run}),
       services({parts.race, ranking, loop, ops, stacks, output, parts.texts, screen, run,
                 [this](const std::string& name) { parts.desk.playSound(name); }}),
       assign({parts.race, ranking, pulses, ops, loop, parts.boxes, parts.texts, stacks, run.LastFinishersCount,
@@ -28,7 +25,7 @@ TimingCore::TimingCore(TimingCoreParts p)
                      const std::string& clearCaption) {
                   return parts.desk.pickPulse(lines, caption, notes, clearCaption);
               }}),
-      commands({parts.race, ranking, pulses, ops, gate, view, loop, output, parts.boxes, parts.texts, run, screen,
+      commands({parts.race, ranking, pulses, ops, gate, *this, loop, output, parts.boxes, parts.texts, run, screen,
                 parts.services, parts.TimingCommand}),
       session(TimingParts{parts.race,
                           ranking,
@@ -50,23 +47,122 @@ TimingCore::TimingCore(TimingCoreParts p)
                           assign,
                           stacks,
                           parts.TimingCommand,
-                          [this] { reset(); }}) {
-    CourseOpsHooks& h = ops.hooks;
-    h.logLine = [this](const std::string& text) { pulses.logLine(text); };
-    h.saveHeader = [this](Course c) { pulses.saveHeader(c); };
-    h.sendDisplayBoards = [this](int course, const std::string& row, const std::string& time, int category) {
-        driver.SendDisplayBoards(course, row, time, "", category, "", "", parts.race.TimerComPort, -1);
-    };
-    h.askBibOrCat = [this](const std::string& header, std::string& queryText) {
-        return parts.desk.askBibOrCat(header, queryText);
-    };
-    h.parallelDns = [this](Course c, int bib, int& countBlue, int& countRed) {
-        commands.ParallelDns(c, bib, countBlue, countRed);
-    };
-    view.attach(session);
-    live.RankTimeText = &session.liveRanks().time;
-    live.RankText = &session.liveRanks().rank;
-    live.RankBehindText = &session.liveRanks().gap;
+                          [this] { reset(); }}) {}
+
+void TimingCore::writeCategoryHeaders(const std::string& text) {
+    session.writeCategoryHeaders(text);
+}
+
+void TimingCore::ShowCourseHeaders(const std::string& blueValue, const std::string& redValue) {
+    session.showCourseHeaders(blueValue, redValue);
+}
+
+int TimingCore::liveCategoryOf(int bib) const {
+    return live.liveCategoryOf(bib);
+}
+
+void TimingCore::SetLiveCategory(int flag) {
+    live.SetLiveCategory(flag);
+}
+
+void TimingCore::AddRosterLine(int line, int bib, int category, const RacerRec& racer) {
+    live.AddRosterLine(line, bib, category, racer);
+}
+
+void TimingCore::AddHeldRosterLine(int line, int bib, int category, const HeldRacerRec& racer) {
+    live.AddHeldRosterLine(line, bib, category, racer);
+}
+
+void TimingCore::UpdateStandings(int category, int bib) {
+    live.UpdateStandings(category, bib);
+}
+
+void TimingCore::setLiveChanged() {
+    live.setLiveChanged();
+}
+
+void TimingCore::LiveFalseStart(int section, int slot) {
+    live.LiveFalseStart(section, slot);
+}
+
+int TimingCore::askBibOrCat(const std::string& header, std::string& queryText) {
+    return parts.desk.askBibOrCat(header, queryText);
+}
+
+void TimingCore::setCategory(int category, const std::string& startAtBib) {
+    parts.desk.setCategory(category, startAtBib);
+}
+
+void TimingCore::parallelDns(Course course, int bib, int& countBlue, int& countRed) {
+    commands.ParallelDns(course, bib, countBlue, countRed);
+}
+
+void TimingCore::sendDisplayBoards(int course, const std::string& rowText, const std::string& timeText, int category) {
+    driver.SendDisplayBoards(course, rowText, timeText, "", category, "", "", parts.race.TimerComPort, -1);
+}
+
+void TimingCore::logLine(const std::string& text) {
+    pulses.logLine(text);
+}
+
+void TimingCore::saveHeader(Course course) {
+    pulses.saveHeader(course);
+}
+
+bool TimingCore::timingActive() const {
+    return session.TimingActive != 0;
+}
+
+bool TimingCore::timerLinkOpen() const {
+    return session.timerLinkOpen();
+}
+
+int TimingCore::bibWidth() const {
+    return ranking.BibWidth();
+}
+
+void TimingCore::pause(std::int64_t ms) {
+    parts.desk.pauseBeforeResult(ms);
+}
+
+bool TimingCore::sendOnCourseInfo() const {
+    return parts.sendOnCourseInfo;
+}
+
+const std::vector<std::string>& TimingCore::runOneTimes() const {
+    return session.liveRanks().time;
+}
+
+const std::vector<std::string>& TimingCore::runOneRanks() const {
+    return session.liveRanks().rank;
+}
+
+const std::vector<std::string>& TimingCore::runOneBehind() const {
+    return session.liveRanks().gap;
+}
+
+void TimingCore::ShowBoardStatus(const std::string& state, const std::string& detail, const std::string& prefix) {
+    session.ShowBoardStatus(state, detail, prefix);
+}
+
+void TimingCore::seedLiveStandings() {
+    services.seedLiveStandings();
+}
+
+void TimingCore::refreshFinishSide() {
+    services.refreshFinishSide();
+}
+
+void TimingCore::runningTimeToBoard(const std::string& bibText, const std::string& timeText, int category) {
+    services.runningTimeToBoard(bibText, timeText, category);
+}
+
+void TimingCore::runningRacer(Course course, const std::string& bibText, const std::string& timeText) {
+    services.runningRacer(course, bibText, timeText);
+}
+
+void TimingCore::pushUnassigned(Course course, const std::string& line) {
+    services.pushUnassigned(course, line);
 }
 
 void TimingCore::clearRunLines() {

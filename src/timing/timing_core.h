@@ -16,22 +16,21 @@
 #include "common/clock.h"
 #include "common/texts.h"
 #include "courses/course_operations.h"
-#include "courses/course_tables.h"
-#include "courses/course_view.h"
 #include "courses/pulse_routines.h"
 #include "courses/start_gate.h"
 #include "devices/devices.h"
 #include "live/live_link.h"
+#include "live/live_results_port.h"
 #include "parallel/parallel_races.h"
 #include "racefiles/race_settings.h"
+#include "ranking/course_tables.h"
+#include "ranking/course_view.h"
 #include "ranking/ranking.h"
-#include "timing/live_results_port.h"
 #include "timing/pulse_stacks.h"
 #include "timing/race_board_view.h"
 #include "timing/tick_output.h"
 #include "timing/tick_services.h"
 #include "timing/timing_commands.h"
-#include "timing/timing_course_view.h"
 #include "timing/timing_ports.h"
 #include "timing/timing_run_state.h"
 #include "timing/timing_screen.h"
@@ -52,13 +51,27 @@ struct TimingCoreParts {
     // the activity output, the board button, the commands it does not run).
     TimingServices& services;
     std::string& TimingCommand;
-    // The sounds, the bib query, the stacked-pulse pick and the board pause.
+    // The sounds, the bib query, the stacked-pulse pick, the board pause and
+    // the category form.
     TimingDesk& desk;
+    // The live link sends on-course information (the operator's setting).
+    const bool& sendOnCourseInfo;
 };
 
 // The core keeps the Blue course's run lines (its finish rank table) that a
-// round robin start empties.
-class TimingCore : public RunLinesOwner {
+// round robin start empties. It answers what its members ask of one another
+// across the timing (the course view of the ranking and the pulses, the
+// course operations' hand-ons, what the board driver and the live link read
+// of the timing, the board switch and the finish side), from its own members
+// and the operator's desk. So each member is built with all it needs, and
+// none is handed a member built after it.
+class TimingCore : public RunLinesOwner,
+                   private CourseView,
+                   private CourseOpsHooks,
+                   private BoardDriverHooks,
+                   private LiveTimingSide,
+                   private BoardSwitchView,
+                   private FinishSide {
 public:
     explicit TimingCore(TimingCoreParts parts);
     TimingCore(const TimingCore&) = delete;
@@ -75,11 +88,10 @@ public:
     TimingCoreParts parts;
     CourseTables blue{Course::Blue};
     CourseTables red{Course::Red};
+    Ranking ranking;
     // The live results link: the live part of the course view, the pulse
     // routines' live link and the timing loop's live port.
     LiveLink live;
-    TimingCourseView view{live};
-    Ranking ranking;
     StartGate gate;
     PulseLoopState loop;
     CourseOps ops;
@@ -97,6 +109,44 @@ public:
     // The operator's queued commands.
     TimingCommands commands;
     TimingSession session;
+
+private:
+    // --- CourseView: the timing screen's part from the session, the live
+    // part from the live link ---
+    bool timerLinkOpen() const override;
+    bool timingActive() const override;
+    void writeCategoryHeaders(const std::string& text) override;
+    void ShowCourseHeaders(const std::string& blueValue, const std::string& redValue) override;
+    int liveCategoryOf(int bib) const override;
+    void SetLiveCategory(int flag) override;
+    void AddRosterLine(int line, int bib, int category, const RacerRec& racer) override;
+    void AddHeldRosterLine(int line, int bib, int category, const HeldRacerRec& racer) override;
+    void UpdateStandings(int category, int bib) override;
+    void setLiveChanged() override;
+    void LiveFalseStart(int section, int slot) override;
+    // --- CourseOpsHooks ---
+    int askBibOrCat(const std::string& header, std::string& queryText) override;
+    void setCategory(int category, const std::string& startAtBib) override;
+    void parallelDns(Course course, int bib, int& countBlue, int& countRed) override;
+    void sendDisplayBoards(int course, const std::string& rowText, const std::string& timeText, int category) override;
+    void logLine(const std::string& text) override;
+    void saveHeader(Course course) override;
+    // --- BoardDriverHooks (timingActive and timerLinkOpen above) ---
+    int bibWidth() const override;
+    void pause(std::int64_t ms) override;
+    // --- LiveTimingSide ---
+    bool sendOnCourseInfo() const override;
+    const std::vector<std::string>& runOneTimes() const override;
+    const std::vector<std::string>& runOneRanks() const override;
+    const std::vector<std::string>& runOneBehind() const override;
+    // --- BoardSwitchView: the session's ---
+    void ShowBoardStatus(const std::string& state, const std::string& detail, const std::string& prefix) override;
+    // --- FinishSide: the tick services' ---
+    void seedLiveStandings() override;
+    void refreshFinishSide() override;
+    void runningTimeToBoard(const std::string& bibText, const std::string& timeText, int category) override;
+    void runningRacer(Course course, const std::string& bibText, const std::string& timeText) override;
+    void pushUnassigned(Course course, const std::string& line) override;
 };
 
 }  // namespace vexal

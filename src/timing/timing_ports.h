@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "courses/course.h"
+#include "courses/pulse_ports.h"
 
 namespace vexal {
 
@@ -26,8 +27,8 @@ public:
 };
 
 // The operator's side of the timing core: its sounds, the bib (or category)
-// query, the list a stacked pulse is picked from and the board driver's short
-// pause before a result.
+// query, the list a stacked pulse is picked from, the board driver's short
+// pause before a result and the category form.
 class TimingDesk {
 public:
     virtual ~TimingDesk() = default;
@@ -41,9 +42,12 @@ public:
     virtual std::string pickPulse(const std::vector<std::string>& lines, const std::string& caption,
                                   const std::string& notes, const std::string& clearCaption) = 0;
     virtual void pauseBeforeResult(std::int64_t ms) = 0;
+    // The category form for a category that a bib of no category is being
+    // added to, with that bib offered first; returns when the form closed.
+    virtual void setCategory(int category, const std::string& startAtBib) = 0;
 };
 
-class TimingServices {
+class TimingServices : public TimingLogWriter {
 public:
     virtual ~TimingServices() = default;
     // Every race and device setting back to its default before the reload.

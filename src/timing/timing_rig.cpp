@@ -17,8 +17,9 @@ TimingRig::TimingRig(UiPort& ui_, ReplayClock& clock_, TimingServices* services,
       devices(DeviceLinks{timerLink, timerSocket ? *timerSocket : timerLink, displayLink, matrixLink}, race, boards,
               clock_, pump ? *pump : clock_, notices),
       host([this](bool) { session.Unload(); }),
+      setup(race, boxes, clock_, [](int) { return 1; }),
       core(TimingCoreParts{race, devices, boards, boxes, texts, clock_, host, services ? *services : ownServices,
-                           TimingCommand, *this}) {
+                           TimingCommand, *this, SendOnCourseInfo}) {
     texts.LoadButtonTexts();
     texts.LoadMsgTable();
     ownServices.session = &session;
@@ -28,7 +29,8 @@ void TimingRig::playSound(const std::string& name) {
     ui.playSound(name);
 }
 
-int TimingRig::askBibOrCat(const std::string&, std::string&) {
+int TimingRig::askBibOrCat(const std::string& header, std::string&) {
+    bibQueries.push_back(header);
     if (bibAnswers.empty()) return -1;
     const int bib = bibAnswers.front();
     bibAnswers.erase(bibAnswers.begin());
@@ -42,6 +44,11 @@ std::string TimingRig::pickPulse(const std::vector<std::string>& lines, const st
 
 void TimingRig::pauseBeforeResult(std::int64_t ms) {
     clock.advanceMs(ms);
+}
+
+void TimingRig::setCategory(int category, const std::string& startAtBib) {
+    int cat = category;
+    setup.SetCategory(cat, startAtBib);
 }
 
 FileStatus TimingRig::openRace(const std::string& raceFile) {

@@ -19,6 +19,8 @@
 #include "devices/devices.h"
 #include "racefiles/file_result.h"
 #include "racefiles/race_settings.h"
+#include "reports/timing_log.h"
+#include "setup/race_setup.h"
 #include "timing/replay.h"
 #include "timing/timing_core.h"
 
@@ -60,6 +62,9 @@ public:
     bool runCommand(const std::string&, std::string&) override { return false; }
     void ShowBibList() override {}
     void ShowCatList() override {}
+    FileStatus writeLog(const RaceSettings& race, const std::vector<std::string>& texts, int timerEol) override {
+        return LogLines(race, texts, timerEol);
+    }
 };
 
 class TimingRig : public TimingDesk {
@@ -86,8 +91,17 @@ public:
     RigHost host;
     RigServices ownServices;
     std::string TimingCommand;
-    // The bib query's answers, in turn (an empty list answers Escape).
+    // On-course information goes to the live link, as the program starts.
+    bool SendOnCourseInfo = true;
+    // The bib query's answers, in turn (an empty list answers Escape), and
+    // the header of each query asked.
     std::vector<int> bibAnswers;
+    std::vector<std::string> bibQueries;
+    // The race set-up whose category form a bib of no category opens, as in
+    // the program. Without windows the form closes at once, as by Esc, and
+    // the category stays undefined; a test gives it a view to fill the form.
+    // No new race is created here, so no parallel race is ever defined.
+    RaceSetup setup;
     TimingCore core;
 
     CourseTables& blue = core.blue;
@@ -106,13 +120,14 @@ public:
     FileStatus openRace(const std::string& raceFile);
     // The PC clock as seconds since midnight.
     double pcSeconds() const { return static_cast<double>(clock.msOfDay()) / 1000.0; }
-    // TimingDesk: the port's sounds, the bib answers, the boxes' pick list
-    // and a pause on the replay clock.
+    // TimingDesk: the port's sounds, the bib answers, the boxes' pick list,
+    // a pause on the replay clock and the set-up's category form.
     void playSound(const std::string& name) override;
     int askBibOrCat(const std::string& header, std::string& queryText) override;
     std::string pickPulse(const std::vector<std::string>& lines, const std::string& caption, const std::string& notes,
                           const std::string& clearCaption) override;
     void pauseBeforeResult(std::int64_t ms) override;
+    void setCategory(int category, const std::string& startAtBib) override;
 
     // Saves the race header of each course, as leaving timing does; the
     // first failure.

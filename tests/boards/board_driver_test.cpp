@@ -119,16 +119,10 @@ protected:
     BoardSettings boards;
     FakeRace race;
     RecordingLinks links;
-    bool timing = false;
-    bool timerOpen = false;
-    BoardDriver driver{boards, race, links, clock, boxes, hooks()};
-
-    BoardDriverHooks hooks() {
-        BoardDriverHooks h = test::boardHooks(clock);
-        h.timingActive = [this] { return timing; };
-        h.timerLinkOpen = [this] { return timerOpen; };
-        return h;
-    }
+    test::BoardHooks hooks{clock};
+    bool& timing = hooks.timing;
+    bool& timerOpen = hooks.timerOpen;
+    BoardDriver driver{boards, race, links, clock, boxes, hooks};
 
     void SetUp() override {
         texts.LoadButtonTexts();
@@ -260,7 +254,7 @@ TEST_F(BoardDriverTest, OneSharedBoardHoldsAResultOfEitherCourse) {
     EXPECT_EQ(links.sent(1).size(), 2u);
 
     // Two boards of their own: the Red result goes out at once.
-    BoardDriver own{boards, race, links, clock, boxes, hooks()};
+    BoardDriver own{boards, race, links, clock, boxes, hooks};
     race.dual = 2;
     links.ops.clear();
     own.SendDisplayBoards(1, "7", "1:23.45", "", 1, "", "", "COM1", -1);

@@ -84,6 +84,7 @@ protected:
     ErrorState errors;
     Boxes boxes{ui, texts, errors};
     test::ScriptedClock clock;
+    test::BoardHooks boardHooks{clock};
     BoardSettings boards;
     test::NoRacers race;
     PtyBoardLinks links;
@@ -105,7 +106,7 @@ protected:
         boards.MtxBoard.ComPort = "COM4";
         refreshDerivedFields(boards.DspBoard);
         refreshDerivedFields(boards.MtxBoard);
-        driver = std::make_unique<BoardDriver>(boards, race, links, clock, boxes, test::boardHooks(clock));
+        driver = std::make_unique<BoardDriver>(boards, race, links, clock, boxes, boardHooks);
     }
 };
 

@@ -336,6 +336,15 @@ TEST(SmallTextRoutines, TrimCentreCount) {
     EXPECT_EQ(CountOf("a.b.c", "."), 2);
 }
 
+TEST(SmallTextRoutines, AStatusBeginningWithDIsARunNotCompleted) {
+    // A status as a record holds it (three characters, blank padded), as the
+    // editor shows it (trimmed) or as an operator typed it.
+    for (const char* status : {"DNS", "DNF", "DSQ", "DNQ", " DNF", "DNF ", "dsq", "D"})
+        EXPECT_TRUE(startsWithD(status)) << '"' << status << '"';
+    for (const char* status : {"", "   ", "NPS", "HND", "58.10", " 1:02.3", "ND"})
+        EXPECT_FALSE(startsWithD(status)) << '"' << status << '"';
+}
+
 TEST(SmallTextRoutines, IsNumText) {
     struct Case {
         const char* text;

@@ -73,7 +73,9 @@ TEST_F(BuiltInTextsTest, EveryTextTheSourcesAskByNumberIsInSetZero) {
     }
     ASSERT_GT(ids.size(), 100u) << "the sources' texts were not found";
     for (int id : ids)
-        if (!checked.count(id)) EXPECT_TRUE(texts.hasText(id)) << "text " << id << " is asked for but not in set 0";
+        if (!checked.count(id)) {
+            EXPECT_TRUE(texts.hasText(id)) << "text " << id << " is asked for but not in set 0";
+        }
     EXPECT_TRUE(ui.shown.empty());
 }
 

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "courses/course_operations.h"
+#include "courses/ops_hooks.h"
 #include "courses/pulse_race.h"
 #include "racefiles/pairing_file.h"
 
@@ -19,10 +20,8 @@ TEST(Byes, Run1ByeFinishesTheRacerInTheGateAtOnce) {
     race.clock.setTimeOfDay(10, 0, 5);
     race.s.SyncStamp = 36000;
     race.s.SyncOffset = 36000.5;  // the timer runs half a second ahead
-    int saved = 0;
-    CourseOpsHooks hooks;
-    hooks.logLine = [&](const std::string& l) { race.pulses.logLine(l); };
-    hooks.saveHeader = [&](Course) { ++saved; };
+    test::OpsHooks hooks{&race.pulses};
+    const int& saved = hooks.saved;
     CourseOps ops{race.s, *race.ranking, race.gate, race.loop, race.clock, race.texts, hooks};
     int& count = race.values[0].lastFinishersCount;
 
@@ -65,8 +64,7 @@ TEST(Byes, Run2ByeKeepsTheFirstRunAsTotal) {
     r.E1Sec = "00051.250";
     race.writeRecord(1, r);
     race.beginTiming(1);
-    CourseOpsHooks hooks;
-    hooks.logLine = [&](const std::string& l) { race.pulses.logLine(l); };
+    test::OpsHooks hooks{&race.pulses};
     CourseOps ops{race.s, *race.ranking, race.gate, race.loop, race.clock, race.texts, hooks};
     int count = 0;
     ASSERT_EQ(race.inGateBib(), "1");
@@ -90,7 +88,8 @@ TEST(Byes, Run2ByeKeepsTheFirstRunAsTotal) {
 class WinnerTest : public ::testing::Test {
 protected:
     PulseRace race{{"1-5", "6-10"}, "S"};
-    CourseOps ops{race.s, *race.ranking, race.gate, race.loop, race.clock, race.texts};
+    test::OpsHooks hooks;
+    CourseOps ops{race.s, *race.ranking, race.gate, race.loop, race.clock, race.texts, hooks};
 
     void SetUp() override {
         const std::string path = pairingFilePath(race.s.RaceFilePath);
@@ -164,7 +163,8 @@ TEST(Winner, PartnersComeFromTheRacesPairingFile) {
     ASSERT_TRUE(createPairingFile(path).ok());
     int paired = 0;
     ASSERT_TRUE(PutPair(path, 3, 8, paired).ok());
-    CourseOps ops{race.s, *race.ranking, race.gate, race.loop, race.clock, race.texts};
+    test::OpsHooks hooks;
+    CourseOps ops{race.s, *race.ranking, race.gate, race.loop, race.clock, race.texts, hooks};
     race.ranking->tables(Course::Blue).LastFinishers[1].setRacerText("   3 C");
     race.ranking->tables(Course::Blue).LastFinishers[1].setRunText("41.500");
     race.ranking->tables(Course::Red).LastFinishers[1].setRacerText("   8 H");

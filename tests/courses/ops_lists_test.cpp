@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "courses/course_operations.h"
+#include "courses/ops_hooks.h"
 #include "courses/pulse_race.h"
 #include "support/finish_key.h"
 
@@ -16,7 +17,8 @@ using test::todUnits;
 class OpsTest : public ::testing::Test {
 protected:
     PulseRace race{{"1-5"}};
-    CourseOps ops{race.s, *race.ranking, race.gate, race.loop, race.clock, race.texts};
+    test::OpsHooks hooks;
+    CourseOps ops{race.s, *race.ranking, race.gate, race.loop, race.clock, race.texts, hooks};
     int& count = race.values[0].lastFinishersCount;
 
     void SetUp() override {
@@ -123,7 +125,8 @@ TEST(OpsRun2, UndoingARun2FinishFallsBackToTheFirstRun) {
         race.writeRecord(b, r);
     }
     race.beginTiming(1);
-    CourseOps ops{race.s, *race.ranking, race.gate, race.loop, race.clock, race.texts};
+    test::OpsHooks hooks;
+    CourseOps ops{race.s, *race.ranking, race.gate, race.loop, race.clock, race.texts, hooks};
     CategoryCounters& tally = race.ranking->counters();
     const int finished = tally.FinishedCount;
     const int status = tally.StatusCount;
@@ -145,7 +148,8 @@ TEST(OpsRun2, UndoingARun2FinishFallsBackToTheFirstRun) {
 
 TEST(OpsSections, ClearSectionTimesKeepsThePointsAboveHisSection) {
     PulseRace race{{"1-5"}, "Y", 1, 3};
-    CourseOps ops{race.s, *race.ranking, race.gate, race.loop, race.clock, race.texts};
+    test::OpsHooks hooks;
+    CourseOps ops{race.s, *race.ranking, race.gate, race.loop, race.clock, race.texts, hooks};
     for (int b = 1; b <= 5; ++b) race.write({b, b, "Racer " + std::to_string(b)});
     race.beginTiming(1);
     RacerRec r = race.read(1);
@@ -210,7 +214,8 @@ TEST(OpsSections, ClearSectionTimesClearsAnyOneValueBelowHisSection) {
     for (const auto& [name, set] : cases) {
         SCOPED_TRACE(name);
         PulseRace race{{"1-5"}, "Y", 1, 3};
-        CourseOps ops{race.s, *race.ranking, race.gate, race.loop, race.clock, race.texts};
+        test::OpsHooks hooks;
+        CourseOps ops{race.s, *race.ranking, race.gate, race.loop, race.clock, race.texts, hooks};
         for (int b = 1; b <= 5; ++b) race.write({b, b, "Racer " + std::to_string(b)});
         race.beginTiming(1);
         const RacerRec before = race.read(1);
@@ -228,7 +233,8 @@ TEST(OpsSections, ClearSectionTimesClearsAnyOneValueBelowHisSection) {
 
 TEST(OpsSections, LastOnCourseIsTheEarliestArrivalOfTheHighestSection) {
     PulseRace race{{"1-5"}, "Y", 1, 2};
-    CourseOps ops{race.s, *race.ranking, race.gate, race.loop, race.clock, race.texts};
+    test::OpsHooks hooks;
+    CourseOps ops{race.s, *race.ranking, race.gate, race.loop, race.clock, race.texts, hooks};
     CourseTables& t = race.ranking->tables(Course::Blue);
     t.setUp(2);
     int section = -1, slot = -1;

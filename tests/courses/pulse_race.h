@@ -92,6 +92,15 @@ public:
 };
 
 // The loop's values of one course.
+// The timing log of a course test: the race's log file alone, as a race
+// timed without an activity printer writes it.
+class RaceLogOnly : public TimingLogWriter {
+public:
+    FileStatus writeLog(const RaceSettings& race, const std::vector<std::string>& texts, int timerEol) override {
+        return LogLines(race, texts, timerEol);
+    }
+};
+
 struct CourseLoopValues {
     int lastFinishersCount = 0;
     double lastFinishTime = 0;
@@ -108,7 +117,8 @@ public:
     PulseLoopState loop;
     RecordingLiveLink live;
     RecordingOperations ops;
-    PulseRoutines pulses{s, *ranking, gate, boxes, view, live, ops, loop, clock};
+    RaceLogOnly timingLog;
+    PulseRoutines pulses{s, *ranking, gate, boxes, view, live, ops, loop, clock, timingLog};
     CourseLoopValues values[2];
 
     // A race timed with an ALGE Timy: start "C0", finish "C1", intermediates

@@ -129,7 +129,7 @@ TEST_F(PulseLinesTest, KeyboardPulses) {
     };
     for (const Case& c : cases) {
         PulseRoutines fresh{race.s,    *race.ranking, race.gate, race.boxes, race.view,
-                            race.live, race.ops,      race.loop, race.clock};
+                            race.live, race.ops,      race.loop, race.clock, race.timingLog};
         race.loop.KeyboardPulse.clear();
         bool made = false;
         for (int k : c.keys) made = fresh.ManualPulseKeys(k);

@@ -12,9 +12,13 @@
 #include "common/time_routines.h"
 #include "live/live_link.h"
 #include "ranking/race_folder.h"
+#include "support/live_timing_side.h"
 
 namespace vexal {
 namespace {
+
+// The timing beside the live link: on-course information goes out, no run-1 ranks.
+const test::LiveSide kTimingSide;
 
 std::string withoutNulText(std::string text) {
     std::erase(text, '\0');
@@ -82,7 +86,7 @@ std::string referenceLine(const RaceSettings& r, const RacerRec& racer, int bib,
 TEST(RosterLines, AreTheValuesCleanedOneByOne) {
     test::RaceFolder race({"1-20"});
     race.s.cat(1).CatBibPad = 3;
-    LiveLink live{LiveParts{race.s, *race.ranking, race.boxes, race.texts, race.clock}};
+    LiveLink live{LiveParts{race.s, *race.ranking, race.boxes, race.texts, race.clock, kTimingSide}};
     std::mt19937 random(42);
     const std::string alphabet = std::string("ab ,{}\r\n:.019D", 14) + std::string(1, '\0');
     auto text = [&](std::size_t width) {

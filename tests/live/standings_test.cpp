@@ -8,6 +8,7 @@
 #include "ranking/race_folder.h"
 #include "support/kept_link.h"
 #include "support/live_section_index.h"
+#include "support/live_timing_side.h"
 
 namespace vexal {
 namespace {
@@ -49,7 +50,8 @@ protected:
 
     test::RaceFolder race;
     KeptLink link;
-    LiveLink live{LiveParts{race.s, *race.ranking, race.boxes, race.texts, race.clock}};
+    test::LiveSide side;
+    LiveLink live{LiveParts{race.s, *race.ranking, race.boxes, race.texts, race.clock, side}};
 };
 
 TEST_F(LiveStandings, RunOneRanksTimesAndStatusesWithTheirDifferences) {
@@ -359,10 +361,8 @@ TEST_F(LiveStandings, APointShowsTimeRankAndDifferenceWithinTheirLimits) {
     race.useChannel(kChanSpd1, "C3 ");
     live.MapLivePoints();
     constexpr int I1 = 3, S1 = 4;  // ranking columns of the points
-    std::vector<std::string> run1Times(1000), ranks(1000), behind(1000);
-    live.RankTimeText = &run1Times;
-    live.RankText = &ranks;
-    live.RankBehindText = &behind;
+    std::vector<std::string>&run1Times = side.times, &ranks = side.ranks, &behind = side.behind;
+    for (auto* table : {&run1Times, &ranks, &behind}) table->resize(1000);
     const struct Case {
         const char* name;
         int run;
@@ -600,8 +600,7 @@ TEST_F(LiveStandings, TheIconicFrameCarriesOnlyTheCurrentCategorysRacers) {
         {"XY7100", "Y", true, true, false},  {"XY7100", " y ", true, true, false}, {"XY7100", "N", false, true, false},
         {"XY7100", "N", true, false, false},
     };
-    bool onCourse = true;
-    live.sendOnCourseInfo = [&] { return onCourse; };
+    bool& onCourse = side.onCourse;
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string("\"") + c.codex + "\" \"" + c.forerunner + "\"" +
                      (c.onCourse ? "" : " on-course off") + (c.open ? "" : " closed"));
@@ -663,7 +662,7 @@ TEST_F(LiveStandings, AnUnreachableManagerIsSaidOnceAndFlashed) {
 // three texts, one Okay button) and the send-error flash; nothing else is
 // tried.
 TEST_F(LiveStandings, ASocketThatCannotConnectIsSaidInOneBox) {
-    LiveLink bare{LiveParts{race.s, *race.ranking, race.boxes, race.texts, race.clock}};
+    LiveLink bare{LiveParts{race.s, *race.ranking, race.boxes, race.texts, race.clock, side}};
     race.ui.shown.clear();
     EXPECT_FALSE(bare.ConnectLiveLink());
     ASSERT_EQ(race.ui.ofKind("button").size(), 1u);
@@ -943,8 +942,7 @@ TEST_F(LiveStandings, TheRosterHeadingAndTheRosterOfTheTimingLoop) {
     RacerRec r = test::makeRacer(test::RacerSpec(3, 2, "Anna Berg", 1));
     live.AddRosterLine(1, 3, 1, r);
     const std::string line = "{10}2,3,,,Anna Berg,,,,,,,,,01.0000000";
-    bool onCourse = true;
-    live.sendOnCourseInfo = [&] { return onCourse; };
+    bool& onCourse = side.onCourse;
     const struct {
         std::string what, codex, forerunner;
         bool open, onCourse, sent;

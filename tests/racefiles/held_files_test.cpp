@@ -19,11 +19,17 @@
 #include "racefiles/race_file.h"
 #include "racefiles/race_settings.h"
 #include "racefiles/racer_file.h"
+#include "racefiles/racer_rec.h"
 #include "racefiles/record_io.h"
 #include "support/temp_dir.h"
 
 namespace vexal {
 namespace {
+
+// Where a racer's name stands in his record, from the program's own layout.
+std::size_t nameAt() {
+    return static_cast<std::size_t>(racerRecField("Name").offset);
+}
 
 RacerRec named(const std::string& name) {
     RacerRec r;
@@ -48,7 +54,8 @@ protected:
         ASSERT_TRUE(other->PutRacerRec(bib, named(name)).ok());
     }
     std::string nameOnDisk(int bib) const {
-        return TrimStr(test::txtAt(test::readBytes(vxl), static_cast<std::size_t>(bib - 1) * 909 + 13, 30));
+        return TrimStr(
+            test::txtAt(test::readBytes(vxl), static_cast<std::size_t>(bib - 1) * RacerRec::kSize + nameAt(), 30));
     }
 };
 
@@ -154,8 +161,8 @@ TEST_F(HeldFilesTest, EachPassTimesTheRacerFileThePathNamesThen) {
         RaceFilesPass pass(race);
         EXPECT_EQ(nameOf(ReadRacerRec(race, 2)), "Racer 2");
     }
-    test::Bytes fresh(3 * 909);
-    for (int r = 0; r < 3; ++r) encodeRacerRec(named("Fresh"), fresh.data() + r * 909);
+    test::Bytes fresh(3 * RacerRec::kSize);
+    for (int r = 0; r < 3; ++r) encodeRacerRec(named("Fresh"), fresh.data() + r * RacerRec::kSize);
     ASSERT_TRUE(fileio::replaceFile(vxl, fresh).ok());
     {
         RaceFilesPass pass(race);
@@ -188,14 +195,14 @@ TEST_F(HeldFilesTest, APassSeesTheRacerFileReplacedByAnotherThreadOrProgram) {
             EXPECT_EQ(nameOnDisk(3), expected + " 3") << who << ", pass " << pass;
         };
         nextPass("Racer 2");
-        test::Bytes fresh(3 * 909);
-        for (int r = 0; r < 3; ++r) encodeRacerRec(named("Fresh"), fresh.data() + r * 909);
+        test::Bytes fresh(3 * RacerRec::kSize);
+        for (int r = 0; r < 3; ++r) encodeRacerRec(named("Fresh"), fresh.data() + r * RacerRec::kSize);
         test::writeBytes(dir.file("fresh.VXL"), fresh);
         run("mv -f '" + dir.file("fresh.VXL") + "' '" + vxl + "'");
         nextPass("Fresh");
         nextPass("Fresh");
         // The folder moved away and another put in its place.
-        for (int r = 0; r < 3; ++r) encodeRacerRec(named("Moved"), fresh.data() + r * 909);
+        for (int r = 0; r < 3; ++r) encodeRacerRec(named("Moved"), fresh.data() + r * RacerRec::kSize);
         test::writeBytes(dir.file("fresh.VXL"), fresh);
         run("cp -r '" + folder + "' '" + folder + ".copy' && mv -f '" + dir.file("fresh.VXL") + "' '" + folder +
             ".copy/" + std::filesystem::path(vxl).filename().string() + "' && mv '" + folder + "' '" + folder +

@@ -67,7 +67,9 @@ TEST_F(PlantedLinksTest, EachRaceFileThatIsALinkOutIsRefusedWithItsName) {
         plant(c.path);
         for (bool inPass : {false, true}) {
             RaceFilesPass pass(race);
-            if (!inPass) EXPECT_TRUE(pass.end().ok()) << c.name;
+            if (!inPass) {
+                EXPECT_TRUE(pass.end().ok()) << c.name;
+            }
             const FileStatus st = c.write();
             EXPECT_FALSE(st.ok()) << c.name;
             EXPECT_NE(st.message().find(c.path), std::string::npos) << c.name << ": " << st.message();

@@ -21,6 +21,11 @@
 namespace vexal {
 namespace {
 
+// Where a field of the racer record stands, from the program's own layout.
+std::size_t at(const char* field) {
+    return static_cast<std::size_t>(racerRecField(field).offset);
+}
+
 using test::Bytes;
 
 RacerRec viaTable(const Bytes& b) {
@@ -218,10 +223,11 @@ TEST_F(RacerCodecFileTest, RacersWithWindows1252LettersReadBackAsWritten) {
     EXPECT_EQ(*ReadRacerRec(race, 6), accented);
     EXPECT_EQ(*ReadRacerRec(race, 5), plain);
     const Bytes file = test::readBytes(vxl);
-    EXPECT_EQ(test::txtAt(file, 5 * 909 + 13, 22), "Zo\xEB M\xFCller-L\xFC"
-                                                   "denscheid");
-    EXPECT_EQ(test::txtAt(file, 5 * 909 + 55, 5), "B\xE2le ");
-    EXPECT_EQ(test::txtAt(file, 5 * 909 + 205 + 5 * 40 + 34, 6), "\x80     ");
+    EXPECT_EQ(test::txtAt(file, 5 * RacerRec::kSize + at("Name"), 22),
+              "Zo\xEB M\xFCller-L\xFC"
+              "denscheid");
+    EXPECT_EQ(test::txtAt(file, 5 * RacerRec::kSize + at("Club"), 5), "B\xE2le ");
+    EXPECT_EQ(test::txtAt(file, 5 * RacerRec::kSize + at("Sect(5).TrapSpd"), 6), "\x80     ");
 }
 
 // The files before timing: each racer's category, as his record holds it.

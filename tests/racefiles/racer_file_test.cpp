@@ -24,6 +24,12 @@ using test::putF64;
 using test::putI16;
 using test::putTxt;
 
+// Where the current record's fields stand, from the program's own layout.
+const std::size_t kRec = RacerRec::kSize;
+const std::size_t kNameAt = static_cast<std::size_t>(racerRecField("Name").offset);
+const std::size_t kFactorAt = static_cast<std::size_t>(racerRecField("Factor").offset);
+const std::size_t kVersionAt = RacerRec::kVersionAt;
+
 class RacerFileTest : public test::RaceFolderTest {};
 
 TEST_F(RacerFileTest, PathReplacesOnlyTheFileNamesExtension) {
@@ -39,7 +45,7 @@ TEST_F(RacerFileTest, WriteThenReadByBib) {
     a.S1Tod = 36000.25;
     a.Stat1 = "DNF";
     ASSERT_TRUE(WriteRacerRec(race, 12, a).ok());
-    EXPECT_EQ(std::filesystem::file_size(vxl), 12u * 909);
+    EXPECT_EQ(std::filesystem::file_size(vxl), 12u * kRec);
 
     auto back = ReadRacerRec(race, 12);
     ASSERT_TRUE(back.ok()) << back.message();
@@ -48,11 +54,11 @@ TEST_F(RacerFileTest, WriteThenReadByBib) {
     EXPECT_EQ(back->Stat1, "DNF");
 
     Bytes b = test::readBytes(vxl);
-    EXPECT_EQ(test::txtAt(b, 11 * 909 + 13, 8), "Anna Zo\xEB");
+    EXPECT_EQ(test::txtAt(b, 11 * kRec + kNameAt, 8), "Anna Zo\xEB");
     // The records before it are blank racers, not zeros.
-    Bytes blank(909);
+    Bytes blank(kRec);
     encodeRacerRec(RacerRec(), blank.data());
-    for (int r = 1; r <= 11; ++r) EXPECT_EQ(test::record(b, r, 909), blank) << r;
+    for (int r = 1; r <= 11; ++r) EXPECT_EQ(test::record(b, r, kRec), blank) << r;
 }
 
 // The race keeps its racer file open between records: whatever happens to the
@@ -65,14 +71,14 @@ TEST_F(RacerFileTest, TheHeldRacerFileFollowsTheFileOnDisk) {
         return r;
     };
     auto nameOnDisk = [](const std::string& path, int bib) {
-        return test::txtAt(test::readBytes(path), static_cast<std::size_t>(bib - 1) * 909 + 13, 4);
+        return test::txtAt(test::readBytes(path), static_cast<std::size_t>(bib - 1) * kRec + kNameAt, 4);
     };
     ASSERT_TRUE(WriteRacerRec(race, 3, named("Anna")).ok());
 
     // Replaced through a temporary file and a rename: the next write lands in
     // the new file, not in the deleted one still held.
-    Bytes fresh(5 * 909);
-    for (int r = 0; r < 5; ++r) encodeRacerRec(named("Bert"), fresh.data() + r * 909);
+    Bytes fresh(5 * kRec);
+    for (int r = 0; r < 5; ++r) encodeRacerRec(named("Bert"), fresh.data() + r * kRec);
     ASSERT_TRUE(fileio::replaceFile(vxl, fresh).ok());
     EXPECT_EQ(ReadRacerRec(race, 3)->Name.substr(0, 4), "Bert");
     ASSERT_TRUE(WriteRacerRec(race, 4, named("Cleo")).ok());
@@ -101,7 +107,7 @@ TEST_F(RacerFileTest, TheHeldRacerFileFollowsTheFileOnDisk) {
     race.RaceFilePath = dir.file("SL.cfg");
     ASSERT_TRUE(WriteRacerRec(race, 1, named("Hugo")).ok());
     EXPECT_EQ(nameOnDisk(racerFilePath(race.RaceFilePath), 1), "Hugo");
-    EXPECT_EQ(std::filesystem::file_size(vxl), 2u * 909);
+    EXPECT_EQ(std::filesystem::file_size(vxl), 2u * kRec);
 }
 
 TEST_F(RacerFileTest, WriteTouchesOnlyItsRecord) {
@@ -119,8 +125,8 @@ TEST_F(RacerFileTest, WriteTouchesOnlyItsRecord) {
     ASSERT_TRUE(WriteRacerRec(race, 3, c).ok());
     Bytes after = test::readBytes(vxl);
     ASSERT_EQ(after.size(), before.size());
-    for (int r : {1, 2, 4, 5}) EXPECT_EQ(test::record(after, r, 909), test::record(before, r, 909));
-    EXPECT_EQ(test::txtAt(after, 2 * 909 + 13, 7), "Changed");
+    for (int r : {1, 2, 4, 5}) EXPECT_EQ(test::record(after, r, kRec), test::record(before, r, kRec));
+    EXPECT_EQ(test::txtAt(after, 2 * kRec + kNameAt, 7), "Changed");
 }
 
 TEST_F(RacerFileTest, BibZeroTouchesNothing) {
@@ -192,9 +198,9 @@ TEST_F(RacerFileTest, FactorIsNormalisedOnReadAndOnWrite) {
     };
     for (const auto& c : cases) {
         // Stored by another program: normalised when read.
-        Bytes rec(909);
+        Bytes rec(kRec);
         encodeRacerRec(RacerRec(), rec.data());
-        putTxt(rec, 77, c.stored);
+        putTxt(rec, kFactorAt, c.stored);
         test::writeBytes(vxl, rec);
         auto r = ReadRacerRec(race, 1);
         ASSERT_TRUE(r.ok());
@@ -203,7 +209,7 @@ TEST_F(RacerFileTest, FactorIsNormalisedOnReadAndOnWrite) {
         RacerRec w;
         w.Factor = c.stored;
         ASSERT_TRUE(WriteRacerRec(race, 1, w).ok());
-        EXPECT_EQ(test::txtAt(test::readBytes(vxl), 77, 10), c.read);
+        EXPECT_EQ(test::txtAt(test::readBytes(vxl), kFactorAt, 10), c.read);
     }
 }
 
@@ -211,7 +217,7 @@ TEST_F(RacerFileTest, EveryRecordWrittenCarriesTheVersion) {
     RacerRec r;
     r.Version = "XXXX";
     ASSERT_TRUE(WriteRacerRec(race, 1, r).ok());
-    EXPECT_EQ(test::txtAt(test::readBytes(vxl), 905, 4), "V003");
+    EXPECT_EQ(test::txtAt(test::readBytes(vxl), kVersionAt, 4), "V003");
 }
 
 TEST_F(RacerFileTest, OpenLoopOverAllRacers) {
@@ -231,17 +237,17 @@ TEST_F(RacerFileTest, OpenLoopOverAllRacers) {
     EXPECT_FALSE(f->GetRacerRec(0).ok());
     EXPECT_FALSE(f->PutRacerRec(-1, RacerRec()).ok());
     EXPECT_TRUE(f->closeChecked().ok());
-    EXPECT_EQ(std::filesystem::file_size(vxl), 999u * 909);
+    EXPECT_EQ(std::filesystem::file_size(vxl), 999u * kRec);
 }
 
 TEST_F(RacerFileTest, ACurrentFileIsNeverConvertedWhateverItsLaterRecordsHold) {
     Bytes file;
     for (int r = 1; r <= 3; ++r) {
-        Bytes rec(909);
+        Bytes rec(kRec);
         RacerRec x;
         x.Bib = std::to_string(r);
         encodeRacerRec(x, rec.data());
-        if (r == 2) putTxt(rec, 905, "V002");  // a stray tag in a later record
+        if (r == 2) putTxt(rec, kVersionAt, "V002");  // a stray tag in a later record
         test::append(file, rec);
     }
     file.resize(file.size() + 100);  // and a record cut short by a crash
@@ -351,8 +357,9 @@ TEST_P(RacerUpgradeTest, OpensConvertedWithTheOldFileKept) {
     EXPECT_EQ(r->Spare, 0);
 
     Bytes now = test::readBytes(vxl);
-    ASSERT_EQ(now.size(), 3u * 909);
-    for (int rr = 1; rr <= 3; ++rr) EXPECT_EQ(test::txtAt(now, static_cast<std::size_t>(rr) * 909 - 4, 4), "V003");
+    ASSERT_EQ(now.size(), 3u * kRec);
+    for (int rr = 1; rr <= 3; ++rr)
+        EXPECT_EQ(test::txtAt(now, static_cast<std::size_t>(rr - 1) * kRec + kVersionAt, 4), "V003");
     EXPECT_EQ(test::readBytes(raceSiblingPath(vxl, "OLD")), original);
     auto r1 = ReadRacerRec(vxl, 1, 1);
     ASSERT_TRUE(r1.ok());

@@ -1,5 +1,8 @@
 // Golden bytes: every field of the race-file and racer-file records at its
-// offset, and round trips that keep the bytes no field covers.
+// offset, and round trips that keep the bytes no field covers. These tests
+// write each offset and size out as a number on purpose: they pin the layout
+// that other programs read, so a change to a record's table must be made here
+// too, knowingly. Every other test takes sizes and offsets from the program.
 
 #include <gtest/gtest.h>
 
@@ -323,6 +326,13 @@ TEST(RecordLayout, RacerFieldsSitAtTheirOffsets) {
     EXPECT_EQ(back.Name, "Müller Zoë" + std::string(20, ' '));  // full width, UTF-8 again
     EXPECT_EQ(back.Sect[3].IntSec, r.Sect[3].IntSec);
     EXPECT_EQ(back.Run1Sect[0].TrapTod, 35999.9);
+}
+
+TEST(RecordLayout, RacerRecordSizeAndVersionPlace) {
+    EXPECT_EQ(RacerRec::kSize, 909);
+    EXPECT_EQ(RacerRec::kVersionAt, 905);
+    EXPECT_EQ(racerRecField("Version").offset, RacerRec::kVersionAt);
+    EXPECT_EQ(racerRecField("Factor").offset, 77);
 }
 
 TEST(RecordLayout, BlankRacerRecord) {

@@ -691,7 +691,9 @@ TEST(Run2Order, TheAnswersGiveTheRunTwoStartList) {
         for (std::size_t m = 0; m < expected.size(); ++m)
             EXPECT_EQ(race.read(expected[m]).Start2, rightText(std::to_string(m + 1), 3)) << expected[m];
         for (int bib : out)
-            if (!c.nonFinishers) EXPECT_EQ(race.read(bib).Start2, "   ") << bib;
+            if (!c.nonFinishers) {
+                EXPECT_EQ(race.read(bib).Start2, "   ") << bib;
+            }
     }
 }
 

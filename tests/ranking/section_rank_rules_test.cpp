@@ -103,7 +103,9 @@ TEST(SectionRankRules, EqualValuesGoToTheLaterStartPositionOfTheCurrentRun) {
         race.s.cat(1).CatRacers = 4;
         ASSERT_TRUE(SaveRaceHdr(race.s, Course::Blue).ok());
         race.ranking->BuildRunList(Course::Blue, 1);
-        if (run == 2) ASSERT_EQ(race.startOrder(Course::Blue), (std::vector<int>{4, 3, 2, 1}));
+        if (run == 2) {
+            ASSERT_EQ(race.startOrder(Course::Blue), (std::vector<int>{4, 3, 2, 1}));
+        }
         const int later = run == 1 ? 3 : 2;  // of bibs 2 and 3, the later start in this run
         const int earlier = 5 - later;
         const SectionRankTables& t = race.ranking->sectionRanks();

@@ -5,6 +5,7 @@
 
 #include "common/path_routines.h"
 #include "file_view.h"
+#include "racefiles/racer_rec.h"
 #include "reports/timing_log.h"
 #include "setup_fixture.h"
 
@@ -13,7 +14,10 @@ namespace {
 
 namespace fs = std::filesystem;
 constexpr std::size_t Rec = 1280;
-constexpr std::size_t RacerSize = 909;
+// Where the racer record's fields stand, from the program's own layout.
+constexpr std::size_t RacerSize = RacerRec::kSize;
+constexpr std::size_t VersionAt = RacerRec::kVersionAt;
+const std::size_t NameAt = static_cast<std::size_t>(racerRecField("Name").offset);
 
 class NewRaceTest : public SetupTest {};
 
@@ -70,7 +74,7 @@ TEST_F(NewRaceTest, IndividualRaceOfOneRunWritesHeaderCategoriesRacersAndAnEmpty
 
     FileView vxl(ChangeExt(race.RaceFilePath, "VXL"));
     ASSERT_EQ(vxl.size(), 999u * RacerSize);
-    for (int r = 1; r <= 999; ++r) ASSERT_EQ(vxl.text(FileView::at(r, RacerSize, 905), 4), "V003") << r;
+    for (int r = 1; r <= 999; ++r) ASSERT_EQ(vxl.text(FileView::at(r, RacerSize, VersionAt), 4), "V003") << r;
     struct Placeholder {
         int bib;
         std::string start, cat;
@@ -83,7 +87,7 @@ TEST_F(NewRaceTest, IndividualRaceOfOneRunWritesHeaderCategoriesRacersAndAnEmpty
         EXPECT_EQ(vxl.text(FileView::at(p.bib, RacerSize, 0), 3), p.start);
         EXPECT_EQ(vxl.text(FileView::at(p.bib, RacerSize, 6), 3), p.cat);
         EXPECT_EQ(vxl.text(FileView::at(p.bib, RacerSize, 9), 4), bib4);
-        EXPECT_EQ(vxl.text(FileView::at(p.bib, RacerSize, 13), 30), padded("Racer " + bib4, 30));
+        EXPECT_EQ(vxl.text(FileView::at(p.bib, RacerSize, NameAt), 30), padded("Racer " + bib4, 30));
     }
     // A bib in no category keeps the blank record.
     EXPECT_EQ(vxl.text(FileView::at(50, RacerSize, 0), 43), std::string(43, ' '));
@@ -239,7 +243,7 @@ TEST_F(NewRaceTest, EscOnACategoryAsksNothingAgainAndDropsTheUnfinishedCategorie
     FileView cfg(race.RaceFilePath);
     EXPECT_EQ(cfg.i16(137), 1);
     FileView vxl(ChangeExt(race.RaceFilePath, "VXL"));
-    EXPECT_EQ(vxl.text(FileView::at(21, RacerSize, 13), 30), std::string(30, ' '));
+    EXPECT_EQ(vxl.text(FileView::at(21, RacerSize, NameAt), 30), std::string(30, ' '));
 }
 
 TEST_F(NewRaceTest, ParallelRaceAsksAgainForANumberOfRacesTheListCanHoldAndStopsWhenNoneIsDefined) {
@@ -319,8 +323,8 @@ TEST_F(NewRaceTest, SkiCrossLadderCreatesOneCategoryOfBibsOneToHundredWithoutFur
     EXPECT_EQ(race.cat(1).CatBibList, ",1-100,");
     EXPECT_EQ(race.cat(1).CatRacers, 100);
     FileView vxl(ChangeExt(race.RaceFilePath, "VXL"));
-    EXPECT_EQ(vxl.text(FileView::at(100, RacerSize, 13), 30), padded("Racer  100", 30));
-    EXPECT_EQ(vxl.text(FileView::at(101, RacerSize, 13), 30), std::string(30, ' '));
+    EXPECT_EQ(vxl.text(FileView::at(100, RacerSize, NameAt), 30), padded("Racer  100", 30));
+    EXPECT_EQ(vxl.text(FileView::at(101, RacerSize, NameAt), 30), std::string(30, ' '));
 }
 
 TEST_F(NewRaceTest, SkiCrossTimedAsAQualificationRaceSkipsStartMethodAndIntermediates) {

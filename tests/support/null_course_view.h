@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "courses/course_view.h"
+#include "ranking/course_view.h"
 
 namespace vexal::test {
 

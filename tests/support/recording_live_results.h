@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "timing/live_results_port.h"
+#include "live/live_results_port.h"
 
 namespace vexal {
 

@@ -487,8 +487,8 @@ TEST(HeaderSaves, ARaceFileThatRefusesTheWriteIsShownAndLogged) {
     std::filesystem::remove(path);
     std::filesystem::create_directory(path);
     race.ui.buttonAnswers = {};  // each error box closed: Ignore
-    race.rig.core.ops.hooks.saveHeader(Course::Red);
-    race.rig.core.ops.hooks.saveHeader(Course::Blue);
+    race.rig.pulses.saveHeader(Course::Red);
+    race.rig.pulses.saveHeader(Course::Blue);
     std::string boxes;
     for (const auto& b : race.ui.ofKind("button")) boxes += b.text + "\n";
     EXPECT_NE(boxes.find("SaveRaceHdr"), std::string::npos) << boxes;
@@ -548,7 +548,9 @@ TEST(ParallelDns, TheGhostRacesTheOpponentOrTheDnsIsReversed) {
         auto pair = readPairedBib(pairingFilePath(race.rig.race.RaceFilePath), 1);
         EXPECT_EQ(pair.ok() ? pair.value() : 0, c.paired) << c.blueGate;
         EXPECT_EQ(race.racer(5).FinFlg, 0) << "no bye";
-        if (c.paired == 0) EXPECT_EQ(TrimStr(race.racer(1).Stat1), "") << "the DNS is reversed";
+        if (c.paired == 0) {
+            EXPECT_EQ(TrimStr(race.racer(1).Stat1), "") << "the DNS is reversed";
+        }
     }
 }
 

@@ -210,7 +210,7 @@ TEST(FalseStartLines, AContinuedRunStillKnowsTheFalseStart) {
         first.command("FS");  // Ctrl+S: racer 2 went early
         first.drain();
         ASSERT_EQ(first.onCourse(), std::vector<int>{1});
-        first.rig.saveHeaders();
+        ASSERT_TRUE(first.rig.saveHeaders().ok());
         first.session.Unload();
 
         // Timing again on the race: racer 1 is on course, racer 2 is not.

@@ -68,8 +68,9 @@ TEST(IgnoredLines, EveryLineACourseIgnoresIsLoggedAsIgnored) {
             const std::string last = race.log().back();
             SCOPED_TRACE(channel);
             EXPECT_EQ(last.find(IgnoredMark) != std::string::npos, ignored) << last;
-            if (ignored)
+            if (ignored) {
                 EXPECT_NE(last.find(channel + "  10:01:0" + std::to_string(second)), std::string::npos) << last;
+            }
         }
         EXPECT_EQ(logCount(race.log(), "n0012"), 0);
         EXPECT_EQ(race.rig.stacks.count(Course::Blue) + race.rig.stacks.count(Course::Red), 0)
@@ -87,7 +88,7 @@ TEST(IgnoredLines, AContinuedRunWithRacersOnCourseSaysPulsesAreIgnoredUntilAltI)
     race.openCourses();
     race.pulse("C0", tod(10, 1, 0));
     race.pulse("C0", tod(10, 1, 30));
-    race.rig.saveHeaders();
+    ASSERT_TRUE(race.rig.saveHeaders().ok());
     race.session.Unload();
     race.ui.buttonAnswers = {1};  // "Are ALL of them on course?" Yes
     race.start();                 // the run goes on: both are put back on course
@@ -134,7 +135,7 @@ TEST(IgnoredLines, AContinuedParallelRunNamesTheCourseWithRacersOnIt) {
     race.start();
     race.openCourses();
     race.pulse("C3", tod(10, 1, 0));
-    race.rig.saveHeaders();
+    ASSERT_TRUE(race.rig.saveHeaders().ok());
     race.session.Unload();
     race.ui.buttonAnswers = {1};
     race.start();
@@ -181,7 +182,9 @@ TEST(StrayLines, TheAnswerIsKeptWithTheRaceAcrossAProgramRestart) {
         race.pulse("RT", tod(0, 1, 2, 11));
         EXPECT_EQ(race.ui.ofKind("button").size(), asked + (c.mode == 0 ? 2 : 0));
         EXPECT_EQ(race.log().size(), logged + (c.mode == 1 ? 0 : 1));
-        if (c.mode == 2) EXPECT_NE(race.log().back().find("... UNCONFIGURED - CHANNEL"), std::string::npos);
+        if (c.mode == 2) {
+            EXPECT_NE(race.log().back().find("... UNCONFIGURED - CHANNEL"), std::string::npos);
+        }
     }
 }
 

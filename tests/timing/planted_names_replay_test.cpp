@@ -23,6 +23,7 @@
 #include "common/written_names.h"
 #include "racefiles/race_file.h"
 #include "racefiles/racer_file.h"
+#include "racefiles/racer_rec.h"
 #include "timing/replay.h"
 #include "timing/timing_race.h"
 
@@ -194,7 +195,8 @@ TEST(PlantedFolderReplay, ARaceOrRacerFileLongerThanItsFormatHoldsIsRefusedUnrea
         {"V002 racer file", written::RacerFile, 894, "V002", 898ull * 2391520, "OLD"},
         // Just past the last record a format can hold.
         {"V010 race file one record too long", written::RaceFile, 1276, "V010", 1280ull * (3 * 10922 + 2), "V009"},
-        {"V003 racer file one record too long", written::RacerFile, 905, "V003", 909ull * 32768, "OLD"},
+        {"V003 racer file one record too long", written::RacerFile, RacerRec::kVersionAt, "V003",
+         static_cast<unsigned long long>(RacerRec::kSize) * 32768, "OLD"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -204,7 +206,8 @@ TEST(PlantedFolderReplay, ARaceOrRacerFileLongerThanItsFormatHoldsIsRefusedUnrea
         const std::string at = nameOf(raceFile, c.file);
         {
             std::string head = TempDir::readFile(at).substr(0, 1280);
-            if (c.file.ext == written::RacerFile.ext) head.replace(905, 4, "    ");  // no V003 tag
+            if (c.file.ext == written::RacerFile.ext)
+                head.replace(static_cast<std::size_t>(RacerRec::kVersionAt), 4, "    ");  // no V003 tag
             head.replace(c.tagAt, 4, c.tag);
             TempDir::writeFile(at, head);
             fs::resize_file(at, c.size);
@@ -223,7 +226,7 @@ TEST(PlantedFolderReplay, ARaceOrRacerFileLongerThanItsFormatHoldsIsRefusedUnrea
     fs::resize_file(raceFile, 1280ull * (3 * 10922 + 1));
     auto version = detectRaceFileVersion(raceFile);
     EXPECT_TRUE(version.ok()) << version.message();
-    fs::resize_file(racerFilePath(raceFile), 909ull * 32767);
+    fs::resize_file(racerFilePath(raceFile), static_cast<unsigned long long>(RacerRec::kSize) * 32767);
     auto racerVersion = detectRacerFileVersion(racerFilePath(raceFile));
     EXPECT_TRUE(racerVersion.ok()) << racerVersion.message();
 }

@@ -151,7 +151,9 @@ TEST_P(ReplayKilled, EveryLoggedFinishIsInTheRacerFile) {
 
         // The log holds whole lines only, and every finish it shows is stored.
         const std::string log = TempDir::readFile(timingLogPath(race));
-        if (!log.empty()) EXPECT_EQ(log.substr(log.size() - 2), "\r\n");
+        if (!log.empty()) {
+            EXPECT_EQ(log.substr(log.size() - 2), "\r\n");
+        }
         int finishes = 0;
         for (std::size_t at = log.find(" Fini "); at != std::string::npos; at = log.find(" Fini ", at + 1)) {
             const std::size_t end = log.find("\r\n", at);

@@ -437,7 +437,7 @@ std::string joinLines(const std::vector<std::string>& lines) {
     return file;
 }
 
-// The 909 bytes of one racer's record.
+// The bytes of one racer's record.
 std::string racerBytes(const std::string& raceFile, int bib) {
     const std::string all = TempDir::readFile(racerFilePath(raceFile));
     const std::size_t at = static_cast<std::size_t>(bib - 1) * RacerRec::kSize;

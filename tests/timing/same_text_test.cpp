@@ -29,7 +29,9 @@ TEST(SameText, SeesADifferenceInAnyCharacterOfAnyLength) {
             EXPECT_FALSE(sameText(c, a)) << n << " at " << i;
         }
         EXPECT_FALSE(sameText(a, a + " ")) << n;
-        if (n > 0) EXPECT_FALSE(sameText(a, std::string_view(a).substr(1))) << n;
+        if (n > 0) {
+            EXPECT_FALSE(sameText(a, std::string_view(a).substr(1))) << n;
+        }
     }
 }
 

@@ -531,7 +531,9 @@ TEST(ScreenInputMouse, RightClicksShowThePopUpOfTheRowAndItsItemQueuesTheCommand
         h.press(0, c.slot, RightButton);
         h.release(0, c.slot, RightButton);
         ASSERT_EQ(h.view.shown.size(), c.popUp ? 1u : 0u);
-        if (c.popUp) EXPECT_EQ(h.view.shown[0].first, *c.popUp);
+        if (c.popUp) {
+            EXPECT_EQ(h.view.shown[0].first, *c.popUp);
+        }
         EXPECT_EQ(h.command(), c.code);
         EXPECT_EQ(h.commandBib(), c.bib);
         EXPECT_EQ(h.input.MenuBib, "") << "the pop-up's racer is forgotten once it closed";

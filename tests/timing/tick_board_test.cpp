@@ -60,7 +60,8 @@ protected:
     BoardSettings boards{race.s};
     RecordingLinks links;
     RaceBoardView view{race.s};
-    BoardDriver driver{boards, view, links, race.clock, race.boxes, test::boardHooks(race.clock)};
+    test::BoardHooks boardHooks{race.clock};
+    BoardDriver driver{boards, view, links, race.clock, race.boxes, boardHooks};
     RecordingLiveResults live;
     RecordingSwitch boardSwitch{links};
     TickOutput out{
@@ -357,7 +358,8 @@ TEST(BoardTickPty, TheResultArrivesOnceAtTheBoardThenTheRunningTime) {
     boards.DspDelay = 2;
     PtyLinks links{pair.programEnd()};
     RaceBoardView view{race.s};
-    BoardDriver driver{boards, view, links, race.clock, race.boxes, test::boardHooks(race.clock)};
+    test::BoardHooks boardHooks{race.clock};
+    BoardDriver driver{boards, view, links, race.clock, race.boxes, boardHooks};
     RecordingLiveResults live;
     RecordingSwitch boardSwitch{links};
     TickOutput out{

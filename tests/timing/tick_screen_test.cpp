@@ -307,11 +307,7 @@ TEST(TickScreen, TwoCoursesPaintTheirOwnFinishAndPulseRows) {
 TEST(TickScreen, PickingAStackedPulseAsksForTheBib) {
     TickRace race;
     std::vector<std::string> offered, sounds;
-    race.ops.hooks.askBibOrCat = [](const std::string& header, std::string& typed) {
-        EXPECT_EQ(header, "ASSIGN FINISH PULSE TO");
-        typed = "4";
-        return 4;
-    };
+    race.rig.bibAnswers = {4};
     StackAssignment picker({race.rig.race,
                             race.rig.ranking,
                             race.rig.pulses,
@@ -341,6 +337,7 @@ TEST(TickScreen, PickingAStackedPulseAsksForTheBib) {
     EXPECT_EQ(sounds.size(), 2u);
     EXPECT_TRUE(offered.empty());
     EXPECT_EQ(picker.PickStackPulse(Course::Blue, "", chosen), 4);
+    EXPECT_EQ(race.rig.bibQueries, std::vector<std::string>{"ASSIGN FINISH PULSE TO"});
     EXPECT_EQ(offered, race.stacks.lines(Course::Blue));
     EXPECT_EQ(chosen, offered[0]);
     EXPECT_FALSE(race.ui.flashVisible);

@@ -14,7 +14,6 @@
 #include <vector>
 
 #include "common/text_routines.h"
-#include "courses/course_tables.h"
 #include "devices/timer_catalogue.h"
 #include "devices/timer_lines.h"
 #include "fixture_paths.h"
@@ -22,6 +21,7 @@
 #include "racefiles/race_file.h"
 #include "racefiles/race_list.h"
 #include "racefiles/racer_file.h"
+#include "ranking/course_tables.h"
 #include "ranking/race_folder.h"
 #include "reports/timing_log.h"
 #include "support/scripted_ui.h"

@@ -61,17 +61,8 @@ TEST(ProgramWiring, EveryHookOfTheCoreObjectsIsTheProgramsOwn) {
     EXPECT_EQ(&core.parts.host, static_cast<TimingHost*>(&p.timing));
     EXPECT_EQ(&core.parts.TimingCommand, &p.app.neighbours.TimingCommand);
     EXPECT_EQ(&core.parts.desk, static_cast<TimingDesk*>(&p.timing));
-    const CourseOpsHooks& h = core.ops.hooks;
-    EXPECT_EQ(emptyOf({{"askBibOrCat", bool(h.askBibOrCat)},
-                       {"setCategory", bool(h.setCategory)},
-                       {"parallelDns", bool(h.parallelDns)},
-                       {"sendDisplayBoards", bool(h.sendDisplayBoards)},
-                       {"logLine", bool(h.logLine)},
-                       {"saveHeader", bool(h.saveHeader)}}),
-              std::vector<std::string>{});
     // The boards find a racer's name under the import's bib width (a bib of
     // four digits is not record 1 of 1001).
-    ASSERT_TRUE(bool(core.driver.hooks().bibWidth));
     p.app.race.RacerLoadCols.BibLen = 4;
     EXPECT_EQ(core.driver.hooks().bibWidth(), 4);
     // Report pages take their header and footer lines from the race header
@@ -83,7 +74,6 @@ TEST(ProgramWiring, EveryHookOfTheCoreObjectsIsTheProgramsOwn) {
     EXPECT_TRUE(p.timing.bibQuery.hasBox());
     EXPECT_TRUE(p.races.bibQuery.hasBox());
     // Timing log lines go through the activity output.
-    EXPECT_TRUE(bool(core.pulses.writeLog));
     EXPECT_TRUE(bool(p.timers.hooks.logLine));
     // The timing screen's commands that open other forms: category list,
     // race limits, racer editor.

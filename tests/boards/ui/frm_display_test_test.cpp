@@ -45,7 +45,7 @@ protected:
         boards.DspBoard = test::listedBoard("ALGE ");
         refreshDerivedFields(boards.DspBoard);
         boards.MtxBoard.Model = "NONE ";
-        driver = std::make_unique<BoardDriver>(boards, race, links, clock, boxes, test::boardHooks(clock));
+        driver = std::make_unique<BoardDriver>(boards, race, links, clock, boxes, boardHooks);
         tester = std::make_unique<BoardTest>(boards, *driver, boxes, timerPort);
         tester->Load(1, true);
         form = std::make_unique<frmDisplayTest>(*tester, texts);
@@ -58,6 +58,7 @@ protected:
     ErrorState errors;
     Boxes boxes{ui, texts, errors};
     test::ScriptedClock clock;
+    test::BoardHooks boardHooks{clock};
     BoardSettings boards;
     test::NoRacers race;
     KeptLinks links;

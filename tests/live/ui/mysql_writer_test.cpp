@@ -392,5 +392,32 @@ TEST_F(MySqlWriter, WithoutSettingsOrWithAWrongPasswordEachWriterStaysClosedOnIt
     EXPECT_EQ(open.UpdateStatusRun1("R1", 102, "DNF"), 0);
 }
 
+// A writer holds one connection from its making to its end: destroyed, it
+// closes that connection on the server and leaves no connection of its own
+// behind in the program.
+TEST_F(MySqlWriter, DestroyingTheWriterClosesItsConnection) {
+    // The count's own query connects as the same user.
+    const auto sessions = [] {
+        const auto r = db_->rows("SELECT COUNT(*) FROM information_schema.PROCESSLIST WHERE USER = 'vexal'");
+        return r.empty() ? -1 : std::stoi(r[0]);
+    };
+    const int alone = sessions();
+    ASSERT_GE(alone, 1);
+    {
+        VexalMySqlconnection w(writeConfig(goodConfig()), "127.0.0.1");
+        ASSERT_TRUE(w.ResultsDbOpen()) << w.lastError();
+        EXPECT_EQ(sessions(), alone + 1);
+        EXPECT_EQ(QSqlDatabase::connectionNames().size(), 1);
+    }
+    EXPECT_TRUE(QSqlDatabase::connectionNames().isEmpty());
+    // The server ends the session once it has read the client's goodbye.
+    int after = sessions();
+    for (int i = 0; i < 200 && after != alone; ++i) {
+        QThread::msleep(25);
+        after = sessions();
+    }
+    EXPECT_EQ(after, alone);
+}
+
 }  // namespace
 }  // namespace vexal

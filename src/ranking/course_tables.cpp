@@ -1,4 +1,4 @@
-#include "courses/course_tables.h"
+#include "ranking/course_tables.h"
 
 #include <algorithm>
 #include <cstdlib>

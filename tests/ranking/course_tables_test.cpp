@@ -1,7 +1,7 @@
 // The racers on course: finding, removing and moving entries keeps the slot
 // discipline (occupied slots 1..count without gaps, blank slots above).
 
-#include "courses/course_tables.h"
+#include "ranking/course_tables.h"
 
 #include <gtest/gtest.h>
 
@@ -49,9 +49,21 @@ TEST(CourseTables, EntryBibAndFixedWidthTexts) {
         int bib;
         std::string bibText;
     } cases[] = {
-        {"   5 Racer", 5, "5"},     {" 000 Ghost Racer", 0, "000"}, {"", 0, ""},     {"12345 Racer", 1234, "1234"},
-        {"  -7 Racer", -7, "-7"},   {"\t 9  Racer", 9, "\t 9"},     {"12 3", 12, "12 3"}, {"  x1", 0, "x1"},
-        {std::string("1\0" "23", 4), 1, std::string("1\0" "23", 4)},
+        {"   5 Racer", 5, "5"},
+        {" 000 Ghost Racer", 0, "000"},
+        {"", 0, ""},
+        {"12345 Racer", 1234, "1234"},
+        {"  -7 Racer", -7, "-7"},
+        {"\t 9  Racer", 9, "\t 9"},
+        {"12 3", 12, "12 3"},
+        {"  x1", 0, "x1"},
+        {std::string("1\0"
+                     "23",
+                     4),
+         1,
+         std::string("1\0"
+                     "23",
+                     4)},
     };
     for (const auto& c : cases) {
         OnCourseEntry e;

@@ -29,7 +29,7 @@
 #include <string>
 #include <vector>
 
-#include "courses/course.h"
+#include "racefiles/race_settings.h"
 
 namespace vexal {
 
