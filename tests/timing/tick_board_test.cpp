@@ -425,7 +425,8 @@ TEST_P(BoardTickNames, TheNameGoesOutCutByCharactersInSingleBytes) {
     boards.DspDelay = 2;
     PtyLinks links{pair.programEnd()};
     RaceBoardView view{race.s};
-    BoardDriver driver{boards, view, links, race.clock, race.boxes, test::boardHooks(race.clock)};
+    test::BoardHooks boardHooks{race.clock};
+    BoardDriver driver{boards, view, links, race.clock, race.boxes, boardHooks};
     RecordingLiveResults live;
     RecordingSwitch boardSwitch{links};
     TickOutput out{
