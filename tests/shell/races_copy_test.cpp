@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <exception>
 #include <filesystem>
 
 #include "shell/race_copy.h"
@@ -107,14 +108,23 @@ TEST(RaceFileSet, ACopyThatCannotLookAtItsFilesFailsByNameAndChangesNothing) {
     TempDir::writeFile(dir.file("GS.VXL"), "racers");
     TempDir::writeFile(dir.file("GS2.cfg"), "kept");
     const std::string found = inChild(ChildState::NoFileHandleLeft, [&]() -> std::string {
+        std::exception_ptr failure;
         try {
             CopyRaceFiles(dir.file("GS.cfg"), dir.file("GS2.cfg"));
+        } catch (...) {
+            failure = std::current_exception();
+        }
+        giveBackFileHandles();
+        if (!failure) return "the copy did not fail";
+        try {
+            std::rethrow_exception(failure);
         } catch (const std::filesystem::filesystem_error& e) {
             if (std::string(e.what()).find(dir.file("GS.cfg")) == std::string::npos)
                 return std::string("the failure does not name the file: ") + e.what();
             return "";
+        } catch (...) {
+            return "the copy failed otherwise";
         }
-        return "the copy did not fail";
     });
     EXPECT_EQ(found, "");
     EXPECT_EQ(TempDir::readFile(dir.file("GS2.cfg")), "kept");

@@ -14,6 +14,7 @@
 #include <cerrno>
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace vexal::test {
 
@@ -22,6 +23,20 @@ enum class ChildState {
     NoFileHandleLeft,  // RLIMIT_NOFILE lowered, then every free descriptor taken
     Unprivileged,      // the user "nobody" (65534) when run as root; as is otherwise
 };
+
+// The descriptors a NoFileHandleLeft child took to use them all up.
+inline std::vector<int>& takenFileHandles() {
+    static std::vector<int> taken;
+    return taken;
+}
+
+// In a NoFileHandleLeft child: gives the descriptors back, so that what the
+// piece found can be looked at with every tool working again (the
+// sanitizers' own checks need a descriptor or two).
+inline void giveBackFileHandles() {
+    for (int fd : takenFileHandles()) ::close(fd);
+    takenFileHandles().clear();
+}
 
 inline std::string inChild(ChildState state, const std::function<std::string()>& piece) {
     int pipeFds[2];
@@ -37,8 +52,8 @@ inline std::string inChild(ChildState state, const std::function<std::string()>&
             ::getrlimit(RLIMIT_NOFILE, &lim);
             lim.rlim_cur = 256;
             if (::setrlimit(RLIMIT_NOFILE, &lim) != 0) found = "the file handle limit cannot be lowered";
-            while (found.empty() && ::fcntl(0, F_DUPFD_CLOEXEC, 0) >= 0) {
-            }
+            takenFileHandles().reserve(static_cast<std::size_t>(lim.rlim_cur));
+            for (int fd; found.empty() && (fd = ::fcntl(0, F_DUPFD_CLOEXEC, 0)) >= 0;) takenFileHandles().push_back(fd);
             if (found.empty() && errno != EMFILE) found = "the descriptors did not run out";
         } else if (state == ChildState::Unprivileged && ::geteuid() == 0) {
             if (::setgid(65534) != 0 || ::setuid(65534) != 0) found = "cannot become nobody";
