@@ -112,6 +112,12 @@ struct LadderWalk {
         ASSERT_TRUE(waitUntil([&] { return op.done(); })) << report();
         QApplication::processEvents();
         ASSERT_NE(screen(), nullptr) << report();
+        // The ladder screen holds the main window: no main menu behind it,
+        // no step bars, no steps on the function keys.
+        EXPECT_EQ(p->window.mainMenu(), nullptr);
+        EXPECT_EQ(p->window.panel(), nullptr);
+        EXPECT_FALSE(p->window.StatusBar(0)->isVisible());
+        EXPECT_FALSE(p->app.state.MenuActive);
     }
 
     // A heat's results through the entry panel: the racer of row r gets place r.
