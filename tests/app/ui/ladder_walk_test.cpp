@@ -234,6 +234,7 @@ TEST(LadderWalk, BothLaddersRunFromTheRaceChoiceTheLadderScreenAndTheFileMenu) {
     EXPECT_EQ(screen->LdrsLbl1->text(), "Ladies Race - 8 Racers");
     ASSERT_TRUE(w.chooseFromMenu(screen->menuBar, "File", "Exit Ladder Processing"));
     EXPECT_TRUE(waitUntil([&] { return w.screen() == nullptr; }));
+    EXPECT_TRUE(p.window.windowTitle().endsWith(" - SXLAD")) << p.window.windowTitle().toStdString();
     EXPECT_TRUE(w.op.unexpected.empty()) << w.report();
     // Every box in the same font, by the main window's height, before and
     // after the ladder screen.
