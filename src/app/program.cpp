@@ -345,6 +345,16 @@ void Program::wireReports() {
 
 void Program::wireLadders() {
     ladders.install();
+    // A race choice that ends on the ladder screen leaves it in front: the
+    // race choice's panel goes, and the main menu stays away (its steps
+    // would run behind the screen on the function keys).
+    races.chooser.hooks.backToMainMenu = [this, back = races.chooser.hooks.backToMainMenu] {
+        if (!ladders.screenUp()) {
+            back();
+            return;
+        }
+        window.closePanel();
+    };
     // The ladder screen lives in the main window from its showing to its
     // closing, owned by its frame there; the program only looks at it. It
     // closes from inside its own menu, so it goes once that command is over.

@@ -219,7 +219,8 @@ namespace {
 
 // Which rows of a built order are racers to list: a row needs an overall
 // place and a racer; an empty "??" slot (no bib) took a place only to close
-// the count. A seed with a rank but no bib is listed, without a name.
+// the count. A seed with a rank but no bib is listed, without a name; only
+// bibs 1 to 99 have a racer-information record.
 TEST(FinishOrderRows, ARowIsListedWhenItHoldsAPlacedRacer) {
     struct Case {
         const char *rank, *bib, *place;
@@ -228,7 +229,8 @@ TEST(FinishOrderRows, ARowIsListedWhenItHoldsAPlacedRacer) {
     } cases[] = {
         {" 7", " 17", "  3", true, 17},  {" 7", " 17", "   ", false, 0}, {"??", "", " 16", false, 0},
         {"", " 17", "  3", false, 0},    {"??", " 19", "  9", true, 19}, {"28", "", " 31", true, 0},
-        {" 7", "150", "  3", true, 0},
+        {" 7", "150", "  3", true, 0},   {" 7", "  1", "  3", true, 1},   {" 7", " 99", "  3", true, 99},
+        {" 7", "100", "  3", true, 0},   {" 7", "  0", "  3", true, 0},   {" 7", "1-2", "  3", true, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.rank) + "|" + c.bib + "|" + c.place);

@@ -112,6 +112,12 @@ struct LadderWalk {
         ASSERT_TRUE(waitUntil([&] { return op.done(); })) << report();
         QApplication::processEvents();
         ASSERT_NE(screen(), nullptr) << report();
+        // The ladder screen holds the main window: no main menu behind it,
+        // no step bars, no steps on the function keys.
+        EXPECT_EQ(p->window.mainMenu(), nullptr);
+        EXPECT_EQ(p->window.panel(), nullptr);
+        EXPECT_FALSE(p->window.StatusBar(0)->isVisible());
+        EXPECT_FALSE(p->app.state.MenuActive);
     }
 
     // A heat's results through the entry panel: the racer of row r gets place r.
@@ -228,6 +234,7 @@ TEST(LadderWalk, BothLaddersRunFromTheRaceChoiceTheLadderScreenAndTheFileMenu) {
     EXPECT_EQ(screen->LdrsLbl1->text(), "Ladies Race - 8 Racers");
     ASSERT_TRUE(w.chooseFromMenu(screen->menuBar, "File", "Exit Ladder Processing"));
     EXPECT_TRUE(waitUntil([&] { return w.screen() == nullptr; }));
+    EXPECT_TRUE(p.window.windowTitle().endsWith(" - SXLAD")) << p.window.windowTitle().toStdString();
     EXPECT_TRUE(w.op.unexpected.empty()) << w.report();
     // Every box in the same font, by the main window's height, before and
     // after the ladder screen.
