@@ -6,6 +6,7 @@
 
 #include "common/path_routines.h"
 #include "common/text_routines.h"
+#include "common/written_names.h"
 
 namespace vexal {
 
@@ -51,8 +52,9 @@ constexpr int kNoFollow = 0;
 #endif
 
 void dropPlantedLinks(const std::string& path) {
-    for (const char* beside : {"-journal", "-wal", "-shm"}) {
-        const std::filesystem::path p(fileSystemPath(path) + beside);
+    for (std::string_view beside :
+         {written::GmsJournal.ext, written::GmsWriteAhead.ext, written::GmsSharedMemory.ext}) {
+        const std::filesystem::path p(fileSystemPath(path) + std::string(beside));
         std::error_code ec;
         if (std::filesystem::is_symlink(std::filesystem::symlink_status(p, ec))) std::filesystem::remove(p, ec);
     }
@@ -96,7 +98,8 @@ const std::vector<std::pair<std::string, int>>& gmsColumns() {
 std::string gmsDbPath(const std::string& raceFilePath, int cat) {
     std::string drive, folder;
     std::string name = SplitPathEx(raceFilePath, drive, folder);
-    return FolderOf(raceFilePath) + TextBeforeDot(name) + "-C" + std::to_string(cat) + ".GMS";
+    return FolderOf(raceFilePath) + TextBeforeDot(name) + "-C" + std::to_string(cat) + "." +
+           std::string(written::GmsTable.ext);
 }
 
 GmsTable::~GmsTable() {
