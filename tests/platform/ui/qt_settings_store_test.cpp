@@ -48,8 +48,9 @@ TEST(QtSettingsStoreTest, AnOrdinaryFileIsReadAndWrittenAndNothingIsSaid) {
         store.saveSetting("Paths", "Race Path", "/races/");
         EXPECT_TRUE(ui.shown.empty()) << saidOf(ui);
         EXPECT_EQ(store.refusal(), "");
+        // On disk at once: a program ended by a crash keeps what was saved.
+        EXPECT_NE(TempDir::readFile(file).find("/races/"), std::string::npos);
     }
-    EXPECT_NE(TempDir::readFile(file).find("/races/"), std::string::npos);
     ScriptedUi ui;
     QtSettingsStore again(title, ui);
     EXPECT_EQ(again.getSetting("Paths", "Race Path"), "/races/");
