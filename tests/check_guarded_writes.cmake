@@ -1,9 +1,24 @@
-# Fails when a source under SRC opens a file for writing any other way than
-# through the guarded access (src/common/guarded_files): a stream, fopen with
-# a writing mode, open() with a writing flag, a QFile in a writing mode, a
-# QSaveFile, a copy made by the library. Such a writer would follow a link,
-# write into a file's other names or wait on a FIFO planted at its name.
+# Fails when the program opens a file for writing any other way than through
+# the guarded access (src/common/guarded_files), which never writes through a
+# link, into a file's other names or waits on a FIFO planted at its name.
 #
+# Two checks, each run when its input is given:
+#
+# - LIBS (the program's static libraries, "|" between them) with NM: the
+#   writing calls each object file makes, read from its undefined symbols
+#   (nm -C -u), whatever the source spelled: a mode in a variable, a flag on
+#   the next line, a number cast to an open mode, a typedef of a stream, a
+#   Qt class that writes its own file, a shell started to redirect into one.
+#   An object file may make a writing call only where the list of exceptions
+#   below names the object and the call, with the reason.
+#   EXPECT_REFUSED (object file names, "|" between them) turns the check on itself: it passes
+#   only when each of those object files was refused.
+#
+# - SRC (a source folder): a scan of the text for the same calls, which also
+#   sees the writing modes inside the objects the first check lets through
+#   for reading.
+
+if(SRC)
 # The few adapters that must open a file themselves are listed below, each
 # with what it may do and why.
 
@@ -73,4 +88,125 @@ if(bad)
     "Write through guarded::open / OutFile / replaceWith / appendTo, or list an adapter that must "
     "open its own file in tests/check_guarded_writes.cmake with its reason.")
 endif()
-message(STATUS "every file written goes through the guarded access")
+message(STATUS "every file written goes through the guarded access (text scan)")
+endif()
+
+if(LIBS)
+  # Each writing call: its name in the report | the undefined symbols (as
+  # nm -C prints them) that make it.
+  set(calls
+    "fopen|^(fopen|fopen64|freopen|freopen64)$"
+    "open|^(open|open64|__open_2|__open64_2)$"
+    "openat|^(openat|openat64|__openat_2|__openat64_2)$"
+    "creat|^(creat|creat64)$"
+    "truncate|^(truncate|truncate64)$"
+    "temporary file|^(mkstemp|mkstemp64|mkostemp|mkostemp64|mkstemps|mkstemps64|mkostemps|mkostemps64|tmpfile|tmpfile64|mktemp|tmpnam|tempnam)$"
+    "shell|^(system|popen|execl|execle|execlp|execv|execve|execvp|execvpe|posix_spawn|posix_spawnp)$"
+    "std::filebuf::open|^std::basic_filebuf<.*>::open\\("
+    "std::ofstream|^std::basic_(o|io)?fstream<.*>::(basic_(o|io)?fstream|open)\\("
+    "std::filesystem copy|^std::filesystem::(copy|copy_file|resize_file)\\("
+    "QFile|^QFile::(QFile\\(QString|open\\(|copy\\(|resize\\()"
+    "QFileDevice::resize|^QFileDevice::resize\\("
+    "QSaveFile|^QSaveFile::"
+    "QTemporaryFile|^QTemporaryFile::"
+    "QLockFile|^QLockFile::"
+    "QSettings|^QSettings::(setValue|sync|remove|clear|beginWriteArray)\\("
+    "QPdfWriter|^QPdfWriter::QPdfWriter\\("
+    "QPrinter::setOutputFileName|^QPrinter::setOutputFileName\\("
+    "image save|^(QImage|QPixmap|QPicture)::save\\(|^QImageWriter::"
+    "QTextDocumentWriter|^QTextDocumentWriter::"
+    "QProcess|^QProcess::(start|startDetached|startCommand|execute|setStandardOutputFile|setStandardErrorFile)\\("
+    "sqlite3_open|^sqlite3_open"
+  )
+  # Which object file may make which writing call, and why. A rename is no
+  # writing call: it replaces the name itself, never what stands there.
+  # object file (a regular expression on "library:object") | call | why
+  set(exceptions
+    "libvexal_core_common\\.a:guarded_files\\.cpp\\.o$|open|the guarded access itself: every open refuses a link, a second name and what is no ordinary file"
+    "libvexal_core_exchange\\.a:gms_table\\.cpp\\.o$|sqlite3_open|SQLite opens its database and journal itself. The table is opened with SQLITE_OPEN_NOFOLLOW and links at its journal names are removed first"
+    "libvexal_platform\\.a:qt_report_printer\\.cpp\\.o$|QPrinter::setOutputFileName|Qt's printer writes the PDF the operator chose in the save dialog: the printer has no descriptor to take"
+    "libvexal_platform\\.a:qt_settings_store\\.cpp\\.o$|QSettings|the user's settings file: refused before it is read and before every write when it is a link, has a second name or is no ordinary file"
+    "libvexal_platform\\.a:sound_player\\.cpp\\.o$|QProcess|starts the system's sound player on a sound file: no shell, no redirection"
+    "libvexal_ui_skicross\\.a:weasyprint_converter\\.cpp\\.o$|QProcess|starts WeasyPrint on the ladder's page: the PDF it writes is a name the ladder's report chose and cleared first"
+    "libvexal_platform\\.a:mysql_results_writer\\.cpp\\.o$|QFile|asks the results database's settings file (config.ini) for its permissions, never opens it"
+    "libvexal_platform\\.a:mysql_results_writer\\.cpp\\.o$|std::filebuf::open|reads the results database's settings file (std::ifstream): the text scan keeps it to reading"
+    "libvexal_platform\\.a:sound_player\\.cpp\\.o$|QFile|reads the system's list of sound devices (/proc/asound/pcm): the text scan keeps it to reading"
+    "libvexal_core_skicross\\.a:ladder_file\\.cpp\\.o$|std::filebuf::open|reads a ladder file (std::ifstream): the text scan keeps it to reading"
+    "libvexal_core_skicross\\.a:ski_cross\\.cpp\\.o$|std::filebuf::open|reads the ladder report's page template (std::ifstream): the text scan keeps it to reading"
+    "libvexal_core_timing\\.a:replay\\.cpp\\.o$|std::filebuf::open|reads the file of timer lines a replay is given (std::ifstream): the text scan keeps it to reading"
+  )
+  string(REPLACE "|" ";" libraries "${LIBS}")
+  set(bad "")
+  set(refused "")
+  foreach(lib IN LISTS libraries)
+    if(NOT EXISTS "${lib}")
+      message(FATAL_ERROR "${lib} is not built: build the program before running this check.")
+    endif()
+    execute_process(COMMAND ${NM} -A -C -u "${lib}" OUTPUT_VARIABLE listing RESULT_VARIABLE rc ERROR_VARIABLE nmErrors)
+    if(NOT rc EQUAL 0)
+      message(FATAL_ERROR "${NM} could not read ${lib}: ${nmErrors}")
+    endif()
+    get_filename_component(libName "${lib}" NAME)
+    string(REPLACE ";" "," listing "${listing}")
+    string(REPLACE "[" "(" listing "${listing}")
+    string(REPLACE "]" ")" listing "${listing}")
+    string(REPLACE "\n" ";" lines "${listing}")
+    foreach(line IN LISTS lines)
+      # "path/lib.a:member.o:                 U symbol"
+      if(NOT line MATCHES "^(.*):([^:]+\\.o):[ \t]+U[ \t]+(.*)$")
+        continue()
+      endif()
+      set(member "${CMAKE_MATCH_2}")
+      set(object "${libName}:${member}")
+      set(symbol "${CMAKE_MATCH_3}")
+      foreach(call IN LISTS calls)
+        string(FIND "${call}" "|" cut)
+        string(SUBSTRING "${call}" 0 ${cut} callName)
+        math(EXPR from "${cut} + 1")
+        string(SUBSTRING "${call}" ${from} -1 callPattern)
+        if(NOT symbol MATCHES "${callPattern}")
+          continue()
+        endif()
+        set(excused FALSE)
+        foreach(entry IN LISTS exceptions)
+          string(REPLACE "|" ";" parts "${entry}")
+          list(GET parts 0 allowedObject)
+          list(GET parts 1 allowedCall)
+          if(object MATCHES "${allowedObject}" AND callName STREQUAL allowedCall)
+            set(excused TRUE)
+          endif()
+        endforeach()
+        if(NOT excused)
+          list(APPEND bad "  ${object}: ${callName} (${symbol})")
+          list(APPEND refused "${member}")
+        endif()
+      endforeach()
+    endforeach()
+  endforeach()
+  if(DEFINED EXPECT_REFUSED)
+    string(REPLACE "|" ";" expectRefused "${EXPECT_REFUSED}")
+    set(missed "")
+    foreach(object IN LISTS expectRefused)
+      list(FIND refused "${object}" at)
+      if(at EQUAL -1)
+        list(APPEND missed "  ${object}")
+      endif()
+    endforeach()
+    if(missed)
+      list(JOIN missed "\n" shownMissed)
+      message(FATAL_ERROR "The check let these unguarded writers through:\n${shownMissed}")
+    endif()
+    list(LENGTH expectRefused expected)
+    message(STATUS "the check refuses each of the ${expected} planted writers")
+    return()
+  endif()
+  if(bad)
+    list(REMOVE_DUPLICATES bad)
+    list(JOIN bad "\n" shownBad)
+    message(FATAL_ERROR "Object files that open a file for writing other than through src/common/guarded_files:\n"
+      "${shownBad}\n"
+      "Write through guarded::open / OutFile / replaceWith / appendTo, or list an object that must make its own "
+      "writing call in tests/check_guarded_writes.cmake with its reason.")
+  endif()
+  message(STATUS "every file written goes through the guarded access (object files)")
+endif()

@@ -26,8 +26,8 @@ int main(int argc, char* argv[]) {
     QApplication::setOrganizationName(title);
     QApplication::setQuitOnLastWindowClosed(false);
 
-    vexal::QtSettingsStore settings(title);
     vexal::QtUiPort ui;
+    vexal::QtSettingsStore settings(title, ui);
     vexal::QtClock clock;
     vexal::QtHttpClient http;
     vexal::QtShell shell;

@@ -30,6 +30,8 @@
 #include <string>
 #include <string_view>
 
+#include "common/written_names.h"
+
 namespace vexal::guarded {
 
 enum class OpenFor {
@@ -70,14 +72,14 @@ Opened createTemporary(const std::string& path);
 // (path + tempSuffix), then renamed over it, so the file is never half
 // written and a link standing at path is replaced, not written through.
 bool replaceWith(const std::string& path, std::string_view bytes, std::string& error,
-                 std::string_view tempSuffix = ".tmp~");
+                 std::string_view tempSuffix = written::Replacement.ext);
 // Writes bytes at the end of path (created when missing).
 bool appendTo(const std::string& path, std::string_view bytes, std::string& error);
 // Copies the ordinary file from over to (through a temporary, as replaceWith),
 // a piece at a time: a file of any size takes one piece's memory, and the
 // holes of a sparse file stay holes.
 bool copyReplacing(const std::string& from, const std::string& to, std::string& error,
-                   std::string_view tempSuffix = ".tmp~");
+                   std::string_view tempSuffix = written::Replacement.ext);
 
 // Reads path whole when it is an ordinary file of at most maxBytes.
 bool readWhole(const std::string& path, std::uint64_t maxBytes, std::string& bytes, std::string& error);

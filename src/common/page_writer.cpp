@@ -8,6 +8,7 @@
 #include "common/cp1252.h"
 #include "common/guarded_files.h"
 #include "common/path_routines.h"
+#include "common/written_names.h"
 
 namespace vexal {
 
@@ -23,10 +24,14 @@ struct KindEntry {
     bool noHeader;
 };
 
+namespace w = written;
 constexpr KindEntry kKinds[] = {
-    {"RACECALC", "CLC", false}, {"RACESTR1", "RN1", false}, {"RACESTR2", "RN2", false}, {"RACERSLT", "OFC", false},
-    {"RACERUFC", "UFC", false}, {"RACERLST", "LST", false}, {"RACERPTS", "PTS", false}, {"RACERLBL", "LBL", true},
-    {"RACERSDW", "SDW", true},  {"RACERSMF", "SMF", false}, {"RACERCRD", "CRD", true},
+    {"RACECALC", w::CalculationReport.ext, false}, {"RACESTR1", w::StartListRun1.ext, false},
+    {"RACESTR2", w::StartListRun2.ext, false},     {"RACERSLT", w::OfficialResults.ext, false},
+    {"RACERUFC", w::UnofficialResults.ext, false}, {"RACERLST", w::RacerList.ext, false},
+    {"RACERPTS", w::PointsReport.ext, false},      {"RACERLBL", w::Labels.ext, true},
+    {"RACERSDW", w::ShadowList.ext, true},         {"RACERSMF", w::SummaryReport.ext, false},
+    {"RACERCRD", w::RacerCards.ext, true},
 };
 
 std::string rule(int width) {
@@ -158,7 +163,7 @@ int ReportWriter::OpenReportKind(std::string_view title, int mode, int margin, i
         ReportExt = extensionOfKind(ReportKind, LiveCatId, &noHeader);
         ReportNoHeader = noHeader ? -1 : 0;
     }
-    if (ReportKind == "RACERSLT(T)") ReportExt = "TRN";
+    if (ReportKind == "RACERSLT(T)") ReportExt = std::string(w::TeamResults.ext);
     PageSettings(ReportExt, ReportFontSize, ReportLeftMargin, ReportTopLines, ReportOrient, ReportBold);
     if (width > 104) ReportFontSize = 8;
     if (mode < 2) {
@@ -215,11 +220,11 @@ std::string ReportWriter::extensionOfKind(std::string_view kind, std::string_vie
     for (const auto& entry : kKinds) {
         if (entry.kind != head) continue;
         if (noHeader) *noHeader = entry.noHeader;
-        if (head == "RACERUFC" && IsRecRaceCode(liveCatId)) return "OFC";
+        if (head == "RACERUFC" && IsRecRaceCode(liveCatId)) return std::string(w::OfficialResults.ext);
         return std::string(entry.extension);
     }
     if (noHeader) *noHeader = false;
-    return "TMP";
+    return std::string(w::OtherReport.ext);
 }
 
 void ReportWriter::close() {

@@ -8,6 +8,7 @@
 #include "common/texts.h"
 #include "common/time_routines.h"
 #include "common/time_units.h"
+#include "common/written_names.h"
 #include "racefiles/cat_bibs.h"
 #include "racefiles/race_file.h"
 #include "racefiles/racer_file.h"
@@ -97,7 +98,7 @@ bool EetCalculator::PrepareEet() {
     // One category, picked as the reports pick theirs; the calculation's own
     // file name stands in the notice.
     if (util_.AskCategoryList(tid::CategoryPrompt, tid::CategoryWarning, tid::OutputFileLine,
-                              raceSiblingPath(race_.RaceFilePath, "EET")) != -1)
+                              raceSiblingPath(race_.RaceFilePath, std::string(written::EetOutput.ext))) != -1)
         return false;
     EetCategory = util_.UtilCats[1];
     if (boxes_.QueryButtons(withMark(tid::CategoryCorrect, "XcccX", std::to_string(EetCategory)), title, tx.YesText) !=

@@ -7,6 +7,7 @@
 #include "common/guarded_files.h"
 #include "common/path_routines.h"
 #include "common/text_routines.h"
+#include "common/written_names.h"
 
 namespace vexal {
 
@@ -55,8 +56,9 @@ constexpr int kNoFollow = 0;
 #endif
 
 FileStatus refusedNames(const std::string& path) {
-    for (const char* beside : {"", "-journal", "-wal", "-shm"})
-        if (std::string why = guarded::whyNotWritableInPlace(path + beside); !why.empty())
+    for (std::string_view beside :
+         {std::string_view{}, written::GmsJournal.ext, written::GmsWriteAhead.ext, written::GmsSharedMemory.ext})
+        if (std::string why = guarded::whyNotWritableInPlace(path + std::string(beside)); !why.empty())
             return FileStatus::failure("GMS database \"" + path + "\" is not opened: " + why);
     return {};
 }
@@ -99,7 +101,8 @@ const std::vector<std::pair<std::string, int>>& gmsColumns() {
 std::string gmsDbPath(const std::string& raceFilePath, int cat) {
     std::string drive, folder;
     std::string name = SplitPathEx(raceFilePath, drive, folder);
-    return FolderOf(raceFilePath) + TextBeforeDot(name) + "-C" + std::to_string(cat) + ".GMS";
+    return FolderOf(raceFilePath) + TextBeforeDot(name) + "-C" + std::to_string(cat) + "." +
+           std::string(written::GmsTable.ext);
 }
 
 GmsTable::~GmsTable() {

@@ -9,6 +9,7 @@
 #include "common/path_routines.h"
 #include "common/text_routines.h"
 #include "common/time_units.h"
+#include "common/written_names.h"
 #include "exchange/import_text.h"
 #include "exchange/sibling_paths.h"
 #include "racefiles/cat_bibs.h"
@@ -124,7 +125,8 @@ bool ResultsExport::WriteResultsFile(std::string& fileName, const std::string& f
         services_.saveFile ? services_.saveFile(t.ResText(2923), filter, fileName) : std::nullopt;
     if (!chosen || chosen->empty()) return false;
     fileName = *chosen;
-    if (ExtOf(fileName).empty()) fileName = ChangeExt(fileName, other ? "csv" : "dat");
+    if (ExtOf(fileName).empty())
+        fileName = ChangeExt(fileName, other ? written::ResultsText.ext : written::RunOutput.ext);
     std::string drive, folder;
     const std::string shortName = SplitPathEx(fileName, drive, folder);
     boxes_.FlashMsg(1000, false, t.ResText(2927) + CrLf + replacePlaceholder(t.ResText(2928), "XfffX", shortName));
@@ -347,7 +349,7 @@ int ResultsExport::UpdateSkelFile() {
     }
     // The update writes into the sibling product's own file: its state before
     // the update is kept first.
-    const std::string backup = companionFile(path, "RBK");
+    const std::string backup = companionFile(path, std::string(written::SkelRaceBackup.ext));
     if (std::string why; !guarded::copyReplacing(path, backup, why)) {
         boxes_.ButtonBox("The backup \"" + backup + "\" cannot be written: " + why, t.ResText(textid::ErrorTitle), {},
                          t.OkayText);

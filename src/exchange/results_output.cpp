@@ -8,6 +8,7 @@
 #include "common/path_routines.h"
 #include "common/text_routines.h"
 #include "common/time_units.h"
+#include "common/written_names.h"
 #include "exchange/gms_table.h"
 #include "racefiles/cat_bibs.h"
 #include "racefiles/race_settings.h"
@@ -86,7 +87,8 @@ void ResultsOutput::runFile() {
     char date[16];
     std::snprintf(date, sizeof date, "%02d-%02d-%04d", now.month, now.day, now.year);
     const std::string prefix = CsvField(code, ",", "", 0) + CsvField(date, ",", "", 0);
-    const std::string tail = " " + prefix.substr(0, 1) + " Run" + std::to_string(race_.CurRun) + ".dat";
+    const std::string tail =
+        " " + prefix.substr(0, 1) + " Run" + std::to_string(race_.CurRun) + "." + std::string(written::RunOutput.ext);
     std::string name = TextBeforeDot(race_.RaceFilePath) + " " + tail;
     if (!exporter_.WriteResultsFile(name, "1,5,6,8,10,11,13", ",", prefix)) return;
     if (name.find(tail) == std::string::npos) {
@@ -120,8 +122,9 @@ void ResultsOutput::gmsResults() {
                              t.ResText(textid::QueryTitle), t.YesText) == 1)
             break;
     }
-    const std::string proposed =
-        raceName() + (prelim ? " Prelim Run " : " Final Run ") + std::to_string(race_.CurRun == 2 ? 2 : 1) + ".csv";
+    const std::string proposed = raceName() + (prelim ? " Prelim Run " : " Final Run ") +
+                                 std::to_string(race_.CurRun == 2 ? 2 : 1) + "." +
+                                 std::string(written::ResultsText.ext);
     int category = 0;
     std::string dbPath;
     while (true) {

@@ -6,6 +6,7 @@
 #include "common/guarded_files.h"
 #include "common/path_routines.h"
 #include "common/text_routines.h"
+#include "common/written_names.h"
 
 namespace vexal {
 
@@ -28,7 +29,7 @@ std::string companionFile(const std::string& path, const std::string& ext) {
 FileStatus replaceFileBytes(const std::string& path, const std::string& bytes) {
     // Through a temporary created anew, never through a link.
     std::string why;
-    if (!guarded::replaceWith(path, bytes, why, ".tmp")) return FileStatus::failure(why);
+    if (!guarded::replaceWith(path, bytes, why, written::SkelUpdateTemp.ext)) return FileStatus::failure(why);
     return {};
 }
 

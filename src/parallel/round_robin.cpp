@@ -7,6 +7,7 @@
 #include "common/error_state.h"
 #include "common/text_routines.h"
 #include "common/time_routines.h"
+#include "common/written_names.h"
 #include "parallel/bracket.h"
 #include "parallel/parallel_races.h"
 #include "racefiles/cat_bibs.h"
@@ -129,7 +130,7 @@ bool ParallelRaces::StartRoundRobin() {
     for (const RaceListEntry& e : races)
         for (int c : {e.blueCat, e.redCat})
             qfy += (c >= 1 && c <= race.catTableBound() ? race.cat(c).CatBibList : std::string()) + LineEnd;
-    if (FileStatus st = fileio::replaceFile(raceSiblingPath(race.RaceFilePath, "QFY"),
+    if (FileStatus st = fileio::replaceFile(raceSiblingPath(race.RaceFilePath, std::string(written::Qualifiers.ext)),
                                             std::vector<std::uint8_t>(qfy.begin(), qfy.end()));
         !st)
         throw VexalError(errnum::PathFileAccess, st.message(), "StartRoundRobin");

@@ -11,6 +11,7 @@
 #include "common/boxes.h"
 #include "common/path_routines.h"
 #include "common/texts.h"
+#include "common/written_names.h"
 
 namespace vexal {
 
@@ -51,7 +52,7 @@ void fitReportPages(const std::vector<PrintPage>& pages, const QSizeF& paper, QP
 
 std::optional<PrinterChoice> QtReportPrinter::offerPdfFile(const std::string& document) {
     Texts& texts = boxes_.texts();
-    const std::string pdf = ChangeExt(document, "pdf");
+    const std::string pdf = ChangeExt(document, written::PrintedPdf.ext);
     const std::string question = texts.ResText(7654) + "\r\n\r\n" + texts.ResText(7655) + "\r\n" + pdf;
     if (boxes_.QueryButtons(question, texts.ResText(textid::QueryTitle), texts.NoText) != texts.YesText)
         return std::nullopt;

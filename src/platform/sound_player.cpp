@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "common/guarded_files.h"
+#include "common/written_names.h"
 
 namespace vexal {
 
@@ -159,7 +160,9 @@ QString SoundPlayer::soundFile(const std::string& name) {
     const QString n = QString::fromStdString(name).trimmed();
     if (n.isEmpty() || n.contains('/') || n.contains('\\') || n.startsWith('.')) return {};
     const SoundDef* def = findDef(n);
-    const QString path = folder_ + '/' + (def ? QLatin1String(def->name) : n) + QStringLiteral(".wav");
+    const QString ext =
+        QString::fromUtf8(written::SoundFile.ext.data(), static_cast<qsizetype>(written::SoundFile.ext.size()));
+    const QString path = folder_ + '/' + (def ? QLatin1String(def->name) : n) + '.' + ext;
     QFileInfo info(path);
     if (!info.exists() && def) {
         // Written once; a file the operator put there instead is kept.
@@ -167,7 +170,8 @@ QString SoundPlayer::soundFile(const std::string& name) {
         const QByteArray wav = synthesise(n);
         std::string why;
         guarded::replaceWith(path.toStdString(),
-                             std::string_view(wav.constData(), static_cast<std::size_t>(wav.size())), why, ".part");
+                             std::string_view(wav.constData(), static_cast<std::size_t>(wav.size())), why,
+                             written::SoundTemp.ext);
         info.refresh();
     }
     if (!info.exists() || info.size() <= 0) return {};

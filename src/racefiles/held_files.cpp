@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "common/written_names.h"
 #include "racefiles/path_watch.h"
 #include "racefiles/race_file.h"
 #include "racefiles/race_settings.h"
@@ -99,7 +100,7 @@ private:
     static constexpr std::size_t kBlocks = 4;
 
     struct Kept {
-        int bib = 0;  // 0: never filled
+        int bib = 0;         // 0: never filled
         bool blank = false;  // past the end of the file
         bool stale = false;  // racer not yet decoded from bytes
         std::array<std::uint8_t, RacerRec::kSize> bytes{};
@@ -200,7 +201,7 @@ private:
     }
 
     std::uint64_t pass_ = 1;
-    std::vector<Kept> kept_;  // never grows past its reserve: places stay
+    std::vector<Kept> kept_;                   // never grows past its reserve: places stay
     std::array<std::uint64_t, kKept> used_{};  // by place in kept_: the pass that last used it
     // By bib: 1 + the place in kept_ of the entry that keeps him, 0 none.
     std::vector<std::uint8_t> slotOf_ = std::vector<std::uint8_t>(kBibs, 0);
@@ -385,8 +386,7 @@ struct HeldFilesAccess {
         lease.state_ = &st;
         lease.lock_ = std::unique_lock<std::recursive_mutex>(st.lock);
         const std::string& path = s.RaceFilePath;
-        const bool held =
-            st.race && (st.raceWritable || !forWriting) && stillAt(st, *st.race, path, st.raceChecked);
+        const bool held = st.race && (st.raceWritable || !forWriting) && stillAt(st, *st.race, path, st.raceChecked);
         if (!held) {
             st.dropRace();
             auto f = fileio::BinaryFile::open(path, forWriting, true);
@@ -415,7 +415,9 @@ struct HeldFilesAccess {
         if (st.log && st.logRacePath == s.RaceFilePath && stillAt(st, *st.log, st.log->path(), st.logChecked))
             return appendHeld(st, bytes);
         st.dropLog();
-        if (FileStatus opened = openLog(st, raceSiblingPath(s.RaceFilePath, "log")); !opened) return opened;
+        if (FileStatus opened = openLog(st, raceSiblingPath(s.RaceFilePath, std::string(written::TimingLog.ext)));
+            !opened)
+            return opened;
         st.logRacePath = s.RaceFilePath;
         return appendHeld(st, bytes);
     }

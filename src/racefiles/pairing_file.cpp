@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "common/written_names.h"
 #include "racefiles/race_file.h"
 #include "racefiles/record_codec.h"
 #include "racefiles/record_io.h"
@@ -29,7 +30,7 @@ bool validBib(int bib) {
 }  // namespace
 
 std::string pairingFilePath(const std::string& raceFilePath) {
-    return raceSiblingPath(raceFilePath, "PRS");
+    return raceSiblingPath(raceFilePath, std::string(written::PairingFile.ext));
 }
 
 FileStatus createPairingFile(const std::string& pairingPath) {

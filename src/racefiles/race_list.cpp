@@ -6,6 +6,7 @@
 #include "common/boxes.h"
 #include "common/cp1252.h"
 #include "common/text_routines.h"
+#include "common/written_names.h"
 #include "racefiles/cat_bibs.h"
 #include "racefiles/race_file.h"
 #include "racefiles/race_settings.h"
@@ -37,7 +38,7 @@ std::string twoColumns(int cat) {
 }  // namespace
 
 std::string raceListPath(const std::string& raceFilePath) {
-    return raceSiblingPath(raceFilePath, "PAR");
+    return raceSiblingPath(raceFilePath, std::string(written::RaceList.ext));
 }
 
 FileResult<std::string> formatRaceListLine(const RaceListEntry& e) {

@@ -143,7 +143,8 @@ FileResult<RacerFileVersion> versionOf(fileio::BinaryFile& f) {
         if (n > most)
             return FileStatus::failure("The racer file " + quoted(f.path()) + " holds " + std::to_string(n) +
                                        " bytes, more than the " + std::to_string(most) + " of the " +
-                                       std::to_string(kRacerFileLastRecord) + " racers its bibs can reach: it is not read.");
+                                       std::to_string(kRacerFileLastRecord) +
+                                       " racers its bibs can reach: it is not read.");
         return v;
     };
     if (tagAt(head, RacerRec::kVersionAt, RacerRec::kVersion)) return capped(RacerFileVersion::V003, RacerRec::kSize);
@@ -180,7 +181,7 @@ FileStatus UpgradeRacerFile(const std::string& racerPath, int curRun) {
     }
     // The original stays as the "OLD" file; the racer file is replaced only
     // once the whole converted file is written.
-    const std::string backup = raceSiblingPath(racerPath, "OLD");
+    const std::string backup = raceSiblingPath(racerPath, std::string(written::RacerFileBackup.ext));
     if (auto st = fileio::copyFile(racerPath, backup); !st)
         return FileStatus::failure("The racer file " + quoted(racerPath) +
                                    " was not converted: its backup copy could not be made. " + st.message());

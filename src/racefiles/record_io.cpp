@@ -6,6 +6,7 @@
 #include <system_error>
 
 #include "common/guarded_files.h"
+#include "common/written_names.h"
 
 #ifndef _WIN32
 #include <sys/stat.h>
@@ -285,7 +286,7 @@ FileResult<std::vector<std::uint8_t>> readWholeFile(const std::string& path, std
 FileStatus replaceFile(const std::string& path, const std::vector<std::uint8_t>& bytes) {
     std::string error;
     if (!guarded::replaceWith(path, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()), error,
-                              ".writing"))
+                              written::RecordsTemp.ext))
         return FileStatus::failure(error);
     return {};
 }

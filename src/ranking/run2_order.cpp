@@ -12,6 +12,7 @@
 #include "common/text_routines.h"
 #include "common/texts.h"
 #include "common/time_routines.h"
+#include "common/written_names.h"
 #include "racefiles/cat_bibs.h"
 #include "racefiles/race_file.h"
 #include "racefiles/race_records.h"
@@ -100,7 +101,7 @@ std::string run1SortTime(const RacerRec& r, bool blue) {
 // ---- The CAT file ----
 
 std::string catFilePath(const std::string& raceFilePath) {
-    return raceSiblingPath(raceFilePath, "CAT");
+    return raceSiblingPath(raceFilePath, std::string(written::Run2OrderBackup.ext));
 }
 
 std::string catFileLine(const Run2Backup& b) {

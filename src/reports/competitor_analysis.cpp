@@ -5,13 +5,13 @@
 #include "common/text_routines.h"
 #include "common/texts.h"
 #include "common/time_routines.h"
+#include "common/written_names.h"
 #include "racefiles/race_file.h"
 #include "ranking/text_columns.h"
 
 namespace vexal {
 
 namespace {
-
 
 namespace tid {
 constexpr int Prompt = 6401;
@@ -145,7 +145,8 @@ bool CompetitorAnalysis::AnalyzeCompetitors() {
     const std::string title = text(textid::QueryTitle);
     table.TrapMarks.fill(0);
 
-    if (util.AskCategoryList(tid::Prompt, tid::Warning, tid::FileLine, raceSiblingPath(race.RaceFilePath, "ANA")) == 0)
+    if (util.AskCategoryList(tid::Prompt, tid::Warning, tid::FileLine,
+                             raceSiblingPath(race.RaceFilePath, std::string(written::AnalysisOutput.ext))) == 0)
         return false;
     std::string catList;
     for (int i = 1; i <= util.UtilCatCount; ++i)

@@ -10,6 +10,7 @@
 #include "common/text_routines.h"
 #include "common/texts.h"
 #include "common/time_routines.h"
+#include "common/written_names.h"
 #include "racefiles/cat_bibs.h"
 #include "racefiles/race_file.h"
 #include "racefiles/race_list.h"
@@ -375,7 +376,8 @@ void FinishOrder::FinishOrderReport() {
         titleBlock(mode == 1 ? parallel->name : parallel->name + kBlueTitle);
     } else {
         if (util.AskReportTitle() == 0) return;
-        if (util.AskCategoryList(tid::Prompt, tid::Warning, tid::FileLine, raceSiblingPath(race.RaceFilePath, "RPT")) ==
+        if (util.AskCategoryList(tid::Prompt, tid::Warning, tid::FileLine,
+                                 raceSiblingPath(race.RaceFilePath, std::string(written::FinishOrderOutput.ext))) ==
             0)
             return;
     }

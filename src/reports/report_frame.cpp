@@ -8,6 +8,7 @@
 #include "common/text_routines.h"
 #include "common/texts.h"
 #include "common/time_routines.h"
+#include "common/written_names.h"
 #include "racefiles/cat_bibs.h"
 #include "racefiles/racer_file.h"
 #include "racefiles/record_io.h"
@@ -96,23 +97,24 @@ void UtilityReports::SetupReport(const std::string& kind, int& page, int& margin
     writer.ReportNoHeader = 0;
     TextOnlyPrinter = PrinterName.find("Generic / Text Only") != std::string::npos;
     const std::string first8 = kind.substr(0, 8);
+    namespace w = written;
     struct Kind {
-        const char* ext;
+        std::string_view ext;
         float size, margin;
         int bold;
-    } k{"TMP", 10, 0, 0};
+    } k{w::OtherReport.ext, 10, 0, 0};
     if (first8 == "ANALYSIS")
-        k = {"RTF", 11, 0, 1};
+        k = {w::SuffixedReport.ext, 11, 0, 1};
     else if (first8 == "CALCEET1")
-        k = {"EE1", 11, 0, 0};
+        k = {w::EetReportRun1.ext, 11, 0, 0};
     else if (first8 == "CALCEET2")
-        k = {"EE2", 11, 0, 0};
+        k = {w::EetReportRun2.ext, 11, 0, 0};
     else if (first8 == "LOGFILE") {
-        k = {"LOG", 10, 0, 0};
+        k = {w::LogReport.ext, 10, 0, 0};
         writer.ReportNoHeader = -1;
     } else if (first8 == "FINISHOR")
-        k = {"RTF", 10, 5, 1};
-    writer.ReportExt = k.ext;
+        k = {w::SuffixedReport.ext, 10, 5, 1};
+    writer.ReportExt = std::string(k.ext);
     writer.ReportFontSize = k.size;
     writer.ReportLeftMargin = TextOnlyPrinter ? 0 : k.margin;
     writer.ReportBold = k.bold;
@@ -127,7 +129,7 @@ void UtilityReports::SetupReport(const std::string& kind, int& page, int& margin
     const std::string folder = FolderOf(race.RaceFilePath);
     std::string name = race.RaceFilePath.substr(folder.size());
     name = name.substr(0, name.find('.'));
-    writer.ReportPath = TrimStr(folder + name + suffix) + "." + k.ext;
+    writer.ReportPath = TrimStr(folder + name + suffix) + "." + std::string(k.ext);
 }
 
 int UtilityReports::AskReportTitle() {

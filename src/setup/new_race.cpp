@@ -8,6 +8,7 @@
 #include "common/path_routines.h"
 #include "common/text_routines.h"
 #include "common/time_routines.h"
+#include "common/written_names.h"
 #include "racefiles/cat_bibs.h"
 #include "racefiles/race_file.h"
 #include "racefiles/racer_file.h"
@@ -296,8 +297,8 @@ bool RaceSetup::NewRace() {
                     flags.NextStartBib = 1;
                     if (s.RaceType == 3) {
                         try {
-                            KillFile(raceSiblingPath(s.RaceFilePath, "PRS"));
-                            KillFile(raceSiblingPath(s.RaceFilePath, "PAR"));
+                            KillFile(raceSiblingPath(s.RaceFilePath, std::string(written::PairingFile.ext)));
+                            KillFile(raceSiblingPath(s.RaceFilePath, std::string(written::RaceList.ext)));
                         } catch (const std::exception&) {
                         }
                     }

@@ -2,6 +2,7 @@
 
 #include "common/path_routines.h"
 #include "common/text_routines.h"
+#include "common/written_names.h"
 #include "racefiles/race_file.h"
 
 namespace vexal {
@@ -200,7 +201,7 @@ void App::NoMatrixEntry(bool fromPopUp) {
 }
 
 void App::ViewLogEntry() {
-    state.ReportPath = raceSiblingPath(race.RaceFilePath, "log");
+    state.ReportPath = raceSiblingPath(race.RaceFilePath, std::string(written::TimingLog.ext));
     services.ViewReport(state.ReportPath);
 }
 

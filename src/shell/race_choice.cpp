@@ -355,7 +355,8 @@ void RaceChooser::OpenRaceFile() {
 
     const std::size_t cut = path.find_last_of("\\/");
     const std::string folder = cut == std::string::npos ? std::string() : path.substr(0, cut + 1);
-    const std::string wanted = folder + ChangeExt(cut == std::string::npos ? path : path.substr(cut + 1), "cfg");
+    const std::string wanted =
+        folder + ChangeExt(cut == std::string::npos ? path : path.substr(cut + 1), written::RaceFile.ext);
 
     // A race made on Windows may spell its files in any case.
     std::string existing = findFileAnyCase(wanted);

@@ -24,9 +24,15 @@ fs::path fsPath(const std::string& path) {
 const std::vector<std::string>& raceFileSetExtensions() {
     // The timing answers keep the timing screen's answers for the race (lines of
     // channels the race does not use): a copy times as its race did.
-    static const std::vector<std::string> exts = {
-        "cfg", "VXL", "log", "PAR", "PRS", "GMS", "CAT",
-        "EET", "RPT", "OLD", "QFY", "TMP", "ANA", std::string(written::TimingAnswers.ext)};
+    namespace w = written;
+    static const std::vector<std::string> exts = [] {
+        std::vector<std::string> e;
+        for (const w::Name& n : {w::RaceFile, w::RacerFile, w::TimingLog, w::RaceList, w::PairingFile, w::GmsTable,
+                                 w::Run2OrderBackup, w::EetOutput, w::FinishOrderOutput, w::RacerFileBackup,
+                                 w::Qualifiers, w::OtherReport, w::AnalysisOutput, w::TimingAnswers})
+            e.emplace_back(n.ext);
+        return e;
+    }();
     return exts;
 }
 
@@ -50,7 +56,7 @@ int CopyRaceFile(const std::string& source, const std::string& target, const std
     if (!existing.empty() && lookAt(existing) >= 1) return -1;
     const std::string to = ChangeExt(target, ext);
     // Through a temporary created anew, never through a link.
-    if (std::string why; !guarded::copyReplacing(from, to, why, ".copying"))
+    if (std::string why; !guarded::copyReplacing(from, to, why, written::RaceCopyTemp.ext))
         throw fs::filesystem_error(why, fsPath(to), std::make_error_code(std::errc::io_error));
     // An empty file of another spelling would stand beside the copy as a second file of one kind.
     if (!existing.empty() && existing != to) fs::remove(fsPath(existing));

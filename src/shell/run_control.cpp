@@ -234,7 +234,7 @@ bool RunControl::copyRace() {
             boxes.ShowMsg(msg::BadName);
             continue;
         }
-        target = raceFolder + name + ".cfg";
+        target = raceFolder + name + "." + std::string(written::RaceFile.ext);
         // A copy never goes over another race: its files would mix with these.
         if (raceSetInUse(target)) {
             boxes.ShowMsg(msg::FileExists);

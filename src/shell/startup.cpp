@@ -5,6 +5,7 @@
 
 #include "common/path_routines.h"
 #include "common/text_routines.h"
+#include "common/written_names.h"
 #include "racefiles/race_file.h"
 #include "shell/app.h"
 #include "shell/pickers.h"
@@ -111,9 +112,7 @@ StartupResult App::Main() {
     }
 
     bool updateTaken = false;
-    ok = runStep([&] { texts.CheckLanguage(textid::ProgramName); }) && runStep([&] {
-             state.RunFileMsgId = 1254;
-         }) &&
+    ok = runStep([&] { texts.CheckLanguage(textid::ProgramName); }) && runStep([&] { state.RunFileMsgId = 1254; }) &&
          runStep([&] { services.ResetAllDefaults(); }) && runStep([&] {
              if (!view_) return;
              SplashInfo info;
@@ -172,7 +171,7 @@ bool App::QueryUnload() {
     // With no race open there is no timing log to view.
     if (allow && !race.RaceFilePath.empty()) {
         if (boxes.QueryButtons(texts.ResText(6274), texts.ResText(1100), texts.NoText) == texts.YesText) {
-            state.ReportPath = raceSiblingPath(race.RaceFilePath, "log");
+            state.ReportPath = raceSiblingPath(race.RaceFilePath, std::string(written::TimingLog.ext));
             services.ViewReport(state.ReportPath);
         }
     }

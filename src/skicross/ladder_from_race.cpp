@@ -12,6 +12,7 @@
 #include "common/path_routines.h"
 #include "common/text_routines.h"
 #include "common/texts.h"
+#include "common/written_names.h"
 #include "exchange/race_header_file.h"
 #include "exchange/sibling_paths.h"
 #include "exchange/skel_file.h"
@@ -189,7 +190,8 @@ bool SkiCross::BuildLadderFromRace(bool inMemory, std::string& ladderName) {
             return false;
         }
         if (folder.back() != '/' && folder.back() != '\\') folder += '/';
-        ladderPath = ChangeExt(folder + raceName + "-" + ladderName, upperAscii(gender) + "RC");
+        ladderPath =
+            ChangeExt(folder + raceName + "-" + ladderName, upperAscii(gender) + std::string(written::LadderInput.ext));
     }
 
     ports.showProgress(0, static_cast<int>(ordered.size()), tid::Building);
@@ -204,7 +206,7 @@ bool SkiCross::BuildLadderFromRace(bool inMemory, std::string& ladderName) {
     // The file is written whole beside its place and only then takes it, so
     // an earlier ladder of that name is never left half replaced.
     std::filesystem::path temp(fileSystemPath(ladderPath));
-    temp += ".tmp~";
+    temp += written::Replacement.ext;
     const std::string tempPath = temp.string();
     bool written = false;
     boxes.runGuarded(

@@ -13,6 +13,7 @@
 #include "common/path_routines.h"
 #include "common/text_routines.h"
 #include "common/texts.h"
+#include "common/written_names.h"
 #include "skicross/ladder_file.h"
 
 namespace vexal {
@@ -178,7 +179,7 @@ void SkiCross::refreshUnlessScreen() {
 std::string SkiCross::ReadLadderControl(const std::string& racePath, std::string& ownControl,
                                         std::string& otherControl) {
     if (TrimStr(racePath).empty()) return {};
-    const std::string control = ChangeExt(racePath, "ini");
+    const std::string control = ChangeExt(racePath, written::LadderControl.ext);
     // A FIFO, a device or a folder in the control file's place, or a file
     // far too long for one, is refused at once, with its name.
     auto refuse = [this](const std::string& why) {
@@ -318,7 +319,7 @@ bool SkiCross::OpenQualificationRaces(const std::string& gender) {
     }
 
     if (way == Way::Alone) {
-        ownControl = ChangeExt(race.RaceFilePath, "ini");
+        ownControl = ChangeExt(race.RaceFilePath, written::LadderControl.ext);
         otherControl.clear();
         WriteLadderControl(ownControl, otherControl);
         n = 0;
@@ -367,11 +368,11 @@ bool SkiCross::OpenQualificationRaces(const std::string& gender) {
         const std::string kept = ownControl;
         if (ReadLadderControl(chosen, ownControl, otherControl) == ControlRefused) return false;
         if (TrimStr(ownControl).empty() && TrimStr(otherControl).empty()) {
-            ownControl = ChangeExt(race.RaceFilePath, "ini");
-            otherControl = ChangeExt(chosen, "ini");
+            ownControl = ChangeExt(race.RaceFilePath, written::LadderControl.ext);
+            otherControl = ChangeExt(chosen, written::LadderControl.ext);
         } else if (TrimStr(otherControl).empty()) {
-            otherControl = ChangeExt(chosen, "ini");
-            ownControl = kept.empty() ? ChangeExt(race.RaceFilePath, "ini") : kept;
+            otherControl = ChangeExt(chosen, written::LadderControl.ext);
+            ownControl = kept.empty() ? ChangeExt(race.RaceFilePath, written::LadderControl.ext) : kept;
         }
         WriteLadderControl(ownControl, otherControl);
         n = count();
@@ -495,7 +496,9 @@ bool SkiCross::LoadLadderInput(const std::string& raceFolder, const std::string&
         const std::string second = text(tid::InformationLoss) + LineEnd + LineEnd + text(tid::SureOverwrite);
         if (boxes.QueryButtons(second, text(tid::ErrorTitle), text(tid::No)) == text(tid::No)) return false;
     }
-    const std::string target = raceFolder + ChangeExt(fileNameOf(toLoad), fileLetter == 'M' ? "MLD" : "FLD");
+    const std::string target =
+        raceFolder +
+        ChangeExt(fileNameOf(toLoad), fileLetter == 'M' ? written::MensLadder.ext : written::LadiesLadder.ext);
     bool copied = false;
     boxes.runGuarded(
         [&] {
@@ -513,9 +516,10 @@ bool SkiCross::LoadLadderInput(const std::string& raceFolder, const std::string&
 bool SkiCross::SaveLadderOutput(const std::string& ladderFile) {
     const std::string folder = settings.getSetting(Paths, "Out Path", "c:\\");
     const std::string filter = text(tid::LadderFileFilter) + " (*.MdL or *.FdL)|*.MdL;*.FdL";
-    auto answer =
-        ports.saveFile(text(tid::SaveOutputTitle), filter,
-                       folderWithSlash(folder) + ChangeExt(fileNameOf(ladderFile), LadiesActive ? "FdL" : "MdL"));
+    auto answer = ports.saveFile(
+        text(tid::SaveOutputTitle), filter,
+        folderWithSlash(folder) + ChangeExt(fileNameOf(ladderFile), LadiesActive ? written::LadiesLadderOutput.ext
+                                                                                 : written::MensLadderOutput.ext));
     if (!answer || answer->empty()) return false;
     const std::string chosen = *answer;
     // The ladder file itself is never the target: replacing it would lose the ladder.
@@ -779,9 +783,9 @@ void SkiCross::PrintFinishOrderCmd() {
 
 void SkiCross::SkelLoad(int index) {
     std::string c1, c2;
-    const std::string kind = ReadLadderControl(ChangeExt(race.RaceFilePath, "INI"), c1, c2);
+    const std::string kind = ReadLadderControl(ChangeExt(race.RaceFilePath, written::LadderControl.ext), c1, c2);
     if (kind != "M" && kind != "B" && kind != "F") return;
-    const std::string own = ChangeExt(race.RaceFilePath, "ini");
+    const std::string own = ChangeExt(race.RaceFilePath, written::LadderControl.ext);
     if (upper(c1) != upper(own) && upper(c2) != upper(own)) return;
     if (index == 1) {
         if (TrimStr(LadiesLadderFile).empty()) {
@@ -827,7 +831,7 @@ void SkiCross::ShowLadderResults(const std::string& ladderFile) {
     FinishOrderTable table;
     BuildFinishOrder(ladderFile, table);
     const std::string lines = finishOrderLines(ladderFile, table);
-    const std::string rpf = ChangeExt(ladderFile, "rpf");
+    const std::string rpf = ChangeExt(ladderFile, written::LadderPrint.ext);
     std::string error;
     // The list is shown even when its file cannot be written; the failure is said.
     if (!guarded::replaceWith(rpf, singleByteText(lines), error)) message(error);
@@ -851,7 +855,7 @@ void SkiCross::PrintFinishOrder(const std::string& ladderFile) {
     const std::string columns =
         std::string("Bib ") + CenterText("Nation", 12, 1) + " Cat " + CenterText("Name", 40, 1) + " Pos";
     heading.columns = CenterText(columns, 80, 0);
-    const std::string reportPath = ChangeExt(ladderFile, "ord");
+    const std::string reportPath = ChangeExt(ladderFile, written::LadderOrder.ext);
     writer.ReportPath = reportPath;
     writer.ReportBaseName = TrimStr(TextBeforeDot(fileNameOf(reportPath)));
 
@@ -918,8 +922,8 @@ bool SkiCross::makeLadderPdf(const std::string& base) {
     whole << in.rdbuf();
     const std::string html = LadderToPrint.FillLadderTemplate(whole.str(), folder + "CSS/SkierCross.css");
 
-    const std::string htmlPath = ChangeExt(base + "-TMPLDRRPT", "HTML");
-    const std::string pdfPath = ChangeExt(base + "-LDRRPT", "pdf");
+    const std::string htmlPath = ChangeExt(base + "-TMPLDRRPT", written::LadderPage.ext);
+    const std::string pdfPath = ChangeExt(base + "-LDRRPT", written::PrintedPdf.ext);
     if (std::string why; !guarded::replaceWith(htmlPath, html + "\r\n", why)) {
         message(text(tid::PdfFailed) + LineEnd + why);
         return false;

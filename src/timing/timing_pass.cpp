@@ -44,7 +44,7 @@ constexpr int TxtAnswerNotKept = 7410;
 constexpr int TxtTakeBeforeFalseStart = 7413;
 
 // Where the race keeps the operator's answer about lines of unconfigured
-// channels: the timing settings file beside its race file, which holds
+// channels: the timing answers file beside its race file, which holds
 // nothing else.
 constexpr const char* StraySection = "Timing";
 constexpr const char* StrayKey = "UnconfiguredChannelLines";
@@ -573,12 +573,32 @@ bool TimingPass::strayLine() {
     return true;
 }
 
+namespace {
+
+// The answer a file holds: 1 or 2, 0 when it holds none.
+int strayAnswerIn(const std::string& path) {
+    const IniFile ini(path);
+    const std::string v = TrimStr(ini.value(StraySection, StrayKey));
+    return v == "1" ? 1 : v == "2" ? 2 : 0;
+}
+
+}  // namespace
+
 void TimingPass::loadStrayAnswer() {
     const std::string& race = p_.race.RaceFilePath;
     if (race.empty()) return;
-    const IniFile ini(raceSiblingPath(race, std::string(written::TimingAnswers.ext)));
-    const std::string v = TrimStr(ini.value(StraySection, StrayKey));
-    if (v == "1" || v == "2") StrayLineMode = v == "1" ? 1 : 2;
+    if (const int kept = strayAnswerIn(raceSiblingPath(race, std::string(written::TimingAnswers.ext)))) {
+        StrayLineMode = kept;
+        return;
+    }
+    // Earlier builds kept the answer in the file that is the ski cross
+    // ladder's control file. It is read from there once and kept from then on
+    // in the race's own answers file; the ladder's file is only read, never
+    // written, so a ladder's partner race and paths stay as they are.
+    const int earlier = strayAnswerIn(raceSiblingPath(race, std::string(written::LadderControl.ext)));
+    if (earlier == 0) return;
+    StrayLineMode = earlier;
+    saveStrayAnswer();
 }
 
 void TimingPass::saveStrayAnswer() {

@@ -12,6 +12,7 @@
 #include "common/boxes.h"
 #include "common/error_state.h"
 #include "common/texts.h"
+#include "common/written_names.h"
 #include "support/fixed_header.h"
 #include "support/memory_settings.h"
 #include "support/scripted_ui.h"
@@ -483,6 +484,71 @@ TEST_F(PageWriterTest, AReportNeverEmptiesOrWritesAFileUnderAnotherName) {
     }
 }
 #endif
+
+}  // namespace
+}  // namespace vexal
+
+namespace vexal {
+namespace {
+
+// Every report file a report kind is written to, its name taken from the list
+// of written names, with something planted at it: a link out of the folder, a
+// second name (hard link) of a file elsewhere, a FIFO, a folder. The report
+// is refused with its file's name, nothing waits on the FIFO, and the file
+// the plant leads to keeps its bytes.
+TEST(ReportKinds, NoReportIsWrittenThroughWhatStandsAtItsName) {
+    struct Kind {
+        const char* kind;
+        written::Name name;
+    };
+    const Kind kinds[] = {
+        {"RACECALC", written::CalculationReport}, {"RACESTR1", written::StartListRun1},
+        {"RACESTR2", written::StartListRun2},     {"RACERSLT", written::OfficialResults},
+        {"RACERUFC", written::UnofficialResults}, {"RACERLST", written::RacerList},
+        {"RACERPTS", written::PointsReport},      {"RACERLBL", written::Labels},
+        {"RACERSDW", written::ShadowList},        {"RACERSMF", written::SummaryReport},
+        {"RACERCRD", written::RacerCards},        {"RACERSLT(T)", written::TeamResults},
+        {"LADDER", written::OtherReport},
+    };
+    enum class Plant { LinkOut, HardLink, Fifo, Folder };
+    for (const Kind& k : kinds) {
+        for (Plant plant : {Plant::LinkOut, Plant::HardLink, Plant::Fifo, Plant::Folder}) {
+            SCOPED_TRACE(std::string(k.kind) + " " + std::to_string(static_cast<int>(plant)));
+            test::TempDir dir, elsewhere;
+            test::MemorySettings settings;
+            test::FixedHeader raceHeader;
+            ReportWriter writer(
+                settings, [] { return true; }, raceHeader);
+            writer.ReportBaseName = dir.file("Spring");
+            writer.ReportKind = k.kind;
+            const std::string at = dir.file("Spring." + std::string(k.name.ext));
+            const std::string victim = elsewhere.file("victim");
+            test::TempDir::writeFile(victim, "kept\n");
+            switch (plant) {
+                case Plant::LinkOut:
+                    fs::create_symlink(victim, at);
+                    break;
+                case Plant::HardLink:
+                    fs::create_hard_link(victim, at);
+                    break;
+                case Plant::Fifo:
+                    ASSERT_EQ(::mkfifo(at.c_str(), 0600), 0);
+                    break;
+                case Plant::Folder:
+                    fs::create_directory(at);
+                    break;
+            }
+            int count = 0;
+            try {
+                writer.OpenReportKind("Report", 0, 0, 80, count);
+                ADD_FAILURE() << "written at " << at;
+            } catch (const std::runtime_error& e) {
+                EXPECT_NE(std::string(e.what()).find(at), std::string::npos) << e.what();
+            }
+            EXPECT_EQ(test::TempDir::readFile(victim), "kept\n");
+        }
+    }
+}
 
 }  // namespace
 }  // namespace vexal

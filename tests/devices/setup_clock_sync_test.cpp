@@ -18,6 +18,7 @@
 
 #include "common/boxes.h"
 #include "common/text_routines.h"
+#include "common/written_names.h"
 #include "devices/ptb_clock_set.h"
 #include "devices/timer_catalogue.h"
 #include "devices/timer_choice.h"
@@ -454,7 +455,7 @@ TEST_F(SyncCopyTest, NothingIsWrittenThroughWhatStandsAtTheChosenName) {
     };
     std::vector<std::string> planted, victims;
     for (std::size_t k = 0; k < cases.size(); ++k) {
-        planted.push_back(dir.file("planted" + std::to_string(k) + ".cfg"));
+        planted.push_back(dir.file("planted" + std::to_string(k) + "." + std::string(written::RaceFile.ext)));
         victims.push_back(cases[k].plant(planted.back()));
     }
     ui.buttonAnswers = {1};  // Yes

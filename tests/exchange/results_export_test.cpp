@@ -12,6 +12,7 @@
 #include <random>
 
 #include "common/cp1252.h"
+#include "common/written_names.h"
 #include "exchange/results_output.h"
 #include "import_fixture.h"
 #include "skel_records.h"
@@ -219,7 +220,9 @@ TEST_F(ExportTest, TheChosenFileIsNeverWrittenThroughALinkOrASecondName) {
          }},
     };
     for (std::size_t k = 0; k < cases.size(); ++k) {
-        savedAs = dir.file("planted" + std::to_string(k) + ".csv");
+        // The results files the export writes, by the names' own extensions.
+        const written::Name& kind = k % 2 ? written::RunOutput : written::ResultsText;
+        savedAs = dir.file("planted" + std::to_string(k) + "." + std::string(kind.ext));
         const std::string victim = cases[k].plant(savedAs);
         ui.shown.clear();
         category("1");

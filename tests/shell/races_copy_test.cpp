@@ -15,7 +15,7 @@ namespace {
 
 TEST(RaceFileSet, ListsEveryExtensionInCopyOrderWithTheProgramsSpelling) {
     EXPECT_EQ(raceFileSetExtensions(), (std::vector<std::string>{"cfg", "VXL", "log", "PAR", "PRS", "GMS", "CAT", "EET",
-                                                                 "RPT", "OLD", "QFY", "TMP", "ANA", "ini"}));
+                                                                 "RPT", "OLD", "QFY", "TMP", "ANA", "VXA"}));
 }
 
 TEST(RaceFileSet, FindsSiblingsWhateverTheirCaseAndPrefersTheExactSpelling) {

@@ -186,7 +186,7 @@ TEST(RaceCopy, TheTimingAnswersOfTheRaceGoWithTheCopy) {
         const char* what;
         const char* file;  // the source's answer file, "" none
     };
-    const Case cases[] = {{"as the timing screen writes it", "GS.ini"}, {"another spelling", "gs.INI"}, {"none", ""}};
+    const Case cases[] = {{"as the timing screen writes it", "GS.VXA"}, {"another spelling", "gs.vxa"}, {"none", ""}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         RunFixture f(0);
@@ -198,10 +198,10 @@ TEST(RaceCopy, TheTimingAnswersOfTheRaceGoWithTheCopy) {
         EXPECT_FALSE(f.runs.ChooseRun());
         ASSERT_TRUE(fileThere(f.races + "GS2.cfg"));
         if (*c.file) {
-            EXPECT_EQ(TempDir::readFile(raceSiblingPath(f.races + "GS2.cfg", "ini")), answers);
+            EXPECT_EQ(TempDir::readFile(raceSiblingPath(f.races + "GS2.cfg", "VXA")), answers);
             EXPECT_EQ(TempDir::readFile(f.races + c.file), answers);  // the race keeps its own
         } else {
-            for (const auto& name : filesIn(f.races)) EXPECT_NE(upperAscii(name), "GS2.INI");
+            for (const auto& name : filesIn(f.races)) EXPECT_NE(upperAscii(name), "GS2.VXA");
         }
     }
 }

@@ -11,6 +11,7 @@
 #include <string>
 
 #include "common/ini_file.h"
+#include "common/written_names.h"
 #include "ladder_fixture.h"
 
 #if defined(__linux__)
@@ -40,14 +41,19 @@ TEST(RaceFolderFilesTest, LinksPlantedAtEveryNameTheLadderWritesLeadNowhere) {
     TempDir elsewhere;
     const std::string victim = elsewhere.file(".bashrc");
     TempDir::writeFile(victim, kVictimText);
+    // The names from the list of written names: the control file's and the
+    // ladder's, their print and report page, and the temporaries of each.
+    namespace w = written;
+    auto ext = [](const w::Name& n) { return std::string(n.ext); };
+    const std::string tmp = ext(w::Replacement);
     const std::vector<std::string> names = {
-        "MENQ.ini.tmp~",
-        "SXM16.MLD.tmp~",
-        "SXM16.MLD",
-        "SXM16.rpf",
-        "SXM16.rpf.tmp~",
-        "SXM16-TMPLDRRPT.HTML",
-        "SXM16-TMPLDRRPT.HTML.tmp~",
+        "MENQ." + ext(w::LadderControl) + tmp,
+        "SXM16." + ext(w::MensLadder) + tmp,
+        "SXM16." + ext(w::MensLadder),
+        "SXM16." + ext(w::LadderPrint),
+        "SXM16." + ext(w::LadderPrint) + tmp,
+        "SXM16-TMPLDRRPT." + ext(w::LadderPage),
+        "SXM16-TMPLDRRPT." + ext(w::LadderPage) + tmp,
     };
     for (const auto& name : names) fs::create_symlink(victim, f.dir.file(name));
 
@@ -56,7 +62,7 @@ TEST(RaceFolderFilesTest, LinksPlantedAtEveryNameTheLadderWritesLeadNowhere) {
     f.sx.ShowLadderResults(ladder);
     f.sx.PrintLadder();
     EXPECT_EQ(TempDir::readFile(victim), kVictimText);
-    for (const char* name : {"SXM16.MLD", "SXM16.rpf", "SXM16-TMPLDRRPT.HTML"})
+    for (const std::string& name : {names[2], names[3], names[5]})
         EXPECT_FALSE(fs::is_symlink(f.dir.file(name))) << name;
     EXPECT_EQ(TempDir::readFile(ladder).size(), TempDir::readFile(f.dir.file("SXM16.Mrc")).size());
     EXPECT_NE(TempDir::readFile(f.dir.file("MENQ.ini")).find("[CONTROL FILES]"), std::string::npos);

@@ -6,7 +6,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <deque>
+#include <filesystem>
 
+#include "common/path_routines.h"
 #include "common/text_routines.h"
 #include "common/time_routines.h"
 #include "timing/timing_race.h"
@@ -360,6 +363,87 @@ TEST(TimingLoop, WarningsTurnedOffStayOffInTheNextTimingSession) {
     const std::size_t asked = race.ui.ofKind("button").size();
     race.pulse("C9", tod(10, 2, 0));
     EXPECT_EQ(race.ui.ofKind("button").size(), asked) << "nothing asked again";
+}
+
+// A ski cross qualification race keeps its ladder's control file beside it
+// (its partner race and both ladder paths). The operator's answer about lines
+// of channels the race does not use is kept in a file of its own: answering
+// while timing that race leaves the control file byte for byte as it was, and
+// the answer still holds in the next timing session.
+TEST(TimingLoop, AnsweringTheStrayQuestionLeavesTheLaddersControlFileAsItWas) {
+    struct Case {
+        const char* name;
+        std::deque<int> answers;  // "Turn OFF These Warnings", "Print Warnings to Printer Only" (0 Yes, 1 No)
+        int mode;
+    };
+    const Case cases[] = {{"warnings off", {0, 1}, 1}, {"printer only", {1, 0}, 2}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TimingRace race;
+        const std::string racePath = race.rig.race.RaceFilePath;
+        const std::string control = ChangeExt(racePath, "ini");
+        const std::string partner = race.dir.file("LADQ.ini");
+        const std::string controlBytes = "[CONTROL FILES]\r\n" + control + "\r\n" + partner + "\r\n[MENS LADDER]\r\n" +
+                                         race.dir.file("SXM16.MLD") + "\r\n[LADIES LADDER]\r\n" +
+                                         race.dir.file("SXF08.FLD") + "\r\n";
+        test::TempDir::writeFile(control, controlBytes);
+        race.start();
+        race.openCourses();
+        race.ui.buttonAnswers = c.answers;
+        race.pulse("C9", tod(10, 1, 0));
+        ASSERT_EQ(race.session.strayLineAnswer(), c.mode);
+        EXPECT_EQ(test::TempDir::readFile(control), controlBytes);
+        EXPECT_NE(test::TempDir::readFile(ChangeExt(racePath, "VXA")).find("=" + std::to_string(c.mode)),
+                  std::string::npos);
+        race.session.Unload();
+        race.start();
+        EXPECT_EQ(race.session.strayLineAnswer(), c.mode);
+        EXPECT_EQ(test::TempDir::readFile(control), controlBytes);
+    }
+}
+
+// A race timed by an earlier build has its answer in the file that is now the
+// ladder's control file. The answer is taken from there once and kept from
+// then on in the race's answers file; the earlier file is only read. An
+// answer already in the answers file is the one that holds.
+TEST(TimingLoop, AnAnswerAnEarlierBuildKeptIsReadOnceAndKeptInTheAnswersFile) {
+    struct Case {
+        const char* name;
+        const char* earlier;  // the earlier file's bytes, "" none
+        const char* answers;  // the answers file's bytes, "" none
+        int mode;
+    };
+    const Case cases[] = {
+        {"earlier: warnings off", "[Timing]\r\nUnconfiguredChannelLines=1\r\n", "", 1},
+        {"earlier: printer only", "[Timing]\r\nUnconfiguredChannelLines=2\r\n", "", 2},
+        {"earlier: no answer", "[CONTROL FILES]\r\nX.ini\r\n", "", 0},
+        {"the answers file holds", "[Timing]\r\nUnconfiguredChannelLines=1\r\n",
+         "[Timing]\r\nUnconfiguredChannelLines=2\r\n", 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TimingRace race;
+        const std::string racePath = race.rig.race.RaceFilePath;
+        const std::string earlier = ChangeExt(racePath, "ini"), answers = ChangeExt(racePath, "VXA");
+        if (*c.earlier) test::TempDir::writeFile(earlier, c.earlier);
+        if (*c.answers) test::TempDir::writeFile(answers, c.answers);
+        race.start();
+        EXPECT_EQ(race.session.strayLineAnswer(), c.mode);
+        if (*c.earlier) EXPECT_EQ(test::TempDir::readFile(earlier), c.earlier);
+        if (c.mode != 0) {
+            EXPECT_EQ(test::TempDir::readFile(answers),
+                      "[Timing]\r\nUnconfiguredChannelLines=" + std::to_string(c.mode) + "\r\n");
+        } else {
+            EXPECT_FALSE(std::filesystem::exists(answers));
+        }
+        // Gone from the earlier place (a ladder written there since), the
+        // answer still holds.
+        race.session.Unload();
+        std::filesystem::remove(earlier);
+        race.session.forgetStrayAnswer();
+        race.start();
+        EXPECT_EQ(race.session.strayLineAnswer(), c.mode);
+    }
 }
 
 // A Timy sending no times at all is told by lines without a time in a row;

@@ -6,10 +6,13 @@
 
 #include <gtest/gtest.h>
 
+#include <QDialog>
+#include <QTest>
 #include <algorithm>
 #include <filesystem>
 
 #include "boards/board_models.h"
+#include "common/path_routines.h"
 #include "common/text_routines.h"
 #include "common/time_routines.h"
 #include "live/ui/live_manager.h"
@@ -313,6 +316,59 @@ TEST(TimingProgram, AFailedTimerLinkClosesTheTimingLogBeforeTheExitQuestions) {
     EXPECT_TRUE(t.op.done()) << t.op.report();
     EXPECT_FALSE(openAtQuestions);
     EXPECT_FALSE(log.isOpen());
+}
+
+// A ski cross qualification race, timed with the program's own windows,
+// keeps its ladder's control file beside it. The operator answers the
+// question about a line of a channel the race does not use with the timing
+// screen's own box: the control file keeps every byte, the answer goes to
+// the race's answers file, and the next line of that channel asks nothing.
+TEST(TimingProgram, TheStrayChannelAnswerLeavesTheLaddersControlFileAsItWas) {
+    if (socatMissing()) GTEST_SKIP() << "socat is not installed";
+    TimingProgram t("test_app_ui");
+    ASSERT_TRUE(t.pair->available()) << "socat made no pty pair";
+    ASSERT_EQ(t.app().Main(), StartupResult::Running);
+    t.window().resize(1280, 760);
+    t.racePath = writeRace(t.dir, {.racers = 4});
+    {
+        RaceSettings s;
+        s.RaceFilePath = t.racePath;
+        ASSERT_TRUE(LoadRaceHdr(s, 0, Course::Blue, 36000).ok());
+        s.Discipline = "SX";
+        ASSERT_TRUE(SaveRaceHdr(s, Course::Blue).ok());
+    }
+    // The race chosen from the race choice panel; a ski cross race is timed.
+    t.clickPanel(1, 1);
+    ASSERT_TRUE(waitUntil([&] { return t.window().panel() != nullptr; }));
+    auto* races = qobject_cast<ChoicePanelForm*>(t.window().panel());
+    ASSERT_NE(races, nullptr);
+    t.op.file(t.racePath);
+    t.op.button("TIME RACERS QUALIFICATION", 1);  // "Time": the qualification run is timed
+    // No ladder input is loaded for the qualification run.
+    t.op.then("Load Skelvane LADDER", [](QWidget* w) {
+        if (auto* d = qobject_cast<QDialog*>(w)) d->reject();
+    });
+    races->press(2);
+    ASSERT_TRUE(waitUntil([&] { return t.op.done() && t.app().race.RaceFilePath == t.racePath; })) << t.op.report();
+    QApplication::processEvents();
+    const std::string control = ChangeExt(t.racePath, "ini");
+    const std::string controlBytes = "[CONTROL FILES]\r\n" + control + "\r\n" + t.dir.file("LADQ.ini") +
+                                     "\r\n[MENS LADDER]\r\n" + t.dir.file("SXM16.MLD") + "\r\n[LADIES LADDER]\r\n" +
+                                     t.dir.file("SXF08.FLD") + "\r\n";
+    TempDir::writeFile(control, controlBytes);
+    ASSERT_NO_FATAL_FAILURE(t.startTiming());
+    ASSERT_NO_FATAL_FAILURE(t.takePulses());
+    t.op.button("Turn OFF These Warnings", YesButton);
+    t.op.button("Print Warnings to Printer Only", NoButton);
+    TimerSimulator timy("Timy");
+    ASSERT_TRUE(t.pair->write(timy.pulse("C9", todUnits(10, 5, 0, 0))));
+    ASSERT_TRUE(waitUntil([&] { return t.op.done() && t.session().strayLineAnswer() == 1; })) << t.op.report();
+    EXPECT_EQ(TempDir::readFile(control), controlBytes);
+    EXPECT_EQ(TempDir::readFile(ChangeExt(t.racePath, "VXA")), "[Timing]\r\nUnconfiguredChannelLines=1\r\n");
+    ASSERT_TRUE(t.pair->write(timy.pulse("C9", todUnits(10, 5, 1, 0))));
+    QTest::qWait(500);
+    EXPECT_TRUE(t.op.unexpected.empty()) << t.op.report();
+    EXPECT_EQ(TempDir::readFile(control), controlBytes);
 }
 
 // The recording of a real timer fed whole, with a burst of bib entries the

@@ -4,12 +4,15 @@
 #include "platform/sound_player.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <QFile>
 #include <QFileInfo>
 #include <QStringList>
 #include <QtEndian>
+#include <filesystem>
 
+#include "common/written_names.h"
 #include "platform/qt_ui_port.h"
 #include "qt_test_helpers.h"
 #include "support/temp_dir.h"
@@ -135,6 +138,48 @@ TEST_F(SoundPlayerTest, KeepsASoundFileTheOperatorPutInTheFolder) {
     player.play("Empty");
     EXPECT_EQ(played.size(), 2u);
     EXPECT_EQ(beeps, 2);
+}
+
+// The sound files the player writes into its folder, and their temporaries,
+// named from the list of written names, with something planted at the name:
+// a link out of the folder, a second name of a file elsewhere, a FIFO, a
+// folder. Nothing is written through it, nothing waits on the FIFO, and a
+// sound that cannot be had is two beeps.
+TEST_F(SoundPlayerTest, NothingIsWrittenThroughWhatStandsAtASoundsName) {
+    namespace fs = std::filesystem;
+    enum class Plant { LinkOut, HardLink, Fifo, Folder };
+    const std::string sound = "Ding." + std::string(written::SoundFile.ext);
+    for (const std::string& name : {sound, sound + std::string(written::SoundTemp.ext)}) {
+        for (Plant plant : {Plant::LinkOut, Plant::HardLink, Plant::Fifo, Plant::Folder}) {
+            SCOPED_TRACE(name + " " + std::to_string(static_cast<int>(plant)));
+            TempDir elsewhere;
+            fs::remove_all(dir.file("sounds"));
+            fs::create_directories(dir.file("sounds"));
+            const std::string at = dir.file("sounds/" + name);
+            const std::string victim = elsewhere.file("victim");
+            TempDir::writeFile(victim, "kept\n");
+            switch (plant) {
+                case Plant::LinkOut:
+                    fs::create_symlink(victim, at);
+                    break;
+                case Plant::HardLink:
+                    fs::create_hard_link(victim, at);
+                    break;
+                case Plant::Fifo:
+                    ASSERT_EQ(::mkfifo(at.c_str(), 0600), 0);
+                    break;
+                case Plant::Folder:
+                    fs::create_directory(at);
+                    break;
+            }
+            played.clear();
+            beeps = 0;
+            SoundPlayer player = make();
+            player.play("Ding");
+            EXPECT_EQ(TempDir::readFile(victim), "kept\n");
+            EXPECT_TRUE(played.size() == 1 || beeps == 2) << "a sound or two beeps";
+        }
+    }
 }
 
 TEST_F(SoundPlayerTest, ThePortPlaysThroughThePlayer) {

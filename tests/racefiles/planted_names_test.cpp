@@ -1,0 +1,158 @@
+// Every name the race's own files are written under, taken from the list of
+// written names, with something planted at it: a link out of the folder, a
+// link to another of the race's files, a second name (hard link) of a file
+// elsewhere, a FIFO, a folder. Each is written by its own routine, as the
+// program writes it. Nothing is written through the plant (the file it leads
+// to keeps its bytes), nothing waits on a FIFO, and the write either is
+// refused with a message naming the file or puts an ordinary file of the
+// race's own in place of the plant (a file replaced whole replaces a link
+// itself, never what it leads to).
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <functional>
+#include <iostream>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "common/path_routines.h"
+#include "common/text_routines.h"
+#include "common/written_names.h"
+#include "race_folder_test.h"
+#include "racefiles/held_files.h"
+#include "racefiles/pairing_file.h"
+#include "racefiles/race_file.h"
+#include "racefiles/race_list.h"
+#include "racefiles/race_settings.h"
+#include "racefiles/racer_file.h"
+#include "racefiles/record_io.h"
+#include "support/temp_dir.h"
+
+namespace vexal {
+namespace {
+
+#if defined(__linux__)
+
+namespace fs = std::filesystem;
+using test::TempDir;
+
+enum class Plant { LinkOut, LinkToAnotherRaceFile, HardLink, Fifo, Folder };
+
+const char* plantName(Plant p) {
+    switch (p) {
+        case Plant::LinkOut:
+            return "link out of the folder";
+        case Plant::LinkToAnotherRaceFile:
+            return "link to another of the race's files";
+        case Plant::HardLink:
+            return "hard link to a file elsewhere";
+        case Plant::Fifo:
+            return "FIFO";
+        case Plant::Folder:
+            return "folder";
+    }
+    return "";
+}
+
+class PlantedNamesTest : public test::RaceFolderTest {
+protected:
+    static RacerRec named(const std::string& name) {
+        RacerRec r;
+        r.Name = rec::fitText(name, 30);
+        return r;
+    }
+    std::string at(const written::Name& n) const { return ChangeExt(race.RaceFilePath, n.ext); }
+};
+
+TEST_F(PlantedNamesTest, NothingIsWrittenThroughWhatStandsAtANameOfTheRacesFiles) {
+    struct Road {
+        written::Name name;
+        std::function<FileStatus()> write;
+    };
+    int paired = 0;
+    const std::vector<Road> roads = {
+        {written::RaceFile, [&] { return SaveRaceHdr(race, Course::Blue); }},
+        {written::RacerFile, [&] { return WriteRacerRec(race, 3, named("Ann Lee")); }},
+        {written::TimingLog, [&] { return appendRaceLog(race, "10:00:01.00 start 3\r\n"); }},
+        {written::PairingFile, [&] { return PutPair(at(written::PairingFile), 3, 4, paired); }},
+        {written::RaceList,
+         [&] {
+             return writeRaceList(at(written::RaceList), {{1, "Heat A", 1, 2}});
+         }},
+    };
+    const Plant plants[] = {Plant::LinkOut, Plant::LinkToAnotherRaceFile, Plant::HardLink, Plant::Fifo, Plant::Folder};
+    std::ostringstream table;
+    for (const Road& road : roads) {
+        for (Plant plant : plants) {
+            SCOPED_TRACE(std::string(road.name.what) + ": " + plantName(plant));
+            TempDir folder, elsewhere;
+            race.RaceFilePath = folder.file("GS.cfg");
+            race.heldFiles.drop();
+            // The race as it stood before: its file, a racer, a line logged.
+            ASSERT_TRUE(SaveRaceHdr(race, Course::Blue).ok());
+            ASSERT_TRUE(WriteRacerRec(race, 1, named("First")).ok());
+            race.heldFiles.drop();
+            const std::string name = at(road.name);
+            std::map<std::string, std::string> victims;
+            const std::string other =
+                at(road.name.ext == written::RacerFile.ext ? written::RaceFile : written::RacerFile);
+            std::error_code ec;
+            fs::remove(name, ec);
+            switch (plant) {
+                case Plant::LinkOut: {
+                    const std::string victim = elsewhere.file(".bashrc");
+                    TempDir::writeFile(victim, "export PATH=/usr/bin\n");
+                    fs::create_symlink(victim, name);
+                    victims[victim] = TempDir::readFile(victim);
+                    break;
+                }
+                case Plant::LinkToAnotherRaceFile:
+                    fs::create_symlink(fs::path(other).filename(), name);
+                    victims[other] = TempDir::readFile(other);
+                    break;
+                case Plant::HardLink: {
+                    const std::string victim = elsewhere.file("victim");
+                    TempDir::writeFile(victim, std::string(4096, 'v'));
+                    fs::create_hard_link(victim, name);
+                    victims[victim] = TempDir::readFile(victim);
+                    break;
+                }
+                case Plant::Fifo:
+                    ASSERT_EQ(::mkfifo(name.c_str(), 0600), 0);
+                    break;
+                case Plant::Folder:
+                    fs::create_directory(name);
+                    break;
+            }
+            const FileStatus st = road.write();
+            bool kept = true;
+            for (const auto& [victim, bytes] : victims) {
+                const bool same = TempDir::readFile(victim) == bytes;
+                EXPECT_TRUE(same) << victim << " changed";
+                kept = kept && same;
+            }
+            const bool refusedNamingIt = !st.ok() && st.message().find(name) != std::string::npos;
+            const bool replaced =
+                st.ok() && fs::is_regular_file(fs::symlink_status(name)) && fs::hard_link_count(name) == 1;
+            EXPECT_TRUE(refusedNamingIt || replaced) << (st.ok() ? "written" : st.message());
+            table << road.name.what << " (" << road.name.ext << ") | " << plantName(plant) << " | victims "
+                  << (kept ? "kept" : "CHANGED") << " | "
+                  << (refusedNamingIt ? "refused, the file named"
+                      : replaced      ? "replaced by an ordinary file"
+                                      : "NEITHER")
+                  << "\n";
+            race.heldFiles.drop();
+        }
+    }
+    RecordProperty("tried", table.str());
+    std::cout << table.str();
+}
+
+#endif
+
+}  // namespace
+}  // namespace vexal
