@@ -86,11 +86,21 @@ void describeRacerRec(D& d) {
     d.text("Edit2", 898, 1, &R::Edit2);
     d.int16("FinFlg", 899, &R::FinFlg);
     d.int16("FinPos", 901, &R::FinPos);
-    d.int16("Spare", 903, &R::Spare);
+    d.int16("FalseStartRun", 903, &R::FalseStartRun);
     d.text("Version", 905, 4, &R::Version);
 }
 
 }  // namespace
+
+void setRunStart(RacerRec& racer, int run, double timeOfDay) {
+    (run == 1 ? racer.S1Tod : racer.S2Tod) = timeOfDay;
+    if (racer.FalseStartRun == run) racer.FalseStartRun = 0;
+}
+
+bool startTakenBack(const RacerRec& racer, int run) {
+    if ((run != 1 && run != 2) || racer.FalseStartRun != run) return false;
+    return (run == 1 ? racer.S1Tod : racer.S2Tod) >= 0;
+}
 
 void ClearPointTimes(RacerRec& racer, int curRun) {
     racer.Sect.fill(TimingPoint{});
