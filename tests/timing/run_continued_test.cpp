@@ -655,28 +655,61 @@ TEST(RunContinued, AFalseStartSurvivesACutAtEveryLineInBothRuns) {
     }
 }
 
+// The parallel heat as run 2 after a whole run 1, as the run control
+// leaves it: each racer in his run-1 place, the categories on the other
+// course.
+void makeParallelRunTwo(const std::string& raceFile) {
+    RaceSettings s;
+    s.RaceFilePath = raceFile;
+    ASSERT_TRUE(LoadRaceHdr(s, 0, Course::Blue, 36000).ok());
+    s.CurRun = 2;
+    s.NextStartPos = {1, 1};
+    ASSERT_TRUE(SaveRaceHdr(s, Course::Blue).ok());
+    for (int c : {1, 2}) Run2Prep(s, c);
+    for (int bib = 1; bib <= 8; ++bib) {
+        RacerRec r = ReadRacerRec(s, bib).value();
+        r.Start2 = r.Start1;
+        ASSERT_TRUE(WriteRacerRec(s, bib, r).ok());
+    }
+}
+
 // A parallel heat, the false start on the Blue course or on the Red one
-// (the other course goes on meanwhile): cut at every line, every racer of
-// both courses has his own start and time.
+// (the other course goes on meanwhile), in run 1 and in run 2, where each
+// category runs on the other course: cut at every line, every racer of both
+// courses has his own start and time.
 TEST(RunContinued, AFalseStartOnEitherCourseOfAParallelHeatSurvivesACutAtEveryLine) {
     using namespace falsestart;
-    const std::vector<int> blueBibs{1, 2, 3, 4}, redBibs{5, 6, 7, 8};
-    for (const bool redFalse : {false, true}) {
-        SCOPED_TRACE(redFalse ? "Red" : "Blue");
-        const std::vector<CourseRun> heat{
-            {blueBibs, "C0", "C1", tod(10, 2, 0), redFalse ? 0 : 2, "@Blue"},
-            {redBibs, "C3", "C4", tod(10, 2, 0, 25), redFalse ? 7 : 0, "@Red"},
-        };
-        cutAtEveryLine(
-            heat, Copy::AfterCtrlS,
-            [](TempDir& dir) {
-                const std::string raceFile =
-                    test::writeRace(dir, RaceSpec{.racers = 4, .raceType = 3, .dualType = 1, .maxOnCourse = 300});
-                EXPECT_TRUE(writeRaceList(raceListPath(raceFile), {{1, "Heat 1", 1, 2}}).ok());
-                return raceFile;
-            },
-            1);
-        if (testing::Test::HasFailure()) return;
+    const std::vector<int> cat1{1, 2, 3, 4}, cat2{5, 6, 7, 8};
+    for (const int run : {1, 2}) {
+        const std::vector<int>& blueBibs = run == 1 ? cat1 : cat2;
+        const std::vector<int>& redBibs = run == 1 ? cat2 : cat1;
+        for (const bool redFalse : {false, true}) {
+            SCOPED_TRACE("run " + std::to_string(run) + (redFalse ? ", Red" : ", Blue"));
+            const std::vector<CourseRun> heat{
+                {blueBibs, "C0", "C1", tod(10, 2, 0), redFalse ? 0 : blueBibs[1], "@Blue"},
+                {redBibs, "C3", "C4", tod(10, 2, 0, 25), redFalse ? redBibs[2] : 0, "@Red"},
+            };
+            cutAtEveryLine(
+                heat, Copy::AfterCtrlS,
+                [&](TempDir& dir) {
+                    const std::string raceFile =
+                        test::writeRace(dir, RaceSpec{.racers = 4, .raceType = 3, .dualType = 1, .maxOnCourse = 300});
+                    EXPECT_TRUE(writeRaceList(raceListPath(raceFile), {{1, "Heat 1", 1, 2}}).ok());
+                    if (run == 2) {
+                        const std::vector<CourseRun> run1{{cat1, "C0", "C1", tod(9, 2, 0), 0, "@Blue"},
+                                                          {cat2, "C3", "C4", tod(9, 2, 0, 25), 0, "@Red"}};
+                        const std::vector<std::string> l = lines(run1, Copy::None);
+                        TempDir::writeFile(dir.file("run1.txt"), joined(l, 0, l.size()));
+                        std::ostringstream out, err;
+                        EXPECT_EQ(replayMain({raceFile, dir.file("run1.txt"), "--lines-per-tick", "1"}, out, err), 0)
+                            << err.str();
+                        makeParallelRunTwo(raceFile);
+                    }
+                    return raceFile;
+                },
+                run);
+            if (testing::Test::HasFailure()) return;
+        }
     }
 }
 
