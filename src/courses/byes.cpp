@@ -80,13 +80,15 @@ void CourseOps::AwardBye(Course course, int& lastFinishersCount) {
     racer.Bib = bibField;
     double total = r;
     if (!run2) {
-        racer.S1Tod = racer.F1Tod = now;
+        setRunStart(racer, 1, now);
+        racer.F1Tod = now;
         racer.E1Sec = runText;
         racer.Total = STRNUM(r, 5, race_.KeepDecimals);
         loop_.LastTotalText[ci].clear();
         racer.FinFlg = 1;
     } else {
-        racer.S2Tod = racer.F2Tod = now;
+        setRunStart(racer, 2, now);
+        racer.F2Tod = now;
         racer.E2Sec = runText;
         racer.E1Sec = e1;
         total = run1 + r;

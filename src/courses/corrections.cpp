@@ -83,10 +83,13 @@ bool PulseRoutines::FalseStart(Course course, double& lastStartTime) {
     int section = 0, slot = 0;
     if (t.ONCOURSE(b, section, slot, OnCourseOp::Remove) == 0) return false;
     if (!ghost) {
-        // His start time stays: the same start can still take him back.
+        // His start time stays: the same start can still take him back. The
+        // record says the start was taken back, so that a run continued
+        // after the program stopped has him in the gate, not on course.
         RacerRec r;
         if (readRacer(b, r)) {
             finishTod(r, s_.CurRun) = -1;
+            r.FalseStartRun = static_cast<std::int16_t>(s_.CurRun);
             writeRacer(b, r);
         }
     }
@@ -208,7 +211,7 @@ void PulseRoutines::SameStart(Course course, int& startedBib, double& lastStartT
         RacerRec racerB;
         if (readRacer(b, racerB) && readRacer(a, racerA)) {
             const int run = s_.CurRun;
-            startTod(racerA, run) = startTod(racerB, run);
+            setRunStart(racerA, run, startTod(racerB, run));
             finishTod(racerA, run) = finishTod(racerB, run);
             runText(racerA, run) = runText(racerB, run);
             runStatus(racerA, run) = runStatus(racerB, run);
@@ -356,7 +359,7 @@ void PulseRoutines::SameFinish(Course course, int& countBlue, int& countRed, dou
     RunLogLines lines;
     double total = 0;
     if (run == 1) {
-        racerA.S1Tod = sa;
+        setRunStart(racerA, 1, sa);
         racerA.F1Tod = fb;
         racerA.E1Sec = fitText(e, 9);
         racerA.Total = std::string(9, ' ');
@@ -371,7 +374,7 @@ void PulseRoutines::SameFinish(Course course, int& countBlue, int& countRed, dou
         lines.run1 = fillPlaceholders(
             text(3170), {{"XbbbX", aText}, {"XtttX", st.empty() ? SecsToMinSec(SafeVal(e), dec) : TrimStr(st)}});
     } else {
-        racerA.S2Tod = sa;
+        setRunStart(racerA, 2, sa);
         racerA.F2Tod = fb;
         racerA.E2Sec = fitText(e, 9);
         racerA.Stat2 = fitText(st, 3);

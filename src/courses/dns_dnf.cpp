@@ -144,7 +144,7 @@ bool PulseRoutines::DnsDnfRacer(Course course, const std::string& kind, int& cou
     }
     t.LastFinishers[1].setRacerText(fitText(racer.Bib + " " + racer.Name, 22));
     if (s_.CurRun == 1) {
-        racer.S1Tod = start;
+        setRunStart(racer, 1, start);
         racer.F1Tod = -1;
         // A penalised DNS of a single-trigger race keeps the penalty as a
         // time in seconds, which is how every reader takes these fields.
@@ -153,7 +153,7 @@ bool PulseRoutines::DnsDnfRacer(Course course, const std::string& kind, int& cou
         racer.Total = fitText(penaltyText, 9);
         racer.Stat1 = fitText(kind, 3);
     } else if (s_.CurRun == 2) {
-        racer.S2Tod = start;
+        setRunStart(racer, 2, start);
         racer.F2Tod = -1;
         racer.E2Sec = std::string(9, ' ');
         racer.Total = std::string(9, ' ');

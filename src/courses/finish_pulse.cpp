@@ -161,7 +161,7 @@ std::string PulseRoutines::FinishRacer(Course course, std::string& line, int& la
     double resultTime = 0;
     int startPos = 0;
     if (s_.CurRun == 1) {
-        racer.S1Tod = start;
+        setRunStart(racer, 1, start);
         racer.F1Tod = finish;
         racer.E1Sec = fitText(runSecs, 9);
         racer.Sect[6].TrapSpd = std::string(6, ' ');
@@ -170,7 +170,7 @@ std::string PulseRoutines::FinishRacer(Course course, std::string& line, int& la
         loop_.LastTotalText[ci].clear();
         resultTime = run;
     } else if (s_.CurRun == 2) {
-        racer.S2Tod = start;
+        setRunStart(racer, 2, start);
         racer.F2Tod = finish;
         racer.E2Sec = fitText(runSecs, 9);
         racer.Sect[6].TrapSpd = std::string(6, ' ');

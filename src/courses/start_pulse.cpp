@@ -92,12 +92,11 @@ std::string PulseRoutines::StartPulse(Course course, std::string& line, int& sta
         entry.StartPcTime = pcStart;
         if (bib > 0 && bib <= kMaxBib) {
             if (racer || (racer = pulseRacer(bib))) {
+                setRunStart(*racer, s_.CurRun == 1 ? 1 : 2, tod);
                 if (s_.CurRun == 1) {
                     if (blue) racer->Stat1 = std::string(3, ' ');
-                    racer->S1Tod = tod;
                 } else {
                     if (blue) racer->Stat2 = std::string(3, ' ');
-                    racer->S2Tod = tod;
                     const std::string e1 = TrimStr(racer->E1Sec);
                     racer->E1Sec = fitText(e1, 9);
                     if (!e1.empty()) entry.setRun1Text(SecsToTime(SafeVal(e1), s_.KeepDecimals, 0));
@@ -124,10 +123,7 @@ void PulseRoutines::SetStartTime(Course course, int bib, int& section, int& slot
     if (bib < 1 || bib > kMaxBib) return;
     RacerRec racer;
     if (readRacer(bib, racer)) {
-        if (s_.CurRun == 1)
-            racer.S1Tod = startTime;
-        else
-            racer.S2Tod = startTime;
+        setRunStart(racer, s_.CurRun == 1 ? 1 : 2, startTime);
         writeRacer(bib, racer);
     }
     CourseTables& t = tables(course);

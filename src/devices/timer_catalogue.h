@@ -23,10 +23,18 @@ struct TimerModelRow {
     int eol;
     int lineLen;     // on RS-232
     int tcpLineLen;  // on TCP/IP (0 when the model has no TCP link)
+    // Where the model's pulse line carries the bib the timer gave the pulse
+    // (column from 1, width); 0 width when its lines carry none the program
+    // knows of.
+    int bibStart = 0, bibLen = 0;
 };
 
 // The fifteen listed models, in menu order.
 std::span<const TimerModelRow> timerCatalogue();
+
+// The catalogue row of the model stored in the timer settings; null for an
+// unlisted timer.
+const TimerModelRow* timerModelRow(const RaceHeaderFields& timer);
 
 // Variants asked when some models are chosen.
 struct TimerModelChoice {

@@ -7,6 +7,7 @@
 #include "common/text_routines.h"
 #include "common/time_routines.h"
 #include "common/time_units.h"
+#include "devices/timer_catalogue.h"
 
 namespace vexal {
 
@@ -338,6 +339,25 @@ bool timerClearedLine(const RaceHeaderFields& timer, std::string_view line) {
     // A line end left in front by a CR LF timer is not the mark.
     while (!line.empty() && (line.front() == '\n' || line.front() == '\r')) line.remove_prefix(1);
     return !line.empty() && (line.front() == 'c' || line.front() == 'd');
+}
+
+int timerLineBib(const RaceHeaderFields& timer, std::string_view line) {
+    const TimerModelRow* row = timerModelRow(timer);
+    if (!row || row->bibLen <= 0) return 0;
+    // A line end left in front by a CR LF timer is no column of the line.
+    while (!line.empty() && (line.front() == '\n' || line.front() == '\r')) line.remove_prefix(1);
+    if (!line.empty() && line.front() == '?' && (row->code == "Timy" || row->code == "T8001")) return 0;
+    const std::size_t from = static_cast<std::size_t>(row->bibStart - 1), width = static_cast<std::size_t>(row->bibLen);
+    if (line.size() < from + width) return 0;
+    int bib = 0;
+    bool digit = false;
+    for (char c : line.substr(from, width)) {
+        if (c == ' ' && !digit) continue;
+        if (c < '0' || c > '9') return 0;
+        digit = true;
+        bib = bib * 10 + (c - '0');
+    }
+    return bib;
 }
 
 }  // namespace vexal

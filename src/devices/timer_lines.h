@@ -86,6 +86,13 @@ bool isTimyBibEntry(std::string_view line);
 // in by hand, "n" a bib entry) leave the time a pulse.
 bool timerClearedLine(const RaceHeaderFields& timer, std::string_view line);
 
+// The bib a pulse line carries where its model's layout puts one (the
+// catalogue's bib columns): the racer the timer itself gave the pulse to.
+// 0 when the model's lines carry no bib, when the columns hold no whole
+// number above 0, or when the timer marks the bib as not valid (an ALGE
+// line of the Timy's layout marked "?").
+int timerLineBib(const RaceHeaderFields& timer, std::string_view line);
+
 // Whole units per second.
 inline constexpr std::int64_t UnitsPerSecond = kUnitsPerSecond;
 

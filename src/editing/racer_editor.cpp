@@ -1047,6 +1047,10 @@ void RacerEditor::fillRecord() {
     r.S1Tod = todOf(S1TodText);
     r.F1Tod = todOf(F1TodText);
     r.S2Tod = todOf(S2TodText);
+    // A start the operator typed is the racer's start of that run: a start
+    // taken back as false before is no longer his.
+    if (S1TodText != OrigS1Tod) setRunStart(r, 1, r.S1Tod);
+    if (S2TodText != OrigS2Tod) setRunStart(r, 2, r.S2Tod);
     r.F2Tod = todOf(F2TodText);
     r.E1Sec = secs(Run1Text);
     r.H1Calc = fitText(H1CalcText, 1);

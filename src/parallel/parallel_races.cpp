@@ -82,6 +82,7 @@ void clearForNewRound(RacerRec& racer) {
     racer.Run1Sect.fill(TimingPoint{});
     racer.SumSect.fill(SumPoint{});
     racer.FinFlg = 0;
+    racer.FalseStartRun = 0;
 }
 
 }  // namespace vexal

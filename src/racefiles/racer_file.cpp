@@ -114,7 +114,7 @@ RacerRec convertRacer(RacerFileVersion v, const std::uint8_t* b, int curRun) {
         if (run1 && at1) r.SumSect[1].SumSec = rec::fitText(STRNUM(fromUnits(*run1 + *at1), 5, 2), 9);
     }
     r.TotalKey = rec::fitText(BetterRunTime(r.E1Sec, r.E2Sec, r.Stat1, r.Stat2), 9);
-    r.Spare = 0;
+    r.FalseStartRun = 0;
     r.Version = RacerRec::kVersion;
     return r;
 }

@@ -18,6 +18,16 @@ using racerlayout::describeRunTimes;
 using racerlayout::describeTimingPoint;
 }  // namespace
 
+void setRunStart(RacerRec& racer, int run, double timeOfDay) {
+    (run == 1 ? racer.S1Tod : racer.S2Tod) = timeOfDay;
+    if (racer.FalseStartRun == run) racer.FalseStartRun = 0;
+}
+
+bool startTakenBack(const RacerRec& racer, int run) {
+    if ((run != 1 && run != 2) || racer.FalseStartRun != run) return false;
+    return (run == 1 ? racer.S1Tod : racer.S2Tod) >= 0;
+}
+
 void ClearPointTimes(RacerRec& racer, int curRun) {
     racer.Sect.fill(TimingPoint{});
     if (curRun == 1) {

@@ -81,11 +81,24 @@ struct RacerRec {
     std::string Edit2 = rec::blanks(1);
     std::int16_t FinFlg = 0;
     std::int16_t FinPos = 1000;
-    std::int16_t Spare = 0;
+    // The run whose start the record holds was taken back by the operator as
+    // a false start (1 or 2; 0 none). Files of older builds hold 0 here. A
+    // run continued after the program stopped reads it, so that the racer
+    // stands in the gate again and is never put back on course with his
+    // false start's time.
+    std::int16_t FalseStartRun = 0;
     std::string Version = kVersion;
 
     bool operator==(const RacerRec&) const = default;
 };
+
+// The run's start of day written into the record (run 1 or 2): a start
+// taken now, so a start of that run taken back as false before is gone.
+void setRunStart(RacerRec& racer, int run, double timeOfDay);
+// The record's start of the run was taken back as a false start (the racer
+// stands in the gate again, his false start's time kept so that the same
+// start can still take him back) and no later start replaced it.
+bool startTakenBack(const RacerRec& racer, int run);
 
 // Every timing-point value of the racer reset for a new run: times of day -1,
 // texts blank; in run 1 also his run-1 copy and the two-run texts (in run 2
@@ -182,7 +195,7 @@ constexpr void describeRacerRec(D& d) {
     d.text("Edit2", 898, 1, &R::Edit2);
     d.int16("FinFlg", 899, &R::FinFlg);
     d.int16("FinPos", 901, &R::FinPos);
-    d.int16("Spare", 903, &R::Spare);
+    d.int16("FalseStartRun", 903, &R::FalseStartRun);
     d.text("Version", 905, 4, &R::Version);
 }
 

@@ -216,7 +216,8 @@ std::string ReplaySummary::text() const {
 const char* const ReplayUsage =
     "usage: vexal-replay RACE.cfg LINES.txt [--lines-per-tick N] [--no-start-keys] [--leave-out-flushes]\n"
     "Times the race's current run from the timer lines of LINES.txt (one line each, as the timer sent it;\n"
-    "a line \"#CODE [BIB]\" queues an operator command) and prints a summary line.\n"
+    "a line \"#CODE [BIB] [@Blue|@Red]\" queues an operator command, on the course named in a race on two\n"
+    "courses) and prints a summary line.\n"
     "  --lines-per-tick N  N lines reach the timer link every 100 ms tick (default: each at its time of day)\n"
     "  --no-start-keys     the courses are not opened (pulses stay ignored, finishes disarmed)\n"
     "  --leave-out-flushes for measuring: the passes end without handing the files to the disk (every write\n"
@@ -273,6 +274,9 @@ struct ReplayItem {
     bool command = false;
     std::string text;  // the timer line, or the command code
     std::string bib;
+    // The course the command acts on in a race on two courses (1 Blue, 2
+    // Red), as the operator marks it on the screen; 0 the one marked now.
+    int course = 0;
     std::int64_t dueMs = -1;
 };
 
@@ -399,7 +403,7 @@ public:
         for (const auto& it : items) {
             if (it.command) {
                 if (!drain()) break;
-                if (!command(it.text, it.bib, 0)) ++notRun_;
+                if (!command(it.text, it.bib, it.course)) ++notRun_;
             } else {
                 ++lines;
                 // A line the clock cannot place (no time of day on it, a
@@ -473,6 +477,14 @@ private:
                 const auto blank = rest.find(' ');
                 it.text = rest.substr(0, blank);
                 if (blank != std::string::npos) it.bib = TrimStr(rest.substr(blank + 1));
+                // "@Blue" or "@Red" last: the course the command is for.
+                for (const auto& [word, course] : {std::pair{"@Blue", 1}, std::pair{"@Red", 2}}) {
+                    const std::string w = word;
+                    if (it.bib.size() >= w.size() && it.bib.compare(it.bib.size() - w.size(), w.size(), w) == 0) {
+                        it.course = course;
+                        it.bib = TrimStr(it.bib.substr(0, it.bib.size() - w.size()));
+                    }
+                }
             } else {
                 // A line of fixed columns is read where it stands; one of
                 // separated fields is laid out in columns first.
@@ -566,11 +578,20 @@ private:
     // Runs one operator command; false when timing has ended.
     bool command(const std::string& code, const std::string& bib, int course) {
         if (!rig_.session.TimingActive) return false;
-        if (course > 0) rig_.loop.ActiveCourse = course;
+        // A course named with the command is the one marked on the screen:
+        // the command takes it without asking.
+        const int fromScreen = rig_.loop.CourseFromScreen;
+        if (course > 0) {
+            rig_.loop.ActiveCourse = course;
+            rig_.loop.CourseFromScreen = 1;
+        }
         rig_.TimingCommand = code;
         rig_.loop.CommandBib = bib;
         tick();
-        if (course > 0) rig_.loop.ActiveCourse = 1;
+        if (course > 0) {
+            rig_.loop.ActiveCourse = 1;
+            rig_.loop.CourseFromScreen = fromScreen;
+        }
         return true;
     }
 

@@ -342,7 +342,23 @@ bool RunInProgress::resume(Course course, CourseTables& t, const std::vector<int
         memory.falseStartTime = memory.gateBib == lastStartBib ? lastStart : 0;
         memory.lastStartTod = SecsToTime(lastStart, s_.TimerLayout.FracLen, 1);
     };
+    // A start taken back as false: the racer is not on course, whatever is
+    // answered below. When it is the course's newest start he stands in
+    // the gate again.
+    {
+        std::vector<Found> started;
+        for (Found& f : onCourse) {
+            if (startTakenBack(*f.rec, run))
+                out.takenBack.push_back(f.bib);
+            else
+                started.push_back(std::move(f));
+        }
+        onCourse = std::move(started);
+    }
+    const bool gateAfterFalseStart =
+        std::find(out.takenBack.begin(), out.takenBack.end(), lastStartBib) != out.takenBack.end();
     if (onCourse.empty()) {
+        if (gateAfterFalseStart) memory.gateBib = lastStartBib;
         keepLastStart();
         return true;
     }
@@ -375,6 +391,7 @@ bool RunInProgress::resume(Course course, CourseTables& t, const std::vector<int
         onCourse = std::move(sorted);
     }
     if (!confirm(course, onCourse, out.leftOff, memory.gateBib)) return false;
+    if (gateAfterFalseStart) memory.gateBib = lastStartBib;
     keepLastStart();
 
     // Into each section in the order the racers reached it: the earliest
@@ -424,6 +441,8 @@ std::vector<int> RunInProgress::tellUnplaced(const std::vector<int>& categories)
     std::vector<Found> onCourse;
     collect(categories, nullptr, &onCourse);
     for (const Found& f : onCourse) {
+        // His start was taken back: he is not on course on any course.
+        if (startTakenBack(*f.rec, s_.CurRun)) continue;
         bibs.push_back(f.bib);
         boxes_.ShowMsg(
             0, replacePlaceholder(text(TxtNoCourse), "XbbbX", std::to_string(f.bib)) + "\r\n" + text(TxtLeftOffNote));

@@ -11,11 +11,17 @@
 // penalty finish lies up to the penalty ahead of the clock), and the last
 // finishers stand in the order the course took them.
 //
-// What the records cannot settle is asked: a racer's record keeps its start
-// time after a false start (he stands in the gate again), and after a
-// finished racer was put back in the gate; such a racer looks like one on
-// course. The operator sees the racers to be put back and confirms them, or
-// says racer by racer who is on course. A racer who cannot be put back (his
+// A racer whose start the operator took back as false keeps that start in
+// his record (the same start can still take him back), and the record says
+// it was taken back: he is never put back on course and never asked about.
+// He stands in the gate again when his false start is the course's newest
+// start, as the false start left him; the start of that time coming in
+// again is not his restart.
+//
+// What the records cannot settle is asked: a finished racer put back in the
+// gate, or a start taken back by a build that did not yet mark it, looks
+// like a racer on course. The operator sees the racers to be put back and
+// confirms them, or says racer by racer who is on course. A racer who cannot be put back (his
 // section is full, or his category runs on neither course) is named, never
 // left out silently.
 
@@ -41,6 +47,9 @@ struct CourseResume {
     CourseMemory memory;
     // Put back on course, in start order.
     std::vector<int> takenUp;
+    // Started in this run, but the start was taken back as false: not on
+    // course (the newest of them in the gate), in start order.
+    std::vector<int> takenBack;
     // Started and not finished, but not put back (the operator's answer,
     // or no room in the section), in start order.
     std::vector<int> leftOff;

@@ -286,6 +286,11 @@ bool RunSetUp::resumeRunFromRecords() {
         CourseResume r;
         if (!run.resume(c, tables(c), cats, r)) return false;
         takeCourseMemory(c, r.memory);
+        if (!r.takenBack.empty()) {
+            std::string line = replacePlaceholder(text(7660), "XcccX", text(c == Course::Blue ? 7205 : 7206));
+            for (int bib : r.takenBack) line += " " + std::to_string(bib);
+            resumeLog_.push_back(line);
+        }
         if (!r.takenUp.empty()) {
             std::string line = replacePlaceholder(text(7211), "XcccX", text(c == Course::Blue ? 7205 : 7206));
             for (int bib : r.takenUp) line += " " + std::to_string(bib);

@@ -42,6 +42,13 @@ constexpr int TxtNoTimeLines = 7408;
 constexpr int TxtLinkClosedBox = 7409;  // "The timer link is closed:"
 constexpr int TxtAnswerNotKept = 7410;
 constexpr int TxtTakeBeforeFalseStart = 7413;
+constexpr int TxtTimerBibMark = 7661;    // "... THE TIMER GAVE THIS FINISH TO BIB XnnnX"
+constexpr int TxtTimerBibNotice = 7662;  // the notice of such a finish
+constexpr int TxtFinishWord = 5056;      // "Fini", before the bib of the racer who took a finish
+
+// A timer's bibs are taken for the racers' bibs once this many finishes in
+// a row carried the bib of the racer who took them.
+constexpr int TimerBibMatchesToTrust = 2;
 
 // Where the race keeps the operator's answer about lines of unconfigured
 // channels: the timing answers file beside its race file, which holds
@@ -79,6 +86,9 @@ void TimingPass::load() {
 void TimingPass::start() {
     TimingBusy = 0;
     heldLine_.clear();
+    timerBibMatches_ = {};
+    timerBibsAreBibs_ = {};
+    bibNoticeShown_ = {};
 }
 
 bool TimingPass::lineWaited() const {
@@ -503,9 +513,12 @@ void TimingPass::dispatch(RunLogLines& runLines) {
         ++counters_.dispatched;
         const std::size_t k = blue ? 0 : 1;
         std::string line = PulseLine;
+        // A finish the program or the operator made is no line of the timer.
+        const bool forced = p_.loop.ForcePulse != 0;
         const std::string handed = p_.pulses.FinishRacer(c, line, p_.run.LastFinishersCount[k],
                                                          p_.run.LastFinishTime[k], p_.run.UnassignedLine[k], runLines);
         PulseLine = handed;
+        if (!forced) checkFinishBib(c, fields, handed);
         // A line handed back unchanged inside the acceptance delay is logged,
         // not stacked.
         if (p_.run.UnassignedLine[k] == handed && TrimStr(handed).size() > 11) p_.run.UnassignedLine[k].clear();
@@ -530,6 +543,44 @@ void TimingPass::dispatch(RunLogLines& runLines) {
 
 void TimingPass::logIgnored(const std::string& fields) {
     p_.pulses.logLine(fields + " " + text(TxtIgnoredNote));
+}
+
+void TimingPass::checkFinishBib(Course course, const std::string& fields, const std::string& taken) {
+    // The finish goes to the racer the course order names; the timer's own
+    // bib on the line is only a check of it. A finish taken is handed back
+    // as the line, "Fini" and the racer's bib.
+    const std::string mark = " " + text(TxtFinishWord) + " ";
+    const std::size_t at = taken.rfind(mark);
+    if (at == std::string::npos) return;
+    const int given = static_cast<int>(LeadingNumber(TrimStr(taken.substr(at + mark.size()))));
+    const int timerBib = timerLineBib(p_.race, fields);
+    if (given <= 0 || timerBib <= 0) return;
+    const std::size_t k = static_cast<std::size_t>(courseIndex(course));
+    if (timerBib == given) {
+        if (++timerBibMatches_[k] >= TimerBibMatchesToTrust) timerBibsAreBibs_[k] = true;
+        if (bibNoticeShown_[k]) {
+            p_.boxes.HideFlashMsg();
+            bibNoticeShown_[k] = false;
+        }
+        return;
+    }
+    timerBibMatches_[k] = 0;
+    // A timer that numbers its lines itself gives numbers that are no bibs:
+    // its lines say nothing of who finished. Its numbers are taken for bibs
+    // once two finishes in a row on the course carried the bib of the racer
+    // who took them, or when the number is that of a racer still on this
+    // course after the finish went to another (the finish of a racer behind
+    // him given to him: a finish was lost while the program was not
+    // reading, or a pulse came that the timer did not count).
+    if (!timerBibsAreBibs_[k] && tables(course).ONCOURSE(timerBib, OnCourseOp::Check) <= 0) return;
+    timerBibsAreBibs_[k] = true;
+    PulseLine += " " + replacePlaceholder(text(TxtTimerBibMark), "XnnnX", std::to_string(timerBib));
+    const std::string notice = fillPlaceholders(text(TxtTimerBibNotice), {{"XtttX", TrimStr(p_.loop.cut.timeOfDay)},
+                                                                          {"XnnnX", std::to_string(timerBib)},
+                                                                          {"XbbbX", std::to_string(given)}});
+    p_.boxes.FlashMsg(-1, false, " " + notice + " ", 0, 0, "L", " ");
+    bibNoticeShown_[k] = true;
+    badLineShown_ = false;
 }
 
 bool TimingPass::startBeforeFalseStart(std::size_t k, const TimerLineCut& cut, RunLogLines& runLines) {

@@ -10,6 +10,7 @@
 // when a DNF is given is held and dispatched in the next pass, after the
 // command's or the keyboard's own line.
 
+#include <array>
 #include <cstdint>
 #include <string>
 
@@ -123,6 +124,9 @@ private:
     // The line was read while its course ignores pulses: the timing log
     // keeps it, marked as ignored, so that it can be given back by hand.
     void logIgnored(const std::string& fields);
+    // A finish line whose bib the timer gave another racer than the one who
+    // took it: the log marks the line and the operator is shown it.
+    void checkFinishBib(Course course, const std::string& fields, const std::string& taken);
     // A start on the course not later than its last false start: logged as
     // not taken and shown; true when the line was such a start.
     bool startBeforeFalseStart(std::size_t k, const TimerLineCut& cut, RunLogLines& runLines);
@@ -158,6 +162,13 @@ private:
     // A box held the pass (the questions about an unconfigured channel):
     // what waited in the link meanwhile is taken before the pass ends.
     bool boxHeldPass_ = false;
+    // Per course: the finishes in a row whose line carried the bib of the
+    // racer who took it, and whether the timer's bibs are known to be the
+    // racers' bibs on this course in this timing run.
+    std::array<int, 2> timerBibMatches_{};
+    std::array<bool, 2> timerBibsAreBibs_{};
+    // The notice of a finish the timer gave another racer is shown.
+    std::array<bool, 2> bibNoticeShown_{};
 };
 
 }  // namespace vexal

@@ -8,8 +8,8 @@
 
 #include "common/time_routines.h"
 #include "devices/timer_catalogue.h"
-#include "support/timer_simulator.h"
 #include "support/timer_models.h"
+#include "support/timer_simulator.h"
 
 namespace vexal {
 namespace {
@@ -189,8 +189,7 @@ TEST(TimerLines, ChannelColumns) {
                 const std::string code = (field + "   ").substr(0, 3);
                 const bool points = len <= 3 && code.substr(0, static_cast<std::size_t>(len)) ==
                                                     std::string(static_cast<std::size_t>(len), '.');
-                EXPECT_EQ(PulseChannel(any, line), points ? "..." : code)
-                    << "'" << line << "' " << start << " " << len;
+                EXPECT_EQ(PulseChannel(any, line), points ? "..." : code) << "'" << line << "' " << start << " " << len;
             }
         }
     }
@@ -343,6 +342,34 @@ TEST(PcClockPulse, CarriesTimerTimeWhileSynchronised) {
     LocalDateTime early{2026, 12, 12, 0, 0, 2, 0};
     EXPECT_EQ(PulseTimeOfDay(t, PcClockPulse(t, "Finish", early, true)), "23:59:56.0000");
     EXPECT_EQ(pulseTimeOfDayMs(t, early, true), 86400000 - 3500);
+}
+
+// The bib a pulse line carries: where the model's layout puts one, as the
+// timer wrote it; nothing from a model whose lines carry none, from columns
+// that hold no number, or from a line the timer marks as having no valid bib.
+TEST(TimerLineBib, TheBibColumnsOfTheModelsThatCarryOne) {
+    struct Case {
+        const char* model;
+        const char* line;
+        int bib;
+    };
+    const std::vector<Case> cases{
+        {"Timy", " 0116 C1  10:05:55.4113 00", 116},
+        {"Timy", "\r 0116 C1  10:05:55.4113 00", 116},
+        {"T8001", " 0007 C0  10:05:55.4113 00", 7},
+        {"Timy", "?0116 C1  10:05:55.4113 00", 0},
+        {"Timy", "m0116 C1  10:05:55.4113 00", 116},
+        {"Timy", " 0000 C1  10:05:55.4113 00", 0},
+        {"Timy", "   12 C1  10:05:55.4113 00", 12},
+        {"Timy", " 01A6 C1  10:05:55.4113 00", 0},
+        {"Timy", " 01", 0},
+        {"S4232", "0116 C1M 10:05:55.411", 0},
+        {"TG520", " 0116        C1 10:05:55.411", 0},
+    };
+    for (const Case& c : cases) EXPECT_EQ(timerLineBib(timerFor(c.model), c.line), c.bib) << c.model << " " << c.line;
+    RaceHeaderFields unlisted;
+    unlisted.TimerModel = "OTHER";
+    EXPECT_EQ(timerLineBib(unlisted, " 0116 C1  10:05:55.4113 00"), 0);
 }
 
 }  // namespace

@@ -86,6 +86,40 @@ TEST(EditorCommit, OkayWritesTheRecordUnlessAFinisherOfATimedRunOneIsUnchanged) 
     }
 }
 
+// A start the operator types is the racer's start of that run: a start of
+// that run taken back as false is his no longer. A start left as it stands,
+// or a start typed for the other run, keeps the mark.
+TEST(EditorCommit, ATypedStartReplacesAStartTakenBackAsFalse) {
+    struct Case {
+        const char* name;
+        int run;       // the run timed, and the run of the false start
+        int typedRun;  // the run whose start is typed; 0 none
+        int mark;      // the record's mark after Okay
+    };
+    const std::vector<Case> cases{
+        {"run 1, start typed", 1, 1, 0},         {"run 1, nothing typed", 1, 0, 1}, {"run 2, start typed", 2, 2, 0},
+        {"run 2, run 1's start typed", 2, 1, 2}, {"run 2, nothing typed", 2, 0, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EditorRace race;
+        race.rig.race.CurRun = static_cast<std::int16_t>(c.run);
+        RacerRec r = ranBoth(race, false);
+        if (c.run == 2) r.S2Tod = 40000;
+        r.FalseStartRun = static_cast<std::int16_t>(c.run);
+        race.write(4, r);
+        race.edit(4, [&](RacerEditor& e) {
+            if (c.typedRun == 1) EditorRace::typeTime(e, kStart1Box, "09:59:59.00");
+            if (c.typedRun == 2) EditorRace::typeTime(e, kStart2Box, "11:06:41.00");
+            e.NameText = "Renamed";
+            e.Okay();
+        });
+        EXPECT_EQ(race.racer(4).FalseStartRun, c.mark);
+        if (c.typedRun == 1) EXPECT_EQ(race.racer(4).S1Tod, 35999);
+        if (c.typedRun == 2) EXPECT_EQ(race.racer(4).S2Tod, 40001);
+    }
+}
+
 // Every field Okay fills, with the link closed: run 1 blanks a stale run-2
 // time; run 2 stores both runs, the total and the better run as the key; a
 // race keeping 3 decimals stores 3.

@@ -354,7 +354,7 @@ TEST_P(RacerUpgradeTest, OpensConvertedWithTheOldFileKept) {
     EXPECT_EQ(r->FinPos, 998);
     // Run 1 failed ("DNF", no time): the run-2 time is the better run.
     EXPECT_EQ(r->TotalKey, "00050.00 ");
-    EXPECT_EQ(r->Spare, 0);
+    EXPECT_EQ(r->FalseStartRun, 0);
 
     Bytes now = test::readBytes(vxl);
     ASSERT_EQ(now.size(), 3u * kRec);
@@ -502,7 +502,7 @@ TEST_P(RacerUpgradeTest, EveryOldFieldLandsInItsOwnField) {
     EXPECT_EQ(r->FinPos, 417);
     // Both runs hold a time despite their statuses: the better one is the key.
     EXPECT_EQ(r->TotalKey, "00057.50 ");
-    EXPECT_EQ(r->Spare, 0);
+    EXPECT_EQ(r->FalseStartRun, 0);
     EXPECT_EQ(r->Version, "V003");
     // Nothing of the first racer carries over to the second.
     auto r2 = ReadRacerRec(vxl, 1, 2);

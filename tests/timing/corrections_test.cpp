@@ -52,6 +52,8 @@ TEST_F(Corrections, AFalseStartPutsTheNewestStarterBackAndHisStartCanBeTakenAgai
     EXPECT_EQ(gateBib(), "2");
     EXPECT_EQ(race.rig.ranking.counters().StartedCount, started - 1);
     EXPECT_DOUBLE_EQ(race.racer(2).S1Tod, 36090) << "his start time stays for a same start";
+    EXPECT_EQ(race.racer(2).FalseStartRun, 1) << "his record says the start was taken back";
+    EXPECT_EQ(race.racer(1).FalseStartRun, 0);
     EXPECT_TRUE(logHas(race.log(), "False Start    2 Now Back in Start"));
 
     // The same start restores his kept start time.
@@ -60,14 +62,17 @@ TEST_F(Corrections, AFalseStartPutsTheNewestStarterBackAndHisStartCanBeTakenAgai
     EXPECT_NE(race.ui.lastBoxText().find("REVERSE False Start for Racer    2"), std::string::npos);
     EXPECT_EQ(race.onCourse(), (std::vector<int>{2, 1}));
     EXPECT_DOUBLE_EQ(race.racer(2).S1Tod, 36090);
+    EXPECT_EQ(race.racer(2).FalseStartRun, 0) << "his start is his again";
     EXPECT_TRUE(logHas(race.log(), "*** REVERSE False Start ***"));
 
     // Put back again, the next start pulse takes him at once, even inside
     // the start delay of the false one.
     race.command("FS");
+    EXPECT_EQ(race.racer(2).FalseStartRun, 1);
     race.pulse("C0", tod(10, 1, 32));
     EXPECT_EQ(race.onCourse(), (std::vector<int>{2, 1}));
     EXPECT_DOUBLE_EQ(race.racer(2).S1Tod, 36092);
+    EXPECT_EQ(race.racer(2).FalseStartRun, 0) << "his restart is his start";
 }
 
 // While the course ignores its pulses a false start does nothing; a false

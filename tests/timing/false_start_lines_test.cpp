@@ -219,7 +219,7 @@ TEST(FalseStartLines, AContinuedRunStillKnowsTheFalseStart) {
         clock.setMsOfDay(36100000);
         TimingRig rig(ui, clock);
         ASSERT_TRUE(rig.openRace(first.rig.race.RaceFilePath).ok());
-        ui.buttonAnswers = {2, 1, 2};  // asked racer by racer: 1 is on course, 2 is not
+        ui.buttonAnswers = {2, 1};  // asked racer by racer: 1 is on course (2 is not asked about)
         rig.session.Load();
         rig.session.Timer1();
         ASSERT_FALSE(rig.session.setUpFailed()) << ui.lastBoxText();

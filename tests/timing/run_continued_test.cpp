@@ -10,8 +10,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <functional>
 #include <sstream>
+#include <tuple>
 
 #include "common/text_routines.h"
 #include "racefiles/cat_bibs.h"
@@ -373,9 +375,10 @@ TEST(RunContinued, AParallelRunCutAfterAPenaltyDnfTakesTheRealFinishesOfBothCour
 // ---- What the records cannot settle ----
 
 // A racer's record keeps its start after a false start, and he stands in
-// the gate again: the operator says racer by racer who is on course, and a
-// racer he leaves off is not given the next finish.
-TEST(RunContinued, TheOperatorSaysWhoIsOnCourseWhenAStartWasFalse) {
+// the gate again: the record says the start was taken back, so he is
+// neither asked about nor put on course, whatever the answer about the
+// others (Yes, all of them, here), and he is not given the next finish.
+TEST(RunContinued, ARacerBackInTheGateAfterAFalseStartIsNeitherAskedAboutNorOnCourse) {
     test::TimingRace first(RaceSpec{.racers = 5});
     first.start();
     first.openCourses();
@@ -396,17 +399,19 @@ TEST(RunContinued, TheOperatorSaysWhoIsOnCourseWhenAStartWasFalse) {
     clock.setMsOfDay(10 * 3600 * 1000 + 2 * 60 * 1000 + 20 * 1000);
     TimingRig rig(ui, clock);
     ASSERT_TRUE(rig.openRace(first.rig.race.RaceFilePath).ok());
-    // No: asked racer by racer; 3 is not on course, 2 is.
-    ui.buttonAnswers = {2, 1, 2};
+    // Yes, all of them on course: the question lists racer 2 only.
+    ui.buttonAnswers = {1};
     rig.session.Load();
     rig.session.Timer1();
     ASSERT_FALSE(rig.session.setUpFailed()) << ui.lastBoxText();
     const auto asked = ui.ofKind("button");
-    ASSERT_GE(asked.size(), 3u);
+    ASSERT_EQ(asked.size(), 1u);
     EXPECT_NE(asked[0].text.find("Bib 2 "), std::string::npos) << asked[0].text;
-    EXPECT_NE(asked[0].text.find("Bib 3 "), std::string::npos) << asked[0].text;
-    EXPECT_NE(asked[1].text.find("Racer 2 "), std::string::npos) << asked[1].text;
-    EXPECT_NE(asked[2].text.find("Racer 3 "), std::string::npos) << asked[2].text;
+    EXPECT_EQ(asked[0].text.find("Bib 3 "), std::string::npos) << asked[0].text;
+    const auto log = TempDir::readLines(timingLogPath(first.rig.race.RaceFilePath));
+    EXPECT_NE(
+        std::find(log.begin(), log.end(), "RUN CONTINUED - START TAKEN BACK AS FALSE, NOT ON COURSE (Blue course): 3"),
+        log.end());
     EXPECT_EQ(rig.blue.NumOnCourse(), 1);
     EXPECT_EQ(rig.blue.CourseTable[0][1].bib(), 2);
     // Racer 3 is in the gate again.
@@ -530,6 +535,220 @@ TEST(RunContinued, TheLastFinisherComesBackInEitherRun) {
         EXPECT_EQ(race.run.LastFinishersCount[0], 1);
         EXPECT_EQ(race.rig.blue.LastFinishers[1].bib(), finisher);
         EXPECT_NEAR(race.run.LastFinishTime[0], 39720.25, 1e-6);
+    }
+}
+
+// ---- A false start, then the restart ----
+
+namespace falsestart {
+
+// A Timy line: mark (" " none, "c" a time its operator cleared), the bib,
+// the channel and the time of day.
+std::string timyLine(char mark, int bib, const std::string& channel, std::int64_t units) {
+    std::string n = std::to_string(bib);
+    n = std::string(4 - n.size(), '0') + n;
+    char buf[32];
+    const std::int64_t secs = units / 100000, frac = (units % 100000) / 10;
+    std::snprintf(buf, sizeof buf, "%02lld:%02lld:%02lld.%04lld", static_cast<long long>(secs / 3600),
+                  static_cast<long long>(secs / 60 % 60), static_cast<long long>(secs % 60),
+                  static_cast<long long>(frac));
+    return std::string(1, mark) + n + " " + channel + "  " + buf + " 00";
+}
+
+// How the timer's clearing of the false start reaches the program, if it
+// does: the cleared copy before the operator's Ctrl+S, or after it.
+enum class Copy { None, BeforeCtrlS, AfterCtrlS };
+
+// Racers of a course start 30 s apart and take 55 to 67 s; one of them
+// goes early: the start is his, taken back by Ctrl+S, and he starts again
+// 12 s later.
+struct CourseRun {
+    std::vector<int> bibs;
+    const char* startChannel;
+    const char* finishChannel;
+    std::int64_t first;  // the first start
+    int falseBib;
+    const char* course = "";  // "@Red" on the Red course of a parallel race
+    std::int64_t start(int i) const { return first + i * 30 * 100000 + bibs[static_cast<std::size_t>(i)] * 123; }
+    std::int64_t realStart(int i) const {
+        return start(i) + (bibs[static_cast<std::size_t>(i)] == falseBib ? 12 * 100000 + 4567 : 0);
+    }
+    std::int64_t finish(int i) const {
+        return realStart(i) + (55 + (bibs[static_cast<std::size_t>(i)] * 7) % 13) * 100000 +
+               bibs[static_cast<std::size_t>(i)] * 1000;
+    }
+    // Run time in hundredths, as the run is cut to them.
+    std::int64_t hundredths(int i) const { return (finish(i) - realStart(i)) / 1000; }
+};
+
+// The lines of the courses in the order the timer sends them, with the
+// operator's Ctrl+S after the false start (and the cleared copy, when
+// there is one, before or after it).
+std::vector<std::string> lines(const std::vector<CourseRun>& courses, Copy copy) {
+    std::vector<std::tuple<std::int64_t, int, std::string>> timed;  // time, order at that time, line
+    for (const CourseRun& c : courses) {
+        for (std::size_t i = 0; i < c.bibs.size(); ++i) {
+            const int bib = c.bibs[i];
+            const int k = static_cast<int>(i);
+            timed.emplace_back(c.start(k), 0, timyLine(' ', bib, c.startChannel, c.start(k)));
+            if (bib == c.falseBib) {
+                const std::string ctrlS = std::string("#FS ") + c.course;
+                const std::string cleared = timyLine('c', bib, c.startChannel, c.start(k));
+                if (copy == Copy::BeforeCtrlS) timed.emplace_back(c.start(k), 1, cleared);
+                timed.emplace_back(c.start(k), 2, ctrlS);
+                if (copy == Copy::AfterCtrlS) timed.emplace_back(c.start(k), 3, cleared);
+                timed.emplace_back(c.realStart(k), 0, timyLine(' ', bib, c.startChannel, c.realStart(k)));
+            }
+            timed.emplace_back(c.finish(k), 0, timyLine(' ', bib, c.finishChannel, c.finish(k)));
+        }
+    }
+    std::stable_sort(timed.begin(), timed.end(), [](const auto& a, const auto& b) {
+        return std::tie(std::get<0>(a), std::get<1>(a)) < std::tie(std::get<0>(b), std::get<1>(b));
+    });
+    std::vector<std::string> out;
+    for (auto& t : timed) out.push_back(std::get<2>(t));
+    return out;
+}
+
+// Every racer of the courses has his own start and run time of the run.
+void expectOwnTimes(const std::string& raceFile, const std::vector<CourseRun>& courses, int run,
+                    const std::string& what) {
+    for (const CourseRun& c : courses) {
+        for (std::size_t i = 0; i < c.bibs.size(); ++i) {
+            const int bib = c.bibs[i];
+            const RacerRec r = racerOf(raceFile, bib);
+            const int k = static_cast<int>(i);
+            EXPECT_EQ(r.FinFlg, run) << "bib " << bib << " " << what;
+            EXPECT_EQ(std::llround((run == 1 ? r.S1Tod : r.S2Tod) * 10000), c.realStart(k) / 10)
+                << "bib " << bib << " " << what;
+            EXPECT_EQ(std::llround(LeadingNumber(run == 1 ? r.E1Sec : r.E2Sec) * 100), c.hundredths(k))
+                << "bib " << bib << " " << what;
+            EXPECT_EQ(r.FalseStartRun, 0) << "bib " << bib << " restarted";
+        }
+    }
+}
+
+// The lines timed in one go, then cut in two at every line: each cut gives
+// every racer his own times.
+void cutAtEveryLine(const std::vector<CourseRun>& courses, Copy copy, const std::function<std::string(TempDir&)>& race,
+                    int run) {
+    const std::vector<std::string> all = lines(courses, copy);
+    {
+        TempDir dir;
+        const std::string raceFile = race(dir);
+        TempDir::writeFile(dir.file("all.txt"), joined(all, 0, all.size()));
+        std::ostringstream out, err;
+        ASSERT_EQ(replayMain({raceFile, dir.file("all.txt"), "--lines-per-tick", "1"}, out, err), 0) << err.str();
+        expectOwnTimes(raceFile, courses, run, "timed in one go");
+        if (testing::Test::HasFailure()) {
+            ADD_FAILURE() << joined(all, 0, all.size()) << err.str()
+                          << TempDir::readFile(raceSiblingPath(raceFile, "log"));
+            return;
+        }
+    }
+    for (std::size_t cut = 1; cut < all.size(); ++cut) {
+        const std::string what = "cut after line " + std::to_string(cut) + ": " + all[cut - 1];
+        SCOPED_TRACE(what);
+        TempDir dir;
+        const std::string raceFile = race(dir);
+        const Halves h = replayInTwo(dir, raceFile, all, cut);
+        expectOwnTimes(raceFile, courses, run, what);
+        if (testing::Test::HasFailure()) {
+            ADD_FAILURE() << h.secondErr;
+            return;
+        }
+    }
+}
+
+}  // namespace falsestart
+
+// One course, run 1 and run 2: racer 3's false start, Ctrl+S, his restart
+// 12 s later, and the timer's clearing of the false start before Ctrl+S,
+// after it or not at all. Cut at every line, the run gives every racer his
+// own start and time: a continued run never puts the racer back on course
+// with his false start, whatever the operator answers by Enter.
+TEST(RunContinued, AFalseStartSurvivesACutAtEveryLineInBothRuns) {
+    using namespace falsestart;
+    const std::vector<CourseRun> blue{{{1, 2, 3, 4, 5, 6}, "C0", "C1", tod(10, 1, 0), 3}};
+    for (const int run : {1, 2}) {
+        for (const Copy copy : {Copy::None, Copy::BeforeCtrlS, Copy::AfterCtrlS}) {
+            SCOPED_TRACE("run " + std::to_string(run) + ", copy " + std::to_string(static_cast<int>(copy)));
+            cutAtEveryLine(
+                blue, copy,
+                [&](TempDir& dir) {
+                    const std::string raceFile = test::writeRace(dir, RaceSpec{.racers = 6, .maxOnCourse = 300});
+                    if (run == 2) {
+                        // Run 1 timed whole first, with its own false start.
+                        const std::vector<std::string> run1 = lines(blue, copy);
+                        TempDir::writeFile(dir.file("run1.txt"), joined(run1, 0, run1.size()));
+                        std::ostringstream out, err;
+                        EXPECT_EQ(replayMain({raceFile, dir.file("run1.txt"), "--lines-per-tick", "1"}, out, err), 0)
+                            << err.str();
+                        makeRunTwo(raceFile);
+                    }
+                    return raceFile;
+                },
+                run);
+            if (testing::Test::HasFailure()) return;
+        }
+    }
+}
+
+// The parallel heat as run 2 after a whole run 1, as the run control
+// leaves it: each racer in his run-1 place, the categories on the other
+// course.
+void makeParallelRunTwo(const std::string& raceFile) {
+    RaceSettings s;
+    s.RaceFilePath = raceFile;
+    ASSERT_TRUE(LoadRaceHdr(s, 0, Course::Blue, 36000).ok());
+    s.CurRun = 2;
+    s.NextStartPos = {1, 1};
+    ASSERT_TRUE(SaveRaceHdr(s, Course::Blue).ok());
+    for (int c : {1, 2}) Run2Prep(s, c);
+    for (int bib = 1; bib <= 8; ++bib) {
+        RacerRec r = ReadRacerRec(s, bib).value();
+        r.Start2 = r.Start1;
+        ASSERT_TRUE(WriteRacerRec(s, bib, r).ok());
+    }
+}
+
+// A parallel heat, the false start on the Blue course or on the Red one
+// (the other course goes on meanwhile), in run 1 and in run 2, where each
+// category runs on the other course: cut at every line, every racer of both
+// courses has his own start and time.
+TEST(RunContinued, AFalseStartOnEitherCourseOfAParallelHeatSurvivesACutAtEveryLine) {
+    using namespace falsestart;
+    const std::vector<int> cat1{1, 2, 3, 4}, cat2{5, 6, 7, 8};
+    for (const int run : {1, 2}) {
+        const std::vector<int>& blueBibs = run == 1 ? cat1 : cat2;
+        const std::vector<int>& redBibs = run == 1 ? cat2 : cat1;
+        for (const bool redFalse : {false, true}) {
+            SCOPED_TRACE("run " + std::to_string(run) + (redFalse ? ", Red" : ", Blue"));
+            const std::vector<CourseRun> heat{
+                {blueBibs, "C0", "C1", tod(10, 2, 0), redFalse ? 0 : blueBibs[1], "@Blue"},
+                {redBibs, "C3", "C4", tod(10, 2, 0, 25), redFalse ? redBibs[2] : 0, "@Red"},
+            };
+            cutAtEveryLine(
+                heat, Copy::AfterCtrlS,
+                [&](TempDir& dir) {
+                    const std::string raceFile =
+                        test::writeRace(dir, RaceSpec{.racers = 4, .raceType = 3, .dualType = 1, .maxOnCourse = 300});
+                    EXPECT_TRUE(writeRaceList(raceListPath(raceFile), {{1, "Heat 1", 1, 2}}).ok());
+                    if (run == 2) {
+                        const std::vector<CourseRun> run1{{cat1, "C0", "C1", tod(9, 2, 0), 0, "@Blue"},
+                                                          {cat2, "C3", "C4", tod(9, 2, 0, 25), 0, "@Red"}};
+                        const std::vector<std::string> l = lines(run1, Copy::None);
+                        TempDir::writeFile(dir.file("run1.txt"), joined(l, 0, l.size()));
+                        std::ostringstream out, err;
+                        EXPECT_EQ(replayMain({raceFile, dir.file("run1.txt"), "--lines-per-tick", "1"}, out, err), 0)
+                            << err.str();
+                        makeParallelRunTwo(raceFile);
+                    }
+                    return raceFile;
+                },
+                run);
+            if (testing::Test::HasFailure()) return;
+        }
     }
 }
 

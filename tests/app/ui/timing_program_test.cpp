@@ -505,6 +505,159 @@ TEST(TimingProgram, ARunContinuedAfterTheTimersLinkDiedTimesTheRacersOnCourse) {
     EXPECT_TRUE(t.op.unexpected.empty()) << t.op.report();
 }
 
+// The false start of the timer's bib 34 taken back with Ctrl+S on the
+// timing screen; then the timer's cable dies before his restart. Continued
+// through the menus, the run has him in the gate, not on course: the
+// question lists only the racer still on course, and Yes (the answer
+// Enter gives) cannot put him back. His restart is his, and every other
+// racer keeps the timer's own run time.
+TEST(TimingProgram, AFalseStartBeforeTheLinkDiedLeavesTheRacerInTheGateOfTheContinuedRun) {
+    if (socatMissing()) GTEST_SKIP() << "socat is not installed";
+    const std::vector<std::string> lines = recordingLines(timyRecording());
+    const RecordedRun run = recordedRun(lines);
+    ASSERT_EQ(run.starters.size(), 64u) << "fixture missing";
+    TimingProgram t("test_app_ui");
+    ASSERT_NO_FATAL_FAILURE(t.openRace({.maxOnCourse = 300, .bibs = run.starters}));
+    ASSERT_NO_FATAL_FAILURE(t.startTiming());
+    ASSERT_NO_FATAL_FAILURE(t.takePulses());
+    ASSERT_NO_FATAL_FAILURE(t.armFinish());
+    t.op.button("Turn OFF These Warnings", YesButton);
+    t.op.button("Print Warnings to Printer Only", NoButton);
+    const std::string recording = timyRecording();
+    const std::size_t cut = recording.find('\r', recording.find(" 0034 C0  10:21:33.2646")) + 1;
+    ASSERT_GT(cut, 0u);
+    ASSERT_TRUE(t.pair->write(recording.substr(0, cut)));
+    auto record = [&](int bib) {
+        auto r = ReadRacerRec(t.app().race, bib);
+        return r.ok() ? r.value() : RacerRec{};
+    };
+    CourseTables& blue = t.program->timing.ranking.tables(Course::Blue);
+    ASSERT_TRUE(waitUntil([&] { return record(34).S1Tod > 0 && record(32).F1Tod > 0; }, 60000))
+        << t.op.report() << t.log();
+    ASSERT_EQ(blue.NumOnCourse(), 2);
+
+    // Ctrl+S: 34 went early.
+    TimingScreenWidget* screen = t.screen();
+    ASSERT_NE(screen, nullptr);
+    auto key = [&](QEvent::Type type, int k, Qt::KeyboardModifiers mods, const QString& text = {}) {
+        QKeyEvent e(type, k, mods, text);
+        QApplication::sendEvent(screen, &e);
+    };
+    key(QEvent::KeyPress, Qt::Key_Control, Qt::ControlModifier);
+    key(QEvent::KeyPress, Qt::Key_S, Qt::ControlModifier, QString(QChar(19)));
+    key(QEvent::KeyRelease, Qt::Key_S, Qt::ControlModifier);
+    key(QEvent::KeyRelease, Qt::Key_Control, Qt::NoModifier);
+    ASSERT_TRUE(waitUntil([&] { return blue.NumOnCourse() == 1 && record(34).FalseStartRun == 1; }))
+        << t.op.report() << t.log();
+    EXPECT_EQ(TrimStr(blue.InGateText.substr(0, 4)), "34");
+
+    // The cable dies; the operator leaves the run.
+    t.op.okay("");
+    t.op.button("Dump Out results to File", NoButton);
+    t.op.okay("Racers still ON COURSE");
+    t.pair.reset();
+    ASSERT_TRUE(waitUntil([&] { return !t.app().neighbours.TimingActive && t.app().state.MenuActive; }))
+        << t.op.report() << t.log();
+    EXPECT_TRUE(t.op.done()) << t.op.report();
+
+    // Plugged in again, synchronised, "Continue Run"; Yes to the question.
+    std::filesystem::create_directories(t.dir.path() / "again");
+    t.pair = std::make_unique<VirtualSerialPair>((t.dir.path() / "again").string());
+    ASSERT_TRUE(t.pair->available());
+    t.settings.saveSetting(SerialPortMap::Section, "COM1", t.pair->programEnd());
+    ASSERT_NO_FATAL_FAILURE(t.synchronise());
+    std::string asked;
+    t.op.button("Continue Run", 2);  // Yes
+    t.op.then("CONTINUED", [&](QWidget* w) {
+        auto* box = qobject_cast<frmQueryBox*>(w);
+        if (!box) return;
+        asked = box->request().prompt;
+        box->button(1)->click();  // Yes
+    });
+    t.op.button("Activity to Log File Output", 1);
+    t.clickPanel(1, 9);
+    ASSERT_TRUE(waitUntil([&] { return t.program->timeMenu() != nullptr && t.app().neighbours.TimingActive; }))
+        << t.op.report();
+    ASSERT_TRUE(waitUntil([&] { return t.session().timerLinkOpen(); })) << t.op.report();
+    ASSERT_TRUE(t.op.done()) << t.op.report();
+    EXPECT_NE(asked.find("Bib 33 "), std::string::npos) << asked;
+    EXPECT_EQ(asked.find("Bib 34 "), std::string::npos) << asked;
+    EXPECT_EQ(blue.NumOnCourse(), 1);
+    EXPECT_EQ(TrimStr(blue.InGateText.substr(0, 4)), "34");
+    EXPECT_NE(t.log().find("RUN CONTINUED - START TAKEN BACK AS FALSE, NOT ON COURSE (Blue course): 34"),
+              std::string::npos)
+        << t.log();
+    ASSERT_NO_FATAL_FAILURE(t.takePulses());
+    ASSERT_NO_FATAL_FAILURE(t.armFinish());
+
+    // His restart 6.7 s after the false start, then the rest of the recording.
+    ASSERT_TRUE(t.pair->write(" 0034 C0  10:21:40.0000 00\r" + recording.substr(cut)));
+    ASSERT_TRUE(waitUntil([&] { return record(run.starters.back()).F1Tod > 0; }, 120000)) << t.op.report() << t.log();
+    EXPECT_DOUBLE_EQ(record(34).S1Tod, 37300);
+    EXPECT_EQ(record(34).E1Sec, "00046.83 ");
+    EXPECT_EQ(record(34).FalseStartRun, 0);
+    int equal = 0;
+    for (int bib : run.starters) {
+        if (bib == 34) continue;
+        const double stored = LeadingNumber(record(bib).E1Sec);
+        if (std::abs(stored - run.timerRunTime.at(bib)) < 1e-9) ++equal;
+        EXPECT_NEAR(stored, run.timerRunTime.at(bib), 1e-9) << "bib " << bib;
+    }
+    EXPECT_EQ(equal, 63);
+    EXPECT_EQ(t.log().find("THE TIMER GAVE THIS FINISH TO BIB"), std::string::npos) << t.log();
+    EXPECT_TRUE(t.op.unexpected.empty()) << t.op.report();
+}
+
+// The finish of bib 34 never reaches the program (the cable was out while
+// the timer sent it): the next finish goes by the course order to racer 34,
+// and the timing screen flashes at once that the timer gave it to bib 35,
+// without a box: timing goes on.
+TEST(TimingProgram, AFinishTheTimerGaveAnotherBibIsFlashedOnTheTimingScreen) {
+    if (socatMissing()) GTEST_SKIP() << "socat is not installed";
+    const std::vector<std::string> lines = recordingLines(timyRecording());
+    const RecordedRun run = recordedRun(lines);
+    ASSERT_EQ(run.starters.size(), 64u) << "fixture missing";
+    TimingProgram t("test_app_ui");
+    ASSERT_NO_FATAL_FAILURE(t.openRace({.maxOnCourse = 300, .bibs = run.starters}));
+    ASSERT_NO_FATAL_FAILURE(t.startTiming());
+    ASSERT_NO_FATAL_FAILURE(t.takePulses());
+    ASSERT_NO_FATAL_FAILURE(t.armFinish());
+    t.op.button("Turn OFF These Warnings", YesButton);
+    t.op.button("Print Warnings to Printer Only", NoButton);
+    const std::string recording = timyRecording();
+    const std::size_t cut = recording.find('\r', recording.find(" 0035 C0  10:23:11.0492")) + 1;
+    const std::size_t lost = recording.find(" 0034 C1  10:22:26.8398");
+    ASSERT_LT(lost, cut);
+    // The finish of 34 never reaches the program.
+    const std::size_t afterLost = recording.find('\r', lost) + 1;
+    ASSERT_TRUE(t.pair->write(recording.substr(0, lost) + recording.substr(afterLost, cut - afterLost)));
+    auto record = [&](int bib) {
+        auto r = ReadRacerRec(t.app().race, bib);
+        return r.ok() ? r.value() : RacerRec{};
+    };
+    ASSERT_TRUE(waitUntil([&] { return record(35).S1Tod > 0; }, 60000)) << t.op.report() << t.log();
+    CourseTables& blue = t.program->timing.ranking.tables(Course::Blue);
+    ASSERT_EQ(blue.NumOnCourse(), 2);
+    ASSERT_TRUE(t.pair->write(recording.substr(cut)));
+    ASSERT_TRUE(waitUntil([&] { return record(35).F1Tod > 0; }, 60000)) << t.op.report() << t.log();
+    // By the course order: 34's time is the finish the timer gave 35.
+    EXPECT_DOUBLE_EQ(record(34).F1Tod, 37444.0756);
+    frmFlashMsg* flash = nullptr;
+    ASSERT_TRUE(waitUntil([&] {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* f = qobject_cast<frmFlashMsg*>(w); f && f->isVisible()) flash = f;
+        return flash != nullptr;
+    })) << t.log();
+    std::string shown;
+    for (QLabel* l : flash->lineLabels()) shown += l->text().toStdString() + " ";
+    EXPECT_NE(shown.find("FINISH CHECK"), std::string::npos) << shown;
+    EXPECT_NE(t.log().find(" 0035 C1  10:24:04.0756 00 Fini   34 ... THE TIMER GAVE THIS FINISH TO BIB 35"),
+              std::string::npos)
+        << t.log();
+    EXPECT_TRUE(t.session().timerLinkOpen());
+    EXPECT_TRUE(t.op.unexpected.empty()) << t.op.report();
+}
+
 // Lines without a time of day from a Timy that is not in its backup program
 // close the link: the operator hears the alarm and reads the cause, the log
 // says so, and the screen left up shows the link closed. Timing started
