@@ -112,5 +112,35 @@ TEST(ContinuedRows, TheGateHoldsTheRacerLeftOffWhoStartedLast) {
     EXPECT_EQ(TrimStr(race.rig.blue.InGateText.substr(0, 4)), "2");
 }
 
+// A section holds no more racers than its slots (10, or 8 on a course with
+// intermediates). The race got an intermediate between two sessions: the
+// earliest starters fill the 8 slots of the start section and each racer
+// beyond is named to the operator, not put back; at the limit nobody is.
+TEST(ContinuedRows, RacersBeyondTheSlotsOfTheirSectionAreNamedAndLeftOff) {
+    for (const int started : {8, 10}) {
+        SCOPED_TRACE(std::to_string(started) + " on course");
+        TimingRace race({.racers = 10, .maxOnCourse = 3000});
+        race.start();
+        race.openCourses();
+        for (int i = 0; i < started; ++i) race.pulse("C0", tod(10, 1, 0) + i * 1000000LL);
+        ASSERT_EQ(static_cast<int>(race.onCourse().size()), started);
+        race.rig.race.IntCount = 1;
+        race.rig.race.RaceType = 2;
+        ASSERT_TRUE(race.rig.saveHeaders().ok());
+        race.session.Unload();
+        race.ui.shown.clear();
+        race.ui.buttonAnswers = {1};  // "Are ALL of them on course?" Yes
+        race.start();
+        EXPECT_EQ(race.onCourse(), (std::vector<int>{8, 7, 6, 5, 4, 3, 2, 1}));
+        for (int bib = 1; bib <= started; ++bib) {
+            int named = 0;
+            for (const auto& box : race.ui.shown)
+                named += box.text.find("Racer " + std::to_string(bib) + " is NOT put back on course: his section") !=
+                         std::string::npos;
+            EXPECT_EQ(named, bib > 8 ? 1 : 0) << "racer " << bib;
+        }
+    }
+}
+
 }  // namespace
 }  // namespace vexal
