@@ -110,6 +110,11 @@ TEST(ContinuedRows, TheGateHoldsTheRacerLeftOffWhoStartedLast) {
     race.start();
     EXPECT_EQ(race.onCourse(), std::vector<int>{1});
     EXPECT_EQ(TrimStr(race.rig.blue.InGateText.substr(0, 4)), "2");
+    // Enter answers each question Yes: the racer goes back on course, and
+    // nothing of his run is lost.
+    const auto asked = race.ui.ofKind("button");
+    ASSERT_EQ(asked.size(), 4u);
+    for (const auto& box : asked) EXPECT_EQ(box.defaultButton, 1) << box.text;
 }
 
 // A section holds no more racers than its slots (10, or 8 on a course with
