@@ -147,5 +147,31 @@ TEST(ContinuedRows, RacersBeyondTheSlotsOfTheirSectionAreNamedAndLeftOff) {
     }
 }
 
+// The course's last finish comes back as the newest finish pulse, not the
+// finish of the highest bib: racer 3 ran before racer 2.
+TEST(ContinuedRows, TheLastFinishIsTheNewestWhateverTheBibOrder) {
+    TimingRace race({.racers = 5});
+    race.start();
+    race.openCourses();
+    race.pulse("C0", tod(10, 1, 0));
+    race.command("F1", "3");
+    race.pulse("C0", tod(10, 1, 30));
+    race.command("F1", "2");
+    race.pulse("C0", tod(10, 2, 0));
+    race.pulse("C1", tod(10, 2, 10));
+    race.pulse("C1", tod(10, 2, 40));
+    race.pulse("C1", tod(10, 3, 10, 55));
+    ASSERT_TRUE(race.onCourse().empty());
+    ASSERT_EQ(race.racer(2).F1Tod, 36190.55);
+    ASSERT_TRUE(race.rig.saveHeaders().ok());
+    race.session.Unload();
+    race.start();
+    EXPECT_NEAR(race.run.LastFinishTime[0], 36190.55, 1e-6);
+    EXPECT_EQ(race.run.LastFinishersCount[0], 3);
+    EXPECT_EQ(race.rig.blue.LastFinishers[1].bib(), 2);
+    EXPECT_EQ(race.rig.blue.LastFinishers[2].bib(), 3);
+    EXPECT_EQ(race.rig.blue.LastFinishers[3].bib(), 1);
+}
+
 }  // namespace
 }  // namespace vexal
