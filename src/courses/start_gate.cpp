@@ -191,10 +191,13 @@ std::string StartGate::UpcomingRacer(Course course, int p, int n, std::string* f
         return found == n;
     };
     if (first) first->clear();
-    for (int i = std::max(p + 1, 1); i <= t.StartCount; ++i) {
+    // A start count set ahead of its list (a parallel round whose list is
+    // still empty) walks only the entries the list holds.
+    const int last = std::min(t.StartCount, static_cast<int>(t.StartList.size()) - 1);
+    for (int i = std::max(p + 1, 1); i <= last; ++i) {
         if (candidate(i)) return t.StartList[static_cast<size_t>(i)];
     }
-    for (int i = 1; i <= std::min(p - 1, t.StartCount); ++i) {
+    for (int i = 1; i <= std::min(p - 1, last); ++i) {
         if (candidate(i)) return t.StartList[static_cast<size_t>(i)];
     }
     return {};
