@@ -15,15 +15,19 @@ namespace {
 using test::PulseRace;
 using test::todUnits;
 
-TEST(PenaltyCapRules, InRunOneTheTimeBehindIsCutToThePenaltyWhereItsRunsCoverIt) {
+TEST(PenaltyCapRules, TheTimeBehindIsCutToThePenaltyInTheRunsItCovers) {
     struct Case {
         int penaltyRuns;
         std::int64_t behind;  // units the Red racer finishes behind the Blue one
-        const char* run;      // the Red racer's run-1 time
+        const char* run;      // the Red racer's time of the run
+        int runNo = 1;
     };
     for (const Case& c : {Case{1, 250000, "00001.000"}, Case{2, 250000, "00001.000"}, Case{0, 250000, "00002.500"},
-                          Case{1, 90000, "00000.900"}, Case{2, 100000, "00001.000"}, Case{2, 100100, "00001.000"}}) {
-        SCOPED_TRACE(std::to_string(c.penaltyRuns) + " / " + std::to_string(c.behind));
+                          Case{1, 90000, "00000.900"}, Case{2, 100000, "00001.000"}, Case{2, 100100, "00001.000"},
+                          Case{2, 250000, "00001.000", 2}, Case{1, 250000, "00002.500", 2},
+                          Case{0, 250000, "00002.500", 2}}) {
+        SCOPED_TRACE(std::to_string(c.penaltyRuns) + " / " + std::to_string(c.behind) + " run " +
+                     std::to_string(c.runNo));
         PulseRace race{{"1-2", "3-4"}, "S"};
         race.s.RaceType = 3;
         race.s.DualType = 2;
@@ -33,6 +37,17 @@ TEST(PenaltyCapRules, InRunOneTheTimeBehindIsCutToThePenaltyWhereItsRunsCoverIt)
         ASSERT_TRUE(SaveRaceHdr(race.s, Course::Blue).ok());
         ASSERT_TRUE(createPairingFile(pairingFilePath(race.s.RaceFilePath)).ok());
         for (int b = 1; b <= 4; ++b) race.write({b, (b - 1) % 2 + 1, "", (b + 1) / 2});
+        if (c.runNo == 2) {
+            race.s.CurRun = 2;
+            ASSERT_TRUE(SaveRaceHdr(race.s, Course::Blue).ok());
+            for (int b = 1; b <= 4; ++b) {
+                RacerRec r = race.read(b);
+                r.E1Sec = "00030.000";
+                r.FinFlg = 1;
+                r.Start2 = r.Start1;
+                ASSERT_TRUE(WriteRacerRec(race.s, b, r).ok());
+            }
+        }
         race.beginTiming(1);
         race.ranking->BuildRunList(Course::Red, 2);
         race.openGate(Course::Red);
@@ -44,8 +59,8 @@ TEST(PenaltyCapRules, InRunOneTheTimeBehindIsCutToThePenaltyWhereItsRunsCoverIt)
         race.pulses.StartPulse(Course::Red, l, race.values[1].startedBib, race.values[1].lastStartTime);
         race.finish(t0 + 3000000, Course::Blue);
         race.finish(t0 + 3000000 + c.behind, Course::Red);
-        EXPECT_EQ(race.read(1).E1Sec, "00000.000");
-        EXPECT_EQ(race.read(3).E1Sec, c.run);
+        EXPECT_EQ(c.runNo == 1 ? race.read(1).E1Sec : race.read(1).E2Sec, "00000.000");
+        EXPECT_EQ(c.runNo == 1 ? race.read(3).E1Sec : race.read(3).E2Sec, c.run);
     }
 }
 
