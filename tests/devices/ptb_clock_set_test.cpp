@@ -50,7 +50,7 @@ TEST_F(PtbClockSetTest, FieldsAreRefusedOutsideTheirRangeAndKeptWithLeadingZeros
         {1, "0", nullptr}, {1, "1", "01"},    {2, "1", "01"},     {4, "0", "00"},      {5, "0", "00"},
         {5, "00", "00"},   {5, "", "00"},     {3, "20245", nullptr}, {3, "999", nullptr},
         // No field before the day or after the minute.
-        {0, "1", nullptr}, {6, "1", nullptr},
+        {0, "1", nullptr}, {0, "0", nullptr}, {6, "1", nullptr},
     };
     for (const auto& c : cases) {
         const auto kept = form.LeaveField(c.field, c.typed);
