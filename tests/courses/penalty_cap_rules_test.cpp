@@ -22,10 +22,10 @@ TEST(PenaltyCapRules, TheTimeBehindIsCutToThePenaltyInTheRunsItCovers) {
         const char* run;      // the Red racer's time of the run
         int runNo = 1;
     };
-    for (const Case& c : {Case{1, 250000, "00001.000"}, Case{2, 250000, "00001.000"}, Case{0, 250000, "00002.500"},
-                          Case{1, 90000, "00000.900"}, Case{2, 100000, "00001.000"}, Case{2, 100100, "00001.000"},
-                          Case{2, 250000, "00001.000", 2}, Case{1, 250000, "00002.500", 2},
-                          Case{0, 250000, "00002.500", 2}}) {
+    for (const Case& c :
+         {Case{1, 250000, "00001.000"}, Case{2, 250000, "00001.000"}, Case{0, 250000, "00002.500"},
+          Case{1, 90000, "00000.900"}, Case{2, 100000, "00001.000"}, Case{2, 100100, "00001.000"},
+          Case{2, 250000, "00001.000", 2}, Case{1, 250000, "00002.500", 2}, Case{0, 250000, "00002.500", 2}}) {
         SCOPED_TRACE(std::to_string(c.penaltyRuns) + " / " + std::to_string(c.behind) + " run " +
                      std::to_string(c.runNo));
         PulseRace race{{"1-2", "3-4"}, "S"};

@@ -53,9 +53,9 @@ TEST(ContinuedRows, EachRacerPutBackShowsTheRowTimingShowed) {
     // Each racer's last point: a trap time is no point of the course.
     const auto asked = race.ui.ofKind("button");
     ASSERT_FALSE(asked.empty());
-    for (const char* point : {"Bib 3  last point: start at 10:02:20.00",
-                              "Bib 2  last point: intermediate 1 at 10:02:11.07",
-                              "Bib 1  last point: intermediate 2 at 10:02:05.32"})
+    for (const char* point :
+         {"Bib 3  last point: start at 10:02:20.00", "Bib 2  last point: intermediate 1 at 10:02:11.07",
+          "Bib 1  last point: intermediate 2 at 10:02:05.32"})
         EXPECT_NE(asked[0].text.find(point), std::string::npos) << point << "\n" << asked[0].text;
     const std::vector<OnCourseEntry> after = rows(race);
     ASSERT_EQ(after.size(), before.size());

@@ -181,10 +181,14 @@ TEST(TickScreen, FinishRowColoursByRunAndRow) {
         // The run equals the best time of this place (1..3 coloured, 4 not).
         int bestPlace = 0;
     } cases[] = {
-        {"DNF", 1, colour::LightCyan, "LST FIN"},       {"DSQ", 1, colour::Red, "LST FIN"},
-        {"2:10.00", 1, colour::Red, "LST FIN"},         {"2:10.00", 2, colour::TitleBlue, "2nd LST"},
-        {"0:40.00", 2, colour::Red, "2nd LST"},         {"0:40.00", 3, colour::Red, "3rd LST"},
-        {"1:00.00", 3, colour::LightViolet, "3rd LST"}, {"0:40.00", 2, colour::TitleBlue, "2nd LST", "S"},
+        {"DNF", 1, colour::LightCyan, "LST FIN"},
+        {"DSQ", 1, colour::Red, "LST FIN"},
+        {"2:10.00", 1, colour::Red, "LST FIN"},
+        {"2:10.00", 2, colour::TitleBlue, "2nd LST"},
+        {"0:40.00", 2, colour::Red, "2nd LST"},
+        {"0:40.00", 3, colour::Red, "3rd LST"},
+        {"1:00.00", 3, colour::LightViolet, "3rd LST"},
+        {"0:40.00", 2, colour::TitleBlue, "2nd LST", "S"},
         {"0:40.00", 3, colour::Red, "3rd LST", "S"},
         {"1:00.00", 3, colour::LightGreen, "3rd LST", "Y", 1},
         {"1:00.00", 3, colour::LightOrange, "3rd LST", "Y", 3},
