@@ -58,6 +58,7 @@ TEST_F(PtbClockSetTest, FieldsAreRefusedOutsideTheirRangeAndKeptWithLeadingZeros
         {5, "59", "59"},
         {5, "60", nullptr},
         {5, "4x", nullptr},
+        {5, "1-2", nullptr},
         // The lower limits, both sides: day and month from 1, hour and minute from 0.
         {1, "0", nullptr},
         {1, "1", "01"},
