@@ -43,9 +43,36 @@ TEST_F(PtbClockSetTest, FieldsAreRefusedOutsideTheirRangeAndKeptWithLeadingZeros
         const char* typed;
         const char* kept;  // nullptr: refused
     } cases[] = {
-        {1, "", nullptr}, {1, "7", "07"},     {1, "31", "31"},    {1, "32", nullptr},  {2, "0", nullptr},
-        {2, "12", "12"},  {2, "13", nullptr}, {3, "24", nullptr}, {3, "2024", "2024"}, {4, "", "00"},
-        {4, "23", "23"},  {4, "24", nullptr}, {5, "59", "59"},    {5, "60", nullptr},  {5, "4x", nullptr},
+        {1, "", nullptr},
+        {1, "7", "07"},
+        {1, "31", "31"},
+        {1, "32", nullptr},
+        {2, "0", nullptr},
+        {2, "12", "12"},
+        {2, "13", nullptr},
+        {3, "24", nullptr},
+        {3, "2024", "2024"},
+        {4, "", "00"},
+        {4, "23", "23"},
+        {4, "24", nullptr},
+        {5, "59", "59"},
+        {5, "60", nullptr},
+        {5, "4x", nullptr},
+        {5, "1-2", nullptr},
+        // The lower limits, both sides: day and month from 1, hour and minute from 0.
+        {1, "0", nullptr},
+        {1, "1", "01"},
+        {2, "1", "01"},
+        {4, "0", "00"},
+        {5, "0", "00"},
+        {5, "00", "00"},
+        {5, "", "00"},
+        {3, "20245", nullptr},
+        {3, "999", nullptr},
+        // No field before the day or after the minute.
+        {0, "1", nullptr},
+        {0, "0", nullptr},
+        {6, "1", nullptr},
     };
     for (const auto& c : cases) {
         const auto kept = form.LeaveField(c.field, c.typed);

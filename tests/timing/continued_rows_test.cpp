@@ -53,9 +53,9 @@ TEST(ContinuedRows, EachRacerPutBackShowsTheRowTimingShowed) {
     // Each racer's last point: a trap time is no point of the course.
     const auto asked = race.ui.ofKind("button");
     ASSERT_FALSE(asked.empty());
-    for (const char* point : {"Bib 3  last point: start at 10:02:20.00",
-                              "Bib 2  last point: intermediate 1 at 10:02:11.07",
-                              "Bib 1  last point: intermediate 2 at 10:02:05.32"})
+    for (const char* point :
+         {"Bib 3  last point: start at 10:02:20.00", "Bib 2  last point: intermediate 1 at 10:02:11.07",
+          "Bib 1  last point: intermediate 2 at 10:02:05.32"})
         EXPECT_NE(asked[0].text.find(point), std::string::npos) << point << "\n" << asked[0].text;
     const std::vector<OnCourseEntry> after = rows(race);
     ASSERT_EQ(after.size(), before.size());
@@ -110,6 +110,67 @@ TEST(ContinuedRows, TheGateHoldsTheRacerLeftOffWhoStartedLast) {
     race.start();
     EXPECT_EQ(race.onCourse(), std::vector<int>{1});
     EXPECT_EQ(TrimStr(race.rig.blue.InGateText.substr(0, 4)), "2");
+    // Enter answers each question Yes: the racer goes back on course, and
+    // nothing of his run is lost.
+    const auto asked = race.ui.ofKind("button");
+    ASSERT_EQ(asked.size(), 4u);
+    for (const auto& box : asked) EXPECT_EQ(box.defaultButton, 1) << box.text;
+}
+
+// A section holds no more racers than its slots (10, or 8 on a course with
+// intermediates). The race got an intermediate between two sessions: the
+// earliest starters fill the 8 slots of the start section and each racer
+// beyond is named to the operator, not put back; at the limit nobody is.
+TEST(ContinuedRows, RacersBeyondTheSlotsOfTheirSectionAreNamedAndLeftOff) {
+    for (const int started : {8, 10}) {
+        SCOPED_TRACE(std::to_string(started) + " on course");
+        TimingRace race({.racers = 10, .maxOnCourse = 3000});
+        race.start();
+        race.openCourses();
+        for (int i = 0; i < started; ++i) race.pulse("C0", tod(10, 1, 0) + i * 1000000LL);
+        ASSERT_EQ(static_cast<int>(race.onCourse().size()), started);
+        race.rig.race.IntCount = 1;
+        race.rig.race.RaceType = 2;
+        ASSERT_TRUE(race.rig.saveHeaders().ok());
+        race.session.Unload();
+        race.ui.shown.clear();
+        race.ui.buttonAnswers = {1};  // "Are ALL of them on course?" Yes
+        race.start();
+        EXPECT_EQ(race.onCourse(), (std::vector<int>{8, 7, 6, 5, 4, 3, 2, 1}));
+        for (int bib = 1; bib <= started; ++bib) {
+            int named = 0;
+            for (const auto& box : race.ui.shown)
+                named += box.text.find("Racer " + std::to_string(bib) + " is NOT put back on course: his section") !=
+                         std::string::npos;
+            EXPECT_EQ(named, bib > 8 ? 1 : 0) << "racer " << bib;
+        }
+    }
+}
+
+// The course's last finish comes back as the newest finish pulse, not the
+// finish of the highest bib: racer 3 ran before racer 2.
+TEST(ContinuedRows, TheLastFinishIsTheNewestWhateverTheBibOrder) {
+    TimingRace race({.racers = 5});
+    race.start();
+    race.openCourses();
+    race.pulse("C0", tod(10, 1, 0));
+    race.command("F1", "3");
+    race.pulse("C0", tod(10, 1, 30));
+    race.command("F1", "2");
+    race.pulse("C0", tod(10, 2, 0));
+    race.pulse("C1", tod(10, 2, 10));
+    race.pulse("C1", tod(10, 2, 40));
+    race.pulse("C1", tod(10, 3, 10, 55));
+    ASSERT_TRUE(race.onCourse().empty());
+    ASSERT_EQ(race.racer(2).F1Tod, 36190.55);
+    ASSERT_TRUE(race.rig.saveHeaders().ok());
+    race.session.Unload();
+    race.start();
+    EXPECT_NEAR(race.run.LastFinishTime[0], 36190.55, 1e-6);
+    EXPECT_EQ(race.run.LastFinishersCount[0], 3);
+    EXPECT_EQ(race.rig.blue.LastFinishers[1].bib(), 2);
+    EXPECT_EQ(race.rig.blue.LastFinishers[2].bib(), 3);
+    EXPECT_EQ(race.rig.blue.LastFinishers[3].bib(), 1);
 }
 
 }  // namespace

@@ -526,6 +526,7 @@ TEST(RunContinued, TheLastFinisherComesBackInEitherRun) {
         race.pulse("C1", tod(11, 2, 0, 25));
         ASSERT_EQ(race.onCourse(), std::vector<int>{both[0]});
         const int finisher = both[1];
+        const OnCourseEntry shown = race.rig.blue.LastFinishers[1];
         ASSERT_TRUE(race.rig.saveHeaders().ok());
         race.session.Unload();
 
@@ -534,6 +535,10 @@ TEST(RunContinued, TheLastFinisherComesBackInEitherRun) {
         EXPECT_EQ(race.onCourse(), std::vector<int>{both[0]});
         EXPECT_EQ(race.run.LastFinishersCount[0], 1);
         EXPECT_EQ(race.rig.blue.LastFinishers[1].bib(), finisher);
+        // His row shows what it showed: run time and, in run 2, his run-1 time.
+        EXPECT_EQ(race.rig.blue.LastFinishers[1].RunText, shown.RunText);
+        EXPECT_EQ(race.rig.blue.LastFinishers[1].Run1Text, shown.Run1Text);
+        EXPECT_EQ(TrimStr(shown.Run1Text).empty(), runNo == 1);
         EXPECT_NEAR(race.run.LastFinishTime[0], 39720.25, 1e-6);
     }
 }

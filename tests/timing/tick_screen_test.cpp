@@ -175,16 +175,32 @@ TEST(TickScreen, FinishRowColoursByRunAndRow) {
         int row;
         Colour back;
         const char* title;
+        // One start for both courses ("S"): only the third row flags a run
+        // too short.
+        const char* trigger = "Y";
+        // The run equals the best time of this place (1..3 coloured, 4 not).
+        int bestPlace = 0;
     } cases[] = {
-        {"DNF", 1, colour::LightCyan, "LST FIN"},       {"DSQ", 1, colour::Red, "LST FIN"},
-        {"2:10.00", 1, colour::Red, "LST FIN"},         {"2:10.00", 2, colour::TitleBlue, "2nd LST"},
-        {"0:40.00", 2, colour::Red, "2nd LST"},         {"0:40.00", 3, colour::Red, "3rd LST"},
+        {"DNF", 1, colour::LightCyan, "LST FIN"},
+        {"DSQ", 1, colour::Red, "LST FIN"},
+        {"2:10.00", 1, colour::Red, "LST FIN"},
+        {"2:10.00", 2, colour::TitleBlue, "2nd LST"},
+        {"0:40.00", 2, colour::Red, "2nd LST"},
+        {"0:40.00", 3, colour::Red, "3rd LST"},
         {"1:00.00", 3, colour::LightViolet, "3rd LST"},
+        {"0:40.00", 2, colour::TitleBlue, "2nd LST", "S"},
+        {"0:40.00", 3, colour::Red, "3rd LST", "S"},
+        {"1:00.00", 3, colour::LightGreen, "3rd LST", "Y", 1},
+        {"1:00.00", 3, colour::LightOrange, "3rd LST", "Y", 3},
+        {"1:00.00", 3, colour::LightViolet, "3rd LST", "Y", 4},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(std::string(c.run) + " row " + std::to_string(c.row));
+        SCOPED_TRACE(std::string(c.run) + " row " + std::to_string(c.row) + " trigger " + c.trigger + " best " +
+                     std::to_string(c.bestPlace));
         TickRace race({.racers = 10, .maxOnCourse = 120});
         race.rig.race.MinOnCourse = 45;
+        race.rig.race.StartTrigger = c.trigger;
+        if (c.bestPlace > 0) race.rig.race.best(Course::Blue).BestTime[static_cast<std::size_t>(c.bestPlace)] = 60.0;
         OnCourseEntry& e = race.rig.blue.LastFinishers[static_cast<std::size_t>(c.row)];
         e.setRacerText("   4 Racer 4");
         e.setRunText(c.run);

@@ -511,23 +511,27 @@ TEST(TimingLoop, ElevenLinesWithoutATimeInARowFromATimyCloseTheLink) {
 // when the gate is back on him: the start is logged as not given and the
 // operator told; his run stays as it was.
 TEST(TimingLoop, AStartNeverGoesToARacerWhoFinishedThisRun) {
-    TimingRace race;
-    race.start();
-    race.openCourses();
-    race.pulse("C0", tod(10, 1, 0));
-    race.pulse("C1", tod(10, 2, 0));
-    ASSERT_GT(race.racer(1).FinFlg, 0);
-    const RacerRec before = race.racer(1);
-    CourseTables& t = race.rig.ranking.tables(Course::Blue);
-    t.GatePos = 1;
-    t.InGateText = race.rig.gate.UpcomingRacer(Course::Blue, 1, 0);
-    race.pulse("C0", tod(10, 3, 0));
-    EXPECT_TRUE(race.onCourse().empty());
-    EXPECT_EQ(race.racer(1).S1Tod, before.S1Tod);
-    EXPECT_EQ(race.racer(1).E1Sec, before.E1Sec);
-    EXPECT_EQ(countContaining(race.log(), "START NOT GIVEN - RACER 1 HAS FINISHED THIS RUN"), 1);
-    EXPECT_NE(race.ui.lastBoxText().find("HAS FINISHED THIS RUN\n"), std::string::npos) << race.ui.lastBoxText();
-    EXPECT_NE(race.ui.lastBoxText().find("\nPut the racer who started in the gate."), std::string::npos);
+    // Race types 1 (no intermediates) and 2 (with them) alike.
+    for (const int raceType : {1, 2}) {
+        SCOPED_TRACE(raceType);
+        TimingRace race({.intCount = raceType - 1, .raceType = raceType});
+        race.start();
+        race.openCourses();
+        race.pulse("C0", tod(10, 1, 0));
+        race.pulse("C1", tod(10, 2, 0));
+        ASSERT_GT(race.racer(1).FinFlg, 0);
+        const RacerRec before = race.racer(1);
+        CourseTables& t = race.rig.ranking.tables(Course::Blue);
+        t.GatePos = 1;
+        t.InGateText = race.rig.gate.UpcomingRacer(Course::Blue, 1, 0);
+        race.pulse("C0", tod(10, 3, 0));
+        EXPECT_TRUE(race.onCourse().empty());
+        EXPECT_EQ(race.racer(1).S1Tod, before.S1Tod);
+        EXPECT_EQ(race.racer(1).E1Sec, before.E1Sec);
+        EXPECT_EQ(countContaining(race.log(), "START NOT GIVEN - RACER 1 HAS FINISHED THIS RUN"), 1);
+        EXPECT_NE(race.ui.lastBoxText().find("HAS FINISHED THIS RUN\n"), std::string::npos) << race.ui.lastBoxText();
+        EXPECT_NE(race.ui.lastBoxText().find("\nPut the racer who started in the gate."), std::string::npos);
+    }
 }
 
 // A start made from the PC clock (command T) carries the timer's time of
