@@ -66,15 +66,25 @@ TEST_F(BoardSetupTest, EveryListedModelStoresItsRowInTheRaceFile) {
         std::vector<const char*> typedAnswers;
         const char* baud;
         const char* parity;
+        const char* dataBits;
         int hl980Width;
     } cases[] = {
-        {2341, "ALGE ", {1}, {}, "9600", "N", 48},   {2342, "ALGEA", {2}, {"10"}, "2400", "N", 48},
-        {2343, "DLINE", {1}, {}, "9600", "N", 48},   {2344, "RTNM ", {2}, {}, "4800", "N", 48},
-        {2345, "OMEGA", {}, {}, "9600", "E", 48},    {2346, "HL970", {}, {}, "9600", "N", 48},
-        {2347, "HL980", {2}, {}, "9600", "N", 24},   {2348, "HL990", {}, {}, "9600", "N", 48},
-        {2349, "TTECH", {}, {"3"}, "1200", "E", 48}, {2350, "SMART", {3}, {}, "9600", "N", 48},
+        {2341, "ALGE ", {1}, {}, "9600", "N", "8", 48},   {2342, "ALGEA", {2}, {"10"}, "2400", "N", "8", 48},
+        {2343, "DLINE", {1}, {}, "9600", "N", "8", 48},   {2344, "RTNM ", {2}, {}, "4800", "N", "8", 48},
+        {2345, "OMEGA", {}, {}, "9600", "E", "7", 48},    {2346, "HL970", {}, {}, "9600", "N", "8", 48},
+        {2347, "HL980", {2}, {}, "9600", "N", "8", 24},   {2348, "HL990", {}, {}, "9600", "N", "8", 48},
+        {2349, "TTECH", {}, {"3"}, "1200", "E", "7", 48}, {2350, "SMART", {3}, {}, "9600", "N", "8", 48},
+        {2344, "RTNM ", {3}, {}, "2400", "N", "8", 48},   {2350, "SMART", {1}, {}, "1200", "N", "8", 48},
+        {2347, "HL980", {1}, {}, "9600", "N", "8", 48},   {2347, "HL980", {3}, {}, "9600", "N", "8", 12},
     };
     for (const auto& c : cases) {
+        // The board was last on the network with other serial settings: the
+        // listed models all speak over the serial port, one stop bit.
+        boards.DspBoard.Link = "TCPIP";
+        boards.DspBoard.IpAddress = "192.168.1.20";
+        boards.DspBoard.IpPort = "7000";
+        boards.DspBoard.DataBits = "5";
+        boards.DspBoard.StopBits = "2";
         for (int b : c.buttons) ui.buttonAnswers.push_back(b);
         for (const char* t : c.typedAnswers) ui.inputAnswers.push_back(InputBoxAnswer{1, t});
         setup.ChooseBoard(1, entry(c.id), true);
@@ -87,6 +97,12 @@ TEST_F(BoardSetupTest, EveryListedModelStoresItsRowInTheRaceFile) {
         EXPECT_EQ(TrimStr(got.ComPort), "COM3");
         EXPECT_EQ(TrimStr(got.Baud), c.baud) << c.model;
         EXPECT_EQ(got.Parity, c.parity) << c.model;
+        EXPECT_EQ(got.DataBits, c.dataBits) << c.model;
+        EXPECT_EQ(got.StopBits, "1") << c.model;
+        EXPECT_EQ(boards.DspBoard.Link, "RS232") << c.model;
+        EXPECT_EQ(TrimStr(got.IpAddress), "") << c.model;
+        EXPECT_EQ(TrimStr(got.IpPort), "") << c.model;
+        EXPECT_EQ(boards.DspBoard.MenuId, c.id) << c.model;
         EXPECT_EQ(caption, "1st Display  < " + entry(c.id) + " >");
         EXPECT_TRUE(ui.buttonAnswers.empty() && ui.inputAnswers.empty()) << c.model << ": a question not asked";
     }
@@ -96,6 +112,54 @@ TEST_F(BoardSetupTest, EveryListedModelStoresItsRowInTheRaceFile) {
     setup.ChooseBoard(1, entry(2342), true);
     EXPECT_EQ(stored().BoardAddr[1], "J");
     EXPECT_EQ(TrimStr(stored().BoardAddr[2]), "");
+}
+
+// The 2nd board's menu writes the 2nd board's record only, with its own menu
+// entry and caption.
+TEST_F(BoardSetupTest, TheSecondBoardGetsTheModelsRowAndTheFirstStaysAsItWas) {
+    const BoardCfg first = boards.DspBoard;
+    setup.ChooseBoard(2, entry(1945), true);  // OMEGA
+    RaceSettings r;
+    r.RaceFilePath = race.RaceFilePath;
+    ASSERT_TRUE(LoadRaceHdr(r, 0, Course::Blue, 0).ok());
+    const BoardCfg want = test::listedBoard("OMEGA");
+    EXPECT_EQ(r.MtxBoard.Model, "OMEGA");
+    EXPECT_EQ(boards.MtxBoard.MenuId, 1945);
+    EXPECT_EQ(r.MtxBoard.Parity, "E");
+    EXPECT_EQ(r.MtxBoard.DataBits, "7");
+    EXPECT_EQ(r.MtxBoard.Width, want.Width);
+    EXPECT_EQ(TrimStr(r.MtxBoard.Template), TrimStr(want.Template));
+    EXPECT_EQ(caption, "2nd Display  < " + entry(1945) + " >");
+    EXPECT_EQ(r.DspBoard.Model, first.Model);
+    EXPECT_EQ(r.DspBoard.Width, first.Width);
+}
+
+// The ALGE thumb wheel is asked once in a race of one course and once per
+// course from race type 3 on: the wheel number n is the letter 64 + n.
+TEST_F(BoardSetupTest, AlgeThumbWheelsAreAskedPerCourseInADualRace) {
+    const struct {
+        int raceType;
+        std::vector<const char*> answers;
+        const char* blue;
+        const char* red;
+    } cases[] = {
+        {1, {"1"}, "A", ""},
+        {2, {"4"}, "D", ""},
+        {3, {"1", "2"}, "A", "B"},
+        {4, {"9", "3"}, "I", "C"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.raceType);
+        race.RaceType = c.raceType;
+        ui.buttonAnswers = {1};
+        for (const char* t : c.answers) ui.inputAnswers.push_back(InputBoxAnswer{1, t});
+        setup.ChooseBoard(1, entry(2342), true);
+        EXPECT_TRUE(ui.inputAnswers.empty());
+        EXPECT_EQ(stored().Model, "ALGEA");
+        EXPECT_EQ(TrimStr(stored().BoardAddr[1]), c.blue);
+        EXPECT_EQ(TrimStr(stored().BoardAddr[2]), c.red);
+        ui.inputAnswers.clear();
+    }
 }
 
 TEST_F(BoardSetupTest, AbandonedChoicesLeaveTheBoardAsTheRaceFileHasIt) {
