@@ -100,6 +100,34 @@ TEST(StartRoundRobin, StandardLayoutTakesTheQualifiersByTotal) {
     EXPECT_EQ(f.runLines.cleared, 1);
 }
 
+// The set penalty answered for the race goes to both of its categories,
+// Blue and Red, with its time: both runs, and run 1 only.
+TEST(StartRoundRobin, TheSetPenaltyGoesToTheBlueAndTheRedCategory) {
+    const struct {
+        std::vector<int> penaltyButtons;
+        const char* time;
+        int rule;
+    } cases[] = {{{1, 0}, "2.5", 2}, {{1, 1}, "4", 1}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.rule);
+        ParallelFixture f(3);
+        std::vector<Qualifier> q;
+        for (int b = 1; b <= 8; ++b) q.push_back({b, "1:00.00", "00030.00", ""});
+        qualificationRace(f, 8, q);
+        f.buttons({2, 1});
+        for (int b : c.penaltyButtons) f.ui.buttonAnswers.push_back(b);
+        f.typed({"8", c.time});
+        ASSERT_TRUE(f.par.StartRoundRobin());
+        EXPECT_TRUE(f.scriptUsedUp());
+        for (int cat : {1, 2}) {
+            const RaceSettings s = f.stored(cat);
+            EXPECT_EQ(s.cat(cat).CatPenaltyRuns, c.rule) << cat;
+            EXPECT_DOUBLE_EQ(s.cat(cat).CatPenaltyTime, LeadingNumber(c.time)) << cat;
+            EXPECT_EQ(s.cat(cat).CatRacers, 4) << cat;
+        }
+    }
+}
+
 // Equal totals are ordered by the run-1 start position as a number: the
 // places come out the same whether the racer file holds the start positions
 // right-aligned or, as an older racer import left them, left-aligned.
