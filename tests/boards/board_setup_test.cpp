@@ -162,6 +162,35 @@ TEST_F(BoardSetupTest, AlgeThumbWheelsAreAskedPerCourseInADualRace) {
     }
 }
 
+// "No board", and a caption of no entry, empty the board of that menu only:
+// its width, template, codes and port are gone, the other board keeps its
+// model.
+TEST_F(BoardSetupTest, NoBoardEmptiesThatBoardAndLeavesTheOther) {
+    const struct {
+        int board;
+        int noneEntry;  // 0: a caption of no entry
+    } cases[] = {{1, 2367}, {2, 1967}, {1, 0}, {2, 0}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.board) + " " + std::to_string(c.noneEntry));
+        setup.ChooseBoard(1, entry(2345), true);  // OMEGA on both boards
+        setup.ChooseBoard(2, entry(1945), true);
+        setup.ChooseBoard(c.board, c.noneEntry ? entry(c.noneEntry) : "NO SUCH BOARD", true);
+        RaceSettings r;
+        r.RaceFilePath = race.RaceFilePath;
+        ASSERT_TRUE(LoadRaceHdr(r, 0, Course::Blue, 0).ok());
+        const BoardCfg& emptied = c.board == 1 ? r.DspBoard : r.MtxBoard;
+        const BoardCfg& kept = c.board == 1 ? r.MtxBoard : r.DspBoard;
+        EXPECT_EQ(emptied.Model, "NONE ");
+        EXPECT_EQ(emptied.Width, 0);
+        EXPECT_EQ(TrimStr(emptied.Template), "");
+        EXPECT_EQ(TrimStr(emptied.Codes[1]), "");
+        EXPECT_EQ(kept.Model, "OMEGA");
+        EXPECT_EQ(kept.Width, 24);
+        EXPECT_EQ(TrimStr(kept.Codes[1]), "1");
+        EXPECT_EQ((c.board == 1 ? boards.DspBoard : boards.MtxBoard).MenuId, c.board == 1 ? 2367 : 1967);
+    }
+}
+
 TEST_F(BoardSetupTest, AbandonedChoicesLeaveTheBoardAsTheRaceFileHasIt) {
     ui.buttonAnswers = {1};
     setup.ChooseBoard(1, entry(2343), true);  // DLINE
