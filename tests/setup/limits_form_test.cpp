@@ -349,6 +349,44 @@ TEST_F(LimitsFormTest, ARoundRobinPenaltyIsKeptByOkAsStored) {
     }
 }
 
+// Each text row stores its own value into its own setting, the boards'
+// numbers also into the per-user settings: no two rows share a value here.
+TEST_F(LimitsFormTest, EachTextRowStoresItsOwnValue) {
+    writeRace(1, 0, 0);
+    withBoards = true;
+    LimitsForm f = form();
+    f.Load();
+    const std::pair<int, const char*> typed[] = {{0, "40"}, {1, "2:00"}, {2, "20"}, {3, "7"},
+                                                 {4, "0.6"}, {9, "12"},  {10, "3"}};
+    for (const auto& [row, text] : typed) f.rows[static_cast<std::size_t>(row)].text = text;
+    ASSERT_TRUE(f.Okay());
+    const RaceSettings s = stored();
+    EXPECT_EQ(s.StartInterval, 40);
+    EXPECT_EQ(s.MaxOnCourse, 120);
+    EXPECT_EQ(s.MinOnCourse, 20);
+    EXPECT_EQ(s.StartDelay, 7);
+    EXPECT_EQ(s.FinishDelay, 0.6);
+    EXPECT_EQ(boards.DspDelay, 12);
+    EXPECT_EQ(boards.DspIncrement, 3);
+    EXPECT_EQ(settings.getSetting("Settings", "DisplayDelay"), "12");
+    EXPECT_EQ(settings.getSetting("Settings", "DisplayIncrement"), "3");
+}
+
+// The forerunner row opens as the category has it, and OK untouched keeps it.
+TEST_F(LimitsFormTest, TheForerunnerRowKeepsTheCategorysAnswer) {
+    for (const char* was : {"Y", "N"}) {
+        SCOPED_TRACE(was);
+        writeRace(1, 0, 0);
+        race.cat(1).CatForerunner = was;
+        ASSERT_TRUE(SaveRaceHdr(race, Course::Blue).ok());
+        LimitsForm f = form();
+        f.Load();
+        EXPECT_EQ(f.rows[6].answer, was);
+        ASSERT_TRUE(f.Okay());
+        EXPECT_EQ(stored().cat(1).CatForerunner, was);
+    }
+}
+
 // Leaving a text row shows its normalised answer: times as minutes and
 // seconds, the delays and the boards' numbers with two decimals, the
 // penalty and the codex as typed.
