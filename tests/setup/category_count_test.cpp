@@ -143,6 +143,32 @@ TEST_F(CategoryCountTest, ZeroIsRefusedAndASmallerNumberWaitsForOk) {
     EXPECT_EQ(race.NumCats, 3);
 }
 
+// During a new race's review, leaving row 12 unchanged has the races of a
+// parallel race defined again when they must be; an individual race, with
+// or without intermediates, has no races to define.
+TEST_F(CategoryCountTest, TheReviewDefinesRacesAgainOnlyForAParallelRace) {
+    for (int raceType : {1, 2, 3}) {
+        SCOPED_TRACE(raceType);
+        savedRace("R" + std::to_string(raceType) + ".cfg", {",1-2,", ",3-4,"});
+        setup.EditRaceParameters();
+        race.RaceType = static_cast<std::int16_t>(raceType);
+        race.DualType = raceType == 3 ? 1 : 0;
+        race.CurRun = 0;
+        int defined = 0;
+        setupParallelRace = [&](int) {
+            ++defined;
+            return 0;
+        };
+        setup.flags.NewRaceOpen = true;
+        setup.flags.ForceRaceReentry = true;
+        form.rows[12].text = "1";
+        form.gotFocus(12);
+        form.leaveRow(12);
+        EXPECT_EQ(defined, raceType == 3 ? 1 : 0);
+        setup.flags.ForceRaceReentry = false;
+    }
+}
+
 // The parallel races defined again: each dual type starts again at its first
 // round, and a last race whose first category has no bibs closes the form.
 TEST_F(CategoryCountTest, RacesDefinedAgainStartAtTheFirstRoundOfTheirType) {
