@@ -114,6 +114,17 @@ TEST(StartRoundRobin, TheSetPenaltyGoesToTheBlueAndTheRedCategory) {
         std::vector<Qualifier> q;
         for (int b = 1; b <= 8; ++b) q.push_back({b, "1:00.00", "00030.00", ""});
         qualificationRace(f, 8, q);
+        // The qualification's run-2 order settings and pairing are the
+        // qualification's: the round starts without them.
+        for (int cat : {1, 2}) {
+            f.race.CurCat = {static_cast<std::int16_t>(cat), 0};
+            f.race.Run2Invert = f.race.Run2Reverse = f.race.Run2ByFinish = f.race.Run2IncludeDnx = 1;
+            f.race.PairRacers = 3;
+            ASSERT_TRUE(SaveRaceHdr(f.race, Course::Blue).ok());
+        }
+        f.race.CurCat = {0, 0};
+        f.race.NextStartPos = {3, 4};
+        ASSERT_TRUE(SaveRaceHdr(f.race, Course::Blue).ok());
         f.buttons({2, 1});
         for (int b : c.penaltyButtons) f.ui.buttonAnswers.push_back(b);
         f.typed({"8", c.time});
@@ -124,7 +135,10 @@ TEST(StartRoundRobin, TheSetPenaltyGoesToTheBlueAndTheRedCategory) {
             EXPECT_EQ(s.cat(cat).CatPenaltyRuns, c.rule) << cat;
             EXPECT_DOUBLE_EQ(s.cat(cat).CatPenaltyTime, LeadingNumber(c.time)) << cat;
             EXPECT_EQ(s.cat(cat).CatRacers, 4) << cat;
+            EXPECT_EQ(s.PairRacers, 8) << cat;
+            EXPECT_EQ(s.Run2Invert + s.Run2Reverse + s.Run2ByFinish + s.Run2IncludeDnx, 0) << cat;
         }
+        EXPECT_EQ(f.stored().NextStartPos, (std::array<std::int16_t, 2>{0, 0}));
     }
 }
 
