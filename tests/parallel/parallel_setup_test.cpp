@@ -151,6 +151,10 @@ TEST(SetupParallelRace, CancelledOrRefusedSetUpsDefineNothing) {
         EXPECT_EQ(f.par.SetupParallelRace(races), -1);
         EXPECT_EQ(f.raceListLines(), (std::vector<std::string>{listLine(1, "Men", 1, 2)}));
         EXPECT_FALSE(std::filesystem::exists(pairingFilePath(f.race.RaceFilePath)));
+        // The race file holds the emptied categories of both races and no
+        // current category on either course.
+        EXPECT_EQ(f.stored().NumCats, 4);
+        EXPECT_EQ(f.stored().CurCat, (std::array<std::int16_t, 2>{0, 0}));
     }
     {
         // The pad value is cancelled: the set-up ends there, with no race
