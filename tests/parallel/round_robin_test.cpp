@@ -139,6 +139,9 @@ TEST(StartRoundRobin, TheSetPenaltyGoesToTheBlueAndTheRedCategory) {
             EXPECT_EQ(s.Run2Invert + s.Run2Reverse + s.Run2ByFinish + s.Run2IncludeDnx, 0) << cat;
         }
         EXPECT_EQ(f.stored().NextStartPos, (std::array<std::int16_t, 2>{0, 0}));
+        EXPECT_EQ(f.stored().CurCat, (std::array<std::int16_t, 2>{0, 0}));
+        // The layout question says every race takes the same layout.
+        EXPECT_EQ(f.shownWith(f.text(6603)), 1);
     }
 }
 
@@ -290,6 +293,34 @@ TEST(StartRoundRobin, WhoQualifiesByTheStatusesOfBothRunsAndTheTotal) {
     }
     EXPECT_EQ(placed, 8);
     EXPECT_EQ(f.stored().ParRound, 16);
+}
+
+// As many qualifiers as places: the last place takes the last qualifier of
+// the list, not a ghost.
+TEST(StartRoundRobin, TheLastQualifierOfAListTakesTheLastPlace) {
+    ParallelFixture f(3);
+    qualificationRace(f, 4,
+                      {{1, "50.00", "00025.00", ""},
+                       {2, "51.00", "00025.00", ""},
+                       {3, "52.00", "00025.00", ""},
+                       {4, "53.00", "00025.00", ""}});
+    ScriptedLayout view;
+    view.fill = [](RRLayout& l) {
+        for (int p = 1; p <= 4; ++p) {
+            l.optRun = 3;  // total
+            l.optCrs = 3;  // both courses
+            l.txtFinPos = std::to_string(p);
+            l.AddToLayout();
+        }
+    };
+    f.par.setLayoutView(&view);
+    f.buttons({2, 2, 0});
+    f.typed({"4"});
+    ASSERT_TRUE(f.par.StartRoundRobin());
+    for (int bib = 1; bib <= 4; ++bib) {
+        EXPECT_EQ(TrimStr(f.racer(bib).Start1), std::to_string(bib)) << bib;
+        EXPECT_EQ(f.racer(bib).FinPos, 1000) << bib;
+    }
 }
 
 TEST(StartRoundRobin, EachLayoutRowTakesItsTimeAndItsCourse) {
