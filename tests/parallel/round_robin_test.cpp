@@ -2,6 +2,8 @@
 // order of the qualifiers, the standard and an edited layout, ghosts for
 // missing places, and what is stored.
 
+#include <algorithm>
+
 #include "parallel_fixture.h"
 
 namespace vexal::test {
@@ -319,8 +321,11 @@ TEST(StartRoundRobin, TheLastQualifierOfAListTakesTheLastPlace) {
     ASSERT_TRUE(f.par.StartRoundRobin());
     for (int bib = 1; bib <= 4; ++bib) {
         EXPECT_EQ(TrimStr(f.racer(bib).Start1), std::to_string(bib)) << bib;
-        EXPECT_EQ(f.racer(bib).FinPos, 1000) << bib;
+        EXPECT_EQ(f.racer(bib).Total, rec::blanks(9)) << bib << " keeps his qualification";
     }
+    std::string bibs = f.stored(1).cat(1).CatBibList + "," + f.stored(2).cat(2).CatBibList;
+    std::sort(bibs.begin(), bibs.end());
+    EXPECT_EQ(bibs, ",,,1234");
 }
 
 TEST(StartRoundRobin, EachLayoutRowTakesItsTimeAndItsCourse) {
