@@ -247,6 +247,15 @@ TEST(LadderControlTest, OpeningTheLadderFromTheRaceChoice) {
     EXPECT_FALSE(f.sx.OpenQualificationRaces("Ladies"));
     EXPECT_EQ(TempDir::readFile(control), withMens);
     EXPECT_EQ(f.sx.LadiesLadderFile, "");
+
+    // Both ladders known: loading one of them again asks for its input;
+    // none chosen, nothing is loaded and nothing written.
+    const std::string ladies = f.dir.file("SXF16.FLD");
+    f.sx.LadiesLadderFile = ladies;
+    EXPECT_FALSE(f.sx.OpenQualificationRaces("Mens"));
+    EXPECT_EQ(TempDir::readFile(control), withMens);
+    EXPECT_EQ(f.sx.MensLadderFile, mens);
+    EXPECT_EQ(f.sx.LadiesLadderFile, ladies);
 }
 
 TEST(LadderControlTest, AMissingPartnerRaceIsMadeThroughTheRaceChoice) {
