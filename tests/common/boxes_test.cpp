@@ -344,8 +344,11 @@ TEST_F(BoxesTest, PickFromList) {
     ui.listAnswers = {std::nullopt};
     EXPECT_EQ(boxes.PickFromList("Choose", choices, 2), "");  // Cancel
 
-    boxes.PickFromList("Choose", choices, 9);
-    EXPECT_EQ(ui.ofKind("list").back().defaultButton, 0);  // past the list: nothing chosen
+    // The last entry can be preselected; one past the list chooses nothing.
+    for (const auto& [entry, preselected] : std::vector<std::pair<int, int>>{{5, 5}, {6, 0}, {9, 0}, {1, 1}}) {
+        boxes.PickFromList("Choose", choices, entry);
+        EXPECT_EQ(ui.ofKind("list").back().defaultButton, preselected) << entry;
+    }
 }
 
 // ---- Messages, flash, warning, long message ----
