@@ -221,11 +221,13 @@ TEST_F(BoxesTest, InputQueryButtonsAndLength) {
     EXPECT_EQ(ui.lastInput.box.cancelCaption, "E&xit");
     EXPECT_EQ(ui.lastInput.fieldLength, 70);
     EXPECT_EQ(boxes.OvertypeMode, 0);
+    EXPECT_EQ(ui.lastInput.box.defaultButton, 1);  // Enter presses Okay, not Exit
 
     boxes.InputQuery("Name?", "", 1, 10, 0, answer, "Vexal Query", "", "&Okay");
     EXPECT_EQ(ui.lastInput.box.cancelCaption, "");
     EXPECT_EQ(ui.lastInput.box.captions[0], "");
     EXPECT_EQ(ui.lastInput.box.captions[1], "&Okay");
+    EXPECT_EQ(ui.lastInput.box.defaultButton, 2);
 
     // The box may hand back a toggled overtype state.
     ui.inputAnswers = {InputBoxAnswer{1, "x", 1}};
