@@ -94,6 +94,11 @@ TEST_F(BoardSetupTest, EveryListedModelStoresItsRowInTheRaceFile) {
         EXPECT_EQ(TrimStr(got.Template), TrimStr(want.Template)) << c.model;
         EXPECT_EQ(got.Width, want.Width) << c.model;
         for (std::size_t k = 1; k <= 12; ++k) EXPECT_EQ(TrimStr(got.Codes[k]), want.Codes[k]) << c.model << " " << k;
+        if (std::string(c.model) == "TTECH") {  // the TimeTech board asks for its course
+            bool asked = false;
+            for (const auto& b : ui.ofKind("input")) asked = asked || b.text.rfind(texts.ResText(3238), 0) == 0;
+            EXPECT_TRUE(asked);
+        }
         EXPECT_EQ(TrimStr(got.ComPort), "COM3");
         EXPECT_EQ(TrimStr(got.Baud), c.baud) << c.model;
         EXPECT_EQ(got.Parity, c.parity) << c.model;
@@ -212,7 +217,11 @@ TEST_F(BoardSetupTest, AbandonedChoicesLeaveTheBoardAsTheRaceFileHasIt) {
     ui.buttonAnswers = {2};  // one board per course: yes
     ui.inputAnswers.push_back(InputBoxAnswer{1, "1"});
     ui.inputAnswers.push_back(InputBoxAnswer{0, ""});
+    caption.clear();
     setup.ChooseBoard(1, entry(2347), true);
+    EXPECT_EQ(caption, "Choose 1st Display Board");
+    EXPECT_EQ(ui.lastInput.box.prompt.substr(0, 20), texts.ResText(2417).substr(0, 20));  // the Red board's value
+    EXPECT_EQ(ui.lastInput.fieldLength, 1);
     EXPECT_EQ(boards.DspBoard.Model, "DLINE");
     for (std::size_t k = 1; k <= 12; ++k) EXPECT_EQ(TrimStr(boards.DspBoard.Codes[k]), TrimStr(before.Codes[k]));
 
@@ -286,6 +295,11 @@ TEST_F(BoardSetupTest, ABoardOnThePortOfAPrecisionTimeBaseAt9600IsNoBoard) {
         {"ALGE at 9600 beside a TG605 on COM1", 1, 1, {1}, {}, "TG605", "COM1", true},
         {"HL990 on a TG605's port", 1, 8, {}, {}, "TG605", "COM3", false},
         {"SMART at 9600 on a TG605's port", 1, 10, {3}, {}, "TG605", "COM3", false},
+        {"DLINE at 9600 on a TG605's port", 1, 3, {1}, {}, "TG605", "COM3", false},
+        {"ALGEA at 9600 on a TG605's port", 1, 2, {1}, {"1"}, "TG605", "COM3", false},
+        {"HL970 on a CP605's port", 1, 6, {}, {}, "CP605", "COM3", false},
+        {"HL980 on a TG605's port", 1, 7, {1}, {}, "TG605", "COM3", false},
+        {"TimeTech on a TG605's port", 1, 9, {}, {"3"}, "TG605", "COM3", true},
         {"RTNM at 9600 on a TG605's port", 1, 4, {1}, {}, "TG605", "COM3", true},
         {"OMEGA on a TG605's port", 1, 5, {}, {}, "TG605", "COM3", true},
         {"2nd board: ALGE at 9600 on a TG605's port", 2, 1, {1}, {}, "TG605", "COM3", false},
@@ -327,7 +341,8 @@ TEST_F(BoardSetupTest, OnlyOmegaAndTimeTechSetThePrintOptionToNo) {
         const char* option;
     } cases[] = {
         {2345, {}, {}, "NO"}, {2349, {}, {"3"}, "NO"}, {2341, {1}, {}, "LP"},
-        {2346, {}, {}, "LP"}, {2350, {1}, {}, "LP"},
+        {2346, {}, {}, "LP"}, {2350, {1}, {}, "LP"}, {2347, {1}, {}, "LP"}, {2348, {}, {}, "LP"},
+        {2343, {1}, {}, "LP"}, {2344, {1}, {}, "LP"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.id);
