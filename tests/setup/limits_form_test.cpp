@@ -359,7 +359,9 @@ TEST_F(LimitsFormTest, EachTextRowStoresItsOwnValue) {
     const std::pair<int, const char*> typed[] = {{0, "40"}, {1, "2:00"}, {2, "20"}, {3, "7"},
                                                  {4, "0.6"}, {9, "12"},  {10, "3"}};
     for (const auto& [row, text] : typed) f.rows[static_cast<std::size_t>(row)].text = text;
+    ui.shown.clear();
     ASSERT_TRUE(f.Okay());
+    EXPECT_TRUE(ui.shown.empty()) << "a box after a good save: " << ui.lastBoxText();
     const RaceSettings s = stored();
     EXPECT_EQ(s.StartInterval, 40);
     EXPECT_EQ(s.MaxOnCourse, 120);
