@@ -66,15 +66,25 @@ TEST_F(BoardSetupTest, EveryListedModelStoresItsRowInTheRaceFile) {
         std::vector<const char*> typedAnswers;
         const char* baud;
         const char* parity;
+        const char* dataBits;
         int hl980Width;
     } cases[] = {
-        {2341, "ALGE ", {1}, {}, "9600", "N", 48},   {2342, "ALGEA", {2}, {"10"}, "2400", "N", 48},
-        {2343, "DLINE", {1}, {}, "9600", "N", 48},   {2344, "RTNM ", {2}, {}, "4800", "N", 48},
-        {2345, "OMEGA", {}, {}, "9600", "E", 48},    {2346, "HL970", {}, {}, "9600", "N", 48},
-        {2347, "HL980", {2}, {}, "9600", "N", 24},   {2348, "HL990", {}, {}, "9600", "N", 48},
-        {2349, "TTECH", {}, {"3"}, "1200", "E", 48}, {2350, "SMART", {3}, {}, "9600", "N", 48},
+        {2341, "ALGE ", {1}, {}, "9600", "N", "8", 48},   {2342, "ALGEA", {2}, {"10"}, "2400", "N", "8", 48},
+        {2343, "DLINE", {1}, {}, "9600", "N", "8", 48},   {2344, "RTNM ", {2}, {}, "4800", "N", "8", 48},
+        {2345, "OMEGA", {}, {}, "9600", "E", "7", 48},    {2346, "HL970", {}, {}, "9600", "N", "8", 48},
+        {2347, "HL980", {2}, {}, "9600", "N", "8", 24},   {2348, "HL990", {}, {}, "9600", "N", "8", 48},
+        {2349, "TTECH", {}, {"3"}, "1200", "E", "7", 48}, {2350, "SMART", {3}, {}, "9600", "N", "8", 48},
+        {2344, "RTNM ", {3}, {}, "2400", "N", "8", 48},   {2350, "SMART", {1}, {}, "1200", "N", "8", 48},
+        {2347, "HL980", {1}, {}, "9600", "N", "8", 48},   {2347, "HL980", {3}, {}, "9600", "N", "8", 12},
     };
     for (const auto& c : cases) {
+        // The board was last on the network with other serial settings: the
+        // listed models all speak over the serial port, one stop bit.
+        boards.DspBoard.Link = "TCPIP";
+        boards.DspBoard.IpAddress = "192.168.1.20";
+        boards.DspBoard.IpPort = "7000";
+        boards.DspBoard.DataBits = "5";
+        boards.DspBoard.StopBits = "2";
         for (int b : c.buttons) ui.buttonAnswers.push_back(b);
         for (const char* t : c.typedAnswers) ui.inputAnswers.push_back(InputBoxAnswer{1, t});
         setup.ChooseBoard(1, entry(c.id), true);
@@ -84,9 +94,20 @@ TEST_F(BoardSetupTest, EveryListedModelStoresItsRowInTheRaceFile) {
         EXPECT_EQ(TrimStr(got.Template), TrimStr(want.Template)) << c.model;
         EXPECT_EQ(got.Width, want.Width) << c.model;
         for (std::size_t k = 1; k <= 12; ++k) EXPECT_EQ(TrimStr(got.Codes[k]), want.Codes[k]) << c.model << " " << k;
+        if (std::string(c.model) == "TTECH") {  // the TimeTech board asks for its course
+            bool asked = false;
+            for (const auto& b : ui.ofKind("input")) asked = asked || b.text.rfind(texts.ResText(3238), 0) == 0;
+            EXPECT_TRUE(asked);
+        }
         EXPECT_EQ(TrimStr(got.ComPort), "COM3");
         EXPECT_EQ(TrimStr(got.Baud), c.baud) << c.model;
         EXPECT_EQ(got.Parity, c.parity) << c.model;
+        EXPECT_EQ(got.DataBits, c.dataBits) << c.model;
+        EXPECT_EQ(got.StopBits, "1") << c.model;
+        EXPECT_EQ(boards.DspBoard.Link, "RS232") << c.model;
+        EXPECT_EQ(TrimStr(got.IpAddress), "") << c.model;
+        EXPECT_EQ(TrimStr(got.IpPort), "") << c.model;
+        EXPECT_EQ(boards.DspBoard.MenuId, c.id) << c.model;
         EXPECT_EQ(caption, "1st Display  < " + entry(c.id) + " >");
         EXPECT_TRUE(ui.buttonAnswers.empty() && ui.inputAnswers.empty()) << c.model << ": a question not asked";
     }
@@ -96,6 +117,83 @@ TEST_F(BoardSetupTest, EveryListedModelStoresItsRowInTheRaceFile) {
     setup.ChooseBoard(1, entry(2342), true);
     EXPECT_EQ(stored().BoardAddr[1], "J");
     EXPECT_EQ(TrimStr(stored().BoardAddr[2]), "");
+}
+
+// The 2nd board's menu writes the 2nd board's record only, with its own menu
+// entry and caption.
+TEST_F(BoardSetupTest, TheSecondBoardGetsTheModelsRowAndTheFirstStaysAsItWas) {
+    const BoardCfg first = boards.DspBoard;
+    setup.ChooseBoard(2, entry(1945), true);  // OMEGA
+    RaceSettings r;
+    r.RaceFilePath = race.RaceFilePath;
+    ASSERT_TRUE(LoadRaceHdr(r, 0, Course::Blue, 0).ok());
+    const BoardCfg want = test::listedBoard("OMEGA");
+    EXPECT_EQ(r.MtxBoard.Model, "OMEGA");
+    EXPECT_EQ(boards.MtxBoard.MenuId, 1945);
+    EXPECT_EQ(r.MtxBoard.Parity, "E");
+    EXPECT_EQ(r.MtxBoard.DataBits, "7");
+    EXPECT_EQ(r.MtxBoard.Width, want.Width);
+    EXPECT_EQ(TrimStr(r.MtxBoard.Template), TrimStr(want.Template));
+    EXPECT_EQ(caption, "2nd Display  < " + entry(1945) + " >");
+    EXPECT_EQ(r.DspBoard.Model, first.Model);
+    EXPECT_EQ(r.DspBoard.Width, first.Width);
+}
+
+// The ALGE thumb wheel is asked once in a race of one course and once per
+// course from race type 3 on: the wheel number n is the letter 64 + n.
+TEST_F(BoardSetupTest, AlgeThumbWheelsAreAskedPerCourseInADualRace) {
+    const struct {
+        int raceType;
+        std::vector<const char*> answers;
+        const char* blue;
+        const char* red;
+    } cases[] = {
+        {1, {"1"}, "A", ""},
+        {2, {"4"}, "D", ""},
+        {3, {"1", "2"}, "A", "B"},
+        {4, {"9", "3"}, "I", "C"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.raceType);
+        race.RaceType = c.raceType;
+        ui.buttonAnswers = {1};
+        for (const char* t : c.answers) ui.inputAnswers.push_back(InputBoxAnswer{1, t});
+        setup.ChooseBoard(1, entry(2342), true);
+        EXPECT_TRUE(ui.inputAnswers.empty());
+        EXPECT_EQ(stored().Model, "ALGEA");
+        EXPECT_EQ(TrimStr(stored().BoardAddr[1]), c.blue);
+        EXPECT_EQ(TrimStr(stored().BoardAddr[2]), c.red);
+        ui.inputAnswers.clear();
+    }
+}
+
+// "No board", and a caption of no entry, empty the board of that menu only:
+// its width, template, codes and port are gone, the other board keeps its
+// model.
+TEST_F(BoardSetupTest, NoBoardEmptiesThatBoardAndLeavesTheOther) {
+    const struct {
+        int board;
+        int noneEntry;  // 0: a caption of no entry
+    } cases[] = {{1, 2367}, {2, 1967}, {1, 0}, {2, 0}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.board) + " " + std::to_string(c.noneEntry));
+        setup.ChooseBoard(1, entry(2345), true);  // OMEGA on both boards
+        setup.ChooseBoard(2, entry(1945), true);
+        setup.ChooseBoard(c.board, c.noneEntry ? entry(c.noneEntry) : "NO SUCH BOARD", true);
+        RaceSettings r;
+        r.RaceFilePath = race.RaceFilePath;
+        ASSERT_TRUE(LoadRaceHdr(r, 0, Course::Blue, 0).ok());
+        const BoardCfg& emptied = c.board == 1 ? r.DspBoard : r.MtxBoard;
+        const BoardCfg& kept = c.board == 1 ? r.MtxBoard : r.DspBoard;
+        EXPECT_EQ(emptied.Model, "NONE ");
+        EXPECT_EQ(emptied.Width, 0);
+        EXPECT_EQ(TrimStr(emptied.Template), "");
+        EXPECT_EQ(TrimStr(emptied.Codes[1]), "");
+        EXPECT_EQ(kept.Model, "OMEGA");
+        EXPECT_EQ(kept.Width, 24);
+        EXPECT_EQ(TrimStr(kept.Codes[1]), "1");
+        EXPECT_EQ((c.board == 1 ? boards.DspBoard : boards.MtxBoard).MenuId, c.board == 1 ? 2367 : 1967);
+    }
 }
 
 TEST_F(BoardSetupTest, AbandonedChoicesLeaveTheBoardAsTheRaceFileHasIt) {
@@ -119,7 +217,11 @@ TEST_F(BoardSetupTest, AbandonedChoicesLeaveTheBoardAsTheRaceFileHasIt) {
     ui.buttonAnswers = {2};  // one board per course: yes
     ui.inputAnswers.push_back(InputBoxAnswer{1, "1"});
     ui.inputAnswers.push_back(InputBoxAnswer{0, ""});
+    caption.clear();
     setup.ChooseBoard(1, entry(2347), true);
+    EXPECT_EQ(caption, "Choose 1st Display Board");
+    EXPECT_EQ(ui.lastInput.box.prompt.substr(0, 20), texts.ResText(2417).substr(0, 20));  // the Red board's value
+    EXPECT_EQ(ui.lastInput.fieldLength, 1);
     EXPECT_EQ(boards.DspBoard.Model, "DLINE");
     for (std::size_t k = 1; k <= 12; ++k) EXPECT_EQ(TrimStr(boards.DspBoard.Codes[k]), TrimStr(before.Codes[k]));
 
@@ -193,6 +295,11 @@ TEST_F(BoardSetupTest, ABoardOnThePortOfAPrecisionTimeBaseAt9600IsNoBoard) {
         {"ALGE at 9600 beside a TG605 on COM1", 1, 1, {1}, {}, "TG605", "COM1", true},
         {"HL990 on a TG605's port", 1, 8, {}, {}, "TG605", "COM3", false},
         {"SMART at 9600 on a TG605's port", 1, 10, {3}, {}, "TG605", "COM3", false},
+        {"DLINE at 9600 on a TG605's port", 1, 3, {1}, {}, "TG605", "COM3", false},
+        {"ALGEA at 9600 on a TG605's port", 1, 2, {1}, {"1"}, "TG605", "COM3", false},
+        {"HL970 on a CP605's port", 1, 6, {}, {}, "CP605", "COM3", false},
+        {"HL980 on a TG605's port", 1, 7, {1}, {}, "TG605", "COM3", false},
+        {"TimeTech on a TG605's port", 1, 9, {}, {"3"}, "TG605", "COM3", true},
         {"RTNM at 9600 on a TG605's port", 1, 4, {1}, {}, "TG605", "COM3", true},
         {"OMEGA on a TG605's port", 1, 5, {}, {}, "TG605", "COM3", true},
         {"2nd board: ALGE at 9600 on a TG605's port", 2, 1, {1}, {}, "TG605", "COM3", false},
@@ -234,7 +341,8 @@ TEST_F(BoardSetupTest, OnlyOmegaAndTimeTechSetThePrintOptionToNo) {
         const char* option;
     } cases[] = {
         {2345, {}, {}, "NO"}, {2349, {}, {"3"}, "NO"}, {2341, {1}, {}, "LP"},
-        {2346, {}, {}, "LP"}, {2350, {1}, {}, "LP"},
+        {2346, {}, {}, "LP"}, {2350, {1}, {}, "LP"}, {2347, {1}, {}, "LP"}, {2348, {}, {}, "LP"},
+        {2343, {1}, {}, "LP"}, {2344, {1}, {}, "LP"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.id);

@@ -221,11 +221,13 @@ TEST_F(BoxesTest, InputQueryButtonsAndLength) {
     EXPECT_EQ(ui.lastInput.box.cancelCaption, "E&xit");
     EXPECT_EQ(ui.lastInput.fieldLength, 70);
     EXPECT_EQ(boxes.OvertypeMode, 0);
+    EXPECT_EQ(ui.lastInput.box.defaultButton, 1);  // Enter presses Okay, not Exit
 
     boxes.InputQuery("Name?", "", 1, 10, 0, answer, "Vexal Query", "", "&Okay");
     EXPECT_EQ(ui.lastInput.box.cancelCaption, "");
     EXPECT_EQ(ui.lastInput.box.captions[0], "");
     EXPECT_EQ(ui.lastInput.box.captions[1], "&Okay");
+    EXPECT_EQ(ui.lastInput.box.defaultButton, 2);
 
     // The box may hand back a toggled overtype state.
     ui.inputAnswers = {InputBoxAnswer{1, "x", 1}};
@@ -344,8 +346,11 @@ TEST_F(BoxesTest, PickFromList) {
     ui.listAnswers = {std::nullopt};
     EXPECT_EQ(boxes.PickFromList("Choose", choices, 2), "");  // Cancel
 
-    boxes.PickFromList("Choose", choices, 9);
-    EXPECT_EQ(ui.ofKind("list").back().defaultButton, 0);  // past the list: nothing chosen
+    // The last entry can be preselected; one past the list chooses nothing.
+    for (const auto& [entry, preselected] : std::vector<std::pair<int, int>>{{5, 5}, {6, 0}, {9, 0}, {1, 1}}) {
+        boxes.PickFromList("Choose", choices, entry);
+        EXPECT_EQ(ui.ofKind("list").back().defaultButton, preselected) << entry;
+    }
 }
 
 // ---- Messages, flash, warning, long message ----

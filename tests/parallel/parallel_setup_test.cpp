@@ -126,6 +126,56 @@ TEST(SetupParallelRace, StartPositionsTypedConcurrentlyOrOneByOne) {
     }
 }
 
+// One start bib for the whole round numbers every position from it: the
+// last bib of the round must still be a bib (999 at most). One bib per
+// position checks that bib alone. Both sides of the limit.
+TEST(SetupParallelRace, BibsNumberedFromOneStartBibStayWithinTheBibRange) {
+    const struct {
+        bool concurrent;
+        std::vector<const char*> bibs;  // typed, the refused ones first
+        int refused;
+        const char* blue;
+    } cases[] = {
+        {true, {"997", "996"}, 1, "999,998"},
+        {true, {"996"}, 0, "999,998"},
+        {false, {"1000", "999", "3", "5", "7"}, 1, "999,5"},  // 999 at position 1
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.bibs.front());
+        ParallelFixture f(2);
+        f.typed({"Kids", "4"});
+        for (const char* b : c.bibs) f.ui.inputAnswers.push_back(InputBoxAnswer{1, b});
+        f.buttons({1, 2, c.concurrent ? 1 : 2, 0});  // no pad; not the start positions; concurrent?; no penalty
+        int races = 1;
+        ASSERT_EQ(f.par.SetupParallelRace(races), 0);
+        EXPECT_TRUE(f.scriptUsedUp());
+        EXPECT_EQ(f.shownWith("Bib numbers run from 1 to 999"), c.refused);
+        EXPECT_EQ(f.stored(1).cat(1).CatBibList, c.blue);
+    }
+}
+
+// The questions name what they ask: the race's name in a field the race
+// list can hold (45 characters), and the penalty's value.
+TEST(SetupParallelRace, TheRaceNameFitsTheRaceListAndThePenaltyValueIsAskedByName) {
+    ParallelFixture f(2);
+    f.typed({"Men", "4", "3"});
+    f.buttons({1, 1, 1, 1});  // no pad; bibs = positions; penalty for run 1 only
+    int races = 1;
+    ASSERT_EQ(f.par.SetupParallelRace(races), 0);
+    const auto inputs = f.ui.ofKind("input");
+    ASSERT_EQ(inputs.size(), 3u);
+    // (the box wraps a long prompt)
+    EXPECT_EQ(inputs[0].text.substr(0, 35), f.text(3249).substr(0, 35));
+    EXPECT_EQ(inputs[2].text, f.text(3256));
+    EXPECT_EQ(f.stored(1).cat(1).CatPenaltyTime, 3);
+
+    ParallelFixture g(2);
+    g.ui.inputAnswers.push_back(InputBoxAnswer{0, ""});
+    EXPECT_EQ(g.par.SetupParallelRace(races), -1);
+    EXPECT_EQ(g.ui.lastInput.box.prompt.substr(0, 35), g.text(3249).substr(0, 35));
+    EXPECT_EQ(g.ui.lastInput.fieldLength, 45);
+}
+
 TEST(SetupParallelRace, CancelledOrRefusedSetUpsDefineNothing) {
     {
         ParallelFixture f(2);
@@ -151,6 +201,10 @@ TEST(SetupParallelRace, CancelledOrRefusedSetUpsDefineNothing) {
         EXPECT_EQ(f.par.SetupParallelRace(races), -1);
         EXPECT_EQ(f.raceListLines(), (std::vector<std::string>{listLine(1, "Men", 1, 2)}));
         EXPECT_FALSE(std::filesystem::exists(pairingFilePath(f.race.RaceFilePath)));
+        // The race file holds the emptied categories of both races and no
+        // current category on either course.
+        EXPECT_EQ(f.stored().NumCats, 4);
+        EXPECT_EQ(f.stored().CurCat, (std::array<std::int16_t, 2>{0, 0}));
     }
     {
         // The pad value is cancelled: the set-up ends there, with no race

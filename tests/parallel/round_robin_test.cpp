@@ -2,6 +2,8 @@
 // order of the qualifiers, the standard and an edited layout, ghosts for
 // missing places, and what is stored.
 
+#include <algorithm>
+
 #include "parallel_fixture.h"
 
 namespace vexal::test {
@@ -98,6 +100,51 @@ TEST(StartRoundRobin, StandardLayoutTakesTheQualifiersByTotal) {
     EXPECT_EQ(f.racer(3).Stat1, "DNF");
     // The qualification's run lines kept for timing are emptied.
     EXPECT_EQ(f.runLines.cleared, 1);
+}
+
+// The set penalty answered for the race goes to both of its categories,
+// Blue and Red, with its time: both runs, and run 1 only.
+TEST(StartRoundRobin, TheSetPenaltyGoesToTheBlueAndTheRedCategory) {
+    const struct {
+        std::vector<int> penaltyButtons;
+        const char* time;
+        int rule;
+    } cases[] = {{{1, 0}, "2.5", 2}, {{1, 1}, "4", 1}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.rule);
+        ParallelFixture f(3);
+        std::vector<Qualifier> q;
+        for (int b = 1; b <= 8; ++b) q.push_back({b, "1:00.00", "00030.00", ""});
+        qualificationRace(f, 8, q);
+        // The qualification's run-2 order settings and pairing are the
+        // qualification's: the round starts without them.
+        for (int cat : {1, 2}) {
+            f.race.CurCat = {static_cast<std::int16_t>(cat), 0};
+            f.race.Run2Invert = f.race.Run2Reverse = f.race.Run2ByFinish = f.race.Run2IncludeDnx = 1;
+            f.race.PairRacers = 3;
+            ASSERT_TRUE(SaveRaceHdr(f.race, Course::Blue).ok());
+        }
+        f.race.CurCat = {0, 0};
+        f.race.NextStartPos = {3, 4};
+        ASSERT_TRUE(SaveRaceHdr(f.race, Course::Blue).ok());
+        f.buttons({2, 1});
+        for (int b : c.penaltyButtons) f.ui.buttonAnswers.push_back(b);
+        f.typed({"8", c.time});
+        ASSERT_TRUE(f.par.StartRoundRobin());
+        EXPECT_TRUE(f.scriptUsedUp());
+        for (int cat : {1, 2}) {
+            const RaceSettings s = f.stored(cat);
+            EXPECT_EQ(s.cat(cat).CatPenaltyRuns, c.rule) << cat;
+            EXPECT_DOUBLE_EQ(s.cat(cat).CatPenaltyTime, LeadingNumber(c.time)) << cat;
+            EXPECT_EQ(s.cat(cat).CatRacers, 4) << cat;
+            EXPECT_EQ(s.PairRacers, 8) << cat;
+            EXPECT_EQ(s.Run2Invert + s.Run2Reverse + s.Run2ByFinish + s.Run2IncludeDnx, 0) << cat;
+        }
+        EXPECT_EQ(f.stored().NextStartPos, (std::array<std::int16_t, 2>{0, 0}));
+        EXPECT_EQ(f.stored().CurCat, (std::array<std::int16_t, 2>{0, 0}));
+        // The layout question says every race takes the same layout.
+        EXPECT_EQ(f.shownWith(f.text(6603)), 1);
+    }
 }
 
 // Equal totals are ordered by the run-1 start position as a number: the
@@ -248,6 +295,37 @@ TEST(StartRoundRobin, WhoQualifiesByTheStatusesOfBothRunsAndTheTotal) {
     }
     EXPECT_EQ(placed, 8);
     EXPECT_EQ(f.stored().ParRound, 16);
+}
+
+// As many qualifiers as places: the last place takes the last qualifier of
+// the list, not a ghost.
+TEST(StartRoundRobin, TheLastQualifierOfAListTakesTheLastPlace) {
+    ParallelFixture f(3);
+    qualificationRace(f, 4,
+                      {{1, "50.00", "00025.00", ""},
+                       {2, "51.00", "00025.00", ""},
+                       {3, "52.00", "00025.00", ""},
+                       {4, "53.00", "00025.00", ""}});
+    ScriptedLayout view;
+    view.fill = [](RRLayout& l) {
+        for (int p = 1; p <= 4; ++p) {
+            l.optRun = 3;  // total
+            l.optCrs = 3;  // both courses
+            l.txtFinPos = std::to_string(p);
+            l.AddToLayout();
+        }
+    };
+    f.par.setLayoutView(&view);
+    f.buttons({2, 2, 0});
+    f.typed({"4"});
+    ASSERT_TRUE(f.par.StartRoundRobin());
+    for (int bib = 1; bib <= 4; ++bib) {
+        EXPECT_EQ(TrimStr(f.racer(bib).Start1), std::to_string(bib)) << bib;
+        EXPECT_EQ(f.racer(bib).Total, rec::blanks(9)) << bib << " keeps his qualification";
+    }
+    std::string bibs = f.stored(1).cat(1).CatBibList + "," + f.stored(2).cat(2).CatBibList;
+    std::sort(bibs.begin(), bibs.end());
+    EXPECT_EQ(bibs, ",,,1234");
 }
 
 TEST(StartRoundRobin, EachLayoutRowTakesItsTimeAndItsCourse) {

@@ -143,6 +143,32 @@ TEST_F(CategoryCountTest, ZeroIsRefusedAndASmallerNumberWaitsForOk) {
     EXPECT_EQ(race.NumCats, 3);
 }
 
+// During a new race's review, leaving row 12 unchanged has the races of a
+// parallel race defined again when they must be; an individual race, with
+// or without intermediates, has no races to define.
+TEST_F(CategoryCountTest, TheReviewDefinesRacesAgainOnlyForAParallelRace) {
+    for (int raceType : {1, 2, 3}) {
+        SCOPED_TRACE(raceType);
+        savedRace("R" + std::to_string(raceType) + ".cfg", {",1-2,", ",3-4,"});
+        setup.EditRaceParameters();
+        race.RaceType = static_cast<std::int16_t>(raceType);
+        race.DualType = raceType == 3 ? 1 : 0;
+        race.CurRun = 0;
+        int defined = 0;
+        setupParallelRace = [&](int) {
+            ++defined;
+            return 0;
+        };
+        setup.flags.NewRaceOpen = true;
+        setup.flags.ForceRaceReentry = true;
+        form.rows[12].text = "1";
+        form.gotFocus(12);
+        form.leaveRow(12);
+        EXPECT_EQ(defined, raceType == 3 ? 1 : 0);
+        setup.flags.ForceRaceReentry = false;
+    }
+}
+
 // The parallel races defined again: each dual type starts again at its first
 // round, and a last race whose first category has no bibs closes the form.
 TEST_F(CategoryCountTest, RacesDefinedAgainStartAtTheFirstRoundOfTheirType) {
@@ -158,10 +184,22 @@ TEST_F(CategoryCountTest, RacesDefinedAgainStartAtTheFirstRoundOfTheirType) {
         race.ParRound = 5;
         race.MaxParRound = 5;
         categories({",1,", ",2,"});
+        // What the old races left: their pairing, the category on each
+        // course and the next bib to start.
+        race.PairRacers = 8;
+        race.CurCat = {2, 1};
+        setup.flags.NextStartBib = 7;
+        setup.flags.CatBrowse = true;
         setup.flags.ForceRaceReentry = true;
         setupParallelRace = [&](int races) {
             EXPECT_EQ(race.ParRound, c.parRound);
             EXPECT_TRUE(setup.flags.NewRaceOpen);
+            EXPECT_EQ(race.PairRacers, 0);
+            EXPECT_EQ(race.NumCats, 0);
+            EXPECT_EQ(race.CatsCreated, 0);
+            EXPECT_EQ(race.CurCat, (std::array<std::int16_t, 2>{0, 0}));
+            EXPECT_EQ(setup.flags.NextStartBib, 0);
+            EXPECT_FALSE(setup.flags.CatBrowse);
             categories(std::vector<std::string>(static_cast<std::size_t>(2 * races), ",1-2,"));
             if (!c.lastRaceHasBibs) race.cat(2 * races - 1).CatBibList.clear();
             return 0;
@@ -173,6 +211,16 @@ TEST_F(CategoryCountTest, RacesDefinedAgainStartAtTheFirstRoundOfTheirType) {
         EXPECT_FALSE(setup.flags.NewRaceOpen);
         EXPECT_FALSE(setup.flags.ForceRaceReentry);
     }
+    // Races the set-up did not define: the change is not done, whatever
+    // lists the categories still hold.
+    race.DualType = 1;
+    setup.flags.ForceRaceReentry = true;
+    setupParallelRace = [&](int races) {
+        categories(std::vector<std::string>(static_cast<std::size_t>(2 * races), ",1-2,"));
+        return -1;
+    };
+    EXPECT_FALSE(form.ParmsChangeCats(2));
+    EXPECT_FALSE(setup.flags.NewRaceOpen);
 }
 
 TEST_F(CategoryCountTest, OnceARunIsChosenTheNumberStays) {

@@ -295,5 +295,163 @@ TEST_F(LimitsFormTest, RunTwoOptionsPenaltyRunsAndTheCodexCheck) {
     EXPECT_EQ(checked, std::vector<std::string>{"NAT"});
 }
 
+// A round-robin category's set penalty comes back as it was stored when the
+// operator opens the form and presses OK: run 1 only stays run 1 only, both
+// runs stay both, none stays none. A parallel race of another kind, or of
+// race type 2 (no parallel race), shows no penalty rows.
+TEST_F(LimitsFormTest, ARoundRobinPenaltyIsKeptByOkAsStored) {
+    const struct {
+        int runs;
+        bool run1Row, run2Row;
+    } cases[] = {{0, false, false}, {1, true, false}, {2, true, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.runs);
+        writeRace(3, 2, 0);
+        race.cat(1).CatPenaltyRuns = static_cast<std::int16_t>(c.runs);
+        race.cat(1).CatPenaltyTime = 2.5;
+        ASSERT_TRUE(SaveRaceHdr(race, Course::Blue).ok());
+        LimitsForm f = form();
+        f.Load();
+        ASSERT_TRUE(f.rows[13].shown && f.rows[15].shown && f.rows[16].shown);
+        EXPECT_EQ(f.rows[13].answer, c.run1Row ? "Y" : "N");
+        EXPECT_EQ(f.rows[15].answer, c.run2Row ? "Y" : "N");
+        EXPECT_EQ(f.rows[16].text, "2.50");
+        ASSERT_TRUE(f.Okay());
+        EXPECT_EQ(stored().cat(1).CatPenaltyRuns, c.runs);
+        EXPECT_EQ(stored().cat(1).CatPenaltyTime, 2.5);
+    }
+    // Run 1 given up: the penalty is none, whatever run 2's row said before.
+    writeRace(3, 2, 0);
+    race.cat(1).CatPenaltyRuns = 1;
+    LimitsForm f = form();
+    f.Load();
+    f.choose(13, false);
+    ASSERT_TRUE(f.Okay());
+    EXPECT_EQ(stored().cat(1).CatPenaltyRuns, 0);
+
+    // Race types and kinds with no set penalty: a stored one is cleared by a
+    // parallel race, left alone by an individual race.
+    const struct {
+        int raceType, dualType, runsAfter;
+    } others[] = {{3, 1, 0}, {3, 0, 0}, {4, 1, 0}, {2, 2, 1}};
+    for (const auto& o : others) {
+        SCOPED_TRACE(std::to_string(o.raceType) + "/" + std::to_string(o.dualType));
+        writeRace(o.raceType, o.dualType, 0);
+        race.cat(1).CatPenaltyRuns = 1;
+        race.cat(1).CatPenaltyTime = 4;
+        ASSERT_TRUE(SaveRaceHdr(race, Course::Blue).ok());
+        LimitsForm g = form();
+        g.Load();
+        EXPECT_NE(g.rows[16].label, "Penalty to be Applied");
+        ASSERT_TRUE(g.Okay());
+        EXPECT_EQ(stored().cat(1).CatPenaltyRuns, o.runsAfter);
+        EXPECT_EQ(stored().cat(1).CatPenaltyTime, o.runsAfter == 0 ? 0 : 4);
+    }
+}
+
+// Each text row stores its own value into its own setting, the boards'
+// numbers also into the per-user settings: no two rows share a value here.
+TEST_F(LimitsFormTest, EachTextRowStoresItsOwnValue) {
+    writeRace(1, 0, 0);
+    withBoards = true;
+    LimitsForm f = form();
+    f.Load();
+    const std::pair<int, const char*> typed[] = {{0, "40"}, {1, "2:00"}, {2, "20"}, {3, "7"},
+                                                 {4, "0.6"}, {9, "12"},  {10, "3"}};
+    for (const auto& [row, text] : typed) f.rows[static_cast<std::size_t>(row)].text = text;
+    ui.shown.clear();
+    ASSERT_TRUE(f.Okay());
+    EXPECT_TRUE(ui.shown.empty()) << "a box after a good save: " << ui.lastBoxText();
+    const RaceSettings s = stored();
+    EXPECT_EQ(s.StartInterval, 40);
+    EXPECT_EQ(s.MaxOnCourse, 120);
+    EXPECT_EQ(s.MinOnCourse, 20);
+    EXPECT_EQ(s.StartDelay, 7);
+    EXPECT_EQ(s.FinishDelay, 0.6);
+    EXPECT_EQ(boards.DspDelay, 12);
+    EXPECT_EQ(boards.DspIncrement, 3);
+    EXPECT_EQ(settings.getSetting("Settings", "DisplayDelay"), "12");
+    EXPECT_EQ(settings.getSetting("Settings", "DisplayIncrement"), "3");
+}
+
+// The forerunner row opens as the category has it, and OK untouched keeps it.
+TEST_F(LimitsFormTest, TheForerunnerRowKeepsTheCategorysAnswer) {
+    for (const char* was : {"Y", "N"}) {
+        SCOPED_TRACE(was);
+        writeRace(1, 0, 0);
+        race.cat(1).CatForerunner = was;
+        ASSERT_TRUE(SaveRaceHdr(race, Course::Blue).ok());
+        LimitsForm f = form();
+        f.Load();
+        EXPECT_EQ(f.rows[6].answer, was);
+        ASSERT_TRUE(f.Okay());
+        EXPECT_EQ(stored().cat(1).CatForerunner, was);
+    }
+}
+
+// Leaving a text row shows its normalised answer: times as minutes and
+// seconds, the delays and the boards' numbers with two decimals, the
+// penalty and the codex as typed.
+TEST_F(LimitsFormTest, LeavingARowNormalisesItsAnswerByTheRowsKind) {
+    writeRace(1, 0, 0);
+    race.LiveLinkOn = true;
+    withBoards = true;
+    const struct {
+        int row;
+        const char* typed;
+        const char* answer;
+    } cases[] = {
+        {0, "45", "45.00"},   {1, "1:10", "1:10.00"}, {2, "25.5", "25.50"}, {3, "5", "5.00"},
+        {4, "0.3", "0.30"},   {9, "8", "8.00"},       {10, "1", "1.00"},    {7, "NONE ", "NONE"},
+    };
+    LimitsForm f = form();
+    f.Load();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.row);
+        ASSERT_TRUE(f.rows[static_cast<std::size_t>(c.row)].shown);
+        f.rows[static_cast<std::size_t>(c.row)].text = c.typed;
+        EXPECT_TRUE(f.LeaveField(c.row));
+        EXPECT_EQ(f.rows[static_cast<std::size_t>(c.row)].answer, c.answer);
+    }
+    writeRace(3, 2, 0);
+    LimitsForm g = form();
+    g.Load();
+    g.rows[16].text = "3";
+    EXPECT_TRUE(g.LeaveField(16));
+    EXPECT_EQ(g.rows[16].answer, "3");
+}
+
+// The printing switch: Yes turns printing off; No while it was off asks for
+// the printer (a cancelled pick keeps it off); No while it was on changes
+// nothing and asks nothing.
+TEST_F(LimitsFormTest, ThePrintingSwitchAsksForAPrinterOnlyWhenTurnedOn) {
+    writeRace(1, 0, 0);
+    logOnly = false;
+    printerName = "Laser";
+    printerIndex = 0;
+    LimitsForm f = form();
+    f.Load();
+    EXPECT_EQ(f.rows[5].answer, "N");
+    ASSERT_TRUE(f.Okay());
+    EXPECT_FALSE(logOnly);
+    EXPECT_EQ(printerIndex, 0);
+    EXPECT_TRUE(ui.ofKind("list").empty());
+
+    LimitsForm g = form();
+    g.Load();
+    g.choose(5, true);
+    ASSERT_TRUE(g.Okay());
+    EXPECT_TRUE(logOnly);
+
+    LimitsForm h = form();
+    h.Load();
+    EXPECT_EQ(h.rows[5].answer, "Y");
+    h.choose(5, false);
+    ui.pick("");
+    ASSERT_TRUE(h.Okay());
+    EXPECT_TRUE(logOnly);
+    EXPECT_EQ(printerIndex, -1);
+}
+
 }  // namespace
 }  // namespace vexal::test

@@ -105,6 +105,10 @@ TEST_F(NewRaceTest, IndividualRaceOfOneRunWritesHeaderCategoriesRacersAndAnEmpty
 
 TEST_F(NewRaceTest, TwoRunRaceWithIntermediatesIsConfirmedByOk) {
     chooseNewRace("SL.cfg");
+    // A race with intermediates is timed on one course: its display board
+    // stays as it is.
+    race.DspBoard.Width = 24;
+    race.DspBoard.CourseBoards = 0;
     steps[1] = steps[2] = true;
     scriptIndividualRace("SL", 2, 2, true);
     view.categoryScripts = {addRanges({{1, 60}}), addRanges({{61, 75}})};
@@ -114,6 +118,8 @@ TEST_F(NewRaceTest, TwoRunRaceWithIntermediatesIsConfirmedByOk) {
     ASSERT_TRUE(setup.NewRace());
     EXPECT_FALSE(menuFree) << "the menu waits while the review is open";
     EXPECT_EQ(race.RaceType, 2);
+    EXPECT_EQ(race.DspBoard.Width, 24);
+    EXPECT_TRUE(ui.messages().empty());
     EXPECT_EQ(race.RunsInRace, "2");
     const auto& rows = setup.parms.rows;
     EXPECT_EQ(rows[2].caption, "This Race will be a < 2 Run >");
@@ -283,6 +289,10 @@ TEST_F(NewRaceTest, ParallelRaceDefinedByItsSetUpIsATwoCourseRace) {
     int asked = 0;
     setupParallelRace = [&](int races) {
         asked = races;
+        // No categories while the races are defined, and the first race is
+        // offered the bibs from 1 on.
+        EXPECT_EQ(race.CatsCreated, 0);
+        EXPECT_EQ(setup.flags.NextStartBib, 1);
         race.NumCats = static_cast<std::int16_t>(2 * races);
         setup.resetCategories(race.NumCats);
         for (int c = 1; c <= race.NumCats; ++c) {
@@ -292,6 +302,9 @@ TEST_F(NewRaceTest, ParallelRaceDefinedByItsSetUpIsATwoCourseRace) {
         return 0;
     };
     chooseNewRace("PGS.cfg");
+    // One display board for two courses cannot show both: it is set aside.
+    race.DspBoard.Width = 24;
+    race.DspBoard.CourseBoards = 0;
     ui.pick("GS");
     ui.button(1);
     ui.pick(text(setupText::DualStart));
@@ -302,6 +315,18 @@ TEST_F(NewRaceTest, ParallelRaceDefinedByItsSetUpIsATwoCourseRace) {
 
     ASSERT_TRUE(setup.NewRace());
     EXPECT_EQ(asked, 1);
+    EXPECT_EQ(race.DspBoard.Width, 0);
+    ASSERT_EQ(ui.messages().size(), 1u);
+    EXPECT_EQ(ui.messages()[0].substr(0, 20), text(setupText::TwoBoardsRequired).substr(0, 20));
+    // The discipline was picked from the list of disciplines.
+    const auto lists = ui.ofKind("list");
+    ASSERT_FALSE(lists.empty());
+    const auto& offered = lists.front().buttons;
+    for (const char* d : {"SL", "GS", "SG", "DH"}) {
+        bool found = false;
+        for (const auto& o : offered) found = found || TrimStr(StripHotKeys(o)) == d;
+        EXPECT_TRUE(found) << d;
+    }
     EXPECT_EQ(race.TwoCourseRace, 1);
     EXPECT_EQ(race.DualType, 3);
     EXPECT_EQ(race.CatsCreated, 1);

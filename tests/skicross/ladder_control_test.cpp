@@ -218,6 +218,46 @@ TEST(LadderControlTest, LoadingTheLadiesLadderAsksForTheirRaceAndWritesBothContr
     EXPECT_FALSE(f.sx.LoadLadderInput(f.dir.path().string() + "/", "Mens"));
 }
 
+// Opening the ladder from the race choice: only a ski cross race has one; a
+// race without a control file gets its own, naming itself alone, before the
+// ladder input is asked for; once a ladder is known the race choice opens it
+// without a question, while loading the other gender asks for its race.
+TEST(LadderControlTest, OpeningTheLadderFromTheRaceChoice) {
+    LadderFixture f;
+    const std::string control = f.dir.file("MENQ.ini");
+    f.race.Discipline = "GS";
+    EXPECT_FALSE(f.sx.OpenQualificationRaces("OTHER Genders"));
+    EXPECT_FALSE(std::filesystem::exists(control));
+
+    f.race.Discipline = "SX";
+    EXPECT_FALSE(f.sx.OpenQualificationRaces("OTHER Genders"));  // the ladder input not chosen
+    EXPECT_EQ(TempDir::readFile(control),
+              "[CONTROL FILES]\r\n" + control + "\r\n\r\n[MENS LADDER]\r\n\r\n[LADIES LADDER]\r\n\r\n");
+
+    const std::string mens = f.openSixteen();
+    ASSERT_FALSE(mens.empty());
+    const std::string withMens = TempDir::readFile(control);
+    f.ui.shown.clear();
+    EXPECT_TRUE(f.sx.OpenQualificationRaces("other genders"));
+    EXPECT_TRUE(f.ui.shown.empty());
+    EXPECT_EQ(TempDir::readFile(control), withMens);
+    EXPECT_EQ(f.sx.MensLadderFile, mens);
+
+    // The Ladies ladder wants the Ladies race: none chosen, nothing changes.
+    EXPECT_FALSE(f.sx.OpenQualificationRaces("Ladies"));
+    EXPECT_EQ(TempDir::readFile(control), withMens);
+    EXPECT_EQ(f.sx.LadiesLadderFile, "");
+
+    // Both ladders known: loading one of them again asks for its input;
+    // none chosen, nothing is loaded and nothing written.
+    const std::string ladies = f.dir.file("SXF16.FLD");
+    f.sx.LadiesLadderFile = ladies;
+    EXPECT_FALSE(f.sx.OpenQualificationRaces("Mens"));
+    EXPECT_EQ(TempDir::readFile(control), withMens);
+    EXPECT_EQ(f.sx.MensLadderFile, mens);
+    EXPECT_EQ(f.sx.LadiesLadderFile, ladies);
+}
+
 TEST(LadderControlTest, AMissingPartnerRaceIsMadeThroughTheRaceChoice) {
     LadderFixture f;
     f.openSixteen();
