@@ -387,7 +387,10 @@ bool RunSetUp::LoadNextParRace(int nameSlot) {
         CourseTables& t = tables(c);
         if (s.NextStartPos[k] == 0) s.NextStartPos[k] = 1;
         t.GatePos = s.NextStartPos[k];
-        if (t.StartCount == 0) t.StartCount = static_cast<int>(std::nearbyint(s.ParRound / 2.0));
+        // A course whose list came out empty (nobody of its category left for
+        // this run) keeps a count of 0: its gate stays empty and a start pulse
+        // on it puts nobody on course. Counting the round's expected racers
+        // instead would name positions the list does not hold.
         if (s.NextStartPos[k] > t.StartCount && t.StartCount != 0) t.GatePos = p_.gate.NextToStart(c, t.GatePos);
         if (t.GatePos >= 1 && t.GatePos <= t.StartCount && t.GatePos < static_cast<int>(t.StartList.size())) {
             const int bib =

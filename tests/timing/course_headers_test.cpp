@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <sstream>
@@ -56,21 +57,73 @@ TEST(ParallelRace, TheCategoryLinesShowEachCoursesCategoryAndTheRun) {
     EXPECT_EQ(line(rows.CatHeaderRowR), "Category 0 Run 1");
 }
 
-// A course whose start list comes out empty counts half the round's racers,
-// a half to the even number: 7 gives 4, 5 gives 2, 6 gives 3.
-TEST(ParallelRace, ACourseWithAnEmptyStartListCountsHalfTheRound) {
-    for (const auto& [round, half] : {std::pair{7, 4}, std::pair{5, 2}, std::pair{6, 3}}) {
+// A course whose start list comes out empty (run 2 before anybody of its
+// category finished run 1) has nobody to start, whatever the size of the
+// round: its gate stays empty and its count does not run past its list.
+TEST(ParallelRace, ACourseWithAnEmptyStartListHasNobodyInItsGate) {
+    for (const int round : {7, 5, 6, 2}) {
         SCOPED_TRACE(round);
         TimingRace race(RaceSpec{10, 0, 3, 1});
         race.start();
         ASSERT_TRUE(writeRaceList(raceListPath(race.rig.race.RaceFilePath), {RaceListEntry{1, "Final", 1, 2}}).ok());
-        // Run 2 before anybody finished run 1: both start lists are empty.
         race.rig.race.CurRun = 2;
         race.rig.race.ParRound = static_cast<std::int16_t>(round);
         race.ui.listAnswers = {std::string("1    Final")};
         ASSERT_TRUE(race.session.LoadNextParRace(race.session.rows.ParRaceNameSlot));
-        EXPECT_EQ(race.rig.blue.StartCount, half);
-        EXPECT_EQ(race.rig.red.StartCount, half);
+        for (const CourseTables* t : {&race.rig.blue, &race.rig.red}) {
+            EXPECT_EQ(t->StartCount, 0);
+            EXPECT_EQ(TrimStr(t->InGateText), "");
+            EXPECT_EQ(TrimStr(t->NextUpText), "");
+            EXPECT_EQ(TrimStr(t->OnDeckText), "");
+        }
+    }
+}
+
+// Run 2 of a heat in which only one course was timed in run 1: the course
+// that now takes those racers shows them in its gate in their order, the
+// other has nobody in its gate, and a start pulse on it puts nobody on
+// course. Both ways round.
+TEST(ParallelRace, InRunTwoOnlyTheCourseWithRacersLeftHasAGate) {
+    struct Case {
+        Course timedInRun1;  // the course whose racers finished run 1
+        std::string start, finish;
+    };
+    for (const Case& k : {Case{Course::Red, "C3", "C4"}, Case{Course::Blue, "C0", "C1"}}) {
+        const bool red = k.timedInRun1 == Course::Red;
+        SCOPED_TRACE(red ? "Red timed in run 1" : "Blue timed in run 1");
+        TimingRace race(RaceSpec{3, 0, 3, 1});
+        race.start();
+        race.openCourses();
+        const int first = red ? 4 : 1;  // category 2 runs Red in run 1, category 1 Blue
+        for (int i = 0; i < 3; ++i) race.pulse(k.start, test::tod(10, 0, 10 + 30 * i));
+        for (int i = 0; i < 3; ++i) race.pulse(k.finish, test::tod(10, 3, 30 * i));
+        for (int bib = first; bib < first + 3; ++bib) ASSERT_EQ(race.racer(bib).FinFlg, 1) << bib;
+
+        // Run 2 as the run control leaves it; each category runs the other course.
+        RaceSettings& s = race.rig.race;
+        s.CurRun = 2;
+        s.NextStartPos = {1, 1};
+        s.ParRound = 6;
+        ASSERT_TRUE(writeRaceList(raceListPath(s.RaceFilePath), {RaceListEntry{1, "Heat 1", 1, 2}}).ok());
+        race.ui.listAnswers = {std::string("1    Heat 1")};
+        ASSERT_TRUE(race.session.LoadNextParRace(race.session.rows.ParRaceNameSlot));
+        const CourseTables& withRacers = red ? race.rig.blue : race.rig.red;
+        const CourseTables& empty = red ? race.rig.red : race.rig.blue;
+        EXPECT_EQ(withRacers.StartCount, 3);
+        EXPECT_EQ(withRacers.GatePos, 1);
+        auto bibOf = [](const std::string& entry) { return TrimStr(entry.substr(0, std::min<std::size_t>(4, entry.size()))); };
+        EXPECT_EQ(bibOf(withRacers.InGateText), std::to_string(first));
+        EXPECT_EQ(bibOf(withRacers.NextUpText), std::to_string(first + 1));
+        EXPECT_EQ(bibOf(withRacers.OnDeckText), std::to_string(first + 2));
+        EXPECT_EQ(empty.StartCount, 0);
+        EXPECT_EQ(TrimStr(empty.InGateText), "");
+        EXPECT_EQ(TrimStr(empty.NextUpText), "");
+        EXPECT_EQ(TrimStr(empty.OnDeckText), "");
+
+        // The empty course's start wand: nobody goes on its course.
+        const Course emptyCourse = red ? Course::Red : Course::Blue;
+        race.pulse(red ? "C3" : "C0", test::tod(11, 0, 0));
+        EXPECT_TRUE(race.onCourse(emptyCourse).empty());
     }
 }
 
