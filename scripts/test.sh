@@ -15,7 +15,9 @@ jobs=${VEXAL_JOBS:-$(nproc)}
 "$root/scripts/setup.sh"
 
 # Tests need neither debug information nor the last optimisations, and this
-# build takes half the time of the default one.
+# build takes half the time of the default one. In the sanitized build the
+# test files themselves are compiled without optimisation: they are most of
+# its compile time, and the program's code under test keeps -O1.
 build=${VEXAL_BUILD_DIR:-$root/build}
 export QT_QPA_PLATFORM=offscreen
 
@@ -36,7 +38,8 @@ else
   cmake -S "$root" -B "$tests" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     -DVEXAL_BUILD_BENCH=OFF -DCMAKE_CXX_FLAGS="$sanitize" \
     -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g1 -DNDEBUG" \
-    -DCMAKE_EXE_LINKER_FLAGS="-fsanitize=address,undefined"
+    -DCMAKE_EXE_LINKER_FLAGS="-fsanitize=address,undefined" \
+    -DVEXAL_TEST_CODE_OPTIONS=-O0
   # Everything but the benchmarks: the tests, and the programs some of them
   # start (vexal-replay).
   cmake --build "$tests" -j "$jobs"
