@@ -219,6 +219,10 @@ TEST(RaceChoiceOpen, ARaceFileThatCannotBeOpenedNowIsNotSaidToBeMissing) {
     f.openRace(f.races + "A.cfg");
     RacesFixture::writeRace(f.races + "GS.cfg");
     f.dialogs.openAnswers = {f.races + "GS.cfg"};
+    // A sanitized build checks the box port's type on its first call through
+    // a pipe, which a process with no file handle left cannot make: one box
+    // shown before the handles run out takes that first check.
+    f.boxes.OkayBox("ready");
     const std::string found = inChild(ChildState::NoFileHandleLeft, [&] {
         f.chooser.OpenRaceFile();
         std::string wrong;
