@@ -7,15 +7,20 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
+#include <iostream>
 #include <stdexcept>
 #include <string>
 
 #include "common/ini_file.h"
+#include "common/path_routines.h"
 #include "common/written_names.h"
 #include "ladder_fixture.h"
+#include "support/plants.h"
 
 #if defined(__linux__)
 #include <sys/stat.h>
+#include <unistd.h>
 #endif
 
 namespace vexal::test {
@@ -174,6 +179,52 @@ TEST(RaceFolderFilesTest, AControlFileNamingAnAbsurdlyLongPathIsRefused) {
         EXPECT_NE(f.ui.shown[0].text.find(control), std::string::npos) << length;
         EXPECT_LT(f.ui.shown[0].text.size(), 2000u) << length;
     }
+}
+
+// Whatever stands at a name the ladder writes after another file's (the
+// output the sibling product reads back, Mens and Ladies) is never written through and never waited on: the file is
+// refused with its name, or an ordinary file of the ladder's own takes the
+// name. The ladder, the race's control file, keeps its bytes.
+TEST(RaceFolderFilesTest, NothingIsWrittenThroughWhatStandsAtTheLaddersOutputs) {
+    ::alarm(120);  // a FIFO waited on would hold the test: it ends it instead
+    struct Road {
+        written::Name name;
+        bool ladies;
+        // Writes the file; whether it was written (a refusal is said).
+        std::function<bool(LadderFixture&, const std::string& ladder, const std::string& at)> write;
+    };
+    auto saveOutput = [](LadderFixture& f, const std::string& ladder, const std::string& at) {
+        f.saveAnswers = {at};
+        return f.sx.SaveLadderOutput(ladder);
+    };
+    const Road roads[] = {
+        {written::MensLadderOutput, false, saveOutput},
+        {written::LadiesLadderOutput, true, saveOutput},
+    };
+    for (const Road& road : roads) {
+        for (Plant plant : kEveryPlant) {
+            SCOPED_TRACE(std::string(road.name.what) + ": " + plantName(plant));
+            LadderFixture f;
+            const std::string ladder = road.ladies ? f.openLadiesSixteen() : f.openSixteen();
+            ASSERT_FALSE(ladder.empty()) << f.ui.lastBoxText();
+            const std::string ladderBytes = TempDir::readFile(ladder);
+            const std::string at = ChangeExt(ladder, road.name.ext);
+            TempDir elsewhere;
+            const Planted planted(plant, at, f.dir.file("MENQ.ini"), elsewhere);
+            f.ui.shown.clear();
+            const bool written = road.write(f, ladder, at);
+            std::vector<std::string> saidTexts;
+            for (const auto& b : f.ui.shown) saidTexts.push_back(b.text);
+            planted.victimsKept();
+            const std::string verdict = planted.verdict(!written, saidTexts);
+            EXPECT_NE(verdict, "NEITHER") << ::testing::PrintToString(saidTexts);
+            EXPECT_EQ(TempDir::readFile(ladder), ladderBytes);
+            if (written) EXPECT_EQ(TempDir::readFile(at), ladderBytes);
+            std::cout << road.name.what << " (" << road.name.ext << ") | " << plantName(plant) << " | " << verdict
+                      << "\n";
+        }
+    }
+    ::alarm(0);
 }
 
 #endif
