@@ -219,7 +219,9 @@ TEST(RaceFolderFilesTest, NothingIsWrittenThroughWhatStandsAtTheLaddersOutputs) 
             const std::string verdict = planted.verdict(!written, saidTexts);
             EXPECT_NE(verdict, "NEITHER") << ::testing::PrintToString(saidTexts);
             EXPECT_EQ(TempDir::readFile(ladder), ladderBytes);
-            if (written) EXPECT_EQ(TempDir::readFile(at), ladderBytes);
+            if (written) {
+                EXPECT_EQ(TempDir::readFile(at), ladderBytes);
+            }
             std::cout << road.name.what << " (" << road.name.ext << ") | " << plantName(plant) << " | " << verdict
                       << "\n";
         }
