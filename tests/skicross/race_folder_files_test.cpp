@@ -229,6 +229,49 @@ TEST(RaceFolderFilesTest, NothingIsWrittenThroughWhatStandsAtTheLaddersOutputs) 
     ::alarm(0);
 }
 
+// Whatever stands at the finish order report's name when a finished ladder's
+// finish order is printed (a link, a second name of a file elsewhere, a FIFO,
+// a folder) is never written through and never waited on: the report is
+// refused with its name, or an ordinary file of its own takes the name.
+TEST(RaceFolderFilesTest, NothingIsWrittenThroughWhatStandsAtTheFinishOrderReport) {
+    ::alarm(120);  // a FIFO waited on would hold the test: it ends it instead
+    for (Plant plant : kEveryPlant) {
+        SCOPED_TRACE(plantName(plant));
+        LadderFixture f;
+        const std::string ladder = f.openSixteen();
+        ASSERT_FALSE(ladder.empty()) << f.ui.lastBoxText();
+        f.enterHeat(9, {{18, "1"}, {11, "2"}, {26, "3"}, {19, "4"}});
+        f.enterHeat(10, {{14, "1"}, {15, "2"}, {22, "3"}, {23, "4"}});
+        f.enterHeat(11, {{13, "1"}, {16, "2"}, {21, "3"}, {24, "4"}});
+        f.enterHeat(12, {{12, "1"}, {17, "2"}, {20, "3"}, {25, "4"}});
+        f.sx.ProcessRound(2);
+        f.enterHeat(13, {{15, "1"}, {11, "2"}, {14, "3"}, {18, "4"}});
+        f.enterHeat(14, {{12, "1"}, {13, "2"}, {16, "3"}, {17, "4"}});
+        f.sx.ProcessRound(3);
+        f.enterHeat(15, {{16, "1"}, {14, "2"}, {17, "3"}, {18, "4"}});
+        f.enterHeat(16, {{13, "1"}, {11, "2"}, {15, "3"}, {12, "4"}});
+        f.sx.ProcessRound(4);
+        ASSERT_TRUE(f.sx.Mens.complete);
+        TempDir elsewhere;
+        const Planted planted(plant, ChangeExt(ladder, written::LadderOrder.ext), f.dir.file("MENQ.ini"), elsewhere);
+        f.ui.shown.clear();
+        f.viewed.clear();
+        f.sx.PrintFinishOrder(ladder);
+        const bool written = !f.viewed.empty();
+        std::vector<std::string> saidTexts;
+        for (const auto& b : f.ui.shown) saidTexts.push_back(b.text);
+        planted.victimsKept();
+        const std::string verdict = planted.verdict(!written, saidTexts);
+        EXPECT_NE(verdict, "NEITHER") << ::testing::PrintToString(saidTexts);
+        if (written) {
+            EXPECT_NE(TempDir::readFile(planted.name()).find("Racer 13"), std::string::npos);
+        }
+        std::cout << written::LadderOrder.what << " (" << written::LadderOrder.ext << ") | " << plantName(plant)
+                  << " | " << verdict << "\n";
+    }
+    ::alarm(0);
+}
+
 #endif
 
 }  // namespace
