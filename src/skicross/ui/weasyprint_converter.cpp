@@ -1,7 +1,6 @@
 #include "skicross/ui/weasyprint_converter.h"
 
 #include <QEventLoop>
-#include <QFile>
 #include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
