@@ -124,7 +124,7 @@ if(LIBS)
   set(exceptions
     "libvexal_core_common\\.a:guarded_files\\.cpp\\.o$|open|the guarded access itself: every open refuses a link, a second name and what is no ordinary file"
     "libvexal_core_exchange\\.a:gms_table\\.cpp\\.o$|sqlite3_open|SQLite opens its database and journal itself. The table is opened with SQLITE_OPEN_NOFOLLOW and links at its journal names are removed first"
-    "libvexal_platform\\.a:qt_report_printer\\.cpp\\.o$|QPrinter::setOutputFileName|Qt's printer writes the PDF the operator chose in the save dialog: the printer has no descriptor to take"
+    "libvexal_platform\\.a:qt_report_printer\\.cpp\\.o$|QPrinter::setOutputFileName|Qt's printer writes a report's PDF in a folder of the program's own, and the guarded access copies it beside the report"
     "libvexal_platform\\.a:qt_settings_store\\.cpp\\.o$|QSettings|the user's settings file: refused before it is read and before every write when it is a link, has a second name or is no ordinary file"
     "libvexal_platform\\.a:sound_player\\.cpp\\.o$|QProcess|starts the system's sound player on a sound file: no shell, no redirection"
     "libvexal_ui_skicross\\.a:weasyprint_converter\\.cpp\\.o$|QProcess|starts WeasyPrint on the ladder's page: it writes the PDF in a folder of the program's own, and the guarded access copies it beside the ladder"
