@@ -124,10 +124,10 @@ if(LIBS)
   set(exceptions
     "libvexal_core_common\\.a:guarded_files\\.cpp\\.o$|open|the guarded access itself: every open refuses a link, a second name and what is no ordinary file"
     "libvexal_core_exchange\\.a:gms_table\\.cpp\\.o$|sqlite3_open|SQLite opens its database and journal itself. The table is opened with SQLITE_OPEN_NOFOLLOW and links at its journal names are removed first"
-    "libvexal_platform\\.a:qt_report_printer\\.cpp\\.o$|QPrinter::setOutputFileName|Qt's printer writes the PDF the operator chose in the save dialog: the printer has no descriptor to take"
+    "libvexal_platform\\.a:qt_report_printer\\.cpp\\.o$|QPrinter::setOutputFileName|Qt's printer writes a report's PDF in a folder of the program's own, and the guarded access copies it beside the report"
     "libvexal_platform\\.a:qt_settings_store\\.cpp\\.o$|QSettings|the user's settings file: refused before it is read and before every write when it is a link, has a second name or is no ordinary file"
     "libvexal_platform\\.a:sound_player\\.cpp\\.o$|QProcess|starts the system's sound player on a sound file: no shell, no redirection"
-    "libvexal_ui_skicross\\.a:weasyprint_converter\\.cpp\\.o$|QProcess|starts WeasyPrint on the ladder's page: the PDF it writes is a name the ladder's report chose and cleared first"
+    "libvexal_ui_skicross\\.a:weasyprint_converter\\.cpp\\.o$|QProcess|starts WeasyPrint on the ladder's page: it writes the PDF in a folder of the program's own, and the guarded access copies it beside the ladder"
     "libvexal_platform\\.a:mysql_results_writer\\.cpp\\.o$|QFile|asks the results database's settings file (config.ini) for its permissions, never opens it"
     "libvexal_platform\\.a:mysql_results_writer\\.cpp\\.o$|std::filebuf::open|reads the results database's settings file (std::ifstream): the text scan keeps it to reading"
     "libvexal_platform\\.a:sound_player\\.cpp\\.o$|QFile|reads the system's list of sound devices (/proc/asound/pcm): the text scan keeps it to reading"

@@ -6,9 +6,11 @@
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPrinterInfo>
+#include <QTemporaryDir>
 #include <cmath>
 
 #include "common/boxes.h"
+#include "common/guarded_files.h"
 #include "common/path_routines.h"
 #include "common/texts.h"
 #include "common/written_names.h"
@@ -82,9 +84,19 @@ std::optional<PrinterChoice> QtReportPrinter::choosePrinter(const std::string& d
 bool QtReportPrinter::printJob(const PrinterChoice& chosen, const std::vector<PrintPage>& pages, double fontSize,
                                bool bold, bool underline, std::string& error) {
     QPrinter printer(QPrinter::HighResolution);
+    // Qt's printer writes its PDF by the file's name, through whatever stands
+    // there: it writes into a folder of the program's own, and the PDF then
+    // takes its place beside the report whole, through the guarded access.
+    QTemporaryDir pdfFolder;
+    const QString pdfBeingMade = pdfFolder.filePath(QStringLiteral("print.pdf"));
     if (!chosen.pdfFile.empty()) {
+        if (!pdfFolder.isValid()) {
+            error = "The PDF " + chosen.pdfFile +
+                    " cannot be written: no working folder for it. " + pdfFolder.errorString().toStdString();
+            return false;
+        }
         printer.setOutputFormat(QPrinter::PdfFormat);
-        printer.setOutputFileName(QString::fromStdString(chosen.pdfFile));
+        printer.setOutputFileName(pdfBeingMade);
     } else {
         printer.setPrinterName(QString::fromStdString(chosen.name));
     }
@@ -136,6 +148,12 @@ bool QtReportPrinter::printJob(const PrinterChoice& chosen, const std::vector<Pr
     if (!painter.end()) {
         error = boxes_.texts().ResText(7658);
         return false;
+    }
+    if (!chosen.pdfFile.empty()) {
+        if (std::string why; !guarded::copyReplacing(pdfBeingMade.toStdString(), chosen.pdfFile, why)) {
+            error = "The PDF " + chosen.pdfFile + " cannot be written: " + why;
+            return false;
+        }
     }
     return true;
 }

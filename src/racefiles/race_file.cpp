@@ -12,6 +12,7 @@
 #include "common/cp1252.h"
 #include "common/path_routines.h"
 #include "common/text_routines.h"
+#include "common/written_names.h"
 #include "racefiles/racer_file.h"
 #include "racefiles/record_io.h"
 
@@ -436,8 +437,10 @@ FileResult<std::string> UpgradeRaceFile(const std::string& path) {
         }
     }
 
-    std::string tag = v == RaceFileVersion::Unversioned ? "V000" : versionTag(v);
-    std::string backup = raceSiblingPath(path, tag);
+    // The backup is named after the version it holds: ".V009", ".V000" for a
+    // file without a tag.
+    const std::string tag = v == RaceFileVersion::Unversioned ? "V000" : versionTag(v);
+    const std::string backup = raceSiblingPath(path, std::string(written::RaceFileBackup.ext) + tag.substr(2));
     if (auto st = fileio::copyFile(path, backup); !st)
         return FileStatus::failure("The race file " + quoted(path) +
                                    " was not converted: its backup copy could not be made. " + st.message());

@@ -7,12 +7,16 @@
 #include "editing/eet_calculator.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <deque>
 #include <filesystem>
+#include <iostream>
 
+#include "common/written_names.h"
 #include "editing/eet_rig.h"
+#include "support/plants.h"
 
 namespace vexal::test {
 namespace {
@@ -149,6 +153,65 @@ TEST(EetCalculator, HandTimesOfTenReferencesGiveTheRacerHisTime) {
 // The other run hand-timed by an earlier EET ("HND") is a time like any
 // other: the total is that run's time plus the EET just applied, in either
 // direction, and the total key is the better of the two runs.
+// Whatever stands at the report's name when an EET of run 1 or run 2 is
+// applied (a link, a second name of a file elsewhere, a FIFO, a folder) is
+// never written through and never waited on: the report is refused with its
+// file named, or an ordinary file of the report's own takes the name.
+TEST(EetCalculator, NothingIsWrittenThroughWhatStandsAtTheReportsName) {
+    ::alarm(60);  // a FIFO waited on would hold the test: it ends it instead
+    for (const written::Name& name : {written::EetReportRun1, written::EetReportRun2}) {
+        const int run = name.ext == written::EetReportRun1.ext ? 1 : 2;
+        for (Plant plant : kEveryPlant) {
+            SCOPED_TRACE(std::string(name.what) + ": " + plantName(plant));
+            EetRig t;
+            if (run == 1) {
+                t.run1Finished(15);
+                t.answerOpening("1", 1, "15");
+            } else {
+                t.settingsOfRace.CurRun = 2;
+                for (int bib = 1; bib <= 30; ++bib) {
+                    RacerRec r = t.race.racer(bib);
+                    r.E1Sec = STRNUM(60, 5, 2);
+                    r.Start2 = fitText(std::to_string(31 - bib), r.Start2.size());
+                    if (bib != 15) {
+                        r.S2Tod = 40000 + bib;
+                        r.F2Tod = 40000 + bib + 61;
+                        r.E2Sec = STRNUM(61, 5, 2);
+                    }
+                    t.race.write(bib, r);
+                }
+                t.race.ui.inputAnswers = {InputBoxAnswer{1, "Club Race"}, InputBoxAnswer{1, "1"},
+                                          InputBoxAnswer{1, "15"}};
+                t.race.ui.buttonAnswers = {1, 2, 1};  // category 1 is right; run 2; hand times
+            }
+            TempDir elsewhere;
+            const Planted planted(plant, t.reportPath(name.ext.data()), t.settingsOfRace.RaceFilePath, elsewhere);
+            EetCalculator calc(t.util);
+            ASSERT_TRUE(calc.Load());
+            for (int row = 1; row <= 10; ++row) {
+                calc.FinishLeft(row, tod(36000 + 61 + row / 100.0));
+                calc.StartLeft(row, "10:00:00.000");
+            }
+            calc.FinishLeft(0, "10:01:02");
+            calc.StartLeft(0, "10:00:00");
+            ASSERT_TRUE(calc.okayEnabled);
+            t.race.ui.buttonAnswers = {0, 0};
+            calc.Apply();
+            const bool refused = t.viewed.empty();
+            std::vector<std::string> said;
+            for (const ShownBox& b : t.race.ui.shown) said.push_back(b.text);
+            planted.victimsKept();
+            const std::string verdict = planted.verdict(refused, said);
+            EXPECT_NE(verdict, "NEITHER") << (said.empty() ? std::string("nothing said") : said.back());
+            if (!refused) {
+                EXPECT_NE(TempDir::readFile(planted.name()).find("Calculation for Bib# '15'"), std::string::npos);
+            }
+            std::cout << name.what << " (" << name.ext << ") | " << plantName(plant) << " | " << verdict << "\n";
+        }
+    }
+    ::alarm(0);
+}
+
 TEST(EetCalculator, AnEetBesideAHandTimedOtherRunTotalsBothRuns) {
     struct Case {
         int run;                        // the run the EET is worked out for

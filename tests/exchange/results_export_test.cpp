@@ -5,10 +5,12 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <filesystem>
 #include <functional>
+#include <iostream>
 #include <random>
 
 #include "common/cp1252.h"
@@ -16,6 +18,7 @@
 #include "exchange/results_output.h"
 #include "import_fixture.h"
 #include "skel_records.h"
+#include "support/plants.h"
 #include "support/scripted_clock.h"
 
 namespace vexal::test {
@@ -736,6 +739,43 @@ TEST_F(SiblingUpdateTest, RunOneTimesAndStatusesGoIntoTheRecordsAfterABackup) {
     EXPECT_EQ(m.front(), "FILE HAS BEEN BACKED UP AS < Cup.RBK >");
     EXPECT_EQ(m.back(), "List of Racers with missing times !\n\nRacer Bib #   9\n");
     EXPECT_EQ(ui.ofKind("input").size(), 5u);  // discipline, category, the gate three times
+}
+
+// Whatever stands at the backup's name when the sibling product's race file is
+// updated (a link, a second name of a file elsewhere, a FIFO, a folder) is
+// never written through and never waited on: the backup takes the name, or
+// the update is refused with the backup named and the race file untouched.
+TEST_F(SiblingUpdateTest, NothingIsWrittenThroughWhatStandsAtTheBackupsName) {
+    ::alarm(60);  // a FIFO waited on ends the test instead of holding it
+    const std::string backup = dir.file("Cup." + std::string(written::SkelRaceBackup.ext));
+    for (Plant plant : kEveryPlant) {
+        SCOPED_TRACE(plantName(plant));
+        TempDir::writeFile(rcr, original);
+        TempDir elsewhere;
+        const Planted planted(plant, backup, dir.file("Cup.HDR"), elsewhere);
+        ui.shown.clear();
+        confirm();
+        category("1");
+        for (const char* gate : {"", "0", "12"}) ui.inputAnswers.push_back(InputBoxAnswer{1, gate, -1});
+        exporter.UpdateSkelFile();
+        const Lines said = ui.messages();
+        const bool backedUp = !said.empty() && said.front() == "FILE HAS BEEN BACKED UP AS < Cup.RBK >";
+        planted.victimsKept();
+        const std::string verdict = planted.verdict(!backedUp, said);
+        EXPECT_NE(verdict, "NEITHER") << ::testing::PrintToString(said);
+        if (backedUp) {
+            EXPECT_EQ(TempDir::readFile(backup), original);
+        } else {
+            EXPECT_EQ(TempDir::readFile(rcr), original);
+        }
+        std::cout << "sibling race file backup (" << written::SkelRaceBackup.ext << ") | " << plantName(plant) << " | "
+                  << verdict << "\n";
+        ui.inputAnswers.clear();
+        ui.buttonAnswers.clear();
+        std::error_code ec;
+        std::filesystem::remove_all(backup, ec);
+    }
+    ::alarm(0);
 }
 
 TEST_F(SiblingUpdateTest, RefusalsLeaveTheFileAsItWas) {

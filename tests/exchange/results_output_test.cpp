@@ -8,9 +8,13 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <iostream>
 
+#include "common/written_names.h"
 #include "import_fixture.h"
+#include "support/plants.h"
 #include "support/scripted_clock.h"
 
 namespace vexal::test {
@@ -85,6 +89,38 @@ TEST_F(OutputTest, TheRunFileIsProposedByGenderAndRunAndItsLinesCarryTheCodeAndD
     EXPECT_EQ(lines(savedAs), (Lines{"MS 1,12-10-2026,   7,65.10,,,,,"}));
     EXPECT_EQ(ui.messages().back(),
               "Vexal Output File Name must end in Run1.dat or Run2.dat\nSkelvane will not recognize this file name.");
+}
+
+// Whatever stands at the run file's proposed name (a link, a second name of a
+// file elsewhere, a FIFO, a folder) is never written through and never waited
+// on: the output is refused in a box naming the file and nothing is said
+// complete, or an ordinary file of the output's own takes the name.
+TEST_F(OutputTest, NoRunFileIsWrittenThroughWhatStandsAtItsName) {
+    ::alarm(60);  // a FIFO waited on ends the test instead of holding it
+    for (Plant plant : kEveryPlant) {
+        SCOPED_TRACE(plantName(plant));
+        savedAs = dir.file("Spring  M Run1." + std::string(written::RunOutput.ext));
+        TempDir elsewhere;
+        const Planted planted(plant, savedAs, racerFilePath(race.RaceFilePath), elsewhere);
+        ui.shown.clear();
+        proposals.clear();
+        input("S");                    // discipline
+        input("1");                    // category
+        ui.buttonAnswers = {3, 2, 1};  // Male, confirmed, no further category
+        output.Okay(outputoption::RunFile);
+        ASSERT_EQ(proposals, (Lines{savedAs}));
+        const std::vector<std::string> said = ui.messages();
+        const bool complete = std::find(said.begin(), said.end(), "Output Complete") != said.end();
+        planted.victimsKept();
+        const std::string verdict = planted.verdict(!complete, said);
+        EXPECT_NE(verdict, "NEITHER") << ::testing::PrintToString(said);
+        if (complete) EXPECT_EQ(lines(savedAs), (Lines{"MS 1,12-10-2026,   7,65.10,,,,,"}));
+        std::cout << "run output file (" << written::RunOutput.ext << ") | " << plantName(plant) << " | " << verdict
+                  << "\n";
+        std::error_code ec;
+        std::filesystem::remove_all(savedAs, ec);
+    }
+    ::alarm(0);
 }
 
 TEST(GmsScoreTest, RunsWithADStatusCountAnHour) {

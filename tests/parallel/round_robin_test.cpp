@@ -2,9 +2,14 @@
 // order of the qualifiers, the standard and an edited layout, ghosts for
 // missing places, and what is stored.
 
-#include <algorithm>
+#include <unistd.h>
 
+#include <algorithm>
+#include <iostream>
+
+#include "common/written_names.h"
 #include "parallel_fixture.h"
+#include "support/plants.h"
 
 namespace vexal::test {
 namespace {
@@ -370,6 +375,50 @@ TEST(StartRoundRobin, EachLayoutRowTakesItsTimeAndItsCourse) {
         EXPECT_EQ(f.racer(rows[p].bib).Total, rec::blanks(9)) << "bib " << rows[p].bib;
     }
     for (int bib : {2, 4, 6, 7}) EXPECT_NE(TrimStr(f.racer(bib).Total), "") << bib << " keeps his qualification";
+}
+
+// Whatever stands at the qualifiers' file when the round robin starts (a link,
+// a second name of a file elsewhere, a FIFO, a folder) is never written
+// through and never waited on: the file takes the name, or the start is
+// refused with the file named and no racer changed.
+TEST(StartRoundRobin, NothingIsWrittenThroughWhatStandsAtTheQualifiersFile) {
+    ::alarm(60);  // a FIFO waited on would hold the test: it ends it instead
+    for (Plant plant : kEveryPlant) {
+        SCOPED_TRACE(plantName(plant));
+        ParallelFixture f(3);
+        qualificationRace(f, 4, {{1, "50.00", "00025.00", ""}, {2, "51.00", "00025.00", ""}});
+        const RacerRec one = f.racer(1);
+        TempDir elsewhere;
+        // Another of the race's files, one the start leaves as it is.
+        const std::string raceList = ChangeExt(f.race.RaceFilePath, written::RaceList.ext);
+        ASSERT_TRUE(std::filesystem::is_regular_file(raceList));
+        const Planted planted(plant, ChangeExt(f.race.RaceFilePath, written::Qualifiers.ext), raceList, elsewhere);
+        // Confirm; the standard layout; 4 racers; no set penalty.
+        f.buttons({2, 1, 0});
+        f.typed({"4"});
+        bool refused = false;
+        std::vector<std::string> said;
+        try {
+            refused = !f.par.StartRoundRobin();
+        } catch (const VexalError& e) {
+            refused = true;
+            said.push_back(e.what());
+        }
+        for (const ShownBox& b : f.ui.shown) said.push_back(b.text);
+        planted.victimsKept();
+        const std::string verdict = planted.verdict(refused, said);
+        EXPECT_NE(verdict, "NEITHER") << (said.empty() ? std::string("nothing said") : said.front());
+        if (refused) {
+            EXPECT_EQ(f.racer(1), one);
+            EXPECT_EQ(f.stored().ParRound, 1);
+        } else {
+            EXPECT_EQ(TempDir::readFile(planted.name()), "2,4\r\n1,3\r\n");
+            EXPECT_EQ(f.stored().ParRound, 4);
+        }
+        std::cout << "round robin qualifiers (" << written::Qualifiers.ext << ") | " << plantName(plant) << " | "
+                  << verdict << "\n";
+    }
+    ::alarm(0);
 }
 
 TEST(StartRoundRobin, DeclinedOrCancelledChangesNoRacer) {

@@ -66,6 +66,39 @@ protected:
         return r;
     }
     std::string at(const written::Name& n) const { return ChangeExt(race.RaceFilePath, n.ext); }
+    // Puts the plant at `name`; the files it leads to, with their bytes, go
+    // to `victims`. `other` is another of the race's files.
+    static void plantAt(Plant plant, const std::string& name, const std::string& other, TempDir& elsewhere,
+                        std::map<std::string, std::string>& victims) {
+        std::error_code ec;
+        fs::remove(name, ec);
+        switch (plant) {
+            case Plant::LinkOut: {
+                const std::string victim = elsewhere.file(".bashrc");
+                TempDir::writeFile(victim, "export PATH=/usr/bin\n");
+                fs::create_symlink(victim, name);
+                victims[victim] = TempDir::readFile(victim);
+                break;
+            }
+            case Plant::LinkToAnotherRaceFile:
+                fs::create_symlink(fs::path(other).filename(), name);
+                victims[other] = TempDir::readFile(other);
+                break;
+            case Plant::HardLink: {
+                const std::string victim = elsewhere.file("victim");
+                TempDir::writeFile(victim, std::string(4096, 'v'));
+                fs::create_hard_link(victim, name);
+                victims[victim] = TempDir::readFile(victim);
+                break;
+            }
+            case Plant::Fifo:
+                ASSERT_EQ(::mkfifo(name.c_str(), 0600), 0);
+                break;
+            case Plant::Folder:
+                fs::create_directory(name);
+                break;
+        }
+    }
 };
 
 TEST_F(PlantedNamesTest, NothingIsWrittenThroughWhatStandsAtANameOfTheRacesFiles) {
@@ -97,37 +130,10 @@ TEST_F(PlantedNamesTest, NothingIsWrittenThroughWhatStandsAtANameOfTheRacesFiles
             ASSERT_TRUE(WriteRacerRec(race, 1, named("First")).ok());
             race.heldFiles.drop();
             const std::string name = at(road.name);
-            std::map<std::string, std::string> victims;
             const std::string other =
                 at(road.name.ext == written::RacerFile.ext ? written::RaceFile : written::RacerFile);
-            std::error_code ec;
-            fs::remove(name, ec);
-            switch (plant) {
-                case Plant::LinkOut: {
-                    const std::string victim = elsewhere.file(".bashrc");
-                    TempDir::writeFile(victim, "export PATH=/usr/bin\n");
-                    fs::create_symlink(victim, name);
-                    victims[victim] = TempDir::readFile(victim);
-                    break;
-                }
-                case Plant::LinkToAnotherRaceFile:
-                    fs::create_symlink(fs::path(other).filename(), name);
-                    victims[other] = TempDir::readFile(other);
-                    break;
-                case Plant::HardLink: {
-                    const std::string victim = elsewhere.file("victim");
-                    TempDir::writeFile(victim, std::string(4096, 'v'));
-                    fs::create_hard_link(victim, name);
-                    victims[victim] = TempDir::readFile(victim);
-                    break;
-                }
-                case Plant::Fifo:
-                    ASSERT_EQ(::mkfifo(name.c_str(), 0600), 0);
-                    break;
-                case Plant::Folder:
-                    fs::create_directory(name);
-                    break;
-            }
+            std::map<std::string, std::string> victims;
+            ASSERT_NO_FATAL_FAILURE(plantAt(plant, name, other, elsewhere, victims));
             const FileStatus st = road.write();
             bool kept = true;
             for (const auto& [victim, bytes] : victims) {
@@ -141,6 +147,100 @@ TEST_F(PlantedNamesTest, NothingIsWrittenThroughWhatStandsAtANameOfTheRacesFiles
             EXPECT_TRUE(refusedNamingIt || replaced) << (st.ok() ? "written" : st.message());
             table << road.name.what << " (" << road.name.ext << ") | " << plantName(plant) << " | victims "
                   << (kept ? "kept" : "CHANGED") << " | "
+                  << (refusedNamingIt ? "refused, the file named"
+                      : replaced      ? "replaced by an ordinary file"
+                                      : "NEITHER")
+                  << "\n";
+            race.heldFiles.drop();
+        }
+    }
+    RecordProperty("tried", table.str());
+    std::cout << table.str();
+}
+
+// A race file or racer file of an older version is converted when the race is
+// opened, its original kept first under the backup's name. Whatever stands
+// at that name is never written through, and a backup that cannot be made
+// leaves the old file as it was: never converted without its backup.
+TEST_F(PlantedNamesTest, NothingIsWrittenThroughWhatStandsAtAnUpgradeBackup) {
+    struct Road {
+        written::Name name;
+        std::string suffix;  // the version's number after the list's extension
+        std::string other;   // another of the race's files
+        std::function<void()> makeOld;
+        std::function<FileStatus()> open;
+    };
+    auto oldRaceFile = [&] {
+        ASSERT_TRUE(SaveRaceHdr(race, Course::Blue).ok());
+        race.heldFiles.drop();
+        std::string bytes = TempDir::readFile(race.RaceFilePath);
+        bytes.replace(1276, 4, "V009");
+        TempDir::writeFile(race.RaceFilePath, bytes);
+    };
+    auto oldRacerFile = [&] {
+        std::string one(492, ' ');
+        one.replace(13, 5, "Alpha");
+        one.replace(488, 4, "V001");
+        TempDir::writeFile(vxl, one + one);
+    };
+    const std::vector<Road> roads = {
+        {written::RaceFileBackup, "09", "racer",
+         [&] {
+             ASSERT_TRUE(WriteRacerRec(race, 1, named("First")).ok());
+             race.heldFiles.drop();
+             oldRaceFile();
+         },
+         [&] {
+             RaceSettings opened;
+             opened.RaceFilePath = race.RaceFilePath;
+             auto r = LoadRaceHdr(opened, 0, Course::Blue, 0);
+             opened.heldFiles.drop();
+             return r ? FileStatus() : r.status();
+         }},
+        {written::RacerFileBackup, "", "race",
+         [&] {
+             ASSERT_TRUE(SaveRaceHdr(race, Course::Blue).ok());
+             race.heldFiles.drop();
+             oldRacerFile();
+         },
+         [&] {
+             auto r = ReadRacerRec(race, 1);
+             race.heldFiles.drop();
+             return r ? FileStatus() : r.status();
+         }},
+    };
+    const Plant plants[] = {Plant::LinkOut, Plant::LinkToAnotherRaceFile, Plant::HardLink, Plant::Fifo, Plant::Folder};
+    std::ostringstream table;
+    for (const Road& road : roads) {
+        for (Plant plant : plants) {
+            SCOPED_TRACE(std::string(road.name.what) + ": " + plantName(plant));
+            TempDir folder, elsewhere;
+            race.RaceFilePath = folder.file("GS.cfg");
+            vxl = racerFilePath(race.RaceFilePath);
+            race.heldFiles.drop();
+            ASSERT_NO_FATAL_FAILURE(road.makeOld());
+            const std::string converted = road.other == "racer" ? race.RaceFilePath : vxl;
+            const std::string other = road.other == "racer" ? vxl : race.RaceFilePath;
+            const std::string original = TempDir::readFile(converted);
+            const std::string name = ChangeExt(race.RaceFilePath, std::string(road.name.ext) + road.suffix);
+            std::map<std::string, std::string> victims;
+            ASSERT_NO_FATAL_FAILURE(plantAt(plant, name, other, elsewhere, victims));
+            const FileStatus st = road.open();
+            bool kept = true;
+            for (const auto& [victim, bytes] : victims) {
+                const bool same = TempDir::readFile(victim) == bytes;
+                EXPECT_TRUE(same) << victim << " changed";
+                kept = kept && same;
+            }
+            const bool refusedNamingIt = !st.ok() && st.message().find(name) != std::string::npos;
+            const bool replaced = st.ok() && fs::is_regular_file(fs::symlink_status(name)) &&
+                                  fs::hard_link_count(name) == 1 && TempDir::readFile(name) == original;
+            EXPECT_TRUE(refusedNamingIt || replaced) << (st.ok() ? "written" : st.message());
+            // Refused: the old file is as it was, to be converted once the
+            // name is free.
+            if (!st.ok()) EXPECT_EQ(TempDir::readFile(converted), original);
+            table << road.name.what << " (" << road.name.ext << road.suffix << ") | " << plantName(plant)
+                  << " | victims " << (kept ? "kept" : "CHANGED") << " | "
                   << (refusedNamingIt ? "refused, the file named"
                       : replaced      ? "replaced by an ordinary file"
                                       : "NEITHER")

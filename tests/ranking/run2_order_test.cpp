@@ -11,13 +11,16 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <iostream>
 #include <map>
 #include <set>
 
 #include "common/time_routines.h"
+#include "common/written_names.h"
 #include "ranking/race_folder.h"
 #include "ranking/run2_operator.h"
 #include "ranking/time_arithmetic.h"
+#include "support/plants.h"
 
 namespace vexal::test {
 namespace {
@@ -571,6 +574,46 @@ TEST(Run2Order, ABackupLargerThanAnyBackupIsRefusedByNameAtOnce) {
     EXPECT_EQ(race.setup.Run2Order(), 1);
     EXPECT_TRUE(race.op.unexpected.empty()) << race.op.unexpected.front();
     EXPECT_TRUE(race.op.script.empty());
+    ::alarm(0);
+}
+
+// Whatever stands at the backup's name when run 2 is ordered (a link, a
+// second name of a file elsewhere, a FIFO, a folder) is never written through
+// and never waited on: the backup takes the name, or the ordering is refused
+// with the backup named and the race kept as run 1 left it. The plan is
+// rejected, so the backup is read back too.
+TEST(Run2Order, NothingIsWrittenThroughWhatStandsAtTheBackupsName) {
+    ::alarm(60);  // a FIFO waited on would hold the test: it ends it instead
+    for (Plant plant : kEveryPlant) {
+        SCOPED_TRACE(plantName(plant));
+        Run2Race race;
+        race.openForRun2();
+        const std::string racersBefore = race.racerFile();
+        TempDir elsewhere;
+        const Planted planted(plant, catFilePath(race.s.RaceFilePath), racerFilePath(race.s.RaceFilePath), elsewhere);
+        const std::deque<Say> script = {{"FINISH ORDER", "Yes"},     {"SAME number", "Yes"}, {"ALL CATEGORIES", "30"},
+                                        {kInclude + "1 >", "No"},    {kInclude + "2 >", "No"},
+                                        {kInclude + "3 >", "Yes"},   {"SETUP CORRECT", "No"}};
+        race.op.script = script;
+        EXPECT_EQ(race.setup.Run2Order(), 1);
+        const bool refused = race.op.script.size() == script.size();
+        std::vector<std::string> said;
+        for (const ShownBox& b : race.op.shown) said.push_back(b.text);
+        planted.victimsKept();
+        const std::string verdict = planted.verdict(refused, said);
+        EXPECT_NE(verdict, "NEITHER") << (said.empty() ? std::string("nothing said") : said.front());
+        if (!refused) {
+            EXPECT_TRUE(race.op.unexpected.empty()) << race.op.unexpected.front();
+            EXPECT_TRUE(race.op.script.empty());
+        }
+        // Refused or rejected, the race is as run 1 left it.
+        EXPECT_EQ(race.settingsOf(1), (Stored{0, 9, 1, 1}));
+        EXPECT_EQ(race.settingsOf(2), (Stored{1, 0, 0, 0}));
+        EXPECT_EQ(race.stored(0).CurRun, 1);
+        EXPECT_EQ(race.racerFile(), racersBefore);
+        std::cout << "run-2 start order backup (" << written::Run2OrderBackup.ext << ") | " << plantName(plant)
+                  << " | " << verdict << "\n";
+    }
     ::alarm(0);
 }
 

@@ -8,6 +8,9 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <iostream>
 #include <sstream>
 
 #include "common/cp1252.h"
@@ -17,7 +20,9 @@
 #include "racefiles/racer_file.h"
 #include "ranking/text_columns.h"
 #include "reports/report_ports.h"
+#include "common/written_names.h"
 #include "support/memory_settings.h"
+#include "support/plants.h"
 #include "support/scripted_clock.h"
 #include "support/scripted_ui.h"
 #include "support/temp_dir.h"
@@ -159,6 +164,41 @@ TEST(AnalyzeCompetitors, WaysOut) {
     EXPECT_TRUE(f.analysis.AnalyzeCompetitors());
     EXPECT_EQ(f.ui.ofKind("long").size(), 1u);
     EXPECT_TRUE(f.viewed.empty());
+}
+
+// Whatever stands at the report's name when the analysis writes it (a link,
+// a second name of a file elsewhere, a FIFO, a folder) is never written
+// through and never waited on: the report is refused with its file named, or
+// an ordinary file of the report's own takes the name.
+TEST(AnalyzeCompetitors, NothingIsWrittenThroughWhatStandsAtTheReportsName) {
+    ::alarm(60);  // a FIFO waited on would hold the test: it ends it instead
+    for (Plant plant : kEveryPlant) {
+        SCOPED_TRACE(plantName(plant));
+        AnalysisFixture f;
+        TempDir elsewhere;
+        const Planted planted(plant, f.dir.file("SL_Analysis Cat 1 R1." + std::string(written::SuffixedReport.ext)),
+                              racerFilePath(f.race.RaceFilePath), elsewhere);
+        f.ui.inputAnswers = {InputBoxAnswer{1, "1"}, InputBoxAnswer{1, "10"}, InputBoxAnswer{1, "0"},
+                             InputBoxAnswer{1, "60"}, InputBoxAnswer{1, "SL Men"}};
+        f.ui.buttonAnswers = {1, 1, 0, 2, 1, 1};
+        f.ui.longMessageAnswers = {2, 1};
+        bool refused = false;
+        std::vector<std::string> said;
+        try {
+            f.analysis.AnalyzeCompetitors();
+        } catch (const std::exception& e) {
+            said.push_back(e.what());
+        }
+        refused = f.viewed.empty();
+        for (const ShownBox& b : f.ui.shown) said.push_back(b.text);
+        planted.victimsKept();
+        const std::string verdict = planted.verdict(refused, said);
+        EXPECT_NE(verdict, "NEITHER") << (said.empty() ? std::string("nothing said") : said.back());
+        if (!refused) EXPECT_TRUE(f.reportHas(fitText("  3 " + fitText("Racer 3", 29) + " SUI  ", 40)));
+        std::cout << "report (" << written::SuffixedReport.ext << "), the analysis | " << plantName(plant) << " | "
+                  << verdict << "\n";
+    }
+    ::alarm(0);
 }
 
 }  // namespace

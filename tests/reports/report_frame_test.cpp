@@ -6,16 +6,21 @@
 #include "reports/report_frame.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <iostream>
 
 #include "common/error_state.h"
 #include "common/path_routines.h"
 #include "common/texts.h"
+#include "common/written_names.h"
 #include "racefiles/race_file.h"
 #include "racefiles/racer_file.h"
 #include "reports/report_ports.h"
 #include "support/memory_settings.h"
 #include "support/scripted_clock.h"
 #include "support/scripted_ui.h"
+#include "support/plants.h"
 #include "support/temp_dir.h"
 
 namespace vexal::test {
@@ -193,6 +198,42 @@ TEST(ReportFrame, ANotStartedRunTwoClearsTheIntermediatePointsOnly) {
         EXPECT_EQ(p.TrapSpd, cleared ? rec::blanks(6) : was.TrapSpd) << k;
         EXPECT_EQ(p.IntDif, k >= 2 && k <= 5 ? rec::blanks(9) : was.IntDif) << k;
     }
+}
+
+// Whatever stands at the name the frame gives a printed copy of the timing
+// log (a link, a second name of a file elsewhere, a FIFO, a folder) is never
+// written through and never waited on: the report is refused with its file
+// named. The frame names it and the report's first page opens it, as every
+// utility report does.
+TEST(ReportFrame, NoLogReportIsWrittenThroughWhatStandsAtItsName) {
+    ::alarm(60);  // a FIFO waited on would hold the test: it ends it instead
+    for (Plant plant : kEveryPlant) {
+        SCOPED_TRACE(plantName(plant));
+        FrameFixture f;
+        TempDir elsewhere;
+        const Planted planted(
+            plant, (f.dir.path() / "GS.2026" / ("GS Men." + std::string(written::LogReport.ext))).string(),
+            f.race.RaceFilePath, elsewhere);
+        int page = 0, margin = 0, width = 0, count = 0;
+        f.util.SetupReport("LOGFILE", page, margin, width, count, "");
+        ASSERT_EQ(f.writer.ReportPath, planted.name());
+        std::vector<std::string> said;
+        bool refused = false;
+        try {
+            f.writer.OpenReport(f.util.frame.heading, 1, margin, width, count, f.writer.ReportPath);
+            f.writer.ReportLine(f.util.frame.heading, "10:00:01.00 start 3", page, margin, width, count,
+                                f.writer.ReportPath);
+            f.writer.close();
+        } catch (const std::exception& e) {
+            refused = true;
+            said.push_back(e.what());
+        }
+        planted.victimsKept();
+        const std::string verdict = planted.verdict(refused, said);
+        EXPECT_NE(verdict, "NEITHER") << (said.empty() ? std::string("nothing said") : said.front());
+        std::cout << "log report (" << written::LogReport.ext << ") | " << plantName(plant) << " | " << verdict << "\n";
+    }
+    ::alarm(0);
 }
 
 TEST(ReportFrame, SettingsAndPathOfEachKind) {

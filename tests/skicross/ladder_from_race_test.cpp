@@ -6,12 +6,17 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <filesystem>
+#include <iostream>
 #include <set>
 
+#include "common/written_names.h"
 #include "ladder_fixture.h"
 #include "qualification_race.h"
 #include "skicross/sx_ladder.h"
+#include "support/plants.h"
 
 namespace vexal::test {
 namespace {
@@ -213,6 +218,38 @@ TEST(LadderFromRaceTest, TheLadderInputFileHoldsSlotsNamesUnderTheBibAndTexts) {
     EXPECT_EQ(rows[0][2], "21");
     EXPECT_EQ(rows[0][3], "SUI/GR");
     EXPECT_EQ(rows[0][5], "Racer 21");
+}
+
+// Whatever stands at the ladder input's name when it is built from a race (a
+// link, a second name of a file elsewhere, a FIFO, a folder) is never written
+// through and never waited on: the input is refused with its name, or an
+// ordinary file of its own takes the name.
+TEST(LadderFromRaceTest, NothingIsWrittenThroughWhatStandsAtTheInputsName) {
+    ::alarm(60);  // a FIFO waited on would hold the test: it ends it instead
+    for (Plant plant : kEveryPlant) {
+        SCOPED_TRACE(plantName(plant));
+        RaceFixture f;
+        f.writeRace(seededRacers(5, "02"));
+        const std::string out = f.dir.file("out");
+        std::filesystem::create_directory(out);
+        f.pickFolder = [&](const std::string&, const std::string&, const std::string&) { return out; };
+        TempDir elsewhere;
+        const Planted planted(plant, out + "/QUAL-M08.M" + std::string(written::LadderInput.ext), f.race.RaceFilePath,
+                              elsewhere);
+        std::string ladderName;
+        const bool built = f.sx.BuildLadderFromRace(false, ladderName);
+        std::vector<std::string> said;
+        for (const auto& b : f.ui.shown) said.push_back(b.text);
+        planted.victimsKept();
+        const std::string verdict = planted.verdict(!built, said);
+        EXPECT_NE(verdict, "NEITHER") << f.ui.lastBoxText();
+        if (built) {
+            EXPECT_EQ(TempDir::readFile(planted.name()).size(), 210u * 56);
+        }
+        std::cout << "ladder input (M" << written::LadderInput.ext << ") | " << plantName(plant) << " | " << verdict
+                  << "\n";
+    }
+    ::alarm(0);
 }
 
 TEST(LadderFromRaceTest, AFileThatCannotBeBuiltLeavesTheFolderAsItWas) {

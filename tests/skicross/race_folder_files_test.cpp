@@ -7,15 +7,20 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
+#include <iostream>
 #include <stdexcept>
 #include <string>
 
 #include "common/ini_file.h"
+#include "common/path_routines.h"
 #include "common/written_names.h"
 #include "ladder_fixture.h"
+#include "support/plants.h"
 
 #if defined(__linux__)
 #include <sys/stat.h>
+#include <unistd.h>
 #endif
 
 namespace vexal::test {
@@ -174,6 +179,97 @@ TEST(RaceFolderFilesTest, AControlFileNamingAnAbsurdlyLongPathIsRefused) {
         EXPECT_NE(f.ui.shown[0].text.find(control), std::string::npos) << length;
         EXPECT_LT(f.ui.shown[0].text.size(), 2000u) << length;
     }
+}
+
+// Whatever stands at a name the ladder writes after another file's (the
+// output the sibling product reads back, Mens and Ladies) is never written through and never waited on: the file is
+// refused with its name, or an ordinary file of the ladder's own takes the
+// name. The ladder, the race's control file, keeps its bytes.
+TEST(RaceFolderFilesTest, NothingIsWrittenThroughWhatStandsAtTheLaddersOutputs) {
+    ::alarm(120);  // a FIFO waited on would hold the test: it ends it instead
+    struct Road {
+        written::Name name;
+        bool ladies;
+        // Writes the file; whether it was written (a refusal is said).
+        std::function<bool(LadderFixture&, const std::string& ladder, const std::string& at)> write;
+    };
+    auto saveOutput = [](LadderFixture& f, const std::string& ladder, const std::string& at) {
+        f.saveAnswers = {at};
+        return f.sx.SaveLadderOutput(ladder);
+    };
+    const Road roads[] = {
+        {written::MensLadderOutput, false, saveOutput},
+        {written::LadiesLadderOutput, true, saveOutput},
+    };
+    for (const Road& road : roads) {
+        for (Plant plant : kEveryPlant) {
+            SCOPED_TRACE(std::string(road.name.what) + ": " + plantName(plant));
+            LadderFixture f;
+            const std::string ladder = road.ladies ? f.openLadiesSixteen() : f.openSixteen();
+            ASSERT_FALSE(ladder.empty()) << f.ui.lastBoxText();
+            const std::string ladderBytes = TempDir::readFile(ladder);
+            const std::string at = ChangeExt(ladder, road.name.ext);
+            TempDir elsewhere;
+            const Planted planted(plant, at, f.dir.file("MENQ.ini"), elsewhere);
+            f.ui.shown.clear();
+            const bool written = road.write(f, ladder, at);
+            std::vector<std::string> saidTexts;
+            for (const auto& b : f.ui.shown) saidTexts.push_back(b.text);
+            planted.victimsKept();
+            const std::string verdict = planted.verdict(!written, saidTexts);
+            EXPECT_NE(verdict, "NEITHER") << ::testing::PrintToString(saidTexts);
+            EXPECT_EQ(TempDir::readFile(ladder), ladderBytes);
+            if (written) {
+                EXPECT_EQ(TempDir::readFile(at), ladderBytes);
+            }
+            std::cout << road.name.what << " (" << road.name.ext << ") | " << plantName(plant) << " | " << verdict
+                      << "\n";
+        }
+    }
+    ::alarm(0);
+}
+
+// Whatever stands at the finish order report's name when a finished ladder's
+// finish order is printed (a link, a second name of a file elsewhere, a FIFO,
+// a folder) is never written through and never waited on: the report is
+// refused with its name, or an ordinary file of its own takes the name.
+TEST(RaceFolderFilesTest, NothingIsWrittenThroughWhatStandsAtTheFinishOrderReport) {
+    ::alarm(120);  // a FIFO waited on would hold the test: it ends it instead
+    for (Plant plant : kEveryPlant) {
+        SCOPED_TRACE(plantName(plant));
+        LadderFixture f;
+        const std::string ladder = f.openSixteen();
+        ASSERT_FALSE(ladder.empty()) << f.ui.lastBoxText();
+        f.enterHeat(9, {{18, "1"}, {11, "2"}, {26, "3"}, {19, "4"}});
+        f.enterHeat(10, {{14, "1"}, {15, "2"}, {22, "3"}, {23, "4"}});
+        f.enterHeat(11, {{13, "1"}, {16, "2"}, {21, "3"}, {24, "4"}});
+        f.enterHeat(12, {{12, "1"}, {17, "2"}, {20, "3"}, {25, "4"}});
+        f.sx.ProcessRound(2);
+        f.enterHeat(13, {{15, "1"}, {11, "2"}, {14, "3"}, {18, "4"}});
+        f.enterHeat(14, {{12, "1"}, {13, "2"}, {16, "3"}, {17, "4"}});
+        f.sx.ProcessRound(3);
+        f.enterHeat(15, {{16, "1"}, {14, "2"}, {17, "3"}, {18, "4"}});
+        f.enterHeat(16, {{13, "1"}, {11, "2"}, {15, "3"}, {12, "4"}});
+        f.sx.ProcessRound(4);
+        ASSERT_TRUE(f.sx.Mens.complete);
+        TempDir elsewhere;
+        const Planted planted(plant, ChangeExt(ladder, written::LadderOrder.ext), f.dir.file("MENQ.ini"), elsewhere);
+        f.ui.shown.clear();
+        f.viewed.clear();
+        f.sx.PrintFinishOrder(ladder);
+        const bool written = !f.viewed.empty();
+        std::vector<std::string> saidTexts;
+        for (const auto& b : f.ui.shown) saidTexts.push_back(b.text);
+        planted.victimsKept();
+        const std::string verdict = planted.verdict(!written, saidTexts);
+        EXPECT_NE(verdict, "NEITHER") << ::testing::PrintToString(saidTexts);
+        if (written) {
+            EXPECT_NE(TempDir::readFile(planted.name()).find("Racer 13"), std::string::npos);
+        }
+        std::cout << written::LadderOrder.what << " (" << written::LadderOrder.ext << ") | " << plantName(plant)
+                  << " | " << verdict << "\n";
+    }
+    ::alarm(0);
 }
 
 #endif

@@ -1,10 +1,14 @@
 #include "skicross/ui/weasyprint_converter.h"
 
 #include <QEventLoop>
-#include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QTemporaryDir>
 #include <QTimer>
+#include <filesystem>
+#include <system_error>
+
+#include "common/guarded_files.h"
 
 namespace vexal {
 
@@ -37,12 +41,30 @@ WeasyPrintConverter::WeasyPrintConverter(std::string templateFolder, std::string
     : templateFolder_(std::move(templateFolder)), python_(std::move(python)), timeoutMs_(timeoutMs) {}
 
 bool WeasyPrintConverter::convert(const std::string& htmlPath, const std::string& pdfPath, std::string& error) {
-    const QString pdf = QString::fromStdString(pdfPath);
-    // A PDF left from an earlier print must not pass for this one.
-    if (QFile::exists(pdf) && !QFile::remove(pdf)) {
+    namespace fs = std::filesystem;
+    // A PDF left from an earlier print must not pass for this one. Whatever
+    // stands at the name goes, never what a link there leads to (a link to a
+    // file not there yet included); a folder there is the operator's to move.
+    std::error_code ec;
+    const fs::file_status there = fs::symlink_status(pdfPath, ec);
+    if (fs::is_directory(there)) {
+        error = "The earlier PDF " + pdfPath + " cannot be replaced: a folder stands at its name";
+        return false;
+    }
+    if (fs::exists(there) && !fs::remove(pdfPath, ec)) {
         error = "The earlier PDF " + pdfPath + " cannot be replaced";
         return false;
     }
+    // The converter writes into a folder of the program's own, which no one
+    // else can plant anything in; the PDF then takes its place beside the
+    // ladder whole, through the guarded access like every file the program
+    // writes.
+    QTemporaryDir work;
+    if (!work.isValid()) {
+        error = "No working folder for the PDF converter: " + work.errorString().toStdString();
+        return false;
+    }
+    const QString pdf = work.filePath("print.pdf");
     QProcess process;
     process.setProcessChannelMode(QProcess::MergedChannels);
     const QStringList args = {"-I",
@@ -70,7 +92,6 @@ bool WeasyPrintConverter::convert(const std::string& htmlPath, const std::string
     if (process.state() != QProcess::NotRunning) {
         process.kill();
         process.waitForFinished(5000);
-        QFile::remove(pdf);
         error = "The PDF converter did not finish in time";
         return false;
     }
@@ -83,6 +104,10 @@ bool WeasyPrintConverter::convert(const std::string& htmlPath, const std::string
     const QFileInfo made(pdf);
     if (!made.exists() || made.size() == 0) {
         error = "The PDF converter wrote no PDF";
+        return false;
+    }
+    if (std::string why; !guarded::copyReplacing(pdf.toStdString(), pdfPath, why)) {
+        error = "The PDF " + pdfPath + " cannot be written: " + why;
         return false;
     }
     return true;

@@ -18,9 +18,11 @@
 #include <unistd.h>
 #include <algorithm>
 #include <filesystem>
+#include <iostream>
 
 #include "common/error_state.h"
 #include "common/path_routines.h"
+#include "common/written_names.h"
 #include "platform/qt_report_printer.h"
 #include "racefiles/race_file.h"
 #include "racefiles/racer_file.h"
@@ -34,6 +36,7 @@
 #include "support/memory_settings.h"
 #include "support/scripted_clock.h"
 #include "support/scripted_ui.h"
+#include "support/plants.h"
 #include "support/temp_dir.h"
 #include "support_qt/cups_server.h"
 #include "support_qt/qt_app.h"
@@ -283,6 +286,58 @@ TEST(ViewPrint, APcWithoutAPrinterOffersAPdfFileBesideTheReport) {
 // it, printed where there is no printer (a PDF file): every page of the
 // report is one sheet holding its own lines and its footer, and the footer
 // names the program and its version once.
+// Whatever stands at the PDF file offered beside a report on a PC without a
+// printer (a link out, also to a file not there yet, a link to another of the
+// race's files, a second name of a file elsewhere, a FIFO, a folder) is never
+// written through and never waited on: the PDF takes the name as a file of
+// its own, or the print is refused with the PDF named.
+TEST(ViewPrint, NoPdfBesideAReportIsWrittenThroughWhatStandsAtItsName) {
+    ::alarm(120);  // a FIFO waited on would hold the test: it ends it instead
+    ViewerFixture f(std::vector<std::string>{});
+    ASSERT_TRUE(f.cups.ready) << f.cups.error;
+    ASSERT_TRUE(QPrinterInfo::availablePrinters().isEmpty()) << printerNames().join(", ").toStdString();
+    const std::string pdf = ChangeExt(f.report, written::PrintedPdf.ext);
+    auto print = [&] {
+        f.ui.shown.clear();
+        f.ui.buttonAnswers = {0};  // Yes, a PDF file
+        f.ui.inputAnswers.push_back(InputBoxAnswer{1, "1", -1});
+        // Printed: the PDF stands at its name, an ordinary file.
+        const bool printed = PrintTextFile(f.report, 11, false, false, f.printer, f.boxes) &&
+                             std::filesystem::is_regular_file(std::filesystem::symlink_status(pdf));
+        std::vector<std::string> said;
+        for (const auto& b : f.ui.shown) said.push_back(b.text);
+        return std::make_pair(printed, said);
+    };
+    for (Plant plant : kEveryPlant) {
+        SCOPED_TRACE(plantName(plant));
+        TempDir elsewhere;
+        const Planted planted(plant, pdf, f.report, elsewhere);
+        const auto [printed, said] = print();
+        planted.victimsKept();
+        // The question names the PDF before anything is printed: a refusal
+        // must say so after it.
+        const std::vector<std::string> after(said.size() > 1 ? said.begin() + 1 : said.end(), said.end());
+        const std::string verdict = planted.verdict(!printed, after);
+        EXPECT_NE(verdict, "NEITHER") << ::testing::PrintToString(said);
+        if (printed) EXPECT_EQ(pdfFilePages(pdf), 3);
+        std::cout << written::PrintedPdf.what << " (" << written::PrintedPdf.ext << "), a report's | "
+                  << plantName(plant) << " | " << verdict << "\n";
+        std::error_code ec;
+        std::filesystem::remove_all(pdf, ec);
+    }
+    // A link out to a file that is not there yet: nothing is made there.
+    TempDir elsewhere;
+    const std::string target = elsewhere.file("autostart.desktop");
+    std::filesystem::create_symlink(target, pdf);
+    const auto [printed, said] = print();
+    EXPECT_FALSE(std::filesystem::exists(target)) << "the PDF was written through the link";
+    if (printed) EXPECT_FALSE(std::filesystem::is_symlink(pdf));
+    std::cout << written::PrintedPdf.what << " (" << written::PrintedPdf.ext
+              << "), a report's | link out to a file not there yet | "
+              << (std::filesystem::exists(target) ? "WRITTEN THROUGH" : printed ? "replaced" : "refused") << "\n";
+    ::alarm(0);
+}
+
 TEST(ViewPrint, TheAnalysisReportPrintsOnePageOfTheReportASheet) {
     ViewerFixture f(std::vector<std::string>{});
     ASSERT_TRUE(f.cups.ready) << f.cups.error;

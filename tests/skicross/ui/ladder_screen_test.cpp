@@ -27,13 +27,16 @@
 #include <QTcpServer>
 #include <QTextEdit>
 #include <algorithm>
+#include <iostream>
 #include <map>
 
+#include "common/written_names.h"
 #include "fixture_paths.h"
 #include "skicross/ladder_fixture.h"
 #include "skicross/qualification_race.h"
 #include "skicross/ui/frm_ldr_menu.h"
 #include "skicross/ui/weasyprint_converter.h"
+#include "support/plants.h"
 
 namespace vexal::test {
 namespace {
@@ -400,6 +403,60 @@ TEST(LadderScreenTest, PrintOutBecomesAPdfThroughTheConverter) {
     mouseClick(form.cmdPrint, Qt::LeftButton);
     EXPECT_TRUE(f.opened.empty());
     EXPECT_NE(f.ui.lastBoxText().find("PDF Report could not be made"), std::string::npos);
+}
+
+// Whatever stands at the print-out's PDF name when the operator prints the
+// ladder (a link out, also to a file not there yet, a link to another of the
+// race's files, a second name of a file elsewhere, a FIFO, a folder) is never
+// written through and never waited on: the PDF takes the name as a file of
+// its own, or the print is refused with the PDF named.
+TEST(LadderScreenTest, NoPrintOutIsWrittenThroughWhatStandsAtThePdfsName) {
+    app();
+    LadderFixture f;
+    const std::string ladder = f.openSixteen();
+    const std::string templates = std::string(VEXAL_FIXTURE_DIR) + "/../../resources/SXRpt";
+    WeasyPrintConverter converter(templates);
+    f.pdf = &converter;
+    frmLDRMenu form(f.sx, f.texts);
+    form.show();
+    const std::string pdf = f.dir.file("SXM16-LDRRPT." + std::string(written::PrintedPdf.ext));
+    auto print = [&] {
+        f.opened.clear();
+        f.ui.shown.clear();
+        mouseClick(form.cmdPrint, Qt::LeftButton);
+        std::vector<std::string> said;
+        for (const auto& b : f.ui.shown) said.push_back(b.text);
+        return said;
+    };
+    for (Plant plant : kEveryPlant) {
+        SCOPED_TRACE(plantName(plant));
+        TempDir elsewhere;
+        const Planted planted(plant, pdf, f.dir.file("MENQ.ini"), elsewhere);
+        const std::vector<std::string> said = print();
+        const bool printed = !f.opened.empty();
+        planted.victimsKept();
+        const std::string verdict = planted.verdict(!printed, said);
+        EXPECT_NE(verdict, "NEITHER") << ::testing::PrintToString(said);
+        if (printed) EXPECT_EQ(TempDir::readFile(pdf).substr(0, 5), "%PDF-");
+        std::cout << written::PrintedPdf.what << " (" << written::PrintedPdf.ext << "), the ladder's print-out | "
+                  << plantName(plant) << " | " << verdict << "\n";
+        std::error_code ec;
+        std::filesystem::remove_all(pdf, ec);
+    }
+    // A link out to a file that is not there yet: nothing is made there.
+    TempDir elsewhere;
+    const std::string target = elsewhere.file("autostart.desktop");
+    std::filesystem::create_symlink(target, pdf);
+    const std::vector<std::string> said = print();
+    EXPECT_FALSE(std::filesystem::exists(target)) << "the PDF was written through the link";
+    const bool printed = !f.opened.empty();
+    EXPECT_TRUE(printed ? !std::filesystem::is_symlink(pdf)
+                        : std::any_of(said.begin(), said.end(),
+                                      [&](const std::string& s) { return s.find(pdf) != std::string::npos; }))
+        << ::testing::PrintToString(said);
+    std::cout << written::PrintedPdf.what << " (" << written::PrintedPdf.ext
+              << "), the ladder's print-out | link out to a file not there yet | "
+              << (std::filesystem::exists(target) ? "WRITTEN THROUGH" : printed ? "replaced" : "refused") << "\n";
 }
 
 }  // namespace
