@@ -15,6 +15,7 @@
 #include "common/written_names.h"
 #include "support/fixed_header.h"
 #include "support/memory_settings.h"
+#include "support/plants.h"
 #include "support/scripted_ui.h"
 #include "support/temp_dir.h"
 
@@ -510,10 +511,10 @@ TEST(ReportKinds, NoReportIsWrittenThroughWhatStandsAtItsName) {
         {"RACERCRD", written::RacerCards},        {"RACERSLT(T)", written::TeamResults},
         {"LADDER", written::OtherReport},
     };
-    enum class Plant { LinkOut, HardLink, Fifo, Folder };
+    using test::Plant;
     for (const Kind& k : kinds) {
         for (Plant plant : {Plant::LinkOut, Plant::HardLink, Plant::Fifo, Plant::Folder}) {
-            SCOPED_TRACE(std::string(k.kind) + " " + std::to_string(static_cast<int>(plant)));
+            SCOPED_TRACE(std::string(k.kind) + " " + test::plantName(plant));
             test::TempDir dir, elsewhere;
             test::MemorySettings settings;
             test::FixedHeader raceHeader;
@@ -522,22 +523,7 @@ TEST(ReportKinds, NoReportIsWrittenThroughWhatStandsAtItsName) {
             writer.ReportBaseName = dir.file("Spring");
             writer.ReportKind = k.kind;
             const std::string at = dir.file("Spring." + std::string(k.name.ext));
-            const std::string victim = elsewhere.file("victim");
-            test::TempDir::writeFile(victim, "kept\n");
-            switch (plant) {
-                case Plant::LinkOut:
-                    fs::create_symlink(victim, at);
-                    break;
-                case Plant::HardLink:
-                    fs::create_hard_link(victim, at);
-                    break;
-                case Plant::Fifo:
-                    ASSERT_EQ(::mkfifo(at.c_str(), 0600), 0);
-                    break;
-                case Plant::Folder:
-                    fs::create_directory(at);
-                    break;
-            }
+            const test::Planted planted(plant, at, at, elsewhere);
             int count = 0;
             try {
                 writer.OpenReportKind("Report", 0, 0, 80, count);
@@ -545,7 +531,7 @@ TEST(ReportKinds, NoReportIsWrittenThroughWhatStandsAtItsName) {
             } catch (const std::runtime_error& e) {
                 EXPECT_NE(std::string(e.what()).find(at), std::string::npos) << e.what();
             }
-            EXPECT_EQ(test::TempDir::readFile(victim), "kept\n");
+            EXPECT_TRUE(planted.victimsKept());
         }
     }
 }

@@ -15,6 +15,7 @@
 #include "common/written_names.h"
 #include "platform/qt_ui_port.h"
 #include "qt_test_helpers.h"
+#include "support/plants.h"
 #include "support/temp_dir.h"
 
 namespace vexal::test {
@@ -147,36 +148,20 @@ TEST_F(SoundPlayerTest, KeepsASoundFileTheOperatorPutInTheFolder) {
 // sound that cannot be had is two beeps.
 TEST_F(SoundPlayerTest, NothingIsWrittenThroughWhatStandsAtASoundsName) {
     namespace fs = std::filesystem;
-    enum class Plant { LinkOut, HardLink, Fifo, Folder };
     const std::string sound = "Ding." + std::string(written::SoundFile.ext);
     for (const std::string& name : {sound, sound + std::string(written::SoundTemp.ext)}) {
         for (Plant plant : {Plant::LinkOut, Plant::HardLink, Plant::Fifo, Plant::Folder}) {
-            SCOPED_TRACE(name + " " + std::to_string(static_cast<int>(plant)));
+            SCOPED_TRACE(name + " " + plantName(plant));
             TempDir elsewhere;
             fs::remove_all(dir.file("sounds"));
             fs::create_directories(dir.file("sounds"));
             const std::string at = dir.file("sounds/" + name);
-            const std::string victim = elsewhere.file("victim");
-            TempDir::writeFile(victim, "kept\n");
-            switch (plant) {
-                case Plant::LinkOut:
-                    fs::create_symlink(victim, at);
-                    break;
-                case Plant::HardLink:
-                    fs::create_hard_link(victim, at);
-                    break;
-                case Plant::Fifo:
-                    ASSERT_EQ(::mkfifo(at.c_str(), 0600), 0);
-                    break;
-                case Plant::Folder:
-                    fs::create_directory(at);
-                    break;
-            }
+            const Planted planted(plant, at, at, elsewhere);
             played.clear();
             beeps = 0;
             SoundPlayer player = make();
             player.play("Ding");
-            EXPECT_EQ(TempDir::readFile(victim), "kept\n");
+            EXPECT_TRUE(planted.victimsKept());
             EXPECT_TRUE(played.size() == 1 || beeps == 2) << "a sound or two beeps";
         }
     }
