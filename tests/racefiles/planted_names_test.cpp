@@ -30,6 +30,7 @@
 #include "racefiles/race_settings.h"
 #include "racefiles/racer_file.h"
 #include "racefiles/record_io.h"
+#include "support/plants.h"
 #include "support/temp_dir.h"
 
 namespace vexal {
@@ -38,25 +39,10 @@ namespace {
 #if defined(__linux__)
 
 namespace fs = std::filesystem;
+using test::Plant;
+using test::plantAt;
+using test::plantName;
 using test::TempDir;
-
-enum class Plant { LinkOut, LinkToAnotherRaceFile, HardLink, Fifo, Folder };
-
-const char* plantName(Plant p) {
-    switch (p) {
-        case Plant::LinkOut:
-            return "link out of the folder";
-        case Plant::LinkToAnotherRaceFile:
-            return "link to another of the race's files";
-        case Plant::HardLink:
-            return "hard link to a file elsewhere";
-        case Plant::Fifo:
-            return "FIFO";
-        case Plant::Folder:
-            return "folder";
-    }
-    return "";
-}
 
 class PlantedNamesTest : public test::RaceFolderTest {
 protected:
@@ -66,39 +52,6 @@ protected:
         return r;
     }
     std::string at(const written::Name& n) const { return ChangeExt(race.RaceFilePath, n.ext); }
-    // Puts the plant at `name`; the files it leads to, with their bytes, go
-    // to `victims`. `other` is another of the race's files.
-    static void plantAt(Plant plant, const std::string& name, const std::string& other, TempDir& elsewhere,
-                        std::map<std::string, std::string>& victims) {
-        std::error_code ec;
-        fs::remove(name, ec);
-        switch (plant) {
-            case Plant::LinkOut: {
-                const std::string victim = elsewhere.file(".bashrc");
-                TempDir::writeFile(victim, "export PATH=/usr/bin\n");
-                fs::create_symlink(victim, name);
-                victims[victim] = TempDir::readFile(victim);
-                break;
-            }
-            case Plant::LinkToAnotherRaceFile:
-                fs::create_symlink(fs::path(other).filename(), name);
-                victims[other] = TempDir::readFile(other);
-                break;
-            case Plant::HardLink: {
-                const std::string victim = elsewhere.file("victim");
-                TempDir::writeFile(victim, std::string(4096, 'v'));
-                fs::create_hard_link(victim, name);
-                victims[victim] = TempDir::readFile(victim);
-                break;
-            }
-            case Plant::Fifo:
-                ASSERT_EQ(::mkfifo(name.c_str(), 0600), 0);
-                break;
-            case Plant::Folder:
-                fs::create_directory(name);
-                break;
-        }
-    }
 };
 
 TEST_F(PlantedNamesTest, NothingIsWrittenThroughWhatStandsAtANameOfTheRacesFiles) {
@@ -238,7 +191,9 @@ TEST_F(PlantedNamesTest, NothingIsWrittenThroughWhatStandsAtAnUpgradeBackup) {
             EXPECT_TRUE(refusedNamingIt || replaced) << (st.ok() ? "written" : st.message());
             // Refused: the old file is as it was, to be converted once the
             // name is free.
-            if (!st.ok()) EXPECT_EQ(TempDir::readFile(converted), original);
+            if (!st.ok()) {
+                EXPECT_EQ(TempDir::readFile(converted), original);
+            }
             table << road.name.what << " (" << road.name.ext << road.suffix << ") | " << plantName(plant)
                   << " | victims " << (kept ? "kept" : "CHANGED") << " | "
                   << (refusedNamingIt ? "refused, the file named"

@@ -40,41 +40,49 @@ inline const char* plantName(Plant p) {
     return "";
 }
 
+// Puts `plant` at `name` (removing what stood there); the files it leads
+// to, with their bytes, go to `victims`. `other` is another of the race's
+// files (it must exist), `elsewhere` a folder outside the race's.
+inline void plantAt(Plant plant, const std::string& name, const std::string& other, const TempDir& elsewhere,
+                    std::map<std::string, std::string>& victims) {
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    fs::remove(name, ec);
+    switch (plant) {
+        case Plant::LinkOut: {
+            const std::string victim = elsewhere.file(".bashrc");
+            TempDir::writeFile(victim, "export PATH=/usr/bin\n");
+            fs::create_symlink(victim, name);
+            victims[victim] = TempDir::readFile(victim);
+            break;
+        }
+        case Plant::LinkToAnotherRaceFile:
+            fs::create_symlink(fs::path(other).filename(), name);
+            victims[other] = TempDir::readFile(other);
+            break;
+        case Plant::HardLink: {
+            const std::string victim = elsewhere.file("victim");
+            TempDir::writeFile(victim, std::string(4096, 'v'));
+            fs::create_hard_link(victim, name);
+            victims[victim] = TempDir::readFile(victim);
+            break;
+        }
+        case Plant::Fifo:
+            EXPECT_EQ(::mkfifo(name.c_str(), 0600), 0) << name;
+            break;
+        case Plant::Folder:
+            fs::create_directory(name);
+            break;
+    }
+}
+
 class Planted {
 public:
     // Puts `plant` at `name`; `other` is another of the race's files (it must
     // exist), `elsewhere` a folder outside the race's.
     Planted(Plant plant, std::string name, const std::string& other, const TempDir& elsewhere)
         : plant_(plant), name_(std::move(name)) {
-        namespace fs = std::filesystem;
-        std::error_code ec;
-        fs::remove(name_, ec);
-        switch (plant) {
-            case Plant::LinkOut: {
-                const std::string victim = elsewhere.file(".bashrc");
-                TempDir::writeFile(victim, "export PATH=/usr/bin\n");
-                fs::create_symlink(victim, name_);
-                victims_[victim] = TempDir::readFile(victim);
-                break;
-            }
-            case Plant::LinkToAnotherRaceFile:
-                fs::create_symlink(fs::path(other).filename(), name_);
-                victims_[other] = TempDir::readFile(other);
-                break;
-            case Plant::HardLink: {
-                const std::string victim = elsewhere.file("victim");
-                TempDir::writeFile(victim, std::string(4096, 'v'));
-                fs::create_hard_link(victim, name_);
-                victims_[victim] = TempDir::readFile(victim);
-                break;
-            }
-            case Plant::Fifo:
-                EXPECT_EQ(::mkfifo(name_.c_str(), 0600), 0) << name_;
-                break;
-            case Plant::Folder:
-                fs::create_directory(name_);
-                break;
-        }
+        plantAt(plant, name_, other, elsewhere, victims_);
     }
 
     const std::string& name() const { return name_; }
