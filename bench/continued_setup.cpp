@@ -30,6 +30,7 @@
 #include <fstream>
 #include <random>
 #include <sstream>
+#include <stdexcept>
 #include <string>
 #include <utility>
 
@@ -55,6 +56,11 @@ std::string readAll(const std::string& path) {
     return b.str();
 }
 
+// A benchmark whose race could not be set up measures nothing: it stops.
+inline void must(bool ok, const char* what) {
+    if (!ok) throw std::runtime_error(std::string("continued set-up benchmark: ") + what);
+}
+
 // The race written once in the state asked for, and put back as it was
 // before every set-up.
 struct SetUpRace {
@@ -69,7 +75,7 @@ struct SetUpRace {
         race = bench::writeReplayRace(dir, bench::ReplayRacePlan{kRacers, 5, 1});
         RaceSettings s;
         s.RaceFilePath = race.race;
-        LoadRaceHdr(s, 0, Course::Blue, 36000);
+        must(LoadRaceHdr(s, 0, Course::Blue, 36000).ok(), "the race does not load");
         // Racer i started 10 s after racer i - 1 and passed a point every 9 s.
         const int finishedUpTo = field == Field::Fresh ? 0 : field == Field::Finished ? kRacers : kRacers / 2;
         const int startedUpTo = field == Field::Fresh ? 0 : kRacers;
@@ -88,10 +94,10 @@ struct SetUpRace {
                 for (int k = 1; k <= 5 && k <= (kRacers - bib) % 6; ++k)
                     r.Sect[static_cast<std::size_t>(k)].IntTod = start + 9.0 * k;
             }
-            WriteRacerRec(s, bib, r);
+            must(WriteRacerRec(s, bib, r).ok(), "a racer is not written");
         }
         s.NextStartPos[0] = static_cast<std::int16_t>(startedUpTo + 1);
-        SaveRaceHdr(s, Course::Blue);
+        must(SaveRaceHdr(s, Course::Blue).ok(), "the race header is not saved");
         s.heldFiles.drop();
         raceBytes = readAll(race.race);
         racerBytes = readAll(raceSiblingPath(race.race, "VXL"));
@@ -103,7 +109,7 @@ struct SetUpRace {
     void restore() const {
         std::ofstream(race.race, std::ios::binary) << raceBytes;
         std::ofstream(raceSiblingPath(race.race, "VXL"), std::ios::binary) << racerBytes;
-        createEmptyTimingLog(race.race);
+        must(createEmptyTimingLog(race.race).ok(), "the timing log is not made");
     }
 };
 
