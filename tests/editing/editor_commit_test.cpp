@@ -115,8 +115,12 @@ TEST(EditorCommit, ATypedStartReplacesAStartTakenBackAsFalse) {
             e.Okay();
         });
         EXPECT_EQ(race.racer(4).FalseStartRun, c.mark);
-        if (c.typedRun == 1) EXPECT_EQ(race.racer(4).S1Tod, 35999);
-        if (c.typedRun == 2) EXPECT_EQ(race.racer(4).S2Tod, 40001);
+        if (c.typedRun == 1) {
+            EXPECT_EQ(race.racer(4).S1Tod, 35999);
+        }
+        if (c.typedRun == 2) {
+            EXPECT_EQ(race.racer(4).S2Tod, 40001);
+        }
     }
 }
 

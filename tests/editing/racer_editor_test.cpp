@@ -259,7 +259,9 @@ TEST(RacerEditorStatus, RunTwoStatusRulesWithTheLinkClosed) {
         race.edit(9, [&](RacerEditor& e) {
             EditorRace::typeStatus(e, c.box, c.typed);
             // With run 1 timed by hand, run 2 loses its hand mark with its status.
-            if (handRun1) EXPECT_EQ(e.H2CalcText, " ");
+            if (handRun1) {
+                EXPECT_EQ(e.H2CalcText, " ");
+            }
             EXPECT_EQ(e.Readout[kRun1Readout], c.run1Readout);
             EXPECT_EQ(e.Readout[kTotalReadout], c.totalReadout);
             EXPECT_EQ(e.TotalText, std::string(c.totalReadout));

@@ -488,10 +488,11 @@ TEST_F(ExportPathTest, TheRunTwoStatusQuestionComesOnceAndItsAnswerIsWrittenAndS
         const Lines all = ui.questions();
         const Lines q(all.begin() + static_cast<std::ptrdiff_t>(asked), all.end());
         ASSERT_EQ(q.size(), c.answer ? 3u : 2u);
-        if (c.answer)
+        if (c.answer) {
             EXPECT_EQ(q[1],
                       "RACERS have been encountered WITHOUT Run 2 Times or No Run 2 Status\n\n"
                       "Please indicate what Status they should be given.");
+        }
         const RacerRec r = racer(101);
         EXPECT_EQ(TrimStr(r.Stat2), c.stored2);
         EXPECT_EQ(r.Total, c.answer >= 2 ? std::string(9, ' ') : std::string("00065.00 "));

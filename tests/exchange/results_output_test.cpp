@@ -114,7 +114,9 @@ TEST_F(OutputTest, NoRunFileIsWrittenThroughWhatStandsAtItsName) {
         planted.victimsKept();
         const std::string verdict = planted.verdict(!complete, said);
         EXPECT_NE(verdict, "NEITHER") << ::testing::PrintToString(said);
-        if (complete) EXPECT_EQ(lines(savedAs), (Lines{"MS 1,12-10-2026,   7,65.10,,,,,"}));
+        if (complete) {
+            EXPECT_EQ(lines(savedAs), (Lines{"MS 1,12-10-2026,   7,65.10,,,,,"}));
+        }
         std::cout << "run output file (" << written::RunOutput.ext << ") | " << plantName(plant) << " | " << verdict
                   << "\n";
         std::error_code ec;
@@ -265,7 +267,9 @@ TEST_F(OutputTest, AGmsTableWithASecondNameOrAFifoAtItsJournalIsRefusedByName) {
         EXPECT_TRUE(named) << ::testing::PrintToString(ui.messages());
         for (const auto& said : ui.messages()) EXPECT_NE(said, "Output Complete");
         EXPECT_FALSE(std::filesystem::exists(savedAs));
-        if (planted == table) EXPECT_EQ(TempDir::readFile(second), secondBytes);
+        if (planted == table) {
+            EXPECT_EQ(TempDir::readFile(second), secondBytes);
+        }
     }
     ::alarm(0);
 }

@@ -194,7 +194,9 @@ TEST(AnalyzeCompetitors, NothingIsWrittenThroughWhatStandsAtTheReportsName) {
         planted.victimsKept();
         const std::string verdict = planted.verdict(refused, said);
         EXPECT_NE(verdict, "NEITHER") << (said.empty() ? std::string("nothing said") : said.back());
-        if (!refused) EXPECT_TRUE(f.reportHas(fitText("  3 " + fitText("Racer 3", 29) + " SUI  ", 40)));
+        if (!refused) {
+            EXPECT_TRUE(f.reportHas(fitText("  3 " + fitText("Racer 3", 29) + " SUI  ", 40)));
+        }
         std::cout << "report (" << written::SuffixedReport.ext << "), the analysis | " << plantName(plant) << " | "
                   << verdict << "\n";
     }

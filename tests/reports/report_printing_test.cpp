@@ -48,7 +48,7 @@ TEST(PrintPages, EachFormFeedEndsItsPage) {
 
 class RecordingPrinter : public ReportPrinter {
 public:
-    std::optional<PrinterChoice> choice = PrinterChoice{"Office Laser", false};
+    std::optional<PrinterChoice> choice = PrinterChoice{"Office Laser", false, {}};
     bool fail = false;
     int dialogs = 0;
     std::string document;

@@ -52,7 +52,9 @@ TEST_F(CategoryFormTest, RefusedRangesLeaveTheListAsItWas) {
         ASSERT_EQ(ui.messages().size(), 1u);
         EXPECT_EQ(ui.messages()[0], c.message);
         EXPECT_EQ(form.focus, c.focus);
-        if (!c.boxesAfter.empty()) EXPECT_EQ(form.entry[0], c.boxesAfter);
+        if (!c.boxesAfter.empty()) {
+            EXPECT_EQ(form.entry[0], c.boxesAfter);
+        }
         EXPECT_TRUE(form.isOpen());
     }
 }

@@ -106,7 +106,9 @@ TEST(ChooseRun, AnswersToTheRunQuestions) {
         EXPECT_EQ(f.race.CurRun, c.runAfter) << c.what;
         EXPECT_EQ(f.storedRun(), c.runAfter) << c.what;
         EXPECT_EQ(f.runs.timingLog.isOpen(), c.timed) << c.what;
-        if (c.message) EXPECT_EQ(f.shownWith(f.messageText(c.message)), 1) << c.what;
+        if (c.message) {
+            EXPECT_EQ(f.shownWith(f.messageText(c.message)), 1) << c.what;
+        }
         EXPECT_TRUE(f.ui.buttonAnswers.empty()) << c.what;
     }
 }

@@ -218,12 +218,16 @@ TEST(HeatEntry, AnEmptyRowNeedsAPlaceBehindTheRacersAboveIt) {
         f.sx.SelectedEntryRow = 4;
         f.sx.ClearRow();
         ASSERT_NO_FATAL_FAILURE(place(f, {{1, 2}, {2, 3}, {3, c.emptyRowPlace == 1 ? 4 : 1}}));
-        if (c.emptyRowPlace > 0) ASSERT_NO_FATAL_FAILURE(place(f, {{4, c.emptyRowPlace == 1 ? 1 : 4}}));
+        if (c.emptyRowPlace > 0) {
+            ASSERT_NO_FATAL_FAILURE(place(f, {{4, c.emptyRowPlace == 1 ? 1 : 4}}));
+        }
         f.ui.shown.clear();
         f.sx.SaveHeat();
         EXPECT_EQ(f.sx.HeatEntryOpen, !c.saved);
         EXPECT_EQ(shown(f.ui, "All Positions must have values greater than 0"), !c.saved);
-        if (!c.saved) EXPECT_EQ(TempDir::readFile(ladder), before);
+        if (!c.saved) {
+            EXPECT_EQ(TempDir::readFile(ladder), before);
+        }
     }
 }
 

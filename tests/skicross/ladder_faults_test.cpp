@@ -137,7 +137,9 @@ TEST(LadderFaultsTest, PlacesAndClosestToFinishRules) {
         f.ui.shown.clear();
         f.sx.SelectedEntryRow = s.row;
         EXPECT_EQ(f.sx.ResultCommand(s.kind, s.place, s.closest), s.ok) << s.kind << s.row;
-        if (!s.ok) EXPECT_TRUE(shown(f.ui, s.message)) << s.message;
+        if (!s.ok) {
+            EXPECT_TRUE(shown(f.ui, s.message)) << s.message;
+        }
     }
     EXPECT_EQ(f.sx.entryRows[4].pos, "4");
     EXPECT_EQ(f.sx.entryRows[4].stat, "DNF");

@@ -115,7 +115,9 @@ TEST(LadderFromRaceTest, RacersGoIntoTheirSeededSlotsAndEmptySeedsFillTheField) 
         EXPECT_EQ(f.sx.BuildLadderFromRace(true, ladderName), c.built);
         EXPECT_EQ(f.sx.LadderBuildOk, c.buildOk);
         EXPECT_EQ(ladderName, c.ladderName);
-        if (c.built) EXPECT_EQ(ladderSlots(f.sx.LadderToPrint), c.slots);
+        if (c.built) {
+            EXPECT_EQ(ladderSlots(f.sx.LadderToPrint), c.slots);
+        }
         std::vector<std::string> shown;
         for (const auto& b : f.ui.shown)
             if (b.kind == "button") shown.push_back(b.text);
@@ -319,7 +321,9 @@ TEST(LadderFromRaceTest, ARaceFileThatCannotBeReadIsToldAndNothingChanges) {
         EXPECT_NE(shown.find(c.reason), std::string::npos) << shown;
         EXPECT_TRUE(ladderSlots(f.sx.LadderToPrint).empty());
         EXPECT_EQ(f.files(), before);
-        if (c.exists) EXPECT_EQ(TempDir::readFile(f.base + ".rcr"), c.bytes);
+        if (c.exists) {
+            EXPECT_EQ(TempDir::readFile(f.base + ".rcr"), c.bytes);
+        }
     }
 }
 

@@ -248,7 +248,7 @@ TEST(LadderPrintOutTest, ARacerCarriedOnAsDnsPrintsOnlyWithAFirstRoundRank) {
         f.enterRoundByRank(1, 8, {{1, {{11, "1"}, {26, "DNS2"}, {27, "DNS3"}, {42, "DNS4"}}}});
         f.sx.ProcessRound(1);
         auto page = f.print();
-        EXPECT_EQ(page["{Rank4_09_4}/{BIB4_09_4}/{Place4_09_4}"], "????/26/DNS");
+        EXPECT_EQ(page["{Rank4_09_4}/{BIB4_09_4}/{Place4_09_4}"], "???\?/26/DNS");
     }
     {
         SCOPED_TRACE("a field of 16: heat 9 carries rank 1 into heat 13");

@@ -16,7 +16,7 @@ namespace vexal::test {
 
 struct QualRacer {
     std::string name, bib, rank, slot;
-    std::string club = "SUI", team, cat = "SX";
+    std::string club = "SUI", team = "", cat = "SX";
 };
 
 // One record as the sibling product writes it: rank right-set in the

@@ -88,7 +88,9 @@ TEST(PlantedAnswersTest, TheAnswerIsNeverWrittenThroughWhatStandsAtItsName) {
             told = told || (shown.text.find(at) != std::string::npos &&
                             shown.text.find("could not be kept") != std::string::npos);
         EXPECT_TRUE(kept || told) << "neither kept at " << at << " nor said";
-        if (c.plant == Plant::Folder) EXPECT_TRUE(told);
+        if (c.plant == Plant::Folder) {
+            EXPECT_TRUE(told);
+        }
     }
 }
 

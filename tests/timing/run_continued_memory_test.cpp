@@ -147,7 +147,9 @@ void everyCutKeepsTheCourses(const std::string& raceFile, const std::vector<std:
                 once.memory.lastStartTod = again.memory.lastStartTod = "";
             }
             EXPECT_EQ(again, once) << (c == 0 ? "Blue" : "Red") << "\n" << continued.said.str();
-            if (c == 0 && gateAfter) EXPECT_EQ(once.memory.gateBib, gateAfter(i)) << "the racer in the gate";
+            if (c == 0 && gateAfter) {
+                EXPECT_EQ(once.memory.gateBib, gateAfter(i)) << "the racer in the gate";
+            }
             anyOnCourse = anyOnCourse || !once.onCourse.empty();
         }
         if (anyOnCourse) ++cutsWithRacersOnCourse;

@@ -499,7 +499,9 @@ TEST(TickScreen, TheCountdownStartsAgainOnlyBeyondItsCoursesLimit) {
         const std::string shown = TrimStr(race.label(race.session.rows.panel[k].StartDueRow, c.zone).text);
         ASSERT_FALSE(shown.empty());
         EXPECT_EQ(shown[0] == '-', c.negative) << shown;
-        if (!c.negative) EXPECT_EQ(shown, "30.00");
+        if (!c.negative) {
+            EXPECT_EQ(shown, "30.00");
+        }
     }
 }
 

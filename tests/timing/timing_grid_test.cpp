@@ -283,7 +283,9 @@ TEST(ScreenLayout, NoLabelCoversAnother) {
         std::size_t names = 0;
         for (std::size_t at = top.find("Vexal"); at != std::string::npos; at = top.find("Vexal", at + 1)) ++names;
         EXPECT_EQ(names, c.boards ? 5u : 8u) << top;
-        if (c.boards) EXPECT_NE(top.find("1st and 2nd Display Boards = ON"), std::string::npos) << top;
+        if (c.boards) {
+            EXPECT_NE(top.find("1st and 2nd Display Boards = ON"), std::string::npos) << top;
+        }
     }
 }
 
@@ -479,11 +481,15 @@ TEST(OnCourseRows, TwoCoursesColourByTheLimitOnly) {
         };
         EXPECT_EQ(cell(c.slot, 1)->back, c.want) << c.run << " s in slot " << c.slot << (blue ? " Blue" : " Red");
         EXPECT_EQ(cell(c.slot, 1)->text.substr(0, 4), test::rightField(c.slot, 4));
-        if (const auto* interval = cell(c.slot, 3)) EXPECT_EQ(TrimStr(interval->text), "");
+        if (const auto* interval = cell(c.slot, 3)) {
+            EXPECT_EQ(TrimStr(interval->text), "");
+        }
         // The next row is empty: its clock cell stands on the course colour.
         const Colour courseColour = blue ? race.session.grid.BlueBackColour : race.session.grid.RedBackColour;
         EXPECT_EQ(cell(c.slot + 1, 2)->back, courseColour) << (blue ? "Blue" : "Red");
-        if (!blue) EXPECT_EQ(cell(c.slot + 1, 1)->back, race.session.grid.RedBackColour) << "Red";
+        if (!blue) {
+            EXPECT_EQ(cell(c.slot + 1, 1)->back, race.session.grid.RedBackColour) << "Red";
+        }
     }
 }
 
@@ -545,7 +551,9 @@ TEST(ScreenLayout, TheRowsColoursOnEitherPanel) {
             EXPECT_EQ(back(p.InGateRow), colour::LightCyan);
             EXPECT_EQ(back(p.FinishRows[1][1]), colour::LightCyan);
             EXPECT_EQ(back(p.FinishRows[2][1]), colour::TitleBlue);
-            if (!dualType) EXPECT_EQ(back(p.FinishRows[3][1]), colour::LightViolet);
+            if (!dualType) {
+                EXPECT_EQ(back(p.FinishRows[3][1]), colour::LightViolet);
+            }
         }
     }
 }

@@ -429,7 +429,9 @@ TEST(TimingLoop, AnAnswerAnEarlierBuildKeptIsReadOnceAndKeptInTheAnswersFile) {
         if (*c.answers) test::TempDir::writeFile(answers, c.answers);
         race.start();
         EXPECT_EQ(race.session.strayLineAnswer(), c.mode);
-        if (*c.earlier) EXPECT_EQ(test::TempDir::readFile(earlier), c.earlier);
+        if (*c.earlier) {
+            EXPECT_EQ(test::TempDir::readFile(earlier), c.earlier);
+        }
         if (c.mode != 0) {
             EXPECT_EQ(test::TempDir::readFile(answers),
                       "[Timing]\r\nUnconfiguredChannelLines=" + std::to_string(c.mode) + "\r\n");

@@ -94,7 +94,9 @@ TEST_F(EntryFieldTest, TypingFollowsTheFieldsPicture) {
             EXPECT_TRUE(messages.empty());
         else
             EXPECT_EQ(messages, std::vector<std::string>{c.message});
-        if (c.caretAfter >= 0) EXPECT_EQ(field.cursorPosition(), c.caretAfter);
+        if (c.caretAfter >= 0) {
+            EXPECT_EQ(field.cursorPosition(), c.caretAfter);
+        }
     }
 }
 

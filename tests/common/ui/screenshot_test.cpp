@@ -1,8 +1,8 @@
 // Pictures of the boxes for a person to look at: runs only when
 // VEXAL_SHOTS_DIR names a folder, on a real display (xvfb-run):
 //
-//   VEXAL_SHOTS_DIR=/tmp/shots QT_QPA_PLATFORM=xcb xvfb-run -s "-screen 0 1280x800x24" \
-//       build/tests/test_common_ui --gtest_filter='Screenshot*'
+//   export VEXAL_SHOTS_DIR=/tmp/shots QT_QPA_PLATFORM=xcb
+//   xvfb-run -s "-screen 0 1280x800x24" build-asan/tests/test_common_ui --gtest_filter='Screenshot*'
 
 #include <gtest/gtest.h>
 

@@ -243,7 +243,9 @@ TEST_F(MySqlWriter, WritesARaceItsResultsAndRacersOnCourseWithNamesHoldingQuotes
     for (const auto& r : racers) {
         EXPECT_EQ(w.AddRaceResults("R1", r.bib, r.name, "IRL", "SCK", "", "", start++, 0, 0, "", ""), 0);
         EXPECT_EQ(w.UpdateFinishTimeRun1("R1", r.bib, r.run1), 0);
-        if (*r.status2) EXPECT_EQ(w.UpdateStatusRun2("R1", r.bib, r.status2), 0);
+        if (*r.status2) {
+            EXPECT_EQ(w.UpdateStatusRun2("R1", r.bib, r.status2), 0);
+        }
     }
     EXPECT_EQ(w.UpdateFinishTimeRun2("R1", 101, "1:20.00"), 0);
 

@@ -123,9 +123,15 @@ TEST(QtSettingsStoreTest, APlantAtTheSettingsFileIsRefusedAndItsVictimKeepsItsBy
         EXPECT_NE(ui.shown[0].text.find(file), std::string::npos) << saidOf(ui);
         EXPECT_NE(ui.shown[0].text.find("default settings"), std::string::npos) << saidOf(ui);
         // What stands at the name is left as it was planted.
-        if (c.plant == Plant::LinkOut) EXPECT_TRUE(fs::is_symlink(fs::symlink_status(file)));
-        if (c.plant == Plant::Fifo) EXPECT_EQ(fs::symlink_status(file).type(), fs::file_type::fifo);
-        if (c.plant == Plant::Folder) EXPECT_TRUE(fs::is_directory(fs::symlink_status(file)));
+        if (c.plant == Plant::LinkOut) {
+            EXPECT_TRUE(fs::is_symlink(fs::symlink_status(file)));
+        }
+        if (c.plant == Plant::Fifo) {
+            EXPECT_EQ(fs::symlink_status(file).type(), fs::file_type::fifo);
+        }
+        if (c.plant == Plant::Folder) {
+            EXPECT_TRUE(fs::is_directory(fs::symlink_status(file)));
+        }
     }
 }
 

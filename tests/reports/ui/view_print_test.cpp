@@ -319,7 +319,9 @@ TEST(ViewPrint, NoPdfBesideAReportIsWrittenThroughWhatStandsAtItsName) {
         const std::vector<std::string> after(said.size() > 1 ? said.begin() + 1 : said.end(), said.end());
         const std::string verdict = planted.verdict(!printed, after);
         EXPECT_NE(verdict, "NEITHER") << ::testing::PrintToString(said);
-        if (printed) EXPECT_EQ(pdfFilePages(pdf), 3);
+        if (printed) {
+            EXPECT_EQ(pdfFilePages(pdf), 3);
+        }
         std::cout << written::PrintedPdf.what << " (" << written::PrintedPdf.ext << "), a report's | "
                   << plantName(plant) << " | " << verdict << "\n";
         std::error_code ec;
@@ -331,7 +333,9 @@ TEST(ViewPrint, NoPdfBesideAReportIsWrittenThroughWhatStandsAtItsName) {
     std::filesystem::create_symlink(target, pdf);
     const auto [printed, said] = print();
     EXPECT_FALSE(std::filesystem::exists(target)) << "the PDF was written through the link";
-    if (printed) EXPECT_FALSE(std::filesystem::is_symlink(pdf));
+    if (printed) {
+        EXPECT_FALSE(std::filesystem::is_symlink(pdf));
+    }
     std::cout << written::PrintedPdf.what << " (" << written::PrintedPdf.ext
               << "), a report's | link out to a file not there yet | "
               << (std::filesystem::exists(target) ? "WRITTEN THROUGH" : printed ? "replaced" : "refused") << "\n";

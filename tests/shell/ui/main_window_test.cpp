@@ -162,7 +162,9 @@ TEST(MainWindow, StartsInMenuModeWithItsBarsAndMenu) {
     EXPECT_EQ(menu->mnuFunc[2]->text().toStdString(), "Choose &Devices");
     EXPECT_EQ(menu->mnuPop->title().toStdString(), "&Functions");
     for (QAction* a : menu->findChildren<QAction*>())
-        if (!a->isSeparator()) EXPECT_FALSE(a->text().isEmpty() || a->text()[0].isDigit()) << a->text().toStdString();
+        if (!a->isSeparator()) {
+            EXPECT_FALSE(a->text().isEmpty() || a->text()[0].isDigit()) << a->text().toStdString();
+        }
     // The splash went when the main window came.
     QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_EQ(f.window.splash(), nullptr);

@@ -12,7 +12,7 @@
 //
 // With VEXAL_SHOTS_DIR set, each step's window is saved there:
 //   VEXAL_SHOTS_DIR=/tmp/walk QT_QPA_PLATFORM=xcb xvfb-run -a -s "-screen 0 1280x800x24"
-//       build/tests/test_shell_ui --gtest_filter=OperatorWalk.*
+//       build-asan/tests/test_shell_ui --gtest_filter=OperatorWalk.*
 
 #include <gtest/gtest.h>
 

@@ -45,7 +45,9 @@ TEST(StatusPanelRow, EachPanelTakesItsTextAndBevelAndAllTakeOneWhenNoneIsNamed) 
         row.SetStatusPanel(c.n, c.text, c.bevel);
         EXPECT_EQ(row.panelText(c.n), c.text);
         EXPECT_EQ(row.panel(c.n)->frameShape(), c.shape) << c.text;
-        if (c.shape != QFrame::NoFrame) EXPECT_EQ(shadowOf(row.panel(c.n)), c.shadow) << c.text;
+        if (c.shape != QFrame::NoFrame) {
+            EXPECT_EQ(shadowOf(row.panel(c.n)), c.shadow) << c.text;
+        }
     }
     // Its neighbours keep theirs; a panel past the last changes nothing.
     EXPECT_EQ(row.panelText(2), "");

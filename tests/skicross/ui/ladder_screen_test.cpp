@@ -437,7 +437,9 @@ TEST(LadderScreenTest, NoPrintOutIsWrittenThroughWhatStandsAtThePdfsName) {
         planted.victimsKept();
         const std::string verdict = planted.verdict(!printed, said);
         EXPECT_NE(verdict, "NEITHER") << ::testing::PrintToString(said);
-        if (printed) EXPECT_EQ(TempDir::readFile(pdf).substr(0, 5), "%PDF-");
+        if (printed) {
+            EXPECT_EQ(TempDir::readFile(pdf).substr(0, 5), "%PDF-");
+        }
         std::cout << written::PrintedPdf.what << " (" << written::PrintedPdf.ext << "), the ladder's print-out | "
                   << plantName(plant) << " | " << verdict << "\n";
         std::error_code ec;
@@ -710,7 +712,7 @@ TEST(LadderScreenTest, TheHeatPairViewOfTheFinalsAndOfTheFirstPair) {
         top.push_back(row);
     }
     // By rank: 5 (bib 15, DNS), 6 (16, DNF), 7 (17), 8 (18).
-    EXPECT_EQ(top, (std::vector<std::string>{"6/16/1//", "7/17/4//", "8/18/3//", "??//4//"}));
+    EXPECT_EQ(top, (std::vector<std::string>{"6/16/1//", "7/17/4//", "8/18/3//", "?\?//4//"}));
     EXPECT_EQ(form.heatPairView()->cell(5, 2)->text(), "11");
     mouseRelease(form.Heat(16), Qt::RightButton);
     EXPECT_EQ(form.heatPairView(), nullptr);

@@ -5,7 +5,7 @@
 // With VEXAL_SHOTS_DIR set, on a real display, the screen is saved as
 // timing.png there:
 //   VEXAL_SHOTS_DIR=/tmp/shots QT_QPA_PLATFORM=xcb xvfb-run -s "-screen 0 1400x900x24"
-//       build/tests/test_timing_ui --gtest_filter=TimingScreenUi.*
+//       build-asan/tests/test_timing_ui --gtest_filter=TimingScreenUi.*
 
 #include "timing/ui/timing_screen_widget.h"
 
