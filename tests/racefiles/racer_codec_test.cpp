@@ -259,6 +259,41 @@ protected:
     }
 };
 
+// The race file must hold whole records, the categories' records and best
+// times after the header: the last category's Blue and Red best times
+// missing, or a stray byte after them, and nothing is timed; one record more
+// than needed is fine.
+TEST_F(FilesForTimingTest, TheRaceFileMustHoldTheRecordsOfEveryCategory) {
+    const Bytes whole = test::readBytes(race.RaceFilePath);
+    struct Case {
+        const char* what;
+        long long size;
+        bool ok;
+    };
+    const long long full = static_cast<long long>(whole.size());
+    const Case cases[] = {
+        {"exactly its records", full, true},
+        {"one record more", full + kRaceRecordSize, true},
+        {"the last best times missing", full - 2 * kRaceRecordSize, false},
+        {"one byte more", full + 1, false},
+        {"one byte short", full - 1, false},
+    };
+    for (const Case& c : cases) {
+        Bytes b = whole;
+        b.resize(static_cast<std::size_t>(c.size), 0);
+        test::writeBytes(race.RaceFilePath, b);
+        const FileStatus st = checkFilesForTiming(race);
+        EXPECT_EQ(st.ok(), c.ok) << c.what << ": " << st.message();
+        if (!c.ok) {
+            EXPECT_EQ(st.message(), "The race file \"" + race.RaceFilePath + "\" is damaged: it holds " +
+                                        std::to_string(c.size) + " bytes, not the records of its " +
+                                        std::to_string(kCats) + " categories. Nothing was timed.")
+                << c.what;
+        }
+        EXPECT_EQ(test::readBytes(race.RaceFilePath), b) << c.what;
+    }
+}
+
 TEST_F(FilesForTimingTest, EachRacersCategoryMustBeOneOfTheRace) {
     struct Case {
         std::string bytes;  // the category field, three bytes

@@ -240,6 +240,29 @@ TEST_F(RacerFileTest, OpenLoopOverAllRacers) {
     EXPECT_EQ(std::filesystem::file_size(vxl), 999u * kRec);
 }
 
+// Record numbers run from 1 to 32767: outside them a read names the record
+// that is not there; inside, a record past the file's end is a blank racer.
+TEST_F(RacerFileTest, RecordNumbersOutsideOneTo32767AreNoRecords) {
+    auto f = RacerFile::open(vxl, 1, true);
+    ASSERT_TRUE(f.ok());
+    RacerRec one;
+    one.Bib = "   1";
+    ASSERT_TRUE(f->PutRacerRec(1, one).ok());
+    for (const int n : {-1, 0, 32768}) {
+        auto r = f->GetRacerRec(n);
+        ASSERT_FALSE(r.ok()) << n;
+        EXPECT_EQ(r.status().message(), "There is no racer record " + std::to_string(n) + " in the racer file.");
+    }
+    auto first = f->GetRacerRec(1);
+    ASSERT_TRUE(first.ok());
+    EXPECT_EQ(first->Bib, "   1");
+    auto last = f->GetRacerRec(32767);
+    ASSERT_TRUE(last.ok()) << last.status().message();
+    EXPECT_EQ(*last, RacerRec());
+    EXPECT_TRUE(f->closeChecked().ok());
+    EXPECT_EQ(std::filesystem::file_size(vxl), kRec);
+}
+
 TEST_F(RacerFileTest, ACurrentFileIsNeverConvertedWhateverItsLaterRecordsHold) {
     Bytes file;
     for (int r = 1; r <= 3; ++r) {
