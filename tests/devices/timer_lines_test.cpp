@@ -374,3 +374,20 @@ TEST(TimerLineBib, TheBibColumnsOfTheModelsThatCarryOne) {
 
 }  // namespace
 }  // namespace vexal
+
+// A time of day a clock can show: "hh:mm:ss." with digits in every other place,
+// each field inside its range; anything short, misplaced or out of range is refused.
+TEST(TimerLines, PossibleTimeOfDayTakesOnlyClockTimes) {
+    const struct {
+        const char* text;
+        bool possible;
+    } cases[] = {
+        {"00:00:00.0", true},   {"23:59:59.99", true}, {"12:30:45.", true},
+        {"24:00:00.0", false},  {"23:60:00.0", false}, {"23:59:60.0", false},
+        {"12:30:45", false},    {"12:30", false},      {"", false},
+        {"12-30:45.1", false},  {"12:30-45.1", false}, {"12:30:45,1", false},
+        {"1a:30:45.1", false},  {"12:3a:45.1", false}, {"12:30:4a.1", false},
+        {"12:30:45.x", false},  {"12:30:45.1x", false},
+    };
+    for (const auto& c : cases) EXPECT_EQ(vexal::possibleTimeOfDay(c.text), c.possible) << c.text;
+}
