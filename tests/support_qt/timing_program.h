@@ -22,6 +22,7 @@
 #include <QTimer>
 #include <cstdio>
 #include <deque>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
@@ -308,6 +309,28 @@ struct TimingProgram : ProgramRig {
         clickPanel(1, 5);
         ASSERT_TRUE(waitUntil([&] { return op.done(); })) << op.report();
         ASSERT_GT(app().race.SyncOffset, 0) << op.report();
+    }
+
+    // The timer's cable dies with racers on course: the link closes, the exit
+    // questions follow, and the operator leaves the run for the main menu.
+    void cableDiesAndTheOperatorLeaves() {
+        op.okay("");
+        op.button("Dump Out results to File", NoButton);
+        op.okay("Racers still ON COURSE");
+        pair.reset();
+        ASSERT_TRUE(waitUntil([&] { return !app().neighbours.TimingActive && app().state.MenuActive; }))
+            << op.report() << log();
+        EXPECT_TRUE(op.done()) << op.report();
+    }
+
+    // The timer plugged in again on a new port that COM1 now names, and the
+    // clocks synchronised.
+    void plugTheTimerInAgain() {
+        std::filesystem::create_directories(dir.path() / "again");
+        pair = std::make_unique<VirtualSerialPair>((dir.path() / "again").string());
+        ASSERT_TRUE(pair->available());
+        settings.saveSetting(SerialPortMap::Section, "COM1", pair->programEnd());
+        ASSERT_NO_FATAL_FAILURE(synchronise());
     }
 
     // "Time Race" after the clocks are synchronised: run 1 is continued, the

@@ -451,21 +451,11 @@ TEST(TimingProgram, ARunContinuedAfterTheTimersLinkDiedTimesTheRacersOnCourse) {
 
     // The cable dies: the link closes, the exit questions follow, and with
     // racers on course the operator may leave only because the link failed.
-    t.op.okay("");
-    t.op.button("Dump Out results to File", NoButton);
-    t.op.okay("Racers still ON COURSE");
-    t.pair.reset();
-    ASSERT_TRUE(waitUntil([&] { return !t.app().neighbours.TimingActive && t.app().state.MenuActive; }))
-        << t.op.report() << t.log();
-    EXPECT_TRUE(t.op.done()) << t.op.report();
+    ASSERT_NO_FATAL_FAILURE(t.cableDiesAndTheOperatorLeaves());
 
     // The timer on the port again, the clocks synchronised, "Continue Run":
     // the racers on course are confirmed.
-    std::filesystem::create_directories(t.dir.path() / "again");
-    t.pair = std::make_unique<VirtualSerialPair>((t.dir.path() / "again").string());
-    ASSERT_TRUE(t.pair->available());
-    t.settings.saveSetting(SerialPortMap::Section, "COM1", t.pair->programEnd());
-    ASSERT_NO_FATAL_FAILURE(t.synchronise());
+    ASSERT_NO_FATAL_FAILURE(t.plugTheTimerInAgain());
     std::string confirmed;
     t.op.button("Continue Run", 2);  // Yes
     t.op.then("CONTINUED", [&](QWidget* w) {
@@ -552,20 +542,10 @@ TEST(TimingProgram, AFalseStartBeforeTheLinkDiedLeavesTheRacerInTheGateOfTheCont
     EXPECT_EQ(TrimStr(blue.InGateText.substr(0, 4)), "34");
 
     // The cable dies; the operator leaves the run.
-    t.op.okay("");
-    t.op.button("Dump Out results to File", NoButton);
-    t.op.okay("Racers still ON COURSE");
-    t.pair.reset();
-    ASSERT_TRUE(waitUntil([&] { return !t.app().neighbours.TimingActive && t.app().state.MenuActive; }))
-        << t.op.report() << t.log();
-    EXPECT_TRUE(t.op.done()) << t.op.report();
+    ASSERT_NO_FATAL_FAILURE(t.cableDiesAndTheOperatorLeaves());
 
     // Plugged in again, synchronised, "Continue Run"; Yes to the question.
-    std::filesystem::create_directories(t.dir.path() / "again");
-    t.pair = std::make_unique<VirtualSerialPair>((t.dir.path() / "again").string());
-    ASSERT_TRUE(t.pair->available());
-    t.settings.saveSetting(SerialPortMap::Section, "COM1", t.pair->programEnd());
-    ASSERT_NO_FATAL_FAILURE(t.synchronise());
+    ASSERT_NO_FATAL_FAILURE(t.plugTheTimerInAgain());
     std::string asked;
     t.op.button("Continue Run", 2);  // Yes
     t.op.then("CONTINUED", [&](QWidget* w) {
