@@ -148,6 +148,18 @@ TEST(TimerLines, TheCutLinesSecondsAreThoseTheTimeTextReads) {
             }
         }
     }
+    // An unlisted timer may send any number of decimals: the cut reads each
+    // time as the time text says, also past the five places a unit holds.
+    for (int decimals = 0; decimals <= 7; ++decimals) {
+        RaceHeaderFields timer = timerFor("Timy");
+        timer.TimerLayout.FracLen = static_cast<std::int16_t>(decimals);
+        SCOPED_TRACE(decimals);
+        (void)cutLine(timer, " 0001 C0  10:04:55.6513157 00");
+        (void)cutLine(timer, " 0001 C0  10:04:55.6513150 00");
+        // A sixth place of 5 that the seconds' binary value puts a hair
+        // below the half.
+        (void)cutLine(timer, " 0001 C0  10:04:00.0000750 00");
+    }
 }
 
 TEST(TimerLines, ChannelColumns) {
@@ -299,6 +311,28 @@ TEST(TimerLines, SeparatedFieldsWithoutAWholeTimeOfDayField) {
     const std::string out = ReformatTimerLine(t, "7\t08\t15\t42\t123");
     EXPECT_EQ(PulseChannel(t, out), "7  ");
     EXPECT_EQ(PulseTimeOfDay(t, out), "08:15:42.123");
+
+    // Whichever part the timer sends first, field 1 is a field like the others.
+    struct Order {
+        int chan, hour, minute, second, frac;
+        std::string line;
+    } orders[] = {
+        {1, 2, 3, 4, 5, "7\t08\t15\t42\t123"},
+        {5, 1, 2, 3, 4, "08\t15\t42\t123\t7"},
+        {4, 5, 1, 2, 3, "15\t42\t123\t7\t08"},
+        {3, 4, 5, 1, 2, "42\t123\t7\t08\t15"},
+        {2, 3, 4, 5, 1, "123\t7\t08\t15\t42"},
+    };
+    for (const auto& o : orders) {
+        t.TimerLayout.ChanField = static_cast<std::int16_t>(o.chan);
+        t.TimerLayout.HourField = static_cast<std::int16_t>(o.hour);
+        t.TimerLayout.MinField = static_cast<std::int16_t>(o.minute);
+        t.TimerLayout.SecField = static_cast<std::int16_t>(o.second);
+        t.TimerLayout.FracField = static_cast<std::int16_t>(o.frac);
+        const std::string rebuilt = ReformatTimerLine(t, o.line);
+        EXPECT_EQ(PulseChannel(t, rebuilt), "7  ") << o.line;
+        EXPECT_EQ(PulseTimeOfDay(t, rebuilt), "08:15:42.123") << o.line;
+    }
 }
 
 TEST(PcClockPulse, LineInTheModelsLayout) {
