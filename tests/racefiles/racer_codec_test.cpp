@@ -89,10 +89,19 @@ TEST(RacerCodec, ALetterOutsideAsciiInAnyTextIsReadAsWindows1252) {
 // ASCII (fewer characters than the field): written in Windows-1252 and
 // padded, as the field table writes it, whichever field it is in.
 TEST(RacerCodec, ATextOfItsFieldsBytesOutsideAsciiIsWrittenAsWindows1252) {
+    // The other texts of the record as the timed racer has them, shorter
+    // than their fields (padded with blanks) and longer (cut).
+    enum class Others { AsTimed, Short, Long };
+    for (const Others others : {Others::AsTimed, Others::Short, Others::Long})
     for (const auto& f : racerRecFields()) {
         if (f.kind != FieldKind::Text) continue;
-        SCOPED_TRACE(f.name);
+        SCOPED_TRACE(f.name + " others " + std::to_string(static_cast<int>(others)));
         RacerRec r = timedRacer();
+        for (const auto& g : racerRecFields()) {
+            if (g.kind != FieldKind::Text || others == Others::AsTimed) continue;
+            const auto gw = static_cast<std::size_t>(g.width);
+            g.text(r) = others == Others::Short ? std::string("7") : std::string(gw + 3, 'L');
+        }
         const auto w = static_cast<std::size_t>(f.width);
         // A width of one holds a lone byte that is no UTF-8 at all.
         f.text(r) = w >= 2 ? std::string(w - 2, 'q') + "\xC3\xBC" : std::string("\xFC");
@@ -103,6 +112,15 @@ TEST(RacerCodec, ATextOfItsFieldsBytesOutsideAsciiIsWrittenAsWindows1252) {
         if (w >= 2) {
             EXPECT_EQ(direct[static_cast<std::size_t>(f.offset) + w - 2], 0xFC);
             EXPECT_EQ(direct[static_cast<std::size_t>(f.offset) + w - 1], ' ');
+        }
+        for (const auto& g : racerRecFields()) {
+            if (g.kind != FieldKind::Text || g.name == f.name || others == Others::AsTimed) continue;
+            const auto at = static_cast<std::size_t>(g.offset);
+            const auto gw = static_cast<std::size_t>(g.width);
+            const std::string stored(direct.begin() + static_cast<std::ptrdiff_t>(at),
+                                     direct.begin() + static_cast<std::ptrdiff_t>(at + gw));
+            EXPECT_EQ(stored, others == Others::Short ? ("7" + std::string(gw - 1, ' ')) : std::string(gw, 'L'))
+                << g.name;
         }
     }
 }
