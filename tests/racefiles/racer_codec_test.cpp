@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -384,6 +385,85 @@ TEST_F(FilesForTimingTest, TheFirstWrongRacerIsNamed) {
     ASSERT_FALSE(st.ok());
     // Racer 3 is of category 4 (1 + bib % 12).
     EXPECT_NE(st.message().find("racer 3 names category \"4\""), std::string::npos) << st.message();
+}
+
+// A race file or racer file that is missing, empty, cut short or a folder
+// is named and nothing is timed; a folder is said to be one, never to be
+// missing. A race with no category yet holds its header alone.
+TEST_F(FilesForTimingTest, AMissingEmptyOrUnusableFileIsNamedAndNothingIsTimed) {
+    const Bytes raceBytes = test::readBytes(race.RaceFilePath);
+    const Bytes racerBytes = test::readBytes(vxl);
+    auto restore = [&] {
+        std::filesystem::remove_all(race.RaceFilePath);
+        std::filesystem::remove_all(vxl);
+        test::writeBytes(race.RaceFilePath, raceBytes);
+        test::writeBytes(vxl, racerBytes);
+        race.NumCats = kCats;
+    };
+    const std::string racePath = "\"" + race.RaceFilePath + "\"";
+    const std::string racerPath = "\"" + vxl + "\"";
+    struct Case {
+        const char* what;
+        std::function<void()> change;
+        std::string message;  // "" when the files are fine
+    };
+    const Case cases[] = {
+        {"as set up", [] {}, ""},
+        {"no race file", [&] { std::filesystem::remove(race.RaceFilePath); },
+         "The race file " + racePath + " does not exist."},
+        {"a folder for the race file",
+         [&] {
+             std::filesystem::remove(race.RaceFilePath);
+             std::filesystem::create_directory(race.RaceFilePath);
+         },
+         "The file " + racePath + " is a folder, not an ordinary file: it is not used."},
+        {"no racer file", [&] { std::filesystem::remove(vxl); },
+         "The racer file " + racerPath + " does not exist. Nothing was timed."},
+        {"a folder for the racer file",
+         [&] {
+             std::filesystem::remove(vxl);
+             std::filesystem::create_directory(vxl);
+         },
+         "The file " + racerPath + " is a folder, not an ordinary file: it is not used. Nothing was timed."},
+        {"an empty racer file", [&] { test::writeBytes(vxl, Bytes()); },
+         "The racer file " + racerPath + " is empty. Nothing was timed."},
+        {"the last racer cut off",
+         [&] {
+             Bytes b = racerBytes;
+             b.resize(b.size() - RacerRec::kSize);
+             test::writeBytes(vxl, b);
+         },
+         "The racer file " + racerPath + " is damaged: it holds " +
+             std::to_string((kRacerFileRecords - 1) * RacerRec::kSize) + " bytes, not the 999 racers of 909 bytes. Nothing was timed."},
+        {"no category: the header alone, racers without one",
+         [&] {
+             race.NumCats = 0;
+             test::writeBytes(race.RaceFilePath, Bytes(raceBytes.begin(), raceBytes.begin() + kRaceRecordSize));
+             Bytes b = test::readBytes(vxl);
+             for (int bib = 1; bib <= kRacerFileRecords; ++bib)
+                 test::putTxt(b, static_cast<std::size_t>(bib - 1) * RacerRec::kSize + 6, "   ");
+             test::writeBytes(vxl, b);
+         },
+         ""},
+        {"no category and a stray byte after the header",
+         [&] {
+             race.NumCats = 0;
+             test::writeBytes(race.RaceFilePath, Bytes(raceBytes.begin(), raceBytes.begin() + kRaceRecordSize + 1));
+         },
+         "The race file " + racePath + " is damaged: it holds 1281 bytes, not the records of its 0 categories. "
+         "Nothing was timed."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        restore();
+        c.change();
+        const FileStatus st = checkFilesForTiming(race);
+        if (c.message.empty())
+            EXPECT_TRUE(st.ok()) << st.message();
+        else
+            EXPECT_EQ(st.message(), c.message);
+    }
+    restore();
 }
 
 // The timer's serial settings as one text, made again at every save of the

@@ -7,6 +7,8 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <limits>
+#include <string>
 
 #include "file_bytes.h"
 #include "race_folder_test.h"
@@ -574,6 +576,42 @@ TEST(RacerUpgrade, V001IsFoundByItsOwnTag) {
     auto v = detectRacerFileVersion(vxl);
     ASSERT_TRUE(v.ok());
     EXPECT_EQ(*v, RacerFileVersion::V001);
+}
+
+// A file without a version tag is taken as the first version only when its
+// first racer looks like one: a finish flag of 0 to 2 and start and finish
+// times of day that are no time (-1) or within two days. Anything else is no
+// racer file and is left as it is.
+TEST(RacerUpgrade, AnUntaggedFileIsTheFirstVersionOnlyWhenItsFirstRacerLooksLikeOne) {
+    struct Case {
+        int finFlg;
+        double s1, f1;
+        bool first;
+    };
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const Case cases[] = {
+        {0, -1.0, -1.0, true},        {2, 36001.0, 36062.23, true}, {-1, -1.0, -1.0, false},
+        {3, -1.0, -1.0, false},       {1, 0.0, 0.0, true},          {1, -0.01, -1.0, false},
+        {1, -1.0, -0.01, false},      {1, 172799.99, -1.0, true},   {1, -1.0, 172799.99, true},
+        {1, 172800.0, -1.0, false},   {1, -1.0, 172800.0, false},   {1, nan, -1.0, false},
+        {1, -1.0, nan, false},        {1, -2.0, -1.0, false},
+    };
+    test::TempDir dir;
+    const std::string vxl = dir.file("X.VXL");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.finFlg) + " " + std::to_string(c.s1) + " " + std::to_string(c.f1));
+        Bytes b = oldRacerFile(OldKind::First, 2);
+        putI16(b, 445, c.finFlg);
+        putF64(b, 48, c.s1);
+        putF64(b, 56, c.f1);
+        test::writeBytes(vxl, b);
+        auto v = detectRacerFileVersion(vxl);
+        EXPECT_EQ(v.ok(), c.first) << v.message();
+        if (v.ok()) EXPECT_EQ(*v, RacerFileVersion::First);
+        auto r = ReadRacerRec(vxl, 1, 1);
+        EXPECT_EQ(r.ok(), c.first) << r.message();
+        if (!c.first) EXPECT_EQ(test::readBytes(vxl), b);
+    }
 }
 
 TEST(RacerUpgrade, ForeignFilesAreRefusedUntouched) {
