@@ -203,6 +203,71 @@ TEST(PairingFile, PairsAreWrittenBothWaysOnlyForTwoBibs) {
     EXPECT_FALSE(readPairedBib(dir.file("None.PRS"), 1).ok());
 }
 
+// The last pairing set follows each bib above 0 (b when a is, then a when b
+// is), also for bib 1; a pair is written only when both bibs are 1 or more.
+TEST(PairingFile, TheLastPairingFollowsEachBibAboveZeroAndBib1IsABib) {
+    struct Case {
+        int a, b;
+        int pairedAfter;  // PairedBib was 55 before
+        bool written;
+    };
+    const Case cases[] = {
+        {0, 0, 55, false}, {-1, -2, 55, false}, {1, 0, 0, false},  {0, 1, 0, false},  {12, -3, -3, false},
+        {-3, 12, -3, false}, {1, 7, 1, true},   {7, 1, 7, true},   {1, 2, 1, true},   {12, 7, 12, true},
+    };
+    test::TempDir dir;
+    const std::string prs = dir.file("Par.PRS");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.a) + " " + std::to_string(c.b));
+        ASSERT_TRUE(createPairingFile(prs).ok());
+        const Bytes empty = test::readBytes(prs);
+        int paired = 55;
+        ASSERT_TRUE(PutPair(prs, c.a, c.b, paired).ok());
+        EXPECT_EQ(paired, c.pairedAfter);
+        if (!c.written) {
+            EXPECT_EQ(test::readBytes(prs), empty);
+            continue;
+        }
+        EXPECT_EQ(*readPairedBib(prs, c.a), c.b);
+        EXPECT_EQ(*readPairedBib(prs, c.b), c.a);
+        Bytes expected = empty;
+        test::putI16(expected, static_cast<std::size_t>(c.a - 1) * 2, c.b);
+        test::putI16(expected, static_cast<std::size_t>(c.b - 1) * 2, c.a);
+        EXPECT_EQ(test::readBytes(prs), expected);
+    }
+}
+
+// A pairing file that is missing is made by the first pair; one cut short
+// gets "no partner" records up to the pair, and the pairs it holds stay.
+TEST(PairingFile, AMissingOrShortFileGetsNoPartnerUpToThePairAndKeepsItsPairs) {
+    test::TempDir dir;
+    const std::string prs = dir.file("Par.PRS");
+    int paired = 0;
+    ASSERT_TRUE(PutPair(prs, 12, 7, paired).ok());
+    Bytes expected(24, 0);
+    test::putI16(expected, 22, 7);
+    test::putI16(expected, 12, 12);
+    EXPECT_EQ(test::readBytes(prs), expected);
+
+    // Cut inside record 13, pairs at 700 and 701 further on.
+    Bytes cut(25, 0xAB);
+    test::putI16(cut, 22, 7);
+    test::writeBytes(prs, cut);
+    ASSERT_TRUE(PutPair(prs, 700, 701, paired).ok());
+    ASSERT_TRUE(PutPair(prs, 900, 901, paired).ok());
+    expected = cut;
+    expected.resize(901 * 2, 0);
+    test::putI16(expected, 699 * 2, 701);
+    test::putI16(expected, 700 * 2, 700);
+    test::putI16(expected, 899 * 2, 901);
+    test::putI16(expected, 900 * 2, 900);
+    // Record 13, cut after its first byte, becomes "no partner".
+    expected[24] = 0;
+    EXPECT_EQ(test::readBytes(prs), expected);
+    EXPECT_EQ(*readPairedBib(prs, 700), 701);
+    EXPECT_EQ(*readPairedBib(prs, 13), 0);
+}
+
 TEST(RaceList, RoundTripInItsFixedColumns) {
     test::TempDir dir;
     std::string par = raceListPath(dir.file("Par.cfg"));
