@@ -57,6 +57,7 @@ TEST(CatBibWalk, ListsGiveTheirBibsInOrder) {
         {"", {}},
         {"   ", {}},
         {"2-4-9", {2, 3, 4}},
+        {"3--5,7", {3, 7}},  // an empty second part: the first bib alone
         {"12a", {12}},
         {std::string("1\0-\0003", 5), {1, 2, 3}},  // NUL characters of a zero-filled record
         {" 4 - 6 , 9 ", {4, 5, 6, 9}},
@@ -358,6 +359,8 @@ TEST(CatBibRange, LowestAndHighestBibOfAList) {
     } cases[] = {
         {"1-75", 1, 75},       {"5,3,20-30", 3, 30},    {"5", 5, 5}, {",,  ,", 0, 0},
         {"200-100", 200, 100}, {" 10 - 12 , 4", 4, 12}, {"", 0, 0},
+        // A part beyond the bibs' range reads 0, as a non-number does.
+        {"5,32767", 5, 32767}, {"5,32768", 0, 5}, {"5,x", 0, 5},
     };
     for (const auto& c : cases) {
         RaceSettings s;
