@@ -79,6 +79,20 @@ TEST(RacerCodec, ALetterOutsideAsciiInAnyTextIsReadAsWindows1252) {
         // And back to plain ASCII over the same value.
         decodeRacerRec(ascii.data(), reused);
         EXPECT_EQ(reused, viaTable(ascii));
+        // Over a racer whose texts are all longer, or all shorter, than
+        // their fields: each text becomes the field's, nothing of the old.
+        for (const std::size_t length : {std::size_t{0}, std::size_t{2}, std::size_t{40}}) {
+            RacerRec other = timedRacer();
+            for (const auto& g : racerRecFields())
+                if (g.kind == FieldKind::Text) g.text(other) = std::string(length, 'o');
+            decodeRacerRec(b.data(), other);
+            EXPECT_EQ(other, expected) << length;
+            RacerRec table = timedRacer();
+            for (const auto& g : racerRecFields())
+                if (g.kind == FieldKind::Text) g.text(table) = std::string(length, 'o');
+            decodeFields(racerRecFields(), b.data(), table);
+            EXPECT_EQ(table, expected) << length;
+        }
 
         Bytes out(RacerRec::kSize, 0);
         encodeRacerRec(expected, out.data());
