@@ -5,40 +5,20 @@
 // and the finish itself stays in the racer file.
 
 #include <gtest/gtest.h>
-#include <signal.h>
-#include <sys/resource.h>
 
 #include <filesystem>
 #include <fstream>
 
 #include "racefiles/racer_file.h"
+#include "support/disk_full_at.h"
 #include "timing/timing_race.h"
 
 namespace vexal {
 namespace {
 
+using test::DiskFullAt;
 using test::TempDir;
 using test::tod;
-
-// Files may not grow past `bytes` while it lives.
-class DiskFullAt {
-public:
-    explicit DiskFullAt(std::uintmax_t bytes) {
-        getrlimit(RLIMIT_FSIZE, &old_);
-        oldHandler_ = ::signal(SIGXFSZ, SIG_IGN);
-        rlimit limit{static_cast<rlim_t>(bytes), old_.rlim_max};
-        ok = setrlimit(RLIMIT_FSIZE, &limit) == 0;
-    }
-    ~DiskFullAt() {
-        setrlimit(RLIMIT_FSIZE, &old_);
-        ::signal(SIGXFSZ, oldHandler_);
-    }
-    bool ok = false;
-
-private:
-    rlimit old_{};
-    void (*oldHandler_)(int) = nullptr;
-};
 
 // The log made longer than every other file of the race, so the limit just
 // past its end refuses only what grows the log.
