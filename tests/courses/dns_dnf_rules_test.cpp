@@ -281,19 +281,23 @@ TEST(DnsDnfRules, CommandsThatEndWithoutAChange) {
         int run;
         const char* message;  // "" for a silent end
         bool asked;           // the question of another category's DNS
+        int reply;            // its answer: 1 "&Yes", 0 "&No"
     };
     const Case cases[] = {
-        {"another kind of status", "DSQ", "1", 0, 1, "", false},
-        {"bib 0 from the screen", "DNS", "0", 0, 1, "", false},
-        {"bib 0 from the screen", "DNF", "0", 0, 1, "", false},
+        {"another kind of status", "DSQ", "1", 0, 1, "", false, 1},
+        {"bib 0 from the screen", "DNS", "0", 0, 1, "", false, 1},
+        {"bib 0 from the screen", "DNF", "0", 0, 1, "", false, 1},
         // A racer of the current category missing from the run-2 start list
         // (out in run 1, his category not taking such racers again).
-        {"current category, not in the list", "DNS", "4", 0, 2, "BIB NOT IN ANY CATEGORY", false},
-        {"current category, not in the list", "DNF", "4", 0, 2, "BIB NOT IN ANY CATEGORY", false},
+        {"current category, not in the list", "DNS", "4", 0, 2, "BIB NOT IN ANY CATEGORY", false, 1},
+        {"current category, not in the list", "DNF", "4", 0, 2, "BIB NOT IN ANY CATEGORY", false, 1},
         // A bib of another category, refused there: his category is current
         // only while the command runs.
-        {"another category, not on course", "DNF", "10", 0, 1, "RACER NOT ON COURSE", false},
-        {"another category, already done", "DNS", "11", 0, 1, "RACER ALREADY AT FINISH", true},
+        {"another category, not on course", "DNF", "10", 0, 1, "RACER NOT ON COURSE", false, 1},
+        {"another category, already done", "DNS", "11", 0, 1, "RACER ALREADY AT FINISH", true, 1},
+        // The operator does not want the DNS of another category's racer.
+        {"another category, not wanted", "DNS", "10", 0, 1, "BIB 10 NOT IN CURRENT CATEGORY - 'DNS' ANYWAY", true,
+         0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.name) + " " + c.kind);
@@ -314,10 +318,14 @@ TEST(DnsDnfRules, CommandsThatEndWithoutAChange) {
         race.write({10, 1, "", 2});
         race.write({11, 2, "", 2, "", "", c.run});
         race.beginTiming(1);
-        race.ui.buttonAnswers = {1};  // "&Yes" to a question
+        race.ui.buttonAnswers = {c.reply};
         const std::vector<int> startOrder = race.startOrder(Course::Blue);
         race.ui.shown.clear();
-        race.dnsDnf(c.kind, c.bib);
+        // No status is given, and the routine answers so: the loop counts nothing.
+        race.loop.CommandBib = c.bib;
+        race.loop.ActiveCourse = 1;
+        EXPECT_FALSE(race.pulses.DnsDnfRacer(Course::Blue, c.kind, race.values[0].lastFinishersCount,
+                                             race.values[1].lastFinishersCount));
         EXPECT_EQ(race.ui.shown.empty() ? "" : race.ui.lastBoxText(), c.message);
         int questions = 0;
         for (const std::string& text : test::boxTexts(race))

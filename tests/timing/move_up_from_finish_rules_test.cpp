@@ -1,0 +1,83 @@
+// F8 on a racer who is not on course: a finisher of this run who is still
+// among the kept last finishers goes back on course as the racer expected
+// next at the finish; every other racer, or a course with no room, is
+// refused with its own message and nothing moves.
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include "common/text_routines.h"
+#include "timing/timing_race.h"
+
+namespace vexal::test {
+namespace {
+
+TEST(MoveUpFromFinishRules, OnlyAKeptFinisherOfThisRunGoesBackOnCourseWhileThereIsRoom) {
+    struct Case {
+        const char* what;
+        std::function<void(TimingRace&)> before;
+        const char* bib;
+        const char* message;  // "" when he goes back on course
+    };
+    // Racer r starts at 10:0r:00 and finishes 50 s later.
+    auto run = [](TimingRace& race, int first, int last) {
+        for (int r = first; r <= last; ++r) {
+            race.pulse("C0", tod(10, r, 0));
+            race.pulse("C1", tod(10, r, 50));
+        }
+    };
+    const Case cases[] = {
+        {"the newest finisher", [&](TimingRace& race) { run(race, 1, 2); }, "2", ""},
+        {"the tenth-newest finisher", [&](TimingRace& race) { run(race, 1, 10); }, "1", ""},
+        {"the eleventh-newest finisher", [&](TimingRace& race) { run(race, 1, 11); }, "1",
+         "REQUIRED DATA NOT KEPT - EDIT RACER"},
+        {"a racer who never started", [&](TimingRace& race) { run(race, 1, 1); }, "5", "RACER NEVER STARTED RUN"},
+        {"a racer given a DNS",
+         [&](TimingRace& race) {
+             run(race, 1, 1);
+             race.command("F4", "2");
+         },
+         "2", "USE F1 - IN GATE"},
+        {"a finisher with nine on course",
+         [&](TimingRace& race) {
+             run(race, 1, 1);
+             for (int r = 2; r <= 10; ++r) race.pulse("C0", tod(10, 10 + r, 0));
+         },
+         "1", ""},
+        {"a finisher with ten on course",
+         [&](TimingRace& race) {
+             run(race, 1, 1);
+             for (int r = 2; r <= 11; ++r) race.pulse("C0", tod(10, 10 + r, 0));
+         },
+         "1", "MAXIMUM OF 10 RACERS ON COURSE"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TimingRace race({.racers = 14});
+        race.start();
+        race.openCourses();
+        c.before(race);
+        const std::vector<int> onCourse = race.onCourse();
+        const int bib = static_cast<int>(SafeVal(c.bib));
+        const RacerRec was = race.racer(bib);
+        race.ui.shown.clear();
+        race.command("F8", c.bib);
+        std::vector<std::string> shown;
+        for (const auto& b : race.ui.ofKind("button")) shown.push_back(b.text);
+        if (*c.message) {
+            EXPECT_EQ(shown, std::vector<std::string>{c.message});
+            EXPECT_EQ(race.onCourse(), onCourse);
+            EXPECT_EQ(race.racer(bib).E1Sec, was.E1Sec);
+        } else {
+            EXPECT_TRUE(shown.empty());
+            ASSERT_FALSE(race.onCourse().empty());
+            EXPECT_EQ(race.onCourse().back(), bib) << "expected next at the finish";
+            EXPECT_EQ(TrimStr(race.racer(bib).E1Sec), "");
+            EXPECT_EQ(race.log().back(), "False Finish " + rightText(c.bib, 4));
+        }
+    }
+}
+
+}  // namespace
+}  // namespace vexal::test
