@@ -530,6 +530,57 @@ TEST(ScreenLayout, TheHeadingsNameTheChannelsInUse) {
     }
 }
 
+// An on-course row without a racer: the racer cell in the course's own
+// empty colour (grey on the only course, the panel colour of either course
+// of a parallel race) and the clock cell blank in window text (the layout
+// builds it in button text) on the panel colour. A row that showed a racer
+// who then finished goes back to them.
+TEST(OnCourseRows, AnEmptyRowTakesItsCoursesColours) {
+    struct Case {
+        const char* what;
+        int dualType;
+        Zone zone;
+        Colour empty, panel;
+    };
+    const Case cases[] = {
+        {"only course", 0, Zone::Blue, colour::ScrollBar, colour::WindowBack},
+        {"parallel, Blue", 1, Zone::Blue, colour::DualBlue, colour::DualBlue},
+        {"parallel, Red", 1, Zone::Red, colour::DualRed, colour::DualRed},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TimingRace race(RaceSpec{10, 0, c.dualType ? 3 : 1, c.dualType});
+        race.start();
+        race.openCourses();
+        const bool red = c.zone == Zone::Red;
+        const PanelRows& p = race.session.rows.panel[red ? 1 : 0];
+        const TimingGrid& g = race.session.grid;
+        auto checkEmpty = [&](const char* when) {
+            SCOPED_TRACE(when);
+            int rows = 0;
+            // The rows of the start section, the only one of these courses.
+            for (const int a : race.session.rows.CourseRowMap[0]) {
+                if (a == 0) continue;
+                const auto& cells = p.OnCourseRows.at(static_cast<std::size_t>(a));
+                ++rows;
+                EXPECT_EQ(TrimStr(g.label(c.zone, cells[1])->text), "");
+                EXPECT_EQ(g.label(c.zone, cells[1])->back, c.empty);
+                EXPECT_EQ(g.label(c.zone, cells[2])->text, std::string(12, ' '));
+                EXPECT_EQ(g.label(c.zone, cells[2])->back, c.panel);
+                EXPECT_EQ(g.label(c.zone, cells[2])->fore, colour::WindowText);
+            }
+            EXPECT_GT(rows, 0);
+        };
+        checkEmpty("nobody started");
+        race.pulse(red ? "C3" : "C0", test::tod(10, 1, 0));
+        ASSERT_EQ(race.onCourse(c.zone == Zone::Red ? Course::Red : Course::Blue).size(), 1u);
+        race.tick();
+        race.pulse(red ? "C4" : "C1", test::tod(10, 1, 50));
+        race.tick();
+        checkEmpty("after a finish");
+    }
+}
+
 // The colours of the rows: the gate rows and finish pairs in their own
 // colours, every title on its panel's colour, on either course.
 TEST(ScreenLayout, TheRowsColoursOnEitherPanel) {
