@@ -581,6 +581,51 @@ TEST(OnCourseRows, AnEmptyRowTakesItsCoursesColours) {
     }
 }
 
+// A racer's row shows, besides his time, the interval at the last
+// intermediate he passed (in the start section, the time to the start trap)
+// and the speed of each trap he went through, each in its own column:
+// SPEED0 behind the start, SPEED1 behind intermediate 1, SPEED5 behind
+// intermediate 5.
+TEST(OnCourseRows, EachTrapsSpeedShowsInItsOwnColumn) {
+    TimingRace race({.racers = 4, .intCount = 5, .raceType = 2, .traps = {{0, 10}, {1, 20}, {5, 30}}});
+    race.start();
+    race.openCourses();
+    const ScreenRows& rows = race.session.rows;
+    auto cellText = [&](int section, int cell) {
+        const int a = rows.CourseRowMap.at(static_cast<std::size_t>(section)).at(1);
+        const int slot = rows.panel[0].OnCourseRows.at(static_cast<std::size_t>(a)).at(static_cast<std::size_t>(cell));
+        return TrimStr(race.session.grid.label(Zone::Blue, slot)->text);
+    };
+    auto speeds = [&](int section) {
+        std::vector<std::string> out;
+        for (int n = 0; n <= 5; ++n) out.push_back(cellText(section, 4 + n));
+        return out;
+    };
+    race.pulse("C0", test::tod(10, 1, 0));
+    race.pulse("D0", test::tod(10, 1, 1, 25));  // 10 m in 1.25 s
+    race.tick();
+    EXPECT_EQ(cellText(0, 1).substr(0, 1), "1");
+    EXPECT_EQ(speeds(0), (std::vector<std::string>{"28.80", "", "", "", "", ""}));
+    EXPECT_EQ(cellText(0, 3), "01.25") << "the time to the start trap";
+
+    race.pulse("C5", test::tod(10, 1, 30, 12));
+    race.pulse("D1", test::tod(10, 1, 30, 92));  // 20 m in 0.80 s
+    race.tick();
+    EXPECT_EQ(cellText(1, 1).substr(0, 1), "1");
+    EXPECT_EQ(cellText(1, 3), "30.12");
+    EXPECT_EQ(speeds(1), (std::vector<std::string>{"28.80", "90.00", "", "", "", ""}));
+    EXPECT_EQ(cellText(0, 1), "") << "he left the start section";
+
+    race.pulse("C6", test::tod(10, 1, 40));
+    race.pulse("C7", test::tod(10, 1, 50));
+    race.pulse("C8", test::tod(10, 2, 0));
+    race.pulse("C9", test::tod(10, 2, 10, 55));
+    race.pulse("D5", test::tod(10, 2, 11, 75));  // 30 m in 1.20 s
+    race.tick();
+    EXPECT_EQ(cellText(5, 1).substr(0, 1), "1");
+    EXPECT_EQ(speeds(5), (std::vector<std::string>{"28.80", "90.00", "", "", "", "90.00"}));
+}
+
 // The colours of the rows: the gate rows and finish pairs in their own
 // colours, every title on its panel's colour, on either course.
 TEST(ScreenLayout, TheRowsColoursOnEitherPanel) {
