@@ -169,7 +169,8 @@ TEST_F(BoardTick, Run2ShowsTheRunTimeForHalfTheDelayThenTheTotal) {
 }
 
 // In run 2 with nobody running on the Blue course the result is sent again on
-// every tick; once a racer runs, repeats are filtered again.
+// every tick; once a racer runs, repeats are filtered again, until nobody
+// runs any more.
 TEST_F(BoardTick, Run2RepeatsTheResultWhileNobodyRuns) {
     race.s.CurRun = 2;
     const NewestFinisher f = finisher(7, "0:51.00", "2");
@@ -178,6 +179,8 @@ TEST_F(BoardTick, Run2RepeatsTheResultWhileNobodyRuns) {
     race.clock.advanceMs(20'000);
     for (int i = 0; i < 3; ++i) tick(f, Course::Blue, "8", "10.00");
     EXPECT_EQ(resultsOf("007").size(), 3u);
+    for (int i = 0; i < 3; ++i) tick(f);
+    EXPECT_EQ(resultsOf("007").size(), 6u) << "racer 8 is no longer running";
 }
 
 TEST_F(BoardTick, Run2StatusIsShownAndNotHeldAfterwards) {
