@@ -233,6 +233,33 @@ TEST_F(BoardTick, PerCourseBoardsTakeTheCoursesAddress) {
     EXPECT_EQ(race.s.DspBoard.Template[1], '1');
 }
 
+// The course's address goes into the template only where the board has one
+// per course (CourseBoards above 1) and only on the HL970 and HL980 boards;
+// elsewhere the template's second character stays as set up.
+TEST_F(BoardTick, OnlyHl970AndHl980BoardsPerCourseTakeTheCoursesAddress) {
+    struct Case {
+        const char* model;
+        int courseBoards;
+        char blue, red;  // the template's second character after each course's line
+    };
+    const Case cases[] = {
+        {"HL980", 2, '1', '2'}, {"HL970", 2, '1', '2'}, {"HL980", 1, ' ', ' '},
+        {"HL970", 1, ' ', ' '}, {"HL990", 2, ' ', ' '},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.model) + " with " + std::to_string(c.courseBoards) + " course boards");
+        race.s.DualType = 1;
+        race.s.DspBoard = test::listedBoard("HL980", 0);
+        race.s.DspBoard.Model = c.model;
+        race.s.DspBoard.CourseBoards = c.courseBoards;
+        ASSERT_EQ(race.s.DspBoard.Template[1], ' ');
+        tick(finisher(7, "0:52.31"), Course::Blue, "8", "10.00");
+        EXPECT_EQ(race.s.DspBoard.Template[1], c.blue);
+        tick(finisher(21, "0:48.00"), Course::Red);
+        EXPECT_EQ(race.s.DspBoard.Template[1], c.red);
+    }
+}
+
 // Run 2 with the best-of option: the board carries the better run and its
 // running rank from the first sending tick on.
 TEST_F(BoardTick, Run2BestOfCarriesTheBetterRunAndItsRank) {
