@@ -139,6 +139,19 @@ TEST_F(BoardTick, CategoryDecidesRankAndWhetherTheLineGoesOut) {
     NewestFinisher none = finisher(50, "0:50.00");
     tick(none);
     EXPECT_EQ(links.sent.size(), 1u);
+    // Nor for one whose record names no category either.
+    race.write({51, 51, "Racer 51", 0});
+    ASSERT_EQ(finisher(51, "0:50.00").category, 0);
+    tick(finisher(51, "0:50.00"));
+    EXPECT_EQ(links.sent.size(), 1u);
+    // A racer whose record names another category than the bib list that
+    // holds his bib (moved on file): nothing is sent, on either course.
+    race.s.DualType = 1;
+    race.write({25, 25, "Racer 25", 1});
+    for (Course c : {Course::Blue, Course::Red}) {
+        tick(finisher(25, "0:49.00"), c);
+        EXPECT_EQ(links.sent.size(), 1u) << (c == Course::Blue ? "Blue" : "Red");
+    }
 }
 
 // The Red course's newest finisher: a record inside a range, shown with the
