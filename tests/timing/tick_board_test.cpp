@@ -25,8 +25,12 @@ class RecordingLinks : public BoardLinks {
 public:
     std::vector<std::string> sent;
     int comms = 0;
+    int opens = 0;
     bool failSend = false;
-    void open(int, const std::string&) override { comms = 0; }
+    void open(int, const std::string&) override {
+        ++opens;
+        comms = 0;
+    }
     void send(int, const std::string& text, bool) override {
         sent.push_back(TrimStr(test::readable(text)));
         comms = failSend ? 1 : 0;
@@ -271,6 +275,23 @@ TEST_F(BoardTick, OnlyHl970AndHl980BoardsPerCourseTakeTheCoursesAddress) {
         tick(finisher(21, "0:48.00"), Course::Red);
         EXPECT_EQ(race.s.DspBoard.Template[1], c.red);
     }
+}
+
+// The board's port is opened for the first line and kept open: running
+// times and the results of either course go out without opening it again.
+TEST_F(BoardTick, TheBoardsPortIsOpenedOnceForRunningTimesAndResultsOfEitherCourse) {
+    race.s.DualType = 1;
+    tick(finisher(7, "0:52.31"), Course::Blue, "8", "10.00");
+    ASSERT_EQ(links.opens, 1);
+    race.clock.advanceMs(20'000);
+    tick(finisher(21, "0:48.00"), Course::Red);
+    race.clock.advanceMs(20'000);
+    tick(finisher(9, "0:53.00"), Course::Blue, "8", "30.00");
+    race.clock.advanceMs(20'000);
+    tick(finisher(9, "0:53.00"), Course::Blue, "10", "12.00");
+    EXPECT_EQ(resultsOf("009").size(), 1u);
+    EXPECT_EQ(resultsOf("001").size(), 1u) << "the Red result";
+    EXPECT_EQ(links.opens, 1);
 }
 
 // Run 2 with the best-of option: the board carries the better run and its
