@@ -294,6 +294,37 @@ TEST_F(BoardTick, TheBoardsPortIsOpenedOnceForRunningTimesAndResultsOfEitherCour
     EXPECT_EQ(links.opens, 1);
 }
 
+// A board that shows names finds the racer's record from the bib shown and
+// his category's bib pad: the first and the last racer of each category,
+// record 1 among them, on the course that runs that category.
+TEST_F(BoardTick, ABoardShowingNamesNamesTheFirstAndLastRacerOfEachCategory) {
+    race.s.DualType = 1;
+    race.s.DspBoard = test::listedBoard("RTNM ");
+    struct Case {
+        int bib;
+        Course course;
+    };
+    for (const Case& c : {Case{1, Course::Blue}, Case{20, Course::Blue}, Case{21, Course::Red}, Case{40, Course::Red}}) {
+        SCOPED_TRACE(c.bib);
+        const std::size_t mark = links.sent.size();
+        tick(finisher(c.bib, "0:52.31"), c.course);
+        const auto sent = since(mark);
+        ASSERT_EQ(sent.size(), 1u);
+        EXPECT_NE(sent[0].find("Racer " + std::to_string(c.bib) + " "), std::string::npos) << sent[0];
+        race.clock.advanceMs(20'000);
+    }
+    // Category 1 shown with a bib pad of its own: racer 20 is shown as 10,
+    // and named as racer 20, not as the racer whose record is 10.
+    race.s.Cats[1].CatBibPad = 10;
+    const NewestFinisher padded = finisher(20, "0:51.00");
+    ASSERT_EQ(TrimStr(padded.displayBib), "10");
+    const std::size_t mark = links.sent.size();
+    tick(padded);
+    const auto sent = since(mark);
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_NE(sent[0].find("Racer 20 "), std::string::npos) << sent[0];
+}
+
 // Run 2 with the best-of option: the board carries the better run and its
 // running rank from the first sending tick on.
 TEST_F(BoardTick, Run2BestOfCarriesTheBetterRunAndItsRank) {
