@@ -323,6 +323,34 @@ TEST_F(BoardTick, ABoardShowingNamesNamesTheFirstAndLastRacerOfEachCategory) {
     const auto sent = since(mark);
     ASSERT_EQ(sent.size(), 1u);
     EXPECT_NE(sent[0].find("Racer 20 "), std::string::npos) << sent[0];
+    // A racer running whose record names no category is named by his bib.
+    race.write({51, 51, "Racer 51", 0});
+    race.clock.advanceMs(20'000);
+    const std::size_t runMark = links.sent.size();
+    out.runningTimeToBoard("51", "12.00", 0, "51");
+    out.endTick();
+    const auto running = since(runMark);
+    ASSERT_EQ(running.size(), 1u);
+    EXPECT_NE(running[0].find("Racer 51 "), std::string::npos) << running[0];
+}
+
+// No result of a forerunner category goes to the board, on either course;
+// the other course's category still does.
+TEST_F(BoardTick, AForerunnerCategorysResultStaysOffTheBoard) {
+    race.s.DualType = 1;
+    for (const int forerunners : {1, 2}) {
+        SCOPED_TRACE("forerunners: category " + std::to_string(forerunners));
+        race.s.Cats[1].CatForerunner = forerunners == 1 ? "Y" : "N";
+        race.s.Cats[2].CatForerunner = forerunners == 2 ? "Y" : "N";
+        const std::size_t mark = links.sent.size();
+        tick(finisher(forerunners == 1 ? 3 : 4, "0:52.31"), Course::Blue);
+        tick(finisher(forerunners == 1 ? 23 : 24, "0:48.00"), Course::Red);
+        const auto sent = since(mark);
+        ASSERT_EQ(sent.size(), 1u) << ::testing::PrintToString(sent);
+        // Racer 23 is shown as 3 (the bib pad of 20).
+        EXPECT_EQ(sent[0].substr(0, 3), forerunners == 1 ? "003" : "004");
+        race.clock.advanceMs(20'000);
+    }
 }
 
 // Run 2 with the best-of option: the board carries the better run and its
