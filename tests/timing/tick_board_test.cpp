@@ -332,6 +332,14 @@ TEST_F(BoardTick, ABoardShowingNamesNamesTheFirstAndLastRacerOfEachCategory) {
     const auto running = since(runMark);
     ASSERT_EQ(running.size(), 1u);
     EXPECT_NE(running[0].find("Racer 51 "), std::string::npos) << running[0];
+    // So is one whose record names a category the race does not have.
+    race.write({52, 52, "Racer 52", 9});
+    const std::size_t strayMark = links.sent.size();
+    out.runningTimeToBoard("52", "13.00", 9, "52");
+    out.endTick();
+    const auto stray = since(strayMark);
+    ASSERT_EQ(stray.size(), 1u);
+    EXPECT_NE(stray[0].find("Racer 52 "), std::string::npos) << stray[0];
 }
 
 // No result of a forerunner category goes to the board, on either course;
