@@ -232,5 +232,28 @@ TEST(RigWiring, InAParallelRaceEachCoursesFinishersShowOnItsRowsAndGoToTheBoard)
     EXPECT_EQ(count("006" + std::string(9, ' ') + "0:49.40"), 1) << sent;
 }
 
+// While a racer is on the only course his running time goes to the display
+// board, tick by tick; his result replaces it at the finish.
+TEST(RigWiring, TheRacerOnCourseRunsOnTheBoardUntilHisResult) {
+    WiredRace race;
+    race.rig.race.DspBoard = test::listedBoard("ALGE ");
+    race.rig.race.DspBoard.Parity = "N";
+    race.rig.race.DspBoard.DataBits = "8";
+    race.rig.race.DspBoard.StopBits = "1";
+    refreshDerivedFields(race.rig.race.DspBoard);
+    race.rig.boards.BoardsOn = 1;
+    race.rig.boards.DspDelay = 15;
+
+    race.pulse("C0", tod(10, 1, 0));
+    for (int i = 0; i < 30; ++i) race.tick();
+    // Racer 1 about 3 s on course, shown to the tenth.
+    const std::string& sent = race.rig.displayLink.written;
+    EXPECT_NE(sent.find("001" + std::string(9, ' ') + "0:01.0"), std::string::npos) << sent;
+    EXPECT_NE(sent.find("001" + std::string(9, ' ') + "0:02.0"), std::string::npos) << sent;
+    race.pulse("C1", tod(10, 1, 3, 55));
+    for (int i = 0; i < 5; ++i) race.tick();
+    EXPECT_NE(sent.find("001" + std::string(9, ' ') + "0:03.55"), std::string::npos) << sent;
+}
+
 }  // namespace
 }  // namespace vexal
