@@ -550,6 +550,40 @@ TEST(TickScreen, TheRankTitleIsShownOutsideRoundRobinsForARacerWithATime) {
     }
 }
 
+// Run 2 on the display board through the whole tick: while a racer runs the
+// newest result goes out once; once nobody runs it is sent again on every
+// tick, so the board keeps showing it.
+TEST(TickScreen, InRunTwoTheResultIsSentAgainEachTickOnceNobodyRuns) {
+    TickRace race({.racers = 2});
+    race.pulse("C0", tod(10, 1, 0));
+    race.pulse("C0", tod(10, 1, 30));
+    race.pulse("C1", tod(10, 2, 1, 3));
+    race.pulse("C1", tod(10, 2, 25, 7));
+    goToRunTwo(race);
+    race.rig.race.DspBoard = test::listedBoard("ALGE ");
+    race.rig.race.DspBoard.Parity = "N";
+    race.rig.race.DspBoard.DataBits = "8";
+    race.rig.race.DspBoard.StopBits = "1";
+    refreshDerivedFields(race.rig.race.DspBoard);
+    race.rig.boards.BoardsOn = 1;
+    race.rig.boards.DspDelay = 15;
+    const std::string& sent = race.rig.displayLink.written;
+    auto lines = [&](const std::string& head) {
+        int n = 0;
+        for (std::size_t at = sent.find(head); at != std::string::npos; at = sent.find(head, at + 1)) ++n;
+        return n;
+    };
+    race.pulse("C0", tod(10, 10, 0));
+    race.pulse("C0", tod(10, 10, 30));
+    race.pulse("C1", tod(10, 10, 58, 20));  // the first starter finishes, the second runs
+    for (int i = 0; i < 30; ++i) race.tick();
+    EXPECT_EQ(lines("0:58.20"), 1) << sent;
+    race.pulse("C1", tod(10, 11, 30, 4));  // nobody runs
+    for (int i = 0; i < 30; ++i) race.tick();
+    EXPECT_EQ(lines("0:58.20"), 1) << sent;
+    EXPECT_GE(lines("1:00.04"), 25) << sent;
+}
+
 // The countdown to the next start is taken afresh from the start interval
 // once it lies too far from now: past 120.01 s on the Blue (or only)
 // course, past 3600.01 s on the Red one; up to the limit it counts on.
