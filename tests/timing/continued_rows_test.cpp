@@ -173,5 +173,27 @@ TEST(ContinuedRows, TheLastFinishIsTheNewestWhateverTheBibOrder) {
     EXPECT_EQ(race.rig.blue.LastFinishers[3].bib(), 1);
 }
 
+// Racers whose bibs are the highest the racer file holds come back as any
+// other: the finisher as the course's last finish, the others on course.
+TEST(ContinuedRows, TheHighestBibsOfTheRacerFileComeBack) {
+    const int top = kRacerFileRecords;
+    TimingRace race({.racers = 3, .bibs = {top - 2, top - 1, top}});
+    race.start();
+    race.openCourses();
+    race.pulse("C0", tod(10, 1, 0));
+    race.pulse("C0", tod(10, 1, 30));
+    race.pulse("C0", tod(10, 2, 0));
+    race.pulse("C1", tod(10, 2, 10, 45));
+    const std::vector<int> onCourse{top, top - 1};
+    ASSERT_EQ(race.onCourse(), onCourse);
+    ASSERT_TRUE(race.rig.saveHeaders().ok());
+    race.session.Unload();
+
+    race.ui.buttonAnswers = {1};  // "Are ALL of them on course?" Yes
+    race.start();
+    EXPECT_EQ(race.onCourse(), onCourse);
+    EXPECT_EQ(race.rig.blue.LastFinishers[1].bib(), top - 2);
+}
+
 }  // namespace
 }  // namespace vexal

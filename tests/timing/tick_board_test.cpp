@@ -25,8 +25,12 @@ class RecordingLinks : public BoardLinks {
 public:
     std::vector<std::string> sent;
     int comms = 0;
+    int opens = 0;
     bool failSend = false;
-    void open(int, const std::string&) override { comms = 0; }
+    void open(int, const std::string&) override {
+        ++opens;
+        comms = 0;
+    }
     void send(int, const std::string& text, bool) override {
         sent.push_back(TrimStr(test::readable(text)));
         comms = failSend ? 1 : 0;
@@ -139,6 +143,19 @@ TEST_F(BoardTick, CategoryDecidesRankAndWhetherTheLineGoesOut) {
     NewestFinisher none = finisher(50, "0:50.00");
     tick(none);
     EXPECT_EQ(links.sent.size(), 1u);
+    // Nor for one whose record names no category either.
+    race.write({51, 51, "Racer 51", 0});
+    ASSERT_EQ(finisher(51, "0:50.00").category, 0);
+    tick(finisher(51, "0:50.00"));
+    EXPECT_EQ(links.sent.size(), 1u);
+    // A racer whose record names another category than the bib list that
+    // holds his bib (moved on file): nothing is sent, on either course.
+    race.s.DualType = 1;
+    race.write({25, 25, "Racer 25", 1});
+    for (Course c : {Course::Blue, Course::Red}) {
+        tick(finisher(25, "0:49.00"), c);
+        EXPECT_EQ(links.sent.size(), 1u) << (c == Course::Blue ? "Blue" : "Red");
+    }
 }
 
 // The Red course's newest finisher: a record inside a range, shown with the
@@ -169,7 +186,8 @@ TEST_F(BoardTick, Run2ShowsTheRunTimeForHalfTheDelayThenTheTotal) {
 }
 
 // In run 2 with nobody running on the Blue course the result is sent again on
-// every tick; once a racer runs, repeats are filtered again.
+// every tick; once a racer runs, repeats are filtered again, until nobody
+// runs any more.
 TEST_F(BoardTick, Run2RepeatsTheResultWhileNobodyRuns) {
     race.s.CurRun = 2;
     const NewestFinisher f = finisher(7, "0:51.00", "2");
@@ -178,6 +196,8 @@ TEST_F(BoardTick, Run2RepeatsTheResultWhileNobodyRuns) {
     race.clock.advanceMs(20'000);
     for (int i = 0; i < 3; ++i) tick(f, Course::Blue, "8", "10.00");
     EXPECT_EQ(resultsOf("007").size(), 3u);
+    for (int i = 0; i < 3; ++i) tick(f);
+    EXPECT_EQ(resultsOf("007").size(), 6u) << "racer 8 is no longer running";
 }
 
 TEST_F(BoardTick, Run2StatusIsShownAndNotHeldAfterwards) {
@@ -228,6 +248,117 @@ TEST_F(BoardTick, PerCourseBoardsTakeTheCoursesAddress) {
     EXPECT_EQ(race.s.DspBoard.Template[1], '2');
     tick(finisher(9, "0:53.00"), Course::Blue, "8", "10.20");
     EXPECT_EQ(race.s.DspBoard.Template[1], '1');
+}
+
+// The course's address goes into the template only where the board has one
+// per course (CourseBoards above 1) and only on the HL970 and HL980 boards;
+// elsewhere the template's second character stays as set up.
+TEST_F(BoardTick, OnlyHl970AndHl980BoardsPerCourseTakeTheCoursesAddress) {
+    struct Case {
+        const char* model;
+        int courseBoards;
+        char blue, red;  // the template's second character after each course's line
+    };
+    const Case cases[] = {
+        {"HL980", 2, '1', '2'}, {"HL970", 2, '1', '2'}, {"HL980", 1, ' ', ' '},
+        {"HL970", 1, ' ', ' '}, {"HL990", 2, ' ', ' '},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.model) + " with " + std::to_string(c.courseBoards) + " course boards");
+        race.s.DualType = 1;
+        race.s.DspBoard = test::listedBoard("HL980", 0);
+        race.s.DspBoard.Model = c.model;
+        race.s.DspBoard.CourseBoards = c.courseBoards;
+        ASSERT_EQ(race.s.DspBoard.Template[1], ' ');
+        tick(finisher(7, "0:52.31"), Course::Blue, "8", "10.00");
+        EXPECT_EQ(race.s.DspBoard.Template[1], c.blue);
+        tick(finisher(21, "0:48.00"), Course::Red);
+        EXPECT_EQ(race.s.DspBoard.Template[1], c.red);
+    }
+}
+
+// The board's port is opened for the first line and kept open: running
+// times and the results of either course go out without opening it again.
+TEST_F(BoardTick, TheBoardsPortIsOpenedOnceForRunningTimesAndResultsOfEitherCourse) {
+    race.s.DualType = 1;
+    tick(finisher(7, "0:52.31"), Course::Blue, "8", "10.00");
+    ASSERT_EQ(links.opens, 1);
+    race.clock.advanceMs(20'000);
+    tick(finisher(21, "0:48.00"), Course::Red);
+    race.clock.advanceMs(20'000);
+    tick(finisher(9, "0:53.00"), Course::Blue, "8", "30.00");
+    race.clock.advanceMs(20'000);
+    tick(finisher(9, "0:53.00"), Course::Blue, "10", "12.00");
+    EXPECT_EQ(resultsOf("009").size(), 1u);
+    EXPECT_EQ(resultsOf("001").size(), 1u) << "the Red result";
+    EXPECT_EQ(links.opens, 1);
+}
+
+// A board that shows names finds the racer's record from the bib shown and
+// his category's bib pad: the first and the last racer of each category,
+// record 1 among them, on the course that runs that category.
+TEST_F(BoardTick, ABoardShowingNamesNamesTheFirstAndLastRacerOfEachCategory) {
+    race.s.DualType = 1;
+    race.s.DspBoard = test::listedBoard("RTNM ");
+    struct Case {
+        int bib;
+        Course course;
+    };
+    for (const Case& c : {Case{1, Course::Blue}, Case{20, Course::Blue}, Case{21, Course::Red}, Case{40, Course::Red}}) {
+        SCOPED_TRACE(c.bib);
+        const std::size_t mark = links.sent.size();
+        tick(finisher(c.bib, "0:52.31"), c.course);
+        const auto sent = since(mark);
+        ASSERT_EQ(sent.size(), 1u);
+        EXPECT_NE(sent[0].find("Racer " + std::to_string(c.bib) + " "), std::string::npos) << sent[0];
+        race.clock.advanceMs(20'000);
+    }
+    // Category 1 shown with a bib pad of its own: racer 20 is shown as 10,
+    // and named as racer 20, not as the racer whose record is 10.
+    race.s.Cats[1].CatBibPad = 10;
+    const NewestFinisher padded = finisher(20, "0:51.00");
+    ASSERT_EQ(TrimStr(padded.displayBib), "10");
+    const std::size_t mark = links.sent.size();
+    tick(padded);
+    const auto sent = since(mark);
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_NE(sent[0].find("Racer 20 "), std::string::npos) << sent[0];
+    // A racer running whose record names no category is named by his bib.
+    race.write({51, 51, "Racer 51", 0});
+    race.clock.advanceMs(20'000);
+    const std::size_t runMark = links.sent.size();
+    out.runningTimeToBoard("51", "12.00", 0, "51");
+    out.endTick();
+    const auto running = since(runMark);
+    ASSERT_EQ(running.size(), 1u);
+    EXPECT_NE(running[0].find("Racer 51 "), std::string::npos) << running[0];
+    // So is one whose record names a category the race does not have.
+    race.write({52, 52, "Racer 52", 9});
+    const std::size_t strayMark = links.sent.size();
+    out.runningTimeToBoard("52", "13.00", 9, "52");
+    out.endTick();
+    const auto stray = since(strayMark);
+    ASSERT_EQ(stray.size(), 1u);
+    EXPECT_NE(stray[0].find("Racer 52 "), std::string::npos) << stray[0];
+}
+
+// No result of a forerunner category goes to the board, on either course;
+// the other course's category still does.
+TEST_F(BoardTick, AForerunnerCategorysResultStaysOffTheBoard) {
+    race.s.DualType = 1;
+    for (const int forerunners : {1, 2}) {
+        SCOPED_TRACE("forerunners: category " + std::to_string(forerunners));
+        race.s.Cats[1].CatForerunner = forerunners == 1 ? "Y" : "N";
+        race.s.Cats[2].CatForerunner = forerunners == 2 ? "Y" : "N";
+        const std::size_t mark = links.sent.size();
+        tick(finisher(forerunners == 1 ? 3 : 4, "0:52.31"), Course::Blue);
+        tick(finisher(forerunners == 1 ? 23 : 24, "0:48.00"), Course::Red);
+        const auto sent = since(mark);
+        ASSERT_EQ(sent.size(), 1u) << ::testing::PrintToString(sent);
+        // Racer 23 is shown as 3 (the bib pad of 20).
+        EXPECT_EQ(sent[0].substr(0, 3), forerunners == 1 ? "003" : "004");
+        race.clock.advanceMs(20'000);
+    }
 }
 
 // Run 2 with the best-of option: the board carries the better run and its

@@ -466,6 +466,124 @@ TEST(TickScreen, RunTwoShowsRunOneRunTwoAndTheirSumInTheirOwnCells) {
     }
 }
 
+// The colours of a finish row's time cells by run and row. RN1 and TOT in
+// run 1, RN2 and TOT in run 2, take the racer cell's colours. RN1 in run 2
+// is written in window text, forced. The empty RN2 cell of run 1 is written
+// in window text, forced in rows 2 and 3 but not in row 1, whose cell keeps
+// the colours the screen gave it.
+TEST(TickScreen, TimeCellColoursFollowTheRunAndTheRow) {
+    TickRace race({.racers = 3});
+    race.pulse("C0", tod(10, 1, 0));
+    race.pulse("C0", tod(10, 1, 30));
+    race.pulse("C0", tod(10, 2, 0));
+    race.pulse("C1", tod(10, 2, 1, 3));
+    race.pulse("C1", tod(10, 2, 25, 7));
+    race.pulse("C1", tod(10, 3, 2, 11));
+    auto check = [&](int run) {
+        for (int r = 1; r <= 3; ++r) {
+            SCOPED_TRACE("run " + std::to_string(run) + " row " + std::to_string(r));
+            const auto row = race.finishRow(r);
+            const ScreenLabel& racer = race.label(row[1]);
+            ASSERT_FALSE(TrimStr(racer.text).empty());
+            const std::vector<int> timeCells = run == 1 ? std::vector<int>{4, 6} : std::vector<int>{5, 6};
+            for (int k : timeCells) {
+                EXPECT_EQ(race.label(row[static_cast<std::size_t>(k)]).fore, racer.fore) << "cell " << k;
+                EXPECT_EQ(race.label(row[static_cast<std::size_t>(k)]).back, racer.back) << "cell " << k;
+            }
+            const ScreenLabel& plain = race.label(row[run == 1 ? 5 : 4]);
+            const Colour plainFore = run == 1 && r == 1 ? colour::ButtonText : colour::WindowText;
+            EXPECT_EQ(plain.fore, plainFore);
+            EXPECT_EQ(plain.back, colour::WindowBack);
+        }
+    };
+    check(1);
+
+    goToRunTwo(race);
+    ASSERT_EQ(race.rig.race.CurRun, 2);
+    race.pulse("C0", tod(10, 10, 0));
+    race.pulse("C0", tod(10, 10, 30));
+    race.pulse("C0", tod(10, 11, 0));
+    race.pulse("C1", tod(10, 10, 58, 20));
+    race.pulse("C1", tod(10, 11, 30, 4));
+    race.pulse("C1", tod(10, 12, 1, 50));
+    check(2);
+}
+
+// The finish row's title names the racer's rank in his category, except in
+// a round robin (DualType 2) and for a racer without a time: there it stays
+// the row's own title. On either course of a parallel race.
+TEST(TickScreen, TheRankTitleIsShownOutsideRoundRobinsForARacerWithATime) {
+    struct Case {
+        const char* what;
+        int dualType;
+        Zone zone;
+        bool dnf;
+        const char* title;
+    };
+    const Case cases[] = {
+        {"one course", 0, Zone::Blue, false, "RNK 1  "},
+        {"one course, DNF", 0, Zone::Blue, true, "LST FIN"},
+        {"parallel, Blue", 1, Zone::Blue, false, "RNK 1  "},
+        {"parallel, Red", 1, Zone::Red, false, "RNK 1  "},
+        {"round robin, Blue", 2, Zone::Blue, false, "LST FIN"},
+        {"round robin, Red", 2, Zone::Red, false, "LST FIN"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TickRace race({.racers = 4, .raceType = c.dualType ? 3 : 1, .dualType = c.dualType});
+        const bool red = c.zone == Zone::Red;
+        const std::string start = red ? "C3" : "C0", finish = red ? "C4" : "C1";
+        race.pulse(start, tod(10, 1, 0));
+        if (c.dnf) {
+            race.rig.loop.ActiveCourse = 1;
+            race.rig.TimingCommand = "F9";
+            race.rig.loop.CommandBib = "1";
+            race.tick();
+            race.tick();
+        } else {
+            race.pulse(finish, tod(10, 1, 52, 31));
+        }
+        const PanelRows& panel = race.session.rows.panel[red ? 1 : 0];
+        const int title = panel.FinishRows[1][0];
+        ASSERT_FALSE(TrimStr(race.label(panel.FinishRows[1][1], c.zone).text).empty()) << "the finisher's row";
+        EXPECT_EQ(race.label(title, c.zone).text, c.title);
+    }
+}
+
+// Run 2 on the display board through the whole tick: while a racer runs the
+// newest result goes out once; once nobody runs it is sent again on every
+// tick, so the board keeps showing it.
+TEST(TickScreen, InRunTwoTheResultIsSentAgainEachTickOnceNobodyRuns) {
+    TickRace race({.racers = 2});
+    race.pulse("C0", tod(10, 1, 0));
+    race.pulse("C0", tod(10, 1, 30));
+    race.pulse("C1", tod(10, 2, 1, 3));
+    race.pulse("C1", tod(10, 2, 25, 7));
+    goToRunTwo(race);
+    race.rig.race.DspBoard = test::listedBoard("ALGE ");
+    race.rig.race.DspBoard.Parity = "N";
+    race.rig.race.DspBoard.DataBits = "8";
+    race.rig.race.DspBoard.StopBits = "1";
+    refreshDerivedFields(race.rig.race.DspBoard);
+    race.rig.boards.BoardsOn = 1;
+    race.rig.boards.DspDelay = 15;
+    const std::string& sent = race.rig.displayLink.written;
+    auto lines = [&](const std::string& head) {
+        int n = 0;
+        for (std::size_t at = sent.find(head); at != std::string::npos; at = sent.find(head, at + 1)) ++n;
+        return n;
+    };
+    race.pulse("C0", tod(10, 10, 0));
+    race.pulse("C0", tod(10, 10, 30));
+    race.pulse("C1", tod(10, 10, 58, 20));  // the first starter finishes, the second runs
+    for (int i = 0; i < 30; ++i) race.tick();
+    EXPECT_EQ(lines("0:58.20"), 1) << sent;
+    race.pulse("C1", tod(10, 11, 30, 4));  // nobody runs
+    for (int i = 0; i < 30; ++i) race.tick();
+    EXPECT_EQ(lines("0:58.20"), 1) << sent;
+    EXPECT_GE(lines("1:00.04"), 25) << sent;
+}
+
 // The countdown to the next start is taken afresh from the start interval
 // once it lies too far from now: past 120.01 s on the Blue (or only)
 // course, past 3600.01 s on the Red one; up to the limit it counts on.

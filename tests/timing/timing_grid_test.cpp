@@ -530,6 +530,102 @@ TEST(ScreenLayout, TheHeadingsNameTheChannelsInUse) {
     }
 }
 
+// An on-course row without a racer: the racer cell in the course's own
+// empty colour (grey on the only course, the panel colour of either course
+// of a parallel race) and the clock cell blank in window text (the layout
+// builds it in button text) on the panel colour. A row that showed a racer
+// who then finished goes back to them.
+TEST(OnCourseRows, AnEmptyRowTakesItsCoursesColours) {
+    struct Case {
+        const char* what;
+        int dualType;
+        Zone zone;
+        Colour empty, panel;
+    };
+    const Case cases[] = {
+        {"only course", 0, Zone::Blue, colour::ScrollBar, colour::WindowBack},
+        {"parallel, Blue", 1, Zone::Blue, colour::DualBlue, colour::DualBlue},
+        {"parallel, Red", 1, Zone::Red, colour::DualRed, colour::DualRed},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TimingRace race(RaceSpec{10, 0, c.dualType ? 3 : 1, c.dualType});
+        race.start();
+        race.openCourses();
+        const bool red = c.zone == Zone::Red;
+        const PanelRows& p = race.session.rows.panel[red ? 1 : 0];
+        const TimingGrid& g = race.session.grid;
+        auto checkEmpty = [&](const char* when) {
+            SCOPED_TRACE(when);
+            int rows = 0;
+            // The rows of the start section, the only one of these courses.
+            for (const int a : race.session.rows.CourseRowMap[0]) {
+                if (a == 0) continue;
+                const auto& cells = p.OnCourseRows.at(static_cast<std::size_t>(a));
+                ++rows;
+                EXPECT_EQ(TrimStr(g.label(c.zone, cells[1])->text), "");
+                EXPECT_EQ(g.label(c.zone, cells[1])->back, c.empty);
+                EXPECT_EQ(g.label(c.zone, cells[2])->text, std::string(12, ' '));
+                EXPECT_EQ(g.label(c.zone, cells[2])->back, c.panel);
+                EXPECT_EQ(g.label(c.zone, cells[2])->fore, colour::WindowText);
+            }
+            EXPECT_GT(rows, 0);
+        };
+        checkEmpty("nobody started");
+        race.pulse(red ? "C3" : "C0", test::tod(10, 1, 0));
+        ASSERT_EQ(race.onCourse(c.zone == Zone::Red ? Course::Red : Course::Blue).size(), 1u);
+        race.tick();
+        race.pulse(red ? "C4" : "C1", test::tod(10, 1, 50));
+        race.tick();
+        checkEmpty("after a finish");
+    }
+}
+
+// A racer's row shows, besides his time, the interval at the last
+// intermediate he passed (in the start section, the time to the start trap)
+// and the speed of each trap he went through, each in its own column:
+// SPEED0 behind the start, SPEED1 behind intermediate 1, SPEED5 behind
+// intermediate 5.
+TEST(OnCourseRows, EachTrapsSpeedShowsInItsOwnColumn) {
+    TimingRace race({.racers = 4, .intCount = 5, .raceType = 2, .traps = {{0, 10}, {1, 20}, {5, 30}}});
+    race.start();
+    race.openCourses();
+    const ScreenRows& rows = race.session.rows;
+    auto cellText = [&](int section, int cell) {
+        const int a = rows.CourseRowMap.at(static_cast<std::size_t>(section)).at(1);
+        const int slot = rows.panel[0].OnCourseRows.at(static_cast<std::size_t>(a)).at(static_cast<std::size_t>(cell));
+        return TrimStr(race.session.grid.label(Zone::Blue, slot)->text);
+    };
+    auto speeds = [&](int section) {
+        std::vector<std::string> out;
+        for (int n = 0; n <= 5; ++n) out.push_back(cellText(section, 4 + n));
+        return out;
+    };
+    race.pulse("C0", test::tod(10, 1, 0));
+    race.pulse("D0", test::tod(10, 1, 1, 25));  // 10 m in 1.25 s
+    race.tick();
+    EXPECT_EQ(cellText(0, 1).substr(0, 1), "1");
+    EXPECT_EQ(speeds(0), (std::vector<std::string>{"28.80", "", "", "", "", ""}));
+    EXPECT_EQ(cellText(0, 3), "01.25") << "the time to the start trap";
+
+    race.pulse("C5", test::tod(10, 1, 30, 12));
+    race.pulse("D1", test::tod(10, 1, 30, 92));  // 20 m in 0.80 s
+    race.tick();
+    EXPECT_EQ(cellText(1, 1).substr(0, 1), "1");
+    EXPECT_EQ(cellText(1, 3), "30.12");
+    EXPECT_EQ(speeds(1), (std::vector<std::string>{"28.80", "90.00", "", "", "", ""}));
+    EXPECT_EQ(cellText(0, 1), "") << "he left the start section";
+
+    race.pulse("C6", test::tod(10, 1, 40));
+    race.pulse("C7", test::tod(10, 1, 50));
+    race.pulse("C8", test::tod(10, 2, 0));
+    race.pulse("C9", test::tod(10, 2, 10, 55));
+    race.pulse("D5", test::tod(10, 2, 11, 75));  // 30 m in 1.20 s
+    race.tick();
+    EXPECT_EQ(cellText(5, 1).substr(0, 1), "1");
+    EXPECT_EQ(speeds(5), (std::vector<std::string>{"28.80", "90.00", "", "", "", "90.00"}));
+}
+
 // The colours of the rows: the gate rows and finish pairs in their own
 // colours, every title on its panel's colour, on either course.
 TEST(ScreenLayout, TheRowsColoursOnEitherPanel) {

@@ -183,5 +183,77 @@ TEST(RigWiring, EachFinisherGoesToTheDisplayBoardOnce) {
     EXPECT_EQ(count("002" + std::string(9, ' ') + "1:10.25"), 1) << sent;
 }
 
+// A parallel race through the whole tick: each course's two newest finishers
+// show on its own finish rows, and each course's finisher goes to the
+// display board once.
+TEST(RigWiring, InAParallelRaceEachCoursesFinishersShowOnItsRowsAndGoToTheBoard) {
+    test::TimingRace race({.racers = 4, .raceType = 3, .dualType = 1});
+    race.start();
+    race.openCourses();
+    race.rig.race.DspBoard = test::listedBoard("ALGE ");
+    race.rig.race.DspBoard.Parity = "N";
+    race.rig.race.DspBoard.DataBits = "8";
+    race.rig.race.DspBoard.StopBits = "1";
+    refreshDerivedFields(race.rig.race.DspBoard);
+    race.rig.boards.BoardsOn = 1;
+    race.rig.boards.DspDelay = 15;
+
+    // Two heats: racers 1 and 5, then 2 and 6.
+    race.pulse("C0", tod(10, 1, 0));
+    race.pulse("C3", tod(10, 1, 0));
+    race.pulse("C1", tod(10, 1, 50, 10));
+    race.pulse("C4", tod(10, 1, 52, 20));
+    for (int i = 0; i < 50; ++i) race.tick();
+    race.pulse("C0", tod(10, 2, 30));
+    race.pulse("C3", tod(10, 2, 30));
+    race.pulse("C1", tod(10, 3, 21, 30));
+    race.pulse("C4", tod(10, 3, 19, 40));
+    for (int i = 0; i < 50; ++i) race.tick();
+
+    const auto racerOnRow = [&](Zone z, int row) {
+        const PanelRows& p = race.session.rows.panel[z == Zone::Blue ? 0 : 1];
+        const ScreenLabel* l = race.session.grid.label(z, p.FinishRows[static_cast<std::size_t>(row)][1]);
+        return l ? static_cast<int>(LeadingNumber(TrimStr(l->text).substr(0, 4))) : -1;
+    };
+    EXPECT_EQ(racerOnRow(Zone::Blue, 1), 2);
+    EXPECT_EQ(racerOnRow(Zone::Blue, 2), 1);
+    EXPECT_EQ(racerOnRow(Zone::Red, 1), 6);
+    EXPECT_EQ(racerOnRow(Zone::Red, 2), 5);
+
+    const std::string& sent = race.rig.displayLink.written;
+    auto count = [&](const std::string& what) {
+        int n = 0;
+        for (std::size_t at = sent.find(what); at != std::string::npos; at = sent.find(what, at + 1)) ++n;
+        return n;
+    };
+    EXPECT_EQ(count("001" + std::string(9, ' ') + "0:50.10"), 1) << sent;
+    EXPECT_EQ(count("005" + std::string(9, ' ') + "0:52.20"), 1) << sent;
+    EXPECT_EQ(count("002" + std::string(9, ' ') + "0:51.30"), 1) << sent;
+    EXPECT_EQ(count("006" + std::string(9, ' ') + "0:49.40"), 1) << sent;
+}
+
+// While a racer is on the only course his running time goes to the display
+// board, tick by tick; his result replaces it at the finish.
+TEST(RigWiring, TheRacerOnCourseRunsOnTheBoardUntilHisResult) {
+    WiredRace race;
+    race.rig.race.DspBoard = test::listedBoard("ALGE ");
+    race.rig.race.DspBoard.Parity = "N";
+    race.rig.race.DspBoard.DataBits = "8";
+    race.rig.race.DspBoard.StopBits = "1";
+    refreshDerivedFields(race.rig.race.DspBoard);
+    race.rig.boards.BoardsOn = 1;
+    race.rig.boards.DspDelay = 15;
+
+    race.pulse("C0", tod(10, 1, 0));
+    for (int i = 0; i < 30; ++i) race.tick();
+    // Racer 1 about 3 s on course, shown to the tenth.
+    const std::string& sent = race.rig.displayLink.written;
+    EXPECT_NE(sent.find("001" + std::string(9, ' ') + "0:01.0"), std::string::npos) << sent;
+    EXPECT_NE(sent.find("001" + std::string(9, ' ') + "0:02.0"), std::string::npos) << sent;
+    race.pulse("C1", tod(10, 1, 3, 55));
+    for (int i = 0; i < 5; ++i) race.tick();
+    EXPECT_NE(sent.find("001" + std::string(9, ' ') + "0:03.55"), std::string::npos) << sent;
+}
+
 }  // namespace
 }  // namespace vexal

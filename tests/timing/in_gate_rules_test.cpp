@@ -1,0 +1,132 @@
+// In Gate on the only course: a racer put into the gate by his bib brings
+// the live results to the Blue course's category, and the manager is sent
+// the course's picture on the next tick; a category picked from the
+// category list puts that category's next racer into the gate, whoever of
+// another category still waits.
+
+#include <gtest/gtest.h>
+
+#include "common/text_routines.h"
+#include "live/live_link.h"
+#include "racefiles/race_file.h"
+#include "racefiles/racer_file.h"
+#include "support/kept_link.h"
+#include "timing/timing_race.h"
+
+namespace vexal::test {
+namespace {
+
+std::string gateBib(TimingRace& race) {
+    return TrimStr(race.rig.ranking.tables(Course::Blue).InGateText.substr(0, 4));
+}
+
+std::vector<std::string> iconicFrames(const KeptLink& manager) {
+    std::vector<std::string> out;
+    for (const std::string& f : manager.frames)
+        if (f.find("{0}ICONIC") != std::string::npos) out.push_back(f);
+    return out;
+}
+
+TEST(InGateRules, ARacerPutInTheGateIsToldToTheLiveManagerOnTheNextTick) {
+    struct Case {
+        const char* what;
+        int before;  // a racer put in the gate first (0: none)
+        int bib;
+    };
+    // Racer 1 is the lowest bib a racer can have: he is told as any other.
+    const Case cases[] = {
+        {"racer 3 in place of racer 1", 0, 3},
+        {"racer 1 back in place of racer 2", 2, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TimingRace race({.racers = 4});
+        RaceSettings& s = race.rig.race;
+        s.LiveLinkOn = true;
+        s.LivePcAddress = "127.0.0.1";
+        s.cat(1).CatCodex = "XY7100";
+        ASSERT_TRUE(SaveRaceHdr(s, Course::Blue).ok());
+        KeptLink manager;
+        race.rig.core.live.attach(&manager, nullptr);
+        race.start();
+        race.openCourses();
+        ASSERT_TRUE(race.rig.core.live.LiveLinkOpen);
+        ASSERT_EQ(gateBib(race), "1");
+        if (c.before > 0) {
+            race.command("F1", std::to_string(c.before));
+            race.tick();
+            ASSERT_EQ(gateBib(race), std::to_string(c.before));
+        }
+        // Nothing moves on the course: nothing more is sent.
+        race.tick();
+        race.tick();
+        const std::size_t sent = iconicFrames(manager).size();
+        race.tick();
+        ASSERT_EQ(iconicFrames(manager).size(), sent);
+
+        race.command("F1", std::to_string(c.bib));
+        ASSERT_EQ(gateBib(race), std::to_string(c.bib));
+        race.tick();
+        const auto iconic = iconicFrames(manager);
+        ASSERT_GT(iconic.size(), sent) << "the manager is told the racer at the start";
+        EXPECT_NE(iconic.back().find("{2}XY7100{10}"), std::string::npos) << iconic.back();
+        // Then nothing more until the course moves again.
+        race.tick();
+        EXPECT_EQ(iconicFrames(manager).size(), iconic.size());
+    }
+}
+
+// A race of two categories on one course: category 1 holds bibs 1-4 and
+// category 2 bibs 5-8, each starting in bib order.
+void addSecondCategory(TimingRace& race) {
+    RaceSettings& s = race.rig.race;
+    s.NumCats = 2;
+    s.Cats.resize(3);
+    CategorySettings& two = s.cat(2);
+    two.CatBibList = "5-8";
+    two.CatRacers = 4;
+    two.CatCodex = "NONE";
+    two.CatForerunner = "N";
+    s.CurCat[0] = 2;
+    ASSERT_TRUE(SaveRaceHdr(s, Course::Blue).ok());
+    s.CurCat[0] = 1;
+    ASSERT_TRUE(SaveRaceHdr(s, Course::Blue).ok());
+    for (int i = 1; i <= 4; ++i) {
+        const int bib = 4 + i;
+        ASSERT_TRUE(WriteRacerRec(s, bib, makeRacer(RacerSpec(bib, i, "Racer " + std::to_string(bib), 2))).ok());
+    }
+}
+
+TEST(InGateRules, ACategoryPickedFromTheListPutsItsNextRacerInTheGate) {
+    struct Case {
+        const char* what;
+        int startsFirst;  // racers of category 1 who start before the pick
+        int picked;
+        const char* gate;
+    };
+    const Case cases[] = {
+        {"category 2 picked while racer 1 of category 1 waits", 0, 2, "5"},
+        {"category 2 picked after racer 1 started", 1, 2, "5"},
+        {"category 1 picked after its racer 1 started", 1, 1, "2"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TimingRace race({.racers = 4});
+        addSecondCategory(race);
+        race.start();
+        race.openCourses();
+        ASSERT_EQ(gateBib(race), "1");
+        for (int i = 0; i < c.startsFirst; ++i) race.pulse("C0", tod(10, 1, 30 * i));
+        race.services.onBibList = [&] {
+            race.rig.loop.CommandBib = "GetCat";
+            race.rig.TimingCommand = "F1";
+        };
+        race.services.onCatList = [&] { race.rig.loop.CommandBib = "GetCat   " + std::to_string(c.picked); };
+        race.command("GB");
+        EXPECT_EQ(gateBib(race), c.gate);
+        EXPECT_TRUE(race.ui.ofKind("input").empty()) << "no bib or category is asked";
+    }
+}
+
+}  // namespace
+}  // namespace vexal::test
