@@ -4,6 +4,7 @@
 #include "boards/board_test.h"
 #include "boards/ui/frm_display_other.h"
 #include "boards/ui/frm_display_test.h"
+#include "boards/ui/frm_displays.h"
 #include "devices/port_conflicts.h"
 #include "devices/ptb_clock_set.h"
 #include "devices/ui/frm_sync_time.h"
