@@ -5,15 +5,7 @@
 #include <QMdiSubWindow>
 #include <QMenuBar>
 
-#include "boards/board_test.h"
-#include "boards/ui/frm_display_other.h"
-#include "boards/ui/frm_display_test.h"
-#include "devices/port_conflicts.h"
-#include "devices/ptb_clock_set.h"
 #include "devices/ui/frm_choice_panels.h"
-#include "devices/ui/frm_sync_time.h"
-#include "devices/ui/frm_timer_other.h"
-#include "devices/unlisted_timer_layout.h"
 #include "editing/ui/frm_eet_calc.h"
 #include "racefiles/race_file.h"
 #include "setup/ui/frm_chg_limits.h"
@@ -67,48 +59,6 @@ ExportServices Program::makeExportServices() {
     return services;
 }
 
-TimerSetupForms Program::makeTimerSetupForms() {
-    TimerSetupForms forms;
-    // The board menus of the device choice: the set-up names the board's
-    // model in the menu's frame (wireBoards); leaving goes back to the device
-    // choice.
-    forms.showBoardMenu = [this](int board) {
-        auto* menu =
-            new frmDisplays(boardSetup, board == 1 ? app.boards.DspBoard : app.boards.MtxBoard, board, app.texts);
-        boardMenu_ = menu;
-        window.showPanel(menu);
-    };
-    // The channels of a two-course race and the timer's channel configuration.
-    forms.showParallelChannels = [this](ParallelChannelsForm& form) { timerWindows.showParallelChannels(form); };
-    forms.showTimerConfig = [this](TimerConfigForm& form) { timerWindows.showTimerConfig(form); };
-    // An unlisted timer is learned from its lines on its own window.
-    forms.unlistedTimerForm = [this](const std::string& protocol) {
-        UnlistedTimerLayout rules(app.race, app.devices, *app.links.TstSock, app.clock);
-        rules.Protocol = protocol;
-        rules.IPAddr = timers.OtherTimerIP;
-        rules.IPPort = timers.OtherTimerPort;
-        if (!rules.Load() && protocol == "TCPIP") {
-            rules.Cancel();
-            rules.Unload();
-            return false;
-        }
-        frmTimerOther dialog(rules, app.boxes, &window);
-        dialog.exec();
-        return dialog.accepted();
-    };
-
-    // A precision time base of the 605 family: its clock is set from the PC.
-    forms.ptbClockSet = [this] {
-        PtbClockSet rules(app.race, app.devices, app.clock);
-        rules.saveRaceHdr = [this] { timers.saveRaceHdr(); };
-        if (!rules.Load()) return false;
-        frmSyncTime dialog(rules, app.texts, &window);
-        dialog.exec();
-        return dialog.pulseReceived();
-    };
-    return forms;
-}
-
 Program::Program(ProgramPorts p)
     : services(*this),
       ports(p.settings),
@@ -124,9 +74,10 @@ Program::Program(ProgramPorts p)
       setup(app, races),
       setupWindows(&window, window.mdiArea()),
       portScan(p.settings),
+      deviceSide(*this),
       timers(app.race, app.boards, app.devices, app.deviceNotices, app.boxes, app.clock, portScan, network,
-             *app.links.TSock, makeTimerSetupForms()),
-      timerWindows(timers, app.texts, &window, window.mdiArea()),
+             *app.links.TSock, deviceSide),
+      timerWindows(timers, app.texts, deviceSide, &window, window.mdiArea()),
       raceHeaderLines(app.boxes, lastRaceHeader),
       editing(app, timing, raceHeaderLines),
       limits(app, timing),
@@ -144,7 +95,7 @@ Program::Program(ProgramPorts p)
       layoutWindow(&window),
       pdfConverter(p.environment.programFolder + "/SXRpt"),
       ladders(app, races, dialogs, pdfConverter, raceHeaderLines),
-      boardSetup(app.race, app.boards, app.boxes) {
+      boardSetup(app.race, app.boards, app.boxes, timers, deviceSide) {
     p.ui.setMainWindow(&window);
     importProgress.setMainWindow(&window);
     app.setView(&window);
@@ -154,8 +105,6 @@ Program::Program(ProgramPorts p)
     wireRaces();
     wireTiming();
     wireSetup();
-    wireTimerSetup();
-    wireBoards();
     wireEditing();
     wireReports();
     wireLadders();
@@ -216,66 +165,6 @@ void Program::wireSetup() {
     setup.install();
     setupWindows.setSetup(&setup.setup);
     setup.setup.setView(&setupWindows);
-}
-
-void Program::wireTimerSetup() {
-    timers.hooks.refreshMenuState = [this] { app.RefreshMenuState(); };
-    timers.hooks.menuActive = [this] { return app.state.MenuActive; };
-    timers.hooks.unloadMainMenu = [this] {
-        window.unloadMainMenu();
-        app.state.MenuActive = false;
-    };
-    timers.hooks.returnToMainMenu = [this] { app.returnToMainMenu(); };
-    // The main menu's clock is hidden while the clocks are synchronised and
-    // shows again once a pulse was taken or the form closed.
-    timers.hooks.showMenuClock = [this](bool on) {
-        if (frmMainMenu* menu = window.mainMenu()) menu->SyncTimer->setVisible(on);
-    };
-    // The clock synchronisation's lines reach the activity printer as well.
-    timers.hooks.logLine = [this](const std::string& line) {
-        if (app.race.RaceFilePath.empty()) return;
-        FileStatus logged = app.activity.LogLine(app.race, line, app.race.TimerEol);
-        if (!logged) app.boxes.ShowMsg(0, logged.message());
-    };
-    timerWindows.hostPanel = [this](QWidget* panel) { window.showPanel(panel); };
-    timerWindows.install();
-}
-
-void Program::wireBoards() {
-    // The board menus: each entry sets up its board.
-    boardSetup.hooks.chooseComPort = [this](const std::string& device) {
-        std::string comPort, ip, tcpPort;
-        return timers.links.ChooseLink(device, comPort, ip, tcpPort, 0).empty() ? std::string() : comPort;
-    };
-    boardSetup.hooks.checkPortConflicts = [this] {
-        CheckPortConflicts(app.race, app.boards, app.deviceNotices, [this] { timers.saveRaceHdr(); });
-    };
-    boardSetup.hooks.saveRaceHdr = [this] { timers.saveRaceHdr(); };
-    boardSetup.hooks.reloadRaceHdr = [this] { timers.reloadRaceHdr(); };
-    boardSetup.hooks.otherBoard = [this](int board) {
-        // The board's serial settings first; only after their Okay the template.
-        timers.comSettings.ComSettingsDevice = board == 1 ? "Display" : "Matrix";
-        if (timers.comSettings.Load() && timers.hooks.showComSettings) timers.hooks.showComSettings(timers.comSettings);
-        timers.comSettings.ComSettingsDevice = "Timer";
-        if (!timers.comSettings.ComSettingsOk) return false;
-        frmDisplayOther dialog(board == 1 ? app.boards.DspBoard : app.boards.MtxBoard, board, app.boxes, &window);
-        dialog.exec();
-        return true;
-    };
-    boardSetup.hooks.testBoard = [this](int board, bool fromChoiceForm) {
-        // The time of day the main menu shows on the board, to go back to.
-        const bool todOn = app.boards.BoardsOn == 1;
-        BoardTest test(app.boards, timing.core.driver, app.boxes, app.race.TimerComPort);
-        test.reloadRaceHdr = boardSetup.hooks.reloadRaceHdr;
-        test.Load(board, fromChoiceForm);
-        frmDisplayTest dialog(
-            test, app.texts, [todOn] { return todOn; }, &window);
-        dialog.exec();
-    };
-    boardSetup.hooks.setFrameCaption = [this](const std::string& caption) {
-        if (boardMenu_) boardMenu_->setFrameCaption(QString::fromStdString(caption));
-    };
-    boardSetup.hooks.leaveMenu = [this] { timerWindows.showDevicePanel(); };
 }
 
 void Program::wireEditing() {

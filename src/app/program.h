@@ -8,6 +8,7 @@
 #include <QPointer>
 #include <memory>
 
+#include "app/program_devices.h"
 #include "app/program_services.h"
 #include "boards/board_setup.h"
 #include "boards/ui/frm_displays.h"
@@ -89,9 +90,10 @@ public:
     SetupWorkflow setup;
     SetupWindows setupWindows;
     // Timer set-up: device and timer choice, channels, synchronisation and
-    // the pulse test.
+    // the pulse test; the program's windows and menu for it and the board menus.
     QtPortScan portScan;
     QtNetworkInfo network;
+    ProgramDevices deviceSide;
     TimerSetup timers;
     TimerSetupWindows timerWindows;
     // The sibling race's header file read last, by the results update or a
@@ -139,8 +141,6 @@ private:
     void wireRaces();
     void wireTiming();
     void wireSetup();
-    void wireTimerSetup();
-    void wireBoards();
     void wireEditing();
     void wireReports();
     void wireLadders();
@@ -149,15 +149,11 @@ private:
     // import and the output are built over them, which keep copies.
     ImportServices makeImportServices();
     ExportServices makeExportServices();
-    // The timer set-up's windows, built later than the set-up itself: each is
-    // looked up when it is shown.
-    TimerSetupForms makeTimerSetupForms();
     QPointer<frmTimeMenu> timeMenu_;
     QPointer<frmEditRacer> editorForm_;
     QPointer<frmRacerLoad> loadForm_;
     // The ladder screen's frame in the main window while the screen is up.
     QPointer<QMdiSubWindow> ladderWindow_;
-    QPointer<frmDisplays> boardMenu_;
 };
 
 }  // namespace vexal

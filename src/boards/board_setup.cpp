@@ -105,38 +105,39 @@ int entryId(int board, int entry) {
 
 }  // namespace
 
-BoardSetup::BoardSetup(RaceSettings& race, BoardSettings& boards, Boxes& boxes, BoardSetupHooks h)
-    : hooks(std::move(h)), race_(race), boards_(boards), boxes_(boxes) {}
+BoardSetup::BoardSetup(RaceSettings& race, BoardSettings& boards, Boxes& boxes, RaceHeaderStore& header,
+                       BoardSetupHooks& hooks)
+    : race_(race), boards_(boards), boxes_(boxes), header_(header), hooks_(hooks) {}
 
 std::string BoardSetup::text(int id) const {
     return boxes_.texts().ResText(id);
 }
 
 void BoardSetup::reload() {
-    if (hooks.reloadRaceHdr) hooks.reloadRaceHdr();
+    header_.reloadRaceHdr();
 }
 
 void BoardSetup::cancelledCaption(int board, bool flag) {
-    if (flag && hooks.setFrameCaption) hooks.setFrameCaption(StripHotKeys(text(board == 1 ? 2422 : 1922)));
+    if (flag) hooks_.setFrameCaption(StripHotKeys(text(board == 1 ? 2422 : 1922)));
 }
 
 void BoardSetup::completed(int board, bool flag) {
     BoardCfg& b = board == 1 ? boards_.DspBoard : boards_.MtxBoard;
-    if (hooks.saveRaceHdr) hooks.saveRaceHdr();
+    header_.saveRaceHdr();
     boxes_.ui().playSound("Ding");
-    if (flag && hooks.setFrameCaption)
-        hooks.setFrameCaption(StripHotKeys(text(board == 1 ? 2370 : 1970)) + "  < " + StripHotKeys(text(b.MenuId)) +
-                              " >");
+    if (flag)
+        hooks_.setFrameCaption(StripHotKeys(text(board == 1 ? 2370 : 1970)) + "  < " + StripHotKeys(text(b.MenuId)) +
+                               " >");
 }
 
 void BoardSetup::closingSteps(int board, bool flag) {
     BoardCfg& b = board == 1 ? boards_.DspBoard : boards_.MtxBoard;
-    if (TrimStr(b.Link) == "RS232" && hooks.checkPortConflicts) hooks.checkPortConflicts();
+    if (TrimStr(b.Link) == "RS232") hooks_.checkPortConflicts();
     if (TrimStr(b.Model) == "NONE") {
         b.MenuId = board == 1 ? 2367 : 1967;
-        if (flag && hooks.setFrameCaption)
-            hooks.setFrameCaption(StripHotKeys(text(board == 1 ? 2370 : 1970)) + "  < " + StripHotKeys(text(b.MenuId)) +
-                                  " >");
+        if (flag)
+            hooks_.setFrameCaption(StripHotKeys(text(board == 1 ? 2370 : 1970)) + "  < " +
+                                   StripHotKeys(text(b.MenuId)) + " >");
     }
 }
 
@@ -145,17 +146,18 @@ void BoardSetup::ChooseBoard(int board, const std::string& caption, bool flag) {
     int entry = 0;
     for (int e = 1; e <= 14 && entry == 0; ++e)
         if (caption == StripHotKeys(text(entryId(board, e)))) entry = e;
+    auto save = [this] { header_.saveRaceHdr(); };
     auto clear = [&] {
         if (board == 1)
-            boards_.ClearDisplay1(hooks.saveRaceHdr);
+            boards_.ClearDisplay1(save);
         else
-            boards_.ClearDisplay2(hooks.saveRaceHdr);
+            boards_.ClearDisplay2(save);
     };
 
     if (entry >= 1 && entry <= 10) {
         if (!listedModel(board, entry, flag)) return;
     } else if (entry == 11) {
-        const bool okay = hooks.otherBoard && hooks.otherBoard(board);
+        const bool okay = hooks_.otherBoard(board);
         if (okay) {
             b.Model = "OTHER";
             b.MenuId = entryId(board, 11);
@@ -169,19 +171,19 @@ void BoardSetup::ChooseBoard(int board, const std::string& caption, bool flag) {
     } else if (entry == 13) {
         if (TrimStr(b.Model) == "NONE" || TrimStr(b.Model).empty()) {
             boxes_.ShowMsg(0, upperAscii(StripHotKeys(text(board == 1 ? 2425 : 1925))));
-        } else if (hooks.testBoard) {
-            hooks.testBoard(board, flag);
+        } else {
+            hooks_.testBoard(board, flag);
         }
     } else if (entry == 14) {
-        if (hooks.leaveMenu) hooks.leaveMenu();
-        if (TrimStr(b.Link) == "RS232" && hooks.checkPortConflicts) hooks.checkPortConflicts();
+        hooks_.leaveMenu();
+        if (TrimStr(b.Link) == "RS232") hooks_.checkPortConflicts();
         return;
     } else {
         b.Model = "NONE ";
         clear();
         cancelledCaption(board, flag);
         boxes_.ShowMsg(4);
-        if (hooks.saveRaceHdr) hooks.saveRaceHdr();
+        header_.saveRaceHdr();
     }
     closingSteps(board, flag);
 }
@@ -192,7 +194,7 @@ bool BoardSetup::listedModel(int board, int entry, bool flag) {
     const std::string caption = StripHotKeys(text(entryId(board, entry)));
 
     // 1. The serial port.
-    const std::string port = hooks.chooseComPort ? hooks.chooseComPort(caption) : std::string();
+    const std::string port = hooks_.chooseComPort(caption);
     if (TrimStr(port).empty()) {
         cancelledCaption(board, flag);
         return false;
@@ -308,10 +310,11 @@ bool BoardSetup::listedModel(int board, int entry, bool flag) {
     const std::string timer = TrimStr(race_.TimerModel);
     if (m.sharedPortCheck && (timer == "TG605" || timer == "CP605") &&
         TrimStr(race_.TimerComPort) == TrimStr(b.ComPort) && TrimStr(b.Baud) == "9600") {
+        auto save = [this] { header_.saveRaceHdr(); };
         if (board == 1)
-            boards_.ClearDisplay1(hooks.saveRaceHdr);
+            boards_.ClearDisplay1(save);
         else
-            boards_.ClearDisplay2(hooks.saveRaceHdr);
+            boards_.ClearDisplay2(save);
     }
     // 8. Done.
     completed(board, flag);

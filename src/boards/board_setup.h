@@ -12,39 +12,40 @@
 // ChooseBoard(1, ...) sets up the 1st display board (DspBoard), (2, ...) the
 // 2nd (MtxBoard).
 
-#include <functional>
 #include <string>
 
 #include "boards/board_settings.h"
 #include "common/boxes.h"
+#include "racefiles/race_header_store.h"
 #include "racefiles/race_settings.h"
 
 namespace vexal {
 
-struct BoardSetupHooks {
+// What the board menus ask of the program around them: the port choice,
+// the port check shared with the timer, and the windows of the menu.
+class BoardSetupHooks {
+public:
+    virtual ~BoardSetupHooks() = default;
     // The serial port the operator picks for the named board ("" when none).
-    std::function<std::string(const std::string& deviceName)> chooseComPort;
+    virtual std::string chooseComPort(const std::string& deviceName) = 0;
     // Refuses a board whose port clashes with the timer's or the other board's.
-    std::function<void()> checkPortConflicts;
-    std::function<void()> saveRaceHdr;
-    // Reads the race settings back from the race file (a choice abandoned).
-    std::function<void()> reloadRaceHdr;
+    virtual void checkPortConflicts() = 0;
     // The choice form's frame caption (only when called from that form).
-    std::function<void(const std::string& caption)> setFrameCaption;
+    virtual void setFrameCaption(const std::string& caption) = 0;
     // The unlisted board: the serial settings form, then (after its Okay)
     // the template form; false when the serial settings were cancelled.
-    std::function<bool(int board)> otherBoard;
+    virtual bool otherBoard(int board) = 0;
     // The board test form.
-    std::function<void(int board, bool fromChoiceForm)> testBoard;
+    virtual void testBoard(int board, bool fromChoiceForm) = 0;
     // Leaving the menu: back to the device choice.
-    std::function<void()> leaveMenu;
+    virtual void leaveMenu() = 0;
 };
 
 class BoardSetup {
 public:
-    BoardSetup(RaceSettings& race, BoardSettings& boards, Boxes& boxes, BoardSetupHooks hooks = {});
-
-    BoardSetupHooks hooks;
+    // header: a completed choice is saved with it, an abandoned one read back.
+    BoardSetup(RaceSettings& race, BoardSettings& boards, Boxes& boxes, RaceHeaderStore& header,
+               BoardSetupHooks& hooks);
 
     // The entry whose caption (its text without hot-key marks) was chosen;
     // fromChoiceForm: from the board choice form, else from the main menu.
@@ -61,6 +62,8 @@ private:
     RaceSettings& race_;
     BoardSettings& boards_;
     Boxes& boxes_;
+    RaceHeaderStore& header_;
+    BoardSetupHooks& hooks_;
 };
 
 }  // namespace vexal

@@ -6,8 +6,9 @@
 
 namespace vexal {
 
-BoardTest::BoardTest(BoardSettings& boards, BoardDriver& driver, Boxes& boxes, const std::string& timerComPort)
-    : boards_(boards), driver_(driver), boxes_(boxes), timerComPort_(timerComPort) {}
+BoardTest::BoardTest(BoardSettings& boards, BoardDriver& driver, Boxes& boxes, const std::string& timerComPort,
+                     RaceHeaderStore& header)
+    : boards_(boards), driver_(driver), boxes_(boxes), timerComPort_(timerComPort), header_(header) {}
 
 BoardCfg& BoardTest::cfg() {
     return board_ == 1 ? boards_.DspBoard : boards_.MtxBoard;
@@ -18,7 +19,7 @@ void BoardTest::Load(int board, bool fromChoiceForm) {
     fromChoiceForm_ = fromChoiceForm;
     boards_.BoardTestActive = -1;
     // The 1st board's test starts from the board as the race file has it.
-    if (board == 1 && reloadRaceHdr) reloadRaceHdr();
+    if (board == 1) header_.reloadRaceHdr();
 }
 
 bool BoardTest::thumbWheelShown() const {
@@ -53,8 +54,7 @@ BoardTest::Outcome BoardTest::Send(const std::string& bibText, const std::string
         course = askCourse();
         if (course == 0) return Outcome::NoCourse;
         // A TAG board answers to the course's board value in column 2.
-        if (model == "HL980" || model == "HL970")
-            putTagCourseAddress(b, course);
+        if (model == "HL980" || model == "HL970") putTagCourseAddress(b, course);
     }
     boards_.BoardsOn = 1;
     send(course, bib, time, "   ");

@@ -5,22 +5,22 @@
 // Every line goes out through the board driver with the boards switched on
 // for that one send.
 
-#include <functional>
 #include <string>
 
 #include "boards/board_driver.h"
 #include "boards/board_settings.h"
 #include "common/boxes.h"
+#include "racefiles/race_header_store.h"
 
 namespace vexal {
 
 class BoardTest {
 public:
     // timerComPort: the timer's serial port (a board on it is not reopened).
-    BoardTest(BoardSettings& boards, BoardDriver& driver, Boxes& boxes, const std::string& timerComPort);
-
-    // The race settings read back before the 1st board's test.
-    std::function<void()> reloadRaceHdr;
+    // header: read back before the 1st board's test, which starts from the
+    // board as the race file has it.
+    BoardTest(BoardSettings& boards, BoardDriver& driver, Boxes& boxes, const std::string& timerComPort,
+              RaceHeaderStore& header);
 
     // The test of board 1 (DspBoard) or 2 (MtxBoard) begins; fromChoiceForm
     // as the opener says.
@@ -45,6 +45,7 @@ private:
     BoardDriver& driver_;
     Boxes& boxes_;
     const std::string& timerComPort_;
+    RaceHeaderStore& header_;
     int board_ = 1;
     bool fromChoiceForm_ = false;
 };

@@ -30,8 +30,9 @@ std::string channelCodeField(const std::string& text) {
     return c;
 }
 
-TimerConfigForm::TimerConfigForm(RaceSettings& race, TrapFlags& traps, Boxes& boxes)
-    : race_(race), traps_(traps), boxes_(boxes) {}
+TimerConfigForm::TimerConfigForm(RaceSettings& race, TrapFlags& traps, Boxes& boxes, RaceHeaderStore& header,
+                                 TimerSetupHooks& hooks)
+    : race_(race), traps_(traps), boxes_(boxes), header_(header), hooks_(hooks) {}
 
 std::string TimerConfigForm::lengthText(double metres) {
     return TrimStr(STRNUM(metres, -3, 2));
@@ -228,13 +229,13 @@ bool TimerConfigForm::Okay() {
     }
     traps_.PushStartActive = dist[0] > 0;
     traps_.FinishTrapActive = dist[6] > 0;
-    if (saveRaceHdr) saveRaceHdr();
-    if (closed) closed();
+    header_.saveRaceHdr();
+    hooks_.returnToMainMenu();
     return true;
 }
 
 void TimerConfigForm::Cancel() {
-    if (closed) closed();
+    hooks_.returnToMainMenu();
 }
 
 }  // namespace vexal

@@ -6,11 +6,12 @@
 // it decides is decided here.
 
 #include <array>
-#include <functional>
 #include <string>
 
 #include "common/boxes.h"
 #include "devices/devices.h"
+#include "devices/timer_setup_hooks.h"
+#include "racefiles/race_header_store.h"
 #include "racefiles/race_settings.h"
 
 namespace vexal {
@@ -32,7 +33,10 @@ public:
     // A focus request for a length field is TrapLenFocus + row.
     static constexpr int TrapLenFocus = 100;
 
-    TimerConfigForm(RaceSettings& race, TrapFlags& traps, Boxes& boxes);
+    // Okay stores the codes with the race header; Okay and Cancel close the
+    // form, and the main menu comes back.
+    TimerConfigForm(RaceSettings& race, TrapFlags& traps, Boxes& boxes, RaceHeaderStore& header,
+                    TimerSetupHooks& hooks);
 
     // The fields as the operator sees them (codes in capitals, lengths as typed).
     std::array<std::string, FieldCount> Channel{};
@@ -51,10 +55,6 @@ public:
     // The field the window should give the focus to: a channel index, or
     // TrapLenFocus + row; -1 none. The window clears it.
     int focusRequest = -1;
-    // The form closed (Okay or Cancel): the main menu comes back.
-    std::function<void()> closed;
-    // The race header was written by Okay; false when it could not be.
-    std::function<bool()> saveRaceHdr;
 
     void Load();
     // The trap buttons: 0 / 6 enable the trap after the start / finish,
@@ -87,6 +87,8 @@ private:
     RaceSettings& race_;
     TrapFlags& traps_;
     Boxes& boxes_;
+    RaceHeaderStore& header_;
+    TimerSetupHooks& hooks_;
 };
 
 }  // namespace vexal

@@ -97,8 +97,9 @@ FileStatus copySynchronisation(double syncOffset, double syncStamp, const std::s
     return out->close();
 }
 
-ClockSync::ClockSync(RaceSettings& race, Devices& devices, Link& socket, Boxes& boxes, Clock& clock)
-    : race_(race), devices_(devices), socket_(socket), boxes_(boxes), clock_(clock) {}
+ClockSync::ClockSync(RaceSettings& race, Devices& devices, Link& socket, Boxes& boxes, Clock& clock,
+                     RaceHeaderStore& header, TimerSetupHooks& hooks)
+    : race_(race), devices_(devices), socket_(socket), boxes_(boxes), clock_(clock), header_(header), hooks_(hooks) {}
 
 Link& ClockSync::timerLink() {
     return race_.TimerLink == "RS232" ? devices_.links().timerSerial : socket_;
@@ -109,11 +110,7 @@ double ClockSync::pcClockSeconds() const {
 }
 
 bool ClockSync::save() {
-    return saveRaceHdr ? saveRaceHdr() : true;
-}
-
-void ClockSync::close() {
-    if (closeWindow) closeWindow();
+    return header_.saveRaceHdr();
 }
 
 bool ClockSync::Load() {
@@ -139,9 +136,9 @@ bool ClockSync::Load() {
     return true;
 }
 
-bool ClockSync::poll() {
+bool ClockSync::poll(PulseWindow& window) {
     if (!SyncPulseMode || !bytesWaiting()) return false;
-    ReceiveSyncPulse();
+    ReceiveSyncPulse(window);
     pendingSeen_ = devices_.pendingBytes(timerLink());
     return true;
 }
@@ -155,7 +152,7 @@ bool ClockSync::bytesWaiting() {
     return arrived || unseen || keyboardPulseReady_;
 }
 
-void ClockSync::ReceiveSyncPulse() {
+void ClockSync::ReceiveSyncPulse(PulseWindow& window) {
     Link& serial = devices_.links().timerSerial;
     // The PC clock when each line was read: the stamp belongs to the line
     // judged, not to the reads that found nothing more after it.
@@ -189,7 +186,7 @@ void ClockSync::ReceiveSyncPulse() {
         ++linesWithoutTime;
         if (linesWithoutTime > 10 && timerModel(race_) == "Timy") {
             devices_.DeviceIO("TIMER", socket_, serial, "", "CLOSE");
-            close();
+            window.closeWindow();
             boxes_.ButtonBox(text(devicetext::TimyWrongProgram), text(textid::QueryTitle), text(textid::Okay));
             linesWithoutTime = 0;
         }
@@ -213,28 +210,26 @@ void ClockSync::ReceiveSyncPulse() {
             syncLost_ = false;
             status = text(devicetext::Synchronized) + " " + timeText;
             statusRed = false;
-            if (redraw) redraw();
-            if (logLine) {
-                logLine("");
-                logLine(status);
-                logLine("");
-            }
+            window.redraw();
+            hooks_.logLine("");
+            hooks_.logLine(status);
+            hooks_.logLine("");
         } else {
             status = text(devicetext::NotSyncPulse) + "\r\n" + line;
             statusRed = true;
-            if (redraw) redraw();
+            window.redraw();
             if (race_.SyncOffset > 0) syncLost_ = true;
             race_.SyncStamp = 0;
             race_.SyncOffset = 0;
         }
     }
     save();
-    if (showMenuClock) showMenuClock(true);
+    hooks_.showMenuClock(true);
 }
 
-void ClockSync::keyDown(int keyCode) {
+void ClockSync::keyDown(int keyCode, PulseWindow& window) {
     if (keyCode == 27) {
-        close();
+        window.closeWindow();
         return;
     }
     const std::string role = keys_.key(keyCode);
@@ -243,10 +238,10 @@ void ClockSync::keyDown(int keyCode) {
     keyboardPulseAt_ = pcClockSeconds();
     keyboardPulse_ = PcClockPulse(race_, role, clock_.now(), false);
     keyboardPulseReady_ = !keyboardPulse_.empty();
-    if (keyboardPulseReady_) ReceiveSyncPulse();
+    if (keyboardPulseReady_) ReceiveSyncPulse(window);
 }
 
-void ClockSync::Exit() {
+void ClockSync::Exit(PulseWindow& window) {
     if (race_.SyncOffset == 0) {
         // The clocks were synchronised and a later pulse undid it: say so
         // before the window goes, or "Time Race" stays shut without a word.
@@ -254,7 +249,7 @@ void ClockSync::Exit() {
             syncLost_ = false;
             boxes_.ShowMsg(0, status + "\r\n\r\n" + text(devicetext::MustSync));
         }
-        close();
+        window.closeWindow();
         return;
     }
     boxes_.FlashMsg(-1, false, text(devicetext::CopyHint), 0, 0, "L");
@@ -262,18 +257,18 @@ void ClockSync::Exit() {
                                                    boxes_.texts().ResText(textid::Yes));
     boxes_.HideFlashMsg();
     if (answer != boxes_.texts().ResText(textid::Yes)) {
-        close();
+        window.closeWindow();
         return;
     }
     // The open race's own file must hold what is copied: a failed save (its
     // message shown by the save) ends here, and nothing is said to be moved.
     if (!save()) {
-        close();
+        window.closeWindow();
         return;
     }
     const std::string folder = std::filesystem::path(race_.RaceFilePath).parent_path().string();
     for (;;) {
-        const std::string path = pickRaceFile ? pickRaceFile(text(devicetext::CopyFileTitle), folder) : std::string();
+        const std::string path = hooks_.pickRaceFile(text(devicetext::CopyFileTitle), folder);
         if (path.empty()) break;
         std::error_code ec;
         const bool same =
@@ -293,7 +288,7 @@ void ClockSync::Exit() {
             text(textid::MessageTitle), text(textid::Okay));
         break;
     }
-    close();
+    window.closeWindow();
 }
 
 void ClockSync::Unload() {
@@ -304,7 +299,7 @@ void ClockSync::Unload() {
     if (timerModel(race_) == "TG605") devices_.DeviceIO("TIMER", socket_, serial, std::string(1, XOFF), "SENDX");
     devices_.DeviceIO("TIMER", socket_, serial, "", "CLOSE");
     save();
-    if (refreshMenuState) refreshMenuState();
+    hooks_.refreshMenuState();
 }
 
 }  // namespace vexal

@@ -13,7 +13,10 @@
 #include "common/clock.h"
 #include "devices/devices.h"
 #include "devices/link.h"
+#include "devices/pulse_window.h"
+#include "devices/timer_setup_hooks.h"
 #include "racefiles/file_result.h"
+#include "racefiles/race_header_store.h"
 #include "racefiles/race_settings.h"
 
 namespace vexal {
@@ -56,7 +59,11 @@ FileStatus copySynchronisation(double syncOffset, double syncStamp, const std::s
 
 class ClockSync {
 public:
-    ClockSync(RaceSettings& race, Devices& devices, Link& socket, Boxes& boxes, Clock& clock);
+    // header: the synchronisation is stored with the race header. hooks: the
+    // synchronisation is logged, the main menu's clock label hidden while it
+    // waits, and the main menu's steps refreshed when the window goes.
+    ClockSync(RaceSettings& race, Devices& devices, Link& socket, Boxes& boxes, Clock& clock, RaceHeaderStore& header,
+              TimerSetupHooks& hooks);
 
     // The channel code whose pulse synchronises; set before Load.
     std::string SyncChannel;
@@ -70,33 +77,24 @@ public:
     std::string status;
     bool statusRed = false;
 
-    // Hooks to the program around the window; each may be left empty.
-    std::function<bool()> saveRaceHdr;
-    std::function<void(const std::string&)> logLine;
-    std::function<void(bool)> showMenuClock;  // the main menu's running clock label
-    std::function<void()> redraw;
-    std::function<void()> closeWindow;  // the window closes itself (Timy warning, exit)
-    std::function<void()> refreshMenuState;
-    // The open-file dialog for the race file to copy into: "" on cancel.
-    std::function<std::string(const std::string& title, const std::string& folder)> pickRaceFile;
-
     // Opens the timer link and starts waiting (the synchronisation so far is
     // dropped). False when the link cannot be opened: the timer choice is
     // reset to none and saved, and the window must close.
     bool Load();
-    // Reads what the timer sent and synchronises on a pulse of SyncChannel.
-    void ReceiveSyncPulse();
+    // Reads what the timer sent and synchronises on a pulse of SyncChannel,
+    // shown in window.
+    void ReceiveSyncPulse(PulseWindow& window);
     // Whether the timer sent something not yet looked at (the window polls
     // this). The unfinished rest of a line counts once, not on every poll.
     bool bytesWaiting();
     // One poll of the window's timer: reads and shows what the timer sent,
     // if anything; true when it did.
-    bool poll();
+    bool poll(PulseWindow& window);
     // A key on the window: Esc closes it; Ctrl+Alt+S / F make a pulse from the PC clock.
-    void keyDown(int keyCode);
+    void keyDown(int keyCode, PulseWindow& window);
     // The exit button: offers to copy the synchronisation into another race
     // file, then closes the window.
-    void Exit();
+    void Exit(PulseWindow& window);
     // Closing the window: link closed, race settings saved, steps refreshed.
     void Unload();
 
@@ -106,7 +104,6 @@ private:
     std::string text(int id) const { return boxes_.texts().ResText(id); }
     // Saves the race settings; false when the save failed (and said so).
     bool save();
-    void close();
     double pcClockSeconds() const;
 
     RaceSettings& race_;
@@ -114,6 +111,8 @@ private:
     Link& socket_;
     Boxes& boxes_;
     Clock& clock_;
+    RaceHeaderStore& header_;
+    TimerSetupHooks& hooks_;
     ManualPulseSequence keys_;
     std::string keyboardPulse_;
     bool keyboardPulseReady_ = false;

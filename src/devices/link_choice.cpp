@@ -18,8 +18,8 @@ bool deviceAddressAllowed(const std::string& address, const std::string& pcAddre
     return address != pcAddress;
 }
 
-LinkChoice::LinkChoice(Boxes& boxes, PortScanner& ports, NetworkInfo& network)
-    : boxes_(boxes), ports_(ports), network_(network) {}
+LinkChoice::LinkChoice(Boxes& boxes, PortScanner& ports, NetworkInfo& network, RaceHeaderStore& header)
+    : boxes_(boxes), ports_(ports), network_(network), header_(header) {}
 
 std::vector<std::string> LinkChoice::scan() {
     std::vector<std::string> list{std::string()};
@@ -58,7 +58,7 @@ std::string LinkChoice::ChooseComPort(const std::string& deviceName) {
             // An entry that is not one of the lines read is taken by its name.
             choice = picked.substr(0, picked.find(' '));
     }
-    if (choice.empty() && reloadRaceSettings) reloadRaceSettings();
+    if (choice.empty()) header_.reloadRaceHdr();
     if (!choice.empty()) ports_.keepPort(choice);
     return choice;
 }

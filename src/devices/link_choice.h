@@ -3,12 +3,12 @@
 // the question RS-232 or TCP/IP with the device's address and port. A TCP
 // device must sit on the PC's own network and must not be the PC itself.
 
-#include <functional>
 #include <string>
 #include <vector>
 
 #include "common/boxes.h"
 #include "devices/setup_ports.h"
+#include "racefiles/race_header_store.h"
 
 namespace vexal {
 
@@ -37,11 +37,9 @@ bool deviceAddressAllowed(const std::string& address, const std::string& pcAddre
 
 class LinkChoice {
 public:
-    LinkChoice(Boxes& boxes, PortScanner& ports, NetworkInfo& network);
-
-    // Drops settings changed in memory by a choice the operator abandoned
-    // (reads the race settings back from the race file).
-    std::function<void()> reloadRaceSettings;
+    // header: read back when the operator abandons a port choice, so that
+    // settings changed in memory on the way do not stay.
+    LinkChoice(Boxes& boxes, PortScanner& ports, NetworkInfo& network, RaceHeaderStore& header);
 
     // The serial ports that can be opened, from element 1 on (element 0 is
     // empty). None found: the operator is told so and the answer is false.
@@ -72,6 +70,7 @@ private:
     Boxes& boxes_;
     PortScanner& ports_;
     NetworkInfo& network_;
+    RaceHeaderStore& header_;
 };
 
 }  // namespace vexal

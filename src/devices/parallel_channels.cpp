@@ -13,7 +13,9 @@ std::string triggerCode(int chanLen) {
     return channelCodeField(code);
 }
 
-ParallelChannelsForm::ParallelChannelsForm(RaceSettings& race, Boxes& boxes) : race_(race), boxes_(boxes) {}
+ParallelChannelsForm::ParallelChannelsForm(RaceSettings& race, Boxes& boxes, RaceHeaderStore& header,
+                                           TimerSetupHooks& hooks)
+    : race_(race), boxes_(boxes), header_(header), hooks_(hooks) {}
 
 std::string ParallelChannelsForm::trigger() const {
     return TrimStr(race_.StartTrigger);
@@ -105,15 +107,13 @@ bool ParallelChannelsForm::Okay() {
     }
     codes[kChanFinish] = channelCodeField(Channel[3]);
     codes[kChanFinish2] = channelCodeField(Channel[4]);
-    if (saveRaceHdr) saveRaceHdr();
-    if (refreshMenuState) refreshMenuState();
-    if (closed) closed();
+    header_.saveRaceHdr();
+    hooks_.refreshMenuState();
     return true;
 }
 
 void ParallelChannelsForm::Cancel() {
     ParChannelsCancelled = true;
-    if (closed) closed();
 }
 
 }  // namespace vexal

@@ -5,10 +5,11 @@
 // starts typed on the keyboard "T").
 
 #include <array>
-#include <functional>
 #include <string>
 
 #include "common/boxes.h"
+#include "devices/timer_setup_hooks.h"
+#include "racefiles/race_header_store.h"
 #include "racefiles/race_settings.h"
 
 namespace vexal {
@@ -26,7 +27,8 @@ std::string triggerCode(int chanLen);
 class ParallelChannelsForm {
 public:
     // Fields 1 Blue start, 2 Red start, 3 Blue finish, 4 Red finish (0 unused).
-    ParallelChannelsForm(RaceSettings& race, Boxes& boxes);
+    // Okay saves the codes with the race header and refreshes the main menu's steps.
+    ParallelChannelsForm(RaceSettings& race, Boxes& boxes, RaceHeaderStore& header, TimerSetupHooks& hooks);
 
     std::array<std::string, 5> Channel{};
     std::array<bool, 5> fieldShown{};
@@ -46,17 +48,14 @@ public:
     void Cancel();
     bool DuplicateChannel(int index) const;
 
-    std::function<bool()> saveRaceHdr;
-    std::function<void()> refreshMenuState;
-    // The modal form closes.
-    std::function<void()> closed;
-
 private:
     bool required(int i) const;
     std::string trigger() const;
 
     RaceSettings& race_;
     Boxes& boxes_;
+    RaceHeaderStore& header_;
+    TimerSetupHooks& hooks_;
 };
 
 }  // namespace vexal

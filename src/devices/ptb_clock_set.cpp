@@ -10,8 +10,8 @@ constexpr char XON = 17;
 
 }  // namespace
 
-PtbClockSet::PtbClockSet(RaceSettings& race, Devices& devices, const Clock& clock)
-    : race_(race), devices_(devices), clock_(clock) {}
+PtbClockSet::PtbClockSet(RaceSettings& race, Devices& devices, const Clock& clock, RaceHeaderStore& header)
+    : race_(race), devices_(devices), clock_(clock), header_(header) {}
 
 bool PtbClockSet::tg605() const {
     return TrimView(race_.TimerModel) == "TG605";
@@ -80,7 +80,7 @@ void PtbClockSet::Unload() {
     if (tg605()) devices_.DeviceIO("TIMER", std::string(1, XON), "SENDX");
     if (openedLink_) devices_.DeviceIO("TIMER", "", "CLOSE");
     openedLink_ = false;
-    if (saveRaceHdr) saveRaceHdr();
+    header_.saveRaceHdr();
 }
 
 }  // namespace vexal

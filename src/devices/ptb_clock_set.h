@@ -8,12 +8,12 @@
 // frmSyncTime is the window over this; tests drive it directly.
 
 #include <array>
-#include <functional>
 #include <optional>
 #include <string>
 
 #include "common/clock.h"
 #include "devices/devices.h"
+#include "racefiles/race_header_store.h"
 #include "racefiles/race_settings.h"
 
 namespace vexal {
@@ -28,7 +28,8 @@ inline constexpr int ClockSetExit = 2741;      // "<ESC> = Exit"
 
 class PtbClockSet {
 public:
-    PtbClockSet(RaceSettings& race, Devices& devices, const Clock& clock);
+    // header: saved when the window closes.
+    PtbClockSet(RaceSettings& race, Devices& devices, const Clock& clock, RaceHeaderStore& header);
 
     // Fields 1..5: day, month, year, hour, minute (entry 0 unused).
     std::array<std::string, 6> Fields;
@@ -54,14 +55,13 @@ public:
     // race settings saved.
     void Unload();
 
-    std::function<void()> saveRaceHdr;
-
 private:
     bool tg605() const;
 
     RaceSettings& race_;
     Devices& devices_;
     const Clock& clock_;
+    RaceHeaderStore& header_;
     bool openedLink_ = false;
 };
 

@@ -43,9 +43,9 @@ bool PulseTest::Load() {
     return true;
 }
 
-bool PulseTest::poll() {
+bool PulseTest::poll(PulseWindow& window) {
     if (!PulseTestMode || !bytesWaiting()) return false;
-    TestTimerPulse();
+    TestTimerPulse(window);
     pendingSeen_ = devices_.pendingBytes(timerLink());
     return true;
 }
@@ -72,7 +72,7 @@ void PulseTest::busyWait(int ms) {
     while (clock_.monotonicMs() < until) link.waitForBytes(static_cast<int>(until - clock_.monotonicMs()));
 }
 
-void PulseTest::TestTimerPulse() {
+void PulseTest::TestTimerPulse(PulseWindow& window) {
     std::string line;
     for (int attempt = 0;; ++attempt) {
         line = readLine();
@@ -102,15 +102,15 @@ void PulseTest::TestTimerPulse() {
         // Only lines without a time in a row tell of a Timy in the wrong
         // program; its bib entries between pulses do not.
         linesWithoutTime = 0;
-        if (redraw) redraw();
+        window.redraw();
     } else {
-        if (redraw) redraw();
+        window.redraw();
         // A bib entry typed on the timer is its normal traffic.
         if (isTimyBibEntry(shown)) return;
         ++linesWithoutTime;
         if (linesWithoutTime > 10 && timerModel(race_) == "Timy") {
             devices_.DeviceIO("TIMER", socket_, devices_.links().timerSerial, "", "CLOSE");
-            if (closeWindow) closeWindow();
+            window.closeWindow();
             boxes_.ButtonBox(text(devicetext::TimyWrongProgram), text(textid::QueryTitle), text(textid::Okay));
             linesWithoutTime = 0;
             return;
@@ -122,9 +122,9 @@ void PulseTest::TestTimerPulse() {
     }
 }
 
-void PulseTest::keyDown(int keyCode) {
+void PulseTest::keyDown(int keyCode, PulseWindow& window) {
     if (keyCode == 27) {
-        if (closeWindow) closeWindow();
+        window.closeWindow();
         return;
     }
     if (keyCode != 18) return;

@@ -4,13 +4,13 @@
 // from it with the chosen model's layout. A TCP timer can also be sent a
 // typed test message.
 
-#include <functional>
 #include <string>
 
 #include "common/boxes.h"
 #include "common/clock.h"
 #include "devices/devices.h"
 #include "devices/link.h"
+#include "devices/pulse_window.h"
 #include "racefiles/race_settings.h"
 
 namespace vexal {
@@ -37,20 +37,18 @@ public:
     // the channel and time of the last pulse.
     std::string prompt, heading, channelCaption, timeCaption, channel, timeOfDay;
 
-    std::function<void()> redraw;
-    std::function<void()> closeWindow;
-
     // Opens the timer link; false when it cannot be opened (the window closes).
     bool Load();
-    void TestTimerPulse();
+    // Reads what the timer sent and shows its pulse in window.
+    void TestTimerPulse(PulseWindow& window);
     // Whether the timer sent something not yet looked at (the window polls
     // this). The unfinished rest of a line counts once, not on every poll.
     bool bytesWaiting();
     // One poll of the window's timer: reads and shows what the timer sent,
     // if anything; true when it did.
-    bool poll();
+    bool poll(PulseWindow& window);
     // Esc closes the window; Alt asks for a test message to send over TCP.
-    void keyDown(int keyCode);
+    void keyDown(int keyCode, PulseWindow& window);
     void Unload();
 
     Link& timerLink();

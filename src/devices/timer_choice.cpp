@@ -1,13 +1,11 @@
 #include "devices/timer_choice.h"
 
-#include "common/required.h"
 #include "common/text_routines.h"
 #include "common/texts.h"
 #include "devices/port_conflicts.h"
 #include "devices/timer_catalogue.h"
 #include "devices/timer_settings.h"
 #include "racefiles/race_file.h"
-#include "reports/timing_log.h"
 
 namespace vexal {
 
@@ -23,53 +21,20 @@ std::string blankCode() {
 
 TimerSetup::TimerSetup(RaceSettings& race_, BoardSettings& boards, Devices& devices, DeviceNotices& notices,
                        Boxes& boxes, Clock& clock, PortScanner& ports, NetworkInfo& network, Link& formSocket,
-                       TimerSetupForms forms, TimerSetupHooks hooks_)
+                       TimerSetupHooks& hooks)
     : race(race_),
-      hooks(std::move(hooks_)),
-      links(boxes, ports, network),
+      links(boxes, ports, network, *this),
       comSettings(race_, links, boxes.texts()),
-      timerConfig(race_, devices.traps, boxes),
-      parallelChannels(race_, boxes),
-      clockSync(race_, devices, formSocket, boxes, clock),
+      timerConfig(race_, devices.traps, boxes, *this, hooks),
+      parallelChannels(race_, boxes, *this, hooks),
+      clockSync(race_, devices, formSocket, boxes, clock, *this, hooks),
       pulseTest(race_, devices, formSocket, boxes, clock),
-      forms_{required(std::move(forms.showBoardMenu), "showBoardMenu"),
-             required(std::move(forms.showParallelChannels), "showParallelChannels"),
-             required(std::move(forms.showTimerConfig), "showTimerConfig"),
-             required(std::move(forms.unlistedTimerForm), "unlistedTimerForm"),
-             required(std::move(forms.ptbClockSet), "ptbClockSet")},
+      hooks_(hooks),
       boards_(boards),
       devices_(devices),
       notices_(notices),
       boxes_(boxes),
-      clock_(clock) {
-    links.reloadRaceSettings = [this] { reloadRaceHdr(); };
-    timerConfig.saveRaceHdr = [this] { return saveRaceHdr(); };
-    timerConfig.closed = [this] {
-        if (hooks.returnToMainMenu) hooks.returnToMainMenu();
-    };
-    parallelChannels.saveRaceHdr = [this] { return saveRaceHdr(); };
-    parallelChannels.refreshMenuState = [this] {
-        if (hooks.refreshMenuState) hooks.refreshMenuState();
-    };
-    clockSync.saveRaceHdr = [this] { return saveRaceHdr(); };
-    clockSync.logLine = [this](const std::string& line) {
-        if (hooks.logLine) {
-            hooks.logLine(line);
-        } else if (!race.RaceFilePath.empty()) {
-            FileStatus logged = LogLine(race, line, race.TimerEol);
-            if (!logged) boxes_.ShowMsg(0, logged.message());
-        }
-    };
-    clockSync.showMenuClock = [this](bool on) {
-        if (hooks.showMenuClock) hooks.showMenuClock(on);
-    };
-    clockSync.refreshMenuState = [this] {
-        if (hooks.refreshMenuState) hooks.refreshMenuState();
-    };
-    clockSync.pickRaceFile = [this](const std::string& title, const std::string& folder) {
-        return hooks.pickRaceFile ? hooks.pickRaceFile(title, folder) : std::string();
-    };
-}
+      clock_(clock) {}
 
 std::string TimerSetup::caption(int textId) const {
     return StripHotKeys(boxes_.texts().ResText(textId));
@@ -119,11 +84,11 @@ void TimerSetup::TimerChoice(const std::string& entry, int show) {
     } else if (chosen == devicetext::TestTimerPulse) {
         pulseTestEntry();
     } else if (chosen == devicetext::ExitTimerChoice) {
-        if (hooks.showDevicePanel) hooks.showDevicePanel();
+        hooks_.showDevicePanel();
     } else {
         race.TimerModel = "NONE ";
         race.TimerMenuId = 0;
-        if (show && hooks.setTimerPanelCaption) hooks.setTimerPanelCaption(panelCaption());
+        if (show) hooks_.setTimerPanelCaption(panelCaption());
         boxes_.ShowMsg(MsgIllegalChoice);
         saveRaceHdr();
     }
@@ -180,10 +145,10 @@ bool TimerSetup::chooseModel(int textId, bool show) {
     saveRaceHdr();
 
     if (row->code == "TG605" && PtbVersion == "605") checkNewerTimeBase();
-    if (show && hooks.setTimerPanelCaption) hooks.setTimerPanelCaption(panelCaption());
+    if (show) hooks_.setTimerPanelCaption(panelCaption());
 
     const std::string model = timerModel(race);
-    if ((model == "TG605" || model == "CP605") && PtbVersion.rfind("605", 0) == 0 && !forms_.ptbClockSet()) {
+    if ((model == "TG605" || model == "CP605") && PtbVersion.rfind("605", 0) == 0 && !hooks_.ptbClockSet()) {
         TimerChoiceOk = false;
         return false;
     }
@@ -227,9 +192,7 @@ bool TimerSetup::chooseUnlisted(bool show) {
     bool accepted = false;
     if (link == "RS232") {
         comSettings.ComSettingsDevice = "Timer";
-        if (comSettings.Load()) {
-            if (hooks.showComSettings) hooks.showComSettings(comSettings);
-        }
+        if (comSettings.Load()) hooks_.showComSettings(comSettings);
         accepted = comSettings.ComSettingsOk;
         ipAddress.clear();
         tcpPort.clear();
@@ -239,7 +202,7 @@ bool TimerSetup::chooseUnlisted(bool show) {
     if (accepted) {
         OtherTimerIP = ipAddress;
         OtherTimerPort = tcpPort;
-        accepted = forms_.unlistedTimerForm(link);
+        accepted = hooks_.unlistedTimerForm(link);
     }
     if (accepted) {
         race.TimerModel = "OTHER";
@@ -260,7 +223,7 @@ bool TimerSetup::chooseUnlisted(bool show) {
         TimerChoiceOk = false;
         reloadRaceHdr();
     }
-    if (show && race.TimerMenuId > 0 && hooks.setTimerPanelCaption) hooks.setTimerPanelCaption(panelCaption());
+    if (show && race.TimerMenuId > 0) hooks_.setTimerPanelCaption(panelCaption());
     return true;
 }
 
@@ -271,7 +234,7 @@ void TimerSetup::pulseTestEntry() {
     }
     const std::string model = race.TimerMenuId > 0 ? caption(race.TimerMenuId) : std::string();
     const std::string title = caption(devicetext::ActiveTimer) + "  < " + model + " >";
-    if (hooks.showPulseTest) hooks.showPulseTest(pulseTest, title);
+    hooks_.showPulseTest(pulseTest, title);
     pulseTest.Unload();
 }
 
@@ -279,11 +242,11 @@ void TimerSetup::pulseTestEntry() {
 
 void TimerSetup::DeviceChoice(const std::string& entry) {
     if (entry == caption(devicetext::ChooseTimer)) {
-        if (hooks.showTimerPanel) hooks.showTimerPanel();
+        hooks_.showTimerPanel();
     } else if (entry == caption(devicetext::ChooseDisplay) || entry == caption(devicetext::ChooseMatrix)) {
-        forms_.showBoardMenu(entry == caption(devicetext::ChooseDisplay) ? 1 : 2);
+        hooks_.showBoardMenu(entry == caption(devicetext::ChooseDisplay) ? 1 : 2);
     } else if (entry == caption(devicetext::ExitDeviceChoice)) {
-        if (hooks.returnToMainMenu) hooks.returnToMainMenu();
+        hooks_.returnToMainMenu();
     }
 }
 
@@ -336,29 +299,29 @@ bool TimerSetup::ConfigTimer() {
 
     if (twoCourses) {
         parallelChannels.Load();
-        forms_.showParallelChannels(parallelChannels);
+        hooks_.showParallelChannels(parallelChannels);
         if (parallelChannels.ParChannelsCancelled) restore();
         return !parallelChannels.ParChannelsCancelled;
     }
 
-    if (hooks.menuActive && hooks.menuActive() && hooks.unloadMainMenu) hooks.unloadMainMenu();
+    if (hooks_.menuActive()) hooks_.unloadMainMenu();
     timerConfig.Load();
-    forms_.showTimerConfig(timerConfig);
+    hooks_.showTimerConfig(timerConfig);
     return true;
 }
 
 // ---- Synchronisation ----
 
 bool TimerSetup::SyncTimer(const std::string& syncChannel, const std::string& title) {
-    if (hooks.showMenuClock) hooks.showMenuClock(false);
+    hooks_.showMenuClock(false);
     clockSync.SyncChannel = syncChannel;
     if (!clockSync.Load()) {
-        if (hooks.refreshMenuState) hooks.refreshMenuState();
+        hooks_.refreshMenuState();
         return false;
     }
-    if (hooks.showSyncTimer) hooks.showSyncTimer(clockSync, title);
+    hooks_.showSyncTimer(clockSync, title);
     clockSync.Unload();
-    if (hooks.showMenuClock) hooks.showMenuClock(true);
+    hooks_.showMenuClock(true);
     return true;
 }
 

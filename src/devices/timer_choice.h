@@ -2,10 +2,8 @@
 // The timer set-up steps of the main menu: choosing the timer model and its
 // link ("Choose &Devices"), configuring its channels ("C&onfig Timer"), and
 // the pulse test. TimerSetup owns the rules of every form these steps open
-// and asks the program around it, through hooks, to show the windows.
+// and asks the program around it to show the windows.
 
-#include <functional>
-#include <memory>
 #include <string>
 
 #include "boards/board_settings.h"
@@ -19,6 +17,8 @@
 #include "devices/parallel_channels.h"
 #include "devices/pulse_test.h"
 #include "devices/serial_form.h"
+#include "devices/timer_setup_hooks.h"
+#include "racefiles/race_header_store.h"
 #include "racefiles/race_settings.h"
 
 namespace vexal {
@@ -46,55 +46,15 @@ inline constexpr int TriggerRequired = 1302;   // "Start Trigger method required
 }  // namespace devicetext
 inline constexpr int MsgIllegalChoice = 4;  // "ILLEGAL CHOICE - TRY AGAIN"
 
-// The windows the timer set-up cannot go on without: the program always
-// gives every one of them.
-struct TimerSetupForms {
-    // The board menus of the device choice: 1 the first board, 2 the second.
-    std::function<void(int board)> showBoardMenu;
-    // Modal: returns when the form has closed (ParChannelsCancelled tells how).
-    std::function<void(ParallelChannelsForm&)> showParallelChannels;
-    // frmTimerConfig: a child of the main window that stays until Okay or Cancel.
-    std::function<void(TimerConfigForm&)> showTimerConfig;
-    // The unlisted timer's line layout form, over an open link ("RS232" or
-    // "TCPIP"): true when it was left with Okay.
-    std::function<bool(const std::string& protocol)> unlistedTimerForm;
-    // The clock set of the precision time base: false when its link could not be opened.
-    std::function<bool()> ptbClockSet;
-};
-
-// What the timer set-up may ask of the program's windows. Every hook may be
-// left empty: the step then goes on without it.
-struct TimerSetupHooks {
-    // Main window and main menu.
-    std::function<void()> refreshMenuState;
-    std::function<bool()> menuActive;
-    std::function<void()> unloadMainMenu;
-    std::function<void()> returnToMainMenu;  // main menu loaded, steps refreshed, focus on the main window
-    // The maximised choice panels.
-    std::function<void()> showTimerPanel;
-    std::function<void()> showDevicePanel;
-    std::function<void(const std::string&)> setTimerPanelCaption;
-    // Modal forms, shown over their rules and returning when they close.
-    std::function<void(ComSettingsForm&)> showComSettings;
-    std::function<void(PulseTest&, const std::string& caption)> showPulseTest;
-    std::function<void(ClockSync&, const std::string& caption)> showSyncTimer;
-    // The timing log of the open race.
-    std::function<void(const std::string&)> logLine;
-    // The open-file dialog for the race file the synchronisation is copied into.
-    std::function<std::string(const std::string& title, const std::string& folder)> pickRaceFile;
-    // Timing: the main menu's clock label.
-    std::function<void(bool)> showMenuClock;
-};
-
-class TimerSetup {
+// The set-up keeps the open race's header: its forms store a completed
+// choice and read the header back when one is abandoned.
+class TimerSetup : public RaceHeaderStore {
 public:
-    // Every one of forms must be given.
+    // hooks: the main menu, the timing log and the windows of every step.
     TimerSetup(RaceSettings& race, BoardSettings& boards, Devices& devices, DeviceNotices& notices, Boxes& boxes,
-               Clock& clock, PortScanner& ports, NetworkInfo& network, Link& formSocket, TimerSetupForms forms,
-               TimerSetupHooks hooks = {});
+               Clock& clock, PortScanner& ports, NetworkInfo& network, Link& formSocket, TimerSetupHooks& hooks);
 
     RaceSettings& race;
-    TimerSetupHooks hooks;
     LinkChoice links;
 
     // The last timer choice went through (nothing cancelled on the way).
@@ -122,14 +82,13 @@ public:
     // timer link could not be opened (nothing was shown).
     bool SyncTimer(const std::string& syncChannel, const std::string& caption);
 
-    // Writes the race header of the open race; a failure is shown.
-    bool saveRaceHdr();
-    // Reads the race settings back from the race file, dropping changes a
-    // cancelled choice made in memory.
-    void reloadRaceHdr();
+    // --- RaceHeaderStore: the open race's file; a failure is shown ---
+    bool saveRaceHdr() override;
+    void reloadRaceHdr() override;
 
     std::string caption(int textId) const;
     Boxes& boxes() { return boxes_; }
+    TimerSetupHooks& hooks() const { return hooks_; }
 
 private:
     bool chooseModel(int textId, bool show);
@@ -138,7 +97,7 @@ private:
     void checkNewerTimeBase();
     std::string panelCaption() const;
 
-    TimerSetupForms forms_;
+    TimerSetupHooks& hooks_;
     BoardSettings& boards_;
     Devices& devices_;
     DeviceNotices& notices_;

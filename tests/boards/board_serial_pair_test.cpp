@@ -13,6 +13,7 @@
 #include "board_models.h"
 #include "boards/board_driver.h"
 #include "boards/board_test.h"
+#include "boards/scripted_board_hooks.h"
 #include "common/boxes.h"
 #include "common/error_state.h"
 #include "common/texts.h"
@@ -147,7 +148,7 @@ protected:
         boards.BoardsOn = 0;
         boards.MtxBoard = BoardCfg{};
         boards.MtxBoard.Model = "NONE ";
-        tester = std::make_unique<BoardTest>(boards, *driver, boxes, timerPort);
+        tester = std::make_unique<BoardTest>(boards, *driver, boxes, timerPort, header);
     }
     void useBoard(const BoardCfg& b) {
         boards.DspBoard = b;
@@ -155,6 +156,7 @@ protected:
         refreshDerivedFields(boards.DspBoard);
     }
     std::string timerPort = "COM1";
+    test::ScriptedRaceHeader header;
     std::unique_ptr<BoardTest> tester;
 };
 

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include "board_models.h"
+#include "boards/scripted_board_hooks.h"
 #include "common/text_routines.h"
 #include "racefiles/race_file.h"
 #include "support/memory_settings.h"
@@ -24,13 +25,8 @@ protected:
         race.RaceFilePath = dir.file("race.cfg");
         race.RaceType = 1;
         EXPECT_TRUE(SaveRaceHdr(race, Course::Blue).ok());
-        setup.hooks.chooseComPort = [this](const std::string&) { return port; };
-        setup.hooks.saveRaceHdr = [this] {
-            ++saves;
-            EXPECT_TRUE(SaveRaceHdr(race, Course::Blue).ok());
-        };
-        setup.hooks.reloadRaceHdr = [this] { EXPECT_TRUE(LoadRaceHdr(race, 0, Course::Blue, 0).ok()); };
-        setup.hooks.setFrameCaption = [this](const std::string& c) { caption = c; };
+        hooks.on.chooseComPort = [this](const std::string&) { return port; };
+        hooks.on.setFrameCaption = [this](const std::string& c) { caption = c; };
     }
     std::string entry(int id) { return StripHotKeys(texts.ResText(id)); }
     void typed(std::initializer_list<const char*> answers) {
@@ -52,10 +48,12 @@ protected:
     Boxes boxes{ui, texts, errors};
     RaceSettings race;
     BoardSettings boards{race};
-    BoardSetup setup{race, boards, boxes};
+    test::CheckedRaceHeader header{race};
+    test::ScriptedBoardHooks hooks;
+    BoardSetup setup{race, boards, boxes, header, hooks};
     std::string port = "COM3";
     std::string caption;
-    int saves = 0;
+    const int& saves = header.saves;
 };
 
 TEST_F(BoardSetupTest, EveryListedModelStoresItsRowInTheRaceFile) {
@@ -241,7 +239,7 @@ TEST_F(BoardSetupTest, NoBoardTheTestOfNoBoardAndACaptionOfNoEntry) {
     EXPECT_EQ(caption, "1st Display  < NO DISPLAY BOARD >");
 
     bool tested = false;
-    setup.hooks.testBoard = [&](int, bool) { tested = true; };
+    hooks.on.testBoard = [&](int, bool) { tested = true; };
     setup.ChooseBoard(1, entry(2368), true);
     EXPECT_FALSE(tested);
     EXPECT_NE(ui.lastBoxText().find("NO DISPLAY BOARD CHOSEN TO TEST"), std::string::npos);
@@ -341,8 +339,8 @@ TEST_F(BoardSetupTest, OnlyOmegaAndTimeTechSetThePrintOptionToNo) {
         const char* option;
     } cases[] = {
         {2345, {}, {}, "NO"}, {2349, {}, {"3"}, "NO"}, {2341, {1}, {}, "LP"},
-        {2346, {}, {}, "LP"}, {2350, {1}, {}, "LP"}, {2347, {1}, {}, "LP"}, {2348, {}, {}, "LP"},
-        {2343, {1}, {}, "LP"}, {2344, {1}, {}, "LP"},
+        {2346, {}, {}, "LP"}, {2350, {1}, {}, "LP"},   {2347, {1}, {}, "LP"},
+        {2348, {}, {}, "LP"}, {2343, {1}, {}, "LP"},   {2344, {1}, {}, "LP"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.id);

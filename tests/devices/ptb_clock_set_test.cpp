@@ -10,6 +10,7 @@
 #include "common/text_routines.h"
 #include "devices/timer_catalogue.h"
 #include "scripted_devices.h"
+#include "support/race_header_file.h"
 #include "support/timer_models.h"
 #include "timer_setup_fixture.h"
 
@@ -24,7 +25,6 @@ protected:
         race.TimerComPort = "COM1";
         race.TimerCommSettings = "COM1: 9600,N,8,1";
         clock.setTimeOfDay(13, 45, 10, 0);
-        form.saveRaceHdr = [this] { ++saves; };
     }
     // The PC clock at 25 December 2024, 13:45; the fields as the operator left them.
     void fill() {
@@ -33,8 +33,9 @@ protected:
             ASSERT_TRUE(form.LeaveField(n, t));
     }
 
-    PtbClockSet form{race, devices, clock};
-    int saves = 0;
+    test::RaceHeaderFile header{race};
+    PtbClockSet form{race, devices, clock, header};
+    const int& saves = header.saves;
 };
 
 TEST_F(PtbClockSetTest, FieldsAreRefusedOutsideTheirRangeAndKeptWithLeadingZeros) {

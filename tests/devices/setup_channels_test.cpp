@@ -36,7 +36,7 @@ protected:
         race.TimerComPort = "COM1";
         for (auto& c : race.ChannelCodes) c = "   ";
         ASSERT_TRUE(SaveRaceHdr(race, Course::Blue).ok());
-        setup.hooks.returnToMainMenu = [&] { ++menus; };
+        hooks.on.returnToMainMenu = [&] { ++menus; };
     }
 
     RaceSettings saved() {
@@ -334,10 +334,10 @@ TEST_F(ChannelsTest, LengthTexts) {
 
 TEST_F(ChannelsTest, ConfigTimerOpensTheIndividualForm) {
     bool menuUp = true;
-    setup.hooks.menuActive = [&] { return menuUp; };
-    setup.hooks.unloadMainMenu = [&] { menuUp = false; };
+    hooks.on.menuActive = [&] { return menuUp; };
+    hooks.on.unloadMainMenu = [&] { menuUp = false; };
     bool shown = false;
-    showTimerConfig = [&](TimerConfigForm&) { shown = true; };
+    hooks.on.showTimerConfig = [&](TimerConfigForm&) { shown = true; };
     EXPECT_TRUE(setup.ConfigTimer());
     EXPECT_TRUE(shown);
     EXPECT_FALSE(menuUp);  // the form takes the main menu's place
@@ -362,7 +362,7 @@ protected:
 
 TEST_F(ParallelTest, SingleStartWand) {
     answer({1});  // Yes
-    showParallelChannels = [&](ParallelChannelsForm& f) {
+    hooks.on.showParallelChannels = [&](ParallelChannelsForm& f) {
         EXPECT_EQ(f.banner, "Both Starts Triggered by Channel");
         EXPECT_FALSE(f.fieldShown[1]);
         EXPECT_EQ(f.Channel[2], "C0");  // the common start field holds the former start code
@@ -382,7 +382,7 @@ TEST_F(ParallelTest, SingleStartWand) {
 TEST_F(ParallelTest, StartsTypedOnTheKeyboard) {
     race.TimerLayout.ChanLen = 2;
     answer({2, 2});  // No, then Yes
-    showParallelChannels = [&](ParallelChannelsForm& f) {
+    hooks.on.showParallelChannels = [&](ParallelChannelsForm& f) {
         EXPECT_FALSE(f.fieldShown[1]);
         EXPECT_FALSE(f.fieldShown[2]);
         EXPECT_TRUE(f.Okay());
@@ -404,7 +404,7 @@ TEST_F(ParallelTest, SeparateStartsAndDuplicates) {
 
     race.ParRound = 1;  // the qualification race first: no question
     ui.shown.clear();
-    showParallelChannels = [&](ParallelChannelsForm& f) {
+    hooks.on.showParallelChannels = [&](ParallelChannelsForm& f) {
         f.channelChanged(4, "C0");
         f.channelLostFocus(4);
         EXPECT_EQ(f.focusRequest, 4);
@@ -420,7 +420,7 @@ TEST_F(ParallelTest, SeparateStartsAndDuplicates) {
 TEST_F(ParallelTest, CancelledFormRestoresTriggerAndStartCodes) {
     const std::string before = test::TempDir::readFile(race.RaceFilePath);
     answer({1});  // single start wand moves START into START2
-    showParallelChannels = [&](ParallelChannelsForm& f) { f.Cancel(); };
+    hooks.on.showParallelChannels = [&](ParallelChannelsForm& f) { f.Cancel(); };
     EXPECT_FALSE(setup.ConfigTimer());
     EXPECT_EQ(race.StartTrigger, "Y");
     EXPECT_EQ(race.ChannelCodes[kChanStart], "C0 ");

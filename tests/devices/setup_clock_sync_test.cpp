@@ -56,7 +56,7 @@ protected:
         race.ChannelCodes[kChanStart] = "C0 ";
         race.ChannelCodes[kChanFinish] = "C1 ";
         ASSERT_TRUE(SaveRaceHdr(race, Course::Blue).ok());
-        sync.closeWindow = [&] {
+        syncWindow.onClose = [&] {
             ++closes;
             sync.Unload();
         };
@@ -190,14 +190,14 @@ TEST_F(SyncTest, LayoutWithoutHourDigitsKeepsEveryDecimal) {
 TEST_F(SyncTest, KeyboardPulseSynchronisesOnThePcClock) {
     ASSERT_TRUE(open());
     clock.setTimeOfDay(9, 30, 12, 400);
-    for (int key : {17, 18, 83}) sync.keyDown(key);
+    for (int key : {17, 18, 83}) sync.keyDown(key, syncWindow);
     EXPECT_DOUBLE_EQ(race.SyncOffset, 34212.0);  // whole seconds of the PC clock
     EXPECT_DOUBLE_EQ(race.SyncStamp, 34212.4);
     // An interrupted sequence makes no pulse.
     race.SyncOffset = 0;
-    for (int key : {17, 65, 18, 83}) sync.keyDown(key);
+    for (int key : {17, 65, 18, 83}) sync.keyDown(key, syncWindow);
     EXPECT_EQ(race.SyncOffset, 0);
-    sync.keyDown(27);
+    sync.keyDown(27, syncWindow);
     EXPECT_EQ(closes, 1);
 }
 
@@ -224,7 +224,7 @@ TEST_F(SyncTest, TimyInItsPcProgramClosesEitherWindowAfterElevenLinesInARow) {
             SCOPED_TRACE(std::string(testWindow ? "pulse test: " : "synchronisation: ") + c.name);
             closes = 0;
             int testCloses = 0;
-            pulses.closeWindow = [&] {
+            pulseWindow.onClose = [&] {
                 ++testCloses;
                 pulses.Unload();
             };
@@ -268,8 +268,8 @@ TEST_F(SyncTest, EscapeWithoutPulseLeavesTheRaceUnsynchronised) {
     race.SyncOffset = 36000;
     ASSERT_TRUE(SaveRaceHdr(race, Course::Blue).ok());
     int menuRefreshes = 0;
-    setup.hooks.refreshMenuState = [&] { ++menuRefreshes; };
-    setup.hooks.showSyncTimer = [&](ClockSync& s, const std::string&) { s.keyDown(27); };
+    hooks.on.refreshMenuState = [&] { ++menuRefreshes; };
+    hooks.on.showSyncTimer = [&](ClockSync& s, const std::string&) { s.keyDown(27, syncWindow); };
     EXPECT_TRUE(setup.SyncTimer("C0", "caption"));
     EXPECT_EQ(fileDouble(fileBytes(), 147), 0);
     EXPECT_GE(menuRefreshes, 1);
@@ -277,7 +277,7 @@ TEST_F(SyncTest, EscapeWithoutPulseLeavesTheRaceUnsynchronised) {
 
 TEST_F(SyncTest, ExitWithoutSynchronisationAsksNothing) {
     ASSERT_TRUE(open());
-    sync.Exit();
+    sync.Exit(syncWindow);
     EXPECT_EQ(closes, 1);
     EXPECT_TRUE(ui.shown.empty());
 }
@@ -291,7 +291,7 @@ TEST_F(SyncTest, ASynchronisationUndoneByALaterPulseIsToldWhenTheWindowCloses) {
     serial.deliver(TimerSimulator("Timy").pulse("C1", todUnits(10, 15, 20)));
     timerReceive();
     ASSERT_EQ(race.SyncOffset, 0);
-    sync.Exit();
+    sync.Exit(syncWindow);
     EXPECT_EQ(closes, 1);
     ASSERT_EQ(ui.ofKind("button").size(), 1u);
     const std::string told = ui.ofKind("button")[0].text;
@@ -306,7 +306,7 @@ TEST_F(SyncTest, ASynchronisationUndoneByALaterPulseIsToldWhenTheWindowCloses) {
     serial.deliver(TimerSimulator("Timy").pulse("C0", todUnits(10, 16, 10)));
     timerReceive();
     ASSERT_GT(race.SyncOffset, 0);
-    sync.Exit();
+    sync.Exit(syncWindow);
     for (const auto& b : ui.shown) EXPECT_EQ(b.text.find("MUST SYNC"), std::string::npos) << b.text;
 }
 
@@ -323,7 +323,7 @@ protected:
         serial.deliver(TimerSimulator("Timy").pulse("C0", todUnits(10, 15, 0, 12300)));
         timerReceive();
         ASSERT_GT(race.SyncOffset, 0);
-        sync.pickRaceFile = [&](const std::string& title, const std::string& folder) {
+        hooks.on.pickRaceFile = [&](const std::string& title, const std::string& folder) {
             titles.push_back(title);
             EXPECT_EQ(folder, dir.path().string());
             if (picks.empty()) return std::string();
@@ -341,7 +341,7 @@ TEST_F(SyncCopyTest, CopiesExactlyTheSynchronisationBytes) {
     const std::string before = test::TempDir::readFile(other.RaceFilePath);
     ui.buttonAnswers = {1};  // Yes
     picks = {race.RaceFilePath, other.RaceFilePath};
-    sync.Exit();
+    sync.Exit(syncWindow);
     EXPECT_EQ(titles.size(), 2u);
     EXPECT_EQ(titles[0], "Indicate File to move Syncronization to");
     const auto shown = messages();
@@ -366,7 +366,7 @@ TEST_F(SyncCopyTest, AFailedSaveOfTheOpenRaceIsToldAndNothingIsCopied) {
     std::filesystem::create_directory(race.RaceFilePath);  // no longer a file that takes the save
     ui.buttonAnswers = {1};                                // Yes
     picks = {other.RaceFilePath};
-    sync.Exit();
+    sync.Exit(syncWindow);
     EXPECT_TRUE(titles.empty());
     const auto shown = messages();
     for (const auto& m : shown) EXPECT_EQ(m.find("has been moved"), std::string::npos) << m;
@@ -385,7 +385,7 @@ TEST_F(SyncCopyTest, RefusesFilesThatAreNoCurrentRaceFile) {
 
     ui.buttonAnswers = {1};
     picks = {foreign, later};  // then the dialog is cancelled
-    sync.Exit();
+    sync.Exit(syncWindow);
     EXPECT_EQ(titles.size(), 3u);
     EXPECT_EQ(test::TempDir::readFile(foreign), std::string(1280, 'x'));
     EXPECT_EQ(test::TempDir::readFile(later), laterBytes);
@@ -400,7 +400,7 @@ TEST_F(SyncCopyTest, OlderRaceFileIsUpgradedFirst) {
     test::TempDir::writeFile(other.RaceFilePath, older);
     ui.buttonAnswers = {1};
     picks = {other.RaceFilePath};
-    sync.Exit();
+    sync.Exit(syncWindow);
     const std::string after = test::TempDir::readFile(other.RaceFilePath);
     EXPECT_EQ(after.substr(1276, 4), "V010");
     EXPECT_EQ(after.substr(147, 16), fileBytes().substr(147, 16));
@@ -460,7 +460,7 @@ TEST_F(SyncCopyTest, NothingIsWrittenThroughWhatStandsAtTheChosenName) {
     }
     ui.buttonAnswers = {1};  // Yes
     picks = planted;         // each refused in turn, then the dialog is cancelled
-    sync.Exit();
+    sync.Exit(syncWindow);
     EXPECT_EQ(titles.size(), planted.size() + 1);
     const auto shown = messages();
     for (const auto& m : shown) EXPECT_EQ(m.find("has been moved"), std::string::npos) << m;
@@ -477,7 +477,7 @@ TEST_F(SyncCopyTest, NothingIsWrittenThroughWhatStandsAtTheChosenName) {
 
 TEST_F(SyncCopyTest, DeclinedCopyWritesNothing) {
     const std::string before = test::TempDir::readFile(other.RaceFilePath);
-    sync.Exit();  // the question cancelled
+    sync.Exit(syncWindow);  // the question cancelled
     EXPECT_TRUE(titles.empty());
     EXPECT_FALSE(ui.flashVisible);
     EXPECT_EQ(test::TempDir::readFile(other.RaceFilePath), before);
@@ -492,7 +492,7 @@ TEST_F(SyncTest, ATimerOnATypedPathIsNamedByItsPath) {
     serial.device = "/dev/pts/7";
     ASSERT_TRUE(open());
     EXPECT_EQ(sync.status, "PLEASE TRANSMIT TIMER PULSE < /dev/pts/7 >");
-    sync.Exit();
+    sync.Exit(syncWindow);
     ASSERT_TRUE(pulses.Load());
     EXPECT_EQ(pulses.prompt, "PLEASE TRANSMIT TIMER PULSE < /dev/pts/7 >");
 }
@@ -550,27 +550,27 @@ TEST_F(SyncTest, PulseTestOverTheRecordedTimyRun) {
 
 TEST_F(SyncTest, UnfinishedLineIsLookedAtOnceNotOnEveryPoll) {
     ASSERT_TRUE(pulses.Load());
-    EXPECT_FALSE(pulses.poll());
+    EXPECT_FALSE(pulses.poll(pulseWindow));
     serial.deliver(" 0001 C0  10:04");  // the rest of the line is still on its way
     const auto before = clock.monotonic;
-    EXPECT_TRUE(pulses.poll());
+    EXPECT_TRUE(pulses.poll(pulseWindow));
     EXPECT_GE(clock.monotonic - before, 750);  // three quarter-second waits for the rest
     const auto after = clock.monotonic;
-    EXPECT_FALSE(pulses.poll());
-    EXPECT_FALSE(pulses.poll());
+    EXPECT_FALSE(pulses.poll(pulseWindow));
+    EXPECT_FALSE(pulses.poll(pulseWindow));
     EXPECT_LT(clock.monotonic - after, 100);
     serial.deliver(":55.6513 00\r");
-    EXPECT_TRUE(pulses.poll());
+    EXPECT_TRUE(pulses.poll(pulseWindow));
     EXPECT_EQ(pulses.timeOfDay, "10:04:55.6513");
 
     // The synchronisation window polls the same way.
     pulses.Unload();
     ASSERT_TRUE(open());
     serial.deliver(" 0001 C0  10:04");
-    EXPECT_TRUE(sync.poll());
-    EXPECT_FALSE(sync.poll());
+    EXPECT_TRUE(sync.poll(syncWindow));
+    EXPECT_FALSE(sync.poll(syncWindow));
     serial.deliver(":55.6513 00\r");
-    EXPECT_TRUE(sync.poll());
+    EXPECT_TRUE(sync.poll(syncWindow));
     EXPECT_DOUBLE_EQ(race.SyncOffset, 36295.6513);
 }
 
@@ -612,16 +612,16 @@ TEST_F(SyncTest, PulseTestSendsATypedMessageOverTcp) {
     ASSERT_TRUE(pulses.Load());
     EXPECT_EQ(pulses.prompt, "PLEASE TRANSMIT TIMER PULSE < 127.0.0.1:7000 >");
     formSocket.written.clear();
-    pulses.keyDown(18);  // cancelled
+    pulses.keyDown(18, pulseWindow);  // cancelled
     EXPECT_EQ(formSocket.written, "");
     ui.inputAnswers = {{1, "Vexal:-hello"}};
-    pulses.keyDown(18);
+    pulses.keyDown(18, pulseWindow);
     EXPECT_EQ(formSocket.written, "Vexal:-hello\r\n");
 }
 
 TEST_F(SyncTest, PulseTestEntryShowsTheModelInItsCaption) {
     std::string title;
-    setup.hooks.showPulseTest = [&](PulseTest& p, const std::string& c) {
+    hooks.on.showPulseTest = [&](PulseTest& p, const std::string& c) {
         title = c;
         EXPECT_TRUE(p.PulseTestMode);
     };
@@ -673,7 +673,7 @@ TEST_F(SyncTest, OnlyATimyIsToldItRunsTheWrongProgram) {
             useModel(c.model);
             closes = 0;
             int testCloses = 0;
-            pulses.closeWindow = [&] {
+            pulseWindow.onClose = [&] {
                 ++testCloses;
                 pulses.Unload();
             };
@@ -698,7 +698,7 @@ TEST_F(SyncTest, OnlyATimyIsToldItRunsTheWrongProgram) {
 // windows close, XON as the clock-set window closes. The newer time base and
 // every other timer hear nothing of it.
 TEST_F(SyncTest, TheOlderTimeBaseHearsItsListenersOpenAndClose) {
-    PtbClockSet clockSet{race, devices, clock};
+    PtbClockSet clockSet{race, devices, clock, setup};
     UnlistedTimerLayout unlisted{race, devices, formSocket, clock};
     unlisted.Protocol = "RS232";
     struct Window {

@@ -407,9 +407,9 @@ TEST_F(TimerChoiceTest, PrecisionTimeBaseVersions) {
     ui.listAnswers = {"COM1"};
     ui.buttonAnswers = {2};
     std::string panel;
-    setup.hooks.setTimerPanelCaption = [&](const std::string& c) { panel = c; };
+    hooks.on.setTimerPanelCaption = [&](const std::string& c) { panel = c; };
     int clockSets = 0;
-    ptbClockSet = [&] {
+    hooks.on.ptbClockSet = [&] {
         ++clockSets;
         return true;
     };
@@ -444,7 +444,7 @@ TEST_F(TimerChoiceTest, VersionCheckAnswers) {
         {{"\x06X"}, "TG605"},
         {{"x", "x", "x"}, "TG605"},
     };
-    ptbClockSet = [] { return true; };
+    hooks.on.ptbClockSet = [] { return true; };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.model + " after " + std::to_string(c.replies.size()));
         std::size_t next = 0;
@@ -485,7 +485,7 @@ TEST_F(TimerChoiceTest, TheTimeBasesClockSetDecidesWhetherTheChoiceGoesThrough) 
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         int clockSets = 0;
-        ptbClockSet = [&] {
+        hooks.on.ptbClockSet = [&] {
             ++clockSets;
             return c.clockSetOk;
         };
@@ -529,7 +529,7 @@ TEST_F(TimerChoiceTest, UnknownCaptionChoosesNoTimer) {
     ui.listAnswers = {"COM1"};
     setup.TimerChoice(caption(2445), 0);
     std::string panel;
-    setup.hooks.setTimerPanelCaption = [&](const std::string& c) { panel = c; };
+    hooks.on.setTimerPanelCaption = [&](const std::string& c) { panel = c; };
     setup.TimerChoice("NO SUCH TIMER", 1);
     EXPECT_EQ(fileText(0, 5), "NONE ");
     EXPECT_EQ(fileInt(5), 0);
@@ -549,7 +549,7 @@ TEST_F(TimerChoiceTest, UnlistedTimerOverSerialTakesTheSerialSettings) {
     ui.buttonAnswers = {2};  // RS232
     ui.listAnswers = {"COM3"};
     std::string protocol;
-    setup.hooks.showComSettings = [&](ComSettingsForm& form) {
+    hooks.on.showComSettings = [&](ComSettingsForm& form) {
         form.select(ComSettingsForm::Port, 1);   // COM3
         form.select(ComSettingsForm::Speed, 6);  // 9600
         form.select(ComSettingsForm::Parity, 2);
@@ -558,7 +558,7 @@ TEST_F(TimerChoiceTest, UnlistedTimerOverSerialTakesTheSerialSettings) {
         for (int k = 0; k < ComSettingsForm::ListCount; ++k) form.leaveList(k);
         form.Okay();
     };
-    unlistedTimerForm = [&](const std::string& p) {
+    hooks.on.unlistedTimerForm = [&](const std::string& p) {
         protocol = p;
         race.TimerLayout.ChanStart = 4;
         return true;
@@ -577,9 +577,9 @@ TEST_F(TimerChoiceTest, UnlistedTimerOverTcpSkipsTheSerialSettings) {
     ui.buttonAnswers = {1};  // TCPIP
     ui.inputAnswers = {{1, "192.168.1.30"}, {1, "7010"}};
     int serialForms = 0;
-    setup.hooks.showComSettings = [&](ComSettingsForm&) { ++serialForms; };
+    hooks.on.showComSettings = [&](ComSettingsForm&) { ++serialForms; };
     std::string protocol;
-    unlistedTimerForm = [&](const std::string& p) {
+    hooks.on.unlistedTimerForm = [&](const std::string& p) {
         protocol = p;
         return true;
     };
@@ -597,13 +597,13 @@ TEST_F(TimerChoiceTest, UnlistedTimerLeftHalfWayStoresNothing) {
     // Cancel: the choice does not complete and none of it is stored.
     ui.buttonAnswers = {2};
     ui.listAnswers = {"COM3"};
-    setup.hooks.showComSettings = [&](ComSettingsForm& form) {
+    hooks.on.showComSettings = [&](ComSettingsForm& form) {
         form.select(ComSettingsForm::Speed, 0);
         form.leaveList(ComSettingsForm::Speed);
         form.Okay();
     };
     int layoutForms = 0;
-    unlistedTimerForm = [&](const std::string&) {
+    hooks.on.unlistedTimerForm = [&](const std::string&) {
         ++layoutForms;
         return false;
     };
@@ -647,9 +647,9 @@ TEST_F(TimerChoiceTest, TcpTimerSharesNoSerialPort) {
 
 TEST_F(TimerChoiceTest, DeviceChoiceOpensPanelsAndBoardMenus) {
     std::vector<std::string> calls;
-    setup.hooks.showTimerPanel = [&] { calls.push_back("timers"); };
-    setup.hooks.returnToMainMenu = [&] { calls.push_back("menu"); };
-    setup.hooks.showDevicePanel = [&] { calls.push_back("devices"); };
+    hooks.on.showTimerPanel = [&] { calls.push_back("timers"); };
+    hooks.on.returnToMainMenu = [&] { calls.push_back("menu"); };
+    hooks.on.showDevicePanel = [&] { calls.push_back("devices"); };
     setup.DeviceChoice(caption(2421));
     setup.DeviceChoice(caption(2422));
     setup.DeviceChoice(caption(2423));

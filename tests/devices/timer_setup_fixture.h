@@ -5,7 +5,6 @@
 
 #include <gtest/gtest.h>
 
-#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -14,6 +13,7 @@
 #include "devices/timer_choice.h"
 #include "racefiles/race_file.h"
 #include "scripted_devices.h"
+#include "scripted_setup_hooks.h"
 #include "support/memory_settings.h"
 #include "support/scripted_clock.h"
 #include "support/scripted_ui.h"
@@ -80,35 +80,20 @@ protected:
     Devices devices{DeviceLinks{serial, socket, display, matrix}, race, boards, clock, clock, notices};
     ScriptedPorts ports;
     ScriptedNetwork network;
-    // The windows the program gives the set-up, as each test scripts them: by
-    // default the board menus are only noted, the channel forms are left
-    // with Cancel, the unlisted timer's form too, and the time base's clock
-    // is set.
-    std::vector<int> boardMenus;
-    std::function<void(ParallelChannelsForm&)> showParallelChannels = [](ParallelChannelsForm& f) { f.Cancel(); };
-    std::function<void(TimerConfigForm&)> showTimerConfig = [](TimerConfigForm& f) { f.Cancel(); };
-    std::function<bool(const std::string&)> unlistedTimerForm = [](const std::string&) { return false; };
-    std::function<bool()> ptbClockSet = [] { return true; };
-    TimerSetup setup{race,
-                     boards,
-                     devices,
-                     notices,
-                     boxes,
-                     clock,
-                     ports,
-                     network,
-                     formSocket,
-                     TimerSetupForms{[this](int board) { boardMenus.push_back(board); },
-                                     [this](ParallelChannelsForm& f) { showParallelChannels(f); },
-                                     [this](TimerConfigForm& f) { showTimerConfig(f); },
-                                     [this](const std::string& protocol) { return unlistedTimerForm(protocol); },
-                                     [this] { return ptbClockSet(); }}};
+    // The program's side of the set-up, as each test scripts it (see
+    // ScriptedSetupHooks for what it does unless a test says otherwise).
+    ScriptedSetupHooks hooks{race, boxes};
+    std::vector<int>& boardMenus = hooks.boardMenus;
+    TimerSetup setup{race, boards, devices, notices, boxes, clock, ports, network, formSocket, hooks};
+    // The windows of the synchronisation and of the pulse test, each calling
+    // its rules as the real window does.
+    ScriptedPulseWindow syncWindow, pulseWindow;
 
     // A receive event of the timer's port, passed on to the routine waiting
     // for lines as the synchronisation or pulse test window does.
     void timerReceive() {
-        if (setup.clockSync.SyncPulseMode) setup.clockSync.ReceiveSyncPulse();
-        if (setup.pulseTest.PulseTestMode) setup.pulseTest.TestTimerPulse();
+        if (setup.clockSync.SyncPulseMode) setup.clockSync.ReceiveSyncPulse(syncWindow);
+        if (setup.pulseTest.PulseTestMode) setup.pulseTest.TestTimerPulse(pulseWindow);
     }
 };
 

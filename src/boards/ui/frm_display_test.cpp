@@ -12,8 +12,8 @@
 
 namespace vexal {
 
-frmDisplayTest::frmDisplayTest(BoardTest& test, const Texts& texts, std::function<bool()> todDisplayOn, QWidget* parent)
-    : QDialog(parent), test_(test), todDisplayOn_(std::move(todDisplayOn)) {
+frmDisplayTest::frmDisplayTest(BoardTest& test, const Texts& texts, bool todDisplayOn, QWidget* parent)
+    : QDialog(parent), test_(test), todDisplayOn_(todDisplayOn) {
     setObjectName(QStringLiteral("frmDisplayTest"));
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
     setModal(true);
@@ -81,7 +81,7 @@ frmDisplayTest::frmDisplayTest(BoardTest& test, const Texts& texts, std::functio
 }
 
 void frmDisplayTest::finish() {
-    test_.Done(todDisplayOn_ && todDisplayOn_());
+    test_.Done(todDisplayOn_);
     done(QDialog::Accepted);
 }
 

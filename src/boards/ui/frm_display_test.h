@@ -5,7 +5,6 @@
 // (Escape does not).
 
 #include <QDialog>
-#include <functional>
 
 class QLabel;
 class QPushButton;
@@ -20,9 +19,9 @@ class frmDisplayTest : public QDialog {
     Q_OBJECT
 public:
     // The test must be loaded (BoardTest::Load) before. todDisplayOn: the
-    // main menu's time-of-day display, read when Done is pressed.
-    frmDisplayTest(BoardTest& test, const Texts& texts, std::function<bool()> todDisplayOn = {},
-                   QWidget* parent = nullptr);
+    // main menu's time-of-day display was on when the test began; Done
+    // hands the board back to it.
+    frmDisplayTest(BoardTest& test, const Texts& texts, bool todDisplayOn, QWidget* parent = nullptr);
 
     EntryField* txtDsp(int n) const { return fields_[n]; }
     QPushButton* cmdSend() const { return send_; }
@@ -40,7 +39,7 @@ private:
     void finish();
 
     BoardTest& test_;
-    std::function<bool()> todDisplayOn_;
+    const bool todDisplayOn_;
     EntryField* fields_[3] = {};
     QPushButton* send_ = nullptr;
     QPushButton* blank_ = nullptr;

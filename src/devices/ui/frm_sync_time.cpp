@@ -1,11 +1,11 @@
 #include "devices/ui/frm_sync_time.h"
 
-#include <QApplication>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QTimer>
 
+#include "common/boxes.h"
 #include "common/text_routines.h"
 #include "common/texts.h"
 #include "devices/ptb_clock_set.h"
@@ -27,8 +27,8 @@ QLabel* label(QWidget* parent, int textId, int x, int y, int w) {
 
 }  // namespace
 
-frmSyncTime::frmSyncTime(PtbClockSet& rules, const Texts& texts, QWidget* parent)
-    : QDialog(parent), rules_(rules), texts_(texts) {
+frmSyncTime::frmSyncTime(PtbClockSet& rules, Boxes& boxes, QWidget* parent)
+    : QDialog(parent), rules_(rules), boxes_(boxes), texts_(boxes.texts()) {
     setObjectName(QStringLiteral("frmSyncTime"));
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
     setModal(true);
@@ -155,10 +155,7 @@ void frmSyncTime::leave(int n, bool byKey) {
 }
 
 void frmSyncTime::refuseBeep() {
-    if (beep)
-        beep();
-    else
-        QApplication::beep();
+    boxes_.ui().beep();
 }
 
 void frmSyncTime::answer() {

@@ -7,13 +7,13 @@
 
 #include <QDialog>
 #include <array>
-#include <functional>
 
 class QLabel;
 class QTimer;
 
 namespace vexal {
 
+class Boxes;
 class EntryField;
 class PtbClockSet;
 class Texts;
@@ -21,8 +21,9 @@ class Texts;
 class frmSyncTime : public QDialog {
     Q_OBJECT
 public:
-    // The rules must be loaded (PtbClockSet::Load) before.
-    frmSyncTime(PtbClockSet& rules, const Texts& texts, QWidget* parent = nullptr);
+    // The rules must be loaded (PtbClockSet::Load) before. A refused value
+    // beeps through the program's boxes.
+    frmSyncTime(PtbClockSet& rules, Boxes& boxes, QWidget* parent = nullptr);
     ~frmSyncTime() override;
 
     // Fields 1..7 (6 the answer, 7 the waiting line).
@@ -32,8 +33,6 @@ public:
     bool pulseReceived() const { return received_; }
     // One read of the wait (the window's timer calls it while waiting).
     void poll();
-    // The beep of a refused value (default: the application's beep).
-    std::function<void()> beep;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -48,6 +47,7 @@ private:
     void finish(bool received);
 
     PtbClockSet& rules_;
+    Boxes& boxes_;
     const Texts& texts_;
     std::array<EntryField*, 8> fields_{};
     QLabel* question_ = nullptr;

@@ -38,19 +38,13 @@ frmSyncTimer::frmSyncTimer(ClockSync& sync, const Texts& texts, QWidget* parent)
     exit_->setProperty(TextIdProperty, devicetext::SyncExit);
     exit_->setGeometry(12, 130, 596, 60);
     exit_->setFocusPolicy(Qt::NoFocus);
-    connect(exit_, &QPushButton::clicked, this, [this] { sync_.Exit(); });
+    connect(exit_, &QPushButton::clicked, this, [this] { sync_.Exit(*this); });
 
     TranslateForm(this, texts);
     SetCtlFont(status_, "MS Sans Serif_12_Bold");
     SetCtlFont(exit_, "MS Sans Serif_12_Bold");
     exit_->setText(qs(texts.ResText(devicetext::SyncExit)));
 
-    // The rules close the window themselves (Esc, the exit button, the Timy warning).
-    sync_.closeWindow = [this] { done(QDialog::Accepted); };
-    sync_.redraw = [this] {
-        syncFromRules();
-        repaint();
-    };
     poll_ = new QTimer(this);
     poll_->setInterval(50);
     connect(poll_, &QTimer::timeout, this, &frmSyncTimer::poll);
@@ -58,9 +52,14 @@ frmSyncTimer::frmSyncTimer(ClockSync& sync, const Texts& texts, QWidget* parent)
     syncFromRules();
 }
 
-frmSyncTimer::~frmSyncTimer() {
-    sync_.closeWindow = nullptr;
-    sync_.redraw = nullptr;
+// The rules close the window themselves (Esc, the exit button, the Timy warning).
+void frmSyncTimer::closeWindow() {
+    done(QDialog::Accepted);
+}
+
+void frmSyncTimer::redraw() {
+    syncFromRules();
+    repaint();
 }
 
 void frmSyncTimer::syncFromRules() {
@@ -69,12 +68,12 @@ void frmSyncTimer::syncFromRules() {
 }
 
 void frmSyncTimer::poll() {
-    sync_.poll();
+    sync_.poll(*this);
 }
 
 void frmSyncTimer::keyPressEvent(QKeyEvent* event) {
     const int code = windowsKeyCode(event);
-    if (code != 0) sync_.keyDown(code);
+    if (code != 0) sync_.keyDown(code, *this);
 }
 
 }  // namespace vexal

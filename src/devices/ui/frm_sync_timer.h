@@ -5,6 +5,8 @@
 
 #include <QDialog>
 
+#include "devices/pulse_window.h"
+
 class QLabel;
 class QPushButton;
 class QTimer;
@@ -14,12 +16,11 @@ namespace vexal {
 class ClockSync;
 class Texts;
 
-class frmSyncTimer : public QDialog {
+class frmSyncTimer : public QDialog, private PulseWindow {
     Q_OBJECT
 public:
     // The rules must be loaded (ClockSync::Load) before.
     frmSyncTimer(ClockSync& sync, const Texts& texts, QWidget* parent = nullptr);
-    ~frmSyncTimer() override;
 
     void syncFromRules();
     QLabel* lblTimer(int k) const { return k == 0 ? status_ : under_; }
@@ -32,6 +33,10 @@ protected:
     void reject() override {}
 
 private:
+    // --- PulseWindow: the rules redraw and close the window they were called from ---
+    void redraw() override;
+    void closeWindow() override;
+
     ClockSync& sync_;
     QLabel* status_ = nullptr;
     QLabel* under_ = nullptr;

@@ -56,11 +56,6 @@ frmTimerTst::frmTimerTst(PulseTest& test, const Texts& texts, QWidget* parent) :
     SetCtlFont(exit_, "MS Sans Serif_12_Bold");
     exit_->setText(qs(texts.ResText(devicetext::TestExit)));
 
-    test_.closeWindow = [this] { done(QDialog::Accepted); };
-    test_.redraw = [this] {
-        syncFromRules();
-        repaint();
-    };
     poll_ = new QTimer(this);
     poll_->setInterval(50);
     connect(poll_, &QTimer::timeout, this, &frmTimerTst::poll);
@@ -68,9 +63,13 @@ frmTimerTst::frmTimerTst(PulseTest& test, const Texts& texts, QWidget* parent) :
     syncFromRules();
 }
 
-frmTimerTst::~frmTimerTst() {
-    test_.closeWindow = nullptr;
-    test_.redraw = nullptr;
+void frmTimerTst::closeWindow() {
+    done(QDialog::Accepted);
+}
+
+void frmTimerTst::redraw() {
+    syncFromRules();
+    repaint();
 }
 
 void frmTimerTst::syncFromRules() {
@@ -83,12 +82,12 @@ void frmTimerTst::syncFromRules() {
 }
 
 void frmTimerTst::poll() {
-    if (test_.poll()) syncFromRules();
+    if (test_.poll(*this)) syncFromRules();
 }
 
 void frmTimerTst::keyPressEvent(QKeyEvent* event) {
     const int code = windowsKeyCode(event);
-    if (code != 0) test_.keyDown(code);
+    if (code != 0) test_.keyDown(code, *this);
 }
 
 }  // namespace vexal

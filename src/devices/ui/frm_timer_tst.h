@@ -6,6 +6,8 @@
 #include <QDialog>
 #include <array>
 
+#include "devices/pulse_window.h"
+
 class QLabel;
 class QPushButton;
 class QTimer;
@@ -15,12 +17,11 @@ namespace vexal {
 class PulseTest;
 class Texts;
 
-class frmTimerTst : public QDialog {
+class frmTimerTst : public QDialog, private PulseWindow {
     Q_OBJECT
 public:
     // The rules must be loaded (PulseTest::Load) before.
     frmTimerTst(PulseTest& test, const Texts& texts, QWidget* parent = nullptr);
-    ~frmTimerTst() override;
 
     void syncFromRules();
     QLabel* lblTimer(int k) const { return labels_[static_cast<std::size_t>(k)]; }
@@ -32,6 +33,10 @@ protected:
     void reject() override {}
 
 private:
+    // --- PulseWindow: the rules redraw and close the window they were called from ---
+    void redraw() override;
+    void closeWindow() override;
+
     PulseTest& test_;
     std::array<QLabel*, 7> labels_{};
     QPushButton* exit_ = nullptr;

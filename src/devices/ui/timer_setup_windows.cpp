@@ -16,11 +16,12 @@
 
 namespace vexal {
 
-TimerSetupWindows::TimerSetupWindows(TimerSetup& setup, const Texts& texts, QWidget* mainWindow, QMdiArea* mdi)
-    : setup_(setup), texts_(texts), main_(mainWindow), mdi_(mdi) {}
+TimerSetupWindows::TimerSetupWindows(TimerSetup& setup, const Texts& texts, PanelHost& panels, QWidget* mainWindow,
+                                     QMdiArea* mdi)
+    : setup_(setup), texts_(texts), panels_(panels), main_(mainWindow), mdi_(mdi) {}
 
+// The panels belong to their host; frmTimerConfig is the set-up's own child.
 TimerSetupWindows::~TimerSetupWindows() {
-    closePanels();
     closeChild(config_);
 }
 
@@ -45,37 +46,22 @@ void TimerSetupWindows::closeChild(QWidget* w) {
         w->close();
 }
 
-void TimerSetupWindows::closePanels() {
-    // A hosted panel is closed by its host when the next panel or the main menu comes.
-    if (hostPanel) return;
-    closeChild(devices_);
-    closeChild(timers_);
-}
-
 void TimerSetupWindows::showDevicePanel() {
-    closePanels();
     devices_ = new frmDevices(setup_, texts_);
-    if (hostPanel) {
-        hostPanel(devices_);
-        return;
-    }
-    child(devices_);
-    devices_->setFocus();
+    panels_.showPanel(devices_);
 }
 
 void TimerSetupWindows::showTimerPanel() {
-    closePanels();
     timers_ = new frmTimers(setup_, texts_);
-    if (hostPanel) {
-        hostPanel(timers_);
-        return;
-    }
-    child(timers_);
+    panels_.showPanel(timers_);
+}
+
+void TimerSetupWindows::setTimerPanelCaption(const std::string& caption) {
+    if (timers_) timers_->setFrameCaption(qs(caption));
 }
 
 void TimerSetupWindows::showParallelChannels(ParallelChannelsForm& form) {
     frmTimerCfgPar dialog(form, setup_.boxes(), main_);
-    if (beforeModal) beforeModal(&dialog);
     dialog.exec();
 }
 
@@ -86,41 +72,27 @@ void TimerSetupWindows::showTimerConfig(TimerConfigForm& form) {
     child(config_);
 }
 
-void TimerSetupWindows::install() {
-    TimerSetupHooks& h = setup_.hooks;
-    h.showDevicePanel = [this] { showDevicePanel(); };
-    h.showTimerPanel = [this] { showTimerPanel(); };
-    h.setTimerPanelCaption = [this](const std::string& caption) {
-        if (timers_) timers_->setFrameCaption(qs(caption));
-    };
-    // Leaving the device choice closes its panel before the main menu returns.
-    auto menu = h.returnToMainMenu;
-    h.returnToMainMenu = [this, menu] {
-        closePanels();
-        if (menu) menu();
-    };
-    h.showComSettings = [this](ComSettingsForm& form) {
-        frmComSettings dialog(form, texts_, main_);
-        if (beforeModal) beforeModal(&dialog);
-        dialog.exec();
-    };
-    h.showPulseTest = [this](PulseTest& test, const std::string& caption) {
-        frmTimerTst dialog(test, texts_, main_);
-        dialog.setWindowTitle(qs(caption));
-        if (beforeModal) beforeModal(&dialog);
-        dialog.exec();
-    };
-    h.showSyncTimer = [this](ClockSync& sync, const std::string& caption) {
-        frmSyncTimer dialog(sync, texts_, main_);
-        dialog.setWindowTitle(qs(caption));
-        if (beforeModal) beforeModal(&dialog);
-        dialog.exec();
-    };
-    h.pickRaceFile = [this](const std::string& title, const std::string& folder) {
-        const QString path =
-            QFileDialog::getOpenFileName(main_, qs(title), qs(folder), QStringLiteral("Vexal Race (*.cfg)"));
-        return path.toStdString();
-    };
+void TimerSetupWindows::showComSettings(ComSettingsForm& form) {
+    frmComSettings dialog(form, texts_, main_);
+    dialog.exec();
+}
+
+void TimerSetupWindows::showPulseTest(PulseTest& test, const std::string& caption) {
+    frmTimerTst dialog(test, texts_, main_);
+    dialog.setWindowTitle(qs(caption));
+    dialog.exec();
+}
+
+void TimerSetupWindows::showSyncTimer(ClockSync& sync, const std::string& caption) {
+    frmSyncTimer dialog(sync, texts_, main_);
+    dialog.setWindowTitle(qs(caption));
+    dialog.exec();
+}
+
+std::string TimerSetupWindows::pickRaceFile(const std::string& title, const std::string& folder) {
+    const QString path =
+        QFileDialog::getOpenFileName(main_, qs(title), qs(folder), QStringLiteral("Vexal Race (*.cfg)"));
+    return path.toStdString();
 }
 
 }  // namespace vexal

@@ -1,11 +1,12 @@
 #pragma once
-// The timer set-up's windows in the program: the choice panels and
-// frmTimerConfig as children of the main window's MDI area (or windows of
-// their own without one), the other forms as modal dialogs over the main
-// window. install() hands the set-up the hooks that show them.
+// The timer set-up's windows in the program: the choice panels in the main
+// menu's place, frmTimerConfig as a child of the main window's MDI area (or
+// a window of its own without one), the other forms as modal dialogs over
+// the main window. The program's answers to the set-up's hooks show them
+// through here.
 
 #include <QPointer>
-#include <functional>
+#include <string>
 
 class QMdiArea;
 class QMdiSubWindow;
@@ -13,6 +14,9 @@ class QWidget;
 
 namespace vexal {
 
+class ClockSync;
+class ComSettingsForm;
+class PulseTest;
 class Texts;
 class TimerSetup;
 class ParallelChannelsForm;
@@ -21,15 +25,19 @@ class frmDevices;
 class frmTimers;
 class frmTimerConfig;
 
+// Where a choice panel is shown: in the main menu's place, the panel shown
+// before closed by the host (the main window).
+class PanelHost {
+public:
+    virtual ~PanelHost() = default;
+    virtual void showPanel(QWidget* panel) = 0;
+};
+
 class TimerSetupWindows {
 public:
-    TimerSetupWindows(TimerSetup& setup, const Texts& texts, QWidget* mainWindow, QMdiArea* mdi = nullptr);
+    TimerSetupWindows(TimerSetup& setup, const Texts& texts, PanelHost& panels, QWidget* mainWindow,
+                      QMdiArea* mdi = nullptr);
     ~TimerSetupWindows();
-
-    // Sets the window hooks of the set-up; the shell's own hooks (main
-    // menu, menu state, log) are left as they are. The two forms below are
-    // given to the set-up where it is built.
-    void install();
 
     // frmTimerCfgPar, modal over the main window.
     void showParallelChannels(ParallelChannelsForm& form);
@@ -39,18 +47,19 @@ public:
     // "Choose &Devices": the device choice panel takes the main menu's place.
     void showDevicePanel();
     void showTimerPanel();
-    void closePanels();
+    // The timer panel's frame names the model chosen (when the panel is up).
+    void setTimerPanelCaption(const std::string& caption);
+
+    // The modal forms over their rules, each returning when it has closed.
+    void showComSettings(ComSettingsForm& form);
+    void showPulseTest(PulseTest& test, const std::string& caption);
+    void showSyncTimer(ClockSync& sync, const std::string& caption);
+    // The open-file dialog for a race file ("" when cancelled).
+    std::string pickRaceFile(const std::string& title, const std::string& folder);
 
     frmDevices* devicePanel() const { return devices_; }
     frmTimers* timerPanel() const { return timers_; }
     frmTimerConfig* timerConfig() const { return config_; }
-
-    // Called with each modal dialog just before it runs (tests drive it here).
-    std::function<void(QWidget*)> beforeModal;
-    // Shows a choice panel in the main menu's place, closing the panel shown
-    // before (the main window's own panel host). Unset: the panels are
-    // children of the MDI area, closed here.
-    std::function<void(QWidget*)> hostPanel;
 
 private:
     QWidget* child(QWidget* w);
@@ -58,6 +67,7 @@ private:
 
     TimerSetup& setup_;
     const Texts& texts_;
+    PanelHost& panels_;
     QWidget* main_;
     QMdiArea* mdi_;
     QPointer<frmDevices> devices_;

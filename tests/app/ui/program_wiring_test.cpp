@@ -73,8 +73,6 @@ TEST(ProgramWiring, EveryHookOfTheCoreObjectsIsTheProgramsOwn) {
     // Bibs are asked in the program's query box.
     EXPECT_TRUE(p.timing.bibQuery.hasBox());
     EXPECT_TRUE(p.races.bibQuery.hasBox());
-    // Timing log lines go through the activity output.
-    EXPECT_TRUE(bool(p.timers.hooks.logLine));
     // The timing screen's commands that open other forms: category list,
     // race limits, racer editor.
     for (const char* code : {"F2", "F3", "F7"}) EXPECT_EQ(p.timing.commands.count(code), 1u) << code;
@@ -179,32 +177,8 @@ TEST(ProgramWiring, EveryHookOfTheWorkflowsIsTheProgramsOwn) {
                        {"resetNeighbours", bool(s.resetNeighbours)}}),
               std::vector<std::string>{});
 
-    const TimerSetupHooks& t = p.timers.hooks;
-    EXPECT_EQ(emptyOf({{"refreshMenuState", bool(t.refreshMenuState)},
-                       {"menuActive", bool(t.menuActive)},
-                       {"unloadMainMenu", bool(t.unloadMainMenu)},
-                       {"returnToMainMenu", bool(t.returnToMainMenu)},
-                       {"showTimerPanel", bool(t.showTimerPanel)},
-                       {"showDevicePanel", bool(t.showDevicePanel)},
-                       {"setTimerPanelCaption", bool(t.setTimerPanelCaption)},
-                       {"showComSettings", bool(t.showComSettings)},
-                       {"showPulseTest", bool(t.showPulseTest)},
-                       {"showSyncTimer", bool(t.showSyncTimer)},
-                       {"logLine", bool(t.logLine)},
-                       {"pickRaceFile", bool(t.pickRaceFile)},
-                       {"showMenuClock", bool(t.showMenuClock)}}),
-              std::vector<std::string>{});
-
-    const BoardSetupHooks& bs = p.boardSetup.hooks;
-    EXPECT_EQ(emptyOf({{"chooseComPort", bool(bs.chooseComPort)},
-                       {"checkPortConflicts", bool(bs.checkPortConflicts)},
-                       {"saveRaceHdr", bool(bs.saveRaceHdr)},
-                       {"reloadRaceHdr", bool(bs.reloadRaceHdr)},
-                       {"setFrameCaption", bool(bs.setFrameCaption)},
-                       {"otherBoard", bool(bs.otherBoard)},
-                       {"testBoard", bool(bs.testBoard)},
-                       {"leaveMenu", bool(bs.leaveMenu)}}),
-              std::vector<std::string>{});
+    // The timer set-up and the board menus answer through the program's own side.
+    EXPECT_EQ(&p.timers.hooks(), static_cast<TimerSetupHooks*>(&p.deviceSide));
 
     const ReportHooks& rep = p.utilityReports.hooks;
     EXPECT_EQ(emptyOf({{"viewReport", bool(rep.viewReport)},
@@ -290,7 +264,7 @@ TEST(ProgramWiring, TimingAndSynchronisationLogLinesReachTheActivityPrinter) {
     p.app.race.RaceFilePath = b.dir.file("race.cfg");
 
     p.timing.core.pulses.logLine("10:01:00.00 START    1");
-    p.timers.clockSync.logLine("SYNC 10:00:00.00");
+    p.timers.hooks().logLine("SYNC 10:00:00.00");
     EXPECT_EQ(printer.jobBytes(), (std::vector<std::string>{"10:01:00.00 START    1\r\n", "SYNC 10:00:00.00\r\n"}));
     std::ifstream log(timingLogPath(p.app.race.RaceFilePath), std::ios::binary);
     const std::string text((std::istreambuf_iterator<char>(log)), std::istreambuf_iterator<char>());

@@ -13,6 +13,7 @@
 
 #include "boards/board_models.h"
 #include "boards/board_test.h"
+#include "boards/scripted_board_hooks.h"
 #include "platform/qt_ui_entry_field.h"
 #include "support/board_hooks.h"
 #include "support/memory_settings.h"
@@ -46,9 +47,9 @@ protected:
         refreshDerivedFields(boards.DspBoard);
         boards.MtxBoard.Model = "NONE ";
         driver = std::make_unique<BoardDriver>(boards, race, links, clock, boxes, boardHooks);
-        tester = std::make_unique<BoardTest>(boards, *driver, boxes, timerPort);
+        tester = std::make_unique<BoardTest>(boards, *driver, boxes, timerPort, header);
         tester->Load(1, true);
-        form = std::make_unique<frmDisplayTest>(*tester, texts);
+        form = std::make_unique<frmDisplayTest>(*tester, texts, false);
         form->show();
     }
 
@@ -63,6 +64,7 @@ protected:
     test::NoRacers race;
     KeptLinks links;
     const std::string timerPort = "COM1";
+    test::ScriptedRaceHeader header;
     std::unique_ptr<BoardDriver> driver;
     std::unique_ptr<BoardTest> tester;
     std::unique_ptr<frmDisplayTest> form;
@@ -143,7 +145,7 @@ TEST_P(FrmDisplayTestCourses, SendAndBlankAskTheCourseOfABoardForEachCourse) {
     ASSERT_EQ(boards.DspBoard.CourseBoards, c.courseBoards);
     const std::string templ = boards.DspBoard.Template;
     tester->Load(1, true);
-    form = std::make_unique<frmDisplayTest>(*tester, texts);
+    form = std::make_unique<frmDisplayTest>(*tester, texts, false);
     form->show();
 
     ui.buttonAnswers = {c.answer};
@@ -208,7 +210,7 @@ TEST_P(FrmDisplayTestDone, DoneLeavesTheTimeOfDayOnOnlyForAnRtnmBoardFromTheMain
     refreshDerivedFields(boards.DspBoard);
     tester->Load(1, c.fromChoiceForm);
     const bool tod = c.todOn;
-    form = std::make_unique<frmDisplayTest>(*tester, texts, [tod] { return tod; });
+    form = std::make_unique<frmDisplayTest>(*tester, texts, tod);
     form->show();
     if (c.byWindowX)
         form->close();
@@ -244,7 +246,7 @@ TEST_P(FrmDisplayTestEnter, EnterMovesOnOnlyWhenTheEntriesAreTyped) {
     boards.DspBoard = test::listedBoard(c.model);
     refreshDerivedFields(boards.DspBoard);
     tester->Load(1, true);
-    form = std::make_unique<frmDisplayTest>(*tester, texts);
+    form = std::make_unique<frmDisplayTest>(*tester, texts, false);
     form->show();
     form->txtDsp(0)->setText(QString::fromStdString(c.bib));
     form->txtDsp(1)->setText(QString::fromStdString(c.time));
@@ -269,11 +271,8 @@ INSTANTIATE_TEST_SUITE_P(
 // board's own model.
 TEST_F(FrmDisplayTest, OnlyTheFirstBoardsTestStartsFromTheSavedSettings) {
     const BoardCfg saved = boards.DspBoard;
-    int reloads = 0;
-    tester->reloadRaceHdr = [&] {
-        ++reloads;
-        boards.DspBoard = saved;
-    };
+    int& reloads = header.reloads;
+    header.onReload = [&] { boards.DspBoard = saved; };
     boards.MtxBoard = test::listedBoard("ALGEA");
     refreshDerivedFields(boards.MtxBoard);
     struct Case {
@@ -289,7 +288,7 @@ TEST_F(FrmDisplayTest, OnlyTheFirstBoardsTestStartsFromTheSavedSettings) {
         EXPECT_EQ(reloads, c.reloaded ? 1 : 0) << "board " << c.board;
         EXPECT_EQ(boards.DspBoard.Template == saved.Template, c.reloaded) << "board " << c.board;
         EXPECT_EQ(boards.BoardTestActive, -1);
-        form = std::make_unique<frmDisplayTest>(*tester, texts);
+        form = std::make_unique<frmDisplayTest>(*tester, texts, false);
         form->show();
         EXPECT_EQ(form->txtDsp(2)->isVisible(), c.thumbWheel) << "board " << c.board;
     }

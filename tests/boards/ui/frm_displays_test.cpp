@@ -13,6 +13,7 @@
 #include <string>
 
 #include "boards/board_setup.h"
+#include "boards/scripted_board_hooks.h"
 #include "common/text_routines.h"
 #include "racefiles/race_file.h"
 #include "support/memory_settings.h"
@@ -29,11 +30,9 @@ protected:
         test::testQtApp("test_boards_ui");
         race.RaceFilePath = dir.file("race.cfg");
         EXPECT_TRUE(SaveRaceHdr(race, Course::Blue).ok());
-        setup.hooks.chooseComPort = [](const std::string&) { return std::string("COM3"); };
-        setup.hooks.saveRaceHdr = [this] { EXPECT_TRUE(SaveRaceHdr(race, Course::Blue).ok()); };
-        setup.hooks.reloadRaceHdr = [this] { EXPECT_TRUE(LoadRaceHdr(race, 0, Course::Blue, 0).ok()); };
-        setup.hooks.otherBoard = [](int) { return true; };
-        setup.hooks.leaveMenu = [this] { ++left; };
+        hooks.on.chooseComPort = [](const std::string&) { return std::string("COM3"); };
+        hooks.on.otherBoard = [](int) { return true; };
+        hooks.on.leaveMenu = [this] { ++left; };
     }
     test::TempDir dir;
     test::ScriptedUi ui;
@@ -43,13 +42,15 @@ protected:
     Boxes boxes{ui, texts, errors};
     RaceSettings race;
     BoardSettings boards{race};
-    BoardSetup setup{race, boards, boxes};
+    test::CheckedRaceHeader header{race};
+    test::ScriptedBoardHooks hooks;
+    BoardSetup setup{race, boards, boxes, header, hooks};
     int left = 0;
 };
 
 TEST_F(FrmDisplaysTest, EachButtonSetsItsBoardUpAndTheTitleFollows) {
     frmDisplays menu(setup, boards.DspBoard, 1, texts);
-    setup.hooks.setFrameCaption = [&](const std::string& c) { menu.setFrameCaption(QString::fromStdString(c)); };
+    hooks.on.setFrameCaption = [&](const std::string& c) { menu.setFrameCaption(QString::fromStdString(c)); };
     menu.show();
     EXPECT_EQ(menu.frameCaption(), "1st Display < NONE  >");
     EXPECT_EQ(menu.cmdFunc(7)->text(), "&g) TAG HL980");
@@ -68,7 +69,7 @@ TEST_F(FrmDisplaysTest, EachButtonSetsItsBoardUpAndTheTitleFollows) {
 
 TEST_F(FrmDisplaysTest, TheSecondBoardsOtherButtonSetsAnUnlistedSecondBoard) {
     frmDisplays menu(setup, boards.MtxBoard, 2, texts);
-    setup.hooks.setFrameCaption = [&](const std::string& c) { menu.setFrameCaption(QString::fromStdString(c)); };
+    hooks.on.setFrameCaption = [&](const std::string& c) { menu.setFrameCaption(QString::fromStdString(c)); };
     EXPECT_EQ(menu.cmdFunc(26)->text(), "&o) OTHER DISPLAY BOARD");
     menu.cmdFunc(26)->click();
     EXPECT_EQ(boards.MtxBoard.Model, "OTHER");

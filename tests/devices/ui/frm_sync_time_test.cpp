@@ -14,8 +14,8 @@
 #include "devices/timer_catalogue.h"
 #include "devices/timer_setup_fixture.h"
 #include "platform/qt_ui_entry_field.h"
-#include "support_qt/qt_app.h"
 #include "support/timer_models.h"
+#include "support_qt/qt_app.h"
 
 namespace vexal {
 namespace {
@@ -39,19 +39,19 @@ protected:
         test::pressKey(f, Qt::Key_Return);
     }
 
-    PtbClockSet rules{race, devices, clock};
+    PtbClockSet rules{race, devices, clock, setup};
     std::unique_ptr<frmSyncTime> form;
 };
 
 TEST_F(FrmSyncTimeTest, TheOperatorSetsTheClockAndTheTimeBasesLineClosesTheWindow) {
-    form = std::make_unique<frmSyncTime>(rules, texts);
-    int beeps = 0;
-    form->beep = [&] { ++beeps; };
+    form = std::make_unique<frmSyncTime>(rules, boxes);
+    // Refusals beep through the program's port.
+    auto beeps = [&] { return ui.ofKind("beep").size(); };
     form->show();
     EXPECT_FALSE(form->question()->isVisible());
 
     type(1, "32");
-    EXPECT_EQ(beeps, 1);
+    EXPECT_EQ(beeps(), 1u);
     type(1, "25");
     type(2, "12");
     type(3, "2024");
@@ -77,7 +77,7 @@ TEST_F(FrmSyncTimeTest, TheOperatorSetsTheClockAndTheTimeBasesLineClosesTheWindo
 }
 
 TEST_F(FrmSyncTimeTest, NoToTheQuestionClosesTheWindowWithoutSending) {
-    form = std::make_unique<frmSyncTime>(rules, texts);
+    form = std::make_unique<frmSyncTime>(rules, boxes);
     form->show();
     for (int n = 1; n <= 5; ++n) test::pressKey(form->txtData(n), Qt::Key_Return);
     ASSERT_TRUE(form->question()->isVisible());
@@ -97,9 +97,9 @@ namespace {
 // what stands (the window opens in overtype mode), a letter beeps twice and
 // is dropped, and Esc in a field closes the window without sending.
 TEST_F(FrmSyncTimeTest, TheFieldsTypeOverDigitsBeepAtLettersAndEscCancels) {
-    form = std::make_unique<frmSyncTime>(rules, texts);
-    int beeps = 0;
-    form->beep = [&] { ++beeps; };
+    form = std::make_unique<frmSyncTime>(rules, boxes);
+    // Refusals beep through the program's port.
+    auto beeps = [&] { return ui.ofKind("beep").size(); };
     form->show();
     EntryField* day = form->txtData(1);
     EXPECT_EQ(day->overtypeMode(), 1);
@@ -109,7 +109,7 @@ TEST_F(FrmSyncTimeTest, TheFieldsTypeOverDigitsBeepAtLettersAndEscCancels) {
     EXPECT_EQ(day->text(), "15");
     test::pressKey(day, Qt::Key_A, Qt::NoModifier, "a");
     EXPECT_EQ(day->text(), "15");
-    EXPECT_EQ(beeps, 2);
+    EXPECT_EQ(beeps(), 2u);
     test::pressKey(day, Qt::Key_Escape);
     EXPECT_FALSE(form->isVisible());
     EXPECT_FALSE(form->pulseReceived());

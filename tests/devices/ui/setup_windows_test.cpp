@@ -37,6 +37,7 @@
 #include "common/boxes.h"
 #include "common/text_routines.h"
 #include "devices/boxes_notices.h"
+#include "devices/scripted_setup_hooks.h"
 #include "devices/timer_catalogue.h"
 #include "devices/timer_choice.h"
 #include "devices/timer_lines.h"
@@ -136,8 +137,48 @@ protected:
         race.RaceType = 2;
         race.TimerModel = "NONE ";
         ASSERT_TRUE(SaveRaceHdr(race, Course::Blue).ok());
-        setup.hooks.returnToMainMenu = [&] { ++menus; };
-        windows.install();
+        // The program's answers, through these windows: the main menu coming
+        // back closes the panel shown last, as the main window does.
+        hooks.on.returnToMainMenu = [&] {
+            ++menus;
+            if (shownPanel) shownPanel->deleteLater();
+        };
+        hooks.on.showBoardMenu = [this](int board) {
+            if (!boardMenusExpected) ADD_FAILURE() << "a board menu was opened";
+            boardMenus.push_back(board);
+        };
+        hooks.on.showParallelChannels = [this](ParallelChannelsForm& f) { windows.showParallelChannels(f); };
+        hooks.on.showTimerConfig = [this](TimerConfigForm& f) { windows.showTimerConfig(f); };
+        hooks.on.unlistedTimerForm = [](const std::string&) {
+            ADD_FAILURE() << "the unlisted timer's form was opened";
+            return false;
+        };
+        hooks.on.ptbClockSet = [] {
+            ADD_FAILURE() << "the time base's clock set was opened";
+            return false;
+        };
+        hooks.on.showTimerPanel = [this] { windows.showTimerPanel(); };
+        hooks.on.showDevicePanel = [this] { windows.showDevicePanel(); };
+        hooks.on.setTimerPanelCaption = [this](const std::string& c) { windows.setTimerPanelCaption(c); };
+        hooks.on.showComSettings = [this](ComSettingsForm& f) { windows.showComSettings(f); };
+        hooks.on.showPulseTest = [this](PulseTest& t, const std::string& c) { windows.showPulseTest(t, c); };
+        hooks.on.showSyncTimer = [this](ClockSync& y, const std::string& c) { windows.showSyncTimer(y, c); };
+        hooks.on.pickRaceFile = [this](const std::string& t, const std::string& f) {
+            return windows.pickRaceFile(t, f);
+        };
+        // Each modal dialog, once it runs, is handed to the test's beforeModal.
+        modalWatch.setInterval(5);
+        QObject::connect(&modalWatch, &QTimer::timeout, [this] {
+            QWidget* w = QApplication::activeModalWidget();
+            if (!w || !w->isVisible() || w == lastModal) return;
+            lastModal = w;
+            if (beforeModal) beforeModal(w);
+        });
+        modalWatch.start();
+    }
+    void TearDown() override {
+        modalWatch.stop();
+        delete shownPanel.data();
     }
     bool pty() {
         if (!test::VirtualSerialPair::socatInstalled()) return false;
@@ -186,30 +227,30 @@ protected:
     QtNetworkInfo network;
     // The channel forms are these windows'; the board menus, the unlisted
     // timer's form and the time base's clock set are not part of these tests.
-    TimerSetup setup{race,
-                     boards,
-                     devices,
-                     notices,
-                     boxes,
-                     clock,
-                     ports,
-                     network,
-                     formSocket,
-                     TimerSetupForms{[this](int board) {
-                                         if (!boardMenusExpected) ADD_FAILURE() << "a board menu was opened";
-                                         boardMenus.push_back(board);
-                                     },
-                                     [this](ParallelChannelsForm& f) { windows.showParallelChannels(f); },
-                                     [this](TimerConfigForm& f) { windows.showTimerConfig(f); },
-                                     [](const std::string&) {
-                                         ADD_FAILURE() << "the unlisted timer's form was opened";
-                                         return false;
-                                     },
-                                     [] {
-                                         ADD_FAILURE() << "the time base's clock set was opened";
-                                         return false;
-                                     }}};
-    TimerSetupWindows windows{setup, texts, nullptr};
+    test::ScriptedSetupHooks hooks{race, boxes};
+    TimerSetup setup{race, boards, devices, notices, boxes, clock, ports, network, formSocket, hooks};
+    // The choice panels in the main menu's place: the panel shown before goes
+    // once its handler has returned, as the main window does it.
+    struct Host : PanelHost {
+        std::vector<QString> hosted;
+        QPointer<QWidget>& shown;
+        explicit Host(QPointer<QWidget>& shown) : shown(shown) {}
+        void showPanel(QWidget* panel) override {
+            hosted.push_back(panel->objectName());
+            if (shown) shown->deleteLater();
+            shown = panel;
+            panel->resize(1024, 700);
+            panel->show();
+            panel->setFocus();
+        }
+    };
+    QPointer<QWidget> shownPanel;
+    Host host{shownPanel};
+    TimerSetupWindows windows{setup, texts, host, nullptr};
+    // Called with each modal dialog once it runs (the tests drive it here).
+    std::function<void(QWidget*)> beforeModal;
+    QTimer modalWatch;
+    QPointer<QWidget> lastModal;
     std::unique_ptr<test::VirtualSerialPair> pair;
     int menus = 0;
     // The board menus the device panel opened (1 the first board, 2 the second).
@@ -413,7 +454,7 @@ TEST_F(SetupWindowsTest, ATimerOnADeviceTheSystemDoesNotListIsChosenByItsPath) {
     // The synchronisation window names the timer's port by the path typed,
     // not by the COM name it is filed under.
     std::string status;
-    windows.beforeModal = [&](QWidget* w) {
+    beforeModal = [&](QWidget* w) {
         auto* sync = qobject_cast<frmSyncTimer*>(w);
         if (!sync) return;
         QTimer::singleShot(0, sync, [&, sync] {
@@ -424,7 +465,7 @@ TEST_F(SetupWindowsTest, ATimerOnADeviceTheSystemDoesNotListIsChosenByItsPath) {
     };
     setup.SyncTimer("C0", StripHotKeys(texts.ResText(2705)) + "  < Timy >");
     EXPECT_EQ(status, "PLEASE TRANSMIT TIMER PULSE < " + unlisted.programEnd() + " >");
-    windows.beforeModal = {};
+    beforeModal = {};
 
     // A path that is no serial device is refused and named.
     ui.shown.clear();
@@ -489,7 +530,7 @@ TEST_F(SetupWindowsTest, ChoosingConfiguringAndSynchronisingOpensTheStepsInTurn)
 
     // &Sync Time: one pulse on the start channel over the pty.
     bool shown = false;
-    windows.beforeModal = [&](QWidget* w) {
+    beforeModal = [&](QWidget* w) {
         auto* sync = qobject_cast<frmSyncTimer*>(w);
         if (!sync) return;
         QTimer::singleShot(0, sync, [&, sync] {
@@ -523,7 +564,7 @@ TEST_F(SetupWindowsTest, PulseTestOverATcpTimer) {
     race.TimerComPort = "";
     refreshDerivedSettings(race);
     bool shown = false;
-    windows.beforeModal = [&](QWidget* w) {
+    beforeModal = [&](QWidget* w) {
         auto* test = qobject_cast<frmTimerTst*>(w);
         if (!test) return;
         QTimer::singleShot(0, test, [&, test] {
@@ -588,7 +629,7 @@ TEST_F(SetupWindowsTest, RecordedTimyRunThroughSynchronisationAndPulseTest) {
         // port's receive event takes it, before the next comes.
         ClockSync& sync = setup.clockSync;
         int synchronised = 0, linesSeen = 0;
-        windows.beforeModal = [&](QWidget* w) {
+        beforeModal = [&](QWidget* w) {
             auto* form = qobject_cast<frmSyncTimer*>(w);
             if (!form) return;
             QTimer::singleShot(0, form, [&, form] {
@@ -605,14 +646,14 @@ TEST_F(SetupWindowsTest, RecordedTimyRunThroughSynchronisationAndPulseTest) {
                         // read and never counts as a line without a time.
                         waitFor(
                             [&] {
-                                sync.poll();
+                                form->poll();
                                 return false;
                             },
                             300);
                         EXPECT_EQ(sync.linesWithoutTime, 0);
                     } else {
                         ASSERT_TRUE(waitFor([&] {
-                            sync.poll();
+                            form->poll();
                             return !sync.status.empty();
                         }));
                         const std::string body = line.substr(0, line.size() - 1);
@@ -638,7 +679,7 @@ TEST_F(SetupWindowsTest, RecordedTimyRunThroughSynchronisationAndPulseTest) {
         PulseTest& pulses = setup.pulseTest;
         int shown = 0;
         linesSeen = 0;
-        windows.beforeModal = [&](QWidget* w) {
+        beforeModal = [&](QWidget* w) {
             auto* form = qobject_cast<frmTimerTst*>(w);
             if (!form) return;
             QTimer::singleShot(0, form, [&, form] {
@@ -650,7 +691,7 @@ TEST_F(SetupWindowsTest, RecordedTimyRunThroughSynchronisationAndPulseTest) {
                     pulses.heading.clear();
                     ASSERT_TRUE(send(line));
                     ASSERT_TRUE(waitFor([&] {
-                        pulses.poll();
+                        form->poll();
                         return !pulses.heading.empty();
                     }));
                     ++linesSeen;
@@ -678,14 +719,7 @@ TEST_F(SetupWindowsTest, RecordedTimyRunThroughSynchronisationAndPulseTest) {
 }
 
 TEST_F(SetupWindowsTest, PanelsShownByTheMainWindowsHost) {
-    std::vector<QString> hosted;
-    QPointer<QWidget> shownPanel;
-    windows.hostPanel = [&](QWidget* panel) {
-        // As the main window does: the panel shown before goes once its handler has returned.
-        hosted.push_back(panel->objectName());
-        if (shownPanel) shownPanel->deleteLater();
-        shownPanel = panel;
-    };
+    const std::vector<QString>& hosted = host.hosted;
     windows.showDevicePanel();
     windows.devicePanel()->cmdFunc(1)->click();
     EXPECT_EQ(hosted, (std::vector<QString>{QStringLiteral("frmDevices"), QStringLiteral("frmTimers")}));
@@ -693,7 +727,6 @@ TEST_F(SetupWindowsTest, PanelsShownByTheMainWindowsHost) {
     ASSERT_EQ(hosted.size(), 3u);
     pressKey(windows.devicePanel(), Qt::Key_Escape);  // leaves the device choice
     EXPECT_EQ(menus, 1);
-    delete shownPanel.data();
 }
 
 TEST_F(SetupWindowsTest, ChannelFormRefusesAndCancels) {
@@ -796,7 +829,7 @@ TEST_F(SetupWindowsTest, ParallelChannelsFormShowsTheTriggerBanner) {
     race.ChannelCodes[kChanFinish] = "C1 ";
     race.ChannelCodes[kChanFinish2] = "C3 ";
     ui.buttonAnswers = {1};  // one start wand
-    windows.beforeModal = [&](QWidget* w) {
+    beforeModal = [&](QWidget* w) {
         auto* par = qobject_cast<frmTimerCfgPar*>(w);
         if (!par) return;
         QTimer::singleShot(0, par, [&, par] {

@@ -1,0 +1,117 @@
+// An unlisted first display board set up in the program, as the operator
+// does it from the board's menu: its serial settings first, and only after
+// their Okay the template form; serial settings left with Exit leave the
+// board as it was and open no template form.
+
+#include <gtest/gtest.h>
+
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
+
+#include "boards/ui/frm_display_other.h"
+#include "boards/ui/frm_displays.h"
+#include "common/text_routines.h"
+#include "devices/ui/frm_choice_panels.h"
+#include "devices/ui/frm_com_settings.h"
+#include "platform/qt_ui_entry_field.h"
+#include "support_qt/timing_program.h"
+
+namespace vexal::test {
+namespace {
+
+bool socatMissing() {
+    return !VirtualSerialPair::socatInstalled();
+}
+
+// The 1st board as the race file holds it.
+BoardCfg storedBoard(const std::string& racePath) {
+    RaceSettings s;
+    s.RaceFilePath = racePath;
+    EXPECT_TRUE(LoadRaceHdr(s, 0, Course::Blue, 0).ok());
+    return s.DspBoard;
+}
+
+TEST(OtherBoardProgram, TheTemplateFormFollowsOnlyTheSerialSettingsOkay) {
+    if (socatMissing()) GTEST_SKIP() << "socat is not installed";
+    struct Case {
+        const char* name;
+        bool serialOkay;
+    };
+    for (const Case& c : {Case{"serial settings Okay", true}, Case{"serial settings Exit", false}}) {
+        SCOPED_TRACE(c.name);
+        TimingProgram t("test_app_ui");
+        ASSERT_NO_FATAL_FAILURE(t.openRaceWithDisplayBoard({.racers = 5}));
+        // The ALGE board as its menu entry files it.
+        t.app().boards.DspBoard.MenuId = 2341;
+        ASSERT_TRUE(t.program->timers.saveRaceHdr());
+
+        // F2 Choose Devices, "Choose 1st Display Board".
+        t.clickPanel(1, 2);
+        ASSERT_TRUE(waitUntil([&] { return t.program->timerWindows.devicePanel() != nullptr; }));
+        t.program->timerWindows.devicePanel()->cmdFunc(2)->click();
+        frmDisplays* menu = nullptr;
+        ASSERT_TRUE(waitUntil([&] { return (menu = qobject_cast<frmDisplays*>(t.window().panel())) != nullptr; }));
+
+        std::string serialTitle;
+        t.op.then("", [&, c](QWidget* w) {
+            auto* form = qobject_cast<frmComSettings*>(w);
+            if (!form) return;
+            serialTitle = form->windowTitle().toStdString();
+            if (!c.serialOkay) {
+                form->cmdExit()->click();
+                return;
+            }
+            const int com3 = form->list(0)->findText(QStringLiteral("COM3"));
+            ASSERT_GE(com3, 0);
+            for (int k : {0, 1}) {
+                form->list(k)->setFocus(Qt::TabFocusReason);
+                QApplication::processEvents();
+                form->list(k)->setCurrentIndex(k == 0 ? com3 : 6);
+            }
+            form->cmdOkay()->setFocus(Qt::TabFocusReason);
+            QApplication::processEvents();
+            form->cmdOkay()->click();
+        });
+        bool templateShown = false;
+        if (c.serialOkay) {
+            t.op.then("", [&](QWidget* w) {
+                auto* form = qobject_cast<frmDisplayOther*>(w);
+                if (!form) return;
+                templateShown = true;
+                form->cmdNext()->click();
+                form->DspLen()->setText("12");
+                form->Template()->setText("BBB M:SS.DD");
+                form->cmdOkay()->click();
+            });
+        }
+        menu->cmdFunc(26)->click();
+        ASSERT_TRUE(waitUntil([&] { return t.op.done(); })) << t.op.report();
+        // Exit on the serial settings: no other window follows.
+        QApplication::processEvents();
+        EXPECT_TRUE(t.op.unexpected.empty()) << t.op.report();
+        EXPECT_EQ(serialTitle, "Comm Settings for Display");
+        EXPECT_EQ(templateShown, c.serialOkay);
+
+        const BoardCfg stored = storedBoard(t.racePath);
+        if (c.serialOkay) {
+            EXPECT_EQ(t.app().boards.DspBoard.Model, "OTHER");
+            EXPECT_EQ(stored.Model, "OTHER");
+            EXPECT_EQ(TrimStr(stored.Template), "BBB M:SS.DD");
+            EXPECT_EQ(stored.Width, 12);
+            EXPECT_EQ(stored.Settings.rfind("COM3: 9600,", 0), 0u) << stored.Settings;
+            EXPECT_NE(menu->frameCaption().toStdString().find("OTHER DISPLAY BOARD"), std::string::npos)
+                << menu->frameCaption().toStdString();
+        } else {
+            EXPECT_EQ(t.app().boards.DspBoard.Model, "ALGE ");
+            EXPECT_EQ(stored.Model, "ALGE ");
+            EXPECT_NE(menu->frameCaption().toStdString().find("ALGE DISPLAY BOARD"), std::string::npos)
+                << menu->frameCaption().toStdString();
+        }
+        // The serial settings are the timer's again for its own forms.
+        EXPECT_EQ(t.program->timers.comSettings.ComSettingsDevice, "Timer");
+    }
+}
+
+}  // namespace
+}  // namespace vexal::test
