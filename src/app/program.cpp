@@ -14,9 +14,7 @@
 #include "devices/ui/frm_sync_time.h"
 #include "devices/ui/frm_timer_other.h"
 #include "devices/unlisted_timer_layout.h"
-#include "editing/ui/frm_eet_calc.h"
 #include "racefiles/race_file.h"
-#include "setup/ui/frm_chg_limits.h"
 #include "shell/ui/frm_bib_query.h"
 #include "shell/ui/frm_main_menu.h"
 
@@ -111,11 +109,13 @@ TimerSetupForms Program::makeTimerSetupForms() {
 
 Program::Program(ProgramPorts p)
     : services(*this),
+      windows(*this),
       ports(p.settings),
       app(p.ui, p.settings, p.clock, p.clock, p.http, p.shell, services, p.environment, makeLinks(p.links, ports)),
       window((p.ui.setTexts(&app.texts), app)),
       dialogs(app.boxes, &window, p.environment.documentsFolder),
-      timing(app),
+      resultPause(app.clock),
+      timing(app, windows, resultPause),
       // A new race goes on to its set-up; a ski cross race to its ladder.
       races(app, dialogs, timing.core,
             RaceChoiceSteps{[this] { return setup.setup.NewRace(); },
@@ -128,8 +128,8 @@ Program::Program(ProgramPorts p)
              *app.links.TSock, makeTimerSetupForms()),
       timerWindows(timers, app.texts, &window, window.mdiArea()),
       raceHeaderLines(app.boxes, lastRaceHeader),
-      editing(app, timing, raceHeaderLines),
-      limits(app, timing),
+      editing(app, timing, raceHeaderLines, windows),
+      limits(app, timing, setup.setup, windows),
       importServices(makeImportServices()),
       importProgress(app.texts, app.errors),
       racerImport(app.race, app.boxes, app.settings, importServices, importProgress),
@@ -156,7 +156,6 @@ Program::Program(ProgramPorts p)
     wireSetup();
     wireTimerSetup();
     wireBoards();
-    wireEditing();
     wireReports();
     wireLadders();
 }
@@ -166,12 +165,6 @@ void Program::wireRaces() {
     auto askBib = [this](const BibQueryTexts& t) { return frmBibQuery::ask(t, &window); };
     races.bibQuery.setBox(askBib);
     timing.bibQuery.setBox(askBib);
-    // Opening a race forgets every live-results table of the last one.
-    races.chooser.hooks.resetLiveState = [this] {
-        timing.core.live.ResetLiveState();
-        // The answer about lines of unconfigured channels belongs to the race.
-        timing.session.forgetStrayAnswer();
-    };
     // Run 2 of the same race forgets the live results only.
     races.runs.run2.hooks.resetLiveState = [this] { timing.core.live.ResetLiveState(); };
     // Parallel races: the round robin's layout form and the start trigger
@@ -181,33 +174,9 @@ void Program::wireRaces() {
 }
 
 void Program::wireTiming() {
-    // "Time Race" shows the timing screen in the main window; leaving timing
-    // takes it down (and the shell's unload closes the log).
+    // The live results go out through the main window's live socket.
     timing.install();
     timing.setPickListView(&pickListView);
-    timing.showScreen = [this](TimingSession& session) {
-        auto* form = new frmTimeMenu(session, &timing.input);
-        QMdiSubWindow* sub = window.mdiArea()->addSubWindow(form, Qt::FramelessWindowHint);
-        sub->setAttribute(Qt::WA_DeleteOnClose);
-        sub->showMaximized();
-        // The timing menu: leaving timing with the mouse.
-        QMenu* menu = window.menuBar()->addMenu(QString::fromStdString(app.texts.ResText(4000)));
-        menu->setObjectName("mnuTimingRace");
-        QAction* exitTiming = menu->addAction(QString::fromStdString(app.texts.ResText(4014)));
-        exitTiming->setObjectName("mnuExitTiming");
-        QObject::connect(exitTiming, &QAction::triggered, form,
-                         [this] { window.guard([this] { timing.input.exitTimingMenu(); }); });
-        form->setFocus();
-        timeMenu_ = form;
-        form->start();
-    };
-    timing.hideScreen = [this] {
-        if (!timeMenu_) return;
-        timeMenu_->stop();
-        window.menuBar()->clear();
-        if (auto* sub = qobject_cast<QMdiSubWindow*>(timeMenu_->parentWidget())) sub->close();
-        timeMenu_ = nullptr;
-    };
     // The live link's roster transmission hides the racer load wizard while it sends.
     timing.core.live.showRacerLoadForm = importServices.showWizard;
 }
@@ -278,34 +247,6 @@ void Program::wireBoards() {
     boardSetup.hooks.leaveMenu = [this] { timerWindows.showDevicePanel(); };
 }
 
-void Program::wireEditing() {
-    // The racer editor: "Edit Racers" and the timing screen's F7 open it
-    // modally over the main window.
-    editing.install();
-    editing.showForm = [this](RacerEditor& e) {
-        if (!e.FormLoad()) return;
-        frmEditRacer form(e, app.texts, app.boxes, &window);
-        editorForm_ = &form;
-        form.exec();
-        editorForm_ = nullptr;
-    };
-    // The EET calculator's backup timer file: its discipline and gender as
-    // the results output asks them, then the program's file dialog.
-    editing.askDiscGender = [this] { return resultsExport.AskDiscGender(); };
-    editing.openFile = importServices.openFile;
-    editing.showEetForm = [this](EetCalculator& calc) {
-        frmEETCalc form(calc, app.texts, app.boxes, &window);
-        form.exec();
-    };
-
-    limits.install();
-    limits.checkCodex = [this](const std::string& codex) { return setup.setup.CheckCodex(codex); };
-    limits.showForm = [this](LimitsForm& form) {
-        frmChgLimits dialog(form, app.texts, app.boxes, &window);
-        dialog.exec();
-    };
-}
-
 void Program::wireReports() {
     // The utility menu and the reports it starts.
     utilityReports.hooks.viewReport = [this](const std::string& path) {
@@ -344,17 +285,6 @@ void Program::wireReports() {
 }
 
 void Program::wireLadders() {
-    ladders.install();
-    // A race choice that ends on the ladder screen leaves it in front: the
-    // race choice's panel goes, and the main menu stays away (its steps
-    // would run behind the screen on the function keys).
-    races.chooser.hooks.backToMainMenu = [this, back = races.chooser.hooks.backToMainMenu] {
-        if (!ladders.screenUp()) {
-            back();
-            return;
-        }
-        window.closePanel();
-    };
     // The ladder screen lives in the main window from its showing to its
     // closing, owned by its frame there; the program only looks at it. It
     // closes from inside its own menu, so it goes once that command is over.

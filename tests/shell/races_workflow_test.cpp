@@ -5,9 +5,9 @@
 #include <gtest/gtest.h>
 
 #include "shell/race_workflow.h"
-#include "shell/timing_workflow.h"
 #include "shell/races_fixture.h"
 #include "shell/shell_fixture.h"
+#include "shell/timing_workflow.h"
 #include "support/menu_steps_text.h"
 
 namespace vexal::test {
@@ -23,7 +23,7 @@ struct WorkflowFixture : ShellFixture {
         EXPECT_EQ(app->Main(), StartupResult::Running);
         ui.shown.clear();
         view.calls.clear();
-        timing = std::make_unique<TimingWorkflow>(*app);
+        timing = std::make_unique<TimingWorkflow>(*app, screen, pause);
         flow = std::make_unique<RaceWorkflow>(*app, dialogs, timing->core, stepsWithoutWizard());
         services.races = flow.get();
     }

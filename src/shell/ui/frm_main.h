@@ -51,7 +51,7 @@ public:
     // Shows a form in the main menu's place (a choice panel), maximised; it
     // goes when the main menu comes back or another panel is shown.
     void showPanel(QWidget* panel);
-    void closePanel();
+    void closePanel() override;
     QWidget* panel() const { return panelWindow_ ? panelWindow_->widget() : nullptr; }
 
     // Runs a call into the App; when the operator aborts in an error box the

@@ -338,8 +338,7 @@ public:
     std::optional<std::string> openFileName(const std::string&, const std::string&, const std::string&) override {
         return std::nullopt;
     }
-    std::optional<std::string> openOrNewFileName(const std::string&, const std::string&,
-                                                 const std::string&) override {
+    std::optional<std::string> openOrNewFileName(const std::string&, const std::string&, const std::string&) override {
         return std::nullopt;
     }
     std::optional<std::string> pickFolder(const std::string&, const std::string&, const std::string&) override {
@@ -369,7 +368,9 @@ TEST(MainWindow, APanelsOwnMenuStandsInTheMenuBarWhileThePanelIsUp) {
 TEST(MainWindow, RacePanelOpensOnF1AndItsExitReturnsToTheMenu) {
     MainWindowFixture f;
     NoDialogs dialogs;
-    TimingWorkflow timing(f.app);
+    HeadlessTimingScreen screen;
+    MovingPause<ScriptedClock> pause{f.clock};
+    TimingWorkflow timing(f.app, screen, pause);
     RaceWorkflow races(f.app, dialogs, timing.core, stepsWithoutWizard());
     f.services.races = &races;
     frmRaces* panel = nullptr;
