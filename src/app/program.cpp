@@ -42,7 +42,7 @@ ImportServices Program::makeImportServices() {
         return dialogs.openFileName(title, filter, folder);
     };
     // After a load the operator may send the category's names to the live results.
-    services.transmitRoster = [this](int category) { return timing.core.live.TransmitRoster(category); };
+    services.transmitRoster = [this](int category) { return timing.core.live.TransmitRoster(category, windows); };
     services.showWizard = [this](bool shown) {
         if (loadForm_) loadForm_->setFormVisible(shown);
     };
@@ -177,8 +177,6 @@ void Program::wireTiming() {
     // The live results go out through the main window's live socket.
     timing.install();
     timing.setPickListView(&pickListView);
-    // The live link's roster transmission hides the racer load wizard while it sends.
-    timing.core.live.showRacerLoadForm = importServices.showWizard;
 }
 
 void Program::wireSetup() {

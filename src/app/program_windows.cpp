@@ -76,4 +76,10 @@ void ProgramWindows::showLimitsForm(LimitsForm& form) {
     dialog.exec();
 }
 
+// ---- The racer load wizard ----
+
+void ProgramWindows::showRacerLoadForm(bool shown) {
+    if (p_.loadForm_) p_.loadForm_->setFormVisible(shown);
+}
+
 }  // namespace vexal

@@ -11,7 +11,7 @@ namespace vexal {
 
 class Program;
 
-class ProgramWindows final : public TimingWindows, public EditingWindows, public LimitsWindow {
+class ProgramWindows final : public TimingWindows, public EditingWindows, public LimitsWindow, public RosterWizard {
 public:
     // The program is still being built when its workflows take these
     // windows; none is shown before the program is complete.
@@ -30,6 +30,8 @@ public:
                                         const std::string& folder) override;
     // LimitsWindow
     void showLimitsForm(LimitsForm& form) override;
+    // RosterWizard: the load wizard, hidden while the live link sends its roster.
+    void showRacerLoadForm(bool shown) override;
 
 private:
     Program& p_;

@@ -41,7 +41,7 @@ std::string RaceParmsForm::text(int id) const {
 }
 
 void RaceParmsForm::notify() {
-    if (changed) changed();
+    setup_.view().raceParmsChanged();
 }
 
 std::string RaceParmsForm::yesItem() const {

@@ -114,6 +114,9 @@ private:
         void showRaceParms(RaceParmsForm&) override {}
         void closeRaceParms() override {}
         void showCategoryForm(CategoryForm&) override {}
+        // No window shows the forms: nothing to bring up to date.
+        void raceParmsChanged() override {}
+        void categoryFormChanged() override {}
     };
     SetupView* view_ = nullptr;
     NoWindows noWindows_;

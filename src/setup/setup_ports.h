@@ -16,14 +16,18 @@ public:
     virtual ~SetupView() = default;
     // Loads and shows frmRaceParms over the form's rules; it stays open (not
     // modal) until the form's OK, Cancel or Escape unloads it. The form
-    // announces every later change through RaceParmsForm::changed.
+    // announces every later change through raceParmsChanged.
     virtual void showRaceParms(RaceParmsForm& form) = 0;
+    // The race-parameter form's rules changed what its window must show.
+    virtual void raceParmsChanged() = 0;
     // The form was unloaded: close its window.
     virtual void closeRaceParms() = 0;
     // Shows frmCategory modally over the form's rules and returns when the
     // form has closed (Done, Exit or Esc). The form is loaded and activated
     // before this is called.
     virtual void showCategoryForm(CategoryForm& form) = 0;
+    // The category form's rules changed what its window must show.
+    virtual void categoryFormChanged() = 0;
 };
 
 // The main menu's workflow steps 1..10 (entry 0 unused).

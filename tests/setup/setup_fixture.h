@@ -42,6 +42,8 @@ public:
 
     void showRaceParms(RaceParmsForm&) override { ++parmsShown; }
     void closeRaceParms() override { ++parmsClosed; }
+    void raceParmsChanged() override {}
+    void categoryFormChanged() override {}
     void showCategoryForm(CategoryForm& form) override {
         ++categoryOpenings;
         categoryHeadings.push_back(form.heading);

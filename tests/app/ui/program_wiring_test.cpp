@@ -83,9 +83,7 @@ TEST(ProgramWiring, EveryHookOfTheCoreObjectsIsTheProgramsOwn) {
                        {"openFile", bool(exported.openFile)},
                        {"updateStandings", bool(exported.updateStandings)}}),
               std::vector<std::string>{});
-    // The live link hides the load wizard while it sends the roster; an
-    // edited result reaches the live standings.
-    EXPECT_TRUE(bool(core.live.showRacerLoadForm));
+    // An edited result reaches the live standings.
     EXPECT_TRUE(bool(p.editing.editor.hooks.updateStandings));
 }
 
