@@ -15,7 +15,6 @@
 #include "devices/ui/frm_timer_other.h"
 #include "devices/unlisted_timer_layout.h"
 #include "racefiles/race_file.h"
-#include "shell/ui/frm_bib_query.h"
 #include "shell/ui/frm_main_menu.h"
 
 namespace vexal {
@@ -161,10 +160,6 @@ Program::Program(ProgramPorts p)
 }
 
 void Program::wireRaces() {
-    // Bibs and categories are asked in the program's query box.
-    auto askBib = [this](const BibQueryTexts& t) { return frmBibQuery::ask(t, &window); };
-    races.bibQuery.setBox(askBib);
-    timing.bibQuery.setBox(askBib);
     // Run 2 of the same race forgets the live results only.
     races.runs.run2.hooks.resetLiveState = [this] { timing.core.live.ResetLiveState(); };
     // Parallel races: the round robin's layout form and the start trigger

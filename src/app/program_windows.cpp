@@ -7,6 +7,7 @@
 #include "app/program.h"
 #include "editing/ui/frm_eet_calc.h"
 #include "setup/ui/frm_chg_limits.h"
+#include "shell/ui/frm_bib_query.h"
 
 namespace vexal {
 
@@ -40,6 +41,10 @@ void ProgramWindows::hideTimingScreen() {
     p_.window.menuBar()->clear();
     if (auto* sub = qobject_cast<QMdiSubWindow*>(form->parentWidget())) sub->close();
     p_.timeMenu_ = nullptr;
+}
+
+std::optional<std::string> ProgramWindows::askBibQuery(const BibQueryTexts& texts) {
+    return frmBibQuery::ask(texts, &p_.window);
 }
 
 // ---- The racer editor and the EET calculator ----

@@ -22,6 +22,8 @@ public:
     // TimingWindows
     void showTimingScreen(TimingSession& session) override;
     void hideTimingScreen() override;
+    // Bibs and categories are asked in the program's query box.
+    std::optional<std::string> askBibQuery(const BibQueryTexts& texts) override;
     // EditingWindows
     void showRacerEditor(RacerEditor& editor) override;
     void showEetCalculator(EetCalculator& calc) override;

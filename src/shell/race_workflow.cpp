@@ -18,7 +18,6 @@ RaceWorkflow::RaceWorkflow(App& app_, FileDialogPort& dialogs_, TimingCore& timi
               return goOn;
           },
           *this),
-      bibQuery(app_.boxes, app_.race),
       parallel(app_.race, app_.boxes, app_.clock, timing),
       timing_(timing) {
     auto refresh = [this] { app.refreshUnlessLadder(); };

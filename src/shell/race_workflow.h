@@ -31,7 +31,6 @@ public:
     Pickers pickers;
     RaceChooser chooser;
     RunControl runs;
-    BibQuery bibQuery;
     // Parallel races: their set-up, rounds and round robins.
     ParallelRaces parallel;
 

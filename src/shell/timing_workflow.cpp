@@ -16,7 +16,7 @@ void ClockPause::pauseBeforeResult(std::int64_t ms) {
 
 TimingWorkflow::TimingWorkflow(App& app_, TimingWindows& windows, ResultPause& pause)
     : app(app_),
-      bibQuery(app_.boxes, app_.race),
+      bibQuery(app_.boxes, app_.race, windows),
       core(TimingCoreParts{app_.race, app_.devices, app_.boards, app_.boxes, app_.texts, app_.clock, *this, *this,
                            app_.neighbours.TimingCommand, *this, app_.state.SendOnCourseInfo}),
       windows_(windows),

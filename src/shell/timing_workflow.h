@@ -16,11 +16,12 @@ namespace vexal {
 
 class App;
 
-// The timing screen's window in the program: shown over the session (which
-// its start loads, and whose ticks it then drives) and taken down again.
-class TimingWindows {
+// The program's windows around timing: the timing screen, shown over the
+// session (which its start loads, and whose ticks it then drives) and taken
+// down again, and the query box the pulse routines and the editor ask a bib
+// or a category in.
+class TimingWindows : public BibQueryBox {
 public:
-    virtual ~TimingWindows() = default;
     virtual void showTimingScreen(TimingSession& session) = 0;
     virtual void hideTimingScreen() = 0;
 };
@@ -52,7 +53,8 @@ public:
     TimingWorkflow& operator=(const TimingWorkflow&) = delete;
 
     App& app;
-    // The bib query of the pulse routines, asked in the common typed-answer box.
+    // The bib query of the pulse routines and the editor, asked in the
+    // windows' query box.
     BibQuery bibQuery;
     TimingCore core;
     Ranking& ranking = core.ranking;

@@ -4,6 +4,8 @@
 // the pause before a board result moves a test clock on, which stands still
 // until it is moved.
 
+#include <gtest/gtest.h>
+
 #include "shell/timing_workflow.h"
 
 namespace vexal::test {
@@ -11,11 +13,21 @@ namespace vexal::test {
 class HeadlessTimingScreen final : public TimingWindows {
 public:
     int shown = 0, hidden = 0;
+    // The operator's boxes of the App the screen stands beside: bibs and
+    // categories are asked in their typed-answer box.
+    Boxes* boxes = nullptr;
     void showTimingScreen(TimingSession& session) override {
         ++shown;
         session.Load();
     }
     void hideTimingScreen() override { ++hidden; }
+    std::optional<std::string> askBibQuery(const BibQueryTexts& texts) override {
+        if (!boxes) {
+            ADD_FAILURE() << "a bib was asked before the screen knew the App's boxes";
+            return std::nullopt;
+        }
+        return TypedAnswerBibBox(*boxes).askBibQuery(texts);
+    }
 };
 
 template <class TestClock>

@@ -118,6 +118,7 @@ struct ShellFixture {
         env.platformName = "Test OS 1.0";
         app = std::make_unique<App>(ui, settings, clock, clock, http, shell, services, env);
         app->setView(&view);
+        screen.boxes = &app->boxes;
         view.onClose = [this] { return app->QueryUnload(); };
     }
     // Settings of a language already chosen, so start-up asks nothing.

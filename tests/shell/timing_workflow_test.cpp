@@ -504,6 +504,7 @@ TEST(TimingWorkflow, TheProgramsPauseBeforeABoardResultWaitsOnItsClock) {
     // The program's pause, as the program builds it.
     ClockPause programPause(clock);
     HeadlessTimingScreen screen;
+    screen.boxes = &app.boxes;
     TimingWorkflow timing(app, screen, programPause);
     for (const std::int64_t ms : {std::int64_t{0}, std::int64_t{100}}) {
         SCOPED_TRACE(ms);

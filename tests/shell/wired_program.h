@@ -63,6 +63,7 @@ struct WiredProgram {
         clock.moved = [this] { timer->deliverDue(); };
         app = std::make_unique<App>(ui, settings, clock, clock, http, shell, services, env, std::move(links));
         app->setView(&view);
+        screen.boxes = &app->boxes;
         EXPECT_EQ(app->Main(), StartupResult::Running);
         timing = std::make_unique<TimingWorkflow>(*app, screen, pause);
         races = std::make_unique<RaceWorkflow>(*app, dialogs, timing->core, stepsWithoutWizard());

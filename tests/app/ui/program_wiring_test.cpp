@@ -61,9 +61,6 @@ TEST(ProgramWiring, EveryHookOfTheCoreObjectsIsTheProgramsOwn) {
     EXPECT_EQ(&p.reportWriter.headerSource(), &p.raceHeaderLines);
     EXPECT_EQ(&p.editing.reportHeader(), &p.raceHeaderLines);
     EXPECT_EQ(&p.ladders.skiCross.reportHeader, &p.raceHeaderLines);
-    // Bibs are asked in the program's query box.
-    EXPECT_TRUE(p.timing.bibQuery.hasBox());
-    EXPECT_TRUE(p.races.bibQuery.hasBox());
     // Timing log lines go through the activity output.
     EXPECT_TRUE(bool(p.timers.hooks.logLine));
     // A same start taken from the menu consumes the timing loop's Alt mark.

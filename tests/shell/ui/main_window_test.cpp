@@ -369,6 +369,7 @@ TEST(MainWindow, RacePanelOpensOnF1AndItsExitReturnsToTheMenu) {
     MainWindowFixture f;
     NoDialogs dialogs;
     HeadlessTimingScreen screen;
+    screen.boxes = &f.app.boxes;
     MovingPause<ScriptedClock> pause{f.clock};
     TimingWorkflow timing(f.app, screen, pause);
     RaceWorkflow races(f.app, dialogs, timing.core, stepsWithoutWizard());

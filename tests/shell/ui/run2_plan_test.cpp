@@ -46,6 +46,7 @@ TEST(RunTwoWindows, ThePlanStandsOnTheMainMenuWhileTheOperatorConfirmsIt) {
     ASSERT_EQ(app.Main(), StartupResult::Running);
     ScriptedDialogs dialogs;
     HeadlessTimingScreen screen;
+    screen.boxes = &app.boxes;
     MovingPause<ScriptedClock> pause{clock};
     TimingWorkflow timing(app, screen, pause);
     RaceWorkflow races(app, dialogs, timing.core, stepsWithoutWizard());
