@@ -59,7 +59,7 @@ struct MainWindowFixture {
         ui.setTexts(&app.texts);
         ui.setMainWindow(&window);
         app.setView(&window);
-        window.endProgram = [this](int code) { exitCode = code; };
+        QObject::connect(&window, &frmMain::programEnding, [this](int code) { exitCode = code; });
         auto record = [this](const char* name) { return [this, name] { ran.push_back(name); }; };
         services.on.RaceChoicePanel = record("race-choice");
         services.on.DeviceChoicePanel = record("device-choice");
