@@ -41,6 +41,7 @@ int main(int argc, char* argv[]) {
 
     vexal::QtLinkMaker links;
     vexal::Program program({ui, settings, clock, http, shell, env, links});
+    QObject::connect(&program.window, &vexal::frmMain::programEnding, [](int code) { QCoreApplication::exit(code); });
     if (program.app.Main() == vexal::StartupResult::Ended) return 0;
     // Abort chosen in a box the start-up showed: the program ends here.
     if (qapp.ending()) return vexal::QtApplication::AbortedExitCode;

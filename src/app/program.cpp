@@ -6,10 +6,7 @@
 #include <QMenuBar>
 
 #include "devices/ui/frm_choice_panels.h"
-#include "editing/ui/frm_eet_calc.h"
 #include "racefiles/race_file.h"
-#include "setup/ui/frm_chg_limits.h"
-#include "shell/ui/frm_bib_query.h"
 #include "shell/ui/frm_main_menu.h"
 
 namespace vexal {
@@ -36,7 +33,7 @@ ImportServices Program::makeImportServices() {
         return dialogs.openFileName(title, filter, folder);
     };
     // After a load the operator may send the category's names to the live results.
-    services.transmitRoster = [this](int category) { return timing.core.live.TransmitRoster(category); };
+    services.transmitRoster = [this](int category) { return timing.core.live.TransmitRoster(category, windows); };
     services.showWizard = [this](bool shown) {
         if (loadForm_) loadForm_->setFormVisible(shown);
     };
@@ -61,11 +58,13 @@ ExportServices Program::makeExportServices() {
 
 Program::Program(ProgramPorts p)
     : services(*this),
+      windows(*this),
       ports(p.settings),
       app(p.ui, p.settings, p.clock, p.clock, p.http, p.shell, services, p.environment, makeLinks(p.links, ports)),
       window((p.ui.setTexts(&app.texts), app)),
       dialogs(app.boxes, &window, p.environment.documentsFolder),
-      timing(app),
+      resultPause(app.clock),
+      timing(app, windows, resultPause),
       // A new race goes on to its set-up; a ski cross race to its ladder.
       races(app, dialogs, timing.core,
             RaceChoiceSteps{[this] { return setup.setup.NewRace(); },
@@ -79,8 +78,8 @@ Program::Program(ProgramPorts p)
              *app.links.TSock, deviceSide),
       timerWindows(timers, app.texts, deviceSide, &window, window.mdiArea()),
       raceHeaderLines(app.boxes, lastRaceHeader),
-      editing(app, timing, raceHeaderLines),
-      limits(app, timing),
+      editing(app, timing, raceHeaderLines, windows),
+      limits(app, timing, setup.setup, windows),
       importServices(makeImportServices()),
       importProgress(app.texts, app.errors),
       racerImport(app.race, app.boxes, app.settings, importServices, importProgress),
@@ -105,22 +104,11 @@ Program::Program(ProgramPorts p)
     wireRaces();
     wireTiming();
     wireSetup();
-    wireEditing();
     wireReports();
     wireLadders();
 }
 
 void Program::wireRaces() {
-    // Bibs and categories are asked in the program's query box.
-    auto askBib = [this](const BibQueryTexts& t) { return frmBibQuery::ask(t, &window); };
-    races.bibQuery.setBox(askBib);
-    timing.bibQuery.setBox(askBib);
-    // Opening a race forgets every live-results table of the last one.
-    races.chooser.hooks.resetLiveState = [this] {
-        timing.core.live.ResetLiveState();
-        // The answer about lines of unconfigured channels belongs to the race.
-        timing.session.forgetStrayAnswer();
-    };
     // Run 2 of the same race forgets the live results only.
     races.runs.run2.hooks.resetLiveState = [this] { timing.core.live.ResetLiveState(); };
     // Parallel races: the round robin's layout form and the start trigger
@@ -130,69 +118,15 @@ void Program::wireRaces() {
 }
 
 void Program::wireTiming() {
-    // "Time Race" shows the timing screen in the main window; leaving timing
-    // takes it down (and the shell's unload closes the log).
+    // The live results go out through the main window's live socket.
     timing.install();
     timing.setPickListView(&pickListView);
-    timing.showScreen = [this](TimingSession& session) {
-        auto* form = new frmTimeMenu(session, &timing.input);
-        QMdiSubWindow* sub = window.mdiArea()->addSubWindow(form, Qt::FramelessWindowHint);
-        sub->setAttribute(Qt::WA_DeleteOnClose);
-        sub->showMaximized();
-        // The timing menu: leaving timing with the mouse.
-        QMenu* menu = window.menuBar()->addMenu(QString::fromStdString(app.texts.ResText(4000)));
-        menu->setObjectName("mnuTimingRace");
-        QAction* exitTiming = menu->addAction(QString::fromStdString(app.texts.ResText(4014)));
-        exitTiming->setObjectName("mnuExitTiming");
-        QObject::connect(exitTiming, &QAction::triggered, form,
-                         [this] { window.guard([this] { timing.input.exitTimingMenu(); }); });
-        form->setFocus();
-        timeMenu_ = form;
-        form->start();
-    };
-    timing.hideScreen = [this] {
-        if (!timeMenu_) return;
-        timeMenu_->stop();
-        window.menuBar()->clear();
-        if (auto* sub = qobject_cast<QMdiSubWindow*>(timeMenu_->parentWidget())) sub->close();
-        timeMenu_ = nullptr;
-    };
-    // The live link's roster transmission hides the racer load wizard while it sends.
-    timing.core.live.showRacerLoadForm = importServices.showWizard;
 }
 
 void Program::wireSetup() {
     setup.install();
     setupWindows.setSetup(&setup.setup);
     setup.setup.setView(&setupWindows);
-}
-
-void Program::wireEditing() {
-    // The racer editor: "Edit Racers" and the timing screen's F7 open it
-    // modally over the main window.
-    editing.install();
-    editing.showForm = [this](RacerEditor& e) {
-        if (!e.FormLoad()) return;
-        frmEditRacer form(e, app.texts, app.boxes, &window);
-        editorForm_ = &form;
-        form.exec();
-        editorForm_ = nullptr;
-    };
-    // The EET calculator's backup timer file: its discipline and gender as
-    // the results output asks them, then the program's file dialog.
-    editing.askDiscGender = [this] { return resultsExport.AskDiscGender(); };
-    editing.openFile = importServices.openFile;
-    editing.showEetForm = [this](EetCalculator& calc) {
-        frmEETCalc form(calc, app.texts, app.boxes, &window);
-        form.exec();
-    };
-
-    limits.install();
-    limits.checkCodex = [this](const std::string& codex) { return setup.setup.CheckCodex(codex); };
-    limits.showForm = [this](LimitsForm& form) {
-        frmChgLimits dialog(form, app.texts, app.boxes, &window);
-        dialog.exec();
-    };
 }
 
 void Program::wireReports() {
@@ -233,17 +167,6 @@ void Program::wireReports() {
 }
 
 void Program::wireLadders() {
-    ladders.install();
-    // A race choice that ends on the ladder screen leaves it in front: the
-    // race choice's panel goes, and the main menu stays away (its steps
-    // would run behind the screen on the function keys).
-    races.chooser.hooks.backToMainMenu = [this, back = races.chooser.hooks.backToMainMenu] {
-        if (!ladders.screenUp()) {
-            back();
-            return;
-        }
-        window.closePanel();
-    };
     // The ladder screen lives in the main window from its showing to its
     // closing, owned by its frame there; the program only looks at it. It
     // closes from inside its own menu, so it goes once that command is over.

@@ -10,6 +10,7 @@
 
 #include "app/program_devices.h"
 #include "app/program_services.h"
+#include "app/program_windows.h"
 #include "boards/board_setup.h"
 #include "boards/ui/frm_displays.h"
 #include "common/settings_store.h"
@@ -77,11 +78,15 @@ public:
 
     // The shell's services: the program's own forms and workflows.
     ProgramServices services;
+    // The program's windows that the timing, editing and limits workflows open.
+    ProgramWindows windows;
     SerialPortMap ports;
     App app;
     frmMain window;
     // Races and runs: the race choice, run control and the pickers.
     QtFileDialogs dialogs;
+    // The wait before a board shows a result, on the program's clock.
+    ClockPause resultPause;
     // Timing a race on the timing screen, with its keys, mouse and pick lists.
     TimingWorkflow timing;
     RaceWorkflow races;
@@ -137,11 +142,11 @@ public:
 
 private:
     friend class ProgramServices;
+    friend class ProgramWindows;
     // The building sequence, one subsystem after the other (program.cpp).
     void wireRaces();
     void wireTiming();
     void wireSetup();
-    void wireEditing();
     void wireReports();
     void wireLadders();
     static AppLinks makeLinks(LinkMaker& maker, SerialPortMap& ports);

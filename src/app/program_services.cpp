@@ -44,6 +44,14 @@ void ProgramServices::EditRacerFromTiming() {
     p_.editing.editor.EditRacerFromTiming();
 }
 
+void ProgramServices::EditRacerFromTimingScreen(std::string& line) {
+    p_.editing.EditRacerFromTimingScreen(line);
+}
+
+void ProgramServices::ChangeLimits() {
+    p_.limits.ShowChangeLimits();
+}
+
 void ProgramServices::UtilityMenu() {
     frmUtilityMenu menu(p_.utilityMenu, p_.app.texts, &p_.window);
     menu.exec();
@@ -126,6 +134,10 @@ bool ProgramServices::LadderLoaded() {
     return p_.ladders.skiCross.MensActive || p_.ladders.skiCross.LadiesActive;
 }
 
+bool ProgramServices::LadderScreenShown() {
+    return p_.ladders.screenUp();
+}
+
 std::string ProgramServices::LastRaceHeaderDiscipline() {
     return p_.lastRaceHeader.HdrDiscipline;
 }
@@ -142,6 +154,26 @@ void ProgramServices::ChooseMatrixBoard(const std::string& caption, int show) {
 
 void ProgramServices::ResetAllDefaults() {
     p_.setup.setup.ResetAllDefaults();
+}
+
+void ProgramServices::DiscardNewRace() {
+    p_.setup.setup.discardNewRace();
+}
+
+void ProgramServices::UnloadRaceParms() {
+    p_.setup.setup.parms.Unload();
+}
+
+void ProgramServices::ReadLadderControl(const std::string& racePath) {
+    p_.ladders.ReadLadderControl(racePath);
+}
+
+void ProgramServices::ShowLadderScreen() {
+    p_.ladders.ShowLadderScreen();
+}
+
+void ProgramServices::ClearAltHeld() {
+    p_.timing.ClearAltHeld();
 }
 
 std::string ProgramServices::SyncedTimeOfDay() {

@@ -24,6 +24,8 @@ public:
     void RacerLoad() override;
     void ViewCategoryBibs() override;
     void EditRacerFromTiming() override;
+    void EditRacerFromTimingScreen(std::string& line) override;
+    void ChangeLimits() override;
     void UtilityMenu() override;
     bool ChooseRun() override;
     int ExitRun() override;
@@ -42,8 +44,14 @@ public:
     bool TimerChoiceConfirmed() override;
     bool LadderScreenUp() override;
     bool LadderLoaded() override;
+    bool LadderScreenShown() override;
     std::string LastRaceHeaderDiscipline() override;
     void ResetAllDefaults() override;
+    void DiscardNewRace() override;
+    void UnloadRaceParms() override;
+    void ReadLadderControl(const std::string& racePath) override;
+    void ShowLadderScreen() override;
+    void ClearAltHeld() override;
     std::string SyncedTimeOfDay() override;
     void FeedBoardTimeOfDay(bool todModel) override;
     void RefocusRacerEdit() override;

@@ -16,7 +16,6 @@
 
 #include <array>
 #include <cstdint>
-#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -122,6 +121,15 @@ public:
     virtual const std::vector<std::string>& runOneBehind() const = 0;
 };
 
+// The racer-load wizard the operator sends a category's names from: it is
+// hidden (false) while they go out and shown again (true) once their count
+// was told.
+class RosterWizard {
+public:
+    virtual ~RosterWizard() = default;
+    virtual void showRacerLoadForm(bool shown) = 0;
+};
+
 struct LiveParts {
     RaceSettings& race;
     Ranking& ranking;
@@ -148,9 +156,6 @@ public:
     // The bib whose DNQ the racer editor is committing, 0 otherwise: the
     // editor sets and clears it.
     int DnqBib = 0;
-    // Hides (false) and shows again (true) the racer-load form around the
-    // operator's roster transmission.
-    std::function<void(bool)> showRacerLoadForm;
 
     // --- Connection ---
     bool LiveLinkOpen = false;
@@ -209,7 +214,8 @@ public:
     // pad and run a line of the category takes now; when not, the memo is
     // set to them and marked unknown until its line is made again.
     RosterMemo& rosterMemoFor(int bib, int category, bool& current);
-    bool TransmitRoster(int category);
+    // The operator's transmission of a category's names from the racer-load wizard.
+    bool TransmitRoster(int category, RosterWizard& loadForm);
     void SendRoster(int category);
     bool SendCurrentRoster();
 

@@ -243,7 +243,7 @@ bool LiveLink::SendCurrentRoster() {
     return true;
 }
 
-bool LiveLink::TransmitRoster(int category) {
+bool LiveLink::TransmitRoster(int category, RosterWizard& loadForm) {
     RaceSettings& r = p_.race;
     if (category < 1 || category > r.catTableBound()) return false;
     const bool wasOpen = LiveLinkOpen;
@@ -263,7 +263,7 @@ bool LiveLink::TransmitRoster(int category) {
         p_.boxes.ShowMsg(0, text(livetext::ForerunnerCategory));
         return done(false);
     }
-    if (showRacerLoadForm) showRacerLoadForm(false);
+    loadForm.showRacerLoadForm(false);
     p_.boxes.FlashMsg(-1, false, text(livetext::TransmittingNames), 0, 0, "L", "");
     std::string frame = frameHead("ROSTER", cat.CatCodex) + "{3}" + rosterHeading(cat.CatCodex);
     BibListCursor walk = catBibWalk(r, category);
@@ -283,7 +283,7 @@ bool LiveLink::TransmitRoster(int category) {
         p_.boxes.ButtonBox(fillPlaceholders(text(livetext::NamesLoaded),
                                             {{"XrrrX", std::to_string(lines)}, {"XcccX", std::to_string(category)}}),
                            text(textid::MessageTitle), "", text(textid::Okay));
-    if (showRacerLoadForm) showRacerLoadForm(true);
+    loadForm.showRacerLoadForm(true);
     return done(sent);
 }
 
@@ -468,7 +468,7 @@ bool LiveLink::postResult(std::string stat1, std::string stat2, std::string star
     const int dnq = DnqBib;
     if (bib == dnq) tot = t1;
     ResultRec = {fixed(status, 3), startField(start1), startField(start2), rightAligned(bib, 4),
-                 fixed(t1, 12),    fixed(t2, 12),    fixed(tot, 12)};
+                 fixed(t1, 12),    fixed(t2, 12),      fixed(tot, 12)};
     UpdateStandingsList("ADD", bib);
     return true;
 }
@@ -636,8 +636,8 @@ void LiveLink::seedStandings() {
         for (int b : bibs) {
             const std::optional<RacerRec> racer = readRacer(b);
             if (!racer) continue;
-            if (!PostLiveResult(racer->Stat1, racer->Stat2, racer->Start1, racer->Start2, b, racer->E1Sec,
-                                racer->E2Sec, racer->Total))
+            if (!PostLiveResult(racer->Stat1, racer->Stat2, racer->Start1, racer->Start2, b, racer->E1Sec, racer->E2Sec,
+                                racer->Total))
                 postRecordEntry(b, *racer);
         }
     }
@@ -681,8 +681,13 @@ bool LiveLink::postRecordEntry(int bib, const RacerRec& racer) {
         post = !status.empty() && (isDnx(status) || !t2.empty()) && (r.CurRun != 2 || flags.InStandingsRun2);
     }
     if (!post) return false;
-    ResultRec = {fixed(status, 3), startField(racer.Start1), startField(racer.Start2), rightAligned(bib, 4),
-                 fixed(t1, 12),    fixed(t2, 12),           fixed(tot, 12)};
+    ResultRec = {fixed(status, 3),
+                 startField(racer.Start1),
+                 startField(racer.Start2),
+                 rightAligned(bib, 4),
+                 fixed(t1, 12),
+                 fixed(t2, 12),
+                 fixed(tot, 12)};
     UpdateStandingsList("ADD", bib);
     return true;
 }

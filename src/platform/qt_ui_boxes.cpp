@@ -206,12 +206,6 @@ int frmQueryBox::overtypeMode() const {
     return field_ ? field_->overtypeMode() : -1;
 }
 
-void frmQueryBox::setFieldFeedback(std::function<void(const std::string&)> formatMessage, std::function<void()> beep) {
-    if (!field_) return;
-    field_->setFormatMessage(std::move(formatMessage));
-    field_->setBeep(std::move(beep));
-}
-
 void frmQueryBox::press(int k) {
     answer_ = k;
     done(k == 0 ? QDialog::Rejected : QDialog::Accepted);

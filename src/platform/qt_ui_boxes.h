@@ -72,9 +72,6 @@ public:
     // What Esc or closing the window answers.
     int closeAnswer() const;
 
-    // Where the field's format message and beeps go (the port sets them).
-    void setFieldFeedback(std::function<void(const std::string&)> formatMessage, std::function<void()> beep);
-
 protected:
     void keyPressEvent(QKeyEvent* event) override;
     void closeEvent(QCloseEvent* event) override;

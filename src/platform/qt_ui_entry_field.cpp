@@ -6,6 +6,7 @@
 #include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QMenu>
+#include <QMetaMethod>
 #include <QProxyStyle>
 #include <QStyleOption>
 
@@ -35,8 +36,6 @@ EntryField::EntryField(QWidget* parent) : QLineEdit(parent) {
 
 void EntryField::attach(Boxes& boxes) {
     boxes_ = &boxes;
-    beep_ = [this] { boxes_->ui().beep(); };
-    formatMessage_ = [this](const std::string& picture) { boxes_->showFieldFormatMessage(picture); };
     setOvertypeMode(boxes.OvertypeMode);
 }
 
@@ -92,15 +91,17 @@ void EntryField::applyField(const FieldEdit& field) {
 }
 
 void EntryField::refuse(int beeps, bool message, const std::string& picture) {
+    const bool beepTaken = isSignalConnected(QMetaMethod::fromSignal(&EntryField::refusedBeep));
     for (int i = 0; i < beeps; ++i) {
-        if (beep_)
-            beep_();
-        else
+        emit refusedBeep();
+        if (boxes_)
+            boxes_->ui().beep();
+        else if (!beepTaken)
             QApplication::beep();
     }
     if (message) {
         emit formatRefused(QString::fromStdString(picture));
-        if (formatMessage_) formatMessage_(picture);
+        if (boxes_) boxes_->showFieldFormatMessage(picture);
     }
 }
 

@@ -6,7 +6,6 @@
 // so nothing reaches the field that typing could not put there.
 
 #include <QLineEdit>
-#include <functional>
 #include <string>
 
 #include "common/entry_field.h"
@@ -39,10 +38,10 @@ public:
     std::string fieldText() const;
     FieldEdit fieldEdit() const;
 
-    // Where refusals go: two beeps, or the format message with its picture.
-    // Unset, beeps sound through QApplication::beep and the message is only signalled.
-    void setBeep(std::function<void()> beep) { beep_ = std::move(beep); }
-    void setFormatMessage(std::function<void(const std::string& picture)> show) { formatMessage_ = std::move(show); }
+    // Where refusals go: each beep is signalled (refusedBeep) and the format
+    // message too, with its picture (formatRefused). A field tied to the
+    // program's boxes beeps and shows the message through them; otherwise a
+    // beep nobody takes sounds through QApplication::beep.
 
     // Ties the field to the program's boxes: refusals beep through the
     // program's port and show the format message in its plain box, and the
@@ -60,6 +59,7 @@ signals:
     void enterAccepted();
     void escPressed();
     void overtypeModeChanged(int mode);
+    void refusedBeep();
     void formatRefused(const QString& picture);
 
 protected:
@@ -83,8 +83,6 @@ private:
     int insertWidth_ = 1;
     int overtypeWidth_ = 7;
     int result_ = 0;
-    std::function<void()> beep_;
-    std::function<void(const std::string&)> formatMessage_;
     class CaretStyle* caretStyle_ = nullptr;
     Boxes* boxes_ = nullptr;
 };

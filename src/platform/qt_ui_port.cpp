@@ -7,6 +7,7 @@
 
 #include "common/texts.h"
 #include "platform/qt_application.h"
+#include "platform/qt_ui_entry_field.h"
 #include "platform/qt_ui_form_fit.h"
 #include "platform/sound_player.h"
 
@@ -118,11 +119,13 @@ int QtUiPort::showButtonBox(const ButtonBoxRequest& request) {
 InputBoxAnswer QtUiPort::showInputBox(const InputBoxRequest& request) {
     if (openBox_ || programEnding()) return InputBoxAnswer{0, request.defaultText, -1};
     frmQueryBox box(request, texts_, boxOwner());
-    box.setFieldFeedback(
-        [this](const std::string& picture) {
-            showPlainMessage(texts_.programTitle, texts_.entryError + " " + picture);
-        },
-        [this] { beep(); });
+    // The field's refusals: the port's beep, and the format message in its plain box.
+    if (EntryField* field = box.field()) {
+        QObject::connect(field, &EntryField::refusedBeep, [this] { beep(); });
+        QObject::connect(field, &EntryField::formatRefused, [this](const QString& picture) {
+            showPlainMessage(texts_.programTitle, texts_.entryError + " " + picture.toStdString());
+        });
+    }
     runModal(&box);
     InputBoxAnswer a;
     a.button = box.answer();

@@ -42,7 +42,7 @@ std::string CategoryForm::text(int id) const {
 }
 
 void CategoryForm::notify() {
-    if (changed) changed();
+    setup_.view().categoryFormChanged();
 }
 
 std::string& CategoryForm::editList() {

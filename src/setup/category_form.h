@@ -5,7 +5,6 @@
 // object and hands it the operator's actions.
 
 #include <array>
-#include <functional>
 #include <string>
 #include <vector>
 
@@ -49,8 +48,6 @@ public:
     int focus = 0;  // the bib box that has (or should get) the focus
     CategoryFormClose closed = CategoryFormClose::Open;
     bool isOpen() const { return closed == CategoryFormClose::Open; }
-    // Called after every change the window must show.
-    std::function<void()> changed;
 
     // Form Load and Activate, run by the opener before the window shows.
     void Load();

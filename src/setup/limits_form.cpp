@@ -29,8 +29,8 @@ bool isNumberRow(int n) {
 }  // namespace
 
 LimitsForm::LimitsForm(RaceSettings& race, BoardSettings& boards, SettingsStore& settings, Boxes& boxes,
-                       LimitsTargets targets)
-    : race_(race), boards_(boards), settings_(settings), boxes_(boxes), t_(std::move(targets)) {}
+                       LimitsTargets targets, LimitsChecks& checks)
+    : race_(race), boards_(boards), settings_(settings), boxes_(boxes), t_(std::move(targets)), checks_(checks) {}
 
 void LimitsForm::showText(int n, int textId, const FieldFormat& format, const std::string& value) {
     LimitsRow& r = rows[static_cast<std::size_t>(n)];
@@ -55,7 +55,7 @@ void LimitsForm::Load() {
     boxes_.OvertypeMode = 1;
     const int c = category();
     const bool individual = race_.RaceType < 3;
-    const bool boards = t_.boardsConfigured && t_.boardsConfigured();
+    const bool boards = checks_.boardsConfigured();
     showText(0, 5501, kMinSec1, SecsToTime(race_.StartInterval, 2, 0));
     showText(1, 5502, kMinSec3, SecsToTime(race_.MaxOnCourse, 2, 0));
     showText(2, 5503, kMinSec1, SecsToTime(race_.MinOnCourse, 2, 0));
@@ -99,7 +99,7 @@ void LimitsForm::Load() {
 bool LimitsForm::LeaveField(int n) {
     LimitsRow& r = rows[static_cast<std::size_t>(n)];
     if (!r.shown || r.yesNo) return true;
-    if (n == 7 && TrimStr(r.text) != "NONE" && t_.checkCodex && t_.checkCodex(TrimStr(r.text)) == 1) return false;
+    if (n == 7 && TrimStr(r.text) != "NONE" && checks_.checkCodex(TrimStr(r.text)) == 1) return false;
     if (isTimeRow(n))
         r.answer = SecsToTime(TimeToSecs(TrimStr(r.text)), 2, 0);
     else if (isNumberRow(n) && n != 16)
@@ -155,7 +155,7 @@ bool LimitsForm::Okay() {
             bool printing = !chosen.empty();
             if (printing) {
                 if (t_.printerName) *t_.printerName = chosen;
-                const int index = t_.selectPrinter ? t_.selectPrinter(chosen) : -1;
+                const int index = checks_.selectPrinter(chosen);
                 if (t_.printerIndex) *t_.printerIndex = index;
                 if (index == -1) {
                     boxes_.ButtonBox(text(2712), text(1101), text(textid::Okay));

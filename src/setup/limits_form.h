@@ -8,7 +8,6 @@
 // and then stores all of them or none.
 
 #include <array>
-#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -37,11 +36,18 @@ struct LimitsTargets {
     bool* finishTrapOn = nullptr;
     // 'Y'/'N' per timing point of the Blue (or only) course.
     std::array<char, 8>* sectionOn = nullptr;
-    std::function<bool()> boardsConfigured;
+};
+
+// What the form asks of the program around it.
+class LimitsChecks {
+public:
+    virtual ~LimitsChecks() = default;
+    // A display board or a matrix is set up (the boards' rows are shown).
+    virtual bool boardsConfigured() = 0;
     // Makes a printer current: its index, -1 when there is none of that name.
-    std::function<int(const std::string& name)> selectPrinter;
+    virtual int selectPrinter(const std::string& name) = 0;
     // 1 when a typed codex is not valid (the message is shown).
-    std::function<int(const std::string& codex)> checkCodex;
+    virtual int checkCodex(const std::string& codex) = 0;
 };
 
 struct LimitsRow {
@@ -56,7 +62,8 @@ struct LimitsRow {
 
 class LimitsForm {
 public:
-    LimitsForm(RaceSettings& race, BoardSettings& boards, SettingsStore& settings, Boxes& boxes, LimitsTargets targets);
+    LimitsForm(RaceSettings& race, BoardSettings& boards, SettingsStore& settings, Boxes& boxes, LimitsTargets targets,
+               LimitsChecks& checks);
 
     std::array<LimitsRow, kLimitRows> rows;
     // True while a parallel race run as a round robin shows its penalty rows.
@@ -84,6 +91,7 @@ private:
     SettingsStore& settings_;
     Boxes& boxes_;
     LimitsTargets t_;
+    LimitsChecks& checks_;
 };
 
 }  // namespace vexal

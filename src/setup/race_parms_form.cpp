@@ -41,7 +41,7 @@ std::string RaceParmsForm::text(int id) const {
 }
 
 void RaceParmsForm::notify() {
-    if (changed) changed();
+    setup_.view().raceParmsChanged();
 }
 
 std::string RaceParmsForm::yesItem() const {
@@ -425,7 +425,7 @@ void RaceParmsForm::Cancel() {
         // Only the files this set-up made for the race go: another race whose
         // name merely starts with this one's keeps every file.
         setup_.discardNewRace();
-        if (setup_.hooks.clearRaceCaption) setup_.hooks.clearRaceCaption();
+        setup_.hooks.clearRaceCaption();
         setup_.refreshMenuState();
     }
     Unload();

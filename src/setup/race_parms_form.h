@@ -7,7 +7,6 @@
 // operator's actions; everything it decides is decided here.
 
 #include <array>
-#include <functional>
 #include <string>
 #include <vector>
 
@@ -48,8 +47,6 @@ public:
     bool buttonsVisible = false;
     // A row the window should give the focus to; -1 none. Cleared by the window.
     int focusRequest = -1;
-    // Called after every change the window must show.
-    std::function<void()> changed;
 
     // Form Load: captions, lists and formats; with a race type set, every row
     // from the race settings, and OK and Cancel.

@@ -15,7 +15,6 @@ namespace vexal {
 
 namespace {
 
-
 // Clears a flag when the scope ends, also when an abort unwinds it.
 struct FlagGuard {
     bool& flag;
@@ -26,11 +25,11 @@ struct FlagGuard {
 }  // namespace
 
 RaceSetup::RaceSetup(RaceSettings& race_, Boxes& boxes_, const Clock& clock_, ParallelRaceSetup setupParallelRace_,
-                     SetupHooks hooks_)
+                     SetupHooks& hooks_)
     : race(race_),
       boxes(boxes_),
       clock(clock_),
-      hooks(std::move(hooks_)),
+      hooks(hooks_),
       setupParallelRace(required(std::move(setupParallelRace_), "setupParallelRace")),
       parms(*this),
       catForm(*this) {}
@@ -72,22 +71,22 @@ void RaceSetup::resetCategories(int n) {
 }
 
 bool RaceSetup::menuFree() const {
-    return hooks.menuFree ? hooks.menuFree() : true;
+    return hooks.menuFree();
 }
 void RaceSetup::setMenuFree(bool free) {
-    if (hooks.setMenuFree) hooks.setMenuFree(free);
+    hooks.setMenuFree(free);
 }
 StepFlags RaceSetup::menuSteps() const {
-    return hooks.menuSteps ? hooks.menuSteps() : StepFlags{};
+    return hooks.menuSteps();
 }
 void RaceSetup::setMenuSteps(const StepFlags& steps) {
-    if (hooks.setMenuSteps) hooks.setMenuSteps(steps);
+    hooks.setMenuSteps(steps);
 }
 void RaceSetup::refreshMenuState() {
-    if (hooks.refreshMenuState) hooks.refreshMenuState();
+    hooks.refreshMenuState();
 }
 bool RaceSetup::timingActive() const {
-    return hooks.timingActive && hooks.timingActive();
+    return hooks.timingActive();
 }
 
 void RaceSetup::noteCreatedFile(const std::string& path) {
@@ -177,7 +176,7 @@ void RaceSetup::ResetAllDefaults() {
     s.RacerLoadCols.ClubLen = 5;
     SetRaceDefaults();
     // The boards' defaults come after the race's.
-    if (hooks.resetNeighbours) hooks.resetNeighbours();
+    hooks.resetNeighbours();
 }
 
 int RaceSetup::AskSmallNumber(int defaultValue, const std::string& prompt) {

@@ -33,7 +33,7 @@ public:
     // them: until then frmRaceParms is not shown and a category form closes at
     // once, as if by Esc.
     RaceSetup(RaceSettings& race, Boxes& boxes, const Clock& clock, ParallelRaceSetup setupParallelRace,
-              SetupHooks hooks = {});
+              SetupHooks& hooks);
     RaceSetup(const RaceSetup&) = delete;
     RaceSetup& operator=(const RaceSetup&) = delete;
 
@@ -42,7 +42,7 @@ public:
     const Clock& clock;
     SetupView& view() { return view_ ? *view_ : noWindows_; }
     void setView(SetupView* view) { view_ = view; }
-    SetupHooks hooks;
+    SetupHooks& hooks;
     // The parallel races of a new race are defined on the parallel races' own forms.
     const ParallelRaceSetup setupParallelRace;
     SetupFlags flags;
@@ -114,6 +114,9 @@ private:
         void showRaceParms(RaceParmsForm&) override {}
         void closeRaceParms() override {}
         void showCategoryForm(CategoryForm&) override {}
+        // No window shows the forms: nothing to bring up to date.
+        void raceParmsChanged() override {}
+        void categoryFormChanged() override {}
     };
     SetupView* view_ = nullptr;
     NoWindows noWindows_;

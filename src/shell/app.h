@@ -27,8 +27,8 @@
 #include "shell/http_client.h"
 #include "shell/menu_steps.h"
 #include "shell/shell_port.h"
-#include "shell/shell_view.h"
 #include "shell/shell_services.h"
+#include "shell/shell_view.h"
 
 namespace vexal {
 
@@ -154,9 +154,6 @@ public:
     // ---- Dispatcher ----
     void DoMenuCommand(const std::string& caption);
     void CommandFromKey(const std::string& key);
-    // Clears the timing screen's Alt-held mark, which belongs to the timing
-    // loop: a same start or same finish taken from the menu consumes it.
-    std::function<void()> clearAltHeld;
     // The caption of text id without its hot-key marks.
     std::string hotKeyFree(int textId) const;
 

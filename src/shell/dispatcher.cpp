@@ -153,7 +153,7 @@ void App::DoMenuCommand(const std::string& caption) {
                 break;
         }
         neighbours.TimingCommand = std::string(row.code);
-        if (row.clearsAltHeld && clearAltHeld) clearAltHeld();
+        if (row.clearsAltHeld) services.ClearAltHeld();
         return;
     }
 }

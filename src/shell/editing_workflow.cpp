@@ -12,29 +12,17 @@
 
 namespace vexal {
 
-EditingWorkflow::EditingWorkflow(App& app_, TimingWorkflow& timing_, ReportHeaderSource& reportHeader)
-    : app(app_), timing(timing_), editor(timing_.core), reportHeader_(reportHeader) {
+EditingWorkflow::EditingWorkflow(App& app_, TimingWorkflow& timing_, ReportHeaderSource& reportHeader,
+                                 EditingWindows& windows)
+    : app(app_), timing(timing_), editor(timing_.core), reportHeader_(reportHeader), windows_(windows) {
     editor.hooks.askBib = [this](const std::string& header) { return timing.bibQuery.AskBibOrCat(header); };
     editor.hooks.showForm = [this](RacerEditor& e) {
         app.neighbours.EditorOpen = true;
-        if (showForm) {
-            showForm(e);
-        } else if (e.FormLoad()) {
-            e.Cancel();
-        }
+        windows_.showRacerEditor(e);
         app.neighbours.EditorOpen = false;
     };
     // An edited result goes to the live standings of the racer's category.
     editor.hooks.updateStandings = [this](int category, int bib) { timing.core.live.UpdateStandings(category, bib); };
-}
-
-void EditingWorkflow::install() {
-    // F7 on the timing screen: the editor opens with the pass's line in
-    // hand; a start or finish it makes replaces that line.
-    timing.commands["F7"] = [this](std::string& line) {
-        editor.EditRacerFromTiming(&line);
-        return false;
-    };
 }
 
 void EditingWorkflow::CalculateEet() {
@@ -50,29 +38,27 @@ void EditingWorkflow::CalculateEet() {
         app.services.ViewReport(path);
     };
     EetCalculatorHooks hooks;
-    hooks.askDiscGender = askDiscGender;
-    if (openFile) {
-        hooks.secondaryFileLines = [this]() -> std::optional<std::vector<std::string>> {
-            const Texts& t = app.texts;
-            const std::string filter = t.ResText(2924) + " (*.dat)|*.dat|" + t.ResText(2967) + " (*.txt)|*.txt|" +
-                                       t.ResText(2968) + " (*.*)|*.*";
-            const auto path = openFile(t.ResText(6214), filter, FolderOf(app.race.RaceFilePath));
-            if (!path || path->empty()) return std::nullopt;
-            // Only an ordinary file is read (a FIFO or a device is refused at once).
-            std::string bytes, why;
-            if (!guarded::readWhole(*path, guarded::kMaxReadBytes, bytes, why)) {
-                app.boxes.ShowMsg(0, why);
-                return std::nullopt;
-            }
-            std::vector<std::string> lines;
-            std::istringstream in(bytes);
-            for (std::string line; std::getline(in, line);) lines.push_back(StripCrLf(line));
-            return lines;
-        };
-    }
+    hooks.askDiscGender = [this] { return windows_.askDiscGender(); };
+    hooks.secondaryFileLines = [this]() -> std::optional<std::vector<std::string>> {
+        const Texts& t = app.texts;
+        const std::string filter =
+            t.ResText(2924) + " (*.dat)|*.dat|" + t.ResText(2967) + " (*.txt)|*.txt|" + t.ResText(2968) + " (*.*)|*.*";
+        const auto path = windows_.openFile(t.ResText(6214), filter, FolderOf(app.race.RaceFilePath));
+        if (!path || path->empty()) return std::nullopt;
+        // Only an ordinary file is read (a FIFO or a device is refused at once).
+        std::string bytes, why;
+        if (!guarded::readWhole(*path, guarded::kMaxReadBytes, bytes, why)) {
+            app.boxes.ShowMsg(0, why);
+            return std::nullopt;
+        }
+        std::vector<std::string> lines;
+        std::istringstream in(bytes);
+        for (std::string line; std::getline(in, line);) lines.push_back(StripCrLf(line));
+        return lines;
+    };
     EetCalculator calc(util, hooks);
     if (!calc.Load()) return;
-    if (showEetForm) showEetForm(calc);
+    windows_.showEetCalculator(calc);
 }
 
 }  // namespace vexal

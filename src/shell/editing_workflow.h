@@ -4,7 +4,6 @@
 // edit re-ranks the racer in the same lists the timing screen shows and a
 // start or finish it makes goes through the timing loop.
 
-#include <functional>
 #include <optional>
 #include <string>
 
@@ -17,11 +16,29 @@ class App;
 class ReportHeaderSource;
 class TimingWorkflow;
 
+// The program's side of the editor and the EET calculator: their windows,
+// and for the calculator's backup timer file the results output's question
+// and the open-file dialog.
+class EditingWindows {
+public:
+    virtual ~EditingWindows() = default;
+    // Shows the editor's form modally (the form loads the editor) and
+    // returns when it closed.
+    virtual void showRacerEditor(RacerEditor& editor) = 0;
+    // The EET calculator's window, shown modally over a loaded calculator.
+    virtual void showEetCalculator(EetCalculator& calc) = 0;
+    // The discipline and gender the backup timer's run file must be of ("" cancels).
+    virtual std::string askDiscGender() = 0;
+    // nullopt when the operator cancelled.
+    virtual std::optional<std::string> openFile(const std::string& title, const std::string& filter,
+                                                const std::string& folder) = 0;
+};
+
 class EditingWorkflow {
 public:
     // reportHeader: where the EET calculator's report pages take their race
     // header and footer lines (the race header file).
-    EditingWorkflow(App& app, TimingWorkflow& timing, ReportHeaderSource& reportHeader);
+    EditingWorkflow(App& app, TimingWorkflow& timing, ReportHeaderSource& reportHeader, EditingWindows& windows);
     EditingWorkflow(const EditingWorkflow&) = delete;
     EditingWorkflow& operator=(const EditingWorkflow&) = delete;
 
@@ -29,30 +46,17 @@ public:
     TimingWorkflow& timing;
     RacerEditor editor;
 
-    // The window side: shows the editor's form modally and returns when it
-    // closed. Empty in headless use (the form is cancelled at once).
-    std::function<void(RacerEditor&)> showForm;
-    // The EET calculator's window, shown modally over a loaded calculator.
-    std::function<void(EetCalculator&)> showEetForm;
-
-    // The backup timer's run file of the EET calculator: the discipline and
-    // gender it must be of ("" cancels), and the open-file dialog (nullopt
-    // when cancelled). Empty: the backup times are typed.
-    std::function<std::string()> askDiscGender;
-    std::function<std::optional<std::string>(const std::string& title, const std::string& filter,
-                                             const std::string& folder)>
-        openFile;
-
     // The EET calculator: its questions, then its window.
     void CalculateEet();
-
-    // Gives the timing loop its F7 command.
-    void install();
+    // The timing screen's F7: the editor opens with the pass's line in hand;
+    // a start or finish it makes replaces that line.
+    void EditRacerFromTimingScreen(std::string& line) { editor.EditRacerFromTiming(&line); }
 
     ReportHeaderSource& reportHeader() const { return reportHeader_; }
 
 private:
     ReportHeaderSource& reportHeader_;
+    EditingWindows& windows_;
 };
 
 }  // namespace vexal

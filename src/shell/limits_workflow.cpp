@@ -1,18 +1,13 @@
 #include "shell/limits_workflow.h"
 
+#include "setup/race_setup.h"
 #include "shell/app.h"
 #include "shell/timing_workflow.h"
 
 namespace vexal {
 
-LimitsWorkflow::LimitsWorkflow(App& app_, TimingWorkflow& timing_) : app(app_), timing(timing_) {}
-
-void LimitsWorkflow::install() {
-    timing.commands["F3"] = [this](std::string&) {
-        ShowChangeLimits();
-        return false;
-    };
-}
+LimitsWorkflow::LimitsWorkflow(App& app_, TimingWorkflow& timing_, RaceSetup& setup, LimitsWindow& window)
+    : app(app_), timing(timing_), setup_(setup), window_(window) {}
 
 void LimitsWorkflow::ShowChangeLimits() {
     RaceSettings& race = app.race;
@@ -28,14 +23,23 @@ void LimitsWorkflow::ShowChangeLimits() {
     t.pushTrapOn = &app.devices.traps.PushStartActive;
     t.finishTrapOn = &app.devices.traps.FinishTrapActive;
     t.sectionOn = &timing.core.blue.SectionOn;
-    t.boardsConfigured = [this] { return timing.core.driver.BoardsConfigured(); };
-    t.selectPrinter = [this](const std::string& name) { return app.activity.SelectPrinter(name); };
-    t.checkCodex = checkCodex;
-    LimitsForm form(race, app.boards, app.settings, app.boxes, t);
+    LimitsForm form(race, app.boards, app.settings, app.boxes, t, *this);
     form.Load();
-    if (showForm) showForm(form);
+    window_.showLimitsForm(form);
     // Printing off: the activity goes to the log only.
     if (logOnly) st.PrinterIndex = -1;
+}
+
+bool LimitsWorkflow::boardsConfigured() {
+    return timing.core.driver.BoardsConfigured();
+}
+
+int LimitsWorkflow::selectPrinter(const std::string& name) {
+    return app.activity.SelectPrinter(name);
+}
+
+int LimitsWorkflow::checkCodex(const std::string& codex) {
+    return setup_.CheckCodex(codex);
 }
 
 }  // namespace vexal

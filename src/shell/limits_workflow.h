@@ -3,7 +3,6 @@
 // (F3) opens it from the timing loop over the open race, the boards, the
 // Blue course's timing points and the shell's printing and live switches.
 
-#include <functional>
 #include <string>
 
 #include "setup/limits_form.h"
@@ -11,26 +10,36 @@
 namespace vexal {
 
 class App;
+class RaceSetup;
 class TimingWorkflow;
 
-class LimitsWorkflow {
+// The race-limits form's window: shown modally until OK stored the form or
+// the operator cancelled.
+class LimitsWindow {
 public:
-    LimitsWorkflow(App& app, TimingWorkflow& timing);
+    virtual ~LimitsWindow() = default;
+    virtual void showLimitsForm(LimitsForm& form) = 0;
+};
+
+class LimitsWorkflow : private LimitsChecks {
+public:
+    // setup: the race set-up, whose codex check the form's codex row runs.
+    LimitsWorkflow(App& app, TimingWorkflow& timing, RaceSetup& setup, LimitsWindow& window);
     LimitsWorkflow(const LimitsWorkflow&) = delete;
     LimitsWorkflow& operator=(const LimitsWorkflow&) = delete;
 
     App& app;
     TimingWorkflow& timing;
-    // The window side: shows the form modally until OK stored it or the
-    // operator cancelled. Empty in headless use (cancelled at once).
-    std::function<void(LimitsForm&)> showForm;
-    // The codex check of the set-up (1: not valid, the message shown).
-    std::function<int(const std::string& codex)> checkCodex;
-
     // Shows the form; returns when it is closed.
     void ShowChangeLimits();
-    // Gives the timing loop its F3 command.
-    void install();
+
+private:
+    RaceSetup& setup_;
+    LimitsWindow& window_;
+    // --- LimitsChecks: the board driver, the activity printer, the set-up ---
+    bool boardsConfigured() override;
+    int selectPrinter(const std::string& name) override;
+    int checkCodex(const std::string& codex) override;
 };
 
 }  // namespace vexal

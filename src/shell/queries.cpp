@@ -45,10 +45,9 @@ BibQueryTexts bibQueryTexts(const Texts& texts, const std::string& header, int d
     return t;
 }
 
-BibQuery::BibQuery(Boxes& boxes, const RaceSettings& race, BibQueryBox box)
-    : boxes_(boxes), race_(race), box_(std::move(box)) {}
+BibQuery::BibQuery(Boxes& boxes, const RaceSettings& race, BibQueryBox& box) : boxes_(boxes), race_(race), box_(box) {}
 
-std::optional<std::string> BibQuery::askInBox(const BibQueryTexts& t) {
+std::optional<std::string> TypedAnswerBibBox::askBibQuery(const BibQueryTexts& t) {
     std::string prompt = TrimStr(t.QueryTitle);
     prompt += (prompt.empty() ? "" : "\r") + t.QueryPrompt;
     if (!t.QueryFooter.empty()) prompt += "\r" + t.QueryFooter;
@@ -63,7 +62,7 @@ int BibQuery::AskBibOrCat(const std::string& header) {
     const BibQueryTexts t = bibQueryTexts(boxes_.texts(), header, race_.DualType);
     QueryBibText.clear();
     for (;;) {
-        std::optional<std::string> typed = box_ ? box_(t) : askInBox(t);
+        std::optional<std::string> typed = box_.askBibQuery(t);
         if (!typed) return -1;
         const std::string answer = TrimStr(*typed);
         if (answer.empty()) return -1;

@@ -2,7 +2,6 @@
 // Small shared questions and sums around categories and bibs: the bib or
 // category number asked for a timing command and a scaled font size.
 
-#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -25,18 +24,29 @@ struct BibQueryTexts {
 // the footer offers loading the category, or the race in a two-course race.
 BibQueryTexts bibQueryTexts(const Texts& texts, const std::string& header, int dualType);
 
-// The query box as the operator answers it: the text typed when Enter was
-// pressed ("0" for the footer's 0 choice), nullopt for Esc, the "X" button or
-// a closed box.
-using BibQueryBox = std::function<std::optional<std::string>(const BibQueryTexts&)>;
+// The box the question is asked in, as the operator answers it: the text
+// typed when Enter was pressed ("0" for the footer's 0 choice), nullopt for
+// Esc, the "X" button or a closed box.
+class BibQueryBox {
+public:
+    virtual ~BibQueryBox() = default;
+    virtual std::optional<std::string> askBibQuery(const BibQueryTexts& texts) = 0;
+};
+
+// The common typed-answer box of the operator's boxes: where the question is
+// asked where the program's query box is not at hand.
+class TypedAnswerBibBox final : public BibQueryBox {
+public:
+    explicit TypedAnswerBibBox(Boxes& boxes) : boxes_(boxes) {}
+    std::optional<std::string> askBibQuery(const BibQueryTexts& texts) override;
+
+private:
+    Boxes& boxes_;
+};
 
 class BibQuery {
 public:
-    // Without a box of its own the question is asked in the common typed-answer box.
-    BibQuery(Boxes& boxes, const RaceSettings& race, BibQueryBox box = {});
-    // The program's own query box in place of the typed-answer box.
-    void setBox(BibQueryBox box) { box_ = std::move(box); }
-    bool hasBox() const { return static_cast<bool>(box_); }
+    BibQuery(Boxes& boxes, const RaceSettings& race, BibQueryBox& box);
 
     // Asks for a bib (or, with a blank header, a category number): the number
     // typed, 0 for the footer's 0 choice, -1 when the box was left without an
@@ -48,11 +58,9 @@ public:
     std::string QueryBibText;
 
 private:
-    std::optional<std::string> askInBox(const BibQueryTexts& t);
-
     Boxes& boxes_;
     const RaceSettings& race_;
-    BibQueryBox box_;
+    BibQueryBox& box_;
 };
 
 // A font size times a factor plus 0.75, rounded to the nearest whole number

@@ -55,14 +55,14 @@ bool isSkiCross(const RaceSettings& race) {
 }  // namespace
 
 RaceChooser::RaceChooser(RaceSettings& race_, Boxes& boxes_, SettingsStore& settings_, const Clock& clock_,
-                         Pickers& pickers_, TrapFlags& traps_, RaceChoiceSteps steps, RaceChoiceHooks hooks_)
+                         Pickers& pickers_, TrapFlags& traps_, RaceChoiceSteps steps, RaceChoiceHooks& hooks_)
     : race(race_),
       boxes(boxes_),
       settings(settings_),
       clock(clock_),
       pickers(pickers_),
       traps(traps_),
-      hooks(std::move(hooks_)),
+      hooks(hooks_),
       steps_{required(std::move(steps.newRace), "newRace"),
              required(std::move(steps.openQualificationRaces), "openQualificationRaces")} {}
 
@@ -74,11 +74,11 @@ std::string RaceChooser::hotKeyFree(int id) const {
 }
 
 void RaceChooser::refresh() {
-    if (hooks.refreshMenuState) hooks.refreshMenuState();
+    hooks.refreshMenuState();
 }
 
 void RaceChooser::backToMainMenu() {
-    if (hooks.backToMainMenu) hooks.backToMainMenu();
+    hooks.backToMainMenu();
 }
 
 void RaceChooser::errorOkay(const std::string& prompt) {
@@ -94,16 +94,16 @@ double RaceChooser::pcClockSecs() const {
 void RaceChooser::panelButton(int i) {
     if (i < 1 || i > 3) return;
     RaceChoice(hotKeyFree(2300 + i));
-    if (hooks.updateCaption) hooks.updateCaption();
+    hooks.updateCaption();
     // A race made or opened from the panel: the panel has done its work and
     // the main menu, with its steps, comes back.
     if (i <= 2 && boxes.errors().ErrFlag == 0 && !race.RaceFilePath.empty()) {
         backToMainMenu();
         return;
     }
-    if (hooks.commandsEnabled && hooks.commandsEnabled()) {
+    if (hooks.commandsEnabled()) {
         refresh();
-        if (hooks.focusMainWindow) hooks.focusMainWindow();
+        hooks.focusMainWindow();
     }
 }
 
@@ -180,10 +180,10 @@ void RaceChooser::RaceChoice(const std::string& caption) {
         return;
     }
 
-    if (hooks.readLadderControl) hooks.readLadderControl(race.RaceFilePath);
+    hooks.readLadderControl(race.RaceFilePath);
     if (steps_.openQualificationRaces("OTHER Genders")) {
-        if (hooks.showLadderScreen) hooks.showLadderScreen();
-        if (!(hooks.ladderActive && hooks.ladderActive())) refresh();
+        hooks.showLadderScreen();
+        if (!hooks.ladderActive()) refresh();
     } else {
         refresh();
     }
@@ -201,10 +201,7 @@ bool RaceChooser::newRaceBranch(bool askFile, bool unloadParms) {
         const std::string path = race.RaceFilePath;
         if (!path.empty() && FileExists(path) != 1) {
             raceFileWasEmpty_ = FileExists(path) == -1;
-            if (hooks.resetAllDefaults)
-                hooks.resetAllDefaults();
-            else
-                race = RaceSettings{};
+            hooks.resetAllDefaults();
             race.RaceFilePath = path;
             auto outcome = boxes.runGuarded(
                 [&] {
@@ -229,7 +226,7 @@ bool RaceChooser::newRaceBranch(bool askFile, bool unloadParms) {
         return false;
     }
     if (isSkiCross(race) && errors.ErrFlag == -1) {
-        if (unloadParms && hooks.unloadRaceParms) hooks.unloadRaceParms();
+        if (unloadParms) hooks.unloadRaceParms();
         backToMainMenu();
         return true;
     }
@@ -238,7 +235,7 @@ bool RaceChooser::newRaceBranch(bool askFile, bool unloadParms) {
 
 void RaceChooser::discardNewRace() {
     const std::string path = race.RaceFilePath;
-    if (hooks.discardNewRace) hooks.discardNewRace();
+    hooks.discardNewRace();
     // Only what this choice created goes, each file by its exact name: files
     // of other races (another name, or the same name with more after a "."
     // such as "GS.Men") are never touched.
@@ -280,10 +277,7 @@ void RaceChooser::SaveRaceAs() {
         if (ec) path = existing;
     }
     const RaceSettings previous = race;
-    if (hooks.resetAllDefaults)
-        hooks.resetAllDefaults();
-    else
-        race = RaceSettings{};
+    hooks.resetAllDefaults();
     race.RaceFilePath = path;
     errors.ErrFlag = 0;
     const int found = FileExists(path);
@@ -407,7 +401,7 @@ void RaceChooser::OpenRaceFile() {
     if (race.SyncOffset > 0 || race.SyncStamp > 0) state.SyncDiff = race.SyncOffset - race.SyncStamp;
     traps.PushStartActive = race.TrapDistance[0] > 0;
     traps.FinishTrapActive = race.TrapDistance[6] > 0;
-    if (hooks.resetLiveState) hooks.resetLiveState();
+    hooks.resetLiveState();
     // Stored values the load had to correct are told once the race is open.
     if (!warnings.empty()) {
         std::string all;

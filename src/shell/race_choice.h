@@ -28,33 +28,35 @@ struct RaceChoiceSteps {
     std::function<bool(const std::string& text)> openQualificationRaces;
 };
 
-// What the race choice may ask of the rest of the program. Every hook may be
-// left empty: an empty window hook does nothing.
-struct RaceChoiceHooks {
+// What the race choice asks of the rest of the program: the main window,
+// the set-up of a new race, the live results and the ski cross ladders.
+class RaceChoiceHooks {
+public:
+    virtual ~RaceChoiceHooks() = default;
     // The step enabling (skipped by the shell while the ladder screen is loaded).
-    std::function<void()> refreshMenuState;
+    virtual void refreshMenuState() = 0;
     // Unloads the race-choice panel, loads and shows the main menu, refreshes
     // the steps and gives the main window the focus.
-    std::function<void()> backToMainMenu;
+    virtual void backToMainMenu() = 0;
     // Unloads the race-parameter form (a qualification race made for a ladder).
-    std::function<void()> unloadRaceParms;
+    virtual void unloadRaceParms() = 0;
     // The main window's caption for the race now current.
-    std::function<void()> updateCaption;
-    std::function<bool()> commandsEnabled;
-    std::function<void()> focusMainWindow;
+    virtual void updateCaption() = 0;
+    virtual bool commandsEnabled() = 0;
+    virtual void focusMainWindow() = 0;
 
     // Every race and device default, before a new race.
-    std::function<void()> resetAllDefaults;
+    virtual void resetAllDefaults() = 0;
     // Deletes, each by its exact name, the files the set-up created.
-    std::function<void()> discardNewRace;
+    virtual void discardNewRace() = 0;
     // Clears every live-results table.
-    std::function<void()> resetLiveState;
+    virtual void resetLiveState() = 0;
 
     // Ski cross ladders: readLadderControl forgets the ladder files of the
     // race chosen before and reads those the race's control file names.
-    std::function<void(const std::string& racePath)> readLadderControl;
-    std::function<void()> showLadderScreen;
-    std::function<bool()> ladderActive;  // the Ladies or the Mens ladder is loaded
+    virtual void readLadderControl(const std::string& racePath) = 0;
+    virtual void showLadderScreen() = 0;
+    virtual bool ladderActive() = 0;  // the Ladies or the Mens ladder is loaded
 };
 
 // Settings the race choice derives when a race is opened; they move to the
@@ -70,7 +72,7 @@ public:
     // Both steps must be given.
     // traps: the devices' speed-trap flags, which an opened race sets.
     RaceChooser(RaceSettings& race, Boxes& boxes, SettingsStore& settings, const Clock& clock, Pickers& pickers,
-                TrapFlags& traps, RaceChoiceSteps steps, RaceChoiceHooks hooks = {});
+                TrapFlags& traps, RaceChoiceSteps steps, RaceChoiceHooks& hooks);
     RaceChooser(const RaceChooser&) = delete;
     RaceChooser& operator=(const RaceChooser&) = delete;
 
@@ -80,7 +82,7 @@ public:
     const Clock& clock;
     Pickers& pickers;
     TrapFlags& traps;
-    RaceChoiceHooks hooks;
+    RaceChoiceHooks& hooks;
     OpenedRaceState state;
 
     // Acts on the hot-key-free caption of a choice: "New Race", "Open Race",
@@ -102,7 +104,7 @@ public:
     void panelButton(int i);
 
 private:
-    RaceChoiceSteps steps_;
+    const RaceChoiceSteps steps_;
 
     std::string text(int id) const;
     std::string hotKeyFree(int id) const;

@@ -16,7 +16,7 @@ namespace vexal {
 
 class App;
 
-class RaceWorkflow {
+class RaceWorkflow : private RaceChoiceHooks, private RunControlHooks {
 public:
     // dialogs: the program's file dialogs (the Qt ones, or a test's script);
     // timing: the courses run control asks who is still on course when
@@ -31,9 +31,29 @@ public:
     Pickers pickers;
     RaceChooser chooser;
     RunControl runs;
-    BibQuery bibQuery;
     // Parallel races: their set-up, rounds and round robins.
     ParallelRaces parallel;
+
+private:
+    TimingCore& timing_;
+
+    // --- RaceChoiceHooks and RunControlHooks: the App's main window and
+    // services, the timing core's live link and timer ---
+    void refreshMenuState() override;
+    void focusMainWindow() override;
+    void backToMainMenu() override;
+    void unloadRaceParms() override;
+    void updateCaption() override;
+    bool commandsEnabled() override;
+    void resetAllDefaults() override;
+    void discardNewRace() override;
+    void resetLiveState() override;
+    void readLadderControl(const std::string& racePath) override;
+    void showLadderScreen() override;
+    bool ladderActive() override;
+    int numOnCourse() override;
+    int commsError() override;
+    void closeTimer() override;
 };
 
 }  // namespace vexal

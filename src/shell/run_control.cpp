@@ -78,11 +78,11 @@ void TimingLogFile::close() {
 // ---- Run control ----
 
 RunControl::RunControl(RaceSettings& race_, Boxes& boxes_, const Clock& clock_, RoundControl roundControl,
-                       RunControlHooks hooks_)
+                       RunControlHooks& hooks_)
     : race(race_),
       boxes(boxes_),
       clock(clock_),
-      hooks(std::move(hooks_)),
+      hooks(hooks_),
       run2(race_, boxes_, clock_),
       roundControl_(required(std::move(roundControl), "roundControl")) {}
 
@@ -95,8 +95,8 @@ double RunControl::pcClockSecs() const {
 }
 
 bool RunControl::endWithoutTiming() {
-    if (hooks.refreshMenuState) hooks.refreshMenuState();
-    if (hooks.focusMainWindow) hooks.focusMainWindow();
+    hooks.refreshMenuState();
+    hooks.focusMainWindow();
     return false;
 }
 
@@ -125,7 +125,7 @@ bool RunControl::ChooseRun() {
     const std::string no = texts.ResText(textid::No);
     const std::string cancel = texts.ResText(textid::Cancel);
 
-    if (hooks.refreshMenuState) hooks.refreshMenuState();
+    hooks.refreshMenuState();
 
     const bool startBlank = TrimStr(race.ChannelCodes[kChanStart]).empty();
     const bool finishBlank = TrimStr(race.ChannelCodes[kChanFinish]).empty();
@@ -204,8 +204,8 @@ bool RunControl::ChooseRun() {
     }
 
     saveHeader();
-    if (hooks.refreshMenuState) hooks.refreshMenuState();
-    if (hooks.focusMainWindow) hooks.focusMainWindow();
+    hooks.refreshMenuState();
+    hooks.focusMainWindow();
     boxes.runGuarded([&] { timingLog.open(race.RaceFilePath); }, "ChooseRun");
     return true;
 }
@@ -329,19 +329,19 @@ int RunControl::ExitRun() {
     std::string dump = no;
     if (race.RaceType < 4) {
         dump = boxes.QueryButtons(text(tid::DumpResults), title, no);
-        const int onCourse = hooks.numOnCourse ? hooks.numOnCourse() : 0;
+        const int onCourse = hooks.numOnCourse();
         if (onCourse > 0) {
             boxes.ShowMsg(0, text(tid::StillOnCourse));
             // A failed timer link cannot bring the racers in: timing is left.
-            if (hooks.commsError && hooks.commsError() == 1) {
-                if (hooks.closeTimer) hooks.closeTimer();
+            if (hooks.commsError() == 1) {
+                hooks.closeTimer();
                 return 1;
             }
             return 0;
         }
     }
     if (dump == yes) {
-        if (hooks.closeTimer) hooks.closeTimer();
+        hooks.closeTimer();
         return 2;
     }
     return boxes.QueryButtons(text(tid::ExitRun), title, no) == yes ? 1 : 0;

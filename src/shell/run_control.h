@@ -40,17 +40,18 @@ private:
     std::string path_;
 };
 
-// What run control may ask of the rest of the program. Every hook may be
-// left empty: the menu hooks then do nothing, no racer counts as on course
-// and the timer link as sound.
-struct RunControlHooks {
-    std::function<void()> refreshMenuState;
-    std::function<void()> focusMainWindow;
+// What run control asks of the rest of the program: the main window and the
+// timer the timing screen ran with.
+class RunControlHooks {
+public:
+    virtual ~RunControlHooks() = default;
+    virtual void refreshMenuState() = 0;
+    virtual void focusMainWindow() = 0;
     // Racers on both courses.
-    std::function<int()> numOnCourse;
+    virtual int numOnCourse() = 0;
     // The timer link's error flag (1 after a link error).
-    std::function<int()> commsError;
-    std::function<void()> closeTimer;
+    virtual int commsError() = 0;
+    virtual void closeTimer() = 0;
 };
 
 // The parallel races' round control, asked before every run is timed: false
@@ -61,15 +62,14 @@ using RoundControl = std::function<bool()>;
 class RunControl {
 public:
     // roundControl must be given.
-    RunControl(RaceSettings& race, Boxes& boxes, const Clock& clock, RoundControl roundControl,
-               RunControlHooks hooks = {});
+    RunControl(RaceSettings& race, Boxes& boxes, const Clock& clock, RoundControl roundControl, RunControlHooks& hooks);
     RunControl(const RunControl&) = delete;
     RunControl& operator=(const RunControl&) = delete;
 
     RaceSettings& race;
     Boxes& boxes;
     const Clock& clock;
-    RunControlHooks hooks;
+    RunControlHooks& hooks;
     // The race's timing log, open while a run is timed.
     TimingLogFile timingLog;
     // The run-2 start order, asked when run 2 begins.
@@ -90,7 +90,7 @@ public:
     bool copyRace();
 
 private:
-    RoundControl roundControl_;
+    const RoundControl roundControl_;
 
     std::string text(int id) const;
     bool endWithoutTiming();

@@ -24,23 +24,14 @@ SetupWorkflow::SetupWorkflow(App& app_, RaceWorkflow& races_)
       races(races_),
       // The parallel races of a new race, entered on the set-up's own forms; a
       // file error ends their set-up as not defined.
-      setup(app_.race, app_.boxes, app_.clock, [this](int count) {
-          int result = -1;
-          app.boxes.runGuarded([&] { result = races.parallel.SetupParallelRace(count); }, "SetupParallelRace");
-          return result;
-      }) {
-    SetupHooks& h = setup.hooks;
-    h.menuFree = [this] { return app.state.CommandsEnabled; };
-    h.setMenuFree = [this](bool free) { app.state.CommandsEnabled = free; };
-    h.menuSteps = [this] { return toStepFlags(app.state.Steps); };
-    h.setMenuSteps = [this](const StepFlags& flags) { app.SetMenuSteps(toMenuSteps(flags)); };
-    h.refreshMenuState = [this] { app.refreshUnlessLadder(); };
-    h.clearRaceCaption = [this] {
-        if (app.view()) app.view()->setMainCaption(app.mainCaption());
-    };
-    h.timingActive = [this] { return app.neighbours.TimingActive; };
-    // The boards go back to their defaults with the rest of the race.
-    h.resetNeighbours = [this] { app.boards.SetDeviceDefaults(app.settings); };
+      setup(
+          app_.race, app_.boxes, app_.clock,
+          [this](int count) {
+              int result = -1;
+              app.boxes.runGuarded([&] { result = races.parallel.SetupParallelRace(count); }, "SetupParallelRace");
+              return result;
+          },
+          *this) {
     // The parallel races' set-up enters each race on the set-up's own forms.
     ParallelHooks& p = races.parallel.hooks;
     p.showCategoryEntry = [this](int cat, const std::string& name) {
@@ -51,12 +42,42 @@ SetupWorkflow::SetupWorkflow(App& app_, RaceWorkflow& races_)
 }
 
 void SetupWorkflow::install() {
-    RaceChoiceHooks& h = races.chooser.hooks;
-    h.discardNewRace = [this] { setup.discardNewRace(); };
-    h.unloadRaceParms = [this] { setup.parms.Unload(); };
     races.runs.run2.hooks.askSmallNumber = [this](int defaultValue, const std::string& prompt) {
         return setup.AskSmallNumber(defaultValue, prompt);
     };
+}
+
+bool SetupWorkflow::menuFree() {
+    return app.state.CommandsEnabled;
+}
+
+void SetupWorkflow::setMenuFree(bool free) {
+    app.state.CommandsEnabled = free;
+}
+
+StepFlags SetupWorkflow::menuSteps() {
+    return toStepFlags(app.state.Steps);
+}
+
+void SetupWorkflow::setMenuSteps(const StepFlags& steps) {
+    app.SetMenuSteps(toMenuSteps(steps));
+}
+
+void SetupWorkflow::refreshMenuState() {
+    app.refreshUnlessLadder();
+}
+
+void SetupWorkflow::clearRaceCaption() {
+    if (app.view()) app.view()->setMainCaption(app.mainCaption());
+}
+
+bool SetupWorkflow::timingActive() {
+    return app.neighbours.TimingActive;
+}
+
+void SetupWorkflow::resetNeighbours() {
+    // The boards go back to their defaults with the rest of the race.
+    app.boards.SetDeviceDefaults(app.settings);
 }
 
 }  // namespace vexal

@@ -10,7 +10,7 @@ namespace vexal {
 class App;
 class RaceWorkflow;
 
-class SetupWorkflow {
+class SetupWorkflow : private SetupHooks {
 public:
     SetupWorkflow(App& app, RaceWorkflow& races);
     SetupWorkflow(const SetupWorkflow&) = delete;
@@ -20,10 +20,19 @@ public:
     RaceWorkflow& races;
     RaceSetup setup;
 
-    // Gives the race choice the rest of its new-race hooks (the set-up itself,
-    // setup.NewRace(), is given where the race choice is built) and run 2 its
-    // number question.
+    // Gives run 2 its number question.
     void install();
+
+private:
+    // --- SetupHooks: the App's main menu, caption and boards ---
+    bool menuFree() override;
+    void setMenuFree(bool free) override;
+    StepFlags menuSteps() override;
+    void setMenuSteps(const StepFlags& steps) override;
+    void refreshMenuState() override;
+    void clearRaceCaption() override;
+    bool timingActive() override;
+    void resetNeighbours() override;
 };
 
 }  // namespace vexal

@@ -21,7 +21,12 @@ public:
     virtual void RacerLoad() = 0;            // "Load Racers": the racer import, modal
     virtual void ViewCategoryBibs() = 0;     // "Show Cats"
     virtual void EditRacerFromTiming() = 0;  // "Edit Racers"
-    virtual void UtilityMenu() = 0;          // "Utility Menu", modal
+    // The timing screen's F7: the racer editor with the pass's line in hand;
+    // a start or finish it makes replaces that line.
+    virtual void EditRacerFromTimingScreen(std::string& line) = 0;
+    // The timing screen's F3: the race limits, until the form is closed.
+    virtual void ChangeLimits() = 0;
+    virtual void UtilityMenu() = 0;  // "Utility Menu", modal
     // Run control: true when timing may start.
     virtual bool ChooseRun() = 0;
     // Run control's questions when timing ends: 0 stay, 1 back to the menu,
@@ -59,6 +64,9 @@ public:
     virtual bool LadderScreenUp() = 0;
     // A ladder (Ladies or Mens) is loaded on the ladder screen.
     virtual bool LadderLoaded() = 0;
+    // The ladder screen's window is up in the main window, from its showing
+    // until the operator leaves it.
+    virtual bool LadderScreenShown() = 0;
     // The discipline of the sibling race's header file read last, as written
     // ("SX" a ski cross race); "" while none has been read.
     virtual std::string LastRaceHeaderDiscipline() = 0;
@@ -66,6 +74,19 @@ public:
     // Every race and device setting back to its default (start-up, a new
     // race, the timing set-up).
     virtual void ResetAllDefaults() = 0;
+    // A new race whose set-up was given up: the files the set-up created go,
+    // each by its exact name.
+    virtual void DiscardNewRace() = 0;
+    // Unloads the race-parameter form (a qualification race made for a ladder).
+    virtual void UnloadRaceParms() = 0;
+    // The ski cross ladder of a race just chosen: the ladder files of the race
+    // chosen before are forgotten, and those the race's control file names read.
+    virtual void ReadLadderControl(const std::string& racePath) = 0;
+    // The ladder screen comes up in the main menu's place.
+    virtual void ShowLadderScreen() = 0;
+    // Clears the timing screen's Alt-held mark, which belongs to the timing
+    // loop: a same start or same finish taken from the menu consumes it.
+    virtual void ClearAltHeld() = 0;
     // The PC clock corrected by the synchronisation, " " and 12 characters;
     // blanks while not synchronised.
     virtual std::string SyncedTimeOfDay() = 0;

@@ -39,6 +39,8 @@ public:
     virtual void showMenuBars(bool visible) = 0;
     virtual void showTimingBars(bool visible) = 0;
     virtual void focusMainWindow() = 0;
+    // Takes down the choice panel standing in the main window, if one is up.
+    virtual void closePanel() = 0;
     // Asks the main window to close; its closing questions decide (App::QueryUnload).
     virtual void closeMainWindow() = 0;
     // The main menu's plan list (one line each), shown while the operator

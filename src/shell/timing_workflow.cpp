@@ -10,17 +10,17 @@
 
 namespace vexal {
 
-TimingWorkflow::TimingWorkflow(App& app_)
-    : app(app_),
-      bibQuery(app_.boxes, app_.race),
-      core(TimingCoreParts{app_.race, app_.devices, app_.boards, app_.boxes, app_.texts, app_.clock, *this, *this,
-                           app_.neighbours.TimingCommand, *this, app_.state.SendOnCourseInfo}) {
-    app.clearAltHeld = [this] { core.loop.AltHeld = 0; };
-    commands["F2"] = [this](std::string&) {
-        printCategoryList();
-        return false;
-    };
+void ClockPause::pauseBeforeResult(std::int64_t ms) {
+    Delay(static_cast<double>(ms) / 1000.0, clock_);
 }
+
+TimingWorkflow::TimingWorkflow(App& app_, TimingWindows& windows, ResultPause& pause)
+    : app(app_),
+      bibQuery(app_.boxes, app_.race, windows),
+      core(TimingCoreParts{app_.race, app_.devices, app_.boards, app_.boxes, app_.texts, app_.clock, *this, *this,
+                           app_.neighbours.TimingCommand, *this, app_.state.SendOnCourseInfo}),
+      windows_(windows),
+      pause_(pause) {}
 
 void TimingWorkflow::install() {
     // The live results link goes out through the main window's live socket.
@@ -33,12 +33,12 @@ void TimingWorkflow::LoadTimingScreen() {
     ranking.refreshChannels();
     app.state.MenuActive = true;
     input.reset(app.race.DualType > 0);
-    if (showScreen) showScreen(session);
+    windows_.showTimingScreen(session);
     app.neighbours.TimingActive = true;
 }
 
 void TimingWorkflow::UnloadTimingScreen() {
-    if (hideScreen) hideScreen();
+    windows_.hideTimingScreen();
     session.Unload();
     app.neighbours.TimingActive = false;
 }
@@ -85,8 +85,13 @@ void TimingWorkflow::closeOpenFiles() {
 }
 
 bool TimingWorkflow::runCommand(const std::string& code, std::string& line) {
-    const auto it = commands.find(code);
-    return it != commands.end() && it->second(line);
+    if (code == "F2")
+        printCategoryList();
+    else if (code == "F7")
+        app.services.EditRacerFromTimingScreen(line);
+    else if (code == "F3")
+        app.services.ChangeLimits();
+    return false;
 }
 
 void TimingWorkflow::setPickListView(PickListView* view) {
@@ -111,10 +116,7 @@ std::string TimingWorkflow::pickPulse(const std::vector<std::string>& lines, con
 }
 
 void TimingWorkflow::pauseBeforeResult(std::int64_t ms) {
-    if (boardPause)
-        boardPause(ms);
-    else
-        Delay(static_cast<double>(ms) / 1000.0, app.clock);
+    pause_.pauseBeforeResult(ms);
 }
 
 FileStatus TimingWorkflow::writeLog(const RaceSettings& race, const std::vector<std::string>& texts, int timerEol) {

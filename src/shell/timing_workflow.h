@@ -5,8 +5,6 @@
 // the timing screen through the view hooks; leaving timing unloads it. The
 // queued operator command is the dispatcher's.
 
-#include <functional>
-#include <map>
 #include <string>
 
 #include "shell/queries.h"
@@ -18,19 +16,46 @@ namespace vexal {
 
 class App;
 
+// The program's windows around timing: the timing screen, shown over the
+// session (which its start loads, and whose ticks it then drives) and taken
+// down again, and the query box the pulse routines and the editor ask a bib
+// or a category in.
+class TimingWindows : public BibQueryBox {
+public:
+    virtual void showTimingScreen(TimingSession& session) = 0;
+    virtual void hideTimingScreen() = 0;
+};
+
+// The short pause before a board shows a result.
+class ResultPause {
+public:
+    virtual ~ResultPause() = default;
+    virtual void pauseBeforeResult(std::int64_t ms) = 0;
+};
+
+// The program's pause: a plain wait on its clock, running no events (a
+// tick or a key taken inside it would run in the middle of a pulse).
+class ClockPause final : public ResultPause {
+public:
+    explicit ClockPause(const Clock& clock) : clock_(clock) {}
+    void pauseBeforeResult(std::int64_t ms) override;
+
+private:
+    const Clock& clock_;
+};
+
 class TimingWorkflow : public TimingHost, public TimingServices, public TimingDesk, public ScreenCommands {
 public:
-    explicit TimingWorkflow(App& app);
+    // windows: the timing screen's window; pause: the wait before a board
+    // shows a result.
+    TimingWorkflow(App& app, TimingWindows& windows, ResultPause& pause);
     TimingWorkflow(const TimingWorkflow&) = delete;
     TimingWorkflow& operator=(const TimingWorkflow&) = delete;
 
     App& app;
-    // The bib query of the pulse routines, asked in the common typed-answer box.
+    // The bib query of the pulse routines and the editor, asked in the
+    // windows' query box.
     BibQuery bibQuery;
-    // The board driver's short pause before a result; empty (the program): a
-    // plain wait on the App's clock. Set only where that clock stands still
-    // until it is moved on, and the wait would never end.
-    std::function<void(std::int64_t ms)> boardPause;
     TimingCore core;
     Ranking& ranking = core.ranking;
     PulseRoutines& pulses = core.pulses;
@@ -43,11 +68,6 @@ public:
     // The lists' windows; the stacked-pulse pick then uses them too (without
     // them it is asked in the boxes' pick list).
     void setPickListView(PickListView* view);
-
-    // The window side: shows the timing screen over the session (and starts
-    // its ticks), and takes it down again. Empty in headless use.
-    std::function<void(TimingSession&)> showScreen;
-    std::function<void()> hideScreen;
 
     // Sends the live results out through the main window's live socket.
     void install();
@@ -64,9 +84,9 @@ public:
     // TimingHost
     void exitTimingRace(bool withoutQuestions) override;
     void closeOpenFiles() override;
-    // Operator commands the loop hands on, by code: each may replace the
-    // line in hand; true ends the pass.
-    std::map<std::string, std::function<bool(std::string& line)>> commands;
+    // The timing screen's Alt-held mark cleared: a same start or same finish
+    // taken from the menu consumes it.
+    void ClearAltHeld() { core.loop.AltHeld = 0; }
 
     // TimingDesk: the App's sounds, the common bib query and the program's
     // category form.
@@ -91,10 +111,10 @@ public:
     bool boardsConfigured() override;
     bool blankBoards(int course, bool on) override;
     int boardsInUse() override;
-    // The commands of the timing screen that open the program's other forms
-    // (the racer editor F7, the race limits F3, the category list print F2):
-    // the one registered in `commands`; F7 and F3 are registered by their
-    // own workflows.
+    // The commands of the timing screen that open the program's other forms:
+    // the category list print F2, and through the shell's services the racer
+    // editor F7 (with the pass's line in hand, which a start or finish it
+    // makes replaces) and the race limits F3. True ends the pass.
     bool runCommand(const std::string& code, std::string& line) override;
     // The bib and category lists of the timing screen.
     void ShowBibList() override { pickLists.ShowBibList(); }
@@ -103,6 +123,8 @@ public:
     FileStatus writeLog(const RaceSettings& race, const std::vector<std::string>& texts, int timerEol) override;
 
 private:
+    TimingWindows& windows_;
+    ResultPause& pause_;
     bool pickListWindows_ = false;
     // F2: the current category's racers through the timing log, so on the
     // activity printer.

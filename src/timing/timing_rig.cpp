@@ -17,7 +17,8 @@ TimingRig::TimingRig(UiPort& ui_, ReplayClock& clock_, TimingServices* services,
       devices(DeviceLinks{timerLink, timerSocket ? *timerSocket : timerLink, displayLink, matrixLink}, race, boards,
               clock_, pump ? *pump : clock_, notices),
       host([this](bool) { session.Unload(); }),
-      setup(race, boxes, clock_, [](int) { return 1; }),
+      setup(
+          race, boxes, clock_, [](int) { return 1; }, *this),
       core(TimingCoreParts{race, devices, boards, boxes, texts, clock_, host, services ? *services : ownServices,
                            TimingCommand, *this, SendOnCourseInfo}) {
     texts.LoadButtonTexts();

@@ -67,7 +67,7 @@ public:
     }
 };
 
-class TimingRig : public TimingDesk {
+class TimingRig : public TimingDesk, private SetupHooks {
 public:
     // timerSocket: the timer's TCP link (default the replay link, which then
     // stands for the serial port too); pump: what runs events during device
@@ -134,6 +134,22 @@ public:
     FileStatus saveHeaders();
     // The timer model's end-of-line character.
     char eolChar() const;
+
+private:
+    // SetupHooks: a rig has no main menu (the set-up's steps and its menu
+    // switch are kept for it to read back) and no caption; timing runs while
+    // the session does, and a full reset puts the boards back to their
+    // defaults as in the program.
+    bool menuFree() override { return menuFree_; }
+    void setMenuFree(bool free) override { menuFree_ = free; }
+    StepFlags menuSteps() override { return menuSteps_; }
+    void setMenuSteps(const StepFlags& steps) override { menuSteps_ = steps; }
+    void refreshMenuState() override {}
+    void clearRaceCaption() override {}
+    bool timingActive() override { return session.TimingActive; }
+    void resetNeighbours() override { boards.SetDeviceDefaults(store); }
+    bool menuFree_ = true;
+    StepFlags menuSteps_{};
 };
 
 }  // namespace vexal

@@ -808,6 +808,13 @@ TEST_F(LiveStandings, HeartbeatsNeedACategoryAndAnOpenLink) {
     EXPECT_EQ(link.frames.size(), 5u);
 }
 
+// The racer-load wizard the names are sent from: each hiding (false) and
+// showing (true), in order.
+struct RecordingLoadForm : RosterWizard {
+    std::vector<bool> shown;
+    void showRacerLoadForm(bool s) override { shown.push_back(s); }
+};
+
 TEST_F(LiveStandings, TheOperatorsRosterTransmissionRefusesCategoriesWithoutNames) {
     race.s.cat(1).CatRacers = 2;
     racer(1, "");
@@ -827,15 +834,21 @@ TEST_F(LiveStandings, TheOperatorsRosterTransmissionRefusesCategoriesWithoutName
         race.s.cat(1).CatForerunner = c.forerunner;
         link.frames.clear();
         race.ui.shown.clear();
-        EXPECT_EQ(live.TransmitRoster(1), c.sent) << c.codex;
+        RecordingLoadForm wizard;
+        EXPECT_EQ(live.TransmitRoster(1, wizard), c.sent) << c.codex;
         EXPECT_EQ(link.frames.size(), c.sent ? 1u : 0u);
+        // The wizard goes while the names are sent and comes back once their
+        // count was told; a refusal is told over it.
+        const std::vector<bool> hiddenThenShown = {false, true};
+        EXPECT_EQ(wizard.shown, c.sent ? hiddenThenShown : std::vector<bool>()) << c.codex;
         EXPECT_NE(race.ui.lastBoxText().find(c.message), std::string::npos) << race.ui.lastBoxText();
     }
     // A forerunner category keeps the codex NONE.
     EXPECT_EQ(race.s.cat(1).CatCodex, "NONE");
     race.s.cat(1).CatCodex = "XY7100";
     race.s.cat(1).CatForerunner = "N";
-    live.TransmitRoster(1);
+    RecordingLoadForm wizard;
+    live.TransmitRoster(1, wizard);
     ASSERT_EQ(link.timeless().size(), 1u);
     EXPECT_EQ(link.timeless()[0],
               "{0}ROSTER{1}{2}XY7100{3}Pos,Bib,Card,Cat,Name,Birth,NAT,Club,Time1,Time2,Total,Points,Class,Factor"

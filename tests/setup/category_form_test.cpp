@@ -230,8 +230,7 @@ TEST_F(CategoryFormTest, PickingAnotherCategoryOnlyWhileBrowsingOutsideTiming) {
     EXPECT_EQ(form.heading, "For Category 3");
     EXPECT_EQ(form.entry[0], "31");
 
-    bool timing = true;
-    setup.hooks.timingActive = [&] { return timing; };
+    shell.timing = true;
     open(1);
     form.pick(2);
     EXPECT_EQ(form.EditCat, 1);

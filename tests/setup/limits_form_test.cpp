@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "racefiles/race_file.h"
+#include "setup/scripted_limits_checks.h"
 #include "setup/setup_fixture.h"
 
 namespace vexal::test {
@@ -21,7 +22,8 @@ protected:
     bool sendOnCourse = true;
     bool pushTrap = true, finishTrap = false;
     std::array<char, 8> sectionOn{'Y', 'Y', 'Y', 'Y', 'Y', 'Y', 'Y', 'Y'};
-    bool withBoards = false;
+    ScriptedLimitsChecks checks;
+    bool& withBoards = checks.boards;
 
     void writeRace(int raceType, int dualType, int intCount) {
         race.RaceFilePath = dir.file("limits.cfg");
@@ -55,10 +57,8 @@ protected:
         t.pushTrapOn = &pushTrap;
         t.finishTrapOn = &finishTrap;
         t.sectionOn = &sectionOn;
-        t.boardsConfigured = [this] { return withBoards; };
-        t.selectPrinter = [](const std::string& name) { return name == "Laser" ? 0 : -1; };
-        t.checkCodex = [](const std::string&) { return 0; };
-        return LimitsForm(race, boards, settings, boxes, t);
+        checks.printers = {"Laser"};
+        return LimitsForm(race, boards, settings, boxes, t, checks);
     }
     RaceSettings stored() {
         RaceSettings s;
@@ -280,13 +280,11 @@ TEST_F(LimitsFormTest, RunTwoOptionsPenaltyRunsAndTheCodexCheck) {
 
     writeRace(1, 0, 0);
     race.LiveLinkOn = true;
-    std::vector<std::string> checked;
+    ScriptedLimitsChecks refusing;
+    refusing.onlyListedCodexes = true;  // and none is listed
+    const std::vector<std::string>& checked = refusing.checked;
     LimitsTargets t;
-    t.checkCodex = [&](const std::string& codex) {
-        checked.push_back(codex);
-        return 1;
-    };
-    LimitsForm h(race, boards, settings, boxes, t);
+    LimitsForm h(race, boards, settings, boxes, t, refusing);
     h.Load();
     h.rows[7].text = "NONE";
     EXPECT_TRUE(h.LeaveField(7));
@@ -331,9 +329,7 @@ TEST_F(LimitsFormTest, ARoundRobinPenaltyIsKeptByOkAsStored) {
 
     // Race types and kinds with no set penalty: a stored one is cleared by a
     // parallel race, left alone by an individual race.
-    const struct {
-        int raceType, dualType, runsAfter;
-    } others[] = {{3, 1, 0}, {3, 0, 0}, {4, 1, 0}, {2, 2, 1}};
+    const struct { int raceType, dualType, runsAfter; } others[] = {{3, 1, 0}, {3, 0, 0}, {4, 1, 0}, {2, 2, 1}};
     for (const auto& o : others) {
         SCOPED_TRACE(std::to_string(o.raceType) + "/" + std::to_string(o.dualType));
         writeRace(o.raceType, o.dualType, 0);
@@ -356,8 +352,8 @@ TEST_F(LimitsFormTest, EachTextRowStoresItsOwnValue) {
     withBoards = true;
     LimitsForm f = form();
     f.Load();
-    const std::pair<int, const char*> typed[] = {{0, "40"}, {1, "2:00"}, {2, "20"}, {3, "7"},
-                                                 {4, "0.6"}, {9, "12"},  {10, "3"}};
+    const std::pair<int, const char*> typed[] = {{0, "40"},  {1, "2:00"}, {2, "20"}, {3, "7"},
+                                                 {4, "0.6"}, {9, "12"},   {10, "3"}};
     for (const auto& [row, text] : typed) f.rows[static_cast<std::size_t>(row)].text = text;
     ui.shown.clear();
     ASSERT_TRUE(f.Okay());
@@ -401,8 +397,8 @@ TEST_F(LimitsFormTest, LeavingARowNormalisesItsAnswerByTheRowsKind) {
         const char* typed;
         const char* answer;
     } cases[] = {
-        {0, "45", "45.00"},   {1, "1:10", "1:10.00"}, {2, "25.5", "25.50"}, {3, "5", "5.00"},
-        {4, "0.3", "0.30"},   {9, "8", "8.00"},       {10, "1", "1.00"},    {7, "NONE ", "NONE"},
+        {0, "45", "45.00"}, {1, "1:10", "1:10.00"}, {2, "25.5", "25.50"}, {3, "5", "5.00"},
+        {4, "0.3", "0.30"}, {9, "8", "8.00"},       {10, "1", "1.00"},    {7, "NONE ", "NONE"},
     };
     LimitsForm f = form();
     f.Load();

@@ -8,8 +8,7 @@ namespace {
 class RaceDefaultsTest : public SetupTest {};
 
 TEST_F(RaceDefaultsTest, FullResetForgetsTimerAndRacerColumnsAndSetsTheRaceDefaults) {
-    int neighbours = 0;
-    setup.hooks.resetNeighbours = [&] { ++neighbours; };
+    int& neighbours = shell.neighbourResets;
     race.TimerModel = "TIMY ";
     race.TimerComPort = "COM3 ";
     race.TimerLayout.FilterStart = 4;

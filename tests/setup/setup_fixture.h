@@ -14,6 +14,7 @@
 #include "common/texts.h"
 #include "racefiles/race_file.h"
 #include "setup/race_setup.h"
+#include "setup/recording_setup_shell.h"
 #include "setup/setup_texts.h"
 #include "support/memory_settings.h"
 #include "support/scripted_clock.h"
@@ -41,6 +42,8 @@ public:
 
     void showRaceParms(RaceParmsForm&) override { ++parmsShown; }
     void closeRaceParms() override { ++parmsClosed; }
+    void raceParmsChanged() override {}
+    void categoryFormChanged() override {}
     void showCategoryForm(CategoryForm& form) override {
         ++categoryOpenings;
         categoryHeadings.push_back(form.heading);
@@ -76,28 +79,20 @@ protected:
     Boxes boxes{ui, texts, errors};
     RaceSettings race;
     ScriptedSetupView view;
-    bool menuFree = true;
-    StepFlags steps{};
-    int refreshes = 0;
-    int captionsCleared = 0;
+    // The shell around the set-up: its menu switch and steps, refreshes and
+    // cleared captions, as the tests read them.
+    RecordingSetupShell shell;
+    bool& menuFree = shell.free;
+    StepFlags& steps = shell.steps;
+    int& refreshes = shell.refreshes;
+    int& captionsCleared = shell.captionsCleared;
     TempDir dir;
     // The parallel races' set-up the program gives, as each test scripts it:
     // by default the operator leaves it with no race defined.
     std::function<int(int)> setupParallelRace = [](int) { return -1; };
-    RaceSetup setup{race, boxes, clock, [this](int races) { return setupParallelRace(races); }, hooks()};
+    RaceSetup setup{race, boxes, clock, [this](int races) { return setupParallelRace(races); }, shell};
 
     SetupTest() { setup.setView(&view); }
-
-    SetupHooks hooks() {
-        SetupHooks h;
-        h.menuFree = [this] { return menuFree; };
-        h.setMenuFree = [this](bool f) { menuFree = f; };
-        h.menuSteps = [this] { return steps; };
-        h.setMenuSteps = [this](const StepFlags& s) { steps = s; };
-        h.refreshMenuState = [this] { ++refreshes; };
-        h.clearRaceCaption = [this] { ++captionsCleared; };
-        return h;
-    }
 
     void SetUp() override { texts.LoadButtonTexts(); }
 

@@ -223,7 +223,7 @@ TEST(Dispatcher, TimingCaptionsPassedDirectly) {
 TEST(Dispatcher, SameStartAndSameFinishReleaseAlt) {
     DispatchFixture f;
     int altHeld = 1;
-    f.app->clearAltHeld = [&] { altHeld = 0; };
+    f.services.on.ClearAltHeld = [&] { altHeld = 0; };
     for (const char* caption : {"Same Start Time", "Same Finish Time"}) {
         altHeld = 1;
         f.run(caption);

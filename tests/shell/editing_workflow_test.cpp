@@ -15,33 +15,49 @@
 namespace vexal::test {
 namespace {
 
-struct EditingFixture : ShellFixture {
+// The program's windows of the editor and the EET calculator: the editor's
+// form records the bib it was shown for, the calculator's window is counted,
+// the discipline question answers as scripted and the file dialog is the
+// test's.
+struct EditingFixture : ShellFixture, EditingWindows {
     ScriptedDialogs dialogs;
     std::unique_ptr<TimingWorkflow> timing;
     std::unique_ptr<RaceWorkflow> races;
     FixedHeader raceHeader;
     std::unique_ptr<EditingWorkflow> editing;
     std::vector<int> opened;  // bibs the form was shown for
+    int eetForms = 0;
+    int discGenderAsked = 0;
+    std::string discGender;  // the answer to the discipline question ("" cancels)
 
     EditingFixture() {
         englishChosen();
         EXPECT_EQ(app->Main(), StartupResult::Running);
-        timing = std::make_unique<TimingWorkflow>(*app);
+        timing = std::make_unique<TimingWorkflow>(*app, screen, pause);
         races = std::make_unique<RaceWorkflow>(*app, dialogs, timing->core, stepsWithoutWizard());
         services.races = races.get();
         services.timing = timing.get();
         timing->install();
-        editing = std::make_unique<EditingWorkflow>(*app, *timing, raceHeader);
-        editing->install();
+        editing = std::make_unique<EditingWorkflow>(*app, *timing, raceHeader, *this);
         services.editing = editing.get();
-        editing->showForm = [this](RacerEditor& e) {
-            EXPECT_TRUE(app->neighbours.EditorOpen);
-            opened.push_back(e.Bib2Edit);
-        };
         const std::string club = dir.file("Club") + "/";
         dialogs.openAnswers = {writeReadyRace(club)};
         app->RaceEntry(2);
         ui.shown.clear();
+    }
+
+    void showRacerEditor(RacerEditor& e) override {
+        EXPECT_TRUE(app->neighbours.EditorOpen);
+        opened.push_back(e.Bib2Edit);
+    }
+    void showEetCalculator(EetCalculator&) override { ++eetForms; }
+    std::string askDiscGender() override {
+        ++discGenderAsked;
+        return discGender;
+    }
+    std::optional<std::string> openFile(const std::string& title, const std::string& filter,
+                                        const std::string& folder) override {
+        return dialogs.openFileName(title, filter, folder);
     }
 };
 
@@ -77,15 +93,13 @@ TEST(EditingWorkflow, TheTimingLoopsF7OpensTheEditorOnTheScreensRacer) {
 
 TEST(EditingWorkflow, TheEetCalculatorAsksItsReportTitleThenItsCategory) {
     EditingFixture f;
-    int forms = 0;
-    f.editing->showEetForm = [&](EetCalculator&) { ++forms; };
     f.ui.inputAnswers = {InputBoxAnswer{1, "Club Race"}};
     f.editing->CalculateEet();
     std::vector<std::string> asked;
     for (const auto& box : f.ui.ofKind("input")) asked.push_back(box.text);
     EXPECT_EQ(asked,
               (std::vector<std::string>{"Enter Name of Race for Report Title", "Calculate EET for Category Number"}));
-    EXPECT_EQ(forms, 0) << "the category question was cancelled";
+    EXPECT_EQ(f.eetForms, 0) << "the category question was cancelled";
     EXPECT_FALSE(f.ui.flashVisible);
 }
 
@@ -100,14 +114,7 @@ TEST(EditingWorkflow, TheEetCalculatorLoadsTheBackupTimersFileTheOperatorPicks) 
     TempDir::writeFile(
         backup, "MGS1,12-12-2026,5,62.5,,,,,\r\nMGS1,12-12-2026,6,61.25,,,,,\r\nMGS1,12-12-2026,15,60.0,,,,,\r\n");
     const RacerRec before15 = *ReadRacerRec(race, 15);
-    int asked = 0;
-    f.editing->askDiscGender = [&] {
-        ++asked;
-        return std::string("MGS1");
-    };
-    f.editing->openFile = [&](const std::string& title, const std::string& filter, const std::string& folder) {
-        return f.dialogs.openFileName(title, filter, folder);
-    };
+    f.discGender = "MGS1";
     const std::size_t opens = f.dialogs.openStarts.size();
     f.dialogs.openAnswers = {backup};
     // The report's title, category 1; then no racer bib: the calculator closes.
@@ -115,7 +122,7 @@ TEST(EditingWorkflow, TheEetCalculatorLoadsTheBackupTimersFileTheOperatorPicks) 
     f.ui.buttonAnswers = {1, 2, 1};  // category confirmed; Secondary; "a file: yes"
     f.editing->CalculateEet();
 
-    EXPECT_EQ(asked, 1);
+    EXPECT_EQ(f.discGenderAsked, 1);
     ASSERT_EQ(f.dialogs.openStarts.size(), opens + 1);
     EXPECT_EQ(f.dialogs.openStarts.back(), f.dir.file("Club") + "/") << "the dialog opens in the race's folder";
     EXPECT_EQ(ReadRacerRec(race, 5)->H1FTod, "00:01:02.500");
@@ -128,7 +135,7 @@ TEST(EditingWorkflow, TheEetCalculatorLoadsTheBackupTimersFileTheOperatorPicks) 
     f.ui.inputAnswers = {InputBoxAnswer{1, "Club Race"}, InputBoxAnswer{1, "1"}};
     f.ui.buttonAnswers = {1, 2, 1};
     f.editing->CalculateEet();
-    EXPECT_EQ(asked, 2);
+    EXPECT_EQ(f.discGenderAsked, 2);
     EXPECT_EQ(f.dialogs.openStarts.size(), opens + 2);
 }
 

@@ -8,28 +8,37 @@
 #include "racefiles/race_file.h"
 #include "shell/race_workflow.h"
 #include "shell/races_fixture.h"
+#include "shell/setup_workflow.h"
 #include "shell/shell_fixture.h"
 #include "shell/timing_workflow.h"
 
 namespace vexal::test {
 namespace {
 
+// The form's window: each showing runs the test's operator on the form.
+struct ScriptedLimitsWindow : LimitsWindow {
+    std::function<void(LimitsForm&)> operatorOnForm;
+    void showLimitsForm(LimitsForm& form) override { operatorOnForm(form); }
+};
+
 TEST(LimitsWorkflow, TheTimingLoopsF3OpensTheLimitsOfTheOpenRace) {
     ShellFixture f;
     f.englishChosen();
     ASSERT_EQ(f.app->Main(), StartupResult::Running);
     ScriptedDialogs dialogs;
-    TimingWorkflow timing(*f.app);
+    TimingWorkflow timing(*f.app, f.screen, f.pause);
     RaceWorkflow races(*f.app, dialogs, timing.core, stepsWithoutWizard());
     f.services.races = &races;
     f.services.timing = &timing;
     timing.install();
-    LimitsWorkflow limits(*f.app, timing);
-    limits.install();
+    SetupWorkflow setup(*f.app, races);
+    ScriptedLimitsWindow window;
+    LimitsWorkflow limits(*f.app, timing, setup.setup, window);
+    f.services.limits = &limits;
     dialogs.openAnswers = {writeReadyRace(f.dir.file("Club") + "/")};
     f.app->RaceEntry(2);
     int shown = 0;
-    limits.showForm = [&](LimitsForm& form) {
+    window.operatorOnForm = [&](LimitsForm& form) {
         ++shown;
         ASSERT_TRUE(form.rows[0].shown);
         form.rows[0].text = "25.00";

@@ -19,10 +19,10 @@ struct ChoiceFixture : RacesFixture {
         races = folder("Races");
         settings.saveSetting("Paths", "Race Path", races);
         auto note = [this](const char* word) { return [this, word] { calls.push_back(word); }; };
-        chooser.hooks.refreshMenuState = note("refresh");
-        chooser.hooks.backToMainMenu = note("menu");
-        chooser.hooks.resetLiveState = note("live-reset");
-        chooser.hooks.updateCaption = note("caption");
+        choiceHooks.on.refreshMenuState = note("refresh");
+        choiceHooks.on.backToMainMenu = note("menu");
+        choiceHooks.on.resetLiveState = note("live-reset");
+        choiceHooks.on.updateCaption = note("caption");
     }
     bool called(const std::string& word) const { return std::find(calls.begin(), calls.end(), word) != calls.end(); }
     // A minimal set-up: one category, written as the wizard finishes a race.
@@ -87,7 +87,7 @@ TEST(RaceChoiceNew, CancelledSetUpDeletesOnlyWhatThisChoiceCreated) {
         EXPECT_EQ(FileExists(f.race.RaceFilePath), 1);  // the race file exists while the wizard runs
         return false;
     };
-    f.chooser.hooks.discardNewRace = [&] { discardCalled = true; };
+    f.choiceHooks.on.discardNewRace = [&] { discardCalled = true; };
     f.race.CatsCreated = 1;
     f.dialogs.saveAnswers = {f.races + "GS.cfg"};
     f.chooser.RaceChoice("New Race");
@@ -417,7 +417,7 @@ TEST(RaceChoiceSkiCross, TheQuestionItsButtonsAndTheWayToTheLadderScreen) {
         RacesFixture::writeRace(f.races + "SX.cfg");
         f.setSkiCross(f.races + "SX.cfg", 1);
         std::string control;
-        f.chooser.hooks.readLadderControl = [&](const std::string& path) {
+        f.choiceHooks.on.readLadderControl = [&](const std::string& path) {
             control = path;
             f.calls.push_back("control");
         };
@@ -425,8 +425,8 @@ TEST(RaceChoiceSkiCross, TheQuestionItsButtonsAndTheWayToTheLadderScreen) {
             f.calls.push_back("qualification");
             return c.racesFound;
         };
-        f.chooser.hooks.showLadderScreen = [&] { f.calls.push_back("screen"); };
-        f.chooser.hooks.ladderActive = [&] { return c.ladderActive; };
+        f.choiceHooks.on.showLadderScreen = [&] { f.calls.push_back("screen"); };
+        f.choiceHooks.on.ladderActive = [&] { return c.ladderActive; };
         f.dialogs.openAnswers = {f.races + "SX.cfg"};
         f.answerButtons({1});
         f.chooser.RaceChoice("Open Race");
@@ -483,7 +483,7 @@ TEST(RaceChoiceSkiCross, ARaceBuiltAsSkiCrossGoesOnToItsLadderAnyOtherStops) {
             return true;
         };
         bool parmsUnloaded = false;
-        f.chooser.hooks.unloadRaceParms = [&] { parmsUnloaded = true; };
+        f.choiceHooks.on.unloadRaceParms = [&] { parmsUnloaded = true; };
         int ladderAsked = 0;
         f.openQualificationRaces = [&](const std::string&) {
             ++ladderAsked;
@@ -547,7 +547,7 @@ TEST(RaceChoiceSkiCross, ALadderRaceBuiltFromDefaultsGoesStraightToTheLadder) {
         return true;
     };
     bool parmsUnloaded = false;
-    f.chooser.hooks.unloadRaceParms = [&] { parmsUnloaded = true; };
+    f.choiceHooks.on.unloadRaceParms = [&] { parmsUnloaded = true; };
     int ladderAsked = 0;
     f.openQualificationRaces = [&](const std::string&) {
         ++ladderAsked;
@@ -579,27 +579,28 @@ TEST(RaceChoiceSteps, AMissingStepIsRefusedWhereItsObjectIsBuilt) {
     };
     const auto ladder = [](const std::string&) { return false; };
     EXPECT_EQ(refusal([&] {
-                  RaceChooser c(f.race, f.boxes, f.settings, f.clock, f.pickers, f.traps, RaceChoiceSteps{{}, ladder});
+                  RaceChooser c(f.race, f.boxes, f.settings, f.clock, f.pickers, f.traps, RaceChoiceSteps{{}, ladder},
+                                f.choiceHooks);
               }),
               "The collaborator newRace was not given.");
     EXPECT_EQ(refusal([&] {
                   RaceChooser c(f.race, f.boxes, f.settings, f.clock, f.pickers, f.traps,
-                                RaceChoiceSteps{[] { return true; }, {}});
+                                RaceChoiceSteps{[] { return true; }, {}}, f.choiceHooks);
               }),
               "The collaborator openQualificationRaces was not given.");
     EXPECT_EQ(refusal([&] {
                   RaceChooser c(f.race, f.boxes, f.settings, f.clock, f.pickers, f.traps,
-                                RaceChoiceSteps{[] { return true; }, ladder});
+                                RaceChoiceSteps{[] { return true; }, ladder}, f.choiceHooks);
               }),
               "built");
-    EXPECT_EQ(refusal([&] { RunControl r(f.race, f.boxes, f.clock, RoundControl{}); }),
+    EXPECT_EQ(refusal([&] { RunControl r(f.race, f.boxes, f.clock, RoundControl{}, f.runHooks); }),
               "The collaborator roundControl was not given.");
 }
 
 TEST(RaceChoicePanel, ButtonsActAsTheirChoicesAndTheCaptionFollows) {
     ChoiceFixture f;
     bool free = true;
-    f.chooser.hooks.commandsEnabled = [&] { return free; };
+    f.choiceHooks.on.commandsEnabled = [&] { return free; };
     f.chooser.panelButton(3);
     EXPECT_EQ(f.calls, (std::vector<std::string>{"menu", "caption", "refresh"}));
     f.calls.clear();

@@ -66,6 +66,67 @@ private:
     }
 };
 
+// The program's side of the race choice as a test scripts it: a scripted
+// call runs its script; an unscripted one does what the race choice needs
+// without the program's windows and workflows: a new race starts from fresh
+// settings, the menu's steps are busy, and no ladder is loaded.
+struct ScriptedChoiceHooks : RaceChoiceHooks {
+    explicit ScriptedChoiceHooks(RaceSettings& race) : race_(race) {}
+    struct Script {
+        std::function<void()> refreshMenuState, backToMainMenu, unloadRaceParms, updateCaption, focusMainWindow,
+            resetAllDefaults, discardNewRace, resetLiveState, showLadderScreen;
+        std::function<bool()> commandsEnabled, ladderActive;
+        std::function<void(const std::string&)> readLadderControl;
+    } on;
+
+    void refreshMenuState() override { run(on.refreshMenuState); }
+    void backToMainMenu() override { run(on.backToMainMenu); }
+    void unloadRaceParms() override { run(on.unloadRaceParms); }
+    void updateCaption() override { run(on.updateCaption); }
+    bool commandsEnabled() override { return on.commandsEnabled && on.commandsEnabled(); }
+    void focusMainWindow() override { run(on.focusMainWindow); }
+    void resetAllDefaults() override {
+        if (on.resetAllDefaults)
+            on.resetAllDefaults();
+        else
+            race_ = RaceSettings{};
+    }
+    void discardNewRace() override { run(on.discardNewRace); }
+    void resetLiveState() override { run(on.resetLiveState); }
+    void readLadderControl(const std::string& racePath) override {
+        if (on.readLadderControl) on.readLadderControl(racePath);
+    }
+    void showLadderScreen() override { run(on.showLadderScreen); }
+    bool ladderActive() override { return on.ladderActive && on.ladderActive(); }
+
+private:
+    static void run(const std::function<void()>& script) {
+        if (script) script();
+    }
+    RaceSettings& race_;
+};
+
+// Run control's side in the program as a test scripts it: unscripted, no
+// racer is on course and the timer link is sound.
+struct ScriptedRunHooks : RunControlHooks {
+    struct Script {
+        std::function<void()> refreshMenuState, focusMainWindow, closeTimer;
+        std::function<int()> numOnCourse, commsError;
+    } on;
+
+    void refreshMenuState() override {
+        if (on.refreshMenuState) on.refreshMenuState();
+    }
+    void focusMainWindow() override {
+        if (on.focusMainWindow) on.focusMainWindow();
+    }
+    int numOnCourse() override { return on.numOnCourse ? on.numOnCourse() : 0; }
+    int commsError() override { return on.commsError ? on.commsError() : 0; }
+    void closeTimer() override {
+        if (on.closeTimer) on.closeTimer();
+    }
+};
+
 struct RacesFixture {
     TempDir dir;
     ScriptedUi ui;
@@ -84,6 +145,8 @@ struct RacesFixture {
     std::function<bool(const std::string&)> openQualificationRaces = [](const std::string&) { return false; };
     std::function<bool()> roundControl = [] { return true; };
     TrapFlags traps;
+    ScriptedChoiceHooks choiceHooks{race};
+    ScriptedRunHooks runHooks;
     RaceChooser chooser{race,
                         boxes,
                         settings,
@@ -91,8 +154,9 @@ struct RacesFixture {
                         pickers,
                         traps,
                         RaceChoiceSteps{[this] { return newRace(); },
-                                        [this](const std::string& text) { return openQualificationRaces(text); }}};
-    RunControl runs{race, boxes, clock, [this] { return roundControl(); }};
+                                        [this](const std::string& text) { return openQualificationRaces(text); }},
+                        choiceHooks};
+    RunControl runs{race, boxes, clock, [this] { return roundControl(); }, runHooks};
 
     RacesFixture() {
         texts.LoadButtonTexts();

@@ -10,6 +10,17 @@
 namespace vexal::test {
 namespace {
 
+// The query box as the test's operator answers it.
+class ScriptedBibBox : public BibQueryBox {
+public:
+    explicit ScriptedBibBox(std::function<std::optional<std::string>(const BibQueryTexts&)> answer)
+        : answer_(std::move(answer)) {}
+    std::optional<std::string> askBibQuery(const BibQueryTexts& texts) override { return answer_(texts); }
+
+private:
+    const std::function<std::optional<std::string>(const BibQueryTexts&)> answer_;
+};
+
 TEST(BibQueryTexts, HeaderDecidesKindPromptAndFooter) {
     RacesFixture f;
     struct Case {
@@ -60,7 +71,8 @@ TEST(AskBibOrCat, AcceptsNumbersAndRefusesTheRestWithTheNumericMessage) {
         RacesFixture f;
         f.race.RaceType = 1;
         std::size_t next = 0;
-        BibQuery query(f.boxes, f.race, [&](const BibQueryTexts&) { return c.typed.at(next++); });
+        ScriptedBibBox box([&](const BibQueryTexts&) { return c.typed.at(next++); });
+        BibQuery query(f.boxes, f.race, box);
         EXPECT_EQ(query.AskBibOrCat("DID NOT START"), c.answer) << c.typed.size();
         EXPECT_EQ(next, c.typed.size());
         EXPECT_EQ(f.shownWith(f.messageText(112)), c.refusals);
@@ -69,21 +81,24 @@ TEST(AskBibOrCat, AcceptsNumbersAndRefusesTheRestWithTheNumericMessage) {
     }
     // A category number is no bib: the range is the category's business.
     RacesFixture f;
-    BibQuery query(f.boxes, f.race, [](const BibQueryTexts&) { return std::optional<std::string>("1200"); });
+    ScriptedBibBox box([](const BibQueryTexts&) { return std::optional<std::string>("1200"); });
+    BibQuery query(f.boxes, f.race, box);
     EXPECT_EQ(query.AskBibOrCat(""), 1200);
 }
 
 TEST(AskBibOrCat, KeepsTheTypedTextInATwoCourseRaceToTellTheGhostFromZero) {
     RacesFixture f;
     f.race.RaceType = 3;
-    BibQuery query(f.boxes, f.race, [](const BibQueryTexts&) { return std::optional<std::string>(" 000 "); });
+    ScriptedBibBox box([](const BibQueryTexts&) { return std::optional<std::string>(" 000 "); });
+    BibQuery query(f.boxes, f.race, box);
     EXPECT_EQ(query.AskBibOrCat("DID NOT FINISH"), 0);
     EXPECT_EQ(query.QueryBibText, "000");
 }
 
 TEST(AskBibOrCat, WithoutAQueryFormAsksInTheTypedAnswerBox) {
     RacesFixture f;
-    BibQuery query(f.boxes, f.race);
+    TypedAnswerBibBox typed(f.boxes);
+    BibQuery query(f.boxes, f.race, typed);
     f.typeAnswer("15");
     EXPECT_EQ(query.AskBibOrCat("INSERT IN GATE"), 15);
     EXPECT_EQ(f.ui.lastInput.box.title, "BIB QUERY");

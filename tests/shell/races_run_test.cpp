@@ -342,9 +342,9 @@ TEST(ExitRun, AnswersToTheExitQuestions) {
     for (const auto& c : cases) {
         RunFixture f(1);
         bool closed = false;
-        f.runs.hooks.numOnCourse = [&] { return c.onCourse; };
-        f.runs.hooks.commsError = [&] { return c.commsError; };
-        f.runs.hooks.closeTimer = [&] { closed = true; };
+        f.runHooks.on.numOnCourse = [&] { return c.onCourse; };
+        f.runHooks.on.commsError = [&] { return c.commsError; };
+        f.runHooks.on.closeTimer = [&] { closed = true; };
         for (int a : c.answers) f.ui.buttonAnswers.push_back(a);
         EXPECT_EQ(f.runs.ExitRun(), c.result) << c.what;
         EXPECT_EQ(closed, c.timerClosed) << c.what;

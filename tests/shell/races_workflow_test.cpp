@@ -5,9 +5,9 @@
 #include <gtest/gtest.h>
 
 #include "shell/race_workflow.h"
-#include "shell/timing_workflow.h"
 #include "shell/races_fixture.h"
 #include "shell/shell_fixture.h"
+#include "shell/timing_workflow.h"
 #include "support/menu_steps_text.h"
 
 namespace vexal::test {
@@ -23,7 +23,7 @@ struct WorkflowFixture : ShellFixture {
         EXPECT_EQ(app->Main(), StartupResult::Running);
         ui.shown.clear();
         view.calls.clear();
-        timing = std::make_unique<TimingWorkflow>(*app);
+        timing = std::make_unique<TimingWorkflow>(*app, screen, pause);
         flow = std::make_unique<RaceWorkflow>(*app, dialogs, timing->core, stepsWithoutWizard());
         services.races = flow.get();
     }
@@ -72,6 +72,39 @@ TEST(RaceWorkflow, ANewRaceFromTheMenuStartsFromFreshSettings) {
     EXPECT_EQ(f.app->race.NumCats, 0);
     EXPECT_EQ(f.app->race.SyncOffset, 0);
     EXPECT_EQ(FileExists(club + "SL.cfg"), 1);
+}
+
+// Another race opened from the menu starts the live results afresh: the
+// roster and the standings of the race before are not sent for it.
+TEST(RaceWorkflow, ARaceOpenedFromTheMenuForgetsTheLiveResultsOfTheRaceBefore) {
+    WorkflowFixture f;
+    const std::string club = f.dir.file("Club") + "/";
+    f.dialogs.openAnswers = {writeReadyRace(club)};
+    f.app->RaceEntry(2);
+    LiveLink& live = f.timing->core.live;
+    live.LiveRosterText = "{10}1,1,,,Anna";
+    live.StandingsLists[1].assign(2, StandingsEntry{});
+
+    f.dialogs.openAnswers = {writeReadyRace(f.dir.file("Other") + "/")};
+    f.app->RaceEntry(2);
+    EXPECT_EQ(live.LiveRosterText, "");
+    EXPECT_TRUE(live.StandingsLists.empty());
+}
+
+// The race choice's panel left while the ski cross ladder screen stands in
+// the main window: the panel goes and the ladder screen stays in front; the
+// main menu is not loaded behind it (its function keys would run its steps).
+// Without the ladder screen the main menu comes back.
+TEST(RaceWorkflow, LeavingTheRaceChoiceUnderTheLadderScreenKeepsTheScreenInFront) {
+    for (const bool ladderShown : {true, false}) {
+        SCOPED_TRACE(ladderShown);
+        WorkflowFixture f;
+        f.services.on.LadderScreenShown = [&] { return ladderShown; };
+        f.view.calls.clear();
+        f.flow->chooser.panelButton(3);  // Exit
+        EXPECT_EQ(f.view.called("close-panel"), ladderShown);
+        EXPECT_EQ(f.view.called("load-menu"), !ladderShown);
+    }
 }
 
 }  // namespace

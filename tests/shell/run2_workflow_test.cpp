@@ -82,7 +82,7 @@ struct Run2Program : ShellFixture {
         englishChosen();
         EXPECT_EQ(app->Main(), StartupResult::Running);
         app->setView(&plans);
-        timing = std::make_unique<TimingWorkflow>(*app);
+        timing = std::make_unique<TimingWorkflow>(*app, screen, pause);
         races = std::make_unique<RaceWorkflow>(
             *app, dialogs, timing->core,
             RaceChoiceSteps{[this] { return setup->setup.NewRace(); }, [](const std::string&) { return false; }});

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "shell/editing_workflow.h"
+#include "shell/limits_workflow.h"
 #include "shell/race_workflow.h"
 #include "shell/setup_workflow.h"
 #include "shell/shell_services.h"
@@ -23,7 +24,8 @@ public:
 
     struct Script {
         std::function<void()> RaceChoicePanel, DeviceChoicePanel, ConfigTimer, RacerLoad, ViewCategoryBibs,
-            EditRacerFromTiming, UtilityMenu;
+            EditRacerFromTiming, UtilityMenu, ChangeLimits;
+        std::function<void(std::string&)> EditRacerFromTimingScreen;
         std::function<bool()> ChooseRun;
         std::function<int()> ExitRun;
         std::function<void()> LoadTimingScreen, UnloadTimingScreen, ResultsOutput;
@@ -37,7 +39,9 @@ public:
         std::function<std::string()> SyncedTimeOfDay;
         std::function<void(bool)> FeedBoardTimeOfDay;
         std::function<void()> RefocusRacerEdit, BlankFirstBoard;
-        std::function<bool()> TimerChoiceConfirmed, LadderScreenUp, LadderLoaded;
+        std::function<bool()> TimerChoiceConfirmed, LadderScreenUp, LadderLoaded, LadderScreenShown;
+        std::function<void()> DiscardNewRace, UnloadRaceParms, ShowLadderScreen, ClearAltHeld;
+        std::function<void(const std::string&)> ReadLadderControl;
         std::function<std::string()> LastRaceHeaderDiscipline;
     } on;
 
@@ -46,6 +50,7 @@ public:
     TimingWorkflow* timing = nullptr;
     SetupWorkflow* setup = nullptr;
     EditingWorkflow* editing = nullptr;
+    LimitsWorkflow* limits = nullptr;
 
     bool called(const std::string& name) const {
         for (const auto& c : calls)
@@ -64,6 +69,17 @@ public:
     void EditRacerFromTiming() override {
         if (run("EditRacerFromTiming", on.EditRacerFromTiming)) return;
         if (editing) editing->editor.EditRacerFromTiming();
+    }
+    void EditRacerFromTimingScreen(std::string& line) override {
+        calls.push_back("EditRacerFromTimingScreen");
+        if (on.EditRacerFromTimingScreen)
+            on.EditRacerFromTimingScreen(line);
+        else if (editing)
+            editing->EditRacerFromTimingScreen(line);
+    }
+    void ChangeLimits() override {
+        if (run("ChangeLimits", on.ChangeLimits)) return;
+        if (limits) limits->ShowChangeLimits();
     }
     void UtilityMenu() override { run("UtilityMenu", on.UtilityMenu); }
     bool ChooseRun() override {
@@ -124,6 +140,12 @@ public:
     bool TimerChoiceConfirmed() override { return on.TimerChoiceConfirmed && on.TimerChoiceConfirmed(); }
     bool LadderScreenUp() override { return on.LadderScreenUp && on.LadderScreenUp(); }
     bool LadderLoaded() override { return on.LadderLoaded && on.LadderLoaded(); }
+    bool LadderScreenShown() override { return on.LadderScreenShown && on.LadderScreenShown(); }
+    void ReadLadderControl(const std::string& racePath) override {
+        calls.push_back("ReadLadderControl");
+        if (on.ReadLadderControl) on.ReadLadderControl(racePath);
+    }
+    void ShowLadderScreen() override { run("ShowLadderScreen", on.ShowLadderScreen); }
     std::string LastRaceHeaderDiscipline() override {
         return on.LastRaceHeaderDiscipline ? on.LastRaceHeaderDiscipline() : std::string();
     }
@@ -148,6 +170,18 @@ public:
             on.FeedBoardTimeOfDay(todModel);
         else if (timing)
             timing->FeedBoardTimeOfDay(todModel);
+    }
+    void DiscardNewRace() override {
+        if (run("DiscardNewRace", on.DiscardNewRace)) return;
+        if (setup) setup->setup.discardNewRace();
+    }
+    void UnloadRaceParms() override {
+        if (run("UnloadRaceParms", on.UnloadRaceParms)) return;
+        if (setup) setup->setup.parms.Unload();
+    }
+    void ClearAltHeld() override {
+        if (run("ClearAltHeld", on.ClearAltHeld)) return;
+        if (timing) timing->ClearAltHeld();
     }
     void RefocusRacerEdit() override { run("RefocusRacerEdit", on.RefocusRacerEdit); }
     void BlankFirstBoard() override {

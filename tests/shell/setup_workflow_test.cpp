@@ -11,9 +11,9 @@
 #include "racefiles/race_list.h"
 #include "setup/setup_texts.h"
 #include "shell/race_workflow.h"
-#include "shell/timing_workflow.h"
 #include "shell/races_fixture.h"
 #include "shell/shell_fixture.h"
+#include "shell/timing_workflow.h"
 
 namespace vexal::test {
 namespace {
@@ -30,7 +30,7 @@ struct SetupWorkflowFixture : ShellFixture {
         englishChosen();
         EXPECT_EQ(app->Main(), StartupResult::Running);
         ui.shown.clear();
-        timing = std::make_unique<TimingWorkflow>(*app);
+        timing = std::make_unique<TimingWorkflow>(*app, screen, pause);
         races = std::make_unique<RaceWorkflow>(
             *app, dialogs, timing->core,
             RaceChoiceSteps{[this] { return setup->setup.NewRace(); }, [](const std::string&) { return false; }});

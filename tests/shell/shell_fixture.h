@@ -8,12 +8,13 @@
 #include <vector>
 
 #include "shell/app.h"
+#include "shell/headless_timing.h"
 #include "shell/scripted_services.h"
 #include "support/memory_settings.h"
+#include "support/menu_steps_text.h"
 #include "support/scripted_clock.h"
 #include "support/scripted_ui.h"
 #include "support/temp_dir.h"
-#include "support/menu_steps_text.h"
 
 namespace vexal::test {
 
@@ -75,6 +76,7 @@ public:
     void showMenuBars(bool v) override { calls.push_back(v ? "menu-bars" : "no-menu-bars"); }
     void showTimingBars(bool v) override { calls.push_back(v ? "timing-bars" : "no-timing-bars"); }
     void focusMainWindow() override { calls.push_back("focus"); }
+    void closePanel() override { calls.push_back("close-panel"); }
     void showPlanList(const std::vector<std::string>&) override { calls.push_back("plan"); }
     void hidePlanList() override { calls.push_back("no-plan"); }
     void closeMainWindow() override {
@@ -102,6 +104,9 @@ struct ShellFixture {
     RecordingShell shell;
     RecordingView view;
     ScriptedServices services;
+    // The timing workflow's surroundings without windows.
+    HeadlessTimingScreen screen;
+    MovingPause<ScriptedClock> pause{clock};
     std::unique_ptr<App> app;
 
     ShellFixture() { rebuild(); }
@@ -113,6 +118,7 @@ struct ShellFixture {
         env.platformName = "Test OS 1.0";
         app = std::make_unique<App>(ui, settings, clock, clock, http, shell, services, env);
         app->setView(&view);
+        screen.boxes = &app->boxes;
         view.onClose = [this] { return app->QueryUnload(); };
     }
     // Settings of a language already chosen, so start-up asks nothing.

@@ -38,23 +38,16 @@ struct TimingWorkflowFixture : ShellFixture {
     ScriptedDialogs dialogs;
     std::unique_ptr<TimingWorkflow> timing;
     std::unique_ptr<RaceWorkflow> races;
-    int screensShown = 0, screensHidden = 0;
 
     TimingWorkflowFixture() {
         englishChosen();
         EXPECT_EQ(app->Main(), StartupResult::Running);
         ui.shown.clear();
-        timing = std::make_unique<TimingWorkflow>(*app);
+        timing = std::make_unique<TimingWorkflow>(*app, screen, pause);
         races = std::make_unique<RaceWorkflow>(*app, dialogs, timing->core, stepsWithoutWizard());
         services.races = races.get();
         services.timing = timing.get();
         timing->install();
-        // The window side of the program: the screen loads the session.
-        timing->showScreen = [this](TimingSession& s) {
-            ++screensShown;
-            s.Load();
-        };
-        timing->hideScreen = [this] { ++screensHidden; };
     }
 };
 
@@ -68,7 +61,7 @@ TEST(TimingWorkflow, ATimerThatCannotBeReachedEndsTimingWithoutQuestionsBackAtTh
     // No copy, start run 1, no inverted start orders.
     f.ui.buttonAnswers = {2, 1, 2, 1};
     f.app->DoMenuCommand(f.app->hotKeyFree(2409));
-    ASSERT_EQ(f.screensShown, 1);
+    ASSERT_EQ(f.screen.shown, 1);
     EXPECT_TRUE(f.app->neighbours.TimingActive);
     EXPECT_TRUE(f.races->runs.timingLog.isOpen());
 
@@ -77,7 +70,7 @@ TEST(TimingWorkflow, ATimerThatCannotBeReachedEndsTimingWithoutQuestionsBackAtTh
     f.ui.buttonAnswers.clear();
     for (int tick = 0; tick < 5 && f.app->neighbours.TimingActive; ++tick) f.timing->session.Timer1();
     EXPECT_FALSE(f.app->neighbours.TimingActive);
-    EXPECT_EQ(f.screensHidden, 1);
+    EXPECT_EQ(f.screen.hidden, 1);
     EXPECT_TRUE(f.app->state.MenuActive) << "the main menu is back";
     EXPECT_FALSE(f.races->runs.timingLog.isOpen()) << "leaving timing closes the log";
     EXPECT_EQ(f.app->race.CurRun, 1);
@@ -508,8 +501,11 @@ TEST(TimingWorkflow, TheProgramsPauseBeforeABoardResultWaitsOnItsClock) {
     env.documentsFolder = (f.dir.path() / "Documents").string();
     env.platformName = "Test OS 1.0";
     App app(f.ui, f.settings, clock, clock, f.http, f.shell, f.services, env);
-    TimingWorkflow timing(app);
-    ASSERT_FALSE(timing.boardPause);
+    // The program's pause, as the program builds it.
+    ClockPause programPause(clock);
+    HeadlessTimingScreen screen;
+    screen.boxes = &app.boxes;
+    TimingWorkflow timing(app, screen, programPause);
     for (const std::int64_t ms : {std::int64_t{0}, std::int64_t{100}}) {
         SCOPED_TRACE(ms);
         const std::int64_t start = clock.monotonicMs();

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "shell/app.h"
+#include "shell/headless_timing.h"
 #include "shell/race_workflow.h"
 #include "shell/races_fixture.h"
 #include "shell/shell_fixture.h"
@@ -34,6 +35,10 @@ struct WiredProgram {
     ReplayLink* matrix = nullptr;  // the second board's port
     TimerSimulator timy{"Timy"};
     std::unique_ptr<App> app;
+    // No windows: the screen's showing loads the session; a board pause
+    // moves the replay clock on.
+    HeadlessTimingScreen screen;
+    MovingPause<ReplayClock> pause{clock};
     std::unique_ptr<TimingWorkflow> timing;
     std::unique_ptr<RaceWorkflow> races;
 
@@ -58,14 +63,13 @@ struct WiredProgram {
         clock.moved = [this] { timer->deliverDue(); };
         app = std::make_unique<App>(ui, settings, clock, clock, http, shell, services, env, std::move(links));
         app->setView(&view);
+        screen.boxes = &app->boxes;
         EXPECT_EQ(app->Main(), StartupResult::Running);
-        timing = std::make_unique<TimingWorkflow>(*app);
+        timing = std::make_unique<TimingWorkflow>(*app, screen, pause);
         races = std::make_unique<RaceWorkflow>(*app, dialogs, timing->core, stepsWithoutWizard());
         services.races = races.get();
         services.timing = timing.get();
         timing->install();
-        timing->showScreen = [](TimingSession& s) { s.Load(); };
-        timing->boardPause = [this](std::int64_t ms) { clock.advanceMs(ms); };
     }
     void tick() {
         timing->session.Timer1();

@@ -206,7 +206,6 @@ struct TimingProgram : ProgramRig {
         pair = std::make_unique<VirtualSerialPair>(dir.path().string());
         settings.saveSetting(SerialPortMap::Section, "COM1", pair->programEnd());
         build();
-        program->window.endProgram = [](int) {};
     }
     // The program lets go of the timer's port before the serial pair ends.
     ~TimingProgram() { program.reset(); }

@@ -28,6 +28,8 @@ public:
 
     void showRaceParms(RaceParmsForm&) override {}
     void closeRaceParms() override {}
+    void raceParmsChanged() override {}
+    void categoryFormChanged() override {}
     void showCategoryForm(CategoryForm& form) override {
         openedFor.push_back(form.Cat);
         if (scripts.empty()) return;

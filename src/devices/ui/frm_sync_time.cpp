@@ -70,7 +70,7 @@ frmSyncTime::frmSyncTime(PtbClockSet& rules, Boxes& boxes, QWidget* parent)
         EntryField* f = fields_[static_cast<std::size_t>(n)];
         f->setCaretSizes(14, 1, 7);
         f->setOvertypeMode(1);
-        f->setBeep([this] { refuseBeep(); });
+        connect(f, &EntryField::refusedBeep, this, &frmSyncTime::refuseBeep);
         f->installEventFilter(this);
         connect(f, &EntryField::enterAccepted, this, [this, n] {
             if (n == 6)

@@ -109,13 +109,10 @@ frmCategory::frmCategory(RaceSetup& setup, QWidget* parent) : QDialog(parent), s
             [this](QListWidgetItem* item) { form_.pick(lstCat_->row(item)); });
 
     translateSetupForm(this, setup_.boxes.texts());
-    form_.changed = [this] { syncFromModel(); };
     syncFromModel();
 }
 
-frmCategory::~frmCategory() {
-    form_.changed = nullptr;
-}
+frmCategory::~frmCategory() = default;
 
 void frmCategory::takeEntries() {
     for (int k = 0; k < 2; ++k) form_.setEntry(k, entries_[static_cast<std::size_t>(k)]->text().toStdString());

@@ -120,13 +120,10 @@ frmRaceParms::frmRaceParms(RaceSetup& setup, QWidget* parent) : QWidget(parent),
 
     translateSetupForm(this, setup_.boxes.texts());
     setWindowTitle(qtText(StripHotKeys(setupResText(setup_.boxes.texts(), setupText::ParmsFrame))));
-    form_.changed = [this] { syncFromModel(); };
     syncFromModel();
 }
 
-frmRaceParms::~frmRaceParms() {
-    form_.changed = nullptr;
-}
+frmRaceParms::~frmRaceParms() = default;
 
 QWidget* frmRaceParms::answerControl(int row) const {
     if (row < 0 || row >= RaceParmsForm::RowCount) return nullptr;

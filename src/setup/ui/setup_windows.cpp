@@ -44,6 +44,14 @@ void SetupWindows::closeRaceParms() {
     }
 }
 
+void SetupWindows::raceParmsChanged() {
+    if (parms_) parms_->syncFromModel();
+}
+
+void SetupWindows::categoryFormChanged() {
+    if (category_) category_->syncFromModel();
+}
+
 void SetupWindows::showCategoryForm(CategoryForm&) {
     if (!setup_) return;
     frmCategory dialog(*setup_, main_);

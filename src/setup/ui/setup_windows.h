@@ -27,6 +27,9 @@ public:
     void showRaceParms(RaceParmsForm& form) override;
     void closeRaceParms() override;
     void showCategoryForm(CategoryForm& form) override;
+    // The open window shows the form's rules as they now stand.
+    void raceParmsChanged() override;
+    void categoryFormChanged() override;
 
     frmRaceParms* raceParms() const { return parms_; }
     frmCategory* category() const { return category_; }

@@ -47,7 +47,7 @@ private:
     void place();
 
     ChoicePanel model_;
-    std::function<void(int)> onButton_;
+    const std::function<void(int)> onButton_;
     std::map<int, QPushButton*> buttons_;
     std::map<int, QAction*> actions_;
     // Pixels the buttons, frame and panel are widened by to fit the captions.

@@ -56,7 +56,6 @@ frmMain::frmMain(App& app, QWidget* parent) : QMainWindow(parent), app_(app) {
     }
     for (int k = 2; k <= 4; ++k) StatusBar(k)->hide();
     setCentralWidget(central);
-    endProgram = [](int code) { QCoreApplication::exit(code); };
 }
 
 frmMain::~frmMain() = default;
@@ -71,7 +70,7 @@ void frmMain::guard(const std::function<void()>& call) {
         call();
     } catch (const ProgramAborted&) {
         ending_ = true;
-        if (endProgram) endProgram(1);
+        emit programEnding(1);
     }
 }
 
@@ -285,7 +284,7 @@ void frmMain::closeEvent(QCloseEvent* event) {
     if (ending_ || allow) {
         event->accept();
         unloadMainMenu();
-        if (!ending_ && endProgram) endProgram(0);
+        if (!ending_) emit programEnding(0);
     } else {
         event->ignore();
     }

@@ -51,18 +51,20 @@ public:
     // Shows a form in the main menu's place (a choice panel), maximised; it
     // goes when the main menu comes back or another panel is shown.
     void showPanel(QWidget* panel);
-    void closePanel();
+    void closePanel() override;
     QWidget* panel() const { return panelWindow_ ? panelWindow_->widget() : nullptr; }
 
     // Runs a call into the App; when the operator aborts in an error box the
     // program ends without further questions.
     void guard(const std::function<void()>& call);
-    // Called once when the program is to end (after an abort): the window
-    // closes without its questions.
-    std::function<void(int exitCode)> endProgram;
-
     void LabelPanelKeys(StatusPanelRow* bar, StatusPanelRow::Bevel bevel);
     void LabelTimingKeys(StatusPanelRow* bar, StatusPanelRow::Bevel bevel);
+
+signals:
+    // Sent once when the program is to end: 1 after an abort (the window
+    // then closes without its questions), 0 when the window closed after
+    // them. main() ends the event loop with the code.
+    void programEnding(int exitCode);
 
 protected:
     void closeEvent(QCloseEvent* event) override;

@@ -66,7 +66,7 @@ private:
     void keyCommand(int textId, bool throughKeyNames);
 
     App& app_;
-    std::function<void(const std::function<void()>&)> guard_;
+    const std::function<void(const std::function<void()>&)> guard_;
     QPointer<QMenuBar> bar_;
 };
 

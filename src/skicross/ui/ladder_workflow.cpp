@@ -89,20 +89,15 @@ void LadderWorkflow::closeProgress() {
     progress.close();
 }
 
-void LadderWorkflow::install() {
-    RaceChoiceHooks& h = races.chooser.hooks;
-    h.readLadderControl = [this](const std::string& racePath) {
-        // Another race: the ladder files are those its control file names.
-        skiCross.MensLadderFileAtChoice = skiCross.MensLadderFile;
-        skiCross.LadiesLadderFileAtChoice = skiCross.LadiesLadderFile;
-        skiCross.MensLadderFile.clear();
-        skiCross.LadiesLadderFile.clear();
-        skiCross.VersionText = app.state.VersionText;
-        std::string own, other;
-        skiCross.ReadLadderControl(racePath, own, other);
-    };
-    h.showLadderScreen = [this] { ShowLadderScreen(); };
-    h.ladderActive = [this] { return skiCross.MensActive || skiCross.LadiesActive; };
+void LadderWorkflow::ReadLadderControl(const std::string& racePath) {
+    // Another race: the ladder files are those its control file names.
+    skiCross.MensLadderFileAtChoice = skiCross.MensLadderFile;
+    skiCross.LadiesLadderFileAtChoice = skiCross.LadiesLadderFile;
+    skiCross.MensLadderFile.clear();
+    skiCross.LadiesLadderFile.clear();
+    skiCross.VersionText = app.state.VersionText;
+    std::string own, other;
+    skiCross.ReadLadderControl(racePath, own, other);
 }
 
 bool LadderWorkflow::openQualificationRaces(const std::string& gender) {

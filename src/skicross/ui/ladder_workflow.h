@@ -35,10 +35,9 @@ public:
     std::function<void()> showScreen;
     std::function<void()> hideScreen;
 
-    // Gives the race choice the ladder: its control file and the ladder
-    // screen (the qualification races, openQualificationRaces(), are given
-    // where the race choice is built).
-    void install();
+    // A race just chosen: the ladder files of the race chosen before are
+    // forgotten, and those the race's control file names read.
+    void ReadLadderControl(const std::string& racePath);
     // The qualification races of the ladder whose control file was read: true
     // when they are open and the ladder screen is to be shown. A file error
     // is shown and gives false.

@@ -20,7 +20,6 @@ TEST(LadderProgram, TheTimingLogHeldOpenIsTheLaddersActivityOutput) {
     ProgramRig rig("test_app_ui");
     rig.chooseLanguage();
     Program& p = rig.build();
-    p.window.endProgram = [](int) {};
     ASSERT_EQ(p.app.Main(), StartupResult::Running);
     ScriptedOperator op;
 
@@ -71,7 +70,6 @@ TEST(LadderProgram, ClosingWithASkiCrossLadderLoadedAsksOnce) {
         ProgramRig rig("test_app_ui");
         rig.chooseLanguage();
         Program& p = rig.build();
-        p.window.endProgram = [](int) {};
         ASSERT_EQ(p.app.Main(), StartupResult::Running);
         ScriptedOperator op;
 

@@ -13,8 +13,8 @@
 #include <QApplication>
 #include <QDialog>
 #include <QFileDialog>
-#include <QLineEdit>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
@@ -43,7 +43,6 @@ struct LadderWalk {
     void start() {
         rig.chooseLanguage();
         p = &rig.build();
-        p->window.endProgram = [](int) {};
         // The font of every message box's prompt, as the box is shown.
         QObject::connect(&rig.ui, &QtUiPort::boxShown, [this](QDialog* box) {
             if (auto* prompt = box->findChild<QLabel*>("Prompt"))
@@ -310,9 +309,8 @@ TEST(LadderWalk, TheOtherQualificationRaceIsMadeFromTheLadderScreen) {
     // Both control files name both races and both ladders.
     const std::string ladiesControl = w.rig.dir.file("SXLAD.ini");
     const std::string ladiesLadder = w.rig.dir.file("SXF08.FLD");
-    const std::string control = "[CONTROL FILES]\r\n" + mensControl + "\r\n" + ladiesControl +
-                                "\r\n[MENS LADDER]\r\n" + mensLadder + "\r\n[LADIES LADDER]\r\n" + ladiesLadder +
-                                "\r\n";
+    const std::string control = "[CONTROL FILES]\r\n" + mensControl + "\r\n" + ladiesControl + "\r\n[MENS LADDER]\r\n" +
+                                mensLadder + "\r\n[LADIES LADDER]\r\n" + ladiesLadder + "\r\n";
     EXPECT_EQ(TempDir::readFile(mensControl), control);
     EXPECT_EQ(TempDir::readFile(ladiesControl), control);
     EXPECT_EQ(TempDir::readFile(ladiesLadder), TempDir::readFile(ladiesInput));

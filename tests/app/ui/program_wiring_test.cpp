@@ -46,15 +46,6 @@ TEST(ProgramWiring, EveryHookOfTheCoreObjectsIsTheProgramsOwn) {
     // The shell's services are the program's own.
     EXPECT_EQ(&p.app.services, static_cast<ShellServices*>(&p.services));
 
-    // Run control.
-    const RunControlHooks& r = p.races.runs.hooks;
-    EXPECT_EQ(emptyOf({{"refreshMenuState", bool(r.refreshMenuState)},
-                       {"focusMainWindow", bool(r.focusMainWindow)},
-                       {"numOnCourse", bool(r.numOnCourse)},
-                       {"commsError", bool(r.commsError)},
-                       {"closeTimer", bool(r.closeTimer)}}),
-              std::vector<std::string>{});
-
     // The timing core: its services, host and queries are the program's.
     TimingCore& core = p.timing.core;
     EXPECT_EQ(&core.parts.services, static_cast<TimingServices*>(&p.timing));
@@ -70,16 +61,9 @@ TEST(ProgramWiring, EveryHookOfTheCoreObjectsIsTheProgramsOwn) {
     EXPECT_EQ(&p.reportWriter.headerSource(), &p.raceHeaderLines);
     EXPECT_EQ(&p.editing.reportHeader(), &p.raceHeaderLines);
     EXPECT_EQ(&p.ladders.skiCross.reportHeader, &p.raceHeaderLines);
-    // Bibs are asked in the program's query box.
-    EXPECT_TRUE(p.timing.bibQuery.hasBox());
-    EXPECT_TRUE(p.races.bibQuery.hasBox());
-    // The timing screen's commands that open other forms: category list,
-    // race limits, racer editor.
-    for (const char* code : {"F2", "F3", "F7"}) EXPECT_EQ(p.timing.commands.count(code), 1u) << code;
     // A same start taken from the menu consumes the timing loop's Alt mark.
-    ASSERT_TRUE(bool(p.app.clearAltHeld));
     core.loop.AltHeld = 1;
-    p.app.clearAltHeld();
+    p.app.services.ClearAltHeld();
     EXPECT_EQ(core.loop.AltHeld, 0);
 
     // The racer import and the results output keep their own copies of
@@ -94,13 +78,8 @@ TEST(ProgramWiring, EveryHookOfTheCoreObjectsIsTheProgramsOwn) {
                        {"openFile", bool(exported.openFile)},
                        {"updateStandings", bool(exported.updateStandings)}}),
               std::vector<std::string>{});
-    // The live link hides the load wizard while it sends the roster; an
-    // edited result reaches the live standings.
-    EXPECT_TRUE(bool(core.live.showRacerLoadForm));
+    // An edited result reaches the live standings.
     EXPECT_TRUE(bool(p.editing.editor.hooks.updateStandings));
-    // The EET calculator's backup timer file: its question and file dialog.
-    EXPECT_TRUE(bool(p.editing.askDiscGender));
-    EXPECT_TRUE(bool(p.editing.openFile));
 }
 
 // A report's footer ends in the program's name and its version, once: the
@@ -140,21 +119,6 @@ TEST(ProgramWiring, EveryHookOfTheWorkflowsIsTheProgramsOwn) {
     BuiltProgram b;
     Program& p = *b.program;
 
-    const RaceChoiceHooks& c = p.races.chooser.hooks;
-    EXPECT_EQ(emptyOf({{"refreshMenuState", bool(c.refreshMenuState)},
-                       {"backToMainMenu", bool(c.backToMainMenu)},
-                       {"unloadRaceParms", bool(c.unloadRaceParms)},
-                       {"updateCaption", bool(c.updateCaption)},
-                       {"commandsEnabled", bool(c.commandsEnabled)},
-                       {"focusMainWindow", bool(c.focusMainWindow)},
-                       {"resetAllDefaults", bool(c.resetAllDefaults)},
-                       {"discardNewRace", bool(c.discardNewRace)},
-                       {"resetLiveState", bool(c.resetLiveState)},
-                       {"readLadderControl", bool(c.readLadderControl)},
-                       {"showLadderScreen", bool(c.showLadderScreen)},
-                       {"ladderActive", bool(c.ladderActive)}}),
-              std::vector<std::string>{});
-
     const ParallelHooks& par = p.races.parallel.hooks;
     EXPECT_EQ(emptyOf({{"showCategoryEntry", bool(par.showCategoryEntry)},
                        {"askCategoryParms", bool(par.askCategoryParms)},
@@ -164,17 +128,6 @@ TEST(ProgramWiring, EveryHookOfTheWorkflowsIsTheProgramsOwn) {
                        {"copyRace", bool(par.copyRace)},
                        {"configTimer", bool(par.configTimer)},
                        {"chooseLayoutFile", bool(par.chooseLayoutFile)}}),
-              std::vector<std::string>{});
-
-    const SetupHooks& s = p.setup.setup.hooks;
-    EXPECT_EQ(emptyOf({{"menuFree", bool(s.menuFree)},
-                       {"setMenuFree", bool(s.setMenuFree)},
-                       {"menuSteps", bool(s.menuSteps)},
-                       {"setMenuSteps", bool(s.setMenuSteps)},
-                       {"refreshMenuState", bool(s.refreshMenuState)},
-                       {"clearRaceCaption", bool(s.clearRaceCaption)},
-                       {"timingActive", bool(s.timingActive)},
-                       {"resetNeighbours", bool(s.resetNeighbours)}}),
               std::vector<std::string>{});
 
     // The timer set-up and the board menus answer through the program's own side.
@@ -195,18 +148,10 @@ TEST(ProgramWiring, EveryHookOfTheWorkflowsIsTheProgramsOwn) {
                        {"focusMainWindow", bool(u.focusMainWindow)}}),
               std::vector<std::string>{});
 
-    // The windows the workflows open. The board pause stays a plain wait on
-    // the program's clock.
-    EXPECT_EQ(emptyOf({{"editing.showForm", bool(p.editing.showForm)},
-                       {"editing.showEetForm", bool(p.editing.showEetForm)},
-                       {"editing.askDiscGender", bool(p.editing.askDiscGender)},
-                       {"editing.openFile", bool(p.editing.openFile)},
-                       {"timing.showScreen", bool(p.timing.showScreen)},
-                       {"timing.hideScreen", bool(p.timing.hideScreen)},
-                       {"timing.boardPause", bool(p.timing.boardPause)},
-                       {"ladders.showScreen", bool(p.ladders.showScreen)},
+    // The windows the workflows open.
+    EXPECT_EQ(emptyOf({{"ladders.showScreen", bool(p.ladders.showScreen)},
                        {"ladders.hideScreen", bool(p.ladders.hideScreen)}}),
-              (std::vector<std::string>{"timing.boardPause"}));
+              std::vector<std::string>{});
 
     // Activity lines go to the printers the PC has, not to "no printers".
     EXPECT_EQ(&p.app.activity.printer(), static_cast<Printer*>(&p.cups));
@@ -238,7 +183,8 @@ TEST(ProgramWiring, Run2sStartOrderForgetsTheLiveResultsOfRun1) {
     BuiltProgram b;
     Program& p = *b.program;
     LiveLink& live = p.timing.core.live;
-    for (auto reset : {p.races.runs.run2.hooks.resetLiveState, p.races.chooser.hooks.resetLiveState}) {
+    const std::function<void()> openRace = [&] { p.races.chooser.hooks.resetLiveState(); };
+    for (const auto& reset : {p.races.runs.run2.hooks.resetLiveState, openRace}) {
         ASSERT_TRUE(bool(reset));
         live.LiveRosterText = "{10}1,1,,,Anna";
         live.StandingsLists[1].assign(2, StandingsEntry{});
@@ -275,7 +221,6 @@ TEST(ProgramWiring, RunControlCountsTheRacersOnBothCoursesOfTheTimingCore) {
     BuiltProgram b;
     Program& p = *b.program;
     TimingCore& core = p.timing.core;
-    ASSERT_TRUE(bool(p.races.runs.hooks.numOnCourse));
     EXPECT_EQ(p.races.runs.hooks.numOnCourse(), 0);
     core.blue.setUp(0);
     core.red.setUp(0);

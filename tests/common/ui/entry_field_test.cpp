@@ -23,8 +23,9 @@ protected:
     std::vector<std::string> messages;
 
     EntryFieldTest() {
-        field.setBeep([this] { ++beeps; });
-        field.setFormatMessage([this](const std::string& picture) { messages.push_back(picture); });
+        QObject::connect(&field, &EntryField::refusedBeep, [this] { ++beeps; });
+        QObject::connect(&field, &EntryField::formatRefused,
+                         [this](const QString& picture) { messages.push_back(picture.toStdString()); });
     }
     void setUp(double code, int length, int decimals, const QString& text = {}, int caret = -1, int overtype = 0) {
         field.setFieldFormat(FieldFormat{code, length, decimals});

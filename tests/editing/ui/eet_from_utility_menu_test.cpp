@@ -86,7 +86,6 @@ struct ProgramEet : ProgramRig {
     ProgramEet() : ProgramRig("test_editing_ui") {
         chooseLanguage();
         build();
-        program->window.endProgram = [](int) {};
         EXPECT_EQ(program->app.Main(), StartupResult::Running);
         promptLog = QObject::connect(&ui, &QtUiPort::boxShown, [this](QDialog* box) {
             auto* query = qobject_cast<frmQueryBox*>(box);

@@ -13,6 +13,7 @@
 #include "platform/qt_ui_entry_field.h"
 #include "racefiles/race_file.h"
 #include "setup/limits_form.h"
+#include "setup/scripted_limits_checks.h"
 #include "support/memory_settings.h"
 #include "support/scripted_ui.h"
 #include "support/temp_dir.h"
@@ -48,8 +49,8 @@ TEST(frmChgLimits, ATypedIntervalIsNormalisedAndStored) {
     LimitsTargets t;
     t.logOnly = &logOnly;
     t.sectionOn = &sectionOn;
-    t.boardsConfigured = [] { return false; };
-    LimitsForm form(race, boards, settings, boxes, t);
+    ScriptedLimitsChecks checks;
+    LimitsForm form(race, boards, settings, boxes, t, checks);
     form.Load();
 
     frmChgLimits dialog(form, texts, boxes);
@@ -114,16 +115,14 @@ TEST(frmChgLimits, ARefusedCodexTakesTheKeyboardBackToItsBox) {
     BoardSettings boards;
     bool logOnly = true;
     bool sendOnCourse = true;
-    std::vector<std::string> checked;
+    ScriptedLimitsChecks checks;
+    checks.onlyListedCodexes = true;
+    checks.validCodexes = {"2345"};
+    const std::vector<std::string>& checked = checks.checked;
     LimitsTargets t;
     t.logOnly = &logOnly;
     t.sendOnCourseInfo = &sendOnCourse;
-    t.boardsConfigured = [] { return false; };
-    t.checkCodex = [&](const std::string& codex) {
-        checked.push_back(codex);
-        return codex == "2345" ? 0 : 1;
-    };
-    LimitsForm form(race, boards, settings, boxes, t);
+    LimitsForm form(race, boards, settings, boxes, t, checks);
     form.Load();
     frmChgLimits dialog(form, texts, boxes);
     dialog.show();

@@ -20,6 +20,7 @@
 #include <functional>
 
 #include "platform/qt_ui_entry_field.h"
+#include "setup/recording_setup_shell.h"
 #include "setup/setup_fixture.h"
 #include "setup/ui/frm_category.h"
 #include "setup/ui/frm_race_parms.h"
@@ -106,7 +107,8 @@ protected:
     QMdiArea* mdi = new QMdiArea(&main);
     SetupWindows windows{&main, mdi};
     // No parallel race is defined in these windows' tests.
-    RaceSetup setup{race, boxes, clock, [](int) { return -1; }};
+    RecordingSetupShell shell;
+    RaceSetup setup{race, boxes, clock, [](int) { return -1; }, shell};
     CategoryDriver driver{windows};
     TempDir dir;
 

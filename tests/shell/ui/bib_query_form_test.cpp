@@ -80,7 +80,7 @@ TEST(BibQueryForm, TheFieldBeepsAtWhatItRefuses) {
     int beeps = 0;
     bool escSeen = false;
     std::optional<std::string> answer = answerWith(gate, [&](frmBibQuery& b) {
-        b.txtQuery->setBeep([&] { ++beeps; });
+        QObject::connect(b.txtQuery, &EntryField::refusedBeep, [&] { ++beeps; });
         QObject::connect(b.txtQuery, &EntryField::escPressed, [&] { escSeen = true; });
         EXPECT_EQ(b.txtQuery->overtypeMode(), 0) << "a bib is typed in insert mode";
         type(b.txtQuery, "a12345");

@@ -59,7 +59,7 @@ struct MainWindowFixture {
         ui.setTexts(&app.texts);
         ui.setMainWindow(&window);
         app.setView(&window);
-        window.endProgram = [this](int code) { exitCode = code; };
+        QObject::connect(&window, &frmMain::programEnding, [this](int code) { exitCode = code; });
         auto record = [this](const char* name) { return [this, name] { ran.push_back(name); }; };
         services.on.RaceChoicePanel = record("race-choice");
         services.on.DeviceChoicePanel = record("device-choice");
@@ -338,8 +338,7 @@ public:
     std::optional<std::string> openFileName(const std::string&, const std::string&, const std::string&) override {
         return std::nullopt;
     }
-    std::optional<std::string> openOrNewFileName(const std::string&, const std::string&,
-                                                 const std::string&) override {
+    std::optional<std::string> openOrNewFileName(const std::string&, const std::string&, const std::string&) override {
         return std::nullopt;
     }
     std::optional<std::string> pickFolder(const std::string&, const std::string&, const std::string&) override {
@@ -369,7 +368,10 @@ TEST(MainWindow, APanelsOwnMenuStandsInTheMenuBarWhileThePanelIsUp) {
 TEST(MainWindow, RacePanelOpensOnF1AndItsExitReturnsToTheMenu) {
     MainWindowFixture f;
     NoDialogs dialogs;
-    TimingWorkflow timing(f.app);
+    HeadlessTimingScreen screen;
+    screen.boxes = &f.app.boxes;
+    MovingPause<ScriptedClock> pause{f.clock};
+    TimingWorkflow timing(f.app, screen, pause);
     RaceWorkflow races(f.app, dialogs, timing.core, stepsWithoutWizard());
     f.services.races = &races;
     frmRaces* panel = nullptr;

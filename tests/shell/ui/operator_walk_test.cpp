@@ -470,7 +470,7 @@ TEST(OperatorWalk, TheTimersRecordingWholeTimesEveryRacer) {
     // Yes to "Exit Run": its cancel button), then the program's own exit
     // questions; the program ends, the timer's port let go.
     int ended = -1;
-    w.window().endProgram = [&](int code) { ended = code; };
+    QObject::connect(&w.window(), &frmMain::programEnding, [&](int code) { ended = code; });
     w.op.button("Dump Out results to File", No);
     w.op.button("Exit Run", 0);
     w.op.button("Are You Sure You Wish to Exit Vexal", 1);
@@ -981,7 +981,7 @@ TEST(OperatorWalk, ATwoRunRaceOfLoadedRacersGoesOnThroughALostTimerLink) {
     // then the program's own exit questions; the program ends with its
     // window and lets go of the timer's port.
     int ended = -1;
-    w.window().endProgram = [&](int code) { ended = code; };
+    QObject::connect(&w.window(), &frmMain::programEnding, [&](int code) { ended = code; });
     w.op.button("Dump Out results to File", No);
     w.op.button("Exit Run", 0);
     w.op.then("Are You Sure You Wish to Exit Vexal", [](QWidget* d) {

@@ -27,8 +27,8 @@ TEST(RacePanelForm, EscAndTheExitButtonGoBackToTheMenuAndClosingOnlyHides) {
     shellQtApp();
     RacesFixture f;
     std::vector<std::string> calls;
-    f.chooser.hooks.backToMainMenu = [&] { calls.push_back("menu"); };
-    f.chooser.hooks.updateCaption = [&] { calls.push_back("caption"); };
+    f.choiceHooks.on.backToMainMenu = [&] { calls.push_back("menu"); };
+    f.choiceHooks.on.updateCaption = [&] { calls.push_back("caption"); };
     frmRaces form(f.texts, f.chooser);
     form.resize(800, 600);
     form.show();

@@ -45,7 +45,10 @@ TEST(RunTwoWindows, ThePlanStandsOnTheMainMenuWhileTheOperatorConfirmsIt) {
     app.setView(&window);
     ASSERT_EQ(app.Main(), StartupResult::Running);
     ScriptedDialogs dialogs;
-    TimingWorkflow timing(app);
+    HeadlessTimingScreen screen;
+    screen.boxes = &app.boxes;
+    MovingPause<ScriptedClock> pause{clock};
+    TimingWorkflow timing(app, screen, pause);
     RaceWorkflow races(app, dialogs, timing.core, stepsWithoutWizard());
     services.races = &races;
 

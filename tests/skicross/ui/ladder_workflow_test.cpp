@@ -31,6 +31,13 @@
 namespace vexal::test {
 namespace {
 
+// The shell's ladder services go to the ladder workflow, as in the program.
+void serveLadder(ScriptedServices& services, LadderWorkflow& ladders) {
+    services.on.ReadLadderControl = [&ladders](const std::string& racePath) { ladders.ReadLadderControl(racePath); };
+    services.on.ShowLadderScreen = [&ladders] { ladders.ShowLadderScreen(); };
+    services.on.LadderScreenShown = [&ladders] { return ladders.screenUp(); };
+}
+
 TEST(LadderWorkflowTest, RaceChoiceOpensTheLadderScreenAndItsExitGivesTheMenuBack) {
     ShellFixture f;
     f.englishChosen();
@@ -38,7 +45,7 @@ TEST(LadderWorkflowTest, RaceChoiceOpensTheLadderScreenAndItsExitGivesTheMenuBac
     RecordingConverter converter;
     FixedHeader raceHeader;
     App& app = *f.app;
-    TimingWorkflow timing(app);
+    TimingWorkflow timing(app, f.screen, f.pause);
     LadderWorkflow* ladderFlow = nullptr;
     RaceWorkflow races(app, dialogs, timing.core, stepsWithoutWizard([&](const std::string& text) {
                            return ladderFlow->openQualificationRaces(text);
@@ -46,7 +53,7 @@ TEST(LadderWorkflowTest, RaceChoiceOpensTheLadderScreenAndItsExitGivesTheMenuBac
     f.services.races = &races;
     LadderWorkflow ladders(app, races, dialogs, converter, raceHeader);
     ladderFlow = &ladders;
-    ladders.install();
+    serveLadder(f.services, ladders);
     f.services.on.LadderScreenUp = [&] { return ladders.skiCross.LadderScreenUp; };
     f.services.on.LadderLoaded = [&] { return ladders.skiCross.MensActive || ladders.skiCross.LadiesActive; };
     int screens = 0;
@@ -113,7 +120,7 @@ TEST(LadderWorkflowTest, APdfNoViewerShowsSaysWhereItWasWritten) {
     RecordingConverter converter;
     FixedHeader raceHeader;
     App& app = *f.app;
-    TimingWorkflow timing(app);
+    TimingWorkflow timing(app, f.screen, f.pause);
     LadderWorkflow* ladderFlow = nullptr;
     RaceWorkflow races(app, dialogs, timing.core, stepsWithoutWizard([&](const std::string& text) {
                            return ladderFlow->openQualificationRaces(text);
@@ -164,7 +171,7 @@ TEST(LadderWorkflowTest, TheLadderDialogListsTheLadderFilesOfBothSides) {
     RecordingConverter converter;
     FixedHeader raceHeader;
     App& app = *f.app;
-    TimingWorkflow timing(app);
+    TimingWorkflow timing(app, f.screen, f.pause);
     LadderWorkflow* ladderFlow = nullptr;
     RaceWorkflow races(app, dialogs, timing.core, stepsWithoutWizard([&](const std::string& text) {
                            return ladderFlow->openQualificationRaces(text);
@@ -172,7 +179,7 @@ TEST(LadderWorkflowTest, TheLadderDialogListsTheLadderFilesOfBothSides) {
     f.services.races = &races;
     LadderWorkflow ladders(app, races, dialogs, converter, raceHeader);
     ladderFlow = &ladders;
-    ladders.install();
+    serveLadder(f.services, ladders);
     ladders.showScreen = [] {};
     ladders.hideScreen = [] {};
 
