@@ -79,13 +79,17 @@ struct ScriptedSetupHooks : TimerSetupHooks {
     }
 };
 
-// A pulse window as the tests stand in for it: redraws are counted, and a
-// close runs what the test set (by default only counted).
+// A pulse window as the tests stand in for it: redraws and closes are
+// counted, and each runs what the test set (by default nothing more).
 struct ScriptedPulseWindow : PulseWindow {
     int redraws = 0;
     int closes = 0;
+    std::function<void()> onRedraw = [] {};
     std::function<void()> onClose = [] {};
-    void redraw() override { ++redraws; }
+    void redraw() override {
+        ++redraws;
+        onRedraw();
+    }
     void closeWindow() override {
         ++closes;
         onClose();

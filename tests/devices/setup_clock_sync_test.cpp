@@ -604,6 +604,66 @@ TEST_F(SyncTest, PulseTestWarnsOfALowTimeBaseBattery) {
     EXPECT_EQ(serial.written, "\x11\x11\x13");
 }
 
+// The window shows what a line did before anything else happens: the
+// synchronisation's status before it is logged, the pulse test's channel and
+// time before the time base's battery warning is asked. A pulse on another
+// channel shows the red status, and a line without a time the pulse test's
+// heading.
+TEST_F(SyncTest, TheWindowShowsTheLineBeforeItIsLoggedOrAWarningShown) {
+    struct Case {
+        const char* name;
+        bool pulseTest;
+        const char* model;
+        std::string line;
+        std::string shown;  // the status, or the pulse test's time of day
+        bool red;
+        std::size_t boxesAfter;
+    };
+    std::string battery = TimerSimulator("TG605").pulseText("C0", todUnits(10, 0, 0)) + "\r";
+    battery[2] = 'B';
+    const Case cases[] = {
+        {"sync channel", false, "Timy", TimerSimulator("Timy").pulse("C0", todUnits(10, 15, 0)),
+         "PC AND TIMER SYNCHRONIZED AT 10:15:00.0000", false, 0},
+        {"another channel", false, "Timy", TimerSimulator("Timy").pulse("C1", todUnits(10, 15, 0)), texts.ResText(2708),
+         true, 0},
+        {"pulse test, battery low", true, "TG605", battery, "10:00:00.000", false, 1},
+        {"pulse test, no time", true, "Timy", TimerSimulator("Timy").pulse("C0", 0), "", false, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        useModel(c.model);
+        std::filesystem::remove(timingLogPath(race.RaceFilePath));
+        ui.shown.clear();
+        test::ScriptedPulseWindow& window = c.pulseTest ? pulseWindow : syncWindow;
+        window.redraws = 0;
+        std::string shown, logAtRedraw = "none";
+        bool red = false;
+        std::size_t boxesAtRedraw = 99;
+        window.onRedraw = [&] {
+            shown = c.pulseTest ? pulses.timeOfDay : sync.status;
+            red = !c.pulseTest && sync.statusRed;
+            boxesAtRedraw = messages().size();
+            const std::string log = timingLogPath(race.RaceFilePath);
+            logAtRedraw = std::filesystem::exists(log) ? test::TempDir::readFile(log) : "";
+        };
+        pulses.timeOfDay.clear();
+        ASSERT_TRUE(c.pulseTest ? pulses.Load() : open());
+        serial.deliver(c.line);
+        timerReceive();
+        EXPECT_EQ(window.redraws, 1);
+        EXPECT_EQ(shown.substr(0, c.shown.size()), c.shown);
+        EXPECT_EQ(red, c.red);
+        EXPECT_EQ(boxesAtRedraw, 0u);
+        EXPECT_EQ(logAtRedraw, "") << "nothing logged before the window shows it";
+        EXPECT_EQ(messages().size(), c.boxesAfter);
+        window.onRedraw = [] {};
+        if (c.pulseTest)
+            pulses.Unload();
+        else
+            sync.Unload();
+    }
+}
+
 TEST_F(SyncTest, PulseTestSendsATypedMessageOverTcp) {
     applyTimerModel(race, *findTimerModel("TG540"), {.tcp = true});
     race.TimerIP = "127.0.0.1";
