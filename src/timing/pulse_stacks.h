@@ -62,9 +62,6 @@ struct StackAssignParts {
     Boxes& boxes;
     const Texts& texts;
     PulseStacks& stacks;
-    std::array<int, 2>& LastFinishersCount;
-    std::array<double, 2>& LastFinishTime;
-    std::array<std::string, 2>& UnassignedLine;
     // The course's race header saved.
     std::function<void(Course)> saveHeader;
     // A named sound ("Ding"); an empty name beeps.

@@ -18,8 +18,8 @@ TimingCore::TimingCore(TimingCoreParts p)
                                run}),
       services({parts.race, ranking, loop, ops, stacks, output, parts.texts, screen, run,
                 [this](const std::string& name) { parts.desk.playSound(name); }}),
-      assign({parts.race, ranking, pulses, ops, loop, parts.boxes, parts.texts, stacks, run.LastFinishersCount,
-              run.LastFinishTime, run.UnassignedLine, [this](Course c) { pulses.saveHeader(c); },
+      assign({parts.race, ranking, pulses, ops, loop, parts.boxes, parts.texts, stacks,
+              [this](Course c) { pulses.saveHeader(c); },
               [this](const std::string& name) { parts.desk.playSound(name); },
               [this](const std::vector<std::string>& lines, const std::string& caption, const std::string& notes,
                      const std::string& clearCaption) {

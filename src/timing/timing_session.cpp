@@ -23,8 +23,10 @@ void TimingSession::Load() {
     screen_.load();
     setUpFailed_ = 0;
     p_.run.linkDown = false;
-    p_.loop.FinishArmed = {0, 0};
-    p_.run.IgnorePulses = {-1, -1};
+    for (std::size_t k = 0; k < 2; ++k) {
+        p_.loop.courses[k].FinishArmed = 0;
+        p_.loop.courses[k].IgnorePulses = -1;
+    }
     p_.loop.ActiveCourse = 1;
     p_.loop.AltHeld = 0;
     setUpPending_ = -1;
