@@ -81,32 +81,22 @@ public:
     CourseTiming& operator[](std::size_t k) { return v_.at(k); }
     const CourseTiming& operator[](std::size_t k) const { return v_.at(k); }
 
-    bool ignoresPulses(Course c) const { return (*this)[c].IgnorePulses != 0; }
-    bool finishArmed(Course c) const { return (*this)[c].FinishArmed != 0; }
+    bool ignoresPulses(Course c) const;
+    bool finishArmed(Course c) const;
     // The course takes its pulses from now on; false when it already did.
-    bool letPulsesIn(Course c) {
-        CourseTiming& t = (*this)[c];
-        if (t.IgnorePulses == 0) return false;
-        t.IgnorePulses = 0;
-        return true;
-    }
+    bool letPulsesIn(Course c);
     // The finish takes its pulses from now on; false while the course
     // ignores its pulses or the finish is armed already.
-    bool armFinish(Course c) {
-        CourseTiming& t = (*this)[c];
-        if (t.IgnorePulses != 0 || t.FinishArmed != 0) return false;
-        t.FinishArmed = 1;
-        return true;
-    }
+    bool armFinish(Course c);
     // The first racer on course got an edited start: the start the timing
     // screen shows as the course's newest is his.
-    void startEdited(Course c, const std::string& todText) { (*this)[c].LastStartTod = todText; }
+    void startEdited(Course c, const std::string& todText);
     // The run-2 total of the newest finisher, as the editor re-ranked him
     // ("" none); the loop moves it beside the last finishers.
-    void newestTotal(Course c, const std::string& totalText) { (*this)[c].LastTotalText = totalText; }
+    void newestTotal(Course c, const std::string& totalText);
     // The count of last finishers the course lists, for the routines that
     // add to or take from the list.
-    int& lastFinishersCount(Course c) { return (*this)[c].LastFinishersCount; }
+    int& lastFinishersCount(Course c);
 
 private:
     static std::size_t slot(Course c) { return static_cast<std::size_t>(courseIndex(c)); }
