@@ -32,7 +32,8 @@ struct CourseState {
     // The racer the next start goes to, as the start list's gate says.
     int gateBib = 0;
     std::vector<std::string> lastFinishers;  // bib and run time, newest first
-    std::vector<int> onCourse;
+    // Section and bib, from the start section down, slot 1 first.
+    std::vector<std::pair<int, int>> onCourse;
     bool operator==(const CourseState&) const = default;
 };
 
@@ -68,7 +69,7 @@ std::ostream& operator<<(std::ostream& o, const CourseState& c) {
       << " gate=" << c.gateBib << " last finishers:";
     for (const auto& f : c.lastFinishers) o << " [" << f << "]";
     o << " on course:";
-    for (int b : c.onCourse) o << " " << b;
+    for (const auto& [section, bib] : c.onCourse) o << " " << bib << "@" << section;
     return o;
 }
 
@@ -135,7 +136,8 @@ struct Timing {
         }
         for (int s = 0; s <= t.IntCount; ++s)
             for (int k = 1; k <= t.OnCourseCount[static_cast<std::size_t>(s)]; ++k)
-                out.onCourse.push_back(t.CourseTable[static_cast<std::size_t>(s)][static_cast<std::size_t>(k)].bib());
+                out.onCourse.emplace_back(
+                    s, t.CourseTable[static_cast<std::size_t>(s)][static_cast<std::size_t>(k)].bib());
         return out;
     }
 };
@@ -202,6 +204,25 @@ TEST(RunContinuedMemory, TheRecordingCutAfterEveryLineKeepsTheCourseAsTimingHadI
     }
     everyCutKeepsTheCourses(raceFile, lines, 1, true, withRacersOnCourse, [&](std::size_t i) { return gate[i]; });
     EXPECT_GT(withRacersOnCourse, 100);
+}
+
+// Two intermediates, racers passing them between each other's starts and
+// finishes: a continued run puts each racer back past the points he passed,
+// and whatever a course keeps of its intermediate pulses comes back with it.
+TEST(RunContinuedMemory, ARaceWithIntermediatesCutAfterEveryLine) {
+    test::TimerSimulator timy("Timy");
+    const auto line = [&](const char* channel, int m, int s, int hundredths = 0) {
+        return timy.pulseText(channel, tod(10, m, s, hundredths));
+    };
+    const std::vector<std::string> lines{line("C0", 1, 0),      line("C5", 1, 30, 12), line("C0", 1, 40),
+                                         line("C6", 2, 5, 32),  line("C5", 2, 11, 7),  line("C0", 2, 20),
+                                         line("C1", 2, 40, 50), line("C6", 2, 45, 3),  line("C5", 2, 52),
+                                         line("C1", 3, 20, 10), line("C6", 3, 30),     line("C1", 4, 0, 99)};
+    TempDir dir;
+    const std::string raceFile = test::writeRace(dir, RaceSpec{.racers = 4, .intCount = 2, .raceType = 2});
+    int withRacersOnCourse = 0;
+    everyCutKeepsTheCourses(raceFile, lines, 1, true, withRacersOnCourse);
+    EXPECT_GE(withRacersOnCourse, 8);
 }
 
 // Parallel heats started by one wand (C0; Blue finishes on C1, Red ones on
