@@ -154,7 +154,7 @@ void FinishRows::paintRow(Course course, int r, NewestFinisher* newest) {
                 int& alarms = p_.loop.courses[ci].FinishAlarmCount;
                 if (tu < minOn) {
                     if (alarms < 2) {
-                        if (!m.noRun && p_.playSound) p_.playSound("Windows XP Critical Stop");
+                        if (!m.noRun) p_.desk.playSound("Windows XP Critical Stop");
                         ++alarms;
                     }
                 } else {

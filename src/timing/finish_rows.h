@@ -73,8 +73,8 @@ struct FinishRowParts {
     const Texts& texts;
     // The bib texts of the racers on the screen, kept between ticks.
     RowBibTexts& bibs;
-    // A named sound; enabled is the sound switch.
-    std::function<void(const std::string& name)> playSound;
+    // The too-short finish alarm's sound.
+    TimingDesk& desk;
 };
 
 class FinishRows {

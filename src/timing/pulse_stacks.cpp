@@ -84,10 +84,10 @@ bool StackAssignment::yes(const std::string& prompt) {
 int StackAssignment::PickStackPulse(Course course, const std::string& lineInHand, std::string& chosen) {
     chosen.clear();
     if (!lineInHand.empty() || p_.stacks.count(course) == 0) {
-        if (p_.playSound) p_.playSound("");
+        p_.desk.playSound("");
         return 0;
     }
-    if (p_.pickPulse) chosen = p_.pickPulse(p_.stacks.lines(course), text(4301), text(4305), text(4302));
+    chosen = p_.desk.pickPulse(p_.stacks.lines(course), text(4301), text(4305), text(4302));
     if (chosen.empty()) return 0;
     p_.boxes.FlashMsg(2500, true, chosen, 0, 0, "L", text(4304));
     std::string typed;
@@ -223,8 +223,8 @@ bool StackAssignment::AssignStackPulse(Course course, int bib, const std::string
         t.CourseTable[lastS][static_cast<std::size_t>(t.OnCourseCount[lastS])] = setAside;
     }
     p_.stacks.ClearStack(course, chosen);
-    if (p_.playSound) p_.playSound("Ding");
-    if (p_.saveHeader) p_.saveHeader(course);
+    p_.desk.playSound("Ding");
+    p_.pulses.saveHeader(course);
 
     if (race.DualType > 0 && !oldLine.empty()) {
         CourseTables& o = p_.ranking.tables(other(course));

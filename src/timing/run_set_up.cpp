@@ -66,7 +66,7 @@ std::vector<std::function<bool()>> RunSetUp::setUpSteps() {
     steps.emplace_back([this, two, pc] {
         RaceSettings& s = p_.race;
         liveRanks_ = LiveRankTable{};
-        p_.resetTables();
+        p_.sessionTables.resetTables();
         p_.services.ResetAllDefaults();
         auto load = [&](int c, Course course) {
             auto r = LoadRaceHdr(s, c, course, pc);

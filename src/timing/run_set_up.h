@@ -49,9 +49,9 @@ struct RunSetUpParts {
     TimingPass& pass;
     // The board button the screen's layout shows.
     BoardSwitchView& boardSwitch;
-    // The tables that outlive one timing session (stacks, start lists, rank
-    // tables) start afresh; run before the race is reloaded.
-    std::function<void()> resetTables;
+    // The tables that outlive one timing session, started afresh before
+    // the race is reloaded.
+    SessionTables& sessionTables;
 };
 
 // Each racer's run-1 rank in his category and his time behind its fastest,

@@ -46,9 +46,8 @@ struct TimingParts {
     PulseStacks& stacks;
     // The one queued operator command; the shell's dispatcher stores it.
     std::string& TimingCommand;
-    // The tables that outlive one timing session (stacks, start lists, rank
-    // tables) start afresh; the set-up runs it before the race is reloaded.
-    std::function<void()> resetTables;
+    // The tables that outlive one timing session.
+    SessionTables& tables;
 };
 
 class TimingSession : public BoardSwitchView {

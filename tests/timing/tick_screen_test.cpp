@@ -321,26 +321,34 @@ TEST(TickScreen, TwoCoursesPaintTheirOwnFinishAndPulseRows) {
     EXPECT_EQ(race.stacks.count(Course::Red), 1);
 }
 
+// The operator's desk of the pick below: his sounds are kept, he picks the
+// first line offered; the rest is the rig's.
+struct PickingDesk : TimingDesk {
+    TimingDesk& rig;
+    std::vector<std::string> offered, sounds;
+    explicit PickingDesk(TimingDesk& r) : rig(r) {}
+    void playSound(const std::string& s) override { sounds.push_back(s); }
+    int askBibOrCat(const std::string& header, std::string& queryText) override {
+        return rig.askBibOrCat(header, queryText);
+    }
+    std::string pickPulse(const std::vector<std::string>& lines, const std::string& caption, const std::string&,
+                          const std::string&) override {
+        offered = lines;
+        EXPECT_EQ(caption, "Pick Pulse from Finish Stack");
+        return lines[0];
+    }
+    void pauseBeforeResult(std::int64_t ms) override { rig.pauseBeforeResult(ms); }
+    void setCategory(int category, const std::string& startAtBib) override { rig.setCategory(category, startAtBib); }
+};
+
 TEST(TickScreen, PickingAStackedPulseAsksForTheBib) {
     TickRace race;
-    std::vector<std::string> offered, sounds;
+    PickingDesk desk(race.rig);
+    const std::vector<std::string>& offered = desk.offered;
+    const std::vector<std::string>& sounds = desk.sounds;
     race.rig.bibAnswers = {4};
-    StackAssignment picker({race.rig.race,
-                            race.rig.ranking,
-                            race.rig.pulses,
-                            race.ops,
-                            race.rig.loop,
-                            race.rig.boxes,
-                            race.rig.texts,
-                            race.stacks,
-                            {},
-                            [&](const std::string& s) { sounds.push_back(s); },
-                            [&](const std::vector<std::string>& lines, const std::string& caption, const std::string&,
-                                const std::string&) {
-                                offered = lines;
-                                EXPECT_EQ(caption, "Pick Pulse from Finish Stack");
-                                return lines[0];
-                            }});
+    StackAssignment picker({race.rig.race, race.rig.ranking, race.rig.pulses, race.ops, race.rig.loop, race.rig.boxes,
+                            race.rig.texts, race.stacks, desk});
     std::string chosen;
     // Nothing stacked: a beep and no pick.
     EXPECT_EQ(picker.PickStackPulse(Course::Blue, "", chosen), 0);
