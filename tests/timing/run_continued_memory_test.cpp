@@ -61,12 +61,23 @@ CourseTiming carried(CourseTiming t) {
     return t;
 }
 
+// Every fact of the value, so that a difference is seen in the message. The
+// binding names each field: a fact added to the course's timing does not
+// compile here until it is printed too.
+std::ostream& operator<<(std::ostream& o, const CourseTiming& m) {
+    const auto& [IgnorePulses, FinishArmed, StartedBib, LastStartTime, LastStartTod, FalseStartTime, LastFinishTime,
+                 LastFinishPulse, UnassignedLine, LastFinishersCount, FinishAlarmCount, LastTotalText,
+                 FinisherTotalText1, FinisherTotalText2, GateBib] = m;
+    return o << "ignore=" << IgnorePulses << " armed=" << FinishArmed << " startedBib=" << StartedBib
+             << " lastStart=" << LastStartTime << " lastStartTod='" << LastStartTod << "' falseStart=" << FalseStartTime
+             << " lastFinish=" << LastFinishTime << " lastFinishPulse='" << LastFinishPulse << "' unassigned='"
+             << UnassignedLine << "' finishers=" << LastFinishersCount << " alarms=" << FinishAlarmCount << " totals='"
+             << LastTotalText << "' '" << FinisherTotalText1 << "' '" << FinisherTotalText2
+             << "' named gate=" << GateBib;
+}
+
 std::ostream& operator<<(std::ostream& o, const CourseState& c) {
-    const CourseTiming& m = c.timing;
-    o << "lastStart=" << m.LastStartTime << " startedBib=" << m.StartedBib << " lastStartTod='" << m.LastStartTod
-      << "' falseStart=" << m.FalseStartTime << " lastFinish=" << m.LastFinishTime
-      << " finishers=" << m.LastFinishersCount << " unassigned='" << m.UnassignedLine << "' named gate=" << m.GateBib
-      << " gate=" << c.gateBib << " last finishers:";
+    o << c.timing << " gate=" << c.gateBib << " last finishers:";
     for (const auto& f : c.lastFinishers) o << " [" << f << "]";
     o << " on course:";
     for (const auto& [section, bib] : c.onCourse) o << " " << bib << "@" << section;
