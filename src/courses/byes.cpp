@@ -84,7 +84,7 @@ void CourseOps::AwardBye(Course course, int& lastFinishersCount) {
         racer.F1Tod = now;
         racer.E1Sec = runText;
         racer.Total = STRNUM(r, 5, race_.KeepDecimals);
-        loop_.LastTotalText[ci].clear();
+        loop_.courses[ci].LastTotalText.clear();
         racer.FinFlg = 1;
     } else {
         setRunStart(racer, 2, now);
@@ -93,7 +93,7 @@ void CourseOps::AwardBye(Course course, int& lastFinishersCount) {
         racer.E1Sec = e1;
         total = run1 + r;
         racer.Total = STRNUM(total, 5, race_.KeepDecimals);
-        loop_.LastTotalText[ci] = SecsToMinSec(total, race_.KeepDecimals);
+        loop_.courses[ci].LastTotalText = SecsToMinSec(total, race_.KeepDecimals);
         racer.FinFlg = 2;
     }
     ranking_.writeRacer(b, racer);

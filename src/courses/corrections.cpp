@@ -144,7 +144,7 @@ bool PulseRoutines::FalseFinish(Course course, int& lastFinishersCount, int& fin
         live_.LiveSectionEnter(s, TrimStr(bibText));
         view_.setLiveChanged();
     }
-    if (s == 0 && n == 1) loop_.LastStartTod[ci] = SecsToTime(back.StartTime, s_.TimerLayout.FracLen, 1);
+    if (s == 0 && n == 1) loop_.courses[ci].LastStartTod = SecsToTime(back.StartTime, s_.TimerLayout.FracLen, 1);
     logLine(replacePlaceholder(text(3161), "XbbbX", bibText));
     finishAlarmCount = 0;
     return true;
@@ -478,12 +478,12 @@ bool PulseRoutines::RefinishRacer(Course course, int& count, const std::string& 
     };
     logLine(fillPlaceholders(text(3337), {{"XfffX", aligned(movedFrom)}, {"XbbbX", aligned(std::to_string(bib))}}));
     line += '\n';
-    const int armed = loop_.FinishArmed[ci];
-    loop_.FinishArmed[ci] = 1;
+    const int armed = loop_.courses[ci].FinishArmed;
+    loop_.courses[ci].FinishArmed = 1;
     loop_.ForcePulse = -1;
     std::string unassigned;
     heading = FinishRacer(course, line, count, lastFinishTime, unassigned, lines);
-    loop_.FinishArmed[ci] = armed;
+    loop_.courses[ci].FinishArmed = armed;
     LogRunLines(cleanLine(line), lines);
     boxes_.ui().playSound("Ding");
     saveHeader(course);

@@ -71,11 +71,11 @@ CourseTables& CourseOps::tables(Course c) {
 }
 
 std::string& CourseOps::finishTotal1(Course c) {
-    return loop_.FinisherTotalText1[static_cast<std::size_t>(courseIndex(c))];
+    return loop_.courses[c].FinisherTotalText1;
 }
 
 std::string& CourseOps::finishTotal2(Course c) {
-    return loop_.FinisherTotalText2[static_cast<std::size_t>(courseIndex(c))];
+    return loop_.courses[c].FinisherTotalText2;
 }
 
 double CourseOps::timerNow() const {

@@ -167,8 +167,8 @@ bool PulseRoutines::DnsDnfRacer(Course course, const std::string& kind, int& cou
     writeRacer(bib, racer);
 
     if (s_.CurRun == 2) {
-        loop_.FinisherTotalText2[ci] = loop_.FinisherTotalText1[ci];
-        loop_.FinisherTotalText1[ci].clear();
+        loop_.courses[ci].FinisherTotalText2 = loop_.courses[ci].FinisherTotalText1;
+        loop_.courses[ci].FinisherTotalText1.clear();
     }
 
     const std::string bibText = bibField(bib);

@@ -66,7 +66,7 @@ std::string PulseRoutines::FinishRacer(Course course, std::string& line, int& la
     const bool forced = loop_.ForcePulse != 0;
     if (!forced && insideAcceptanceDelay(pulseTime, lastFinishTime, s_.FinishDelay)) return finishUp();
 
-    if (t.NumOnCourse() <= 0 || loop_.FinishArmed[ci] == 0) {
+    if (t.NumOnCourse() <= 0 || loop_.courses[ci].FinishArmed == 0) {
         handed.clear();
         return finishUp();
     }
@@ -167,7 +167,7 @@ std::string PulseRoutines::FinishRacer(Course course, std::string& line, int& la
         racer.Sect[6].TrapSpd = std::string(6, ' ');
         racer.Total = fitText(runMins, 9);
         racer.TotalKey = fitText(runSecs, 9);
-        loop_.LastTotalText[ci].clear();
+        loop_.courses[ci].LastTotalText.clear();
         resultTime = run;
     } else if (s_.CurRun == 2) {
         setRunStart(racer, 2, start);
@@ -188,7 +188,7 @@ std::string PulseRoutines::FinishRacer(Course course, std::string& line, int& la
         t.LastFinishers[1].setRun1Text(showStatus ? stat1 : numberText(r1));
         racer.Total = fitText(runSecondsText(total, dec), 9);
         racer.TotalKey = fitText(runSecondsText(best, dec), 9);
-        loop_.LastTotalText[ci] = SecsToTime(total, dec, 0);
+        loop_.courses[ci].LastTotalText = SecsToTime(total, dec, 0);
         resultTime = total;
         runLines.run1 =
             fillPlaceholders(text(3170), {{"XbbbX", bibText}, {"XtttX", showStatus ? stat1 : SecsToMinSec(r1, dec)}});

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "courses/course.h"
+#include "courses/course_timing.h"
 #include "devices/timer_lines.h"
 #include "racefiles/file_result.h"
 #include "racefiles/race_settings.h"
@@ -27,13 +28,12 @@ public:
 };
 
 // The state of the timing loop that the pulse routines read and change.
-// Per-course values are indexed by courseIndex(course).
 struct PulseLoopState {
+    // What timing keeps of each course from pulse to pulse.
+    CourseTimings courses;
     // Take the next finish even inside the acceptance delay (a stacked pulse
     // assigned by the operator, a moved finish). The finish routines clear it.
     int ForcePulse = 0;
-    // Non-zero while the course's finish is armed.
-    std::array<int, 2> FinishArmed{-1, -1};
     // The bib the timing screen queued with a command: "" = ask for it,
     // "000" = the ghost racer.
     std::string CommandBib;
@@ -44,17 +44,9 @@ struct PulseLoopState {
     // 1 in a two-course race whose screen names the course of a command, so
     // the course is not asked.
     int CourseFromScreen = 0;
-    // Run-2 two-run total of the newest finisher, moved by the loop to
-    // FinisherTotalText1 after a finish.
-    std::array<std::string, 2> LastTotalText;
-    // Run-2 totals shown beside the last two finishers.
-    std::array<std::string, 2> FinisherTotalText1;
-    std::array<std::string, 2> FinisherTotalText2;
     // The timer line being dispatched, cut once for the routines it reaches
     // (its line is empty outside a dispatch).
     TimerLineCut cut;
-    // Time-of-day text of the last start taken on each course.
-    std::array<std::string, 2> LastStartTod;
     // Modifier keys as the timing screen saw them (1 while held).
     int CtrlHeld = 0;
     int AltHeld = 0;

@@ -74,7 +74,7 @@ std::string PulseRoutines::StartPulse(Course course, std::string& line, int& sta
     result += ' ';
     result += bibText;
     startedBib = ghost ? 0 : t.GatePos;
-    loop_.LastStartTod[ci] = todText;
+    loop_.courses[ci].LastStartTod = todText;
     t.NextStartDue = pcStart + s_.StartInterval;
 
     if (t.OnCourseCount[0] + 1 > t.MaxPerSection) {

@@ -59,7 +59,6 @@ void RacerEditor::onCourseMoves() {
     Boxes& b = core_.parts.boxes;
     Texts& tx = core_.parts.texts;
     const Course c = course();
-    const std::size_t k = courseSlot();
     CourseTables& t = core_.ranking.tables(c);
     int section = 0, slot = 0;
     slot = t.ONCOURSE(Bib2Edit, section, slot, OnCourseOp::Check);
@@ -99,7 +98,7 @@ void RacerEditor::onCourseMoves() {
             if (entryBib(t.InGateText) != Bib2Edit) {
                 int work = Bib2Edit;
                 std::string categoryText;
-                core_.pulses.StartRacer(c, work, core_.run.LastFinishersCount[k], categoryText);
+                core_.pulses.StartRacer(c, work, courses_.lastFinishersCount(c), categoryText);
                 if (CatSwitched) CatSwitched = 0;
             }
             // Only the edited racer may be started with his edited time:
@@ -109,12 +108,12 @@ void RacerEditor::onCourseMoves() {
             auto& entry = t.CourseTable[static_cast<std::size_t>(section)][static_cast<std::size_t>(slot)];
             entry.StartPcTime = S - race_.SyncOffset + race_.SyncStamp;
             entry.StartTime = S;
-            if (section == 0 && slot == 1) core_.loop.LastStartTod[k] = startText;
+            if (section == 0 && slot == 1) courses_.startEdited(c, startText);
         }
     }
     if (!sameTime(F, F0) || toFinish) {
         if (slot > 0) {
-            if (core_.loop.FinishArmed[k] != 0) t.MoveOnCourseEntry(section, slot, t.IntCount);
+            if (courses_.finishArmed(c)) t.MoveOnCourseEntry(section, slot, t.IntCount);
             line = madePulseLine(true, finishText);
             core_.loop.ForcePulse = -1;
         } else if (racer_.FinFlg < run) {
@@ -124,7 +123,7 @@ void RacerEditor::onCourseMoves() {
         } else {
             // He finished this run before: his listed finish goes; the
             // re-ranking lists him again at the top.
-            core_.ops.RemoveFromLastFinishers(c, BibText, core_.run.LastFinishersCount[k]);
+            core_.ops.RemoveFromLastFinishers(c, BibText, courses_.lastFinishersCount(c));
         }
     }
     madeLine_ = line;
@@ -134,7 +133,6 @@ void RacerEditor::rerank() {
     const double total = TimeToSecs(TrimStr(TotalText));
     if (sameTime(total, OrigSecs[6])) return;
     const Course c = course();
-    const std::size_t k = courseSlot();
     const int run = race_.CurRun;
     const bool timing = core_.parts.devices.TimerLinkOpen != 0;
     const double runSecs = TimeToSecs(TrimStr(run == 2 ? Run2Text : Run1Text));
@@ -149,7 +147,7 @@ void RacerEditor::rerank() {
         // A start or finish line waits for the loop: it files the racer itself.
         if (!madeLine_.empty()) return;
         core_.ops.UpdateBestAndRank(c, BibText, mode);
-        int& count = core_.run.LastFinishersCount[k];
+        int& count = courses_.lastFinishersCount(c);
         // His own earlier entry goes, wherever it stands, so he is listed
         // once and nobody else drops off the list.
         if (timing) core_.ops.RemoveFromLastFinishers(c, BibText, count);
@@ -173,12 +171,12 @@ void RacerEditor::rerank() {
             t.LastFinishers[1] = e;
             if (run == 1) {
                 lineA(timeText);
-                core_.loop.LastTotalText[k].clear();
+                courses_.newestTotal(c, "");
             } else {
                 lineA(Run1Text);
                 lineB(timeText);
                 lineC(TotalText);
-                core_.loop.LastTotalText[k] = TotalText;
+                courses_.newestTotal(c, TotalText);
             }
         } else if (StatusReplaced) {
             // Plain numbers, always with a decimal point, whatever the machine's locale.
@@ -187,9 +185,9 @@ void RacerEditor::rerank() {
             if (run == 2) {
                 lineB(number(racer_.E2Sec));
                 lineC(number(racer_.Total));
-                if (c == Course::Red) core_.loop.LastTotalText[k] = TotalText;
+                if (c == Course::Red) courses_.newestTotal(c, TotalText);
             } else {
-                core_.loop.LastTotalText[k].clear();
+                courses_.newestTotal(c, "");
             }
         }
         return;

@@ -48,7 +48,7 @@ std::string replaced(std::string text, const std::string& mark, const std::strin
 }  // namespace
 
 RacerEditor::RacerEditor(TimingCore& core, RacerEditorHooks h)
-    : hooks(std::move(h)), DnqBib(core.live.DnqBib), core_(core), race_(core.parts.race) {
+    : hooks(std::move(h)), DnqBib(core.live.DnqBib), core_(core), courses_(core.loop.courses), race_(core.parts.race) {
     BoxEnabled.fill(true);
     BoxVisible.fill(true);
     ReadoutVisible.fill(true);

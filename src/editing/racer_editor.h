@@ -203,6 +203,9 @@ private:
     std::string madePulseLine(bool finish, const std::string& timeText) const;
 
     TimingCore& core_;
+    // What timing keeps of each course: the commit changes it through its
+    // operations.
+    CourseTimings& courses_;
     RaceSettings& race_;
     RacerRec racer_;
     std::string madeLine_;

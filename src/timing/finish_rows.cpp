@@ -5,9 +5,9 @@
 #include "common/text_routines.h"
 #include "common/time_routines.h"
 #include "common/time_units.h"
+#include "courses/pulse_routines.h"
 #include "ranking/ranking.h"
 #include "ranking/time_arithmetic.h"
-#include "courses/pulse_routines.h"
 
 namespace vexal {
 
@@ -22,15 +22,14 @@ bool noRun(const std::string& runText) {
 }  // namespace
 
 const std::string& FinishRows::total(Course course, int r, int cell, const char* kind, const std::string& first,
-                                      const std::string& second) {
+                                     const std::string& second) {
     const RaceSettings& race = p_.race;
     const std::size_t ci = static_cast<std::size_t>(courseIndex(course));
     TotalMemo& m = totals_[ci][static_cast<std::size_t>(r)][static_cast<std::size_t>(cell)];
     if (m.holds(kind, first, second, race.StartTrigger, race.KeepDecimals)) return m.text;
     auto& recent = recentTotals_[ci];
-    if (const TotalMemo* k = recent.find([&](const TotalMemo& k) {
-            return k.holds(kind, first, second, race.StartTrigger, race.KeepDecimals);
-        })) {
+    if (const TotalMemo* k = recent.find(
+            [&](const TotalMemo& k) { return k.holds(kind, first, second, race.StartTrigger, race.KeepDecimals); })) {
         m = *k;
         return m.text;
     }
@@ -89,8 +88,7 @@ const FinishRows::RowMemo& FinishRows::memo(Course course, int r, const OnCourse
         // A finisher's run moves down a row when the next one finishes:
         // what was worked out of the same run text is taken as it is.
         auto& runs = recentRuns_[static_cast<std::size_t>(courseIndex(course))];
-        const RunRead* read =
-            runs.find([&](const RunRead& k) { return k.known && sameText(k.runText, e.RunText); });
+        const RunRead* read = runs.find([&](const RunRead& k) { return k.known && sameText(k.runText, e.RunText); });
         if (!read) {
             RunRead& k = runs.take();
             k.runText = e.RunText;
@@ -153,10 +151,10 @@ void FinishRows::paintRow(Course course, int r, NewestFinisher* newest) {
                 racerBack = timeBack = base;
             }
             if (r == 1) {
-                int& alarms = p_.FinishAlarmCount[ci];
+                int& alarms = p_.loop.courses[ci].FinishAlarmCount;
                 if (tu < minOn) {
                     if (alarms < 2) {
-                        if (!m.noRun && p_.playSound) p_.playSound("Windows XP Critical Stop");
+                        if (!m.noRun) p_.desk.playSound("Windows XP Critical Stop");
                         ++alarms;
                     }
                 } else {
@@ -167,7 +165,7 @@ void FinishRows::paintRow(Course course, int r, NewestFinisher* newest) {
         if (r == 1 && trigger != "Y") {
             int second = 0;
             if (p_.ops.ParallelWinner(blue ? "BLU" : "RED", second)) racerBack = timeBack = kBestColour[1];
-            p_.FinishAlarmCount[ci] = 0;
+            p_.loop.courses[ci].FinishAlarmCount = 0;
         }
 
         const int category = m.shown.category;
@@ -207,9 +205,9 @@ void FinishRows::paintRow(Course course, int r, NewestFinisher* newest) {
     if (r == 1 && race.CurRun == 2) {
         // A run-2 total moves on one place a tick: new, then beside the
         // newest finisher, then beside the one before him.
-        p_.loop.FinisherTotalText2[ci] = p_.loop.FinisherTotalText1[ci];
-        p_.loop.FinisherTotalText1[ci] = p_.loop.LastTotalText[ci];
-        p_.loop.LastTotalText[ci].clear();
+        p_.loop.courses[ci].FinisherTotalText2 = p_.loop.courses[ci].FinisherTotalText1;
+        p_.loop.courses[ci].FinisherTotalText1 = p_.loop.courses[ci].LastTotalText;
+        p_.loop.courses[ci].LastTotalText.clear();
     }
 
     // The time cells show the entry's run texts worked out under the race's
@@ -223,19 +221,19 @@ void FinishRows::paintRow(Course course, int r, NewestFinisher* newest) {
         return;
     static const std::string none;
     if (race.CurRun == 2) {
-        labels[4].write(p_.grid, generation, cells[4], total(course, r, 4, "RN1", e.Run1Text, none),
-                        colour::WindowText, colour::WindowBack, -1, zone);
-        labels[5].write(p_.grid, generation, cells[5], total(course, r, 5, "RN2", e.RunText, none), timeFore,
-                        timeBack, -1, zone);
+        labels[4].write(p_.grid, generation, cells[4], total(course, r, 4, "RN1", e.Run1Text, none), colour::WindowText,
+                        colour::WindowBack, -1, zone);
+        labels[5].write(p_.grid, generation, cells[5], total(course, r, 5, "RN2", e.RunText, none), timeFore, timeBack,
+                        -1, zone);
         labels[6].write(p_.grid, generation, cells[6], total(course, r, 6, "TOT", e.Run1Text, e.RunText), timeFore,
                         timeBack, -1, zone);
     } else {
-        labels[4].write(p_.grid, generation, cells[4], total(course, r, 4, "RN1", e.RunText, none), timeFore,
-                        timeBack, -1, zone);
+        labels[4].write(p_.grid, generation, cells[4], total(course, r, 4, "RN1", e.RunText, none), timeFore, timeBack,
+                        -1, zone);
         labels[5].write(p_.grid, generation, cells[5], std::string_view(), colour::WindowText, colour::WindowBack,
                         r == 1 ? 0 : -1, zone);
-        labels[6].write(p_.grid, generation, cells[6], total(course, r, 6, "TOT", e.RunText, none), timeFore,
-                        timeBack, -1, zone);
+        labels[6].write(p_.grid, generation, cells[6], total(course, r, 6, "TOT", e.RunText, none), timeFore, timeBack,
+                        -1, zone);
     }
     if (speedCell) labels[3].write(p_.grid, generation, cells[3], m.speedShown, timeFore, timeBack, -1, zone);
     key.known = true;

@@ -73,10 +73,8 @@ struct FinishRowParts {
     const Texts& texts;
     // The bib texts of the racers on the screen, kept between ticks.
     RowBibTexts& bibs;
-    // The ticks on which each course's too-short alarm has sounded.
-    std::array<int, 2>& FinishAlarmCount;
-    // A named sound; enabled is the sound switch.
-    std::function<void(const std::string& name)> playSound;
+    // The too-short finish alarm's sound.
+    TimingDesk& desk;
 };
 
 class FinishRows {
@@ -140,8 +138,8 @@ private:
         RowBibTexts::Entry shown;
         std::int64_t runUnits = 0;
         bool noRun = false;
-        std::string runShown;    // trimmed run text
-        std::string speedShown;  // trimmed finish speed
+        std::string runShown;            // trimmed run text
+        std::string speedShown;          // trimmed finish speed
         unsigned long long version = 0;  // counts the entries worked out
     };
     // What a row's time cells were last written from.

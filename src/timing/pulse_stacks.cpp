@@ -84,10 +84,10 @@ bool StackAssignment::yes(const std::string& prompt) {
 int StackAssignment::PickStackPulse(Course course, const std::string& lineInHand, std::string& chosen) {
     chosen.clear();
     if (!lineInHand.empty() || p_.stacks.count(course) == 0) {
-        if (p_.playSound) p_.playSound("");
+        p_.desk.playSound("");
         return 0;
     }
-    if (p_.pickPulse) chosen = p_.pickPulse(p_.stacks.lines(course), text(4301), text(4305), text(4302));
+    chosen = p_.desk.pickPulse(p_.stacks.lines(course), text(4301), text(4305), text(4302));
     if (chosen.empty()) return 0;
     p_.boxes.FlashMsg(2500, true, chosen, 0, 0, "L", text(4304));
     std::string typed;
@@ -118,7 +118,7 @@ bool StackAssignment::AssignStackPulse(Course course, int bib, const std::string
     // The course as it was: a finish that leaves him on course undoes every move made for it.
     const CourseTables tablesBefore = t;
     const BestTimes bestBefore = race.best(course);
-    const int finishersBefore = p_.LastFinishersCount[ci];
+    const int finishersBefore = p_.loop.courses[ci].LastFinishersCount;
 
     // With separate starts a line timed at or before his start gives him no
     // run: the finish would leave him on course. It is refused before
@@ -168,7 +168,7 @@ bool StackAssignment::AssignStackPulse(Course course, int bib, const std::string
             lineInHand.clear();
             return false;
         }
-        int& count = p_.LastFinishersCount[ci];
+        int& count = p_.loop.courses[ci].LastFinishersCount;
         int n = 0;
         for (int i = 1; i <= std::min(count, kLastFinishersSize); ++i) {
             if (firstNumberIn(t.LastFinishers[static_cast<std::size_t>(i)].RacerText) == bib) {
@@ -197,13 +197,14 @@ bool StackAssignment::AssignStackPulse(Course course, int bib, const std::string
 
     p_.pulses.logLine(replacePlaceholder(text(3225), "XbbbX", bibText));
 
-    int& armed = p_.loop.FinishArmed[ci];
+    int& armed = p_.loop.courses[ci].FinishArmed;
     const int wasArmed = armed;
     armed = -1;
     p_.loop.ForcePulse = -1;
     std::string line = chosen + "\n";
-    lineInHand = p_.pulses.FinishRacer(course, line, p_.LastFinishersCount[ci], p_.LastFinishTime[ci],
-                                       p_.UnassignedLine[ci], runLines);
+    lineInHand =
+        p_.pulses.FinishRacer(course, line, p_.loop.courses[ci].LastFinishersCount, p_.loop.courses[ci].LastFinishTime,
+                              p_.loop.courses[ci].UnassignedLine, runLines);
     armed = wasArmed;
     p_.pulses.LogRunLines(chosen + "\n", runLines);
 
@@ -213,7 +214,7 @@ bool StackAssignment::AssignStackPulse(Course course, int bib, const std::string
         // the stack.
         t = tablesBefore;
         race.best(course) = bestBefore;
-        p_.LastFinishersCount[ci] = finishersBefore;
+        p_.loop.courses[ci].LastFinishersCount = finishersBefore;
         return refuse("The stacked finish pulse " + rtrim(chosen) + " was not taken by racer " + bibText + ".");
     }
     // He left the last section, so the racer set aside has his slot again.
@@ -222,8 +223,8 @@ bool StackAssignment::AssignStackPulse(Course course, int bib, const std::string
         t.CourseTable[lastS][static_cast<std::size_t>(t.OnCourseCount[lastS])] = setAside;
     }
     p_.stacks.ClearStack(course, chosen);
-    if (p_.playSound) p_.playSound("Ding");
-    if (p_.saveHeader) p_.saveHeader(course);
+    p_.desk.playSound("Ding");
+    p_.pulses.saveHeader(course);
 
     if (race.DualType > 0 && !oldLine.empty()) {
         CourseTables& o = p_.ranking.tables(other(course));

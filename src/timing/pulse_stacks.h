@@ -16,6 +16,7 @@
 #include "courses/course_operations.h"
 #include "courses/pulse_routines.h"
 #include "racefiles/race_settings.h"
+#include "timing/timing_ports.h"
 
 namespace vexal {
 
@@ -62,18 +63,8 @@ struct StackAssignParts {
     Boxes& boxes;
     const Texts& texts;
     PulseStacks& stacks;
-    std::array<int, 2>& LastFinishersCount;
-    std::array<double, 2>& LastFinishTime;
-    std::array<std::string, 2>& UnassignedLine;
-    // The course's race header saved.
-    std::function<void(Course)> saveHeader;
-    // A named sound ("Ding"); an empty name beeps.
-    std::function<void(const std::string&)> playSound;
-    // Shows the lines in the pick list (caption, notes, clear-button
-    // caption) and returns the line chosen, "" for none.
-    std::function<std::string(const std::vector<std::string>& lines, const std::string& caption,
-                              const std::string& notes, const std::string& clearCaption)>
-        pickPulse;
+    // The sounds and the pick list a stacked line is chosen from.
+    TimingDesk& desk;
 };
 
 class StackAssignment {

@@ -254,7 +254,7 @@ bool RunInProgress::resume(Course course, CourseTables& t, const std::vector<int
     const int run = s_.CurRun;
     if (run != 1 && run != 2) return true;
     const bool blue = course == Course::Blue;
-    CourseMemory& memory = out.memory;
+    CourseTiming& timing = out.timing;
 
     // The course's newest start and finish, and its last finishers.
     std::vector<Found> finished, onCourse;
@@ -298,7 +298,7 @@ bool RunInProgress::resume(Course course, CourseTables& t, const std::vector<int
             if (!f.made && (!anyPulse || order.key(at) > newestPulse)) {
                 anyPulse = true;
                 newestPulse = order.key(at);
-                memory.lastFinishTime = f.finish;
+                timing.LastFinishTime = f.finish;
             }
         }
         const int n = std::min<int>(static_cast<int>(taken.size()), kLastFinishersSize);
@@ -327,20 +327,20 @@ bool RunInProgress::resume(Course course, CourseTables& t, const std::vector<int
             if (!speed.empty()) e.setSpeed(6, rightText(speed, kSpeedTextWidth));
             t.LastFinishers[static_cast<std::size_t>(i + 1)] = std::move(e);
         }
-        memory.lastFinishersCount = n;
+        timing.LastFinishersCount = n;
     }
     // The newest start, as the start pulse keeps it: its racer and the time
     // of day.
     auto keepLastStart = [&] {
         if (lastStartBib <= 0) return;
-        memory.startedBib = lastStartBib;
+        timing.StartedBib = lastStartBib;
         // A racer back in the gate after a false start may start again at
         // once, as after the false start itself.
-        memory.lastStartTime = memory.gateBib == lastStartBib ? 0 : lastStart;
+        timing.LastStartTime = timing.GateBib == lastStartBib ? 0 : lastStart;
         // His recorded start is the false one: the same start coming in
         // again is not taken for his restart.
-        memory.falseStartTime = memory.gateBib == lastStartBib ? lastStart : 0;
-        memory.lastStartTod = SecsToTime(lastStart, s_.TimerLayout.FracLen, 1);
+        timing.FalseStartTime = timing.GateBib == lastStartBib ? lastStart : 0;
+        timing.LastStartTod = SecsToTime(lastStart, s_.TimerLayout.FracLen, 1);
     };
     // A start taken back as false: the racer is not on course, whatever is
     // answered below. When it is the course's newest start he stands in
@@ -358,7 +358,7 @@ bool RunInProgress::resume(Course course, CourseTables& t, const std::vector<int
     const bool gateAfterFalseStart =
         std::find(out.takenBack.begin(), out.takenBack.end(), lastStartBib) != out.takenBack.end();
     if (onCourse.empty()) {
-        if (gateAfterFalseStart) memory.gateBib = lastStartBib;
+        if (gateAfterFalseStart) timing.GateBib = lastStartBib;
         keepLastStart();
         return true;
     }
@@ -390,8 +390,8 @@ bool RunInProgress::resume(Course course, CourseTables& t, const std::vector<int
         for (const auto& [at, i] : byStart) sorted.push_back(std::move(onCourse[i]));
         onCourse = std::move(sorted);
     }
-    if (!confirm(course, onCourse, out.leftOff, memory.gateBib)) return false;
-    if (gateAfterFalseStart) memory.gateBib = lastStartBib;
+    if (!confirm(course, onCourse, out.leftOff, timing.GateBib)) return false;
+    if (gateAfterFalseStart) timing.GateBib = lastStartBib;
     keepLastStart();
 
     // Into each section in the order the racers reached it: the earliest

@@ -32,19 +32,19 @@
 #include "common/boxes.h"
 #include "common/texts.h"
 #include "courses/course.h"
+#include "courses/course_timing.h"
 #include "racefiles/race_settings.h"
 #include "racefiles/racer_rec.h"
 #include "ranking/course_tables.h"
-#include "timing/course_memory.h"
 
 namespace vexal {
 
 // What the records give back for one course.
 struct CourseResume {
-    // The course's memory as the records leave it: the newest start and its
+    // The course's timing as the records leave it: the newest start and its
     // racer, the newest finish pulse, the last finishers rebuilt, and the
-    // racer who stands in the gate again.
-    CourseMemory memory;
+    // racer who stands in the gate again; the rest as a new run starts it.
+    CourseTiming timing = CourseTiming::atRunStart();
     // Put back on course, in start order.
     std::vector<int> takenUp;
     // Started in this run, but the start was taken back as false: not on

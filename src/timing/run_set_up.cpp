@@ -66,7 +66,7 @@ std::vector<std::function<bool()>> RunSetUp::setUpSteps() {
     steps.emplace_back([this, two, pc] {
         RaceSettings& s = p_.race;
         liveRanks_ = LiveRankTable{};
-        p_.resetTables();
+        p_.sessionTables.resetTables();
         p_.services.ResetAllDefaults();
         auto load = [&](int c, Course course) {
             auto r = LoadRaceHdr(s, c, course, pc);
@@ -123,26 +123,18 @@ std::vector<std::function<bool()>> RunSetUp::setUpSteps() {
         return false;
     });
 
-    // The run state. Both courses' last finish times start from 0, so the
-    // acceptance delay of the first finish never reaches back into an
-    // earlier run.
+    // The run state. Each course starts afresh: its last finish time from
+    // 0, so the acceptance delay of the first finish never reaches back
+    // into an earlier run; a continued run replaces the value below.
     steps.emplace_back([this, pc] {
         for (std::size_t k = 0; k < 2; ++k) {
-            takeCourseMemory(k == 0 ? Course::Blue : Course::Red, CourseMemory{});
-            p_.run.UnassignedLine[k].clear();
-            p_.run.LastFinishPulse[k].clear();
-            p_.run.FinishAlarmCount[k] = 0;
-            p_.loop.LastTotalText[k].clear();
-            p_.loop.FinisherTotalText1[k].clear();
-            p_.loop.FinisherTotalText2[k].clear();
+            p_.loop.courses[k] = CourseTiming::atRunStart();
             CourseTables& t = tables(k == 0 ? Course::Blue : Course::Red);
             t.NextStartDue = pc;
             t.OnDeckText.clear();
             t.NextUpText.clear();
             t.InGateText.clear();
         }
-        p_.loop.FinishArmed = {0, 0};
-        p_.run.IgnorePulses = {-1, -1};
         p_.run.PendingDnfBib = 0;
         return false;
     });
@@ -183,7 +175,6 @@ std::vector<std::function<bool()>> RunSetUp::setUpSteps() {
     steps.emplace_back([this] {
         p_.devices.TimerLinkOpen = 1;
         p_.run.linkDown = false;
-        p_.run.FinishAlarmCount = {0, 0};
         // StrayLineMode is not reset here: the operator's answer about lines of
         // unconfigured channels holds for the race (opening a race resets it),
         // and the race keeps it, so that neither a later timing session nor
@@ -265,7 +256,6 @@ bool RunSetUp::resumeRunFromRecords() {
     RaceSettings& s = p_.race;
     resumeLog_.clear();
     if (s.CurRun != 1 && s.CurRun != 2) return true;
-    resumeGateBib_ = {0, 0};
     RunInProgress run(s, p_.boxes, p_.texts);
     const bool two = twoCourses();
     std::vector<int> everyCategory;
@@ -285,7 +275,7 @@ bool RunSetUp::resumeRunFromRecords() {
         onACourse.insert(onACourse.end(), cats.begin(), cats.end());
         CourseResume r;
         if (!run.resume(c, tables(c), cats, r)) return false;
-        takeCourseMemory(c, r.memory);
+        p_.loop.courses[c] = r.timing;
         if (!r.takenBack.empty()) {
             std::string line = replacePlaceholder(text(7660), "XcccX", text(c == Course::Blue ? 7205 : 7206));
             for (int bib : r.takenBack) line += " " + std::to_string(bib);
@@ -323,8 +313,8 @@ void RunSetUp::regateAfterResume(Course course) {
 
 void RunSetUp::gateAfterResume(Course course) {
     const std::size_t k = static_cast<std::size_t>(courseIndex(course));
-    const int bib = resumeGateBib_[k];
-    resumeGateBib_[k] = 0;
+    const int bib = p_.loop.courses[k].GateBib;
+    p_.loop.courses[k].GateBib = 0;
     if (bib <= 0) return;
     CourseTables& t = tables(course);
     const int pos = p_.gate.FindStartBib(course, bib);
@@ -333,37 +323,6 @@ void RunSetUp::gateAfterResume(Course course) {
     t.OnDeckText = p_.gate.UpcomingRacer(course, pos, 2);
     t.NextUpText = p_.gate.UpcomingRacer(course, pos, 1);
     t.InGateText = p_.gate.UpcomingRacer(course, pos, 0);
-}
-
-CourseMemory RunSetUp::courseMemory(Course course) const {
-    const std::size_t k = static_cast<std::size_t>(courseIndex(course));
-    const CourseTables& t = p_.ranking.tables(course);
-    CourseMemory m;
-    m.lastStartTime = p_.run.LastStartTime[k];
-    m.startedBib = p_.run.StartedBib[k];
-    m.lastStartTod = p_.loop.LastStartTod[k];
-    m.lastFinishTime = p_.run.LastFinishTime[k];
-    m.lastFinishersCount = p_.run.LastFinishersCount[k];
-    m.falseStartTime = p_.run.FalseStartTime[k];
-    // The racer the next start goes to.
-    m.gateBib = resumeGateBib_[k];
-    if (m.gateBib == 0 && t.GatePos >= 1 && t.GatePos <= t.StartCount &&
-        t.GatePos < static_cast<int>(t.StartList.size()))
-        m.gateBib =
-            static_cast<int>(LeadingNumber(TrimStr(t.StartList[static_cast<std::size_t>(t.GatePos)].substr(0, 4))));
-    return m;
-}
-
-void RunSetUp::takeCourseMemory(Course course, const CourseMemory& m) {
-    const std::size_t k = static_cast<std::size_t>(courseIndex(course));
-    p_.run.LastStartTime[k] = m.lastStartTime;
-    p_.run.StartedBib[k] = m.startedBib;
-    p_.loop.LastStartTod[k] = m.lastStartTod;
-    p_.run.LastFinishTime[k] = m.lastFinishTime;
-    p_.run.LastFinishersCount[k] = m.lastFinishersCount;
-    p_.run.FalseStartTime[k] = m.falseStartTime;
-    // The racer named in the gate goes there once the gate is set up.
-    resumeGateBib_[k] = m.gateBib;
 }
 
 // ---- Parallel race, rank table ----

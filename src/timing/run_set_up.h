@@ -3,7 +3,7 @@
 // the race's files checked and reloaded, the timer opened, the screen of the
 // race kind built, each course started afresh with the first racer in its
 // gate, or, when the run is continued, with the racers the records show on
-// course put back and each course's memory rebuilt from the records; then
+// course put back and each course's timing rebuilt from the records; then
 // the live link, the activity output and the timing log. A parallel race
 // loads the next race of its list onto both courses here too.
 
@@ -22,7 +22,6 @@
 #include "live/live_results_port.h"
 #include "racefiles/race_settings.h"
 #include "ranking/ranking.h"
-#include "timing/course_memory.h"
 #include "timing/timing_pass.h"
 #include "timing/timing_ports.h"
 #include "timing/timing_run_state.h"
@@ -50,9 +49,9 @@ struct RunSetUpParts {
     TimingPass& pass;
     // The board button the screen's layout shows.
     BoardSwitchView& boardSwitch;
-    // The tables that outlive one timing session (stacks, start lists, rank
-    // tables) start afresh; run before the race is reloaded.
-    std::function<void()> resetTables;
+    // The tables that outlive one timing session, started afresh before
+    // the race is reloaded.
+    SessionTables& sessionTables;
 };
 
 // Each racer's run-1 rank in his category and his time behind its fastest,
@@ -80,10 +79,6 @@ public:
     void BuildRankTable();
     const LiveRankTable& liveRanks() const { return liveRanks_; }
 
-    // What the course keeps from pulse to pulse outside its tables, as it
-    // stands now.
-    CourseMemory courseMemory(Course course) const;
-
 private:
     // The set-up's steps in order; a step returns true when the set-up ends
     // there.
@@ -95,9 +90,6 @@ private:
     // finishers; the operator confirms who is on course. False when he
     // cancelled.
     bool resumeRunFromRecords();
-    // The course's memory replaced whole: empty for a fresh run, rebuilt
-    // from the records for a continued one.
-    void takeCourseMemory(Course course, const CourseMemory& memory);
     // The gate of a course moved past a racer put back on course.
     void regateAfterResume(Course course);
     // The racer the operator said stands in the gate again, put there.
@@ -112,9 +104,6 @@ private:
     // Timing-log lines of the racers put back on course, written once the
     // log's output is chosen.
     std::vector<std::string> resumeLog_;
-    // By course: the racer with a start in the records whom the operator
-    // said is not on course (he stands in the gate again); 0 none.
-    std::array<int, 2> resumeGateBib_{};
 };
 
 }  // namespace vexal

@@ -21,7 +21,8 @@ bool contains(const auto& values, int slot) {
 
 }  // namespace
 
-ScreenInput::ScreenInput(TimingCore& core, ScreenCommands& commands) : core_(core), commands_(commands) {}
+ScreenInput::ScreenInput(TimingCore& core, ScreenCommands& commands)
+    : core_(core), courses_(core.loop.courses), commands_(commands) {}
 
 std::string ScreenInput::caption(int textId) const {
     return StripHotKeys(core_.parts.texts.ResText(textId));
@@ -232,8 +233,7 @@ void ScreenInput::click(const ScreenTarget& t) {
         case Kind::IgnoreBanner: {
             // The banner stops the course ignoring pulses; the other course is left active.
             const std::size_t k = static_cast<std::size_t>(t.course);
-            if (!core_.run.IgnorePulses[k]) break;
-            core_.run.IgnorePulses[k] = 0;
+            if (!courses_.letPulsesIn(courseOf(t.course))) break;
             selectCourse(t.course);
             session.grid.IgnoreBanner[k].visible = false;
             core_.parts.boxes.ui().playSound("Ding");
@@ -242,9 +242,9 @@ void ScreenInput::click(const ScreenTarget& t) {
         }
         case Kind::ArmBanner: {
             const std::size_t k = static_cast<std::size_t>(t.course);
-            if (core_.run.IgnorePulses[k] != 0 || core_.loop.FinishArmed[k] != 0) break;
+            // Armed only while the course takes its pulses.
+            if (!courses_.armFinish(courseOf(t.course))) break;
             selectCourse(t.course);
-            core_.loop.FinishArmed[k] = 1;
             session.grid.ArmBanner[k].visible = false;
             core_.parts.boxes.ui().playSound("Ding");
             break;
@@ -300,7 +300,7 @@ void ScreenInput::labelDoubleClick(int course, int slot) {
     }
     if (finishZone) {
         // Only disarms: arming is the banner's.
-        if (core_.loop.FinishArmed[static_cast<std::size_t>(course)] != 0) queue("A");
+        if (courses_.finishArmed(courseOf(course))) queue("A");
         return;
     }
     if (slot == pr.PulseTitle || isPulseRow(course, slot)) {
@@ -456,7 +456,7 @@ void ScreenInput::dragStart(int course, int slot) {
         core_.session.showCourseHeaders("1", "1");
         DragActive[k] = -1;
         DragSource[k] = slot;
-        pointer(core_.run.IgnorePulses[k] ? Pointer::NoDrop : Pointer::Drag);
+        pointer(courses_.ignoresPulses(courseOf(course)) ? Pointer::NoDrop : Pointer::Drag);
     } else if (isPulseRow(course, slot)) {
         core_.session.showCourseHeaders("1", "1");
         DragActive[k] = -1;

@@ -17,6 +17,7 @@
 #include <optional>
 #include <string>
 
+#include "courses/course_timing.h"
 #include "timing/timing_grid.h"
 
 namespace vexal {
@@ -148,6 +149,9 @@ private:
     std::string caption(int textId) const;
 
     TimingCore& core_;
+    // What timing keeps of each course: the banners and the finish zone
+    // change it through its operations.
+    CourseTimings& courses_;
     ScreenCommands& commands_;
     ScreenInputView* view_ = nullptr;
     // The control that holds the mouse while a button is down.

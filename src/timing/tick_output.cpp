@@ -65,7 +65,7 @@ void TickOutput::boardStep(Course course, const NewestFinisher& newest) {
             HeldBoardRank = p_.ranking.RunningRank(r.Start1, r.Bib, HeldBoardTime[ci], 0);
             HoldUntilMs[ci] = nowMs + holdMs;
         };
-        const std::string& total1 = p_.loop.FinisherTotalText1[ci];
+        const std::string& total1 = p_.loop.courses[ci].FinisherTotalText1;
         if (TrimStr(total1).empty()) {
             std::string time;
             if (race.CurRun == 1) {

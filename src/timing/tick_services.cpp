@@ -9,7 +9,7 @@ namespace vexal {
 TickServices::TickServices(TickServiceParts parts)
     : p_(std::move(parts)),
       rows_(FinishRowParts{p_.screen.grid, p_.screen.rows, p_.race, p_.ranking, p_.loop, p_.ops, p_.stacks, p_.texts,
-                           p_.screen.rowBibs(), p_.run.FinishAlarmCount, p_.playSound}) {}
+                           p_.screen.rowBibs(), p_.desk}) {}
 
 void TickServices::seedLiveStandings() {
     // Timing starts: the newest finishers count as new to the live link.

@@ -24,10 +24,10 @@ struct TickServiceParts {
     PulseStacks& stacks;
     TickOutput& output;
     const Texts& texts;
-    // The screen the rows are painted on, and the run's finish alarms.
+    // The screen the rows are painted on.
     TimingScreen& screen;
-    TimingRunState& run;
-    std::function<void(const std::string& name)> playSound;
+    // The finish alarm's sound.
+    TimingDesk& desk;
 };
 
 class TickServices : public FinishSide {

@@ -33,7 +33,7 @@ const BestTimes* logBestListHeading(TimingCommandParts& p, const std::string& he
 AfterCommand TimingCommands::run(const std::string& code, std::string& line) {
     PulseLoopState& loop = p_.loop;
     TimingRunState& run = p_.run;
-    auto& counts = run.LastFinishersCount;
+    CourseTimings& courses = loop.courses;
     // A command takes only the bib that came with it or that it asked for:
     // whatever it leaves behind (a refused bib, a key's command queued with
     // none) is dropped with it, never handed to the next command.
@@ -56,7 +56,7 @@ AfterCommand TimingCommands::run(const std::string& code, std::string& line) {
         int bib = kGhostGateBib;
         std::string noCategory;
         const Course c = active();
-        p_.pulses.StartRacer(c, bib, counts[static_cast<std::size_t>(courseIndex(c))], noCategory);
+        p_.pulses.StartRacer(c, bib, courses[c].LastFinishersCount, noCategory);
         return AfterCommand::Dispatch;
     }
     if (code == "F4") {
@@ -88,16 +88,19 @@ AfterCommand TimingCommands::run(const std::string& code, std::string& line) {
         if (code == "FF") {
             // The newest finisher is new again once he finishes.
             p_.output.forgetLiveBib(c);
-            p_.pulses.FalseFinish(c, counts[k], run.FinishAlarmCount[k]);
+            p_.pulses.FalseFinish(c, courses[k].LastFinishersCount, loop.courses[k].FinishAlarmCount);
         } else if (code == "FS") {
-            if (!run.IgnorePulses[k]) p_.pulses.FalseStart(c, run.LastStartTime[k]);
+            if (!loop.courses[k].IgnorePulses) p_.pulses.FalseStart(c, loop.courses[k].LastStartTime);
         } else if (code == "SS") {
-            if (!run.IgnorePulses[k]) p_.pulses.SameStart(c, run.StartedBib[k], run.LastStartTime[k]);
+            if (!loop.courses[k].IgnorePulses)
+                p_.pulses.SameStart(c, loop.courses[k].StartedBib, loop.courses[k].LastStartTime);
         } else if (code == "SF") {
-            p_.pulses.SameFinish(c, counts[0], counts[1], run.LastFinishTime[k], run.LastFinishPulse[k]);
+            p_.pulses.SameFinish(c, courses[0].LastFinishersCount, courses[1].LastFinishersCount,
+                                 loop.courses[k].LastFinishTime, loop.courses[k].LastFinishPulse);
         } else {
             p_.output.forgetLiveBib(c);
-            p_.pulses.MoveFinish(c, counts[k], run.LastFinishTime[k], run.FinishAlarmCount[k]);
+            p_.pulses.MoveFinish(c, courses[k].LastFinishersCount, loop.courses[k].LastFinishTime,
+                                 loop.courses[k].FinishAlarmCount);
         }
         return AfterCommand::Dispatch;
     }
@@ -107,7 +110,7 @@ AfterCommand TimingCommands::run(const std::string& code, std::string& line) {
         if (code == "F5")
             p_.pulses.MoveDownhill(c);
         else
-            p_.pulses.MoveUphill(c, counts[static_cast<std::size_t>(courseIndex(c))]);
+            p_.pulses.MoveUphill(c, courses[c].LastFinishersCount);
         return AfterCommand::Dispatch;
     }
     if (code == "B") {
@@ -159,8 +162,8 @@ void TimingCommands::InsertInGate(Course course, std::string& categoryText) {
         p_.services.LoadNextParRace(p_.screen.rows.ParRaceNameSlot);
         return;
     }
-    auto& counts = p_.run.LastFinishersCount;
-    p_.pulses.StartRacer(course, bib, counts[static_cast<std::size_t>(courseIndex(course))], categoryText);
+    CourseTimings& courses = p_.loop.courses;
+    p_.pulses.StartRacer(course, bib, courses[course].LastFinishersCount, categoryText);
     // The live results follow the Blue course to the racer's category.
     if (course == Course::Blue && bib > 0) p_.view.SetLiveCategory(-1);
 }
@@ -309,15 +312,17 @@ void TimingCommands::ParallelDns(Course course, int bib, int& countBlue, int& co
 }
 
 void TimingCommands::giveStatus(const std::string& kind) {
-    auto& counts = p_.run.LastFinishersCount;
+    CourseTimings& courses = p_.loop.courses;
     // The racer's course is the one he is on, when the screen named him.
     if (twoCourses() && !TrimStr(p_.loop.CommandBib).empty()) {
         const int bib = static_cast<int>(SafeVal(TrimStr(p_.loop.CommandBib)));
         if (const int on = WhichCourse(p_.ranking.tables(Course::Blue), p_.ranking.tables(Course::Red), bib))
             p_.loop.ActiveCourse = on;
     }
-    bool recorded = p_.pulses.DnsDnfRacer(Course::Blue, kind, counts[0], counts[1]);
-    recorded = p_.pulses.DnsDnfRacer(Course::Red, kind, counts[0], counts[1]) || recorded;
+    bool recorded =
+        p_.pulses.DnsDnfRacer(Course::Blue, kind, courses[0].LastFinishersCount, courses[1].LastFinishersCount);
+    recorded = p_.pulses.DnsDnfRacer(Course::Red, kind, courses[0].LastFinishersCount, courses[1].LastFinishersCount) ||
+               recorded;
     // Only a status actually given is counted and held on the course's board.
     if (!recorded) return;
     ++p_.ranking.counters().StatusCount;

@@ -16,38 +16,19 @@ TimingCore::TimingCore(TimingCoreParts p)
               *this}),
       screen(TimingScreenParts{parts.race, ranking, pulses, loop, parts.devices, parts.texts, parts.clock, *this, live,
                                run}),
-      services({parts.race, ranking, loop, ops, stacks, output, parts.texts, screen, run,
-                [this](const std::string& name) { parts.desk.playSound(name); }}),
-      assign({parts.race, ranking, pulses, ops, loop, parts.boxes, parts.texts, stacks, run.LastFinishersCount,
-              run.LastFinishTime, run.UnassignedLine, [this](Course c) { pulses.saveHeader(c); },
-              [this](const std::string& name) { parts.desk.playSound(name); },
-              [this](const std::vector<std::string>& lines, const std::string& caption, const std::string& notes,
-                     const std::string& clearCaption) {
-                  return parts.desk.pickPulse(lines, caption, notes, clearCaption);
-              }}),
+      services({parts.race, ranking, loop, ops, stacks, output, parts.texts, screen, parts.desk}),
+      assign({parts.race, ranking, pulses, ops, loop, parts.boxes, parts.texts, stacks, parts.desk}),
       commands({parts.race, ranking, pulses, ops, gate, *this, loop, output, parts.boxes, parts.texts, run, screen,
                 parts.services, parts.TimingCommand}),
-      session(TimingParts{parts.race,
-                          ranking,
-                          gate,
-                          pulses,
-                          loop,
-                          parts.devices,
-                          parts.boards,
-                          parts.boxes,
-                          parts.texts,
-                          parts.clock,
-                          parts.host,
-                          parts.services,
-                          services,
-                          live,
-                          run,
-                          screen,
-                          commands,
-                          assign,
-                          stacks,
-                          parts.TimingCommand,
-                          [this] { reset(); }}) {}
+      session(TimingParts{parts.race,    ranking,        gate,        pulses,      loop,
+                          parts.devices, parts.boards,   parts.boxes, parts.texts, parts.clock,
+                          parts.host,    parts.services, services,    live,        run,
+                          screen,        commands,       assign,      stacks,      parts.TimingCommand,
+                          *this}) {}
+
+void TimingCore::resetTables() {
+    reset();
+}
 
 void TimingCore::writeCategoryHeaders(const std::string& text) {
     session.writeCategoryHeaders(text);

@@ -71,7 +71,8 @@ class TimingCore : public RunLinesOwner,
                    private BoardDriverHooks,
                    private LiveTimingSide,
                    private BoardSwitchView,
-                   private FinishSide {
+                   private FinishSide,
+                   private SessionTables {
 public:
     explicit TimingCore(TimingCoreParts parts);
     TimingCore(const TimingCore&) = delete;
@@ -147,6 +148,8 @@ private:
     void runningTimeToBoard(const std::string& bibText, const std::string& timeText, int category) override;
     void runningRacer(Course course, const std::string& bibText, const std::string& timeText) override;
     void pushUnassigned(Course course, const std::string& line) override;
+    // --- SessionTables: reset ---
+    void resetTables() override;
 };
 
 }  // namespace vexal

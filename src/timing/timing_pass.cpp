@@ -111,13 +111,13 @@ void TimingPass::toggleIgnore() {
     const bool two = twoCourses();
     if (p_.loop.ActiveCourse == 1) {
         p_.screen.grid.IgnoreBanner[0].text = text(two ? 3301 : 3115);
-        p_.run.IgnorePulses[0] = p_.run.IgnorePulses[0] ? 0 : -1;
+        p_.loop.courses[0].IgnorePulses = p_.loop.courses[0].IgnorePulses ? 0 : -1;
         p_.boxes.ui().playSound("Ding");
         p_.screen.SelectRedCourse();
-        if (!p_.run.IgnorePulses[0]) p_.screen.writeHeadings();
+        if (!p_.loop.courses[0].IgnorePulses) p_.screen.writeHeadings();
     } else {
         p_.screen.grid.IgnoreBanner[1].text = text(3401);
-        p_.run.IgnorePulses[1] = p_.run.IgnorePulses[1] ? 0 : -1;
+        p_.loop.courses[1].IgnorePulses = p_.loop.courses[1].IgnorePulses ? 0 : -1;
         p_.boxes.ui().playSound("Ding");
         p_.screen.SelectBlueCourse();
     }
@@ -126,11 +126,11 @@ void TimingPass::toggleIgnore() {
 
 void TimingPass::armFinish() {
     const std::size_t k = p_.loop.ActiveCourse == 1 ? 0 : 1;
-    int& armed = p_.loop.FinishArmed[k];
+    int& armed = p_.loop.courses[k].FinishArmed;
     if (armed) {
         armed = 0;
         p_.boxes.ui().playSound("Ding");
-    } else if (!p_.run.IgnorePulses[k]) {
+    } else if (!p_.loop.courses[k].IgnorePulses) {
         armed = 1;
         p_.boxes.ui().playSound("Ding");
     }
@@ -295,10 +295,11 @@ bool TimingPass::runCommands() {
     // A command that takes back a course's newest start (a false start)
     // clears its last start time: that start's time is kept, so that the
     // same start coming in again is not taken for the restart.
-    const std::array<double, 2> startsBefore = p_.run.LastStartTime;
+    const std::array<double, 2> startsBefore{p_.loop.courses[0].LastStartTime, p_.loop.courses[1].LastStartTime};
     const bool ends = p_.commands.run(code, line) == AfterCommand::EndPass;
     for (std::size_t k = 0; k < 2; ++k)
-        if (startsBefore[k] > 0 && !(p_.run.LastStartTime[k] > 0)) p_.run.FalseStartTime[k] = startsBefore[k];
+        if (startsBefore[k] > 0 && !(p_.loop.courses[k].LastStartTime > 0))
+            p_.loop.courses[k].FalseStartTime = startsBefore[k];
     if (ends) {
         holdLine(PulseLine);
         PulseLine.clear();
@@ -373,7 +374,7 @@ void TimingPass::giveStackedPulse() {
 
 void TimingPass::dispatch(RunLogLines& runLines) {
     RaceSettings& s = p_.race;
-    if (!twoCourses() && p_.run.IgnorePulses[0]) {
+    if (!twoCourses() && p_.loop.courses[0].IgnorePulses) {
         // The line is not taken (a keyboard pulse waits on), but a line that
         // carries a time is kept in the log.
         std::string line = PulseLine;
@@ -450,7 +451,7 @@ void TimingPass::dispatch(RunLogLines& runLines) {
         badLineShown_ = false;
     }
     auto code = [&](ChannelCode c) -> const std::string& { return s.ChannelCodes[static_cast<std::size_t>(c)]; };
-    const bool ignoreBlue = p_.run.IgnorePulses[0] != 0, ignoreRed = p_.run.IgnorePulses[1] != 0;
+    const bool ignoreBlue = p_.loop.courses[0].IgnorePulses != 0, ignoreRed = p_.loop.courses[1].IgnorePulses != 0;
     auto drop = [&] { PulseLine.clear(); };
     // A line its course does not take now: dropped, and kept in the log.
     auto ignored = [&] {
@@ -463,7 +464,8 @@ void TimingPass::dispatch(RunLogLines& runLines) {
         if (startBeforeFalseStart(0, cut, runLines)) return;
         ++counters_.dispatched;
         std::string line = PulseLine;
-        PulseLine = p_.pulses.StartPulse(Course::Blue, line, p_.run.StartedBib[0], p_.run.LastStartTime[0]);
+        PulseLine =
+            p_.pulses.StartPulse(Course::Blue, line, p_.loop.courses[0].StartedBib, p_.loop.courses[0].LastStartTime);
         const std::string trigger = TrimStr(s.StartTrigger);
         if (trigger == "S" || trigger == "T") {
             // One start for both courses: the Red racer starts with the same
@@ -471,11 +473,12 @@ void TimingPass::dispatch(RunLogLines& runLines) {
             p_.pulses.LogRunLines(PulseLine, runLines);
             // The Blue course took the line: it is not lost.
             if (ignoreRed) return drop();
-            const int saved = p_.run.StartedBib[1];
-            p_.run.StartedBib[1] = p_.run.StartedBib[0];
+            const int saved = p_.loop.courses[1].StartedBib;
+            p_.loop.courses[1].StartedBib = p_.loop.courses[0].StartedBib;
             std::string red = PulseLine;
-            PulseLine = p_.pulses.StartPulse(Course::Red, red, p_.run.StartedBib[1], p_.run.LastStartTime[1]);
-            if (TrimStr(PulseLine).empty()) p_.run.StartedBib[1] = saved;
+            PulseLine =
+                p_.pulses.StartPulse(Course::Red, red, p_.loop.courses[1].StartedBib, p_.loop.courses[1].LastStartTime);
+            if (TrimStr(PulseLine).empty()) p_.loop.courses[1].StartedBib = saved;
         }
         return leftoverLog(runLines);
     }
@@ -484,7 +487,8 @@ void TimingPass::dispatch(RunLogLines& runLines) {
         if (startBeforeFalseStart(1, cut, runLines)) return;
         ++counters_.dispatched;
         std::string line = PulseLine;
-        PulseLine = p_.pulses.StartPulse(Course::Red, line, p_.run.StartedBib[1], p_.run.LastStartTime[1]);
+        PulseLine =
+            p_.pulses.StartPulse(Course::Red, line, p_.loop.courses[1].StartedBib, p_.loop.courses[1].LastStartTime);
         return leftoverLog(runLines);
     }
     if (isChannel(channel, code(kChanSpd0))) {
@@ -515,14 +519,16 @@ void TimingPass::dispatch(RunLogLines& runLines) {
         std::string line = PulseLine;
         // A finish the program or the operator made is no line of the timer.
         const bool forced = p_.loop.ForcePulse != 0;
-        const std::string handed = p_.pulses.FinishRacer(c, line, p_.run.LastFinishersCount[k],
-                                                         p_.run.LastFinishTime[k], p_.run.UnassignedLine[k], runLines);
+        const std::string handed =
+            p_.pulses.FinishRacer(c, line, p_.loop.courses[k].LastFinishersCount, p_.loop.courses[k].LastFinishTime,
+                                  p_.loop.courses[k].UnassignedLine, runLines);
         PulseLine = handed;
         if (!forced) checkFinishBib(c, fields, handed);
         // A line handed back unchanged inside the acceptance delay is logged,
         // not stacked.
-        if (p_.run.UnassignedLine[k] == handed && TrimStr(handed).size() > 11) p_.run.UnassignedLine[k].clear();
-        p_.run.LastFinishPulse[k] = handed;
+        if (p_.loop.courses[k].UnassignedLine == handed && TrimStr(handed).size() > 11)
+            p_.loop.courses[k].UnassignedLine.clear();
+        p_.loop.courses[k].LastFinishPulse = handed;
         return leftoverLog(runLines);
     }
     if (isChannel(channel, code(kChanSpd6))) {
@@ -584,7 +590,7 @@ void TimingPass::checkFinishBib(Course course, const std::string& fields, const 
 }
 
 bool TimingPass::startBeforeFalseStart(std::size_t k, const TimerLineCut& cut, RunLogLines& runLines) {
-    const double falseStart = p_.run.FalseStartTime[k];
+    const double falseStart = p_.loop.courses[k].FalseStartTime;
     if (!(falseStart > 0)) return false;
     // Not later: at the false start's own time or up to half a day before
     // it (a race timed across midnight keeps its restarts).
@@ -682,7 +688,7 @@ void TimingPass::leftoverLog(RunLogLines& runLines) {
 
 void TimingPass::pushStacks() {
     for (Course c : {Course::Blue, Course::Red}) {
-        std::string& line = p_.run.UnassignedLine[static_cast<std::size_t>(courseIndex(c))];
+        std::string& line = p_.loop.courses[c].UnassignedLine;
         if (line.empty()) continue;
         p_.finish.pushUnassigned(c, line);
         line.clear();

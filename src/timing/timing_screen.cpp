@@ -106,10 +106,10 @@ int TimingScreen::msUntilTimeOfDayMoves() const {
 // ---- Banners, headers, the active course ----
 
 void TimingScreen::showBanners() {
-    grid.IgnoreBanner[0].visible = p_.run.IgnorePulses[0] != 0;
-    grid.ArmBanner[0].visible = p_.loop.FinishArmed[0] == 0;
-    grid.IgnoreBanner[1].visible = twoCourses() && p_.run.IgnorePulses[1] != 0;
-    grid.ArmBanner[1].visible = twoCourses() && p_.loop.FinishArmed[1] == 0;
+    grid.IgnoreBanner[0].visible = p_.loop.courses[0].IgnorePulses != 0;
+    grid.ArmBanner[0].visible = p_.loop.courses[0].FinishArmed == 0;
+    grid.IgnoreBanner[1].visible = twoCourses() && p_.loop.courses[1].IgnorePulses != 0;
+    grid.ArmBanner[1].visible = twoCourses() && p_.loop.courses[1].FinishArmed == 0;
 }
 
 void TimingScreen::writeCategoryHeaders(const std::string& text) {

@@ -14,8 +14,7 @@ TimingSession::TimingSession(TimingParts parts)
                             p_.finish, p_.live, p_.run, p_.screen, p_.commands, p_.assign, p_.stacks,
                             p_.TimingCommand}),
       setUp_(RunSetUpParts{p_.race, p_.ranking, p_.gate, p_.pulses, p_.loop, p_.devices, p_.boards, p_.boxes, p_.texts,
-                           p_.clock, p_.services, p_.finish, p_.live, p_.run, p_.screen, pass_, *this,
-                           p_.resetTables}) {}
+                           p_.clock, p_.services, p_.finish, p_.live, p_.run, p_.screen, pass_, *this, p_.tables}) {}
 
 // ---- Life of the screen ----
 
@@ -23,8 +22,10 @@ void TimingSession::Load() {
     screen_.load();
     setUpFailed_ = 0;
     p_.run.linkDown = false;
-    p_.loop.FinishArmed = {0, 0};
-    p_.run.IgnorePulses = {-1, -1};
+    for (std::size_t k = 0; k < 2; ++k) {
+        p_.loop.courses[k].FinishArmed = 0;
+        p_.loop.courses[k].IgnorePulses = -1;
+    }
     p_.loop.ActiveCourse = 1;
     p_.loop.AltHeld = 0;
     setUpPending_ = -1;

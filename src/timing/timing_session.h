@@ -15,7 +15,6 @@
 #include "common/texts.h"
 #include "devices/devices.h"
 #include "live/live_results_port.h"
-#include "timing/course_memory.h"
 #include "timing/run_set_up.h"
 #include "timing/timing_pass.h"
 #include "timing/timing_ports.h"
@@ -47,9 +46,8 @@ struct TimingParts {
     PulseStacks& stacks;
     // The one queued operator command; the shell's dispatcher stores it.
     std::string& TimingCommand;
-    // The tables that outlive one timing session (stacks, start lists, rank
-    // tables) start afresh; the set-up runs it before the race is reloaded.
-    std::function<void()> resetTables;
+    // The tables that outlive one timing session.
+    SessionTables& tables;
 };
 
 class TimingSession : public BoardSwitchView {
@@ -117,9 +115,6 @@ public:
     TimingGrid& grid;
     ScreenRows& rows;
 
-    // What the course keeps from pulse to pulse outside its tables, as it
-    // stands now.
-    CourseMemory courseMemory(Course course) const { return setUp_.courseMemory(course); }
     const TimingCounters& counters() const { return pass_.counters(); }
     // A timer line waits for the next pass.
     bool hasHeldLine() const { return pass_.hasHeldLine(); }

@@ -36,7 +36,7 @@ void setUpRace(PulseRace& race, int run) {
         race.writeRecord(b, r);
     }
     race.beginTiming(1);
-    race.loop.FinisherTotalText1[0] = "1:40.00";
+    race.loop.courses[0].FinisherTotalText1 = "1:40.00";
 }
 
 TEST(DnsDnfRules, TheRecordTheHeadEntryTheBoardsAndTheLogOfEachKindInEachRun) {
@@ -126,8 +126,8 @@ TEST(DnsDnfRules, TheRecordTheHeadEntryTheBoardsAndTheLogOfEachKindInEachRun) {
             }
 
             // The new head has no total; in run 1 the totals stay.
-            EXPECT_EQ(race.loop.FinisherTotalText1[0], run == 2 ? "" : "1:40.00");
-            EXPECT_EQ(race.loop.FinisherTotalText2[0], run == 2 ? "1:40.00" : "");
+            EXPECT_EQ(race.loop.courses[0].FinisherTotalText1, run == 2 ? "" : "1:40.00");
+            EXPECT_EQ(race.loop.courses[0].FinisherTotalText2, run == 2 ? "1:40.00" : "");
 
             ASSERT_FALSE(race.ops.boards.empty());
             EXPECT_EQ(race.ops.boards.back().course, 1);
@@ -223,7 +223,8 @@ void openBothCourses(PulseRace& race, int run) {
     race.beginTiming(1);
     race.ranking->BuildRunList(Course::Red, 1);
     race.openGate(Course::Red);
-    race.loop.FinisherTotalText1 = {"1:01.00", "1:02.00"};
+    race.loop.courses[Course::Blue].FinisherTotalText1 = "1:01.00";
+    race.loop.courses[Course::Red].FinisherTotalText1 = "1:02.00";
 }
 
 TEST(DnsDnfRules, EachCourseRoutineActsOnlyWhileItsCourseIsActive) {
@@ -255,10 +256,10 @@ TEST(DnsDnfRules, EachCourseRoutineActsOnlyWhileItsCourseIsActive) {
             EXPECT_EQ(race.blue.LastFinishers[1].bib(), blueActs ? 1 : 0);
             EXPECT_EQ(race.red.LastFinishers[1].bib(), redActs ? 1 : 0);
             const bool blueMoved = blueActs && run == 2, redMoved = redActs && run == 2;
-            EXPECT_EQ(race.loop.FinisherTotalText1[0], blueMoved ? "" : "1:01.00");
-            EXPECT_EQ(race.loop.FinisherTotalText2[0], blueMoved ? "1:01.00" : "");
-            EXPECT_EQ(race.loop.FinisherTotalText1[1], redMoved ? "" : "1:02.00");
-            EXPECT_EQ(race.loop.FinisherTotalText2[1], redMoved ? "1:02.00" : "");
+            EXPECT_EQ(race.loop.courses[0].FinisherTotalText1, blueMoved ? "" : "1:01.00");
+            EXPECT_EQ(race.loop.courses[0].FinisherTotalText2, blueMoved ? "1:01.00" : "");
+            EXPECT_EQ(race.loop.courses[1].FinisherTotalText1, redMoved ? "" : "1:02.00");
+            EXPECT_EQ(race.loop.courses[1].FinisherTotalText2, redMoved ? "1:02.00" : "");
             if (c.acts) {
                 ASSERT_EQ(race.ops.boards.size(), 1u);
                 EXPECT_EQ(race.ops.boards[0].course, blue ? 1 : 2);

@@ -212,19 +212,19 @@ TEST_F(FalseFinishTest, EveryPointOffPutsHimInTheFirstSection) {
     race.s.TimerLayout.FracLen = 3;
     race.start(t0 + 12345);
     race.finish(t0 + 6000000);
-    race.loop.LastStartTod[0] = "before";
+    race.loop.courses[0].LastStartTod = "before";
     ASSERT_TRUE(falseFinish());
     EXPECT_EQ(race.onCourse(), (std::vector<std::vector<int>>{{1}, {}, {}, {}}));
-    EXPECT_EQ(race.loop.LastStartTod[0], "10:00:00.123");
+    EXPECT_EQ(race.loop.courses[0].LastStartTod, "10:00:00.123");
 
     // Racer 2 on course, racer 1 finishes again and is put back behind him.
     race.start(t0 + 7000000);
     race.finish(t0 + 8000000);
     ASSERT_EQ(race.onCourse(), (std::vector<std::vector<int>>{{2}, {}, {}, {}}));
-    race.loop.LastStartTod[0] = "kept";
+    race.loop.courses[0].LastStartTod = "kept";
     ASSERT_TRUE(falseFinish());
     EXPECT_EQ(race.onCourse(), (std::vector<std::vector<int>>{{2, 1}, {}, {}, {}}));
-    EXPECT_EQ(race.loop.LastStartTod[0], "kept");
+    EXPECT_EQ(race.loop.courses[0].LastStartTod, "kept");
 }
 
 // Refusals: nobody in the finish list (message 32, Ctrl let go), a DNS at

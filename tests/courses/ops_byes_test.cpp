@@ -73,7 +73,7 @@ TEST(Byes, Run2ByeKeepsTheFirstRunAsTotal) {
     EXPECT_EQ(r.FinFlg, 2);
     EXPECT_EQ(TrimStr(r.E2Sec), "000.000");
     EXPECT_EQ(TrimStr(r.Total), "00051.250");
-    EXPECT_EQ(race.loop.LastTotalText[0], "0:51.250");
+    EXPECT_EQ(race.loop.courses[0].LastTotalText, "0:51.250");
     EXPECT_EQ(TrimStr(race.ranking->tables(Course::Blue).LastFinishers[1].Run1Text), "51.25");
     const auto log = race.log();
     ASSERT_GE(log.size(), 4u);

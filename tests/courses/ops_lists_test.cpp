@@ -94,19 +94,19 @@ TEST_F(OpsTest, BestAndRankModesTouchOnlyTheirList) {
 
 TEST_F(OpsTest, RemovingLastFinishersMovesTheRun2TotalsAlong) {
     finishRacers(3);
-    race.loop.FinisherTotalText1[0] = "1:40.00";
-    race.loop.FinisherTotalText2[0] = "1:41.00";
+    race.loop.courses[0].FinisherTotalText1 = "1:40.00";
+    race.loop.courses[0].FinisherTotalText2 = "1:41.00";
     ops.RemoveFromLastFinishers(Course::Blue, "3", count);
-    EXPECT_EQ(race.loop.FinisherTotalText1[0], "1:41.00");
-    EXPECT_EQ(race.loop.FinisherTotalText2[0], "");
+    EXPECT_EQ(race.loop.courses[0].FinisherTotalText1, "1:41.00");
+    EXPECT_EQ(race.loop.courses[0].FinisherTotalText2, "");
     EXPECT_EQ(count, 2);
     // Not in the list: list and count stay.
     ops.RemoveFromLastFinishers(Course::Blue, "4", count);
     EXPECT_EQ(count, 2);
     EXPECT_EQ(lastFinisher(1).substr(0, 1), "2");
-    race.loop.FinisherTotalText2[0] = "x";
+    race.loop.courses[0].FinisherTotalText2 = "x";
     ops.RemoveFromLastFinishers(Course::Blue, "1", count);
-    EXPECT_EQ(race.loop.FinisherTotalText2[0], "");
+    EXPECT_EQ(race.loop.courses[0].FinisherTotalText2, "");
     EXPECT_EQ(lastFinisher(1).substr(0, 1), "2");
     EXPECT_EQ(count, 1);
 }

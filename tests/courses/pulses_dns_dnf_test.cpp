@@ -119,15 +119,15 @@ TEST_F(DnsDnfTest, Run2DnsLogLinesAndTotals) {
     // Run 2 takes the racers out in run 1 too (the operator's choice).
     r2.s.Run2IncludeDnx = 1;
     r2.beginTiming(1);
-    r2.loop.FinisherTotalText1[0] = "2:01.00";
+    r2.loop.courses[0].FinisherTotalText1 = "2:01.00";
 
     r2.dnsDnf("DNS", "12");
     r2.dnsDnf("DNS", "11");
     const std::string dots(35, '.');
     EXPECT_EQ(r2.log(), (std::vector<std::string>{dots, "  12 -- Run 1 Time: 1:02.34", "        Run 2 Time: DNS", dots,
                                                   "  11 -- Run 1 Time: DNF", "        Run 2 Time: DNS"}));
-    EXPECT_EQ(r2.loop.FinisherTotalText1[0], "");
-    EXPECT_EQ(r2.loop.FinisherTotalText2[0], "");
+    EXPECT_EQ(r2.loop.courses[0].FinisherTotalText1, "");
+    EXPECT_EQ(r2.loop.courses[0].FinisherTotalText2, "");
     const RacerRec r = r2.read(12);
     EXPECT_EQ(r.Stat2, "DNS");
     EXPECT_EQ(r.E1Sec, "00062.34 ");

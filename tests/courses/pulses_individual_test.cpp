@@ -149,7 +149,7 @@ TEST_F(IndividualRaceTest, FinishWithNobodyOnCourseOrDisarmedWaitsForTheStack) {
     race.values[0].unassigned.clear();
 
     race.start(todUnits(12, 0, 10));
-    race.loop.FinishArmed[0] = 0;
+    race.loop.courses[0].FinishArmed = 0;
     EXPECT_EQ(race.finishLine(race.line("C1", todUnits(12, 0, 50))), "");
     EXPECT_FALSE(race.values[0].unassigned.empty());
     EXPECT_EQ(race.onCourse(), (std::vector<std::vector<int>>{{1}}));

@@ -346,13 +346,13 @@ TEST(EditorCommit, AReplacedRunTwoStatusLeavesTheBlueTotalForTheScreen) {
     r.E2Sec = kNine;
     r.Total = kNine;
     race.write(4, r);
-    race.rig.loop.LastTotalText[0] = "kept";
+    race.rig.loop.courses[0].LastTotalText = "kept";
     race.edit(4, [&](RacerEditor& e) {
         EditorRace::typeStatus(e, kStatus2Box, "");
         EXPECT_TRUE(e.StatusReplaced);
         e.Okay();
     });
-    EXPECT_EQ(race.rig.loop.LastTotalText[0], "kept");
+    EXPECT_EQ(race.rig.loop.courses[0].LastTotalText, "kept");
     EXPECT_EQ(race.log().back(), "       Total Time: 124.7");
 }
 
@@ -410,7 +410,7 @@ protected:
     std::vector<int> lastFinishers() {
         std::vector<int> out;
         CourseTables& t = race.rig.ranking.tables(Course::Blue);
-        for (int i = 1; i <= race.run.LastFinishersCount[0]; ++i)
+        for (int i = 1; i <= race.loop.courses[0].LastFinishersCount; ++i)
             out.push_back(t.LastFinishers[static_cast<std::size_t>(i)].bib());
         return out;
     }
@@ -426,7 +426,7 @@ TEST_F(EditorCommitTimed, ACorrectedFinisherIsListedOnTopWithHisEntry) {
     for (int bib = 1; bib <= 3; ++bib) race.pulse(kStart, tod(10, 0, 10 * bib));
     for (int bib = 1; bib <= 3; ++bib) race.pulse(kFinish, tod(10, 1, 10 * bib + 1));
     race.clock.setMsOfDay(36300 * 1000);
-    race.rig.loop.LastTotalText[0] = "stale";
+    race.rig.loop.courses[0].LastTotalText = "stale";
     editFromScreen(2, [](RacerEditor& e) {
         EditorRace::typeTime(e, kFinish1Box, "10:01:25.50");
         e.Okay();
@@ -438,7 +438,7 @@ TEST_F(EditorCommitTimed, ACorrectedFinisherIsListedOnTopWithHisEntry) {
     EXPECT_EQ(TrimStr(top.RunText), "1:05.50");
     EXPECT_EQ(TrimStr(top.Run1Text), "");
     EXPECT_EQ(top.StartPcTime, 36085.5);
-    EXPECT_EQ(race.rig.loop.LastTotalText[0], "");
+    EXPECT_EQ(race.rig.loop.courses[0].LastTotalText, "");
     EXPECT_EQ(race.log().back(), "  2 -- Run 1 Time: 1:05.50");
     const BestTimes& best = race.rig.race.best(Course::Blue);
     EXPECT_EQ(best.BestTime[1], 61);
@@ -464,7 +464,7 @@ TEST_F(EditorCommitTimed, ARunTwoFinisherCorrectedKeepsHisTotalForTheScreen) {
     EXPECT_EQ(TrimStr(top.RunText), "1:02.50");
     EXPECT_EQ(top.StartTime, 40000);
     EXPECT_EQ(top.StartPcTime, 40062.5);
-    EXPECT_EQ(race.rig.loop.LastTotalText[0], "2:05.95");
+    EXPECT_EQ(race.rig.loop.courses[0].LastTotalText, "2:05.95");
     const auto log = race.log();
     ASSERT_GE(log.size(), 3u);
     EXPECT_EQ(std::vector<std::string>(log.end() - 3, log.end()),
@@ -622,7 +622,7 @@ TEST_F(EditorCommitTimed, AnUnchangedFinishMovesOnlyOnYesAndADisarmedFinishMoves
     EXPECT_EQ(race.onCourse(), std::vector<int>{other});
     EXPECT_EQ(race.racer(due).E2Sec, "00060.00 ");
 
-    race.rig.loop.FinishArmed[0] = 0;
+    race.rig.loop.courses[0].FinishArmed = 0;
     race.pulse(kStart, tod(11, 1, 10));
     ASSERT_EQ(race.onCourse().size(), 2u);
     const int newest = race.onCourse().front();
@@ -668,7 +668,7 @@ TEST_F(EditorCommitTimed, AStartCorrectedOnCourseMovesTheEntrysTimes) {
     race.clock.setMsOfDay(36100 * 1000);
     RaceSettings& s = race.rig.race;
     s.SyncStamp = s.SyncOffset + 2.5;  // the PC clock 2.5 s ahead of the timer
-    const std::string lastStart = race.rig.loop.LastStartTod[0];
+    const std::string lastStart = race.rig.loop.courses[0].LastStartTod;
     CourseTables& t = race.rig.ranking.tables(Course::Blue);
     editFromScreen(1, [](RacerEditor& e) {
         EditorRace::typeTime(e, kStart1Box, "10:00:09.00");
@@ -677,13 +677,13 @@ TEST_F(EditorCommitTimed, AStartCorrectedOnCourseMovesTheEntrysTimes) {
     EXPECT_EQ(t.CourseTable[0][2].bib(), 1);
     EXPECT_EQ(t.CourseTable[0][2].StartTime, 36009);
     EXPECT_EQ(t.CourseTable[0][2].StartPcTime, 36011.5);
-    EXPECT_EQ(race.rig.loop.LastStartTod[0], lastStart);
+    EXPECT_EQ(race.rig.loop.courses[0].LastStartTod, lastStart);
     editFromScreen(2, [](RacerEditor& e) {
         EditorRace::typeTime(e, kStart1Box, "10:00:39.00");
         e.Okay();
     });
     EXPECT_EQ(t.CourseTable[0][1].StartTime, 36039);
-    EXPECT_EQ(race.rig.loop.LastStartTod[0], "10:00:39.0000");
+    EXPECT_EQ(race.rig.loop.courses[0].LastStartTod, "10:00:39.0000");
     EXPECT_TRUE(race.messages().empty());
     EXPECT_TRUE(race.services.madeLine.empty());
 }

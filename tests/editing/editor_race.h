@@ -53,6 +53,7 @@ public:
     TimerSimulator timy{"Timy"};
     TimingSession& session = rig.session;
     TimingRunState& run = rig.run;
+    PulseLoopState& loop = rig.loop;
     RacerEditor editor{rig.core};
     std::deque<int> bibs;        // answers of the bib query
     std::deque<Script> scripts;  // one per opening of the form

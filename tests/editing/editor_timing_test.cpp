@@ -37,7 +37,7 @@ protected:
     std::vector<int> lastFinishers() {
         std::vector<int> out;
         CourseTables& t = race.rig.ranking.tables(Course::Blue);
-        for (int i = 1; i <= race.run.LastFinishersCount[0]; ++i)
+        for (int i = 1; i <= race.loop.courses[0].LastFinishersCount; ++i)
             out.push_back(t.LastFinishers[static_cast<std::size_t>(i)].bib());
         return out;
     }

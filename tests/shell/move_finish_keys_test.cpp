@@ -61,13 +61,13 @@ TEST(MoveFinishKeys, ARefusedFalseFinishStillMovesTheFinishAndLeavesNoBibForTheN
             // The Red course takes its pulses and is armed, and is the course
             // marked on the screen.
             session.SelectRedCourse();
-            if (p.timing->core.run.IgnorePulses[k]) p.command("I");
+            if (p.timing->core.loop.courses[k].IgnorePulses) p.command("I");
             session.SelectRedCourse();
-            if (!loop.FinishArmed[k]) p.command("A");
+            if (!loop.courses[k].FinishArmed) p.command("A");
             session.SelectRedCourse();
         }
-        ASSERT_FALSE(p.timing->core.run.IgnorePulses[k]);
-        ASSERT_TRUE(loop.FinishArmed[k]);
+        ASSERT_FALSE(p.timing->core.loop.courses[k].IgnorePulses);
+        ASSERT_TRUE(loop.courses[k].FinishArmed);
         CourseTables& t = p.timing->ranking.tables(c.red ? Course::Red : Course::Blue);
         auto record = [&](int bib) {
             auto r = ReadRacerRec(p.app->race, bib);

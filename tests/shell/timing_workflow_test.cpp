@@ -345,11 +345,11 @@ TEST(TimingWorkflow, ADnfInAParallelHeatWhosePartnerFinishedGivesTheSetPenaltyIn
         };
         const auto k = static_cast<std::size_t>(c - 1);
         select();
-        if (p.timing->core.run.IgnorePulses[k]) p.command("I");
+        if (p.timing->core.loop.courses[k].IgnorePulses) p.command("I");
         select();
-        if (!p.timing->core.loop.FinishArmed[k]) p.command("A");
-        ASSERT_FALSE(p.timing->core.run.IgnorePulses[k]) << c;
-        ASSERT_TRUE(p.timing->core.loop.FinishArmed[k]) << c;
+        if (!p.timing->core.loop.courses[k].FinishArmed) p.command("A");
+        ASSERT_FALSE(p.timing->core.loop.courses[k].IgnorePulses) << c;
+        ASSERT_TRUE(p.timing->core.loop.courses[k].FinishArmed) << c;
     }
     p.timing->session.SelectBlueCourse();
     p.pulse("C0", tod(10, 1, 0));

@@ -166,8 +166,8 @@ TEST(ContinuedRows, TheLastFinishIsTheNewestWhateverTheBibOrder) {
     ASSERT_TRUE(race.rig.saveHeaders().ok());
     race.session.Unload();
     race.start();
-    EXPECT_NEAR(race.run.LastFinishTime[0], 36190.55, 1e-6);
-    EXPECT_EQ(race.run.LastFinishersCount[0], 3);
+    EXPECT_NEAR(race.loop.courses[0].LastFinishTime, 36190.55, 1e-6);
+    EXPECT_EQ(race.loop.courses[0].LastFinishersCount, 3);
     EXPECT_EQ(race.rig.blue.LastFinishers[1].bib(), 2);
     EXPECT_EQ(race.rig.blue.LastFinishers[2].bib(), 3);
     EXPECT_EQ(race.rig.blue.LastFinishers[3].bib(), 1);

@@ -81,13 +81,13 @@ TEST_F(Corrections, AFalseStartWaitsWhileTheCourseIgnoresItsPulses) {
     race.pulse("C0", tod(10, 1, 0));
     race.pulse("C0", tod(10, 1, 30));
     race.pulse("C1", tod(10, 2, 0));
-    race.run.IgnorePulses[0] = -1;
+    race.loop.courses[0].IgnorePulses = -1;
     race.command("FS");
     EXPECT_EQ(race.onCourse(), std::vector<int>{2});
     EXPECT_EQ(gateBib(), "3");
     race.command("FF");
     EXPECT_EQ(race.onCourse(), (std::vector<int>{2, 1}));
-    race.run.IgnorePulses[0] = 0;
+    race.loop.courses[0].IgnorePulses = 0;
     race.command("FS");
     EXPECT_EQ(race.onCourse(), std::vector<int>{1});
     EXPECT_EQ(gateBib(), "2");
@@ -133,7 +133,7 @@ TEST_F(Corrections, AFalseFinishPutsHimBackOnCourseAndASameFinishCanRestoreIt) {
     EXPECT_EQ(race.racer(1).FinFlg, 0);
     EXPECT_DOUBLE_EQ(race.racer(1).F1Tod, 36123.45) << "his finish time stays for a same finish";
     EXPECT_EQ(best().BestBib[1], 0);
-    EXPECT_EQ(race.run.LastFinishersCount[0], 0);
+    EXPECT_EQ(race.loop.courses[0].LastFinishersCount, 0);
     EXPECT_TRUE(logHas(race.log(), "False Finish    1"));
 
     race.ui.buttonAnswers = {1};
@@ -175,7 +175,7 @@ TEST_P(SameFinish, TheRacerOnCourseTakesTheNewestFinishAndTheFinisherGoesBack) {
     EXPECT_DOUBLE_EQ(b.S1Tod, 36060) << "his start stays";
     EXPECT_EQ(race.onCourse(), std::vector<int>{1});
     EXPECT_EQ(headFinisher(), 2);
-    EXPECT_EQ(race.run.LastFinishersCount[0], 1);
+    EXPECT_EQ(race.loop.courses[0].LastFinishersCount, 1);
     EXPECT_EQ(best().BestBib[1], 2);
     EXPECT_EQ(best().BestBib[2], 0) << "racer 1 left the best times";
     EXPECT_EQ(race.rig.ranking.counters().FinishedCount, finished);
@@ -210,15 +210,15 @@ TEST_F(Corrections, AMovedFinishGoesToTheFinisherBeforeWithTheLastFinishTime) {
     // The finish is disarmed meanwhile: the moved finish is still given,
     // and the course stays disarmed.
     race.command("A");
-    ASSERT_EQ(race.rig.loop.FinishArmed[0], 0);
+    ASSERT_EQ(race.rig.loop.courses[0].FinishArmed, 0);
     race.ui.buttonAnswers = {1};
     race.command("WF");
-    EXPECT_EQ(race.rig.loop.FinishArmed[0], 0);
+    EXPECT_EQ(race.rig.loop.courses[0].FinishArmed, 0);
     EXPECT_EQ(e1(1), "00070.00");
     EXPECT_EQ(e1(2), "");
     EXPECT_EQ(race.onCourse(), std::vector<int>{2});
     EXPECT_EQ(headFinisher(), 1);
-    EXPECT_EQ(race.run.LastFinishersCount[0], 1);
+    EXPECT_EQ(race.loop.courses[0].LastFinishersCount, 1);
     EXPECT_EQ(best().BestBib[1], 1);
     EXPECT_EQ(best().BestBib[2], 0);
     const auto log = race.log();
@@ -244,7 +244,7 @@ TEST(CorrectionsFullCourse, AMovedFinishIsRefusedWhenTheNewestFinisherCannotGoBa
     EXPECT_NE(race.ui.lastBoxText().find("MAXIMUM OF 10 RACERS ON COURSE"), std::string::npos);
     EXPECT_EQ(TrimStr(race.racer(1).E1Sec), "00060.00");
     EXPECT_EQ(TrimStr(race.racer(2).E1Sec), "00040.00");
-    EXPECT_EQ(race.run.LastFinishersCount[0], 2);
+    EXPECT_EQ(race.loop.courses[0].LastFinishersCount, 2);
     EXPECT_EQ(race.rig.blue.NumOnCourse(), 10);
 }
 
@@ -318,7 +318,7 @@ TEST(CorrectionsSections, AFinisherMovedUpIsRefusedWhenTheSectionHeWouldGoToIsFu
     EXPECT_EQ(t.OnCourseCount[0], 1);
     EXPECT_EQ(t.OnCourseCount[1], 0);
     EXPECT_EQ(TrimStr(race.racer(1).E1Sec), "00070.00");
-    EXPECT_EQ(race.run.LastFinishersCount[0], 1);
+    EXPECT_EQ(race.loop.courses[0].LastFinishersCount, 1);
 }
 
 // The newest starter has passed intermediate 1: the racer who takes his

@@ -225,7 +225,7 @@ TEST(FalseStartLines, AContinuedRunStillKnowsTheFalseStart) {
         ASSERT_FALSE(rig.session.setUpFailed()) << ui.lastBoxText();
         ASSERT_EQ(rig.blue.NumOnCourse(), 1);
         ASSERT_EQ(TrimStr(rig.blue.InGateText.substr(0, 4)), "2");
-        EXPECT_GT(rig.session.courseMemory(Course::Blue).falseStartTime, 0);
+        EXPECT_GT(rig.loop.courses[Course::Blue].FalseStartTime, 0);
         clock.moved = [&] { rig.timerLink.deliverDue(); };
         auto tick = [&] {
             rig.session.Timer1();

@@ -21,7 +21,7 @@ TEST(LastFinishers, TwelveFinishersLeaveTheNewestTenNewestFirst) {
     for (int bib = 1; bib <= 12; ++bib) {
         if (bib < 12) race.pulse("C0", startOf(bib + 1));
         race.pulse("C1", startOf(bib) + 50 * 100000);
-        EXPECT_EQ(race.run.LastFinishersCount[0], std::min(bib, kLastFinishersSize)) << "after racer " << bib;
+        EXPECT_EQ(race.loop.courses[0].LastFinishersCount, std::min(bib, kLastFinishersSize)) << "after racer " << bib;
     }
     const CourseTables& t = race.rig.blue;
     for (int i = 1; i <= kLastFinishersSize; ++i)

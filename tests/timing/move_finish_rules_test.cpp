@@ -42,9 +42,9 @@ TEST(MoveFinishRules, TheFinisherBeforeTakesTheLastFinishOnEitherCourse) {
         if (!c.armed) {
             race.rig.loop.ActiveCourse = c.red ? 2 : 1;
             race.command("A");
-            ASSERT_EQ(race.rig.loop.FinishArmed[k], 0);
+            ASSERT_EQ(race.rig.loop.courses[k].FinishArmed, 0);
         }
-        const int otherArmed = race.rig.loop.FinishArmed[1 - k];
+        const int otherArmed = race.rig.loop.courses[1 - k].FinishArmed;
         race.ui.buttonAnswers = {c.red ? 1 : 2, 1};  // the course; Yes
         race.command("WF");
         EXPECT_EQ(TrimStr(race.racer(b).E1Sec), "00070.00") << "10:02:10 less his start";
@@ -52,10 +52,10 @@ TEST(MoveFinishRules, TheFinisherBeforeTakesTheLastFinishOnEitherCourse) {
         EXPECT_EQ(TrimStr(race.racer(f).E1Sec), "");
         EXPECT_EQ(race.onCourse(course), std::vector<int>{f});
         EXPECT_EQ(race.rig.ranking.tables(course).LastFinishers[1].bib(), b);
-        EXPECT_EQ(race.run.LastFinishersCount[k], 1);
-        EXPECT_EQ(race.run.LastFinishersCount[1 - k], 0);
-        EXPECT_EQ(race.rig.loop.FinishArmed[k], c.armed ? 1 : 0);
-        EXPECT_EQ(race.rig.loop.FinishArmed[1 - k], otherArmed);
+        EXPECT_EQ(race.loop.courses[k].LastFinishersCount, 1);
+        EXPECT_EQ(race.loop.courses[1 - k].LastFinishersCount, 0);
+        EXPECT_EQ(race.rig.loop.courses[k].FinishArmed, c.armed ? 1 : 0);
+        EXPECT_EQ(race.rig.loop.courses[1 - k].FinishArmed, otherArmed);
         const auto log = race.log();
         EXPECT_TRUE(logHas(log, "*** REVERSE False Finish ***"));
         EXPECT_TRUE(logHas(log, "FINISH PULSE moved from " + rightText(std::to_string(f), 3) + " to " +
@@ -87,7 +87,7 @@ TEST(MoveFinishRules, WithOneFinisherNothingHappens) {
         race.command("WF");
         EXPECT_EQ(race.ui.ofKind("button").size(), 1u) << "only the course was asked";
         EXPECT_EQ(TrimStr(race.racer(red ? 5 : 1).E1Sec), "00060.00");
-        EXPECT_EQ(race.run.LastFinishersCount[red ? 1 : 0], 1);
+        EXPECT_EQ(race.loop.courses[red ? 1 : 0].LastFinishersCount, 1);
     }
 }
 

@@ -107,8 +107,8 @@ TEST(ParallelDnsRules, EachRaceAndAnswerLeavesItsHeatOnEitherCourse) {
                     EXPECT_EQ(race.racer(opponent).FinFlg, 1) << "the opponent has his bye";
                     EXPECT_EQ(otherTables.LastFinishers[1].bib(), opponent);
                     EXPECT_EQ(ownTables.LastFinishers[1].bib(), bib) << "the DNS heads his own course";
-                    EXPECT_EQ(race.run.LastFinishersCount[red ? 0 : 1], 1);
-                    EXPECT_EQ(race.run.LastFinishersCount[red ? 1 : 0], 1);
+                    EXPECT_EQ(race.loop.courses[red ? 0 : 1].LastFinishersCount, 1);
+                    EXPECT_EQ(race.loop.courses[red ? 1 : 0].LastFinishersCount, 1);
                     EXPECT_EQ(paired, opponent);
                     EXPECT_EQ(race.rig.loop.ActiveCourse, red ? 2 : 1) << "back on the DNS'd racer's course";
                     break;

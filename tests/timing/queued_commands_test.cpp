@@ -35,7 +35,7 @@ std::string courseState(TimingRace& race, Course c, int firstBib, int lastBib) {
     std::ostringstream o;
     for (int b : race.onCourse(c)) o << b << ",";
     const CourseTables& t = race.rig.ranking.tables(c);
-    o << "|gate " << gateOf(t) << "|fin " << race.run.LastFinishersCount[static_cast<std::size_t>(courseIndex(c))];
+    o << "|gate " << gateOf(t) << "|fin " << race.loop.courses[c].LastFinishersCount;
     for (int b = firstBib; b <= lastBib; ++b) {
         const RacerRec r = race.racer(b);
         o << "|" << b << ":" << r.S1Tod << "/" << r.F1Tod << "/" << TrimStr(r.E1Sec) << "/" << TrimStr(r.Stat1) << "/"
@@ -85,7 +85,7 @@ std::vector<CommandCase> redCases() {
          {},
          [](TimingRace& r) {
              EXPECT_EQ(r.onCourse(Course::Red), (std::vector<int>{10, 9, 8}));
-             EXPECT_EQ(r.run.LastFinishersCount[1], 1);
+             EXPECT_EQ(r.loop.courses[1].LastFinishersCount, 1);
          }},
         {"FS",
          "",
@@ -126,7 +126,7 @@ std::vector<CommandCase> redCases() {
          {},
          [](TimingRace& r) {
              EXPECT_EQ(r.racer(8).FinFlg, 0);
-             EXPECT_EQ(r.run.LastFinishersCount[1], 1);
+             EXPECT_EQ(r.loop.courses[1].LastFinishersCount, 1);
          }},
         {"F4",
          "11",
@@ -153,7 +153,7 @@ std::vector<CommandCase> redCases() {
          [](TimingRace& r) {
              EXPECT_EQ(r.racer(8).FinFlg, 1);
              EXPECT_DOUBLE_EQ(r.racer(8).F1Tod, 36190.5);
-             EXPECT_EQ(r.run.LastFinishersCount[1], 2);
+             EXPECT_EQ(r.loop.courses[1].LastFinishersCount, 2);
          },
          "FF"},
     };
@@ -240,17 +240,17 @@ TEST(TwoCourseCommands, FinishCorrectionsKeepTheValuesOfTheCourseAnsweredApart) 
                 race.command(c.before);
             }
             auto& out = race.rig.core.output;
-            race.run.LastFinishTime[other] = 12345;
+            race.loop.courses[other].LastFinishTime = 12345;
             // As the ticks keep them: each course's newest finisher.
             out.LiveLastBib = {"1", "7"};
             const std::string otherBib = out.LiveLastBib[other];
             race.ui.buttonAnswers = {courseButton};
             for (int a : c.answersAfterTheCourse) race.ui.buttonAnswers.push_back(a);
             race.command(c.code);
-            EXPECT_DOUBLE_EQ(race.run.LastFinishTime[other], 12345);
+            EXPECT_DOUBLE_EQ(race.loop.courses[other].LastFinishTime, 12345);
             if (std::string(c.code) == "SF") {
                 EXPECT_DOUBLE_EQ(race.racer(red ? 7 : 1).F1Tod, finish);
-                EXPECT_DOUBLE_EQ(race.run.LastFinishTime[k], finish);
+                EXPECT_DOUBLE_EQ(race.loop.courses[k].LastFinishTime, finish);
             } else {
                 EXPECT_EQ(out.LiveLastBib[k], "");
                 EXPECT_EQ(out.LiveLastBib[other], otherBib);
@@ -274,13 +274,14 @@ TEST(TwoCourseCommands, AStatusCountsAmongTheFinishersOfItsOwnCourse) {
             SCOPED_TRACE(std::string(c.code) + (red ? " Red" : " Blue"));
             TimingRace race({.racers = 6, .raceType = 3, .dualType = 1});
             startBothCourses(race);
-            const auto counts = race.run.LastFinishersCount;
+            const int counts[2] = {race.loop.courses[Course::Blue].LastFinishersCount,
+                                   race.loop.courses[Course::Red].LastFinishersCount};
             const int bib = red ? c.redBib : c.blueBib;
             race.ui.buttonAnswers = {red ? 1 : 2};
             race.command(c.code, std::to_string(bib));
             EXPECT_EQ(TrimStr(race.racer(bib).Stat1), c.status);
-            EXPECT_EQ(race.run.LastFinishersCount[k], counts[k] + 1);
-            EXPECT_EQ(race.run.LastFinishersCount[other], counts[other]);
+            EXPECT_EQ(race.loop.courses[k].LastFinishersCount, counts[k] + 1);
+            EXPECT_EQ(race.loop.courses[other].LastFinishersCount, counts[other]);
             EXPECT_EQ(race.rig.core.output.HeldBoardTime[k], c.status);
             EXPECT_EQ(race.rig.core.output.HeldBoardTime[other], "");
         }
@@ -342,16 +343,16 @@ TEST(TwoCourseCommands, ArmAndIgnoreActOnTheActiveCourseAndIgnoreMovesToTheOther
         loop.ActiveCourse = k + 1;
         std::size_t sounds = dings();
         race.command("A");  // disarmed
-        EXPECT_EQ(loop.FinishArmed[static_cast<std::size_t>(k)], 0);
-        EXPECT_EQ(loop.FinishArmed[static_cast<std::size_t>(other)], 1);
+        EXPECT_EQ(loop.courses[static_cast<std::size_t>(k)].FinishArmed, 0);
+        EXPECT_EQ(loop.courses[static_cast<std::size_t>(other)].FinishArmed, 1);
         EXPECT_TRUE(grid.ArmBanner[static_cast<std::size_t>(k)].visible);
         EXPECT_FALSE(grid.ArmBanner[static_cast<std::size_t>(other)].visible);
         EXPECT_EQ(dings(), sounds + 1);
         EXPECT_EQ(loop.ActiveCourse, k + 1) << "arming keeps the course";
 
         race.command("I");  // now ignoring, the other course active
-        EXPECT_NE(race.run.IgnorePulses[static_cast<std::size_t>(k)], 0);
-        EXPECT_EQ(race.run.IgnorePulses[static_cast<std::size_t>(other)], 0);
+        EXPECT_NE(race.loop.courses[static_cast<std::size_t>(k)].IgnorePulses, 0);
+        EXPECT_EQ(race.loop.courses[static_cast<std::size_t>(other)].IgnorePulses, 0);
         EXPECT_TRUE(grid.IgnoreBanner[static_cast<std::size_t>(k)].visible);
         EXPECT_FALSE(grid.IgnoreBanner[static_cast<std::size_t>(other)].visible);
         EXPECT_EQ(loop.ActiveCourse, other + 1);
@@ -360,16 +361,16 @@ TEST(TwoCourseCommands, ArmAndIgnoreActOnTheActiveCourseAndIgnoreMovesToTheOther
         loop.ActiveCourse = k + 1;
         sounds = dings();
         race.command("A");  // ignoring: stays disarmed, silent
-        EXPECT_EQ(loop.FinishArmed[static_cast<std::size_t>(k)], 0);
+        EXPECT_EQ(loop.courses[static_cast<std::size_t>(k)].FinishArmed, 0);
         EXPECT_EQ(dings(), sounds);
 
         race.command("I");  // takes pulses again
-        EXPECT_EQ(race.run.IgnorePulses[static_cast<std::size_t>(k)], 0);
+        EXPECT_EQ(race.loop.courses[static_cast<std::size_t>(k)].IgnorePulses, 0);
         EXPECT_FALSE(grid.IgnoreBanner[static_cast<std::size_t>(k)].visible);
         EXPECT_EQ(loop.ActiveCourse, other + 1);
         loop.ActiveCourse = k + 1;
         race.command("a");
-        EXPECT_EQ(loop.FinishArmed[static_cast<std::size_t>(k)], 1);
+        EXPECT_EQ(loop.courses[static_cast<std::size_t>(k)].FinishArmed, 1);
         EXPECT_FALSE(grid.ArmBanner[static_cast<std::size_t>(k)].visible);
         EXPECT_EQ(dings(), sounds + 2);
     }
@@ -383,12 +384,12 @@ TEST(OneCourseCommands, TakingPulsesAgainWritesTheHeadingsOfThePointsInUse) {
     race.start();
     race.openCourses();
     race.command("I");
-    EXPECT_NE(race.run.IgnorePulses[0], 0);
+    EXPECT_NE(race.loop.courses[0].IgnorePulses, 0);
     EXPECT_EQ(race.rig.loop.ActiveCourse, 1);
     const auto& heads = race.session.rows.panel[0].OnCourseRows[0];
     for (int n = 3; n <= 9; ++n) race.session.grid.write(heads[static_cast<std::size_t>(n)], "x");
     race.command("I");
-    EXPECT_EQ(race.run.IgnorePulses[0], 0);
+    EXPECT_EQ(race.loop.courses[0].IgnorePulses, 0);
     EXPECT_EQ(race.rig.loop.ActiveCourse, 1);
     auto head = [&](int n) {
         const ScreenLabel* l = race.session.grid.label(Zone::Blue, heads[static_cast<std::size_t>(n)]);
@@ -480,7 +481,7 @@ TEST(SameStartReversal, AFalseStarterStartsAgainWithHisKeptTimeAndHisTrapTimeRep
     EXPECT_NE(log[before + 1].find("10 01 30"), std::string::npos) << log[before + 1];
     EXPECT_NE(log[before + 1].find("   2"), std::string::npos) << log[before + 1];
     EXPECT_NE(log[before + 2].find("10 01 31 2"), std::string::npos) << log[before + 2];
-    EXPECT_EQ(race.run.StartedBib[0], 2);
+    EXPECT_EQ(race.loop.courses[0].StartedBib, 2);
 }
 
 // The push-start trap time is replayed only while the trap is in use and
@@ -591,7 +592,7 @@ TEST(SameStartLog, TheLinesLoggedAndTheRunTakenOver) {
     const RacerRec a = race.racer(2);
     EXPECT_DOUBLE_EQ(a.S1Tod, 36060);
     EXPECT_DOUBLE_EQ(a.F1Tod, 36100.05);
-    EXPECT_EQ(race.run.StartedBib[0], 2);
+    EXPECT_EQ(race.loop.courses[0].StartedBib, 2);
     EXPECT_EQ(gateOf(race.rig.blue), "3") << "the next racer after racer 2";
     RaceSettings saved;
     saved.RaceFilePath = race.rig.race.RaceFilePath;

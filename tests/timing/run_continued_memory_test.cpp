@@ -1,12 +1,10 @@
 // What a continued run rebuilds of each course from the racer records, held
 // against what the run that never stopped has at the same moment: the
-// course memory (newest start and its racer, newest finish pulse, the count
-// of last finishers, the racer in the gate), the last finishers themselves
-// and the racers on course. The race is timed line by line; after every
-// line its folder is copied as a program killed at that moment leaves it,
-// and a second timing session continues the run on the copy, its operator
-// answering every question as the replay does (Yes: the racers listed are
-// on course).
+// course's whole timing value (newest start and its racer, newest finish
+// pulse, the start taken back as false, the count of last finishers), the
+// racer in the gate, the last finishers themselves and the racers on course. The race is timed line by line; after
+// every line its folder is copied as a program killed at that moment leaves it, and a second timing session continues
+// the run on the copy, its operator answering every question as the replay does (Yes: the racers listed are on course).
 
 #include <gtest/gtest.h>
 
@@ -30,20 +28,59 @@ using test::tod;
 
 // What a course holds between pulses, as the screen and the next pulse read it.
 struct CourseState {
-    CourseMemory memory;
+    CourseTiming timing;
+    // The racer the next start goes to, as the start list's gate says.
+    int gateBib = 0;
     std::vector<std::string> lastFinishers;  // bib and run time, newest first
-    std::vector<int> onCourse;
+    // Section and bib, from the start section down, slot 1 first.
+    std::vector<std::pair<int, int>> onCourse;
     bool operator==(const CourseState&) const = default;
 };
 
+// The facts of a course's timing a continued run does not carry, by design,
+// set alike on both sides so that the rest of the value is compared whole:
+// - IgnorePulses, FinishArmed: a continued run takes no pulse of a course
+//   until the operator lets its pulses in and arms its finish again (its
+//   banner says so); the run that never stopped has them open.
+// - FinishAlarmCount: the too-short alarm sounds for a finish as it comes
+//   in; a continued run does not sound it again for one before the cut.
+// - LastFinishPulse: only the log heading of a same finish names the line;
+//   a continued run has no timer line of its own yet.
+// - LastTotalText, FinisherTotalText1/2: the run-2 totals beside the
+//   newest finishers pass on a tick at a time; a continued run does not
+//   rebuild them (these races are timed in run 1, where they stay empty).
+CourseTiming carried(CourseTiming t) {
+    const CourseTiming fresh = CourseTiming::atRunStart();
+    t.IgnorePulses = fresh.IgnorePulses;
+    t.FinishArmed = fresh.FinishArmed;
+    t.FinishAlarmCount = fresh.FinishAlarmCount;
+    t.LastFinishPulse = fresh.LastFinishPulse;
+    t.LastTotalText = fresh.LastTotalText;
+    t.FinisherTotalText1 = fresh.FinisherTotalText1;
+    t.FinisherTotalText2 = fresh.FinisherTotalText2;
+    return t;
+}
+
+// Every fact of the value, so that a difference is seen in the message. The
+// binding names each field: a fact added to the course's timing does not
+// compile here until it is printed too.
+std::ostream& operator<<(std::ostream& o, const CourseTiming& m) {
+    const auto& [IgnorePulses, FinishArmed, StartedBib, LastStartTime, LastStartTod, FalseStartTime, LastFinishTime,
+                 LastFinishPulse, UnassignedLine, LastFinishersCount, FinishAlarmCount, LastTotalText,
+                 FinisherTotalText1, FinisherTotalText2, GateBib] = m;
+    return o << "ignore=" << IgnorePulses << " armed=" << FinishArmed << " startedBib=" << StartedBib
+             << " lastStart=" << LastStartTime << " lastStartTod='" << LastStartTod << "' falseStart=" << FalseStartTime
+             << " lastFinish=" << LastFinishTime << " lastFinishPulse='" << LastFinishPulse << "' unassigned='"
+             << UnassignedLine << "' finishers=" << LastFinishersCount << " alarms=" << FinishAlarmCount << " totals='"
+             << LastTotalText << "' '" << FinisherTotalText1 << "' '" << FinisherTotalText2
+             << "' named gate=" << GateBib;
+}
+
 std::ostream& operator<<(std::ostream& o, const CourseState& c) {
-    const CourseMemory& m = c.memory;
-    o << "lastStart=" << m.lastStartTime << " startedBib=" << m.startedBib << " lastStartTod='" << m.lastStartTod
-      << "' lastFinish=" << m.lastFinishTime << " finishers=" << m.lastFinishersCount << " gate=" << m.gateBib
-      << " last finishers:";
+    o << c.timing << " gate=" << c.gateBib << " last finishers:";
     for (const auto& f : c.lastFinishers) o << " [" << f << "]";
     o << " on course:";
-    for (int b : c.onCourse) o << " " << b;
+    for (const auto& [section, bib] : c.onCourse) o << " " << bib << "@" << section;
     return o;
 }
 
@@ -99,15 +136,19 @@ struct Timing {
     }
     CourseState state(Course c) {
         CourseState out;
-        out.memory = rig.session.courseMemory(c);
+        out.timing = carried(rig.loop.courses[c]);
         const CourseTables& t = rig.ranking.tables(c);
-        for (int i = 1; i <= out.memory.lastFinishersCount && i <= kLastFinishersSize; ++i) {
+        if (t.GatePos >= 1 && t.GatePos <= t.StartCount && t.GatePos < static_cast<int>(t.StartList.size()))
+            out.gateBib =
+                static_cast<int>(LeadingNumber(TrimStr(t.StartList[static_cast<std::size_t>(t.GatePos)].substr(0, 4))));
+        for (int i = 1; i <= out.timing.LastFinishersCount && i <= kLastFinishersSize; ++i) {
             const OnCourseEntry& e = t.LastFinishers[static_cast<std::size_t>(i)];
             out.lastFinishers.push_back(std::to_string(e.bib()) + " " + TrimStr(e.RunText));
         }
         for (int s = 0; s <= t.IntCount; ++s)
             for (int k = 1; k <= t.OnCourseCount[static_cast<std::size_t>(s)]; ++k)
-                out.onCourse.push_back(t.CourseTable[static_cast<std::size_t>(s)][static_cast<std::size_t>(k)].bib());
+                out.onCourse.emplace_back(
+                    s, t.CourseTable[static_cast<std::size_t>(s)][static_cast<std::size_t>(k)].bib());
         return out;
     }
 };
@@ -124,7 +165,7 @@ std::string copyRace(const std::string& raceFile, TempDir& to) {
 // of the race: each course's state must be the same in both.
 // gateAfter, when given, names the racer in the Blue gate after each line
 // (0: nobody left to start), as the start list says independently of the
-// course memory.
+// course's timing.
 void everyCutKeepsTheCourses(const std::string& raceFile, const std::vector<std::string>& lines, int courses,
                              bool wandStartKept, int& cutsWithRacersOnCourse,
                              const std::function<int(std::size_t)>& gateAfter = {}) {
@@ -143,12 +184,12 @@ void everyCutKeepsTheCourses(const std::string& raceFile, const std::vector<std:
             const Course course = c == 0 ? Course::Blue : Course::Red;
             CourseState once = whole.state(course), again = continued.state(course);
             if (!wandStartKept) {
-                once.memory.lastStartTime = again.memory.lastStartTime = 0;
-                once.memory.lastStartTod = again.memory.lastStartTod = "";
+                once.timing.LastStartTime = again.timing.LastStartTime = 0;
+                once.timing.LastStartTod = again.timing.LastStartTod = "";
             }
             EXPECT_EQ(again, once) << (c == 0 ? "Blue" : "Red") << "\n" << continued.said.str();
             if (c == 0 && gateAfter) {
-                EXPECT_EQ(once.memory.gateBib, gateAfter(i)) << "the racer in the gate";
+                EXPECT_EQ(once.gateBib, gateAfter(i)) << "the racer in the gate";
             }
             anyOnCourse = anyOnCourse || !once.onCourse.empty();
         }
@@ -174,6 +215,25 @@ TEST(RunContinuedMemory, TheRecordingCutAfterEveryLineKeepsTheCourseAsTimingHadI
     }
     everyCutKeepsTheCourses(raceFile, lines, 1, true, withRacersOnCourse, [&](std::size_t i) { return gate[i]; });
     EXPECT_GT(withRacersOnCourse, 100);
+}
+
+// Two intermediates, racers passing them between each other's starts and
+// finishes: a continued run puts each racer back past the points he passed,
+// and whatever a course keeps of its intermediate pulses comes back with it.
+TEST(RunContinuedMemory, ARaceWithIntermediatesCutAfterEveryLine) {
+    test::TimerSimulator timy("Timy");
+    const auto line = [&](const char* channel, int m, int s, int hundredths = 0) {
+        return timy.pulseText(channel, tod(10, m, s, hundredths));
+    };
+    const std::vector<std::string> lines{line("C0", 1, 0),      line("C5", 1, 30, 12), line("C0", 1, 40),
+                                         line("C6", 2, 5, 32),  line("C5", 2, 11, 7),  line("C0", 2, 20),
+                                         line("C1", 2, 40, 50), line("C6", 2, 45, 3),  line("C5", 2, 52),
+                                         line("C1", 3, 20, 10), line("C6", 3, 30),     line("C1", 4, 0, 99)};
+    TempDir dir;
+    const std::string raceFile = test::writeRace(dir, RaceSpec{.racers = 4, .intCount = 2, .raceType = 2});
+    int withRacersOnCourse = 0;
+    everyCutKeepsTheCourses(raceFile, lines, 1, true, withRacersOnCourse);
+    EXPECT_GE(withRacersOnCourse, 8);
 }
 
 // Parallel heats started by one wand (C0; Blue finishes on C1, Red ones on

@@ -388,7 +388,7 @@ TEST(RunContinued, ARacerBackInTheGateAfterAFalseStartIsNeitherAskedAboutNorOnCo
     first.pulse("C0", tod(10, 2, 10));  // racer 3 starts
     ASSERT_EQ(first.onCourse(), (std::vector<int>{3, 2}));
     // Racer 3's start was false: he goes back into the gate, his start kept.
-    ASSERT_TRUE(first.rig.pulses.FalseStart(Course::Blue, first.run.LastStartTime[0]));
+    ASSERT_TRUE(first.rig.pulses.FalseStart(Course::Blue, first.loop.courses[0].LastStartTime));
     ASSERT_EQ(first.onCourse(), (std::vector<int>{2}));
     ASSERT_TRUE(first.rig.saveHeaders().ok());
     first.session.Unload();
@@ -417,13 +417,13 @@ TEST(RunContinued, ARacerBackInTheGateAfterAFalseStartIsNeitherAskedAboutNorOnCo
     // Racer 3 is in the gate again.
     EXPECT_EQ(TrimStr(rig.blue.InGateText.substr(0, 4)), "3");
     // The last finishers and the last start come back from the records.
-    EXPECT_EQ(rig.run.LastFinishersCount[0], 1);
+    EXPECT_EQ(rig.loop.courses[0].LastFinishersCount, 1);
     EXPECT_EQ(rig.blue.LastFinishers[1].bib(), 1);
-    EXPECT_NEAR(rig.run.LastFinishTime[0], 36120, 1e-6);
-    EXPECT_EQ(rig.run.StartedBib[0], 3);
+    EXPECT_NEAR(rig.loop.courses[0].LastFinishTime, 36120, 1e-6);
+    EXPECT_EQ(rig.loop.courses[0].StartedBib, 3);
     // His start again, a second after the false one, is no bounce of the
     // wand: he takes it, and the next finish is racer 2's.
-    EXPECT_EQ(rig.run.LastStartTime[0], 0);
+    EXPECT_EQ(rig.loop.courses[0].LastStartTime, 0);
     clock.moved = [&] { rig.timerLink.deliverDue(); };
     auto tick = [&] {
         rig.session.Timer1();
@@ -533,13 +533,13 @@ TEST(RunContinued, TheLastFinisherComesBackInEitherRun) {
         race.ui.buttonAnswers = {1};  // "Are ALL of them on course?" Yes
         race.start();
         EXPECT_EQ(race.onCourse(), std::vector<int>{both[0]});
-        EXPECT_EQ(race.run.LastFinishersCount[0], 1);
+        EXPECT_EQ(race.loop.courses[0].LastFinishersCount, 1);
         EXPECT_EQ(race.rig.blue.LastFinishers[1].bib(), finisher);
         // His row shows what it showed: run time and, in run 2, his run-1 time.
         EXPECT_EQ(race.rig.blue.LastFinishers[1].RunText, shown.RunText);
         EXPECT_EQ(race.rig.blue.LastFinishers[1].Run1Text, shown.Run1Text);
         EXPECT_EQ(TrimStr(shown.Run1Text).empty(), runNo == 1);
-        EXPECT_NEAR(race.run.LastFinishTime[0], 39720.25, 1e-6);
+        EXPECT_NEAR(race.loop.courses[0].LastFinishTime, 39720.25, 1e-6);
     }
 }
 

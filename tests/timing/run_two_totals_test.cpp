@@ -22,20 +22,20 @@ TEST(RunTwoTotals, TheNewestTotalMovesOnOnePlaceATickInRunTwoOnly) {
         race.pulse("C1", tod(10, 2, 0));
         race.rig.race.CurRun = static_cast<std::int16_t>(run);
         auto& loop = race.rig.loop;
-        loop.LastTotalText[0] = "2:01.50";
-        loop.FinisherTotalText1[0] = "1:59.00";
-        loop.FinisherTotalText2[0] = "";
+        loop.courses[0].LastTotalText = "2:01.50";
+        loop.courses[0].FinisherTotalText1 = "1:59.00";
+        loop.courses[0].FinisherTotalText2 = "";
         race.tick();
         if (run == 2) {
-            EXPECT_EQ(loop.LastTotalText[0], "");
-            EXPECT_EQ(loop.FinisherTotalText1[0], "2:01.50");
-            EXPECT_EQ(loop.FinisherTotalText2[0], "1:59.00");
+            EXPECT_EQ(loop.courses[0].LastTotalText, "");
+            EXPECT_EQ(loop.courses[0].FinisherTotalText1, "2:01.50");
+            EXPECT_EQ(loop.courses[0].FinisherTotalText2, "1:59.00");
             race.tick();
-            EXPECT_EQ(loop.FinisherTotalText1[0], "");
-            EXPECT_EQ(loop.FinisherTotalText2[0], "2:01.50");
+            EXPECT_EQ(loop.courses[0].FinisherTotalText1, "");
+            EXPECT_EQ(loop.courses[0].FinisherTotalText2, "2:01.50");
         } else {
-            EXPECT_EQ(loop.LastTotalText[0], "2:01.50");
-            EXPECT_EQ(loop.FinisherTotalText1[0], "1:59.00");
+            EXPECT_EQ(loop.courses[0].LastTotalText, "2:01.50");
+            EXPECT_EQ(loop.courses[0].FinisherTotalText1, "1:59.00");
         }
     }
 }

@@ -54,6 +54,7 @@ struct Hands {
     ScreenInput input{race.rig.core, commands};
     TimingSession& session = race.session;
     TimingRunState& run = race.run;
+    PulseLoopState& loop = race.loop;
 
     explicit Hands(const RaceSpec& spec) : race(spec) {
         input.setView(&view);
@@ -126,9 +127,9 @@ void timeFiveRacers(Hands& h) {
     for (int i = 0; i < 5; ++i) h.race.pulse("C0", tod(10, 1, 20 * i));
     h.race.pulse("C1", tod(10, 2, 3, 45));
     h.race.pulse("C1", tod(10, 2, 21, 7));
-    h.race.rig.loop.FinishArmed[0] = 0;
+    h.race.rig.loop.courses[0].FinishArmed = 0;
     h.race.pulse("C1", tod(10, 2, 40, 12));  // disarmed: stacked
-    h.race.rig.loop.FinishArmed[0] = 1;
+    h.race.rig.loop.courses[0].FinishArmed = 1;
     h.race.tick();
 }
 
@@ -225,9 +226,9 @@ TEST(ScreenInputDrops, TheLimitsOfEachPairOfRows) {
     // stray finish waits on the stack. On course, newest first: 8, 7, 6, 5, 4.
     for (int i = 0; i < 8; ++i) h.race.pulse("C0", tod(10, 1, 20 * i));
     for (int i = 0; i < 3; ++i) h.race.pulse("C1", tod(10, 4, 10 * i, 7));
-    h.race.rig.loop.FinishArmed[0] = 0;
+    h.race.rig.loop.courses[0].FinishArmed = 0;
     h.race.pulse("C1", tod(10, 4, 40, 12));
-    h.race.rig.loop.FinishArmed[0] = 1;
+    h.race.rig.loop.courses[0].FinishArmed = 1;
     h.race.tick();
     const PanelRows& p = h.panel();
     ASSERT_EQ(h.bib(0, p.RowList[9]), "4");
@@ -392,7 +393,7 @@ TEST(ScreenInputDrops, ADragReleasedOffTheRowsWaitsForTheNextRowTheMouseCrosses)
     EXPECT_FALSE(h.input.DragActive[0]);
 
     // While the course ignores pulses the drag shows the no-drop pointer.
-    h.run.IgnorePulses[0] = -1;
+    h.loop.courses[0].IgnorePulses = -1;
     h.press(0, p.InGateRow);
     EXPECT_EQ(h.view.pointer, Pointer::NoDrop);
     h.release(0, p.InGateRow);
@@ -490,7 +491,7 @@ TEST(ScreenInputMouse, DoubleClicksQueueTheRowsCommand) {
         h.move(0, c.slot);  // a drag pending from the click is dropped on itself
     }
     // Disarmed, a finish row does nothing; with an empty stack a pulse row neither.
-    h.race.rig.loop.FinishArmed[0] = 0;
+    h.race.rig.loop.courses[0].FinishArmed = 0;
     h.race.rig.stacks.PulseStackCount[0] = 0;
     for (int slot : {p.FinishRows[1][1], p.PulseRows[1]}) {
         h.clearCommand();
@@ -558,8 +559,10 @@ TEST(ScreenInputMouse, TheBannersStopIgnoringAndArmTheirCourseAndPressesChooseTh
     Hands h({.racers = 10, .raceType = 3, .dualType = 1});
     TimingSession& s = h.session;
     // Start over: both courses ignore pulses with their finishes disarmed.
-    h.run.IgnorePulses = {-1, -1};
-    h.race.rig.loop.FinishArmed = {0, 0};
+    for (Course c : {Course::Blue, Course::Red}) {
+        h.race.rig.loop.courses[c].IgnorePulses = -1;
+        h.race.rig.loop.courses[c].FinishArmed = 0;
+    }
     for (int k = 0; k < 2; ++k) {
         s.grid.IgnoreBanner[static_cast<std::size_t>(k)].visible = true;
         s.grid.ArmBanner[static_cast<std::size_t>(k)].visible = true;
@@ -575,19 +578,19 @@ TEST(ScreenInputMouse, TheBannersStopIgnoringAndArmTheirCourseAndPressesChooseTh
     };
     // The arm banner does nothing while its course ignores pulses.
     clickBanner(0, true);
-    EXPECT_EQ(h.race.rig.loop.FinishArmed[0], 0);
+    EXPECT_EQ(h.race.rig.loop.courses[0].FinishArmed, 0);
     // Blue's ignore banner: Blue takes pulses, Red is left active.
     clickBanner(0, false);
-    EXPECT_EQ(h.run.IgnorePulses[0], 0);
+    EXPECT_EQ(h.loop.courses[0].IgnorePulses, 0);
     EXPECT_FALSE(s.grid.IgnoreBanner[0].visible);
     EXPECT_EQ(h.race.rig.loop.ActiveCourse, 2);
     // Red's ignore banner leaves Blue active.
     clickBanner(1, false);
-    EXPECT_EQ(h.run.IgnorePulses[1], 0);
+    EXPECT_EQ(h.loop.courses[1].IgnorePulses, 0);
     EXPECT_EQ(h.race.rig.loop.ActiveCourse, 1);
     // Red's arm banner arms Red and makes it active.
     clickBanner(1, true);
-    EXPECT_EQ(h.race.rig.loop.FinishArmed[1], 1);
+    EXPECT_EQ(h.race.rig.loop.courses[1].FinishArmed, 1);
     EXPECT_FALSE(s.grid.ArmBanner[1].visible);
     EXPECT_EQ(h.race.rig.loop.ActiveCourse, 2);
     EXPECT_EQ(h.race.ui.ofKind("sound").size(), dings + 3);

@@ -63,7 +63,7 @@ TEST_P(FullSection, TheRacerSetAsideEndsWhereHeWas) {
     const Given& g = GetParam();
     FullCourse race;
     const std::vector<int> before = race.onCourse();
-    const int finishersBefore = race.run.LastFinishersCount[0];
+    const int finishersBefore = race.loop.courses[0].LastFinishersCount;
     race.giveStacked(g.line, g.bib);
 
     if (g.finished) {
@@ -74,7 +74,7 @@ TEST_P(FullSection, TheRacerSetAsideEndsWhereHeWas) {
     } else {
         // The line lies before his start: nothing moves, the line stays.
         EXPECT_EQ(race.onCourse(), before);
-        EXPECT_EQ(race.run.LastFinishersCount[0], finishersBefore);
+        EXPECT_EQ(race.loop.courses[0].LastFinishersCount, finishersBefore);
         EXPECT_EQ(race.rig.stacks.count(Course::Blue), 1);
         // The box wraps its text: the words are looked for one after another.
         std::string said = race.ui.lastBoxText();

@@ -173,10 +173,10 @@ TEST_F(BoardTick, Run2ShowsTheRunTimeForHalfTheDelayThenTheTotal) {
     race.s.CurRun = 2;
     const NewestFinisher f = finisher(7, "0:51.00", "2");
     // The tick after the finish: the total has just moved on; nothing is sent.
-    loop.FinisherTotalText1[0] = "1:43.31";
+    loop.courses[0].FinisherTotalText1 = "1:43.31";
     tick(f, Course::Blue, "8", "10.00");
     EXPECT_TRUE(resultsOf("007").empty());
-    loop.FinisherTotalText1[0].clear();
+    loop.courses[0].FinisherTotalText1.clear();
     // For 7.5 s the run time, sent once; then the total.
     for (int i = 0; i < 70; ++i) tick(f, Course::Blue, "8", "10.10");
     EXPECT_EQ(resultsOf("007"), (std::vector<std::string>{"007         0:51.00  2<CR>"}));
@@ -203,9 +203,9 @@ TEST_F(BoardTick, Run2RepeatsTheResultWhileNobodyRuns) {
 TEST_F(BoardTick, Run2StatusIsShownAndNotHeldAfterwards) {
     race.s.CurRun = 2;
     const NewestFinisher f = finisher(7, "DNF", "");
-    loop.FinisherTotalText1[0] = "1:43.31";
+    loop.courses[0].FinisherTotalText1 = "1:43.31";
     tick(f);
-    loop.FinisherTotalText1[0].clear();
+    loop.courses[0].FinisherTotalText1.clear();
     tick(f);
     EXPECT_EQ(out.HeldBoardTime[0], "");
     // The board driver lays the status into the time field as it can.
@@ -370,9 +370,9 @@ TEST_F(BoardTick, Run2BestOfCarriesTheBetterRunAndItsRank) {
     r.TotalKey = "00049.50 ";
     race.writeRecord(7, r);
     const NewestFinisher f = finisher(7, "0:51.00", "2");
-    loop.FinisherTotalText1[0] = "1:40.50";
+    loop.courses[0].FinisherTotalText1 = "1:40.50";
     tick(f, Course::Blue, "8", "10.00");
-    loop.FinisherTotalText1[0].clear();
+    loop.courses[0].FinisherTotalText1.clear();
     tick(f, Course::Blue, "8", "10.10");
     EXPECT_EQ(TrimStr(out.HeldBoardTime[0]), "00049.50");
     EXPECT_EQ(TrimStr(out.HeldBoardRank), "1");

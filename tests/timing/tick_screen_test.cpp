@@ -34,6 +34,7 @@ public:
     TimingRig rig{ui, clock, &rest};
     TimingSession& session = rig.session;
     TimingRunState& run = rig.run;
+    PulseLoopState& loop = rig.loop;
     test::TimerSimulator timy{"Timy"};
     // The core's own finish side: its stacks, rows, board and live output.
     PulseStacks& stacks = rig.stacks;
@@ -164,7 +165,7 @@ TEST(TickScreen, ShortRunIsRedWithTwoAlarmsAndAStatusIsNotFlagged) {
     int alarms = 0;
     for (const auto& b : race.ui.ofKind("sound")) alarms += b.text == "Windows XP Critical Stop";
     EXPECT_EQ(alarms, 2);
-    EXPECT_EQ(race.run.FinishAlarmCount[0], 2);
+    EXPECT_EQ(race.loop.courses[0].FinishAlarmCount, 2);
 }
 
 // Colours of a finish row by its run, with MinOnCourse 45 s and MaxOnCourse
@@ -275,7 +276,7 @@ TEST(TickScreen, AStackedPulseGivenToARacer) {
     EXPECT_EQ(race.stacks.count(Course::Blue), 0);
     EXPECT_EQ(TrimStr(ReadRacerRec(race.rig.race, 2).value().E1Sec), "00070.00");
     EXPECT_EQ(race.rig.blue.NumOnCourse(), 1);
-    EXPECT_EQ(race.run.LastFinishersCount[0], 1);
+    EXPECT_EQ(race.loop.courses[0].LastFinishersCount, 1);
     race.tick();
     EXPECT_EQ(race.textAt(race.finishRow(1)[4]), "1:10.00");
     EXPECT_EQ(race.label(race.blue().PulseTitle).text, "UNASSIGNED FINISH PULSES");
@@ -284,7 +285,7 @@ TEST(TickScreen, AStackedPulseGivenToARacer) {
     const std::string second = stackAt(tod(10, 2, 35));
     EXPECT_TRUE(race.assign.AssignStackPulse(Course::Blue, 2, second, inHand, lines));
     EXPECT_EQ(TrimStr(ReadRacerRec(race.rig.race, 2).value().E1Sec), "00065.00");
-    EXPECT_EQ(race.run.LastFinishersCount[0], 1);
+    EXPECT_EQ(race.loop.courses[0].LastFinishersCount, 1);
     EXPECT_EQ(race.rig.blue.NumOnCourse(), 1);
     EXPECT_EQ(race.stacks.count(Course::Blue), 0);
 
@@ -320,29 +321,34 @@ TEST(TickScreen, TwoCoursesPaintTheirOwnFinishAndPulseRows) {
     EXPECT_EQ(race.stacks.count(Course::Red), 1);
 }
 
+// The operator's desk of the pick below: his sounds are kept, he picks the
+// first line offered; the rest is the rig's.
+struct PickingDesk : TimingDesk {
+    TimingDesk& rig;
+    std::vector<std::string> offered, sounds;
+    explicit PickingDesk(TimingDesk& r) : rig(r) {}
+    void playSound(const std::string& s) override { sounds.push_back(s); }
+    int askBibOrCat(const std::string& header, std::string& queryText) override {
+        return rig.askBibOrCat(header, queryText);
+    }
+    std::string pickPulse(const std::vector<std::string>& lines, const std::string& caption, const std::string&,
+                          const std::string&) override {
+        offered = lines;
+        EXPECT_EQ(caption, "Pick Pulse from Finish Stack");
+        return lines[0];
+    }
+    void pauseBeforeResult(std::int64_t ms) override { rig.pauseBeforeResult(ms); }
+    void setCategory(int category, const std::string& startAtBib) override { rig.setCategory(category, startAtBib); }
+};
+
 TEST(TickScreen, PickingAStackedPulseAsksForTheBib) {
     TickRace race;
-    std::vector<std::string> offered, sounds;
+    PickingDesk desk(race.rig);
+    const std::vector<std::string>& offered = desk.offered;
+    const std::vector<std::string>& sounds = desk.sounds;
     race.rig.bibAnswers = {4};
-    StackAssignment picker({race.rig.race,
-                            race.rig.ranking,
-                            race.rig.pulses,
-                            race.ops,
-                            race.rig.loop,
-                            race.rig.boxes,
-                            race.rig.texts,
-                            race.stacks,
-                            race.run.LastFinishersCount,
-                            race.run.LastFinishTime,
-                            race.run.UnassignedLine,
-                            {},
-                            [&](const std::string& s) { sounds.push_back(s); },
-                            [&](const std::vector<std::string>& lines, const std::string& caption, const std::string&,
-                                const std::string&) {
-                                offered = lines;
-                                EXPECT_EQ(caption, "Pick Pulse from Finish Stack");
-                                return lines[0];
-                            }});
+    StackAssignment picker({race.rig.race, race.rig.ranking, race.rig.pulses, race.ops, race.rig.loop, race.rig.boxes,
+                            race.rig.texts, race.stacks, desk});
     std::string chosen;
     // Nothing stacked: a beep and no pick.
     EXPECT_EQ(picker.PickStackPulse(Course::Blue, "", chosen), 0);

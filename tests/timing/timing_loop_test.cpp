@@ -31,8 +31,8 @@ TEST(TimingLoop, SetUpWritesTheRaceModeLineAndLeavesCoursesIgnoringAndDisarmed) 
     TimingRace race;
     race.start();
     EXPECT_EQ(race.log().back(), "** RACE MODE **");
-    EXPECT_NE(race.run.IgnorePulses[0], 0);
-    EXPECT_EQ(race.rig.loop.FinishArmed[0], 0);
+    EXPECT_NE(race.loop.courses[0].IgnorePulses, 0);
+    EXPECT_EQ(race.rig.loop.courses[0].FinishArmed, 0);
     EXPECT_TRUE(race.session.grid.IgnoreBanner[0].visible);
     EXPECT_TRUE(race.session.grid.ArmBanner[0].visible);
     EXPECT_EQ(race.rig.blue.InGateText.substr(0, 4), "   1");
@@ -52,8 +52,8 @@ TEST(TimingLoop, OnTwoCoursesBothCoursesStartIgnoringAndDisarmedUnderTheirOwnBan
     const TimingGrid& g = race.session.grid;
     for (int k = 0; k < 2; ++k) {
         SCOPED_TRACE(k);
-        EXPECT_NE(race.run.IgnorePulses[static_cast<std::size_t>(k)], 0);
-        EXPECT_EQ(race.rig.loop.FinishArmed[static_cast<std::size_t>(k)], 0);
+        EXPECT_NE(race.loop.courses[static_cast<std::size_t>(k)].IgnorePulses, 0);
+        EXPECT_EQ(race.rig.loop.courses[static_cast<std::size_t>(k)].FinishArmed, 0);
         EXPECT_TRUE(g.IgnoreBanner[static_cast<std::size_t>(k)].visible);
         EXPECT_TRUE(g.ArmBanner[static_cast<std::size_t>(k)].visible);
     }
@@ -220,11 +220,12 @@ TEST(TimingLoop, DnfCommandGivesTheStatusAndTakesTheRacerOff) {
 TEST(TimingLoop, BothCoursesLastFinishTimesStartFromZero) {
     TimingRace race;
     race.start();
-    race.run.LastFinishTime = {36500, 36500};
+    race.loop.courses[Course::Blue].LastFinishTime = 36500;
+    race.loop.courses[Course::Red].LastFinishTime = 36500;
     race.session.Load();
     race.tick();
-    EXPECT_EQ(race.run.LastFinishTime[0], 0);
-    EXPECT_EQ(race.run.LastFinishTime[1], 0);
+    EXPECT_EQ(race.loop.courses[0].LastFinishTime, 0);
+    EXPECT_EQ(race.loop.courses[1].LastFinishTime, 0);
 }
 
 TEST(TimingLoop, ATickDuringTheSetUpOrAPassDoesNothing) {
@@ -267,7 +268,7 @@ TEST(TimingLoop, ATickDuringTheSetUpOrAPassDoesNothing) {
     // course uses: the pass asks the operator twice.
     rig.TimingCommand = "I";
     rig.session.Timer1();
-    ASSERT_EQ(rig.run.IgnorePulses[0], 0);
+    ASSERT_EQ(rig.loop.courses[0].IgnorePulses, 0);
     ui.session = &rig.session;
     ui.buttonAnswers = {1, 1};
     rig.timerLink.queue(race.timy.pulse("C9", tod(10, 1, 0)), 0);

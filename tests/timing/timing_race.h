@@ -265,6 +265,7 @@ public:
     TimerSimulator timy;
     TimingSession& session = rig.session;
     TimingRunState& run = rig.run;
+    PulseLoopState& loop = rig.loop;
 
     explicit TimingRace(const RaceSpec& spec = {}) : timy(spec.timer) {
         clock.setMsOfDay(10 * 3600 * 1000);
