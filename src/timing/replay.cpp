@@ -35,17 +35,29 @@ LocalDateTime ReplayClock::now() const {
 
 void ReplayClock::setMsOfDay(std::int64_t ms) {
     msOfDay_ = ((ms % DayMs) + DayMs) % DayMs;
-    if (moved) moved();
+    moved();
 }
 
 void ReplayClock::advanceMs(std::int64_t ms) {
     if (ms <= 0) return;
     monotonic_ += ms;
     msOfDay_ = (msOfDay_ + ms) % DayMs;
-    if (moved) moved();
+    moved();
+}
+
+void ReplayClock::moved() {
+    for (ReplayLink* link : links_) link->deliverDue();
 }
 
 // ---- Link ----
+
+ReplayLink::ReplayLink(ReplayClock& clock) : clock_(clock) {
+    clock_.links_.push_back(this);
+}
+
+ReplayLink::~ReplayLink() {
+    std::erase(clock_.links_, this);
+}
 
 bool ReplayLink::openSerial(const SerialSettings&) {
     state_ = LinkState::Open;
@@ -345,9 +357,7 @@ bool readLinesFile(const std::string& path, std::string& bytes, std::string& why
 
 class Replay {
 public:
-    Replay(const ReplayOptions& o, std::ostream& err) : o_(o), err_(err), ui_(err), rig_(ui_, clock_) {
-        clock_.moved = [this] { rig_.timerLink.deliverDue(); };
-    }
+    Replay(const ReplayOptions& o, std::ostream& err) : o_(o), err_(err), ui_(err), rig_(ui_, clock_) {}
 
     int run(ReplaySummary& summary) {
         const auto opened = rig_.openRace(o_.raceFile);

@@ -21,10 +21,17 @@
 
 namespace vexal {
 
+class ReplayLink;
+
 // A clock that moves only when told; also the event pump of device waits,
-// which moves it by a step.
+// which moves it by a step. Every link built on it delivers the lines that
+// are due whenever it moves.
 class ReplayClock : public Clock, public EventPump {
 public:
+    ReplayClock() = default;
+    ReplayClock(const ReplayClock&) = delete;
+    ReplayClock& operator=(const ReplayClock&) = delete;
+
     LocalDateTime now() const override;
     std::int64_t monotonicMs() const override { return monotonic_; }
     void processEvents() override { advanceMs(pumpStepMs); }
@@ -34,11 +41,13 @@ public:
     std::int64_t msOfDay() const { return msOfDay_; }
     // Moves both clocks on; the time of day wraps at midnight.
     void advanceMs(std::int64_t ms);
-    // Called after every move (a link delivers the lines now due).
-    std::function<void()> moved;
     int pumpStepMs = 10;
 
 private:
+    friend class ReplayLink;
+    // After every move each link delivers the lines now due.
+    void moved();
+    std::vector<ReplayLink*> links_;
     std::int64_t msOfDay_ = 10 * 3600 * 1000;
     std::int64_t monotonic_ = 1'000'000;
 };
@@ -48,7 +57,10 @@ private:
 // for bytes moves the clock on as a real wait would.
 class ReplayLink : public Link {
 public:
-    explicit ReplayLink(ReplayClock& clock) : clock_(clock) {}
+    explicit ReplayLink(ReplayClock& clock);
+    ~ReplayLink() override;
+    ReplayLink(const ReplayLink&) = delete;
+    ReplayLink& operator=(const ReplayLink&) = delete;
 
     bool openSerial(const SerialSettings&) override;
     void connectTcp(const std::string&, int) override;

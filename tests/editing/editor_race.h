@@ -62,7 +62,6 @@ public:
 
     explicit EditorRace(const RaceSpec& spec = {}) {
         clock.setMsOfDay(10 * 3600 * 1000);
-        clock.moved = [this] { rig.timerLink.deliverDue(); };
         const std::string raceFile = writeRace(dir, spec);
         const auto opened = rig.openRace(raceFile);
         EXPECT_TRUE(opened.ok()) << opened.message();

@@ -60,7 +60,6 @@ struct WiredProgram {
         auto second = std::make_unique<ReplayLink>(clock);
         matrix = second.get();
         links.MComm = std::move(second);
-        clock.moved = [this] { timer->deliverDue(); };
         app = std::make_unique<App>(ui, settings, clock, clock, http, shell, services, env, std::move(links));
         app->setView(&view);
         screen.boxes = &app->boxes;

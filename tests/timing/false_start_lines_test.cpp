@@ -226,7 +226,6 @@ TEST(FalseStartLines, AContinuedRunStillKnowsTheFalseStart) {
         ASSERT_EQ(rig.blue.NumOnCourse(), 1);
         ASSERT_EQ(TrimStr(rig.blue.InGateText.substr(0, 4)), "2");
         EXPECT_GT(rig.loop.courses[Course::Blue].FalseStartTime, 0);
-        clock.moved = [&] { rig.timerLink.deliverDue(); };
         auto tick = [&] {
             rig.session.Timer1();
             clock.advanceMs(100);

@@ -94,7 +94,6 @@ struct Timing {
 
     Timing(const std::string& raceFile, std::int64_t msOfDay) {
         clock.setMsOfDay(msOfDay);
-        clock.moved = [this] { rig.timerLink.deliverDue(); };
         const auto opened = rig.openRace(raceFile);
         EXPECT_TRUE(opened.ok()) << opened.message();
         rig.session.Load();

@@ -424,7 +424,6 @@ TEST(RunContinued, ARacerBackInTheGateAfterAFalseStartIsNeitherAskedAboutNorOnCo
     // His start again, a second after the false one, is no bounce of the
     // wand: he takes it, and the next finish is racer 2's.
     EXPECT_EQ(rig.loop.courses[0].LastStartTime, 0);
-    clock.moved = [&] { rig.timerLink.deliverDue(); };
     auto tick = [&] {
         rig.session.Timer1();
         clock.advanceMs(100);

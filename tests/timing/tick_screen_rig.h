@@ -29,7 +29,6 @@ struct TickScreenRig {
     PulseStacks& stacks = rig.stacks;
 
     TickScreenRig() {
-        clock.moved = [this] { rig.timerLink.deliverDue(); };
         rig.core.live.attach(&liveSocket, nullptr);
     }
 

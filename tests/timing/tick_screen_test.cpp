@@ -46,7 +46,6 @@ public:
 
     explicit TickRace(const RaceSpec& spec = {}) {
         clock.setMsOfDay(10 * 3600 * 1000);
-        clock.moved = [this] { rig.timerLink.deliverDue(); };
         EXPECT_TRUE(rig.openRace(test::writeRace(dir, spec)).ok());
         if (spec.dualType > 0) {
             // The parallel race list puts each course's category in its gate.

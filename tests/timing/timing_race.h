@@ -269,7 +269,6 @@ public:
 
     explicit TimingRace(const RaceSpec& spec = {}) : timy(spec.timer) {
         clock.setMsOfDay(10 * 3600 * 1000);
-        clock.moved = [this] { rig.timerLink.deliverDue(); };
         const std::string path = writeRace(dir, spec);
         const auto opened = rig.openRace(path);
         EXPECT_TRUE(opened.ok()) << opened.message();
