@@ -1,6 +1,5 @@
 #include "app/program.h"
 
-#include <QFileDialog>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenuBar>
@@ -128,7 +127,9 @@ Program::Program(ProgramPorts p)
              *app.links.TSock, makeTimerSetupForms()),
       timerWindows(timers, app.texts, &window, window.mdiArea()),
       raceHeaderLines(app.boxes, lastRaceHeader),
-      editing(app, timing, raceHeaderLines),
+      reportWindows(*this),
+      utilitySteps(*this),
+      editing(app, timing, raceHeaderLines, reportWindows),
       limits(app, timing),
       importServices(makeImportServices()),
       importProgress(app.texts, app.errors),
@@ -137,13 +138,14 @@ Program::Program(ProgramPorts p)
       resultsExport(app.race, app.boxes, lastRaceHeader, exportServices),
       reportPrinter(app.boxes, &window),
       reportWriter(p.settings, printerMarginQuestion(app.boxes), raceHeaderLines),
-      utilityReports(app.race, app.boxes, app.clock, reportWriter),
+      utilityReports(app.race, app.boxes, app.clock, reportWriter, reportWindows),
       finishOrder(utilityReports),
-      utilityMenu(app.boxes),
+      utilityMenu(app.boxes, utilitySteps),
       analysis(utilityReports),
       layoutWindow(&window),
       pdfConverter(p.environment.programFolder + "/SXRpt"),
-      ladders(app, races, dialogs, pdfConverter, raceHeaderLines),
+      ladderScreen(*this),
+      ladders(app, races, dialogs, pdfConverter, raceHeaderLines, ladderScreen),
       boardSetup(app.race, app.boards, app.boxes) {
     p.ui.setMainWindow(&window);
     importProgress.setMainWindow(&window);
@@ -157,7 +159,6 @@ Program::Program(ProgramPorts p)
     wireTimerSetup();
     wireBoards();
     wireEditing();
-    wireReports();
     wireLadders();
 }
 
@@ -306,43 +307,6 @@ void Program::wireEditing() {
     };
 }
 
-void Program::wireReports() {
-    // The utility menu and the reports it starts.
-    utilityReports.hooks.viewReport = [this](const std::string& path) {
-        app.state.ReportPath = path;
-        app.services.ViewReport(path);
-    };
-    utilityReports.hooks.saveAs = [this](const std::string& caption,
-                                         const std::string& path) -> std::optional<std::string> {
-        const QString chosen =
-            QFileDialog::getSaveFileName(&window, QString::fromStdString(caption), QString::fromStdString(path));
-        if (chosen.isEmpty()) return std::nullopt;
-        return chosen.toStdString();
-    };
-    utilityReports.hooks.showAreaList = [this](const std::vector<std::string>& lines) { window.showPlanList(lines); };
-    utilityReports.hooks.hideAreaList = [this] { window.hidePlanList(); };
-    // Each report takes the program's name, version and printer of the moment.
-    auto reportStart = [this] {
-        reportWriter.ProgramName = app.texts.ResText(textid::ProgramName);
-        reportWriter.VersionText = app.state.VersionText;
-        utilityReports.PrinterName = app.state.PrinterName;
-    };
-    utilityMenu.hooks.analyzeCompetitors = [this, reportStart] {
-        reportStart();
-        bool done = false;
-        app.boxes.runGuarded([&] { done = analysis.AnalyzeCompetitors(); }, "AnalyzeCompetitors");
-        return done ? 1 : 0;
-    };
-    utilityMenu.hooks.eetForm = [this] { editing.CalculateEet(); };
-    utilityMenu.hooks.resultsOutput = [this] { app.services.ResultsOutput(); };
-    utilityMenu.hooks.finishOrderReport = [this, reportStart] {
-        reportStart();
-        app.boxes.runGuarded([&] { finishOrder.FinishOrderReport(); }, "FinishOrderReport");
-    };
-    utilityMenu.hooks.refreshMenuState = [this] { app.refreshUnlessLadder(); };
-    utilityMenu.hooks.focusMainWindow = [this] { window.focusMainWindow(); };
-}
-
 void Program::wireLadders() {
     ladders.install();
     // A race choice that ends on the ladder screen leaves it in front: the
@@ -354,29 +318,6 @@ void Program::wireLadders() {
             return;
         }
         window.closePanel();
-    };
-    // The ladder screen lives in the main window from its showing to its
-    // closing, owned by its frame there; the program only looks at it. It
-    // closes from inside its own menu, so it goes once that command is over.
-    ladders.showScreen = [this] {
-        if (ladderWindow_) return;
-        auto* form = new frmLDRMenu(ladders.skiCross, app.texts);
-        form->guard = [this](const std::function<void()>& call) { window.guard(call); };
-        form->onExitLadder = [this] { ladders.leaveLadderScreen(); };
-        form->onExitProgram = [this] { window.closeMainWindow(); };
-        ladderWindow_ = window.mdiArea()->addSubWindow(form, Qt::FramelessWindowHint);
-        ladderWindow_->showMaximized();
-    };
-    ladders.hideScreen = [this] {
-        if (!ladderWindow_) return;
-        QMdiSubWindow* w = ladderWindow_;
-        ladderWindow_ = nullptr;
-        w->hide();
-        window.mdiArea()->removeSubWindow(w);
-        // Kept by the main window, hidden, until it goes.
-        w->setParent(&window);
-        w->hide();
-        w->deleteLater();
     };
 }
 

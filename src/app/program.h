@@ -9,6 +9,7 @@
 #include <memory>
 
 #include "app/program_services.h"
+#include "app/program_windows.h"
 #include "boards/board_setup.h"
 #include "boards/ui/frm_displays.h"
 #include "common/settings_store.h"
@@ -100,6 +101,10 @@ public:
     // Report pages take their header and footer lines from the race header
     // file: the utility reports, the EET calculator's and the ladder's.
     RaceHeaderLinesSource raceHeaderLines;
+    // The report viewer and the main menu's message list of every report,
+    // and the utilities of the utility menu.
+    ReportWindows reportWindows;
+    UtilitySteps utilitySteps;
     // The racer editor ("Edit Racers", the timing screen's F7) and the EET.
     EditingWorkflow editing;
     // The race limits: the timing screen's "Change Limits" (F3).
@@ -126,6 +131,7 @@ public:
     // Ski cross ladders: opened from the race choice of a ski cross race,
     // run on the ladder screen in the main window.
     WeasyPrintConverter pdfConverter;
+    LadderScreenHost ladderScreen;
     LadderWorkflow ladders;
     // The board menus of the device choice.
     BoardSetup boardSetup;
@@ -142,7 +148,6 @@ private:
     void wireTimerSetup();
     void wireBoards();
     void wireEditing();
-    void wireReports();
     void wireLadders();
     static AppLinks makeLinks(LinkMaker& maker, SerialPortMap& ports);
     // The import's and the results output's services: complete before the
@@ -155,8 +160,6 @@ private:
     QPointer<frmTimeMenu> timeMenu_;
     QPointer<frmEditRacer> editorForm_;
     QPointer<frmRacerLoad> loadForm_;
-    // The ladder screen's frame in the main window while the screen is up.
-    QPointer<QMdiSubWindow> ladderWindow_;
     QPointer<frmDisplays> boardMenu_;
 };
 

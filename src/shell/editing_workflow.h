@@ -18,10 +18,27 @@ class ReportHeaderSource;
 class TimingWorkflow;
 
 class EditingWorkflow {
+    // What the editor and the EET calculator ask of the program around them;
+    // built before the editor that keeps it.
+    class Questions final : public RacerEditorHooks, public EetCalculatorHooks {
+    public:
+        explicit Questions(EditingWorkflow& workflow) : w_(workflow) {}
+        int askBib(const std::string& header) override;
+        void showForm(RacerEditor& editor) override;
+        void updateStandings(int category, int bib) override;
+        std::optional<std::vector<std::string>> secondaryFileLines() override;
+        std::string askDiscGender() override;
+
+    private:
+        EditingWorkflow& w_;
+    };
+    Questions questions_;
+
 public:
     // reportHeader: where the EET calculator's report pages take their race
-    // header and footer lines (the race header file).
-    EditingWorkflow(App& app, TimingWorkflow& timing, ReportHeaderSource& reportHeader);
+    // header and footer lines (the race header file); reportWindows: the
+    // report viewer its report is shown in.
+    EditingWorkflow(App& app, TimingWorkflow& timing, ReportHeaderSource& reportHeader, ReportHooks& reportWindows);
     EditingWorkflow(const EditingWorkflow&) = delete;
     EditingWorkflow& operator=(const EditingWorkflow&) = delete;
 
@@ -53,6 +70,7 @@ public:
 
 private:
     ReportHeaderSource& reportHeader_;
+    ReportHooks& reportWindows_;
 };
 
 }  // namespace vexal

@@ -11,6 +11,7 @@
 #include "shell/shell_fixture.h"
 #include "shell/timing_workflow.h"
 #include "support/fixed_header.h"
+#include "support/recorded_report_windows.h"
 
 namespace vexal::test {
 namespace {
@@ -20,6 +21,7 @@ struct EditingFixture : ShellFixture {
     std::unique_ptr<TimingWorkflow> timing;
     std::unique_ptr<RaceWorkflow> races;
     FixedHeader raceHeader;
+    RecordedReportWindows reportWindows;
     std::unique_ptr<EditingWorkflow> editing;
     std::vector<int> opened;  // bibs the form was shown for
 
@@ -31,7 +33,7 @@ struct EditingFixture : ShellFixture {
         services.races = races.get();
         services.timing = timing.get();
         timing->install();
-        editing = std::make_unique<EditingWorkflow>(*app, *timing, raceHeader);
+        editing = std::make_unique<EditingWorkflow>(*app, *timing, raceHeader, reportWindows);
         editing->install();
         services.editing = editing.get();
         editing->showForm = [this](RacerEditor& e) {

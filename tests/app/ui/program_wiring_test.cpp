@@ -96,10 +96,10 @@ TEST(ProgramWiring, EveryHookOfTheCoreObjectsIsTheProgramsOwn) {
                        {"openFile", bool(exported.openFile)},
                        {"updateStandings", bool(exported.updateStandings)}}),
               std::vector<std::string>{});
-    // The live link hides the load wizard while it sends the roster; an
-    // edited result reaches the live standings.
+    // The live link hides the load wizard while it sends the roster. (An
+    // edited result reaches the live standings through the editing
+    // workflow, which the editor cannot be built without.)
     EXPECT_TRUE(bool(core.live.showRacerLoadForm));
-    EXPECT_TRUE(bool(p.editing.editor.hooks.updateStandings));
     // The EET calculator's backup timer file: its question and file dialog.
     EXPECT_TRUE(bool(p.editing.askDiscGender));
     EXPECT_TRUE(bool(p.editing.openFile));
@@ -206,20 +206,9 @@ TEST(ProgramWiring, EveryHookOfTheWorkflowsIsTheProgramsOwn) {
                        {"leaveMenu", bool(bs.leaveMenu)}}),
               std::vector<std::string>{});
 
-    const ReportHooks& rep = p.utilityReports.hooks;
-    EXPECT_EQ(emptyOf({{"viewReport", bool(rep.viewReport)},
-                       {"saveAs", bool(rep.saveAs)},
-                       {"showAreaList", bool(rep.showAreaList)},
-                       {"hideAreaList", bool(rep.hideAreaList)}}),
-              std::vector<std::string>{});
-    const UtilityMenuHooks& u = p.utilityMenu.hooks;
-    EXPECT_EQ(emptyOf({{"analyzeCompetitors", bool(u.analyzeCompetitors)},
-                       {"eetForm", bool(u.eetForm)},
-                       {"resultsOutput", bool(u.resultsOutput)},
-                       {"finishOrderReport", bool(u.finishOrderReport)},
-                       {"refreshMenuState", bool(u.refreshMenuState)},
-                       {"focusMainWindow", bool(u.focusMainWindow)}}),
-              std::vector<std::string>{});
+    // The reports and the utility menu answer through the program's own windows.
+    EXPECT_EQ(&p.utilityReports.hooks, static_cast<ReportHooks*>(&p.reportWindows));
+    EXPECT_EQ(&p.utilityMenu.hooks, static_cast<UtilityMenuHooks*>(&p.utilitySteps));
 
     // The windows the workflows open. The board pause stays a plain wait on
     // the program's clock.
@@ -229,9 +218,7 @@ TEST(ProgramWiring, EveryHookOfTheWorkflowsIsTheProgramsOwn) {
                        {"editing.openFile", bool(p.editing.openFile)},
                        {"timing.showScreen", bool(p.timing.showScreen)},
                        {"timing.hideScreen", bool(p.timing.hideScreen)},
-                       {"timing.boardPause", bool(p.timing.boardPause)},
-                       {"ladders.showScreen", bool(p.ladders.showScreen)},
-                       {"ladders.hideScreen", bool(p.ladders.hideScreen)}}),
+                       {"timing.boardPause", bool(p.timing.boardPause)}}),
               (std::vector<std::string>{"timing.boardPause"}));
 
     // Activity lines go to the printers the PC has, not to "no printers".

@@ -31,6 +31,13 @@
 namespace vexal::test {
 namespace {
 
+// The ladder screen as the tests see it: up or down, counted.
+struct CountedScreen final : LadderScreen {
+    int screens = 0;
+    void showScreen() override { ++screens; }
+    void hideScreen() override { --screens; }
+};
+
 TEST(LadderWorkflowTest, RaceChoiceOpensTheLadderScreenAndItsExitGivesTheMenuBack) {
     ShellFixture f;
     f.englishChosen();
@@ -44,14 +51,13 @@ TEST(LadderWorkflowTest, RaceChoiceOpensTheLadderScreenAndItsExitGivesTheMenuBac
                            return ladderFlow->openQualificationRaces(text);
                        }));
     f.services.races = &races;
-    LadderWorkflow ladders(app, races, dialogs, converter, raceHeader);
+    CountedScreen screen;
+    LadderWorkflow ladders(app, races, dialogs, converter, raceHeader, screen);
     ladderFlow = &ladders;
     ladders.install();
     f.services.on.LadderScreenUp = [&] { return ladders.skiCross.LadderScreenUp; };
     f.services.on.LadderLoaded = [&] { return ladders.skiCross.MensActive || ladders.skiCross.LadiesActive; };
-    int screens = 0;
-    ladders.showScreen = [&] { ++screens; };
-    ladders.hideScreen = [&] { --screens; };
+    int& screens = screen.screens;
 
     const std::string racePath = f.dir.file("SXMEN.cfg");
     RacesFixture::writeRace(racePath, 1);
@@ -118,7 +124,8 @@ TEST(LadderWorkflowTest, APdfNoViewerShowsSaysWhereItWasWritten) {
     RaceWorkflow races(app, dialogs, timing.core, stepsWithoutWizard([&](const std::string& text) {
                            return ladderFlow->openQualificationRaces(text);
                        }));
-    LadderWorkflow ladders(app, races, dialogs, converter, raceHeader);
+    CountedScreen screen;
+    LadderWorkflow ladders(app, races, dialogs, converter, raceHeader, screen);
     ladderFlow = &ladders;
     const std::string pdf = f.dir.file("SXMEN-LDRRPT.pdf");
     f.shell.accept = true;
@@ -170,11 +177,10 @@ TEST(LadderWorkflowTest, TheLadderDialogListsTheLadderFilesOfBothSides) {
                            return ladderFlow->openQualificationRaces(text);
                        }));
     f.services.races = &races;
-    LadderWorkflow ladders(app, races, dialogs, converter, raceHeader);
+    CountedScreen screen;
+    LadderWorkflow ladders(app, races, dialogs, converter, raceHeader, screen);
     ladderFlow = &ladders;
     ladders.install();
-    ladders.showScreen = [] {};
-    ladders.hideScreen = [] {};
 
     const std::string racePath = f.dir.file("SXMEN.cfg");
     RacesFixture::writeRace(racePath, 1);

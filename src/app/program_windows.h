@@ -1,0 +1,81 @@
+#pragma once
+// What the reports, the utility menu, the racer import, the results output
+// and the ski cross ladder ask of the program around them, answered with the
+// program's own windows and workflows. Each is built before the part that
+// takes it and is called only once the program is complete.
+
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <QMdiSubWindow>
+#include <QPointer>
+
+#include "reports/report_frame.h"
+#include "reports/utility_menu.h"
+#include "skicross/ui/frm_ldr_menu.h"
+#include "skicross/ui/ladder_workflow.h"
+
+namespace vexal {
+
+class Program;
+
+// The report viewer, the copy-out's save dialog and the main menu's
+// message list.
+class ReportWindows final : public ReportHooks {
+public:
+    explicit ReportWindows(Program& program) : p_(program) {}
+    ReportWindows(const ReportWindows&) = delete;
+    ReportWindows& operator=(const ReportWindows&) = delete;
+
+    void viewReport(const std::string& path) override;
+    std::optional<std::string> saveAs(const std::string& title, const std::string& path) override;
+    void showAreaList(const std::vector<std::string>& lines) override;
+    void hideAreaList() override;
+
+private:
+    Program& p_;
+};
+
+// The utilities of the utility menu, each under the error box, and the main
+// window it goes back to.
+class UtilitySteps final : public UtilityMenuHooks {
+public:
+    explicit UtilitySteps(Program& program) : p_(program) {}
+    UtilitySteps(const UtilitySteps&) = delete;
+    UtilitySteps& operator=(const UtilitySteps&) = delete;
+
+    int analyzeCompetitors() override;
+    void eetForm() override;
+    void resultsOutput() override;
+    void finishOrderReport() override;
+    void refreshMenuState() override;
+    void focusMainWindow() override;
+
+private:
+    // Each report takes the program's name, version and printer of the moment.
+    void reportStart();
+    Program& p_;
+};
+
+// The ladder screen in the main window, from its showing to its closing,
+// owned by its frame there; the program only looks at it. Its commands run
+// under the main window's guard.
+class LadderScreenHost final : public LadderScreen, public CommandGuard {
+public:
+    explicit LadderScreenHost(Program& program) : p_(program) {}
+    LadderScreenHost(const LadderScreenHost&) = delete;
+    LadderScreenHost& operator=(const LadderScreenHost&) = delete;
+
+    void showScreen() override;
+    void hideScreen() override;
+    void guard(const std::function<void()>& call) override;
+
+private:
+    Program& p_;
+    // The screen's frame in the main window while the screen is up.
+    QPointer<QMdiSubWindow> frame_;
+};
+
+}  // namespace vexal
