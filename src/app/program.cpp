@@ -37,35 +37,6 @@ AppLinks Program::makeLinks(LinkMaker& maker, SerialPortMap& ports) {
     return links;
 }
 
-ImportServices Program::makeImportServices() {
-    ImportServices services;
-    services.openFile = [this](const std::string& title, const std::string& filter, const std::string& folder) {
-        return dialogs.openFileName(title, filter, folder);
-    };
-    // After a load the operator may send the category's names to the live results.
-    services.transmitRoster = [this](int category) { return timing.core.live.TransmitRoster(category); };
-    services.showWizard = [this](bool shown) {
-        if (loadForm_) loadForm_->setFormVisible(shown);
-    };
-    return services;
-}
-
-ExportServices Program::makeExportServices() {
-    ExportServices services;
-    services.saveFile = [this](const std::string& title, const std::string& filter, const std::string& proposed) {
-        return dialogs.saveFileName(title, filter, proposed);
-    };
-    services.openFile = [this](const std::string& title, const std::string& filter, const std::string& folder) {
-        return dialogs.openFileName(title, filter, folder);
-    };
-    // Results written out or into the sibling race file: the category's live
-    // standings are posted again, each racer under his own bib.
-    services.updateStandings = [this](int category, const std::map<int, RacerRec>& decided) {
-        timing.core.live.UpdateStandings(category, 0, decided);
-    };
-    return services;
-}
-
 TimerSetupForms Program::makeTimerSetupForms() {
     TimerSetupForms forms;
     // The board menus of the device choice: the set-up names the board's
@@ -131,10 +102,10 @@ Program::Program(ProgramPorts p)
       utilitySteps(*this),
       editing(app, timing, raceHeaderLines, reportWindows),
       limits(app, timing),
-      importServices(makeImportServices()),
+      importServices(*this),
       importProgress(app.texts, app.errors),
       racerImport(app.race, app.boxes, app.settings, importServices, importProgress),
-      exportServices(makeExportServices()),
+      exportServices(*this),
       resultsExport(app.race, app.boxes, lastRaceHeader, exportServices),
       reportPrinter(app.boxes, &window),
       reportWriter(p.settings, printerMarginQuestion(app.boxes), raceHeaderLines),
@@ -210,7 +181,7 @@ void Program::wireTiming() {
         timeMenu_ = nullptr;
     };
     // The live link's roster transmission hides the racer load wizard while it sends.
-    timing.core.live.showRacerLoadForm = importServices.showWizard;
+    timing.core.live.showRacerLoadForm = [this](bool shown) { importServices.showWizard(shown); };
 }
 
 void Program::wireSetup() {
@@ -293,7 +264,9 @@ void Program::wireEditing() {
     // The EET calculator's backup timer file: its discipline and gender as
     // the results output asks them, then the program's file dialog.
     editing.askDiscGender = [this] { return resultsExport.AskDiscGender(); };
-    editing.openFile = importServices.openFile;
+    editing.openFile = [this](const std::string& title, const std::string& filter, const std::string& folder) {
+        return importServices.openFile(title, filter, folder);
+    };
     editing.showEetForm = [this](EetCalculator& calc) {
         frmEETCalc form(calc, app.texts, app.boxes, &window);
         form.exec();

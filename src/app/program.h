@@ -112,10 +112,10 @@ public:
     // Printing: the printers CUPS lists, activity lines as raw jobs.
     CupsPrinter cups;
     // Racer import through the load wizard, and the results output.
-    ImportServices importServices;
+    ImportWindows importServices;
     ImportProgressWindow importProgress;
     RacerImport racerImport;
-    ExportServices exportServices;
+    ExportWindows exportServices;
     ResultsExport resultsExport;
     // The report viewer (reports and the timing log) and the utility menu
     // with the reports it starts.
@@ -150,16 +150,11 @@ private:
     void wireEditing();
     void wireLadders();
     static AppLinks makeLinks(LinkMaker& maker, SerialPortMap& ports);
-    // The import's and the results output's services: complete before the
-    // import and the output are built over them, which keep copies.
-    ImportServices makeImportServices();
-    ExportServices makeExportServices();
     // The timer set-up's windows, built later than the set-up itself: each is
     // looked up when it is shown.
     TimerSetupForms makeTimerSetupForms();
     QPointer<frmTimeMenu> timeMenu_;
     QPointer<frmEditRacer> editorForm_;
-    QPointer<frmRacerLoad> loadForm_;
     QPointer<frmDisplays> boardMenu_;
 };
 

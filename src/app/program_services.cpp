@@ -31,9 +31,9 @@ void ProgramServices::RacerLoad() {
     App& app = p_.app;
     RacerLoadWizard wizard(app.race, app.boxes, app.settings, p_.racerImport);
     frmRacerLoad form(wizard, app.texts, &app.boxes, &p_.window);
-    p_.loadForm_ = &form;
+    p_.importServices.setWizardForm(&form);
     form.exec();
-    p_.loadForm_ = nullptr;
+    p_.importServices.setWizardForm(nullptr);
 }
 
 void ProgramServices::ViewCategoryBibs() {
@@ -73,8 +73,6 @@ void ProgramServices::ResultsOutput() {
     // fields and the GMS results file.
     App& app = p_.app;
     vexal::ResultsOutput output(app.race, app.boxes, p_.resultsExport, app.clock);
-    output.askOutputFields = [this] { return p_.timing.ranking.AskOutputFields(); };
-    output.saveFile = p_.exportServices.saveFile;
     frmVexalOutput form(output, app.texts, &p_.window);
     form.exec();
     app.RefreshMenuState();

@@ -61,6 +61,40 @@ void UtilitySteps::focusMainWindow() {
     p_.window.focusMainWindow();
 }
 
+std::optional<std::string> ImportWindows::openFile(const std::string& title, const std::string& filter,
+                                                   const std::string& folder) {
+    return p_.dialogs.openFileName(title, filter, folder);
+}
+
+// After a load the operator may send the category's names to the live results.
+bool ImportWindows::transmitRoster(int category) {
+    return p_.timing.core.live.TransmitRoster(category);
+}
+
+void ImportWindows::showWizard(bool shown) {
+    if (wizard_) wizard_->setFormVisible(shown);
+}
+
+std::optional<std::string> ExportWindows::saveFile(const std::string& title, const std::string& filter,
+                                                   const std::string& proposed) {
+    return p_.dialogs.saveFileName(title, filter, proposed);
+}
+
+std::optional<std::string> ExportWindows::openFile(const std::string& title, const std::string& filter,
+                                                   const std::string& folder) {
+    return p_.dialogs.openFileName(title, filter, folder);
+}
+
+std::string ExportWindows::askOutputFields() {
+    return p_.timing.ranking.AskOutputFields();
+}
+
+// Results written out or into the sibling race file: the category's live
+// standings are posted again, each racer under his own bib.
+void ExportWindows::updateStandings(int category, const std::map<int, RacerRec>& decided) {
+    p_.timing.core.live.UpdateStandings(category, 0, decided);
+}
+
 void LadderScreenHost::showScreen() {
     if (frame_) return;
     auto* form = new frmLDRMenu(p_.ladders.skiCross, p_.app.texts, *this);

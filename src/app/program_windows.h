@@ -4,14 +4,16 @@
 // program's own windows and workflows. Each is built before the part that
 // takes it and is called only once the program is complete.
 
+#include <QMdiSubWindow>
+#include <QPointer>
 #include <map>
 #include <optional>
 #include <string>
 #include <vector>
 
-#include <QMdiSubWindow>
-#include <QPointer>
-
+#include "exchange/racer_import.h"
+#include "exchange/results_export.h"
+#include "exchange/ui/frm_racer_load.h"
 #include "reports/report_frame.h"
 #include "reports/utility_menu.h"
 #include "skicross/ui/frm_ldr_menu.h"
@@ -56,6 +58,45 @@ public:
 private:
     // Each report takes the program's name, version and printer of the moment.
     void reportStart();
+    Program& p_;
+};
+
+// The racer import's file dialog, the live link's roster and the load
+// wizard's window around the roster question.
+class ImportWindows final : public ImportServices {
+public:
+    explicit ImportWindows(Program& program) : p_(program) {}
+    ImportWindows(const ImportWindows&) = delete;
+    ImportWindows& operator=(const ImportWindows&) = delete;
+
+    std::optional<std::string> openFile(const std::string& title, const std::string& filter,
+                                        const std::string& folder) override;
+    bool transmitRoster(int category) override;
+    void showWizard(bool shown) override;
+    // The load wizard's window while it is open.
+    void setWizardForm(frmRacerLoad* form) { wizard_ = form; }
+
+private:
+    Program& p_;
+    QPointer<frmRacerLoad> wizard_;
+};
+
+// The results output's file dialogs and field list, and the live standings
+// its results go to.
+class ExportWindows final : public ExportServices {
+public:
+    explicit ExportWindows(Program& program) : p_(program) {}
+    ExportWindows(const ExportWindows&) = delete;
+    ExportWindows& operator=(const ExportWindows&) = delete;
+
+    std::optional<std::string> saveFile(const std::string& title, const std::string& filter,
+                                        const std::string& proposed) override;
+    std::optional<std::string> openFile(const std::string& title, const std::string& filter,
+                                        const std::string& folder) override;
+    std::string askOutputFields() override;
+    void updateStandings(int category, const std::map<int, RacerRec>& decided) override;
+
+private:
     Program& p_;
 };
 

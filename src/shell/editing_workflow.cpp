@@ -48,8 +48,8 @@ std::optional<std::vector<std::string>> EditingWorkflow::Questions::secondaryFil
     if (!w_.openFile) return std::nullopt;
     App& app = w_.app;
     const Texts& t = app.texts;
-    const std::string filter = t.ResText(2924) + " (*.dat)|*.dat|" + t.ResText(2967) + " (*.txt)|*.txt|" +
-                               t.ResText(2968) + " (*.*)|*.*";
+    const std::string filter =
+        t.ResText(2924) + " (*.dat)|*.dat|" + t.ResText(2967) + " (*.txt)|*.txt|" + t.ResText(2968) + " (*.*)|*.*";
     const auto path = w_.openFile(t.ResText(6214), filter, FolderOf(app.race.RaceFilePath));
     if (!path || path->empty()) return std::nullopt;
     // Only an ordinary file is read (a FIFO or a device is refused at once).

@@ -7,9 +7,9 @@
 #include "editing/editor_race.h"
 #include "editing/eet.h"
 #include "reports/report_frame.h"
-#include "support/recorded_report_windows.h"
 #include "support/fixed_header.h"
 #include "support/memory_settings.h"
+#include "support/recorded_report_windows.h"
 
 namespace vexal::test {
 namespace {

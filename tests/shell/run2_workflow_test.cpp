@@ -250,10 +250,7 @@ TEST(RunTwo, InRunOneStartOrderAfterTheRacersCameFromACommaSeparatedFile) {
             csvText += std::to_string(bib) + ",Skier " + std::to_string(bib) + "\r\n";
         TempDir::writeFile(p.dir.file("racers.csv"), csvText);
         RaceSettings s = p.stored(1);
-        ImportServices services;
-        services.openFile = [&](const std::string&, const std::string&, const std::string&) {
-            return std::optional<std::string>(p.dir.file("racers.csv"));
-        };
+        OneFileImport services(p.dir.file("racers.csv"));
         ScriptedProgress progress;
         RacerImport import(s, p.app->boxes, p.settings, services, progress);
         std::string folder = p.dir.path().string();

@@ -57,7 +57,6 @@ signals:
     void exitProgramChosen();
 
 public:
-
     // Controls, by their names.
     QPushButton* Heat(int i) const { return heats_[static_cast<size_t>(i)]; }
     QPushButton* cmdProc(int i) const { return proc_[static_cast<size_t>(i)]; }

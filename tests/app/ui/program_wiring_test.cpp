@@ -84,18 +84,10 @@ TEST(ProgramWiring, EveryHookOfTheCoreObjectsIsTheProgramsOwn) {
     p.app.clearAltHeld();
     EXPECT_EQ(core.loop.AltHeld, 0);
 
-    // The racer import and the results output keep their own copies of
-    // their services: each must be complete.
-    const ImportServices& imported = p.racerImport.services();
-    EXPECT_EQ(emptyOf({{"openFile", bool(imported.openFile)},
-                       {"transmitRoster", bool(imported.transmitRoster)},
-                       {"showWizard", bool(imported.showWizard)}}),
-              std::vector<std::string>{});
-    const ExportServices& exported = p.resultsExport.services();
-    EXPECT_EQ(emptyOf({{"saveFile", bool(exported.saveFile)},
-                       {"openFile", bool(exported.openFile)},
-                       {"updateStandings", bool(exported.updateStandings)}}),
-              std::vector<std::string>{});
+    // The racer import and the results output answer through the program's
+    // own dialogs and live link.
+    EXPECT_EQ(&p.racerImport.services(), static_cast<ImportServices*>(&p.importServices));
+    EXPECT_EQ(&p.resultsExport.services(), static_cast<ExportServices*>(&p.exportServices));
     // The live link hides the load wizard while it sends the roster. (An
     // edited result reaches the live standings through the editing
     // workflow, which the editor cannot be built without.)

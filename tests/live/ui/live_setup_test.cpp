@@ -66,10 +66,7 @@ protected:
     void loadNames(int category, const std::string& csvText) {
         const std::string file = race.dir.file("cat" + std::to_string(category) + ".csv");
         test::TempDir::writeFile(file, csvText);
-        ImportServices services;
-        services.openFile = [file](const std::string&, const std::string&, const std::string&) {
-            return std::optional<std::string>(file);
-        };
+        test::OneFileImport services(file);
         test::ScriptedProgress progress;
         RacerImport import(settings(), race.rig.boxes, race.rig.store, services, progress);
         std::string folder = race.dir.path().string();
