@@ -86,10 +86,12 @@ Program::Program(ProgramPorts p)
       window((p.ui.setTexts(&app.texts), app)),
       dialogs(app.boxes, &window, p.environment.documentsFolder),
       timing(app),
+      parallelForms(*this),
       // A new race goes on to its set-up; a ski cross race to its ladder.
       races(app, dialogs, timing.core,
             RaceChoiceSteps{[this] { return setup.setup.NewRace(); },
-                            [this](const std::string& gender) { return ladders.openQualificationRaces(gender); }}),
+                            [this](const std::string& gender) { return ladders.openQualificationRaces(gender); }},
+            parallelForms),
       pickListView(timing.pickLists, &window),
       setup(app, races),
       setupWindows(&window, window.mdiArea()),
@@ -146,10 +148,8 @@ void Program::wireRaces() {
     };
     // Run 2 of the same race forgets the live results only.
     races.runs.run2.hooks.resetLiveState = [this] { timing.core.live.ResetLiveState(); };
-    // Parallel races: the round robin's layout form and the start trigger
-    // question of a round robin that follows a qualification race.
+    // Parallel races: the round robin's layout form.
     races.parallel.setLayoutView(&layoutWindow);
-    races.parallel.hooks.configTimer = [this] { return timers.ConfigTimer(); };
 }
 
 void Program::wireTiming() {

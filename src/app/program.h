@@ -84,6 +84,8 @@ public:
     QtFileDialogs dialogs;
     // Timing a race on the timing screen, with its keys, mouse and pick lists.
     TimingWorkflow timing;
+    // The set-up's and the timer set-up's forms a parallel race goes through.
+    ParallelSetupForms parallelForms;
     RaceWorkflow races;
     QtPickListView pickListView;
     // Race set-up: the new-race wizard, the race-parameter and category forms.

@@ -95,6 +95,22 @@ void ExportWindows::updateStandings(int category, const std::map<int, RacerRec>&
     p_.timing.core.live.UpdateStandings(category, 0, decided);
 }
 
+void ParallelSetupForms::showCategoryEntry(int cat, const std::string& raceName) {
+    p_.setup.setup.ShowCategoryEntry(std::to_string(cat), true, raceName);
+}
+
+void ParallelSetupForms::askCategoryParms(int cat) {
+    p_.setup.setup.AskCategoryParms(cat, true);
+}
+
+void ParallelSetupForms::viewCategoryBibs() {
+    p_.setup.setup.ViewCategoryBibs();
+}
+
+bool ParallelSetupForms::configTimer() {
+    return p_.timers.ConfigTimer();
+}
+
 void LadderScreenHost::showScreen() {
     if (frame_) return;
     auto* form = new frmLDRMenu(p_.ladders.skiCross, p_.app.texts, *this);

@@ -14,6 +14,7 @@
 #include "exchange/racer_import.h"
 #include "exchange/results_export.h"
 #include "exchange/ui/frm_racer_load.h"
+#include "parallel/parallel_races.h"
 #include "reports/report_frame.h"
 #include "reports/utility_menu.h"
 #include "skicross/ui/frm_ldr_menu.h"
@@ -95,6 +96,23 @@ public:
                                         const std::string& folder) override;
     std::string askOutputFields() override;
     void updateStandings(int category, const std::map<int, RacerRec>& decided) override;
+
+private:
+    Program& p_;
+};
+
+// The parallel races enter each race on the race set-up's own forms and
+// configure a two-course race's timer through the timer set-up.
+class ParallelSetupForms final : public ParallelForms {
+public:
+    explicit ParallelSetupForms(Program& program) : p_(program) {}
+    ParallelSetupForms(const ParallelSetupForms&) = delete;
+    ParallelSetupForms& operator=(const ParallelSetupForms&) = delete;
+
+    void showCategoryEntry(int cat, const std::string& raceName) override;
+    void askCategoryParms(int cat) override;
+    void viewCategoryBibs() override;
+    bool configTimer() override;
 
 private:
     Program& p_;

@@ -4,8 +4,10 @@
 
 namespace vexal {
 
-RaceWorkflow::RaceWorkflow(App& app_, FileDialogPort& dialogs_, TimingCore& timing, RaceChoiceSteps steps)
-    : app(app_),
+RaceWorkflow::RaceWorkflow(App& app_, FileDialogPort& dialogs_, TimingCore& timing, RaceChoiceSteps steps,
+                           ParallelForms& parallelForms)
+    : parallelWindows_(*this),
+      app(app_),
       dialogs(dialogs_),
       pickers(app_.boxes, app_.settings, dialogs_),
       chooser(app_.race, app_.boxes, app_.settings, app_.clock, pickers, app_.devices.traps, std::move(steps)),
@@ -17,7 +19,7 @@ RaceWorkflow::RaceWorkflow(App& app_, FileDialogPort& dialogs_, TimingCore& timi
                return goOn;
            }),
       bibQuery(app_.boxes, app_.race),
-      parallel(app_.race, app_.boxes, app_.clock, timing) {
+      parallel(app_.race, app_.boxes, app_.clock, timing, parallelWindows_, parallelForms) {
     auto refresh = [this] { app.refreshUnlessLadder(); };
     auto focus = [this] {
         if (app.view()) app.view()->focusMainWindow();
@@ -47,14 +49,6 @@ RaceWorkflow::RaceWorkflow(App& app_, FileDialogPort& dialogs_, TimingCore& timi
         return timing.blue.NumOnCourse() + (app.race.DualType > 0 ? timing.red.NumOnCourse() : 0);
     };
 
-    ParallelHooks& p = parallel.hooks;
-    p.refreshMenuState = refresh;
-    p.focusMainWindow = focus;
-    p.copyRace = [this] { return runs.copyRace(); };
-    p.chooseLayoutFile = [this](const std::string& title) {
-        return this->dialogs.saveFileName(title, "Layout (*.Lot)|*.Lot", app.state.HomeFolder);
-    };
-
     // The plan of run 2 is shown on the main menu while it is confirmed; the
     // live results start run 2 afresh as they start a newly opened race.
     Run2SetupHooks& r2 = runs.run2.hooks;
@@ -67,6 +61,22 @@ RaceWorkflow::RaceWorkflow(App& app_, FileDialogPort& dialogs_, TimingCore& timi
     r2.resetLiveState = [this] {
         if (chooser.hooks.resetLiveState) chooser.hooks.resetLiveState();
     };
+}
+
+void RaceWorkflow::ParallelWindows::refreshMenuState() {
+    r_.app.refreshUnlessLadder();
+}
+
+void RaceWorkflow::ParallelWindows::focusMainWindow() {
+    if (r_.app.view()) r_.app.view()->focusMainWindow();
+}
+
+bool RaceWorkflow::ParallelWindows::copyRace() {
+    return r_.runs.copyRace();
+}
+
+std::optional<std::string> RaceWorkflow::ParallelWindows::chooseLayoutFile(const std::string& title) {
+    return r_.dialogs.saveFileName(title, "Layout (*.Lot)|*.Lot", r_.app.state.HomeFolder);
 }
 
 }  // namespace vexal

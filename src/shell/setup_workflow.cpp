@@ -41,13 +41,6 @@ SetupWorkflow::SetupWorkflow(App& app_, RaceWorkflow& races_)
     h.timingActive = [this] { return app.neighbours.TimingActive; };
     // The boards go back to their defaults with the rest of the race.
     h.resetNeighbours = [this] { app.boards.SetDeviceDefaults(app.settings); };
-    // The parallel races' set-up enters each race on the set-up's own forms.
-    ParallelHooks& p = races.parallel.hooks;
-    p.showCategoryEntry = [this](int cat, const std::string& name) {
-        setup.ShowCategoryEntry(std::to_string(cat), true, name);
-    };
-    p.askCategoryParms = [this](int cat) { setup.AskCategoryParms(cat, true); };
-    p.viewCategoryBibs = [this] { setup.ViewCategoryBibs(); };
 }
 
 void SetupWorkflow::install() {

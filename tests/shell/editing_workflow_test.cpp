@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "racefiles/racer_file.h"
+#include "shell/parallel_forms_alone.h"
 #include "shell/race_workflow.h"
 #include "shell/races_fixture.h"
 #include "shell/shell_fixture.h"
@@ -29,7 +30,7 @@ struct EditingFixture : ShellFixture {
         englishChosen();
         EXPECT_EQ(app->Main(), StartupResult::Running);
         timing = std::make_unique<TimingWorkflow>(*app);
-        races = std::make_unique<RaceWorkflow>(*app, dialogs, timing->core, stepsWithoutWizard());
+        races = std::make_unique<RaceWorkflow>(*app, dialogs, timing->core, stepsWithoutWizard(), parallelFormsAlone());
         services.races = races.get();
         services.timing = timing.get();
         timing->install();

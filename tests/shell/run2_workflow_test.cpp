@@ -19,6 +19,7 @@
 #include "ranking/ranking.h"
 #include "ranking/run2_order.h"
 #include "ranking/time_arithmetic.h"
+#include "shell/parallel_forms_alone.h"
 #include "shell/race_workflow.h"
 #include "shell/races_fixture.h"
 #include "shell/setup_workflow.h"
@@ -85,7 +86,8 @@ struct Run2Program : ShellFixture {
         timing = std::make_unique<TimingWorkflow>(*app);
         races = std::make_unique<RaceWorkflow>(
             *app, dialogs, timing->core,
-            RaceChoiceSteps{[this] { return setup->setup.NewRace(); }, [](const std::string&) { return false; }});
+            RaceChoiceSteps{[this] { return setup->setup.NewRace(); }, [](const std::string&) { return false; }},
+            parallelFormsAlone());
         services.races = races.get();
         setup = std::make_unique<SetupWorkflow>(*app, *races);
         setup->install();

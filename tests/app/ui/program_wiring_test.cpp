@@ -149,16 +149,8 @@ TEST(ProgramWiring, EveryHookOfTheWorkflowsIsTheProgramsOwn) {
                        {"ladderActive", bool(c.ladderActive)}}),
               std::vector<std::string>{});
 
-    const ParallelHooks& par = p.races.parallel.hooks;
-    EXPECT_EQ(emptyOf({{"showCategoryEntry", bool(par.showCategoryEntry)},
-                       {"askCategoryParms", bool(par.askCategoryParms)},
-                       {"viewCategoryBibs", bool(par.viewCategoryBibs)},
-                       {"refreshMenuState", bool(par.refreshMenuState)},
-                       {"focusMainWindow", bool(par.focusMainWindow)},
-                       {"copyRace", bool(par.copyRace)},
-                       {"configTimer", bool(par.configTimer)},
-                       {"chooseLayoutFile", bool(par.chooseLayoutFile)}}),
-              std::vector<std::string>{});
+    // The parallel races go through the program's set-up and timer set-up forms.
+    EXPECT_EQ(&p.races.parallel.forms, static_cast<ParallelForms*>(&p.parallelForms));
 
     const SetupHooks& s = p.setup.setup.hooks;
     EXPECT_EQ(emptyOf({{"menuFree", bool(s.menuFree)},

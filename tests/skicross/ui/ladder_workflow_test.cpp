@@ -19,6 +19,7 @@
 #include <filesystem>
 
 #include "shell/app.h"
+#include "shell/parallel_forms_alone.h"
 #include "shell/race_workflow.h"
 #include "shell/races_fixture.h"
 #include "shell/shell_fixture.h"
@@ -49,7 +50,8 @@ TEST(LadderWorkflowTest, RaceChoiceOpensTheLadderScreenAndItsExitGivesTheMenuBac
     LadderWorkflow* ladderFlow = nullptr;
     RaceWorkflow races(app, dialogs, timing.core, stepsWithoutWizard([&](const std::string& text) {
                            return ladderFlow->openQualificationRaces(text);
-                       }));
+                       }),
+                       parallelFormsAlone());
     f.services.races = &races;
     CountedScreen screen;
     LadderWorkflow ladders(app, races, dialogs, converter, raceHeader, screen);
@@ -123,7 +125,8 @@ TEST(LadderWorkflowTest, APdfNoViewerShowsSaysWhereItWasWritten) {
     LadderWorkflow* ladderFlow = nullptr;
     RaceWorkflow races(app, dialogs, timing.core, stepsWithoutWizard([&](const std::string& text) {
                            return ladderFlow->openQualificationRaces(text);
-                       }));
+                       }),
+                       parallelFormsAlone());
     CountedScreen screen;
     LadderWorkflow ladders(app, races, dialogs, converter, raceHeader, screen);
     ladderFlow = &ladders;
@@ -175,7 +178,8 @@ TEST(LadderWorkflowTest, TheLadderDialogListsTheLadderFilesOfBothSides) {
     LadderWorkflow* ladderFlow = nullptr;
     RaceWorkflow races(app, dialogs, timing.core, stepsWithoutWizard([&](const std::string& text) {
                            return ladderFlow->openQualificationRaces(text);
-                       }));
+                       }),
+                       parallelFormsAlone());
     f.services.races = &races;
     CountedScreen screen;
     LadderWorkflow ladders(app, races, dialogs, converter, raceHeader, screen);
