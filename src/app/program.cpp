@@ -146,8 +146,6 @@ void Program::wireRaces() {
         // The answer about lines of unconfigured channels belongs to the race.
         timing.session.forgetStrayAnswer();
     };
-    // Run 2 of the same race forgets the live results only.
-    races.runs.run2.hooks.resetLiveState = [this] { timing.core.live.ResetLiveState(); };
     // Parallel races: the round robin's layout form.
     races.parallel.setLayoutView(&layoutWindow);
 }

@@ -7,17 +7,20 @@ namespace vexal {
 RaceWorkflow::RaceWorkflow(App& app_, FileDialogPort& dialogs_, TimingCore& timing, RaceChoiceSteps steps,
                            ParallelForms& parallelForms)
     : parallelWindows_(*this),
+      run2Windows_(*this, timing),
       app(app_),
       dialogs(dialogs_),
       pickers(app_.boxes, app_.settings, dialogs_),
       chooser(app_.race, app_.boxes, app_.settings, app_.clock, pickers, app_.devices.traps, std::move(steps)),
       // A file error inside the round control ends it without timing.
-      runs(app_.race, app_.boxes, app_.clock,
-           [this] {
-               bool goOn = false;
-               app.boxes.runGuarded([&] { goOn = parallel.RoundControl(); }, "RoundControl");
-               return goOn;
-           }),
+      runs(
+          app_.race, app_.boxes, app_.clock,
+          [this] {
+              bool goOn = false;
+              app.boxes.runGuarded([&] { goOn = parallel.RoundControl(); }, "RoundControl");
+              return goOn;
+          },
+          run2Windows_),
       bibQuery(app_.boxes, app_.race),
       parallel(app_.race, app_.boxes, app_.clock, timing, parallelWindows_, parallelForms) {
     auto refresh = [this] { app.refreshUnlessLadder(); };
@@ -48,19 +51,6 @@ RaceWorkflow::RaceWorkflow(App& app_, FileDialogPort& dialogs_, TimingCore& timi
     r.numOnCourse = [this, &timing] {
         return timing.blue.NumOnCourse() + (app.race.DualType > 0 ? timing.red.NumOnCourse() : 0);
     };
-
-    // The plan of run 2 is shown on the main menu while it is confirmed; the
-    // live results start run 2 afresh as they start a newly opened race.
-    Run2SetupHooks& r2 = runs.run2.hooks;
-    r2.showPlan = [this](const std::vector<std::string>& lines) {
-        if (app.view()) app.view()->showPlanList(lines);
-    };
-    r2.hidePlan = [this] {
-        if (app.view()) app.view()->hidePlanList();
-    };
-    r2.resetLiveState = [this] {
-        if (chooser.hooks.resetLiveState) chooser.hooks.resetLiveState();
-    };
 }
 
 void RaceWorkflow::ParallelWindows::refreshMenuState() {
@@ -77,6 +67,20 @@ bool RaceWorkflow::ParallelWindows::copyRace() {
 
 std::optional<std::string> RaceWorkflow::ParallelWindows::chooseLayoutFile(const std::string& title) {
     return r_.dialogs.saveFileName(title, "Layout (*.Lot)|*.Lot", r_.app.state.HomeFolder);
+}
+
+// The plan of run 2 is shown on the main menu while it is confirmed.
+void RaceWorkflow::Run2Windows::showPlan(const std::vector<std::string>& lines) {
+    if (r_.app.view()) r_.app.view()->showPlanList(lines);
+}
+
+void RaceWorkflow::Run2Windows::hidePlan() {
+    if (r_.app.view()) r_.app.view()->hidePlanList();
+}
+
+// The live results start run 2 afresh as they start a newly opened race.
+void RaceWorkflow::Run2Windows::resetLiveState() {
+    timing_.live.ResetLiveState();
 }
 
 }  // namespace vexal

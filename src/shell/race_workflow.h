@@ -31,6 +31,20 @@ class RaceWorkflow {
         RaceWorkflow& r_;
     };
     ParallelWindows parallelWindows_;
+    // The plan list of the run-2 start order on the main menu, and the live
+    // results started afresh for run 2; built before run control.
+    class Run2Windows final : public Run2SetupHooks {
+    public:
+        Run2Windows(RaceWorkflow& races, TimingCore& timing) : r_(races), timing_(timing) {}
+        void showPlan(const std::vector<std::string>& lines) override;
+        void hidePlan() override;
+        void resetLiveState() override;
+
+    private:
+        RaceWorkflow& r_;
+        TimingCore& timing_;
+    };
+    Run2Windows run2Windows_;
 
 public:
     // dialogs: the program's file dialogs (the Qt ones, or a test's script);

@@ -60,9 +60,10 @@ using RoundControl = std::function<bool()>;
 
 class RunControl {
 public:
-    // roundControl must be given.
+    // roundControl must be given; run2Hooks: the plan list and the live
+    // results of the run-2 start order.
     RunControl(RaceSettings& race, Boxes& boxes, const Clock& clock, RoundControl roundControl,
-               RunControlHooks hooks = {});
+               Run2SetupHooks& run2Hooks, RunControlHooks hooks = {});
     RunControl(const RunControl&) = delete;
     RunControl& operator=(const RunControl&) = delete;
 

@@ -47,9 +47,6 @@ void SetupWorkflow::install() {
     RaceChoiceHooks& h = races.chooser.hooks;
     h.discardNewRace = [this] { setup.discardNewRace(); };
     h.unloadRaceParms = [this] { setup.parms.Unload(); };
-    races.runs.run2.hooks.askSmallNumber = [this](int defaultValue, const std::string& prompt) {
-        return setup.AskSmallNumber(defaultValue, prompt);
-    };
 }
 
 }  // namespace vexal

@@ -592,7 +592,7 @@ TEST(RaceChoiceSteps, AMissingStepIsRefusedWhereItsObjectIsBuilt) {
                                 RaceChoiceSteps{[] { return true; }, ladder});
               }),
               "built");
-    EXPECT_EQ(refusal([&] { RunControl r(f.race, f.boxes, f.clock, RoundControl{}); }),
+    EXPECT_EQ(refusal([&] { RunControl r(f.race, f.boxes, f.clock, RoundControl{}, f.run2Side); }),
               "The collaborator roundControl was not given.");
 }
 

@@ -235,7 +235,8 @@ TEST(ProgramWiring, Run2sStartOrderForgetsTheLiveResultsOfRun1) {
     BuiltProgram b;
     Program& p = *b.program;
     LiveLink& live = p.timing.core.live;
-    for (auto reset : {p.races.runs.run2.hooks.resetLiveState, p.races.chooser.hooks.resetLiveState}) {
+    const std::function<void()> run2Reset = [&] { p.races.runs.run2.hooks.resetLiveState(); };
+    for (auto reset : {run2Reset, p.races.chooser.hooks.resetLiveState}) {
         ASSERT_TRUE(bool(reset));
         live.LiveRosterText = "{10}1,1,,,Anna";
         live.StandingsLists[1].assign(2, StandingsEntry{});
