@@ -102,7 +102,8 @@ Program::Program(ProgramPorts p)
       raceHeaderLines(app.boxes, lastRaceHeader),
       reportWindows(*this),
       utilitySteps(*this),
-      editing(app, timing, raceHeaderLines, reportWindows),
+      editingForms(*this),
+      editing(app, timing, raceHeaderLines, reportWindows, editingForms),
       limits(app, timing),
       importServices(*this),
       importProgress(app.texts, app.errors),
@@ -250,25 +251,8 @@ void Program::wireBoards() {
 
 void Program::wireEditing() {
     // The racer editor: "Edit Racers" and the timing screen's F7 open it
-    // modally over the main window.
+    // modally over the main window (editingForms).
     editing.install();
-    editing.showForm = [this](RacerEditor& e) {
-        if (!e.FormLoad()) return;
-        frmEditRacer form(e, app.texts, app.boxes, &window);
-        editorForm_ = &form;
-        form.exec();
-        editorForm_ = nullptr;
-    };
-    // The EET calculator's backup timer file: its discipline and gender as
-    // the results output asks them, then the program's file dialog.
-    editing.askDiscGender = [this] { return resultsExport.AskDiscGender(); };
-    editing.openFile = [this](const std::string& title, const std::string& filter, const std::string& folder) {
-        return importServices.openFile(title, filter, folder);
-    };
-    editing.showEetForm = [this](EetCalculator& calc) {
-        frmEETCalc form(calc, app.texts, app.boxes, &window);
-        form.exec();
-    };
 
     limits.install();
     limits.checkCodex = [this](const std::string& codex) { return setup.setup.CheckCodex(codex); };

@@ -107,6 +107,8 @@ public:
     // and the utilities of the utility menu.
     ReportWindows reportWindows;
     UtilitySteps utilitySteps;
+    // The racer editor's and the EET calculator's windows.
+    EditingForms editingForms;
     // The racer editor ("Edit Racers", the timing screen's F7) and the EET.
     EditingWorkflow editing;
     // The race limits: the timing screen's "Change Limits" (F3).
@@ -156,7 +158,6 @@ private:
     // looked up when it is shown.
     TimerSetupForms makeTimerSetupForms();
     QPointer<frmTimeMenu> timeMenu_;
-    QPointer<frmEditRacer> editorForm_;
     QPointer<frmDisplays> boardMenu_;
 };
 

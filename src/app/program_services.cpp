@@ -151,7 +151,7 @@ void ProgramServices::FeedBoardTimeOfDay(bool todModel) {
 }
 
 void ProgramServices::RefocusRacerEdit() {
-    if (p_.editorForm_) p_.editorForm_->refocus();
+    p_.editingForms.refocusEditor();
 }
 
 void ProgramServices::BlankFirstBoard() {

@@ -4,6 +4,7 @@
 #include <QMdiArea>
 
 #include "app/program.h"
+#include "editing/ui/frm_eet_calc.h"
 
 namespace vexal {
 
@@ -59,6 +60,32 @@ void UtilitySteps::refreshMenuState() {
 
 void UtilitySteps::focusMainWindow() {
     p_.window.focusMainWindow();
+}
+
+void EditingForms::showEditorForm(RacerEditor& editor) {
+    if (!editor.FormLoad()) return;
+    frmEditRacer form(editor, p_.app.texts, p_.app.boxes, &p_.window);
+    editorForm_ = &form;
+    form.exec();
+    editorForm_ = nullptr;
+}
+
+void EditingForms::showEetForm(EetCalculator& calc) {
+    frmEETCalc form(calc, p_.app.texts, p_.app.boxes, &p_.window);
+    form.exec();
+}
+
+std::string EditingForms::askDiscGender() {
+    return p_.resultsExport.AskDiscGender();
+}
+
+std::optional<std::string> EditingForms::openFile(const std::string& title, const std::string& filter,
+                                                  const std::string& folder) {
+    return p_.dialogs.openFileName(title, filter, folder);
+}
+
+void EditingForms::refocusEditor() {
+    if (editorForm_) editorForm_->refocus();
 }
 
 std::optional<std::string> ImportWindows::openFile(const std::string& title, const std::string& filter,

@@ -11,12 +11,14 @@
 #include <string>
 #include <vector>
 
+#include "editing/ui/frm_edit_racer.h"
 #include "exchange/racer_import.h"
 #include "exchange/results_export.h"
 #include "exchange/ui/frm_racer_load.h"
 #include "parallel/parallel_races.h"
 #include "reports/report_frame.h"
 #include "reports/utility_menu.h"
+#include "shell/editing_workflow.h"
 #include "skicross/ui/frm_ldr_menu.h"
 #include "skicross/ui/ladder_workflow.h"
 
@@ -60,6 +62,29 @@ private:
     // Each report takes the program's name, version and printer of the moment.
     void reportStart();
     Program& p_;
+};
+
+// The racer editor's and the EET calculator's windows, modal over the main
+// window, and the calculator's backup timer file: its discipline and gender
+// as the results output asks them, then the program's file dialog.
+class EditingForms final : public EditingWindows {
+public:
+    explicit EditingForms(Program& program) : p_(program) {}
+    EditingForms(const EditingForms&) = delete;
+    EditingForms& operator=(const EditingForms&) = delete;
+
+    void showEditorForm(RacerEditor& editor) override;
+    void showEetForm(EetCalculator& calc) override;
+    std::string askDiscGender() override;
+    std::optional<std::string> openFile(const std::string& title, const std::string& filter,
+                                        const std::string& folder) override;
+    // The editor's form, while it is open, takes the keyboard back to the
+    // box it asks for.
+    void refocusEditor();
+
+private:
+    Program& p_;
+    QPointer<frmEditRacer> editorForm_;
 };
 
 // The racer import's file dialog, the live link's roster and the load

@@ -13,13 +13,14 @@
 namespace vexal {
 
 EditingWorkflow::EditingWorkflow(App& app_, TimingWorkflow& timing_, ReportHeaderSource& reportHeader,
-                                 ReportHooks& reportWindows)
+                                 ReportHooks& reportWindows, EditingWindows& windows)
     : questions_(*this),
       app(app_),
       timing(timing_),
       editor(timing_.core, questions_),
       reportHeader_(reportHeader),
-      reportWindows_(reportWindows) {}
+      reportWindows_(reportWindows),
+      windows_(windows) {}
 
 int EditingWorkflow::Questions::askBib(const std::string& header) {
     return w_.timing.bibQuery.AskBibOrCat(header);
@@ -27,11 +28,7 @@ int EditingWorkflow::Questions::askBib(const std::string& header) {
 
 void EditingWorkflow::Questions::showForm(RacerEditor& e) {
     w_.app.neighbours.EditorOpen = true;
-    if (w_.showForm) {
-        w_.showForm(e);
-    } else if (e.FormLoad()) {
-        e.Cancel();
-    }
+    w_.windows_.showEditorForm(e);
     w_.app.neighbours.EditorOpen = false;
 }
 
@@ -41,16 +38,15 @@ void EditingWorkflow::Questions::updateStandings(int category, int bib) {
 }
 
 std::string EditingWorkflow::Questions::askDiscGender() {
-    return w_.askDiscGender ? w_.askDiscGender() : std::string();
+    return w_.windows_.askDiscGender();
 }
 
 std::optional<std::vector<std::string>> EditingWorkflow::Questions::secondaryFileLines() {
-    if (!w_.openFile) return std::nullopt;
     App& app = w_.app;
     const Texts& t = app.texts;
     const std::string filter =
         t.ResText(2924) + " (*.dat)|*.dat|" + t.ResText(2967) + " (*.txt)|*.txt|" + t.ResText(2968) + " (*.*)|*.*";
-    const auto path = w_.openFile(t.ResText(6214), filter, FolderOf(app.race.RaceFilePath));
+    const auto path = w_.windows_.openFile(t.ResText(6214), filter, FolderOf(app.race.RaceFilePath));
     if (!path || path->empty()) return std::nullopt;
     // Only an ordinary file is read (a FIFO or a device is refused at once).
     std::string bytes, why;
@@ -83,7 +79,7 @@ void EditingWorkflow::CalculateEet() {
     util.PrinterName = app.state.PrinterName;
     EetCalculator calc(util, questions_);
     if (!calc.Load()) return;
-    if (showEetForm) showEetForm(calc);
+    windows_.showEetForm(calc);
 }
 
 }  // namespace vexal

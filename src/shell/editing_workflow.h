@@ -4,7 +4,6 @@
 // edit re-ranks the racer in the same lists the timing screen shows and a
 // start or finish it makes goes through the timing loop.
 
-#include <functional>
 #include <optional>
 #include <string>
 
@@ -16,6 +15,22 @@ namespace vexal {
 class App;
 class ReportHeaderSource;
 class TimingWorkflow;
+
+// The program's windows the editor and the EET calculator are shown in.
+class EditingWindows {
+public:
+    virtual ~EditingWindows() = default;
+    // Loads the editor's form and shows it modally; returns when it closed.
+    virtual void showEditorForm(RacerEditor& editor) = 0;
+    // The EET calculator's window, shown modally over a loaded calculator.
+    virtual void showEetForm(EetCalculator& calc) = 0;
+    // The backup timer's run file of the EET calculator: the discipline and
+    // gender it must be of ("" cancels), and the open-file dialog (nullopt
+    // when cancelled).
+    virtual std::string askDiscGender() = 0;
+    virtual std::optional<std::string> openFile(const std::string& title, const std::string& filter,
+                                                const std::string& folder) = 0;
+};
 
 class EditingWorkflow {
     // What the editor and the EET calculator ask of the program around them;
@@ -37,28 +52,16 @@ class EditingWorkflow {
 public:
     // reportHeader: where the EET calculator's report pages take their race
     // header and footer lines (the race header file); reportWindows: the
-    // report viewer its report is shown in.
-    EditingWorkflow(App& app, TimingWorkflow& timing, ReportHeaderSource& reportHeader, ReportHooks& reportWindows);
+    // report viewer its report is shown in; windows: the editor's and the
+    // calculator's own.
+    EditingWorkflow(App& app, TimingWorkflow& timing, ReportHeaderSource& reportHeader, ReportHooks& reportWindows,
+                    EditingWindows& windows);
     EditingWorkflow(const EditingWorkflow&) = delete;
     EditingWorkflow& operator=(const EditingWorkflow&) = delete;
 
     App& app;
     TimingWorkflow& timing;
     RacerEditor editor;
-
-    // The window side: shows the editor's form modally and returns when it
-    // closed. Empty in headless use (the form is cancelled at once).
-    std::function<void(RacerEditor&)> showForm;
-    // The EET calculator's window, shown modally over a loaded calculator.
-    std::function<void(EetCalculator&)> showEetForm;
-
-    // The backup timer's run file of the EET calculator: the discipline and
-    // gender it must be of ("" cancels), and the open-file dialog (nullopt
-    // when cancelled). Empty: the backup times are typed.
-    std::function<std::string()> askDiscGender;
-    std::function<std::optional<std::string>(const std::string& title, const std::string& filter,
-                                             const std::string& folder)>
-        openFile;
 
     // The EET calculator: its questions, then its window.
     void CalculateEet();
@@ -71,6 +74,7 @@ public:
 private:
     ReportHeaderSource& reportHeader_;
     ReportHooks& reportWindows_;
+    EditingWindows& windows_;
 };
 
 }  // namespace vexal

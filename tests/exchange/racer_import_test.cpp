@@ -129,7 +129,9 @@ TEST_F(ImportTest, TheLoadedCategoryIsOfferedToTheLiveResultsWhileTheLinkIsOn) {
         EXPECT_EQ(ui.messages(), c.messages);
         const Lines asked = ui.questions();
         EXPECT_EQ(asked.size(), c.answer > 0 ? 1u : 0u);
-        if (!asked.empty()) EXPECT_EQ(asked[0], "Load the names of these racers into the Live Timing manager now?");
+        if (!asked.empty()) {
+            EXPECT_EQ(asked[0], "Load the names of these racers into the Live Timing manager now?");
+        }
     }
 }
 

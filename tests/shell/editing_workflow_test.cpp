@@ -17,7 +17,10 @@
 namespace vexal::test {
 namespace {
 
-struct EditingFixture : ShellFixture {
+// The editor's and the calculator's windows: the editor's form records the
+// bib it was shown for, the calculator's window is counted, the discipline
+// and gender are typed as scripted and the file dialog is the program's.
+struct EditingFixture : ShellFixture, private EditingWindows {
     ScriptedDialogs dialogs;
     std::unique_ptr<TimingWorkflow> timing;
     std::unique_ptr<RaceWorkflow> races;
@@ -25,6 +28,9 @@ struct EditingFixture : ShellFixture {
     RecordedReportWindows reportWindows;
     std::unique_ptr<EditingWorkflow> editing;
     std::vector<int> opened;  // bibs the form was shown for
+    int eetForms = 0;
+    std::string discGender;  // "" cancels
+    int discAsked = 0;
 
     EditingFixture() {
         englishChosen();
@@ -34,17 +40,29 @@ struct EditingFixture : ShellFixture {
         services.races = races.get();
         services.timing = timing.get();
         timing->install();
-        editing = std::make_unique<EditingWorkflow>(*app, *timing, raceHeader, reportWindows);
+        editing = std::make_unique<EditingWorkflow>(*app, *timing, raceHeader, reportWindows,
+                                                    static_cast<EditingWindows&>(*this));
         editing->install();
         services.editing = editing.get();
-        editing->showForm = [this](RacerEditor& e) {
-            EXPECT_TRUE(app->neighbours.EditorOpen);
-            opened.push_back(e.Bib2Edit);
-        };
         const std::string club = dir.file("Club") + "/";
         dialogs.openAnswers = {writeReadyRace(club)};
         app->RaceEntry(2);
         ui.shown.clear();
+    }
+
+private:
+    void showEditorForm(RacerEditor& e) override {
+        EXPECT_TRUE(app->neighbours.EditorOpen);
+        opened.push_back(e.Bib2Edit);
+    }
+    void showEetForm(EetCalculator&) override { ++eetForms; }
+    std::string askDiscGender() override {
+        ++discAsked;
+        return discGender;
+    }
+    std::optional<std::string> openFile(const std::string& title, const std::string& filter,
+                                        const std::string& folder) override {
+        return dialogs.openFileName(title, filter, folder);
     }
 };
 
@@ -80,8 +98,7 @@ TEST(EditingWorkflow, TheTimingLoopsF7OpensTheEditorOnTheScreensRacer) {
 
 TEST(EditingWorkflow, TheEetCalculatorAsksItsReportTitleThenItsCategory) {
     EditingFixture f;
-    int forms = 0;
-    f.editing->showEetForm = [&](EetCalculator&) { ++forms; };
+    int& forms = f.eetForms;
     f.ui.inputAnswers = {InputBoxAnswer{1, "Club Race"}};
     f.editing->CalculateEet();
     std::vector<std::string> asked;
@@ -103,14 +120,8 @@ TEST(EditingWorkflow, TheEetCalculatorLoadsTheBackupTimersFileTheOperatorPicks) 
     TempDir::writeFile(
         backup, "MGS1,12-12-2026,5,62.5,,,,,\r\nMGS1,12-12-2026,6,61.25,,,,,\r\nMGS1,12-12-2026,15,60.0,,,,,\r\n");
     const RacerRec before15 = *ReadRacerRec(race, 15);
-    int asked = 0;
-    f.editing->askDiscGender = [&] {
-        ++asked;
-        return std::string("MGS1");
-    };
-    f.editing->openFile = [&](const std::string& title, const std::string& filter, const std::string& folder) {
-        return f.dialogs.openFileName(title, filter, folder);
-    };
+    int& asked = f.discAsked;
+    f.discGender = "MGS1";
     const std::size_t opens = f.dialogs.openStarts.size();
     f.dialogs.openAnswers = {backup};
     // The report's title, category 1; then no racer bib: the calculator closes.

@@ -92,9 +92,6 @@ TEST(ProgramWiring, EveryHookOfTheCoreObjectsIsTheProgramsOwn) {
     // edited result reaches the live standings through the editing
     // workflow, which the editor cannot be built without.)
     EXPECT_TRUE(bool(core.live.showRacerLoadForm));
-    // The EET calculator's backup timer file: its question and file dialog.
-    EXPECT_TRUE(bool(p.editing.askDiscGender));
-    EXPECT_TRUE(bool(p.editing.openFile));
 }
 
 // A report's footer ends in the program's name and its version, once: the
@@ -196,11 +193,7 @@ TEST(ProgramWiring, EveryHookOfTheWorkflowsIsTheProgramsOwn) {
 
     // The windows the workflows open. The board pause stays a plain wait on
     // the program's clock.
-    EXPECT_EQ(emptyOf({{"editing.showForm", bool(p.editing.showForm)},
-                       {"editing.showEetForm", bool(p.editing.showEetForm)},
-                       {"editing.askDiscGender", bool(p.editing.askDiscGender)},
-                       {"editing.openFile", bool(p.editing.openFile)},
-                       {"timing.showScreen", bool(p.timing.showScreen)},
+    EXPECT_EQ(emptyOf({{"timing.showScreen", bool(p.timing.showScreen)},
                        {"timing.hideScreen", bool(p.timing.hideScreen)},
                        {"timing.boardPause", bool(p.timing.boardPause)}}),
               (std::vector<std::string>{"timing.boardPause"}));
