@@ -108,5 +108,35 @@ TEST(RaceWorkflow, LeavingTheRaceChoiceUnderTheLadderScreenKeepsTheScreenInFront
     }
 }
 
+// What the race choice and run control ask of the rest of the program
+// reaches it: the step enabling (not while the ladder screen is up), and the
+// set-up's and the ladder's services.
+TEST(RaceWorkflow, TheRaceChoicesAndRunControlsRequestsReachTheProgram) {
+    for (const bool ladderUp : {false, true}) {
+        SCOPED_TRACE(ladderUp);
+        WorkflowFixture f;
+        f.services.on.LadderScreenUp = [&] { return ladderUp; };
+        auto stepsApplied = [&] {
+            for (const auto& c : f.view.calls)
+                if (c.rfind("steps:", 0) == 0) return true;
+            return false;
+        };
+        for (auto refresh : {+[](RaceWorkflow& w) { w.runs.hooks.refreshMenuState(); },
+                             +[](RaceWorkflow& w) { w.chooser.hooks.refreshMenuState(); }}) {
+            f.view.calls.clear();
+            refresh(*f.flow);
+            EXPECT_EQ(stepsApplied(), !ladderUp);
+        }
+    }
+    WorkflowFixture f;
+    RaceChoiceHooks& h = f.flow->chooser.hooks;
+    h.unloadRaceParms();
+    h.discardNewRace();
+    h.readLadderControl("SX.cfg");
+    h.showLadderScreen();
+    for (const char* call : {"UnloadRaceParms", "DiscardNewRace", "ReadLadderControl", "ShowLadderScreen"})
+        EXPECT_TRUE(f.services.called(call)) << call;
+}
+
 }  // namespace
 }  // namespace vexal::test
