@@ -7,6 +7,7 @@
 
 #include <QApplication>
 #include <QDialog>
+#include <QListWidget>
 #include <QPushButton>
 #include <QTimer>
 #include <fstream>
@@ -20,6 +21,7 @@
 #include "reports/scripted_printer.h"
 #include "reports/timing_log.h"
 #include "shell/shell_fixture.h"
+#include "shell/ui/frm_main_menu.h"
 #include "support/memory_settings.h"
 #include "support/temp_dir.h"
 #include "support_qt/program_rig.h"
@@ -200,6 +202,25 @@ TEST(ProgramWiring, EveryHookOfTheWorkflowsIsTheProgramsOwn) {
 
     // Activity lines go to the printers the PC has, not to "no printers".
     EXPECT_EQ(&p.app.activity.printer(), static_cast<Printer*>(&p.cups));
+}
+
+// A report's settings stand in the main menu's message list while the
+// operator answers its questions, and the list goes when the report is done.
+TEST(ProgramWiring, AReportsSettingsStandInTheMainMenusListUntilItIsDone) {
+    ProgramRig rig("test_app_ui");
+    rig.chooseLanguage();
+    Program& p = rig.build();
+    p.window.endProgram = [](int) {};
+    ASSERT_EQ(p.app.Main(), StartupResult::Running);
+    frmMainMenu* menu = p.window.mainMenu();
+    ASSERT_NE(menu, nullptr);
+    EXPECT_TRUE(menu->lstArea->isHidden());
+    p.utilityReports.hooks.showAreaList({"( Minimum Interval= 10 , Maximum Interval= 60 )", "INT1 SPD1 FIN"});
+    EXPECT_FALSE(menu->lstArea->isHidden());
+    ASSERT_EQ(menu->lstArea->count(), 2);
+    EXPECT_EQ(menu->lstArea->item(1)->text().toStdString(), "INT1 SPD1 FIN");
+    p.utilityReports.hooks.hideAreaList();
+    EXPECT_TRUE(menu->lstArea->isHidden());
 }
 
 // A round robin start empties the Blue course's run lines that the program's
