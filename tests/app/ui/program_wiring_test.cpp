@@ -20,6 +20,8 @@
 #include "racefiles/racer_file.h"
 #include "reports/scripted_printer.h"
 #include "reports/timing_log.h"
+#include "reports/ui/frm_utility_menu.h"
+#include "shell/menu_steps.h"
 #include "shell/shell_fixture.h"
 #include "shell/ui/frm_main_menu.h"
 #include "support/memory_settings.h"
@@ -221,6 +223,34 @@ TEST(ProgramWiring, AReportsSettingsStandInTheMainMenusListUntilItIsDone) {
     EXPECT_EQ(menu->lstArea->item(1)->text().toStdString(), "INT1 SPD1 FIN");
     p.utilityReports.hooks.hideAreaList();
     EXPECT_TRUE(menu->lstArea->isHidden());
+}
+
+// Leaving the utility menu (here with Cancel) gives the main menu back the
+// steps the race allows, whatever they were set to while the menu was up.
+TEST(ProgramWiring, LeavingTheUtilityMenuGivesTheMainMenuItsSteps) {
+    ProgramRig rig("test_app_ui");
+    rig.chooseLanguage();
+    Program& p = rig.build();
+    p.window.endProgram = [](int) {};
+    ASSERT_EQ(p.app.Main(), StartupResult::Running);
+    const MenuSteps allowed = computeMenuSteps(p.app.race);
+    MenuSteps stale = allowed;
+    for (bool& step : stale.enabled) step = !step;
+    p.app.state.Steps = stale;
+    bool cancelled = false;
+    QTimer canceller;
+    canceller.setInterval(5);
+    QObject::connect(&canceller, &QTimer::timeout, [&] {
+        auto* menu = qobject_cast<frmUtilityMenu*>(QApplication::activeModalWidget());
+        if (!menu || cancelled) return;
+        cancelled = true;
+        menu->cmdCancel->click();
+    });
+    canceller.start();
+    p.app.services.UtilityMenu();
+    canceller.stop();
+    ASSERT_TRUE(cancelled);
+    EXPECT_EQ(p.app.state.Steps, allowed);
 }
 
 // A round robin start empties the Blue course's run lines that the program's
