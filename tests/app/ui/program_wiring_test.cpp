@@ -7,6 +7,7 @@
 
 #include <QApplication>
 #include <QDialog>
+#include <QListWidget>
 #include <QPushButton>
 #include <QTimer>
 #include <fstream>
@@ -19,7 +20,10 @@
 #include "racefiles/racer_file.h"
 #include "reports/scripted_printer.h"
 #include "reports/timing_log.h"
+#include "reports/ui/frm_utility_menu.h"
+#include "shell/menu_steps.h"
 #include "shell/shell_fixture.h"
+#include "shell/ui/frm_main_menu.h"
 #include "support/memory_settings.h"
 #include "support/temp_dir.h"
 #include "support_qt/program_rig.h"
@@ -115,6 +119,51 @@ TEST(ProgramWiring, EveryHookOfTheWorkflowsIsTheProgramsOwn) {
 
     // Activity lines go to the printers the PC has, not to "no printers".
     EXPECT_EQ(&p.app.activity.printer(), static_cast<Printer*>(&p.cups));
+}
+
+// A report's settings stand in the main menu's message list while the
+// operator answers its questions, and the list goes when the report is done.
+TEST(ProgramWiring, AReportsSettingsStandInTheMainMenusListUntilItIsDone) {
+    ProgramRig rig("test_app_ui");
+    rig.chooseLanguage();
+    Program& p = rig.build();
+    ASSERT_EQ(p.app.Main(), StartupResult::Running);
+    frmMainMenu* menu = p.window.mainMenu();
+    ASSERT_NE(menu, nullptr);
+    EXPECT_TRUE(menu->lstArea->isHidden());
+    p.utilityReports.hooks.showAreaList({"( Minimum Interval= 10 , Maximum Interval= 60 )", "INT1 SPD1 FIN"});
+    EXPECT_FALSE(menu->lstArea->isHidden());
+    ASSERT_EQ(menu->lstArea->count(), 2);
+    EXPECT_EQ(menu->lstArea->item(1)->text().toStdString(), "INT1 SPD1 FIN");
+    p.utilityReports.hooks.hideAreaList();
+    EXPECT_TRUE(menu->lstArea->isHidden());
+}
+
+// Leaving the utility menu (here with Cancel) gives the main menu back the
+// steps the race allows, whatever they were set to while the menu was up.
+TEST(ProgramWiring, LeavingTheUtilityMenuGivesTheMainMenuItsSteps) {
+    ProgramRig rig("test_app_ui");
+    rig.chooseLanguage();
+    Program& p = rig.build();
+    ASSERT_EQ(p.app.Main(), StartupResult::Running);
+    const MenuSteps allowed = computeMenuSteps(p.app.race);
+    MenuSteps stale = allowed;
+    for (bool& step : stale.enabled) step = !step;
+    p.app.state.Steps = stale;
+    bool cancelled = false;
+    QTimer canceller;
+    canceller.setInterval(5);
+    QObject::connect(&canceller, &QTimer::timeout, [&] {
+        auto* menu = qobject_cast<frmUtilityMenu*>(QApplication::activeModalWidget());
+        if (!menu || cancelled) return;
+        cancelled = true;
+        menu->cmdCancel->click();
+    });
+    canceller.start();
+    p.app.services.UtilityMenu();
+    canceller.stop();
+    ASSERT_TRUE(cancelled);
+    EXPECT_EQ(p.app.state.Steps, allowed);
 }
 
 // A round robin start empties the Blue course's run lines that the program's
