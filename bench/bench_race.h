@@ -74,17 +74,22 @@ inline RacerRec benchRacer(int bib, int start, int category) {
 }
 
 // The operator of a benchmark: every box answered at once, with its Yes
-// button when `yes` is set and one is offered, otherwise with its cancel.
+// button when `yes` is set and one is offered, otherwise with its cancel; a
+// typed-answer box takes `typed` and Okay when it is set.
 class BenchUi : public UiPort {
 public:
     bool yes = false;
+    std::string typed;
     int showButtonBox(const ButtonBoxRequest& request) override {
         if (yes)
             for (int k = 0; k < 4; ++k)
                 if (request.captions[static_cast<size_t>(k)] == "&Yes") return k + 1;
         return 0;
     }
-    InputBoxAnswer showInputBox(const InputBoxRequest&) override { return {}; }
+    InputBoxAnswer showInputBox(const InputBoxRequest&) override {
+        if (typed.empty()) return {};
+        return {1, typed};
+    }
     std::optional<std::string> showListBox(const std::string&, const std::vector<std::string>&, int) override {
         return std::nullopt;
     }

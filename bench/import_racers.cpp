@@ -48,15 +48,18 @@ struct ImportFixture {
     RaceSettings race;
     std::string chosen;
     NoProgress progress;
-    RacerImport import{race, boxes, settings, services(), progress};
-
-    ImportServices services() {
-        ImportServices s;
-        s.openFile = [this](const std::string&, const std::string&, const std::string&) {
-            return std::optional<std::string>(chosen);
-        };
-        return s;
-    }
+    // The file dialog answers with the file chosen; no wizard and no live
+    // link in a benchmark.
+    struct ChosenFile final : ImportServices {
+        ImportFixture& f;
+        explicit ChosenFile(ImportFixture& fixture) : f(fixture) {}
+        std::optional<std::string> openFile(const std::string&, const std::string&, const std::string&) override {
+            return f.chosen;
+        }
+        bool transmitRoster(int) override { return false; }
+        void showWizard(bool) override {}
+    } services{*this};
+    RacerImport import{race, boxes, settings, services, progress};
 
     ImportFixture() {
         dir = std::filesystem::temp_directory_path() / ("vexal-bench-" + std::to_string(std::random_device{}()));

@@ -21,6 +21,7 @@
 #include "reports/competitor_analysis.h"
 #include "reports/finish_order.h"
 #include "support/fixed_header.h"
+#include "support/recorded_report_windows.h"
 #include "timing/replay.h"
 
 namespace vexal {
@@ -66,7 +67,8 @@ struct ReportBench {
     test::FixedHeader raceHeader;
     ReportWriter writer{store, [] { return true; }, raceHeader};
     RaceSettings race;
-    UtilityReports util{race, boxes, clock, writer};
+    test::RecordedReportWindows windows;
+    UtilityReports util{race, boxes, clock, writer, windows};
 
     explicit ReportBench(int n) {
         static int serial = 0;

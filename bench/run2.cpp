@@ -24,15 +24,25 @@
 namespace vexal {
 namespace {
 
+// No main menu and no live link in a benchmark: the plan and the live
+// results have nowhere to go.
+struct NoSurroundings final : Run2SetupHooks {
+    void showPlan(const std::vector<std::string>&) override {}
+    void hidePlan() override {}
+    void resetLiveState() override {}
+};
+
 // The race of one category of n racers, every one done with run 1; the
-// operator answers Yes to every question.
+// operator answers Yes to every question and 30 to every number.
 struct Run2Bench : BenchRace {
+    NoSurroundings surroundings;
     std::unique_ptr<Run2Setup> setup;
     std::vector<std::uint8_t> raceBytes, racerBytes;
     int n;
 
     explicit Run2Bench(int racers) : BenchRace("run2"), n(racers) {
         ui.yes = true;
+        ui.typed = "30";
         oneCategoryRace(s, dir, 1, "1-" + std::to_string(n));
         s.ChannelCodes[kChanStart] = "C0 ";
         s.Cats[1].CatRacers = static_cast<std::int16_t>(n);
@@ -55,8 +65,7 @@ struct Run2Bench : BenchRace {
         raceBytes = fileio::readWholeFile(s.RaceFilePath, 64ull << 20).value();
         racerBytes = fileio::readWholeFile(racerFilePath(s.RaceFilePath), 64ull << 20).value();
         openRanking();
-        setup = std::make_unique<Run2Setup>(s, boxes, clock);
-        setup->hooks.askSmallNumber = [](int, const std::string&) { return 30; };
+        setup = std::make_unique<Run2Setup>(s, boxes, clock, surroundings);
     }
 
     // The race as run 1 left it, opened with run control about to start run 2.

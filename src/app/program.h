@@ -89,6 +89,8 @@ public:
     ClockPause resultPause;
     // Timing a race on the timing screen, with its keys, mouse and pick lists.
     TimingWorkflow timing;
+    // The set-up's and the timer set-up's forms a parallel race goes through.
+    ParallelSetupForms parallelForms;
     RaceWorkflow races;
     QtPickListView pickListView;
     // Race set-up: the new-race wizard, the race-parameter and category forms.
@@ -107,6 +109,10 @@ public:
     // Report pages take their header and footer lines from the race header
     // file: the utility reports, the EET calculator's and the ladder's.
     RaceHeaderLinesSource raceHeaderLines;
+    // The report viewer and the main menu's message list of every report,
+    // and the utilities of the utility menu.
+    ReportWindows reportWindows;
+    UtilitySteps utilitySteps;
     // The racer editor ("Edit Racers", the timing screen's F7) and the EET.
     EditingWorkflow editing;
     // The race limits: the timing screen's "Change Limits" (F3).
@@ -114,10 +120,10 @@ public:
     // Printing: the printers CUPS lists, activity lines as raw jobs.
     CupsPrinter cups;
     // Racer import through the load wizard, and the results output.
-    ImportServices importServices;
+    ImportWindows importServices;
     ImportProgressWindow importProgress;
     RacerImport racerImport;
-    ExportServices exportServices;
+    ExportWindows exportServices;
     ResultsExport resultsExport;
     // The report viewer (reports and the timing log) and the utility menu
     // with the reports it starts.
@@ -133,6 +139,7 @@ public:
     // Ski cross ladders: opened from the race choice of a ski cross race,
     // run on the ladder screen in the main window.
     WeasyPrintConverter pdfConverter;
+    LadderScreenHost ladderScreen;
     LadderWorkflow ladders;
     // The board menus of the device choice.
     BoardSetup boardSetup;
@@ -147,18 +154,8 @@ private:
     void wireRaces();
     void wireTiming();
     void wireSetup();
-    void wireReports();
-    void wireLadders();
     static AppLinks makeLinks(LinkMaker& maker, SerialPortMap& ports);
-    // The import's and the results output's services: complete before the
-    // import and the output are built over them, which keep copies.
-    ImportServices makeImportServices();
-    ExportServices makeExportServices();
     QPointer<frmTimeMenu> timeMenu_;
-    QPointer<frmEditRacer> editorForm_;
-    QPointer<frmRacerLoad> loadForm_;
-    // The ladder screen's frame in the main window while the screen is up.
-    QPointer<QMdiSubWindow> ladderWindow_;
 };
 
 }  // namespace vexal

@@ -31,9 +31,9 @@ void ProgramServices::RacerLoad() {
     App& app = p_.app;
     RacerLoadWizard wizard(app.race, app.boxes, app.settings, p_.racerImport);
     frmRacerLoad form(wizard, app.texts, &app.boxes, &p_.window);
-    p_.loadForm_ = &form;
+    p_.importServices.setWizardForm(&form);
     form.exec();
-    p_.loadForm_ = nullptr;
+    p_.importServices.setWizardForm(nullptr);
 }
 
 void ProgramServices::ViewCategoryBibs() {
@@ -81,8 +81,6 @@ void ProgramServices::ResultsOutput() {
     // fields and the GMS results file.
     App& app = p_.app;
     vexal::ResultsOutput output(app.race, app.boxes, p_.resultsExport, app.clock);
-    output.askOutputFields = [this] { return p_.timing.ranking.AskOutputFields(); };
-    output.saveFile = p_.exportServices.saveFile;
     frmVexalOutput form(output, app.texts, &p_.window);
     form.exec();
     app.RefreshMenuState();
@@ -185,7 +183,7 @@ void ProgramServices::FeedBoardTimeOfDay(bool todModel) {
 }
 
 void ProgramServices::RefocusRacerEdit() {
-    if (p_.editorForm_) p_.editorForm_->refocus();
+    p_.windows.refocusEditor();
 }
 
 void ProgramServices::BlankFirstBoard() {

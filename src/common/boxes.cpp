@@ -1,6 +1,7 @@
 #include "common/boxes.h"
 
 #include <algorithm>
+#include <cmath>
 #include <string_view>
 
 #include "common/text_routines.h"
@@ -347,6 +348,18 @@ int Boxes::InputQuery(const std::string& prompt, const std::string& defaultText,
     if (a.overtypeMode >= 0) OvertypeMode = a.overtypeMode;
     answer = a.text;
     return a.button < 0 || a.button > 4 ? 0 : a.button;
+}
+
+int Boxes::AskSmallNumber(int defaultValue, const std::string& prompt) {
+    const std::string def = TrimStr(std::to_string(defaultValue));
+    for (;;) {
+        std::string answer;
+        const int button =
+            InputQuery(prompt, def, 4, 3, 0, answer, texts_.ResText(textid::QueryTitle), texts_.ResText(textid::Okay));
+        if (button == 0) return 32767;
+        if (TrimStr(answer).empty()) continue;
+        return static_cast<int>(std::lround(LeadingNumber(answer)));
+    }
 }
 
 std::string Boxes::AskAllowed(const std::string& promptIn, const std::string& allowed) {

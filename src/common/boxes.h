@@ -101,6 +101,9 @@ public:
                    const std::string& c2 = {}, const std::string& c3 = {}, const std::string& c4 = {});
     // Asks until the typed answer is one of allowed ("Y/N"); "" on Cancel.
     std::string AskAllowed(const std::string& prompt, const std::string& allowed);
+    // A number of up to three digits, the default offered; asked again when
+    // left empty; 32767 when cancelled.
+    int AskSmallNumber(int defaultValue, const std::string& prompt);
     // The list box. choices[0] is the first entry; defaultEntry is 1-based
     // (0 or less: nothing chosen). The chosen text, " " for Okay with nothing
     // chosen, "" for Cancel.

@@ -48,8 +48,8 @@ int bibOf(const std::string& t) {
 
 }  // namespace
 
-EetCalculator::EetCalculator(UtilityReports& util, EetCalculatorHooks hooks)
-    : util_(util), race_(util.race), boxes_(util.boxes), hooks_(std::move(hooks)) {}
+EetCalculator::EetCalculator(UtilityReports& util, EetCalculatorHooks& hooks)
+    : util_(util), race_(util.race), boxes_(util.boxes), hooks_(hooks) {}
 
 std::string EetCalculator::withMark(int id, const std::string& mark, const std::string& value) const {
     return replacePlaceholder(text(id), mark, value);
@@ -119,9 +119,9 @@ bool EetCalculator::PrepareEet() {
     SecondaryFileLoaded = false;
     if (EetCalcType != "S" || boxes_.QueryButtons(text(tid::HaveFile), title, tx.YesText) != tx.YesText)
         return true;  // the times are typed
-    const std::string dg = hooks_.askDiscGender ? hooks_.askDiscGender() : std::string();
+    const std::string dg = hooks_.askDiscGender();
     if (dg.size() < 3) return false;
-    const auto lines = hooks_.secondaryFileLines ? hooks_.secondaryFileLines() : std::nullopt;
+    const auto lines = hooks_.secondaryFileLines();
     if (!lines) return false;
     const LocalDateTime now = util_.clock.now();
     char today[16];
@@ -320,7 +320,7 @@ void EetCalculator::ClearAll() {
     if (EetBibText.empty()) closed = true;
 }
 
-void EetCalculator::Apply() {
+void EetCalculator::Apply(const std::function<void()>& leaveScreen) {
     if (!okayEnabled || closed) return;
     Texts& tx = boxes_.texts();
     if (boxes_.QueryButtons(withMark(6270, "XbbbX", EetBibText), text(textid::QueryTitle), tx.NoText) != tx.YesText)
@@ -350,10 +350,10 @@ void EetCalculator::Apply() {
         if (EetBibText.empty()) closed = true;
         return;
     }
-    if (beforeReport) beforeReport();
+    leaveScreen();
     std::string path;
     boxes_.runGuarded([&] { path = WriteEetReport(util_, PrintBuffer); }, "frmEETCalc");
-    if (!path.empty() && util_.hooks.viewReport) util_.hooks.viewReport(path);
+    if (!path.empty()) util_.hooks.viewReport(path);
     closed = true;
 }
 

@@ -21,22 +21,21 @@
 
 namespace vexal {
 
-struct EetCalculatorHooks {
+// The backup timer's run file, asked of the program around the calculator.
+class EetCalculatorHooks {
+public:
+    virtual ~EetCalculatorHooks() = default;
     // The backup timer's run file: its lines, or nothing when the operator
     // has none or cancelled the file choice.
-    std::function<std::optional<std::vector<std::string>>()> secondaryFileLines;
+    virtual std::optional<std::vector<std::string>> secondaryFileLines() = 0;
     // The gender letter and discipline the file must be of ("MGS"); "" cancels.
-    std::function<std::string()> askDiscGender;
+    virtual std::string askDiscGender() = 0;
 };
 
 class EetCalculator {
 public:
     // The report is shown through util's report viewer when written.
-    explicit EetCalculator(UtilityReports& util, EetCalculatorHooks hooks = {});
-
-    // Called when the operator wants no further EET, before the report is
-    // written and shown: the calculator's window leaves the screen then.
-    std::function<void()> beforeReport;
+    EetCalculator(UtilityReports& util, EetCalculatorHooks& hooks);
 
     int EetCategory = 0;
     int EetRun = 1;
@@ -69,8 +68,10 @@ public:
     // Clear All: the rows again for the same racer.
     void ClearAll();
     // Apply: stores the EET after the operator's confirmation, then offers
-    // another calculation or writes the report and closes.
-    void Apply();
+    // another calculation or writes the report and closes. leaveScreen is
+    // called when the operator wants no further EET, before the report is
+    // written and shown: the calculator's window leaves the screen then.
+    void Apply(const std::function<void()>& leaveScreen);
     void Cancel() { closed = true; }
 
     // The first start position (1..) of the bib in the run's start order; 0 none.
@@ -87,7 +88,7 @@ private:
     UtilityReports& util_;
     RaceSettings& race_;
     Boxes& boxes_;
-    EetCalculatorHooks hooks_;
+    EetCalculatorHooks& hooks_;
 };
 
 }  // namespace vexal

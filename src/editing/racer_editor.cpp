@@ -47,8 +47,8 @@ std::string replaced(std::string text, const std::string& mark, const std::strin
 
 }  // namespace
 
-RacerEditor::RacerEditor(TimingCore& core, RacerEditorHooks h)
-    : hooks(std::move(h)), DnqBib(core.live.DnqBib), core_(core), courses_(core.loop.courses), race_(core.parts.race) {
+RacerEditor::RacerEditor(TimingCore& core, RacerEditorHooks& h)
+    : hooks(h), DnqBib(core.live.DnqBib), core_(core), courses_(core.loop.courses), race_(core.parts.race) {
     BoxEnabled.fill(true);
     BoxVisible.fill(true);
     ReadoutVisible.fill(true);
@@ -136,7 +136,7 @@ void RacerEditor::EditRacerFromTiming(std::string* lineInHand) {
     if (!blank(commandBib)) {
         bib = static_cast<int>(SafeVal(TrimStr(commandBib)));
         commandBib.clear();
-    } else if (hooks.askBib) {
+    } else {
         bib = hooks.askBib(text(3501));
     }
     if (bib < 1) return;
@@ -153,14 +153,14 @@ void RacerEditor::EditRacerFromTiming(std::string* lineInHand) {
     }
     DnqBib = 0;
     madeLine_.clear();
-    if (hooks.showForm) hooks.showForm(*this);
+    hooks.showForm(*this);
     if (!madeLine_.empty()) {
         if (lineInHand)
             *lineInHand = madeLine_;
         else
             core_.loop.KeyboardPulse = madeLine_;
     }
-    if (hooks.updateStandings) hooks.updateStandings(race_.CurCat[0], bib);
+    hooks.updateStandings(race_.CurCat[0], bib);
 }
 
 // ---- Form Load ----

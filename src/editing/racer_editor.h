@@ -18,7 +18,6 @@
 // timing loop reads meanwhile can never end up under this bib.
 
 #include <array>
-#include <functional>
 #include <string>
 #include <vector>
 
@@ -39,22 +38,24 @@ std::vector<std::string> editAuditLines(int fracLen, const std::string& bib, con
                                         const std::string& newText);
 
 // What the editor hands to the program around it.
-struct RacerEditorHooks {
+class RacerEditorHooks {
+public:
+    virtual ~RacerEditorHooks() = default;
     // The bib query: the number typed, below 1 for none.
-    std::function<int(const std::string& header)> askBib;
+    virtual int askBib(const std::string& header) = 0;
     // Shows the form modally over the editor; returns when it is closed.
-    std::function<void(RacerEditor&)> showForm;
+    virtual void showForm(RacerEditor& editor) = 0;
     // The live standings of a category rebuilt after an edit (bib given).
-    std::function<void(int category, int bib)> updateStandings;
+    virtual void updateStandings(int category, int bib) = 0;
 };
 
 class RacerEditor {
 public:
-    RacerEditor(TimingCore& core, RacerEditorHooks hooks = {});
+    RacerEditor(TimingCore& core, RacerEditorHooks& hooks);
     RacerEditor(const RacerEditor&) = delete;
     RacerEditor& operator=(const RacerEditor&) = delete;
 
-    RacerEditorHooks hooks;
+    RacerEditorHooks& hooks;
 
     // --- Opening ---
     // The "Edit Racers" step and the timing loop's F7 command. lineInHand is

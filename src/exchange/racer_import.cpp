@@ -139,9 +139,9 @@ std::string gmsRacerName(const std::string& name) {
     return upperAscii(name.substr(0, p)) + " " + ProperCase(name.substr(p + 2));
 }
 
-RacerImport::RacerImport(RaceSettings& race, Boxes& boxes, SettingsStore& settings, ImportServices services,
+RacerImport::RacerImport(RaceSettings& race, Boxes& boxes, SettingsStore& settings, ImportServices& services,
                          ImportProgress& progress)
-    : race_(race), boxes_(boxes), settings_(settings), services_(std::move(services)), progress_(progress) {}
+    : race_(race), boxes_(boxes), settings_(settings), services_(services), progress_(progress) {}
 
 void RacerImport::LoadRacers(std::string& folder, int category, int& format, const ImportFieldEntries& entries) {
     Texts& t = boxes_.texts();
@@ -181,7 +181,7 @@ void RacerImport::LoadRacers(std::string& folder, int category, int& format, con
             filter = t.ResText(2624) + " (*.*)|*.*";
             break;
     }
-    std::optional<std::string> chosen = services_.openFile ? services_.openFile(title, filter, folder) : std::nullopt;
+    std::optional<std::string> chosen = services_.openFile(title, filter, folder);
     if (!chosen || chosen->empty()) {
         okayBox("No racer file was chosen: nothing was loaded.", textid::ErrorTitle);
         return;
@@ -518,10 +518,10 @@ void RacerImport::LoadRacers(std::string& folder, int category, int& format, con
         if (unfitNames > 0)
             summary += "\r\n\r\n" + replacePlaceholder(t.ResText(2515), "XnnnX", std::to_string(unfitNames));
         okayBox(summary, textid::QueryTitle);
-        if (race_.LiveLinkOn && services_.transmitRoster) {
-            if (services_.showWizard) services_.showWizard(false);
+        if (race_.LiveLinkOn) {
+            services_.showWizard(false);
             bool yes = boxes_.ButtonBox(t.ResText(3228), t.ResText(textid::QueryTitle), t.YesText) == 1;
-            if (services_.showWizard) services_.showWizard(true);
+            services_.showWizard(true);
             if (yes && !services_.transmitRoster(category)) boxes_.ShowMsg(0, t.ResText(3229));
         }
     }

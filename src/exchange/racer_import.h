@@ -8,7 +8,6 @@
 // written into his record; the times already in the record stay.
 
 #include <array>
-#include <functional>
 #include <optional>
 #include <string>
 
@@ -20,17 +19,19 @@ namespace vexal {
 
 struct RaceSettings;
 
-struct ImportServices {
+// What the import needs of the program around it.
+class ImportServices {
+public:
+    virtual ~ImportServices() = default;
     // The open-file dialog: the chosen path, nullopt when cancelled. The
     // filter is written "Description (*.csv)|*.csv|...".
-    std::function<std::optional<std::string>(const std::string& title, const std::string& filter,
-                                             const std::string& folder)>
-        openFile;
+    virtual std::optional<std::string> openFile(const std::string& title, const std::string& filter,
+                                                const std::string& folder) = 0;
     // Sends the category's roster to the live-timing manager; true when sent.
-    // Empty while the program has no live link: nothing is offered.
-    std::function<bool(int category)> transmitRoster;
+    // Offered only while the race's live link is on.
+    virtual bool transmitRoster(int category) = 0;
     // Hides (false) or shows again (true) the load wizard around the live offer.
-    std::function<void(bool shown)> showWizard;
+    virtual void showWizard(bool shown) = 0;
 };
 
 // The progress of a long load, shown with a Cancel.
@@ -52,7 +53,7 @@ using ImportFieldEntries = std::array<std::string, 3>;
 
 class RacerImport {
 public:
-    RacerImport(RaceSettings& race, Boxes& boxes, SettingsStore& settings, ImportServices services,
+    RacerImport(RaceSettings& race, Boxes& boxes, SettingsStore& settings, ImportServices& services,
                 ImportProgress& progress);
 
     // Loads one category. folder: where the dialog opens, replaced by the
@@ -65,13 +66,13 @@ public:
     std::string GmsDbPath;
     // Racers loaded by the last call.
     int loadedCount() const { return loaded_; }
-    const ImportServices& services() const { return services_; }
+    ImportServices& services() const { return services_; }
 
 private:
     RaceSettings& race_;
     Boxes& boxes_;
     SettingsStore& settings_;
-    ImportServices services_;
+    ImportServices& services_;
     ImportProgress& progress_;
     int loaded_ = 0;
 };

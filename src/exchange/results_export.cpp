@@ -69,8 +69,8 @@ void SkelBestRunField(SkelFields& f, const std::string& timeText, int code) {
         f[22] = SafeVal(time) < SafeVal(other) ? time : other;
 }
 
-ResultsExport::ResultsExport(RaceSettings& race, Boxes& boxes, RaceHeaderFileInfo& header_, ExportServices services)
-    : header(header_), race_(race), boxes_(boxes), services_(std::move(services)) {}
+ResultsExport::ResultsExport(RaceSettings& race, Boxes& boxes, RaceHeaderFileInfo& header_, ExportServices& services)
+    : header(header_), race_(race), boxes_(boxes), services_(services) {}
 
 std::string ResultsExport::AskDiscGender() {
     Texts& t = boxes_.texts();
@@ -121,8 +121,7 @@ bool ResultsExport::WriteResultsFile(std::string& fileName, const std::string& f
     // the CSV entry.
     const std::string filter = other ? csvEntry + "|" + datEntry + "|" + txtEntry + "|" + anyEntry
                                      : datEntry + "|" + txtEntry + "|" + csvEntry + "|" + anyEntry;
-    std::optional<std::string> chosen =
-        services_.saveFile ? services_.saveFile(t.ResText(2923), filter, fileName) : std::nullopt;
+    std::optional<std::string> chosen = services_.saveFile(t.ResText(2923), filter, fileName);
     if (!chosen || chosen->empty()) return false;
     fileName = *chosen;
     if (ExtOf(fileName).empty())
@@ -289,7 +288,7 @@ bool ResultsExport::WriteResultsFile(std::string& fileName, const std::string& f
             }
         }
         out.flush();
-        if (services_.updateStandings) services_.updateStandings(cat, {});
+        services_.updateStandings(cat, {});
         if (boxes_.QueryButtons(t.ResText(2930), t.ResText(textid::QueryTitle), t.NoText) == t.NoText) {
             result = true;
             return finish();
@@ -309,8 +308,7 @@ int ResultsExport::UpdateSkelFile() {
     }
     if (boxes_.QueryButtons(t.ResText(2945), t.ResText(textid::QueryTitle), t.YesText) == t.NoText) return 0;
     std::optional<std::string> chosen =
-        services_.openFile ? services_.openFile(t.ResText(2932), t.ResText(2931) + " (*.rcr)|*.rcr", "c:\\Skelvane")
-                           : std::nullopt;
+        services_.openFile(t.ResText(2932), t.ResText(2931) + " (*.rcr)|*.rcr", "c:\\Skelvane");
     if (!chosen) return 0;
     const std::string path = *chosen;
     std::string firstRecord;
@@ -517,7 +515,7 @@ int ResultsExport::UpdateSkelFile() {
             ++updated;
         }
     }
-    if (services_.updateStandings) services_.updateStandings(category, decided);
+    services_.updateStandings(category, decided);
     if (updated == 0) {
         message(t.ResText(2948));
         return end();

@@ -3,7 +3,6 @@
 // (the sibling product's run file among them) and run times written straight
 // into a sibling race file.
 
-#include <functional>
 #include <map>
 #include <optional>
 #include <string>
@@ -17,20 +16,24 @@ namespace vexal {
 
 struct RaceSettings;
 
-struct ExportServices {
+// What the results output needs of the program around it.
+class ExportServices {
+public:
+    virtual ~ExportServices() = default;
     // The save dialog: the chosen path, nullopt when cancelled. proposed is
     // the name (or path) filled in.
-    std::function<std::optional<std::string>(const std::string& title, const std::string& filter,
-                                             const std::string& proposed)>
-        saveFile;
+    virtual std::optional<std::string> saveFile(const std::string& title, const std::string& filter,
+                                                const std::string& proposed) = 0;
     // The open dialog for the sibling race file to update.
-    std::function<std::optional<std::string>(const std::string& title, const std::string& filter,
-                                             const std::string& folder)>
-        openFile;
-    // Refreshes the live standings of a category; empty without a live link.
-    // The racers of decided are posted with those records' statuses and run
-    // times (what the sibling update worked out), the others as on file.
-    std::function<void(int category, const std::map<int, RacerRec>& decided)> updateStandings;
+    virtual std::optional<std::string> openFile(const std::string& title, const std::string& filter,
+                                                const std::string& folder) = 0;
+    // The operator's field list for a file of chosen fields; "" when cancelled.
+    virtual std::string askOutputFields() = 0;
+    // Refreshes the live standings of a category (nothing goes out while the
+    // race's live link is off). The racers of decided are posted with those
+    // records' statuses and run times (what the sibling update worked out),
+    // the others as on file.
+    virtual void updateStandings(int category, const std::map<int, RacerRec>& decided) = 0;
 };
 
 // The run time a racer's result files get for run 1 or 2: worked out from
@@ -50,8 +53,8 @@ void SkelBestRunField(SkelFields& fields, const std::string& timeText, int code)
 class ResultsExport {
 public:
     // header: the program's one record of the race header file read last.
-    ResultsExport(RaceSettings& race, Boxes& boxes, RaceHeaderFileInfo& header, ExportServices services);
-    const ExportServices& services() const { return services_; }
+    ResultsExport(RaceSettings& race, Boxes& boxes, RaceHeaderFileInfo& header, ExportServices& services);
+    ExportServices& services() const { return services_; }
 
     // The discipline-gender-run code ("MS 1"), "" when the operator cancelled.
     std::string AskDiscGender();
@@ -73,7 +76,7 @@ public:
 private:
     RaceSettings& race_;
     Boxes& boxes_;
-    ExportServices services_;
+    ExportServices& services_;
 };
 
 }  // namespace vexal

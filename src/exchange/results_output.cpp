@@ -65,7 +65,7 @@ void ResultsOutput::Okay(int option) {
             if (exporter_.UpdateSkelFile() != 0) complete();
             break;
         case outputoption::ChosenFields: {
-            std::string fields = askOutputFields ? askOutputFields() : std::string();
+            std::string fields = exporter_.services().askOutputFields();
             if (fields.empty()) return;
             std::string name = "VexalOut";
             if (exporter_.WriteResultsFile(name, fields, ",", "")) complete();
@@ -147,8 +147,7 @@ void ResultsOutput::gmsResults() {
     }
     std::string outPath;
     while (true) {
-        std::optional<std::string> chosen =
-            saveFile ? saveFile(t.ResText(2923), "(*.csv)|*.csv", proposed) : std::nullopt;
+        std::optional<std::string> chosen = exporter_.services().saveFile(t.ResText(2923), "(*.csv)|*.csv", proposed);
         if (!chosen || chosen->empty()) return;
         std::string drive, folder;
         if (SplitPathEx(*chosen, drive, folder) == proposed) {
@@ -230,7 +229,7 @@ void ResultsOutput::gmsResults() {
     }
     // The category's live standings go out again, every racer under his own
     // bib; a category without racers has none to send.
-    if (anyRacer && exporter_.services().updateStandings) exporter_.services().updateStandings(category, {});
+    if (anyRacer) exporter_.services().updateStandings(category, {});
     complete();
 }
 

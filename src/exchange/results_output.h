@@ -3,8 +3,6 @@
 // sibling product's run file, a direct update of a sibling race file, a file
 // of chosen fields, and the Special Olympics GMS results file of a category.
 
-#include <functional>
-#include <optional>
 #include <string>
 
 #include "common/boxes.h"
@@ -25,13 +23,6 @@ inline constexpr int Gms = 3;
 class ResultsOutput {
 public:
     ResultsOutput(RaceSettings& race, Boxes& boxes, ResultsExport& exporter, const Clock& clock);
-
-    // The operator's field list for a file of chosen fields; "" when cancelled.
-    std::function<std::string()> askOutputFields;
-    // The save dialog of the GMS results file (proposed name filled in).
-    std::function<std::optional<std::string>(const std::string& title, const std::string& filter,
-                                             const std::string& proposed)>
-        saveFile;
 
     // The race's folder holds a GMS database: the GMS option is offered (and chosen first).
     bool gmsOffered() const;

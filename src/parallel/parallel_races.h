@@ -7,7 +7,6 @@
 // asks the operator through the common boxes. (The decision when one racer of
 // a heat does not finish is the timing core's: parallel/parallel_dnf.h.)
 
-#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -21,28 +20,31 @@
 
 namespace vexal {
 
-// What the parallel races need of the program around them. Every hook may
-// be left empty: then nothing is shown (a category entry leaves the bib list
-// as it is) and a copy or a timer configuration counts as refused.
-struct ParallelHooks {
-    // The category form for the race's first category with the race's name:
-    // the operator enters the bibs of the whole race there.
-    std::function<void(int cat, const std::string& raceName)> showCategoryEntry;
-    // Bib pad, forerunner and codex of the race whose first category is cat.
-    std::function<void(int cat)> askCategoryParms;
-    // Every category's bibs, display only.
-    std::function<void()> viewCategoryBibs;
-    std::function<void()> refreshMenuState;
-    std::function<void()> focusMainWindow;
+// What the parallel races need of the program's windows around them.
+class ParallelHooks : public LayoutFileChooser {
+public:
+    virtual void refreshMenuState() = 0;
+    virtual void focusMainWindow() = 0;
     // Copies the race's files under a name the operator types; false when he
     // gave none.
-    std::function<bool()> copyRace;
+    virtual bool copyRace() = 0;
+};
+
+// The forms of the race set-up and of the timer set-up that the parallel
+// races go through.
+class ParallelForms {
+public:
+    virtual ~ParallelForms() = default;
+    // The category form for the race's first category with the race's name:
+    // the operator enters the bibs of the whole race there.
+    virtual void showCategoryEntry(int cat, const std::string& raceName) = 0;
+    // Bib pad, forerunner and codex of the race whose first category is cat.
+    virtual void askCategoryParms(int cat) = 0;
+    // Every category's bibs, display only.
+    virtual void viewCategoryBibs() = 0;
     // The start-trigger question and channel form of a two-course race;
     // false when the operator refused.
-    std::function<bool()> configTimer;
-    // The file dialog of the layout form's Save and Load: the chosen path,
-    // nullopt when cancelled.
-    std::function<std::optional<std::string>(const std::string& title)> chooseLayoutFile;
+    virtual bool configTimer() = 0;
 };
 
 // The run lines of the Blue course kept for timing: the racers of the
@@ -66,8 +68,8 @@ inline constexpr int kMaxParallelRaces = 49;
 
 class ParallelRaces {
 public:
-    ParallelRaces(RaceSettings& race, Boxes& boxes, const Clock& clock, RunLinesOwner& runLines,
-                  ParallelHooks hooks = {});
+    ParallelRaces(RaceSettings& race, Boxes& boxes, const Clock& clock, RunLinesOwner& runLines, ParallelHooks& hooks,
+                  ParallelForms& forms);
     ParallelRaces(const ParallelRaces&) = delete;
     ParallelRaces& operator=(const ParallelRaces&) = delete;
 
@@ -75,7 +77,8 @@ public:
     Boxes& boxes;
     const Clock& clock;
     RunLinesOwner& runLines;
-    ParallelHooks hooks;
+    ParallelHooks& hooks;
+    ParallelForms& forms;
     void setLayoutView(LayoutView* view) { layoutView_ = view; }
 
     // ---- Set-up ----

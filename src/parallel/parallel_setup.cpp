@@ -168,7 +168,7 @@ int ParallelRaces::SetupParallelRace(int& races) {
         if (entryRound == -1 || entryRound == 1) {
             bool tooLarge = false;
             for (;;) {
-                if (hooks.showCategoryEntry) hooks.showCategoryEntry(blue, TrimStr(name));
+                forms.showCategoryEntry(blue, TrimStr(name));
                 std::vector<int> bibs;
                 BibListCursor walk(race.cat(blue).CatBibList);
                 for (int b = walk.next(); b != 0; b = walk.next()) bibs.push_back(b);
@@ -181,7 +181,7 @@ int ParallelRaces::SetupParallelRace(int& races) {
                     boxes.ShowMsg(msg::AtLeastTwo);
                     continue;
                 }
-                if (hooks.askCategoryParms) hooks.askCategoryParms(blue);
+                forms.askCategoryParms(blue);
                 std::vector<int> blueBibs, redBibs;
                 for (std::size_t k = 0; k < bibs.size(); k += 2) {
                     if (k + 1 >= bibs.size()) {
@@ -229,7 +229,7 @@ int ParallelRaces::SetupParallelRace(int& races) {
                 race.cat(blue).CatBibList.clear();
                 continue;  // the same race again, from its name
             }
-            if (hooks.viewCategoryBibs) hooks.viewCategoryBibs();
+            forms.viewCategoryBibs();
             listed.push_back(entry);
             ++r;
             continue;
@@ -291,9 +291,9 @@ int ParallelRaces::SetupParallelRace(int& races) {
             race.cat(red).CatBibList = lists->red;
             race.cat(blue).CatRacers = race.cat(red).CatRacers = 0;
             race.cat(blue).CatBibPad = race.cat(red).CatBibPad = static_cast<std::int16_t>(pad);
-            if (hooks.viewCategoryBibs) hooks.viewCategoryBibs();
+            forms.viewCategoryBibs();
             listed.push_back(entry);
-            if (hooks.askCategoryParms) hooks.askCategoryParms(blue);
+            forms.askCategoryParms(blue);
         }
         ++r;
     }

@@ -50,8 +50,8 @@ bool ParallelRaces::RoundControl() {
     }
     const std::string prompt = head + LineEnd + LineEnd + startLine + LineEnd + LineEnd + continueLine;
     auto endWithoutTiming = [&] {
-        if (hooks.refreshMenuState) hooks.refreshMenuState();
-        if (hooks.focusMainWindow) hooks.focusMainWindow();
+        hooks.refreshMenuState();
+        hooks.focusMainWindow();
         return false;
     };
 
@@ -81,7 +81,7 @@ bool ParallelRaces::RoundControl() {
 
         const std::string copy = boxes.QueryButtons(text(tid::CopyQuestion), title, yes(), no());
         if (copy == cancel()) return endWithoutTiming();
-        if (copy == yes() && !(hooks.copyRace && hooks.copyRace())) return endWithoutTiming();
+        if (copy == yes() && !hooks.copyRace()) return endWithoutTiming();
         int confirmId = 0;
         // A race of one run has no run 2 to wait for: its run 1 completes
         // the round.

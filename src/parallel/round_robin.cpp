@@ -142,7 +142,7 @@ bool ParallelRaces::StartRoundRobin() {
         const std::string start2 = race.ChannelCodes[kChanStart2];
         // A race in rounds is started on both courses at once.
         race.ParRound = 32;
-        const bool configured = hooks.configTimer && hooks.configTimer();
+        const bool configured = forms.configTimer();
         race.ParRound = round;
         if (!configured) {
             race.ChannelCodes[kChanStart] = start;
@@ -159,11 +159,10 @@ bool ParallelRaces::StartRoundRobin() {
     int nr = 0;
     while ((nr = AskFirstRoundSize(text(tid::AllRaces), "")) == 0) boxes.ShowMsg(msg::NeedRacers);
 
-    RRLayout layout(boxes);
+    RRLayout layout(boxes, hooks);
     layout.Load();
     layout.NR = nr;
     layout.FISLayout = layoutButton == 1;
-    layout.chooseFile = hooks.chooseLayoutFile;
     if (layoutView_) {
         layoutView_->showLayout(layout);
     } else if (layout.FISLayout) {

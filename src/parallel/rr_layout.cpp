@@ -40,7 +40,7 @@ bool validFinishingPosition(const std::string& text) {
     return std::stoi(t) >= 1;
 }
 
-RRLayout::RRLayout(Boxes& boxes) : boxes_(boxes) {}
+RRLayout::RRLayout(Boxes& boxes, LayoutFileChooser& files) : boxes_(boxes), files_(files) {}
 
 std::string RRLayout::text(int id) const {
     return boxes_.texts().ResText(id);
@@ -144,8 +144,7 @@ void RRLayout::Save() {
         boxes_.ShowMsg(0, replacePlaceholder(text(tid::MustContain), "XrrrX", std::to_string(NR)));
         return;
     }
-    if (!chooseFile) return;
-    const auto path = chooseFile(text(tid::SaveTitle));
+    const auto path = files_.chooseLayoutFile(text(tid::SaveTitle));
     if (!path || path->empty()) return;
     std::string body;
     for (const LayoutRow& r : rows) {
@@ -164,8 +163,7 @@ void RRLayout::Save() {
 
 void RRLayout::LoadFile() {
     Clear();
-    if (!chooseFile) return;
-    const auto path = chooseFile(text(tid::LoadTitle));
+    const auto path = files_.chooseLayoutFile(text(tid::LoadTitle));
     if (!path || path->empty()) return;
     std::string all;
     const auto outcome = boxes_.runGuarded(

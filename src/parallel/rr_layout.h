@@ -8,7 +8,6 @@
 // joined by ",").
 
 #include <array>
-#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -35,9 +34,17 @@ using LayoutRow = std::array<std::string, 8>;
 // A finishing-position text that is a whole number of 1 or more.
 bool validFinishingPosition(const std::string& text);
 
+// The file dialog of the layout form's Save and Load.
+class LayoutFileChooser {
+public:
+    virtual ~LayoutFileChooser() = default;
+    // The chosen path, nullopt when cancelled.
+    virtual std::optional<std::string> chooseLayoutFile(const std::string& title) = 0;
+};
+
 class RRLayout {
 public:
-    explicit RRLayout(Boxes& boxes);
+    RRLayout(Boxes& boxes, LayoutFileChooser& files);
 
     // Set by the round robin start before the form is shown.
     int NR = 0;
@@ -61,8 +68,6 @@ public:
     std::string txtFinPos;
     int selectedRow = 0;  // 1-based; 0 none
 
-    // The file dialogs of Save and Load: the chosen path, nullopt for Cancel.
-    std::function<std::optional<std::string>(const std::string& title)> chooseFile;
     std::string homeFolder;
 
     void Load();
@@ -82,6 +87,7 @@ private:
     std::string text(int id) const;
     void okayBox(const std::string& message);
     Boxes& boxes_;
+    LayoutFileChooser& files_;
 };
 
 }  // namespace vexal

@@ -368,8 +368,8 @@ void Run2StartList(Ranking& ranking, Course course, int c) {
 
 // ---- The run-2 questions ----
 
-Run2Setup::Run2Setup(RaceSettings& race_, Boxes& boxes_, const Clock& clock_, Run2SetupHooks hooks_)
-    : race(race_), boxes(boxes_), clock(clock_), hooks(std::move(hooks_)) {}
+Run2Setup::Run2Setup(RaceSettings& race_, Boxes& boxes_, const Clock& clock_, Run2SetupHooks& hooks_)
+    : race(race_), boxes(boxes_), clock(clock_), hooks(hooks_) {}
 
 std::string Run2Setup::text(int id) const {
     return boxes.texts().ResText(id);
@@ -390,7 +390,7 @@ void Run2Setup::save() {
 }
 
 int Run2Setup::askNumber(int defaultValue, const std::string& prompt) {
-    return hooks.askSmallNumber ? hooks.askSmallNumber(defaultValue, prompt) : defaultValue;
+    return boxes.AskSmallNumber(defaultValue, prompt);
 }
 
 std::string Run2Setup::ask(const std::string& prompt, const std::string& first, const std::string& second,
@@ -601,15 +601,15 @@ int Run2Setup::Run2Order() {
             load(c);
             plan.push_back(planLine(c));
         }
-        if (hooks.showPlan) hooks.showPlan(plan);
+        hooks.showPlan(plan);
         const std::string title = text(textid::QueryTitle);
         std::string answer = boxes.QueryButtons(text(tid::SetupCorrect), title, no);
         if (answer != no) answer = boxes.QueryButtons(text(tid::LastChance), title, no);
-        if (hooks.hidePlan) hooks.hidePlan();
+        hooks.hidePlan();
         if (answer == no) return endCancelled();
     }
 
-    if (hooks.resetLiveState) hooks.resetLiveState();
+    hooks.resetLiveState();
     for (int c = 1; c <= race.NumCats; ++c) {
         load(c);
         // The run starts afresh: no gate position, empty best-time lists,

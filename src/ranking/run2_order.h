@@ -8,7 +8,6 @@
 // positions are kept in the race's "CAT" file; a plan the operator cancels or
 // rejects puts them all back from it, so the race stays in run 1 as it was.
 
-#include <functional>
 #include <string>
 #include <vector>
 
@@ -62,28 +61,27 @@ void Run2Prep(const RaceSettings& s, int category);
 void Run2StartList(Ranking& ranking, Course course, int c);
 
 // What the run-2 questions need of the rest of the program.
-struct Run2SetupHooks {
-    // A number of up to three digits typed in a box; 32767 when cancelled.
-    // Empty: the default stands.
-    std::function<int(int defaultValue, const std::string& prompt)> askSmallNumber;
+class Run2SetupHooks {
+public:
+    virtual ~Run2SetupHooks() = default;
     // Shows the plan (one line per category) during the confirmations, and
     // takes it away again.
-    std::function<void(const std::vector<std::string>& lines)> showPlan;
-    std::function<void()> hidePlan;
+    virtual void showPlan(const std::vector<std::string>& lines) = 0;
+    virtual void hidePlan() = 0;
     // Clears the live-results state for the new run.
-    std::function<void()> resetLiveState;
+    virtual void resetLiveState() = 0;
 };
 
 class Run2Setup {
 public:
-    Run2Setup(RaceSettings& race, Boxes& boxes, const Clock& clock, Run2SetupHooks hooks = {});
+    Run2Setup(RaceSettings& race, Boxes& boxes, const Clock& clock, Run2SetupHooks& hooks);
     Run2Setup(const Run2Setup&) = delete;
     Run2Setup& operator=(const Run2Setup&) = delete;
 
     RaceSettings& race;
     Boxes& boxes;
     const Clock& clock;
-    Run2SetupHooks hooks;
+    Run2SetupHooks& hooks;
 
     // Asks the run-2 start order of every category and, once the operator
     // confirms the plan twice, moves the race to run 2 (racer records made

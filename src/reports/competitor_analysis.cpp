@@ -46,11 +46,11 @@ std::string CompetitorAnalysis::text(int id) const {
 }
 
 void CompetitorAnalysis::showArea() {
-    if (util.hooks.showAreaList) util.hooks.showAreaList(areaLines);
+    util.hooks.showAreaList(areaLines);
 }
 
 bool CompetitorAnalysis::hideArea(bool result) {
-    if (util.hooks.hideAreaList) util.hooks.hideAreaList();
+    util.hooks.hideAreaList();
     return result;
 }
 

@@ -72,8 +72,9 @@ std::string TimeOfDayText(double seconds, int decimals, int pad) {
     return SecsToTime(seconds, decimals, pad);
 }
 
-UtilityReports::UtilityReports(RaceSettings& race_, Boxes& boxes_, const Clock& clock_, ReportWriter& writer_)
-    : race(race_), boxes(boxes_), clock(clock_), writer(writer_) {}
+UtilityReports::UtilityReports(RaceSettings& race_, Boxes& boxes_, const Clock& clock_, ReportWriter& writer_,
+                               ReportHooks& hooks_)
+    : race(race_), boxes(boxes_), clock(clock_), writer(writer_), hooks(hooks_) {}
 
 std::string UtilityReports::text(int id) const {
     return boxes.texts().ResText(id);
@@ -317,11 +318,10 @@ int UtilityReports::StartedBibAt(int p) {
 
 void UtilityReports::viewAndCopyOut() {
     const std::string path = writer.ReportPath;
-    if (hooks.viewReport) hooks.viewReport(path);
-    if (hooks.hideAreaList) hooks.hideAreaList();
+    hooks.viewReport(path);
+    hooks.hideAreaList();
     Texts& texts = boxes.texts();
     if (boxes.QueryButtons(text(tid::CopyOut), text(textid::QueryTitle), texts.NoText) != texts.YesText) return;
-    if (!hooks.saveAs) return;
     const std::optional<std::string> target = hooks.saveAs(text(tid::CopyTo), path);
     if (!target) return;
     boxes.runGuarded(

@@ -8,7 +8,6 @@
 // a report on run 2 is read as not started in that run (UtilityReports::
 // reportRacer), in memory only: he may simply not have started yet.
 
-#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -41,20 +40,22 @@ std::string CatsFileLabel(const std::string& list);
 std::string TimeOfDayText(double seconds, int decimals, int pad);
 
 // What the reports need of the windows.
-struct ReportHooks {
+class ReportHooks {
+public:
+    virtual ~ReportHooks() = default;
     // Shows the report in the viewer; returns when the operator closed it.
-    std::function<void(const std::string& path)> viewReport;
+    virtual void viewReport(const std::string& path) = 0;
     // The save dialog of the copy-out (title, proposed path): the path
     // chosen, nothing when cancelled.
-    std::function<std::optional<std::string>(const std::string& title, const std::string& path)> saveAs;
+    virtual std::optional<std::string> saveAs(const std::string& title, const std::string& path) = 0;
     // The main menu's message list: shown with these lines, and hidden.
-    std::function<void(const std::vector<std::string>& lines)> showAreaList;
-    std::function<void()> hideAreaList;
+    virtual void showAreaList(const std::vector<std::string>& lines) = 0;
+    virtual void hideAreaList() = 0;
 };
 
 class UtilityReports {
 public:
-    UtilityReports(RaceSettings& race, Boxes& boxes, const Clock& clock, ReportWriter& writer);
+    UtilityReports(RaceSettings& race, Boxes& boxes, const Clock& clock, ReportWriter& writer, ReportHooks& hooks);
 
     RaceSettings& race;
     Boxes& boxes;
@@ -66,7 +67,7 @@ public:
     bool TextOnlyPrinter = false;
 
     ReportFrame frame;
-    ReportHooks hooks;
+    ReportHooks& hooks;
 
     // The chosen categories (entries 1..UtilCatCount) with their bib pads.
     std::vector<int> UtilCats = std::vector<int>(1, 0);

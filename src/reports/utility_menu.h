@@ -3,28 +3,29 @@
 // post-race utilities (analysis of competitors, equivalent electronic times,
 // results output, finish order), one of which the operator picks and starts.
 
-#include <functional>
-
 #include "common/boxes.h"
 
 namespace vexal {
 
-struct UtilityMenuHooks {
+// The utilities the menu starts and the main window it returns to.
+class UtilityMenuHooks {
+public:
+    virtual ~UtilityMenuHooks() = default;
     // The analysis of competitors: 0 when it failed or was aborted.
-    std::function<int()> analyzeCompetitors;
-    std::function<void()> eetForm;        // the EET calculation form, modal
-    std::function<void()> resultsOutput;  // the results output form, modal
-    std::function<void()> finishOrderReport;
-    std::function<void()> refreshMenuState;
-    std::function<void()> focusMainWindow;
+    virtual int analyzeCompetitors() = 0;
+    virtual void eetForm() = 0;        // the EET calculation form, modal
+    virtual void resultsOutput() = 0;  // the results output form, modal
+    virtual void finishOrderReport() = 0;
+    virtual void refreshMenuState() = 0;
+    virtual void focusMainWindow() = 0;
 };
 
 class UtilityMenu {
 public:
-    UtilityMenu(Boxes& boxes, UtilityMenuHooks hooks = {}) : boxes(boxes), hooks(std::move(hooks)) {}
+    UtilityMenu(Boxes& boxes, UtilityMenuHooks& hooks) : boxes(boxes), hooks(hooks) {}
 
     Boxes& boxes;
-    UtilityMenuHooks hooks;
+    UtilityMenuHooks& hooks;
     // The top the menu form takes on every opening after the first (three
     // quarters of its first, centred top); 0 until then.
     int rememberedTop = 0;

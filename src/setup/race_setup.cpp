@@ -180,14 +180,7 @@ void RaceSetup::ResetAllDefaults() {
 }
 
 int RaceSetup::AskSmallNumber(int defaultValue, const std::string& prompt) {
-    const std::string def = TrimStr(std::to_string(defaultValue));
-    for (;;) {
-        std::string answer;
-        int button = boxes.InputQuery(prompt, def, 4, 3, 0, answer, text(textid::QueryTitle), text(textid::Okay));
-        if (button == 0) return 32767;
-        if (TrimStr(answer).empty()) continue;
-        return static_cast<int>(std::lround(LeadingNumber(answer)));
-    }
+    return boxes.AskSmallNumber(defaultValue, prompt);
 }
 
 // ---- Forms ----

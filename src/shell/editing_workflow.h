@@ -35,10 +35,29 @@ public:
 };
 
 class EditingWorkflow {
+    // What the editor and the EET calculator ask of the program around them;
+    // built before the editor that keeps it.
+    class Questions final : public RacerEditorHooks, public EetCalculatorHooks {
+    public:
+        explicit Questions(EditingWorkflow& workflow) : w_(workflow) {}
+        int askBib(const std::string& header) override;
+        void showForm(RacerEditor& editor) override;
+        void updateStandings(int category, int bib) override;
+        std::optional<std::vector<std::string>> secondaryFileLines() override;
+        std::string askDiscGender() override;
+
+    private:
+        EditingWorkflow& w_;
+    };
+    Questions questions_;
+
 public:
     // reportHeader: where the EET calculator's report pages take their race
-    // header and footer lines (the race header file).
-    EditingWorkflow(App& app, TimingWorkflow& timing, ReportHeaderSource& reportHeader, EditingWindows& windows);
+    // header and footer lines (the race header file); reportWindows: the
+    // report viewer its report is shown in; windows: the editor's and the
+    // calculator's own.
+    EditingWorkflow(App& app, TimingWorkflow& timing, ReportHeaderSource& reportHeader, ReportHooks& reportWindows,
+                    EditingWindows& windows);
     EditingWorkflow(const EditingWorkflow&) = delete;
     EditingWorkflow& operator=(const EditingWorkflow&) = delete;
 
@@ -56,6 +75,7 @@ public:
 
 private:
     ReportHeaderSource& reportHeader_;
+    ReportHooks& reportWindows_;
     EditingWindows& windows_;
 };
 

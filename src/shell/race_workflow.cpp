@@ -4,8 +4,11 @@
 
 namespace vexal {
 
-RaceWorkflow::RaceWorkflow(App& app_, FileDialogPort& dialogs_, TimingCore& timing, RaceChoiceSteps steps)
-    : app(app_),
+RaceWorkflow::RaceWorkflow(App& app_, FileDialogPort& dialogs_, TimingCore& timing, RaceChoiceSteps steps,
+                           ParallelForms& parallelForms)
+    : parallelWindows_(*this),
+      run2Windows_(*this),
+      app(app_),
       dialogs(dialogs_),
       pickers(app_.boxes, app_.settings, dialogs_),
       chooser(app_.race, app_.boxes, app_.settings, app_.clock, pickers, app_.devices.traps, std::move(steps), *this),
@@ -17,33 +20,9 @@ RaceWorkflow::RaceWorkflow(App& app_, FileDialogPort& dialogs_, TimingCore& timi
               app.boxes.runGuarded([&] { goOn = parallel.RoundControl(); }, "RoundControl");
               return goOn;
           },
-          *this),
-      parallel(app_.race, app_.boxes, app_.clock, timing),
-      timing_(timing) {
-    auto refresh = [this] { app.refreshUnlessLadder(); };
-    auto focus = [this] {
-        if (app.view()) app.view()->focusMainWindow();
-    };
-
-    ParallelHooks& p = parallel.hooks;
-    p.refreshMenuState = refresh;
-    p.focusMainWindow = focus;
-    p.copyRace = [this] { return runs.copyRace(); };
-    p.chooseLayoutFile = [this](const std::string& title) {
-        return this->dialogs.saveFileName(title, "Layout (*.Lot)|*.Lot", app.state.HomeFolder);
-    };
-
-    // The plan of run 2 is shown on the main menu while it is confirmed; the
-    // live results start run 2 afresh as they start a newly opened race.
-    Run2SetupHooks& r2 = runs.run2.hooks;
-    r2.showPlan = [this](const std::vector<std::string>& lines) {
-        if (app.view()) app.view()->showPlanList(lines);
-    };
-    r2.hidePlan = [this] {
-        if (app.view()) app.view()->hidePlanList();
-    };
-    r2.resetLiveState = [this] { timing_.live.ResetLiveState(); };
-}
+          run2Windows_, *this),
+      parallel(app_.race, app_.boxes, app_.clock, timing, parallelWindows_, parallelForms),
+      timing_(timing) {}
 
 void RaceWorkflow::refreshMenuState() {
     app.refreshUnlessLadder();
@@ -115,6 +94,37 @@ int RaceWorkflow::commsError() {
 
 void RaceWorkflow::closeTimer() {
     app.devices.CloseTimer();
+}
+
+// The parallel races go back to the main window as the race choice does.
+void RaceWorkflow::ParallelWindows::refreshMenuState() {
+    r_.refreshMenuState();
+}
+
+void RaceWorkflow::ParallelWindows::focusMainWindow() {
+    r_.focusMainWindow();
+}
+
+bool RaceWorkflow::ParallelWindows::copyRace() {
+    return r_.runs.copyRace();
+}
+
+std::optional<std::string> RaceWorkflow::ParallelWindows::chooseLayoutFile(const std::string& title) {
+    return r_.dialogs.saveFileName(title, "Layout (*.Lot)|*.Lot", r_.app.state.HomeFolder);
+}
+
+// The plan of run 2 is shown on the main menu while it is confirmed.
+void RaceWorkflow::Run2Windows::showPlan(const std::vector<std::string>& lines) {
+    if (r_.app.view()) r_.app.view()->showPlanList(lines);
+}
+
+void RaceWorkflow::Run2Windows::hidePlan() {
+    if (r_.app.view()) r_.app.view()->hidePlanList();
+}
+
+// The live results start run 2 afresh as they start a newly opened race.
+void RaceWorkflow::Run2Windows::resetLiveState() {
+    r_.timing_.live.ResetLiveState();
 }
 
 }  // namespace vexal

@@ -17,12 +17,42 @@ namespace vexal {
 class App;
 
 class RaceWorkflow : private RaceChoiceHooks, private RunControlHooks {
+    // The main window, the race copy and the layout file dialog of the
+    // parallel races; built before the parallel races that keep it.
+    class ParallelWindows final : public ParallelHooks {
+    public:
+        explicit ParallelWindows(RaceWorkflow& races) : r_(races) {}
+        void refreshMenuState() override;
+        void focusMainWindow() override;
+        bool copyRace() override;
+        std::optional<std::string> chooseLayoutFile(const std::string& title) override;
+
+    private:
+        RaceWorkflow& r_;
+    };
+    ParallelWindows parallelWindows_;
+    // The plan list of the run-2 start order on the main menu, and the live
+    // results started afresh for run 2; built before run control.
+    class Run2Windows final : public Run2SetupHooks {
+    public:
+        explicit Run2Windows(RaceWorkflow& races) : r_(races) {}
+        void showPlan(const std::vector<std::string>& lines) override;
+        void hidePlan() override;
+        void resetLiveState() override;
+
+    private:
+        RaceWorkflow& r_;
+    };
+    Run2Windows run2Windows_;
+
 public:
     // dialogs: the program's file dialogs (the Qt ones, or a test's script);
     // timing: the courses run control asks who is still on course when
     // timing is left, and whose run lines a round robin start empties;
-    // steps: the new-race set-up and the ski cross ladder a chosen race goes on to.
-    RaceWorkflow(App& app, FileDialogPort& dialogs, TimingCore& timing, RaceChoiceSteps steps);
+    // steps: the new-race set-up and the ski cross ladder a chosen race goes on to;
+    // parallelForms: the set-up's and the timer set-up's forms a parallel race goes through.
+    RaceWorkflow(App& app, FileDialogPort& dialogs, TimingCore& timing, RaceChoiceSteps steps,
+                 ParallelForms& parallelForms);
     RaceWorkflow(const RaceWorkflow&) = delete;
     RaceWorkflow& operator=(const RaceWorkflow&) = delete;
 

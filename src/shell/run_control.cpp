@@ -78,12 +78,12 @@ void TimingLogFile::close() {
 // ---- Run control ----
 
 RunControl::RunControl(RaceSettings& race_, Boxes& boxes_, const Clock& clock_, RoundControl roundControl,
-                       RunControlHooks& hooks_)
+                       Run2SetupHooks& run2Hooks, RunControlHooks& hooks_)
     : race(race_),
       boxes(boxes_),
       clock(clock_),
       hooks(hooks_),
-      run2(race_, boxes_, clock_),
+      run2(race_, boxes_, clock_, run2Hooks),
       roundControl_(required(std::move(roundControl), "roundControl")) {}
 
 std::string RunControl::text(int id) const {

@@ -61,8 +61,10 @@ using RoundControl = std::function<bool()>;
 
 class RunControl {
 public:
-    // roundControl must be given.
-    RunControl(RaceSettings& race, Boxes& boxes, const Clock& clock, RoundControl roundControl, RunControlHooks& hooks);
+    // roundControl must be given; run2Hooks: the plan list and the live
+    // results of the run-2 start order.
+    RunControl(RaceSettings& race, Boxes& boxes, const Clock& clock, RoundControl roundControl,
+               Run2SetupHooks& run2Hooks, RunControlHooks& hooks);
     RunControl(const RunControl&) = delete;
     RunControl& operator=(const RunControl&) = delete;
 

@@ -31,21 +31,7 @@ SetupWorkflow::SetupWorkflow(App& app_, RaceWorkflow& races_)
               app.boxes.runGuarded([&] { result = races.parallel.SetupParallelRace(count); }, "SetupParallelRace");
               return result;
           },
-          *this) {
-    // The parallel races' set-up enters each race on the set-up's own forms.
-    ParallelHooks& p = races.parallel.hooks;
-    p.showCategoryEntry = [this](int cat, const std::string& name) {
-        setup.ShowCategoryEntry(std::to_string(cat), true, name);
-    };
-    p.askCategoryParms = [this](int cat) { setup.AskCategoryParms(cat, true); };
-    p.viewCategoryBibs = [this] { setup.ViewCategoryBibs(); };
-}
-
-void SetupWorkflow::install() {
-    races.runs.run2.hooks.askSmallNumber = [this](int defaultValue, const std::string& prompt) {
-        return setup.AskSmallNumber(defaultValue, prompt);
-    };
-}
+          *this) {}
 
 bool SetupWorkflow::menuFree() {
     return app.state.CommandsEnabled;

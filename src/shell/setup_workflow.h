@@ -20,9 +20,6 @@ public:
     RaceWorkflow& races;
     RaceSetup setup;
 
-    // Gives run 2 its number question.
-    void install();
-
 private:
     // --- SetupHooks: the App's main menu, caption and boards ---
     bool menuFree() override;

@@ -41,7 +41,7 @@ public:
     }
 };
 
-class EditorRace {
+class EditorRace : private RacerEditorHooks {
 public:
     using Script = std::function<void(RacerEditor&)>;
 
@@ -54,9 +54,12 @@ public:
     TimingSession& session = rig.session;
     TimingRunState& run = rig.run;
     PulseLoopState& loop = rig.loop;
-    RacerEditor editor{rig.core};
+    RacerEditor editor{rig.core, *this};
     std::deque<int> bibs;        // answers of the bib query
     std::deque<Script> scripts;  // one per opening of the form
+    // The form's window in a window test: it loads the form itself and runs
+    // for every opening in place of the scripts.
+    Script formWindow;
     bool formLoaded = false;
     int standingsUpdates = 0;
 
@@ -71,25 +74,6 @@ public:
             EXPECT_TRUE(writeRaceList(raceListPath(raceFile), {{1, kHeat, 1, 2}}).ok());
         }
         services.editor = &editor;
-        editor.hooks.askBib = [this](const std::string&) {
-            if (bibs.empty()) return 0;
-            const int b = bibs.front();
-            bibs.pop_front();
-            return b;
-        };
-        editor.hooks.showForm = [this](RacerEditor& e) {
-            formLoaded = e.FormLoad();
-            if (!formLoaded) return;
-            if (scripts.empty()) {
-                e.Cancel();
-                return;
-            }
-            Script s = std::move(scripts.front());
-            scripts.pop_front();
-            s(e);
-            if (!e.unloaded()) e.Cancel();
-        };
-        editor.hooks.updateStandings = [this](int, int) { ++standingsUpdates; };
     }
 
     // Opens the editor on a bib from the main menu, with a script for the form.
@@ -206,6 +190,31 @@ public:
                 out.push_back(t.CourseTable[static_cast<std::size_t>(s)][static_cast<std::size_t>(k)].bib());
         return out;
     }
+
+private:
+    int askBib(const std::string&) override {
+        if (bibs.empty()) return 0;
+        const int b = bibs.front();
+        bibs.pop_front();
+        return b;
+    }
+    void showForm(RacerEditor& e) override {
+        if (formWindow) {
+            formWindow(e);
+            return;
+        }
+        formLoaded = e.FormLoad();
+        if (!formLoaded) return;
+        if (scripts.empty()) {
+            e.Cancel();
+            return;
+        }
+        Script s = std::move(scripts.front());
+        scripts.pop_front();
+        s(e);
+        if (!e.unloaded()) e.Cancel();
+    }
+    void updateStandings(int, int) override { ++standingsUpdates; }
 };
 
 }  // namespace vexal::test

@@ -38,7 +38,7 @@ TEST(EetCalculator, TheOpeningAsksTheReportTitleThenOneCategoryAsTheReportsDo) {
     t.race.ui.inputAnswers = {InputBoxAnswer{1, ""}, InputBoxAnswer{1, "Club Race"}, InputBoxAnswer{1, "3"},
                               InputBoxAnswer{1, "1"}, InputBoxAnswer{1, "15"}};
     t.race.ui.buttonAnswers = {1, 1, 1, 1};  // the two messages, category 1 is right, hand times
-    EetCalculator calc(t.util);
+    EetCalculator calc(t.util, t.backup);
     ASSERT_TRUE(calc.Load());
     EXPECT_EQ(calc.EetCategory, 1);
     EXPECT_EQ(calc.EetRun, 1);
@@ -94,7 +94,7 @@ TEST(EetCalculator, ACancelledOpeningQuestionClosesTheCalculator) {
         t.run1Finished(15);
         t.race.ui.inputAnswers.assign(c.inputs.begin(), c.inputs.end());
         t.race.ui.buttonAnswers.assign(c.buttons.begin(), c.buttons.end());
-        EetCalculator calc(t.util);
+        EetCalculator calc(t.util, t.backup);
         EXPECT_FALSE(calc.Load()) << c.name;
         EXPECT_TRUE(calc.closed) << c.name;
         EXPECT_EQ(t.race.ui.lastBoxText().rfind(c.lastAsked, 0), 0u) << c.name << ": " << t.race.ui.lastBoxText();
@@ -106,7 +106,7 @@ TEST(EetCalculator, HandTimesOfTenReferencesGiveTheRacerHisTime) {
     EetRig t;
     t.run1Finished(15);
     t.answerOpening("1", 1, "15");
-    EetCalculator calc(t.util);
+    EetCalculator calc(t.util, t.backup);
     ASSERT_TRUE(calc.Load());
     EXPECT_EQ(calc.EetBibText, "15");
     EXPECT_EQ(referenceBibs(calc),
@@ -132,7 +132,7 @@ TEST(EetCalculator, HandTimesOfTenReferencesGiveTheRacerHisTime) {
 
     // "Apply ... Now ?" names "&No" and puts Yes on its other button; then no other EET.
     t.race.ui.buttonAnswers = {0, 0};
-    calc.Apply();
+    calc.Apply(noWindow);
     EXPECT_TRUE(calc.closed);
     const RacerRec r = t.race.racer(15);
     EXPECT_EQ(r.E1Sec, "00062.05 ");
@@ -186,7 +186,7 @@ TEST(EetCalculator, NothingIsWrittenThroughWhatStandsAtTheReportsName) {
             }
             TempDir elsewhere;
             const Planted planted(plant, t.reportPath(name.ext.data()), t.settingsOfRace.RaceFilePath, elsewhere);
-            EetCalculator calc(t.util);
+            EetCalculator calc(t.util, t.backup);
             ASSERT_TRUE(calc.Load());
             for (int row = 1; row <= 10; ++row) {
                 calc.FinishLeft(row, tod(36000 + 61 + row / 100.0));
@@ -196,7 +196,7 @@ TEST(EetCalculator, NothingIsWrittenThroughWhatStandsAtTheReportsName) {
             calc.StartLeft(0, "10:00:00");
             ASSERT_TRUE(calc.okayEnabled);
             t.race.ui.buttonAnswers = {0, 0};
-            calc.Apply();
+            calc.Apply(noWindow);
             const bool refused = t.viewed.empty();
             std::vector<std::string> said;
             for (const ShownBox& b : t.race.ui.shown) said.push_back(b.text);
@@ -248,7 +248,7 @@ TEST(EetCalculator, AnEetBesideAHandTimedOtherRunTotalsBothRuns) {
         }
         t.race.ui.inputAnswers = {InputBoxAnswer{1, "Club Race"}, InputBoxAnswer{1, "1"}, InputBoxAnswer{1, "15"}};
         t.race.ui.buttonAnswers = {1, c.run, 1};  // category 1 is right; the run; hand times
-        EetCalculator calc(t.util);
+        EetCalculator calc(t.util, t.backup);
         ASSERT_TRUE(calc.Load());
         ASSERT_EQ(calc.EetRun, c.run);
         // Each reference's hand time equals his electronic time; the racer's
@@ -262,7 +262,7 @@ TEST(EetCalculator, AnEetBesideAHandTimedOtherRunTotalsBothRuns) {
         ASSERT_TRUE(calc.okayEnabled);
         ASSERT_EQ(calc.result.CalcPrim, "1:01.47");
         t.race.ui.buttonAnswers = {0, 0};  // apply now: Yes; another: No
-        calc.Apply();
+        calc.Apply(noWindow);
         const RacerRec r = t.race.racer(15);
         EXPECT_EQ(c.run == 2 ? r.E2Sec : r.E1Sec, c.eet);
         EXPECT_EQ(c.run == 2 ? r.E1Sec : r.E2Sec, c.otherTime);
@@ -294,7 +294,7 @@ TEST(EetCalculator, InRunTwoTheReferencesAreTheRacersWhoStartedItAndNoRecordIsWr
     for (int bib = 1; bib <= 30; ++bib) before.push_back(t.race.racer(bib));
     t.race.ui.inputAnswers = {InputBoxAnswer{1, "Club Race"}, InputBoxAnswer{1, "1"}, InputBoxAnswer{1, "15"}};
     t.race.ui.buttonAnswers = {1, 2, 1};  // category 1 is right; run 2; hand times
-    EetCalculator calc(t.util);
+    EetCalculator calc(t.util, t.backup);
     ASSERT_TRUE(calc.Load());
     EXPECT_EQ(calc.EetRun, 2);
     EXPECT_EQ(t.util.frame.heading.columns, "CALCULATIONS FOR RUN < 2 >");
@@ -313,7 +313,7 @@ TEST(EetCalculator, AGapInTheStartOrderDoesNotHideTheLastStarters) {
     t.run1Finished(29);
     t.blank(3, &RacerRec::Start1);
     t.answerOpening("1", 1, "29");
-    EetCalculator calc(t.util);
+    EetCalculator calc(t.util, t.backup);
     ASSERT_TRUE(calc.Load());
     EXPECT_EQ(referenceBibs(calc),
               (std::vector<std::string>{"20", "21", "22", "23", "24", "25", "26", "27", "28", "30"}));
@@ -340,7 +340,7 @@ TEST(EetCalculator, AnotherEetInTheSameOpeningJoinsTheReport) {
         t.run1Finished(15);
         t.blank(25, &RacerRec::E1Sec);
         t.answerOpening("1", 1, "15");
-        EetCalculator calc(t.util);
+        EetCalculator calc(t.util, t.backup);
         ASSERT_TRUE(calc.Load());
         typeHandTimes(calc);
         ASSERT_EQ(calc.result.CalcPrim, "1:02.05");
@@ -348,7 +348,7 @@ TEST(EetCalculator, AnotherEetInTheSameOpeningJoinsTheReport) {
         t.race.ui.buttonAnswers = {0, 1};
         t.race.ui.inputAnswers.clear();
         if (second) t.race.ui.inputAnswers = {InputBoxAnswer{1, "25"}};
-        calc.Apply();
+        calc.Apply(noWindow);
         EXPECT_EQ(t.race.racer(15).E1Sec, "00062.05 ");
         if (!second) {
             EXPECT_TRUE(calc.closed);
@@ -362,7 +362,7 @@ TEST(EetCalculator, AnotherEetInTheSameOpeningJoinsTheReport) {
         EXPECT_EQ(calc.rows[1].bib, "20");
         typeHandTimes(calc);
         t.race.ui.buttonAnswers = {0, 0};  // apply: Yes; another: No
-        calc.Apply();
+        calc.Apply(noWindow);
         EXPECT_TRUE(calc.closed);
         EXPECT_EQ(t.race.racer(25).E1Sec, "00062.05 ");
         ASSERT_EQ(t.viewed.size(), 1u);
@@ -383,7 +383,7 @@ TEST(EetCalculator, AReferenceWithoutATimeStopsTheCalculation) {
     t.run1Finished(15);
     t.blank(12, &RacerRec::E1Sec);
     t.answerOpening("1", 1, "15");
-    EetCalculator calc(t.util);
+    EetCalculator calc(t.util, t.backup);
     EXPECT_FALSE(calc.Load());
     EXPECT_TRUE(calc.closed);
     EXPECT_EQ(t.race.ui.lastBoxText(), "Bib has NO Primary Time");
@@ -393,7 +393,7 @@ TEST(EetCalculator, RowsRefuseARepeatedBibAndAStartAfterTheFinish) {
     EetRig t;
     t.run1Finished(15);
     t.answerOpening("1", 1, "15");
-    EetCalculator calc(t.util);
+    EetCalculator calc(t.util, t.backup);
     ASSERT_TRUE(calc.Load());
     calc.rows[3].bib = "15";  // the racer himself
     EXPECT_FALSE(calc.CheckReferenceBib(3));
@@ -427,15 +427,12 @@ TEST(EetCalculator, StartsOfTheRowsAtOpeningAndAfterClearAll) {
         t.run1Finished(15);
         t.answerOpening("1", c.kind, "15");
         if (c.file) t.race.ui.buttonAnswers.push_back(1);  // "Do You Have a Secondary Timer File": Yes
-        EetCalculatorHooks hooks;
-        hooks.askDiscGender = [] { return std::string("MGS"); };
-        hooks.secondaryFileLines = [] {
-            std::vector<std::string> lines;
-            for (int bib = 1; bib <= 30; ++bib)
-                lines.push_back("MGS1,01-01-2000," + std::to_string(bib) + "," + std::to_string(60 + bib) + ",,,,,");
-            return std::optional<std::vector<std::string>>(lines);
-        };
-        EetCalculator calc(t.util, hooks);
+        t.backup.discGender = "MGS";
+        t.backup.lines.emplace();
+        for (int bib = 1; bib <= 30; ++bib)
+            t.backup.lines->push_back("MGS1,01-01-2000," + std::to_string(bib) + "," + std::to_string(60 + bib) +
+                                      ",,,,,");
+        EetCalculator calc(t.util, t.backup);
         ASSERT_TRUE(calc.Load()) << c.name;
         ASSERT_EQ(calc.SecondaryFileLoaded, c.file) << c.name;
         for (int row = 1; row <= 10; ++row)
@@ -456,7 +453,7 @@ TEST(EetCalculator, StartsOfTheRowsAtOpeningAndAfterClearAll) {
         }
         ASSERT_TRUE(calc.okayEnabled) << c.name;
         t.race.ui.buttonAnswers = {0, 0};  // Apply: Yes; another EET: No
-        calc.Apply();
+        calc.Apply(noWindow);
         EXPECT_EQ(t.race.racer(15).H1STod, c.storedStart) << c.name;
     }
 }
@@ -508,7 +505,7 @@ TEST(EetCalculator, TheRacersBibIsOneOfTheCategoryAndATimedRacerIsAskedAbout) {
         t.answerOpening("1", 1, c.bibs[0]);
         for (std::size_t i = 1; i < c.bibs.size(); ++i) t.race.ui.inputAnswers.push_back(InputBoxAnswer{1, c.bibs[i]});
         for (int a : c.answers) t.race.ui.buttonAnswers.push_back(a);
-        EetCalculator calc(t.util);
+        EetCalculator calc(t.util, t.backup);
         ASSERT_TRUE(calc.Load()) << c.name;
         EXPECT_EQ(calc.EetBibText, c.taken) << c.name;
         std::vector<std::string> said;
@@ -551,7 +548,7 @@ TEST(EetCalculator, AReferenceIsRefusedForWhatHisRecordHoldsInTheRunOfTheCalcula
         bothRunsTimed(t);
         t.race.ui.inputAnswers = {InputBoxAnswer{1, "Club Race"}, InputBoxAnswer{1, "1"}, InputBoxAnswer{1, "15"}};
         t.race.ui.buttonAnswers = {1, c.run, 1};  // category 1 is right; the run; hand times
-        EetCalculator calc(t.util);
+        EetCalculator calc(t.util, t.backup);
         ASSERT_TRUE(calc.Load());
         RacerRec r = t.race.racer(c.bib);
         r.*(c.field) = fitText(c.value, (r.*(c.field)).size());
@@ -599,23 +596,19 @@ TEST(EetCalculator, ABackupTimersFileFillsTheRowsOfEitherRun) {
         }
         t.race.ui.inputAnswers = {InputBoxAnswer{1, "Club Race"}, InputBoxAnswer{1, "1"}, InputBoxAnswer{1, "15"}};
         t.race.ui.buttonAnswers = {1, c.run, 2, 1};  // category 1; the run; backup timer; a file: Yes
-        EetCalculatorHooks hooks;
-        hooks.askDiscGender = [] { return std::string("MGS"); };
-        hooks.secondaryFileLines = [&c] {
-            // Each reference 0.10 s short of his electronic time in the run;
-            // the other run's fields hold times that must not be taken.
-            std::vector<std::string> lines;
-            for (int bib = 1; bib <= 30; ++bib) {
-                if (bib == 15 && !c.racerInFile) continue;
-                const double mine = bib == 15 ? 62 : (c.run == 1 ? 60 : 61) + bib / 100.0 - 0.1;
-                const std::string t1 = STRNUM(c.run == 1 ? mine : 99, -3, 3);
-                const std::string t2 = STRNUM(c.run == 2 ? mine : 99, -3, 3);
-                lines.push_back("MGS" + std::to_string(c.run) + ",01-01-2000," + std::to_string(bib) + "," + t1 +
-                                ",,," + t2 + ",,");
-            }
-            return std::optional<std::vector<std::string>>(lines);
-        };
-        EetCalculator calc(t.util, hooks);
+        t.backup.discGender = "MGS";
+        // Each reference 0.10 s short of his electronic time in the run;
+        // the other run's fields hold times that must not be taken.
+        t.backup.lines.emplace();
+        for (int bib = 1; bib <= 30; ++bib) {
+            if (bib == 15 && !c.racerInFile) continue;
+            const double mine = bib == 15 ? 62 : (c.run == 1 ? 60 : 61) + bib / 100.0 - 0.1;
+            const std::string t1 = STRNUM(c.run == 1 ? mine : 99, -3, 3);
+            const std::string t2 = STRNUM(c.run == 2 ? mine : 99, -3, 3);
+            t.backup.lines->push_back("MGS" + std::to_string(c.run) + ",01-01-2000," + std::to_string(bib) + "," + t1 +
+                                      ",,," + t2 + ",,");
+        }
+        EetCalculator calc(t.util, t.backup);
         if (!*c.secondary) {
             EXPECT_FALSE(calc.Load());
             EXPECT_TRUE(calc.closed);
@@ -641,7 +634,7 @@ TEST(EetCalculator, TypedBackupTimesGiveTheDifferencesAndTheEet) {
     EetRig t;
     t.run1Finished(15);
     t.answerOpening("1", 2, "15");
-    EetCalculator calc(t.util);
+    EetCalculator calc(t.util, t.backup);
     ASSERT_TRUE(calc.Load());
     ASSERT_EQ(calc.EetCalcType, "S");
     calc.FinishLeft(1, "");
@@ -675,14 +668,10 @@ TEST(EetCalculator, ABackupFileOfOneLineLeavesTheRowsToBeTyped) {
         t.run1Finished(15);
         t.answerOpening("1", 2, "15");
         t.race.ui.buttonAnswers.push_back(1);  // "Do You Have a Secondary Timer File": Yes
-        EetCalculatorHooks hooks;
-        hooks.askDiscGender = [] { return std::string("MGS"); };
-        hooks.secondaryFileLines = [lines] {
-            std::vector<std::string> l = {"MGS1,01-01-2000,15,62,,,,,", "MGS1,01-01-2000,10,60,,,,,"};
-            l.resize(static_cast<std::size_t>(lines));
-            return std::optional<std::vector<std::string>>(l);
-        };
-        EetCalculator calc(t.util, hooks);
+        t.backup.discGender = "MGS";
+        t.backup.lines = std::vector<std::string>{"MGS1,01-01-2000,15,62,,,,,", "MGS1,01-01-2000,10,60,,,,,"};
+        t.backup.lines->resize(static_cast<std::size_t>(lines));
+        EetCalculator calc(t.util, t.backup);
         ASSERT_TRUE(calc.Load());
         EXPECT_EQ(calc.SecondaryFileLoaded, lines > 1);
         // Loaded: the racer's row comes from his record; typed: it waits.

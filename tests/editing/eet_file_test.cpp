@@ -9,6 +9,7 @@
 #include "reports/report_frame.h"
 #include "support/fixed_header.h"
 #include "support/memory_settings.h"
+#include "support/recorded_report_windows.h"
 
 namespace vexal::test {
 namespace {
@@ -124,7 +125,8 @@ TEST(EetReportFile, TwoBlocksAPageInTheFileOfTheCurrentRun) {
     FixedHeader raceHeader;
     ReportWriter writer(
         settings, [] { return true; }, raceHeader);
-    UtilityReports util(race.rig.race, race.rig.boxes, race.clock, writer);
+    RecordedReportWindows windows;
+    UtilityReports util(race.rig.race, race.rig.boxes, race.clock, writer, windows);
     ReportHeading& heading = util.frame.heading;
     heading.titles[0] = "Club Race";
     heading.subtitle = "Equivalent Electronic Times (EET)";

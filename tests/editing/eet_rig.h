@@ -4,6 +4,7 @@
 // order), the utility reports' frame the calculator asks and lists through,
 // a report writer and the reports the viewer was asked to show.
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -13,8 +14,25 @@
 #include "reports/report_frame.h"
 #include "support/fixed_header.h"
 #include "support/memory_settings.h"
+#include "support/recorded_report_windows.h"
 
 namespace vexal::test {
+
+// The backup timer's run file as the operator gives it: the discipline and
+// gender typed ("" cancels) and the file's lines (nothing: no file chosen).
+struct ScriptedBackupFile final : EetCalculatorHooks {
+    std::string discGender;
+    std::optional<std::vector<std::string>> lines;
+    int filesAsked = 0;
+    std::string askDiscGender() override { return discGender; }
+    std::optional<std::vector<std::string>> secondaryFileLines() override {
+        ++filesAsked;
+        return lines;
+    }
+};
+
+// The calculator's window is not on screen in these tests: nothing leaves it.
+inline void noWindow() {}
 
 struct EetRig {
     EditorRace race;
@@ -22,13 +40,14 @@ struct EetRig {
     MemorySettings settings;
     FixedHeader raceHeader;
     ReportWriter writer{settings, [] { return true; }, raceHeader};
-    UtilityReports util{race.rig.race, race.rig.boxes, race.clock, writer};
-    std::vector<std::string> viewed;
+    RecordedReportWindows windows;
+    UtilityReports util{race.rig.race, race.rig.boxes, race.clock, writer, windows};
+    std::vector<std::string>& viewed = windows.viewed;
+    ScriptedBackupFile backup;
 
     EetRig() {
         // The racers counted, as loading them leaves the category.
         settingsOfRace.cat(1).CatRacers = 30;
-        util.hooks.viewReport = [this](const std::string& path) { viewed.push_back(path); };
     }
 
     // Run 1 electronically for every racer but the one whose timing failed:

@@ -34,7 +34,29 @@ struct ScriptedProgress : ImportProgress {
     void closeProgress() override { open = false; }
 };
 
-class ImportTest : public ::testing::Test {
+// The program around a load from one file the operator picks, with no load
+// wizard on screen and no live link to take a roster (it is refused and
+// recorded if ever offered).
+class OneFileImport final : public ImportServices {
+public:
+    explicit OneFileImport(std::string path) : path_(std::move(path)) {}
+    std::vector<int> rosterOffered;
+    std::optional<std::string> openFile(const std::string&, const std::string&, const std::string&) override {
+        return path_;
+    }
+    bool transmitRoster(int category) override {
+        rosterOffered.push_back(category);
+        return false;
+    }
+    void showWizard(bool) override {}
+
+private:
+    std::string path_;
+};
+
+// The program around the import: the file dialog answers with chosenFile,
+// the live roster's offer and the wizard's window around it are recorded.
+class ImportTest : public ::testing::Test, private ImportServices {
 protected:
     ImportUi ui;
     MemorySettings settings;
@@ -47,17 +69,12 @@ protected:
     std::vector<std::string> dialogTitles;
     std::vector<std::string> dialogFolders;  // the folder each file dialog opened at
     ScriptedProgress progress;
+    std::vector<int> rosterSent;    // the categories whose roster went to the live results
+    bool rosterAnswer = true;       // whether the live link took it
+    std::vector<bool> wizardShown;  // the wizard hidden (false) and shown again (true)
     RacerImport import{race, boxes, settings, services(), progress};
 
-    ImportServices services() {
-        ImportServices s;
-        s.openFile = [this](const std::string& title, const std::string&, const std::string& folder) {
-            dialogTitles.push_back(title);
-            dialogFolders.push_back(folder);
-            return chosenFile.empty() ? std::nullopt : std::optional<std::string>(chosenFile);
-        };
-        return s;
-    }
+    ImportServices& services() { return *this; }
 
     void SetUp() override {
         texts.LoadButtonTexts();
@@ -104,6 +121,19 @@ protected:
         return r.Name + "|" + r.Card + "|" + r.NatClb + "|" + r.Club + "|" + r.Birth + "|" + r.CatText + "|" +
                r.ParaClass + "|" + r.Factor;
     }
+
+private:
+    std::optional<std::string> openFile(const std::string& title, const std::string&,
+                                        const std::string& folder) override {
+        dialogTitles.push_back(title);
+        dialogFolders.push_back(folder);
+        return chosenFile.empty() ? std::nullopt : std::optional<std::string>(chosenFile);
+    }
+    bool transmitRoster(int category) override {
+        rosterSent.push_back(category);
+        return rosterAnswer;
+    }
+    void showWizard(bool shown) override { wizardShown.push_back(shown); }
 };
 
 // A line of fields joined by commas.

@@ -27,10 +27,7 @@ struct ImportedRace : RaceFolder {
         std::string csvText;
         for (int bib = 1; bib <= kRacers; ++bib) csvText += std::to_string(bib) + ",Skier " + std::to_string(bib) + "\r\n";
         TempDir::writeFile(dir.file("racers.csv"), csvText);
-        ImportServices services;
-        services.openFile = [this](const std::string&, const std::string&, const std::string&) {
-            return std::optional<std::string>(dir.file("racers.csv"));
-        };
+        OneFileImport services(dir.file("racers.csv"));
         ScriptedProgress progress;
         RacerImport import(s, boxes, store, services, progress);
         std::string folder = dir.path().string();

@@ -88,6 +88,53 @@ TEST_F(ImportTest, CommaFileByFieldNumbersKeepsQuotedCommasInTheirField) {
     EXPECT_EQ(ui.messages(), (Lines{"3 Racers Names were Loaded"}));
 }
 
+// After a load the operator is offered the category's names for the live
+// results, only while the race's live link is on, with the wizard out of
+// sight during the question; a roster the link did not take is said.
+TEST_F(ImportTest, TheLoadedCategoryIsOfferedToTheLiveResultsWhileTheLinkIsOn) {
+    const struct {
+        const char* name;
+        bool linkOn;
+        int answer;  // 1 Yes, 2 No; 0 no question
+        bool taken;
+        std::vector<int> sent;
+        std::vector<bool> wizard;
+        Lines messages;
+    } cases[] = {
+        {"link off", false, 0, true, {}, {}, {"1 Racers Names were Loaded"}},
+        {"yes, taken", true, 1, true, {1}, {false, true}, {"1 Racers Names were Loaded"}},
+        {"no", true, 2, true, {}, {false, true}, {"1 Racers Names were Loaded"}},
+        {"yes, not taken",
+         true,
+         1,
+         false,
+         {1},
+         {false, true},
+         // The message box wraps the long line.
+         {"1 Racers Names were Loaded",
+          "The racers' names were NOT loaded into the Live Timing manager - use Load "
+          "Racers\nagain to retry"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ui.shown.clear();
+        rosterSent.clear();
+        wizardShown.clear();
+        race.LiveLinkOn = c.linkOn;
+        rosterAnswer = c.taken;
+        if (c.answer > 0) ui.buttonAnswers = {c.answer};
+        ASSERT_EQ(load(file("one.csv", "7,Lee Ann,SKI\r\n"), 1, 3, {"2", "1", "3"}), 3);
+        EXPECT_EQ(rosterSent, c.sent);
+        EXPECT_EQ(wizardShown, c.wizard);
+        EXPECT_EQ(ui.messages(), c.messages);
+        const Lines asked = ui.questions();
+        EXPECT_EQ(asked.size(), c.answer > 0 ? 1u : 0u);
+        if (!asked.empty()) {
+            EXPECT_EQ(asked[0], "Load the names of these racers into the Live Timing manager now?");
+        }
+    }
+}
+
 TEST_F(ImportTest, StandardHeadingFileWithPadAndTeamAsClubOutsideNatCategories) {
     std::string text = "Pos,Bib,Card,Cat,Name,Birth,Team,Club,Time1,Time2,Total,Points,Class,Factor\r\n" +
                        csv({"1", "5", "123456", "U16", "Lee Ann", "1990", "CAN", "SKI", "", "", "", "", "", ""}) +

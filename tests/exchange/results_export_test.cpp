@@ -43,24 +43,31 @@ protected:
     std::vector<int> standings;
     std::map<int, RacerRec> postedLive;  // what the live standings were given as decided
     std::vector<std::string> dialogs;    // each save dialog: title, filter and proposed name
+    std::string outputFields;            // the field list the operator types ("" cancels)
     RaceHeaderFileInfo lastHeader;
-    ResultsExport exporter{race, boxes, lastHeader, exportServices()};
 
-    ExportServices exportServices() {
-        ExportServices s;
-        s.saveFile = [this](const std::string& title, const std::string& filter, const std::string& proposed) {
-            dialogs.push_back(title + "|" + filter + "|" + proposed);
-            return savedAs.empty() ? std::nullopt : std::optional<std::string>(savedAs);
-        };
-        s.openFile = [this](const std::string&, const std::string&, const std::string&) {
-            return chosenFile.empty() ? std::nullopt : std::optional<std::string>(chosenFile);
-        };
-        s.updateStandings = [this](int cat, const std::map<int, RacerRec>& decided) {
-            standings.push_back(cat);
-            postedLive = decided;
-        };
-        return s;
-    }
+    // The program around the results export: the save dialog answers with
+    // savedAs, the open dialog with chosenFile, the field list with
+    // outputFields; the live standings record what they were given.
+    struct ExportSide final : ExportServices {
+        ExportTest& t;
+        explicit ExportSide(ExportTest& test) : t(test) {}
+        std::optional<std::string> saveFile(const std::string& title, const std::string& filter,
+                                            const std::string& proposed) override {
+            t.dialogs.push_back(title + "|" + filter + "|" + proposed);
+            return t.savedAs.empty() ? std::nullopt : std::optional<std::string>(t.savedAs);
+        }
+        std::optional<std::string> openFile(const std::string&, const std::string&, const std::string&) override {
+            return t.chosenFile.empty() ? std::nullopt : std::optional<std::string>(t.chosenFile);
+        }
+        std::string askOutputFields() override { return t.outputFields; }
+        void updateStandings(int cat, const std::map<int, RacerRec>& decided) override {
+            t.standings.push_back(cat);
+            t.postedLive = decided;
+        }
+    };
+    ExportSide side{*this};
+    ResultsExport exporter{race, boxes, lastHeader, side};
 
     void SetUp() override {
         ImportTest::SetUp();
@@ -356,7 +363,7 @@ protected:
     Lines chosenFields(const std::string& list) {
         savedAs = dir.file("fields.csv");
         std::filesystem::remove(savedAs);
-        output.askOutputFields = [list] { return list; };
+        outputFields = list;
         const size_t before = ui.messages().size();
         output.Okay(outputoption::ChosenFields);
         const Lines m = ui.messages();
@@ -576,7 +583,7 @@ TEST_F(ExportPathTest, ARacerWithNothingToShowForTheRunIsLeftOut) {
         category("2");
         ui.buttonAnswers = {1};
         const size_t before = ui.messages().size();
-        output.askOutputFields = [] { return std::string("1,2,6,11"); };
+        outputFields = "1,2,6,11";
         savedAs = dir.file("who.csv");
         output.Okay(outputoption::ChosenFields);
         const std::string line = "   1,Ann Bee," + std::string(c.stat1) + "," + c.stat2;
@@ -624,7 +631,7 @@ TEST_F(ExportPathTest, TheDialogTheCategoryQuestionAndAppendedCategories) {
     // Cancel in the save dialog: no file and no question.
     const size_t asked = ui.questions().size();
     savedAs.clear();
-    output.askOutputFields = [] { return std::string("1,5"); };
+    outputFields = "1,5";
     output.Okay(outputoption::ChosenFields);
     EXPECT_EQ(ui.questions().size(), asked);
     // The run file is proposed as a ".dat" file first.

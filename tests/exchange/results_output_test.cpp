@@ -24,27 +24,39 @@ using Lines = std::vector<std::string>;
 
 class OutputTest : public ImportTest {
 protected:
+    // The program around the results output: the save dialog answers with
+    // savedAs and records the names it proposed, the live standings record
+    // the categories refreshed; no sibling file is opened and no field list
+    // typed here.
+    struct OutputSide final : ExportServices {
+        OutputTest& t;
+        explicit OutputSide(OutputTest& test) : t(test) {}
+        std::optional<std::string> saveFile(const std::string&, const std::string&,
+                                            const std::string& proposed) override {
+            t.proposals.push_back(proposed);
+            return t.savedAs.empty() ? std::nullopt : std::optional<std::string>(t.savedAs);
+        }
+        std::optional<std::string> openFile(const std::string&, const std::string&, const std::string&) override {
+            return std::nullopt;
+        }
+        std::string askOutputFields() override { return {}; }
+        void updateStandings(int category, const std::map<int, RacerRec>&) override {
+            t.standingsSent.push_back(category);
+        }
+    };
+
     ScriptedClock clock;
     std::string savedAs;
     std::vector<std::string> proposals;
     std::vector<int> standingsSent;  // the categories whose live standings were refreshed
     RaceHeaderFileInfo lastHeader;
-    ResultsExport exporter{race, boxes, lastHeader, services()};
+    OutputSide side{*this};
+    ResultsExport exporter{race, boxes, lastHeader, side};
     ResultsOutput output{race, boxes, exporter, clock};
 
-    ExportServices services() {
-        ExportServices s;
-        s.saveFile = [this](const std::string&, const std::string&, const std::string& proposed) {
-            proposals.push_back(proposed);
-            return savedAs.empty() ? std::nullopt : std::optional<std::string>(savedAs);
-        };
-        s.updateStandings = [this](int category, const std::map<int, RacerRec>&) { standingsSent.push_back(category); };
-        return s;
-    }
     void SetUp() override {
         ImportTest::SetUp();
         clock.current = {2026, 12, 10, 15, 30, 0, 0};
-        output.saveFile = services().saveFile;
         race.CurRun = 1;
         race.Discipline = "SL";
         RacerRec r = racer(7);

@@ -19,6 +19,7 @@
 #include "racefiles/race_file.h"
 #include "racefiles/race_list.h"
 #include "racefiles/racer_file.h"
+#include "scripted_parallel_side.h"
 #include "support/memory_settings.h"
 #include "support/scripted_clock.h"
 #include "support/scripted_ui.h"
@@ -43,7 +44,8 @@ struct ParallelFixture {
         int cleared = 0;
         void clearRunLines() override { ++cleared; }
     } runLines;
-    ParallelRaces par{race, boxes, clock, runLines};
+    ScriptedParallelSide side;
+    ParallelRaces par{race, boxes, clock, runLines, side, side};
 
     explicit ParallelFixture(int dualType = 2) {
         texts.LoadButtonTexts();

@@ -60,14 +60,14 @@ TEST(SetupParallelRace, SideBySideRacesSplitTheirListsInPairs) {
     for (const auto& c : cases) {
         ParallelFixture f(1);
         int entries = 0;
-        f.par.hooks.showCategoryEntry = [&](int cat, const std::string& name) {
+        f.side.categoryEntry = [&](int cat, const std::string& name) {
             EXPECT_EQ(cat, 1);
             EXPECT_EQ(name, "Duals");
             // A lone racer is refused first: the form comes again.
             f.race.cat(cat).CatBibList = ++entries == 1 ? "5" : c.bibs;
         };
         int parms = 0;
-        f.par.hooks.askCategoryParms = [&](int cat) {
+        f.side.categoryParms = [&](int cat) {
             EXPECT_EQ(cat, 1);
             ++parms;
             f.race.cat(1).CatBibPad = 0;
@@ -226,7 +226,7 @@ TEST(SetupParallelRace, CancelledOrRefusedSetUpsDefineNothing) {
 TEST(SetupParallelRace, EveryBracketRaceHasItsOwnSizePadAndPenaltyAndTheRoundIsTheLargest) {
     ParallelFixture f(2);
     std::vector<int> parms;
-    f.par.hooks.askCategoryParms = [&](int cat) { parms.push_back(cat); };
+    f.side.categoryParms = [&](int cat) { parms.push_back(cat); };
     // Men: 16 racers, bibs 1-16. Ladies: 8 racers padded by 100. The larger
     // race comes first, so the round is not simply the last race's size.
     f.typed({"Men", "16", "Ladies", "8", "100", "2.5"});
@@ -283,7 +283,7 @@ TEST(SetupParallelRace, TheNextBracketRaceOffersThePreviousFirstRoundSize) {
 TEST(SetupParallelRace, AQualificationFirstRaceAsksNoPenaltyAndStaysInItsFirstRound) {
     ParallelFixture f(3);
     ASSERT_EQ(f.race.ParRound, 1);
-    f.par.hooks.showCategoryEntry = [&](int cat, const std::string&) { f.race.cat(cat).CatBibList = "1-10"; };
+    f.side.categoryEntry = [&](int cat, const std::string&) { f.race.cat(cat).CatBibList = "1-10"; };
     f.typed({"Open"});
     int races = 1;
     ASSERT_EQ(f.par.SetupParallelRace(races), 0);
@@ -306,7 +306,7 @@ TEST(SetupParallelRace, ALoneLastRacerThatOverfillsTheRedListMakesTheRaceTooLarg
     ParallelFixture f(1);
     std::vector<std::string> lists = {"100-726", "100-200", "300-400"};
     std::size_t entry = 0;
-    f.par.hooks.showCategoryEntry = [&](int cat, const std::string&) {
+    f.side.categoryEntry = [&](int cat, const std::string&) {
         f.race.cat(cat).CatBibList = entry < lists.size() ? lists[entry] : "";
         ++entry;
     };

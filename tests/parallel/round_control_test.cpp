@@ -107,11 +107,11 @@ TEST(RoundControl, ACopyBeforeTheNewRoundThenTheRoundIsBuilt) {
     setUpBrackets(f, {{"Open", 4}});
     int copies = 0, refreshes = 0;
     bool copyGiven = false;
-    f.par.hooks.copyRace = [&] {
+    f.side.copy = [&] {
         ++copies;
         return copyGiven;
     };
-    f.par.hooks.refreshMenuState = [&] { ++refreshes; };
+    f.side.refresh = [&] { ++refreshes; };
 
     // The operator gives no name for the copy: no new round.
     f.buttons({1, 1});

@@ -38,10 +38,10 @@ struct Qualifier {
 // A qualification race of one parallel race over bibs 1..n, timed through
 // both runs with the results given.
 void qualificationRace(ParallelFixture& f, int n, const std::vector<Qualifier>& results) {
-    f.par.hooks.showCategoryEntry = [&f, n](int cat, const std::string&) {
+    f.side.categoryEntry = [&f, n](int cat, const std::string&) {
         f.race.cat(cat).CatBibList = "1-" + std::to_string(n);
     };
-    f.par.hooks.askCategoryParms = [&f](int cat) { f.race.cat(cat).CatBibPad = 0; };
+    f.side.categoryParms = [&f](int cat) { f.race.cat(cat).CatBibPad = 0; };
     f.typed({"Qualifying"});
     int races = 1;
     ASSERT_EQ(f.par.SetupParallelRace(races), 0);
@@ -459,7 +459,7 @@ TEST(StartRoundRobin, SeparateStartsAreChangedToACommonStartFirst) {
         f.race.ChannelCodes[kChanStart2] = "S2 ";
         ASSERT_TRUE(SaveRaceHdr(f.race, Course::Blue).ok());
         int asked = 0;
-        f.par.hooks.configTimer = [&] {
+        f.side.timerConfig = [&] {
             ++asked;
             // The timer set-up sees a race in rounds, which starts both courses at once.
             EXPECT_EQ(f.race.ParRound, 32);

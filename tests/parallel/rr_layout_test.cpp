@@ -11,11 +11,11 @@ namespace vexal::test {
 namespace {
 
 struct LayoutFixture : ParallelFixture {
-    RRLayout form{boxes};
+    RRLayout form{boxes, side};
     std::deque<std::optional<std::string>> files;
     std::vector<std::string> dialogTitles;
     LayoutFixture() {
-        form.chooseFile = [this](const std::string& title) -> std::optional<std::string> {
+        side.layoutFile = [this](const std::string& title) -> std::optional<std::string> {
             dialogTitles.push_back(title);
             if (files.empty()) return std::nullopt;
             auto f = files.front();

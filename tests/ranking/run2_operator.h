@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <deque>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -26,6 +27,8 @@ public:
     // Prompts the script did not expect, and the defaults each number box offered.
     std::vector<std::string> unexpected;
     std::vector<std::pair<std::string, int>> numberDefaults;
+    // Called as a number box comes up, before it is answered.
+    std::function<void()> beforeNumber;
 
     int showButtonBox(const ButtonBoxRequest& request) override {
         ScriptedUi::showButtonBox(request);
@@ -38,12 +41,13 @@ public:
         return 0;
     }
 
-    // The number box (32767 when closed).
-    int number(int defaultValue, const std::string& prompt) {
-        numberDefaults.emplace_back(prompt, defaultValue);
-        const std::string answer = next(prompt);
-        if (answer.empty() || answer == "Cancel") return 32767;
-        return std::stoi(answer);
+    // The number box: the number typed and Okay, or "Cancel" (closed).
+    InputBoxAnswer showInputBox(const InputBoxRequest& request) override {
+        numberDefaults.emplace_back(request.box.prompt, std::stoi(request.defaultText));
+        if (beforeNumber) beforeNumber();
+        const std::string answer = next(request.box.prompt);
+        if (answer.empty() || answer == "Cancel") return InputBoxAnswer{0, request.defaultText};
+        return InputBoxAnswer{1, answer};
     }
 
     // Prompts compared without their line breaks and blanks.

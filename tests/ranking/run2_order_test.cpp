@@ -39,24 +39,19 @@ std::ostream& operator<<(std::ostream& os, const Stored& s) {
 // A race after run 1: three categories whose racers have run-1 times, the
 // first two timed (their gates moved on, best lists filled), and run-2
 // settings stored from an earlier choice.
-struct Run2Race : RaceFolder {
+struct Run2Race : RaceFolder, private Run2SetupHooks {
     CaptionOperator op;
     Boxes opBoxes{op, texts, errors};
-    Run2Setup setup{s, opBoxes, clock};
+    Run2Setup setup{s, opBoxes, clock, *this};
     std::vector<std::string> plan;
     std::string backupDuringPlan;
     int planHidden = 0;
     int liveResets = 0;
+    // Scripted steps of a test while the plan is shown.
+    std::function<void()> whilePlanShown;
 
     explicit Run2Race(const std::string& trigger = "Y") : RaceFolder({"1-6", "7-9", "10,11"}, trigger, 1) {
         texts.LoadButtonTexts();
-        setup.hooks.askSmallNumber = [this](int d, const std::string& p) { return op.number(d, p); };
-        setup.hooks.showPlan = [this](const std::vector<std::string>& lines) {
-            plan = lines;
-            backupDuringPlan = TempDir::readFile(catFilePath(s.RaceFilePath));
-        };
-        setup.hooks.hidePlan = [this] { ++planHidden; };
-        setup.hooks.resetLiveState = [this] { ++liveResets; };
 
         for (int bib = 1; bib <= 11; ++bib) {
             RacerRec r = makeRacer({bib,
@@ -120,6 +115,24 @@ struct Run2Race : RaceFolder {
         return {r.Run2ByFinish, r.Run2Reverse, r.Run2Invert, r.Run2IncludeDnx};
     }
     std::string racerFile() const { return TempDir::readFile(racerFilePath(s.RaceFilePath)); }
+
+private:
+    void showPlan(const std::vector<std::string>& lines) override {
+        plan = lines;
+        backupDuringPlan = TempDir::readFile(catFilePath(s.RaceFilePath));
+        if (whilePlanShown) whilePlanShown();
+    }
+    void hidePlan() override { ++planHidden; }
+    void resetLiveState() override { ++liveResets; }
+};
+
+// The plan and the live results where a test only needs them present: the
+// plan is not looked at, the live resets are counted.
+struct Run2Surroundings final : Run2SetupHooks {
+    int liveResets = 0;
+    void showPlan(const std::vector<std::string>&) override {}
+    void hidePlan() override {}
+    void resetLiveState() override { ++liveResets; }
 };
 
 struct OrderCase {
@@ -396,11 +409,8 @@ TEST(Run2Order, EachQuestionOffersItsButtonsAndEachNumberItsDefault) {
         ASSERT_TRUE(SaveRaceHdr(race.s, Course::Blue).ok());
         race.openForRun2();
         std::vector<int> runsSaved;
-        race.setup.hooks.askSmallNumber = [&](int d, const std::string& p) {
-            runsSaved.push_back(race.stored(0).CurRun);
-            return race.op.number(d, p);
-        };
-        race.setup.hooks.showPlan = [&](const std::vector<std::string>&) {
+        race.op.beforeNumber = [&] { runsSaved.push_back(race.stored(0).CurRun); };
+        race.whilePlanShown = [&] {
             for (int cat = 0; cat <= 3; ++cat) runsSaved.push_back(race.stored(cat).CurRun);
         };
         race.op.script.assign(c.script.begin(), c.script.end());
@@ -528,7 +538,7 @@ TEST(Run2Order, CancelOrRejectionLeavesRunOneExactlyAsItWas) {
 TEST(Run2Order, ABackupWithoutACategorysLineSaysSoAndKeepsWhatIsStored) {
     Run2Race race;
     race.openForRun2();
-    race.setup.hooks.showPlan = [&](const std::vector<std::string>&) {
+    race.whilePlanShown = [&] {
         const std::string path = catFilePath(race.s.RaceFilePath);
         std::string bytes = TempDir::readFile(path);
         bytes = bytes.substr(0, bytes.find("\r\n", bytes.find("\r\n") + 2) + 2);
@@ -559,7 +569,7 @@ TEST(Run2Order, ABackupLargerThanAnyBackupIsRefusedByNameAtOnce) {
     Run2Race race;
     race.openForRun2();
     const std::string path = catFilePath(race.s.RaceFilePath);
-    race.setup.hooks.showPlan = [&](const std::vector<std::string>&) { std::filesystem::resize_file(path, 2ull << 30); };
+    race.whilePlanShown = [&] { std::filesystem::resize_file(path, 2ull << 30); };
     race.op.script = {{"FINISH ORDER", "Yes"},
                       {"SAME number", "Yes"},
                       {"ALL CATEGORIES", "30"},
@@ -694,8 +704,8 @@ TEST(Run2Order, TheAnswersGiveTheRunTwoStartList) {
         race.texts.LoadButtonTexts();
         CaptionOperator op;
         Boxes boxes{op, race.texts, race.errors};
-        Run2Setup setup{race.s, boxes, race.clock};
-        setup.hooks.askSmallNumber = [&](int d, const std::string& p) { return op.number(d, p); };
+        Run2Surroundings surroundings;
+        Run2Setup setup{race.s, boxes, race.clock, surroundings};
         std::vector<int> byTime;
         std::map<int, int> placeOf;
         for (int bib = 1; bib <= 40; ++bib) {

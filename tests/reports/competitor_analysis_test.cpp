@@ -32,9 +32,9 @@ namespace {
 
 struct AnalysisFixture : ReportPorts {
     CompetitorAnalysis analysis{util};
-    std::vector<std::string> viewed;
-    std::vector<std::string> area;
-    int areaHidden = 0;
+    std::vector<std::string>& viewed = windows.viewed;
+    std::vector<std::string>& area = windows.area;
+    int& areaHidden = windows.areaHidden;
 
     // One intermediate with a speed trap after it; bib 1 reaches it in 8 s.
     AnalysisFixture() {
@@ -72,9 +72,6 @@ struct AnalysisFixture : ReportPorts {
             r.Sect[1].TrapSpd = fitText(x.spd, 6);
             EXPECT_TRUE(WriteRacerRec(race, x.bib, r).ok());
         }
-        util.hooks.viewReport = [this](const std::string& path) { viewed.push_back(path); };
-        util.hooks.showAreaList = [this](const std::vector<std::string>& lines) { area = lines; };
-        util.hooks.hideAreaList = [this] { ++areaHidden; };
     }
     std::vector<std::string> reportLines() const {
         std::vector<std::string> out;

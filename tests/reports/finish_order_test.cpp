@@ -35,7 +35,7 @@ struct Result {
 
 struct FinishOrderRace : ReportPorts {
     FinishOrder report{util};
-    std::vector<std::string> viewed;
+    std::vector<std::string>& viewed = windows.viewed;
 
     FinishOrderRace(const std::vector<std::string>& bibLists, int pad, const std::string& trigger = "Y") {
         texts.LoadButtonTexts();
@@ -51,7 +51,6 @@ struct FinishOrderRace : ReportPorts {
             race.Cats[c].CatBibList = bibLists[c - 1];
             race.Cats[c].CatBibPad = static_cast<std::int16_t>(pad);
         }
-        util.hooks.viewReport = [this](const std::string& path) { viewed.push_back(path); };
     }
     void save(const std::vector<Result>& results) {
         for (std::size_t c = 1; c < race.Cats.size(); ++c) {
@@ -418,15 +417,13 @@ TEST(FinishOrderReport, TheCopyOut) {
     FinishOrderRace f({"1-2"}, 0);
     f.save({{1, 1, 1, "00030.00", "00031.00", "00061.00"}, {2, 2, 1, "00029.00", "00031.00", "00060.00"}});
     const std::string target = f.dir.file("copy.RTF");
-    f.util.hooks.saveAs = [&](const std::string& title, const std::string&) -> std::optional<std::string> {
-        EXPECT_EQ(title, "Indicate Location to COPY File to");
-        return target;
-    };
+    f.windows.saveAnswer = target;
     f.ui.inputAnswers = {InputBoxAnswer{1, "GS"}, InputBoxAnswer{1, "1"}};
     f.ui.buttonAnswers = {1, 2, 0, 0};
     f.report.FinishOrderReport();
     EXPECT_EQ(TempDir::readFile(target), TempDir::readFile(f.writer.ReportPath));
     EXPECT_EQ(f.ui.lastBoxText(), "Report has been  successfully copied out");
+    EXPECT_EQ(f.windows.saveTitles, std::vector<std::string>{"Indicate Location to COPY File to"});
 }
 
 // A long list: pages of 57 lines, then 63, each ended by its footer and a

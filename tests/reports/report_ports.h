@@ -11,6 +11,7 @@
 #include "reports/report_frame.h"
 #include "support/fixed_header.h"
 #include "support/memory_settings.h"
+#include "support/recorded_report_windows.h"
 #include "support/scripted_clock.h"
 #include "support/scripted_ui.h"
 #include "support/temp_dir.h"
@@ -28,7 +29,8 @@ struct ReportPorts {
     FixedHeader raceHeader;
     ReportWriter writer{store, [] { return true; }, raceHeader};
     RaceSettings race;
-    UtilityReports util{race, boxes, clock, writer};
+    RecordedReportWindows windows;
+    UtilityReports util{race, boxes, clock, writer, windows};
 };
 
 }  // namespace vexal::test

@@ -6,11 +6,13 @@
 #include <gtest/gtest.h>
 
 #include "racefiles/racer_file.h"
+#include "shell/parallel_forms_alone.h"
 #include "shell/race_workflow.h"
 #include "shell/races_fixture.h"
 #include "shell/shell_fixture.h"
 #include "shell/timing_workflow.h"
 #include "support/fixed_header.h"
+#include "support/recorded_report_windows.h"
 
 namespace vexal::test {
 namespace {
@@ -24,6 +26,7 @@ struct EditingFixture : ShellFixture, EditingWindows {
     std::unique_ptr<TimingWorkflow> timing;
     std::unique_ptr<RaceWorkflow> races;
     FixedHeader raceHeader;
+    RecordedReportWindows reportWindows;
     std::unique_ptr<EditingWorkflow> editing;
     std::vector<int> opened;  // bibs the form was shown for
     int eetForms = 0;
@@ -34,11 +37,11 @@ struct EditingFixture : ShellFixture, EditingWindows {
         englishChosen();
         EXPECT_EQ(app->Main(), StartupResult::Running);
         timing = std::make_unique<TimingWorkflow>(*app, screen, pause);
-        races = std::make_unique<RaceWorkflow>(*app, dialogs, timing->core, stepsWithoutWizard());
+        races = std::make_unique<RaceWorkflow>(*app, dialogs, timing->core, stepsWithoutWizard(), parallelFormsAlone());
         services.races = races.get();
         services.timing = timing.get();
         timing->install();
-        editing = std::make_unique<EditingWorkflow>(*app, *timing, raceHeader, *this);
+        editing = std::make_unique<EditingWorkflow>(*app, *timing, raceHeader, reportWindows, *this);
         services.editing = editing.get();
         const std::string club = dir.file("Club") + "/";
         dialogs.openAnswers = {writeReadyRace(club)};

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "racefiles/race_file.h"
+#include "shell/parallel_forms_alone.h"
 #include "shell/race_workflow.h"
 #include "shell/races_fixture.h"
 #include "shell/setup_workflow.h"
@@ -27,7 +28,7 @@ TEST(LimitsWorkflow, TheTimingLoopsF3OpensTheLimitsOfTheOpenRace) {
     ASSERT_EQ(f.app->Main(), StartupResult::Running);
     ScriptedDialogs dialogs;
     TimingWorkflow timing(*f.app, f.screen, f.pause);
-    RaceWorkflow races(*f.app, dialogs, timing.core, stepsWithoutWizard());
+    RaceWorkflow races(*f.app, dialogs, timing.core, stepsWithoutWizard(), parallelFormsAlone());
     f.services.races = &races;
     f.services.timing = &timing;
     timing.install();

@@ -593,7 +593,7 @@ TEST(RaceChoiceSteps, AMissingStepIsRefusedWhereItsObjectIsBuilt) {
                                 RaceChoiceSteps{[] { return true; }, ladder}, f.choiceHooks);
               }),
               "built");
-    EXPECT_EQ(refusal([&] { RunControl r(f.race, f.boxes, f.clock, RoundControl{}, f.runHooks); }),
+    EXPECT_EQ(refusal([&] { RunControl r(f.race, f.boxes, f.clock, RoundControl{}, f.run2Side, f.runHooks); }),
               "The collaborator roundControl was not given.");
 }
 

@@ -156,7 +156,16 @@ struct RacesFixture {
                         RaceChoiceSteps{[this] { return newRace(); },
                                         [this](const std::string& text) { return openQualificationRaces(text); }},
                         choiceHooks};
-    RunControl runs{race, boxes, clock, [this] { return roundControl(); }, runHooks};
+    // The run-2 plan shown and taken away, and the live results started afresh.
+    struct Run2Side final : Run2SetupHooks {
+        std::vector<std::vector<std::string>> plans;
+        int plansHidden = 0;
+        int liveResets = 0;
+        void showPlan(const std::vector<std::string>& lines) override { plans.push_back(lines); }
+        void hidePlan() override { ++plansHidden; }
+        void resetLiveState() override { ++liveResets; }
+    } run2Side;
+    RunControl runs{race, boxes, clock, [this] { return roundControl(); }, run2Side, runHooks};
 
     RacesFixture() {
         texts.LoadButtonTexts();

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "shell/parallel_forms_alone.h"
 #include "shell/race_workflow.h"
 #include "shell/races_fixture.h"
 #include "shell/shell_fixture.h"
@@ -24,7 +25,7 @@ struct WorkflowFixture : ShellFixture {
         ui.shown.clear();
         view.calls.clear();
         timing = std::make_unique<TimingWorkflow>(*app, screen, pause);
-        flow = std::make_unique<RaceWorkflow>(*app, dialogs, timing->core, stepsWithoutWizard());
+        flow = std::make_unique<RaceWorkflow>(*app, dialogs, timing->core, stepsWithoutWizard(), parallelFormsAlone());
         services.races = flow.get();
     }
     void answer(std::initializer_list<int> answers) {

@@ -19,6 +19,7 @@
 #include "ranking/ranking.h"
 #include "ranking/run2_order.h"
 #include "ranking/time_arithmetic.h"
+#include "shell/parallel_forms_alone.h"
 #include "shell/race_workflow.h"
 #include "shell/races_fixture.h"
 #include "shell/setup_workflow.h"
@@ -85,10 +86,10 @@ struct Run2Program : ShellFixture {
         timing = std::make_unique<TimingWorkflow>(*app, screen, pause);
         races = std::make_unique<RaceWorkflow>(
             *app, dialogs, timing->core,
-            RaceChoiceSteps{[this] { return setup->setup.NewRace(); }, [](const std::string&) { return false; }});
+            RaceChoiceSteps{[this] { return setup->setup.NewRace(); }, [](const std::string&) { return false; }},
+            parallelFormsAlone());
         services.races = races.get();
         setup = std::make_unique<SetupWorkflow>(*app, *races);
-        setup->install();
         services.setup = setup.get();
         raceFile = writeRace(dir, RaceSpec{kRacers});
     }
@@ -250,10 +251,7 @@ TEST(RunTwo, InRunOneStartOrderAfterTheRacersCameFromACommaSeparatedFile) {
             csvText += std::to_string(bib) + ",Skier " + std::to_string(bib) + "\r\n";
         TempDir::writeFile(p.dir.file("racers.csv"), csvText);
         RaceSettings s = p.stored(1);
-        ImportServices services;
-        services.openFile = [&](const std::string&, const std::string&, const std::string&) {
-            return std::optional<std::string>(p.dir.file("racers.csv"));
-        };
+        OneFileImport services(p.dir.file("racers.csv"));
         ScriptedProgress progress;
         RacerImport import(s, p.app->boxes, p.settings, services, progress);
         std::string folder = p.dir.path().string();

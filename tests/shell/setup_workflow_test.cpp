@@ -21,7 +21,21 @@ namespace {
 namespace fs = std::filesystem;
 
 struct SetupWorkflowFixture : ShellFixture {
+    // A parallel race is entered on the set-up's own forms, as the program
+    // does; this program has no timer set-up, so a timer configuration is
+    // refused.
+    struct SetupForms final : ParallelForms {
+        SetupWorkflowFixture& f;
+        explicit SetupForms(SetupWorkflowFixture& fixture) : f(fixture) {}
+        void showCategoryEntry(int cat, const std::string& raceName) override {
+            f.setup->setup.ShowCategoryEntry(std::to_string(cat), true, raceName);
+        }
+        void askCategoryParms(int cat) override { f.setup->setup.AskCategoryParms(cat, true); }
+        void viewCategoryBibs() override { f.setup->setup.ViewCategoryBibs(); }
+        bool configTimer() override { return false; }
+    };
     ScriptedDialogs dialogs;
+    SetupForms parallelForms{*this};
     std::unique_ptr<TimingWorkflow> timing;
     std::unique_ptr<RaceWorkflow> races;
     std::unique_ptr<SetupWorkflow> setup;
@@ -33,10 +47,10 @@ struct SetupWorkflowFixture : ShellFixture {
         timing = std::make_unique<TimingWorkflow>(*app, screen, pause);
         races = std::make_unique<RaceWorkflow>(
             *app, dialogs, timing->core,
-            RaceChoiceSteps{[this] { return setup->setup.NewRace(); }, [](const std::string&) { return false; }});
+            RaceChoiceSteps{[this] { return setup->setup.NewRace(); }, [](const std::string&) { return false; }},
+            parallelForms);
         services.races = races.get();
         setup = std::make_unique<SetupWorkflow>(*app, *races);
-        setup->install();
         services.setup = setup.get();
     }
 };

@@ -22,6 +22,7 @@
 #include "reports/scripted_printer.h"
 #include "reports/timing_log.h"
 #include "shell/dispatcher.h"
+#include "shell/parallel_forms_alone.h"
 #include "shell/race_workflow.h"
 #include "shell/races_fixture.h"
 #include "shell/shell_fixture.h"
@@ -44,7 +45,7 @@ struct TimingWorkflowFixture : ShellFixture {
         EXPECT_EQ(app->Main(), StartupResult::Running);
         ui.shown.clear();
         timing = std::make_unique<TimingWorkflow>(*app, screen, pause);
-        races = std::make_unique<RaceWorkflow>(*app, dialogs, timing->core, stepsWithoutWizard());
+        races = std::make_unique<RaceWorkflow>(*app, dialogs, timing->core, stepsWithoutWizard(), parallelFormsAlone());
         services.races = races.get();
         services.timing = timing.get();
         timing->install();

@@ -8,6 +8,7 @@
 
 #include "shell/app.h"
 #include "shell/headless_timing.h"
+#include "shell/parallel_forms_alone.h"
 #include "shell/race_workflow.h"
 #include "shell/races_fixture.h"
 #include "shell/shell_fixture.h"
@@ -65,7 +66,7 @@ struct WiredProgram {
         screen.boxes = &app->boxes;
         EXPECT_EQ(app->Main(), StartupResult::Running);
         timing = std::make_unique<TimingWorkflow>(*app, screen, pause);
-        races = std::make_unique<RaceWorkflow>(*app, dialogs, timing->core, stepsWithoutWizard());
+        races = std::make_unique<RaceWorkflow>(*app, dialogs, timing->core, stepsWithoutWizard(), parallelFormsAlone());
         services.races = races.get();
         services.timing = timing.get();
         timing->install();

@@ -27,8 +27,6 @@ int rowTop(int row) {
 frmEETCalc::frmEETCalc(EetCalculator& calc, const Texts& texts, Boxes& boxes, QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint), calc_(calc), boxes_(boxes) {
     setObjectName("frmEETCalc");
-    // The report is written and shown with the calculator already gone.
-    calc_.beforeReport = [this] { hide(); };
     auto* frame = new QGroupBox(this);
     frame->setObjectName("Frame1");
     const std::string caption = fillPlaceholders(
@@ -114,7 +112,8 @@ frmEETCalc::frmEETCalc(EetCalculator& calc, const Texts& texts, Boxes& boxes, QW
     cancel_->setProperty(TextIdProperty, 1013);
     cancel_->setGeometry(px(8350), px(7300), px(1300), px(450));
     connect(okay_, &QPushButton::clicked, this, [this] {
-        calc_.Apply();
+        // The report is written and shown with the calculator already gone.
+        calc_.Apply([this] { hide(); });
         afterAction();
     });
     connect(clear_, &QPushButton::clicked, this, [this] {
@@ -128,9 +127,7 @@ frmEETCalc::frmEETCalc(EetCalculator& calc, const Texts& texts, Boxes& boxes, QW
     syncFromModel();
 }
 
-frmEETCalc::~frmEETCalc() {
-    calc_.beforeReport = nullptr;
-}
+frmEETCalc::~frmEETCalc() = default;
 
 void frmEETCalc::syncFromModel() {
     for (int row = 0; row <= 10; ++row) {

@@ -221,7 +221,8 @@ QLabel* frmHeats::cell(int row, int column) const {
 
 // ---- frmLDRMenu ----
 
-frmLDRMenu::frmLDRMenu(SkiCross& sx, const Texts& texts, QWidget* parent) : QWidget(parent), sx_(sx), texts_(texts) {
+frmLDRMenu::frmLDRMenu(SkiCross& sx, const Texts& texts, CommandGuard& guard, QWidget* parent)
+    : QWidget(parent), sx_(sx), texts_(texts), guard_(guard) {
     setObjectName("frmLDRMenu");
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -419,16 +420,10 @@ void frmLDRMenu::buildMenus() {
     actions_[7127] = exitLadder;
     connect(exitLadder, &QAction::triggered, this, [this] {
         run([this] { sx_.ExitLadder(); });
-        if (!onExitLadder) return;
-        if (guard)
-            guard(onExitLadder);
-        else
-            onExitLadder();
+        guard_.guard([this] { emit exitLadderChosen(); });
     });
     file->addSeparator();
-    add(file, 2410, [this] {
-        if (onExitProgram) onExitProgram();
-    });
+    add(file, 2410, [this] { emit exitProgramChosen(); });
     for (int id : {7016, 7017}) {
         QAction* a = menuBar->addAction(t(id));
         actions_[id] = a;
@@ -474,10 +469,7 @@ void frmLDRMenu::run(const std::function<void()>& command) {
             sx_.boxes.ShowMsg(0, e.what());
         }
     };
-    if (guard)
-        guard(reported);
-    else
-        reported();
+    guard_.guard(reported);
     refresh();
 }
 

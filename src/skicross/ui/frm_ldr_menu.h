@@ -36,18 +36,27 @@ private:
     std::map<std::pair<int, int>, QLabel*> cells_;
 };
 
+// Runs a command of the ladder screen under the program's abort handling
+// (the main window's guard).
+class CommandGuard {
+public:
+    virtual ~CommandGuard() = default;
+    virtual void guard(const std::function<void()>& call) = 0;
+};
+
 class frmLDRMenu : public QWidget {
     Q_OBJECT
 public:
-    frmLDRMenu(SkiCross& sx, const Texts& texts, QWidget* parent = nullptr);
+    frmLDRMenu(SkiCross& sx, const Texts& texts, CommandGuard& guard, QWidget* parent = nullptr);
 
-    // "Exit Ladder Processing" (after the core) and "Exit Vexal".
-    std::function<void()> onExitLadder;
-    std::function<void()> onExitProgram;
-    // Runs a command under the program's abort handling (the main window's
-    // guard); empty: the command runs as it is.
-    std::function<void(const std::function<void()>&)> guard;
+signals:
+    // "Exit Ladder Processing", once the core has left the ladder; sent under
+    // the guard.
+    void exitLadderChosen();
+    // "Exit Vexal".
+    void exitProgramChosen();
 
+public:
     // Controls, by their names.
     QPushButton* Heat(int i) const { return heats_[static_cast<size_t>(i)]; }
     QPushButton* cmdProc(int i) const { return proc_[static_cast<size_t>(i)]; }
@@ -95,6 +104,7 @@ private:
 
     SkiCross& sx_;
     const Texts& texts_;
+    CommandGuard& guard_;
     QPointer<QWidget> hiddenBar_;  // the main window's menu bar, hidden while the screen is up
     QWidget* canvas_ = nullptr;
     std::array<QPushButton*, 17> heats_{};

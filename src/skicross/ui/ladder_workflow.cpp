@@ -10,13 +10,14 @@ constexpr int LdrRace = 2318;  // "Ldr Race"
 }
 
 LadderWorkflow::LadderWorkflow(App& app_, RaceWorkflow& races_, FileDialogPort& dialogs, PdfConverter& converter,
-                               ReportHeaderSource& reportHeader)
+                               ReportHeaderSource& reportHeader, LadderScreen& screen)
     : app(app_),
       races(races_),
       progress(app_.texts, app_.errors),
       skiCross(app_.race, app_.boxes, app_.settings, *this, reportHeader, app_.environment.programFolder),
       dialogs_(dialogs),
-      converter_(converter) {}
+      converter_(converter),
+      screen_(screen) {}
 
 std::optional<std::string> LadderWorkflow::openFile(const std::string& title, const std::string& filter,
                                                     const std::string& folder) {
@@ -111,7 +112,7 @@ void LadderWorkflow::ShowLadderScreen() {
     if (screenUp_) return;
     skiCross.ShowLadderScreen();
     screenUp_ = true;
-    if (showScreen) showScreen();
+    screen_.showScreen();
 }
 
 void LadderWorkflow::keepLadderScreen() {
@@ -123,7 +124,7 @@ void LadderWorkflow::keepLadderScreen() {
 }
 
 void LadderWorkflow::leaveLadderScreen() {
-    if (hideScreen) hideScreen();
+    screen_.hideScreen();
     screenUp_ = false;
     if (app.view()) app.view()->showMenuBars(true);
     // The main menu comes back with its steps free: the ladder race's

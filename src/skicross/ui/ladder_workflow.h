@@ -5,7 +5,6 @@
 // timing log, report viewer and PDF viewer are the program's own, and so
 // are the ports the ladder is built over.
 
-#include <functional>
 #include <string>
 
 #include "platform/progress_window.h"
@@ -17,10 +16,19 @@ namespace vexal {
 class App;
 class RaceWorkflow;
 
+// The program's windows: the ladder screen loaded in the main window, and
+// taken down again.
+class LadderScreen {
+public:
+    virtual ~LadderScreen() = default;
+    virtual void showScreen() = 0;
+    virtual void hideScreen() = 0;
+};
+
 class LadderWorkflow : public SkiCrossPorts {
 public:
     LadderWorkflow(App& app, RaceWorkflow& races, FileDialogPort& dialogs, PdfConverter& converter,
-                   ReportHeaderSource& reportHeader);
+                   ReportHeaderSource& reportHeader, LadderScreen& screen);
     LadderWorkflow(const LadderWorkflow&) = delete;
     LadderWorkflow& operator=(const LadderWorkflow&) = delete;
 
@@ -29,11 +37,6 @@ public:
     // The progress of a ladder built from a qualification race.
     ProgressWindow progress;
     SkiCross skiCross;
-
-    // The program's windows: load the ladder screen in the main window, and
-    // take it down again.
-    std::function<void()> showScreen;
-    std::function<void()> hideScreen;
 
     // A race just chosen: the ladder files of the race chosen before are
     // forgotten, and those the race's control file names read.
@@ -76,6 +79,7 @@ private:
     void keepLadderScreen();
     FileDialogPort& dialogs_;
     PdfConverter& converter_;
+    LadderScreen& screen_;
     bool screenUp_ = false;
 };
 

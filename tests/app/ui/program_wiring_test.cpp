@@ -7,6 +7,7 @@
 
 #include <QApplication>
 #include <QDialog>
+#include <QListWidget>
 #include <QPushButton>
 #include <QTimer>
 #include <fstream>
@@ -19,7 +20,10 @@
 #include "racefiles/racer_file.h"
 #include "reports/scripted_printer.h"
 #include "reports/timing_log.h"
+#include "reports/ui/frm_utility_menu.h"
+#include "shell/menu_steps.h"
 #include "shell/shell_fixture.h"
+#include "shell/ui/frm_main_menu.h"
 #include "support/memory_settings.h"
 #include "support/temp_dir.h"
 #include "support_qt/program_rig.h"
@@ -31,13 +35,6 @@ namespace {
 struct BuiltProgram : ProgramRig {
     BuiltProgram() : ProgramRig("test_app_ui") { build(); }
 };
-
-std::vector<std::string> emptyOf(std::initializer_list<std::pair<const char*, bool>> hooks) {
-    std::vector<std::string> out;
-    for (const auto& [name, set] : hooks)
-        if (!set) out.push_back(name);
-    return out;
-}
 
 TEST(ProgramWiring, EveryHookOfTheCoreObjectsIsTheProgramsOwn) {
     BuiltProgram b;
@@ -66,20 +63,11 @@ TEST(ProgramWiring, EveryHookOfTheCoreObjectsIsTheProgramsOwn) {
     p.app.services.ClearAltHeld();
     EXPECT_EQ(core.loop.AltHeld, 0);
 
-    // The racer import and the results output keep their own copies of
-    // their services: each must be complete.
-    const ImportServices& imported = p.racerImport.services();
-    EXPECT_EQ(emptyOf({{"openFile", bool(imported.openFile)},
-                       {"transmitRoster", bool(imported.transmitRoster)},
-                       {"showWizard", bool(imported.showWizard)}}),
-              std::vector<std::string>{});
-    const ExportServices& exported = p.resultsExport.services();
-    EXPECT_EQ(emptyOf({{"saveFile", bool(exported.saveFile)},
-                       {"openFile", bool(exported.openFile)},
-                       {"updateStandings", bool(exported.updateStandings)}}),
-              std::vector<std::string>{});
-    // An edited result reaches the live standings.
-    EXPECT_TRUE(bool(p.editing.editor.hooks.updateStandings));
+    // The racer import and the results output answer through the program's
+    // own dialogs and live link. (An edited result reaches the live standings
+    // through the editing workflow, which the editor cannot be built without.)
+    EXPECT_EQ(&p.racerImport.services(), static_cast<ImportServices*>(&p.importServices));
+    EXPECT_EQ(&p.resultsExport.services(), static_cast<ExportServices*>(&p.exportServices));
 }
 
 // A report's footer ends in the program's name and its version, once: the
@@ -119,42 +107,63 @@ TEST(ProgramWiring, EveryHookOfTheWorkflowsIsTheProgramsOwn) {
     BuiltProgram b;
     Program& p = *b.program;
 
-    const ParallelHooks& par = p.races.parallel.hooks;
-    EXPECT_EQ(emptyOf({{"showCategoryEntry", bool(par.showCategoryEntry)},
-                       {"askCategoryParms", bool(par.askCategoryParms)},
-                       {"viewCategoryBibs", bool(par.viewCategoryBibs)},
-                       {"refreshMenuState", bool(par.refreshMenuState)},
-                       {"focusMainWindow", bool(par.focusMainWindow)},
-                       {"copyRace", bool(par.copyRace)},
-                       {"configTimer", bool(par.configTimer)},
-                       {"chooseLayoutFile", bool(par.chooseLayoutFile)}}),
-              std::vector<std::string>{});
+    // The parallel races go through the program's set-up and timer set-up forms.
+    EXPECT_EQ(&p.races.parallel.forms, static_cast<ParallelForms*>(&p.parallelForms));
 
     // The timer set-up and the board menus answer through the program's own side.
     EXPECT_EQ(&p.timers.hooks(), static_cast<TimerSetupHooks*>(&p.deviceSide));
 
-    const ReportHooks& rep = p.utilityReports.hooks;
-    EXPECT_EQ(emptyOf({{"viewReport", bool(rep.viewReport)},
-                       {"saveAs", bool(rep.saveAs)},
-                       {"showAreaList", bool(rep.showAreaList)},
-                       {"hideAreaList", bool(rep.hideAreaList)}}),
-              std::vector<std::string>{});
-    const UtilityMenuHooks& u = p.utilityMenu.hooks;
-    EXPECT_EQ(emptyOf({{"analyzeCompetitors", bool(u.analyzeCompetitors)},
-                       {"eetForm", bool(u.eetForm)},
-                       {"resultsOutput", bool(u.resultsOutput)},
-                       {"finishOrderReport", bool(u.finishOrderReport)},
-                       {"refreshMenuState", bool(u.refreshMenuState)},
-                       {"focusMainWindow", bool(u.focusMainWindow)}}),
-              std::vector<std::string>{});
-
-    // The windows the workflows open.
-    EXPECT_EQ(emptyOf({{"ladders.showScreen", bool(p.ladders.showScreen)},
-                       {"ladders.hideScreen", bool(p.ladders.hideScreen)}}),
-              std::vector<std::string>{});
+    // The reports and the utility menu answer through the program's own windows.
+    EXPECT_EQ(&p.utilityReports.hooks, static_cast<ReportHooks*>(&p.reportWindows));
+    EXPECT_EQ(&p.utilityMenu.hooks, static_cast<UtilityMenuHooks*>(&p.utilitySteps));
 
     // Activity lines go to the printers the PC has, not to "no printers".
     EXPECT_EQ(&p.app.activity.printer(), static_cast<Printer*>(&p.cups));
+}
+
+// A report's settings stand in the main menu's message list while the
+// operator answers its questions, and the list goes when the report is done.
+TEST(ProgramWiring, AReportsSettingsStandInTheMainMenusListUntilItIsDone) {
+    ProgramRig rig("test_app_ui");
+    rig.chooseLanguage();
+    Program& p = rig.build();
+    ASSERT_EQ(p.app.Main(), StartupResult::Running);
+    frmMainMenu* menu = p.window.mainMenu();
+    ASSERT_NE(menu, nullptr);
+    EXPECT_TRUE(menu->lstArea->isHidden());
+    p.utilityReports.hooks.showAreaList({"( Minimum Interval= 10 , Maximum Interval= 60 )", "INT1 SPD1 FIN"});
+    EXPECT_FALSE(menu->lstArea->isHidden());
+    ASSERT_EQ(menu->lstArea->count(), 2);
+    EXPECT_EQ(menu->lstArea->item(1)->text().toStdString(), "INT1 SPD1 FIN");
+    p.utilityReports.hooks.hideAreaList();
+    EXPECT_TRUE(menu->lstArea->isHidden());
+}
+
+// Leaving the utility menu (here with Cancel) gives the main menu back the
+// steps the race allows, whatever they were set to while the menu was up.
+TEST(ProgramWiring, LeavingTheUtilityMenuGivesTheMainMenuItsSteps) {
+    ProgramRig rig("test_app_ui");
+    rig.chooseLanguage();
+    Program& p = rig.build();
+    ASSERT_EQ(p.app.Main(), StartupResult::Running);
+    const MenuSteps allowed = computeMenuSteps(p.app.race);
+    MenuSteps stale = allowed;
+    for (bool& step : stale.enabled) step = !step;
+    p.app.state.Steps = stale;
+    bool cancelled = false;
+    QTimer canceller;
+    canceller.setInterval(5);
+    QObject::connect(&canceller, &QTimer::timeout, [&] {
+        auto* menu = qobject_cast<frmUtilityMenu*>(QApplication::activeModalWidget());
+        if (!menu || cancelled) return;
+        cancelled = true;
+        menu->cmdCancel->click();
+    });
+    canceller.start();
+    p.app.services.UtilityMenu();
+    canceller.stop();
+    ASSERT_TRUE(cancelled);
+    EXPECT_EQ(p.app.state.Steps, allowed);
 }
 
 // A round robin start empties the Blue course's run lines that the program's
@@ -183,8 +192,9 @@ TEST(ProgramWiring, Run2sStartOrderForgetsTheLiveResultsOfRun1) {
     BuiltProgram b;
     Program& p = *b.program;
     LiveLink& live = p.timing.core.live;
+    const std::function<void()> run2Reset = [&] { p.races.runs.run2.hooks.resetLiveState(); };
     const std::function<void()> openRace = [&] { p.races.chooser.hooks.resetLiveState(); };
-    for (const auto& reset : {p.races.runs.run2.hooks.resetLiveState, openRace}) {
+    for (const auto& reset : {run2Reset, openRace}) {
         ASSERT_TRUE(bool(reset));
         live.LiveRosterText = "{10}1,1,,,Anna";
         live.StandingsLists[1].assign(2, StandingsEntry{});

@@ -83,7 +83,7 @@ TEST(frmEditRacer, ShowsTheRowsOfTheRaceAndStoresATypedFinish) {
     EditorRace& race = *owned;
     race.clock.setMsOfDay(37000 * 1000);
     bool shown = false;
-    race.editor.hooks.showForm = [&](RacerEditor& e) {
+    race.formWindow = [&](RacerEditor& e) {
         ASSERT_TRUE(e.FormLoad());
         frmEditRacer form(e, race.rig.texts, race.rig.boxes);
         showActive(form);
@@ -136,7 +136,7 @@ TEST(frmEditRacer, AStartLaterThanTheTimersClockIsRefusedAndTheKeyboardGoesBackT
     race.rig.devices.TimerLinkOpen = 1;
     race.clock.setMsOfDay(36300 * 1000);
     bool shown = false;
-    race.editor.hooks.showForm = [&](RacerEditor& e) {
+    race.formWindow = [&](RacerEditor& e) {
         ASSERT_TRUE(e.FormLoad());
         frmEditRacer form(e, race.rig.texts, race.rig.boxes);
         showActive(form);
@@ -160,7 +160,7 @@ TEST(frmEditRacer, EscapeLeavesWithoutWriting) {
     auto owned = raceWithIntermediates();
     EditorRace& race = *owned;
     const RacerRec before = race.racer(12);
-    race.editor.hooks.showForm = [&](RacerEditor& e) {
+    race.formWindow = [&](RacerEditor& e) {
         ASSERT_TRUE(e.FormLoad());
         frmEditRacer form(e, race.rig.texts, race.rig.boxes);
         form.show();
@@ -185,7 +185,7 @@ TEST(frmEditRacer, TheNameIsShownAsTypedNeverAsMarkup) {
     r.Name.resize(30, ' ');
     race.write(12, r);
     bool shown = false;
-    race.editor.hooks.showForm = [&](RacerEditor& e) {
+    race.formWindow = [&](RacerEditor& e) {
         ASSERT_TRUE(e.FormLoad());
         frmEditRacer form(e, race.rig.texts, race.rig.boxes);
         form.show();
@@ -259,7 +259,7 @@ TEST(frmEditRacer, AClickedBoxTakesTheCursorUnlessAStatusWasRefused) {
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string("status '") + c.stat2 + "', typed " + (c.typed ? c.typed : "nothing"));
         auto race = runTwoRace(c.stat2);
-        race->editor.hooks.showForm = [&](RacerEditor& e) {
+        race->formWindow = [&](RacerEditor& e) {
             ASSERT_TRUE(e.FormLoad());
             frmEditRacer form(e, race->rig.texts, race->rig.boxes);
             form.show();
@@ -299,7 +299,7 @@ TEST(frmEditRacer, NoControlCoversAnother) {
     for (int k = kChanSpd1; k <= kChanSpd5; ++k)
         race->rig.race.ChannelCodes[static_cast<std::size_t>(k)] = "D" + std::to_string(k % 10) + " ";
     race->ui.buttonAnswers = {2};  // the run-2 section data
-    race->editor.hooks.showForm = [&](RacerEditor& e) {
+    race->formWindow = [&](RacerEditor& e) {
         ASSERT_TRUE(e.FormLoad());
         frmEditRacer form(e, race->rig.texts, race->rig.boxes);
         form.show();
@@ -429,7 +429,7 @@ TEST(frmEditRacer, EachStatusRuleThroughTheForm) {
         race->rig.devices.TimerLinkOpen = c.link ? 1 : 0;
         race->clock.setMsOfDay(40000 * 1000);
         bool shown = false;
-        race->editor.hooks.showForm = [&](RacerEditor& e) {
+        race->formWindow = [&](RacerEditor& e) {
             ASSERT_TRUE(e.FormLoad());
             frmEditRacer form(e, race->rig.texts, race->rig.boxes);
             form.show();
@@ -523,7 +523,7 @@ TEST(frmEditRacer, ARunTimeTooWideForItsFieldIsToldWhenStored) {
         auto race = std::make_unique<EditorRace>(RaceSpec{.racers = 20});
         paraRacerStarted(*race, c.run, c.factor);
         bool shown = false;
-        race->editor.hooks.showForm = [&](RacerEditor& e) {
+        race->formWindow = [&](RacerEditor& e) {
             ASSERT_TRUE(e.FormLoad());
             frmEditRacer form(e, race->rig.texts, race->rig.boxes);
             form.show();
@@ -581,7 +581,7 @@ TEST(frmEditRacer, AnIntermediateTimeTooWideForItsFieldIsToldWhenStored) {
         if (c.run == 2) race->ui.buttonAnswers = {2};  // the intermediates of run 2
         std::size_t asked = 0;                         // boxes before the form
         bool shown = false;
-        race->editor.hooks.showForm = [&](RacerEditor& e) {
+        race->formWindow = [&](RacerEditor& e) {
             ASSERT_TRUE(e.FormLoad());
             frmEditRacer form(e, race->rig.texts, race->rig.boxes);
             form.show();

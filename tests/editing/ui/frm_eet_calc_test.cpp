@@ -34,7 +34,7 @@ TEST(frmEETCalc, HandTimesTypedInTheRowsGiveTheEet) {
     for (int bib = 1; bib <= 30; ++bib)
         if (bib != 15) t.race.finished(bib, 36000 + 30 * bib, 36000 + 30 * bib + 60);
     t.answerOpening("1", 1, "15");
-    EetCalculator calc(t.util);
+    EetCalculator calc(t.util, t.backup);
     ASSERT_TRUE(calc.Load());
     EditorRace& race = t.race;
     frmEETCalc form(calc, race.rig.texts, race.rig.boxes);
@@ -90,7 +90,7 @@ TEST(frmEETCalc, ATimeTooLargeForItsFieldIsToldWhereTheOperatorTypesAndIsNotStor
     for (int bib = 1; bib <= 30; ++bib)
         if (bib != 15) t.race.finished(bib, 36000 + 30 * bib, 36000 + 30 * bib + 60);
     t.answerOpening("1", 2, "15");
-    EetCalculator calc(t.util);
+    EetCalculator calc(t.util, t.backup);
     ASSERT_TRUE(calc.Load());
     EditorRace& race = t.race;
     frmEETCalc form(calc, race.rig.texts, race.rig.boxes);
@@ -159,7 +159,7 @@ TEST(frmEETCalc, AnEetOf10000SecondsOrMoreIsRefusedAndOneBelowIsStored) {
     for (int bib = 1; bib <= 30; ++bib)
         if (bib != 15) t.race.finished(bib, 36000 + 30 * bib, 36000 + 30 * bib + 60);
     t.answerOpening("1", 1, "15");
-    EetCalculator calc(t.util);
+    EetCalculator calc(t.util, t.backup);
     ASSERT_TRUE(calc.Load());
     EditorRace& race = t.race;
     frmEETCalc form(calc, race.rig.texts, race.rig.boxes);

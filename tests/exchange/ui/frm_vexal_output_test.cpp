@@ -20,18 +20,26 @@ protected:
     ScriptedClock clock;
     std::string savedAs;
     RaceHeaderFileInfo lastHeader;
-    ResultsExport exporter{race, boxes, lastHeader, [this] {
-                               ExportServices s;
-                               s.saveFile = [this](const std::string&, const std::string&, const std::string&) {
-                                   return std::optional<std::string>(savedAs);
-                               };
-                               return s;
-                           }()};
+    // The program around the output form: the save dialog answers with
+    // savedAs, the operator's field list is "1,2"; no sibling file is opened.
+    struct OutputSide final : ExportServices {
+        FrmVexalOutputTest& t;
+        explicit OutputSide(FrmVexalOutputTest& test) : t(test) {}
+        std::optional<std::string> saveFile(const std::string&, const std::string&, const std::string&) override {
+            return t.savedAs;
+        }
+        std::optional<std::string> openFile(const std::string&, const std::string&, const std::string&) override {
+            return std::nullopt;
+        }
+        std::string askOutputFields() override { return "1,2"; }
+        void updateStandings(int, const std::map<int, RacerRec>&) override {}
+    };
+    OutputSide side{*this};
+    ResultsExport exporter{race, boxes, lastHeader, side};
     ResultsOutput output{race, boxes, exporter, clock};
     void SetUp() override {
         testQtApp("test_exchange_ui");
         ImportTest::SetUp();
-        output.askOutputFields = [] { return std::string("1,2"); };
     }
 };
 

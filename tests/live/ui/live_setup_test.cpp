@@ -66,10 +66,7 @@ protected:
     void loadNames(int category, const std::string& csvText) {
         const std::string file = race.dir.file("cat" + std::to_string(category) + ".csv");
         test::TempDir::writeFile(file, csvText);
-        ImportServices services;
-        services.openFile = [file](const std::string&, const std::string&, const std::string&) {
-            return std::optional<std::string>(file);
-        };
+        test::OneFileImport services(file);
         test::ScriptedProgress progress;
         RacerImport import(settings(), race.rig.boxes, race.rig.store, services, progress);
         std::string folder = race.dir.path().string();
@@ -198,9 +195,16 @@ TEST_F(TwoCategoryLiveRace, ARacerOutOfBothRunsStandsInTheRunTwoStandings) {
     ASSERT_TRUE(LoadRaceHdr(settings(), 0, Course::Blue, 36000).ok());
     settings().CurRun = 2;
     settings().best(Course::Blue).reset();
-    Run2Setup run2{settings(), opBoxes, race.clock};
-    run2.hooks.askSmallNumber = [&op](int d, const std::string& p) { return op.number(d, p); };
-    run2.hooks.resetLiveState = [this] { live().ResetLiveState(); };
+    // No main menu here to show the plan on; the live results start run 2
+    // afresh as the program's do.
+    struct Run2Surroundings final : Run2SetupHooks {
+        LiveLink& live;
+        explicit Run2Surroundings(LiveLink& link) : live(link) {}
+        void showPlan(const std::vector<std::string>&) override {}
+        void hidePlan() override {}
+        void resetLiveState() override { live.ResetLiveState(); }
+    } surroundings{live()};
+    Run2Setup run2{settings(), opBoxes, race.clock, surroundings};
     const std::string include = "Include ALL Category < ";
     op.script = {{"FINISH ORDER", "Yes"},   {"SAME number", "Yes"},  {"ALL CATEGORIES", "0"},
                  {include + "1 >", "Yes"},  {include + "2 >", "Yes"}, {"SETUP CORRECT", "Yes"},

@@ -17,6 +17,7 @@
 #include "common/boxes.h"
 #include "common/error_state.h"
 #include "common/texts.h"
+#include "parallel/scripted_parallel_side.h"
 #include "support/memory_settings.h"
 #include "support/scripted_ui.h"
 #include "support/temp_dir.h"
@@ -32,7 +33,8 @@ struct FormFixture {
     Texts texts{ui, settings};
     ErrorState errors;
     Boxes boxes{ui, texts, errors};
-    RRLayout layout{boxes};
+    ScriptedParallelSide side;
+    RRLayout layout{boxes, side};
     RRSchemaWindow window{nullptr};
     FormFixture() {
         texts.LoadButtonTexts();
@@ -110,7 +112,7 @@ TEST(frmRRSchema, ALayoutIsEditedOnlyWhenCompleteAndProcessedOnlyWhenExact) {
     TempDir::writeFile(five,
                        "1,0,0,1,0,0,1,1\r\n2,0,0,1,0,0,1,2\r\n3,0,0,1,0,0,1,3\r\n4,0,0,1,0,0,1,4\r\n"
                        "5,0,0,1,0,0,1,5\r\n");
-    f.layout.chooseFile = [&](const std::string&) { return std::optional<std::string>(five); };
+    f.side.layoutFile = [&](const std::string&) { return std::optional<std::string>(five); };
     f.layout.NR = 4;
     bool checked = false;
     whenShown([&](frmRRSchema& form) {

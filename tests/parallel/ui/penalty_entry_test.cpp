@@ -9,6 +9,7 @@
 #include "common/ui/box_script.h"
 #include "common/ui/qt_test_helpers.h"
 #include "parallel/parallel_races.h"
+#include "parallel/scripted_parallel_side.h"
 #include "platform/qt_ui_entry_field.h"
 #include "racefiles/race_file.h"
 #include "support/scripted_clock.h"
@@ -27,7 +28,8 @@ struct PenaltyFixture {
     struct NoRunLines : RunLinesOwner {
         void clearRunLines() override {}
     } runLines;
-    ParallelRaces par{race, core.boxes, clock, runLines};
+    ScriptedParallelSide side;
+    ParallelRaces par{race, core.boxes, clock, runLines, side, side};
 
     PenaltyFixture() {
         race.RaceType = 3;

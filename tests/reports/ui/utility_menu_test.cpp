@@ -21,6 +21,31 @@ int px(int twips) {
     return twips * 96 / 1440;
 }
 
+// The utilities as the menu starts them: each recorded with whether the
+// menu was out of sight then; the analysis answers as scripted.
+struct RecordedUtilities final : UtilityMenuHooks {
+    std::vector<std::string> ran;
+    int refreshes = 0;
+    int focused = 0;
+    int analysisAnswer = 0;
+    bool menuHiddenWhileRunning = false;
+    QWidget* form = nullptr;
+
+    void record(const char* what) {
+        ran.push_back(what);
+        menuHiddenWhileRunning = form && !form->isVisible();
+    }
+    int analyzeCompetitors() override {
+        ran.push_back("analysis");
+        return analysisAnswer;
+    }
+    void eetForm() override { record("eet"); }
+    void resultsOutput() override { record("output"); }
+    void finishOrderReport() override { record("finish order"); }
+    void refreshMenuState() override { ++refreshes; }
+    void focusMainWindow() override { ++focused; }
+};
+
 struct MenuFixture {
     QApplication& qt = testQtApp("test_reports_ui");
     ScriptedUi ui;
@@ -28,40 +53,24 @@ struct MenuFixture {
     ErrorState errors;
     Texts texts{ui, store};
     Boxes boxes{ui, texts, errors};
-    UtilityMenu menu{boxes};
-    std::vector<std::string> ran;
-    int refreshes = 0;
-    bool menuHiddenWhileRunning = false;
-    frmUtilityMenu* form = nullptr;
+    RecordedUtilities utilities;
+    UtilityMenu menu{boxes, utilities};
+    std::vector<std::string>& ran = utilities.ran;
+    int& refreshes = utilities.refreshes;
+    bool& menuHiddenWhileRunning = utilities.menuHiddenWhileRunning;
 
-    MenuFixture() {
-        texts.LoadButtonTexts();
-        auto record = [this](const char* what) {
-            return [this, what] {
-                ran.push_back(what);
-                menuHiddenWhileRunning = form && !form->isVisible();
-            };
-        };
-        menu.hooks.eetForm = record("eet");
-        menu.hooks.resultsOutput = record("output");
-        menu.hooks.finishOrderReport = record("finish order");
-        menu.hooks.analyzeCompetitors = [this] {
-            ran.push_back("analysis");
-            return 0;
-        };
-        menu.hooks.refreshMenuState = [this] { ++refreshes; };
-    }
+    MenuFixture() { texts.LoadButtonTexts(); }
     // Opens the menu, picks an option (0: none) and presses a button.
     void use(int option, bool okay) {
         frmUtilityMenu f(menu, texts);
-        form = &f;
+        utilities.form = &f;
         f.show();
         EXPECT_EQ(f.windowTitle(), "Output Race Results");
         EXPECT_EQ(f.choice(), 0);
         if (option > 0) f.optOutput[static_cast<std::size_t>(option)]->click();
         (okay ? f.cmdOkay : f.cmdCancel)->click();
         EXPECT_FALSE(f.isVisible());
-        form = nullptr;
+        utilities.form = nullptr;
     }
 };
 
@@ -73,6 +82,7 @@ TEST(UtilityMenu, EachOptionStartsItsUtility) {
         f.use(option, true);
         EXPECT_EQ(f.ran, (std::vector<std::string>{utility}));
         EXPECT_EQ(f.refreshes, 1);
+        EXPECT_EQ(f.utilities.focused, 1);
     }
     MenuFixture f;
     f.use(4, true);
@@ -88,15 +98,13 @@ TEST(UtilityMenu, CancelOrNoChoiceStartsNothing) {
     f.use(0, true);
     EXPECT_TRUE(f.ran.empty());
     EXPECT_EQ(f.refreshes, 2);
+    EXPECT_EQ(f.utilities.focused, 2);
     EXPECT_TRUE(f.ui.shown.empty());
 }
 
 TEST(UtilityMenu, AnAnalysisThatIsMadeSaysNothing) {
     MenuFixture f;
-    f.menu.hooks.analyzeCompetitors = [&f] {
-        f.ran.push_back("analysis");
-        return -1;
-    };
+    f.utilities.analysisAnswer = -1;
     f.use(1, true);
     EXPECT_EQ(f.ran, (std::vector<std::string>{"analysis"}));
     EXPECT_TRUE(f.ui.shown.empty());

@@ -37,6 +37,7 @@
 #include "support/scripted_clock.h"
 #include "support/scripted_ui.h"
 #include "support/plants.h"
+#include "support/recorded_report_windows.h"
 #include "support/temp_dir.h"
 #include "support_qt/cups_server.h"
 #include "support_qt/qt_app.h"
@@ -371,11 +372,8 @@ TEST(ViewPrint, TheAnalysisReportPrintsOnePageOfTheReportASheet) {
         r.E1Sec = fitText("000" + std::to_string(60 + bib % 30) + ".25", 9);
         ASSERT_TRUE(WriteRacerRec(race, bib, r).ok());
     }
-    UtilityReports util{race, f.boxes, clock, writer};
-    std::string report;
-    util.hooks.viewReport = [&](const std::string& path) { report = path; };
-    util.hooks.showAreaList = [](const std::vector<std::string>&) {};
-    util.hooks.hideAreaList = [] {};
+    RecordedReportWindows windows;
+    UtilityReports util{race, f.boxes, clock, writer, windows};
     CompetitorAnalysis analysis{util};
     // Category 1, no other; analyse; limits 10 and 120; statistics: Finish;
     // by rank; go on; the title; no copy.
@@ -384,7 +382,8 @@ TEST(ViewPrint, TheAnalysisReportPrintsOnePageOfTheReportASheet) {
     f.ui.buttonAnswers = {1, 1, 2, 1, 1};
     f.ui.longMessageAnswers = {1};
     ASSERT_TRUE(analysis.AnalyzeCompetitors()) << f.ui.lastBoxText();
-    ASSERT_FALSE(report.empty()) << f.ui.lastBoxText();
+    ASSERT_FALSE(windows.viewed.empty()) << f.ui.lastBoxText();
+    const std::string report = windows.viewed.back();
     const std::string written = readAll(report);
     const int reportPages = static_cast<int>(std::count(written.begin(), written.end(), '\f'));
     ASSERT_GE(reportPages, 2) << "a report of more than one page";

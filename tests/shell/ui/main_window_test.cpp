@@ -16,6 +16,7 @@
 #include "platform/qt_ui_port.h"
 #include "shell/app.h"
 #include "shell/dispatcher.h"
+#include "shell/parallel_forms_alone.h"
 #include "shell/race_choice_steps.h"
 #include "shell/race_workflow.h"
 #include "shell/shell_fixture.h"
@@ -372,7 +373,7 @@ TEST(MainWindow, RacePanelOpensOnF1AndItsExitReturnsToTheMenu) {
     screen.boxes = &f.app.boxes;
     MovingPause<ScriptedClock> pause{f.clock};
     TimingWorkflow timing(f.app, screen, pause);
-    RaceWorkflow races(f.app, dialogs, timing.core, stepsWithoutWizard());
+    RaceWorkflow races(f.app, dialogs, timing.core, stepsWithoutWizard(), parallelFormsAlone());
     f.services.races = &races;
     frmRaces* panel = nullptr;
     f.services.on.RaceChoicePanel = [&] {

@@ -11,6 +11,7 @@
 #include "racefiles/racer_file_by_path.h"
 #include "ranking/text_columns.h"
 #include "shell/app.h"
+#include "shell/parallel_forms_alone.h"
 #include "shell/race_workflow.h"
 #include "shell/races_fixture.h"
 #include "shell/shell_fixture.h"
@@ -49,7 +50,7 @@ TEST(RunTwoWindows, ThePlanStandsOnTheMainMenuWhileTheOperatorConfirmsIt) {
     screen.boxes = &app.boxes;
     MovingPause<ScriptedClock> pause{clock};
     TimingWorkflow timing(app, screen, pause);
-    RaceWorkflow races(app, dialogs, timing.core, stepsWithoutWizard());
+    RaceWorkflow races(app, dialogs, timing.core, stepsWithoutWizard(), parallelFormsAlone());
     services.races = &races;
 
     // A race of two categories after run 1.

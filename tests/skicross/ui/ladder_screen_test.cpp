@@ -41,6 +41,16 @@
 namespace vexal::test {
 namespace {
 
+// No main window here: each command of the screen runs as it is, counted.
+struct DirectGuard final : CommandGuard {
+    int calls = 0;
+    void guard(const std::function<void()>& call) override {
+        ++calls;
+        call();
+    }
+};
+DirectGuard directGuard;
+
 QApplication& app() {
     static int argc = 1;
     static char name[] = "test";
@@ -154,13 +164,42 @@ void enterThroughPanel(frmLDRMenu& form, SkiCross& sx, const std::vector<int>& p
     return ::testing::AssertionSuccess();
 }
 
+// The screen's two ways out are told to the program around it: "Exit Ladder
+// Processing" once the core has left the ladder, under the program's guard
+// like every command of the screen, and "Exit Vexal".
+TEST(LadderScreenTest, ItsExitsAreToldToTheProgramUnderItsGuard) {
+    app();
+    LadderFixture f;
+    f.openSixteen();
+    DirectGuard guard;
+    frmLDRMenu form(f.sx, f.texts, guard);
+    form.show();
+    form.action(7017)->trigger();  // "Process Mens Race"
+    ASSERT_TRUE(f.sx.MensActive);
+    std::vector<std::string> told;
+    int guardedAtExit = -1;
+    QObject::connect(&form, &frmLDRMenu::exitLadderChosen, [&] {
+        told.push_back(f.sx.MensActive || f.sx.LadderScreenUp ? "ladder, core not left" : "ladder");
+        guardedAtExit = guard.calls;
+    });
+    QObject::connect(&form, &frmLDRMenu::exitProgramChosen, [&] { told.push_back("program"); });
+    const int before = guard.calls;
+    form.action(7127)->trigger();  // "Exit Ladder Processing"
+    EXPECT_EQ(told, std::vector<std::string>{"ladder"});
+    // The core's exit, then the program's, each under the guard.
+    EXPECT_EQ(guardedAtExit, before + 2);
+    form.action(2410)->trigger();  // "Exit Vexal"
+    EXPECT_EQ(told, (std::vector<std::string>{"ladder", "program"}));
+    EXPECT_EQ(guard.calls, before + 3);
+}
+
 // The entry panel's column headings and the Process Round buttons show
 // their whole caption at any size of the screen.
 TEST(LadderScreenTest, HeadingsAndProcessRoundButtonsShowTheirWholeCaption) {
     app();
     LadderFixture f;
     f.openSixteen();
-    frmLDRMenu form(f.sx, f.texts);
+    frmLDRMenu form(f.sx, f.texts, directGuard);
     form.show();
     for (QSize size : {QSize(1000, 640), QSize(1400, 900), QSize(800, 520), QSize(1920, 1080)}) {
         SCOPED_TRACE(std::to_string(size.width()) + "x" + std::to_string(size.height()));
@@ -183,7 +222,7 @@ TEST(LadderScreenTest, PlacesAreChosenInAnyOrderAndShownAsChosen) {
     app();
     LadderFixture f;
     const std::string ladder = f.openSixteen();
-    frmLDRMenu form(f.sx, f.texts);
+    frmLDRMenu form(f.sx, f.texts, directGuard);
     form.resize(1000, 640);
     form.show();
     form.refresh();
@@ -219,7 +258,7 @@ TEST(LadderScreenTest, HeatsEnteredAndARoundProcessedThroughTheScreen) {
     app();
     LadderFixture f;
     f.openSixteen();
-    frmLDRMenu form(f.sx, f.texts);
+    frmLDRMenu form(f.sx, f.texts, directGuard);
     form.resize(1000, 640);
     form.show();
     form.refresh();
@@ -273,7 +312,7 @@ TEST(LadderScreenTest, NamesAreShownAsTypedNeverAsMarkup) {
     std::map<int, std::string> typed{{11, bold}};
     for (int bib = 12; bib <= 26; ++bib) typed[bib] = "Smith & <i>Jones</i> " + std::to_string(bib);
     f.openSixteen(typed);
-    frmLDRMenu form(f.sx, f.texts);
+    frmLDRMenu form(f.sx, f.texts, directGuard);
     form.resize(1000, 640);
     form.show();
     form.refresh();
@@ -319,7 +358,7 @@ TEST(LadderScreenTest, OneFileMenuWhileTheScreenIsUp) {
     main.setCentralWidget(mdi);
     main.show();
     EXPECT_TRUE(main.menuBar()->isVisible());
-    auto* form = new frmLDRMenu(f.sx, f.texts);
+    auto* form = new frmLDRMenu(f.sx, f.texts, directGuard);
     QMdiSubWindow* sub = mdi->addSubWindow(form, Qt::FramelessWindowHint);
     sub->showMaximized();
     QApplication::processEvents();
@@ -353,7 +392,7 @@ TEST(LadderScreenTest, PrintOutBecomesAPdfThroughTheConverter) {
     f.enterHeat(16, {{13, "1"}, {11, "2"}, {15, "3"}, {12, "4"}});
     f.sx.ProcessRound(4);
     ASSERT_TRUE(f.sx.Mens.complete);
-    frmLDRMenu form(f.sx, f.texts);
+    frmLDRMenu form(f.sx, f.texts, directGuard);
     form.show();
     EXPECT_FALSE(form.LdrEntryFrame(2)->isHidden());
     EXPECT_TRUE(form.lstFinOrd->toPlainText().startsWith(" 13 SUI   M   Racer 13"));
@@ -417,7 +456,7 @@ TEST(LadderScreenTest, NoPrintOutIsWrittenThroughWhatStandsAtThePdfsName) {
     const std::string templates = std::string(VEXAL_FIXTURE_DIR) + "/../../resources/SXRpt";
     WeasyPrintConverter converter(templates);
     f.pdf = &converter;
-    frmLDRMenu form(f.sx, f.texts);
+    frmLDRMenu form(f.sx, f.texts, directGuard);
     form.show();
     const std::string pdf = f.dir.file("SXM16-LDRRPT." + std::string(written::PrintedPdf.ext));
     auto print = [&] {
@@ -598,7 +637,7 @@ TEST(LadderScreenTest, EachFieldEnablesTheHeatsFromItsFirstRoundOn) {
         SCOPED_TRACE(field);
         LadderFixture f;
         f.openField(field);
-        frmLDRMenu form(f.sx, f.texts);
+        frmLDRMenu form(f.sx, f.texts, directGuard);
         form.resize(1000, 640);
         form.show();
         form.refresh();
@@ -632,7 +671,7 @@ TEST(LadderScreenTest, ALadiesLadderRacedToItsFinishOrderAndTheMensLadderMissing
     ASSERT_EQ(f.sx.LadiesLadderFile, f.dir.file("SXF08.FLD"));
     ASSERT_TRUE(f.sx.MensLadderFile.empty());
     f.sx.ShowLadderScreen();
-    frmLDRMenu form(f.sx, f.texts);
+    frmLDRMenu form(f.sx, f.texts, directGuard);
     form.resize(1000, 640);
     form.show();
     EXPECT_TRUE(form.Picture1->isHidden());
@@ -698,7 +737,7 @@ TEST(LadderScreenTest, TheHeatPairViewOfTheFinalsAndOfTheFirstPair) {
     f.enterHeat(14, {{12, "1"}, {13, "2"}, {16, "3"}, {17, "4"}});
     f.sx.ProcessRound(3);
     f.enterHeat(15, {{16, "DNF1"}, {15, "DNS2"}, {18, "3"}, {17, "4"}});
-    frmLDRMenu form(f.sx, f.texts);
+    frmLDRMenu form(f.sx, f.texts, directGuard);
     form.resize(1000, 640);
     form.show();
     form.refresh();
@@ -746,7 +785,7 @@ TEST(LadderScreenTest, AnEmptySeedGetsNoPlaceInTheFinishOrder) {
     f.openAnswers.push_back(input);
     ASSERT_TRUE(f.sx.OpenQualificationRaces("OTHER Genders"));
     f.sx.ShowLadderScreen();
-    frmLDRMenu form(f.sx, f.texts);
+    frmLDRMenu form(f.sx, f.texts, directGuard);
     form.resize(1000, 640);
     form.show();
     form.action(7016)->trigger();
@@ -803,7 +842,7 @@ TEST(LadderScreenTest, AHeatPairViewClosedByItselfIsForgotten) {
     app();
     LadderFixture f;
     f.openField(8);
-    frmLDRMenu form(f.sx, f.texts);
+    frmLDRMenu form(f.sx, f.texts, directGuard);
     form.resize(1000, 640);
     form.show();
     mousePress(form.Heat(13), Qt::RightButton);

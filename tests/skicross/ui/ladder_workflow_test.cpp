@@ -19,6 +19,7 @@
 #include <filesystem>
 
 #include "shell/app.h"
+#include "shell/parallel_forms_alone.h"
 #include "shell/race_workflow.h"
 #include "shell/races_fixture.h"
 #include "shell/shell_fixture.h"
@@ -38,6 +39,13 @@ void serveLadder(ScriptedServices& services, LadderWorkflow& ladders) {
     services.on.LadderScreenShown = [&ladders] { return ladders.screenUp(); };
 }
 
+// The ladder screen as the tests see it: up or down, counted.
+struct CountedScreen final : LadderScreen {
+    int screens = 0;
+    void showScreen() override { ++screens; }
+    void hideScreen() override { --screens; }
+};
+
 TEST(LadderWorkflowTest, RaceChoiceOpensTheLadderScreenAndItsExitGivesTheMenuBack) {
     ShellFixture f;
     f.englishChosen();
@@ -49,16 +57,16 @@ TEST(LadderWorkflowTest, RaceChoiceOpensTheLadderScreenAndItsExitGivesTheMenuBac
     LadderWorkflow* ladderFlow = nullptr;
     RaceWorkflow races(app, dialogs, timing.core, stepsWithoutWizard([&](const std::string& text) {
                            return ladderFlow->openQualificationRaces(text);
-                       }));
+                       }),
+                       parallelFormsAlone());
     f.services.races = &races;
-    LadderWorkflow ladders(app, races, dialogs, converter, raceHeader);
+    CountedScreen screen;
+    LadderWorkflow ladders(app, races, dialogs, converter, raceHeader, screen);
     ladderFlow = &ladders;
     serveLadder(f.services, ladders);
     f.services.on.LadderScreenUp = [&] { return ladders.skiCross.LadderScreenUp; };
     f.services.on.LadderLoaded = [&] { return ladders.skiCross.MensActive || ladders.skiCross.LadiesActive; };
-    int screens = 0;
-    ladders.showScreen = [&] { ++screens; };
-    ladders.hideScreen = [&] { --screens; };
+    int& screens = screen.screens;
 
     const std::string racePath = f.dir.file("SXMEN.cfg");
     RacesFixture::writeRace(racePath, 1);
@@ -124,8 +132,10 @@ TEST(LadderWorkflowTest, APdfNoViewerShowsSaysWhereItWasWritten) {
     LadderWorkflow* ladderFlow = nullptr;
     RaceWorkflow races(app, dialogs, timing.core, stepsWithoutWizard([&](const std::string& text) {
                            return ladderFlow->openQualificationRaces(text);
-                       }));
-    LadderWorkflow ladders(app, races, dialogs, converter, raceHeader);
+                       }),
+                       parallelFormsAlone());
+    CountedScreen screen;
+    LadderWorkflow ladders(app, races, dialogs, converter, raceHeader, screen);
     ladderFlow = &ladders;
     const std::string pdf = f.dir.file("SXMEN-LDRRPT.pdf");
     f.shell.accept = true;
@@ -175,13 +185,13 @@ TEST(LadderWorkflowTest, TheLadderDialogListsTheLadderFilesOfBothSides) {
     LadderWorkflow* ladderFlow = nullptr;
     RaceWorkflow races(app, dialogs, timing.core, stepsWithoutWizard([&](const std::string& text) {
                            return ladderFlow->openQualificationRaces(text);
-                       }));
+                       }),
+                       parallelFormsAlone());
     f.services.races = &races;
-    LadderWorkflow ladders(app, races, dialogs, converter, raceHeader);
+    CountedScreen screen;
+    LadderWorkflow ladders(app, races, dialogs, converter, raceHeader, screen);
     ladderFlow = &ladders;
     serveLadder(f.services, ladders);
-    ladders.showScreen = [] {};
-    ladders.hideScreen = [] {};
 
     const std::string racePath = f.dir.file("SXMEN.cfg");
     RacesFixture::writeRace(racePath, 1);

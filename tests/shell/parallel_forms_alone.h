@@ -1,0 +1,36 @@
+#pragma once
+// The set-up's and the timer set-up's forms a parallel race goes through,
+// for tests whose program is built without them: none of these tests takes a
+// parallel race there, and one that did fails here instead of going on
+// without the operator's entries.
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "parallel/parallel_races.h"
+
+namespace vexal::test {
+
+class ParallelFormsAlone final : public ParallelForms {
+public:
+    void showCategoryEntry(int cat, const std::string&) override {
+        ADD_FAILURE() << "the category form of parallel race category " << cat << " was asked for";
+    }
+    void askCategoryParms(int cat) override {
+        ADD_FAILURE() << "the category settings of parallel race category " << cat << " were asked for";
+    }
+    void viewCategoryBibs() override { ADD_FAILURE() << "the category bibs were asked for"; }
+    bool configTimer() override {
+        ADD_FAILURE() << "the timer configuration was asked for";
+        return false;
+    }
+};
+
+// One for every test: it keeps nothing.
+inline ParallelForms& parallelFormsAlone() {
+    static ParallelFormsAlone forms;
+    return forms;
+}
+
+}  // namespace vexal::test
