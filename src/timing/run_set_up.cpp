@@ -106,13 +106,7 @@ std::vector<std::function<bool()>> RunSetUp::setUpSteps() {
         return false;
     });
     steps.emplace_back([this] {
-        LayoutHooks hooks;
-        hooks.boardsConfigured = p_.services.boardsConfigured();
-        hooks.ShowBoardStatus = [this](const std::string& state) {
-            if (state == "On" && p_.boards.BoardsOn != 1) return;
-            p_.boardSwitch.ShowBoardStatus(state, "", "");
-            if (state == "On" && p_.devices.CommsError == 1) p_.boardSwitch.ShowBoardStatus("Off", "", "");
-        };
+        const LayoutHooks hooks{p_.services.boardsConfigured(), *this};
         if (hooks.boardsConfigured) p_.boards.BoardsOn = 1;
         // A board that will not open says so in its own box and stays off;
         // the timing goes on without it.
@@ -250,6 +244,12 @@ void RunSetUp::positionFirstGate() {
         t.NextUpText.clear();
     }
     gateAfterResume(Course::Blue);
+}
+
+void RunSetUp::ShowBoardStatus(const std::string& state) {
+    if (state == "On" && p_.boards.BoardsOn != 1) return;
+    p_.boardSwitch.ShowBoardStatus(state, "", "");
+    if (state == "On" && p_.devices.CommsError == 1) p_.boardSwitch.ShowBoardStatus("Off", "", "");
 }
 
 bool RunSetUp::resumeRunFromRecords() {

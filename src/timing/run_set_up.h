@@ -60,7 +60,7 @@ struct LiveRankTable {
     std::vector<std::string> time, rank, gap;
 };
 
-class RunSetUp {
+class RunSetUp : private LayoutBoardSwitch {
 public:
     explicit RunSetUp(RunSetUpParts parts) : p_(std::move(parts)) {}
     RunSetUp(const RunSetUp&) = delete;
@@ -80,6 +80,9 @@ public:
     const LiveRankTable& liveRanks() const { return liveRanks_; }
 
 private:
+    // The board button of the screen being built: it goes on only while
+    // the boards are on and their link did not fail.
+    void ShowBoardStatus(const std::string& state) override;
     // The set-up's steps in order; a step returns true when the set-up ends
     // there.
     std::vector<std::function<bool()>> setUpSteps();

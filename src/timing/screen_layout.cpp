@@ -90,10 +90,8 @@ public:
         // 2. The board switch.
         if (hooks.boardsConfigured) {
             g_.DisplayButton.visible = true;
-            if (hooks.ShowBoardStatus) {
-                hooks.ShowBoardStatus("Off");
-                hooks.ShowBoardStatus("On");
-            }
+            hooks.boardSwitch.ShowBoardStatus("Off");
+            hooks.boardSwitch.ShowBoardStatus("On");
         }
         // 3. The parallel race's name.
         if (two_) rows_.ParRaceNameSlot = add("", 2, 1, 112, "CENTER", BT, WB, "HDR", 10);

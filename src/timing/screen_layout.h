@@ -61,18 +61,25 @@ CourseRowMapTable buildCourseRowMap(int raceType, int intCount);
 // blanks, -1 = "" (the unused rows of a two-course panel).
 std::array<int, 13> onCourseTitleIds(int raceType, int intCount);
 
+// The board switch of the screen being built: with boards configured the
+// layout places the board button and switches it off, then on.
+class LayoutBoardSwitch {
+public:
+    virtual ~LayoutBoardSwitch() = default;
+    virtual void ShowBoardStatus(const std::string& state) = 0;
+};
+
 // What the layout needs of its neighbours.
 struct LayoutHooks {
-    // Boards configured: the board button is placed and switched on
-    // (ShowBoardStatus "Off", then "On").
-    bool boardsConfigured = false;
-    std::function<void(const std::string& state)> ShowBoardStatus;
+    // Boards configured: the board button is placed and switched on.
+    bool boardsConfigured;
+    LayoutBoardSwitch& boardSwitch;
 };
 
 // Builds every label of the screen into grid (which must be empty) and
 // fills rows, in the fixed order that gives the slots.
 void buildTimingScreen(TimingGrid& grid, ScreenRows& rows, const RaceSettings& s, Texts& texts,
-                       const LayoutHooks& hooks = {});
+                       const LayoutHooks& hooks);
 
 // Writes the category lines of a two-course screen ("Category XcccX Run
 // XrrrX"): a value above 0 stands for the course's current category and the

@@ -31,7 +31,7 @@ void TimingScreen::load() {
     rows.StackRows = two ? 4 : 6;
 }
 
-void TimingScreen::build(LayoutHooks& hooks) {
+void TimingScreen::build(const LayoutHooks& hooks) {
     for (auto& g : GateRowText) g.fill({});
     buildTimingScreen(grid, rows, p_.race, p_.texts, hooks);
 }

@@ -59,7 +59,7 @@ public:
     void load();
     // The screen of the race kind is built (the board button through
     // hooks); the gate rows start empty.
-    void build(LayoutHooks& hooks);
+    void build(const LayoutHooks& hooks);
     // The running time of day starts again from the race's synchronisation.
     void startClock();
 

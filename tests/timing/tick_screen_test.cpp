@@ -689,8 +689,11 @@ TEST(TickScreen, TheLiveLinkIsToldTheGateAndTheSectionsEveryTick) {
         TimingRig& rig = race.rig;
         TimingScreen screen{{rig.race, rig.ranking, rig.pulses, rig.loop, rig.devices, rig.texts, race.clock, noFinish,
                              race.live, rig.run}};
-        LayoutHooks hooks;
-        screen.build(hooks);
+        // No boards are configured: the layout never touches their switch.
+        struct : LayoutBoardSwitch {
+            void ShowBoardStatus(const std::string&) override {}
+        } boardSwitch;
+        screen.build({false, boardSwitch});
         race.live.sectionsChanged = c.changed;
         screen.refresh("", false);
         EXPECT_EQ(race.live.sections, c.told);

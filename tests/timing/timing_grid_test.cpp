@@ -256,13 +256,15 @@ TEST(ScreenLayout, NoLabelCoversAnother) {
             s.ChannelCodes[static_cast<std::size_t>(k)] = "S" + std::to_string(k);
         TimingGrid g;
         ScreenRows rows;
-        LayoutHooks hooks;
-        hooks.boardsConfigured = c.boards;
-        hooks.ShowBoardStatus = [&](const std::string& state) {
-            g.DisplayButton.text = "1st and 2nd Display Boards = " + upperAscii(state);
-            g.DisplayButton.visible = true;
-        };
-        buildTimingScreen(g, rows, s, race.rig.texts, hooks);
+        struct Button : LayoutBoardSwitch {
+            explicit Button(TimingGrid& grid) : g(grid) {}
+            void ShowBoardStatus(const std::string& state) override {
+                g.DisplayButton.text = "1st and 2nd Display Boards = " + upperAscii(state);
+                g.DisplayButton.visible = true;
+            }
+            TimingGrid& g;
+        } button{g};
+        buildTimingScreen(g, rows, s, race.rig.texts, {c.boards, button});
         // The time labels get their longest texts.
         for (const PanelRows& p : rows.panel) g.write(p.StartDueRow, "-1:59.99");
         const auto placed = placedLabels(g);

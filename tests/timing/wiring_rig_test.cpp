@@ -148,8 +148,11 @@ TEST(RigWiring, ATwoCourseRaceNamesEachCoursesRunningRacer) {
     TimingRig& rig = race.rig;
     TimingScreen screen{{rig.race, rig.ranking, rig.pulses, rig.loop, rig.devices, rig.texts, race.clock, finish,
                          rig.core.live, rig.run}};
-    LayoutHooks hooks;
-    screen.build(hooks);
+    // No boards are configured: the layout never touches their switch.
+    struct : LayoutBoardSwitch {
+        void ShowBoardStatus(const std::string&) override {}
+    } boardSwitch;
+    screen.build({false, boardSwitch});
     screen.refresh("", false);
     ASSERT_EQ(finish.running.size(), 2u) << ::testing::PrintToString(finish.running);
     // About 12 s on the Blue course, 11.5 s on the Red.
