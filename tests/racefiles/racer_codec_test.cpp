@@ -448,7 +448,7 @@ TEST_F(FilesForTimingTest, AMissingEmptyOrUnusableFileIsNamedAndNothingIsTimed) 
              test::writeBytes(vxl, b);
          },
          "The racer file " + racerPath + " is damaged: it holds " +
-             std::to_string((kRacerFileRecords - 1) * RacerRec::kSize) + " bytes, not the 999 racers of 909 bytes. Nothing was timed."},
+             std::to_string((kRacerFileRecords - 1) * RacerRec::kSize) + " bytes, not the 999 racers of " + std::to_string(RacerRec::kSize) + " bytes. Nothing was timed."},
         {"no category: the header alone, racers without one",
          [&] {
              race.NumCats = 0;

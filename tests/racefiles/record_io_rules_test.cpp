@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "file_bytes.h"
+#include "racefiles/racer_rec.h"
 #include "racefiles/record_io.h"
 #include "support/disk_full_at.h"
 #include "support/temp_dir.h"
@@ -21,6 +22,9 @@ namespace {
 
 using test::Bytes;
 using test::DiskFullAt;
+
+// The records these files hold are racer records.
+constexpr std::size_t kRec = RacerRec::kSize;
 
 // A record write and an append that the disk takes only in part are
 // refused with the file's name; the append is cut back to where the file
@@ -36,7 +40,7 @@ TEST(RecordFile, AWriteTheDiskCannotTakeIsRefusedAndAnAppendLeavesTheFileAsItWas
         {
             auto f = fileio::BinaryFile::open(path, false);
             ASSERT_TRUE(f.ok()) << f.message();
-            const std::vector<std::uint8_t> record(909, 0x42);
+            const std::vector<std::uint8_t> record(kRec, 0x42);
             FileStatus st;
             {
                 DiskFullAt full(3500);
@@ -83,21 +87,21 @@ TEST(RecordFile, ReadsAndWritesThatSucceedDoNotLookAtAnOldErrno) {
     test::writeBytes(path, Bytes(1000, 0x41));
     auto f = fileio::BinaryFile::open(path, false);
     ASSERT_TRUE(f.ok()) << f.message();
-    const std::vector<std::uint8_t> record(909, 0x42);
+    const std::vector<std::uint8_t> record(kRec, 0x42);
     errno = EINTR;
-    ASSERT_TRUE(f->writeAt(909, record.data(), record.size()).ok());
-    std::vector<std::uint8_t> buf(909 * 3, 0);
+    ASSERT_TRUE(f->writeAt(kRec, record.data(), record.size()).ok());
+    std::vector<std::uint8_t> buf(kRec * 3, 0);
     struct Case {
         long long offset;
         std::size_t got;
-    } cases[] = {{0, 909 * 2}, {909, 909}, {909 * 2, 0}, {909 * 5, 0}};
+    } cases[] = {{0, kRec * 2}, {kRec, kRec}, {kRec * 2, 0}, {kRec * 5, 0}};
     for (const Case& c : cases) {
         errno = EINTR;
         auto got = f->readAt(c.offset, buf.data(), buf.size());
         ASSERT_TRUE(got.ok()) << c.offset;
         EXPECT_EQ(*got, c.got) << c.offset;
     }
-    EXPECT_EQ(std::filesystem::file_size(path), 909u * 2);
+    EXPECT_EQ(std::filesystem::file_size(path), kRec * 2);
 }
 
 // A file is read whole through any of its names: only a write refuses a
@@ -105,11 +109,11 @@ TEST(RecordFile, ReadsAndWritesThatSucceedDoNotLookAtAnOldErrno) {
 TEST(RecordFile, AFileWithASecondNameIsReadWholeButNotWritten) {
     test::TempDir dir;
     const std::string path = dir.file("GS.VXL");
-    Bytes bytes(2 * 909);
+    Bytes bytes(2 * kRec);
     for (std::size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<std::uint8_t>(i * 7);
     test::writeBytes(path, bytes);
     std::filesystem::create_hard_link(path, dir.file("copy.VXL"));
-    auto whole = fileio::readWholeFile(path, 999 * 909);
+    auto whole = fileio::readWholeFile(path, 999 * kRec);
     ASSERT_TRUE(whole.ok()) << whole.message();
     EXPECT_EQ(*whole, bytes);
     EXPECT_FALSE(fileio::BinaryFile::open(path, false).ok());

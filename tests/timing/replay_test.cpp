@@ -539,7 +539,7 @@ TEST(ReplayBadInput, EndsWithAClearOutcomeAndLeavesOtherRacersAsAGoodRunDoes) {
         {"a racer file of 998 racers", sized(998LL * RacerRec::kSize), 3, "not the 999 racers", {}, true},
         {"a racer file cut inside a record", sized(999LL * RacerRec::kSize - 100), 3, "not the 999 racers", {}, true},
         {"a racer file of another version",
-         [&](Lines&, const std::string& f) { putBytes(racerFile(f), 905, "V009"); },
+         [&](Lines&, const std::string& f) { putBytes(racerFile(f), RacerRec::kVersionAt, "V009"); },
          3,
          "is not a racer file",
          {},
