@@ -159,6 +159,7 @@ TEST(PickLists, DumpingTheActiveCoursesStackLogsEveryLineAndLeavesTheOtherStack)
     EXPECT_FALSE(l.lists.dumpStack());
     EXPECT_EQ(stacks.count(Course::Red), 3);
 
+    EXPECT_EQ(l.race.ui.lastBoxText(), "Clear All Entries from List - Correct");
     const auto before = l.race.log().size();
     l.race.ui.buttonAnswers = {2};  // Yes
     EXPECT_TRUE(l.lists.dumpStack());
@@ -167,7 +168,7 @@ TEST(PickLists, DumpingTheActiveCoursesStackLogsEveryLineAndLeavesTheOtherStack)
     const auto log = l.race.log();
     ASSERT_EQ(log.size(), before + 6);
     EXPECT_EQ(log[before], std::string(35, '.'));
-    EXPECT_NE(log[before + 1].find("Pulse/s Deleted from Stack"), std::string::npos) << log[before + 1];
+    EXPECT_EQ(log[before + 1], "    Pulse/s Deleted from Stack") << "centred in the dotted lines' width";
     for (int i = 0; i < 3; ++i)
         EXPECT_EQ(log[before + 2 + static_cast<std::size_t>(i)], TrimStr(redLines[static_cast<std::size_t>(i)]))
             << "newest first";
