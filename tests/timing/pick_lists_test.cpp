@@ -36,6 +36,12 @@ TEST(PickListEntries, CategoriesAndBibsAreListedInNumericOrder) {
         << "text order of right-aligned numbers";
     const std::vector<std::string> named = {"", "  12 Racer", "ABCD Not a bib", "  14 Racer"};
     EXPECT_EQ(bibEntries(named, 3), (std::vector<std::string>{"Bib   12"}));
+    // Only the course's count of racers is listed, whatever the list holds
+    // beyond it; a count beyond the list's end stops at its end.
+    const std::vector<std::string> two = {"", "  12 Racer", "  14 Racer"};
+    EXPECT_EQ(bibEntries(two, 1), (std::vector<std::string>{"Bib   12"}));
+    EXPECT_EQ(bibEntries(two, 2), (std::vector<std::string>{"Bib   12", "Bib   14"}));
+    EXPECT_EQ(bibEntries(two, 5), (std::vector<std::string>{"Bib   12", "Bib   14"}));
 }
 
 struct Lists {
