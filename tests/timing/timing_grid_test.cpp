@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+
 #include <algorithm>
 #include <tuple>
 
@@ -624,6 +626,48 @@ TEST(OnCourseRows, EachTrapsSpeedShowsInItsOwnColumn) {
     race.tick();
     EXPECT_EQ(cellText(5, 1).substr(0, 1), "1");
     EXPECT_EQ(speeds(5), (std::vector<std::string>{"28.80", "90.00", "", "", "", "90.00"}));
+}
+
+// Where a course's panel lies on the screen, for a press of the mouse and
+// for its background: the only course takes the screen's width below the
+// header; of two courses Blue takes the left half and Red the right, one
+// column apart, both two rows shorter, above the course information.
+TEST(ScreenLayout, EachPanelCoversItsOwnCellsAndNoMore) {
+    struct Probe {
+        int row, col;
+        std::optional<Zone> panel;
+    };
+    struct Case {
+        const char* what;
+        int dualType;
+        std::vector<Probe> probes;
+    };
+    const Case cases[] = {
+        {"one course",
+         0,
+         {{3, 10, std::nullopt}, {4, 1, Zone::Blue}, {28, 113, Zone::Blue}, {10, 114, std::nullopt}}},
+        {"two courses",
+         1,
+         {{3, 10, std::nullopt},
+          {4, 1, Zone::Blue},
+          {26, 56, Zone::Blue},
+          {27, 10, std::nullopt},
+          {10, 57, std::nullopt},
+          {4, 58, Zone::Red},
+          {26, 113, Zone::Red},
+          {27, 80, std::nullopt},
+          {10, 114, std::nullopt}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TimingRace race(RaceSpec{10, 0, c.dualType ? 3 : 1, c.dualType});
+        race.start();
+        const TimingGrid& g = race.session.grid;
+        for (const Probe& p : c.probes) {
+            SCOPED_TRACE("row " + std::to_string(p.row) + " column " + std::to_string(p.col));
+            EXPECT_EQ(g.panelAt(p.row, p.col), p.panel);
+        }
+    }
 }
 
 // The colours of the rows: the gate rows and finish pairs in their own
