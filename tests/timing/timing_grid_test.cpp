@@ -670,6 +670,28 @@ TEST(ScreenLayout, EachPanelCoversItsOwnCellsAndNoMore) {
     }
 }
 
+// The course information of a two-course screen: each frame stands blank on
+// the window background, its text on top only while its course's line shows.
+TEST(ScreenLayout, TheCourseInformationFramesStandOnTheWindowBackground) {
+    TimingRace race(RaceSpec{10, 0, 3, 1});
+    race.start();
+    const TimingGrid& g = race.session.grid;
+    ASSERT_GT(g.labelCount(Zone::CourseInfo), 1);
+    const GridCells cells = g.paint();
+    int hidden = 0;
+    for (int s = 1; s <= g.labelCount(Zone::CourseInfo); ++s) {
+        SCOPED_TRACE("frame " + std::to_string(s));
+        const ScreenLabelRec& rec = g.cells(Zone::CourseInfo)[static_cast<std::size_t>(s)];
+        const auto [r0, c0] = g.origin(Zone::CourseInfo);
+        const GridCell& first = cells[static_cast<std::size_t>(rec.Row + r0 - 1)][static_cast<std::size_t>(rec.Col + c0 - 1)];
+        const ScreenLabel* l = g.label(Zone::CourseInfo, s);
+        ASSERT_NE(l, nullptr);
+        hidden += !l->visible;
+        if (!l->visible) EXPECT_EQ(first.back, colour::WindowBack);
+    }
+    EXPECT_GT(hidden, 0) << "one course's lines are hidden";
+}
+
 // The colours of the rows: the gate rows and finish pairs in their own
 // colours, every title on its panel's colour, on either course.
 TEST(ScreenLayout, TheRowsColoursOnEitherPanel) {
