@@ -692,6 +692,29 @@ TEST(ScreenLayout, TheCourseInformationFramesStandOnTheWindowBackground) {
     EXPECT_GT(hidden, 0) << "one course's lines are hidden";
 }
 
+// The unassigned finish pulses stand one per row right below their title,
+// on the only course and on either course of two.
+TEST(ScreenLayout, ThePulseRowsFollowTheirTitleRowByRow) {
+    for (const int dualType : {0, 1}) {
+        SCOPED_TRACE(dualType ? "two courses" : "one course");
+        TimingRace race(RaceSpec{10, 0, dualType ? 3 : 1, dualType});
+        race.start();
+        const TimingGrid& g = race.session.grid;
+        for (int k = 0; k <= dualType; ++k) {
+            SCOPED_TRACE(k == 0 ? "Blue" : "Red");
+            const Zone z = k == 0 ? Zone::Blue : Zone::Red;
+            const PanelRows& p = race.session.rows.panel[static_cast<std::size_t>(k)];
+            const ScreenLabelRec& title = g.cells(z)[static_cast<std::size_t>(p.PulseTitle)];
+            ASSERT_EQ(race.session.rows.StackRows, dualType ? 4 : 6);
+            for (int i = 1; i <= race.session.rows.StackRows; ++i) {
+                const ScreenLabelRec& row = g.cells(z)[static_cast<std::size_t>(p.PulseRows[static_cast<std::size_t>(i)])];
+                EXPECT_EQ(row.Row, title.Row + i) << "pulse row " << i;
+                EXPECT_EQ(row.Col, title.Col) << "pulse row " << i;
+            }
+        }
+    }
+}
+
 // The colours of the rows: the gate rows and finish pairs in their own
 // colours, every title on its panel's colour, on either course.
 TEST(ScreenLayout, TheRowsColoursOnEitherPanel) {
