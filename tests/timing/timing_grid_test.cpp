@@ -345,6 +345,22 @@ TEST(ScreenLayout, RowMapAndRowListByRaceKind) {
     // Row 1 is built but shows nobody.
     EXPECT_EQ(four.session.rows.panel[0].RowList[1], 0);
     EXPECT_NE(four.session.rows.panel[0].OnCourseRows[1][1], 0);
+
+    // Five intermediates: every row a section shows, the last section's too,
+    // answers with its racer cell.
+    TimingRace five(RaceSpec{30, 5, 2});
+    five.start();
+    const ScreenRows& rows = five.session.rows;
+    for (int sec = 0; sec <= 5; ++sec) {
+        for (int j = 1; j <= 6; ++j) {
+            const int r = rows.CourseRowMap[static_cast<std::size_t>(sec)][static_cast<std::size_t>(j)];
+            if (r < 1 || r > 13) continue;
+            SCOPED_TRACE("section " + std::to_string(sec) + " row " + std::to_string(r));
+            EXPECT_NE(rows.panel[0].RowList[static_cast<std::size_t>(r)], 0);
+            EXPECT_EQ(rows.panel[0].RowList[static_cast<std::size_t>(r)],
+                      rows.panel[0].OnCourseRows[static_cast<std::size_t>(r)][1]);
+        }
+    }
 }
 
 // Colours of the racer cell by time on course: light cyan in the newest
