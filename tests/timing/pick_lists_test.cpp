@@ -36,6 +36,12 @@ TEST(PickListEntries, CategoriesAndBibsAreListedInNumericOrder) {
         << "text order of right-aligned numbers";
     const std::vector<std::string> named = {"", "  12 Racer", "ABCD Not a bib", "  14 Racer"};
     EXPECT_EQ(bibEntries(named, 3), (std::vector<std::string>{"Bib   12"}));
+    // Only the course's count of racers is listed, whatever the list holds
+    // beyond it; a count beyond the list's end stops at its end.
+    const std::vector<std::string> two = {"", "  12 Racer", "  14 Racer"};
+    EXPECT_EQ(bibEntries(two, 1), (std::vector<std::string>{"Bib   12"}));
+    EXPECT_EQ(bibEntries(two, 2), (std::vector<std::string>{"Bib   12", "Bib   14"}));
+    EXPECT_EQ(bibEntries(two, 5), (std::vector<std::string>{"Bib   12", "Bib   14"}));
 }
 
 struct Lists {
@@ -159,6 +165,7 @@ TEST(PickLists, DumpingTheActiveCoursesStackLogsEveryLineAndLeavesTheOtherStack)
     EXPECT_FALSE(l.lists.dumpStack());
     EXPECT_EQ(stacks.count(Course::Red), 3);
 
+    EXPECT_EQ(l.race.ui.lastBoxText(), "Clear All Entries from List - Correct");
     const auto before = l.race.log().size();
     l.race.ui.buttonAnswers = {2};  // Yes
     EXPECT_TRUE(l.lists.dumpStack());
@@ -167,7 +174,7 @@ TEST(PickLists, DumpingTheActiveCoursesStackLogsEveryLineAndLeavesTheOtherStack)
     const auto log = l.race.log();
     ASSERT_EQ(log.size(), before + 6);
     EXPECT_EQ(log[before], std::string(35, '.'));
-    EXPECT_NE(log[before + 1].find("Pulse/s Deleted from Stack"), std::string::npos) << log[before + 1];
+    EXPECT_EQ(log[before + 1], "    Pulse/s Deleted from Stack") << "centred in the dotted lines' width";
     for (int i = 0; i < 3; ++i)
         EXPECT_EQ(log[before + 2 + static_cast<std::size_t>(i)], TrimStr(redLines[static_cast<std::size_t>(i)]))
             << "newest first";

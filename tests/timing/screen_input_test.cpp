@@ -555,6 +555,29 @@ TEST(ScreenInputMouse, RightClicksShowThePopUpOfTheRowAndItsItemQueuesTheCommand
     EXPECT_TRUE(h.view.shown.empty());
 }
 
+// On the only course the banners answer a click as on either course of two:
+// the ignore banner takes pulses again, then the arm banner arms the finish.
+TEST(ScreenInputMouse, OnTheOnlyCourseTheBannersStopIgnoringAndArm) {
+    Hands h({.racers = 10});
+    TimingSession& s = h.session;
+    h.run.IgnorePulses = {-1, 0};
+    h.race.rig.loop.FinishArmed = {0, 0};
+    s.grid.IgnoreBanner[0].visible = true;
+    s.grid.ArmBanner[0].visible = true;
+    for (const bool arm : {false, true}) {
+        SCOPED_TRACE(arm ? "arm banner" : "ignore banner");
+        const auto place = s.grid.bannerPlace(0, arm);
+        const int col = place.col + 10;
+        ASSERT_EQ(h.input.targetAt(place.row, col).kind,
+                  arm ? ScreenTarget::Kind::ArmBanner : ScreenTarget::Kind::IgnoreBanner);
+        h.input.mouseDown(place.row, col, LeftButton);
+        h.input.mouseUp(place.row, col, LeftButton);
+        EXPECT_FALSE((arm ? s.grid.ArmBanner : s.grid.IgnoreBanner)[0].visible);
+    }
+    EXPECT_EQ(h.run.IgnorePulses[0], 0);
+    EXPECT_EQ(h.race.rig.loop.FinishArmed[0], 1);
+}
+
 TEST(ScreenInputMouse, TheBannersStopIgnoringAndArmTheirCourseAndPressesChooseTheCourse) {
     Hands h({.racers = 10, .raceType = 3, .dualType = 1});
     TimingSession& s = h.session;

@@ -81,6 +81,11 @@ TEST_P(FullSection, TheRacerSetAsideEndsWhereHeWas) {
         std::replace(said.begin(), said.end(), '\n', ' ');
         EXPECT_NE(said.find("is not later than the start of racer " + std::to_string(g.bib)), std::string::npos)
             << said;
+        // And the timing log keeps it.
+        const auto log = race.log();
+        EXPECT_TRUE(std::any_of(log.begin(), log.end(), [&](const std::string& line) {
+            return line.find("is not later than the start of racer " + std::to_string(g.bib)) != std::string::npos;
+        }));
     }
     EXPECT_EQ(race.rig.blue.OnCourseCount[0], static_cast<int>(race.onCourse().size()));
     EXPECT_LE(race.rig.blue.OnCourseCount[0], race.rig.blue.MaxPerSection);
@@ -130,6 +135,62 @@ TEST(StackAssign, TheOldLineIsOfferedToTheOtherCourseOnlyWhileItHasARacerOnIt) {
         EXPECT_EQ(asked, redRacing ? 1 : 0);
         EXPECT_EQ(race.rig.stacks.count(Course::Red), redStacked + (redRacing ? 1 : 0));
     }
+}
+
+// A line stacked on one course given to a racer who runs on the other: the
+// operator is asked whether the line is his; Yes finishes him on his own
+// course with it and takes the line off the stack it lay on. Either way round.
+TEST(StackAssign, ALineOfOneCourseGoesToTheOtherCoursesRacerWhenTheOperatorSaysSo) {
+    for (const bool red : {false, true}) {
+        SCOPED_TRACE(red ? "a Red line for a Blue racer" : "a Blue line for a Red racer");
+        test::TimingRace race({.racers = 4, .raceType = 3, .dualType = 1});
+        race.start();
+        race.openCourses();
+        race.pulse("C0", tod(10, 1, 0));  // Blue racer 1
+        race.pulse("C3", tod(10, 1, 0));  // Red racer 5
+        const Course stack = red ? Course::Red : Course::Blue;
+        const int bib = red ? 1 : 5;
+        std::string l = race.rig.pulses.BuildPulseLine("FINISH", 36000 + 112.5);
+        race.rig.stacks.push(stack, l);
+        race.ui.shown.clear();
+        race.ui.listAnswers = {race.rig.stacks.lines(stack)[0]};
+        race.rig.bibAnswers = {bib};
+        race.ui.buttonAnswers = {red ? 1 : 2, 1};  // the stack's course; Yes
+        race.command("F6");
+        race.tick();
+
+        std::string question;
+        for (const auto& b : race.ui.shown)
+            if (b.text.find("ASSIGN Pulse") != std::string::npos) question = b.text;
+        EXPECT_NE(question.find("ASSIGN Pulse to Racer  <  " + std::to_string(bib) + "  >"), std::string::npos)
+            << question;
+        EXPECT_EQ(TrimStr(race.racer(bib).E1Sec), "00052.50");
+        EXPECT_TRUE(race.onCourse(red ? Course::Blue : Course::Red).empty());
+        EXPECT_EQ(race.rig.stacks.count(stack), 0);
+        EXPECT_EQ(race.onCourse(red ? Course::Red : Course::Blue).size(), 1u) << "the other racer runs on";
+    }
+}
+
+// A racer given a stacked line while he is still in an earlier section is
+// moved to the finish first: the line is his, not the finish of the racer
+// the last section holds, even when both stand in slot 1 of their section.
+TEST(StackAssign, ARacerInAnEarlierSectionTakesTheLineNotTheRacerAheadOfHim) {
+    test::TimingRace race({.racers = 4, .intCount = 1, .raceType = 2});
+    race.start();
+    race.openCourses();
+    race.pulse("C0", tod(10, 1, 0));
+    race.pulse("C5", tod(10, 1, 30));  // racer 1 past the intermediate
+    race.pulse("C0", tod(10, 1, 40));  // racer 2 in the start section
+    ASSERT_EQ(race.onCourse(), (std::vector<int>{2, 1}));
+    std::string l = race.rig.pulses.BuildPulseLine("FINISH", 36000 + 165);
+    race.rig.stacks.push(Course::Blue, l);
+    race.ui.listAnswers = {race.rig.stacks.lines(Course::Blue)[0]};
+    race.rig.bibAnswers = {2};
+    race.command("F6");
+    race.tick();
+    EXPECT_EQ(TrimStr(race.racer(2).E1Sec), "00065.00");
+    EXPECT_EQ(TrimStr(race.racer(1).E1Sec), "");
+    EXPECT_EQ(race.onCourse(), (std::vector<int>{1}));
 }
 
 }  // namespace

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+
 #include <algorithm>
 #include <tuple>
 
@@ -345,6 +347,22 @@ TEST(ScreenLayout, RowMapAndRowListByRaceKind) {
     // Row 1 is built but shows nobody.
     EXPECT_EQ(four.session.rows.panel[0].RowList[1], 0);
     EXPECT_NE(four.session.rows.panel[0].OnCourseRows[1][1], 0);
+
+    // Five intermediates: every row a section shows, the last section's too,
+    // answers with its racer cell.
+    TimingRace five(RaceSpec{30, 5, 2});
+    five.start();
+    const ScreenRows& rows = five.session.rows;
+    for (int sec = 0; sec <= 5; ++sec) {
+        for (int j = 1; j <= 6; ++j) {
+            const int r = rows.CourseRowMap[static_cast<std::size_t>(sec)][static_cast<std::size_t>(j)];
+            if (r < 1 || r > 13) continue;
+            SCOPED_TRACE("section " + std::to_string(sec) + " row " + std::to_string(r));
+            EXPECT_NE(rows.panel[0].RowList[static_cast<std::size_t>(r)], 0);
+            EXPECT_EQ(rows.panel[0].RowList[static_cast<std::size_t>(r)],
+                      rows.panel[0].OnCourseRows[static_cast<std::size_t>(r)][1]);
+        }
+    }
 }
 
 // Colours of the racer cell by time on course: light cyan in the newest
@@ -626,6 +644,93 @@ TEST(OnCourseRows, EachTrapsSpeedShowsInItsOwnColumn) {
     race.tick();
     EXPECT_EQ(cellText(5, 1).substr(0, 1), "1");
     EXPECT_EQ(speeds(5), (std::vector<std::string>{"28.80", "90.00", "", "", "", "90.00"}));
+}
+
+// Where a course's panel lies on the screen, for a press of the mouse and
+// for its background: the only course takes the screen's width below the
+// header; of two courses Blue takes the left half and Red the right, one
+// column apart, both two rows shorter, above the course information.
+TEST(ScreenLayout, EachPanelCoversItsOwnCellsAndNoMore) {
+    struct Probe {
+        int row, col;
+        std::optional<Zone> panel;
+    };
+    struct Case {
+        const char* what;
+        int dualType;
+        std::vector<Probe> probes;
+    };
+    const Case cases[] = {
+        {"one course",
+         0,
+         {{3, 10, std::nullopt}, {4, 1, Zone::Blue}, {28, 113, Zone::Blue}, {10, 114, std::nullopt}}},
+        {"two courses",
+         1,
+         {{3, 10, std::nullopt},
+          {4, 1, Zone::Blue},
+          {26, 56, Zone::Blue},
+          {27, 10, std::nullopt},
+          {10, 57, std::nullopt},
+          {4, 58, Zone::Red},
+          {26, 113, Zone::Red},
+          {27, 80, std::nullopt},
+          {10, 114, std::nullopt}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TimingRace race(RaceSpec{10, 0, c.dualType ? 3 : 1, c.dualType});
+        race.start();
+        const TimingGrid& g = race.session.grid;
+        for (const Probe& p : c.probes) {
+            SCOPED_TRACE("row " + std::to_string(p.row) + " column " + std::to_string(p.col));
+            EXPECT_EQ(g.panelAt(p.row, p.col), p.panel);
+        }
+    }
+}
+
+// The course information of a two-course screen: each frame stands blank on
+// the window background, its text on top only while its course's line shows.
+TEST(ScreenLayout, TheCourseInformationFramesStandOnTheWindowBackground) {
+    TimingRace race(RaceSpec{10, 0, 3, 1});
+    race.start();
+    const TimingGrid& g = race.session.grid;
+    ASSERT_GT(g.labelCount(Zone::CourseInfo), 1);
+    const GridCells cells = g.paint();
+    int hidden = 0;
+    for (int s = 1; s <= g.labelCount(Zone::CourseInfo); ++s) {
+        SCOPED_TRACE("frame " + std::to_string(s));
+        const ScreenLabelRec& rec = g.cells(Zone::CourseInfo)[static_cast<std::size_t>(s)];
+        const auto [r0, c0] = g.origin(Zone::CourseInfo);
+        const GridCell& first = cells[static_cast<std::size_t>(rec.Row + r0 - 1)][static_cast<std::size_t>(rec.Col + c0 - 1)];
+        const ScreenLabel* l = g.label(Zone::CourseInfo, s);
+        ASSERT_NE(l, nullptr);
+        hidden += !l->visible;
+        if (!l->visible) EXPECT_EQ(first.back, colour::WindowBack);
+    }
+    EXPECT_GT(hidden, 0) << "one course's lines are hidden";
+}
+
+// The unassigned finish pulses stand one per row right below their title,
+// on the only course and on either course of two.
+TEST(ScreenLayout, ThePulseRowsFollowTheirTitleRowByRow) {
+    for (const int dualType : {0, 1}) {
+        SCOPED_TRACE(dualType ? "two courses" : "one course");
+        TimingRace race(RaceSpec{10, 0, dualType ? 3 : 1, dualType});
+        race.start();
+        const TimingGrid& g = race.session.grid;
+        for (int k = 0; k <= dualType; ++k) {
+            SCOPED_TRACE(k == 0 ? "Blue" : "Red");
+            const Zone z = k == 0 ? Zone::Blue : Zone::Red;
+            const PanelRows& p = race.session.rows.panel[static_cast<std::size_t>(k)];
+            const ScreenLabelRec& title = g.cells(z)[static_cast<std::size_t>(p.PulseTitle)];
+            ASSERT_EQ(race.session.rows.StackRows, dualType ? 4 : 6);
+            for (int i = 1; i <= race.session.rows.StackRows; ++i) {
+                const ScreenLabelRec& row = g.cells(z)[static_cast<std::size_t>(p.PulseRows[static_cast<std::size_t>(i)])];
+                EXPECT_EQ(row.Row, title.Row + i) << "pulse row " << i;
+                EXPECT_EQ(row.Col, title.Col) << "pulse row " << i;
+            }
+        }
+    }
 }
 
 // The colours of the rows: the gate rows and finish pairs in their own

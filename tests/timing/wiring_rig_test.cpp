@@ -93,10 +93,12 @@ TEST(RigWiring, F6WithNothingStackedOrNothingPickedChangesNothing) {
     // The pick list is cancelled: the line stays, the racer stays on course.
     race.ui.listAnswers = {std::nullopt};
     race.rig.bibAnswers = {1};
+    race.ui.shown.clear();
     race.command("F6");
     EXPECT_EQ(race.rig.stacks.count(Course::Blue), 1);
     EXPECT_EQ(race.onCourse(), std::vector<int>{1});
     EXPECT_EQ(race.rig.bibAnswers.size(), 1u) << "no bib is asked for without a line";
+    EXPECT_TRUE(race.ui.ofKind("button").empty()) << "nothing to say: the operator cancelled";
 }
 
 TEST(RigWiring, AStackedLineDroppedOnARacerIsHisWithoutThePickList) {

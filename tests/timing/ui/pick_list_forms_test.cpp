@@ -106,6 +106,15 @@ TEST(PickListForms, ThePulseListReturnsTheLinePickedOrNothingAndDumpsTheStack) {
     });
     EXPECT_EQ(view.showPulseList(lines, "Pick Pulse from Finish Stack", "", "Clear &Pulses"), "");
     EXPECT_EQ(race.rig.stacks.count(Course::Blue), 0);
+
+    // The timing asks the pick lists, which show the list in their window.
+    lists.setView(&view);
+    whenShown([](frmPickList* f) {
+        f->List1->setCurrentRow(0);
+        f->List1->setFocus();
+        test::pressKey(f, Qt::Key_Return);
+    });
+    EXPECT_EQ(lists.PickPulse(lines, "Pick Pulse from Finish Stack", "", "Clear &Pulses"), lines[0]);
 }
 
 }  // namespace
