@@ -29,6 +29,8 @@ TEST(Byes, Run1ByeFinishesTheRacerInTheGateAtOnce) {
     EXPECT_EQ(count, 1);
     const RacerRec r = race.read(1);
     EXPECT_EQ(TrimStr(r.E1Sec), "000.000");
+    // His total: no time, at the race's two decimals.
+    EXPECT_EQ(r.Total, "00000.00 ");
     EXPECT_DOUBLE_EQ(r.S1Tod, 36005.5);
     EXPECT_DOUBLE_EQ(r.F1Tod, r.S1Tod);
     EXPECT_EQ(r.FinFlg, 1);
