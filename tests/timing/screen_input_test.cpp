@@ -560,8 +560,10 @@ TEST(ScreenInputMouse, RightClicksShowThePopUpOfTheRowAndItsItemQueuesTheCommand
 TEST(ScreenInputMouse, OnTheOnlyCourseTheBannersStopIgnoringAndArm) {
     Hands h({.racers = 10});
     TimingSession& s = h.session;
-    h.run.IgnorePulses = {-1, 0};
-    h.race.rig.loop.FinishArmed = {0, 0};
+    h.loop.courses[0].IgnorePulses = -1;
+    h.loop.courses[1].IgnorePulses = 0;
+    h.loop.courses[0].FinishArmed = 0;
+    h.loop.courses[1].FinishArmed = 0;
     s.grid.IgnoreBanner[0].visible = true;
     s.grid.ArmBanner[0].visible = true;
     for (const bool arm : {false, true}) {
@@ -574,8 +576,8 @@ TEST(ScreenInputMouse, OnTheOnlyCourseTheBannersStopIgnoringAndArm) {
         h.input.mouseUp(place.row, col, LeftButton);
         EXPECT_FALSE((arm ? s.grid.ArmBanner : s.grid.IgnoreBanner)[0].visible);
     }
-    EXPECT_EQ(h.run.IgnorePulses[0], 0);
-    EXPECT_EQ(h.race.rig.loop.FinishArmed[0], 1);
+    EXPECT_EQ(h.loop.courses[0].IgnorePulses, 0);
+    EXPECT_EQ(h.loop.courses[0].FinishArmed, 1);
 }
 
 TEST(ScreenInputMouse, TheBannersStopIgnoringAndArmTheirCourseAndPressesChooseTheCourse) {
