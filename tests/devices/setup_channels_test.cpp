@@ -574,6 +574,51 @@ TEST_F(ChannelsTest, SerialFormShowsTheCurrentSettings) {
     EXPECT_EQ(race.TimerCommSettings, ": 115200,N,8,1");
 }
 
+// A port typed by its name is taken only when the list holds it; a device
+// typed by its path joins the list. A list's selection is one of its rows or
+// none, and only the form's five lists exist.
+TEST_F(ChannelsTest, SerialFormTakesTypedPortsAndSelectsOnlyItsOwnRows) {
+    ComSettingsForm& f = setup.comSettings;
+    race.TimerComPort = "COM3";
+    ASSERT_TRUE(f.Load());
+    EXPECT_TRUE(f.typePort(" com1 "));
+    EXPECT_EQ(f.selected[ComSettingsForm::Port], 0);
+    EXPECT_EQ(f.Cur[ComSettingsForm::Port], "COM1");
+    for (const char* refused : {"COM9", "   ", "COM 9"}) {
+        EXPECT_FALSE(f.typePort(refused)) << refused;
+        EXPECT_EQ(f.selected[ComSettingsForm::Port], 0) << refused;
+        EXPECT_EQ(f.Cur[ComSettingsForm::Port], "COM1") << refused;
+        EXPECT_EQ(f.items[ComSettingsForm::Port].size(), 2u) << refused;
+    }
+    EXPECT_TRUE(f.typePort("/dev/ttyUSB5"));
+    EXPECT_EQ(f.items[ComSettingsForm::Port].size(), 3u);
+    EXPECT_EQ(f.selected[ComSettingsForm::Port], 2);
+    EXPECT_EQ(f.Cur[ComSettingsForm::Port], "COM20");
+
+    const int speeds = static_cast<int>(f.items[ComSettingsForm::Speed].size());
+    struct Pick {
+        int index, selected;
+    } picks[] = {{0, 0}, {speeds - 1, speeds - 1}, {speeds, -1}, {-1, -1}, {speeds + 7, -1}};
+    for (const Pick& p : picks) {
+        f.select(ComSettingsForm::Speed, p.index);
+        EXPECT_EQ(f.selected[ComSettingsForm::Speed], p.selected) << p.index;
+        f.leaveList(ComSettingsForm::Speed);
+        EXPECT_EQ(f.Cur[ComSettingsForm::Speed],
+                  p.selected < 0 ? "" : f.items[ComSettingsForm::Speed][static_cast<std::size_t>(p.selected)])
+            << p.index;
+    }
+    f.select(ComSettingsForm::Speed, 0);
+    f.leaveList(ComSettingsForm::Speed);
+    const auto selected = f.selected;
+    const auto current = f.Cur;
+    for (const int list : {-1, static_cast<int>(ComSettingsForm::ListCount)}) {
+        f.select(list, 0);
+        f.leaveList(list);
+        EXPECT_EQ(f.selected, selected) << list;
+        EXPECT_EQ(f.Cur, current) << list;
+    }
+}
+
 TEST_F(ChannelsTest, SerialFormExitAndBoards) {
     ComSettingsForm& f = setup.comSettings;
     f.ComSettingsDevice = "Matrix";
