@@ -34,6 +34,37 @@ TEST(SerialSettings, ComparedByWhatTheySet) {
     EXPECT_FALSE(samePort("COM3", "COM13"));
 }
 
+// A settings text opens a port only when every field is one a port takes:
+// COM1 to COM99, a speed of up to seven digits above 0, parity N, E, O, M or
+// S, 5 to 8 data bits, 1, 1.5 or 2 stop bits. Each field on both sides of
+// what it allows; any other text is no settings at all.
+TEST(SerialSettings, EachFieldOnBothSidesOfWhatAPortTakes) {
+    struct Case {
+        const char* text;
+        bool opens;
+    } cases[] = {
+        {"COM1: 9600,N,8,1", true},      {"COM99: 9600,N,8,1", true},     {"COM0: 9600,N,8,1", false},
+        {"COM01: 9600,N,8,1", false},    {"COM100: 9600,N,8,1", false},   {"COMx: 9600,N,8,1", false},
+        {"XCOM1: 9600,N,8,1", false},    {"COM1: 1,N,8,1", true},         {"COM1: 1234567,N,8,1", true},
+        {"COM1: 0,N,8,1", false},        {"COM1: 12345678,N,8,1", false}, {"COM1: 96a0,N,8,1", false},
+        {"COM1: 9600,E,8,1", true},      {"COM1: 9600,O,8,1", true},      {"COM1: 9600,M,8,1", true},
+        {"COM1: 9600,S,8,1", true},      {"COM1: 9600,X,8,1", false},     {"COM1: 9600,NN,8,1", false},
+        {"COM1: 9600,,8,1", false},      {"COM1: 9600,N,5,1", true},      {"COM1: 9600,N,4,1", false},
+        {"COM1: 9600,N,9,1", false},     {"COM1: 9600,N,88,1", false},    {"COM1: 9600,N,8,1.5", true},
+        {"COM1: 9600,N,8,2", true},      {"COM1: 9600,N,8,3", false},     {"COM1: 9600,N,8,1.0", false},
+        {"COM1: 9600,N,8,0", false},     {"COM1: 9600,N,8", false},       {"COM1 9600,N,8,1", false},
+    };
+    for (const Case& c : cases) {
+        const ParsedSerialSettings p = parseSerialSettings(c.text);
+        EXPECT_EQ(p.settings.has_value(), c.opens) << c.text;
+        EXPECT_EQ(p.error, c.opens ? SerialSettingsError::None : SerialSettingsError::Unknown) << c.text;
+    }
+    const ParsedSerialSettings odd = parseSerialSettings(" com12 : 19200 , e , 7 , 1.5 ");
+    ASSERT_TRUE(odd.settings.has_value());
+    EXPECT_EQ(*odd.settings, (SerialSettings{"COM12", 12, 19200, 'E', 7, "1.5"}));
+    EXPECT_EQ(parseSerialSettings("   ").error, SerialSettingsError::Empty);
+}
+
 TEST(BoardSettings, FirstRunDefaultsAndRepairedOptions) {
     test::MemorySettings store;
     BoardSettings boards;

@@ -221,6 +221,116 @@ TEST_F(ChannelsTest, DisabledTrapIsRememberedUntilItsCodeIsUsedElsewhere) {
     EXPECT_EQ(form.TrapLen[0], "0.00");
 }
 
+// A code is kept as typed in capitals and three characters at most, so two
+// codes that differ only after their third character are the same code.
+TEST_F(ChannelsTest, ACodeIsKeptInCapitalsAndThreeCharactersAtMost) {
+    form.Load();
+    type(form, 0, "c0xy");
+    EXPECT_EQ(form.Channel[0], "C0X");
+    type(form, 6, "C0XZ");
+    EXPECT_EQ(form.Channel[6], "C0X");
+    EXPECT_EQ(messages(), std::vector<std::string>{"Duplicate Channel Names Not Allowed -- Please Change"});
+    type(form, 6, "abc");
+    EXPECT_EQ(form.Channel[6], "ABC");
+}
+
+// All five intervals count, and the fifth may not skip the fourth.
+TEST_F(ChannelsTest, AllFiveIntervalsAreCountedAndTheFifthCannotSkipTheFourth) {
+    struct Case {
+        std::vector<int> intervals;
+        int count;  // -1: refused as a skip
+    } cases[] = {{{1, 2, 3, 4, 5}, 5}, {{1, 2, 3, 4}, 4}, {{1, 2, 3, 5}, -1}, {{}, 0}, {{2}, -1}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::PrintToString(c.intervals));
+        ui.shown.clear();
+        for (auto& code : race.ChannelCodes) code = "   ";
+        form.Load();
+        type(form, 0, "C0");
+        type(form, 6, "C1");
+        for (int k : c.intervals) type(form, k, "I" + std::to_string(k));
+        if (c.count < 0) {
+            EXPECT_FALSE(form.Okay());
+            EXPECT_EQ(messages(), std::vector<std::string>{"Intervals Can Not be Skipped"});
+            continue;
+        }
+        ASSERT_TRUE(form.Okay()) << ::testing::PrintToString(messages());
+        EXPECT_EQ(race.IntCount, c.count);
+        EXPECT_EQ(race.ChannelCodes[kChanInt5], c.count == 5 ? "I5 " : "   ");
+    }
+}
+
+// Either end trap, disabled, is emptied with its length 0.00 and comes back
+// as it was; a length missing in its own row is no longer asked for, one
+// missing in another row still is.
+TEST_F(ChannelsTest, EitherEndTrapDisabledIsEmptiedAndDropsOnlyItsOwnMissingLength) {
+    struct End {
+        const char* what;
+        int row, enable, disable;
+        ChannelCode code;
+    } ends[] = {{"after the start", 0, 0, 10, kChanSpd0}, {"after the finish", 6, 6, 16, kChanSpd6}};
+    for (const End& e : ends) {
+        SCOPED_TRACE(e.what);
+        race.ChannelCodes[e.code] = "C9 ";
+        race.TrapDistance[static_cast<std::size_t>(e.row)] = 15;
+        form.Load();
+        const std::size_t field = static_cast<std::size_t>(e.row + TimerConfigForm::TrapField);
+        const std::size_t row = static_cast<std::size_t>(e.row);
+        ASSERT_EQ(form.Channel[field], "C9");
+        form.cmdTrap(e.disable);
+        EXPECT_EQ(form.Channel[field], "");
+        EXPECT_EQ(form.TrapLen[row], "0.00");
+        form.cmdTrap(e.enable);
+        EXPECT_EQ(form.Channel[field], "C9");
+        EXPECT_EQ(form.TrapLen[row], "15.00");
+
+        // Its own length missing: disabling the trap drops the question.
+        form.trapLenGotFocus(e.row);
+        form.trapLenChanged(e.row, "");
+        form.trapLenLostFocus(e.row);
+        ASSERT_EQ(form.MissingLengthRow, e.row);
+        form.cmdTrap(e.disable);
+        EXPECT_EQ(form.MissingLengthRow, -1);
+        form.cmdTrap(e.enable);
+
+        // Another row's length missing: it is still asked for.
+        type(form, 1, "I1");
+        type(form, 11, "S1");
+        form.trapLenGotFocus(1);
+        form.trapLenLostFocus(1);
+        ASSERT_EQ(form.MissingLengthRow, 1);
+        form.cmdTrap(e.disable);
+        EXPECT_EQ(form.MissingLengthRow, 1);
+        race.ChannelCodes[e.code] = "   ";
+        race.TrapDistance[static_cast<std::size_t>(e.row)] = 0;
+    }
+}
+
+// A trap code whose length is missing is asked for when the operator moves
+// on, also after going back through the trap code itself; only emptying
+// the code drops the question.
+TEST_F(ChannelsTest, TheMissingLengthIsAskedForUntilItsTrapCodeIsEmptied) {
+    for (const bool emptied : {false, true}) {
+        SCOPED_TRACE(emptied ? "code emptied" : "code kept");
+        ui.shown.clear();
+        form.Load();
+        type(form, 0, "C0");
+        type(form, 1, "I1");
+        type(form, 11, "S1");
+        form.trapLenGotFocus(1);
+        form.trapLenLostFocus(1);
+        ASSERT_EQ(form.MissingLengthRow, 1);
+        type(form, 11, emptied ? "" : "S1");
+        form.channelGotFocus(6);
+        if (emptied) {
+            EXPECT_TRUE(messages().empty());
+            EXPECT_EQ(form.MissingLengthRow, -1);
+        } else {
+            EXPECT_EQ(messages(), std::vector<std::string>{"Trap Length must be Greater than 0.00 -- Please Change"});
+            EXPECT_EQ(form.focusRequest, TimerConfigForm::TrapLenFocus + 1);
+        }
+    }
+}
+
 TEST_F(ChannelsTest, RaceWithoutIntervalsDropsItsHiddenIntervalCodes) {
     // Codes left from when the race had intervals would still take pulses.
     race.RaceType = 1;
@@ -462,6 +572,51 @@ TEST_F(ChannelsTest, SerialFormShowsTheCurrentSettings) {
     f.Okay();
     EXPECT_EQ(race.TimerBaud, "115200");
     EXPECT_EQ(race.TimerCommSettings, ": 115200,N,8,1");
+}
+
+// A port typed by its name is taken only when the list holds it; a device
+// typed by its path joins the list. A list's selection is one of its rows or
+// none, and only the form's five lists exist.
+TEST_F(ChannelsTest, SerialFormTakesTypedPortsAndSelectsOnlyItsOwnRows) {
+    ComSettingsForm& f = setup.comSettings;
+    race.TimerComPort = "COM3";
+    ASSERT_TRUE(f.Load());
+    EXPECT_TRUE(f.typePort(" com1 "));
+    EXPECT_EQ(f.selected[ComSettingsForm::Port], 0);
+    EXPECT_EQ(f.Cur[ComSettingsForm::Port], "COM1");
+    for (const char* refused : {"COM9", "   ", "COM 9"}) {
+        EXPECT_FALSE(f.typePort(refused)) << refused;
+        EXPECT_EQ(f.selected[ComSettingsForm::Port], 0) << refused;
+        EXPECT_EQ(f.Cur[ComSettingsForm::Port], "COM1") << refused;
+        EXPECT_EQ(f.items[ComSettingsForm::Port].size(), 2u) << refused;
+    }
+    EXPECT_TRUE(f.typePort("/dev/ttyUSB5"));
+    EXPECT_EQ(f.items[ComSettingsForm::Port].size(), 3u);
+    EXPECT_EQ(f.selected[ComSettingsForm::Port], 2);
+    EXPECT_EQ(f.Cur[ComSettingsForm::Port], "COM20");
+
+    const int speeds = static_cast<int>(f.items[ComSettingsForm::Speed].size());
+    struct Pick {
+        int index, selected;
+    } picks[] = {{0, 0}, {speeds - 1, speeds - 1}, {speeds, -1}, {-1, -1}, {speeds + 7, -1}};
+    for (const Pick& p : picks) {
+        f.select(ComSettingsForm::Speed, p.index);
+        EXPECT_EQ(f.selected[ComSettingsForm::Speed], p.selected) << p.index;
+        f.leaveList(ComSettingsForm::Speed);
+        EXPECT_EQ(f.Cur[ComSettingsForm::Speed],
+                  p.selected < 0 ? "" : f.items[ComSettingsForm::Speed][static_cast<std::size_t>(p.selected)])
+            << p.index;
+    }
+    f.select(ComSettingsForm::Speed, 0);
+    f.leaveList(ComSettingsForm::Speed);
+    const auto selected = f.selected;
+    const auto current = f.Cur;
+    for (const int list : {-1, static_cast<int>(ComSettingsForm::ListCount)}) {
+        f.select(list, 0);
+        f.leaveList(list);
+        EXPECT_EQ(f.selected, selected) << list;
+        EXPECT_EQ(f.Cur, current) << list;
+    }
 }
 
 TEST_F(ChannelsTest, SerialFormExitAndBoards) {

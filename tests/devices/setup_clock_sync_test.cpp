@@ -204,6 +204,25 @@ TEST_F(SyncTest, KeyboardPulseSynchronisesOnThePcClock) {
 // A Timy in its PC-timer program sends only lines without a time: the
 // eleventh in a row closes either window with the warning. Its normal
 // program sends bib entries ("n0012"), however many, which never close it.
+// Ctrl and Alt, in either order, then S make a start and F a finish; any
+// other key, or a key before both are down, starts the sequence again.
+TEST(ManualPulseKeys, CtrlAndAltThenSOrFMakeAPulse) {
+    struct Case {
+        std::vector<int> keys;
+        std::string role;  // of the last key
+    } cases[] = {
+        {{17, 18, 83}, "Start"}, {{18, 17, 83}, "Start"}, {{17, 18, 70}, "Finish"}, {{18, 17, 70}, "Finish"},
+        {{17, 83}, ""},          {{18, 70}, ""},          {{17, 18, 71}, ""},       {{17, 18, 82}, ""},
+        {{17, 18, 65, 70}, ""},  {{17, 65, 18, 70}, ""},  {{70}, ""},               {{17, 18, 70, 70}, ""},
+    };
+    for (const Case& c : cases) {
+        ManualPulseSequence keys;
+        std::string role;
+        for (int k : c.keys) role = keys.key(k);
+        EXPECT_EQ(role, c.role) << ::testing::PrintToString(c.keys);
+    }
+}
+
 TEST_F(SyncTest, TimyInItsPcProgramClosesEitherWindowAfterElevenLinesInARow) {
     struct Case {
         const char* name;
@@ -340,13 +359,15 @@ protected:
 TEST_F(SyncCopyTest, CopiesExactlyTheSynchronisationBytes) {
     const std::string before = test::TempDir::readFile(other.RaceFilePath);
     ui.buttonAnswers = {1};  // Yes
-    picks = {race.RaceFilePath, other.RaceFilePath};
+    // The open race's file by its own name, then by another spelling of it.
+    const std::string sameByAnotherName =
+        dir.path().string() + "/./" + std::filesystem::path(race.RaceFilePath).filename().string();
+    picks = {race.RaceFilePath, sameByAnotherName, other.RaceFilePath};
     sync.Exit(syncWindow);
-    EXPECT_EQ(titles.size(), 2u);
+    EXPECT_EQ(titles.size(), 3u);
     EXPECT_EQ(titles[0], "Indicate File to move Syncronization to");
     const auto shown = messages();
-    EXPECT_NE(std::find(shown.begin(), shown.end(), "Can Not move synchronization to the same file - Try Again"),
-              shown.end());
+    EXPECT_EQ(std::count(shown.begin(), shown.end(), "Can Not move synchronization to the same file - Try Again"), 2);
     EXPECT_EQ(shown.back(), "Syncronization has been moved to file < ladies.cfg >");
     EXPECT_EQ(closes, 1);
 

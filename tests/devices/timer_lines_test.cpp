@@ -83,6 +83,20 @@ TEST(TimerCatalogue, ModelVariants) {
     EXPECT_EQ(timerFor("TG605", {.ptbVersion = 705}).TimerLayout.ChanStart, 14);
     EXPECT_EQ(timerFor("TG605", {.ptbVersion = 606}).TimerLayout.ChanStart, 13);
     EXPECT_EQ(timerFor("TG605", {.newerTimeBase = true}).TimerModel, "CP605");
+    // The newer time base is one of the 605 family (605 and 606 alike); a 705
+    // is the 605 model with its own channel column, whatever it answered.
+    struct Ptb {
+        int version;
+        bool newer;
+        const char* model;
+        int chanStart;
+    } ptbs[] = {{605, false, "TG605", 13}, {605, true, "CP605", 13}, {606, false, "TG605", 13},
+                {606, true, "CP605", 13},  {705, false, "TG605", 14}, {705, true, "TG605", 14}};
+    for (const Ptb& p : ptbs) {
+        const RaceHeaderFields t = timerFor("TG605", {.ptbVersion = p.version, .newerTimeBase = p.newer});
+        EXPECT_EQ(t.TimerModel, p.model) << p.version << " " << p.newer;
+        EXPECT_EQ(t.TimerLayout.ChanStart, p.chanStart) << p.version << " " << p.newer;
+    }
     const RaceHeaderFields wireless = timerFor("TG650", {.wireless = true});
     EXPECT_EQ(wireless.TimerLayout.ChanStart, 3);
     EXPECT_EQ(wireless.TimerLayout.ChanLen, 3);

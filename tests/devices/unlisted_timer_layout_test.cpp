@@ -74,12 +74,74 @@ TEST_F(UnlistedTimerTest, ATcpLineIsCountedWithTheEndCharacterItIsCutAt) {
     ASSERT_TRUE(form.Load());
     EXPECT_EQ(race.TimerLineLen, 100);
     EXPECT_EQ(form.LinkText, "127.0.0.1:7000");
-    formSocket.deliver(std::string(Line) + "\n" + Line);
+    formSocket.deliver(std::string(Line) + "\n" + "A1  10:00:11.00  0002\r");
     ASSERT_TRUE(form.LearnTimerEol());
     EXPECT_EQ(race.TimerEol, 13);
     EXPECT_EQ(race.TimerLineLen, 22);
     ASSERT_TRUE(form.LearnTimerEol());
-    EXPECT_EQ(form.Pulse.substr(0, 21), "C0  10:00:10.00  0001");
+    EXPECT_EQ(form.Pulse, "A1  10:00:11.00  0002" + std::string(29, ' '));
+    EXPECT_EQ(race.TimerLineLen, 22);
+}
+
+// A TCP timer whose bytes begin with a line end (the end of a line sent
+// before the window opened): that end alone teaches nothing, the line after
+// it teaches its end and length.
+TEST_F(UnlistedTimerTest, ALineEndBeforeTheFirstTcpLineTeachesNothing) {
+    form.Protocol = "TCPIP";
+    form.IPAddr = "127.0.0.1";
+    form.IPPort = "7000";
+    ASSERT_TRUE(form.Load());
+    formSocket.deliver(std::string("\r") + Line);
+    EXPECT_FALSE(form.LearnTimerEol());
+    EXPECT_EQ(race.TimerEol, 255);
+    ASSERT_TRUE(form.LearnTimerEol());
+    EXPECT_EQ(race.TimerEol, 13);
+    EXPECT_EQ(race.TimerLineLen, 22);
+    EXPECT_EQ(form.Pulse.substr(0, 22), "C0  10:00:10.00  0001 ");
+}
+
+// The window opens with the layout of the timer chosen before: its columns
+// and widths above 0, its end character when it has one (the line end is
+// learned, and its field closed, when there is no layout yet), and the
+// columns hidden until a line has come.
+TEST_F(UnlistedTimerTest, TheWindowOffersTheLayoutOfTheTimerChosenBefore) {
+    struct Case {
+        const char* what;
+        int chanStart, eol;
+        std::string eolShown;
+        bool eolEnabled;
+    } cases[] = {
+        {"no layout yet", 0, 13, "255", false},
+        {"a layout ending in CR", 1, 13, "13", true},
+        {"a layout ending in code 1", 1, 1, "1", true},
+        {"a layout without an end character", 1, 0, "", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        race.TimerLayout = TimerLineLayout{};
+        race.TimerLayout.ChanStart = static_cast<std::int16_t>(c.chanStart);
+        race.TimerLayout.ChanLen = 3;
+        race.TimerLayout.HourStart = 5;
+        race.TimerLayout.HourLen = 2;
+        race.TimerLayout.MinStart = 8;
+        race.TimerLayout.MinLen = 2;
+        race.TimerLayout.SecStart = 11;
+        race.TimerLayout.SecLen = 2;
+        race.TimerLayout.FracStart = 14;
+        race.TimerLayout.FracLen = 0;
+        race.TimerEol = static_cast<std::int16_t>(c.eol);
+        form.Eol.clear();
+        form.Protocol = "RS232";
+        ASSERT_TRUE(form.Load());
+        EXPECT_EQ(form.Eol, c.eolShown);
+        EXPECT_EQ(form.EolEnabled, c.eolEnabled);
+        EXPECT_EQ(form.Col[1], c.chanStart > 0 ? std::to_string(c.chanStart) : "");
+        EXPECT_EQ(form.Col[4], "11");
+        EXPECT_EQ(form.Len[5], "") << "a width of 0 shows an empty field";
+        EXPECT_FALSE(form.TodVisible);
+        EXPECT_FALSE(form.OkayEnabled);
+        form.Unload();
+    }
 }
 
 TEST_F(UnlistedTimerTest, OkayRefusesColumnsOutsideTheLineAndStoresNothing) {
@@ -96,6 +158,11 @@ TEST_F(UnlistedTimerTest, OkayRefusesColumnsOutsideTheLineAndStoresNothing) {
         {{"1", "5", "8", "11", "14"}, {"3", "0", "2", "2", "2"}, "13", "TOD Hours LEN"},
         {{"1", "5", "8", "x", "14"}, {"3", "2", "2", "2", "2"}, "13", "TOD Seconds Start Column"},
         {{"1", "5", "8", "11", "14"}, {"3", "2", "2", "2", "2"}, "0", "End Of Line Character"},
+        {{"1", "5", "8", "11", "1.5"}, {"3", "2", "2", "2", "2"}, "13", "TOD Decimals Start Column"},
+        {{"1", "5", "8", "11", "14"}, {"3", "2", "2", "2", "x"}, "13", "TOD Decimals LEN"},
+        {{"1", "5", "8", "11", "14"}, {"3", "2", "2", "2", "-1"}, "13", "TOD Decimals LEN"},
+        {{"1", "5", "8", "11", "14"}, {"3", "2", "2", "2", "1000"}, "13", "TOD Decimals LEN"},
+        {{"1", "5", "8", "11", "14"}, {"3", "2", "2", "2", "2"}, "1.3", "End Of Line Character"},
         {{"1", "5", "8", "11", "14"}, {"3", "2", "2", "2", "0"}, "13", ""},
     };
     for (const auto& c : cases) {
