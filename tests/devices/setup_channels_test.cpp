@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -543,6 +544,93 @@ TEST_F(ParallelTest, CancelledFormRestoresTriggerAndStartCodes) {
     EXPECT_FALSE(setup.ConfigTimer());
     EXPECT_EQ(race.StartTrigger, "Y");
     EXPECT_EQ(race.ChannelCodes[kChanStart], "C0 ");
+}
+
+// What the form shows for each start trigger: which fields, the start
+// captions, the banner and the codes the fields open with.
+TEST_F(ParallelTest, EachStartTriggerShowsItsOwnFields) {
+    struct Case {
+        const char* name;
+        int parRound;
+        std::vector<int> answers;
+        std::array<bool, 4> shown;  // Blue start, Red start, Blue finish, Red finish
+        bool startCaptions;
+        std::string banner;
+        std::array<std::string, 4> codes;
+    };
+    const std::vector<Case> cases = {
+        {"separate starts", 1, {}, {true, true, true, true}, true, "", {"C0", "C2", "C1", "C3"}},
+        {"one start wand", 0, {1}, {false, true, true, true}, false, "Both Starts Triggered by Channel",
+         {"", "C0", "C1", "C3"}},
+        {"typed starts", 0, {2, 2}, {false, false, true, true}, false,
+         "Both Starts will be Triggered by typing   a  'T'", {"", "", "C1", "C3"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        race.StartTrigger = "Y";
+        race.ChannelCodes[kChanStart] = "C0 ";
+        race.ChannelCodes[kChanStart2] = "C2 ";
+        race.ParRound = c.parRound;
+        answer(c.answers);
+        bool shown = false;
+        hooks.on.showParallelChannels = [&](ParallelChannelsForm& f) {
+            shown = true;
+            for (int i = 1; i <= 4; ++i) {
+                EXPECT_EQ(f.fieldShown[static_cast<std::size_t>(i)], c.shown[static_cast<std::size_t>(i - 1)])
+                    << "field " << i;
+                EXPECT_EQ(f.Channel[static_cast<std::size_t>(i)], c.codes[static_cast<std::size_t>(i - 1)])
+                    << "field " << i;
+            }
+            EXPECT_EQ(f.startCaptionsShown, c.startCaptions);
+            EXPECT_EQ(f.banner, c.banner);
+            f.Cancel();
+        };
+        EXPECT_FALSE(setup.ConfigTimer());
+        EXPECT_TRUE(shown);
+    }
+}
+
+// Typed codes are capitals of three characters at most; a field number no
+// window has is ignored and does not take the place of the field changed last.
+TEST_F(ParallelTest, TypedCodesAndStrayFieldNumbers) {
+    race.ParRound = 1;
+    hooks.on.showParallelChannels = [&](ParallelChannelsForm& f) {
+        f.channelChanged(3, "c5x9");
+        EXPECT_EQ(f.Channel[3], "C5X");
+        f.channelChanged(4, "C0");  // the Blue start's code
+        for (int stray : {0, 5, -1}) {
+            SCOPED_TRACE(stray);
+            f.channelChanged(stray, "C5X");
+            f.channelLostFocus(stray);
+            EXPECT_EQ(f.focusRequest, -1);
+        }
+        EXPECT_TRUE(messages().empty());
+        f.channelLostFocus(4);  // still the field changed last
+        EXPECT_EQ(f.focusRequest, 4);
+        f.channelChanged(4, "C4");
+        EXPECT_TRUE(f.Okay());
+    };
+    EXPECT_TRUE(setup.ConfigTimer());
+    EXPECT_EQ(saved().ChannelCodes[kChanFinish], "C5X");
+    EXPECT_EQ(saved().ChannelCodes[kChanFinish2], "C4 ");
+}
+
+// Okay refuses a duplicate the operator never left: the message is shown, the
+// focus goes to the first field of the pair, and nothing is stored.
+TEST_F(ParallelTest, OkayRefusesADuplicateWithItsMessage) {
+    race.ParRound = 1;
+    bool refused = false;
+    hooks.on.showParallelChannels = [&](ParallelChannelsForm& f) {
+        f.channelChanged(4, "C1");  // the Blue finish's code
+        refused = !f.Okay();
+        EXPECT_EQ(f.focusRequest, 3);
+        f.Cancel();
+    };
+    EXPECT_FALSE(setup.ConfigTimer());
+    EXPECT_TRUE(refused);
+    ASSERT_EQ(messages().size(), 1U);
+    EXPECT_EQ(messages().back(), "Duplicate Channel Names Not Allowed -- Please Change");
+    EXPECT_EQ(saved().ChannelCodes[kChanFinish2], "C3 ");
 }
 
 // ---- frmComSettings ----
