@@ -76,5 +76,72 @@ TEST_F(PortConflictsTest, WithoutATimerTheSecondBoardStillYieldsToTheFirst) {
     EXPECT_TRUE(notices.shown.empty());
 }
 
+// Each clash with its neighbours: which board gives way, the port named in the
+// flash message, and what stays in use.
+TEST_F(PortConflictsTest, WhichBoardGivesWayAndThePortItNames) {
+    struct Case {
+        const char* name;
+        const char* timer;  // model
+        const char* dspModel;
+        const char* dspPort;
+        const char* dspSettings;
+        const char* mtxModel;
+        const char* mtxPort;
+        std::vector<std::string> shown;
+        bool dspInUse;
+        bool mtxInUse;
+    };
+    const std::string t1 = "flash ERROR - TIMER and 1st DISPLAY communication settings CONFLICT for ";
+    const std::string t2 = "flash ERROR - TIMER and 2nd DISPLAY communication settings CONFLICT for ";
+    const std::string d2 = "flash ERROR - 1st DISPLAY and 2nd DISPLAY communication settings CONFLICT for ";
+    const std::vector<std::string> none;
+    const std::vector<Case> cases = {
+        {"1st on the timer's port, other settings", "Timy ", "ALGE ", "COM2", "COM2: 2400,N,8,1", "NONE ", "COM2",
+         {t1 + "COM2", "msg 42", "hide"}, false, false},
+        {"1st on the timer's port, same settings", "Timy ", "ALGE ", "COM2", "COM2: 9600,N,8,1", "NONE ", "COM2",
+         none, true, false},
+        {"1st on a port of its own, other settings", "Timy ", "ALGE ", "COM3", "COM3: 2400,N,8,1", "NONE ", "COM2",
+         none, true, false},
+        {"1st not in use on the timer's port", "Timy ", "NONE ", "COM2", "COM2: 2400,N,8,1", "NONE ", "COM2", none,
+         false, false},
+        {"2nd on the timer's port", "Timy ", "ALGE ", "COM3", "COM3: 9600,N,8,1", "HL970", "COM2",
+         {t2 + "COM2", "msg 43", "hide"}, true, false},
+        {"2nd on the timer's port and the 1st's: one reset", "Timy ", "ALGE ", "COM2", "COM2: 9600,N,8,1", "HL970",
+         "COM2", {t2 + "COM2", "msg 43", "hide"}, true, false},
+        {"2nd on the port of no timer", "NONE ", "ALGE ", "COM3", "COM3: 9600,N,8,1", "HL970", "COM2", none, true,
+         true},
+        {"2nd on the 1st's port", "Timy ", "ALGE ", "COM3", "COM3: 9600,N,8,1", "HL970", "COM3",
+         {d2 + "COM3", "msg 43", "hide"}, true, false},
+        {"2nd on the port of a 1st not in use", "Timy ", "NONE ", "COM3", "COM3: 9600,N,8,1", "HL970", "COM3", none,
+         false, true},
+        {"1st gave way to the timer, 2nd on the timer's port too", "Timy ", "ALGE ", "COM2",
+         "COM2: 2400,N,8,1", "HL970", "COM2 ", {t1 + "COM2", "msg 42", "hide", t2 + "COM2", "msg 43", "hide"}, false,
+         false},
+        {"1st gave way to the timer: a 2nd on another port stays", "Timy ", "ALGE ", "COM2", "COM2: 2400,N,8,1",
+         "HL970", "COM4", {t1 + "COM2", "msg 42", "hide"}, false, true},
+        {"no timer chosen: the 1st gives way on its port and no longer holds the 2nd", "NONE ", "ALGE ", "COM2",
+         "COM2: 2400,N,8,1", "HL970", "COM2", {t1 + "COM2", "msg 42", "hide"}, false, true},
+    };
+    notices.texts = {{2216, "ERROR - TIMER and 1st DISPLAY communication settings CONFLICT for XcccX"},
+                     {2217, "ERROR - TIMER and 2nd DISPLAY communication settings CONFLICT for XcccX"},
+                     {2218, "ERROR - 1st DISPLAY and 2nd DISPLAY communication settings CONFLICT for XcccX"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        race.TimerModel = c.timer;
+        setBoard(boards.DspBoard, c.dspModel, c.dspPort, c.dspSettings);
+        setBoard(boards.MtxBoard, c.mtxModel, c.mtxPort, "COM2: 9600,N,8,1");
+        notices.shown.clear();
+        saves = 0;
+        check();
+        EXPECT_EQ(notices.shown, c.shown);
+        EXPECT_EQ(boardInUse(boards.DspBoard), c.dspInUse);
+        EXPECT_EQ(boardInUse(boards.MtxBoard), c.mtxInUse);
+        // The settings are saved once for every board taken out of use.
+        int resets = 0;
+        for (const auto& s : c.shown) resets += (s == "msg 42" || s == "msg 43") ? 1 : 0;
+        EXPECT_EQ(saves, resets);
+    }
+}
+
 }  // namespace
 }  // namespace vexal
