@@ -169,4 +169,16 @@ private:
     int category_;
 };
 
+// The first display board as an ALGE board on 8N1, the boards switched on,
+// a shown result held for the given seconds.
+inline void useAlgeDisplayBoard(BoardCfg& display, BoardSettings& boards, double holdSeconds = 15) {
+    display = listedBoard("ALGE ");
+    display.Parity = "N";
+    display.DataBits = "8";
+    display.StopBits = "1";
+    refreshDerivedFields(display);
+    boards.BoardsOn = 1;
+    boards.DspDelay = holdSeconds;
+}
+
 }  // namespace vexal::test

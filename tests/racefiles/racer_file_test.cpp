@@ -607,10 +607,14 @@ TEST(RacerUpgrade, AnUntaggedFileIsTheFirstVersionOnlyWhenItsFirstRacerLooksLike
         test::writeBytes(vxl, b);
         auto v = detectRacerFileVersion(vxl);
         EXPECT_EQ(v.ok(), c.first) << v.message();
-        if (v.ok()) EXPECT_EQ(*v, RacerFileVersion::First);
+        if (v.ok()) {
+            EXPECT_EQ(*v, RacerFileVersion::First);
+        }
         auto r = ReadRacerRec(vxl, 1, 1);
         EXPECT_EQ(r.ok(), c.first) << r.message();
-        if (!c.first) EXPECT_EQ(test::readBytes(vxl), b);
+        if (!c.first) {
+            EXPECT_EQ(test::readBytes(vxl), b);
+        }
     }
 }
 

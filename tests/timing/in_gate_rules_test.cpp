@@ -41,16 +41,8 @@ TEST(InGateRules, ARacerPutInTheGateIsToldToTheLiveManagerOnTheNextTick) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         TimingRace race({.racers = 4});
-        RaceSettings& s = race.rig.race;
-        s.LiveLinkOn = true;
-        s.LivePcAddress = "127.0.0.1";
-        s.cat(1).CatCodex = "XY7100";
-        ASSERT_TRUE(SaveRaceHdr(s, Course::Blue).ok());
         KeptLink manager;
-        race.rig.core.live.attach(&manager, nullptr);
-        race.start();
-        race.openCourses();
-        ASSERT_TRUE(race.rig.core.live.LiveLinkOpen);
+        race.startLive(manager);
         ASSERT_EQ(gateBib(race), "1");
         if (c.before > 0) {
             race.command("F1", std::to_string(c.before));

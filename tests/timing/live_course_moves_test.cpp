@@ -35,16 +35,8 @@ TEST(LiveCourseMoves, AMoveInsideASectionLeavesTheLiveSectionInTheNewOrder) {
     for (const LiveMoveCase& c : cases) {
         SCOPED_TRACE(c.what);
         TimingRace race;
-        RaceSettings& s = race.rig.race;
-        s.LiveLinkOn = true;
-        s.LivePcAddress = "127.0.0.1";
-        s.cat(1).CatCodex = "XY7100";
-        ASSERT_TRUE(SaveRaceHdr(s, Course::Blue).ok());
         ReplayLink manager(race.clock);
-        race.rig.core.live.attach(&manager, nullptr);
-        race.start();
-        race.openCourses();
-        ASSERT_TRUE(race.rig.core.live.LiveLinkOpen);
+        race.startLive(manager);
         race.pulse("C0", tod(10, 1, 0));
         race.pulse("C0", tod(10, 1, 30));
         race.pulse("C0", tod(10, 2, 0));

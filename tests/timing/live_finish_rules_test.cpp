@@ -22,16 +22,8 @@ int framesOf(const KeptLink& manager, const std::string& kind) {
 
 TEST(LiveFinishRules, EachNewFinisherIsPostedOnceAndAgainWhenTimingStartsAgain) {
     TimingRace race({.racers = 4});
-    RaceSettings& s = race.rig.race;
-    s.LiveLinkOn = true;
-    s.LivePcAddress = "127.0.0.1";
-    s.cat(1).CatCodex = "XY7100";
-    ASSERT_TRUE(SaveRaceHdr(s, Course::Blue).ok());
     KeptLink manager;
-    race.rig.core.live.attach(&manager, nullptr);
-    race.start();
-    race.openCourses();
-    ASSERT_TRUE(race.rig.core.live.LiveLinkOpen);
+    race.startLive(manager);
     race.pulse("C0", tod(10, 1, 0));
     race.pulse("C0", tod(10, 1, 30));
     for (int i = 0; i < 5; ++i) race.tick();

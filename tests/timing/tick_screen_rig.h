@@ -49,13 +49,7 @@ struct TickScreenRig {
             rig.TimingCommand = c;
             tick();
         }
-        rig.race.DspBoard = listedBoard("ALGE ");
-        rig.race.DspBoard.Parity = "N";
-        rig.race.DspBoard.DataBits = "8";
-        rig.race.DspBoard.StopBits = "1";
-        refreshDerivedFields(rig.race.DspBoard);
-        rig.boards.BoardsOn = 1;
-        rig.boards.DspDelay = 15;
+        useAlgeDisplayBoard(rig.race.DspBoard, rig.boards);
     }
 
     virtual ~TickScreenRig() = default;

@@ -565,13 +565,7 @@ TEST(TickScreen, InRunTwoTheResultIsSentAgainEachTickOnceNobodyRuns) {
     race.pulse("C1", tod(10, 2, 1, 3));
     race.pulse("C1", tod(10, 2, 25, 7));
     goToRunTwo(race);
-    race.rig.race.DspBoard = test::listedBoard("ALGE ");
-    race.rig.race.DspBoard.Parity = "N";
-    race.rig.race.DspBoard.DataBits = "8";
-    race.rig.race.DspBoard.StopBits = "1";
-    refreshDerivedFields(race.rig.race.DspBoard);
-    race.rig.boards.BoardsOn = 1;
-    race.rig.boards.DspDelay = 15;
+    test::useAlgeDisplayBoard(race.rig.race.DspBoard, race.rig.boards);
     const std::string& sent = race.rig.displayLink.written;
     auto lines = [&](const std::string& head) {
         int n = 0;

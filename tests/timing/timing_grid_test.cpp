@@ -705,7 +705,9 @@ TEST(ScreenLayout, TheCourseInformationFramesStandOnTheWindowBackground) {
         const ScreenLabel* l = g.label(Zone::CourseInfo, s);
         ASSERT_NE(l, nullptr);
         hidden += !l->visible;
-        if (!l->visible) EXPECT_EQ(first.back, colour::WindowBack);
+        if (!l->visible) {
+            EXPECT_EQ(first.back, colour::WindowBack);
+        }
     }
     EXPECT_GT(hidden, 0) << "one course's lines are hidden";
 }

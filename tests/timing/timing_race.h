@@ -284,6 +284,19 @@ public:
         ASSERT_TRUE(session.TimingActive);
         ASSERT_FALSE(session.setUpFailed());
     }
+    // Timing with the live link on, sending to the live manager's socket
+    // that the test holds, and the courses opened.
+    void startLive(Link& manager) {
+        RaceSettings& s = rig.race;
+        s.LiveLinkOn = true;
+        s.LivePcAddress = "127.0.0.1";
+        s.cat(1).CatCodex = "XY7100";
+        ASSERT_TRUE(SaveRaceHdr(s, Course::Blue).ok());
+        rig.core.live.attach(&manager, nullptr);
+        start();
+        openCourses();
+        ASSERT_TRUE(rig.core.live.LiveLinkOpen);
+    }
     // The operator's keys: pulses taken, finishes armed.
     void openCourses() {
         const int courses = rig.race.DualType > 0 ? 2 : 1;

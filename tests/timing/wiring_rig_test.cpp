@@ -164,13 +164,7 @@ TEST(RigWiring, ATwoCourseRaceNamesEachCoursesRunningRacer) {
 
 TEST(RigWiring, EachFinisherGoesToTheDisplayBoardOnce) {
     WiredRace race;
-    race.rig.race.DspBoard = test::listedBoard("ALGE ");
-    race.rig.race.DspBoard.Parity = "N";
-    race.rig.race.DspBoard.DataBits = "8";
-    race.rig.race.DspBoard.StopBits = "1";
-    refreshDerivedFields(race.rig.race.DspBoard);
-    race.rig.boards.BoardsOn = 1;
-    race.rig.boards.DspDelay = 15;
+    test::useAlgeDisplayBoard(race.rig.race.DspBoard, race.rig.boards);
 
     race.pulse("C0", tod(10, 1, 0));
     race.pulse("C0", tod(10, 1, 30));
@@ -195,13 +189,7 @@ TEST(RigWiring, InAParallelRaceEachCoursesFinishersShowOnItsRowsAndGoToTheBoard)
     test::TimingRace race({.racers = 4, .raceType = 3, .dualType = 1});
     race.start();
     race.openCourses();
-    race.rig.race.DspBoard = test::listedBoard("ALGE ");
-    race.rig.race.DspBoard.Parity = "N";
-    race.rig.race.DspBoard.DataBits = "8";
-    race.rig.race.DspBoard.StopBits = "1";
-    refreshDerivedFields(race.rig.race.DspBoard);
-    race.rig.boards.BoardsOn = 1;
-    race.rig.boards.DspDelay = 15;
+    test::useAlgeDisplayBoard(race.rig.race.DspBoard, race.rig.boards);
 
     // Two heats: racers 1 and 5, then 2 and 6.
     race.pulse("C0", tod(10, 1, 0));
@@ -241,13 +229,7 @@ TEST(RigWiring, InAParallelRaceEachCoursesFinishersShowOnItsRowsAndGoToTheBoard)
 // board, tick by tick; his result replaces it at the finish.
 TEST(RigWiring, TheRacerOnCourseRunsOnTheBoardUntilHisResult) {
     WiredRace race;
-    race.rig.race.DspBoard = test::listedBoard("ALGE ");
-    race.rig.race.DspBoard.Parity = "N";
-    race.rig.race.DspBoard.DataBits = "8";
-    race.rig.race.DspBoard.StopBits = "1";
-    refreshDerivedFields(race.rig.race.DspBoard);
-    race.rig.boards.BoardsOn = 1;
-    race.rig.boards.DspDelay = 15;
+    test::useAlgeDisplayBoard(race.rig.race.DspBoard, race.rig.boards);
 
     race.pulse("C0", tod(10, 1, 0));
     for (int i = 0; i < 30; ++i) race.tick();
