@@ -473,6 +473,41 @@ private:
     int fd_ = -1;
 };
 
+// The tick's board side over a real serial pair: the boards on, a shown
+// result held 2 s, and racer 7's run-1 result (0:52.31, rank 1) ready to go.
+struct PtyBoardTick {
+    PtyBoardTick(test::RaceFolder& race, const std::string& boardEnd)
+        : boards{race.s},
+          links{boardEnd},
+          view{race.s},
+          boardHooks{race.clock},
+          driver{boards, view, links, race.clock, race.boxes, boardHooks},
+          boardSwitch{links},
+          out{{race.s, boards, driver, links, *race.ranking, loop, live, race.clock, race.boxes, race.texts,
+               boardSwitch}} {
+        boards.BoardsOn = 1;
+        boards.DspDelay = 2;
+        racer7.found = true;
+        racer7.bib = 7;
+        racer7.bibText = "7";
+        racer7.displayBib = "  7";
+        racer7.category = 1;
+        racer7.rankText = "1";
+        racer7.runText = "0:52.31";
+        racer7.ranking = &*race.ranking;
+    }
+    PulseLoopState loop;
+    BoardSettings boards;
+    PtyLinks links;
+    RaceBoardView view;
+    test::BoardHooks boardHooks;
+    BoardDriver driver;
+    RecordingLiveResults live;
+    RecordingSwitch boardSwitch;
+    TickOutput out;
+    NewestFinisher racer7;
+};
+
 TEST(BoardTickPty, TheResultArrivesOnceAtTheBoardThenTheRunningTime) {
     if (!test::VirtualSerialPair::socatInstalled()) GTEST_SKIP() << "socat is not installed";
     test::RaceFolder race{{"1-20"}};
@@ -483,28 +518,9 @@ TEST(BoardTickPty, TheResultArrivesOnceAtTheBoardThenTheRunningTime) {
     race.s.DspBoard = test::listedBoard("ALGE ");
     race.s.CurCat = {1, 0};
     for (int b = 1; b <= 20; ++b) race.write({b, b, "Racer " + std::to_string(b)});
-    PulseLoopState loop;
-    BoardSettings boards{race.s};
-    boards.BoardsOn = 1;
-    boards.DspDelay = 2;
-    PtyLinks links{pair.programEnd()};
-    RaceBoardView view{race.s};
-    test::BoardHooks boardHooks{race.clock};
-    BoardDriver driver{boards, view, links, race.clock, race.boxes, boardHooks};
-    RecordingLiveResults live;
-    RecordingSwitch boardSwitch{links};
-    TickOutput out{
-        {race.s, boards, driver, links, *race.ranking, loop, live, race.clock, race.boxes, race.texts, boardSwitch}};
-
-    NewestFinisher f;
-    f.found = true;
-    f.bib = 7;
-    f.bibText = "7";
-    f.displayBib = "  7";
-    f.category = 1;
-    f.rankText = "1";
-    f.runText = "0:52.31";
-    f.ranking = &*race.ranking;
+    PtyBoardTick board{race, pair.programEnd()};
+    TickOutput& out = board.out;
+    NewestFinisher& f = board.racer7;
     auto tick = [&](const std::string& running) {
         out.runningTimeToBoard("8", running, 1, "8");
         out.boardStep(Course::Blue, f);
@@ -550,28 +566,9 @@ TEST_P(BoardTickNames, TheNameGoesOutCutByCharactersInSingleBytes) {
     // Twenty characters, eight of them outside ASCII, in the racer file's
     // single-byte form on disk and UTF-8 in memory.
     race.write({7, 7, "Zo\u00eb \u00c6r\u00f8sk\u00f8bing-N\u00fa\u00f1ez"});
-    PulseLoopState loop;
-    BoardSettings boards{race.s};
-    boards.BoardsOn = 1;
-    boards.DspDelay = 2;
-    PtyLinks links{pair.programEnd()};
-    RaceBoardView view{race.s};
-    test::BoardHooks boardHooks{race.clock};
-    BoardDriver driver{boards, view, links, race.clock, race.boxes, boardHooks};
-    RecordingLiveResults live;
-    RecordingSwitch boardSwitch{links};
-    TickOutput out{
-        {race.s, boards, driver, links, *race.ranking, loop, live, race.clock, race.boxes, race.texts, boardSwitch}};
-
-    NewestFinisher f;
-    f.found = true;
-    f.bib = 7;
-    f.bibText = "7";
-    f.displayBib = "  7";
-    f.category = 1;
-    f.rankText = "1";
-    f.runText = "0:52.31";
-    f.ranking = &*race.ranking;
+    PtyBoardTick board{race, pair.programEnd()};
+    TickOutput& out = board.out;
+    NewestFinisher& f = board.racer7;
     out.boardStep(Course::Blue, f);
     out.endTick();
     EXPECT_EQ(test::readable(pair.readAtLeast(c.result.size(), 5000)), test::readable(c.result));
