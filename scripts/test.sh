@@ -4,7 +4,10 @@
 # Every test program is built once, with AddressSanitizer and
 # UndefinedBehaviorSanitizer (build-asan/), and every test runs there: a read
 # past a table, a window freed under its own handler or undefined behaviour
-# on the timing path stops the test that meets it. The program itself and the
+# on the timing path stops the test that meets it. The standard library
+# checks its own indexing there too (_GLIBCXX_ASSERTIONS): a step one past a
+# vector or array that still lies inside its capacity is stopped as well,
+# which the sanitizers alone do not see. The program itself and the
 # benchmarks keep their plain build (build/), which is built too, so that
 # what the operator runs and what bench.sh measures still build.
 #
@@ -34,7 +37,7 @@ else
   cmake --build "$build" -j "$jobs" --target "${plain[@]}"
 
   tests=${VEXAL_ASAN_BUILD_DIR:-$root/build-asan}
-  sanitize="-fsanitize=address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer"
+  sanitize="-fsanitize=address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer -D_GLIBCXX_ASSERTIONS"
   cmake -S "$root" -B "$tests" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     -DVEXAL_BUILD_BENCH=OFF -DCMAKE_CXX_FLAGS="$sanitize" \
     -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g1 -DNDEBUG" \
