@@ -129,6 +129,15 @@ TEST(UpdateCheck, ServiceSettingBecomesAnHttpsAddressOrNothing) {
              {"user@updates.example.org", ""},
              {"https://", ""},
              {"-rf", ""},
+             // Every end of the letters and digits a host name takes, and the
+             // character just outside each.
+             {"Az.Za-09.aZ", "https://Az.Za-09.aZ"},
+             {"a@b", ""},
+             {"a[b", ""},
+             {"a`b", ""},
+             {"a{b", ""},
+             {"a/b", ""},
+             {"a_b", ""},
          }) {
         auto base = UpdateStatus::serviceBase(c.setting);
         EXPECT_EQ(base.value_or(""), c.base) << c.setting;
