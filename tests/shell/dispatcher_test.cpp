@@ -493,6 +493,10 @@ TEST(MainMenu, ADeviceEntryRunsItsTestOnlyAfterAConfirmedChoiceOfARealDevice) {
         {"second", true, "TIMY ", "NONE ", "ALGE ", {"SECOND", "TEST 2nd Display Board"}},
         {"second", false, "TIMY ", "HL970", "ALGE ", {"SECOND"}},
         {"second", true, "TIMY ", "HL970", "NONE ", {"SECOND"}},
+        // A test entry runs the device's test alone, whatever is chosen.
+        {"timer test", false, "NONE ", "NONE ", "NONE ", {"TEST TIMER PULSE"}},
+        {"first test", false, "TIMY ", "NONE ", "NONE ", {"TEST DISPLAY BOARD"}},
+        {"second test", false, "TIMY ", "NONE ", "NONE ", {"TEST 2nd Display Board"}},
     };
     for (const auto& c : cases) {
         DispatchFixture f;
@@ -516,9 +520,15 @@ TEST(MainMenu, ADeviceEntryRunsItsTestOnlyAfterAConfirmedChoiceOfARealDevice) {
         } else if (entry == "first") {
             f.app->DisplayEntry(2341);
             expected[0] = StripHotKeys(f.app->texts.ResText(2341));
-        } else {
+        } else if (entry == "second") {
             f.app->MatrixEntry(1941);
             expected[0] = StripHotKeys(f.app->texts.ResText(1941));
+        } else if (entry == "timer test") {
+            f.app->TimerTestEntry();
+        } else if (entry == "first test") {
+            f.app->DisplayTestEntry();
+        } else {
+            f.app->MatrixTestEntry();
         }
         EXPECT_EQ(asked, expected) << c.entry << " confirmed " << c.confirmed << " " << c.timer << "/" << c.first << "/"
                                    << c.second;

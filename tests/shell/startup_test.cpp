@@ -267,6 +267,11 @@ TEST(Closing, ViewingTheLogHandsTheRacesLogToTheViewer) {
     f.ui.buttonAnswers = {1, 1, 0};  // Yes, Yes, then the log offer's "&Yes" (its cancel button)
     EXPECT_TRUE(f.app->QueryUnload());
     EXPECT_EQ(viewed, (f.dir.path() / "My.Races" / "GS Men.log").string());
+
+    // The menu's View Log entry hands over the same file.
+    viewed = "none";
+    f.app->ViewLogEntry();
+    EXPECT_EQ(viewed, (f.dir.path() / "My.Races" / "GS Men.log").string());
 }
 
 TEST(Closing, AnRtnmBoardIsBlankedEvenWhenTheOperatorStays) {
@@ -290,6 +295,7 @@ TEST(Closing, AnRtnmBoardIsBlankedEvenWhenTheOperatorStays) {
 TEST(Version, TextsAndComparison) {
     EXPECT_EQ(makeVersionNumber(2, 2, 13), "2.2.13");
     EXPECT_EQ(makeVersionText(2, 2, 13), " 2.2.13");
+    EXPECT_EQ(makeVersionText(0, 9, 1), " 0.9.1");  // zero has no sign either
     EXPECT_EQ(makeProgramTitle("Vexal", "2.2.13"), "Vexal  v2.2.13");
 
     struct Case {

@@ -139,8 +139,13 @@ TEST(MainWindow, StartsInMenuModeWithItsBarsAndMenu) {
     EXPECT_EQ(panelTexts(f.window.StatusBar(2)),
               (std::vector<std::string>{"ALT I", "CTRL S", "F1", "F2", "F3", "F4", "ALT S", "F5", "F6", "F7", "F9",
                                         "ALT F", "SHFT F", "CTRL F", "F10", "'A'"}));
-    EXPECT_EQ(panelTexts(f.window.StatusBar(3))[5], "");
-    EXPECT_EQ(panelTexts(f.window.StatusBar(4))[14], "Exit");
+    // The two word rows under the timing keys, F4, F6 and F9 with no upper word.
+    EXPECT_EQ(panelTexts(f.window.StatusBar(3)),
+              (std::vector<std::string>{"Ignore", "FALSE", "In", "Print", "Chng", "", "Same", "Over", "", "Edit", "",
+                                        "Same.", ".Move.", "False.", "Dump", "Arm /"}));
+    EXPECT_EQ(panelTexts(f.window.StatusBar(4)),
+              (std::vector<std::string>{"Pulses", "Start", "Gate", "Rcrs", "Lmts", "DNS", "Start.", "Take", "Attr",
+                                        "Live", "DNF", "Finish", ".Finish.", "Finish.", "Exit", "DisArm"}));
     EXPECT_TRUE(f.window.StatusBar(0)->isVisible());
     EXPECT_TRUE(f.window.StatusBar(1)->isVisible());
     for (int k = 2; k <= 4; ++k) EXPECT_FALSE(f.window.StatusBar(k)->isVisible()) << k;
