@@ -377,6 +377,23 @@ TEST(FinishOrderReport, AStatusAgainstATimeStandingInTheTotalByOrdering) {
     }
 }
 
+// In the best-of ordering a racer disqualified in run 1 shows the time his
+// best-of value holds, up to 999 s; a value above that is no time and shows
+// blank.
+TEST(FinishOrderReport, ABestOfValueBesideARunOneStatusShowsUpTo999Seconds) {
+    FinishOrderRace f({"1-2"}, 0);
+    f.save({{1, 1, 1, "00059.00", "", "00059.00", "DSQ"}, {2, 2, 1, "00060.00", "", "01800.00", "DSQ"}});
+    f.ui.inputAnswers = {InputBoxAnswer{1, "GS Men"}, InputBoxAnswer{1, "1"}};
+    f.ui.buttonAnswers = {1, 1, 1, 1};  // best of
+    f.report.FinishOrderReport();
+    const auto one = f.linesWith("Racer 1 ");
+    const auto two = f.linesWith("Racer 2 ");
+    ASSERT_EQ(one.size(), 1u);
+    ASSERT_EQ(two.size(), 1u);
+    EXPECT_EQ(one[0].substr(one[0].size() - 8), " 0:59.00");
+    EXPECT_EQ(two[0].substr(two[0].size() - 8), "        ");
+}
+
 // From run 2 on, a racer with run 1 only follows the racers with two runs:
 // by his run-1 time plus the 1800 s substitute in the total ordering, by the
 // smaller of his run-1 time and 1800 s in the best-of ordering. In run 1 his
