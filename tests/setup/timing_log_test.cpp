@@ -68,14 +68,16 @@ TEST(TimingLogTest, LinesOfTheOpenRaceLandTogetherInTheLogItsNameGivesNow) {
 TEST(TimingLogTest, TheTimersLineEndIsDroppedWhateverItsCode) {
     struct Case {
         int eol;
-        const char* text;
-        const char* logged;
+        std::string text;
+        std::string logged;
     };
+    const std::string nul(1, '\0');
     const Case cases[] = {
         {1, "A\x01" "B\r", "AB"},
         {3, "A\x03" "B", "AB"},
         {13, "A\x01" "B", "A\x01" "B"},
         {0, "A\x01" "B\n", "A\x01" "B"},
+        {0, "A" + nul + "B", "A" + nul + "B"},
     };
     for (const Case& c : cases) {
         TempDir dir;
