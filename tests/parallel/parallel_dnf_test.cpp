@@ -8,11 +8,13 @@
 namespace vexal::test {
 namespace {
 
-// Bib 12 on the Blue course, 7 on the Red one in slot 1.
+// Bib 12 on the Blue course, 7 on the Red one in slot 1 (or, once he has
+// left it, on no course).
 struct RecordingCourses : DnfCourses {
     std::vector<std::tuple<int, double, std::string>> finishers;
     int headers = 0;
-    int whichCourse(int bib) override { return bib == 12 ? 1 : bib == 7 ? 2 : 0; }
+    int partnerCourse = 2;
+    int whichCourse(int bib) override { return bib == 12 ? 1 : bib == 7 ? partnerCourse : 0; }
     int slotOnCourse(int course, int bib) override { return (course == 2 && bib == 7) ? 1 : 0; }
     void setNewestFinisher(int course, double start, const std::string& first) override {
         finishers.emplace_back(course, start, first);
@@ -34,6 +36,8 @@ TEST(ParallelDnf, DecisionsOfTheOperatorAndThePenaltyRule) {
         int courseAfter;
         double time;  // -1: not set
         int bibAfter;
+        int partnerCourse = 2;  // where the partner is when the roles are exchanged
+        int blueCat = 1;        // the Blue course's category, whose penalty rule counts
     };
     // Bib 12 on Blue started at 36000.10 (run 1) / 37000.10 (run 2); his
     // partner 7 on Red at 36000.20 / 37000.20.
@@ -41,10 +45,12 @@ TEST(ParallelDnf, DecisionsOfTheOperatorAndThePenaltyRule) {
         {"partner still racing: not both DNF", 1, 3, 1, 1800, "", "", {1}, kDnfRefused, 1, -1, 12},
         {"both DNF, this racer closest", 1, 3, 1, 1800, "", "", {0, 1}, 7, 1, 36000.10, 12},
         {"both DNF, the partner closest", 1, 3, 1, 1800, "", "", {0, 0}, 12, 2, 36000.20, 7},
+        {"both DNF, the partner closest but no longer on course", 1, 3, 1, 1800, "", "", {0, 0}, 12, 0, 37800.10, 7, 0},
         {"partner finished, penalty in run 1", 1, 0, 1, 1800, "", "", {}, 7, 1, 37800.20, 12},
         {"partner finished, run-1 penalty in run 2", 2, 0, 1, 1800, "", "", {}, -12, 1, -1, 12},
         {"partner finished, penalty in both runs", 2, 0, 2, 5, "", "", {}, 7, 1, 37005.20, 12},
         {"no penalty rule", 1, 0, 0, 0, "", "", {}, -12, 1, -1, 12},
+        {"no category on the Blue course", 1, 0, 1, 1800, "", "", {}, -12, 1, -1, 12, 2, 0},
         {"partner disqualified", 1, 0, 1, 1800, "", "DSQ", {}, 0, 1, 36000.10, 12},
         {"this racer already out", 1, 0, 1, 1800, "DNS", "", {}, 7, 1, 36000.10, 12},
     };
@@ -53,7 +59,7 @@ TEST(ParallelDnf, DecisionsOfTheOperatorAndThePenaltyRule) {
         f.race.CurRun = static_cast<std::int16_t>(c.curRun);
         f.race.NumCats = 2;
         f.race.Cats.resize(3);
-        f.race.CurCat = {1, 2};
+        f.race.CurCat = {static_cast<std::int16_t>(c.blueCat), 2};
         f.race.cat(1).CatPenaltyRuns = static_cast<std::int16_t>(c.rule);
         f.race.cat(1).CatPenaltyTime = c.penalty;
         for (auto [bib, start, status] :
@@ -65,6 +71,7 @@ TEST(ParallelDnf, DecisionsOfTheOperatorAndThePenaltyRule) {
             ASSERT_TRUE(WriteRacerRec(f.race, bib, r).ok());
         }
         RecordingCourses courses;
+        courses.partnerCourse = c.partnerCourse;
         for (int b : c.buttons) f.ui.buttonAnswers.push_back(b);
 
         int slot = c.partnerSlot, course = 1, bib = 12, partner = 7;
@@ -77,6 +84,19 @@ TEST(ParallelDnf, DecisionsOfTheOperatorAndThePenaltyRule) {
         EXPECT_DOUBLE_EQ(time, c.time) << c.what;
         EXPECT_EQ(commandBib, c.result < 0 && c.result != kDnfRefused ? "12" : "") << c.what;
         EXPECT_TRUE(f.scriptUsedUp()) << c.what;
+        // The questions asked, each with its lone button.
+        const auto asked = f.ui.ofKind("button");
+        if (c.buttons.empty()) {
+            EXPECT_TRUE(asked.empty()) << c.what;
+        } else {
+            ASSERT_GE(asked.size(), c.buttons.size()) << c.what;
+            EXPECT_EQ(asked[0].text, "Did BOTH Racers ' DNF '") << c.what;
+            EXPECT_EQ(asked[0].buttons[0], "&No") << c.what;
+            if (c.buttons.size() > 1) {
+                EXPECT_EQ(asked[1].text, "Did Racer < 12 >  DNF CLOSEST to Finish") << c.what;
+                EXPECT_EQ(asked[1].buttons[0], "&Yes") << c.what;
+            }
+        }
         if (c.result == kDnfRefused) {
             EXPECT_EQ(f.shownWith("DNF again AFTER Racer 7 FINISHES"), 1);
         }

@@ -163,5 +163,46 @@ TEST(RRLayout, SavedAndLoadedLayoutFiles) {
     EXPECT_FALSE(g.form.CancelPending);
 }
 
+// Each line of a layout file is one place: its first eight fields, in the
+// order the form saves them; a line cut short has no finishing position and
+// is not processed, fields beyond the eighth are not the layout's.
+TEST(RRLayout, EachLineOfALayoutFileIsReadFieldByField) {
+    struct Case {
+        const char* line;
+        bool run1, run2, total, blue, red, both;
+        int finPos;
+        bool processed;
+    };
+    const Case cases[] = {
+        {"1,0,0,1,0,0,1,5", false, false, true, false, false, true, 5, true},
+        {"1,1,0,0,0,1,0,2", true, false, false, false, true, false, 2, true},
+        {"1,0,1,0,1,0,0,12", false, true, false, true, false, false, 12, true},
+        {"1,0,0,1,0,0,1,5,7,8,9", false, false, true, false, false, true, 5, true},
+        {"1,0,0,1,0,0,1,5,", false, false, true, false, false, true, 5, true},
+        {"1,0,0,1,0,0,1", false, false, true, false, false, true, 0, false},
+        {"1,0,0,1,0,0,1,", false, false, true, false, false, true, 0, false},
+    };
+    for (const Case& c : cases) {
+        LayoutFixture f;
+        f.form.NR = 1;
+        const std::string file = f.dir.file("one.Lot");
+        TempDir::writeFile(file, std::string(c.line) + "\r\n");
+        f.files.push_back(file);
+        f.form.LoadFile();
+        ASSERT_EQ(f.form.rows.size(), 1u) << c.line;
+        const RoundRobinCell cell = f.form.cell(1);
+        EXPECT_EQ(cell.run1, c.run1) << c.line;
+        EXPECT_EQ(cell.run2, c.run2) << c.line;
+        EXPECT_EQ(cell.total, c.total) << c.line;
+        EXPECT_EQ(cell.blue, c.blue) << c.line;
+        EXPECT_EQ(cell.red, c.red) << c.line;
+        EXPECT_EQ(cell.both, c.both) << c.line;
+        EXPECT_EQ(cell.finPos, c.finPos) << c.line;
+        f.form.Process();
+        EXPECT_EQ(f.form.hidden, c.processed) << c.line;
+        EXPECT_EQ(f.shownWith("(Round Robin Position 1)"), c.processed ? 0 : 1) << c.line;
+    }
+}
+
 }  // namespace
 }  // namespace vexal::test

@@ -68,7 +68,9 @@ TEST_F(ActivityPrintingTest, ListPrintersKeepsTrimmedNamesAndTheDefaultEntry) {
     EXPECT_EQ(sel.PrinterList, (Lines{""}));
     EXPECT_EQ(sel.DefaultPrinterNo, -1);
     EXPECT_EQ(sel.PrinterName, "");
-    // No current printer: a job goes nowhere.
+    // No current printer: a job goes nowhere, also once the printers answer
+    // again, until one is chosen.
+    printer.installed = {"Label", " Label", "Office"};
     const std::size_t jobs = printer.jobs.size();
     activity.PrintRaw("nowhere");
     EXPECT_EQ(printer.jobs.size(), jobs);

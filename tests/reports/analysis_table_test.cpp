@@ -171,7 +171,13 @@ TEST(AnalysisTable, TiesByStartNoIntervalAndRunTwoBlanks) {
     EXPECT_EQ(f.row(1).FinDifRank, "1  ");
     EXPECT_EQ(f.row(3).FinDifRank, "DNF");
 
-    // Run 2: nobody has a run-2 time yet.
+    // Run 2: nobody has a run-2 time yet; racer 2 has ended his run 2 with a
+    // DNF, racer 1 has no status.
+    {
+        RacerRec r = ReadRacerRec(f.race, 2).value();
+        r.Stat2 = "DNF";
+        ASSERT_TRUE(WriteRacerRec(f.race, 2, r).ok());
+    }
     f.util.UtilRun = 2;
     f.util.LoadSelectedRacers();
     f.table.FillAnalysisTable();
@@ -180,6 +186,27 @@ TEST(AnalysisTable, TiesByStartNoIntervalAndRunTwoBlanks) {
     EXPECT_EQ(f.row(3).FinRank, "???");
     EXPECT_EQ(f.row(1).Fin, "MISSED ");
     EXPECT_EQ(f.row(1).FinRank, "???");
+    EXPECT_EQ(f.row(2).Fin, "       ") << "out of run 2";
+    EXPECT_EQ(f.row(2).FinRank, "DNF");
+}
+
+// A point time of more decimals is ranked and shown at hundredths, rounded:
+// two racers equal at hundredths tie, and the later starter goes first.
+TEST(AnalysisTable, APointTimeIsRankedAndShownAtHundredths) {
+    AnalysisRace f;
+    f.race.cat(1).CatBibList = "1-3";
+    f.race.cat(1).CatRacers = 3;
+    ASSERT_TRUE(SaveRaceHdr(f.race, Course::Blue).ok());
+    f.racer(1, "00061.00", "", {{{}, {"00040.001", "", ""}, {"00050.00", "", ""}, {}, {}, {}, {}}});
+    f.racer(2, "00062.00", "", {{{}, {"00040.004", "", ""}, {"00051.00", "", ""}, {}, {}, {}, {}}});
+    f.racer(3, "00063.00", "", {{{}, {"00040.006", "", ""}, {"00052.00", "", ""}, {}, {}, {}, {}}});
+    ASSERT_NO_FATAL_FAILURE(f.build());
+    EXPECT_EQ(f.row(1).Int[1], "0:40.00");
+    EXPECT_EQ(f.row(2).Int[1], "0:40.00");
+    EXPECT_EQ(f.row(3).Int[1], "0:40.01");
+    EXPECT_EQ(f.row(2).IntRank[1], "1  ");
+    EXPECT_EQ(f.row(1).IntRank[1], "2  ");
+    EXPECT_EQ(f.row(3).IntRank[1], "3  ");
 }
 
 TEST(AnalysisTable, IntervalChecksAndLegends) {

@@ -130,6 +130,22 @@ TEST_F(CategoryPrintTest, TheWholeCategoryBetweenTwoFormFeeds) {
     EXPECT_EQ(ui.lastBoxText(), "Category Printed");
 }
 
+// Every page of the list after the first holds 61 racer lines: an empty line
+// stands before the 57th racer line and before every 61st after it.
+TEST_F(CategoryPrintTest, AnEmptyLineBeforeRacer57AndEvery61stAfter) {
+    race.cat(1).CatBibList = "1-130";
+    for (int bib = 61; bib <= 130; ++bib)
+        ASSERT_TRUE(WriteRacerRec(race, bib, racer(bib, "Racer " + std::to_string(bib), "", "")).ok());
+    ui.buttonAnswers = {1};  // "No": every bib of the category
+    ASSERT_TRUE(PrintCatList(race, activity, boxes, {}).ok());
+    const Lines log = logLines();
+    std::vector<int> after;  // the racers that follow an empty line
+    for (std::size_t i = 7; i < log.size(); ++i)
+        if (log[i - 1] == " ") after.push_back(static_cast<int>(i) - 5 - static_cast<int>(after.size() + 1));
+    EXPECT_EQ(after, (std::vector<int>{57, 118}));
+    EXPECT_EQ(log.size(), 6u + 130u + 2u);
+}
+
 TEST_F(CategoryPrintTest, ValidRacersInStartOrderOnAGenericPrinterWithoutFormFeeds) {
     sel.PrinterIndex = activity.SelectPrinter("Generic / Text Only");
     ui.buttonAnswers = {2};  // "Yes": the run's start order

@@ -118,6 +118,48 @@ TEST(AnalyzeCompetitors, FromTheQuestionsToTheReport) {
     EXPECT_TRUE(f.reportHas(fitText("  3 " + fitText("Racer 3", 29) + " SUI  ", 40)));
     EXPECT_TRUE(f.reportHas(fitText("    FIN          (DNF) Ia         (DNF)", 40)));
     EXPECT_EQ(f.analysis.AnalysisByRank, -1);
+    bool titled = false;
+    for (const auto& l : f.reportLines()) titled = titled || l.find("ANALYSIS OF THE COMPETITORS") != std::string::npos;
+    EXPECT_TRUE(titled);
+}
+
+// A page holds whole blocks of two racers: 2 x (42 / block lines) racers on
+// the first page, here 16 with blocks of 5 lines, and the rest after.
+TEST(AnalyzeCompetitors, APageHoldsWholeBlocksOfTwoRacers) {
+    AnalysisFixture f;
+    f.race.cat(1).CatBibList = "1-20";
+    f.race.cat(1).CatRacers = 20;
+    ASSERT_TRUE(SaveRaceHdr(f.race, Course::Blue).ok());
+    for (int bib = 4; bib <= 20; ++bib) {
+        RacerRec r;
+        r.Bib = rightText(std::to_string(bib), 4);
+        r.Start1 = rightText(std::to_string(bib), 3);
+        r.Name = fitText("Racer " + std::to_string(bib), 30);
+        r.NatClb = "SUI  ";
+        r.E1Sec = fitText(std::to_string(60 + bib) + ".00", 9);
+        r.S1Tod = 36000 + 30 * bib;
+        r.Sect[1].IntSec = fitText("00030.00", 9);
+        r.Sect[1].IntTod = r.S1Tod + 30;
+        r.Sect[1].TrapSpd = fitText(" 80.0", 6);
+        ASSERT_TRUE(WriteRacerRec(f.race, bib, r).ok());
+    }
+    f.ui.inputAnswers = {InputBoxAnswer{1, "1"}, InputBoxAnswer{1, "10"}, InputBoxAnswer{1, "0"},
+                         InputBoxAnswer{1, "60"}, InputBoxAnswer{1, "SL Men"}};
+    f.ui.buttonAnswers = {1, 1, 0, 2, 1, 1};
+    f.ui.longMessageAnswers = {2, 1};
+    ASSERT_TRUE(f.analysis.AnalyzeCompetitors());
+    const std::string bytes = cp1252ToUtf8(TempDir::readFile(f.writer.ReportPath));
+    std::vector<int> racersOnPage(1, 0);
+    for (std::size_t at = 0; at < bytes.size();) {
+        const std::size_t end = bytes.find('\n', at);
+        const std::string l = bytes.substr(at, end == std::string::npos ? std::string::npos : end - at);
+        if (l.find('\f') != std::string::npos) racersOnPage.push_back(0);
+        for (std::size_t p = l.find("Racer "); p != std::string::npos; p = l.find("Racer ", p + 1)) ++racersOnPage.back();
+        if (end == std::string::npos) break;
+        at = end + 1;
+    }
+    while (!racersOnPage.empty() && racersOnPage.back() == 0) racersOnPage.pop_back();
+    EXPECT_EQ(racersOnPage, (std::vector<int>{16, 4}));
 }
 
 // The racer statistics: times of day, values, ranks and the section checks.
@@ -134,6 +176,7 @@ TEST(AnalyzeCompetitors, RacerStatisticsCheckTheSectionTimes) {
     EXPECT_NE(block.find("   Start: 10:00:30.00"), std::string::npos) << block;
     EXPECT_NE(block.find("   Int1 : 10:00:38.00 = 0:08.00 (1  )  < 10 Secs"), std::string::npos) << block;
     EXPECT_NE(block.find("   Spd1 : "), std::string::npos);
+    EXPECT_EQ(block.find("Push"), std::string::npos) << "no trap at the push start";
     EXPECT_NE(block.find("= 0:53.00 (2  )  > 50 Secs"), std::string::npos) << block;
     EXPECT_TRUE(f.viewed.empty());
     EXPECT_GE(f.areaHidden, 1);

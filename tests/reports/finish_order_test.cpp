@@ -205,6 +205,11 @@ TEST(FinishOrderReport, TheHiddenTitleRebuildsTheTopRankedTable) {
     EXPECT_EQ(lists.TopTime[3], 124.0);
     EXPECT_EQ(lists.TopBib[3], 3);
     EXPECT_EQ(lists.BestTime[1], BestTimesRec::kEmptyTime);
+    // The texts of the top-ranked list the timing screen shows: bib and name
+    // in 35 characters, the total after one blank, 48 characters in all.
+    const BestTimes& held = f.race.best(Course::Blue);
+    EXPECT_EQ(held.BestText[1], fitText(fitText("  2 Racer 2", 35) + " 1:59.50", 48));
+    EXPECT_EQ(held.BestText[3], fitText(fitText("  3 Racer 3", 35) + " 2:04.00", 48));
 }
 
 // A parallel race reported one category after the other: both in one file,
@@ -326,12 +331,14 @@ TEST(FinishOrderReport, ARacerWithoutTimeOrStatusIsListedOnlyWhenBothCoursesStar
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.trigger);
-        FinishOrderRace f({"1-4"}, 0, c.trigger);
+        // The list names bib 5 too, a racer never imported: four racers are walked.
+        FinishOrderRace f({"1-5"}, 0, c.trigger);
         f.race.CurRun = 1;
         f.save({{1, 1, 1, "00061.00", "", "00061.00"},
                 {2, 2, 1, "", "", ""},
                 {3, 3, 1, "", "", "", "DNF"},
                 {4, 4, 1, "00062.00", "", "", "", "DSQ"}});
+        ASSERT_TRUE(WriteRacerRec(f.race, 5, RacerRec{}).ok());
         f.util.UtilCats = {0, 1};
         f.util.UtilCatCount = 1;
         f.ui.buttonAnswers = {2};  // the total
@@ -340,6 +347,51 @@ TEST(FinishOrderReport, ARacerWithoutTimeOrStatusIsListedOnlyWhenBothCoursesStar
         EXPECT_EQ(count, static_cast<int>(c.keys.size()));
         EXPECT_EQ(listKeys(f.report, count), c.keys);
     }
+}
+
+// A run-1 status outranks a time standing in the total of the total
+// ordering, and a run-2 status comes before it; the best-of ordering keeps a
+// disqualified racer's time and leaves out a racer whose best is no time.
+TEST(FinishOrderReport, AStatusAgainstATimeStandingInTheTotalByOrdering) {
+    struct Case {
+        int button;  // 1 best of, 2 total
+        std::vector<std::pair<int, std::string>> keys;
+    };
+    const std::vector<Case> cases = {
+        {2, {{1, "00061.00"}, {3, "E1DNF"}, {2, "E2DSQ"}}},
+        {1, {{1, "00061.00"}, {2, "00120.00"}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.button);
+        FinishOrderRace f({"1-3"}, 0);
+        f.save({{1, 1, 1, "00030.00", "00031.00", "00061.00"},
+                {2, 2, 1, "00060.00", "00060.00", "00120.00", "DSQ"},
+                {3, 3, 1, "00030.00", "", "00000.00", "", "DNF"}});
+        f.util.UtilCats = {0, 1};
+        f.util.UtilCatCount = 1;
+        f.ui.buttonAnswers = {c.button};
+        int bestOf = 0;
+        const int count = f.report.TotalOrBestReport("01800.00", bestOf);
+        EXPECT_EQ(bestOf, c.button == 1 ? -1 : 0);
+        EXPECT_EQ(listKeys(f.report, count), c.keys);
+    }
+}
+
+// In the best-of ordering a racer disqualified in run 1 shows the time his
+// best-of value holds, up to 999 s; a value above that is no time and shows
+// blank.
+TEST(FinishOrderReport, ABestOfValueBesideARunOneStatusShowsUpTo999Seconds) {
+    FinishOrderRace f({"1-2"}, 0);
+    f.save({{1, 1, 1, "00059.00", "", "00059.00", "DSQ"}, {2, 2, 1, "00060.00", "", "01800.00", "DSQ"}});
+    f.ui.inputAnswers = {InputBoxAnswer{1, "GS Men"}, InputBoxAnswer{1, "1"}};
+    f.ui.buttonAnswers = {1, 1, 1, 1};  // best of
+    f.report.FinishOrderReport();
+    const auto one = f.linesWith("Racer 1 ");
+    const auto two = f.linesWith("Racer 2 ");
+    ASSERT_EQ(one.size(), 1u);
+    ASSERT_EQ(two.size(), 1u);
+    EXPECT_EQ(one[0].substr(one[0].size() - 8), " 0:59.00");
+    EXPECT_EQ(two[0].substr(two[0].size() - 8), "        ");
 }
 
 // From run 2 on, a racer with run 1 only follows the racers with two runs:
@@ -464,6 +516,20 @@ TEST(FinishOrderReport, PagesOfALongList) {
         ++next;
     }
     EXPECT_EQ(next, 121);
+    // Blocks of 42 and 48 racers, two empty lines before each later block
+    // (the first racer follows the heading's empty line and his block's).
+    std::vector<int> afterTwoEmpty;
+    const auto lines = f.reportLines();
+    for (std::size_t i = 2; i < lines.size(); ++i) {
+        const auto at = lines[i].find(" Racer ");
+        if (at == std::string::npos || !TrimStr(lines[i - 1]).empty() || !TrimStr(lines[i - 2]).empty()) continue;
+        afterTwoEmpty.push_back(static_cast<int>(SafeVal(lines[i].substr(at + 7, 3))));
+    }
+    EXPECT_EQ(afterTwoEmpty, (std::vector<int>{1, 43, 91}));
+    // The category question's notice carries the warning alone.
+    const auto flashes = f.ui.ofKind("flash");
+    ASSERT_FALSE(flashes.empty());
+    EXPECT_EQ(TrimStr(flashes[0].text), "DO NOT PRINT MALE and FEMALE CATEGORIES TOGETHER UNLESS REQUIRED");
 }
 
 }  // namespace

@@ -32,6 +32,8 @@ TEST(PrintLine, StrikeOutTheTypewriterWay) {
         {"a\b\b\b--b", {{"a", true}, {"b", false}}},
         {"ab\b-cd\b-", {{"a", false}, {"b", true}, {"cd\b-", false}}},
         {"M\xC3\xBCller\b\b--x", {{"M\xC3\xBCll", false}, {"er", true}, {"x", false}}},
+        // The euro sign of the report's code page is one character too.
+        {"A\xE2\x82\xAC" "B\b\b-- x", {{"A", false}, {"\xE2\x82\xAC" "B", true}, {" x", false}}},
     };
     for (const auto& c : cases) EXPECT_EQ(printLine(c.line), c.expected) << c.line;
 }

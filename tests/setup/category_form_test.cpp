@@ -154,6 +154,24 @@ TEST_F(CategoryFormTest, TheListTakesExactly1254Characters) {
     }
 }
 
+// The form opened for a category the race does not hold shows no line of
+// its own and takes no range; each category it holds shows its own line.
+TEST_F(CategoryFormTest, EachCategoryShowsItsOwnLineAndOneBeyondTheRaceNone) {
+    categories({",1-10,", ",11-20,"});
+    setup.flags.NewRaceOpen = true;  // no race file to reload from
+    for (int cat : {1, 2, 3}) {
+        SCOPED_TRACE(cat);
+        open(cat);
+        EXPECT_EQ(form.txtCat, cat == 1 ? "Cat 1=,1-10," : cat == 2 ? "Cat 2=,11-20," : "");
+    }
+    // Still on the category beyond the race: a range goes nowhere.
+    type("21", "25");
+    form.Add();
+    EXPECT_EQ(race.cat(1).CatBibList, ",1-10,");
+    EXPECT_EQ(race.cat(2).CatBibList, ",11-20,");
+    EXPECT_EQ(race.catTableBound(), 2);
+}
+
 TEST_F(CategoryFormTest, LeavingTheFirstBoxRaisesTheSecondAndAnEmptyBoxIsNamedOnce) {
     categories({""});
     open(1);

@@ -144,6 +144,7 @@ TEST_F(RaceParmsFormTest, RefusedOkKeepsTheFormOpenAndStoresNothing) {
         {"start interval empty", 4, "", "ENTRY ABORTED BY OPERATOR"},
         {"live link without an address", 11, "NONE", text(setupText::EnterLiveAddress)},
         {"start method not in the list", 0, "Relay", "ENTRY ABORTED BY OPERATOR"},
+        {"discipline not in the list", 2, "XX", "ENTRY ABORTED BY OPERATOR"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -246,6 +247,48 @@ TEST_F(RaceParmsFormTest, LeaveRulesActAtOnce) {
     EXPECT_TRUE(race.LiveLinkOn);
     EXPECT_EQ(form.rows[11].text, "");
     EXPECT_EQ(form.focusRequest, 11);
+}
+
+// Leaving the live-results address: where the focus goes and what live
+// timing becomes, by the live row's answer and what was typed. A row that is
+// no row of the form takes no text.
+TEST_F(RaceParmsFormTest, LeavingTheLiveAddressByTheLiveAnswerAndWhatWasTyped) {
+    struct Case {
+        const char* what;
+        const char* live;  // row 10 left with this answer first
+        const char* typed;
+        const char* liveRowAfter;
+        const char* addressAfter;
+        bool liveOn;
+        int focus;  // -1: the focus stays
+    };
+    const Case cases[] = {
+        {"live results off", "No", "10.0.0.1", "No", "NONE", false, 12},
+        {"NONE typed", "Yes", "NONE", "Yes", "", true, -1},
+        {"address emptied", "Yes", "", "No", "NONE", false, -1},
+        {"an address", "Yes", "10.0.0.2", "Yes", "10.0.0.2", true, 12},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        openIndividual(std::string("LIVE") + std::to_string(&c - cases) + ".cfg");
+        form.setText(10, c.live);
+        form.leaveRow(10);
+        form.focusRequest = -1;  // the window has moved the focus
+        form.gotFocus(11);
+        form.setText(11, c.typed);
+        form.leaveRow(11);
+        EXPECT_EQ(form.rows[10].text, c.liveRowAfter);
+        EXPECT_EQ(form.rows[11].text, c.addressAfter);
+        EXPECT_EQ(race.LiveLinkOn, c.liveOn);
+        EXPECT_EQ(form.focusRequest, c.focus);
+        form.escapePressed();
+    }
+
+    openIndividual("ROWS.cfg");
+    std::vector<std::string> before;
+    for (const auto& r : form.rows) before.push_back(r.text);
+    for (int row : {-1, RaceParmsForm::RowCount}) form.setText(row, "stray");
+    for (std::size_t k = 0; k < form.rows.size(); ++k) EXPECT_EQ(form.rows[k].text, before[k]) << k;
 }
 
 TEST_F(RaceParmsFormTest, EscapeClosesWithoutStoringOrGivingTheMenuBack) {

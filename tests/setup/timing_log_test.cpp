@@ -62,5 +62,35 @@ TEST(TimingLogTest, LinesOfTheOpenRaceLandTogetherInTheLogItsNameGivesNow) {
     EXPECT_FALSE(LogLines(none, {"x", "y"}).ok());
 }
 
+// The timer's own line end is dropped from a logged line whatever its code,
+// 1 the lowest; with no timer line end (0) only CR and LF go. The same for
+// one line and for several logged together.
+TEST(TimingLogTest, TheTimersLineEndIsDroppedWhateverItsCode) {
+    struct Case {
+        int eol;
+        std::string text;
+        std::string logged;
+    };
+    const std::string nul(1, '\0');
+    const Case cases[] = {
+        {1, "A\x01" "B\r", "AB"},
+        {3, "A\x03" "B", "AB"},
+        {13, "A\x01" "B", "A\x01" "B"},
+        {0, "A\x01" "B\n", "A\x01" "B"},
+        {0, "A" + nul + "B", "A" + nul + "B"},
+    };
+    for (const Case& c : cases) {
+        TempDir dir;
+        RaceSettings race;
+        race.RaceFilePath = dir.file("SL.cfg");
+        ASSERT_TRUE(LogLine(race.RaceFilePath, c.text, c.eol).ok());
+        ASSERT_TRUE(LogLine(race, c.text, c.eol).ok());
+        ASSERT_TRUE(LogLines(race, {c.text, c.text}, c.eol).ok());
+        const std::string line = std::string(c.logged) + "\r\n";
+        EXPECT_EQ(TempDir::readFile(dir.file("SL.log")), line + line + line + line) << c.eol;
+        EXPECT_EQ(cleanLogText(c.text, c.eol), c.logged) << c.eol;
+    }
+}
+
 }  // namespace
 }  // namespace vexal::test

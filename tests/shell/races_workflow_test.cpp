@@ -138,5 +138,46 @@ TEST(RaceWorkflow, TheRaceChoicesAndRunControlsRequestsReachTheProgram) {
         EXPECT_TRUE(f.services.called(call)) << call;
 }
 
+// A round control that fails on a file error and is answered Ignore in the
+// error box goes no further: no new round, no run, no log opened.
+TEST(RaceWorkflow, ARoundControlEndedByAFileErrorStartsNoRun) {
+    WorkflowFixture f;
+    const std::string club = f.dir.file("Club") + "/";
+    const std::string path = writeReadyRace(club);
+    {
+        // A round-robin race after run 2 of its round of 8, whose race list is lost.
+        RaceSettings s;
+        s.RaceFilePath = path;
+        ASSERT_TRUE(LoadRaceHdr(s, 0, Course::Blue, 36000).ok());
+        s.RaceType = 3;
+        s.DualType = 2;
+        s.ParRound = 8;
+        s.MaxParRound = 8;
+        s.CurRun = 2;
+        s.RunsInRace = "2";
+        ASSERT_TRUE(SaveRaceHdr(s, Course::Blue).ok());
+    }
+    f.dialogs.openAnswers = {path};
+    f.app->RaceEntry(2);
+    ASSERT_EQ(f.app->race.ParRound, 8);
+    f.ui.shown.clear();
+
+    // Start a new round; no copy; run 2 complete: Yes; the error box closed
+    // (Ignore). Should the run control go on, it would be answered to time run 1.
+    f.answer({1, 2, 1, 0, 2, 1, 2, 1, 2});
+    f.app->DoMenuCommand(f.app->hotKeyFree(2409));
+    std::string asked;
+    for (const auto& b : f.ui.ofKind("button")) asked += b.text + "\n";
+    EXPECT_NE(asked.find("GS.PAR\" does not exist"), std::string::npos) << asked;
+    EXPECT_EQ(f.app->race.CurRun, 2);
+    EXPECT_EQ(f.app->race.ParRound, 8);
+    EXPECT_FALSE(f.flow->runs.timingLog.isOpen());
+    RaceSettings stored;
+    stored.RaceFilePath = path;
+    ASSERT_TRUE(LoadRaceHdr(stored, 0, Course::Blue, 36000).ok());
+    EXPECT_EQ(stored.CurRun, 2);
+    EXPECT_EQ(stored.ParRound, 8);
+}
+
 }  // namespace
 }  // namespace vexal::test

@@ -127,5 +127,20 @@ TEST(SetupWorkflow, AParallelRaceIsDefinedInTheWizardAndItsRoundsStartFromRunCon
     f.races->runs.closeTimingLog();
 }
 
+// The set-up keeps the main menu's steps while its forms are open and gives
+// them back as they stood: each of the ten steps, F10 the last, alone on.
+TEST(SetupWorkflow, TheMenuStepsTheSetUpKeepsComeBackAsTheyStood) {
+    SetupWorkflowFixture f;
+    for (int step = 1; step <= MenuStepCount; ++step) {
+        MenuSteps alone;
+        alone.enabled[static_cast<std::size_t>(step)] = true;
+        f.app->SetMenuSteps(alone);
+        const StepFlags kept = f.setup->setup.menuSteps();
+        f.app->SetMenuSteps(MenuSteps{});
+        f.setup->setup.setMenuSteps(kept);
+        for (int k = 1; k <= MenuStepCount; ++k) EXPECT_EQ(f.app->state.Steps[k], k == step) << step << " / " << k;
+    }
+}
+
 }  // namespace
 }  // namespace vexal::test

@@ -518,5 +518,26 @@ TEST(TimingWorkflow, TheProgramsPauseBeforeABoardResultWaitsOnItsClock) {
     EXPECT_EQ(clock.pumpCalls, 0);
 }
 
+// Leaving timing for the results (the dump box closed) ends the timer's
+// session as well as its link: a TG605 is sent its closing XON; leaving to
+// the menu only closes the link.
+TEST(TimingWorkflow, LeavingTimingForTheResultsEndsTheTimersSession) {
+    for (bool toResults : {true, false}) {
+        SCOPED_TRACE(toResults);
+        WiredProgram p;
+        ASSERT_NO_FATAL_FAILURE(p.startTiming(writeRace(p.dir, {.racers = 10, .timer = "TG605"})));
+        auto xons = [&] { return std::count(p.timer->written.begin(), p.timer->written.end(), '\x11'); };
+        const auto before = xons();
+        if (toResults)
+            p.ui.buttonAnswers = {0};  // the dump box closed: the results
+        else
+            p.ui.buttonAnswers = {1, 0};  // no dump; leave
+        p.app->DoMenuCommand(p.app->hotKeyFree(ExitTimingTextId));
+        EXPECT_FALSE(p.app->neighbours.TimingActive);
+        EXPECT_EQ(xons() - before, toResults ? 1 : 0) << p.ui.lastBoxText();
+        EXPECT_FALSE(p.timing->session.timerLinkOpen());
+    }
+}
+
 }  // namespace
 }  // namespace vexal::test

@@ -159,6 +159,12 @@ TEST(LadderControlTest, ADamagedLadderInputIsRefusedWithItsName) {
     };
     std::string letterBib = good;
     letterBib[3] = 'X';  // record 1: bib "X1" of rank 1
+    // Record 1's rank, bib, place and colour, each changed in one character.
+    auto changed = [&](std::size_t at, char c) {
+        std::string b = good;
+        b[at] = c;
+        return b;
+    };
     std::string infoOnly(100 * LadderRecordLen, '\0');
     infoOnly += good.substr(100 * LadderRecordLen, 20 * LadderRecordLen);
     struct Case {
@@ -168,6 +174,10 @@ TEST(LadderControlTest, ADamagedLadderInputIsRefusedWithItsName) {
         {"random whole records", noise(40 * LadderRecordLen), "is no text"},
         {"random bytes", noise(1000), "no whole number of ladder records"},
         {"a bib that is no number", letterBib, "record 1: the bib is no number"},
+        {"a bib with a question mark", changed(3, '?'), "record 1: the bib is no number"},
+        {"a rank that is no number", changed(0, 'X'), "record 1: the rank is no number"},
+        {"a place that is no number", changed(7, 'X'), "record 1: the place is no number"},
+        {"a colour that is no number", changed(14, 'X'), "record 1: the colour is no number"},
         {"too many records", good + std::string(300 * LadderRecordLen, ' '), "a ladder 214 at most"},
         {"no heat slot", infoOnly, "no heat slot"},
     };

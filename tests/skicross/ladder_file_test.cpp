@@ -65,6 +65,22 @@ TEST(LadderFileTest, InformationAndTextRecordsAndRefusals) {
     EXPECT_EQ(back.Division, "J");
     EXPECT_EQ(TempDir::readFile(file).substr(106 * 56), std::string(40, 'N') + " SWITZERLAND/  J");
 
+    // Bibs 1 to 99 have an information record; positions 0 and 100 name none.
+    for (int bib : {1, 99}) {
+        LadderRecord named;
+        named.Name = "Racer " + std::to_string(bib);
+        ASSERT_TRUE(WriteLadderRecord(file, LadderInfoHeat, bib, named)) << bib;
+        ASSERT_TRUE(ReadLadderRecord(file, LadderInfoHeat, bib, back)) << bib;
+        EXPECT_EQ(back.Name, named.Name) << bib;
+    }
+    for (int bib : {0, 100}) {
+        const auto before = TempDir::readFile(file);
+        LadderRecord named;
+        named.Name = "Racer " + std::to_string(bib);
+        EXPECT_FALSE(WriteLadderRecord(file, LadderInfoHeat, bib, named)) << bib;
+        EXPECT_EQ(TempDir::readFile(file), before) << bib;
+    }
+
     LadderRecord slot;
     slot.Bib = "1234";
     ASSERT_TRUE(WriteLadderRecord(file, 1, 1, slot));
@@ -82,6 +98,7 @@ TEST(LadderFileTest, InformationAndTextRecordsAndRefusals) {
     untouched.Rank = "keep";
     EXPECT_FALSE(ReadLadderRecord(file, LadderTextHeat, 0, untouched));
     EXPECT_FALSE(ReadLadderRecord(file, 17, 1, untouched));  // record 97
+    EXPECT_FALSE(ReadLadderRecord(file, 1, 0, untouched));   // record 0: before the first slot
     EXPECT_EQ(untouched.Rank, "keep");
 }
 

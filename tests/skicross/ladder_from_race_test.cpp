@@ -154,6 +154,9 @@ TEST(LadderFromRaceTest, TheLadderInputFileHoldsSlotsNamesUnderTheBibAndTexts) {
     std::vector<QualRacer> racers = seededRacers(5, "02");
     racers[0].team = "GR";
     racers[1].name = "A racer with a name longer than forty characters";
+    // The last bib with a name record, and the first without one.
+    racers[2].bib = "99";
+    racers[3].bib = "100";
     f.writeRace(racers);
     const std::string out = f.dir.file("out");
     std::filesystem::create_directory(out);
@@ -170,6 +173,8 @@ TEST(LadderFromRaceTest, TheLadderInputFileHoldsSlotsNamesUnderTheBibAndTexts) {
     // An earlier, larger file of that name is replaced whole.
     const std::string ladder = out + "/QUAL-M08.MRC";
     TempDir::writeFile(ladder, std::string(300 * 56, 'X'));
+    // So is what an earlier build that was stopped left beside it.
+    TempDir::writeFile(ladder + std::string(written::Replacement.ext), std::string(300 * 56, 'Y'));
 
     std::string ladderName;
     ASSERT_TRUE(f.sx.BuildLadderFromRace(false, ladderName)) << f.ui.lastBoxText();
@@ -191,7 +196,8 @@ TEST(LadderFromRaceTest, TheLadderInputFileHoldsSlotsNamesUnderTheBibAndTexts) {
         const int pos = std::stoi(id.substr(5, 1));
         const bool racer = rank <= 5;
         put((heat - 1) * 6 + pos,
-            slotRecord(racer ? std::to_string(rank) : "??", racer ? std::to_string(rank + 20) : "", pos, id));
+            slotRecord(racer ? std::to_string(rank) : "??", racer ? racers[static_cast<size_t>(rank - 1)].bib : "", pos,
+                       id));
     }
     auto info = [](const std::string& name, const std::string& nation) {
         std::string r(56, ' ');
@@ -201,7 +207,8 @@ TEST(LadderFromRaceTest, TheLadderInputFileHoldsSlotsNamesUnderTheBibAndTexts) {
     };
     put(121, info("Racer 21", "SUI/GR"));
     put(122, info(racers[1].name.substr(0, 40), "SUI"));
-    for (int bib = 23; bib <= 25; ++bib) put(100 + bib, info("Racer " + std::to_string(bib), "SUI"));
+    put(199, info(racers[2].name, "SUI"));
+    put(125, info("Racer 25", "SUI"));
     const char* texts[] = {"Ski Federation", "SX QUALIFICATION", "MENS",         "",    "13 Dec 2026", "Jury: Ruiz",
                            "Timing: Vexal",  "Snow: hard",       "Vexal 2.2.13", "QUAL"};
     for (int line = 1; line <= 10; ++line) put(200 + line, PutField(std::string(56, ' '), texts[line - 1], 1, 55));

@@ -1,0 +1,92 @@
+// The bib boxes of the category window as the operator works them with the
+// keyboard: leaving the first box with Tab raises the second box to the
+// first bib when it stood lower, and leaves a higher one as typed.
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QMainWindow>
+#include <QMdiArea>
+#include <QTimer>
+
+#include "common/boxes.h"
+#include "common/error_state.h"
+#include "common/texts.h"
+#include "racefiles/race_file.h"
+#include "setup/race_setup.h"
+#include "setup/ui/frm_category.h"
+#include "setup/ui/frm_race_parms.h"
+#include "setup/ui/setup_windows.h"
+#include "platform/qt_ui_entry_field.h"
+#include "setup/recording_setup_shell.h"
+#include "setup/setup_fixture.h"
+#include "support/memory_settings.h"
+#include "support/scripted_clock.h"
+#include "support/temp_dir.h"
+#include "support_qt/qt_app.h"
+
+namespace vexal::test {
+namespace {
+
+// Empties a bib box and types the digits into it, key by key.
+void typeDigits(EntryField* field, const QString& digits) {
+    pressKey(field, Qt::Key_Backspace, Qt::ControlModifier);
+    for (QChar c : digits) pressKey(field, c.unicode(), Qt::NoModifier, QString(c));
+}
+
+TEST(CategoryEntryWindow, TabOutOfTheFirstBoxRaisesALowerSecondBox) {
+    testQtApp("test_setup_ui");
+    struct Case {
+        const char* first;
+        const char* second;
+        const char* secondAfter;
+    };
+    const Case cases[] = {{"30", "12", "30"}, {"30", "50", "50"}, {"30", "", "30"}};
+    for (const Case& c : cases) {
+        SetupUi ui;
+        MemorySettings settings;
+        ScriptedClock clock;
+        Texts texts{ui, settings};
+        ErrorState errors;
+        Boxes boxes{ui, texts, errors};
+        RaceSettings race;
+        QMainWindow main;
+        QMdiArea* mdi = new QMdiArea(&main);
+        SetupWindows windows{&main, mdi};
+        RecordingSetupShell shell;
+        RaceSetup setup{race, boxes, clock, [](int) { return -1; }, shell};
+        TempDir dir;
+        texts.LoadButtonTexts();
+        setup.setView(&windows);
+        main.setCentralWidget(mdi);
+        main.show();
+        windows.setSetup(&setup);
+        setup.ResetAllDefaults();
+        race.RaceFilePath = dir.file("TAB.cfg");
+        ASSERT_TRUE(SaveRaceHdr(race, Course::Blue).ok());
+        race.NumCats = 1;
+        setup.resetCategories(1);
+        setup.flags.NewRaceOpen = true;
+
+        QString shown = "not seen";
+        QTimer::singleShot(50, [&] {
+            frmCategory* f = windows.category();
+            if (!f) return;
+            f->txtEntry(1)->setFocus(Qt::OtherFocusReason);
+            typeDigits(f->txtEntry(1), c.second);
+            f->txtEntry(0)->setFocus(Qt::OtherFocusReason);
+            typeDigits(f->txtEntry(0), c.first);
+            pressKey(f->txtEntry(0), Qt::Key_Tab);
+            QApplication::processEvents();
+            shown = f->txtEntry(1)->text();
+            f->reject();
+        });
+        int cat = 1;
+        setup.SetCategory(cat, "");
+        EXPECT_EQ(shown.toStdString(), c.secondAfter) << c.first << " / " << c.second;
+    }
+}
+
+}  // namespace
+}  // namespace vexal::test
