@@ -546,6 +546,57 @@ TEST_F(ParallelTest, CancelledFormRestoresTriggerAndStartCodes) {
     EXPECT_EQ(race.ChannelCodes[kChanStart], "C0 ");
 }
 
+// How both courses start is asked before the form, in the first race of
+// a round robin and from its second round on, not in its first round (the
+// qualification). Any answer that leaves the start method open cancels the
+// configuration: no form, the start trigger as it was.
+TEST_F(ParallelTest, EachAnswerToTheStartQuestionsInEachRound) {
+    const std::string wand = "Start both courses with a single Start Wand";
+    const std::string typed = "Trigger both Course Starts by typing a 'T' on the keyboard";
+    const std::string required = "Start Trigger method required - Please re-enter";
+    struct Case {
+        const char* name;
+        int parRound;
+        std::vector<int> answers;  // the wand question (Yes, No), then the typed trigger (No, Yes)
+        bool formShown;
+        const char* triggerInForm;
+        std::vector<std::string> boxes;  // questions and messages, in turn
+    } cases[] = {
+        {"one start wand", 0, {1}, true, "S", {wand}},
+        {"typed starts", 0, {2, 2}, true, "T", {wand, typed}},
+        {"neither", 0, {2, 1}, false, "", {wand, typed, required}},
+        {"typed trigger question left", 0, {2, 0}, false, "", {wand, typed}},
+        {"wand question left", 0, {0}, false, "", {wand}},
+        {"round 1: no question", 1, {}, true, "Y", {}},
+        {"round 2, wand question left", 2, {0}, false, "", {wand}},
+        {"round 2, one start wand", 2, {1}, true, "S", {wand}},
+        {"round 3, wand question left", 3, {0}, false, "", {wand}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        race.StartTrigger = "T";
+        race.ChannelCodes[kChanStart] = "TRI";
+        race.ChannelCodes[kChanStart2] = "   ";
+        race.ParRound = c.parRound;
+        answer(c.answers);
+        ui.shown.clear();
+        std::string triggerInForm;
+        bool shown = false;
+        hooks.on.showParallelChannels = [&](ParallelChannelsForm& f) {
+            shown = true;
+            triggerInForm = race.StartTrigger;
+            f.Cancel();
+        };
+        EXPECT_FALSE(setup.ConfigTimer());
+        EXPECT_EQ(shown, c.formShown);
+        EXPECT_EQ(triggerInForm, c.triggerInForm);
+        EXPECT_EQ(messages(), c.boxes);
+        EXPECT_EQ(race.StartTrigger, "T");
+        EXPECT_EQ(race.ChannelCodes[kChanStart], "TRI");
+        EXPECT_EQ(race.ChannelCodes[kChanStart2], "   ");
+    }
+}
+
 // What the form shows for each start trigger: which fields, the start
 // captions, the banner and the codes the fields open with.
 TEST_F(ParallelTest, EachStartTriggerShowsItsOwnFields) {

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <filesystem>
 #include <map>
 #include <optional>
 #include <string>
@@ -435,21 +436,29 @@ TEST_F(TimerChoiceTest, PrecisionTimeBaseVersions) {
 }
 
 TEST_F(TimerChoiceTest, VersionCheckAnswers) {
+    // Each question is flashed while it is asked; the newer base's
+    // parameters are flashed while they are set, and the flash is gone after.
+    const std::string asking = "Checking for PTB 605/606 Version";
+    const std::string setting = "Setting PTB Parameters - Please Wait";
     struct Case {
         std::vector<std::string> replies;  // one per question
         std::string model;
+        std::vector<std::string> flashes;
     } cases[] = {
-        {{""}, "TG605"},
-        {{"\x06P"}, "CP605"},
-        {{"\x06X"}, "TG605"},
-        {{"x", "x", "x"}, "TG605"},
+        {{""}, "TG605", {asking}},
+        {{"\x06P"}, "CP605", {asking, setting}},
+        {{"\x06X"}, "TG605", {asking}},
+        {{"x", "x", "x"}, "TG605", {asking, asking, asking}},
+        {{"\x06", "\x06P"}, "CP605", {asking, asking, setting}},
+        {{"\x06", ""}, "TG605", {asking, asking}},
     };
     hooks.on.ptbClockSet = [] { return true; };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.model + " after " + std::to_string(c.replies.size()));
         std::size_t next = 0;
-        int questions = 0;
+        int questions = 0, parameters = 0;
         serial.onWrite = [&](const std::string& bytes) {
+            if (bytes == std::string("\x02" "CD") + static_cast<char>('C' + 'D') + "\x03") ++parameters;
             if (bytes.find('Q') == std::string::npos) return;
             ++questions;
             if (next < c.replies.size() && !c.replies[next].empty()) serial.deliver(c.replies[next]);
@@ -457,9 +466,14 @@ TEST_F(TimerChoiceTest, VersionCheckAnswers) {
         };
         ui.listAnswers = {"COM1"};
         ui.buttonAnswers = {3};
+        ui.shown.clear();
         setup.TimerChoice(caption(2453), 0);
         EXPECT_EQ(timerModel(race), c.model);
         EXPECT_EQ(questions, static_cast<int>(c.replies.size()));
+        EXPECT_EQ(parameters, c.model == "CP605" ? 1 : 0);
+        std::vector<std::string> flashes;
+        for (const auto& b : ui.ofKind("flash")) flashes.push_back(b.text);
+        EXPECT_EQ(flashes, c.flashes);
         EXPECT_FALSE(ui.flashVisible);
     }
 }
@@ -546,6 +560,10 @@ TEST_F(TimerChoiceTest, CancelledLinkChangesNothing) {
 }
 
 TEST_F(TimerChoiceTest, UnlistedTimerOverSerialTakesTheSerialSettings) {
+    // The timer before it was on TCP: its address goes with it.
+    race.TimerIP = "192.168.1.20";
+    race.TimerPort = "7005";
+    ASSERT_TRUE(SaveRaceHdr(race, Course::Blue).ok());
     ui.buttonAnswers = {2};  // RS232
     ui.listAnswers = {"COM3"};
     std::string protocol;
@@ -571,6 +589,8 @@ TEST_F(TimerChoiceTest, UnlistedTimerOverSerialTakesTheSerialSettings) {
     EXPECT_EQ(fileText(40, 5), "COM3 ");
     EXPECT_EQ(fileInt(55), 4);
     EXPECT_EQ(race.TimerCommSettings, "COM3: 9600,N,8,1");
+    EXPECT_EQ(fileText(12, 15), std::string(15, ' '));
+    EXPECT_EQ(fileText(27, 5), "     ");
 }
 
 TEST_F(TimerChoiceTest, UnlistedTimerOverTcpSkipsTheSerialSettings) {
@@ -613,6 +633,38 @@ TEST_F(TimerChoiceTest, UnlistedTimerLeftHalfWayStoresNothing) {
     EXPECT_EQ(TrimStr(race.TimerBaud), "");
     EXPECT_EQ(TrimStr(race.TimerComPort), "");
     EXPECT_EQ(timerModel(race), "NONE");
+}
+
+// A choice left half-way reads the race settings back from the race file;
+// when that read fails (the file gone meanwhile), the operator is told so in
+// the file routine's own words.
+TEST_F(TimerChoiceTest, AFailedReadBackIsToldInTheFilesOwnWords) {
+    struct Case {
+        const char* name;
+        int textId;
+        std::vector<int> buttons;
+    } cases[] = {
+        {"the time base's version question left", 2453, {0}},
+        {"the unlisted timer's layout form left", 2467, {2}},
+    };
+    hooks.on.showComSettings = [&](ComSettingsForm& form) { form.Okay(); };
+    hooks.on.unlistedTimerForm = [](const std::string&) { return false; };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(SaveRaceHdr(race, Course::Blue).ok());
+        std::filesystem::remove(race.RaceFilePath);
+        RaceSettings probe;
+        probe.RaceFilePath = race.RaceFilePath;
+        const auto missing = LoadRaceHdr(probe, 0, Course::Blue, 0);
+        ASSERT_FALSE(missing);
+        ui.shown.clear();
+        ui.buttonAnswers.assign(c.buttons.begin(), c.buttons.end());
+        ui.listAnswers = {"COM1"};
+        setup.TimerChoice(caption(c.textId), 0);
+        EXPECT_FALSE(setup.TimerChoiceOk);
+        ASSERT_FALSE(messages().empty());
+        EXPECT_EQ(messages().back(), missing.message());
+    }
 }
 
 TEST_F(TimerChoiceTest, SharedSerialPortTakesTheSecondBoardOutOfUse) {

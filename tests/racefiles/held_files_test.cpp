@@ -316,5 +316,132 @@ TEST_F(HeldFilesTest, CopiedSettingsOpenTheirOwnFiles) {
     EXPECT_EQ(nameOf(ReadRacerRec(race, 1)), "Slalom");
 }
 
+// Every way a racer is read keeps what a pass read for that pass alone:
+// outside a pass each read finds the file as it is, in a pass the racer read
+// first is handed out again though another program writes him meanwhile, and
+// the next pass reads him anew. The same for the last bib a racer can have.
+TEST_F(HeldFilesTest, EachWayOfReadingARacerKeepsHimForThePassAndOnlyForIt) {
+    auto stamped = [](const std::string& name, std::int16_t finFlg) {
+        RacerRec r = named(name);
+        r.FinFlg = finFlg;
+        return r;
+    };
+    auto elsewhere = [&](int bib, const std::string& name, std::int16_t finFlg) {
+        auto other = RacerFile::open(vxl, 1, false);
+        ASSERT_TRUE(other.ok()) << other.message();
+        ASSERT_TRUE(other->PutRacerRec(bib, stamped(name, finFlg)).ok());
+    };
+    // What each reader sees of racer bib: his name, or his finish flag.
+    using Reader = std::function<std::string(int)>;
+    const std::vector<std::pair<std::string, Reader>> readers = {
+        {"record", [&](int bib) { return nameOf(ReadRacerRec(race, bib)); }},
+        {"handed",
+         [&](int bib) {
+             std::string name = "(not handed)";
+             const FileStatus st = ReadRacerWith(race, bib, [&](const RacerRec& r) { name = TrimStr(r.Name); });
+             return st.ok() ? name : "(" + st.message() + ")";
+         }},
+        {"walk's record",
+         [&](int bib) {
+             auto lease = leaseRacerFile(race, false);
+             if (!lease) return "(" + lease.message() + ")";
+             auto r = lease->GetRacerRec(bib);
+             return nameOf(r);
+         }},
+        {"finish flag",
+         [&](int bib) {
+             auto lease = leaseRacerFile(race, false);
+             if (!lease) return "(" + lease.message() + ")";
+             auto f = lease->finFlg(bib);
+             return f ? "flag " + std::to_string(*f) : "(" + f.message() + ")";
+         }},
+    };
+    auto seen = [](const std::string& reader, const std::string& name, std::int16_t finFlg) {
+        return reader == "finish flag" ? "flag " + std::to_string(finFlg) : name;
+    };
+    fillRacers(20);
+    for (const int bib : {5, 32767}) {
+        for (const auto& [kind, read] : readers) {
+            SCOPED_TRACE(kind + ", bib " + std::to_string(bib));
+            elsewhere(bib, "First", 1);
+            EXPECT_EQ(read(bib), seen(kind, "First", 1));
+            elsewhere(bib, "Second", 2);
+            EXPECT_EQ(read(bib), seen(kind, "Second", 2)) << "outside a pass";
+            {
+                RaceFilesPass pass(race);
+                EXPECT_EQ(read(bib), seen(kind, "Second", 2));
+                elsewhere(bib, "Third", 3);
+                EXPECT_EQ(read(bib), seen(kind, "Second", 2)) << "kept for the pass";
+            }
+            RaceFilesPass next(race);
+            EXPECT_EQ(read(bib), seen(kind, "Third", 3)) << "the next pass";
+        }
+    }
+}
+
+// A pass that walks more racers than it keeps still hands out the racers it
+// kept first as it read them.
+TEST_F(HeldFilesTest, APassOverManyRacersKeepsTheFirstItRead) {
+    fillRacers(100);
+    RaceFilesPass pass(race);
+    for (int bib = 1; bib <= 100; ++bib) EXPECT_EQ(nameOf(ReadRacerRec(race, bib)), "Racer " + std::to_string(bib));
+    writeElsewhere(1, "Outside 1");
+    writeElsewhere(2, "Outside 2");
+    EXPECT_EQ(nameOf(ReadRacerRec(race, 1)), "Racer 1");
+    EXPECT_EQ(nameOf(ReadRacerRec(race, 2)), "Racer 2");
+}
+
+// A pass that wrote to the racer file, the race file or the log ends by
+// handing them to the disk, once however much it wrote; a pass that only
+// read does not. A walk that reads whole records and then writes a racer
+// through the same lease is such a write.
+TEST_F(HeldFilesTest, APassThatWroteHandsItToTheDiskOnce) {
+    fillRacers(3);
+    ASSERT_TRUE(SaveRaceHdr(race, Course::Blue));
+    ASSERT_TRUE(appendRaceLog(race, "first\r\n"));
+    countPassFlushes(race);
+    struct Case {
+        const char* name;
+        std::function<void()> act;
+        std::uint64_t flushes;
+    };
+    const std::vector<Case> cases = {
+        {"racers read", [&] { EXPECT_EQ(nameOf(ReadRacerRec(race, 2)), "Racer 2"); }, 0},
+        {"a racer written", [&] { ASSERT_TRUE(WriteRacerRec(race, 2, named("Timed 2"))); }, 1},
+        {"two racers written", [&] {
+             ASSERT_TRUE(WriteRacerRec(race, 1, named("Timed 1")));
+             ASSERT_TRUE(WriteRacerRec(race, 3, named("Timed 3")));
+         }, 1},
+        {"the race saved", [&] {
+             race.MaxOnCourse = 12;
+             ASSERT_TRUE(SaveRaceHdr(race, Course::Blue));
+         }, 1},
+        {"the race loaded", [&] { ASSERT_TRUE(LoadRaceHdr(race, 0, Course::Blue, 0).ok()); }, 0},
+        {"a log line", [&] { ASSERT_TRUE(appendRaceLog(race, "line\r\n")); }, 1},
+        {"a walk that reads whole records, then writes", [&] {
+             auto walk = leaseRacerFile(race, false);
+             ASSERT_TRUE(walk.ok()) << walk.message();
+             std::vector<std::uint8_t> bytes(3 * static_cast<std::size_t>(RacerRec::kSize));
+             auto got = walk->readRecords(1, 3, bytes.data());
+             ASSERT_TRUE(got.ok()) << got.message();
+             EXPECT_EQ(*got, 3);
+             EXPECT_EQ(TrimStr(std::string(reinterpret_cast<const char*>(bytes.data()) + RacerRec::kSize + nameAt(),
+                                           30)),
+                       "Timed 2");
+             ASSERT_TRUE(walk->PutRacerRec(2, named("Walked 2")));
+         }, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::uint64_t before = passFlushTimes(race).flushes;
+        {
+            RaceFilesPass pass(race);
+            c.act();
+        }
+        EXPECT_EQ(passFlushTimes(race).flushes - before, c.flushes);
+    }
+    EXPECT_EQ(nameOnDisk(2), "Walked 2");
+}
+
 }  // namespace
 }  // namespace vexal

@@ -78,6 +78,7 @@ TEST(PathWatchTest, TrustEndsWithEveryChangeThatCanConcernThePath) {
         PathWatch watch;
         EXPECT_FALSE(watch.trusts(path, true)) << c.what << ": never looked at";
         ASSERT_TRUE(watch.watch(path)) << c.what;
+        EXPECT_FALSE(watch.trusts(path, true)) << c.what << ": watched, not yet looked at";
         watch.lookedAt(path);
         EXPECT_TRUE(watch.trusts(path, true)) << c.what;
         c.make(dir.path());
@@ -351,8 +352,10 @@ TEST(PathWatchTest, APathItCannotWatchIsNeverTrusted) {
     TempDir::writeFile(dir.file("real/GS.VXL"), "x");
     // A link on the way: the watch would see the folder it leads to, not
     // the link itself being changed.
-    for (const std::string& path : {dir.file("a/../GS.VXL"), dir.file("missing/GS.VXL"), dir.file("link/GS.VXL")}) {
-        watch.watch(path);
+    // A folder's path (a trailing separator) names no file to watch.
+    for (const std::string& path :
+         {dir.file("a/../GS.VXL"), dir.file("missing/GS.VXL"), dir.file("link/GS.VXL"), dir.file("real/")}) {
+        EXPECT_FALSE(watch.watch(path)) << path;
         watch.lookedAt(path);
         EXPECT_FALSE(watch.trusts(path, true)) << path;
     }
