@@ -69,6 +69,25 @@ TEST(FinishRank, RebuildReadsBibStartAndKeyColumns) {
     EXPECT_EQ(t.rowOf(7), 2);
 }
 
+// A count above the lines or keys handed over builds the rows there are and
+// reads nothing past them.
+TEST(FinishRank, RebuildTakesNoMoreRowsThanItIsGiven) {
+    for (const int n : {2, 3, 40}) {
+        SCOPED_TRACE(n);
+        std::vector<std::string> lines{"", runLine(12, 3, "00061.23"), runLine(7, 1, noKey(1))};
+        FinishRankTable fromLines;
+        fromLines.rebuildFromRunLines(lines, n);
+        EXPECT_EQ(fromLines.count, 2);
+        EXPECT_EQ(order(fromLines), (std::vector<int>{12, 7}));
+        std::vector<FinishRankTable::LineKeys> keys{{}, {12, 3, 61.23}, {7, 1, noValueKey(1)}};
+        FinishRankTable fromKeys;
+        fromKeys.rebuildFromKeys(keys, n);
+        EXPECT_EQ(fromKeys.count, 2);
+        EXPECT_EQ(order(fromKeys), (std::vector<int>{12, 7}));
+        EXPECT_EQ(fromKeys.rowOf(7), 2);
+    }
+}
+
 TEST(FinishRank, EmptyTableChangesNothing) {
     FinishRankTable t;
     t.rank(5, 61.0, 1);

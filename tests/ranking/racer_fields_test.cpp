@@ -60,6 +60,18 @@ TEST_F(RacerFields, RowBibTextTakesTheCategoryPadOff) {
     // The racer-load layout's bib width.
     race.s.RacerLoadCols.BibLen = 4;
     EXPECT_EQ(race.ranking->RowBibText("105", cat), "   5");
+    // Right-aligned in the bib width whatever is left after the pad: nothing
+    // left shows 0, a pad above the bib a negative number.
+    struct Case {
+        int pad, width;
+        const char* shown;
+    };
+    for (const Case& c : {Case{105, 3, "  0"}, Case{105, 6, "     0"}, Case{0, 6, "   105"}, Case{110, 4, "  -5"},
+                          Case{110, 6, "    -5"}}) {
+        race.s.cat(1).CatBibPad = static_cast<std::int16_t>(c.pad);
+        race.s.RacerLoadCols.BibLen = static_cast<std::int16_t>(c.width);
+        EXPECT_EQ(race.ranking->RowBibText(" 105", cat), c.shown) << "pad " << c.pad << " width " << c.width;
+    }
 }
 
 TEST_F(RacerFields, OutputFieldsAreCheckedItemByItem) {
@@ -75,6 +87,12 @@ TEST_F(RacerFields, OutputFieldsAreCheckedItemByItem) {
     EXPECT_TRUE(shownText("Fields CAN NOT BE separated by two comma's"));
     EXPECT_TRUE(shownText("INVALID Field 0 Re-Enter"));
     EXPECT_TRUE(shownText("INVALID Field 15 Re-Enter"));
+    // The question lists every field, the first to the fourteenth, and how to answer.
+    const std::string& prompt = inputs[0].text;
+    for (const char* line : {"DATA Fields Available", "1) Bib Number", "13) Edit Flag - Run 2",
+                             "14) Total Time Both Runs", "Enter Fields output order"}) {
+        EXPECT_NE(prompt.find(line), std::string::npos) << line;
+    }
     // The last answer is offered next time; cancelling gives "".
     race.ui.inputAnswers = {InputBoxAnswer{0, "1"}};
     EXPECT_EQ(race.ranking->AskOutputFields(), "");

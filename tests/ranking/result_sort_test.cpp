@@ -49,10 +49,24 @@ TEST(SORTRSLT, CountsOfNoneOneAndTwo) {
     EXPECT_EQ(bibs(lines), (std::vector<int>{2, 1}));
     EXPECT_TRUE(SORTRSLT(lines, -1, 39, 9, 36, 3, "A"));
     EXPECT_EQ(bibs(lines), (std::vector<int>{2, 1}));
-    SORTRSLT(lines, 1, 39, 9, 36, 3, "A");
+    // One line is a sorted list, not a count missing: the caller says nothing.
+    EXPECT_TRUE(SORTRSLT(lines, 1, 39, 9, 36, 3, "A"));
     EXPECT_EQ(bibs(lines), (std::vector<int>{2, 1}));
-    SORTRSLT(lines, 2, 39, 9, 36, 3, "A");
+    EXPECT_TRUE(SORTRSLT(lines, 2, 39, 9, 36, 3, "A"));
     EXPECT_EQ(bibs(lines), (std::vector<int>{1, 2}));
+}
+
+TEST(SORTRSLT, ACountAboveTheLinesHeldSortsThoseHeldAndReadsNoFurther) {
+    for (const int count : {3, 4, 50}) {
+        SCOPED_TRACE(count);
+        std::vector<std::string> lines{"", line(3, "C", 3, "00070.00"), line(1, "A", 1, "00050.00"),
+                                       line(2, "B", 2, "00060.00")};
+        EXPECT_TRUE(SORTRSLT(lines, count, 39, 9, 36, 3, "A"));
+        EXPECT_EQ(bibs(lines), (std::vector<int>{1, 2, 3}));
+        std::vector<std::string> keys{"", "c 3", "a 1", "b 2"};
+        EXPECT_TRUE(SORTSTR(keys, count, 3, 1, "D"));
+        EXPECT_EQ(keys, (std::vector<std::string>{"", "c 3", "b 2", "a 1"}));
+    }
 }
 
 TEST(SORTRSLT, KeysCompareAsTextNotAsNumbers) {
@@ -99,6 +113,9 @@ TEST(SORTSTR, OrdersByKeyOnlyAndIsNotStable) {
     SORTSTR(down, 3, 3, 1, "D");
     EXPECT_EQ(down, (std::vector<std::string>{"", "b 3", "c 2", "a 1"}));
     EXPECT_FALSE(SORTSTR(down, 0, 3, 1, "A"));
+    EXPECT_TRUE(SORTSTR(down, 1, 3, 1, "A"));
+    EXPECT_TRUE(SORTSTR(down, -1, 3, 1, "A"));
+    EXPECT_EQ(down, (std::vector<std::string>{"", "b 3", "c 2", "a 1"}));
 }
 
 }  // namespace

@@ -93,6 +93,38 @@ TEST(Run2ListRules, RoundRobinsKeepTheBibOrder) {
     }
 }
 
+// What the timing screen is told of a run-2 list built: a parallel race, and
+// always the Red course, shows the course headers; the only course of an
+// individual race writes its category header, and only while the timing
+// screen runs.
+TEST(Run2ListRules, TheHeadersEachCourseAndRaceShow) {
+    struct Case {
+        const char* what;
+        int dualType;
+        Course course;
+        bool screenActive;
+        std::size_t courseHeaders;
+        std::vector<std::string> categoryHeaders;
+    } cases[] = {
+        {"individual race, screen running", 0, Course::Blue, true, 0, {"Category 1 Run 2"}},
+        {"individual race, screen not running", 0, Course::Blue, false, 0, {}},
+        {"parallel race, Blue course", 1, Course::Blue, true, 1, {}},
+        {"parallel race, Red course", 1, Course::Red, true, 1, {}},
+        {"parallel race, Red course, screen not running", 1, Course::Red, false, 1, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Run2Race race({"1-2"}, c.dualType);
+        race.racer(1, 1, "00062.00");
+        race.racer(2, 2, "00061.00");
+        race.view.screenActive = c.screenActive;
+        race.build(1, 2, 0, c.course);
+        EXPECT_EQ(race.view.courseHeaders.size(), c.courseHeaders);
+        for (const auto& h : race.view.courseHeaders) EXPECT_EQ(h, std::make_pair(std::string("1"), std::string("1")));
+        EXPECT_EQ(race.view.headers, c.categoryHeaders);
+    }
+}
+
 // A parallel race writes the status sorting time for a run-1 DNF or DSQ,
 // even one that kept a time, and for no other status; the racer starts
 // behind every run-1 time.

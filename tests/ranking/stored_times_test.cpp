@@ -91,6 +91,8 @@ TEST_F(StoredTimes, FirstResultFillsBothListsTheRaceFileAndTheRanks) {
     EXPECT_EQ(l.BestTime[1], 61.0);
     EXPECT_EQ(l.BestBib[1], 3);
     EXPECT_EQ(l.TopBib[1], 3);
+    // The top-ranked entry shows the bib, the name and the time.
+    EXPECT_EQ(l.BestText[1], fitText("   3 " + fitText("Racer 3", 30) + " 1:01.00", 48));
     EXPECT_EQ(l.BestTime[2], kEmptyBestTime);
     EXPECT_EQ(storedLists(1).BestBib[1], 3);
     EXPECT_EQ(race.finishOrder(Course::Blue), (std::vector<int>{3, 1, 2, 4, 5, 6}));

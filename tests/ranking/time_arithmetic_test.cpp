@@ -59,6 +59,12 @@ TEST(RunTime, TableOfCases) {
         {"factor 1 rounds to hundredths at 3 decimals", 3, 3, 100.0, 112.345, "1", "1", 12.35, "1"},
         {"no timer layout keeps the hundredths", 0, 2, 100.0, 183.459, "01.0000000", "0", 83.45, "01.0000000"},
         {"factored time of four integer digits", 2, 2, 100.0, 1400.0, "00.9500000", "1", 1235.0, "00.9500000"},
+        // A timer of tenths: the difference as it shows it, rounded half up to tenths.
+        {"tenths timer below the half", 1, 2, 100.0, 112.34, "01.0000000", "0", 12.3, "01.0000000"},
+        {"tenths timer at the half rounds up", 1, 2, 100.0, 112.35, "01.0000000", "0", 12.4, "01.0000000"},
+        // The factored time rounds half up to hundredths: both sides of the half.
+        {"factored just below the half hundredth", 2, 2, 100.0, 110.0, "00.9994000", "1", 9.99, "00.9994000"},
+        {"factored at the half hundredth rounds up", 2, 2, 100.0, 110.0, "00.9995000", "1", 10.0, "00.9995000"},
     };
     for (const RunCase& c : cases) {
         SCOPED_TRACE(c.what);
@@ -112,6 +118,11 @@ TEST(RunTimeText, WritesTheNormalisedFactorBackAndGivesMinutes) {
     EXPECT_EQ(RunTimeText("", "10:01:23.45", racer, s), "");
     EXPECT_EQ(RunTimeText("10:00:00.00", "0", racer, s), "");
     EXPECT_EQ(RunTimeText("10:01:00.00", "10:00:00.00", racer, s), "");
+    // A finish in the first second after midnight is a time, not a blank.
+    EXPECT_EQ(RunTimeText("23:59:50.00", "00:00:01.00", racer, s), "0:11.00");
+    // A time of 0 is no time, on either side, whatever the other time of day.
+    EXPECT_EQ(RunTimeText("0", "10:00:00.00", racer, s), "");
+    EXPECT_EQ(RunTimeText("23:00:00.00", "0", racer, s), "");
 }
 
 TEST(ElapsedText, DifferenceOrNothing) {
@@ -119,6 +130,9 @@ TEST(ElapsedText, DifferenceOrNothing) {
     EXPECT_EQ(ElapsedText("10:00:45.20", "10:00:00.00"), "");
     EXPECT_EQ(ElapsedText("10:00:00.00", "10:00:00.00"), "");
     EXPECT_EQ(ElapsedText(" ", "10:00:00.00"), "");
+    // Any difference above 0 is shown, down to one hundredth.
+    EXPECT_EQ(ElapsedText("10:00:00.00", "10:00:00.01"), "0:00.01");
+    EXPECT_EQ(ElapsedText("10:00:00.00", "10:00:01.00"), "0:01.00");
 }
 
 TEST(SectionSpeed, DistanceOverTimeWithinTenSeconds) {
@@ -133,6 +147,14 @@ TEST(SectionSpeed, DistanceOverTimeWithinTenSeconds) {
     EXPECT_EQ(SectionSpeed(2, "10:00:00.00", "10:00:02.00", s), 0.0);  // no trap there
     EXPECT_EQ(SectionSpeed(7, "10:00:00.00", "10:00:02.00", s), 0.0);
     EXPECT_EQ(SectionSpeed(3, "", "10:00:02.00", s), 0.0);
+    EXPECT_EQ(SectionSpeed(-1, "10:00:00.00", "10:00:02.00", s), 0.0);
+    // A section timed just after midnight has its speed.
+    EXPECT_DOUBLE_EQ(SectionSpeed(3, "00:00:00.50", "00:00:01.00", s), 360.0);
+    // Speed trap 0 and speed trap 6 have their own distances.
+    s.TrapDistance[0] = 20.0;
+    s.TrapDistance[6] = 40.0;
+    EXPECT_DOUBLE_EQ(SectionSpeed(0, "10:00:00.00", "10:00:01.00", s), 72.0);
+    EXPECT_DOUBLE_EQ(SectionSpeed(6, "10:00:00.00", "10:00:01.00", s), 144.0);
 }
 
 TEST(TotalTime, RunAndTotalTextsOfTheFinishRows) {
@@ -158,6 +180,9 @@ TEST(TotalTime, RunAndTotalTextsOfTheFinishRows) {
         {"TOT", " 1:00:05.5 ", "2.5", "Y", "60:08.00"},
         {"TOT", "0.005", "0.004", "Y", "0:00.01"},
         {"TOT", "1:02.34", "61.2x", "Y", "1:02.34"},
+        // A minus inside a text makes it no time: the first text stands as it is.
+        {"TOT", "1:02.34", "1:0-5", "Y", "1:02.34"},
+        {"RN1", "1-02.34", "", "Y", "1-02.34"},
         {"RN2", "", "", "Y", ""},
         {"RN1", "HND", "", "Y", "HND"},
     };
@@ -184,6 +209,9 @@ TEST(AcceptanceDelay, BoundariesAndMidnight) {
     EXPECT_FALSE(insideAcceptanceDelay(0.5, 86399.9, 0.3));
     EXPECT_TRUE(insideAcceptanceDelay(0.1, 86399.9, 0.3));
     EXPECT_FALSE(insideAcceptanceDelay(36000.0, 0.0, 0.3));  // nothing accepted yet
+    // A pulse accepted in the first second after midnight holds its delay too.
+    EXPECT_TRUE(insideAcceptanceDelay(0.8, 0.5, 0.3));
+    EXPECT_FALSE(insideAcceptanceDelay(0.81, 0.5, 0.3));
     EXPECT_EQ(sameOrNextDay(10.0, 86000.0), 86410.0);
     EXPECT_EQ(sameOrNextDay(50000.0, 86000.0), 50000.0);
 }

@@ -263,6 +263,13 @@ TEST(SerialPortMapRule, ComNamesBecomeDevices) {
     EXPECT_EQ(SerialPortMap::resolve("COM3", "", listed, false), "COM3");
     EXPECT_EQ(SerialPortMap::resolve("COM3", "", listed, true), "COM3");
     EXPECT_EQ(SerialPortMap::resolve("COM0", "", listed, false), "COM0");
+    // The n-th port the system lists, whatever digits n has, in any case and spacing.
+    std::vector<std::string> many;
+    for (int i = 0; i < 20; ++i) many.push_back("/dev/ttyUSB" + std::to_string(i));
+    EXPECT_EQ(SerialPortMap::resolve("COM10", "", many, false), "/dev/ttyUSB9");
+    EXPECT_EQ(SerialPortMap::resolve("COM20", "", many, false), "/dev/ttyUSB19");
+    EXPECT_EQ(SerialPortMap::resolve("COM21", "", many, false), "COM21");
+    EXPECT_EQ(SerialPortMap::resolve("com 2", "", many, false), "/dev/ttyUSB1");
 }
 
 // ---- The PC clock ----

@@ -474,6 +474,25 @@ TEST_F(SetupWindowsTest, ATimerOnADeviceTheSystemDoesNotListIsChosenByItsPath) {
     EXPECT_FALSE(why.empty());
 }
 
+// A device typed by its path takes the first free name up to the last one,
+// COM256; with every name taken it is refused and the operator told why.
+TEST_F(SetupWindowsTest, ADeviceTypedByItsPathTakesTheLastFreeNameAndNoneBeyond) {
+    if (!test::VirtualSerialPair::socatInstalled()) GTEST_SKIP() << "socat is not installed";
+    test::VirtualSerialPair first(dir.path().string()), second(dir.path().string());
+    ASSERT_TRUE(first.available());
+    ASSERT_TRUE(second.available());
+    for (int n = 1; n <= 255; ++n)
+        settings.saveSetting(SerialPortMap::Section, "COM" + std::to_string(n), dir.file("gone" + std::to_string(n)));
+    std::string why;
+    EXPECT_EQ(ports.nameForDevice(first.programEnd(), why), "COM256") << why;
+    EXPECT_EQ(settings.getSetting(SerialPortMap::Section, "COM256"), first.programEnd());
+    // The same device asked again keeps its name.
+    EXPECT_EQ(ports.nameForDevice(first.programEnd(), why), "COM256") << why;
+    why.clear();
+    EXPECT_EQ(ports.nameForDevice(second.programEnd(), why), "");
+    EXPECT_NE(why.find("COM256"), std::string::npos) << why;
+}
+
 TEST_F(SetupWindowsTest, NetworkAddressIsAnIpv4AddressOrNone) {
     const std::string a = network.localAddress();
     if (a.empty()) GTEST_SKIP() << "no network";

@@ -7,7 +7,10 @@
 #include "platform/qt_settings_store.h"
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
+
+#include <csignal>
 
 #include <QStandardPaths>
 #include <QWidget>
@@ -133,6 +136,34 @@ TEST(QtSettingsStoreTest, APlantAtTheSettingsFileIsRefusedAndItsVictimKeepsItsBy
             EXPECT_TRUE(fs::is_directory(fs::symlink_status(file)));
         }
     }
+}
+
+// A settings file that cannot be written (the disk full, a limit on file
+// sizes) is said once, however many settings are saved after it; each
+// setting saved is kept until the program ends.
+TEST(QtSettingsStoreTest, AFileThatCannotBeWrittenIsSaidOnceAndTheSettingsAreKept) {
+    test::testQtApp("test_platform_ui");
+    const QString title = "VexalUnwritable";
+    ScriptedUi ui;
+    QtSettingsStore store(title, ui);
+    ASSERT_EQ(store.refusal(), "");
+    // A file-size limit fails every write, also for a program run by root.
+    rlimit before{};
+    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &before), 0);
+    const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit tiny = before;
+    tiny.rlim_cur = 1;
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &tiny), 0);
+    store.saveSetting("Paths", "Race Path", "/races/");
+    store.saveSetting("Paths", "Ldr Path", "/ladders/");
+    store.saveSetting("Paths", "Race Path", "/races2/");
+    ::setrlimit(RLIMIT_FSIZE, &before);
+    std::signal(SIGXFSZ, oldHandler);
+    ASSERT_EQ(ui.shown.size(), 1u) << saidOf(ui);
+    EXPECT_NE(ui.shown[0].text.find("cannot be written"), std::string::npos) << saidOf(ui);
+    EXPECT_NE(ui.shown[0].text.find(settingsFileOf(title)), std::string::npos) << saidOf(ui);
+    EXPECT_EQ(store.getSetting("Paths", "Race Path"), "/races2/");
+    EXPECT_EQ(store.getSetting("Paths", "Ldr Path"), "/ladders/");
 }
 
 }  // namespace
