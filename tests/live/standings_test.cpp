@@ -673,6 +673,8 @@ TEST_F(LiveStandings, ASocketThatCannotConnectIsSaidInOneBox) {
     EXPECT_EQ(box.buttons.size(), 5u);
     EXPECT_EQ(box.buttons[1], "&Okay");
     EXPECT_TRUE(race.ui.flashVisible);
+    // Nor does any poll take the link for open.
+    for (int i = 0; i < 120; ++i) EXPECT_FALSE(bare.PollLiveLink()) << i;
 }
 
 // While the link is closed, the 50th poll starts a connection and returns;
@@ -1011,6 +1013,21 @@ protected:
     }
     void gate(const std::string& bib) { race.blue.InGateText = std::string(4 - bib.size(), ' ') + bib + " Racer"; }
 };
+
+// The racer put into the gate is the start section's racer due, when his
+// category is sent: a bib of the category that is not sent, or of no
+// category, leaves the racer due as he was; an empty gate has nobody due.
+TEST_F(LiveSectionCorrections, TheRacerInTheGateIsDueOnlyWhenHisCategoryIsSent) {
+    const struct {
+        std::string bib;
+        std::string due;
+    } cases[] = {{"5", "5"}, {" 20 ", "20"}, {"25", "9"}, {"55", "9"}, {"", ""}};
+    for (const auto& c : cases) {
+        live.LiveSections[0] = {"9", "8", "", "8"};
+        live.LiveRacerAtStart(c.bib);
+        EXPECT_EQ(live.LiveSections[0], (LiveSectionRec{c.due, "8", "", "8"})) << "bib '" << c.bib << "'";
+    }
+}
 
 TEST_F(LiveSectionCorrections, AFalseFinishPutsTheRacerBackAsTheSectionsLead) {
     const struct {
