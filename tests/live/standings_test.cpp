@@ -71,6 +71,15 @@ TEST_F(LiveStandings, RunOneRanksTimesAndStatusesWithTheirDifferences) {
     EXPECT_EQ(live.StandingsLists[1].size(), 4u);
 }
 
+// Two racers are ranked as any number are: the faster first, whatever the
+// order they finished in.
+TEST_F(LiveStandings, TwoRacersAreRankedFasterFirst) {
+    racer(6, "85.00");
+    racer(7, "84.50");
+    for (int bib : {6, 7}) post(bib);
+    EXPECT_EQ(standings(7), "{10}1,7,00:01:24.500,,00:01:24.500,,{11}2,6,00:01:25.000,,00:01:25.000,+0.500,");
+}
+
 TEST_F(LiveStandings, RunTwoReadsTotalsInEitherFormAndOrdersThoseStillToFinish) {
     race.s.CurRun = 2;
     race.s.Run2IncludeDnx = 1;
