@@ -476,6 +476,49 @@ TEST_F(EditorCommitTimed, ARunTwoFinisherCorrectedKeepsHisTotalForTheScreen) {
     EXPECT_EQ(best.BestBib[1], 4);  // his run-1 start position, in run 2 too
 }
 
+// A run-2 finisher with a status, edited while the race is timed: leaving
+// his status box as it stands takes his total away, so he is re-ranked and
+// listed on top of the last finishers. The entry the screen shows carries
+// his status in place of a run time, and his run-2 line gives it; a status
+// that is not a way of ending the run (DNQ) leaves the time blank.
+TEST_F(EditorCommitTimed, AFinisherWithAStatusIsListedWithItInPlaceOfHisTime) {
+    struct Case {
+        const char* status;
+        const char* shown;
+    };
+    const std::vector<Case> cases{{"DNS", "DNS"}, {"DNF", "DNF"}, {"DSQ", "DSQ"}, {"NPS", "NPS"}, {"DNQ", ""}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.status);
+        EditorRace race;
+        race.start();
+        race.openCourses();
+        race.rig.race.CurRun = 2;
+        RacerRec r = ranBoth(race, false);
+        r.S2Tod = 40000;
+        r.E2Sec = kNine;
+        r.Stat2 = c.status;
+        r.FinFlg = 2;
+        race.write(4, r);
+        race.clock.setMsOfDay(41000 * 1000);
+        const std::size_t logged = race.log().size();
+        race.scripts.push_back([&](RacerEditor& e) {
+            EXPECT_EQ(e.FinishedThisRun, 1);
+            EditorRace::typeStatus(e, kStatus2Box, c.status);
+            e.Okay();
+        });
+        race.command("F7", "4");
+        const CourseTables& t = race.rig.ranking.tables(Course::Blue);
+        ASSERT_EQ(race.loop.courses[0].LastFinishersCount, 1);
+        EXPECT_EQ(t.LastFinishers[1].bib(), 4);
+        EXPECT_EQ(TrimStr(t.LastFinishers[1].RunText), c.shown);
+        EXPECT_EQ(TrimStr(t.LastFinishers[1].Run1Text), "1:03.45");
+        const auto log = race.logSince(logged);
+        if (*c.shown) {
+            EXPECT_NE(std::find(log.begin(), log.end(), "       Run 2 Time: " + std::string(c.shown)), log.end());
+        }
+    }
+}
+
 // --- On-course moves ---
 
 // "Put Racer On Course" is asked only of a racer with a start and no finish

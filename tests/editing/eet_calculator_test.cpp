@@ -395,10 +395,18 @@ TEST(EetCalculator, RowsRefuseARepeatedBibAndAStartAfterTheFinish) {
     t.answerOpening("1", 1, "15");
     EetCalculator calc(t.util, t.backup);
     ASSERT_TRUE(calc.Load());
-    calc.rows[3].bib = "15";  // the racer himself
-    EXPECT_FALSE(calc.CheckReferenceBib(3));
-    EXPECT_EQ(t.race.ui.lastBoxText(), "Can Not Enter Same Bib# Twice");
-    EXPECT_EQ(calc.rows[3].bib, "");
+    // The racer himself (row 0), or the reference of the first or the last
+    // row, typed into another row.
+    for (const auto& [typedRow, heldRow] : std::vector<std::pair<int, int>>{{3, 0}, {3, 1}, {3, 10}, {10, 1}, {1, 10}}) {
+        SCOPED_TRACE("row " + std::to_string(typedRow) + " given the bib of row " + std::to_string(heldRow));
+        const std::string kept = calc.rows[static_cast<std::size_t>(typedRow)].bib;
+        calc.rows[static_cast<std::size_t>(typedRow)].bib = calc.rows[static_cast<std::size_t>(heldRow)].bib;
+        t.race.ui.shown.clear();
+        EXPECT_FALSE(calc.CheckReferenceBib(typedRow));
+        EXPECT_EQ(t.race.ui.lastBoxText(), "Can Not Enter Same Bib# Twice");
+        EXPECT_EQ(calc.rows[static_cast<std::size_t>(typedRow)].bib, "");
+        calc.rows[static_cast<std::size_t>(typedRow)].bib = kept;
+    }
     calc.rows[3].bib = "21";
     EXPECT_TRUE(calc.CheckReferenceBib(3));
     calc.FinishLeft(1, "10:01:00");
@@ -652,11 +660,27 @@ TEST(EetCalculator, TypedBackupTimesGiveTheDifferencesAndTheEet) {
     EXPECT_EQ(calc.rows[0].secondary, "62.000");
     ASSERT_TRUE(calc.okayEnabled);
     EXPECT_EQ(calc.result.CalcPrim, "1:02.05");
-    // A hand finish left blank is no backup time: nothing is said.
+    // A finish blanked afterwards leaves its row without a finish; the row's
+    // backup time and difference and the EET stay as they were computed.
+    const EetRow third = calc.rows[3];
+    calc.FinishLeft(3, "");
+    EXPECT_EQ(t.race.ui.lastBoxText(), "Entry can not be blank - Enter Secondary Time");
+    EXPECT_EQ(calc.rows[3].finish, "");
+    EXPECT_EQ(calc.rows[3].secondary, third.secondary);
+    EXPECT_EQ(calc.rows[3].diff, third.diff);
+    EXPECT_EQ(calc.result.CalcPrim, "1:02.05");
+    // A hand finish left blank is no backup time: nothing is said, and a
+    // start left after it finds no finish to work from.
     const std::size_t seen = t.race.ui.shown.size();
     calc.EetCalcType = "H";
+    const EetRow second = calc.rows[2];
     calc.FinishLeft(2, "");
     EXPECT_EQ(t.race.ui.shown.size(), seen);
+    EXPECT_EQ(calc.rows[2].finish, "");
+    calc.StartLeft(2, "00:00:00.500");
+    EXPECT_EQ(calc.rows[2].secondary, second.secondary);
+    EXPECT_EQ(calc.rows[2].diff, second.diff);
+    EXPECT_EQ(calc.result.CalcPrim, "1:02.05");
 }
 
 // The backup timer's file counts as loaded when it gave two racers or more

@@ -55,41 +55,55 @@ TEST(EetSecondaryFile, TheFirstLineMustBeTheRaceAsked) {
         EXPECT_EQ(race.ui.lastBoxText(), c.message) << c.line;
         EXPECT_EQ(race.racer(5).H1FTod, std::string(12, ' ')) << c.line;
     }
-    // Another day's file: the operator may stop the load.
-    EditorRace race;
-    race.ui.buttonAnswers = {1};
-    EXPECT_EQ(LoadSecondaryFile({"MGS1,12-11-2026,5,62.5,,,,,"}, {"M", "GS", "1", "12-12-2026"}, 1, race.rig.race,
-                                race.rig.boxes),
-              -1);
-    EXPECT_EQ(race.racer(5).H1FTod, std::string(12, ' '));
+    // Another day's file: the operator is told both dates and may stop the
+    // load (Yes) or go on with it (No).
+    for (const int answer : {1, 0}) {
+        SCOPED_TRACE(answer ? "Yes" : "No");
+        EditorRace race;
+        race.ui.buttonAnswers = {answer};
+        EXPECT_EQ(LoadSecondaryFile({"MGS1,12-11-2026,5,62.5,,,,,"}, {"M", "GS", "1", "12-12-2026"}, 1, race.rig.race,
+                                    race.rig.boxes),
+                  answer ? -1 : 1);
+        EXPECT_EQ(race.ui.lastBoxText(),
+                  "DATE CHECK FAILED\nYOUR PC's DATE IS 12-12-2026\nVexal FILE DATE IS 12-11-2026\n"
+                  "MAYBE WRONG VEXAL FILE\n\nABORT Vexal FILE LOAD");
+        EXPECT_EQ(race.racer(5).H1FTod, answer ? std::string(12, ' ') : std::string("00:01:02.500"));
+    }
 }
 
 // Each line's run digit chooses its time and status fields (4 and 5 for run
 // 1, 7 and 8 for run 2) and the run's hand fields it writes; its bib is the
-// category's own number, the bib pad added.
+// category's own number, the bib pad added (the first category's pad too).
 TEST(EetSecondaryFile, TheRunDigitAndTheBibPadChooseWhatEachLineWrites) {
     struct Case {
         const char* line;
         int run;
         int bib;  // the racer written
         const char *finish, *otherFinish;
+        int category = 2;  // the category with bibs 101-110, pad 100
     } cases[] = {
         {"MGS1,12-12-2026,5,62.5,,,71.25,DNF,", 1, 105, "00:01:02.500", "            "},
         {"MGS2,12-12-2026,5,62.5,DNF,,71.25,,", 2, 105, "00:01:11.250", "            "},
         {"MGS2,12-12-2026,7,62.5,,,71.25,DSQ,", 2, 0, "", ""},  // run 2 disqualified: nothing
         {"MGS1,12-12-2026,9,3725.125,,,,,", 1, 109, "01:02:05.125", "            "},
+        {"MGS1,12-12-2026,5,62.5,,,71.25,DNF,", 1, 105, "00:01:02.500", "            ", 1},
+        {"MGS2,12-12-2026,7,62.5,,,71.25,,", 2, 107, "00:01:11.250", "            ", 1},
     };
     for (const auto& c : cases) {
         EditorRace race;
         RaceSettings& s = race.rig.race;
         s.NumCats = 2;
         s.Cats.resize(3);
-        s.cat(2).CatBibList = "101-110";
-        s.cat(2).CatBibPad = 100;
+        const int other = c.category == 1 ? 2 : 1;
+        s.cat(c.category).CatBibList = "101-110";
+        s.cat(c.category).CatBibPad = 100;
+        s.cat(other).CatBibList = "1-10";
+        s.cat(other).CatBibPad = 0;
         std::vector<RacerRec> before;
         for (int bib : {5, 7, 9, 105, 107, 109}) before.push_back(race.racer(bib));
         const int applied =
-            LoadSecondaryFile({c.line}, {"M", "GS", std::to_string(c.run), "12-12-2026"}, 2, s, race.rig.boxes);
+            LoadSecondaryFile({c.line}, {"M", "GS", std::to_string(c.run), "12-12-2026"}, c.category, s,
+                              race.rig.boxes);
         EXPECT_EQ(applied, c.bib ? 1 : 0) << c.line;
         std::size_t k = 0;
         for (int bib : {5, 7, 9, 105, 107, 109}) {

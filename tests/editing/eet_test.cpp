@@ -50,6 +50,8 @@ TEST(EetReferences, FiveBeforeTheRacerTheRestAfterHimToppedUpFromBefore) {
         {0, 40, {}, {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10}, 10},
         {3, 5, {}, {0, 0, 0, 0, 0, 0, 0, 1, 2, 4, 5}, 4},
         {1, 12, {}, {0, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11}, 10},
+        // Topped up from before down to the first position.
+        {10, 11, {}, {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 11}, 10},
         {4, 4, {1, 2, 3}, {}, 0},
     };
     for (const auto& c : cases) {

@@ -32,6 +32,14 @@ TEST(RacerEditorOpening, RefusesWhatCannotBeEditedAndAsksTheRunOfTheSectionData)
     EXPECT_FALSE(race.formLoaded);
     race.scripts.clear();
 
+    // The bib question cancelled (or bib 0) ends the command without a word.
+    race.ui.shown.clear();
+    race.edit(0, [](RacerEditor& e) { e.Okay(); });
+    EXPECT_TRUE(race.ui.shown.empty());
+    EXPECT_FALSE(race.formLoaded);
+    EXPECT_EQ(race.standingsUpdates, 0);
+    race.scripts.clear();
+
     // Run 2 with a speed trap: which run's section data; Cancel opens nothing.
     race.rig.race.CurRun = 2;
     race.rig.race.ChannelCodes[kChanSpd6] = "C9 ";
@@ -704,6 +712,11 @@ TEST(RacerEditorSections, RunOneRowsEditedDuringRunTwoLeaveRunTwosRowsAlone) {
     r.Sect[1].IntSec = "00020.00 ";
     r.Sect[2].IntSec = "00041.00 ";
     r.Sect[2].IntDif = "00021.00 ";
+    // The start and finish speed traps' points of both runs.
+    r.Run1Sect[0].IntSec = "00001.00 ";
+    r.Sect[0].IntSec = "00001.50 ";
+    r.Run1Sect[6].IntSec = "00089.00 ";
+    r.Sect[6].IntSec = "00088.50 ";
     r.S1Tod = 36000;
     r.F1Tod = 36090;
     r.S2Tod = 40000;
@@ -725,6 +738,9 @@ TEST(RacerEditorSections, RunOneRowsEditedDuringRunTwoLeaveRunTwosRowsAlone) {
     EXPECT_EQ(after.SumSect[1].SumSec, "00110.00 ");
     EXPECT_EQ(after.SumSect[2].SumSec, "00101.00 ");
     EXPECT_EQ(after.SumSect[2].SumDif, "0052.00  ");
+    // The speed traps' points are run 2's own, not added up.
+    EXPECT_EQ(after.SumSect[0].SumSec, "00001.50 ");
+    EXPECT_EQ(after.SumSect[6].SumSec, "00088.50 ");
 }
 
 // The section rows show one run. A run-2 start left while they show run 2
@@ -990,6 +1006,39 @@ TEST(RacerEditorCommit, ARunTwoStatusReplacedByATimeLogsItsTimesAsPlainNumbers) 
     EXPECT_EQ(after.E2Sec, "00061.25 ");
     EXPECT_EQ(after.Total, "00121.75 ");
     EXPECT_EQ(after.TotalKey, "00060.50 ");
+}
+
+// A run of no time counts only in a race started by a single trigger ("T"
+// or "S"): leaving the run-1 start during run 2 works out run 2 again, and a
+// run 2 whose start and finish are the same time of day shows as a run of
+// no time there, while any other race keeps the run-2 time it showed.
+TEST(RacerEditorTimes, ARunTwoOfNoTimeCountsOnlyInASingleTriggerRace) {
+    struct Case {
+        const char* trigger;
+        bool counts;
+    };
+    for (const Case& c : std::vector<Case>{{"T", true}, {"S", true}, {" ", false}}) {
+        SCOPED_TRACE(std::string("start trigger '") + c.trigger + "'");
+        EditorRace race;
+        race.rig.race.StartTrigger = c.trigger;
+        race.rig.race.CurRun = 2;
+        RacerRec r = race.racer(4);
+        r.S1Tod = 36000;
+        r.F1Tod = 36063.45;
+        r.E1Sec = "00063.45 ";
+        r.S2Tod = 40000;
+        r.F2Tod = 40000;
+        r.E2Sec = "00061.25 ";
+        r.Total = "00124.70 ";
+        r.FinFlg = 2;
+        race.write(4, r);
+        race.edit(4, [&](RacerEditor& e) {
+            const std::string shown = e.Run2Text;
+            EditorRace::typeTime(e, kStart1Box, "10:00:00.00");
+            EXPECT_EQ(TrimStr(e.Run2Text), c.counts ? "0:00.00" : TrimStr(shown));
+            e.Cancel();
+        });
+    }
 }
 
 }  // namespace

@@ -38,8 +38,33 @@ TEST(CsvQuoteFixTest, CommasInsideQuotesBecomeBlanksAndOnlyPairedQuotesGo) {
         {"7, \"Lee, A\",CAN", "7, Lee  A,CAN"},
         // A quoted field never closed (a cut line) keeps its rest as it is.
         {"7,\"Lee, A\",\"Bo, C", "7,Lee  A,\"Bo, C"},
+        // After a closed quoted field a further quote is a character of it.
+        {"7,\"Lee\" \"Al, B\",CAN", "7,Lee \"Al, B\",CAN"},
     };
     for (const auto& c : cases) EXPECT_EQ(CsvQuoteFix(c.in), c.out) << c.in;
+}
+
+// A racer file is read as UTF-8 when it carries the mark or is well-formed
+// UTF-8 with a character beyond ASCII; anything else is Windows-1252. Each
+// limit of a well-formed sequence both sides: the last continuation byte,
+// a three-byte character's second byte above 0x9F, an overlong form and a
+// surrogate.
+TEST(RacerFileTextTest, UnmarkedUtf8IsKeptAndAnythingElseIsReadAsWindows1252) {
+    struct Case {
+        const char* name;
+        std::string bytes, text;
+    };
+    const std::vector<Case> cases = {
+        {"UTF-8", "M\xC3\xBCller", "M\xC3\xBCller"},
+        {"UTF-8 with its mark", "\xEF\xBB\xBFM\xC3\xBCller", "M\xC3\xBCller"},
+        {"last continuation byte", "Ma\xC3\xBF", "Ma\xC3\xBF"},
+        {"second byte above 0x9F", "M\xC3\xBCller \xE4\xB8\xAD", "M\xC3\xBCller \xE4\xB8\xAD"},
+        {"Windows-1252", "M\xFCller", "M\xC3\xBCller"},
+        {"overlong", "\xE0\x80\x80", "\xC3\xA0\xE2\x82\xAC\xE2\x82\xAC"},
+        {"surrogate", "\xED\xA0\x80", "\xC3\xAD\xC2\xA0\xE2\x82\xAC"},
+        {"ASCII", "Lee Ann", "Lee Ann"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(racerFileText(c.bytes), c.text) << c.name;
 }
 
 TEST(CheckImportHeaderTest, TheStandardHeadingIsRecognisedByItsFields) {

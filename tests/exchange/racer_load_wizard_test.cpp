@@ -84,8 +84,12 @@ TEST_F(WizardTest, FixedColumnEntriesAreCheckedAndKeptInTheRaceHeader) {
     }
     wizard.entries[1] = "5";
     wizard.entries[4] = "25";
+    ui.shown.clear();
     wizard.Okay();  // the question answered Exit
     EXPECT_TRUE(view.unloaded);
+    // The layout saved without a word: the category question is all there is.
+    EXPECT_EQ(ui.shown.size(), 1u);
+    for (const auto& b : ui.shown) EXPECT_EQ(b.kind, "input") << b.title << ": " << b.text;
     RaceSettings reread;
     reread.RaceFilePath = race.RaceFilePath;
     ASSERT_TRUE(LoadRaceHdr(reread, 0, Course::Blue, 0).ok());
@@ -95,6 +99,7 @@ TEST_F(WizardTest, FixedColumnEntriesAreCheckedAndKeptInTheRaceHeader) {
 
 TEST_F(WizardTest, EverySiblingLoadResetsTheLayoutAndARefusedFileEndsTheLoop) {
     race.RacerLoadCols = {5, 25, 30, 3, 63, 3, 0, 5};
+    ASSERT_TRUE(SaveRaceHdr(race, Course::Blue).ok());
     settings.saveSetting("Paths", "Out Path", "/races/");
     chosenFile = file("x.doc", "nothing");
     answer("1");
@@ -102,6 +107,17 @@ TEST_F(WizardTest, EverySiblingLoadResetsTheLayoutAndARefusedFileEndsTheLoop) {
     wizard.option = 0;
     wizard.Okay();
     EXPECT_EQ(race.RacerLoadCols, (RacerLoadCols{1, 40, 60, 3, 63, 3, 48, 5}));
+    // The layout reset is kept in the race header (the starts and the name's
+    // length, which the header holds).
+    RaceSettings reread;
+    reread.RaceFilePath = race.RaceFilePath;
+    ASSERT_TRUE(LoadRaceHdr(reread, 0, Course::Blue, 0).ok());
+    const RacerLoadCols& kept = reread.RacerLoadCols;
+    EXPECT_EQ(kept.NameStart, 1);
+    EXPECT_EQ(kept.NameLen, 40);
+    EXPECT_EQ(kept.BibStart, 60);
+    EXPECT_EQ(kept.FourthStart, 63);
+    EXPECT_EQ(kept.ClubStart, 48);
     EXPECT_EQ(ui.ofKind("input").size(), 1u);
     EXPECT_EQ(ui.messages(), (Lines{"File is not a Skelvane Race File"}));
     EXPECT_TRUE(view.unloaded);

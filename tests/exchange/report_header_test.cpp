@@ -33,6 +33,21 @@ TEST_F(ImportTest, ReportPagesTakeTheirHeaderAndFooterLinesFromTheRaceHeaderFile
     EXPECT_EQ(ui.messages().back(), "RACE HEADER INFO. MISSING");
     EXPECT_FALSE(std::filesystem::exists(writer.ReportPath));
     EXPECT_FALSE(std::filesystem::exists(dir.file("Spring.HDR")));
+
+    // An empty header file holds no header lines either.
+    TempDir::writeFile(dir.file("Spring.hdr"), "");
+    ui.shown.clear();
+    EXPECT_EQ(writer.OpenReportKind("List", 1, 0, 80, count), 1);
+    EXPECT_EQ(ui.messages(), (std::vector<std::string>{"RACE HEADER INFO. MISSING"}));
+    EXPECT_FALSE(std::filesystem::exists(writer.ReportPath));
+    // A damaged one (a record cut short) is said as damaged, and the report
+    // is not begun.
+    TempDir::writeFile(dir.file("Spring.hdr"), line("SPRING CUP") + "XXXSpring");
+    ui.shown.clear();
+    EXPECT_EQ(writer.OpenReportKind("List", 1, 0, 80, count), 1);
+    ASSERT_EQ(ui.messages().size(), 1u);
+    EXPECT_NE(ui.messages()[0].find("is damaged"), std::string::npos) << ui.messages()[0];
+    EXPECT_FALSE(std::filesystem::exists(writer.ReportPath));
 }
 
 // The records before the first "XXX" record are the page header lines, the

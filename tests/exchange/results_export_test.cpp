@@ -167,6 +167,18 @@ TEST_F(ExportTest, ChosenFieldsQuoteNamesAndKeepParaRunsOfAThousandSeconds) {
     EXPECT_EQ(standings, (std::vector<int>{1, 2}));
 }
 
+// Only fields 1 to 14 are written: a number outside them, or an item that
+// is no number, is left out of every line.
+TEST_F(ExportTest, FieldNumbersOutsideOneToFourteenAreLeftOut) {
+    race.CurRun = 1;
+    savedAs = dir.file("bibs.csv");
+    category("1");
+    ui.buttonAnswers = {1};
+    std::string name = "VexalOut";
+    ASSERT_TRUE(exporter.WriteResultsFile(name, "0,1,x,6,15", ",", ""));
+    EXPECT_EQ(fileLines(savedAs), (Lines{"   1,", "   2,DNF", "   3,", "   4,", "   5,"}));
+}
+
 TEST_F(ExportTest, LinesWithoutTimesWarnAndCancellingTheFirstCategoryLeavesAnEmptyFile) {
     race.CurRun = 1;
     savedAs = dir.file("bibs.csv");
@@ -792,6 +804,22 @@ TEST_F(SiblingUpdateTest, RefusalsLeaveTheFileAsItWas) {
     ui.inputAnswers.push_back(InputBoxAnswer{1, "GS", -1});
     EXPECT_EQ(exporter.UpdateSkelFile(), 0);
     EXPECT_EQ(ui.messages().back(), "Race File DISCIPLINE Does Not Match\nUPDATE ABORTING");
+    // Another gender than the header file's (Male): the question names the
+    // gender chosen, and the update is refused.
+    const std::string before = TempDir::readFile(rcr);
+    for (const auto& [button, gender] : std::vector<std::pair<int, std::string>>{{1, "Both"}, {2, "Female"}}) {
+        SCOPED_TRACE(gender);
+        ui.shown.clear();
+        ui.buttonAnswers = {1, button, 2};
+        ui.inputAnswers.push_back(InputBoxAnswer{1, "S", -1});
+        EXPECT_EQ(exporter.UpdateSkelFile(), 0);
+        const auto asked = ui.ofKind("button");
+        EXPECT_TRUE(std::any_of(asked.begin(), asked.end(), [&](const ShownBox& b) {
+            return b.text.find("Racer Gender is " + gender + "\n") != std::string::npos;
+        }));
+        EXPECT_EQ(ui.messages().back(), "Race File GENDER Does Not Match\nUPDATE ABORTING");
+        EXPECT_EQ(TempDir::readFile(rcr), before);
+    }
     // No header file: nothing is created.
     std::filesystem::remove(dir.file("Cup.HDR"));
     confirm();

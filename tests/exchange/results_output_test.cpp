@@ -201,11 +201,22 @@ TEST_F(OutputTest, GmsResultsOfACategoryFromItsTableAndTheRacersTimes) {
     EXPECT_EQ(ui.questions().back(),
               "File Name can not be changed - Only the location where it is to be Saved - Retry");
 
+    // The event number is one digit; the category number up to four, whole.
+    ui.shown.clear();
+    ui.buttonAnswers = {2};
+    output.Okay(outputoption::Gms);  // the event number's box cancelled
+    EXPECT_EQ(ui.lastInput.box.prompt, "Enter the Event Number for these times");
+    EXPECT_EQ(ui.lastInput.fieldLength, 1);
+    EXPECT_EQ(ui.lastInput.decimals, 0);
+
     ui.buttonAnswers = {2, 1};
     input("3");
     input("1");
     savedAs = dir.file("Spring Prelim Run 1.csv");
     output.Okay(outputoption::Gms);
+    EXPECT_EQ(ui.lastInput.box.prompt, "Please Enter Category Number to Dump Out");
+    EXPECT_EQ(ui.lastInput.fieldLength, 4);
+    EXPECT_EQ(ui.lastInput.decimals, 0);
     EXPECT_EQ(proposals.back(), "Spring Prelim Run 1.csv");
     EXPECT_EQ(lines(savedAs),
               (Lines{"EXISTID,EVT_1C,GAM_TYP,GAM_DEL,EVT_3PD,EVT_3PS", "E-1007,GS-3,Athlete,Canada,D4,   65.10"}));

@@ -42,6 +42,33 @@ TEST(SkelFieldsTest, ARecordReadsAsTextsAndWritesBackUnchanged) {
     EXPECT_EQ(again.substr(110), record.substr(110));
 }
 
+// Every text field of a record at its own offset and width: each field is
+// filled with a letter of its own, so a field read a byte off shows its
+// neighbour's letter. Left-set and right-set fields alike read as stored.
+TEST(SkelFieldsTest, EveryTextFieldIsReadAtItsOwnPlace) {
+    struct Field {
+        int no, offset, bytes;
+    };
+    const std::vector<Field> fields = {
+        {1, 0, 40},   {2, 40, 7},   {3, 47, 5},    {4, 52, 7},    {5, 59, 3},    {6, 62, 3},    {7, 65, 3},
+        {8, 68, 3},   {9, 71, 2},   {12, 81, 3},   {13, 84, 3},   {14, 87, 3},   {20, 110, 5},  {21, 115, 1},
+        {23, 120, 4}, {24, 124, 8}, {25, 132, 8},  {26, 140, 8},  {34, 176, 10}, {35, 186, 10}, {36, 196, 3},
+        {40, 211, 7}, {41, 218, 7}, {42, 225, 3},  {43, 228, 3},  {44, 231, 3},  {45, 234, 3},
+    };
+    std::string record = currentRecord({});
+    auto letter = [](int no) { return static_cast<char>((no % 2 ? 'A' : 'a') + no % 26); };
+    for (const Field& f : fields)
+        putText(record, f.offset, f.bytes, std::string(static_cast<std::size_t>(f.bytes), letter(f.no)));
+    SkelFields read = SkelRacerToFields(record);
+    for (const Field& f : fields)
+        EXPECT_EQ(read[static_cast<std::size_t>(f.no)], std::string(static_cast<std::size_t>(f.bytes), letter(f.no)))
+            << "field " << f.no;
+    // Written back, every byte stays where it was.
+    const std::string again = FieldsToSkelRacer(read);
+    EXPECT_EQ(again.substr(0, 106), record.substr(0, 106));
+    EXPECT_EQ(again.substr(110), record.substr(110));
+}
+
 TEST(SkelFieldsTest, BlankRulesAndBirthYears) {
     struct Case {
         std::string stat1, stat2;

@@ -71,6 +71,15 @@ TEST_F(LiveStandings, RunOneRanksTimesAndStatusesWithTheirDifferences) {
     EXPECT_EQ(live.StandingsLists[1].size(), 4u);
 }
 
+// Two racers are ranked as any number are: the faster first, whatever the
+// order they finished in.
+TEST_F(LiveStandings, TwoRacersAreRankedFasterFirst) {
+    racer(6, "85.00");
+    racer(7, "84.50");
+    for (int bib : {6, 7}) post(bib);
+    EXPECT_EQ(standings(7), "{10}1,7,00:01:24.500,,00:01:24.500,,{11}2,6,00:01:25.000,,00:01:25.000,+0.500,");
+}
+
 TEST_F(LiveStandings, RunTwoReadsTotalsInEitherFormAndOrdersThoseStillToFinish) {
     race.s.CurRun = 2;
     race.s.Run2IncludeDnx = 1;
@@ -673,6 +682,8 @@ TEST_F(LiveStandings, ASocketThatCannotConnectIsSaidInOneBox) {
     EXPECT_EQ(box.buttons.size(), 5u);
     EXPECT_EQ(box.buttons[1], "&Okay");
     EXPECT_TRUE(race.ui.flashVisible);
+    // Nor does any poll take the link for open.
+    for (int i = 0; i < 120; ++i) EXPECT_FALSE(bare.PollLiveLink()) << i;
 }
 
 // While the link is closed, the 50th poll starts a connection and returns;
@@ -1012,6 +1023,21 @@ protected:
     void gate(const std::string& bib) { race.blue.InGateText = std::string(4 - bib.size(), ' ') + bib + " Racer"; }
 };
 
+// The racer put into the gate is the start section's racer due, when his
+// category is sent: a bib of the category that is not sent, or of no
+// category, leaves the racer due as he was; an empty gate has nobody due.
+TEST_F(LiveSectionCorrections, TheRacerInTheGateIsDueOnlyWhenHisCategoryIsSent) {
+    const struct {
+        std::string bib;
+        std::string due;
+    } cases[] = {{"5", "5"}, {" 20 ", "20"}, {"25", "9"}, {"55", "9"}, {"", ""}};
+    for (const auto& c : cases) {
+        live.LiveSections[0] = {"9", "8", "", "8"};
+        live.LiveRacerAtStart(c.bib);
+        EXPECT_EQ(live.LiveSections[0], (LiveSectionRec{c.due, "8", "", "8"})) << "bib '" << c.bib << "'";
+    }
+}
+
 TEST_F(LiveSectionCorrections, AFalseFinishPutsTheRacerBackAsTheSectionsLead) {
     const struct {
         std::string what;
@@ -1049,13 +1075,18 @@ TEST_F(LiveSectionCorrections, ADnfTakesTheNewestAndFarthestRacersSentAfresh) {
         {"section emptied", {}, "9", {"N", "", "T", ""}, true},
         {"bib not sent", {"12", "11"}, "25", {"N", "L", "T", "D"}, false},
     };
-    for (const auto& c : cases) {
-        section(1, c.racers);
-        live.LiveSections[1] = {"N", "L", "T", "D"};
-        live.LiveChanged = false;
-        live.LiveSectionRemove(1, c.bib);
-        EXPECT_EQ(live.LiveSections[1], c.after) << c.what;
-        EXPECT_EQ(live.LiveChanged, c.changed) << c.what;
+    // The start section, an intermediate's and the last one alike.
+    for (const int s : {0, 1, 2}) {
+        for (const auto& c : cases) {
+            const auto at = static_cast<std::size_t>(s);
+            section(s, c.racers);
+            live.LiveSections[at] = {"N", "L", "T", "D"};
+            live.LiveChanged = false;
+            live.LiveSectionRemove(s, c.bib);
+            EXPECT_EQ(live.LiveSections[at], c.after) << "section " << s << ", " << c.what;
+            EXPECT_EQ(live.LiveChanged, c.changed) << "section " << s << ", " << c.what;
+            section(s, {});
+        }
     }
 }
 
@@ -1262,6 +1293,7 @@ TEST_F(LiveStandings, RunTwoRosterLinesCarryTheRunTimesAndStatuses) {
 // speed at that section's own trap: the column's digit must be the section
 // and the trap must be in use.
 TEST_F(LiveStandings, ASectionsTrapRacerNeedsASpeedAtItsOwnTrap) {
+    race.useChannel(kChanSpd0, "C5 ");
     race.useChannel(kChanInt1, "C2 ");
     race.useChannel(kChanSpd1, "C3 ");
     race.useChannel(kChanInt2, "C4 ");
@@ -1277,6 +1309,8 @@ TEST_F(LiveStandings, ASectionsTrapRacerNeedsASpeedAtItsOwnTrap) {
     } cases[] = {
         {1, "SPD1", 1, "5"}, {1, "SPD1", -1, ""}, {1, "SPD1", 2, ""}, {1, "SPD2", 2, ""},
         {1, "SPD0", 0, ""},  {2, "SPD2", 2, ""},  {2, "SPD1", 1, ""}, {1, "INTVL", 1, ""},
+        // The start section's own trap, the start speed trap.
+        {0, "SPD0", 0, "5"}, {0, "SPD0", -1, ""}, {0, "SPD1", 1, ""},
     };
     for (const auto& c : cases) {
         const auto s = static_cast<std::size_t>(c.section);
@@ -1289,6 +1323,32 @@ TEST_F(LiveStandings, ASectionsTrapRacerNeedsASpeedAtItsOwnTrap) {
         live.LivePointPassed(c.section, 1, c.column);
         EXPECT_EQ(live.LiveSections[s], (LiveSectionRec{"7", "5", c.trap, "5"}))
             << "section " << c.section << " " << c.column << " speed at " << c.speedAt;
+    }
+}
+
+// A section whose newest row is empty when its interval column is asked
+// has nobody in it: it keeps only the racer due from above. Another row, or
+// the speed-trap column, leaves it as it was.
+TEST_F(LiveStandings, AnEmptySectionKeepsOnlyTheRacerDue) {
+    race.useChannel(kChanInt1, "C2 ");
+    race.useChannel(kChanSpd1, "C3 ");
+    race.s.IntCount = 1;
+    race.blue.setUp(1);
+    live.LiveCarryBib = "7";
+    const struct {
+        int slot;
+        std::string column;
+        LiveSectionRec after;
+    } cases[] = {
+        {1, "INTVL", {"7", "", "", ""}},
+        {2, "INTVL", {"9", "8", "8", "6"}},
+        {1, "SPD1", {"9", "8", "8", "6"}},
+    };
+    for (const auto& c : cases) {
+        live.LiveSections.assign(2, LiveSectionRec{});
+        live.LiveSections[1] = {"9", "8", "8", "6"};
+        live.LivePointPassed(1, c.slot, c.column);
+        EXPECT_EQ(live.LiveSections[1], c.after) << "slot " << c.slot << " " << c.column;
     }
 }
 
