@@ -60,9 +60,12 @@ void ProgressWindow::ShowProgress(int value, int maximum, int textNo, const std:
             QObject::connect(window_->cancelButton(), &QPushButton::clicked, window_, [this] { cancelled_ = true; });
         }
     }
-    // A value outside the bar's range leaves the bar as it was.
-    window_->bar()->setRange(value, std::max(value, maximum));
-    window_->bar()->setValue(value);
+    // The bar runs from 0 to the maximum: a job that reports each finished
+    // item with its count sees the bar fill as it goes (a count past the
+    // maximum fills it, one below 0 empties it).
+    const int top = std::max(0, maximum);
+    window_->bar()->setRange(0, top);
+    window_->bar()->setValue(std::clamp(value, 0, top));
     std::string upper = extra;
     std::transform(upper.begin(), upper.end(), upper.begin(), [](unsigned char c) { return std::toupper(c); });
     std::string text = texts_.ResText(textNo);

@@ -98,6 +98,26 @@ TEST_F(RacerFields, OutputFieldsAreCheckedItemByItem) {
     EXPECT_EQ(race.ranking->AskOutputFields(), "");
 }
 
+// The question lists every field an operator can pick, 1 to 14, one to a
+// line under its heading, then asks for the order.
+TEST_F(RacerFields, TheFieldQuestionListsEveryFieldFromOneToFourteen) {
+    race.ui.inputAnswers = {InputBoxAnswer{0, ""}};
+    EXPECT_EQ(race.ranking->AskOutputFields(), "");
+    const auto inputs = race.ui.ofKind("input");
+    ASSERT_EQ(inputs.size(), 1u);
+    std::string want = "DATA Fields Available\n\n";
+    for (const char* field :
+         {"1) Bib Number", "2) Racers Name", "3) Racers Nation/Club", "4) Start Position - Run 1",
+          "5) Racers Time - Run 1", "6) Racers Status - Run 1 ( DNS, DNF, DSQ )", "7) Racers TIME OR STATUS -  Run 1",
+          "8) Edit Flag - Run 1", "9) Start Position - Run 2", "10) Racers Time - Run 2",
+          "11) Racers Status - Run 2 ( DNS, DNF, DSQ )", "12) Racers TIME OR STATUS - Run 2", "13) Edit Flag - Run 2",
+          "14) Total Time Both Runs"})
+        want += std::string(field) + "\n";
+    want += "\nEnter Fields output order, separated by comas ( ie: 1,7,12,14  or 1, 7 or 1,12 )";
+    EXPECT_EQ(inputs[0].text, want);
+    EXPECT_EQ(inputs[0].title, "Vexal Query");
+}
+
 TEST_F(RacerFields, LooseNumbersAreAcceptedAsTyped) {
     race.ui.inputAnswers = {typed("1.5,7x")};
     EXPECT_EQ(race.ranking->AskOutputFields(), "1.5,7x");

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <random>
 
 namespace vexal {
@@ -103,6 +104,42 @@ TEST(SectionRanks, LeaderLosingHisTimeHandsTheReferenceToTheRunnerUp) {
     EXPECT_EQ(t.INTRANK[kFinish][0], 102);
     EXPECT_EQ(t.INTRANK[kInt1][0], 102);
     EXPECT_DOUBLE_EQ(t.INTTME[kInt1][0], 20.50);
+}
+
+// Whatever row the runner-up holds in a column (the first, one between, the
+// last), he becomes its reference when the leader loses his finish time.
+TEST(SectionRanks, TheRunnerUpTakesTheReferenceFromAnyRowOfEveryColumn) {
+    struct Case {
+        const char* what;
+        int runnerUp;                      // bib 100 + his start position
+        std::vector<int> int1Before;       // column 3 before the leader loses his time
+    };
+    const Case cases[] = {
+        {"first at intermediate 1", 102, {102, 103, 101, 104}},
+        {"between at intermediate 1", 101, {102, 103, 101, 104}},
+        {"last at intermediate 1, no time there", 104, {102, 103, 101, 104}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        SectionRankTables t = category(4);
+        t.rankValue(kInt1, 102, 20.10, 2);
+        t.rankValue(kInt1, 103, 20.50, 3);
+        t.rankValue(kInt1, 101, 20.90, 1);
+        t.rankValue(kSpeed1, 101, 80.0, 1);
+        t.rankValue(kFinish, c.runnerUp, 61.50, c.runnerUp - 100);
+        t.rankValue(kFinish, 103, 61.00, 3);
+        ASSERT_EQ(order(t, kInt1), c.int1Before);
+        ASSERT_EQ(t.INTRANK[kFinish][0], 103);
+        t.rankValue(kFinish, 103, 0, 3);  // a false finish
+        for (int col : {kInt1, kSpeed1, kFinish}) {
+            SCOPED_TRACE(col);
+            const int row = t.rowOf(col, c.runnerUp);
+            ASSERT_GE(row, 1);
+            EXPECT_EQ(t.INTRANK[col][0], c.runnerUp);
+            EXPECT_EQ(t.INTSTART[col][0], c.runnerUp - 100);
+            if (std::fabs(t.INTTME[col][row]) < 90000.0) EXPECT_DOUBLE_EQ(t.INTTME[col][0], t.INTTME[col][row]);
+        }
+    }
 }
 
 TEST(SectionRanks, SpeedColumnNoValueKeyRanksInStartOrder) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QDialog>
+#include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMainWindow>
@@ -60,6 +61,7 @@ TEST_F(FormHelpersTest, TranslateFormSetsCaptionsFromTextNumbers) {
     auto* tree = static_cast<QTreeWidget*>(make(new QTreeWidget, {}));
     tree->setColumnCount(2);
     tree->setProperty(ColumnTextIdsProperty, "1100,1101");
+    auto* group = static_cast<QGroupBox*>(make(new QGroupBox("frame"), "1093"));
 
     QMenu* menu = form.menuBar()->addMenu("1006");
     QAction* entry = menu->addAction("1082");
@@ -68,6 +70,9 @@ TEST_F(FormHelpersTest, TranslateFormSetsCaptionsFromTextNumbers) {
     QToolBar* bar = form.addToolBar("tools");
     QAction* tool = bar->addAction("2402");
     tool->setToolTip("1013");
+    // An action of the form's own, in no menu (a shortcut).
+    auto* own = new QAction("1013", &form);
+    form.addAction(own);
 
     TranslateForm(&form, core.texts);
 
@@ -89,6 +94,9 @@ TEST_F(FormHelpersTest, TranslateFormSetsCaptionsFromTextNumbers) {
     EXPECT_TRUE(separator->isSeparator());
     EXPECT_EQ(word->text(), "1st");
     EXPECT_EQ(tool->toolTip(), "&Cancel");  // toolbar buttons: the tool tip only
+    EXPECT_EQ(tool->text(), "2402");
+    EXPECT_EQ(group->title(), "&Next");
+    EXPECT_EQ(own->text(), "&Cancel");
     // No unknown id was looked up (a missing text would show a box).
     EXPECT_TRUE(ui.ofKind("plain").empty());
 }

@@ -1,0 +1,138 @@
+// The best-times and top-ranked lists of a course: taking a racer out moves
+// every entry below him up a place in whichever list it is, and a heat won
+// outright (run time 0, scored by the time behind the partner) heads the
+// best-times list on either course.
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "ranking/best_lists.h"
+#include "ranking/race_folder.h"
+#include "ranking/text_columns.h"
+
+namespace vexal {
+namespace {
+
+using test::RaceFolder;
+
+// One entry of a list as an operator would read it off the screen.
+struct Entry {
+    double time;
+    int start;
+    std::string text;  // top-ranked list only
+    bool operator==(const Entry&) const = default;
+};
+
+std::vector<Entry> entries(const BestTimes& l, bool top) {
+    std::vector<Entry> out;
+    for (size_t i = 1; i <= 15; ++i) {
+        if (top)
+            out.push_back({l.TopTime[i], l.TopBib[i], l.BestText[i]});
+        else
+            out.push_back({l.BestTime[i], l.BestBib[i], ""});
+    }
+    return out;
+}
+
+void PrintTo(const Entry& e, std::ostream* os) {
+    *os << "{" << e.time << ", " << e.start << ", '" << e.text << "'}";
+}
+
+TEST(BestListRules, TakingARacerOutMovesEveryEntryBelowHimUpAndEmptiesTheLast) {
+    struct Case {
+        bool top;
+        int filled;     // entries 1..filled hold racers with start positions 101, 102, ...
+        int removed;    // the entry whose racer is taken out
+    };
+    const Case cases[] = {
+        {false, 5, 1}, {true, 5, 1},    // the leader
+        {false, 5, 3}, {true, 5, 3},    // one in the middle
+        {false, 5, 5}, {true, 5, 5},    // the last one listed
+        {false, 15, 8}, {true, 15, 8},  // a full list: entry 15 empties
+        {false, 15, 15}, {true, 15, 15},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << (c.top ? "top-ranked" : "best-times") << " list of " << c.filled
+                                        << ", entry " << c.removed << " taken out");
+        BestTimes l;
+        std::vector<Entry> expected;
+        for (int i = 1; i <= c.filled; ++i) {
+            const double t = 50.0 + i * 1.25;
+            const std::string text = "racer " + std::to_string(i);
+            if (c.top)
+                ASSERT_EQ(insertTop(l, t, 100 + i, text), i);
+            else
+                ASSERT_EQ(insertBest(l, t, 100 + i), i);
+            if (i != c.removed) expected.push_back({t, 100 + i, c.top ? fitText(text, 48) : ""});
+        }
+        // Entries never filled keep their blank text; the one emptied at the
+        // bottom by the move is left without one.
+        while (expected.size() < 14) expected.push_back({kEmptyBestTime, 0, c.top ? fitText("", 48) : ""});
+        expected.push_back({kEmptyBestTime, 0, ""});
+
+        const int removed = c.top ? removeTop(l, 100 + c.removed) : removeBest(l, 100 + c.removed);
+        EXPECT_EQ(removed, 1);
+        EXPECT_EQ(entries(l, c.top), expected);
+        // The twin list was never touched.
+        EXPECT_EQ(entries(l, !c.top), entries(BestTimes{}, !c.top));
+    }
+}
+
+TEST(BestListRules, ARacerFiledTwiceIsTakenOutOfEachListWhole) {
+    for (const bool top : {false, true}) {
+        SCOPED_TRACE(top ? "top-ranked" : "best-times");
+        BestTimes l;
+        auto file = [&](double t, int s) { return top ? insertTop(l, t, s, "start " + std::to_string(s)) : insertBest(l, t, s); };
+        file(60.0, 7);
+        file(58.0, 3);
+        file(61.0, 7);
+        file(59.0, 9);
+        EXPECT_EQ(top ? removeTop(l, 7) : removeBest(l, 7), 2);
+        const std::vector<Entry> left = entries(l, top);
+        EXPECT_EQ(left[0].start, 3);
+        EXPECT_EQ(left[0].time, 58.0);
+        EXPECT_EQ(left[1].start, 9);
+        EXPECT_EQ(left[1].time, 59.0);
+        EXPECT_EQ(left[2].start, 0);
+        EXPECT_EQ(left[2].time, kEmptyBestTime);
+        // A start position not listed takes nothing out.
+        EXPECT_EQ(top ? removeTop(l, 7) : removeBest(l, 7), 0);
+        EXPECT_EQ(entries(l, top), left);
+    }
+}
+
+// In run 2 of a race whose two courses start on one trigger, the first of a
+// pair across the line gets run time 0 while his total is his run-1 time.
+TEST(BestListRules, AHeatWonOutrightHeadsTheBestTimesListOnEitherCourse) {
+    for (const Course course : {Course::Blue, Course::Red}) {
+        SCOPED_TRACE(course == Course::Blue ? "Blue" : "Red");
+        RaceFolder race({"1-6"}, "S", 2);
+        race.s.DualType = 1;
+        for (int b = 1; b <= 6; ++b) race.write({b, b});
+        if (course == Course::Blue)
+            race.ranking->BuildRunList(Course::Blue, 1);
+        else
+            race.ranking->BuildRunList(Course::Red, 1);
+
+        std::string bib = "   2";
+        race.ranking->StoreEditedTime(course, 1.25, 62.0, 2, bib, "Racer 2");
+        bib = "   4";
+        race.ranking->StoreEditedTime(course, 0.0, 60.5, 4, bib, "Racer 4");
+        // An earlier starter winning his heat too stands below the later one.
+        bib = "   3";
+        race.ranking->StoreEditedTime(course, 0.0, 63.0, 3, bib, "Racer 3");
+
+        const BestTimes& l = race.s.best(course);
+        const std::vector<Entry> best = entries(l, false);
+        EXPECT_EQ((std::vector<Entry>{best.begin(), best.begin() + 4}),
+                  (std::vector<Entry>{{0.0, 4, ""}, {0.0, 3, ""}, {1.25, 2, ""}, {kEmptyBestTime, 0, ""}}));
+        EXPECT_EQ(l.TopBib[1], 4);
+        EXPECT_EQ(l.TopBib[2], 2);
+        EXPECT_EQ(l.TopBib[3], 3);
+    }
+}
+
+}  // namespace
+}  // namespace vexal
