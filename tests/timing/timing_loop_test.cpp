@@ -717,6 +717,12 @@ TEST(RunningTimeOfDay, ADriftOfHalfASecondEitherWayRenewsTheCorrection) {
             race.arrive(st.channel, tod(10, 0, 0) + st.lineHundredths * 1000LL);
             race.tick();
             EXPECT_NEAR(s.SyncOffset - s.SyncStamp, st.offset, 1e-6);
+            // The race file keeps the correction the screen uses, so timing
+            // opened again (or the program started again) goes on with it.
+            RaceSettings onFile;
+            onFile.RaceFilePath = s.RaceFilePath;
+            ASSERT_TRUE(LoadRaceHdr(onFile, 0, Course::Blue, 36000).ok());
+            EXPECT_NEAR(onFile.SyncOffset - onFile.SyncStamp, st.offset, 1e-6) << "on the race file";
         }
     }
 }

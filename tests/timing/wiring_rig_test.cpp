@@ -136,30 +136,47 @@ public:
     }
 };
 
+// Each course's running racer is the one furthest down its course: the
+// earliest starter still on it, also when more racers are on a course than
+// its panel has rows (the last row shows the furthest racer).
 TEST(RigWiring, ATwoCourseRaceNamesEachCoursesRunningRacer) {
-    test::TimingRace race({.racers = 10, .raceType = 3, .dualType = 1});
-    race.start();
-    race.openCourses();
-    race.clock.setMsOfDay((10 * 3600 + 60) * 1000);
-    race.pulse("C0", tod(10, 1, 0));
-    race.pulse("C3", tod(10, 1, 0, 50));
-    race.clock.setMsOfDay((10 * 3600 + 60 + 12) * 1000);
-    // The screen refreshed as the session refreshes it, over the race as it
-    // stands, naming the running racers to a recording finish side.
-    RunningRecorder finish;
-    TimingRig& rig = race.rig;
-    TimingScreen screen{{rig.race, rig.ranking, rig.pulses, rig.loop, rig.devices, rig.texts, race.clock, finish,
-                         rig.core.live, rig.run}};
-    // No boards are configured: the layout never touches their switch.
-    struct : LayoutBoardSwitch {
-        void ShowBoardStatus(const std::string&) override {}
-    } boardSwitch;
-    screen.build({false, boardSwitch});
-    screen.refresh("", false);
-    ASSERT_EQ(finish.running.size(), 2u) << ::testing::PrintToString(finish.running);
-    // About 12 s on the Blue course, 11.5 s on the Red.
-    EXPECT_EQ(finish.running[0].substr(0, 7), "B 1 12.");
-    EXPECT_EQ(finish.running[1].substr(0, 8), "R 11 11.");
+    struct Case {
+        const char* what;
+        int blueStarts;  // 10 s apart from 10:01:00
+        std::vector<std::string> running;
+    };
+    const Case cases[] = {
+        {"one racer on each course", 1, {"B 1 12.", "R 11 11."}},
+        {"seven racers on the Blue course, five rows", 7, {"B 1 1:12.", "R 11 11."}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        test::TimingRace race({.racers = 10, .raceType = 3, .dualType = 1});
+        race.start();
+        race.openCourses();
+        race.clock.setMsOfDay((10 * 3600 + 60) * 1000);
+        const int last = (c.blueStarts - 1) * 10;
+        for (int n = 0; n < c.blueStarts; ++n) race.pulse("C0", tod(10, 1, 0) + n * 10 * 100000LL);
+        race.pulse("C3", tod(10, 1, last, 50));
+        ASSERT_EQ(race.onCourse().size(), static_cast<std::size_t>(c.blueStarts));
+        race.clock.setMsOfDay((10 * 3600 + 60 + last + 12) * 1000);
+        // The screen refreshed as the session refreshes it, over the race as it
+        // stands, naming the running racers to a recording finish side.
+        RunningRecorder finish;
+        TimingRig& rig = race.rig;
+        TimingScreen screen{{rig.race, rig.ranking, rig.pulses, rig.loop, rig.devices, rig.texts, race.clock, finish,
+                             rig.core.live, rig.run}};
+        // No boards are configured: the layout never touches their switch.
+        struct : LayoutBoardSwitch {
+            void ShowBoardStatus(const std::string&) override {}
+        } boardSwitch;
+        screen.build({false, boardSwitch});
+        screen.refresh("", false);
+        ASSERT_EQ(finish.running.size(), 2u) << ::testing::PrintToString(finish.running);
+        // The Blue racer's time on course, the Red racer's 0.5 s less.
+        for (std::size_t k = 0; k < 2; ++k)
+            EXPECT_EQ(finish.running[k].substr(0, c.running[k].size()), c.running[k]) << finish.running[k];
+    }
 }
 
 TEST(RigWiring, EachFinisherGoesToTheDisplayBoardOnce) {

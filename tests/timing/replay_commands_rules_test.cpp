@@ -1,0 +1,50 @@
+// The operator's commands in a lines file: "#CODE BIB @Blue|@Red" acts on
+// the named course of a race on two courses, with the bib typed before the
+// course's name.
+
+#include <gtest/gtest.h>
+
+#include <sstream>
+
+#include "common/text_routines.h"
+#include "racefiles/race_list.h"
+#include "racefiles/racer_file.h"
+#include "timing/replay.h"
+#include "timing/timing_race.h"
+
+namespace vexal {
+namespace {
+
+using test::RaceSpec;
+using test::TempDir;
+using test::tod;
+
+// A racer put in the gate out of turn, with his bib and the course named:
+// he is the one who starts on that course, and the racer the gate held
+// keeps no start, on either course of a parallel race.
+TEST(ReplayCommands, ABibAndTheCourseNamedGoTogetherToThatCourse) {
+    struct Case {
+        const char* course;
+        const char* startChannel;
+        int inTurn, putInGate;
+    };
+    // Category 1 (Blue) holds bibs 1 to 3, category 2 (Red) bibs 4 to 6.
+    for (const Case& c : {Case{"@Blue", "C0", 1, 3}, Case{"@Red", "C3", 4, 6}}) {
+        SCOPED_TRACE(c.course);
+        TempDir dir;
+        const std::string raceFile = test::writeRace(dir, RaceSpec{.racers = 3, .raceType = 3, .dualType = 1});
+        ASSERT_TRUE(writeRaceList(raceListPath(raceFile), {RaceListEntry{1, "Final", 1, 2}}).ok());
+        test::TimerSimulator timy("Timy");
+        TempDir::writeFile(dir.file("lines.txt"), "#F1 " + std::to_string(c.putInGate) + " " + c.course + "\r\n" +
+                                                      timy.pulseText(c.startChannel, tod(10, 1, 0)) + "\r\n");
+        std::ostringstream out, err;
+        EXPECT_EQ(replayMain({raceFile, dir.file("lines.txt")}, out, err), 0) << err.str();
+        RaceSettings s;
+        s.RaceFilePath = raceFile;
+        EXPECT_GT(ReadRacerRec(s, c.putInGate).value().S1Tod, 0) << err.str();
+        EXPECT_LE(ReadRacerRec(s, c.inTurn).value().S1Tod, 0) << "no start: " << err.str();
+    }
+}
+
+}  // namespace
+}  // namespace vexal
