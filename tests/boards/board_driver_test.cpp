@@ -223,6 +223,10 @@ TEST_F(BoardDriverTest, RunningTimeIncrements) {
         {"ALGE ", 0, 0.1, "007" + repeat(' ', 9) + "1:05.4    <CR>"},
         {"ALGE ", 0, 0.05, "007" + repeat(' ', 9) + "1:05.44   <CR>"},
         {"ALGE ", 0, 0.995, "007" + repeat(' ', 9) + "1:05.     <CR>"},
+        // Both sides of each limit: above 0.99 whole seconds, above 0.09 tenths.
+        {"ALGE ", 0, 0.99, "007" + repeat(' ', 9) + "1:05.4    <CR>"},
+        {"ALGE ", 0, 0.09, "007" + repeat(' ', 9) + "1:05.44   <CR>"},
+        {"ALGE ", 0, 0.1, "007" + repeat(' ', 9) + "1:05.4    <CR>"},
         {"OMEGA", 0, 1.0, omega + "   <EOT>"},
         {"OMEGA", 0, 0.1, omega + "4  <EOT>"},
         {"TTECH", 0, 1.0, "#310500<CR>"},  // no "." in its line: cut digits show as zeros
@@ -434,6 +438,23 @@ TEST_F(BoardDriverTest, ZeroTimesBlankTheTagBoards) {
     race.dual = 3;
     clearing(1);
     EXPECT_EQ(links.sent(1).back(), readable(bytes("<STX>13 WINNER <LF>")));
+
+    // A board of one course only takes the course row by its own address.
+    BoardCfg oneCourse = listedBoard("HL980", 0);
+    oneCourse.BoardAddr = {"", "4", ""};
+    refreshDerivedFields(oneCourse);
+    ASSERT_EQ(oneCourse.CourseBoards, 1);
+    first(oneCourse);
+    clearing(1);
+    EXPECT_EQ(links.sent(1).back(), readable(bytes("<STX>43 WINNER <LF>")));
+    race.dual = 0;
+    clearing(1);
+    EXPECT_EQ(links.sent(1).back(), readable(bytes("<STX>43        <LF>")));
+    timing = false;
+    clearing(1);
+    EXPECT_EQ(links.sent(1).back(), readable(bytes("<STX>13        <LF>")));
+    timing = true;
+    race.dual = 3;
 
     first(listedBoard("HL980", 12));
     clearing(1);
