@@ -560,6 +560,27 @@ TEST_F(BoardDriverTest, DisplayTestText) {
     race.racers[107] = racer("2", "Padded Paul");
     EXPECT_EQ(DisplayTestText(race, boards, 3, "Display Test", "7", name, 2), "107");
     EXPECT_EQ(TrimStr(name), "Padded Paul");
+
+    // Both ends of the racer file: records 1 and 32767 are read, 0 and 32768
+    // are no racer's.
+    race.racers[1] = racer("1", "First Racer");
+    race.racers[32767] = racer("1", "Last Racer");
+    race.racers[32768] = racer("1", "Beyond The File");
+    const struct {
+        const char* bib;
+        const char* result;
+        const char* name;
+    } ends[] = {{"1", "    1", "First Racer"}, {"32767", "32767", "Last Racer"}, {"32768", "", ""}, {"0", "", ""}};
+    for (const auto& e : ends) {
+        name = "stale";
+        EXPECT_EQ(DisplayTestText(race, boards, 5, "Display Test", e.bib, name, 0), e.result) << e.bib;
+        EXPECT_EQ(TrimStr(name), e.name) << e.bib;
+    }
+    // A racer with a blank category has no pad, whatever category 1's pad is.
+    race.pads[1] = 50;
+    race.racers[9] = racer("  ", "No Category");
+    EXPECT_EQ(DisplayTestText(race, boards, 3, "Display Test", "9", name, 0), "  9");
+    EXPECT_EQ(TrimStr(name), "No Category");
 }
 
 }  // namespace
