@@ -9,6 +9,7 @@
 #include <QFontMetrics>
 #include <QLabel>
 #include <QListWidget>
+#include <QStyle>
 
 #include "box_script.h"
 #include "platform/qt_ui_entry_field.h"
@@ -16,6 +17,16 @@
 
 namespace vexal::test {
 namespace {
+
+// Whether the box's icon is the style's picture of that kind.
+bool shows(const QDialog& box, QStyle::StandardPixmap kind) {
+    const QLabel* icon = box.findChild<QLabel*>("imgIcon");
+    if (!icon) return false;
+    const int size = box.style()->pixelMetric(QStyle::PM_MessageBoxIconSize, nullptr, &box);
+    const QImage expected = box.style()->standardIcon(kind, nullptr, &box).pixmap(size, size).toImage();
+    return !expected.isNull() && icon->pixmap().toImage() == expected;
+}
+
 
 class QueryBoxTest : public ::testing::Test {
 protected:
@@ -114,6 +125,8 @@ TEST_F(QueryBoxTest, OkayBoxShowsOneOkayButtonInTheMiddleOfTheRow) {
         EXPECT_EQ(rowLeftToRight(*box), std::vector<std::string>{"&Okay"});
         EXPECT_EQ(box->windowTitle(), "Vexal Message");
         EXPECT_EQ(box->request().icon, BoxIcon::Message);
+        EXPECT_TRUE(shows(*box, QStyle::SP_MessageBoxInformation));
+        EXPECT_FALSE(shows(*box, QStyle::SP_MessageBoxCritical));
         // Hidden buttons keep their places, so button 2 stands mid-row.
         const int mid = box->button(2)->geometry().center().x();
         EXPECT_LT(box->button(3)->geometry().right(), mid);
@@ -162,6 +175,10 @@ TEST_F(QueryBoxTest, KeysEscHotKeysAndTheDefaultButton) {
         SCOPED_TRACE(byClose ? "window closed" : "Esc");
         script.then([byClose](QDialog* d) {
             EXPECT_EQ(rowLeftToRight(*asBox(d)), (std::vector<std::string>{"&Yes", "&No"}));
+            // Both stand in the button row, side by side.
+            const QRect yes = asBox(d)->button(0)->geometry(), no = asBox(d)->button(1)->geometry();
+            EXPECT_EQ(yes.top(), no.top());
+            EXPECT_LT(yes.right(), no.left());
             if (byClose)
                 d->close();
             else
@@ -191,6 +208,8 @@ TEST_F(QueryBoxTest, ErrorBoxTakesEnterAsRetryAndAbortsOnlyWhenChosen) {
         frmQueryBox* box = asBox(d);
         EXPECT_EQ(box->windowTitle(), "Error Message");
         EXPECT_EQ(box->request().icon, BoxIcon::Error);
+        EXPECT_TRUE(shows(*box, QStyle::SP_MessageBoxCritical));
+        EXPECT_FALSE(shows(*box, QStyle::SP_MessageBoxInformation));
         EXPECT_EQ(rowLeftToRight(*box), (std::vector<std::string>{"&Abort", "&Retry", "&Ignore"}));
         EXPECT_TRUE(box->button(1)->isDefault());
         EXPECT_FALSE(box->button(2)->isDefault());
