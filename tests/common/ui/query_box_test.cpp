@@ -281,8 +281,10 @@ TEST_F(QueryBoxTest, BoxAskedWhileABoxIsOpenLeavesTheOpenBoxToItsCaller) {
     // Typed-answer and list boxes asked meanwhile leave the caller's answer alone.
     script.then([&](QDialog* d) {
         std::string answer = "unchanged";
+        boxes.OvertypeMode = 1;
         EXPECT_EQ(boxes.InputQuery("Bib?", "", 4, 4, 0, answer, "Vexal Query"), 0);
         EXPECT_EQ(answer, "unchanged");
+        EXPECT_EQ(boxes.OvertypeMode, 1);  // nor the overtype state
         EXPECT_EQ(boxes.PickFromList("Course?", {"Blue", "Red"}, 1), "");
         EXPECT_EQ(boxes.ShowLongMsg("a\r\nb\r\n"), 0);
         asBox(d)->button(1)->click();
@@ -319,6 +321,24 @@ TEST_F(QueryBoxTest, ErrorRefusedWhileABoxIsOpenIsLoggedAndShownAfterwards) {
     EXPECT_EQ(deferredRow, std::vector<std::string>{"&Okay"});
     EXPECT_TRUE(port.deferredErrors().empty());
     EXPECT_EQ(script.seen, (std::vector<std::string>{"Vexal Query", "Error Message"}));
+}
+
+// Every error refused while a box is open is shown after it, the second
+// time in a run as the first.
+TEST_F(QueryBoxTest, EachErrorRefusedWhileABoxIsOpenIsShownAfterIt) {
+    for (int round = 1; round <= 2; ++round) {
+        SCOPED_TRACE(round);
+        script.seen.clear();
+        script.then([&](QDialog* d) {
+            core.errors.record(57, "Device I/O error", "TComm");
+            boxes.ErrorReport();
+            asBox(d)->button(1)->click();
+        });
+        script.then([&](QDialog* d) { pressKey(focusIn(d), Qt::Key_Return); });
+        EXPECT_EQ(boxes.ButtonBox("Start the run?", "Vexal Query", "&Yes"), 1);
+        EXPECT_EQ(script.seen, (std::vector<std::string>{"Vexal Query", "Error Message"}));
+        EXPECT_TRUE(port.deferredErrors().empty());
+    }
 }
 
 TEST_F(QueryBoxTest, PlainMessageShowsOverAnOpenQueryBox) {
