@@ -223,6 +223,10 @@ TEST_F(BoardDriverTest, RunningTimeIncrements) {
         {"ALGE ", 0, 0.1, "007" + repeat(' ', 9) + "1:05.4    <CR>"},
         {"ALGE ", 0, 0.05, "007" + repeat(' ', 9) + "1:05.44   <CR>"},
         {"ALGE ", 0, 0.995, "007" + repeat(' ', 9) + "1:05.     <CR>"},
+        // Both sides of each limit: above 0.99 whole seconds, above 0.09 tenths.
+        {"ALGE ", 0, 0.99, "007" + repeat(' ', 9) + "1:05.4    <CR>"},
+        {"ALGE ", 0, 0.09, "007" + repeat(' ', 9) + "1:05.44   <CR>"},
+        {"ALGE ", 0, 0.1, "007" + repeat(' ', 9) + "1:05.4    <CR>"},
         {"OMEGA", 0, 1.0, omega + "   <EOT>"},
         {"OMEGA", 0, 0.1, omega + "4  <EOT>"},
         {"TTECH", 0, 1.0, "#310500<CR>"},  // no "." in its line: cut digits show as zeros
@@ -435,6 +439,23 @@ TEST_F(BoardDriverTest, ZeroTimesBlankTheTagBoards) {
     clearing(1);
     EXPECT_EQ(links.sent(1).back(), readable(bytes("<STX>13 WINNER <LF>")));
 
+    // A board of one course only takes the course row by its own address.
+    BoardCfg oneCourse = listedBoard("HL980", 0);
+    oneCourse.BoardAddr = {"", "4", ""};
+    refreshDerivedFields(oneCourse);
+    ASSERT_EQ(oneCourse.CourseBoards, 1);
+    first(oneCourse);
+    clearing(1);
+    EXPECT_EQ(links.sent(1).back(), readable(bytes("<STX>43 WINNER <LF>")));
+    race.dual = 0;
+    clearing(1);
+    EXPECT_EQ(links.sent(1).back(), readable(bytes("<STX>43        <LF>")));
+    timing = false;
+    clearing(1);
+    EXPECT_EQ(links.sent(1).back(), readable(bytes("<STX>13        <LF>")));
+    timing = true;
+    race.dual = 3;
+
     first(listedBoard("HL980", 12));
     clearing(1);
     EXPECT_EQ(links.sent(1).back(), readable(bytes("<STX>13        <LF>")));
@@ -539,6 +560,27 @@ TEST_F(BoardDriverTest, DisplayTestText) {
     race.racers[107] = racer("2", "Padded Paul");
     EXPECT_EQ(DisplayTestText(race, boards, 3, "Display Test", "7", name, 2), "107");
     EXPECT_EQ(TrimStr(name), "Padded Paul");
+
+    // Both ends of the racer file: records 1 and 32767 are read, 0 and 32768
+    // are no racer's.
+    race.racers[1] = racer("1", "First Racer");
+    race.racers[32767] = racer("1", "Last Racer");
+    race.racers[32768] = racer("1", "Beyond The File");
+    const struct {
+        const char* bib;
+        const char* result;
+        const char* name;
+    } ends[] = {{"1", "    1", "First Racer"}, {"32767", "32767", "Last Racer"}, {"32768", "", ""}, {"0", "", ""}};
+    for (const auto& e : ends) {
+        name = "stale";
+        EXPECT_EQ(DisplayTestText(race, boards, 5, "Display Test", e.bib, name, 0), e.result) << e.bib;
+        EXPECT_EQ(TrimStr(name), e.name) << e.bib;
+    }
+    // A racer with a blank category has no pad, whatever category 1's pad is.
+    race.pads[1] = 50;
+    race.racers[9] = racer("  ", "No Category");
+    EXPECT_EQ(DisplayTestText(race, boards, 3, "Display Test", "9", name, 0), "  9");
+    EXPECT_EQ(TrimStr(name), "No Category");
 }
 
 }  // namespace

@@ -192,6 +192,11 @@ TEST(BoardLineTemplate, FieldsAndWalk) {
         {"M:SS.DD  ", 4, "1:23.45", "", "1:23"},  // walked to the width only
         {"M:SS", 10, "1:23.45", "", "1:23"},      // short template: short line
         {"xyz-M", 5, "1:23.45", "", "xyz-1"},     // other characters as they are
+        // Each group of the time counts on its own: one letter of it is enough.
+        {"H", 1, "1:02:03.45", "", "1"},
+        {"M", 1, "1:02:03.45", "", "2"},
+        {"S", 1, "1:02:03.45", "", "3"},
+        {"D", 1, "1:02:03.45", "", "5"},
         // A template's own characters go out as single bytes, one place each.
         {"M:SS\u00b0", 5, "1:23.45", "", "1:23\xB0"},
         {"\u00c9:M:SS", 4, "1:23.45", "", "\xC9:1:"},
@@ -262,6 +267,14 @@ TEST(BoardLineAddress, OnlyAlgeAndDlineBoardsOfACourseGetOne) {
     dline.BoardAddr = {"", "B", "C"};
     refreshDerivedFields(dline);
     EXPECT_EQ(BuildBoardLine(dline, 2, "7", "1:00.00", "", "", "").substr(0, 4), "C007");
+    // Without a "J" in its template the same board takes no address.
+    BoardCfg noJ = listedBoard("DLINE");
+    noJ.BoardAddr = {"", "B", "C"};
+    refreshDerivedFields(noJ);
+    ASSERT_EQ(noJ.Template.find('J'), std::string::npos);
+    ASSERT_EQ(noJ.CourseBoards, 2);
+    EXPECT_EQ(BuildBoardLine(noJ, 1, "7", "1:00.00", "", "", "").substr(0, 3), "007");
+    EXPECT_EQ(BuildBoardLine(noJ, 2, "7", "1:00.00", "", "", "").substr(0, 3), "007");
 
     BoardCfg other = listedBoard("OTHER");
     other.BoardAddr = {"", "B", "C"};
@@ -377,6 +390,8 @@ TEST(TemplateCheck, RefusesWhatABoardCannotTake) {
         {codes({}), "23", "BBB         M:SS.DD RRa", TemplateField::Code, 1,
          "Template contains the letter 'a' that has no ascii value assigned"},
         {codes({}), "5", "AAAAA", TemplateField::None, 0, ""},                    // A needs no code
+        {codes({}), "5", "`m BB", TemplateField::None, 0, ""},  // only a to l are control letters
+        {codes({{0, "x"}}), "5", "BBB", TemplateField::None, 0, ""},  // entry 0 names no letter
         {codes({{1, "13"}}), "5", "ab k", TemplateField::Code, 2, "letter 'b'"},  // first missing only
         {codes({{1, "999"}}), "5", "BBBa", TemplateField::Code, 1,
          "The code of the letter 'a' (999) must be a whole number from 0 to 255"},

@@ -192,6 +192,32 @@ TEST_F(BoardTestPty, ATagBoardForEachCourseIsAskedItsCourseAndGetsItsOwnAddress)
     EXPECT_EQ(boards.BoardsOn, 0);
 }
 
+// Blank on a board that serves one course, or both from one place, blanks
+// it at once: no course is asked.
+TEST_F(BoardTestPty, BlankOnABoardOfOneCourseClearsItWithoutAQuestion) {
+    const struct {
+        BoardCfg board;
+        std::string blank;
+    } cases[] = {
+        {listedBoard("ALGE "), std::string(22, ' ') + "<CR>"},  // no bib: every 0, colon and point blank
+        {listedBoard("HL980", 24), "<STX>13        <LF><STX>23        <LF>"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.board.Model);
+        useBoard(c.board);
+        tester->Load(1, true);
+        ASSERT_EQ(tester->Send("7", "1:02.34"), BoardTest::Outcome::Sent);
+        EXPECT_NE(display->read(2000), "");
+        const std::size_t boxes = ui.shown.size();
+        tester->Blank();
+        EXPECT_EQ(readable(display->read(2000)), readable(bytes(c.blank)));
+        EXPECT_EQ(ui.shown.size(), boxes);
+        EXPECT_EQ(boards.BoardsOn, 0);
+        tester->Done(false);
+        display->read(300);
+    }
+}
+
 TEST_F(BoardTestPty, AnEmptyEntryIsRefusedAndDoneOnAnRtnmBoardKeepsTheTimeOfDay) {
     useBoard(listedBoard("ALGEA"));
     tester->Load(1, false);

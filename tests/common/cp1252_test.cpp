@@ -55,5 +55,32 @@ TEST(Cp1252, CutByCharactersBeforeTheBytesLeave) {
     for (const auto& c : cases) EXPECT_EQ(singleByteText(c.text, c.places), c.bytes) << c.text << " in " << c.places;
 }
 
+// Where each range of code points meets the next: below 0x80 a character is
+// its own byte, 0x80..0x9F are the C1 controls 1252 puts its own letters on
+// (only the five it leaves undefined keep their byte), 0xA0..0xFF are their own
+// byte again, and above that only the letters of the table have one.
+TEST(Cp1252, EachCodePointRangeEndsWhereWindows1252Does) {
+    const struct {
+        const char* text;
+        std::string byte;
+    } cases[] = {
+        {"\u007f", "\x7F"},  {"\u0080", "?"},      {"\u0081", "\x81"}, {"\u0082", "?"},
+        {"\u009d", "\x9D"},  {"\u009f", "?"},      {"\u00a0", "\xA0"}, {"\u00ff", "\xFF"},
+        {"\u0100", "?"},     {"\u0152", "\x8C"},  {"\u0178", "\x9F"}, {"\u20ac", "\x80"},
+        {"\U0010FFFF", "?"}, {"\xF4\x90\x80\x80", "?"},  // the last code point and one past it
+    };
+    for (const auto& c : cases) EXPECT_EQ(singleByteText(c.text), c.byte) << c.text;
+}
+
+// A field is often a view into a longer record: a letter cut by the view's
+// end is malformed, whatever bytes follow in the record.
+TEST(Cp1252, ALetterCutByTheEndOfAViewIsNotReadPastIt) {
+    const std::string record = "Jos\xC3\xA9 N\xC3\xBA\xC3\xB1" "ez";
+    const std::string_view field(record.data(), 4);
+    EXPECT_EQ(singleByteText(field), "Jos?");
+    EXPECT_EQ(utf8Length(field), 4u);
+    EXPECT_EQ(singleByteText(std::string_view(record.data(), 5)), "Jos\xE9");
+}
+
 }  // namespace
 }  // namespace vexal

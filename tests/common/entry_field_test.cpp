@@ -168,6 +168,13 @@ const KeyCase keyCases[] = {
     {"hm_hours_24_message", {8, 5, 0}, "2", -1, "4", 0, "2", 1, 0, 1},
     {"hms_seconds_59", {7.2, 9, 0}, "1:05:5", -1, "9", 0, "1:05:59", 7, 0, 0},
     {"hms_seconds_60_message", {7.2, 9, 0}, "1:05:6", -1, "0", 0, "1:05:6", 6, 0, 1},
+    // A third colon anywhere but on one of the two is a message, not beeps.
+    {"hms_third_colon_in_the_minutes_message", {7.2, 9, 0}, "1:05:00", 3, ":", 0, "1:05:00", 3, 0, 1},
+    {"hms_third_colon_after_the_second_message", {7.2, 9, 0}, "1:05:00", 5, ":", 0, "1:05:00", 5, 0, 1},
+    {"hms_third_colon_first_place_message", {7.2, 9, 0}, "1:05:00", 0, ":", 0, "1:05:00", 0, 0, 1},
+    // A dropped point steps past the point also when it is the first character.
+    {"decimal_point_first_inserted_beeps_and_steps_past", {5, 6, 2}, ".5", 0, ".", 0, ".5", 1, 2, 0},
+    {"decimal_point_first_overtyped_steps_past", {5, 6, 2}, ".5", 0, ".", 1, ".5", 1, 0, 0},
 };
 
 INSTANTIATE_TEST_SUITE_P(Pictures, KeyFilterTest, ::testing::ValuesIn(keyCases),
@@ -205,6 +212,27 @@ TEST(KeyFilterTest, BackspaceThatWouldJoinTooManyDigitsIsRefused) {
         o = FieldKeyPress({text, afterPoint, 0}, keys::Backspace, c.format, 0);
         EXPECT_EQ(o.field.text, c.after) << c.text;
         EXPECT_EQ(o.beeps, c.beeps) << c.text;
+    }
+}
+
+// Only the point's own Backspace can join two parts into a number too large:
+// anywhere else in a full field Backspace deletes the character as usual.
+TEST(KeyFilterTest, BackspaceAwayFromThePointDeletesInAFullField) {
+    const struct {
+        FieldFormat format;
+        const char* text;
+        int caret;
+        const char* after;
+    } cases[] = {
+        {{5, 6, 2}, "123.45", 6, "123.4"},      {{5, 6, 2}, "123.45", 2, "13.45"},
+        {{3, 6, 1}, "-999.9", 6, "-999."},      {{4, 4, 0}, "9999", 4, "999"},
+        {{6.2, 8, 1}, "12:59.9", 7, "12:59."},  {{7.2, 11, 1}, "1:01:59.9", 9, "1:01:59."},
+        {{8, 5, 0}, "23:59", 5, "23:5"},
+    };
+    for (const auto& c : cases) {
+        KeyPressOutcome o = FieldKeyPress({c.text, c.caret, 0}, keys::Backspace, c.format, 0);
+        EXPECT_EQ(o.field.text, c.after) << c.text << " at " << c.caret;
+        EXPECT_EQ(o.beeps, 0) << c.text << " at " << c.caret;
     }
 }
 

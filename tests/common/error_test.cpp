@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <new>
+
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -200,6 +202,13 @@ TEST(ErrorStateTest, ExceptionsGetTheNumbersOfTheirConditions) {
         {[] { throw std::system_error(std::make_error_code(std::errc::no_space_on_device)); }, errnum::DiskFull,
          "Vexal"},
         {[] { throw std::out_of_range("bib 1000"); }, errnum::Subscript, "Vexal"},
+        {[] { throw std::bad_alloc(); }, errnum::OutOfMemory, "Vexal"},
+        {[] { throw std::system_error(std::make_error_code(std::errc::not_enough_memory)); }, errnum::OutOfMemory,
+         "Vexal"},
+        {[] { throw std::system_error(std::make_error_code(std::errc::is_a_directory)); }, errnum::PathFileAccess,
+         "Vexal"},
+        {[] { throw std::system_error(std::make_error_code(std::errc::text_file_busy)); }, errnum::FileAlreadyOpen,
+         "Vexal"},
         {[] { throw std::runtime_error("odd"); }, errnum::Internal, "Vexal"},
         {[] { throw 42; }, errnum::Internal, "Vexal"},
     };

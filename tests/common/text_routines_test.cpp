@@ -155,6 +155,24 @@ TEST(SafeVal, ReadsTheWholeTextOrFlagsIt) {
     EXPECT_EQ(flag, 0);
 }
 
+// The number texts of the race header and the ranking's time-of-day fields:
+// read back by SafeVal to the same value, whole numbers without a point.
+TEST(NumberText, WritesEachValueShortestAndReadsBackTheSame) {
+    const struct {
+        double value;
+        const char* text;
+    } cases[] = {
+        {0, "0"},      {-0.0, "0"},         {1, "1"},         {-1, "-1"},         {2, "2"},
+        {100, "100"},  {99.99, "99.99"},    {-0.5, "-0.5"},   {0.1, "0.1"},       {36000.25, "36000.25"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(numberText(c.value), c.text) << c.value;
+        int flag = 99;
+        EXPECT_EQ(SafeVal(numberText(c.value), &flag), c.value) << c.value;
+        EXPECT_EQ(flag, 0) << c.value;
+    }
+}
+
 TEST(NextField, WalksACommaLine) {
     std::string delim = ",";
     int pos = 0;

@@ -3,6 +3,22 @@
 
 #include <gtest/gtest.h>
 
+#include <QAction>
+
+#include <QContextMenuEvent>
+
+#include <QTimer>
+
+#include <QMenu>
+
+#include <QMouseEvent>
+
+#include <QApplication>
+
+#include <QKeyEvent>
+
+#include <QStyle>
+
 #include <QClipboard>
 #include <QInputMethodEvent>
 #include <QLabel>
@@ -122,10 +138,33 @@ TEST_F(EntryFieldTest, EditingKeys) {
     setUp(7.2, 8, 0, "12:34:56");
     pressKey(&field, Qt::Key_Backspace, Qt::ControlModifier);
     EXPECT_EQ(field.text(), "");
+    // The DEL character, as a keyboard may send it typed, empties the field too.
+    setUp(7.2, 8, 0, "12:34:56");
+    QKeyEvent del(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(QChar(0x7f)));
+    QApplication::sendEvent(&field, &del);
+    EXPECT_EQ(field.text(), "");
     // An accented letter passes, even into a full field.
     setUp(1, 3, 0, "Abc");
     typeText(&field, QString::fromUtf8("é"));
     EXPECT_EQ(field.text(), QString::fromUtf8("Abcé"));
+    // The field's own menu of the right mouse button selects all of it.
+    setUp(7.2, 8, 0, "12:34:56", 0);
+    field.show();
+    QStringList offered;
+    QTimer::singleShot(0, [&] {
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        if (!menu) return;
+        for (QAction* action : menu->actions()) {
+            offered << action->text();
+            if (action->text() == "Select All") action->trigger();
+        }
+        menu->close();
+    });
+    QContextMenuEvent menuKey(QContextMenuEvent::Mouse, QPoint(2, 2), field.mapToGlobal(QPoint(2, 2)));
+    QApplication::sendEvent(&field, &menuKey);
+    EXPECT_TRUE(offered.contains("Select All")) << offered.join("|").toStdString();
+    EXPECT_EQ(field.selectedText(), "12:34:56");
+    field.hide();
     // Cut and undo would change the text behind the filter: nothing happens.
     setUp(5, 6, 2, "123.45");
     field.setSelection(3, 1);
@@ -225,6 +264,17 @@ TEST_F(EntryFieldTest, PasteGoesThroughTheFilter) {
     im.setCommitString("4x2");
     QApplication::sendEvent(&field, &im);
     EXPECT_EQ(field.text(), "42");
+    // So does the selection pasted by the middle mouse button, where the
+    // system keeps one.
+    if (QApplication::clipboard()->supportsSelection()) {
+        setUp(4, 4, 0, "");
+        QApplication::clipboard()->setText("7y1", QClipboard::Selection);
+        QMouseEvent up(QEvent::MouseButtonRelease, QPointF(2, 2), QPointF(2, 2), QPointF(2, 2), Qt::MiddleButton,
+                       Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(&field, &up);
+        EXPECT_EQ(field.text(), "71");
+        EXPECT_EQ(beeps, 2);
+    }
 }
 
 TEST_F(EntryFieldTest, EnterAndEscAreReported) {
@@ -377,10 +427,15 @@ TEST(EntryFieldAttachTest, SharesTheProgramsOvertypeStateAndBoxes) {
     a.setFieldFormat(FieldFormat{8, 5, 0});
     pressKey(&a, Qt::Key_Insert);
     EXPECT_EQ(core.boxes.OvertypeMode, 0);
-    // The other field takes the state when it gets the focus.
+    // The other field takes the state when it gets the focus, draws its
+    // caret by it, and, reached by Tab, has its text selected to be typed over.
+    b.setText("12:30");
+    EXPECT_EQ(b.style()->pixelMetric(QStyle::PM_TextCursorWidth, nullptr, &b), 7);
     QFocusEvent in(QEvent::FocusIn, Qt::TabFocusReason);
     QApplication::sendEvent(&b, &in);
     EXPECT_EQ(b.overtypeMode(), 0);
+    EXPECT_EQ(b.style()->pixelMetric(QStyle::PM_TextCursorWidth, nullptr, &b), 1);
+    EXPECT_EQ(b.selectedText(), "12:30");
     // Refusals reach the program's port: the beeps and the plain box.
     typeText(&a, "x25");
     EXPECT_EQ(ui.ofKind("beep").size(), 2u);

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QGuiApplication>
+#include <QScreen>
+
 #include <QCoreApplication>
 #include <QLabel>
 #include <QMainWindow>
@@ -84,6 +87,27 @@ TEST_F(FlashBoxTest, StandsTopOffsetBelowItsOwnerAndCentredOnIt) {
         EXPECT_EQ(g.top(), owner.top() + twipsToPixels(c.expectedTwips, &main));
         EXPECT_NEAR(g.center().x(), owner.center().x(), 1);
     }
+}
+
+// A notice at the foot stands flush in a corner: the flash box in the
+// bottom-right corner of the timing window (of the screen when no window
+// shows), the warning at the window's foot on the left.
+TEST_F(FlashBoxTest, ANoticeAtTheFootStandsFlushInItsCorner) {
+    boxes.FlashMsg(FlashAtFoot, false, "Live link failed", 0, 0, "L", "Live");
+    ASSERT_NE(port.flashBox(), nullptr);
+    EXPECT_EQ(port.flashBox()->frameGeometry().bottomRight(), main.frameGeometry().bottomRight());
+
+    boxes.ShowWarning("Battery Maybe Low");
+    ASSERT_NE(port.warningBox(), nullptr);
+    EXPECT_EQ(port.warningBox()->frameGeometry().bottomLeft(), main.frameGeometry().bottomLeft());
+    boxes.ShowWarning("");
+
+    main.hide();
+    boxes.FlashMsg(FlashAtFoot, false, "Live link failed", 0, 0, "L", "Live");
+    ASSERT_NE(port.flashBox(), nullptr);
+    QScreen* screen = QGuiApplication::primaryScreen();
+    ASSERT_NE(screen, nullptr);
+    EXPECT_EQ(port.flashBox()->frameGeometry().bottomRight(), screen->availableGeometry().bottomRight());
 }
 
 TEST_F(FlashBoxTest, ReplacedHiddenOrClosedByItsXButton) {

@@ -77,6 +77,16 @@ TEST_F(FolderPickerTest, ShowsTheFilesOfTheSelectedFolderByPattern) {
     EXPECT_EQ(picker.cancelButton()->text(), "&Cancel");
     EXPECT_EQ(picker.helpLabel()->text(), "To Create a New Folder Click on the New Folder Icon at the top");
     EXPECT_EQ(picker.newFolderButton()->toolTip(), "Create New Folder");
+    // The folder tree and the file list stand side by side, below the tool
+    // bar's New Folder button and above the buttons.
+    picker.show();
+    const auto at = [&](QWidget* w) { return QRect(w->mapTo(&picker, QPoint(0, 0)), w->size()); };
+    const QRect tree = at(picker.tree()), files = at(picker.fileList());
+    EXPECT_LT(tree.right(), files.left());
+    EXPECT_GT(tree.top(), at(picker.newFolderButton()).bottom());
+    EXPECT_LT(tree.bottom(), at(picker.okayButton()).top());
+    EXPECT_LT(files.bottom(), at(picker.okayButton()).top());
+    picker.hide();
 
     // Choosing another folder in the tree lists its files.
     picker.tree()->setCurrentIndex(static_cast<QFileSystemModel*>(picker.tree()->model())->index(root + "/Races/Cup"));

@@ -132,6 +132,16 @@ TEST_F(FormHelpersTest, SetCtlFontReadsTheSpec) {
         {"Arial 12 italic", "Arial", false, true, 12, {}},
         {"RED", "Start Font", false, false, 10, QColor(255, 0, 0)},
         {"Arial_REGULAR_8_BLUE", "Arial", false, false, 8, QColor(0, 0, 255)},
+        // Every colour word, and the smallest sizes: a size rounds to at least 1.
+        {"black", "Start Font", false, false, 10, QColor(0, 0, 0)},
+        {"Green", "Start Font", false, false, 10, QColor(0, 255, 0)},
+        {"YELLOW", "Start Font", false, false, 10, QColor(255, 255, 0)},
+        {"MAGENTA", "Start Font", false, false, 10, QColor(255, 0, 255)},
+        {"CYAN", "Start Font", false, false, 10, QColor(0, 255, 255)},
+        {"WHITE", "Start Font", false, false, 10, QColor(255, 255, 255)},
+        {"Arial_1", "Arial", false, false, 1, {}},
+        {"Arial_0.5", "Arial", false, false, 1, {}},
+        {"Arial_1.5", "Arial", false, false, 2, {}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.spec);
@@ -145,6 +155,7 @@ TEST_F(FormHelpersTest, SetCtlFontReadsTheSpec) {
         EXPECT_EQ(label.font().bold(), c.bold);
         EXPECT_EQ(label.font().italic(), c.italic);
         EXPECT_EQ(label.font().pointSize(), c.size);
+        EXPECT_EQ(label.font().pointSizeF(), c.size);  // whole points, also when no size is given
         EXPECT_EQ(label.palette().color(QPalette::WindowText), c.colour.isValid() ? c.colour : before);
     }
 }

@@ -9,6 +9,7 @@
 #include <QFontMetrics>
 #include <QLabel>
 #include <QListWidget>
+#include <QStyle>
 
 #include "box_script.h"
 #include "platform/qt_ui_entry_field.h"
@@ -16,6 +17,16 @@
 
 namespace vexal::test {
 namespace {
+
+// Whether the box's icon is the style's picture of that kind.
+bool shows(const QDialog& box, QStyle::StandardPixmap kind) {
+    const QLabel* icon = box.findChild<QLabel*>("imgIcon");
+    if (!icon) return false;
+    const int size = box.style()->pixelMetric(QStyle::PM_MessageBoxIconSize, nullptr, &box);
+    const QImage expected = box.style()->standardIcon(kind, nullptr, &box).pixmap(size, size).toImage();
+    return !expected.isNull() && icon->pixmap().toImage() == expected;
+}
+
 
 class QueryBoxTest : public ::testing::Test {
 protected:
@@ -114,6 +125,8 @@ TEST_F(QueryBoxTest, OkayBoxShowsOneOkayButtonInTheMiddleOfTheRow) {
         EXPECT_EQ(rowLeftToRight(*box), std::vector<std::string>{"&Okay"});
         EXPECT_EQ(box->windowTitle(), "Vexal Message");
         EXPECT_EQ(box->request().icon, BoxIcon::Message);
+        EXPECT_TRUE(shows(*box, QStyle::SP_MessageBoxInformation));
+        EXPECT_FALSE(shows(*box, QStyle::SP_MessageBoxCritical));
         // Hidden buttons keep their places, so button 2 stands mid-row.
         const int mid = box->button(2)->geometry().center().x();
         EXPECT_LT(box->button(3)->geometry().right(), mid);
@@ -162,6 +175,10 @@ TEST_F(QueryBoxTest, KeysEscHotKeysAndTheDefaultButton) {
         SCOPED_TRACE(byClose ? "window closed" : "Esc");
         script.then([byClose](QDialog* d) {
             EXPECT_EQ(rowLeftToRight(*asBox(d)), (std::vector<std::string>{"&Yes", "&No"}));
+            // Both stand in the button row, side by side.
+            const QRect yes = asBox(d)->button(0)->geometry(), no = asBox(d)->button(1)->geometry();
+            EXPECT_EQ(yes.top(), no.top());
+            EXPECT_LT(yes.right(), no.left());
             if (byClose)
                 d->close();
             else
@@ -191,6 +208,8 @@ TEST_F(QueryBoxTest, ErrorBoxTakesEnterAsRetryAndAbortsOnlyWhenChosen) {
         frmQueryBox* box = asBox(d);
         EXPECT_EQ(box->windowTitle(), "Error Message");
         EXPECT_EQ(box->request().icon, BoxIcon::Error);
+        EXPECT_TRUE(shows(*box, QStyle::SP_MessageBoxCritical));
+        EXPECT_FALSE(shows(*box, QStyle::SP_MessageBoxInformation));
         EXPECT_EQ(rowLeftToRight(*box), (std::vector<std::string>{"&Abort", "&Retry", "&Ignore"}));
         EXPECT_TRUE(box->button(1)->isDefault());
         EXPECT_FALSE(box->button(2)->isDefault());
@@ -262,8 +281,10 @@ TEST_F(QueryBoxTest, BoxAskedWhileABoxIsOpenLeavesTheOpenBoxToItsCaller) {
     // Typed-answer and list boxes asked meanwhile leave the caller's answer alone.
     script.then([&](QDialog* d) {
         std::string answer = "unchanged";
+        boxes.OvertypeMode = 1;
         EXPECT_EQ(boxes.InputQuery("Bib?", "", 4, 4, 0, answer, "Vexal Query"), 0);
         EXPECT_EQ(answer, "unchanged");
+        EXPECT_EQ(boxes.OvertypeMode, 1);  // nor the overtype state
         EXPECT_EQ(boxes.PickFromList("Course?", {"Blue", "Red"}, 1), "");
         EXPECT_EQ(boxes.ShowLongMsg("a\r\nb\r\n"), 0);
         asBox(d)->button(1)->click();
@@ -300,6 +321,24 @@ TEST_F(QueryBoxTest, ErrorRefusedWhileABoxIsOpenIsLoggedAndShownAfterwards) {
     EXPECT_EQ(deferredRow, std::vector<std::string>{"&Okay"});
     EXPECT_TRUE(port.deferredErrors().empty());
     EXPECT_EQ(script.seen, (std::vector<std::string>{"Vexal Query", "Error Message"}));
+}
+
+// Every error refused while a box is open is shown after it, the second
+// time in a run as the first.
+TEST_F(QueryBoxTest, EachErrorRefusedWhileABoxIsOpenIsShownAfterIt) {
+    for (int round = 1; round <= 2; ++round) {
+        SCOPED_TRACE(round);
+        script.seen.clear();
+        script.then([&](QDialog* d) {
+            core.errors.record(57, "Device I/O error", "TComm");
+            boxes.ErrorReport();
+            asBox(d)->button(1)->click();
+        });
+        script.then([&](QDialog* d) { pressKey(focusIn(d), Qt::Key_Return); });
+        EXPECT_EQ(boxes.ButtonBox("Start the run?", "Vexal Query", "&Yes"), 1);
+        EXPECT_EQ(script.seen, (std::vector<std::string>{"Vexal Query", "Error Message"}));
+        EXPECT_TRUE(port.deferredErrors().empty());
+    }
 }
 
 TEST_F(QueryBoxTest, PlainMessageShowsOverAnOpenQueryBox) {

@@ -1,0 +1,38 @@
+// The display options as the settings store holds them: read by their leading
+// number whatever follows, and written back as the shortest text.
+
+#include <gtest/gtest.h>
+
+#include "boards/board_settings.h"
+#include "support/memory_settings.h"
+
+namespace vexal {
+namespace {
+
+TEST(DisplayOptionRules, EachStoredTextReadsAsItsLeadingNumber) {
+    const struct {
+        const char* stored;
+        double value;
+        const char* written;
+    } cases[] = {
+        {"9", 9, "9"},          {"19", 19, "19"},        {"0", 0, "0"},           {" 15", 15, "15"},
+        {"0.09", 0.09, "0.09"}, {"1", 1, "1"},           {"0.5 s", 0.5, "0.5"},   {"-0.5", -0.5, "-0.5"},
+        {"+7", 7, "7"},         {"1.2.3", 1.2, "1.2"},   {".5", 0.5, "0.5"},      {"9.9", 9.9, "9.9"},
+        {"abc", 0, "0"},        {"", 0, "0"},            {"-", 0, "0"},           {".", 0, "0"},
+        {"+.", 0, "0"},         {"1,5", 1, "1"},
+    };
+    for (const auto& c : cases) {
+        test::MemorySettings store;
+        store.saveSetting("Settings", "DisplayDelay", c.stored);
+        store.saveSetting("Settings", "DisplayIncrement", c.stored);
+        BoardSettings boards;
+        boards.SetDeviceDefaults(store);
+        EXPECT_EQ(boards.DspDelay, c.value) << "'" << c.stored << "'";
+        EXPECT_EQ(boards.DspIncrement, c.value) << "'" << c.stored << "'";
+        EXPECT_EQ(store.getSetting("Settings", "DisplayDelay"), c.written) << "'" << c.stored << "'";
+        EXPECT_EQ(store.getSetting("Settings", "DisplayIncrement"), c.written) << "'" << c.stored << "'";
+    }
+}
+
+}  // namespace
+}  // namespace vexal
