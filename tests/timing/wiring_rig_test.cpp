@@ -242,5 +242,41 @@ TEST(RigWiring, TheRacerOnCourseRunsOnTheBoardUntilHisResult) {
     EXPECT_NE(sent.find("001" + std::string(9, ' ') + "0:03.55"), std::string::npos) << sent;
 }
 
+// The board is given a moment before a result: the tick that sends a
+// finisher's result waits a tenth of a second more than one that sends a
+// running time before the line goes out.
+TEST(RigWiring, ABoardResultWaitsATenthOfASecondMoreThanARunningTime) {
+    WiredRace race;
+    test::useAlgeDisplayBoard(race.rig.race.DspBoard, race.rig.boards);
+    const std::string& sent = race.rig.displayLink.written;
+    // One tick of the loop as the screen's timer runs it: what it sent and
+    // how long it took on the clock.
+    auto timedTick = [&] {
+        const std::size_t mark = sent.size();
+        const std::int64_t before = race.clock.msOfDay();
+        race.session.Timer1();
+        const std::int64_t took = race.clock.msOfDay() - before;
+        race.clock.advanceMs(100);
+        return std::pair{sent.substr(mark), took};
+    };
+    race.pulse("C0", tod(10, 1, 0));
+    std::int64_t running = -1;
+    for (int i = 0; i < 5; ++i) {
+        const auto [line, took] = timedTick();
+        if (line.find("001") != std::string::npos) running = took;
+    }
+    ASSERT_GE(running, 0) << "no running time went out: " << sent;
+    race.rig.timerLink.queue(race.timy.pulse("C1", tod(10, 1, 3, 55)), 0);
+    race.rig.timerLink.deliverDue();
+    bool resultSent = false;
+    for (int i = 0; i < 10 && !resultSent; ++i) {
+        const auto [line, took] = timedTick();
+        if (line.find("001" + std::string(9, ' ') + "0:03.55") == std::string::npos) continue;
+        resultSent = true;
+        EXPECT_EQ(took - running, 100) << line;
+    }
+    EXPECT_TRUE(resultSent) << sent;
+}
+
 }  // namespace
 }  // namespace vexal
