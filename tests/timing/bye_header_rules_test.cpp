@@ -1,6 +1,7 @@
-// A bye given from the timing screen is kept in the race header of the
-// course whose racer got it at once: when that write fails, the operator
-// is told and the timing log says which course's header was not saved.
+// A bye given from the timing screen is written to the timing log and kept
+// in the race header of the course whose racer got it at once: when that
+// write fails, the operator is told and the timing log says which course's
+// header was not saved.
 
 #include <gtest/gtest.h>
 
@@ -20,17 +21,19 @@ bool logHas(const std::vector<std::string>& log, const std::string& what) {
     return false;
 }
 
-TEST(ByeHeaderRules, AByeSavesTheHeaderOfTheCourseWhoseRacerGotIt) {
+TEST(ByeHeaderRules, AByeIsLoggedAndSavesTheHeaderOfTheCourseWhoseRacerGotIt) {
     struct Case {
         const char* what;
         std::string dnsBib;
         std::vector<int> answers;  // the course asked, then "Get By"; every error box after: Ignore
         int byeBib;
-        std::string notSaved;
+        std::string byeLine, notSaved;
     };
     const Case cases[] = {
-        {"Blue racer DNS: the Red racer's bye", "1", {2, 2}, 5, "*** RACE HEADER NOT SAVED (RED)"},
-        {"Red racer DNS: the Blue racer's bye", "5", {1, 2}, 1, "*** RACE HEADER NOT SAVED (BLUE)"},
+        {"Blue racer DNS: the Red racer's bye", "1", {2, 2}, 5, "   5 -- Run 1 Time: 000.000 -- Racer awarded a BY",
+         "*** RACE HEADER NOT SAVED (RED)"},
+        {"Red racer DNS: the Blue racer's bye", "5", {1, 2}, 1, "   1 -- Run 1 Time: 000.000 -- Racer awarded a BY",
+         "*** RACE HEADER NOT SAVED (BLUE)"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -49,7 +52,9 @@ TEST(ByeHeaderRules, AByeSavesTheHeaderOfTheCourseWhoseRacerGotIt) {
         race.ui.buttonAnswers.assign(c.answers.begin(), c.answers.end());
         race.command("F4", c.dnsBib);
         ASSERT_EQ(race.racer(c.byeBib).FinFlg, 1) << "the bye was given";
-        EXPECT_TRUE(logHas(race.log(), c.notSaved));
+        const auto log = race.log();
+        EXPECT_TRUE(logHas(log, c.byeLine));
+        EXPECT_TRUE(logHas(log, c.notSaved));
     }
 }
 
