@@ -278,5 +278,38 @@ TEST(RigWiring, ABoardResultWaitsATenthOfASecondMoreThanARunningTime) {
     EXPECT_TRUE(resultSent) << sent;
 }
 
+// A DNS or DNF goes to the display board like a result, through the port the
+// running times keep open: the status line leaves that port open for the
+// next running time.
+TEST(RigWiring, AStatusOnTheBoardLeavesTheBoardsPortOpen) {
+    struct Case {
+        const char* what;
+        std::string code, bib, status, boardBib;
+    };
+    const Case cases[] = {
+        {"DNF of the racer on course", "F9", "1", "DNF", "001"},
+        {"DNS of the racer in the gate", "F4", "2", "DNS", "002"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        WiredRace race;
+        test::useAlgeDisplayBoard(race.rig.race.DspBoard, race.rig.boards);
+        race.pulse("C0", tod(10, 1, 0));
+        for (int i = 0; i < 5; ++i) race.tick();
+        const std::string& sent = race.rig.displayLink.written;
+        ASSERT_NE(sent.find("001"), std::string::npos) << "racer 1 runs on the board: " << sent;
+        ASSERT_EQ(race.rig.displayLink.state(), LinkState::Open);
+        const std::size_t mark = sent.size();
+        race.ui.buttonAnswers = {0, 0};
+        race.command(c.code, c.bib);
+        ASSERT_EQ(TrimStr(race.racer(std::stoi(c.bib)).Stat1), c.status);
+        // The board's line: the racer's bib, his status in the time field.
+        const std::string line = sent.substr(mark);
+        EXPECT_NE(line.find(c.boardBib), std::string::npos) << line;
+        EXPECT_NE(line.find(c.status.substr(1)), std::string::npos) << line;
+        EXPECT_EQ(race.rig.displayLink.state(), LinkState::Open);
+    }
+}
+
 }  // namespace
 }  // namespace vexal
