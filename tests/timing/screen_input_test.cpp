@@ -155,37 +155,70 @@ TEST(ScreenInputDrops, EachPairOfRowsQueuesItsCommandOnOneCourse) {
         int source, target;
         std::vector<int> answers;  // the buttons of the questions asked (a "No" question: 0 Yes, 1 No)
         std::string code, bib;     // "keep": CommandBib untouched
-        int questions;
+        std::string asked;         // the question the drop asks, naming its racer ("": none)
     };
+    const std::string toGate = "Place Racer 7 in the Start Gate", assignTo4 = "ASSIGN Pulse to Racer  <  4  >";
     const std::vector<Case> cases = {
-        {"NEXT UP into the gate, confirmed", p.NextUpRow, p.InGateRow, {Yes}, "F1", "7", 1},
-        {"NEXT UP into the gate, refused", p.NextUpRow, p.InGateRow, {No}, "", "keep", 1},
-        {"ON DECK into the gate", p.OnDeckRow, p.InGateRow, {Yes}, "F1", "8", 1},
-        {"the first on-course row back to the gate: false start", first, p.InGateRow, {Yes}, "FS", "keep", 1},
-        {"a finisher back into the gate", p.FinishRows[1][1], p.InGateRow, {}, "F1", "2", 0},
-        {"the gate onto the first row: same start", p.InGateRow, first, {}, "SS", "keep", 0},
-        {"a lower row onto the first: moved up", third, first, {}, "F8", "3", 0},
-        {"the gate onto a lower row", p.InGateRow, second, {}, "", "keep", 0},
-        {"the newest finisher onto a lower row: false finish", p.FinishRows[1][1], second, {Yes}, "FF", "keep", 1},
-        {"NEXT UP onto a lower row: overtake", p.NextUpRow, third, {}, "F5", "7", 0},
-        {"a row onto the one below it: overtake", second, third, {}, "F5", "4", 0},
-        {"a row onto the one above it: moved up", third, second, {}, "F8", "3", 0},
-        {"the gate onto the newest finisher: DNS", p.InGateRow, p.FinishRows[1][1], {Yes}, "F4", "6", 1},
-        {"the bottom row onto the newest finisher: same finish", third, p.FinishRows[1][1], {}, "SF", "keep", 0},
-        {"a row not at the bottom onto the newest finisher", second, p.FinishRows[1][1], {}, "", "keep", 0},
-        {"the stacked pulse onto a racer, confirmed", p.PulseRows[1], second, {Yes}, "F6", "4", 1},
-        {"the stacked pulse onto a racer, refused", p.PulseRows[1], first, {No}, "", "keep", 1},
-        {"the stacked pulse onto an older finisher", p.PulseRows[1], p.FinishRows[2][1], {Yes}, "F6", "1", 1},
+        {"NEXT UP into the gate, confirmed", p.NextUpRow, p.InGateRow, {Yes}, "F1", "7", toGate},
+        {"NEXT UP into the gate, refused", p.NextUpRow, p.InGateRow, {No}, "", "keep", toGate},
+        {"ON DECK into the gate", p.OnDeckRow, p.InGateRow, {Yes}, "F1", "8", "Place Racer 8 in the Start Gate"},
+        {"the first on-course row back to the gate: false start",
+         first,
+         p.InGateRow,
+         {Yes},
+         "FS",
+         "keep",
+         "FALSE START - Place Racer 5 back in START?"},
+        {"a finisher back into the gate", p.FinishRows[1][1], p.InGateRow, {}, "F1", "2", ""},
+        {"the gate onto the first row: same start", p.InGateRow, first, {}, "SS", "keep", ""},
+        {"a lower row onto the first: moved up", third, first, {}, "F8", "3", ""},
+        {"the gate onto a lower row", p.InGateRow, second, {}, "", "keep", ""},
+        {"the newest finisher onto a lower row: false finish",
+         p.FinishRows[1][1],
+         second,
+         {Yes},
+         "FF",
+         "keep",
+         "FALSE FINISH - Place Racer 2 back on Course?"},
+        {"the newest finisher onto a lower row, refused", p.FinishRows[1][1], second, {No}, "", "keep",
+         "FALSE FINISH - Place Racer 2 back on Course?"},
+        {"NEXT UP onto a lower row: overtake", p.NextUpRow, third, {}, "F5", "7", ""},
+        {"a row onto the one below it: overtake", second, third, {}, "F5", "4", ""},
+        {"a row onto the one above it: moved up", third, second, {}, "F8", "3", ""},
+        {"the gate onto the newest finisher: DNS",
+         p.InGateRow,
+         p.FinishRows[1][1],
+         {Yes},
+         "F4",
+         "6",
+         "Racer 6 DID NOT START Correct?"},
+        {"the bottom row onto the newest finisher: same finish", third, p.FinishRows[1][1], {}, "SF", "keep", ""},
+        {"a row not at the bottom onto the newest finisher", second, p.FinishRows[1][1], {}, "", "keep", ""},
+        {"the stacked pulse onto a racer, confirmed", p.PulseRows[1], second, {Yes}, "F6", "4", assignTo4},
+        {"the stacked pulse onto a racer, refused",
+         p.PulseRows[1],
+         first,
+         {No},
+         "",
+         "keep",
+         "ASSIGN Pulse to Racer  <  5  >"},
+        {"the stacked pulse onto an older finisher",
+         p.PulseRows[1],
+         p.FinishRows[2][1],
+         {Yes},
+         "F6",
+         "1",
+         "ASSIGN Pulse to Racer  <  1  >"},
         {"the newest finisher onto the one before: moved finish",
          p.FinishRows[1][1],
          p.FinishRows[2][1],
          {},
          "WF",
          "keep",
-         0},
-        {"an empty pulse row", p.PulseRows[2], first, {}, "", "keep", 0},
-        {"the first row onto itself", first, first, {}, "", "keep", 0},
-        {"a row onto a title", second, p.OnCourseTitle, {}, "", "keep", 0},
+         ""},
+        {"an empty pulse row", p.PulseRows[2], first, {}, "", "keep", ""},
+        {"the first row onto itself", first, first, {}, "", "keep", ""},
+        {"a row onto a title", second, p.OnCourseTitle, {}, "", "keep", ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -195,7 +228,11 @@ TEST(ScreenInputDrops, EachPairOfRowsQueuesItsCommandOnOneCourse) {
         h.drag(0, c.source, 0, c.target);
         EXPECT_EQ(h.command(), c.code);
         EXPECT_EQ(h.commandBib(), c.bib);
-        EXPECT_EQ(h.questions().size(), static_cast<std::size_t>(c.questions));
+        const std::vector<std::string> asked = h.questions();
+        ASSERT_EQ(asked.size(), c.asked.empty() ? 0u : 1u);
+        if (!c.asked.empty()) {
+            EXPECT_NE(asked[0].find(c.asked), std::string::npos) << asked[0];
+        }
         EXPECT_FALSE(h.input.DragActive[0]) << "every drop ends the drag";
         EXPECT_FALSE(h.session.TimingBusy());
         EXPECT_EQ(h.view.pointer, Pointer::Default);
@@ -464,6 +501,69 @@ TEST(ScreenInputDrops, ARedRacerDroppedOnTheBlueBottomRowGivesHisFinishOfTheRunB
     }
 }
 
+// In a parallel race a row of one course dropped on the other course's
+// bottom on-course row gives that racer a finish: a stacked line is given
+// whole, a racer's row (its caption starts with his bib) gives his own
+// finish of the run being timed, built with the finish channel of the
+// course dropped on. Both ways.
+TEST(ScreenInputDrops, ARowDroppedOnTheOtherCoursesBottomRowGivesThatRacerAFinish) {
+    struct Case {
+        const char* what;
+        int from;           // the course dragged from: 0 Blue, 1 Red
+        bool stackedLine;   // the source: a stacked pulse line, else the racer in the gate
+    };
+    const Case cases[] = {
+        {"a Red stacked line onto the Blue bottom row", 1, true},
+        {"a Blue stacked line onto the Red bottom row", 0, true},
+        {"the Red gate racer onto the Blue bottom row", 1, false},
+        {"the Blue gate racer onto the Red bottom row", 0, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Hands h({.racers = 10, .raceType = 3, .dualType = 1});
+        const int to = 1 - c.from;
+        const Course fromCourse = c.from == 0 ? Course::Blue : Course::Red;
+        // The racer the drop gives a finish: on course alone on the other course.
+        h.race.pulse(to == 0 ? "C0" : "C3", tod(10, 1, 0));
+        const std::string gateBib = h.bib(c.from, h.panel(c.from).InGateRow);
+        if (c.stackedLine) {
+            // A finish while the source course is disarmed waits on its stack.
+            // The line as the Timy sends it, its running number first.
+            h.loop.courses[fromCourse].FinishArmed = 0;
+            const std::int64_t at = tod(10, 2, 40, 12);
+            std::string line = h.race.timy.pulse(c.from == 0 ? "C1" : "C4", at);
+            ASSERT_EQ(line.substr(0, 6), "      ");
+            line.replace(1, 4, "0012");
+            h.race.clock.setMsOfDay(at / 100);
+            h.race.rig.timerLink.queue(line, 0);
+            h.race.rig.timerLink.deliverDue();
+            h.race.drain();
+            h.loop.courses[fromCourse].FinishArmed = 1;
+        } else {
+            RacerRec r = h.race.racer(std::stoi(gateBib));
+            r.F1Tod = 36000 + 61.25;
+            ASSERT_TRUE(WriteRacerRec(h.race.rig.race, std::stoi(gateBib), r).ok());
+        }
+        h.race.tick();
+        const PanelRows& target = h.panel(to);
+        const std::string targetBib = h.bib(to, target.RowList[1]);
+        ASSERT_EQ(targetBib, to == 0 ? "1" : "11");
+        const int source = c.stackedLine ? h.panel(c.from).PulseRows[1] : h.panel(c.from).InGateRow;
+        const std::string expected =
+            c.stackedLine ? TrimStr(h.race.rig.stacks.PulseStack[static_cast<std::size_t>(c.from)][1])
+                          : h.race.rig.pulses.BuildPulseLine(to == 0 ? "FINISH BLUE" : "FINISH RED", 36061.25);
+        ASSERT_FALSE(expected.empty());
+        h.clearCommand();
+        h.drag(c.from, source, to, target.RowList[1]);
+        EXPECT_EQ(h.command(), "F6");
+        EXPECT_EQ(h.commandBib(), targetBib);
+        EXPECT_EQ(h.run.ChosenPulse, expected);
+        EXPECT_FALSE(h.input.DragActive[static_cast<std::size_t>(c.from)]);
+        EXPECT_EQ(h.race.onCourse(to == 0 ? Course::Blue : Course::Red), (std::vector<int>{std::stoi(targetBib)}))
+            << "the drop only queues";
+    }
+}
+
 TEST(ScreenInputMouse, DoubleClicksQueueTheRowsCommand) {
     Hands h({.racers = 20});
     timeFiveRacers(h);
@@ -728,6 +828,43 @@ TEST(ScreenInputMouse, NeighbourRowWalksTheRowListByItsStride) {
         const auto& rows = two.panel(k).RowList;
         EXPECT_EQ(two.input.NeighbourRow(k, rows[2], -1), 1);
         EXPECT_EQ(two.input.NeighbourRow(k, rows[2], 1), 3);
+    }
+}
+
+// A modifier held while the timing screen opens (its release went to the
+// window before) is forgotten: the screen starts with Alt and Ctrl up, so a
+// stale Alt cannot turn a letter into a correction, nor a stale Ctrl turn
+// Alt and a letter into a pulse from the PC clock.
+TEST(ScreenInputKeys, AModifierHeldBeforeTheScreenOpensIsForgotten) {
+    struct Key {
+        int code, shift;
+    };
+    struct Case {
+        const char* what;
+        int heldBefore;            // the modifier pressed before the screen opened
+        std::vector<Key> keys;     // pressed once it is open
+        std::vector<std::string> captions;  // handed to the dispatcher
+    };
+    const std::vector<Case> cases = {
+        {"Alt held before, then S alone", vk::Alt, {{vk::S, 0}}, {}},
+        {"Alt held before, then I alone", vk::Alt, {{vk::I, 0}}, {}},
+        {"Ctrl held before, then Alt and S", vk::Ctrl, {{vk::Alt, 4}, {vk::S, 4}}, {"Same Start Time"}},
+        {"Ctrl held before, then Alt and F", vk::Ctrl, {{vk::Alt, 4}, {vk::F, 4}}, {"Same Finish Time"}},
+        {"nothing held before, Alt and S", 0, {{vk::Alt, 4}, {vk::S, 4}}, {"Same Start Time"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Hands h({.racers = 10});
+        const int pulses = h.race.rig.stacks.count(Course::Blue);
+        if (c.heldBefore != 0) h.input.keyDown(c.heldBefore, c.heldBefore == vk::Alt ? 4 : 2);
+        h.input.reset(false);  // the screen opens again
+        h.commands.fromKey.clear();
+        for (const Key& k : c.keys) h.input.keyDown(k.code, k.shift);
+        EXPECT_EQ(h.commands.fromKey, c.captions);
+        EXPECT_TRUE(h.commands.menu.empty());
+        h.race.tick();
+        EXPECT_EQ(h.race.rig.stacks.count(Course::Blue), pulses) << "no pulse was made";
+        EXPECT_TRUE(h.race.onCourse().empty()) << "no pulse was made";
     }
 }
 

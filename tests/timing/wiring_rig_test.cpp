@@ -259,5 +259,74 @@ TEST(RigWiring, TheRacerOnCourseRunsOnTheBoardUntilHisResult) {
     EXPECT_NE(sent.find("001" + std::string(9, ' ') + "0:03.55"), std::string::npos) << sent;
 }
 
+// The board is given a moment before a result: the tick that sends a
+// finisher's result waits a tenth of a second more than one that sends a
+// running time before the line goes out.
+TEST(RigWiring, ABoardResultWaitsATenthOfASecondMoreThanARunningTime) {
+    WiredRace race;
+    test::useAlgeDisplayBoard(race.rig.race.DspBoard, race.rig.boards);
+    const std::string& sent = race.rig.displayLink.written;
+    // One tick of the loop as the screen's timer runs it: what it sent and
+    // how long it took on the clock.
+    auto timedTick = [&] {
+        const std::size_t mark = sent.size();
+        const std::int64_t before = race.clock.msOfDay();
+        race.session.Timer1();
+        const std::int64_t took = race.clock.msOfDay() - before;
+        race.clock.advanceMs(100);
+        return std::pair{sent.substr(mark), took};
+    };
+    race.pulse("C0", tod(10, 1, 0));
+    std::int64_t running = -1;
+    for (int i = 0; i < 5; ++i) {
+        const auto [line, took] = timedTick();
+        if (line.find("001") != std::string::npos) running = took;
+    }
+    ASSERT_GE(running, 0) << "no running time went out: " << sent;
+    race.rig.timerLink.queue(race.timy.pulse("C1", tod(10, 1, 3, 55)), 0);
+    race.rig.timerLink.deliverDue();
+    bool resultSent = false;
+    for (int i = 0; i < 10 && !resultSent; ++i) {
+        const auto [line, took] = timedTick();
+        if (line.find("001" + std::string(9, ' ') + "0:03.55") == std::string::npos) continue;
+        resultSent = true;
+        EXPECT_EQ(took - running, 100) << line;
+    }
+    EXPECT_TRUE(resultSent) << sent;
+}
+
+// A DNS or DNF goes to the display board like a result, through the port the
+// running times keep open: the status line leaves that port open for the
+// next running time.
+TEST(RigWiring, AStatusOnTheBoardLeavesTheBoardsPortOpen) {
+    struct Case {
+        const char* what;
+        std::string code, bib, status, boardBib;
+    };
+    const Case cases[] = {
+        {"DNF of the racer on course", "F9", "1", "DNF", "001"},
+        {"DNS of the racer in the gate", "F4", "2", "DNS", "002"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        WiredRace race;
+        test::useAlgeDisplayBoard(race.rig.race.DspBoard, race.rig.boards);
+        race.pulse("C0", tod(10, 1, 0));
+        for (int i = 0; i < 5; ++i) race.tick();
+        const std::string& sent = race.rig.displayLink.written;
+        ASSERT_NE(sent.find("001"), std::string::npos) << "racer 1 runs on the board: " << sent;
+        ASSERT_EQ(race.rig.displayLink.state(), LinkState::Open);
+        const std::size_t mark = sent.size();
+        race.ui.buttonAnswers = {0, 0};
+        race.command(c.code, c.bib);
+        ASSERT_EQ(TrimStr(race.racer(std::stoi(c.bib)).Stat1), c.status);
+        // The board's line: the racer's bib, his status in the time field.
+        const std::string line = sent.substr(mark);
+        EXPECT_NE(line.find(c.boardBib), std::string::npos) << line;
+        EXPECT_NE(line.find(c.status.substr(1)), std::string::npos) << line;
+        EXPECT_EQ(race.rig.displayLink.state(), LinkState::Open);
+    }
+}
+
 }  // namespace
 }  // namespace vexal
