@@ -80,6 +80,7 @@ public:
     ParallelHooks& hooks;
     ParallelForms& forms;
     void setLayoutView(LayoutView* view) { layoutView_ = view; }
+    LayoutView* layoutView() const { return layoutView_; }
 
     // ---- Set-up ----
     // Defines `races` parallel races (DualType and ParRound set by the

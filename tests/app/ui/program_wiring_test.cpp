@@ -68,6 +68,16 @@ TEST(ProgramWiring, EveryHookOfTheCoreObjectsIsTheProgramsOwn) {
     // through the editing workflow, which the editor cannot be built without.)
     EXPECT_EQ(&p.racerImport.services(), static_cast<ImportServices*>(&p.importServices));
     EXPECT_EQ(&p.resultsExport.services(), static_cast<ExportServices*>(&p.exportServices));
+
+    // An entered round-robin layout is typed into the program's layout form
+    // (without one, "Enter Layout" would be cancelled).
+    EXPECT_EQ(p.races.parallel.layoutView(), static_cast<LayoutView*>(&p.layoutWindow));
+    // A long racer load's progress stands over the main window.
+    p.window.show();
+    ASSERT_TRUE(p.importProgress.showProgress(1, 10));
+    ASSERT_NE(p.importProgress.window().window(), nullptr);
+    EXPECT_EQ(p.importProgress.window().window()->parentWidget(), static_cast<QWidget*>(&p.window));
+    p.importProgress.closeProgress();
 }
 
 // A report's footer ends in the program's name and its version, once: the
