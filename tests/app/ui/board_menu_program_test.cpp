@@ -71,3 +71,34 @@ TEST(BoardMenuProgram, TheOperatorTestsTheFirstBoardFromItsMenuAndLeavesForTheDe
 
 }  // namespace
 }  // namespace vexal::test
+
+namespace vexal::test {
+namespace {
+
+// The main menu's test entries of the two boards, as the program wires them:
+// each looks at its own board only. With that board off, the operator is told
+// there is no board to test, and the other board, ALGE on both sides, stays
+// as it was.
+TEST(BoardMenuProgram, EachBoardsTestEntryLooksAtItsOwnBoard) {
+    for (const int board : {1, 2}) {
+        SCOPED_TRACE(board);
+        TimingProgram t("test_app_ui");
+        ASSERT_NO_FATAL_FAILURE(t.openRace({.racers = 5}, [board](RaceSettings& s) {
+            s.DspBoard = listedBoard("ALGE ");
+            s.MtxBoard = listedBoard("ALGE ");
+            (board == 1 ? s.DspBoard : s.MtxBoard).Model = "NONE ";
+        }));
+        t.op.okay("NO DISPLAY BOARD CHOSEN TO TEST");
+        if (board == 1)
+            t.app().DisplayTestEntry();
+        else
+            t.app().MatrixTestEntry();
+        ASSERT_TRUE(waitUntil([&] { return t.op.done(); })) << t.op.report();
+        EXPECT_TRUE(t.op.unexpected.empty()) << t.op.report();
+        EXPECT_EQ(t.app().race.DspBoard.Model, board == 1 ? "NONE " : "ALGE ");
+        EXPECT_EQ(t.app().race.MtxBoard.Model, board == 2 ? "NONE " : "ALGE ");
+    }
+}
+
+}  // namespace
+}  // namespace vexal::test
