@@ -102,3 +102,32 @@ TEST(BoardMenuProgram, EachBoardsTestEntryLooksAtItsOwnBoard) {
 
 }  // namespace
 }  // namespace vexal::test
+
+namespace vexal::test {
+namespace {
+
+// Between races the main menu's clock goes to a first board of a
+// time-of-day model down its own cable (a socat pair), through the
+// program's own services.
+TEST(BoardMenuProgram, TheMainMenuClockReachesAFirstBoardThatShowsTheTimeOfDay) {
+    if (socatMissing()) GTEST_SKIP() << "socat is not installed";
+    TimingProgram t("test_app_ui");
+    std::filesystem::create_directories(t.dir.path() / "board");
+    t.board = std::make_unique<VirtualSerialPair>((t.dir.path() / "board").string());
+    ASSERT_TRUE(t.board->available());
+    t.settings.saveSetting(SerialPortMap::Section, "COM3", t.board->programEnd());
+    ASSERT_NO_FATAL_FAILURE(t.openRace({.racers = 5}, [](RaceSettings& s) {
+        s.DspBoard = listedBoard("HL970");
+        s.DspBoard.Parity = "N";
+        s.DspBoard.DataBits = "8";
+        s.DspBoard.StopBits = "1";
+    }));
+    ASSERT_TRUE(t.app().firstBoardShowsTimeOfDay());
+    t.board->read(500);  // whatever opening the race sent
+    t.app().boards.BoardsOn = 1;
+    t.app().MenuClockTick();
+    EXPECT_FALSE(t.board->read(5000).empty()) << "the menu clock sent nothing to the board";
+}
+
+}  // namespace
+}  // namespace vexal::test
