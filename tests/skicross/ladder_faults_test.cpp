@@ -37,10 +37,7 @@ TEST(LadderFaultsTest, OutputIsNeverWrittenOntoTheLadderFile) {
 TEST(LadderFaultsTest, ARoundWithAnUnplacedRacerIsNotProcessed) {
     LadderFixture f;
     const std::string ladder = f.openSixteen();
-    f.enterHeat(9, {{18, "1"}, {11, "2"}, {26, "3"}, {19, "4"}});
-    f.enterHeat(10, {{14, "1"}, {15, "2"}, {22, "3"}, {23, "4"}});
-    f.enterHeat(11, {{13, "1"}, {16, "2"}, {21, "3"}, {24, "4"}});
-    f.enterHeat(12, {{12, "1"}, {17, "2"}, {20, "3"}, {25, "4"}});
+    f.enterQuarterFinals();
     // A place lost from the file (as an older program left it): "0" sorts before 1st.
     LadderRecord r;
     ReadLadderRecord(ladder, 12, 2, r);
@@ -161,13 +158,9 @@ TEST(LadderFaultsTest, PlacesAndClosestToFinishRules) {
 TEST(LadderFaultsTest, ProcessingARoundAgainAsksFirst) {
     LadderFixture f;
     const std::string ladder = f.openSixteen();
-    f.enterHeat(9, {{18, "1"}, {11, "2"}, {26, "3"}, {19, "4"}});
-    f.enterHeat(10, {{14, "1"}, {15, "2"}, {22, "3"}, {23, "4"}});
-    f.enterHeat(11, {{13, "1"}, {16, "2"}, {21, "3"}, {24, "4"}});
-    f.enterHeat(12, {{12, "1"}, {17, "2"}, {20, "3"}, {25, "4"}});
+    f.enterQuarterFinals();
     f.sx.ProcessRound(2);
-    f.enterHeat(13, {{15, "1"}, {11, "2"}, {14, "3"}, {18, "4"}});
-    f.enterHeat(14, {{12, "1"}, {13, "2"}, {16, "3"}, {17, "4"}});
+    f.enterSemiFinals();
     const std::string before = TempDir::readFile(ladder);
     f.ui.buttonAnswers = {1};  // No to the first question
     f.sx.ProcessRound(2);

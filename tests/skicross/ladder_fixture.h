@@ -194,6 +194,23 @@ struct LadderFixture {
 
     // Enters a heat: places[i] is the result of the racer with bib bibs[i]:
     // "1".."4" a place, "DNS4" a DNS at place 4, "DNF4" closest to finish at 4.
+    // The field of 16 with every racer placed, round by round: the
+    // quarter-finals (heats 9 to 12), the semi-finals (13, 14) and the
+    // finals (15, 16).
+    void enterQuarterFinals() {
+        enterHeat(9, {{18, "1"}, {11, "2"}, {26, "3"}, {19, "4"}});
+        enterHeat(10, {{14, "1"}, {15, "2"}, {22, "3"}, {23, "4"}});
+        enterHeat(11, {{13, "1"}, {16, "2"}, {21, "3"}, {24, "4"}});
+        enterHeat(12, {{12, "1"}, {17, "2"}, {20, "3"}, {25, "4"}});
+    }
+    void enterSemiFinals() {
+        enterHeat(13, {{15, "1"}, {11, "2"}, {14, "3"}, {18, "4"}});
+        enterHeat(14, {{12, "1"}, {13, "2"}, {16, "3"}, {17, "4"}});
+    }
+    void enterFinals() {
+        enterHeat(15, {{16, "1"}, {14, "2"}, {17, "3"}, {18, "4"}});
+        enterHeat(16, {{13, "1"}, {11, "2"}, {15, "3"}, {12, "4"}});
+    }
     void enterHeat(int heat, const std::vector<std::pair<int, std::string>>& results) {
         sx.OpenHeat(heat);
         ASSERT_TRUE(sx.HeatEntryOpen) << heat;

@@ -13,16 +13,11 @@ namespace {
 TEST(LadderReprocessTest, ARoundProcessedAgainTakesBackEveryOverallPlace) {
     LadderFixture f;
     const std::string ladder = f.openSixteen();
-    f.enterHeat(9, {{18, "1"}, {11, "2"}, {26, "3"}, {19, "4"}});
-    f.enterHeat(10, {{14, "1"}, {15, "2"}, {22, "3"}, {23, "4"}});
-    f.enterHeat(11, {{13, "1"}, {16, "2"}, {21, "3"}, {24, "4"}});
-    f.enterHeat(12, {{12, "1"}, {17, "2"}, {20, "3"}, {25, "4"}});
+    f.enterQuarterFinals();
     f.sx.ProcessRound(2);
-    f.enterHeat(13, {{15, "1"}, {11, "2"}, {14, "3"}, {18, "4"}});
-    f.enterHeat(14, {{12, "1"}, {13, "2"}, {16, "3"}, {17, "4"}});
+    f.enterSemiFinals();
     f.sx.ProcessRound(3);
-    f.enterHeat(15, {{16, "1"}, {14, "2"}, {17, "3"}, {18, "4"}});
-    f.enterHeat(16, {{13, "1"}, {11, "2"}, {15, "3"}, {12, "4"}});
+    f.enterFinals();
     f.sx.ProcessRound(4);
     ASSERT_TRUE(f.sx.Mens.complete);
     auto finalPlace = [&](int heat, int pos) {
