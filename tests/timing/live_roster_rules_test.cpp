@@ -18,23 +18,6 @@
 namespace vexal::test {
 namespace {
 
-// Run 2 set up after a whole run 1, as in the run-continued tests.
-void makeRunTwo(const std::string& raceFile) {
-    RaceSettings s;
-    s.RaceFilePath = raceFile;
-    ASSERT_TRUE(LoadRaceHdr(s, 0, Course::Blue, 36000).ok());
-    s.CurRun = 2;
-    s.NextStartPos[0] = 1;
-    ASSERT_TRUE(SaveRaceHdr(s, Course::Blue).ok());
-    Run2Prep(s, 1);
-    BibListCursor walk = catBibWalk(s, 1);
-    for (int bib = NextCatBib(walk); bib > 0; bib = NextCatBib(walk)) {
-        RacerRec r = ReadRacerRec(s, bib).value();
-        r.Start2 = r.Start1;
-        ASSERT_TRUE(WriteRacerRec(s, bib, r).ok());
-    }
-}
-
 // The numbered lines of the newest ROSTER frame ("{10}..." on), whole.
 std::vector<std::string> rosterLines(const KeptLink& manager) {
     std::string roster;

@@ -73,24 +73,6 @@ RacerRec racerOf(const std::string& raceFile, int bib) {
     return r.ok() ? r.value() : RacerRec{};
 }
 
-// The run set up as run 2 after a whole run 1: each racer's run-1 section
-// times kept apart, run 2 in run 1's start order.
-void makeRunTwo(const std::string& raceFile) {
-    RaceSettings s;
-    s.RaceFilePath = raceFile;
-    ASSERT_TRUE(LoadRaceHdr(s, 0, Course::Blue, 36000).ok());
-    s.CurRun = 2;
-    s.NextStartPos[0] = 1;
-    ASSERT_TRUE(SaveRaceHdr(s, Course::Blue).ok());
-    Run2Prep(s, 1);
-    BibListCursor walk = catBibWalk(s, 1);
-    for (int bib = NextCatBib(walk); bib > 0; bib = NextCatBib(walk)) {
-        RacerRec r = ReadRacerRec(s, bib).value();
-        r.Start2 = r.Start1;
-        ASSERT_TRUE(WriteRacerRec(s, bib, r).ok());
-    }
-}
-
 // The lines of the shared Timy recording, and the race of its tests: one
 // category in the recording's start order, START C0, FINISH C1.
 struct Recording {
@@ -177,7 +159,7 @@ TEST(RunContinued, TheRecordingCutInRunTwoGivesEveryRacerTheTimersTime) {
         TempDir::writeFile(dir.file("run1.txt"), joined(rec.lines, 0, rec.lines.size()));
         std::ostringstream out, err;
         ASSERT_EQ(replayMain({raceFile, dir.file("run1.txt"), "--lines-per-tick", "1"}, out, err), 0) << err.str();
-        ASSERT_NO_FATAL_FAILURE(makeRunTwo(raceFile));
+        ASSERT_NO_FATAL_FAILURE(test::makeRunTwo(raceFile));
         replayInTwo(dir, raceFile, rec.lines, after(rec.lines, afterLine));
         int equal = 0;
         for (int bib : rec.run.starters) {
@@ -512,7 +494,7 @@ TEST(RunContinued, TheLastFinisherComesBackInEitherRun) {
             ASSERT_TRUE(race.onCourse().empty());
             ASSERT_TRUE(race.rig.saveHeaders().ok());
             race.session.Unload();
-            makeRunTwo(race.rig.race.RaceFilePath);
+            test::makeRunTwo(race.rig.race.RaceFilePath);
             ASSERT_TRUE(race.rig.openRace(race.rig.race.RaceFilePath).ok());
             race.start();
             race.openCourses();
@@ -688,7 +670,7 @@ TEST(RunContinued, AFalseStartSurvivesACutAtEveryLineInBothRuns) {
                         std::ostringstream out, err;
                         EXPECT_EQ(replayMain({raceFile, dir.file("run1.txt"), "--lines-per-tick", "1"}, out, err), 0)
                             << err.str();
-                        makeRunTwo(raceFile);
+                        test::makeRunTwo(raceFile);
                     }
                     return raceFile;
                 },

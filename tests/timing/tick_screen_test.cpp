@@ -411,20 +411,8 @@ INSTANTIATE_TEST_SUITE_P(RedStack, OldFinishLine, ::testing::Values(3, 19, 20),
 // run-1 one), timing loaded again with the courses open.
 void goToRunTwo(TickRace& race) {
     race.session.Unload();
-    RaceSettings s;
-    s.RaceFilePath = race.rig.race.RaceFilePath;
-    ASSERT_TRUE(LoadRaceHdr(s, 0, Course::Blue, 36000).ok());
-    s.CurRun = 2;
-    s.NextStartPos[0] = 1;
-    ASSERT_TRUE(SaveRaceHdr(s, Course::Blue).ok());
-    Run2Prep(s, 1);
-    BibListCursor walk = catBibWalk(s, 1);
-    for (int bib = NextCatBib(walk); bib > 0; bib = NextCatBib(walk)) {
-        RacerRec r = ReadRacerRec(s, bib).value();
-        r.Start2 = r.Start1;
-        ASSERT_TRUE(WriteRacerRec(s, bib, r).ok());
-    }
-    ASSERT_TRUE(race.rig.openRace(s.RaceFilePath).ok());
+    ASSERT_NO_FATAL_FAILURE(test::makeRunTwo(race.rig.race.RaceFilePath));
+    ASSERT_TRUE(race.rig.openRace(race.rig.race.RaceFilePath).ok());
     race.session.Load();
     race.tick();
     ASSERT_TRUE(race.session.TimingActive);

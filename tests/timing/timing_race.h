@@ -17,12 +17,14 @@
 #include "devices/timer_catalogue.h"
 #include "devices/timer_lines.h"
 #include "fixture_paths.h"
+#include "racefiles/cat_bibs.h"
 #include "racefiles/pairing_file.h"
 #include "racefiles/race_file.h"
 #include "racefiles/race_list.h"
 #include "racefiles/racer_file.h"
 #include "ranking/course_tables.h"
 #include "ranking/race_folder.h"
+#include "ranking/run2_order.h"
 #include "reports/timing_log.h"
 #include "support/scripted_ui.h"
 #include "support/temp_dir.h"
@@ -82,6 +84,25 @@ struct RaceSpec {
     std::string startCode = "C0 ";
     std::string finishCode = "C1 ";
 };
+
+// The race set up as run 2 after a whole run 1: the run-2 settings of
+// category 1, each racer's run-1 section times kept apart and his run-2
+// start position his run-1 one.
+inline void makeRunTwo(const std::string& raceFile) {
+    RaceSettings s;
+    s.RaceFilePath = raceFile;
+    ASSERT_TRUE(LoadRaceHdr(s, 0, Course::Blue, 36000).ok());
+    s.CurRun = 2;
+    s.NextStartPos[0] = 1;
+    ASSERT_TRUE(SaveRaceHdr(s, Course::Blue).ok());
+    Run2Prep(s, 1);
+    BibListCursor walk = catBibWalk(s, 1);
+    for (int bib = NextCatBib(walk); bib > 0; bib = NextCatBib(walk)) {
+        RacerRec r = ReadRacerRec(s, bib).value();
+        r.Start2 = r.Start1;
+        ASSERT_TRUE(WriteRacerRec(s, bib, r).ok());
+    }
+}
 
 // Units of a time of day.
 inline std::int64_t tod(int h, int m, int s, int hundredths = 0) {
