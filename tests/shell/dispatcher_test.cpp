@@ -403,6 +403,49 @@ TEST(MainMenu, RaceEntryForgetsTheSynchronisationAndSetsTheCaption) {
     EXPECT_EQ(menuStepsText(f.view.steps), "1111110001");
 }
 
+// Every timing command by its own caption: the code it stores, and whether it
+// lets go of a held Alt. Only the two "same time" copies release Alt: the
+// operator reaches them with Alt held, and a later key must not read as Alt.
+TEST(Dispatcher, EveryTimingCaptionStoresItsCodeAndOnlySameTimesReleaseAlt) {
+    struct Case {
+        int textId;
+        const char* code;
+        bool releasesAlt;
+    };
+    const Case cases[] = {
+        {4001, "I", false},  {4021, "G", false},  {4002, "FS", false}, {4003, "F1", false}, {4004, "F2", false},
+        {4005, "F3", false}, {4006, "F4", false}, {4007, "SS", true},  {4008, "F5", false}, {4009, "F6", false},
+        {4010, "F7", false}, {4011, "F8", false}, {4012, "F9", false}, {4013, "SF", true},  {4022, "WF", false},
+        {4015, "FF", false}, {4016, "A", false},  {4018, "B", false},  {4019, "R", false},  {4020, "T", false},
+    };
+    DispatchFixture f;
+    f.app->race.RaceType = 3;        // so the ghost racer is offered
+    f.app->race.StartTrigger = "T";  // so the keyboard start is offered
+    int altHeld = 1;
+    f.services.on.ClearAltHeld = [&] { altHeld = 0; };
+    for (const auto& c : cases) {
+        altHeld = 1;
+        EXPECT_EQ(f.run(f.app->hotKeyFree(c.textId)), c.code) << c.textId;
+        EXPECT_EQ(altHeld, c.releasesAlt ? 0 : 1) << c.textId;
+    }
+}
+
+// The synchronisation asks first whether the timer runs in time-of-day mode,
+// then whether to print the pulse; the questions keep that order and wording.
+TEST(SyncTime, AsksTimeOfDayModeThenPrinting) {
+    DispatchFixture f;
+    f.ui.buttonAnswers = {1, 1};
+    f.app->DoMenuCommand("Sync Time");
+    auto asked = f.ui.ofKind("button");
+    ASSERT_EQ(asked.size(), 2u);
+    EXPECT_EQ(asked[0].text, "Is TIMER connected and running in TIME OF DAY MODE");
+    EXPECT_EQ(asked[0].buttons[0], "&Yes");
+    EXPECT_EQ(asked[1].text, "Print Synchronization Pulse to a Printer");
+    EXPECT_EQ(asked[1].buttons[0], "&No");
+    EXPECT_EQ(asked[1].buttons[1], "&Yes");
+    EXPECT_EQ(f.effect, "sync");
+}
+
 }  // namespace
 }  // namespace vexal::test
 

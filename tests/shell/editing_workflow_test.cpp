@@ -58,8 +58,13 @@ struct EditingFixture : ShellFixture, EditingWindows {
         ++discGenderAsked;
         return discGender;
     }
+    std::string openTitle, openFilter;  // the last file dialog's
+    std::size_t shownAtOpen = 0;        // boxes shown before it
     std::optional<std::string> openFile(const std::string& title, const std::string& filter,
                                         const std::string& folder) override {
+        openTitle = title;
+        openFilter = filter;
+        shownAtOpen = ui.shown.size();
         return dialogs.openFileName(title, filter, folder);
     }
 };
@@ -140,6 +145,53 @@ TEST(EditingWorkflow, TheEetCalculatorLoadsTheBackupTimersFileTheOperatorPicks) 
     f.editing->CalculateEet();
     EXPECT_EQ(f.discGenderAsked, 2);
     EXPECT_EQ(f.dialogs.openStarts.size(), opens + 2);
+}
+
+// The backup timer's file as the operator picks it: the dialog offers the
+// program's output files first, then text files, then any file; a blank name
+// is a cancel (nothing said), and a file that cannot be read is said with its
+// reason.
+TEST(EditingWorkflow, TheEetBackupFileDialogAndWhatComesOfItsAnswer) {
+    struct Case {
+        const char* name;
+        std::string answer;  // "" a blank name; "<folder>" the race's folder itself
+        bool told;
+    };
+    const Case cases[] = {
+        {"a backup file", "backup.dat", false},
+        {"a blank name", "", false},
+        {"a folder", "<folder>", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EditingFixture f;
+        f.app->race.CurRun = 1;
+        const std::string club = f.dir.file("Club");
+        TempDir::writeFile(club + "/backup.dat", "MGS1,12-12-2026,5,62.5,,,,,\r\nMGS1,12-12-2026,6,61.25,,,,,\r\n");
+        f.discGender = "MGS1";
+        if (c.answer == "<folder>")
+            f.dialogs.openAnswers = {club};
+        else if (c.answer.empty())
+            f.dialogs.openAnswers = {std::string()};
+        else
+            f.dialogs.openAnswers = {club + "/" + c.answer};
+        // The report's title, category 1, then bib 5 for the calculator's window.
+        f.ui.inputAnswers = {InputBoxAnswer{1, "Club Race"}, InputBoxAnswer{1, "1"}, InputBoxAnswer{1, "5"}};
+        f.ui.buttonAnswers = {1, 2, 1};  // category confirmed; Secondary; "a file: yes"
+        f.ui.shown.clear();
+        f.editing->CalculateEet();
+
+        EXPECT_EQ(f.openTitle, "Open Vexal Output File (Skelvane.dat)");
+        EXPECT_EQ(f.openFilter, "Vexal Output File (*.dat)|*.dat|Text File (*.txt)|*.txt|Any File (*.*)|*.*");
+        if (c.answer == "backup.dat") continue;
+        // After a cancel nothing more is said; a file that cannot be read is
+        // named in the one message that follows.
+        std::vector<ShownBox> after;
+        for (std::size_t i = f.shownAtOpen; i < f.ui.shown.size(); ++i)
+            if (f.ui.shown[i].kind != "sound" && f.ui.shown[i].kind != "beep") after.push_back(f.ui.shown[i]);
+        ASSERT_EQ(after.size(), c.told ? 1u : 0u);
+        if (c.told) EXPECT_NE(after[0].text.find(club), std::string::npos) << after[0].text;
+    }
 }
 
 }  // namespace

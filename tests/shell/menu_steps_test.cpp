@@ -44,6 +44,11 @@ INSTANTIATE_TEST_SUITE_P(
                       StepCase{"RunChosenButNotSynchronised", "/r/gs.cfg", "COM1: 9600,N,8,1", "S", 0, 1, "1111110001"},
                       StepCase{"Synchronised", "/r/gs.cfg", "COM1: 9600,N,8,1", "S", 36000.5, 0, "1111110011"},
                       StepCase{"SynchronisedRunChosen", "/r/gs.cfg", "COM1: 9600,N,8,1", "S", 36000.5, 2, "1111111111"},
+                      // Synchronised in the first second after midnight: the clocks are set all the same.
+                      StepCase{"SynchronisedJustAfterMidnight", "/r/gs.cfg", "COM1: 9600,N,8,1", "S", 0.01, 1,
+                               "1111111111"},
+                      StepCase{"SynchronisedAtOneSecondPastMidnight", "/r/gs.cfg", "COM1: 9600,N,8,1", "S", 1, 1,
+                               "1111111111"},
                       StepCase{"NegativeOffsetIsNotSynchronised", "/r/gs.cfg", "COM1: 9600,N,8,1", "S", -1, 1,
                                "1111110001"},
                       // A later step never shows without the earlier ones it builds on.

@@ -486,6 +486,59 @@ TEST(TimingWorkflow, AnRtnmBoardIsBlankedByTheMenuClockWhileTheClocksAreNotSynch
     EXPECT_EQ(readable(p.display->written), readable(std::string(64, ' ') + "\r"));
 }
 
+// A first board showing the time of day that the main menu's clock cannot
+// reach is switched off, as the timing screen's button would: the clock
+// stops feeding it and the error is not left standing for the next link.
+TEST(TimingWorkflow, TheMainMenuClockSwitchesTheBoardsOffWhenABoardCannotBeReached) {
+    const struct {
+        const char* first;
+        const char* second;  // "" for none
+        bool secondFails;
+    } cases[] = {
+        {"RTNM ", "", false},
+        {"HL970", "", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.first);
+        WiredProgram p;
+        const std::string path =
+            *c.second ? writeRaceWithBoards(p.dir, boardOn(c.first, "COM2 "), boardOn(c.second, "COM4 "))
+                      : writeRaceWithBoards(p.dir, boardOn(c.first, "COM2 "));
+        p.dialogs.openAnswers = {path};
+        p.app->RaceEntry(2);
+        p.clock.setMsOfDay((10 * 3600 + 5 * 60 + 7) * 1000);
+        p.app->boards.BoardsOn = 1;
+        p.app->MenuClockTick();
+        ReplayLink* reached = c.secondFails ? p.matrix : p.display;
+        ASSERT_NE(reached->written.find("10:0"), std::string::npos) << reached->written;
+        ASSERT_EQ(p.app->boards.BoardsOn, 1);
+
+        reached->fail("cable pulled");
+        p.clock.advanceMs(1000);
+        p.app->MenuClockTick();
+        EXPECT_EQ(p.app->boards.BoardsOn, 0);
+        EXPECT_EQ(p.app->devices.CommsError, 0);
+    }
+}
+
+// Timing begins from the race as stored: every setting goes back to its
+// default before the race file is read again for the run.
+TEST(TimingWorkflow, TimingStartsFromTheDefaultsBeforeTheRaceIsReadAgain) {
+    WiredProgram p;
+    const std::string path = writeRace(p.dir, {.racers = 10});
+    p.dialogs.openAnswers = {path};
+    p.app->RaceEntry(2);
+    p.services.calls.clear();  // opening the race resets them too
+    p.ui.buttonAnswers = {2, 1, 2, 1};  // no copy, run 1, no inverted start orders
+    p.app->DoMenuCommand(p.app->hotKeyFree(2409));
+    ASSERT_TRUE(p.app->neighbours.TimingActive);
+    p.ui.buttonAnswers = {1};
+    p.tick();
+    ASSERT_TRUE(p.timing->session.TimingActive) << p.ui.lastBoxText();
+    EXPECT_NE(std::find(p.services.calls.begin(), p.services.calls.end(), "ResetAllDefaults"),
+              p.services.calls.end());
+}
+
 // Before each result a board is sent, the program waits 100 ms on its own
 // clock, without running events: a clock that runs by itself, as the PC's
 // does, is read until the wait has passed.
