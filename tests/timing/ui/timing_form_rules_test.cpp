@@ -15,6 +15,7 @@
 #include <QWidget>
 #include <QWindow>
 
+#include "support/kept_link.h"
 #include "support_qt/qt_app.h"
 #include "timing/timing_race.h"
 #include "timing/ui/timing_screen_widget.h"
@@ -61,6 +62,18 @@ TEST(TimingFormRules, TheFormsOwnTimerTakesThePulsesUntilStopped) {
         return done();
     };
     ASSERT_TRUE(waitFor([&] { return race.session.TimingActive; })) << "the set-up pass never ran";
+    // The time of day shown moves on with the PC clock.
+    const FormPlace clockPlace = race.session.grid.runningTimePlace();
+    auto clockShown = [&] {
+        const GridCells cells = race.session.grid.paint();
+        std::u32string text;
+        for (int c = clockPlace.col; c < clockPlace.col + clockPlace.width; ++c)
+            text += cells[static_cast<std::size_t>(clockPlace.row - 1)][static_cast<std::size_t>(c - 1)].ch;
+        return text;
+    };
+    const std::u32string before = clockShown();
+    race.clock.advanceMs(2000);
+    EXPECT_TRUE(waitFor([&] { return clockShown() != before; })) << "the time of day shown stood still";
     race.openCourses();
     race.arrive("C0", race.clock.msOfDay() * 100);
     EXPECT_TRUE(waitFor([&] { return !race.onCourse().empty(); })) << "the form's timer never took the start";
@@ -72,6 +85,37 @@ TEST(TimingFormRules, TheFormsOwnTimerTakesThePulsesUntilStopped) {
     waited.start();
     while (waited.elapsed() < 400) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
     EXPECT_EQ(race.onCourse(), std::vector<int>{1}) << "a stopped form took a pulse";
+}
+
+// The form's own timer beats the heart of the live link too: the live
+// manager hears the heartbeat while nothing happens on course.
+TEST(TimingFormRules, TheFormsOwnTimerBeatsTheLiveLinksHeart) {
+    useApp();
+    test::TimingRace race(RaceSpec{10});
+    test::KeptLink manager;
+    RaceSettings& s = race.rig.race;
+    s.LiveLinkOn = true;
+    s.LivePcAddress = "127.0.0.1";
+    s.cat(1).CatCodex = "XY7100";
+    ASSERT_TRUE(SaveRaceHdr(s, Course::Blue).ok());
+    race.rig.core.live.attach(&manager, nullptr);
+    frmTimeMenu form(race.session);
+    form.resize(1140, 560);
+    form.show();
+    form.start();
+    auto heartbeats = [&] {
+        int n = 0;
+        for (const std::string& f : manager.frames) n += f.find("{0}HEARTBEAT") != std::string::npos;
+        return n;
+    };
+    QElapsedTimer waited;
+    waited.start();
+    while (heartbeats() < 2 && waited.elapsed() < 20000) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        race.clock.advanceMs(500);
+    }
+    EXPECT_GE(heartbeats(), 2) << "the live manager never heard the heartbeat";
+    form.stop();
 }
 
 // The cells whose pixels differ between what the screen shows and the grid
@@ -220,6 +264,45 @@ TEST(TimingFormRules, APlaceCoversItsCellsAndNoNeighbour) {
             if (p.col + p.width <= GridColumns) EXPECT_FALSE(rect.contains(w.cellCentre(p.row, p.col + p.width)));
         }
     }
+}
+
+// A label's characters are drawn in its text colour on its back colour, in
+// both font sizes, the large one (the banners) larger; a blank cell shows
+// its back colour alone.
+TEST(TimingFormRules, ALabelsCharactersAreDrawnInItsTextColour) {
+    useApp();
+    std::vector<int> inked;
+    for (const int fontSize : {8, 12}) {
+        SCOPED_TRACE(fontSize);
+        TimingGrid grid;
+        grid.reset(false);
+        ASSERT_GT(grid.AddScreenLabel("WM  ", 1, 10, 4, "LEFT", colour::Red, colour::Yellow, 1, fontSize, "HDR"), 0);
+        TimingScreenWidget w(grid);
+        w.resize(1140, 560);
+        w.show();
+        settle();
+        const QImage image = w.grab().toImage().convertToFormat(QImage::Format_RGB32);
+        const double cw = static_cast<double>(w.width()) / GridColumns;
+        const double rh = static_cast<double>(w.height()) / GridRows;
+        auto count = [&](int row, int col, QColor colour) {
+            int n = 0;
+            for (int y = static_cast<int>((row - 1) * rh); y < static_cast<int>(row * rh); ++y)
+                for (int x = static_cast<int>((col - 1) * cw); x < static_cast<int>(col * cw); ++x)
+                    n += QColor(image.pixel(x, y)) == colour ? 1 : 0;
+            return n;
+        };
+        inked.push_back(count(1, 10, Qt::red) + count(1, 11, Qt::red));
+        for (int col : {10, 11}) {
+            EXPECT_GT(count(1, col, Qt::red), 3) << "the character of column " << col << " is not drawn";
+            EXPECT_GT(count(1, col, Qt::yellow), 3) << col;
+        }
+        for (int col : {12, 13}) {
+            EXPECT_EQ(count(1, col, Qt::red), 0) << "a blank of column " << col << " shows a mark";
+            EXPECT_GT(count(1, col, Qt::yellow), 10) << col;
+        }
+    }
+    ASSERT_EQ(inked.size(), 2u);
+    EXPECT_GT(inked[1], inked[0]) << "the large font is not larger";
 }
 
 }  // namespace
