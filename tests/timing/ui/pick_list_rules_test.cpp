@@ -106,5 +106,74 @@ TEST(PickListRules, ThePulseListShowsWhatItIsGivenAndItsLinesAboveTheButtons) {
     }
 }
 
+// The category list shows over its owner with the active course's category
+// selected; a double-click on a category adds its entry's last four
+// characters to the command's bib and asks for the In Gate.
+TEST(PickListRules, TheCategoryListShowsAndTheCategoryDoubleClickedGoesToTheGate) {
+    if (!QCoreApplication::instance()) test::testQtApp("test_timing_ui");
+    TimingRace race({.racers = 10});
+    race.start();
+    PickLists lists(race.rig.core);
+    QWidget owner;
+    owner.resize(800, 600);
+    owner.show();
+    QtPickListView view(lists, &owner);
+    race.rig.loop.CommandBib.clear();
+    race.rig.TimingCommand.clear();
+    bool shown = false;
+    QTimer::singleShot(0, [&] {
+        auto* f = qobject_cast<frmCats*>(QApplication::activeModalWidget());
+        ASSERT_NE(f, nullptr) << "the category list did not show";
+        shown = true;
+        ASSERT_EQ(f->lstCats->count(), 1);
+        EXPECT_EQ(f->lstCats->currentRow(), 0);
+        QListWidget* list = f->lstCats;
+        const QPoint at = list->visualItemRect(list->item(0)).center();
+        for (QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease, QEvent::MouseButtonDblClick}) {
+            QMouseEvent e(type, at, list->viewport()->mapToGlobal(at), Qt::LeftButton,
+                          type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton, Qt::NoModifier);
+            QApplication::sendEvent(list->viewport(), &e);
+        }
+        if (f->isVisible()) {
+            ADD_FAILURE() << "the list stayed open";
+            f->reject();
+        }
+    });
+    view.showCatList();
+    EXPECT_TRUE(shown);
+    EXPECT_EQ(race.rig.loop.CommandBib, "   1") << "the entry's last four characters";
+    EXPECT_EQ(race.rig.TimingCommand, "F1");
+}
+
+// The pulse list opens centred on its owner's width and raised: its top is
+// three quarters of the centred top, on every showing.
+TEST(PickListRules, ThePulseListOpensRaisedOverItsOwner) {
+    if (!QCoreApplication::instance()) test::testQtApp("test_timing_ui");
+    TimingRace race({.racers = 10});
+    race.start();
+    PickLists lists(race.rig.core);
+    QWidget owner;
+    owner.setGeometry(100, 200, 1000, 800);
+    owner.show();
+    QApplication::processEvents();
+    QtPickListView view(lists, &owner);
+    const QRect o = owner.geometry();
+    for (int showing = 1; showing <= 2; ++showing) {
+        SCOPED_TRACE(showing);
+        QPoint at;
+        QSize size;
+        QTimer::singleShot(0, [&] {
+            auto* f = qobject_cast<frmPickList*>(QApplication::activeModalWidget());
+            ASSERT_NE(f, nullptr);
+            at = f->pos();
+            size = f->size();
+            f->cmdCancel->click();
+        });
+        view.showPulseList({"10:01:00.11  C1"}, "", "", "");
+        EXPECT_EQ(at.x(), o.center().x() - size.width() / 2);
+        EXPECT_EQ(at.y(), static_cast<int>((o.center().y() - size.height() / 2) * 0.75));
+    }
+}
+
 }  // namespace
 }  // namespace vexal
