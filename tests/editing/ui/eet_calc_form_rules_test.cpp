@@ -109,6 +109,12 @@ TEST(EetCalcFormRules, TheLegendAndButtonsReadTheirTextsAndNoFieldIsCovered) {
         ASSERT_NE(label, nullptr) << l.name;
         EXPECT_EQ(label->text().toStdString(), l.text);
     }
+    // The column heads.
+    std::vector<QString> heads;
+    for (QLabel* l : frame->findChildren<QLabel*>(Qt::FindDirectChildrenOnly))
+        if (l->geometry().top() < w.form->Bib(1)->geometry().top() && l->x() < w.form->findChild<QLabel*>("LegendCommands")->x())
+            heads.push_back(l->text());
+    EXPECT_EQ(heads, (std::vector<QString>{"Bib #", "Primary", "Finish", "Start", "Secondary", "Difference"}));
     std::vector<QString> buttons;
     for (QPushButton* b : frame->findChildren<QPushButton*>()) buttons.push_back(b->text());
     std::sort(buttons.begin(), buttons.end());
@@ -131,6 +137,81 @@ TEST(EetCalcFormRules, TheLegendAndButtonsReadTheirTextsAndNoFieldIsCovered) {
                     << a->objectName().toStdString() << " / " << a->property("text").toString().toStdString()
                     << " covers " << o->objectName().toStdString() << " / "
                     << o->property("text").toString().toStdString();
+    }
+}
+
+// The keys of the time fields: F4 clears a finish, F9 a start, each in its
+// own field only; F8 shows a time as seconds or as a clock time and back; a
+// bib field takes none of them. A blank field entered again stays blank; a
+// time is shown padded once left and edited unpadded.
+TEST(EetCalcFormRules, TheFunctionKeysActOnTheirOwnFieldsOnly) {
+    testQtApp("test_editing_ui");
+    struct Case {
+        const char* what;
+        int key;
+        bool finishCleared, startCleared, toggles;
+    };
+    const Case cases[] = {
+        {"F4", Qt::Key_F4, true, false, false},
+        {"F9", Qt::Key_F9, false, true, false},
+        {"F8", Qt::Key_F8, false, false, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EetWindow w;
+        typeTime(w.form->HandFinish(2), "10:00:59.9");
+        typeTime(w.form->HandStart(2), "9:59:59.8");
+        leaveTo(w.form->Bib(1));
+        struct Field {
+            EntryField* box;
+            bool cleared, toggled;
+        };
+        for (const Field f : {Field{w.form->HandFinish(2), c.finishCleared, c.toggles},
+                              Field{w.form->HandStart(2), c.startCleared, c.toggles},
+                              Field{w.form->Bib(2), false, false}}) {
+            SCOPED_TRACE(f.box->objectName().toStdString());
+            f.box->setFocus();
+            QApplication::processEvents();
+            const QString before = f.box->text();
+            ASSERT_FALSE(before.trimmed().isEmpty());
+            pressKey(f.box, c.key);
+            const QString after = f.box->text();
+            if (f.cleared)
+                EXPECT_TRUE(after.trimmed().isEmpty()) << after.toStdString();
+            else if (f.toggled)
+                EXPECT_NE(after, before);
+            else
+                EXPECT_EQ(after, before) << "the field took a key not its own";
+            if (f.toggled) {
+                pressKey(f.box, c.key);
+                EXPECT_EQ(f.box->text(), before) << "F8 twice shows the time as it was";
+            }
+        }
+        leaveTo(w.form->Bib(1));
+    }
+    // A blank finish entered again stays blank.
+    EetWindow w;
+    EXPECT_TRUE(w.form->HandFinish(3)->text().trimmed().isEmpty());
+    w.form->HandFinish(3)->setFocus();
+    QApplication::processEvents();
+    EXPECT_TRUE(w.form->HandFinish(3)->text().trimmed().isEmpty()) << w.form->HandFinish(3)->text().toStdString();
+    // A time left shows padded, hh:mm:ss.ddd, and is edited again unpadded,
+    // in the finish and in the start alike.
+    const struct {
+        EntryField* box;
+        const char *typed, *left, *edited;
+    } times[] = {
+        {w.form->HandFinish(3), "1:02.5", "00:01:02.500", "1:02.500"},
+        {w.form->HandStart(3), "1:00.25", "00:01:00.250", "1:00.250"},
+    };
+    for (const auto& t : times) {
+        SCOPED_TRACE(t.typed);
+        typeTime(t.box, t.typed);
+        leaveTo(w.form->Bib(1));
+        EXPECT_EQ(t.box->text().toStdString(), t.left);
+        leaveTo(t.box);
+        EXPECT_EQ(t.box->text().toStdString(), t.edited);
+        leaveTo(w.form->Bib(1));
     }
 }
 
