@@ -1,6 +1,7 @@
 // The racer editor's window: the captions of its rows, shown as the race
 // uses them (every intermediate within the race's count, each half of the
-// speed-trap row by its own trap's channel), its frame's caption, and Enter
+// speed-trap row by its own trap's channel, the run-2 rows in run 2), inside
+// its frame, the frame's caption, and Enter
 // in a box leading on to the next box as Tab does.
 
 #include <gtest/gtest.h>
@@ -31,11 +32,26 @@ TEST(EditRacerFormRules, TheRowCaptionsShowAsTheRaceUsesThem) {
     struct Case {
         int intCount;
         bool startTrap, finishTrap;
+        int run;
     };
-    for (const Case c : {Case{5, true, false}, Case{4, false, true}, Case{2, true, true}}) {
+    for (const Case c : {Case{5, true, false, 1}, Case{4, false, true, 2}, Case{2, true, true, 1}}) {
         SCOPED_TRACE("intermediates " + std::to_string(c.intCount) + (c.startTrap ? " start trap" : "") +
-                     (c.finishTrap ? " finish trap" : ""));
+                     (c.finishTrap ? " finish trap" : "") + " run " + std::to_string(c.run));
         EditorRace race(RaceSpec{.racers = 20, .intCount = c.intCount, .raceType = 2});
+        if (c.run == 2) {
+            RacerRec r = race.racer(12);
+            r.S1Tod = 36000;
+            r.F1Tod = 36091.27;
+            r.E1Sec = "00091.27 ";
+            r.S2Tod = 39000;
+            r.F2Tod = 39090.5;
+            r.E2Sec = "00090.50 ";
+            r.Total = "00181.77 ";
+            r.FinFlg = 2;
+            race.write(12, r);
+            race.rig.race.CurRun = 2;
+            race.ui.buttonAnswers = {2};  // the run-2 section data
+        }
         RaceSettings& s = race.rig.race;
         s.ChannelCodes[kChanSpd0] = c.startTrap ? "C8 " : "";
         s.ChannelCodes[kChanSpd6] = c.finishTrap ? "C9 " : "";
@@ -57,6 +73,14 @@ TEST(EditRacerFormRules, TheRowCaptionsShowAsTheRaceUsesThem) {
             for (int n = 1; n <= 5; ++n) expectCaption(ints[n - 1], n <= c.intCount);
             expectCaption({28, "Int S"}, c.startTrap);
             expectCaption({34, "Int F"}, c.finishTrap);
+            expectCaption({16, "Start 2"}, c.run == 2);
+            expectCaption({21, "Finish 2"}, c.run == 2);
+            // Every control shown lies inside the frame, the frame inside the form.
+            QGroupBox* frame = form.findChild<QGroupBox*>("Frame1");
+            EXPECT_TRUE(form.rect().contains(frame->geometry()));
+            for (QWidget* w : frame->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+                if (w->isVisible())
+                    EXPECT_TRUE(frame->rect().contains(w->geometry())) << w->objectName().toStdString();
             form.reject();
         };
         race.edit(12, {});
