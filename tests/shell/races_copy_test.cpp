@@ -5,6 +5,7 @@
 
 #include <exception>
 #include <filesystem>
+#include <functional>
 
 #include "shell/race_copy.h"
 #include "shell/races_fixture.h"
@@ -66,6 +67,34 @@ TEST(RaceFileSet, CopyTakesEveryFileAndKeepsWhatTheTargetHolds) {
     EXPECT_FALSE(fileThere(dir.file("GS2.vxl")));
     // No temporary copy is left behind.
     for (const auto& name : filesIn(dir.path().string())) EXPECT_EQ(name.find(".copying"), std::string::npos) << name;
+}
+
+// Only a file that holds something is copied: a race's empty file, or a
+// folder that happens to carry a sibling's name, is passed over and the rest
+// of the set is copied as usual.
+TEST(RaceFileSet, ASiblingThatIsNoFileWithContentIsPassedOver) {
+    struct Case {
+        const char* what;
+        std::function<void(const std::string&)> make;
+    } cases[] = {
+        {"empty file", [](const std::string& p) { TempDir::writeFile(p, ""); }},
+        {"folder", [](const std::string& p) { std::filesystem::create_directories(p); }},
+        {"folder with files", [](const std::string& p) {
+             std::filesystem::create_directories(p);
+             TempDir::writeFile(p + "/inside", "x");
+         }},
+    };
+    for (const auto& c : cases) {
+        TempDir dir;
+        TempDir::writeFile(dir.file("GS.cfg"), "race");
+        c.make(dir.file("GS.PAR"));
+        TempDir::writeFile(dir.file("GS.ANA"), "report");
+        RaceCopyReport report = CopyRaceFiles(dir.file("GS.cfg"), dir.file("GS2.cfg"));
+        EXPECT_EQ(report.copied, (std::vector<std::string>{"cfg", "ANA"})) << c.what;
+        EXPECT_TRUE(report.skipped.empty()) << c.what;
+        EXPECT_FALSE(std::filesystem::exists(dir.path() / "GS2.PAR")) << c.what;
+        EXPECT_EQ(TempDir::readFile(dir.file("GS2.ANA")), "report") << c.what;
+    }
 }
 
 // A race holding every file of its set is copied whole, file by file in the
