@@ -160,6 +160,33 @@ TEST(RaceFileSet, ACopyThatCannotLookAtItsFilesFailsByNameAndChangesNothing) {
     EXPECT_FALSE(fileThere(dir.file("GS2.VXL")));
 }
 
+// A race file the operator may not read is no missing file: the copy stops
+// with its name, as when it cannot be looked at, and takes back what it wrote.
+TEST(RaceFileSet, ASourceFileThatMayNotBeReadStopsTheCopyByName) {
+    TempDir dir;
+    TempDir::writeFile(dir.file("GS.cfg"), "race");
+    TempDir::writeFile(dir.file("GS.VXL"), "racers");
+    TempDir::writeFile(dir.file("GS.ANA"), "report");
+    std::filesystem::permissions(dir.path(), std::filesystem::perms::all);
+    std::filesystem::permissions(dir.file("GS.VXL"), std::filesystem::perms::none);
+    const std::string found = inChild(ChildState::Unprivileged, [&]() -> std::string {
+        try {
+            CopyRaceFiles(dir.file("GS.cfg"), dir.file("GS2.cfg"));
+        } catch (const std::filesystem::filesystem_error& e) {
+            if (std::string(e.what()).find(dir.file("GS.VXL")) == std::string::npos)
+                return std::string("the failure does not name the file: ") + e.what();
+            return "";
+        } catch (...) {
+            return "the copy failed otherwise";
+        }
+        return "the copy did not fail";
+    });
+    EXPECT_EQ(found, "");
+    EXPECT_FALSE(fileThere(dir.file("GS2.cfg")));
+    EXPECT_FALSE(fileThere(dir.file("GS2.ANA")));
+    std::filesystem::permissions(dir.file("GS.VXL"), std::filesystem::perms::owner_all);
+}
+
 TEST(RaceFileSet, ARaceSetIsInUseOnlyWhenOneOfItsFilesHoldsSomething) {
     TempDir dir;
     EXPECT_FALSE(raceSetInUse(dir.file("DH.cfg")));

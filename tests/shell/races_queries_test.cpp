@@ -95,6 +95,36 @@ TEST(AskBibOrCat, KeepsTheTypedTextInATwoCourseRaceToTellTheGhostFromZero) {
     EXPECT_EQ(query.QueryBibText, "000");
 }
 
+// The typed text tells the ghost racer ("000") from bib 0 in a dual race
+// only: it belongs to the last answer, and an escape or an empty answer
+// leaves nothing of an earlier one behind.
+TEST(AskBibOrCat, TheTypedTextIsTheLastAnswersAndOnlyInADualRace) {
+    struct Case {
+        int raceType;
+        std::vector<std::optional<std::string>> typed;  // first question, then the second
+        int second;
+        const char* kept;
+    } cases[] = {
+        {3, {" 000 ", "12"}, 12, "12"},
+        {3, {" 000 ", std::nullopt}, -1, ""},
+        {3, {" 000 ", "  "}, -1, ""},
+        {2, {" 000 ", "000"}, 0, ""},
+        {1, {"7", "000"}, 0, ""},
+        {0, {"7", "000"}, 0, ""},
+    };
+    for (const auto& c : cases) {
+        RacesFixture f;
+        f.race.RaceType = static_cast<std::int16_t>(c.raceType);
+        std::size_t next = 0;
+        ScriptedBibBox box([&](const BibQueryTexts&) { return c.typed.at(next++); });
+        BibQuery query(f.boxes, f.race, box);
+        EXPECT_EQ(query.AskBibOrCat("DID NOT FINISH"), c.raceType == 1 || c.raceType == 0 ? 7 : 0);
+        EXPECT_EQ(query.QueryBibText, c.raceType == 3 ? "000" : "") << c.raceType;
+        EXPECT_EQ(query.AskBibOrCat("DID NOT START"), c.second) << c.raceType;
+        EXPECT_EQ(query.QueryBibText, c.kept) << c.raceType;
+    }
+}
+
 TEST(AskBibOrCat, WithoutAQueryFormAsksInTheTypedAnswerBox) {
     RacesFixture f;
     TypedAnswerBibBox typed(f.boxes);
