@@ -47,8 +47,15 @@ int CopyRaceFile(const std::string& source, const std::string& target, const std
     // taken for missing, a target never for empty.
     auto lookAt = [](const std::string& path) {
         std::string why;
-        const int found = FileExists(path, nullptr, &why);
+        int flag = 0;
+        const int found = FileExists(path, &flag, &why);
         if (found == -2) throw fs::filesystem_error(why, fsPath(path), std::make_error_code(std::errc::io_error));
+        // A race file the operator may not read is there all the same: passed
+        // over, the copy would lack it (a source) or overwrite what nobody
+        // could look at (a target) without a word.
+        if (found == 0 && flag == 2)
+            throw fs::filesystem_error("No access to the file \"" + path + "\"", fsPath(path),
+                                       std::make_error_code(std::errc::permission_denied));
         return found;
     };
     if (from.empty() || lookAt(from) <= 0) return 0;

@@ -156,6 +156,34 @@ TEST(RaceChoiceOpen, OpensARaceFromAnotherFolderAndRemembersThatFolder) {
     EXPECT_TRUE(f.called("refresh"));
 }
 
+// The race folder is stored only when the race comes from another folder:
+// the same folder, however its stored name ends, keeps its stored spelling.
+TEST(RaceChoiceOpen, TheRaceFolderIsStoredOnlyWhenTheRaceComesFromAnotherFolder) {
+    struct Case {
+        const char* stored;  // relative to the temporary folder; the race is in "Races/"
+        const char* kept;    // what "Race Path" holds afterwards
+    } cases[] = {
+        {"Races/", "Races/"},
+        {"Races", "Races"},
+        {"Races//", "Races//"},
+        {"Club/", "Races/"},
+        {"Races/Old/", "Races/"},
+        {"Race", "Races/"},
+    };
+    for (const auto& c : cases) {
+        ChoiceFixture f;
+        const std::string root = f.races.substr(0, f.races.size() - std::string("Races/").size());
+        f.folder("Club");
+        f.settings.saveSetting("Paths", "Race Path", root + c.stored);
+        RacesFixture::writeRace(f.races + "SL.cfg");
+        f.dialogs.openAnswers = {f.races + "SL.cfg"};
+        f.chooser.RaceChoice("Open Race");
+        EXPECT_EQ(f.errors.ErrFlag, 0) << c.stored;
+        EXPECT_EQ(f.race.RaceFilePath, f.races + "SL.cfg") << c.stored;
+        EXPECT_EQ(f.settings.getSetting("Paths", "Race Path"), root + c.kept) << c.stored;
+    }
+}
+
 TEST(RaceChoiceOpen, ARaceMadeOnWindowsIsFoundWhateverTheCaseOfItsFiles) {
     ChoiceFixture f;
     RacesFixture::writeRace(f.races + "GS.cfg");

@@ -5,6 +5,7 @@
 
 #include <exception>
 #include <filesystem>
+#include <functional>
 
 #include "shell/race_copy.h"
 #include "shell/races_fixture.h"
@@ -68,6 +69,34 @@ TEST(RaceFileSet, CopyTakesEveryFileAndKeepsWhatTheTargetHolds) {
     for (const auto& name : filesIn(dir.path().string())) EXPECT_EQ(name.find(".copying"), std::string::npos) << name;
 }
 
+// Only a file that holds something is copied: a race's empty file, or a
+// folder that happens to carry a sibling's name, is passed over and the rest
+// of the set is copied as usual.
+TEST(RaceFileSet, ASiblingThatIsNoFileWithContentIsPassedOver) {
+    struct Case {
+        const char* what;
+        std::function<void(const std::string&)> make;
+    } cases[] = {
+        {"empty file", [](const std::string& p) { TempDir::writeFile(p, ""); }},
+        {"folder", [](const std::string& p) { std::filesystem::create_directories(p); }},
+        {"folder with files", [](const std::string& p) {
+             std::filesystem::create_directories(p);
+             TempDir::writeFile(p + "/inside", "x");
+         }},
+    };
+    for (const auto& c : cases) {
+        TempDir dir;
+        TempDir::writeFile(dir.file("GS.cfg"), "race");
+        c.make(dir.file("GS.PAR"));
+        TempDir::writeFile(dir.file("GS.ANA"), "report");
+        RaceCopyReport report = CopyRaceFiles(dir.file("GS.cfg"), dir.file("GS2.cfg"));
+        EXPECT_EQ(report.copied, (std::vector<std::string>{"cfg", "ANA"})) << c.what;
+        EXPECT_TRUE(report.skipped.empty()) << c.what;
+        EXPECT_FALSE(std::filesystem::exists(dir.path() / "GS2.PAR")) << c.what;
+        EXPECT_EQ(TempDir::readFile(dir.file("GS2.ANA")), "report") << c.what;
+    }
+}
+
 // A race holding every file of its set is copied whole, file by file in the
 // set's order, each under the new name with its own content.
 TEST(RaceFileSet, CopyTakesEveryFileOfAFullSetInOrder) {
@@ -129,6 +158,33 @@ TEST(RaceFileSet, ACopyThatCannotLookAtItsFilesFailsByNameAndChangesNothing) {
     EXPECT_EQ(found, "");
     EXPECT_EQ(TempDir::readFile(dir.file("GS2.cfg")), "kept");
     EXPECT_FALSE(fileThere(dir.file("GS2.VXL")));
+}
+
+// A race file the operator may not read is no missing file: the copy stops
+// with its name, as when it cannot be looked at, and takes back what it wrote.
+TEST(RaceFileSet, ASourceFileThatMayNotBeReadStopsTheCopyByName) {
+    TempDir dir;
+    TempDir::writeFile(dir.file("GS.cfg"), "race");
+    TempDir::writeFile(dir.file("GS.VXL"), "racers");
+    TempDir::writeFile(dir.file("GS.ANA"), "report");
+    std::filesystem::permissions(dir.path(), std::filesystem::perms::all);
+    std::filesystem::permissions(dir.file("GS.VXL"), std::filesystem::perms::none);
+    const std::string found = inChild(ChildState::Unprivileged, [&]() -> std::string {
+        try {
+            CopyRaceFiles(dir.file("GS.cfg"), dir.file("GS2.cfg"));
+        } catch (const std::filesystem::filesystem_error& e) {
+            if (std::string(e.what()).find(dir.file("GS.VXL")) == std::string::npos)
+                return std::string("the failure does not name the file: ") + e.what();
+            return "";
+        } catch (...) {
+            return "the copy failed otherwise";
+        }
+        return "the copy did not fail";
+    });
+    EXPECT_EQ(found, "");
+    EXPECT_FALSE(fileThere(dir.file("GS2.cfg")));
+    EXPECT_FALSE(fileThere(dir.file("GS2.ANA")));
+    std::filesystem::permissions(dir.file("GS.VXL"), std::filesystem::perms::owner_all);
 }
 
 TEST(RaceFileSet, ARaceSetIsInUseOnlyWhenOneOfItsFilesHoldsSomething) {

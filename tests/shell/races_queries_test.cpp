@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <iterator>
+
 #include "shell/choice_panel.h"
 #include "shell/queries.h"
 #include "shell/races_fixture.h"
@@ -95,6 +97,36 @@ TEST(AskBibOrCat, KeepsTheTypedTextInATwoCourseRaceToTellTheGhostFromZero) {
     EXPECT_EQ(query.QueryBibText, "000");
 }
 
+// The typed text tells the ghost racer ("000") from bib 0 in a dual race
+// only: it belongs to the last answer, and an escape or an empty answer
+// leaves nothing of an earlier one behind.
+TEST(AskBibOrCat, TheTypedTextIsTheLastAnswersAndOnlyInADualRace) {
+    struct Case {
+        int raceType;
+        std::vector<std::optional<std::string>> typed;  // first question, then the second
+        int second;
+        const char* kept;
+    } cases[] = {
+        {3, {" 000 ", "12"}, 12, "12"},
+        {3, {" 000 ", std::nullopt}, -1, ""},
+        {3, {" 000 ", "  "}, -1, ""},
+        {2, {" 000 ", "000"}, 0, ""},
+        {1, {"7", "000"}, 0, ""},
+        {0, {"7", "000"}, 0, ""},
+    };
+    for (const auto& c : cases) {
+        RacesFixture f;
+        f.race.RaceType = static_cast<std::int16_t>(c.raceType);
+        std::size_t next = 0;
+        ScriptedBibBox box([&](const BibQueryTexts&) { return c.typed.at(next++); });
+        BibQuery query(f.boxes, f.race, box);
+        EXPECT_EQ(query.AskBibOrCat("DID NOT FINISH"), c.raceType == 1 || c.raceType == 0 ? 7 : 0);
+        EXPECT_EQ(query.QueryBibText, c.raceType == 3 ? "000" : "") << c.raceType;
+        EXPECT_EQ(query.AskBibOrCat("DID NOT START"), c.second) << c.raceType;
+        EXPECT_EQ(query.QueryBibText, c.kept) << c.raceType;
+    }
+}
+
 TEST(AskBibOrCat, WithoutAQueryFormAsksInTheTypedAnswerBox) {
     RacesFixture f;
     TypedAnswerBibBox typed(f.boxes);
@@ -113,6 +145,45 @@ TEST(SmallRoutines, ScaledSizes) {
     EXPECT_EQ(ScaledSizeText(10, 1.0F), "11");
     EXPECT_EQ(ScaledSizeText(7, 0.25F), "2");  // 2.5: halves go to the even number
     EXPECT_EQ(ScaledSizeText(9, 0.5F), "5");   // 5.25
+}
+
+// Every button of the race panel in its place and size, and the panel
+// centred on main windows of either shape, with room kept for the bars.
+TEST(ChoicePanels, EachRaceButtonHasItsPlaceAndThePanelIsCentred) {
+    RacesFixture f;
+    const ChoicePanel races = racePanel(f.texts);
+    EXPECT_EQ(races.name, "frmRaces");
+    EXPECT_EQ(races.panelWidth, 2600);
+    EXPECT_EQ(races.panelHeight, 2100);
+    struct Button {
+        int index;
+        const char* caption;
+        int top;
+    } buttons[] = {{1, "&New Race", 200}, {2, "&Open Race", 600}, {3, "E&xit Race Choice Menu", 1200}};
+    ASSERT_EQ(races.buttons.size(), std::size(buttons));
+    for (std::size_t i = 0; i < races.buttons.size(); ++i) {
+        const PanelButton& b = races.buttons[i];
+        EXPECT_EQ(b.index, buttons[i].index) << i;
+        EXPECT_EQ(b.caption, buttons[i].caption) << i;
+        EXPECT_EQ(b.top, buttons[i].top) << i;
+        EXPECT_EQ(b.left, 120) << i;
+        EXPECT_EQ(b.width, 2055) << i;
+        EXPECT_EQ(b.height, 400) << i;
+    }
+    struct Place {
+        int width, height, left, top;
+    } places[] = {
+        {12000, 9000, 4700, 2450},
+        {2600, 4100, 0, 0},
+        {9000, 12000, 3200, 3950},
+        {2601, 4101, 0, 0},  // halves are dropped
+    };
+    for (const auto& p : places) {
+        int left = -1, top = -1;
+        centrePanel(p.width, p.height, races, left, top);
+        EXPECT_EQ(left, p.left) << p.width << "x" << p.height;
+        EXPECT_EQ(top, p.top) << p.width << "x" << p.height;
+    }
 }
 
 TEST(ChoicePanels, TheRacePanelAndItsPlaceOnTheMainWindow) {
