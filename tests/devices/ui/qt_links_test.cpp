@@ -129,6 +129,36 @@ TEST_F(SerialPairTest, SplitLinesComeOutWhole) {
     }
 }
 
+// A timer's bytes are read when the program asks for them, also where no
+// events run in between (the program waiting on the timer's answer): on the
+// serial port and on its TCP twin alike.
+TEST_F(SerialPairTest, ATimersBytesAreReadWithoutTheEventsRunning) {
+    const std::string line = test::TimerSimulator("Timy").pulse("C1", todUnits(10, 4, 5, 1234));
+    auto readAlone = [&](Link& link) {
+        std::string got;
+        QElapsedTimer t;
+        t.start();
+        while (got.size() < line.size() && t.elapsed() < CapMs) {
+            got += link.read();
+            sleepMs(2);
+        }
+        return got;
+    };
+    pair->write(line);
+    EXPECT_EQ(readAlone(timerSerial), line) << "serial port";
+
+    TcpTimer device;
+    QtTcpLink tcp;
+    tcp.connectTcp("127.0.0.1", device.port());
+    QElapsedTimer t;
+    t.start();
+    while (tcp.state() != LinkState::Open && t.elapsed() < CapMs) clock.processEvents();
+    ASSERT_EQ(tcp.state(), LinkState::Open);
+    ASSERT_TRUE(device.accept());
+    device.send(line);
+    EXPECT_EQ(readAlone(tcp), line) << "TCP";
+}
+
 TEST_F(SerialPairTest, BurstOfManyLinesKeepsOrder) {
     test::TimerSimulator timy("Timy");
     std::string burst;
@@ -413,6 +443,91 @@ TEST_F(TcpTimerTest, EveryLinkNamesItsDevice) {
     settings.saveSetting(SerialPortMap::Section, "COM7", (dir.path() / "no-such-port").string());
     EXPECT_FALSE(display.openSerial(*parseSerialSettings("COM7: 9600,N,8,1").settings));
     EXPECT_EQ(display.deviceName(), (dir.path() / "no-such-port").string());
+}
+
+// What each TCP link's state means, for the timer's link and the live-results
+// link alike: never opened or closed by us is Closed; connected is Open; a
+// connection refused or dropped by the device is Error, never Closed, so the
+// operator is told. Closing ends the connection at the device's end too. A
+// wait for the timer's bytes waits while connected and gives the connection
+// under way back to the events at once.
+TEST(TcpLinkStateRule, WhatEachStateMeansOnBothTcpLinks) {
+    QtClock clock;
+    auto stateUntil = [&](const Link& link, LinkState wanted) {
+        QElapsedTimer t;
+        t.start();
+        while (link.state() != wanted && t.elapsed() < CapMs) {
+            clock.processEvents();
+            sleepMs(2);
+        }
+        return link.state();
+    };
+    QtTcpLink timerLink;
+    QtLiveLink liveLink;
+    for (Link* link : std::vector<Link*>{&timerLink, &liveLink}) {
+        const bool isTimer = link == &timerLink;
+        SCOPED_TRACE(isTimer ? "timer link" : "live link");
+        EXPECT_EQ(link->state(), LinkState::Closed) << "never opened";
+        EXPECT_FALSE(link->write("XXX")) << "written to no device";
+        TcpTimer device;
+        link->connectTcp("127.0.0.1", device.port());
+        EXPECT_EQ(stateUntil(*link, LinkState::Open), LinkState::Open);
+        ASSERT_TRUE(device.accept());
+        EXPECT_TRUE(link->write("XXX"));
+        EXPECT_EQ(device.receive(1000), "XXX");
+        if (isTimer) {
+            // Bytes sent while the program is busy elsewhere: the wait finds them.
+            device.send("T 0001 1 13:14:15.1617\r");
+            EXPECT_TRUE(link->waitForBytes(CapMs));
+            EXPECT_EQ(link->read(), "T 0001 1 13:14:15.1617\r");
+        }
+        link->close();
+        EXPECT_EQ(link->state(), LinkState::Closed) << "closed by us";
+        EXPECT_FALSE(link->write("XXX")) << "written after the link was closed";
+        EXPECT_TRUE(device.clientSeesEnd(CapMs)) << "the device still holds the connection";
+
+        // The device drops the connection.
+        link->connectTcp("127.0.0.1", device.port());
+        ASSERT_EQ(stateUntil(*link, LinkState::Open), LinkState::Open);
+        ASSERT_TRUE(device.accept());
+        device.dropClient();
+        QElapsedTimer t;
+        t.start();
+        while (link->state() == LinkState::Open && t.elapsed() < CapMs) {
+            link->read();
+            link->waitForBytes(5);
+            clock.processEvents();
+        }
+        EXPECT_EQ(link->state(), LinkState::Error) << "dropped by the device";
+        link->close();
+        EXPECT_EQ(link->state(), LinkState::Closed);
+
+        // Nothing takes the connection.
+        device.stopListening();
+        link->connectTcp("127.0.0.1", device.port());
+        EXPECT_EQ(stateUntil(*link, LinkState::Error), LinkState::Error) << "refused";
+        EXPECT_FALSE(link->write("XXX")) << "written to a connection refused";
+        EXPECT_FALSE(link->errorText().empty());
+        link->close();
+        EXPECT_EQ(link->state(), LinkState::Closed);
+    }
+}
+
+// While a timer's connection is under way (the events have not carried it on
+// yet) a wait for its bytes rests only a moment and the connection goes on:
+// it is not given up.
+TEST(TcpLinkStateRule, AWaitWhileConnectingNeverGivesUpTheConnection) {
+    QtClock clock;
+    TcpTimer device;
+    QtTcpLink link;
+    link.connectTcp("127.0.0.1", device.port());
+    QElapsedTimer t;
+    t.start();
+    EXPECT_FALSE(link.waitForBytes(1000));
+    EXPECT_LT(t.elapsed(), 900) << "the wait held the loop while connecting";
+    clock.processEvents();
+    EXPECT_NE(link.state(), LinkState::Error);
+    EXPECT_NE(link.state(), LinkState::Closed);
 }
 
 TEST_F(TcpTimerTest, RefusedConnectionRaisesCommsError) {
