@@ -8,7 +8,9 @@
 #include <gtest/gtest.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
+#include <fcntl.h>
 #include <sys/socket.h>
+#include <termios.h>
 #include <unistd.h>
 
 #include <QCoreApplication>
@@ -157,6 +159,38 @@ TEST_F(SerialPairTest, ATimersBytesAreReadWithoutTheEventsRunning) {
     ASSERT_TRUE(device.accept());
     device.send(line);
     EXPECT_EQ(readAlone(tcp), line) << "TCP";
+}
+
+// The port is set as its settings text says, as a board or timer model's
+// settings give it: speed and stop bits (one and two), read back from the
+// port. (A pty keeps eight data bits and no parity whatever is asked.)
+TEST_F(SerialPairTest, ThePortIsSetAsItsSettingsSay) {
+    struct Case {
+        const char* settings;
+        speed_t speed;
+        bool twoStops;
+    };
+    const std::vector<Case> cases = {
+        {"COM1: 9600,N,8,1", B9600, false},
+        {"COM1: 19200,N,8,2", B19200, true},
+        {"COM1: 1200,N,8,2", B1200, true},
+        {"COM1: 38400,N,8,1", B38400, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.settings);
+        const auto parsed = parseSerialSettings(c.settings);
+        ASSERT_TRUE(parsed.settings);
+        timerSerial.close();
+        ASSERT_TRUE(timerSerial.openSerial(*parsed.settings)) << timerSerial.errorText();
+        const int fd = ::open(pair->programEnd().c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK);
+        ASSERT_GE(fd, 0);
+        termios t{};
+        ASSERT_EQ(::tcgetattr(fd, &t), 0);
+        ::close(fd);
+        EXPECT_EQ(::cfgetospeed(&t), c.speed);
+        EXPECT_EQ(::cfgetispeed(&t), c.speed);
+        EXPECT_EQ((t.c_cflag & CSTOPB) != 0, c.twoStops);
+    }
 }
 
 TEST_F(SerialPairTest, BurstOfManyLinesKeepsOrder) {
