@@ -14,6 +14,7 @@
 #include <unistd.h>
 
 #include <QCoreApplication>
+#include <QDateTime>
 #include <chrono>
 #include <cstdlib>
 #include <ctime>
@@ -365,6 +366,66 @@ TEST(QtClockRule, TheLocalTimeFollowsAChangeOfTheTimeZone) {
             sleepMs(20);
         }
         EXPECT_EQ(hour, want);
+    }
+    if (before)
+        setenv("TZ", kept.c_str(), 1);
+    else
+        unsetenv("TZ");
+    tzset();
+}
+
+// The clock reads the PC's own local date and time, every field of it, as
+// the desktop's clock shows it (read just before and just after).
+TEST(QtClockRule, TheDateAndTimeAreThePcsOwn) {
+    QtClock clock;
+    for (int tries = 0; tries < 50; ++tries) {
+        const QDateTime before = QDateTime::currentDateTime();
+        const LocalDateTime read = clock.now();
+        const QDateTime after = QDateTime::currentDateTime();
+        if (before.toSecsSinceEpoch() != after.toSecsSinceEpoch()) continue;  // a second turned meanwhile
+        EXPECT_EQ(read.year, before.date().year());
+        EXPECT_EQ(read.month, before.date().month());
+        EXPECT_EQ(read.day, before.date().day());
+        EXPECT_EQ(read.hour, before.time().hour());
+        EXPECT_EQ(read.minute, before.time().minute());
+        EXPECT_EQ(read.second, before.time().second());
+        EXPECT_GE(read.millisecond, before.time().msec());
+        EXPECT_LE(read.millisecond, after.time().msec());
+        return;
+    }
+    FAIL() << "no read within one second";
+}
+
+// The clock's count of milliseconds, by which the program's waits end, counts
+// from when the clock was made and goes on with real time.
+TEST(QtClockRule, TheMillisecondCountGoesOnWithRealTime) {
+    QElapsedTimer real;
+    real.start();
+    QtClock clock;
+    const std::int64_t first = clock.monotonicMs();
+    EXPECT_GE(first, 0);
+    sleepMs(120);
+    const std::int64_t second = clock.monotonicMs();
+    EXPECT_GE(second - first, 120);
+    EXPECT_LE(second, real.elapsed());
+}
+
+// A clock read only once a second or less often (a screen's clock) sees the
+// new zone at its first read after the change.
+TEST(QtClockRule, AClockReadSeldomSeesTheNewZoneAtItsNextRead) {
+    const char* const before = std::getenv("TZ");
+    const std::string kept = before ? before : "";
+    QtClock clock;
+    clock.now();
+    for (const auto& [zone, hoursAhead] : {std::pair{"<+05>-5", 5}, std::pair{"UTC0", 0}}) {
+        SCOPED_TRACE(zone);
+        setenv("TZ", zone, 1);
+        sleepMs(1100);
+        const int hour = clock.now().hour;
+        const std::time_t t = std::time(nullptr);
+        std::tm utc{};
+        gmtime_r(&t, &utc);
+        EXPECT_EQ(hour, (utc.tm_hour + hoursAhead) % 24);
     }
     if (before)
         setenv("TZ", kept.c_str(), 1);
