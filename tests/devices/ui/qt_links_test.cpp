@@ -8,10 +8,13 @@
 #include <gtest/gtest.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
+#include <fcntl.h>
 #include <sys/socket.h>
+#include <termios.h>
 #include <unistd.h>
 
 #include <QCoreApplication>
+#include <QDateTime>
 #include <chrono>
 #include <cstdlib>
 #include <ctime>
@@ -126,6 +129,68 @@ TEST_F(SerialPairTest, SplitLinesComeOutWhole) {
         const auto got = readLines(1);
         ASSERT_EQ(got.size(), 1u) << i;
         EXPECT_EQ(got[0], sent[i]);
+    }
+}
+
+// A timer's bytes are read when the program asks for them, also where no
+// events run in between (the program waiting on the timer's answer): on the
+// serial port and on its TCP twin alike.
+TEST_F(SerialPairTest, ATimersBytesAreReadWithoutTheEventsRunning) {
+    const std::string line = test::TimerSimulator("Timy").pulse("C1", todUnits(10, 4, 5, 1234));
+    auto readAlone = [&](Link& link) {
+        std::string got;
+        QElapsedTimer t;
+        t.start();
+        while (got.size() < line.size() && t.elapsed() < CapMs) {
+            got += link.read();
+            sleepMs(2);
+        }
+        return got;
+    };
+    pair->write(line);
+    EXPECT_EQ(readAlone(timerSerial), line) << "serial port";
+
+    TcpTimer device;
+    QtTcpLink tcp;
+    tcp.connectTcp("127.0.0.1", device.port());
+    QElapsedTimer t;
+    t.start();
+    while (tcp.state() != LinkState::Open && t.elapsed() < CapMs) clock.processEvents();
+    ASSERT_EQ(tcp.state(), LinkState::Open);
+    ASSERT_TRUE(device.accept());
+    device.send(line);
+    EXPECT_EQ(readAlone(tcp), line) << "TCP";
+}
+
+// The port is set as its settings text says, as a board or timer model's
+// settings give it: speed and stop bits (one and two), read back from the
+// port. (A pty keeps eight data bits and no parity whatever is asked.)
+TEST_F(SerialPairTest, ThePortIsSetAsItsSettingsSay) {
+    struct Case {
+        const char* settings;
+        speed_t speed;
+        bool twoStops;
+    };
+    const std::vector<Case> cases = {
+        {"COM1: 9600,N,8,1", B9600, false},
+        {"COM1: 19200,N,8,2", B19200, true},
+        {"COM1: 1200,N,8,2", B1200, true},
+        {"COM1: 38400,N,8,1", B38400, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.settings);
+        const auto parsed = parseSerialSettings(c.settings);
+        ASSERT_TRUE(parsed.settings);
+        timerSerial.close();
+        ASSERT_TRUE(timerSerial.openSerial(*parsed.settings)) << timerSerial.errorText();
+        const int fd = ::open(pair->programEnd().c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK);
+        ASSERT_GE(fd, 0);
+        termios t{};
+        ASSERT_EQ(::tcgetattr(fd, &t), 0);
+        ::close(fd);
+        EXPECT_EQ(::cfgetospeed(&t), c.speed);
+        EXPECT_EQ(::cfgetispeed(&t), c.speed);
+        EXPECT_EQ((t.c_cflag & CSTOPB) != 0, c.twoStops);
     }
 }
 
@@ -309,6 +374,66 @@ TEST(QtClockRule, TheLocalTimeFollowsAChangeOfTheTimeZone) {
     tzset();
 }
 
+// The clock reads the PC's own local date and time, every field of it, as
+// the desktop's clock shows it (read just before and just after).
+TEST(QtClockRule, TheDateAndTimeAreThePcsOwn) {
+    QtClock clock;
+    for (int tries = 0; tries < 50; ++tries) {
+        const QDateTime before = QDateTime::currentDateTime();
+        const LocalDateTime read = clock.now();
+        const QDateTime after = QDateTime::currentDateTime();
+        if (before.toSecsSinceEpoch() != after.toSecsSinceEpoch()) continue;  // a second turned meanwhile
+        EXPECT_EQ(read.year, before.date().year());
+        EXPECT_EQ(read.month, before.date().month());
+        EXPECT_EQ(read.day, before.date().day());
+        EXPECT_EQ(read.hour, before.time().hour());
+        EXPECT_EQ(read.minute, before.time().minute());
+        EXPECT_EQ(read.second, before.time().second());
+        EXPECT_GE(read.millisecond, before.time().msec());
+        EXPECT_LE(read.millisecond, after.time().msec());
+        return;
+    }
+    FAIL() << "no read within one second";
+}
+
+// The clock's count of milliseconds, by which the program's waits end, counts
+// from when the clock was made and goes on with real time.
+TEST(QtClockRule, TheMillisecondCountGoesOnWithRealTime) {
+    QElapsedTimer real;
+    real.start();
+    QtClock clock;
+    const std::int64_t first = clock.monotonicMs();
+    EXPECT_GE(first, 0);
+    sleepMs(120);
+    const std::int64_t second = clock.monotonicMs();
+    EXPECT_GE(second - first, 120);
+    EXPECT_LE(second, real.elapsed());
+}
+
+// A clock read only once a second or less often (a screen's clock) sees the
+// new zone at its first read after the change.
+TEST(QtClockRule, AClockReadSeldomSeesTheNewZoneAtItsNextRead) {
+    const char* const before = std::getenv("TZ");
+    const std::string kept = before ? before : "";
+    QtClock clock;
+    clock.now();
+    for (const auto& [zone, hoursAhead] : {std::pair{"<+05>-5", 5}, std::pair{"UTC0", 0}}) {
+        SCOPED_TRACE(zone);
+        setenv("TZ", zone, 1);
+        sleepMs(1100);
+        const int hour = clock.now().hour;
+        const std::time_t t = std::time(nullptr);
+        std::tm utc{};
+        gmtime_r(&t, &utc);
+        EXPECT_EQ(hour, (utc.tm_hour + hoursAhead) % 24);
+    }
+    if (before)
+        setenv("TZ", kept.c_str(), 1);
+    else
+        unsetenv("TZ");
+    tzset();
+}
+
 // ---- TCP ----
 
 class TcpTimerTest : public QtLinksTest {
@@ -413,6 +538,91 @@ TEST_F(TcpTimerTest, EveryLinkNamesItsDevice) {
     settings.saveSetting(SerialPortMap::Section, "COM7", (dir.path() / "no-such-port").string());
     EXPECT_FALSE(display.openSerial(*parseSerialSettings("COM7: 9600,N,8,1").settings));
     EXPECT_EQ(display.deviceName(), (dir.path() / "no-such-port").string());
+}
+
+// What each TCP link's state means, for the timer's link and the live-results
+// link alike: never opened or closed by us is Closed; connected is Open; a
+// connection refused or dropped by the device is Error, never Closed, so the
+// operator is told. Closing ends the connection at the device's end too. A
+// wait for the timer's bytes waits while connected and gives the connection
+// under way back to the events at once.
+TEST(TcpLinkStateRule, WhatEachStateMeansOnBothTcpLinks) {
+    QtClock clock;
+    auto stateUntil = [&](const Link& link, LinkState wanted) {
+        QElapsedTimer t;
+        t.start();
+        while (link.state() != wanted && t.elapsed() < CapMs) {
+            clock.processEvents();
+            sleepMs(2);
+        }
+        return link.state();
+    };
+    QtTcpLink timerLink;
+    QtLiveLink liveLink;
+    for (Link* link : std::vector<Link*>{&timerLink, &liveLink}) {
+        const bool isTimer = link == &timerLink;
+        SCOPED_TRACE(isTimer ? "timer link" : "live link");
+        EXPECT_EQ(link->state(), LinkState::Closed) << "never opened";
+        EXPECT_FALSE(link->write("XXX")) << "written to no device";
+        TcpTimer device;
+        link->connectTcp("127.0.0.1", device.port());
+        EXPECT_EQ(stateUntil(*link, LinkState::Open), LinkState::Open);
+        ASSERT_TRUE(device.accept());
+        EXPECT_TRUE(link->write("XXX"));
+        EXPECT_EQ(device.receive(1000), "XXX");
+        if (isTimer) {
+            // Bytes sent while the program is busy elsewhere: the wait finds them.
+            device.send("T 0001 1 13:14:15.1617\r");
+            EXPECT_TRUE(link->waitForBytes(CapMs));
+            EXPECT_EQ(link->read(), "T 0001 1 13:14:15.1617\r");
+        }
+        link->close();
+        EXPECT_EQ(link->state(), LinkState::Closed) << "closed by us";
+        EXPECT_FALSE(link->write("XXX")) << "written after the link was closed";
+        EXPECT_TRUE(device.clientSeesEnd(CapMs)) << "the device still holds the connection";
+
+        // The device drops the connection.
+        link->connectTcp("127.0.0.1", device.port());
+        ASSERT_EQ(stateUntil(*link, LinkState::Open), LinkState::Open);
+        ASSERT_TRUE(device.accept());
+        device.dropClient();
+        QElapsedTimer t;
+        t.start();
+        while (link->state() == LinkState::Open && t.elapsed() < CapMs) {
+            link->read();
+            link->waitForBytes(5);
+            clock.processEvents();
+        }
+        EXPECT_EQ(link->state(), LinkState::Error) << "dropped by the device";
+        link->close();
+        EXPECT_EQ(link->state(), LinkState::Closed);
+
+        // Nothing takes the connection.
+        device.stopListening();
+        link->connectTcp("127.0.0.1", device.port());
+        EXPECT_EQ(stateUntil(*link, LinkState::Error), LinkState::Error) << "refused";
+        EXPECT_FALSE(link->write("XXX")) << "written to a connection refused";
+        EXPECT_FALSE(link->errorText().empty());
+        link->close();
+        EXPECT_EQ(link->state(), LinkState::Closed);
+    }
+}
+
+// While a timer's connection is under way (the events have not carried it on
+// yet) a wait for its bytes rests only a moment and the connection goes on:
+// it is not given up.
+TEST(TcpLinkStateRule, AWaitWhileConnectingNeverGivesUpTheConnection) {
+    QtClock clock;
+    TcpTimer device;
+    QtTcpLink link;
+    link.connectTcp("127.0.0.1", device.port());
+    QElapsedTimer t;
+    t.start();
+    EXPECT_FALSE(link.waitForBytes(1000));
+    EXPECT_LT(t.elapsed(), 900) << "the wait held the loop while connecting";
+    clock.processEvents();
+    EXPECT_NE(link.state(), LinkState::Error);
+    EXPECT_NE(link.state(), LinkState::Closed);
 }
 
 TEST_F(TcpTimerTest, RefusedConnectionRaisesCommsError) {

@@ -60,6 +60,23 @@ public:
     }
     bool send(const std::string& bytes) const { return writeAllFd(client_, bytes); }
     std::string receive(int timeoutMs) const { return readFd(client_, timeoutMs, 30); }
+    // Whether the program ended the connection taken (the timer reads its end)
+    // within the time given.
+    bool clientSeesEnd(int timeoutMs) const {
+        if (client_ < 0) return false;
+        for (int waited = 0; waited <= timeoutMs; waited += 10) {
+            fd_set set;
+            FD_ZERO(&set);
+            FD_SET(client_, &set);
+            timeval tv{0, 10000};
+            if (::select(client_ + 1, &set, nullptr, nullptr, &tv) > 0) {
+                char byte;
+                const ssize_t got = ::recv(client_, &byte, 1, 0);
+                if (got <= 0) return true;
+            }
+        }
+        return false;
+    }
     void dropClient() {
         if (client_ >= 0) ::close(client_);
         client_ = -1;

@@ -8,6 +8,7 @@
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QFile>
+#include <QImage>
 #include <QPlainTextEdit>
 #include <QPrintDialog>
 #include <QPrinterInfo>
@@ -62,6 +63,37 @@ QString pdfPageText(const std::string& pdf, int page) {
                {"-layout", "-f", QString::number(page), "-l", QString::number(page), QString::fromStdString(pdf), "-"});
     if (!text.waitForFinished(30000)) return {};
     return QString::fromUtf8(text.readAllStandardOutput());
+}
+
+// The longest run of dark pixels along one row, in each band of rows that
+// holds ink, of page 1 of a PDF file as pdftoppm draws it in grey at 100 dpi:
+// a text line struck out carries a stroke as long as its struck text.
+std::vector<int> pdfInkRunsByLine(const std::string& pdf, const TempDir& dir) {
+    const QString stem = QString::fromStdString(dir.file("page"));
+    QProcess draw;
+    draw.start("pdftoppm", {"-gray", "-r", "100", "-f", "1", "-l", "1", "-singlefile",
+                            QString::fromStdString(pdf), stem});
+    if (!draw.waitForFinished(30000) || draw.exitCode() != 0) return {};
+    QImage image;
+    if (!image.load(stem + ".pgm")) return {};
+    image = image.convertToFormat(QImage::Format_Grayscale8);
+    std::vector<int> runs;
+    bool inBand = false;
+    for (int y = 0; y < image.height(); ++y) {
+        const uchar* row = image.constScanLine(y);
+        int longest = 0;
+        int run = 0;
+        bool ink = false;
+        for (int x = 0; x < image.width(); ++x) {
+            run = row[x] < 128 ? run + 1 : 0;
+            ink = ink || run > 0;
+            longest = std::max(longest, run);
+        }
+        if (ink && !inBand) runs.push_back(0);
+        if (ink) runs.back() = std::max(runs.back(), longest);
+        inBand = ink;
+    }
+    return runs;
 }
 
 QStringList printerNames() {
@@ -341,6 +373,25 @@ TEST(ViewPrint, NoPdfBesideAReportIsWrittenThroughWhatStandsAtItsName) {
               << "), a report's | link out to a file not there yet | "
               << (std::filesystem::exists(target) ? "WRITTEN THROUGH" : printed ? "replaced" : "refused") << "\n";
     ::alarm(0);
+}
+
+// Text struck out in a report (the typewriter way: backspaces over it, then
+// dashes) is printed with a stroke through it: the same words on the next
+// line, not struck, carry none.
+TEST(ViewPrint, StruckTextIsPrintedStruckThrough) {
+    ViewerFixture f(std::vector<std::string>{});
+    ASSERT_TRUE(f.cups.ready) << f.cups.error;
+    TempDir::writeFile(f.report, "Older\b\b\b\b\b----- kept\r\n\r\nOlder kept\f\r\n");
+    f.ui.buttonAnswers = {0};  // "&No" alone: its cancel button reads "&Yes"
+    f.ui.inputAnswers.push_back(InputBoxAnswer{1, "1", -1});
+    ASSERT_TRUE(PrintTextFile(f.report, 11, false, false, f.printer, f.boxes));
+    const std::string pdf = ChangeExt(f.report, "pdf");
+    EXPECT_TRUE(pdfPageText(pdf, 1).contains("Older kept"));
+    const std::vector<int> runs = pdfInkRunsByLine(pdf, f.dir);
+    ASSERT_EQ(runs.size(), 2u) << ::testing::PrintToString(runs);
+    // Five letters at 11 points are some 45 pixels at 100 dpi.
+    EXPECT_GE(runs[0], 35) << "no stroke through the struck word";
+    EXPECT_LT(runs[1], 20) << "a stroke through words not struck";
 }
 
 TEST(ViewPrint, TheAnalysisReportPrintsOnePageOfTheReportASheet) {
