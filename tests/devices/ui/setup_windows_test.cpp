@@ -24,6 +24,7 @@
 #include <QLayout>
 #include <QLineEdit>
 #include <QMenu>
+#include <QTest>
 #include <QPointer>
 #include <QPushButton>
 #include <QThread>
@@ -862,6 +863,169 @@ TEST_F(SetupWindowsTest, ParallelChannelsFormShowsTheTriggerBanner) {
     EXPECT_TRUE(setup.ConfigTimer());
     EXPECT_EQ(saved().StartTrigger, "S");
     EXPECT_EQ(saved().ChannelCodes[kChanStart], "C0 ");
+}
+
+// The channel form's rows and its keys, as the operator works them.
+
+// Presses a button with the mouse: the press goes through the application,
+// which moves the focus by the button's focus policy first.
+void mouseClick(QWidget* w) {
+    QTest::mouseClick(w, Qt::LeftButton);
+    QApplication::processEvents();
+}
+
+// The trap row after the start and the one after the finish each show with
+// their Enable button and hide with their Disable button; the other row
+// keeps as it stood.
+TEST_F(SetupWindowsTest, ChannelFormShowsEachTrapRowByItsOwnButtons) {
+    struct Row {
+        int row, enable, disable, other;
+    };
+    for (const Row& t : {Row{0, 0, 10, 6}, Row{6, 6, 16, 0}}) {
+        SCOPED_TRACE(t.row);
+        ASSERT_TRUE(setup.ConfigTimer());
+        frmTimerConfig* form = windows.timerConfig();
+        ASSERT_NE(form, nullptr);
+        form->resize(900, 700);
+        QApplication::setActiveWindow(form);
+        auto rowShown = [&](int r) {
+            return std::vector<bool>{form->Channel(r + 10)->isVisible(), form->TrapLen(r)->isVisible(),
+                                     form->findChild<QLabel*>(QStringLiteral("lblTrap%1").arg(r))->isVisible(),
+                                     form->findChild<QLabel*>(QStringLiteral("Units%1").arg(r))->isVisible()};
+        };
+        const std::vector<bool> shown(4, true), hidden(4, false);
+        // No trap code stored: both rows hidden, both Enable buttons offered.
+        EXPECT_EQ(rowShown(t.row), hidden);
+        EXPECT_EQ(rowShown(t.other), hidden);
+        EXPECT_TRUE(form->cmdTrap(t.enable)->isVisible());
+        EXPECT_FALSE(form->cmdTrap(t.disable)->isVisible());
+        EXPECT_TRUE(form->Channel(0)->isVisible());
+        EXPECT_TRUE(form->Channel(6)->isVisible());
+
+        mouseClick(form->cmdTrap(t.enable));
+        EXPECT_EQ(rowShown(t.row), shown);
+        EXPECT_EQ(rowShown(t.other), hidden);
+        EXPECT_FALSE(form->cmdTrap(t.enable)->isVisible());
+        EXPECT_TRUE(form->cmdTrap(t.disable)->isVisible());
+        EXPECT_TRUE(form->cmdTrap(t.other)->isVisible());
+
+        mouseClick(form->cmdTrap(t.disable));
+        EXPECT_EQ(rowShown(t.row), hidden);
+        EXPECT_TRUE(form->cmdTrap(t.enable)->isVisible());
+        EXPECT_FALSE(form->cmdTrap(t.disable)->isVisible());
+        form->cmdCancel()->click();
+        EXPECT_TRUE(waitFor([&] { return windows.timerConfig() == nullptr; }));
+    }
+}
+
+// Enter in a field takes the operator to the next field in the order the
+// grid stands on screen: start, its trap and length, the finish, its trap
+// and length, then interval 1 and its trap.
+TEST_F(SetupWindowsTest, ChannelFormEnterWalksTheGridFromStartToFinishThenTheIntervals) {
+    ASSERT_TRUE(setup.ConfigTimer());
+    frmTimerConfig* form = windows.timerConfig();
+    ASSERT_NE(form, nullptr);
+    form->resize(900, 700);
+    QApplication::setActiveWindow(form);
+    mouseClick(form->cmdTrap(0));
+    mouseClick(form->cmdTrap(6));
+    struct Step {
+        QLineEdit* field;
+        QString typed;
+        QLineEdit* next;
+    };
+    const std::vector<Step> walk = {
+        {form->Channel(0), QStringLiteral("c0"), form->Channel(10)},
+        {form->Channel(10), QStringLiteral("t0"), form->TrapLen(0)},
+        {form->TrapLen(0), QStringLiteral("12.5"), form->Channel(6)},
+        {form->Channel(6), QStringLiteral("c6"), form->Channel(16)},
+        {form->Channel(16), QStringLiteral("t6"), form->TrapLen(6)},
+        {form->TrapLen(6), QStringLiteral("40"), form->Channel(1)},
+        {form->Channel(1), QStringLiteral("c1"), form->Channel(11)},
+    };
+    for (const Step& s : walk) {
+        SCOPED_TRACE(s.field->objectName().toStdString());
+        type(s.field, s.typed);
+        ASSERT_EQ(QApplication::focusWidget(), s.field);
+        pressKey(s.field, Qt::Key_Return);
+        EXPECT_TRUE(waitFor([&] { return QApplication::focusWidget() == s.next; }))
+            << (QApplication::focusWidget() ? QApplication::focusWidget()->objectName().toStdString() : "none");
+    }
+    EXPECT_TRUE(ui.ofKind("button").empty());
+    form->cmdOkay()->click();
+    EXPECT_EQ(menus, 1);
+    const RaceSettings s = saved();
+    EXPECT_EQ(s.ChannelCodes[kChanStart], "C0 ");
+    EXPECT_EQ(s.ChannelCodes[kChanFinish], "C6 ");
+    EXPECT_EQ(s.ChannelCodes[kChanInt1], "C1 ");
+    EXPECT_DOUBLE_EQ(s.TrapDistance[0], 12.5);
+    EXPECT_DOUBLE_EQ(s.TrapDistance[6], 40);
+}
+
+// Every row's trap length typed in the form is the one stored on Okay: the
+// start and the finish, and each interval in between.
+TEST_F(SetupWindowsTest, ChannelFormStoresEachRowsTrapLength) {
+    ASSERT_TRUE(setup.ConfigTimer());
+    frmTimerConfig* form = windows.timerConfig();
+    ASSERT_NE(form, nullptr);
+    form->resize(900, 700);
+    QApplication::setActiveWindow(form);
+    mouseClick(form->cmdTrap(0));
+    mouseClick(form->cmdTrap(6));
+    for (int r : {0, 6, 1, 2, 3, 4, 5}) {
+        type(form->Channel(r), QStringLiteral("c%1").arg(r));
+        type(form->Channel(r + 10), QStringLiteral("t%1").arg(r));
+        type(form->TrapLen(r), QStringLiteral("%1.25").arg(10 + r));
+    }
+    form->Channel(0)->setFocus(Qt::TabFocusReason);
+    QApplication::processEvents();
+    EXPECT_TRUE(ui.ofKind("button").empty());
+    form->cmdOkay()->click();
+    EXPECT_EQ(menus, 1);
+    const RaceSettings s = saved();
+    EXPECT_EQ(s.IntCount, 5);
+    for (int r = 0; r < 7; ++r) EXPECT_DOUBLE_EQ(s.TrapDistance[static_cast<std::size_t>(r)], 10 + r + 0.25) << r;
+}
+
+// Okay pressed with the mouse while the field just typed into repeats a
+// code: the refusal is said once, the focus goes back to that field, and once
+// the code is mended the operator moves on from there, not back to the start.
+// The start and the finish field alike.
+TEST_F(SetupWindowsTest, ChannelFormOkayByMouseOnARepeatedCodeSaysSoOnceAndKeepsThatField) {
+    struct Case {
+        int kept, repeated, next;
+        QString code, mended;
+    };
+    for (const Case& c : {Case{6, 0, 6, QStringLiteral("c5"), QStringLiteral("c7")},
+                          Case{0, 6, 1, QStringLiteral("c8"), QStringLiteral("c9")}}) {
+        SCOPED_TRACE(c.repeated);
+        ASSERT_TRUE(setup.ConfigTimer());
+        frmTimerConfig* form = windows.timerConfig();
+        ASSERT_NE(form, nullptr);
+        form->resize(900, 700);
+        QApplication::setActiveWindow(form);
+        ui.shown.clear();
+        const int menusBefore = menus;
+        type(form->Channel(c.kept), c.code);
+        type(form->Channel(c.repeated), c.code);
+        ASSERT_EQ(QApplication::focusWidget(), form->Channel(c.repeated));
+        mouseClick(form->cmdOkay());
+        EXPECT_EQ(ui.ofKind("button").size(), 1u);
+        EXPECT_EQ(menus, menusBefore);
+        EXPECT_TRUE(form->isVisible());
+        EXPECT_TRUE(waitFor([&] { return QApplication::focusWidget() == form->Channel(c.repeated); }));
+        type(form->Channel(c.repeated), c.mended);
+        pressKey(form->Channel(c.repeated), Qt::Key_Return);
+        EXPECT_TRUE(waitFor([&] { return QApplication::focusWidget() == form->Channel(c.next); }));
+        QApplication::processEvents();
+        EXPECT_EQ(QApplication::focusWidget(), form->Channel(c.next));
+        EXPECT_EQ(ui.ofKind("button").size(), 1u);
+        mouseClick(form->cmdOkay());
+        EXPECT_EQ(menus, menusBefore + 1);
+        EXPECT_EQ(saved().ChannelCodes[c.repeated == 0 ? kChanStart : kChanFinish], c.mended.toUpper().toStdString() + " ");
+        EXPECT_EQ(saved().ChannelCodes[c.kept == 0 ? kChanStart : kChanFinish], c.code.toUpper().toStdString() + " ");
+        EXPECT_TRUE(waitFor([&] { return windows.timerConfig() == nullptr; }));
+    }
 }
 
 }  // namespace
