@@ -167,6 +167,15 @@ TEST_F(FrmSyncTimeTest, EnterOrTabWalksTheFieldsToTheQuestionAndItsAnswers) {
         EXPECT_TRUE(form->question()->isVisible());
         for (const std::string& w : serial.writes) EXPECT_EQ(w.find("BDMY"), std::string::npos);
 
+        // Back into the minute with the mouse and on again: asked afresh.
+        QTest::mouseClick(form->txtData(5), Qt::LeftButton);
+        QApplication::processEvents();
+        ASSERT_EQ(QApplication::focusWidget(), form->txtData(5));
+        test::pressKey(form->txtData(5), key);
+        QApplication::processEvents();
+        EXPECT_EQ(QApplication::focusWidget(), form->txtData(6));
+        EXPECT_EQ(form->txtData(6)->text(), "");
+
         form->txtData(6)->setText("y");
         test::pressKey(form->txtData(6), key);
         ASSERT_FALSE(serial.writes.empty());
