@@ -30,6 +30,7 @@
 #include <QThread>
 #include <QTimer>
 #include <cstring>
+#include <deque>
 #include <functional>
 #include <map>
 #include <memory>
@@ -1025,6 +1026,90 @@ TEST_F(SetupWindowsTest, ChannelFormOkayByMouseOnARepeatedCodeSaysSoOnceAndKeeps
         EXPECT_EQ(saved().ChannelCodes[c.repeated == 0 ? kChanStart : kChanFinish], c.mended.toUpper().toStdString() + " ");
         EXPECT_EQ(saved().ChannelCodes[c.kept == 0 ? kChanStart : kChanFinish], c.code.toUpper().toStdString() + " ");
         EXPECT_TRUE(waitFor([&] { return windows.timerConfig() == nullptr; }));
+    }
+}
+
+// The parallel race's channel form for each way the starts are triggered:
+// separate start channels show all four fields and no banner; one start wand
+// keeps the Red start field and a banner that ends just before it; starts
+// typed on the keyboard hide both start fields under a centred banner.
+// Enter walks Blue start, Red start, Blue finish, Red finish; a code
+// repeated in another field is refused when the field is left.
+TEST_F(SetupWindowsTest, ParallelChannelsFormForEachStartTriggerShowsItsFieldsAndRefusesARepeatedCode) {
+    struct Case {
+        const char* trigger;
+        int parRound;
+        std::deque<int> answers;
+        std::vector<int> shown;  // the fields shown
+        Qt::Alignment bannerAlignment;
+    };
+    const std::vector<Case> cases = {
+        {"Y", 1, {}, {1, 2, 3, 4}, {}},
+        {"S", 0, {1}, {2, 3, 4}, Qt::AlignRight | Qt::AlignVCenter},
+        {"T", 0, {2, 2}, {3, 4}, Qt::AlignCenter},
+    };
+    race.RaceType = 3;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.trigger);
+        race.ParRound = static_cast<std::int16_t>(c.parRound);
+        race.ChannelCodes[kChanStart] = race.ChannelCodes[kChanStart2] = "   ";
+        race.ChannelCodes[kChanFinish] = race.ChannelCodes[kChanFinish2] = "   ";
+        ui.buttonAnswers = c.answers;
+        ui.shown.clear();
+        bool ran = false;
+        lastModal = nullptr;
+        beforeModal = [&](QWidget* w) {
+            auto* par = qobject_cast<frmTimerCfgPar*>(w);
+            if (!par) return;
+            QTimer::singleShot(0, par, [&, par] {
+                ran = true;
+                QApplication::setActiveWindow(par);
+                EXPECT_EQ(par->windowTitle(), QStringLiteral("Timer Configuration"));
+                EXPECT_EQ(par->cmdOkay()->text().toStdString(), texts.ResText(textid::Okay));
+                EXPECT_EQ(par->cmdCancel()->text().toStdString(), texts.ResText(textid::Cancel));
+                std::vector<int> shown;
+                for (int i = 1; i <= 4; ++i)
+                    if (par->Channel(i)->isVisible()) shown.push_back(i);
+                EXPECT_EQ(shown, c.shown);
+                EXPECT_EQ(par->banner()->isVisible(), c.bannerAlignment != Qt::Alignment{});
+                if (par->banner()->isVisible()) {
+                    EXPECT_EQ(par->banner()->alignment(), c.bannerAlignment);
+                    const QRect bannerAt(par->banner()->mapTo(par, QPoint(0, 0)), par->banner()->size());
+                    const int redStartLeft = par->Channel(2)->mapTo(par, QPoint(0, 0)).x();
+                    if (par->Channel(2)->isVisible())
+                        EXPECT_LT(bannerAt.right(), redStartLeft);
+                    else
+                        EXPECT_GT(bannerAt.right(), redStartLeft);
+                }
+                // Enter walks the fields shown, in their order on screen.
+                const std::size_t asked = ui.ofKind("button").size();  // the start questions
+                const QString codes[5] = {{}, QStringLiteral("c1"), QStringLiteral("c2"), QStringLiteral("c3"),
+                                          QStringLiteral("c3")};
+                for (std::size_t k = 0; k + 1 < c.shown.size(); ++k) {
+                    QLineEdit* f = par->Channel(c.shown[k]);
+                    type(f, codes[c.shown[k]]);
+                    pressKey(f, Qt::Key_Return);
+                    QApplication::processEvents();
+                    EXPECT_EQ(QApplication::focusWidget(), par->Channel(c.shown[k + 1])) << c.shown[k];
+                }
+                EXPECT_EQ(ui.ofKind("button").size(), asked);
+                // The Red finish repeats the Blue finish: refused on leaving it.
+                QLineEdit* redFinish = par->Channel(4);
+                type(redFinish, codes[4]);
+                pressKey(redFinish, Qt::Key_Return);
+                QApplication::processEvents();
+                ASSERT_EQ(ui.ofKind("button").size(), asked + 1);
+                EXPECT_EQ(ui.ofKind("button").back().text, "Duplicate Channel Names Not Allowed -- Please Change");
+                EXPECT_TRUE(waitFor([&] { return QApplication::focusWidget() == redFinish; }));
+                type(redFinish, QStringLiteral("c4"));
+                par->cmdOkay()->click();
+            });
+        };
+        EXPECT_TRUE(setup.ConfigTimer());
+        EXPECT_TRUE(ran);
+        EXPECT_EQ(saved().StartTrigger, c.trigger);
+        EXPECT_EQ(saved().ChannelCodes[kChanFinish], "C3 ");
+        EXPECT_EQ(saved().ChannelCodes[kChanFinish2], "C4 ");
     }
 }
 
