@@ -1058,10 +1058,18 @@ TEST_F(SetupWindowsTest, ParallelChannelsFormForEachStartTriggerShowsItsFieldsAn
         ui.shown.clear();
         bool ran = false;
         lastModal = nullptr;
+        std::function<void(frmTimerCfgPar*)> drive;
         beforeModal = [&](QWidget* w) {
             auto* par = qobject_cast<frmTimerCfgPar*>(w);
             if (!par) return;
+            // The form is always closed, also when a check below stops early.
             QTimer::singleShot(0, par, [&, par] {
+                drive(par);
+                if (par->isVisible()) par->cmdCancel()->click();
+            });
+        };
+        drive = [&](frmTimerCfgPar* par) {
+            {
                 ran = true;
                 QApplication::setActiveWindow(par);
                 EXPECT_EQ(par->windowTitle(), QStringLiteral("Timer Configuration"));
@@ -1103,7 +1111,7 @@ TEST_F(SetupWindowsTest, ParallelChannelsFormForEachStartTriggerShowsItsFieldsAn
                 EXPECT_TRUE(waitFor([&] { return QApplication::focusWidget() == redFinish; }));
                 type(redFinish, QStringLiteral("c4"));
                 par->cmdOkay()->click();
-            });
+            }
         };
         EXPECT_TRUE(setup.ConfigTimer());
         EXPECT_TRUE(ran);
