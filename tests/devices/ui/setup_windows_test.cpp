@@ -1104,6 +1104,17 @@ TEST_F(SetupWindowsTest, ParallelChannelsFormForEachStartTriggerShowsItsFieldsAn
                 // The Red finish repeats the Blue finish: refused on leaving it.
                 QLineEdit* redFinish = par->Channel(4);
                 type(redFinish, codes[4]);
+                // Another window taking the focus for a while is no leaving.
+                {
+                    QWidget other;
+                    other.show();
+                    QApplication::setActiveWindow(&other);
+                    QApplication::processEvents();
+                    EXPECT_EQ(ui.ofKind("button").size(), asked);
+                }
+                QApplication::setActiveWindow(par);
+                QApplication::processEvents();
+                redFinish->setFocus(Qt::OtherFocusReason);
                 pressKey(redFinish, Qt::Key_Return);
                 QApplication::processEvents();
                 ASSERT_EQ(ui.ofKind("button").size(), asked + 1);
