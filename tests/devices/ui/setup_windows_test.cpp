@@ -1132,5 +1132,62 @@ TEST_F(SetupWindowsTest, ParallelChannelsFormForEachStartTriggerShowsItsFieldsAn
     }
 }
 
+// The serial settings form from the keyboard: Enter in the typed port takes
+// the port and keeps the form open; Okay by its accelerator right after
+// typing a device path takes that path; Enter in any other list is Okay.
+TEST_F(SetupWindowsTest, SerialSettingsFormFromTheKeyboardTakesTheTypedPortAndEnterElsewhereIsOkay) {
+    if (!pty()) GTEST_SKIP() << "no socat pty pair";
+    for (int list : {1, 2, 3, 4}) {
+        SCOPED_TRACE(list);
+        test::VirtualSerialPair unlisted(dir.path().string());
+        ASSERT_TRUE(unlisted.available());
+        ComSettingsForm& rules = setup.comSettings;
+        rules.ComSettingsDevice = "Display";
+        race.DspBoard.ComPort.clear();
+        ASSERT_TRUE(rules.Load());
+        frmComSettings form(rules, texts);
+        form.show();
+        QApplication::setActiveWindow(&form);
+        QComboBox* port = form.list(0);
+        port->setFocus(Qt::TabFocusReason);
+        QApplication::processEvents();
+        port->lineEdit()->selectAll();
+        pressKey(port->lineEdit(), Qt::Key_Delete);
+        typeText(port->lineEdit(), QString::fromStdString(unlisted.programEnd()));
+        // Okay by its accelerator with the path still being typed (the focus
+        // stays in the port): the path is the port.
+        form.cmdOkay()->animateClick();
+        QTest::qWait(300);
+        QApplication::processEvents();
+        EXPECT_TRUE(rules.ComSettingsOk);
+        const std::string name = port->currentText().toStdString();
+        EXPECT_EQ(name.rfind("COM", 0), 0u) << name;
+        EXPECT_EQ(race.DspBoard.ComPort, name);
+        EXPECT_FALSE(form.isVisible());
+
+        // Again: Enter in the port keeps the form; Enter in another list is Okay.
+        race.DspBoard.ComPort.clear();
+        ASSERT_TRUE(rules.Load());
+        frmComSettings again(rules, texts);
+        again.show();
+        QApplication::setActiveWindow(&again);
+        QComboBox* port2 = again.list(0);
+        port2->setFocus(Qt::TabFocusReason);
+        QApplication::processEvents();
+        port2->setCurrentIndex(port2->findText(QStringLiteral("COM3")));
+        QTest::keyClick(port2->lineEdit(), Qt::Key_Return);
+        QApplication::processEvents();
+        EXPECT_TRUE(again.isVisible());
+        EXPECT_FALSE(rules.ComSettingsOk);
+        again.list(list)->setFocus(Qt::TabFocusReason);
+        QApplication::processEvents();
+        QTest::keyClick(again.list(list), Qt::Key_Return);
+        QApplication::processEvents();
+        EXPECT_TRUE(rules.ComSettingsOk);
+        EXPECT_FALSE(again.isVisible());
+        EXPECT_EQ(race.DspBoard.ComPort, "COM3");
+    }
+}
+
 }  // namespace
 }  // namespace vexal
