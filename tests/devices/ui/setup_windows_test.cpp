@@ -1189,5 +1189,25 @@ TEST_F(SetupWindowsTest, SerialSettingsFormFromTheKeyboardTakesTheTypedPortAndEn
     }
 }
 
+// The device panel is left by Esc and by F10 (the function-key bar's exit);
+// no other key leaves it.
+TEST_F(SetupWindowsTest, TheDevicePanelIsLeftByEscapeOrF10Only) {
+    struct Key {
+        int key;
+        bool leaves;
+    };
+    for (const Key& k : {Key{Qt::Key_Escape, true}, Key{Qt::Key_F10, true}, Key{Qt::Key_F9, false},
+                         Key{Qt::Key_F1, false}, Key{Qt::Key_Return, false}, Key{Qt::Key_X, false}}) {
+        SCOPED_TRACE(k.key);
+        windows.showDevicePanel();
+        ASSERT_NE(windows.devicePanel(), nullptr);
+        const int before = menus;
+        pressKey(windows.devicePanel(), k.key);
+        QApplication::processEvents();
+        EXPECT_EQ(menus, before + (k.leaves ? 1 : 0));
+        EXPECT_EQ(race.TimerMenuId, 0);
+    }
+}
+
 }  // namespace
 }  // namespace vexal
