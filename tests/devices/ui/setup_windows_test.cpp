@@ -1209,5 +1209,49 @@ TEST_F(SetupWindowsTest, TheDevicePanelIsLeftByEscapeOrF10Only) {
     }
 }
 
+// The set-up's serial settings step shows its form over the main window and
+// stores what the operator picks there.
+TEST_F(SetupWindowsTest, TheSerialSettingsStepShowsItsFormAndKeepsThePicks) {
+    if (!pty()) GTEST_SKIP() << "no socat pty pair";
+    ComSettingsForm& rules = setup.comSettings;
+    rules.ComSettingsDevice = "Display";
+    ASSERT_TRUE(rules.Load());
+    bool shown = false;
+    beforeModal = [&](QWidget* w) {
+        auto* form = qobject_cast<frmComSettings*>(w);
+        if (!form) return;
+        QTimer::singleShot(0, form, [&, form] {
+            shown = true;
+            EXPECT_EQ(form->windowTitle(), QStringLiteral("Comm Settings for Display"));
+            form->list(0)->setCurrentIndex(form->list(0)->findText(QStringLiteral("COM3")));
+            form->list(0)->setFocus(Qt::TabFocusReason);
+            QApplication::processEvents();
+            form->cmdOkay()->click();
+            if (form->isVisible()) form->cmdExit()->click();
+        });
+    };
+    windows.showComSettings(rules);
+    EXPECT_TRUE(shown);
+    EXPECT_TRUE(rules.ComSettingsOk);
+    EXPECT_EQ(race.DspBoard.ComPort, "COM3");
+}
+
+// The channel form opens under its title, and opening it again leaves one
+// form open: the one before is closed.
+TEST_F(SetupWindowsTest, TheChannelFormOpensOnceUnderItsTitle) {
+    ASSERT_TRUE(setup.ConfigTimer());
+    QPointer<frmTimerConfig> first = windows.timerConfig();
+    ASSERT_FALSE(first.isNull());
+    EXPECT_EQ(first->windowTitle(), QStringLiteral("Timer Configuration"));
+    EXPECT_TRUE(first->isVisible());
+    ASSERT_TRUE(setup.ConfigTimer());
+    QPointer<frmTimerConfig> second = windows.timerConfig();
+    ASSERT_FALSE(second.isNull());
+    EXPECT_NE(second.data(), first.data());
+    EXPECT_TRUE(waitFor([&] { return first.isNull() || !first->isVisible(); }));
+    EXPECT_TRUE(second->isVisible());
+    second->cmdCancel()->click();
+}
+
 }  // namespace
 }  // namespace vexal
