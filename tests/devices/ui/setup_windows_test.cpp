@@ -1253,5 +1253,42 @@ TEST_F(SetupWindowsTest, TheChannelFormOpensOnceUnderItsTitle) {
     second->cmdCancel()->click();
 }
 
+// The pulse test is left by Esc and by its exit button pressed with the
+// mouse alike: the window closes and the test mode ends.
+TEST_F(SetupWindowsTest, ThePulseTestIsLeftByEscapeOrItsExitButton) {
+    TcpTimer timer;
+    applyTimerModel(race, *findTimerModel("TG540"), {.tcp = true});
+    race.TimerIP = "127.0.0.1";
+    race.TimerPort = std::to_string(timer.port());
+    race.TimerComPort = "";
+    refreshDerivedSettings(race);
+    for (bool byMouse : {false, true}) {
+        SCOPED_TRACE(byMouse);
+        bool shown = false;
+        lastModal = nullptr;
+        beforeModal = [&](QWidget* w) {
+            auto* test = qobject_cast<frmTimerTst*>(w);
+            if (!test) return;
+            QTimer::singleShot(0, test, [&, test] {
+                shown = true;
+                EXPECT_TRUE(setup.pulseTest.PulseTestMode);
+                if (byMouse)
+                    QTest::mouseClick(test->Command1(), Qt::LeftButton);
+                else
+                    pressKey(test, Qt::Key_Escape);
+                QApplication::processEvents();
+                // Closed either way; closed here if it was not.
+                if (test->isVisible()) {
+                    ADD_FAILURE() << "the pulse test stayed open";
+                    pressKey(test, Qt::Key_Escape);
+                }
+            });
+        };
+        setup.TimerChoice(StripHotKeys(texts.ResText(2468)), 0);
+        EXPECT_TRUE(shown);
+        EXPECT_FALSE(setup.pulseTest.PulseTestMode);
+    }
+}
+
 }  // namespace
 }  // namespace vexal
