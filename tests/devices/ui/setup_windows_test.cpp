@@ -31,6 +31,7 @@
 #include <QTimer>
 #include <cstring>
 #include <deque>
+#include <filesystem>
 #include <functional>
 #include <map>
 #include <memory>
@@ -1287,6 +1288,59 @@ TEST_F(SetupWindowsTest, ThePulseTestIsLeftByEscapeOrItsExitButton) {
         setup.TimerChoice(StripHotKeys(texts.ResText(2468)), 0);
         EXPECT_TRUE(shown);
         EXPECT_FALSE(setup.pulseTest.PulseTestMode);
+    }
+}
+
+// The synchronisation window takes a start pulse from the keyboard: Ctrl,
+// then Alt, then S, also with Shift pressed on the way; Alt alone with the
+// letter, or another letter between, takes none.
+TEST_F(SetupWindowsTest, TheSynchronisationTakesAKeyboardPulseOnlyAfterCtrlAndAlt) {
+    TcpTimer timer;
+    applyTimerModel(race, *findTimerModel("TG540"), {.tcp = true});
+    race.TimerIP = "127.0.0.1";
+    race.TimerPort = std::to_string(timer.port());
+    race.TimerComPort = "";
+    race.ChannelCodes[kChanStart] = "1  ";
+    race.ChannelCodes[kChanFinish] = "4  ";
+    refreshDerivedSettings(race);
+    struct Case {
+        std::vector<int> keys;
+        bool taken;
+    };
+    const std::vector<Case> cases = {
+        {{Qt::Key_Control, Qt::Key_Shift, Qt::Key_Alt, Qt::Key_S}, true},
+        {{Qt::Key_Control, Qt::Key_Alt, Qt::Key_S}, true},
+        {{Qt::Key_Control, Qt::Key_Alt, Qt::Key_Shift, Qt::Key_S}, true},
+        {{Qt::Key_Alt, Qt::Key_S}, false},
+        {{Qt::Key_Control, Qt::Key_Alt, Qt::Key_X, Qt::Key_S}, false},
+    };
+    for (std::size_t row = 0; row < cases.size(); ++row) {
+        const Case& c = cases[row];
+        SCOPED_TRACE(row);
+        auto readLog = [&] {
+            const std::string path = timingLogPath(race.RaceFilePath);
+            return std::filesystem::exists(path) ? test::TempDir::readFile(path) : std::string();
+        };
+        const std::string logBefore = readLog();
+        lastModal = nullptr;
+        bool shown = false;
+        beforeModal = [&](QWidget* w) {
+            auto* sync = qobject_cast<frmSyncTimer*>(w);
+            if (!sync) return;
+            QTimer::singleShot(0, sync, [&, sync] {
+                shown = true;
+                for (int key : c.keys) pressKey(sync, key);
+                QApplication::processEvents();
+                pressKey(sync, Qt::Key_Escape);
+                if (sync->isVisible()) sync->done(QDialog::Rejected);
+            });
+        };
+        setup.SyncTimer("1", "Sync");
+        EXPECT_TRUE(shown);
+        const std::string log = readLog();
+        const bool synced = log.size() > logBefore.size() &&
+                            log.find("SYNCHRONIZED", logBefore.size()) != std::string::npos;
+        EXPECT_EQ(synced, c.taken) << log.substr(logBefore.size());
     }
 }
 
