@@ -142,7 +142,9 @@ void frmSyncTime::leave(int n, bool byKey) {
     }
     f->setText(qs(*kept));
     if (n < 5) {
-        txtData(n + 1)->setFocus();
+        // A key moves on to the next field; a field left with the mouse
+        // leaves the focus where the operator clicked.
+        if (byKey) txtData(n + 1)->setFocus();
         return;
     }
     // After the minute, Enter or Tab asks whether to transmit.

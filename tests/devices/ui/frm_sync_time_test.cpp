@@ -118,3 +118,111 @@ TEST_F(FrmSyncTimeTest, TheFieldsTypeOverDigitsBeepAtLettersAndEscCancels) {
 
 }  // namespace
 }  // namespace vexal
+
+#include <QApplication>
+#include <QTest>
+
+namespace vexal {
+namespace {
+
+// Enter and Tab alike leave a field for the next, day to minute, and after
+// the minute ask whether to transmit. An empty answer takes the question
+// away and goes back to the minute; an answer other than Y or N beeps and
+// stays; Y sends the clock set and the window waits for the pulse.
+TEST_F(FrmSyncTimeTest, EnterOrTabWalksTheFieldsToTheQuestionAndItsAnswers) {
+    auto beeps = [&] { return ui.ofKind("beep").size(); };
+    for (int key : {int(Qt::Key_Return), int(Qt::Key_Tab)}) {
+        SCOPED_TRACE(key);
+        serial.writes.clear();
+        ASSERT_TRUE(rules.Load());
+        form = std::make_unique<frmSyncTime>(rules, boxes);
+        form->show();
+        QApplication::setActiveWindow(form.get());
+        form->txtData(1)->setFocus();
+        QApplication::processEvents();
+        for (int n = 1; n <= 5; ++n) {
+            ASSERT_EQ(QApplication::focusWidget(), form->txtData(n)) << n;
+            EXPECT_FALSE(form->question()->isVisible());
+            test::pressKey(form->txtData(n), key);
+            QApplication::processEvents();
+        }
+        EXPECT_EQ(QApplication::focusWidget(), form->txtData(6));
+        EXPECT_TRUE(form->question()->isVisible());
+        EXPECT_TRUE(form->txtData(6)->isVisible());
+
+        // No answer: back to the minute, the question gone.
+        test::pressKey(form->txtData(6), key);
+        QApplication::processEvents();
+        EXPECT_FALSE(form->question()->isVisible());
+        EXPECT_FALSE(form->txtData(6)->isVisible());
+        EXPECT_EQ(QApplication::focusWidget(), form->txtData(5));
+
+        test::pressKey(form->txtData(5), key);
+        QApplication::processEvents();
+        ASSERT_EQ(QApplication::focusWidget(), form->txtData(6));
+        const auto before = beeps();
+        form->txtData(6)->setText("x");
+        test::pressKey(form->txtData(6), key);
+        EXPECT_EQ(beeps(), before + 1);
+        EXPECT_TRUE(form->question()->isVisible());
+        for (const std::string& w : serial.writes) EXPECT_EQ(w.find("BDMY"), std::string::npos);
+
+        // Back into the minute with the mouse and on again: asked afresh.
+        QTest::mouseClick(form->txtData(5), Qt::LeftButton);
+        QApplication::processEvents();
+        ASSERT_EQ(QApplication::focusWidget(), form->txtData(5));
+        test::pressKey(form->txtData(5), key);
+        QApplication::processEvents();
+        EXPECT_EQ(QApplication::focusWidget(), form->txtData(6));
+        EXPECT_EQ(form->txtData(6)->text(), "");
+
+        form->txtData(6)->setText("y");
+        test::pressKey(form->txtData(6), key);
+        ASSERT_FALSE(serial.writes.empty());
+        EXPECT_EQ(serial.writes.back().rfind("BDMY", 0), 0u);
+        EXPECT_TRUE(form->txtData(7)->isVisible());
+        EXPECT_FALSE(form->txtData(6)->isVisible());
+        form.reset();
+    }
+}
+
+// A field left with the mouse is judged as one left by a key: a good value
+// stands as it will be sent (leading zero), a refused one beeps and keeps
+// the focus; leaving the minute so asks nothing.
+TEST_F(FrmSyncTimeTest, AFieldLeftWithTheMouseIsJudgedAndARefusedOneKeepsTheFocus) {
+    auto beeps = [&] { return ui.ofKind("beep").size(); };
+    form = std::make_unique<frmSyncTime>(rules, boxes);
+    form->show();
+    QApplication::setActiveWindow(form.get());
+    struct Case {
+        int field;
+        const char* typed;
+        int clicked;
+        const char* shown;  // nullptr: refused
+    };
+    for (const Case& c : {Case{1, "5", 4, "05"}, Case{1, "32", 2, nullptr}, Case{4, "24", 1, nullptr},
+                          Case{4, "7", 2, "07"}, Case{5, "60", 3, nullptr}, Case{5, "9", 1, "09"}}) {
+        SCOPED_TRACE(std::to_string(c.field) + " " + c.typed);
+        form->txtData(c.field)->setFocus();
+        QApplication::processEvents();
+        form->txtData(c.field)->setText(c.typed);
+        const auto before = beeps();
+        QTest::mouseClick(form->txtData(c.clicked), Qt::LeftButton);
+        QApplication::processEvents();
+        if (c.shown) {
+            EXPECT_EQ(form->txtData(c.field)->text().toStdString(), c.shown);
+            EXPECT_EQ(beeps(), before);
+            EXPECT_EQ(QApplication::focusWidget(), form->txtData(c.clicked));
+        } else {
+            EXPECT_EQ(beeps(), before + 1);
+            EXPECT_EQ(QApplication::focusWidget(), form->txtData(c.field));
+            // Mended before the next case.
+            form->txtData(c.field)->setText("01");
+        }
+        EXPECT_FALSE(form->question()->isVisible());
+    }
+    for (const std::string& w : serial.writes) EXPECT_EQ(w.find("BDMY"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace vexal

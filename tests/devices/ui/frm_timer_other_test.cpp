@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include <QElapsedTimer>
 #include <QLineEdit>
 #include <QPushButton>
@@ -178,6 +180,57 @@ TEST_F(FrmTimerOtherTest, ATimerOnTcpIsLearnedWithItsEndCharacterAndItsNextLineC
     EXPECT_EQ(PulseTimeOfDay(race, line).substr(0, 11), "10:01:13.45");
     EXPECT_EQ(PulseChannel(race, nextLine()), "C0 ") << "the line after it is not shifted";
     devices.DeviceIO("TIMER", "", "CLOSE");
+}
+
+// The window reads the timer by itself while it is open: the line the timer
+// sends shows without anything but the window's own events. Opened again, it
+// shows the columns and widths stored the first time.
+TEST_F(FrmTimerOtherTest, TheWindowShowsTheTimersLineByItselfAndAStoredLayoutWhenOpenedAgain) {
+    QTcpServer timer;
+    ASSERT_TRUE(timer.listen(QHostAddress::LocalHost, 0));
+    QTcpSocket* peer = nullptr;
+    QObject::connect(&timer, &QTcpServer::newConnection, [&] { peer = timer.nextPendingConnection(); });
+    auto waitFor = [](const std::function<bool()>& done) {
+        QElapsedTimer t;
+        t.start();
+        while (!done() && t.elapsed() < 5000) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        return done();
+    };
+    auto open = [&](UnlistedTimerLayout& rules) {
+        rules.Protocol = "TCPIP";
+        rules.IPAddr = "127.0.0.1";
+        rules.IPPort = std::to_string(timer.serverPort());
+        return rules.Load();
+    };
+    {
+        UnlistedTimerLayout rules(race, devices, formSocket, clock);
+        ASSERT_TRUE(open(rules));
+        frmTimerOther form(rules, boxes);
+        form.show();
+        ASSERT_TRUE(waitFor([&] { return peer != nullptr; }));
+        peer->write(First);
+        peer->flush();
+        EXPECT_TRUE(waitFor([&] { return form.Pulse()->text().startsWith(QStringLiteral("C0  10:00:10.00  0001")); }))
+            << form.Pulse()->text().toStdString();
+        EXPECT_EQ(form.cEOL()->text(), "13");
+        describe(form);
+    }
+    peer = nullptr;
+    {
+        UnlistedTimerLayout rules(race, devices, formSocket, clock);
+        ASSERT_TRUE(open(rules));
+        frmTimerOther form(rules, boxes);
+        const char* cols[] = {"1", "5", "8", "11", "14"};
+        const char* lens[] = {"3", "2", "2", "2", "2"};
+        for (int n = 1; n <= 5; ++n) {
+            EXPECT_EQ(form.Col(n)->text().toStdString(), cols[n - 1]) << n;
+            EXPECT_EQ(form.cLen(n)->text().toStdString(), lens[n - 1]) << n;
+        }
+        EXPECT_EQ(form.cEOL()->text(), "13");
+        form.cmdCancel()->click();
+    }
+    EXPECT_EQ(race.TimerLayout.SecStart, 11);
+    EXPECT_EQ(race.TimerEol, 13);
 }
 
 }  // namespace

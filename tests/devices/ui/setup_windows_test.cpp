@@ -24,11 +24,14 @@
 #include <QLayout>
 #include <QLineEdit>
 #include <QMenu>
+#include <QTest>
 #include <QPointer>
 #include <QPushButton>
 #include <QThread>
 #include <QTimer>
 #include <cstring>
+#include <deque>
+#include <filesystem>
 #include <functional>
 #include <map>
 #include <memory>
@@ -862,6 +865,483 @@ TEST_F(SetupWindowsTest, ParallelChannelsFormShowsTheTriggerBanner) {
     EXPECT_TRUE(setup.ConfigTimer());
     EXPECT_EQ(saved().StartTrigger, "S");
     EXPECT_EQ(saved().ChannelCodes[kChanStart], "C0 ");
+}
+
+// The channel form's rows and its keys, as the operator works them.
+
+// Presses a button with the mouse: the press goes through the application,
+// which moves the focus by the button's focus policy first.
+void mouseClick(QWidget* w) {
+    QTest::mouseClick(w, Qt::LeftButton);
+    QApplication::processEvents();
+}
+
+// The trap row after the start and the one after the finish each show with
+// their Enable button and hide with their Disable button; the other row
+// keeps as it stood.
+TEST_F(SetupWindowsTest, ChannelFormShowsEachTrapRowByItsOwnButtons) {
+    struct Row {
+        int row, enable, disable, other;
+    };
+    for (const Row& t : {Row{0, 0, 10, 6}, Row{6, 6, 16, 0}}) {
+        SCOPED_TRACE(t.row);
+        ASSERT_TRUE(setup.ConfigTimer());
+        frmTimerConfig* form = windows.timerConfig();
+        ASSERT_NE(form, nullptr);
+        form->resize(900, 700);
+        QApplication::setActiveWindow(form);
+        auto rowShown = [&](int r) {
+            return std::vector<bool>{form->Channel(r + 10)->isVisible(), form->TrapLen(r)->isVisible(),
+                                     form->findChild<QLabel*>(QStringLiteral("lblTrap%1").arg(r))->isVisible(),
+                                     form->findChild<QLabel*>(QStringLiteral("Units%1").arg(r))->isVisible()};
+        };
+        const std::vector<bool> shown(4, true), hidden(4, false);
+        // No trap code stored: both rows hidden, both Enable buttons offered.
+        EXPECT_EQ(rowShown(t.row), hidden);
+        EXPECT_EQ(rowShown(t.other), hidden);
+        EXPECT_TRUE(form->cmdTrap(t.enable)->isVisible());
+        EXPECT_FALSE(form->cmdTrap(t.disable)->isVisible());
+        EXPECT_TRUE(form->Channel(0)->isVisible());
+        EXPECT_TRUE(form->Channel(6)->isVisible());
+
+        mouseClick(form->cmdTrap(t.enable));
+        EXPECT_EQ(rowShown(t.row), shown);
+        EXPECT_EQ(rowShown(t.other), hidden);
+        EXPECT_FALSE(form->cmdTrap(t.enable)->isVisible());
+        EXPECT_TRUE(form->cmdTrap(t.disable)->isVisible());
+        EXPECT_TRUE(form->cmdTrap(t.other)->isVisible());
+
+        mouseClick(form->cmdTrap(t.disable));
+        EXPECT_EQ(rowShown(t.row), hidden);
+        EXPECT_TRUE(form->cmdTrap(t.enable)->isVisible());
+        EXPECT_FALSE(form->cmdTrap(t.disable)->isVisible());
+        form->cmdCancel()->click();
+        EXPECT_TRUE(waitFor([&] { return windows.timerConfig() == nullptr; }));
+    }
+}
+
+// Enter in a field takes the operator to the next field in the order the
+// grid stands on screen: start, its trap and length, the finish, its trap
+// and length, then interval 1 and its trap.
+TEST_F(SetupWindowsTest, ChannelFormEnterWalksTheGridFromStartToFinishThenTheIntervals) {
+    ASSERT_TRUE(setup.ConfigTimer());
+    frmTimerConfig* form = windows.timerConfig();
+    ASSERT_NE(form, nullptr);
+    form->resize(900, 700);
+    QApplication::setActiveWindow(form);
+    mouseClick(form->cmdTrap(0));
+    mouseClick(form->cmdTrap(6));
+    struct Step {
+        QLineEdit* field;
+        QString typed;
+        QLineEdit* next;
+    };
+    const std::vector<Step> walk = {
+        {form->Channel(0), QStringLiteral("c0"), form->Channel(10)},
+        {form->Channel(10), QStringLiteral("t0"), form->TrapLen(0)},
+        {form->TrapLen(0), QStringLiteral("12.5"), form->Channel(6)},
+        {form->Channel(6), QStringLiteral("c6"), form->Channel(16)},
+        {form->Channel(16), QStringLiteral("t6"), form->TrapLen(6)},
+        {form->TrapLen(6), QStringLiteral("40"), form->Channel(1)},
+        {form->Channel(1), QStringLiteral("c1"), form->Channel(11)},
+    };
+    for (const Step& s : walk) {
+        SCOPED_TRACE(s.field->objectName().toStdString());
+        type(s.field, s.typed);
+        ASSERT_EQ(QApplication::focusWidget(), s.field);
+        pressKey(s.field, Qt::Key_Return);
+        EXPECT_TRUE(waitFor([&] { return QApplication::focusWidget() == s.next; }))
+            << (QApplication::focusWidget() ? QApplication::focusWidget()->objectName().toStdString() : "none");
+    }
+    EXPECT_TRUE(ui.ofKind("button").empty());
+    form->cmdOkay()->click();
+    EXPECT_EQ(menus, 1);
+    const RaceSettings s = saved();
+    EXPECT_EQ(s.ChannelCodes[kChanStart], "C0 ");
+    EXPECT_EQ(s.ChannelCodes[kChanFinish], "C6 ");
+    EXPECT_EQ(s.ChannelCodes[kChanInt1], "C1 ");
+    EXPECT_DOUBLE_EQ(s.TrapDistance[0], 12.5);
+    EXPECT_DOUBLE_EQ(s.TrapDistance[6], 40);
+}
+
+// Every row's trap length typed in the form is the one stored on Okay: the
+// start and the finish, and each interval in between.
+TEST_F(SetupWindowsTest, ChannelFormStoresEachRowsTrapLength) {
+    ASSERT_TRUE(setup.ConfigTimer());
+    frmTimerConfig* form = windows.timerConfig();
+    ASSERT_NE(form, nullptr);
+    form->resize(900, 700);
+    QApplication::setActiveWindow(form);
+    mouseClick(form->cmdTrap(0));
+    mouseClick(form->cmdTrap(6));
+    for (int r : {0, 6, 1, 2, 3, 4, 5}) {
+        type(form->Channel(r), QStringLiteral("c%1").arg(r));
+        type(form->Channel(r + 10), QStringLiteral("t%1").arg(r));
+        type(form->TrapLen(r), QStringLiteral("%1.25").arg(10 + r));
+    }
+    form->Channel(0)->setFocus(Qt::TabFocusReason);
+    QApplication::processEvents();
+    EXPECT_TRUE(ui.ofKind("button").empty());
+    form->cmdOkay()->click();
+    EXPECT_EQ(menus, 1);
+    const RaceSettings s = saved();
+    EXPECT_EQ(s.IntCount, 5);
+    for (int r = 0; r < 7; ++r) EXPECT_DOUBLE_EQ(s.TrapDistance[static_cast<std::size_t>(r)], 10 + r + 0.25) << r;
+}
+
+// Okay pressed with the mouse while the field just typed into repeats a
+// code: the refusal is said once, the focus goes back to that field, and once
+// the code is mended the operator moves on from there, not back to the start.
+// The start and the finish field alike.
+TEST_F(SetupWindowsTest, ChannelFormOkayByMouseOnARepeatedCodeSaysSoOnceAndKeepsThatField) {
+    struct Case {
+        int kept, repeated, next;
+        QString code, mended;
+    };
+    for (const Case& c : {Case{6, 0, 6, QStringLiteral("c5"), QStringLiteral("c7")},
+                          Case{0, 6, 1, QStringLiteral("c8"), QStringLiteral("c9")}}) {
+        SCOPED_TRACE(c.repeated);
+        ASSERT_TRUE(setup.ConfigTimer());
+        frmTimerConfig* form = windows.timerConfig();
+        ASSERT_NE(form, nullptr);
+        form->resize(900, 700);
+        QApplication::setActiveWindow(form);
+        ui.shown.clear();
+        const int menusBefore = menus;
+        type(form->Channel(c.kept), c.code);
+        type(form->Channel(c.repeated), c.code);
+        ASSERT_EQ(QApplication::focusWidget(), form->Channel(c.repeated));
+        mouseClick(form->cmdOkay());
+        EXPECT_EQ(ui.ofKind("button").size(), 1u);
+        EXPECT_EQ(menus, menusBefore);
+        EXPECT_TRUE(form->isVisible());
+        EXPECT_TRUE(waitFor([&] { return QApplication::focusWidget() == form->Channel(c.repeated); }));
+        type(form->Channel(c.repeated), c.mended);
+        pressKey(form->Channel(c.repeated), Qt::Key_Return);
+        EXPECT_TRUE(waitFor([&] { return QApplication::focusWidget() == form->Channel(c.next); }));
+        QApplication::processEvents();
+        EXPECT_EQ(QApplication::focusWidget(), form->Channel(c.next));
+        EXPECT_EQ(ui.ofKind("button").size(), 1u);
+        mouseClick(form->cmdOkay());
+        EXPECT_EQ(menus, menusBefore + 1);
+        EXPECT_EQ(saved().ChannelCodes[c.repeated == 0 ? kChanStart : kChanFinish], c.mended.toUpper().toStdString() + " ");
+        EXPECT_EQ(saved().ChannelCodes[c.kept == 0 ? kChanStart : kChanFinish], c.code.toUpper().toStdString() + " ");
+        EXPECT_TRUE(waitFor([&] { return windows.timerConfig() == nullptr; }));
+    }
+}
+
+// The parallel race's channel form for each way the starts are triggered:
+// separate start channels show all four fields and no banner; one start wand
+// keeps the Red start field and a banner that ends just before it; starts
+// typed on the keyboard hide both start fields under a centred banner.
+// Enter walks Blue start, Red start, Blue finish, Red finish; a code
+// repeated in another field is refused when the field is left.
+TEST_F(SetupWindowsTest, ParallelChannelsFormForEachStartTriggerShowsItsFieldsAndRefusesARepeatedCode) {
+    struct Case {
+        const char* trigger;
+        int parRound;
+        std::deque<int> answers;
+        std::vector<int> shown;  // the fields shown
+        Qt::Alignment bannerAlignment;
+    };
+    const std::vector<Case> cases = {
+        {"Y", 1, {}, {1, 2, 3, 4}, {}},
+        {"S", 0, {1}, {2, 3, 4}, Qt::AlignRight | Qt::AlignVCenter},
+        {"T", 0, {2, 2}, {3, 4}, Qt::AlignCenter},
+    };
+    race.RaceType = 3;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.trigger);
+        race.ParRound = static_cast<std::int16_t>(c.parRound);
+        race.ChannelCodes[kChanStart] = race.ChannelCodes[kChanStart2] = "   ";
+        race.ChannelCodes[kChanFinish] = race.ChannelCodes[kChanFinish2] = "   ";
+        ui.buttonAnswers = c.answers;
+        ui.shown.clear();
+        bool ran = false;
+        lastModal = nullptr;
+        std::function<void(frmTimerCfgPar*)> drive;
+        beforeModal = [&](QWidget* w) {
+            auto* par = qobject_cast<frmTimerCfgPar*>(w);
+            if (!par) return;
+            // The form is always closed, also when a check below stops early.
+            QTimer::singleShot(0, par, [&, par] {
+                drive(par);
+                if (par->isVisible()) par->cmdCancel()->click();
+            });
+        };
+        drive = [&](frmTimerCfgPar* par) {
+            {
+                ran = true;
+                QApplication::setActiveWindow(par);
+                EXPECT_EQ(par->windowTitle(), QStringLiteral("Timer Configuration"));
+                EXPECT_EQ(par->cmdOkay()->text().toStdString(), texts.ResText(textid::Okay));
+                EXPECT_EQ(par->cmdCancel()->text().toStdString(), texts.ResText(textid::Cancel));
+                std::vector<int> shown;
+                for (int i = 1; i <= 4; ++i)
+                    if (par->Channel(i)->isVisible()) shown.push_back(i);
+                EXPECT_EQ(shown, c.shown);
+                EXPECT_EQ(par->banner()->isVisible(), c.bannerAlignment != Qt::Alignment{});
+                if (par->banner()->isVisible()) {
+                    EXPECT_EQ(par->banner()->alignment(), c.bannerAlignment);
+                    const QRect bannerAt(par->banner()->mapTo(par, QPoint(0, 0)), par->banner()->size());
+                    const int redStartLeft = par->Channel(2)->mapTo(par, QPoint(0, 0)).x();
+                    if (par->Channel(2)->isVisible())
+                        EXPECT_LT(bannerAt.right(), redStartLeft);
+                    else
+                        EXPECT_GT(bannerAt.right(), redStartLeft);
+                }
+                // Enter walks the fields shown, in their order on screen.
+                const std::size_t asked = ui.ofKind("button").size();  // the start questions
+                const QString codes[5] = {{}, QStringLiteral("c1"), QStringLiteral("c2"), QStringLiteral("c3"),
+                                          QStringLiteral("c3")};
+                for (std::size_t k = 0; k + 1 < c.shown.size(); ++k) {
+                    QLineEdit* f = par->Channel(c.shown[k]);
+                    type(f, codes[c.shown[k]]);
+                    pressKey(f, Qt::Key_Return);
+                    QApplication::processEvents();
+                    EXPECT_EQ(QApplication::focusWidget(), par->Channel(c.shown[k + 1])) << c.shown[k];
+                }
+                EXPECT_EQ(ui.ofKind("button").size(), asked);
+                // The Red finish repeats the Blue finish: refused on leaving it.
+                QLineEdit* redFinish = par->Channel(4);
+                type(redFinish, codes[4]);
+                // Another window taking the focus for a while is no leaving.
+                {
+                    QWidget other;
+                    other.show();
+                    QApplication::setActiveWindow(&other);
+                    QApplication::processEvents();
+                    EXPECT_EQ(ui.ofKind("button").size(), asked);
+                }
+                QApplication::setActiveWindow(par);
+                QApplication::processEvents();
+                redFinish->setFocus(Qt::OtherFocusReason);
+                pressKey(redFinish, Qt::Key_Return);
+                QApplication::processEvents();
+                ASSERT_EQ(ui.ofKind("button").size(), asked + 1);
+                EXPECT_EQ(ui.ofKind("button").back().text, "Duplicate Channel Names Not Allowed -- Please Change");
+                EXPECT_TRUE(waitFor([&] { return QApplication::focusWidget() == redFinish; }));
+                type(redFinish, QStringLiteral("c4"));
+                par->cmdOkay()->click();
+            }
+        };
+        EXPECT_TRUE(setup.ConfigTimer());
+        EXPECT_TRUE(ran);
+        EXPECT_EQ(saved().StartTrigger, c.trigger);
+        EXPECT_EQ(saved().ChannelCodes[kChanFinish], "C3 ");
+        EXPECT_EQ(saved().ChannelCodes[kChanFinish2], "C4 ");
+    }
+}
+
+// The serial settings form from the keyboard: Enter in the typed port takes
+// the port and keeps the form open; Okay by its accelerator right after
+// typing a device path takes that path; Enter in any other list is Okay.
+TEST_F(SetupWindowsTest, SerialSettingsFormFromTheKeyboardTakesTheTypedPortAndEnterElsewhereIsOkay) {
+    if (!pty()) GTEST_SKIP() << "no socat pty pair";
+    for (int list : {1, 2, 3, 4}) {
+        SCOPED_TRACE(list);
+        test::VirtualSerialPair unlisted(dir.path().string());
+        ASSERT_TRUE(unlisted.available());
+        ComSettingsForm& rules = setup.comSettings;
+        rules.ComSettingsDevice = "Display";
+        race.DspBoard.ComPort.clear();
+        ASSERT_TRUE(rules.Load());
+        frmComSettings form(rules, texts);
+        form.show();
+        QApplication::setActiveWindow(&form);
+        QComboBox* port = form.list(0);
+        port->setFocus(Qt::TabFocusReason);
+        QApplication::processEvents();
+        port->lineEdit()->selectAll();
+        pressKey(port->lineEdit(), Qt::Key_Delete);
+        typeText(port->lineEdit(), QString::fromStdString(unlisted.programEnd()));
+        // Okay by its accelerator with the path still being typed (the focus
+        // stays in the port): the path is the port.
+        form.cmdOkay()->animateClick();
+        QTest::qWait(300);
+        QApplication::processEvents();
+        EXPECT_TRUE(rules.ComSettingsOk);
+        const std::string name = port->currentText().toStdString();
+        EXPECT_EQ(name.rfind("COM", 0), 0u) << name;
+        EXPECT_EQ(race.DspBoard.ComPort, name);
+        EXPECT_FALSE(form.isVisible());
+
+        // Again: Enter in the port keeps the form; Enter in another list is Okay.
+        race.DspBoard.ComPort.clear();
+        ASSERT_TRUE(rules.Load());
+        frmComSettings again(rules, texts);
+        again.show();
+        QApplication::setActiveWindow(&again);
+        QComboBox* port2 = again.list(0);
+        port2->setFocus(Qt::TabFocusReason);
+        QApplication::processEvents();
+        port2->setCurrentIndex(port2->findText(QStringLiteral("COM3")));
+        QTest::keyClick(port2->lineEdit(), Qt::Key_Return);
+        QApplication::processEvents();
+        EXPECT_TRUE(again.isVisible());
+        EXPECT_FALSE(rules.ComSettingsOk);
+        again.list(list)->setFocus(Qt::TabFocusReason);
+        QApplication::processEvents();
+        QTest::keyClick(again.list(list), Qt::Key_Return);
+        QApplication::processEvents();
+        EXPECT_TRUE(rules.ComSettingsOk);
+        EXPECT_FALSE(again.isVisible());
+        EXPECT_EQ(race.DspBoard.ComPort, "COM3");
+    }
+}
+
+// The device panel is left by Esc and by F10 (the function-key bar's exit);
+// no other key leaves it.
+TEST_F(SetupWindowsTest, TheDevicePanelIsLeftByEscapeOrF10Only) {
+    struct Key {
+        int key;
+        bool leaves;
+    };
+    for (const Key& k : {Key{Qt::Key_Escape, true}, Key{Qt::Key_F10, true}, Key{Qt::Key_F9, false},
+                         Key{Qt::Key_F1, false}, Key{Qt::Key_Return, false}, Key{Qt::Key_X, false}}) {
+        SCOPED_TRACE(k.key);
+        windows.showDevicePanel();
+        ASSERT_NE(windows.devicePanel(), nullptr);
+        const int before = menus;
+        pressKey(windows.devicePanel(), k.key);
+        QApplication::processEvents();
+        EXPECT_EQ(menus, before + (k.leaves ? 1 : 0));
+        EXPECT_EQ(race.TimerMenuId, 0);
+    }
+}
+
+// The set-up's serial settings step shows its form over the main window and
+// stores what the operator picks there.
+TEST_F(SetupWindowsTest, TheSerialSettingsStepShowsItsFormAndKeepsThePicks) {
+    if (!pty()) GTEST_SKIP() << "no socat pty pair";
+    ComSettingsForm& rules = setup.comSettings;
+    rules.ComSettingsDevice = "Display";
+    ASSERT_TRUE(rules.Load());
+    bool shown = false;
+    beforeModal = [&](QWidget* w) {
+        auto* form = qobject_cast<frmComSettings*>(w);
+        if (!form) return;
+        QTimer::singleShot(0, form, [&, form] {
+            shown = true;
+            EXPECT_EQ(form->windowTitle(), QStringLiteral("Comm Settings for Display"));
+            form->list(0)->setCurrentIndex(form->list(0)->findText(QStringLiteral("COM3")));
+            form->list(0)->setFocus(Qt::TabFocusReason);
+            QApplication::processEvents();
+            form->cmdOkay()->click();
+            if (form->isVisible()) form->cmdExit()->click();
+        });
+    };
+    windows.showComSettings(rules);
+    EXPECT_TRUE(shown);
+    EXPECT_TRUE(rules.ComSettingsOk);
+    EXPECT_EQ(race.DspBoard.ComPort, "COM3");
+}
+
+// The channel form opens under its title, and opening it again leaves one
+// form open: the one before is closed.
+TEST_F(SetupWindowsTest, TheChannelFormOpensOnceUnderItsTitle) {
+    ASSERT_TRUE(setup.ConfigTimer());
+    QPointer<frmTimerConfig> first = windows.timerConfig();
+    ASSERT_FALSE(first.isNull());
+    EXPECT_EQ(first->windowTitle(), QStringLiteral("Timer Configuration"));
+    EXPECT_TRUE(first->isVisible());
+    ASSERT_TRUE(setup.ConfigTimer());
+    QPointer<frmTimerConfig> second = windows.timerConfig();
+    ASSERT_FALSE(second.isNull());
+    EXPECT_NE(second.data(), first.data());
+    EXPECT_TRUE(waitFor([&] { return first.isNull() || !first->isVisible(); }));
+    EXPECT_TRUE(second->isVisible());
+    second->cmdCancel()->click();
+}
+
+// The pulse test is left by Esc and by its exit button pressed with the
+// mouse alike: the window closes and the test mode ends.
+TEST_F(SetupWindowsTest, ThePulseTestIsLeftByEscapeOrItsExitButton) {
+    TcpTimer timer;
+    applyTimerModel(race, *findTimerModel("TG540"), {.tcp = true});
+    race.TimerIP = "127.0.0.1";
+    race.TimerPort = std::to_string(timer.port());
+    race.TimerComPort = "";
+    refreshDerivedSettings(race);
+    for (bool byMouse : {false, true}) {
+        SCOPED_TRACE(byMouse);
+        bool shown = false;
+        lastModal = nullptr;
+        beforeModal = [&](QWidget* w) {
+            auto* test = qobject_cast<frmTimerTst*>(w);
+            if (!test) return;
+            QTimer::singleShot(0, test, [&, test] {
+                shown = true;
+                EXPECT_TRUE(setup.pulseTest.PulseTestMode);
+                if (byMouse)
+                    QTest::mouseClick(test->Command1(), Qt::LeftButton);
+                else
+                    pressKey(test, Qt::Key_Escape);
+                QApplication::processEvents();
+                // Closed either way; closed here if it was not.
+                if (test->isVisible()) {
+                    ADD_FAILURE() << "the pulse test stayed open";
+                    pressKey(test, Qt::Key_Escape);
+                }
+            });
+        };
+        setup.TimerChoice(StripHotKeys(texts.ResText(2468)), 0);
+        EXPECT_TRUE(shown);
+        EXPECT_FALSE(setup.pulseTest.PulseTestMode);
+    }
+}
+
+// The synchronisation window takes a start pulse from the keyboard: Ctrl,
+// then Alt, then S, also with Shift pressed on the way; Alt alone with the
+// letter, or another letter between, takes none.
+TEST_F(SetupWindowsTest, TheSynchronisationTakesAKeyboardPulseOnlyAfterCtrlAndAlt) {
+    TcpTimer timer;
+    applyTimerModel(race, *findTimerModel("TG540"), {.tcp = true});
+    race.TimerIP = "127.0.0.1";
+    race.TimerPort = std::to_string(timer.port());
+    race.TimerComPort = "";
+    race.ChannelCodes[kChanStart] = "1  ";
+    race.ChannelCodes[kChanFinish] = "4  ";
+    refreshDerivedSettings(race);
+    struct Case {
+        std::vector<int> keys;
+        bool taken;
+    };
+    const std::vector<Case> cases = {
+        {{Qt::Key_Control, Qt::Key_Shift, Qt::Key_Alt, Qt::Key_S}, true},
+        {{Qt::Key_Control, Qt::Key_Alt, Qt::Key_S}, true},
+        {{Qt::Key_Control, Qt::Key_Alt, Qt::Key_Shift, Qt::Key_S}, true},
+        {{Qt::Key_Alt, Qt::Key_S}, false},
+        {{Qt::Key_Control, Qt::Key_Alt, Qt::Key_X, Qt::Key_S}, false},
+    };
+    for (std::size_t row = 0; row < cases.size(); ++row) {
+        const Case& c = cases[row];
+        SCOPED_TRACE(row);
+        auto readLog = [&] {
+            const std::string path = timingLogPath(race.RaceFilePath);
+            return std::filesystem::exists(path) ? test::TempDir::readFile(path) : std::string();
+        };
+        const std::string logBefore = readLog();
+        lastModal = nullptr;
+        bool shown = false;
+        beforeModal = [&](QWidget* w) {
+            auto* sync = qobject_cast<frmSyncTimer*>(w);
+            if (!sync) return;
+            QTimer::singleShot(0, sync, [&, sync] {
+                shown = true;
+                for (int key : c.keys) pressKey(sync, key);
+                QApplication::processEvents();
+                pressKey(sync, Qt::Key_Escape);
+                if (sync->isVisible()) sync->done(QDialog::Rejected);
+            });
+        };
+        setup.SyncTimer("1", "Sync");
+        EXPECT_TRUE(shown);
+        const std::string log = readLog();
+        const bool synced = log.size() > logBefore.size() &&
+                            log.find("SYNCHRONIZED", logBefore.size()) != std::string::npos;
+        EXPECT_EQ(synced, c.taken) << log.substr(logBefore.size());
+    }
 }
 
 }  // namespace
