@@ -396,6 +396,26 @@ TEST(MainWindow, RacePanelOpensOnF1AndItsExitReturnsToTheMenu) {
     EXPECT_TRUE(f.app.state.MenuActive);
 }
 
+// A start-up that met an error before the operator first saw the program
+// shows the main window early, then the splash, then the main window again:
+// the second showing closes the splash (it stays on top of everything) and
+// leaves the bars as the race state set them.
+TEST(MainWindow, ShowingTheWindowAgainClosesTheSplashAndKeepsTheBars) {
+    MainWindowFixture f;
+    const std::vector<bool> onlyFirstAndLast = {true, false, false, false, false, false, false, false, false, true};
+    ASSERT_EQ(f.enabledPanels(0), onlyFirstAndLast);
+    f.window.showSplash(SplashInfo{"Vexal", "Vexal Timing", "Test OS 1.0", "Version 2.2.13", ""});
+    QPointer<frmSplash> splash = f.window.splash();
+    ASSERT_TRUE(splash);
+    f.window.showMainWindow();
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_FALSE(splash) << "the splash stays up over the main window";
+    EXPECT_TRUE(f.window.isVisible());
+    EXPECT_EQ(f.enabledPanels(0), onlyFirstAndLast);
+    EXPECT_EQ(f.enabledPanels(1), onlyFirstAndLast);
+    EXPECT_EQ(panelTexts(f.window.StatusBar(1))[0], "Choose Race");
+}
+
 // A picture of the main window for a person to look at: written only when
 // VEXAL_SHOTS_DIR names a folder (run under Xvfb for real fonts).
 TEST(MainWindow, Screenshot) {
