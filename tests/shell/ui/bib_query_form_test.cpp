@@ -118,5 +118,25 @@ TEST(BibQueryForm, ShowsTheQuestionsTextsAndNoFooterOrTitleForACategory) {
     EXPECT_TRUE(cat.lblTitle->isHidden());
 }
 
+// The box opens ready for the bib: what the operator types goes to the
+// field with the focus, which is the bib field, not the "X" button.
+TEST(BibQueryForm, TheOperatorTypesStraightIntoTheBibField) {
+    shellQtApp();
+    RacesFixture f;
+    for (const std::string& title : {std::string("INSERT IN GATE"), std::string()}) {
+        SCOPED_TRACE(title.empty() ? "category" : title);
+        const BibQueryTexts t = bibQueryTexts(f.texts, title, 1);
+        QWidget* focused = nullptr;
+        std::optional<std::string> answer = answerWith(t, [&](frmBibQuery& b) {
+            focused = b.focusWidget();
+            QWidget* to = focused ? focused : &b;
+            type(to, "57");
+            pressKey(to, Qt::Key_Return);
+            if (b.isVisible()) b.reject();
+        });
+        EXPECT_EQ(answer, std::optional<std::string>("57"));
+    }
+}
+
 }  // namespace
 }  // namespace vexal::test
