@@ -95,6 +95,10 @@ void frmMain::pauseMs(int ms) {
 
 void frmMain::showMainWindow() {
     if (loaded_) {
+        // Shown early (an error before the operator first saw the program),
+        // then again once the start-up is through: the splash shown in
+        // between goes now, or it stays on top of everything.
+        if (splash_) splash_->close();
         show();
         return;
     }

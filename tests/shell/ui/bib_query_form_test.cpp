@@ -118,5 +118,47 @@ TEST(BibQueryForm, ShowsTheQuestionsTextsAndNoFooterOrTitleForACategory) {
     EXPECT_TRUE(cat.lblTitle->isHidden());
 }
 
+// The box opens ready for the bib: what the operator types goes to the
+// field with the focus, which is the bib field, not the "X" button.
+TEST(BibQueryForm, TheOperatorTypesStraightIntoTheBibField) {
+    shellQtApp();
+    RacesFixture f;
+    for (const std::string& title : {std::string("INSERT IN GATE"), std::string()}) {
+        SCOPED_TRACE(title.empty() ? "category" : title);
+        const BibQueryTexts t = bibQueryTexts(f.texts, title, 1);
+        QWidget* focused = nullptr;
+        std::optional<std::string> answer = answerWith(t, [&](frmBibQuery& b) {
+            focused = b.focusWidget();
+            QWidget* to = focused ? focused : &b;
+            type(to, "57");
+            pressKey(to, Qt::Key_Return);
+            if (b.isVisible()) b.reject();
+        });
+        EXPECT_EQ(answer, std::optional<std::string>("57"));
+    }
+}
+
+// The prompt, the bib field and the "X" button each stand in their own place
+// inside the frame: the operator reads the prompt beside the field.
+TEST(BibQueryForm, ThePromptAndTheFieldStandSideBySideInTheFrame) {
+    shellQtApp();
+    RacesFixture f;
+    for (const std::string& title : {std::string("INSERT IN GATE"), std::string()}) {
+        SCOPED_TRACE(title.empty() ? "category" : title);
+        frmBibQuery box(bibQueryTexts(f.texts, title, 1));
+        box.show();
+        QApplication::processEvents();
+        const QRect prompt = box.lblQuery->geometry();
+        const QRect field = box.txtQuery->geometry();
+        const QRect exit = box.cmdExit->geometry();
+        EXPECT_FALSE(prompt.intersects(field));
+        EXPECT_FALSE(prompt.intersects(exit));
+        EXPECT_FALSE(field.intersects(exit));
+        EXPECT_LT(prompt.right(), field.left()) << "the field stands right of its prompt";
+        EXPECT_NEAR(prompt.center().y(), field.center().y(), 4) << "on one line";
+        for (const QRect& r : {prompt, field, exit}) EXPECT_TRUE(box.Frame1->rect().contains(r));
+    }
+}
+
 }  // namespace
 }  // namespace vexal::test

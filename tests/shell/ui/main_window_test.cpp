@@ -396,6 +396,109 @@ TEST(MainWindow, RacePanelOpensOnF1AndItsExitReturnsToTheMenu) {
     EXPECT_TRUE(f.app.state.MenuActive);
 }
 
+// A start-up that met an error before the operator first saw the program
+// shows the main window early, then the splash, then the main window again:
+// the second showing closes the splash (it stays on top of everything) and
+// leaves the bars as the race state set them.
+TEST(MainWindow, ShowingTheWindowAgainClosesTheSplashAndKeepsTheBars) {
+    MainWindowFixture f;
+    const std::vector<bool> onlyFirstAndLast = {true, false, false, false, false, false, false, false, false, true};
+    ASSERT_EQ(f.enabledPanels(0), onlyFirstAndLast);
+    f.window.showSplash(SplashInfo{"Vexal", "Vexal Timing", "Test OS 1.0", "Version 2.2.13", ""});
+    QPointer<frmSplash> splash = f.window.splash();
+    ASSERT_TRUE(splash);
+    f.window.showMainWindow();
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_FALSE(splash) << "the splash stays up over the main window";
+    EXPECT_TRUE(f.window.isVisible());
+    EXPECT_EQ(f.enabledPanels(0), onlyFirstAndLast);
+    EXPECT_EQ(f.enabledPanels(1), onlyFirstAndLast);
+    EXPECT_EQ(panelTexts(f.window.StatusBar(1))[0], "Choose Race");
+}
+
+// Every entry of the device menus chooses its own device: the pop-up's
+// "Choose Devices" and the Configure Race menu's copy of it, each timer,
+// each board of the 1st and the 2nd display board, the other, none and
+// test entries; the pop-up's and the File menu's race entries open a new
+// or an existing race.
+TEST(MainWindow, EveryMenuEntryRunsItsOwnChoice) {
+    MainWindowFixture f;
+    f.openSynchronisedRace();
+    std::vector<std::string> chosen;
+    f.services.on.RaceChoice = [&](const std::string& c) { chosen.push_back("race " + c); };
+    f.services.on.TimerChoice = [&](const std::string& c, int) { chosen.push_back("timer " + c); };
+    f.services.on.ChooseDisplayBoard = [&](const std::string& c, int) { chosen.push_back("1st " + c); };
+    f.services.on.ChooseMatrixBoard = [&](const std::string& c, int) { chosen.push_back("2nd " + c); };
+    auto caption = [&](int id) { return f.app.hotKeyFree(id); };
+    auto triggerAll = [&](QMenu* m) {
+        for (QAction* a : m->actions())
+            if (!a->isSeparator() && !a->menu()) a->trigger();
+    };
+    frmMainMenu* menu = f.window.mainMenu();
+    ASSERT_NE(menu, nullptr);
+
+    std::vector<std::string> devices;
+    for (int n = 2441; n <= 2455; ++n) devices.push_back("timer " + caption(n));
+    devices.push_back("timer " + caption(2467));
+    devices.push_back("timer " + caption(2468));
+    for (int n = 2341; n <= 2349; ++n) devices.push_back("1st " + caption(n));
+    devices.push_back("1st " + caption(2366));
+    devices.push_back("1st " + caption(2368));
+    for (int n = 1941; n <= 1948; ++n) devices.push_back("2nd " + caption(n));
+    devices.push_back("2nd " + caption(1968));
+    ASSERT_EQ(devices.front(), "timer  ALGE - S4 (RS232 PORT)");
+    ASSERT_EQ(devices[14], "timer TIMETECH - SKIPRO 3000");
+
+    for (QAction* devicesMenu : {menu->mnuFunc[2], menu->mnuConfig[1]}) {
+        SCOPED_TRACE(devicesMenu == menu->mnuFunc[2] ? "pop-up" : "Configure Race");
+        chosen.clear();
+        f.answers.prompts.clear();
+        ASSERT_NE(devicesMenu->menu(), nullptr);
+        const auto subMenus = devicesMenu->menu()->actions();
+        ASSERT_EQ(subMenus.size(), 3);
+        for (QAction* sub : subMenus) triggerAll(sub->menu());
+        EXPECT_EQ(chosen, devices);
+        // The 2nd board's "other" says it is chosen; its "none" says so
+        // only from the pop-up (the Configure Race copy does nothing).
+        std::vector<std::string> said = {"Other Matrix Chosen"};
+        if (devicesMenu == menu->mnuFunc[2]) said.push_back("No Matrix Chosen");
+        EXPECT_EQ(f.answers.prompts, said);
+    }
+
+    chosen.clear();
+    f.answers.prompts.clear();
+    triggerAll(menu->mnuFunc[1]->menu());
+    triggerAll(menu->mnuFile);
+    EXPECT_EQ(chosen, (std::vector<std::string>{"race New Race", "race Open Race", "race New Race", "race Open Race"}));
+    // The File menu's last entry is the exit, with its question.
+    EXPECT_EQ(f.answers.prompts, std::vector<std::string>{"Are You Sure You Wish to Exit Vexal"});
+    EXPECT_TRUE(f.window.isVisible());
+}
+
+// The Configure Race menu's Config Timer and Load Racers and the pop-up's step
+// entries run the steps their captions name; View Log File shows the
+// race's timing log.
+TEST(MainWindow, TheStepEntriesOfTheMenusRunTheirSteps) {
+    MainWindowFixture f;
+    f.openSynchronisedRace();
+    auto steps = [&] {
+        std::vector<std::string> out;
+        for (const auto& c : f.services.calls)
+            if (c == "ConfigTimer" || c == "RacerLoad" || c == "SyncTimerForm" || c == "UtilityMenu" ||
+                c == "ViewReport")
+                out.push_back(c);
+        return out;
+    };
+    frmMainMenu* menu = f.window.mainMenu();
+    ASSERT_NE(menu, nullptr);
+    for (int n : {3, 4}) menu->mnuConfig[static_cast<std::size_t>(n)]->trigger();
+    EXPECT_EQ(steps(), (std::vector<std::string>{"ConfigTimer", "RacerLoad"}));
+    f.services.calls.clear();
+    for (int n : {3, 4, 8}) menu->mnuFunc[static_cast<std::size_t>(n)]->trigger();
+    menu->mnuViewLog->trigger();
+    EXPECT_EQ(steps(), (std::vector<std::string>{"ConfigTimer", "RacerLoad", "UtilityMenu", "ViewReport"}));
+}
+
 // A picture of the main window for a person to look at: written only when
 // VEXAL_SHOTS_DIR names a folder (run under Xvfb for real fonts).
 TEST(MainWindow, Screenshot) {

@@ -92,5 +92,57 @@ TEST(StatusPanelRow, AClickReportsAnEnabledPanelsNumberAndText) {
     EXPECT_EQ(clicked[0].second, "F2");
 }
 
+// The panels are seen and lie side by side from the left edge, each the
+// row's height; a caption wider than its panel gets a smaller font, half a
+// point at a time, but never below 5.5 points; a caption that fits keeps the
+// row's font.
+TEST(StatusPanelRow, PanelsTileTheRowAndAWideCaptionShrinksNoLowerThanFiveAndAHalfPoints) {
+    shellQtApp();
+    StatusPanelRow row;
+    QFont base = row.font();
+    base.setPointSizeF(10);
+    row.setPanelFont(base);
+    row.resize(600, row.height());
+    row.show();
+    row.SetupPanels(4);
+    int x = 0;
+    for (int n = 1; n <= 4; ++n) {
+        QLabel* p = row.panel(n);
+        EXPECT_TRUE(p->isVisible()) << n;
+        EXPECT_EQ(p->x(), x) << n;
+        EXPECT_GT(p->width(), 100) << n;
+        EXPECT_EQ(p->height(), row.height()) << n;
+        x += p->width();
+    }
+    EXPECT_GT(x, 580);
+
+    auto room = [&](int n) { return row.panel(n)->width() - 2 * row.panel(n)->frameWidth() - 4; };
+    const QString wide = QStringLiteral("abcdefghijklmnopqrstuvwxyzab");
+    const QString never = QString(120, QChar('W'));
+    ASSERT_GT(QFontMetrics(base).horizontalAdvance(wide), room(2));
+    struct Case {
+        int n;
+        QString text;
+        double lowest, highest;
+    } cases[] = {
+        {1, QStringLiteral("F1"), 10, 10},
+        {2, wide, 6, 9.5},
+        {3, never, 5.5, 5.5},
+        {4, QStringLiteral("Exit"), 10, 10},
+    };
+    for (const Case& c : cases) {
+        row.SetStatusPanel(c.n, c.text, StatusPanelRow::Bevel::Inset);
+        const QFont f = row.panel(c.n)->font();
+        EXPECT_GE(f.pointSizeF(), c.lowest) << c.n;
+        EXPECT_LE(f.pointSizeF(), c.highest) << c.n;
+        if (c.n != 3) EXPECT_LE(QFontMetrics(f).horizontalAdvance(c.text), room(c.n)) << c.n;
+    }
+    // The row made narrower: the fitting caption shrinks too.
+    const double before = row.panel(2)->font().pointSizeF();
+    row.resize(300, row.height());
+    EXPECT_LT(row.panel(2)->font().pointSizeF(), before);
+    EXPECT_EQ(row.panel(1)->font().pointSizeF(), 10);
+}
+
 }  // namespace
 }  // namespace vexal::test
