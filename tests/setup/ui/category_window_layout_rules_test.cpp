@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QLabel>
 #include <QListWidget>
 #include <QMainWindow>
 #include <QMdiArea>
@@ -63,6 +64,16 @@ TEST(CategoryWindowLayout, ACategorysListsOrAParallelRacesBibList) {
             EXPECT_TRUE(f->txtEntry(1)->isVisible());
             EXPECT_TRUE(f->cmdAdd()->isVisible());
             EXPECT_TRUE(f->cmdDone()->isVisible());
+            // The bib boxes' prompts, in the operator's language.
+            const struct {
+                const char* name;
+                const char* text;
+            } prompts[] = {{"lblPrompt2", "Bib Number"}, {"lblPrompt3", "--"}};
+            for (const auto& p : prompts) {
+                auto* l = f->findChild<QLabel*>(p.name);
+                ASSERT_NE(l, nullptr) << p.name;
+                EXPECT_EQ(l->text().toStdString(), p.text) << p.name;
+            }
             f->reject();
         });
         setup.ShowCategoryEntry("", parallel, "GS Parallel");

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QGroupBox>
 #include <QMainWindow>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -63,6 +64,8 @@ TEST(SetupWindowsPlacement, TheRaceParametersComeUpInTheWorkAreaOrAsAWindowAndGo
         QPointer<frmRaceParms> form = windows.raceParms();
         ASSERT_NE(form, nullptr);
         EXPECT_TRUE(form->isVisible());
+        ASSERT_NE(form->findChild<QGroupBox*>("Frame1"), nullptr);
+        EXPECT_EQ(form->findChild<QGroupBox*>("Frame1")->title(), "Select Race Parameters ");
         if (workArea) {
             ASSERT_EQ(mdi->subWindowList().size(), 1);
             EXPECT_TRUE(mdi->subWindowList().front()->isMaximized());
