@@ -45,7 +45,13 @@ TEST(LadderWorkflowRules, ALineTheLogRefusesIsToldWithTheLine) {
     rig.f.ui.shown.clear();
     rig.ladders.logLine("Mens   Heat I (09): Bib= 7 POS= 2");
     ASSERT_FALSE(rig.f.ui.shown.empty());
-    EXPECT_NE(rig.f.ui.lastBoxText().find("Bib= 7 POS= 2"), std::string::npos) << rig.f.ui.lastBoxText();
+    // The box breaks its text into lines where it fits: read it as one line.
+    std::string said;
+    for (char c : rig.f.ui.lastBoxText()) {
+        const bool blank = c == ' ' || c == '\n' || c == '\r';
+        if (!blank || (!said.empty() && said.back() != ' ')) said += blank ? ' ' : c;
+    }
+    EXPECT_NE(said.find("Heat I (09): Bib= 7 POS= 2"), std::string::npos) << rig.f.ui.lastBoxText();
 
     rig.f.app->race.RaceFilePath = rig.f.dir.file("SXMEN.cfg");
     rig.f.ui.shown.clear();
