@@ -60,6 +60,7 @@ TEST_F(FrmVexalOutputTest, ChosenFieldsFromTheForm) {
     form.optOutput(2)->click();
     form.cmdOkay()->click();
     EXPECT_FALSE(form.isVisible());
+    EXPECT_EQ(form.result(), QDialog::Accepted);
     EXPECT_EQ(TempDir::readFile(savedAs), "   7,Keep Me 7\r\n");
     EXPECT_EQ(ui.messages().back(), "Output Complete");
 }
@@ -72,7 +73,29 @@ TEST_F(FrmVexalOutputTest, AGmsDatabaseBesideTheRaceOffersAndChoosesTheGmsOption
     EXPECT_TRUE(form.optOutput(3)->isChecked());
     form.cmdCancel()->click();
     EXPECT_FALSE(form.isVisible());
+    EXPECT_EQ(form.result(), QDialog::Rejected);
     EXPECT_TRUE(ui.shown.empty());
+}
+
+// The buttons stand inside the form under the options it shows, apart, with
+// and without the GMS option.
+TEST_F(FrmVexalOutputTest, TheButtonsStandUnderTheOptionsShown) {
+    for (bool gms : {false, true}) {
+        SCOPED_TRACE(gms ? "GMS" : "no GMS");
+        if (gms) TempDir::writeFile(dir.file("Spring-C1.GMS"), "x");
+        frmVexalOutput form(output, texts);
+        form.show();
+        int lowest = 0;
+        for (int k = 0; k < 4; ++k)
+            if (form.optOutput(k)->isVisible()) lowest = std::max(lowest, form.optOutput(k)->geometry().bottom());
+        const QRect ok = form.cmdOkay()->geometry(), cancel = form.cmdCancel()->geometry();
+        EXPECT_GT(ok.top(), lowest);
+        EXPECT_GT(cancel.top(), lowest);
+        EXPECT_FALSE(ok.intersects(cancel));
+        EXPECT_TRUE(form.rect().contains(ok));
+        EXPECT_TRUE(form.rect().contains(cancel));
+        form.cmdCancel()->click();
+    }
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 
 #include "exchange/ui/import_progress.h"
 
+#include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTimer>
@@ -34,7 +35,8 @@ TEST_F(ImportProgressTest, CancelInTheWindowLeavesTheRacerFileAsItWas) {
     const std::string before = TempDir::readFile(racers);
     chosenFile = longFile();
     bool sawCancel = false;
-    int barAtClick = -1;
+    int barAtClick = -1, barMaximum = -1;
+    QString labelAtClick;
     // The operator clicks Cancel once the window is up and has moved.
     QTimer poll;
     QObject::connect(&poll, &QTimer::timeout, [&] {
@@ -42,6 +44,8 @@ TEST_F(ImportProgressTest, CancelInTheWindowLeavesTheRacerFileAsItWas) {
         if (!w || w->bar()->value() < 3000) return;
         sawCancel = w->cancelButton()->isVisible() && w->cancelButton()->text() == "&Cancel";
         barAtClick = w->bar()->value();
+        labelAtClick = w->label()->text();
+        barMaximum = w->bar()->maximum();
         w->cancelButton()->click();
         poll.stop();
     });
@@ -51,6 +55,8 @@ TEST_F(ImportProgressTest, CancelInTheWindowLeavesTheRacerFileAsItWas) {
     withWindow.LoadRacers(folder, 1, format, {"2", "1", "3"});
     EXPECT_TRUE(sawCancel);
     EXPECT_GE(barAtClick, 3000);
+    // The window says what it loads and how far it is, as the bar shows it.
+    EXPECT_EQ(labelAtClick, QString("Loading racers %1 / %2").arg(barAtClick).arg(barMaximum));
     EXPECT_EQ(window.window().window(), nullptr) << "the window closes";
     EXPECT_EQ(TempDir::readFile(racers), before);
     EXPECT_EQ(withWindow.loadedCount(), 0);

@@ -66,6 +66,11 @@ struct MenuFixture {
         utilities.form = &f;
         f.show();
         EXPECT_EQ(f.windowTitle(), "Output Race Results");
+        EXPECT_EQ(f.cmdOkay->text(), "&Okay");
+        EXPECT_EQ(f.cmdCancel->text(), "&Cancel");
+        const char* options[] = {"", "Analysis of the Competitors", "Calculate Equivalent Electronic Times (EET)",
+                                 "Output Race Results to a Results System", "Print Racers in Finish Time Order"};
+        for (int k = 1; k <= 4; ++k) EXPECT_EQ(f.optOutput[static_cast<std::size_t>(k)]->text(), options[k]) << k;
         EXPECT_EQ(f.choice(), 0);
         if (option > 0) f.optOutput[static_cast<std::size_t>(option)]->click();
         (okay ? f.cmdOkay : f.cmdCancel)->click();
@@ -90,6 +95,30 @@ TEST(UtilityMenu, EachOptionStartsItsUtility) {
     // The analysis that fails is said so.
     f.use(1, true);
     EXPECT_EQ(f.ui.lastBoxText(), "Analysis of Competitors Aborted");
+}
+
+// Every option and both buttons stand whole inside the menu, the options
+// one above the other over the buttons, none on another; Okay left of Cancel.
+TEST(UtilityMenu, EveryOptionAndButtonStandsWholeInsideTheMenu) {
+    MenuFixture f;
+    frmUtilityMenu form(f.menu, f.texts);
+    form.show();
+    std::vector<QWidget*> controls;
+    for (int k = 1; k <= 4; ++k) controls.push_back(form.optOutput[static_cast<std::size_t>(k)]);
+    controls.push_back(form.cmdOkay);
+    controls.push_back(form.cmdCancel);
+    for (std::size_t a = 0; a < controls.size(); ++a) {
+        EXPECT_TRUE(form.rect().contains(controls[a]->geometry())) << a;
+        for (std::size_t b = a + 1; b < controls.size(); ++b)
+            if (a < 4)
+                EXPECT_FALSE(controls[a]->geometry().intersects(controls[b]->geometry())) << a << " and " << b;
+    }
+    EXPECT_LT(form.cmdOkay->geometry().left(), form.cmdCancel->geometry().left());
+    for (int k = 1; k <= 3; ++k)
+        EXPECT_LT(form.optOutput[static_cast<std::size_t>(k)]->geometry().top(),
+                  form.optOutput[static_cast<std::size_t>(k + 1)]->geometry().top());
+    EXPECT_LT(form.optOutput[4]->geometry().bottom(), form.cmdOkay->geometry().top());
+    form.cmdCancel->click();
 }
 
 TEST(UtilityMenu, CancelOrNoChoiceStartsNothing) {

@@ -178,6 +178,27 @@ TEST(ViewPrint, ShowsTheReportInTheReportFont) {
     EXPECT_THROW(g.viewer.showFile(g.dir.file("missing.log")), VexalError);
 }
 
+// Exit, the button as the File menu's item, closes the viewer and lets the
+// report go: shown again, the viewer holds nothing to print.
+TEST(ViewPrint, ExitClosesTheViewerAndLetsTheReportGo) {
+    for (bool fromMenu : {false, true}) {
+        SCOPED_TRACE(fromMenu ? "menu" : "button");
+        ViewerFixture f;
+        f.viewer.show();
+        f.viewer.showFile(f.report);
+        ASSERT_EQ(f.viewer.loadedFile(), f.report);
+        if (fromMenu)
+            f.viewer.mnuExit->trigger();
+        else
+            f.viewer.Command1->click();
+        EXPECT_FALSE(f.viewer.isVisible());
+        EXPECT_EQ(f.viewer.result(), QDialog::Accepted);
+        EXPECT_TRUE(f.viewer.RichTextBox1->toPlainText().isEmpty());
+        EXPECT_TRUE(f.viewer.loadedFile().empty());
+    }
+}
+
+
 // A report far larger than any report (a sparse file of 2 GB) is not read
 // into the viewer: the failure names it and its size at once, and the
 // report shown before stays shown.

@@ -1,0 +1,71 @@
+// The racer load wizard's layout pages worked with the keyboard: Enter goes
+// on to the next entry of the page and from its last entry back to the
+// first, on the fixed-columns page (four entries) as on the delimited page
+// (three); the column titles stand apart, left to right, and the buttons
+// carry their captions.
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QGroupBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QRadioButton>
+
+#include "exchange/import_fixture.h"
+#include "exchange/ui/frm_racer_load.h"
+#include "platform/qt_ui_entry_field.h"
+#include "racefiles/race_file.h"
+#include "support_qt/qt_app.h"
+
+namespace vexal::test {
+namespace {
+
+class RacerLoadKeys : public ImportTest {
+protected:
+    void SetUp() override {
+        testQtApp("test_exchange_ui");
+        ImportTest::SetUp();
+        ASSERT_TRUE(SaveRaceHdr(race, Course::Blue).ok());
+    }
+    RacerLoadWizard wizard{race, boxes, settings, import};
+};
+
+TEST_F(RacerLoadKeys, EnterGoesRoundTheEntriesOfEachLayoutPage) {
+    const struct {
+        int asciiOption;  // 0: fixed columns, 1: delimited
+        std::vector<std::pair<int, int>> enterFromTo;
+    } pages[] = {{0, {{1, 2}, {2, 3}, {3, 4}, {4, 1}}}, {1, {{1, 2}, {2, 3}, {3, 1}}}};
+    for (const auto& p : pages) {
+        SCOPED_TRACE(p.asciiOption == 0 ? "fixed" : "delimited");
+        RacerLoadWizard w{race, boxes, settings, import};
+        frmRacerLoad form(w, texts, &boxes);
+        form.show();
+        QApplication::setActiveWindow(&form);
+        EXPECT_EQ(form.cmdOkay()->text(), "&Okay");
+        form.OptFileFormat(1)->click();  // ASCII
+        form.cmdOkay()->click();
+        form.OptFileFormat(p.asciiOption)->click();
+        form.cmdOkay()->click();
+        ASSERT_TRUE(form.dspFrame(1)->isVisible());
+        for (auto [from, to] : p.enterFromTo) {
+            SCOPED_TRACE(from);
+            form.txtFLD(from)->setFocus();
+            QApplication::processEvents();
+            pressKey(form.txtFLD(from), Qt::Key_Return, Qt::NoModifier, "\r");
+            QApplication::processEvents();
+            EXPECT_EQ(form.focusWidget(), form.txtFLD(to));
+        }
+        // The titles shown stand left to right, apart.
+        std::vector<QLabel*> titles{form.lblTitle(0), form.lblTitle(1)};
+        if (p.asciiOption == 0) titles.push_back(form.lblTitle(2));
+        for (std::size_t k = 1; k < titles.size(); ++k) {
+            EXPECT_TRUE(titles[k]->isVisible()) << k;
+            EXPECT_GE(titles[k]->geometry().left(), titles[k - 1]->geometry().right()) << k;
+        }
+        form.cmdCancel()->click();
+    }
+}
+
+}  // namespace
+}  // namespace vexal::test

@@ -1,0 +1,85 @@
+// What the category window shows: a category's form lists the categories and
+// the edited line; a parallel race's form shows its one bib list instead.
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QLabel>
+#include <QListWidget>
+#include <QMainWindow>
+#include <QMdiArea>
+#include <QPushButton>
+#include <QTextEdit>
+#include <QTimer>
+
+#include "platform/qt_ui_entry_field.h"
+#include "setup/recording_setup_shell.h"
+#include "setup/setup_fixture.h"
+#include "setup/ui/frm_category.h"
+#include "setup/ui/frm_race_parms.h"
+#include "setup/ui/setup_windows.h"
+#include "support_qt/qt_app.h"
+
+namespace vexal::test {
+namespace {
+
+TEST(CategoryWindowLayout, ACategorysListsOrAParallelRacesBibList) {
+    testQtApp("test_setup_ui");
+    for (bool parallel : {false, true}) {
+        SCOPED_TRACE(parallel ? "parallel" : "category");
+        SetupUi ui;
+        MemorySettings settings;
+        ScriptedClock clock;
+        Texts texts{ui, settings};
+        ErrorState errors;
+        Boxes boxes{ui, texts, errors};
+        RaceSettings race;
+        QMainWindow main;
+        QMdiArea* mdi = new QMdiArea(&main);
+        SetupWindows windows{&main, mdi};
+        RecordingSetupShell shell;
+        RaceSetup setup{race, boxes, clock, [](int) { return -1; }, shell};
+        TempDir dir;
+        texts.LoadButtonTexts();
+        setup.setView(&windows);
+        main.setCentralWidget(mdi);
+        main.show();
+        windows.setSetup(&setup);
+        setup.ResetAllDefaults();
+        race.RaceFilePath = dir.file("LAY.cfg");
+        ASSERT_TRUE(SaveRaceHdr(race, Course::Blue).ok());
+        race.NumCats = 1;
+        setup.resetCategories(1);
+        setup.flags.NewRaceOpen = true;
+
+        bool seen = false;
+        QTimer::singleShot(50, [&] {
+            frmCategory* f = windows.category();
+            if (!f) return;
+            seen = true;
+            EXPECT_EQ(f->lstBibs()->isVisible(), parallel);
+            EXPECT_EQ(f->lstCat()->isVisible(), !parallel);
+            EXPECT_EQ(f->txtCat()->isVisible(), !parallel);
+            EXPECT_TRUE(f->txtEntry(0)->isVisible());
+            EXPECT_TRUE(f->txtEntry(1)->isVisible());
+            EXPECT_TRUE(f->cmdAdd()->isVisible());
+            EXPECT_TRUE(f->cmdDone()->isVisible());
+            // The bib boxes' prompts, in the operator's language.
+            const struct {
+                const char* name;
+                const char* text;
+            } prompts[] = {{"lblPrompt2", "Bib Number"}, {"lblPrompt3", "--"}};
+            for (const auto& p : prompts) {
+                auto* l = f->findChild<QLabel*>(p.name);
+                ASSERT_NE(l, nullptr) << p.name;
+                EXPECT_EQ(l->text().toStdString(), p.text) << p.name;
+            }
+            f->reject();
+        });
+        setup.ShowCategoryEntry("", parallel, "GS Parallel");
+        EXPECT_TRUE(seen);
+    }
+}
+
+}  // namespace
+}  // namespace vexal::test

@@ -1,0 +1,101 @@
+// Where the race parameters window comes up: filling the program's work area
+// when it has one, else as a window of its own over the main window; either
+// way Esc takes it down, nothing of it stays behind, and it comes up again
+// when asked for again.
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QGroupBox>
+#include <QMainWindow>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+
+#include "setup/recording_setup_shell.h"
+#include "setup/setup_fixture.h"
+#include "setup/ui/frm_category.h"
+#include "setup/ui/frm_race_parms.h"
+#include "setup/ui/setup_windows.h"
+#include "support_qt/qt_app.h"
+
+namespace vexal::test {
+namespace {
+
+TEST(SetupWindowsPlacement, TheRaceParametersComeUpInTheWorkAreaOrAsAWindowAndGoOnEsc) {
+    testQtApp("test_setup_ui");
+    for (bool workArea : {true, false}) {
+        SCOPED_TRACE(workArea ? "work area" : "own window");
+        SetupUi ui;
+        MemorySettings settings;
+        ScriptedClock clock;
+        Texts texts{ui, settings};
+        texts.LoadButtonTexts();
+        ErrorState errors;
+        Boxes boxes{ui, texts, errors};
+        RaceSettings race;
+        QMainWindow main;
+        auto* mdi = new QMdiArea(&main);
+        main.setCentralWidget(mdi);
+        SetupWindows windows{&main, workArea ? mdi : nullptr};
+        RecordingSetupShell shell;
+        RaceSetup setup{race, boxes, clock, [](int) { return -1; }, shell};
+        TempDir dir;
+        setup.setView(&windows);
+        main.resize(1100, 760);
+        main.show();
+        windows.setSetup(&setup);
+        setup.ResetAllDefaults();
+        race.RaceFilePath = dir.file("GS.cfg");
+        race.RaceType = 1;
+        race.Discipline = "GS";
+        race.RunsInRace = "2";
+        race.NumCats = 1;
+        race.CatsCreated = 1;
+        setup.resetCategories(1);
+        race.cat(1).CatBibList = ",1-30,";
+        race.cat(1).CatBibPad = 0;
+        race.CurCat[0] = 1;
+        ASSERT_TRUE(SaveRaceHdr(race, Course::Blue).ok());
+        race.CurCat = {0, 0};
+        ASSERT_TRUE(SaveRaceHdr(race, Course::Blue).ok());
+
+        setup.EditRaceParameters();
+        QApplication::processEvents();
+        QPointer<frmRaceParms> form = windows.raceParms();
+        ASSERT_NE(form, nullptr);
+        EXPECT_TRUE(form->isVisible());
+        ASSERT_NE(form->findChild<QGroupBox*>("Frame1"), nullptr);
+        EXPECT_EQ(form->findChild<QGroupBox*>("Frame1")->title(), "Select Race Parameters ");
+        if (workArea) {
+            ASSERT_EQ(mdi->subWindowList().size(), 1);
+            EXPECT_TRUE(mdi->subWindowList().front()->isMaximized());
+            EXPECT_EQ(mdi->subWindowList().front()->widget(), form.data());
+        } else {
+            EXPECT_TRUE(mdi->subWindowList().isEmpty());
+            EXPECT_TRUE(form->isWindow());
+            EXPECT_EQ(form->parentWidget(), &main);
+        }
+
+        form->answerControl(4)->setFocus();
+        QApplication::processEvents();
+        pressKey(form->answerControl(4), Qt::Key_Escape);
+        QApplication::processEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QApplication::processEvents();
+        EXPECT_TRUE(form.isNull());
+        EXPECT_TRUE(mdi->subWindowList().isEmpty());
+
+        // Asked for again, the form comes up again.
+        setup.EditRaceParameters();
+        QApplication::processEvents();
+        form = windows.raceParms();
+        ASSERT_NE(form, nullptr);
+        EXPECT_TRUE(form->isVisible());
+        EXPECT_EQ(mdi->subWindowList().size(), workArea ? 1 : 0);
+        pressKey(form->answerControl(4), Qt::Key_Escape);
+        QApplication::processEvents();
+    }
+}
+
+}  // namespace
+}  // namespace vexal::test
