@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QLabel>
 #include <QLineEdit>
 #include <vector>
 #include <QPushButton>
@@ -189,8 +190,8 @@ TEST_F(FrmDisplayOtherTest, EnterMovesInTheWindowsOrder) {
     EXPECT_EQ(form.focusWidget(), form.AscChr(1));
 }
 
-// Each page shows every part whole inside the window and no part covers
-// another: the twelve codes in two rows of six with their letters, the
+// Each page shows every part whole inside the window, every one-line text
+// whole in its label, and no part covers another: the twelve codes in two rows of six with their letters, the
 // table of control letters in three rows of three, the length, the template
 // and the buttons.
 TEST_F(FrmDisplayOtherTest, NoPartOfEitherPageCoversAnotherOrLeavesTheWindow) {
@@ -209,6 +210,9 @@ TEST_F(FrmDisplayOtherTest, NoPartOfEitherPageCoversAnotherOrLeavesTheWindow) {
                 EXPECT_FALSE(parts[i]->geometry().intersects(parts[j]->geometry()))
                     << parts[i]->objectName().toStdString() << " / " << parts[j]->objectName().toStdString();
         }
+        for (QLabel* l : form.findChildren<QLabel*>())
+            if (l->isVisible() && !l->wordWrap())
+                EXPECT_LE(l->sizeHint().width(), l->width()) << "cut short: " << l->text().toStdString();
         for (int i = 1; i <= 12; ++i) {
             SCOPED_TRACE(i);
             EXPECT_TRUE(form.AscChr(i)->isVisible());
