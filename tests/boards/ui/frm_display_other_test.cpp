@@ -6,7 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QLabel>
 #include <QLineEdit>
+#include <vector>
 #include <QPushButton>
 #include <QWidget>
 
@@ -186,6 +188,38 @@ TEST_F(FrmDisplayOtherTest, EnterMovesInTheWindowsOrder) {
     EXPECT_EQ(form.cmdNext()->text(), "Next");
     EXPECT_FALSE(form.cmdOkay()->isVisible());
     EXPECT_EQ(form.focusWidget(), form.AscChr(1));
+}
+
+// Each page shows every part whole inside the window, every one-line text
+// whole in its label, and no part covers another: the twelve codes in two rows of six with their letters, the
+// table of control letters in three rows of three, the length, the template
+// and the buttons.
+TEST_F(FrmDisplayOtherTest, NoPartOfEitherPageCoversAnotherOrLeavesTheWindow) {
+    frmDisplayOther form(board, 1, boxes);
+    form.show();
+    for (const bool pageOne : {true, false}) {
+        SCOPED_TRACE(pageOne ? "page 1" : "page 2");
+        if (!pageOne) form.cmdNext()->click();
+        ASSERT_EQ(form.pageOne(), pageOne);
+        std::vector<QWidget*> parts;
+        for (QWidget* w : form.findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+            if (w->isVisible()) parts.push_back(w);
+        for (size_t i = 0; i < parts.size(); ++i) {
+            EXPECT_TRUE(form.rect().contains(parts[i]->geometry())) << parts[i]->objectName().toStdString();
+            for (size_t j = i + 1; j < parts.size(); ++j)
+                EXPECT_FALSE(parts[i]->geometry().intersects(parts[j]->geometry()))
+                    << parts[i]->objectName().toStdString() << " / " << parts[j]->objectName().toStdString();
+        }
+        for (QLabel* l : form.findChildren<QLabel*>())
+            if (l->isVisible() && !l->wordWrap())
+                EXPECT_LE(l->sizeHint().width(), l->width()) << "cut short: " << l->text().toStdString();
+        for (int i = 1; i <= 12; ++i) {
+            SCOPED_TRACE(i);
+            EXPECT_TRUE(form.AscChr(i)->isVisible());
+            EXPECT_EQ(form.AscChr(i)->y() > form.AscChr(1)->y(), i > 6) << "two rows of six";
+            if (i % 6 != 1) EXPECT_GT(form.AscChr(i)->x(), form.AscChr(i - 1)->x());
+        }
+    }
 }
 
 }  // namespace

@@ -6,7 +6,10 @@
 
 #include <gtest/gtest.h>
 
+#include <QLabel>
 #include <QLineEdit>
+#include <algorithm>
+#include <set>
 #include <QPushButton>
 #include <QWidget>
 #include <memory>
@@ -291,6 +294,44 @@ TEST_F(FrmDisplayTest, OnlyTheFirstBoardsTestStartsFromTheSavedSettings) {
         form = std::make_unique<frmDisplayTest>(*tester, texts, false);
         form->show();
         EXPECT_EQ(form->txtDsp(2)->isVisible(), c.thumbWheel) << "board " << c.board;
+    }
+}
+
+// What the operator reads in the window: the note, each field's label and
+// its hint, the three buttons; the thumb wheel's label, field and hint show
+// only on a board with a thumb wheel, the time's hint always. No two parts
+// of the window cover each other.
+TEST_F(FrmDisplayTest, TheWindowShowsItsTextsAndNoPartCoversAnother) {
+    for (const bool wheel : {false, true}) {
+        SCOPED_TRACE(wheel ? "ALGEA" : "ALGE ");
+        form.reset();
+        boards.DspBoard = test::listedBoard(wheel ? "ALGEA" : "ALGE ");
+        refreshDerivedFields(boards.DspBoard);
+        tester->Load(1, true);
+        form = std::make_unique<frmDisplayTest>(*tester, texts, false);
+        form->show();
+        EXPECT_EQ(form->windowTitle(), "Display Test");
+
+        std::set<std::string> labels;
+        for (QLabel* l : form->findChildren<QLabel*>())
+            if (l->isVisible()) labels.insert(l->text().toStdString());
+        std::set<std::string> want = {"Note: Change Bib or Time before sending", "Bib #:", "Time:", "( mm:ss.dd )"};
+        if (wheel) want.insert({"Thumb Wheel:", "( 1 - 10 )"});
+        EXPECT_EQ(labels, want);
+        EXPECT_EQ(form->cmdSend()->text(), "&Send");
+        EXPECT_EQ(form->cmdBlank()->text(), "&Blank");
+        EXPECT_EQ(form->cmdExit()->text(), "&Done");
+        EXPECT_EQ(form->txtDsp(2)->isVisible(), wheel);
+
+        std::vector<QWidget*> parts;
+        for (QWidget* w : form->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+            if (w->isVisible()) parts.push_back(w);
+        for (size_t i = 0; i < parts.size(); ++i) {
+            EXPECT_TRUE(form->rect().contains(parts[i]->geometry())) << parts[i]->objectName().toStdString();
+            for (size_t j = i + 1; j < parts.size(); ++j)
+                EXPECT_FALSE(parts[i]->geometry().intersects(parts[j]->geometry()))
+                    << parts[i]->objectName().toStdString() << " / " << parts[j]->objectName().toStdString();
+        }
     }
 }
 

@@ -8,6 +8,10 @@
 #include <gtest/gtest.h>
 
 #include <QGroupBox>
+#include <QMouseEvent>
+#include <QApplication>
+#include <algorithm>
+#include <vector>
 #include <QPushButton>
 #include <QWidget>
 #include <string>
@@ -98,6 +102,53 @@ TEST_F(FrmDisplaysTest, TheTitleNamesEveryModelByItsEntry) {
             const std::string model =
                 c.entry ? StripHotKeys(texts.ResText((board == 1 ? 2340 : 1940) + c.entry)) : std::string("NONE ");
             EXPECT_EQ(menu.frameCaption().toStdString(), word + " < " + model + " >");
+        }
+    }
+}
+
+// The menu lists its entries top to bottom: the ten models, then (after a
+// gap) "other" and the entry that clears the board, then (after a gap) the
+// last two; every entry has a place of its own. A mouse click on a model's
+// entry sets that model's code, on both menus.
+TEST_F(FrmDisplaysTest, TheMenuListsEveryEntryInOrderAndEachModelEntrySetsItsModel) {
+    const int order[] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 26, 27, 28, 29};
+    const char* codes[] = {"ALGE ", "ALGEA", "DLINE", "RTNM ", "OMEGA", "HL970", "HL980", "HL990", "TTECH", "SMART"};
+    for (const int board : {1, 2}) {
+        SCOPED_TRACE(board);
+        BoardCfg& record = board == 1 ? boards.DspBoard : boards.MtxBoard;
+        frmDisplays menu(setup, record, board, texts);
+        menu.resize(500, 700);
+        menu.show();
+        QApplication::processEvents();
+        std::vector<QPushButton*> shown;
+        for (QPushButton* b : menu.findChildren<QPushButton*>())
+            if (b->isVisible()) shown.push_back(b);
+        std::sort(shown.begin(), shown.end(), [&](QPushButton* a, QPushButton* b) {
+            return a->mapTo(&menu, QPoint(0, 0)).y() < b->mapTo(&menu, QPoint(0, 0)).y();
+        });
+        ASSERT_EQ(shown.size(), std::size(order));
+        const int base = board == 1 ? 2340 : 1940;
+        for (size_t i = 0; i < shown.size(); ++i) {
+            SCOPED_TRACE(order[i]);
+            const int entry = order[i] == 26 ? 2366 : base + order[i];
+            EXPECT_EQ(shown[i]->text().toStdString(), texts.ResText(entry));
+            if (i > 0)
+                EXPECT_GE(shown[i]->mapTo(&menu, QPoint(0, 0)).y(),
+                          shown[i - 1]->mapTo(&menu, QPoint(0, 0)).y() + shown[i - 1]->height());
+        }
+        for (int m = 0; m < 10; ++m) {
+            SCOPED_TRACE(codes[m]);
+            record.Model = "NONE ";
+            ui.buttonAnswers = {1, 1, 1, 1};
+            QWidget* b = shown[m];
+            const QPoint at(b->width() / 2, b->height() / 2);
+            QMouseEvent press(QEvent::MouseButtonPress, at, b->mapToGlobal(at), Qt::LeftButton, Qt::LeftButton,
+                              Qt::NoModifier);
+            QApplication::sendEvent(b, &press);
+            QMouseEvent release(QEvent::MouseButtonRelease, at, b->mapToGlobal(at), Qt::LeftButton, Qt::NoButton,
+                                Qt::NoModifier);
+            QApplication::sendEvent(b, &release);
+            EXPECT_EQ(record.Model, codes[m]);
         }
     }
 }
