@@ -109,6 +109,18 @@ TEST(CupsActivityPrinting, EachLogLineIsPrintedAsItHappensAndLeavingTimingEndsTh
     EXPECT_TRUE(cups.printed("Desk", "\f\r\n")) << readAll(cups.device("Desk"));
 }
 
+// A job for no printer, or for a queue the server does not have, is a
+// failure, never a page said to be printed.
+TEST(CupsActivityPrinting, AJobForNoPrinterOrAnUnknownOneIsAFailure) {
+    testQtApp("test_shell_ui");
+    CupsServer cups({"Desk"});
+    ASSERT_TRUE(cups.ready) << cups.error;
+    CupsPrinter printer;
+    EXPECT_FALSE(printer.printRawJob("", "Vexal", "line\n"));
+    EXPECT_FALSE(printer.printRawJob("Nowhere", "Vexal", "line\n"));
+    EXPECT_TRUE(printer.printRawJob("Desk", "Vexal", "line\n"));
+}
+
 // The printer is taken away mid-race: the operator is told, the line is
 // still logged and timing goes on.
 TEST(CupsActivityPrinting, APrinterThatGoesAwayMidRaceIsToldAndTimingGoesOn) {
