@@ -18,6 +18,7 @@
 #include "setup/ui/frm_category.h"
 #include "setup/ui/frm_race_parms.h"
 #include "setup/ui/setup_windows.h"
+#include "setup/ui/windowed_setup.h"
 #include "platform/qt_ui_entry_field.h"
 #include "setup/recording_setup_shell.h"
 #include "setup/setup_fixture.h"
@@ -44,30 +45,10 @@ TEST(CategoryEntryWindow, TabOutOfTheFirstBoxRaisesALowerSecondBox) {
     };
     const Case cases[] = {{"30", "12", "30"}, {"30", "50", "50"}, {"30", "", "30"}};
     for (const Case& c : cases) {
-        SetupUi ui;
-        MemorySettings settings;
-        ScriptedClock clock;
-        Texts texts{ui, settings};
-        ErrorState errors;
-        Boxes boxes{ui, texts, errors};
-        RaceSettings race;
-        QMainWindow main;
-        QMdiArea* mdi = new QMdiArea(&main);
-        SetupWindows windows{&main, mdi};
-        RecordingSetupShell shell;
-        RaceSetup setup{race, boxes, clock, [](int) { return -1; }, shell};
-        TempDir dir;
-        texts.LoadButtonTexts();
-        setup.setView(&windows);
-        main.setCentralWidget(mdi);
-        main.show();
-        windows.setSetup(&setup);
-        setup.ResetAllDefaults();
-        race.RaceFilePath = dir.file("TAB.cfg");
-        ASSERT_TRUE(SaveRaceHdr(race, Course::Blue).ok());
-        race.NumCats = 1;
-        setup.resetCategories(1);
-        setup.flags.NewRaceOpen = true;
+        WindowedSetup w;
+        ASSERT_NO_FATAL_FAILURE(w.newRaceOfOneCategory("TAB.cfg"));
+        SetupWindows& windows = w.windows;
+        RaceSetup& setup = w.setup;
 
         QString shown = "not seen";
         QTimer::singleShot(50, [&] {

@@ -18,6 +18,7 @@
 #include "setup/ui/frm_category.h"
 #include "setup/ui/frm_race_parms.h"
 #include "setup/ui/setup_windows.h"
+#include "setup/ui/windowed_setup.h"
 #include "support_qt/qt_app.h"
 
 namespace vexal::test {
@@ -27,30 +28,10 @@ TEST(CategoryWindowLayout, ACategorysListsOrAParallelRacesBibList) {
     testQtApp("test_setup_ui");
     for (bool parallel : {false, true}) {
         SCOPED_TRACE(parallel ? "parallel" : "category");
-        SetupUi ui;
-        MemorySettings settings;
-        ScriptedClock clock;
-        Texts texts{ui, settings};
-        ErrorState errors;
-        Boxes boxes{ui, texts, errors};
-        RaceSettings race;
-        QMainWindow main;
-        QMdiArea* mdi = new QMdiArea(&main);
-        SetupWindows windows{&main, mdi};
-        RecordingSetupShell shell;
-        RaceSetup setup{race, boxes, clock, [](int) { return -1; }, shell};
-        TempDir dir;
-        texts.LoadButtonTexts();
-        setup.setView(&windows);
-        main.setCentralWidget(mdi);
-        main.show();
-        windows.setSetup(&setup);
-        setup.ResetAllDefaults();
-        race.RaceFilePath = dir.file("LAY.cfg");
-        ASSERT_TRUE(SaveRaceHdr(race, Course::Blue).ok());
-        race.NumCats = 1;
-        setup.resetCategories(1);
-        setup.flags.NewRaceOpen = true;
+        WindowedSetup w;
+        ASSERT_NO_FATAL_FAILURE(w.newRaceOfOneCategory("LAY.cfg"));
+        SetupWindows& windows = w.windows;
+        RaceSetup& setup = w.setup;
 
         bool seen = false;
         QTimer::singleShot(50, [&] {
