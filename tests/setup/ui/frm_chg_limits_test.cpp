@@ -14,6 +14,7 @@
 #include "racefiles/race_file.h"
 #include "setup/limits_form.h"
 #include "setup/scripted_limits_checks.h"
+#include "setup/ui/limits_window_rig.h"
 #include "support/memory_settings.h"
 #include "support/scripted_ui.h"
 #include "support/temp_dir.h"
@@ -24,39 +25,10 @@ namespace {
 
 TEST(frmChgLimits, ATypedIntervalIsNormalisedAndStored) {
     testQtApp("test_setup_ui");
-    ScriptedUi ui;
-    MemorySettings settings;
-    Texts texts{ui, settings};
-    texts.LoadButtonTexts();
-    ErrorState errors;
-    Boxes boxes{ui, texts, errors};
-    TempDir dir;
-    RaceSettings race;
-    race.RaceFilePath = dir.file("limits.cfg");
-    race.RaceType = 2;
-    race.IntCount = 3;
-    race.NumCats = 1;
-    race.Cats.resize(2);
-    race.cat(1).CatBibList = "1-20";
-    race.cat(1).CatForerunner = "N";
-    race.CurCat[0] = 1;
-    race.StartInterval = 30;
-    race.MaxOnCourse = 70;
-    ASSERT_TRUE(SaveRaceHdr(race, Course::Blue).ok());
-    BoardSettings boards;
-    std::array<char, 8> sectionOn{'Y', 'Y', 'Y', 'Y', 'Y', 'Y', 'Y', 'Y'};
-    bool logOnly = true;
-    LimitsTargets t;
-    t.logOnly = &logOnly;
-    t.sectionOn = &sectionOn;
-    ScriptedLimitsChecks checks;
-    LimitsForm form(race, boards, settings, boxes, t, checks);
-    form.Load();
-
-    frmChgLimits dialog(form, texts, boxes);
-    dialog.show();
-    QApplication::setActiveWindow(&dialog);
-    QApplication::processEvents();
+    LimitsWindowRig rig;
+    ASSERT_NO_FATAL_FAILURE(rig.open());
+    frmChgLimits& dialog = *rig.dialog;
+    RaceSettings& race = rig.race;
     EXPECT_EQ(dialog.ParmQues(1)->text(), "Maximum Time on Course");
     EXPECT_EQ(dialog.ParmAns(1)->text(), "1:10.00");
     EXPECT_EQ(dialog.ParmQues(9), nullptr);  // no board
@@ -80,7 +52,7 @@ TEST(frmChgLimits, ATypedIntervalIsNormalisedAndStored) {
     dialog.cmdOkay()->click();
     EXPECT_EQ(dialog.result(), QDialog::Accepted);
     EXPECT_EQ(race.StartInterval, 45);
-    EXPECT_EQ(sectionOn[2], 'N');
+    EXPECT_EQ(rig.sectionOn[2], 'N');
 }
 
 // An individual race with the live link: the codex typed into the current

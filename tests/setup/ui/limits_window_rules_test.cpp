@@ -12,6 +12,7 @@
 #include "racefiles/race_file.h"
 #include "setup/limits_form.h"
 #include "setup/scripted_limits_checks.h"
+#include "setup/ui/limits_window_rig.h"
 #include "setup/ui/frm_chg_limits.h"
 #include "support/memory_settings.h"
 #include "support/scripted_ui.h"
@@ -23,39 +24,10 @@ namespace {
 
 TEST(LimitsWindow, EnterGoesOnAndTheButtonsStandBelowTheRows) {
     testQtApp("test_setup_ui");
-    ScriptedUi ui;
-    MemorySettings settings;
-    Texts texts{ui, settings};
-    texts.LoadButtonTexts();
-    ErrorState errors;
-    Boxes boxes{ui, texts, errors};
-    TempDir dir;
-    RaceSettings race;
-    race.RaceFilePath = dir.file("limits.cfg");
-    race.RaceType = 2;
-    race.IntCount = 3;
-    race.NumCats = 1;
-    race.Cats.resize(2);
-    race.cat(1).CatBibList = "1-20";
-    race.cat(1).CatForerunner = "N";
-    race.CurCat[0] = 1;
-    race.StartInterval = 30;
-    race.MaxOnCourse = 70;
-    race.MinOnCourse = 20;
-    ASSERT_TRUE(SaveRaceHdr(race, Course::Blue).ok());
-    BoardSettings boards;
-    std::array<char, 8> sectionOn{'Y', 'Y', 'Y', 'Y', 'Y', 'Y', 'Y', 'Y'};
-    bool logOnly = true;
-    LimitsTargets t;
-    t.logOnly = &logOnly;
-    t.sectionOn = &sectionOn;
-    ScriptedLimitsChecks checks;
-    LimitsForm form(race, boards, settings, boxes, t, checks);
-    form.Load();
-    frmChgLimits dialog(form, texts, boxes);
-    dialog.show();
-    QApplication::setActiveWindow(&dialog);
-    QApplication::processEvents();
+    LimitsWindowRig rig;
+    rig.race.MinOnCourse = 20;
+    ASSERT_NO_FATAL_FAILURE(rig.open());
+    frmChgLimits& dialog = *rig.dialog;
 
     EXPECT_EQ(dialog.cmdOkay()->text(), "&Okay");
     EXPECT_EQ(dialog.cmdCancel()->text(), "&Cancel");
@@ -72,7 +44,7 @@ TEST(LimitsWindow, EnterGoesOnAndTheButtonsStandBelowTheRows) {
         pressKey(box, Qt::Key_Return, Qt::NoModifier, "\r");
         QApplication::processEvents();
         EXPECT_TRUE(dialog.ParmAns(row + 1)->hasFocus());
-        EXPECT_TRUE(ui.shown.empty()) << ui.lastBoxText();
+        EXPECT_TRUE(rig.ui.shown.empty()) << rig.ui.lastBoxText();
     }
 
     // The buttons stand below every row, side by side, apart.
