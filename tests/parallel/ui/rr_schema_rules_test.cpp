@@ -9,6 +9,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTableWidget>
+#include <QTest>
 #include <QTimer>
 
 #include "common/boxes.h"
@@ -76,6 +77,58 @@ TEST(RRSchemaRules, TheFirstRowIsEditedInPlaceAndTheEntryControlsStandApart) {
     });
     window.showLayout(layout);
     EXPECT_TRUE(checked);
+}
+
+// After one row's edit, a row chosen by a single click is the one Add writes
+// over, the first row as any other; the row edited before stays as it was.
+TEST(RRSchemaRules, ARowChosenByASingleClickAfterAnotherRowsEditIsTheOneAddWrites) {
+    QApplication& app = testQtApp("test_parallel_ui");
+    (void)app;
+    for (int chosen : {0, 2}) {
+        SCOPED_TRACE(chosen);
+        ScriptedUi ui;
+        MemorySettings settings;
+        Texts texts{ui, settings};
+        ErrorState errors;
+        Boxes boxes{ui, texts, errors};
+        ScriptedParallelSide side;
+        RRLayout layout{boxes, side};
+        texts.LoadButtonTexts();
+        texts.LoadMsgTable();
+        layout.Load();
+        layout.NR = 4;
+        RRSchemaWindow window{nullptr};
+        bool checked = false;
+        QTimer::singleShot(0, [&] {
+            auto* form = qobject_cast<frmRRSchema*>(QApplication::activeModalWidget());
+            ASSERT_NE(form, nullptr);
+            enterRow(*form, 1, 1, "1");
+            enterRow(*form, 2, 2, "2");
+            enterRow(*form, 3, 3, "3");
+            enterRow(*form, 3, 3, "4");
+            QTableWidget* grid = form->flex();
+            ASSERT_EQ(grid->rowCount(), 5);
+            // Row 2 edited first, through its double click.
+            const QPoint second = grid->visualItemRect(grid->item(1, 0)).center();
+            QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, second);
+            QTest::mouseDClick(grid->viewport(), Qt::LeftButton, {}, second);
+            EXPECT_EQ(form->txtFinPos()->text(), "2");
+            enterRow(*form, 2, 2, "2");
+            // Then another row, chosen by a single click.
+            QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualItemRect(grid->item(chosen, 0)).center());
+            ASSERT_EQ(grid->currentRow(), chosen);
+            enterRow(*form, 2, 1, "3");
+            EXPECT_EQ(grid->item(chosen, 7)->text(), "3");
+            EXPECT_EQ(grid->item(chosen, 2)->text(), "1");  // run 2
+            EXPECT_EQ(grid->item(chosen, 4)->text(), "1");  // blue
+            EXPECT_EQ(grid->item(1, 7)->text(), "2");       // the row edited before
+            EXPECT_EQ(grid->item(1, 5)->text(), "1");
+            checked = true;
+            form->cmdCancel()->click();
+        });
+        window.showLayout(layout);
+        EXPECT_TRUE(checked);
+    }
 }
 
 }  // namespace

@@ -15,6 +15,9 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QScrollBar>
+#include <QTextBlock>
+#include <QTextLayout>
 #include <QTimer>
 #include <unistd.h>
 #include <algorithm>
@@ -176,6 +179,32 @@ TEST(ViewPrint, ShowsTheReportInTheReportFont) {
     g.viewer.showFile(g.report);
     EXPECT_EQ(g.viewer.RichTextBox1->font().pointSizeF(), 9);
     EXPECT_THROW(g.viewer.showFile(g.dir.file("missing.log")), VexalError);
+}
+
+// A report wider than the viewer keeps each of its lines on one screen line,
+// its columns under each other: the operator scrolls sideways to read on.
+TEST(ViewPrint, AWideReportsLinesAreNotWrappedButScrolledSideways) {
+    ViewerFixture f;
+    std::string text;
+    for (int line = 1; line <= 5; ++line) {
+        text += "Bib " + std::to_string(line);
+        for (int col = 1; col <= 30; ++col) text += "  Col" + std::to_string(col) + " 1:23.45";
+        text += "\r\n";
+    }
+    const std::string wide = f.dir.file("wide.ana");
+    TempDir::writeFile(wide, text);
+    f.viewer.resize(500, 400);
+    f.viewer.show();
+    f.viewer.showFile(wide);
+    QApplication::processEvents();
+    QPlainTextEdit* box = f.viewer.RichTextBox1;
+    ASSERT_GT(box->fontMetrics().horizontalAdvance(box->document()->firstBlock().text()),
+              box->viewport()->width());
+    for (QTextBlock b = box->document()->firstBlock(); b.isValid() && !b.text().isEmpty(); b = b.next()) {
+        SCOPED_TRACE(b.text().left(6).toStdString());
+        EXPECT_EQ(b.layout()->lineCount(), 1);
+    }
+    EXPECT_GT(box->horizontalScrollBar()->maximum(), 0);
 }
 
 // Exit, the button as the File menu's item, closes the viewer and lets the
