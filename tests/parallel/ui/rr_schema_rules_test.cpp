@@ -31,9 +31,8 @@ void enterRow(frmRRSchema& form, int run, int course, const QString& position) {
     form.cmdSaveLayout()->click();
 }
 
-TEST(RRSchemaRules, TheFirstRowIsEditedInPlaceAndTheEntryControlsStandApart) {
-    QApplication& app = testQtApp("test_parallel_ui");
-    (void)app;
+// A round robin of four races in its layout form, the window of the program.
+struct LayoutFormRig {
     ScriptedUi ui;
     MemorySettings settings;
     Texts texts{ui, settings};
@@ -41,11 +40,21 @@ TEST(RRSchemaRules, TheFirstRowIsEditedInPlaceAndTheEntryControlsStandApart) {
     Boxes boxes{ui, texts, errors};
     ScriptedParallelSide side;
     RRLayout layout{boxes, side};
-    texts.LoadButtonTexts();
-    texts.LoadMsgTable();
-    layout.Load();
-    layout.NR = 4;
     RRSchemaWindow window{nullptr};
+    LayoutFormRig() {
+        texts.LoadButtonTexts();
+        texts.LoadMsgTable();
+        layout.Load();
+        layout.NR = 4;
+    }
+};
+
+TEST(RRSchemaRules, TheFirstRowIsEditedInPlaceAndTheEntryControlsStandApart) {
+    QApplication& app = testQtApp("test_parallel_ui");
+    (void)app;
+    LayoutFormRig rig;
+    RRLayout& layout = rig.layout;
+    RRSchemaWindow& window = rig.window;
     bool checked = false;
     QTimer::singleShot(0, [&] {
         auto* form = qobject_cast<frmRRSchema*>(QApplication::activeModalWidget());
@@ -86,18 +95,9 @@ TEST(RRSchemaRules, ARowChosenByASingleClickAfterAnotherRowsEditIsTheOneAddWrite
     (void)app;
     for (int chosen : {0, 2}) {
         SCOPED_TRACE(chosen);
-        ScriptedUi ui;
-        MemorySettings settings;
-        Texts texts{ui, settings};
-        ErrorState errors;
-        Boxes boxes{ui, texts, errors};
-        ScriptedParallelSide side;
-        RRLayout layout{boxes, side};
-        texts.LoadButtonTexts();
-        texts.LoadMsgTable();
-        layout.Load();
-        layout.NR = 4;
-        RRSchemaWindow window{nullptr};
+        LayoutFormRig rig;
+        RRLayout& layout = rig.layout;
+        RRSchemaWindow& window = rig.window;
         bool checked = false;
         QTimer::singleShot(0, [&] {
             auto* form = qobject_cast<frmRRSchema*>(QApplication::activeModalWidget());
