@@ -398,27 +398,33 @@ TEST_F(MySqlWriter, WithoutSettingsOrWithAWrongPasswordEachWriterStaysClosedOnIt
 // closes that connection on the server and leaves no connection of its own
 // behind in the program.
 TEST_F(MySqlWriter, DestroyingTheWriterClosesItsConnection) {
-    // The count's own query connects as the same user.
-    const auto sessions = [] {
-        const auto r = db_->rows("SELECT COUNT(*) FROM information_schema.PROCESSLIST WHERE USER = 'vexal'");
+    // The count's own query connects as the same user and leaves itself
+    // out. The server lists a session until it has read the client's
+    // goodbye, so an earlier count's session can still be listed for a
+    // moment: the count is read again until it comes to the number asked
+    // (a lasting difference is the writer's own).
+    const auto others = [] {
+        const auto r = db_->rows(
+            "SELECT COUNT(*) FROM information_schema.PROCESSLIST WHERE USER = 'vexal' AND ID <> CONNECTION_ID()");
         return r.empty() ? -1 : std::stoi(r[0]);
     };
-    const int alone = sessions();
-    ASSERT_GE(alone, 1);
+    const auto settlesAt = [&](int wanted) {
+        int n = others();
+        for (int i = 0; i < 200 && n != wanted; ++i) {
+            QThread::msleep(25);
+            n = others();
+        }
+        return n;
+    };
+    ASSERT_EQ(settlesAt(0), 0);
     {
         VexalMySqlconnection w(writeConfig(goodConfig()), "127.0.0.1");
         ASSERT_TRUE(w.ResultsDbOpen()) << w.lastError();
-        EXPECT_EQ(sessions(), alone + 1);
+        EXPECT_EQ(settlesAt(1), 1);
         EXPECT_EQ(QSqlDatabase::connectionNames().size(), 1);
     }
     EXPECT_TRUE(QSqlDatabase::connectionNames().isEmpty());
-    // The server ends the session once it has read the client's goodbye.
-    int after = sessions();
-    for (int i = 0; i < 200 && after != alone; ++i) {
-        QThread::msleep(25);
-        after = sessions();
-    }
-    EXPECT_EQ(after, alone);
+    EXPECT_EQ(settlesAt(0), 0);
 }
 
 }  // namespace
