@@ -15,6 +15,7 @@
 #include "setup/ui/frm_category.h"
 #include "setup/ui/frm_race_parms.h"
 #include "setup/ui/setup_windows.h"
+#include "setup/ui/windowed_setup.h"
 #include "support_qt/qt_app.h"
 
 namespace vexal::test {
@@ -22,46 +23,12 @@ namespace {
 
 TEST(RaceParmsKeys, EnterOnARowGoesOnToTheNextRowOnScreen) {
     testQtApp("test_setup_ui");
-    SetupUi ui;
-    MemorySettings settings;
-    ScriptedClock clock;
-    Texts texts{ui, settings};
-    texts.LoadButtonTexts();
-    ErrorState errors;
-    Boxes boxes{ui, texts, errors};
-    RaceSettings race;
-    QMainWindow main;
-    auto* mdi = new QMdiArea(&main);
-    main.setCentralWidget(mdi);
-    SetupWindows windows{&main, mdi};
-    RecordingSetupShell shell;
-    RaceSetup setup{race, boxes, clock, [](int) { return -1; }, shell};
-    TempDir dir;
-    setup.setView(&windows);
-    main.resize(1100, 760);
-    main.show();
-    windows.setSetup(&setup);
-    setup.ResetAllDefaults();
-    race.RaceFilePath = dir.file("SL.cfg");
-    ASSERT_TRUE(SaveRaceHdr(race, Course::Blue).ok());
-    race.RaceType = 2;
-    race.Discipline = "SL";
-    race.RunsInRace = "2";
-    race.ParaEvent = "1";
-    race.LiveLinkOn = true;
-    race.LivePcAddress = "192.168.10.5";
-    race.NumCats = 2;
-    race.CatsCreated = 1;
-    setup.resetCategories(2);
-    race.cat(1).CatBibList = ",1-30,";
-    race.cat(2).CatBibList = ",31-60,";
-    for (int c = 1; c <= 2; ++c) {
-        race.cat(c).CatBibPad = 0;
-        race.CurCat[0] = static_cast<std::int16_t>(c);
-        ASSERT_TRUE(SaveRaceHdr(race, Course::Blue).ok());
-    }
-    race.CurCat = {0, 0};
-    ASSERT_TRUE(SaveRaceHdr(race, Course::Blue).ok());
+    WindowedSetup w;
+    w.slalomOfTwoCategories("SL.cfg");
+    RaceSetup& setup = w.setup;
+    SetupWindows& windows = w.windows;
+    QMainWindow& main = w.main;
+    QMdiArea* mdi = w.mdi;
     setup.EditRaceParameters();
     frmRaceParms* form = windows.raceParms();
     ASSERT_NE(form, nullptr);

@@ -16,6 +16,7 @@
 #include "setup/ui/frm_category.h"
 #include "setup/ui/frm_race_parms.h"
 #include "setup/ui/setup_windows.h"
+#include "setup/ui/windowed_setup.h"
 #include "support_qt/qt_app.h"
 
 namespace vexal::test {
@@ -25,27 +26,13 @@ TEST(SetupWindowsPlacement, TheRaceParametersComeUpInTheWorkAreaOrAsAWindowAndGo
     testQtApp("test_setup_ui");
     for (bool workArea : {true, false}) {
         SCOPED_TRACE(workArea ? "work area" : "own window");
-        SetupUi ui;
-        MemorySettings settings;
-        ScriptedClock clock;
-        Texts texts{ui, settings};
-        texts.LoadButtonTexts();
-        ErrorState errors;
-        Boxes boxes{ui, texts, errors};
-        RaceSettings race;
-        QMainWindow main;
-        auto* mdi = new QMdiArea(&main);
-        main.setCentralWidget(mdi);
-        SetupWindows windows{&main, workArea ? mdi : nullptr};
-        RecordingSetupShell shell;
-        RaceSetup setup{race, boxes, clock, [](int) { return -1; }, shell};
-        TempDir dir;
-        setup.setView(&windows);
-        main.resize(1100, 760);
-        main.show();
-        windows.setSetup(&setup);
-        setup.ResetAllDefaults();
-        race.RaceFilePath = dir.file("GS.cfg");
+        WindowedSetup w(workArea);
+        RaceSettings& race = w.race;
+        RaceSetup& setup = w.setup;
+        SetupWindows& windows = w.windows;
+        QMainWindow& main = w.main;
+        QMdiArea* mdi = w.mdi;
+        w.newRace("GS.cfg");
         race.RaceType = 1;
         race.Discipline = "GS";
         race.RunsInRace = "2";

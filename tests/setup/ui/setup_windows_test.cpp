@@ -24,6 +24,7 @@
 #include "setup/setup_fixture.h"
 #include "setup/ui/frm_category.h"
 #include "setup/ui/frm_race_parms.h"
+#include "setup/ui/windowed_setup.h"
 #include "support_qt/qt_app.h"
 
 namespace vexal::test {
@@ -94,38 +95,12 @@ struct AppReady {
     AppReady() { qtApp(); }
 };
 
-class SetupWindowsTest : public AppReady, public ::testing::Test {
+class SetupWindowsTest : public AppReady, public WindowedSetup, public ::testing::Test {
 protected:
-    SetupUi ui;
-    MemorySettings settings;
-    ScriptedClock clock;
-    Texts texts{ui, settings};
-    ErrorState errors;
-    Boxes boxes{ui, texts, errors};
-    RaceSettings race;
-    QMainWindow main;
-    QMdiArea* mdi = new QMdiArea(&main);
-    SetupWindows windows{&main, mdi};
-    // No parallel race is defined in these windows' tests.
-    RecordingSetupShell shell;
-    RaceSetup setup{race, boxes, clock, [](int) { return -1; }, shell};
     CategoryDriver driver{windows};
-    TempDir dir;
 
-    void SetUp() override {
-        texts.LoadButtonTexts();
-        setup.setView(&windows);
-        main.setCentralWidget(mdi);
-        main.resize(1100, 760);
-        main.show();
-        windows.setSetup(&setup);
-    }
     std::string text(int id) { return setupResText(texts, id); }
-    void chooseNewRace(const std::string& name) {
-        setup.ResetAllDefaults();
-        race.RaceFilePath = dir.file(name);
-        ASSERT_TRUE(SaveRaceHdr(race, Course::Blue).ok());
-    }
+    void chooseNewRace(const std::string& name) { newRace(name); }
     void scriptPlainCategory() {
         ui.button(0);
         ui.button(0);
@@ -188,25 +163,7 @@ TEST_F(SetupWindowsTest, WizardRunsThroughTheProgramsWindows) {
 }
 
 TEST_F(SetupWindowsTest, RaceParametersFormShowsEveryRowOfAnIndividualRace) {
-    chooseNewRace("SL.cfg");
-    race.RaceType = 2;
-    race.Discipline = "SL";
-    race.RunsInRace = "2";
-    race.ParaEvent = "1";
-    race.LiveLinkOn = true;
-    race.LivePcAddress = "192.168.10.5";
-    race.NumCats = 2;
-    race.CatsCreated = 1;
-    setup.resetCategories(2);
-    race.cat(1).CatBibList = ",1-30,";
-    race.cat(2).CatBibList = ",31-60,";
-    for (int c = 1; c <= 2; ++c) {
-        race.cat(c).CatBibPad = 0;
-        race.CurCat[0] = static_cast<std::int16_t>(c);
-        ASSERT_TRUE(SaveRaceHdr(race, Course::Blue).ok());
-    }
-    race.CurCat = {0, 0};
-    ASSERT_TRUE(SaveRaceHdr(race, Course::Blue).ok());
+    slalomOfTwoCategories("SL.cfg");
 
     setup.EditRaceParameters();
     frmRaceParms* form = windows.raceParms();

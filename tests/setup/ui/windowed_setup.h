@@ -3,11 +3,11 @@
 // program shows them: the category form and the race parameters come up
 // there, answered by the scripted boxes.
 
+#include <gtest/gtest.h>
+
 #include <QMainWindow>
 #include <QMdiArea>
 #include <string>
-
-#include <gtest/gtest.h>
 
 #include "common/boxes.h"
 #include "common/error_state.h"
@@ -33,28 +33,60 @@ struct WindowedSetup {
     RaceSettings race;
     QMainWindow main;
     QMdiArea* mdi = new QMdiArea(&main);
-    SetupWindows windows{&main, mdi};
+    SetupWindows windows;
     RecordingSetupShell shell;
     RaceSetup setup{race, boxes, clock, [](int) { return -1; }, shell};
     TempDir dir;
 
-    WindowedSetup() {
+    // The windows in the work area, or each as a window of its own.
+    explicit WindowedSetup(bool workArea = true) : windows{&main, workArea ? mdi : nullptr} {
         texts.LoadButtonTexts();
         setup.setView(&windows);
         main.setCentralWidget(mdi);
+        main.resize(1100, 760);
         main.show();
         windows.setSetup(&setup);
+    }
+
+    // A new race with the defaults, written as `file`.
+    void newRace(const std::string& file) {
+        setup.ResetAllDefaults();
+        race.RaceFilePath = dir.file(file);
+        ASSERT_TRUE(SaveRaceHdr(race, Course::Blue).ok());
     }
 
     // A new race of one category, written as `file`: its category form is
     // the next the set-up opens.
     void newRaceOfOneCategory(const std::string& file) {
-        setup.ResetAllDefaults();
-        race.RaceFilePath = dir.file(file);
-        ASSERT_TRUE(SaveRaceHdr(race, Course::Blue).ok());
+        newRace(file);
         race.NumCats = 1;
         setup.resetCategories(1);
         setup.flags.NewRaceOpen = true;
+    }
+
+    // A two-run para slalom of two categories (bibs 1-30 and 31-60) with
+    // its live link on, every category written to the race file: the race
+    // parameters show all their rows for it.
+    void slalomOfTwoCategories(const std::string& file) {
+        newRace(file);
+        race.RaceType = 2;
+        race.Discipline = "SL";
+        race.RunsInRace = "2";
+        race.ParaEvent = "1";
+        race.LiveLinkOn = true;
+        race.LivePcAddress = "192.168.10.5";
+        race.NumCats = 2;
+        race.CatsCreated = 1;
+        setup.resetCategories(2);
+        race.cat(1).CatBibList = ",1-30,";
+        race.cat(2).CatBibList = ",31-60,";
+        for (int c = 1; c <= 2; ++c) {
+            race.cat(c).CatBibPad = 0;
+            race.CurCat[0] = static_cast<std::int16_t>(c);
+            ASSERT_TRUE(SaveRaceHdr(race, Course::Blue).ok());
+        }
+        race.CurCat = {0, 0};
+        ASSERT_TRUE(SaveRaceHdr(race, Course::Blue).ok());
     }
 };
 

@@ -18,23 +18,19 @@
 #include "support/kept_link.h"
 #include "support_qt/qt_app.h"
 #include "timing/timing_race.h"
+#include "timing/ui/shown_timing_form.h"
 #include "timing/ui/timing_screen_widget.h"
 
 namespace vexal {
 namespace {
 
 using test::RaceSpec;
+using test::settle;
+using test::ShownTimingForm;
+using test::staleCells;
 
 void useApp() {
     if (!QCoreApplication::instance()) test::testQtApp("test_timing_ui");
-}
-
-void settle() {
-    for (int i = 0; i < 4; ++i) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-        QCoreApplication::sendPostedEvents();
-        QThread::msleep(2);
-    }
 }
 
 struct NoCommands : ScreenCommands {
@@ -118,49 +114,17 @@ TEST(TimingFormRules, TheFormsOwnTimerBeatsTheLiveLinksHeart) {
     form.stop();
 }
 
-// The cells whose pixels differ between what the screen shows and the grid
-// painted afresh.
-int staleCells(TimingScreenWidget* w) {
-    QWidget* top = w->window();
-    const QPoint at = w->mapTo(top, QPoint(0, 0));
-    const QImage shown = top->screen()
-                             ->grabWindow(top->winId(), at.x(), at.y(), w->width(), w->height())
-                             .toImage()
-                             .convertToFormat(QImage::Format_RGB32);
-    const QImage fresh = w->grab().toImage().convertToFormat(QImage::Format_RGB32);
-    if (shown.size() != fresh.size()) return -1;
-    const double cw = static_cast<double>(w->width()) / GridColumns;
-    const double rh = static_cast<double>(w->height()) / GridRows;
-    int stale = 0;
-    for (int r = 0; r < GridRows; ++r)
-        for (int c = 0; c < GridColumns; ++c) {
-            bool same = true;
-            for (int py = static_cast<int>(r * rh); same && py < static_cast<int>((r + 1) * rh); ++py)
-                for (int px = static_cast<int>(c * cw); same && px < static_cast<int>((c + 1) * cw); ++px)
-                    same = shown.pixel(px, py) == fresh.pixel(px, py);
-            stale += same ? 0 : 1;
-        }
-    return stale;
-}
-
 // On a two-course screen a click on a course's panel makes it the active
 // one, and its mark moves: whichever mouse event did it, the screen shows
 // the change at once, with no heartbeat in between.
 TEST(TimingFormRules, EveryClickRepaintsTheCourseMarkAtOnce) {
     useApp();
-    test::TimingRace race(RaceSpec{10, 0, 3, 1});
     NoCommands commands;
-    ScreenInput input(race.rig.core, commands);
-    frmTimeMenu form(race.session, &input);
-    form.resize(1140, 560);
-    form.show();
-    race.start();
-    input.reset(true);
-    race.openCourses();
-    form.tick();
-    settle();
+    ShownTimingForm shown(RaceSpec{10, 0, 3, 1}, commands);
+    auto& [race, input, form] = shown;
+    shown.openCourses();
     TimingScreenWidget* w = form.screen();
-    ASSERT_EQ(staleCells(w), 0);
+    ASSERT_EQ(staleCells(w).size(), 0u);
     const PanelRows& blue = race.session.rows.panel[0];
     const PanelRows& red = race.session.rows.panel[1];
     auto centreOf = [&](Zone zone, int slot) {
@@ -201,22 +165,22 @@ TEST(TimingFormRules, EveryClickRepaintsTheCourseMarkAtOnce) {
                 race.session.SelectBlueCourse();
             w->showChanges();
             settle();
-            ASSERT_EQ(staleCells(w), 0);
+            ASSERT_EQ(staleCells(w).size(), 0u);
             send(QEvent::MouseButtonDblClick, at);
             settle();
             EXPECT_EQ(race.rig.loop.ActiveCourse, c.course);
-            EXPECT_EQ(staleCells(w), 0) << "the double-click's change is not on the screen";
+            EXPECT_EQ(staleCells(w).size(), 0u) << "the double-click's change is not on the screen";
             send(QEvent::MouseButtonRelease, at);
         } else {
             send(QEvent::MouseButtonPress, at);
             settle();
             EXPECT_EQ(race.rig.loop.ActiveCourse, c.course);
-            EXPECT_EQ(staleCells(w), 0) << "the press's change is not on the screen";
+            EXPECT_EQ(staleCells(w).size(), 0u) << "the press's change is not on the screen";
             send(QEvent::MouseButtonRelease, at);
         }
         settle();
         race.rig.TimingCommand.clear();
-        EXPECT_EQ(staleCells(w), 0);
+        EXPECT_EQ(staleCells(w).size(), 0u);
     }
 }
 
@@ -258,10 +222,18 @@ TEST(TimingFormRules, APlaceCoversItsCellsAndNoNeighbour) {
                          std::to_string(p.col));
             const QRect rect = w.placeRect(FormPlace{p.row, p.col, p.width});
             for (int c = p.col; c < p.col + p.width; ++c) EXPECT_TRUE(rect.contains(w.cellCentre(p.row, c))) << c;
-            if (p.row > 1) EXPECT_FALSE(rect.contains(w.cellCentre(p.row - 1, p.col)));
-            if (p.row < GridRows) EXPECT_FALSE(rect.contains(w.cellCentre(p.row + 1, p.col)));
-            if (p.col > 1) EXPECT_FALSE(rect.contains(w.cellCentre(p.row, p.col - 1)));
-            if (p.col + p.width <= GridColumns) EXPECT_FALSE(rect.contains(w.cellCentre(p.row, p.col + p.width)));
+            if (p.row > 1) {
+                EXPECT_FALSE(rect.contains(w.cellCentre(p.row - 1, p.col)));
+            }
+            if (p.row < GridRows) {
+                EXPECT_FALSE(rect.contains(w.cellCentre(p.row + 1, p.col)));
+            }
+            if (p.col > 1) {
+                EXPECT_FALSE(rect.contains(w.cellCentre(p.row, p.col - 1)));
+            }
+            if (p.col + p.width <= GridColumns) {
+                EXPECT_FALSE(rect.contains(w.cellCentre(p.row, p.col + p.width)));
+            }
         }
     }
 }

@@ -33,11 +33,16 @@
 #include "support/scripted_ui.h"
 #include "support_qt/qt_app.h"
 #include "timing/timing_race.h"
+#include "timing/ui/shown_timing_form.h"
 
 namespace vexal {
 namespace {
 
+using test::differingCells;
 using test::RaceSpec;
+using test::settle;
+using test::ShownTimingForm;
+using test::staleCells;
 using test::tod;
 
 QApplication& app() {
@@ -267,14 +272,9 @@ TEST_F(TimingScreenUi, KeysClicksAndDragsReachTheScreensRules) {
 // and the bars with it. With VEXAL_SHOTS_DIR set, both screens are saved.
 TEST(TimingScreenMarks, TheActiveCourseIsMarkedAndMovesWithTheArrowKeys) {
     app();
-    test::TimingRace race(RaceSpec{10, 0, 3, 1});
     RecordingCommands commands;
-    ScreenInput input(race.rig.core, commands);
-    frmTimeMenu form(race.session, &input);
-    form.resize(1140, 560);
-    form.show();
-    race.start();
-    input.reset(true);
+    ShownTimingForm shown(RaceSpec{10, 0, 3, 1}, commands);
+    auto& [race, input, form] = shown;
     auto marked = [&](int col) {
         form.screen()->repaint();
         const QImage image = form.screen()->grab().toImage();
@@ -310,14 +310,9 @@ TEST(TimingScreenMarks, TheActiveCourseIsMarkedAndMovesWithTheArrowKeys) {
 // comes with no command. On Windows Ctrl+Alt+S types nothing either.
 TEST(TimingScreenKeys, CtrlLettersTypeTheirCommandAndCtrlAltLettersOnlyMakeAPulse) {
     app();
-    test::TimingRace race(RaceSpec{10, 0, 3, 1});
     RecordingCommands commands;
-    ScreenInput input(race.rig.core, commands);
-    frmTimeMenu form(race.session, &input);
-    form.resize(1140, 560);
-    form.show();
-    race.start();
-    input.reset(true);
+    ShownTimingForm shown(RaceSpec{10, 0, 3, 1}, commands);
+    auto& [race, input, form] = shown;
     TimingScreenWidget* w = form.screen();
     auto press = [&](int key, Qt::KeyboardModifiers mods, const QString& text = {}) {
         QKeyEvent e(QEvent::KeyPress, key, mods, text);
@@ -370,15 +365,6 @@ TEST(TimingScreenKeys, CtrlLettersTypeTheirCommandAndCtrlAltLettersOnlyMakeAPuls
     }
 }
 
-// Runs the events until the screen's repaints are done.
-void settle() {
-    for (int i = 0; i < 4; ++i) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-        QCoreApplication::sendPostedEvents();
-        QThread::msleep(2);
-    }
-}
-
 // The cells (row, column from 1) the screen was asked to paint: every cell
 // whose centre lies in the region of one of its paint events.
 class PaintedCells : public QObject {
@@ -414,36 +400,6 @@ std::set<std::pair<int, int>> changedSpans(const GridCells& before, const GridCe
         for (int c = first; first >= 0 && c <= last; ++c) out.insert({r + 1, c + 1});
     }
     return out;
-}
-
-// The cells (row, column from 1) whose pixels differ between two pictures.
-std::vector<std::pair<int, int>> differingCells(const QImage& a, const QImage& b) {
-    const QImage x = a.convertToFormat(QImage::Format_RGB32), y = b.convertToFormat(QImage::Format_RGB32);
-    if (x.size() != y.size()) return {{0, 0}};
-    const double cw = static_cast<double>(x.width()) / GridColumns;
-    const double rh = static_cast<double>(x.height()) / GridRows;
-    std::vector<std::pair<int, int>> out;
-    for (int r = 0; r < GridRows; ++r)
-        for (int c = 0; c < GridColumns; ++c) {
-            bool same = true;
-            for (int py = static_cast<int>(r * rh); same && py < static_cast<int>((r + 1) * rh); ++py)
-                for (int px = static_cast<int>(c * cw); same && px < static_cast<int>((c + 1) * cw); ++px)
-                    same = x.pixel(px, py) == y.pixel(px, py);
-            if (!same) out.push_back({r + 1, c + 1});
-        }
-    return out;
-}
-
-// The cells whose pixels differ between what the screen shows (its window's
-// picture as last painted) and the grid as it is now, painted afresh.
-std::vector<std::pair<int, int>> staleCells(TimingScreenWidget* w) {
-    QWidget* top = w->window();
-    const QPoint at = w->mapTo(top, QPoint(0, 0));
-    const QImage shown = top->screen()
-                             ->grabWindow(top->winId(), at.x(), at.y(), w->width(), w->height())
-                             .toImage()
-                             .convertToFormat(QImage::Format_RGB32);
-    return differingCells(shown, w->grab().toImage());
 }
 
 // A quiet screen is not painted again: heartbeats within the same tenth of
@@ -510,17 +466,10 @@ TEST(TimingScreenPaint, OnlyTheCellsThatChangedArePainted) {
 // stale until the next heartbeat, which repaints it.
 TEST(TimingScreenPaint, AChangedCellIsRepaintedNothingStaleShown) {
     app();
-    test::TimingRace race(RaceSpec{10, 0, 3, 1});
     RecordingCommands commands;
-    ScreenInput input(race.rig.core, commands);
-    frmTimeMenu form(race.session, &input);
-    form.resize(1140, 560);
-    form.show();
-    race.start();
-    input.reset(true);
-    race.openCourses();
-    form.tick();
-    settle();
+    ShownTimingForm shown(RaceSpec{10, 0, 3, 1}, commands);
+    auto& [race, input, form] = shown;
+    shown.openCourses();
     TimingScreenWidget* w = form.screen();
     EXPECT_EQ(staleCells(w), (std::vector<std::pair<int, int>>{}));
 
