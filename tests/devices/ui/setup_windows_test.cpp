@@ -201,6 +201,17 @@ protected:
         EXPECT_TRUE(LoadRaceHdr(s, 0, Course::Blue, 0).ok());
         return s;
     }
+    // The channel form as the set-up's timer step opens it, at a size that
+    // shows every row, and active for the keys.
+    frmTimerConfig* openChannelForm() {
+        EXPECT_TRUE(setup.ConfigTimer());
+        frmTimerConfig* form = windows.timerConfig();
+        if (form) {
+            form->resize(900, 700);
+            QApplication::setActiveWindow(form);
+        }
+        return form;
+    }
     // Types into a field of frmTimerConfig as the operator does: focus in,
     // keys, focus out to the next field.
     static void type(QLineEdit* field, const QString& text) {
@@ -523,11 +534,8 @@ TEST_F(SetupWindowsTest, ChoosingConfiguringAndSynchronisingOpensTheStepsInTurn)
     EXPECT_EQ(steps(), "1110000001");
 
     // C&onfig Timer: codes typed into the form.
-    ASSERT_TRUE(setup.ConfigTimer());
-    frmTimerConfig* form = windows.timerConfig();
+    frmTimerConfig* form = openChannelForm();
     ASSERT_NE(form, nullptr);
-    form->resize(900, 700);
-    QApplication::setActiveWindow(form);
     type(form->Channel(0), QStringLiteral("c0"));
     form->cmdTrap(6)->click();
     type(form->Channel(6), QStringLiteral("c1"));
@@ -885,11 +893,8 @@ TEST_F(SetupWindowsTest, ChannelFormShowsEachTrapRowByItsOwnButtons) {
     };
     for (const Row& t : {Row{0, 0, 10, 6}, Row{6, 6, 16, 0}}) {
         SCOPED_TRACE(t.row);
-        ASSERT_TRUE(setup.ConfigTimer());
-        frmTimerConfig* form = windows.timerConfig();
+        frmTimerConfig* form = openChannelForm();
         ASSERT_NE(form, nullptr);
-        form->resize(900, 700);
-        QApplication::setActiveWindow(form);
         auto rowShown = [&](int r) {
             return std::vector<bool>{form->Channel(r + 10)->isVisible(), form->TrapLen(r)->isVisible(),
                                      form->findChild<QLabel*>(QStringLiteral("lblTrap%1").arg(r))->isVisible(),
@@ -924,11 +929,8 @@ TEST_F(SetupWindowsTest, ChannelFormShowsEachTrapRowByItsOwnButtons) {
 // grid stands on screen: start, its trap and length, the finish, its trap
 // and length, then interval 1 and its trap.
 TEST_F(SetupWindowsTest, ChannelFormEnterWalksTheGridFromStartToFinishThenTheIntervals) {
-    ASSERT_TRUE(setup.ConfigTimer());
-    frmTimerConfig* form = windows.timerConfig();
+    frmTimerConfig* form = openChannelForm();
     ASSERT_NE(form, nullptr);
-    form->resize(900, 700);
-    QApplication::setActiveWindow(form);
     mouseClick(form->cmdTrap(0));
     mouseClick(form->cmdTrap(6));
     struct Step {
@@ -967,11 +969,8 @@ TEST_F(SetupWindowsTest, ChannelFormEnterWalksTheGridFromStartToFinishThenTheInt
 // Every row's trap length typed in the form is the one stored on Okay: the
 // start and the finish, and each interval in between.
 TEST_F(SetupWindowsTest, ChannelFormStoresEachRowsTrapLength) {
-    ASSERT_TRUE(setup.ConfigTimer());
-    frmTimerConfig* form = windows.timerConfig();
+    frmTimerConfig* form = openChannelForm();
     ASSERT_NE(form, nullptr);
-    form->resize(900, 700);
-    QApplication::setActiveWindow(form);
     mouseClick(form->cmdTrap(0));
     mouseClick(form->cmdTrap(6));
     for (int r : {0, 6, 1, 2, 3, 4, 5}) {
@@ -1001,11 +1000,8 @@ TEST_F(SetupWindowsTest, ChannelFormOkayByMouseOnARepeatedCodeSaysSoOnceAndKeeps
     for (const Case& c : {Case{6, 0, 6, QStringLiteral("c5"), QStringLiteral("c7")},
                           Case{0, 6, 1, QStringLiteral("c8"), QStringLiteral("c9")}}) {
         SCOPED_TRACE(c.repeated);
-        ASSERT_TRUE(setup.ConfigTimer());
-        frmTimerConfig* form = windows.timerConfig();
+        frmTimerConfig* form = openChannelForm();
         ASSERT_NE(form, nullptr);
-        form->resize(900, 700);
-        QApplication::setActiveWindow(form);
         ui.shown.clear();
         const int menusBefore = menus;
         type(form->Channel(c.kept), c.code);
