@@ -13,19 +13,11 @@
 #include "editing/eet_rig.h"
 #include "editing/ui/frm_eet_calc.h"
 #include "platform/qt_ui_entry_field.h"
+#include "editing/ui/typed_time.h"
 #include "support_qt/qt_app.h"
 
 namespace vexal::test {
 namespace {
-
-void typeTime(EntryField* box, const QString& text) {
-    for (int i = 0; i < 3 && !box->hasFocus(); ++i) {
-        box->setFocus(Qt::MouseFocusReason);
-        QApplication::processEvents();
-    }
-    box->clear();
-    for (QChar c : text) pressKey(box, c.unicode(), Qt::NoModifier, QString(c));
-}
 
 void leaveTo(QWidget* w) {
     w->setFocus();
@@ -131,12 +123,13 @@ TEST(EetCalcFormRules, TheLegendAndButtonsReadTheirTextsAndNoFieldIsCovered) {
     ASSERT_GT(active.size(), 30u);
     for (QWidget* a : active) {
         EXPECT_TRUE(inside.contains(a->geometry())) << a->objectName().toStdString() << " leaves the frame";
-        for (QWidget* o : shown)
-            if (o != a)
-                EXPECT_FALSE(a->geometry().intersects(o->geometry()))
-                    << a->objectName().toStdString() << " / " << a->property("text").toString().toStdString()
-                    << " covers " << o->objectName().toStdString() << " / "
-                    << o->property("text").toString().toStdString();
+        for (QWidget* o : shown) {
+            if (o == a) continue;
+            EXPECT_FALSE(a->geometry().intersects(o->geometry()))
+                << a->objectName().toStdString() << " / " << a->property("text").toString().toStdString()
+                << " covers " << o->objectName().toStdString() << " / "
+                << o->property("text").toString().toStdString();
+        }
     }
 }
 

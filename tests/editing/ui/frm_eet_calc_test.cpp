@@ -14,19 +14,11 @@
 
 #include "editing/eet_rig.h"
 #include "platform/qt_ui_entry_field.h"
+#include "editing/ui/typed_time.h"
 #include "support_qt/qt_app.h"
 
 namespace vexal::test {
 namespace {
-
-void typeTime(EntryField* box, const QString& text) {
-    for (int i = 0; i < 3 && !box->hasFocus(); ++i) {
-        box->setFocus(Qt::MouseFocusReason);
-        QApplication::processEvents();
-    }
-    box->clear();
-    for (QChar c : text) pressKey(box, c.unicode(), Qt::NoModifier, QString(c));
-}
 
 TEST(frmEETCalc, HandTimesTypedInTheRowsGiveTheEet) {
     testQtApp("test_editing_ui");

@@ -11,6 +11,7 @@
 #include <filesystem>
 
 #include "exchange/import_fixture.h"
+#include "exchange/ui/racer_load_window.h"
 #include "platform/qt_ui_entry_field.h"
 #include "racefiles/race_file.h"
 #include "support_qt/qt_app.h"
@@ -18,15 +19,7 @@
 namespace vexal::test {
 namespace {
 
-class FrmRacerLoadTest : public ImportTest {
-protected:
-    void SetUp() override {
-        testQtApp("test_exchange_ui");
-        ImportTest::SetUp();
-        ASSERT_TRUE(SaveRaceHdr(race, Course::Blue).ok());
-    }
-    RacerLoadWizard wizard{race, boxes, settings, import};
-};
+using FrmRacerLoadTest = RacerLoadWindow;
 
 TEST_F(FrmRacerLoadTest, FixedColumnPagesDownToALoadedRacer) {
     frmRacerLoad form(wizard, texts, &boxes);

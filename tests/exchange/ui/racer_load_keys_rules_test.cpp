@@ -14,6 +14,7 @@
 
 #include "exchange/import_fixture.h"
 #include "exchange/ui/frm_racer_load.h"
+#include "exchange/ui/racer_load_window.h"
 #include "platform/qt_ui_entry_field.h"
 #include "racefiles/race_file.h"
 #include "support_qt/qt_app.h"
@@ -21,15 +22,7 @@
 namespace vexal::test {
 namespace {
 
-class RacerLoadKeys : public ImportTest {
-protected:
-    void SetUp() override {
-        testQtApp("test_exchange_ui");
-        ImportTest::SetUp();
-        ASSERT_TRUE(SaveRaceHdr(race, Course::Blue).ok());
-    }
-    RacerLoadWizard wizard{race, boxes, settings, import};
-};
+using RacerLoadKeys = RacerLoadWindow;
 
 TEST_F(RacerLoadKeys, EnterGoesRoundTheEntriesOfEachLayoutPage) {
     const struct {
