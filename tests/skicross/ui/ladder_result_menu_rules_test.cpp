@@ -15,6 +15,7 @@
 
 #include "skicross/ladder_fixture.h"
 #include "skicross/ui/frm_ldr_menu.h"
+#include "support_qt/qt_app.h"
 
 namespace vexal::test {
 namespace {
@@ -25,13 +26,7 @@ struct PlainGuard final : CommandGuard {
 PlainGuard plainGuard;
 
 QApplication& app() {
-    static int argc = 1;
-    static char name[] = "test";
-    static char* argv[] = {name};
-    static QApplication* a = qobject_cast<QApplication*>(QCoreApplication::instance())
-                                 ? qobject_cast<QApplication*>(QCoreApplication::instance())
-                                 : new QApplication(argc, argv);
-    return *a;
+    return test::testQtApp("test_skicross_ui");
 }
 
 void leftClick(QWidget* w) {

@@ -37,6 +37,7 @@
 #include "skicross/ui/frm_ldr_menu.h"
 #include "skicross/ui/weasyprint_converter.h"
 #include "support/plants.h"
+#include "support_qt/qt_app.h"
 
 namespace vexal::test {
 namespace {
@@ -52,15 +53,7 @@ struct DirectGuard final : CommandGuard {
 DirectGuard directGuard;
 
 QApplication& app() {
-    static int argc = 1;
-    static char name[] = "test";
-    static char* argv[] = {name};
-    // Never destroyed: Qt's devices outlive the test's static objects.
-    // Another test of this program may have made it already.
-    static QApplication* a = qobject_cast<QApplication*>(QCoreApplication::instance())
-                                 ? qobject_cast<QApplication*>(QCoreApplication::instance())
-                                 : new QApplication(argc, argv);
-    return *a;
+    return test::testQtApp("test_skicross_ui");
 }
 
 QString pdfText(const std::string& pdf) {
