@@ -8,6 +8,7 @@
 #include <QApplication>
 #include <QFrame>
 #include <QLabel>
+#include <QScreen>
 
 #include "shell/ui/frm_splash.h"
 #include "shell/ui/shell_ui_helpers.h"
@@ -65,6 +66,33 @@ TEST(SplashRules, EveryLineShowsWholeInsideTheFrame) {
         }
         splash.close();
     }
+}
+
+// Each line in its own bold Arial size; the description centred. The window
+// is fixed, 7305 by 4245 twips on the screen it shows on.
+TEST(SplashRules, EachLineInItsBoldArialSizeInAFixedWindow) {
+    shellQtApp();
+    frmSplash splash(SplashInfo{"Vexal", "Vexal Timing", "Linux", "Version 2.2.13", "Ski race timing"});
+    struct Case {
+        const char* name;
+        QLabel* label;
+        double points;
+    } cases[] = {
+        {"product name", splash.lblProductName, 32.25}, {"maker", splash.lblCompanyProduct, 18},
+        {"platform", splash.lblPlatform, 14.25},         {"version", splash.lblVersion, 12},
+        {"description", splash.lblDescription, 12},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(c.label->font().family(), "Arial");
+        EXPECT_TRUE(c.label->font().bold());
+        EXPECT_EQ(c.label->font().pointSizeF(), c.points);
+    }
+    EXPECT_EQ(splash.lblDescription->alignment() & Qt::AlignHorizontal_Mask, Qt::AlignHCenter);
+    const double dpi = splash.screen()->logicalDotsPerInchY();
+    EXPECT_EQ(splash.minimumSize(), splash.maximumSize());
+    EXPECT_EQ(splash.width(), static_cast<int>(7305 * dpi / 1440));
+    EXPECT_EQ(splash.height(), static_cast<int>(4245 * dpi / 1440));
 }
 
 }  // namespace
