@@ -169,6 +169,9 @@ TEST(FileDialogs, PatternsAsQtTakesThem) {
     EXPECT_EQ(qtFileFilter("Ladder File (*.MdL or *.FdL)|*.MdL;*.FdL"), "Ladder File (*.MdL *.FdL)");
     EXPECT_EQ(qtFileFilter("(*.ord)|*.ord"), "(*.ord)");
     EXPECT_EQ(qtFileFilter("Races|*.cfg;*.CFG|All (*.*)|*.*"), "Races (*.cfg *.CFG);;All (*)");
+    // A description with no pattern list after it is shown as written.
+    EXPECT_EQ(qtFileFilter("Layout (*.Lot)"), "Layout (*.Lot)");
+    EXPECT_EQ(qtFileFilter("Races|*.cfg|All Files"), "Races (*.cfg);;All Files");
 }
 
 }  // namespace
