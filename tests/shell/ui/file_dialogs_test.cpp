@@ -61,6 +61,16 @@ TEST(FileDialogs, OpenInAFolderThatExists) {
     dialogs.remember(QString::fromStdString(races + "/racers.csv"));
     EXPECT_EQ(dialogs.startIn("C:\\"), QString::fromStdString(races));
     EXPECT_EQ(dialogs.startIn(""), QString::fromStdString(races));
+
+    // The folder chosen before and gone since (a memory stick taken out):
+    // the documents again, and the operator's home when they are gone too.
+    std::filesystem::remove_all(races);
+    EXPECT_EQ(dialogs.startIn("C:\\"), docs);
+    EXPECT_EQ(dialogs.startIn(""), docs);
+    QtFileDialogs noDocuments(boxes, nullptr, (dir.path() / "gone").string());
+    EXPECT_EQ(noDocuments.startIn(""), QDir::homePath());
+    QtFileDialogs documentsUnset(boxes, nullptr, "");
+    EXPECT_EQ(documentsUnset.startIn("C:\\"), QDir::homePath());
 }
 
 // The files the dialog's list shows in its folder. The list fills in the
@@ -159,6 +169,9 @@ TEST(FileDialogs, PatternsAsQtTakesThem) {
     EXPECT_EQ(qtFileFilter("Ladder File (*.MdL or *.FdL)|*.MdL;*.FdL"), "Ladder File (*.MdL *.FdL)");
     EXPECT_EQ(qtFileFilter("(*.ord)|*.ord"), "(*.ord)");
     EXPECT_EQ(qtFileFilter("Races|*.cfg;*.CFG|All (*.*)|*.*"), "Races (*.cfg *.CFG);;All (*)");
+    // A description with no pattern list after it is shown as written.
+    EXPECT_EQ(qtFileFilter("Layout (*.Lot)"), "Layout (*.Lot)");
+    EXPECT_EQ(qtFileFilter("Races|*.cfg|All Files"), "Races (*.cfg);;All Files");
 }
 
 }  // namespace

@@ -1,0 +1,183 @@
+// The round-robin layout form names no default button: Enter clicks none of
+// its buttons, wherever the focus stands (the finishing position just typed,
+// or a button reached by Tab). A stray Enter must not add a row, wipe the
+// layout, ask for a file or leave the form; the focused button is clicked
+// by Space, its Alt key or the mouse.
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTableWidget>
+#include <QTest>
+#include <QTimer>
+#include <functional>
+
+#include "common/boxes.h"
+#include "common/error_state.h"
+#include "common/texts.h"
+#include "parallel/scripted_parallel_side.h"
+#include "parallel/ui/frm_rr_schema.h"
+#include "support/memory_settings.h"
+#include "support/scripted_ui.h"
+#include "support_qt/qt_app.h"
+
+namespace vexal::test {
+namespace {
+
+struct KeysRig {
+    ScriptedUi ui;
+    MemorySettings settings;
+    Texts texts{ui, settings};
+    ErrorState errors;
+    Boxes boxes{ui, texts, errors};
+    ScriptedParallelSide side;
+    RRLayout layout{boxes, side};
+    RRSchemaWindow window{nullptr};
+    int filesAsked = 0;
+    KeysRig() {
+        texts.LoadButtonTexts();
+        texts.LoadMsgTable();
+        layout.Load();
+        layout.NR = 4;
+        side.layoutFile = [this](const std::string&) -> std::optional<std::string> {
+            ++filesAsked;
+            return std::nullopt;
+        };
+    }
+};
+
+void typeRow(frmRRSchema& form, int run, int course, const QString& position) {
+    form.optRun(run)->click();
+    form.optCrs(course)->click();
+    form.txtFinPos()->setText(position);
+    form.cmdSaveLayout()->click();
+}
+
+void makeActive(QWidget* form) {
+    form->activateWindow();
+    QApplication::setActiveWindow(form);
+    QApplication::processEvents();
+}
+
+// Tab from the entry row, as the operator does, until the target has the
+// focus: forward from the finishing position box to the buttons beside it,
+// backward (Shift+Tab) from the position box to the bottom row, since Tab
+// inside the grid walks its cells.
+bool tabTo(QWidget* from, QWidget* target, bool backward) {
+    from->setFocus(Qt::TabFocusReason);
+    QApplication::processEvents();
+    for (int i = 0; i < 20 && QApplication::focusWidget() != target; ++i) {
+        QWidget* at = QApplication::focusWidget();
+        if (!at) return false;
+        if (backward)
+            pressKey(at, Qt::Key_Backtab, Qt::ShiftModifier);
+        else
+            pressKey(at, Qt::Key_Tab);
+        QApplication::processEvents();
+    }
+    return QApplication::focusWidget() == target;
+}
+
+// The layout form open over a complete layout of four rows; `check` runs
+// while it is open and the form is then left through Cancel.
+void withCompleteLayout(KeysRig& rig, const std::function<void(frmRRSchema&)>& check) {
+    bool ran = false;
+    QTimer::singleShot(0, [&] {
+        auto* form = qobject_cast<frmRRSchema*>(QApplication::activeModalWidget());
+        if (!form) {
+            ADD_FAILURE() << "the layout form is not open";
+            return;
+        }
+        makeActive(form);
+        typeRow(*form, 1, 1, "1");
+        typeRow(*form, 2, 2, "1");
+        typeRow(*form, 3, 3, "3");
+        typeRow(*form, 3, 3, "4");
+        check(*form);
+        ran = true;
+        if (form->isVisible()) form->cmdCancel()->click();
+    });
+    rig.window.showLayout(rig.layout);
+    EXPECT_TRUE(ran);
+}
+
+TEST(RRSchemaKeyRules, EnterClicksNoButtonOfTheForm) {
+    testQtApp("test_parallel_ui");
+    struct Case {
+        const char* name;
+        QPushButton* (frmRRSchema::*button)() const;
+        bool belowTheGrid;
+    } cases[] = {
+        {"Add to Layout", &frmRRSchema::cmdSaveLayout, false},
+        {"Remove Layout", &frmRRSchema::cmdClear, false},
+        {"Load from Saved Layout File", &frmRRSchema::cmdLoad, true},
+        {"Save to Layout File", &frmRRSchema::cmdSave, true},
+        {"Process Layout", &frmRRSchema::cmdProcess, true},
+        {"Cancel", &frmRRSchema::cmdCancel, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        KeysRig rig;
+        withCompleteLayout(rig, [&](frmRRSchema& form) {
+            const std::vector<LayoutRow> before = rig.layout.rows;
+            const std::size_t boxes = rig.ui.shown.size();
+            // Enter in the finishing position box, then on the button.
+            form.txtFinPos()->setFocus(Qt::TabFocusReason);
+            form.txtFinPos()->setText("2");
+            pressKey(form.txtFinPos(), Qt::Key_Return);
+            QPushButton* button = (form.*c.button)();
+            ASSERT_TRUE(tabTo(c.belowTheGrid ? form.txtRRPos() : form.txtFinPos(), button, c.belowTheGrid));
+            for (int key : {int(Qt::Key_Return), int(Qt::Key_Enter)}) pressKey(button, key);
+            QApplication::processEvents();
+            EXPECT_TRUE(form.isVisible());
+            EXPECT_FALSE(rig.layout.hidden);
+            EXPECT_FALSE(rig.layout.CancelPending);
+            EXPECT_EQ(rig.layout.rows, before);
+            EXPECT_EQ(form.flex()->rowCount(), 5);
+            EXPECT_EQ(rig.ui.shown.size(), boxes) << rig.ui.lastBoxText();
+            EXPECT_EQ(rig.filesAsked, 0);
+        });
+    }
+}
+
+// The keyboard still reaches Add: Space on it, reached by Tab from the
+// finishing position, adds the row typed.
+TEST(RRSchemaKeyRules, SpaceOnAddAddsTheRowTyped) {
+    testQtApp("test_parallel_ui");
+    KeysRig rig;
+    bool ran = false;
+    QTimer::singleShot(0, [&] {
+        auto* form = qobject_cast<frmRRSchema*>(QApplication::activeModalWidget());
+        if (!form) {
+            ADD_FAILURE() << "the layout form is not open";
+            return;
+        }
+        makeActive(form);
+        typeRow(*form, 1, 1, "1");
+        form->optRun(2)->click();
+        form->optCrs(2)->click();
+        form->txtFinPos()->setText("3");
+        if (tabTo(form->txtFinPos(), form->cmdSaveLayout(), false))
+            QTest::keyClick(form->cmdSaveLayout(), Qt::Key_Space);
+        else
+            ADD_FAILURE() << "Tab does not reach Add";
+        QApplication::processEvents();
+        EXPECT_EQ(form->flex()->rowCount(), 3);
+        EXPECT_EQ(rig.layout.rows.size(), 2u);
+        if (rig.layout.rows.size() == 2u) {
+            EXPECT_EQ(rig.layout.rows[1], (LayoutRow{"2", "0", "1", "0", "0", "1", "0", "3"}));
+        }
+        EXPECT_EQ(form->txtRRPos()->text(), "3");
+        EXPECT_EQ(form->txtFinPos()->text(), "");
+        ran = true;
+        form->cmdCancel()->click();
+    });
+    rig.window.showLayout(rig.layout);
+    EXPECT_TRUE(ran);
+}
+
+}  // namespace
+}  // namespace vexal::test
