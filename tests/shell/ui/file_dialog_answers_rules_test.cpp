@@ -205,7 +205,9 @@ TEST(FileDialogAnswerRules, TheDialogGivesTheFileAnsweredOrNothing) {
 
         EXPECT_EQ(seen.dialogs, 1);
         EXPECT_EQ(seen.folder, QDir(QString::fromStdString(rig.races)).absolutePath());
-        if (c.proposeAFile) EXPECT_EQ(seen.proposed, "SL.cfg");
+        if (c.proposeAFile) {
+            EXPECT_EQ(seen.proposed, "SL.cfg");
+        }
         EXPECT_EQ(seen.stillOpenAfterEnter, c.refused);
         if (c.refused) {
             EXPECT_EQ(seen.messages.size(), 1);  // Qt's own "file not found"
