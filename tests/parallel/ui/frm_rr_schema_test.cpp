@@ -18,6 +18,7 @@
 #include "common/error_state.h"
 #include "common/texts.h"
 #include "parallel/scripted_parallel_side.h"
+#include "parallel/ui/layout_form_rig.h"
 #include "support/memory_settings.h"
 #include "support/scripted_ui.h"
 #include "support/temp_dir.h"
@@ -26,22 +27,7 @@
 namespace vexal::test {
 namespace {
 
-struct FormFixture {
-    QApplication& app = testQtApp("test_parallel_ui");
-    ScriptedUi ui;
-    MemorySettings settings;
-    Texts texts{ui, settings};
-    ErrorState errors;
-    Boxes boxes{ui, texts, errors};
-    ScriptedParallelSide side;
-    RRLayout layout{boxes, side};
-    RRSchemaWindow window{nullptr};
-    FormFixture() {
-        texts.LoadButtonTexts();
-        texts.LoadMsgTable();
-        layout.Load();
-    }
-};
+using FormFixture = LayoutFormRig;
 
 // The operator's hands on the form the next showLayout shows: a zero-delay
 // timer, set before the call, runs once the form's own event loop does and

@@ -20,6 +20,7 @@
 #include "common/texts.h"
 #include "parallel/scripted_parallel_side.h"
 #include "parallel/ui/frm_rr_schema.h"
+#include "parallel/ui/layout_form_rig.h"
 #include "support/memory_settings.h"
 #include "support/scripted_ui.h"
 #include "support_qt/qt_app.h"
@@ -27,34 +28,16 @@
 namespace vexal::test {
 namespace {
 
-struct KeysRig {
-    ScriptedUi ui;
-    MemorySettings settings;
-    Texts texts{ui, settings};
-    ErrorState errors;
-    Boxes boxes{ui, texts, errors};
-    ScriptedParallelSide side;
-    RRLayout layout{boxes, side};
-    RRSchemaWindow window{nullptr};
+// The form's keys change no file: every file question is counted.
+struct KeysRig : LayoutFormRig {
     int filesAsked = 0;
-    KeysRig() {
-        texts.LoadButtonTexts();
-        texts.LoadMsgTable();
-        layout.Load();
-        layout.NR = 4;
+    KeysRig() : LayoutFormRig(4) {
         side.layoutFile = [this](const std::string&) -> std::optional<std::string> {
             ++filesAsked;
             return std::nullopt;
         };
     }
 };
-
-void typeRow(frmRRSchema& form, int run, int course, const QString& position) {
-    form.optRun(run)->click();
-    form.optCrs(course)->click();
-    form.txtFinPos()->setText(position);
-    form.cmdSaveLayout()->click();
-}
 
 void makeActive(QWidget* form) {
     form->activateWindow();
@@ -92,10 +75,10 @@ void withCompleteLayout(KeysRig& rig, const std::function<void(frmRRSchema&)>& c
             return;
         }
         makeActive(form);
-        typeRow(*form, 1, 1, "1");
-        typeRow(*form, 2, 2, "1");
-        typeRow(*form, 3, 3, "3");
-        typeRow(*form, 3, 3, "4");
+        enterRow(*form, 1, 1, "1");
+        enterRow(*form, 2, 2, "1");
+        enterRow(*form, 3, 3, "3");
+        enterRow(*form, 3, 3, "4");
         check(*form);
         ran = true;
         if (form->isVisible()) form->cmdCancel()->click();
@@ -156,7 +139,7 @@ TEST(RRSchemaKeyRules, SpaceOnAddAddsTheRowTyped) {
             return;
         }
         makeActive(form);
-        typeRow(*form, 1, 1, "1");
+        enterRow(*form, 1, 1, "1");
         form->optRun(2)->click();
         form->optCrs(2)->click();
         form->txtFinPos()->setText("3");

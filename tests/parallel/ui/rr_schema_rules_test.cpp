@@ -17,6 +17,7 @@
 #include "common/texts.h"
 #include "parallel/scripted_parallel_side.h"
 #include "parallel/ui/frm_rr_schema.h"
+#include "parallel/ui/layout_form_rig.h"
 #include "support/memory_settings.h"
 #include "support/scripted_ui.h"
 #include "support_qt/qt_app.h"
@@ -24,35 +25,10 @@
 namespace vexal::test {
 namespace {
 
-void enterRow(frmRRSchema& form, int run, int course, const QString& position) {
-    form.optRun(run)->click();
-    form.optCrs(course)->click();
-    form.txtFinPos()->setText(position);
-    form.cmdSaveLayout()->click();
-}
-
-// A round robin of four races in its layout form, the window of the program.
-struct LayoutFormRig {
-    ScriptedUi ui;
-    MemorySettings settings;
-    Texts texts{ui, settings};
-    ErrorState errors;
-    Boxes boxes{ui, texts, errors};
-    ScriptedParallelSide side;
-    RRLayout layout{boxes, side};
-    RRSchemaWindow window{nullptr};
-    LayoutFormRig() {
-        texts.LoadButtonTexts();
-        texts.LoadMsgTable();
-        layout.Load();
-        layout.NR = 4;
-    }
-};
-
 TEST(RRSchemaRules, TheFirstRowIsEditedInPlaceAndTheEntryControlsStandApart) {
     QApplication& app = testQtApp("test_parallel_ui");
     (void)app;
-    LayoutFormRig rig;
+    LayoutFormRig rig(4);
     RRLayout& layout = rig.layout;
     RRSchemaWindow& window = rig.window;
     bool checked = false;
@@ -95,7 +71,7 @@ TEST(RRSchemaRules, ARowChosenByASingleClickAfterAnotherRowsEditIsTheOneAddWrite
     (void)app;
     for (int chosen : {0, 2}) {
         SCOPED_TRACE(chosen);
-        LayoutFormRig rig;
+        LayoutFormRig rig(4);
         RRLayout& layout = rig.layout;
         RRSchemaWindow& window = rig.window;
         bool checked = false;
@@ -115,7 +91,8 @@ TEST(RRSchemaRules, ARowChosenByASingleClickAfterAnotherRowsEditIsTheOneAddWrite
             EXPECT_EQ(form->txtFinPos()->text(), "2");
             enterRow(*form, 2, 2, "2");
             // Then another row, chosen by a single click.
-            QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualItemRect(grid->item(chosen, 0)).center());
+            QTest::mouseClick(grid->viewport(), Qt::LeftButton, {},
+                              grid->visualItemRect(grid->item(chosen, 0)).center());
             ASSERT_EQ(grid->currentRow(), chosen);
             enterRow(*form, 2, 1, "3");
             EXPECT_EQ(grid->item(chosen, 7)->text(), "3");
