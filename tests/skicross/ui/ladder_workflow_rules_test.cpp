@@ -3,39 +3,12 @@
 
 #include <gtest/gtest.h>
 
-#include "shell/app.h"
-#include "shell/parallel_forms_alone.h"
-#include "shell/race_workflow.h"
-#include "shell/races_fixture.h"
-#include "shell/shell_fixture.h"
-#include "shell/timing_workflow.h"
-#include "skicross/ladder_fixture.h"
-#include "skicross/ui/ladder_workflow.h"
-#include "support/fixed_header.h"
+#include "skicross/ui/ladder_choice_rig.h"
 
 namespace vexal::test {
 namespace {
 
-struct QuietScreen final : LadderScreen {
-    void showScreen() override {}
-    void hideScreen() override {}
-};
-
-// The program's wiring of the ladder, with no screen of its own.
-struct LadderRig {
-    ShellFixture f;
-    ScriptedDialogs dialogs;
-    RecordingConverter converter;
-    FixedHeader raceHeader;
-    TimingWorkflow timing{*(f.englishChosen(), f.app), f.screen, f.pause};
-    LadderWorkflow* flow = nullptr;
-    RaceWorkflow races{*f.app, dialogs, timing.core,
-                       stepsWithoutWizard([this](const std::string& text) { return flow->openQualificationRaces(text); }),
-                       parallelFormsAlone()};
-    QuietScreen screen;
-    LadderWorkflow ladders{*f.app, races, dialogs, converter, raceHeader, screen};
-    LadderRig() { flow = &ladders; }
-};
+using LadderRig = LadderChoiceRig;
 
 // The heat result's line goes to the race's log; a log that cannot be
 // written (its folder gone) is said with the line, and nothing else stops.
@@ -45,13 +18,8 @@ TEST(LadderWorkflowRules, ALineTheLogRefusesIsToldWithTheLine) {
     rig.f.ui.shown.clear();
     rig.ladders.logLine("Mens   Heat I (09): Bib= 7 POS= 2");
     ASSERT_FALSE(rig.f.ui.shown.empty());
-    // The box breaks its text into lines where it fits: read it as one line.
-    std::string said;
-    for (char c : rig.f.ui.lastBoxText()) {
-        const bool blank = c == ' ' || c == '\n' || c == '\r';
-        if (!blank || (!said.empty() && said.back() != ' ')) said += blank ? ' ' : c;
-    }
-    EXPECT_NE(said.find("Heat I (09): Bib= 7 POS= 2"), std::string::npos) << rig.f.ui.lastBoxText();
+    EXPECT_NE(oneLine(rig.f.ui.lastBoxText()).find("Heat I (09): Bib= 7 POS= 2"), std::string::npos)
+        << rig.f.ui.lastBoxText();
 
     rig.f.app->race.RaceFilePath = rig.f.dir.file("SXMEN.cfg");
     rig.f.ui.shown.clear();

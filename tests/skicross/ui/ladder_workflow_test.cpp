@@ -26,71 +26,23 @@
 #include "shell/timing_workflow.h"
 #include "shell/ui/qt_file_dialogs.h"
 #include "skicross/ladder_fixture.h"
+#include "skicross/ui/ladder_choice_rig.h"
 #include "support/fixed_header.h"
 #include "support_qt/qt_app.h"
 
 namespace vexal::test {
 namespace {
 
-// The shell's ladder services go to the ladder workflow, as in the program.
-void serveLadder(ScriptedServices& services, LadderWorkflow& ladders) {
-    services.on.ReadLadderControl = [&ladders](const std::string& racePath) { ladders.ReadLadderControl(racePath); };
-    services.on.ShowLadderScreen = [&ladders] { ladders.ShowLadderScreen(); };
-    services.on.LadderScreenShown = [&ladders] { return ladders.screenUp(); };
-}
-
-// The ladder screen as the tests see it: up or down, counted.
-struct CountedScreen final : LadderScreen {
-    int screens = 0;
-    void showScreen() override { ++screens; }
-    void hideScreen() override { --screens; }
-};
-
 TEST(LadderWorkflowTest, RaceChoiceOpensTheLadderScreenAndItsExitGivesTheMenuBack) {
-    ShellFixture f;
-    f.englishChosen();
-    ScriptedDialogs dialogs;
-    RecordingConverter converter;
-    FixedHeader raceHeader;
+    LadderChoiceRig rig;
+    ShellFixture& f = rig.f;
     App& app = *f.app;
-    TimingWorkflow timing(app, f.screen, f.pause);
-    LadderWorkflow* ladderFlow = nullptr;
-    RaceWorkflow races(app, dialogs, timing.core, stepsWithoutWizard([&](const std::string& text) {
-                           return ladderFlow->openQualificationRaces(text);
-                       }),
-                       parallelFormsAlone());
-    f.services.races = &races;
-    CountedScreen screen;
-    LadderWorkflow ladders(app, races, dialogs, converter, raceHeader, screen);
-    ladderFlow = &ladders;
-    serveLadder(f.services, ladders);
-    f.services.on.LadderScreenUp = [&] { return ladders.skiCross.LadderScreenUp; };
-    f.services.on.LadderLoaded = [&] { return ladders.skiCross.MensActive || ladders.skiCross.LadiesActive; };
-    int& screens = screen.screens;
-
-    const std::string racePath = f.dir.file("SXMEN.cfg");
-    RacesFixture::writeRace(racePath, 1);
-    {
-        RaceSettings s;
-        s.RaceFilePath = racePath;
-        ASSERT_TRUE(LoadRaceHdr(s, 0, Course::Blue, 36000).ok());
-        s.Discipline = "SX";
-        ASSERT_TRUE(SaveRaceHdr(s, Course::Blue).ok());
-    }
+    ScriptedDialogs& dialogs = rig.scripted;
+    LadderWorkflow& ladders = rig.ladders;
+    int& screens = rig.screen.screens;
+    const std::string racePath = rig.skiCrossRace("SXMEN.cfg");
     const std::string input = f.dir.file("SXM08.Mrc");
-    {
-        // A field of 8: ranks 1-8 in the semi-finals.
-        std::vector<std::string> seeds;
-        SeedLadderSlots(seeds, 8, "M08");
-        for (int rank = 1; rank <= 8; ++rank) {
-            LadderRecord r;
-            r.Rank = std::to_string(rank);
-            r.Bib = std::to_string(rank);
-            r.Place = "0";
-            r.StartSlot = seeds[static_cast<size_t>(rank)];
-            WriteLadderRecord(input, std::stoi(r.StartSlot.substr(2, 2)) + 12, std::stoi(r.StartSlot.substr(5, 1)), r);
-        }
-    }
+    writeLadderInput(input, 8);
     dialogs.openAnswers = {racePath, input};
     f.ui.buttonAnswers = {1};  // LADDER
     app.services.RaceChoice("Open Race");
@@ -122,21 +74,9 @@ TEST(LadderWorkflowTest, RaceChoiceOpensTheLadderScreenAndItsExitGivesTheMenuBac
 // A PC without a program that shows PDF files: the operator is told where
 // the ladder's PDF was written.
 TEST(LadderWorkflowTest, APdfNoViewerShowsSaysWhereItWasWritten) {
-    ShellFixture f;
-    f.englishChosen();
-    ScriptedDialogs dialogs;
-    RecordingConverter converter;
-    FixedHeader raceHeader;
-    App& app = *f.app;
-    TimingWorkflow timing(app, f.screen, f.pause);
-    LadderWorkflow* ladderFlow = nullptr;
-    RaceWorkflow races(app, dialogs, timing.core, stepsWithoutWizard([&](const std::string& text) {
-                           return ladderFlow->openQualificationRaces(text);
-                       }),
-                       parallelFormsAlone());
-    CountedScreen screen;
-    LadderWorkflow ladders(app, races, dialogs, converter, raceHeader, screen);
-    ladderFlow = &ladders;
+    LadderChoiceRig rig;
+    ShellFixture& f = rig.f;
+    LadderWorkflow& ladders = rig.ladders;
     const std::string pdf = f.dir.file("SXMEN-LDRRPT.pdf");
     f.shell.accept = true;
     EXPECT_TRUE(ladders.skiCross.ports.openFile2View(pdf));
@@ -175,44 +115,13 @@ QStringList listedFiles(QFileDialog* dialog, const QString& mustShow) {
 // product's ladder files of both sides, and the one he picks is taken.
 TEST(LadderWorkflowTest, TheLadderDialogListsTheLadderFilesOfBothSides) {
     if (!QApplication::instance()) testQtApp("test_skicross_ui");
-    ShellFixture f;
-    f.englishChosen();
-    QtFileDialogs dialogs(f.app->boxes, nullptr, f.dir.path().string());
-    RecordingConverter converter;
-    FixedHeader raceHeader;
+    LadderChoiceRig rig(true);
+    ShellFixture& f = rig.f;
     App& app = *f.app;
-    TimingWorkflow timing(app, f.screen, f.pause);
-    LadderWorkflow* ladderFlow = nullptr;
-    RaceWorkflow races(app, dialogs, timing.core, stepsWithoutWizard([&](const std::string& text) {
-                           return ladderFlow->openQualificationRaces(text);
-                       }),
-                       parallelFormsAlone());
-    f.services.races = &races;
-    CountedScreen screen;
-    LadderWorkflow ladders(app, races, dialogs, converter, raceHeader, screen);
-    ladderFlow = &ladders;
-    serveLadder(f.services, ladders);
-
-    const std::string racePath = f.dir.file("SXMEN.cfg");
-    RacesFixture::writeRace(racePath, 1);
-    {
-        RaceSettings s;
-        s.RaceFilePath = racePath;
-        ASSERT_TRUE(LoadRaceHdr(s, 0, Course::Blue, 36000).ok());
-        s.Discipline = "SX";
-        ASSERT_TRUE(SaveRaceHdr(s, Course::Blue).ok());
-    }
+    LadderWorkflow& ladders = rig.ladders;
+    const std::string racePath = rig.skiCrossRace("SXMEN.cfg");
     const std::string input = f.dir.file("SXM08.Mrc");
-    std::vector<std::string> seeds;
-    SeedLadderSlots(seeds, 8, "M08");
-    for (int rank = 1; rank <= 8; ++rank) {
-        LadderRecord r;
-        r.Rank = std::to_string(rank);
-        r.Bib = std::to_string(rank);
-        r.Place = "0";
-        r.StartSlot = seeds[static_cast<size_t>(rank)];
-        WriteLadderRecord(input, std::stoi(r.StartSlot.substr(2, 2)) + 12, std::stoi(r.StartSlot.substr(5, 1)), r);
-    }
+    writeLadderInput(input, 8);
     TempDir::writeFile(f.dir.file("SXF08.FRC"), std::string(56, ' '));
     TempDir::writeFile(f.dir.file("notes.txt"), "x");
 
