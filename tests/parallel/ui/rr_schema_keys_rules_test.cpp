@@ -64,9 +64,10 @@ bool tabTo(QWidget* from, QWidget* target, bool backward) {
     return QApplication::focusWidget() == target;
 }
 
-// The layout form open over a complete layout of four rows; `check` runs
-// while it is open and the form is then left through Cancel.
-void withCompleteLayout(KeysRig& rig, const std::function<void(frmRRSchema&)>& check) {
+// The layout form open with the first `rows` rows of a complete layout of
+// four entered; `check` runs while it is open and the form is then left
+// through Cancel.
+void withLayoutForm(KeysRig& rig, int rows, const std::function<void(frmRRSchema&)>& check) {
     bool ran = false;
     QTimer::singleShot(0, [&] {
         auto* form = qobject_cast<frmRRSchema*>(QApplication::activeModalWidget());
@@ -75,10 +76,11 @@ void withCompleteLayout(KeysRig& rig, const std::function<void(frmRRSchema&)>& c
             return;
         }
         makeActive(form);
-        enterRow(*form, 1, 1, "1");
-        enterRow(*form, 2, 2, "1");
-        enterRow(*form, 3, 3, "3");
-        enterRow(*form, 3, 3, "4");
+        const struct {
+            int run, course;
+            const char* position;
+        } complete[] = {{1, 1, "1"}, {2, 2, "1"}, {3, 3, "3"}, {3, 3, "4"}};
+        for (int r = 0; r < rows; ++r) enterRow(*form, complete[r].run, complete[r].course, complete[r].position);
         check(*form);
         ran = true;
         if (form->isVisible()) form->cmdCancel()->click();
@@ -104,7 +106,7 @@ TEST(RRSchemaKeyRules, EnterClicksNoButtonOfTheForm) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         KeysRig rig;
-        withCompleteLayout(rig, [&](frmRRSchema& form) {
+        withLayoutForm(rig, 4, [&](frmRRSchema& form) {
             const std::vector<LayoutRow> before = rig.layout.rows;
             const std::size_t boxes = rig.ui.shown.size();
             // Enter in the finishing position box, then on the button.
@@ -131,35 +133,23 @@ TEST(RRSchemaKeyRules, EnterClicksNoButtonOfTheForm) {
 TEST(RRSchemaKeyRules, SpaceOnAddAddsTheRowTyped) {
     testQtApp("test_parallel_ui");
     KeysRig rig;
-    bool ran = false;
-    QTimer::singleShot(0, [&] {
-        auto* form = qobject_cast<frmRRSchema*>(QApplication::activeModalWidget());
-        if (!form) {
-            ADD_FAILURE() << "the layout form is not open";
-            return;
-        }
-        makeActive(form);
-        enterRow(*form, 1, 1, "1");
-        form->optRun(2)->click();
-        form->optCrs(2)->click();
-        form->txtFinPos()->setText("3");
-        if (tabTo(form->txtFinPos(), form->cmdSaveLayout(), false))
-            QTest::keyClick(form->cmdSaveLayout(), Qt::Key_Space);
+    withLayoutForm(rig, 1, [&](frmRRSchema& form) {
+        form.optRun(2)->click();
+        form.optCrs(2)->click();
+        form.txtFinPos()->setText("3");
+        if (tabTo(form.txtFinPos(), form.cmdSaveLayout(), false))
+            QTest::keyClick(form.cmdSaveLayout(), Qt::Key_Space);
         else
             ADD_FAILURE() << "Tab does not reach Add";
         QApplication::processEvents();
-        EXPECT_EQ(form->flex()->rowCount(), 3);
+        EXPECT_EQ(form.flex()->rowCount(), 3);
         EXPECT_EQ(rig.layout.rows.size(), 2u);
         if (rig.layout.rows.size() == 2u) {
             EXPECT_EQ(rig.layout.rows[1], (LayoutRow{"2", "0", "1", "0", "0", "1", "0", "3"}));
         }
-        EXPECT_EQ(form->txtRRPos()->text(), "3");
-        EXPECT_EQ(form->txtFinPos()->text(), "");
-        ran = true;
-        form->cmdCancel()->click();
+        EXPECT_EQ(form.txtRRPos()->text(), "3");
+        EXPECT_EQ(form.txtFinPos()->text(), "");
     });
-    rig.window.showLayout(rig.layout);
-    EXPECT_TRUE(ran);
 }
 
 }  // namespace
