@@ -22,7 +22,9 @@ RaceSettings headerOnDisk(const std::string& raceFile, Course course) {
     RaceSettings s;
     s.RaceFilePath = raceFile;
     EXPECT_TRUE(LoadRaceHdr(s, 0, Course::Blue, 36000).ok());
-    if (course == Course::Red) EXPECT_TRUE(LoadRaceHdr(s, 0, Course::Red, 36000).ok());
+    if (course == Course::Red) {
+        EXPECT_TRUE(LoadRaceHdr(s, 0, Course::Red, 36000).ok());
+    }
     return s;
 }
 
@@ -36,7 +38,9 @@ TEST(RigHeaderRules, LeavingTimingSavesTheHeaderOfEachCourse) {
         s.NextStartPos[1] = 4;
         ASSERT_TRUE(race.rig.saveHeaders().ok());
         EXPECT_EQ(headerOnDisk(s.RaceFilePath, Course::Blue).NextStartPos[0], 3);
-        if (dualType > 0) EXPECT_EQ(headerOnDisk(s.RaceFilePath, Course::Red).NextStartPos[1], 4);
+        if (dualType > 0) {
+            EXPECT_EQ(headerOnDisk(s.RaceFilePath, Course::Red).NextStartPos[1], 4);
+        }
     }
 }
 

@@ -201,6 +201,21 @@ protected:
         EXPECT_TRUE(LoadRaceHdr(s, 0, Course::Blue, 0).ok());
         return s;
     }
+    // The serial settings form shown and active, the focus in its port list.
+    static QComboBox* showWithThePortFocused(frmComSettings& form) {
+        form.show();
+        QApplication::setActiveWindow(&form);
+        QComboBox* port = form.list(0);
+        port->setFocus(Qt::TabFocusReason);
+        QApplication::processEvents();
+        return port;
+    }
+    // A device path typed into the port list over what it held.
+    static void typePath(QComboBox* port, const std::string& path) {
+        port->lineEdit()->selectAll();
+        pressKey(port->lineEdit(), Qt::Key_Delete);
+        typeText(port->lineEdit(), QString::fromStdString(path));
+    }
     // The channel form as the set-up's timer step opens it, at a size that
     // shows every row, and active for the keys.
     frmTimerConfig* openChannelForm() {
@@ -838,9 +853,7 @@ TEST_F(SetupWindowsTest, SerialSettingsFormTakesATypedDevicePath) {
     EXPECT_EQ(rules.selected[ComSettingsForm::Port], -1);
 
     // The pty's path, typed and left with Tab.
-    port->lineEdit()->selectAll();
-    pressKey(port->lineEdit(), Qt::Key_Delete);
-    typeText(port->lineEdit(), QString::fromStdString(unlisted.programEnd()));
+    typePath(port, unlisted.programEnd());
     form.list(1)->setFocus(Qt::TabFocusReason);
     QApplication::processEvents();
     const std::string name = port->currentText().toStdString();
@@ -1143,14 +1156,8 @@ TEST_F(SetupWindowsTest, SerialSettingsFormFromTheKeyboardTakesTheTypedPortAndEn
         race.DspBoard.ComPort.clear();
         ASSERT_TRUE(rules.Load());
         frmComSettings form(rules, texts);
-        form.show();
-        QApplication::setActiveWindow(&form);
-        QComboBox* port = form.list(0);
-        port->setFocus(Qt::TabFocusReason);
-        QApplication::processEvents();
-        port->lineEdit()->selectAll();
-        pressKey(port->lineEdit(), Qt::Key_Delete);
-        typeText(port->lineEdit(), QString::fromStdString(unlisted.programEnd()));
+        QComboBox* port = showWithThePortFocused(form);
+        typePath(port, unlisted.programEnd());
         // Okay by its accelerator with the path still being typed (the focus
         // stays in the port): the path is the port.
         form.cmdOkay()->animateClick();
@@ -1166,11 +1173,7 @@ TEST_F(SetupWindowsTest, SerialSettingsFormFromTheKeyboardTakesTheTypedPortAndEn
         race.DspBoard.ComPort.clear();
         ASSERT_TRUE(rules.Load());
         frmComSettings again(rules, texts);
-        again.show();
-        QApplication::setActiveWindow(&again);
-        QComboBox* port2 = again.list(0);
-        port2->setFocus(Qt::TabFocusReason);
-        QApplication::processEvents();
+        QComboBox* port2 = showWithThePortFocused(again);
         port2->setCurrentIndex(port2->findText(QStringLiteral("COM3")));
         QTest::keyClick(port2->lineEdit(), Qt::Key_Return);
         QApplication::processEvents();

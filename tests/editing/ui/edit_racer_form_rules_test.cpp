@@ -78,9 +78,10 @@ TEST(EditRacerFormRules, TheRowCaptionsShowAsTheRaceUsesThem) {
             // Every control shown lies inside the frame, the frame inside the form.
             QGroupBox* frame = form.findChild<QGroupBox*>("Frame1");
             EXPECT_TRUE(form.rect().contains(frame->geometry()));
-            for (QWidget* w : frame->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
-                if (w->isVisible())
-                    EXPECT_TRUE(frame->rect().contains(w->geometry())) << w->objectName().toStdString();
+            for (QWidget* w : frame->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+                if (!w->isVisible()) continue;
+                EXPECT_TRUE(frame->rect().contains(w->geometry())) << w->objectName().toStdString();
+            }
             form.reject();
         };
         race.edit(12, {});
