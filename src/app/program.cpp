@@ -36,11 +36,12 @@ Program::Program(ProgramPorts p)
       resultPause(app.clock),
       timing(app, windows, resultPause),
       parallelForms(*this),
+      layoutWindow(&window),
       // A new race goes on to its set-up; a ski cross race to its ladder.
       races(app, dialogs, timing.core,
             RaceChoiceSteps{[this] { return setup.setup.NewRace(); },
                             [this](const std::string& gender) { return ladders.openQualificationRaces(gender); }},
-            parallelForms),
+            parallelForms, layoutWindow),
       pickListView(timing.pickLists, &window),
       setup(app, races),
       setupWindows(&window, window.mdiArea()),
@@ -65,7 +66,6 @@ Program::Program(ProgramPorts p)
       finishOrder(utilityReports),
       utilityMenu(app.boxes, utilitySteps),
       analysis(utilityReports),
-      layoutWindow(&window),
       pdfConverter(p.environment.programFolder + "/SXRpt"),
       ladderScreen(*this),
       ladders(app, races, dialogs, pdfConverter, raceHeaderLines, ladderScreen),
@@ -76,14 +76,8 @@ Program::Program(ProgramPorts p)
     // Activity lines go to the printers CUPS lists, as raw jobs.
     app.activity.setPrinter(cups);
 
-    wireRaces();
     wireTiming();
     wireSetup();
-}
-
-void Program::wireRaces() {
-    // Parallel races: the round robin's layout form.
-    races.parallel.setLayoutView(&layoutWindow);
 }
 
 void Program::wireTiming() {

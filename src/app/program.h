@@ -91,6 +91,8 @@ public:
     TimingWorkflow timing;
     // The set-up's and the timer set-up's forms a parallel race goes through.
     ParallelSetupForms parallelForms;
+    // Parallel races: the round robin's layout form.
+    RRSchemaWindow layoutWindow;
     RaceWorkflow races;
     QtPickListView pickListView;
     // Race set-up: the new-race wizard, the race-parameter and category forms.
@@ -134,8 +136,6 @@ public:
     FinishOrder finishOrder;
     UtilityMenu utilityMenu;
     CompetitorAnalysis analysis;
-    // Parallel races: the round robin's layout form.
-    RRSchemaWindow layoutWindow;
     // Ski cross ladders: opened from the race choice of a ski cross race,
     // run on the ladder screen in the main window.
     WeasyPrintConverter pdfConverter;
@@ -151,7 +151,6 @@ private:
     friend class ProgramServices;
     friend class ProgramWindows;
     // The building sequence, one subsystem after the other (program.cpp).
-    void wireRaces();
     void wireTiming();
     void wireSetup();
     static AppLinks makeLinks(LinkMaker& maker, SerialPortMap& ports);

@@ -8,8 +8,14 @@
 namespace vexal {
 
 ParallelRaces::ParallelRaces(RaceSettings& race_, Boxes& boxes_, const Clock& clock_, RunLinesOwner& runLines_,
-                             ParallelHooks& hooks_, ParallelForms& forms_)
-    : race(race_), boxes(boxes_), clock(clock_), runLines(runLines_), hooks(hooks_), forms(forms_) {}
+                             ParallelHooks& hooks_, ParallelForms& forms_, LayoutView& layoutView_)
+    : race(race_),
+      boxes(boxes_),
+      clock(clock_),
+      runLines(runLines_),
+      hooks(hooks_),
+      forms(forms_),
+      layoutView(layoutView_) {}
 
 std::string ParallelRaces::text(int id) const {
     return boxes.texts().ResText(id);

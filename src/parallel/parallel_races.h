@@ -68,8 +68,9 @@ inline constexpr int kMaxParallelRaces = 49;
 
 class ParallelRaces {
 public:
+    // layoutView: the round robin's layout form.
     ParallelRaces(RaceSettings& race, Boxes& boxes, const Clock& clock, RunLinesOwner& runLines, ParallelHooks& hooks,
-                  ParallelForms& forms);
+                  ParallelForms& forms, LayoutView& layoutView);
     ParallelRaces(const ParallelRaces&) = delete;
     ParallelRaces& operator=(const ParallelRaces&) = delete;
 
@@ -79,8 +80,7 @@ public:
     RunLinesOwner& runLines;
     ParallelHooks& hooks;
     ParallelForms& forms;
-    void setLayoutView(LayoutView* view) { layoutView_ = view; }
-    LayoutView* layoutView() const { return layoutView_; }
+    LayoutView& layoutView;
 
     // ---- Set-up ----
     // Defines `races` parallel races (DualType and ParRound set by the
@@ -119,7 +119,6 @@ private:
     std::string cancel() const;
     bool decideHeat(int blueBib, int redBib);
     double heatValue(int bib);
-    LayoutView* layoutView_ = nullptr;
 };
 
 // A time text: digits with ":" and "." only (a status such as "DNF" is none).

@@ -163,14 +163,7 @@ bool ParallelRaces::StartRoundRobin() {
     layout.Load();
     layout.NR = nr;
     layout.FISLayout = layoutButton == 1;
-    if (layoutView_) {
-        layoutView_->showLayout(layout);
-    } else if (layout.FISLayout) {
-        layout.Activate();
-        layout.Process();
-    } else {
-        layout.Cancel();
-    }
+    layoutView.showLayout(layout);
     if (layout.CancelPending || !layout.hidden) return false;
     std::vector<RoundRobinCell> cells;
     for (int p = 1; p <= nr; ++p) cells.push_back(layout.cell(p));

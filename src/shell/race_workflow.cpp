@@ -5,7 +5,7 @@
 namespace vexal {
 
 RaceWorkflow::RaceWorkflow(App& app_, FileDialogPort& dialogs_, TimingCore& timing, RaceChoiceSteps steps,
-                           ParallelForms& parallelForms)
+                           ParallelForms& parallelForms, LayoutView& layoutView)
     : parallelWindows_(*this),
       run2Windows_(*this),
       app(app_),
@@ -21,7 +21,7 @@ RaceWorkflow::RaceWorkflow(App& app_, FileDialogPort& dialogs_, TimingCore& timi
               return goOn;
           },
           run2Windows_, *this),
-      parallel(app_.race, app_.boxes, app_.clock, timing, parallelWindows_, parallelForms),
+      parallel(app_.race, app_.boxes, app_.clock, timing, parallelWindows_, parallelForms, layoutView),
       timing_(timing) {}
 
 void RaceWorkflow::refreshMenuState() {

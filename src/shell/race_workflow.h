@@ -50,9 +50,10 @@ public:
     // timing: the courses run control asks who is still on course when
     // timing is left, and whose run lines a round robin start empties;
     // steps: the new-race set-up and the ski cross ladder a chosen race goes on to;
-    // parallelForms: the set-up's and the timer set-up's forms a parallel race goes through.
+    // parallelForms: the set-up's and the timer set-up's forms a parallel race goes through;
+    // layoutView: the round robin's layout form.
     RaceWorkflow(App& app, FileDialogPort& dialogs, TimingCore& timing, RaceChoiceSteps steps,
-                 ParallelForms& parallelForms);
+                 ParallelForms& parallelForms, LayoutView& layoutView);
     RaceWorkflow(const RaceWorkflow&) = delete;
     RaceWorkflow& operator=(const RaceWorkflow&) = delete;
 

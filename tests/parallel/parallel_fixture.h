@@ -19,6 +19,7 @@
 #include "racefiles/race_file.h"
 #include "racefiles/race_list.h"
 #include "racefiles/racer_file.h"
+#include "scripted_layout.h"
 #include "scripted_parallel_side.h"
 #include "support/memory_settings.h"
 #include "support/scripted_clock.h"
@@ -45,7 +46,8 @@ struct ParallelFixture {
         void clearRunLines() override { ++cleared; }
     } runLines;
     ScriptedParallelSide side;
-    ParallelRaces par{race, boxes, clock, runLines, side, side};
+    ScriptedLayout layoutForm;
+    ParallelRaces par{race, boxes, clock, runLines, side, side, layoutForm};
 
     explicit ParallelFixture(int dualType = 2) {
         texts.LoadButtonTexts();

@@ -14,19 +14,6 @@
 namespace vexal::test {
 namespace {
 
-// The layout form as an operator fills it: the rows given, then Process.
-class ScriptedLayout : public LayoutView {
-public:
-    std::function<void(RRLayout&)> fill;
-    int shown = 0;
-    void showLayout(RRLayout& layout) override {
-        ++shown;
-        layout.Activate();
-        if (fill) fill(layout);
-        layout.Process();
-        if (!layout.hidden) layout.Cancel();
-    }
-};
 
 struct Qualifier {
     int bib;
@@ -204,7 +191,7 @@ TEST(StartRoundRobin, AnEditedLayoutAndGhostsForMissingPlaces) {
                        {4, "53.00", "00022.00", ""},
                        {5, "54.00", "00021.00", ""},
                        {6, "55.00", "00020.00", ""}});
-    ScriptedLayout view;
+    ScriptedLayout& view = f.layoutForm;
     // Every place by run-1 time on both courses, positions in order; a
     // position of 0 is refused first.
     view.fill = [](RRLayout& l) {
@@ -217,7 +204,6 @@ TEST(StartRoundRobin, AnEditedLayoutAndGhostsForMissingPlaces) {
             l.AddToLayout();
         }
     };
-    f.par.setLayoutView(&view);
     f.buttons({2, 2, 0});
     f.typed({"8"});
     ASSERT_TRUE(f.par.StartRoundRobin());
@@ -311,7 +297,7 @@ TEST(StartRoundRobin, TheLastQualifierOfAListTakesTheLastPlace) {
                        {2, "51.00", "00025.00", ""},
                        {3, "52.00", "00025.00", ""},
                        {4, "53.00", "00025.00", ""}});
-    ScriptedLayout view;
+    ScriptedLayout& view = f.layoutForm;
     view.fill = [](RRLayout& l) {
         for (int p = 1; p <= 4; ++p) {
             l.optRun = 3;  // total
@@ -320,7 +306,6 @@ TEST(StartRoundRobin, TheLastQualifierOfAListTakesTheLastPlace) {
             l.AddToLayout();
         }
     };
-    f.par.setLayoutView(&view);
     f.buttons({2, 2, 0});
     f.typed({"4"});
     ASSERT_TRUE(f.par.StartRoundRobin());
@@ -357,7 +342,7 @@ TEST(StartRoundRobin, EachLayoutRowTakesItsTimeAndItsCourse) {
         {3, 3, 1, 5},  // total on both: 5, 3, 8, 1 ...
         {2, 2, 2, 3},  // run 2 on Red: 7, 5, 3, 1; 5 is taken, so 3
     };
-    ScriptedLayout view;
+    ScriptedLayout& view = f.layoutForm;
     view.fill = [&](RRLayout& l) {
         for (const auto& row : rows) {
             l.optRun = row.run;
@@ -366,7 +351,6 @@ TEST(StartRoundRobin, EachLayoutRowTakesItsTimeAndItsCourse) {
             l.AddToLayout();
         }
     };
-    f.par.setLayoutView(&view);
     f.buttons({2, 2, 0});
     f.typed({"4"});
     ASSERT_TRUE(f.par.StartRoundRobin());
@@ -434,12 +418,11 @@ TEST(StartRoundRobin, DeclinedOrCancelledChangesNoRacer) {
     for (const auto& c : cases) {
         ParallelFixture f(3);
         qualificationRace(f, 4, {{1, "50.00", "00025.00", ""}, {2, "51.00", "00025.00", ""}});
-        ScriptedLayout view;
+        ScriptedLayout& view = f.layoutForm;
         view.fill = [&](RRLayout& l) {
             if (c.cancelForm) l.Cancel();
         };
-        f.par.setLayoutView(&view);
-        for (int b : c.buttons) f.ui.buttonAnswers.push_back(b);
+            for (int b : c.buttons) f.ui.buttonAnswers.push_back(b);
         if (c.cancelForm) f.typed({"4"});
         const RacerRec one = f.racer(1);
         EXPECT_FALSE(f.par.StartRoundRobin()) << c.what;

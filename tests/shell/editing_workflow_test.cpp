@@ -37,7 +37,7 @@ struct EditingFixture : ShellFixture, EditingWindows {
         englishChosen();
         EXPECT_EQ(app->Main(), StartupResult::Running);
         timing = std::make_unique<TimingWorkflow>(*app, screen, pause);
-        races = std::make_unique<RaceWorkflow>(*app, dialogs, timing->core, stepsWithoutWizard(), parallelFormsAlone());
+        races = std::make_unique<RaceWorkflow>(*app, dialogs, timing->core, stepsWithoutWizard(), parallelFormsAlone(), layoutFormAlone());
         services.races = races.get();
         services.timing = timing.get();
         timing->install();
@@ -190,7 +190,9 @@ TEST(EditingWorkflow, TheEetBackupFileDialogAndWhatComesOfItsAnswer) {
         for (std::size_t i = f.shownAtOpen; i < f.ui.shown.size(); ++i)
             if (f.ui.shown[i].kind != "sound" && f.ui.shown[i].kind != "beep") after.push_back(f.ui.shown[i]);
         ASSERT_EQ(after.size(), c.told ? 1u : 0u);
-        if (c.told) EXPECT_NE(after[0].text.find(club), std::string::npos) << after[0].text;
+        if (c.told) {
+            EXPECT_NE(after[0].text.find(club), std::string::npos) << after[0].text;
+        }
     }
 }
 

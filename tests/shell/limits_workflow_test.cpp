@@ -28,7 +28,7 @@ TEST(LimitsWorkflow, TheTimingLoopsF3OpensTheLimitsOfTheOpenRace) {
     ASSERT_EQ(f.app->Main(), StartupResult::Running);
     ScriptedDialogs dialogs;
     TimingWorkflow timing(*f.app, f.screen, f.pause);
-    RaceWorkflow races(*f.app, dialogs, timing.core, stepsWithoutWizard(), parallelFormsAlone());
+    RaceWorkflow races(*f.app, dialogs, timing.core, stepsWithoutWizard(), parallelFormsAlone(), layoutFormAlone());
     f.services.races = &races;
     f.services.timing = &timing;
     timing.install();

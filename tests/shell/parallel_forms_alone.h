@@ -1,14 +1,15 @@
 #pragma once
-// The set-up's and the timer set-up's forms a parallel race goes through,
-// for tests whose program is built without them: none of these tests takes a
-// parallel race there, and one that did fails here instead of going on
-// without the operator's entries.
+// The set-up's and the timer set-up's forms a parallel race goes through, and
+// the round robin's layout form, for tests whose program is built without
+// them: none of these tests takes a parallel race there, and one that did
+// fails here instead of going on without the operator's entries.
 
 #include <gtest/gtest.h>
 
 #include <string>
 
 #include "parallel/parallel_races.h"
+#include "parallel/rr_layout.h"
 
 namespace vexal::test {
 
@@ -27,10 +28,22 @@ public:
     }
 };
 
+class LayoutFormAlone final : public LayoutView {
+public:
+    void showLayout(RRLayout& layout) override {
+        ADD_FAILURE() << "the round robin's layout form was asked for";
+        layout.Cancel();
+    }
+};
+
 // One for every test: it keeps nothing.
 inline ParallelForms& parallelFormsAlone() {
     static ParallelFormsAlone forms;
     return forms;
+}
+inline LayoutView& layoutFormAlone() {
+    static LayoutFormAlone form;
+    return form;
 }
 
 }  // namespace vexal::test

@@ -25,7 +25,7 @@ struct WorkflowFixture : ShellFixture {
         ui.shown.clear();
         view.calls.clear();
         timing = std::make_unique<TimingWorkflow>(*app, screen, pause);
-        flow = std::make_unique<RaceWorkflow>(*app, dialogs, timing->core, stepsWithoutWizard(), parallelFormsAlone());
+        flow = std::make_unique<RaceWorkflow>(*app, dialogs, timing->core, stepsWithoutWizard(), parallelFormsAlone(), layoutFormAlone());
         services.races = flow.get();
     }
     void answer(std::initializer_list<int> answers) {

@@ -87,7 +87,7 @@ struct Run2Program : ShellFixture {
         races = std::make_unique<RaceWorkflow>(
             *app, dialogs, timing->core,
             RaceChoiceSteps{[this] { return setup->setup.NewRace(); }, [](const std::string&) { return false; }},
-            parallelFormsAlone());
+            parallelFormsAlone(), layoutFormAlone());
         services.races = races.get();
         setup = std::make_unique<SetupWorkflow>(*app, *races);
         services.setup = setup.get();

@@ -10,6 +10,7 @@
 #include "racefiles/race_file.h"
 #include "racefiles/race_list.h"
 #include "setup/setup_texts.h"
+#include "shell/parallel_forms_alone.h"
 #include "shell/race_workflow.h"
 #include "shell/races_fixture.h"
 #include "shell/shell_fixture.h"
@@ -48,7 +49,7 @@ struct SetupWorkflowFixture : ShellFixture {
         races = std::make_unique<RaceWorkflow>(
             *app, dialogs, timing->core,
             RaceChoiceSteps{[this] { return setup->setup.NewRace(); }, [](const std::string&) { return false; }},
-            parallelForms);
+            parallelForms, layoutFormAlone());
         services.races = races.get();
         setup = std::make_unique<SetupWorkflow>(*app, *races);
         services.setup = setup.get();

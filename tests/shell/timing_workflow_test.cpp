@@ -45,7 +45,7 @@ struct TimingWorkflowFixture : ShellFixture {
         EXPECT_EQ(app->Main(), StartupResult::Running);
         ui.shown.clear();
         timing = std::make_unique<TimingWorkflow>(*app, screen, pause);
-        races = std::make_unique<RaceWorkflow>(*app, dialogs, timing->core, stepsWithoutWizard(), parallelFormsAlone());
+        races = std::make_unique<RaceWorkflow>(*app, dialogs, timing->core, stepsWithoutWizard(), parallelFormsAlone(), layoutFormAlone());
         services.races = races.get();
         services.timing = timing.get();
         timing->install();

@@ -66,7 +66,7 @@ struct WiredProgram {
         screen.boxes = &app->boxes;
         EXPECT_EQ(app->Main(), StartupResult::Running);
         timing = std::make_unique<TimingWorkflow>(*app, screen, pause);
-        races = std::make_unique<RaceWorkflow>(*app, dialogs, timing->core, stepsWithoutWizard(), parallelFormsAlone());
+        races = std::make_unique<RaceWorkflow>(*app, dialogs, timing->core, stepsWithoutWizard(), parallelFormsAlone(), layoutFormAlone());
         services.races = races.get();
         services.timing = timing.get();
         timing->install();

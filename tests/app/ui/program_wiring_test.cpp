@@ -69,9 +69,8 @@ TEST(ProgramWiring, EveryHookOfTheCoreObjectsIsTheProgramsOwn) {
     EXPECT_EQ(&p.racerImport.services(), static_cast<ImportServices*>(&p.importServices));
     EXPECT_EQ(&p.resultsExport.services(), static_cast<ExportServices*>(&p.exportServices));
 
-    // An entered round-robin layout is typed into the program's layout form
-    // (without one, "Enter Layout" would be cancelled).
-    EXPECT_EQ(p.races.parallel.layoutView(), static_cast<LayoutView*>(&p.layoutWindow));
+    // An entered round-robin layout is typed into the program's layout form.
+    EXPECT_EQ(&p.races.parallel.layoutView, static_cast<LayoutView*>(&p.layoutWindow));
     // A long racer load's progress stands over the main window.
     p.window.show();
     ASSERT_TRUE(p.importProgress.showProgress(1, 10));

@@ -14,6 +14,7 @@
 #include "racefiles/race_file.h"
 #include "support/scripted_clock.h"
 #include "support/temp_dir.h"
+#include "parallel/scripted_layout.h"
 
 namespace vexal::test {
 namespace {
@@ -29,7 +30,8 @@ struct PenaltyFixture {
         void clearRunLines() override {}
     } runLines;
     ScriptedParallelSide side;
-    ParallelRaces par{race, core.boxes, clock, runLines, side, side};
+    ScriptedLayout layoutForm;
+    ParallelRaces par{race, core.boxes, clock, runLines, side, side, layoutForm};
 
     PenaltyFixture() {
         race.RaceType = 3;

@@ -378,7 +378,7 @@ TEST(MainWindow, RacePanelOpensOnF1AndItsExitReturnsToTheMenu) {
     screen.boxes = &f.app.boxes;
     MovingPause<ScriptedClock> pause{f.clock};
     TimingWorkflow timing(f.app, screen, pause);
-    RaceWorkflow races(f.app, dialogs, timing.core, stepsWithoutWizard(), parallelFormsAlone());
+    RaceWorkflow races(f.app, dialogs, timing.core, stepsWithoutWizard(), parallelFormsAlone(), layoutFormAlone());
     f.services.races = &races;
     frmRaces* panel = nullptr;
     f.services.on.RaceChoicePanel = [&] {

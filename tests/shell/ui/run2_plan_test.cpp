@@ -50,7 +50,7 @@ TEST(RunTwoWindows, ThePlanStandsOnTheMainMenuWhileTheOperatorConfirmsIt) {
     screen.boxes = &app.boxes;
     MovingPause<ScriptedClock> pause{clock};
     TimingWorkflow timing(app, screen, pause);
-    RaceWorkflow races(app, dialogs, timing.core, stepsWithoutWizard(), parallelFormsAlone());
+    RaceWorkflow races(app, dialogs, timing.core, stepsWithoutWizard(), parallelFormsAlone(), layoutFormAlone());
     services.races = &races;
 
     // A race of two categories after run 1.

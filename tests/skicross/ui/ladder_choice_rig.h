@@ -84,7 +84,7 @@ struct LadderChoiceRig {
                            if (roomAtTheLadder) full = std::make_unique<DiskFullAt>(roomAtTheLadder);
                            return ladders.openQualificationRaces(text);
                        }),
-                       parallelFormsAlone()};
+                       parallelFormsAlone(), layoutFormAlone()};
     CountedScreen screen;
     LadderWorkflow ladders{*f.app, races, dialogs, converter, raceHeader, screen};
 };
