@@ -105,30 +105,41 @@ EetComputation ComputeEet(const std::array<EetRow, 11>& rows, EetResult& out) {
     return EetComputation::Done;
 }
 
-bool ApplyEet(RacerRec& r, int run, const EetResult& result, const EetRow& racerRow, const RaceSettings& race,
-              const FieldLimitSink& tooLarge) {
+EetApplied ApplyEet(RacerRec& r, int run, const EetResult& result, const EetRow& racerRow, const RaceSettings& race) {
+    // The seconds text every run time and total is stored as (00061.47):
+    // run-2 start orders and running ranks compare these texts, so a time
+    // in fewer whole digits would sort after slower ones. The race's
+    // decimals keep a total the exact sum of runs kept to thousandths.
     const int kd = race.KeepDecimals;
-    // The seconds text every run time and total is stored as.
-    auto stored = [&](double seconds) { return fitText(STRNUM(seconds, 5, kd, tooLarge), 9); };
-    // The other run counts in the total when it has a time and no status;
-    // "HND" marks a hand-timed run (an earlier EET), which counts as a time.
-    auto otherRun = [](const std::string& time, const std::string& status) {
-        const bool timed = blank(status) || TrimStr(status) == "HND";
-        return !blank(time) && timed ? toUnits(secondsOf(time)) : TimeUnits{0};
-    };
-    // An EET holds four whole digits: a hand start and finish a day apart
-    // (00:00:00.000 against 23:59:59.990) would otherwise store a run of
-    // 24 hours with HND and put the racer at the head of run 2's order.
+    auto stored = [&](double seconds) { return fitText(STRNUM(seconds, 5, kd), 9); };
     const TimeUnits eetUnits = roundUnits(toUnits(result.eet), 2);
-    const TimeUnits totalUnits = eetUnits + (run == 2 ? otherRun(r.E1Sec, r.Stat1) : otherRun(r.E2Sec, r.Stat2));
-    const TimeUnits limit = roundUnits(toUnits(EetLimitSeconds), 2);
-    for (TimeUnits value : {eetUnits, totalUnits}) {
-        if (value > limit || -value > limit) {
-            if (tooLarge) tooLarge(fromUnits(value), EetLimitSeconds);
-            return false;
-        }
+    TimeUnits other = 0;
+    if (run == 2) {
+        // Run 1's stored time, whatever its status; none counts as 0.
+        other = toUnits(secondsOf(r.E1Sec));
+    } else {
+        // Run 2's time counts when it has one and no status; "HND" marks a
+        // hand-timed run (an earlier EET), which counts as a time.
+        const bool timed = blank(r.Stat2) || TrimStr(r.Stat2) == "HND";
+        if (!blank(r.E2Sec) && timed) other = toUnits(secondsOf(r.E2Sec));
     }
-    const std::string eetText = stored(result.eet);
+    const TimeUnits totalUnits = eetUnits + other;
+    EetApplied applied;
+    applied.total = fromUnits(totalUnits);
+    // Four whole digits: hand start and finish a day apart (00:00:00.000
+    // against 23:59:59.990) would otherwise store a run of 24 hours with HND
+    // and put the racer at the head of run 2's order.
+    const TimeUnits limit = roundUnits(toUnits(EetLimitSeconds), 2);
+    if (eetUnits > limit || -eetUnits > limit) {
+        applied.outcome = EetApplied::Outcome::EetTooLarge;
+        return applied;
+    }
+    if (totalUnits > limit || -totalUnits > limit) {
+        applied.outcome = EetApplied::Outcome::TotalTooLarge;
+        return applied;
+    }
+    const std::string eetText = stored(fromUnits(eetUnits));
+    const std::string totalText = stored(applied.total);
     if (run == 2) {
         r.H2Calc = "*";
         r.H2STod = fitText(racerRow.start, 12);
@@ -136,7 +147,6 @@ bool ApplyEet(RacerRec& r, int run, const EetResult& result, const EetRow& racer
         r.Edit2 = "H";
         r.E2Sec = eetText;
         r.Stat2 = "HND";
-        r.Total = stored(fromUnits(totalUnits));
     } else {
         r.H1Calc = "*";
         r.H1STod = fitText(racerRow.start, 12);
@@ -144,10 +154,10 @@ bool ApplyEet(RacerRec& r, int run, const EetResult& result, const EetRow& racer
         r.Edit1 = "H";
         r.E1Sec = eetText;
         r.Stat1 = "HND";
-        r.Total = stored(fromUnits(totalUnits));
     }
+    r.Total = totalText;
     r.TotalKey = fitText(BetterRunTime(r.E1Sec, r.E2Sec, r.Stat1, r.Stat2), 9);
-    return true;
+    return applied;
 }
 
 std::string toggleTimeText(const std::string& text) {

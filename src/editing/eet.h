@@ -60,14 +60,24 @@ enum class EetComputation { Done, DifferencesMissing, RacerTimeMissing };
 // Computes when every reference has a difference and the racer a net time.
 EetComputation ComputeEet(const std::array<EetRow, 11>& rows, EetResult& out);
 
+// What became of an EET offered to a racer's record.
+struct EetApplied {
+    enum class Outcome { Stored, EetTooLarge, TotalTooLarge };
+    Outcome outcome = Outcome::Stored;
+    double total = 0;  // the total of both runs the EET makes, stored or not
+    explicit operator bool() const { return outcome == Outcome::Stored; }
+};
+
 // Stores the EET as the racer's run time of run: the hand times, the hand
-// mark "*", the edit mark "H", the status "HND", the total of both runs
-// (the other run's time counts when it has one and no status) and the
-// better-run key. An EET, or the total it makes, of 10000 s or more (four
-// whole digits) is no run time a hand calculation can give: it is told to
-// tooLarge, nothing of the racer changes and false comes back.
-bool ApplyEet(RacerRec& racer, int run, const EetResult& result, const EetRow& racerRow, const RaceSettings& race,
-              const FieldLimitSink& tooLarge);
+// mark "*", the edit mark "H", the status "HND", the total and the
+// better-run key, as seconds texts like every stored run time (00061.47).
+// In run 2 the total is the EET plus the stored run-1 time (none: 0); in
+// run 1 the run-2 time counts when it has one and no status other than
+// "HND". An EET, or a total, of 10000 s or more is no run time a hand
+// calculation can give: nothing of the racer changes and the outcome says
+// which was too long.
+EetApplied ApplyEet(RacerRec& racer, int run, const EetResult& result, const EetRow& racerRow,
+                    const RaceSettings& race);
 
 // The largest EET and total ApplyEet stores, in seconds.
 inline constexpr double EetLimitSeconds = 9999.99;

@@ -35,7 +35,8 @@ constexpr int Secondary = 6211;
 constexpr int HaveFile = 6212;
 constexpr int Columns = 6273;
 constexpr int OutputFileLine = 2928;
-constexpr int NotApplied = 7700;  // "... too long for a run time - nothing was stored ..."
+constexpr int EetTooLong = 7700;    // "An EET of XtttX is too long for a run time ... nothing was stored ..."
+constexpr int TotalTooLong = 7701;  // "... would make the racer's total XsssX ... nothing was stored ..."
 }  // namespace tid
 
 bool blank(const std::string& t) {
@@ -328,11 +329,20 @@ void EetCalculator::Apply(const std::function<void()>& leaveScreen) {
     const int bib = bibOf(rows[0].bib);
     RacerRec r;
     const bool found = readRacer(bib, r);
-    if (found && !ApplyEet(r, EetRun, result, rows[0], race_, boxes_.fieldLimit())) {
-        // Told, and nothing stored or reported: the rows stay as they are so
-        // the operator can correct the hand times and apply again.
-        boxes_.ShowMsg(0, withMark(tid::NotApplied, "XtttX", TrimStr(result.CalcPrim)));
-        return;
+    if (found) {
+        const EetApplied applied = ApplyEet(r, EetRun, result, rows[0], race_);
+        if (!applied) {
+            // Told what was refused and why, and nothing stored or reported:
+            // the rows stay as they are so the operator can correct the
+            // times and apply again.
+            const std::string eet = TrimStr(result.CalcPrim);
+            if (applied.outcome == EetApplied::Outcome::EetTooLarge)
+                boxes_.ShowMsg(0, withMark(tid::EetTooLong, "XtttX", eet));
+            else
+                boxes_.ShowMsg(0, fillPlaceholders(text(tid::TotalTooLong),
+                                                   {{"XtttX", eet}, {"XsssX", SecsToTime(applied.total, 2, 0)}}));
+            return;
+        }
     }
     const auto block = eetReportBlock(rows, result, withMark(6264, "XbbbX", rows[0].bib));
     PrintBuffer.insert(PrintBuffer.end(), block.begin(), block.end());

@@ -62,6 +62,11 @@ TEST(EditorCommit, OkayWritesTheRecordUnlessAFinisherOfATimedRunOneIsUnchanged) 
         {"run-2 status", true, 1, true, [](RacerEditor& e) { e.Stat2Text = "DNF"; }, true},
         // Texts compare exactly: the same total with a blank is a change.
         {"total text", true, 1, true, [](RacerEditor& e) { e.TotalText += " "; }, true},
+        // A finish corrected by less than the hundredths the race keeps
+        // leaves the run time and total as they were: the corrected time
+        // of day, already in the log as an edit, still goes to the record.
+        {"finish moved within its hundredth", true, 1, true,
+         [](RacerEditor& e) { EditorRace::typeTime(e, kFinish1Box, "10:01:03.454"); }, true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -69,6 +74,8 @@ TEST(EditorCommit, OkayWritesTheRecordUnlessAFinisherOfATimedRunOneIsUnchanged) 
         if (c.timed) race.start();
         race.rig.race.CurRun = static_cast<std::int16_t>(c.run);
         RacerRec r = ranBoth(race, c.run == 2);
+        // Past every time of day the racer has, so a typed one is taken.
+        race.clock.setMsOfDay(41000 * 1000);
         if (!c.finish) {
             r.F1Tod = -1;
             r.E1Sec = r.Total = r.TotalKey = kNine;
@@ -84,6 +91,22 @@ TEST(EditorCommit, OkayWritesTheRecordUnlessAFinisherOfATimedRunOneIsUnchanged) 
         });
         EXPECT_EQ(race.racer(4).Card == "WITNESS", !c.written);
     }
+    // The corrected finish is the racer's now, his run time as it was.
+    EditorRace race;
+    race.start();
+    race.rig.race.CurRun = 1;
+    ranBoth(race, false);
+    race.clock.setMsOfDay(41000 * 1000);
+    const std::size_t logged = race.log().size();
+    race.edit(4, [](RacerEditor& e) {
+        EditorRace::typeTime(e, kFinish1Box, "10:01:03.454");
+        EXPECT_EQ(e.TotalText, e.OrigTotal);
+        e.Okay();
+    });
+    EXPECT_EQ(toUnits(race.racer(4).F1Tod), toUnits(36063.454));
+    EXPECT_EQ(race.racer(4).E1Sec, "00063.45 ");
+    const auto log = race.logSince(logged);
+    EXPECT_NE(std::find(log.begin(), log.end(), "*** RACER RUN 1 FINISH TOD"), log.end());
 }
 
 // A start the operator types is the racer's start of that run: a start of
@@ -445,6 +468,25 @@ TEST_F(EditorCommitTimed, ACorrectedFinisherIsListedOnTopWithHisEntry) {
     EXPECT_EQ(best.BestTime[3], 65.5);
     EXPECT_EQ(race.racer(2).E1Sec, "00065.50 ");
     EXPECT_TRUE(race.services.madeLine.empty());
+}
+
+// A finisher further down the last finishers whose total changes while his
+// finish stays (his start corrected): his own entry moves to the top and
+// the others move down behind him, so nobody else leaves the list and he
+// is never listed twice.
+TEST_F(EditorCommitTimed, AFinisherCorrectedWithHisFinishUnchangedMovesHisOwnEntryToTheTop) {
+    for (int bib = 1; bib <= 3; ++bib) race.pulse(kStart, tod(10, 0, 10 * bib));
+    for (int bib = 1; bib <= 3; ++bib) race.pulse(kFinish, tod(10, 1, 10 * bib + 1));
+    race.clock.setMsOfDay(36300 * 1000);
+    ASSERT_EQ(lastFinishers(), (std::vector<int>{3, 2, 1}));
+    editFromScreen(1, [](RacerEditor& e) {
+        EXPECT_EQ(e.FinishedThisRun, 1);
+        EditorRace::typeTime(e, kStart1Box, "10:00:09.50");
+        EXPECT_NE(e.TotalText, e.OrigTotal);
+        e.Okay();
+    });
+    EXPECT_EQ(lastFinishers(), (std::vector<int>{1, 3, 2}));
+    EXPECT_EQ(TrimStr(lastFinisher(1).RunText), "1:01.50");
 }
 
 // Run 2: the entry carries run 1 beside run 2, and the lines give run 1, run

@@ -98,20 +98,32 @@ TEST(EetComputation, TheMeanIsRoundedOnceAndTheValueShownIsTheValueApplied) {
     EXPECT_EQ(ComputeEet(rows, r), EetComputation::RacerTimeMissing);
 }
 
+// The EET and the total are stored as every run time is, in five whole
+// digits and the race's decimals. In run 2 the total adds the stored run-1
+// time whatever run 1's status; in run 1 a run-2 time counts when it has no
+// status. A race keeping three decimals keeps them in the total, which
+// stays the exact sum of its runs.
 TEST(EetApply, TheTotalCountsTheOtherRunsTime) {
-    RaceSettings race;
     struct Case {
         const char* name;
         int run;
+        int decimals;
         const char *e1, *stat1, *e2, *stat2;
-        const char *total, *key;
+        const char *eet, *total, *key;
     } cases[] = {
-        {"run 1 with a run-2 time", 1, "", "", "00062.00", "", "00123.47 ", "00061.47 "},
-        {"run 1 with a run-2 DNF", 1, "", "", "", "DNF", "00061.47 ", "00061.47 "},
-        {"run 2 with a run-1 time", 2, "00060.00", "", "", "", "00121.47 ", "00060.00 "},
-        {"run 2 without a run-1 time", 2, "", "", "", "", "00061.47 ", "         "},
+        {"run 1 with a run-2 time", 1, 2, "", "", "00062.00", "", "00061.47 ", "00123.47 ", "00061.47 "},
+        {"run 1 with a run-2 DNF", 1, 2, "", "", "", "DNF", "00061.47 ", "00061.47 ", "00061.47 "},
+        {"run 1 with a run-2 time of three decimals", 1, 3, "", "", "00062.001", "", "00061.470", "00123.471",
+         "00061.470"},
+        {"run 2 with a run-1 time", 2, 2, "00060.00", "", "", "", "00061.47 ", "00121.47 ", "00060.00 "},
+        {"run 2 with a run-1 time and status", 2, 2, "00060.00", "DSQ", "", "", "00061.47 ", "00121.47 ", "00060.00 "},
+        {"run 2 with a run-1 time of three decimals", 2, 3, "00060.005", "", "", "", "00061.470", "00121.475",
+         "00060.005"},
+        {"run 2 without a run-1 time", 2, 2, "", "", "", "", "00061.47 ", "00061.47 ", "         "},
     };
     for (const auto& c : cases) {
+        RaceSettings race;
+        race.KeepDecimals = c.decimals;
         RacerRec r;
         r.E1Sec = fitText(c.e1, 9);
         r.Stat1 = fitText(c.stat1, 3);
@@ -123,11 +135,11 @@ TEST(EetApply, TheTotalCountsTheOtherRunsTime) {
         EetRow racer;
         racer.finish = "10:06:01.470";
         racer.start = "10:05:00.000";
-        ApplyEet(r, c.run, result, racer, race, {});
+        EXPECT_TRUE(ApplyEet(r, c.run, result, racer, race)) << c.name;
         EXPECT_EQ(r.Total, c.total) << c.name;
         EXPECT_EQ(r.TotalKey, c.key) << c.name;
         const bool one = c.run == 1;
-        EXPECT_EQ(one ? r.E1Sec : r.E2Sec, "00061.47 ") << c.name;
+        EXPECT_EQ(one ? r.E1Sec : r.E2Sec, c.eet) << c.name;
         EXPECT_EQ(one ? r.Stat1 : r.Stat2, "HND") << c.name;
         EXPECT_EQ(one ? r.H1Calc : r.H2Calc, "*") << c.name;
         EXPECT_EQ(one ? r.Edit1 : r.Edit2, "H") << c.name;
@@ -135,30 +147,34 @@ TEST(EetApply, TheTotalCountsTheOtherRunsTime) {
         EXPECT_EQ(one ? r.H1STod : r.H2STod, "10:05:00.000") << c.name;
         // The other run is left as it was.
         EXPECT_EQ(one ? r.E2Sec : r.E1Sec, one ? before.E2Sec : before.E1Sec) << c.name;
+        EXPECT_EQ(one ? r.Stat2 : r.Stat1, one ? before.Stat2 : before.Stat1) << c.name;
     }
 }
 
 // An EET and the total it makes hold four whole digits: from 10000 s the
-// racer is left as he was and the value is told, on either run.
-TEST(EetApply, TenThousandSecondsOrMoreIsToldAndChangesNothing) {
+// racer is left as he was, and the outcome says which of the two was too
+// long and the total it made, on either run.
+TEST(EetApply, TenThousandSecondsOrMoreChangesNothingAndSaysWhich) {
     RaceSettings race;
+    using O = EetApplied::Outcome;
     struct Case {
         const char* name;
         int run;
         const char* otherTime;  // the other run's stored time
         double eet;
         const char* stored;  // the stored run time, or nullptr when refused
-        double told;         // the value told (0: nothing told)
+        O outcome;
+        double total;
     } cases[] = {
-        {"run 1 just below", 1, "", 9999.99, "09999.99 ", 0},
-        {"run 1 at the limit", 1, "", 10000.00, nullptr, 10000.00},
-        {"run 1, hand times a day apart", 1, "", 86400.01, nullptr, 86400.01},
-        {"run 2 just below", 2, "", 9999.99, "09999.99 ", 0},
-        {"run 2 at the limit", 2, "", 10000.00, nullptr, 10000.00},
-        {"run 2 whose total stays below", 2, "00060.00", 9939.99, "09939.99 ", 0},
-        {"run 2 whose total reaches the limit", 2, "00060.00", 9940.00, nullptr, 10000.00},
-        {"run 1 whose total reaches the limit", 1, "00060.00", 9940.00, nullptr, 10000.00},
-        {"a negative EET of the limit's size", 1, "", -10000.00, nullptr, -10000.00},
+        {"run 1 just below", 1, "", 9999.99, "09999.99 ", O::Stored, 9999.99},
+        {"run 1 at the limit", 1, "", 10000.00, nullptr, O::EetTooLarge, 10000.00},
+        {"run 1, hand times a day apart", 1, "", 86400.01, nullptr, O::EetTooLarge, 86400.01},
+        {"run 2 just below", 2, "", 9999.99, "09999.99 ", O::Stored, 9999.99},
+        {"run 2 at the limit", 2, "", 10000.00, nullptr, O::EetTooLarge, 10000.00},
+        {"run 2 whose total stays below", 2, "00060.00", 9939.99, "09939.99 ", O::Stored, 9999.99},
+        {"run 2 whose total reaches the limit", 2, "00060.00", 9940.00, nullptr, O::TotalTooLarge, 10000.00},
+        {"run 1 whose total reaches the limit", 1, "00060.00", 9940.00, nullptr, O::TotalTooLarge, 10000.00},
+        {"a negative EET of the limit's size", 1, "", -10000.00, nullptr, O::EetTooLarge, -10000.00},
     };
     for (const auto& c : cases) {
         RacerRec r;
@@ -169,28 +185,17 @@ TEST(EetApply, TenThousandSecondsOrMoreIsToldAndChangesNothing) {
         EetRow racer;
         racer.finish = "23:59:59.990";
         racer.start = "00:00:00.000";
-        std::vector<std::pair<double, double>> told;
-        const bool applied =
-            ApplyEet(r, c.run, result, racer, race, [&](double v, double limit) { told.emplace_back(v, limit); });
+        const EetApplied applied = ApplyEet(r, c.run, result, racer, race);
+        EXPECT_EQ(applied.outcome, c.outcome) << c.name;
+        EXPECT_DOUBLE_EQ(applied.total, c.total) << c.name;
         if (c.stored) {
             EXPECT_TRUE(applied) << c.name;
-            EXPECT_TRUE(told.empty()) << c.name;
             EXPECT_EQ(c.run == 1 ? r.E1Sec : r.E2Sec, c.stored) << c.name;
             EXPECT_EQ(c.run == 1 ? r.Stat1 : r.Stat2, "HND") << c.name;
             continue;
         }
         EXPECT_FALSE(applied) << c.name;
-        ASSERT_EQ(told.size(), 1u) << c.name;
-        EXPECT_DOUBLE_EQ(told[0].first, c.told) << c.name;
-        EXPECT_DOUBLE_EQ(told[0].second, 9999.99) << c.name;
-        EXPECT_EQ(r.E1Sec, before.E1Sec) << c.name;
-        EXPECT_EQ(r.E2Sec, before.E2Sec) << c.name;
-        EXPECT_EQ(r.Stat1, before.Stat1) << c.name;
-        EXPECT_EQ(r.Stat2, before.Stat2) << c.name;
-        EXPECT_EQ(r.Total, before.Total) << c.name;
-        EXPECT_EQ(r.H1Calc, before.H1Calc) << c.name;
-        EXPECT_EQ(r.H2Calc, before.H2Calc) << c.name;
-        EXPECT_EQ(r.H1FTod, before.H1FTod) << c.name;
+        EXPECT_EQ(r, before) << c.name;
     }
 }
 

@@ -307,45 +307,66 @@ TEST_F(ExportTest, CancelAtALaterCategoryQuestionReturnsWithoutTheWarning) {
 // A racer timed by hand or given an equivalent time has no times of day to
 // work a run from: his stored run time is written, and for a para racer
 // that time holds his factor; an electronically timed racer's run is worked
-// from his times of day without it.
+// from his times of day without it. In run 1 and in run 2 alike (run 2 after
+// an electronic run 1 of 50.00, which its total adds).
 TEST_F(ExportTest, HandAndEquivalentRunsAreWrittenAsStoredWithTheirFactor) {
-    race.CurRun = 1;
     race.ParaEvent = "1";
-    race.cat(2).CatRacers = 2;
-    race.cat(2).CatBibList = "101-104";
-    race.cat(2).CatRacers = 4;
+    race.cat(2).CatBibList = "101-106";
+    race.cat(2).CatRacers = 6;
     // A hand time may also replace an electronic run whose times of day
-    // are both there: the hand mark or the status "HND" says so.
+    // are both there: the hand mark or the status "HND" says so. A run
+    // missing a time of day without either mark still has its stored time
+    // written: an empty time and total would drop a result the racer holds.
     struct Case {
         int bib;
-        double s1, f1;
-        const char* e1;
+        double start, finish;
+        const char* stored;
         const char* hand;
         const char* status;
-        const char* written;
-    } cases[] = {{101, 36000, 36100, "00090.00", " ", "", "   1,100.00"},
-                 {102, 36000, -1, "00090.00", "H", "", "   2,90.00"},
-                 {103, 36000, 36100, "00090.00", "H", "", "   3,90.00"},
-                 {104, 36000, 36100, "00090.00", " ", "HND", "   4,90.00"}};
-    Lines expected;
-    for (const auto& c : cases) {
-        RacerRec r;
-        r.Bib = PutRight("", std::to_string(c.bib), 4);
-        r.Factor = "00.9000000";
-        r.S1Tod = c.s1;
-        r.F1Tod = c.f1;
-        r.E1Sec = PutField("", c.e1, 1, 9);
-        r.H1Calc = c.hand;
-        r.Stat1 = PutField("", c.status, 1, 3);
-        ASSERT_TRUE(WriteRacerRec(race, c.bib, r).ok());
-        expected.push_back(c.written);
+        const char* time;    // the run time written
+        const char* total2;  // the total written in run 2
+    } cases[] = {{101, 36000, 36100, "00090.00", " ", "", "100.00", "150.00"},
+                 {102, 36000, -1, "00090.00", "H", "", "90.00", "140.00"},
+                 {103, 36000, 36100, "00090.00", "H", "", "90.00", "140.00"},
+                 {104, 36000, 36100, "00090.00", " ", "HND", "90.00", "140.00"},
+                 {105, 36000, -1, "00090.00", " ", "", "90.00", "140.00"},
+                 {106, -1, 36100, "00090.00", " ", "", "90.00", "140.00"}};
+    for (int run : {1, 2}) {
+        SCOPED_TRACE(run);
+        race.CurRun = static_cast<std::int16_t>(run);
+        Lines expected;
+        for (const auto& c : cases) {
+            RacerRec r;
+            r.Bib = PutRight("", std::to_string(c.bib), 4);
+            r.Factor = "00.9000000";
+            if (run == 1) {
+                r.S1Tod = c.start;
+                r.F1Tod = c.finish;
+                r.E1Sec = PutField("", c.stored, 1, 9);
+                r.H1Calc = c.hand;
+                r.Stat1 = PutField("", c.status, 1, 3);
+            } else {
+                r.S1Tod = 30000;
+                r.F1Tod = 30050;
+                r.E1Sec = "00045.00 ";  // factored
+                r.S2Tod = c.start;
+                r.F2Tod = c.finish;
+                r.E2Sec = PutField("", c.stored, 1, 9);
+                r.H2Calc = c.hand;
+                r.Stat2 = PutField("", c.status, 1, 3);
+            }
+            ASSERT_TRUE(WriteRacerRec(race, c.bib, r).ok());
+            const std::string bib = "   " + std::to_string(c.bib - 100);
+            expected.push_back(run == 1 ? bib + "," + c.time + "," + c.time
+                                        : bib + ",50.00," + c.time + "," + c.total2);
+        }
+        savedAs = dir.file("para" + std::to_string(run) + ".csv");
+        category("2");
+        ui.buttonAnswers = {1};
+        std::string name = "VexalOut";
+        ASSERT_TRUE(exporter.WriteResultsFile(name, run == 1 ? "1,5,14" : "1,5,10,14", ",", ""));
+        EXPECT_EQ(fileLines(savedAs), expected);
     }
-    savedAs = dir.file("para.csv");
-    category("2");
-    ui.buttonAnswers = {1};
-    std::string name = "VexalOut";
-    ASSERT_TRUE(exporter.WriteResultsFile(name, "1,5", ",", ""));
-    EXPECT_EQ(fileLines(savedAs), expected);
 }
 
 // The exports as the operator makes them: the results output form's choices,

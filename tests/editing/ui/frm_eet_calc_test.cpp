@@ -119,18 +119,18 @@ TEST(frmEETCalc, ATimeTooLargeForItsFieldIsToldWhereTheOperatorTypesAndIsNotStor
     ASSERT_TRUE(form.cmdOkay()->isEnabled());
     EXPECT_EQ(form.CalcPrim()->text(), "28:00:00.00");
 
-    // Apply (Yes): the EET is told once, with what became of it; the racer's
-    // record is as it was, nothing is reported and the form stays for a
-    // correction.
+    // Apply (Yes): one message says what was refused and why, and nothing
+    // suggests a time was stored; the racer's record is as it was, nothing
+    // is reported and the form stays for a correction.
     const RacerRec before = race.racer(15);
     seen = race.ui.shown.size();
     form.cmdOkay()->click();
     QApplication::processEvents();
-    EXPECT_EQ(messagesAfter(seen),
-              (std::vector<std::string>{"STRNUM - Value is large than allowed in field <100800>",
-                                        "9999.99 is Maximum - Results may be Incorrect",
-                                        "An EET of 28:00:00.00 is too long for a run time - nothing was stored. Check "
-                                        "the\nracer's hand times and apply again."}));
+    std::vector<std::string> told = messagesAfter(seen);
+    for (std::string& m : told) std::replace(m.begin(), m.end(), '\n', ' ');  // as the box wraps it
+    EXPECT_EQ(told, (std::vector<std::string>{"An EET of 28:00:00.00 is too long for a run time (9999.99 seconds at "
+                                              "most) - nothing was stored. Check the racer's hand times and apply "
+                                              "again."}));
     const RacerRec r = race.racer(15);
     EXPECT_EQ(r.E1Sec, before.E1Sec);
     EXPECT_EQ(r.Total, before.Total);
@@ -194,9 +194,12 @@ TEST(frmEETCalc, AnEetOf10000SecondsOrMoreIsRefusedAndOneBelowIsStored) {
             std::string told = race.ui.lastBoxText();
             std::replace(told.begin(), told.end(), '\n', ' ');  // as the box wraps it
             EXPECT_EQ(told, std::string("An EET of ") + c.eet +
-                                " is too long for a run time - nothing was stored. Check the racer's hand times and "
-                                "apply again.");
-            EXPECT_GT(race.ui.shown.size(), seen + 2) << "the field's limit is told first";
+                                " is too long for a run time (9999.99 seconds at most) - nothing was stored. Check "
+                                "the racer's hand times and apply again.");
+            const auto boxes = std::count_if(race.ui.shown.begin() + static_cast<std::ptrdiff_t>(seen),
+                                             race.ui.shown.end(),
+                                             [](const ShownBox& b) { return b.kind == "button"; });
+            EXPECT_EQ(boxes, 2) << "the Apply question and the one message";
             EXPECT_EQ(r.E1Sec, before.E1Sec) << c.start;
             EXPECT_EQ(r.Stat1, before.Stat1) << c.start;
             EXPECT_EQ(r.Total, before.Total) << c.start;
@@ -215,6 +218,85 @@ TEST(frmEETCalc, AnEetOf10000SecondsOrMoreIsRefusedAndOneBelowIsStored) {
               std::string::npos)
         << report;
     EXPECT_EQ(report.find("Calculation for Bib# '15'"), report.rfind("Calculation for Bib# '15'"));
+}
+
+// Run 2 of a racer whose run 1 took 60.00: an EET of 9940.00 would make a
+// total of 10000.00, so the one message names the total, and nothing is
+// stored; an EET 0.01 shorter is stored with the total of both runs.
+TEST(frmEETCalc, AnEetWhoseTotalReaches10000SecondsIsRefusedNamingTheTotal) {
+    testQtApp("test_editing_ui");
+    EetRig t;
+    t.settingsOfRace.CurRun = 2;
+    for (int bib = 1; bib <= 30; ++bib) {
+        RacerRec r = t.race.racer(bib);
+        r.Start2 = r.Start1;
+        r.E1Sec = "00060.00 ";
+        r.Total = r.E1Sec;
+        if (bib != 15) {
+            r.S2Tod = 40000 + 30 * bib;
+            r.F2Tod = r.S2Tod + 61;
+            r.E2Sec = STRNUM(61, 5, 2);
+            r.Total = STRNUM(121, 5, 2);
+        }
+        t.race.write(bib, r);
+    }
+    t.race.ui.inputAnswers = {InputBoxAnswer{1, "Club Race"}, InputBoxAnswer{1, "1"}, InputBoxAnswer{1, "15"}};
+    t.race.ui.buttonAnswers = {1, 2, 1};  // category 1 is right; run 2; hand times
+    EetCalculator calc(t.util, t.backup);
+    ASSERT_TRUE(calc.Load());
+    EditorRace& race = t.race;
+    frmEETCalc form(calc, race.rig.texts, race.rig.boxes);
+    form.show();
+    QApplication::setActiveWindow(&form);
+    QApplication::processEvents();
+    auto leave = [&] {
+        form.Bib(1)->setFocus();
+        QApplication::processEvents();
+        QApplication::processEvents();
+    };
+    // Every reference's hand time equals his electronic 61.000: the EET is
+    // the racer's own hand net time.
+    for (int row = 1; row <= 10; ++row) {
+        typeTime(form.HandFinish(row), "10:01:01");
+        typeTime(form.HandStart(row), "10:00:00");
+    }
+    typeTime(form.HandFinish(0), "12:45:40");
+    const RacerRec before = race.racer(15);
+    auto boxesAfter = [&](std::size_t from) {
+        return static_cast<std::size_t>(std::count_if(race.ui.shown.begin() + static_cast<std::ptrdiff_t>(from),
+                                                      race.ui.shown.end(),
+                                                      [](const ShownBox& b) { return b.kind == "button"; }));
+    };
+
+    typeTime(form.HandStart(0), "10:00:00");  // 9940.00 s
+    leave();
+    ASSERT_EQ(form.CalcPrim()->text().toStdString(), "2:45:40.00");
+    ASSERT_TRUE(form.cmdOkay()->isEnabled());
+    std::size_t seen = race.ui.shown.size();
+    form.cmdOkay()->click();
+    QApplication::processEvents();
+    std::string told = race.ui.lastBoxText();
+    std::replace(told.begin(), told.end(), '\n', ' ');  // as the box wraps it
+    EXPECT_EQ(told,
+              "An EET of 2:45:40.00 would make the racer's total of both runs 2:46:40.00, too long for a total "
+              "(9999.99 seconds at most) - nothing was stored. Check the racer's hand times and his other run's "
+              "time and apply again.");
+    EXPECT_EQ(boxesAfter(seen), 2u) << "the Apply question and the one message";
+    EXPECT_EQ(race.racer(15), before);
+    EXPECT_TRUE(form.isVisible());
+    EXPECT_TRUE(t.viewed.empty());
+
+    typeTime(form.HandStart(0), "10:00:00.01");  // 9939.99 s
+    leave();
+    ASSERT_EQ(form.CalcPrim()->text().toStdString(), "2:45:39.99");
+    form.cmdOkay()->click();
+    QApplication::processEvents();
+    const RacerRec r = race.racer(15);
+    EXPECT_EQ(r.E2Sec, "09939.99 ");
+    EXPECT_EQ(r.Total, "09999.99 ");
+    EXPECT_EQ(r.Stat2, "HND");
+    EXPECT_EQ(r.E1Sec, before.E1Sec);
+    ASSERT_EQ(t.viewed.size(), 1u);
 }
 
 }  // namespace
