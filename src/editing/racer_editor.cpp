@@ -1020,8 +1020,9 @@ void RacerEditor::formUnload() {
 }
 
 bool RacerEditor::nothingToCommit() const {
-    // A changed start or finish always goes to the record, even when the
-    // statuses and total stayed (its audit lines are already in the log).
+    // A changed start or finish always goes to the record and the log, even
+    // when the statuses and total stayed (a finish moved within the kept
+    // hundredth): the form took the time, so Okay must not drop it unsaid.
     auto same = [](const std::string& a, const std::string& b) {
         return sameTime(TimeToSecs(TrimStr(a)), TimeToSecs(TrimStr(b)));
     };

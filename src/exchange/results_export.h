@@ -39,7 +39,8 @@ public:
 // The run time a racer's result files get for run 1 or 2: worked out from
 // the times of day, or, for a run timed by hand or given an equivalent time
 // (a time of day missing, the hand-time mark or status "HND"), the stored run
-// time. 0 when there is none.
+// time: worked from a missing time of day the run would go out empty, and the
+// racer's result with it. 0 when there is none.
 double exportRunTime(const RacerRec& racer, int run, const RaceSettings& race);
 
 // The bib as the sibling product knows it: without the category's pad,

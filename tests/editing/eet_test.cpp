@@ -113,6 +113,8 @@ TEST(EetApply, TheTotalCountsTheOtherRunsTime) {
     } cases[] = {
         {"run 1 with a run-2 time", 1, 2, "", "", "00062.00", "", "00061.47 ", "00123.47 ", "00061.47 "},
         {"run 1 with a run-2 DNF", 1, 2, "", "", "", "DNF", "00061.47 ", "00061.47 ", "00061.47 "},
+        {"run 1 with a run-2 time and DSQ", 1, 2, "", "", "00062.00", "DSQ", "00061.47 ", "00061.47 ", "00061.47 "},
+        {"run 1 with a run-2 EET", 1, 2, "", "", "00062.00", "HND", "00061.47 ", "00123.47 ", "00061.47 "},
         {"run 1 with a run-2 time of three decimals", 1, 3, "", "", "00062.001", "", "00061.470", "00123.471",
          "00061.470"},
         {"run 2 with a run-1 time", 2, 2, "00060.00", "", "", "", "00061.47 ", "00121.47 ", "00060.00 "},
@@ -120,6 +122,8 @@ TEST(EetApply, TheTotalCountsTheOtherRunsTime) {
         {"run 2 with a run-1 time of three decimals", 2, 3, "00060.005", "", "", "", "00061.470", "00121.475",
          "00060.005"},
         {"run 2 without a run-1 time", 2, 2, "", "", "", "", "00061.47 ", "00061.47 ", "         "},
+        // A run-1 DNF without a time counts as 999.99 for the better run.
+        {"run 2 after a run-1 DNF", 2, 2, "", "DNF", "", "", "00061.47 ", "00061.47 ", "00061.47 "},
     };
     for (const auto& c : cases) {
         RaceSettings race;
