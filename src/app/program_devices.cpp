@@ -133,24 +133,27 @@ std::string ProgramDevices::chooseComPort(const std::string& deviceName) {
 }
 
 void ProgramDevices::checkPortConflicts() {
-    CheckPortConflicts(p_.app.race, p_.app.boards, p_.app.deviceNotices, [this] { p_.timers.saveRaceHdr(); });
+    CheckPortConflicts(p_.app.race, p_.app.boards, p_.app.deviceNotices, p_.timers.links.ports(), [this] { p_.timers.saveRaceHdr(); });
 }
 
 void ProgramDevices::setFrameCaption(const std::string& caption) {
     if (boardMenu_) boardMenu_->setFrameCaption(QString::fromStdString(caption));
 }
 
-// The board's serial settings first; only after their Okay the template.
-bool ProgramDevices::otherBoard(int board) {
+// The unlisted board's serial settings; the timer's own forms find the
+// form set for the timer again.
+bool ProgramDevices::otherBoardSerial(int board) {
     ComSettingsForm& serial = p_.timers.comSettings;
     serial.ComSettingsDevice = board == 1 ? "Display" : "Matrix";
     if (serial.Load()) showComSettings(serial);
     serial.ComSettingsDevice = "Timer";
-    if (!serial.ComSettingsOk) return false;
+    return serial.ComSettingsOk;
+}
+
+void ProgramDevices::otherBoardTemplate(int board) {
     frmDisplayOther dialog(board == 1 ? p_.app.boards.DspBoard : p_.app.boards.MtxBoard, board, p_.app.boxes,
                            &p_.window);
     dialog.exec();
-    return true;
 }
 
 void ProgramDevices::testBoard(int board, bool fromChoiceForm) {

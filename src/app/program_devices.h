@@ -46,7 +46,8 @@ public:
     std::string chooseComPort(const std::string& deviceName) override;
     void checkPortConflicts() override;
     void setFrameCaption(const std::string& caption) override;
-    bool otherBoard(int board) override;
+    bool otherBoardSerial(int board) override;
+    void otherBoardTemplate(int board) override;
     void testBoard(int board, bool fromChoiceForm) override;
     void leaveMenu() override;
 

@@ -97,6 +97,9 @@ const std::vector<ListedModel>& listedModels() {
     return models;
 }
 
+// "Must Choose COM Port from List".
+constexpr int MsgNoBoardPort = 8;
+
 // Menu text ids of a board: the ten models, then OTHER, NONE, TEST, EXIT.
 int entryId(int board, int entry) {
     const int base = board == 1 ? 2340 : 1940;
@@ -157,10 +160,22 @@ void BoardSetup::ChooseBoard(int board, const std::string& caption, bool flag) {
     if (entry >= 1 && entry <= 10) {
         if (!listedModel(board, entry, flag)) return;
     } else if (entry == 11) {
-        const bool okay = hooks_.otherBoard(board);
-        if (okay) {
-            b.Model = "OTHER";
-            b.MenuId = entryId(board, 11);
+        if (hooks_.otherBoardSerial(board)) {
+            if (TrimStr(b.ComPort).empty()) {
+                // A board on no port would be sent nothing while the screen
+                // says the boards are on: the operator picks one first.
+                boxes_.ShowMsg(MsgNoBoardPort);
+                reload();
+            } else {
+                hooks_.otherBoardTemplate(board);
+                b.Model = "OTHER";
+                b.MenuId = entryId(board, 11);
+                // The serial settings form sets a serial port: the board is
+                // driven on it.
+                b.Link = "RS232";
+                b.IpAddress.clear();
+                b.IpPort.clear();
+            }
         }
         completed(board, flag);
     } else if (entry == 12) {

@@ -32,9 +32,11 @@ public:
     virtual void checkPortConflicts() = 0;
     // The choice form's frame caption (only when called from that form).
     virtual void setFrameCaption(const std::string& caption) = 0;
-    // The unlisted board: the serial settings form, then (after its Okay)
-    // the template form; false when the serial settings were cancelled.
-    virtual bool otherBoard(int board) = 0;
+    // The unlisted board's serial settings form; false when it was left
+    // with Exit (nothing written).
+    virtual bool otherBoardSerial(int board) = 0;
+    // The unlisted board's template form, after its serial settings' Okay.
+    virtual void otherBoardTemplate(int board) = 0;
     // The board test form.
     virtual void testBoard(int board, bool fromChoiceForm) = 0;
     // Leaving the menu: back to the device choice.

@@ -63,6 +63,24 @@ std::string LinkChoice::ChooseComPort(const std::string& deviceName) {
     return choice;
 }
 
+std::string LinkChoice::describePort(const std::string& comName) {
+    const std::string name = TrimStr(comName);
+    std::string line = ports_.describePort(name);
+    // A device the operator typed the path of is not in the last scan.
+    if (TrimStr(line) == name) {
+        const std::string device = TrimStr(ports_.deviceOf(name));
+        if (!device.empty() && device != name) line = name + "  " + device;
+    }
+    return line;
+}
+
+std::string portAsGiven(PortScanner& ports, const std::string& comName) {
+    const std::string name = TrimStr(comName);
+    if (name.empty()) return name;
+    const std::string device = TrimStr(ports.deviceOf(name));
+    return device.empty() ? name : device;
+}
+
 bool LinkChoice::isDevicePath(const std::string& text) {
     const std::string t = TrimStr(text);
     return !t.empty() && (t[0] == '/' || t[0] == '\\' || t.find(':') == 1);

@@ -35,6 +35,10 @@ std::string networkPrefix(const std::string& pcAddress);
 // address.
 bool deviceAddressAllowed(const std::string& address, const std::string& pcAddress);
 
+// A port as the operator gave it: the device its name opens (the path he
+// typed or picked), or the name where it stands for no device of its own.
+std::string portAsGiven(PortScanner& ports, const std::string& comName);
+
 class LinkChoice {
 public:
     // header: read back when the operator abandons a port choice, so that
@@ -55,6 +59,10 @@ public:
     // Asks for a device's path and gives its COMn name; "" when cancelled
     // or refused.
     std::string askDevicePath();
+    // A port's line in a list: its name, the device it opens and what the
+    // device says of itself, as the timer's port list shows it.
+    std::string describePort(const std::string& comName);
+    PortScanner& ports() { return ports_; }
     // A text the operator typed where a port goes names a device by its path.
     static bool isDevicePath(const std::string& text);
     // The device's link: "RS232", "TCPIP" or "" when none was chosen. With

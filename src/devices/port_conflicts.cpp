@@ -1,6 +1,7 @@
 #include "devices/port_conflicts.h"
 
 #include "common/text_routines.h"
+#include "devices/link_choice.h"
 #include "devices/serial_settings.h"
 #include "devices/timer_settings.h"
 
@@ -22,14 +23,14 @@ bool portsClash(const std::string& a, const std::string& b) {
 
 }  // namespace
 
-void CheckPortConflicts(RaceSettings& race, BoardSettings& boards, DeviceNotices& notices,
+void CheckPortConflicts(RaceSettings& race, BoardSettings& boards, DeviceNotices& notices, PortScanner& ports,
                         const std::function<void()>& saveRaceHdr) {
     BoardCfg& first = boards.DspBoard;
     BoardCfg& second = boards.MtxBoard;
 
     if (boardInUse(first) && portsClash(first.ComPort, race.TimerComPort) &&
         !sameSerialSettings(race.TimerCommSettings, first.Settings)) {
-        notices.flash(withPort(notices.text(devicetext::TimerDisplayConflict), TrimStr(race.TimerComPort)));
+        notices.flash(withPort(notices.text(devicetext::TimerDisplayConflict), portAsGiven(ports, race.TimerComPort)));
         notices.showMsg(MsgDisplaySetToNone);
         boards.ClearDisplay1(saveRaceHdr);
         notices.hideFlash();
@@ -46,12 +47,12 @@ void CheckPortConflicts(RaceSettings& race, BoardSettings& boards, DeviceNotices
     };
     const std::string model = timerModel(race);
     if (portsClash(second.ComPort, race.TimerComPort) && !model.empty() && model != "NONE") {
-        notices.flash(withPort(notices.text(devicetext::TimerMatrixConflict), TrimStr(race.TimerComPort)));
+        notices.flash(withPort(notices.text(devicetext::TimerMatrixConflict), portAsGiven(ports, race.TimerComPort)));
         resetSecond();
         return;
     }
     if (boardInUse(first) && portsClash(first.ComPort, second.ComPort)) {
-        notices.flash(withPort(notices.text(devicetext::DisplayMatrixConflict), TrimStr(first.ComPort)));
+        notices.flash(withPort(notices.text(devicetext::DisplayMatrixConflict), portAsGiven(ports, first.ComPort)));
         resetSecond();
     }
 }

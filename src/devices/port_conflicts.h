@@ -7,6 +7,7 @@
 
 #include "boards/board_settings.h"
 #include "devices/device_notices.h"
+#include "devices/setup_ports.h"
 #include "racefiles/race_settings.h"
 
 namespace vexal {
@@ -22,8 +23,9 @@ inline constexpr int MsgMatrixSetToNone = 43;   // "Chosen 2nd Display set to 'N
 
 // Takes a clashing board out of use (and has the race header saved). Ports
 // and settings are compared by what they set (trimmed, upper case), so a
-// padded speed never makes a conflict of two equal settings.
-void CheckPortConflicts(RaceSettings& race, BoardSettings& boards, DeviceNotices& notices,
+// padded speed never makes a conflict of two equal settings. The notice
+// names the port as the operator gave it (ports: the device its name opens).
+void CheckPortConflicts(RaceSettings& race, BoardSettings& boards, DeviceNotices& notices, PortScanner& ports,
                         const std::function<void()>& saveRaceHdr);
 
 }  // namespace vexal

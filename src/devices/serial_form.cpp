@@ -3,8 +3,10 @@
 #include <algorithm>
 
 #include "common/text_routines.h"
+#include "boards/board_settings.h"
 #include "common/texts.h"
 #include "devices/link_choice.h"
+#include "devices/serial_settings.h"
 
 namespace vexal {
 
@@ -57,7 +59,18 @@ bool ComSettingsForm::Load() {
 
     std::vector<std::string> ports;
     if (!links_.ListComPorts(ports)) return false;
-    items[Port].assign(ports.begin() + 1, ports.end());
+    portNames.assign(ports.begin() + 1, ports.end());
+    items[Port].clear();
+    for (const auto& name : portNames) items[Port].push_back(links_.describePort(name));
+    const std::string dev = upper(ComSettingsDevice);
+    if (dev == "DISPLAY" || dev == "MATRIX") {
+        // The port a new race gives a board that is not set up is no choice
+        // of the operator's; on the timer's port it would be taken for the
+        // board unseen.
+        const BoardCfg& board = dev == "DISPLAY" ? race_.DspBoard : race_.MtxBoard;
+        if (!boardInUse(board) && TrimStr(race_.TimerLink) == "RS232" && samePort(Cur[Port], race_.TimerComPort))
+            Cur[Port].clear();
+    }
     items[Speed] = speedItems();
     items[Parity] = {"E", "M", "N", "O", "S"};
     items[DataBits] = {"7", "8"};
@@ -66,8 +79,9 @@ bool ComSettingsForm::Load() {
         selected[k] = -1;
         const std::string want = withoutBlanks(Cur[k]);
         if (want.empty()) continue;
-        for (std::size_t i = 0; i < items[k].size(); ++i) {
-            if (withoutBlanks(items[k][i]) == want) {
+        const std::vector<std::string>& values = k == Port ? portNames : items[k];
+        for (std::size_t i = 0; i < values.size(); ++i) {
+            if (withoutBlanks(values[i]) == want) {
                 selected[k] = static_cast<int>(i);
                 break;
             }
@@ -84,7 +98,8 @@ void ComSettingsForm::select(int list, int index) {
 void ComSettingsForm::leaveList(int list) {
     if (list < 0 || list >= ListCount) return;
     const int i = selected[list];
-    Cur[list] = i >= 0 ? items[list][static_cast<std::size_t>(i)] : std::string();
+    const std::vector<std::string>& values = list == Port ? portNames : items[list];
+    Cur[list] = i >= 0 ? values[static_cast<std::size_t>(i)] : std::string();
 }
 
 bool ComSettingsForm::typePort(const std::string& text) {
@@ -95,15 +110,15 @@ bool ComSettingsForm::typePort(const std::string& text) {
         name = links_.portForDevicePath(typed);
         if (name.empty()) return false;
     }
-    std::vector<std::string>& ports = items[Port];
-    auto at = std::find(ports.begin(), ports.end(), name);
-    if (at == ports.end()) {
+    auto at = std::find(portNames.begin(), portNames.end(), name);
+    if (at == portNames.end()) {
         // Only a device by its path joins the list; an unknown name does not.
         if (!LinkChoice::isDevicePath(typed)) return false;
-        ports.push_back(name);
-        at = ports.end() - 1;
+        portNames.push_back(name);
+        items[Port].push_back(name + "  " + typed);
+        at = portNames.end() - 1;
     }
-    selected[Port] = static_cast<int>(at - ports.begin());
+    selected[Port] = static_cast<int>(at - portNames.begin());
     Cur[Port] = name;
     return true;
 }

@@ -32,14 +32,18 @@ public:
 
     // The values being edited (the speed with the list's padding until Okay).
     std::array<std::string, ListCount> Cur{};
+    // What each list shows; a port's line names the device it opens.
     std::array<std::vector<std::string>, ListCount> items{};
+    // The COMn name of each line of the port list.
+    std::vector<std::string> portNames;
     // The selected entry of each list; -1 none.
     std::array<int, ListCount> selected{-1, -1, -1, -1, -1};
     std::string caption;
 
     // Fills the lists from the device's settings and the ports found. False
     // when the PC has no serial port (the operator was told): the form closes
-    // without accepting.
+    // without accepting. A board not in use whose port is the timer's has no
+    // port of its own yet: none is picked for it.
     bool Load();
     // The operator picked entry index (-1 none) of a list.
     void select(int list, int index);

@@ -28,6 +28,9 @@ public:
     // kept in the settings. Empty, with why, when it does not open as a
     // serial port.
     virtual std::string nameForDevice(const std::string& path, std::string& why) = 0;
+    // The device a COMn name opens now (a path elsewhere than on Windows);
+    // the name itself when it stands for no device of its own.
+    virtual std::string deviceOf(const std::string& comName) = 0;
 };
 
 class NetworkInfo {

@@ -94,7 +94,7 @@ void TimerSetup::TimerChoice(const std::string& entry, int show) {
     }
 
     const std::string link = linkInHand.empty() ? linkAtStart : linkInHand;
-    if (link == "RS232") CheckPortConflicts(race, boards_, notices_, [this] { saveRaceHdr(); });
+    if (link == "RS232") CheckPortConflicts(race, boards_, notices_, links.ports(), [this] { saveRaceHdr(); });
 }
 
 bool TimerSetup::chooseModel(int textId, bool show) {

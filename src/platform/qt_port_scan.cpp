@@ -122,6 +122,10 @@ std::string QtPortScan::nameForDevice(const std::string& path, std::string& why)
     return {};
 }
 
+std::string QtPortScan::deviceOf(const std::string& comName) {
+    return SerialPortMap(settings_).deviceFor(comName);
+}
+
 void QtPortScan::keepPort(const std::string& comName) {
     const auto it = devices_.find(comName);
     // On Windows a name is its own device: nothing to keep.

@@ -21,6 +21,7 @@ public:
     std::string describePort(const std::string& comName) override;
     void keepPort(const std::string& comName) override;
     std::string nameForDevice(const std::string& path, std::string& why) override;
+    std::string deviceOf(const std::string& comName) override;
 
 private:
     SettingsStore& settings_;

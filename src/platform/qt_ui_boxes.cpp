@@ -14,6 +14,7 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QScreen>
+#include <QShowEvent>
 #include <QStyle>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -196,6 +197,38 @@ void frmQueryBox::build(const InputBoxRequest* input, const BoxTexts* texts) {
     (void)texts;
     setSizeGripEnabled(false);
     layout()->setSizeConstraint(QLayout::SetFixedSize);
+}
+
+void frmQueryBox::showEvent(QShowEvent* event) {
+    QDialog::showEvent(event);
+    fitToScreen();
+}
+
+void frmQueryBox::fitToScreen() {
+    const QScreen* screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen();
+    if (!screen || !prompt_) return;
+    const QRect room = screen->availableGeometry();
+    // The window manager's frame is not known before the box is up: an
+    // allowance stands for it.
+    const int frame = std::max(0, frameGeometry().width() - geometry().width());
+    const int allowance = std::max(frame, 2 * style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, this) + 8);
+    layout()->activate();
+    const int excess = sizeHint().width() + allowance - room.width();
+    if (excess > 0) {
+        const int width = std::max(prompt_->fontMetrics().averageCharWidth() * 10, prompt_->sizeHint().width() - excess);
+        prompt_->setWordWrap(true);
+        prompt_->setMinimumWidth(0);
+        prompt_->setFixedWidth(width);
+        prompt_->setMinimumHeight(prompt_->heightForWidth(width));
+        layout()->activate();
+        adjustSize();
+    }
+    // Inside the free area, the frame with it.
+    const QRect outer = frameGeometry().width() > width() ? frameGeometry() : geometry().adjusted(0, 0, allowance, allowance);
+    int x = outer.left(), y = outer.top();
+    x = std::clamp(x, room.left(), std::max(room.left(), room.right() + 1 - outer.width()));
+    y = std::clamp(y, room.top(), std::max(room.top(), room.bottom() + 1 - outer.height()));
+    if (x != outer.left() || y != outer.top()) move(pos() + QPoint(x - outer.left(), y - outer.top()));
 }
 
 std::string frmQueryBox::fieldText() const {

@@ -71,10 +71,14 @@ public:
     const ButtonBoxRequest& request() const { return request_; }
     // What Esc or closing the window answers.
     int closeAnswer() const;
+    // Keeps the box inside the screen's free area: a prompt line wider than
+    // that is wrapped at its words, whole, and the box placed within it.
+    void fitToScreen();
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
 public slots:
     void reject() override;

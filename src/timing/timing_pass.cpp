@@ -396,6 +396,20 @@ void TimingPass::dispatch(RunLogLines& runLines) {
     }
     if (PulseLine.empty()) return;
     if (s.CurCat[0] == 0) {
+        // No racer takes a line while no category is on course, but a line
+        // on a channel no row is set for tells of a timer or a channel set-up
+        // to look at, whatever the screen shows: it gets the same question
+        // and note as on a category's screen.
+        if (PulseLine.size() >= 5) {
+            const TimerLineCut line = cutTimerLine(s, StripLineEnds(PulseLine, s.TimerEol));
+            const std::string& ch = line.channel;
+            bool configured = ch == "   " || ch == "  N" || ch == "  R" || ch == "...";
+            for (const std::string& c : s.ChannelCodes) configured = configured || isChannel(ch, c);
+            if (!configured && line.units > 0 && !strayLine()) {
+                PulseLine.clear();
+                return;
+            }
+        }
         ++counters_.dispatched;
         leftoverLog(runLines);
         return;

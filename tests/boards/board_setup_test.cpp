@@ -232,6 +232,65 @@ TEST_F(BoardSetupTest, AbandonedChoicesLeaveTheBoardAsTheRaceFileHasIt) {
     EXPECT_EQ(stored().Model, "DLINE");
 }
 
+// The unlisted board of either menu: after the serial settings' Okay with a
+// port picked, the template form follows and the board is driven on that
+// serial port (its link RS-232 and no network address, whatever link it had
+// before), as the race file keeps it. Okay with no port picked tells the
+// operator and leaves the board as the race file has it, as Exit does; the
+// template form is not shown then.
+TEST_F(BoardSetupTest, TheUnlistedBoardIsDrivenOnTheSerialPortItsSettingsName) {
+    struct Case {
+        const char* name;
+        bool okay;
+        const char* port;
+        bool set;
+    };
+    const Case cases[] = {
+        {"Okay with a port", true, "COM4", true},
+        {"Okay with no port picked", true, "", false},
+        {"Exit", false, "COM4", false},
+    };
+    for (const int board : {1, 2}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::to_string(board) + " " + c.name);
+            BoardCfg& record = board == 1 ? race.DspBoard : race.MtxBoard;
+            record = BoardCfg{};
+            record.Model = "NONE ";
+            record.Link = "TCPIP";
+            record.IpAddress = "192.168.1.9";
+            record.IpPort = "7000";
+            ASSERT_TRUE(SaveRaceHdr(race, Course::Blue).ok());
+            ui.shown.clear();
+            hooks.on.otherBoardSerial = [&](int b) {
+                EXPECT_EQ(b, board);
+                if (!c.okay) return false;
+                record.ComPort = c.port;
+                record.Baud = "9600";
+                return true;
+            };
+            int templates = 0;
+            hooks.on.otherBoardTemplate = [&](int b) {
+                EXPECT_EQ(b, board);
+                ++templates;
+            };
+            setup.ChooseBoard(board, entry(board == 1 ? 2366 : 1966), true);
+
+            RaceSettings r;
+            r.RaceFilePath = race.RaceFilePath;
+            ASSERT_TRUE(LoadRaceHdr(r, 0, Course::Blue, 0).ok());
+            const BoardCfg& kept = board == 1 ? r.DspBoard : r.MtxBoard;
+            EXPECT_EQ(templates, c.set ? 1 : 0);
+            EXPECT_EQ(kept.Model, c.set ? "OTHER" : "NONE ");
+            EXPECT_EQ(TrimStr(kept.Link), c.set ? "RS232" : "TCPIP");
+            EXPECT_EQ(TrimStr(kept.IpAddress), c.set ? "" : "192.168.1.9");
+            EXPECT_EQ(TrimStr(kept.ComPort), c.set ? "COM4" : "");
+            EXPECT_EQ(TrimStr(record.Link), TrimStr(kept.Link)) << "memory and file agree";
+            const bool told = ui.lastBoxText().find("Must Choose COM Port from List") != std::string::npos;
+            EXPECT_EQ(told, c.okay && !c.set) << ui.lastBoxText();
+        }
+    }
+}
+
 TEST_F(BoardSetupTest, NoBoardTheTestOfNoBoardAndACaptionOfNoEntry) {
     setup.ChooseBoard(1, entry(2367), true);
     EXPECT_EQ(stored().Model, "NONE ");

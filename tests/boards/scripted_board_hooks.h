@@ -24,7 +24,8 @@ struct ScriptedBoardHooks : BoardSetupHooks {
         std::function<std::string(const std::string&)> chooseComPort = [](const std::string&) { return std::string(); };
         std::function<void()> checkPortConflicts = [] {};
         std::function<void(const std::string&)> setFrameCaption = [](const std::string&) {};
-        std::function<bool(int)> otherBoard = [](int) { return false; };
+        std::function<bool(int)> otherBoardSerial = [](int) { return false; };
+        std::function<void(int)> otherBoardTemplate = [](int) {};
         std::function<void(int, bool)> testBoard = [](int, bool) {};
         std::function<void()> leaveMenu = [] {};
     } on;
@@ -36,7 +37,8 @@ struct ScriptedBoardHooks : BoardSetupHooks {
         on.checkPortConflicts();
     }
     void setFrameCaption(const std::string& caption) override { on.setFrameCaption(caption); }
-    bool otherBoard(int board) override { return on.otherBoard(board); }
+    bool otherBoardSerial(int board) override { return on.otherBoardSerial(board); }
+    void otherBoardTemplate(int board) override { on.otherBoardTemplate(board); }
     void testBoard(int board, bool fromChoiceForm) override { on.testBoard(board, fromChoiceForm); }
     void leaveMenu() override { on.leaveMenu(); }
 };

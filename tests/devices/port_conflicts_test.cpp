@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "scripted_devices.h"
+#include "timer_setup_fixture.h"
 
 namespace vexal {
 namespace {
@@ -24,12 +25,13 @@ struct PortConflictsTest : ::testing::Test {
         b.Width = 16;
     }
     void check() {
-        CheckPortConflicts(race, boards, notices, [&] { ++saves; });
+        CheckPortConflicts(race, boards, notices, ports, [&] { ++saves; });
     }
 
     RaceSettings race;
     BoardSettings boards{race};
     test::RecordingNotices notices;
+    test::ScriptedPorts ports;
     int saves = 0;
 };
 
@@ -140,6 +142,44 @@ TEST_F(PortConflictsTest, WhichBoardGivesWayAndThePortItNames) {
         int resets = 0;
         for (const auto& s : c.shown) resets += (s == "msg 42" || s == "msg 43") ? 1 : 0;
         EXPECT_EQ(saves, resets);
+    }
+}
+
+// A port the operator gave by its path (a device the system does not list,
+// such as a pty or a Bluetooth adapter) is named by that path, not by the COM
+// name it is filed under; a port that stands for itself keeps its name. Each
+// of the three notices, for the port it names.
+TEST_F(PortConflictsTest, TheNoticeNamesThePortAsTheOperatorGaveIt) {
+    notices.texts = {{2216, "TIMER and 1st DISPLAY CONFLICT for XcccX"},
+                     {2217, "TIMER and 2nd DISPLAY CONFLICT for XcccX"},
+                     {2218, "1st DISPLAY and 2nd DISPLAY CONFLICT for XcccX"}};
+    ports.named = {{"COM2", "/dev/pts/7"}, {"COM3", "/dev/rfcomm0"}};
+    struct Case {
+        const char* name;
+        const char* port;  // the clashing port
+        const char* mtxModel;
+        const char* dspSettings;
+        std::string shown;
+    };
+    const Case cases[] = {
+        {"1st on the timer's typed port", "COM2", "NONE ", "COM2: 2400,N,8,1",
+         "flash TIMER and 1st DISPLAY CONFLICT for /dev/pts/7"},
+        {"2nd on the timer's typed port", "COM2", "HL970", "COM2: 9600,N,8,1",
+         "flash TIMER and 2nd DISPLAY CONFLICT for /dev/pts/7"},
+        {"2nd on the 1st's typed port", "COM3", "HL970", "COM3: 9600,N,8,1",
+         "flash 1st DISPLAY and 2nd DISPLAY CONFLICT for /dev/rfcomm0"},
+        {"a port that stands for itself", "COM5", "HL970", "COM5: 9600,N,8,1",
+         "flash 1st DISPLAY and 2nd DISPLAY CONFLICT for COM5"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        race.TimerComPort = "COM2";
+        setBoard(boards.DspBoard, "ALGE ", c.port, c.dspSettings);
+        setBoard(boards.MtxBoard, c.mtxModel, c.port, "COM2: 9600,N,8,1");
+        notices.shown.clear();
+        check();
+        ASSERT_FALSE(notices.shown.empty());
+        EXPECT_EQ(notices.shown.front(), c.shown);
     }
 }
 

@@ -781,5 +781,64 @@ TEST_F(ChannelsTest, SerialFormExitAndBoards) {
     EXPECT_EQ(messages().back(), "There are no Comm Ports available on this Computer");
 }
 
+// The port list names the device each port opens, as the timer's port list
+// does; a device typed by its path joins it with that path. Each form picks
+// its own device's port: a board set up on the timer's port keeps it, but the
+// port a board not set up holds only from the race's defaults is not picked
+// when it is the timer's (Okay then writes no port), on both boards; the
+// timer's form picks the timer's port.
+TEST_F(ChannelsTest, SerialFormListsPortsWithTheirDevicesAndPicksTheDevicesOwnPort) {
+    ports.ports = {"COM1", "COM2", "COM3"};
+    ports.devices = {{"COM1", "/dev/ttyS0"}, {"COM2", "/dev/pts/4"}};
+    race.TimerLink = "RS232";
+    race.TimerComPort = "COM2";
+    struct Case {
+        const char* name;
+        const char* device;
+        const char* model;
+        const char* port;
+        int selected;
+    };
+    const Case cases[] = {
+        {"timer", "Timer", "", "COM2", 1},
+        {"1st board not set up, on the timer's port", "Display", "NONE ", "COM2", -1},
+        {"2nd board not set up, on the timer's port", "Matrix", "NONE ", "COM2", -1},
+        {"1st board not set up, on a port of its own", "Display", "NONE ", "COM3", 2},
+        {"2nd board not set up, on a port of its own", "Matrix", "NONE ", "COM1", 0},
+        {"1st board set up on the timer's port", "Display", "OTHER", "COM2", 1},
+        {"2nd board set up on the timer's port", "Matrix", "OTHER", "COM2", 1},
+    };
+    ComSettingsForm& f = setup.comSettings;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (BoardCfg* b : {&race.DspBoard, &race.MtxBoard}) {
+            b->Model = c.model;
+            b->ComPort = c.port;
+        }
+        f.ComSettingsDevice = c.device;
+        ASSERT_TRUE(f.Load());
+        EXPECT_EQ(f.items[ComSettingsForm::Port],
+                  (std::vector<std::string>{"COM1  /dev/ttyS0", "COM2  /dev/pts/4", "COM3"}));
+        EXPECT_EQ(f.selected[ComSettingsForm::Port], c.selected);
+        f.Okay();
+        const std::string written = std::string(c.device) == "Timer"     ? race.TimerComPort
+                                    : std::string(c.device) == "Display" ? race.DspBoard.ComPort
+                                                                         : race.MtxBoard.ComPort;
+        EXPECT_EQ(written, c.selected < 0 ? "" : f.portNames[static_cast<std::size_t>(c.selected)]);
+    }
+
+    // A device typed by its path: its line names the path, its name is kept.
+    f.ComSettingsDevice = "Display";
+    ASSERT_TRUE(f.Load());
+    ASSERT_TRUE(f.typePort("/dev/rfcomm0"));
+    EXPECT_EQ(f.items[ComSettingsForm::Port].back(), "COM20  /dev/rfcomm0");
+    EXPECT_EQ(f.Cur[ComSettingsForm::Port], "COM20");
+    // Picked from the list, a port is taken by its name.
+    f.select(ComSettingsForm::Port, 0);
+    f.leaveList(ComSettingsForm::Port);
+    EXPECT_EQ(f.Cur[ComSettingsForm::Port], "COM1");
+    f.ComSettingsDevice = "Timer";
+}
+
 }  // namespace
 }  // namespace vexal

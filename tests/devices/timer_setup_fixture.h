@@ -46,6 +46,11 @@ struct ScriptedPorts : PortScanner {
         named[name] = path;
         return name;
     }
+    std::string deviceOf(const std::string& name) override {
+        if (const auto it = named.find(name); it != named.end()) return it->second;
+        const auto it = devices.find(name);
+        return it == devices.end() ? name : it->second;
+    }
 };
 
 // The PC's own network address: none until a test gives one.

@@ -1,7 +1,9 @@
 // An unlisted first display board set up in the program, as the operator
 // does it from the board's menu: its serial settings first, and only after
 // their Okay the template form; serial settings left with Exit leave the
-// board as it was and open no template form.
+// board as it was and open no template form. An unlisted board of either
+// menu set up on a race that had none is driven on the port picked: the
+// racers' times reach its cable.
 
 #include <gtest/gtest.h>
 
@@ -24,12 +26,12 @@ bool socatMissing() {
     return !VirtualSerialPair::socatInstalled();
 }
 
-// The 1st board as the race file holds it.
-BoardCfg storedBoard(const std::string& racePath) {
+// The 1st (board 1) or 2nd board as the race file holds it.
+BoardCfg storedBoard(const std::string& racePath, int board = 1) {
     RaceSettings s;
     s.RaceFilePath = racePath;
     EXPECT_TRUE(LoadRaceHdr(s, 0, Course::Blue, 0).ok());
-    return s.DspBoard;
+    return board == 1 ? s.DspBoard : s.MtxBoard;
 }
 
 TEST(OtherBoardProgram, TheTemplateFormFollowsOnlyTheSerialSettingsOkay) {
@@ -62,7 +64,7 @@ TEST(OtherBoardProgram, TheTemplateFormFollowsOnlyTheSerialSettingsOkay) {
                 form->cmdExit()->click();
                 return;
             }
-            const int com3 = form->list(0)->findText(QStringLiteral("COM3"));
+            const int com3 = form->list(0)->findText(QStringLiteral("COM3"), Qt::MatchStartsWith);
             ASSERT_GE(com3, 0);
             for (int k : {0, 1}) {
                 form->list(k)->setFocus(Qt::TabFocusReason);
@@ -110,6 +112,86 @@ TEST(OtherBoardProgram, TheTemplateFormFollowsOnlyTheSerialSettingsOkay) {
         }
         // The serial settings are the timer's again for its own forms.
         EXPECT_EQ(t.program->timers.comSettings.ComSettingsDevice, "Timer");
+    }
+}
+
+// A race with no board: F2, the board's menu, "other", its serial port
+// picked from the list (which names the device each port opens), the
+// template, then timing. The board is sent the running time of the racer who
+// starts, on the port the operator picked, on both menus.
+TEST(OtherBoardProgram, AnUnlistedBoardSetUpOnARaceWithoutBoardsIsDrivenOnItsPort) {
+    if (socatMissing()) GTEST_SKIP() << "socat is not installed";
+    for (const int board : {1, 2}) {
+        SCOPED_TRACE(board);
+        TimingProgram t("test_app_ui");
+        std::filesystem::create_directories(t.dir.path() / "board");
+        t.board = std::make_unique<VirtualSerialPair>((t.dir.path() / "board").string());
+        ASSERT_TRUE(t.board->available());
+        t.settings.saveSetting(SerialPortMap::Section, "COM3", t.board->programEnd());
+        ASSERT_NO_FATAL_FAILURE(t.openRace({.racers = 5}));
+        ASSERT_FALSE(boardInUse(t.app().boards.DspBoard));
+        ASSERT_FALSE(boardInUse(t.app().boards.MtxBoard));
+
+        t.clickPanel(1, 2);
+        ASSERT_TRUE(waitUntil([&] { return t.program->timerWindows.devicePanel() != nullptr; }));
+        t.program->timerWindows.devicePanel()->cmdFunc(board == 1 ? 2 : 3)->click();
+        frmDisplays* menu = nullptr;
+        ASSERT_TRUE(waitUntil([&] { return (menu = qobject_cast<frmDisplays*>(t.window().panel())) != nullptr; }));
+
+        std::string portLine;
+        t.op.then("", [&](QWidget* w) {
+            auto* form = qobject_cast<frmComSettings*>(w);
+            if (!form) return;
+            const int com3 = form->list(0)->findText(QStringLiteral("COM3"), Qt::MatchStartsWith);
+            ASSERT_GE(com3, 0);
+            portLine = form->list(0)->itemText(com3).toStdString();
+            // COM3, 9600, N, 8, 1.
+            const int picks[] = {com3, 6, 2, 1, 0};
+            for (int k = 0; k < 5; ++k) {
+                form->list(k)->setFocus(Qt::TabFocusReason);
+                QApplication::processEvents();
+                form->list(k)->setCurrentIndex(picks[k]);
+            }
+            form->cmdOkay()->setFocus(Qt::TabFocusReason);
+            QApplication::processEvents();
+            form->cmdOkay()->click();
+        });
+        t.op.then("", [&](QWidget* w) {
+            auto* form = qobject_cast<frmDisplayOther*>(w);
+            if (!form) return;
+            form->cmdNext()->click();
+            form->DspLen()->setText("12");
+            form->Template()->setText("BBB M:SS.DD");
+            form->cmdOkay()->click();
+        });
+        menu->cmdFunc(26)->click();
+        ASSERT_TRUE(waitUntil([&] { return t.op.done(); })) << t.op.report();
+        EXPECT_TRUE(t.op.unexpected.empty()) << t.op.report();
+        EXPECT_NE(portLine.find(t.board->programEnd()), std::string::npos) << portLine;
+
+        const BoardCfg stored = storedBoard(t.racePath, board);
+        EXPECT_EQ(stored.Model, "OTHER");
+        EXPECT_EQ(TrimStr(stored.Link), "RS232");
+        EXPECT_EQ(TrimStr(stored.ComPort), "COM3");
+
+        // Back through the device choice to the main menu, and timing.
+        menu->cmdFunc(29)->click();
+        ASSERT_TRUE(waitUntil([&] { return t.program->timerWindows.devicePanel() != nullptr; }));
+        t.program->timerWindows.devicePanel()->cmdFunc(4)->click();
+        ASSERT_TRUE(waitUntil([&] { return t.app().state.MenuActive; }));
+        ASSERT_NO_FATAL_FAILURE(t.startTiming());
+        EXPECT_EQ(t.app().boards.BoardsOn, 1) << t.op.report();
+        ASSERT_NO_FATAL_FAILURE(t.takePulses());
+        ASSERT_NO_FATAL_FAILURE(t.armFinish());
+        ASSERT_TRUE(t.pair->write(TimerSimulator("Timy").pulse("C0", tod(10, 5, 0))));
+        CourseTables& blue = t.program->timing.ranking.tables(Course::Blue);
+        ASSERT_TRUE(waitUntil([&] { return blue.NumOnCourse() == 1; })) << t.op.report() << t.log();
+        // The racer's running time on the board's cable.
+        std::string sent;
+        ASSERT_TRUE(waitUntil([&] {
+            sent += t.board->read(100);
+            return sent.find(':') != std::string::npos;
+        })) << sent;
     }
 }
 

@@ -51,7 +51,7 @@ TEST(UnlistedTimerProgram, TheLayoutLearnedFromTheTimersLineIsStoredOnlyWithOkay
             auto* form = qobject_cast<frmComSettings*>(w);
             if (!form) return;
             serialTitle = form->windowTitle().toStdString();
-            const int com1 = form->list(0)->findText(QStringLiteral("COM1"));
+            const int com1 = form->list(0)->findText(QStringLiteral("COM1"), Qt::MatchStartsWith);
             ASSERT_GE(com1, 0);
             for (int k : {0, 1}) {
                 form->list(k)->setFocus(Qt::TabFocusReason);

@@ -35,7 +35,11 @@ protected:
         race.RaceFilePath = dir.file("race.cfg");
         EXPECT_TRUE(SaveRaceHdr(race, Course::Blue).ok());
         hooks.on.chooseComPort = [](const std::string&) { return std::string("COM3"); };
-        hooks.on.otherBoard = [](int) { return true; };
+        // The serial settings form's Okay with a port picked.
+        hooks.on.otherBoardSerial = [this](int board) {
+            (board == 1 ? race.DspBoard : race.MtxBoard).ComPort = "COM4";
+            return true;
+        };
         hooks.on.leaveMenu = [this] { ++left; };
     }
     test::TempDir dir;

@@ -805,7 +805,7 @@ TEST_F(SetupWindowsTest, SerialSettingsFormWritesThePickedValues) {
     EXPECT_EQ(form.windowTitle(), QStringLiteral("Comm Settings for Display"));
     EXPECT_EQ(form.list(1)->currentText(), QStringLiteral("  2400"));
     EXPECT_EQ(form.list(0)->currentIndex(), -1);
-    const int com3 = form.list(0)->findText(QStringLiteral("COM3"));
+    const int com3 = form.list(0)->findText(QStringLiteral("COM3"), Qt::MatchStartsWith);
     ASSERT_GE(com3, 0);
     form.show();
     for (int k : {0, 1}) {
@@ -856,8 +856,11 @@ TEST_F(SetupWindowsTest, SerialSettingsFormTakesATypedDevicePath) {
     typePath(port, unlisted.programEnd());
     form.list(1)->setFocus(Qt::TabFocusReason);
     QApplication::processEvents();
-    const std::string name = port->currentText().toStdString();
-    ASSERT_EQ(name.rfind("COM", 0), 0u) << name;
+    // The list's line names the device; the port is kept by its COM name.
+    const std::string line = port->currentText().toStdString();
+    const std::string name = line.substr(0, line.find(' '));
+    ASSERT_EQ(name.rfind("COM", 0), 0u) << line;
+    EXPECT_NE(line.find(unlisted.programEnd()), std::string::npos) << line;
     EXPECT_EQ(settings.getSetting(SerialPortMap::Section, name), unlisted.programEnd());
     form.list(1)->setCurrentIndex(6);
     form.cmdOkay()->click();
@@ -1164,8 +1167,9 @@ TEST_F(SetupWindowsTest, SerialSettingsFormFromTheKeyboardTakesTheTypedPortAndEn
         QTest::qWait(300);
         QApplication::processEvents();
         EXPECT_TRUE(rules.ComSettingsOk);
-        const std::string name = port->currentText().toStdString();
-        EXPECT_EQ(name.rfind("COM", 0), 0u) << name;
+        const std::string line = port->currentText().toStdString();
+        const std::string name = line.substr(0, line.find(' '));
+        EXPECT_EQ(name.rfind("COM", 0), 0u) << line;
         EXPECT_EQ(race.DspBoard.ComPort, name);
         EXPECT_FALSE(form.isVisible());
 
@@ -1174,7 +1178,7 @@ TEST_F(SetupWindowsTest, SerialSettingsFormFromTheKeyboardTakesTheTypedPortAndEn
         ASSERT_TRUE(rules.Load());
         frmComSettings again(rules, texts);
         QComboBox* port2 = showWithThePortFocused(again);
-        port2->setCurrentIndex(port2->findText(QStringLiteral("COM3")));
+        port2->setCurrentIndex(port2->findText(QStringLiteral("COM3"), Qt::MatchStartsWith));
         QTest::keyClick(port2->lineEdit(), Qt::Key_Return);
         QApplication::processEvents();
         EXPECT_TRUE(again.isVisible());
@@ -1223,7 +1227,7 @@ TEST_F(SetupWindowsTest, TheSerialSettingsStepShowsItsFormAndKeepsThePicks) {
         QTimer::singleShot(0, form, [&, form] {
             shown = true;
             EXPECT_EQ(form->windowTitle(), QStringLiteral("Comm Settings for Display"));
-            form->list(0)->setCurrentIndex(form->list(0)->findText(QStringLiteral("COM3")));
+            form->list(0)->setCurrentIndex(form->list(0)->findText(QStringLiteral("COM3"), Qt::MatchStartsWith));
             form->list(0)->setFocus(Qt::TabFocusReason);
             QApplication::processEvents();
             form->cmdOkay()->click();

@@ -13,10 +13,18 @@
 #include <csignal>
 
 #include <QStandardPaths>
+#include <QDialog>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QPushButton>
+#include <QScreen>
+#include <QTimer>
 #include <QWidget>
 #include <filesystem>
 #include <string>
 
+#include "platform/qt_ui_boxes.h"
+#include "platform/qt_ui_port.h"
 #include "support/scripted_ui.h"
 #include "support/temp_dir.h"
 #include "support_qt/qt_app.h"
@@ -164,6 +172,50 @@ TEST(QtSettingsStoreTest, AFileThatCannotBeWrittenIsSaidOnceAndTheSettingsAreKep
     EXPECT_NE(ui.shown[0].text.find(settingsFileOf(title)), std::string::npos) << saidOf(ui);
     EXPECT_EQ(store.getSetting("Paths", "Race Path"), "/races2/");
     EXPECT_EQ(store.getSetting("Paths", "Ldr Path"), "/ladders/");
+}
+
+// The refusal is told in the program's own box, which stays inside the
+// screen's free area however long the settings file's path: its sentence is
+// wrapped at its words, whole, and the box stands within the screen.
+TEST(QtSettingsStoreTest, TheRefusalBoxFitsTheScreenWithItsWholeSentence) {
+    test::testQtApp("test_platform_ui");
+    // A long title makes a long path, as a deep home folder does.
+    const QString title = "VexalRefusedWithAVeryLongProgramTitleThatMakesTheSettingsPathLong";
+    const std::string file = settingsFileOf(title);
+    fs::create_directories(fs::path(file).parent_path());
+    fs::remove(file);
+    TempDir elsewhere;
+    fs::create_symlink(elsewhere.file("victim.conf"), file);
+
+    QtUiPort ui;
+    QRect box, room;
+    std::string shown;
+    bool whole = false;
+    QObject::connect(&ui, &QtUiPort::boxShown, [&](QDialog* d) {
+        QTimer::singleShot(0, d, [&, d] {
+            auto* query = qobject_cast<frmQueryBox*>(d);
+            ASSERT_NE(query, nullptr);
+            box = d->frameGeometry();
+            room = d->screen()->availableGeometry();
+            QLabel* prompt = query->promptLabel();
+            shown = prompt->text().toStdString();
+            whole = prompt->height() >= prompt->heightForWidth(prompt->width()) &&
+                    prompt->geometry().right() < d->width();
+            for (int k = 0; k <= 4; ++k)
+                if (query->button(k) && query->button(k)->isVisible()) {
+                    query->button(k)->click();
+                    break;
+                }
+        });
+    });
+    QtSettingsStore store(title, ui);
+    fs::remove(file);
+    ASSERT_NE(store.refusal(), "");
+    ASSERT_FALSE(box.isEmpty()) << "the box was shown";
+    EXPECT_TRUE(room.contains(box)) << "box " << box.x() << "," << box.y() << " " << box.width() << "x"
+                                    << box.height() << " in " << room.width() << "x" << room.height();
+    EXPECT_TRUE(whole) << shown;
+    EXPECT_NE(shown.find("keeps what is changed until it ends."), std::string::npos) << shown;
 }
 
 }  // namespace
