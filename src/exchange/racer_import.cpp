@@ -5,7 +5,6 @@
 #include <fstream>
 #include <iterator>
 #include <map>
-#include <set>
 #include <vector>
 
 #include "common/cp1252.h"
@@ -182,10 +181,12 @@ void RacerImport::LoadRacers(std::string& folder, int category, int& format, con
             break;
     }
     std::optional<std::string> chosen = services_.openFile(title, filter, folder);
-    if (!chosen || chosen->empty()) {
-        okayBox("No racer file was chosen: nothing was loaded.", textid::ErrorTitle);
+    // A cancelled dialog is said; an empty name ends the load without a word.
+    if (!chosen) {
+        okayBox(t.ResText(7670), textid::ErrorTitle);
         return;
     }
+    if (chosen->empty()) return;
     const std::string path = *chosen;
     // Only an ordinary file of a racer file's size is read: a FIFO, a device
     // or a folder is refused at once, with its name.
@@ -267,9 +268,9 @@ void RacerImport::LoadRacers(std::string& folder, int category, int& format, con
 
     FieldNumbers numbers;
     bool factorsRemoved = false;
-    // Racers loaded: each bib once, however many of the file's lines name it.
+    // Names loaded: every line given to a racer counts, also a later line of
+    // a bib named before (it wins over the earlier one).
     int loaded = 0;
-    std::set<int> loadedBibs;
     BadLines noCategory, nulNames, cutLines, nulLines;
     int unfitNames = 0;
     // The racers' records as the load makes them, written once every line is
@@ -440,8 +441,7 @@ void RacerImport::LoadRacers(std::string& folder, int category, int& format, con
                 at = pending.emplace(w.bib, std::move(*read)).first;
             }
             RacerRec& r = at->second;
-            loadedBibs.insert(w.bib);
-            loaded = static_cast<int>(loadedBibs.size());
+            ++loaded;
             r.Start1 = startField(r.Start1);
             r.Name = PutField("", TrimStr(w.name), 1, 30);
             r.Card = PutField("", w.card, 1, 7);

@@ -64,7 +64,8 @@ public:
 
     // The GMS database of the last GMS load.
     std::string GmsDbPath;
-    // Racers loaded by the last call.
+    // Names loaded by the last call: every line given to a racer of the
+    // category counts, also a bib named again.
     int loadedCount() const { return loaded_; }
     ImportServices& services() const { return services_; }
 

@@ -44,6 +44,9 @@ struct CategoryCounters {
 // read as seconds (either stored form: seconds text or minutes text) written
 // as a seconds text with the race's decimals; the no-value key "9ssss.00" of
 // his run-1 start position when he has no total or a status other than HND.
+// Both courses key so: a finish or an edited time ranks the racer by his
+// result with the race's decimals, and a table keyed to hundredths would
+// rank a later 61.238 ahead of a 61.236 keyed 61.24.
 std::string finishKeyText(const RacerRec& racer, int keepDecimals);
 
 // The 68-character run line: bib field, blank, name, run-1 start field, key.

@@ -493,7 +493,9 @@ int Run2Setup::Run2Order() {
     }
     load(blueBefore);
 
-    // Every way out before the plan is confirmed puts the race back as it was.
+    // Every way out before the plan is confirmed puts the race back as it was:
+    // the race stays in run 1, and a category left with its answers (an
+    // inverted start order) would have run 1's start list turned round.
     auto endCancelled = [&] {
         restoreBackup(blueBefore, redBefore);
         removeBackup();

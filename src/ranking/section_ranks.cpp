@@ -263,17 +263,12 @@ void SectionRankTables::rankValue(int c, int b, double v, int s) {
     // computed again below are no longer current.
     if (!kReal) gapsChangedFrom(c, q < p ? q : (q > p && ascending ? q : std::min(p, q)));
     if (q < p) {
-        if (c == kFinishColumn && q != 1) {
-            // No moved row can make him the reference here (that takes row
-            // 1): the rows move together and the reference stays.
-            moveRows(q, p - 1, 1);
-            if (kReal) computeGaps(c, q + 1, p);
-        } else if (c == kFinishColumn) {
-            // A row moved down that ties the leader's value makes him the
-            // reference while the rows move.
+        if (c == kFinishColumn) {
+            // A row moved down that holds the reference value makes him the
+            // reference while the rows move, whichever row he goes to.
             for (int j = p - 1; j >= q; --j) {
                 moveRows(j, j, 1);
-                if (q == 1 && units[static_cast<size_t>(j + 1)] == Lu) {
+                if (units[static_cast<size_t>(j + 1)] == Lu) {
                     bibs[0] = b;
                     setValue(cu, 0, L);
                 }
@@ -330,9 +325,9 @@ void SectionRankTables::rankValue(int c, int b, double v, int s) {
     // Gaps computed against a reference that changed on the way are current
     // for no reference.
     if (std::bit_cast<std::uint64_t>(values[0]) != std::bit_cast<std::uint64_t>(walkRef)) current = 0;
-    // The finish reference is the racer on row 1: a later finisher who only
-    // ties the leader's time, and so stands below him, does not take it.
-    if (c == kFinishColumn && q == 1 && ku == Lu) {
+    // A finisher with the reference value becomes the finish reference, also
+    // one who ties the leader's time and so stands below him.
+    if (c == kFinishColumn && ku == Lu) {
         bibs[0] = bibs[static_cast<size_t>(q)];
         copyValue(cu, static_cast<size_t>(q), 0);
         starts[0] = starts[static_cast<size_t>(q)];
@@ -440,10 +435,8 @@ bool SectionRankTables::sortRows(const std::vector<BuildRow>& rows, bool& rowZer
         int start, racer;
     };
     std::vector<SortKey> sortKeys(static_cast<size_t>(total)), hinted;
-    // The finish column's distinct values in units, ascending, and the one of
-    // each racer: the counts of racers added so far at each value.
-    std::vector<TimeUnits> finishUnits;
-    std::vector<int> finishValueOf;
+    // The finish column's value in units at each final position, ascending.
+    std::vector<TimeUnits> finishUnitsAt;
     for (const int c : built) {
         Column& k = col[static_cast<size_t>(c)];
         const bool ascending = isTimeColumn(c);
@@ -502,21 +495,11 @@ bool SectionRankTables::sortRows(const std::vector<BuildRow>& rows, bool& rowZer
         }
         if (c == kFinishColumn) {
             // An ascending column: its sorted units are its values in order.
-            finishValueOf.resize(static_cast<size_t>(total));
-            for (int pos = 0; pos < total; ++pos) {
-                const SortKey& sk = sortKeys[static_cast<size_t>(pos)];
-                if (finishUnits.empty() || finishUnits.back() != sk.units) finishUnits.push_back(sk.units);
-                finishValueOf[static_cast<size_t>(sk.racer)] = static_cast<int>(finishUnits.size()) - 1;
-            }
+            finishUnitsAt.resize(static_cast<size_t>(total));
+            for (int pos = 0; pos < total; ++pos)
+                finishUnitsAt[static_cast<size_t>(pos)] = sortKeys[static_cast<size_t>(pos)].units;
         }
     }
-    std::vector<int> finishCounts(finishUnits.size(), 0);
-    // Racers added so far with the value, in units.
-    auto finishCountOf = [&](TimeUnits units) {
-        const auto at = std::lower_bound(finishUnits.begin(), finishUnits.end(), units);
-        return at != finishUnits.end() && *at == units ? finishCounts[static_cast<size_t>(at - finishUnits.begin())]
-                                                        : 0;
-    };
 
     // The racers added one by one, following only what decides the final
     // tables: each column's reference row, the reference its gaps were last
@@ -533,12 +516,15 @@ bool SectionRankTables::sortRows(const std::vector<BuildRow>& rows, bool& rowZer
         refUnits[static_cast<size_t>(c)] = toUnits(presetValue(c));
     }
     std::array<double, kRankColumns> ownGap{};
+    // A finish move: rows q..n worked out again, rows q..tiedTo against the
+    // reference value it made (tiedTo 0: none), the rows below against the
+    // reference before it.
     struct FinishMove {
-        int q, n, tied;
+        int q, n, tiedTo;
         TimeUnits leaderUnits, refUnits;
     };
     std::vector<FinishMove> moves;
-    bool finishRowZeroHeld = false;
+    int finishRowZeroRow = 0;  // the row the finish reference was last copied from (0: none)
     std::vector<PositionCounts> taken;
     taken.reserve(built.size());
     for (size_t b = 0; b < built.size(); ++b) taken.emplace_back(total);
@@ -559,7 +545,6 @@ bool SectionRankTables::sortRows(const std::vector<BuildRow>& rows, bool& rowZer
                 const int place = col[cu].place[static_cast<size_t>(t)];
                 if (taken[b].before(place) + 1 != n) return false;
                 taken[b].take(place);
-                if (c == kFinishColumn) ++finishCounts[static_cast<size_t>(finishValueOf[static_cast<size_t>(t)])];
                 continue;
             }
             double L = refValue[cu];
@@ -590,27 +575,33 @@ bool SectionRankTables::sortRows(const std::vector<BuildRow>& rows, bool& rowZer
             }
             const TimeUnits refU = refUnits[cu];
             if (real) {
-                int tied = 1;
-                if (q == 1) {
-                    tied += finishCountOf(Lu);
-                    if (tied >= 2) {
-                        refBib[cu] = r.bib;
-                        refValue[cu] = L;
-                        refUnits[cu] = Lu;
-                    }
+                // The rows he passes that hold the reference value: the racers
+                // added so far placed after him with that value. Passing the
+                // lowest of them makes him the reference, and every row from
+                // there up to his own is worked out against it.
+                int passedTied = 0, tiedTo = 0;
+                if (ku == Lu) {
+                    const auto end = std::upper_bound(finishUnitsAt.begin(), finishUnitsAt.end(), Lu);
+                    passedTied = taken[b].before(static_cast<int>(end - finishUnitsAt.begin())) -
+                                 taken[b].before(place + 1);
                 }
-                ownGap[cu] = gapUnits(ascending, ku, q == 1 && tied >= 2 ? Lu : refU);
-                moves.push_back({q, n, tied, Lu, refU});
+                if (passedTied > 0) {
+                    tiedTo = q + passedTied;
+                    refBib[cu] = r.bib;
+                    refValue[cu] = L;
+                    refUnits[cu] = Lu;
+                }
+                ownGap[cu] = gapUnits(ascending, ku, passedTied > 0 ? Lu : refU);
+                moves.push_back({q, n, tiedTo, Lu, refU});
             } else {
                 ownGap[cu] = 0.0;
             }
-            ++finishCounts[static_cast<size_t>(finishValueOf[static_cast<size_t>(t)])];
-            if (q == 1 && ku == Lu) {
+            if (ku == Lu) {
                 refBib[cu] = r.bib;
                 refValue[cu] = k;
                 refUnits[cu] = ku;
                 refStart[cu] = r.rowStart;
-                finishRowZeroHeld = true;
+                finishRowZeroRow = q;
             }
             // A new finish leader becomes the reference of every column.
             if (real && q == 1) {
@@ -690,12 +681,12 @@ bool SectionRankTables::sortRows(const std::vector<BuildRow>& rows, bool& rowZer
             for (int row = 1; row <= total; ++row) INTGAP[cu][static_cast<size_t>(row)] = 0.0;
             for (auto m = moves.rbegin(); m != moves.rend(); ++m) {
                 for (int row = find(m->q); row <= m->n; row = find(row)) {
-                    const TimeUnits ref = m->q == 1 && m->tied >= 2 && row <= m->tied ? m->leaderUnits : m->refUnits;
+                    const TimeUnits ref = row <= m->tiedTo ? m->leaderUnits : m->refUnits;
                     INTGAP[cu][static_cast<size_t>(row)] = gapUnits(true, units_[cu][static_cast<size_t>(row)], ref);
                     next[static_cast<size_t>(row)] = row + 1;
                 }
             }
-            if (finishRowZeroHeld) INTPOS[cu][0] = 1;
+            if (finishRowZeroRow > 0) INTPOS[cu][0] = static_cast<std::int16_t>(finishRowZeroRow);
         }
         // The rows stand in order, and outside the finish column hold their
         // gaps to the reference the last racer was ranked against.
@@ -705,7 +696,7 @@ bool SectionRankTables::sortRows(const std::vector<BuildRow>& rows, bool& rowZer
         gapsRef_[cu] = c == kFinishColumn ? 0.0 : lastRef[cu];
     }
     count = total;
-    rowZeroHeld = finishRowZeroHeld;
+    rowZeroHeld = finishRowZeroRow > 0;
     for (int c = 0; c < kRankColumns; ++c) order[static_cast<size_t>(c)].clear();
     for (const int c : built) order[static_cast<size_t>(c)].swap(col[static_cast<size_t>(c)].order);
     return true;

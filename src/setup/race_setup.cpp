@@ -311,9 +311,9 @@ void RaceSetup::AskCategoryParms(int cat, bool raceFlag) {
         // Enter answers No: a category of racers, not forerunners, changes least.
         bool forerunner = boxes.ButtonBox(question, title, yes, {}, {}, {}, {}, 0) == 1;
         if (!forerunner) {
-            // The warning is about results sent to the live-timing manager:
-            // without live results it has nothing to say.
-            std::string prompt = (race.LiveLinkOn ? text(setupText::NotForerunnerWarning) + LineEnd + LineEnd : "") +
+            // The warning stands in every race: live results may be switched on
+            // after the category is set up.
+            std::string prompt = text(setupText::NotForerunnerWarning) + LineEnd + LineEnd +
                                  (raceFlag ? text(setupText::SureNotForerunnerRace)
                                            : replacePlaceholder(text(setupText::SureNotForerunner), "XcccX", catNo));
             // The one button is "&No"; the other answer, "&Yes", is the cancel button.

@@ -134,8 +134,9 @@ bool StackAssignment::AssignStackPulse(Course course, int bib, const std::string
         lineInHand.clear();
         return false;
     };
-    const std::string notHis =
-        "The stacked finish pulse " + rtrim(chosen) + " is not later than the start of racer " + bibText + ".";
+    // The refusals name the line and the racer.
+    auto refusal = [&](int id) { return fillPlaceholders(text(id), {{"XlllX", rtrim(chosen)}, {"XbbbX", bibText}}); };
+    const std::string notHis = refusal(7671);
 
     int section = 0, slot = 0;
     if (t.ONCOURSE(bib, section, slot, OnCourseOp::Check) > 0) {
@@ -215,7 +216,7 @@ bool StackAssignment::AssignStackPulse(Course course, int bib, const std::string
         t = tablesBefore;
         race.best(course) = bestBefore;
         p_.loop.courses[ci].LastFinishersCount = finishersBefore;
-        return refuse("The stacked finish pulse " + rtrim(chosen) + " was not taken by racer " + bibText + ".");
+        return refuse(refusal(7672));
     }
     // He left the last section, so the racer set aside has his slot again.
     if (displaced && t.OnCourseCount[lastS] < t.MaxPerSection) {

@@ -66,6 +66,7 @@ protected:
     TempDir dir;
     RaceSettings race;
     std::string chosenFile;  // what the file dialog answers ("" = cancelled)
+    bool dialogGivesEmptyName = false;  // "" is an empty name, not a cancel
     std::vector<std::string> dialogTitles;
     std::vector<std::string> dialogFolders;  // the folder each file dialog opened at
     ScriptedProgress progress;
@@ -127,7 +128,8 @@ private:
                                         const std::string& folder) override {
         dialogTitles.push_back(title);
         dialogFolders.push_back(folder);
-        return chosenFile.empty() ? std::nullopt : std::optional<std::string>(chosenFile);
+        if (chosenFile.empty() && !dialogGivesEmptyName) return std::nullopt;
+        return chosenFile;
     }
     bool transmitRoster(int category) override {
         rosterSent.push_back(category);

@@ -196,9 +196,18 @@ TEST_F(ImportTest, SiblingRaceFilesOfVersion67AndOlder) {
 TEST_F(ImportTest, RefusedFilesLoadNothing) {
     ASSERT_EQ(load(file("racers.doc", "7,Lee\r\n"), 1, 1), 0);
     EXPECT_EQ(ui.messages(), (Lines{"File is not a Skelvane Race File"}));
-    // A cancelled dialog: a message, nothing loaded, the format kept.
+    // A cancelled dialog: a message in the operator's language, nothing
+    // loaded, the format kept.
+    texts.setLanguageNo(1);
     ASSERT_EQ(load("", 1, 3), 3);
-    EXPECT_EQ(ui.messages().size(), 2u);
+    EXPECT_EQ(ui.messages(), (Lines{"File is not a Skelvane Race File", texts.ResText(7670)}));
+    EXPECT_EQ(texts.ResText(7670), "Aucun fichier de coureurs choisi : rien n'a été chargé.");
+    EXPECT_EQ(identity(racer(7)), identity(timed(7)));
+    // A dialog that gives an empty name ends the load without a word.
+    ui.shown.clear();
+    dialogGivesEmptyName = true;
+    ASSERT_EQ(load("", 1, 3), 3);
+    EXPECT_TRUE(ui.messages().empty());
     EXPECT_EQ(identity(racer(7)), identity(timed(7)));
 }
 
@@ -269,7 +278,7 @@ TEST_F(ImportTest, GmsFileGoesIntoTheRacersAndTheCategorysTable) {
     EXPECT_EQ(ui.questions(), (Lines{"Is this a Special Olympics GMS File"}));
     EXPECT_EQ(identity(racer(7)), fields("SMITH Mary-Ann", "", "", "GBR", "", ""));
     EXPECT_EQ(identity(racer(9)), fields("Plainname", "", "", "USA", "", ""));
-    EXPECT_EQ(ui.messages(), (Lines{"2 Racers Names were Loaded"}));  // racer 7 twice is one racer
+    EXPECT_EQ(ui.messages(), (Lines{"3 Racers Names were Loaded"}));  // racer 7's two lines both count
     EXPECT_EQ(import.GmsDbPath, dir.file("Spring-C1.GMS"));
 
     ASSERT_EQ(gmsRowCount(dir.file("Spring-C1.GMS")), 2);
@@ -559,15 +568,16 @@ TEST_F(ImportTest, EveryLineEndLoadsEveryRacer) {
         EXPECT_EQ(TrimStr(racer(8).Name), "Cy Dee");
         EXPECT_EQ(ui.messages(), (Lines{"3 Racers Names were Loaded"})) << int(end.size());
     }
-    // The same racers over and over: each is loaded once, the last line of
-    // his the one kept, and counted once.
+    // The same racers over and over: the last line of each is the one kept,
+    // and every line given to a racer counts in the summary.
     std::string bytes = lines[0] + "\r\n";
     for (int round = 1; round <= 500; ++round)
         for (const auto& l : {lines[1], lines[2], lines[3]})
             bytes += (round == 500 ? l : l.substr(0, l.rfind(',')) + ",OLD") + "\r\n";
     ui.shown.clear();
     ASSERT_EQ(load(file("racers.csv", bytes), 1, 3), 3);
-    EXPECT_EQ(ui.messages(), (Lines{"3 Racers Names were Loaded"}));
+    EXPECT_EQ(ui.messages(), (Lines{"1500 Racers Names were Loaded"}));
+    EXPECT_EQ(import.loadedCount(), 1500);
     EXPECT_EQ(racer(8).Club, "SUN  ");
 }
 
@@ -678,7 +688,7 @@ TEST_F(ImportTest, ALongFileShowsProgressAndCancelLeavesTheRacerFileAsItWas) {
     EXPECT_EQ(progress.shown.back(), lines);
     EXPECT_EQ(TrimStr(racer(20).Name), "Racer 24999");
     EXPECT_EQ(racer(7).S1Tod, 36000.5);
-    EXPECT_EQ(ui.messages(), (Lines{"20 Racers Names were Loaded"}));  // racers, not lines
+    EXPECT_EQ(ui.messages(), (Lines{"25000 Racers Names were Loaded"}));  // every line given to a racer
 
     // A short file shows none.
     progress = ScriptedProgress();

@@ -127,7 +127,13 @@ TEST(FieldOf999, LoadedForTimingAndRankedFinishByFinish) {
     EXPECT_EQ(race.finishOrder(Course::Blue), expected);
     for (int r = 1; r <= n; ++r)
         ASSERT_EQ(sect.INTRANK[15][static_cast<size_t>(r)], expected[static_cast<size_t>(r - 1)]) << r;
-    EXPECT_EQ(sect.INTRANK[15][0], expected[0]);
+    // The finish reference is the best time, held by the racer filed last
+    // among those who have it.
+    EXPECT_EQ(toUnits(sect.INTTME[15][0]), toUnits(sect.INTTME[15][1]));
+    int reference = 0;
+    for (const Expected& e : results)
+        if (e.key == toUnits(sect.INTTME[15][1])) reference = e.bib;
+    EXPECT_EQ(sect.INTRANK[15][0], reference);
     // The lists hold the 15 best in the same order (the loaded results of the
     // build were never filed, so only the new ones count).
     const BestTimes& lists = race.s.best(Course::Blue);

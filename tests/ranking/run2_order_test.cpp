@@ -495,6 +495,15 @@ TEST(Run2Order, CancelOrRejectionLeavesRunOneExactlyAsItWas) {
           {"FOR CATEGORY 2", "Cancel"}}},
         {"inversion question cancelled",
          {{"FINISH ORDER", "No"}, {"START ORDER", "No"}, {"SORT Category 1", "No"}, {"INVERT Category 1", "Cancel"}}},
+        // Category 1 answered inverted: left so, run 1 would go on with its
+        // start list turned round.
+        {"cancel at the second category after the first was inverted",
+         {{"FINISH ORDER", "No"},
+          {"START ORDER", "No"},
+          {"SORT Category 1", "No"},
+          {"INVERT Category 1", "Yes"},
+          {kInclude + "1 >", "No"},
+          {"SORT Category 2", "Cancel"}}},
         {"plan rejected",
          {{"FINISH ORDER", "No"},
           {"START ORDER", "Yes"},

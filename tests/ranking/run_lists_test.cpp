@@ -104,20 +104,28 @@ TEST(BuildRunList, RedCourseKeysMinutesTotalsAsSeconds) {
     EXPECT_EQ(race.ranking->RunLinesR().size(), 4u);
 }
 
+// The finish and the edited times rank a racer by his result as kept, to the
+// thousandth: the build keys both courses so, and one table never holds keys
+// of two kinds.
 TEST(BuildRunList, SingleTriggerRaceKeysKeepThreeDecimalsOnBothCourses) {
-    RaceFolder race({"1,2"}, "S");
+    RaceFolder race({"1,2,3"}, "S");
     race.s.DualType = 1;
     // Equal to the hundredth: only the third decimal puts the earlier starter first.
     race.write({1, 1, "", 1, "00061.231", "", 1});
     race.write({2, 2, "", 1, "00061.234", "", 1});
+    race.write({3, 3, "", 1, "", "", 0});
     for (Course c : {Course::Blue, Course::Red}) {
+        SCOPED_TRACE(courseIndex(c));
         race.ranking->BuildRunList(c, 1);
-        EXPECT_EQ(race.finishOrder(c), (std::vector<int>{1, 2})) << courseIndex(c);
+        EXPECT_EQ(race.finishOrder(c), (std::vector<int>{1, 2, 3}));
         EXPECT_EQ(toUnits(finishKeyOf(race.ranking->finishRanks(c), 1)), toUnits(61.231));
         // Re-ranking with the stored result, as a finish does, moves nobody.
         race.ranking->FinishRank(c, 2, 61.234);
         race.ranking->FinishRank(c, 1, 61.231);
-        EXPECT_EQ(race.finishOrder(c), (std::vector<int>{1, 2})) << courseIndex(c);
+        EXPECT_EQ(race.finishOrder(c), (std::vector<int>{1, 2, 3}));
+        // A finish between them after the build goes between them.
+        race.ranking->FinishRank(c, 3, 61.232);
+        EXPECT_EQ(race.finishOrder(c), (std::vector<int>{1, 3, 2}));
     }
 }
 

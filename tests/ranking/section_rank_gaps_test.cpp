@@ -84,7 +84,7 @@ void modelRankValue(SectionRankTables& t, int c, int b, double v, int s) {
     if (q < p) {
         for (int j = p - 1; j >= q; --j) {
             copyRow(j, j + 1);
-            if (c == kFinishColumn && q == 1 && sameTime(t.INTTME[cu][static_cast<size_t>(j + 1)], L)) {
+            if (c == kFinishColumn && sameTime(t.INTTME[cu][static_cast<size_t>(j + 1)], L)) {
                 t.INTRANK[cu][0] = b;
                 t.INTTME[cu][0] = L;
             }
@@ -121,9 +121,9 @@ void modelRankValue(SectionRankTables& t, int c, int b, double v, int s) {
     t.INTTME[cu][static_cast<size_t>(q)] = k;
     t.INTSTART[cu][static_cast<size_t>(q)] = s2;
     if (kReal) modelGap(t, c, q);
-    // The finish reference is the racer on row 1: a later finisher who only
-    // ties the leader's time, and so stands below him, does not take it.
-    if (c == kFinishColumn && q == 1 && sameTime(t.INTTME[cu][static_cast<size_t>(q)], L)) {
+    // A finisher with the reference value becomes the finish reference, on
+    // whatever row he stands.
+    if (c == kFinishColumn && sameTime(t.INTTME[cu][static_cast<size_t>(q)], L)) {
         t.INTRANK[cu][0] = t.INTRANK[cu][static_cast<size_t>(q)];
         t.INTTME[cu][0] = t.INTTME[cu][static_cast<size_t>(q)];
         t.INTSTART[cu][0] = t.INTSTART[cu][static_cast<size_t>(q)];

@@ -79,6 +79,8 @@ TEST(SectionRanks, FinishLeaderBecomesTheReferenceOfEveryColumn) {
     EXPECT_DOUBLE_EQ(t.INTGAP[kFinish][2], 0.50);
 }
 
+// Equal finish times: the later starter holds the better row, and whoever
+// reaches the reference time last becomes the finish reference, on any row.
 TEST(SectionRanks, EqualFinishLaterStarterLeads) {
     SectionRankTables t = category(4);
     t.rankValue(kFinish, 102, 61.00, 2);
@@ -87,9 +89,25 @@ TEST(SectionRanks, EqualFinishLaterStarterLeads) {
     EXPECT_EQ(t.INTRANK[kFinish][0], 104);
     t.rankValue(kFinish, 101, 61.00, 1);  // earlier start: after both
     EXPECT_EQ(order(t, kFinish), (std::vector<int>{104, 102, 101, 103}));
-    // Tying the leader's time from row 3 does not make him the reference.
-    EXPECT_EQ(t.INTRANK[kFinish][0], 104);
-    EXPECT_EQ(t.INTSTART[kFinish][0], 4);
+    // Tying the reference time from row 3 makes him the finish reference,
+    // though the leader keeps row 1; the other columns keep theirs.
+    EXPECT_EQ(t.INTRANK[kFinish][0], 101);
+    EXPECT_EQ(t.INTSTART[kFinish][0], 1);
+    EXPECT_EQ(t.INTPOS[kFinish][0], 3);
+    EXPECT_DOUBLE_EQ(t.INTTME[kFinish][0], 61.00);
+    EXPECT_EQ(t.INTRANK[kInt1][0], 104);
+    // Moving up past rows of the same time to row 2: he is the reference.
+    t.rankValue(kFinish, 103, 61.00, 3);
+    EXPECT_EQ(order(t, kFinish), (std::vector<int>{104, 103, 102, 101}));
+    EXPECT_EQ(t.INTRANK[kFinish][0], 103);
+    EXPECT_EQ(t.INTSTART[kFinish][0], 3);
+    EXPECT_EQ(t.INTPOS[kFinish][0], 2);
+    for (int row = 1; row <= 4; ++row) EXPECT_DOUBLE_EQ(t.INTGAP[kFinish][row], 0.0) << row;
+    // A slower finisher takes no reference.
+    t.rankValue(kFinish, 102, 61.50, 2);
+    EXPECT_EQ(order(t, kFinish), (std::vector<int>{104, 103, 101, 102}));
+    EXPECT_EQ(t.INTRANK[kFinish][0], 103);
+    EXPECT_DOUBLE_EQ(t.INTGAP[kFinish][4], 0.50);
 }
 
 TEST(SectionRanks, LeaderLosingHisTimeHandsTheReferenceToTheRunnerUp) {

@@ -32,7 +32,9 @@ TEST_F(CategoryQuestionsTest, EscOnTheCategoryFormAsksNothingAndLeavesTheCallers
     EXPECT_EQ(setup.flags.NextStartBib, 57);
 }
 
-TEST_F(CategoryQuestionsTest, EnterAnswersNoToPaddingAndForerunnersAndTheLiveWarningNeedsLiveResults) {
+// The warning that a category taken off the forerunners may have its times
+// overwritten in the live results comes with or without the live link.
+TEST_F(CategoryQuestionsTest, EnterAnswersNoToPaddingAndForerunnersAndNotAForerunnerIsAlwaysWarned) {
     for (bool live : {false, true}) {
         SCOPED_TRACE(live ? "live results" : "no live results");
         savedRace(live ? "LIVE.cfg" : "QUIET.cfg", {",1-20,"});
@@ -49,7 +51,10 @@ TEST_F(CategoryQuestionsTest, EnterAnswersNoToPaddingAndForerunnersAndTheLiveWar
         EXPECT_EQ(boxes[0].defaultButton, 0) << "Enter answers No: not padded";
         EXPECT_NE(boxes[1].text.find("FORERUNNER"), std::string::npos);
         EXPECT_EQ(boxes[1].defaultButton, 0) << "Enter answers No: not a forerunner category";
-        EXPECT_EQ(boxes[2].text.find("WARNING") != std::string::npos, live) << boxes[2].text;
+        // The box wraps its text: the warning's opening words, then the question.
+        EXPECT_EQ(boxes[2].text.rfind("WARNING: Marking a Forerunner Category or Race as NOT a Forerunner", 0), 0u)
+            << boxes[2].text;
+        EXPECT_NE(boxes[2].text.find("Are You sure Category 1 is NOT a Foreruner Category"), std::string::npos);
         EXPECT_EQ(race.cat(1).CatForerunner, "N");
         EXPECT_EQ(race.cat(1).CatBibPad, 0);
     }
@@ -218,6 +223,8 @@ TEST_F(CategoryQuestionsTest, ParallelRaceAnswersGoToBothCategories) {
     }
     EXPECT_EQ(boxesWithText("in this Race"), 1);
     EXPECT_EQ(boxesWithText("Is Race a FORERUNNER Race"), 1);
+    EXPECT_EQ(boxesWithText("WARNING: Marking a Forerunner Category or Race as NOT a Forerunner"), 1);
+    EXPECT_EQ(boxesWithText("Are You Sure Race is NOT a Forerunner Race"), 1);
 }
 
 TEST_F(CategoryQuestionsTest, CodexForms) {

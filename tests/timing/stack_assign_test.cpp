@@ -7,6 +7,7 @@
 
 #include <algorithm>
 
+#include "common/cp1252.h"
 #include "common/text_routines.h"
 #include "timing/timing_race.h"
 
@@ -81,11 +82,14 @@ TEST_P(FullSection, TheRacerSetAsideEndsWhereHeWas) {
         std::replace(said.begin(), said.end(), '\n', ' ');
         EXPECT_NE(said.find("is not later than the start of racer " + std::to_string(g.bib)), std::string::npos)
             << said;
-        // And the timing log keeps it.
+        // And the timing log keeps it, in the words of the operator's text set.
+        const std::string refusal =
+            fillPlaceholders(race.rig.texts.ResText(7671),
+                             {{"XlllX", race.rig.stacks.lines(Course::Blue)[0]}, {"XbbbX", std::to_string(g.bib)}});
         const auto log = race.log();
-        EXPECT_TRUE(std::any_of(log.begin(), log.end(), [&](const std::string& line) {
-            return line.find("is not later than the start of racer " + std::to_string(g.bib)) != std::string::npos;
-        }));
+        EXPECT_TRUE(std::any_of(log.begin(), log.end(),
+                                [&](const std::string& line) { return line.find(refusal) != std::string::npos; }))
+            << refusal;
     }
     EXPECT_EQ(race.rig.blue.OnCourseCount[0], static_cast<int>(race.onCourse().size()));
     EXPECT_LE(race.rig.blue.OnCourseCount[0], race.rig.blue.MaxPerSection);
@@ -103,6 +107,24 @@ INSTANTIATE_TEST_SUITE_P(StackedLine, FullSection,
                                            Given{"RacerOnCourseGivenALineBeforeHisStart", 5, tod(10, 3, 0), "", false},
                                            Given{"RacerOnCourseGivenALaterLine", 5, tod(10, 4, 0), "00030.00", true}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// A refused stacked line is told and logged in the operator's language.
+TEST(StackAssign, ARefusalIsToldInTheOperatorsLanguage) {
+    FullCourse race;
+    race.rig.texts.setLanguageNo(1);
+    race.giveStacked(tod(10, 3, 0), 5);  // before his start
+    const std::string refusal = fillPlaceholders(
+        race.rig.texts.ResText(7671), {{"XlllX", race.rig.stacks.lines(Course::Blue)[0]}, {"XbbbX", "5"}});
+    EXPECT_EQ(refusal.rfind("L'impulsion d'arrivée en pile ", 0), 0u) << refusal;
+    // The box wraps its text: its opening words.
+    EXPECT_EQ(race.ui.lastBoxText().rfind("L'impulsion d'arrivée en pile", 0), 0u) << race.ui.lastBoxText();
+    // The timing log is written in Windows-1252.
+    const auto log = race.log();
+    EXPECT_TRUE(std::any_of(log.begin(), log.end(), [&](const std::string& line) {
+        return line.find(singleByteText(refusal)) != std::string::npos;
+    })) << refusal;
+    EXPECT_EQ(race.rig.stacks.count(Course::Blue), 1);
+}
 
 // A Blue racer who finished is given a stacked line: his old finish line is
 // offered to the Red stack only while a racer is on the Red course.

@@ -65,7 +65,7 @@ TEST_F(ImportProgressTest, CancelInTheWindowLeavesTheRacerFileAsItWas) {
 
     // Without a click the load runs through.
     withWindow.LoadRacers(folder, 1, format, {"2", "1", "3"});
-    EXPECT_EQ(withWindow.loadedCount(), 20);  // racers, not lines
+    EXPECT_EQ(withWindow.loadedCount(), 30000);  // every line given to a racer
     EXPECT_EQ(TrimStr(racer(20).Name), "Racer 29999");
 }
 
