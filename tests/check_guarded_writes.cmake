@@ -24,7 +24,7 @@ if(SRC)
 
 # file (relative to SRC) | what the line may hold (a regular expression) | why
 set(allowed
-  "exchange/gms_table.cpp|sqlite3_open_v2|SQLite opens its database and journal itself. The table is opened with SQLITE_OPEN_NOFOLLOW and links at its journal names are removed first"
+  "exchange/gms_table.cpp|sqlite3_open_v2|SQLite opens its database and journals itself: only a working copy in a folder of the program's own, made afresh and private, the guarded access copies the table in and back"
   "platform/qt_report_printer.cpp|setOutputFileName|Qt's printer writes the PDF the operator chose in the save dialog. The printer has no descriptor to take"
   "platform/qt_link.cpp|port_\\.open\\(QIODevice::ReadWrite\\)|a serial port (a device), not a file"
   "platform/qt_port_scan.cpp|port\\.open\\(QIODevice::ReadWrite\\)|a serial port (a device), not a file"
@@ -123,7 +123,7 @@ if(LIBS)
   # object file (a regular expression on "library:object") | call | why
   set(exceptions
     "libvexal_core_common\\.a:guarded_files\\.cpp\\.o$|open|the guarded access itself: every open refuses a link, a second name and what is no ordinary file"
-    "libvexal_core_exchange\\.a:gms_table\\.cpp\\.o$|sqlite3_open|SQLite opens its database and journal itself. The table is opened with SQLITE_OPEN_NOFOLLOW and links at its journal names are removed first"
+    "libvexal_core_exchange\\.a:gms_table\\.cpp\\.o$|sqlite3_open|SQLite opens its database and journals itself: only a working copy in a folder of the program's own, made afresh and private, the guarded access copies the table in and back"
     "libvexal_platform\\.a:qt_report_printer\\.cpp\\.o$|QPrinter::setOutputFileName|Qt's printer writes a report's PDF in a folder of the program's own, and the guarded access copies it beside the report"
     "libvexal_platform\\.a:qt_settings_store\\.cpp\\.o$|QSettings|the user's settings file: refused before it is read and before every write when it is a link, has a second name or is no ordinary file"
     "libvexal_platform\\.a:sound_player\\.cpp\\.o$|QProcess|starts the system's sound player on a sound file: no shell, no redirection"

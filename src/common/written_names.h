@@ -121,9 +121,11 @@ inline constexpr Name Replacement{"replacement being written", ".tmp~", Owner::G
 inline constexpr Name RaceCopyTemp{"race copy being written", ".copying", Owner::Shell, Form::Trailing};
 inline constexpr Name RecordsTemp{"records being written", ".writing", Owner::RaceFiles, Form::Trailing};
 inline constexpr Name SkelUpdateTemp{"sibling file being written", ".tmp", Owner::Exchange, Form::Trailing};
-inline constexpr Name GmsJournal{"GMS table journal", "-journal", Owner::Exchange, Form::Trailing};
-inline constexpr Name GmsWriteAhead{"GMS table write-ahead log", "-wal", Owner::Exchange, Form::Trailing};
-inline constexpr Name GmsSharedMemory{"GMS table shared memory", "-shm", Owner::Exchange, Form::Trailing};
+// SQLite's journals of a GMS table: only ever beside its working copy, in a
+// folder of the program's own, never beside the race.
+inline constexpr Name GmsJournal{"GMS table journal", "-journal", Owner::Exchange, Form::Elsewhere};
+inline constexpr Name GmsWriteAhead{"GMS table write-ahead log", "-wal", Owner::Exchange, Form::Elsewhere};
+inline constexpr Name GmsSharedMemory{"GMS table shared memory", "-shm", Owner::Exchange, Form::Elsewhere};
 inline constexpr Name SoundTemp{"sound being written", ".part", Owner::Platform, Form::Trailing};
 
 // --- In the program's own folders.

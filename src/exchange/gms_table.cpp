@@ -2,6 +2,11 @@
 
 #include <sqlite3.h>
 
+#include <stdlib.h>
+
+#include <cerrno>
+#include <cstdint>
+#include <cstring>
 #include <filesystem>
 
 #include "common/guarded_files.h"
@@ -43,24 +48,27 @@ private:
     bool ok_ = false;
 };
 
-// SQLite opens the table's file and the journal files it keeps beside it by
-// their names, and looks for a journal left by a crash before anything else:
-// a FIFO there would hold the program for ever, a link or a second name would
-// have the table's pages written into another file. Each of those names is
-// looked at before SQLite opens anything; one that is not an ordinary file
-// with no other name (or nothing at all) refuses the table, with its name.
-#ifdef SQLITE_OPEN_NOFOLLOW
-constexpr int kNoFollow = SQLITE_OPEN_NOFOLLOW;
-#else
-constexpr int kNoFollow = 0;
-#endif
+// The working copy's name in its folder.
+constexpr const char* WorkName = "table.db";
 
-FileStatus refusedNames(const std::string& path) {
-    for (std::string_view beside :
-         {std::string_view{}, written::GmsJournal.ext, written::GmsWriteAhead.ext, written::GmsSharedMemory.ext})
-        if (std::string why = guarded::whyNotWritableInPlace(path + std::string(beside)); !why.empty())
-            return FileStatus::failure("GMS database \"" + path + "\" is not opened: " + why);
-    return {};
+// The largest GMS table taken in: a table of every racer of a category is a
+// few hundred kilobytes.
+constexpr std::uint64_t MaxTableBytes = guarded::kMaxReadBytes;
+
+// A new folder of the program's own under the system's temporary folder:
+// its name is not known beforehand, it is made by this call alone (never a
+// folder or a link that stood there) and only this user may look into it,
+// so nothing can be put at the names SQLite opens in it.
+std::string makeWorkFolder(std::string& why) {
+    std::error_code ec;
+    std::filesystem::path base = std::filesystem::temp_directory_path(ec);
+    if (ec || base.empty()) base = "/tmp";
+    std::string pattern = (base / "vexal-gms-XXXXXX").string();
+    if (::mkdtemp(pattern.data()) == nullptr) {
+        why = "no working folder can be made in \"" + base.string() + "\": " + std::strerror(errno);
+        return {};
+    }
+    return pattern;
 }
 
 }  // namespace
@@ -106,12 +114,29 @@ std::string gmsDbPath(const std::string& raceFilePath, int cat) {
 }
 
 GmsTable::~GmsTable() {
-    close();
+    // A table left open is still written to its file; only close() can say
+    // that this failed.
+    (void)close();
 }
 
-void GmsTable::close() {
-    if (db_) sqlite3_close(db_);
-    db_ = nullptr;
+FileStatus GmsTable::close() {
+    FileStatus st;
+    if (db_) {
+        sqlite3_close(db_);
+        db_ = nullptr;
+        if (changed_) st = writeBack();
+    }
+    endWork();
+    return st;
+}
+
+void GmsTable::endWork() {
+    if (!workFolder_.empty()) {
+        std::error_code ec;
+        std::filesystem::remove_all(workFolder_, ec);
+    }
+    workFolder_.clear();
+    changed_ = false;
 }
 
 FileStatus GmsTable::failure(const std::string& what) {
@@ -127,38 +152,78 @@ FileStatus GmsTable::exec(const std::string& sql) {
     return FileStatus::failure("GMS database \"" + path_ + "\": " + text + ".");
 }
 
-FileStatus GmsTable::create(const std::string& path) {
-    close();
+FileStatus GmsTable::begin(const std::string& path) {
+    (void)close();
     path_ = path;
+    std::string why;
+    workFolder_ = makeWorkFolder(why);
+    if (workFolder_.empty()) return FileStatus::failure("GMS database \"" + path + "\" is not opened: " + why);
+    return {};
+}
+
+FileStatus GmsTable::openWorkingCopy(bool create) {
+    const std::string work = workFolder_ + "/" + WorkName;
+    const int flags = SQLITE_OPEN_READWRITE | (create ? SQLITE_OPEN_CREATE : 0);
+    if (sqlite3_open_v2(work.c_str(), &db_, flags, nullptr) != SQLITE_OK) {
+        FileStatus st = failure(create ? "cannot be created" : "cannot be opened");
+        sqlite3_close(db_);
+        db_ = nullptr;
+        endWork();
+        return st;
+    }
+    // The copy is thrown away when the program stops short; the race's file
+    // is only ever replaced whole. Waiting for the disk at every row would
+    // buy nothing.
+    (void)exec("PRAGMA synchronous = OFF; PRAGMA temp_store = MEMORY;");
+    return {};
+}
+
+FileStatus GmsTable::writeBack() {
+    std::string why;
+    if (!guarded::copyReplacing(workFolder_ + "/" + WorkName, path_, why))
+        return FileStatus::failure("GMS database \"" + path_ + "\" cannot be written: " + why);
+    return {};
+}
+
+FileStatus GmsTable::create(const std::string& path) {
+    if (FileStatus st = begin(path); !st) return st;
     // The database that was there goes, whatever it was (removing a name
     // never touches the file another name leads to).
     std::error_code ec;
     std::filesystem::remove(fileSystemPath(path), ec);
-    if (FileStatus refused = refusedNames(path); !refused) return refused;
-    if (sqlite3_open_v2(fileSystemPath(path).c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | kNoFollow,
-                        nullptr) != SQLITE_OK) {
-        FileStatus st = failure("cannot be created");
-        close();
-        return st;
-    }
+    if (FileStatus st = openWorkingCopy(true); !st) return st;
     if (!CreateGmsTable(*this, GmsTableName)) {
         FileStatus st = failure("the table cannot be created");
-        close();
+        sqlite3_close(db_);
+        db_ = nullptr;
+        endWork();
         return st;
     }
+    // The new, empty table takes its place in the race folder at once.
+    if (FileStatus st = writeBack(); !st) {
+        sqlite3_close(db_);
+        db_ = nullptr;
+        endWork();
+        return st;
+    }
+    changed_ = true;
     return {};
 }
 
 FileStatus GmsTable::open(const std::string& path) {
-    close();
-    path_ = path;
-    if (FileStatus refused = refusedNames(path); !refused) return refused;
-    if (sqlite3_open_v2(fileSystemPath(path).c_str(), &db_, SQLITE_OPEN_READWRITE | kNoFollow, nullptr) != SQLITE_OK) {
-        FileStatus st = failure("cannot be opened");
-        close();
-        return st;
-    }
-    return {};
+    if (FileStatus st = begin(path); !st) return st;
+    auto refused = [&](const std::string& why) {
+        endWork();
+        return FileStatus::failure("GMS database \"" + path + "\" is not opened: " + why);
+    };
+    // A link or a second name at the table's own name is not the race's own
+    // table; a FIFO or a device is never waited on.
+    if (std::string why = guarded::whyNotWritableInPlace(path); !why.empty()) return refused(why);
+    bool missing = false;
+    if (std::string why = guarded::whyNotReadable(path, MaxTableBytes, &missing); !why.empty()) return refused(why);
+    if (missing) return refused("the file does not exist.");
+    if (std::string why; !guarded::copyReplacing(path, workFolder_ + "/" + WorkName, why)) return refused(why);
+    return openWorkingCopy(false);
 }
 
 bool CreateGmsTable(GmsTable& table, const std::string& tableName) {
@@ -220,6 +285,7 @@ FileStatus GmsTable::storeRow(const std::vector<std::string>& fields) {
     for (size_t k = 0; k < values.size(); ++k) st.bind(static_cast<int>(k + 1), values[k]);
     if (found) st.bind(static_cast<int>(values.size() + 1), bib);
     if (st.step() != SQLITE_DONE) return failure("the row cannot be stored");
+    changed_ = true;
     return {};
 }
 

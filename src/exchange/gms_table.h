@@ -3,6 +3,16 @@
 // racer file, column for column, kept in a small database file beside the
 // race file for the GMS result file written later. SQLite underneath; every
 // value goes in as a bound parameter and every column name is quoted.
+//
+// SQLite opens its database and the journal files it keeps beside it by
+// their names, again at every transaction: a link or a FIFO put at one of
+// those names while the table is open would have the table's pages written
+// into another file, or hold the program for ever. So SQLite never works in
+// the race folder: the table is worked on as a copy in a folder of the
+// program's own (made afresh for each opening, readable by this user alone),
+// and the race folder's file is read and written whole through the guarded
+// access: copied in when opened, copied back (through a temporary, renamed
+// over it) when a new or changed table is closed.
 
 #include <optional>
 #include <string>
@@ -33,12 +43,15 @@ public:
     GmsTable& operator=(const GmsTable&) = delete;
 
     // Creates a new database at path (a file already there is replaced) with
-    // the table and its indexes.
+    // the table and its indexes; the empty table is at path at once.
     FileStatus create(const std::string& path);
     // Opens an existing database.
     FileStatus open(const std::string& path);
     bool isOpen() const { return db_ != nullptr; }
-    void close();
+    // Closes the table; a new or changed one is written to its file first.
+    // A failure names the file and says why (the file is then as it was
+    // when opened, or as last written).
+    FileStatus close();
 
     // Stores one line's fields (1st field into the 1st column ...): the row
     // whose Bib reads the same trimmed text is replaced, else a new row is
@@ -54,8 +67,16 @@ private:
     friend bool CreateGmsTable(GmsTable& db, const std::string& tableName);
     FileStatus exec(const std::string& sql);
     FileStatus failure(const std::string& what);
+    // Opens the working copy in the work folder (made by begin()).
+    FileStatus openWorkingCopy(bool create);
+    FileStatus begin(const std::string& path);
+    FileStatus writeBack();
+    void endWork();
     sqlite3* db_ = nullptr;
     std::string path_;
+    // The folder of the program's own that holds the working copy ("" when none).
+    std::string workFolder_;
+    bool changed_ = false;
 };
 
 // Adds the table definition of that name with its 27 columns and the indexes

@@ -472,13 +472,14 @@ void RacerImport::LoadRacers(std::string& folder, int category, int& format, con
         okayBox(e.description, textid::ErrorTitle);
     } catch (const GmsAbandoned&) {
         if (showProgress) progress_.closeProgress();
-        table.close();
+        if (FileStatus st = table.close(); !st) okayBox(st.message(), textid::ErrorTitle);
         writePending();
         loaded_ = loaded;
         return;
     }
     if (showProgress) progress_.closeProgress();
-    table.close();
+    // The category's table is written to its file when it is closed.
+    const FileStatus tableClosed = table.close();
     if (cancelled) {
         // The category's table of this load is not whole either.
         if (gms) KillFile(GmsDbPath);
@@ -486,6 +487,7 @@ void RacerImport::LoadRacers(std::string& folder, int category, int& format, con
         okayBox(replacePlaceholder(t.ResText(2625), "XfffX", path), textid::MessageTitle);
         return;
     }
+    if (!tableClosed) okayBox(tableClosed.message(), textid::ErrorTitle);
     writePending();
     loaded_ = loaded;
 

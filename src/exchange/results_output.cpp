@@ -222,7 +222,8 @@ void ResultsOutput::gmsResults() {
         }
         out << singleByteText(line) << CrLf;
     }
-    table.close();
+    // Only read: nothing is written back.
+    (void)table.close();
     if (!out.close()) {
         boxes_.ButtonBox(out.error(), t.ResText(textid::ErrorTitle), {}, t.OkayText);
         return;

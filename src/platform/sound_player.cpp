@@ -6,6 +6,7 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QStandardPaths>
+#include <QTemporaryDir>
 #include <QtEndian>
 #include <algorithm>
 #include <cmath>
@@ -97,9 +98,17 @@ void SoundPlayer::Output::beep() {
 SoundPlayer::SoundPlayer(QString folder, std::unique_ptr<Output> output)
     : folder_(std::move(folder)), output_(std::move(output)) {
     if (folder_.isEmpty()) {
-        QString base = QStandardPaths::writableLocation(QStandardPaths::CacheLocation);
-        if (base.isEmpty()) base = QDir::tempPath() + QStringLiteral("/vexal");
-        folder_ = base + QStringLiteral("/sounds");
+        const QString base = QStandardPaths::writableLocation(QStandardPaths::CacheLocation);
+        const QString sounds = base + QStringLiteral("/sounds");
+        if (!base.isEmpty() && QDir().mkpath(sounds)) {
+            folder_ = sounds;
+        } else {
+            // A folder of a name known beforehand under the system's
+            // temporary folder could be put there first by anyone, as a link
+            // to a folder of theirs: the player makes its own instead.
+            ownFolder_ = std::make_unique<QTemporaryDir>(QDir::tempPath() + QStringLiteral("/vexal-sounds-XXXXXX"));
+            if (ownFolder_->isValid()) folder_ = ownFolder_->path();
+        }
     }
     if (!output_) output_ = std::make_unique<Output>();
 }
@@ -158,7 +167,7 @@ QByteArray SoundPlayer::synthesise(const QString& name) {
 
 QString SoundPlayer::soundFile(const std::string& name) {
     const QString n = QString::fromStdString(name).trimmed();
-    if (n.isEmpty() || n.contains('/') || n.contains('\\') || n.startsWith('.')) return {};
+    if (folder_.isEmpty() || n.isEmpty() || n.contains('/') || n.contains('\\') || n.startsWith('.')) return {};
     const SoundDef* def = findDef(n);
     const QString ext =
         QString::fromUtf8(written::SoundFile.ext.data(), static_cast<qsizetype>(written::SoundFile.ext.size()));

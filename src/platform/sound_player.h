@@ -12,6 +12,8 @@
 #include <memory>
 #include <string>
 
+class QTemporaryDir;
+
 namespace vexal {
 
 class SoundPlayer {
@@ -27,7 +29,10 @@ public:
     };
 
     // folder: where the sound files are kept (created when missing); empty:
-    // the program's cache folder.
+    // the program's cache folder, or, where the user has none that can be
+    // made, a folder of the player's own made afresh under the system's
+    // temporary folder (a name no one knows beforehand, open to this user
+    // alone), which goes with the player.
     explicit SoundPlayer(QString folder = {}, std::unique_ptr<Output> output = nullptr);
     ~SoundPlayer();
 
@@ -46,6 +51,7 @@ public:
 
 private:
     QString folder_;
+    std::unique_ptr<QTemporaryDir> ownFolder_;
     std::unique_ptr<Output> output_;
 };
 

@@ -2,6 +2,8 @@
 
 #include <vector>
 
+#include "common/guarded_files.h"
+#include "common/path_routines.h"
 #include "common/written_names.h"
 #include "racefiles/race_file.h"
 #include "racefiles/record_codec.h"
@@ -37,12 +39,44 @@ FileStatus createPairingFile(const std::string& pairingPath) {
     return fileio::replaceFile(pairingPath, std::vector<std::uint8_t>(2 * kPairingRecords, 0));
 }
 
+FileStatus checkPairingFile(const std::string& pairingPath) {
+    const std::uint64_t largest = 2ull * kMaxPairingRecords;
+    bool missing = false;
+    if (std::string why = guarded::whyNotReadable(pairingPath, largest, &missing); !why.empty())
+        return FileStatus::failure("The pairing file \"" + pairingPath + "\" cannot be used: " + why +
+                                   " It was left as it is.");
+    if (missing) return {};
+    auto bytes = fileio::readWholeFile(pairingPath, largest);
+    if (!bytes) return bytes.status();
+    auto damaged = [&](const std::string& what) {
+        return FileStatus::failure("The pairing file \"" + pairingPath + "\" is damaged: " + what +
+                                   ". The partners of the racers cannot be read from it, so it is not used; it was "
+                                   "left as it is.");
+    };
+    const std::size_t size = bytes->size();
+    if (size % 2 != 0 || size < 2u * kPairingRecords)
+        return damaged("it holds " + std::to_string(size) + " bytes, where the parallel races' set-up writes " +
+                       std::to_string(2 * kPairingRecords) + " (" + std::to_string(kPairingRecords) +
+                       " records of 2 bytes)");
+    for (std::size_t at = 0; at < size; at += 2) {
+        const int partner = rec::getInt16(bytes->data(), static_cast<int>(at));
+        if (partner < 0)
+            return damaged("record " + std::to_string(at / 2 + 1) + " holds " + std::to_string(partner) +
+                           ", which is no bib");
+    }
+    return {};
+}
+
 FileStatus PutPair(const std::string& pairingPath, int a, int b, int& PairedBib) {
     if (a > 0) PairedBib = b;
     if (b > 0) PairedBib = a;
     if (a < 1 || b < 1) return {};
     if (!validBib(a) || !validBib(b))
         return FileStatus::failure("Bibs " + std::to_string(a) + " and " + std::to_string(b) + " cannot be paired.");
+    // A damaged file is never written on: it stays as it was found.
+    if (FileStatus st = checkPairingFile(pairingPath); !st) return st;
+    if (FileExists(pairingPath) == 0)
+        if (FileStatus st = createPairingFile(pairingPath); !st) return st;
     auto f = fileio::BinaryFile::open(pairingPath, true);
     if (!f) return f.status();
     if (auto st = writePair(*f, a, b); !st) return st;
@@ -52,6 +86,7 @@ FileStatus PutPair(const std::string& pairingPath, int a, int b, int& PairedBib)
 
 FileResult<int> readPairedBib(const std::string& pairingPath, int bib) {
     if (!validBib(bib)) return 0;
+    if (FileStatus st = checkPairingFile(pairingPath); !st) return st;
     auto f = fileio::BinaryFile::open(pairingPath, false, false);
     if (!f) return f.status();
     std::uint8_t b[2];

@@ -8,6 +8,7 @@
 #include "common/text_routines.h"
 #include "common/written_names.h"
 #include "racefiles/cat_bibs.h"
+#include "racefiles/pairing_file.h"
 #include "racefiles/race_file.h"
 #include "racefiles/race_settings.h"
 #include "racefiles/record_codec.h"
@@ -109,7 +110,17 @@ FileResult<std::optional<ChosenRace>> ChooseRace(RaceSettings& s, Boxes& boxes, 
     auto races = readRaceList(path);
     if (!races) return races.status();
     s.ParRaceCount = static_cast<int>(races->size());
-    if (races->empty()) return std::optional<ChosenRace>();
+    // A list without a race offers nothing to choose: the file is named, as
+    // for a line without its categories.
+    if (races->empty()) {
+        std::string msg = boxes.texts().ResText(1310);
+        if (auto at = msg.find("XnnnX"); at != std::string::npos) msg.replace(at, 5, path);
+        boxes.ShowMsg(0, msg);
+        return std::optional<ChosenRace>();
+    }
+    // The race chosen is timed (or reported) with the partners of its
+    // pairing file: a damaged one is refused before anything is asked.
+    if (FileStatus st = checkPairingFile(pairingFilePath(s.RaceFilePath)); !st) return st;
 
     const int remembered = s.CurCat[0];
     if (auto st = SaveRaceHdr(s, Course::Blue); !st) return st;

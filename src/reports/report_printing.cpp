@@ -19,6 +19,7 @@ constexpr char kFormFeed = '\f';
 namespace tid {
 constexpr int NumberOfCopies = 2024;
 constexpr int Query = 2000;
+constexpr int WrittenToPdf = 7659;
 }  // namespace tid
 
 // The characters of a UTF-8 line, one text each.
@@ -128,6 +129,7 @@ bool PrintTextFile(const std::string& path, double fontSize, bool bold, bool und
         "PrintTextFile");
     if (!read) return false;
 
+    bool written = false;
     for (int copy = 1; copy <= copies; ++copy) {
         boxes.runGuarded(
             [&] {
@@ -135,9 +137,13 @@ bool PrintTextFile(const std::string& path, double fontSize, bool bold, bool und
                 if (!printer.printJob(*chosen, pages, fontSize, bold, underline, error))
                     throw VexalError(errnum::DeviceIo, "The printer \"" + chosen->name + "\" failed. " + error,
                                      "PrintTextFile");
+                written = true;
             },
             "PrintTextFile");
     }
+    // A report printed to a PDF file is nowhere on paper: the operator is
+    // told where the file is, to open or print it from there.
+    if (written && !chosen->pdfFile.empty()) boxes.ShowMsg(0, texts.ResText(tid::WrittenToPdf) + "\r\n" + chosen->pdfFile);
     return true;
 }
 

@@ -329,6 +329,9 @@ bool SkiCross::OpenQualificationRaces(const std::string& gender) {
             auto answer = ports.openRaceFile(fillPlaceholders(text(tid::OpenQualification), {{"XgggX", gender}}),
                                              "Vexal Race (*.cfg)|*.cfg", settings.getSetting(Paths, "Race Path"));
             chosen = answer ? *answer : std::string();
+            // A race typed without its extension is the race file of that name.
+            if (!TrimStr(chosen).empty() && ExtOf(chosen).empty())
+                chosen = ChangeExt(chosen, written::RaceFile.ext);
             if (chosen.empty() || !sameFile(chosen, race.RaceFilePath)) break;
             message(text(tid::SameFile));
         }
@@ -929,7 +932,12 @@ bool SkiCross::makeLadderPdf(const std::string& base) {
         return false;
     }
     std::string error = "no PDF converter";
-    if (!ports.converter().convert(htmlPath, pdfPath, error)) {
+    const bool converted = ports.converter().convert(htmlPath, pdfPath, error);
+    // The page is the converter's input alone: it is not kept beside the
+    // ladder, whether the PDF was made or not.
+    std::error_code ec;
+    std::filesystem::remove(fileSystemPath(htmlPath), ec);
+    if (!converted) {
         message(text(tid::PdfFailed) + LineEnd + error);
         return false;
     }

@@ -1,5 +1,6 @@
 #include "skicross/sx_ladder.h"
 
+#include <map>
 #include <sstream>
 #include <vector>
 
@@ -14,13 +15,40 @@ std::string lastTwo(const std::string& s) {
     return s.size() <= 2 ? s : s.substr(s.size() - 2);
 }
 
-void replaceAll(std::string& text, const std::string& what, const std::string& with) {
-    if (what.empty()) return;
-    size_t pos = 0;
-    while ((pos = text.find(what, pos)) != std::string::npos) {
-        text.replace(pos, what.size(), with);
-        pos += with.size();
+// The page's placeholders ("{Racer1_16_1}", "{HDR1}") by name, each with
+// the text that takes its place.
+using Placeholders = std::map<std::string, std::string>;
+
+// Every placeholder of the page replaced in one pass from its start to its
+// end: a value put in is never looked at again, so a racer named like a
+// placeholder keeps his own name. A name in braces that is no placeholder
+// stays as it is.
+std::string fillPlaceholders(const std::string& page, const Placeholders& values) {
+    std::string out;
+    out.reserve(page.size());
+    std::size_t at = 0;
+    while (at < page.size()) {
+        const std::size_t open = page.find('{', at);
+        if (open == std::string::npos) break;
+        const std::size_t close = page.find('}', open + 1);
+        if (close == std::string::npos) break;
+        // The next "{" before the "}" may open the placeholder itself.
+        const std::size_t inner = page.find('{', open + 1);
+        if (inner != std::string::npos && inner < close) {
+            out.append(page, at, inner - at);
+            at = inner;
+            continue;
+        }
+        out.append(page, at, open - at);
+        const auto found = values.find(page.substr(open, close + 1 - open));
+        if (found != values.end())
+            out += found->second;
+        else
+            out.append(page, open, close + 1 - open);
+        at = close + 1;
     }
+    out.append(page, at, std::string::npos);
+    return out;
 }
 
 }  // namespace
@@ -293,42 +321,45 @@ std::string SXLadder::templateName() {
 }
 
 std::string SXLadder::FillLadderTemplate(std::string html, const std::string& cssLocation) const {
-    replaceAll(html, "{CSSFILELOCATION}", htmlEscape(cssLocation));
+    Placeholders values;
+    // The first value given a name holds.
+    auto put = [&values](const std::string& name, const std::string& value) { values.emplace(name, value); };
+    put("{CSSFILELOCATION}", htmlEscape(cssLocation));
     for (int i = 1; i <= 5; ++i)
-        replaceAll(html, "{HDR" + std::to_string(i) + "}", htmlEscape(HeaderTexts[static_cast<size_t>(i)]));
+        put("{HDR" + std::to_string(i) + "}", htmlEscape(HeaderTexts[static_cast<size_t>(i)]));
     for (int i = 1; i <= 3; ++i)
-        replaceAll(html, "{FT" + std::to_string(i) + "}", htmlEscape(FooterTexts[static_cast<size_t>(i)]));
-    replaceAll(html, "{VERSION}", htmlEscape(VersionText1));
-    replaceAll(html, "{VERSION2}", htmlEscape(VersionText2));
+        put("{FT" + std::to_string(i) + "}", htmlEscape(FooterTexts[static_cast<size_t>(i)]));
+    put("{VERSION}", htmlEscape(VersionText1));
+    put("{VERSION2}", htmlEscape(VersionText2));
 
     for (int h = 1; h <= 16; ++h) {
         const SXHeat& x = heats_[static_cast<size_t>(h)];
         const std::string set = std::to_string(x.GetHeatSet());
         for (int p = 1; p <= 4; ++p) {
-            const std::string id = set + "_" + twoDigits(h) + "_" + std::to_string(p);
-            replaceAll(html, "{Rank" + id + "}", htmlEscape(x.returnracerrank(p)));
-            replaceAll(html, "{BIB" + id + "}", htmlEscape(x.returnracerbib(p)));
-            replaceAll(html, "{Racer" + id + "}", htmlEscape(x.returnracername(p)));
-            replaceAll(html, "{Nat" + id + "}", htmlEscape(x.returnracernat(p)));
-            replaceAll(html, "{Place" + id + "}", htmlEscape(x.returnracerplace(p)));
-            replaceAll(html, "{Colour" + id + "}", ColourName(x.returnracercolour(p)));
+            const std::string id = set + "_" + twoDigits(h) + "_" + std::to_string(p) + "}";
+            put("{Rank" + id, htmlEscape(x.returnracerrank(p)));
+            put("{BIB" + id, htmlEscape(x.returnracerbib(p)));
+            put("{Racer" + id, htmlEscape(x.returnracername(p)));
+            put("{Nat" + id, htmlEscape(x.returnracernat(p)));
+            put("{Place" + id, htmlEscape(x.returnracerplace(p)));
+            put("{Colour" + id, ColourName(x.returnracercolour(p)));
         }
-        replaceAll(html, "{HEAT" + std::to_string(h) + "}", std::to_string(x.getDisplayNumber()));
+        put("{HEAT" + std::to_string(h) + "}", std::to_string(x.getDisplayNumber()));
         if (h <= 14) {
             const std::string tail = set + "_" + twoDigits(h) + "}";
-            replaceAll(html, "{FinishBib1_" + tail, htmlEscape(x.returnFinishBib(1)));
-            replaceAll(html, "{FinishBib2_" + tail, htmlEscape(x.returnFinishBib(2)));
+            put("{FinishBib1_" + tail, htmlEscape(x.returnFinishBib(1)));
+            put("{FinishBib2_" + tail, htmlEscape(x.returnFinishBib(2)));
         } else {
             const std::string t = h == 15 ? "1_15" : "1_16";
             for (int k = 1; k <= 4; ++k) {
                 const std::string kk = std::to_string(k) + "_" + t + "}";
-                replaceAll(html, "{FinishBIB" + kk, htmlEscape(x.returnFinishBib(k)));
-                replaceAll(html, "{FinishName" + kk, htmlEscape(x.returnFinishName(k)));
-                replaceAll(html, "{FinishRank" + kk, htmlEscape(x.returnFinishPlace(k)));
+                put("{FinishBIB" + kk, htmlEscape(x.returnFinishBib(k)));
+                put("{FinishName" + kk, htmlEscape(x.returnFinishName(k)));
+                put("{FinishRank" + kk, htmlEscape(x.returnFinishPlace(k)));
             }
         }
     }
-    return html;
+    return fillPlaceholders(html, values);
 }
 
 }  // namespace vexal

@@ -9,6 +9,7 @@
 #include <fstream>
 #include <memory>
 
+#include "common/guarded_files.h"
 #include "common/text_routines.h"
 #include "common/time_units.h"
 #include "devices/timer_lines.h"
@@ -292,30 +293,34 @@ struct ReplayItem {
     std::int64_t dueMs = -1;
 };
 
-std::vector<std::string> splitLines(const std::string& bytes) {
-    // Each line taken whole from between its line ends.
-    std::vector<std::string> out;
+// Each line not blank taken whole from between its line ends, in order:
+// blank lines take nothing, however many there are.
+template <typename Take>
+void forEachLine(const std::string& bytes, Take take) {
     std::size_t from = 0;
+    auto hand = [&](std::size_t end) {
+        const std::string_view line(bytes.data() + from, end - from);
+        if (!TrimView(line).empty()) take(line);
+    };
     for (std::size_t i = 0; i < bytes.size(); ++i) {
         const char c = bytes[i];
         if (c == '\r' || c == '\n') {
-            out.emplace_back(bytes, from, i - from);
+            hand(i);
             if (c == '\r' && i + 1 < bytes.size() && bytes[i + 1] == '\n') ++i;
             from = i + 1;
         }
     }
-    if (from < bytes.size()) out.emplace_back(bytes, from, bytes.size() - from);
-    return out;
+    if (from < bytes.size()) hand(bytes.size());
 }
 
 // The longest line taken from a lines file: a timer line or an operator
 // command is a few dozen characters, so a longer one is no lines file.
 constexpr std::size_t MaxLineBytes = 1024;
 
-// The bytes of the lines file; false with the reason when the path names no
-// ordinary file (a folder, a device such as /dev/zero, a pipe) or a line is
-// longer than any timer line.
-bool readLinesFile(const std::string& path, std::string& bytes, std::string& why) {
+}  // namespace
+
+bool readLinesFile(const std::string& path, std::uint64_t maxBytes, std::string& bytes, std::string& why) {
+    bytes.clear();
     std::error_code ec;
     const auto status = std::filesystem::status(path, ec);
     if (ec || !std::filesystem::exists(status)) {
@@ -326,34 +331,35 @@ bool readLinesFile(const std::string& path, std::string& bytes, std::string& why
         why = "the lines file is not a file: " + path;
         return false;
     }
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        why = "the lines file cannot be read: " + path;
+    // Told by its size before a byte is read, and read no further than the
+    // size allows should it grow meanwhile.
+    const std::uintmax_t size = std::filesystem::file_size(path, ec);
+    if (!ec && size > maxBytes) {
+        why = "the lines file holds " + std::to_string(size) + " bytes, more than the " + std::to_string(maxBytes) +
+              " a lines file may hold: " + path;
         return false;
     }
-    std::vector<char> buffer(1 << 16);
+    std::string error;
+    if (!guarded::readWhole(path, maxBytes, bytes, error)) {
+        why = "the lines file cannot be read: " + path + " (" + error + ")";
+        return false;
+    }
     std::size_t run = 0, line = 1;
-    while (in.read(buffer.data(), static_cast<std::streamsize>(buffer.size())) || in.gcount() > 0) {
-        const auto n = static_cast<std::size_t>(in.gcount());
-        for (std::size_t i = 0; i < n; ++i) {
-            const char c = buffer[i];
-            if (c == '\n' || c == '\r') {
-                if (c == '\n') ++line;
-                run = 0;
-            } else if (++run > MaxLineBytes) {
-                why = "line " + std::to_string(line) + " of the lines file is longer than " +
-                      std::to_string(MaxLineBytes) + " characters: " + path;
-                return false;
-            }
+    for (const char c : bytes) {
+        if (c == '\n' || c == '\r') {
+            if (c == '\n') ++line;
+            run = 0;
+        } else if (++run > MaxLineBytes) {
+            why = "line " + std::to_string(line) + " of the lines file is longer than " +
+                  std::to_string(MaxLineBytes) + " characters: " + path;
+            bytes.clear();
+            return false;
         }
-        bytes.append(buffer.data(), n);
-    }
-    if (in.bad()) {
-        why = "the lines file cannot be read: " + path;
-        return false;
     }
     return true;
 }
+
+namespace {
 
 class Replay {
 public:
@@ -366,7 +372,7 @@ public:
             return 2;
         }
         std::string bytes, why;
-        if (!readLinesFile(o_.linesFile, bytes, why)) {
+        if (!readLinesFile(o_.linesFile, kMaxLinesFileBytes, bytes, why)) {
             err_ << "vexal-replay: " << why << "\n";
             return 2;
         }
@@ -478,8 +484,8 @@ private:
         std::vector<ReplayItem> items;
         std::vector<std::size_t> unplaced;  // lines before the first line with a time of day
         std::int64_t lastDue = -1;
-        for (std::string& l : splitLines(bytes)) {
-            if (TrimView(l).empty()) continue;
+        forEachLine(bytes, [&](std::string_view view) {
+            std::string l(view);
             ReplayItem it;
             if (l[0] == '#') {
                 it.command = true;
@@ -516,7 +522,7 @@ private:
                 }
             }
             items.push_back(std::move(it));
-        }
+        });
         return items;
     }
 

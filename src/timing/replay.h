@@ -182,6 +182,16 @@ struct ReplaySummary {
     std::string text() const;
 };
 
+// The largest lines file taken: a day of racing is a few hundred kilobytes
+// of timer lines, and every line not blank is kept while the race is timed.
+inline constexpr std::uint64_t kMaxLinesFileBytes = 8ull << 20;
+
+// The bytes of the lines file; false with the reason (naming the path) when
+// the path names no ordinary file (a folder, a device such as /dev/zero, a
+// pipe), the file holds more than maxBytes, or a line is longer than any
+// timer line.
+bool readLinesFile(const std::string& path, std::uint64_t maxBytes, std::string& bytes, std::string& why);
+
 // Reads the arguments of vexal-replay; false (and a message) when they are wrong.
 bool parseReplayArguments(const std::vector<std::string>& args, ReplayOptions& options, std::string& error);
 

@@ -7,7 +7,12 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <fcntl.h>
+
+#include <chrono>
+#include <cstdlib>
 #include <filesystem>
+#include <future>
 
 #include "common/cp1252.h"
 #include "exchange/gms_table.h"
@@ -355,7 +360,7 @@ TEST(GmsTableTest, TheTableHoldsTheTwentySevenColumnsAndItsThreeIndexes) {
     EXPECT_EQ(path, dir.file("Spring-C3.GMS"));
     GmsTable table;
     ASSERT_TRUE(table.create(path).ok());
-    table.close();
+    ASSERT_TRUE(table.close().ok());
     const std::vector<std::string> expected = {
         "EventName|VARCHAR(60)|0",
         "Sport|VARCHAR(20)|0",
@@ -395,18 +400,18 @@ TEST(GmsTableTest, TheTableHoldsTheTwentySevenColumnsAndItsThreeIndexes) {
     GmsTable other;
     ASSERT_TRUE(other.create(dir.file("Other.GMS")).ok());
     EXPECT_FALSE(CreateGmsTable(other, "RESULTS"));
-    other.close();
+    ASSERT_TRUE(other.close().ok());
     EXPECT_EQ(gmsQuery(dir.file("Other.GMS"), "SELECT name FROM sqlite_master WHERE name = 'RESULTS'"),
               std::vector<std::string>{});
 }
 
-// Each name SQLite opens for a GMS table (the table's file, its journal, its
-// write-ahead log and its shared memory) planted with a FIFO, a symbolic link
-// or a second name of a file elsewhere: opening the table is refused with the
-// planted file's name before SQLite opens anything, so nothing waits on the
-// FIFO and the file elsewhere keeps its bytes. A new table (the racer load)
-// replaces a planted table file but refuses a planted journal name.
-TEST(GmsTableTest, ANameBesideTheTableThatIsNoOrdinaryFileOfItsOwnRefusesTheTable) {
+// The table's own file planted with a FIFO, a symbolic link or a second name
+// of a file elsewhere: opening the table is refused with the planted file's
+// name, nothing waits on the FIFO and the file elsewhere keeps its bytes; a
+// new table (the racer load) replaces the planted name itself. The same
+// planted at the names of SQLite's journals beside the table refuses
+// nothing and is left as it is: SQLite never opens a name beside the race.
+TEST(GmsTableTest, APlantedTableFileRefusesTheTableAndPlantedJournalNamesAreNeverOpened) {
     // A FIFO waited on would hold the test for ever: it ends it instead.
     ::alarm(60);
     TempDir dir, elsewhere;
@@ -417,6 +422,7 @@ TEST(GmsTableTest, ANameBesideTheTableThatIsNoOrdinaryFileOfItsOwnRefusesTheTabl
     for (const char* beside : {"", "-journal", "-wal", "-shm"}) {
         for (Kind kind : {Kind::Fifo, Kind::Symlink, Kind::HardLink}) {
             const std::string planted = path + beside;
+            const bool tableFile = std::string(beside).empty();
             SCOPED_TRACE(planted + " kind " + std::to_string(int(kind)));
             TempDir::writeFile(victim, kept);
             {
@@ -425,6 +431,7 @@ TEST(GmsTableTest, ANameBesideTheTableThatIsNoOrdinaryFileOfItsOwnRefusesTheTabl
                 std::vector<std::string> line(13);
                 line[12] = "7";
                 ASSERT_TRUE(table.storeRow(line).ok());
+                ASSERT_TRUE(table.close().ok());
             }
             std::error_code ec;
             std::filesystem::remove(planted, ec);
@@ -441,27 +448,118 @@ TEST(GmsTableTest, ANameBesideTheTableThatIsNoOrdinaryFileOfItsOwnRefusesTheTabl
             }
             GmsTable table;
             const FileStatus opened = table.open(path);
-            EXPECT_FALSE(opened.ok());
-            EXPECT_FALSE(table.isOpen());
-            EXPECT_NE(opened.message().find("\"" + planted + "\""), std::string::npos) << opened.message();
-            EXPECT_FALSE(table.rowOfBib("7").ok());
+            if (tableFile) {
+                EXPECT_FALSE(opened.ok());
+                EXPECT_FALSE(table.isOpen());
+                EXPECT_NE(opened.message().find("\"" + planted + "\""), std::string::npos) << opened.message();
+                EXPECT_FALSE(table.rowOfBib("7").ok());
+            } else {
+                ASSERT_TRUE(opened.ok()) << opened.message();
+                auto seven = table.rowOfBib("7");
+                ASSERT_TRUE(seven.ok()) << seven.message();
+                EXPECT_TRUE(seven->has_value());
+            }
 
             const FileStatus created = table.create(path);
-            if (std::string(beside).empty()) {
-                // The planted name itself goes; the file it led to stays as it was.
-                EXPECT_TRUE(created.ok()) << created.message();
-                EXPECT_TRUE(std::filesystem::is_regular_file(std::filesystem::symlink_status(path)));
-                EXPECT_EQ(std::filesystem::hard_link_count(path), 1u);
-            } else {
-                EXPECT_FALSE(created.ok());
-                EXPECT_NE(created.message().find("\"" + planted + "\""), std::string::npos) << created.message();
-            }
-            table.close();
+            EXPECT_TRUE(created.ok()) << created.message();
+            std::vector<std::string> line(13);
+            line[12] = "8";
+            EXPECT_TRUE(table.storeRow(line).ok());
+            EXPECT_TRUE(table.close().ok());
+            EXPECT_TRUE(std::filesystem::is_regular_file(std::filesystem::symlink_status(path)));
+            EXPECT_EQ(std::filesystem::hard_link_count(path), 1u);
             EXPECT_EQ(TempDir::readFile(victim), kept);
+            if (!tableFile) {
+                // Left as planted.
+                const auto st = std::filesystem::symlink_status(planted);
+                EXPECT_EQ(st.type(), kind == Kind::Fifo      ? std::filesystem::file_type::fifo
+                                     : kind == Kind::Symlink ? std::filesystem::file_type::symlink
+                                                             : std::filesystem::file_type::regular);
+            }
             std::filesystem::remove(planted, ec);
         }
     }
     ::alarm(0);
+}
+
+// The racer load and the results output keep a table open over many rows:
+// a FIFO, a symbolic link or a second name of a file elsewhere put at each
+// name of SQLite's journals beside the table while it is open is never
+// written through or waited on, and the table reaches its file whole. The
+// working folder goes with the table.
+TEST(GmsTableTest, ThingsPlantedAtTheJournalNamesWhileTheTableIsOpenAreNeverUsed) {
+    TempDir dir, elsewhere, temporary;
+    // The table's working folder is made under the system's temporary folder.
+    const char* tmpdirBefore = std::getenv("TMPDIR");
+    const std::string keptTmpdir = tmpdirBefore ? tmpdirBefore : "";
+    ::setenv("TMPDIR", temporary.path().c_str(), 1);
+    const std::string path = dir.file("Spring-C1.GMS");
+    const std::string victim = elsewhere.file("victim");
+    const std::string kept(4096, 'v');
+    enum class Kind { Fifo, Symlink, HardLink };
+    const std::vector<std::string> journals = {path + "-journal", path + "-wal", path + "-shm"};
+    for (Kind kind : {Kind::Fifo, Kind::Symlink, Kind::HardLink}) {
+        SCOPED_TRACE("kind " + std::to_string(int(kind)));
+        TempDir::writeFile(victim, kept);
+        auto plant = [&] {
+            for (const std::string& name : journals) {
+                std::error_code ec;
+                std::filesystem::remove(name, ec);
+                if (kind == Kind::Fifo)
+                    ::mkfifo(name.c_str(), 0600);
+                else if (kind == Kind::Symlink)
+                    std::filesystem::create_symlink(victim, name, ec);
+                else
+                    std::filesystem::create_hard_link(victim, name, ec);
+            }
+        };
+        // The table's work, apart, so that a FIFO waited on is seen and
+        // ended instead of holding the test.
+        auto work = std::async(std::launch::async, [&]() -> std::string {
+            GmsTable table;
+            if (FileStatus st = table.create(path); !st) return st.message();
+            plant();
+            std::vector<std::string> line(27);
+            for (int bib = 1; bib <= 200; ++bib) {
+                line[8] = "Racer  " + std::to_string(bib);
+                line[12] = std::to_string(bib);
+                if (FileStatus st = table.storeRow(line); !st) return st.message();
+            }
+            if (FileStatus st = table.close(); !st) return st.message();
+            // Opened again for the results output, the plants still there.
+            GmsTable output;
+            if (FileStatus st = output.open(path); !st) return st.message();
+            plant();
+            auto row = output.rowOfBib("150");
+            if (!row.ok() || !row->has_value() || (**row)[8] != "Racer  150") return "racer 150 is not in the table";
+            if (FileStatus st = output.close(); !st) return st.message();
+            return {};
+        });
+        if (work.wait_for(std::chrono::seconds(60)) != std::future_status::ready) {
+            ADD_FAILURE() << "the table waited on a planted FIFO";
+            // A writer at each FIFO lets a reader waiting on it go on.
+            for (const std::string& name : journals) ::close(::open(name.c_str(), O_RDWR | O_NONBLOCK));
+        }
+        EXPECT_EQ(work.get(), "");
+        EXPECT_EQ(TempDir::readFile(victim), kept);
+        EXPECT_EQ(std::filesystem::hard_link_count(victim), kind == Kind::HardLink ? 4u : 1u);
+        for (const std::string& name : journals) {
+            const auto st = std::filesystem::symlink_status(name);
+            EXPECT_EQ(st.type(), kind == Kind::Fifo      ? std::filesystem::file_type::fifo
+                                 : kind == Kind::Symlink ? std::filesystem::file_type::symlink
+                                                         : std::filesystem::file_type::regular)
+                << name;
+            // SQLite itself, counting the rows below, would wait on a FIFO there.
+            std::error_code ec;
+            std::filesystem::remove(name, ec);
+        }
+        EXPECT_EQ(gmsRowCount(path), 200);
+        EXPECT_TRUE(std::filesystem::is_empty(temporary.path())) << "a working folder was left";
+    }
+    if (tmpdirBefore)
+        ::setenv("TMPDIR", keptTmpdir.c_str(), 1);
+    else
+        ::unsetenv("TMPDIR");
 }
 
 // A line shorter than the table leaves the columns past its last field
@@ -476,7 +574,7 @@ TEST(GmsTableTest, AShortLineLeavesTheLaterColumnsWithoutValue) {
     line[12] = "7";
     line[19] = "1:02.3";
     ASSERT_TRUE(table.storeRow(line).ok());
-    table.close();
+    ASSERT_TRUE(table.close().ok());
     EXPECT_EQ(gmsQuery(dir.file("Spring-C1.GMS"),
                        "SELECT EventName, Sport, Name, Bib, \"Prel Run #1\", \"Prel Run #2\", Place FROM OLYMPICS_GMS"),
               (std::vector<std::string>{"Giant Slalom| |Smith  ann|7|1:02.3|NULL|NULL"}));

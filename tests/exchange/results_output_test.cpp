@@ -253,10 +253,12 @@ TEST_F(OutputTest, GmsResultsOfACategoryFromItsTableAndTheRacersTimes) {
     }
 }
 
-// The category's GMS table given a second name of a file elsewhere, or a FIFO
-// planted at its journal's name: the output is refused in an error box that
-// names the file, nothing waits on the FIFO, and nothing is said complete.
-TEST_F(OutputTest, AGmsTableWithASecondNameOrAFifoAtItsJournalIsRefusedByName) {
+// The category's GMS table given a second name of a file elsewhere: the
+// output is refused in an error box that names the file, and nothing is said
+// complete. A FIFO planted at its journal's name is never opened (SQLite
+// keeps its journals beside a working copy in a folder of the program's
+// own): the output is written and the FIFO stays as it was.
+TEST_F(OutputTest, AGmsTableWithASecondNameIsRefusedByNameAndAFifoAtItsJournalIsNeverOpened) {
     ::alarm(60);  // a FIFO waited on ends the test instead of holding it
     std::vector<std::string> heading(27), line(27);
     heading[8] = "Name";
@@ -275,7 +277,8 @@ TEST_F(OutputTest, AGmsTableWithASecondNameOrAFifoAtItsJournalIsRefusedByName) {
     const std::string secondBytes = TempDir::readFile(second);
     for (const std::string& planted : {table, table + "-journal"}) {
         SCOPED_TRACE(planted);
-        if (planted != table) {
+        const bool refused = planted == table;
+        if (!refused) {
             std::filesystem::remove(second);
             ASSERT_EQ(::mkfifo(planted.c_str(), 0600), 0);
         }
@@ -287,11 +290,18 @@ TEST_F(OutputTest, AGmsTableWithASecondNameOrAFifoAtItsJournalIsRefusedByName) {
         output.Okay(outputoption::Gms);
         bool named = false;
         for (const auto& said : ui.messages()) named = named || said.find("\"" + planted + "\"") != std::string::npos;
-        EXPECT_TRUE(named) << ::testing::PrintToString(ui.messages());
-        for (const auto& said : ui.messages()) EXPECT_NE(said, "Output Complete");
-        EXPECT_FALSE(std::filesystem::exists(savedAs));
-        if (planted == table) {
+        bool complete = false;
+        for (const auto& said : ui.messages()) complete = complete || said == "Output Complete";
+        if (refused) {
+            EXPECT_TRUE(named) << ::testing::PrintToString(ui.messages());
+            EXPECT_FALSE(complete);
+            EXPECT_FALSE(std::filesystem::exists(savedAs));
             EXPECT_EQ(TempDir::readFile(second), secondBytes);
+        } else {
+            EXPECT_FALSE(named) << ::testing::PrintToString(ui.messages());
+            EXPECT_TRUE(complete) << ::testing::PrintToString(ui.messages());
+            EXPECT_EQ(lines(savedAs).size(), 2u);  // the heading and racer 7
+            EXPECT_TRUE(std::filesystem::is_fifo(planted));
         }
     }
     ::alarm(0);

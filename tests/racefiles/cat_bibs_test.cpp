@@ -238,35 +238,79 @@ TEST(PairingFile, TheLastPairingFollowsEachBibAboveZeroAndBib1IsABib) {
     }
 }
 
-// A pairing file that is missing is made by the first pair; one cut short
-// gets "no partner" records up to the pair, and the pairs it holds stay.
-TEST(PairingFile, AMissingOrShortFileGetsNoPartnerUpToThePairAndKeepsItsPairs) {
+// A pairing file that is missing is made whole (its 999 records) by the
+// first pair, and takes pairs of bibs past 999 as records of their own.
+TEST(PairingFile, AMissingFileIsMadeWholeByTheFirstPair) {
     test::TempDir dir;
     const std::string prs = dir.file("Par.PRS");
     int paired = 0;
     ASSERT_TRUE(PutPair(prs, 12, 7, paired).ok());
-    Bytes expected(24, 0);
+    Bytes expected(2 * kPairingRecords, 0);
     test::putI16(expected, 22, 7);
     test::putI16(expected, 12, 12);
     EXPECT_EQ(test::readBytes(prs), expected);
-
-    // Cut inside record 13, pairs at 700 and 701 further on.
-    Bytes cut(25, 0xAB);
-    test::putI16(cut, 22, 7);
-    test::writeBytes(prs, cut);
-    ASSERT_TRUE(PutPair(prs, 700, 701, paired).ok());
-    ASSERT_TRUE(PutPair(prs, 900, 901, paired).ok());
-    expected = cut;
-    expected.resize(901 * 2, 0);
-    test::putI16(expected, 699 * 2, 701);
-    test::putI16(expected, 700 * 2, 700);
-    test::putI16(expected, 899 * 2, 901);
-    test::putI16(expected, 900 * 2, 900);
-    // Record 13, cut after its first byte, becomes "no partner".
-    expected[24] = 0;
+    ASSERT_TRUE(PutPair(prs, 1200, 1201, paired).ok());
+    expected.resize(1201 * 2, 0);
+    test::putI16(expected, 1199 * 2, 1201);
+    test::putI16(expected, 1200 * 2, 1200);
     EXPECT_EQ(test::readBytes(prs), expected);
-    EXPECT_EQ(*readPairedBib(prs, 700), 701);
-    EXPECT_EQ(*readPairedBib(prs, 13), 0);
+    EXPECT_TRUE(checkPairingFile(prs).ok());
+    EXPECT_EQ(*readPairedBib(prs, 1201), 1200);
+}
+
+// A damaged pairing file (empty, cut short, cut inside a record, holding what
+// no pairing holds, far larger than one for every bib) is refused with its
+// name by the check, by a pair and by the lookup, and keeps its bytes. A
+// file of whole records from the 999 up to one for every bib is taken.
+TEST(PairingFile, ADamagedFileIsRefusedByNameAndKeptAsItIs) {
+    Bytes random(2 * kPairingRecords);
+    std::mt19937 gen(7);
+    for (auto& byte : random) byte = static_cast<std::uint8_t>(gen());
+    test::putI16(random, 2 * 500, -3);  // at least one record no pairing holds
+    struct Case {
+        const char* name;
+        Bytes bytes;
+        std::uintmax_t sparseSize;  // 0: the bytes as they are
+        bool damaged;
+    };
+    const std::vector<Case> cases = {
+        {"empty", {}, 0, true},
+        {"cut short, whole records", Bytes(2 * kPairingRecords - 2, 0), 0, true},
+        {"cut inside its last record", Bytes(2 * kPairingRecords + 1, 0), 0, true},
+        {"random bytes", random, 0, true},
+        {"two gigabytes", {}, 2ull << 30, true},
+        {"one byte past a record for every bib", Bytes(2 * kMaxPairingRecords + 1, 0), 0, true},
+        {"the set-up's 999 records", Bytes(2 * kPairingRecords, 0), 0, false},
+        {"a record for every bib", Bytes(2 * kMaxPairingRecords, 0), 0, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        test::TempDir dir;
+        const std::string prs = dir.file("Par.PRS");
+        test::writeBytes(prs, c.bytes);
+        if (c.sparseSize) std::filesystem::resize_file(prs, c.sparseSize);
+        const Bytes before = c.sparseSize ? Bytes() : test::readBytes(prs);
+        const FileStatus checked = checkPairingFile(prs);
+        int paired = 0;
+        const FileStatus put = PutPair(prs, 12, 7, paired);
+        const auto read = readPairedBib(prs, 3);
+        if (!c.damaged) {
+            EXPECT_TRUE(checked.ok()) << checked.message();
+            EXPECT_TRUE(put.ok()) << put.message();
+            EXPECT_TRUE(read.ok()) << read.message();
+            EXPECT_EQ(*readPairedBib(prs, 12), 7);
+            continue;
+        }
+        for (const std::string& message : {checked.message(), put.message(), read.message()})
+            EXPECT_NE(message.find("\"" + prs + "\""), std::string::npos) << message;
+        EXPECT_FALSE(checked.ok());
+        EXPECT_FALSE(put.ok());
+        EXPECT_FALSE(read.ok());
+        if (c.sparseSize)
+            EXPECT_EQ(std::filesystem::file_size(prs), c.sparseSize);
+        else
+            EXPECT_EQ(test::readBytes(prs), before);
+    }
 }
 
 TEST(RaceList, RoundTripInItsFixedColumns) {

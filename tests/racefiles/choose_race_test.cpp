@@ -5,6 +5,7 @@
 #include "common/boxes.h"
 #include "file_bytes.h"
 #include "racefiles/race_file.h"
+#include "racefiles/pairing_file.h"
 #include "racefiles/race_list.h"
 #include "support/memory_settings.h"
 #include "support/scripted_ui.h"
@@ -99,15 +100,34 @@ TEST_F(ChooseRaceTest, CancelAndBrokenLines) {
     EXPECT_NE(ui.lastBoxText().find("Read Error"), std::string::npos) << ui.lastBoxText();
     EXPECT_NE(ui.lastBoxText().find(par), std::string::npos);
 
-    // An empty list asks nothing; a missing one is a failure.
+    // An empty list asks nothing and is said with its name; a missing one is a failure.
     test::TempDir::writeFile(par, "");
-    std::size_t shown = ui.ofKind("list").size();
+    ui.shown.clear();
     auto empty = ChooseRace(s, boxes, 0);
     ASSERT_TRUE(empty.ok());
     EXPECT_FALSE(empty->has_value());
-    EXPECT_EQ(ui.ofKind("list").size(), shown);
+    EXPECT_TRUE(ui.ofKind("list").empty());
+    EXPECT_EQ(ui.lastBoxText(), "File < " + par + " > Read Error - Aborting");
     std::filesystem::remove(par);
     EXPECT_FALSE(ChooseRace(s, boxes, 0).ok());
+}
+
+// The race's pairing file damaged (here cut short): no race is offered, and
+// the failure names the file, which keeps its bytes.
+TEST_F(ChooseRaceTest, ADamagedPairingFileIsRefusedByNameBeforeAnythingIsAsked) {
+    const std::string prs = pairingFilePath(s.RaceFilePath);
+    test::TempDir::writeFile(prs, std::string(25, '\0'));
+    ui.listAnswers = {std::string("3    Men")};
+    auto r = ChooseRace(s, boxes, 0);
+    ASSERT_FALSE(r.ok());
+    EXPECT_NE(r.message().find("\"" + prs + "\""), std::string::npos) << r.message();
+    EXPECT_TRUE(ui.ofKind("list").empty());
+    EXPECT_EQ(test::TempDir::readFile(prs), std::string(25, '\0'));
+    // Made anew by the set-up, it is taken.
+    ASSERT_TRUE(createPairingFile(prs).ok());
+    r = ChooseRace(s, boxes, 0);
+    ASSERT_TRUE(r.ok()) << r.message();
+    EXPECT_TRUE(r->has_value());
 }
 
 }  // namespace

@@ -132,6 +132,41 @@ TEST(PrintTextFile, CopiesAreJobsOfTheirOwn) {
     EXPECT_EQ(f.printer.fontSize, 9.5);
 }
 
+// A report printed to a PDF file (a PC without a printer) is said with the
+// file's name once its copies are written; a paper printer's job, or a PDF
+// that was not written, says nothing of a file.
+TEST(PrintTextFile, APdfWrittenIsSaidWithItsName) {
+    struct Case {
+        const char* name;
+        std::string pdf;  // "" a paper printer
+        bool fails;
+        bool said;
+    };
+    const std::vector<Case> cases = {
+        {"a PDF file", "GS.pdf", false, true},
+        {"a paper printer", "", false, false},
+        {"a PDF that could not be written", "GS.pdf", true, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        PrintFixture f;
+        const std::string pdf = c.pdf.empty() ? std::string() : f.dir.file(c.pdf);
+        f.printer.choice->pdfFile = pdf;
+        f.printer.fail = c.fails;
+        f.copies({"2"});
+        PrintTextFile(f.path, 11, false, false, f.printer, f.boxes);
+        int said = 0;
+        std::vector<std::string> shown;
+        for (const auto& box : f.ui.shown) shown.push_back(box.text);
+        for (const auto& m : shown)
+            if (m.find("written to the PDF file") != std::string::npos) {
+                ++said;
+                EXPECT_EQ(m, "The report was written to the PDF file:\n" + pdf);  // the box breaks its line there
+            }
+        EXPECT_EQ(said, c.said ? 1 : 0) << ::testing::PrintToString(shown);
+    }
+}
+
 TEST(PrintTextFile, ACancelledPrinterDialogPrintsNothingAndAsksNoMore) {
     PrintFixture f;
     f.printer.choice.reset();

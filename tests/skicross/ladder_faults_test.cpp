@@ -195,7 +195,7 @@ TEST(LadderPrintTest, TextsAreEscapedAndTheConverterIsWaitedFor) {
     EXPECT_EQ(f.converter.pdf, f.dir.file("SXM16-LDRRPT.pdf"));
     EXPECT_TRUE(shown(f.ui, "PDF Report Complete Click Okay to view it."));
     EXPECT_EQ(f.opened, std::vector<std::string>{f.dir.file("SXM16-LDRRPT.pdf")});
-    const std::string html = TempDir::readFile(f.converter.html);
+    const std::string html = f.converter.page;
     EXPECT_EQ(html.find("<script"), std::string::npos);
     EXPECT_NE(html.find("&lt;script&gt;alert(1)&lt;/script&gt; &amp; Co"), std::string::npos);
     EXPECT_NE(html.find("A&quot;B"), std::string::npos);

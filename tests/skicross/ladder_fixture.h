@@ -63,9 +63,12 @@ class RecordingConverter : public PdfConverter {
 public:
     bool ok = true;
     std::string html, pdf;
+    // The page as the converter was given it (it is not kept afterwards).
+    std::string page;
     bool convert(const std::string& htmlPath, const std::string& pdfPath, std::string& error) override {
         html = htmlPath;
         pdf = pdfPath;
+        page = TempDir::readFile(htmlPath);
         if (!ok) error = "converter ended with status 1";
         return ok;
     }

@@ -343,7 +343,7 @@ TEST(LadderFromRaceTest, ThePrintFromMemoryCarriesPageLinesVersionAndRaceName) {
     std::filesystem::create_directories(f.dir.path() / "SXRpt");
     TempDir::writeFile(f.dir.file("SXRpt/8-4.html"), "{HDR1}|{HDR2}|{HDR5}|{FT1}|{FT3}|{VERSION}|{VERSION2}|{HEAT13}");
     ASSERT_TRUE(f.sx.PrintLadderMemory()) << f.ui.lastBoxText();
-    EXPECT_EQ(TempDir::readFile(f.converter.html),
+    EXPECT_EQ(f.converter.page,
               "Ski Federation|SX QUALIFICATION|13 Dec 2026|Jury: Ruiz|Snow: hard| 2.2.13|QUAL|13\r\n");
 }
 
@@ -354,8 +354,9 @@ TEST(LadderFromRaceTest, ThePrintFromMemoryWritesOnlyItsPageAndPdf) {
     EXPECT_EQ(f.converter.html, f.base + "-TMPLDRRPT.HTML");
     EXPECT_EQ(f.converter.pdf, f.base + "-LDRRPT.pdf");
     EXPECT_EQ(f.opened, std::vector<std::string>{f.base + "-LDRRPT.pdf"});
-    EXPECT_EQ(f.files(), (std::set<std::string>{"MENQ.cfg", "QUAL.HDR", "QUAL.rcr", "QUAL-TMPLDRRPT.HTML"}));
-    const std::string html = TempDir::readFile(f.converter.html);
+    // The page given to the converter is not left beside the race.
+    EXPECT_EQ(f.files(), (std::set<std::string>{"MENQ.cfg", "QUAL.HDR", "QUAL.rcr"}));
+    const std::string html = f.converter.page;
     // The 16-racer page, headed by the race's own header lines.
     EXPECT_NE(html.find("SX QUALIFICATION"), std::string::npos);
     EXPECT_NE(html.find("Racer 21"), std::string::npos);

@@ -42,7 +42,7 @@ TEST(LadderPrintSlots, ASlotWithNulsInRankBibPlaceOrStatusIsNoRacer) {
             f.converter.html.clear();
             f.sx.PrintLadder();
             EXPECT_FALSE(f.converter.html.empty()) << c.what;
-            const std::string page = TempDir::readFile(f.converter.html);
+            const std::string page = f.converter.page;
             return ("|" + page).find("|" + bib + "|") != std::string::npos;
         };
         ASSERT_TRUE(printed()) << c.what;

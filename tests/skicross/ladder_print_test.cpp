@@ -65,7 +65,7 @@ struct PrintFixture : LadderFixture {
         converter.html.clear();
         sx.PrintLadder();
         EXPECT_FALSE(converter.html.empty()) << ui.lastBoxText();
-        return printed(TempDir::readFile(converter.html));
+        return printed(converter.page);
     }
     // Every racer of the heats of a round placed by rank, except those given.
     void enterRoundByRank(int first, int last, const std::map<int, std::vector<std::pair<int, std::string>>>& given) {
@@ -119,6 +119,40 @@ TEST(LadderPrintOutTest, EachGenderPrintsItsOwnLadder) {
     f.print();
     EXPECT_EQ(f.converter.html, f.dir.file("SXM16-TMPLDRRPT.HTML"));
     EXPECT_EQ(f.opened, (std::vector<std::string>{f.dir.file("SXF16-LDRRPT.pdf"), f.dir.file("SXM16-LDRRPT.pdf")}));
+}
+
+// A racer named like one of the page's placeholders prints his own name:
+// the placeholders are replaced in one pass, never inside a value put in. A
+// name in braces that is no placeholder stays as it is.
+TEST(LadderPrintOutTest, ARacerNamedLikeAPlaceholderPrintsHisOwnName) {
+    PrintFixture f;
+    std::string heats;
+    for (const char* heat : {"4_09_", "4_10_"}) {
+        heats += "|";
+        for (int p = 1; p <= 4; ++p) heats += std::string(p > 1 ? "/" : "") + "{Racer" + heat + std::to_string(p) + "}";
+    }
+    TempDir::writeFile(f.dir.file("SXRpt/16-4.html"), "16-4" + heats + "|{HDR1}|{Nobody}|{{HEAT9}}\r\n");
+    // Heat 9: bibs 18, 11, 26, 19; heat 10: 14, 15, 22, 23.
+    f.openField(16, {{11, "{Racer4_10_1}"}, {18, "{HDR1}"}});
+    f.converter.html.clear();
+    f.sx.PrintLadder();
+    const std::string page = f.converter.page;
+    ASSERT_FALSE(page.empty()) << f.ui.lastBoxText();
+    std::vector<std::string> fields;
+    std::string rest = page.substr(0, page.find('\r'));
+    for (std::size_t at; (at = rest.find('|')) != std::string::npos; rest = rest.substr(at + 1))
+        fields.push_back(rest.substr(0, at));
+    fields.push_back(rest);
+    ASSERT_EQ(fields.size(), 6u) << page;
+    // Heat 9 holds both racers by their own names, heat 10 its four racers.
+    EXPECT_NE(fields[1].find("{Racer4_10_1}"), std::string::npos) << fields[1];
+    EXPECT_NE(fields[1].find("{HDR1}"), std::string::npos) << fields[1];
+    for (const char* bib : {"14", "15", "22", "23"})
+        EXPECT_NE(fields[2].find("Racer " + std::string(bib)), std::string::npos) << fields[2];
+    EXPECT_EQ(fields[2].find('{'), std::string::npos) << fields[2];
+    EXPECT_EQ(fields[3].find('{'), std::string::npos) << fields[3];
+    EXPECT_EQ(fields[4], "{Nobody}");
+    EXPECT_EQ(fields[5], "{9}");
 }
 
 TEST(LadderPrintOutTest, TheFinalsPrintTheirFinishersAndTheSemiFinalsTheirFirstTwo) {

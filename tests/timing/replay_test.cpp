@@ -10,9 +10,11 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <tuple>
 #include <fstream>
 #include <sstream>
 
+#include "common/path_routines.h"
 #include "common/text_routines.h"
 #include "racefiles/race_list.h"
 #include "ranking/ranking.h"
@@ -295,6 +297,42 @@ TEST(Replay, ATwoCourseRace) {
     for (int i = 0; i < 3; ++i) {
         EXPECT_EQ(ReadRacerRec(s, 1 + i).value().E1Sec, "00120.07 ") << "Blue racer " << 1 + i;
         EXPECT_EQ(ReadRacerRec(s, 4 + i).value().E1Sec, "00120.31 ") << "Red racer " << 4 + i;
+    }
+}
+
+// A parallel race whose race list holds no race, or whose pairing file is
+// damaged (cut short, or random bytes), is not timed: what is said names the
+// file, and the damaged file keeps its bytes.
+TEST(Replay, AParallelRaceWithAnEmptyRaceListOrADamagedPairingFileNamesTheFile) {
+    std::string random(2 * 999, '\0');
+    for (std::size_t i = 0; i < random.size(); ++i) random[i] = static_cast<char>((i * 151 + 89) % 256);
+    struct Case {
+        const char* name;
+        bool emptyList;
+        std::string pairing;  // "" none
+        const char* named;    // the extension of the file said
+    };
+    const std::vector<Case> cases = {
+        {"an empty race list", true, "", "PAR"},
+        {"a pairing file cut short", false, std::string(25, '\0'), "PRS"},
+        {"a pairing file of random bytes", false, random, "PRS"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir dir;
+        const std::string raceFile = test::writeRace(dir, RaceSpec{3, 0, 3, 1});
+        if (c.emptyList)
+            TempDir::writeFile(raceListPath(raceFile), "");
+        else
+            ASSERT_TRUE(writeRaceList(raceListPath(raceFile), {RaceListEntry{1, "Final", 1, 2}}).ok());
+        const std::string prs = ChangeExt(raceFile, "PRS");
+        if (!c.pairing.empty()) TempDir::writeFile(prs, c.pairing);
+        test::TimerSimulator timy("Timy");
+        TempDir::writeFile(dir.file("lines.txt"), timy.pulseText("C0", tod(10, 1, 0)) + "\r\n");
+        std::ostringstream out, err;
+        EXPECT_EQ(replayMain({raceFile, dir.file("lines.txt")}, out, err), 3) << err.str();
+        EXPECT_NE(err.str().find(ChangeExt(raceFile, c.named)), std::string::npos) << err.str();
+        if (!c.pairing.empty()) EXPECT_EQ(TempDir::readFile(prs), c.pairing);
     }
 }
 
@@ -659,6 +697,9 @@ TEST(Replay, RefusesLinesThatAreNoFileOfLines) {
     TempDir::writeFile(dir.file("long.txt"), good + std::string(1025, '1') + "\r\n" + good);
     TempDir::writeFile(dir.file("longlast.txt"), good + std::string(5'000'000, 'x'));
     TempDir::writeFile(dir.file("edge.txt"), std::string(1024, ' ') + "\r\n");
+    // Past the largest lines file, told by its size (a sparse file: nothing is read).
+    TempDir::writeFile(dir.file("huge.txt"), good);
+    std::filesystem::resize_file(dir.file("huge.txt"), kMaxLinesFileBytes + 1);
     struct Case {
         std::string lines, says;
         int status;
@@ -668,7 +709,11 @@ TEST(Replay, RefusesLinesThatAreNoFileOfLines) {
         {dir.file("none.txt"), "the lines file cannot be read: " + dir.file("none.txt"), 2},
         {dir.file("long.txt"), "line 2 of the lines file is longer than 1024 characters: " + dir.file("long.txt"), 2},
         {dir.file("longlast.txt"), "line 2 of the lines file is longer than 1024 characters", 2},
-        {dir.file("edge.txt"), "", 0},  // a line of 1024 characters is still read
+        {dir.file("huge.txt"),
+         "the lines file holds " + std::to_string(kMaxLinesFileBytes + 1) + " bytes, more than the " +
+             std::to_string(kMaxLinesFileBytes) + " a lines file may hold: " + dir.file("huge.txt"),
+         2},
+        {dir.file("edge.txt"), "", 0},  // a line of 1024 characters is still read (and the race timed)
     };
     for (const auto& c : cases) {
         std::ostringstream out, err;
@@ -678,6 +723,30 @@ TEST(Replay, RefusesLinesThatAreNoFileOfLines) {
             EXPECT_TRUE(out.str().empty()) << c.lines;
             EXPECT_EQ(TempDir::readFile(racerFilePath(raceFile)), racers) << c.lines;
             EXPECT_EQ(TempDir::readFile(raceFile), race) << c.lines;
+        }
+    }
+}
+
+// A lines file is taken up to its cap and refused one byte past it, with
+// the cap and the path said; blank lines count as bytes and make nothing.
+TEST(Replay, ALinesFileIsTakenUpToItsCapAndRefusedPastIt) {
+    TempDir dir;
+    const std::string lines = std::string(40, '\n') + "C0 10:01:00.00\r\n" + std::string(8, '\r');
+    const std::uint64_t cap = lines.size();
+    for (const auto& [name, bytes, taken] : {std::tuple{"at.txt", lines, true},
+                                             std::tuple{"past.txt", lines + "\n", false}}) {
+        SCOPED_TRACE(name);
+        const std::string path = dir.file(name);
+        TempDir::writeFile(path, bytes);
+        std::string read, why;
+        EXPECT_EQ(readLinesFile(path, cap, read, why), taken) << why;
+        if (taken) {
+            EXPECT_EQ(read, bytes);
+            EXPECT_TRUE(why.empty()) << why;
+        } else {
+            EXPECT_TRUE(read.empty());
+            EXPECT_EQ(why, "the lines file holds " + std::to_string(cap + 1) + " bytes, more than the " +
+                               std::to_string(cap) + " a lines file may hold: " + path);
         }
     }
 }

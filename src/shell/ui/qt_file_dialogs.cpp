@@ -30,6 +30,17 @@ QString qtFileFilter(const std::string& filter) {
     return entries.join(";;");
 }
 
+QString firstExtension(const std::string& filter) {
+    const QStringList parts = QString::fromStdString(filter).split('|');
+    if (parts.size() < 2) return {};
+    const QStringList patterns = qtNamePatterns(parts[1]);
+    if (patterns.isEmpty()) return {};
+    const QString first = patterns.front().trimmed();
+    static const QRegularExpression oneExtension(QStringLiteral("^\\*\\.([^*?.\\[\\]]+)$"));
+    const QRegularExpressionMatch m = oneExtension.match(first);
+    return m.hasMatch() ? m.captured(1) : QString();
+}
+
 QString QtFileDialogs::startIn(const std::string& given) const {
     const QString path = QString::fromStdString(given).trimmed();
     QString fallback = lastFolder_;
@@ -83,6 +94,9 @@ std::optional<std::string> QtFileDialogs::openOrNewFileName(const std::string& t
     // A name typed for a file that is not there yet is taken as it is.
     dialog.setFileMode(QFileDialog::AnyFile);
     dialog.setNameFilter(qtFileFilter(filter));
+    // A name typed without an extension is a file of the kind the dialog
+    // lists first ("NOSUCH" in a dialog of race files is "NOSUCH.cfg").
+    dialog.setDefaultSuffix(firstExtension(filter));
     const QString start = startIn(initialFolder);
     if (QFileInfo(start).isDir())
         dialog.setDirectory(start);

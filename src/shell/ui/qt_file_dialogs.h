@@ -20,6 +20,11 @@ class Boxes;
 // description shows.
 QString qtFileFilter(const std::string& filter);
 
+// The extension of the filter's first pattern when it names one kind of
+// file ("Vexal Race (*.cfg)|*.cfg" -> "cfg"); "" for "*.*" or a pattern
+// with wildcards in its extension.
+QString firstExtension(const std::string& filter);
+
 class QtFileDialogs : public FileDialogPort {
 public:
     // documentsFolder: where a dialog opens when the folder it is given does

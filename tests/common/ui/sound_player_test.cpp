@@ -11,6 +11,7 @@
 #include <QStringList>
 #include <QtEndian>
 #include <filesystem>
+#include <optional>
 
 #include "common/written_names.h"
 #include "platform/qt_ui_port.h"
@@ -165,6 +166,52 @@ TEST_F(SoundPlayerTest, NothingIsWrittenThroughWhatStandsAtASoundsName) {
             EXPECT_TRUE(played.size() == 1 || beeps == 2) << "a sound or two beeps";
         }
     }
+}
+
+// A user without a cache folder that can be made (here its place lies under
+// a plain file): the sounds go to a folder of the player's own under the
+// system's temporary folder, never to the folder a name known beforehand
+// leads to (a link planted there to someone else's folder), open to this
+// user alone, and gone with the player.
+TEST_F(SoundPlayerTest, WithoutACacheFolderTheSoundsGoToAFolderOfThePlayersOwn) {
+    namespace fs = std::filesystem;
+    TempDir temporary, elsewhere;
+    TempDir::writeFile(dir.file("plain"), "not a folder");
+    const std::optional<QByteArray> tmpdirBefore =
+        qEnvironmentVariableIsSet("TMPDIR") ? std::optional(qgetenv("TMPDIR")) : std::nullopt;
+    const std::optional<QByteArray> cacheBefore =
+        qEnvironmentVariableIsSet("XDG_CACHE_HOME") ? std::optional(qgetenv("XDG_CACHE_HOME")) : std::nullopt;
+    qputenv("TMPDIR", QByteArray::fromStdString(temporary.path().string()));
+    qputenv("XDG_CACHE_HOME", QByteArray::fromStdString(dir.file("plain") + "/cache"));
+    // The names a folder of the program's would once have had there.
+    fs::create_directory_symlink(elsewhere.path(), temporary.path() / "vexal");
+    QString folder;
+    {
+        auto out = std::make_unique<RecordingOutput>(&played, &beeps);
+        SoundPlayer player({}, std::move(out));
+        folder = player.folder();
+        ASSERT_FALSE(folder.isEmpty());
+        EXPECT_EQ(fs::path(folder.toStdString()).parent_path(), temporary.path());
+        EXPECT_FALSE(fs::is_symlink(folder.toStdString()));
+        struct stat st {};
+        ASSERT_EQ(::lstat(folder.toLocal8Bit().constData(), &st), 0);
+        EXPECT_EQ(st.st_mode & 0777, 0700u);
+        player.play("Ding");
+        ASSERT_EQ(played.size(), 1u);
+        EXPECT_EQ(QFileInfo(played[0]).absolutePath(), folder);
+        EXPECT_GT(QFileInfo(played[0]).size(), 44);
+        EXPECT_EQ(beeps, 0);
+    }
+    EXPECT_TRUE(fs::is_empty(elsewhere.path())) << "written through the planted link";
+    EXPECT_FALSE(fs::exists(folder.toStdString())) << "the player's folder is left";
+    auto restore = [](const char* name, const std::optional<QByteArray>& value) {
+        if (value)
+            qputenv(name, *value);
+        else
+            qunsetenv(name);
+    };
+    restore("TMPDIR", tmpdirBefore);
+    restore("XDG_CACHE_HOME", cacheBefore);
 }
 
 TEST_F(SoundPlayerTest, ThePortPlaysThroughThePlayer) {

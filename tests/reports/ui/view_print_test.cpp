@@ -359,11 +359,16 @@ TEST(ViewPrint, APcWithoutAPrinterOffersAPdfFileBesideTheReport) {
     EXPECT_NE(asked[0].text.find("no printer"), std::string::npos) << asked[0].text;
     EXPECT_NE(asked[0].text.find("GS.pdf"), std::string::npos) << asked[0].text;
     EXPECT_EQ(pdfFilePages(pdf), 3);
+    // Nothing came out of a printer: the operator is told where the PDF is.
+    EXPECT_EQ(f.ui.lastBoxText().rfind("The report was written to the PDF file:", 0), 0u) << f.ui.lastBoxText();
+    EXPECT_NE(f.ui.lastBoxText().find(pdf), std::string::npos) << f.ui.lastBoxText();
 
     f.ui.shown.clear();
     f.ui.buttonAnswers = {1};  // No
     EXPECT_FALSE(PrintTextFile(f.report, 11, false, false, f.printer, f.boxes));
     EXPECT_TRUE(f.ui.ofKind("input").empty()) << "no copies asked";
+    for (const auto& box : f.ui.shown)
+        EXPECT_EQ(box.text.find("written to the PDF file"), std::string::npos) << "nothing is said written";
 }
 // The analysis of competitors of a race of 64 racers, as the utility writes
 // it, printed where there is no printer (a PDF file): every page of the

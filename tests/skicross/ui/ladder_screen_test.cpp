@@ -370,7 +370,17 @@ TEST(LadderScreenTest, PrintOutBecomesAPdfThroughTheConverter) {
     const std::string script = "Ann <script>x</script>";
     const std::string ladder = f.openSixteen({{19, img}, {26, script}});
     const std::string templates = std::string(VEXAL_FIXTURE_DIR) + "/../../resources/SXRpt";
-    WeasyPrintConverter converter(templates);
+    WeasyPrintConverter weasyPrint(templates);
+    // The page as the converter is given it: it is not kept beside the ladder.
+    struct PageKept : PdfConverter {
+        PdfConverter& real;
+        std::string page;
+        explicit PageKept(PdfConverter& r) : real(r) {}
+        bool convert(const std::string& htmlPath, const std::string& pdfPath, std::string& error) override {
+            page = TempDir::readFile(htmlPath);
+            return real.convert(htmlPath, pdfPath, error);
+        }
+    } converter(weasyPrint);
     f.pdf = &converter;
     // The whole ladder raced, so the print shows every round and both finals.
     f.enterHeat(9, {{18, "1"}, {11, "2"}, {26, "3"}, {19, "DNS4"}});
@@ -395,7 +405,8 @@ TEST(LadderScreenTest, PrintOutBecomesAPdfThroughTheConverter) {
     EXPECT_NE(f.ui.lastBoxText().find("PDF Report Complete"), std::string::npos);
     const std::string bytes = TempDir::readFile(pdf);
     EXPECT_EQ(bytes.substr(0, 5), "%PDF-");
-    const std::string html = TempDir::readFile(f.dir.file("SXM16-TMPLDRRPT.HTML"));
+    const std::string html = converter.page;
+    EXPECT_FALSE(std::filesystem::exists(f.dir.file("SXM16-TMPLDRRPT.HTML")));
     EXPECT_NE(html.find("<td>1</td><td>13</td><td>Racer 13</td>"), std::string::npos);
     EXPECT_NE(html.find("<td>5</td><td>16</td><td>Racer 16</td>"), std::string::npos);
 
@@ -425,7 +436,7 @@ TEST(LadderScreenTest, PrintOutBecomesAPdfThroughTheConverter) {
     const QString shots = qEnvironmentVariable("VEXAL_SHOTS_DIR");
     if (!shots.isEmpty()) {
         QFile::copy(QString::fromStdString(pdf), shots + "/ladder_print.pdf");
-        QFile::copy(QString::fromStdString(f.dir.file("SXM16-TMPLDRRPT.HTML")), shots + "/ladder_print.html");
+        TempDir::writeFile((shots + "/ladder_print.html").toStdString(), html);
     }
 
     // A converter that is not there: the operator is told, nothing is opened.
@@ -447,7 +458,17 @@ TEST(LadderScreenTest, NoPrintOutIsWrittenThroughWhatStandsAtThePdfsName) {
     LadderFixture f;
     const std::string ladder = f.openSixteen();
     const std::string templates = std::string(VEXAL_FIXTURE_DIR) + "/../../resources/SXRpt";
-    WeasyPrintConverter converter(templates);
+    WeasyPrintConverter weasyPrint(templates);
+    // The page as the converter is given it: it is not kept beside the ladder.
+    struct PageKept : PdfConverter {
+        PdfConverter& real;
+        std::string page;
+        explicit PageKept(PdfConverter& r) : real(r) {}
+        bool convert(const std::string& htmlPath, const std::string& pdfPath, std::string& error) override {
+            page = TempDir::readFile(htmlPath);
+            return real.convert(htmlPath, pdfPath, error);
+        }
+    } converter(weasyPrint);
     f.pdf = &converter;
     frmLDRMenu form(f.sx, f.texts, directGuard);
     form.show();

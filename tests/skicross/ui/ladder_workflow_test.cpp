@@ -154,5 +154,53 @@ TEST(LadderWorkflowTest, TheLadderDialogListsTheLadderFilesOfBothSides) {
     EXPECT_TRUE(ladders.skiCross.LadderScreenUp);
 }
 
+// The operator types the other gender's qualification race without its
+// extension into the program's own file dialog: it is that race's file,
+// "NOSUCH.cfg", which the question names; answered No, nothing is made.
+TEST(LadderWorkflowTest, APartnerRaceTypedWithoutItsExtensionIsARaceFile) {
+    if (!QApplication::instance()) testQtApp("test_skicross_ui");
+    LadderChoiceRig rig(true);
+    ShellFixture& f = rig.f;
+    App& app = *f.app;
+    LadderWorkflow& ladders = rig.ladders;
+    const std::string racePath = rig.skiCrossRace("SXMEN.cfg");
+    const std::string input = f.dir.file("SXM08.Mrc");
+    writeLadderInput(input, 8);
+
+    // Each file dialog: the answer typed into its name field, Enter pressed.
+    std::vector<std::string> answers = {racePath, input};
+    std::vector<QString> titles;
+    QTimer operatorAtTheDialogs;
+    operatorAtTheDialogs.setInterval(10);
+    QObject::connect(&operatorAtTheDialogs, &QTimer::timeout, [&] {
+        auto* d = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        if (!d || !d->isVisible() || answers.empty()) return;
+        const std::string path = answers.front();
+        answers.erase(answers.begin());
+        titles.push_back(d->windowTitle());
+        auto* name = d->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+        ASSERT_NE(name, nullptr);
+        name->setText(QString::fromStdString(path));
+        pressKey(name, Qt::Key_Return);
+    });
+    operatorAtTheDialogs.start();
+    f.ui.buttonAnswers = {1};  // LADDER
+    app.services.RaceChoice("Open Race");
+    ASSERT_TRUE(ladders.skiCross.LadderScreenUp) << f.ui.lastBoxText();
+
+    answers = {f.dir.file("NOSUCH")};
+    f.ui.shown.clear();
+    f.ui.buttonAnswers = {2};  // No: the races are not of different genders
+    EXPECT_FALSE(ladders.skiCross.OpenQualificationRaces("Ladies"));
+    operatorAtTheDialogs.stop();
+    ASSERT_TRUE(answers.empty()) << "no file dialog was shown";
+    EXPECT_EQ(titles.back().toStdString(), "Open Ladies Qualification Run file");
+    const auto asked = f.ui.ofKind("button");
+    ASSERT_FALSE(asked.empty());
+    EXPECT_NE(asked.front().text.find("\nNOSUCH.CFG"), std::string::npos) << asked.front().text;
+    for (const char* made : {"NOSUCH", "NOSUCH.cfg", "NOSUCH.VXL", "NOSUCH.log"})
+        EXPECT_FALSE(std::filesystem::exists(f.dir.file(made))) << made;
+}
+
 }  // namespace
 }  // namespace vexal::test
