@@ -164,8 +164,10 @@ TEST(EetCalcFormRules, TheFunctionKeysActOnTheirOwnFieldsOnly) {
                               Field{w.form->HandStart(2), c.startCleared, c.toggles},
                               Field{w.form->Bib(2), false, false}}) {
             SCOPED_TRACE(f.box->objectName().toStdString());
+            // Entered without a bib or a finish the program sends the focus
+            // back (a posted step), so the box is not waited on for it.
             f.box->setFocus();
-            test::waitUntil([&] { return f.box->hasFocus(); });
+            QApplication::processEvents();
             const QString before = f.box->text();
             ASSERT_FALSE(before.trimmed().isEmpty());
             pressKey(f.box, c.key);
