@@ -40,21 +40,11 @@
 #include "support/timer_simulator.h"
 #include "support/virtual_serial_pair.h"
 #include "support_qt/program_rig.h"
+#include "support_qt/wait_until.h"
 #include "timing/timing_race.h"
 #include "timing/ui/timing_screen_widget.h"
 
 namespace vexal::test {
-
-// Caps for a step that would otherwise hang, not speed goals.
-inline bool waitUntil(const std::function<bool()>& done, int capMs = 20000) {
-    QElapsedTimer t;
-    t.start();
-    while (!done() && t.elapsed() < capMs) {
-        QApplication::processEvents(QEventLoop::AllEvents, 10);
-        QThread::msleep(2);
-    }
-    return done();
-}
 
 // The operator at the modal windows: each one gets the next step of the
 // script when its text holds the step's words; any other is cancelled and

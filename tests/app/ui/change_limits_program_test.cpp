@@ -11,6 +11,7 @@
 #include "platform/qt_ui_entry_field.h"
 #include "setup/ui/frm_chg_limits.h"
 #include "support_qt/timing_program.h"
+#include "support_qt/wait_until.h"
 
 namespace vexal::test {
 namespace {
@@ -84,7 +85,7 @@ TEST(ChangeLimitsProgram, APushStartTrapGivenInConfigTimerIsActiveAtTheNextF3) {
     config->Channel(1)->setFocus(Qt::TabFocusReason);
     QApplication::processEvents();
     config->cmdOkay()->click();
-    QApplication::processEvents();
+    test::waitUntil([&] { return t.op.unexpected.empty() && t.app().race.ChannelCodes[kChanSpd0] == "C7 "; });
     ASSERT_TRUE(t.op.unexpected.empty()) << t.op.report();
     EXPECT_EQ(t.app().race.ChannelCodes[kChanSpd0], "C7 ");
     EXPECT_DOUBLE_EQ(t.app().race.TrapDistance[0], 10);

@@ -9,6 +9,7 @@
 #include "skicross/ladder_fixture.h"
 #include "skicross/ui/frm_ldr_menu.h"
 #include "support_qt/timing_program.h"
+#include "support_qt/wait_until.h"
 
 namespace vexal::test {
 namespace {
@@ -35,14 +36,17 @@ TEST(LadderProgram, TheTimingLogHeldOpenIsTheLaddersActivityOutput) {
     auto* screen = p.window.findChild<frmLDRMenu*>();
     ASSERT_NE(screen, nullptr);
     screen->action(7017)->trigger();  // "Process Mens Race"
-    QApplication::processEvents();
+    test::waitUntil([&] {
+        return p.ladders.skiCross.MensActive && op.seen.empty() && p.races.runs.timingLog.isOpen() &&
+               TempDir::readFile(timingLogPath(p.app.race.RaceFilePath)) == "";
+    });
     EXPECT_TRUE(p.ladders.skiCross.MensActive);
     EXPECT_TRUE(op.seen.empty()) << op.report();
     EXPECT_TRUE(p.races.runs.timingLog.isOpen());
     EXPECT_EQ(TempDir::readFile(timingLogPath(p.app.race.RaceFilePath)), "");
 
     screen->action(7127)->trigger();  // "Exit Ladder Processing"
-    QApplication::processEvents();
+    test::waitUntil([&] { return (!p.races.runs.timingLog.isOpen()) && !p.ladders.screenUp() && op.seen.empty(); });
     EXPECT_FALSE(p.races.runs.timingLog.isOpen());
     EXPECT_FALSE(p.ladders.screenUp());
     EXPECT_TRUE(op.seen.empty()) << op.report();

@@ -29,6 +29,7 @@
 #include "skicross/ladder_fixture.h"
 #include "skicross/ui/frm_ldr_menu.h"
 #include "support_qt/timing_program.h"
+#include "support_qt/wait_until.h"
 
 namespace vexal::test {
 namespace {
@@ -72,7 +73,7 @@ struct LadderWalk {
         for (QAction* m : bar->actions()) {
             if (!m->menu() || m->text().remove('&') != menu) continue;
             QTest::mouseClick(bar, Qt::LeftButton, Qt::NoModifier, bar->actionGeometry(m).center());
-            if (!waitUntil([&] { return m->menu()->isVisible(); }, 5000)) return false;
+            if (!waitUntil([&] { return m->menu()->isVisible(); })) return false;
             for (QAction* a : m->menu()->actions()) {
                 if (a->text().remove('&') != entry) continue;
                 QTest::mouseClick(m->menu(), Qt::LeftButton, Qt::NoModifier, m->menu()->actionGeometry(a).center());
@@ -109,7 +110,7 @@ struct LadderWalk {
         answerLadderRace(rig.dir.file("SXMEN.cfg"), mensInput, "Mens");
         races->press(1);
         ASSERT_TRUE(waitUntil([&] { return op.done(); })) << report();
-        QApplication::processEvents();
+        test::waitUntil([&] { return screen() != nullptr; });
         ASSERT_NE(screen(), nullptr) << report();
         // The ladder screen holds the main window: no main menu behind it,
         // no step bars, no steps on the function keys.
@@ -193,7 +194,7 @@ TEST(LadderWalk, BothLaddersRunFromTheRaceChoiceTheLadderScreenAndTheFileMenu) {
 
     // "Exit Ladder Processing": the main menu is back with its steps.
     ASSERT_TRUE(w.chooseFromMenu(screen->menuBar, "File", "Exit Ladder Processing"));
-    QApplication::processEvents();
+    test::waitUntil([&] { return !p.ladders.screenUp(); });
     EXPECT_FALSE(p.ladders.screenUp());
     EXPECT_TRUE(waitUntil([&] { return w.screen() == nullptr; }));
     ASSERT_NE(p.window.mainMenu(), nullptr);
@@ -211,7 +212,7 @@ TEST(LadderWalk, BothLaddersRunFromTheRaceChoiceTheLadderScreenAndTheFileMenu) {
         auto* races = qobject_cast<ChoicePanelForm*>(p.window.panel());
         ASSERT_NE(races, nullptr);
         races->press(3);
-        QApplication::processEvents();
+        test::waitUntil([&] { return p.window.panel() == nullptr && p.window.mainMenu() != nullptr; });
         ASSERT_EQ(p.window.panel(), nullptr);
         ASSERT_NE(p.window.mainMenu(), nullptr);
     }
@@ -269,7 +270,11 @@ TEST(LadderWalk, TheOtherQualificationRaceIsMadeFromTheLadderScreen) {
     });
     ASSERT_TRUE(w.chooseFromMenu(screen->menuBar, "File", "Load Skelvane Ladies Ladder File"));
     ASSERT_TRUE(waitUntil([&] { return w.op.done(); })) << w.report();
-    QApplication::processEvents();
+    test::waitUntil([&] {
+        return FileExists(w.rig.dir.file("SXGONE.cfg")) == 0 && TempDir::readFile(mensControl) == before &&
+               p.ladders.skiCross.LadiesLadderFile.empty() && p.app.race.RaceFilePath == mensRace &&
+               w.screen() == screen;
+    });
     EXPECT_EQ(FileExists(w.rig.dir.file("SXGONE.cfg")), 0);
     EXPECT_EQ(TempDir::readFile(mensControl), before);
     EXPECT_TRUE(p.ladders.skiCross.LadiesLadderFile.empty());
@@ -293,7 +298,7 @@ TEST(LadderWalk, TheOtherQualificationRaceIsMadeFromTheLadderScreen) {
     w.op.okay("Ladies Ladder Loaded");
     ASSERT_TRUE(w.chooseFromMenu(screen->menuBar, "File", "Load Skelvane Ladies Ladder File"));
     ASSERT_TRUE(waitUntil([&] { return w.op.done(); })) << w.report();
-    QApplication::processEvents();
+    test::waitUntil([&] { return w.op.unexpected.empty() && FileExists(ladiesRace) == 1; });
     EXPECT_TRUE(w.op.unexpected.empty()) << w.report();
     ASSERT_EQ(FileExists(ladiesRace), 1);
 

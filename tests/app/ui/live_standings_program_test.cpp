@@ -19,6 +19,7 @@
 #include "shell/ui/frm_bib_query.h"
 #include "support/timer_simulator.h"
 #include "support_qt/timing_program.h"
+#include "support_qt/wait_until.h"
 
 namespace vexal::test {
 namespace {
@@ -264,7 +265,7 @@ TEST(LiveStandingsProgram, TheLostManagersFlashLeavesTheBoardSwitchInSight) {
     EXPECT_EQ(flash->frameGeometry().bottom(), t.window().frameGeometry().bottom());
     QPointer<frmFlashMsg> kept(flash);
     flash->exitButton()->click();
-    QApplication::processEvents();
+    test::waitUntil([&] { return (kept.isNull() || !kept->isVisible()) && t.op.unexpected.empty(); });
     EXPECT_TRUE(kept.isNull() || !kept->isVisible());
     EXPECT_TRUE(t.op.unexpected.empty()) << t.op.report();
 }

@@ -18,6 +18,7 @@
 #include "devices/ui/frm_com_settings.h"
 #include "platform/qt_ui_entry_field.h"
 #include "support_qt/timing_program.h"
+#include "support_qt/wait_until.h"
 
 namespace vexal::test {
 namespace {
@@ -68,11 +69,11 @@ TEST(OtherBoardProgram, TheTemplateFormFollowsOnlyTheSerialSettingsOkay) {
             ASSERT_GE(com3, 0);
             for (int k : {0, 1}) {
                 form->list(k)->setFocus(Qt::TabFocusReason);
-                QApplication::processEvents();
+                test::waitUntil([&] { return form->list(k)->hasFocus(); });
                 form->list(k)->setCurrentIndex(k == 0 ? com3 : 6);
             }
             form->cmdOkay()->setFocus(Qt::TabFocusReason);
-            QApplication::processEvents();
+            test::waitUntil([&] { return form->cmdOkay()->hasFocus(); });
             form->cmdOkay()->click();
         });
         bool templateShown = false;
@@ -90,7 +91,10 @@ TEST(OtherBoardProgram, TheTemplateFormFollowsOnlyTheSerialSettingsOkay) {
         menu->cmdFunc(26)->click();
         ASSERT_TRUE(waitUntil([&] { return t.op.done(); })) << t.op.report();
         // Exit on the serial settings: no other window follows.
-        QApplication::processEvents();
+        test::waitUntil([&] {
+            return t.op.unexpected.empty() && serialTitle == "Comm Settings for Display" &&
+                   templateShown == c.serialOkay;
+        });
         EXPECT_TRUE(t.op.unexpected.empty()) << t.op.report();
         EXPECT_EQ(serialTitle, "Comm Settings for Display");
         EXPECT_EQ(templateShown, c.serialOkay);

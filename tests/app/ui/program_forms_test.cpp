@@ -9,6 +9,7 @@
 #include "exchange/ui/frm_vexal_output.h"
 #include "setup/ui/frm_race_parms.h"
 #include "support_qt/timing_program.h"
+#include "support_qt/wait_until.h"
 
 namespace vexal::test {
 namespace {
@@ -44,7 +45,8 @@ TEST(RaceParmsProgram, UnloadingTheParametersClosesTheProgramsWindow) {
     TimingProgram t("test_app_ui");
     ASSERT_NO_FATAL_FAILURE(t.openRace({.racers = 5}));
     t.program->setup.setup.EditRaceParameters();
-    QApplication::processEvents();
+    test::waitUntil(
+        [&] { return (t.program->setupWindows.raceParms() != nullptr) && t.program->setup.setup.parms.loaded; });
     ASSERT_NE(t.program->setupWindows.raceParms(), nullptr);
     EXPECT_TRUE(t.program->setup.setup.parms.loaded);
     t.app().services.UnloadRaceParms();

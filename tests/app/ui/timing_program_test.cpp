@@ -365,8 +365,13 @@ TEST(TimingProgram, TheStrayChannelAnswerLeavesTheLaddersControlFileAsItWas) {
     ASSERT_TRUE(waitUntil([&] { return t.op.done() && t.session().strayLineAnswer() == 1; })) << t.op.report();
     EXPECT_EQ(TempDir::readFile(control), controlBytes);
     EXPECT_EQ(TempDir::readFile(ChangeExt(t.racePath, "VXA")), "[Timing]\r\nUnconfiguredChannelLines=1\r\n");
+    const auto readBefore = t.session().counters().linesRead;
     ASSERT_TRUE(t.pair->write(timy.pulse("C9", todUnits(10, 5, 1, 0))));
-    QTest::qWait(500);
+    // The second line is read, and the pass that read it has ended once
+    // another pass has begun.
+    ASSERT_TRUE(waitUntil([&] { return t.session().counters().linesRead > readBefore; })) << t.log();
+    const auto passesAfterRead = t.session().counters().passes;
+    ASSERT_TRUE(waitUntil([&] { return t.session().counters().passes > passesAfterRead; }));
     EXPECT_TRUE(t.op.unexpected.empty()) << t.op.report();
     EXPECT_EQ(TempDir::readFile(control), controlBytes);
 }

@@ -16,6 +16,7 @@
 #include "devices/ui/frm_timer_other.h"
 #include "platform/qt_ui_entry_field.h"
 #include "support_qt/timing_program.h"
+#include "support_qt/wait_until.h"
 
 namespace vexal::test {
 namespace {
@@ -55,11 +56,11 @@ TEST(UnlistedTimerProgram, TheLayoutLearnedFromTheTimersLineIsStoredOnlyWithOkay
             ASSERT_GE(com1, 0);
             for (int k : {0, 1}) {
                 form->list(k)->setFocus(Qt::TabFocusReason);
-                QApplication::processEvents();
+                test::waitUntil([&] { return form->list(k)->hasFocus(); });
                 form->list(k)->setCurrentIndex(k == 0 ? com1 : 6);
             }
             form->cmdOkay()->setFocus(Qt::TabFocusReason);
-            QApplication::processEvents();
+            test::waitUntil([&] { return form->cmdOkay()->hasFocus(); });
             form->cmdOkay()->click();
         });
         bool learned = false;
@@ -68,8 +69,7 @@ TEST(UnlistedTimerProgram, TheLayoutLearnedFromTheTimersLineIsStoredOnlyWithOkay
             if (!form) return;
             // Channel, a blank, the time of day, a counter, CR.
             t.pair->write("C0  10:00:10.00  0001\r");
-            learned =
-                waitUntil([&] { return form->Pulse()->text().startsWith(QStringLiteral("C0  10:00:10.00")); }, 5000);
+            learned = waitUntil([&] { return form->Pulse()->text().startsWith(QStringLiteral("C0  10:00:10.00")); });
             if (!okay) {
                 form->cmdCancel()->click();
                 return;
@@ -84,7 +84,7 @@ TEST(UnlistedTimerProgram, TheLayoutLearnedFromTheTimersLineIsStoredOnlyWithOkay
         });
         t.program->timerWindows.timerPanel()->cmdFunc(27)->click();
         ASSERT_TRUE(waitUntil([&] { return t.op.done(); })) << t.op.report();
-        QApplication::processEvents();
+        test::waitUntil([&] { return t.op.unexpected.empty() && serialTitle == "Comm Settings for Timer" && learned; });
         EXPECT_TRUE(t.op.unexpected.empty()) << t.op.report();
         EXPECT_EQ(serialTitle, "Comm Settings for Timer");
         EXPECT_TRUE(learned);

@@ -30,7 +30,7 @@ QStringList listedFiles(QListView* view, int expectAtLeast) {
     QElapsedTimer t;
     t.start();
     QStringList names;
-    while (t.elapsed() < 5000) {
+    while (t.elapsed() < 20000) {
         QApplication::processEvents(QEventLoop::AllEvents, 20);
         names.clear();
         const QModelIndex root = view->rootIndex();

@@ -16,6 +16,7 @@
 #include "platform/qt_ui_entry_field.h"
 #include "support/timer_models.h"
 #include "support_qt/qt_app.h"
+#include "support_qt/wait_until.h"
 
 namespace vexal {
 namespace {
@@ -152,13 +153,16 @@ TEST_F(FrmSyncTimeTest, EnterOrTabWalksTheFieldsToTheQuestionAndItsAnswers) {
 
         // No answer: back to the minute, the question gone.
         test::pressKey(form->txtData(6), key);
-        QApplication::processEvents();
+        test::waitUntil([&] {
+            return (!form->question()->isVisible()) && !form->txtData(6)->isVisible() &&
+                   QApplication::focusWidget() == form->txtData(5);
+        });
         EXPECT_FALSE(form->question()->isVisible());
         EXPECT_FALSE(form->txtData(6)->isVisible());
         EXPECT_EQ(QApplication::focusWidget(), form->txtData(5));
 
         test::pressKey(form->txtData(5), key);
-        QApplication::processEvents();
+        test::waitUntil([&] { return QApplication::focusWidget() == form->txtData(6); });
         ASSERT_EQ(QApplication::focusWidget(), form->txtData(6));
         const auto before = beeps();
         form->txtData(6)->setText("x");
@@ -169,10 +173,11 @@ TEST_F(FrmSyncTimeTest, EnterOrTabWalksTheFieldsToTheQuestionAndItsAnswers) {
 
         // Back into the minute with the mouse and on again: asked afresh.
         QTest::mouseClick(form->txtData(5), Qt::LeftButton);
-        QApplication::processEvents();
+        test::waitUntil([&] { return QApplication::focusWidget() == form->txtData(5); });
         ASSERT_EQ(QApplication::focusWidget(), form->txtData(5));
         test::pressKey(form->txtData(5), key);
-        QApplication::processEvents();
+        test::waitUntil(
+            [&] { return QApplication::focusWidget() == form->txtData(6) && form->txtData(6)->text() == ""; });
         EXPECT_EQ(QApplication::focusWidget(), form->txtData(6));
         EXPECT_EQ(form->txtData(6)->text(), "");
 
@@ -204,7 +209,7 @@ TEST_F(FrmSyncTimeTest, AFieldLeftWithTheMouseIsJudgedAndARefusedOneKeepsTheFocu
                           Case{4, "7", 2, "07"}, Case{5, "60", 3, nullptr}, Case{5, "9", 1, "09"}}) {
         SCOPED_TRACE(std::to_string(c.field) + " " + c.typed);
         form->txtData(c.field)->setFocus();
-        QApplication::processEvents();
+        test::waitUntil([&] { return form->txtData(c.field)->hasFocus(); });
         form->txtData(c.field)->setText(c.typed);
         const auto before = beeps();
         QTest::mouseClick(form->txtData(c.clicked), Qt::LeftButton);

@@ -23,6 +23,7 @@
 #include "platform/qt_ui_entry_field.h"
 #include "platform/serial_port_map.h"
 #include "support/timer_models.h"
+#include "support_qt/wait_until.h"
 #include "tcp_timer.h"
 
 namespace vexal {
@@ -73,7 +74,7 @@ TEST(PulseTestMessage, WhatTheOperatorTypesInTheBoxIsSentAsTyped) {
     PulseMessageFixture f;
     ASSERT_TRUE(f.pulses.Load());
     ASSERT_TRUE(f.timer.accept());
-    f.timer.receive(300);  // what the program sends the timer on connecting
+    f.timer.receiveAtLeast(3, test::WaitCapMs);  // what the program sends the timer on connecting (XXX)
     frmTimerTst window(f.pulses, f.core.texts);
     std::vector<std::string> titles, shown, sent;
     QTimer::singleShot(0, &window, [&] {
@@ -92,7 +93,7 @@ TEST(PulseTestMessage, WhatTheOperatorTypesInTheBoxIsSentAsTyped) {
                     box->button(0)->click();
             });
             test::pressKey(&window, Qt::Key_Alt, Qt::AltModifier);
-            sent.push_back(f.timer.receive(c.okay ? 2000 : 300));
+            sent.push_back(c.okay ? f.timer.receiveAtLeast(c.sent.size(), test::WaitCapMs) : f.timer.receive(300));
         }
         test::pressKey(&window, Qt::Key_Escape);
     });

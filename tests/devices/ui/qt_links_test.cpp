@@ -45,7 +45,7 @@ using test::TcpTimer;
 using test::todUnits;
 
 // Waits below are caps for a test that would otherwise hang, not speed goals.
-constexpr int CapMs = 5000;
+constexpr int CapMs = 20000;
 
 class QtApp : public ::testing::Environment {
 public:
@@ -263,15 +263,15 @@ TEST_F(SerialPairTest, ReceiveFilterOnARealPort) {
 
 TEST_F(SerialPairTest, TheTimerReceivesXonFramesAndLines) {
     EXPECT_EQ(devices.TimerSessionCommands("OPEN"), 0);
-    EXPECT_EQ(pair->read(1000), "\x11");
+    EXPECT_EQ(pair->readAtLeast(1, CapMs), "\x11");
     devices.DeviceIO("TIMER", "HELLO", "SEND");
-    EXPECT_EQ(pair->read(1000), "HELLO\r");
+    EXPECT_EQ(pair->readAtLeast(6, CapMs), "HELLO\r");
 
     // A framed command answered by the time base from its own thread.
     applyTimerModel(race, *findTimerModel("TG605"));
     std::string frame;
     std::thread timeBase([&] {
-        frame = pair->read(CapMs, 30);
+        frame = pair->readAtLeast(5, CapMs, 30);
         pair->write("P605\x06\r");
     });
     const std::string answer = devices.TimerCmd("Q", "D");
@@ -282,7 +282,7 @@ TEST_F(SerialPairTest, TheTimerReceivesXonFramesAndLines) {
     EXPECT_TRUE(timerSerial.isOpen());
 
     devices.CloseTimer();
-    EXPECT_EQ(pair->read(1000), "\x11");  // the time base's XON at the end
+    EXPECT_EQ(pair->readAtLeast(1, CapMs), "\x11");  // the time base's XON at the end
     EXPECT_FALSE(timerSerial.isOpen());
 }
 
@@ -447,7 +447,7 @@ protected:
         devices.DeviceIO("TIMER", "", "OPEN");
         ASSERT_EQ(devices.CommsError, 0);
         ASSERT_TRUE(timer.accept());
-        EXPECT_EQ(timer.receive(1000), "XXX");
+        EXPECT_EQ(timer.receiveAtLeast(3, CapMs), "XXX");
     }
     TcpTimer timer;
     test::TimerSimulator tg540{"TG540"};
@@ -518,7 +518,7 @@ TEST_F(TcpTimerTest, DroppedConnectionIsMadeAgainWithAnEmptyBuffer) {
     ASSERT_TRUE(notices.showed("box #6516 #1102 #2012"));
     EXPECT_EQ(devices.pendingBytes(timerSocket), 0u);
     ASSERT_TRUE(timer.accept());
-    EXPECT_EQ(timer.receive(1000), "XXX");
+    EXPECT_EQ(timer.receiveAtLeast(3, CapMs), "XXX");
     timer.send(l2);
     got = readLines(1);
     ASSERT_EQ(got.size(), 1u);
@@ -569,7 +569,7 @@ TEST(TcpLinkStateRule, WhatEachStateMeansOnBothTcpLinks) {
         EXPECT_EQ(stateUntil(*link, LinkState::Open), LinkState::Open);
         ASSERT_TRUE(device.accept());
         EXPECT_TRUE(link->write("XXX"));
-        EXPECT_EQ(device.receive(1000), "XXX");
+        EXPECT_EQ(device.receiveAtLeast(3, CapMs), "XXX");
         if (isTimer) {
             // Bytes sent while the program is busy elsewhere: the wait finds them.
             device.send("T 0001 1 13:14:15.1617\r");

@@ -24,9 +24,9 @@
 #include <QLayout>
 #include <QLineEdit>
 #include <QMenu>
-#include <QTest>
 #include <QPointer>
 #include <QPushButton>
+#include <QTest>
 #include <QThread>
 #include <QTimer>
 #include <cstring>
@@ -68,6 +68,7 @@
 #include "support/timer_models.h"
 #include "support/timer_simulator.h"
 #include "support/virtual_serial_pair.h"
+#include "support_qt/wait_until.h"
 #include "tcp_timer.h"
 
 namespace vexal {
@@ -102,16 +103,10 @@ struct RegisterWidgetApp {
 __attribute__((init_priority(101))) const RegisterWidgetApp registerWidgetApp;
 
 // Caps for a test that would otherwise hang, not speed goals.
-constexpr int CapMs = 5000;
+constexpr int CapMs = test::WaitCapMs;
 
 bool waitFor(const std::function<bool()>& done, int capMs = CapMs) {
-    QElapsedTimer t;
-    t.start();
-    while (!done() && t.elapsed() < capMs) {
-        QApplication::processEvents(QEventLoop::AllEvents, 10);
-        QThread::msleep(5);
-    }
-    return done();
+    return test::waitUntil(done, capMs);
 }
 
 void pressKey(QWidget* w, int key, const QString& text = {}) {
@@ -207,7 +202,7 @@ protected:
         QApplication::setActiveWindow(&form);
         QComboBox* port = form.list(0);
         port->setFocus(Qt::TabFocusReason);
-        QApplication::processEvents();
+        test::waitUntil([&] { return port->hasFocus(); });
         return port;
     }
     // A device path typed into the port list over what it held.
@@ -231,7 +226,7 @@ protected:
     // keys, focus out to the next field.
     static void type(QLineEdit* field, const QString& text) {
         field->setFocus(Qt::TabFocusReason);
-        QApplication::processEvents();
+        test::waitUntil([&] { return field->hasFocus(); });
         field->selectAll();
         pressKey(field, Qt::Key_Delete);
         typeText(field, text);
@@ -366,7 +361,10 @@ TEST_F(SetupWindowsTest, ThePanelsFramesAndEscapeLeaveEachPanelByItsExit) {
     EXPECT_GT(at(28).width(), at(27).right() - at(1).x() - 20) << "across both columns";
 
     pressKey(timers, Qt::Key_Escape);
-    QApplication::processEvents();
+    test::waitUntil([&] {
+        return (windows.devicePanel() != nullptr) && (timers.isNull() || !timers->isVisible()) && menus == 0 &&
+               race.TimerMenuId == 0;
+    });
     ASSERT_NE(windows.devicePanel(), nullptr) << "Esc on the timer panel comes back to the device panel";
     EXPECT_TRUE(timers.isNull() || !timers->isVisible());
     EXPECT_EQ(menus, 0);
@@ -558,7 +556,7 @@ TEST_F(SetupWindowsTest, ChoosingConfiguringAndSynchronisingOpensTheStepsInTurn)
     type(form->TrapLen(6), QStringLiteral("45.5"));
     type(form->Channel(1), QStringLiteral("c2"));
     form->Channel(2)->setFocus(Qt::TabFocusReason);
-    QApplication::processEvents();
+    test::waitUntil([&] { return form->Channel(0)->text() == QStringLiteral("C0") && form->TrapLen(6)->isVisible(); });
     EXPECT_EQ(form->Channel(0)->text(), QStringLiteral("C0"));
     EXPECT_TRUE(form->TrapLen(6)->isVisible());
     saveShot(form, QStringLiteral("frmTimerConfig.png"));
@@ -810,11 +808,11 @@ TEST_F(SetupWindowsTest, SerialSettingsFormWritesThePickedValues) {
     form.show();
     for (int k : {0, 1}) {
         form.list(k)->setFocus(Qt::TabFocusReason);
-        QApplication::processEvents();
+        test::waitUntil([&] { return form.list(k)->hasFocus(); });
         form.list(k)->setCurrentIndex(k == 0 ? com3 : 6);
     }
     form.cmdOkay()->setFocus(Qt::TabFocusReason);
-    QApplication::processEvents();
+    test::waitUntil([&] { return form.cmdOkay()->hasFocus(); });
     form.cmdOkay()->click();
     EXPECT_TRUE(rules.ComSettingsOk);
     EXPECT_EQ(race.DspBoard.ComPort, "COM3");
@@ -843,7 +841,7 @@ TEST_F(SetupWindowsTest, SerialSettingsFormTakesATypedDevicePath) {
 
     // A path that opens no device: refused, and the port stays unchosen.
     port->setFocus(Qt::TabFocusReason);
-    QApplication::processEvents();
+    test::waitUntil([&] { return port->hasFocus(); });
     port->lineEdit()->selectAll();
     typeText(port->lineEdit(), QString::fromStdString(dir.file("no-such-device")));
     pressKey(port->lineEdit(), Qt::Key_Return);
@@ -855,7 +853,7 @@ TEST_F(SetupWindowsTest, SerialSettingsFormTakesATypedDevicePath) {
     // The pty's path, typed and left with Tab.
     typePath(port, unlisted.programEnd());
     form.list(1)->setFocus(Qt::TabFocusReason);
-    QApplication::processEvents();
+    test::waitUntil([&] { return form.list(1)->hasFocus(); });
     // The list's line names the device; the port is kept by its COM name.
     const std::string line = port->currentText().toStdString();
     const std::string name = line.substr(0, line.find(' '));
@@ -995,7 +993,7 @@ TEST_F(SetupWindowsTest, ChannelFormStoresEachRowsTrapLength) {
         type(form->TrapLen(r), QStringLiteral("%1.25").arg(10 + r));
     }
     form->Channel(0)->setFocus(Qt::TabFocusReason);
-    QApplication::processEvents();
+    test::waitUntil([&] { return ui.ofKind("button").empty(); });
     EXPECT_TRUE(ui.ofKind("button").empty());
     form->cmdOkay()->click();
     EXPECT_EQ(menus, 1);
@@ -1031,7 +1029,8 @@ TEST_F(SetupWindowsTest, ChannelFormOkayByMouseOnARepeatedCodeSaysSoOnceAndKeeps
         type(form->Channel(c.repeated), c.mended);
         pressKey(form->Channel(c.repeated), Qt::Key_Return);
         EXPECT_TRUE(waitFor([&] { return QApplication::focusWidget() == form->Channel(c.next); }));
-        QApplication::processEvents();
+        test::waitUntil(
+            [&] { return QApplication::focusWidget() == form->Channel(c.next) && ui.ofKind("button").size() == 1u; });
         EXPECT_EQ(QApplication::focusWidget(), form->Channel(c.next));
         EXPECT_EQ(ui.ofKind("button").size(), 1u);
         mouseClick(form->cmdOkay());
@@ -1110,7 +1109,7 @@ TEST_F(SetupWindowsTest, ParallelChannelsFormForEachStartTriggerShowsItsFieldsAn
                     QLineEdit* f = par->Channel(c.shown[k]);
                     type(f, codes[c.shown[k]]);
                     pressKey(f, Qt::Key_Return);
-                    QApplication::processEvents();
+                    test::waitUntil([&] { return QApplication::focusWidget() == par->Channel(c.shown[k + 1]); });
                     EXPECT_EQ(QApplication::focusWidget(), par->Channel(c.shown[k + 1])) << c.shown[k];
                 }
                 EXPECT_EQ(ui.ofKind("button").size(), asked);
@@ -1122,14 +1121,15 @@ TEST_F(SetupWindowsTest, ParallelChannelsFormForEachStartTriggerShowsItsFieldsAn
                     QWidget other;
                     other.show();
                     QApplication::setActiveWindow(&other);
-                    QApplication::processEvents();
+                    test::waitUntil([&] { return ui.ofKind("button").size() == asked; });
                     EXPECT_EQ(ui.ofKind("button").size(), asked);
                 }
                 QApplication::setActiveWindow(par);
-                QApplication::processEvents();
+                test::waitUntil([&] { return test::readyForKeys(par); });
                 redFinish->setFocus(Qt::OtherFocusReason);
+                test::waitUntil([&] { return redFinish->hasFocus(); });
                 pressKey(redFinish, Qt::Key_Return);
-                QApplication::processEvents();
+                test::waitUntil([&] { return ui.ofKind("button").size() == asked + 1; });
                 ASSERT_EQ(ui.ofKind("button").size(), asked + 1);
                 EXPECT_EQ(ui.ofKind("button").back().text, "Duplicate Channel Names Not Allowed -- Please Change");
                 EXPECT_TRUE(waitFor([&] { return QApplication::focusWidget() == redFinish; }));
@@ -1164,8 +1164,7 @@ TEST_F(SetupWindowsTest, SerialSettingsFormFromTheKeyboardTakesTheTypedPortAndEn
         // Okay by its accelerator with the path still being typed (the focus
         // stays in the port): the path is the port.
         form.cmdOkay()->animateClick();
-        QTest::qWait(300);
-        QApplication::processEvents();
+        waitFor([&] { return rules.ComSettingsOk && !form.isVisible(); });
         EXPECT_TRUE(rules.ComSettingsOk);
         const std::string line = port->currentText().toStdString();
         const std::string name = line.substr(0, line.find(' '));
@@ -1180,13 +1179,13 @@ TEST_F(SetupWindowsTest, SerialSettingsFormFromTheKeyboardTakesTheTypedPortAndEn
         QComboBox* port2 = showWithThePortFocused(again);
         port2->setCurrentIndex(port2->findText(QStringLiteral("COM3"), Qt::MatchStartsWith));
         QTest::keyClick(port2->lineEdit(), Qt::Key_Return);
-        QApplication::processEvents();
+        test::waitUntil([&] { return again.isVisible() && !rules.ComSettingsOk; });
         EXPECT_TRUE(again.isVisible());
         EXPECT_FALSE(rules.ComSettingsOk);
         again.list(list)->setFocus(Qt::TabFocusReason);
-        QApplication::processEvents();
+        test::waitUntil([&] { return again.list(list)->hasFocus(); });
         QTest::keyClick(again.list(list), Qt::Key_Return);
-        QApplication::processEvents();
+        test::waitUntil([&] { return rules.ComSettingsOk && !again.isVisible() && race.DspBoard.ComPort == "COM3"; });
         EXPECT_TRUE(rules.ComSettingsOk);
         EXPECT_FALSE(again.isVisible());
         EXPECT_EQ(race.DspBoard.ComPort, "COM3");
@@ -1207,7 +1206,7 @@ TEST_F(SetupWindowsTest, TheDevicePanelIsLeftByEscapeOrF10Only) {
         ASSERT_NE(windows.devicePanel(), nullptr);
         const int before = menus;
         pressKey(windows.devicePanel(), k.key);
-        QApplication::processEvents();
+        test::waitUntil([&] { return menus == (before + (k.leaves ? 1 : 0)) && race.TimerMenuId == 0; });
         EXPECT_EQ(menus, before + (k.leaves ? 1 : 0));
         EXPECT_EQ(race.TimerMenuId, 0);
     }
@@ -1229,7 +1228,7 @@ TEST_F(SetupWindowsTest, TheSerialSettingsStepShowsItsFormAndKeepsThePicks) {
             EXPECT_EQ(form->windowTitle(), QStringLiteral("Comm Settings for Display"));
             form->list(0)->setCurrentIndex(form->list(0)->findText(QStringLiteral("COM3"), Qt::MatchStartsWith));
             form->list(0)->setFocus(Qt::TabFocusReason);
-            QApplication::processEvents();
+            test::waitUntil([&] { return form->list(0)->hasFocus(); });
             form->cmdOkay()->click();
             if (form->isVisible()) form->cmdExit()->click();
         });
@@ -1280,7 +1279,7 @@ TEST_F(SetupWindowsTest, ThePulseTestIsLeftByEscapeOrItsExitButton) {
                     QTest::mouseClick(test->Command1(), Qt::LeftButton);
                 else
                     pressKey(test, Qt::Key_Escape);
-                QApplication::processEvents();
+                waitFor([&] { return !test->isVisible(); });
                 // Closed either way; closed here if it was not.
                 if (test->isVisible()) {
                     ADD_FAILURE() << "the pulse test stayed open";

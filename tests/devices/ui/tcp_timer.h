@@ -60,6 +60,9 @@ public:
     }
     bool send(const std::string& bytes) const { return writeAllFd(client_, bytes); }
     std::string receive(int timeoutMs) const { return readFd(client_, timeoutMs, 30); }
+    // What the program sent, once at least `bytes` bytes came (a busy machine
+    // may pass one write on in pieces), at most timeoutMs in all.
+    std::string receiveAtLeast(std::size_t bytes, int timeoutMs) const { return readFd(client_, timeoutMs, 30, bytes); }
     // Whether the program ended the connection taken (the timer reads its end)
     // within the time given.
     bool clientSeesEnd(int timeoutMs) const {

@@ -13,6 +13,7 @@
 #include "editing/ui/frm_edit_racer.h"
 #include "platform/qt_ui_entry_field.h"
 #include "support_qt/qt_app.h"
+#include "support_qt/wait_until.h"
 
 namespace vexal::test {
 namespace {
@@ -107,18 +108,15 @@ TEST(EditRacerFormRules, EnterLeadsOnToTheNextBox) {
         form.show();
         form.activateWindow();
         QApplication::setActiveWindow(&form);
-        settle();
+        waitUntil([&] { return readyForKeys(&form); });
         shown = true;
         for (int k : {0, 1, 2}) {
             SCOPED_TRACE(k);
             EntryField* box = form.txtEdit(kFinish1Box + k);
-            for (int i = 0; i < 3 && !box->hasFocus(); ++i) {
-                box->setFocus(Qt::MouseFocusReason);
-                settle();
-            }
+            focusOn(box, Qt::MouseFocusReason);
             ASSERT_TRUE(box->hasFocus());
             pressKey(box, Qt::Key_Return);
-            settle();
+            test::waitUntil([&] { return form.txtEdit(kFinish1Box + k + 1)->hasFocus(); });
             EXPECT_TRUE(form.txtEdit(kFinish1Box + k + 1)->hasFocus()) << "Enter left the cursor elsewhere";
         }
         form.reject();

@@ -12,9 +12,10 @@
 
 #include "editing/eet_rig.h"
 #include "editing/ui/frm_eet_calc.h"
-#include "platform/qt_ui_entry_field.h"
 #include "editing/ui/typed_time.h"
+#include "platform/qt_ui_entry_field.h"
 #include "support_qt/qt_app.h"
+#include "support_qt/wait_until.h"
 
 namespace vexal::test {
 namespace {
@@ -39,7 +40,7 @@ struct EetWindow {
         form = std::make_unique<frmEETCalc>(*calc, t.race.rig.texts, t.race.rig.boxes);
         form->show();
         QApplication::setActiveWindow(form.get());
-        QApplication::processEvents();
+        waitUntil([&] { return readyForKeys(form.get()); });
     }
     // Every reference's hand times, and the racer's.
     void handTimes(const QString& refFinish, const QString& refStart, const QString& finish, const QString& start) {
@@ -163,6 +164,8 @@ TEST(EetCalcFormRules, TheFunctionKeysActOnTheirOwnFieldsOnly) {
                               Field{w.form->HandStart(2), c.startCleared, c.toggles},
                               Field{w.form->Bib(2), false, false}}) {
             SCOPED_TRACE(f.box->objectName().toStdString());
+            // Entered without a bib or a finish the program sends the focus
+            // back (a posted step), so the box is not waited on for it.
             f.box->setFocus();
             QApplication::processEvents();
             const QString before = f.box->text();
@@ -186,7 +189,7 @@ TEST(EetCalcFormRules, TheFunctionKeysActOnTheirOwnFieldsOnly) {
     EetWindow w;
     EXPECT_TRUE(w.form->HandFinish(3)->text().trimmed().isEmpty());
     w.form->HandFinish(3)->setFocus();
-    QApplication::processEvents();
+    test::waitUntil([&] { return w.form->HandFinish(3)->text().trimmed().isEmpty(); });
     EXPECT_TRUE(w.form->HandFinish(3)->text().trimmed().isEmpty()) << w.form->HandFinish(3)->text().toStdString();
     // A time left shows padded, hh:mm:ss.ddd, and is edited again unpadded,
     // in the finish and in the start alike.
@@ -229,7 +232,10 @@ TEST(EetCalcFormRules, TheWindowClosesOnceTheCalculatorIsDone) {
         w.t.race.ui.buttonAnswers = c.answers;
         w.t.race.ui.inputAnswers.clear();
         w.form->cmdOkay()->click();
-        QApplication::processEvents();
+        test::waitUntil([&] {
+            return w.t.race.racer(15).E1Sec == "00062.00 " && !w.form->isVisible() &&
+                   w.form->result() == QDialog::Accepted;
+        });
         EXPECT_EQ(w.t.race.racer(15).E1Sec, "00062.00 ");
         EXPECT_FALSE(w.form->isVisible()) << "the window stayed open";
         EXPECT_EQ(w.form->result(), QDialog::Accepted);

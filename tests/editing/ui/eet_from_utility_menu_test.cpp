@@ -30,6 +30,7 @@
 #include "shell/shell_fixture.h"
 #include "support_qt/program_rig.h"
 #include "support_qt/qt_app.h"
+#include "support_qt/wait_until.h"
 #include "timing/timing_race.h"
 
 namespace vexal::test {
@@ -71,10 +72,7 @@ void saveShot(QWidget* w, const char* name) {
 }
 
 void typeInto(EntryField* field, const std::string& text) {
-    for (int i = 0; i < 3 && !field->hasFocus(); ++i) {
-        field->setFocus(Qt::MouseFocusReason);
-        QApplication::processEvents();
-    }
+    focusOn(field, Qt::MouseFocusReason);
     field->clear();
     for (QChar c : QString::fromStdString(text)) pressKey(field, c.unicode(), Qt::NoModifier, QString(c));
 }

@@ -17,6 +17,7 @@
 #include "platform/qt_ui_entry_field.h"
 #include "platform/qt_ui_form_fit.h"
 #include "support_qt/qt_app.h"
+#include "support_qt/wait_until.h"
 
 namespace vexal::test {
 namespace {
@@ -32,10 +33,7 @@ void saveShot(QWidget* w, const QString& name) {
 // box its rule names (a blank status: the start's hour), so the operator
 // clicks again until the box has it.
 void typeInto(EntryField* box, const QString& digits) {
-    for (int i = 0; i < 3 && !box->hasFocus(); ++i) {
-        box->setFocus(Qt::MouseFocusReason);
-        QApplication::processEvents();
-    }
+    focusOn(box, Qt::MouseFocusReason);
     ASSERT_TRUE(box->hasFocus());
     box->clear();
     for (QChar c : digits) pressKey(box, c.unicode(), Qt::NoModifier, QString(c));
@@ -74,7 +72,7 @@ void showActive(QWidget& form) {
     form.show();
     form.activateWindow();
     QApplication::setActiveWindow(&form);
-    QApplication::processEvents();
+    waitUntil([&] { return readyForKeys(&form); });
 }
 
 TEST(frmEditRacer, ShowsTheRowsOfTheRaceAndStoresATypedFinish) {
@@ -110,7 +108,9 @@ TEST(frmEditRacer, ShowsTheRowsOfTheRaceAndStoresATypedFinish) {
         // A time of day left without a refusal sends the cursor nowhere back.
         for (int k = 0; k < 4; ++k) EXPECT_FALSE(form.txtEdit(kFinish1Box + k)->hasFocus()) << k;
         form.cmdOkay()->setFocus(Qt::TabFocusReason);
-        QApplication::processEvents();
+        test::waitUntil([&] {
+            return form.lblTxt(kRun1Readout)->text() == "1:32.50" && form.lblTxt(kTotalReadout)->text() == "1:32.50";
+        });
         EXPECT_EQ(form.lblTxt(kRun1Readout)->text(), "1:32.50");
         EXPECT_EQ(form.lblTxt(kTotalReadout)->text(), "1:32.50");
         form.cmdOkay()->click();
@@ -143,7 +143,10 @@ TEST(frmEditRacer, AStartLaterThanTheTimersClockIsRefusedAndTheKeyboardGoesBackT
         shown = true;
         typeInto(form.txtEdit(kStart1Box + 1), "6");
         pressKey(form.txtEdit(kStart1Box + 1), Qt::Key_Tab);
-        for (int i = 0; i < 5; ++i) QApplication::processEvents();
+        test::waitUntil([&] {
+            return form.txtEdit(kStart1Box)->hasFocus() && form.txtEdit(kStart1Box + 1)->text() == "00" &&
+                   e.S1TodText == "10:00:00.0000";
+        });
         EXPECT_TRUE(form.txtEdit(kStart1Box)->hasFocus());
         EXPECT_EQ(form.txtEdit(kStart1Box + 1)->text(), "00");
         EXPECT_EQ(e.S1TodText, "10:00:00.0000");
@@ -165,7 +168,7 @@ TEST(frmEditRacer, EscapeLeavesWithoutWriting) {
         frmEditRacer form(e, race.rig.texts, race.rig.boxes);
         form.show();
         QApplication::setActiveWindow(&form);
-        QApplication::processEvents();
+        waitUntil([&] { return readyForKeys(&form); });
         typeInto(form.txtEdit(kStatus1Box), "DNF");
         pressKey(form.txtEdit(kStatus1Box), Qt::Key_Escape);
         EXPECT_TRUE(e.unloaded());
@@ -265,14 +268,14 @@ TEST(frmEditRacer, AClickedBoxTakesTheCursorUnlessAStatusWasRefused) {
             form.show();
             form.activateWindow();
             QApplication::setActiveWindow(&form);
-            settle();
+            test::waitUntil([&] { return focusedBox(form) == kStatus2Box; });
             ASSERT_EQ(focusedBox(form), kStatus2Box);
             if (c.typed) {
                 EntryField* status = form.txtEdit(kStatus2Box);
                 for (const char* k = c.typed; *k; ++k) pressKey(status, *k, Qt::NoModifier, QString(QChar(*k)));
             }
             QTest::mouseClick(form.txtEdit(c.clicked), Qt::LeftButton);
-            settle();
+            test::waitUntil([&] { return focusedBox(form) == c.focusAfter && race->ui.lastBoxText() == c.message; });
             EXPECT_EQ(focusedBox(form), c.focusAfter);
             EXPECT_EQ(race->ui.lastBoxText(), c.message);
             // Digits typed now go where the cursor is.
@@ -435,12 +438,20 @@ TEST(frmEditRacer, EachStatusRuleThroughTheForm) {
             form.show();
             form.activateWindow();
             QApplication::setActiveWindow(&form);
-            settle();
+            waitUntil([&] { return readyForKeys(&form); });
             shown = true;
             EntryField* box = form.txtEdit(c.box);
             typeInto(box, c.typed);
             pressKey(box, Qt::Key_Tab);
-            settle();
+            test::waitUntil([&] {
+                return race->messages() ==
+                           (c.message[0] ? std::vector<std::string>{c.message} : std::vector<std::string>{}) &&
+                       box->text().toStdString() == c.boxAfter && focusedBox(form) == c.focusAfter &&
+                       form.lblTxt(kRun1Readout)->text().toStdString() == c.run1 &&
+                       form.lblTxt(kRun2Readout)->text().toStdString() == c.run2 &&
+                       form.lblTxt(kTotalReadout)->text().toStdString() == c.total &&
+                       form.txtEdit(kStatus1Box)->isEnabled() == c.status1Open;
+            });
             EXPECT_EQ(race->messages(),
                       c.message[0] ? std::vector<std::string>{c.message} : std::vector<std::string>{});
             EXPECT_EQ(box->text().toStdString(), c.boxAfter);
@@ -529,14 +540,14 @@ TEST(frmEditRacer, ARunTimeTooWideForItsFieldIsToldWhenStored) {
             form.show();
             form.activateWindow();
             QApplication::setActiveWindow(&form);
-            settle();
+            waitUntil([&] { return readyForKeys(&form); });
             shown = true;
             const int finish = c.run == 1 ? kFinish1Box : kFinish2Box;
             const auto parts = splitTimeText(c.finish);
             for (int k = 0; k < 4; ++k)
                 typeInto(form.txtEdit(finish + k), QString::fromStdString(parts[static_cast<std::size_t>(k)]));
             pressKey(form.txtEdit(finish + 3), Qt::Key_Tab);
-            settle();
+            test::waitUntil([&] { return race->messages().empty(); });
             EXPECT_TRUE(race->messages().empty());  // nothing told before the store
             form.cmdOkay()->click();
             settle();
@@ -587,7 +598,7 @@ TEST(frmEditRacer, AnIntermediateTimeTooWideForItsFieldIsToldWhenStored) {
             form.show();
             form.activateWindow();
             QApplication::setActiveWindow(&form);
-            settle();
+            waitUntil([&] { return readyForKeys(&form); });
             shown = true;
             asked = race->messages().size();
             EXPECT_EQ(asked, c.run == 2 ? 1u : 0u);
@@ -595,7 +606,7 @@ TEST(frmEditRacer, AnIntermediateTimeTooWideForItsFieldIsToldWhenStored) {
             for (int k = 0; k < 4; ++k)
                 typeInto(form.txtEdit(intervalBox(1) + k), QString::fromStdString(parts[static_cast<std::size_t>(k)]));
             pressKey(form.txtEdit(intervalBox(1) + 3), Qt::Key_Tab);
-            settle();
+            test::waitUntil([&] { return race->messages().size() == asked; });
             EXPECT_EQ(race->messages().size(), asked);
             form.cmdOkay()->click();
             settle();

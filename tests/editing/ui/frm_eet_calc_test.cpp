@@ -13,9 +13,10 @@
 #include <algorithm>
 
 #include "editing/eet_rig.h"
-#include "platform/qt_ui_entry_field.h"
 #include "editing/ui/typed_time.h"
+#include "platform/qt_ui_entry_field.h"
 #include "support_qt/qt_app.h"
+#include "support_qt/wait_until.h"
 
 namespace vexal::test {
 namespace {
@@ -32,7 +33,7 @@ TEST(frmEETCalc, HandTimesTypedInTheRowsGiveTheEet) {
     frmEETCalc form(calc, race.rig.texts, race.rig.boxes);
     form.show();
     QApplication::setActiveWindow(&form);
-    QApplication::processEvents();
+    waitUntil([&] { return readyForKeys(&form); });
     EXPECT_EQ(form.windowTitle(), "EET Calculation for Category 1, Run #1");
     EXPECT_EQ(form.Bib(1)->text(), "10");
     EXPECT_EQ(form.Primary(1)->text(), "60.000");
@@ -44,7 +45,9 @@ TEST(frmEETCalc, HandTimesTypedInTheRowsGiveTheEet) {
         typeTime(form.HandStart(row), "9:59:59.8");
     }
     form.Bib(1)->setFocus();
-    QApplication::processEvents();
+    test::waitUntil([&] {
+        return form.Diff(1)->text() == "-0.10" && form.CalcPrim()->text() == "1:02.10" && form.cmdOkay()->isEnabled();
+    });
     EXPECT_EQ(form.Diff(1)->text(), "-0.10");
     EXPECT_EQ(form.CalcPrim()->text(), "1:02.10");
     EXPECT_TRUE(form.cmdOkay()->isEnabled());
@@ -57,16 +60,20 @@ TEST(frmEETCalc, HandTimesTypedInTheRowsGiveTheEet) {
     // A bib already listed is refused and typed again in its own field.
     typeTime(form.Bib(3), "15");
     form.Bib(4)->setFocus();
-    QApplication::processEvents();
-    QApplication::processEvents();
+    test::waitUntil([&] {
+        return race.ui.lastBoxText() == "Can Not Enter Same Bib# Twice" && form.Bib(3)->hasFocus() &&
+               form.Bib(3)->text() == "";
+    });
     EXPECT_EQ(race.ui.lastBoxText(), "Can Not Enter Same Bib# Twice");
     EXPECT_TRUE(form.Bib(3)->hasFocus());
     EXPECT_EQ(form.Bib(3)->text(), "");
     // A start left blank is asked for where it is; the EET shown stays.
     typeTime(form.HandStart(2), "");
     form.Bib(4)->setFocus();
-    QApplication::processEvents();
-    QApplication::processEvents();
+    test::waitUntil([&] {
+        return race.ui.lastBoxText() == "Start Hand Time can not be blank" && form.HandStart(2)->hasFocus() &&
+               form.CalcPrim()->text() == "1:02.10" && form.cmdOkay()->isEnabled();
+    });
     EXPECT_EQ(race.ui.lastBoxText(), "Start Hand Time can not be blank");
     EXPECT_TRUE(form.HandStart(2)->hasFocus());
     EXPECT_EQ(form.CalcPrim()->text(), "1:02.10");
@@ -88,7 +95,7 @@ TEST(frmEETCalc, ATimeTooLargeForItsFieldIsToldWhereTheOperatorTypesAndIsNotStor
     frmEETCalc form(calc, race.rig.texts, race.rig.boxes);
     form.show();
     QApplication::setActiveWindow(&form);
-    QApplication::processEvents();
+    waitUntil([&] { return readyForKeys(&form); });
     auto messagesAfter = [&](std::size_t from) {
         std::vector<std::string> out;
         for (std::size_t i = from; i < race.ui.shown.size(); ++i)
@@ -101,13 +108,17 @@ TEST(frmEETCalc, ATimeTooLargeForItsFieldIsToldWhereTheOperatorTypesAndIsNotStor
     std::size_t seen = race.ui.shown.size();
     typeTime(form.HandFinish(0), "27:46:39.999");
     form.Bib(1)->setFocus();
-    QApplication::processEvents();
+    test::waitUntil([&] { return form.Secondary(0)->text() == "99999.999" && messagesAfter(seen).empty(); });
     EXPECT_EQ(form.Secondary(0)->text(), "99999.999");
     EXPECT_TRUE(messagesAfter(seen).empty());
     seen = race.ui.shown.size();
     typeTime(form.HandFinish(0), "28:00:00");
     form.Bib(1)->setFocus();
-    QApplication::processEvents();
+    test::waitUntil([&] {
+        return form.Secondary(0)->text() == "100800.000" &&
+               messagesAfter(seen) == std::vector<std::string>{"STRNUM - Value is large than allowed in field <100800>",
+                                                               "99999.999 is Maximum - Results may be Incorrect"};
+    });
     EXPECT_EQ(form.Secondary(0)->text(), "100800.000");
     EXPECT_EQ(messagesAfter(seen), (std::vector<std::string>{"STRNUM - Value is large than allowed in field <100800>",
                                                              "99999.999 is Maximum - Results may be Incorrect"}));
@@ -115,7 +126,7 @@ TEST(frmEETCalc, ATimeTooLargeForItsFieldIsToldWhereTheOperatorTypesAndIsNotStor
     // Every reference's backup time equals his electronic one.
     for (int row = 1; row <= 10; ++row) typeTime(form.HandFinish(row), "1:00");
     form.Bib(1)->setFocus();
-    QApplication::processEvents();
+    test::waitUntil([&] { return form.cmdOkay()->isEnabled() && form.CalcPrim()->text() == "28:00:00.00"; });
     ASSERT_TRUE(form.cmdOkay()->isEnabled());
     EXPECT_EQ(form.CalcPrim()->text(), "28:00:00.00");
 
@@ -125,7 +136,7 @@ TEST(frmEETCalc, ATimeTooLargeForItsFieldIsToldWhereTheOperatorTypesAndIsNotStor
     const RacerRec before = race.racer(15);
     seen = race.ui.shown.size();
     form.cmdOkay()->click();
-    QApplication::processEvents();
+    test::waitUntil([&] { return !messagesAfter(seen).empty(); });
     std::vector<std::string> told = messagesAfter(seen);
     for (std::string& m : told) std::replace(m.begin(), m.end(), '\n', ' ');  // as the box wraps it
     EXPECT_EQ(told, (std::vector<std::string>{"An EET of 28:00:00.00 is too long for a run time (9999.99 seconds at "
@@ -157,7 +168,7 @@ TEST(frmEETCalc, AnEetOf10000SecondsOrMoreIsRefusedAndOneBelowIsStored) {
     frmEETCalc form(calc, race.rig.texts, race.rig.boxes);
     form.show();
     QApplication::setActiveWindow(&form);
-    QApplication::processEvents();
+    waitUntil([&] { return readyForKeys(&form); });
     auto leave = [&] {
         form.Bib(1)->setFocus();
         QApplication::processEvents();

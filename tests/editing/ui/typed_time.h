@@ -7,14 +7,12 @@
 
 #include "platform/qt_ui_entry_field.h"
 #include "support_qt/qt_app.h"
+#include "support_qt/wait_until.h"
 
 namespace vexal::test {
 
 inline void typeTime(EntryField* box, const QString& text) {
-    for (int i = 0; i < 3 && !box->hasFocus(); ++i) {
-        box->setFocus(Qt::MouseFocusReason);
-        QApplication::processEvents();
-    }
+    focusOn(box, Qt::MouseFocusReason);
     box->clear();
     for (QChar c : text) pressKey(box, c.unicode(), Qt::NoModifier, QString(c));
 }

@@ -18,6 +18,7 @@
 #include "platform/qt_ui_entry_field.h"
 #include "racefiles/race_file.h"
 #include "support_qt/qt_app.h"
+#include "support_qt/wait_until.h"
 
 namespace vexal::test {
 namespace {
@@ -44,9 +45,9 @@ TEST_F(RacerLoadKeys, EnterGoesRoundTheEntriesOfEachLayoutPage) {
         for (auto [from, to] : p.enterFromTo) {
             SCOPED_TRACE(from);
             form.txtFLD(from)->setFocus();
-            QApplication::processEvents();
+            test::waitUntil([&] { return form.txtFLD(from)->hasFocus(); });
             pressKey(form.txtFLD(from), Qt::Key_Return, Qt::NoModifier, "\r");
-            QApplication::processEvents();
+            test::waitUntil([&] { return form.focusWidget() == form.txtFLD(to); });
             EXPECT_EQ(form.focusWidget(), form.txtFLD(to));
         }
         // The titles shown stand left to right, apart.

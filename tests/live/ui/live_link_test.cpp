@@ -15,6 +15,7 @@
 #include "racefiles/race_file.h"
 #include "racefiles/racer_file.h"
 #include "support_qt/qt_app.h"
+#include "support_qt/wait_until.h"
 #include "timing/timing_race.h"
 
 namespace vexal {
@@ -97,7 +98,7 @@ TEST_F(LiveRace, HeartbeatEveryTenSecondsWithTheCountsAndPointsInUse) {
     race.session.TimerHeartBeat();
     race.session.TimerHeartBeat();
     ASSERT_TRUE(waitFor([&] { return manager.frames("HEARTBEAT").size() == 2; }));
-    QCoreApplication::processEvents();
+    test::waitUntil([&] { return manager.frames("HEARTBEAT").size() == 2u; });
     EXPECT_EQ(manager.frames("HEARTBEAT").size(), 2u);
 
     // Timing past midnight: the beat keeps its 10 s.
@@ -205,10 +206,11 @@ TEST_F(LiveRace, ALostManagerIsReconnectedByThePollsAndTimingGoesOn) {
     LiveManager back(static_cast<quint16>(port));
     ASSERT_EQ(back.port(), port);
     race.pulse("C0", tod(10, 0, 10));
-    // The events run between the ticks, as in the program.
+    // The events run between the ticks, as in the program; an attempt under
+    // way is waited for before the next tick.
     for (int i = 0; i < 200 && !live().LiveLinkOpen; ++i) {
         race.tick();
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        waitFor([&] { return !live().reconnecting(); });
     }
     ASSERT_TRUE(live().LiveLinkOpen);
     EXPECT_FALSE(race.ui.flashVisible);

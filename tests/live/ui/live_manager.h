@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "common/clock.h"
+#include "support_qt/wait_until.h"
 
 namespace vexal::test {
 
@@ -119,15 +120,9 @@ private:
     std::vector<int> fillers_;
 };
 
-// Runs the events until done() or 5 s of real time.
+// Runs the events until done() holds, with the widget tests' cap.
 inline bool waitFor(const std::function<bool()>& done) {
-    QElapsedTimer t;
-    t.start();
-    while (!done()) {
-        if (t.elapsed() > 5000) return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-    }
-    return true;
+    return waitUntil(done);
 }
 
 // The program's event pump: Qt's events.

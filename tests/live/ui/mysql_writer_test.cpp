@@ -23,6 +23,7 @@
 #include "platform/mysql_results_writer.h"
 #include "support/temp_dir.h"
 #include "support_qt/qt_app.h"
+#include "support_qt/wait_until.h"
 
 namespace vexal {
 namespace {
@@ -408,9 +409,13 @@ TEST_F(MySqlWriter, DestroyingTheWriterClosesItsConnection) {
             "SELECT COUNT(*) FROM information_schema.PROCESSLIST WHERE USER = 'vexal' AND ID <> CONNECTION_ID()");
         return r.empty() ? -1 : std::stoi(r[0]);
     };
+    // Each count is a session of its own: the counts are paced, not run
+    // back to back, so that they do not fill the list they read.
     const auto settlesAt = [&](int wanted) {
+        QElapsedTimer waited;
+        waited.start();
         int n = others();
-        for (int i = 0; i < 200 && n != wanted; ++i) {
+        while (n != wanted && waited.elapsed() < test::WaitCapMs) {
             QThread::msleep(25);
             n = others();
         }

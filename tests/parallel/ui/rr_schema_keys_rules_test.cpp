@@ -24,6 +24,7 @@
 #include "support/memory_settings.h"
 #include "support/scripted_ui.h"
 #include "support_qt/qt_app.h"
+#include "support_qt/wait_until.h"
 
 namespace vexal::test {
 namespace {
@@ -42,7 +43,7 @@ struct KeysRig : LayoutFormRig {
 void makeActive(QWidget* form) {
     form->activateWindow();
     QApplication::setActiveWindow(form);
-    QApplication::processEvents();
+    waitUntil([&] { return readyForKeys(form); });
 }
 
 // Tab from the entry row, as the operator does, until the target has the
@@ -116,7 +117,11 @@ TEST(RRSchemaKeyRules, EnterClicksNoButtonOfTheForm) {
             QPushButton* button = (form.*c.button)();
             ASSERT_TRUE(tabTo(c.belowTheGrid ? form.txtRRPos() : form.txtFinPos(), button, c.belowTheGrid));
             for (int key : {int(Qt::Key_Return), int(Qt::Key_Enter)}) pressKey(button, key);
-            QApplication::processEvents();
+            test::waitUntil([&] {
+                return form.isVisible() && !rig.layout.hidden && !rig.layout.CancelPending &&
+                       rig.layout.rows == before && form.flex()->rowCount() == 5 && rig.ui.shown.size() == boxes &&
+                       rig.filesAsked == 0;
+            });
             EXPECT_TRUE(form.isVisible());
             EXPECT_FALSE(rig.layout.hidden);
             EXPECT_FALSE(rig.layout.CancelPending);
@@ -141,7 +146,7 @@ TEST(RRSchemaKeyRules, SpaceOnAddAddsTheRowTyped) {
             QTest::keyClick(form.cmdSaveLayout(), Qt::Key_Space);
         else
             ADD_FAILURE() << "Tab does not reach Add";
-        QApplication::processEvents();
+        test::waitUntil([&] { return form.flex()->rowCount() == 3 && rig.layout.rows.size() == 2u; });
         EXPECT_EQ(form.flex()->rowCount(), 3);
         EXPECT_EQ(rig.layout.rows.size(), 2u);
         if (rig.layout.rows.size() == 2u) {

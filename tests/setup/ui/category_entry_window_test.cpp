@@ -13,19 +13,20 @@
 #include "common/boxes.h"
 #include "common/error_state.h"
 #include "common/texts.h"
+#include "platform/qt_ui_entry_field.h"
 #include "racefiles/race_file.h"
 #include "setup/race_setup.h"
+#include "setup/recording_setup_shell.h"
+#include "setup/setup_fixture.h"
 #include "setup/ui/frm_category.h"
 #include "setup/ui/frm_race_parms.h"
 #include "setup/ui/setup_windows.h"
 #include "setup/ui/windowed_setup.h"
-#include "platform/qt_ui_entry_field.h"
-#include "setup/recording_setup_shell.h"
-#include "setup/setup_fixture.h"
 #include "support/memory_settings.h"
 #include "support/scripted_clock.h"
 #include "support/temp_dir.h"
 #include "support_qt/qt_app.h"
+#include "support_qt/wait_until.h"
 
 namespace vexal::test {
 namespace {
@@ -51,18 +52,20 @@ TEST(CategoryEntryWindow, TabOutOfTheFirstBoxRaisesALowerSecondBox) {
         RaceSetup& setup = w.setup;
 
         QString shown = "not seen";
-        QTimer::singleShot(50, [&] {
-            frmCategory* f = windows.category();
-            if (!f) return;
-            f->txtEntry(1)->setFocus(Qt::OtherFocusReason);
-            typeDigits(f->txtEntry(1), c.second);
-            f->txtEntry(0)->setFocus(Qt::OtherFocusReason);
-            typeDigits(f->txtEntry(0), c.first);
-            pressKey(f->txtEntry(0), Qt::Key_Tab);
-            QApplication::processEvents();
-            shown = f->txtEntry(1)->text();
-            f->reject();
-        });
+        // The steps start once the window is up for keys: its fields see
+        // the focus come and go only then.
+        WhenReady steps([&] { return readyForKeys(windows.category()); },
+                        [&] {
+                            frmCategory* f = windows.category();
+                            EXPECT_TRUE(focusOn(f->txtEntry(1)));
+                            typeDigits(f->txtEntry(1), c.second);
+                            EXPECT_TRUE(focusOn(f->txtEntry(0)));
+                            typeDigits(f->txtEntry(0), c.first);
+                            pressKey(f->txtEntry(0), Qt::Key_Tab);
+                            EXPECT_TRUE(waitUntil([&] { return !f->txtEntry(0)->hasFocus(); }));
+                            shown = f->txtEntry(1)->text();
+                            f->reject();
+                        });
         int cat = 1;
         setup.SetCategory(cat, "");
         EXPECT_EQ(shown.toStdString(), c.secondAfter) << c.first << " / " << c.second;

@@ -20,6 +20,7 @@
 #include "setup/ui/setup_windows.h"
 #include "setup/ui/windowed_setup.h"
 #include "support_qt/qt_app.h"
+#include "support_qt/wait_until.h"
 
 namespace vexal::test {
 namespace {
@@ -34,29 +35,29 @@ TEST(CategoryWindowLayout, ACategorysListsOrAParallelRacesBibList) {
         RaceSetup& setup = w.setup;
 
         bool seen = false;
-        QTimer::singleShot(50, [&] {
-            frmCategory* f = windows.category();
-            if (!f) return;
-            seen = true;
-            EXPECT_EQ(f->lstBibs()->isVisible(), parallel);
-            EXPECT_EQ(f->lstCat()->isVisible(), !parallel);
-            EXPECT_EQ(f->txtCat()->isVisible(), !parallel);
-            EXPECT_TRUE(f->txtEntry(0)->isVisible());
-            EXPECT_TRUE(f->txtEntry(1)->isVisible());
-            EXPECT_TRUE(f->cmdAdd()->isVisible());
-            EXPECT_TRUE(f->cmdDone()->isVisible());
-            // The bib boxes' prompts, in the operator's language.
-            const struct {
-                const char* name;
-                const char* text;
-            } prompts[] = {{"lblPrompt2", "Bib Number"}, {"lblPrompt3", "--"}};
-            for (const auto& p : prompts) {
-                auto* l = f->findChild<QLabel*>(p.name);
-                ASSERT_NE(l, nullptr) << p.name;
-                EXPECT_EQ(l->text().toStdString(), p.text) << p.name;
-            }
-            f->reject();
-        });
+        WhenReady look([&] { return windows.category() && windows.category()->isVisible(); },
+                       [&] {
+                           frmCategory* f = windows.category();
+                           seen = true;
+                           EXPECT_EQ(f->lstBibs()->isVisible(), parallel);
+                           EXPECT_EQ(f->lstCat()->isVisible(), !parallel);
+                           EXPECT_EQ(f->txtCat()->isVisible(), !parallel);
+                           EXPECT_TRUE(f->txtEntry(0)->isVisible());
+                           EXPECT_TRUE(f->txtEntry(1)->isVisible());
+                           EXPECT_TRUE(f->cmdAdd()->isVisible());
+                           EXPECT_TRUE(f->cmdDone()->isVisible());
+                           // The bib boxes' prompts, in the operator's language.
+                           const struct {
+                               const char* name;
+                               const char* text;
+                           } prompts[] = {{"lblPrompt2", "Bib Number"}, {"lblPrompt3", "--"}};
+                           for (const auto& p : prompts) {
+                               auto* l = f->findChild<QLabel*>(p.name);
+                               ASSERT_NE(l, nullptr) << p.name;
+                               EXPECT_EQ(l->text().toStdString(), p.text) << p.name;
+                           }
+                           f->reject();
+                       });
         setup.ShowCategoryEntry("", parallel, "GS Parallel");
         EXPECT_TRUE(seen);
     }

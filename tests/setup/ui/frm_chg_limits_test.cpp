@@ -19,6 +19,7 @@
 #include "support/scripted_ui.h"
 #include "support/temp_dir.h"
 #include "support_qt/qt_app.h"
+#include "support_qt/wait_until.h"
 
 namespace vexal::test {
 namespace {
@@ -40,13 +41,13 @@ TEST(frmChgLimits, ATypedIntervalIsNormalisedAndStored) {
 
     EntryField* interval = dialog.ParmAns(0);
     interval->setFocus();
-    QApplication::processEvents();
+    test::waitUntil([&] { return interval->hasFocus(); });
     interval->clear();
     for (QChar c : QString("45")) pressKey(interval, c.unicode(), Qt::NoModifier, QString(c));
     dialog.ParmAns(1)->setFocus();
     QApplication::processEvents();
     interval->setFocus();
-    QApplication::processEvents();
+    test::waitUntil([&] { return interval->text() == "45.00"; });
     EXPECT_EQ(interval->text(), "45.00");
     dialog.OptNo(16)->click();
     dialog.cmdOkay()->click();
@@ -99,13 +100,13 @@ TEST(frmChgLimits, ARefusedCodexTakesTheKeyboardBackToItsBox) {
     frmChgLimits dialog(form, texts, boxes);
     dialog.show();
     QApplication::setActiveWindow(&dialog);
-    QApplication::processEvents();
+    waitUntil([&] { return readyForKeys(&dialog); });
 
     EntryField* codex = dialog.ParmAns(7);
     ASSERT_NE(codex, nullptr);
     auto typeAndLeave = [&](const QString& text) {
         codex->setFocus();
-        QApplication::processEvents();
+        test::waitUntil([&] { return codex->hasFocus(); });
         codex->clear();
         for (QChar c : text) pressKey(codex, c.unicode(), Qt::NoModifier, QString(c));
         dialog.ParmAns(0)->setFocus();

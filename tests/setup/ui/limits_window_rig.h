@@ -4,11 +4,11 @@
 // loaded from the race file: `open()` writes the race as it then stands and
 // shows the window.
 
+#include <gtest/gtest.h>
+
 #include <QApplication>
 #include <array>
 #include <memory>
-
-#include <gtest/gtest.h>
 
 #include "boards/board_settings.h"
 #include "common/boxes.h"
@@ -21,6 +21,7 @@
 #include "support/memory_settings.h"
 #include "support/scripted_ui.h"
 #include "support/temp_dir.h"
+#include "support_qt/wait_until.h"
 
 namespace vexal::test {
 
@@ -63,7 +64,7 @@ struct LimitsWindowRig {
         dialog = std::make_unique<frmChgLimits>(*form, texts, boxes);
         dialog->show();
         QApplication::setActiveWindow(dialog.get());
-        QApplication::processEvents();
+        waitUntil([&] { return readyForKeys(dialog.get()); });
     }
 };
 

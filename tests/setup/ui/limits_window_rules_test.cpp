@@ -12,12 +12,13 @@
 #include "racefiles/race_file.h"
 #include "setup/limits_form.h"
 #include "setup/scripted_limits_checks.h"
-#include "setup/ui/limits_window_rig.h"
 #include "setup/ui/frm_chg_limits.h"
+#include "setup/ui/limits_window_rig.h"
 #include "support/memory_settings.h"
 #include "support/scripted_ui.h"
 #include "support/temp_dir.h"
 #include "support_qt/qt_app.h"
+#include "support_qt/wait_until.h"
 
 namespace vexal::test {
 namespace {
@@ -39,10 +40,10 @@ TEST(LimitsWindow, EnterGoesOnAndTheButtonsStandBelowTheRows) {
         ASSERT_NE(box, nullptr);
         ASSERT_NE(dialog.ParmAns(row + 1), nullptr);
         box->setFocus();
-        QApplication::processEvents();
+        test::waitUntil([&] { return box->hasFocus(); });
         ASSERT_TRUE(box->hasFocus());
         pressKey(box, Qt::Key_Return, Qt::NoModifier, "\r");
-        QApplication::processEvents();
+        test::waitUntil([&] { return dialog.ParmAns(row + 1)->hasFocus() && rig.ui.shown.empty(); });
         EXPECT_TRUE(dialog.ParmAns(row + 1)->hasFocus());
         EXPECT_TRUE(rig.ui.shown.empty()) << rig.ui.lastBoxText();
     }

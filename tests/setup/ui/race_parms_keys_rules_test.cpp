@@ -17,6 +17,7 @@
 #include "setup/ui/setup_windows.h"
 #include "setup/ui/windowed_setup.h"
 #include "support_qt/qt_app.h"
+#include "support_qt/wait_until.h"
 
 namespace vexal::test {
 namespace {
@@ -33,7 +34,7 @@ TEST(RaceParmsKeys, EnterOnARowGoesOnToTheNextRowOnScreen) {
     frmRaceParms* form = windows.raceParms();
     ASSERT_NE(form, nullptr);
     QApplication::setActiveWindow(&main);
-    QApplication::processEvents();
+    waitUntil([&] { return readyForKeys(&main); });
 
     const struct {
         int row;
@@ -48,12 +49,12 @@ TEST(RaceParmsKeys, EnterOnARowGoesOnToTheNextRowOnScreen) {
         QWidget* at = form->answerControl(c.row);
         ASSERT_TRUE(at->isVisibleTo(form));
         at->setFocus();
-        QApplication::processEvents();
+        test::waitUntil([&] { return at->hasFocus(); });
         ASSERT_TRUE(at->hasFocus());
         const QString before = qobject_cast<QComboBox*>(at) ? qobject_cast<QComboBox*>(at)->currentText()
                                                             : static_cast<EntryField*>(at)->text();
         pressKey(at, c.key, Qt::NoModifier, "\r");
-        QApplication::processEvents();
+        test::waitUntil([&] { return form->answerControl(c.next)->hasFocus(); });
         EXPECT_TRUE(form->answerControl(c.next)->hasFocus());
         const QString after = qobject_cast<QComboBox*>(at) ? qobject_cast<QComboBox*>(at)->currentText()
                                                            : static_cast<EntryField*>(at)->text();
@@ -61,7 +62,7 @@ TEST(RaceParmsKeys, EnterOnARowGoesOnToTheNextRowOnScreen) {
     }
     // Esc closes the form without storing anything.
     pressKey(form->answerControl(12), Qt::Key_Escape);
-    QApplication::processEvents();
+    test::waitUntil([&] { return mdi->subWindowList().isEmpty(); });
     EXPECT_TRUE(mdi->subWindowList().isEmpty());
 }
 

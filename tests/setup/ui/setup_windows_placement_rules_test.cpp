@@ -18,6 +18,7 @@
 #include "setup/ui/setup_windows.h"
 #include "setup/ui/windowed_setup.h"
 #include "support_qt/qt_app.h"
+#include "support_qt/wait_until.h"
 
 namespace vexal::test {
 namespace {
@@ -64,11 +65,11 @@ TEST(SetupWindowsPlacement, TheRaceParametersComeUpInTheWorkAreaOrAsAWindowAndGo
         }
 
         form->answerControl(4)->setFocus();
-        QApplication::processEvents();
+        test::waitUntil([&] { return form->answerControl(4)->hasFocus(); });
         pressKey(form->answerControl(4), Qt::Key_Escape);
         QApplication::processEvents();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        QApplication::processEvents();
+        test::waitUntil([&] { return form.isNull() && mdi->subWindowList().isEmpty(); });
         EXPECT_TRUE(form.isNull());
         EXPECT_TRUE(mdi->subWindowList().isEmpty());
 

@@ -26,6 +26,7 @@
 #include "setup/ui/frm_race_parms.h"
 #include "setup/ui/windowed_setup.h"
 #include "support_qt/qt_app.h"
+#include "support_qt/wait_until.h"
 
 namespace vexal::test {
 namespace {
@@ -156,7 +157,8 @@ TEST_F(SetupWindowsTest, WizardRunsThroughTheProgramsWindows) {
     saveShot(&main, "race_parms_wizard.png");
 
     form->cmdOkay()->click();
-    QApplication::processEvents();
+    test::waitUntil(
+        [&] { return race.ParmsConfirmed == "Y" && !setup.flags.NewRaceOpen && mdi->subWindowList().isEmpty(); });
     EXPECT_EQ(race.ParmsConfirmed, "Y");
     EXPECT_FALSE(setup.flags.NewRaceOpen);
     EXPECT_TRUE(mdi->subWindowList().isEmpty());
@@ -209,7 +211,7 @@ TEST_F(SetupWindowsTest, RaceParametersFormShowsEveryRowOfAnIndividualRace) {
     pressKey(interval, Qt::Key_Backspace, Qt::ControlModifier);
     for (QChar c : QString("1:00.00")) pressKey(interval, c.unicode(), Qt::NoModifier, QString(c));
     form->cmdOkay()->click();
-    QApplication::processEvents();
+    test::waitUntil([&] { return race.StartInterval == 60.0 && mdi->subWindowList().isEmpty(); });
     EXPECT_EQ(race.StartInterval, 60.0);
     EXPECT_TRUE(mdi->subWindowList().isEmpty());
 }

@@ -26,6 +26,7 @@
 #include "support/scripted_ui.h"
 #include "support/temp_dir.h"
 #include "support_qt/qt_app.h"
+#include "support_qt/wait_until.h"
 
 namespace vexal::test {
 namespace {
@@ -84,8 +85,8 @@ struct AtTheDialog {
 
 // Runs `call` while a timer plays the operator at the file dialog it opens:
 // `operate` gets the dialog once it is up. A message box over the dialog is
-// noted and closed with Escape, and a dialog left open is closed after a
-// few seconds, so a wrong answer never leaves the test waiting.
+// noted and closed with Escape, and a dialog left open is closed after the
+// widget tests' cap, so a wrong answer never leaves the test waiting.
 std::optional<std::string> answerDialog(const std::function<std::optional<std::string>()>& call,
                                         const std::function<void(QFileDialog&, AtTheDialog&)>& operate,
                                         AtTheDialog& seen) {
@@ -111,7 +112,7 @@ std::optional<std::string> answerDialog(const std::function<std::optional<std::s
         if (auto* box = qobject_cast<QMessageBox*>(top)) {
             seen.messages << box->text();
             box->reject();
-        } else if (auto* d = qobject_cast<QFileDialog*>(top); d && since.elapsed() > 5000) {
+        } else if (auto* d = qobject_cast<QFileDialog*>(top); d && since.elapsed() > WaitCapMs) {
             ADD_FAILURE() << "the file dialog was left open";
             d->reject();
         }

@@ -23,6 +23,7 @@
 #include "support/memory_settings.h"
 #include "support/scripted_ui.h"
 #include "support/temp_dir.h"
+#include "support_qt/wait_until.h"
 
 namespace vexal::test {
 namespace {
@@ -74,17 +75,13 @@ TEST(FileDialogs, OpenInAFolderThatExists) {
 }
 
 // The files the dialog's list shows in its folder. The list fills in the
-// background: it is read until it shows the files expected or stops
-// changing (bounded).
+// background: it is read until it shows the files expected (a list that
+// never comes to them is returned as it stands when the wait ends).
 QStringList listedFiles(QFileDialog& dialog, const QStringList& expected) {
     auto* view = dialog.findChild<QListView*>(QStringLiteral("listView"));
     if (!view) return {QStringLiteral("<no file list>")};
-    QElapsedTimer t;
-    t.start();
     QStringList names;
-    while (t.elapsed() < 3000) {
-        QApplication::processEvents(QEventLoop::AllEvents, 10);
-        QThread::msleep(2);
+    waitUntil([&] {
         names.clear();
         const QModelIndex root = view->rootIndex();
         for (int r = 0; r < view->model()->rowCount(root); ++r) {
@@ -93,8 +90,8 @@ QStringList listedFiles(QFileDialog& dialog, const QStringList& expected) {
             if (!view->isRowHidden(r) && !QFileInfo(path).isDir()) names << i.data().toString();
         }
         names.sort();
-        if (names == expected && t.elapsed() > 200) break;
-    }
+        return names == expected;
+    });
     return names;
 }
 

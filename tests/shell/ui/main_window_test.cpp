@@ -29,6 +29,7 @@
 #include "support/memory_settings.h"
 #include "support/scripted_clock.h"
 #include "support/temp_dir.h"
+#include "support_qt/wait_until.h"
 
 namespace vexal::test {
 namespace {
@@ -241,7 +242,7 @@ TEST(MainWindow, TimeRaceSwitchesBarsAndExitFromTimingComesBack) {
     // Closing the window while timing asks what leaving the run asks: the
     // operator stays in the run, the window stays, timing goes on.
     f.window.close();
-    QApplication::processEvents();
+    test::waitUntil([&] { return f.window.isVisible() && f.app.neighbours.TimingActive && f.exitCode == (-1); });
     EXPECT_TRUE(f.window.isVisible());
     EXPECT_TRUE(f.app.neighbours.TimingActive);
     EXPECT_EQ(f.exitCode, -1);
@@ -366,7 +367,10 @@ TEST(MainWindow, APanelsOwnMenuStandsInTheMenuBarWhileThePanelIsUp) {
     ASSERT_EQ(f.window.menuBar()->actions().size(), 1);
     EXPECT_EQ(f.window.menuBar()->actions()[0]->menu(), own);
     f.app.returnToMainMenu();
-    QApplication::processEvents();
+    test::waitUntil([&] {
+        return f.window.menuBar()->actions().size() == 3 &&
+               f.window.menuBar()->actions()[0]->text().toStdString() == "&File";
+    });
     ASSERT_EQ(f.window.menuBar()->actions().size(), 3);
     EXPECT_EQ(f.window.menuBar()->actions()[0]->text().toStdString(), "&File");
 }

@@ -69,6 +69,7 @@
 #include "support/timer_simulator.h"
 #include "support/virtual_serial_pair.h"
 #include "support_qt/timing_program.h"
+#include "support_qt/wait_until.h"
 
 namespace vexal::test {
 namespace {
@@ -228,7 +229,10 @@ void walkToTheGate(Walk& w, const RaceToMake& race = {}) {
     ASSERT_NE(parms, nullptr);
     saveShot(parms, "04-race-parameters.png");
     parms->cmdOkay()->click();
-    QApplication::processEvents();
+    test::waitUntil([&] {
+        return w.op.unexpected.empty() && w.window().panel() == nullptr && w.app().state.CommandsEnabled &&
+               menuStepsText(w.app().state.Steps) == "1100000001";
+    });
     EXPECT_TRUE(w.op.unexpected.empty()) << w.report();
     EXPECT_EQ(w.window().panel(), nullptr) << "the race is open: the main menu is back";
     EXPECT_TRUE(w.app().state.CommandsEnabled);
@@ -266,7 +270,10 @@ void walkToTheGate(Walk& w, const RaceToMake& race = {}) {
     QApplication::processEvents();
     saveShot(config, "07-channels.png");
     config->cmdOkay()->click();
-    QApplication::processEvents();
+    test::waitUntil([&] {
+        return w.app().race.ChannelCodes[kChanStart] == "C0 " && w.app().race.ChannelCodes[kChanFinish] == "C1 " &&
+               menuStepsText(w.app().state.Steps) == "1111110001";
+    });
     EXPECT_EQ(w.app().race.ChannelCodes[kChanStart], "C0 ");
     EXPECT_EQ(w.app().race.ChannelCodes[kChanFinish], "C1 ");
     EXPECT_EQ(menuStepsText(w.app().state.Steps), "1111110001");

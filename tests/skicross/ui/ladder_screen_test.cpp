@@ -38,6 +38,7 @@
 #include "skicross/ui/weasyprint_converter.h"
 #include "support/plants.h"
 #include "support_qt/qt_app.h"
+#include "support_qt/wait_until.h"
 
 namespace vexal::test {
 namespace {
@@ -354,7 +355,7 @@ TEST(LadderScreenTest, OneFileMenuWhileTheScreenIsUp) {
     auto* form = new frmLDRMenu(f.sx, f.texts, directGuard);
     QMdiSubWindow* sub = mdi->addSubWindow(form, Qt::FramelessWindowHint);
     sub->showMaximized();
-    QApplication::processEvents();
+    test::waitUntil([&] { return (!main.menuBar()->isVisible()) && form->menuBar->isVisible(); });
     EXPECT_FALSE(main.menuBar()->isVisible()) << "only the ladder's own File menu is shown";
     EXPECT_TRUE(form->menuBar->isVisible());
     sub->hide();

@@ -29,6 +29,7 @@
 #include "skicross/ui/ladder_choice_rig.h"
 #include "support/fixed_header.h"
 #include "support_qt/qt_app.h"
+#include "support_qt/wait_until.h"
 
 namespace vexal::test {
 namespace {
@@ -88,25 +89,24 @@ TEST(LadderWorkflowTest, APdfNoViewerShowsSaysWhereItWasWritten) {
         << f.ui.lastBoxText();
 }
 
-// The files a file dialog lists in its folder, once its list has filled.
-QStringList listedFiles(QFileDialog* dialog, const QString& mustShow) {
+// The files a file dialog lists in its folder, sorted, once the list shows
+// the files expected (the list fills from another thread; a list that never
+// comes to them is returned as it stands when the wait ends).
+QStringList listedFiles(QFileDialog* dialog, const QStringList& expected) {
     auto* view = dialog->findChild<QListView*>(QStringLiteral("listView"));
     QStringList names;
     if (!view) return names;
-    QElapsedTimer t;
-    t.start();
-    while (t.elapsed() < 3000) {
-        QApplication::processEvents(QEventLoop::AllEvents, 10);
-        QThread::msleep(2);
+    const auto read = [&] {
         names.clear();
         const QModelIndex root = view->rootIndex();
         for (int r = 0; r < view->model()->rowCount(root); ++r) {
             const QModelIndex i = view->model()->index(r, 0, root);
             if (!QFileInfo(i.data(QFileSystemModel::FilePathRole).toString()).isDir()) names << i.data().toString();
         }
-        if (names.contains(mustShow) && t.elapsed() > 200) break;
-    }
-    names.sort();
+        names.sort();
+        return names == expected;
+    };
+    waitUntil(read);
     return names;
 }
 
@@ -129,6 +129,7 @@ TEST(LadderWorkflowTest, TheLadderDialogListsTheLadderFilesOfBothSides) {
     // its name field and Enter pressed.
     std::vector<QStringList> listed;
     std::vector<std::string> answers = {racePath, input};
+    std::vector<QStringList> expected = {{"SXMEN.cfg"}, {"SXF08.FRC", "SXM08.Mrc"}};
     QTimer operatorAtTheDialogs;
     operatorAtTheDialogs.setInterval(10);
     QObject::connect(&operatorAtTheDialogs, &QTimer::timeout, [&] {
@@ -136,7 +137,7 @@ TEST(LadderWorkflowTest, TheLadderDialogListsTheLadderFilesOfBothSides) {
         if (!d || !d->isVisible() || answers.empty()) return;
         const std::string path = answers.front();
         answers.erase(answers.begin());
-        listed.push_back(listedFiles(d, QFileInfo(QString::fromStdString(path)).fileName()));
+        listed.push_back(listedFiles(d, expected[listed.size()]));
         auto* name = d->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
         ASSERT_NE(name, nullptr);
         name->setText(QString::fromStdString(path));

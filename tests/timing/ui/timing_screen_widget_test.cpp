@@ -32,6 +32,7 @@
 #include "support/grid_text.h"
 #include "support/scripted_ui.h"
 #include "support_qt/qt_app.h"
+#include "support_qt/wait_until.h"
 #include "timing/timing_race.h"
 #include "timing/ui/shown_timing_form.h"
 
@@ -231,13 +232,13 @@ TEST_F(TimingScreenUi, KeysClicksAndDragsReachTheScreensRules) {
         return QPointF(w->cellCentre(rec.Row + r0, rec.Col + c0 + 2));
     };
     QString popUpName;
-    QTimer::singleShot(50, [&] {
-        if (auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())) {
-            popUpName = menu->objectName();
-            menu->setActiveAction(menu->actions().front());
-            test::pressKey(menu, Qt::Key_Return);
-        }
-    });
+    test::WhenReady pickFirst([] { return qobject_cast<QMenu*>(QApplication::activePopupWidget()) != nullptr; },
+                              [&] {
+                                  auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+                                  popUpName = menu->objectName();
+                                  menu->setActiveAction(menu->actions().front());
+                                  test::pressKey(menu, Qt::Key_Return);
+                              });
     ui.buttonAnswers = {0};  // the cancel button reads Yes
     const QPointF gate = centreOf(p.InGateRow);
     QMouseEvent right(QEvent::MouseButtonPress, gate, w->mapToGlobal(gate), Qt::RightButton, Qt::RightButton,
@@ -426,7 +427,7 @@ TEST(TimingScreenPaint, OnlyTheCellsThatChangedArePainted) {
     GridCells before = grid.paint();
     race.clock.advanceMs(100);
     form.heartBeat();
-    settle();
+    test::waitUntil([&] { return !painted.cells.empty() && painted.cells == changedSpans(before, grid.paint()); });
     const FormPlace clock = grid.runningTimePlace();
     EXPECT_FALSE(painted.cells.empty()) << "the time of day moved on";
     EXPECT_EQ(painted.cells, changedSpans(before, grid.paint()));
@@ -442,7 +443,7 @@ TEST(TimingScreenPaint, OnlyTheCellsThatChangedArePainted) {
     for (int i = 0; i < 20 && race.onCourse().empty(); ++i) form.tick();
     ASSERT_EQ(race.onCourse(), std::vector<int>{1});
     form.tick();  // the rows as the pass after the pulse paints them
-    settle();
+    test::waitUntil([&] { return painted.cells == changedSpans(before, grid.paint()); });
     const auto spans = changedSpans(before, grid.paint());
     EXPECT_EQ(painted.cells, spans);
     EXPECT_LT(spans.size(), static_cast<std::size_t>(GridRows * GridColumns / 3));
@@ -455,7 +456,7 @@ TEST(TimingScreenPaint, OnlyTheCellsThatChangedArePainted) {
     before = grid.paint();
     race.clock.advanceMs(100);
     form.tick();
-    settle();
+    test::waitUntil([&] { return !painted.cells.empty() && painted.cells == changedSpans(before, grid.paint()); });
     EXPECT_FALSE(painted.cells.empty());
     EXPECT_EQ(painted.cells, changedSpans(before, grid.paint()));
 }
@@ -479,7 +480,7 @@ TEST(TimingScreenPaint, AChangedCellIsRepaintedNothingStaleShown) {
     settle();
     EXPECT_FALSE(staleCells(w).empty()) << "the picture still shows the gate row as it was";
     form.heartBeat();
-    settle();
+    test::waitUntil([&] { return staleCells(w).empty(); });
     EXPECT_EQ(staleCells(w), (std::vector<std::pair<int, int>>{}));
 
     race.arrive("C0", race.clock.msOfDay() * 100);
@@ -488,10 +489,10 @@ TEST(TimingScreenPaint, AChangedCellIsRepaintedNothingStaleShown) {
         race.clock.advanceMs(100);
     }
     ASSERT_FALSE(race.onCourse().empty());
-    settle();
+    test::waitUntil([&] { return staleCells(w).empty(); });
     EXPECT_EQ(staleCells(w), (std::vector<std::pair<int, int>>{}));
     test::pressKey(w, Qt::Key_Right);
-    settle();
+    test::waitUntil([&] { return staleCells(w).empty(); });
     EXPECT_EQ(race.rig.loop.ActiveCourse, 2);
     EXPECT_EQ(staleCells(w), (std::vector<std::pair<int, int>>{}));
 }
@@ -549,14 +550,14 @@ TEST(TimingScreenPaint, ACellCopiedFromItsLookEqualsTheCellDrawnAfresh) {
         TimingScreenWidget w(grid);
         w.resize(size);
         w.show();
-        settle();
         QWidget* top = w.window();
         auto shown = [&] { return top->screen()->grabWindow(top->winId(), 0, 0, w.width(), w.height()).toImage(); };
+        test::waitUntil([&] { return differingCells(shown(), drawnAfresh(w, grid.paint())).empty(); });
         EXPECT_EQ(differingCells(shown(), drawnAfresh(w, grid.paint())), (std::vector<std::pair<int, int>>{}));
         // Written again in other colours: looks painted before and new ones.
         grid.write(1, from(20), colour::Yellow, colour::Red, 1, Zone::Header);
         w.showChanges();
-        settle();
+        test::waitUntil([&] { return differingCells(shown(), drawnAfresh(w, grid.paint())).empty(); });
         EXPECT_EQ(differingCells(shown(), drawnAfresh(w, grid.paint())), (std::vector<std::pair<int, int>>{}));
     }
     int marks = 0, big = 0;
