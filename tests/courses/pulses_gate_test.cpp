@@ -273,6 +273,43 @@ TEST(Run2Gate, RacerPreparedForRun2KeepsHisRun1) {
     EXPECT_EQ(r.SumSect[1].SumSec, "00090.23 ");
 }
 
+// A racer left out of run 2 (no run-1 time) goes into the gate only when the
+// operator inserts him: then he counts as finished in run 1 with an hour.
+TEST(Run2Gate, ARacerNotPartOfTheRunGoesInOnlyWhenInserted) {
+    struct Case {
+        int answer;  // 1 "&Yes", 0 "&No"
+        const char* inGate;
+        int finFlg;
+        const char* run1;
+    };
+    for (const Case& c : {Case{1, "3", 1, "3600.00"}, Case{0, "1", 0, ""}}) {
+        SCOPED_TRACE(c.answer);
+        PulseRace race{{"1-3"}, "Y", 2};
+        for (int b = 1; b <= 3; ++b) {
+            RacerRec r = test::makeRacer({b, b});
+            if (b < 3) {
+                r.E1Sec = "00061.23 ";
+                r.Total = "00061.23 ";
+                r.FinFlg = 1;
+            }
+            race.writeRecord(b, r);
+        }
+        race.beginTiming(1);
+        ASSERT_EQ(race.startOrder(Course::Blue), (std::vector<int>{1, 2}));
+        ASSERT_EQ(race.inGateBib(), "1");
+        race.ui.buttonAnswers = {c.answer};
+        int bib = 3;
+        std::string none;
+        race.pulses.StartRacer(Course::Blue, bib, race.values[0].lastFinishersCount, none);
+        ASSERT_FALSE(race.ui.ofKind("button").empty());
+        EXPECT_EQ(race.ui.ofKind("button")[0].text, "RACER NOT PART OF RUN - INSERT BIB 3 ANYWAY?");
+        EXPECT_EQ(race.inGateBib(), c.inGate);
+        const RacerRec r = race.read(3);
+        EXPECT_EQ(r.FinFlg, c.finFlg);
+        EXPECT_EQ(TrimStr(r.E1Sec), c.run1);
+    }
+}
+
 TEST(StartGateMovesOn, FromThePositionOfTheRacerWhoStarted) {
     // Bibs differ from start positions: the gate must move on by position.
     PulseRace race{{"21-25"}};

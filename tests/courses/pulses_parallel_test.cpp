@@ -158,6 +158,43 @@ TEST(ParallelPulses, OneTriggerRaceTimesTheSecondOfAPairBehindTheFirst) {
     EXPECT_EQ(TrimStr(race.red.LastFinishers[1].RunText), "0:01.000");
 }
 
+// The first of a pair to finish starts his partner's clock in the run being
+// timed: in run 2 the partner's run-2 start moves and his run-1 start stays.
+TEST(ParallelPulses, OneTriggerRaceStartsThePartnersClockInTheRunBeingTimed) {
+    for (int run : {1, 2}) {
+        SCOPED_TRACE(run);
+        PulseRace race{{"1-2", "3-4"}, "S"};
+        ASSERT_NO_FATAL_FAILURE(openOneTriggerRace(race));
+        const double run1Start = 36000.5;
+        if (run == 2) {
+            race.s.CurRun = 2;
+            for (int b = 1; b <= 4; ++b) {
+                RacerRec r = race.read(b);
+                r.S1Tod = run1Start;
+                r.F1Tod = run1Start + 30.125;
+                r.E1Sec = "00030.125";
+                r.FinFlg = 1;
+                ASSERT_TRUE(WriteRacerRec(race.s, b, r).ok());
+            }
+        }
+        const auto t0 = todUnits(15, 0, 0);
+        startBoth(race, t0);
+        race.finish(t0 + 4012300, Course::Red);
+        const RacerRec partner = race.read(1);
+        const double moved = (t0 + 4012300) / 100000.0;
+        EXPECT_DOUBLE_EQ(race.blue.CourseTable[0][1].StartTime, moved);
+        if (run == 1) {
+            EXPECT_DOUBLE_EQ(partner.S1Tod, moved);
+            EXPECT_DOUBLE_EQ(partner.S2Tod, -1.0);
+        } else {
+            EXPECT_DOUBLE_EQ(partner.S2Tod, moved);
+            EXPECT_DOUBLE_EQ(partner.S1Tod, run1Start);
+        }
+        race.finish(t0 + 4150000, Course::Blue);
+        EXPECT_EQ(run == 1 ? race.read(1).E1Sec : race.read(1).E2Sec, "00001.377");
+    }
+}
+
 // The finisher cannot be read (his racer file is gone): his partner's clock
 // is not started either; both stay as they were.
 TEST(ParallelPulses, AFinisherThatCannotBeReadLeavesHisPartnerAsHeWas) {

@@ -170,6 +170,13 @@ TEST_F(SectionsTest, FullSectionSkipsTheIntermediatePulse) {
     EXPECT_EQ(race.ui.lastBoxText(), "Too Many Racers at INTERMEDIATE 1 PULSE SKIPPED");
     EXPECT_EQ(race.onCourse(), (std::vector<std::vector<int>>{{2}, {1}, {}}));
     EXPECT_EQ(race.read(2).Sect[1].IntSec, std::string(9, ' '));
+    // One place short of full, the section still takes him.
+    race.blue.MaxPerSection = 2;
+    race.ui.shown.clear();
+    EXPECT_EQ(race.split(1, t0 + 3000000), timy("C5", t0 + 3000000) + " Int1    2 20.00");
+    EXPECT_TRUE(race.ui.shown.empty());
+    EXPECT_EQ(race.onCourse(), (std::vector<std::vector<int>>{{}, {2, 1}, {}}));
+    EXPECT_EQ(TrimStr(race.read(2).Sect[1].IntSec), "00020.00");
 }
 
 TEST_F(SectionsTest, SpeedTraps) {
@@ -332,6 +339,34 @@ TEST_F(SectionsTest, GhostRacerMovesDownTheCourseWithoutARecord) {
     EXPECT_EQ(race.finish(t0 + 7000000), "");
     EXPECT_EQ(race.onCourse(), (std::vector<std::vector<int>>{{}, {}, {}}));
     EXPECT_TRUE(errorBoxes().empty());
+}
+
+// A racer starting run 2 carries his run-1 time on his row with as many
+// decimals as the race keeps: three in a race started by one trigger.
+TEST(Run2Sections, TheRun1TimeOnTheStartRowKeepsTheRacesDecimals) {
+    struct Case {
+        const char* trigger;
+        int decimals;
+        const char* run1;
+        const char* shown;
+    };
+    const Case cases[] = {{"Y", 2, "00061.23 ", "1:01.23"}, {"S", 3, "00061.234", "1:01.234"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.decimals);
+        PulseRace race{{"1-2"}, c.trigger, 2};
+        race.s.KeepDecimals = static_cast<std::int16_t>(c.decimals);
+        ASSERT_TRUE(SaveRaceHdr(race.s, Course::Blue).ok());
+        for (int bib : {1, 2}) {
+            RacerRec r = test::makeRacer({bib, bib});
+            r.E1Sec = c.run1;
+            r.Total = c.run1;
+            r.FinFlg = 1;
+            race.writeRecord(bib, r);
+        }
+        race.beginTiming(1);
+        race.start(todUnits(12, 0, 0));
+        EXPECT_EQ(TrimStr(race.blue.CourseTable[0][1].Run1Text), c.shown);
+    }
 }
 
 TEST(Run2Sections, BothRunsTogetherAtEveryPoint) {

@@ -125,6 +125,7 @@ TEST_F(SyncTest, WhichWaitingLineIsJudged) {
     TimerSimulator s4("S4232");
     TimerSimulator timy("Timy");
     TimerSimulator s3("S3PRT");
+    TimerSimulator s4prt("S4PRT");
     const Case cases[] = {
         // Any other model: the last line of a burst.
         {"Timy", {timy.pulse("C0", todUnits(10, 0, 1)), timy.pulse("C1", todUnits(10, 0, 2))}, "C1", false},
@@ -134,6 +135,11 @@ TEST_F(SyncTest, WhichWaitingLineIsJudged) {
          {s4.line(" RUN  N 0012"), s4.pulse("001", todUnits(10, 0, 2)), s4.pulse("002", todUnits(10, 0, 3))},
          "001",
          true},
+        // An "R" alone or an "N" alone marks a status line, on either S4.
+        {"S4232", {s4.line("   R 0012"), s4.pulse("001", todUnits(10, 0, 2))}, "001", true},
+        {"S4232", {s4.line("   N 0012"), s4.pulse("001", todUnits(10, 0, 2))}, "001", true},
+        {"S4PRT", {s4prt.line("   R 0012"), s4prt.pulse("001", todUnits(10, 0, 2))}, "001", true},
+        {"S4PRT", {s4prt.line("   N 0012"), s4prt.pulse("001", todUnits(10, 0, 2))}, "001", true},
         // The S3's lines with a blank channel are passed over.
         {"S3PRT", {s3.pulse("   ", todUnits(10, 0, 1)), s3.pulse("001", todUnits(10, 0, 2))}, "001", true},
     };
@@ -168,23 +174,40 @@ TEST_F(SyncTest, RecordedTimyRunSynchronisesOnItsFirstStart) {
 }
 
 TEST_F(SyncTest, LayoutWithoutHourDigitsKeepsEveryDecimal) {
-    // An unlisted timer that writes minutes, seconds and thousandths only.
-    race.TimerModel = "OTHER";
-    race.TimerLayout = {};
-    race.TimerLayout.ChanStart = 1;
-    race.TimerLayout.ChanLen = 2;
-    race.TimerLayout.MinStart = 4;
-    race.TimerLayout.MinLen = 2;
-    race.TimerLayout.SecStart = 7;
-    race.TimerLayout.SecLen = 2;
-    race.TimerLayout.FracStart = 10;
-    race.TimerLayout.FracLen = 3;
-    race.TimerEol = 13;
-    ASSERT_TRUE(open());
-    serial.deliver("C0 15:00.123\r");
-    timerReceive();
-    EXPECT_EQ(sync.status, "PC AND TIMER SYNCHRONIZED AT 00:15:00.123");
-    EXPECT_EQ(std::llround(race.SyncOffset * 100000), 90012300);
+    // An unlisted timer that writes minutes, seconds and decimals only; a
+    // line shorter than 10 characters is no synchronisation pulse.
+    struct Case {
+        int chanLen, fracLen;
+        std::string line;
+        std::string status;  // "" leaves the window's prompt
+        std::int64_t units;  // of the synchronisation, 0 none
+    };
+    const Case cases[] = {
+        {2, 3, "C0 15:00.123", "PC AND TIMER SYNCHRONIZED AT 00:15:00.123", 90012300},
+        {1, 2, "0 15:00.12", "PC AND TIMER SYNCHRONIZED AT 00:15:00.12", 90012000},
+        {1, 1, "0 15:00.1", "", 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.line);
+        race.TimerModel = "OTHER";
+        race.TimerLayout = {};
+        race.TimerLayout.ChanStart = 1;
+        race.TimerLayout.ChanLen = static_cast<std::int16_t>(c.chanLen);
+        race.TimerLayout.MinStart = static_cast<std::int16_t>(c.chanLen + 2);
+        race.TimerLayout.MinLen = 2;
+        race.TimerLayout.SecStart = static_cast<std::int16_t>(c.chanLen + 5);
+        race.TimerLayout.SecLen = 2;
+        race.TimerLayout.FracStart = static_cast<std::int16_t>(c.chanLen + 8);
+        race.TimerLayout.FracLen = static_cast<std::int16_t>(c.fracLen);
+        race.TimerEol = 13;
+        ASSERT_TRUE(open(c.chanLen == 2 ? "C0" : "0"));
+        const std::string prompt = sync.status;
+        serial.deliver(c.line + "\r");
+        timerReceive();
+        EXPECT_EQ(sync.status, c.status.empty() ? prompt : c.status);
+        EXPECT_EQ(std::llround(race.SyncOffset * 100000), c.units);
+        sync.Unload();
+    }
 }
 
 TEST_F(SyncTest, KeyboardPulseSynchronisesOnThePcClock) {

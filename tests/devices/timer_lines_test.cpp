@@ -277,6 +277,15 @@ TEST(TimerLines, StatusLinesOfTheAlgePrintersAreDropped) {
     EXPECT_EQ(DropTimerStatusLine(s4, "    NAME"), "");
     EXPECT_EQ(DropTimerStatusLine(s4, "    name"), "    name");
     EXPECT_EQ(DropTimerStatusLine(timerFor("S4PRT"), "N"), "");
+    // An "R" alone marks a status line as an "N" alone does, on either S4.
+    for (const char* code : {"S4232", "S4PRT"}) {
+        SCOPED_TRACE(code);
+        const RaceHeaderFields s = timerFor(code);
+        EXPECT_EQ(DropTimerStatusLine(s, "   R 0012"), "");
+        EXPECT_EQ(DropTimerStatusLine(s, "   N 0012"), "");
+        EXPECT_EQ(DropTimerStatusLine(s, "   r 0012"), "   r 0012");
+        EXPECT_EQ(DropTimerStatusLine(s, "     001   10:00:02.000"), "     001   10:00:02.000");
+    }
     const RaceHeaderFields s3 = timerFor("S3PRT");
     EXPECT_EQ(DropTimerStatusLine(s3, "          10:00:00.000"), "");
     EXPECT_EQ(DropTimerStatusLine(s3, "     C1   10:00:00.000"), "     C1   10:00:00.000");

@@ -652,30 +652,35 @@ void cutAtEveryLine(const std::vector<CourseRun>& courses, Copy copy, const std:
 // 12 s later, and the timer's clearing of the false start before Ctrl+S,
 // after it or not at all. Cut at every line, the run gives every racer his
 // own start and time: a continued run never puts the racer back on course
-// with his false start, whatever the operator answers by Enter.
+// with his false start, whatever the operator answers by Enter. The first
+// racer's false start leaves nobody else on course when the run is cut.
 TEST(RunContinued, AFalseStartSurvivesACutAtEveryLineInBothRuns) {
     using namespace falsestart;
-    const std::vector<CourseRun> blue{{{1, 2, 3, 4, 5, 6}, "C0", "C1", tod(10, 1, 0), 3}};
-    for (const int run : {1, 2}) {
-        for (const Copy copy : {Copy::None, Copy::BeforeCtrlS, Copy::AfterCtrlS}) {
-            SCOPED_TRACE("run " + std::to_string(run) + ", copy " + std::to_string(static_cast<int>(copy)));
-            cutAtEveryLine(
-                blue, copy,
-                [&](TempDir& dir) {
-                    const std::string raceFile = test::writeRace(dir, RaceSpec{.racers = 6, .maxOnCourse = 300});
-                    if (run == 2) {
-                        // Run 1 timed whole first, with its own false start.
-                        const std::vector<std::string> run1 = lines(blue, copy);
-                        TempDir::writeFile(dir.file("run1.txt"), joined(run1, 0, run1.size()));
-                        std::ostringstream out, err;
-                        EXPECT_EQ(replayMain({raceFile, dir.file("run1.txt"), "--lines-per-tick", "1"}, out, err), 0)
-                            << err.str();
-                        test::makeRunTwo(raceFile);
-                    }
-                    return raceFile;
-                },
-                run);
-            if (testing::Test::HasFailure()) return;
+    for (const int falseBib : {3, 1}) {
+        const std::vector<CourseRun> blue{{{1, 2, 3, 4, 5, 6}, "C0", "C1", tod(10, 1, 0), falseBib}};
+        for (const int run : {1, 2}) {
+            for (const Copy copy : {Copy::None, Copy::BeforeCtrlS, Copy::AfterCtrlS}) {
+                SCOPED_TRACE("false start of " + std::to_string(falseBib) + ", run " + std::to_string(run) + ", copy " +
+                             std::to_string(static_cast<int>(copy)));
+                cutAtEveryLine(
+                    blue, copy,
+                    [&](TempDir& dir) {
+                        const std::string raceFile = test::writeRace(dir, RaceSpec{.racers = 6, .maxOnCourse = 300});
+                        if (run == 2) {
+                            // Run 1 timed whole first, with its own false start.
+                            const std::vector<std::string> run1 = lines(blue, copy);
+                            TempDir::writeFile(dir.file("run1.txt"), joined(run1, 0, run1.size()));
+                            std::ostringstream out, err;
+                            EXPECT_EQ(replayMain({raceFile, dir.file("run1.txt"), "--lines-per-tick", "1"}, out, err),
+                                      0)
+                                << err.str();
+                            test::makeRunTwo(raceFile);
+                        }
+                        return raceFile;
+                    },
+                    run);
+                if (testing::Test::HasFailure()) return;
+            }
         }
     }
 }
