@@ -289,7 +289,7 @@ static_assert(releasedLayoutsTile(),
 static_assert(releasedIndexOf(RacerRec::kVersion) >= 0,
               "The racer record's version tag names no released layout: add the record's layout under its new tag "
               "to kReleasedLayouts (racer_layouts.h), keep the previous one, and convert it in UpgradeRacerFile");
-static_assert(currentSpots() == releasedLayoutOf(RacerRec::kVersion).spots,
+static_assert(releasedIndexOf(RacerRec::kVersion) < 0 || currentSpots() == releasedLayoutOf(RacerRec::kVersion).spots,
               "The racer record's fields differ from the released layout of its version tag: racer files written "
               "before would no longer be read. Give the changed record a new version tag, add its layout to "
               "kReleasedLayouts (racer_layouts.h) beside the released ones, never editing those, and convert the "
