@@ -15,6 +15,7 @@
 #include "racefiles/race_file.h"
 #include "ranking/race_folder.h"
 #include "support/finish_key.h"
+#include "support/live_course_view.h"
 #include "support/live_timing_side.h"
 
 namespace vexal {
@@ -224,12 +225,14 @@ TEST(HeldBuildRecords, BuildAsARankingThatReadsEveryRecordAfresh) {
     ASSERT_TRUE(SaveRaceHdr(race.s, Course::Blue).ok());
 
     LiveLink keptLive{LiveParts{race.s, *race.ranking, race.boxes, race.texts, race.clock, kTimingSide, nullptr, nullptr}};
-    Ranking kept(race.s, race.blue, race.red, race.boxes, keptLive, race.clock);
+    test::LiveCourseView keptView(keptLive);
+    Ranking kept(race.s, race.blue, race.red, race.boxes, keptView, race.clock);
     auto compare = [&](int category, const std::string& step) {
         kept.BuildRunList(Course::Blue, category);
         CourseTables blue{Course::Blue}, red{Course::Red};
         LiveLink freshLive{LiveParts{race.s, *race.ranking, race.boxes, race.texts, race.clock, kTimingSide, nullptr, nullptr}};
-        Ranking fresh(race.s, blue, red, race.boxes, freshLive, race.clock);
+        test::LiveCourseView freshView(freshLive);
+        Ranking fresh(race.s, blue, red, race.boxes, freshView, race.clock);
         fresh.BuildRunList(Course::Blue, category);
         expectSameBuild(kept, keptLive, fresh, freshLive, step);
     };
@@ -322,7 +325,8 @@ TEST(HeldBuildRecords, ARecordChangedInAnyOneFieldBuildsAsAfresh) {
     race.s.CurCat[0] = 1;
     ASSERT_TRUE(SaveRaceHdr(race.s, Course::Blue).ok());
     LiveLink keptLive{LiveParts{race.s, *race.ranking, race.boxes, race.texts, race.clock, kTimingSide, nullptr, nullptr}};
-    Ranking kept(race.s, race.blue, race.red, race.boxes, keptLive, race.clock);
+    test::LiveCourseView keptView(keptLive);
+    Ranking kept(race.s, race.blue, race.red, race.boxes, keptView, race.clock);
     char letter = 'A';
     for (const int run : {1, 2}) {
         race.s.CurRun = static_cast<std::int16_t>(run);
@@ -336,7 +340,8 @@ TEST(HeldBuildRecords, ARecordChangedInAnyOneFieldBuildsAsAfresh) {
             kept.BuildRunList(Course::Blue, 1);
             CourseTables blue{Course::Blue}, red{Course::Red};
             LiveLink freshLive{LiveParts{race.s, *race.ranking, race.boxes, race.texts, race.clock, kTimingSide, nullptr, nullptr}};
-            Ranking fresh(race.s, blue, red, race.boxes, freshLive, race.clock);
+            test::LiveCourseView freshView(freshLive);
+        Ranking fresh(race.s, blue, red, race.boxes, freshView, race.clock);
             fresh.BuildRunList(Course::Blue, 1);
             expectSameBuild(kept, keptLive, fresh, freshLive, "run " + std::to_string(run) + ", " + f.name);
         }

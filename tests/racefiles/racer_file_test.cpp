@@ -346,7 +346,7 @@ protected:
     std::string vxl = dir.file("GS.VXL");
 };
 
-TEST_P(RacerUpgradeTest, OpensConvertedWithTheOldFileKept) {
+TEST_P(RacerUpgradeTest, OpensConvertedAndLeavesNoCopyOfTheOldFile) {
     const OldKind k = GetParam();
     const bool first = k == OldKind::First;
     Bytes original = oldRacerFile(k, 3);
