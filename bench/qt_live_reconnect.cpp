@@ -82,10 +82,9 @@ void LivePassesWithoutManager(benchmark::State& state) {
         race.s.Cats[1].CatCodex = "XY7100";
         race.openRanking();
         SteadyClock clock;
-        LiveLink live(LiveParts{race.s, *race.ranking, race.boxes, race.texts, clock, kTimingSide});
         QtLiveLink socket;
         QtPump pump;
-        live.attach(&socket, &pump);
+        LiveLink live(LiveParts{race.s, *race.ranking, race.boxes, race.texts, clock, kTimingSide, &socket, &pump});
         live.LivePort = port;
         race.s.LivePcAddress = "127.0.0.1";
         // Timing under way with the link down (the set-up's own attempt and

@@ -8,6 +8,7 @@
 
 #include "app/program.h"
 #include "common/texts.h"
+#include "platform/cups_printer.h"
 #include "platform/qt_application.h"
 #include "platform/qt_http_client.h"
 #include "platform/qt_link.h"
@@ -26,7 +27,8 @@ int main(int argc, char* argv[]) {
     QApplication::setOrganizationName(title);
     QApplication::setQuitOnLastWindowClosed(false);
 
-    vexal::QtUiPort ui;
+    // The boxes' own captions are those of the English text set.
+    vexal::QtUiPort ui(sets.count(0) ? vexal::boxTextsOf(sets.at(0)) : vexal::BoxTexts{});
     vexal::QtSettingsStore settings(title, ui);
     vexal::QtClock clock;
     vexal::QtHttpClient http;
@@ -40,7 +42,9 @@ int main(int argc, char* argv[]) {
     env.platformName = QSysInfo::prettyProductName().toStdString();
 
     vexal::QtLinkMaker links;
-    vexal::Program program({ui, settings, clock, http, shell, env, links});
+    // Activity lines go to the printers CUPS lists, as raw jobs.
+    vexal::CupsPrinter printers;
+    vexal::Program program({ui, settings, clock, http, shell, env, links, printers});
     QObject::connect(&program.window, &vexal::frmMain::programEnding, [](int code) { QCoreApplication::exit(code); });
     if (program.app.Main() == vexal::StartupResult::Ended) return 0;
     // Abort chosen in a box the start-up showed: the program ends here.

@@ -30,8 +30,9 @@ Program::Program(ProgramPorts p)
     : services(*this),
       windows(*this),
       ports(p.settings),
-      app(p.ui, p.settings, p.clock, p.clock, p.http, p.shell, services, p.environment, makeLinks(p.links, ports)),
-      window((p.ui.setTexts(&app.texts), app)),
+      app(p.ui, p.settings, p.clock, p.clock, p.http, p.shell, p.printers, services, p.environment,
+          makeLinks(p.links, ports)),
+      window(app),
       dialogs(app.boxes, &window, p.environment.documentsFolder),
       resultPause(app.clock),
       timing(app, windows, resultPause),
@@ -42,9 +43,9 @@ Program::Program(ProgramPorts p)
             RaceChoiceSteps{[this] { return setup.setup.NewRace(); },
                             [this](const std::string& gender) { return ladders.openQualificationRaces(gender); }},
             parallelForms, layoutWindow),
-      pickListView(timing.pickLists, &window),
+      pickListView(&window),
       setup(app, races),
-      setupWindows(&window, window.mdiArea()),
+      setupWindows(setup.setup, &window, window.mdiArea()),
       portScan(p.settings),
       deviceSide(*this),
       timers(app.race, app.boards, app.devices, app.deviceNotices, app.boxes, app.clock, portScan, network,
@@ -56,7 +57,7 @@ Program::Program(ProgramPorts p)
       editing(app, timing, raceHeaderLines, reportWindows, windows),
       limits(app, timing, setup.setup, windows),
       importServices(*this),
-      importProgress(app.texts, app.errors),
+      importProgress(app.texts, app.errors, &window),
       racerImport(app.race, app.boxes, app.settings, importServices, importProgress),
       exportServices(*this),
       resultsExport(app.race, app.boxes, lastRaceHeader, exportServices),
@@ -70,24 +71,15 @@ Program::Program(ProgramPorts p)
       ladderScreen(*this),
       ladders(app, races, dialogs, pdfConverter, raceHeaderLines, ladderScreen),
       boardSetup(app.race, app.boards, app.boxes, timers, deviceSide) {
-    p.ui.setMainWindow(&window);
-    importProgress.setMainWindow(&window);
-    app.setView(&window);
-    // Activity lines go to the printers CUPS lists, as raw jobs.
-    app.activity.setPrinter(cups);
+    // The main window is made over the App: the App and the boxes are
+    // given it now, before the start-up.
+    p.ui.standOver(window);
+    app.showIn(window);
 
-    wireTiming();
     wireSetup();
 }
 
-void Program::wireTiming() {
-    // The live results go out through the main window's live socket.
-    timing.install();
-    timing.setPickListView(&pickListView);
-}
-
 void Program::wireSetup() {
-    setupWindows.setSetup(&setup.setup);
     setup.setup.setView(&setupWindows);
 }
 

@@ -26,7 +26,6 @@
 #include "exchange/ui/frm_racer_load.h"
 #include "exchange/ui/import_progress.h"
 #include "parallel/ui/frm_rr_schema.h"
-#include "platform/cups_printer.h"
 #include "platform/qt_clock.h"
 #include "platform/qt_link.h"
 #include "platform/qt_network_info.h"
@@ -68,6 +67,9 @@ struct ProgramPorts {
     AppEnvironment environment;
     // The serial ports and sockets of the timer, the boards and the live link.
     LinkMaker& links;
+    // The printers of the PC (the program's: those CUPS lists), for the
+    // activity lines, each a raw job.
+    Printer& printers;
 };
 
 class Program {
@@ -119,8 +121,6 @@ public:
     EditingWorkflow editing;
     // The race limits: the timing screen's "Change Limits" (F3).
     LimitsWorkflow limits;
-    // Printing: the printers CUPS lists, activity lines as raw jobs.
-    CupsPrinter cups;
     // Racer import through the load wizard, and the results output.
     ImportWindows importServices;
     ImportProgressWindow importProgress;
@@ -151,7 +151,6 @@ private:
     friend class ProgramServices;
     friend class ProgramWindows;
     // The building sequence, one subsystem after the other (program.cpp).
-    void wireTiming();
     void wireSetup();
     static AppLinks makeLinks(LinkMaker& maker, SerialPortMap& ports);
     QPointer<frmTimeMenu> timeMenu_;

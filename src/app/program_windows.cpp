@@ -35,6 +35,24 @@ void ProgramWindows::showTimingScreen(TimingSession& session) {
     form->start();
 }
 
+void ProgramWindows::showCatList(PickLists& lists) {
+    p_.pickListView.showCatList(lists);
+}
+
+void ProgramWindows::showBibList(PickLists& lists) {
+    p_.pickListView.showBibList(lists);
+}
+
+std::string ProgramWindows::showPulseList(PickLists& lists, const std::vector<std::string>& lines,
+                                          const std::string& caption, const std::string& notes,
+                                          const std::string& clearCaption) {
+    return p_.pickListView.showPulseList(lists, lines, caption, notes, clearCaption);
+}
+
+void ProgramWindows::sendKey(int keyCode) {
+    p_.pickListView.sendKey(keyCode);
+}
+
 void ProgramWindows::hideTimingScreen() {
     frmTimeMenu* form = p_.timeMenu_;
     if (!form) return;

@@ -44,6 +44,12 @@ public:
     void hideTimingScreen() override;
     // Bibs and categories are asked in the program's query box.
     std::optional<std::string> askBibQuery(const BibQueryTexts& texts) override;
+    // The category, bib and stacked-pulse lists over the main window.
+    void showCatList(PickLists& lists) override;
+    void showBibList(PickLists& lists) override;
+    std::string showPulseList(PickLists& lists, const std::vector<std::string>& lines, const std::string& caption,
+                              const std::string& notes, const std::string& clearCaption) override;
+    void sendKey(int keyCode) override;
     // EditingWindows
     void showRacerEditor(RacerEditor& editor) override;
     void showEetCalculator(EetCalculator& calc) override;

@@ -65,10 +65,6 @@ bool RacerEditor::linkOpen() const {
     return core_.parts.devices.TimerLinkOpen == 1;
 }
 
-bool RacerEditor::twoCourses() const {
-    return race_.DualType > 0;
-}
-
 void RacerEditor::showText(int textId, const std::string& status) {
     RefocusAfterMessage = true;
     core_.parts.boxes.ShowMsg(0, replaced(text(textId), "XsssX", status));

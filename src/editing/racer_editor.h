@@ -197,7 +197,6 @@ private:
     void showText(int textId, const std::string& status = {});
     std::string text(int id) const;
     bool linkOpen() const;
-    bool twoCourses() const;
     Course course() const { return EditCourse == "BLU" ? Course::Blue : Course::Red; }
     std::size_t courseSlot() const { return static_cast<std::size_t>(courseIndex(course())); }
     double timerNow() const;

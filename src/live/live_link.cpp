@@ -86,7 +86,7 @@ std::vector<std::string> heartbeatPointNames(const RaceSettings& race) {
 
 // ---- The link ----
 
-LiveLink::LiveLink(LiveParts parts) : p_(parts) {
+LiveLink::LiveLink(LiveParts parts) : p_(parts), socket_(parts.socket), pump_(parts.pump) {
     InitLivePointTags();
 }
 

@@ -137,18 +137,17 @@ struct LiveParts {
     const Texts& texts;
     const Clock& clock;
     const LiveTimingSide& timing;
+    // The socket to the manager: none where the program has no live link
+    // (the replay), and then a race that wants one is told it cannot connect.
+    Link* socket;
+    // What runs the events while the link waits on its socket: none where
+    // no event loop runs.
+    EventPump* pump;
 };
 
-class LiveLink : public CourseView, public PulseLiveLink, public LiveResultsPort {
+class LiveLink : public PulseLiveLink, public LiveResultsPort {
 public:
     explicit LiveLink(LiveParts parts);
-
-    // The socket to the manager and the event pump its waits run; without a
-    // socket the link never opens.
-    void attach(Link* socket, EventPump* pump) {
-        socket_ = socket;
-        pump_ = pump;
-    }
     // The manager's port (8888; tests listen on a free one).
     int LivePort = 8888;
     // Sent in the HEARTBEAT ("2.2.13").
@@ -259,22 +258,18 @@ public:
     void LiveFinishPoint();
     std::string SendIconic(const std::string& bibText);
 
-    // --- CourseView (the live part; the screen part is the timing screen's) ---
-    bool timerLinkOpen() const override { return false; }
-    bool timingActive() const override { return false; }
-    void writeCategoryHeaders(const std::string&) override {}
-    void ShowCourseHeaders(const std::string&, const std::string&) override {}
-    int liveCategoryOf(int bib) const override;
-    void SetLiveCategory(int flag) override;
-    void AddRosterLine(int line, int bib, int category, const RacerRec& racer) override;
-    void AddHeldRosterLine(int line, int bib, int category, const HeldRacerRec& racer) override;
-    void UpdateStandings(int category, int bib) override;
+    // --- The live part of the timing core's course view ---
+    int liveCategoryOf(int bib) const;
+    void SetLiveCategory(int flag);
+    void AddRosterLine(int line, int bib, int category, const RacerRec& racer);
+    void AddHeldRosterLine(int line, int bib, int category, const HeldRacerRec& racer);
+    void UpdateStandings(int category, int bib);
     // The same, posting the racers of decided with those values in place of
     // their records on file: results worked out (and written elsewhere) that
     // the racer file does not hold.
     void UpdateStandings(int category, int bib, const std::map<int, RacerRec>& decided);
     void setLiveChanged() override { LiveChanged = true; }
-    void LiveFalseStart(int section, int slot) override;
+    void LiveFalseStart(int section, int slot);
 
     // --- PulseLiveLink ---
     void LiveRacerAtStart(const std::string& bibText) override;
@@ -336,8 +331,8 @@ private:
     void setPoint(int i, int p, bool start, std::string_view next, std::string_view last);
 
     LiveParts p_;
-    Link* socket_ = nullptr;
-    EventPump* pump_ = nullptr;
+    Link* const socket_;
+    EventPump* const pump_;
     int LivePollCount = 0;
     // When the polls' reconnection started (monotonic ms); none while no
     // attempt is under way.

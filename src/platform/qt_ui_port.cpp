@@ -13,29 +13,27 @@
 
 namespace vexal {
 
-QtUiPort::QtUiPort(QObject* parent) : QObject(parent) {}
+QtUiPort::QtUiPort(BoxTexts texts, QObject* parent) : QObject(parent), texts_(std::move(texts)) {}
 
 QtUiPort::~QtUiPort() {
     if (flash_) delete flash_.data();
     if (warning_) delete warning_.data();
 }
 
-void QtUiPort::setTexts(const Texts* texts) {
-    texts_ = BoxTexts{};
-    if (!texts) return;
-    auto take = [texts](int id, std::string& into) {
-        std::string t = texts->ResText(id);
-        if (!t.empty()) into = t;
+BoxTexts boxTextsOf(const TextSet& set) {
+    BoxTexts b;
+    auto take = [&set](int id, std::string& into) {
+        if (auto t = set.find(id); t != set.end() && !t->second.empty()) into = t->second;
     };
-    take(textid::Okay, texts_.okay);
-    take(textid::Cancel, texts_.cancel);
-    take(textid::Yes, texts_.yes);
-    take(textid::No, texts_.no);
-    take(textid::Next, texts_.next);
-    take(textid::Finish, texts_.finish);
-    take(textid::QueryTitle, texts_.queryTitle);
-    take(textid::EntryError, texts_.entryError);
-    if (!texts->ProgramTitle.empty()) texts_.programTitle = texts->ProgramTitle;
+    take(textid::Okay, b.okay);
+    take(textid::Cancel, b.cancel);
+    take(textid::Yes, b.yes);
+    take(textid::No, b.no);
+    take(textid::Next, b.next);
+    take(textid::Finish, b.finish);
+    take(textid::QueryTitle, b.queryTitle);
+    take(textid::EntryError, b.entryError);
+    return b;
 }
 
 namespace {

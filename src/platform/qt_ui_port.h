@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "common/texts.h"
 #include "common/ui_port.h"
 #include "platform/qt_ui_boxes.h"
 
@@ -25,21 +26,27 @@ class QDialog;
 
 namespace vexal {
 
-class Texts;
 class SoundPlayer;
+
+// The captions the core does not pass (the list box's Okay and Cancel, the
+// long-message buttons, the format message), as a text set gives them; a
+// text the set lacks keeps the English caption.
+BoxTexts boxTextsOf(const TextSet& set);
 
 class QtUiPort : public QObject, public UiPort {
     Q_OBJECT
 public:
-    explicit QtUiPort(QObject* parent = nullptr);
+    // texts: the boxes' own captions (the program's: those of its English
+    // text set, boxTextsOf).
+    explicit QtUiPort(BoxTexts texts = {}, QObject* parent = nullptr);
     ~QtUiPort() override;
 
-    // The main window: owner of the boxes and the flash box's default owner.
-    void setMainWindow(QWidget* window) { mainWindow_ = window; }
+    // The main window, owner of the boxes while it is on screen and the
+    // flash box's default owner. It is made over the program that shows
+    // these boxes, so the program gives it here once it is made; until then
+    // (and in a test of boxes alone) the boxes stand on their own.
+    void standOver(QWidget& mainWindow) { mainWindow_ = &mainWindow; }
     QWidget* mainWindow() const { return mainWindow_; }
-    // The program's texts for the captions the core does not pass (the list
-    // box's Okay and Cancel, the long-message buttons, the format message).
-    void setTexts(const Texts* texts);
     // Sounds and the beep. Without one set, the port makes its own player
     // (sound files in the cache folder) on the first sound. Empty in the program.
     void setSoundPlayer(SoundPlayer* player) { sound_ = player; }

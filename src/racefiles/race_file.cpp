@@ -216,6 +216,9 @@ BestTimesRec convertBestTimes(const std::uint8_t* old, bool v3) {
     BestTimesRec b;  // every slot empty (99999.999, bib 0)
     b.NextStartPos = rec::getInt16(old, 0);
     int pairs = v3 ? 10 : 15;
+    // The five slots a V003 list lacks read 99999.99 with bib 0: a time no
+    // run reaches, so they stay at the end of the list and show no racer.
+    for (std::size_t k = static_cast<std::size_t>(pairs) + 1; k <= 15; ++k) b.BestTime[k] = b.TopTime[k] = 99999.99;
     int topBase = v3 ? 102 : 152;
     for (int k = 1; k <= pairs; ++k) {
         auto i = static_cast<std::size_t>(k);

@@ -4,16 +4,20 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <memory>
+#include <stdexcept>
 #include <string_view>
 #include <utility>
 #include <vector>
 
+#include "common/path_routines.h"
 #include "common/text_routines.h"
 #include "common/time_units.h"
 #include "common/written_names.h"
 #include "racefiles/race_file.h"
 #include "racefiles/race_settings.h"
+#include "racefiles/racer_layouts.h"
 #include "racefiles/record_io.h"
 
 namespace vexal {
@@ -21,49 +25,73 @@ namespace vexal {
 namespace {
 
 using Bytes = std::vector<std::uint8_t>;
-constexpr int kV002Size = 898;
-constexpr int kV001Size = 492;
-constexpr int kFirstSize = 449;
+using racerlayout::ReleasedLayout;
+using racerlayout::releasedLayoutOf;
+constexpr const ReleasedLayout& kV002 = releasedLayoutOf("V002");
+constexpr const ReleasedLayout& kV001 = releasedLayoutOf("V001");
+constexpr const ReleasedLayout& kFirst = releasedLayoutOf("");
 // Where a current record holds its Factor, from its layout.
 constexpr int kFactorAt = racerlayout::extent().factorAt;
 
-std::string quoted(const std::string& path) {
+std::string inQuotes(const std::string& path) {
     return "\"" + path + "\"";
 }
 
 bool tagAt(const Bytes& b, std::size_t offset, const char* tag) {
     return b.size() >= offset + 4 && std::memcmp(b.data() + offset, tag, 4) == 0;
 }
+bool tagAt(const Bytes& b, const ReleasedLayout& l) {
+    return l.tagAt >= 0 && b.size() >= static_cast<std::size_t>(l.tagAt) + 4 &&
+           std::memcmp(b.data() + l.tagAt, l.tag.data(), 4) == 0;
+}
 
-int oldRecordSize(RacerFileVersion v) {
+const ReleasedLayout& releasedOf(RacerFileVersion v) {
     switch (v) {
         case RacerFileVersion::V002:
-            return kV002Size;
+            return kV002;
         case RacerFileVersion::V001:
-            return kV001Size;
+            return kV001;
         case RacerFileVersion::First:
-            return kFirstSize;
+            return kFirst;
         default:
-            return RacerRec::kSize;
+            return releasedLayoutOf(RacerRec::kVersion);
     }
+}
+
+int oldRecordSize(RacerFileVersion v) {
+    return releasedOf(v).size;
 }
 
 // A first-version file has no tag: its first record must at least look like a racer.
 bool looksLikeFirstVersion(const Bytes& b) {
-    if (b.size() < static_cast<std::size_t>(kFirstSize)) return false;
-    int finFlg = rec::getInt16(b.data(), 445);
-    double s1 = rec::getDouble(b.data(), 48);
-    double f1 = rec::getDouble(b.data(), 56);
+    if (b.size() < static_cast<std::size_t>(kFirst.size)) return false;
+    int finFlg = rec::getInt16(b.data(), kFirst.spots.find("FinFlg")->offset);
+    double s1 = rec::getDouble(b.data(), kFirst.spots.find("S1Tod")->offset);
+    double f1 = rec::getDouble(b.data(), kFirst.spots.find("F1Tod")->offset);
     auto plausibleTod = [](double t) { return t == -1.0 || (t >= 0 && t < 2 * 86400.0); };
     return finFlg >= 0 && finFlg <= 2 && plausibleTod(s1) && plausibleTod(f1);
 }
 
-// The run times and the timing points of an older record: S1Tod at times,
-// the first point at points.
-FieldTable<RacerRec> olderTimesTable(int times, int points) {
+// The fields of an older released layout that a conversion takes as they
+// are, each read into the current field of its name: all but the version
+// and the V002 record's points of both runs and of run 1, which the
+// conversion makes again from its one block of points.
+FieldTable<RacerRec> carriedFields(const ReleasedLayout& l) {
     FieldTable<RacerRec> t;
-    addRunTimeFields(t, times);
-    for (int k = 0; k < 7; ++k) addTimingPointFields(t, "Sect", k, points + 40 * k, false);
+    for (std::size_t i = 0; i < l.spots.count(); ++i) {
+        const racerlayout::Spot& s = l.spots[i];
+        if (s.name == "Version" || s.group == "SumSect" || s.group == "Run1Sect") continue;
+        std::string name;
+        if (!s.group.empty()) name = std::string(s.group) + "(" + std::to_string(s.groupIndex) + ").";
+        name += std::string(s.name);
+        if (s.nameIndex >= 0) name += "(" + std::to_string(s.nameIndex) + ")";
+        FieldDef<RacerRec> f = racerRecField(name);
+        if (f.width != s.width || f.kind != s.kind)
+            throw std::logic_error("The racer record's field " + name + " of the " + std::string(l.tag) +
+                                   " layout is no longer held alike: convert it on its own.");
+        f.offset = s.offset;
+        t.push_back(std::move(f));
+    }
     return t;
 }
 
@@ -71,34 +99,10 @@ FieldTable<RacerRec> olderTimesTable(int times, int points) {
 RacerRec convertRacer(RacerFileVersion v, const std::uint8_t* b, int curRun) {
     RacerRec r;  // blank: Card, Club ... spaces, Factor neutral, Run1Sect blank
     const bool first = v == RacerFileVersion::First;
-    r.Start1 = rec::getText(b, 0, 3);
-    r.Start2 = rec::getText(b, 3, 3);
-    r.Cat = rec::getText(b, 6, 3);
-    r.Bib = rec::getText(b, 9, 4);
-    r.Name = rec::getText(b, 13, 30);
-    if (first) {
-        r.NatClb = rec::getText(b, 43, 5);
-    } else {
-        r.Card = rec::getText(b, 43, 7);
-        r.NatClb = rec::getText(b, 50, 5);
-        r.Club = rec::getText(b, 55, 5);
-        r.Birth = rec::getText(b, 60, 4);
-        r.CatText = rec::getText(b, 64, 3);
-        r.ParaClass = rec::getText(b, 67, 10);
-        r.Factor = rec::getText(b, 77, 10);
-    }
-    // The times stand 39 bytes earlier in the first version; the timing
-    // points follow them there, and follow Total in the later ones.
-    static const FieldTable<RacerRec> firstTimes = olderTimesTable(87 - 39, 157);
-    static const FieldTable<RacerRec> laterTimes = olderTimesTable(87, 196);
-    decodeFields(first ? firstTimes : laterTimes, b, r);
-    const int stat = v == RacerFileVersion::V002 ? 882 : v == RacerFileVersion::V001 ? 476 : 437;
-    r.Stat1 = rec::getText(b, stat, 3);
-    r.Stat2 = rec::getText(b, stat + 3, 3);
-    r.Edit1 = rec::getText(b, stat + 6, 1);
-    r.Edit2 = rec::getText(b, stat + 7, 1);
-    r.FinFlg = rec::getInt16(b, stat + 8);
-    r.FinPos = rec::getInt16(b, stat + 10);
+    static const FieldTable<RacerRec> fromV002 = carriedFields(kV002);
+    static const FieldTable<RacerRec> fromV001 = carriedFields(kV001);
+    static const FieldTable<RacerRec> fromFirst = carriedFields(kFirst);
+    decodeFields(v == RacerFileVersion::V002 ? fromV002 : v == RacerFileVersion::V001 ? fromV001 : fromFirst, b, r);
 
     // Older records kept one block of timing points: those of the run being
     // timed. Before and during run 1 the combined values are the run-1 ones;
@@ -141,17 +145,17 @@ FileResult<RacerFileVersion> versionOf(fileio::BinaryFile& f) {
     auto capped = [&](RacerFileVersion v, int recordSize) -> FileResult<RacerFileVersion> {
         const long long most = static_cast<long long>(kRacerFileLastRecord) * recordSize;
         if (n > most)
-            return FileStatus::failure("The racer file " + quoted(f.path()) + " holds " + std::to_string(n) +
+            return FileStatus::failure("The racer file " + inQuotes(f.path()) + " holds " + std::to_string(n) +
                                        " bytes, more than the " + std::to_string(most) + " of the " +
                                        std::to_string(kRacerFileLastRecord) +
                                        " racers its bibs can reach: it is not read.");
         return v;
     };
     if (tagAt(head, RacerRec::kVersionAt, RacerRec::kVersion)) return capped(RacerFileVersion::V003, RacerRec::kSize);
-    if (tagAt(head, 894, "V002") && n % kV002Size == 0) return capped(RacerFileVersion::V002, kV002Size);
-    if (tagAt(head, 488, "V001") && n % kV001Size == 0) return capped(RacerFileVersion::V001, kV001Size);
-    if (n % kFirstSize == 0 && looksLikeFirstVersion(head)) return capped(RacerFileVersion::First, kFirstSize);
-    return FileStatus::failure("The file " + quoted(f.path()) +
+    if (tagAt(head, kV002) && n % kV002.size == 0) return capped(RacerFileVersion::V002, kV002.size);
+    if (tagAt(head, kV001) && n % kV001.size == 0) return capped(RacerFileVersion::V001, kV001.size);
+    if (n % kFirst.size == 0 && looksLikeFirstVersion(head)) return capped(RacerFileVersion::First, kFirst.size);
+    return FileStatus::failure("The file " + inQuotes(f.path()) +
                                " is not a racer file of any version this program reads; it was left as it is.");
 }
 
@@ -160,7 +164,7 @@ FileResult<RacerFileVersion> versionOf(fileio::BinaryFile& f) {
 FileResult<RacerFileVersion> detectRacerFileVersion(const std::string& racerPath) {
     auto f = fileio::BinaryFile::open(racerPath, false, false);
     if (!f && fileio::nothingAt(racerPath))
-        return FileStatus::failure("The racer file " + quoted(racerPath) + " does not exist.");
+        return FileStatus::failure("The racer file " + inQuotes(racerPath) + " does not exist.");
     if (!f) return f.status();
     return versionOf(*f);
 }
@@ -179,15 +183,23 @@ FileStatus UpgradeRacerFile(const std::string& racerPath, int curRun) {
         RacerRec racer = convertRacer(v, file->data() + r * static_cast<std::size_t>(oldSize), curRun);
         encodeRacerRec(racer, image.data() + r * RacerRec::kSize);
     }
-    // The original stays as the "OLD" file; the racer file is replaced only
-    // once the whole converted file is written.
+    // The original is copied to the "OLD" file for the length of the
+    // conversion; the racer file is replaced only once the whole converted
+    // file is written, and the copy goes once it has. A conversion that
+    // fails leaves the racer file as it was (and the copy beside it).
     const std::string backup = raceSiblingPath(racerPath, std::string(written::RacerFileBackup.ext));
     if (auto st = fileio::copyFile(racerPath, backup); !st)
-        return FileStatus::failure("The racer file " + quoted(racerPath) +
+        return FileStatus::failure("The racer file " + inQuotes(racerPath) +
                                    " was not converted: its backup copy could not be made. " + st.message());
     if (auto st = fileio::replaceFile(racerPath, image); !st)
-        return FileStatus::failure("The racer file " + quoted(racerPath) + " was not converted and is unchanged. " +
+        return FileStatus::failure("The racer file " + inQuotes(racerPath) + " was not converted and is unchanged. " +
                                    st.message());
+    std::error_code gone;
+    std::filesystem::remove(fileSystemPath(backup), gone);
+    if (gone)
+        return FileStatus::failure("The racer file " + inQuotes(racerPath) +
+                                   " was converted, but the copy of the old file " + inQuotes(backup) +
+                                   " could not be removed: " + gone.message() + ". Remove it before going on.");
     return {};
 }
 
@@ -196,14 +208,14 @@ FileStatus checkFilesForTiming(const RaceSettings& s) {
     {
         auto f = fileio::BinaryFile::open(racePath, false, false);
         if (!f && fileio::nothingAt(racePath))
-            return FileStatus::failure("The race file " + quoted(racePath) + " does not exist.");
+            return FileStatus::failure("The race file " + inQuotes(racePath) + " does not exist.");
         if (!f) return f.status();
         auto size = f->size();
         if (!size) return size.status();
         // Each category's record and its best times come after the header.
         const long long needed = 3LL * std::max<int>(s.NumCats, 0) * kRaceRecordSize;
         if (*size % kRaceRecordSize != 0 || *size < std::max<long long>(needed, kRaceRecordSize))
-            return FileStatus::failure("The race file " + quoted(racePath) + " is damaged: it holds " +
+            return FileStatus::failure("The race file " + inQuotes(racePath) + " is damaged: it holds " +
                                        std::to_string(*size) + " bytes, not the records of its " +
                                        std::to_string(s.NumCats) + " categories. Nothing was timed.");
         // Every category record as a form wrote it: one blanked (zeros, 0xFF)
@@ -215,7 +227,7 @@ FileStatus checkFilesForTiming(const RaceSettings& s) {
             if (!got) return got.status();
             const std::string fault = categoryRecordFault(decodeCategoryRec(record.data()));
             if (!fault.empty())
-                return FileStatus::failure("The race file " + quoted(racePath) +
+                return FileStatus::failure("The race file " + inQuotes(racePath) +
                                            " is damaged: the record of category " + std::to_string(c) +
                                            " cannot have been written by the program (" + fault +
                                            "). Nothing was timed and the file is left as it is.");
@@ -224,19 +236,19 @@ FileStatus checkFilesForTiming(const RaceSettings& s) {
     const std::string path = racerFilePath(racePath);
     auto bf = fileio::BinaryFile::open(path, false, false);
     if (!bf && fileio::nothingAt(path))
-        return FileStatus::failure("The racer file " + quoted(path) + " does not exist. Nothing was timed.");
+        return FileStatus::failure("The racer file " + inQuotes(path) + " does not exist. Nothing was timed.");
     if (!bf) return FileStatus::failure(bf.status().message() + " Nothing was timed.");
     auto version = versionOf(*bf);
     if (!version) return version.status();
     if (*version != RacerFileVersion::V003) {
         if (*version == RacerFileVersion::Empty)
-            return FileStatus::failure("The racer file " + quoted(path) + " is empty. Nothing was timed.");
+            return FileStatus::failure("The racer file " + inQuotes(path) + " is empty. Nothing was timed.");
         return {};  // converted on its first read
     }
     auto size = bf->size();
     if (!size) return size.status();
     if (*size != static_cast<long long>(kRacerFileRecords) * RacerRec::kSize)
-        return FileStatus::failure("The racer file " + quoted(path) + " is damaged: it holds " + std::to_string(*size) +
+        return FileStatus::failure("The racer file " + inQuotes(path) + " is damaged: it holds " + std::to_string(*size) +
                                    " bytes, not the " + std::to_string(kRacerFileRecords) + " racers of " +
                                    std::to_string(RacerRec::kSize) + " bytes. Nothing was timed.");
     // Only each racer's category is looked at, straight from his record's bytes.
@@ -275,7 +287,7 @@ FileStatus checkFilesForTiming(const RaceSettings& s) {
             number = number * 10 + (c - '0');
         }
         if (!digits || number > s.NumCats)
-            return FileStatus::failure("The racer file " + quoted(path) + " is damaged: racer " + std::to_string(bib) +
+            return FileStatus::failure("The racer file " + inQuotes(path) + " is damaged: racer " + std::to_string(bib) +
                                        " names category \"" + TrimStr(rec::getText(record, catOffset, catWidth)) +
                                        "\", which the race does not have. Nothing was timed.");
     }
@@ -286,7 +298,7 @@ FileResult<RacerFile> RacerFile::open(const std::string& racerPath, int curRun, 
     auto bf = fileio::BinaryFile::open(racerPath, create);
     if (!bf) {
         if (!create && fileio::nothingAt(racerPath))
-            return FileStatus::failure("The racer file " + quoted(racerPath) + " does not exist.");
+            return FileStatus::failure("The racer file " + inQuotes(racerPath) + " does not exist.");
         return bf.status();
     }
     auto version = versionOf(*bf);
@@ -311,7 +323,7 @@ RacerFile& RacerFile::operator=(RacerFile&&) noexcept = default;
 RacerFile::~RacerFile() = default;
 
 FileResult<RacerRec> RacerFile::GetRacerRec(int n) {
-    if (!file_) return FileStatus::failure("The racer file " + quoted(path_) + " is not open.");
+    if (!file_) return FileStatus::failure("The racer file " + inQuotes(path_) + " is not open.");
     if (n < 1 || n > 32767)
         return FileStatus::failure("There is no racer record " + std::to_string(n) + " in the racer file.");
     std::uint8_t buf[RacerRec::kSize];
@@ -323,7 +335,7 @@ FileResult<RacerRec> RacerFile::GetRacerRec(int n) {
 }
 
 FileResult<int> RacerFile::readRecords(int first, int count, std::uint8_t* buf) {
-    if (!file_) return FileStatus::failure("The racer file " + quoted(path_) + " is not open.");
+    if (!file_) return FileStatus::failure("The racer file " + inQuotes(path_) + " is not open.");
     auto got = file_->readAt(static_cast<long long>(first - 1) * RacerRec::kSize, buf,
                              static_cast<std::size_t>(count) * RacerRec::kSize);
     if (!got) return got.status();
@@ -342,7 +354,7 @@ void RacerFile::racerFromBytes(const std::uint8_t* bytes, RacerRec& into) {
 }
 
 FileStatus RacerFile::PutRacerRec(int n, const RacerRec& racer, std::uint8_t* written) {
-    if (!file_) return FileStatus::failure("The racer file " + quoted(path_) + " is not open.");
+    if (!file_) return FileStatus::failure("The racer file " + inQuotes(path_) + " is not open.");
     if (n < 1 || n > 32767)
         return FileStatus::failure("There is no racer record " + std::to_string(n) + " in the racer file.");
     // Records between the end of the file and this one become blank racers.

@@ -96,10 +96,11 @@ inline constexpr int kRacerFileLastRecord = 32767;
 FileStatus checkFilesForTiming(const RaceSettings& s);
 
 // Converts a racer file of an older version to "V003" records. The original is
-// first copied to the racer path with extension "OLD" and stays there as the
-// backup; the converted records are written to a temporary file that then
-// replaces the racer file, so a failure leaves the racer file as it was. A
-// current or empty file is left alone; a foreign one is refused untouched.
+// first copied to the racer path with extension "OLD"; the converted records
+// are written to a temporary file that then replaces the racer file, so a
+// failure leaves the racer file as it was. Once it is replaced the copy is
+// removed: none remains after a conversion. A current or empty file is left
+// alone; a foreign one is refused untouched.
 FileStatus UpgradeRacerFile(const std::string& racerPath, int curRun);
 
 }  // namespace vexal

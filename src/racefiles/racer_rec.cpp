@@ -8,14 +8,13 @@
 #include <string_view>
 
 #include "common/text_routines.h"
+#include "racefiles/racer_layouts.h"
 
 namespace vexal {
 
 namespace {
 using R = RacerRec;
 using racerlayout::describeRacerRec;
-using racerlayout::describeRunTimes;
-using racerlayout::describeTimingPoint;
 }  // namespace
 
 void setRunStart(RacerRec& racer, int run, double timeOfDay) {
@@ -34,16 +33,6 @@ void ClearPointTimes(RacerRec& racer, int curRun) {
         racer.Run1Sect.fill(TimingPoint{});
         racer.SumSect.fill(SumPoint{});
     }
-}
-
-void addTimingPointFields(FieldTable<R>& t, const std::string& group, int k, int base, bool run1) {
-    FieldTableBuilder<R> b(t);
-    describeTimingPoint(b, group.c_str(), k, base, run1);
-}
-
-void addRunTimeFields(FieldTable<R>& t, int at) {
-    FieldTableBuilder<R> b(t);
-    describeRunTimes(b, at);
 }
 
 namespace {

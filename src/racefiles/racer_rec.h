@@ -2,7 +2,8 @@
 // The record of one racer in the racer file: record number = bib, "V003" in
 // its version field. Its layout is written once, in describeRacerRec below:
 // the field table, the codec, the record's size and the version's place are
-// all made from it. Texts hold exactly their field's width in
+// all made from it. It must be the released layout of its version tag
+// (racer_layouts.h): a changed record takes a new tag. Texts hold exactly their field's width in
 // characters (UTF-8 in memory); a time of day of -1.0 means no time.
 
 #include <algorithm>
@@ -298,14 +299,6 @@ private:
     std::vector<std::pair<int, int>> spans_;  // [from, to) in the record's bytes, neighbours joined
     std::vector<std::string RacerRec::*> texts_;
 };
-
-// Adds the run-time fields S1Tod .. Total, a block laid out alike in every
-// version of the racer file; at is S1Tod's offset.
-void addRunTimeFields(FieldTable<RacerRec>& t, int at);
-
-// Adds the five fields of timing point k of Sect (of Run1Sect when run1),
-// the point standing at base.
-void addTimingPointFields(FieldTable<RacerRec>& t, const std::string& group, int k, int base, bool run1);
 
 // Codec of the current record: exactly RacerRec::kSize bytes. Made from the
 // same layout as racerRecFields(), with the members reached directly instead

@@ -35,11 +35,8 @@ std::string withoutControls(const std::string& text) {
 
 }  // namespace
 
-ActivityPrinter::ActivityPrinter(Boxes& boxes, PrinterSelection& selection) : boxes_(boxes), sel_(selection) {}
-
-void ActivityPrinter::setPrinter(Printer& printer) {
-    printer_ = &printer;
-}
+ActivityPrinter::ActivityPrinter(Boxes& boxes, PrinterSelection& selection, Printer& printer)
+    : boxes_(boxes), sel_(selection), printer_(printer) {}
 
 void ActivityPrinter::ListPrinters() {
     sel_.PrinterList = {std::string()};
@@ -48,7 +45,7 @@ void ActivityPrinter::ListPrinters() {
     sel_.PrinterIndex = -1;
     current_.clear();
     std::string defaultName;
-    std::vector<std::string> names = printer_->installedPrinters(defaultName);
+    std::vector<std::string> names = printer_.installedPrinters(defaultName);
     if (names.empty()) return;
     sel_.PrinterName = defaultName;
     current_ = defaultName;
@@ -62,7 +59,7 @@ void ActivityPrinter::ListPrinters() {
 
 int ActivityPrinter::SelectPrinter(const std::string& name) {
     std::string unused;
-    std::vector<std::string> names = printer_->installedPrinters(unused);
+    std::vector<std::string> names = printer_.installedPrinters(unused);
     const std::string wanted = TrimStr(name);
     for (size_t i = 0; i < names.size(); ++i) {
         if (TrimStr(names[i]) != wanted) continue;
@@ -79,7 +76,7 @@ void ActivityPrinter::PrintRaw(const std::string& text) {
         notRecognised();
         return;
     }
-    if (!printer_->printRawJob(current_, "Vexal", singleByteText(withoutControls(text)) + "\r\n")) notRecognised();
+    if (!printer_.printRawJob(current_, "Vexal", singleByteText(withoutControls(text)) + "\r\n")) notRecognised();
 }
 
 void ActivityPrinter::PrintActivityLine(const std::string& text) {

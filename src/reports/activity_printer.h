@@ -29,13 +29,12 @@ struct PrinterSelection {
 
 class ActivityPrinter {
 public:
-    ActivityPrinter(Boxes& boxes, PrinterSelection& selection);
+    // printer: the printers of the PC.
+    ActivityPrinter(Boxes& boxes, PrinterSelection& selection, Printer& printer);
     ActivityPrinter(const ActivityPrinter&) = delete;
     ActivityPrinter& operator=(const ActivityPrinter&) = delete;
 
-    // The printers of the PC; without one no printer exists.
-    void setPrinter(Printer& printer);
-    Printer& printer() { return *printer_; }
+    Printer& printer() { return printer_; }
     const PrinterSelection& selection() const { return sel_; }
 
     // Lists the installed printers once at start-up: PrinterList,
@@ -74,8 +73,7 @@ public:
 private:
     Boxes& boxes_;
     PrinterSelection& sel_;
-    NoPrinters none_;
-    Printer* printer_ = &none_;
+    Printer& printer_;
     std::string current_;
 };
 

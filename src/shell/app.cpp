@@ -1,5 +1,7 @@
 #include "shell/app.h"
 
+#include <stdexcept>
+
 #include "common/path_routines.h"
 #include "common/text_routines.h"
 #include "common/written_names.h"
@@ -33,7 +35,7 @@ AppLinks& completed(AppLinks& l) {
 }  // namespace
 
 App::App(UiPort& ui_, SettingsStore& settings_, Clock& clock_, EventPump& pump_, HttpClient& http_, Shell& shell_,
-         ShellServices& services_, AppEnvironment environment_, AppLinks appLinks)
+         Printer& printers, ShellServices& services_, AppEnvironment environment_, AppLinks appLinks)
     : ui(ui_),
       settings(settings_),
       clock(clock_),
@@ -48,7 +50,17 @@ App::App(UiPort& ui_, SettingsStore& settings_, Clock& clock_, EventPump& pump_,
       boards(race),
       deviceNotices(boxes),
       devices(DeviceLinks{*links.TComm, *links.TSock, *links.DComm, *links.MComm}, race, boards, clock_, pump_,
-              deviceNotices) {}
+              deviceNotices),
+      activity(boxes, state, printers) {}
+
+void App::showIn(ShellView& view) {
+    view_ = &view;
+}
+
+ShellView& App::view() const {
+    if (!view_) throw std::logic_error("The App's windows were used before the program gave them (App::showIn).");
+    return *view_;
+}
 
 void App::ClearDisplay1() {
     boards.ClearDisplay1([this] { saveRaceHeader(Course::Blue); });
@@ -70,7 +82,7 @@ void App::SetMenuSteps(const MenuSteps& steps) {
 }
 
 void App::ApplyMenuState() {
-    if (view_) view_->applyMenuState(state.Steps);
+    view().applyMenuState(state.Steps);
 }
 
 void App::refreshUnlessLadder() {
@@ -78,7 +90,7 @@ void App::refreshUnlessLadder() {
 }
 
 void App::returnToMainMenu() {
-    if (view_) view_->loadMainMenu();
+    view().loadMainMenu();
     state.MenuActive = true;
     refreshUnlessLadder();
     focusBack();
@@ -95,7 +107,7 @@ void App::saveRaceHeader(Course course) {
 }
 
 void App::focusBack() {
-    if (view_) view_->focusMainWindow();
+    view().focusMainWindow();
 }
 
 // ---- Main menu entries ----
@@ -105,7 +117,7 @@ void App::RaceEntry(int n) {
     state.CommandsEnabled = true;
     race.SyncOffset = 0;
     services.RaceChoice(hotKeyFree(2300 + n));
-    if (view_) view_->setMainCaption(mainCaption());
+    view().setMainCaption(mainCaption());
     if (state.CommandsEnabled) {
         refreshUnlessLadder();
         focusBack();

@@ -94,8 +94,9 @@ enum class StartupResult { Running, Ended };
 
 class App {
 public:
+    // printers: the printers of the PC, for activity printing.
     App(UiPort& ui, SettingsStore& settings, Clock& clock, EventPump& pump, HttpClient& http, Shell& shell,
-        ShellServices& services, AppEnvironment environment, AppLinks appLinks = {});
+        Printer& printers, ShellServices& services, AppEnvironment environment, AppLinks appLinks = {});
     App(const App&) = delete;
     App& operator=(const App&) = delete;
 
@@ -127,11 +128,14 @@ public:
     ShellState state;
     NeighbourState neighbours;
     // The timing log and activity printing, over the printer choice in state.
-    ActivityPrinter activity{boxes, state};
+    ActivityPrinter activity;
 
-    // The windows; set by the program before Main (tests set a recorder).
-    void setView(ShellView* view) { view_ = view; }
-    ShellView* view() const { return view_; }
+    // The windows: the main window is made over the App, so it is given
+    // here once it is made, before Main (tests give a recorder). The App's
+    // steps use it without asking whether it is there: Main, and any step
+    // taken before the windows were given, throws std::logic_error.
+    void showIn(ShellView& view);
+    ShellView& view() const;
 
     // ---- Start-up and shut-down ----
     // Runs the start-up: version texts, folders, language, splash, update

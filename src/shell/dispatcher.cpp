@@ -131,7 +131,7 @@ void App::DoMenuCommand(const std::string& caption) {
                 if (services.ChooseRun()) startTiming();
                 break;
             case StepExit:
-                if (view_) view_->closeMainWindow();
+                view().closeMainWindow();
                 break;
         }
         return;
@@ -160,7 +160,7 @@ void App::DoMenuCommand(const std::string& caption) {
 
 void App::unloadMainMenu() {
     if (!state.MenuActive) return;
-    if (view_) view_->unloadMainMenu();
+    view().unloadMainMenu();
     state.MenuActive = false;
 }
 
@@ -215,13 +215,11 @@ void App::syncTimeStep() {
 }
 
 void App::startTiming() {
-    if (view_) view_->showMenuBars(false);
+    view().showMenuBars(false);
     RefreshMenuState();
-    if (view_) {
-        view_->unloadMainMenu();
-        state.MenuActive = false;
-        view_->showTimingBars(true);
-    }
+    view().unloadMainMenu();
+    state.MenuActive = false;
+    view().showTimingBars(true);
     services.LoadTimingScreen();
 }
 
@@ -234,11 +232,9 @@ void App::exitTiming() {
     int answer = state.ExitWithoutQuestion ? 1 : services.ExitRun();
     if (answer < 1) return;
     services.UnloadTimingScreen();
-    if (view_) {
-        view_->showTimingBars(false);
-        view_->showMenuBars(true);
-        view_->loadMainMenu();
-    }
+    view().showTimingBars(false);
+    view().showMenuBars(true);
+    view().loadMainMenu();
     state.MenuActive = true;
     if (answer == 2) {
         services.ResultsOutput();

@@ -47,17 +47,6 @@ BibQueryTexts bibQueryTexts(const Texts& texts, const std::string& header, int d
 
 BibQuery::BibQuery(Boxes& boxes, const RaceSettings& race, BibQueryBox& box) : boxes_(boxes), race_(race), box_(box) {}
 
-std::optional<std::string> TypedAnswerBibBox::askBibQuery(const BibQueryTexts& t) {
-    std::string prompt = TrimStr(t.QueryTitle);
-    prompt += (prompt.empty() ? "" : "\r") + t.QueryPrompt;
-    if (!t.QueryFooter.empty()) prompt += "\r" + t.QueryFooter;
-    std::string answer;
-    const int button =
-        boxes_.InputQuery(prompt, "", 4, 4, 0, answer, t.QueryHeader, boxes_.texts().ResText(textid::Okay));
-    if (button == 0) return std::nullopt;
-    return answer;
-}
-
 int BibQuery::AskBibOrCat(const std::string& header) {
     const BibQueryTexts t = bibQueryTexts(boxes_.texts(), header, race_.DualType);
     QueryBibText.clear();

@@ -33,17 +33,6 @@ public:
     virtual std::optional<std::string> askBibQuery(const BibQueryTexts& texts) = 0;
 };
 
-// The common typed-answer box of the operator's boxes: where the question is
-// asked where the program's query box is not at hand.
-class TypedAnswerBibBox final : public BibQueryBox {
-public:
-    explicit TypedAnswerBibBox(Boxes& boxes) : boxes_(boxes) {}
-    std::optional<std::string> askBibQuery(const BibQueryTexts& texts) override;
-
-private:
-    Boxes& boxes_;
-};
-
 class BibQuery {
 public:
     BibQuery(Boxes& boxes, const RaceSettings& race, BibQueryBox& box);

@@ -29,7 +29,7 @@ void RaceWorkflow::refreshMenuState() {
 }
 
 void RaceWorkflow::focusMainWindow() {
-    if (app.view()) app.view()->focusMainWindow();
+    app.view().focusMainWindow();
 }
 
 void RaceWorkflow::backToMainMenu() {
@@ -37,7 +37,7 @@ void RaceWorkflow::backToMainMenu() {
     // race choice's panel goes, and the main menu stays away (its steps
     // would run behind the screen on the function keys).
     if (app.services.LadderScreenShown()) {
-        if (app.view()) app.view()->closePanel();
+        app.view().closePanel();
         return;
     }
     app.returnToMainMenu();
@@ -48,7 +48,7 @@ void RaceWorkflow::unloadRaceParms() {
 }
 
 void RaceWorkflow::updateCaption() {
-    if (app.view()) app.view()->setMainCaption(app.mainCaption());
+    app.view().setMainCaption(app.mainCaption());
 }
 
 bool RaceWorkflow::commandsEnabled() {
@@ -115,11 +115,11 @@ std::optional<std::string> RaceWorkflow::ParallelWindows::chooseLayoutFile(const
 
 // The plan of run 2 is shown on the main menu while it is confirmed.
 void RaceWorkflow::Run2Windows::showPlan(const std::vector<std::string>& lines) {
-    if (r_.app.view()) r_.app.view()->showPlanList(lines);
+    r_.app.view().showPlanList(lines);
 }
 
 void RaceWorkflow::Run2Windows::hidePlan() {
-    if (r_.app.view()) r_.app.view()->hidePlanList();
+    r_.app.view().hidePlanList();
 }
 
 // The live results start run 2 afresh as they start a newly opened race.

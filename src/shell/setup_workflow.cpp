@@ -54,7 +54,7 @@ void SetupWorkflow::refreshMenuState() {
 }
 
 void SetupWorkflow::clearRaceCaption() {
-    if (app.view()) app.view()->setMainCaption(app.mainCaption());
+    app.view().setMainCaption(app.mainCaption());
 }
 
 bool SetupWorkflow::timingActive() {

@@ -84,6 +84,8 @@ bool App::chooseLanguage(bool& firstRun) {
 }
 
 StartupResult App::Main() {
+    // A program whose windows were not given stops here, before any step.
+    view();
     state.VersionText = makeVersionText(VersionMajor, VersionMinor, VersionRevision);
     state.StatusPanelCount = 10;
     state.FitFormsOn = true;
@@ -105,7 +107,7 @@ StartupResult App::Main() {
         // An error was passed over before the operator first met the
         // program: show the main window at once so the program is seen to run.
         errors.ErrFlag = 0;
-        if (view_) view_->showMainWindow();
+        view().showMainWindow();
         state.MenuActive = true;
         refreshUnlessLadder();
         focusBack();
@@ -114,18 +116,15 @@ StartupResult App::Main() {
     bool updateTaken = false;
     ok = runStep([&] { texts.CheckLanguage(textid::ProgramName); }) && runStep([&] { state.RunFileMsgId = 1254; }) &&
          runStep([&] { services.ResetAllDefaults(); }) && runStep([&] {
-             if (!view_) return;
              SplashInfo info;
              info.productName = texts.ResText(textid::ProgramName);
              info.company = "Vexal Timing";
              info.platform = environment.platformName;
              info.version = texts.ResText(1002) + " " + makeVersionNumber(VersionMajor, VersionMinor, VersionRevision);
              info.description = texts.hasText(1003) ? texts.ResText(1003) : std::string();
-             view_->showSplash(info);
+             view().showSplash(info);
          }) &&
-         runStep([&] {
-             if (view_) view_->pauseMs(200);
-         }) &&
+         runStep([&] { view().pauseMs(200); }) &&
          runStep([&] {
              UpdateStatus check(http, shell, ui, settings);
              check.timeoutMs = updateTimeoutMs;
@@ -136,7 +135,7 @@ StartupResult App::Main() {
 
     ok = runStep([&] { state.BestTextWidth = 48; }) && runStep([&] { texts.LoadMsgTable(); }) &&
          runStep([&] { state.SendOnCourseInfo = true; }) && runStep([&] {
-             if (view_) view_->showMainWindow();
+             view().showMainWindow();
              state.MenuActive = true;
              refreshUnlessLadder();
              focusBack();

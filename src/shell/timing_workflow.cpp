@@ -18,14 +18,12 @@ TimingWorkflow::TimingWorkflow(App& app_, TimingWindows& windows, ResultPause& p
     : app(app_),
       bibQuery(app_.boxes, app_.race, windows),
       core(TimingCoreParts{app_.race, app_.devices, app_.boards, app_.boxes, app_.texts, app_.clock, *this, *this,
-                           app_.neighbours.TimingCommand, *this, app_.state.SendOnCourseInfo}),
+                           app_.neighbours.TimingCommand, *this, app_.state.SendOnCourseInfo,
+                           // The live results go out through the main window's live socket.
+                           app_.links.LTSock.get(), &app_.pump}),
+      pickLists(core, windows),
       windows_(windows),
       pause_(pause) {}
-
-void TimingWorkflow::install() {
-    // The live results link goes out through the main window's live socket.
-    core.live.attach(app.links.LTSock.get(), &app.pump);
-}
 
 void TimingWorkflow::LoadTimingScreen() {
     core.live.VersionNumber = app.state.VersionNumber;
@@ -94,11 +92,6 @@ bool TimingWorkflow::runCommand(const std::string& code, std::string& line) {
     return false;
 }
 
-void TimingWorkflow::setPickListView(PickListView* view) {
-    pickLists.setView(view);
-    pickListWindows_ = view != nullptr;
-}
-
 void TimingWorkflow::playSound(const std::string& name) {
     app.ui.playSound(name);
 }
@@ -111,8 +104,7 @@ int TimingWorkflow::askBibOrCat(const std::string& header, std::string& queryTex
 
 std::string TimingWorkflow::pickPulse(const std::vector<std::string>& lines, const std::string& caption,
                                       const std::string& notes, const std::string& clearCaption) {
-    if (pickListWindows_) return pickLists.PickPulse(lines, caption, notes, clearCaption);
-    return core.pickFromBoxes(lines, caption, notes);
+    return pickLists.PickPulse(lines, caption, notes, clearCaption);
 }
 
 void TimingWorkflow::pauseBeforeResult(std::int64_t ms) {

@@ -18,9 +18,9 @@ class App;
 
 // The program's windows around timing: the timing screen, shown over the
 // session (which its start loads, and whose ticks it then drives) and taken
-// down again, and the query box the pulse routines and the editor ask a bib
-// or a category in.
-class TimingWindows : public BibQueryBox {
+// down again, the query box the pulse routines and the editor ask a bib or
+// a category in, and the category, bib and stacked-pulse lists.
+class TimingWindows : public BibQueryBox, public PickListView {
 public:
     virtual void showTimingScreen(TimingSession& session) = 0;
     virtual void hideTimingScreen() = 0;
@@ -63,14 +63,8 @@ public:
     // The operator's keys and mouse on the timing screen; their commands go
     // through the App's dispatcher.
     ScreenInput input{core, *this};
-    // The category, bib and stacked-pulse lists.
-    PickLists pickLists{core};
-    // The lists' windows; the stacked-pulse pick then uses them too (without
-    // them it is asked in the boxes' pick list).
-    void setPickListView(PickListView* view);
-
-    // Sends the live results out through the main window's live socket.
-    void install();
+    // The category, bib and stacked-pulse lists, shown in the windows.
+    PickLists pickLists;
 
     // The shell's timing services: the timing screen's load and unload, the
     // corrected time of day of the main menu's clock and the first board's
@@ -125,7 +119,6 @@ public:
 private:
     TimingWindows& windows_;
     ResultPause& pause_;
-    bool pickListWindows_ = false;
     // F2: the current category's racers through the timing log, so on the
     // activity printer.
     void printCategoryList();

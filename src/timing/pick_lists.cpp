@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "common/boxes.h"
 #include "common/text_routines.h"
 #include "timing/screen_input.h"
 #include "timing/timing_core.h"
@@ -16,6 +17,14 @@ std::string right4(const std::string& text) {
 }
 
 }  // namespace
+
+std::string pickPulseInBoxes(Boxes& boxes, const std::vector<std::string>& lines, const std::string& caption,
+                             const std::string& notes) {
+    const std::string prompt = notes.empty() ? caption : caption + "\n" + notes;
+    std::string chosen = boxes.PickFromList(prompt, lines, 1);
+    // Okay with nothing chosen gives a blank.
+    return chosen == " " ? std::string{} : chosen;
+}
 
 std::vector<std::string> categoryEntries(int numCats) {
     std::vector<std::string> out;
@@ -49,17 +58,16 @@ int entryIndex(const std::vector<std::string>& entries, const std::string& value
 // ---- Shown by the loop ----
 
 void PickLists::ShowBibList() {
-    if (view_) view_->showBibList();
+    view_.showBibList(*this);
 }
 
 void PickLists::ShowCatList() {
-    if (view_) view_->showCatList();
+    view_.showCatList(*this);
 }
 
 std::string PickLists::PickPulse(const std::vector<std::string>& lines, const std::string& caption,
                                  const std::string& notes, const std::string& clearCaption) {
-    if (!view_) return {};
-    return view_->showPulseList(lines, caption, notes, clearCaption);
+    return view_.showPulseList(*this, lines, caption, notes, clearCaption);
 }
 
 // ---- The forms' rules ----
@@ -117,7 +125,7 @@ void PickLists::catButton() {
     if (core_.parts.race.DualType == 1) {
         // The next parallel race: In Gate with bib 0, typed once the list closed.
         core_.loop.CommandBib = "0";
-        if (view_) view_->sendKey(vk::F1);
+        view_.sendKey(vk::F1);
     } else {
         core_.loop.CommandBib = "GetCat";
     }

@@ -13,21 +13,29 @@
 
 namespace vexal {
 
+class Boxes;
 class TimingCore;
+class PickLists;
 
 // The forms, shown modally over the main window. Each calls back into the
-// PickLists it was shown by.
+// PickLists it is shown by (lists).
 class PickListView {
 public:
     virtual ~PickListView() = default;
-    virtual void showCatList() = 0;
-    virtual void showBibList() = 0;
+    virtual void showCatList(PickLists& lists) = 0;
+    virtual void showBibList(PickLists& lists) = 0;
     // The stacked lines; the line picked, "" for none (or after a dump).
-    virtual std::string showPulseList(const std::vector<std::string>& lines, const std::string& caption,
-                                      const std::string& notes, const std::string& clearCaption) = 0;
+    virtual std::string showPulseList(PickLists& lists, const std::vector<std::string>& lines,
+                                      const std::string& caption, const std::string& notes,
+                                      const std::string& clearCaption) = 0;
     // A key (Windows code) sent to the active window once the list closed.
     virtual void sendKey(int keyCode) = 0;
 };
+
+// The stacked-pulse pick where no list window is: the lines in the boxes'
+// pick list (the caption and the notes as its prompt); "" when none was picked.
+std::string pickPulseInBoxes(Boxes& boxes, const std::vector<std::string>& lines, const std::string& caption,
+                             const std::string& notes);
 
 // "Cat " and the number right-aligned in 4; the categories 1..numCats.
 std::vector<std::string> categoryEntries(int numCats);
@@ -41,9 +49,8 @@ int entryIndex(const std::vector<std::string>& entries, const std::string& value
 
 class PickLists {
 public:
-    explicit PickLists(TimingCore& core) : core_(core) {}
-
-    void setView(PickListView* view) { view_ = view; }
+    // view: the lists' windows.
+    PickLists(TimingCore& core, PickListView& view) : core_(core), view_(view) {}
 
     // The loop's command step opens them and waits until they close.
     void ShowBibList();
@@ -76,7 +83,7 @@ public:
 private:
     bool yes(const std::string& prompt);
     TimingCore& core_;
-    PickListView* view_ = nullptr;
+    PickListView& view_;
 };
 
 }  // namespace vexal

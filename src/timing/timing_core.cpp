@@ -1,11 +1,14 @@
 #include "timing/timing_core.h"
 
+#include "timing/pick_lists.h"
+
 namespace vexal {
 
 TimingCore::TimingCore(TimingCoreParts p)
     : parts(std::move(p)),
       ranking(parts.race, blue, red, parts.boxes, *this, parts.clock),
-      live(LiveParts{parts.race, ranking, parts.boxes, parts.texts, parts.clock, *this}),
+      live(LiveParts{parts.race, ranking, parts.boxes, parts.texts, parts.clock, *this, parts.liveSocket,
+                     parts.livePump}),
       gate(ranking, parts.boxes),
       ops(parts.race, ranking, gate, loop, parts.clock, parts.texts, *this),
       pulses(parts.race, ranking, gate, parts.boxes, *this, live, ops, loop, parts.clock, parts.services),
@@ -157,10 +160,7 @@ void TimingCore::reset() {
 
 std::string TimingCore::pickFromBoxes(const std::vector<std::string>& lines, const std::string& caption,
                                       const std::string& notes) {
-    const std::string prompt = notes.empty() ? caption : caption + "\n" + notes;
-    std::string chosen = parts.boxes.PickFromList(prompt, lines, 1);
-    // Okay with nothing chosen gives a blank.
-    return chosen == " " ? std::string{} : chosen;
+    return pickPulseInBoxes(parts.boxes, lines, caption, notes);
 }
 
 }  // namespace vexal

@@ -56,6 +56,10 @@ struct TimingCoreParts {
     TimingDesk& desk;
     // The live link sends on-course information (the operator's setting).
     const bool& sendOnCourseInfo;
+    // The live link's socket to the manager and the pump its waits run
+    // (see LiveParts): none where the program has no live link.
+    Link* liveSocket;
+    EventPump* livePump;
 };
 
 // The core keeps the Blue course's run lines (its finish rank table) that a

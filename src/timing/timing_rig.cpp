@@ -4,7 +4,8 @@
 
 namespace vexal {
 
-TimingRig::TimingRig(UiPort& ui_, ReplayClock& clock_, TimingServices* services, Link* timerSocket, EventPump* pump)
+TimingRig::TimingRig(UiPort& ui_, ReplayClock& clock_, TimingServices* services, Link* timerSocket, EventPump* pump,
+                     Link* liveSocket, EventPump* livePump)
     : ui(ui_),
       clock(clock_),
       texts(ui_, store),
@@ -20,7 +21,7 @@ TimingRig::TimingRig(UiPort& ui_, ReplayClock& clock_, TimingServices* services,
       setup(
           race, boxes, clock_, [](int) { return 1; }, *this),
       core(TimingCoreParts{race, devices, boards, boxes, texts, clock_, host, services ? *services : ownServices,
-                           TimingCommand, *this, SendOnCourseInfo}) {
+                           TimingCommand, *this, SendOnCourseInfo, liveSocket, livePump}) {
     texts.LoadButtonTexts();
     texts.LoadMsgTable();
     ownServices.session = &session;

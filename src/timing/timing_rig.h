@@ -71,9 +71,11 @@ class TimingRig : public TimingDesk, private SetupHooks {
 public:
     // timerSocket: the timer's TCP link (default the replay link, which then
     // stands for the serial port too); pump: what runs events during device
-    // waits (default the replay clock's step).
+    // waits (default the replay clock's step); liveSocket and livePump: the
+    // live link's socket to the manager and what runs events while it waits
+    // (default none: the rig has no live link).
     TimingRig(UiPort& ui, ReplayClock& clock, TimingServices* services = nullptr, Link* timerSocket = nullptr,
-              EventPump* pump = nullptr);
+              EventPump* pump = nullptr, Link* liveSocket = nullptr, EventPump* livePump = nullptr);
 
     UiPort& ui;
     ReplayClock& clock;

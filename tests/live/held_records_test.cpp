@@ -15,6 +15,7 @@
 #include "racefiles/race_file.h"
 #include "ranking/race_folder.h"
 #include "support/finish_key.h"
+#include "support/live_course_view.h"
 #include "support/live_timing_side.h"
 
 namespace vexal {
@@ -40,7 +41,7 @@ TEST(HeldRosterLines, AreTheLinesOfTheWholeRecords) {
     RaceFolder race({"1-8", "9-12"});
     race.s.cat(1).CatBibPad = 0;
     race.s.cat(2).CatBibPad = 8;
-    LiveLink held{LiveParts{race.s, *race.ranking, race.boxes, race.texts, race.clock, kTimingSide}};
+    LiveLink held{LiveParts{race.s, *race.ranking, race.boxes, race.texts, race.clock, kTimingSide, nullptr, nullptr}};
     std::mt19937 random(7);
     const std::vector<std::string> names = {"Anna Berg", "Jürg Öberli", "Racer 4", "Zoë Ñúñez-Łódź", "", "a,{b}"};
     const std::vector<std::string> times = {"", "  61.20  ", "1:01.20", "0.29", "120.456"};
@@ -80,7 +81,7 @@ TEST(HeldRosterLines, AreTheLinesOfTheWholeRecords) {
         const std::string before = line == 1 ? std::string() : held.LiveRosterText;
         StampedRacer stamped(r, stamps[static_cast<size_t>(bib)]);
         held.AddHeldRosterLine(line, bib, category, stamped);
-        LiveLink fresh{LiveParts{race.s, *race.ranking, race.boxes, race.texts, race.clock, kTimingSide}};
+        LiveLink fresh{LiveParts{race.s, *race.ranking, race.boxes, race.texts, race.clock, kTimingSide, nullptr, nullptr}};
         fresh.AddRosterLine(1, bib, category, r);
         ASSERT_EQ(held.LiveRosterText,
                   before + "{" + std::to_string(line + 9) + "}" + fresh.LiveRosterText.substr(4))
@@ -145,12 +146,12 @@ TEST(HeldRosterLines, ARecordChangedInAnyOneFieldGivesTheLineOfTheNewRecord) {
         race.s.CurRun = static_cast<std::int16_t>(run);
         for (const auto& f : racerRecFields()) {
             SCOPED_TRACE("run " + std::to_string(run) + ", " + f.name);
-            LiveLink held{LiveParts{race.s, *race.ranking, race.boxes, race.texts, race.clock, kTimingSide}};
+            LiveLink held{LiveParts{race.s, *race.ranking, race.boxes, race.texts, race.clock, kTimingSide, nullptr, nullptr}};
             RacerRec r = rosterRacer();
             held.AddRosterLine(1, 3, 1, r);
             changeField(f, r, '7');
             held.AddRosterLine(1, 3, 1, r);
-            LiveLink fresh{LiveParts{race.s, *race.ranking, race.boxes, race.texts, race.clock, kTimingSide}};
+            LiveLink fresh{LiveParts{race.s, *race.ranking, race.boxes, race.texts, race.clock, kTimingSide, nullptr, nullptr}};
             fresh.AddRosterLine(1, 3, 1, r);
             EXPECT_EQ(held.LiveRosterText, fresh.LiveRosterText);
         }
@@ -223,13 +224,15 @@ TEST(HeldBuildRecords, BuildAsARankingThatReadsEveryRecordAfresh) {
     race.s.best(Course::Blue).TopBib[3] = 6;
     ASSERT_TRUE(SaveRaceHdr(race.s, Course::Blue).ok());
 
-    LiveLink keptLive{LiveParts{race.s, *race.ranking, race.boxes, race.texts, race.clock, kTimingSide}};
-    Ranking kept(race.s, race.blue, race.red, race.boxes, keptLive, race.clock);
+    LiveLink keptLive{LiveParts{race.s, *race.ranking, race.boxes, race.texts, race.clock, kTimingSide, nullptr, nullptr}};
+    test::LiveCourseView keptView(keptLive);
+    Ranking kept(race.s, race.blue, race.red, race.boxes, keptView, race.clock);
     auto compare = [&](int category, const std::string& step) {
         kept.BuildRunList(Course::Blue, category);
         CourseTables blue{Course::Blue}, red{Course::Red};
-        LiveLink freshLive{LiveParts{race.s, *race.ranking, race.boxes, race.texts, race.clock, kTimingSide}};
-        Ranking fresh(race.s, blue, red, race.boxes, freshLive, race.clock);
+        LiveLink freshLive{LiveParts{race.s, *race.ranking, race.boxes, race.texts, race.clock, kTimingSide, nullptr, nullptr}};
+        test::LiveCourseView freshView(freshLive);
+        Ranking fresh(race.s, blue, red, race.boxes, freshView, race.clock);
         fresh.BuildRunList(Course::Blue, category);
         expectSameBuild(kept, keptLive, fresh, freshLive, step);
     };
@@ -321,8 +324,9 @@ TEST(HeldBuildRecords, ARecordChangedInAnyOneFieldBuildsAsAfresh) {
     }
     race.s.CurCat[0] = 1;
     ASSERT_TRUE(SaveRaceHdr(race.s, Course::Blue).ok());
-    LiveLink keptLive{LiveParts{race.s, *race.ranking, race.boxes, race.texts, race.clock, kTimingSide}};
-    Ranking kept(race.s, race.blue, race.red, race.boxes, keptLive, race.clock);
+    LiveLink keptLive{LiveParts{race.s, *race.ranking, race.boxes, race.texts, race.clock, kTimingSide, nullptr, nullptr}};
+    test::LiveCourseView keptView(keptLive);
+    Ranking kept(race.s, race.blue, race.red, race.boxes, keptView, race.clock);
     char letter = 'A';
     for (const int run : {1, 2}) {
         race.s.CurRun = static_cast<std::int16_t>(run);
@@ -335,8 +339,9 @@ TEST(HeldBuildRecords, ARecordChangedInAnyOneFieldBuildsAsAfresh) {
             race.writeRecord(4, r);
             kept.BuildRunList(Course::Blue, 1);
             CourseTables blue{Course::Blue}, red{Course::Red};
-            LiveLink freshLive{LiveParts{race.s, *race.ranking, race.boxes, race.texts, race.clock, kTimingSide}};
-            Ranking fresh(race.s, blue, red, race.boxes, freshLive, race.clock);
+            LiveLink freshLive{LiveParts{race.s, *race.ranking, race.boxes, race.texts, race.clock, kTimingSide, nullptr, nullptr}};
+            test::LiveCourseView freshView(freshLive);
+        Ranking fresh(race.s, blue, red, race.boxes, freshView, race.clock);
             fresh.BuildRunList(Course::Blue, 1);
             expectSameBuild(kept, keptLive, fresh, freshLive, "run " + std::to_string(run) + ", " + f.name);
         }

@@ -23,7 +23,6 @@ protected:
         race.s.cat(1).CatCodex = "XY7100";
         race.s.cat(2).CatCodex = "NONE";
         race.s.CurCat[0] = 1;
-        live.attach(&link, nullptr);
         live.LiveLinkOpen = live.ConnectLiveLink();
     }
     // Racer with his run-1 (and run-2) result.
@@ -51,7 +50,7 @@ protected:
     test::RaceFolder race;
     KeptLink link;
     test::LiveSide side;
-    LiveLink live{LiveParts{race.s, *race.ranking, race.boxes, race.texts, race.clock, side}};
+    LiveLink live{LiveParts{race.s, *race.ranking, race.boxes, race.texts, race.clock, side, &link, nullptr}};
 };
 
 TEST_F(LiveStandings, RunOneRanksTimesAndStatusesWithTheirDifferences) {

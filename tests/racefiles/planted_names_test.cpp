@@ -112,9 +112,10 @@ TEST_F(PlantedNamesTest, NothingIsWrittenThroughWhatStandsAtANameOfTheRacesFiles
 }
 
 // A race file or racer file of an older version is converted when the race is
-// opened, its original kept first under the backup's name. Whatever stands
-// at that name is never written through, and a backup that cannot be made
-// leaves the old file as it was: never converted without its backup.
+// opened, its original copied first under the backup's name (the race file's
+// stays there, the racer file's goes once the conversion is done). Whatever
+// stands at that name is never written through, and a backup that cannot be
+// made leaves the old file as it was: never converted without its backup.
 TEST_F(PlantedNamesTest, NothingIsWrittenThroughWhatStandsAtAnUpgradeBackup) {
     struct Road {
         written::Name name;
@@ -122,6 +123,7 @@ TEST_F(PlantedNamesTest, NothingIsWrittenThroughWhatStandsAtAnUpgradeBackup) {
         std::string other;   // another of the race's files
         std::function<void()> makeOld;
         std::function<FileStatus()> open;
+        bool backupStays;  // the copy is still there once the file is converted
     };
     auto oldRaceFile = [&] {
         ASSERT_TRUE(SaveRaceHdr(race, Course::Blue).ok());
@@ -149,7 +151,8 @@ TEST_F(PlantedNamesTest, NothingIsWrittenThroughWhatStandsAtAnUpgradeBackup) {
              auto r = LoadRaceHdr(opened, 0, Course::Blue, 0);
              opened.heldFiles.drop();
              return r ? FileStatus() : r.status();
-         }},
+         },
+         true},
         {written::RacerFileBackup, "", "race",
          [&] {
              ASSERT_TRUE(SaveRaceHdr(race, Course::Blue).ok());
@@ -160,7 +163,8 @@ TEST_F(PlantedNamesTest, NothingIsWrittenThroughWhatStandsAtAnUpgradeBackup) {
              auto r = ReadRacerRec(race, 1);
              race.heldFiles.drop();
              return r ? FileStatus() : r.status();
-         }},
+         },
+         false},
     };
     const Plant plants[] = {Plant::LinkOut, Plant::LinkToAnotherRaceFile, Plant::HardLink, Plant::Fifo, Plant::Folder};
     std::ostringstream table;
@@ -186,8 +190,10 @@ TEST_F(PlantedNamesTest, NothingIsWrittenThroughWhatStandsAtAnUpgradeBackup) {
                 kept = kept && same;
             }
             const bool refusedNamingIt = !st.ok() && st.message().find(name) != std::string::npos;
-            const bool replaced = st.ok() && fs::is_regular_file(fs::symlink_status(name)) &&
-                                  fs::hard_link_count(name) == 1 && TempDir::readFile(name) == original;
+            const bool replaced = st.ok() && (road.backupStays ? fs::is_regular_file(fs::symlink_status(name)) &&
+                                                                     fs::hard_link_count(name) == 1 &&
+                                                                     TempDir::readFile(name) == original
+                                                               : !fs::exists(fs::symlink_status(name)));
             EXPECT_TRUE(refusedNamingIt || replaced) << (st.ok() ? "written" : st.message());
             // Refused: the old file is as it was, to be converted once the
             // name is free.
@@ -197,7 +203,7 @@ TEST_F(PlantedNamesTest, NothingIsWrittenThroughWhatStandsAtAnUpgradeBackup) {
             table << road.name.what << " (" << road.name.ext << road.suffix << ") | " << plantName(plant)
                   << " | victims " << (kept ? "kept" : "CHANGED") << " | "
                   << (refusedNamingIt ? "refused, the file named"
-                      : replaced      ? "replaced by an ordinary file"
+                      : replaced      ? (road.backupStays ? "replaced by an ordinary file" : "replaced, then removed")
                                       : "NEITHER")
                   << "\n";
             race.heldFiles.drop();

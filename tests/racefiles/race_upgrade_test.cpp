@@ -456,9 +456,11 @@ TEST_F(RaceUpgradeDetail, V003BestTimesGetTheNewSlotsEmpty) {
                 EXPECT_EQ(b.TopTime[k], 60.0 + static_cast<double>(k - 1));
                 EXPECT_EQ(b.TopBib[k], 20 + static_cast<int>(k) - 1);
             }
+            // The slots a V003 list lacks: 99999.99, not the 99999.999 of a
+            // slot emptied by the program.
             for (std::size_t k = 11; k <= 15; ++k) {
-                EXPECT_EQ(b.BestTime[k], 99999.999);
-                EXPECT_EQ(b.TopTime[k], 99999.999);
+                EXPECT_EQ(b.BestTime[k], 99999.99);
+                EXPECT_EQ(b.TopTime[k], 99999.99);
                 EXPECT_EQ(b.BestBib[k], 0);
             }
             EXPECT_EQ(b.BestTimesText, "BTTEXT      ");

@@ -346,7 +346,7 @@ protected:
     std::string vxl = dir.file("GS.VXL");
 };
 
-TEST_P(RacerUpgradeTest, OpensConvertedWithTheOldFileKept) {
+TEST_P(RacerUpgradeTest, OpensConvertedAndLeavesNoCopyOfTheOldFile) {
     const OldKind k = GetParam();
     const bool first = k == OldKind::First;
     Bytes original = oldRacerFile(k, 3);
@@ -385,17 +385,17 @@ TEST_P(RacerUpgradeTest, OpensConvertedWithTheOldFileKept) {
     ASSERT_EQ(now.size(), 3u * kRec);
     for (int rr = 1; rr <= 3; ++rr)
         EXPECT_EQ(test::txtAt(now, static_cast<std::size_t>(rr - 1) * kRec + kVersionAt, 4), "V003");
-    EXPECT_EQ(test::readBytes(raceSiblingPath(vxl, "OLD")), original);
+    // The copy of the old file lasts only as long as the conversion.
+    EXPECT_FALSE(std::filesystem::exists(raceSiblingPath(vxl, "OLD")));
     auto r1 = ReadRacerRec(vxl, 1, 1);
     ASSERT_TRUE(r1.ok());
     EXPECT_EQ(r1->TotalKey, "00059.99 ");  // the better of 61.23 and 59.99
 
-    // Opened again: current, not converted a second time (the backup still
-    // holds the old file, the file its converted bytes).
+    // Opened again: current, not converted a second time.
     auto f = RacerFile::open(vxl, 1, false);
     ASSERT_TRUE(f.ok());
     EXPECT_EQ(test::readBytes(vxl), now);
-    EXPECT_EQ(test::readBytes(raceSiblingPath(vxl, "OLD")), original);
+    EXPECT_FALSE(std::filesystem::exists(raceSiblingPath(vxl, "OLD")));
 }
 
 TEST_P(RacerUpgradeTest, DuringRunTwoTheOldPointsAreTheRunBeingTimed) {

@@ -27,7 +27,7 @@ protected:
     Boxes boxes{ui, texts, errors};
     PrinterSelection sel;
     ScriptedPrinter printer;
-    ActivityPrinter activity{boxes, sel};
+    ActivityPrinter activity{boxes, sel, printer};
     TempDir dir;
     std::string race = dir.file("Cup.cfg");
 
@@ -35,7 +35,6 @@ protected:
         texts.LoadButtonTexts();
         printer.installed = {"Office", "Timing Desk "};
         printer.defaultName = "Office";
-        activity.setPrinter(printer);
         activity.ListPrinters();
     }
     std::string log() const { return TempDir::readFile(dir.file("Cup.log")); }

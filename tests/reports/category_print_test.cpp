@@ -66,7 +66,7 @@ protected:
     Boxes boxes{ui, texts, errors};
     PrinterSelection sel;
     ScriptedPrinter printer;
-    ActivityPrinter activity{boxes, sel};
+    ActivityPrinter activity{boxes, sel, printer};
     TempDir dir;
     RaceSettings race;
 
@@ -81,7 +81,6 @@ protected:
         for (int bib = 1; bib <= 60; ++bib)
             ASSERT_TRUE(WriteRacerRec(race, bib, racer(bib, "Racer " + std::to_string(bib), "", "")).ok());
         printer.installed = {"Desk Laser", "Generic / Text Only"};
-        activity.setPrinter(printer);
         activity.ListPrinters();
         sel.LogOnly = 0;
         sel.PrinterIndex = activity.SelectPrinter("Desk Laser");

@@ -357,9 +357,8 @@ TEST(SyncTime, CancelInAnyQuestionEndsWithoutTheForm) {
 TEST(SyncTime, PrinterChoice) {
     DispatchFixture f;
     // "Office" is offered but no longer installed.
-    ScriptedPrinter printers;
+    ScriptedPrinter& printers = f.printers;
     printers.installed = {"Spare", "Timing Desk"};
-    f.app->activity.setPrinter(printers);
     f.app->state.PrinterList = {"Office", "Timing Desk"};
     f.app->state.DefaultPrinterNo = 2;
     f.ui.buttonAnswers = {1, 2};

@@ -40,7 +40,6 @@ struct EditingFixture : ShellFixture, EditingWindows {
         races = std::make_unique<RaceWorkflow>(*app, dialogs, timing->core, stepsWithoutWizard(), parallelFormsAlone(), layoutFormAlone());
         services.races = races.get();
         services.timing = timing.get();
-        timing->install();
         editing = std::make_unique<EditingWorkflow>(*app, *timing, raceHeader, reportWindows, *this);
         services.editing = editing.get();
         const std::string club = dir.file("Club") + "/";

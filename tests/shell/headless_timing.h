@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "shell/timing_workflow.h"
+#include "shell/typed_answer_bib_box.h"
 
 namespace vexal::test {
 
@@ -28,6 +29,20 @@ public:
         }
         return TypedAnswerBibBox(*boxes).askBibQuery(texts);
     }
+    // No list windows: the category and bib lists are counted, and a stacked
+    // pulse is picked in the boxes' pick list.
+    int catLists = 0, bibLists = 0;
+    void showCatList(PickLists&) override { ++catLists; }
+    void showBibList(PickLists&) override { ++bibLists; }
+    std::string showPulseList(PickLists&, const std::vector<std::string>& lines, const std::string& caption,
+                              const std::string& notes, const std::string&) override {
+        if (!boxes) {
+            ADD_FAILURE() << "a pulse was picked before the screen knew the App's boxes";
+            return {};
+        }
+        return pickPulseInBoxes(*boxes, lines, caption, notes);
+    }
+    void sendKey(int) override {}
 };
 
 template <class TestClock>

@@ -31,7 +31,6 @@ TEST(LimitsWorkflow, TheTimingLoopsF3OpensTheLimitsOfTheOpenRace) {
     RaceWorkflow races(*f.app, dialogs, timing.core, stepsWithoutWizard(), parallelFormsAlone(), layoutFormAlone());
     f.services.races = &races;
     f.services.timing = &timing;
-    timing.install();
     SetupWorkflow setup(*f.app, races);
     ScriptedLimitsWindow window;
     LimitsWorkflow limits(*f.app, timing, setup.setup, window);

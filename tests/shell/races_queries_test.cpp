@@ -8,6 +8,7 @@
 #include "shell/choice_panel.h"
 #include "shell/queries.h"
 #include "shell/races_fixture.h"
+#include "shell/typed_answer_bib_box.h"
 
 namespace vexal::test {
 namespace {

@@ -82,7 +82,7 @@ struct Run2Program : ShellFixture {
     Run2Program() {
         englishChosen();
         EXPECT_EQ(app->Main(), StartupResult::Running);
-        app->setView(&plans);
+        app->showIn(plans);
         timing = std::make_unique<TimingWorkflow>(*app, screen, pause);
         races = std::make_unique<RaceWorkflow>(
             *app, dialogs, timing->core,

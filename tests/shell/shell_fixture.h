@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "reports/scripted_printer.h"
 #include "shell/app.h"
 #include "shell/headless_timing.h"
 #include "shell/scripted_services.h"
@@ -104,6 +105,8 @@ struct ShellFixture {
     RecordingShell shell;
     RecordingView view;
     ScriptedServices services;
+    // The PC's printers: none until a test lists some.
+    ScriptedPrinter printers;
     // The timing workflow's surroundings without windows.
     HeadlessTimingScreen screen;
     MovingPause<ScriptedClock> pause{clock};
@@ -116,8 +119,8 @@ struct ShellFixture {
         env.programFolder = (dir.path() / "bin").string();
         env.documentsFolder = (dir.path() / "Documents").string();
         env.platformName = "Test OS 1.0";
-        app = std::make_unique<App>(ui, settings, clock, clock, http, shell, services, env);
-        app->setView(&view);
+        app = std::make_unique<App>(ui, settings, clock, clock, http, shell, printers, services, env);
+        app->showIn(view);
         screen.boxes = &app->boxes;
         view.onClose = [this] { return app->QueryUnload(); };
     }

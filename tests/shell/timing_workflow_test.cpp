@@ -48,7 +48,6 @@ struct TimingWorkflowFixture : ShellFixture {
         races = std::make_unique<RaceWorkflow>(*app, dialogs, timing->core, stepsWithoutWizard(), parallelFormsAlone(), layoutFormAlone());
         services.races = races.get();
         services.timing = timing.get();
-        timing->install();
     }
 };
 
@@ -102,10 +101,9 @@ TEST(TimingWorkflow, TimingActivityGoesToTheLogAndToThePrinterTheOperatorChose) 
     } cases[] = {{1, false}, {2, true}};
     for (const auto& c : cases) {
         WiredProgram p;
-        ScriptedPrinter printer;
+        ScriptedPrinter& printer = p.printers;
         printer.installed = {"Desk Printer"};
         printer.defaultName = "Desk Printer";
-        p.app->activity.setPrinter(printer);
         p.app->activity.ListPrinters();
         p.ui.listAnswers.push_back(std::string("Desk Printer"));
         const std::string path = writeRace(p.dir, {.racers = 10});
@@ -554,7 +552,7 @@ TEST(TimingWorkflow, TheProgramsPauseBeforeABoardResultWaitsOnItsClock) {
     env.programFolder = (f.dir.path() / "bin").string();
     env.documentsFolder = (f.dir.path() / "Documents").string();
     env.platformName = "Test OS 1.0";
-    App app(f.ui, f.settings, clock, clock, f.http, f.shell, f.services, env);
+    App app(f.ui, f.settings, clock, clock, f.http, f.shell, f.printers, f.services, env);
     // The program's pause, as the program builds it.
     ClockPause programPause(clock);
     HeadlessTimingScreen screen;

@@ -31,6 +31,9 @@ struct WiredProgram {
     RecordingView view;
     ScriptedServices services;
     ScriptedDialogs dialogs;
+    // The PC's printers: none until a test lists some, or the ones given.
+    ScriptedPrinter printers;
+    Printer& printerPort;
     ReplayLink* timer = nullptr;
     ReplayLink* display = nullptr;
     ReplayLink* matrix = nullptr;  // the second board's port
@@ -43,7 +46,10 @@ struct WiredProgram {
     std::unique_ptr<TimingWorkflow> timing;
     std::unique_ptr<RaceWorkflow> races;
 
-    WiredProgram() {
+    // printersOfThePc: the printers the program is given (its own scripted
+    // ones when none).
+    explicit WiredProgram(Printer* printersOfThePc = nullptr)
+        : printerPort(printersOfThePc ? *printersOfThePc : printers) {
         clock.setMsOfDay(10 * 3600 * 1000);
         settings.saveSetting("Settings", "Languages", "0");
         settings.saveSetting("Settings", "Language", "0");
@@ -61,15 +67,14 @@ struct WiredProgram {
         auto second = std::make_unique<ReplayLink>(clock);
         matrix = second.get();
         links.MComm = std::move(second);
-        app = std::make_unique<App>(ui, settings, clock, clock, http, shell, services, env, std::move(links));
-        app->setView(&view);
+        app = std::make_unique<App>(ui, settings, clock, clock, http, shell, printerPort, services, env, std::move(links));
+        app->showIn(view);
         screen.boxes = &app->boxes;
         EXPECT_EQ(app->Main(), StartupResult::Running);
         timing = std::make_unique<TimingWorkflow>(*app, screen, pause);
         races = std::make_unique<RaceWorkflow>(*app, dialogs, timing->core, stepsWithoutWizard(), parallelFormsAlone(), layoutFormAlone());
         services.races = races.get();
         services.timing = timing.get();
-        timing->install();
     }
     void tick() {
         timing->session.Timer1();

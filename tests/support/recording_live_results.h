@@ -9,6 +9,33 @@
 
 namespace vexal {
 
+// No live link runs: it stays closed, takes nothing and sends nothing, so
+// every call but the answers does nothing.
+class ClosedLiveResults : public LiveResultsPort {
+public:
+    bool linkOpen() const override { return false; }
+    bool blocked(int) const override { return false; }
+    bool PostLiveResult(const std::string&, const std::string&, const std::string&, const std::string&, int,
+                        const std::string&, const std::string&, const std::string&) override {
+        return false;
+    }
+    void UpdateStandingsList(const std::string&, int) override {}
+    void SendStandings(int) override {}
+    void connectForTiming() override {}
+    void timingSetUp() override {}
+    void pollLink() override {}
+    bool beginSections(const std::string&) override { return false; }
+    void LivePointPassed(int, int, const std::string&) override {}
+    bool takesPoints() const override { return false; }
+    void LiveSectionPoint(int) override {}
+    void endSections(bool) override {}
+    void LiveRacerAtStart(const std::string&) override {}
+    void LiveFinishPoint() override {}
+    void setLiveChanged() override {}
+    void heartbeat() override {}
+    void screenClosed() override {}
+};
+
 // The timing screen's own link is not this one: the set-up, the sections
 // and the heartbeat are left to the closed link's bodies and not recorded.
 class RecordingLiveResults : public ClosedLiveResults {

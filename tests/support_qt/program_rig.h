@@ -11,6 +11,7 @@
 #include <utility>
 
 #include "app/program.h"
+#include "platform/cups_printer.h"
 #include "platform/qt_clock.h"
 #include "platform/qt_ui_port.h"
 #include "racefiles/race_file.h"
@@ -72,6 +73,10 @@ struct ProgramRig {
     ScriptedHttp http;
     RecordingShell shell;
     TappedLinks links;
+    // The PC's printers: those CUPS lists, as the program's, unless a test
+    // gives its own before build().
+    CupsPrinter cups;
+    Printer* printers = &cups;
     std::unique_ptr<Program> program;
 
     // The language chosen, so start-up asks none.
@@ -88,7 +93,8 @@ struct ProgramRig {
         return env;
     }
     Program& build() {
-        program = std::make_unique<Program>(ProgramPorts{ui, settings, clock, http, shell, environment(), links});
+        program =
+            std::make_unique<Program>(ProgramPorts{ui, settings, clock, http, shell, environment(), links, *printers});
         return *program;
     }
     // The open race becomes one live category (codex XY7100) whose bibs 101

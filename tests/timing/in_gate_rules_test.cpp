@@ -40,9 +40,9 @@ TEST(InGateRules, ARacerPutInTheGateIsToldToTheLiveManagerOnTheNextTick) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        TimingRace race({.racers = 4});
         KeptLink manager;
-        race.startLive(manager);
+        TimingRace race({.racers = 4}, &manager);
+        race.startLive();
         ASSERT_EQ(gateBib(race), "1");
         if (c.before > 0) {
             race.command("F1", std::to_string(c.before));

@@ -9,6 +9,7 @@
 #include "common/text_routines.h"
 #include "live/live_link.h"
 #include "racefiles/race_file.h"
+#include "support/kept_link.h"
 #include "timing/timing_race.h"
 
 namespace vexal::test {
@@ -34,9 +35,9 @@ TEST(LiveCourseMoves, AMoveInsideASectionLeavesTheLiveSectionInTheNewOrder) {
     };
     for (const LiveMoveCase& c : cases) {
         SCOPED_TRACE(c.what);
-        TimingRace race;
-        ReplayLink manager(race.clock);
-        race.startLive(manager);
+        KeptLink manager;
+        TimingRace race({}, &manager);
+        race.startLive();
         race.pulse("C0", tod(10, 1, 0));
         race.pulse("C0", tod(10, 1, 30));
         race.pulse("C0", tod(10, 2, 0));

@@ -22,9 +22,9 @@ std::string startSection(const KeptLink& manager) {
 }
 
 TEST(LiveFalseStartRules, TheStartShowsTheRacerTakenBackAsNextAndTheOneBeforeAsLast) {
-    TimingRace race({.racers = 4});
     KeptLink manager;
-    race.startLive(manager);
+    TimingRace race({.racers = 4}, &manager);
+    race.startLive();
     race.pulse("C0", tod(10, 1, 0));
     race.pulse("C0", tod(10, 1, 30));
     for (int i = 0; i < 5; ++i) race.tick();

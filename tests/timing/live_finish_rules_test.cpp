@@ -21,9 +21,9 @@ int framesOf(const KeptLink& manager, const std::string& kind) {
 }
 
 TEST(LiveFinishRules, EachNewFinisherIsPostedOnceAndAgainWhenTimingStartsAgain) {
-    TimingRace race({.racers = 4});
     KeptLink manager;
-    race.startLive(manager);
+    TimingRace race({.racers = 4}, &manager);
+    race.startLive();
     race.pulse("C0", tod(10, 1, 0));
     race.pulse("C0", tod(10, 1, 30));
     for (int i = 0; i < 5; ++i) race.tick();

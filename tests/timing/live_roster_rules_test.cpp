@@ -40,8 +40,8 @@ TEST(LiveRosterRules, AFinishSendsTheRunsRosterInStartOrderInEitherRun) {
     for (const int runNo : {1, 2}) {
         SCOPED_TRACE("run " + std::to_string(runNo));
         // Bibs 7, 3, 12 and 5 start run 1 in this order, each faster than the one before.
-        TimingRace race({.racers = 4, .bibs = {7, 3, 12, 5}});
         KeptLink manager;
+        TimingRace race({.racers = 4, .bibs = {7, 3, 12, 5}}, &manager);
         if (runNo == 2) {
             race.start();
             race.openCourses();
@@ -53,7 +53,7 @@ TEST(LiveRosterRules, AFinishSendsTheRunsRosterInStartOrderInEitherRun) {
             makeRunTwo(race.rig.race.RaceFilePath);
             ASSERT_TRUE(race.rig.openRace(race.rig.race.RaceFilePath).ok());
         }
-        race.startLive(manager);
+        race.startLive();
         ASSERT_EQ(race.rig.race.CurRun, runNo);
         race.pulse("C0", tod(11, 1, 0));
         race.pulse("C1", tod(11, 1, 52, 31));

@@ -44,9 +44,22 @@ TEST(PickListEntries, CategoriesAndBibsAreListedInNumericOrder) {
     EXPECT_EQ(bibEntries(two, 5), (std::vector<std::string>{"Bib   12", "Bib   14"}));
 }
 
+// A view that records the key sent after the list closed.
+struct KeyView : PickListView {
+    std::vector<int> keys;
+    void showCatList(PickLists&) override {}
+    void showBibList(PickLists&) override {}
+    std::string showPulseList(PickLists&, const std::vector<std::string>&, const std::string&, const std::string&,
+                              const std::string&) override {
+        return {};
+    }
+    void sendKey(int keyCode) override { keys.push_back(keyCode); }
+};
+
 struct Lists {
     TimingRace race;
-    PickLists lists{race.rig.core};
+    KeyView view;
+    PickLists lists{race.rig.core, view};
     explicit Lists(const RaceSpec& spec) : race(spec) { race.start(); }
 };
 
@@ -117,24 +130,11 @@ TEST(PickLists, OnTwoCoursesTheListsAreTheActiveCourses) {
     EXPECT_NE(shown[0], shown[1]) << "each course lists its own racers";
 }
 
-// A view that records the key sent after the list closed.
-struct KeyView : PickListView {
-    std::vector<int> keys;
-    void showCatList() override {}
-    void showBibList() override {}
-    std::string showPulseList(const std::vector<std::string>&, const std::string&, const std::string&,
-                              const std::string&) override {
-        return {};
-    }
-    void sendKey(int keyCode) override { keys.push_back(keyCode); }
-};
-
 TEST(PickLists, InAParallelRaceTheButtonReadsRaceAndLoadsTheNextRace) {
     for (int dualType : {1, 2}) {
         SCOPED_TRACE("kind " + std::to_string(dualType));
         Lists l({.racers = 6, .raceType = 3, .dualType = dualType});
-        KeyView view;
-        l.lists.setView(&view);
+        const KeyView& view = l.view;
         EXPECT_EQ(l.lists.catButtonCaption(), "&Race");
         l.lists.catButton();
         if (dualType == 1) {

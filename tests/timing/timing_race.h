@@ -282,13 +282,17 @@ public:
     ScriptedUi ui;
     ReplayClock clock;
     RecordingServices services;
-    TimingRig rig{ui, clock, &services};
+    TimingRig rig;
     TimerSimulator timy;
     TimingSession& session = rig.session;
     TimingRunState& run = rig.run;
     PulseLoopState& loop = rig.loop;
 
-    explicit TimingRace(const RaceSpec& spec = {}) : timy(spec.timer) {
+    // liveSocket: the live link's socket to the manager, which the test
+    // holds (none: the race has no live link); livePump: what runs events
+    // while the link waits on it.
+    explicit TimingRace(const RaceSpec& spec = {}, Link* liveSocket = nullptr, EventPump* livePump = nullptr)
+        : rig(ui, clock, &services, nullptr, nullptr, liveSocket, livePump), timy(spec.timer) {
         clock.setMsOfDay(10 * 3600 * 1000);
         const std::string path = writeRace(dir, spec);
         const auto opened = rig.openRace(path);
@@ -306,14 +310,13 @@ public:
         ASSERT_FALSE(session.setUpFailed());
     }
     // Timing with the live link on, sending to the live manager's socket
-    // that the test holds, and the courses opened.
-    void startLive(Link& manager) {
+    // the race was given, and the courses opened.
+    void startLive() {
         RaceSettings& s = rig.race;
         s.LiveLinkOn = true;
         s.LivePcAddress = "127.0.0.1";
         s.cat(1).CatCodex = "XY7100";
         ASSERT_TRUE(SaveRaceHdr(s, Course::Blue).ok());
-        rig.core.live.attach(&manager, nullptr);
         start();
         openCourses();
         ASSERT_TRUE(rig.core.live.LiveLinkOpen);

@@ -13,8 +13,9 @@ namespace {
 constexpr int LoadingRacers = 2626;
 }
 
-ImportProgressWindow::ImportProgressWindow(const Texts& texts, ErrorState& errors)
+ImportProgressWindow::ImportProgressWindow(const Texts& texts, ErrorState& errors, QWidget* mainWindow)
     : texts_(texts), window_(texts, errors) {
+    window_.setMainWindow(mainWindow);
     window_.setCancellable(textid::Cancel);
 }
 

@@ -8,9 +8,9 @@ namespace vexal {
 
 class ImportProgressWindow : public ImportProgress {
 public:
-    ImportProgressWindow(const Texts& texts, ErrorState& errors);
-    // The main window the progress window stands over.
-    void setMainWindow(QWidget* window) { window_.setMainWindow(window); }
+    // mainWindow: the main window the progress window stands over (none:
+    // it stands on its own, as over a form tested alone).
+    ImportProgressWindow(const Texts& texts, ErrorState& errors, QWidget* mainWindow);
     bool showProgress(int done, int total) override;
     void closeProgress() override { window_.close(); }
     ProgressWindow& window() { return window_; }

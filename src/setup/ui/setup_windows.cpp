@@ -9,7 +9,8 @@
 
 namespace vexal {
 
-SetupWindows::SetupWindows(QWidget* mainWindow, QMdiArea* mdi) : main_(mainWindow), mdi_(mdi) {}
+SetupWindows::SetupWindows(RaceSetup& setup, QWidget* mainWindow, QMdiArea* mdi)
+    : setup_(setup), main_(mainWindow), mdi_(mdi) {}
 
 SetupWindows::~SetupWindows() {
     delete parmsWindow_.data();
@@ -17,13 +18,12 @@ SetupWindows::~SetupWindows() {
 }
 
 void SetupWindows::showRaceParms(RaceParmsForm&) {
-    if (!setup_) return;
     if (parms_) {
         parms_->syncFromModel();
         parms_->show();
         return;
     }
-    parms_ = new frmRaceParms(*setup_);
+    parms_ = new frmRaceParms(setup_);
     if (mdi_) {
         parmsWindow_ = mdi_->addSubWindow(parms_, Qt::FramelessWindowHint);
         parmsWindow_->setAttribute(Qt::WA_DeleteOnClose);
@@ -53,8 +53,7 @@ void SetupWindows::categoryFormChanged() {
 }
 
 void SetupWindows::showCategoryForm(CategoryForm&) {
-    if (!setup_) return;
-    frmCategory dialog(*setup_, main_);
+    frmCategory dialog(setup_, main_);
     category_ = &dialog;
     ++categoryOpenings_;
     dialog.exec();

@@ -19,10 +19,10 @@ class frmCategory;
 
 class SetupWindows : public SetupView {
 public:
-    SetupWindows(QWidget* mainWindow, QMdiArea* mdi);
+    // setup: the set-up the forms show; mdi: the main window's work area
+    // (none: each form is a window of its own).
+    SetupWindows(RaceSetup& setup, QWidget* mainWindow, QMdiArea* mdi);
     ~SetupWindows() override;
-    // The set-up the forms show; set once the App has built it.
-    void setSetup(RaceSetup* setup) { setup_ = setup; }
 
     void showRaceParms(RaceParmsForm& form) override;
     void closeRaceParms() override;
@@ -37,9 +37,9 @@ public:
     int categoryOpenings() const { return categoryOpenings_; }
 
 private:
+    RaceSetup& setup_;
     QWidget* main_;
     QMdiArea* mdi_;
-    RaceSetup* setup_ = nullptr;
     QPointer<frmRaceParms> parms_;
     QPointer<QMdiSubWindow> parmsWindow_;
     QPointer<frmCategory> category_;

@@ -39,7 +39,7 @@ void LadderWorkflow::refreshMenuState() {
 }
 
 void LadderWorkflow::createQualificationRace() {
-    if (app.view() && !screenUp_) app.view()->unloadMainMenu();
+    if (!screenUp_) app.view().unloadMainMenu();
     app.state.MenuActive = false;
     races.chooser.RaceChoice(app.hotKeyFree(LdrRace));
     // The race is made from the ladder screen, which stays up for the
@@ -116,17 +116,15 @@ void LadderWorkflow::ShowLadderScreen() {
 }
 
 void LadderWorkflow::keepLadderScreen() {
-    if (app.view()) {
-        app.view()->unloadMainMenu();
-        app.view()->showMenuBars(false);
-    }
+    app.view().unloadMainMenu();
+    app.view().showMenuBars(false);
     app.state.MenuActive = false;
 }
 
 void LadderWorkflow::leaveLadderScreen() {
     screen_.hideScreen();
     screenUp_ = false;
-    if (app.view()) app.view()->showMenuBars(true);
+    app.view().showMenuBars(true);
     // The main menu comes back with its steps free: the ladder race's
     // parameter form, made by the wizard before the ladder, held them, and
     // nothing holds them once the ladder screen is left.

@@ -163,19 +163,20 @@ void frmPickList::showEvent(QShowEvent* e) {
 
 // ---- The view ----
 
-void QtPickListView::showCatList() {
-    frmCats form(lists_, owner_);
+void QtPickListView::showCatList(PickLists& lists) {
+    frmCats form(lists, owner_);
     form.exec();
 }
 
-void QtPickListView::showBibList() {
-    frmBibs form(lists_, owner_);
+void QtPickListView::showBibList(PickLists& lists) {
+    frmBibs form(lists, owner_);
     form.exec();
 }
 
-std::string QtPickListView::showPulseList(const std::vector<std::string>& lines, const std::string& caption,
-                                          const std::string& notes, const std::string& clearCaption) {
-    frmPickList form(lists_, owner_);
+std::string QtPickListView::showPulseList(PickLists& lists, const std::vector<std::string>& lines,
+                                          const std::string& caption, const std::string& notes,
+                                          const std::string& clearCaption) {
+    frmPickList form(lists, owner_);
     if (!caption.empty()) form.setWindowTitle(QString::fromStdString(caption));
     if (!notes.empty()) form.lblNotes->setText(QString::fromStdString(notes));
     if (!clearCaption.empty()) form.cmdClear->setText(QString::fromStdString(clearCaption));

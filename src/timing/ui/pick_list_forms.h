@@ -65,15 +65,14 @@ private:
 // that has the keyboard once they closed.
 class QtPickListView : public PickListView {
 public:
-    QtPickListView(PickLists& lists, QWidget* owner) : lists_(lists), owner_(owner) {}
-    void showCatList() override;
-    void showBibList() override;
-    std::string showPulseList(const std::vector<std::string>& lines, const std::string& caption,
+    explicit QtPickListView(QWidget* owner) : owner_(owner) {}
+    void showCatList(PickLists& lists) override;
+    void showBibList(PickLists& lists) override;
+    std::string showPulseList(PickLists& lists, const std::vector<std::string>& lines, const std::string& caption,
                               const std::string& notes, const std::string& clearCaption) override;
     void sendKey(int keyCode) override;
 
 private:
-    PickLists& lists_;
     QPointer<QWidget> owner_;
 };
 

@@ -62,19 +62,22 @@ long residentKb() {
 // live-link socket.
 struct LiveTimedRace {
     test::ProgramRig program{"test_app_ui"};
-    test::TimingRace race;
+    // The program's own live-link socket.
+    Link* socket = builtSocket(program);
     QtPump pump;
-    Link* socket = nullptr;
+    test::TimingRace race{{}, socket, &pump};
+
+    static Link* builtSocket(test::ProgramRig& rig) {
+        rig.chooseLanguage();
+        return rig.build().app.links.LTSock.get();
+    }
 
     explicit LiveTimedRace(int port) {
-        program.chooseLanguage();
-        socket = program.build().app.links.LTSock.get();
         RaceSettings& s = race.rig.race;
         s.LiveLinkOn = true;
         s.LivePcAddress = "127.0.0.1";
         s.cat(1).CatCodex = "XY7100";
         EXPECT_TRUE(SaveRaceHdr(s, Course::Blue).ok());
-        live().attach(socket, &pump);
         live().LivePort = port;
     }
     LiveLink& live() { return race.rig.core.live; }

@@ -126,8 +126,14 @@ TEST(ProgramWiring, EveryHookOfTheWorkflowsIsTheProgramsOwn) {
     EXPECT_EQ(&p.utilityReports.hooks, static_cast<ReportHooks*>(&p.reportWindows));
     EXPECT_EQ(&p.utilityMenu.hooks, static_cast<UtilityMenuHooks*>(&p.utilitySteps));
 
-    // Activity lines go to the printers the PC has, not to "no printers".
-    EXPECT_EQ(&p.app.activity.printer(), static_cast<Printer*>(&p.cups));
+    // Activity lines go to the printers the PC has (those CUPS lists).
+    EXPECT_EQ(&p.app.activity.printer(), b.printers);
+    EXPECT_EQ(b.printers, static_cast<Printer*>(&b.cups));
+
+    // The main window, made over the App, is given to the App and the boxes
+    // before the start-up.
+    EXPECT_EQ(&p.app.view(), static_cast<ShellView*>(&p.window));
+    EXPECT_EQ(b.ui.mainWindow(), static_cast<QWidget*>(&p.window));
 }
 
 // A report's settings stand in the main menu's message list while the
@@ -216,12 +222,12 @@ TEST(ProgramWiring, Run2sStartOrderForgetsTheLiveResultsOfRun1) {
 // With activity printing on, the lines the timing core logs and the clock
 // synchronisation's lines both reach the printer and the race's log.
 TEST(ProgramWiring, TimingAndSynchronisationLogLinesReachTheActivityPrinter) {
-    BuiltProgram b;
-    Program& p = *b.program;
     ScriptedPrinter printer;
     printer.installed = {"Desk"};
     printer.defaultName = "Desk";
-    p.app.activity.setPrinter(printer);
+    ProgramRig b("test_app_ui");
+    b.printers = &printer;
+    Program& p = b.build();
     p.app.activity.ListPrinters();
     p.app.state.LogOnly = 0;
     p.app.state.PrinterIndex = p.app.activity.SelectPrinter("Desk");

@@ -25,7 +25,7 @@ protected:
         main.setObjectName("frmMain");
         main.setGeometry(100, 80, 1000, 700);
         main.show();
-        port.setMainWindow(&main);
+        port.standOver(main);
     }
     QtAppReady ready;
     QMainWindow main;

@@ -100,10 +100,9 @@ TEST(ScreenshotTest, QueryBoxFlashBoxAndFolderPicker) {
     main.setGeometry(40, 30, 1100, 720);
     main.show();
 
-    QtUiPort port;
-    port.setMainWindow(&main);
+    QtUiPort port(boxTextsOf(builtInTextSets().at(0)));
+    port.standOver(main);
     CoreBoxes core(port);
-    port.setTexts(&core.texts);
     BoxScript script(port);
 
     script.then([&](QDialog* d) {

@@ -20,7 +20,7 @@ protected:
         testQtApp("test_exchange_ui");
         ImportTest::SetUp();
     }
-    ImportProgressWindow window{texts, errors};
+    ImportProgressWindow window{texts, errors, nullptr};
     RacerImport withWindow{race, boxes, settings, services(), window};
 
     std::string longFile() {

@@ -57,7 +57,6 @@ protected:
             r.CatText = "U21";
             EXPECT_TRUE(WriteRacerRec(s, 100 + i, r).ok());
         }
-        live().attach(&socket, &pump);
         live().LivePort = manager.port();
         live().VersionNumber = "3.1.4";
     }
@@ -72,10 +71,10 @@ protected:
 
     QApplication& app = test::testQtApp("test_live_ui");
     std::vector<std::string> names{"Anna {Berg}", "Lea, Moser", "Eva\rHuber", "Mia Gruber", "Ida Wolf"};
-    test::TimingRace race{test::RaceSpec{.racers = 5, .intCount = 1, .raceType = 2}};
-    LiveManager manager;
     QtLiveLink socket;
     test::QtEventPump pump;
+    test::TimingRace race{test::RaceSpec{.racers = 5, .intCount = 1, .raceType = 2}, &socket, &pump};
+    LiveManager manager;
 };
 
 TEST_F(LiveRace, HeartbeatEveryTenSecondsWithTheCountsAndPointsInUse) {
@@ -326,7 +325,8 @@ TEST_F(LiveRace, EveryFiftiethClosedPollTriesToConnect) {
 TEST_F(LiveRace, AManagerThatTakesNoConnectionNeverHoldsTheTimingLoop) {
     for (const bool switchedOff : {false, true}) {
         SCOPED_TRACE(switchedOff ? "switched off" : "takes no connection");
-        test::TimingRace timed{test::RaceSpec{.racers = 5, .intCount = 1, .raceType = 2}};
+        QtLiveLink deafSocket;
+        test::TimingRace timed{test::RaceSpec{.racers = 5, .intCount = 1, .raceType = 2}, &deafSocket, &pump};
         test::DeafManager deaf;
         if (!switchedOff && !deaf.full()) {
             // The system answered every connection though none was accepted:
@@ -341,9 +341,7 @@ TEST_F(LiveRace, AManagerThatTakesNoConnectionNeverHoldsTheTimingLoop) {
         s.LivePcAddress = "127.0.0.1";
         s.cat(1).CatCodex = "XY7100";
         ASSERT_TRUE(SaveRaceHdr(s, Course::Blue).ok());
-        QtLiveLink deafSocket;
         LiveLink& link = timed.rig.core.live;
-        link.attach(&deafSocket, &pump);
         link.LivePort = deaf.port();
         if (switchedOff) {
             // Nothing listens on the port any more.

@@ -47,7 +47,6 @@ protected:
         reopen();
         loadNames(1, "1,Anna Berg\r\n2,Lea Moser\r\n3,Eva Huber\r\n");
         loadNames(2, "4,Mia Gruber\r\n5,Ida Wolf\r\n6,Zoe Kern\r\n");
-        live().attach(&socket, &pump);
         live().LivePort = manager.port();
     }
 
@@ -101,10 +100,10 @@ protected:
     }
 
     QApplication& app = test::testQtApp("test_live_ui");
-    test::TimingRace race{test::RaceSpec{.racers = 6}};
-    LiveManager manager;
     QtLiveLink socket;
     test::QtEventPump pump;
+    test::TimingRace race{test::RaceSpec{.racers = 6}, &socket, &pump};
+    LiveManager manager;
 };
 
 // Run 1 over two sessions. The first times racers 1 and 2 of category 1,

@@ -33,19 +33,18 @@ struct WindowedSetup {
     RaceSettings race;
     QMainWindow main;
     QMdiArea* mdi = new QMdiArea(&main);
-    SetupWindows windows;
     RecordingSetupShell shell;
     RaceSetup setup{race, boxes, clock, [](int) { return -1; }, shell};
+    SetupWindows windows;
     TempDir dir;
 
     // The windows in the work area, or each as a window of its own.
-    explicit WindowedSetup(bool workArea = true) : windows{&main, workArea ? mdi : nullptr} {
+    explicit WindowedSetup(bool workArea = true) : windows{setup, &main, workArea ? mdi : nullptr} {
         texts.LoadButtonTexts();
         setup.setView(&windows);
         main.setCentralWidget(mdi);
         main.resize(1100, 760);
         main.show();
-        windows.setSetup(&setup);
     }
 
     // A new race with the defaults, written as `file`.

@@ -52,8 +52,7 @@ TEST(CupsActivityPrinting, ThePrinterListComesFromCupsWithItsDefault) {
     EXPECT_EQ(printer.installedPrinters(defaultName), (std::vector<std::string>{"Desk", "Office"}));
     EXPECT_EQ(defaultName, "Desk");
 
-    WiredProgram p;
-    p.app->activity.setPrinter(printer);
+    WiredProgram p(&printer);
     p.app->activity.ListPrinters();
     const PrinterSelection& sel = p.app->activity.selection();
     EXPECT_EQ(sel.PrinterList, (std::vector<std::string>{"Desk", "Office"}));
@@ -79,8 +78,7 @@ TEST(CupsActivityPrinting, EachLogLineIsPrintedAsItHappensAndLeavingTimingEndsTh
     CupsServer cups({"Desk"});
     ASSERT_TRUE(cups.ready) << cups.error;
     CupsPrinter printer;
-    WiredProgram p;
-    p.app->activity.setPrinter(printer);
+    WiredProgram p(&printer);
     p.app->activity.ListPrinters();
     p.ui.listAnswers.push_back(std::string("Desk"));
     const std::string path = writeRace(p.dir, {.racers = 10});
@@ -128,8 +126,7 @@ TEST(CupsActivityPrinting, APrinterThatGoesAwayMidRaceIsToldAndTimingGoesOn) {
     CupsServer cups({"Desk"});
     ASSERT_TRUE(cups.ready) << cups.error;
     CupsPrinter printer;
-    WiredProgram p;
-    p.app->activity.setPrinter(printer);
+    WiredProgram p(&printer);
     p.app->activity.ListPrinters();
     p.ui.listAnswers.push_back(std::string("Desk"));
     const std::string path = writeRace(p.dir, {.racers = 10});

@@ -44,6 +44,7 @@ struct MainWindowFixture {
     ScriptedHttp http;
     RecordingShell shell;
     ScriptedServices services;
+    NoPrinters printers;
     App app;
     frmMain window;
     int exitCode = -1;
@@ -57,10 +58,9 @@ struct MainWindowFixture {
         return e;
     }
 
-    MainWindowFixture() : app(ui, settingsReady(), clock, clock, http, shell, services, env(dir)), window(app) {
-        ui.setTexts(&app.texts);
-        ui.setMainWindow(&window);
-        app.setView(&window);
+    MainWindowFixture() : app(ui, settingsReady(), clock, clock, http, shell, printers, services, env(dir)), window(app) {
+        ui.standOver(window);
+        app.showIn(window);
         QObject::connect(&window, &frmMain::programEnding, [this](int code) { exitCode = code; });
         auto record = [this](const char* name) { return [this, name] { ran.push_back(name); }; };
         services.on.RaceChoicePanel = record("race-choice");

@@ -39,11 +39,11 @@ TEST(RunTwoWindows, ThePlanStandsOnTheMainMenuWhileTheOperatorConfirmsIt) {
     AppEnvironment env;
     env.documentsFolder = (dir.path() / "Documents").string();
     env.programFolder = (dir.path() / "bin").string();
-    App app(ui, settings, clock, clock, http, shell, services, env);
+    NoPrinters printers;
+    App app(ui, settings, clock, clock, http, shell, printers, services, env);
     frmMain window(app);
-    ui.setTexts(&app.texts);
-    ui.setMainWindow(&window);
-    app.setView(&window);
+    ui.standOver(window);
+    app.showIn(window);
     ASSERT_EQ(app.Main(), StartupResult::Running);
     ScriptedDialogs dialogs;
     HeadlessTimingScreen screen;

@@ -42,7 +42,8 @@ TEST(PickListForms, TheBibListPutsTheRacerDoubleClickedInTheGate) {
     test::testQtApp("test_timing_ui");
     TimingRace race({.racers = 10});
     race.start();
-    PickLists lists(race.rig.core);
+    QtPickListView view(nullptr);
+    PickLists lists(race.rig.core, view);
     frmBibs form(lists, nullptr);
     form.show();
     ASSERT_EQ(form.lstBibs->count(), 10);
@@ -69,8 +70,8 @@ TEST(PickListForms, ThePulseListReturnsTheLinePickedOrNothingAndDumpsTheStack) {
     race.pulse("C1", tod(10, 1, 5, 22));
     ASSERT_EQ(race.rig.stacks.count(Course::Blue), 2);
     const auto lines = race.rig.stacks.lines(Course::Blue);
-    PickLists lists(race.rig.core);
-    QtPickListView view(lists, nullptr);
+    QtPickListView view(nullptr);
+    PickLists lists(race.rig.core, view);
 
     auto whenShown = [](std::function<void(frmPickList*)> act) {
         QTimer::singleShot(0, [act] {
@@ -91,11 +92,11 @@ TEST(PickListForms, ThePulseListReturnsTheLinePickedOrNothingAndDumpsTheStack) {
         test::pressKey(f, Qt::Key_Return);
     });
     EXPECT_EQ(
-        view.showPulseList(lines, "Pick Pulse from Finish Stack", "Double Click to Choose Pulse", "Clear &Pulses"),
+        view.showPulseList(lists, lines, "Pick Pulse from Finish Stack", "Double Click to Choose Pulse", "Clear &Pulses"),
         lines[1]);
     // Cancel: nothing.
     whenShown([](frmPickList* f) { f->cmdCancel->click(); });
-    EXPECT_EQ(view.showPulseList(lines, "", "", ""), "");
+    EXPECT_EQ(view.showPulseList(lists, lines, "", "", ""), "");
     // The dump, refused and then agreed: the stack is emptied, nothing is picked.
     race.ui.buttonAnswers = {1, 2};
     whenShown([](frmPickList* f) {
@@ -104,11 +105,10 @@ TEST(PickListForms, ThePulseListReturnsTheLinePickedOrNothingAndDumpsTheStack) {
         EXPECT_TRUE(f->isVisible()) << "No leaves the list open";
         f->cmdClear->click();
     });
-    EXPECT_EQ(view.showPulseList(lines, "Pick Pulse from Finish Stack", "", "Clear &Pulses"), "");
+    EXPECT_EQ(view.showPulseList(lists, lines, "Pick Pulse from Finish Stack", "", "Clear &Pulses"), "");
     EXPECT_EQ(race.rig.stacks.count(Course::Blue), 0);
 
     // The timing asks the pick lists, which show the list in their window.
-    lists.setView(&view);
     whenShown([](frmPickList* f) {
         f->List1->setCurrentRow(0);
         f->List1->setFocus();

@@ -47,7 +47,8 @@ TEST(PickListRules, TheRightButtonReleasedOverARacerMarksHimDnsOnceAgreed) {
         SCOPED_TRACE(c.what);
         TimingRace race({.racers = 10});
         race.start();
-        PickLists lists(race.rig.core);
+        QtPickListView view(nullptr);
+        PickLists lists(race.rig.core, view);
         frmBibs form(lists, nullptr);
         form.show();
         ASSERT_EQ(form.lstBibs->count(), 10);
@@ -68,8 +69,8 @@ TEST(PickListRules, ThePulseListShowsWhatItIsGivenAndItsLinesAboveTheButtons) {
     if (!QCoreApplication::instance()) test::testQtApp("test_timing_ui");
     TimingRace race({.racers = 10});
     race.start();
-    PickLists lists(race.rig.core);
-    QtPickListView view(lists, nullptr);
+    QtPickListView view(nullptr);
+    PickLists lists(race.rig.core, view);
     const std::vector<std::string> lines = {"10:01:00.11  C1", "10:01:05.22  C1"};
     struct Case {
         std::string caption, notes, clear;
@@ -97,7 +98,7 @@ TEST(PickListRules, ThePulseListShowsWhatItIsGivenAndItsLinesAboveTheButtons) {
                         list.bottom() < f->cmdClear->geometry().top() && list.bottom() < f->lblNotes->geometry().top();
             f->cmdCancel->click();
         });
-        EXPECT_EQ(view.showPulseList(lines, c.caption, c.notes, c.clear), "");
+        EXPECT_EQ(view.showPulseList(lists, lines, c.caption, c.notes, c.clear), "");
         EXPECT_EQ(title, c.title);
         EXPECT_EQ(notes, c.shownNotes);
         EXPECT_EQ(clear, c.shownClear);
@@ -113,11 +114,11 @@ TEST(PickListRules, TheCategoryListShowsAndTheCategoryDoubleClickedGoesToTheGate
     if (!QCoreApplication::instance()) test::testQtApp("test_timing_ui");
     TimingRace race({.racers = 10});
     race.start();
-    PickLists lists(race.rig.core);
     QWidget owner;
     owner.resize(800, 600);
     owner.show();
-    QtPickListView view(lists, &owner);
+    QtPickListView view(&owner);
+    PickLists lists(race.rig.core, view);
     race.rig.loop.CommandBib.clear();
     race.rig.TimingCommand.clear();
     bool shown = false;
@@ -139,7 +140,7 @@ TEST(PickListRules, TheCategoryListShowsAndTheCategoryDoubleClickedGoesToTheGate
             f->reject();
         }
     });
-    view.showCatList();
+    view.showCatList(lists);
     EXPECT_TRUE(shown);
     EXPECT_EQ(race.rig.loop.CommandBib, "   1") << "the entry's last four characters";
     EXPECT_EQ(race.rig.TimingCommand, "F1");
@@ -151,12 +152,12 @@ TEST(PickListRules, ThePulseListOpensRaisedOverItsOwner) {
     if (!QCoreApplication::instance()) test::testQtApp("test_timing_ui");
     TimingRace race({.racers = 10});
     race.start();
-    PickLists lists(race.rig.core);
     QWidget owner;
     owner.setGeometry(100, 200, 1000, 800);
     owner.show();
     QApplication::processEvents();
-    QtPickListView view(lists, &owner);
+    QtPickListView view(&owner);
+    PickLists lists(race.rig.core, view);
     const QRect o = owner.geometry();
     for (int showing = 1; showing <= 2; ++showing) {
         SCOPED_TRACE(showing);
@@ -169,7 +170,7 @@ TEST(PickListRules, ThePulseListOpensRaisedOverItsOwner) {
             size = f->size();
             f->cmdCancel->click();
         });
-        view.showPulseList({"10:01:00.11  C1"}, "", "", "");
+        view.showPulseList(lists, {"10:01:00.11  C1"}, "", "", "");
         EXPECT_EQ(at.x(), o.center().x() - size.width() / 2);
         EXPECT_EQ(at.y(), static_cast<int>((o.center().y() - size.height() / 2) * 0.75));
     }

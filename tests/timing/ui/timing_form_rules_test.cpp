@@ -87,14 +87,13 @@ TEST(TimingFormRules, TheFormsOwnTimerTakesThePulsesUntilStopped) {
 // manager hears the heartbeat while nothing happens on course.
 TEST(TimingFormRules, TheFormsOwnTimerBeatsTheLiveLinksHeart) {
     useApp();
-    test::TimingRace race(RaceSpec{10});
     test::KeptLink manager;
+    test::TimingRace race(RaceSpec{10}, &manager);
     RaceSettings& s = race.rig.race;
     s.LiveLinkOn = true;
     s.LivePcAddress = "127.0.0.1";
     s.cat(1).CatCodex = "XY7100";
     ASSERT_TRUE(SaveRaceHdr(s, Course::Blue).ok());
-    race.rig.core.live.attach(&manager, nullptr);
     frmTimeMenu form(race.session);
     form.resize(1140, 560);
     form.show();
