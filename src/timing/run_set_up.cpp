@@ -360,7 +360,8 @@ int bibOfLogText(const std::string& line, const std::string& pattern) {
         l.compare(l.size() - after.size(), after.size(), after) != 0)
         return -1;
     const std::string bib = TrimStr(l.substr(before.size(), l.size() - before.size() - after.size()));
-    if (bib.empty() || bib.size() > 3 || !std::all_of(bib.begin(), bib.end(), [](char c) { return c >= '0' && c <= '9'; }))
+    if (bib.empty() || bib.size() > 3 ||
+        !std::all_of(bib.begin(), bib.end(), [](char c) { return c >= '0' && c <= '9'; }))
         return -1;
     return std::stoi(bib);
 }
@@ -488,10 +489,10 @@ std::vector<std::string> RunSetUp::takeUpPartnerStarts() {
             if (toUnits(runStart(*racer, run)) == toUnits(finish)) continue;
             int section = 0, slot = 0;
             p_.pulses.SetStartTime(c, bib, section, slot, finish);
-            said.push_back(fillPlaceholders(
-                text(TxtPartnerStart), {{"XcccX", text(TxtCourseName[courseIndex(c)])},
-                                        {"XbbbX", std::to_string(bib)},
-                                        {"XtttX", TrimStr(SecsToTime(finish, s.TimerLayout.FracLen, 1))}}));
+            said.push_back(fillPlaceholders(text(TxtPartnerStart),
+                                            {{"XcccX", text(TxtCourseName[courseIndex(c)])},
+                                             {"XbbbX", std::to_string(bib)},
+                                             {"XtttX", TrimStr(SecsToTime(finish, s.TimerLayout.FracLen, 1))}}));
         }
     }
     return said;

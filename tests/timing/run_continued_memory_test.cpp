@@ -16,19 +16,19 @@
 #include "racefiles/pairing_file.h"
 #include "racefiles/race_file.h"
 #include "racefiles/race_list.h"
-#include "timing/replay.h"
 #include "timing/continued_run.h"
+#include "timing/replay.h"
 #include "timing/timing_race.h"
 
 namespace vexal {
 namespace {
 
+using test::copyRace;
+using test::CourseState;
 using test::RaceSpec;
 using test::TempDir;
-using test::tod;
-using test::CourseState;
 using test::Timing;
-using test::copyRace;
+using test::tod;
 
 // Times the lines in one go and, after each, continues the run on a copy
 // of the race: each course's state must be the same in both.

@@ -465,8 +465,9 @@ TEST(RunContinued, WhichRecordsShowARacerOnCourse) {
         // of day (a same finish can still give it back): he is on course.
         {"a finish time only, its run taken back", [](RacerRec& r) { r.S1Tod = 36000, r.F1Tod = 36060; }, 1, true},
         {"a finish time only, its run 2 taken back",
-         [](RacerRec& r) { r.S1Tod = 36000, r.F1Tod = 36060, r.E1Sec = "00060.00 ", r.FinFlg = 1, r.S2Tod = 40000,
-                           r.F2Tod = 40070; },
+         [](RacerRec& r) {
+             r.S1Tod = 36000, r.F1Tod = 36060, r.E1Sec = "00060.00 ", r.FinFlg = 1, r.S2Tod = 40000, r.F2Tod = 40070;
+         },
          2, true},
         {"a run time only", [](RacerRec& r) { r.S1Tod = 36000, r.E1Sec = "00060.00 "; }, 1, false},
         {"DNF", [](RacerRec& r) { r.S1Tod = 36000, r.Stat1 = "DNF"; }, 1, false},
