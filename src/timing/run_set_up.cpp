@@ -25,9 +25,9 @@ namespace {
 constexpr int TxtResumedIgnoring = 7401;     // racers back on course, pulses ignored until Alt I
 constexpr int TxtResumedIgnoringTwo = 7402;  // the same on one course of two ("XcccX")
 constexpr int TxtCourseName[2] = {7205, 7206};
-constexpr int TxtPassTakenUp = 7670;     // "RUN CONTINUED - CUT SHORT BY THE STOP, NOW TAKEN WHOLE:"
-constexpr int TxtPassTakenUpBox = 7671;  // the same, to the operator, with the line
-constexpr int TxtPartnerStart = 7672;    // "XcccX: racer XbbbX starts from his partner's finish at XtttX"
+constexpr int TxtPassTakenUp = 7663;     // "RUN CONTINUED - CUT SHORT BY THE STOP, NOW TAKEN WHOLE:"
+constexpr int TxtPassTakenUpBox = 7664;  // the same, to the operator, with the line
+constexpr int TxtPartnerStart = 7665;    // "XcccX: racer XbbbX starts from his partner's finish at XtttX"
 
 // How much of the log's end is read for the pass a kill may have cut short.
 constexpr std::size_t LogTailBytes = 16384;
