@@ -426,6 +426,18 @@ int writeAndClose(int fd, std::string_view bytes) {
 }
 }  // namespace
 
+namespace {
+WriteWatch writeWatch = nullptr;
+}  // namespace
+
+void watchWrites(WriteWatch watch) {
+    writeWatch = watch;
+}
+
+void beforeWrite() {
+    if (writeWatch) writeWatch();
+}
+
 bool replaceWith(const std::string& path, std::string_view bytes, std::string& error, std::string_view tempSuffix) {
     const std::string temp = path + std::string(tempSuffix);
     Opened o = createTemporary(temp);
@@ -439,6 +451,9 @@ bool replaceWith(const std::string& path, std::string_view bytes, std::string& e
         fs::remove(fs::path(fileSystemPath(temp)), ec);
         return false;
     }
+    // The file changes at the rename: the temporary beside it is no file of
+    // the race's.
+    beforeWrite();
     fs::rename(fs::path(fileSystemPath(temp)), fs::path(fileSystemPath(path)), ec);
     if (ec) {
         error = "Cannot replace the file \"" + path + "\": " + ec.message();
@@ -454,6 +469,7 @@ bool appendTo(const std::string& path, std::string_view bytes, std::string& erro
         error = o.error;
         return false;
     }
+    beforeWrite();
     if (const int err = writeAndClose(o.fd, bytes)) {
         error = "Cannot write to the file \"" + path + "\": " + sysText(err);
         return false;

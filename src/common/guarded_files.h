@@ -127,6 +127,16 @@ private:
     std::string path_, error_;
 };
 
+// Called before every write that changes a file on the disk (a record
+// written in place, bytes appended, a file replaced whole at its rename),
+// so that a test can stop the program at a chosen write, as a kill or a
+// power cut would, and see what the files hold then. None is set in the
+// program: the writes go on as they always do.
+using WriteWatch = void (*)();
+void watchWrites(WriteWatch watch);
+// What every writer calls before its write.
+void beforeWrite();
+
 // The largest file a reader of a whole file takes unless it names its own.
 inline constexpr std::uint64_t kMaxReadBytes = 64ull << 20;
 

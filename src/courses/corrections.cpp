@@ -52,6 +52,15 @@ std::string& runStatus(RacerRec& r, int run) {
 
 }  // namespace
 
+void takeOverRun(RacerRec& a, const RacerRec& b, int run) {
+    const bool two = run == 2;
+    setRunStart(a, run, two ? b.S2Tod : b.S1Tod);
+    finishTod(a, run) = two ? b.F2Tod : b.F1Tod;
+    runText(a, run) = two ? b.E2Sec : b.E1Sec;
+    runStatus(a, run) = two ? b.Stat2 : b.Stat1;
+    a.Sect = b.Sect;
+}
+
 std::string PulseRoutines::maxOnCourseText(Course course) {
     return replacePlaceholder(text(3173), "XnnnX", std::to_string(tables(course).MaxPerSection));
 }
@@ -197,12 +206,16 @@ void PulseRoutines::SameStart(Course course, int& startedBib, double& lastStartT
     OnCourseEntry& entry = t.CourseTable[static_cast<std::size_t>(section)][static_cast<std::size_t>(slot)];
     const double sb = entry.StartTime;
 
-    logLine(CenterText(replacePlaceholder(text(3163), "XbbbX", bText), 36, 1));
-    logLine(std::string(35, '.'));
-    logLine(CenterText(replacePlaceholder(text(3164), "XbbbX", aText), 36, 1));
-    logLine(BuildPulseLine("START", sb).substr(0, 24) + "00 Strt " + rightText(TrimStr(aText), 4));
+    // The log shows the same start whole before a record changes: a run
+    // continued after a stop inside it finishes it from the records.
+    logLines({CenterText(replacePlaceholder(text(3163), "XbbbX", bText), 36, 1), std::string(35, '.'),
+              CenterText(replacePlaceholder(text(3164), "XbbbX", aText), 36, 1),
+              BuildPulseLine("START", sb).substr(0, 24) + "00 Strt " + rightText(TrimStr(aText), 4)});
 
-    startedBib = t.GatePos;
+    // The racer who started is A, as after his own start pulse; the gate
+    // moves on from his place.
+    const int aPos = t.GatePos;
+    startedBib = ghostInGate ? 0 : a;
     entry.setRacerText(ghostInGate ? t.StartList[0] : t.StartList[static_cast<std::size_t>(t.GatePos)]);
 
     // A takes over B's run: his start, finish, run time and status of this
@@ -211,12 +224,13 @@ void PulseRoutines::SameStart(Course course, int& startedBib, double& lastStartT
         RacerRec racerB;
         if (readRacer(b, racerB) && readRacer(a, racerA)) {
             const int run = s_.CurRun;
-            setRunStart(racerA, run, startTod(racerB, run));
-            finishTod(racerA, run) = finishTod(racerB, run);
-            runText(racerA, run) = runText(racerB, run);
-            runStatus(racerA, run) = runStatus(racerB, run);
-            racerA.Sect = racerB.Sect;
+            takeOverRun(racerA, racerB, run);
             writeRacer(a, racerA);
+            // B's start was taken back: he is not on course. He keeps its
+            // time, as after a false start, and a continued run does not
+            // put him back on course beside A.
+            racerB.FalseStartRun = static_cast<std::int16_t>(run);
+            writeRacer(b, racerB);
         }
     }
     if (a > 0) {
@@ -231,7 +245,7 @@ void PulseRoutines::SameStart(Course course, int& startedBib, double& lastStartT
                     SecsToTime(SafeVal(secs), 2, 0));
         }
     }
-    t.GatePos = gate_.NextToStart(course, startedBib);
+    t.GatePos = gate_.NextToStart(course, aPos);
     saveHeader(course);
     refreshGate(course, false);
     if (course == Course::Blue) {

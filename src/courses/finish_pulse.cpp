@@ -110,16 +110,19 @@ std::string PulseRoutines::FinishRacer(Course course, std::string& line, int& la
 
     // Parallel race started by one trigger: the run is the time behind the
     // partner; the first of a pair to finish starts his partner's clock.
+    // The partner's new start is written after this racer's finish: a run
+    // continued after a kill between the two finds the finish of the first
+    // of the pair (his run of 0) and gives the partner his start from it.
+    int partnerToStart = 0;
     if (isSingleTriggerRace(s_)) {
         int partner = 0;
         auto paired = readPairedBib(pairingFilePath(s_.RaceFilePath), bib);
         if (paired && paired.value() <= kMaxBib) partner = paired.value();
-        int psection = 0, pslot = 0;
         if (partner <= 0) {
             start = finish;
-        } else if (tables(other).ONCOURSE(partner, psection, pslot, OnCourseOp::Check) > 0) {
+        } else if (tables(other).ONCOURSE(partner, OnCourseOp::Check) > 0) {
             start = finish;
-            SetStartTime(other, partner, psection, pslot, finish);
+            partnerToStart = partner;
             entry.StartTime = finish;
         } else {
             RacerRec p;
@@ -127,7 +130,7 @@ std::string PulseRoutines::FinishRacer(Course course, std::string& line, int& la
                 const std::string pstat = TrimStr(s_.CurRun == 1 ? p.Stat1 : p.Stat2);
                 if (startsWithD(pstat)) {
                     start = finish;
-                    SetStartTime(other, partner, psection, pslot, finish);
+                    partnerToStart = partner;
                 }
             }
         }
@@ -205,6 +208,10 @@ std::string PulseRoutines::FinishRacer(Course course, std::string& line, int& la
         runLines.total.clear();
     }
     writeRacer(bib, racer);
+    if (partnerToStart > 0) {
+        int psection = 0, pslot = 0;
+        SetStartTime(other, partnerToStart, psection, pslot, finish);
+    }
 
     if (startPos > 0 || resultTime != 0) {
         std::string bibArg = bibText;

@@ -36,6 +36,11 @@ struct RunLogLines {
     std::string run1, run2, total;
 };
 
+// A same start: racer a takes over racer b's run of the current run (his
+// start, finish, run time and status, and the timing points he passed);
+// everything else of a stays his own.
+void takeOverRun(RacerRec& a, const RacerRec& b, int run);
+
 // The highest bib a racer can have (racer records 1..999).
 inline constexpr int kMaxBib = 999;
 // The bib that puts the ghost racer into the gate.

@@ -1,6 +1,7 @@
 #include "reports/timing_log.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
 
 #include "common/cp1252.h"
@@ -112,6 +113,50 @@ FileStatus LogLines(const RaceSettings& s, const std::vector<std::string>& texts
                                    st.message() + "). These lines are missing from it: " + shown);
     }
     return {};
+}
+
+std::vector<std::string> newestLogLines(const std::string& raceFilePath, std::size_t maxBytes, std::string* error) {
+    std::vector<std::string> lines;
+    if (raceFilePath.empty()) return lines;
+    const std::string path = timingLogPath(raceFilePath);
+    bool missing = false;
+    // Only the tail is read: a log of any length is taken.
+    if (std::string why = guarded::whyNotReadable(path, ~std::uint64_t{0}, &missing); !why.empty() || missing) {
+        if (error) *error = why;
+        return lines;
+    }
+    auto f = fileio::BinaryFile::open(path, false, false);
+    if (!f) {
+        if (error) *error = f.message();
+        return lines;
+    }
+    auto size = f->size();
+    if (!size) {
+        if (error) *error = size.message();
+        return lines;
+    }
+    const long long from = std::max(0LL, *size - static_cast<long long>(maxBytes));
+    std::string bytes(static_cast<std::size_t>(*size - from), '\0');
+    auto read = f->readAt(from, reinterpret_cast<std::uint8_t*>(bytes.data()), bytes.size());
+    if (!read) {
+        if (error) *error = read.message();
+        return lines;
+    }
+    bytes.resize(*read);
+    std::size_t at = 0;
+    // The first piece of a tail cut out of the middle of the file may be
+    // the end of a line: it is not taken for a line.
+    if (from > 0) {
+        const std::size_t end = bytes.find("\r\n");
+        at = end == std::string::npos ? bytes.size() : end + 2;
+    }
+    while (at < bytes.size()) {
+        const std::size_t end = bytes.find("\r\n", at);
+        if (end == std::string::npos) break;  // a line not ended was cut short
+        lines.push_back(cp1252ToUtf8(std::string_view(bytes).substr(at, end - at)));
+        at = end + 2;
+    }
+    return lines;
 }
 
 std::string cleanLogText(const std::string& text, int timerEol) {

@@ -33,6 +33,13 @@ FileStatus LogLine(const RaceSettings& s, const std::string& text, int timerEol 
 // of the race open in s: all of them land or none (the failure names them).
 FileStatus LogLines(const RaceSettings& s, const std::vector<std::string>& texts, int timerEol = 0);
 
+// The newest lines of the race's log, oldest first, each without its CR LF
+// and in UTF-8: the lines that end in the last maxBytes of the file (a line
+// cut by that limit is left out). A log that is missing or cannot be read
+// gives none; why it cannot be read is in error when one is passed.
+std::vector<std::string> newestLogLines(const std::string& raceFilePath, std::size_t maxBytes,
+                                        std::string* error = nullptr);
+
 // The text as it becomes a log line: an empty text is one blank; line feeds,
 // carriage returns and the timer's end-of-line character (timerEol > 0) go.
 std::string cleanLogText(const std::string& text, int timerEol);

@@ -67,7 +67,10 @@ struct DayOrder {
 
 bool RunInProgress::startedUnfinished(const RacerRec& r, int run) {
     if (run != 1 && run != 2) return false;
-    return startOf(r, run) >= 0 && finishOf(r, run) < 0 && r.FinFlg < run && TrimStr(runTextOf(r, run)).empty() &&
+    // A finish time without a run time is a finish taken back as false: the
+    // record keeps it (the same finish can still give it back), and the
+    // racer is on course.
+    return startOf(r, run) >= 0 && r.FinFlg < run && TrimStr(runTextOf(r, run)).empty() &&
            TrimStr(statusOf(r, run)).empty();
 }
 
@@ -268,16 +271,22 @@ bool RunInProgress::resume(Course course, CourseTables& t, const std::vector<int
         for (const Found& f : onCourse) times.push_back(f.start);
         const DayOrder order(times);
         TimeUnits newestStart = 0;
-        auto consider = [&](const Found& f) {
+        bool newestTakenBack = false;
+        // A same start gives the racer in the gate the start it takes back
+        // from another: of two starts at one time, the one not taken back is
+        // the newest.
+        auto consider = [&](const Found& f, bool takenBack) {
             const double st = f.start;
-            if (lastStartBib == 0 || order.key(st) > newestStart) {
-                newestStart = order.key(st);
+            const TimeUnits key = order.key(st);
+            if (lastStartBib == 0 || key > newestStart || (key == newestStart && newestTakenBack && !takenBack)) {
+                newestStart = key;
                 lastStart = st;
                 lastStartBib = f.bib;
+                newestTakenBack = takenBack;
             }
         };
-        for (const Found& f : finished) consider(f);
-        for (const Found& f : onCourse) consider(f);
+        for (const Found& f : finished) consider(f, false);
+        for (const Found& f : onCourse) consider(f, startTakenBack(*f.rec, run));
 
         // The finishers in the order the course took them, newest first. A
         // penalty finish was taken when the operator gave the DNF, after his

@@ -70,7 +70,8 @@ public:
     std::vector<int> tellUnplaced(const std::vector<int>& categories);
 
     // Whether the record shows a start in the current run and neither a
-    // finish, a run time nor a status of it.
+    // finish with a run time nor a status of it (a finish taken back as
+    // false keeps its time of day, without a run time).
     static bool startedUnfinished(const RacerRec& r, int run);
     // Whether the record shows a finish of the current run with a run time.
     static bool finishedWithTime(const RacerRec& r, int run);

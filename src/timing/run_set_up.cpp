@@ -8,10 +8,13 @@
 #include "common/time_routines.h"
 #include "common/time_units.h"
 #include "racefiles/cat_bibs.h"
+#include "racefiles/pairing_file.h"
 #include "racefiles/race_file.h"
 #include "racefiles/race_list.h"
 #include "racefiles/racer_file.h"
 #include "ranking/text_columns.h"
+#include "ranking/time_arithmetic.h"
+#include "reports/timing_log.h"
 #include "timing/run_in_progress.h"
 
 namespace vexal {
@@ -22,6 +25,12 @@ namespace {
 constexpr int TxtResumedIgnoring = 7401;     // racers back on course, pulses ignored until Alt I
 constexpr int TxtResumedIgnoringTwo = 7402;  // the same on one course of two ("XcccX")
 constexpr int TxtCourseName[2] = {7205, 7206};
+constexpr int TxtPassTakenUp = 7663;     // "RUN CONTINUED - CUT SHORT BY THE STOP, NOW TAKEN WHOLE:"
+constexpr int TxtPassTakenUpBox = 7664;  // the same, to the operator, with the line
+constexpr int TxtPartnerStart = 7665;    // "XcccX: racer XbbbX starts from his partner's finish at XtttX"
+
+// How much of the log's end is read for the pass a kill may have cut short.
+constexpr std::size_t LogTailBytes = 16384;
 
 }  // namespace
 
@@ -148,6 +157,10 @@ std::vector<std::function<bool()>> RunSetUp::setUpSteps() {
             return false;
         });
         steps.emplace_back([this] {
+            takeUpCutPasses();
+            return false;
+        });
+        steps.emplace_back([this] {
             RaceSettings& s = p_.race;
             if (s.CurRun == 2) BuildRankTable();
             return false;
@@ -155,6 +168,10 @@ std::vector<std::function<bool()>> RunSetUp::setUpSteps() {
     } else {
         steps.emplace_back([this] { return !p_.services.LoadNextParRace(p_.screen.rows.ParRaceNameSlot); });
         steps.emplace_back([this] { return !resumeRunFromRecords(); });
+        steps.emplace_back([this] {
+            takeUpCutPasses();
+            return false;
+        });
     }
     const bool connectAfterSync = two;
 
@@ -255,7 +272,9 @@ void RunSetUp::ShowBoardStatus(const std::string& state) {
 bool RunSetUp::resumeRunFromRecords() {
     RaceSettings& s = p_.race;
     resumeLog_.clear();
+    takenWhole_.clear();
     if (s.CurRun != 1 && s.CurRun != 2) return true;
+    takenWhole_ = takeUpSameStart();
     RunInProgress run(s, p_.boxes, p_.texts);
     const bool two = twoCourses();
     std::vector<int> everyCategory;
@@ -296,6 +315,187 @@ bool RunSetUp::resumeRunFromRecords() {
         run.tellUnplaced(others);
     }
     return true;
+}
+
+void RunSetUp::takeUpCutPasses() {
+    RaceSettings& s = p_.race;
+    if (s.CurRun != 1 && s.CurRun != 2) return;
+    std::vector<std::string> taken = std::move(takenWhole_);
+    takenWhole_.clear();
+    for (const auto& lines : {takeUpWandStart(), takeUpPartnerStarts()})
+        taken.insert(taken.end(), lines.begin(), lines.end());
+    if (taken.empty()) return;
+    // The log says it after the run's heading, with the racers put back;
+    // the operator is told at once.
+    resumeLog_.push_back(text(TxtPassTakenUp));
+    std::string shown = text(TxtPassTakenUpBox);
+    for (const std::string& line : taken) {
+        resumeLog_.push_back(line);
+        shown += "\r\n" + line;
+    }
+    p_.boxes.ShowMsg(0, shown);
+}
+
+namespace {
+
+double runStart(const RacerRec& r, int run) {
+    return run == 2 ? r.S2Tod : r.S1Tod;
+}
+double runFinish(const RacerRec& r, int run) {
+    return run == 2 ? r.F2Tod : r.F1Tod;
+}
+
+}  // namespace
+
+namespace {
+
+// The bib a log line of the text shows at its "XbbbX" (the text centred or
+// not; 0 the ghost racer); -1 when the line is not that text.
+int bibOfLogText(const std::string& line, const std::string& pattern) {
+    const std::size_t at = pattern.find("XbbbX");
+    if (at == std::string::npos) return -1;
+    const std::string before = TrimStr(pattern.substr(0, at)), after = TrimStr(pattern.substr(at + 5));
+    const std::string l = TrimStr(line);
+    if (l.size() <= before.size() + after.size() || l.rfind(before, 0) != 0 ||
+        l.compare(l.size() - after.size(), after.size(), after) != 0)
+        return -1;
+    const std::string bib = TrimStr(l.substr(before.size(), l.size() - before.size() - after.size()));
+    if (bib.empty() || bib.size() > 3 ||
+        !std::all_of(bib.begin(), bib.end(), [](char c) { return c >= '0' && c <= '9'; }))
+        return -1;
+    return std::stoi(bib);
+}
+
+}  // namespace
+
+std::vector<std::string> RunSetUp::takeUpSameStart() {
+    // A same start is logged whole first ("False Start B Now Back in
+    // Start", a row of dots, "Racer A Assigned previous start", his start
+    // line); then A takes over B's run in his record and B's start is
+    // marked taken back. When the newest same start of the log still shows
+    // B started and on course and A without a start of his own, the stop
+    // came between: A takes B's run and B's start is taken back now.
+    RaceSettings& s = p_.race;
+    const int run = s.CurRun;
+    const std::vector<std::string> tail = newestLogLines(s.RaceFilePath, LogTailBytes);
+    for (std::size_t i = tail.size(); i-- > 2;) {
+        const int a = bibOfLogText(tail[i], text(3164));
+        if (a < 0) continue;
+        // Only the newest same start can have been cut short; one of the
+        // ghost racer changes no record.
+        const int b = bibOfLogText(tail[i - 2], text(3163));
+        if (a == 0 || b <= 0 || a == b) return {};
+        auto readA = ReadRacerRec(s, a);
+        auto readB = ReadRacerRec(s, b);
+        if (!readA) throw std::runtime_error(readA.message());
+        if (!readB) throw std::runtime_error(readB.message());
+        RacerRec racerA = *readA, racerB = *readB;
+        const double sb = runStart(racerB, run), sa = runStart(racerA, run);
+        // B's start is taken back already, or he is not on course: nothing
+        // of this same start is missing.
+        if (!(sb >= 0) || startTakenBack(racerB, run) || racerB.FinFlg >= run) return {};
+        // A started otherwise since: this is no same start cut short.
+        if (sa >= 0 && toUnits(sa) != toUnits(sb)) return {};
+        if (!(sa >= 0)) {
+            takeOverRun(racerA, racerB, run);
+            p_.ranking.writeRacer(a, racerA);
+        }
+        racerB.FalseStartRun = static_cast<std::int16_t>(run);
+        p_.ranking.writeRacer(b, racerB);
+        return {TrimStr(tail[i - 2]), TrimStr(tail[i])};
+    }
+    return {};
+}
+
+std::vector<std::string> RunSetUp::takeUpWandStart() {
+    // One wand starts both courses: the Blue racer's start is written first,
+    // then the Red racer's. A Blue racer on course whose start the Red
+    // course did not answer (the log shows no Red line for it, and the Red
+    // racer paired with him has no start) had his Red partner cut off by
+    // the stop: the racer in the Red gate takes the same start now.
+    RaceSettings& s = p_.race;
+    if (!twoCourses() || !isSingleTriggerRace(s)) return {};
+    const int run = s.CurRun;
+    CourseTiming& blue = p_.loop.courses[Course::Blue];
+    CourseTiming& red = p_.loop.courses[Course::Red];
+    const int blueBib = blue.StartedBib;
+    if (blueBib < 1 || blueBib > kMaxBib || tables(Course::Blue).ONCOURSE(blueBib, OnCourseOp::Check) <= 0) return {};
+    auto blueRec = ReadRacerRec(s, blueBib);
+    if (!blueRec || startTakenBack(*blueRec, run)) return {};
+    const double wand = runStart(*blueRec, run);
+    if (!(wand >= 0)) return {};
+    // The Red course took it: its newest start is the same, or the racer
+    // paired with the Blue one has a start of this run.
+    if (red.StartedBib >= 1 && red.StartedBib <= kMaxBib) {
+        auto r = ReadRacerRec(s, red.StartedBib);
+        if (r && toUnits(runStart(*r, run)) == toUnits(wand)) return {};
+    }
+    if (auto paired = readPairedBib(pairingFilePath(s.RaceFilePath), blueBib);
+        paired && *paired >= 1 && *paired <= kMaxBib) {
+        auto r = ReadRacerRec(s, *paired);
+        if (r && runStart(*r, run) >= 0 && CategoryOfBib(s, *paired) == s.CurCat[1]) return {};
+    }
+    // The log, where it shows the Blue start, shows whether the Red course
+    // answered its line (a start, or the line ignored).
+    const std::string blueMark = " " + text(5051) + " " + rightText(std::to_string(blueBib), 4);
+    const std::vector<std::string> tail = newestLogLines(s.RaceFilePath, LogTailBytes);
+    for (std::size_t i = tail.size(); i-- > 0;) {
+        const std::string& l = tail[i];
+        if (l.size() <= blueMark.size() || l.compare(l.size() - blueMark.size(), blueMark.size(), blueMark) != 0)
+            continue;
+        const std::string line = l.substr(0, l.size() - blueMark.size());
+        for (std::size_t j = i + 1; j < tail.size(); ++j)
+            if (tail[j].rfind(line, 0) == 0) return {};
+        break;
+    }
+    CourseTables& rt = tables(Course::Red);
+    if (rt.GatePos < 1 || rt.GatePos > rt.StartCount) return {};
+    const int saved = red.StartedBib;
+    red.StartedBib = blue.StartedBib;
+    std::string line = p_.pulses.BuildPulseLine("START", wand);
+    const std::string logged = p_.pulses.StartPulse(Course::Red, line, red.StartedBib, red.LastStartTime);
+    if (logged.find(" " + text(5051) + " ") == std::string::npos) {
+        red.StartedBib = saved;
+        return {};
+    }
+    return {logged};
+}
+
+std::vector<std::string> RunSetUp::takeUpPartnerStarts() {
+    // The first of a heat started by one wand to finish starts his
+    // partner's clock: his finish is written, then the partner's start. A
+    // partner on course whose start is not that finish was cut off by the
+    // stop; he takes it now.
+    RaceSettings& s = p_.race;
+    if (!twoCourses() || !isSingleTriggerRace(s)) return {};
+    const int run = s.CurRun;
+    std::vector<std::string> said;
+    for (Course c : {Course::Blue, Course::Red}) {
+        CourseTables& t = tables(c);
+        std::vector<int> bibs;
+        for (int sec = 0; sec <= t.IntCount && sec < static_cast<int>(t.CourseTable.size()); ++sec)
+            for (int k = 1; k <= t.OnCourseCount[static_cast<std::size_t>(sec)]; ++k)
+                bibs.push_back(t.CourseTable[static_cast<std::size_t>(sec)][static_cast<std::size_t>(k)].bib());
+        for (int bib : bibs) {
+            if (bib < 1 || bib > kMaxBib) continue;
+            auto paired = readPairedBib(pairingFilePath(s.RaceFilePath), bib);
+            if (!paired || *paired < 1 || *paired > kMaxBib) continue;
+            auto partner = ReadRacerRec(s, *paired);
+            auto racer = ReadRacerRec(s, bib);
+            if (!partner || !racer || !RunInProgress::finishedWithTime(*partner, run)) continue;
+            // The first of the pair to finish keeps his finish as his start.
+            const double finish = runFinish(*partner, run);
+            if (toUnits(runStart(*partner, run)) != toUnits(finish)) continue;
+            if (toUnits(runStart(*racer, run)) == toUnits(finish)) continue;
+            int section = 0, slot = 0;
+            p_.pulses.SetStartTime(c, bib, section, slot, finish);
+            said.push_back(fillPlaceholders(text(TxtPartnerStart),
+                                            {{"XcccX", text(TxtCourseName[courseIndex(c)])},
+                                             {"XbbbX", std::to_string(bib)},
+                                             {"XtttX", TrimStr(SecsToTime(finish, s.TimerLayout.FracLen, 1))}}));
+        }
+    }
+    return said;
 }
 
 void RunSetUp::regateAfterResume(Course course) {

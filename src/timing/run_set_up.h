@@ -93,6 +93,18 @@ private:
     // finishers; the operator confirms who is on course. False when he
     // cancelled.
     bool resumeRunFromRecords();
+    // A pass that a kill cut short between its records is finished as the
+    // records and the timing log show it taken, so that the continued run
+    // goes on from the whole pass: the Red start of a start by one wand, the
+    // partner's start from the finish of the first of a heat. Each pass
+    // finished is said in the log and to the operator.
+    void takeUpCutPasses();
+    // The lines of the log each pass finished writes, or nothing. A same
+    // start is finished in the records before the courses are rebuilt
+    // from them.
+    std::vector<std::string> takeUpSameStart();
+    std::vector<std::string> takeUpWandStart();
+    std::vector<std::string> takeUpPartnerStarts();
     // The gate of a course moved past a racer put back on course.
     void regateAfterResume(Course course);
     // The racer the operator said stands in the gate again, put there.
@@ -107,6 +119,8 @@ private:
     // Timing-log lines of the racers put back on course, written once the
     // log's output is chosen.
     std::vector<std::string> resumeLog_;
+    // The log lines of the passes a stop cut short that the set-up finished.
+    std::vector<std::string> takenWhole_;
 };
 
 }  // namespace vexal

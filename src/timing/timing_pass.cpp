@@ -485,8 +485,10 @@ void TimingPass::dispatch(RunLogLines& runLines) {
             // One start for both courses: the Red racer starts with the same
             // time of day, paired with the Blue racer just started.
             p_.pulses.LogRunLines(PulseLine, runLines);
-            // The Blue course took the line: it is not lost.
-            if (ignoreRed) return drop();
+            // The Blue course took the line: it is not lost. The log says
+            // the Red course did not take it, so that a run continued after
+            // a stop here does not give the Red racer this start.
+            if (ignoreRed) return ignored();
             const int saved = p_.loop.courses[1].StartedBib;
             p_.loop.courses[1].StartedBib = p_.loop.courses[0].StartedBib;
             std::string red = PulseLine;

@@ -461,7 +461,14 @@ TEST(RunContinued, WhichRecordsShowARacerOnCourse) {
         {"never started", [](RacerRec&) {}, 1, false},
         {"finished", [](RacerRec& r) { r.S1Tod = 36000, r.F1Tod = 36060, r.E1Sec = "00060.00 ", r.FinFlg = 1; }, 1,
          false},
-        {"a finish time only", [](RacerRec& r) { r.S1Tod = 36000, r.F1Tod = 36060; }, 1, false},
+        // A false finish takes back the run time and keeps the finish's time
+        // of day (a same finish can still give it back): he is on course.
+        {"a finish time only, its run taken back", [](RacerRec& r) { r.S1Tod = 36000, r.F1Tod = 36060; }, 1, true},
+        {"a finish time only, its run 2 taken back",
+         [](RacerRec& r) {
+             r.S1Tod = 36000, r.F1Tod = 36060, r.E1Sec = "00060.00 ", r.FinFlg = 1, r.S2Tod = 40000, r.F2Tod = 40070;
+         },
+         2, true},
         {"a run time only", [](RacerRec& r) { r.S1Tod = 36000, r.E1Sec = "00060.00 "; }, 1, false},
         {"DNF", [](RacerRec& r) { r.S1Tod = 36000, r.Stat1 = "DNF"; }, 1, false},
         {"started in run 1, now run 2", [](RacerRec& r) { r.S1Tod = 36000; }, 2, false},
