@@ -39,12 +39,12 @@ Program::Program(ProgramPorts p)
       layoutWindow(&window),
       // A new race goes on to its set-up; a ski cross race to its ladder.
       races(app, dialogs, timing.core,
-            RaceChoiceSteps{[this] { return setup.setup.NewRace(); },
+            RaceChoiceSteps{[this](NewRaceFiles& made) { return setup.setup.NewRace(made); },
                             [this](const std::string& gender) { return ladders.openQualificationRaces(gender); }},
             parallelForms, layoutWindow),
       pickListView(timing.pickLists, &window),
-      setup(app, races),
       setupWindows(&window, window.mdiArea()),
+      setup(app, races, setupWindows),
       portScan(p.settings),
       deviceSide(*this),
       timers(app.race, app.boards, app.devices, app.deviceNotices, app.boxes, app.clock, portScan, network,
@@ -77,18 +77,12 @@ Program::Program(ProgramPorts p)
     app.activity.setPrinter(cups);
 
     wireTiming();
-    wireSetup();
 }
 
 void Program::wireTiming() {
     // The live results go out through the main window's live socket.
     timing.install();
     timing.setPickListView(&pickListView);
-}
-
-void Program::wireSetup() {
-    setupWindows.setSetup(&setup.setup);
-    setup.setup.setView(&setupWindows);
 }
 
 }  // namespace vexal

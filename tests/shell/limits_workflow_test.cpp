@@ -32,7 +32,7 @@ TEST(LimitsWorkflow, TheTimingLoopsF3OpensTheLimitsOfTheOpenRace) {
     f.services.races = &races;
     f.services.timing = &timing;
     timing.install();
-    SetupWorkflow setup(*f.app, races);
+    SetupWorkflow setup(*f.app, races, setupWindowsAlone());
     ScriptedLimitsWindow window;
     LimitsWorkflow limits(*f.app, timing, setup.setup, window);
     f.services.limits = &limits;

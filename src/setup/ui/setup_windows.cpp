@@ -16,14 +16,13 @@ SetupWindows::~SetupWindows() {
     delete parms_.data();
 }
 
-void SetupWindows::showRaceParms(RaceParmsForm&) {
-    if (!setup_) return;
+void SetupWindows::showRaceParms(RaceParmsForm& form) {
     if (parms_) {
         parms_->syncFromModel();
         parms_->show();
         return;
     }
-    parms_ = new frmRaceParms(*setup_);
+    parms_ = new frmRaceParms(form.setup());
     if (mdi_) {
         parmsWindow_ = mdi_->addSubWindow(parms_, Qt::FramelessWindowHint);
         parmsWindow_->setAttribute(Qt::WA_DeleteOnClose);
@@ -52,9 +51,8 @@ void SetupWindows::categoryFormChanged() {
     if (category_) category_->syncFromModel();
 }
 
-void SetupWindows::showCategoryForm(CategoryForm&) {
-    if (!setup_) return;
-    frmCategory dialog(*setup_, main_);
+void SetupWindows::showCategoryForm(CategoryForm& form) {
+    frmCategory dialog(form.setup(), main_);
     category_ = &dialog;
     ++categoryOpenings_;
     dialog.exec();

@@ -19,10 +19,9 @@ class frmCategory;
 
 class SetupWindows : public SetupView {
 public:
+    // Built before the set-up it shows: each form brings its set-up along.
     SetupWindows(QWidget* mainWindow, QMdiArea* mdi);
     ~SetupWindows() override;
-    // The set-up the forms show; set once the App has built it.
-    void setSetup(RaceSetup* setup) { setup_ = setup; }
 
     void showRaceParms(RaceParmsForm& form) override;
     void closeRaceParms() override;
@@ -39,7 +38,6 @@ public:
 private:
     QWidget* main_;
     QMdiArea* mdi_;
-    RaceSetup* setup_ = nullptr;
     QPointer<frmRaceParms> parms_;
     QPointer<QMdiSubWindow> parmsWindow_;
     QPointer<frmCategory> category_;
