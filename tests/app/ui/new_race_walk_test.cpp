@@ -106,7 +106,7 @@ struct NewRaceWalk {
         op.file(raceFile);
         op.pick("Set Race Discipline as", "SL");
         op.button("How Many Runs", 1);
-        op.pick("Start Method", "Dual");
+        op.pick("Start Method", "(Parallel Race)");
         op.button("Para Event", No);
         op.type("Start Interval", "30.00");
         op.type("Maximum Time", "1:10.00");
@@ -230,6 +230,9 @@ TEST(NewRaceWalk, AParallelRaceLeftOrCancelledLeavesTheFolderAsItWas) {
     w.op.type("Enter number of Racers in FIRST Round", "4");
     w.op.button("PADDED", No);
     w.op.button("same as the Start Positions", 1);
+    w.op.then("View Category Bib Numbers", leave());
+    w.op.button("Is Race a FORERUNNER Race", 0);
+    w.op.button("Are You Sure Race is NOT a Forerunner Race", 0);
     w.op.button("SET PENALTY", 0);
     races->press(1);
     ASSERT_TRUE(waitUntil([&] { return w.op.done() && w.parmsShown(); })) << w.report();
