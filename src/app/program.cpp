@@ -40,12 +40,12 @@ Program::Program(ProgramPorts p)
       layoutWindow(&window),
       // A new race goes on to its set-up; a ski cross race to its ladder.
       races(app, dialogs, timing.core,
-            RaceChoiceSteps{[this] { return setup.setup.NewRace(); },
+            RaceChoiceSteps{[this](NewRaceFiles& made) { return setup.setup.NewRace(made); },
                             [this](const std::string& gender) { return ladders.openQualificationRaces(gender); }},
             parallelForms, layoutWindow),
       pickListView(&window),
-      setup(app, races),
-      setupWindows(setup.setup, &window, window.mdiArea()),
+      setupWindows(&window, window.mdiArea()),
+      setup(app, races, setupWindows),
       portScan(p.settings),
       deviceSide(*this),
       timers(app.race, app.boards, app.devices, app.deviceNotices, app.boxes, app.clock, portScan, network,
@@ -75,12 +75,6 @@ Program::Program(ProgramPorts p)
     // given it now, before the start-up.
     p.ui.standOver(window);
     app.showIn(window);
-
-    wireSetup();
-}
-
-void Program::wireSetup() {
-    setup.setup.setView(&setupWindows);
 }
 
 }  // namespace vexal

@@ -97,9 +97,10 @@ public:
     RRSchemaWindow layoutWindow;
     RaceWorkflow races;
     QtPickListView pickListView;
-    // Race set-up: the new-race wizard, the race-parameter and category forms.
-    SetupWorkflow setup;
+    // Race set-up: the new-race wizard, the race-parameter and category
+    // forms; their windows come first, for the set-up shows its forms in them.
     SetupWindows setupWindows;
+    SetupWorkflow setup;
     // Timer set-up: device and timer choice, channels, synchronisation and
     // the pulse test; the program's windows and menu for it and the board menus.
     QtPortScan portScan;
@@ -151,7 +152,6 @@ private:
     friend class ProgramServices;
     friend class ProgramWindows;
     // The building sequence, one subsystem after the other (program.cpp).
-    void wireSetup();
     static AppLinks makeLinks(LinkMaker& maker, SerialPortMap& ports);
     QPointer<frmTimeMenu> timeMenu_;
 };

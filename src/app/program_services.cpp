@@ -159,7 +159,7 @@ void ProgramServices::DiscardNewRace() {
 }
 
 void ProgramServices::UnloadRaceParms() {
-    p_.setup.setup.parms.Unload();
+    p_.setup.setup.closeNewRaceReview();
 }
 
 void ProgramServices::ReadLadderControl(const std::string& racePath) {

@@ -211,7 +211,9 @@ bool RaceParmsForm::ParmsChangeCats(int races) {
         flags.CatBrowse = false;
         const int defined = setup_.setupParallelRace(races);
         if (defined != 0) result = false;
-        flags.NewRaceOpen = false;
+        // Back to what it was: a new race under review stays one, and its
+        // Cancel still takes away what it made.
+        flags.NewRaceOpen = setup_.newRaceOpen();
         race.CatsCreated = 1;
     }
     const int first = races * 2 - 1;

@@ -70,6 +70,8 @@ public:
 
     // Line n of lstCat as Activate writes it ("Cat 3=,1-20,").
     std::string catLine(int n, bool withCodex) const;
+    // The set-up the form belongs to, for the window that shows it.
+    RaceSetup& setup() const { return setup_; }
 
 private:
     bool CheckCatExit();

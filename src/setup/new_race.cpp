@@ -10,7 +10,9 @@
 #include "common/time_routines.h"
 #include "common/written_names.h"
 #include "racefiles/cat_bibs.h"
+#include "racefiles/pairing_file.h"
 #include "racefiles/race_file.h"
+#include "racefiles/race_list.h"
 #include "racefiles/racer_file.h"
 #include "reports/timing_log.h"
 #include "setup/race_setup.h"
@@ -45,7 +47,7 @@ FileStatus writeBlankRacerFile(const std::string& path) {
 
 }  // namespace
 
-bool RaceSetup::NewRace() {
+bool RaceSetup::NewRace(NewRaceFiles& made) {
     RaceSettings& s = race;
     ErrorState& errors = boxes.errors();
     Texts& texts = boxes.texts();
@@ -53,18 +55,22 @@ bool RaceSetup::NewRace() {
     const std::string okay = text(textid::Okay);
 
     errors.ErrFlag = 0;
-    createdFiles_.clear();
-    if (!s.RaceFilePath.empty() && FileExists(s.RaceFilePath) != 0) noteCreatedFile(s.RaceFilePath);
+    // A new race left open before ends here, kept (the race choice's record
+    // of it was already begun afresh for this one); this one's record goes
+    // on from what the race choice made.
+    if (newRace_ != &made) endNewRace(false);
+    if (!made.open()) made.begin();
+    newRace_ = &made;
 
     // The race's files: an empty timing log and 999 blank racers.
-    noteCreatedFile(timingLogPath(s.RaceFilePath));
+    aboutToWrite(timingLogPath(s.RaceFilePath));
     boxes.runGuarded(
         [&] {
             FileStatus st = createEmptyTimingLog(s.RaceFilePath);
             if (!st) throw VexalError(errnum::PathFileAccess, st.message(), "NewRace");
         },
         "NewRace");
-    noteCreatedFile(racerFilePath(s.RaceFilePath));
+    aboutToWrite(racerFilePath(s.RaceFilePath));
     boxes.runGuarded(
         [&] {
             FileStatus st = writeBlankRacerFile(racerFilePath(s.RaceFilePath));
@@ -302,6 +308,9 @@ bool RaceSetup::NewRace() {
                         } catch (const std::exception&) {
                         }
                     }
+                    // The parallel races' list and pairing file are this new race's.
+                    aboutToWrite(pairingFilePath(s.RaceFilePath));
+                    aboutToWrite(raceListPath(s.RaceFilePath));
                     // The number of parallel races: asked until it is a number above 0.
                     int races = 0;
                     while (races < 1) {

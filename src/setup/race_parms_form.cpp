@@ -290,13 +290,14 @@ int RaceParmsForm::enterPressed(int row) {
 }
 
 void RaceParmsForm::escapePressed() {
-    // Closes at once: nothing stored, the menu steps left as they are.
+    // Closes at once: nothing stored, the menu steps left as they are. A new
+    // race under review ends with it, its files kept as they were written.
+    setup_.endNewRace(false);
     Unload();
 }
 
 bool RaceParmsForm::Ok() {
     RaceSettings& race = setup_.race;
-    SetupFlags& flags = setup_.flags;
     Boxes& boxes = setup_.boxes;
     CancelDown = 0;
     for (int row = 0; row < RowCount; ++row) {
@@ -407,7 +408,8 @@ bool RaceParmsForm::Ok() {
     race.CatsCreated = race.RaceType >= 3 ? 2 : 1;
     setup_.setMenuFree(true);
     race.ParmsConfirmed = "Y";
-    flags.NewRaceOpen = false;
+    // A new race is confirmed: it ends here, its files kept.
+    setup_.endNewRace(false);
     if (race.CurCat[0] > race.NumCats) race.CurCat[0] = 0;
     if (race.CurCat[1] > race.NumCats) race.CurCat[1] = 0;
     setup_.saveHeader();
@@ -420,10 +422,11 @@ void RaceParmsForm::Cancel() {
     RaceSettings& race = setup_.race;
     setup_.setMenuFree(true);
     setup_.setMenuSteps(SavedSteps);
-    if (setup_.flags.NewRaceOpen && FileExists(race.RaceFilePath) != 0) {
+    if (setup_.newRaceOpen()) {
         race.ParmsConfirmed = "N";
-        // Only the files this set-up made for the race go: another race whose
-        // name merely starts with this one's keeps every file.
+        // Only the files this new race made go: another race whose name
+        // merely starts with this one's, or a file that was there before,
+        // keeps every byte.
         setup_.discardNewRace();
         setup_.hooks.clearRaceCaption();
         setup_.refreshMenuState();

@@ -87,6 +87,8 @@ public:
     // "Yes" and "No" as the lists show them.
     std::string yesItem() const;
     std::string noItem() const;
+    // The set-up the form belongs to, for the window that shows it.
+    RaceSetup& setup() const { return setup_; }
 
 private:
     void reenterCategories(int n);

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <exception>
+#include <utility>
 
 #include "common/path_routines.h"
 #include "common/required.h"
@@ -25,14 +26,15 @@ struct FlagGuard {
 }  // namespace
 
 RaceSetup::RaceSetup(RaceSettings& race_, Boxes& boxes_, const Clock& clock_, ParallelRaceSetup setupParallelRace_,
-                     SetupHooks& hooks_)
+                     SetupHooks& hooks_, SetupView& view)
     : race(race_),
       boxes(boxes_),
       clock(clock_),
       hooks(hooks_),
       setupParallelRace(required(std::move(setupParallelRace_), "setupParallelRace")),
       parms(*this),
-      catForm(*this) {}
+      catForm(*this),
+      view_(view) {}
 
 std::string RaceSetup::text(int id) const {
     return setupResText(boxes.texts(), id);
@@ -89,23 +91,32 @@ bool RaceSetup::timingActive() const {
     return hooks.timingActive();
 }
 
-void RaceSetup::noteCreatedFile(const std::string& path) {
-    for (const auto& p : createdFiles_)
-        if (p == path) return;
-    createdFiles_.push_back(path);
+void RaceSetup::aboutToWrite(const std::string& path) {
+    if (newRace_) newRace_->aboutToWrite(path);
+}
+
+void RaceSetup::endNewRace(bool giveUp) {
+    NewRaceFiles* made = std::exchange(newRace_, nullptr);
+    flags.NewRaceOpen = false;
+    if (!made) return;
+    if (!giveUp) {
+        made->keep();
+        return;
+    }
+    // A file that cannot be deleted stays; the others still go, and the
+    // operator is told which one stayed.
+    for (const auto& failed : made->discard()) boxes.ShowMsg(0, failed);
+    race.RaceFilePath.clear();
+    race.CatsCreated = 0;
 }
 
 void RaceSetup::discardNewRace() {
-    for (const auto& path : createdFiles_) {
-        try {
-            KillFile(path);
-        } catch (const std::exception&) {
-            // A file that cannot be deleted stays; the others still go.
-        }
-    }
-    createdFiles_.clear();
-    race.RaceFilePath.clear();
-    race.CatsCreated = 0;
+    endNewRace(true);
+}
+
+void RaceSetup::closeNewRaceReview() {
+    endNewRace(false);
+    parms.Unload();
 }
 
 // ---- Defaults ----
@@ -186,7 +197,8 @@ int RaceSetup::AskSmallNumber(int defaultValue, const std::string& prompt) {
 // ---- Forms ----
 
 void RaceSetup::EditRaceParameters() {
-    flags.NewRaceOpen = false;
+    // The form shows the race as it is: a new race still under review ends here, kept.
+    endNewRace(false);
     flags.CatBrowse = true;
     loadHeader(0);
     flags.ForceRaceReentry = false;

@@ -10,6 +10,7 @@
 
 #include "common/boxes.h"
 #include "common/clock.h"
+#include "racefiles/new_race_files.h"
 #include "racefiles/race_settings.h"
 #include "setup/category_form.h"
 #include "setup/race_parms_form.h"
@@ -19,7 +20,10 @@ namespace vexal {
 
 // The set-up's flags that other parts of the program read.
 struct SetupFlags {
-    bool NewRaceOpen = false;       // a race is being created: Cancel deletes its files
+    // A race is being created (the wizard and its review), or the parallel
+    // races are being entered again; the category form then refuses an
+    // empty category and reads no category back from the race file.
+    bool NewRaceOpen = false;
     bool ForceRaceReentry = false;  // the parallel race type changed: the races must be entered again
     bool CatBrowse = false;         // the category form offers Exit and picking another category
     bool CatFormOpen = false;       // the category form is loaded
@@ -29,19 +33,17 @@ struct SetupFlags {
 
 class RaceSetup {
 public:
-    // setupParallelRace must be given. Without windows until setView() gives
-    // them: until then frmRaceParms is not shown and a category form closes at
-    // once, as if by Esc.
+    // setupParallelRace must be given; view shows frmRaceParms and the
+    // category form (the program's windows, or a test's script).
     RaceSetup(RaceSettings& race, Boxes& boxes, const Clock& clock, ParallelRaceSetup setupParallelRace,
-              SetupHooks& hooks);
+              SetupHooks& hooks, SetupView& view);
     RaceSetup(const RaceSetup&) = delete;
     RaceSetup& operator=(const RaceSetup&) = delete;
 
     RaceSettings& race;
     Boxes& boxes;
     const Clock& clock;
-    SetupView& view() { return view_ ? *view_ : noWindows_; }
-    void setView(SetupView* view) { view_ = view; }
+    SetupView& view() { return view_; }
     SetupHooks& hooks;
     // The parallel races of a new race are defined on the parallel races' own forms.
     const ParallelRaceSetup setupParallelRace;
@@ -64,11 +66,19 @@ public:
     // asks the race questions and the categories, and writes the race. True
     // when the race was created (frmRaceParms then stays open for review);
     // false when the operator gave up: discardNewRace() then removes its files.
-    // The race file itself must exist already (the race choice creates it).
-    bool NewRace();
-    // Deletes exactly the files this set-up created for the race being
-    // created, and no other race's files; forgets the race path.
+    // The race file itself must exist already (the race choice creates it
+    // and records it in made, the new race's record of what it makes, which
+    // the new race goes on filling and ends).
+    bool NewRace(NewRaceFiles& made);
+    // A new race is being made: from NewRace to its end (OK, Cancel, Esc,
+    // its ladder, or discardNewRace after a wizard given up).
+    bool newRaceOpen() const { return newRace_ != nullptr; }
+    // Gives the new race up: deletes exactly the files it made, and no other
+    // race's files; forgets the race path. Nothing when no new race is open.
     void discardNewRace();
+    // The new race goes on elsewhere (a ski cross race to its ladder): it
+    // ends with its files kept and its review form closes.
+    void closeNewRaceReview();
 
     // ---- Forms ----
     // The menu's "Edit Race Parameters": reloads the race header and shows
@@ -106,22 +116,17 @@ public:
     void setMenuSteps(const StepFlags& steps);
     void refreshMenuState();
     bool timingActive() const;
-    void noteCreatedFile(const std::string& path);
+    // Ends the new race: its files kept, or given up (deleted, the race path
+    // forgotten). The one place the new race's flag and record end.
+    void endNewRace(bool giveUp);
+    // The new race's record notes path before it is written.
+    void aboutToWrite(const std::string& path);
 
 private:
-    class NoWindows : public SetupView {
-    public:
-        void showRaceParms(RaceParmsForm&) override {}
-        void closeRaceParms() override {}
-        void showCategoryForm(CategoryForm&) override {}
-        // No window shows the forms: nothing to bring up to date.
-        void raceParmsChanged() override {}
-        void categoryFormChanged() override {}
-    };
-    SetupView* view_ = nullptr;
-    NoWindows noWindows_;
+    SetupView& view_;
     bool catEntryBusy_ = false;
-    std::vector<std::string> createdFiles_;
+    // The record of the new race being made; null outside a new race.
+    NewRaceFiles* newRace_ = nullptr;
 };
 
 }  // namespace vexal

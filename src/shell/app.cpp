@@ -218,9 +218,13 @@ void App::ViewLogEntry() {
 }
 
 std::string App::mainCaption() const {
-    if (race.RaceFilePath.empty()) return state.ProgramTitle;
+    return mainCaption(race.RaceFilePath);
+}
+
+std::string App::mainCaption(const std::string& racePath) const {
+    if (racePath.empty()) return state.ProgramTitle;
     std::string drive, folder;
-    std::string name = SplitPath(race.RaceFilePath, drive, folder);
+    std::string name = SplitPath(racePath, drive, folder);
     // A path without a drive (no Windows drive letter) shows the race alone:
     // a bare "/ .. /" tells the operator nothing.
     if (drive.empty()) return state.ProgramTitle + " - " + TextBeforeDot(name);

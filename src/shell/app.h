@@ -180,8 +180,9 @@ public:
     void NoMatrixEntry(bool fromPopUp);
     void ViewLogEntry();
     // The main window's caption: the program's title, and the open race's
-    // drive and name when one is open.
+    // drive and name when one is open (or those of the race at racePath).
     std::string mainCaption() const;
+    std::string mainCaption(const std::string& racePath) const;
     // The main menu's 100 ms tick: the clock label's text.
     std::string MenuClockTick();
     // The first board's model shows a time of day (RTNM, HL970, HL980).

@@ -115,10 +115,10 @@ void RaceChooser::RaceChoice(const std::string& caption) {
 
     std::string choice = caption;
     if (choice == hotKeyFree(tid::NewRace)) {
-        if (!newRaceBranch(true, false)) return;
+        if (!newRaceBranch(true)) return;
         choice = hotKeyFree(tid::OpenRace);
     } else if (choice == hotKeyFree(tid::LdrRace)) {
-        if (!newRaceBranch(false, true)) return;
+        if (!newRaceBranch(false)) return;
         choice = hotKeyFree(tid::OpenRace);
     }
 
@@ -189,20 +189,20 @@ void RaceChooser::RaceChoice(const std::string& caption) {
     }
 }
 
-bool RaceChooser::newRaceBranch(bool askFile, bool unloadParms) {
+bool RaceChooser::newRaceBranch(bool askFile) {
     ErrorState& errors = boxes.errors();
     if (askFile) {
         SaveRaceAs();
     } else {
         // A qualification race named by the ladder: its race file is made here
         // when it is missing, as the file question would have made it.
-        createdFiles_.clear();
-        raceFileWasEmpty_ = false;
+        newRaceFiles_.begin();
         const std::string path = race.RaceFilePath;
         if (!path.empty() && FileExists(path) != 1) {
-            raceFileWasEmpty_ = FileExists(path) == -1;
+            if (FileExists(path) == -1) newRaceFiles_.foundEmpty(path);
             hooks.resetAllDefaults();
             race.RaceFilePath = path;
+            newRaceFiles_.aboutToWrite(path);
             auto outcome = boxes.runGuarded(
                 [&] {
                     FileStatus st = SaveRaceHdr(race, Course::Blue);
@@ -210,23 +210,33 @@ bool RaceChooser::newRaceBranch(bool askFile, bool unloadParms) {
                 },
                 "RaceChoice");
             if (outcome == Boxes::Outcome::Ignored) {
+                discardNewRace();
                 errors.ErrFlag = 1;
                 return false;
             }
-            if (!raceFileWasEmpty_) createdFiles_.push_back(path);
             errors.ErrFlag = 0;
         }
     }
-    if (errors.ErrFlag != 0 || race.RaceFilePath.empty()) return false;
+    if (errors.ErrFlag != 0 || race.RaceFilePath.empty()) {
+        // Nothing was made: the record ends with nothing in it.
+        newRaceFiles_.keep();
+        return false;
+    }
     refresh();
+    // The main window names the race being made while its questions are asked.
+    hooks.updateCaption();
 
-    if (!steps_.newRace()) {
+    if (!steps_.newRace(newRaceFiles_)) {
         discardNewRace();
+        hooks.updateCaption();
         refresh();
         return false;
     }
     if (isSkiCross(race) && errors.ErrFlag == -1) {
-        if (unloadParms) hooks.unloadRaceParms();
+        // A ladder race goes on to its ladder: the new race ends here, its
+        // files kept, and its review form does not stay behind.
+        hooks.unloadRaceParms();
+        newRaceFiles_.keep();
         backToMainMenu();
         return true;
     }
@@ -234,25 +244,12 @@ bool RaceChooser::newRaceBranch(bool askFile, bool unloadParms) {
 }
 
 void RaceChooser::discardNewRace() {
-    const std::string path = race.RaceFilePath;
     hooks.discardNewRace();
-    // Only what this choice created goes, each file by its exact name: files
+    // Only what this new race made goes, each file by its exact name: files
     // of other races (another name, or the same name with more after a "."
-    // such as "GS.Men") are never touched.
-    for (const auto& file : createdFiles_) {
-        try {
-            KillFile(file);
-        } catch (const std::exception&) {
-            // A file that cannot be deleted stays.
-        }
-    }
-    if (raceFileWasEmpty_ && !path.empty()) {
-        // The race file was there, empty, before: it is left as it was found.
-        std::string why;
-        if (!guarded::mayOpen(path, guarded::OpenFor::Truncate, why)) boxes.ShowMsg(0, why);
-    }
-    createdFiles_.clear();
-    raceFileWasEmpty_ = false;
+    // such as "GS.Men") and files that were there before are never touched;
+    // a race file that was there empty is left empty.
+    for (const auto& failed : newRaceFiles_.discard()) boxes.ShowMsg(0, failed);
     race.RaceFilePath.clear();
     race.CatsCreated = 0;
 }
@@ -262,8 +259,7 @@ void RaceChooser::discardNewRace() {
 void RaceChooser::SaveRaceAs() {
     ErrorState& errors = boxes.errors();
     errors.ErrFlag = 0;
-    createdFiles_.clear();
-    raceFileWasEmpty_ = false;
+    newRaceFiles_.begin();
     const std::string answer = pickers.PickSaveFile(text(tid::SaveRaceTitle), RaceFilter, RacePathKey, 1, true);
     if (answer.empty()) return;
 
@@ -280,8 +276,8 @@ void RaceChooser::SaveRaceAs() {
     hooks.resetAllDefaults();
     race.RaceFilePath = path;
     errors.ErrFlag = 0;
-    const int found = FileExists(path);
-    raceFileWasEmpty_ = found == -1;
+    if (FileExists(path) == -1) newRaceFiles_.foundEmpty(path);
+    newRaceFiles_.aboutToWrite(path);
 
     auto outcome = boxes.runGuarded(
         [&] {
@@ -292,18 +288,11 @@ void RaceChooser::SaveRaceAs() {
     if (outcome == Boxes::Outcome::Ignored) {
         // Nothing was created: a file the failed write left behind goes, and
         // the race that was current stays current.
-        if (found == 0) {
-            try {
-                KillFile(path);
-            } catch (const std::exception&) {
-            }
-        }
+        for (const auto& failed : newRaceFiles_.discard()) boxes.ShowMsg(0, failed);
         race = previous;
-        raceFileWasEmpty_ = false;
         errors.ErrFlag = 1;
         return;
     }
-    if (found == 0) createdFiles_.push_back(path);
     errors.ErrFlag = 0;
 }
 

@@ -13,6 +13,7 @@
 #include "common/clock.h"
 #include "common/settings_store.h"
 #include "devices/devices.h"
+#include "racefiles/new_race_files.h"
 #include "racefiles/race_settings.h"
 #include "shell/pickers.h"
 
@@ -20,9 +21,10 @@ namespace vexal {
 
 // The steps a race choice hands a race on to; the program always gives both.
 struct RaceChoiceSteps {
-    // The new-race set-up for the race file just created: true when the race
-    // was set up; false when the operator gave up.
-    std::function<bool()> newRace;
+    // The new-race set-up for the race file just created, which made
+    // records: true when the race was set up (the set-up then ends the new
+    // race and its record); false when the operator gave up.
+    std::function<bool(NewRaceFiles& made)> newRace;
     // The qualification races of a ski cross ladder whose control file was
     // just read ("OTHER Genders"): true when the ladder screen is to be shown.
     std::function<bool(const std::string& text)> openQualificationRaces;
@@ -38,7 +40,8 @@ public:
     // Unloads the race-choice panel, loads and shows the main menu, refreshes
     // the steps and gives the main window the focus.
     virtual void backToMainMenu() = 0;
-    // Unloads the race-parameter form (a qualification race made for a ladder).
+    // A new ski cross race goes on to its ladder: the new race ends with its
+    // files kept and its race-parameter form closes.
     virtual void unloadRaceParms() = 0;
     // The main window's caption for the race now current.
     virtual void updateCaption() = 0;
@@ -47,7 +50,8 @@ public:
 
     // Every race and device default, before a new race.
     virtual void resetAllDefaults() = 0;
-    // Deletes, each by its exact name, the files the set-up created.
+    // The set-up gives up the new race: every file it made is deleted, each
+    // by its exact name.
     virtual void discardNewRace() = 0;
     // Clears every live-results table.
     virtual void resetLiveState() = 0;
@@ -119,14 +123,12 @@ private:
     void discardNewRace();
     // The new-race branch (New Race, and Ldr Race without the file question):
     // true when it goes on as Open Race.
-    bool newRaceBranch(bool askFile, bool unloadParms);
+    bool newRaceBranch(bool askFile);
     double pcClockSecs() const;
 
-    // The files the last SaveRaceAs created (the race file), by exact name:
-    // a new race given up takes them away again.
-    std::vector<std::string> createdFiles_;
-    // The race file of the last SaveRaceAs existed (empty) before it was written.
-    bool raceFileWasEmpty_ = false;
+    // What the new race made, from its race file on: a new race given up
+    // takes exactly these away again.
+    NewRaceFiles newRaceFiles_;
 };
 
 }  // namespace vexal

@@ -19,7 +19,7 @@ MenuSteps toMenuSteps(const StepFlags& flags) {
 }
 }  // namespace
 
-SetupWorkflow::SetupWorkflow(App& app_, RaceWorkflow& races_)
+SetupWorkflow::SetupWorkflow(App& app_, RaceWorkflow& races_, SetupView& view)
     : app(app_),
       races(races_),
       // The parallel races of a new race, entered on the set-up's own forms; a
@@ -31,7 +31,7 @@ SetupWorkflow::SetupWorkflow(App& app_, RaceWorkflow& races_)
               app.boxes.runGuarded([&] { result = races.parallel.SetupParallelRace(count); }, "SetupParallelRace");
               return result;
           },
-          *this) {}
+          *this, view) {}
 
 bool SetupWorkflow::menuFree() {
     return app.state.CommandsEnabled;

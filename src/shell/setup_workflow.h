@@ -12,7 +12,8 @@ class RaceWorkflow;
 
 class SetupWorkflow : private SetupHooks {
 public:
-    SetupWorkflow(App& app, RaceWorkflow& races);
+    // view: the set-up's windows (the program's, or a test's).
+    SetupWorkflow(App& app, RaceWorkflow& races, SetupView& view);
     SetupWorkflow(const SetupWorkflow&) = delete;
     SetupWorkflow& operator=(const SetupWorkflow&) = delete;
 

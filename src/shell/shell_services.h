@@ -77,7 +77,8 @@ public:
     // A new race whose set-up was given up: the files the set-up created go,
     // each by its exact name.
     virtual void DiscardNewRace() = 0;
-    // Unloads the race-parameter form (a qualification race made for a ladder).
+    // A new ski cross race goes on to its ladder: the new race ends with its
+    // files kept and the race-parameter form is unloaded.
     virtual void UnloadRaceParms() = 0;
     // The ski cross ladder of a race just chosen: the ladder files of the race
     // chosen before are forgotten, and those the race's control file names read.

@@ -151,11 +151,10 @@ StartupResult App::Main() {
 
 bool App::QueryUnload() {
     if (neighbours.TimingActive) {
-        // Closing the window while timing asks first what leaving timing
-        // asks (results out, racers still on course, exit the run); the
-        // program ends only once timing has been left.
-        exitTiming();
-        if (neighbours.TimingActive) return false;
+        // The program is never closed from the timing screen: the operator
+        // leaves the run there first, with its own questions.
+        boxes.ButtonBox(texts.ResText(3210), texts.ResText(textid::MessageTitle), {}, texts.OkayText);
+        return false;
     }
     auto sureToExit = [&] {
         return boxes.QueryButtons(texts.ResText(2010), texts.ResText(2000), texts.ResText(2142)) == texts.YesText;

@@ -19,7 +19,7 @@ TimingRig::TimingRig(UiPort& ui_, ReplayClock& clock_, TimingServices* services,
               clock_, pump ? *pump : clock_, notices),
       host([this](bool) { session.Unload(); }),
       setup(
-          race, boxes, clock_, [](int) { return 1; }, *this),
+          race, boxes, clock_, [](int) { return 1; }, *this, forms),
       core(TimingCoreParts{race, devices, boards, boxes, texts, clock_, host, services ? *services : ownServices,
                            TimingCommand, *this, SendOnCourseInfo, liveSocket, livePump}) {
     texts.LoadButtonTexts();

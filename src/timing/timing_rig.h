@@ -99,10 +99,32 @@ public:
     // the header of each query asked.
     std::vector<int> bibAnswers;
     std::vector<std::string> bibQueries;
+    // The set-up's forms in a replay, which has no windows: a form shown
+    // closes at once, as by Esc, and the category stays undefined. A test
+    // puts a window there to fill the form.
+    class ReplayForms final : public SetupView {
+    public:
+        SetupView* window = nullptr;
+        void showRaceParms(RaceParmsForm& form) override {
+            if (window) window->showRaceParms(form);
+        }
+        void raceParmsChanged() override {
+            if (window) window->raceParmsChanged();
+        }
+        void closeRaceParms() override {
+            if (window) window->closeRaceParms();
+        }
+        void showCategoryForm(CategoryForm& form) override {
+            if (window) window->showCategoryForm(form);
+        }
+        void categoryFormChanged() override {
+            if (window) window->categoryFormChanged();
+        }
+    };
+    ReplayForms forms;
     // The race set-up whose category form a bib of no category opens, as in
-    // the program. Without windows the form closes at once, as by Esc, and
-    // the category stays undefined; a test gives it a view to fill the form.
-    // No new race is created here, so no parallel race is ever defined.
+    // the program. No new race is created here, so no parallel race is ever
+    // defined.
     RaceSetup setup;
     TimingCore core;
 

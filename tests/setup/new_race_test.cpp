@@ -28,7 +28,7 @@ TEST_F(NewRaceTest, IndividualRaceOfOneRunWritesHeaderCategoriesRacersAndAnEmpty
     view.categoryScripts = {addRanges({{1, 20}, {31, 40}}), addRanges({{21, 30}}), addRanges({{101, 110}})};
     for (int c = 0; c < 3; ++c) scriptPlainCategory();
 
-    ASSERT_TRUE(setup.NewRace());
+    ASSERT_TRUE(setup.NewRace(made));
 
     EXPECT_EQ(race.NumCats, 3);
     EXPECT_EQ(race.RaceType, 1);
@@ -115,7 +115,7 @@ TEST_F(NewRaceTest, TwoRunRaceWithIntermediatesIsConfirmedByOk) {
     scriptPlainCategory();
     scriptPlainCategory();
 
-    ASSERT_TRUE(setup.NewRace());
+    ASSERT_TRUE(setup.NewRace(made));
     EXPECT_FALSE(menuFree) << "the menu waits while the review is open";
     EXPECT_EQ(race.RaceType, 2);
     EXPECT_EQ(race.DspBoard.Width, 24);
@@ -157,7 +157,7 @@ TEST_F(NewRaceTest, CancelOnTheReviewRemovesExactlyTheFilesItCreated) {
     scriptIndividualRace("GS", 1, 1);
     view.categoryScripts = {addRanges({{1, 10}})};
     scriptPlainCategory();
-    ASSERT_TRUE(setup.NewRace());
+    ASSERT_TRUE(setup.NewRace(made));
     // The set-up made these three files and no other.
     for (const char* made : {"GS.cfg", "GS.VXL", "GS.log"}) EXPECT_TRUE(fs::exists(dir.file(made))) << made;
     EXPECT_EQ(std::distance(fs::directory_iterator(dir.path()), fs::directory_iterator()), 7);
@@ -181,7 +181,7 @@ TEST_F(NewRaceTest, GivingUpAQuestionEndsTheWizardAndItsFilesGoOnDiscard) {
     chooseNewRace("DH.cfg");
     ui.pick("DH");
     ui.button(0);  // Cancel on the number of runs
-    EXPECT_FALSE(setup.NewRace());
+    EXPECT_FALSE(setup.NewRace(made));
     EXPECT_EQ(view.parmsClosed, 1);
     EXPECT_TRUE(menuFree);
     EXPECT_TRUE(fs::exists(dir.file("DH.VXL")));
@@ -215,7 +215,7 @@ TEST_F(NewRaceTest, TypedAnswersOutOfRangeOrEmptyAreAskedAgain) {
     view.categoryScripts = {addRanges({{1, 5}})};
     scriptPlainCategory();
 
-    ASSERT_TRUE(setup.NewRace());
+    ASSERT_TRUE(setup.NewRace(made));
     EXPECT_EQ(race.StartInterval, 45.0);
     EXPECT_EQ(race.MaxOnCourse, 120.0);
     EXPECT_EQ(race.StartDelay, 2.5);
@@ -235,7 +235,7 @@ TEST_F(NewRaceTest, EscOnACategoryAsksNothingAgainAndDropsTheUnfinishedCategorie
     scriptPlainCategory();
     scriptPlainCategory();
 
-    ASSERT_TRUE(setup.NewRace());
+    ASSERT_TRUE(setup.NewRace(made));
     EXPECT_EQ(view.categoryOpenings, 3) << "the wizard goes on with the next category after Esc";
     EXPECT_EQ(view.categoryHeadings[1], "For Category 2");
     EXPECT_EQ(view.categoryHeadings[2], "For Category 3");
@@ -271,7 +271,7 @@ TEST_F(NewRaceTest, ParallelRaceAsksAgainForANumberOfRacesTheListCanHoldAndStops
     ui.input("50");
     ui.input("2");
 
-    EXPECT_FALSE(setup.NewRace()) << "no parallel race was defined: nothing is reported as created";
+    EXPECT_FALSE(setup.NewRace(made)) << "no parallel race was defined: nothing is reported as created";
     const auto msgs = ui.messages();
     ASSERT_EQ(msgs.size(), 3u);
     EXPECT_EQ(msgs[0], "Entry can not be Blank");
@@ -313,7 +313,7 @@ TEST_F(NewRaceTest, ParallelRaceDefinedByItsSetUpIsATwoCourseRace) {
     ui.pick(text(setupText::DualTypeBase + 3));
     ui.input("1");
 
-    ASSERT_TRUE(setup.NewRace());
+    ASSERT_TRUE(setup.NewRace(made));
     EXPECT_EQ(asked, 1);
     EXPECT_EQ(race.DspBoard.Width, 0);
     ASSERT_EQ(ui.messages().size(), 1u);
@@ -341,7 +341,7 @@ TEST_F(NewRaceTest, SkiCrossLadderCreatesOneCategoryOfBibsOneToHundredWithoutFur
     ui.pick("SX");
     ui.button(1);  // one run
     ui.button(1);  // LADDER
-    ASSERT_TRUE(setup.NewRace());
+    ASSERT_TRUE(setup.NewRace(made));
     EXPECT_EQ(errors.ErrFlag, -1) << "the race choice's signal for a ladder race";
     EXPECT_EQ(ui.questions().size(), 2u);
     EXPECT_EQ(race.NumCats, 1);
@@ -363,11 +363,136 @@ TEST_F(NewRaceTest, SkiCrossTimedAsAQualificationRaceSkipsStartMethodAndIntermed
     ui.input("1");
     view.categoryScripts = {addRanges({{1, 40}})};
     scriptPlainCategory();
-    ASSERT_TRUE(setup.NewRace());
+    ASSERT_TRUE(setup.NewRace(made));
     EXPECT_EQ(race.RaceType, 1);
     EXPECT_EQ(setup.parms.rows[0].text, text(setupText::IndividualStart));
     EXPECT_EQ(setup.parms.rows[1].text, "No");
     EXPECT_EQ(errors.ErrFlag, 0);
+}
+
+}  // namespace
+}  // namespace vexal::test
+
+namespace vexal::test {
+namespace {
+
+// Every road out of a new race's review ends the new race: OK, Cancel, Esc,
+// the ladder it goes on to, the race parameters opened from the menu, and
+// the next new race. Only Cancel takes its files away; after any road a
+// discard finds nothing left to take.
+TEST_F(NewRaceTest, EveryRoadOutOfTheReviewEndsTheNewRace) {
+    enum class Road { Ok, Cancel, Esc, Ladder, EditParameters, NextNewRace };
+    const struct {
+        const char* name;
+        Road road;
+        bool filesStay;
+    } cases[] = {{"OK", Road::Ok, true},           {"CANCEL", Road::Cancel, false},
+                 {"ESC", Road::Esc, true},         {"LADDER", Road::Ladder, true},
+                 {"EDIT", Road::EditParameters, true}, {"NEXT", Road::NextNewRace, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string name = std::string(c.name) + ".cfg";
+        chooseNewRace(name);
+        scriptIndividualRace("GS", 1, 1);
+        view.categoryScripts = {addRanges({{1, 10}})};
+        scriptPlainCategory();
+        ASSERT_TRUE(setup.NewRace(made));
+        ASSERT_TRUE(setup.newRaceOpen());
+        ASSERT_TRUE(setup.flags.NewRaceOpen);
+        const std::vector<std::string> files = {dir.file(name), ChangeExt(dir.file(name), "VXL"),
+                                                ChangeExt(dir.file(name), "log")};
+        for (const auto& f : files) ASSERT_TRUE(fs::exists(f)) << f;
+        switch (c.road) {
+            case Road::Ok:
+                EXPECT_TRUE(setup.parms.Ok());
+                break;
+            case Road::Cancel:
+                setup.parms.mouseDownCancel();
+                setup.parms.Cancel();
+                break;
+            case Road::Esc:
+                setup.parms.escapePressed();
+                break;
+            case Road::Ladder:
+                setup.closeNewRaceReview();
+                break;
+            case Road::EditParameters:
+                setup.EditRaceParameters();
+                break;
+            case Road::NextNewRace: {
+                chooseNewRace("OTHER.cfg");
+                ui.pick("DH");
+                ui.button(0);  // Cancel on the number of runs
+                EXPECT_FALSE(setup.NewRace(made));
+                setup.discardNewRace();
+                EXPECT_FALSE(fs::exists(dir.file("OTHER.cfg")));
+                break;
+            }
+        }
+        EXPECT_FALSE(setup.newRaceOpen());
+        EXPECT_FALSE(setup.flags.NewRaceOpen);
+        for (const auto& f : files) EXPECT_EQ(fs::exists(f), c.filesStay) << f;
+        if (c.road != Road::EditParameters) EXPECT_FALSE(setup.parms.loaded);
+        setup.parms.Unload();
+        setup.discardNewRace();
+        for (const auto& f : files) EXPECT_EQ(fs::exists(f), c.filesStay) << f << " after a later discard";
+    }
+}
+
+// Files of the race's name that were there before the new race (the log
+// and racer file of a race whose race file is gone) are never deleted when
+// the new race is given up: only what it made goes.
+TEST_F(NewRaceTest, GivingUpDeletesNoFileThatWasThereBefore) {
+    TempDir::writeFile(dir.file("GS.log"), "an old log");
+    TempDir::writeFile(dir.file("GS.VXL"), "old racers");
+    chooseNewRace("GS.cfg");
+    scriptIndividualRace("GS", 1, 1);
+    view.categoryScripts = {addRanges({{1, 10}})};
+    scriptPlainCategory();
+    ASSERT_TRUE(setup.NewRace(made));
+    setup.parms.mouseDownCancel();
+    setup.parms.Cancel();
+    EXPECT_FALSE(fs::exists(dir.file("GS.cfg")));
+    EXPECT_TRUE(fs::exists(dir.file("GS.log")));
+    EXPECT_TRUE(fs::exists(dir.file("GS.VXL")));
+    EXPECT_TRUE(race.RaceFilePath.empty());
+}
+
+// The parallel races entered again during the review (their number
+// changed) leave the race a new race: Cancel still takes away every file
+// it made, the race list and pairing file among them.
+TEST_F(NewRaceTest, RacesEnteredAgainOnTheReviewLeaveItANewRace) {
+    auto define = [&](int races) {
+        EXPECT_TRUE(setup.flags.NewRaceOpen);
+        race.NumCats = static_cast<std::int16_t>(2 * races);
+        setup.resetCategories(race.NumCats);
+        for (int c = 1; c <= race.NumCats; ++c) {
+            race.cat(c).CatBibPad = 0;
+            race.cat(c).CatBibList = c % 2 == 1 ? ",2,4," : ",1,3,";
+        }
+        TempDir::writeFile(ChangeExt(race.RaceFilePath, "PAR"), "races");
+        TempDir::writeFile(ChangeExt(race.RaceFilePath, "PRS"), "pairs");
+        return 0;
+    };
+    setupParallelRace = define;
+    chooseNewRace("PGS.cfg");
+    ui.pick("GS");
+    ui.button(1);
+    ui.pick(text(setupText::DualStart));
+    ui.button(1);
+    for (const char* a : {"30.00", "1:10.00", "0:45.00", "5.00", ".3"}) ui.input(a);
+    ui.pick(text(setupText::DualTypeBase + 1));
+    ui.input("1");
+    ASSERT_TRUE(setup.NewRace(made));
+
+    ui.button(2);  // Yes: the races are entered again
+    EXPECT_TRUE(setup.parms.ParmsChangeCats(2));
+    EXPECT_TRUE(setup.flags.NewRaceOpen);
+    EXPECT_TRUE(setup.newRaceOpen());
+    setup.parms.mouseDownCancel();
+    setup.parms.Cancel();
+    for (const char* ext : {"cfg", "VXL", "log", "PAR", "PRS"})
+        EXPECT_FALSE(fs::exists(ChangeExt(dir.file("PGS.cfg"), ext))) << ext;
 }
 
 }  // namespace

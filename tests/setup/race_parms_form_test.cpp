@@ -173,7 +173,7 @@ TEST_F(RaceParmsFormTest, RefusedCountDuringANewRaceReviewKeepsTheRaceFiles) {
     scriptIndividualRace("DH", 1, 1);
     view.categoryScripts = {addRanges({{1, 9}})};
     scriptPlainCategory();
-    ASSERT_TRUE(setup.NewRace());
+    ASSERT_TRUE(setup.NewRace(made));
     for (const std::string value : {"0", ""}) {
         form.setText(12, value);
         EXPECT_FALSE(form.Ok());
@@ -337,7 +337,7 @@ protected:
         for (const char* a : {"30.00", "1:10.00", "0:45.00", "5.00", ".3"}) ui.input(a);
         ui.pick(text(setupText::DualTypeBase + dualTypeEntry));
         ui.input("1");
-        ASSERT_TRUE(setup.NewRace());
+        ASSERT_TRUE(setup.NewRace(made));
     }
 };
 
@@ -380,7 +380,7 @@ TEST_F(ReviewTest, OneDisplayBoardIsIgnoredForAParallelRace) {
     for (const char* a : {"30.00", "1:10.00", "0:45.00", "5.00", ".3"}) ui.input(a);
     ui.pick(text(setupText::DualTypeBase + 1));
     ui.input("1");
-    setup.NewRace();
+    setup.NewRace(made);
     ASSERT_FALSE(ui.messages().empty());
     EXPECT_EQ(ui.messages()[0], "Two Display Boards Required for Parallel Race\n\nDisplay Board being Ignored");
     EXPECT_EQ(race.DspBoard.Width, 0);

@@ -90,9 +90,9 @@ protected:
     // The parallel races' set-up the program gives, as each test scripts it:
     // by default the operator leaves it with no race defined.
     std::function<int(int)> setupParallelRace = [](int) { return -1; };
-    RaceSetup setup{race, boxes, clock, [this](int races) { return setupParallelRace(races); }, shell};
-
-    SetupTest() { setup.setView(&view); }
+    RaceSetup setup{race, boxes, clock, [this](int races) { return setupParallelRace(races); }, shell, view};
+    // The new race's record of the files it makes, begun by the race choice.
+    NewRaceFiles made;
 
     void SetUp() override { texts.LoadButtonTexts(); }
 
@@ -103,6 +103,8 @@ protected:
     void chooseNewRace(const std::string& name) {
         setup.ResetAllDefaults();
         race.RaceFilePath = dir.file(name);
+        made.begin();
+        made.aboutToWrite(race.RaceFilePath);
         ASSERT_TRUE(SaveRaceHdr(race, Course::Blue).ok());
     }
 

@@ -31,7 +31,7 @@ TEST(LimitsWorkflow, TheTimingLoopsF3OpensTheLimitsOfTheOpenRace) {
     RaceWorkflow races(*f.app, dialogs, timing.core, stepsWithoutWizard(), parallelFormsAlone(), layoutFormAlone());
     f.services.races = &races;
     f.services.timing = &timing;
-    SetupWorkflow setup(*f.app, races);
+    SetupWorkflow setup(*f.app, races, setupWindowsAlone());
     ScriptedLimitsWindow window;
     LimitsWorkflow limits(*f.app, timing, setup.setup, window);
     f.services.limits = &limits;

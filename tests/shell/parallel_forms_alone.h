@@ -10,6 +10,7 @@
 
 #include "parallel/parallel_races.h"
 #include "parallel/rr_layout.h"
+#include "setup/setup_ports.h"
 
 namespace vexal::test {
 
@@ -36,6 +37,17 @@ public:
     }
 };
 
+// The set-up's forms shown in no window: the race parameters are not shown
+// and a category form closes at once, as by Esc.
+class SetupWindowsAlone final : public SetupView {
+public:
+    void showRaceParms(RaceParmsForm&) override {}
+    void raceParmsChanged() override {}
+    void closeRaceParms() override {}
+    void showCategoryForm(CategoryForm&) override {}
+    void categoryFormChanged() override {}
+};
+
 // One for every test: it keeps nothing.
 inline ParallelForms& parallelFormsAlone() {
     static ParallelFormsAlone forms;
@@ -44,6 +56,10 @@ inline ParallelForms& parallelFormsAlone() {
 inline LayoutView& layoutFormAlone() {
     static LayoutFormAlone form;
     return form;
+}
+inline SetupView& setupWindowsAlone() {
+    static SetupWindowsAlone windows;
+    return windows;
 }
 
 }  // namespace vexal::test

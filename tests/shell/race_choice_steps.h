@@ -13,7 +13,7 @@ namespace vexal::test {
 // wizard: a new race keeps the default header its file was written with; a
 // ski cross race opens its qualification races through ladder.
 inline RaceChoiceSteps stepsWithoutWizard(std::function<bool(const std::string&)> ladder) {
-    return RaceChoiceSteps{[] { return true; }, std::move(ladder)};
+    return RaceChoiceSteps{[](NewRaceFiles&) { return true; }, std::move(ladder)};
 }
 
 // The same without a ladder: no qualification races open.

@@ -99,6 +99,35 @@ TEST(RaceChoiceNew, CancelledSetUpDeletesOnlyWhatThisChoiceCreated) {
     EXPECT_EQ(f.race.CatsCreated, 0);
 }
 
+// While the new race's questions are asked the main window names the new
+// race, whichever road made it (New Race, or Ldr Race from the ladder);
+// given up, it names none.
+TEST(RaceChoiceNew, TheCaptionNamesTheRaceBeingMadeWhileItsQuestionsAreAsked) {
+    for (bool ldr : {false, true}) {
+        SCOPED_TRACE(ldr ? "Ldr Race" : "New Race");
+        ChoiceFixture f;
+        RacesFixture::writeRace(f.races + "A.cfg");
+        f.openRace(f.races + "A.cfg");
+        std::vector<std::string> captions;
+        f.choiceHooks.on.updateCaption = [&] { captions.push_back(f.race.RaceFilePath); };
+        std::vector<std::string> named;
+        f.newRace = [&] {
+            named = captions;
+            return false;
+        };
+        if (ldr)
+            f.race.RaceFilePath = f.races + "QMEN.cfg";
+        else
+            f.dialogs.saveAnswers = {f.races + "QMEN.cfg"};
+        f.chooser.RaceChoice(ldr ? StripHotKeys(f.text(2318)) : StripHotKeys(f.text(2301)));
+        EXPECT_EQ(named, std::vector<std::string>{f.races + "QMEN.cfg"});
+        ASSERT_FALSE(captions.empty());
+        EXPECT_EQ(captions.back(), "") << "a race given up is named no more";
+        EXPECT_FALSE(std::filesystem::exists(f.races + "QMEN.cfg"));
+        EXPECT_TRUE(std::filesystem::exists(f.races + "A.cfg"));
+    }
+}
+
 TEST(RaceChoiceNew, CancelledSetUpLeavesAnEmptyRaceFileThatWasThereBefore) {
     ChoiceFixture f;
     TempDir::writeFile(f.races + "DH.cfg", "");
@@ -497,7 +526,7 @@ TEST(RaceChoiceSkiCross, ARaceBuiltAsSkiCrossGoesOnToItsLadderAnyOtherStops) {
         const char* discipline;
         bool parmsUnloaded;
         int ladderAsked;
-    } cases[] = {{false, "SX", false, 1}, {true, "SX", true, 1}, {false, "GS", false, 0}, {true, "GS", false, 0}};
+    } cases[] = {{false, "SX", true, 1}, {true, "SX", true, 1}, {false, "GS", false, 0}, {true, "GS", false, 0}};
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.ldr ? "Ldr " : "New ") + c.discipline);
         ChoiceFixture f;
@@ -613,12 +642,12 @@ TEST(RaceChoiceSteps, AMissingStepIsRefusedWhereItsObjectIsBuilt) {
               "The collaborator newRace was not given.");
     EXPECT_EQ(refusal([&] {
                   RaceChooser c(f.race, f.boxes, f.settings, f.clock, f.pickers, f.traps,
-                                RaceChoiceSteps{[] { return true; }, {}}, f.choiceHooks);
+                                RaceChoiceSteps{[](NewRaceFiles&) { return true; }, {}}, f.choiceHooks);
               }),
               "The collaborator openQualificationRaces was not given.");
     EXPECT_EQ(refusal([&] {
                   RaceChooser c(f.race, f.boxes, f.settings, f.clock, f.pickers, f.traps,
-                                RaceChoiceSteps{[] { return true; }, ladder}, f.choiceHooks);
+                                RaceChoiceSteps{[](NewRaceFiles&) { return true; }, ladder}, f.choiceHooks);
               }),
               "built");
     EXPECT_EQ(refusal([&] { RunControl r(f.race, f.boxes, f.clock, RoundControl{}, f.run2Side, f.runHooks); }),

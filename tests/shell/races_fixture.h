@@ -153,7 +153,7 @@ struct RacesFixture {
                         clock,
                         pickers,
                         traps,
-                        RaceChoiceSteps{[this] { return newRace(); },
+                        RaceChoiceSteps{[this](NewRaceFiles&) { return newRace(); },
                                         [this](const std::string& text) { return openQualificationRaces(text); }},
                         choiceHooks};
     // The run-2 plan shown and taken away, and the live results started afresh.

@@ -86,10 +86,10 @@ struct Run2Program : ShellFixture {
         timing = std::make_unique<TimingWorkflow>(*app, screen, pause);
         races = std::make_unique<RaceWorkflow>(
             *app, dialogs, timing->core,
-            RaceChoiceSteps{[this] { return setup->setup.NewRace(); }, [](const std::string&) { return false; }},
+            RaceChoiceSteps{[this](NewRaceFiles& made) { return setup->setup.NewRace(made); }, [](const std::string&) { return false; }},
             parallelFormsAlone(), layoutFormAlone());
         services.races = races.get();
-        setup = std::make_unique<SetupWorkflow>(*app, *races);
+        setup = std::make_unique<SetupWorkflow>(*app, *races, setupWindowsAlone());
         services.setup = setup.get();
         raceFile = writeRace(dir, RaceSpec{kRacers});
     }

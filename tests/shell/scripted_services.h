@@ -177,7 +177,7 @@ public:
     }
     void UnloadRaceParms() override {
         if (run("UnloadRaceParms", on.UnloadRaceParms)) return;
-        if (setup) setup->setup.parms.Unload();
+        if (setup) setup->setup.closeNewRaceReview();
     }
     void ClearAltHeld() override {
         if (run("ClearAltHeld", on.ClearAltHeld)) return;

@@ -5,7 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <map>
 
 #include "racefiles/race_file.h"
 #include "racefiles/race_list.h"
@@ -48,10 +50,10 @@ struct SetupWorkflowFixture : ShellFixture {
         timing = std::make_unique<TimingWorkflow>(*app, screen, pause);
         races = std::make_unique<RaceWorkflow>(
             *app, dialogs, timing->core,
-            RaceChoiceSteps{[this] { return setup->setup.NewRace(); }, [](const std::string&) { return false; }},
+            RaceChoiceSteps{[this](NewRaceFiles& made) { return setup->setup.NewRace(made); }, [](const std::string&) { return false; }},
             parallelForms, layoutFormAlone());
         services.races = races.get();
-        setup = std::make_unique<SetupWorkflow>(*app, *races);
+        setup = std::make_unique<SetupWorkflow>(*app, *races, setupWindowsAlone());
         services.setup = setup.get();
     }
 };
@@ -72,6 +74,149 @@ TEST(SetupWorkflow, ANewRaceGivenUpInTheWizardLeavesOnlyOtherRacesFiles) {
     EXPECT_FALSE(fs::exists(club + "DH.VXL"));
     EXPECT_FALSE(fs::exists(club + "DH.log"));
     EXPECT_TRUE(fs::exists(club + "DH.Ladies.cfg"));
+}
+
+// One answer of the operator to the new race's questions, in the order
+// asked: a list entry, a button, or a typed answer.
+struct Answer {
+    char kind;  // 'l' list, 'b' button, 't' typed
+    std::string value;
+};
+
+// Every file of a folder with its bytes.
+std::map<std::string, std::string> folderContents(const std::string& folder) {
+    std::map<std::string, std::string> files;
+    for (const auto& e : fs::directory_iterator(folder))
+        files[e.path().filename().string()] = TempDir::readFile(e.path().string());
+    return files;
+}
+
+// A new race given up at any of its questions, of each kind (individual,
+// ski cross timed or from the ladder, parallel side by side and round
+// robin with each of its questions), or cancelled on its review after all
+// of them, leaves the race folder exactly as it was: every file it made
+// goes, and the files that were there before, another race's whose name
+// starts like this one's among them, keep every byte.
+TEST(SetupWorkflow, ANewRaceGivenUpAtAnyQuestionLeavesTheFolderAsItWas) {
+    const std::vector<Answer> timings = {{'t', "30.00"}, {'t', "1:10.00"}, {'t', "0:45.00"}, {'t', "5.00"}, {'t', ".3"}};
+    auto join = [](std::vector<std::vector<Answer>> parts) {
+        std::vector<Answer> all;
+        for (auto& p : parts) all.insert(all.end(), p.begin(), p.end());
+        return all;
+    };
+    struct Kind {
+        const char* name;
+        bool fromLadder;              // "Ldr Race": the ladder named the race
+        std::vector<Answer> script;   // every question's answer
+        // The whole script sets the race up (a question without a Cancel
+        // after it, the penalty of a parallel race, takes its safe answer):
+        // Cancel on the review gives it up.
+        bool completes;
+    };
+    // The list entries as the lists show them.
+    std::string individual, dual, sideBySide, roundRobin;
+    {
+        SetupWorkflowFixture t;
+        const Texts& texts = t.app->texts;
+        individual = texts.ResText(setupText::IndividualStart);
+        dual = texts.ResText(setupText::DualStart);
+        sideBySide = texts.ResText(setupText::DualTypeBase + 1);
+        roundRobin = texts.ResText(setupText::DualTypeBase + 2);
+    }
+    const std::vector<Kind> kinds = {
+        {"individual", false,
+         join({{{'l', "GS"}, {'b', "1"}, {'l', individual}, {'b', "1"}, {'b', "1"}},
+               timings,
+               {{'b', "0"}, {'t', "10.0.0.7"}, {'t', "2"}}}),
+         true},
+        {"ski cross timed", false, join({{{'l', "SX"}, {'b', "1"}, {'b', "2"}, {'b', "1"}}, timings,
+                                         {{'b', "1"}, {'t', "1"}}}),
+         true},
+        {"ski cross from the ladder", true, join({{{'l', "SX"}, {'b', "2"}, {'b', "2"}, {'b', "1"}}, timings,
+                                                  {{'b', "1"}, {'t', "1"}}}),
+         true},
+        {"parallel side by side", false,
+         join({{{'l', "SL"}, {'b', "1"}, {'l', dual}, {'b', "1"}}, timings,
+               {{'l', sideBySide}, {'t', "1"}, {'t', "Men"}}}),
+         false},
+        {"parallel round robin, bibs as positions", false,
+         join({{{'l', "SL"}, {'b', "1"}, {'l', dual}, {'b', "1"}}, timings,
+               {{'l', roundRobin}, {'t', "1"}, {'t', "Men"}, {'t', "4"}, {'b', "1"}, {'b', "1"}}}),
+         true},
+        {"parallel round robin, padded, each position's bib", false,
+         join({{{'l', "SL"}, {'b', "1"}, {'l', dual}, {'b', "1"}}, timings,
+               {{'l', roundRobin},
+                {'t', "1"},
+                {'t', "Men"},
+                {'t', "4"},
+                {'b', "2"},
+                {'t', "100"},
+                {'b', "2"},
+                {'b', "2"},
+                {'t', "1"},
+                {'t', "2"},
+                {'t', "3"},
+                {'t', "4"}}}),
+         true},
+        {"parallel round robin, concurrent bibs", false,
+         join({{{'l', "SL"}, {'b', "1"}, {'l', dual}, {'b', "1"}}, timings,
+               {{'l', roundRobin},
+                {'t', "1"},
+                {'t', "Men"},
+                {'t', "4"},
+                {'b', "1"},
+                {'b', "2"},
+                {'b', "1"},
+                {'t', "11"}}}),
+         true},
+    };
+    for (const Kind& kind : kinds) {
+        const std::size_t steps = kind.script.size() + (kind.completes ? 1 : 0);
+        for (std::size_t answered = 0; answered < steps; ++answered) {
+            SCOPED_TRACE(std::string(kind.name) + ", " + std::to_string(answered) + " answers given");
+            SetupWorkflowFixture f;
+            const std::string club = f.dir.file("Club") + "/";
+            fs::create_directories(club);
+            // Another race whose name starts like the new one's, and files of
+            // a race of that name that once was there.
+            for (const char* other : {"RACE.Men.cfg", "RACE.Men.VXL", "RACE.Men.PAR", "RACE.bak"})
+                TempDir::writeFile(club + other, std::string("keep ") + other);
+            const auto before = folderContents(club);
+            for (std::size_t k = 0; k < std::min(answered, kind.script.size()); ++k) {
+                const Answer& a = kind.script[k];
+                if (a.kind == 'l') {
+                    f.ui.listAnswers.push_back(a.value);
+                } else if (a.kind == 'b') {
+                    f.ui.buttonAnswers.push_back(std::stoi(a.value));
+                } else {
+                    f.ui.inputAnswers.push_back(InputBoxAnswer{1, a.value});
+                }
+            }
+            if (kind.fromLadder) {
+                f.app->race.RaceFilePath = club + "RACE.cfg";
+                f.races->chooser.RaceChoice("Ldr Race");
+            } else {
+                f.dialogs.saveAnswers = {club + "RACE"};
+                f.app->RaceEntry(1);
+            }
+            if (answered == kind.script.size()) {
+                ASSERT_TRUE(f.setup->setup.newRaceOpen()) << "the whole script sets the race up";
+                ASSERT_TRUE(f.setup->setup.parms.buttonsVisible);
+                f.setup->setup.parms.mouseDownCancel();
+                f.setup->setup.parms.Cancel();
+            }
+            EXPECT_FALSE(f.setup->setup.newRaceOpen());
+            EXPECT_FALSE(f.setup->setup.flags.NewRaceOpen);
+            EXPECT_EQ(f.app->race.RaceFilePath, "");
+            const auto after = folderContents(club);
+            std::vector<std::string> names, namesBefore;
+            for (const auto& [name, bytes] : after) names.push_back(name);
+            for (const auto& [name, bytes] : before) namesBefore.push_back(name);
+            EXPECT_EQ(names, namesBefore);
+            for (const auto& [name, bytes] : before)
+                EXPECT_TRUE(after.count(name) && after.at(name) == bytes) << name << " changed";
+        }
+    }
 }
 
 TEST(SetupWorkflow, TheFullResetAndTheCategoryListAreTheSetUps) {

@@ -202,7 +202,7 @@ struct CloseCase {
     int exitQuestions;
     bool logOffered;
     bool raceOpen = true;
-    int leaveRun = 0;  // while timing: the answer to the questions of leaving the run (1 leaves)
+    int leaveRun = 0;  // while timing: what leaving the run would answer (1 leaves); never asked
 };
 
 class Closing : public ::testing::TestWithParam<CloseCase> {};
@@ -214,7 +214,7 @@ TEST_P(Closing, AsksAndDecides) {
     ASSERT_EQ(f.app->Main(), StartupResult::Running);
     f.ui.shown.clear();
     f.app->neighbours.TimingActive = c.timing;
-    // While timing, closing asks first what leaving the run asks.
+    // While timing, closing is refused: leaving the run is never asked.
     int runQuestions = 0;
     f.services.on.ExitRun = [&] {
         ++runQuestions;
@@ -240,14 +240,22 @@ TEST_P(Closing, AsksAndDecides) {
         EXPECT_EQ(b.title, "Vexal Query");
         EXPECT_TRUE(hasButton(b, "&No"));
     }
-    EXPECT_EQ(runQuestions, c.timing ? 1 : 0);
-    EXPECT_EQ(f.app->neighbours.TimingActive, c.timing && c.leaveRun == 0);
+    EXPECT_EQ(runQuestions, 0);
+    EXPECT_EQ(f.app->neighbours.TimingActive, c.timing);
+    const auto refusals = f.boxesWith("Can Not Exit Vexal from Timing Screen");
+    ASSERT_EQ(refusals.size(), c.timing ? 1u : 0u);
+    for (const auto& b : refusals) {
+        EXPECT_EQ(b.title, "Vexal Message");
+        EXPECT_TRUE(hasButton(b, "&Okay"));
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Shell, Closing,
-    ::testing::Values(CloseCase{"WhileTimingStaysInTheRun", true, {}, false, false, 0, false, true, 0},
-                      CloseCase{"WhileTimingLeavesTheRunThenEnds", true, {1, 1, 1}, false, true, 2, true, true, 1},
+    ::testing::Values(CloseCase{"WhileTimingIsRefused", true, {}, false, false, 0, false, true, 0},
+                      // Even an operator who would leave the run is sent to the timing screen's own exit.
+                      CloseCase{"WhileTimingIsRefusedWhateverTheRun", true, {1, 1, 1}, false, false, 0, false, true, 1},
+                      CloseCase{"WhileTimingAtTheLadderIsRefused", true, {1}, true, false, 0, false, true, 1},
                       CloseCase{"NoAtFirst", false, {0}, false, false, 1, false},
                       CloseCase{"YesThenNo", false, {1, 0}, false, false, 2, false},
                       // The log offer: its lone button is "&No", its cancel "&Yes".

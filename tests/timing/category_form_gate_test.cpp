@@ -46,7 +46,7 @@ std::string gateBib(TimingRace& race) {
 TEST(CategoryFormAtTheGate, TheOperatorsBibRangeAddsTheRacerAndPutsHimInTheGate) {
     TimingRace race({.racers = 30});
     FormWindow window;
-    race.rig.setup.setView(&window);
+    race.rig.forms.window = &window;
     race.start();
     race.openCourses();
     int offered = 0;
@@ -76,7 +76,7 @@ TEST(CategoryFormAtTheGate, AFormClosedWithoutAChangeLeavesTheRaceAsItWas) {
         SCOPED_TRACE(withWindow ? "closed by Esc" : "no windows");
         TimingRace race({.racers = 30});
         FormWindow window;
-        if (withWindow) race.rig.setup.setView(&window);
+        if (withWindow) race.rig.forms.window = &window;
         race.start();
         race.openCourses();
         const std::string gateBefore = race.rig.blue.InGateText;

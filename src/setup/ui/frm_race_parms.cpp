@@ -1,5 +1,6 @@
 #include "setup/ui/frm_race_parms.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QEvent>
 #include <QFocusEvent>
@@ -7,6 +8,8 @@
 #include <QGroupBox>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QPushButton>
 #include <QTimer>
 
@@ -35,6 +38,8 @@ frmRaceParms::frmRaceParms(RaceSetup& setup, QWidget* parent) : QWidget(parent),
     white.setColor(QPalette::Window, Qt::white);
     setPalette(white);
     setFont(formFont());
+    // The form itself may hold the focus, for the hot keys of its buttons.
+    setFocusPolicy(Qt::ClickFocus);
 
     picture_ = new QFrame(this);
     picture_->setObjectName(QStringLiteral("Picture1"));
@@ -164,8 +169,13 @@ void frmRaceParms::syncFromModel() {
             if (field->text() != qtText(r.text)) field->setText(qtText(r.text));
         }
     }
+    const bool buttonsAppear = form_.buttonsVisible && ok_->isHidden();
     ok_->setVisible(form_.buttonsVisible);
     cancel_->setVisible(form_.buttonsVisible);
+    // OK and Cancel offered: the form takes the keys, so that their hot keys
+    // work without a click, once the windows before it (the wizard's boxes,
+    // the main menu coming back) have settled.
+    if (buttonsAppear) QTimer::singleShot(0, this, [this] { takeKeys(); });
     layoutRows();
     syncing_ = false;
     if (form_.focusRequest >= 0) {
@@ -197,6 +207,16 @@ bool frmRaceParms::eventFilter(QObject* watched, QEvent* event) {
         }
     }
     return QWidget::eventFilter(watched, event);
+}
+
+void frmRaceParms::takeKeys() {
+    if (!isVisible() || !form_.buttonsVisible) return;
+    QWidget* focus = QApplication::focusWidget();
+    if (focus && (focus == this || isAncestorOf(focus))) return;
+    if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget()); sub && sub->mdiArea())
+        sub->mdiArea()->setActiveSubWindow(sub);
+    activateWindow();
+    setFocus(Qt::OtherFocusReason);
 }
 
 void frmRaceParms::leaveFocusedRow() {

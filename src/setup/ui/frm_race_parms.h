@@ -42,6 +42,8 @@ protected:
 private:
     int rowOf(QObject* control) const;
     void leaveFocusedRow();
+    // Gives the form the focus unless one of its rows has it.
+    void takeKeys();
     void layoutRows();
     void okClicked();
     void cancelClicked();

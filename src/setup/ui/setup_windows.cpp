@@ -9,21 +9,20 @@
 
 namespace vexal {
 
-SetupWindows::SetupWindows(RaceSetup& setup, QWidget* mainWindow, QMdiArea* mdi)
-    : setup_(setup), main_(mainWindow), mdi_(mdi) {}
+SetupWindows::SetupWindows(QWidget* mainWindow, QMdiArea* mdi) : main_(mainWindow), mdi_(mdi) {}
 
 SetupWindows::~SetupWindows() {
     delete parmsWindow_.data();
     delete parms_.data();
 }
 
-void SetupWindows::showRaceParms(RaceParmsForm&) {
+void SetupWindows::showRaceParms(RaceParmsForm& form) {
     if (parms_) {
         parms_->syncFromModel();
         parms_->show();
         return;
     }
-    parms_ = new frmRaceParms(setup_);
+    parms_ = new frmRaceParms(form.setup());
     if (mdi_) {
         parmsWindow_ = mdi_->addSubWindow(parms_, Qt::FramelessWindowHint);
         parmsWindow_->setAttribute(Qt::WA_DeleteOnClose);
@@ -52,8 +51,8 @@ void SetupWindows::categoryFormChanged() {
     if (category_) category_->syncFromModel();
 }
 
-void SetupWindows::showCategoryForm(CategoryForm&) {
-    frmCategory dialog(setup_, main_);
+void SetupWindows::showCategoryForm(CategoryForm& form) {
+    frmCategory dialog(form.setup(), main_);
     category_ = &dialog;
     ++categoryOpenings_;
     dialog.exec();

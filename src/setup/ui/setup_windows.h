@@ -19,9 +19,8 @@ class frmCategory;
 
 class SetupWindows : public SetupView {
 public:
-    // setup: the set-up the forms show; mdi: the main window's work area
-    // (none: each form is a window of its own).
-    SetupWindows(RaceSetup& setup, QWidget* mainWindow, QMdiArea* mdi);
+    // Built before the set-up it shows: each form brings its set-up along.
+    SetupWindows(QWidget* mainWindow, QMdiArea* mdi);
     ~SetupWindows() override;
 
     void showRaceParms(RaceParmsForm& form) override;
@@ -37,7 +36,6 @@ public:
     int categoryOpenings() const { return categoryOpenings_; }
 
 private:
-    RaceSetup& setup_;
     QWidget* main_;
     QMdiArea* mdi_;
     QPointer<frmRaceParms> parms_;

@@ -1,12 +1,14 @@
 #include "shell/ui/frm_choice_panels.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCloseEvent>
 #include <QFrame>
 #include <QGroupBox>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QPalette>
+#include <QPointer>
 #include <QPushButton>
 
 #include "common/text_routines.h"
@@ -97,7 +99,14 @@ QPushButton* ChoicePanelForm::button(int index) const {
 }
 
 void ChoicePanelForm::press(int i) {
+    QPointer<ChoicePanelForm> self(this);
     if (onButton_) onButton_(i);
+    // A choice that leaves the panel up with the focus on nothing in
+    // particular (a new race given up, nothing opened) gives the panel its
+    // keys back: Enter and Esc work without a click.
+    if (!self || !isVisible()) return;
+    QWidget* focus = QApplication::focusWidget();
+    if (focus == nullptr || focus == window()) setFocus(Qt::OtherFocusReason);
 }
 
 void ChoicePanelForm::place() {

@@ -44,8 +44,12 @@ void LadderWorkflow::createQualificationRace() {
     races.chooser.RaceChoice(app.hotKeyFree(LdrRace));
     // The race is made from the ladder screen, which stays up for the
     // operator to go on with: the new race's own road back to the main
-    // menu leaves it in front, without the main menu or its step bars.
-    if (screenUp_) keepLadderScreen();
+    // menu leaves it in front, without the main menu or its step bars, and
+    // the main window names the ladder's race again, not the race made.
+    if (screenUp_) {
+        keepLadderScreen();
+        if (app.view()) app.view()->setMainCaption(app.mainCaption(screenRace_));
+    }
 }
 
 void LadderWorkflow::viewReport(const std::string& path) {
@@ -110,6 +114,7 @@ bool LadderWorkflow::openQualificationRaces(const std::string& gender) {
 void LadderWorkflow::ShowLadderScreen() {
     keepLadderScreen();
     if (screenUp_) return;
+    screenRace_ = app.race.RaceFilePath;
     skiCross.ShowLadderScreen();
     screenUp_ = true;
     screen_.showScreen();

@@ -81,6 +81,8 @@ private:
     PdfConverter& converter_;
     LadderScreen& screen_;
     bool screenUp_ = false;
+    // The race whose ladder the screen shows.
+    std::string screenRace_;
 };
 
 }  // namespace vexal

@@ -133,7 +133,7 @@ TEST_F(SetupWindowsTest, WizardRunsThroughTheProgramsWindows) {
         ui.input("NAT21.1234");
     }
 
-    ASSERT_TRUE(setup.NewRace());
+    ASSERT_TRUE(setup.NewRace(made));
     EXPECT_EQ(driver.openings, 2);
     EXPECT_EQ(headingSeen, "For Category 1");
     EXPECT_EQ(race.cat(1).CatBibList, ",1-20,31-40,");

@@ -33,15 +33,16 @@ struct WindowedSetup {
     RaceSettings race;
     QMainWindow main;
     QMdiArea* mdi = new QMdiArea(&main);
-    RecordingSetupShell shell;
-    RaceSetup setup{race, boxes, clock, [](int) { return -1; }, shell};
     SetupWindows windows;
+    RecordingSetupShell shell;
+    RaceSetup setup{race, boxes, clock, [](int) { return -1; }, shell, windows};
     TempDir dir;
+    // The new race's record of the files it makes, begun by the race choice.
+    NewRaceFiles made;
 
     // The windows in the work area, or each as a window of its own.
-    explicit WindowedSetup(bool workArea = true) : windows{setup, &main, workArea ? mdi : nullptr} {
+    explicit WindowedSetup(bool workArea = true) : windows{&main, workArea ? mdi : nullptr} {
         texts.LoadButtonTexts();
-        setup.setView(&windows);
         main.setCentralWidget(mdi);
         main.resize(1100, 760);
         main.show();
@@ -51,6 +52,8 @@ struct WindowedSetup {
     void newRace(const std::string& file) {
         setup.ResetAllDefaults();
         race.RaceFilePath = dir.file(file);
+        made.begin();
+        made.aboutToWrite(race.RaceFilePath);
         ASSERT_TRUE(SaveRaceHdr(race, Course::Blue).ok());
     }
 

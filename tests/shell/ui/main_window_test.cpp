@@ -239,11 +239,15 @@ TEST(MainWindow, TimeRaceSwitchesBarsAndExitFromTimingComesBack) {
     EXPECT_FALSE(f.window.StatusBar(0)->isVisible());
     for (int k = 2; k <= 4; ++k) EXPECT_TRUE(f.window.StatusBar(k)->isVisible()) << k;
 
-    // Closing the window while timing asks what leaving the run asks: the
-    // operator stays in the run, the window stays, timing goes on.
+    // Closing the window while timing is refused with a message: the
+    // window stays and timing goes on, leaving the run never asked.
+    leaveRun = 1;
+    f.answers.answers = {2};
     f.window.close();
     test::waitUntil([&] { return f.window.isVisible() && f.app.neighbours.TimingActive && f.exitCode == (-1); });
     EXPECT_TRUE(f.window.isVisible());
+    ASSERT_FALSE(f.answers.prompts.empty());
+    EXPECT_EQ(f.answers.prompts.back(), "Can Not Exit Vexal from Timing Screen");
     EXPECT_TRUE(f.app.neighbours.TimingActive);
     EXPECT_EQ(f.exitCode, -1);
 

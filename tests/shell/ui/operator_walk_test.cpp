@@ -398,17 +398,14 @@ TEST(OperatorWalk, ANewRaceTimedFromTheTimersLinesWithTheProgramsWindows) {
     w.app().neighbours.TimingCommand.clear();
     session.holdPasses(false);
 
-    // The window closed by its title bar while timing asks what F10 asks.
-    // Esc on each Yes/No box answers its safe choice: no results out, and
-    // "Exit Run" answered No keeps timing and the window.
-    auto esc = [](const char* shot) {
-        return [shot](QWidget* d) {
-            saveShot(d, shot);
-            pressKey(d, Qt::Key_Escape);
-        };
-    };
-    w.op.then("Dump Out results to File", esc("13-close-dump-question.png"));
-    w.op.then("Exit Run", esc("13-close-exit-run-question.png"));
+    // The window closed by its title bar while timing is refused with a
+    // message: the run, its questions and the window stay as they were.
+    w.op.then("Can Not Exit Vexal from Timing Screen", [](QWidget* d) {
+        saveShot(d, "13-close-refused.png");
+        auto* box = qobject_cast<frmQueryBox*>(d);
+        for (int k : {1, 2, 3, 4, 0})
+            if (box && box->button(k) && !box->button(k)->isHidden()) return box->button(k)->click();
+    });
     EXPECT_FALSE(w.window().close()) << "the operator stays in the run";
     EXPECT_TRUE(w.op.done()) << w.report();
     EXPECT_TRUE(w.op.unexpected.empty()) << w.report();
@@ -473,13 +470,20 @@ TEST(OperatorWalk, TheTimersRecordingWholeTimesEveryRacer) {
     EXPECT_EQ(racer, 64);
     EXPECT_TRUE(w.op.unexpected.empty()) << w.report();
 
-    // The window closed by its title bar: leave the run (No results out,
-    // Yes to "Exit Run": its cancel button), then the program's own exit
+    // The window closed by its title bar while timing is refused; F10
+    // leaves the run (No results out, Yes to "Exit Run": its cancel
+    // button), then the window closed asks the program's own exit
     // questions; the program ends, the timer's port let go.
     int ended = -1;
     QObject::connect(&w.window(), &frmMain::programEnding, [&](int code) { ended = code; });
+    w.op.okay("Can Not Exit Vexal from Timing Screen");
+    EXPECT_FALSE(w.window().close());
+    EXPECT_TRUE(w.op.done()) << w.report();
+    EXPECT_TRUE(w.app().neighbours.TimingActive);
     w.op.button("Dump Out results to File", No);
     w.op.button("Exit Run", 0);
+    pressKey(w.program->timeMenu()->screen(), Qt::Key_F10);
+    ASSERT_TRUE(waitFor([&] { return !w.app().neighbours.TimingActive && w.app().state.MenuActive; })) << w.report();
     w.op.button("Are You Sure You Wish to Exit Vexal", 1);
     w.op.button("Are You Sure You Wish to Exit Vexal", 1);
     w.op.button("Log File", No);
@@ -794,15 +798,10 @@ TEST(OperatorWalk, ATwoRunRaceOfLoadedRacersGoesOnThroughALostTimerLink) {
     ASSERT_TRUE(waitFor([&] { return started(10); })) << w.report() << w.log();
     settledShot(&w.window(), "26-run-2-racers-on-course.png");
 
-    // The window closed by its title bar with racers on course: what F10
-    // asks is asked, the racers on course keep the operator in the run and
-    // the window stays.
-    w.op.then("Dump Out results to File", [](QWidget* d) {
-        saveShot(d, "27-close-dump-question.png");
-        qobject_cast<frmQueryBox*>(d)->button(1)->click();
-    });
-    w.op.then("Racers still ON COURSE", [](QWidget* d) {
-        saveShot(d, "27-close-racers-on-course.png");
+    // The window closed by its title bar with racers on course is refused
+    // with a message: the run and the window stay.
+    w.op.then("Can Not Exit Vexal from Timing Screen", [](QWidget* d) {
+        saveShot(d, "27-close-refused.png");
         auto* box = qobject_cast<frmQueryBox*>(d);
         for (int k : {1, 2, 3, 4, 0})
             if (box && box->button(k) && !box->button(k)->isHidden()) return box->button(k)->click();
@@ -984,13 +983,15 @@ TEST(OperatorWalk, ATwoRunRaceOfLoadedRacersGoesOnThroughALostTimerLink) {
     // Nothing was refused to a racer: no line met a finished racer.
     EXPECT_EQ(w.log().find("START NOT GIVEN"), std::string::npos);
 
-    // The window closed by its title bar: leave the run (no results out),
-    // then the program's own exit questions; the program ends with its
-    // window and lets go of the timer's port.
+    // F10 leaves the run (no results out), then the window closed by its
+    // title bar asks the program's own exit questions; the program ends
+    // with its window and lets go of the timer's port.
     int ended = -1;
     QObject::connect(&w.window(), &frmMain::programEnding, [&](int code) { ended = code; });
     w.op.button("Dump Out results to File", No);
     w.op.button("Exit Run", 0);
+    pressKey(w.program->timeMenu()->screen(), Qt::Key_F10);
+    ASSERT_TRUE(waitFor([&] { return !w.app().neighbours.TimingActive && w.app().state.MenuActive; })) << w.report();
     w.op.then("Are You Sure You Wish to Exit Vexal", [](QWidget* d) {
         saveShot(d, "35-exit-vexal.png");
         qobject_cast<frmQueryBox*>(d)->button(1)->click();
