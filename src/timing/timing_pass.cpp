@@ -600,7 +600,10 @@ void TimingPass::checkFinishBib(Course course, const std::string& fields, const 
     const std::string notice = fillPlaceholders(text(TxtTimerBibNotice), {{"XtttX", TrimStr(p_.loop.cut.timeOfDay)},
                                                                           {"XnnnX", std::to_string(timerBib)},
                                                                           {"XbbbX", std::to_string(given)}});
-    p_.boxes.FlashMsg(-1, false, " " + notice + " ", 0, 0, "L", " ");
+    // The notice stays while such finishes go on: at the window's foot it
+    // leaves the gate rows, the countdown, the top three and the racers on
+    // course in sight, which the operator checks against the timer's list.
+    p_.boxes.FlashMsg(FlashAtFoot, false, " " + notice + " ", 0, 0, "L", " ");
     bibNoticeShown_[k] = true;
     badLineShown_ = false;
 }

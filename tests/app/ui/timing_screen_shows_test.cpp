@@ -237,5 +237,99 @@ TEST(TimingScreenShows, EveryLabelInAPlaceOfItsOwnAtTheDefaultSize) {
     saveShot(&t.window(), "main-window-timing.png");
 }
 
+// The rows the operator watches while timing, as placed on the form: the
+// gate rows with the start countdown, the category lines, the top three
+// and every row of racers on course with its interval and speeds.
+std::vector<std::pair<std::string, FormPlace>> watchedRows(const TimingSession& s) {
+    const TimingGrid& grid = s.grid;
+    std::vector<std::pair<std::string, FormPlace>> out;
+    auto add = [&](const std::string& name, Zone z, int slot) {
+        if (slot <= 0) return;
+        const ScreenLabelRec& rec = grid.cells(z)[static_cast<std::size_t>(slot)];
+        const auto [r0, c0] = grid.origin(z);
+        FormPlace at{rec.Row + r0, rec.Col + c0, rec.Width};
+        at.width = std::min(at.width, c0 + grid.containerWidth(z) - at.col + 1);
+        out.emplace_back(name, at);
+    };
+    const int courses = grid.twoCourses() ? 2 : 1;
+    for (int k = 0; k < courses; ++k) {
+        const Zone z = k == 0 ? Zone::Blue : Zone::Red;
+        const PanelRows& p = s.rows.panel[static_cast<std::size_t>(k)];
+        const std::string c = k == 0 ? "Blue " : "Red ";
+        for (auto [name, slot] : {std::pair{"on deck", p.OnDeckRow}, {"next up", p.NextUpRow},
+                                  {"in gate", p.InGateRow}, {"countdown", p.StartDueRow}})
+            add(c + name, z, slot);
+        for (int r = 1; r <= RowListLen; ++r)
+            for (int kind = 0; kind < 10; ++kind)
+                add(c + "on course row " + std::to_string(r), z,
+                    p.OnCourseRows[static_cast<std::size_t>(r)][static_cast<std::size_t>(kind)]);
+    }
+    const Zone catZone = grid.twoCourses() ? Zone::Header : Zone::Blue;
+    add("category line", catZone, s.rows.CatHeaderRow);
+    add("second category line", catZone, s.rows.CatHeaderRowR);
+    for (int i = 1; i <= 3; ++i) {
+        add("top three " + std::to_string(i), Zone::Blue, s.rows.TopRow[static_cast<std::size_t>(i)]);
+        add("top three time " + std::to_string(i), Zone::Blue, s.rows.TopTimeRow[static_cast<std::size_t>(i)]);
+    }
+    return out;
+}
+
+// The timer gives a finish to another racer than the course order does (a
+// finish was lost): the finish-check notice comes up over the program and
+// stays while such finishes go on. At the program's default window size it
+// hides none of the rows the operator watches: the gate rows with the start
+// countdown, the category line, the top three and the racers on course.
+TEST(TimingScreenShows, TheFinishCheckNoticeHidesNoneOfTheWatchedRows) {
+    if (socatMissing()) GTEST_SKIP() << "socat is not installed";
+    TimingProgram t("test_app_ui");
+    ASSERT_NO_FATAL_FAILURE(t.openRaceWithDisplayBoard({.racers = 8}));
+    defaultSize(t);
+    ASSERT_NO_FATAL_FAILURE(t.startTiming());
+    ASSERT_NO_FATAL_FAILURE(t.takePulses());
+    ASSERT_NO_FATAL_FAILURE(t.armFinish());
+    CourseTables& blue = t.program->timing.ranking.tables(Course::Blue);
+    // The Timy's lines, numbered as the racers' bibs.
+    auto timy = [](int number, const std::string& channel, const std::string& time) {
+        std::string n = std::to_string(number);
+        return " " + std::string(4 - n.size(), '0') + n + " " + channel + "  " + time + " 00\r";
+    };
+    // Racers 1 to 4 start; racer 1 finishes on his own bib.
+    const char* starts[] = {"10:05:00.0000", "10:05:30.0000", "10:06:00.0000", "10:06:30.0000"};
+    for (int bib = 1; bib <= 4; ++bib) {
+        ASSERT_TRUE(t.pair->write(timy(bib, "C0", starts[bib - 1])));
+        ASSERT_TRUE(waitUntil([&] { return blue.NumOnCourse() == bib; })) << t.log();
+    }
+    ASSERT_TRUE(t.pair->write(timy(1, "C1", "10:07:01.1000")));
+    ASSERT_TRUE(waitUntil([&] { return blue.NumOnCourse() == 3; })) << t.log();
+    // Racer 2 stopped on course: racer 3's finish goes to him by the course
+    // order, and the timer says 3.
+    ASSERT_TRUE(t.pair->write(timy(3, "C1", "10:08:01.3000")));
+    frmFlashMsg* notice = nullptr;
+    ASSERT_TRUE(waitUntil([&] {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* f = qobject_cast<frmFlashMsg*>(w); f && f->isVisible()) notice = f;
+        return notice != nullptr;
+    })) << t.log();
+    QString shownText;
+    for (QLabel* l : notice->lineLabels()) shownText += l->text();
+    EXPECT_TRUE(shownText.contains(QStringLiteral("FINISH CHECK"))) << shownText.toStdString();
+    TimingSession& s = t.session();
+    TimingScreenWidget* screen = t.screen();
+    ASSERT_NE(screen, nullptr);
+    ASSERT_TRUE(waitUntil([&] { return !TrimStr(s.grid.label(Zone::Blue, s.rows.panel[0].StartDueRow)->text).empty(); }));
+    screen->repaint();
+    const QRect shown(notice->mapToGlobal(QPoint(0, 0)), notice->size());
+    EXPECT_TRUE(t.window().frameGeometry().contains(shown)) << "the notice stands over the program";
+    const auto watched = watchedRows(s);
+    ASSERT_GT(watched.size(), 100u);
+    for (const auto& [name, place] : watched) {
+        const QRect r = screen->placeRect(place);
+        const QRect global(screen->mapToGlobal(r.topLeft()), r.size());
+        EXPECT_FALSE(global.intersects(shown)) << name;
+    }
+    saveShot(&t.window(), "finish-check-notice.png");
+    EXPECT_TRUE(t.op.unexpected.empty()) << t.op.report();
+}
+
 }  // namespace
 }  // namespace vexal::test
