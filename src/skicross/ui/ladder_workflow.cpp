@@ -48,7 +48,7 @@ void LadderWorkflow::createQualificationRace() {
     // the main window names the ladder's race again, not the race made.
     if (screenUp_) {
         keepLadderScreen();
-        if (app.view()) app.view()->setMainCaption(app.mainCaption(screenRace_));
+        app.view().setMainCaption(app.mainCaption(screenRace_));
     }
 }
 
