@@ -21,6 +21,30 @@
 namespace vexal::test {
 namespace {
 
+// Shows the form and waits until it takes keys.
+void showForTyping(frmEETCalc& form) {
+    form.show();
+    QApplication::setActiveWindow(&form);
+    waitUntil([&] { return readyForKeys(&form); });
+}
+
+// Leaves the racer's hand start for the first bib box, so that the EET is
+// worked out again.
+void leaveToTheBib(frmEETCalc& form) {
+    form.Bib(1)->setFocus();
+    QApplication::processEvents();
+    QApplication::processEvents();
+}
+
+// Every reference's hand time equals his electronic one (finish less start):
+// the EET is the racer's own hand net time.
+void typeTheReferences(frmEETCalc& form, const char* finish) {
+    for (int row = 1; row <= 10; ++row) {
+        typeTime(form.HandFinish(row), finish);
+        typeTime(form.HandStart(row), "10:00:00");
+    }
+}
+
 TEST(frmEETCalc, HandTimesTypedInTheRowsGiveTheEet) {
     testQtApp("test_editing_ui");
     EetRig t;
@@ -166,20 +190,9 @@ TEST(frmEETCalc, AnEetOf10000SecondsOrMoreIsRefusedAndOneBelowIsStored) {
     ASSERT_TRUE(calc.Load());
     EditorRace& race = t.race;
     frmEETCalc form(calc, race.rig.texts, race.rig.boxes);
-    form.show();
-    QApplication::setActiveWindow(&form);
-    waitUntil([&] { return readyForKeys(&form); });
-    auto leave = [&] {
-        form.Bib(1)->setFocus();
-        QApplication::processEvents();
-        QApplication::processEvents();
-    };
-    // Every reference's hand time equals his electronic 60.000: the EET is
-    // the racer's own hand net time.
-    for (int row = 1; row <= 10; ++row) {
-        typeTime(form.HandFinish(row), "10:01:00");
-        typeTime(form.HandStart(row), "10:00:00");
-    }
+    showForTyping(form);
+    auto leave = [&] { leaveToTheBib(form); };
+    typeTheReferences(form, "10:01:00");  // 60.000 each
     typeTime(form.HandFinish(0), "23:59:59.99");
     const RacerRec before = race.racer(15);
 
@@ -257,20 +270,9 @@ TEST(frmEETCalc, AnEetWhoseTotalReaches10000SecondsIsRefusedNamingTheTotal) {
     ASSERT_TRUE(calc.Load());
     EditorRace& race = t.race;
     frmEETCalc form(calc, race.rig.texts, race.rig.boxes);
-    form.show();
-    QApplication::setActiveWindow(&form);
-    QApplication::processEvents();
-    auto leave = [&] {
-        form.Bib(1)->setFocus();
-        QApplication::processEvents();
-        QApplication::processEvents();
-    };
-    // Every reference's hand time equals his electronic 61.000: the EET is
-    // the racer's own hand net time.
-    for (int row = 1; row <= 10; ++row) {
-        typeTime(form.HandFinish(row), "10:01:01");
-        typeTime(form.HandStart(row), "10:00:00");
-    }
+    showForTyping(form);
+    auto leave = [&] { leaveToTheBib(form); };
+    typeTheReferences(form, "10:01:01");  // 61.000 each
     typeTime(form.HandFinish(0), "12:45:40");
     const RacerRec before = race.racer(15);
     auto boxesAfter = [&](std::size_t from) {
