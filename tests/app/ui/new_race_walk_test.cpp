@@ -100,6 +100,16 @@ struct NewRaceWalk {
         return false;
     }
 
+    // The start interval, the limits of a run and the pulse delays every
+    // race of these walks is given.
+    void answerIntervalsAndDelays() {
+        op.type("Start Interval", "30.00");
+        op.type("Maximum Time", "1:10.00");
+        op.type("Minimum Time", "0:45.00");
+        op.type("Start Pulse Acceptance", "5.00");
+        op.type("Finish Pulse Acceptance", ".3");
+    }
+
     // The wizard's questions of a one-run parallel slalom, up to the number of
     // its races (one).
     void answerParallelRaceUpToItsName(const std::string& raceFile) {
@@ -108,11 +118,7 @@ struct NewRaceWalk {
         op.button("How Many Runs", 1);
         op.pick("Start Method", "(Parallel Race)");
         op.button("Para Event", No);
-        op.type("Start Interval", "30.00");
-        op.type("Maximum Time", "1:10.00");
-        op.type("Minimum Time", "0:45.00");
-        op.type("Start Pulse Acceptance", "5.00");
-        op.type("Finish Pulse Acceptance", ".3");
+        answerIntervalsAndDelays();
         op.pick("Type of Dual", "ROUND ROBIN-");
         op.type("Parallel Races that are required", "1");
     }
@@ -125,11 +131,7 @@ struct NewRaceWalk {
         op.pick("Start Method", "Individual");
         op.button("Intermediate", No);
         op.button("Para Event", No);
-        op.type("Start Interval", "30.00");
-        op.type("Maximum Time", "1:10.00");
-        op.type("Minimum Time", "0:45.00");
-        op.type("Start Pulse Acceptance", "5.00");
-        op.type("Finish Pulse Acceptance", ".3");
+        answerIntervalsAndDelays();
         op.button("Live Timing Manager", No);
         op.type("Number of Categories", "1");
         op.then("", [](QWidget* d) {

@@ -161,6 +161,17 @@ void enterThroughPanel(frmLDRMenu& form, SkiCross& sx, const std::vector<int>& p
 // The screen's two ways out are told to the program around it: "Exit Ladder
 // Processing" once the core has left the ladder, under the program's guard
 // like every command of the screen, and "Exit Vexal".
+// The page as the converter is given it: it is not kept beside the ladder.
+struct PageKept : PdfConverter {
+    PdfConverter& real;
+    std::string page;
+    explicit PageKept(PdfConverter& r) : real(r) {}
+    bool convert(const std::string& htmlPath, const std::string& pdfPath, std::string& error) override {
+        page = TempDir::readFile(htmlPath);
+        return real.convert(htmlPath, pdfPath, error);
+    }
+};
+
 TEST(LadderScreenTest, ItsExitsAreToldToTheProgramUnderItsGuard) {
     app();
     LadderFixture f;
@@ -372,16 +383,7 @@ TEST(LadderScreenTest, PrintOutBecomesAPdfThroughTheConverter) {
     const std::string ladder = f.openSixteen({{19, img}, {26, script}});
     const std::string templates = std::string(VEXAL_FIXTURE_DIR) + "/../../resources/SXRpt";
     WeasyPrintConverter weasyPrint(templates);
-    // The page as the converter is given it: it is not kept beside the ladder.
-    struct PageKept : PdfConverter {
-        PdfConverter& real;
-        std::string page;
-        explicit PageKept(PdfConverter& r) : real(r) {}
-        bool convert(const std::string& htmlPath, const std::string& pdfPath, std::string& error) override {
-            page = TempDir::readFile(htmlPath);
-            return real.convert(htmlPath, pdfPath, error);
-        }
-    } converter(weasyPrint);
+    PageKept converter(weasyPrint);
     f.pdf = &converter;
     // The whole ladder raced, so the print shows every round and both finals.
     f.enterHeat(9, {{18, "1"}, {11, "2"}, {26, "3"}, {19, "DNS4"}});
@@ -460,16 +462,7 @@ TEST(LadderScreenTest, NoPrintOutIsWrittenThroughWhatStandsAtThePdfsName) {
     const std::string ladder = f.openSixteen();
     const std::string templates = std::string(VEXAL_FIXTURE_DIR) + "/../../resources/SXRpt";
     WeasyPrintConverter weasyPrint(templates);
-    // The page as the converter is given it: it is not kept beside the ladder.
-    struct PageKept : PdfConverter {
-        PdfConverter& real;
-        std::string page;
-        explicit PageKept(PdfConverter& r) : real(r) {}
-        bool convert(const std::string& htmlPath, const std::string& pdfPath, std::string& error) override {
-            page = TempDir::readFile(htmlPath);
-            return real.convert(htmlPath, pdfPath, error);
-        }
-    } converter(weasyPrint);
+    PageKept converter(weasyPrint);
     f.pdf = &converter;
     frmLDRMenu form(f.sx, f.texts, directGuard);
     form.show();

@@ -17,6 +17,7 @@
 #include <QThread>
 #include <QTimer>
 #include <filesystem>
+#include <functional>
 
 #include "shell/app.h"
 #include "shell/parallel_forms_alone.h"
@@ -110,6 +111,31 @@ QStringList listedFiles(QFileDialog* dialog, const QStringList& expected) {
     return names;
 }
 
+// The operator at the program's file dialogs: each dialog shown is handed to
+// `seen`, then the next answer is typed into its name field and Enter pressed.
+struct OperatorAtTheFileDialogs {
+    std::vector<std::string> answers;
+    std::function<void(QFileDialog*)> seen;
+    QTimer timer;
+    OperatorAtTheFileDialogs(std::vector<std::string> a, std::function<void(QFileDialog*)> s)
+        : answers(std::move(a)), seen(std::move(s)) {
+        timer.setInterval(10);
+        QObject::connect(&timer, &QTimer::timeout, [this] {
+            auto* d = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+            if (!d || !d->isVisible() || answers.empty()) return;
+            const std::string path = answers.front();
+            answers.erase(answers.begin());
+            seen(d);
+            auto* name = d->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+            ASSERT_NE(name, nullptr);
+            name->setText(QString::fromStdString(path));
+            pressKey(name, Qt::Key_Return);
+        });
+        timer.start();
+    }
+    void stop() { timer.stop(); }
+};
+
 // The operator opens a ski cross race whose ladders are not set up yet with
 // the program's own file dialogs: the ladder dialog lists the sibling
 // product's ladder files of both sides, and the one he picks is taken.
@@ -128,22 +154,9 @@ TEST(LadderWorkflowTest, TheLadderDialogListsTheLadderFilesOfBothSides) {
     // Each file dialog: what it lists is kept, then the file is typed into
     // its name field and Enter pressed.
     std::vector<QStringList> listed;
-    std::vector<std::string> answers = {racePath, input};
     std::vector<QStringList> expected = {{"SXMEN.cfg"}, {"SXF08.FRC", "SXM08.Mrc"}};
-    QTimer operatorAtTheDialogs;
-    operatorAtTheDialogs.setInterval(10);
-    QObject::connect(&operatorAtTheDialogs, &QTimer::timeout, [&] {
-        auto* d = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
-        if (!d || !d->isVisible() || answers.empty()) return;
-        const std::string path = answers.front();
-        answers.erase(answers.begin());
-        listed.push_back(listedFiles(d, expected[listed.size()]));
-        auto* name = d->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
-        ASSERT_NE(name, nullptr);
-        name->setText(QString::fromStdString(path));
-        pressKey(name, Qt::Key_Return);
-    });
-    operatorAtTheDialogs.start();
+    OperatorAtTheFileDialogs operatorAtTheDialogs(
+        {racePath, input}, [&](QFileDialog* d) { listed.push_back(listedFiles(d, expected[listed.size()])); });
     f.ui.buttonAnswers = {1};  // LADDER
     app.services.RaceChoice("Open Race");
     operatorAtTheDialogs.stop();
@@ -169,26 +182,14 @@ TEST(LadderWorkflowTest, APartnerRaceTypedWithoutItsExtensionIsARaceFile) {
     writeLadderInput(input, 8);
 
     // Each file dialog: the answer typed into its name field, Enter pressed.
-    std::vector<std::string> answers = {racePath, input};
     std::vector<QString> titles;
-    QTimer operatorAtTheDialogs;
-    operatorAtTheDialogs.setInterval(10);
-    QObject::connect(&operatorAtTheDialogs, &QTimer::timeout, [&] {
-        auto* d = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
-        if (!d || !d->isVisible() || answers.empty()) return;
-        const std::string path = answers.front();
-        answers.erase(answers.begin());
-        titles.push_back(d->windowTitle());
-        auto* name = d->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
-        ASSERT_NE(name, nullptr);
-        name->setText(QString::fromStdString(path));
-        pressKey(name, Qt::Key_Return);
-    });
-    operatorAtTheDialogs.start();
+    OperatorAtTheFileDialogs operatorAtTheDialogs({racePath, input},
+                                                  [&](QFileDialog* d) { titles.push_back(d->windowTitle()); });
     f.ui.buttonAnswers = {1};  // LADDER
     app.services.RaceChoice("Open Race");
     ASSERT_TRUE(ladders.skiCross.LadderScreenUp) << f.ui.lastBoxText();
 
+    std::vector<std::string>& answers = operatorAtTheDialogs.answers;
     answers = {f.dir.file("NOSUCH")};
     f.ui.shown.clear();
     f.ui.buttonAnswers = {2};  // No: the races are not of different genders
