@@ -297,172 +297,252 @@ bool ResultsExport::WriteResultsFile(std::string& fileName, const std::string& f
     }
 }
 
-int ResultsExport::UpdateSkelFile() {
-    Texts& t = boxes_.texts();
-    auto message = [&](const std::string& text) {
-        boxes_.ButtonBox(text, t.ResText(textid::MessageTitle), {}, t.OkayText);
-    };
-    if (race_.CurRun < 1) {
-        message(t.ResText(2940));
-        return 0;
-    }
-    if (boxes_.QueryButtons(t.ResText(2945), t.ResText(textid::QueryTitle), t.YesText) == t.NoText) return 0;
-    std::optional<std::string> chosen =
-        services_.openFile(t.ResText(2932), t.ResText(2931) + " (*.rcr)|*.rcr", "c:\\Skelvane");
-    if (!chosen) return 0;
-    const std::string path = *chosen;
-    std::string firstRecord;
-    if (ReadSkelHdr(path, firstRecord) == 0) {
-        boxes_.ShowMsg(0, t.ResText(2933));
-        return 0;
-    }
-    const std::string code = AskDiscGender();
-    if (code.empty()) return 0;
-    const std::string gender = code.substr(0, 1);
-    std::string disc = code.substr(1, 2);
-    auto withoutSpaces = [](std::string s) {
-        s.erase(std::remove(s.begin(), s.end(), ' '), s.end());
-        return s;
-    };
-    disc = withoutSpaces(disc);
-    int headerRead = 0;
-    try {
-        headerRead = ReadRaceHeaderFile(companionFile(path, "HDR"), header);
-    } catch (const std::exception& e) {
-        boxes_.ButtonBox(e.what(), t.ResText(textid::ErrorTitle), {}, t.OkayText);
-        return 0;
-    }
-    if (headerRead == 0) {
-        boxes_.ShowMsg(0, t.ResText(2934));
-        boxes_.ShowMsg(0, t.ResText(2935));
-        return 0;
-    }
-    if (withoutSpaces(header.HdrDiscipline) != disc) {
-        boxes_.ShowMsg(0, t.ResText(2936) + CrLf + t.ResText(2935));
-        return 0;
-    }
-    if (upperAscii(header.HdrGender) != gender) {
-        boxes_.ShowMsg(0, t.ResText(2937) + CrLf + t.ResText(2935));
-        return 0;
-    }
-    // The update writes into the sibling product's own file: its state before
-    // the update is kept first.
-    const std::string backup = companionFile(path, std::string(written::SkelRaceBackup.ext));
-    if (std::string why; !guarded::copyReplacing(path, backup, why)) {
-        boxes_.ButtonBox("The backup \"" + backup + "\" cannot be written: " + why, t.ResText(textid::ErrorTitle), {},
-                         t.OkayText);
-        return 0;
-    }
-    std::string drive, folder;
-    message(replacePlaceholder(t.ResText(2938), "XfffX", SplitPathEx(backup, drive, folder)));
+namespace {
 
-    auto indexed = LoadSkelRaceFile(path);
-    if (!indexed) {
-        boxes_.ButtonBox(indexed.message(), t.ResText(textid::ErrorTitle), {}, t.OkayText);
-        return 0;
-    }
-    const SkelIndex& index = *indexed;
-    std::string bytes;
-    if (std::string why; !guarded::readWhole(path, guarded::kMaxReadBytes, bytes, why)) {
-        boxes_.ButtonBox(why, t.ResText(textid::ErrorTitle), {}, t.OkayText);
-        return 0;
-    }
-    bool dirty = false;
-    auto recordAt = [&](int recordNo) {
-        return bytes.substr(static_cast<size_t>(recordNo - 1) * SkelRecordSize, SkelRecordSize);
-    };
-    auto putRecord = [&](int recordNo, const std::string& record) {
-        bytes.replace(static_cast<size_t>(recordNo - 1) * SkelRecordSize, SkelRecordSize, record);
-        dirty = true;
-    };
-    int result = 0;
-    auto end = [&]() {
-        if (dirty) {
-            if (FileStatus st = replaceFileBytes(path, bytes); !st) {
-                boxes_.ButtonBox(st.message(), t.ResText(textid::ErrorTitle), {}, t.OkayText);
-                return 0;
-            }
-        }
-        return result;
-    };
+// A racer's run values as the sibling race file gets them.
+struct SkelRunValues {
+    std::string st1, st2;  // statuses
+    std::string t1, t2;    // run times, "" for none
+};
 
+// One update of a sibling race file with the current run of one category:
+// what its steps share, from the file chosen to the racers it still lacks a
+// time for. UpdateSkelFile runs the steps in turn.
+struct SkelUpdate {
+    RaceSettings& race;
+    Boxes& boxes;
+    Texts& t;
+    RaceHeaderFileInfo& header;
+
+    std::string path;  // the sibling race file
+    SkelIndex index;
+    std::string bytes;   // the file's records, changed where they lie
+    bool dirty = false;  // a record changed: the file is written at the end
     int category = 0;
-    while (true) {
-        std::string answer;
-        if (boxes_.InputQuery(t.ResText(2929), "", 2.0, 4, 0, answer, t.ResText(textid::QueryTitle), t.OkayText) == 0)
-            return end();
-        double value = LeadingNumber(answer);
-        if (!TrimStr(answer).empty() && value >= 1 && value <= race_.NumCats) {
-            category = static_cast<int>(value);
-            break;
-        }
-        boxes_.ShowMsg(0, t.ResText(2723));
-    }
-    const CategorySettings& cs = race_.cat(category);
-    const bool run1 = race_.CurRun == 1;
-    std::string run2Choice;
+    bool run1 = false;
+    std::string run2Choice;  // for racers without a run-2 result: asked once an update
     // Each racer found in the file as the update decided him, for the live link.
     std::map<int, RacerRec> decided;
-    int updated = 0;
-    BibListCursor walk = catBibWalk(race_, category);
-    for (int k = 0; k < cs.CatRacers; ++k) {
-        const int bib = NextCatBib(walk);
-        if (bib == 0) break;
-        auto read = ReadRacerRec(race_, bib);
-        if (!read) {
-            boxes_.ButtonBox(read.message(), t.ResText(textid::ErrorTitle), {}, t.OkayText);
-            continue;
+    int updated = 0;  // records written
+
+    SkelUpdate(RaceSettings& race_, Boxes& boxes_, RaceHeaderFileInfo& header_)
+        : race(race_), boxes(boxes_), t(boxes_.texts()), header(header_) {}
+
+    void message(const std::string& text) { boxes.ButtonBox(text, t.ResText(textid::MessageTitle), {}, t.OkayText); }
+    void errorBox(const std::string& text) { boxes.ButtonBox(text, t.ResText(textid::ErrorTitle), {}, t.OkayText); }
+
+    // ---- Before the file is changed ----
+
+    // A run must have started, and the operator confirms that the
+    // disqualifications are entered.
+    bool confirmRun() {
+        if (race.CurRun < 1) {
+            message(t.ResText(2940));
+            return false;
         }
-        const RacerRec& r = *read;
-        const std::string bibText = unpaddedBibText(bib, cs.CatBibPad);
+        return boxes.QueryButtons(t.ResText(2945), t.ResText(textid::QueryTitle), t.YesText) != t.NoText;
+    }
+
+    // The sibling race file from the open dialog; false when cancelled or
+    // when it is no sibling race file (said).
+    bool chooseFile(ExportServices& services) {
+        std::optional<std::string> chosen =
+            services.openFile(t.ResText(2932), t.ResText(2931) + " (*.rcr)|*.rcr", "c:\\Skelvane");
+        if (!chosen) return false;
+        path = *chosen;
+        std::string firstRecord;
+        if (ReadSkelHdr(path, firstRecord) == 0) {
+            boxes.ShowMsg(0, t.ResText(2933));
+            return false;
+        }
+        return true;
+    }
+
+    // The file's race header file must be of the discipline and gender the
+    // operator confirmed (code: "MS 1"); false when it is not or cannot be
+    // read (said).
+    bool matchRaceHeader(const std::string& code) {
+        auto withoutSpaces = [](std::string text) {
+            text.erase(std::remove(text.begin(), text.end(), ' '), text.end());
+            return text;
+        };
+        const std::string gender = code.substr(0, 1);
+        const std::string disc = withoutSpaces(code.substr(1, 2));
+        int headerRead = 0;
+        try {
+            headerRead = ReadRaceHeaderFile(companionFile(path, "HDR"), header);
+        } catch (const std::exception& e) {
+            errorBox(e.what());
+            return false;
+        }
+        if (headerRead == 0) {
+            boxes.ShowMsg(0, t.ResText(2934));
+            boxes.ShowMsg(0, t.ResText(2935));
+            return false;
+        }
+        if (withoutSpaces(header.HdrDiscipline) != disc) {
+            boxes.ShowMsg(0, t.ResText(2936) + CrLf + t.ResText(2935));
+            return false;
+        }
+        if (upperAscii(header.HdrGender) != gender) {
+            boxes.ShowMsg(0, t.ResText(2937) + CrLf + t.ResText(2935));
+            return false;
+        }
+        return true;
+    }
+
+    // The update writes into the sibling product's own file: its state before
+    // the update is kept first (".RBK"), and the operator told where.
+    bool backUp() {
+        const std::string backup = companionFile(path, std::string(written::SkelRaceBackup.ext));
+        if (std::string why; !guarded::copyReplacing(path, backup, why)) {
+            errorBox("The backup \"" + backup + "\" cannot be written: " + why);
+            return false;
+        }
+        std::string drive, folder;
+        message(replacePlaceholder(t.ResText(2938), "XfffX", SplitPathEx(backup, drive, folder)));
+        return true;
+    }
+
+    // The file's bib index and its records.
+    bool load() {
+        auto indexed = LoadSkelRaceFile(path);
+        if (!indexed) {
+            errorBox(indexed.message());
+            return false;
+        }
+        index = std::move(*indexed);
+        if (std::string why; !guarded::readWhole(path, guarded::kMaxReadBytes, bytes, why)) {
+            errorBox(why);
+            return false;
+        }
+        return true;
+    }
+
+    // ---- The racers ----
+
+    std::string recordAt(int recordNo) const {
+        return bytes.substr(static_cast<size_t>(recordNo - 1) * SkelRecordSize, SkelRecordSize);
+    }
+    void putRecord(int recordNo, const std::string& record) {
+        bytes.replace(static_cast<size_t>(recordNo - 1) * SkelRecordSize, SkelRecordSize, record);
+        dirty = true;
+    }
+
+    // The category, asked until it is one of the race's; false when cancelled.
+    bool askCategory() {
+        while (true) {
+            std::string answer;
+            if (boxes.InputQuery(t.ResText(2929), "", 2.0, 4, 0, answer, t.ResText(textid::QueryTitle), t.OkayText) ==
+                0)
+                return false;
+            double value = LeadingNumber(answer);
+            if (!TrimStr(answer).empty() && value >= 1 && value <= race.NumCats) {
+                category = static_cast<int>(value);
+                run1 = race.CurRun == 1;
+                return true;
+            }
+            boxes.ShowMsg(0, t.ResText(2723));
+        }
+    }
+
+    // Every racer of the category in bib-list order into his record of the
+    // file. False when the update stopped: the file holds no racer, or the
+    // operator cancelled a question.
+    bool updateRacers() {
+        const CategorySettings& cs = race.cat(category);
+        BibListCursor walk = catBibWalk(race, category);
+        for (int k = 0; k < cs.CatRacers; ++k) {
+            const int bib = NextCatBib(walk);
+            if (bib == 0) break;
+            auto read = ReadRacerRec(race, bib);
+            if (!read) {
+                errorBox(read.message());
+                continue;
+            }
+            if (!updateRacer(bib, unpaddedBibText(bib, cs.CatBibPad), *read)) return false;
+        }
+        return true;
+    }
+
+    // One racer: found in the file by his bib (one the file lacks is said
+    // and passed), his values decided, stored in his record's fields and
+    // written. False when the update stopped.
+    bool updateRacer(int bib, const std::string& bibText, const RacerRec& r) {
         if (index.entries.empty()) {
-            boxes_.ShowMsg(38);
-            return end();
+            boxes.ShowMsg(38);
+            return false;
         }
         const int found = FindBibInList(index, bibText);
         if (found < 0) {
-            boxes_.ShowMsg(0, replacePlaceholder(t.ResText(2208), "XbbbX", bibText));
-            continue;
+            boxes.ShowMsg(0, replacePlaceholder(t.ResText(2208), "XbbbX", bibText));
+            return true;
         }
         const int recordNo = index.entries[found].recordNo;
         SkelFields f = SkelRacerToFields(recordAt(recordNo));
+        SkelRunValues v;
+        if (!decideRunValues(r, v)) return false;
+        RacerRec& posted = decided[bib] = r;
+        posted.Stat1 = v.st1;
+        posted.Stat2 = v.st2;
+        posted.E1Sec = v.t1;
+        posted.E2Sec = v.t2;
+        std::string store;
+        const bool written = storeRun(f, v, store);
+        if (store == "DSQ" && !askDsqGate(f)) return false;
+        if (written) {
+            putRecord(recordNo, FieldsToSkelRacer(f));
+            ++updated;
+        }
+        return true;
+    }
 
-        std::string st1 = TrimStr(r.Stat1), st2 = TrimStr(r.Stat2);
-        std::string t1, t2 = StripLeadZeros(TrimStr(r.E2Sec));
+    // The racer's statuses and run times as the file gets them: a run 1 of
+    // 3600 s or more has no time, a run 2 without time or status gets the
+    // operator's choice, and a racer out in run 1 has no run 2 unless the
+    // race's run 2 includes its non-finishers. False when the choice was
+    // cancelled.
+    bool decideRunValues(const RacerRec& r, SkelRunValues& v) {
+        v.st1 = TrimStr(r.Stat1);
+        v.st2 = TrimStr(r.Stat2);
+        v.t2 = StripLeadZeros(TrimStr(r.E2Sec));
         const double e1 = storedSeconds(r.E1Sec), e2 = storedSeconds(r.E2Sec);
         if (e1 >= 3600) {
-            if (race_.Run2IncludeDnx == 0) {
-                st2.clear();
-                t2.clear();
+            if (race.Run2IncludeDnx == 0) {
+                v.st2.clear();
+                v.t2.clear();
             }
         } else {
-            const double rt1 = exportRunTime(r, 1, race_);
-            t1 = rt1 == 0 ? std::string() : STRNUM(rt1, -5, 2);
+            const double rt1 = exportRunTime(r, 1, race);
+            v.t1 = rt1 == 0 ? std::string() : STRNUM(rt1, -5, 2);
             if (e2 > 0) {
-                t2 = STRNUM(exportRunTime(r, 2, race_), -5, 2);
-            } else if (!run1 && !startsWithD(st1) && !startsWithD(st2) && e2 == 0) {
+                v.t2 = STRNUM(exportRunTime(r, 2, race), -5, 2);
+            } else if (!run1 && !startsWithD(v.st1) && !startsWithD(v.st2) && e2 == 0) {
                 if (run2Choice.empty()) {
-                    int a = boxes_.ButtonBox(t.ResText(3340) + CrLf + CrLf + t.ResText(3341),
-                                             t.ResText(textid::MessageTitle), "NONE", "DNQ", "DNS");
-                    if (a == 0) return end();
+                    int a = boxes.ButtonBox(t.ResText(3340) + CrLf + CrLf + t.ResText(3341),
+                                            t.ResText(textid::MessageTitle), "NONE", "DNQ", "DNS");
+                    if (a == 0) return false;
                     run2Choice = a == 1 ? "NONE" : a == 2 ? "DNQ" : "DNS";
                 }
-                if (run2Choice != "NONE") st2 = run2Choice;
+                if (run2Choice != "NONE") v.st2 = run2Choice;
             }
         }
-        if (startsWithD(st1) && race_.Run2IncludeDnx == 0) {
-            st2.clear();
-            t2.clear();
+        if (startsWithD(v.st1) && race.Run2IncludeDnx == 0) {
+            v.st2.clear();
+            v.t2.clear();
         }
-        RacerRec& posted = decided[bib] = r;
-        posted.Stat1 = st1;
-        posted.Stat2 = st2;
-        posted.E1Sec = t1;
-        posted.E2Sec = t2;
-        double v = SafeVal(run1 ? t1 : t2);
-        std::string store = run1 ? st1 : st2;
-        if (v >= 3600) v = 999.99;
-        std::string timeText = skelNumberText(v, 3, 2);
+        return true;
+    }
+
+    // The current run's time and status into the record's fields, the
+    // run's earlier values cleared first. store: the status stored (out).
+    // True when the record is to be written: always in run 1; in run 2 not
+    // for a racer out in run 1 without a run-2 time.
+    bool storeRun(SkelFields& f, const SkelRunValues& v, std::string& store) {
+        double value = SafeVal(run1 ? v.t1 : v.t2);
+        store = run1 ? v.st1 : v.st2;
+        if (value >= 3600) value = 999.99;
+        std::string timeText = skelNumberText(value, 3, 2);
         if (run1) {
             for (int c : {12, 13, 14, 15, 16, 17, 18, 22, 45}) f[c].clear();
         } else {
@@ -483,68 +563,98 @@ int ResultsExport::UpdateSkelFile() {
             f[run1 ? 12 : 13] = store;
             timeText = "000.00";
         }
-        bool written = false;
         if (run1) {
             f[17] = timeText;
             f[15] = ApplyFactor(f[17], f[37]);
             SkelBestRunField(f, timeText, 17);
-            written = true;
-        } else if (!startsWithD(f[12]) || SafeVal(timeText) > 0) {
+            return true;
+        }
+        if (!startsWithD(f[12]) || SafeVal(timeText) > 0) {
             f[18] = timeText;
             f[16] = ApplyFactor(f[18], f[37]);
             SkelBestRunField(f, timeText, 18);
-            written = true;
-        } else {
-            SkelBestRunField(f, timeText, 18);
+            return true;
         }
-        if (store == "DSQ") {
-            while (true) {
-                std::string gate;
-                int b = boxes_.InputQuery(
-                    replacePlaceholder(t.ResText(2946), "XbbbX", f[5]) + CrLf + CrLf + t.ResText(2947), "", 4.0, 2, 0,
-                    gate, t.ResText(textid::QueryTitle), t.OkayText);
-                if (b == 0) return end();
-                if (!TrimStr(gate).empty() && LeadingNumber(gate) != 0) {
-                    f[14] = TrimStr(gate);
-                    break;
-                }
+        SkelBestRunField(f, timeText, 18);
+        return false;
+    }
+
+    // The gate of a disqualification, asked until it is a number other than
+    // 0; false when cancelled.
+    bool askDsqGate(SkelFields& f) {
+        while (true) {
+            std::string gate;
+            int b = boxes.InputQuery(replacePlaceholder(t.ResText(2946), "XbbbX", f[5]) + CrLf + CrLf + t.ResText(2947),
+                                     "", 4.0, 2, 0, gate, t.ResText(textid::QueryTitle), t.OkayText);
+            if (b == 0) return false;
+            if (!TrimStr(gate).empty() && LeadingNumber(gate) != 0) {
+                f[14] = TrimStr(gate);
+                return true;
             }
         }
-        if (written) {
-            putRecord(recordNo, FieldsToSkelRacer(f));
-            ++updated;
-        }
     }
-    services_.updateStandings(category, decided);
-    if (updated == 0) {
-        message(t.ResText(2948));
-        return end();
-    }
-    const int column = run1 ? 15 : 16;
-    std::string list;
-    int listed = 0;
-    for (const SkelIndexEntry& e : index.entries) {
-        SkelFields f = SkelRacerToFields(recordAt(e.recordNo));
-        if (!TrimStr(f[column]).empty()) continue;
-        if (!run1 && f[15] == "000.00") {
-            f[16] = "000.00";
-            putRecord(e.recordNo, FieldsToSkelRacer(f));
-            continue;
+
+    // ---- The end ----
+
+    // The racers of the whole file still without a time for the run, shown
+    // ten to a box; in run 2 a racer with a run-1 status gets "000.00"
+    // instead of being listed. -1 when no list is left unshown at the end
+    // (none at all, or the last one full), else 0.
+    int listUntimed() {
+        const int column = run1 ? 15 : 16;
+        std::string list;
+        int listed = 0;
+        for (const SkelIndexEntry& e : index.entries) {
+            SkelFields f = SkelRacerToFields(recordAt(e.recordNo));
+            if (!TrimStr(f[column]).empty()) continue;
+            if (!run1 && f[15] == "000.00") {
+                f[16] = "000.00";
+                putRecord(e.recordNo, FieldsToSkelRacer(f));
+                continue;
+            }
+            if (listed == 0) list = t.ResText(2949) + CrLf + CrLf;
+            list += replacePlaceholder(t.ResText(2950), "XbbbX", f[5]) + CrLf;
+            if (++listed == 10) {
+                message(list);
+                listed = 0;
+            }
         }
-        if (listed == 0) list = t.ResText(2949) + CrLf + CrLf;
-        list += replacePlaceholder(t.ResText(2950), "XbbbX", f[5]) + CrLf;
-        if (++listed == 10) {
+        if (listed > 0) {
             message(list);
-            listed = 0;
+            return 0;
         }
+        return -1;
     }
-    if (listed > 0) {
-        message(list);
-        result = 0;
-    } else {
-        result = -1;
+
+    // Writes the changed records into the file: result, or 0 when they
+    // cannot be written (said).
+    int finish(int result) {
+        if (dirty) {
+            if (FileStatus st = replaceFileBytes(path, bytes); !st) {
+                errorBox(st.message());
+                return 0;
+            }
+        }
+        return result;
     }
-    return end();
+};
+
+}  // namespace
+
+int ResultsExport::UpdateSkelFile() {
+    SkelUpdate update(race_, boxes_, header);
+    if (!update.confirmRun() || !update.chooseFile(services_)) return 0;
+    const std::string code = AskDiscGender();
+    if (code.empty()) return 0;
+    if (!update.matchRaceHeader(code) || !update.backUp() || !update.load()) return 0;
+    // From here every end writes what the update changed.
+    if (!update.askCategory() || !update.updateRacers()) return update.finish(0);
+    services_.updateStandings(update.category, update.decided);
+    if (update.updated == 0) {
+        update.message(boxes_.texts().ResText(2948));
+        return update.finish(0);
+    }
+    return update.finish(update.listUntimed());
 }
 
 }  // namespace vexal

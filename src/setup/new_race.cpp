@@ -45,48 +45,20 @@ FileStatus writeBlankRacerFile(const std::string& path) {
     return file->closeChecked();
 }
 
-}  // namespace
+// One new race being made: what the wizard's steps share, from its files
+// through the questions to the categories written. NewRace runs the steps in
+// turn; a question cancelled ends the wizard (the caller then gives the
+// race up).
+struct NewRaceWalk {
+    RaceSetup& setup;
+    RaceSettings& s;
+    Boxes& boxes;
+    RaceParmsForm& parms;
+    const std::string title;
+    const std::string okay;
 
-bool RaceSetup::NewRace(NewRaceFiles& made) {
-    RaceSettings& s = race;
-    ErrorState& errors = boxes.errors();
-    Texts& texts = boxes.texts();
-    const std::string title = text(textid::QueryTitle);
-    const std::string okay = text(textid::Okay);
-
-    errors.ErrFlag = 0;
-    // A new race left open before ends here, kept (the race choice's record
-    // of it was already begun afresh for this one); this one's record goes
-    // on from what the race choice made.
-    if (newRace_ != &made) endNewRace(false);
-    if (!made.open()) made.begin();
-    newRace_ = &made;
-
-    // The race's files: an empty timing log and 999 blank racers.
-    aboutToWrite(timingLogPath(s.RaceFilePath));
-    boxes.runGuarded(
-        [&] {
-            FileStatus st = createEmptyTimingLog(s.RaceFilePath);
-            if (!st) throw VexalError(errnum::PathFileAccess, st.message(), "NewRace");
-        },
-        "NewRace");
-    aboutToWrite(racerFilePath(s.RaceFilePath));
-    boxes.runGuarded(
-        [&] {
-            FileStatus st = writeBlankRacerFile(racerFilePath(s.RaceFilePath));
-            if (!st) throw VexalError(errnum::PathFileAccess, st.message(), "NewRace");
-        },
-        "NewRace");
-
-    SetRaceDefaults();
-    s.DspBoard.BoardAddr[1].clear();
-    s.DspBoard.BoardAddr[2].clear();
-    parms.Load();
-    flags.NewRaceOpen = true;
-    s.LiveLinkOn = false;
-    flags.ForceRaceReentry = false;
-    view().showRaceParms(parms);
-
+    // The answers each question offers: its default, then what was typed
+    // last when it is asked again.
     std::string intervalAnswer = "30.00";
     std::string maxAnswer = "1:10.00";
     std::string minAnswer = "0:45.00";
@@ -94,16 +66,58 @@ bool RaceSetup::NewRace(NewRaceFiles& made) {
     std::string finishDelayAnswer = ".3";
     std::string countAnswer;
     std::string addressAnswer;
-    bool ladder = false;
-    std::vector<std::string> list;
+    std::vector<std::string> list;  // the choices of the list asked last
 
-    auto abandon = [&] {
-        parms.Unload();
-        setMenuFree(true);
-        return false;
-    };
+    bool ladder = false;  // a ski cross ladder race was made: nothing else was asked
+
+    explicit NewRaceWalk(RaceSetup& setup_)
+        : setup(setup_),
+          s(setup_.race),
+          boxes(setup_.boxes),
+          parms(setup_.parms),
+          title(setup_.text(textid::QueryTitle)),
+          okay(setup_.text(textid::Okay)) {}
+
+    std::string text(int id) const { return setup.text(id); }
+
+    // ---- The race's files and the form ----
+
+    // An empty timing log and a racer file of 999 blank racers, each noted
+    // in the new race's record before it is written.
+    void createRaceFiles() {
+        setup.aboutToWrite(timingLogPath(s.RaceFilePath));
+        boxes.runGuarded(
+            [&] {
+                FileStatus st = createEmptyTimingLog(s.RaceFilePath);
+                if (!st) throw VexalError(errnum::PathFileAccess, st.message(), "NewRace");
+            },
+            "NewRace");
+        setup.aboutToWrite(racerFilePath(s.RaceFilePath));
+        boxes.runGuarded(
+            [&] {
+                FileStatus st = writeBlankRacerFile(racerFilePath(s.RaceFilePath));
+                if (!st) throw VexalError(errnum::PathFileAccess, st.message(), "NewRace");
+            },
+            "NewRace");
+    }
+
+    // The race's defaults, no board address and no live link, shown on
+    // frmRaceParms, where each answer goes.
+    void openRaceParms() {
+        setup.SetRaceDefaults();
+        s.DspBoard.BoardAddr[1].clear();
+        s.DspBoard.BoardAddr[2].clear();
+        parms.Load();
+        setup.flags.NewRaceOpen = true;
+        s.LiveLinkOn = false;
+        setup.flags.ForceRaceReentry = false;
+        setup.view().showRaceParms(parms);
+    }
+
+    // ---- How a question is asked ----
+
     // A typed answer: Cancel gives false; an empty answer is refused and asked again.
-    auto typed = [&](const std::string& prompt, std::string& answer, double format, int length, int decimals) {
+    bool typed(const std::string& prompt, std::string& answer, double format, int length, int decimals) {
         for (;;) {
             std::string typedText;
             if (boxes.InputQuery(prompt, answer, format, length, decimals, typedText, title, okay) == 0) return false;
@@ -114,312 +128,364 @@ bool RaceSetup::NewRace(NewRaceFiles& made) {
             answer = typedText;
             return true;
         }
-    };
+    }
     // A choice from a list: empty when cancelled; Okay with nothing chosen asks again.
-    auto choose = [&](int promptId, int code) {
+    std::string choose(int promptId, int code) {
         for (;;) {
             parms.FillParmAnswers(code, &list);
             std::string choice = boxes.PickFromList(text(promptId), list, 0);
             if (choice.empty() || !TrimStr(choice).empty()) return choice;
         }
-    };
-    auto yesNo = [&](const std::string& prompt) {
+    }
+    bool yesNo(const std::string& prompt) {
+        Texts& texts = boxes.texts();
         return boxes.QueryButtons(prompt, title, texts.ResText(textid::No)) == texts.ResText(textid::Yes);
-    };
-    // A time typed for a row of the form and shown there; false when cancelled.
-    auto typedTime = [&](int row, auto promptId, std::string& answer, double format, int length, double& secs) {
-        if (!typed(text(promptId), answer, format, length, 2)) return false;
-        secs = TimeToSecs(answer);
-        parms.ShowParmQuestion(row, text(promptId), answer, false);
-        return true;
-    };
+    }
+    // A time typed for a row of the form and shown there, asked again until
+    // it is above 0; false when cancelled.
+    bool typedTime(int row, int promptId, std::string& answer, double format, int length, double& secs) {
+        for (;;) {
+            if (!typed(text(promptId), answer, format, length, 2)) return false;
+            secs = TimeToSecs(answer);
+            parms.ShowParmQuestion(row, text(promptId), answer, false);
+            if (secs > 0) return true;
+        }
+    }
     // Seconds typed for a row of the form, shown there as the number taken
-    // from the answer; false when cancelled.
-    auto typedSeconds = [&](int row, auto promptId, std::string& answer, double& secs) {
-        if (!typed(text(promptId), answer, 5, 5, 2)) return false;
-        secs = LeadingNumber(answer);
-        answer = STRNUM(secs, -5, 2);
-        parms.ShowParmQuestion(row, text(promptId), answer, false);
+    // from the answer, asked again until above 0 (or 0 where zeroTaken);
+    // false when cancelled.
+    bool typedSeconds(int row, int promptId, std::string& answer, double& secs, bool zeroTaken) {
+        for (;;) {
+            if (!typed(text(promptId), answer, 5, 5, 2)) return false;
+            secs = LeadingNumber(answer);
+            answer = STRNUM(secs, -5, 2);
+            parms.ShowParmQuestion(row, text(promptId), answer, false);
+            if (secs > 0 || (zeroTaken && secs >= 0)) return true;
+        }
+    }
+    // A number of categories or parallel races typed until it is above 0.
+    int typedCount(const std::string& prompt) {
+        for (;;) {
+            if (!typed(prompt, countAnswer, 4, 2, 0)) return 0;
+            const int n = static_cast<int>(std::lround(LeadingNumber(countAnswer)));
+            if (n >= 1) return n;
+            boxes.ShowMsg(0, text(setupText::AboveZero));
+        }
+    }
+
+    // ---- The race questions, in the order asked ----
+
+    // Every question of the race in turn; false when one was cancelled.
+    bool askRaceQuestions() {
+        if (!askDisciplineAndRuns()) return false;
+        if (s.Discipline == "SX") {
+            const int answer = askSkiCrossKind();
+            if (answer == 0) return false;
+            if (answer != 2) {
+                makeLadderRace();
+                return true;
+            }
+        }
+        if (!askStartMethod()) return false;
+        // A dual race is timed on two courses, without intermediates.
+        if (s.RaceType == 3)
+            parms.ShowParmQuestion(1, text(setupText::Intermediates), parms.noItem(), false);
+        else
+            askIntermediates();
+        askParaEvent();
+        dropBoardOfOneCourse();
+        if (!askCourseTimes()) return false;
+        if (!askDualType()) return false;
+        if (s.RaceType < 3 && !askLiveLink()) return false;
+        if (s.DualType >= 1) {
+            if (!askParallelRaces()) return false;
+            s.TwoCourseRace = s.RaceType > 2 ? 1 : 0;
+            return true;
+        }
+        return askCategories();
+    }
+
+    // The discipline from its list and one run or two.
+    bool askDisciplineAndRuns() {
+        std::string choice = choose(setupText::Discipline, 3);
+        if (choice.empty()) return false;
+        s.Discipline = TrimStr(StripHotKeys(choice));
+        const std::string prompt = replacePlaceholder(text(setupText::HowManyRuns), "XtttX", s.Discipline);
+        const int runs = boxes.ButtonBox(prompt, title, text(setupText::OneRun), text(setupText::TwoRuns));
+        if (runs == 0) return false;
+        s.RunsInRace = runs == 1 ? "1" : "2";
+        parms.ShowParmQuestion(2,
+                               replacePlaceholder(text(setupText::RaceWillBe), "XtttX", runs == 1 ? "1 Run" : "2 Run"),
+                               s.Discipline, true);
         return true;
-    };
+    }
 
-    int step = 92;
-    while (step != 99) {
-        switch (step) {
-            case 92: {
-                std::string choice = choose(setupText::Discipline, 3);
-                if (choice.empty()) return abandon();
-                s.Discipline = TrimStr(StripHotKeys(choice));
-                const std::string prompt = replacePlaceholder(text(setupText::HowManyRuns), "XtttX", s.Discipline);
-                const int runs = boxes.ButtonBox(prompt, title, text(setupText::OneRun), text(setupText::TwoRuns));
-                if (runs == 0) return abandon();
-                s.RunsInRace = runs == 1 ? "1" : "2";
-                parms.ShowParmQuestion(
-                    2, replacePlaceholder(text(setupText::RaceWillBe), "XtttX", runs == 1 ? "1 Run" : "2 Run"),
-                    s.Discipline, true);
-                step = s.Discipline == "SX" ? 94 : 1;
-                break;
-            }
-            case 94: {
-                const int answer = boxes.ButtonBox(
-                    text(setupText::SxTime) + LineEnd + LineEnd + text(setupText::SxLadder), text(textid::MessageTitle),
-                    text(setupText::SxLadderButton), text(setupText::SxTimeButton));
-                if (answer == 0) return abandon();
-                if (answer == 2) {
-                    step = 1;
-                    break;
-                }
-                // A ski cross ladder race: one category of bibs 1 to 100, nothing else asked.
-                flags.NewRaceOpen = true;
-                s.LiveLinkOn = false;
-                flags.ForceRaceReentry = false;
-                s.RaceType = 1;
-                s.StartKind = 0;
-                s.Discipline = "SX";
-                s.DualType = 0;
-                s.ParaEvent = "0";
-                s.RunsInRace = "1";
-                s.StartInterval = 30.0;
-                s.MaxOnCourse = 70.0;
-                s.MinOnCourse = 45.0;
-                s.StartDelay = 5.0;
-                s.FinishDelay = 0.3;
-                s.LivePcAddress = "NONE";
-                s.NumCats = 1;
-                s.ParRound = 0;
-                s.MaxParRound = 0;
-                resetCategories(1);
-                s.cat(1).CatCodex.clear();
-                s.CurCat[0] = 1;
-                s.Run2Invert = 0;
-                s.Run2IncludeDnx = 0;
-                saveHeader();
-                s.CatsCreated = 1;
-                s.CurCat = {0, 0};
-                saveHeader();
-                flags.CatBrowse = false;
-                s.cat(1).CatBibList = ",1-100,";
-                s.cat(1).CatBibPad = 0;
-                s.cat(1).CatRacers = 0;
-                parms.showButtons();
-                ladder = true;
-                step = 99;
-                break;
-            }
-            case 1: {
-                std::string choice;
-                if (s.Discipline == "SX") {
-                    parms.FillParmAnswers(1, &list);
-                    choice = list.front();
-                } else {
-                    choice = choose(setupText::StartMethod, 1);
-                    if (choice.empty()) return abandon();
-                }
-                parms.ShowParmQuestion(0, text(setupText::StartMethod), choice, true);
-                const bool dual = parms.ParmListIndex(0, StripHotKeys(choice)) == 1;
-                s.RaceType = dual ? 3 : 1;
-                s.StartKind = 0;
-                step = dual ? 3 : 2;
-                break;
-            }
-            case 2: {
-                const bool yes = s.Discipline != "SX" && yesNo(text(setupText::Intermediates));
-                parms.ShowParmQuestion(1, text(setupText::Intermediates), yes ? parms.yesItem() : parms.noItem(),
-                                       false);
-                s.RaceType = yes ? 2 : 1;
-                step = 93;
-                break;
-            }
-            case 3:
-                parms.ShowParmQuestion(1, text(setupText::Intermediates), parms.noItem(), false);
-                step = 93;
-                break;
-            case 93: {
-                const bool yes = yesNo(text(setupText::ParaEvent));
-                parms.ShowParmQuestion(3, text(setupText::ParaEvent), yes ? parms.yesItem() : parms.noItem(), false);
-                s.ParaEvent = yes ? "1" : "0";
-                step = 4;
-                break;
-            }
-            case 4: {
-                if (s.RaceType > 2 && s.DspBoard.Width > 0 && s.DspBoard.CourseBoards != 2) {
-                    boxes.ShowMsg(
-                        0, text(setupText::TwoBoardsRequired) + LineEnd + LineEnd + text(setupText::BoardIgnored));
-                    s.DspBoard.Width = 0;
-                }
-                if (!typedTime(4, setupText::StartInterval, intervalAnswer, 6.1, 7, s.StartInterval)) return abandon();
-                if (s.StartInterval > 0) step = 5;
-                break;
-            }
-            case 5:
-                if (!typedTime(5, setupText::MaxOnCourse, maxAnswer, 6.3, 9, s.MaxOnCourse)) return abandon();
-                if (s.MaxOnCourse > 0) step = 6;
-                break;
-            case 6:
-                if (!typedTime(6, setupText::MinOnCourse, minAnswer, 6.1, 7, s.MinOnCourse)) return abandon();
-                if (s.MinOnCourse > 0) step = 7;
-                break;
-            case 7:
-                if (!typedSeconds(7, setupText::StartDelay, startDelayAnswer, s.StartDelay)) return abandon();
-                if (s.StartDelay > 0) step = 8;
-                break;
-            case 8:
-                if (!typedSeconds(8, setupText::FinishDelay, finishDelayAnswer, s.FinishDelay)) return abandon();
-                if (s.FinishDelay >= 0) step = 9;
-                break;
-            case 9: {
-                s.DualType = 0;
-                if (s.RaceType >= 3) {
-                    std::string choice = choose(setupText::DualType, 10);
-                    if (choice.empty()) return abandon();
-                    const int type = parms.ParmListIndex(9, StripHotKeys(choice));
-                    if (type < 0) return abandon();
-                    s.DualType = static_cast<std::int16_t>(type + 1);
-                    s.ParRound = static_cast<std::int16_t>(type - 1);
-                    parms.ShowParmQuestion(9, text(setupText::DualType), choice, false);
-                }
-                step = s.RaceType >= 3 ? 12 : 10;
-                break;
-            }
-            case 10: {
-                const bool yes = yesNo(text(setupText::LiveLink));
-                parms.ShowParmQuestion(10, text(setupText::LiveLink), yes ? parms.yesItem() : parms.noItem(), false);
-                s.LiveLinkOn = yes;
-                if (!yes) s.LivePcAddress.clear();
-                step = 11;
-                break;
-            }
-            case 11:
-                if (s.DualType == 0 && s.LiveLinkOn) {
-                    if (!typed(text(setupText::LiveAddress), addressAnswer, 1, 255, 0)) return abandon();
-                    parms.ShowParmQuestion(11, text(setupText::LiveAddress), addressAnswer, false);
-                    s.LivePcAddress = TrimStr(addressAnswer);
-                }
-                step = 12;
-                break;
-            case 12: {
-                if (countAnswer.empty()) countAnswer = "2";
-                if (s.DualType >= 1) {
-                    flags.NextStartBib = 1;
-                    if (s.RaceType == 3) {
-                        try {
-                            KillFile(raceSiblingPath(s.RaceFilePath, std::string(written::PairingFile.ext)));
-                            KillFile(raceSiblingPath(s.RaceFilePath, std::string(written::RaceList.ext)));
-                        } catch (const std::exception&) {
-                        }
-                    }
-                    // The parallel races' list and pairing file are this new race's.
-                    aboutToWrite(pairingFilePath(s.RaceFilePath));
-                    aboutToWrite(raceListPath(s.RaceFilePath));
-                    // The number of parallel races: asked until it is a number above 0.
-                    int races = 0;
-                    while (races < 1) {
-                        if (!typed(text(setupText::ParRacesAdvice) + LineEnd + LineEnd + text(setupText::ParRacesCount),
-                                   countAnswer, 4, 2, 0))
-                            return abandon();
-                        races = static_cast<int>(std::lround(LeadingNumber(countAnswer)));
-                        if (races < 1) boxes.ShowMsg(0, text(setupText::AboveZero));
-                        // The race list names categories 1..99: two a race.
-                        if (races > kMaxParallelRaces) {
-                            boxes.ShowMsg(0, replacePlaceholder(text(setupText::TooManyParRaces), "XnnnX",
-                                                                std::to_string(kMaxParallelRaces)));
-                            races = 0;
-                        }
-                    }
-                    parms.ShowParmQuestion(12, text(setupText::NumParRaces), countAnswer, false);
-                    s.CatsCreated = 0;
-                    if (setupParallelRace(races) != 0) return abandon();
-                    s.CatsCreated = 1;
-                    step = 13;
-                    break;
-                }
-                int n = 0;
-                while (n < 1) {
-                    if (!typed(text(setupText::NumCategories), countAnswer, 4, 2, 0)) return abandon();
-                    n = static_cast<int>(std::lround(LeadingNumber(countAnswer)));
-                    if (n < 1) boxes.ShowMsg(0, text(setupText::AboveZero));
-                }
-                parms.ShowParmQuestion(12, text(setupText::NumCategories), countAnswer, false);
-                s.NumCats = static_cast<std::int16_t>(n);
-                resetCategories(n);
-                for (int c = 1; c <= n; ++c) {
-                    s.CurCat[0] = static_cast<std::int16_t>(c);
-                    s.Run2Invert = 0;
-                    s.Run2IncludeDnx = 0;
-                    saveHeader();
-                }
-                s.CatsCreated = 1;
-                s.CurCat = {0, 0};
-                saveHeader();
-                flags.CatBrowse = false;
-                for (int c = 1; c <= s.NumCats; ++c) SetCategory(c, "");
-                step = 14;
-                break;
-            }
-            case 13:
-                s.TwoCourseRace = s.RaceType > 2 ? 1 : 0;
-                step = s.RaceType > 2 ? 14 : 99;
-                break;
-            case 14:
-                step = 99;
-                break;
-            default:
-                boxes.ui().showPlainMessage(texts.ProgramTitle, "Case " + std::to_string(step) + " Not yet programmed");
-                step = 99;
-                break;
+    // A ski cross race: a ladder (1), a timed race (2), or cancelled (0).
+    int askSkiCrossKind() {
+        return boxes.ButtonBox(text(setupText::SxTime) + LineEnd + LineEnd + text(setupText::SxLadder),
+                               text(textid::MessageTitle), text(setupText::SxLadderButton),
+                               text(setupText::SxTimeButton));
+    }
+
+    // A ski cross ladder race: one category of bibs 1 to 100, nothing else asked.
+    void makeLadderRace() {
+        setup.flags.NewRaceOpen = true;
+        s.LiveLinkOn = false;
+        setup.flags.ForceRaceReentry = false;
+        s.RaceType = 1;
+        s.StartKind = 0;
+        s.Discipline = "SX";
+        s.DualType = 0;
+        s.ParaEvent = "0";
+        s.RunsInRace = "1";
+        s.StartInterval = 30.0;
+        s.MaxOnCourse = 70.0;
+        s.MinOnCourse = 45.0;
+        s.StartDelay = 5.0;
+        s.FinishDelay = 0.3;
+        s.LivePcAddress = "NONE";
+        s.NumCats = 1;
+        s.ParRound = 0;
+        s.MaxParRound = 0;
+        setup.resetCategories(1);
+        s.cat(1).CatCodex.clear();
+        s.CurCat[0] = 1;
+        s.Run2Invert = 0;
+        s.Run2IncludeDnx = 0;
+        setup.saveHeader();
+        s.CatsCreated = 1;
+        s.CurCat = {0, 0};
+        setup.saveHeader();
+        setup.flags.CatBrowse = false;
+        s.cat(1).CatBibList = ",1-100,";
+        s.cat(1).CatBibPad = 0;
+        s.cat(1).CatRacers = 0;
+        parms.showButtons();
+        ladder = true;
+    }
+
+    // One course or two (a dual race, RaceType 3); a ski cross race starts
+    // on one course without being asked.
+    bool askStartMethod() {
+        std::string choice;
+        if (s.Discipline == "SX") {
+            parms.FillParmAnswers(1, &list);
+            choice = list.front();
+        } else {
+            choice = choose(setupText::StartMethod, 1);
+            if (choice.empty()) return false;
+        }
+        parms.ShowParmQuestion(0, text(setupText::StartMethod), choice, true);
+        const bool dual = parms.ParmListIndex(0, StripHotKeys(choice)) == 1;
+        s.RaceType = dual ? 3 : 1;
+        s.StartKind = 0;
+        return true;
+    }
+
+    // Intermediate times on one course (RaceType 2); a ski cross race has none.
+    void askIntermediates() {
+        const bool yes = s.Discipline != "SX" && yesNo(text(setupText::Intermediates));
+        parms.ShowParmQuestion(1, text(setupText::Intermediates), yes ? parms.yesItem() : parms.noItem(), false);
+        s.RaceType = yes ? 2 : 1;
+    }
+
+    void askParaEvent() {
+        const bool yes = yesNo(text(setupText::ParaEvent));
+        parms.ShowParmQuestion(3, text(setupText::ParaEvent), yes ? parms.yesItem() : parms.noItem(), false);
+        s.ParaEvent = yes ? "1" : "0";
+    }
+
+    // A dual race needs a board for each course: one board is given up, and said.
+    void dropBoardOfOneCourse() {
+        if (s.RaceType > 2 && s.DspBoard.Width > 0 && s.DspBoard.CourseBoards != 2) {
+            boxes.ShowMsg(0, text(setupText::TwoBoardsRequired) + LineEnd + LineEnd + text(setupText::BoardIgnored));
+            s.DspBoard.Width = 0;
         }
     }
 
-    // End step: the categories the operator finished, their placeholder racers, the header.
-    parms.showButtons();
-    int kept = 0;
-    for (int c = 1; c <= s.NumCats && c <= s.catTableBound(); ++c) {
-        if (s.cat(c).CatBibPad < 0) break;
-        kept = c;
+    // Start interval, longest and shortest time on course, start and finish delay.
+    bool askCourseTimes() {
+        return typedTime(4, setupText::StartInterval, intervalAnswer, 6.1, 7, s.StartInterval) &&
+               typedTime(5, setupText::MaxOnCourse, maxAnswer, 6.3, 9, s.MaxOnCourse) &&
+               typedTime(6, setupText::MinOnCourse, minAnswer, 6.1, 7, s.MinOnCourse) &&
+               typedSeconds(7, setupText::StartDelay, startDelayAnswer, s.StartDelay, false) &&
+               typedSeconds(8, setupText::FinishDelay, finishDelayAnswer, s.FinishDelay, true);
     }
-    const bool dropped = kept < s.NumCats;
-    s.NumCats = static_cast<std::int16_t>(kept);
-    for (int c = 1; c <= kept; ++c) s.cat(c).CatRacers = 0;
-    if (dropped && s.DualType == 0 && parms.rows[12].visible)
-        parms.ShowParmQuestion(12, parms.rows[12].caption, std::to_string(kept), false);
 
-    boxes.runGuarded(
-        [&] {
-            auto file = leaseRacerFile(s, true);
-            if (!file) throw VexalError(errnum::PathFileAccess, file.message(), "NewRace");
-            for (int g = 1; g <= s.NumCats; ++g) {
-                s.cat(g).CatRacers = 0;
-                BibListCursor walk = catBibWalk(s, g);
-                for (int b = NextCatBib(walk); b != 0; b = NextCatBib(walk)) {
-                    if (b < 1 || b > BlankRacerRecords) continue;
-                    s.cat(g).CatRacers++;
-                    RacerRec racer;
-                    racer.Start1 = rightAligned(s.cat(g).CatRacers, 3);
-                    racer.Cat = rightAligned(g, 3);
-                    racer.Bib = rightAligned(b, 4);
-                    racer.Name =
-                        rec::fitText(replacePlaceholder(text(setupText::RacerName), "XbbbX", rightAligned(b, 4)), 30);
-                    if (auto st = file->PutRacerRec(b, racer); !st)
-                        throw VexalError(errnum::PathFileAccess, st.message(), "NewRace");
-                }
+    // The kind of parallel race of a dual race (none otherwise).
+    bool askDualType() {
+        s.DualType = 0;
+        if (s.RaceType < 3) return true;
+        std::string choice = choose(setupText::DualType, 10);
+        if (choice.empty()) return false;
+        const int type = parms.ParmListIndex(9, StripHotKeys(choice));
+        if (type < 0) return false;
+        s.DualType = static_cast<std::int16_t>(type + 1);
+        s.ParRound = static_cast<std::int16_t>(type - 1);
+        parms.ShowParmQuestion(9, text(setupText::DualType), choice, false);
+        return true;
+    }
+
+    // Live results, and the live PC's address when they are on.
+    bool askLiveLink() {
+        const bool yes = yesNo(text(setupText::LiveLink));
+        parms.ShowParmQuestion(10, text(setupText::LiveLink), yes ? parms.yesItem() : parms.noItem(), false);
+        s.LiveLinkOn = yes;
+        if (!yes) s.LivePcAddress.clear();
+        if (s.DualType == 0 && s.LiveLinkOn) {
+            if (!typed(text(setupText::LiveAddress), addressAnswer, 1, 255, 0)) return false;
+            parms.ShowParmQuestion(11, text(setupText::LiveAddress), addressAnswer, false);
+            s.LivePcAddress = TrimStr(addressAnswer);
+        }
+        return true;
+    }
+
+    // The number of parallel races, each then defined on the parallel
+    // races' own forms; a parallel slalom's list and pairing file of an
+    // earlier race go first.
+    bool askParallelRaces() {
+        if (countAnswer.empty()) countAnswer = "2";
+        setup.flags.NextStartBib = 1;
+        if (s.RaceType == 3) {
+            try {
+                KillFile(raceSiblingPath(s.RaceFilePath, std::string(written::PairingFile.ext)));
+                KillFile(raceSiblingPath(s.RaceFilePath, std::string(written::RaceList.ext)));
+            } catch (const std::exception&) {
             }
-            if (auto st = file->closeChecked(); !st) throw VexalError(errnum::PathFileAccess, st.message(), "NewRace");
-        },
-        "NewRace");
+        }
+        // The parallel races' list and pairing file are this new race's.
+        setup.aboutToWrite(pairingFilePath(s.RaceFilePath));
+        setup.aboutToWrite(raceListPath(s.RaceFilePath));
+        int races = 0;
+        while (races < 1) {
+            races = typedCount(text(setupText::ParRacesAdvice) + LineEnd + LineEnd + text(setupText::ParRacesCount));
+            if (races < 1) return false;
+            // The race list names categories 1..99: two a race.
+            if (races > kMaxParallelRaces) {
+                boxes.ShowMsg(0, replacePlaceholder(text(setupText::TooManyParRaces), "XnnnX",
+                                                    std::to_string(kMaxParallelRaces)));
+                races = 0;
+            }
+        }
+        parms.ShowParmQuestion(12, text(setupText::NumParRaces), countAnswer, false);
+        s.CatsCreated = 0;
+        if (setup.setupParallelRace(races) != 0) return false;
+        s.CatsCreated = 1;
+        return true;
+    }
 
-    if (s.NumCats > 0) {
-        s.PairRacers = 0;
-        for (int c = 1; c <= s.NumCats; ++c) {
-            if (s.ParRound > 1 && c % 2 == 1 && c + 1 <= s.NumCats)
-                s.PairRacers = static_cast<std::int16_t>(s.cat(c).CatRacers + s.cat(c + 1).CatRacers);
+    // The number of categories, then each category's bibs on the category
+    // form (a category the operator does not finish is dropped at the end).
+    bool askCategories() {
+        if (countAnswer.empty()) countAnswer = "2";
+        const int n = typedCount(text(setupText::NumCategories));
+        if (n < 1) return false;
+        parms.ShowParmQuestion(12, text(setupText::NumCategories), countAnswer, false);
+        s.NumCats = static_cast<std::int16_t>(n);
+        setup.resetCategories(n);
+        for (int c = 1; c <= n; ++c) {
             s.CurCat[0] = static_cast<std::int16_t>(c);
-            saveHeader();
+            s.Run2Invert = 0;
+            s.Run2IncludeDnx = 0;
+            setup.saveHeader();
         }
+        s.CatsCreated = 1;
+        s.CurCat = {0, 0};
+        setup.saveHeader();
+        setup.flags.CatBrowse = false;
+        for (int c = 1; c <= s.NumCats; ++c) setup.SetCategory(c, "");
+        return true;
     }
-    s.CurCat = {0, 0};
-    saveHeader();
+
+    // ---- Writing the race ----
+
+    // The categories the operator finished (up to the first without a bib
+    // pad): the race keeps those, the form's count says so.
+    void keepFinishedCategories() {
+        parms.showButtons();
+        int kept = 0;
+        for (int c = 1; c <= s.NumCats && c <= s.catTableBound(); ++c) {
+            if (s.cat(c).CatBibPad < 0) break;
+            kept = c;
+        }
+        const bool dropped = kept < s.NumCats;
+        s.NumCats = static_cast<std::int16_t>(kept);
+        for (int c = 1; c <= kept; ++c) s.cat(c).CatRacers = 0;
+        if (dropped && s.DualType == 0 && parms.rows[12].visible)
+            parms.ShowParmQuestion(12, parms.rows[12].caption, std::to_string(kept), false);
+    }
+
+    // A placeholder racer ("Racer  12") for every bib of every category,
+    // numbered in bib order as the start list; each category counts them.
+    void writePlaceholderRacers() {
+        boxes.runGuarded(
+            [&] {
+                auto file = leaseRacerFile(s, true);
+                if (!file) throw VexalError(errnum::PathFileAccess, file.message(), "NewRace");
+                for (int g = 1; g <= s.NumCats; ++g) {
+                    s.cat(g).CatRacers = 0;
+                    BibListCursor walk = catBibWalk(s, g);
+                    for (int b = NextCatBib(walk); b != 0; b = NextCatBib(walk)) {
+                        if (b < 1 || b > BlankRacerRecords) continue;
+                        s.cat(g).CatRacers++;
+                        RacerRec racer;
+                        racer.Start1 = rightAligned(s.cat(g).CatRacers, 3);
+                        racer.Cat = rightAligned(g, 3);
+                        racer.Bib = rightAligned(b, 4);
+                        racer.Name = rec::fitText(
+                            replacePlaceholder(text(setupText::RacerName), "XbbbX", rightAligned(b, 4)), 30);
+                        if (auto st = file->PutRacerRec(b, racer); !st)
+                            throw VexalError(errnum::PathFileAccess, st.message(), "NewRace");
+                    }
+                }
+                if (auto st = file->closeChecked(); !st)
+                    throw VexalError(errnum::PathFileAccess, st.message(), "NewRace");
+            },
+            "NewRace");
+    }
+
+    // The race header with each category as current, then with none; a
+    // parallel race of later rounds counts the racers of its pair.
+    void saveCategoryHeaders() {
+        if (s.NumCats > 0) {
+            s.PairRacers = 0;
+            for (int c = 1; c <= s.NumCats; ++c) {
+                if (s.ParRound > 1 && c % 2 == 1 && c + 1 <= s.NumCats)
+                    s.PairRacers = static_cast<std::int16_t>(s.cat(c).CatRacers + s.cat(c + 1).CatRacers);
+                s.CurCat[0] = static_cast<std::int16_t>(c);
+                setup.saveHeader();
+            }
+        }
+        s.CurCat = {0, 0};
+        setup.saveHeader();
+    }
+};
+
+}  // namespace
+
+bool RaceSetup::NewRace(NewRaceFiles& made) {
+    ErrorState& errors = boxes.errors();
+    errors.ErrFlag = 0;
+    // A new race left open before ends here, kept (the race choice's record
+    // of it was already begun afresh for this one); this one's record goes
+    // on from what the race choice made.
+    if (newRace_ != &made) endNewRace(false);
+    if (!made.open()) made.begin();
+    newRace_ = &made;
+
+    NewRaceWalk walk(*this);
+    walk.createRaceFiles();
+    walk.openRaceParms();
+    if (!walk.askRaceQuestions()) {
+        parms.Unload();
+        setMenuFree(true);
+        return false;
+    }
+    walk.keepFinishedCategories();
+    walk.writePlaceholderRacers();
+    walk.saveCategoryHeaders();
     // The race choice reads -1 as "a ski cross ladder race was created".
-    if (ladder) errors.ErrFlag = -1;
+    if (walk.ladder) errors.ErrFlag = -1;
     return true;
 }
 

@@ -190,10 +190,6 @@ void RaceSetup::ResetAllDefaults() {
     hooks.resetNeighbours();
 }
 
-int RaceSetup::AskSmallNumber(int defaultValue, const std::string& prompt) {
-    return boxes.AskSmallNumber(defaultValue, prompt);
-}
-
 // ---- Forms ----
 
 void RaceSetup::EditRaceParameters() {

@@ -58,8 +58,6 @@ public:
     // The full reset before a new race or a timing session: timer settings,
     // racer-load columns, the neighbours' tables and boards, then SetRaceDefaults.
     void ResetAllDefaults();
-    // A number of up to three digits typed in a box; 32767 when cancelled.
-    int AskSmallNumber(int defaultValue, const std::string& prompt);
 
     // ---- The new race ----
     // Creates the race's empty log and its racer file of 999 blank records,

@@ -59,12 +59,12 @@ TEST_F(RaceDefaultsTest, RaceDefaultsAloneLeaveTheTimerSettings) {
 TEST_F(RaceDefaultsTest, SmallNumberAsksAgainWhenEmptyAndCancelIsNeverZero) {
     ui.input("");
     ui.input("12");
-    EXPECT_EQ(setup.AskSmallNumber(30, "How many"), 12);
+    EXPECT_EQ(boxes.AskSmallNumber(30, "How many"), 12);
     EXPECT_EQ(ui.lastInput.defaultText, "30");
     EXPECT_EQ(ui.lastInput.fieldLength, 3);
     EXPECT_EQ(ui.ofKind("input").size(), 2u);
     ui.input("5", 0);
-    EXPECT_EQ(setup.AskSmallNumber(30, "How many"), 32767);
+    EXPECT_EQ(boxes.AskSmallNumber(30, "How many"), 32767);
 }
 
 }  // namespace
