@@ -45,11 +45,12 @@ struct Name {
 // --- Siblings of the race file: the race's file set and the files beside it.
 inline constexpr Name RaceFile{"race file", "cfg", Owner::RaceFiles, Form::Sibling};
 inline constexpr Name RacerFile{"racer file", "VXL", Owner::RaceFiles, Form::Sibling};
-// The racer file as it was before an older version was converted.
+// The racer file as it was before an older version was converted; it lasts
+// only as long as the conversion.
 inline constexpr Name RacerFileBackup{"racer file backup", "OLD", Owner::RaceFiles, Form::Sibling};
 // The race file as it was before an older version was converted, under the
 // tag of that version ("V000" for a file without one, "V009" ...): the ".V0"
-// and the version's number.
+// and the version's number. It lasts only as long as the conversion.
 inline constexpr Name RaceFileBackup{"race file backup", "V0", Owner::RaceFiles, Form::Sibling};
 inline constexpr Name PairingFile{"pairing file", "PRS", Owner::RaceFiles, Form::Sibling};
 inline constexpr Name RaceList{"race list", "PAR", Owner::RaceFiles, Form::Sibling};

@@ -81,7 +81,7 @@ FileStatus copySynchronisation(double syncOffset, double syncStamp, const std::s
     if (!version) return version.status();
     if (*version != RaceFileVersion::V010) {
         auto upgraded = UpgradeRaceFile(to);
-        if (!upgraded) return upgraded.status();
+        if (!upgraded) return upgraded;
     }
     // Little-endian doubles, SyncOffset then SyncStamp, as the header holds them.
     std::uint8_t bytes[SyncBytesCount];

@@ -393,11 +393,11 @@ FileResult<RaceFileVersion> detectRaceFileVersion(const std::string& path) {
     return versionOf(*f);
 }
 
-FileResult<std::string> UpgradeRaceFile(const std::string& path) {
+FileStatus UpgradeRaceFile(const std::string& path) {
     auto version = detectRaceFileVersion(path);
     if (!version) return version.status();
     const RaceFileVersion v = *version;
-    if (v == RaceFileVersion::V010) return std::string();
+    if (v == RaceFileVersion::V010) return {};
     const int oldSize = recordSizeOf(v);
     auto file = fileio::readWholeFile(path, static_cast<std::uint64_t>(oldSize) * (1 + 3ull * kMaxRaceCategories));
     if (!file) return file.status();
@@ -440,8 +440,11 @@ FileResult<std::string> UpgradeRaceFile(const std::string& path) {
         }
     }
 
-    // The backup is named after the version it holds: ".V009", ".V000" for a
-    // file without a tag.
+    // The original is copied for the length of the conversion, under the tag
+    // of the version it holds (".V009", ".V000" for a file without a tag); the
+    // race file is replaced only once the whole converted file is written,
+    // and the copy goes once it has. A conversion that fails leaves the race
+    // file as it was (and the copy beside it).
     const std::string tag = v == RaceFileVersion::Unversioned ? "V000" : versionTag(v);
     const std::string backup = raceSiblingPath(path, std::string(written::RaceFileBackup.ext) + tag.substr(2));
     if (auto st = fileio::copyFile(path, backup); !st)
@@ -450,7 +453,13 @@ FileResult<std::string> UpgradeRaceFile(const std::string& path) {
     if (auto st = fileio::replaceFile(path, image); !st)
         return FileStatus::failure("The race file " + quoted(path) + " was not converted and is unchanged. " +
                                    st.message());
-    return backup;
+    std::error_code gone;
+    std::filesystem::remove(fileSystemPath(backup), gone);
+    if (gone)
+        return FileStatus::failure("The race file " + quoted(path) + " was converted, but the copy of the old file " +
+                                   quoted(backup) + " could not be removed: " + gone.message() +
+                                   ". Remove it before going on.");
+    return {};
 }
 
 std::string categoryRecordFault(const CategoryRec& cat) {
@@ -488,10 +497,8 @@ FileResult<RaceLoadReport> LoadRaceHdr(RaceSettings& s, int cat, Course course, 
             // The file is replaced by its converted copy: the one held goes.
             lease->failed();
             lease->close();
-            auto backup = UpgradeRaceFile(path);
-            if (!backup) return backup.status();
+            if (auto upgraded = UpgradeRaceFile(path); !upgraded) return upgraded;
             report.upgraded = true;
-            report.backupPath = *backup;
             lease = held();
             if (!lease) return lease.status();
         }
@@ -566,6 +573,28 @@ FileResult<RaceLoadReport> LoadRaceHdr(RaceSettings& s, int cat, Course course, 
     }
     s.DspBoard.MenuId = dspMenuId;
     s.MtxBoard.MenuId = mtxMenuId;
+    // An unlisted (OTHER) board is set up only through its serial settings
+    // form, yet races made before the set-up stored its link kept the link
+    // field empty, so the board was sent nothing while the screen said the
+    // boards were on. Such a board is driven on the serial port its settings
+    // name; one with no port stored is said to be sent nothing.
+    for (int k = 0; k < 2; ++k) {
+        BoardCfg& b = k == 0 ? s.DspBoard : s.MtxBoard;
+        if (trim(b.Model) != "OTHER" || !trim(b.Link).empty()) continue;
+        const std::string board = k == 0 ? "1st display board" : "2nd display board";
+        const std::string port = trim(b.ComPort);
+        if (port.empty()) {
+            report.warnings.push_back("The " + board +
+                                      " (OTHER) has no link and no serial port stored: it is sent nothing. Set it "
+                                      "up again under Choose Devices to drive it.");
+            continue;
+        }
+        b.Link = "RS232";
+        b.IpAddress.clear();
+        b.IpPort.clear();
+        report.warnings.push_back("The " + board + " (OTHER) was stored without its link: it was set up on the serial "
+                                  "port " + port + " and is driven there.");
+    }
     // Lengths of the racer-load columns are not stored.
     s.RacerLoadCols.BibLen = loadCols.BibLen;
     s.RacerLoadCols.FourthLen = loadCols.FourthLen;

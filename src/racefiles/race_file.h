@@ -16,9 +16,8 @@ struct RaceLoadReport {
     // Stored values out of range that the load corrected (a current category
     // beyond the race's categories ...), one message each.
     std::vector<std::string> warnings;
-    // The file was of an older version and was converted; the original is kept here.
+    // The file was of an older version and was converted in place.
     bool upgraded = false;
-    std::string backupPath;
 };
 
 // Loads the header and course's current category from s.RaceFilePath. The
@@ -44,10 +43,12 @@ enum class RaceFileVersion { Unversioned, V001, V002, V003, V004, V005, V006, V0
 FileResult<RaceFileVersion> detectRaceFileVersion(const std::string& path);
 
 // Converts a race file of an older version to the current one: the converted
-// file is written beside it and renamed over it once complete, after the
-// original was copied to the race path with extension "OLD" (the backup path
-// is handed back). A current file is left as it is.
-FileResult<std::string> UpgradeRaceFile(const std::string& path);
+// file is written beside it and renamed over it once complete. The original
+// is copied beside the race file (extension ".V0" and the old version's
+// number) for the length of the conversion only: no copy remains once the
+// converted file is in place, and a copy that cannot be removed fails the
+// open by name. A current file is left as it is.
+FileStatus UpgradeRaceFile(const std::string& path);
 
 // Why the category record cannot have been written by the program (its
 // racer count, penalty runs or penalty time out of every range a form allows,

@@ -448,7 +448,8 @@ TEST_F(SyncCopyTest, OlderRaceFileIsUpgradedFirst) {
     const std::string after = test::TempDir::readFile(other.RaceFilePath);
     EXPECT_EQ(after.substr(1276, 4), "V010");
     EXPECT_EQ(after.substr(147, 16), fileBytes().substr(147, 16));
-    EXPECT_TRUE(std::filesystem::exists(raceSiblingPath(other.RaceFilePath, "V009")));
+    // Converted in place: no copy of the old file is left beside it.
+    EXPECT_FALSE(std::filesystem::exists(raceSiblingPath(other.RaceFilePath, "V009")));
     EXPECT_EQ(messages().back(), "Syncronization has been moved to file < ladies.cfg >");
 }
 

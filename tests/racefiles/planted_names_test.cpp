@@ -112,8 +112,8 @@ TEST_F(PlantedNamesTest, NothingIsWrittenThroughWhatStandsAtANameOfTheRacesFiles
 }
 
 // A race file or racer file of an older version is converted when the race is
-// opened, its original copied first under the backup's name (the race file's
-// stays there, the racer file's goes once the conversion is done). Whatever
+// opened, its original copied first under the backup's name (the copy goes
+// once the conversion is done). Whatever
 // stands at that name is never written through, and a backup that cannot be
 // made leaves the old file as it was: never converted without its backup.
 TEST_F(PlantedNamesTest, NothingIsWrittenThroughWhatStandsAtAnUpgradeBackup) {
@@ -152,7 +152,7 @@ TEST_F(PlantedNamesTest, NothingIsWrittenThroughWhatStandsAtAnUpgradeBackup) {
              opened.heldFiles.drop();
              return r ? FileStatus() : r.status();
          },
-         true},
+         false},
         {written::RacerFileBackup, "", "race",
          [&] {
              ASSERT_TRUE(SaveRaceHdr(race, Course::Blue).ok());

@@ -11,6 +11,7 @@
 #include <utility>
 #include <vector>
 
+#include "common/text_routines.h"
 #include "file_bytes.h"
 #include "support/temp_dir.h"
 
@@ -645,6 +646,56 @@ TEST_F(RaceFileTest, LoadTrimsAddressesSpeedsAndCodesAndTakesOtherTextsAsStored)
 
 // The live link is on only when the file holds 1; the live PC's address is
 // stored without its leading blanks.
+// An unlisted (OTHER) board saved with an empty link field, as races set up
+// before its link was stored hold it: loaded, it is driven on the serial port
+// its settings name, and the load says so; with no port stored the load says
+// it is sent nothing. A listed board, or an OTHER board with its link, is
+// taken as stored. Both boards.
+TEST_F(RaceFileTest, AnUnlistedBoardWithoutItsLinkIsDrivenOnItsPortOrSaidToBeSentNothing) {
+    struct Case {
+        int board;
+        std::string model, link, port;
+        std::string linkAfter;  // "" when the load leaves the link empty
+        std::string told;       // a part of the load's warning, "" for none
+    };
+    const Case cases[] = {
+        {1, "OTHER", "     ", "COM3 ", "RS232", "1st display board (OTHER) was stored without its link"},
+        {2, "OTHER", "     ", "COM4 ", "RS232", "2nd display board (OTHER) was stored without its link"},
+        {1, "OTHER", "     ", "     ", "", "1st display board (OTHER) has no link and no serial port"},
+        {2, "OTHER", "     ", "     ", "", "2nd display board (OTHER) has no link and no serial port"},
+        {2, "OTHER", "TCPIP", "COM4 ", "TCPIP", ""},
+        {1, "HL970", "     ", "COM3 ", "", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.board) + " " + c.model + " [" + c.link + "] [" + c.port + "]");
+        RaceSettings s = makeRace(1);
+        BoardCfg& b = c.board == 1 ? s.DspBoard : s.MtxBoard;
+        b.Model = c.model;
+        b.Link = c.link;
+        b.ComPort = c.port;
+        b.IpAddress = "10.0.0.5";
+        ASSERT_TRUE(SaveRaceHdr(s, Course::Blue).ok());
+
+        RaceSettings loaded = freshSettings();
+        auto r = LoadRaceHdr(loaded, 0, Course::Blue, 0);
+        ASSERT_TRUE(r.ok()) << r.message();
+        const BoardCfg& got = c.board == 1 ? loaded.DspBoard : loaded.MtxBoard;
+        const BoardCfg& other = c.board == 1 ? loaded.MtxBoard : loaded.DspBoard;
+        EXPECT_EQ(TrimStr(got.Link), c.linkAfter);
+        EXPECT_EQ(TrimStr(got.ComPort), TrimStr(c.port));
+        // Driven on its serial port: no network address is left with it.
+        EXPECT_EQ(got.IpAddress, c.linkAfter == "RS232" ? "" : "10.0.0.5");
+        EXPECT_EQ(other.Link, (c.board == 1 ? s.MtxBoard : s.DspBoard).Link) << "the other board is as stored";
+        if (c.told.empty()) {
+            EXPECT_TRUE(r->warnings.empty());
+        } else {
+            ASSERT_EQ(r->warnings.size(), 1u);
+            EXPECT_NE(r->warnings[0].find(c.told), std::string::npos) << r->warnings[0];
+            if (!TrimStr(c.port).empty()) EXPECT_NE(r->warnings[0].find(TrimStr(c.port)), std::string::npos);
+        }
+    }
+}
+
 TEST_F(RaceFileTest, TheLiveLinkIsOnOnlyWhenTheFileHoldsOne) {
     RaceSettings s = makeRace(1);
     s.LivePcAddress = "  192.168.1.20";

@@ -1,5 +1,6 @@
 // Race files of every older version, laid out byte by byte, open as current
-// ones with a backup left; foreign and newer files are refused untouched.
+// ones with no copy of the old file left; foreign and newer files are
+// refused untouched.
 
 #include <gtest/gtest.h>
 
@@ -7,6 +8,7 @@
 #include <filesystem>
 
 #include "file_bytes.h"
+#include "common/guarded_files.h"
 #include "racefiles/race_file.h"
 #include "support/temp_dir.h"
 
@@ -209,7 +211,7 @@ protected:
     std::string path = dir.file("Slalom.cfg");
 };
 
-TEST_P(RaceUpgradeTest, OpensAsCurrentWithBackupAndDefaults) {
+TEST_P(RaceUpgradeTest, OpensAsCurrentWithDefaultsAndLeavesNoCopyOfTheOldFile) {
     const V v = GetParam();
     Bytes original = oldFile(v, 2);
     test::writeBytes(path, original);
@@ -219,8 +221,11 @@ TEST_P(RaceUpgradeTest, OpensAsCurrentWithBackupAndDefaults) {
     auto r = LoadRaceHdr(s, 0, Course::Blue, 0);
     ASSERT_TRUE(r.ok()) << r.message();
     EXPECT_TRUE(r->upgraded);
-    EXPECT_EQ(r->backupPath, backupFor(path, v));
-    EXPECT_EQ(test::readBytes(backupFor(path, v)), original);
+    // The copy of the old file lasts only as long as the conversion: the
+    // race's folder holds the converted race file alone.
+    EXPECT_FALSE(std::filesystem::exists(backupFor(path, v)));
+    for (const auto& e : std::filesystem::directory_iterator(dir.path()))
+        EXPECT_EQ(e.path().filename(), "Slalom.cfg");
 
     Bytes now = test::readBytes(path);
     EXPECT_EQ(now.size(), test::raceFileSize(2));
@@ -614,6 +619,33 @@ TEST_F(RaceUpgradeDetail, NoBackupMeansNoConversion) {
     EXPECT_FALSE(r.ok());
     EXPECT_NE(r.message().find("backup"), std::string::npos) << r.message();
     EXPECT_EQ(test::readBytes(path), original);
+}
+
+// The copy made for the conversion cannot be removed (something else stands
+// at its name once the converted file is in place): the open fails naming
+// the copy, so the operator knows what is left beside the race; the race
+// file itself is converted whole.
+std::string plantedAtCopy;
+void plantAFolderAtTheCopy() {
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(plantedAtCopy, ec)) return;
+    std::filesystem::remove(plantedAtCopy, ec);
+    std::filesystem::create_directory(plantedAtCopy, ec);
+    test::writeBytes(plantedAtCopy + "/held", Bytes{1, 2, 3});
+}
+
+TEST_F(RaceUpgradeDetail, ACopyThatCannotBeRemovedFailsTheOpenByName) {
+    test::writeBytes(path, oldFile(V::V009, 1));
+    plantedAtCopy = raceSiblingPath(path, "V009");
+    guarded::watchWrites(&plantAFolderAtTheCopy);
+    RaceSettings s;
+    s.RaceFilePath = path;
+    auto r = LoadRaceHdr(s, 0, Course::Blue, 0);
+    guarded::watchWrites(nullptr);
+    ASSERT_FALSE(r.ok());
+    EXPECT_NE(r.message().find(plantedAtCopy), std::string::npos) << r.message();
+    EXPECT_NE(r.message().find("could not be removed"), std::string::npos) << r.message();
+    EXPECT_EQ(test::txtAt(test::readBytes(path), 1276, 4), "V010");
 }
 
 }  // namespace
