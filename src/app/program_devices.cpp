@@ -160,7 +160,7 @@ void ProgramDevices::testBoard(int board, bool fromChoiceForm) {
     App& app = p_.app;
     // The time of day the main menu shows on the board, to go back to.
     const bool todOn = app.boards.BoardsOn == 1;
-    BoardTest test(app.boards, p_.timing.core.driver, app.boxes, app.race.TimerComPort, p_.timers);
+    BoardTest test(app.boards, p_.timing.core.driver(), app.boxes, app.race.TimerComPort, p_.timers);
     test.Load(board, fromChoiceForm);
     frmDisplayTest dialog(test, app.texts, todOn, &p_.window);
     dialog.exec();

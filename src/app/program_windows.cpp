@@ -170,7 +170,7 @@ std::optional<std::string> ImportWindows::openFile(const std::string& title, con
 // After a load the operator may send the category's names to the live results;
 // the wizard is out of the way while they go.
 bool ImportWindows::transmitRoster(int category) {
-    return p_.timing.core.live.TransmitRoster(category, *this);
+    return p_.timing.core.live().TransmitRoster(category, *this);
 }
 
 void ImportWindows::showWizard(bool shown) {
@@ -198,7 +198,7 @@ std::string ExportWindows::askOutputFields() {
 // Results written out or into the sibling race file: the category's live
 // standings are posted again, each racer under his own bib.
 void ExportWindows::updateStandings(int category, const std::map<int, RacerRec>& decided) {
-    p_.timing.core.live.UpdateStandings(category, 0, decided);
+    p_.timing.core.live().UpdateStandings(category, 0, decided);
 }
 
 // ---- Parallel races ----

@@ -56,10 +56,10 @@ std::string RacerEditor::madePulseLine(bool finish, const std::string& timeText)
 }
 
 void RacerEditor::onCourseMoves() {
-    Boxes& b = core_.parts.boxes;
-    Texts& tx = core_.parts.texts;
+    Boxes& b = timing_.boxes;
+    Texts& tx = timing_.texts;
     const Course c = course();
-    CourseTables& t = core_.ranking.tables(c);
+    CourseTables& t = timing_.ranking.tables(c);
     int section = 0, slot = 0;
     slot = t.ONCOURSE(Bib2Edit, section, slot, OnCourseOp::Check);
 
@@ -98,7 +98,7 @@ void RacerEditor::onCourseMoves() {
             if (entryBib(t.InGateText) != Bib2Edit) {
                 int work = Bib2Edit;
                 std::string categoryText;
-                core_.pulses.StartRacer(c, work, courses_.lastFinishersCount(c), categoryText);
+                timing_.pulses.StartRacer(c, work, courses_.lastFinishersCount(c), categoryText);
                 if (CatSwitched) CatSwitched = 0;
             }
             // Only the edited racer may be started with his edited time:
@@ -115,15 +115,15 @@ void RacerEditor::onCourseMoves() {
         if (slot > 0) {
             if (courses_.finishArmed(c)) t.MoveOnCourseEntry(section, slot, t.IntCount);
             line = madePulseLine(true, finishText);
-            core_.loop.ForcePulse = -1;
+            timing_.loop.ForcePulse = -1;
         } else if (racer_.FinFlg < run) {
             racer_.FinFlg = static_cast<std::int16_t>(run);
-            b.runGuarded([&] { core_.ranking.writeRacer(Bib2Edit, racer_); }, "frmEditRacer");
+            b.runGuarded([&] { timing_.ranking.writeRacer(Bib2Edit, racer_); }, "frmEditRacer");
             FinishedThisRun = 1;
         } else {
             // He finished this run before: his listed finish goes; the
             // re-ranking lists him again at the top.
-            core_.ops.RemoveFromLastFinishers(c, BibText, courses_.lastFinishersCount(c));
+            timing_.ops.RemoveFromLastFinishers(c, BibText, courses_.lastFinishersCount(c));
         }
     }
     madeLine_ = line;
@@ -134,7 +134,7 @@ void RacerEditor::rerank() {
     if (sameTime(total, OrigSecs[6])) return;
     const Course c = course();
     const int run = race_.CurRun;
-    const bool timing = core_.parts.devices.TimerLinkOpen != 0;
+    const bool timing = timing_.devices.TimerLinkOpen != 0;
     const double runSecs = TimeToSecs(TrimStr(run == 2 ? Run2Text : Run1Text));
     const std::string bibField = lastChars("   " + BibText, 3);
     auto lineA = [&](const std::string& v) { logLine(bibField + " " + text(2221) + " " + v); };
@@ -146,14 +146,14 @@ void RacerEditor::rerank() {
     if (FinishedThisRun == 1) {
         // A start or finish line waits for the loop: it files the racer itself.
         if (!madeLine_.empty()) return;
-        core_.ops.UpdateBestAndRank(c, BibText, mode);
+        timing_.ops.UpdateBestAndRank(c, BibText, mode);
         int& count = courses_.lastFinishersCount(c);
         // His own earlier entry goes, wherever it stands, so he is listed
         // once and nobody else drops off the list.
-        if (timing) core_.ops.RemoveFromLastFinishers(c, BibText, count);
-        core_.ranking.StoreEditedTime(c, runSecs, total, StartPos1, bibText, NameText);
+        if (timing) timing_.ops.RemoveFromLastFinishers(c, BibText, count);
+        timing_.ranking.StoreEditedTime(c, runSecs, total, StartPos1, bibText, NameText);
         if (timing) {
-            CourseTables& t = core_.ranking.tables(c);
+            CourseTables& t = timing_.ranking.tables(c);
             OnCourseEntry e;
             e.setRacerText(BibText + " " + NameText);
             e.StartTime = TimeToSecs(TrimStr(runStart(run)));
@@ -192,8 +192,8 @@ void RacerEditor::rerank() {
         }
         return;
     }
-    core_.ops.UpdateBestAndRank(c, BibText, mode);
-    core_.ranking.StoreEditedTime(c, runSecs, total, StartPos1, bibText, NameText);
+    timing_.ops.UpdateBestAndRank(c, BibText, mode);
+    timing_.ranking.StoreEditedTime(c, runSecs, total, StartPos1, bibText, NameText);
     auto minutes = [](const std::string& field) { return SecsToMinSec(SafeVal(TrimStr(field)), 2); };
     if (!blank(racer_.E1Sec)) lineA(minutes(racer_.E1Sec));
     if (run == 2) {

@@ -47,8 +47,8 @@ std::string replaced(std::string text, const std::string& mark, const std::strin
 
 }  // namespace
 
-RacerEditor::RacerEditor(TimingCore& core, RacerEditorHooks& h)
-    : hooks(h), DnqBib(core.live.DnqBib), core_(core), courses_(core.loop.courses), race_(core.parts.race) {
+RacerEditor::RacerEditor(TimingEditParts timing, RacerEditorHooks& h)
+    : hooks(h), DnqBib(timing.DnqBib), timing_(timing), courses_(timing.loop.courses), race_(timing.race) {
     BoxEnabled.fill(true);
     BoxVisible.fill(true);
     ReadoutVisible.fill(true);
@@ -58,24 +58,24 @@ RacerEditor::RacerEditor(TimingCore& core, RacerEditorHooks& h)
 // ---- Small helpers ----
 
 std::string RacerEditor::text(int id) const {
-    return core_.parts.texts.ResText(id);
+    return timing_.texts.ResText(id);
 }
 
 bool RacerEditor::linkOpen() const {
-    return core_.parts.devices.TimerLinkOpen == 1;
+    return timing_.devices.TimerLinkOpen == 1;
 }
 
 void RacerEditor::showText(int textId, const std::string& status) {
     RefocusAfterMessage = true;
-    core_.parts.boxes.ShowMsg(0, replaced(text(textId), "XsssX", status));
+    timing_.boxes.ShowMsg(0, replaced(text(textId), "XsssX", status));
 }
 
 void RacerEditor::logLine(const std::string& line) {
-    core_.pulses.logLine(line);
+    timing_.pulses.logLine(line);
 }
 
 double RacerEditor::timerNow() const {
-    const double pc = static_cast<double>(core_.parts.clock.now().msOfDay()) / 1000.0;
+    const double pc = static_cast<double>(timing_.clock.now().msOfDay()) / 1000.0;
     return race_.SyncOffset > 0 ? pc + (race_.SyncOffset - race_.SyncStamp) : pc;
 }
 
@@ -111,8 +111,8 @@ std::string RacerEditor::joinBoxes(int first) const {
 // ---- Opening ----
 
 void RacerEditor::EditRacerFromTiming(std::string* lineInHand) {
-    Boxes& b = core_.parts.boxes;
-    core_.parts.devices.CommsError = 0;
+    Boxes& b = timing_.boxes;
+    timing_.devices.CommsError = 0;
     if (race_.CurRun == 0) {
         b.ShowMsg(MsgRaceNotStarted);
         return;
@@ -122,13 +122,13 @@ void RacerEditor::EditRacerFromTiming(std::string* lineInHand) {
         return;
     }
     const bool lineWaits =
-        lineInHand ? !lineInHand->empty() : core_.session.hasHeldLine() || !core_.loop.KeyboardPulse.empty();
-    if (lineWaits && core_.parts.devices.TimerLinkOpen != 0) {
-        core_.parts.desk.playSound("");
+        lineInHand ? !lineInHand->empty() : timing_.session.hasHeldLine() || !timing_.loop.KeyboardPulse.empty();
+    if (lineWaits && timing_.devices.TimerLinkOpen != 0) {
+        timing_.desk.playSound("");
         return;
     }
     int bib = 0;
-    std::string& commandBib = core_.loop.CommandBib;
+    std::string& commandBib = timing_.loop.CommandBib;
     if (!blank(commandBib)) {
         bib = static_cast<int>(SafeVal(TrimStr(commandBib)));
         commandBib.clear();
@@ -142,7 +142,7 @@ void RacerEditor::EditRacerFromTiming(std::string* lineInHand) {
     }
     Bib2Edit = bib;
     EditRuns = race_.CurRun;
-    if (race_.CurRun == 2 && core_.parts.devices.TimerLinkOpen == 0 && AnyIntermediateUsed(race_)) {
+    if (race_.CurRun == 2 && timing_.devices.TimerLinkOpen == 0 && AnyIntermediateUsed(race_)) {
         const int answer = b.ButtonBox(text(5301), text(1100), text(6205), text(6206));
         if (answer == 0) return;
         EditRuns = answer == 1 ? 1 : 2;
@@ -154,7 +154,7 @@ void RacerEditor::EditRacerFromTiming(std::string* lineInHand) {
         if (lineInHand)
             *lineInHand = madeLine_;
         else
-            core_.loop.KeyboardPulse = madeLine_;
+            timing_.loop.KeyboardPulse = madeLine_;
     }
     hooks.updateStandings(race_.CurCat[0], bib);
 }
@@ -171,7 +171,7 @@ void RacerEditor::mapChannelRows(const std::string& keyword, bool visible, bool 
 }
 
 bool RacerEditor::FormLoad() {
-    Boxes& b = core_.parts.boxes;
+    Boxes& b = timing_.boxes;
     Box.fill({});
     Readout.fill({});
     BoxEnabled.fill(true);
@@ -206,9 +206,9 @@ bool RacerEditor::FormLoad() {
     if (RacerCat != race_.CurCat[k]) {
         CatSwitched = 1;
         SavedCat = race_.CurCat[k];
-        core_.ranking.BuildRunList(course(), RacerCat, -1);
+        timing_.ranking.BuildRunList(course(), RacerCat, -1);
     }
-    if (linkOpen()) core_.session.showCourseHeaders("1", "1");
+    if (linkOpen()) timing_.session.showCourseHeaders("1", "1");
 
     const int run = race_.CurRun;
     if (run == 1)
@@ -239,7 +239,7 @@ bool RacerEditor::FormLoad() {
     bool read = false;
     b.runGuarded(
         [&] {
-            racer_ = core_.ranking.readRacer(Bib2Edit);
+            racer_ = timing_.ranking.readRacer(Bib2Edit);
             read = true;
         },
         "frmEditRacer");
@@ -641,7 +641,7 @@ bool RacerEditor::linkTests(TodGroup g, int& focus) {
     // No blank start for a racer on course.
     if (g == TodGroup::Start1 && blank(m)) {
         int section = 0, slot = 0;
-        if (core_.ranking.tables(course()).ONCOURSE(Bib2Edit, section, slot, OnCourseOp::Check) > 0) {
+        if (timing_.ranking.tables(course()).ONCOURSE(Bib2Edit, section, slot, OnCourseOp::Check) > 0) {
             showText(3508);
             m = *r.opening;
             splitToBoxes(r.first, m);
@@ -882,7 +882,7 @@ void RacerEditor::StoreIntermediates() {
     RacerRec& r = racer_;
     const int kd = race_.KeepDecimals;
     // A time too wide for its field is still written, so the operator is told.
-    const FieldLimitSink tooLarge = core_.parts.boxes.fieldLimit();
+    const FieldLimitSink tooLarge = timing_.boxes.fieldLimit();
     auto secText = [&](const std::string& t) {
         return blank(t) ? kNine : fitText(STRNUM(TimeToSecs(TrimStr(t)), 5, kd, tooLarge), 9);
     };
@@ -1007,8 +1007,8 @@ void RacerEditor::formUnload() {
     if (unloaded_ && RacerEditOpen == 0) return;
     const std::size_t k = courseSlot();
     if (CatSwitched > 0 && SavedCat > 0 && SavedCat != race_.CurCat[k])
-        core_.ranking.BuildRunList(course(), SavedCat, -1);
-    if (linkOpen()) core_.session.showCourseHeaders("1", "1");
+        timing_.ranking.BuildRunList(course(), SavedCat, -1);
+    if (linkOpen()) timing_.session.showCourseHeaders("1", "1");
     RacerEditOpen = 0;
     RefocusPending = 0;
     RefocusField = 0;
@@ -1032,7 +1032,7 @@ void RacerEditor::fillRecord() {
     RacerRec& r = racer_;
     const int kd = race_.KeepDecimals;
     // A time too wide for its field is still written, so the operator is told.
-    const FieldLimitSink tooLarge = core_.parts.boxes.fieldLimit();
+    const FieldLimitSink tooLarge = timing_.boxes.fieldLimit();
     auto secs = [&](const std::string& t) {
         return blank(t) ? kNine : fitText(STRNUM(TimeToSecs(TrimStr(t)), 5, kd, tooLarge), 9);
     };
@@ -1068,15 +1068,15 @@ void RacerEditor::Okay() {
         LogTimeEdits(kEditBoxCount);
         fillRecord();
         StoreIntermediates();
-        core_.parts.boxes.runGuarded([&] { core_.ranking.writeRacer(Bib2Edit, racer_); }, "frmEditRacer");
-        if (core_.parts.devices.TimerLinkOpen != 0) onCourseMoves();
+        timing_.boxes.runGuarded([&] { timing_.ranking.writeRacer(Bib2Edit, racer_); }, "frmEditRacer");
+        if (timing_.devices.TimerLinkOpen != 0) onCourseMoves();
         rerank();
     }
     closeForm();
 }
 
 void RacerEditor::closeForm() {
-    if (CatSwitched != 0) core_.ranking.BuildRunList(course(), SavedCat, -1);
+    if (CatSwitched != 0) timing_.ranking.BuildRunList(course(), SavedCat, -1);
     if (Stat2Text == "DNQ") DnqBib = 0;
     formUnload();
 }

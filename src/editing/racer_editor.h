@@ -51,7 +51,7 @@ public:
 
 class RacerEditor {
 public:
-    RacerEditor(TimingCore& core, RacerEditorHooks& hooks);
+    RacerEditor(TimingEditParts timing, RacerEditorHooks& hooks);
     RacerEditor(const RacerEditor&) = delete;
     RacerEditor& operator=(const RacerEditor&) = delete;
 
@@ -202,7 +202,7 @@ private:
     double timerNow() const;
     std::string madePulseLine(bool finish, const std::string& timeText) const;
 
-    TimingCore& core_;
+    TimingEditParts timing_;
     // What timing keeps of each course: the commit changes it through its
     // operations.
     CourseTimings& courses_;

@@ -17,7 +17,7 @@ EditingWorkflow::EditingWorkflow(App& app_, TimingWorkflow& timing_, ReportHeade
     : questions_(*this),
       app(app_),
       timing(timing_),
-      editor(timing_.core, questions_),
+      editor(timing_.core.forEditor(), questions_),
       reportHeader_(reportHeader),
       reportWindows_(reportWindows),
       windows_(windows) {}
@@ -34,7 +34,7 @@ void EditingWorkflow::Questions::showForm(RacerEditor& e) {
 
 // An edited result goes to the live standings of the racer's category.
 void EditingWorkflow::Questions::updateStandings(int category, int bib) {
-    w_.timing.core.live.UpdateStandings(category, bib);
+    w_.timing.core.live().UpdateStandings(category, bib);
 }
 
 std::string EditingWorkflow::Questions::askDiscGender() {

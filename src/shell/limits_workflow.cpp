@@ -22,7 +22,7 @@ void LimitsWorkflow::ShowChangeLimits() {
     t.sendOnCourseInfo = &st.SendOnCourseInfo;
     t.pushTrapOn = &app.devices.traps.PushStartActive;
     t.finishTrapOn = &app.devices.traps.FinishTrapActive;
-    t.sectionOn = &timing.core.blue.SectionOn;
+    t.sectionOn = &timing.ranking.tables(Course::Blue).SectionOn;
     LimitsForm form(race, app.boards, app.settings, app.boxes, t, *this);
     form.Load();
     window_.showLimitsForm(form);
@@ -31,7 +31,7 @@ void LimitsWorkflow::ShowChangeLimits() {
 }
 
 bool LimitsWorkflow::boardsConfigured() {
-    return timing.core.driver.BoardsConfigured();
+    return timing.boardsConfigured();
 }
 
 int LimitsWorkflow::selectPrinter(const std::string& name) {

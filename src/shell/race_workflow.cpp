@@ -68,8 +68,8 @@ void RaceWorkflow::discardNewRace() {
 void RaceWorkflow::resetLiveState() {
     // Opening a race forgets every live-results table of the last one, and
     // the answer about lines of unconfigured channels, which belongs to the race.
-    timing_.live.ResetLiveState();
-    timing_.session.forgetStrayAnswer();
+    timing_.live().ResetLiveState();
+    timing_.session().forgetStrayAnswer();
 }
 
 void RaceWorkflow::readLadderControl(const std::string& racePath) {
@@ -85,7 +85,9 @@ bool RaceWorkflow::ladderActive() {
 }
 
 int RaceWorkflow::numOnCourse() {
-    return timing_.blue.NumOnCourse() + (app.race.DualType > 0 ? timing_.red.NumOnCourse() : 0);
+    Ranking& ranking = timing_.ranking();
+    return ranking.tables(Course::Blue).NumOnCourse() +
+           (app.race.DualType > 0 ? ranking.tables(Course::Red).NumOnCourse() : 0);
 }
 
 int RaceWorkflow::commsError() {
@@ -124,7 +126,7 @@ void RaceWorkflow::Run2Windows::hidePlan() {
 
 // The live results start run 2 afresh as they start a newly opened race.
 void RaceWorkflow::Run2Windows::resetLiveState() {
-    r_.timing_.live.ResetLiveState();
+    r_.timing_.live().ResetLiveState();
 }
 
 }  // namespace vexal

@@ -21,12 +21,12 @@ TimingWorkflow::TimingWorkflow(App& app_, TimingWindows& windows, ResultPause& p
                            app_.neighbours.TimingCommand, *this, app_.state.SendOnCourseInfo,
                            // The live results go out through the main window's live socket.
                            app_.links.LTSock.get(), &app_.pump}),
-      pickLists(core, windows),
+      pickLists(core.forPickLists(), windows),
       windows_(windows),
       pause_(pause) {}
 
 void TimingWorkflow::LoadTimingScreen() {
-    core.live.VersionNumber = app.state.VersionNumber;
+    core.live().VersionNumber = app.state.VersionNumber;
     // The channel codes may have changed since the race was opened.
     ranking.refreshChannels();
     app.state.MenuActive = true;
@@ -55,20 +55,21 @@ void TimingWorkflow::FeedBoardTimeOfDay(bool todModel) {
     // Before the clocks are synchronised the time is blank, and so is a
     // board that showed an earlier time.
     if (todModel && app.boards.BoardsOn != 1) return;
-    core.driver.SendDisplayBoards(1, "", "", "", 0, "998", SyncedTimeOfDay(), app.race.TimerComPort, todModel ? -1 : 0);
+    core.driver().SendDisplayBoards(1, "", "", "", 0, "998", SyncedTimeOfDay(), app.race.TimerComPort,
+                                    todModel ? -1 : 0);
     if (app.devices.CommsError > 0) {
         // A board that cannot be reached is set to no board, as the
         // timing screen's switch does; the timer's flag is left clear.
         app.devices.CommsError = 0;
         app.boards.BoardsOn = 0;
-        app.boards.ClearDisplay1([this] { core.pulses.saveHeader(Course::Blue); });
+        app.boards.ClearDisplay1([this] { pulses.saveHeader(Course::Blue); });
     }
 }
 
 void TimingWorkflow::BlankFirstBoard() {
     // The first board blanked (the time-of-day button switching off, the
     // program ending with an RTNM board); its port is closed afterwards.
-    core.driver.SendDisplayBoards(1, "", "", "  ", 0, "", "", app.race.TimerComPort, 0);
+    core.driver().SendDisplayBoards(1, "", "", "  ", 0, "", "", app.race.TimerComPort, 0);
     app.devices.CommsError = 0;
 }
 
@@ -138,7 +139,7 @@ bool TimingWorkflow::ChooseActivityOutput() {
 
 void TimingWorkflow::printCategoryList() {
     // The run's start order of the Blue course: the racers valid for the run.
-    const CourseTables& blue = core.blue;
+    const CourseTables& blue = ranking.tables(Course::Blue);
     std::vector<int> startOrder;
     for (int i = 1; i <= blue.StartCount && i < static_cast<int>(blue.StartList.size()); ++i)
         startOrder.push_back(
@@ -152,13 +153,13 @@ void TimingWorkflow::printCategoryList() {
 }
 
 bool TimingWorkflow::boardsConfigured() {
-    return core.driver.BoardsConfigured();
+    return core.driver().BoardsConfigured();
 }
 
 bool TimingWorkflow::blankBoards(int course, bool on) {
     // Switching on keeps the boards' ports open for the ticks that follow;
     // switching off closes them after the blank line.
-    core.driver.SendDisplayBoards(course, "", "", "", 0, "", "", app.race.TimerComPort, on ? -1 : 0);
+    core.driver().SendDisplayBoards(course, "", "", "", 0, "", "", app.race.TimerComPort, on ? -1 : 0);
     return app.devices.CommsError == 0;
 }
 

@@ -57,12 +57,12 @@ public:
     // windows' query box.
     BibQuery bibQuery;
     TimingCore core;
-    Ranking& ranking = core.ranking;
-    PulseRoutines& pulses = core.pulses;
-    TimingSession& session = core.session;
+    Ranking& ranking = core.ranking();
+    PulseRoutines& pulses = core.pulses();
+    TimingSession& session = core.session();
     // The operator's keys and mouse on the timing screen; their commands go
     // through the App's dispatcher.
-    ScreenInput input{core, *this};
+    ScreenInput input{core.forScreenInput(), *this};
     // The category, bib and stacked-pulse lists, shown in the windows.
     PickLists pickLists;
 
@@ -80,7 +80,7 @@ public:
     void closeOpenFiles() override;
     // The timing screen's Alt-held mark cleared: a same start or same finish
     // taken from the menu consumes it.
-    void ClearAltHeld() { core.loop.AltHeld = 0; }
+    void ClearAltHeld() { core.loop().AltHeld = 0; }
 
     // TimingDesk: the App's sounds, the common bib query and the program's
     // category form.

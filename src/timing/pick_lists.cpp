@@ -4,8 +4,12 @@
 
 #include "common/boxes.h"
 #include "common/text_routines.h"
+#include "common/texts.h"
+#include "courses/pulse_routines.h"
+#include "racefiles/race_settings.h"
+#include "ranking/ranking.h"
+#include "timing/pulse_stacks.h"
 #include "timing/screen_input.h"
-#include "timing/timing_core.h"
 
 namespace vexal {
 
@@ -73,73 +77,72 @@ std::string PickLists::PickPulse(const std::vector<std::string>& lines, const st
 // ---- The forms' rules ----
 
 std::vector<std::string> PickLists::catEntries() const {
-    return categoryEntries(core_.parts.race.NumCats);
+    return categoryEntries(p_.race.NumCats);
 }
 
 int PickLists::catSelected(const std::vector<std::string>& entries) const {
-    const RaceSettings& race = core_.parts.race;
-    const int cat = race.CurCat[core_.loop.ActiveCourse == 1 ? 0 : 1];
+    const RaceSettings& race = p_.race;
+    const int cat = race.CurCat[p_.loop.ActiveCourse == 1 ? 0 : 1];
     const int i = entryIndex(entries, std::to_string(cat));
     return i >= 0 ? i : (entries.empty() ? -1 : 0);
 }
 
 std::vector<std::string> PickLists::bibListEntries() const {
-    const CourseTables& t = core_.ranking.tables(core_.loop.ActiveCourse == 1 ? Course::Blue : Course::Red);
+    const CourseTables& t = p_.ranking.tables(p_.loop.ActiveCourse == 1 ? Course::Blue : Course::Red);
     return bibEntries(t.StartList, t.StartCount);
 }
 
 int PickLists::bibSelected(const std::vector<std::string>& entries) const {
-    const CourseTables& t = core_.ranking.tables(core_.loop.ActiveCourse == 1 ? Course::Blue : Course::Red);
+    const CourseTables& t = p_.ranking.tables(p_.loop.ActiveCourse == 1 ? Course::Blue : Course::Red);
     const std::string gate = TrimStr((t.InGateText + "    ").substr(0, 4));
     return gate.empty() ? -1 : entryIndex(entries, gate);
 }
 
 std::string PickLists::catButtonCaption() const {
-    return core_.parts.texts.ResText(core_.parts.race.DualType > 0 ? 3333 : 3284);
+    return p_.texts.ResText(p_.race.DualType > 0 ? 3333 : 3284);
 }
 
 void PickLists::catChosen(const std::string& entry) {
-    core_.loop.CommandBib += entryValue(entry);
-    core_.parts.TimingCommand = "F1";
+    p_.loop.CommandBib += entryValue(entry);
+    p_.TimingCommand = "F1";
 }
 
 void PickLists::bibChosen(const std::string& entry) {
-    core_.loop.CommandBib = TrimStr(entryValue(entry));
-    core_.parts.TimingCommand = "F1";
+    p_.loop.CommandBib = TrimStr(entryValue(entry));
+    p_.TimingCommand = "F1";
 }
 
 bool PickLists::bibDns(const std::string& entry) {
     const std::string bib = TrimStr(entryValue(entry));
-    core_.loop.CommandBib.clear();
-    Texts& texts = core_.parts.texts;
+    p_.loop.CommandBib.clear();
+    Texts& texts = p_.texts;
     const std::string prompt = replacePlaceholder(texts.ResText(3190), "XrrrX", bib);
-    if (core_.parts.boxes.QueryButtons(prompt, texts.ResText(textid::QueryTitle), texts.ResText(textid::No),
-                                       texts.ResText(textid::Yes)) != texts.ResText(textid::Yes))
+    if (p_.boxes.QueryButtons(prompt, texts.ResText(textid::QueryTitle), texts.ResText(textid::No),
+                              texts.ResText(textid::Yes)) != texts.ResText(textid::Yes))
         return false;
-    core_.loop.CommandBib = bib;
-    core_.parts.TimingCommand = "F4";
+    p_.loop.CommandBib = bib;
+    p_.TimingCommand = "F4";
     return true;
 }
 
 void PickLists::catButton() {
-    if (core_.parts.race.DualType == 1) {
+    if (p_.race.DualType == 1) {
         // The next parallel race: In Gate with bib 0, typed once the list closed.
-        core_.loop.CommandBib = "0";
+        p_.loop.CommandBib = "0";
         view_.sendKey(vk::F1);
     } else {
-        core_.loop.CommandBib = "GetCat";
+        p_.loop.CommandBib = "GetCat";
     }
 }
 
 bool PickLists::dumpStack() {
-    Texts& texts = core_.parts.texts;
-    if (core_.parts.boxes.QueryButtons(texts.ResText(4303), texts.ResText(textid::QueryTitle),
-                                       texts.ResText(textid::No),
-                                       texts.ResText(textid::Yes)) != texts.ResText(textid::Yes))
+    Texts& texts = p_.texts;
+    if (p_.boxes.QueryButtons(texts.ResText(4303), texts.ResText(textid::QueryTitle), texts.ResText(textid::No),
+                              texts.ResText(textid::Yes)) != texts.ResText(textid::Yes))
         return false;
-    const std::size_t k = core_.loop.ActiveCourse == 1 ? 0 : 1;
-    PulseStacks& stacks = core_.stacks;
-    PulseRoutines& pulses = core_.pulses;
+    const std::size_t k = p_.loop.ActiveCourse == 1 ? 0 : 1;
+    PulseStacks& stacks = p_.stacks;
+    PulseRoutines& pulses = p_.pulses;
     const std::string points(35, '.');
     pulses.logLine(points);
     pulses.logLine(CenterText(texts.ResText(3215), 35, 0));

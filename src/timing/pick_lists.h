@@ -14,8 +14,13 @@
 namespace vexal {
 
 class Boxes;
-class TimingCore;
 class PickLists;
+class PulseRoutines;
+class PulseStacks;
+class Ranking;
+class Texts;
+struct PulseLoopState;
+struct RaceSettings;
 
 // The forms, shown modally over the main window. Each calls back into the
 // PickLists it is shown by (lists).
@@ -47,10 +52,25 @@ std::string entryValue(const std::string& entry);
 // The entry whose trimmed value is the text; -1 when none.
 int entryIndex(const std::vector<std::string>& entries, const std::string& value);
 
+// What the lists reach of timing: the race and the operator's boxes; the
+// command a choice queues, with its bib, and the active course, in the loop's
+// state; the active course's start list and stack; the pulse routines that
+// log a dumped stack.
+struct PickListParts {
+    const RaceSettings& race;
+    Texts& texts;
+    Boxes& boxes;
+    std::string& TimingCommand;
+    PulseLoopState& loop;
+    PulseRoutines& pulses;
+    Ranking& ranking;
+    PulseStacks& stacks;
+};
+
 class PickLists {
 public:
     // view: the lists' windows.
-    PickLists(TimingCore& core, PickListView& view) : core_(core), view_(view) {}
+    PickLists(PickListParts parts, PickListView& view) : p_(parts), view_(view) {}
 
     // The loop's command step opens them and waits until they close.
     void ShowBibList();
@@ -82,7 +102,7 @@ public:
 
 private:
     bool yes(const std::string& prompt);
-    TimingCore& core_;
+    PickListParts p_;
     PickListView& view_;
 };
 

@@ -3,9 +3,17 @@
 #include <algorithm>
 #include <span>
 
+#include "common/boxes.h"
 #include "common/text_routines.h"
+#include "common/texts.h"
+#include "courses/course_operations.h"
+#include "courses/pulse_routines.h"
+#include "racefiles/race_settings.h"
 #include "racefiles/racer_file.h"
-#include "timing/timing_core.h"
+#include "ranking/ranking.h"
+#include "timing/pulse_stacks.h"
+#include "timing/timing_run_state.h"
+#include "timing/timing_session.h"
 
 namespace vexal {
 
@@ -21,23 +29,23 @@ bool contains(const auto& values, int slot) {
 
 }  // namespace
 
-ScreenInput::ScreenInput(TimingCore& core, ScreenCommands& commands)
-    : core_(core), courses_(core.loop.courses), commands_(commands) {}
+ScreenInput::ScreenInput(ScreenInputParts parts, ScreenCommands& commands)
+    : p_(parts), courses_(parts.loop.courses), commands_(commands) {}
 
 std::string ScreenInput::caption(int textId) const {
-    return StripHotKeys(core_.parts.texts.ResText(textId));
+    return StripHotKeys(p_.texts.ResText(textId));
 }
 
 void ScreenInput::queue(const std::string& code, const std::optional<std::string>& bib) {
-    if (bib) core_.loop.CommandBib = *bib;
-    core_.parts.TimingCommand = code;
+    if (bib) p_.loop.CommandBib = *bib;
+    p_.TimingCommand = code;
 }
 
 void ScreenInput::selectCourse(int course) {
     if (course == 0)
-        core_.session.SelectBlueCourse();
+        p_.session.SelectBlueCourse();
     else
-        core_.session.SelectRedCourse();
+        p_.session.SelectRedCourse();
 }
 
 void ScreenInput::pointer(Pointer p) {
@@ -48,7 +56,7 @@ void ScreenInput::reset(bool twoCourses) {
     // A two-course race: the course the commands act on is the one marked on
     // the screen, and the commands take it without asking (the ghost racer
     // still asks).
-    core_.loop.CourseFromScreen = twoCourses ? 1 : 0;
+    p_.loop.CourseFromScreen = twoCourses ? 1 : 0;
     DragActive = {};
     DragReleased = {};
     DragSource = {};
@@ -61,7 +69,7 @@ void ScreenInput::reset(bool twoCourses) {
 // ---- Keyboard ----
 
 void ScreenInput::keyDown(int keyCode, int shift) {
-    PulseLoopState& loop = core_.loop;
+    PulseLoopState& loop = p_.loop;
     if (keyCode == vk::Alt) {
         loop.AltHeld = 1;
         return;
@@ -78,18 +86,18 @@ void ScreenInput::keyDown(int keyCode, int shift) {
 }
 
 void ScreenInput::keyUp(int keyCode) {
-    if (keyCode == vk::Alt) core_.loop.AltHeld = 0;
-    if (keyCode == vk::Ctrl) core_.loop.CtrlHeld = 0;
+    if (keyCode == vk::Alt) p_.loop.AltHeld = 0;
+    if (keyCode == vk::Ctrl) p_.loop.CtrlHeld = 0;
 }
 
 void ScreenInput::focusLost() {
-    core_.loop.AltHeld = 0;
-    core_.loop.CtrlHeld = 0;
+    p_.loop.AltHeld = 0;
+    p_.loop.CtrlHeld = 0;
 }
 
 void ScreenInput::HandleTimingKey(int keyCode, int shift, int altFlag) {
-    PulseLoopState& loop = core_.loop;
-    const RaceSettings& race = core_.parts.race;
+    PulseLoopState& loop = p_.loop;
+    const RaceSettings& race = p_.race;
     if (shift == 0) {
         // F1 to F10 in order, then A.
         static constexpr int functionKeyTexts[] = {4003, 4004, 4005, 4006, 4008, 4009, 4010, 4011, 4012, 4014};
@@ -100,7 +108,7 @@ void ScreenInput::HandleTimingKey(int keyCode, int shift, int altFlag) {
         else if ((keyCode == vk::Left || keyCode == vk::Right) && race.DualType > 0 && loop.CourseFromScreen == 1) {
             // Either arrow flips the active course.
             loop.ActiveCourse = loop.ActiveCourse == 1 ? 2 : 1;
-            core_.session.showCourseHeaders("1", "1");
+            p_.session.showCourseHeaders("1", "1");
         }
     } else if (shift == 1 && keyCode == vk::F) {
         commands_.CommandFromKey(caption(4022));
@@ -108,7 +116,7 @@ void ScreenInput::HandleTimingKey(int keyCode, int shift, int altFlag) {
 
     if (loop.CtrlHeld == 1) {
         // A key that makes no pulse leaves one that still waits for the loop.
-        core_.pulses.ManualPulseKeys(keyCode);
+        p_.pulses.ManualPulseKeys(keyCode);
     } else if (!loop.KeyboardPulse.empty()) {
         // A keyboard pulse waits for the loop: the Alt letters wait too.
     } else if (altFlag == 1) {
@@ -155,7 +163,7 @@ void ScreenInput::keyPress(int charCode) {
 // ---- What lies under the pointer ----
 
 ScreenTarget ScreenInput::targetAt(int row, int col) const {
-    const TimingGrid& grid = core_.session.grid;
+    const TimingGrid& grid = p_.session.grid;
     using Kind = ScreenTarget::Kind;
     if (grid.DisplayButton.visible && TimingGrid::DisplayButtonPlace.intersects({row, col, 1}))
         return {Kind::DisplayButton, 0, 0};
@@ -220,8 +228,8 @@ void ScreenInput::mouseUp(int row, int col, int button) {
 
 void ScreenInput::click(const ScreenTarget& t) {
     using Kind = ScreenTarget::Kind;
-    TimingSession& session = core_.session;
-    const bool two = core_.parts.race.DualType > 0;
+    TimingSession& session = p_.session;
+    const bool two = p_.race.DualType > 0;
     switch (t.kind) {
         case Kind::Label:
             selectCourse(t.course);
@@ -236,7 +244,7 @@ void ScreenInput::click(const ScreenTarget& t) {
             if (!courses_.letPulsesIn(courseOf(t.course))) break;
             selectCourse(t.course);
             session.grid.IgnoreBanner[k].visible = false;
-            core_.parts.boxes.ui().playSound("Ding");
+            p_.boxes.ui().playSound("Ding");
             selectCourse(1 - t.course);
             break;
         }
@@ -246,7 +254,7 @@ void ScreenInput::click(const ScreenTarget& t) {
             if (!courses_.armFinish(courseOf(t.course))) break;
             selectCourse(t.course);
             session.grid.ArmBanner[k].visible = false;
-            core_.parts.boxes.ui().playSound("Ding");
+            p_.boxes.ui().playSound("Ding");
             break;
         }
         case Kind::DisplayButton:
@@ -263,9 +271,9 @@ void ScreenInput::doubleClick(int row, int col, int button) {
     // of a double-click begins no drag.
     pressed_ = t;
     if (button != LeftButton) return;
-    const ScreenRows& rows = core_.session.rows;
+    const ScreenRows& rows = p_.session.rows;
     if (t.kind == ScreenTarget::Kind::Header) {
-        if (core_.parts.race.DualType <= 0) return;
+        if (p_.race.DualType <= 0) return;
         if (t.slot != rows.CatHeaderRow && t.slot != rows.CatHeaderRowR) return;
         selectCourse(t.slot == rows.CatHeaderRow ? 0 : 1);
         queue("F1", "0");
@@ -276,7 +284,7 @@ void ScreenInput::doubleClick(int row, int col, int button) {
 }
 
 void ScreenInput::labelDoubleClick(int course, int slot) {
-    const PanelRows& pr = core_.session.rows.panel[static_cast<std::size_t>(course)];
+    const PanelRows& pr = p_.session.rows.panel[static_cast<std::size_t>(course)];
     const int gateTitles[] = {pr.OnDeckTitle, pr.NextUpTitle, pr.InGateTitle};
     const int gateRows[] = {pr.OnDeckRow, pr.NextUpRow, pr.InGateRow};
     if (contains(gateTitles, slot)) {
@@ -287,7 +295,7 @@ void ScreenInput::labelDoubleClick(int course, int slot) {
         queue("F1");
         return;
     }
-    if (course == 0 && core_.parts.race.DualType <= 0 && slot == core_.session.rows.CatHeaderRow) {
+    if (course == 0 && p_.race.DualType <= 0 && slot == p_.session.rows.CatHeaderRow) {
         queue("F1", "0");
         return;
     }
@@ -304,21 +312,21 @@ void ScreenInput::labelDoubleClick(int course, int slot) {
         return;
     }
     if (slot == pr.PulseTitle || isPulseRow(course, slot)) {
-        if (core_.stacks.count(courseOf(course)) > 0) queue("F6");
+        if (p_.stacks.count(courseOf(course)) > 0) queue("F6");
     }
 }
 
 // ---- Pop-up menus ----
 
 void ScreenInput::rightPress(int course, int slot) {
-    const PanelRows& pr = core_.session.rows.panel[static_cast<std::size_t>(course)];
+    const PanelRows& pr = p_.session.rows.panel[static_cast<std::size_t>(course)];
     std::optional<PopUp> menu;
     // The racer the pop-up is for: the row's own, or for the cells of a
     // finisher's pair (speed, run and total times) the pair's racer.
     int racerSlot = slot;
     if (slot == pr.InGateRow)
         menu = PopUp::DNS;
-    else if ((slot == pr.NextUpRow || slot == pr.OnDeckRow) && core_.parts.race.StartTrigger == "Y")
+    else if ((slot == pr.NextUpRow || slot == pr.OnDeckRow) && p_.race.StartTrigger == "Y")
         menu = PopUp::DNS;
     else if (isOnCourseRow(course, slot))
         menu = PopUp::DNF;
@@ -333,13 +341,13 @@ void ScreenInput::rightPress(int course, int slot) {
     if (!menu) return;
     MenuBib = labelBib(course, racerSlot);
     static constexpr int itemTexts[] = {4206, 4212, 4218};
-    const std::string item = core_.parts.texts.ResText(itemTexts[static_cast<int>(*menu)]);
+    const std::string item = p_.texts.ResText(itemTexts[static_cast<int>(*menu)]);
     if (!MenuBib.empty() && view_ && view_->showPopUp(*menu, item)) popUpItem(*menu);
     MenuBib.clear();
 }
 
 void ScreenInput::popUpItem(PopUp menu) {
-    TimingSession& session = core_.session;
+    TimingSession& session = p_.session;
     if (menu == PopUp::EDIT) {
         if (MenuBib != "000") queue("F7", MenuBib);
         return;
@@ -360,17 +368,17 @@ void ScreenInput::exitTimingMenu() {
 }
 
 bool ScreenInput::ask(int textId, const std::string& bib, bool yesAlone, const std::string& above) {
-    Texts& texts = core_.parts.texts;
+    Texts& texts = p_.texts;
     std::string prompt = replacePlaceholder(texts.ResText(textId), "XrrrX", bib);
     if (!above.empty()) prompt = above + "\r\n\r\n" + prompt;
     const std::string only = yesAlone ? texts.YesText : texts.NoText;
-    return core_.parts.boxes.QueryButtons(prompt, texts.ResText(1100), only) == texts.YesText;
+    return p_.boxes.QueryButtons(prompt, texts.ResText(1100), only) == texts.YesText;
 }
 
 // ---- Rows ----
 
 std::string ScreenInput::labelText(int course, int slot) const {
-    const ScreenLabel* l = core_.session.grid.label(course == 0 ? Zone::Blue : Zone::Red, slot);
+    const ScreenLabel* l = p_.session.grid.label(course == 0 ? Zone::Blue : Zone::Red, slot);
     return l ? l->text : std::string();
 }
 
@@ -379,21 +387,21 @@ std::string ScreenInput::labelBib(int course, int slot) const {
 }
 
 bool ScreenInput::isOnCourseRow(int course, int slot) const {
-    const auto& list = core_.session.rows.panel[static_cast<std::size_t>(course)].RowList;
+    const auto& list = p_.session.rows.panel[static_cast<std::size_t>(course)].RowList;
     return contains(std::span(list).subspan(1, RowListLen), slot);
 }
 
 bool ScreenInput::isPulseRow(int course, int slot) const {
-    const auto& rows = core_.session.rows.panel[static_cast<std::size_t>(course)].PulseRows;
+    const auto& rows = p_.session.rows.panel[static_cast<std::size_t>(course)].PulseRows;
     return contains(std::span(rows).subspan(1), slot);
 }
 
 std::string ScreenInput::pulseRowLine(int course, int slot) const {
     const std::string shown = labelText(course, slot);
-    const auto& rows = core_.session.rows.panel[static_cast<std::size_t>(course)].PulseRows;
+    const auto& rows = p_.session.rows.panel[static_cast<std::size_t>(course)].PulseRows;
     const Course c = courseOf(course);
-    const auto& stack = core_.stacks.PulseStack[static_cast<std::size_t>(course)];
-    for (int i = 1; i < static_cast<int>(rows.size()) && i <= core_.stacks.count(c); ++i) {
+    const auto& stack = p_.stacks.PulseStack[static_cast<std::size_t>(course)];
+    for (int i = 1; i < static_cast<int>(rows.size()) && i <= p_.stacks.count(c); ++i) {
         if (rows[static_cast<std::size_t>(i)] != slot) continue;
         // The row shows the line's first 40 characters; the command needs all of it.
         const std::string& line = stack[static_cast<std::size_t>(i)];
@@ -403,12 +411,12 @@ std::string ScreenInput::pulseRowLine(int course, int slot) const {
 }
 
 int ScreenInput::firstOnCourse() const {
-    return core_.parts.race.IntCount == 4 ? 2 : 1;
+    return p_.race.IntCount == 4 ? 2 : 1;
 }
 
 int ScreenInput::NeighbourRow(int course, int label, int step) const {
-    const RaceSettings& race = core_.parts.race;
-    const auto& list = core_.session.rows.panel[static_cast<std::size_t>(course)].RowList;
+    const RaceSettings& race = p_.race;
+    const auto& list = p_.session.rows.panel[static_cast<std::size_t>(course)].RowList;
     const int stride = (race.IntCount != 0 || race.DualType != 0) ? 1 : 2;
     int p = 0;
     for (int k = 1; k <= RowListLen; k += stride)
@@ -421,49 +429,49 @@ int ScreenInput::NeighbourRow(int course, int label, int step) const {
 
 int ScreenInput::bottomRow(int course) {
     int section = 0, slot = 0;
-    if (core_.ops.LastOnCourse(courseOf(course), section, slot) == 0) return 0;
-    const auto& map = core_.session.rows.CourseRowMap;
+    if (p_.ops.LastOnCourse(courseOf(course), section, slot) == 0) return 0;
+    const auto& map = p_.session.rows.CourseRowMap;
     if (section < 0 || section >= static_cast<int>(map.size()) || slot < 0 || slot >= static_cast<int>(map[0].size()))
         return 0;
     const int row = map[static_cast<std::size_t>(section)][static_cast<std::size_t>(slot)];
     if (row < 1 || row > RowListLen) return 0;
-    return core_.session.rows.panel[static_cast<std::size_t>(course)].OnCourseRows[static_cast<std::size_t>(row)][1];
+    return p_.session.rows.panel[static_cast<std::size_t>(course)].OnCourseRows[static_cast<std::size_t>(row)][1];
 }
 
 std::string ScreenInput::finishLineOf(int course, const std::string& bibText, const std::string& lineName) {
     (void)course;
     const int bib = static_cast<int>(LeadingNumber(bibText));
     if (bib < 1) return {};
-    auto racer = ReadRacerRec(core_.parts.race, bib);
+    auto racer = ReadRacerRec(p_.race, bib);
     if (!racer) return {};
     // The finish of the run being timed, never the other run's.
-    const double t = core_.parts.race.CurRun == 2 ? racer->F2Tod : racer->F1Tod;
+    const double t = p_.race.CurRun == 2 ? racer->F2Tod : racer->F1Tod;
     if (t <= 0) return {};
-    return core_.pulses.BuildPulseLine(lineName, t);
+    return p_.pulses.BuildPulseLine(lineName, t);
 }
 
 // ---- Drag and drop ----
 
 void ScreenInput::dragStart(int course, int slot) {
     const std::size_t k = static_cast<std::size_t>(course);
-    const PanelRows& pr = core_.session.rows.panel[k];
+    const PanelRows& pr = p_.session.rows.panel[k];
     DragReleased[k] = 0;
     DragActive[k] = 0;
     if (slot == 0) return;
     const int gateRows[] = {pr.InGateRow, pr.NextUpRow, pr.OnDeckRow};
     const int finishers[] = {pr.FinishRows[1][1], pr.FinishRows[2][1], pr.FinishRows[3][1]};
     if (isOnCourseRow(course, slot) || contains(gateRows, slot) || contains(finishers, slot)) {
-        core_.session.showCourseHeaders("1", "1");
+        p_.session.showCourseHeaders("1", "1");
         DragActive[k] = -1;
         DragSource[k] = slot;
         pointer(courses_.ignoresPulses(courseOf(course)) ? Pointer::NoDrop : Pointer::Drag);
     } else if (isPulseRow(course, slot)) {
-        core_.session.showCourseHeaders("1", "1");
+        p_.session.showCourseHeaders("1", "1");
         DragActive[k] = -1;
         DragSource[k] = slot;
         pointer(Pointer::Drag);
     } else if (slot == pr.OnCourseTitle || slot == pr.FinishTitle) {
-        core_.session.showCourseHeaders("1", "1");
+        p_.session.showCourseHeaders("1", "1");
     }
 }
 
@@ -474,7 +482,7 @@ void ScreenInput::mouseMove(int row, int col) {
     const int here = t.course, other = 1 - t.course;
     if (DragActive[static_cast<std::size_t>(here)] && DragReleased[static_cast<std::size_t>(here)])
         dropOnPanel(here, t.slot);
-    if (DragActive[static_cast<std::size_t>(other)] && core_.parts.race.RaceType == 3) dropAcross(here, t.slot);
+    if (DragActive[static_cast<std::size_t>(other)] && p_.race.RaceType == 3) dropAcross(here, t.slot);
 }
 
 void ScreenInput::endDrop(int course) {
@@ -482,12 +490,12 @@ void ScreenInput::endDrop(int course) {
     DragReleased[k] = 0;
     DragActive[k] = 0;
     pointer(Pointer::Default);
-    core_.session.holdPasses(false);
+    p_.session.holdPasses(false);
 }
 
 void ScreenInput::dropOnPanel(int course, int target) {
-    TimingSession& session = core_.session;
-    const RaceSettings& race = core_.parts.race;
+    TimingSession& session = p_.session;
+    const RaceSettings& race = p_.race;
     session.holdPasses(true);
     const PanelRows& pr = session.rows.panel[static_cast<std::size_t>(course)];
     const int source = DragSource[static_cast<std::size_t>(course)];
@@ -556,24 +564,24 @@ void ScreenInput::dropOnPanel(int course, int target) {
         if (pulseSource) {
             if (race.StartTrigger == "Y") assignPulse(course, source, targetBib);
         } else if (source == newest && target == pr.FinishRows[2][1]) {
-            core_.run.ChosenPulse = targetBib.empty() ? std::string() : labelText(course, source);
-            if (!core_.run.ChosenPulse.empty()) queue("WF");
+            p_.run.ChosenPulse = targetBib.empty() ? std::string() : labelText(course, source);
+            if (!p_.run.ChosenPulse.empty()) queue("WF");
         }
     }
     endDrop(course);
 }
 
 void ScreenInput::assignPulse(int course, int source, const std::string& targetBib) {
-    core_.run.ChosenPulse = targetBib.empty() ? std::string() : pulseRowLine(course, source);
-    if (TrimStr(core_.run.ChosenPulse).empty()) {
-        core_.run.ChosenPulse.clear();
+    p_.run.ChosenPulse = targetBib.empty() ? std::string() : pulseRowLine(course, source);
+    if (TrimStr(p_.run.ChosenPulse).empty()) {
+        p_.run.ChosenPulse.clear();
         return;
     }
-    const int question = course == 1 ? 3404 : (core_.parts.race.DualType != 0 ? 3304 : 3316);
-    if (ask(question, targetBib, false, core_.run.ChosenPulse))
+    const int question = course == 1 ? 3404 : (p_.race.DualType != 0 ? 3304 : 3316);
+    if (ask(question, targetBib, false, p_.run.ChosenPulse))
         queue("F6", targetBib);
     else
-        core_.run.ChosenPulse.clear();
+        p_.run.ChosenPulse.clear();
 }
 
 void ScreenInput::falseFinishDrop(int course, const std::string& sourceBib) {
@@ -583,31 +591,31 @@ void ScreenInput::falseFinishDrop(int course, const std::string& sourceBib) {
     }
     if (!ask(3188, sourceBib)) return;
     const Course here = courseOf(course), there = courseOf(1 - course);
-    const auto& counts = [&](Course c) { return core_.ranking.tables(c).OnCourseCount[0]; };
+    const auto& counts = [&](Course c) { return p_.ranking.tables(c).OnCourseCount[0]; };
     if (counts(there) - counts(here) >= 2) {
         // The other course is well ahead: the finish line is kept on this
         // course's stack, behind the lines already there.
-        core_.run.ChosenPulse = finishLineOf(course, sourceBib, course == 0 ? "Finish Blue" : "Finish Red");
+        p_.run.ChosenPulse = finishLineOf(course, sourceBib, course == 0 ? "Finish Blue" : "Finish Red");
         if (ask(3294, TrimStr(sourceBib), true)) {
             const std::size_t k = static_cast<std::size_t>(course);
-            int& count = core_.stacks.PulseStackCount[k];
+            int& count = p_.stacks.PulseStackCount[k];
             // A full stack takes no more: the drop ends with nothing queued.
             if (count >= kStackSize) return;
-            if (!core_.run.ChosenPulse.empty()) {
+            if (!p_.run.ChosenPulse.empty()) {
                 ++count;
-                std::string line = core_.run.ChosenPulse;
+                std::string line = p_.run.ChosenPulse;
                 line.resize(kStackLineWidth, ' ');
-                core_.stacks.PulseStack[k][static_cast<std::size_t>(count)] = line;
+                p_.stacks.PulseStack[k][static_cast<std::size_t>(count)] = line;
             }
         } else {
-            core_.run.ChosenPulse.clear();
+            p_.run.ChosenPulse.clear();
         }
     }
     queue("FF");
 }
 
 void ScreenInput::dropAcross(int targetCourse, int target) {
-    TimingSession& session = core_.session;
+    TimingSession& session = p_.session;
     const int from = 1 - targetCourse;
     session.holdPasses(true);
     const PanelRows& pr = session.rows.panel[static_cast<std::size_t>(targetCourse)];
@@ -620,16 +628,16 @@ void ScreenInput::dropAcross(int targetCourse, int target) {
     for (int p = F; p <= F + 4; ++p)
         onCourse = onCourse || (target > 0 && pr.RowList[static_cast<std::size_t>(p)] == target);
     if (onCourse && target == bottom) {
-        core_.run.ChosenPulse = labelText(from, source);
+        p_.run.ChosenPulse = labelText(from, source);
         // A racer row (its caption starts with his bib) is no stacked line:
         // his own finish of this run is given instead.
-        if (!TrimStr(core_.run.ChosenPulse).empty() && LeadingNumber(core_.run.ChosenPulse) == LeadingNumber(sourceBib))
-            core_.run.ChosenPulse.clear();
-        if (core_.run.ChosenPulse.empty())
-            core_.run.ChosenPulse = finishLineOf(from, sourceBib, targetCourse == 0 ? "FINISH BLUE" : "FINISH RED");
+        if (!TrimStr(p_.run.ChosenPulse).empty() && LeadingNumber(p_.run.ChosenPulse) == LeadingNumber(sourceBib))
+            p_.run.ChosenPulse.clear();
+        if (p_.run.ChosenPulse.empty())
+            p_.run.ChosenPulse = finishLineOf(from, sourceBib, targetCourse == 0 ? "FINISH BLUE" : "FINISH RED");
         else
-            core_.run.ChosenPulse = pulseRowLine(from, source);
-        if (!core_.run.ChosenPulse.empty()) queue("F6", targetBib);
+            p_.run.ChosenPulse = pulseRowLine(from, source);
+        if (!p_.run.ChosenPulse.empty()) queue("F6", targetBib);
     }
     endDrop(from);
 }

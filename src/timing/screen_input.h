@@ -22,7 +22,16 @@
 
 namespace vexal {
 
-class TimingCore;
+class Boxes;
+class CourseOps;
+class PulseRoutines;
+class PulseStacks;
+class Ranking;
+class Texts;
+class TimingSession;
+struct PulseLoopState;
+struct RaceSettings;
+struct TimingRunState;
 
 // Key codes the screen acts on (Windows virtual-key codes).
 namespace vk {
@@ -75,9 +84,30 @@ struct ScreenTarget {
     bool operator==(const ScreenTarget&) const = default;
 };
 
+// What the keys and mouse reach of timing: the race and the operator's
+// boxes; the command they queue for the next pass, with its bib and course in
+// the loop's state (also the keys held, each course's banners); the session's
+// screen (its rows and labels, the course selected, the heads shown); the
+// keyboard pulse and a stacked line's text from the pulse routines; the
+// finish stacks a confirmed drop adds to; the course's last racer on course;
+// the pulse a drop chose; the course tables' counts.
+struct ScreenInputParts {
+    const RaceSettings& race;
+    Texts& texts;
+    Boxes& boxes;
+    std::string& TimingCommand;
+    PulseLoopState& loop;
+    TimingSession& session;
+    PulseRoutines& pulses;
+    PulseStacks& stacks;
+    CourseOps& ops;
+    TimingRunState& run;
+    Ranking& ranking;
+};
+
 class ScreenInput {
 public:
-    ScreenInput(TimingCore& core, ScreenCommands& commands);
+    ScreenInput(ScreenInputParts parts, ScreenCommands& commands);
     ScreenInput(const ScreenInput&) = delete;
     ScreenInput& operator=(const ScreenInput&) = delete;
     // The window that outlives the rules sends them no more events.
@@ -148,7 +178,7 @@ private:
     int firstOnCourse() const;
     std::string caption(int textId) const;
 
-    TimingCore& core_;
+    ScreenInputParts p_;
     // What timing keeps of each course: the banners and the finish zone
     // change it through its operations.
     CourseTimings& courses_;

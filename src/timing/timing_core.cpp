@@ -4,163 +4,215 @@
 
 namespace vexal {
 
-TimingCore::TimingCore(TimingCoreParts p)
-    : parts(std::move(p)),
-      ranking(parts.race, blue, red, parts.boxes, *this, parts.clock),
-      live(LiveParts{parts.race, ranking, parts.boxes, parts.texts, parts.clock, *this, parts.liveSocket,
-                     parts.livePump}),
-      gate(ranking, parts.boxes),
-      ops(parts.race, ranking, gate, loop, parts.clock, parts.texts, *this),
-      pulses(parts.race, ranking, gate, parts.boxes, *this, live, ops, loop, parts.clock, parts.services),
-      boardLinks(parts.devices),
-      boardView(parts.race),
-      driver(parts.boards, boardView, boardLinks, parts.clock, parts.boxes, *this),
-      output({parts.race, parts.boards, driver, boardLinks, ranking, loop, live, parts.clock, parts.boxes, parts.texts,
-              *this}),
-      screen(TimingScreenParts{parts.race, ranking, pulses, loop, parts.devices, parts.texts, parts.clock, *this, live,
-                               run}),
-      services({parts.race, ranking, loop, ops, stacks, output, parts.texts, screen, parts.desk}),
-      assign({parts.race, ranking, pulses, ops, loop, parts.boxes, parts.texts, stacks, parts.desk}),
-      commands({parts.race, ranking, pulses, ops, gate, *this, loop, output, parts.boxes, parts.texts, run, screen,
-                parts.services, parts.TimingCommand}),
-      session(TimingParts{parts.race,    ranking,        gate,        pulses,      loop,
-                          parts.devices, parts.boards,   parts.boxes, parts.texts, parts.clock,
-                          parts.host,    parts.services, services,    live,        run,
-                          screen,        commands,       assign,      stacks,      parts.TimingCommand,
-                          *this}) {}
+TimingCore::TimingCore(TimingCoreParts p) : parts_(p), own_(build(p, *this)) {}
+
+TimingCore::Own TimingCore::build(const TimingCoreParts& p, TimingCore& self) {
+    CourseView& view = self;
+    CourseOpsHooks& opsHooks = self;
+    BoardDriverHooks& driverHooks = self;
+    auto blue = std::make_unique<CourseTables>(Course::Blue);
+    auto red = std::make_unique<CourseTables>(Course::Red);
+    auto loop = std::make_unique<PulseLoopState>();
+    auto stacks = std::make_unique<PulseStacks>();
+    auto run = std::make_unique<TimingRunState>();
+    auto boardLinks = std::make_unique<DeviceBoardLinks<Devices>>(p.devices);
+    auto boardView = std::make_unique<RaceBoardView>(p.race);
+    auto ranking = std::make_unique<Ranking>(p.race, *blue, *red, p.boxes, view, p.clock);
+    auto live = std::make_unique<LiveLink>(
+        LiveParts{p.race, *ranking, p.boxes, p.texts, p.clock, self, p.liveSocket, p.livePump});
+    auto gate = std::make_unique<StartGate>(*ranking, p.boxes);
+    auto ops = std::make_unique<CourseOps>(p.race, *ranking, *gate, *loop, p.clock, p.texts, opsHooks);
+    auto pulses = std::make_unique<PulseRoutines>(p.race, *ranking, *gate, p.boxes, view, *live, *ops, *loop, p.clock,
+                                                  p.services);
+    auto driver = std::make_unique<BoardDriver>(p.boards, *boardView, *boardLinks, p.clock, p.boxes, driverHooks);
+    auto output = std::make_unique<TickOutput>(TickOutputParts{p.race, p.boards, *driver, *boardLinks, *ranking, *loop,
+                                                               *live, p.clock, p.boxes, p.texts, self});
+    auto screen = std::make_unique<TimingScreen>(
+        TimingScreenParts{p.race, *ranking, *pulses, *loop, p.devices, p.texts, p.clock, self, *live, *run});
+    auto services = std::make_unique<TickServices>(
+        TickServiceParts{p.race, *ranking, *loop, *ops, *stacks, *output, p.texts, *screen, p.desk});
+    auto assign = std::make_unique<StackAssignment>(
+        StackAssignParts{p.race, *ranking, *pulses, *ops, *loop, p.boxes, p.texts, *stacks, p.desk});
+    auto commands = std::make_unique<TimingCommands>(TimingCommandParts{p.race, *ranking, *pulses, *ops, *gate, self,
+                                                                        *loop, *output, p.boxes, p.texts, *run, *screen,
+                                                                        p.services, p.TimingCommand});
+    auto session = std::make_unique<TimingSession>(TimingParts{
+        p.race,     *ranking,  *gate, *pulses, *loop,   p.devices, p.boards, p.boxes, p.texts,         p.clock, p.host,
+        p.services, *services, *live, *run,    *screen, *commands, *assign,  *stacks, p.TimingCommand, self});
+    // In the order of the declarations (a designator out of it does not
+    // compile), so the parts go in the reverse order of their making.
+    return Own{.blue = std::move(blue),
+               .red = std::move(red),
+               .loop = std::move(loop),
+               .stacks = std::move(stacks),
+               .run = std::move(run),
+               .boardLinks = std::move(boardLinks),
+               .boardView = std::move(boardView),
+               .ranking = std::move(ranking),
+               .live = std::move(live),
+               .gate = std::move(gate),
+               .ops = std::move(ops),
+               .pulses = std::move(pulses),
+               .driver = std::move(driver),
+               .output = std::move(output),
+               .screen = std::move(screen),
+               .services = std::move(services),
+               .assign = std::move(assign),
+               .commands = std::move(commands),
+               .session = std::move(session)};
+}
+
+ScreenInputParts TimingCore::forScreenInput() {
+    Own& o = own_;
+    return ScreenInputParts{parts_.race, parts_.texts, parts_.boxes, parts_.TimingCommand,
+                            *o.loop,     *o.session,   *o.pulses,    *o.stacks,
+                            *o.ops,      *o.run,       *o.ranking};
+}
+
+PickListParts TimingCore::forPickLists() {
+    Own& o = own_;
+    return PickListParts{parts_.race, parts_.texts, parts_.boxes, parts_.TimingCommand,
+                         *o.loop,     *o.pulses,    *o.ranking,   *o.stacks};
+}
+
+TimingEditParts TimingCore::forEditor() {
+    Own& o = own_;
+    return TimingEditParts{parts_.race, parts_.boxes, parts_.texts, parts_.clock, parts_.devices, parts_.desk,
+                           *o.loop,     *o.pulses,    *o.ranking,   *o.ops,       *o.session,     o.live->DnqBib};
+}
 
 void TimingCore::resetTables() {
     reset();
 }
 
 void TimingCore::writeCategoryHeaders(const std::string& text) {
-    session.writeCategoryHeaders(text);
+    own_.session->writeCategoryHeaders(text);
 }
 
 void TimingCore::ShowCourseHeaders(const std::string& blueValue, const std::string& redValue) {
-    session.showCourseHeaders(blueValue, redValue);
+    own_.session->showCourseHeaders(blueValue, redValue);
 }
 
 int TimingCore::liveCategoryOf(int bib) const {
-    return live.liveCategoryOf(bib);
+    return own_.live->liveCategoryOf(bib);
 }
 
 void TimingCore::SetLiveCategory(int flag) {
-    live.SetLiveCategory(flag);
+    own_.live->SetLiveCategory(flag);
 }
 
 void TimingCore::AddRosterLine(int line, int bib, int category, const RacerRec& racer) {
-    live.AddRosterLine(line, bib, category, racer);
+    own_.live->AddRosterLine(line, bib, category, racer);
 }
 
 void TimingCore::AddHeldRosterLine(int line, int bib, int category, const HeldRacerRec& racer) {
-    live.AddHeldRosterLine(line, bib, category, racer);
+    own_.live->AddHeldRosterLine(line, bib, category, racer);
 }
 
 void TimingCore::UpdateStandings(int category, int bib) {
-    live.UpdateStandings(category, bib);
+    own_.live->UpdateStandings(category, bib);
 }
 
 void TimingCore::setLiveChanged() {
-    live.setLiveChanged();
+    own_.live->setLiveChanged();
 }
 
 void TimingCore::LiveFalseStart(int section, int slot) {
-    live.LiveFalseStart(section, slot);
+    own_.live->LiveFalseStart(section, slot);
 }
 
 int TimingCore::askBibOrCat(const std::string& header, std::string& queryText) {
-    return parts.desk.askBibOrCat(header, queryText);
+    return parts_.desk.askBibOrCat(header, queryText);
 }
 
 void TimingCore::setCategory(int category, const std::string& startAtBib) {
-    parts.desk.setCategory(category, startAtBib);
+    parts_.desk.setCategory(category, startAtBib);
 }
 
 void TimingCore::parallelDns(Course course, int bib, int& countBlue, int& countRed) {
-    commands.ParallelDns(course, bib, countBlue, countRed);
+    own_.commands->ParallelDns(course, bib, countBlue, countRed);
 }
 
 void TimingCore::sendDisplayBoards(int course, const std::string& rowText, const std::string& timeText, int category) {
-    driver.SendDisplayBoards(course, rowText, timeText, "", category, "", "", parts.race.TimerComPort, -1);
+    own_.driver->SendDisplayBoards(course, rowText, timeText, "", category, "", "", parts_.race.TimerComPort, -1);
 }
 
 void TimingCore::logLine(const std::string& text) {
-    pulses.logLine(text);
+    own_.pulses->logLine(text);
 }
 
 void TimingCore::saveHeader(Course course) {
-    pulses.saveHeader(course);
+    own_.pulses->saveHeader(course);
 }
 
 bool TimingCore::timingActive() const {
-    return session.TimingActive != 0;
+    return own_.session->TimingActive != 0;
 }
 
 bool TimingCore::timerLinkOpen() const {
-    return session.timerLinkOpen();
+    return own_.session->timerLinkOpen();
 }
 
 int TimingCore::bibWidth() const {
-    return ranking.BibWidth();
+    return own_.ranking->BibWidth();
 }
 
 void TimingCore::pause(std::int64_t ms) {
-    parts.desk.pauseBeforeResult(ms);
+    parts_.desk.pauseBeforeResult(ms);
 }
 
 bool TimingCore::sendOnCourseInfo() const {
-    return parts.sendOnCourseInfo;
+    return parts_.sendOnCourseInfo;
 }
 
 const std::vector<std::string>& TimingCore::runOneTimes() const {
-    return session.liveRanks().time;
+    return own_.session->liveRanks().time;
 }
 
 const std::vector<std::string>& TimingCore::runOneRanks() const {
-    return session.liveRanks().rank;
+    return own_.session->liveRanks().rank;
 }
 
 const std::vector<std::string>& TimingCore::runOneBehind() const {
-    return session.liveRanks().gap;
+    return own_.session->liveRanks().gap;
 }
 
 void TimingCore::ShowBoardStatus(const std::string& state, const std::string& detail, const std::string& prefix) {
-    session.ShowBoardStatus(state, detail, prefix);
+    own_.session->ShowBoardStatus(state, detail, prefix);
 }
 
 void TimingCore::seedLiveStandings() {
-    services.seedLiveStandings();
+    own_.services->seedLiveStandings();
 }
 
 void TimingCore::refreshFinishSide() {
-    services.refreshFinishSide();
+    own_.services->refreshFinishSide();
 }
 
 void TimingCore::runningTimeToBoard(const std::string& bibText, const std::string& timeText, int category) {
-    services.runningTimeToBoard(bibText, timeText, category);
+    own_.services->runningTimeToBoard(bibText, timeText, category);
 }
 
 void TimingCore::runningRacer(Course course, const std::string& bibText, const std::string& timeText) {
-    services.runningRacer(course, bibText, timeText);
+    own_.services->runningRacer(course, bibText, timeText);
 }
 
 void TimingCore::pushUnassigned(Course course, const std::string& line) {
-    services.pushUnassigned(course, line);
+    own_.services->pushUnassigned(course, line);
 }
 
 void TimingCore::clearRunLines() {
-    ranking.finishRanks(Course::Blue) = FinishRankTable{};
+    own_.ranking->finishRanks(Course::Blue) = FinishRankTable{};
 }
 
 void TimingCore::reset() {
-    stacks.reset();
-    ranking.resetTables();
+    own_.stacks->reset();
+    own_.ranking->resetTables();
 }
 
 std::string TimingCore::pickFromBoxes(const std::vector<std::string>& lines, const std::string& caption,
                                       const std::string& notes) {
-    return pickPulseInBoxes(parts.boxes, lines, caption, notes);
+    return pickPulseInBoxes(parts_.boxes, lines, caption, notes);
 }
 
 }  // namespace vexal

@@ -7,6 +7,7 @@
 // tests, benchmarks) both hold one, so both time a race the same way.
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -26,8 +27,10 @@
 #include "ranking/course_tables.h"
 #include "ranking/course_view.h"
 #include "ranking/ranking.h"
+#include "timing/pick_lists.h"
 #include "timing/pulse_stacks.h"
 #include "timing/race_board_view.h"
+#include "timing/screen_input.h"
 #include "timing/tick_output.h"
 #include "timing/tick_services.h"
 #include "timing/timing_commands.h"
@@ -62,13 +65,39 @@ struct TimingCoreParts {
     EventPump* livePump;
 };
 
+// What a racer's correction reaches of timing: the race and the operator's
+// side, the timer link's state, the loop's command and keyboard line, the
+// pulse routines (the start a correction makes, the log), the ranking (the
+// record, the run lists, the edited time), the course operations (the
+// finishers and best times), the screen's heads and held line, and the racer
+// the live link shows as not qualified.
+struct TimingEditParts {
+    RaceSettings& race;
+    Boxes& boxes;
+    Texts& texts;
+    const Clock& clock;
+    Devices& devices;
+    TimingDesk& desk;
+    PulseLoopState& loop;
+    PulseRoutines& pulses;
+    Ranking& ranking;
+    CourseOps& ops;
+    TimingSession& session;
+    int& DnqBib;
+};
+
 // The core keeps the Blue course's run lines (its finish rank table) that a
 // round robin start empties. It answers what its members ask of one another
 // across the timing (the course view of the ranking and the pulses, the
 // course operations' hand-ons, what the board driver and the live link read
 // of the timing, the board switch and the finish side), from its own members
-// and the operator's desk. So each member is built with all it needs, and
-// none is handed a member built after it.
+// and the operator's desk.
+//
+// Its parts are built in one function, build(), each a local made over the
+// parts made before it: a part handed one not yet built is a name used before
+// its declaration, which does not compile. Callers get the parts they use in
+// one value at their construction (the timing screen's input, the pick lists,
+// the racer editor), or one part through its named accessor.
 class TimingCore : public RunLinesOwner,
                    private CourseView,
                    private CourseOpsHooks,
@@ -90,32 +119,62 @@ public:
     std::string pickFromBoxes(const std::vector<std::string>& lines, const std::string& caption,
                               const std::string& notes);
 
-    TimingCoreParts parts;
-    CourseTables blue{Course::Blue};
-    CourseTables red{Course::Red};
-    Ranking ranking;
-    // The live results link: the live part of the course view, the pulse
-    // routines' live link and the timing loop's live port.
-    LiveLink live;
-    StartGate gate;
-    PulseLoopState loop;
-    CourseOps ops;
-    PulseRoutines pulses;
-    PulseStacks stacks;
-    DeviceBoardLinks<Devices> boardLinks;
-    RaceBoardView boardView;
-    BoardDriver driver;
-    TickOutput output;
-    // What the run keeps from pulse to pulse, and the screen.
-    TimingRunState run;
-    TimingScreen screen;
-    TickServices services;
-    StackAssignment assign;
-    // The operator's queued commands.
-    TimingCommands commands;
-    TimingSession session;
+    // What each caller is given at its construction.
+    ScreenInputParts forScreenInput();
+    PickListParts forPickLists();
+    TimingEditParts forEditor();
+
+    // What the core is built over (the program's own ports and services).
+    const TimingCoreParts& builtOver() const { return parts_; }
+    // The parts the shell reaches by name: the course tables and ranking,
+    // the pulse routines (the race header's save, the log), the loop's state
+    // (the command bib, the keys held, each course's ignore and arm), the
+    // timing screen's session, the live link and the board driver.
+    Ranking& ranking() { return *own_.ranking; }
+    PulseRoutines& pulses() { return *own_.pulses; }
+    PulseLoopState& loop() { return *own_.loop; }
+    TimingSession& session() { return *own_.session; }
+    LiveLink& live() { return *own_.live; }
+    BoardDriver& driver() { return *own_.driver; }
 
 private:
+    // The headless rig of the replay, the tests and the benchmarks reads and
+    // sets every part, as the program's windows and keys would.
+    friend class TimingRig;
+
+    // Each part where build() made it, so the references the later parts hold
+    // stay good; declared in the order of making (build() names them in it).
+    struct Own {
+        std::unique_ptr<CourseTables> blue;
+        std::unique_ptr<CourseTables> red;
+        std::unique_ptr<PulseLoopState> loop;
+        std::unique_ptr<PulseStacks> stacks;
+        std::unique_ptr<TimingRunState> run;
+        std::unique_ptr<DeviceBoardLinks<Devices>> boardLinks;
+        std::unique_ptr<RaceBoardView> boardView;
+        std::unique_ptr<Ranking> ranking;
+        // The live results link: the live part of the course view, the pulse
+        // routines' live link and the timing loop's live port.
+        std::unique_ptr<LiveLink> live;
+        std::unique_ptr<StartGate> gate;
+        std::unique_ptr<CourseOps> ops;
+        std::unique_ptr<PulseRoutines> pulses;
+        std::unique_ptr<BoardDriver> driver;
+        std::unique_ptr<TickOutput> output;
+        std::unique_ptr<TimingScreen> screen;
+        std::unique_ptr<TickServices> services;
+        std::unique_ptr<StackAssignment> assign;
+        // The operator's queued commands.
+        std::unique_ptr<TimingCommands> commands;
+        std::unique_ptr<TimingSession> session;
+    };
+    // The parts over the outside ones (p) and this core's own answers (self),
+    // none of which is asked while they are built.
+    static Own build(const TimingCoreParts& p, TimingCore& self);
+
+    TimingCoreParts parts_;
+    Own own_;
+
     // --- CourseView: the timing screen's part from the session, the live
     // part from the live link ---
     bool timerLinkOpen() const override;

@@ -128,16 +128,22 @@ public:
     RaceSetup setup;
     TimingCore core;
 
-    CourseTables& blue = core.blue;
-    CourseTables& red = core.red;
-    Ranking& ranking = core.ranking;
-    StartGate& gate = core.gate;
-    PulseLoopState& loop = core.loop;
-    CourseOps& ops = core.ops;
-    PulseRoutines& pulses = core.pulses;
-    PulseStacks& stacks = core.stacks;
-    TimingSession& session = core.session;
-    TimingRunState& run = core.run;
+    // Every part of the core, to read and set as the program's windows and
+    // keys would.
+    CourseTables& blue = *core.own_.blue;
+    CourseTables& red = *core.own_.red;
+    Ranking& ranking = *core.own_.ranking;
+    StartGate& gate = *core.own_.gate;
+    PulseLoopState& loop = *core.own_.loop;
+    CourseOps& ops = *core.own_.ops;
+    PulseRoutines& pulses = *core.own_.pulses;
+    PulseStacks& stacks = *core.own_.stacks;
+    TimingSession& session = *core.own_.session;
+    TimingRunState& run = *core.own_.run;
+    LiveLink& live = *core.own_.live;
+    TickOutput& output = *core.own_.output;
+    TickServices& services = *core.own_.services;
+    StackAssignment& assign = *core.own_.assign;
 
     // Opens a race file as the program does (an older file is upgraded
     // first); a failure comes back with its message and leaves nothing open.

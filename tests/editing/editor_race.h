@@ -54,7 +54,7 @@ public:
     TimingSession& session = rig.session;
     TimingRunState& run = rig.run;
     PulseLoopState& loop = rig.loop;
-    RacerEditor editor{rig.core, *this};
+    RacerEditor editor{rig.core.forEditor(), *this};
     std::deque<int> bibs;        // answers of the bib query
     std::deque<Script> scripts;  // one per opening of the form
     // The form's window in a window test: it loads the form itself and runs

@@ -88,11 +88,11 @@ TEST(EditingWorkflow, TheTimingLoopsF7OpensTheEditorOnTheScreensRacer) {
     EditingFixture f;
     f.app->race.CurRun = 1;
     f.app->race.CurCat[0] = 1;
-    f.timing->core.loop.CommandBib = "12";
+    f.timing->core.loop().CommandBib = "12";
     std::string line;
     EXPECT_FALSE(f.timing->runCommand("F7", line));
     EXPECT_EQ(f.opened, std::vector<int>{12});
-    EXPECT_TRUE(f.timing->core.loop.CommandBib.empty());
+    EXPECT_TRUE(f.timing->core.loop().CommandBib.empty());
     // Another command is none of the editor's.
     EXPECT_FALSE(f.timing->runCommand("F8", line));
     EXPECT_EQ(f.opened.size(), 1u);

@@ -54,19 +54,19 @@ TEST(MoveFinishKeys, ARefusedFalseFinishStillMovesTheFinishAndLeavesNoBibForTheN
         }
         ASSERT_NO_FATAL_FAILURE(p.startTiming(path));
         TimingSession& session = p.timing->session;
-        PulseLoopState& loop = p.timing->core.loop;
+        PulseLoopState& loop = p.timing->core.loop();
         ScreenInput& input = p.timing->input;
         const std::size_t k = c.red ? 1 : 0;
         if (c.red) {
             // The Red course takes its pulses and is armed, and is the course
             // marked on the screen.
             session.SelectRedCourse();
-            if (p.timing->core.loop.courses[k].IgnorePulses) p.command("I");
+            if (p.timing->core.loop().courses[k].IgnorePulses) p.command("I");
             session.SelectRedCourse();
             if (!loop.courses[k].FinishArmed) p.command("A");
             session.SelectRedCourse();
         }
-        ASSERT_FALSE(p.timing->core.loop.courses[k].IgnorePulses);
+        ASSERT_FALSE(p.timing->core.loop().courses[k].IgnorePulses);
         ASSERT_TRUE(loop.courses[k].FinishArmed);
         CourseTables& t = p.timing->ranking.tables(c.red ? Course::Red : Course::Blue);
         auto record = [&](int bib) {

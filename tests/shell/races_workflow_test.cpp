@@ -82,7 +82,7 @@ TEST(RaceWorkflow, ARaceOpenedFromTheMenuForgetsTheLiveResultsOfTheRaceBefore) {
     const std::string club = f.dir.file("Club") + "/";
     f.dialogs.openAnswers = {writeReadyRace(club)};
     f.app->RaceEntry(2);
-    LiveLink& live = f.timing->core.live;
+    LiveLink& live = f.timing->core.live();
     live.LiveRosterText = "{10}1,1,,,Anna";
     live.StandingsLists[1].assign(2, StandingsEntry{});
 

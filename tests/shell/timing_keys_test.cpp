@@ -98,8 +98,8 @@ TEST(TimingKeys, EachKeySequenceStoresItsCommand) {
         p.app->neighbours.TimingCommand.clear();
         play(input, c.keys);
         EXPECT_EQ(p.app->neighbours.TimingCommand, c.code);
-        EXPECT_EQ(p.timing->core.loop.ActiveCourse, 1);
-        EXPECT_TRUE(p.timing->core.loop.KeyboardPulse.empty());
+        EXPECT_EQ(p.timing->core.loop().ActiveCourse, 1);
+        EXPECT_TRUE(p.timing->core.loop().KeyboardPulse.empty());
         // Leave every modifier released for the next case.
         play(input, {up(vk::Alt), up(vk::Ctrl)});
     }
@@ -118,7 +118,7 @@ TEST(TimingKeys, EachKeySequenceStoresItsCommand) {
     p.app->neighbours.TimingCommand.clear();
     play(input, {down(vk::Alt, 4), down(S, 4)});
     EXPECT_EQ(p.app->neighbours.TimingCommand, "SS");
-    EXPECT_EQ(p.timing->core.loop.AltHeld, 0);
+    EXPECT_EQ(p.timing->core.loop().AltHeld, 0);
     p.app->neighbours.TimingCommand.clear();
     play(input, {down(S, 4), up(vk::Alt)});
     EXPECT_EQ(p.app->neighbours.TimingCommand, "");
@@ -128,7 +128,7 @@ TEST(TimingKeys, CtrlAndAltThenFOrSMakeAPulseFromTheClockAndNothingElseDoes) {
     WiredProgram p;
     ASSERT_NO_FATAL_FAILURE(p.startTiming(writeRace(p.dir, {.racers = 10})));
     ScreenInput& input = p.timing->input;
-    PulseLoopState& loop = p.timing->core.loop;
+    PulseLoopState& loop = p.timing->core.loop();
     const int F = 'F', S = 'S';
 
     // F6 (117) and F7 (118) with Ctrl held are no Ctrl and Alt: F after them makes no pulse.
@@ -169,7 +169,7 @@ TEST(TimingKeys, OnTwoCoursesTheCommandsTakeTheMarkedCourseAndOnlyTheGhostRacerA
     p.ui.listAnswers.push_back(std::string("1    Duals"));  // the race put on both courses
     ASSERT_NO_FATAL_FAILURE(p.startTiming(path));
     ScreenInput& input = p.timing->input;
-    PulseLoopState& loop = p.timing->core.loop;
+    PulseLoopState& loop = p.timing->core.loop();
     auto courseQuestions = [&] {
         int n = 0;
         for (const auto& b : p.ui.ofKind("button")) n += b.text.find("SELECT COURSE") != std::string::npos;

@@ -177,7 +177,7 @@ TEST(TimingWorkflow, AFinishPulseReachesTheFinishRowsAndAStrayOneTheStack) {
 
     // Nobody is on course: the next finish line waits on the stack.
     p.pulse("C1", tod(10, 2, 30));
-    EXPECT_EQ(p.timing->core.stacks.count(Course::Blue), 1);
+    EXPECT_EQ(p.timing->core.forPickLists().stacks.count(Course::Blue), 1);
     EXPECT_EQ(p.blueText(blue.PulseTitle), "UNASSIGNED FINISH PULSES < 1 >");
 }
 
@@ -229,7 +229,7 @@ TEST(TimingWorkflow, WithADisplayBoardTheButtonShowsItOnAndEachFinisherGoesToIt)
 TEST(TimingWorkflow, F1PutsTheRacerInTheGateAndGTheGhostInFrontOfHim) {
     WiredProgram p;
     ASSERT_NO_FATAL_FAILURE(p.startTiming(writeRace(p.dir, {.racers = 10})));
-    CourseTables& blue = p.timing->core.blue;
+    CourseTables& blue = p.timing->ranking.tables(Course::Blue);
     auto gateBib = [&](const std::string& text) { return TrimStr(text.substr(0, 4)); };
 
     p.ui.inputAnswers = {{1, "3"}};
@@ -240,10 +240,10 @@ TEST(TimingWorkflow, F1PutsTheRacerInTheGateAndGTheGhostInFrontOfHim) {
 
     // The bib the screen queued with the command: nothing is asked.
     const std::size_t inputs = p.ui.ofKind("input").size();
-    p.timing->core.loop.CommandBib = "5";
+    p.timing->core.loop().CommandBib = "5";
     p.command("F1");
     EXPECT_EQ(p.ui.ofKind("input").size(), inputs);
-    EXPECT_TRUE(p.timing->core.loop.CommandBib.empty());
+    EXPECT_TRUE(p.timing->core.loop().CommandBib.empty());
     EXPECT_EQ(gateBib(blue.InGateText), "5");
 
     p.command("G");
@@ -262,7 +262,7 @@ TEST(TimingWorkflow, TheDispatchersTimingCaptionsRunTheirCorrections) {
     ASSERT_NO_FATAL_FAILURE(p.startTiming(writeRace(p.dir, {.racers = 10})));
     p.pulse("C0", tod(10, 1, 0));
     p.pulse("C0", tod(10, 1, 30));
-    CourseTables& blue = p.timing->core.blue;
+    CourseTables& blue = p.timing->ranking.tables(Course::Blue);
     ASSERT_EQ(blue.NumOnCourse(), 2);
 
     p.app->DoMenuCommand(p.app->hotKeyFree(4002));  // False Start
@@ -277,7 +277,7 @@ TEST(TimingWorkflow, LeavingTimingWithARacerOnCourseIsRefusedWithTheQuestion) {
     WiredProgram p;
     ASSERT_NO_FATAL_FAILURE(p.startTiming(writeRace(p.dir, {.racers = 10})));
     p.pulse("C0", tod(10, 1, 0));
-    ASSERT_EQ(p.timing->core.blue.NumOnCourse(), 1);
+    ASSERT_EQ(p.timing->ranking.tables(Course::Blue).NumOnCourse(), 1);
 
     p.ui.buttonAnswers = {1};  // no results dump
     p.app->DoMenuCommand(p.app->hotKeyFree(ExitTimingTextId));
@@ -344,23 +344,25 @@ TEST(TimingWorkflow, ADnfInAParallelHeatWhosePartnerFinishedGivesTheSetPenaltyIn
         };
         const auto k = static_cast<std::size_t>(c - 1);
         select();
-        if (p.timing->core.loop.courses[k].IgnorePulses) p.command("I");
+        if (p.timing->core.loop().courses[k].IgnorePulses) p.command("I");
         select();
-        if (!p.timing->core.loop.courses[k].FinishArmed) p.command("A");
-        ASSERT_FALSE(p.timing->core.loop.courses[k].IgnorePulses) << c;
-        ASSERT_TRUE(p.timing->core.loop.courses[k].FinishArmed) << c;
+        if (!p.timing->core.loop().courses[k].FinishArmed) p.command("A");
+        ASSERT_FALSE(p.timing->core.loop().courses[k].IgnorePulses) << c;
+        ASSERT_TRUE(p.timing->core.loop().courses[k].FinishArmed) << c;
     }
     p.timing->session.SelectBlueCourse();
     p.pulse("C0", tod(10, 1, 0));
-    ASSERT_EQ(WhichCourse(p.timing->core.blue, p.timing->core.red, 1), 1) << p.ui.lastBoxText();
-    ASSERT_EQ(WhichCourse(p.timing->core.blue, p.timing->core.red, 5), 2) << p.ui.lastBoxText();
+    CourseTables& blue = p.timing->ranking.tables(Course::Blue);
+    CourseTables& red = p.timing->ranking.tables(Course::Red);
+    ASSERT_EQ(WhichCourse(blue, red, 1), 1) << p.ui.lastBoxText();
+    ASSERT_EQ(WhichCourse(blue, red, 5), 2) << p.ui.lastBoxText();
     p.pulse("C4", tod(10, 2, 0, 50));
-    p.timing->core.loop.CommandBib = "1";
-    p.timing->core.loop.CourseFromScreen = 1;  // the screen named his course
+    p.timing->core.loop().CommandBib = "1";
+    p.timing->core.loop().CourseFromScreen = 1;  // the screen named his course
     p.command("F9");
     p.tick();
     p.tick();
-    EXPECT_EQ(WhichCourse(p.timing->core.blue, p.timing->core.red, 1), 0);
+    EXPECT_EQ(WhichCourse(blue, red, 1), 0);
 
     TempDir replayDir;
     const std::string replayRace = writePenaltyRace(replayDir);

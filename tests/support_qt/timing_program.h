@@ -273,13 +273,13 @@ struct TimingProgram : ProgramRig {
         pressKey(s, Qt::Key_I, Qt::AltModifier, "i");
         QKeyEvent altUp(QEvent::KeyRelease, Qt::Key_Alt, Qt::NoModifier);
         QApplication::sendEvent(s, &altUp);
-        ASSERT_TRUE(waitUntil([&] { return program->timing.core.loop.courses[0].IgnorePulses == 0; }));
+        ASSERT_TRUE(waitUntil([&] { return program->timing.core.loop().courses[0].IgnorePulses == 0; }));
     }
 
     // A: the finish is armed.
     void armFinish() {
         pressKey(screen(), Qt::Key_A, Qt::NoModifier, "a");
-        ASSERT_TRUE(waitUntil([&] { return program->timing.core.loop.courses[0].FinishArmed != 0; }));
+        ASSERT_TRUE(waitUntil([&] { return program->timing.core.loop().courses[0].FinishArmed != 0; }));
     }
 
     // F5 Sync Time, as an opened race needs: no printing; the timer sends

@@ -417,7 +417,7 @@ TEST_F(Corrections, StatusesAreCountedOnlyWhenGivenAndF9DoesNotForceTheNextFinis
 // waits for the next pass and is dispatched there.
 TEST_F(Corrections, AStatusGivenIsCountedAndHeldForTheBoardAndF9GivesItWithALineInHand) {
     CategoryCounters& tally = race.rig.ranking.counters();
-    auto& held = race.rig.core.output.HeldBoardTime;
+    auto& held = race.rig.output.HeldBoardTime;
     const int statuses = tally.StatusCount;
     race.command("F4");  // the bib query left with Escape
     EXPECT_EQ(held[0], "");
@@ -629,7 +629,7 @@ TEST(ParallelDnf, TheDnfStillDueIsGivenInThePassWithoutATimerLine) {
             EXPECT_EQ(TrimStr(race.racer(1).Stat1), "DNF");
             EXPECT_EQ(race.run.PendingDnfBib, 0);
             EXPECT_EQ(race.rig.loop.ActiveCourse, 1) << "the DNF's course";
-            EXPECT_EQ(race.rig.core.output.HeldBoardTime[0], "DNF");
+            EXPECT_EQ(race.rig.output.HeldBoardTime[0], "DNF");
             EXPECT_TRUE(race.rig.loop.CommandBib.empty());
         }
         EXPECT_TRUE(race.rig.TimingCommand.empty());

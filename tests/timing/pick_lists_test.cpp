@@ -59,7 +59,7 @@ struct KeyView : PickListView {
 struct Lists {
     TimingRace race;
     KeyView view;
-    PickLists lists{race.rig.core, view};
+    PickLists lists{race.rig.core.forPickLists(), view};
     explicit Lists(const RaceSpec& spec) : race(spec) { race.start(); }
 };
 

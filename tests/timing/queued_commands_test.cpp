@@ -133,8 +133,8 @@ std::vector<CommandCase> redCases() {
          {},
          [](TimingRace& r) {
              EXPECT_EQ(TrimStr(r.racer(11).Stat1), "DNS");
-             EXPECT_EQ(r.rig.core.output.HeldBoardTime[1], "DNS");
-             EXPECT_EQ(r.rig.core.output.HeldBoardTime[0], "");
+             EXPECT_EQ(r.rig.output.HeldBoardTime[1], "DNS");
+             EXPECT_EQ(r.rig.output.HeldBoardTime[0], "");
          }},
         {"F9",
          "10",
@@ -142,7 +142,7 @@ std::vector<CommandCase> redCases() {
          [](TimingRace& r) {
              EXPECT_EQ(TrimStr(r.racer(10).Stat1), "DNF");
              EXPECT_EQ(r.onCourse(Course::Red), std::vector<int>{9});
-             EXPECT_EQ(r.rig.core.output.HeldBoardTime[1], "DNF");
+             EXPECT_EQ(r.rig.output.HeldBoardTime[1], "DNF");
          }},
         {"F1", "12", {}, [red](TimingRace& r) { EXPECT_EQ(gateOf(red(r)), "12"); }},
         {"G", "", {}, [red](TimingRace& r) { EXPECT_EQ(gateOf(red(r)), "000"); }},
@@ -188,7 +188,7 @@ TEST(TwoCourseCommands, EachCommandAsksTheCourseAndCancelChangesNothing) {
         EXPECT_EQ(courseState(race, Course::Red, 7, 12), red);
         EXPECT_EQ(race.rig.loop.ActiveCourse, c.before ? 2 : 1) << "the course stays as it was";
         EXPECT_EQ(race.rig.ranking.counters().StatusCount, statuses);
-        EXPECT_EQ(race.rig.core.output.HeldBoardTime[0] + race.rig.core.output.HeldBoardTime[1], "");
+        EXPECT_EQ(race.rig.output.HeldBoardTime[0] + race.rig.output.HeldBoardTime[1], "");
     }
 }
 
@@ -239,7 +239,7 @@ TEST(TwoCourseCommands, FinishCorrectionsKeepTheValuesOfTheCourseAnsweredApart) 
                 race.ui.buttonAnswers = {courseButton};
                 race.command(c.before);
             }
-            auto& out = race.rig.core.output;
+            auto& out = race.rig.output;
             race.loop.courses[other].LastFinishTime = 12345;
             // As the ticks keep them: each course's newest finisher.
             out.LiveLastBib = {"1", "7"};
@@ -282,8 +282,8 @@ TEST(TwoCourseCommands, AStatusCountsAmongTheFinishersOfItsOwnCourse) {
             EXPECT_EQ(TrimStr(race.racer(bib).Stat1), c.status);
             EXPECT_EQ(race.loop.courses[k].LastFinishersCount, counts[k] + 1);
             EXPECT_EQ(race.loop.courses[other].LastFinishersCount, counts[other]);
-            EXPECT_EQ(race.rig.core.output.HeldBoardTime[k], c.status);
-            EXPECT_EQ(race.rig.core.output.HeldBoardTime[other], "");
+            EXPECT_EQ(race.rig.output.HeldBoardTime[k], c.status);
+            EXPECT_EQ(race.rig.output.HeldBoardTime[other], "");
         }
     }
 }
@@ -752,7 +752,7 @@ TEST(BibList, APickedDnsIsGiven) {
     };
     race.command("GB");
     EXPECT_EQ(TrimStr(race.racer(3).Stat1), "DNS");
-    EXPECT_EQ(race.rig.core.output.HeldBoardTime[0], "DNS");
+    EXPECT_EQ(race.rig.output.HeldBoardTime[0], "DNS");
 }
 
 }  // namespace

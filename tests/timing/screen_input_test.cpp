@@ -51,7 +51,7 @@ struct Hands {
     TimingRace race;
     RecordingCommands commands;
     ScriptedView view;
-    ScreenInput input{race.rig.core, commands};
+    ScreenInput input{race.rig.core.forScreenInput(), commands};
     TimingSession& session = race.session;
     TimingRunState& run = race.run;
     PulseLoopState& loop = race.loop;

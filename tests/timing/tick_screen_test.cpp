@@ -39,8 +39,8 @@ public:
     // The core's own finish side: its stacks, rows, board and live output.
     PulseStacks& stacks = rig.stacks;
     CourseOps& ops = rig.ops;
-    TickServices& services = rig.core.services;
-    StackAssignment& assign = rig.core.assign;
+    TickServices& services = rig.services;
+    StackAssignment& assign = rig.assign;
     // A live port that records what the screen's refresh tells it.
     RecordingLiveResults live;
 

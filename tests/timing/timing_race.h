@@ -319,7 +319,7 @@ public:
         ASSERT_TRUE(SaveRaceHdr(s, Course::Blue).ok());
         start();
         openCourses();
-        ASSERT_TRUE(rig.core.live.LiveLinkOpen);
+        ASSERT_TRUE(rig.live.LiveLinkOpen);
     }
     // The operator's keys: pulses taken, finishes armed.
     void openCourses() {

@@ -165,7 +165,7 @@ TEST(RigWiring, ATwoCourseRaceNamesEachCoursesRunningRacer) {
         RunningRecorder finish;
         TimingRig& rig = race.rig;
         TimingScreen screen{{rig.race, rig.ranking, rig.pulses, rig.loop, rig.devices, rig.texts, race.clock, finish,
-                             rig.core.live, rig.run}};
+                             rig.live, rig.run}};
         // No boards are configured: the layout never touches their switch.
         struct : LayoutBoardSwitch {
             void ShowBoardStatus(const std::string&) override {}

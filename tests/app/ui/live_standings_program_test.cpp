@@ -35,7 +35,7 @@ std::string standingsOf(const LiveManager& m, const std::string& codex) {
 struct LiveProgram : TimingProgram {
     LiveProgram() : TimingProgram("test_app_ui") {}
 
-    LiveLink& live() { return program->timing.core.live; }
+    LiveLink& live() { return program->timing.core.live(); }
 
     // Category 1: bibs 1-3 (XY7101); category 2: bibs 4-6 (XY7102).
     void openTwoCategoryRace(int port) {

@@ -45,23 +45,23 @@ TEST(ProgramWiring, EveryHookOfTheCoreObjectsIsTheProgramsOwn) {
 
     // The timing core: its services, host and queries are the program's.
     TimingCore& core = p.timing.core;
-    EXPECT_EQ(&core.parts.services, static_cast<TimingServices*>(&p.timing));
-    EXPECT_EQ(&core.parts.host, static_cast<TimingHost*>(&p.timing));
-    EXPECT_EQ(&core.parts.TimingCommand, &p.app.neighbours.TimingCommand);
-    EXPECT_EQ(&core.parts.desk, static_cast<TimingDesk*>(&p.timing));
+    EXPECT_EQ(&core.builtOver().services, static_cast<TimingServices*>(&p.timing));
+    EXPECT_EQ(&core.builtOver().host, static_cast<TimingHost*>(&p.timing));
+    EXPECT_EQ(&core.builtOver().TimingCommand, &p.app.neighbours.TimingCommand);
+    EXPECT_EQ(&core.builtOver().desk, static_cast<TimingDesk*>(&p.timing));
     // The boards find a racer's name under the import's bib width (a bib of
     // four digits is not record 1 of 1001).
     p.app.race.RacerLoadCols.BibLen = 4;
-    EXPECT_EQ(core.driver.hooks().bibWidth(), 4);
+    EXPECT_EQ(core.driver().hooks().bibWidth(), 4);
     // Report pages take their header and footer lines from the race header
     // file: the utility reports', the EET calculator's and the ladder's.
     EXPECT_EQ(&p.reportWriter.headerSource(), &p.raceHeaderLines);
     EXPECT_EQ(&p.editing.reportHeader(), &p.raceHeaderLines);
     EXPECT_EQ(&p.ladders.skiCross.reportHeader, &p.raceHeaderLines);
     // A same start taken from the menu consumes the timing loop's Alt mark.
-    core.loop.AltHeld = 1;
+    core.loop().AltHeld = 1;
     p.app.services.ClearAltHeld();
-    EXPECT_EQ(core.loop.AltHeld, 0);
+    EXPECT_EQ(core.loop().AltHeld, 0);
 
     // The racer import and the results output answer through the program's
     // own dialogs and live link. (An edited result reaches the live standings
@@ -189,7 +189,7 @@ TEST(ProgramWiring, ARoundRobinStartEmptiesTheTimingCoresBlueRunLines) {
     Program& p = *b.program;
     TimingCore& core = p.timing.core;
     EXPECT_EQ(&p.races.parallel.runLines, static_cast<RunLinesOwner*>(&core));
-    FinishRankTable& blue = core.ranking.finishRanks(Course::Blue);
+    FinishRankTable& blue = core.ranking().finishRanks(Course::Blue);
     std::string line(68, ' ');
     line.replace(0, 4, "  12");
     line.replace(35, 3, "  1");
@@ -206,7 +206,7 @@ TEST(ProgramWiring, ARoundRobinStartEmptiesTheTimingCoresBlueRunLines) {
 TEST(ProgramWiring, Run2sStartOrderForgetsTheLiveResultsOfRun1) {
     BuiltProgram b;
     Program& p = *b.program;
-    LiveLink& live = p.timing.core.live;
+    LiveLink& live = p.timing.core.live();
     const std::function<void()> run2Reset = [&] { p.races.runs.run2.hooks.resetLiveState(); };
     const std::function<void()> openRace = [&] { p.races.chooser.hooks.resetLiveState(); };
     for (const auto& reset : {run2Reset, openRace}) {
@@ -234,7 +234,7 @@ TEST(ProgramWiring, TimingAndSynchronisationLogLinesReachTheActivityPrinter) {
     ASSERT_EQ(p.app.state.PrinterIndex, 0);
     p.app.race.RaceFilePath = b.dir.file("race.cfg");
 
-    p.timing.core.pulses.logLine("10:01:00.00 START    1");
+    p.timing.core.pulses().logLine("10:01:00.00 START    1");
     p.timers.hooks().logLine("SYNC 10:00:00.00");
     EXPECT_EQ(printer.jobBytes(), (std::vector<std::string>{"10:01:00.00 START    1\r\n", "SYNC 10:00:00.00\r\n"}));
     std::ifstream log(timingLogPath(p.app.race.RaceFilePath), std::ios::binary);
@@ -245,14 +245,15 @@ TEST(ProgramWiring, TimingAndSynchronisationLogLinesReachTheActivityPrinter) {
 TEST(ProgramWiring, RunControlCountsTheRacersOnBothCoursesOfTheTimingCore) {
     BuiltProgram b;
     Program& p = *b.program;
-    TimingCore& core = p.timing.core;
+    CourseTables& blue = p.timing.core.ranking().tables(Course::Blue);
+    CourseTables& red = p.timing.core.ranking().tables(Course::Red);
     EXPECT_EQ(p.races.runs.hooks.numOnCourse(), 0);
-    core.blue.setUp(0);
-    core.red.setUp(0);
-    core.blue.CourseTable[0][1].setRacerText("   4 Racer 4");
-    core.blue.OnCourseCount[0] = 1;
-    core.red.CourseTable[0][1].setRacerText("  14 Racer 14");
-    core.red.OnCourseCount[0] = 1;
+    blue.setUp(0);
+    red.setUp(0);
+    blue.CourseTable[0][1].setRacerText("   4 Racer 4");
+    blue.OnCourseCount[0] = 1;
+    red.CourseTable[0][1].setRacerText("  14 Racer 14");
+    red.OnCourseCount[0] = 1;
     p.app.race.DualType = 1;
     EXPECT_EQ(p.races.runs.hooks.numOnCourse(), 2);
 }
@@ -268,7 +269,7 @@ TEST(ProgramWiring, AResultsOutputPostsTheCategorysStandingsUnderTheRacersOwnBib
     RaceSettings& s = p.app.race;
     ASSERT_TRUE(WriteRacerRec(s, 101, b.liveRacer(1, "Anna Berg", "00061.25", "00061.25")).ok());
     ASSERT_TRUE(WriteRacerRec(s, 102, b.liveRacer(2, "Lea Moser", "00060.50", "00060.50")).ok());
-    p.timing.core.live.LivePort = manager.port();
+    p.timing.core.live().LivePort = manager.port();
 
     p.resultsExport.services().updateStandings(1, {});
     ASSERT_TRUE(waitFor([&] { return !manager.frames("STANDINGS").empty(); })) << manager.bytes;
@@ -276,7 +277,7 @@ TEST(ProgramWiring, AResultsOutputPostsTheCategorysStandingsUnderTheRacersOwnBib
     // Rank, then the bib counted inside the category: the faster racer 102 leads.
     EXPECT_NE(standings.find("{10}1,2,"), std::string::npos) << standings;
     EXPECT_NE(standings.find("{11}2,1,"), std::string::npos) << standings;
-    EXPECT_FALSE(p.timing.core.live.LiveLinkOpen) << "the link opened for the output is closed again";
+    EXPECT_FALSE(p.timing.core.live().LiveLinkOpen) << "the link opened for the output is closed again";
 }
 
 }  // namespace

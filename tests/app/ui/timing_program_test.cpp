@@ -721,7 +721,7 @@ TEST(TimingProgram, TheEditorsDnqBibRulesThePostedStandings) {
         r.E2Sec = row.e2;
         ASSERT_TRUE(WriteRacerRec(s, 100 + k, r).ok());
     }
-    p.timing.core.live.LivePort = manager.port();
+    p.timing.core.live().LivePort = manager.port();
 
     p.editing.editor.DnqBib = 102;
     p.resultsExport.services().updateStandings(1, {});

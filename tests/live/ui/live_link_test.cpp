@@ -61,7 +61,7 @@ protected:
         live().VersionNumber = "3.1.4";
     }
 
-    LiveLink& live() { return race.rig.core.live; }
+    LiveLink& live() { return race.rig.live; }
     // Starts timing with the first racer in the gate and the pulses taken.
     void startTiming() {
         race.rig.race.NextStartPos[0] = 1;
@@ -341,7 +341,7 @@ TEST_F(LiveRace, AManagerThatTakesNoConnectionNeverHoldsTheTimingLoop) {
         s.LivePcAddress = "127.0.0.1";
         s.cat(1).CatCodex = "XY7100";
         ASSERT_TRUE(SaveRaceHdr(s, Course::Blue).ok());
-        LiveLink& link = timed.rig.core.live;
+        LiveLink& link = timed.rig.live;
         link.LivePort = deaf.port();
         if (switchedOff) {
             // Nothing listens on the port any more.

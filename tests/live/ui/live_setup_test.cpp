@@ -50,7 +50,7 @@ protected:
         live().LivePort = manager.port();
     }
 
-    LiveLink& live() { return race.rig.core.live; }
+    LiveLink& live() { return race.rig.live; }
     RaceSettings& settings() { return race.rig.race; }
 
     // The race opened again, as the program opens it: the live state is new.

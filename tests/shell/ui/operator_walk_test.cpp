@@ -745,9 +745,9 @@ TEST(OperatorWalk, ATwoRunRaceOfLoadedRacersGoesOnThroughALostTimerLink) {
         pressKey(screen, Qt::Key_I, Qt::AltModifier, "i");
         QKeyEvent altUp(QEvent::KeyRelease, Qt::Key_Alt, Qt::NoModifier);
         QApplication::sendEvent(screen, &altUp);
-        ASSERT_TRUE(waitFor([&] { return w.program->timing.core.loop.courses[0].IgnorePulses == 0; }));
+        ASSERT_TRUE(waitFor([&] { return w.program->timing.core.loop().courses[0].IgnorePulses == 0; }));
         pressKey(screen, Qt::Key_A, Qt::NoModifier, "a");
-        ASSERT_TRUE(waitFor([&] { return w.program->timing.core.loop.courses[0].FinishArmed != 0; }));
+        ASSERT_TRUE(waitFor([&] { return w.program->timing.core.loop().courses[0].FinishArmed != 0; }));
     }
     saveShot(&w.window(), "25-run-2-first-in-gate.png");
 
@@ -930,9 +930,9 @@ TEST(OperatorWalk, ATwoRunRaceOfLoadedRacersGoesOnThroughALostTimerLink) {
         pressKey(screen, Qt::Key_I, Qt::AltModifier, "i");
         QKeyEvent altUp(QEvent::KeyRelease, Qt::Key_Alt, Qt::NoModifier);
         QApplication::sendEvent(screen, &altUp);
-        ASSERT_TRUE(waitFor([&] { return w.program->timing.core.loop.courses[0].IgnorePulses == 0; }));
+        ASSERT_TRUE(waitFor([&] { return w.program->timing.core.loop().courses[0].IgnorePulses == 0; }));
         pressKey(screen, Qt::Key_A, Qt::NoModifier, "a");
-        ASSERT_TRUE(waitFor([&] { return w.program->timing.core.loop.courses[0].FinishArmed != 0; }));
+        ASSERT_TRUE(waitFor([&] { return w.program->timing.core.loop().courses[0].FinishArmed != 0; }));
     }
     const std::vector<Line> rest = linesOf(20, 64);
     ASSERT_TRUE(w.pair->write(text(rest, 0, run2[63].finish + 1)));

@@ -43,7 +43,7 @@ TEST(PickListForms, TheBibListPutsTheRacerDoubleClickedInTheGate) {
     TimingRace race({.racers = 10});
     race.start();
     QtPickListView view(nullptr);
-    PickLists lists(race.rig.core, view);
+    PickLists lists(race.rig.core.forPickLists(), view);
     frmBibs form(lists, nullptr);
     form.show();
     ASSERT_EQ(form.lstBibs->count(), 10);
@@ -71,7 +71,7 @@ TEST(PickListForms, ThePulseListReturnsTheLinePickedOrNothingAndDumpsTheStack) {
     ASSERT_EQ(race.rig.stacks.count(Course::Blue), 2);
     const auto lines = race.rig.stacks.lines(Course::Blue);
     QtPickListView view(nullptr);
-    PickLists lists(race.rig.core, view);
+    PickLists lists(race.rig.core.forPickLists(), view);
 
     auto whenShown = [](std::function<void(frmPickList*)> act) {
         QTimer::singleShot(0, [act] {

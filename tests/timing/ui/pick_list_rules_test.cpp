@@ -48,7 +48,7 @@ TEST(PickListRules, TheRightButtonReleasedOverARacerMarksHimDnsOnceAgreed) {
         TimingRace race({.racers = 10});
         race.start();
         QtPickListView view(nullptr);
-        PickLists lists(race.rig.core, view);
+        PickLists lists(race.rig.core.forPickLists(), view);
         frmBibs form(lists, nullptr);
         form.show();
         ASSERT_EQ(form.lstBibs->count(), 10);
@@ -70,7 +70,7 @@ TEST(PickListRules, ThePulseListShowsWhatItIsGivenAndItsLinesAboveTheButtons) {
     TimingRace race({.racers = 10});
     race.start();
     QtPickListView view(nullptr);
-    PickLists lists(race.rig.core, view);
+    PickLists lists(race.rig.core.forPickLists(), view);
     const std::vector<std::string> lines = {"10:01:00.11  C1", "10:01:05.22  C1"};
     struct Case {
         std::string caption, notes, clear;
@@ -118,7 +118,7 @@ TEST(PickListRules, TheCategoryListShowsAndTheCategoryDoubleClickedGoesToTheGate
     owner.resize(800, 600);
     owner.show();
     QtPickListView view(&owner);
-    PickLists lists(race.rig.core, view);
+    PickLists lists(race.rig.core.forPickLists(), view);
     race.rig.loop.CommandBib.clear();
     race.rig.TimingCommand.clear();
     bool shown = false;
@@ -157,7 +157,7 @@ TEST(PickListRules, ThePulseListOpensRaisedOverItsOwner) {
     owner.show();
     QApplication::processEvents();
     QtPickListView view(&owner);
-    PickLists lists(race.rig.core, view);
+    PickLists lists(race.rig.core.forPickLists(), view);
     const QRect o = owner.geometry();
     for (int showing = 1; showing <= 2; ++showing) {
         SCOPED_TRACE(showing);

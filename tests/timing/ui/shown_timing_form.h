@@ -59,7 +59,7 @@ inline std::vector<std::pair<int, int>> staleCells(TimingScreenWidget* w) {
 // leaves it.
 struct ShownTimingForm {
     ShownTimingForm(const RaceSpec& spec, ScreenCommands& commands)
-        : race(spec), input(race.rig.core, commands), form(race.session, &input) {
+        : race(spec), input(race.rig.core.forScreenInput(), commands), form(race.session, &input) {
         form.resize(1140, 560);
         form.show();
         race.start();

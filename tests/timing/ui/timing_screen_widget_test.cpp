@@ -193,7 +193,7 @@ struct RecordingCommands : ScreenCommands {
 
 TEST_F(TimingScreenUi, KeysClicksAndDragsReachTheScreensRules) {
     RecordingCommands commands;
-    ScreenInput input(rig->core, commands);
+    ScreenInput input(rig->core.forScreenInput(), commands);
     form = std::make_unique<frmTimeMenu>(rig->session, &input);
     form->resize(1140, 560);
     form->show();
@@ -575,7 +575,7 @@ TEST(TimingScreenPaint, ACellCopiedFromItsLookEqualsTheCellDrawnAfresh) {
 TEST_F(TimingScreenUi, TheScreenAndItsRulesEndInEitherOrder) {
     RecordingCommands commands;
     {
-        auto input = std::make_unique<ScreenInput>(rig->core, commands);
+        auto input = std::make_unique<ScreenInput>(rig->core.forScreenInput(), commands);
         form = std::make_unique<frmTimeMenu>(rig->session, input.get());
         EXPECT_EQ(input->view(), form->screen());
         input.reset();
@@ -584,7 +584,7 @@ TEST_F(TimingScreenUi, TheScreenAndItsRulesEndInEitherOrder) {
         QApplication::sendEvent(form->screen(), &out);
         form.reset();
     }
-    ScreenInput input(rig->core, commands);
+    ScreenInput input(rig->core.forScreenInput(), commands);
     form = std::make_unique<frmTimeMenu>(rig->session, &input);
     form.reset();
     EXPECT_EQ(input.view(), nullptr);
