@@ -284,258 +284,325 @@ private:
     const BuildRacer& racer_;
 };
 
-void Ranking::BuildRunList(Course course, int c, int liveFlag) {
-    const size_t ci = static_cast<size_t>(courseIndex(course));
-    const bool blue = course == Course::Blue;
-    CourseTables& t = tables(course);
+namespace {
 
+// The start list of a build: it holds entries 0..filled-1 whichever way the
+// build ends.
+struct StartListFill {
+    std::vector<StartEntry>& list;
+    size_t filled = 1;
+    bool done = false;
+    ~StartListFill() {
+        if (!done) list.resize(filled);
+    }
+    void finish() {
+        list.resize(filled);
+        done = true;
+    }
+    void add(std::string_view entry) {
+        if (filled < list.size())
+            list[filled].assign(entry);
+        else
+            list.emplace_back(entry);
+        ++filled;
+    }
+};
+
+// What a racer's run-1 status and total count for in a build: the
+// category's counters and his top-ranked time.
+struct RunFacts {
+    bool hasTotal = false;
+    double totalSecs = 0.0;
+    bool started = false, finished = false, statusCounted = false, entryCounted = false;
+};
+
+RunFacts runFactsOf(const RacerRec& racer, int run) {
+    RunFacts f;
+    const std::string status = TrimStr(racer.Stat1);
+    const std::string total = TrimStr(racer.Total);
+    f.hasTotal = !total.empty() && TimeToSecs(total) != 0.0;
+    f.totalSecs = f.hasTotal ? TimeToSecs(total) : 0.0;
+    f.started = (status.empty() && f.hasTotal) || (!status.empty() && upperAscii(status) != "DNS");
+    f.finished = status.empty() && f.hasTotal;
+    f.statusCounted = isStatus(status);
+    f.entryCounted = status.empty() || (run == 1 && status != "HND");
+    return f;
+}
+
+}  // namespace
+
+// What the steps of a run-list build share. The run lines, their keys and
+// cuts go into the vectors of the last build, and the entries into the start
+// list's own texts: a line or an entry written over one of the same length
+// takes no new memory.
+struct Ranking::RunListBuild {
+    RunListBuild(Ranking& ranking, Course course, int c)
+        : course(course),
+          ci(static_cast<size_t>(courseIndex(course))),
+          blue(course == Course::Blue),
+          c(c),
+          t(ranking.tables(course)),
+          lists(ranking.s_.best(course)),
+          singleTrigger(isSingleTriggerRace(ranking.s_)),
+          lines(ranking.buildLines_),
+          lineKeys(ranking.buildLineKeys_),
+          lineCuts(ranking.buildLineCuts_),
+          startList{t.StartList} {}
+
+    const Course course;
+    const size_t ci;
+    const bool blue;
+    const int c;
+    CourseTables& t;
+    BestTimes& lists;
+    const bool singleTrigger;
+    std::vector<std::string>& lines;
+    size_t linesFilled = 1;
+    std::vector<FinishRankTable::LineKeys>& lineKeys;
+    std::vector<RunLineCut>& lineCuts;
+    StartListFill startList;
+    std::optional<RacerFileLease> file;
+    // The category's bibs in list order, at most 999 (tooMany: more were listed).
+    std::vector<int> bibs;
+    bool tooMany = false;
+    // Every racer was read ahead into his build record.
+    bool readAhead = false;
+    // The section ranks of racers read ahead are built once all are known.
+    std::vector<SectionRankTables::BuildRow> sectionRows;
+    std::vector<const BuildRacer*> sectionRacers;
+    int n = 0;  // racers built
+};
+
+void Ranking::BuildRunList(Course course, int c, int liveFlag) {
     if (c == 0) {
-        s_.CurCat[ci] = 0;
+        s_.CurCat[static_cast<size_t>(courseIndex(course))] = 0;
         saveHeader(course);
         return;
     }
-    // Keep what the previous category's lists hold before loading the next.
-    if (s_.DualType == 0) saveHeader(course);
-    s_.best(course).reset();
-    loadHeader(course, c);
-    if (blue) counters_ = CategoryCounters{};
-
+    loadBuildCategory(course, c);
     if (TrimStr(s_.StartTrigger) == "Y" && s_.CurRun == 2) {
         // Run 2 of a race with separate starts is built from run 1.
         Run2StartList(*this, course, c);
         return;
     }
 
-    const bool singleTrigger = isSingleTriggerRace(s_);
-    // The run lines, their keys and cuts go into the vectors of the last
-    // build, and the entries into the start list's own texts: a line or an
-    // entry written over one of the same length takes no new memory.
-    std::vector<std::string>& lines = buildLines_;
-    size_t linesFilled = 1;
-    if (lines.empty()) lines.emplace_back();
-    lines[0].assign(kRunLineWidth, ' ');
-    std::vector<FinishRankTable::LineKeys>& lineKeys = buildLineKeys_;
-    lineKeys.assign(1, FinishRankTable::LineKeys{});
-    lineKeys.reserve(kMaxRacers + 1);
-    std::vector<RunLineCut>& lineCuts = buildLineCuts_;
-    lineCuts.assign(1, RunLineCut{});
-    lineCuts.reserve(kMaxRacers + 1);
-    // The start list holds entries 0..filled-1 whichever way the build ends.
-    struct StartListFill {
-        std::vector<StartEntry>& list;
-        size_t filled = 1;
-        bool done = false;
-        ~StartListFill() {
-            if (!done) list.resize(filled);
-        }
-        void finish() {
-            list.resize(filled);
-            done = true;
-        }
-        void add(std::string_view entry) {
-            if (filled < list.size())
-                list[filled].assign(entry);
-            else
-                list.emplace_back(entry);
-            ++filled;
-        }
-    } startList{t.StartList};
-    if (t.StartList.empty()) t.StartList.emplace_back();
-    t.StartList[0].assign(kRacerTextWidth, ' ');
-    t.StartList.reserve(kMaxRacers + 1);
-    BestTimes& lists = s_.best(course);
+    RunListBuild b(*this, course, c);
+    startBuild(b);
+    readCategoryBibs(b);
+    for (const int bib : b.bibs) addRacerToRun(b, bib);
+    endBuild(b);
+    rankRunLines(b);
+    if (s_.Run2Invert > 0) invertStartList(b);
+    showBuiltCategory(b, liveFlag);
+}
 
+void Ranking::loadBuildCategory(Course course, int c) {
+    // Keep what the previous category's lists hold before loading the next.
+    if (s_.DualType == 0) saveHeader(course);
+    s_.best(course).reset();
+    loadHeader(course, c);
+    if (course == Course::Blue) counters_ = CategoryCounters{};
+}
+
+void Ranking::startBuild(RunListBuild& b) {
+    if (b.lines.empty()) b.lines.emplace_back();
+    b.lines[0].assign(kRunLineWidth, ' ');
+    b.lineKeys.assign(1, FinishRankTable::LineKeys{});
+    b.lineKeys.reserve(kMaxRacers + 1);
+    b.lineCuts.assign(1, RunLineCut{});
+    b.lineCuts.reserve(kMaxRacers + 1);
+    if (b.t.StartList.empty()) b.t.StartList.emplace_back();
+    b.t.StartList[0].assign(kRacerTextWidth, ' ');
+    b.t.StartList.reserve(kMaxRacers + 1);
+}
+
+void Ranking::readCategoryBibs(RunListBuild& b) {
     auto file = leaseRacerFile(s_, false);
     if (!file) throw VexalError(errnum::FileNotFound, file.message(), "BuildRunList");
+    b.file.emplace(std::move(file.value()));
 
-    // The category's bibs in list order; a bib past the 999th is only told.
-    std::vector<int> bibs;
-    bibs.reserve(kMaxRacers);
-    bool tooMany = false;
-    BibListCursor walk = catBibWalk(s_, c);
+    // A bib past the 999th is only told.
+    b.bibs.reserve(kMaxRacers);
+    BibListCursor walk = catBibWalk(s_, b.c);
     for (int bib = NextCatBib(walk); bib != 0; bib = NextCatBib(walk)) {
-        if (static_cast<int>(bibs.size()) + 1 > kMaxRacers) {
-            tooMany = true;
+        if (static_cast<int>(b.bibs.size()) + 1 > kMaxRacers) {
+            b.tooMany = true;
             break;
         }
-        bibs.push_back(bib);
+        b.bibs.push_back(bib);
     }
-    const bool readAhead = readBuildRacers(*file, bibs);
-
-    // The section ranks of racers read ahead are built once all are known.
-    std::vector<SectionRankTables::BuildRow> sectionRows;
-    std::vector<const BuildRacer*> sectionRacers;
-    if (readAhead && blue) {
-        sectionRows.reserve(bibs.size());
-        sectionRacers.reserve(bibs.size());
+    b.readAhead = readBuildRacers(*b.file, b.bibs);
+    if (b.readAhead && b.blue) {
+        b.sectionRows.reserve(b.bibs.size());
+        b.sectionRacers.reserve(b.bibs.size());
     }
+}
 
-    int n = 0;
-    for (const int bib : bibs) {
-        BuildRacer* held = nullptr;
-        std::optional<RacerRec> read;
-        if (readAhead) {
-            held = &buildRacers_[static_cast<size_t>(bib)];
-            workOut(*held);
-        } else {
-            auto got = file->GetRacerRec(bib);
-            if (!got) throw VexalError(errnum::InputPastEnd, got.message(), "BuildRunList");
-            read.emplace(std::move(got.value()));
-        }
-        // A racer read ahead is decoded only for what needs his whole record.
-        const RacerRec* racer = held ? nullptr : &*read;
-        ++n;
-        if (blue) {
-            if (held) {
-                sectionRows.push_back(buildRow(bib, 0, n, *held));
-                sectionRacers.push_back(held);
-                view_.AddHeldRosterLine(n, bib, c, HeldBuildRacer(*this, *held));
-            } else {
-                SectionRanks(n, bib, 0, *racer);
-                view_.AddRosterLine(n, bib, c, *racer);
-            }
-        }
-        if (held)
-            startList.add(held->entry());
-        else
-            startList.add(startEntry(*racer));
-
-        bool hasTotal, started, finished, statusCounted, entryCounted;
-        double totalSecs;
-        if (held) {
-            hasTotal = held->hasTotal;
-            totalSecs = held->totalSecs;
-            started = held->started;
-            finished = held->finished;
-            statusCounted = held->statusCounted;
-            entryCounted = held->entryCounted;
-        } else {
-            const std::string status = TrimStr(racer->Stat1);
-            const std::string total = TrimStr(racer->Total);
-            hasTotal = !total.empty() && TimeToSecs(total) != 0.0;
-            totalSecs = hasTotal ? TimeToSecs(total) : 0.0;
-            started = (status.empty() && hasTotal) || (!status.empty() && upperAscii(status) != "DNS");
-            finished = status.empty() && hasTotal;
-            statusCounted = isStatus(status);
-            entryCounted = status.empty() || (s_.CurRun == 1 && status != "HND");
-        }
-        if (blue) {
-            if (started) ++counters_.StartedCount;
-            if (finished) ++counters_.FinishedCount;
-            if (statusCounted) ++counters_.StatusCount;
-            if (entryCounted) ++counters_.EntryCount;
-        }
-        if (linesFilled == lines.size()) lines.emplace_back();
-        std::string& line = lines[linesFilled++];
-        if (held)
-            line.assign(held->runLine);
-        else
-            line = runListLine(*racer, finishKeyText(*racer, s_.KeepDecimals));
-        lineKeys.push_back(held ? held->lineKeys : FinishRankTable::keysOfRunLine(line));
-        lineCuts.push_back(held ? held->lineCut : RunLineCut::of(line));
-
-        const int start1 = held ? held->start1 : intOf(racer->Start1);
-        const int finFlg = held ? held->finFlg : racer->FinFlg;
-        for (size_t i = 1; i <= kBestListSize; ++i) {
-            if (lists.TopBib[i] == start1 && finFlg == s_.CurRun) {
-                const RacerRec& whole = held ? recordOf(*held) : *racer;
-                lists.BestText[i] = topRankedText(whole.Bib, whole.Name, totalSecs);
-            }
-        }
-        if (s_.CurRun == 2 && singleTrigger) {
-            RacerRec changed = held ? recordOf(*held) : *racer;
-            changed.Start2 = startField(changed.Start1);
-            // The file now holds another record: the next build reads it again.
-            if (held) held->held = false;
-            auto st = file->PutRacerRec(bib, changed);
-            if (!st) throw VexalError(errnum::DeviceIo, st.message(), "BuildRunList");
-        }
-    }
-    startList.finish();
-    lines.resize(linesFilled);
-    if (!sectionRacers.empty() && !sect_.buildSorted(sectionRows)) {
-        for (size_t i = 0; i < sectionRacers.size(); ++i)
-            sectionRow(static_cast<int>(i) + 1, sectionRows[i].bib, 0, *sectionRacers[i]);
-    }
-    if (tooMany) boxes_.ShowMsg(19);
-    file->close();
-
-    t.StartCount = n;
-    s_.CurCat[ci] = static_cast<std::int16_t>(c);
-    if (c >= 1 && c <= s_.catTableBound()) s_.cat(c).CatRacers = static_cast<std::int16_t>(n);
-    saveHeader(course);
-
-    FinishRankTable& table = rcr_[ci];
-    const bool keysKept = n <= 0 || sortRunLines(lines, n, lineKeys, lineCuts);
-    if (keysKept && lineKeys.size() == lines.size())
-        table.rebuildFromKeys(lineKeys, n);
-    else
-        table.rebuildFromRunLines(lines, n);
-    if (blue) sect_.count = n;
-
-    if (s_.Run2Invert > 0) {
-        std::reverse(t.StartList.begin() + 1, t.StartList.end());
-        if (blue) {
-            // The racers as the file holds them now: their build records
-            // when this build read them all and wrote nothing over them.
-            std::vector<int> order(static_cast<size_t>(n) + 1, 0);
-            bool known = readAhead;
-            for (int d = 1; d <= n; ++d) {
-                const int bib = intOf(std::string(charColumns(t.StartList[static_cast<size_t>(d)], 1, 4)));
-                order[static_cast<size_t>(d)] = bib;
-                known = known && bib >= 1 && static_cast<size_t>(bib) < buildRacers_.size() &&
-                        buildRacers_[static_cast<size_t>(bib)].held &&
-                        buildRacers_[static_cast<size_t>(bib)].build == builds_;
-            }
-            if (known) {
-                std::vector<SectionRankTables::BuildRow> rows;
-                rows.reserve(static_cast<size_t>(n));
-                for (int d = 1; d <= n; ++d) {
-                    const int bib = order[static_cast<size_t>(d)];
-                    rows.push_back(buildRow(bib, s_.Run2Invert, d, buildRacers_[static_cast<size_t>(bib)]));
-                }
-                if (!sect_.buildSorted(rows)) {
-                    for (int d = 1; d <= n; ++d) {
-                        const int bib = order[static_cast<size_t>(d)];
-                        sectionRow(d, bib, s_.Run2Invert, buildRacers_[static_cast<size_t>(bib)]);
-                    }
-                }
-                for (int d = 1; d <= n; ++d) {
-                    const int bib = order[static_cast<size_t>(d)];
-                    view_.AddHeldRosterLine(d, bib, c, HeldBuildRacer(*this, buildRacers_[static_cast<size_t>(bib)]));
-                }
-            } else {
-                for (int d = 1; d <= n; ++d) {
-                    const int bib = order[static_cast<size_t>(d)];
-                    const RacerRec racer = readRacer(bib);
-                    SectionRanks(d, bib, s_.Run2Invert, racer);
-                    view_.AddRosterLine(d, bib, c, racer);
-                }
-            }
-            sect_.count = n;
-        }
-    }
-
-    if (blue) {
-        if (view_.timerLinkOpen()) {
-            if (s_.DualType != 0) {
-                view_.ShowCourseHeaders("1", "1");
-            } else {
-                if (view_.timingActive()) {
-                    const std::string header = fillPlaceholders(
-                        boxes_.texts().ResText(5035),
-                        {{"XcccX", std::to_string(s_.CurCat[0])}, {"XrrrX", std::to_string(s_.CurRun)}});
-                    view_.writeCategoryHeaders(header);
-                }
-                view_.SetLiveCategory(liveFlag);
-            }
-        }
-        if (liveFlag != 0) view_.UpdateStandings(c, 0);
+void Ranking::addRacerToRun(RunListBuild& b, int bib) {
+    BuildRacer* held = nullptr;
+    std::optional<RacerRec> read;
+    if (b.readAhead) {
+        held = &buildRacers_[static_cast<size_t>(bib)];
+        workOut(*held);
     } else {
+        auto got = b.file->GetRacerRec(bib);
+        if (!got) throw VexalError(errnum::InputPastEnd, got.message(), "BuildRunList");
+        read.emplace(std::move(got.value()));
+    }
+    // A racer read ahead is decoded only for what needs his whole record.
+    const RacerRec* racer = held ? nullptr : &*read;
+    ++b.n;
+    if (b.blue) addRosterRow(b, bib, held, racer);
+    if (held)
+        b.startList.add(held->entry());
+    else
+        b.startList.add(startEntry(*racer));
+
+    const RunFacts facts = held ? RunFacts{held->hasTotal, held->totalSecs, held->started, held->finished,
+                                           held->statusCounted, held->entryCounted}
+                                : runFactsOf(*racer, s_.CurRun);
+    if (b.blue) {
+        if (facts.started) ++counters_.StartedCount;
+        if (facts.finished) ++counters_.FinishedCount;
+        if (facts.statusCounted) ++counters_.StatusCount;
+        if (facts.entryCounted) ++counters_.EntryCount;
+    }
+    addRunLine(b, held, racer);
+    fileTopRankedText(b, held, racer, facts.totalSecs);
+    if (s_.CurRun == 2 && b.singleTrigger) writeRun2Start(b, bib, held, racer);
+}
+
+void Ranking::addRosterRow(RunListBuild& b, int bib, BuildRacer* held, const RacerRec* racer) {
+    if (held) {
+        b.sectionRows.push_back(buildRow(bib, 0, b.n, *held));
+        b.sectionRacers.push_back(held);
+        view_.AddHeldRosterLine(b.n, bib, b.c, HeldBuildRacer(*this, *held));
+    } else {
+        SectionRanks(b.n, bib, 0, *racer);
+        view_.AddRosterLine(b.n, bib, b.c, *racer);
+    }
+}
+
+void Ranking::addRunLine(RunListBuild& b, const BuildRacer* held, const RacerRec* racer) {
+    if (b.linesFilled == b.lines.size()) b.lines.emplace_back();
+    std::string& line = b.lines[b.linesFilled++];
+    if (held)
+        line.assign(held->runLine);
+    else
+        line = runListLine(*racer, finishKeyText(*racer, s_.KeepDecimals));
+    b.lineKeys.push_back(held ? held->lineKeys : FinishRankTable::keysOfRunLine(line));
+    b.lineCuts.push_back(held ? held->lineCut : RunLineCut::of(line));
+}
+
+void Ranking::fileTopRankedText(RunListBuild& b, const BuildRacer* held, const RacerRec* racer, double totalSecs) {
+    const int start1 = held ? held->start1 : intOf(racer->Start1);
+    const int finFlg = held ? held->finFlg : racer->FinFlg;
+    for (size_t i = 1; i <= kBestListSize; ++i) {
+        if (b.lists.TopBib[i] == start1 && finFlg == s_.CurRun) {
+            const RacerRec& whole = held ? recordOf(*held) : *racer;
+            b.lists.BestText[i] = topRankedText(whole.Bib, whole.Name, totalSecs);
+        }
+    }
+}
+
+void Ranking::writeRun2Start(RunListBuild& b, int bib, BuildRacer* held, const RacerRec* racer) {
+    RacerRec changed = held ? recordOf(*held) : *racer;
+    changed.Start2 = startField(changed.Start1);
+    // The file now holds another record: the next build reads it again.
+    if (held) held->held = false;
+    auto st = b.file->PutRacerRec(bib, changed);
+    if (!st) throw VexalError(errnum::DeviceIo, st.message(), "BuildRunList");
+}
+
+void Ranking::endBuild(RunListBuild& b) {
+    b.startList.finish();
+    b.lines.resize(b.linesFilled);
+    if (!b.sectionRacers.empty() && !sect_.buildSorted(b.sectionRows)) {
+        for (size_t i = 0; i < b.sectionRacers.size(); ++i)
+            sectionRow(static_cast<int>(i) + 1, b.sectionRows[i].bib, 0, *b.sectionRacers[i]);
+    }
+    if (b.tooMany) boxes_.ShowMsg(19);
+    b.file->close();
+
+    b.t.StartCount = b.n;
+    s_.CurCat[b.ci] = static_cast<std::int16_t>(b.c);
+    if (b.c >= 1 && b.c <= s_.catTableBound()) s_.cat(b.c).CatRacers = static_cast<std::int16_t>(b.n);
+    saveHeader(b.course);
+}
+
+void Ranking::rankRunLines(RunListBuild& b) {
+    FinishRankTable& table = rcr_[b.ci];
+    const bool keysKept = b.n <= 0 || sortRunLines(b.lines, b.n, b.lineKeys, b.lineCuts);
+    if (keysKept && b.lineKeys.size() == b.lines.size())
+        table.rebuildFromKeys(b.lineKeys, b.n);
+    else
+        table.rebuildFromRunLines(b.lines, b.n);
+    if (b.blue) sect_.count = b.n;
+}
+
+void Ranking::invertStartList(RunListBuild& b) {
+    std::reverse(b.t.StartList.begin() + 1, b.t.StartList.end());
+    if (!b.blue) return;
+    const int n = b.n;
+    // The racers as the file holds them now: their build records when this
+    // build read them all and wrote nothing over them.
+    std::vector<int> order(static_cast<size_t>(n) + 1, 0);
+    bool known = b.readAhead;
+    for (int d = 1; d <= n; ++d) {
+        const int bib = intOf(std::string(charColumns(b.t.StartList[static_cast<size_t>(d)], 1, 4)));
+        order[static_cast<size_t>(d)] = bib;
+        known = known && bib >= 1 && static_cast<size_t>(bib) < buildRacers_.size() &&
+                buildRacers_[static_cast<size_t>(bib)].held && buildRacers_[static_cast<size_t>(bib)].build == builds_;
+    }
+    if (known) {
+        std::vector<SectionRankTables::BuildRow> rows;
+        rows.reserve(static_cast<size_t>(n));
+        for (int d = 1; d <= n; ++d) {
+            const int bib = order[static_cast<size_t>(d)];
+            rows.push_back(buildRow(bib, s_.Run2Invert, d, buildRacers_[static_cast<size_t>(bib)]));
+        }
+        if (!sect_.buildSorted(rows)) {
+            for (int d = 1; d <= n; ++d) {
+                const int bib = order[static_cast<size_t>(d)];
+                sectionRow(d, bib, s_.Run2Invert, buildRacers_[static_cast<size_t>(bib)]);
+            }
+        }
+        for (int d = 1; d <= n; ++d) {
+            const int bib = order[static_cast<size_t>(d)];
+            view_.AddHeldRosterLine(d, bib, b.c, HeldBuildRacer(*this, buildRacers_[static_cast<size_t>(bib)]));
+        }
+    } else {
+        for (int d = 1; d <= n; ++d) {
+            const int bib = order[static_cast<size_t>(d)];
+            const RacerRec racer = readRacer(bib);
+            SectionRanks(d, bib, s_.Run2Invert, racer);
+            view_.AddRosterLine(d, bib, b.c, racer);
+        }
+    }
+    sect_.count = n;
+}
+
+void Ranking::showBuiltCategory(RunListBuild& b, int liveFlag) {
+    if (!b.blue) {
         view_.ShowCourseHeaders("1", "1");
         // The lines the Red course kept before go back to the build.
-        runLinesR_.swap(lines);
+        runLinesR_.swap(b.lines);
+        return;
     }
+    if (view_.timerLinkOpen()) {
+        if (s_.DualType != 0) {
+            view_.ShowCourseHeaders("1", "1");
+        } else {
+            if (view_.timingActive()) {
+                const std::string header =
+                    fillPlaceholders(boxes_.texts().ResText(5035),
+                                     {{"XcccX", std::to_string(s_.CurCat[0])}, {"XrrrX", std::to_string(s_.CurRun)}});
+                view_.writeCategoryHeaders(header);
+            }
+            view_.SetLiveCategory(liveFlag);
+        }
+    }
+    if (liveFlag != 0) view_.UpdateStandings(b.c, 0);
 }
 
 bool Ranking::readBuildRacers(RacerFileLease& file, const std::vector<int>& bibs) {
