@@ -98,9 +98,15 @@ TEST(HeatBibs, PositionsOfARoundsList) {
         {"8,5,6,7", 4, {8, 5, 6, 7}}, {"8,5,6,7", 2, {8, 5}},
         {"8,0,6", 4, {8, 0, 6, 0}},  // a ghost keeps its place; missing places are ghosts
         {"3-5,9", 4, {3, 4, 5, 9}},   {"", 2, {0, 0}},
+        {"8,-3,6", 3, {8, 0, 6}},  // a place holding no bib is a ghost, never a negative bib
+        {",8,,6,", 3, {8, 6, 0}},  // empty items are skipped
     };
     for (const auto& c : cases) EXPECT_EQ(heatBibs(c.list, c.count), c.bibs) << c.list;
     EXPECT_EQ(joinBibs({17, 0, 4}), "17,0,4");
+    // A start position is written right-aligned in its field, never cut.
+    EXPECT_EQ(rightAligned(7, 3), "  7");
+    EXPECT_EQ(rightAligned(512, 3), "512");
+    EXPECT_EQ(rightAligned(1024, 3), "1024");
 }
 
 }  // namespace

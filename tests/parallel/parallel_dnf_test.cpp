@@ -3,6 +3,8 @@
 
 #include "parallel/parallel_dnf.h"
 
+#include <cstdio>
+
 #include "parallel_fixture.h"
 
 namespace vexal::test {
@@ -38,6 +40,7 @@ TEST(ParallelDnf, DecisionsOfTheOperatorAndThePenaltyRule) {
         int bibAfter;
         int partnerCourse = 2;  // where the partner is when the roles are exchanged
         int blueCat = 1;        // the Blue course's category, whose penalty rule counts
+        int partner = 7;        // 0: a heat without a partner (a ghost's place)
     };
     // Bib 12 on Blue started at 36000.10 (run 1) / 37000.10 (run 2); his
     // partner 7 on Red at 36000.20 / 37000.20.
@@ -51,6 +54,8 @@ TEST(ParallelDnf, DecisionsOfTheOperatorAndThePenaltyRule) {
         {"partner finished, penalty in both runs", 2, 0, 2, 5, "", "", {}, 7, 1, 37005.20, 12},
         {"no penalty rule", 1, 0, 0, 0, "", "", {}, -12, 1, -1, 12},
         {"no category on the Blue course", 1, 0, 1, 1800, "", "", {}, -12, 1, -1, 12, 2, 0},
+        {"the Blue course's category past the race's table", 1, 0, 1, 1800, "", "", {}, -12, 1, -1, 12, 2, 3},
+        {"no partner: the penalty needs one, a plain DNF", 1, 0, 1, 1800, "", "", {}, -12, 1, -1, 12, 2, 1, 0},
         {"partner disqualified", 1, 0, 1, 1800, "", "DSQ", {}, 0, 1, 36000.10, 12},
         {"this racer already out", 1, 0, 1, 1800, "DNS", "", {}, 7, 1, 36000.10, 12},
     };
@@ -74,7 +79,7 @@ TEST(ParallelDnf, DecisionsOfTheOperatorAndThePenaltyRule) {
         courses.partnerCourse = c.partnerCourse;
         for (int b : c.buttons) f.ui.buttonAnswers.push_back(b);
 
-        int slot = c.partnerSlot, course = 1, bib = 12, partner = 7;
+        int slot = c.partnerSlot, course = 1, bib = 12, partner = c.partner;
         double time = -1;
         std::string commandBib;
         ParallelDnfRules rules(f.race, f.boxes, courses);
@@ -110,6 +115,29 @@ TEST(ParallelDnf, DecisionsOfTheOperatorAndThePenaltyRule) {
             EXPECT_EQ(std::get<0>(courses.finishers[0]), 2);
             EXPECT_EQ(std::get<2>(courses.finishers[0]), "0:00.00");
         }
+    }
+}
+
+// A racer record that cannot be read stops the decision with the file's
+// error for the caller's error box; nothing is decided from an empty record.
+TEST(ParallelDnf, AnUnreadableRacerFileStopsTheDecision) {
+    for (int slot : {0, 3}) {
+        ParallelFixture f(2);
+        f.race.NumCats = 2;
+        f.race.Cats.resize(3);
+        f.race.CurCat = {1, 2};
+        f.race.cat(1).CatPenaltyRuns = 2;
+        f.race.cat(1).CatPenaltyTime = 5;
+        ASSERT_EQ(std::remove(racerFilePath(f.race.RaceFilePath).c_str()), 0);
+        RecordingCourses courses;
+        f.buttons({0, 1});
+        int partnerSlot = slot, course = 1, bib = 12, partner = 7;
+        double time = -1;
+        std::string commandBib;
+        ParallelDnfRules rules(f.race, f.boxes, courses);
+        EXPECT_THROW(rules.ParallelDnf(partnerSlot, course, bib, partner, time, commandBib), VexalError) << slot;
+        EXPECT_DOUBLE_EQ(time, -1) << slot;
+        EXPECT_TRUE(courses.finishers.empty()) << slot;
     }
 }
 

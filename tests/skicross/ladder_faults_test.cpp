@@ -8,6 +8,7 @@
 #include <filesystem>
 
 #include "ladder_fixture.h"
+#include "skicross/ladder_rules.h"
 
 namespace vexal::test {
 namespace {
@@ -51,6 +52,38 @@ TEST(LadderFaultsTest, ARoundWithAnUnplacedRacerIsNotProcessed) {
     f.sx.ShowLadder(false);
     EXPECT_FALSE(f.sx.Mens.entered[12]);
     EXPECT_FALSE(f.sx.procVisible[2]);
+}
+
+// Which heat holds a racer without a place: an empty slot and a racer
+// carried on as DNS (rank "??") need none; any other racer does.
+TEST(LadderFaultsTest, OnlyARankedRacerNeedsAPlace) {
+    struct Case {
+        const char* what;
+        const char* rank;
+        const char* bib;
+        int expected;
+    } cases[] = {
+        {"a ranked racer at place 0", "4", "14", 13},
+        {"a racer carried on as DNS", "??", "19", 0},
+        {"an empty slot", "??", "", 0},
+        {"an empty slot with a rank", "4", "", 0},
+    };
+    for (const Case& c : cases) {
+        TempDir dir;
+        const std::string ladder = dir.file("SXM16.MLD");
+        for (int p = 1; p <= 4; ++p) {
+            LadderRecord r;
+            r.Rank = p == 4 ? c.rank : std::to_string(p);
+            r.Bib = p == 4 ? c.bib : std::to_string(10 + p);
+            r.Place = p == 4 ? "0" : std::to_string(p);
+            r.Stat = p == 4 && std::string(c.rank) == "??" ? "DNS" : "";
+            WriteLadderRecord(ladder, 13, p, r);
+            LadderRecord other = r;
+            other.Place = std::to_string(p);
+            WriteLadderRecord(ladder, 14, p, other);
+        }
+        EXPECT_EQ(heatWithUnplacedRacer(ladder, 13, 14), c.expected) << c.what;
+    }
 }
 
 TEST(LadderFaultsTest, SixRacerFieldsAreRefusedClearly) {
